@@ -1,0 +1,125 @@
+// Chunks from the system: 64 KiB-aligned mappings. Builds with
+// AddressSanitizer take them from the sanitizer's allocator instead, so that
+// its leak checker scans pool memory and sees pools that were never freed.
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+
+#include "hk_internal.h"
+
+namespace hk {
+
+void lock_slow(Lock& l) {
+  for (unsigned spins = 0;; spins++) {
+    if (!l.held.load(std::memory_order_relaxed) && !l.held.exchange(1, std::memory_order_acquire)) return;
+    if (spins < 64) __builtin_ia32_pause();
+    else sched_yield();
+  }
+}
+
+namespace {
+
+#if HK_ASAN
+void* map_aligned(size_t bytes) {
+  void* p = nullptr;
+  return posix_memalign(&p, kChunk, bytes) == 0 ? p : nullptr;
+}
+void unmap(void* p, size_t bytes) {
+  HK_UNPOISON(p, bytes);
+  free(p);
+}
+#else
+// Where the next mapping is likely to come out aligned: mappings grow
+// downwards, so the place just below the last aligned one.
+constinit std::atomic<uintptr_t> next_hint{0};
+
+void* map_system(size_t bytes) {
+  const int prot = PROT_READ | PROT_WRITE, flags = MAP_PRIVATE | MAP_ANONYMOUS;
+  uintptr_t hint = next_hint.load(std::memory_order_relaxed);
+  void* p = mmap(reinterpret_cast<void*>(hint), bytes, prot, flags, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  if (a & (kChunk - 1)) {
+    munmap(p, bytes);
+    if (bytes > SIZE_MAX - kChunk) return nullptr;
+    p = mmap(nullptr, bytes + kChunk, prot, flags, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    uintptr_t raw = reinterpret_cast<uintptr_t>(p);
+    a = (raw + kChunk - 1) & kChunkMask;
+    if (a > raw) munmap(p, a - raw);
+    if (raw + kChunk > a) munmap(reinterpret_cast<void*>(a + bytes), raw + kChunk - a);
+  }
+  next_hint.store(a > bytes ? (a - bytes) & kChunkMask : 0, std::memory_order_relaxed);
+  return reinterpret_cast<void*>(a);
+}
+
+// Chunks of freed pools are kept for the next pools, up to a bound: taking
+// memory from the system and touching fresh pages costs far more than
+// reusing a chunk.
+constexpr unsigned kCacheChunks = 512;
+struct ChunkCache {
+  Lock lk;
+  unsigned count = 0;
+  void* chunks[kCacheChunks] = {};
+};
+constinit ChunkCache cache;
+
+void* map_aligned(size_t bytes) {
+  if (bytes == kChunk) {
+    lock(cache.lk);
+    void* c = cache.count ? cache.chunks[--cache.count] : nullptr;
+    unlock(cache.lk);
+    if (c) return c;
+  }
+  return map_system(bytes);
+}
+
+void unmap(void* p, size_t bytes) {
+  if (bytes == kChunk) {
+    lock(cache.lk);
+    bool kept = cache.count < kCacheChunks;
+    if (kept) cache.chunks[cache.count++] = p;
+    unlock(cache.lk);
+    if (kept) return;
+  }
+  munmap(p, bytes);
+}
+#endif
+
+}  // namespace
+
+Chunk* chunk_get(Pool* pool, size_t bytes, uint32_t kind) {
+  if (pool->limit && (bytes > pool->limit || pool->bytes > pool->limit - bytes)) return nullptr;
+  Chunk* c = static_cast<Chunk*>(map_aligned(bytes));
+  if (!c) return nullptr;
+  c->kind = kind;
+  c->pool = pool;
+  c->bytes = bytes;
+  c->prev = nullptr;
+  c->next = pool->chunks;
+  if (c->next) c->next->prev = c;
+  pool->chunks = c;
+  pool->bytes += bytes;
+  return c;
+}
+
+void chunk_put(Chunk* c) {
+  Pool* pool = c->pool;
+  if (c->prev) c->prev->next = c->next;
+  else pool->chunks = c->next;
+  if (c->next) c->next->prev = c->prev;
+  pool->bytes -= c->bytes;
+  unmap(c, c->bytes);
+}
+
+void chunks_put_all(Pool* pool) {
+  for (Chunk* c = pool->chunks; c;) {
+    Chunk* next = c->next;
+    unmap(c, c->bytes);
+    c = next;
+  }
+  pool->chunks = nullptr;
+  pool->bytes = 0;
+}
+
+}  // namespace hk

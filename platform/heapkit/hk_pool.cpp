@@ -1,0 +1,106 @@
+// Kit pools: creation, settings, the process default pool, freeing a whole
+// pool.
+#include <new>
+
+#include "hk_internal.h"
+
+using namespace hk;
+
+namespace {
+
+void pool_init(Pool* p, unsigned flags) {
+  p->flags = flags;
+  p->serial = (flags & HK_POOL_SERIALIZE) != 0;
+  p->page_size = HK_DEFAULT_PAGE_SIZE;
+  p->small_threshold = HK_DEFAULT_SMALL_THRESHOLD;
+  p->fixed_cls = class_of(HK_DEFAULT_FIXED_SIZE);
+  p->fixed_size = class_size[p->fixed_cls];
+}
+
+// Runs a change of settings under the pool's lock.
+template <class F>
+auto locked(HK_POOL pool, F change) {
+  PoolGuard guard(pool);
+  return change();
+}
+
+}  // namespace
+
+HK_POOL hk_pool_create(unsigned flags) {
+  HK_POOL_REC* p = new (std::nothrow) HK_POOL_REC();
+  if (p) pool_init(p, flags);
+  return p;
+}
+
+HK_POOL hk_default_pool(void) {
+  static HK_POOL_REC* const pool = [] {
+    static HK_POOL_REC rec;
+    pool_init(&rec, HK_POOL_DEFAULT | HK_POOL_SERIALIZE);
+    return &rec;
+  }();
+  return pool;
+}
+
+int hk_pool_free(HK_POOL pool) {
+  if (pool == hk_default_pool()) return 0;
+  chunks_put_all(pool);
+  delete pool;
+  return 1;
+}
+
+unsigned hk_pool_set_page_size(HK_POOL pool, unsigned page_size) {
+  unsigned v = (page_size + kPage - 1) & ~(kPage - 1);
+  if (v < kPage || page_size > kChunk) v = page_size > kChunk ? kChunk : kPage;
+  return locked(pool, [=] { return pool->page_size = v; });
+}
+
+size_t hk_pool_set_floor(HK_POOL pool, size_t floor) {
+  return locked(pool, [=] { return pool->floor = floor; });
+}
+
+unsigned hk_pool_set_small_threshold(HK_POOL pool, unsigned threshold) {
+  unsigned v = threshold > HK_SMALL_MAX ? HK_SMALL_MAX : threshold;
+  return locked(pool, [=] { return pool->small_threshold = v; });
+}
+
+unsigned hk_pool_set_fixed_size(HK_POOL pool, unsigned size) {
+  return locked(pool, [=] {
+    if (size >= 1 && size <= HK_SMALL_MAX) {
+      pool->fixed_cls = class_of(size);
+      pool->fixed_size = class_size[pool->fixed_cls];
+    }
+    return pool->fixed_size;
+  });
+}
+
+size_t hk_pool_set_limit(HK_POOL pool, size_t limit) {
+  return locked(pool, [=] {
+    size_t old = pool->limit;
+    pool->limit = limit;
+    return old;
+  });
+}
+
+int hk_pool_info(HK_POOL pool, HK_POOL_INFO* info) {
+  return locked(pool, [=] {
+    *info = HK_POOL_INFO{pool->flags, pool->page_size, pool->small_threshold, pool->fixed_size,
+                         pool->floor,  pool->limit,     pool->bytes};
+    return 1;
+  });
+}
+
+size_t hk_pool_size(HK_POOL pool) {
+  return locked(pool, [=] { return pool->bytes; });
+}
+
+// The lock is taken whatever the number of threads: a thread started while
+// it is held must find it held.
+int hk_pool_lock(HK_POOL pool) {
+  if (pool->serial) lock(pool->lk);
+  return 1;
+}
+
+int hk_pool_unlock(HK_POOL pool) {
+  if (pool->serial) unlock(pool->lk);
+  return 1;
+}

@@ -1,0 +1,82 @@
+/* Threads, thread-local storage, processes, environment and command line. */
+#ifndef KVPLAT_PROCESSTHREADSAPI_H
+#define KVPLAT_PROCESSTHREADSAPI_H
+#include "windef.h"
+
+/* ---- Thread-local storage: 1088 indexes (64 + 1024 of the expansion). A
+ * new thread reads null everywhere; an index freed and allocated again
+ * reads null in every thread. */
+#define TLS_OUT_OF_INDEXES ((DWORD)0xFFFFFFFF)
+#define TLS_MINIMUM_AVAILABLE 64
+
+WINBASEAPI DWORD WINAPI TlsAlloc(void);
+WINBASEAPI BOOL WINAPI TlsFree(DWORD dwTlsIndex);
+/* Sets last error ERROR_SUCCESS on success (a null value is a value). */
+WINBASEAPI LPVOID WINAPI TlsGetValue(DWORD dwTlsIndex);
+WINBASEAPI BOOL WINAPI TlsSetValue(DWORD dwTlsIndex, LPVOID lpTlsValue);
+
+/* ---- Threads ---------------------------------------------------------- */
+typedef DWORD(WINAPI* PTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
+typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
+
+#define CREATE_SUSPENDED 0x00000004
+#define STACK_SIZE_PARAM_IS_A_RESERVATION 0x00010000
+#ifndef STILL_ACTIVE
+#define STILL_ACTIVE 259
+#endif
+
+#define THREAD_PRIORITY_IDLE (-15)
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+#define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
+
+/* A thread's handle becomes signalled when the thread ends, by returning
+ * from its routine or through ExitThread; its exit code is STILL_ACTIVE until
+ * then. Thread ids are small numbers of this layer (multiples of 4), distinct
+ * for every thread that ever asked for one, including threads not made by
+ * CreateThread. Security attributes are ignored; a stack size of 0 is the
+ * host's default. */
+WINBASEAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
+                                      LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                                      DWORD dwCreationFlags, LPDWORD lpThreadId);
+WINBASEAPI void WINAPI ExitThread(DWORD dwExitCode) __attribute__((noreturn));
+WINBASEAPI BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
+/* Suspension exists only before a thread starts: ResumeThread lowers the
+ * count of a thread made with CREATE_SUSPENDED (it starts at 0) and returns
+ * the previous count (0 for a running thread); SuspendThread raises it only
+ * while it is above 0, and fails with ERROR_CALL_NOT_IMPLEMENTED for a
+ * thread that runs. */
+WINBASEAPI DWORD WINAPI ResumeThread(HANDLE hThread);
+WINBASEAPI DWORD WINAPI SuspendThread(HANDLE hThread);
+/* Fails with ERROR_CALL_NOT_IMPLEMENTED: a thread cannot be ended from outside. */
+WINBASEAPI BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode);
+/* The priority is recorded and returned; the host scheduling is not changed. */
+WINBASEAPI BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);
+WINBASEAPI int WINAPI GetThreadPriority(HANDLE hThread);
+WINBASEAPI BOOL WINAPI SwitchToThread(void);
+
+WINBASEAPI DWORD WINAPI GetCurrentThreadId(void);
+/* Pseudo-handles: (HANDLE)-2 and (HANDLE)-1. */
+WINBASEAPI HANDLE WINAPI GetCurrentThread(void);
+WINBASEAPI HANDLE WINAPI GetCurrentProcess(void);
+WINBASEAPI DWORD WINAPI GetCurrentProcessId(void);
+
+/* ---- Environment and command line. Names and values are code page 932 at
+ * this interface and UTF-8 in the host environment. Names are looked up
+ * without regard to ASCII case (a name that matches exactly wins). */
+WINBASEAPI DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize);
+/* A null value removes the variable. */
+WINBASEAPI BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue);
+/* Replaces %NAME% by the value of NAME; an unknown %NAME% stays as it is.
+ * Returns the size needed including the terminator; the buffer is written
+ * only when it is large enough. 0 with last error on failure. */
+WINBASEAPI DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR lpSrc, LPSTR lpDst, DWORD nSize);
+/* The host's argument vector joined with the quoting rules of Windows, in
+ * code page 932; the same text for the life of the process. */
+WINBASEAPI LPSTR WINAPI GetCommandLineA(void);
+
+#endif

@@ -1,0 +1,198 @@
+// LoadLibrary, FreeLibrary, GetProcAddress, GetModuleHandle, GetModuleFileName.
+#include "libloaderapi.h"
+
+#include <climits>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <strings.h>
+
+#include "cp932_text.h"
+#include "errhandlingapi.h"
+#include "kvplat_base.h"
+#include "loaded_modules.h"
+#include "module_alias.h"
+#include "module_refs.h"
+#include "module_search.h"
+#include "winerror.h"
+
+namespace {
+
+// The Win32 error for a failed dlopen of an existing file; the loader's own
+// message goes to the debug output, since it names what is missing.
+DWORD dlopen_error() {
+  const char* msg = dlerror();
+  if (msg == nullptr) return ERROR_BAD_EXE_FORMAT;
+  std::string text = std::string("LoadLibrary: ") + msg + "\n";
+  char text932[PATH_MAX + 256];
+  if (kvplat_utf8_to_cp932(text.c_str(), -1, text932, sizeof text932) >= 0) OutputDebugStringA(text932);
+  if (strstr(msg, "undefined symbol") != nullptr) return ERROR_PROC_NOT_FOUND;
+  if (strstr(msg, "cannot open shared object file") != nullptr) return ERROR_MOD_NOT_FOUND; // a dependency
+  return ERROR_BAD_EXE_FORMAT;
+}
+
+HMODULE load(LPCSTR name, int mode) {
+  KvModName parsed;
+  std::string host;
+  KvModFound found = kvmod_parse_name(name, &parsed) ? kvmod_find_file(parsed, &host) : KVMOD_NOT_FOUND;
+  if (found == KVMOD_NOT_FOUND) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  // A module loaded already (the main program too, which dlopen refuses to
+  // load again) is opened by its base.
+  uintptr_t loaded = found == KVMOD_FOUND_PLATFORM ? kvmod_platform_base() : kvmod_base_of_file(host.c_str());
+  void* dl = loaded != 0 ? kvmod_open_base(loaded, mode) : dlopen(host.c_str(), mode | RTLD_LOCAL);
+  if (dl == nullptr) {
+    SetLastError(dlopen_error());
+    return nullptr;
+  }
+  uintptr_t base = kvmod_refs_add(dl);
+  if (base == 0) SetLastError(ERROR_BAD_EXE_FORMAT);
+  return (HMODULE)base;
+}
+
+// The base of a loaded module by name: a name with a directory part is that
+// file; one without is compared with the file names of the loaded modules.
+uintptr_t loaded_base(LPCSTR name) {
+  KvModName parsed;
+  if (!kvmod_parse_name(name, &parsed)) return 0;
+  if (parsed.name_off > 0) {
+    char host[PATH_MAX];
+    return kvplat_path_to_host(parsed.path.c_str(), host, sizeof host) < 0 ? 0 : kvmod_base_of_file(host);
+  }
+  switch (kvmod_alias_of(parsed.written.c_str())) {
+  case KVMOD_ALIAS_PLATFORM: return kvmod_platform_base();
+  case KVMOD_ALIAS_ABSENT: return 0;
+  case KVMOD_ALIAS_NONE: break;
+  }
+  char file[PATH_MAX];
+  if (kvplat_cp932_to_utf8(parsed.path.c_str(), -1, file, sizeof file) < 0) return 0;
+  for (const KvModLoaded& m : kvmod_loaded_modules()) {
+    size_t slash = m.path.rfind('/');
+    if (strcasecmp(m.path.c_str() + (slash == std::string::npos ? 0 : slash + 1), file) == 0) return m.base;
+  }
+  return 0;
+}
+
+// "_name@12" (stdcall) and "@name@12" (fastcall) to "name".
+std::string undecorated(const char* name) {
+  std::string s(name);
+  size_t at = s.rfind('@');
+  if (at == std::string::npos || at + 1 == s.size() || s.find_first_not_of("0123456789", at + 1) != std::string::npos)
+    return s;
+  s.resize(at);
+  if (!s.empty() && (s[0] == '_' || s[0] == '@')) s.erase(0, 1);
+  return s;
+}
+
+} // namespace
+
+HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) { return LoadLibraryExA(lpLibFileName, nullptr, 0); }
+
+HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
+  const DWORD known = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH;
+  if (lpLibFileName == nullptr || hFile != nullptr || (dwFlags & ~known) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  bool lazy = (dwFlags & (DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE)) != 0;
+  return load(lpLibFileName, lazy ? RTLD_LAZY : RTLD_NOW);
+}
+
+BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
+  void* to_close = nullptr;
+  if (!kvmod_refs_release((uintptr_t)hLibModule, &to_close)) {
+    std::string path;
+    if (hLibModule != nullptr && kvmod_module_path((uintptr_t)hLibModule, &path)) return TRUE;
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+  if (to_close != nullptr && dlclose(to_close) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  if (IS_INTRESOURCE(lpProcName)) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  void* proc;
+  if (!kvmod_module_symbol((uintptr_t)hModule, undecorated(lpProcName).c_str(), &proc)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+  return (FARPROC)proc;
+}
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
+  if (lpModuleName == nullptr) return (HMODULE)kvmod_main_base();
+  uintptr_t base = loaded_base(lpModuleName);
+  if (base == 0) SetLastError(ERROR_MOD_NOT_FOUND);
+  return (HMODULE)base;
+}
+
+BOOL WINAPI GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HMODULE* phModule) {
+  const DWORD known = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT |
+                      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+  const DWORD pin_unchanged = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  if (phModule != nullptr) *phModule = nullptr;
+  if (phModule == nullptr || (dwFlags & ~known) != 0 || (dwFlags & pin_unchanged) == pin_unchanged) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  uintptr_t base = (dwFlags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) ? kvmod_base_of_address(lpModuleName)
+                                                                       : (uintptr_t)GetModuleHandleA(lpModuleName);
+  if (base == 0) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+  if (!(dwFlags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT)) {
+    // A pinned module is never unloaded; otherwise the reference is one that
+    // FreeLibrary releases.
+    bool pin = (dwFlags & GET_MODULE_HANDLE_EX_FLAG_PIN) != 0;
+    void* dl = kvmod_open_base(base, RTLD_LAZY | (pin ? RTLD_NODELETE : 0));
+    if (dl == nullptr) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+    if (pin) {
+      dlclose(dl);
+    } else {
+      kvmod_refs_add(dl);
+    }
+  }
+  *phModule = (HMODULE)base;
+  return TRUE;
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
+  std::string host;
+  if (!kvmod_module_path(hModule != nullptr ? (uintptr_t)hModule : kvmod_main_base(), &host)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  char win[PATH_MAX];
+  int len = kvplat_path_from_host(host.c_str(), win, sizeof win);
+  if (len < 0) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
+  if (nSize == 0 || lpFilename == nullptr) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if ((DWORD)len < nSize) {
+    memcpy(lpFilename, win, len + 1);
+    return len;
+  }
+  kvmod_cp932_copy(win, len, lpFilename, (int)(nSize > INT_MAX ? INT_MAX : nSize));
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return nSize;
+}
+
+BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule) { return TRUE; }

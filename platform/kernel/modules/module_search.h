@@ -1,0 +1,23 @@
+// From a module name as the program gives it to the file it stands for.
+#ifndef KVPLAT_MODULES_MODULE_SEARCH_H
+#define KVPLAT_MODULES_MODULE_SEARCH_H
+#include <string>
+
+struct KvModName {
+  std::string path;    // code page 932; ".dll" appended when the name had no extension
+  size_t name_off = 0; // where the file name starts in path; 0: no directory part
+  std::string written; // the file name as written (a trailing '.' removed)
+};
+
+// Splits a module name; false when it names no file.
+bool kvmod_parse_name(const char* name, KvModName* out);
+
+enum KvModFound { KVMOD_FOUND, KVMOD_FOUND_PLATFORM, KVMOD_NOT_FOUND };
+
+// A name with a directory part is that file only. A name without one is
+// looked up in the alias table, then in the platform library's directory,
+// the main program's directory and the directories of the setting KVPATH.
+// Sets *host_path (UTF-8) for KVMOD_FOUND.
+KvModFound kvmod_find_file(const KvModName& name, std::string* host_path);
+
+#endif

@@ -1,0 +1,125 @@
+// FindResource, LoadResource and friends over the resource table a module
+// exports (kvplat_resources.h).
+#include <cstdlib>
+#include <string>
+
+#include "cp932_text.h"
+#include "errhandlingapi.h"
+#include "kvplat_resources.h"
+#include "libloaderapi.h"
+#include "loaded_modules.h"
+#include "winerror.h"
+
+namespace {
+
+const WORD kLangJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+
+// The module's table; NULL with the last error set when it has none.
+const KVPLAT_RESOURCE_TABLE* module_table(HMODULE hModule) {
+  void* symbol;
+  if (!kvmod_module_symbol((uintptr_t)hModule, KVPLAT_RESOURCE_TABLE_SYMBOL, &symbol)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  auto* table = (const KVPLAT_RESOURCE_TABLE*)symbol;
+  if (table == nullptr || table->magic != KVPLAT_RESOURCE_MAGIC || table->version != KVPLAT_RESOURCE_VERSION) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  return table;
+}
+
+// A type or name as the caller gives it: an integer id, "#id", or a name.
+struct ResId {
+  WORD id = 0;
+  std::string name; // upper case; empty for an id
+};
+
+ResId parse_id(LPCSTR p) {
+  ResId r;
+  if (IS_INTRESOURCE(p)) {
+    r.id = (WORD)(ULONG_PTR)p;
+  } else if (p[0] == '#' && p[1] >= '0' && p[1] <= '9') {
+    r.id = (WORD)strtoul(p + 1, nullptr, 10);
+  } else {
+    r.name = kvmod_cp932_upper(p);
+  }
+  return r;
+}
+
+bool id_matches(const ResId& want, const char* name, WORD id) {
+  return want.name.empty() ? name == nullptr && id == want.id : name != nullptr && want.name == name;
+}
+
+// Preference of an entry's language for a wanted one: lower is better, -1
+// is no match.
+int language_rank(WORD want, WORD have) {
+  if (have == want) return 0;
+  if (want != LANG_NEUTRAL) {
+    if (PRIMARYLANGID(have) == PRIMARYLANGID(want)) return 1;
+    return PRIMARYLANGID(have) == LANG_NEUTRAL ? 2 : -1;
+  }
+  return have == kLangJapanese ? 1 : 2;
+}
+
+// The entry behind a resource handle, when it is one of the module's.
+const KVPLAT_RESOURCE_ENTRY* entry_of(HMODULE hModule, HRSRC hResInfo) {
+  const KVPLAT_RESOURCE_TABLE* table = module_table(hModule);
+  if (table == nullptr) return nullptr;
+  uintptr_t first = (uintptr_t)table->entries, p = (uintptr_t)hResInfo;
+  if (p < first || p >= first + table->count * sizeof(KVPLAT_RESOURCE_ENTRY) ||
+      (p - first) % sizeof(KVPLAT_RESOURCE_ENTRY) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return (const KVPLAT_RESOURCE_ENTRY*)hResInfo;
+}
+
+} // namespace
+
+HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage) {
+  if (lpType == nullptr || lpName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const KVPLAT_RESOURCE_TABLE* table = module_table(hModule);
+  if (table == nullptr) return nullptr;
+  ResId type = parse_id(lpType), name = parse_id(lpName);
+  bool type_seen = false, name_seen = false;
+  const KVPLAT_RESOURCE_ENTRY* best = nullptr;
+  int best_rank = -1;
+  for (DWORD i = 0; i < table->count; ++i) {
+    const KVPLAT_RESOURCE_ENTRY& e = table->entries[i];
+    if (!id_matches(type, e.type_name, e.type_id)) continue;
+    type_seen = true;
+    if (!id_matches(name, e.res_name, e.name_id)) continue;
+    name_seen = true;
+    int rank = language_rank(wLanguage, e.language);
+    if (rank >= 0 && (best == nullptr || rank < best_rank)) {
+      best = &e;
+      best_rank = rank;
+    }
+  }
+  if (best == nullptr)
+    SetLastError(!type_seen ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                            : !name_seen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_LANG_NOT_FOUND);
+  return (HRSRC)best;
+}
+
+HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) {
+  return FindResourceExA(hModule, lpType, lpName, LANG_NEUTRAL);
+}
+
+HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
+  const KVPLAT_RESOURCE_ENTRY* e = entry_of(hModule, hResInfo);
+  return e != nullptr ? (HGLOBAL)e->data : nullptr;
+}
+
+LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+
+DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
+  const KVPLAT_RESOURCE_ENTRY* e = entry_of(hModule, hResInfo);
+  return e != nullptr ? e->size : 0;
+}
+
+BOOL WINAPI FreeResource(HGLOBAL hResData) { return FALSE; }

@@ -1,0 +1,176 @@
+// The process's kernel-object handle table and object reference counts.
+//
+// A handle value is (generation << 20) | (slot << 2): slot 1 to 2^18-1,
+// generation 0 to 2047 counting the reuses of the slot. Closed slots are
+// reused oldest first, and each reuse bumps the generation, so a stale handle
+// does not reach the object that now holds its slot.
+#include <mutex>
+#include <vector>
+
+#include "errhandlingapi.h"
+#include "kvplat_handles.h"
+#include "thread_record.h"
+#include "winerror.h"
+
+namespace {
+
+constexpr uint32_t kSlotBits = 18;
+constexpr uint32_t kSlotLimit = 1u << kSlotBits;
+constexpr uint32_t kGenShift = kSlotBits + 2;
+constexpr uint32_t kGenMask = 0x7FF;
+constexpr uint32_t kNoSlot = 0;
+
+const HANDLE kCurrentProcess = (HANDLE)(LONG_PTR)-1;
+const HANDLE kCurrentThread = (HANDLE)(LONG_PTR)-2;
+
+struct Slot {
+  KVPLAT_KOBJ* obj = nullptr;
+  uint32_t gen = 0;
+  uint32_t next_free = kNoSlot;
+};
+
+struct Table {
+  std::mutex lock;
+  std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used
+  uint32_t free_head = kNoSlot;
+  uint32_t free_tail = kNoSlot;
+};
+
+Table& table() {
+  static Table* t = new Table;  // never destroyed: handles may be closed during exit
+  return *t;
+}
+
+HANDLE make_handle(uint32_t slot, uint32_t gen) {
+  return (HANDLE)(UINT_PTR)((gen << kGenShift) | (slot << 2));
+}
+
+// The slot of a handle value when it names a live entry; kNoSlot otherwise.
+// Called with the table locked.
+uint32_t find_slot(Table& t, HANDLE h) {
+  auto v = (uint32_t)(UINT_PTR)h;
+  if (v & 3) return kNoSlot;
+  uint32_t slot = (v >> 2) & (kSlotLimit - 1);
+  uint32_t gen = v >> kGenShift;
+  if (slot == kNoSlot || slot >= t.slots.size()) return kNoSlot;
+  const Slot& s = t.slots[slot];
+  return s.obj && s.gen == gen ? slot : kNoSlot;
+}
+
+bool kind_matches(const KVPLAT_KOBJ* obj, int kind) { return kind == KVH_ANY || obj->kind == kind; }
+
+}  // namespace
+
+void kvplat_kobj_init(KVPLAT_KOBJ* obj, int kind, void (*destroy)(KVPLAT_KOBJ*)) {
+  obj->kind = kind;
+  obj->refs = 1;
+  obj->destroy = destroy;
+  obj->wait = nullptr;
+}
+
+void kvplat_kobj_addref(KVPLAT_KOBJ* obj) { __atomic_add_fetch(&obj->refs, 1, __ATOMIC_RELAXED); }
+
+void kvplat_kobj_release(KVPLAT_KOBJ* obj) {
+  if (__atomic_sub_fetch(&obj->refs, 1, __ATOMIC_ACQ_REL) == 0 && obj->destroy) obj->destroy(obj);
+}
+
+HANDLE kvplat_handle_open(KVPLAT_KOBJ* obj) {
+  if (!obj) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Table& t = table();
+  std::lock_guard<std::mutex> g(t.lock);
+  uint32_t slot = t.free_head;
+  if (slot != kNoSlot) {
+    t.free_head = t.slots[slot].next_free;
+    if (t.free_head == kNoSlot) t.free_tail = kNoSlot;
+  } else {
+    if (t.slots.size() >= kSlotLimit) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    slot = (uint32_t)t.slots.size();
+    t.slots.emplace_back();
+  }
+  Slot& s = t.slots[slot];
+  s.obj = obj;
+  s.next_free = kNoSlot;
+  kvplat_kobj_addref(obj);
+  return make_handle(slot, s.gen);
+}
+
+KVPLAT_KOBJ* kvplat_handle_get(HANDLE h, int kind) {
+  if (h == kCurrentThread && (kind == KVH_ANY || kind == KVH_THREAD)) {
+    KVPLAT_KOBJ* self = &kv_thread_self()->hdr;
+    kvplat_kobj_addref(self);
+    return self;
+  }
+  Table& t = table();
+  std::lock_guard<std::mutex> g(t.lock);
+  uint32_t slot = find_slot(t, h);
+  if (slot == kNoSlot || !kind_matches(t.slots[slot].obj, kind)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  KVPLAT_KOBJ* obj = t.slots[slot].obj;
+  kvplat_kobj_addref(obj);
+  return obj;
+}
+
+BOOL kvplat_handle_close(HANDLE h, int kind) {
+  if (h == kCurrentProcess || h == kCurrentThread) return TRUE;
+  Table& t = table();
+  KVPLAT_KOBJ* obj;
+  {
+    std::lock_guard<std::mutex> g(t.lock);
+    uint32_t slot = find_slot(t, h);
+    if (slot == kNoSlot || !kind_matches(t.slots[slot].obj, kind)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    Slot& s = t.slots[slot];
+    obj = s.obj;
+    s.obj = nullptr;
+    s.gen = (s.gen + 1) & kGenMask;
+    if (t.free_tail != kNoSlot)
+      t.slots[t.free_tail].next_free = slot;
+    else
+      t.free_head = slot;
+    t.free_tail = slot;
+  }
+  kvplat_kobj_release(obj);  // outside the lock: destroy functions may close handles
+  return TRUE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) { return kvplat_handle_close(hObject, KVH_ANY); }
+
+BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle,
+                            HANDLE hTargetProcessHandle, LPHANDLE lpTargetHandle,
+                            DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwOptions) {
+  for (HANDLE process : {hSourceProcessHandle, hTargetProcessHandle}) {
+    if (process == kCurrentProcess) continue;
+    KVPLAT_KOBJ* other = kvplat_handle_get(process, KVH_PROCESS);
+    if (other) {
+      kvplat_kobj_release(other);
+      SetLastError(ERROR_NOT_SUPPORTED);
+    }
+    return FALSE;  // last error ERROR_INVALID_HANDLE from kvplat_handle_get otherwise
+  }
+  if (!lpTargetHandle && !(dwOptions & DUPLICATE_CLOSE_SOURCE)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (hSourceHandle == kCurrentProcess) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  KVPLAT_KOBJ* obj = kvplat_handle_get(hSourceHandle, KVH_ANY);
+  if (!obj) return FALSE;
+  HANDLE copy = lpTargetHandle ? kvplat_handle_open(obj) : nullptr;
+  kvplat_kobj_release(obj);
+  if (dwOptions & DUPLICATE_CLOSE_SOURCE) kvplat_handle_close(hSourceHandle, KVH_ANY);
+  if (!lpTargetHandle) return TRUE;
+  *lpTargetHandle = copy;
+  return copy != nullptr;
+}

@@ -1,0 +1,20 @@
+// The host's monotonic clock, the base of time-outs, sleeps and tick counts.
+#ifndef KV_SYNC_MONOCLOCK_H
+#define KV_SYNC_MONOCLOCK_H
+#include <stdint.h>
+#include <time.h>
+
+inline int64_t kv_monotonic_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
+
+inline timespec kv_timespec_of_ns(int64_t ns) {
+  timespec ts;
+  ts.tv_sec = (time_t)(ns / 1000000000);
+  ts.tv_nsec = (long)(ns % 1000000000);
+  return ts;
+}
+
+#endif

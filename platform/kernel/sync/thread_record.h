@@ -1,0 +1,28 @@
+// The record of a thread: the object behind its handle. Every thread that
+// waits, owns a mutex or asks for its handle gets one, also threads not made
+// by CreateThread; it ends (becomes signalled) when the thread ends.
+#ifndef KV_SYNC_THREAD_RECORD_H
+#define KV_SYNC_THREAD_RECORD_H
+#include <pthread.h>
+
+#include "kvplat_handles.h"
+#include "processthreadsapi.h"
+
+struct KThread {
+  KVPLAT_KOBJ hdr;  // KVH_THREAD, waitable: signalled once ended
+  DWORD tid = 0;
+  LPTHREAD_START_ROUTINE start = nullptr;
+  LPVOID param = nullptr;
+  DWORD pending_code = 0;  // set by the thread itself: its routine's result or ExitThread's code
+  // The fields below are guarded by the wait lock.
+  DWORD exit_code = STILL_ACTIVE;  // pending_code once ended
+  bool ended = false;
+  DWORD suspend = 0;  // CREATE_SUSPENDED count; the start gate waits for 0
+  int priority = 0;
+  pthread_cond_t cv;  // the thread's own sleeps: start gate and waits (monotonic clock)
+};
+
+// The calling thread's record, made on first use; no reference is added.
+KThread* kv_thread_self();
+
+#endif

@@ -1,0 +1,18 @@
+// The answer of a headless message box (kvplat_responder.h).
+#ifndef KVPLAT_RESPONDER_INTERNAL_H
+#define KVPLAT_RESPONDER_INTERNAL_H
+
+#include "windef.h"
+
+namespace kvuser {
+
+// The name of an ID* answer ("OK", "CANCEL", ...), nullptr for another code.
+const char* answer_name(int id);
+// Whether the button set of the style (MB_OK .. MB_RETRYCANCEL) is known.
+bool known_buttons(UINT type);
+// The answer to a box of a known button set: callback, KVPLAT_ANSWERS, default button.
+int respond(LPCSTR caption, LPCSTR text, UINT type);
+
+}  // namespace kvuser
+
+#endif

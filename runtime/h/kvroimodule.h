@@ -1,0 +1,33 @@
+/* Process-wide state of the OLE module: the module mutex, the table of
+ * per-thread OLE states and the transaction server the process runs under. */
+#ifndef KV_KVROIMODULE_H
+#define KV_KVROIMODULE_H
+
+#include <windef.h>
+
+#include "kvapi.h"
+
+/* The transaction server the runtime runs under. */
+enum TxnServerKind { TXN_SERVER_NONE = 0, TXN_SERVER_APPSERVER = 1, TXN_SERVER_MTS = 2 };
+
+/* One entry of the thread table; a free entry has both words 0. */
+typedef struct KVROI_THREAD_ENTRY {
+  DWORD thread_id;
+  struct KVROIAPPLICATION* app;
+} KVROI_THREAD_ENTRY;
+
+#define KVROI_THREAD_TABLE_START 50
+#define KVROI_MODULE_WAIT_MS 20000
+
+KV_BEGIN_C
+KVEXPORT void KVAPI KVROI_TxnServerFigureOutWhich(void);
+KVEXPORT int KVAPI KVROI_TxnServerWhich(void);
+/* Waits at most 20,000 ms for the module mutex / releases it; both do nothing
+ * when the mutex does not exist. */
+void KVROI_ModuleLock(void);
+void KVROI_ModuleUnlock(void);
+/* The thread table and its entry count (for the OLE layer). */
+KVROI_THREAD_ENTRY* KVROI_ThreadTable(int* count);
+KV_END_C
+
+#endif

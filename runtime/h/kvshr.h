@@ -1,0 +1,24 @@
+/* Process-wide state of the window-control module, written at library attach
+ * and read by the controls and the library file manager. */
+#ifndef KV_KVSHR_H
+#define KV_KVSHR_H
+
+#include <windef.h>
+
+#include "kvapi.h"
+
+/* Resource type and id of the launcher template in the runtime library. */
+#define KVSHR_RT_LAUNCHER 256
+#define KVSHR_ID_LAUNCHER 305
+
+KV_BEGIN_C
+/* The runtime library's module instance; every own class is registered under it. */
+extern HINSTANCE KVSHR_Instance;
+/* 1 when the Windows major version is 4 or later. */
+extern int KVSHR_NewShell;
+/* Byte size of the launcher-template resource, 0 when the library has none:
+ * where a library stands behind an executable without trailer. */
+DWORD KVSHR_LauncherTemplateSize(void);
+KV_END_C
+
+#endif

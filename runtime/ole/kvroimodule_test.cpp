@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <windows.h>
+
+#include "kvroimodule.h"
+#include "libhooks.h"
+
+namespace {
+
+HINSTANCE module_handle() { return reinterpret_cast<HINSTANCE>(0x20000000); }
+
+TEST(OleModule, StartMakesAnEmptyThreadTableAndEndFreesIt) {
+  ASSERT_EQ(1, KVROI_ModuleInit(module_handle()));
+  int count = -1;
+  KVROI_THREAD_ENTRY* table = KVROI_ThreadTable(&count);
+  ASSERT_NE(nullptr, table);
+  ASSERT_EQ(50, count);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(0u, table[i].thread_id);
+    EXPECT_EQ(nullptr, table[i].app);
+  }
+  // The mutex is free after start-up: another thread takes and gives it back.
+  bool other_thread_done = false;
+  std::thread([&] {
+    KVROI_ModuleLock();
+    KVROI_ModuleUnlock();
+    other_thread_done = true;
+  }).join();
+  EXPECT_TRUE(other_thread_done);
+  // No transaction-server library is loaded in this process.
+  EXPECT_EQ(TXN_SERVER_NONE, KVROI_TxnServerWhich());
+
+  KVROI_ModuleTerm(0);
+  EXPECT_EQ(nullptr, KVROI_ThreadTable(&count));
+  EXPECT_EQ(0, count);
+  // Lock and unlock do nothing without a mutex.
+  KVROI_ModuleLock();
+  KVROI_ModuleUnlock();
+}
+
+}  // namespace

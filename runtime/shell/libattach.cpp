@@ -1,0 +1,23 @@
+// The window system's part of the library entry.
+#include <windows.h>
+
+#include "libhooks.h"
+#include "shellstate.h"
+
+namespace {
+HINSTANCE g_module = nullptr;
+int g_windows4 = 0;
+}  // namespace
+
+HINSTANCE fn_lib_instance(void) { return g_module; }
+int fn_is_windows4(void) { return g_windows4; }
+
+int KVAPI FN_LibAttach(HINSTANCE module) {
+  g_module = module;
+  g_windows4 = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
+  return 1;
+}
+
+// The engine library is freed here once the window layer loads it by name;
+// until then nothing of the window layer outlives the process.
+int KVAPI FN_LibDetach(int) { return 1; }

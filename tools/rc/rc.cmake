@@ -1,0 +1,26 @@
+# Resources of a module: kv_add_resources(<target> <file.rc>) compiles the
+# resource description with tools/rc/kvrc.py into a C++ source that defines
+# the module's resource table (kvplat_resources.h) and adds it to the target.
+# An executable exports the table's symbol so that the platform layer finds it.
+include_guard(GLOBAL)
+find_program(KV_PYTHON3 python3 REQUIRED)
+
+function(kv_add_resources target rcfile)
+  get_filename_component(rc_abs ${rcfile} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(rc_stem ${rcfile} NAME_WE)
+  set(rc_tool ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvrc.py)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_stem}_rc.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${KV_PYTHON3} ${rc_tool} ${rc_abs} -o ${out} --depfile ${out}.d
+    DEPENDS ${rc_abs} ${rc_tool}
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${rcfile}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  set_source_files_properties(${out} PROPERTIES INCLUDE_DIRECTORIES
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../platform/include)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=kvplat_resource_table)
+  endif()
+endfunction()
