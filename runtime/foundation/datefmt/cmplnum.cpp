@@ -44,8 +44,8 @@ bool needs_picture(const NumCompiler& c, const Section& s) {
   for (const char* p = s.begin; p < s.end;) {
     int n = numeric_element(p);
     char ch = *p;
-    if (n == 2) return true;
-    if (n > 1 || ch == '\\') {
+    if (mask_char(p) == 2) return true;
+    if (n > 1) {  // an escape, a quoted text or a bracket
       p += n;
     } else if (at_currency(c, p)) {
       p += strlen(c.intl.currency);

@@ -58,6 +58,17 @@ inline const unsigned char* next_numeric_item(const unsigned char* p) {
   return p + 1;
 }
 
+// The codes of the date-time or string section opened by marker (sections
+// closed by end), or null. No argument of these codes equals an end code.
+inline const unsigned char* find_section(const unsigned char* fmt, unsigned char marker, unsigned char end) {
+  for (const unsigned char* p = fmt; *p;) {
+    if (*p++ == marker) return p;
+    while (*p && *p != end) p += is_lead_pair(p) ? 2 : 1;
+    if (*p) ++p;
+  }
+  return nullptr;
+}
+
 // Colour digits from p up to the end code; p is left behind the end code.
 inline long read_colour(const unsigned char*& p, unsigned char end) {
   unsigned long v = 0;

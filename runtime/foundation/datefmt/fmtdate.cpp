@@ -12,17 +12,6 @@ using namespace kvfmt;
 
 namespace {
 
-// The codes of the section opened by marker, or null.
-const unsigned char* date_section(const SH_FORMAT* fmt, unsigned char marker) {
-  const unsigned char* p = fmt;
-  while (*p) {
-    if (*p++ == marker) return p;
-    while (*p && *p != kDtEnd) p += is_lead_pair(p) ? 2 : (*p == kDtFraction && p[1]) ? 2 : 1;
-    if (*p) ++p;
-  }
-  return nullptr;
-}
-
 void put_number(TextOut& out, const char* form, long v) {
   char text[24];
   out.put(text, snprintf(text, sizeof text, form, v));
@@ -130,7 +119,7 @@ void date_code(TextOut& out, unsigned char code, const unsigned char*& p, const 
 long KVAPI shformatDateTime(char* out, int size, const SH_FORMAT* fmt, const SH_TIME* value, int kind) {
   TextOut text(out, size);
   if (!fmt || kind < SHFMT_VALUE || kind > SHFMT_AFTER_NULL) return 0;
-  const unsigned char* p = date_section(fmt, static_cast<unsigned char>(kDtFirstMarker + kind));
+  const unsigned char* p = find_section(fmt, static_cast<unsigned char>(kDtFirstMarker + kind), kDtEnd);
   long colour = 0;
   SH_TIME now;
   while (p && *p && *p != kDtEnd) {

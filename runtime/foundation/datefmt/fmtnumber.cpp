@@ -64,7 +64,7 @@ void round_to(NumberValue& v, int places) {
     v.f = static_cast<float>(round_places(v.f, places, 1e-6));
   } else {
     SH_DEC rounded;
-    if (v.shift == 0 && places < DecimalPrecision(&v.dec) && places <= 18 &&
+    if (v.shift == 0 && places < DecimalPrecision(&v.dec) && places <= SHDEC_MAX_PLACES &&
         RoundDecimal(&rounded, &v.dec, static_cast<short>(places)))
       v.dec = rounded;
     else

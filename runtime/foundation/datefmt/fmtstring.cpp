@@ -8,24 +8,10 @@
 
 using namespace kvfmt;
 
-namespace {
-
-const unsigned char* string_section(const SH_FORMAT* fmt, unsigned char marker) {
-  const unsigned char* p = fmt;
-  while (*p) {
-    if (*p++ == marker) return p;
-    while (*p && *p != kStrEnd) p += is_lead_pair(p) ? 2 : 1;
-    if (*p) ++p;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 long KVAPI shformatString(char* out, int size, const SH_FORMAT* fmt, const char* text, int kind) {
   TextOut result(out, size);
   if (kind < SHFMT_VALUE || kind > SHFMT_AFTER_NULL) return 0;
-  const unsigned char* p = fmt ? string_section(fmt, static_cast<unsigned char>(kStrFirstMarker + kind)) : nullptr;
+  const unsigned char* p = fmt ? find_section(fmt, static_cast<unsigned char>(kStrFirstMarker + kind), kStrEnd) : nullptr;
   if (!p) {
     if (kind == SHFMT_VALUE && text) result.put(text);
     return 0;

@@ -41,6 +41,11 @@ TEST(Intl, ValuesOfTheProfile) {
   EXPECT_EQ(compiled_numeric("[currency]"), compiled_numeric("'$'#,##0;('$'#,##0)"));
 }
 
+TEST(Intl, CurrencySymbolWithAQuote) {
+  dftest::set_intl("sCurrency=a'b\r\n");
+  EXPECT_EQ(number("[currency]", -5), "(a'b5.00)");
+}
+
 TEST(Intl, LongTextsAreCutAtACharacterBoundary) {
   // 8 bytes of ASCII and a double-byte 円 (0x89 0x7E): 10 bytes do not fit the
   // 9 of the currency symbol, and half of the character is not kept.
@@ -71,6 +76,9 @@ TEST(Intl, ValidReals) {
   dftest::set_intl("sDecimal=,\r\nsThousand=.\r\n");
   EXPECT_EQ(shIsValidReal("1.234,5"), 1);
   EXPECT_EQ(shIsValidReal("1,234.5"), 0);
+  dftest::set_intl("sDecimal=,\r\nsThousand=\" \"\r\n");  // quoted: values lose their blanks
+  EXPECT_EQ(shIsValidReal("1 234,5 "), 1);
+  EXPECT_EQ(shIsValidReal("1,5 5"), 0);
 }
 
 TEST(Intl, NormalizedReals) {

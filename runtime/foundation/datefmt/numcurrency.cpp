@@ -23,9 +23,13 @@ std::string pattern(bool negative, const IntlSettings& intl) {
   int digits = intl.currency_digits < 0 ? 0 : intl.currency_digits;
   if (digits > kMaxCurrencyDigits) digits = kMaxCurrencyDigits;
   std::string fraction = digits ? "." + std::string(static_cast<size_t>(digits), '0') : "";
+  // The symbol stands between quotes: a quote of its own closes them, is
+  // written as \' and opens them again (no trail byte is a quote).
+  std::string symbol;
+  for (const char* p = intl.currency; *p; ++p) symbol += *p == '\'' ? std::string("'\\''") : std::string(1, *p);
   std::string out;
   for (const char* p = text; *p; ++p)
-    out += *p == 'C' ? std::string(intl.currency) : *p == 'F' ? fraction : std::string(1, *p);
+    out += *p == 'C' ? symbol : *p == 'F' ? fraction : std::string(1, *p);
   return out;
 }
 

@@ -53,6 +53,13 @@ int KVAPI shIsValidReal(const char* text) {
   for (const char* p = text; *p;) {
     char c = *p;
     int dec = at(p, s.decimal), thou = at(p, s.thousand);
+    // A blank ends the number, unless it is a separator of the integer part.
+    bool separator = state == kInteger && (thou || dec);
+    if (is_blank(c) && !separator && (state == kInteger || state == kFraction || state == kExponent)) {
+      ++p;
+      state = kTrailing;
+      continue;
+    }
     switch (state) {
       case kStart:
         if (is_blank(c)) {
@@ -83,9 +90,6 @@ int KVAPI shIsValidReal(const char* text) {
           ++p;
           has_exponent = true;
           state = kExponentStart;
-        } else if (is_blank(c)) {
-          ++p;
-          state = kTrailing;
         } else {
           return 0;
         }
@@ -96,16 +100,9 @@ int KVAPI shIsValidReal(const char* text) {
         state = kExponent;
         break;
       case kExponent:
-        if (is_digit(c)) {
-          if (++exponent_digits > kMaxExponentDigits) return 0;
-          exponent = exponent * 10 + (c - '0');
-          ++p;
-        } else if (is_blank(c)) {
-          ++p;
-          state = kTrailing;
-        } else {
-          return 0;
-        }
+        if (!is_digit(c) || ++exponent_digits > kMaxExponentDigits) return 0;
+        exponent = exponent * 10 + (c - '0');
+        ++p;
         break;
       case kTrailing:
         if (!is_blank(c)) return 0;

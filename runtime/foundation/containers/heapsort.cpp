@@ -1,0 +1,52 @@
+// Heap sort of arrays of item pointers. The procedure is the classic one over
+// positions 1 to n, step for step, so that items that compare equal end up in
+// the order this procedure gives them: callers rely on it.
+#include "shgrwblk.h"
+
+namespace {
+
+// less(x, y) is comparison(x, y) < 0.
+template <class Less>
+void heap_sort(void** items, LONG n, Less less) {
+  if (!items || n < 2) return;
+  auto at = [items](LONG i) -> void*& { return items[i - 1]; };
+  LONG l = n / 2 + 1, ir = n;
+  for (;;) {
+    void* t;
+    if (l > 1) {
+      t = at(--l);
+    } else {
+      t = at(ir);
+      at(ir) = at(1);
+      if (--ir == 1) {
+        at(1) = t;
+        return;
+      }
+    }
+    LONG i = l, j = l + l;
+    while (j <= ir) {
+      if (j < ir && less(at(j), at(j + 1))) ++j;
+      if (!less(t, at(j))) break;
+      at(i) = at(j);
+      i = j;
+      j += j;
+    }
+    at(i) = t;
+  }
+}
+
+}  // namespace
+
+void KVAPI sh_heapsort(void** items, LONG count, SH_COMPARE_FN compare) {
+  heap_sort(items, count, [compare](void* a, void* b) { return compare(a, b) < 0; });
+}
+
+void KVAPI sh_hugeheapsort(void** items, LONG count, SH_COMPARE_FN compare) { sh_heapsort(items, count, compare); }
+
+void KVAPI sh_heapsort_param(void* param, void** items, LONG count, SH_COMPARE_PARAM_FN compare) {
+  heap_sort(items, count, [param, compare](void* a, void* b) { return compare(param, a, b) < 0; });
+}
+
+void KVAPI sh_hugeheapsort_param(void* param, void** items, LONG count, SH_COMPARE_PARAM_FN compare) {
+  sh_heapsort_param(param, items, count, compare);
+}
