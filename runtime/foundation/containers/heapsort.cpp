@@ -5,6 +5,16 @@
 
 namespace {
 
+// The sift goes on from j (1-based) to one of its children and then one of
+// theirs: the slots two levels below j, and the items its grandchildren
+// point to, are fetched into the cache ahead. This changes no comparison.
+inline void prefetch_below(void** items, LONG n, LONG j) {
+  LONG g = 2 * j;  // the first grandchild's slot is items[2j - 1]
+  if (g + 2 >= n) return;
+  __builtin_prefetch(&items[2 * g - 1]);
+  for (LONG k = g - 1; k <= g + 2; ++k) __builtin_prefetch(items[k]);
+}
+
 // less(x, y) is comparison(x, y) < 0.
 template <class Less>
 void heap_sort(void** items, LONG n, Less less) {
@@ -25,6 +35,7 @@ void heap_sort(void** items, LONG n, Less less) {
     }
     LONG i = l, j = l + l;
     while (j <= ir) {
+      prefetch_below(items, n, j);
       if (j < ir && less(at(j), at(j + 1))) ++j;
       if (!less(t, at(j))) break;
       at(i) = at(j);

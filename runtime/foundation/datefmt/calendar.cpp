@@ -2,8 +2,6 @@
 // moving a date by days.
 #include "calendar.h"
 
-#include <string.h>
-
 #include "cp932text.h"
 #include "intl.h"
 
@@ -28,9 +26,9 @@ constexpr int64_t days_from_march_0(int64_t year, int month, int day) {
 
 constexpr int64_t kDay1900 = days_from_march_0(1900, 0, 1);
 
-}  // namespace
-
 bool is_leap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+}  // namespace
 
 int month_length(int year, int month) { return month == 1 && is_leap(year) ? 29 : kMonthDays[month]; }
 

@@ -8,7 +8,6 @@
 
 namespace kvfmt {
 
-bool is_leap(int year);
 // Days of a month (0-11) of a full year.
 int month_length(int year, int month);
 // Days from 1900-01-01 to the date (full year, month 0-11, day 1-31; a day

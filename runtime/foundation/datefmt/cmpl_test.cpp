@@ -144,6 +144,7 @@ TEST_F(Compile, NumericMasks) {
       {"0;0;0;'n/a';x", bytes({27, 17, 2, 6, 2, 1, 18, 28, 17, 2, 6, 2, 1, 18, 29, 17, 2, 6, 2, 1, 18, 30, 17, 1, 'n',
                                '/', 'a', 18, 31, 14, 1, 'x', 18})},
       {"#\x89\x7E", bytes({27, 14, 2, 23, 2, 1, 0x89, 0x7E, 18})},  // 円 makes a picture
+      {"0\\x'y'", bytes({27, 17, 2, 6, 2, 1, 'x', 'y', 18})},      // escaped and quoted text does not
       {"", bytes({27, 17, 1, 18})},
   };
   for (auto& c : cases) EXPECT_EQ(dftest::shown(compiled(shformatCmplNumericMask, c.mask)), dftest::shown(c.bytes)) << c.mask;

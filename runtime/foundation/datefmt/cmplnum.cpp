@@ -75,8 +75,8 @@ void each_item(NumCompiler& c, Fn fn) {
 int restart_as_picture(NumCompiler& c) {
   bool blocked = false;
   each_item(c, [&](unsigned char* p) {
-    if (!is_lead_pair(p) && (*p == kNumInteger || *p == kNumFraction || *p == kNumPoint || *p == kNumExpSign ||
-                             *p == kNumExpSignNeg || *p == kNumGeneral || (*p >= kNumSciInteger && *p <= kNumExponent)))
+    if (*p == kNumInteger || *p == kNumFraction || *p == kNumPoint || *p == kNumExpSign || *p == kNumExpSignNeg ||
+        *p == kNumGeneral || (*p >= kNumSciInteger && *p <= kNumExponent))
       blocked = true;
   });
   return blocked ? SHFMT_ERR_CHARACTER : kRestartAsPicture;
@@ -126,6 +126,13 @@ int bracket(NumCompiler& c, const char*& p) {
   return SHFMT_ERR_KEYWORD;
 }
 
+// The characters from begin to end as literals.
+int put_literals(CodeOut& out, const char* begin, const char* end) {
+  for (const char* q = begin; q < end; q += mask_char(q))
+    if (int e = put_literal(out, q, mask_char(q), false)) return e;
+  return SHFMT_OK;
+}
+
 int compile_items(NumCompiler& c, const Section& s) {
   for (const char* p = s.begin; p < s.end;) {
     int n = mask_char(p);
@@ -139,16 +146,14 @@ int compile_items(NumCompiler& c, const Section& s) {
       p += 1 + m;
     } else if (ch == '\'') {
       int len = numeric_element(p);
-      for (const char* q = p + 1; q < p + len - 1; q += mask_char(q))
-        if (int e = put_literal(c.out, q, mask_char(q), false)) return e;
+      if (int e = put_literals(c.out, p + 1, p + len - 1)) return e;
       p += len;
     } else if (ch == '[') {
       if (int e = bracket(c, p)) return e;
     } else if (at_currency(c, p)) {
-      int len = static_cast<int>(strlen(c.intl.currency));
-      for (const char* q = p; q < p + len; q += mask_char(q))
-        if (int e = put_literal(c.out, q, mask_char(q), false)) return e;
-      p += len;
+      const char* end = p + strlen(c.intl.currency);
+      if (int e = put_literals(c.out, p, end)) return e;
+      p = end;
     } else if (is_placeholder(ch) && s.picture) {
       if (++c.placeholders > kMaxCount) return SHFMT_ERR_TOO_LARGE;
       if (int e = put_counted(c, kNumDigit, 1, 0)) return e;

@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,28 @@ TEST_F(Format, OutputIsBoundedByItsBuffer) {
   }
   EXPECT_EQ(shformatDouble(nullptr, 10, money.fmt, 1, 0), 0);
   EXPECT_EQ(shformatDateTime(nullptr, 10, era.fmt, &t, 0), 0);
+}
+
+// Formats read from outside may be damaged: the formatters read no further
+// than the terminating NUL and write no further than their size.
+TEST_F(Format, DamagedFormatsStayInBounds) {
+  std::mt19937 rng(7);
+  SH_TIME t = at(2001, 2, 3, 4, 5, 6, 7);
+  SH_DEC d;
+  ConvAsciiToDecimal(&d, "-1234.5678");
+  float f = 2.5f;
+  for (int i = 0; i < 20000; ++i) {
+    int len = 1 + static_cast<int>(rng() % 24);
+    std::vector<unsigned char> fmt(static_cast<size_t>(len) + 1, 0);  // exactly as long as its text
+    for (int k = 0; k < len; ++k) fmt[static_cast<size_t>(k)] = static_cast<unsigned char>(1 + rng() % 255);
+    fmt[0] = static_cast<unsigned char>(27 + rng() % 5);
+    int kind = static_cast<int>(rng() % 3);
+    formatted(16, [&](char* o, int n) { return shformatDateTime(o, n, fmt.data(), &t, kind); });
+    formatted(16, [&](char* o, int n) { return shformatDouble(o, n, fmt.data(), -98765.4321, kind); });
+    formatted(16, [&](char* o, int n) { return shformatReal(o, n, fmt.data(), &f, kind); });
+    formatted(16, [&](char* o, int n) { return shformatDecimal(o, n, fmt.data(), &d, kind); });
+    formatted(16, [&](char* o, int n) { return shformatString(o, n, fmt.data(), "ab\x95\x5C", kind); });
+  }
 }
 
 TEST_F(Format, DateStringsOfNow) {

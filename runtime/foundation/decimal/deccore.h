@@ -2,8 +2,9 @@
 // integers of wideint.h, and the operations that compute a result exactly
 // and round it once to the places and magnitude a caller allows. The
 // exported operations use the result limits (18 places, below 2^63); the
-// series of the exponential, the logarithm and whole powers work at 23 places
-// below 2^79. Results are codes: 0, the warning -305 (the exact result was
+// series of the exponential, the logarithm and whole powers work at 32 places
+// below 2^127, so that their results, rounded to the result limits, stay
+// within one unit of the last place even for exponents of many thousands. Results are codes: 0, the warning -305 (the exact result was
 // not zero, the delivered one is), or a failure (-304, -309). Nothing here
 // reports a code; the exported operations do.
 #ifndef KV_DECIMAL_DECCORE_H
@@ -27,7 +28,7 @@ struct Limits {
   int bits;
 };
 constexpr Limits kResult{SHDEC_MAX_PLACES, 63};
-constexpr Limits kSeries{23, 79};
+constexpr Limits kSeries{32, 127};
 
 enum class Round { HalfUp, Down };
 

@@ -1,5 +1,5 @@
 // Series of the exponential and the logarithm, and whole-number powers by
-// repeated squaring, all at 23 places.
+// repeated squaring, all within the series limits of the core.
 #include "decseries.h"
 
 namespace kvdec {
@@ -7,33 +7,35 @@ namespace kvdec {
 namespace {
 
 constexpr int kPlaces = kSeries.places;
-// Far more terms than either series needs at 23 places.
+// Far more terms than either series needs.
 constexpr int kMaxTerms = 200;
 
-// hi * 10^18 + lo at the given scale (hi below 2^32).
-constexpr Num constant(uint64_t hi, uint64_t lo, int scale, bool neg = false) {
-  constexpr uint64_t kE18 = 1000000000000000000ull;
-  const uint64_t t0 = hi * static_cast<uint32_t>(kE18);
-  const uint64_t t1 = hi * (kE18 >> 32) + (t0 >> 32);
-  const uint64_t s0 = static_cast<uint32_t>(t0) + (lo & 0xFFFFFFFFu);
-  const uint64_t s1 = static_cast<uint32_t>(t1) + (lo >> 32) + (s0 >> 32);
+// The decimal digits as a magnitude with the given scale.
+constexpr Num constant(const char* digits, int scale, bool neg = false) {
   Num x{};
-  x.mag.w[0] = static_cast<uint32_t>(s0);
-  x.mag.w[1] = static_cast<uint32_t>(s1);
-  x.mag.w[2] = static_cast<uint32_t>((t1 >> 32) + (s1 >> 32));
-  x.mag.n = x.mag.w[2] ? 3 : x.mag.w[1] ? 2 : x.mag.w[0] ? 1 : 0;
+  for (const char* p = digits; *p; ++p) {
+    uint32_t carry = static_cast<uint32_t>(*p - '0');
+    for (int i = 0; i < x.mag.n; ++i) {
+      uint64_t v = static_cast<uint64_t>(x.mag.w[i]) * 10 + carry;
+      x.mag.w[i] = static_cast<uint32_t>(v);
+      carry = static_cast<uint32_t>(v >> 32);
+    }
+    if (carry) x.mag.w[x.mag.n++] = carry;
+  }
   x.scale = scale;
   x.neg = neg;
   return x;
 }
 
-constexpr Num kOne = constant(0, 1, 0);
-constexpr Num kSevenTenths = constant(0, 7, 1);
-constexpr Num kExpMax = constant(0, 43, 0);
-constexpr Num kExpMin = constant(0, 42, 0, true);
-constexpr Num kLog2E = constant(144269, 504088896340735992ull, 23);  // 1.44269504088896340735992
-constexpr Num kLn2 = constant(69314, 718055994530941723ull, 23);     // 0.69314718055994530941723
-constexpr Num kLn10 = constant(230258, 509299404568401799ull, 23);   // 2.30258509299404568401799
+constexpr Num kOne = constant("1", 0);
+constexpr Num kSevenTenths = constant("7", 1);
+constexpr Num kExpMax = constant("43", 0);
+constexpr Num kExpMin = constant("42", 0, true);
+// log2(e), ln 2 and ln 10 rounded to the places of the series.
+static_assert(kPlaces == 32, "the constants carry 32 places");
+constexpr Num kLog2E = constant("144269504088896340735992468100189", kPlaces);
+constexpr Num kLn2 = constant("69314718055994530941723212145818", kPlaces);
+constexpr Num kLn10 = constant("230258509299404568401799145468436", kPlaces);
 
 Num integer(int64_t v) {
   Num x;

@@ -1,5 +1,5 @@
 // The exponential, the natural logarithm and whole-number powers, computed in
-// the core's series limits (23 places, magnitudes below 2^79).
+// the core's series limits (kSeries).
 #ifndef KV_DECIMAL_DECSERIES_H
 #define KV_DECIMAL_DECSERIES_H
 

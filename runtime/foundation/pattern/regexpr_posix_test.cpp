@@ -20,11 +20,7 @@
 
 namespace {
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kPatterns = 5000;
-#else
 constexpr int kPatterns = 25000;
-#endif
 constexpr int kTextsPerPattern = 4;
 
 // Characters of patterns and texts; the plain letters come often so that

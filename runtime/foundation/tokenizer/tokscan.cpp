@@ -76,15 +76,20 @@ SH_TOKEN_TYPE scan_number_sign(SH_TOKEN_STATE* s) {
 // At "#" and a character that is no digit: the directive word, which must be
 // "include", then the source name up to a blank, carriage return, line feed
 // or the end. The name begins an empty nested source, which the next read
-// leaves again: nothing is opened. The character that ended the name is used
-// up, and a line feed among them counts for the source that holds it.
-// SH_TOKEN_BAD with the word for another word or when the input ends before
-// the name; otherwise the text is empty again and scanning goes on.
+// leaves again: nothing is opened. Line feeds skipped before the name and the
+// one that ends it count for the source that holds them; the character that
+// ends the name is used up.
+// False, with the word as the token text, for another word or when the
+// input ends before the name; otherwise the text is empty again.
 bool directive(SH_TOKEN_STATE* s) {
   read(s);
   while (is_alnum(s->current)) take(s);
   if (strcmp(s->text, "include") != 0) return false;
-  while (s->current != 0 && !is_alnum(s->current)) read(s);
+  while (s->current != 0 && !is_alnum(s->current)) {
+    if (s->current == '\n') newline(s);
+    if (is_lead(s->current) && s->next != 0) read(s);
+    read(s);
+  }
   if (s->current == 0) return false;
   DWORD mark = s->length;
   while (s->current != 0 && !strchr(" \r\n", s->current)) take_char(s);

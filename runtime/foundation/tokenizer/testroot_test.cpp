@@ -1,4 +1,5 @@
-// Every test of the program runs with a platform root of its own.
+// Every test of the program runs with a platform root of its own, so that the
+// date parser reads the default locale settings.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,7 +13,7 @@ namespace {
 class PrivateRoot : public ::testing::Environment {
  public:
   void SetUp() override {
-    char dir[] = "/tmp/callc_test.XXXXXX";
+    char dir[] = "/tmp/tokenizer_test.XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     root_ = dir;
     setenv("KVROOT", dir, 1);
