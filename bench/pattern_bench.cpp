@@ -17,6 +17,8 @@
 
 #include "shregexpr.h"
 
+#include "ratio_reporter.h"
+
 namespace {
 
 constexpr int kNames = 100000;
@@ -124,27 +126,6 @@ void bm_posix(benchmark::State& state, const Pattern* p) {
   set_counters(state, std::string("posix/") + p->label, hits);
 }
 
-// Keeps the adjusted real times of every run, by name, for the ratios of
-// their medians (run with --benchmark_repetitions for steadier figures).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_None) {}
-  std::map<std::string, std::vector<double>> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration) times[r.run_name.str()].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratio(const std::string& ours, const std::string& peer) const {
-    auto a = times.find(ours), b = times.find(peer);
-    if (a == times.end() || b == times.end()) return;
-    printf("ratio %-26s / %-26s = %.3f\n", ours.c_str(), peer.c_str(), median(a->second) / median(b->second));
-  }
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-};
 
 }  // namespace
 

@@ -22,6 +22,8 @@
 
 #include "kvstg.h"
 
+#include "ratio_reporter.h"
+
 namespace {
 
 // One step of the trace: allocate size bytes into a slot, or (size 0) free
@@ -157,27 +159,6 @@ struct Jemalloc {
   }
 };
 
-// Keeps the adjusted real times of every run, by name, for the ratios of
-// their medians (run with --benchmark_repetitions for steadier figures).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::vector<double>> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        times[r.run_name.str()].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratio(const std::string& ours, const std::string& peer) const {
-    auto a = times.find(ours), b = times.find(peer);
-    if (a == times.end() || b == times.end()) return;
-    printf("ratio %-40s / %-36s = %.3f\n", ours.c_str(), peer.c_str(), median(a->second) / median(b->second));
-  }
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-};
 
 }  // namespace
 
