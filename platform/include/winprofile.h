@@ -42,4 +42,17 @@ WINBASEAPI DWORD WINAPI GetProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LP
 WINBASEAPI UINT WINAPI GetProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault);
 WINBASEAPI BOOL WINAPI WriteProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString);
 
+/* A process-wide change counter of the profile file (NULL: win.ini): its
+ * value changes whenever the file may have changed, so that a reader may
+ * keep what it took from the file while the value stays the same. Writes of
+ * this process (and the cache flush of WritePrivateProfileStringA) change it
+ * before they return; changes by other processes or editors (written,
+ * replaced, renamed, created, deleted) change it as soon as the watch of the
+ * file's directory reports them, a moment after they happen. A value never
+ * repeats, also not across files. Answered from memory without a system call
+ * while the file's directory is watched; where it cannot be watched (no
+ * inotify, a missing directory, a symbolic link, a relative path) each call
+ * compares the file's status instead. */
+KVPLAT_API DWORD kvplat_profile_generation(LPCSTR lpFileName);
+
 #endif

@@ -73,6 +73,21 @@ TEST(LibraryLoad, RunsTheHooksInOrderAndExportsWithCLinkage) {
   EXPECT_EQ(1, set_info(3, &marker));
   EXPECT_EQ(&marker, get_info(3));
 
+  // The library carries its string table, and its own code finds it through
+  // its module handle (this program has no string table of its own).
+  char text[64];
+  HMODULE module = GetModuleHandleA(kLibrary.c_str());
+  ASSERT_NE(nullptr, module);
+  EXPECT_EQ(6, LoadStringA(module, 765, text, sizeof text));
+  EXPECT_STREQ("\x93\xfa\x97\x6a\x93\xfa", text);  // 日曜日 in code page 932
+  EXPECT_EQ(0, LoadStringA(nullptr, 765, text, sizeof text));
+  typedef char*(KVAPI * ErrorString)(char*, int);
+  auto error_string = reinterpret_cast<ErrorString>(dlsym(lib, "shformatErrorString"));
+  ASSERT_NE(nullptr, error_string);
+  char message[256];
+  EXPECT_STREQ("\x95\x5c\x8e\xa6\x8f\x91\x8e\xae\x82\xaa\x95\x73\x93\x4b\x90\xd8\x82\xc5\x82\xb7\x81\x42",
+               error_string(message, 8));  // 表示書式が不適切です。
+
   {
     std::lock_guard<std::mutex> hold(g_lock);
     g_lines.clear();

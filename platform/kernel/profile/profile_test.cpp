@@ -1,10 +1,14 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -310,6 +314,146 @@ TEST_F(Profile, ConcurrentWritersNeverLoseOrBreakTheFile) {
     if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..") && strcmp(e->d_name, "windows")) names.push_back(e->d_name);
   closedir(d);
   EXPECT_EQ(std::vector<std::string>{"test.ini"}, names);
+}
+
+// Polls the change counter of the file until it differs from before, for at
+// most 10 seconds; false when it never did.
+bool moves_from(DWORD before, const char* file) {
+  for (int waited = 0; waited < 10000; ++waited) {
+    if (kvplat_profile_generation(file) != before) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// Writes text to path with plain system calls, as another program would.
+void write_plain(const std::string& path, const std::string& text, int flags = O_WRONLY | O_CREAT | O_TRUNC) {
+  int fd = open(path.c_str(), flags, 0644);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+  close(fd);
+}
+
+TEST_F(Profile, ChangeCounterMovesOnOwnWritesAtOnce) {
+  const char* file = file_.c_str();
+  DWORD g = kvplat_profile_generation(file);
+  auto moved = [&] {
+    DWORD now = kvplat_profile_generation(file);
+    bool changed = now != g;
+    g = now;
+    return changed;
+  };
+  EXPECT_FALSE(moved());
+  EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "v", file));
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(WritePrivateProfileSectionA("t", "a=1\0", file));
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(WritePrivateProfileStringA("s", nullptr, nullptr, file));
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file));  // a flush counts as a change
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(moved());
+
+  // win.ini under each of its names, also before the file exists.
+  DWORD by_null = kvplat_profile_generation(nullptr), by_upper = kvplat_profile_generation("WIN.INI");
+  EXPECT_NE(g, by_null);  // values never repeat, also across files
+  EXPECT_TRUE(WriteProfileStringA("intl", "iDate", "1"));
+  EXPECT_NE(by_null, kvplat_profile_generation(nullptr));
+  EXPECT_NE(by_upper, kvplat_profile_generation("WIN.INI"));
+}
+
+// Each step of the file's life made by plain system calls, behind the
+// layer's back, moves the counter once the directory's watch reports it.
+TEST_F(Profile, ChangeCounterSeesChangesMadeBehindItsBack) {
+  const char* file = file_.c_str();
+  std::string other = dir_ + "/other.ini", moved = dir_ + "/moved.ini";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* value;  // of s/k afterwards
+  } steps[] = {
+      {"created", [&] { write_plain(file_, "[s]\nk=1\n"); }, "1"},
+      {"rewritten in place, same size", [&] { write_plain(file_, "k=2", O_WRONLY); }, "dflt"},
+      {"replaced by a rename",
+       [&] {
+         write_plain(other, "[s]\nk=3\n");
+         rename(other.c_str(), file);
+       },
+       "3"},
+      {"renamed away", [&] { rename(file, moved.c_str()); }, "dflt"},
+      {"renamed back", [&] { rename(moved.c_str(), file); }, "3"},
+      {"truncated", [&] { ASSERT_EQ(0, truncate(file, 0)); }, "dflt"},
+      {"deleted", [&] { unlink(file); }, "dflt"},
+  };
+  for (const Step& step : steps) {
+    DWORD before = kvplat_profile_generation(file);
+    step.change();
+    EXPECT_TRUE(moves_from(before, file)) << step.what;
+    EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, file));  // same size, same clock tick
+    EXPECT_EQ(step.value, get("s", "k")) << step.what;
+  }
+}
+
+TEST_F(Profile, ChangeCounterSeesWritesOfOtherProcesses) {
+  const char* file = file_.c_str();
+  put("[s]\r\nk=parent\r\n");
+  DWORD before = kvplat_profile_generation(file);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(WritePrivateProfileStringA("s", "k", "child", file) ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_EQ(0, status);
+  EXPECT_TRUE(moves_from(before, file));
+  EXPECT_EQ("child", get("s", "k"));
+
+  // A child made by fork has no watcher of its own and still sees changes.
+  child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DWORD seen = kvplat_profile_generation(file);
+    std::string tmp = file_ + ".new";
+    FILE* f = fopen(tmp.c_str(), "wb");
+    fputs("[s]\r\nk=replaced\r\n", f);
+    fclose(f);
+    rename(tmp.c_str(), file);
+    _exit(kvplat_profile_generation(file) != seen ? 0 : 1);
+  }
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_EQ(0, status);
+}
+
+// Where the directory cannot be watched the counter follows the file's
+// status on each call: at once, without waiting for a watch.
+TEST_F(Profile, ChangeCounterWithoutAWatchChecksTheFileOnEachCall) {
+  std::string missing_dir = dir_ + "/later", in_missing_dir = missing_dir + "/p.ini";
+  std::string target_dir = dir_ + "/target", link = dir_ + "/link.ini";
+  ASSERT_EQ(0, mkdir(target_dir.c_str(), 0700));
+  write_plain(target_dir + "/p.ini", "[s]\nk=1\n");
+  ASSERT_EQ(0, symlink((target_dir + "/p.ini").c_str(), link.c_str()));
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<void()> change;
+  } cases[] = {
+      {"a file in a directory made later", in_missing_dir,
+       [&] {
+         mkdir(missing_dir.c_str(), 0700);
+         write_plain(in_missing_dir, "[s]\nk=1\n");
+       }},
+      {"a symbolic link whose target is replaced", link,
+       [&] {
+         write_plain(target_dir + "/p.new", "[s]\nk=2\n");
+         rename((target_dir + "/p.new").c_str(), (target_dir + "/p.ini").c_str());
+       }},
+  };
+  for (const Case& c : cases) {
+    DWORD before = kvplat_profile_generation(c.file.c_str());
+    EXPECT_EQ(before, kvplat_profile_generation(c.file.c_str())) << c.what;
+    c.change();
+    EXPECT_NE(before, kvplat_profile_generation(c.file.c_str())) << c.what;
+  }
 }
 
 }  // namespace

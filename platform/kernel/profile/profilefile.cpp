@@ -15,6 +15,7 @@
 
 #include "errhandlingapi.h"
 #include "kvplat_base.h"
+#include "profilewatch.h"
 #include "textfold.h"
 #include "winerror.h"
 
@@ -209,8 +210,11 @@ BOOL update(const std::string& given, bool create, const std::function<bool(Prof
       if (!replace_file(path, out, exists ? &st : nullptr)) {
         result = fail(errno);
         forget(given);
-      } else if (stat(path.c_str(), &st) == 0) {
-        remember(given, identity_of(st), std::make_shared<const Profile>(std::move(p)));
+      } else {
+        note_change(given);
+        if (path != given) note_change(path);
+        if (stat(path.c_str(), &st) == 0)
+          remember(given, identity_of(st), std::make_shared<const Profile>(std::move(p)));
       }
     }
   }

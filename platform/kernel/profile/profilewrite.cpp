@@ -6,6 +6,7 @@
 
 #include "errhandlingapi.h"
 #include "profilefile.h"
+#include "profilewatch.h"
 #include "textfold.h"
 #include "winerror.h"
 #include "winprofile.h"
@@ -89,10 +90,10 @@ bool resolve(LPCSTR file, std::string* path) {
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
   std::string path;
   if (!lpAppName) {
-    if (!lpFileName) {
-      kvprofile::forget("");
-    } else if (kvprofile::host_path(lpFileName, &path)) {
+    // Readers that keep what they took from the file read it again too.
+    if (!lpFileName || kvprofile::host_path(lpFileName, &path)) {
       kvprofile::forget(path);
+      kvprofile::note_change(path);
     }
     return TRUE;
   }

@@ -214,25 +214,41 @@ TEST_F(Compile, NeverWritesPastTheBuffer) {
   EXPECT_EQ(shformatCmplNumericMask(big, "[currency]", sizeof big), SHFMT_ERR_TOO_LARGE);
 }
 
+// The message of every error number, from the string table.
 TEST(FormatErrors, MessageTexts) {
-  char text[256];
+  const char* const kSecond = "秒の指定は s か ss を使用して指定してください。";
+  const char* const kInvalid = "表示書式が不適切です。";
   struct {
     int error;
-    const char* cp932;
+    const char* text;
   } cases[] = {
-      {0, "\x93\x4b\x90\xd8\x82\xc8\x95\x5c\x8e\xa6\x8f\x91\x8e\xae\x82\xc5\x82\xb7\x81\x42"},
-      {1, "\x95\x5c\x8e\xa6\x8f\x91\x8e\xae\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81\x42"},
-      {8, "\x95\x5c\x8e\xa6\x8f\x91\x8e\xae\x82\xaa\x95\x73\x93\x4b\x90\xd8\x82\xc5\x82\xb7\x81\x42"},
-      {99, "\x95\x5c\x8e\xa6\x8f\x91\x8e\xae\x82\xaa\x95\x73\x93\x4b\x90\xd8\x82\xc5\x82\xb7\x81\x42"},
-      {13, "\x95\x62\x82\xcc\x8e\x77\x92\xe8\x82\xcd\x20\x73\x20\x82\xa9\x20\x73\x73\x20\x82\xf0\x8e\x67\x97\x70\x82"
-           "\xb5\x82\xc4\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42"},
-      {16, "\x95\x62\x82\xcc\x8e\x77\x92\xe8\x82\xcd\x20\x73\x20\x82\xa9\x20\x73\x73\x20\x82\xf0\x8e\x67\x97\x70\x82"
-           "\xb5\x82\xc4\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42"},
-      {15, "\x8e\x9e\x8d\x8f\x82\xcc\x8e\x77\x92\xe8\x82\xcd\x20\x41\x4d\x2f\x50\x4d\x2c\x20\x61\x6d\x2f\x70\x6d\x2c"
-           "\x20\x61\x2f\x70\x20\x6f\x72\x20\x41\x2f\x50\x20\x82\xf0\x8e\x67\x97\x70\x82\xb5\x82\xc4\x8e\x77\x92\xe8"
-           "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42"},
+      {0, "適切な表示書式です。"},
+      {1, "表示書式が大きすぎます。"},
+      {2, "表示書式の中で不適切な色が指定されています。"},
+      {3, "表示書式の中に指定されているセクションが多すぎます。"},
+      {4, "表示書式の中に不適切な文字が含まれています。"},
+      {5, "表示書式の中に未知のキーが指定されています。"},
+      {6, "表示書式の中で使われているピリオドの数が多すぎます。"},
+      {7, "予期していない書式文字列の終了。"},
+      {8, kInvalid},
+      {9, "月の指定は m, mm, mmm か mmmm を使用して指定してください。"},
+      {10, "日の指定は d, dd, ddd か dddd を使用して指定してください。"},
+      {11, "年の指定は yy か yyyy を使用して指定してください。"},
+      {12, "時の指定は h か hh を使用して指定してください。"},
+      {13, kSecond},
+      {14, "分の指定は m か mm を使用して指定してください。"},
+      {15, "時刻の指定は AM/PM, am/pm, a/p or A/P を使用して指定してください。"},
+      {16, kSecond},
+      {99, kInvalid},
+      {-1, kInvalid},
   };
-  for (auto& c : cases) EXPECT_EQ(dftest::shown(shformatErrorString(text, c.error)), dftest::shown(c.cp932)) << c.error;
+  char text[256];
+  for (auto& c : cases)
+    EXPECT_EQ(dftest::shown(shformatErrorString(text, c.error)), dftest::shown(dftest::cp932(c.text))) << c.error;
+  // The bytes of code page 932 themselves.
+  EXPECT_EQ(dftest::shown(shformatErrorString(text, 0)),
+            dftest::shown("\x93\x4b\x90\xd8\x82\xc8\x95\x5c\x8e\xa6\x8f\x91\x8e\xae\x82\xc5\x82\xb7\x81\x42"));
+  EXPECT_EQ(shformatErrorString(nullptr, 0), nullptr);
 }
 
 }  // namespace

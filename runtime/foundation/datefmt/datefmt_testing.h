@@ -11,13 +11,17 @@
 
 #include "kvplat_base.h"
 #include "shintl.h"
+#include "winprofile.h"
 #include "winreg.h"
 
 namespace dftest {
 
-// Replaces win.ini (a new file renamed over the old one) with the [intl]
-// lines given, e.g. "sDecimal=,\r\niDate=1\r\n".
-inline void write_intl(const std::string& lines) {
+// Replaces win.ini (a new file renamed over the old one, as an editor or
+// another process would) with the [intl] lines given, e.g.
+// "sDecimal=,\r\niDate=1\r\n", and waits until the profile layer has
+// noticed the change (at most 10 seconds); false when it did not.
+inline bool write_intl(const std::string& lines) {
+  DWORD before = kvplat_profile_generation(nullptr);
   std::string path = std::string(kvplat_windows_dir()) + "/win.ini";
   std::string tmp = path + ".new";
   FILE* f = fopen(tmp.c_str(), "wb");
@@ -25,12 +29,24 @@ inline void write_intl(const std::string& lines) {
   fwrite(text.data(), 1, text.size(), f);
   fclose(f);
   rename(tmp.c_str(), path.c_str());
+  for (int waited = 0; waited < 10000; ++waited) {
+    if (kvplat_profile_generation(nullptr) != before) return true;
+    usleep(1000);
+  }
+  return false;
 }
 
 // The same, then the settings are read again as on a settings change.
 inline void set_intl(const std::string& lines) {
   write_intl(lines);
   kvshr_intl();
+}
+
+// A text of the system (UTF-8) in code page 932.
+inline std::string cp932(const char* utf8) {
+  char out[256];
+  int n = kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
+  return n < 0 ? "<no code page 932 form>" : std::string(out, static_cast<size_t>(n));
 }
 
 // Sets (or with a null value deletes) a value of the user's

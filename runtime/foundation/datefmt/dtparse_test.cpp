@@ -35,7 +35,7 @@ void run(const Case* cases, size_t n) {
 }
 
 TEST(DateParse, MonthDayYear) {
-  dftest::write_intl("iDate=0\r\n");
+  ASSERT_TRUE(dftest::write_intl("iDate=0\r\n"));
   const Case cases[] = {
       {"12/31/99", SHDT_DATE, "1999-12-31 255:11:11.111111/77"},
       {"1/2/03", SHDT_DATE, "2003-01-02 255:11:11.111111/77"},
@@ -68,7 +68,7 @@ TEST(DateParse, MonthDayYear) {
 }
 
 TEST(DateParse, DayMonthYear) {
-  dftest::write_intl("iDate=1\r\n");
+  ASSERT_TRUE(dftest::write_intl("iDate=1\r\n"));
   const Case cases[] = {
       {"31/12/99", SHDT_DATE, "1999-12-31 255:11:11.111111/77"},
       {"12/31/99", SHDT_DATE, "error 2"},
@@ -80,7 +80,7 @@ TEST(DateParse, DayMonthYear) {
 }
 
 TEST(DateParse, YearMonthDay) {
-  dftest::write_intl("iDate=2\r\n");
+  ASSERT_TRUE(dftest::write_intl("iDate=2\r\n"));
   const Case cases[] = {
       {"99/12/31", SHDT_DATE, "1999-12-31 255:11:11.111111/77"},
       {"2001.1.2", SHDT_DATE, "2001-01-02 255:11:11.111111/77"},
@@ -91,7 +91,7 @@ TEST(DateParse, YearMonthDay) {
 }
 
 TEST(DateParse, Times) {
-  dftest::write_intl("");
+  ASSERT_TRUE(dftest::write_intl(""));
   const Case cases[] = {
       {"13:30", SHDT_TIME, "-1-11-11 13:30:00.000000/0"},
       {"1:30 pm", SHDT_TIME, "-1-11-11 13:30:00.000000/0"},
@@ -120,16 +120,41 @@ TEST(DateParse, Times) {
   EXPECT_EQ(shdtParse(&t, "1:00", 4), 6);
 }
 
-// The date order is read when win.ini changes, without a settings message.
+// The date order is read again when win.ini changes behind the process's
+// back, without a settings message, and when the process writes it.
 TEST(DateParse, FollowsAChangedProfile) {
-  dftest::write_intl("iDate=1\r\n");
+  ASSERT_TRUE(dftest::write_intl("iDate=1\r\n"));
   EXPECT_EQ(parsed("2/1/2001", SHDT_DATE), "2001-01-02 255:11:11.111111/77");
-  dftest::write_intl("iDate=0\r\n");
+  ASSERT_TRUE(dftest::write_intl("iDate=0\r\n"));
   EXPECT_EQ(parsed("2/1/2001", SHDT_DATE), "2001-02-01 255:11:11.111111/77");
-  dftest::write_intl("sDecimal=.\r\niDate=2\r\n");
+  ASSERT_TRUE(dftest::write_intl("sDecimal=.\r\niDate=2\r\n"));
   EXPECT_EQ(parsed("01/2/03", SHDT_DATE), "2001-02-03 255:11:11.111111/77");
-  dftest::write_intl("");
+  ASSERT_TRUE(dftest::write_intl(""));
   EXPECT_EQ(parsed("01/2/03", SHDT_DATE), "2003-01-02 255:11:11.111111/77");
+  ASSERT_TRUE(WriteProfileStringA("intl", "iDate", "1"));
+  EXPECT_EQ(parsed("2/1/2001", SHDT_DATE), "2001-01-02 255:11:11.111111/77");
+  ASSERT_TRUE(WriteProfileStringA("intl", "iDate", nullptr));
+  EXPECT_EQ(parsed("2/1/2001", SHDT_DATE), "2001-02-01 255:11:11.111111/77");
+}
+
+// Every month name of the string table that the parser knows, in any case.
+TEST(DateParse, MonthNames) {
+  ASSERT_TRUE(dftest::write_intl("iDate=0\r\n"));
+  const struct {
+    const char* name;
+    int month;
+  } names[] = {
+      {"jan", 1},  {"January", 1},  {"FEB", 2},  {"february", 2}, {"Mar", 3},  {"MARCH", 3},
+      {"apr", 4},  {"April", 4},    {"May", 5},  {"JUN", 6},      {"june", 6}, {"Jul", 7},
+      {"JULY", 7}, {"aug", 8},      {"August", 8}, {"SEP", 9},    {"September", 9}, {"oct", 10},
+      {"OCTOBER", 10}, {"Nov", 11}, {"november", 11}, {"DEC", 12}, {"December", 12},
+  };
+  for (auto& n : names) {
+    char want[40];
+    snprintf(want, sizeof want, "2001-%02d-02 255:11:11.111111/77", n.month);
+    EXPECT_EQ(parsed((std::string(n.name) + " 2 2001").c_str(), SHDT_DATE), want) << n.name;
+  }
+  EXPECT_EQ(parsed("Janu 2 2001", SHDT_DATE), "error 6");  // whole names only
 }
 
 }  // namespace

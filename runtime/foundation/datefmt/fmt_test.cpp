@@ -116,6 +116,24 @@ TEST_F(Format, Dates) {
   for (auto& c : cases) EXPECT_EQ(dftest::shown(date_text(c.mask, c.value)), dftest::shown(c.text)) << c.mask;
 }
 
+// Every month and weekday name of the string table, as the name codes show
+// them (7 January 2001 was a Sunday).
+TEST_F(Format, MonthAndWeekdayNames) {
+  const char* const kMonths[] = {"Jan January", "Feb February", "Mar March",     "Apr April",
+                                 "May May",     "Jun June",     "Jul July",      "Aug August",
+                                 "Sep September", "Oct October", "Nov November", "Dec December"};
+  for (int m = 1; m <= 12; ++m) {
+    SH_TIME t = at(2001, m, 1);
+    EXPECT_EQ(date_text("mmm mmmm", &t), kMonths[m - 1]) << m;
+  }
+  const char* const kDays[] = {"Sun 日曜日", "Mon 月曜日", "Tue 火曜日", "Wed 水曜日",
+                               "Thu 木曜日", "Fri 金曜日", "Sat 土曜日"};
+  for (int d = 0; d < 7; ++d) {
+    SH_TIME t = at(2001, 1, 7 + d);
+    EXPECT_EQ(dftest::shown(date_text("ddd dddd", &t)), dftest::shown(dftest::cp932(kDays[d]))) << d;
+  }
+}
+
 TEST_F(Format, Eras) {
   struct {
     int y, m, d;

@@ -24,7 +24,7 @@ struct IntlSettings {
 // kvshr_intl.
 IntlSettings intl_settings();
 // The same, read again first when win.ini has changed since the last read
-// (checked by the file's identity, without reading it).
+// (by the profile layer's change counter of the file, without a file access).
 IntlSettings intl_settings_current();
 
 // Name lists of the string table, each name in a room of kNameRoom bytes.
