@@ -23,12 +23,41 @@ bool at_least_half(const Wide& rem, const Wide& d) {
   return compare(rem, rest) >= 0;
 }
 
-// q = n / d rounded or truncated.
-void divide_rounded(const Wide& n, const Wide& d, Round mode, Wide& q, bool* half) {
-  Wide rem;
-  divide(n, d, q, rem);
-  *half = at_least_half(rem, d);
-  if (mode == Round::HalfUp && *half) add_small(q, 1);
+// The largest 64-bit values that can be multiplied by 10^d.
+struct Room {
+  uint64_t v[20];
+};
+constexpr Room make_room() {
+  Room r{};
+  uint64_t p = 1;
+  for (int d = 0; d < 20; ++d, p *= 10) r.v[d] = UINT64_MAX / p;
+  return r;
+}
+constexpr Room kRoom = make_room();
+
+// r = a + b (b with the sign bneg) at scale s when both operands stay within
+// 64 bits at that scale; false otherwise.
+bool add_narrow(const Num& a, const Num& b, bool bneg, int s, Num& r) {
+  if (!fits_u64(a.mag) || !fits_u64(b.mag)) return false;
+  uint64_t x = low_u64(a.mag), y = low_u64(b.mag), sum;
+  // Only the operand with fewer places is scaled.
+  const int d = s - (a.scale < b.scale ? a.scale : b.scale);
+  uint64_t& fewer = a.scale < b.scale ? x : y;
+  if (d >= 20 || fewer > kRoom.v[d]) return false;
+  fewer *= kPow10[d];
+  bool neg = a.neg;
+  if (a.neg == bneg) {
+    if (__builtin_add_overflow(x, y, &sum)) return false;
+  } else if (x >= y) {
+    sum = x - y;
+  } else {
+    sum = y - x;
+    neg = bneg;
+  }
+  set_u64(r.mag, sum);
+  r.scale = s;
+  r.neg = neg;
+  return true;
 }
 
 }  // namespace
@@ -124,6 +153,7 @@ int fit(Num& x, bool half_below, Limits lim) {
 int add(const Num& a, const Num& b, bool negate_b, Num& r, Limits lim) {
   const bool bneg = b.neg != negate_b;
   const int s = a.scale > b.scale ? a.scale : b.scale;
+  if (add_narrow(a, b, bneg, s, r)) return fit(r, false, lim);
   Wide x = scaled(a.mag, s - a.scale), y = scaled(b.mag, s - b.scale);
   bool neg = a.neg;
   if (a.neg == bneg) {
@@ -194,9 +224,9 @@ int divide_to(const Num& a, const Num& b, int t, Round mode, Num& r, int bits) {
   }
   const int e = t + b.scale - a.scale;
   Wide n = e >= 0 ? scaled(a.mag, e) : a.mag, d = e < 0 ? scaled(b.mag, -e) : b.mag;
-  Wide q;
-  bool half;
-  divide_rounded(n, d, mode, q, &half);
+  Wide q, rem;
+  kvdec::divide(n, d, q, rem);
+  if (mode == Round::HalfUp && at_least_half(rem, d)) add_small(q, 1);
   if (bit_length(q) > bits) return SHDEC_OVERFLOW;
   r.neg = a.neg != b.neg;
   r.mag = q;

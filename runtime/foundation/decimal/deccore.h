@@ -4,9 +4,9 @@
 // exported operations use the result limits (18 places, below 2^63); the
 // series of the exponential, the logarithm and whole powers work at 32 places
 // below 2^127, so that their results, rounded to the result limits, stay
-// within one unit of the last place even for exponents of many thousands. Results are codes: 0, the warning -305 (the exact result was
-// not zero, the delivered one is), or a failure (-304, -309). Nothing here
-// reports a code; the exported operations do.
+// within one unit of the last place even for exponents of many thousands. Results are codes: 0, the warning -305 (the
+// exact result was not zero, the delivered one is), or a failure (-304, -309). Nothing here reports a code; the
+// exported operations do.
 #ifndef KV_DECIMAL_DECCORE_H
 #define KV_DECIMAL_DECCORE_H
 

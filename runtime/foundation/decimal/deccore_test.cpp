@@ -1,8 +1,9 @@
 // The arithmetic core: normalisation, scale alignment, long division and the
 // series, through the core routines and the operations built on them.
+#include "deccore.h"
+
 #include <functional>
 
-#include "deccore.h"
 #include "decseries.h"
 #include "dectest_support.h"
 
@@ -104,9 +105,15 @@ TEST(DecimalCore, FitTakesTheFewestPlaces) {
       {"scale above 18", [] { return fitted(15, 0, 20, kResult); }, "0.000000000000000000!-305"},
       {"scale above 18, rounding up", [] { return fitted(51, 0, 20, kResult); }, "0.000000000000000001"},
       {"too large for 0 places", [] { return fitted(0, 1, 0, kResult); }, "#-304"},
-      {"23 places below 2^79", [] { return fitted(~0ull, 0xFFFF, 28, Limits{23, 79}); },
+      {"23 places below 2^79",
+       [] {
+         return fitted(~0ull, 0xFFFF, 28, Limits{23, 79});
+       },
        "0.00012089258196146291747"},
-      {"23 places below 2^79, 2^79", [] { return fitted(0, 0x8000, 23, Limits{23, 79}); },
+      {"23 places below 2^79, 2^79",
+       [] {
+         return fitted(0, 0x8000, 23, Limits{23, 79});
+       },
        "6.0446290980731458735309"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;

@@ -122,9 +122,8 @@ void put(std::string& line, const CodeRecorder& rec, Call call) {
 std::string exact_line(const SH_DEC& a, const SH_DEC& b, int16_t n, const CodeRecorder& rec) {
   std::string line = text(a) + ' ' + text(b) + ' ' + std::to_string(n);
   using Binary = SH_DEC*(KVAPI*)(SH_DEC*, const SH_DEC*, const SH_DEC*);
-  for (Binary f : {AddDecimal, SubtractDecimal, MultiplyDecimal, MultiplyDecimalAndRound,
-                   MultiplyDecimalAndTruncate, DivideDecimal, DivideDecimalAndRound, DivideDecimalAndTruncate,
-                   ModuloDecimal})
+  for (Binary f : {AddDecimal, SubtractDecimal, MultiplyDecimal, MultiplyDecimalAndRound, MultiplyDecimalAndTruncate,
+                   DivideDecimal, DivideDecimalAndRound, DivideDecimalAndTruncate, ModuloDecimal})
     put(line, rec, [&](SH_DEC* r) { return f(r, &a, &b); });
   put(line, rec, [&](SH_DEC* r) { return RoundDecimal(r, &a, n); });
   put(line, rec, [&](SH_DEC* r) { return TruncateDecimal(r, &a, n); });
@@ -136,8 +135,8 @@ void expect_checker_agrees(const char* mode, TempFile& file) {
   ASSERT_TRUE(file.close());
   std::string output;
   int status = run_checker(mode, file.path(), &output);
-  printf("%s", output.c_str());
   EXPECT_EQ(status, 0) << output;
+  if (status == 0) printf("%s", output.c_str());
 }
 
 }  // namespace
@@ -173,7 +172,8 @@ std::string series_result(int (*f)(const kvdec::Num&, kvdec::Num&), const SH_DEC
   return text(r) + (code ? "!" + std::to_string(code) : "");
 }
 
-// A decimal with the given digits and places, in [-limit, limit].
+// A decimal of at most limit in size with the given places; of either sign
+// when sign is set.
 SH_DEC random_value(Operands& gen, uint64_t limit, int places, bool sign) {
   uint64_t scale = kvdec::kPow10[places];
   uint64_t mag = gen.rng()() % (limit * scale + 1);

@@ -149,9 +149,8 @@ TEST(DecimalNumbers, ChecksArgumentsInOrder) {
       {&r, &ok, nullptr, SHDEC_NULL_ARGUMENT},  {&r, &ok, &bad, SHDEC_BAD_SCALE},
       {nullptr, &ok, &ok, SHDEC_NULL_ARGUMENT},
   };
-  const Binary ops[] = {AddDecimal,   SubtractDecimal, MultiplyDecimal,       MultiplyDecimalAndRound,
-                        DivideDecimal, ModuloDecimal,  DivideDecimalAndRound, PowerDecimal,
-                        MinimumDecimal, MaximumDecimal};
+  const Binary ops[] = {AddDecimal,    SubtractDecimal,       MultiplyDecimal, MultiplyDecimalAndRound, DivideDecimal,
+                        ModuloDecimal, DivideDecimalAndRound, PowerDecimal,    MinimumDecimal,          MaximumDecimal};
   for (Binary op : ops) {
     for (const Check& c : checks) {
       CodeRecorder rec;
@@ -200,10 +199,9 @@ TEST(DecimalNumbers, ResultsAndTheirScales) {
        "0.000000000000000000", 0},
       {"product beyond 2^63 loses places", [] { return binary(MultiplyDecimal, "12345678901.2345678", "98765.4321"); },
        "1219326311248285.312", 0},
-      {"product too large", [] { return binary(MultiplyDecimal, "9999999999", "9999999999"); }, "null",
-       SHDEC_OVERFLOW},
-      {"sum of 2^63 - 1 and 0.4 keeps no place",
-       [] { return binary(AddDecimal, "9223372036854775807", "0.4"); }, "9223372036854775807", 0},
+      {"product too large", [] { return binary(MultiplyDecimal, "9999999999", "9999999999"); }, "null", SHDEC_OVERFLOW},
+      {"sum of 2^63 - 1 and 0.4 keeps no place", [] { return binary(AddDecimal, "9223372036854775807", "0.4"); },
+       "9223372036854775807", 0},
       {"sum keeps the places that fit", [] { return binary(AddDecimal, "123456789012345678", "0.123456789012345678"); },
        "123456789012345678.1", 0},
       {"difference of equals keeps the scale", [] { return binary(SubtractDecimal, "1.00", "1.00"); }, "0.00", 0},
@@ -221,10 +219,9 @@ TEST(DecimalNumbers, ResultsAndTheirScales) {
        "0.00000 negative", 0},
       {"divide by zero", [] { return binary(DivideDecimal, "1", "0"); }, "null", SHDEC_DIVIDE_BY_ZERO},
       {"rounded quotient of zero", [] { return binary(DivideDecimalAndRound, "0", "7.000"); }, "0.000", 0},
-      {"rounded quotient lost", [] { return binary(DivideDecimalAndRound, "0.01", "3"); }, "0.00",
-       SHDEC_ZERO_RESULT},
-      {"rounded quotient too large", [] { return binary(DivideDecimalAndRound, "9000000000000000000", "0.5"); },
-       "null", SHDEC_OVERFLOW},
+      {"rounded quotient lost", [] { return binary(DivideDecimalAndRound, "0.01", "3"); }, "0.00", SHDEC_ZERO_RESULT},
+      {"rounded quotient too large", [] { return binary(DivideDecimalAndRound, "9000000000000000000", "0.5"); }, "null",
+       SHDEC_OVERFLOW},
       {"too many places to divide to",
        [] {
          SH_DEC a = make(1, 19), b = dec("3"), r;
@@ -233,8 +230,7 @@ TEST(DecimalNumbers, ResultsAndTheirScales) {
        "null", SHDEC_BAD_PLACES},
       {"rounded product", [] { return binary(MultiplyDecimalAndRound, "1.25", "0.5"); }, "0.63", 0},
       {"truncated product", [] { return binary(MultiplyDecimalAndTruncate, "-1.25", "0.5"); }, "-0.62", 0},
-      {"remainder with a huge quotient", [] { return binary(ModuloDecimal, "999999999999999998", "0.07"); }, "0.05",
-       0},
+      {"remainder with a huge quotient", [] { return binary(ModuloDecimal, "999999999999999998", "0.07"); }, "0.05", 0},
       {"remainder takes the sign of a", [] { return binary(ModuloDecimal, "7.5", "-2"); }, "1.5", 0},
       {"remainder of an exact division",
        [] {
@@ -392,9 +388,13 @@ TEST(DecimalNumbers, FromBinary) {
     int code;
   };
   const Row rows[] = {
-      {2.675, 2, "2.68", 0},       {-2.5, 0, "-3", 0},          {0.0, 5, "0.00", 0},
-      {0.001, 2, "null 0.00", SHDEC_OUT_OF_RANGE},              {1e19, 0, "null 0.00", SHDEC_OUT_OF_RANGE},
-      {1.0, 19, "null 0.00", SHDEC_BAD_PLACES},                 {123.4567, 18, "null 0.00", SHDEC_OUT_OF_RANGE},
+      {2.675, 2, "2.68", 0},
+      {-2.5, 0, "-3", 0},
+      {0.0, 5, "0.00", 0},
+      {0.001, 2, "null 0.00", SHDEC_OUT_OF_RANGE},
+      {1e19, 0, "null 0.00", SHDEC_OUT_OF_RANGE},
+      {1.0, 19, "null 0.00", SHDEC_BAD_PLACES},
+      {123.4567, 18, "null 0.00", SHDEC_OUT_OF_RANGE},
       {123.4567, 16, "123.4567000000000000", 0},
   };
   for (const Row& row : rows) {
@@ -449,12 +449,11 @@ TEST(DecimalNumbers, ParseText) {
        "1234567890123456790", SHDEC_DIGITS_DROPPED},
       {"exponent moves the point", [] { return parse("0.000123e10"); }, "1230000", 0},
       {"exponent keeps places", [] { return parse("1.25e1"); }, "12.5", 0},
-      {"positive exponent allows more places", [] { return parse("0.00000000000000000012e2"); },
-       "0.000000000000000012", 0},
+      {"positive exponent allows more places", [] { return parse("0.00000000000000000012e2"); }, "0.000000000000000012",
+       0},
       {"at most 19 digits", [] { return parse("1.23456789012345678912e2"); }, "123.4567890123456789",
        SHDEC_DIGITS_DROPPED},
-      {"negative exponent to 18 places", [] { return parse("123e-20"); }, "0.000000000000000001",
-       SHDEC_DIGITS_DROPPED},
+      {"negative exponent to 18 places", [] { return parse("123e-20"); }, "0.000000000000000001", SHDEC_DIGITS_DROPPED},
       {"4.5e-19 rounds to zero", [] { return parse("4.5e-19"); }, "0.000000000000000000", SHDEC_OUT_OF_RANGE},
       {"5e-19 rounds up", [] { return parse("5e-19"); }, "0.000000000000000001", SHDEC_DIGITS_DROPPED},
       {"far too small", [] { return parse("1e-999999999999"); }, "0.000000000000000000", SHDEC_OUT_OF_RANGE},

@@ -9,12 +9,18 @@ using namespace kvdec;
 
 namespace {
 
-constexpr uint64_t kBelow2to63 = 0x7FFFFFFFFFFFFFFFull;
+// The largest magnitude of a result, 2^63 - 1.
+constexpr uint64_t kMaxMagnitude = 0x7FFFFFFFFFFFFFFFull;
 // An exponent beyond this over- or underflows every value; larger ones are
 // held at it.
 constexpr int64_t kExponentCap = 1000000;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// mag * 10 + d is at most kMaxMagnitude.
+bool digit_fits(uint64_t mag, int d) {
+  return mag < kMaxMagnitude / 10 || (mag == kMaxMagnitude / 10 && d <= static_cast<int>(kMaxMagnitude % 10));
+}
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 char* write_null(char* buffer, int code) {
@@ -100,8 +106,7 @@ KVEXPORT SH_DEC* KVAPI ConvAsciiToDecimal(SH_DEC* result, const char* text) {
   const char* mantissa_end = p;
   while (mantissa_end < end && *mantissa_end != 'e' && *mantissa_end != 'E') ++mantissa_end;
   int64_t exponent = 0;
-  if (mantissa_end < end && !parse_exponent(mantissa_end + 1, end, &exponent))
-    return fail<SH_DEC>(SHDEC_BAD_CHARACTER);
+  if (mantissa_end < end && !parse_exponent(mantissa_end + 1, end, &exponent)) return fail<SH_DEC>(SHDEC_BAD_CHARACTER);
 
   // Check the characters and count the digits before the point.
   int64_t int_digits = 0;
@@ -137,7 +142,7 @@ KVEXPORT SH_DEC* KVAPI ConvAsciiToDecimal(SH_DEC* result, const char* text) {
     if (!is_digit(*q)) continue;
     const int d = *q - '0';
     if (!stopped) {
-      if (kept < keep_max && mag <= (kBelow2to63 - d) / 10) {
+      if (kept < keep_max && digit_fits(mag, d)) {
         mag = mag * 10 + d;
         ++kept;
         continue;
@@ -148,13 +153,13 @@ KVEXPORT SH_DEC* KVAPI ConvAsciiToDecimal(SH_DEC* result, const char* text) {
     lost |= d != 0;
   }
   int64_t scale = keep_max < 0 ? SHDEC_MAX_PLACES : kept - int_digits - exponent;
-  if (round_digit >= 5 && ++mag > kBelow2to63) {
+  if (round_digit >= 5 && ++mag > kMaxMagnitude) {
     // Rounded up to 2^63: one digit fewer.
     mag = 922337203685477581ull;
     --scale;
   }
   if (scale < 0) {
-    if (-scale > 18 || mag > kBelow2to63 / kPow10[-scale]) return fail<SH_DEC>(SHDEC_OUT_OF_RANGE);
+    if (-scale > 18 || mag > kMaxMagnitude / kPow10[-scale]) return fail<SH_DEC>(SHDEC_OUT_OF_RANGE);
     mag *= kPow10[-scale];
     scale = 0;
   }

@@ -166,8 +166,7 @@ void divide(const Wide& a, const Wide& b, Wide& q, Wide& r) {
     } else {
       qhat = div_64_32(u[j + n], u[j + n - 1], vtop, &rhat);
     }
-    while (!rhat_big &&
-           static_cast<uint64_t>(qhat) * vnext > ((static_cast<uint64_t>(rhat) << 32) | u[j + n - 2])) {
+    while (!rhat_big && static_cast<uint64_t>(qhat) * vnext > ((static_cast<uint64_t>(rhat) << 32) | u[j + n - 2])) {
       --qhat;
       uint64_t rh = static_cast<uint64_t>(rhat) + vtop;
       rhat_big = rh >> 32;

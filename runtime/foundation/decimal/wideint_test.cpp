@@ -1,10 +1,10 @@
 // The limb arithmetic: long division against its defining identity on limbs
 // chosen to force quotient corrections, and digit counts at powers of ten.
+#include "wideint.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "wideint.h"
 
 using namespace kvdec;
 
