@@ -1,4 +1,6 @@
-// Every test of the program runs with a platform root of its own.
+// Linked into a test program, this gives every test of the program a platform
+// root of its own (KVROOT in a fresh temporary directory, removed at the end),
+// so that settings such as the locale section of win.ini start from defaults.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,7 +14,7 @@ namespace {
 class PrivateRoot : public ::testing::Environment {
  public:
   void SetUp() override {
-    char dir[] = "/tmp/datefmt_test.XXXXXX";
+    char dir[] = "/tmp/kvtest_root.XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     root_ = dir;
     setenv("KVROOT", dir, 1);
