@@ -2,7 +2,7 @@
  * process-wide sequence counter, heap sorts over arrays of item pointers, the
  * order-keeping grouping pass, binary searches over sorted arrays and sorted
  * (text, value) tables, and the parser of one printf-style conversion
- * specification.
+ * directive.
  *
  * Growable blocks, sorts and searches work on caller data without locks; only
  * the sequence counter is shared between threads. */
@@ -105,7 +105,7 @@ static_assert(sizeof(SH_TEXT_VALUE) == 8, "(text, value) pair");
 KVEXPORT LONG KVAPI shBinSrch(const char* key, const SH_TEXT_VALUE* table, LONG count);
 KVEXPORT LONG KVAPI shBinSrchi(const char* key, const SH_TEXT_VALUE* table, LONG count);
 
-/* Flags of a parsed conversion specification. */
+/* Flags of a parsed conversion directive. */
 #define SH_PCT_PLUS 0x0001u
 #define SH_PCT_LEFT 0x0002u
 #define SH_PCT_ALTERNATE 0x0004u
@@ -117,14 +117,14 @@ KVEXPORT LONG KVAPI shBinSrchi(const char* key, const SH_TEXT_VALUE* table, LONG
 #define SH_PCT_PREC_DIGITS 1u /* "." and digits */
 #define SH_PCT_PREC_NONE 2u   /* no precision */
 
-/* Parses the conversion specification that starts with the percent sign at
- * spec: flags, pad character (' ' or '0'), size modifier (' ' or one of
+/* Parses the conversion directive that starts with the percent sign at
+ * directive: flags, pad character (' ' or '0'), size modifier (' ' or one of
  * "FLNhl"), width and precision (0 when given as "*", which the caller takes
  * from its arguments; precision 1 when none is given) and the conversion
  * character. Returns the address behind the conversion character; when the
  * text ends first, the conversion character is 0 and the result points at the
  * terminator. */
-KVEXPORT const char* KVAPI sh_parse_pct(const char* spec, DWORD* flags, char* pad, char* size, int* width,
+KVEXPORT const char* KVAPI sh_parse_pct(const char* directive, DWORD* flags, char* pad, char* size, int* width,
                                         int* precision, char* conversion);
 
 #endif

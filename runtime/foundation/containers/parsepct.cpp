@@ -1,4 +1,4 @@
-// Parsing of one printf-style conversion specification, as the debug trace
+// Parsing of one printf-style conversion directive, as the debug trace
 // rewrites its formats.
 #include <string.h>
 
@@ -22,9 +22,9 @@ bool read_number(const char*& p, int& value) {
 
 }  // namespace
 
-const char* KVAPI sh_parse_pct(const char* spec, DWORD* flags, char* pad, char* size, int* width, int* precision,
+const char* KVAPI sh_parse_pct(const char* directive, DWORD* flags, char* pad, char* size, int* width, int* precision,
                                char* conversion) {
-  const char* p = spec + 1;
+  const char* p = directive + 1;
   DWORD f = 0;
   *pad = ' ';
   *size = ' ';

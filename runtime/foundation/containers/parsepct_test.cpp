@@ -1,4 +1,4 @@
-// Parsing conversion specifications.
+// Parsing conversion directives.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -11,7 +11,7 @@ TEST(ParsePercent, Specifications) {
   const DWORD W = SH_PCT_WIDTH_GIVEN;
   const DWORD none = SH_PCT_PREC_NONE << SH_PCT_PREC_SHIFT, digits = SH_PCT_PREC_DIGITS << SH_PCT_PREC_SHIFT;
   struct Case {
-    const char* spec;
+    const char* directive;
     DWORD flags;
     char pad, size;
     int width, precision;
@@ -38,18 +38,18 @@ TEST(ParsePercent, Specifications) {
       {"%10.", W | digits, ' ', ' ', 10, 0, '\0', 4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.directive);
     DWORD flags = 0xDEAD;
     char pad = 'x', size = 'x', conversion = 'x';
     int width = -5, precision = -5;
-    const char* end = sh_parse_pct(c.spec, &flags, &pad, &size, &width, &precision, &conversion);
+    const char* end = sh_parse_pct(c.directive, &flags, &pad, &size, &width, &precision, &conversion);
     EXPECT_EQ(flags, c.flags);
     EXPECT_EQ(pad, c.pad);
     EXPECT_EQ(size, c.size);
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(precision, c.precision);
     EXPECT_EQ(conversion, c.conversion);
-    EXPECT_EQ(end, c.spec + c.used);
+    EXPECT_EQ(end, c.directive + c.used);
   }
 }
 

@@ -66,17 +66,17 @@ bool start(SharedText& t) {
   return true;
 }
 
-// One conversion specification [spec, end) of the caller's format, as the
+// One conversion directive [directive, end) of the caller's format, as the
 // host's formatter is to see it. The arguments are those of the system's
 // formatter: integers and pointers take 4 bytes, floating values are
 // doubles, texts are CP932. So only "h" on an integer keeps its meaning;
 // the other size modifiers (F and N of far and near pointers, L and l) are
 // left out.
-bool append_conversion(const char* spec, const char* end, char size, char conv, LONG level) {
+bool append_conversion(const char* directive, const char* end, char size, char conv, LONG level) {
   if (conv == 'I') return append_blanks(g_format, (long)level * kBlanksPerLevel + kIndentMarkBase);
   if (!conv || !strchr("XcdiupxnEGefgs", conv)) return true;
-  if (size == ' ' || (size == 'h' && strchr("diuxXn", conv))) return append(g_format, spec, end - spec);
-  return append(g_format, spec, end - 2 - spec) && append(g_format, &conv, 1);
+  if (size == ' ' || (size == 'h' && strchr("diuxXn", conv))) return append(g_format, directive, end - directive);
+  return append(g_format, directive, end - 2 - directive) && append(g_format, &conv, 1);
 }
 
 bool build_format(const char* format, LONG level) {
