@@ -1,0 +1,159 @@
+// Data chains: the buffered writer of an entry's data blocks and the reader
+// with read-ahead.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "lmint.h"
+
+namespace {
+
+using namespace lmlib;
+
+DWORD read_ahead(const LMI_LIBRARY* lib) { return std::min<DWORD>(lib->buf_size, LM_MAX_IO) / 512 * 512; }
+
+// The data block at the offset, from the read-ahead bytes or by a new read
+// of up to the read-ahead size.
+int block_at(LMI_LIBRARY* lib, DWORD off, const LM_DATA_BLOCK** out) {
+  if (off < lib->lowest_data || (off - lib->start) % 512) return LME_DAMAGED;
+  if (!(lib->read_have && off >= lib->read_base && off + 512 <= lib->read_base + lib->read_have)) {
+    lib->read_have = 0;
+    if (off + 512 > lib->end) return LME_DAMAGED;
+    DWORD n = std::min(read_ahead(lib), (lib->end - off) / 512 * 512);
+    int rc = LM_ReadAt(lib, off, lib->data, n);
+    if (rc) return rc;
+    lib->read_base = off;
+    lib->read_have = n;
+  }
+  const LM_DATA_BLOCK* b = reinterpret_cast<const LM_DATA_BLOCK*>(lib->data + (off - lib->read_base));
+  if (!tag_is(b->tag, "DAT*") || b->used == 0 || b->used > LM_DATA_ROOM) return LME_DAMAGED;
+  *out = b;
+  return 0;
+}
+
+LM_DATA_BLOCK* pending(LMI_LIBRARY* lib, DWORD i) { return reinterpret_cast<LM_DATA_BLOCK*>(lib->data + i * 512); }
+
+}  // namespace
+
+KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first) {
+  lib->read_next = first;
+  lib->read_block = nullptr;
+  lib->read_have = 0;
+  lib->read_pos = 0;
+  lib->read_left = 0;
+}
+
+KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
+  BYTE* out = static_cast<BYTE*>(buffer);
+  DWORD done = 0;
+  while (done < length) {
+    if (lib->read_left == 0) {
+      DWORD next = lib->read_block ? lib->read_block->next : lib->read_next;
+      if (next == 0) break;
+      const LM_DATA_BLOCK* b;
+      int rc = block_at(lib, next, &b);
+      if (rc) return rc;
+      lib->read_block = b;
+      lib->read_pos = 0;
+      lib->read_left = b->used;
+    }
+    DWORD n = std::min(lib->read_left, length - done);
+    memcpy(out + done, lib->read_block->data + lib->read_pos, n);
+    lib->read_pos += n;
+    lib->read_left -= n;
+    done += n;
+  }
+  return static_cast<int>(done);
+}
+
+KVEXPORT int KVAPI LM_ReleaseChain(LMI_LIBRARY* lib, DWORD first, DWORD length) {
+  DWORD blocks = (length + LM_DATA_ROOM - 1) / LM_DATA_ROOM;
+  lib->read_have = 0;
+  DWORD off = first;
+  for (DWORD i = 0; i < blocks && off; ++i) {
+    const LM_DATA_BLOCK* b;
+    int rc = block_at(lib, off, &b);
+    if (rc) return rc;
+    DWORD next = b->next;
+    rc = LM_FreeBlock(lib, off);
+    if (rc) return rc;
+    off = next;
+  }
+  lib->read_have = 0;
+  return 0;
+}
+
+KVEXPORT void KVAPI LM_ChainStartWrite(LMI_LIBRARY* lib) {
+  lib->write_pending = 0;
+  lib->write_last_off = 0;
+  lib->write_last_left = 0;
+  lib->write_last_dirty = 0;
+  lib->write_first = 0;
+  lib->write_length = 0;
+  lib->read_have = 0;
+}
+
+KVEXPORT int KVAPI LM_ChainWrite(LMI_LIBRARY* lib, const void* data, DWORD length) {
+  const BYTE* in = static_cast<const BYTE*>(data);
+  DWORD done = 0;
+  lib->read_have = 0;
+  while (done < length) {
+    LM_DATA_BLOCK* tail = lib->write_pending ? pending(lib, lib->write_pending - 1)
+                          : lib->write_last_off ? &lib->write_last
+                                                : nullptr;
+    DWORD room = tail ? LM_DATA_ROOM - tail->used : 0;
+    if (room) {
+      DWORD n = std::min(room, length - done);
+      memcpy(tail->data + tail->used, in + done, n);
+      tail->used = static_cast<WORD>(tail->used + n);
+      if (tail == &lib->write_last) lib->write_last_dirty = 1;
+      done += n;
+      continue;
+    }
+    if (lib->write_pending == lib->buf_size / 512) {
+      int rc = LM_ChainFlush(lib);
+      if (rc) return rc;
+    }
+    LM_DATA_BLOCK* b = pending(lib, lib->write_pending++);
+    memset(b, 0, sizeof *b);
+    memcpy(b->tag, "DAT*", 4);
+  }
+  lib->write_length += length;
+  return static_cast<int>(length);
+}
+
+// The new blocks are written before the block that links to them, so that a
+// chain on disk never points at a block not yet written.
+KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
+  DWORD n = lib->write_pending;
+  if (n == 0) {
+    if (!lib->write_last_dirty) return 0;
+    int rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
+    if (!rc) lib->write_last_dirty = 0;
+    return rc;
+  }
+  DWORD* offs = lib->data_offs;
+  int rc = LM_AllocBlocks(lib, n, 0, offs);
+  if (rc) return rc;
+  for (DWORD i = 0; i < n; ++i) pending(lib, i)->next = i + 1 < n ? offs[i + 1] : 0;
+  for (DWORD i = 0; i < n;) {
+    DWORD j = i + 1;
+    while (j < n && offs[j] == offs[j - 1] + 512 && (j - i + 1) * 512 <= LM_MAX_IO) ++j;
+    rc = LM_WriteAt(lib, offs[i], pending(lib, i), (j - i) * 512);
+    if (rc) return rc;
+    i = j;
+  }
+  if (lib->write_last_off) {
+    lib->write_last.next = offs[0];
+    rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
+    if (rc) return rc;
+  } else {
+    lib->write_first = offs[0];
+  }
+  lib->write_last = *pending(lib, n - 1);
+  lib->write_last_off = offs[n - 1];
+  lib->write_last_left = LM_DATA_ROOM - lib->write_last.used;
+  lib->write_last_dirty = 0;
+  lib->write_pending = 0;
+  return 0;
+}

@@ -1,0 +1,249 @@
+// Free space of a library: the chained free-space bitmaps, allocation and
+// release of blocks, and the shrinking of the file.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "lmint.h"
+
+namespace {
+
+using namespace lmlib;
+
+// Most free-space blocks a library below the offset limit can have.
+constexpr DWORD kMaxRanges = LM_OFFSET_LIMIT / LM_FREE_RANGE + 2;
+
+// Reads the offsets of the free-space chain once per open.
+int load_chain(LMI_LIBRARY* lib) {
+  if (lib->free_count) return 0;
+  if (!lib->free_chain) {
+    lib->free_chain = static_cast<DWORD*>(kvstg_alc(lib->pool, kMaxRanges * sizeof(DWORD), nullptr));
+    if (!lib->free_chain) return LME_FREESPACE;
+  }
+  DWORD count = 0;
+  lib->free_chain[count++] = lib->start + 512;
+  DWORD next = first_free(lib)->next;
+  while (next) {
+    LM_FREE_BLOCK f;
+    if (count == kMaxRanges || next < lib->start || next + 512 > lib->end) return LME_FREESPACE;
+    int rc = LM_ReadAt(lib, next, &f, sizeof f);
+    if (rc) return rc;
+    if (!tag_is(f.tag, "FRE*")) return LME_FREESPACE;
+    lib->free_chain[count++] = next;
+    next = f.next;
+  }
+  lib->free_count = count;
+  return 0;
+}
+
+// The free-space block of range k (from 1) in memory; a modified other block
+// is written back before it is replaced.
+int get_free(LMI_LIBRARY* lib, DWORD k, LM_FREE_BLOCK** out) {
+  if (k == 1) {
+    *out = first_free(lib);
+    return 0;
+  }
+  DWORD off = lib->free_chain[k - 1];
+  if (lib->free_off != off) {
+    if (lib->free_modified) {
+      int rc = LM_WriteAt(lib, lib->free_off, &lib->free_buf, 512);
+      if (rc) return rc;
+      lib->free_modified = 0;
+    }
+    lib->free_off = 0;
+    int rc = LM_ReadAt(lib, off, &lib->free_buf, 512);
+    if (rc) return rc;
+    if (!tag_is(lib->free_buf.tag, "FRE*")) return LME_FREESPACE;
+    lib->free_off = off;
+  }
+  *out = &lib->free_buf;
+  return 0;
+}
+
+void set_modified(LMI_LIBRARY* lib, DWORD k) {
+  if (k == 1)
+    lib->first_free_modified = 1;
+  else
+    lib->free_modified = 1;
+}
+
+// Inverts the block's bit; the bit must have been the opposite of `use`
+// unless `force` is given (a block behind the end of the file is in no use,
+// whatever a write that broke off left in its bit).
+int flip(LMI_LIBRARY* lib, DWORD block, bool use, bool force = false) {
+  DWORD k = (block - 1) / LM_FREE_BITS + 1;
+  if (block == 0 || k > lib->free_count) return LME_FREESPACE;
+  LM_FREE_BLOCK* f;
+  int rc = get_free(lib, k, &f);
+  if (rc) return rc;
+  DWORD n = block - (k - 1) * LM_FREE_BITS - 1;
+  BYTE mask = static_cast<BYTE>(0x80 >> (n % 8));
+  if (((f->bits[n / 8] & mask) != 0) == use) {
+    if (!force) return LME_FREESPACE;
+    return 0;
+  }
+  f->bits[n / 8] ^= mask;
+  set_modified(lib, k);
+  return 0;
+}
+
+DWORD last_block(const LMI_LIBRARY* lib) {
+  DWORD end = std::max(lib->end, lib->alloc_end);
+  return end <= lib->start ? 0 : (end - lib->start) / 512;
+}
+
+// A new free-space block at the first block of the range it covers, its own
+// bit set, linked behind the last one. It stands at the start of its range
+// so that it never takes a place inside another range's bitmap.
+int add_free_block(LMI_LIBRARY* lib, DWORD block) {
+  if (lib->free_count == kMaxRanges) return LME_NOROOM;
+  LM_FREE_BLOCK f;
+  memset(&f, 0, sizeof f);
+  memcpy(f.tag, "FRE*", 4);
+  f.bits[0] = 0x80;
+  DWORD off = offset_of(lib, block);
+  int rc = LM_WriteAt(lib, off, &f, sizeof f);
+  LM_FREE_BLOCK* last;
+  if (!rc) rc = get_free(lib, lib->free_count, &last);
+  if (rc) return rc;
+  last->next = off;
+  set_modified(lib, lib->free_count);
+  lib->free_chain[lib->free_count++] = off;
+  lib->alloc_end = std::max(lib->alloc_end, off + 512);
+  return flush_free(lib);
+}
+
+bool past_limit(const LMI_LIBRARY* lib, DWORD block) {
+  return static_cast<unsigned long long>(lib->start) + static_cast<unsigned long long>(block) * 512 >= LM_OFFSET_LIMIT;
+}
+
+int mark_all(LMI_LIBRARY* lib, DWORD n, const DWORD* offsets) {
+  DWORD end = lib->end;
+  for (DWORD i = 0; i < n; ++i) {
+    int rc = flip(lib, block_of(lib, offsets[i]), true, offsets[i] >= end);
+    if (rc) return rc;
+    lib->alloc_end = std::max(lib->alloc_end, offsets[i] + 512);
+  }
+  return 0;
+}
+
+// Scans the bitmaps up to the end of the file; true when n blocks were found.
+int scan(LMI_LIBRARY* lib, DWORD n, bool consecutive, DWORD* offsets, bool* found) {
+  DWORD last = last_block(lib), got = 0;
+  *found = false;
+  for (DWORD k = 1; k <= lib->free_count; ++k) {
+    LM_FREE_BLOCK* f;
+    int rc = get_free(lib, k, &f);
+    if (rc) return rc;
+    DWORD base = (k - 1) * LM_FREE_BITS;
+    for (DWORD i = 0; i < LM_FREE_BITS; ++i) {
+      DWORD b = base + i + 1;
+      if (b > last) return 0;
+      if (i % 8 == 0 && f->bits[i / 8] == 0xFF) {
+        if (consecutive) got = 0;
+        i += 7;
+        continue;
+      }
+      if (f->bits[i / 8] & (0x80 >> (i % 8))) {
+        if (consecutive) got = 0;
+        continue;
+      }
+      if (past_limit(lib, b)) return LME_NOROOM;
+      offsets[got++] = offset_of(lib, b);
+      if (got == n) {
+        *found = true;
+        return 0;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace lmlib {
+
+int flush_free(LMI_LIBRARY* lib) {
+  if (lib->first_free_modified) {
+    int rc = LM_WriteAt(lib, lib->start + 512, first_free(lib), 512);
+    if (rc) return rc;
+    lib->first_free_modified = 0;
+  }
+  if (lib->free_modified) {
+    int rc = LM_WriteAt(lib, lib->free_off, &lib->free_buf, 512);
+    if (rc) return rc;
+    lib->free_modified = 0;
+  }
+  return 0;
+}
+
+}  // namespace lmlib
+
+KVEXPORT int KVAPI LM_FlushFreeSpace(LMI_LIBRARY* lib) { return flush_free(lib); }
+
+KVEXPORT int KVAPI LM_AllocBlocks(LMI_LIBRARY* lib, DWORD n, int consecutive, DWORD* offsets) {
+  if (n == 0) return 0;
+  int rc = load_chain(lib);
+  if (rc) return rc;
+  if (!lib->end_alloc) {
+    rc = flush_free(lib);
+    bool found = false;
+    if (!rc) rc = scan(lib, n, consecutive != 0, offsets, &found);
+    if (rc) return rc;
+    if (found) return mark_all(lib, n, offsets);
+    lib->end_alloc = 1;
+  }
+  // Behind the end of the file; a block that starts a range without a
+  // free-space block becomes that block, and the allocation moves past it.
+  DWORD b = last_block(lib) + 1, got = 0;
+  while (got < n) {
+    if (past_limit(lib, b)) return LME_NOROOM;
+    if ((b - 1) % LM_FREE_BITS == 0 && (b - 1) / LM_FREE_BITS + 1 > lib->free_count) {
+      rc = add_free_block(lib, b);
+      if (rc) return rc;
+      if (consecutive) got = 0;
+    } else {
+      offsets[got++] = offset_of(lib, b);
+    }
+    ++b;
+  }
+  return mark_all(lib, n, offsets);
+}
+
+KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset) {
+  if (offset < lib->lowest_data || (offset - lib->start) % 512) return LME_DAMAGED;
+  int rc = load_chain(lib);
+  if (!rc) rc = flip(lib, block_of(lib, offset), false);
+  if (!rc) lib->released = 1;
+  return rc;
+}
+
+// The library ends behind the last used block of the last range; a longer
+// file is cut there (a carried library's trailer is written at the new end
+// first, so that the file still ends in a trailer when the cut fails).
+KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib) {
+  int rc = load_chain(lib);
+  if (!rc) rc = flush_free(lib);
+  LM_FREE_BLOCK* f;
+  if (!rc) rc = get_free(lib, lib->free_count, &f);
+  if (rc) return rc;
+  DWORD u = 0;
+  for (DWORD i = LM_FREE_BITS; i > 0; --i)
+    if (f->bits[(i - 1) / 8] & (0x80 >> ((i - 1) % 8))) {
+      u = i;
+      break;
+    }
+  DWORD end = lib->start + (lib->free_count - 1) * LM_FREE_RANGE + u * 512;
+  lib->released = 0;
+  if (end >= lib->end) return 0;
+  if (lib->carried) {
+    rc = write_trailer(lib->file, end, lib->start);
+    if (!rc) rc = cut_file(lib->file, end + 512);
+  } else {
+    rc = cut_file(lib->file, end);
+  }
+  if (rc) return rc;
+  lib->end = end;
+  lib->alloc_end = end;
+  return 0;
+}

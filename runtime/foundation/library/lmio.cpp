@@ -1,0 +1,121 @@
+// Block input and output of a library file with the operator's retry dialog,
+// and the process-wide write fault of the tests.
+#include <windows.h>
+
+#include "lmint.h"
+#include "rtentry.h"
+
+namespace {
+
+int g_fail_countdown = 0;  // write number that fails, counted down; 0 none
+int g_fail_kind = 0;
+
+// The box that asks whether a failed read or write is to be repeated.
+bool ask_retry(UINT text_id) {
+  char caption[128] = "";
+  char text[256] = "";
+  LoadStringA(rt_lib_instance(), LM_IDS_CAPTION, caption, sizeof caption);
+  LoadStringA(rt_lib_instance(), text_id, text, sizeof text);
+  MessageBeep(MB_ICONHAND);
+  return MessageBoxA(nullptr, text, caption, MB_ICONHAND | MB_RETRYCANCEL) == IDRETRY;
+}
+
+bool seek(HANDLE file, DWORD offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = offset;
+  return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
+}
+
+LONGLONG file_size(HANDLE file) {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(file, &size) ? size.QuadPart : -1;
+}
+
+// One write, with the test fault applied.
+BOOL write_once(HANDLE file, const void* data, DWORD length, DWORD* stored) {
+  if (g_fail_countdown > 0 && --g_fail_countdown == 0) {
+    if (g_fail_kind == 0) {
+      *stored = 0;
+      SetLastError(ERROR_GEN_FAILURE);
+      return FALSE;
+    }
+    return WriteFile(file, data, length / 2, stored, nullptr);
+  }
+  return WriteFile(file, data, length, stored, nullptr);
+}
+
+}  // namespace
+
+namespace lmlib {
+
+int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length) {
+  for (;;) {
+    LONGLONG before = file_size(file);
+    DWORD stored = 0;
+    BOOL ok = seek(file, offset) && write_once(file, data, length, &stored);
+    if (ok && stored == length) return 0;
+    if (!ok) {
+      if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
+      continue;
+    }
+    if (!ask_retry(LM_IDS_DISKFULL)) return LME_NOROOM;
+    // The bytes that were stored go again; the file loses what they added.
+    if (before >= 0 && file_size(file) > before && seek(file, static_cast<DWORD>(before))) SetEndOfFile(file);
+  }
+}
+
+int read_file_at(HANDLE file, DWORD offset, void* buffer, DWORD length, DWORD* got) {
+  for (;;) {
+    DWORD n = 0;
+    if (seek(file, offset) && ReadFile(file, buffer, length, &n, nullptr)) {
+      *got = n;
+      return 0;
+    }
+    if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
+  }
+}
+
+int write_trailer(HANDLE file, DWORD at, DWORD start) {
+  LM_TRAILER t;
+  memset(&t, 0, sizeof t);
+  memcpy(t.tag, "TRL*", 4);
+  t.start = start;
+  return write_file_at(file, at, &t, sizeof t);
+}
+
+int cut_file(HANDLE file, DWORD length) { return seek(file, length) && SetEndOfFile(file) ? 0 : LME_IO; }
+
+}  // namespace lmlib
+
+using namespace lmlib;
+
+KVEXPORT int KVAPI LM_ReadAt(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length) {
+  DWORD got = 0;
+  int rc = read_file_at(lib->file, offset, buffer, length, &got);
+  if (rc) return rc;
+  return got == length ? 0 : LME_DAMAGED;
+}
+
+// A carried library keeps its trailer the last block of the file at every
+// moment: before the library grows over the old trailer, the trailer is
+// written at the new end.
+KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
+  // Below the lowest data offset lie only the header, the first free-space
+  // block and the root node.
+  if (offset < lib->lowest_data && offset != lib->start && offset != lib->start + 512 &&
+      offset != lib->start + LM_ROOT_OFFSET)
+    return LME_DAMAGED;
+  if (offset + length > lib->end) {
+    if (lib->carried) {
+      int rc = write_trailer(lib->file, offset + length, lib->start);
+      if (rc) return rc;
+    }
+    lib->end = offset + length;
+  }
+  return write_file_at(lib->file, offset, data, length);
+}
+
+KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind) {
+  g_fail_countdown = n > 0 ? n : 0;
+  g_fail_kind = kind;
+}

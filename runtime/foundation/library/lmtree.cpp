@@ -1,0 +1,445 @@
+// The directory tree of a library: search, placement of new records with
+// the room a full node needs, removal of records and emptied nodes, and the
+// pre-order listing.
+#include <windows.h>
+
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "kvcrt.h"
+#include "lmint.h"
+
+namespace {
+
+using namespace lmlib;
+
+LM_NODE* head(BYTE* img) { return reinterpret_cast<LM_NODE*>(img); }
+LM_ENTRY* rec(BYTE* img, DWORD pos) { return reinterpret_cast<LM_ENTRY*>(img + pos); }
+DWORD rec_size(const LM_ENTRY* e) { return LM_ENTRY_HEAD + e->name_length; }
+int cmp(const char* a, const char* b) {
+  return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+}
+
+// Reads a node image (the root comes from the header area).
+int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
+  if (off == root_offset(lib)) {
+    memcpy(img, lib->area + LM_ROOT_OFFSET, lib->node_size);
+    return 0;
+  }
+  if (off < lib->lowest_data || (off - lib->start) % 512 || off + lib->node_size > lib->end) return LME_DAMAGED;
+  int rc = LM_ReadAt(lib, off, img, lib->node_size);
+  if (rc) return rc;
+  return tag_is(img, "NOD*") ? 0 : LME_DAMAGED;
+}
+
+int write_node(LMI_LIBRARY* lib, DWORD off, const BYTE* img) {
+  if (off != root_offset(lib) && off < lib->lowest_data) return LME_DAMAGED;
+  if (off == root_offset(lib)) memcpy(lib->area + LM_ROOT_OFFSET, img, lib->node_size);
+  if (off == lib->node_off) memcpy(lib->node, img, lib->node_size);
+  return LM_WriteAt(lib, off, img, lib->node_size);
+}
+
+// Lowest and highest names and the free space, from the records.
+void recompute(LMI_LIBRARY* lib, BYTE* img) {
+  LM_NODE* h = head(img);
+  DWORD pos = LM_NODE_HEAD, used = 0;
+  h->lowest = h->highest = 0;
+  for (WORD i = 0; i < h->count; ++i) {
+    LM_ENTRY* e = rec(img, pos);
+    WORD name = static_cast<WORD>(pos + LM_ENTRY_HEAD);
+    if (!h->lowest || cmp(e->name, reinterpret_cast<char*>(img + h->lowest)) < 0) h->lowest = name;
+    if (!h->highest || cmp(e->name, reinterpret_cast<char*>(img + h->highest)) > 0) h->highest = name;
+    used += rec_size(e);
+    pos += rec_size(e);
+  }
+  h->free = static_cast<WORD>(lib->record_area - used);
+}
+
+// Appends a record behind the node's last one; its offset in the node.
+DWORD append(LMI_LIBRARY* lib, BYTE* img, const LM_ENTRY* e) {
+  LM_NODE* h = head(img);
+  DWORD pos = LM_NODE_HEAD + (lib->record_area - h->free);
+  memcpy(img + pos, e, rec_size(e));
+  h->count++;
+  h->free = static_cast<WORD>(h->free - rec_size(e));
+  WORD name = static_cast<WORD>(pos + LM_ENTRY_HEAD);
+  if (!h->lowest || cmp(e->name, reinterpret_cast<char*>(img + h->lowest)) < 0) h->lowest = name;
+  if (!h->highest || cmp(e->name, reinterpret_cast<char*>(img + h->highest)) > 0) h->highest = name;
+  return pos;
+}
+
+// Cuts the record at pos out of the node.
+void remove_at(LMI_LIBRARY* lib, BYTE* img, DWORD pos) {
+  LM_NODE* h = head(img);
+  DWORD size = rec_size(rec(img, pos));
+  DWORD end = LM_NODE_HEAD + (lib->record_area - h->free);
+  memmove(img + pos, img + pos + size, end - pos - size);
+  memset(img + end - size, 0, size);
+  h->count--;
+  recompute(lib, img);
+}
+
+// The node images one directory change touches, written together at its end.
+class Nodes {
+ public:
+  explicit Nodes(LMI_LIBRARY* lib) : lib_(lib) {}
+  int get(DWORD off, BYTE** img) {
+    auto it = nodes_.find(off);
+    if (it == nodes_.end()) {
+      std::vector<BYTE> buf(lib_->node_size);
+      int rc = read_node(lib_, off, buf.data());
+      if (rc) return rc;
+      it = nodes_.emplace(off, std::move(buf)).first;
+    }
+    *img = it->second.data();
+    return 0;
+  }
+  int make(BYTE** img, DWORD* off) {
+    DWORD offs[6];
+    DWORD n = lib_->node_size / 512;
+    int rc = LM_AllocBlocks(lib_, n, 1, offs);
+    if (rc) return rc;
+    *off = offs[0];
+    std::vector<BYTE> buf(lib_->node_size, 0);
+    memcpy(buf.data(), "NOD*", 4);
+    head(buf.data())->free = static_cast<WORD>(lib_->record_area);
+    *img = nodes_.emplace(*off, std::move(buf)).first->second.data();
+    created_.push_back(*off);
+    return 0;
+  }
+  void drop(DWORD off) { released_.push_back(off); }
+  // New nodes first (nothing links to them before the changed nodes are
+  // written), then the changed ones, then the released blocks.
+  int commit() {
+    for (DWORD off : created_) {
+      int rc = write_node(lib_, off, nodes_[off].data());
+      if (rc) return rc;
+    }
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+      if (is_created(it->first) || is_released(it->first)) continue;
+      int rc = write_node(lib_, it->first, it->second.data());
+      if (rc) return rc;
+    }
+    for (DWORD off : released_) {
+      if (off == lib_->node_off) lib_->node_off = 0;
+      for (DWORD b = 0; b < lib_->node_size; b += 512) {
+        int rc = LM_FreeBlock(lib_, off + b);
+        if (rc) return rc;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  bool is_created(DWORD off) const {
+    for (DWORD c : created_)
+      if (c == off) return true;
+    return false;
+  }
+  bool is_released(DWORD off) const {
+    for (DWORD c : released_)
+      if (c == off) return true;
+    return false;
+  }
+  LMI_LIBRARY* lib_;
+  std::map<DWORD, std::vector<BYTE>> nodes_;
+  std::vector<DWORD> created_, released_;
+};
+
+// Loads a node into the second node buffer (the root stays in the area).
+int current(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
+  if (off == root_offset(lib)) {
+    *img = lib->area + LM_ROOT_OFFSET;
+    return 0;
+  }
+  if (lib->node_off != off) {
+    lib->node_off = 0;
+    int rc = read_node(lib, off, lib->node);
+    if (rc) return rc;
+    lib->node_off = off;
+  }
+  *img = lib->node;
+  return 0;
+}
+
+int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
+  lib->end_alloc = 0;
+  for (DWORD steps = 0; steps < 1u << 22; ++steps) {
+    BYTE* img;
+    int rc = current(lib, off, &img);
+    if (rc) return rc;
+    LM_NODE* h = head(img);
+    lib->search_node = off;
+    int r = 0;
+    if (h->count == 0) {
+      r = LM_IN_NODE;
+    } else if (int c = cmp(name, reinterpret_cast<char*>(img + h->lowest)); c < 0) {
+      if (h->left) {
+        off = h->left;
+        continue;
+      }
+      r = LM_BELOW;
+    } else if (c == 0) {
+      lib->entry_node = off;
+      lib->entry_pos = static_cast<WORD>(h->lowest - LM_ENTRY_HEAD);
+      r = LM_FOUND;
+    } else if (int d = cmp(name, reinterpret_cast<char*>(img + h->highest)); d > 0) {
+      if (h->right) {
+        off = h->right;
+        continue;
+      }
+      r = LM_ABOVE;
+    } else if (d == 0) {
+      lib->entry_node = off;
+      lib->entry_pos = static_cast<WORD>(h->highest - LM_ENTRY_HEAD);
+      r = LM_FOUND;
+    } else {
+      r = LM_IN_NODE;
+      DWORD pos = LM_NODE_HEAD;
+      for (WORD i = 0; i < h->count; ++i) {
+        LM_ENTRY* e = rec(img, pos);
+        if (cmp(name, e->name) == 0) {
+          lib->entry_node = off;
+          lib->entry_pos = static_cast<WORD>(pos);
+          r = LM_FOUND;
+          break;
+        }
+        pos += rec_size(e);
+      }
+    }
+    lib->search_result = r;
+    return r;
+  }
+  return LME_DAMAGED;
+}
+
+int list_node(LMI_LIBRARY* lib, DWORD off, LM_LIST_CALLBACK cb, void* arg, DWORD depth) {
+  if (depth > (lib->end - lib->start) / lib->node_size + 1) return LME_DAMAGED;
+  if (off != root_offset(lib) && off + lib->node_size > lib->end) return 0;  // beyond the end: branch ends
+  std::vector<BYTE> buf(lib->node_size);
+  int rc = read_node(lib, off, buf.data());
+  if (rc) return rc;
+  BYTE* img = buf.data();
+  DWORD pos = LM_NODE_HEAD;
+  for (WORD i = 0; i < head(img)->count; ++i) {
+    LM_ENTRY* e = rec(img, pos);
+    cb(lib, e, arg);
+    pos += rec_size(e);
+  }
+  DWORD left = head(img)->left, right = head(img)->right;
+  if (left && (rc = list_node(lib, left, cb, arg, depth + 1))) return rc;
+  if (right && (rc = list_node(lib, right, cb, arg, depth + 1))) return rc;
+  return 0;
+}
+
+void set_parent(BYTE* img, DWORD parent) { head(img)->parent = parent; }
+
+// The node at `off` (empty, two children) is replaced by the rightmost node
+// of its left subtree; answers the offset of the node that now holds its place.
+int replace_by_rightmost(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, BYTE* img, DWORD* taker) {
+  DWORD l = head(img)->left, r = head(img)->right;
+  DWORD b = l;
+  BYTE* bimg;
+  int rc = nodes.get(b, &bimg);
+  for (DWORD steps = 0; !rc && head(bimg)->right; ++steps) {
+    if (steps > (lib->end - lib->start) / 512) return LME_DAMAGED;
+    b = head(bimg)->right;
+    rc = nodes.get(b, &bimg);
+  }
+  if (rc) return rc;
+  if (b != l) {
+    BYTE* bp;
+    if ((rc = nodes.get(head(bimg)->parent, &bp))) return rc;
+    head(bp)->right = head(bimg)->left;
+    if (head(bimg)->left) {
+      BYTE* bl;
+      if ((rc = nodes.get(head(bimg)->left, &bl))) return rc;
+      set_parent(bl, head(bimg)->parent);
+    }
+    head(bimg)->left = l;
+    BYTE* limg;
+    if ((rc = nodes.get(l, &limg))) return rc;
+    set_parent(limg, b);
+  }
+  head(bimg)->right = r;
+  BYTE* rimg;
+  if ((rc = nodes.get(r, &rimg))) return rc;
+  set_parent(rimg, b);
+  *taker = b;
+  return 0;
+}
+
+// Puts the subtree at `child` in the place of the node at `off`.
+int take_place(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, BYTE* img, DWORD child) {
+  BYTE* cimg;
+  int rc = nodes.get(child, &cimg);
+  if (rc) return rc;
+  if (off == root_offset(lib)) {
+    // The root never moves: it takes the child's content.
+    memcpy(img, cimg, lib->node_size);
+    head(img)->parent = 0;
+    for (DWORD c : {head(img)->left, head(img)->right}) {
+      if (!c) continue;
+      BYTE* g;
+      if ((rc = nodes.get(c, &g))) return rc;
+      set_parent(g, off);
+    }
+    nodes.drop(child);
+    return 0;
+  }
+  DWORD parent = head(img)->parent;
+  BYTE* pimg;
+  if ((rc = nodes.get(parent, &pimg))) return rc;
+  if (head(pimg)->left == off)
+    head(pimg)->left = child;
+  else
+    head(pimg)->right = child;
+  set_parent(cimg, parent);
+  nodes.drop(off);
+  return 0;
+}
+
+}  // namespace
+
+KVEXPORT int KVAPI LM_DirSearch(LMI_LIBRARY* lib, const char* name) {
+  if (!name) return LME_BADNAME;
+  return search_from(lib, root_offset(lib), name);
+}
+
+KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
+  int r = LM_DirSearch(lib, name);
+  if (r != LM_IN_NODE || lib->search_node != root_offset(lib)) return r;
+  LM_NODE* root = reinterpret_cast<LM_NODE*>(lib->area + LM_ROOT_OFFSET);
+  DWORD left = root->left, right = root->right;
+  if (left) r = search_from(lib, left, name);
+  if (r == LM_IN_NODE && right) r = search_from(lib, right, name);
+  return r;
+}
+
+KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
+  if (!name || !*name) return LME_BADNAME;
+  size_t len = strlen(name) + 1;
+  DWORD size = static_cast<DWORD>(LM_ENTRY_HEAD + len);
+  // A record must fit twice into a node, so that a split always finds room.
+  if (size > lib->record_area / 2) return LME_BADNAME;
+  lib->end_alloc = 0;
+  std::vector<BYTE> rbuf(size, 0);
+  LM_ENTRY* e = reinterpret_cast<LM_ENTRY*>(rbuf.data());
+  memcpy(e->tag, "ENT*", 4);
+  memcpy(e->version, LM_VERSION, 4);
+  e->time = static_cast<DWORD>(time(nullptr));
+  e->name_length = static_cast<WORD>(len);
+  memcpy(e->name, name, len);
+
+  Nodes nodes(lib);
+  DWORD off = lib->search_node, place = 0, pos = 0;
+  BYTE* img;
+  int rc = nodes.get(off, &img);
+  if (rc) return rc;
+  if (head(img)->free >= size) {
+    place = off;
+    pos = append(lib, img, e);
+  } else if (lib->search_result == LM_ABOVE || lib->search_result == LM_BELOW) {
+    BYTE* x;
+    if ((rc = nodes.make(&x, &place))) return rc;
+    if ((rc = nodes.get(off, &img))) return rc;
+    set_parent(x, off);
+    if (lib->search_result == LM_ABOVE)
+      head(img)->right = place;
+    else
+      head(img)->left = place;
+    pos = append(lib, x, e);
+  } else {
+    // A new node between the full node and its left subtree takes the
+    // node's lowest records until the new one fits, or takes the new one
+    // when it sorts below the next record to move.
+    BYTE* x;
+    DWORD xoff;
+    if ((rc = nodes.make(&x, &xoff))) return rc;
+    if ((rc = nodes.get(off, &img))) return rc;
+    set_parent(x, off);
+    head(x)->left = head(img)->left;
+    if (head(img)->left) {
+      BYTE* l;
+      if ((rc = nodes.get(head(img)->left, &l))) return rc;
+      set_parent(l, xoff);
+      if ((rc = nodes.get(off, &img))) return rc;
+      if ((rc = nodes.get(xoff, &x))) return rc;
+    }
+    head(img)->left = xoff;
+    for (;;) {
+      if (head(img)->free >= size) {
+        place = off;
+        pos = append(lib, img, e);
+        break;
+      }
+      DWORD low = head(img)->lowest - LM_ENTRY_HEAD;
+      LM_ENTRY* next = rec(img, low);
+      if (cmp(name, next->name) < 0) {
+        place = xoff;
+        pos = append(lib, x, e);
+        break;
+      }
+      std::vector<BYTE> moved(reinterpret_cast<BYTE*>(next), reinterpret_cast<BYTE*>(next) + rec_size(next));
+      remove_at(lib, img, low);
+      append(lib, x, reinterpret_cast<LM_ENTRY*>(moved.data()));
+    }
+  }
+  if ((rc = nodes.commit())) return rc;
+  lib->entry_node = place;
+  lib->entry_pos = static_cast<WORD>(pos);
+  lib->search_result = LM_FOUND;
+  return 0;
+}
+
+KVEXPORT LM_ENTRY* KVAPI LM_DirRecord(LMI_LIBRARY* lib) {
+  if (!lib->entry_node) return nullptr;
+  BYTE* img;
+  if (current(lib, lib->entry_node, &img)) return nullptr;
+  return rec(img, lib->entry_pos);
+}
+
+KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
+  BYTE* img;
+  int rc = current(lib, lib->entry_node, &img);
+  return rc ? rc : LM_WriteAt(lib, lib->entry_node, img, lib->node_size);
+}
+
+KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
+  if (!lib->entry_node) return LME_NOTFOUND;
+  lib->end_alloc = 0;
+  Nodes nodes(lib);
+  DWORD off = lib->entry_node;
+  BYTE* img;
+  int rc = nodes.get(off, &img);
+  if (rc) return rc;
+  remove_at(lib, img, lib->entry_pos);
+  lib->entry_node = 0;
+  if (head(img)->count == 0) {
+    DWORD l = head(img)->left, r = head(img)->right;
+    if (l && r) {
+      DWORD taker;
+      if ((rc = replace_by_rightmost(lib, nodes, off, img, &taker))) return rc;
+      if ((rc = nodes.get(off, &img))) return rc;
+      rc = take_place(lib, nodes, off, img, taker);
+    } else if (l || r) {
+      rc = take_place(lib, nodes, off, img, l ? l : r);
+    } else if (off != root_offset(lib)) {
+      BYTE* p;
+      if ((rc = nodes.get(head(img)->parent, &p))) return rc;
+      if (head(p)->left == off)
+        head(p)->left = 0;
+      else
+        head(p)->right = 0;
+      nodes.drop(off);
+    }
+    if (rc) return rc;
+  }
+  return nodes.commit();
+}
+
+KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void* arg) {
+  if (!callback) return LME_BADNAME;
+  return list_node(lib, root_offset(lib), callback, arg, 0);
+}
