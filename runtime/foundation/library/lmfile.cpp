@@ -8,6 +8,7 @@
 #include "fjstr.h"
 #include "kvshr.h"
 #include "lmint.h"
+#include "osfile.h"
 
 namespace {
 
@@ -43,12 +44,6 @@ void close_handle(LMI_LIBRARY* lib) {
   lib->locked = 0;
   CloseHandle(lib->file);
   lib->file = INVALID_HANDLE_VALUE;
-}
-
-// The name ends in ".exe" (the path is lower-case already).
-bool is_application(const char* path) {
-  size_t n = strlen(path);
-  return n >= 4 && strcmp(path + n - 4, ".exe") == 0;
 }
 
 LONGLONG size_of(HANDLE h) {
@@ -164,7 +159,7 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
     lib->start = start;
     lib->end = static_cast<DWORD>(size - 512);
   } else {
-    lib->start = is_application(full) ? KVSHR_LauncherTemplateSize() : 0;
+    lib->start = osIsApplication(full) ? KVSHR_LauncherTemplateSize() : 0;
     lib->end = size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(size);
   }
   lib->alloc_end = lib->end;
