@@ -134,7 +134,7 @@ TEST(LibraryFaults, CarriedLibraryKeepsItsTrailer) {
   ASSERT_EQ(1024, LM_AppendEmptyLibrary(exe.c_str()));
   EXPECT_EQ(1024 + 4096 + 512, file_size(exe));
   EXPECT_EQ(1024, trailer_start(exe));
-  if (have_checker()) EXPECT_EQ("", check(exe));
+  EXPECT_EQ("", check(exe));
 
   LMI_LIBRARY* lib = LM_OpenFile(pool(), exe.c_str(), LM_MODE_UPDATE, 0);
   ASSERT_NE(nullptr, lib);
@@ -148,7 +148,7 @@ TEST(LibraryFaults, CarriedLibraryKeepsItsTrailer) {
   ASSERT_EQ(0, LM_CloseFile(lib));
   EXPECT_EQ(1024, trailer_start(exe));
   EXPECT_EQ(1024 + 4096 + 40 * 512 + 512, file_size(exe));
-  if (have_checker()) EXPECT_EQ("", check(exe));
+  EXPECT_EQ("", check(exe));
   EXPECT_TRUE(file_bytes(exe).size() > 1000 &&
               std::equal(image.begin(), image.end(), file_bytes(exe).begin()));
 

@@ -59,13 +59,11 @@ TEST(LibraryFormat, NewLibraryIsTheHandMadeImage) {
   put_text(want, 1024, "NOD*");
   put16(want, 1024 + 16, 3040);
   EXPECT_TRUE(got == want);
-  if (have_checker()) {
-    EXPECT_EQ("", check(path));
-    // The checker sees a root node block marked free.
-    want[520] = 0xFE;
-    put_file(path + ".bad", want);
-    EXPECT_NE("", check(path + ".bad"));
-  }
+  EXPECT_EQ("", check(path));
+  // The checker sees a root node block marked free.
+  want[520] = 0xFE;
+  put_file(path + ".bad", want);
+  EXPECT_NE("", check(path + ".bad"));
   EXPECT_EQ(-2, LM_CreateFile(path.c_str(), ""));
 }
 
@@ -104,7 +102,7 @@ TEST(LibraryFormat, ChainsBitmapsAndShrinking) {
   EXPECT_EQ(0, memcmp(&b[second], "FRE*", 4));
   EXPECT_EQ(0u, u32_at(b, second + 4));
   EXPECT_EQ(0x80, b[second + 8] & 0x80);
-  if (have_checker()) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
 
   std::string back;
   ASSERT_TRUE(read_entry(lib, "big", &back));
@@ -117,7 +115,7 @@ TEST(LibraryFormat, ChainsBitmapsAndShrinking) {
   ASSERT_EQ(0, delete_entry(lib, "big"));
   ASSERT_EQ(0, LM_CloseFile(lib));
   EXPECT_EQ(4033LL * 512, file_size(path));
-  if (have_checker()) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
   lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_READ, 0);
   ASSERT_NE(nullptr, lib);
   ASSERT_TRUE(read_entry(lib, "small", &back));
@@ -137,7 +135,7 @@ TEST(LibraryFormat, DeletingTheLastEntryShrinks) {
   ASSERT_EQ(0, delete_entry(lib, "last"));
   ASSERT_EQ(0, LM_CloseFile(lib));
   EXPECT_EQ(4096 + 2 * 512, file_size(path));
-  if (have_checker()) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
 }
 
 // A node allocation that crosses into a range without a free-space block:
@@ -164,7 +162,7 @@ TEST(LibraryFormat, NodeAllocationAcrossARangeBoundary) {
   EXPECT_EQ(4033u * 512, right);
   EXPECT_EQ(0, memcmp(&b[right], "NOD*", 4));
   EXPECT_EQ(1024u, u32_at(b, right + 8));
-  if (have_checker()) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
   std::string back;
   ASSERT_TRUE(read_entry(lib, "z" + std::string(70, 'z'), &back));
   EXPECT_EQ("above", back);
@@ -200,7 +198,7 @@ TEST(LibraryDirectory, FullRootGrowsChildren) {
   // A name inside the full root's range: room is made below it.
   ASSERT_EQ(0, write_entry(lib, mid, "mid"));
   names.insert({low, high, mid});
-  if (have_checker()) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
   std::vector<std::string> listed = list_names(lib);
   EXPECT_EQ(names, std::set<std::string>(listed.begin(), listed.end()));
   EXPECT_EQ(names.size(), listed.size());
@@ -209,12 +207,15 @@ TEST(LibraryDirectory, FullRootGrowsChildren) {
   // entries moves a child's content into the root.
   ASSERT_EQ(0, delete_entry(lib, high));
   EXPECT_EQ(0u, root->right);
-  for (const std::string& n : names)
-    if (n != high && n != low) ASSERT_EQ(0, delete_entry(lib, n)) << n;
+  for (const std::string& n : names) {
+    if (n != high && n != low) {
+      ASSERT_EQ(0, delete_entry(lib, n)) << n;
+    }
+  }
   std::string back;
   ASSERT_TRUE(read_entry(lib, low, &back));
   EXPECT_EQ("a", back);
-  if (have_checker()) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
   EXPECT_EQ(std::vector<std::string>{low}, list_names(lib));
   EXPECT_EQ(0, LM_CloseFile(lib));
 }
@@ -250,7 +251,7 @@ TEST(LibraryFormat, OldVersionHasSmallNodes) {
   EXPECT_EQ(names, std::set<std::string>(listed.begin(), listed.end()));
   EXPECT_EQ(names.size(), listed.size());
   EXPECT_EQ(0, LM_CloseFile(lib));
-  if (have_checker()) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
 }
 
 // A handle whose file was closed opens it again read-only and sees what a

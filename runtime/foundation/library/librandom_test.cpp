@@ -31,8 +31,6 @@ TEST(LibraryRandom, TenThousandOperations) {
     return name + (rng() % 2 ? ".pbd" : "");
   };
   std::bernoulli_distribution small(0.3);
-  bool checker = have_checker();
-  if (!checker) GTEST_LOG_(WARNING) << "tools/libcheck/libcheck.py not there: the checker is not run";
   int with_children = 0;  // checkpoints at which the root had subtrees
   for (int op = 1; op <= 10000; ++op) {
     bool remove = !model.empty() && (model.size() > 250 || rng() % 5 < 2);
@@ -53,7 +51,7 @@ TEST(LibraryRandom, TenThousandOperations) {
     const LM_NODE* root = reinterpret_cast<const LM_NODE*>(lib->area + LM_ROOT_OFFSET);
     with_children += root->left && root->right;
     ASSERT_EQ(0, LM_FlushFreeSpace(lib));
-    if (checker) ASSERT_EQ("", check(path)) << "after op " << op;
+    ASSERT_EQ("", check(path)) << "after op " << op;
     for (const auto& [name, data] : model) {
       std::string back;
       ASSERT_TRUE(read_entry(lib, name, &back)) << name;
@@ -67,5 +65,5 @@ TEST(LibraryRandom, TenThousandOperations) {
   }
   EXPECT_GT(with_children, 10);
   ASSERT_EQ(0, LM_CloseFile(lib));
-  if (checker) EXPECT_EQ("", check(path));
+  EXPECT_EQ("", check(path));
 }

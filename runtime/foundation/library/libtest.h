@@ -22,8 +22,7 @@ std::vector<unsigned char> file_bytes(const std::string& path);
 void put_file(const std::string& path, const std::vector<unsigned char>& bytes);
 long long file_size(const std::string& path);
 // The independent checker's verdict: empty when the file is sound, else
-// its messages. Skipped (with a note) while the checker is not there.
-bool have_checker();
+// its messages.
 std::string check(const std::string& path);
 
 KVSTG_POOL* pool();

@@ -54,8 +54,6 @@ long long file_size(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
-bool have_checker() { return access(checker_path().c_str(), R_OK) == 0; }
-
 std::string check(const std::string& path) {
   std::string cmd = "python3 '" + checker_path() + "' '" + path + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");

@@ -4,26 +4,10 @@
  * failed. */
 #include <string.h>
 
+#include "abi_calls.h"
 #include "kvdictvalue.h"
 
-#define STD __attribute__((stdcall))
-typedef ULONG(STD* FnRef)(void*);
-typedef HRESULT(STD* FnV)(void*);
-typedef HRESULT(STD* FnP)(void*, void*);
-typedef HRESULT(STD* FnPP)(void*, const void*, void*);
-typedef HRESULT(STD* FnU)(void*, ULONG);
-typedef HRESULT(STD* FnUP)(void*, ULONG, void*);
-typedef HRESULT(STD* FnUPP)(void*, ULONG, void*, void*);
-
-#define SLOT(obj, n) ((*(void* const**)(obj))[n])
-#define CALL(type, obj, n, ...) ((type)SLOT(obj, n))((obj), __VA_ARGS__)
-#define CALL0(type, obj, n) ((type)SLOT(obj, n))(obj)
-#define CHECK(cond)               \
-  do {                            \
-    if (!(cond)) return __LINE__; \
-  } while (0)
-
-enum { QI = 0, ADDREF = 1, RELEASE = 2, ENUM_NEXT = 3, STRING_GETTEXT = 5 };
+enum { ENUM_NEXT = 3, STRING_GETTEXT = 5 };
 
 /* The number of items an enumerator hands out; the enumerator is released.
  * first gets the first item (not released: the caller holds it). */

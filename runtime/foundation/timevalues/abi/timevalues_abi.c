@@ -4,25 +4,9 @@
  * check that failed. */
 #include <string.h>
 
+#include "abi_calls.h"
 #include "kvtimevalue.h"
 
-#define STD __attribute__((stdcall))
-typedef ULONG(STD* FnRef)(void*);
-typedef HRESULT(STD* FnP)(void*, void*);
-typedef HRESULT(STD* FnPP)(void*, const void*, void*);
-typedef HRESULT(STD* FnPU)(void*, void*, ULONG);
-typedef HRESULT(STD* FnPUP)(void*, void*, ULONG, void*);
-typedef HRESULT(STD* FnUPL)(void*, ULONG, void*, LONG);
-
-#define SLOT(obj, n) ((*(void* const**)(obj))[n])
-#define CALL(type, obj, n, ...) ((type)SLOT(obj, n))((obj), __VA_ARGS__)
-#define CALL0(type, obj, n) ((type)SLOT(obj, n))(obj)
-#define CHECK(cond)               \
-  do {                            \
-    if (!(cond)) return __LINE__; \
-  } while (0)
-
-enum { QI = 0, ADDREF = 1, RELEASE = 2 };
 
 static const char* text_of(void* value, char* buf, size_t size) {
   void* ts = 0;

@@ -3,32 +3,9 @@
  * values_abi_check answers 0, or the line of the first check that failed. */
 #include <string.h>
 
+#include "abi_calls.h"
 #include "kvvalue.h"
 
-#define STD __attribute__((stdcall))
-typedef ULONG(STD* FnRef)(void*);
-typedef HRESULT(STD* FnV)(void*);
-typedef HRESULT(STD* FnP)(void*, void*);
-typedef HRESULT(STD* FnPP)(void*, const void*, void*);
-typedef HRESULT(STD* FnU)(void*, ULONG);
-typedef HRESULT(STD* FnUP)(void*, ULONG, void*);
-typedef HRESULT(STD* FnUB)(void*, ULONG, BYTE);
-typedef HRESULT(STD* FnUU)(void*, ULONG, ULONG);
-typedef HRESULT(STD* FnUUP)(void*, ULONG, ULONG, void*);
-typedef HRESULT(STD* FnUPP)(void*, ULONG, void*, void*);
-typedef HRESULT(STD* FnUPUP)(void*, ULONG, const void*, ULONG, void*);
-typedef HRESULT(STD* FnBL)(void*, BYTE, LONG);
-typedef HRESULT(STD* FnBLP)(void*, BYTE, LONG, void*);
-
-#define SLOT(obj, n) ((*(void* const**)(obj))[n])
-#define CALL(type, obj, n, ...) ((type)SLOT(obj, n))((obj), __VA_ARGS__)
-#define CALL0(type, obj, n) ((type)SLOT(obj, n))(obj)
-#define CHECK(cond) \
-  do {              \
-    if (!(cond)) return __LINE__; \
-  } while (0)
-
-enum { QI = 0, ADDREF = 1, RELEASE = 2 };
 
 static const char* text_of_string(void* s) {
   LPCSTR t = 0;
