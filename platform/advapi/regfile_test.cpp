@@ -5,6 +5,7 @@
 #include <string>
 
 #include "registry_fixture.h"
+#include "hostfile.h"
 
 namespace {
 
@@ -41,13 +42,8 @@ class RegFile : public RegistryTest {
     ASSERT_EQ(ERROR_SUCCESS,
               RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), data.size()));
   }
-  std::string read_file() {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  void write_file(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+  std::string read_file() { return kvtest::read_file(file_); }
+  void write_file(const std::string& text) { kvtest::write_file(file_, text); }
   std::string full(const std::string& rest = "") { return "HKEY_CURRENT_USER\\" + path_ + rest; }
 
   std::string file_;

@@ -13,6 +13,7 @@
 
 #include "test_env.h"
 #include "windows.h"
+#include "hostfile.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ bool is_dir(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string read_file(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using kvtest::read_file;
 
 TEST(Settings, RootFromKvrootThenXdgThenHome) {
   TempDir tmp;

@@ -14,6 +14,7 @@
 
 #include "test_env.h"
 #include "windows.h"
+#include "hostfile.h"
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -26,14 +27,9 @@ class FilesTest : public ::testing::Test {
   std::string host(const std::string& rel) const { return drive_.path() + "/" + rel; }
 
   void write_host(const std::string& rel, const std::string& content) const {
-    std::ofstream(host(rel), std::ios::binary) << content;
+    kvtest::write_file(host(rel), content);
   }
-  std::string read_host(const std::string& rel) const {
-    std::ifstream in(host(rel), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read_host(const std::string& rel) const { return kvtest::read_file(host(rel)); }
   bool host_exists(const std::string& rel) const { return access(host(rel).c_str(), F_OK) == 0; }
   void mkdir_host(const std::string& rel) const { ASSERT_EQ(mkdir(host(rel).c_str(), 0755), 0) << rel; }
 

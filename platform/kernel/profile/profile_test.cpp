@@ -18,6 +18,7 @@
 
 #include "kvplat_base.h"
 #include "winprofile.h"
+#include "hostfile.h"
 
 namespace {
 
@@ -37,13 +38,8 @@ class Profile : public ::testing::Test {
     std::string cmd = "rm -rf '" + dir_ + "'";
     ASSERT_EQ(0, system(cmd.c_str()));
   }
-  void put(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
-  std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void put(const std::string& text) { kvtest::write_file(file_, text); }
+  std::string contents(const std::string& path) { return kvtest::read_file(path); }
   std::string get(const char* app, const char* key, const char* def = "dflt", DWORD size = 256) {
     std::vector<char> buf(size + 1, 'X');
     DWORD n = GetPrivateProfileStringA(app, key, def, buf.data(), size, file_.c_str());

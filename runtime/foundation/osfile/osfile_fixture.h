@@ -15,6 +15,7 @@
 #include "fileapi.h"
 #include "kvplat_base.h"
 #include "kvstg.h"
+#include "hostfile.h"
 
 class OsFileTest : public ::testing::Test {
  protected:
@@ -43,14 +44,9 @@ class OsFileTest : public ::testing::Test {
   // Host path of a name below drive C.
   std::string host(const std::string& rel) const { return dir_ + "/c/" + rel; }
   void write_host(const std::string& rel, const std::string& content) const {
-    std::ofstream(host(rel), std::ios::binary) << content;
+    kvtest::write_file(host(rel), content);
   }
-  std::string read_host(const std::string& rel) const {
-    std::ifstream in(host(rel), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read_host(const std::string& rel) const { return kvtest::read_file(host(rel)); }
 
   std::string dir_;
   KVSTG_POOL* pool_ = nullptr;

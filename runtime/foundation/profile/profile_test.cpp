@@ -15,6 +15,7 @@
 #include "winerror.h"
 #include "winprofile.h"
 #include "winreg.h"
+#include "hostfile.h"
 
 namespace {
 
@@ -216,11 +217,9 @@ TEST_F(ProfileTest, SettingsOfTheIniFile) {
   EXPECT_EQ(OS_UtilGetProfStr("opts", "none", "def", buf, sizeof buf), 3);
   EXPECT_STREQ(buf, "def");
 
-  std::ifstream in(dirs_.back() + "/kv.ini");
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("[opts]"), std::string::npos);
-  EXPECT_NE(text.str().find("n=42"), std::string::npos);
+  std::string text = kvtest::read_file(dirs_.back() + "/kv.ini");
+  EXPECT_NE(text.find("[opts]"), std::string::npos);
+  EXPECT_NE(text.find("n=42"), std::string::npos);
 }
 
 TEST_F(ProfileTest, SharedIniNotConfigured) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shdbg.h"
+#include "hostfile.h"
 
 namespace tracetest {
 
@@ -27,16 +28,8 @@ class TempDir {
   std::string path_;
 };
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using kvtest::read_file;
+using kvtest::write_file;
 
 // Standard error goes to a file while the capture lives; text() ends it.
 class StderrCapture {
