@@ -50,6 +50,10 @@ endfunction()
 # kv_runtime_module(<name> [DEPS <module>...] [LIBS <lib>...])
 function(kv_runtime_module sub)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  # A shared DEPS list may name the module itself.
+  if(DEFINED M_DEPS)
+    list(REMOVE_ITEM M_DEPS ${sub})
+  endif()
   kv_module_sources(srcs)
   list(FILTER srcs EXCLUDE REGEX "/libentry\\.cpp$")
   set(testlibs)
@@ -70,7 +74,8 @@ function(kv_runtime_module sub)
   endif()
   kv_module_tests(rt_${sub} LIBS ${testlibs} ${M_LIBS}
                   DEFS KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-                       KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+                       KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                       KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools")
   if(TARGET rt_${sub}_test)
     target_include_directories(rt_${sub}_test PRIVATE ${KV_RUNTIME_INCLUDE})
   endif()

@@ -1,5 +1,7 @@
-/* The runtime context of a session. Only the leading fields that the
- * foundation reads are laid out here; the object manager owns the record. */
+/* The runtime context of a session: at once the object manager's context,
+ * the interpreter's frame and the context of every system function. The
+ * object manager owns the record and its lifecycle; the fields of the other
+ * subsystems follow the object manager's own. One packed record. */
 #ifndef KV_OBTHIS_H
 #define KV_OBTHIS_H
 
@@ -11,19 +13,132 @@ enum OB_RUN_MODE {
   OB_MODE_DEVELOPMENT = 0,
   OB_MODE_BUILD = 1,
   OB_MODE_EXECUTABLE = 2,
-  OB_MODE_IDLE = 5
+  OB_MODE_GROUPKIND1 = 3,
+  OB_MODE_AFTER_RUN = 4,
+  OB_MODE_IDLE = 5,
+  OB_MODE_APPL_REPORT = 6,
+  OB_MODE_COMPILE_LIST = 7,
+  OB_MODE_OBJECT_REPORT = 8,
+  OB_MODE_OUTSIDE = 9
 };
 
+/* Bit of the lock flags set while the session holds the object manager's
+ * lock. */
+#define OB_LOCK_HELD 2u
+
+struct OB_GROUP;
+struct OB_CONPOOL;
+
+#pragma pack(push, 1)
 struct obThis {
-  void* vtbl;            /* QueryInterface, AddRef, Release */
-  struct obThis* om;     /* object-manager self */
-  struct obThis* frame;  /* interpreter frame */
-  void* trace;           /* SH_DBG_CONTEXT */
-  void* pool;            /* KVSTG_POOL */
-  int32_t stop;          /* stop flag */
-  int32_t run_mode;      /* OB_RUN_MODE */
+  /* --- the object manager's fields, in record order --- */
+  void* vtbl;                   /* QueryInterface, AddRef, Release */
+  struct obThis* om;            /* object-manager self: holds the lock flags */
+  struct obThis* frame;         /* interpreter frame */
+  void* trace;                  /* SH_DBG_CONTEXT */
+  void* pool;                   /* KVSTG_POOL */
+  int32_t stop;                 /* stop flag */
+  int32_t run_mode;             /* OB_RUN_MODE */
+  int32_t group_validation;     /* 1 after creation, 0 in a derived context */
+  void* compile_context;        /* script compiler's context */
+  void* liblist;                /* SH_LIST of OB_LIBRARY_REC */
+  void* entry_list_target;      /* SH_LIST filled by an entry enumeration */
+  void* group_table;            /* OB_GROUP_ENTRY[] */
+  void* symbol_keyfunc;         /* key function of symbol lookup tables */
+  uint32_t group_table_growth;  /* 10 */
+  uint32_t group_table_size;    /* entries of the group table */
+  void* result_subpool;         /* arrays handed back to callers */
+  void* group_subpool;          /* library list, group table, their names */
+  void* value_subpool;          /* temporary values and names */
+  void* group_stack;            /* SH_LIST of saved group ids */
+  struct OB_GROUP* current_group;
+  struct OB_GROUP* system_group; /* the system class library's group */
+  void* open_library;           /* LMI_LIBRARY of the entry I/O */
+  char* appl_entry;             /* application entry name with ".apl" */
+  char* appl_library;           /* library of the application */
+  int32_t runtime_flag;         /* 1 while a run is in progress */
+  void* build_library;          /* library kept open while building */
+  void* link_errors;            /* SH_LIST of link error texts, or 0 */
+  void* lvalue_subpool;         /* "lvalue_subpool": variable values */
+  void* last_array;             /* last array of ob_get_array_field */
+  int32_t group_status;         /* error code of the last group operation */
+  uint16_t system_group_id;     /* group id of the system type group */
+  uint32_t compile_flags;       /* ORed with 3 in a derived context */
+  char* exe_path;               /* executable's file name (derived context) */
+  uint32_t lock_flags;          /* OB_LOCK_HELD while the lock is held */
+  struct OB_CONPOOL* hashing_pool; /* pool whose texts the text hash reads */
+  struct obThis* parent;        /* context a derived context was made from */
+  int32_t locked_menu_check;    /* set by ob_check_for_locked_menu */
+  uint8_t* entry_buffer;        /* read-ahead buffer of the open entry */
+  uint8_t* entry_buffer2;       /* a buffer the caller supplied instead */
+  uint32_t entry_pos;           /* bytes already taken */
+  uint32_t entry_length;        /* length of the open entry */
+  void* lock;                   /* CRITICAL_SECTION from the pool */
+  void* compiler_error_cb;      /* compile error report entry */
+  uint32_t gc_interval;         /* 500 ms */
+  uint32_t gc_last;             /* tick count of the last collection */
+  int32_t gc_running;           /* collecting */
+  void* request_queue;          /* OB_REQUEST_QUEUE */
+  void* dispatch_handler;       /* FN_DISPATCH_HANDLER */
+  int32_t session_thread;       /* -1 */
+  int32_t session_thread_running;
+  int32_t deferred_delete;
+  void* local_session;          /* OB_LOCAL_SESSION */
+  char* system_library;         /* 0: the runtime library's own name */
+  int32_t pending_mode4;
+  void* group_loader;           /* GroupLoader */
+
+  /* --- object-manager words named by the other Parts --- */
+  int32_t dup_decl;             /* non-zero: a second declaration of a name fails */
+  int32_t nested_call;          /* copied into a derived context */
+  struct OB_GROUP* working_group;
+  struct obThis* system_group_source; /* session the system type group is shared from */
+  void* group_id_map;           /* SH_GRWBLK of u16: native registration index -> group id */
+  int32_t link_error_flag;      /* set when a link error is recorded */
+  void* compile_subpool;        /* answers for the compiler */
+  void* work_subpool;           /* the prototype work list */
+  /* Per-session state of declarations and reads: kept here rather than in
+   * process-wide words, since several sessions run on threads of their own. */
+  uint32_t type_cursor;         /* type iteration cursor */
+  void* proto_work;             /* prototype work list */
+  void* enum_pending;           /* pending items of an enumeration being declared */
+  void* io_stats;               /* input/output statistics of a group read */
+  int32_t lock_depth;           /* nesting of the lock held through this context */
+  struct OB_CONPOOL* sort_pool; /* name pool of the names being sorted (ob_sort_names) */
+
+  /* --- fields of the other subsystems, created, zeroed or released here --- */
+  uint32_t pc;                  /* interpreter: program counter */
+  int32_t returning;
+  int32_t debugging;
+  uint32_t instr_count;
+  void* code_block;
+  uint16_t line_cache[2];       /* 0xFFFF after creation */
+  void* call_stack;             /* SH_LIST of routine frames */
+  void* expr_base;              /* expression stack */
+  uint32_t expr_capacity;
+  void* expr_top;
+  void* arglist;                /* OT_ARGLIST */
+  void* return_slot;
+  uint32_t call_depth;
+  uint16_t run_group;           /* current group and class word */
+  uint16_t run_class;           /* 0xC000 after creation */
+  void* next_instr;             /* next-instruction override */
+  void* watchpoints;
+  void* error_hook;
+  int32_t error_no_suspend;     /* a runtime error does not end the application */
+  int32_t error_no_box;         /* a runtime error shows no message box */
+  void* dll_list;               /* loaded external libraries */
+  void* window_context;         /* FN_RTCONTEXT */
+  int32_t protected_session;
+  void* profiling;
+  void* source_scanner;
+  void* dob_object;             /* distributed-objects interface object */
+  void* host_context;           /* KvContext */
+  void* txn_context;            /* transaction-server context interface */
 };
+#pragma pack(pop)
 
 static_assert(offsetof(struct obThis, run_mode) == 24, "run mode is the seventh word");
+static_assert(offsetof(struct obThis, system_group_id) == 120, "packed record");
 
 #endif

@@ -1,0 +1,143 @@
+/* The initial instance image of a class, its base field count, and which
+ * fields the window system must hear about when they change. */
+#include <string.h>
+#include <time.h>
+
+#include "class_local.h"
+#include "obmgr.h"
+#include "otvalue.h"
+#include "shdbg.h"
+
+namespace {
+
+/* The system classes whose descendants report field changes. */
+const char* const kNotifyingClasses[] = {"application", "graphicobject", "graxis", "grdispattr"};
+
+const char* group_name(OB_GROUP* g) {
+  return g->conpool ? (const char*)OB_CONST_ADDR(g->conpool, g->name) : "";
+}
+
+/* One item of the new image from its field record; false when a value
+ * could not be kept. */
+bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT_DATA_NODE* old, uint32_t old_count,
+               uint32_t i) {
+  item->value = r.value;
+  item->flags = r.flags;
+  item->type = r.type;
+  if (item->flags & OT_FLAG_ARRAY) return true;
+  bool mode3 = ctx->run_mode == OB_MODE_GROUPKIND1;
+  bool equal_old = mode3 && old && i < old_count && old[i].type == item->type &&
+                   (old[i].value == item->value || ot_values_equal(ctx, &old[i], item));
+  if (OT_STYLE(item->flags) == OT_STYLE_HEAP && item->value) {
+    if (!mode3) {
+      ot_dup_heap_value(ctx, item);
+      return item->value != 0;
+    }
+    if (equal_old) {
+      *item = old[i];
+      return true;
+    }
+    int status = 0;
+    ot_copy_value_to_const_pool(ctx, item, &status);
+    return status == 1;
+  }
+  if ((item->type == OT_CURSOR || item->type == OT_DBPROC) && r.decl_group != r.req_group) {
+    if (!mode3) return ot_copy_group_const_to_heap(ctx, item, r.decl_group) != nullptr;
+    if (equal_old) {
+      *item = old[i];
+      return true;
+    }
+    int status = 0;
+    ot_store_class_ref_in_const_pool(ctx, item, r.decl_group, &status);
+    return status == 1;
+  }
+  return true;
+}
+
+/* Frees the heap values of an image that no other image took over. */
+void free_image(obThis* ctx, OT_DATA_NODE* image, uint32_t count, const OT_DATA_NODE* kept, uint32_t kept_count) {
+  if (!image) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    OT_DATA_NODE* it = &image[i];
+    if (OT_STYLE(it->flags) != OT_STYLE_HEAP || !it->value || (it->flags & OT_FLAG_ARRAY)) continue;
+    bool taken = false;
+    for (uint32_t k = 0; k < kept_count && !taken; ++k) taken = kept[k].value == it->value;
+    if (!taken) ot_free_val_ptr(ctx, it);
+  }
+  kvstg_fee(cl_pool(ctx), image);
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_build_instance_image(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
+  OB_GROUP* g = group;
+  uint16_t id = class_id;
+  OB_CLASS_DEF* def = cl_def(ctx, &g, &id);
+  if (!def) return 1;
+  const char* cname = ob_class_name(ctx, OB_HNDL(g->group_id, id));
+  _sh_dbg_out(OB_TRACE_GROUPS, "In ob_build_instance_image, Group: %s (%d), Class: %s (0x%x)\n", group_name(g),
+              g->group_id, cname ? cname : "", id);
+  ob_push_current_group(ctx, g);
+  uint32_t n = 0;
+  int status = 0;
+  OB_FIELD_INFO* info = ob_get_type_field_info(ctx, g, id, &n, &status, 1);
+  if (status) {
+    ob_pop_current_group(ctx, 1);
+    return 1;
+  }
+  OT_DATA_NODE* image = n ? (OT_DATA_NODE*)kvstg_alc(cl_pool(ctx), n * (uint32_t)sizeof(OT_DATA_NODE), g->subpool)
+                          : nullptr;
+  if (n && !image) {
+    cl_free(ctx, info);
+    ob_pop_current_group(ctx, 1);
+    return 1;
+  }
+  // The definition may move while fields are promoted: take it again.
+  def = cl_def(ctx, &g, &id);
+  OT_DATA_NODE* old = def->image;
+  uint32_t old_count = def->header->fields;
+  def->image = image;
+  def->header->fields = (uint16_t)n;
+  if (OB_RUNTIME_CLASS* rc = def->runtime_class) {
+    rc->field_count = n;
+    rc->image = image;
+    rc->build_stamp = (uint32_t)time(nullptr);
+  }
+  OB_GROUP* ag = nullptr;
+  uint16_t aid = OB_NO_CLASS;
+  OB_CLASS_DEF* adef = cl_ancestor(ctx, g, def, &ag, &aid);
+  bool own_count = OB_CLASS_KIND(id) == OB_KIND_SYSTEM || !adef;
+  def->header->base_fields = own_count ? (uint16_t)n : adef->header->base_fields;
+  _sh_dbg_out(OB_TRACE_GROUPS, "    #fields: %d, parentgroupId: 0x%x, parentClass: 0x%x \n", n,
+              ag ? ag->group_id : OB_NO_GROUP, aid);
+  int result = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    _sh_dbg_out(OB_TRACE_GROUPS, "0x%x: %s, class: %s (0x%x)\n", i, (const char*)(uintptr_t)info[i].name,
+                ob_class_name(ctx, OB_HNDL(info[i].decl_group, info[i].decl_class)), info[i].decl_class);
+    if (!fill_item(ctx, &image[i], info[i], old, old_count, i)) result = 1;
+  }
+  cl_free(ctx, info);
+  free_image(ctx, old, old_count, image, n);
+  ob_pop_current_group(ctx, 1);
+  return result;
+}
+
+OBEXPORT int OBAPI ob_field_requires_update_notification(obThis* ctx, OB_GROUP* group, uint16_t class_id,
+                                                         uint16_t field_no) {
+  OB_GROUP* g = group;
+  uint16_t id = class_id;
+  OB_CLASS_DEF* def = cl_def(ctx, &g, &id);
+  if (!def) return 0;
+  if (OB_CLASS_KIND(id) == OB_KIND_SYSTEM) return field_no < def->header->fields;
+  OB_GROUP* sg = g;
+  uint16_t sys = ob_get_ancestor_system_class(ctx, &sg, id);
+  OB_CLASS_DEF* sdef = sys == OB_NO_CLASS ? nullptr : cl_def(ctx, &sg, &sys);
+  if (!sdef) return 0;
+  for (const char* name : kNotifyingClasses) {
+    uint16_t candidate = ob_type_reference(ctx, ctx->system_group, name);
+    int status = 0;
+    if (candidate != OB_NO_CLASS && ob_is_an_ancestor(ctx, sg, sys, ctx->system_group, candidate, &status))
+      return field_no < sdef->header->fields;
+  }
+  return 0;
+}

@@ -1,0 +1,79 @@
+// Test support of the class and event tests: a session with the system
+// type group of the test fixture and an application group.
+#pragma once
+
+#include <string.h>
+
+#include <vector>
+
+#include "ob_section_test.h"
+#include "obclass.h"
+#include "obevent.h"
+#include "obproto.h"
+#include "obroutlist.h"
+#include "obgroup.h"
+#include "obtypedef.h"
+#include "systype_fixture.h"
+
+class ClassTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    sys_ = kvtest_make_system_group(ctx_);
+    ASSERT_NE(sys_, nullptr);
+    app_ = ob_new_group(ctx_, lib_.c_str(), "app.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
+    ASSERT_NE(app_, nullptr);
+  }
+
+  OB_CLASS_HNDL system(const char* name) {
+    uint16_t id = kvtest_system_class(ctx_, name);
+    EXPECT_NE(id, OB_NO_CLASS) << name;
+    return OB_HNDL(sys_->group_id, id);
+  }
+  // An application class of the application group.
+  OB_CLASS_HNDL declare(const char* name, OB_CLASS_HNDL ancestor, uint16_t outer = OB_NO_CLASS) {
+    OB_CLASS_HNDL h = ob_class_declare(ctx_, app_->group_id, name, ancestor, outer);
+    EXPECT_NE(OB_HNDL_CLASS(h), OB_NO_CLASS) << name;
+    return h;
+  }
+  OB_CLASS_DEF* def(OB_CLASS_HNDL h) {
+    OB_GROUP* g = ob_group_data_srch(ctx_, OB_HNDL_GROUP(h));
+    return g ? ob_get_class_entry(ctx_, &g, OB_HNDL_CLASS(h)) : nullptr;
+  }
+  OB_GROUP* group_of(OB_CLASS_HNDL h) { return ob_group_data_srch(ctx_, OB_HNDL_GROUP(h)); }
+  std::vector<OB_VTABLE_ENTRY> vtable(OB_CLASS_HNDL h) {
+    OB_CLASS_DEF* d = def(h);
+    return std::vector<OB_VTABLE_ENTRY>(d->vtable, d->vtable + d->header->vtable_size + 1);
+  }
+  // A field with the given flags; its entry index.
+  uint16_t field(OB_CLASS_HNDL h, const char* name, uint16_t type, uint16_t flags = OB_FIELD_ADD_FLAGS,
+                 uint16_t attributes = 0) {
+    int inherited = -1, status = -1;
+    return ob_type_field_decl(ctx_, group_of(h), OB_HNDL_CLASS(h), name, flags, attributes, type, nullptr,
+                              &inherited, &status);
+  }
+
+  // Gives every prototype of the class without a routine a routine and
+  // builds the virtual table again.
+  void give_routines(OB_CLASS_HNDL h) {
+    OB_CLASS_DEF* d = def(h);
+    for (uint16_t k = 0; k < d->header->protos; ++k) {
+      OB_PROTOTYPE* p = d->proto_list[k].record;
+      if (p->code == OB_NO_INDEX) p->code = ob_add_routine(ctx_, d->routlist, 0, k, group_of(h)->subpool);
+    }
+    ASSERT_EQ(ob_build_proto_vtable(ctx_, group_of(h), d), 1);
+  }
+  // An event bound to a system event, its signature taken from it.
+  uint16_t sys_event(OB_CLASS_HNDL h, const char* name, const char* event) {
+    return ob_new_event(ctx_, h, name, event, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  // An event without arguments returning a long.
+  uint16_t user_event(OB_CLASS_HNDL h, const char* name) {
+    return ob_new_event(ctx_, h, name, nullptr, "long", 0, nullptr, nullptr, nullptr, nullptr, 0);
+  }
+
+  OB_GROUP* sys_ = nullptr;
+  OB_GROUP* app_ = nullptr;
+};
+
+inline bool operator==(const OB_VTABLE_ENTRY& a, const OB_VTABLE_ENTRY& b) { return memcmp(&a, &b, sizeof a) == 0; }

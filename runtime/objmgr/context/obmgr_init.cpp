@@ -1,0 +1,154 @@
+// Creation and teardown of a session context.
+#include <stdlib.h>
+#include <string.h>
+
+#include <libloaderapi.h>
+#include <synchapi.h>
+#include <sysinfoapi.h>
+
+#include "obgroup.h"
+#include "obmgr.h"
+#include "obmgr_internal.h"
+#include "obproto.h"
+#include "otvalue.h"
+#include "rtthread.h"
+#include "shgrwblk.h"
+
+namespace {
+
+// The interface identifier of IUnknown: {00000000-0000-0000-C000-000000000046}.
+const unsigned char kIidUnknown[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+
+uint32_t KVAPI context_add_ref(obThis*) { return 1; }
+uint32_t KVAPI context_release(obThis*) { return 1; }
+
+int32_t KVAPI context_query_interface(obThis* self, const void* iid, void** out) {
+  if (!iid || memcmp(iid, kIidUnknown, sizeof kIidUnknown) != 0) return E_NOINTERFACE;
+  if (out) *out = self;
+  context_add_ref(self);
+  return 0;
+}
+
+OB_THIS_VTBL g_vtbl = {context_query_interface, context_add_ref, context_release};
+
+const WORD kDerivedPageSize = 16384;
+const char kDerivedPoolName[] = "RuntimeCreate RTE/RTF";
+
+// The derived context starts with a library list of its own; it is given
+// back before the parent's is taken over.
+void take_parent_groups(obThis* ctx, obThis* parent) {
+  ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+  ctx->liblist = parent->liblist;
+  ctx->group_table_size = parent->group_table_size;
+  ctx->group_table = parent->group_table;
+  ctx->group_table_growth = parent->group_table_growth;
+  ctx->system_group = parent->system_group;
+  ctx->system_group_id = parent->system_group_id;
+  ob_push_current_group(ctx, parent->system_group);
+  ctx->parent = parent;
+}
+
+void store_exe_path(obThis* ctx) {
+  char path[260];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return;
+  ctx->exe_path = kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), path, nullptr);
+}
+
+// Runs the release of the group table with the context bound to the calling
+// thread.
+void free_groups_bound(obThis* ctx) {
+  obThis* bound = rt_get_current_this();
+  if (bound != ctx) rt_add_task(ctx);
+  ob_free_group_table(ctx);
+  if (bound != ctx) rt_add_task(bound);
+}
+
+}  // namespace
+
+OBEXPORT obThis* OBAPI ob_mgr_init(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool) { return ob_mgr_init_ex(trace, pool, nullptr); }
+
+OBEXPORT obThis* OBAPI ob_mgr_init_ex(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, const char* system_library) {
+  obThis* ctx = static_cast<obThis*>(calloc(1, sizeof(obThis)));
+  if (!ctx) return nullptr;
+  ctx->vtbl = &g_vtbl;
+  ctx->om = ctx;
+  ctx->frame = ctx;
+  ctx->trace = trace;
+  ctx->pool = pool;
+
+  ctx->lvalue_subpool = ob_new_lvalue_subpool(ctx);
+
+  ctx->group_table_growth = OB_GROUP_TABLE_GROWTH;
+  ctx->run_mode = OB_MODE_IDLE;
+  ctx->group_validation = 1;
+  ctx->line_cache[0] = 0xFFFF;
+  ctx->line_cache[1] = 0xFFFF;
+  ctx->run_class = OB_NO_CLASS;
+  ctx->session_thread = -1;
+  ctx->gc_interval = 500;
+  ctx->gc_last = GetTickCount();
+  ctx->group_id_map = sh_new_grwblk(pool, 10, sizeof(uint16_t), nullptr);
+
+  CRITICAL_SECTION* lock = static_cast<CRITICAL_SECTION*>(kvstg_alc(pool, sizeof(CRITICAL_SECTION), nullptr));
+  if (lock) InitializeCriticalSection(lock);
+  ctx->lock = lock;
+
+  rt_add_task(ctx);
+
+  if (system_library) ctx->system_library = kvstg_strdup(pool, system_library, nullptr);
+  ob_set_liblist(ctx, nullptr, 0);
+  ob_group_init(ctx);
+  ot_init_expr_stack(ctx);
+  return ctx;
+}
+
+OBEXPORT int OBAPI ob_mgr_init_shared(obThis* parent, obThis** out) {
+  KVSTG_POOL* pool = kvstg_begin(kDerivedPageSize);
+  kvstg_set_pool_name(pool, nullptr, kDerivedPoolName);
+  obThis* ctx = ob_mgr_init(static_cast<SH_DBG_CONTEXT*>(parent->trace), pool);
+  ctx->run_mode = OB_MODE_EXECUTABLE;
+  ctx->compile_flags |= 3;
+  ctx->group_validation = 0;
+  ctx->nested_call = parent->nested_call;
+  take_parent_groups(ctx, parent);
+  store_exe_path(ctx);
+  if (out) *out = ctx;
+  return 0;
+}
+
+OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
+  if (!ctx) return;
+  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  // A derived context only borrows its parent's library list and groups.
+  obThis* parent = ctx->parent;
+  if (!parent) {
+    ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+    free_groups_bound(ctx);
+  }
+  ctx->liblist = nullptr;
+  ctx->group_table = nullptr;
+  ctx->group_table_size = 0;
+
+  ot_free_expr_stack(ctx);
+  ob_free_lvalue_subpool(ctx);
+  ob_proto_work_clear(ctx, 1);
+
+  ob_free_link_error_list(ctx);
+  ob_free_group_stack(ctx);
+  if (ctx->group_id_map) sh_grwblk_delete(pool, static_cast<SH_GRWBLK*>(ctx->group_id_map));
+  if (ctx->io_stats) kvstg_fee(pool, ctx->io_stats);
+  kvstg_fee(pool, ctx->system_library);
+  kvstg_fee(pool, ctx->exe_path);
+
+  if (ctx->lock) {
+    DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(ctx->lock));
+    kvstg_fee(pool, ctx->lock);
+  }
+  // Only this context's own binding is undone: the thread may serve another.
+  if (rt_get_current_this() == ctx) rt_free_task();
+  free(ctx);
+  if (parent) kvstg_end(pool);
+}
+
+OBEXPORT void OBAPI ob_mgr_restart(obThis* ctx) { ctx->stop = 0; }

@@ -1,0 +1,28 @@
+// The object manager's lock: one recursive critical section per root
+// context, reached from any derived context through its parents.
+#include <synchapi.h>
+
+#include "obmgr.h"
+
+namespace {
+
+CRITICAL_SECTION* root_lock(obThis* ctx) {
+  while (ctx->parent) ctx = ctx->parent;
+  return static_cast<CRITICAL_SECTION*>(ctx->lock);
+}
+
+}  // namespace
+
+OBEXPORT void OBAPI ob_enter_critical_section(obThis* ctx) {
+  EnterCriticalSection(root_lock(ctx));
+  obThis* om = ctx->om;
+  ++om->lock_depth;
+  om->lock_flags |= OB_LOCK_HELD;
+}
+
+OBEXPORT void OBAPI ob_leave_critical_section(obThis* ctx) {
+  obThis* om = ctx->om;
+  // A nested leave keeps the flag for the outer holder.
+  if (om->lock_depth > 0 && --om->lock_depth == 0) om->lock_flags &= ~OB_LOCK_HELD;
+  LeaveCriticalSection(root_lock(ctx));
+}

@@ -1,0 +1,60 @@
+// Run modes of a session and the brackets of a run.
+#include "obgroup.h"
+#include "obmgr.h"
+#include "shlist.h"
+
+namespace {
+
+void free_call_stack(obThis* ctx) {
+  SH_LIST* stack = static_cast<SH_LIST*>(ctx->call_stack);
+  if (!stack) return;
+  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  ctx->call_depth = 0;
+  while (shlist_get_count(stack) > 0) {
+    void** record = static_cast<void**>(shlist_get_first(stack));
+    shlist_remove(stack);
+    if (record) kvstg_fee(pool, record[0]);
+    kvstg_fee(pool, record);
+  }
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_get_mode(obThis* ctx) { return ctx->run_mode; }
+
+OBEXPORT int OBAPI ob_set_mode(obThis* ctx, int mode) {
+  int old = ctx->run_mode;
+  bool crosses3 = (mode == OB_MODE_GROUPKIND1) != (old == OB_MODE_GROUPKIND1);
+  bool leaves4 = old == OB_MODE_AFTER_RUN && mode != OB_MODE_AFTER_RUN;
+  if (crosses3 || leaves4) ob_liblist_drop_entry_caches(ctx);
+  ctx->run_mode = mode;
+  return old;
+}
+
+OBEXPORT void OBAPI ob_set_runtime(obThis* ctx, int flag) {
+  if (ctx->runtime_flag) {
+    if (ctx->run_mode == OB_MODE_IDLE && ctx->pending_mode4) {
+      ctx->run_mode = OB_MODE_AFTER_RUN;
+      ctx->pending_mode4 = 0;
+    } else {
+      if (ctx->run_mode != OB_MODE_AFTER_RUN)
+        ob_liblist_drop_entry_caches(ctx);
+      else
+        ctx->pending_mode4 = 1;
+      if (ctx->run_mode != OB_MODE_EXECUTABLE) ctx->run_mode = OB_MODE_IDLE;
+    }
+  } else if (ctx->run_mode == OB_MODE_IDLE && flag == 1) {
+    ctx->run_mode = OB_MODE_DEVELOPMENT;
+  }
+  ctx->runtime_flag = flag;
+}
+
+OBEXPORT void OBAPI ob_begin_run(obThis* ctx) {
+  ctx->expr_top = ctx->expr_base;
+  ob_set_runtime(ctx, 1);
+}
+
+OBEXPORT void OBAPI ob_end_run(obThis* ctx) {
+  free_call_stack(ctx);
+  ob_set_runtime(ctx, 0);
+}

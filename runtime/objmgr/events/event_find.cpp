@@ -1,0 +1,48 @@
+/* Finding the event prototypes of a class. */
+#include <string.h>
+
+#include "event_local.h"
+#include "fjstr.h"
+#include "winnls.h"
+
+bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out) {
+  OB_GROUP* g = ob_group_data_srch(ctx, OB_HNDL_GROUP(cls));
+  uint16_t id = OB_HNDL_CLASS(cls);
+  if (!g && OB_CLASS_KIND(id) == OB_KIND_SYSTEM) g = ctx->system_group;
+  if (!g || id == OB_NO_CLASS || !ob_class_indirect(ctx, &g, &id)) return false;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
+  if (!def || !def->header) return false;
+  *out = {g, id, def};
+  return true;
+}
+
+std::string ev_routine_name(const char* name) {
+  std::string s = "+";
+  if (name) s += name[0] == '+' ? name + 1 : name;
+  fjstrlwr(&s[0]);
+  return s;
+}
+
+const char* ev_proto_name(const OB_GROUP* group, const OB_PROTOTYPE* p) {
+  return (const char*)OB_CONST_ADDR(group->type_table->proto_names, p->name);
+}
+
+uint16_t ev_find(obThis* ctx, const EvClass& c, const std::string& name) {
+  const OB_CLASS_DEF* def = c.def;
+  uint16_t protos = def->proto_list ? def->header->protos : 0;
+  OB_LOOKSYM* names = &c.def->routine_names;
+  uint16_t sym = names->lookup ? ob_looksym_reference(ctx, names, name.c_str()) : (uint16_t)OB_NO_INDEX;
+  if (sym != OB_NO_INDEX && sym < names->lookup->count) {
+    uint32_t k = names->lookup->entries[sym].value.value & 0xFFFFu;
+    if (k < protos && (def->proto_list[k].record->flags & OB_PROTO_EVENT) &&
+        strcmp(ev_proto_name(c.group, def->proto_list[k].record), name.c_str()) == 0)
+      return (uint16_t)k;
+  }
+  // A name changed by ob_update_event keeps the case it was given, so the
+  // prototypes are compared without regard to case.
+  for (uint16_t k = 0; k < protos; ++k) {
+    const OB_PROTOTYPE* p = def->proto_list[k].record;
+    if ((p->flags & OB_PROTO_EVENT) && lstrcmpiA(ev_proto_name(c.group, p), name.c_str()) == 0) return k;
+  }
+  return OB_NO_INDEX;
+}

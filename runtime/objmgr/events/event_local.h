@@ -1,0 +1,33 @@
+/* Helpers shared by the event sources. */
+#ifndef KV_EVENT_LOCAL_H
+#define KV_EVENT_LOCAL_H
+
+#include <string>
+
+#include "obgroup.h"
+#include "obproto.h"
+#include "obthis.h"
+#include "obtypedef.h"
+
+/* A class handle resolved to its defining group, id and definition. */
+struct EvClass {
+  OB_GROUP* group = nullptr;
+  uint16_t id = OB_NO_CLASS;
+  OB_CLASS_DEF* def = nullptr;
+};
+
+/* Resolves the handle; false when it names no class definition. */
+bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out);
+
+/* The stored form of an event name: lower case with a leading "+". */
+std::string ev_routine_name(const char* name);
+
+/* The index of the class's event prototype of that name (stored form), or
+ * 0xFFFF: by the routine-name table first, then by the prototypes' names
+ * compared without regard to case. */
+uint16_t ev_find(obThis* ctx, const EvClass& c, const std::string& name);
+
+/* The name text of a prototype. */
+const char* ev_proto_name(const OB_GROUP* group, const OB_PROTOTYPE* p);
+
+#endif

@@ -1,0 +1,37 @@
+/* Event tokens: from an event's name to its token and slot, and from a
+ * token to the slot of the class's event bound to it. */
+#include "event_local.h"
+#include "obevent.h"
+
+namespace {
+constexpr int kMaxChain = 256;
+}
+
+OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
+  if (slot) *slot = OB_NO_INDEX;
+  std::string stored = ev_routine_name(name);
+  for (int k = 0; k < kMaxChain; ++k) {
+    EvClass c;
+    if (!ev_resolve(ctx, cls, &c)) return OB_NO_TOKEN;
+    uint16_t p = ev_find(ctx, c, stored);
+    if (p != OB_NO_INDEX) {
+      const OB_PROTOTYPE* rec = c.def->proto_list[p].record;
+      if (slot) *slot = rec->slot;
+      return rec->event_no;
+    }
+    if (c.def->header->ancestor == OB_NO_CLASS) return OB_NO_TOKEN;
+    cls = OB_HNDL(c.group->group_id, c.def->header->ancestor);
+  }
+  return OB_NO_TOKEN;
+}
+
+OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
+  EvClass c;
+  if (!ev_resolve(ctx, cls, &c)) return OB_NO_INDEX;
+  const OB_EVENT_PAIR* map = c.def->event_map;
+  uint16_t n = map ? c.def->header->event_pairs : 0;
+  if (n == 0 || token < map[0].token || token > map[n - 1].token) return OB_NO_INDEX;
+  uint16_t i = 0;
+  while (i < n && map[i].token < token) ++i;
+  return i < n && map[i].token == token ? map[i].slot : (uint16_t)OB_NO_INDEX;
+}

@@ -1,0 +1,175 @@
+// Events of a class: declaration from a system event, names with and
+// without "+", tokens and the event map, rebinding, changing and deleting.
+#include "../classes/class_test_support.h"
+#include "fnsysevt.h"
+#include "obevent.h"
+
+namespace {
+
+class EventTest : public ClassTest {
+ protected:
+  uint16_t token(OB_CLASS_HNDL h, const char* name, uint16_t* slot = nullptr) {
+    uint16_t s = 0;
+    uint16_t t = ob_get_event_token_id(ctx_, h, name, &s);
+    if (slot) *slot = s;
+    return t;
+  }
+  const OB_PROTOTYPE* proto_at(OB_CLASS_HNDL h, uint16_t slot) {
+    OB_CLASS_DEF* d = def(h);
+    return d->proto_list[d->vtable[slot].proto].record;
+  }
+  const char* pooled(OB_CLASS_HNDL h, uint32_t offset) {
+    return (const char*)OB_CONST_ADDR(group_of(h)->type_table->proto_names, offset);
+  }
+};
+
+TEST_F(EventTest, SystemEventWithoutSignatureGetsItsArgumentsAndALongResult) {
+  OB_CLASS_HNDL h = declare("w_main", system("window"));
+  uint16_t slot = sys_event(h, "ue_resized", "kvm_size");
+  ASSERT_NE(slot, OB_NO_INDEX);
+  const OB_PROTOTYPE* p = proto_at(h, slot);
+  EXPECT_EQ(p->ret_type, OT_LONG);
+  EXPECT_EQ(p->event_no, FN_SysEvtSrch("kvm_size"));
+  EXPECT_STREQ(pooled(h, p->name), "+ue_resized");
+  ASSERT_EQ(OB_PROTO_PARMS(p->flags), 3);
+  const auto* params = (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  const struct {
+    uint16_t type;
+    const char* name;
+  } expected[] = {{OT_ULONG, "sizetype"}, {OT_INTEGER, "newwidth"}, {OT_INTEGER, "newheight"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(params[i].type, expected[i].type) << i;
+    EXPECT_STREQ(pooled(h, params[i].name), expected[i].name) << i;
+    EXPECT_EQ(OB_PARM_MODE(params[i].flags), OB_PASS_VALUE) << i;
+  }
+  // A reference argument keeps its passing mode.
+  slot = sys_event(h, "ue_gettext", "kvm_gettext");
+  ASSERT_NE(slot, OB_NO_INDEX);
+  p = proto_at(h, slot);
+  params = (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  EXPECT_EQ(params[0].type, OT_STRING);
+  EXPECT_EQ(OB_PARM_MODE(params[0].flags), OB_PASS_REF);
+}
+
+TEST_F(EventTest, UnknownSystemEventDeclaresNothing) {
+  OB_CLASS_HNDL h = declare("w_main", system("window"));
+  EXPECT_EQ(sys_event(h, "ue_bad", "kvm_nosuchevent"), OB_NO_INDEX);
+  EXPECT_EQ(token(h, "ue_bad"), OB_NO_TOKEN);
+  EXPECT_EQ(def(h)->header->protos, 0);
+}
+
+TEST_F(EventTest, NameWithAndWithoutPlusIsTheSameEvent) {
+  OB_CLASS_HNDL window = system("window");
+  uint16_t expected_slot = OB_NO_INDEX;
+  uint16_t close = token(window, "close", &expected_slot);
+  EXPECT_EQ(close, FN_SysEvtSrch("kvm_close"));
+  for (const char* name : {"+close", "CLOSE", "+Close"}) {
+    uint16_t slot = 0;
+    EXPECT_EQ(token(window, name, &slot), close) << name;
+    EXPECT_EQ(slot, expected_slot) << name;
+  }
+  OB_CLASS_HNDL h = declare("w_main", window);
+  uint16_t first = user_event(h, "+ue_go");
+  EXPECT_EQ(user_event(h, "ue_go"), first);
+  EXPECT_EQ(def(h)->header->event_protos, 1);
+}
+
+TEST_F(EventTest, InheritedEventAnswersTheAncestorsTokenAndSlot) {
+  OB_CLASS_HNDL h = declare("w_main", system("window"));
+  OB_CLASS_HNDL child = declare("w_child", h);
+  const struct {
+    const char* name;
+    const char* sys_event;
+    OB_CLASS_HNDL declaring;
+  } cases[] = {
+      {"activate", "kvm_activate", system("window")},
+      {"constructor", "kvm_constructor", system("rootobject")},
+      {"resize", "kvm_size", system("window")},
+  };
+  for (const auto& c : cases) {
+    uint16_t slot = 0, expected = 0;
+    EXPECT_EQ(token(child, c.name, &slot), FN_SysEvtSrch(c.sys_event)) << c.name;
+    token(c.declaring, c.name, &expected);
+    EXPECT_EQ(slot, expected) << c.name;
+  }
+  uint16_t slot = 0;
+  EXPECT_EQ(token(child, "nothing", &slot), OB_NO_TOKEN);
+  EXPECT_EQ(slot, OB_NO_INDEX);
+}
+
+TEST_F(EventTest, TokensOfTheEventMap) {
+  // The window's map holds activate, close, constructor, size and
+  // destructor; tokens between and beyond them have no slot.
+  OB_CLASS_HNDL window = system("window");
+  OB_CLASS_DEF* d = def(window);
+  ASSERT_EQ(d->header->event_pairs, 5);
+  for (uint16_t i = 1; i < d->header->event_pairs; ++i) EXPECT_LT(d->event_map[i - 1].token, d->event_map[i].token);
+  const struct {
+    const char* sys_event;  // null: the token below
+    uint16_t token;
+    const char* event;      // null: no slot
+  } cases[] = {
+      {"kvm_activate", 0, "activate"},
+      {"kvm_close", 0, "close"},
+      {"kvm_size", 0, "resize"},
+      {"kvm_destructor", 0, "destructor"},
+      {nullptr, 1, nullptr},  // between activate (0) and close (70)
+      {"kvm_closequery", 0, nullptr},
+      {nullptr, 658, nullptr},
+      {nullptr, 0xFFFE, nullptr},
+  };
+  for (const auto& c : cases) {
+    uint16_t t = c.sys_event ? (uint16_t)FN_SysEvtSrch(c.sys_event) : c.token;
+    uint16_t expected = OB_NO_INDEX;
+    if (c.event) token(window, c.event, &expected);
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, window, t), expected) << t;
+  }
+  OB_CLASS_HNDL bare = declare("n_main", system("structure"));
+  EXPECT_EQ(ob_get_event_id_from_token(ctx_, bare, 0), OB_NO_INDEX);
+}
+
+TEST_F(EventTest, RebindChangeAndDelete) {
+  OB_CLASS_HNDL h = declare("w_main", system("window"));
+  uint16_t slot = user_event(h, "ue_note");
+  ASSERT_NE(slot, OB_NO_INDEX);
+  give_routines(h);
+  EXPECT_EQ(token(h, "ue_note"), OB_NO_TOKEN);
+
+  EXPECT_EQ(ob_modify_event(ctx_, h, "ue_note", "kvm_other"), 1);
+  EXPECT_EQ(token(h, "UE_NOTE"), FN_SYSEVT_OTHER);
+  EXPECT_EQ(ob_get_event_id_from_token(ctx_, h, FN_SYSEVT_OTHER), slot);
+  EXPECT_EQ(ob_modify_event(ctx_, h, "ue_note", "kvm_nosuchevent"), 0);
+  EXPECT_EQ(ob_modify_event(ctx_, h, "ue_absent", "kvm_other"), 0);
+
+  const int32_t mode = 0, array = 0;
+  const char* type = "integer";
+  const char* name = "Amount";
+  EXPECT_EQ(ob_update_event(ctx_, h, slot, "ue_Renamed", "kvm_help", "boolean", 1, &mode, &type, &name, &array, 1), 1);
+  const OB_PROTOTYPE* p = proto_at(h, slot);
+  EXPECT_STREQ(pooled(h, p->name), "+ue_Renamed");
+  EXPECT_EQ(p->event_no, FN_SysEvtSrch("kvm_help"));
+  EXPECT_EQ(p->ret_type, OT_BOOLEAN);
+  EXPECT_NE(p->flags2 & OB_PROTO2_FORWARD, 0);
+  ASSERT_EQ(OB_PROTO_PARMS(p->flags), 1);
+  const auto* params = (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  EXPECT_EQ(params[0].type, OT_INTEGER);
+  EXPECT_STREQ(pooled(h, params[0].name), "amount");
+  EXPECT_EQ(token(h, "ue_renamed"), FN_SysEvtSrch("kvm_help"));
+  EXPECT_EQ(token(h, "ue_note"), OB_NO_TOKEN);
+  EXPECT_EQ(ob_update_event(ctx_, h, def(h)->header->vtable_size, "x", nullptr, "long", 0, nullptr, nullptr,
+                            nullptr, nullptr, 0),
+            0);
+  // A slot the window fills is no event of this class.
+  uint16_t close = 0;
+  token(h, "close", &close);
+  EXPECT_EQ(ob_update_event(ctx_, h, close, "x", nullptr, "long", 0, nullptr, nullptr, nullptr, nullptr, 0), 0);
+
+  uint32_t routines = def(h)->routlist->used;
+  EXPECT_NE(ob_delete_event(ctx_, h, "ue_renamed"), 0);
+  EXPECT_EQ(token(h, "ue_renamed"), OB_NO_TOKEN);
+  EXPECT_EQ(def(h)->header->protos, 0);
+  EXPECT_EQ(def(h)->routlist->headers[routines - 1].in_use, 0);
+  EXPECT_EQ(ob_delete_event(ctx_, h, "ue_renamed"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Item stores of unbounded arrays: blocks of blockSize items that never
+// move, addressed through a small array of block addresses.
+#include <string.h>
+
+#include "obnarray.h"
+
+static KVSTG_POOL* pool_of(OB_DYNARRAY* store) { return (KVSTG_POOL*)store->alloc_obthis->pool; }
+
+OBEXPORT OB_DYNARRAY* OBAPI ob_dynarray_create(obThis* ctx, KVSTG_SUBPOOL* sub, uint16_t item_size,
+                                               uint16_t block_size, OB_DYNARRAY_ITEM_FN callback,
+                                               OB_NARRAY* owner) {
+  OB_DYNARRAY* store = (OB_DYNARRAY*)kvstg_alc((KVSTG_POOL*)ctx->pool, sizeof(OB_DYNARRAY), sub);
+  if (!store) return nullptr;
+  memset(store, 0, sizeof *store);
+  store->alloc_obthis = ctx;
+  store->alloc_subpool = sub;
+  store->elementSize = item_size;
+  store->blockSize = block_size;
+  store->callback = callback;
+  store->owner = owner;
+  return store;
+}
+
+OBEXPORT void OBAPI ob_dynarray_free(obThis*, OB_DYNARRAY* store) {
+  if (!store) return;
+  KVSTG_POOL* pool = pool_of(store);
+  for (uint32_t b = 0; b < store->numBlocks; b++) kvstg_fee(pool, store->blocks[b]);
+  if (store->blocks) kvstg_fee(pool, store->blocks);
+  kvstg_fee(pool, store);
+}
+
+static uint8_t* item_address(OB_DYNARRAY* store, uint32_t index) {
+  return store->blocks[index / store->blockSize] + (index % store->blockSize) * store->elementSize;
+}
+
+// Makes sure blocks 0 .. needed - 1 exist; 0 when no memory is left (the
+// store then keeps what it had).
+static int ensure_blocks(OB_DYNARRAY* store, uint32_t needed) {
+  if (needed <= store->numBlocks) return 1;
+  uint8_t** blocks = (uint8_t**)kvstg_realc(pool_of(store), store->blocks, needed * sizeof(uint8_t*),
+                                            store->alloc_subpool);
+  if (!blocks) return 0;
+  store->blocks = blocks;
+  DWORD block_bytes = (DWORD)store->elementSize * store->blockSize;
+  while (store->numBlocks < needed) {
+    uint8_t* block = (uint8_t*)kvstg_alc(pool_of(store), block_bytes, store->alloc_subpool);
+    if (!block) return 0;
+    memset(block, 0, block_bytes);
+    store->blocks[store->numBlocks++] = block;
+  }
+  return 1;
+}
+
+OBEXPORT int OBAPI ob_dynarray_grow(obThis* ctx, OB_DYNARRAY* store, uint32_t count, int initialise) {
+  if (count <= store->usedSize) return 1;
+  if (!store->blockSize || !ensure_blocks(store, (count - 1) / store->blockSize + 1)) return 0;
+  if (initialise && store->callback)
+    for (uint32_t i = store->usedSize; i < count; i++)
+      if (!store->callback(ctx, store, item_address(store, i))) break;
+  store->usedSize = count;
+  return 1;
+}
+
+OBEXPORT int OBAPI ob_dynarray_copy(obThis* ctx, OB_DYNARRAY* target, OB_DYNARRAY* source) {
+  if (target->elementSize != source->elementSize || target->blockSize != source->blockSize) return 0;
+  if (!ob_dynarray_grow(ctx, target, source->usedSize, 0) || !ensure_blocks(target, source->numBlocks)) return 0;
+  DWORD block_bytes = (DWORD)source->elementSize * source->blockSize;
+  for (uint32_t b = 0; b < source->numBlocks; b++) memcpy(target->blocks[b], source->blocks[b], block_bytes);
+  return 1;
+}

@@ -1,0 +1,67 @@
+/* Helpers shared by the type-table sources. */
+#ifndef KV_TYPEDEF_LOCAL_H
+#define KV_TYPEDEF_LOCAL_H
+
+#include <string.h>
+
+#include "kvstg.h"
+#include "obgroup.h"
+#include "obthis.h"
+#include "obtypedef.h"
+
+static inline KVSTG_POOL* td_pool(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
+
+/* The class-table entry of an index of the group's own table, or null when
+ * the index lies beyond the table. */
+static inline OB_CLASS_ENTRY* td_entry(OB_GROUP* group, uint32_t index) {
+  if (!group || !group->type_table) return nullptr;
+  OB_LOOKUP* lookup = group->type_table->classes.lookup;
+  if (!lookup || index >= lookup->count || !lookup->entries) return nullptr;
+  return &lookup->entries[index];
+}
+
+static inline bool td_entry_in_use(const OB_CLASS_ENTRY* e) { return e && (e->value.flags & OT_FLAG_INUSE); }
+
+static inline uint16_t td_entry_kind(const OB_CLASS_ENTRY* e) { return e->value.flags & OB_CENTRY_KIND_MASK; }
+
+/* The descriptor index an entry carries, or -1 when it has none of its own
+ * (no storage style yet, an external reference, or a descriptor no longer
+ * in use). */
+static inline int32_t td_entry_descriptor(const OB_TYPEDEF* td, const OB_CLASS_ENTRY* e) {
+  if (!td_entry_in_use(e) || OT_STYLE(e->value.flags) == 0 || td_entry_kind(e) == OB_CENTRY_EXTERNAL) return -1;
+  uint32_t d = e->value.value & 0xFFFFu;
+  if (d >= td->descript->used || !(td->descript->records[d].flags & OB_TREC_INUSE)) return -1;
+  return (int32_t)d;
+}
+
+/* The name text of a class-table entry; an empty text for a name offset
+ * beyond the name pool (a damaged stored entry). */
+static inline const char* td_entry_name(const OB_TYPEDEF* td, const OB_CLASS_ENTRY* e) {
+  if ((e->name & OB_CONST_OFFSET_MASK) >= td->classes.names->data_used) return "";
+  return (const char*)OB_CONST_ADDR(td->classes.names, e->name);
+}
+
+/* Resolves (group, class id) in place and answers the definition of the
+ * class, or null (group and id then name nothing) when it does not resolve
+ * or has no definition. */
+OB_CLASS_DEF* td_resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id);
+
+/* The definition of a class descriptor (kind 0 with a header), or null. */
+static inline OB_CLASS_DEF* td_class_def(OB_CLASS_DEF* def) {
+  return def && def->header && OB_TREC_KIND(def->record->flags) == OB_DESC_CLASS ? def : nullptr;
+}
+
+/* A definition as a new or freshly read descriptor has it: only its record
+ * pointer, the spare cells and an inherited field count still to compute. */
+static inline void td_init_definition(OB_CLASS_DEF* def, OB_TYPE_RECORD* record) {
+  memset(def, 0, sizeof *def);
+  def->record = record;
+  def->inherited_fields = -1;
+  for (OB_SPARE_CELL& cell : def->spare) cell.word = 0xFFFF;
+}
+
+/* Longest ancestor chain followed: a stored table whose ancestors form a
+ * cycle must not make a walk run without end. */
+constexpr int kTdMaxChain = 1024;
+
+#endif

@@ -1,0 +1,95 @@
+/* Resolution of class ids to the group and definition that define them. */
+#include "obglbsym.h"
+#include "typedef_local.h"
+
+namespace {
+
+int fail(OB_GROUP** group, uint16_t* class_id) {
+  *group = nullptr;
+  *class_id = OB_NO_CLASS;
+  return 0;
+}
+
+/* Bound on the chain of inherited placeholders followed by one resolution:
+ * a stored table whose reaching classes form a cycle must not recurse
+ * without end. */
+constexpr int kMaxDepth = 64;
+
+int resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id, int depth) {
+  OB_GROUP* g = *group;
+  uint16_t id = *class_id;
+  if (id == OB_NO_CLASS || OB_CLASS_KIND(id) == OB_KIND_TYPE || depth > kMaxDepth) return fail(group, class_id);
+  if (OB_CLASS_KIND(id) == OB_KIND_SYSTEM && g != ctx->system_group) {
+    if (!ctx->system_group) return fail(group, class_id);
+    *group = ctx->system_group;
+    return 1;
+  }
+  OB_CLASS_ENTRY* e = td_entry(g, OB_CLASS_INDEX(id));
+  if (!td_entry_in_use(e)) return fail(group, class_id);
+  switch (td_entry_kind(e)) {
+    case OB_CENTRY_EXTERNAL: {
+      OB_GLBSYM* glb = g->glbsym;
+      uint32_t sym = e->value.value & 0xFFFFu;
+      if (!glb || sym >= glb->count) return fail(group, class_id);
+      const OB_GLBSYM_ENTRY& ref = glb->entries[sym];
+      if (OB_GLB_STATE(ref.flags) != OB_GLB_RESOLVED) return fail(group, class_id);
+      OB_GROUP* target = ob_group_data_srch(ctx, ref.group);
+      if (!target) return fail(group, class_id);
+      *group = target;
+      *class_id = ref.word8;
+      return 1;
+    }
+    case OB_CENTRY_INHERITED: {
+      OB_TYPEDEF* td = g->type_table;
+      uint32_t d = e->value.value & 0xFFFFu;
+      if (d >= td->descript->used) return fail(group, class_id);
+      const OB_TYPE_RECORD& rec = td->descript->records[d];
+      uint16_t other = rec.word4;
+      uint16_t reaching = rec.word6;
+      if (other == OB_NO_CLASS) return fail(group, class_id);
+      if (!resolve(ctx, &g, &reaching, depth + 1)) return fail(group, class_id);
+      *group = g;
+      *class_id = other;
+      return 1;
+    }
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_class_indirect(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
+  return resolve(ctx, group, class_id, 0);
+}
+
+OB_CLASS_DEF* td_resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
+  if (!*group && OB_CLASS_KIND(*class_id) != OB_KIND_SYSTEM) return nullptr;
+  if (!ob_class_indirect(ctx, group, class_id)) return nullptr;
+  OB_GROUP* g = *group;
+  int32_t d = td_entry_descriptor(g->type_table, td_entry(g, OB_CLASS_INDEX(*class_id)));
+  if (d < 0) {
+    fail(group, class_id);
+    return nullptr;
+  }
+  return &g->type_table->descript->defs[d];
+}
+
+OBEXPORT OB_CLASS_DEF* OBAPI ob_get_class_entry(obThis* ctx, OB_GROUP** group, uint16_t class_id) {
+  if (!group || !*group) return nullptr;
+  OB_GROUP* g = *group;
+  OB_CLASS_DEF* def = td_resolve(ctx, &g, &class_id);
+  if (def) *group = g;
+  return def;
+}
+
+OBEXPORT int OBAPI ob_is_class_indirect(obThis*, OB_GROUP* group, uint16_t class_id) {
+  if (OB_CLASS_KIND(class_id) != OB_KIND_APPL) return 0;
+  OB_CLASS_ENTRY* e = td_entry(group, OB_CLASS_INDEX(class_id));
+  return td_entry_in_use(e) && td_entry_kind(e) == OB_CENTRY_EXTERNAL;
+}
+
+OBEXPORT uint16_t OBAPI ob_get_nested_class(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, &group, class_id);
+  return def && def->header ? def->header->outer : (uint16_t)OB_NO_CLASS;
+}

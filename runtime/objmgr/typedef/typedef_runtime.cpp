@@ -1,0 +1,102 @@
+/* Runtime classes: the record through which instances of a class are made
+ * and invoked, its native function table, and routine records by id. */
+#include <string.h>
+
+#include "obroutlist.h"
+#include "typedef_local.h"
+
+namespace {
+
+OB_RUNTIME_CLASS* runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id, int depth);
+
+OB_RUNTIME_CLASS* create(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint16_t ancestor, KVSTG_SUBPOOL* sub,
+                         int depth) {
+  OB_GROUP* g = group;
+  uint16_t id = class_id;
+  OB_CLASS_DEF* def = td_class_def(td_resolve(ctx, &g, &id));
+  if (!def) return nullptr;
+  OB_RUNTIME_CLASS* anc = nullptr;
+  if (ancestor != OB_NO_CLASS) {
+    anc = runtime_class(ctx, g, ancestor, depth + 1);
+    if (!anc) return nullptr;
+  }
+  auto* rc = (OB_RUNTIME_CLASS*)kvstg_alc(td_pool(ctx), sizeof(OB_RUNTIME_CLASS), sub);
+  if (!rc) return nullptr;
+  memset(rc, 0, sizeof *rc);
+  const char* name = td_entry_name(g->type_table, td_entry(g, OB_CLASS_INDEX(id)));
+  rc->name = kvstg_strdup(td_pool(ctx), name, sub);
+  if (!rc->name) {
+    kvstg_fee(td_pool(ctx), rc);
+    return nullptr;
+  }
+  rc->group = g;
+  rc->class_id = id;
+  rc->ancestor = anc;
+  rc->depth = anc ? (uint16_t)(anc->depth + 1) : 0;
+  rc->field_count = def->header->fields;
+  rc->image = def->image;
+  return rc;
+}
+
+OB_RUNTIME_CLASS* runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id, int depth) {
+  if (depth > kTdMaxChain) return nullptr;
+  OB_GROUP* g = group;
+  uint16_t id = class_id;
+  OB_CLASS_DEF* def = td_class_def(td_resolve(ctx, &g, &id));
+  if (!def) return nullptr;
+  if (!def->runtime_class) {
+    OB_RUNTIME_CLASS* rc = create(ctx, g, id, def->header->ancestor, g->subpool, depth);
+    /* the ancestor's creation may have grown its own group's descriptors */
+    def = td_class_def(td_resolve(ctx, &g, &id));
+    if (!def || !rc) return nullptr;
+    def->runtime_class = rc;
+  }
+  return def->runtime_class;
+}
+
+}  // namespace
+
+OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_get_runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
+  return runtime_class(ctx, group, class_id, 0);
+}
+
+OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_create_runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id,
+                                                         uint16_t ancestor, KVSTG_SUBPOOL* sub) {
+  return create(ctx, group, class_id, ancestor, sub, 0);
+}
+
+OBEXPORT int OBAPI ob_bind_runtime_class_natives(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def,
+                                                 const OB_NATIVE_BINDING_REC* rec, const OB_NATIVE_BINDING* entries) {
+  if (!td_class_def(def)) return 1;
+  OB_RUNTIME_CLASS* rc = def->runtime_class ? def->runtime_class
+                                            : ob_get_runtime_class(ctx, group, def->record->class_id);
+  if (!rc) return 1;
+  uint32_t size = def->header->vtable_size;
+  void** table = nullptr;
+  if (size) {
+    table = (void**)kvstg_alc(td_pool(ctx), size * sizeof(void*), group->subpool);
+    if (!table) return 1;
+    memset(table, 0, size * sizeof(void*));
+  }
+  if (table && rc->ancestor && rc->ancestor->natives) {
+    OB_GROUP* ag = rc->ancestor->group;
+    uint16_t aid = rc->ancestor->class_id;
+    OB_CLASS_DEF* adef = td_class_def(td_resolve(ctx, &ag, &aid));
+    uint32_t n = adef ? adef->header->vtable_size : 0;
+    memcpy(table, rc->ancestor->natives, (n < size ? n : size) * sizeof(void*));
+  }
+  if (table && rec && entries) {
+    for (uint32_t i = rec->first; i < rec->first + rec->count; i++)
+      if (entries[i].slot < size) table[entries[i].slot] = (void*)(uintptr_t)entries[i].function;
+  }
+  if (rc->natives) kvstg_fee(td_pool(ctx), rc->natives);
+  rc->natives = table;
+  return 1;
+}
+
+OBEXPORT OB_ROUTINE* OBAPI ob_fetch_routine(obThis*, OB_CLASS_DEF* def, uint16_t routine_id, uint32_t* external) {
+  if (external) *external = routine_id >> 15;
+  uint32_t index = routine_id & OB_ROUTINE_INDEX_MASK;
+  if (!def || !def->routlist || index >= def->routlist->used) return nullptr;
+  return &def->routlist->records[index];
+}

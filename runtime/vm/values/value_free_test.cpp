@@ -1,0 +1,135 @@
+// Initial values, the expression stack, and what freeing a value item
+// releases.
+#include <string>
+
+#include "kvplat_responder.h"
+#include "obnarray.h"
+#include "values_fixture.h"
+#include "winuser.h"
+
+namespace {
+
+using ValueFree = ValuesTest;
+
+TEST_F(ValueFree, InitialValueFollowsTheStorageStyle) {
+  const struct {
+    uint16_t flags;
+    uint32_t value;
+  } cases[] = {{0x0000, 0x0000FFFFu}, {0x0401, 0}, {0x0800, 0}, {0x0C00, 0},
+               {0x1000, 0},           {0x1400, 0x0000FFFFu}, {0x1C00, 0}, {0x2D00, 0}};
+  for (const auto& c : cases) {
+    OT_DATA_NODE item = {0xDEADBEEFu, 0, 0};
+    ot_init_data_node(ctx_, &item, OT_LONG, c.flags);
+    EXPECT_EQ(item.value, c.value) << std::hex << c.flags;
+    EXPECT_EQ(item.flags, c.flags);
+    EXPECT_EQ(item.type, OT_LONG);
+  }
+}
+
+int CALLBACK count_box(LPCSTR, LPCSTR text, UINT, void* arg) {
+  *static_cast<std::string*>(arg) = text;
+  return IDIGNORE;
+}
+
+TEST_F(ValueFree, ObsoleteStyleIsAnInternalError) {
+  std::string text;
+  kvplat_set_responder(count_box, &text);
+  OT_DATA_NODE item = {5, 0, 0};
+  ot_init_data_node(ctx_, &item, OT_STRING, 0x1800);
+  kvplat_set_responder(nullptr, nullptr);
+  EXPECT_NE(text.find("OBINST_STYLE obsolete now"), std::string::npos);
+  EXPECT_EQ(item.value, 0u);
+}
+
+TEST_F(ValueFree, ExpressionStackStartsEmptyAndIsFreed) {
+  ot_init_expr_stack(ctx_);
+  EXPECT_EQ(v(ctx_->expr_base), nullptr);
+  EXPECT_EQ(v(ctx_->expr_capacity), 0u);
+  EXPECT_EQ(v(ctx_->expr_top), nullptr);
+  uint32_t before = blocks_in_use();
+  ctx_->expr_base = kvstg_alc(pool_, 4 * sizeof(OT_STACK_NODE), nullptr);
+  ctx_->expr_capacity = 4;
+  ctx_->expr_top = ctx_->expr_base;
+  ot_free_expr_stack(ctx_);
+  EXPECT_EQ(blocks_in_use(), before);
+  EXPECT_EQ(v(ctx_->expr_base), nullptr);
+  EXPECT_EQ(v(ctx_->expr_capacity), 0u);
+  EXPECT_EQ(v(ctx_->expr_top), nullptr);
+}
+
+// Where the pointer of a style-3 item may point, and whether it is freed.
+TEST_F(ValueFree, FreeValPtrFreesOnlyOwnedHeapData) {
+  OT_STACK_NODE stack[3] = {};
+  ctx_->expr_base = stack;
+  ctx_->expr_capacity = 3;
+  OT_STACK_NODE slot = {};
+  enum Where { kHeap, kRoom, kStack, kStackEnd, kNone };
+  const struct {
+    const char* what;
+    uint16_t flags;
+    uint16_t type;
+    Where where;
+    bool freed;
+  } cases[] = {
+      {"heap string", 0x0C00, OT_STRING, kHeap, true},
+      {"null item", 0x0C01, OT_STRING, kHeap, false},
+      {"object", 0x0C00, 0x8001, kHeap, false},
+      {"constant", 0x1000, OT_STRING, kHeap, false},
+      {"own room", 0x0C00, OT_DOUBLE, kRoom, false},
+      {"inside the stack", 0x0C00, OT_DOUBLE, kStack, false},
+      {"end of the stack", 0x0C00, OT_DOUBLE, kStackEnd, false},
+      {"zero pointer", 0x0C00, OT_STRING, kNone, false},
+  };
+  for (const auto& c : cases) {
+    void* heap = heap_copy("text", 5);
+    void* target = c.where == kHeap       ? heap
+                   : c.where == kRoom     ? static_cast<void*>(slot.room)
+                   : c.where == kStack    ? static_cast<void*>(stack[1].room)
+                   : c.where == kStackEnd ? static_cast<void*>(stack + 3)
+                                          : nullptr;
+    slot.item = OT_DATA_NODE{word(target), c.flags, c.type};
+    uint32_t before = blocks_in_use();
+    ot_free_val_ptr(ctx_, &slot.item);
+    EXPECT_EQ(blocks_in_use(), c.freed ? before - 1 : before) << c.what;
+    EXPECT_EQ(slot.item.value, 0u) << c.what;
+    if (!c.freed) kvstg_fee(pool_, heap);
+  }
+  ctx_->expr_base = nullptr;
+  ctx_->expr_capacity = 0;
+}
+
+TEST_F(ValueFree, FreeOutNodeByKindOfItem) {
+  const struct {
+    const char* what;
+    uint16_t flags;
+    uint16_t type;
+    bool freed;
+    bool cleared;
+  } cases[] = {
+      {"heap string", 0x0C00, OT_STRING, true, true},
+      {"null string", 0x0C01, OT_STRING, false, false},
+      {"inline long", 0x1C00, OT_LONG, false, false},
+      {"object reference", 0x0C00, 0x8001, false, false},
+      {"reference packet of an object", 0x0C80, 0x8001, false, true},
+  };
+  for (const auto& c : cases) {
+    void* heap = heap_copy("text", 5);
+    OT_DATA_NODE item = {word(heap), c.flags, c.type};
+    uint32_t before = blocks_in_use();
+    ot_free_out_node(ctx_, &item);
+    EXPECT_EQ(blocks_in_use(), c.freed ? before - 1 : before) << c.what;
+    EXPECT_EQ(item.value, c.cleared ? 0u : word(heap)) << c.what;
+    if (!c.freed) kvstg_fee(pool_, heap);
+  }
+
+  OB_ARRAY_DIM bounds = {1, 3};
+  OB_NARRAY* array = ob_narray_create_static(ctx_, nullptr, 3, OT_LONG << 16, 8, 1, &bounds, 0x1C00, 0, 0, nullptr);
+  ASSERT_NE(array, nullptr);
+  OT_DATA_NODE item = {word(array), 0x2C00, OT_LONG};
+  uint32_t before = blocks_in_use();
+  ot_free_out_node(ctx_, &item);
+  EXPECT_LT(blocks_in_use(), before) << "the array is freed";
+  EXPECT_EQ(item.value, 0u);
+}
+
+}  // namespace
