@@ -1,10 +1,11 @@
 /* Class groups of a session: the group record, the session's group table,
- * the group slot through which a table entry holds its group, and the
- * session's library list. */
+ * and the group slot through which a table entry holds its group; the
+ * library list is in obliblist.h. */
 #ifndef KV_OBGROUP_H
 #define KV_OBGROUP_H
 
 #include "kvstg.h"
+#include "obliblist.h"
 #include "oblookup.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -42,11 +43,6 @@
 #define OB_LOAD_KIND1 2    /* read from an entry of group kind 1 */
 #define OB_LOAD_COMPLETE 3
 
-/* Kinds of a library record. */
-#define OB_LIB_LISTED 0
-#define OB_LIB_SYSTEM 1
-#define OB_LIB_OUTSIDE 2
-
 /* Group status codes left in the session. */
 #define OB_GROUP_STATUS_NOT_FOUND 6
 
@@ -71,15 +67,6 @@ typedef struct OB_GROUP {
   void* property_writer;   /* 0 or all ones: none */
   char* entry_name;        /* library entry name with extension */
 } OB_GROUP;
-
-/* A session's library record. */
-typedef struct OB_LIBRARY_REC {
-  int32_t kind;        /* OB_LIB_* */
-  char* name;          /* library path, in the group sub-pool */
-  SH_LIST* groups;     /* (group id + 1) of the groups bound from it */
-  SH_LIST* entry_names; /* cached compiled entry names, or null */
-  int32_t mark;        /* used while a new list is validated */
-} OB_LIBRARY_REC;
 
 /* The record of one group id through which table entries hold a group. */
 typedef struct OB_GROUP_SLOT {
@@ -112,25 +99,127 @@ typedef struct OB_GROUP_ENTRY {
   uint32_t instance_count;
   uint32_t gc_mark;
 } OB_GROUP_ENTRY;
+/* The binding table that a group's native entry point hands back: one
+ * per-class record for each class of the group in use with descriptor kind
+ * 0, in descriptor order, over one array of {slot, function} entries. */
+typedef struct OB_NATIVE_TABLE {
+  uint32_t class_count;
+  const struct OB_NATIVE_BINDING_REC* classes;
+  const struct OB_NATIVE_BINDING* entries;
+} OB_NATIVE_TABLE;
 #pragma pack(pop)
+/* The native entry point of a group: session, group id, the table to fill;
+ * nonzero when the table was filled. Its export name is
+ * "_getVtableInfo_<entry name as identifier>@12", or in the runtime library
+ * "getVtableInfo_<entry name>"; the stdcall decoration is removed before
+ * the export is looked up. */
+typedef int(OBAPI* OB_NATIVE_ENTRY_FN)(struct obThis* ctx, uint16_t group_id, OB_NATIVE_TABLE* table);
 static_assert(sizeof(OB_GROUP_ENTRY) == 19 * 4, "group table entry: nineteen words");
 static_assert(offsetof(OB_GROUP, shared_vars) == 18, "group header, then the group id");
-static_assert(sizeof(OB_LIBRARY_REC) == 20, "library record: five words");
 
 /* Group table. */
 /* Installs the symbol-table key function of the session. */
 OBEXPORT void OBAPI ob_group_init(struct obThis* ctx);
 /* A new empty group named name; null when the name cannot be stored. */
 OBEXPORT OB_GROUP* OBAPI ob_create_group_structure(struct obThis* ctx, const char* name);
-/* Creates an empty group for the entry and registers it in the session's
- * table under the first free id; the group, or null. */
+/* Has the session's loader create an empty group for the entry and register
+ * it in the session's table; the group, or null. */
 OBEXPORT OB_GROUP* OBAPI ob_new_group(struct obThis* ctx, const char* library, const char* entry, int lock_state,
                                       int load_state);
-/* The loaded group of that id, or null (group status 6) when the table holds
- * none. */
+/* The loaded group of that id, loading it on demand; null when it cannot be
+ * loaded (the error code is left in the session's group status). */
 OBEXPORT OB_GROUP* OBAPI ob_group_data_srch(struct obThis* ctx, uint16_t id);
+/* The inline lookup: status cleared; 0xFFFF gives none; a registered entry
+ * whose slot is not only partly read gives its group; else
+ * ob_group_data_srch. */
+OBEXPORT OB_GROUP* OBAPI ob_group_find(struct obThis* ctx, uint16_t id);
+/* Called by the loader after a group was read into the session's table
+ * entry id: validation, native binding. 1, or 0 when the load fails (the
+ * group is then out of memory and the entry without slot). */
+OBEXPORT int OBAPI ob_group_loaded(struct obThis* ctx, OB_GROUP* group, const char* entry, const char* library,
+                                   int load_state);
+/* Qualified entry name of the group, loaded with lock state 2, adding the
+ * library to the loader when needed; the group id or -1. */
+OBEXPORT int OBAPI ob_group_declare(struct obThis* ctx, const char* library, const char* name, uint16_t kind);
+/* As declare, the library already known (null: the library holding the
+ * entry is searched); the group id or 0xFFFF. */
+OBEXPORT uint16_t OBAPI ob_group_reference(struct obThis* ctx, const char* library, const char* name,
+                                           uint16_t kind);
+/* The loader's find-or-load by name; the group or null. */
+OBEXPORT OB_GROUP* OBAPI ob_load_group_by_name(struct obThis* ctx, const char* library, const char* entry,
+                                               int lock_state, int add);
+/* The registered group, else one read with its header and global symbols
+ * only (load state 1). */
+OBEXPORT OB_GROUP* OBAPI ob_open_group_glbsym(struct obThis* ctx, const char* library, const char* entry);
+/* Id of the group registered from that library entry (names compared
+ * case-insensitively), or 0xFFFF. */
+OBEXPORT uint16_t OBAPI ob_find_group_id_in_lib(struct obThis* ctx, const char* library, const char* entry);
+/* Id of the known group, else the first free entry, else the table size. */
+OBEXPORT uint16_t OBAPI ob_find_free_group_id(struct obThis* ctx, const char* entry, const char* library);
+OBEXPORT uint16_t OBAPI ob_is_group_in_memory(struct obThis* ctx, const char* library, const char* entry);
+/* The group's name / the name of its entry's library; null without one. */
+OBEXPORT const char* OBAPI ob_get_group_name(struct obThis* ctx, uint16_t id);
+OBEXPORT const char* OBAPI ob_get_group_lib(struct obThis* ctx, uint16_t id);
+/* Loads the group's source entries once; 1, or 0 with the group status. */
+OBEXPORT int OBAPI ob_load_group_source(struct obThis* ctx, uint16_t id);
+/* Makes the group current (pushed); 1, or 0 when it cannot be loaded. */
+OBEXPORT int OBAPI ob_open_group_id(struct obThis* ctx, uint16_t id);
+/* Pop the current group. */
+OBEXPORT void OBAPI ob_close_group(struct obThis* ctx);
+OBEXPORT void OBAPI ob_close_typedef_group(struct obThis* ctx);
+/* Copy / move a library entry with its source and property entries. */
+OBEXPORT int OBAPI ob_copy_group_with_name(struct obThis* ctx, const char* entry, const char* source,
+                                           const char* target);
+OBEXPORT int OBAPI ob_move_group_with_name(struct obThis* ctx, const char* entry, const char* source,
+                                           const char* target);
+/* Deletes the group's entries from its library. */
+OBEXPORT int OBAPI ob_delete_group(struct obThis* ctx, uint16_t id);
+/* Deletes the entries, then frees the table entry of a registered group. */
+OBEXPORT int OBAPI ob_delete_group_with_name(struct obThis* ctx, const char* library, const char* name,
+                                             uint16_t kind);
+/* Moves the group's id to the target library's record; 1. */
+OBEXPORT int OBAPI ob_move_group(struct obThis* ctx, uint16_t id, const char* target);
+/* 1, or 0 with group status 10 when the name cannot be stored. */
+OBEXPORT int OBAPI ob_rename_group(struct obThis* ctx, uint16_t id, const char* name);
+/* Installs a compiled group in place of the loaded one. */
+OBEXPORT void OBAPI ob_replace_group(struct obThis* ctx, uint16_t id, OB_GROUP* group);
+/* Takes the group out of memory; the next lookup reads it again. */
+OBEXPORT void OBAPI ob_restore_group(struct obThis* ctx, uint16_t id);
+/* Writes the group to the library (registering it there first when it lives
+ * in another); 1 on success. */
+OBEXPORT int OBAPI ob_group_save(struct obThis* ctx, uint16_t id, const char* library, int option);
+/* Working-group bracket. */
+OBEXPORT void OBAPI ob_save_working_group(struct obThis* ctx, uint16_t id);
+OBEXPORT void OBAPI ob_restore_working_group(struct obThis* ctx);
+OBEXPORT void OBAPI ob_delete_working_group(struct obThis* ctx);
+/* Uses the other session's system type group in this session (same id,
+ * current group, native registrations); 0 when the other has none. */
+OBEXPORT int OBAPI ob_share_typedef_group(struct obThis* ctx, struct obThis* other);
+/* Gives a shared system type group back; nothing when it is not shared. */
+OBEXPORT void OBAPI ob_unshare_typedef_group(struct obThis* ctx);
+/* Gives the group a private copy of its shared-variable symbol table. */
+OBEXPORT void OBAPI ob_copy_group_shrsym_data(struct obThis* ctx, OB_GROUP* group);
+/* A new list of the live instances of the group (null when none) / frees it. */
+OBEXPORT SH_LIST* OBAPI ob_get_group_instlist_as_shlist(struct obThis* ctx, uint16_t id);
+OBEXPORT void OBAPI ob_delete_instlist_shlist(struct obThis* ctx, SH_LIST* list);
+/* A new list of the ids (as pointer-sized values) of all groups with a slot
+ * / frees it. */
+OBEXPORT SH_LIST* OBAPI ob_get_groups_shlist(struct obThis* ctx);
+OBEXPORT void OBAPI ob_delete_groups_shlist(struct obThis* ctx, SH_LIST* list);
 /* Modification time of group and table entry := now. */
 OBEXPORT void OBAPI ob_touch_group(struct obThis* ctx, OB_GROUP* group);
+/* Next value of a process-wide counter starting at 0. */
+OBEXPORT int OBAPI ob_group_get_next_index(struct obThis* ctx);
+/* Loads the application group named in the session; 1 when it loaded. */
+OBEXPORT int OBAPI ob_load_appl_group(struct obThis* ctx);
+/* The group of that library entry, loaded when needed; null when none is
+ * registered. */
+OBEXPORT OB_GROUP* OBAPI ob_get_group_by_lib(struct obThis* ctx, const char* library, const char* entry);
+/* Destroys the instances of the entry's instance list and empties it. */
+OBEXPORT void OBAPI ob_release_instlist(struct obThis* ctx, OB_GROUP_ENTRY* entry);
+/* Takes the group out of memory: instances, instance list, slot; the entry
+ * keeps its name and library. */
+OBEXPORT void OBAPI ob_remove_group_from_memory(struct obThis* ctx, OB_GROUP* group);
 /* Frees the group with everything it owns. */
 OBEXPORT void OBAPI ob_del_group_structure(struct obThis* ctx, OB_GROUP* group);
 /* Frees one table entry: its group, name and shared-variable table; the id
@@ -138,22 +227,7 @@ OBEXPORT void OBAPI ob_del_group_structure(struct obThis* ctx, OB_GROUP* group);
 OBEXPORT void OBAPI ob_free_group_entry(struct obThis* ctx, OB_GROUP_ENTRY* table, uint16_t id);
 /* Frees every entry and the table (session end). */
 OBEXPORT void OBAPI ob_free_group_table(struct obThis* ctx);
-
-/* Library list. */
-/* Replaces the session's list: the system library first, then the names in
- * order; 1. */
-OBEXPORT int OBAPI ob_set_liblist(struct obThis* ctx, const char* const* names, int count);
-/* Appends a record with an empty group list; the record, or null. */
-OBEXPORT OB_LIBRARY_REC* OBAPI ob_liblist_add(struct obThis* ctx, SH_LIST* list, const char* name, int kind);
-/* The first record of that name (case-insensitive), current in the list. */
-OBEXPORT OB_LIBRARY_REC* OBAPI ob_liblist_find(struct obThis* ctx, const char* name, SH_LIST* list);
-/* Removes (id + 1) from the record's group list. */
-OBEXPORT void OBAPI ob_liblist_forget_group(struct obThis* ctx, OB_LIBRARY_REC* rec, uint16_t id);
-/* Frees every record's cached entry names. */
-OBEXPORT void OBAPI ob_liblist_drop_entry_caches(struct obThis* ctx);
-/* Frees the record and the table entries of its groups. */
-OBEXPORT void OBAPI ob_liblist_free_record(struct obThis* ctx, OB_LIBRARY_REC* rec);
-/* Frees every record and the list (session end). */
-OBEXPORT void OBAPI ob_liblist_free(struct obThis* ctx, SH_LIST* list);
+/* The session's table entry of the id, or null beyond the table. */
+OBEXPORT OB_GROUP_ENTRY* OBAPI ob_group_entry(struct obThis* ctx, uint16_t id);
 
 #endif

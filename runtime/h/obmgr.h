@@ -4,6 +4,8 @@
 #ifndef KV_OBMGR_H
 #define KV_OBMGR_H
 
+#include <winerror.h>
+
 #include "kvstg.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -34,10 +36,6 @@ static inline int ob_traced(struct obThis* ctx, long category) {
 /* The runtime library's own name: the system library when a session names
  * none. */
 #define OB_SYSTEM_LIBRARY "kvvm70j.dll"
-
-#ifndef E_NOINTERFACE
-#define E_NOINTERFACE ((int32_t)0x80004002)
-#endif
 
 /* The context's three interface operations, in table order. */
 typedef struct OB_THIS_VTBL {

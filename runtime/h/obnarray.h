@@ -88,6 +88,10 @@ OBEXPORT OB_DYNARRAY* OBAPI ob_dynarray_create(obThis* ctx, KVSTG_SUBPOOL* sub, 
                                                uint16_t block_size, OB_DYNARRAY_ITEM_FN callback,
                                                OB_NARRAY* owner);
 OBEXPORT void OBAPI ob_dynarray_free(obThis* ctx, OB_DYNARRAY* store);
+/* Address of the item; beyond the used size null without grow, otherwise
+ * the store first grows to index + 1 with initialisation (null when no
+ * memory is left). */
+OBEXPORT void* OBAPI ob_dynarray_index(obThis* ctx, OB_DYNARRAY* store, uint32_t index, int grow);
 /* Grows the store to count items when it has fewer, calling the callback
  * for the new items when initialise is set; 1, or 0 when no memory is left. */
 OBEXPORT int OBAPI ob_dynarray_grow(obThis* ctx, OB_DYNARRAY* store, uint32_t count, int initialise);

@@ -105,6 +105,30 @@ struct obThis {
   void* io_stats;               /* input/output statistics of a group read */
   int32_t lock_depth;           /* nesting of the lock held through this context */
   struct OB_CONPOOL* sort_pool; /* name pool of the names being sorted (ob_sort_names) */
+  int32_t native_binding;       /* 1: loaded groups bind their native method tables */
+  int32_t rt_error_id;          /* id of the last runtime error raised, 0 for none */
+  char* rt_error_text;          /* its formatted text, in the session pool */
+  struct OB_ROUTINE* current_routine; /* routine whose locals declarations and accesses address, or 0 */
+  /* Running instances and creation: the current instance, the stack of
+   * calls in progress (SH_GRWBLK of OB_RTINST_ENTRY), the current call's
+   * arguments, the return slot of the last finished call, the entries at
+   * the expression stack's top that belong to the call being set up, and
+   * the instances being initialised (SH_LIST). */
+  void* curr_rtinst;
+  void* rtinst_stack;
+  void* curr_args;              /* OT_DATA_NODE[] */
+  uint32_t curr_arg_count;
+  void* last_return_slot;       /* OT_STACK_NODE */
+  uint32_t call_entries;
+  void* creating;
+  /* Invoke path: the application object's class handle (recorded when the
+   * application starts), the halted state of the session, the nesting of
+   * close events that run in a halted session, and the debugger's step mode
+   * (0 none), which a destroy event of the application object ends. */
+  uint32_t app_class;
+  int32_t halted;
+  int32_t close_nesting;
+  int32_t step_mode;
 
   /* --- fields of the other subsystems, created, zeroed or released here --- */
   uint32_t pc;                  /* interpreter: program counter */

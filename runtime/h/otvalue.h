@@ -29,6 +29,11 @@
 #define OT_SIZE_TIME 12u
 #define OT_SIZE_DECLREC 56u /* cursor and dbproc declaration records */
 
+/* The bytes of data of that type at the address: double 8, decimal 16,
+ * string its length and NUL, blob its u32 length plus 5, date and time
+ * types 12, cursor and dbproc 56; 0 for types held in the value word. */
+OBEXPORT uint32_t OBAPI ot_data_size(uint16_t type, const void* data);
+
 #pragma pack(push, 1)
 /* One entry of the expression stack, and a call's return slot. */
 typedef struct OT_STACK_NODE {

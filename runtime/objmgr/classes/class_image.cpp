@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include "class_local.h"
+#include "obarray.h"
 #include "obmgr.h"
 #include "otvalue.h"
 #include "shdbg.h"
@@ -17,6 +18,25 @@ const char* group_name(OB_GROUP* g) {
   return g->conpool ? (const char*)OB_CONST_ADDR(g->conpool, g->name) : "";
 }
 
+/* The array of an image item: a live array from the stored one, from the
+ * definition, or a copy of its own; in run mode 3 stored as a constant of
+ * the group again. False when the array cannot be made or stored. */
+bool fill_array_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r) {
+  OB_GROUP* group = ctx->current_group;
+  if (OT_STYLE(item->flags) == OT_STYLE_CONST) {
+    if (!ob_init_array_from_def(ctx, item, r.decl_group)) return false;
+  } else if (item->value) {
+    if (!ob_array_make_private(ctx, item)) return false;
+  } else if (r.array) {
+    OB_NARRAY* array = ob_init_array(ctx, (const uint16_t*)(uintptr_t)r.array, group, item->type, 1);
+    if (!array) return false;
+    item->value = (uint32_t)(uintptr_t)array;
+    item->flags = OT_WITH_STYLE(item->flags, OT_STYLE_HEAP);
+  }
+  if (ctx->run_mode == OB_MODE_GROUPKIND1) return ob_store_array_const(ctx, group, item) == 1;
+  return true;
+}
+
 /* One item of the new image from its field record; false when a value
  * could not be kept. */
 bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT_DATA_NODE* old, uint32_t old_count,
@@ -24,7 +44,7 @@ bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT
   item->value = r.value;
   item->flags = r.flags;
   item->type = r.type;
-  if (item->flags & OT_FLAG_ARRAY) return true;
+  if (item->flags & OT_FLAG_ARRAY) return fill_array_item(ctx, item, r);
   bool mode3 = ctx->run_mode == OB_MODE_GROUPKIND1;
   bool equal_old = mode3 && old && i < old_count && old[i].type == item->type &&
                    (old[i].value == item->value || ot_values_equal(ctx, &old[i], item));
@@ -59,10 +79,14 @@ void free_image(obThis* ctx, OT_DATA_NODE* image, uint32_t count, const OT_DATA_
   if (!image) return;
   for (uint32_t i = 0; i < count; ++i) {
     OT_DATA_NODE* it = &image[i];
-    if (OT_STYLE(it->flags) != OT_STYLE_HEAP || !it->value || (it->flags & OT_FLAG_ARRAY)) continue;
+    if (OT_STYLE(it->flags) != OT_STYLE_HEAP || !it->value) continue;
     bool taken = false;
     for (uint32_t k = 0; k < kept_count && !taken; ++k) taken = kept[k].value == it->value;
-    if (!taken) ot_free_val_ptr(ctx, it);
+    if (taken) continue;
+    if (it->flags & OT_FLAG_ARRAY)
+      ot_free_out_node(ctx, it);
+    else
+      ot_free_val_ptr(ctx, it);
   }
   kvstg_fee(cl_pool(ctx), image);
 }

@@ -4,12 +4,12 @@
 
 #include <libloaderapi.h>
 #include <synchapi.h>
-#include <sysinfoapi.h>
 
 #include "obgroup.h"
 #include "obmgr.h"
 #include "obmgr_internal.h"
 #include "obproto.h"
+#include "obref.h"
 #include "otvalue.h"
 #include "rtthread.h"
 #include "shgrwblk.h"
@@ -87,7 +87,7 @@ OBEXPORT obThis* OBAPI ob_mgr_init_ex(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, c
   ctx->run_class = OB_NO_CLASS;
   ctx->session_thread = -1;
   ctx->gc_interval = 500;
-  ctx->gc_last = GetTickCount();
+  ctx->gc_last = ob_gc_ticks();
   ctx->group_id_map = sh_new_grwblk(pool, 10, sizeof(uint16_t), nullptr);
 
   CRITICAL_SECTION* lock = static_cast<CRITICAL_SECTION*>(kvstg_alc(pool, sizeof(CRITICAL_SECTION), nullptr));

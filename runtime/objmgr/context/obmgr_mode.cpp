@@ -1,6 +1,8 @@
 // Run modes of a session and the brackets of a run.
 #include "obgroup.h"
+#include "oblocks.h"
 #include "obmgr.h"
+#include "obsearch.h"
 #include "shlist.h"
 
 namespace {
@@ -51,10 +53,18 @@ OBEXPORT void OBAPI ob_set_runtime(obThis* ctx, int flag) {
 
 OBEXPORT void OBAPI ob_begin_run(obThis* ctx) {
   ctx->expr_top = ctx->expr_base;
+  if (ctx->run_mode != OB_MODE_EXECUTABLE) ob_clear_unlocked_groups(ctx);
   ob_set_runtime(ctx, 1);
+  ob_init_locked_groups(ctx);
 }
 
 OBEXPORT void OBAPI ob_end_run(obThis* ctx) {
+  ob_reset_locked_groups(ctx);
   free_call_stack(ctx);
+  ob_clear_unlocked_groups(ctx);
   ob_set_runtime(ctx, 0);
+  if (ctx->run_mode != OB_MODE_EXECUTABLE) {
+    uint16_t class_id;
+    ob_get_appl_info(ctx, &class_id);
+  }
 }

@@ -2,10 +2,13 @@
 // compiled group entries, and the entries of one kind over the library list.
 #include <string.h>
 
+#include <string>
+
 #include "listwalk.h"
 #include "obglbsym.h"
 #include "obgroup.h"
 #include "obmgr.h"
+#include "obsearch.h"
 
 static KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 static SH_DBG_CONTEXT* trace(obThis* ctx) { return (SH_DBG_CONTEXT*)ctx->trace; }
@@ -152,4 +155,35 @@ OBEXPORT int OBAPI ob_has_object_of_class(obThis* ctx, uint16_t system_class) {
   ob_free_name_list(ctx, names);
   sh_dbg_leave(trace(ctx), OB_TRACE_SEARCH, "ob_has_object_of_class");
   return found;
+}
+
+OBEXPORT OB_CLASS_HNDL OBAPI ob_find_class_by_qualified_name(obThis* ctx, const char* library, const char* entry) {
+  OB_GROUP* group = ob_load_group_by_name(ctx, library, entry, OB_LOCK_UNLOCKED, 0);
+  if (!group) return OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);
+  std::string name(entry, strcspn(entry, "."));
+  OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx, group, name.c_str(), OB_GLB_CLASS);
+  return decl ? OB_HNDL(group->group_id, decl->word8) : OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);
+}
+
+OBEXPORT OB_CLASS_HNDL* OBAPI ob_get_obj_classhndls_of_class(obThis* ctx, uint16_t system_class, uint32_t* count) {
+  sh_dbg_enter(trace(ctx), OB_TRACE_SEARCH, "ob_get_obj_classhndls_of_class");
+  *count = 0;
+  OB_CLASS_HNDL* handles = nullptr;
+  SH_LIST* libs = (SH_LIST*)ctx->liblist;
+  FOR_EACH_NODE(libs, node) {
+    OB_LIBRARY_REC* rec = (OB_LIBRARY_REC*)node->item;
+    if (rec->kind != OB_LIB_LISTED) continue;
+    SH_LIST* names = collect_kind(ctx, system_class, rec->name, false);
+    DWORD n = names ? names->count : 0;
+    void* grown = n ? kvstg_realc(pool_of(ctx), handles, (DWORD)((*count + n) * sizeof(OB_CLASS_HNDL)),
+                                  (KVSTG_SUBPOOL*)ctx->result_subpool)
+                    : handles;
+    if (grown) {
+      handles = (OB_CLASS_HNDL*)grown;
+      FOR_EACH_NODE(names, entry) handles[(*count)++] = ob_find_class_by_qualified_name(ctx, rec->name, (char*)entry->item);
+    }
+    ob_free_name_list(ctx, names);
+  }
+  sh_dbg_leave(trace(ctx), OB_TRACE_SEARCH, "ob_get_obj_classhndls_of_class");
+  return handles;
 }

@@ -1,117 +1,64 @@
-// The session's group table: creating groups, registering them, finding
-// them by id and freeing them.
-#include <stdlib.h>
+// The session's group table: creating groups, finding them by id, taking
+// them out of memory and freeing table entries.
 #include <string.h>
 #include <time.h>
 
 #include <string>
+#include <vector>
 
-#include "obconpool.h"
+#include "group_local.h"
 #include "obglbsym.h"
-#include "obgroup.h"
+#include "obinst.h"
 #include "oblookup.h"
-#include "obmgr.h"
 #include "obtypedef.h"
 
-namespace {
+using namespace obgroup;
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
-KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
-OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx->group_table); }
+namespace obgroup {
 
-const char* group_name(const OB_GROUP* group) {
-  return group->conpool ? reinterpret_cast<const char*>(OB_CONST_ADDR(group->conpool, group->name)) : "";
-}
-
-// The id of the first free entry, growing the table by its growth step when
-// every entry is taken; -1 when the table cannot grow.
-long free_entry(obThis* ctx) {
-  OB_GROUP_ENTRY* table = table_of(ctx);
-  for (uint32_t id = 0; id < ctx->group_table_size; ++id)
-    if (!table[id].entry_name) return static_cast<long>(id);
-  uint32_t size = ctx->group_table_size;
-  uint32_t step = ctx->group_table_growth ? ctx->group_table_growth : OB_GROUP_TABLE_GROWTH;
-  // Ids are 16 bits and 0xFFFF means none.
-  if (size + step > OB_NO_GROUP) step = OB_NO_GROUP - size;
-  if (step == 0) return -1;
-  void* grown = kvstg_realc(pool_of(ctx), table, (size + step) * sizeof(OB_GROUP_ENTRY), groups_of(ctx));
-  if (!grown) return -1;
-  memset(static_cast<OB_GROUP_ENTRY*>(grown) + size, 0, step * sizeof(OB_GROUP_ENTRY));
-  ctx->group_table = grown;
-  ctx->group_table_size = size + step;
-  return static_cast<long>(size);
-}
-
-OB_GROUP_SLOT* new_slot(uint16_t id, const char* entry, OB_GROUP* group, int load_state, int lock_kind,
-                        OB_LIBRARY_REC* library) {
-  OB_GROUP_SLOT* slot = static_cast<OB_GROUP_SLOT*>(calloc(1, sizeof(OB_GROUP_SLOT)));
-  if (!slot) return nullptr;
-  slot->entry_name = strdup(entry);
-  if (!slot->entry_name) {
-    free(slot);
-    return nullptr;
+GroupLoader* session_loader(obThis* ctx) {
+  if (ctx->group_loader) return ob_loader_of(ctx);
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  if (!registry) return nullptr;
+  // The loader's list is the system library followed by the listed ones.
+  std::vector<const char*> names;
+  SH_LIST* list = static_cast<SH_LIST*>(ctx->liblist);
+  for (void* p = list ? shlist_get_first(list) : nullptr; p; p = shlist_get_next(list)) {
+    OB_LIBRARY_REC* rec = static_cast<OB_LIBRARY_REC*>(p);
+    if (rec->kind == OB_LIB_LISTED && rec->name) names.push_back(rec->name);
   }
-  slot->group_id = id;
-  slot->refcount = 1;
-  slot->group = group;
-  slot->load_state = load_state;
-  slot->lock_kind = lock_kind;
-  slot->library = library;
-  slot->new_flag = 1;
-  return slot;
-}
-
-// Drops the entry's hold on its slot; the last hold deletes the group unless
-// it is permanent.
-void release_slot(obThis* ctx, OB_GROUP_SLOT* slot) {
-  if (--slot->refcount > 0) return;
-  if (slot->group && slot->lock_kind != OB_LOCK_PERMANENT) ob_del_group_structure(ctx, slot->group);
-  free(slot->entry_name);
-  free(slot);
+  ctx->group_loader = registry->loader_for_session(ctx, names.data(), static_cast<int>(names.size()), 0);
+  registry->Release();
+  return ob_loader_of(ctx);
 }
 
 void free_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
   if (!entry->shared_vars) return;
-  ob_looksym_free(ctx, entry->shared_vars);
+  ob_del_lookup(ctx, entry->shared_vars->lookup);
   kvstg_fee(pool_of(ctx), entry->shared_vars);
   entry->shared_vars = nullptr;
 }
 
-// Takes the entry's group out of memory; the entry keeps its name and
-// library, so that the group can be registered again.
-void remove_from_memory(obThis* ctx, OB_GROUP_ENTRY* entry) {
-  if (ob_traced(ctx, OB_TRACE_LOADER) && entry->slot && entry->slot->group)
-    _sh_dbg_out(OB_TRACE_LOADER, "*** Removing Group : %s OBTHIS : %x\n", group_name(entry->slot->group),
-                (unsigned)(uintptr_t)ctx);
-  if (entry->instances.data) kvstg_fee(pool_of(ctx), entry->instances.data);
-  sh_grwblk_init(&entry->instances, OB_INSTLIST_GROWTH, sizeof(void*));
-  entry->free_head = nullptr;
-  entry->instance_count = 0;
-  if (entry->slot) {
-    free_shared_vars(ctx, entry);
-    release_slot(ctx, entry->slot);
-    entry->slot = nullptr;
-  }
-  entry->validated = 0;
+const char* extension_of(const char* entry) {
+  const char* dot = entry ? strrchr(entry, '.') : nullptr;
+  return dot ? dot : "";
 }
 
-}  // namespace
+}  // namespace obgroup
 
 OBEXPORT void OBAPI ob_group_init(obThis* ctx) {
   ctx->symbol_keyfunc = reinterpret_cast<void*>(ob_looksym_keyfunc);
-  ctx->group_table = nullptr;
-  ctx->group_table_size = 0;
 }
 
 OBEXPORT OB_GROUP* OBAPI ob_create_group_structure(obThis* ctx, const char* name) {
   if (!name) return nullptr;
-  KVSTG_POOL* pool = pool_of(ctx);
-  KVSTG_SUBPOOL* sub = kvstg_new_pool_nofast(pool);
-  if (!sub) return nullptr;
-  kvstg_set_pool_name(pool, sub, name);
-  OB_GROUP* group = static_cast<OB_GROUP*>(kvstg_alc(pool, sizeof(OB_GROUP), sub));
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  if (!registry) return nullptr;
+  KVSTG_SUBPOOL* sub = registry->new_group_subpool(name);
+  OB_GROUP* group = sub ? static_cast<OB_GROUP*>(kvstg_alc(registry->pool, sizeof(OB_GROUP), sub)) : nullptr;
   if (!group) {
-    kvstg_free_pool(pool, sub);
+    if (sub) registry->free_group_subpool(sub);
+    registry->Release();
     return nullptr;
   }
   memset(group, 0, sizeof *group);
@@ -128,87 +75,126 @@ OBEXPORT OB_GROUP* OBAPI ob_create_group_structure(obThis* ctx, const char* name
   if (looksym == 0 && group->conpool && group->type_table && group->glbsym)
     offset = ob_add_const_data(ctx, group->conpool, name, OB_CONST_TEXT, 1, static_cast<uint32_t>(strlen(name) + 1));
   if (offset == OB_CONST_FAIL) {
-    kvstg_free_pool(pool, sub);
-    return nullptr;
+    registry->free_group_subpool(sub);
+    group = nullptr;
+  } else {
+    group->name = offset;
   }
-  group->name = offset;
+  registry->Release();
   return group;
 }
 
 OBEXPORT OB_GROUP* OBAPI ob_new_group(obThis* ctx, const char* library, const char* entry, int lock_state,
                                       int load_state) {
-  if (!library || !entry) return nullptr;
-  std::string name(entry);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  OB_GROUP* group = ob_create_group_structure(ctx, name.c_str());
-  if (!group) return nullptr;
-
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->liblist);
-  OB_LIBRARY_REC* rec = ob_liblist_find(ctx, library, list);
-  if (!rec) rec = ob_liblist_add(ctx, list, library, OB_LIB_OUTSIDE);
-  long id = rec ? free_entry(ctx) : -1;
-  char* copy = id >= 0 ? kvstg_strdup(pool_of(ctx), entry, groups_of(ctx)) : nullptr;
-  OB_GROUP_SLOT* slot = copy ? new_slot(static_cast<uint16_t>(id), entry, group, load_state, lock_state, rec) : nullptr;
-  if (!slot || !shlist_insert(rec->groups, reinterpret_cast<void*>(static_cast<uintptr_t>(id + 1)))) {
-    if (slot) free(slot->entry_name);
-    free(slot);
-    ob_del_group_structure(ctx, group);
-    kvstg_fee(pool_of(ctx), copy);
-    return nullptr;
-  }
-
-  OB_GROUP_ENTRY* e = &table_of(ctx)[id];
-  memset(e, 0, sizeof *e);
-  e->entry_name = copy;
-  e->slot = slot;
-  e->library = rec;
-  e->lock_state = static_cast<uint32_t>(lock_state);
-  e->source_word = static_cast<uint32_t>(slot->new_flag);
-  sh_grwblk_init(&e->instances, OB_INSTLIST_GROWTH, sizeof(void*));
-  group->group_id = static_cast<uint16_t>(id);
-  group->entry_name = copy;
-  ob_touch_group(ctx, group);
-  group->changed = 1;
+  GroupLoader* loader = library && entry ? session_loader(ctx) : nullptr;
+  OB_GROUP* group = nullptr;
+  if (loader) loader->new_group(ctx, library, entry, lock_state, load_state, &group);
   return group;
 }
 
+OBEXPORT OB_GROUP_ENTRY* OBAPI ob_group_entry(obThis* ctx, uint16_t id) {
+  return id < ctx->group_table_size ? &table_of(ctx)[id] : nullptr;
+}
+
 OBEXPORT OB_GROUP* OBAPI ob_group_data_srch(obThis* ctx, uint16_t id) {
-  if (id < ctx->group_table_size) {
-    OB_GROUP_SLOT* slot = table_of(ctx)[id].slot;
-    if (slot && slot->load_state == OB_LOAD_COMPLETE) return slot->group;
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
+  if (entry && entry->slot && entry->slot->load_state == OB_LOAD_COMPLETE) return entry->slot->group;
+  GroupLoader* loader = session_loader(ctx);
+  OB_GROUP* group = nullptr;
+  if (!loader || loader->load_by_id(ctx, id, &group, 1) != OB_LOADER_OK) {
+    if (!ctx->group_status) ctx->group_status = OB_GROUP_STATUS_NOT_FOUND;
+    return nullptr;
   }
-  ctx->group_status = OB_GROUP_STATUS_NOT_FOUND;
-  return nullptr;
+  return group;
+}
+
+OBEXPORT OB_GROUP* OBAPI ob_group_find(obThis* ctx, uint16_t id) {
+  ctx->group_status = 0;
+  if (id == OB_NO_GROUP) return nullptr;
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
+  if (entry && entry->slot && entry->slot->load_state != OB_LOAD_GLBSYM) return entry->slot->group;
+  return ob_group_data_srch(ctx, id);
 }
 
 OBEXPORT void OBAPI ob_touch_group(obThis* ctx, OB_GROUP* group) {
   uint32_t now = static_cast<uint32_t>(time(nullptr));
   group->mod_time = now;
-  if (group->group_id < ctx->group_table_size) table_of(ctx)[group->group_id].mod_time = now;
+  if (OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id)) entry->mod_time = now;
+}
+
+OBEXPORT void OBAPI ob_release_instlist(obThis* ctx, OB_GROUP_ENTRY* entry) {
+  for (DWORD i = 0; entry->instance_count && i < entry->instances.count; ++i) {
+    void* item = static_cast<void**>(entry->instances.data)[i];
+    if (!is_live(entry->instances, item)) continue;
+    reinterpret_cast<OB_OBJECT*>(item)->destroy(1, 0);
+    // The destroyed instance handed its slot back.
+    entry->free_head = nullptr;
+  }
+  if (entry->instances.data) kvstg_fee(pool_of(ctx), entry->instances.data);
+  sh_grwblk_init(&entry->instances, OB_INSTLIST_GROWTH, sizeof(void*));
+  entry->free_head = nullptr;
+  entry->instance_count = 0;
+}
+
+OBEXPORT void OBAPI ob_remove_group_from_memory(obThis* ctx, OB_GROUP* group) {
+  if (!group) {
+    if (ob_traced(ctx, OB_TRACE_LOADER))
+      _sh_dbg_out(OB_TRACE_LOADER, "*** Removing Group : ERROR-NULL pGroup, OBTHIS : %x\n", hex(ctx));
+    return;
+  }
+  if (ob_traced(ctx, OB_TRACE_LOADER))
+    _sh_dbg_out(OB_TRACE_LOADER, "*** Removing Group : %s OBTHIS : %x\n", group_name(group), hex(ctx));
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
+  if (!entry) return;
+  ob_release_instlist(ctx, entry);
+  if (entry->slot) {
+    free_shared_vars(ctx, entry);
+    OB_GROUP_SLOT* slot = entry->slot;
+    entry->slot = nullptr;
+    if (GroupLoader* loader = ob_loader_of(ctx)) loader->release_slot(ctx, slot);
+  }
+  entry->validated = 0;
 }
 
 OBEXPORT void OBAPI ob_del_group_structure(obThis* ctx, OB_GROUP* group) {
   if (!group) {
     if (ob_traced(ctx, OB_TRACE_LOADER))
-      _sh_dbg_out(OB_TRACE_LOADER, "*** ob_del_group_structure: ERROR-NULL pGroup, OBTHIS : %x\n",
-                  (unsigned)(uintptr_t)ctx);
+      _sh_dbg_out(OB_TRACE_LOADER, "*** ob_del_group_structure: ERROR-NULL pGroup, OBTHIS : %x\n", hex(ctx));
     return;
   }
   if (ob_traced(ctx, OB_TRACE_LOADER))
-    _sh_dbg_out(OB_TRACE_LOADER, "Delete Group: %s (0x%08x) ObThis: 0x%08x ID: %d\n", group_name(group),
-                (unsigned)(uintptr_t)group, (unsigned)(uintptr_t)ctx, (int)group->group_id);
-  if (group->group_id < ctx->group_table_size) {
-    OB_GROUP_ENTRY* entry = &table_of(ctx)[group->group_id];
-    if (entry->slot && entry->slot->group == group) free_shared_vars(ctx, entry);
-  }
-  kvstg_free_pool(pool_of(ctx), group->subpool);
+    _sh_dbg_out(OB_TRACE_LOADER, "Delete Group: %s (0x%08x) ObThis: 0x%08x ID: %d\n", group_name(group), hex(group),
+                hex(ctx), (int)group->group_id);
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
+  if (entry && entry->slot && entry->slot->group == group) free_shared_vars(ctx, entry);
+  // Heap values of the initial instance images.
+  for_each_class(group, [&](const OB_TYPE_RECORD&, OB_CLASS_DEF& def) {
+    for (uint32_t i = 0; def.header && def.image && i < def.header->fields; ++i) {
+      OT_DATA_NODE& item = def.image[i];
+      if (OT_STYLE(item.flags) != OT_STYLE_HEAP || !item.value) continue;
+      kvstg_fee(pool_of(ctx), reinterpret_cast<void*>(static_cast<uintptr_t>(item.value)));
+      item.value = 0;
+    }
+    return true;
+  });
+  if (group->property_writer && group->property_writer != reinterpret_cast<void*>(~uintptr_t{0}))
+    kvstg_fee(pool_of(ctx), group->property_writer);
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  if (!registry) return;
+  registry->free_group_subpool(group->subpool);
+  registry->Release();
 }
 
 OBEXPORT void OBAPI ob_free_group_entry(obThis* ctx, OB_GROUP_ENTRY* table, uint16_t id) {
   if (!table || id >= ctx->group_table_size) return;
   OB_GROUP_ENTRY* entry = &table[id];
-  if (entry->slot) remove_from_memory(ctx, entry);
+  if (entry->slot) ob_remove_group_from_memory(ctx, entry->slot->group);
+  // A slot without group (or a group of another id) still holds the entry.
+  if (entry->slot) {
+    OB_GROUP_SLOT* slot = entry->slot;
+    entry->slot = nullptr;
+    if (GroupLoader* loader = ob_loader_of(ctx)) loader->release_slot(ctx, slot);
+  }
   kvstg_fee(pool_of(ctx), entry->entry_name);
   entry->entry_name = nullptr;
   if (entry->library) ob_liblist_forget_group(ctx, entry->library, id);
@@ -225,4 +211,8 @@ OBEXPORT void OBAPI ob_free_group_table(obThis* ctx) {
   kvstg_fee(pool_of(ctx), table);
   ctx->group_table = nullptr;
   ctx->group_table_size = 0;
+  if (GroupLoader* loader = ob_loader_of(ctx)) {
+    ctx->group_loader = nullptr;
+    loader->Release();
+  }
 }

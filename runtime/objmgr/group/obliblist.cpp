@@ -4,8 +4,14 @@
 
 #include <winnls.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "lmi.h"
 #include "obgroup.h"
+#include "obloader.h"
+#include "oblocks.h"
 #include "obmgr.h"
 
 namespace {
@@ -25,6 +31,83 @@ void free_entry_names(OB_LIBRARY_REC* rec) {
 void move_current(SH_LIST* from, SH_LIST* to) {
   void* rec = shlist_remove(from);
   if (rec) shlist_insert(to, rec);
+}
+
+// The group ids of a record's group list, taken before the list changes.
+std::vector<uint16_t> ids_of(const OB_LIBRARY_REC* rec) {
+  std::vector<uint16_t> ids;
+  for (void* p = shlist_get_first(rec->groups); p; p = shlist_get_next(rec->groups)) ids.push_back(item_id(p));
+  return ids;
+}
+
+std::vector<OB_LIBRARY_REC*> records_of(SH_LIST* list) {
+  std::vector<OB_LIBRARY_REC*> recs;
+  if (!list) return recs;
+  for (void* p = shlist_get_first(list); p; p = shlist_get_next(list)) recs.push_back(static_cast<OB_LIBRARY_REC*>(p));
+  return recs;
+}
+
+OB_GROUP_ENTRY* entry_of(obThis* ctx, uint16_t id) {
+  return id < ctx->group_table_size ? &static_cast<OB_GROUP_ENTRY*>(ctx->group_table)[id] : nullptr;
+}
+
+bool has_locked_group(obThis* ctx, const OB_LIBRARY_REC* rec) {
+  for (uint16_t id : ids_of(rec))
+    if (ob_is_group_locked(ctx, id)) return true;
+  return false;
+}
+
+// Hands every group bound in the session over to the new loader under the
+// same id. The old slot is given up: with the old loader held only by this
+// session the group moves along; otherwise the group stays with the other
+// holders and only a permanent one is shared into the new loader.
+void carry_groups(obThis* ctx, GroupLoader* old, bool only_holder, GroupLoader* loader) {
+  for (OB_LIBRARY_REC* rec : records_of(static_cast<SH_LIST*>(ctx->liblist)))
+    for (uint16_t id : ids_of(rec)) {
+      OB_GROUP_ENTRY* entry = entry_of(ctx, id);
+      if (!entry || !entry->slot) continue;
+      OB_GROUP_SLOT* slot = entry->slot;
+      OB_GROUP* group = nullptr;
+      int state = OB_LOAD_NONE;
+      if (only_holder || entry->lock_state == OB_LOCK_PERMANENT) {
+        group = slot->group;
+        state = slot->load_state;
+      }
+      if (only_holder) {
+        slot->group = nullptr;
+        slot->load_state = OB_LOAD_NONE;
+      }
+      if (old) old->release_slot(ctx, slot);
+      entry->slot = nullptr;
+      loader->register_group(ctx, group, rec->name, entry->entry_name, static_cast<int>(entry->lock_state), state,
+                             static_cast<int>(entry->source_word), id);
+    }
+}
+
+// The loader exchange of a list change: a loader for the new names, the
+// session's groups carried over when records were kept.
+void exchange_loader(obThis* ctx, std::vector<const char*>& names, bool kept, OB_LIBRARY_REC* old_system) {
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  if (!registry) return;
+  GroupLoader* loader = registry->loader_for_session(ctx, names.data(), static_cast<int>(names.size()), kept);
+  GroupLoader* old = ob_loader_of(ctx);
+  bool only_holder = old && old->refcount == 1;
+  registry->Release();
+  if (!loader) return;
+  if (kept) {
+    carry_groups(ctx, old, only_holder, loader);
+  } else if (old_system) {
+    for (uint16_t id : ids_of(old_system)) {
+      OB_GROUP_ENTRY* entry = entry_of(ctx, id);
+      if (entry && entry->slot) ob_remove_group_from_memory(ctx, entry->slot->group);
+    }
+  }
+  ctx->group_loader = loader;
+  if (ob_traced(ctx, OB_TRACE_LOADER))
+    _sh_dbg_out(OB_TRACE_LOADER, "SetLibList:Loader-New 0x%08x Old 0x%08x ObThis 0x%08x\n",
+                (unsigned)(uintptr_t)loader, (unsigned)(uintptr_t)old, (unsigned)(uintptr_t)ctx);
+  // This session no longer uses the old loader, whoever else holds it.
+  if (old) old->Release();
 }
 
 }  // namespace
@@ -105,28 +188,96 @@ OBEXPORT int OBAPI ob_set_liblist(obThis* ctx, const char* const* names, int cou
   SH_LIST* old = static_cast<SH_LIST*>(ctx->liblist);
   SH_LIST* list = shlist_new(pool_of(ctx), groups_of(ctx));
   ctx->liblist = list;
+  std::vector<const char*> loader_names;
+  for (int i = 0; names && i < count; ++i)
+    if (names[i]) loader_names.push_back(names[i]);
+  bool kept = false;
 
   const char* system = ctx->system_library ? ctx->system_library : OB_SYSTEM_LIBRARY;
-  if (ob_liblist_find(ctx, system, old))
+  OB_LIBRARY_REC* old_system = ob_liblist_find(ctx, system, old);
+  if (old_system)
     move_current(old, list);
   else
     ob_liblist_add(ctx, list, system, OB_LIB_SYSTEM);
 
-  for (int i = 0; names && i < count; ++i) {
-    if (!names[i]) continue;
-    OB_LIBRARY_REC* rec = ob_liblist_find(ctx, names[i], old);
+  for (const char* name : std::vector<const char*>(loader_names)) {
+    // The system library is first already; it is never a listed library.
+    if (lstrcmpiA(name, system) == 0) continue;
+    OB_LIBRARY_REC* rec = ob_liblist_find(ctx, name, old);
     if (rec) {
       rec->kind = OB_LIB_LISTED;
       move_current(old, list);
+      kept = true;
     } else {
-      ob_liblist_add(ctx, list, names[i], OB_LIB_LISTED);
+      ob_liblist_add(ctx, list, name, OB_LIB_LISTED);
     }
   }
-  // The libraries that are dropped take their groups along.
-  ob_liblist_free(ctx, old);
+  // The libraries that are dropped take their groups along, except one
+  // reached outside the list while a group of it is locked.
+  for (OB_LIBRARY_REC* rec : records_of(old)) {
+    if (rec->kind == OB_LIB_OUTSIDE && has_locked_group(ctx, rec)) {
+      shlist_insert(list, rec);
+      loader_names.push_back(rec->name);
+      kept = true;
+    } else {
+      ob_liblist_free_record(ctx, rec);
+    }
+  }
+  if (old) shlist_delete(old);
+
+  exchange_loader(ctx, loader_names, kept, old_system);
 
   LMI_RefreshRuntimeLibraryList(ctx);
   if (ob_traced(ctx, OB_TRACE_LOADER)) sh_dbg_leave(static_cast<SH_DBG_CONTEXT*>(ctx->trace), OB_TRACE_LOADER, "ob_set_liblist");
   ob_leave_critical_section(ctx);
   return 1;
+}
+
+OBEXPORT int OBAPI ob_validate_liblist(obThis* ctx, const char* const* names, int count) {
+  std::vector<OB_LIBRARY_REC*> recs = records_of(static_cast<SH_LIST*>(ctx->liblist));
+  for (OB_LIBRARY_REC* rec : recs) {
+    rec->mark = 0;
+    for (int i = 0; names && i < count; ++i)
+      if (names[i] && lstrcmpiA(rec->name, names[i]) == 0) rec->mark = 1;
+  }
+  for (OB_LIBRARY_REC* rec : recs) {
+    if (rec->mark || rec->kind == OB_LIB_SYSTEM) continue;
+    for (uint16_t id : ids_of(rec)) {
+      OB_GROUP_ENTRY* entry = entry_of(ctx, id);
+      if (entry && entry->instance_count != 0) return OB_LIBLIST_IN_USE;
+    }
+  }
+  return 1;
+}
+
+OBEXPORT char** OBAPI ob_get_liblist(obThis* ctx, int* count) {
+  *count = 0;
+  std::vector<const char*> listed;
+  size_t bytes = 0;
+  for (OB_LIBRARY_REC* rec : records_of(static_cast<SH_LIST*>(ctx->liblist)))
+    if (rec->kind == OB_LIB_LISTED) {
+      listed.push_back(rec->name);
+      bytes += strlen(rec->name) + 1;
+    }
+  if (listed.empty()) return nullptr;
+  size_t head = listed.size() * sizeof(char*);
+  char** block = static_cast<char**>(kvstg_alc(pool_of(ctx), static_cast<DWORD>(head + bytes), nullptr));
+  if (!block) return nullptr;
+  char* text = reinterpret_cast<char*>(block) + head;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    block[i] = text;
+    size_t n = strlen(listed[i]) + 1;
+    memcpy(text, listed[i], n);
+    text += n;
+  }
+  *count = static_cast<int>(listed.size());
+  return block;
+}
+
+OBEXPORT void OBAPI ob_set_default_appl(obThis* ctx, const char* library, const char* application) {
+  kvstg_fee(pool_of(ctx), ctx->appl_library);
+  kvstg_fee(pool_of(ctx), ctx->appl_entry);
+  ctx->appl_library = library ? kvstg_strdup(pool_of(ctx), library, groups_of(ctx)) : nullptr;
+  ctx->appl_entry =
+      application ? kvstg_strdup(pool_of(ctx), (std::string(application) + ".apl").c_str(), groups_of(ctx)) : nullptr;
 }

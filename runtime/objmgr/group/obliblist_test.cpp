@@ -1,6 +1,8 @@
 // The session's library list.
 #include "ob_session.h"
 #include "obgroup.h"
+#include "obliblist.h"
+#include "oblocks.h"
 
 namespace {
 
@@ -8,6 +10,11 @@ using obtest::Scratch;
 using obtest::Session;
 
 SH_LIST* list_of(obThis* ctx) { return static_cast<SH_LIST*>(ctx->liblist); }
+
+// A group made in memory for the entry of the library.
+OB_GROUP* new_group(obThis* ctx, const char* library, const char* entry) {
+  return ob_new_group(ctx, library, entry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+}
 
 std::vector<std::pair<int, std::string>> records(obThis* ctx) {
   std::vector<std::pair<int, std::string>> out;
@@ -42,9 +49,9 @@ TEST(ObLibList, KeptLibrariesKeepTheirGroupsAndDroppedOnesFreeThem) {
   obThis* ctx = s.ctx();
   const char* names[] = {"c:\\app\\main.kvl", "c:\\app\\more.kvl"};
   ob_set_liblist(ctx, names, 2);
-  OB_GROUP* kept = ob_new_group(ctx, names[0], "w_kept.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
-  OB_GROUP* dropped = ob_new_group(ctx, names[1], "w_gone.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
-  OB_GROUP* system = ob_new_group(ctx, "kvvm70j.dll", "w_sys.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  OB_GROUP* kept = new_group(ctx, names[0], "w_kept.win");
+  OB_GROUP* dropped = new_group(ctx, names[1], "w_gone.win");
+  OB_GROUP* system = new_group(ctx, "kvvm70j.dll", "w_sys.win");
   ASSERT_TRUE(kept && dropped && system);
   uint16_t kept_id = kept->group_id, dropped_id = dropped->group_id, system_id = system->group_id;
   OB_LIBRARY_REC* main_rec = ob_liblist_find(ctx, names[0], list_of(ctx));
@@ -75,6 +82,124 @@ TEST(ObLibList, DroppingEntryCachesFreesEveryRecordsList) {
   ob_liblist_drop_entry_caches(s.ctx());
   for (void* p = shlist_get_first(list); p; p = shlist_get_next(list))
     EXPECT_EQ(static_cast<OB_LIBRARY_REC*>(p)->entry_names, nullptr);
+}
+
+std::vector<std::string> listed(obThis* ctx) {
+  int count = -1;
+  char** block = ob_get_liblist(ctx, &count);
+  std::vector<std::string> out(block, block + (block ? count : 0));
+  if (!block) {
+    EXPECT_EQ(count, 0);
+  }
+  kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), block);
+  return out;
+}
+
+TEST(ObLibList, GetListAnswersOnlyTheListedLibrariesInOrder) {
+  using V = std::vector<std::string>;
+  struct Case {
+    V names;
+    V outside;  // libraries reached outside the list
+    V expected;
+  } cases[] = {
+      {{}, {}, {}},
+      {{}, {"c:\\other.kvl"}, {}},
+      {{"b.kvl", "a.kvl"}, {}, {"b.kvl", "a.kvl"}},
+      {{"main.kvl", "kvvm70j.dll"}, {"x.kvl"}, {"main.kvl"}},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    std::vector<const char*> names;
+    for (const std::string& n : c.names) names.push_back(n.c_str());
+    ob_set_liblist(s.ctx(), names.data(), static_cast<int>(names.size()));
+    for (const std::string& n : c.outside) ob_liblist_add(s.ctx(), list_of(s.ctx()), n.c_str(), OB_LIB_OUTSIDE);
+    EXPECT_EQ(listed(s.ctx()), c.expected) << c.names.size() << " names";
+  }
+}
+
+TEST(ObLibList, DefaultApplicationNamesItsEntry) {
+  Session s;
+  obThis* ctx = s.ctx();
+  struct Case {
+    const char* library;
+    const char* application;
+    const char* entry;
+  } cases[] = {{"c:\\app\\main.kvl", "demo", "demo.apl"}, {"other.kvl", "x.y", "x.y.apl"}, {"k.kvl", "", ".apl"}};
+  for (const Case& c : cases) {
+    ob_set_default_appl(ctx, c.library, c.application);
+    EXPECT_STREQ(ctx->appl_library, c.library);
+    EXPECT_STREQ(ctx->appl_entry, c.entry);
+  }
+  // The stored names are copies.
+  std::string library = "mine.kvl", application = "app";
+  ob_set_default_appl(ctx, library.c_str(), application.c_str());
+  library[0] = application[0] = 'X';
+  EXPECT_STREQ(ctx->appl_library, "mine.kvl");
+  EXPECT_STREQ(ctx->appl_entry, "app.apl");
+}
+
+TEST(ObLibList, ValidationRefusesToDropALibraryWhoseGroupHasInstances) {
+  Session s;
+  obThis* ctx = s.ctx();
+  const char* names[] = {"c:\\app\\main.kvl", "c:\\app\\more.kvl"};
+  ob_set_liblist(ctx, names, 2);
+  OB_GROUP* in_main = new_group(ctx, names[0], "w_main.win");
+  OB_GROUP* in_system = new_group(ctx, "kvvm70j.dll", "w_sys.win");
+  ASSERT_TRUE(in_main && in_system);
+  auto* table = static_cast<OB_GROUP_ENTRY*>(ctx->group_table);
+  table[in_main->group_id].instance_count = 1;
+  table[in_system->group_id].instance_count = 1;
+
+  const char* keep_main[] = {"C:\\APP\\MAIN.KVL"};
+  const char* drop_main[] = {names[1]};
+  struct Case {
+    const char* const* names;
+    int count;
+    int expected;
+  } cases[] = {{names, 2, 1}, {keep_main, 1, 1}, {drop_main, 1, OB_LIBLIST_IN_USE}, {nullptr, 0, OB_LIBLIST_IN_USE}};
+  for (const Case& c : cases) EXPECT_EQ(ob_validate_liblist(ctx, c.names, c.count), c.expected) << c.count;
+  // Validation changes nothing; without instances the list may go.
+  EXPECT_EQ(listed(ctx), (std::vector<std::string>{names[0], names[1]}));
+  table[in_main->group_id].instance_count = 0;
+  EXPECT_EQ(ob_validate_liblist(ctx, nullptr, 0), 1);
+}
+
+TEST(ObLibList, SettingTheSameListAgainKeepsTheGroupIds) {
+  Session s;
+  obThis* ctx = s.ctx();
+  const char* names[] = {"c:\\app\\main.kvl", "c:\\app\\more.kvl"};
+  ob_set_liblist(ctx, names, 2);
+  OB_GROUP* a = new_group(ctx, names[0], "w_a.win");
+  OB_GROUP* b = new_group(ctx, names[1], "w_b.win");
+  ASSERT_TRUE(a && b);
+  uint16_t ida = a->group_id, idb = b->group_id;
+  for (int round = 0; round < 2; ++round) {
+    ob_set_liblist(ctx, names, 2);
+    EXPECT_EQ(ob_group_data_srch(ctx, ida), a);
+    EXPECT_EQ(ob_group_data_srch(ctx, idb), b);
+    EXPECT_EQ(+a->group_id, ida);
+    EXPECT_EQ(+b->group_id, idb);
+  }
+  EXPECT_NE(+ctx->group_loader, nullptr);
+}
+
+TEST(ObLibList, AnOutsideLibrarySurvivesAChangeOnlyWhileItsGroupIsLocked) {
+  Session s;
+  obThis* ctx = s.ctx();
+  const char* names[] = {"main.kvl"};
+  ob_set_liblist(ctx, names, 1);
+  OB_GROUP* locked = new_group(ctx, "c:\\outside\\held.kvl", "w_held.win");
+  OB_GROUP* loose = new_group(ctx, "c:\\outside\\loose.kvl", "w_loose.win");
+  ASSERT_TRUE(locked && loose);
+  uint16_t held_id = locked->group_id;
+  ASSERT_EQ(ob_lock_group(ctx, held_id, 0), 1);
+  ob_set_liblist(ctx, names, 1);
+  OB_LIBRARY_REC* held = ob_liblist_find(ctx, "c:\\outside\\held.kvl", list_of(ctx));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(+held->kind, OB_LIB_OUTSIDE);
+  EXPECT_EQ(ob_liblist_find(ctx, "c:\\outside\\loose.kvl", list_of(ctx)), nullptr);
+  EXPECT_EQ(ob_group_data_srch(ctx, held_id), locked);
+  EXPECT_EQ(listed(ctx), std::vector<std::string>{"main.kvl"});
 }
 
 }  // namespace

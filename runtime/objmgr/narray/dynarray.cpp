@@ -61,6 +61,13 @@ OBEXPORT int OBAPI ob_dynarray_grow(obThis* ctx, OB_DYNARRAY* store, uint32_t co
   return 1;
 }
 
+OBEXPORT void* OBAPI ob_dynarray_index(obThis* ctx, OB_DYNARRAY* store, uint32_t index, int grow) {
+  if (index < store->usedSize) return item_address(store, index);
+  // The last index has no count one above it: growing to it would wrap.
+  if (!grow || index == UINT32_MAX || !ob_dynarray_grow(ctx, store, index + 1, 1)) return nullptr;
+  return item_address(store, index);
+}
+
 OBEXPORT int OBAPI ob_dynarray_copy(obThis* ctx, OB_DYNARRAY* target, OB_DYNARRAY* source) {
   if (target->elementSize != source->elementSize || target->blockSize != source->blockSize) return 0;
   if (!ob_dynarray_grow(ctx, target, source->usedSize, 0) || !ensure_blocks(target, source->numBlocks)) return 0;

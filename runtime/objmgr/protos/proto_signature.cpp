@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fjstr.h"
+#include "obsearch.h"
 #include "obtypedef.h"
 #include "otvalue.h"
 #include "protos_local.h"
@@ -103,7 +104,10 @@ OBEXPORT uint16_t OBAPI ob_resolve_type_name(obThis* ctx, OB_GROUP* group, const
   if (code != OB_NO_INDEX) return code;
   std::string lower = type_name;
   fjstrlwr(lower.data());
-  return ob_type_reference(ctx, group, lower.c_str());
+  uint16_t id = ob_type_reference(ctx, group, lower.c_str());
+  if (id != OB_NO_CLASS) return id;
+  uint16_t found_group = OB_NO_GROUP;
+  return ob_global_class_search(ctx, lower.c_str(), &found_group);
 }
 
 OBEXPORT int OBAPI ob_create_proto_args(obThis* ctx, uint16_t group_id, const char* ret_type_name, uint32_t count,

@@ -5,6 +5,7 @@
 
 #include "obconpool.h"
 #include "obmgr.h"
+#include "obroutine.h"
 #include "obroutlist.h"
 
 #define RECORD_SIZE ((uint32_t)sizeof(OB_ROUTINE))
@@ -130,7 +131,8 @@ OBEXPORT int OBAPI ob_reset_routlist_pcode(obThis* ctx, OB_ROUTLIST* list) {
   return rc;
 }
 
-OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP*, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub) {
+OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine,
+                                                KVSTG_SUBPOOL* sub) {
   OB_ROUTINE* copy = (OB_ROUTINE*)kvstg_alc(pool_of(ctx), sizeof(OB_ROUTINE), sub);
   if (!copy) return nullptr;
   *copy = *routine;
@@ -141,6 +143,9 @@ OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP*, OB_ROUTI
       return nullptr;
     }
   }
+  // The call's locals get values of their own: private copies of their
+  // data, live arrays from their definitions or stored constants.
+  ob_init_table_values(ctx, group, &copy->locals, copy);
   return copy;
 }
 

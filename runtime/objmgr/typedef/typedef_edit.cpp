@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "obenum.h"
 #include "oblookup.h"
 #include "obproto.h"
 #include "typedef_local.h"
@@ -58,7 +59,10 @@ OBEXPORT void OBAPI ob_type_decl_process(obThis* ctx, OB_GROUP* group, uint16_t 
 }
 
 OBEXPORT int OBAPI ob_type_init_process(obThis* ctx, OB_GROUP* group, uint16_t class_id, int enum_flag) {
-  if (enum_flag) return enum_flag;
+  if (enum_flag) {
+    ob_enum_pending_reset(ctx);
+    return enum_flag;
+  }
   OB_CLASS_DEF* def = ob_get_class_entry(ctx, &group, class_id);
   if (def && def->header) ob_looksym_reset(ctx, &def->fields);
   ob_proto_work_clear(ctx, 0);

@@ -1,4 +1,5 @@
 /* Resolution of class ids to the group and definition that define them. */
+#include "obclassref.h"
 #include "obglbsym.h"
 #include "typedef_local.h"
 
@@ -10,10 +11,33 @@ int fail(OB_GROUP** group, uint16_t* class_id) {
   return 0;
 }
 
-/* Bound on the chain of inherited placeholders followed by one resolution:
- * a stored table whose reaching classes form a cycle must not recurse
- * without end. */
+/* Bound on the chain of inherited secondary classes followed by one
+ * resolution: a stored table whose outer classes form a cycle must not
+ * recurse without end. */
 constexpr int kMaxDepth = 64;
+
+/* Follows an external class reference of the group, linking it on first
+ * use; at run time a freshly linked reference must also pass the ancestry
+ * check. */
+int follow_external(obThis* ctx, OB_GROUP** group, uint16_t* class_id, const OB_CLASS_ENTRY* e) {
+  OB_GROUP* g = *group;
+  OB_GLBSYM* glb = g->glbsym;
+  uint32_t sym = e->value.value & 0xFFFFu;
+  if (!glb || sym >= glb->count) return fail(group, class_id);
+  OB_GLBSYM_ENTRY* ref = &glb->entries[sym];
+  if (OB_GLB_STATE(ref->flags) != OB_GLB_RESOLVED) {
+    ctx->link_error_flag = 0;
+    if (!ob_link_resolve_external(ctx, g, ref)) return fail(group, class_id);
+    if (!ctx->link_error_flag && ctx->runtime_flag && ctx->group_validation &&
+        !ob_check_ancestry(ctx, g, *class_id))
+      return fail(group, class_id);
+  }
+  OB_GROUP* target = ob_group_data_srch(ctx, ref->group);
+  if (!target) return fail(group, class_id);
+  *group = target;
+  *class_id = ref->word8;
+  return 1;
+}
 
 int resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id, int depth) {
   OB_GROUP* g = *group;
@@ -27,30 +51,24 @@ int resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id, int depth) {
   OB_CLASS_ENTRY* e = td_entry(g, OB_CLASS_INDEX(id));
   if (!td_entry_in_use(e)) return fail(group, class_id);
   switch (td_entry_kind(e)) {
-    case OB_CENTRY_EXTERNAL: {
-      OB_GLBSYM* glb = g->glbsym;
-      uint32_t sym = e->value.value & 0xFFFFu;
-      if (!glb || sym >= glb->count) return fail(group, class_id);
-      const OB_GLBSYM_ENTRY& ref = glb->entries[sym];
-      if (OB_GLB_STATE(ref.flags) != OB_GLB_RESOLVED) return fail(group, class_id);
-      OB_GROUP* target = ob_group_data_srch(ctx, ref.group);
-      if (!target) return fail(group, class_id);
-      *group = target;
-      *class_id = ref.word8;
-      return 1;
-    }
+    case OB_CENTRY_EXTERNAL:
+      return follow_external(ctx, group, class_id, e);
     case OB_CENTRY_INHERITED: {
+      /* The class lies in the defining group of the outer class: take its
+       * id there, move to that group by resolving the outer class, and
+       * resolve the id there too, so that a chain of inherited classes
+       * ends at the class that defines them all. */
       OB_TYPEDEF* td = g->type_table;
       uint32_t d = e->value.value & 0xFFFFu;
       if (d >= td->descript->used) return fail(group, class_id);
       const OB_TYPE_RECORD& rec = td->descript->records[d];
-      uint16_t other = rec.word4;
-      uint16_t reaching = rec.word6;
-      if (other == OB_NO_CLASS) return fail(group, class_id);
-      if (!resolve(ctx, &g, &reaching, depth + 1)) return fail(group, class_id);
+      uint16_t inner = rec.word4;
+      uint16_t outer = rec.word6;
+      if (inner == OB_NO_CLASS) return fail(group, class_id);
+      if (!resolve(ctx, &g, &outer, depth + 1)) return fail(group, class_id);
       *group = g;
-      *class_id = other;
-      return 1;
+      *class_id = inner;
+      return resolve(ctx, group, class_id, depth + 1);
     }
     default:
       return 1;
@@ -60,6 +78,7 @@ int resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id, int depth) {
 }  // namespace
 
 OBEXPORT int OBAPI ob_class_indirect(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
+  ctx->group_status = 0;
   return resolve(ctx, group, class_id, 0);
 }
 

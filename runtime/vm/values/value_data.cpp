@@ -4,7 +4,7 @@
 #include "obgroup.h"
 #include "value_data.h"
 
-uint32_t ot_data_size(uint16_t type, const void* data) {
+OBEXPORT uint32_t OBAPI ot_data_size(uint16_t type, const void* data) {
   switch (type) {
     case OT_DOUBLE:
       return OT_SIZE_DOUBLE;

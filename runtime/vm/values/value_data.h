@@ -5,11 +5,6 @@
 #include "obconpool.h"
 #include "otvalue.h"
 
-// The bytes of data of that type at the address: double 8, decimal 16,
-// string its length and NUL, blob its u32 length plus 5, date and time
-// types 12, cursor and dbproc 56; 0 for types held in the value word.
-uint32_t ot_data_size(uint16_t type, const void* data);
-
 // The item's data: inside the pool for a constant (style 4), else the
 // value word as an address (null without pool).
 void* ot_data_address(const OT_DATA_NODE* item, OB_CONPOOL* pool);

@@ -1,0 +1,90 @@
+/* Preparing the arguments of a class-routine call: resolution of a routine
+ * given by name, the access and argument-count checks, the argument array
+ * the routine receives (each argument converted to its parameter's declared
+ * type when the call asks for it, references checked, read-only and
+ * by-value copies made, everything copied for a posted call), and the
+ * release of the prepared arguments after the call. */
+#ifndef KV_OBARGPREP_H
+#define KV_OBARGPREP_H
+
+#include <stdint.h>
+
+#include "obproto.h"
+#include "obthis.h"
+#include "obtypes.h"
+
+/* Ownership of a prepared argument (one byte per argument, calls with
+ * conversion only). */
+#define OB_ARG_CALLER 0u     /* the data belongs to the caller */
+#define OB_ARG_ADOPTED 1u    /* a by-value copy the called routine takes over */
+#define OB_ARG_TEMPORARY 2u  /* a converted read-only copy freed when the call returns */
+
+/* The reference packet an argument with the passing form 0x80 points to:
+ * it leads to a variable's item (kind 0), a field of an instance (kind 1)
+ * or an item of an instance's array field (other kinds). */
+#define OT_REFPAK_VARIABLE 0u
+#define OT_REFPAK_FIELD 1u
+#pragma pack(push, 1)
+typedef struct OT_REFPAK {
+  uint16_t kind;
+  uint16_t group_id;    /* group of the referred value */
+  OT_DATA_NODE* item;   /* kind 0: the variable's item */
+  void* instance;       /* other kinds: the instance */
+  uint32_t field;       /* field index */
+  uint32_t index;       /* array element, counted from 0 */
+} OT_REFPAK;
+#pragma pack(pop)
+static_assert(sizeof(OT_REFPAK) == 20, "packed reference packet");
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Resolution, checks and argument preparation shared by the invoke
+ * operations. A null args takes the topmost arg_count entries of the
+ * expression stack (the last argument on top). Out: the argument array
+ * (null without arguments), with the convert flag the ownership flags, for
+ * native routines (kind 5) and posted calls the group id of each argument.
+ * Answers a result code of the invoke path (obinvoke.h); on failure
+ * nothing prepared is left allocated. */
+OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, struct OB_GROUP** group, uint16_t* class_id,
+                                         uint16_t* vtable_id, const char** name, uint32_t* call_mode,
+                                         uint32_t* kind, OB_PROTO_ENTRY** routine, const OT_DATA_NODE* args,
+                                         uint16_t arg_count, int convert, int posted, OT_DATA_NODE** out_args,
+                                         uint8_t** ownership, uint16_t** group_ids);
+/* Group, type and array flag of an argument value: the reference packet's
+ * group and target for a reference, the descriptor's group and element type
+ * for an array; a system class gets the system type group, a simple type
+ * 0xFFFF. */
+OBEXPORT void OBAPI ob_get_value_class(obThis* ctx, const OT_DATA_NODE* value, uint16_t group_id,
+                                       uint16_t* out_group, uint16_t* type, int* array);
+/* Replaces a reference-packet argument by a copy of the item it leads to
+ * (with copy set, with its own copy of the data); a NULL argument stays.
+ * 1 with the packet's group id, 0 when the target is missing. */
+OBEXPORT int OBAPI ob_deref_arg(obThis* ctx, OT_DATA_NODE* arg, int copy, uint16_t* group_id);
+/* Converts the argument to the target item's type (a class type of the
+ * target resolved from the implementing group): 1 converted or usable as
+ * it is (*changed tells which), 0 not convertible. source_group is the
+ * group id of a dereferenced argument, else 0xFFFF. */
+OBEXPORT int OBAPI ob_convert_arg(obThis* ctx, OT_DATA_NODE* arg, const OT_DATA_NODE* target,
+                                  const void* target_array, uint16_t impl_group, int* changed,
+                                  uint16_t source_group);
+/* The conversion proper between the shapes ob_convert_arg established. */
+OBEXPORT int OBAPI ob_convert_arg_value(obThis* ctx, OT_DATA_NODE* arg, const OT_DATA_NODE* target,
+                                        uint16_t source_group, uint16_t source_type, int source_array,
+                                        uint16_t target_group, uint16_t target_type, int target_array,
+                                        int* changed);
+/* Converts one argument for its parameter by the argument's passing form
+ * and the parameter's passing mode; 1 with the ownership byte, 0 when the
+ * argument cannot be passed (nothing of it is left allocated). */
+OBEXPORT int OBAPI ob_prepare_arg(obThis* ctx, OT_DATA_NODE* arg, struct OB_GROUP* impl_group,
+                                  const OB_PARAM_DESC* param, uint16_t source_group, uint8_t* ownership);
+/* Frees the prepared arguments after the call: with ownership flags every
+ * temporary argument's data, then the flags; then the array. */
+OBEXPORT void OBAPI ob_free_invoke_args(obThis* ctx, uint16_t arg_count, OT_DATA_NODE* args, uint8_t* ownership);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

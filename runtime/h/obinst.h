@@ -1,0 +1,208 @@
+/* Object instances: OB_OBJECT, the base of every instance, with its thirty
+ * virtual operations, and OB_OBJECT_LOCAL, an instance whose field values
+ * live in the session that created it; creation, construction, cloning,
+ * comparison and destruction, and the exported instance operations. */
+#ifndef KV_OBINST_H
+#define KV_OBINST_H
+
+#include <stdint.h>
+
+#include "obinvoke.h"
+#include "obref.h"
+#include "obthis.h"
+#include "obtypedef.h"
+#include "obtypes.h"
+#include "otvalue.h"
+#include "rterror.h"
+
+/* Answers of the virtual operations. */
+#define OB_E_NOTSUPPORTED ((int32_t)0x80040C40)
+#define OB_E_NOINTERFACE ((int32_t)0x80004002)
+/* Failure codes of the invoke path that the instance maps to runtime
+ * errors besides those of obinvoke.h. */
+#define OB_E_NOROUTINE1 ((int32_t)0x80040C61)
+#define OB_E_NOROUTINE2 ((int32_t)0x80040C62)
+/* Failure codes of CREATE USING. */
+#define OB_E_NOCLASS ((int32_t)0x80040C4A)
+#define OB_E_ENUMTYPE ((int32_t)0x80040C4B)
+#define OB_E_AUTOINST ((int32_t)0x80040C4C)
+#define OB_E_NOINSTANCE ((int32_t)0x80040C4D)
+
+/* Virtual-table ids of the constructor and destructor events. */
+#define OB_VTID_CONSTRUCTOR 0u
+#define OB_VTID_DESTRUCTOR 1u
+/* The menu system class (the structure class is in obtypedef.h). */
+#define OB_SYSCLASS_MENU 0x4094u
+/* Field of a menu that holds the window it belongs to. */
+#define OB_MENU_OWNER_FIELD 9u
+/* Flags of a creation's result item. */
+#define OB_CREATED_FLAGS 0x0D00u
+#define OB_NOT_CREATED_FLAGS 0x0D01u
+/* Debug-trace categories of instance lists and instance lifecycle. */
+#define OB_TRACE_INSTLIST 23
+
+#ifdef __cplusplus
+
+#pragma pack(push, 1)
+class OB_OBJECT_LOCAL;
+
+/* One instance being initialised, in the session's list of them (creating,
+ * an SH_LIST made on first use in the value sub-pool and freed when it
+ * becomes empty). */
+typedef struct OB_CREATE_GUARD {
+  struct obThis* session;
+  OB_OBJECT_LOCAL* instance;
+  uint32_t found;
+} OB_CREATE_GUARD;
+
+/* The base of every instance. The virtual operations keep their slot
+ * order; all of them are stdcall. */
+class OB_OBJECT {
+ public:
+  /* 0-4 */
+  virtual int32_t KVAPI query_interface(const void* id, void** out);
+  virtual uint32_t KVAPI add_ref();
+  virtual uint32_t KVAPI release();
+  virtual int32_t KVAPI delete_object(uint32_t flags); /* bit 0: free the record */
+  virtual int32_t KVAPI destroy(uint32_t word, int32_t force);
+  /* 5-9 */
+  virtual int32_t KVAPI get_runtime_class(OB_RUNTIME_CLASS** out);
+  virtual int32_t KVAPI get_class_name(const char** out);
+  virtual int32_t KVAPI get_parent(OB_OBJECT** out);
+  virtual int32_t KVAPI get_field_count(uint32_t* out);
+  virtual int32_t KVAPI get_first_own_field(uint32_t* out);
+  /* 10-15 */
+  virtual int32_t KVAPI get_field(uint32_t index, OT_DATA_NODE* out);
+  virtual int32_t KVAPI get_first_field(uint32_t word, OT_DATA_NODE* out);
+  virtual int32_t KVAPI get_field_address_in_range(uint32_t index, OT_DATA_NODE** out);
+  virtual int32_t KVAPI unnamed13();
+  virtual int32_t KVAPI set_field(uint32_t index, const OT_DATA_NODE* value);
+  virtual int32_t KVAPI unnamed15();
+  /* 16-20 */
+  virtual int32_t KVAPI invoke_dynamic(OB_RUNTIME_CLASS* cls, uint32_t call_mode, const char* name, uint32_t argc,
+                                       OT_DATA_NODE* args, OT_DATA_NODE* result);
+  virtual int32_t KVAPI invoke_static(OB_RUNTIME_CLASS* cls, uint32_t vtable_id, uint32_t argc,
+                                      OT_DATA_NODE* args, OT_DATA_NODE* result);
+  virtual int32_t KVAPI invoke_dynamic_async(OB_RUNTIME_CLASS* cls, uint32_t call_mode, const char* name,
+                                             uint32_t argc, OT_DATA_NODE* args);
+  virtual int32_t KVAPI invoke_static_async(OB_RUNTIME_CLASS* cls, uint32_t vtable_id, uint32_t argc,
+                                            OT_DATA_NODE* args);
+  virtual int32_t KVAPI is_remote();
+  /* 21-25 */
+  virtual uint32_t KVAPI is_marked();
+  virtual void KVAPI mark_used();
+  virtual void KVAPI unmark();
+  virtual void KVAPI mark_if_counted();
+  virtual int32_t KVAPI unnamed25();
+  /* 26-29 */
+  virtual int32_t KVAPI clone(OB_OBJECT** out);
+  virtual int32_t KVAPI hand_over_references(OB_OBJECT* target);
+  virtual int32_t KVAPI get_field_address(uint32_t index, OT_DATA_NODE** out);
+  virtual int32_t KVAPI unnamed29(uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4, uint32_t w5, uint32_t w6);
+
+  /* The reference list (OB_INST_REF entries; obref.h). The entry block
+   * also carries an index by holder after its entries, so that an entry is
+   * found and removed in constant time. */
+  OB_INST_REF* refs;
+  int32_t ref_extent;    /* one past the highest entry index ever written */
+  int32_t ref_capacity;  /* entries allocated */
+  int32_t ref_step;      /* growth step, 15 */
+  KVSTG_POOL* ref_pool;  /* pool of the list; 0: the general allocator */
+  int32_t references;    /* live entries */
+  int32_t counted;       /* live counted entries */
+  uint32_t mark;         /* garbage-collection mark */
+
+  OB_OBJECT();
+};
+
+/* An instance whose field values are kept in its own session. */
+class OB_OBJECT_LOCAL : public OB_OBJECT {
+ public:
+  int32_t KVAPI destroy(uint32_t word, int32_t force) override;
+  int32_t KVAPI get_runtime_class(OB_RUNTIME_CLASS** out) override;
+  int32_t KVAPI get_class_name(const char** out) override;
+  int32_t KVAPI get_parent(OB_OBJECT** out) override;
+  int32_t KVAPI get_field_count(uint32_t* out) override;
+  int32_t KVAPI get_first_own_field(uint32_t* out) override;
+  int32_t KVAPI get_field(uint32_t index, OT_DATA_NODE* out) override;
+  int32_t KVAPI get_first_field(uint32_t word, OT_DATA_NODE* out) override;
+  int32_t KVAPI get_field_address_in_range(uint32_t index, OT_DATA_NODE** out) override;
+  int32_t KVAPI set_field(uint32_t index, const OT_DATA_NODE* value) override;
+  int32_t KVAPI invoke_dynamic(OB_RUNTIME_CLASS* cls, uint32_t call_mode, const char* name, uint32_t argc,
+                               OT_DATA_NODE* args, OT_DATA_NODE* result) override;
+  int32_t KVAPI invoke_static(OB_RUNTIME_CLASS* cls, uint32_t vtable_id, uint32_t argc, OT_DATA_NODE* args,
+                              OT_DATA_NODE* result) override;
+  void KVAPI mark_used() override;
+  int32_t KVAPI clone(OB_OBJECT** out) override;
+  int32_t KVAPI get_field_address(uint32_t index, OT_DATA_NODE** out) override;
+
+  struct obThis* session;
+  OB_RUNTIME_CLASS* runtime_class;
+  OB_OBJECT* parent;       /* enclosing instance of a nested object, or 0 */
+  OT_DATA_NODE* fields;    /* field image, in the session pool */
+  uint32_t instlist_slot;  /* index in the group entry's instance list */
+  uint32_t field_count;    /* items of this field image: the runtime class's
+                            * count when the image was made (a later rebuild
+                            * of the class does not resize live images) */
+
+  /* Creates and constructs an instance of the class; 0 or a negative code,
+   * out := the instance or 0. */
+  static int32_t create(struct obThis* ctx, struct OB_GROUP* group, uint16_t class_id, OB_OBJECT* parent,
+                        OB_OBJECT** out);
+  /* Builds the field image and joins the group's instance list; 0 or
+   * OB_E_FAIL. */
+  int32_t initialize(struct obThis* ctx, struct OB_GROUP* group, uint16_t class_id, OB_OBJECT* parent);
+  /* Runs the destructor event and releases fields, references and the
+   * instance-list slot; the destructor's code when negative, else 0. */
+  int32_t deinitialize();
+
+  OB_OBJECT_LOCAL();
+};
+#pragma pack(pop)
+
+extern "C" {
+#endif /* __cplusplus */
+
+/* Creation. */
+OBEXPORT OB_OBJECT* OBAPI ob_create_obinst(struct obThis* ctx, OB_CLASS_HNDL cls);
+OBEXPORT int OBAPI ob_create_object(struct obThis* ctx, OT_DATA_NODE* result, struct OB_GROUP* group,
+                                    uint16_t class_id);
+OBEXPORT int32_t OBAPI ob_create_object_using(struct obThis* ctx, OT_DATA_NODE* result, OB_OBJECT* lookup,
+                                              const char* name);
+OBEXPORT int OBAPI ob_instantiate_system_object(struct obThis* ctx, uint16_t class_id, OB_OBJECT** out);
+OBEXPORT int OBAPI ob_instantiate_child_object(struct obThis* ctx, OB_OBJECT* parent, uint16_t class_id,
+                                               uint32_t field_index, OB_OBJECT** out);
+/* Destruction: destroy (0, 0); 1 when it did not fail. */
+OBEXPORT int OBAPI ob_destroy_obinst(struct obThis* ctx, OB_OBJECT* inst);
+OBEXPORT int OBAPI ob_destroy_rtinst(struct obThis* ctx, OB_OBJECT* inst);
+/* A copy of an instance that has references, else the instance itself. */
+OBEXPORT OB_OBJECT* OBAPI ob_copy_rtinst(struct obThis* ctx, OB_OBJECT* inst);
+
+/* Questions about an instance. */
+OBEXPORT int32_t OBAPI ob_object_reference_count(struct obThis* ctx, OB_OBJECT* inst);
+OBEXPORT OB_OBJECT* OBAPI ob_get_primary_rtinst(struct obThis* ctx, OB_OBJECT* inst);
+OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_get_obinst_runtime_class(OB_OBJECT* inst);
+OBEXPORT uint16_t OBAPI ob_get_obinst_class_id(struct obThis* ctx, OB_OBJECT* inst, struct OB_GROUP** group);
+OBEXPORT int OBAPI ob_is_rtinst_autoinstantiate(struct obThis* ctx, OB_OBJECT* inst);
+/* 1 for the same instance, or two structures equal value by value. */
+OBEXPORT int OBAPI ob_object_compare(struct obThis* ctx, OB_OBJECT* a, OB_OBJECT* b);
+
+/* Invocation: the instance's operation with the words unchanged. */
+OBEXPORT int32_t OBAPI ob_invoke_static(OB_OBJECT* inst, OB_RUNTIME_CLASS* cls, uint32_t vtable_id, uint32_t argc,
+                                        OT_DATA_NODE* args, OT_DATA_NODE* result);
+OBEXPORT int32_t OBAPI ob_invoke_dynamic(OB_OBJECT* inst, OB_RUNTIME_CLASS* cls, uint32_t call_mode,
+                                         const char* name, uint32_t argc, OT_DATA_NODE* args,
+                                         OT_DATA_NODE* result);
+OBEXPORT int32_t OBAPI ob_invoke_staticAsync(OB_OBJECT* inst, OB_RUNTIME_CLASS* cls, uint32_t vtable_id,
+                                             uint32_t argc, OT_DATA_NODE* args);
+OBEXPORT int32_t OBAPI ob_invoke_dynamicAsync(OB_OBJECT* inst, OB_RUNTIME_CLASS* cls, uint32_t call_mode,
+                                              const char* name, uint32_t argc, OT_DATA_NODE* args);
+
+/* Address of the field item, or 0. */
+OBEXPORT OT_DATA_NODE* OBAPI ob_instance_lv(struct obThis* ctx, OB_OBJECT* inst, uint32_t field_index);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,162 @@
+/* The invoke path of runtime classes: synchronous calls of a class routine
+ * by virtual-table slot or by name, dispatched by routine kind; the
+ * call-stack frames and routine instances a script routine runs in; the
+ * result codes every caller maps to its own errors.
+ *
+ * The interpreter that runs a script routine's code block belongs to the
+ * virtual machine. The object manager does not link against it: the virtual
+ * machine installs its block runner with ob_set_pcode_runner when it starts.
+ * Without a runner (none installed yet, or removed with 0) a script routine
+ * cannot run and its call fails with OB_E_FAIL, after the frame, the routine
+ * instance and the prepared arguments are released as after any call. */
+#ifndef KV_OBINVOKE_H
+#define KV_OBINVOKE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kvstg.h"
+#include "obpcode.h"
+#include "obthis.h"
+#include "obtypes.h"
+
+#ifdef __cplusplus
+class OB_OBJECT;
+#else
+typedef struct OB_OBJECT OB_OBJECT;
+#endif
+struct OB_CLASS_DEF;
+struct OB_RUNTIME_CLASS;
+struct OB_ROUTINE;
+
+/* Result codes of an invoke (negative: failure). The positive ones are
+ * failures of an event call that are tolerated: the call is skipped and
+ * the result is NULL. */
+#ifndef OB_S_OK
+#define OB_S_OK 0
+#endif
+#ifndef OB_S_NO_SCRIPT
+#define OB_S_NO_SCRIPT ((int32_t)0x00040C51)      /* no routine or no script, event call */
+#define OB_S_EVENT_ARGCOUNT ((int32_t)0x00040C53) /* wrong count, event call */
+#define OB_S_EVENT_ACCESS ((int32_t)0x00040C56)   /* not accessible, event call */
+#define OB_S_EVENT_REFERENCE ((int32_t)0x00040C57) /* reference mismatch, event call */
+#define OB_S_EVENT_AMBIGUOUS ((int32_t)0x00040C58) /* ambiguous, event call */
+#endif
+#ifndef OB_E_NOT_FOUND
+#define OB_E_NOT_FOUND ((int32_t)0x80040C41)    /* routine not found */
+#define OB_E_SYSTEM_FUNC ((int32_t)0x80040C42)  /* a system function definition */
+#define OB_E_ARGCOUNT ((int32_t)0x80040C43)     /* wrong number of arguments */
+#define OB_E_ACCESS ((int32_t)0x80040C46)       /* not accessible from the calling class */
+#define OB_E_REFERENCE ((int32_t)0x80040C47)    /* by-reference argument does not match */
+#define OB_E_AMBIGUOUS ((int32_t)0x80040C48)    /* ambiguous overload */
+#define OB_E_EMPTY_SLOT ((int32_t)0x80040C4A)   /* the virtual-table slot has no routine */
+#define OB_E_FAIL ((int32_t)0x80004005)         /* general failure */
+#endif
+
+/* Call modes of a call by name; after resolution a call's mode is the
+ * routine's event bit. */
+#define OB_CALL_FUNCTION 0u
+#define OB_CALL_EVENT 1u
+#define OB_CALL_UNKNOWN 2u
+/* Virtual-table id of a call resolved by name. */
+#define OB_VTABLE_BY_NAME 0xFFFFu
+/* Call styles of a routine frame. */
+#define OB_STYLE_FUNCTION 1u
+#define OB_STYLE_EVENT 2u
+
+/* Flags of the NULL value of type any that a call answers when it returns
+ * no value: a 32-bit word (style 7), in use, null. */
+#define OB_NULL_ANY_FLAGS 0x1D01u
+
+#pragma pack(push, 1)
+/* Call-stack record of a running routine, in the session's call_stack list
+ * (newest last). */
+typedef struct OB_ROUTINE_FRAME {
+  struct OB_ROUTINE* routine;   /* the routine instance of this call */
+  uint16_t group_id;
+  uint16_t class_id;
+  uint16_t routine_id;          /* symbol index within its class */
+  uint32_t call_style;          /* OB_STYLE_* */
+  uint32_t arg_count;
+  uint32_t caller;              /* running group (low half) and class (high half) at the call */
+  uint32_t caller_pc;
+  OB_PCODE_BLK* caller_code;    /* running block at the call, else the routine's own */
+  uint32_t state1;              /* interpreter state words for the debugger */
+  uint32_t state2;
+  uint32_t current_line;
+  uint32_t last_debug_line;
+  uint32_t last_trace_line;
+} OB_ROUTINE_FRAME;
+
+/* The argument list a native function reads (ctx->arglist). */
+typedef struct OT_ARGLIST {
+  OT_DATA_NODE* args;
+  uint16_t* groups;             /* group id per argument, or null */
+  uint32_t cursor;              /* next argument to read */
+} OT_ARGLIST;
+#pragma pack(pop)
+
+static_assert(sizeof(OB_ROUTINE_FRAME) == 50 && offsetof(OB_ROUTINE_FRAME, routine) == 0,
+              "packed routine frame, the routine instance first");
+static_assert(sizeof(OT_ARGLIST) == 12, "packed argument list");
+
+/* The interpreter's block runner: runs a routine instance's code block in
+ * the session; its answer is the call's result code. */
+typedef int32_t(OBAPI* OB_PCODE_RUNNER)(obThis* ctx, struct OB_CLASS_DEF* def, OB_PCODE_BLK* block);
+/* A native function of a runtime class's table or of a prototype entry:
+ * called with the session and the argument count, reads its arguments from
+ * ctx->arglist; 1 success, 0 failure. */
+typedef int32_t(OBAPI* OB_NATIVE_FUNC)(obThis* ctx, uint32_t arg_count);
+
+/* Installs the block runner for every session of the process (0 removes
+ * it); answers the one installed before. */
+OBEXPORT OB_PCODE_RUNNER OBAPI ob_set_pcode_runner(OB_PCODE_RUNNER runner);
+
+/* Synchronous call by virtual-table slot; a null argument array means the
+ * topmost arg_count entries of the expression stack. The result receives
+ * the return value, NULL any when none is returned. */
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                               uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args,
+                                               OT_DATA_NODE* result);
+/* Synchronous call by name (call mode OB_CALL_*); converts the arguments to
+ * the declared parameter types. */
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_by_name(struct OB_RUNTIME_CLASS* rc, obThis* ctx,
+                                                       OB_OBJECT* inst, uint32_t call_mode, const char* name,
+                                                       uint16_t arg_count, OT_DATA_NODE* args,
+                                                       OT_DATA_NODE* result);
+/* The worker of both in a p-code session. */
+OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                               uint16_t vtable_id, const char* name, uint32_t call_mode,
+                                               uint16_t arg_count, OT_DATA_NODE* args, int convert, int posted,
+                                               OT_DATA_NODE* result);
+
+/* Posted calls by slot and by name. The session's request queue, which
+ * would hold such a call until it runs, is not part of this build: a posted
+ * call answers OB_E_FAIL, nothing is prepared, queued or run. */
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                     uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args);
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async_by_name(struct OB_RUNTIME_CLASS* rc, obThis* ctx,
+                                                             OB_OBJECT* inst, uint32_t call_mode,
+                                                             const char* name, uint16_t arg_count,
+                                                             OT_DATA_NODE* args);
+
+/* Pushes a frame for a call of the routine record (creating the call-stack
+ * list on first use) with a routine instance copied in the sub-pool; the
+ * frame becomes current and the call depth grows by one. The routine
+ * instance, or null (nothing pushed) when no memory is left. */
+OBEXPORT struct OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, struct OB_ROUTINE* routine, KVSTG_SUBPOOL* sub,
+                                                  uint16_t group_id, uint16_t class_id, uint16_t routine_id,
+                                                  uint32_t call_style, uint32_t arg_count);
+/* Releases the newest frame and its routine instance; the caller's routine
+ * instance, or null when no frame is left. */
+OBEXPORT struct OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx);
+/* Pushes the routine of the symbol and binds the arguments to its first
+ * locals; 1, or 0 with nothing left pushed. */
+OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, struct OB_GROUP* group, struct OB_CLASS_DEF* def,
+                                        uint16_t symbol, OT_DATA_NODE* args, uint32_t arg_count,
+                                        uint32_t call_style);
+/* Pops the newest frame; the caller's routine instance becomes current and
+ * the session's returning flag is kept. */
+OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx);
+
+#endif

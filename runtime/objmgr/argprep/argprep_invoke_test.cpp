@@ -1,0 +1,263 @@
+// Preparing calls of class routines: resolution by name, access of the
+// caller, argument counts with variable lists, conversion of the
+// arguments, and nothing left allocated when a call cannot be made.
+#include "../overload/overload_fixture.h"
+#include "obargprep.h"
+#include "obinvoke.h"
+#include "otvalue.h"
+
+namespace {
+
+class PrepareInvoke : public OverloadTest {
+ protected:
+  void SetUp() override {
+    OverloadTest::SetUp();
+    const OB_PARAM_DESC varargs = param(OT_ANY, OB_PASS_VARARGS);
+    functions(base_, {{"of_long", {param(OT_LONG)}},
+                      {"of_ref", {param(OT_LONG, OB_PASS_REF)}},
+                      {"of_two", {param(OT_LONG), param(OT_LONG)}},
+                      {"of_var", {param(OT_LONG), varargs}},
+                      {"of_chars", {param(OT_CHARACTER)}},
+                      {"of_priv", {}, OB_LEVEL_PRIVATE},
+                      {"of_prot", {}, OB_LEVEL_PROTECTED},
+                      {"of_pub", {}}});
+    give_routines(child_);
+    give_routines(other_);
+  }
+  uint32_t blocks() {
+    KVSTG_STAT st;
+    kvstg_stat(pool_, &st);
+    return st.blocks_in_use;
+  }
+  // The caller's class (0xC000: none).
+  void caller(OB_CLASS_HNDL h) {
+    ctx_->run_group = OB_HNDL_GROUP(h);
+    ctx_->run_class = OB_HNDL_CLASS(h);
+  }
+  uint16_t slot_of(const char* name) {
+    OB_CLASS_DEF* d = def(base_);
+    for (uint16_t k = 0; k < d->header->protos; k++)
+      if (!strcmp((const char*)OB_CONST_ADDR(app_->type_table->proto_names, d->proto_list[k].record->name), name))
+        return d->proto_list[k].record->slot;
+    return OB_NO_INDEX;
+  }
+
+  struct Call {
+    int32_t code;
+    OT_DATA_NODE* args = nullptr;
+    uint8_t* owners = nullptr;
+    uint16_t slot = OB_NO_INDEX;
+  };
+  Call call(OB_CLASS_HNDL target, const char* name, std::vector<OT_DATA_NODE> args, bool convert = true,
+            uint16_t slot = OB_VTABLE_BY_NAME) {
+    Call c;
+    OB_GROUP* g = group_of(target);
+    uint16_t cls = OB_HNDL_CLASS(target);
+    c.slot = slot;
+    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
+    OB_PROTO_ENTRY* routine = nullptr;
+    uint16_t* ids = nullptr;
+    c.code = ob_prepare_invoke(ctx_, &g, &cls, &c.slot, &name, &mode, &kind, &routine, args.data(),
+                               (uint16_t)args.size(), convert, 0, &c.args, &c.owners, &ids);
+    EXPECT_EQ(ids, nullptr);
+    return c;
+  }
+  void release(Call& c, uint16_t count) { ob_free_invoke_args(ctx_, count, c.args, c.owners); }
+};
+
+TEST_F(PrepareInvoke, AccessOfTheCallingClass) {
+  struct Case {
+    const char* name;
+    OB_CLASS_HNDL from;  // 0: no calling class
+    int32_t code;
+  } cases[] = {
+      {"of_priv", child_, OB_E_ACCESS}, {"of_prot", base_, OB_S_OK}, {"of_pub", other_, OB_S_OK},
+      {"of_priv", base_, OB_S_OK},      {"of_prot", other_, OB_E_ACCESS},
+      // a call without a calling class reaches public routines only
+      {"of_priv", 0, OB_E_ACCESS},      {"of_prot", 0, OB_E_ACCESS}, {"of_pub", 0, OB_S_OK},
+  };
+  for (const Case& c : cases) {
+    if (c.from)
+      caller(c.from);
+    else
+      caller(OB_HNDL(0, OB_NO_CLASS));
+    const uint32_t start = blocks();
+    Call r = call(child_, c.name, {});
+    EXPECT_EQ(r.code, c.code) << c.name << " from " << c.from;
+    EXPECT_EQ(r.args, nullptr) << "no array without arguments";
+    release(r, 0);
+    EXPECT_EQ(blocks(), start);
+  }
+}
+
+TEST_F(PrepareInvoke, ArgumentCountsAndVariableLists) {
+  caller(base_);
+  const OT_DATA_NODE one{1, 0x1D00, OT_LONG};
+  struct Case {
+    const char* name;
+    size_t count;
+    int32_t by_name, by_slot;
+  } cases[] = {
+      {"of_two", 2, OB_S_OK, OB_S_OK},
+      {"of_two", 1, OB_E_ARGCOUNT, OB_E_FAIL},
+      {"of_two", 3, OB_E_ARGCOUNT, OB_E_FAIL},
+      {"of_long", 2, OB_E_ARGCOUNT, OB_E_FAIL},
+      {"of_var", 1, OB_S_OK, OB_S_OK},
+      {"of_var", 2, OB_S_OK, OB_S_OK},
+      {"of_var", 4, OB_S_OK, OB_S_OK},
+      {"of_pub", 1, OB_E_ARGCOUNT, OB_E_FAIL},
+  };
+  for (const Case& c : cases) {
+    std::vector<OT_DATA_NODE> args(c.count, one);
+    const uint32_t start = blocks();
+    Call r = call(child_, c.name, args);
+    EXPECT_EQ(r.code, c.by_name) << c.name << " " << c.count;
+    release(r, (uint16_t)c.count);
+    Call s = call(child_, c.name, args, true, slot_of(c.name));
+    EXPECT_EQ(s.code, c.by_slot) << c.name << " " << c.count << " by slot";
+    if (s.code == OB_S_OK) {
+      ASSERT_NE(s.args, nullptr);
+      for (size_t i = 0; i < c.count; i++) EXPECT_EQ(s.args[i].value, 1u);
+    } else {
+      EXPECT_EQ(s.args, nullptr);
+    }
+    release(s, (uint16_t)c.count);
+    EXPECT_EQ(blocks(), start) << c.name << " " << c.count;
+  }
+}
+
+TEST_F(PrepareInvoke, ArgumentsConvertedToTheDeclaredTypes) {
+  caller(base_);
+  const uint32_t start = blocks();
+  // an integer for a long parameter, converted in place
+  Call r = call(child_, "of_long", {OT_DATA_NODE{0xFFFE, 0x0500, OT_INTEGER}});
+  ASSERT_EQ(r.code, OB_S_OK);
+  EXPECT_EQ(r.args[0].type, OT_LONG);
+  EXPECT_EQ(r.args[0].value, 0xFFFFFFFEu);
+  EXPECT_EQ(r.owners[0], OB_ARG_ADOPTED);
+  release(r, 1);
+  // a double the caller hands over: converted, the double freed
+  double* d = (double*)kvstg_alc(pool_, 8, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+  *d = -2.7;
+  r = call(child_, "of_long", {OT_DATA_NODE{(uint32_t)(uintptr_t)d, 0x0D00, OT_DOUBLE}});
+  ASSERT_EQ(r.code, OB_S_OK);
+  EXPECT_EQ((int32_t)r.args[0].value, -2);
+  release(r, 1);
+  // a string for a character parameter; a NULL argument passes unchanged
+  r = call(child_, "of_chars", {OT_DATA_NODE{0, 0x0D01, OT_STRING}});
+  ASSERT_EQ(r.code, OB_S_OK);
+  EXPECT_EQ(r.args[0].type, OT_STRING);
+  EXPECT_EQ(r.args[0].flags, 0x0D01);
+  release(r, 1);
+  EXPECT_EQ(blocks(), start);
+}
+
+TEST_F(PrepareInvoke, ArgumentsThatCannotBePreparedFailTheCall) {
+  caller(base_);
+  const uint32_t start = blocks();
+  const OT_DATA_NODE value{5, 0x1D00, OT_LONG};
+  // by name a plain value for a by-reference parameter is a resolution failure
+  Call r = call(child_, "of_ref", {value});
+  EXPECT_EQ(r.code, OB_E_REFERENCE);
+  EXPECT_EQ(r.args, nullptr);
+  // by slot the preparation refuses it: nothing runs, nothing stays allocated
+  r = call(child_, "of_ref", {value}, true, slot_of("of_ref"));
+  EXPECT_EQ(r.code, OB_E_FAIL);
+  EXPECT_EQ(r.args, nullptr);
+  EXPECT_EQ(r.owners, nullptr);
+  // a converted first argument is freed again when the second fails
+  r = call(child_, "of_two", {OT_DATA_NODE{3, 0x0500, OT_INTEGER}, OT_DATA_NODE{1, 0x0500, OT_BOOLEAN}}, true,
+           slot_of("of_two"));
+  EXPECT_EQ(r.code, OB_E_FAIL);
+  EXPECT_EQ(blocks(), start);
+  // without conversion the arguments are passed as they are
+  r = call(child_, "of_long", {OT_DATA_NODE{1, 0x0500, OT_BOOLEAN}}, false, slot_of("of_long"));
+  ASSERT_EQ(r.code, OB_S_OK);
+  EXPECT_EQ(r.args[0].type, OT_BOOLEAN);
+  EXPECT_EQ(r.owners, nullptr);
+  release(r, 1);
+  EXPECT_EQ(blocks(), start);
+}
+
+TEST_F(PrepareInvoke, ArgumentsFromTheExpressionStack) {
+  caller(base_);
+  // the last argument on top; entries are read in place, not popped
+  OT_STACK_NODE stack[3] = {};
+  stack[1].item = OT_DATA_NODE{7, 0x0500, OT_INTEGER};
+  stack[1].group = 11;
+  stack[2].item = OT_DATA_NODE{9, 0x1D00, OT_LONG};
+  stack[2].group = 12;
+  ctx_->expr_top = &stack[2];
+  const uint32_t start = blocks();
+  OB_GROUP* g = group_of(child_);
+  uint16_t cls = OB_HNDL_CLASS(child_), slot = slot_of("of_two");
+  const char* name = nullptr;
+  uint32_t mode = OB_CALL_FUNCTION, kind = 0;
+  OB_PROTO_ENTRY* routine = nullptr;
+  OT_DATA_NODE* args = nullptr;
+  uint8_t* owners = nullptr;
+  uint16_t* ids = nullptr;
+  ASSERT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &slot, &name, &mode, &kind, &routine, nullptr, 2, 1, 1, &args,
+                              &owners, &ids),
+            OB_S_OK);
+  EXPECT_EQ(+ctx_->expr_top, (void*)&stack[2]);
+  EXPECT_STREQ(name, "of_two");
+  EXPECT_EQ(cls, OB_HNDL_CLASS(base_)) << "moved to the implementing class";
+  ASSERT_NE(args, nullptr);
+  EXPECT_EQ(args[0].type, OT_LONG);
+  EXPECT_EQ(args[0].value, 7u);
+  EXPECT_EQ(args[1].value, 9u);
+  ASSERT_NE(ids, nullptr) << "a posted call keeps the argument groups";
+  EXPECT_EQ(ids[0], 11);
+  EXPECT_EQ(ids[1], 12);
+  ob_free_invoke_args(ctx_, 2, args, owners);
+  kvstg_fee(pool_, ids);
+  EXPECT_EQ(blocks(), start);
+}
+
+TEST_F(PrepareInvoke, PostedCallsCopyWhatTheCallerShares) {
+  caller(base_);
+  functions(other_, {{"of_real", {param(OT_DOUBLE, OB_PASS_READONLY)}}, {"of_out", {param(OT_LONG, OB_PASS_REF)}}});
+  double* shared = (double*)kvstg_alc(pool_, 8, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
+  *shared = 1.25;
+  OT_DATA_NODE variable{5, 0x1D00, OT_LONG};
+  OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0};
+  struct Case {
+    const char* name;
+    OT_DATA_NODE arg;
+    bool reference;
+  } cases[] = {
+      {"of_real", {(uint32_t)(uintptr_t)shared, 0x0DC0, OT_DOUBLE}, false},
+      {"of_out", {(uint32_t)(uintptr_t)&packet, 0x0080, OT_LONG}, true},
+  };
+  for (const Case& c : cases) {
+    const uint32_t start = blocks();
+    OB_GROUP* g = group_of(other_);
+    uint16_t cls = OB_HNDL_CLASS(other_), slot = OB_VTABLE_BY_NAME;
+    const char* name = c.name;
+    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
+    OB_PROTO_ENTRY* routine = nullptr;
+    OT_DATA_NODE* args = nullptr;
+    uint16_t* ids = nullptr;
+    ASSERT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &slot, &name, &mode, &kind, &routine, &c.arg, 1, 0, 1, &args,
+                                nullptr, &ids),
+              OB_S_OK)
+        << c.name;
+    // the call gets data of its own that outlives the caller's
+    EXPECT_NE(args[0].value, c.arg.value) << c.name;
+    if (c.reference) {
+      EXPECT_EQ(args[0].flags, OT_PASS_REFPAK);
+      EXPECT_EQ(((OT_REFPAK*)(uintptr_t)args[0].value)->item, &variable);
+      kvstg_fee(pool_, (void*)(uintptr_t)args[0].value);
+    } else {
+      EXPECT_EQ(*(double*)(uintptr_t)args[0].value, 1.25);
+      kvstg_fee(pool_, (void*)(uintptr_t)args[0].value);
+    }
+    ob_free_invoke_args(ctx_, 1, args, nullptr);
+    kvstg_fee(pool_, ids);
+    EXPECT_EQ(blocks(), start) << c.name;
+  }
+  kvstg_fee(pool_, shared);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Helpers shared by the argument preparation's files.
+#ifndef KV_ARGPREP_LOCAL_H
+#define KV_ARGPREP_LOCAL_H
+
+#include "kvstg.h"
+#include "obargprep.h"
+#include "obgroup.h"
+#include "otvalue.h"
+
+namespace argprep {
+
+inline KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
+inline KVSTG_SUBPOOL* values_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->value_subpool; }
+inline KVSTG_SUBPOOL* lvalues_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->lvalue_subpool; }
+
+// Passing form of an argument (flags bits 6-7): 0 plain, 2 reference
+// packet, 3 read-only data the argument does not own.
+inline uint32_t passing_form(const OT_DATA_NODE* arg) { return (arg->flags & OT_FLAG_REFMASK) >> 6; }
+inline void set_passing_form(OT_DATA_NODE* arg, uint32_t form) {
+  arg->flags = (uint16_t)((arg->flags & ~OT_FLAG_REFMASK) | ((form & 3u) << 6));
+}
+inline bool is_class_type(uint16_t type) { return OB_CLASS_KIND(type) != OB_KIND_TYPE; }
+inline uint16_t group_id_of(const OB_GROUP* g) { return g ? g->group_id : (uint16_t)OB_NO_GROUP; }
+
+// The item a reference packet leads to, or null when it is missing.
+OT_DATA_NODE* refpak_target(obThis* ctx, const OT_REFPAK* packet);
+
+// Gives an item that shares its data a copy of its own: heap data is
+// copied into the lvalue sub-pool, a constant of the group out of its
+// pool. Arrays and objects are left as they are. 1, or 0 when no memory
+// is left; *copied tells whether new data was made.
+int own_data(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id, bool* copied);
+
+// Frees data the preparation made for an item: a character array with its
+// store, other data through the value layer.
+void free_made(obThis* ctx, OT_DATA_NODE* item);
+
+// ob_deref_arg, telling whether new data was made.
+int deref(obThis* ctx, OT_DATA_NODE* arg, int copy, uint16_t* group_id, bool* copied);
+
+// One argument for its parameter; *made tells whether the preparation
+// allocated new data for it (freed again when the call fails).
+int prepare_arg(obThis* ctx, OT_DATA_NODE* arg, OB_GROUP* impl_group, const OB_PARAM_DESC* param,
+                uint16_t source_group, uint8_t* ownership, bool* made);
+
+}  // namespace argprep
+
+#endif

@@ -1,0 +1,139 @@
+// One garbage collection of a session: unmark every instance (destroying
+// those nobody refers to), mark from the roots, sweep what stayed unmarked
+// and take groups nobody uses out of memory.
+#include "obclass.h"
+#include "obfield.h"
+#include "obgroup.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "sysinfoapi.h"
+
+#include "gc_private.h"
+
+namespace {
+
+OB_TICK_SOURCE g_tick_source = nullptr;
+
+const char* class_name_of(OB_OBJECT* inst) {
+  OB_RUNTIME_CLASS* rc = static_cast<OB_OBJECT_LOCAL*>(inst)->runtime_class;
+  return rc && rc->name ? rc->name : "";
+}
+
+unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+
+// The loaded group of a table entry, or null.
+OB_GROUP* loaded_group(OB_GROUP_ENTRY* entry) {
+  if (!entry || !entry->entry_name || !entry->slot) return nullptr;
+  if (entry->slot->load_state == OB_LOAD_NONE || entry->slot->load_state == OB_LOAD_GLBSYM) return nullptr;
+  return entry->slot->group;
+}
+
+// The live instance in slot i of the entry's list, or null: a free slot
+// holds 0 or the address of the next free slot, inside the list itself.
+OB_OBJECT* instance_at(OB_GROUP_ENTRY* entry, uint32_t i) {
+  const SH_GRWBLK& block = entry->instances;
+  const char* begin = static_cast<const char*>(block.data);
+  const char* end = begin + block.capacity * block.itemsize;
+  char* item = static_cast<char* const*>(block.data)[i];
+  if (!item || (item >= begin && item < end)) return nullptr;
+  return reinterpret_cast<OB_OBJECT*>(item);
+}
+
+// Calls fn(entry, instance) for every live instance of every loaded group
+// in id order; the table and the lists are read again after each call,
+// since destroying an instance may change them.
+template <typename Fn>
+void for_each_instance(obThis* ctx, uint16_t id, Fn fn) {
+  for (uint32_t i = 0;; ++i) {
+    OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
+    if (!loaded_group(entry) || i >= entry->instances.count) return;
+    if (OB_OBJECT* inst = instance_at(entry, i)) fn(inst);
+  }
+}
+
+void unmark_pass(obThis* ctx) {
+  for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
+    for_each_instance(ctx, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+      inst->unmark();
+      if (inst->references != 0) return;
+      if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
+        _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unreferenced instance: %#08lX of class %s\n", addr(inst),
+                    class_name_of(inst));
+      inst->destroy(1, 0);
+    });
+    if (OB_GROUP_ENTRY* entry = ob_group_entry(ctx, static_cast<uint16_t>(id))) entry->gc_mark = 0;
+  }
+}
+
+// A group stays unless it is unlocked, has at most one shared variable and
+// the class named like it is not auto-instantiated.
+bool group_is_root(obThis* ctx, uint16_t id, OB_GROUP_ENTRY* entry) {
+  if (entry->lock_state != OB_LOCK_UNLOCKED) return true;
+  const OB_LOOKUP* vars = entry->shared_vars ? entry->shared_vars->lookup : nullptr;
+  if (vars && vars->count > 1) return true;
+  const char* name = ob_get_group_name(ctx, id);
+  if (!name) return false;
+  OB_CLASS_HNDL cls = ob_class_reference(ctx, id, name);
+  return cls != OB_NO_HANDLE && OB_HNDL_CLASS(cls) != OB_NO_CLASS && obIsClassAutoinstantiate(ctx, cls);
+}
+
+void mark_groups(obThis* ctx) {
+  for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
+    OB_GROUP_ENTRY* entry = ob_group_entry(ctx, static_cast<uint16_t>(id));
+    OB_GROUP* group = loaded_group(entry);
+    if (!group) continue;
+    if (group_is_root(ctx, static_cast<uint16_t>(id), entry)) ob_gc_mark_group_used(ctx, group);
+    for_each_instance(ctx, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+      if (inst->is_marked()) return;
+      if (ob_traced(ctx, OB_TRACE_GC_MARK))
+        _sh_dbg_out(OB_TRACE_GC_MARK, "Checking object for external references: %#08lX of class %s\n", addr(inst),
+                    class_name_of(inst));
+      inst->mark_if_counted();
+    });
+    entry = ob_group_entry(ctx, static_cast<uint16_t>(id));
+    if (loaded_group(entry)) ob_gc_mark_shared_vars(ctx, entry);
+  }
+}
+
+void sweep(obThis* ctx) {
+  for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
+    for_each_instance(ctx, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
+      if (inst->is_marked()) return;
+      if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
+        _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unused instance: %#08lX of class %s\n", addr(inst),
+                    class_name_of(inst));
+      inst->destroy(1, 0);
+    });
+    OB_GROUP_ENTRY* entry = ob_group_entry(ctx, static_cast<uint16_t>(id));
+    OB_GROUP* group = loaded_group(entry);
+    if (!group || entry->gc_mark != 0) continue;
+    if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
+      _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unused group: %s\n", entry->entry_name);
+    ob_remove_group_from_memory(ctx, group);
+  }
+}
+
+}  // namespace
+
+OBEXPORT OB_TICK_SOURCE OBAPI ob_set_gc_tick_source(OB_TICK_SOURCE source) {
+  OB_TICK_SOURCE old = g_tick_source;
+  g_tick_source = source;
+  return old;
+}
+
+OBEXPORT uint32_t OBAPI ob_gc_ticks(void) { return g_tick_source ? g_tick_source() : GetTickCount(); }
+
+OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
+  if (!ctx->runtime_flag || ctx->gc_running) return 0;
+  if (!force && ob_gc_ticks() - ctx->gc_last <= ctx->gc_interval) return 0;
+  ctx->gc_running = 1;
+  unmark_pass(ctx);
+  SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
+  if (frames && shlist_get_count(frames) > 0) ob_gc_mark_stacks(ctx);
+  mark_groups(ctx);
+  sweep(ctx);
+  ctx->gc_last = ob_gc_ticks();
+  ctx->gc_running = 0;
+  return 0;
+}

@@ -1,0 +1,17 @@
+// Steps of the garbage collector shared between its files.
+#ifndef KV_GC_PRIVATE_H
+#define KV_GC_PRIVATE_H
+
+#include "obgroup.h"
+#include "obthis.h"
+
+// Marks the group used and, through its global symbols, the groups it
+// reaches.
+void ob_gc_mark_group_used(obThis* ctx, OB_GROUP* group);
+// Marks what the running-instance stack, the last finished call's return
+// value, the expression stack and the locals of open routines hold.
+void ob_gc_mark_stacks(obThis* ctx);
+// Marks what the values of the entry's shared variables hold.
+void ob_gc_mark_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry);
+
+#endif

@@ -1,0 +1,286 @@
+// Instance references that the interpreter holds, and garbage collection:
+// roots, cycles, the interval of an injected clock, unused groups.
+#include <functional>
+#include <string>
+
+#include "../instances/instance_test_support.h"
+#include "obargprep.h"
+#include "obinvoke.h"
+#include "obroutlist.h"
+#include "shlist.h"
+
+namespace {
+
+uint32_t g_now = 0;
+uint32_t KVAPI fake_ticks() { return g_now; }
+
+class GcTest : public InstanceTest {
+ protected:
+  void SetUp() override {
+    InstanceTest::SetUp();
+    previous_ = ob_set_gc_tick_source(fake_ticks);
+    g_now = 100000;
+    ctx_->gc_last = g_now;
+    ob_set_runtime(ctx_, 1);
+    ctx_->runtime_flag = 1;
+  }
+  void TearDown() override {
+    stop_routine();
+    ob_set_gc_tick_source(previous_);
+    InstanceTest::TearDown();
+  }
+
+  // A routine frame whose routine has one local variable.
+  void start_routine() {
+    lookup_.entries = &local_;
+    lookup_.count = 1;
+    routine_.locals.lookup = &lookup_;
+    frame_.routine = &routine_;
+    frames_ = shlist_new(pool_, nullptr);
+    ASSERT_TRUE(shlist_insert(frames_, &frame_));
+    ctx_->call_stack = frames_;
+  }
+  void stop_routine() {
+    if (!frames_) return;
+    ctx_->call_stack = nullptr;
+    shlist_delete(frames_);
+    frames_ = nullptr;
+  }
+
+  // The item as the only entry of the expression stack; calls: how many
+  // of its entries belong to the call being set up.
+  void push(OT_DATA_NODE item, uint32_t calls = 0) {
+    stack_[0].item = item;
+    ctx_->expr_base = stack_;
+    ctx_->expr_top = stack_ + 1;
+    ctx_->call_entries = calls;
+  }
+
+  OT_DATA_NODE object_item(OB_OBJECT* o) {
+    return OT_DATA_NODE{word(o), OT_WITH_STYLE(0, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)};
+  }
+
+  OB_TICK_SOURCE previous_ = nullptr;
+  SH_LIST* frames_ = nullptr;
+  OB_ROUTINE_FRAME frame_{};
+  OB_ROUTINE routine_{};
+  OB_LOOKUP lookup_{};
+  OB_LOOKUP_ENTRY local_{};
+  OT_STACK_NODE stack_[2]{};
+  OB_LOOKSYM shared_{};
+  OT_DATA_NODE held_{};
+  OT_REFPAK packet_{};
+  uint32_t owner_word_ = 0;
+  uint32_t counted_ = 0;
+};
+
+TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
+  struct Root {
+    const char* name;
+    std::function<void(OB_OBJECT*)> hold;  // makes a root hold the instance
+    bool survives;
+  };
+  const Root roots[] = {
+      {"nothing", [](OB_OBJECT*) {}, false},
+      {"expression stack",
+       [this](OB_OBJECT* o) {
+         push(object_item(o));
+       },
+       true},
+      {"local variable", [this](OB_OBJECT* o) { local_.value = object_item(o); }, true},
+      {"reference packet to a variable",
+       [this](OB_OBJECT* o) {
+         held_ = object_item(o);
+         packet_ = OT_REFPAK{OT_REFPAK_VARIABLE, app_->group_id, &held_, nullptr, 0, 0};
+         push(OT_DATA_NODE{word(&packet_), OT_WITH_STYLE(OT_PASS_REFPAK, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)});
+       },
+       true},
+      {"reference packet to a field",
+       [this](OB_OBJECT* o) {
+         // The owner of the field is held by an uncounted word only.
+         OB_OBJECT* owner = create();
+         owner_word_ = word(owner);
+         ob_insert_local_inst_ref_dbg(ctx_, owner, &owner_word_, __FILE__, __LINE__);
+         ob_set_obinst_field(ctx_, owner, kOther, o);
+         packet_ = OT_REFPAK{OT_REFPAK_FIELD, app_->group_id, nullptr, owner, kOther, 0};
+         push(OT_DATA_NODE{word(&packet_), OT_WITH_STYLE(OT_PASS_REFPAK, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)});
+       },
+       true},
+      {"shared variable",
+       [this](OB_OBJECT* o) {
+         local_.value = object_item(o);
+         shared_.lookup = &lookup_;
+         routine_.locals.lookup = nullptr;
+         ob_group_entry(ctx_, app_->group_id)->shared_vars = &shared_;
+       },
+       true},
+      {"marked instance",
+       [this](OB_OBJECT* o) {
+         OB_OBJECT* owner = create();
+         ob_insert_instance_ref(ctx_, owner, &counted_);
+         counted_ = word(owner);
+         ob_set_obinst_field(ctx_, owner, kOther, o);
+       },
+       true},
+      {"return slot",
+       [this](OB_OBJECT* o) {
+         ob_set_curr_rtinst_and_return(ctx_, nullptr);
+         static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item = object_item(o);
+       },
+       true},
+  };
+  for (const Root& r : roots) {
+    start_routine();
+    OB_OBJECT* o = create();
+    ASSERT_NE(o, nullptr);
+    uint32_t local_word = word(o);
+    ob_insert_local_inst_ref_dbg(ctx_, o, &local_word, __FILE__, __LINE__);
+    r.hold(o);
+    uint32_t before = live_instances();
+    ob_run_garbage_collection(ctx_, 1);
+    EXPECT_EQ(local_word != 0, r.survives) << r.name;
+    EXPECT_EQ(live_instances(), r.survives ? before : before - 1) << r.name;
+    // Let go of every root, then collect what is left.
+    stop_routine();
+    ctx_->expr_base = ctx_->expr_top = nullptr;
+    local_ = {};
+    if (ctx_->return_slot) ob_unset_curr_rtinst_and_return(ctx_);
+    ctx_->last_return_slot = nullptr;
+    ob_group_entry(ctx_, app_->group_id)->shared_vars = nullptr;
+    if (counted_) ob_clear_instance_ref(ctx_, &counted_);
+    ob_run_garbage_collection(ctx_, 1);
+    EXPECT_EQ(live_instances(), 0u) << r.name;
+  }
+}
+
+TEST_F(GcTest, CyclesAreCollected) {
+  OB_OBJECT* a = create();
+  OB_OBJECT* b = create();
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(ob_set_obinst_field(ctx_, a, kOther, b), 1);
+  ASSERT_EQ(ob_set_obinst_field(ctx_, b, kOther, a), 1);
+  // Held from outside the cycle, by a counted reference: nothing goes.
+  uint32_t outside = word(a);
+  ob_insert_instance_ref(ctx_, a, &outside);
+  ob_run_garbage_collection(ctx_, 1);
+  EXPECT_EQ(live_instances(), 2u);
+  ob_clear_instance_ref_no_del(ctx_, &outside);
+  EXPECT_EQ(live_instances(), 2u);
+  ob_run_garbage_collection(ctx_, 1);
+  EXPECT_EQ(live_instances(), 0u);
+}
+
+TEST_F(GcTest, RunsAtMostOncePerIntervalUnlessForced) {
+  auto unreachable = [this] {
+    OB_OBJECT* o = create();
+    static uint32_t w;
+    w = word(o);
+    ob_insert_local_inst_ref_dbg(ctx_, o, &w, __FILE__, __LINE__);
+  };
+  unreachable();
+  const struct {
+    uint32_t after;  // ms since the last collection
+    int force;
+    bool runs;
+  } cases[] = {{0, 0, false}, {OB_GC_INTERVAL_MS, 0, false}, {OB_GC_INTERVAL_MS + 1, 0, true},
+               {10, 0, false},   {10, 1, true}};
+  for (const auto& c : cases) {
+    g_now = ctx_->gc_last + c.after;
+    ob_run_garbage_collection(ctx_, c.force);
+    EXPECT_EQ(live_instances(), c.runs ? 0u : 1u) << c.after << " " << c.force;
+    if (c.runs) {
+      EXPECT_EQ(+ctx_->gc_last, g_now);
+      unreachable();
+    }
+  }
+  // Not while the session is not running.
+  ctx_->runtime_flag = 0;
+  ob_run_garbage_collection(ctx_, 1);
+  EXPECT_EQ(live_instances(), 1u);
+}
+
+TEST_F(GcTest, UnusedUnlockedGroupLeavesMemoryLockedGroupsStay) {
+  OB_GROUP* spare = ob_new_group(ctx_, lib_.c_str(), "spare.pbg", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  ASSERT_NE(spare, nullptr);
+  uint16_t spare_id = spare->group_id;
+  ob_run_garbage_collection(ctx_, 1);
+  OB_GROUP_ENTRY* gone = ob_group_entry(ctx_, spare_id);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_TRUE(!gone->slot || !gone->slot->group) << "the unused group is still in memory";
+  OB_GROUP_ENTRY* app = ob_group_entry(ctx_, app_->group_id);
+  EXPECT_TRUE(app->slot && app->slot->group == app_);
+  OB_GROUP_ENTRY* sys = ob_group_entry(ctx_, sys_->group_id);
+  EXPECT_TRUE(sys->slot && sys->slot->group == sys_);
+}
+
+TEST_F(GcTest, LastReferenceDestroysUnlessTheInterpreterHoldsTheInstance) {
+  struct Hold {
+    const char* name;
+    std::function<void(OB_OBJECT*)> hold;
+    bool destroyed;
+  };
+  const Hold holds[] = {
+      {"nothing", [](OB_OBJECT*) {}, true},
+      {"current instance", [this](OB_OBJECT* o) { ob_set_curr_rtinst_and_return(ctx_, o); }, false},
+      {"return slot",
+       [this](OB_OBJECT* o) {
+         ob_set_curr_rtinst_and_return(ctx_, nullptr);
+         static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item = object_item(o);
+       },
+       false},
+      {"expression stack",
+       [this](OB_OBJECT* o) {
+         push(object_item(o));
+       },
+       false},
+      {"entries of the call being set up",
+       [this](OB_OBJECT* o) {
+         push(object_item(o), 1);
+       },
+       true},
+  };
+  for (const Hold& h : holds) {
+    OB_OBJECT* o = create();
+    ASSERT_NE(o, nullptr);
+    uint32_t holder = word(o);
+    ob_insert_instance_ref(ctx_, o, &holder);
+    h.hold(o);
+    ob_clear_instance_ref(ctx_, &holder);
+    EXPECT_EQ(holder, 0u) << h.name;
+    EXPECT_EQ(live_instances(), h.destroyed ? 0u : 1u) << h.name;
+    ctx_->expr_base = ctx_->expr_top = nullptr;
+    ctx_->call_entries = 0;
+    if (ctx_->return_slot || ctx_->curr_rtinst) ob_unset_curr_rtinst_and_return(ctx_);
+    if (!h.destroyed) ob_destroy_obinst(ctx_, o);
+  }
+}
+
+TEST_F(GcTest, RunningInstanceStackSavesAndRestores) {
+  OB_OBJECT* a = create();
+  OB_OBJECT* b = create();
+  OT_DATA_NODE args[1] = {object_item(a)};
+  ctx_->curr_args = args;
+  ctx_->curr_arg_count = 1;
+  ob_set_curr_rtinst_and_return(ctx_, a);
+  OT_STACK_NODE* outer = static_cast<OT_STACK_NODE*>(ctx_->return_slot);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->item.flags, OB_NULL_ANY_FLAGS);
+  EXPECT_EQ(outer->item.type, OT_ANY);
+  EXPECT_EQ(+ctx_->curr_args, nullptr);
+  ob_set_curr_rtinst_and_return(ctx_, b);
+  EXPECT_EQ(+ctx_->curr_rtinst, b);
+  ob_unset_curr_rtinst_and_return(ctx_);
+  EXPECT_EQ(+ctx_->curr_rtinst, a);
+  EXPECT_EQ(+ctx_->return_slot, outer);
+  EXPECT_NE(+ctx_->last_return_slot, nullptr);
+  // Destroying an instance clears it from the saved state.
+  ob_destroy_obinst(ctx_, a);
+  EXPECT_EQ(+ctx_->curr_rtinst, nullptr);
+  ob_unset_curr_rtinst_and_return(ctx_);
+  EXPECT_EQ(+ctx_->curr_args, args);
+  EXPECT_EQ(args[0].value, 0u);
+  EXPECT_EQ(+ctx_->return_slot, nullptr);
+  ob_destroy_obinst(ctx_, b);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The exported reference operations: entries added for the holders that the
+// virtual machine, the window system and the services manage, and the
+// removal that destroys an instance nobody holds any more.
+#include "obinst.h"
+#include "obmgr.h"
+#include "obref.h"
+
+namespace {
+
+OB_OBJECT* held_instance(const uint32_t* holder) {
+  return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(*holder));
+}
+
+}  // namespace
+
+OBEXPORT void OBAPI ob_insert_instance_ref(obThis*, OB_OBJECT* inst, uint32_t* holder) {
+  if (inst) ob_inst_reflist_add(inst, holder, 0);
+}
+
+OBEXPORT void OBAPI ob_insert_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint32_t* holder, const char*, int) {
+  if (inst) ob_inst_reflist_add(inst, holder, 0);
+}
+
+OBEXPORT void OBAPI ob_insert_local_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint32_t* holder, const char*, int) {
+  if (inst) ob_inst_reflist_add(inst, holder, 1);
+}
+
+OBEXPORT void OBAPI ob_clear_instance_ref(obThis* ctx, uint32_t* holder) {
+  OB_OBJECT* inst = held_instance(holder);
+  if (!inst || ob_inst_reflist_remove(inst, holder) < 0) return;
+  if (inst->references != 0 || ob_rtinst_stack_holds(ctx, inst)) return;
+  if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
+    _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting instance after removal of last reference: %#08lX\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inst)));
+  inst->destroy(1, 1);
+}
+
+OBEXPORT void OBAPI ob_clear_instance_ref_no_del(obThis*, uint32_t* holder) {
+  OB_OBJECT* inst = held_instance(holder);
+  if (inst) ob_inst_reflist_remove(inst, holder);
+}
+
+OBEXPORT void OBAPI ob_assign_obinst_ref(obThis* ctx, uint32_t* holder, OB_OBJECT* inst) {
+  if (held_instance(holder) == inst) return;
+  // The new reference is taken first: letting go of the old value may
+  // destroy an instance that holds the new one.
+  uint32_t keep = 0;
+  if (inst) ob_inst_reflist_add(inst, &keep, 0);
+  ob_clear_instance_ref(ctx, holder);
+  *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  if (inst) {
+    ob_inst_reflist_add(inst, holder, 1);
+    ob_inst_reflist_remove(inst, &keep);
+  }
+}

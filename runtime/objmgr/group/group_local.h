@@ -1,0 +1,58 @@
+// Helpers shared by the sources of the group table.
+#pragma once
+
+#include "obconpool.h"
+#include "obgroup.h"
+#include "obloader.h"
+#include "obmgr.h"
+#include "obtypedef.h"
+
+namespace obgroup {
+
+inline KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+inline KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
+inline OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx->group_table); }
+inline unsigned hex(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
+
+// The group's name from its constant pool ("" without pool).
+inline const char* group_name(const OB_GROUP* group) {
+  return group->conpool ? reinterpret_cast<const char*>(OB_CONST_ADDR(group->conpool, group->name & 0x7FFFFFFFu))
+                        : "";
+}
+
+// The session's loader, made from the registry for the session's library
+// list when it has none yet; null when none can be made.
+GroupLoader* session_loader(obThis* ctx);
+
+// Frees the session's copy of the entry's shared variables: its own lookup
+// table (name pool and symbol table are the group's) and the record.
+void free_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry);
+
+// Whether an instance-list item holds an instance: a freed slot holds the
+// next free slot (an address inside the list's own block) or 0.
+inline bool is_live(const SH_GRWBLK& list, const void* item) {
+  const char* begin = static_cast<const char*>(list.data);
+  const char* p = static_cast<const char*>(item);
+  return p && !(p >= begin && p < begin + list.capacity * list.itemsize);
+}
+
+// Calls visit(record, definition) for each class definition of the group
+// in use with descriptor kind 0, in descriptor order, until it answers
+// false.
+template <class Visit>
+void for_each_class(OB_GROUP* group, Visit visit) {
+  OB_TYPE_DESCRIPT* d = group->type_table ? group->type_table->descript : nullptr;
+  for (uint32_t i = 0; d && i < d->used; ++i) {
+    const OB_TYPE_RECORD& rec = d->records[i];
+    if (!(rec.flags & OB_TREC_INUSE) || OB_TREC_KIND(rec.flags) != OB_DESC_CLASS) continue;
+    if (!visit(rec, d->defs[i])) return;
+  }
+}
+
+// The entry name's extension from its '.', or "".
+const char* extension_of(const char* entry);
+
+}  // namespace obgroup
+
+// Binds the native method tables of a loaded group (obgroup_bind.cpp).
+void ob_group_bind_natives(obThis* ctx, OB_GROUP* group, const char* entry, const char* library);

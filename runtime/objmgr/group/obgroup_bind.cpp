@@ -1,0 +1,144 @@
+// Binding the native method tables of a loaded group: the group's entry
+// point is looked up in the library that holds the group, called, and the
+// table it hands back is bound to the runtime classes of the group.
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "group_local.h"
+#include "kvplat_base.h"
+#include "libloaderapi.h"
+#include "obtypedef.h"
+#include "rterror.h"
+#include "winnls.h"
+
+using namespace obgroup;
+
+namespace {
+
+// Longest identifier made from an entry name.
+constexpr size_t kMaxIdentifier = 123;
+
+// A loaded library of the session's list of loaded libraries.
+struct LoadedLibrary {
+  char* name;
+  HMODULE module;
+};
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+const char* file_part(const char* path) {
+  const char* part = path;
+  for (const char* p = path; *p; ++p)
+    if (is_separator(*p) || *p == ':') part = p + 1;
+  return part;
+}
+
+// Paths equal once both are host paths; a path that cannot be translated
+// equals nothing.
+bool same_path(const char* a, const char* b) {
+  char x[1024], y[1024];
+  if (kvplat_path_to_host(a, x, sizeof x) <= 0 || kvplat_path_to_host(b, y, sizeof y) <= 0) return false;
+  return strcmp(x, y) == 0;
+}
+
+// The entry name without extension as an identifier: letters and digits
+// kept, every other byte as "X" and its code in two hex digits.
+std::string identifier(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    std::string piece;
+    if (isalnum(c)) {
+      piece = static_cast<char>(c);
+    } else {
+      char hexcode[4];
+      snprintf(hexcode, sizeof hexcode, "X%02X", c);
+      piece = hexcode;
+    }
+    if (out.size() + piece.size() > kMaxIdentifier) break;
+    out += piece;
+  }
+  return out;
+}
+
+// Loads a library only from the directories the module search allows: a
+// name with a directory part is loaded by its file name, and kept only when
+// the module found is the file named.
+HMODULE load_allowed(const char* library) {
+  const char* file = file_part(library);
+  HMODULE module = LoadLibraryA(file);
+  if (!module || file == library) return module;
+  char found[1024];
+  DWORD n = GetModuleFileNameA(module, found, sizeof found);
+  if (n > 0 && n < sizeof found && same_path(found, library)) return module;
+  FreeLibrary(module);
+  return nullptr;
+}
+
+// The module of the library from the session's list of loaded libraries,
+// loaded and added on first use; null when it cannot be loaded.
+HMODULE library_module(obThis* ctx, const char* library) {
+  // A session sharing its system type group uses its source's libraries.
+  obThis* owner = ctx->system_group_source ? ctx->system_group_source : ctx;
+  SH_LIST* list = static_cast<SH_LIST*>(owner->dll_list);
+  for (void* p = list ? shlist_get_first(list) : nullptr; p; p = shlist_get_next(list)) {
+    LoadedLibrary* rec = static_cast<LoadedLibrary*>(p);
+    if (lstrcmpiA(rec->name, library) == 0) return rec->module;
+  }
+  HMODULE module = load_allowed(library);
+  if (!module) return nullptr;
+  KVSTG_POOL* pool = pool_of(owner);
+  if (!list) list = shlist_new(pool, nullptr);
+  owner->dll_list = list;
+  LoadedLibrary* rec = static_cast<LoadedLibrary*>(kvstg_alc(pool, sizeof(LoadedLibrary), nullptr));
+  if (rec) rec->name = kvstg_strdup(pool, library, nullptr);
+  if (!list || !rec || !rec->name || !shlist_insert(list, rec)) {
+    if (rec) kvstg_fee(pool, rec->name);
+    kvstg_fee(pool, rec);
+  } else {
+    rec->module = module;
+  }
+  return module;
+}
+
+// Binds each class in use of descriptor kind 0, in descriptor order, to the
+// next per-class record of the table.
+void bind_classes(obThis* ctx, OB_GROUP* group, const OB_NATIVE_TABLE& table) {
+  if (!table.classes) return;
+  uint32_t next = 0;
+  for_each_class(group, [&](const OB_TYPE_RECORD&, OB_CLASS_DEF& def) {
+    if (next >= table.class_count) return false;
+    ob_bind_runtime_class_natives(ctx, group, &def, &table.classes[next++], table.entries);
+    return true;
+  });
+}
+
+}  // namespace
+
+// Binds the group's native tables; a missing library or entry point raises
+// its runtime error and leaves the group without binding.
+void ob_group_bind_natives(obThis* ctx, OB_GROUP* group, const char* entry, const char* library) {
+  if (!entry || !library) return;
+  std::string plain(entry);
+  size_t dot = plain.rfind('.');
+  if (dot != std::string::npos) plain.erase(dot);
+  std::string name = lstrcmpiA(file_part(library), OB_SYSTEM_LIBRARY) == 0
+                         ? "getVtableInfo_" + plain
+                         : "_getVtableInfo_" + identifier(plain) + "@12";
+  HMODULE module = ctx->exe_path && same_path(ctx->exe_path, library) ? GetModuleHandleA(nullptr)
+                                                                      : library_module(ctx, library);
+  if (!module) {
+    _rt_formatted_error(ctx, RT_ERR_DLL_OPEN, library);
+    return;
+  }
+  OB_NATIVE_ENTRY_FN fn =
+      reinterpret_cast<OB_NATIVE_ENTRY_FN>(reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
+  if (!fn) {
+    _rt_formatted_error(ctx, RT_ERR_DLL_FUNCTION, name.c_str());
+    return;
+  }
+  OB_NATIVE_TABLE table = {0, nullptr, nullptr};
+  if (fn(ctx, group->group_id, &table)) bind_classes(ctx, group, table);
+}

@@ -1,0 +1,76 @@
+// What a session does with a group the loader has just read: checks of its
+// classes, native binding, and the rebuild of out-of-date type tables.
+#include "group_local.h"
+#include "obloader.h"
+#include "obtypedef.h"
+#include "winnls.h"
+
+using namespace obgroup;
+
+namespace {
+
+// Every inherited placeholder resolves to the class it stands for.
+bool placeholders_resolve(obThis* ctx, OB_GROUP* group) {
+  OB_TYPE_DESCRIPT* d = group->type_table ? group->type_table->descript : nullptr;
+  for (uint32_t i = 0; d && i < d->used; ++i) {
+    const OB_TYPE_RECORD& rec = d->records[i];
+    if (!(rec.flags & OB_TREC_INUSE) || OB_TREC_KIND(rec.flags) != OB_DESC_INHERITED) continue;
+    OB_GROUP* g = group;
+    uint16_t id = rec.class_id;
+    if (!ob_class_indirect(ctx, &g, &id)) return false;
+  }
+  return true;
+}
+
+// The group holds a class named like it, without outer class, whose
+// ancestor resolves.
+bool main_class_sound(obThis* ctx, OB_GROUP* group) {
+  uint16_t id = ob_type_reference(ctx, group, group_name(group));
+  if (id == OB_NO_CLASS) return false;
+  OB_GROUP* g = group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
+  if (!def || !def->header || def->header->outer != OB_NO_CLASS) return false;
+  uint16_t ancestor = def->header->ancestor;
+  if (ancestor == OB_NO_CLASS) return false;
+  return ob_class_indirect(ctx, &g, &ancestor) != 0;
+}
+
+// Rebuilds the type tables once when a class's ancestry is out of date.
+bool tables_current(obThis* ctx, OB_GROUP* group) {
+  bool outdated = false;
+  for_each_class(group, [&](const OB_TYPE_RECORD& rec, OB_CLASS_DEF&) {
+    outdated = ob_is_ancestry_outdated(ctx, group, rec.class_id) != 0;
+    return !outdated;
+  });
+  return !outdated || ob_build_typedef_tables(ctx, group) != 0;
+}
+
+// A failed load leaves the entry without slot and the slot without group.
+void unload(obThis* ctx, OB_GROUP* group) {
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
+  OB_GROUP_SLOT* slot = entry ? entry->slot : nullptr;
+  ob_remove_group_from_memory(ctx, group);
+  if (slot && slot->group == group) {
+    slot->group = nullptr;
+    slot->load_state = OB_LOAD_NONE;
+    slot->new_flag = 0;
+  }
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_group_loaded(obThis* ctx, OB_GROUP* group, const char* entry, const char* library,
+                                   int load_state) {
+  if (!group || load_state == OB_LOAD_GLBSYM) return 1;
+  bool validate = ctx->group_validation && group != ctx->system_group && ctx->run_mode != OB_MODE_BUILD &&
+                  ctx->run_mode != OB_MODE_COMPILE_LIST;
+  bool sound = !validate || placeholders_resolve(ctx, group);
+  if (sound && !(entry && lstrcmpiA(entry, OB_SYSTEM_TYPE_ENTRY) == 0)) sound = main_class_sound(ctx, group);
+  if (sound && ctx->native_binding == 1) ob_group_bind_natives(ctx, group, entry, library);
+  if (sound && validate) sound = tables_current(ctx, group);
+  if (!sound) {
+    unload(ctx, group);
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,142 @@
+// Writing a class group to its compiled entry, and the entry set of a group
+// (compiled entry, source entry, property entry) to its library.
+#include <string.h>
+
+#include "groupio_local.h"
+#include "obclass.h"
+#include "obconpool.h"
+#include "obentryio.h"
+#include "obglbsym.h"
+#include "oblookup.h"
+#include "obroutlist.h"
+#include "obsource.h"
+#include "obtypedef.h"
+#include "shflip.h"
+
+using namespace obgroupio;
+
+namespace {
+
+constexpr uint32_t kNameMax = 260;
+
+// A group holds a property writer unless the word is 0 or all ones.
+bool has_property_writer(const OB_GROUP* group) {
+  return group->property_writer && group->property_writer != reinterpret_cast<void*>(~uintptr_t{0});
+}
+
+// Calls fn for every descriptor in use of kind 0 (a class).
+template <typename Fn>
+void for_each_class_def(OB_GROUP* group, Fn fn) {
+  OB_TYPE_DESCRIPT* d = group->type_table ? group->type_table->descript : nullptr;
+  if (!d || !d->records || !d->defs) return;
+  for (uint32_t i = 0; i < d->used; ++i) {
+    uint16_t flags = d->records[i].flags;
+    if ((flags & OB_TREC_INUSE) && OB_TREC_KIND(flags) == OB_DESC_CLASS) fn(&d->defs[i]);
+  }
+}
+
+// The session's shared-variable table of the group: its table entry's,
+// else the group's own.
+OB_LOOKSYM* session_shared_vars(obThis* ctx, OB_GROUP* group) {
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
+  return entry && entry->shared_vars ? entry->shared_vars : &group->shared_vars;
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_group_write(obThis* ctx, OB_GROUP* group) {
+  ObEntryTrace bracket(ctx, "ob_group_write");
+  if (ctx->run_mode != OB_MODE_BUILD && group->glbsym && group->glbsym->entries) {
+    for (uint32_t i = 0; i < group->glbsym->count; ++i) {
+      OB_GLBSYM_ENTRY* e = &group->glbsym->entries[i];
+      if (OB_GLB_SCOPE(e->flags) == OB_GLB_REF) e->flags = (uint16_t)(e->flags & ~OB_GLB_STATE_MASK);
+    }
+  }
+  OB_GROUP_PREFIX prefix = {group->format_stamp, group->stored_word, 0};
+  OB_GROUP_HEADER header;
+  memcpy(&header, group, sizeof header);
+  shFlipDataLoopNative(&header, (SH_FLIP_OP)ob_flip_group_header, 1, OB_FLIP_WRITE);
+  int rc = ob_write(ctx, &prefix, sizeof prefix);
+  if (rc == 0) rc = ob_write(ctx, &header, sizeof header);
+  if (rc == 0) rc = ob_glbsym_write(ctx, group->glbsym);
+  if (rc == 0) rc = ob_const_write(ctx, group->conpool);
+  if (rc == 0) rc = ob_looksym_write(ctx, session_shared_vars(ctx, group));
+  if (rc == 0) rc = ob_typedef_write(ctx, group->type_table);
+  if (rc == 0) {
+    group->changed = 0;
+    ob_copy_group_shrsym_data(ctx, group);
+  }
+  return rc;
+}
+
+OBEXPORT int OBAPI ob_group_write_entries(obThis* ctx, const char* library, uint16_t id, int write_source,
+                                          const char* source_arg) {
+  OB_GROUP* group = ob_group_find(ctx, id);
+  OB_GROUP_ENTRY* table_entry = ob_group_entry(ctx, id);
+  if (!group || !table_entry || !table_entry->entry_name) return OB_IO_FAILED;
+  for_each_class_def(group, [&](OB_CLASS_DEF* def) { ob_compact_vtable(ctx, group, def); });
+
+  const bool building = ctx->run_mode == OB_MODE_BUILD;
+  int rc = 0;
+  if (building)
+    ctx->open_library = ctx->build_library;
+  else
+    rc = ob_open_lib_for_write(ctx, library);
+  if (rc != 0) return rc;
+
+  const char* entry = table_entry->entry_name;
+  rc = ob_open_entry_for_write(ctx, entry, nullptr);
+  if (rc != 0) {
+    OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Error %d opening group entry %s\n", rc, entry);
+  } else {
+    rc = ob_group_write(ctx, group);
+    ob_close_entry(ctx);
+    if (rc != 0) OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Error %d writing group entry %s\n", rc, entry);
+  }
+
+  char name[kNameMax];
+  if (rc == 0 && write_source) {
+    const char* source = ob_source_entry_name(ctx, entry);
+    if (!source) {
+      rc = OB_IO_FAILED;
+    } else if ((rc = ob_open_entry_for_write(ctx, source, source_arg)) != 0) {
+      OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Error %d opening source entry %s\n", rc, source);
+    } else {
+      rc = ob_group_src_write(ctx, group);
+      ob_close_entry(ctx);
+      if (rc != 0) OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Error writing source entry %s\n", source);
+    }
+    kvstg_fee(pool_of(ctx), const_cast<char*>(source));
+  }
+
+  if (rc == 0 && !building) {
+    const char* gname = group_name(group);
+    if (!ob_property_entry_name(gname, name, sizeof name)) {
+      rc = OB_IO_FAILED;
+    } else if (!has_property_writer(group)) {
+      // A group without a property set keeps no stale property entry.
+      ob_lib_entry_delete(ctx, name);
+    }
+  }
+
+  if (building)
+    ctx->open_library = nullptr;
+  else
+    ob_close_lib(ctx);
+  return rc;
+}
+
+OBEXPORT void OBAPI ob_free_group_pcode(obThis* ctx, OB_GROUP* group) {
+  if (!group) return;
+  for_each_class_def(group, [&](OB_CLASS_DEF* def) {
+    OB_ROUTLIST* list = def->routlist;
+    if (!list || !list->records) return;
+    for (uint32_t i = 0; i < list->used; ++i) {
+      OB_ROUTINE* r = &list->records[i];
+      if (r->code) {
+        ob_del_pcode_blk(ctx, r->code);
+        r->code = nullptr;
+      }
+    }
+  });
+}

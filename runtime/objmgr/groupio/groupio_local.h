@@ -1,0 +1,18 @@
+// Shared by the compiled-group operations: the entry trace bracket and the
+// trace-line macro of the entry I/O layer.
+#pragma once
+
+#include "../entryio/obentry_trace.h"
+#include "kvstg.h"
+#include "obgroupio.h"
+#include "obmgr.h"
+
+namespace obgroupio {
+
+// The session's pool.
+inline KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+
+// The group's name from its constant pool ("" without one).
+const char* group_name(const OB_GROUP* group);
+
+}  // namespace obgroupio

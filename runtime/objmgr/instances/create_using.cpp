@@ -1,0 +1,30 @@
+// CREATE USING: an instance of a class named at run time.
+#include "obenum.h"
+#include "obfield.h"
+#include "obgroup.h"
+#include "obinst.h"
+#include "obsearch.h"
+#include "rterror.h"
+
+#include "instance_private.h"
+
+OBEXPORT int32_t OBAPI ob_create_object_using(obThis* ctx, OT_DATA_NODE* result, OB_OBJECT*, const char* name) {
+  uint16_t group_id = OB_NO_GROUP;
+  uint16_t class_id = name ? ob_global_class_search(ctx, name, &group_id) : static_cast<uint16_t>(OB_NO_CLASS);
+  OB_GROUP* group = group_id != OB_NO_GROUP ? ob_group_find(ctx, group_id) : nullptr;
+  int32_t code = 0;
+  OB_OBJECT* inst = nullptr;
+  if (!group || OB_CLASS_KIND(class_id) == 3u)
+    code = OB_E_NOCLASS;
+  else if (ob_is_type_enum(ctx, group, class_id))
+    code = OB_E_ENUMTYPE;
+  else if ((OB_CLASS_KIND(class_id) == OB_KIND_SYSTEM || OB_CLASS_KIND(class_id) == OB_KIND_APPL) &&
+           obIsClassAutoinstantiate(ctx, OB_HNDL(group_id, class_id)))
+    code = OB_E_AUTOINST;
+  else if (OB_OBJECT_LOCAL::create(ctx, group, class_id, nullptr, &inst) < 0 || !inst)
+    code = OB_E_NOINSTANCE;
+  ob_fill_create_result(result, inst, class_id);
+  if (code < 0)
+    _rt_formatted_error(ctx, code == OB_E_AUTOINST ? RT_ERR_CREATE_AUTOINST : RT_ERR_CREATE_USING, name ? name : "");
+  return code;
+}

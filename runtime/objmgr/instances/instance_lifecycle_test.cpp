@@ -1,0 +1,240 @@
+// Creation and destruction of local instances: the constructor and
+// destructor events, failures that leave no instance, the creation guard,
+// and the clearing of every holder.
+#include <string.h>
+
+#include "instance_test_support.h"
+#include "shlist.h"
+
+namespace {
+
+TEST_F(InstanceTest, ConstructorAndDestructorRunAtSlotsZeroAndOne) {
+  ASSERT_EQ(ctor_, OB_VTID_CONSTRUCTOR);
+  ASSERT_EQ(dtor_, OB_VTID_DESTRUCTOR);
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(slots_run(), std::vector<uint16_t>({0}));
+  EXPECT_EQ(live_instances(), 1u);
+  EXPECT_EQ(ob_destroy_obinst(ctx_, o), 1);
+  EXPECT_EQ(slots_run(), std::vector<uint16_t>({0, 1}));
+  EXPECT_EQ(live_instances(), 0u);
+}
+
+TEST_F(InstanceTest, DestroyingClearsEveryHolder) {
+  OB_OBJECT* target = create();
+  OB_OBJECT* holder = create();
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(holder, nullptr);
+  uint32_t counted = word(target), local_word = word(target);
+  ob_insert_instance_ref(ctx_, target, &counted);
+  ob_insert_local_inst_ref_dbg(ctx_, target, &local_word, __FILE__, __LINE__);
+  ASSERT_EQ(ob_set_obinst_field(ctx_, holder, kOther, target), 1);
+  EXPECT_EQ(ob_object_reference_count(ctx_, target), 3);
+  EXPECT_EQ(ob_destroy_obinst(ctx_, target), 1);
+  EXPECT_EQ(counted, 0u);
+  EXPECT_EQ(local_word, 0u);
+  EXPECT_EQ(local(holder)->fields[kOther].value, 0u);
+  EXPECT_EQ(ob_destroy_obinst(ctx_, holder), 1);
+}
+
+TEST_F(InstanceTest, FailingConstructorLeavesNoInstance) {
+  // A first instance makes the runtime class and the instance list.
+  ob_destroy_obinst(ctx_, create());
+  rt_error(ctx_, RT_ERR_INVOKE_ID);  // and the session's error text
+  DWORD before = bytes_in_use();
+  runner_.answer(OB_E_FAIL);
+  OB_OBJECT* inst = reinterpret_cast<OB_OBJECT*>(1);
+  EXPECT_EQ(OB_OBJECT_LOCAL::create(ctx_, app_, OB_HNDL_CLASS(item_), nullptr, &inst), OB_E_FAIL);
+  EXPECT_EQ(inst, nullptr);
+  EXPECT_EQ(live_instances(), 0u);
+  // The forced destroy ran the destructor too; everything went back.
+  EXPECT_EQ(slots_run(), std::vector<uint16_t>({0, 1, 0, 1}));
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INVOKE_ID);
+  EXPECT_EQ(bytes_in_use(), before);
+}
+
+TEST_F(InstanceTest, CreationWhileTheSameClassIsInitialisedRaisesTheGuardError) {
+  OB_OBJECT* busy = create();
+  ASSERT_NE(busy, nullptr);
+  runner_.body([](obThis*, const obtest::FakeRun&) { return 0; });
+  size_t runs = runner_.runs().size();
+  // The session is initialising an instance of n_item.
+  SH_LIST* list = shlist_new(pool_, static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool));
+  OB_CREATE_GUARD guard = {ctx_, local(busy), 0};
+  ASSERT_TRUE(shlist_insert(list, &guard));
+  ctx_->creating = list;
+  EXPECT_EQ(create(), nullptr);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_CREATE_RECURSION);
+  // A failed initialise stops the creation: no constructor ran.
+  EXPECT_EQ(runner_.runs().size(), runs);
+  EXPECT_EQ(live_instances(), 1u);
+  // Another class is not held back.
+  OB_OBJECT* other = ob_create_obinst(ctx_, system("nonvisualobject"));
+  EXPECT_NE(other, nullptr);
+  shlist_delete(list);
+  ctx_->creating = nullptr;
+  ob_destroy_obinst(ctx_, other);
+  ob_destroy_obinst(ctx_, busy);
+}
+
+TEST_F(InstanceTest, FailedInitializeRunsNoConstructor) {
+  // A class without a definition cannot be initialised.
+  OB_CLASS_HNDL undefined = OB_HNDL(app_->group_id, OB_APPL_CLASS_ID(0x3FF0));
+  EXPECT_EQ(ob_create_obinst(ctx_, undefined), nullptr);
+  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_EQ(live_instances(), 0u);
+}
+
+TEST_F(InstanceTest, DestructorErrorStaysOtherwiseThePreviousErrorIsKept) {
+  const struct {
+    int32_t answer;
+    int expected;
+  } cases[] = {{0, 12345}, {OB_E_FAIL, RT_ERR_INVOKE_ID}};
+  for (const auto& c : cases) {
+    OB_OBJECT* o = create();
+    ASSERT_NE(o, nullptr);
+    ctx_->rt_error_id = 12345;
+    runner_.answer(c.answer);
+    OB_OBJECT* keep = o;
+    // Forced, so that a failing destructor does not leave the record.
+    EXPECT_GE(keep->destroy(0, 1), c.answer);
+    EXPECT_EQ(+ctx_->rt_error_id, c.expected) << c.answer;
+    runner_.answer(0);
+  }
+}
+
+TEST_F(InstanceTest, DestroyWithoutForceThatFailsKeepsTheRecord) {
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  runner_.answer(OB_E_FAIL);
+  EXPECT_EQ(ob_destroy_obinst(ctx_, o), 0);
+  // Deinitialised, but the record is still allocated and readable.
+  EXPECT_EQ(local(o)->fields, nullptr);
+  EXPECT_EQ(live_instances(), 0u);
+  runner_.answer(0);
+  EXPECT_EQ(o->delete_object(1), 0);
+}
+
+TEST_F(InstanceTest, InstanceListReusesFreedSlots) {
+  OB_OBJECT* a = create();
+  OB_OBJECT* b = create();
+  OB_OBJECT* c = create();
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(local(b)->instlist_slot, 1u);
+  uint32_t slot_of_b = local(b)->instlist_slot;
+  ob_destroy_obinst(ctx_, b);
+  OB_OBJECT* d = create();
+  EXPECT_EQ(local(d)->instlist_slot, slot_of_b);
+  SH_LIST* list = ob_get_group_instlist_as_shlist(ctx_, app_->group_id);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(shlist_get_count(list), 3u);
+  ob_delete_instlist_shlist(ctx_, list);
+  for (OB_OBJECT* o : {a, c, d}) ob_destroy_obinst(ctx_, o);
+  EXPECT_EQ(live_instances(), 0u);
+}
+
+TEST_F(InstanceTest, CopyOfAnUnreferencedInstanceIsTheInstanceItself) {
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(ob_copy_rtinst(ctx_, o), o);
+  EXPECT_EQ(ob_copy_rtinst(ctx_, nullptr), nullptr);
+  ob_destroy_obinst(ctx_, o);
+}
+
+TEST_F(InstanceTest, CloneCopiesFieldsDeeplyAndJoinsTheList) {
+  OB_OBJECT* o = create();
+  OB_OBJECT* other = create();
+  ASSERT_TRUE(o && other);
+  uint32_t holder = word(o);
+  ob_insert_instance_ref(ctx_, o, &holder);
+  ASSERT_EQ(ob_set_long_field(ctx_, o, kCount, 77), 0);
+  OT_DATA_NODE text = {word(kvstg_strdup(pool_, "abc", static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool))),
+                       OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
+  ASSERT_EQ(o->set_field(kText, &text), 0);
+  ASSERT_EQ(ob_set_obinst_field(ctx_, o, kOther, other), 1);
+  OB_OBJECT* copy = ob_copy_rtinst(ctx_, o);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, o);
+  EXPECT_EQ(live_instances(), 3u);
+  EXPECT_EQ(ob_object_reference_count(ctx_, copy), 0);
+  EXPECT_EQ(local(copy)->fields[kCount].value, 77u);
+  EXPECT_NE(local(copy)->fields[kText].value, local(o)->fields[kText].value);
+  EXPECT_STREQ(reinterpret_cast<const char*>(local(copy)->fields[kText].value), "abc");
+  // Both copies hold the other instance, each through its own entry.
+  EXPECT_EQ(ob_object_reference_count(ctx_, other), 2);
+  ob_destroy_obinst(ctx_, copy);
+  EXPECT_EQ(ob_object_reference_count(ctx_, other), 1);
+  // o goes with its last reference, and other with o's field.
+  ob_clear_instance_ref(ctx_, &holder);
+  EXPECT_EQ(live_instances(), 0u);
+}
+
+TEST_F(InstanceTest, CompareIsIdentityForInstancesThatAreNoStructures) {
+  OB_OBJECT* a = create();
+  OB_OBJECT* b = create();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(ob_object_compare(ctx_, a, a), 1);
+  EXPECT_EQ(ob_object_compare(ctx_, a, b), 0);  // fields equal, instances not
+  EXPECT_EQ(ob_object_compare(ctx_, a, nullptr), 0);
+  ob_destroy_obinst(ctx_, a);
+  ob_destroy_obinst(ctx_, b);
+}
+
+TEST_F(InstanceTest, CreateObjectFillsTheResultItem) {
+  OT_DATA_NODE result{};
+  EXPECT_EQ(ob_create_object(ctx_, &result, app_, OB_HNDL_CLASS(item_)), 1);
+  EXPECT_NE(result.value, 0u);
+  EXPECT_EQ(result.flags, OB_CREATED_FLAGS);
+  EXPECT_EQ(result.type, OB_HNDL_CLASS(item_));
+  ob_destroy_obinst(ctx_, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(result.value)));
+  runner_.answer(OB_E_FAIL);
+  EXPECT_EQ(ob_create_object(ctx_, &result, app_, OB_HNDL_CLASS(item_)), 0);
+  EXPECT_EQ(result.value, 0u);
+  EXPECT_EQ(result.flags, OB_NOT_CREATED_FLAGS);
+}
+
+TEST_F(InstanceTest, NestedInstanceIsRegisteredWithItsParent) {
+  OB_OBJECT* parent = create();
+  ASSERT_NE(parent, nullptr);
+  OB_OBJECT* child = create_child(parent);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(ob_get_parent_obinst(ctx_, child), parent);
+  EXPECT_EQ(ob_get_primary_rtinst(ctx_, child), parent);
+  EXPECT_EQ(ob_object_reference_count(ctx_, parent), 1);
+  ob_destroy_obinst(ctx_, child);
+  EXPECT_EQ(ob_object_reference_count(ctx_, parent), 0);
+  // The other way round: the parent's end clears the child's parent word.
+  child = create_child(parent);
+  ASSERT_NE(child, nullptr);
+  ob_destroy_obinst(ctx_, parent);
+  EXPECT_EQ(ob_get_parent_obinst(ctx_, child), nullptr);
+  ob_destroy_obinst(ctx_, child);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstanceTest, SystemObjectsAndChildObjects) {
+  uint16_t nvo = OB_HNDL_CLASS(system("nonvisualobject"));
+  OB_OBJECT* sys = nullptr;
+  EXPECT_EQ(ob_instantiate_system_object(ctx_, nvo, &sys), 1);
+  ASSERT_NE(sys, nullptr);
+  EXPECT_EQ(ob_get_obinst_class_id(ctx_, sys, nullptr), nvo);
+  OB_OBJECT* parent = create();
+  OB_OBJECT* child = nullptr;
+  EXPECT_EQ(ob_instantiate_child_object(ctx_, parent, nvo, kOther, &child), 1);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(ob_get_inst_field(ctx_, parent, kOther), child);
+  EXPECT_EQ(ob_get_parent_obinst(ctx_, child), parent);
+  OB_GROUP* group = nullptr;
+  EXPECT_EQ(ob_get_obinst_class_id(ctx_, parent, &group), OB_HNDL_CLASS(item_));
+  EXPECT_EQ(group, app_);
+  // Destroying the parent lets go of the child it held.
+  ob_destroy_obinst(ctx_, parent);
+  ob_destroy_obinst(ctx_, sys);
+  OB_GROUP_ENTRY* sys_entry = ob_group_entry(ctx_, sys_->group_id);
+  EXPECT_EQ(sys_entry->instance_count, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Helpers the files of the instance layer share.
+#ifndef KV_INSTANCE_PRIVATE_H
+#define KV_INSTANCE_PRIVATE_H
+
+#include "obinst.h"
+
+// The field item of that index, or null outside the field count or without
+// a field image.
+inline OT_DATA_NODE* ob_local_field(OB_OBJECT_LOCAL* inst, uint32_t index) {
+  if (!inst->fields || index >= inst->field_count) return nullptr;
+  return &inst->fields[index];
+}
+
+// True when the item holds an object reference of its own: a class type
+// held by pointer, no array, no reference packet. (The low flag bits of a
+// field item repeat its declaration and say nothing here.)
+inline bool ob_item_holds_object(const OT_DATA_NODE* item) {
+  return (item->type & 0xC000u) != 0 && OT_STYLE(item->flags) == OT_STYLE_HEAP && !(item->flags & OT_FLAG_ARRAY) &&
+         (item->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK;
+}
+
+// The result item of a creation: the instance, or a NULL object of the
+// class.
+inline void ob_fill_create_result(OT_DATA_NODE* result, OB_OBJECT* inst, uint16_t class_id) {
+  if (!result) return;
+  result->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  result->flags = inst ? OB_CREATED_FLAGS : OB_NOT_CREATED_FLAGS;
+  result->type = class_id;
+}
+
+// 1 when the address lies inside the session's expression stack.
+bool ob_in_expr_stack(obThis* ctx, uint32_t address);
+
+// Frees what the field item owns: its array (and the items' data when the
+// array owns them), the reference of an object, or its heap data. The
+// value word becomes 0; flags and type stay.
+void ob_free_field_value(obThis* ctx, OT_DATA_NODE* field);
+
+// Frees what every field item owns, then the image itself.
+void ob_release_field_image(obThis* ctx, OB_OBJECT_LOCAL* inst);
+
+// The instance takes a slot of its group entry's instance list (the head
+// of the free chain, else a new one at the end); false without memory.
+bool ob_instlist_join(obThis* ctx, OB_OBJECT_LOCAL* inst);
+// Its slot joins the free chain.
+void ob_instlist_leave(obThis* ctx, OB_OBJECT_LOCAL* inst);
+
+// Assigns a non-null, non-array value to a field of the declared type.
+int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, const OT_DATA_NODE* value);
+
+// Maps a failed invocation to its runtime error; by_id: a call by
+// virtual-table id, synchronous: not posted.
+void ob_raise_invoke_error(obThis* ctx, int32_t code, bool by_id, bool synchronous);
+
+#endif

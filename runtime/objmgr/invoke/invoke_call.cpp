@@ -1,0 +1,183 @@
+// Synchronous calls of class routines: by virtual-table slot or by name,
+// through the p-code worker or, in a machine-code session, straight through
+// the runtime class's native table.
+#include "invoke_dispatch.h"
+#include "obargprep.h"
+#include "obconpool.h"
+#include "obgroup.h"
+#include "osfile.h"
+#include "otvalue.h"
+
+namespace {
+
+KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+
+void free_prepared(InvokeCall& call) {
+  ob_free_invoke_args(call.ctx, call.arg_count, call.args, call.ownership);
+  if (call.group_ids) kvstg_fee(pool_of(call.ctx), call.group_ids);
+  call.args = nullptr;
+  call.ownership = nullptr;
+  call.group_ids = nullptr;
+}
+
+int32_t prepare(InvokeCall& call, const OT_DATA_NODE* args, int convert, int posted) {
+  int32_t code = ob_prepare_invoke(call.ctx, &call.group, &call.class_id, &call.vtable_id, &call.name,
+                                   &call.call_mode, &call.kind, &call.routine, args, call.arg_count, convert, posted,
+                                   &call.args, &call.ownership, &call.group_ids);
+  call.proto = call.routine ? call.routine->record : nullptr;
+  return code;
+}
+
+InvokeCall start(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id, const char* name,
+                 uint32_t call_mode, uint16_t arg_count) {
+  InvokeCall call{};
+  call.ctx = ctx;
+  call.rc = rc;
+  call.inst = inst;
+  call.group = rc->group;
+  call.class_id = rc->class_id;
+  call.vtable_id = vtable_id;
+  call.name = name;
+  call.call_mode = call_mode;
+  call.arg_count = arg_count;
+  return call;
+}
+
+// A routine that has no script receives its arguments all the same: the
+// data of those passed by value is released here, and the caller's return
+// slot gets a NULL value of the routine's return type.
+void release_unrun(InvokeCall& call) {
+  if (call.proto && call.args && call.group && call.group->type_table && call.group->type_table->proto_args) {
+    uint32_t params = OB_PROTO_PARMS(call.proto->flags);
+    const auto* desc =
+        reinterpret_cast<const OB_PARAM_DESC*>(OB_CONST_ADDR(call.group->type_table->proto_args, call.proto->params));
+    for (uint32_t i = 0; i < call.arg_count && i < params; ++i) {
+      OT_DATA_NODE& arg = call.args[i];
+      if (OB_PARM_MODE(desc[i].flags) == OB_PASS_VALUE && (arg.flags & OT_FLAG_REFMASK) == 0) {
+        ot_free_out_node(call.ctx, &arg);
+        arg = invoke_null_of(arg.type);
+      }
+    }
+  }
+  uint16_t ret_type = call.proto ? call.proto->ret_type : 0;
+  auto* slot = static_cast<OT_STACK_NODE*>(call.ctx->return_slot);
+  if ((ret_type || !call.proto) && slot) slot->item = invoke_null_of(ret_type);
+  if (ret_type) {
+    call.has_return = true;
+    call.returned = invoke_null_of(ret_type);
+  }
+}
+
+int32_t dispatch(InvokeCall& call) {
+  switch (OB_PROTO_KIND(call.proto ? call.proto->flags : 0)) {
+    case OB_PKIND_SYSFUNC:
+      // A system function definition only declares a function of the
+      // runtime library; reaching one here is an internal error.
+      _sh_dbg_out(0, "Internal Error: We should never be executing an OB_SYSTEM_FUNC_DEF\n");
+      osAssert("We should never be executing an OB_SYSTEM_FUNC_DEF", "obclass", __LINE__);
+      return OB_E_SYSTEM_FUNC;
+    case OB_PKIND_EXTERNAL:
+      return invoke_external(call);
+    case OB_PKIND_REMOTE:
+      // Remote procedures run through the transaction of an instance; the
+      // virtual machine that calls them is not part of this build.
+      return OB_E_FAIL;
+    case OB_PKIND_NATIVE:
+      return invoke_native(call);
+    default:
+      return invoke_script(call);
+  }
+}
+
+// In a machine-code session: the slot's native function with the given
+// arguments as the session's argument list; 1 success, 0 failure, -1 when
+// the slot has no function.
+int32_t run_native_slot(obThis* ctx, OB_OBJECT* inst, OB_NATIVE_FUNC fn, OB_GROUP* group, uint16_t arg_count,
+                        OT_DATA_NODE* args, OT_DATA_NODE* returned, bool* has_return) {
+  *has_return = false;
+  if (!fn) return -1;
+  OB_GROUP* saved_group = ctx->current_group;
+  InvokeScope scope(ctx, inst);
+  ctx->current_group = group;
+  int32_t answer;
+  {
+    ArglistScope list(ctx, args, nullptr);
+    answer = fn(ctx, arg_count);
+  }
+  *has_return = scope.returned(returned);
+  scope.end(arg_count);
+  ctx->current_group = saved_group;
+  return answer;
+}
+
+}  // namespace
+
+OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                               uint16_t vtable_id, const char* name, uint32_t call_mode,
+                                               uint16_t arg_count, OT_DATA_NODE* args, int convert, int posted,
+                                               OT_DATA_NODE* result) {
+  TraceScope trace(ctx, OB_TRACE_INVOKE, "OB_RUNTIME_CLASS::invoke");
+  *result = invoke_null_of(OT_ANY);
+  InvokeCall call = start(rc, ctx, inst, vtable_id, name, call_mode, arg_count);
+  int32_t code = prepare(call, args, convert, posted);
+  if (code >= 0) {
+    if (code == OB_S_OK) code = dispatch(call);
+    if (code == OB_S_NO_SCRIPT) release_unrun(call);
+    if (code >= 0 && call.has_return && call.proto && call.proto->ret_type) *result = call.returned;
+    free_prepared(call);
+  }
+  // When no routine of the session runs any more, nothing is left on the
+  // expression stack.
+  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
+  return code;
+}
+
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                               uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args,
+                                               OT_DATA_NODE* result) {
+  if (!ctx->native_binding)
+    return ob_runtime_class_invoke(rc, ctx, inst, vtable_id, nullptr, OB_CALL_UNKNOWN, arg_count, args, 0, 0,
+                                   result);
+  *result = invoke_null_of(OT_ANY);
+  OT_DATA_NODE returned{};
+  bool has_return = false;
+  int32_t answer = run_native_slot(ctx, inst, invoke_native_slot(ctx, rc, vtable_id), rc->group, arg_count, args,
+                                   &returned, &has_return);
+  if (ctx->stop) return OB_E_FAIL;
+  if (answer == 0) return OB_E_FAIL;
+  if (answer == 1 && has_return) *result = returned;
+  return answer == -1 ? OB_S_NO_SCRIPT : OB_S_OK;
+}
+
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_by_name(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                       uint32_t call_mode, const char* name, uint16_t arg_count,
+                                                       OT_DATA_NODE* args, OT_DATA_NODE* result) {
+  *result = invoke_null_of(OT_ANY);
+  if (!ctx->native_binding)
+    return ob_runtime_class_invoke(rc, ctx, inst, OB_VTABLE_BY_NAME, name, call_mode, arg_count, args, 1, 0,
+                                   result);
+  InvokeCall call = start(rc, ctx, inst, OB_VTABLE_BY_NAME, name, call_mode, arg_count);
+  int32_t code = prepare(call, args, 1, 0);
+  int32_t answer = 0;
+  OT_DATA_NODE returned{};
+  bool has_return = false;
+  if (code == OB_S_OK)
+    answer = run_native_slot(ctx, inst, invoke_native_slot(ctx, rc, call.vtable_id), rc->group, arg_count,
+                             call.args, &returned, &has_return);
+  free_prepared(call);
+  if (answer == 1) {
+    if (has_return) *result = returned;
+    return OB_S_OK;
+  }
+  return call.event() ? OB_S_OK : OB_E_FAIL;
+}
+
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async(OB_RUNTIME_CLASS*, obThis*, OB_OBJECT*, uint16_t, uint16_t,
+                                                     OT_DATA_NODE*) {
+  return OB_E_FAIL;
+}
+
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async_by_name(OB_RUNTIME_CLASS*, obThis*, OB_OBJECT*, uint32_t,
+                                                             const char*, uint16_t, OT_DATA_NODE*) {
+  return OB_E_FAIL;
+}

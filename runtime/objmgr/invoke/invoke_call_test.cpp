@@ -1,0 +1,250 @@
+// Results of synchronous calls: routines that are missing or have no code,
+// the kinds of routine, the return value, a machine-code session's table.
+#include "invoke_fixture.h"
+#include "kvplat_responder.h"
+#include "windows.h"
+#include "obinst.h"
+#include "rterror.h"
+
+namespace {
+
+TEST_F(InvokeTest, MissingRoutineByNameIsToleratedOnlyForAnEvent) {
+  event("ue_other", "long");
+  const struct {
+    uint32_t mode;
+    int32_t code;
+  } cases[] = {{OB_CALL_EVENT, OB_S_NO_SCRIPT}, {OB_CALL_FUNCTION, OB_E_NOT_FOUND}};
+  for (const auto& c : cases) {
+    OT_DATA_NODE result = longv(7);
+    EXPECT_EQ(call_named(c.mode, "ue_missing", {}, &result), c.code) << c.mode;
+    EXPECT_TRUE(is_null_of(result, OT_ANY)) << c.mode;
+  }
+  EXPECT_TRUE(runner_.runs().empty());
+}
+
+TEST_F(InvokeTest, EventWithoutCodeFreesItsValueArgumentsAndAnswersNullOfItsType) {
+  uint16_t warm = event("ue_warm", "long");
+  uint16_t slot = event("ue_nocode", "long", {{"long", "n", OB_PASS_VALUE}, {"string", "s", OB_PASS_VALUE}});
+  OT_DATA_NODE result{};
+  ASSERT_EQ(call_event(warm, {}, &result), OB_S_NO_SCRIPT);
+  DWORD before = bytes_in_use();
+  OT_DATA_NODE text = stringv("a text the call takes over");
+  ASSERT_GT(bytes_in_use(), before);
+  result = longv(7);
+  EXPECT_EQ(call_event(slot, {longv(3), text}, &result), OB_S_NO_SCRIPT);
+  EXPECT_TRUE(is_null_of(result, OT_LONG));
+  EXPECT_EQ(bytes_in_use(), before);
+  EXPECT_TRUE(runner_.runs().empty());
+}
+
+TEST_F(InvokeTest, ScriptRoutineAnswersTheRunnersCodeAndReturnValue) {
+  uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  const struct {
+    int32_t answer;
+    bool value;  // the result is the routine's return value
+  } cases[] = {{0, true}, {OB_E_FAIL, false}};
+  for (const auto& c : cases) {
+    runner_.answer(c.answer);
+    runner_.returns(longv(42));
+    OT_DATA_NODE result{};
+    EXPECT_EQ(call_event(slot, {longv(5)}, &result), c.answer);
+    if (c.value)
+      EXPECT_EQ(result.value, 42u);
+    else
+      EXPECT_TRUE(is_null_of(result, OT_ANY));
+  }
+  ASSERT_EQ(runner_.runs().size(), 2u);
+  const obtest::FakeRun& run = runner_.runs()[0];
+  EXPECT_EQ(run.group_id, group()->group_id);
+  EXPECT_EQ(run.class_id, OB_HNDL_CLASS(cls_));
+  EXPECT_EQ(run.routine_id, proto(slot)->symbol);
+  EXPECT_EQ(run.call_style, OB_STYLE_EVENT);
+  ASSERT_EQ(run.args.size(), 1u);
+  EXPECT_EQ(run.args[0].value, 5u);
+  EXPECT_EQ(run.args[0].type, OT_LONG);
+}
+
+TEST_F(InvokeTest, CallByNameRunsTheRoutineWithArgumentsOfTheDeclaredTypes) {
+  uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  OT_DATA_NODE small{5, OT_WITH_STYLE(0, OT_STYLE_U16), OT_INTEGER};
+  OT_DATA_NODE result{};
+  EXPECT_EQ(call_named(OB_CALL_EVENT, "ue_sum", {small}, &result), 0);
+  ASSERT_EQ(runner_.runs().size(), 1u);
+  EXPECT_EQ(runner_.runs()[0].routine_id, proto(slot)->symbol);
+  ASSERT_EQ(runner_.runs()[0].args.size(), 1u);
+  EXPECT_EQ(runner_.runs()[0].args[0].type, OT_LONG);
+  EXPECT_EQ(runner_.runs()[0].args[0].value, 5u);
+}
+
+TEST_F(InvokeTest, WithoutRunnerAScriptRoutineFailsAndLeavesNoFrame) {
+  uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  OB_PCODE_RUNNER fake = ob_set_pcode_runner(nullptr);
+  OT_DATA_NODE result{};
+  EXPECT_EQ(call_event(slot, {longv(5)}, &result), OB_E_FAIL);
+  ob_set_pcode_runner(fake);
+  EXPECT_TRUE(is_null_of(result, OT_ANY));
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(+ctx_->current_routine, nullptr);
+}
+
+TEST_F(InvokeTest, ArgumentsThatFindNoLocalStopTheCallBeforeItRuns) {
+  uint16_t slot = event("ue_two", "long", {{"long", "a", OB_PASS_VALUE}, {"long", "b", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  OT_DATA_NODE result{};
+  EXPECT_EQ(call_event(slot, {longv(1), longv(2)}, &result), OB_E_FAIL);
+  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
+TEST_F(InvokeTest, InstanceIsCurrentAndHeldWhileItsRoutineRuns) {
+  uint16_t slot = event("ue_self", "long");
+  script(slot, {});
+  OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(inst, nullptr);
+  uint32_t holder = 0;
+  ob_insert_instance_ref(ctx_, inst, &holder);
+  int32_t held = ob_object_reference_count(ctx_, inst);
+  void* current_before = ctx_->curr_rtinst;
+  void* current_during = nullptr;
+  int32_t held_during = 0;
+  runner_.body([&](obThis* ctx, const obtest::FakeRun&) -> int32_t {
+    current_during = ctx->curr_rtinst;
+    held_during = ob_object_reference_count(ctx, inst);
+    return 0;
+  });
+  OT_DATA_NODE result{};
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 0, nullptr, &result), 0);
+  EXPECT_EQ(current_during, inst);
+  EXPECT_EQ(held_during, held + 1);
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), held);
+  EXPECT_EQ(+ctx_->curr_rtinst, current_before);
+  ob_clear_instance_ref(ctx_, &holder);
+}
+
+// A native function that checks the argument list it is called with.
+int32_t g_native_answer = 1;
+int32_t g_native_stop = 0;
+uint32_t g_native_seen = 0;
+int32_t OBAPI native_fn(obThis* ctx, uint32_t argc) {
+  auto* list = static_cast<OT_ARGLIST*>(ctx->arglist);
+  g_native_seen = argc && list && list->args ? list->args[0].value : 0xFFFFFFFFu;
+  ctx->stop = g_native_stop;
+  return g_native_answer;
+}
+
+// Answers every assertion box with Ignore, counting them.
+int g_assertions = 0;
+int CALLBACK ignore_assertion(LPCSTR caption, LPCSTR, UINT, void*) {
+  if (strcmp(caption, "Assertion Failure") == 0) ++g_assertions;
+  return IDIGNORE;
+}
+
+TEST_F(InvokeTest, RoutineKindsThatDoNotRunAScript) {
+  uint16_t slot = event("ue_kind", "long", {{"long", "n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  const struct {
+    uint16_t kind;
+    int32_t protected_session;
+    bool bound;
+    int32_t native_answer;
+    int32_t native_stop;
+    int32_t code;
+    int error;     // runtime error raised, 0 none
+    bool called;   // the native function ran with the argument
+  } cases[] = {
+      {OB_PKIND_SYSFUNC, 0, false, 1, 0, OB_E_SYSTEM_FUNC, 0, false},  // an internal error: asserts
+      {OB_PKIND_REMOTE, 0, false, 1, 0, OB_E_FAIL, 0, false},
+      {OB_PKIND_EXTERNAL, 1, false, 1, 0, OB_E_FAIL, 20570, false},
+      {OB_PKIND_NATIVE, 0, true, 1, 0, OB_S_OK, 0, true},
+      {OB_PKIND_NATIVE, 0, true, 7, 0, OB_S_OK, 0, true},
+      {OB_PKIND_NATIVE, 0, true, 0, 0, OB_E_FAIL, 0, true},
+      {OB_PKIND_NATIVE, 0, true, 1, 1, OB_E_FAIL, 0, true},
+      {OB_PKIND_NATIVE, 0, false, 1, 0, OB_E_FAIL, 0, false},
+  };
+  kvplat_set_responder(ignore_assertion, nullptr);
+  g_assertions = 0;
+  int row = 0;
+  for (const auto& c : cases) {
+    make_kind(slot, c.kind);
+    calc()->proto_list[calc()->vtable[slot].proto].native = c.bound ? (void*)native_fn : nullptr;
+    ctx_->protected_session = c.protected_session;
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    g_native_answer = c.native_answer;
+    g_native_stop = c.native_stop;
+    g_native_seen = 0;
+    void* arglist = ctx_->arglist;
+    OT_DATA_NODE result = longv(1);
+    EXPECT_EQ(call_event(slot, {longv(9)}, &result), c.code) << row;
+    EXPECT_EQ(+ctx_->rt_error_id, c.error) << row;
+    EXPECT_EQ(g_native_seen, c.called ? 9u : 0u) << row;
+    EXPECT_EQ(+ctx_->arglist, arglist) << row;
+    if (c.code < 0) {
+      EXPECT_TRUE(is_null_of(result, OT_ANY)) << row;
+    }
+    EXPECT_EQ(g_assertions, c.kind == OB_PKIND_SYSFUNC ? 1 : 0) << row;
+    g_assertions = 0;
+    ++row;
+  }
+  kvplat_set_responder(nullptr, nullptr);
+  ctx_->stop = 0;
+  EXPECT_TRUE(runner_.runs().empty());
+}
+
+TEST_F(InvokeTest, MachineCodeSessionCallsTheSlotsNativeFunction) {
+  uint16_t slot = event("ue_native", "long");
+  OB_RUNTIME_CLASS* rc = runtime();
+  ASSERT_NE(rc, nullptr);
+  ctx_->native_binding = 1;
+  OT_DATA_NODE result = longv(1);
+  EXPECT_EQ(ob_invoke_runtime_class(rc, ctx_, nullptr, slot, 0, nullptr, &result), OB_S_NO_SCRIPT);
+  EXPECT_TRUE(is_null_of(result, OT_ANY));
+
+  std::vector<void*> table(calc()->header->vtable_size, nullptr);
+  table[slot] = (void*)native_fn;
+  rc->natives = table.data();
+  OT_DATA_NODE arg = longv(11);
+  const struct {
+    int32_t answer;
+    int32_t stop;
+    int32_t code;
+  } cases[] = {{1, 0, OB_S_OK}, {0, 0, OB_E_FAIL}, {1, 1, OB_E_FAIL}};
+  for (const auto& c : cases) {
+    g_native_answer = c.answer;
+    g_native_stop = c.stop;
+    ctx_->stop = 0;
+    EXPECT_EQ(ob_invoke_runtime_class(rc, ctx_, nullptr, slot, 1, &arg, &result), c.code) << c.answer << c.stop;
+    EXPECT_EQ(g_native_seen, 11u);
+  }
+  // By name: the resolved slot's function; a call that fails is tolerated
+  // only as an event. Resolution looks at slots that have a routine.
+  script(slot, {});
+  const struct {
+    uint32_t mode;
+    const char* name;
+    int32_t answer;
+    int32_t code;
+    bool called;
+  } named[] = {{OB_CALL_EVENT, "ue_native", 1, OB_S_OK, true},
+               {OB_CALL_EVENT, "ue_native", 0, OB_S_OK, true},
+               {OB_CALL_FUNCTION, "of_missing", 1, OB_E_FAIL, false},
+               {OB_CALL_EVENT, "ue_missing", 1, OB_S_OK, false}};
+  for (const auto& c : named) {
+    g_native_answer = c.answer;
+    g_native_stop = 0;
+    g_native_seen = 0;
+    ctx_->stop = 0;
+    EXPECT_EQ(ob_invoke_runtime_class_by_name(rc, ctx_, nullptr, c.mode, c.name, 0, nullptr, &result), c.code)
+        << c.name << c.answer;
+    EXPECT_EQ(g_native_seen, c.called ? 0xFFFFFFFFu : 0u) << c.name << c.answer;
+  }
+  ctx_->stop = 0;
+  rc->natives = nullptr;
+  ctx_->native_binding = 0;
+  EXPECT_TRUE(runner_.runs().empty());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// One synchronous call between its preparation and its release.
+#ifndef KV_INVOKE_DISPATCH_H
+#define KV_INVOKE_DISPATCH_H
+
+#include <stdint.h>
+
+#include "invoke_local.h"
+#include "obproto.h"
+#include "rterror.h"
+
+struct InvokeCall {
+  obThis* ctx;
+  OB_RUNTIME_CLASS* rc;
+  OB_OBJECT* inst;
+  // Prepared: the implementing class, the routine, its name and call mode.
+  OB_GROUP* group;
+  uint16_t class_id;
+  uint16_t vtable_id;
+  const char* name;
+  uint32_t call_mode;
+  uint32_t kind;
+  OB_PROTO_ENTRY* routine;
+  const OB_PROTOTYPE* proto;
+  // Prepared arguments.
+  uint16_t arg_count;
+  OT_DATA_NODE* args;
+  uint8_t* ownership;
+  uint16_t* group_ids;
+  // What the routine returned, read before its return slot goes.
+  bool has_return;
+  OT_DATA_NODE returned;
+
+  bool event() const { return call_mode == OB_CALL_EVENT; }
+};
+
+// The kinds of routine: each answers the call's result code.
+int32_t invoke_script(InvokeCall& call);
+int32_t invoke_native(InvokeCall& call);
+int32_t invoke_external(InvokeCall& call);
+
+#endif

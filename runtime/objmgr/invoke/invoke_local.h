@@ -1,0 +1,82 @@
+// Pieces shared by the invoke operations of this folder.
+#ifndef KV_INVOKE_LOCAL_H
+#define KV_INVOKE_LOCAL_H
+
+#include <stdint.h>
+
+#include "obinvoke.h"
+#include "obmgr.h"
+#include "obproto.h"
+#include "obtypedef.h"
+#include "shdbg.h"
+
+// Debug-trace categories of the invoke path: routine frames, calls.
+#define OB_TRACE_FRAMES OB_TRACE_GLBSYM
+#define OB_TRACE_INVOKE 32
+
+// Enter and leave lines of one operation in the session's debug trace.
+class TraceScope {
+ public:
+  TraceScope(obThis* ctx, long category, const char* name) : ctx_(ctx), category_(category), name_(name) {
+    if (ctx->trace) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
+  }
+  ~TraceScope() {
+    if (ctx_->trace) sh_dbg_leave(static_cast<SH_DBG_CONTEXT*>(ctx_->trace), category_, name_);
+  }
+  TraceScope(const TraceScope&) = delete;
+  TraceScope& operator=(const TraceScope&) = delete;
+
+ private:
+  obThis* ctx_;
+  long category_;
+  const char* name_;
+};
+
+// The prototype of a class definition's routine symbol when it has code,
+// else null.
+const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);
+
+// The installed block runner, or null.
+OB_PCODE_RUNNER invoke_pcode_runner();
+
+// The NULL value of a type that a call answers when it returns no value.
+inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type}; }
+
+// The instance made current for one call, held by a counted reference of
+// the call's own so that it outlives the call; undone in reverse order.
+class InvokeScope {
+ public:
+  InvokeScope(obThis* ctx, OB_OBJECT* inst);
+  // The call's return slot's item, when the call set one.
+  bool returned(OT_DATA_NODE* out) const;
+  // Lets go of the holder (the topmost arg_count + 1 expression-stack
+  // entries are the call's own, no references) and restores the instance.
+  void end(uint32_t arg_count);
+  ~InvokeScope() { end(0); }
+  InvokeScope(const InvokeScope&) = delete;
+  InvokeScope& operator=(const InvokeScope&) = delete;
+
+ private:
+  obThis* ctx_;
+  uint32_t holder_ = 0;
+  bool open_ = true;
+};
+
+// The session's argument list replaced for a native call and restored after.
+class ArglistScope {
+ public:
+  ArglistScope(obThis* ctx, OT_DATA_NODE* args, uint16_t* groups);
+  ~ArglistScope() { ctx_->arglist = saved_; }
+  ArglistScope(const ArglistScope&) = delete;
+  ArglistScope& operator=(const ArglistScope&) = delete;
+
+ private:
+  obThis* ctx_;
+  void* saved_;
+  OT_ARGLIST list_;
+};
+
+// The native function of a runtime class's virtual-table slot, or null.
+OB_NATIVE_FUNC invoke_native_slot(obThis* ctx, OB_RUNTIME_CLASS* rc, uint16_t vtable_id);
+
+#endif

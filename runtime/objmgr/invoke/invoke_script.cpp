@@ -1,0 +1,93 @@
+// Dispatch of a resolved routine by its kind, in a p-code session.
+#include <strings.h>
+
+#include "invoke_dispatch.h"
+#include "obgroup.h"
+#include "obmgr.h"
+#include "obproto.h"
+#include "obroutlist.h"
+#include "rterror.h"
+
+namespace {
+
+// The class definition that has the routine's script, when it has one.
+OB_CLASS_DEF* script_of(obThis* ctx, OB_GROUP** group, uint16_t class_id, const OB_PROTOTYPE* proto) {
+  if (!proto || !ob_class_indirect(ctx, group, &class_id)) return nullptr;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, group, class_id);
+  return invoke_symbol_proto(def, proto->symbol) ? def : nullptr;
+}
+
+const char* bare_name(const char* name) {
+  if (!name) return "";
+  return *name == '+' ? name + 1 : name;
+}
+
+// A halted session still runs its application object's close event: the
+// stop flag is cleared while the outermost such call runs. A destroy event
+// of the application object ends debugger stepping.
+bool enter_application_event(obThis* ctx, OB_RUNTIME_CLASS* rc, const char* name) {
+  if (!rc->group || ctx->app_class != OB_HNDL(rc->group->group_id, rc->class_id)) return false;
+  const char* bare = bare_name(name);
+  if (ctx->halted && strcasecmp(bare, "close") == 0) {
+    ctx->stop = 0;
+    ctx->close_nesting++;
+    return true;
+  }
+  if (strcasecmp(bare, "destroy") == 0) ctx->step_mode = 0;
+  return false;
+}
+
+void leave_application_event(obThis* ctx) {
+  if (--ctx->close_nesting == 0) ctx->stop = 1;
+}
+
+}  // namespace
+
+int32_t invoke_script(InvokeCall& call) {
+  obThis* ctx = call.ctx;
+  OB_GROUP* group = call.group;
+  OB_CLASS_DEF* def = script_of(ctx, &group, call.class_id, call.proto);
+  if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
+  uint32_t style = call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
+  InvokeScope scope(ctx, call.inst);
+  if (!ob_open_routine_inst(ctx, group, def, call.proto->symbol, call.args, call.arg_count, style)) {
+    scope.end(call.arg_count);
+    return OB_E_FAIL;
+  }
+  bool closing = call.event() && enter_application_event(ctx, call.rc, call.name);
+  OB_PCODE_RUNNER runner = invoke_pcode_runner();
+  int32_t code = OB_E_FAIL;
+  if (runner && ctx->current_routine) {
+    ob_push_current_group(ctx, group);
+    code = runner(ctx, def, ctx->current_routine->code);
+    ob_pop_current_group(ctx, 1);
+  }
+  ctx->call_entries = call.arg_count;
+  ob_close_routine_inst(ctx);
+  ctx->call_entries = 0;
+  if (closing) leave_application_event(ctx);
+  call.has_return = scope.returned(&call.returned);
+  scope.end(call.arg_count);
+  return code;
+}
+
+int32_t invoke_native(InvokeCall& call) {
+  obThis* ctx = call.ctx;
+  InvokeScope scope(ctx, call.inst);
+  auto fn = reinterpret_cast<OB_NATIVE_FUNC>(call.routine->native);
+  int32_t answer = 0;
+  if (fn) {
+    ArglistScope list(ctx, call.arg_count ? call.args : nullptr, call.arg_count ? call.group_ids : nullptr);
+    answer = fn(ctx, call.arg_count);
+  }
+  call.has_return = scope.returned(&call.returned);
+  scope.end(call.arg_count);
+  return answer == 0 || ctx->stop ? OB_E_FAIL : OB_S_OK;
+}
+
+int32_t invoke_external(InvokeCall& call) {
+  if (call.ctx->protected_session) _rt_formatted_error(call.ctx, RT_ERR_PROTECTED_DLL_CALL, bare_name(call.name));
+  // Outside a protected session the call is made by the virtual machine's
+  // external-library caller, which this build does not contain.
+  return OB_E_FAIL;
+}

@@ -1,0 +1,135 @@
+// Call-stack frames and routine instances: one frame and one routine
+// instance per running script call, pushed before its code block runs and
+// popped when it returns.
+#include "invoke_local.h"
+#include "obinvoke.h"
+#include "oblookup.h"
+#include "obgroup.h"
+#include "obproto.h"
+#include "obroutlist.h"
+#include "obtypedef.h"
+#include "shlist.h"
+
+namespace {
+
+KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
+SH_LIST* stack_of(obThis* ctx) { return static_cast<SH_LIST*>(ctx->call_stack); }
+
+// The local value item i of a routine instance, or null beyond its table.
+OT_DATA_NODE* local_item(OB_ROUTINE* inst, uint32_t i) {
+  OB_LOOKUP* locals = inst->locals.lookup;
+  if (!locals || !locals->entries || i >= locals->capacity || i >= locals->count) return nullptr;
+  return &locals->entries[i].value;
+}
+
+// The local takes the argument over as it is: a reference packet or a
+// read-only value stays the caller's (a routine instance's release passes
+// such items over), a plain value's data belongs to the callee from now on.
+// A local declared as any takes the argument's type as well.
+bool bind_args(OB_ROUTINE* inst, const OT_DATA_NODE* args, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    OT_DATA_NODE* local = local_item(inst, i);
+    if (!local) return false;
+    local->value = args[i].value;
+    local->flags = args[i].flags;
+    if (local->type == OT_ANY) local->type = args[i].type;
+  }
+  return true;
+}
+
+}  // namespace
+
+const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
+  OB_LOOKUP* symbols = def ? def->routine_names.lookup : nullptr;
+  if (!symbols || !symbols->entries || symbol >= symbols->count || symbol >= symbols->capacity) return nullptr;
+  const OT_DATA_NODE& entry = symbols->entries[symbol].value;
+  if (!(entry.flags & OT_FLAG_INUSE) || !def->header || entry.value >= def->header->protos) return nullptr;
+  const OB_PROTOTYPE* proto = def->proto_list[entry.value].record;
+  return proto && proto->code != OB_NO_INDEX ? proto : nullptr;
+}
+
+OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
+                                           uint16_t class_id, uint16_t routine_id, uint32_t call_style,
+                                           uint32_t arg_count) {
+  if (ob_traced(ctx, OB_TRACE_FRAMES))
+    _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
+                routine_id);
+  if (!routine) return nullptr;
+  // The list lives as long as the session, whatever group's routine starts
+  // it: it is made in the session's own pool.
+  if (!ctx->call_stack) ctx->call_stack = shlist_new(pool_of(ctx), nullptr);
+  if (!ctx->call_stack) return nullptr;
+  auto* frame = static_cast<OB_ROUTINE_FRAME*>(kvstg_alc(pool_of(ctx), sizeof(OB_ROUTINE_FRAME), sub));
+  if (!frame) return nullptr;
+  OB_ROUTINE* inst = ob_routine_inst_copy(ctx, ctx->current_group, routine, sub);
+  if (!inst) {
+    kvstg_fee(pool_of(ctx), frame);
+    return nullptr;
+  }
+  frame->routine = inst;
+  frame->group_id = group_id;
+  frame->class_id = class_id;
+  frame->routine_id = routine_id;
+  frame->call_style = call_style;
+  frame->arg_count = arg_count;
+  frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
+  frame->caller_pc = ctx->pc;
+  frame->caller_code = ctx->code_block ? static_cast<OB_PCODE_BLK*>(ctx->code_block) : inst->code;
+  // The interpreter's state words and line numbers of the caller belong to
+  // the interpreter, which records them in the frame itself.
+  frame->state1 = 0;
+  frame->state2 = 0;
+  frame->current_line = 0;
+  frame->last_debug_line = 0;
+  frame->last_trace_line = 0;
+  if (!shlist_insert(stack_of(ctx), frame)) {
+    ob_routine_inst_release(ctx, inst);
+    kvstg_fee(pool_of(ctx), inst);
+    kvstg_fee(pool_of(ctx), frame);
+    return nullptr;
+  }
+  ctx->call_depth++;
+  return inst;
+}
+
+OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
+  SH_LIST* stack = stack_of(ctx);
+  if (!stack || shlist_get_count(stack) == 0) return nullptr;
+  auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
+  shlist_remove(stack);
+  if (frame && ob_traced(ctx, OB_TRACE_FRAMES))
+    _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
+                frame->class_id, frame->routine_id);
+  if (frame) {
+    ob_routine_inst_release(ctx, frame->routine);
+    kvstg_fee(pool_of(ctx), frame->routine);
+    kvstg_fee(pool_of(ctx), frame);
+  }
+  if (ctx->call_depth) ctx->call_depth--;
+  auto* caller = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
+  return caller ? caller->routine : nullptr;
+}
+
+OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
+                                        OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+  const OB_PROTOTYPE* proto = invoke_symbol_proto(def, symbol);
+  uint32_t external = 0;
+  OB_ROUTINE* routine = proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
+  if (!routine || !group || !def->record) return 0;
+  OB_ROUTINE* inst = ob_push_routine(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
+                                     call_style, arg_count);
+  if (!inst) return 0;
+  if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
+    // The locals bound so far are released with the frame, as after a call.
+    ob_pop_routine(ctx);
+    return 0;
+  }
+  ctx->current_routine = inst;
+  return 1;
+}
+
+OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) {
+  int32_t returning = ctx->returning;
+  ctx->current_routine = ob_pop_routine(ctx);
+  ctx->returning = returning;
+}

@@ -1,0 +1,218 @@
+// Frames and routine instances around script calls: nesting, the session's
+// state while an event of the application object runs, the expression
+// stack when the outermost call returns.
+#include "invoke_fixture.h"
+#include "shlist.h"
+
+#include <stdio.h>
+
+#include <fstream>
+
+namespace {
+
+uint32_t frames(obThis* ctx) {
+  return ctx->call_stack ? shlist_get_count(static_cast<SH_LIST*>(ctx->call_stack)) : 0;
+}
+
+TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
+  uint16_t slot = event("ue_a", "long");
+  script(slot, {OT_LONG});
+  OB_ROUTINE* record = &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)];
+  ctx_->run_group = 3;
+  ctx_->run_class = 0x8004;
+  ctx_->pc = 17;
+  OB_ROUTINE* outer = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_NE(outer, record);
+  OB_ROUTINE* inner = ob_push_routine(ctx_, record, group()->subpool, 2, 0x8002, 6, OB_STYLE_EVENT, 1);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_NE(+inner->locals.lookup, +record->locals.lookup);
+  EXPECT_EQ(+ctx_->call_depth, 2u);
+  auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx_->call_stack)));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(+frame->routine, inner);
+  EXPECT_EQ(+frame->group_id, 2);
+  EXPECT_EQ(+frame->class_id, 0x8002);
+  EXPECT_EQ(+frame->routine_id, 6);
+  EXPECT_EQ(+frame->call_style, OB_STYLE_EVENT);
+  EXPECT_EQ(+frame->arg_count, 1u);
+  EXPECT_EQ(+frame->caller, OB_HNDL(3, 0x8004));
+  EXPECT_EQ(+frame->caller_pc, 17u);
+  EXPECT_EQ(+frame->caller_code, +inner->code);
+  EXPECT_EQ(ob_pop_routine(ctx_), outer);
+  EXPECT_EQ(+ctx_->call_depth, 1u);
+  EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
+TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
+  uint16_t outer = event("ue_outer", "long", {{"long", "n", OB_PASS_VALUE}});
+  uint16_t inner = event("ue_inner", "long", {{"long", "n", OB_PASS_VALUE}});
+  script(outer, {OT_LONG});
+  script(inner, {OT_LONG});
+  OB_ROUTINE* outer_inst = nullptr;
+  int32_t inner_code = 1;
+  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+    if (run.routine_id != proto(outer)->symbol) return 0;
+    outer_inst = ctx->current_routine;
+    OT_DATA_NODE result{};
+    OT_DATA_NODE arg = longv((int32_t)run.args[0].value + 1);
+    inner_code = ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 1, &arg, &result);
+    // Back in the outer routine: its frame and routine instance again.
+    EXPECT_EQ(+ctx->call_depth, 1u);
+    EXPECT_EQ(frames(ctx), 1u);
+    EXPECT_EQ(+ctx->current_routine, outer_inst);
+    return 0;
+  });
+  OT_DATA_NODE result{};
+  EXPECT_EQ(call_event(outer, {longv(1)}, &result), 0);
+  EXPECT_EQ(inner_code, 0);
+  const auto& runs = runner_.runs();
+  ASSERT_EQ(runs.size(), 2u);
+  const struct {
+    uint16_t routine;
+    uint32_t depth;
+    uint32_t arg;
+  } expected[] = {{proto(outer)->symbol, 1, 1}, {proto(inner)->symbol, 2, 2}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(runs[i].routine_id, expected[i].routine) << i;
+    EXPECT_EQ(runs[i].depth, expected[i].depth) << i;
+    EXPECT_EQ(runs[i].frames, expected[i].depth) << i;
+    ASSERT_EQ(runs[i].args.size(), 1u) << i;
+    EXPECT_EQ(runs[i].args[0].value, expected[i].arg) << i;
+  }
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(frames(ctx_), 0u);
+  EXPECT_EQ(+ctx_->current_routine, nullptr);
+}
+
+TEST_F(InvokeTest, ExpressionStackIsEmptiedOnlyWhenTheOutermostCallReturns) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  auto* stack = static_cast<OT_STACK_NODE*>(kvstg_alc(pool_, 4 * sizeof(OT_STACK_NODE), nullptr));
+  ASSERT_NE(stack, nullptr);
+  ctx_->expr_base = stack;
+  ctx_->expr_capacity = 4;
+  ctx_->expr_top = stack + 1;
+  void* top_after_inner = nullptr;
+  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+    ctx->expr_top = static_cast<OT_STACK_NODE*>(ctx->expr_base) + 2;  // left over by the routine
+    if (run.routine_id == proto(outer)->symbol) {
+      OT_DATA_NODE result{};
+      ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 0, nullptr, &result);
+      top_after_inner = ctx->expr_top;
+    }
+    return 0;
+  });
+  OT_DATA_NODE result{};
+  EXPECT_EQ(call_event(outer, {}, &result), 0);
+  EXPECT_EQ(top_after_inner, stack + 2);
+  EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
+TEST_F(InvokeTest, HaltedSessionStillRunsTheApplicationsCloseEvent) {
+  uint16_t close = event("close", "long");
+  uint16_t destroy = event("destroy", "long");
+  uint16_t other = event("ue_other", "long");
+  script(close, {});
+  script(destroy, {});
+  script(other, {});
+  const struct {
+    bool application;
+    int32_t halted;
+    uint16_t slot;
+    int32_t stop_during;
+    int32_t nesting_during;
+    int32_t stop_after;
+    int32_t step_after;
+  } cases[] = {
+      {true, 1, close, 0, 1, 1, 1},   {true, 1, other, 1, 0, 1, 1},  {false, 1, close, 1, 0, 1, 1},
+      {true, 0, close, 0, 0, 0, 1},   {true, 0, destroy, 0, 0, 0, 0}, {false, 0, destroy, 0, 0, 0, 1},
+      {true, 1, destroy, 1, 0, 1, 0},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    ctx_->app_class = c.application ? cls_ : OB_HNDL(group()->group_id, OB_NO_CLASS);
+    ctx_->halted = c.halted;
+    ctx_->stop = c.halted;
+    ctx_->step_mode = 1;
+    size_t before = runner_.runs().size();
+    OT_DATA_NODE result{};
+    EXPECT_EQ(call_event(c.slot, {}, &result), 0) << row;
+    ASSERT_EQ(runner_.runs().size(), before + 1) << row;
+    EXPECT_EQ(runner_.runs().back().stop, c.stop_during) << row;
+    EXPECT_EQ(runner_.runs().back().close_nesting, c.nesting_during) << row;
+    EXPECT_EQ(+ctx_->stop, c.stop_after) << row;
+    EXPECT_EQ(+ctx_->close_nesting, 0) << row;
+    EXPECT_EQ(+ctx_->step_mode, c.step_after) << row;
+    ++row;
+  }
+  ctx_->stop = 0;
+}
+
+TEST_F(InvokeTest, CloseEventCalledFromTheCloseEventKeepsTheSessionRunningUntilTheOuterReturns) {
+  uint16_t close = event("close", "long");
+  script(close, {});
+  ctx_->app_class = cls_;
+  ctx_->halted = 1;
+  ctx_->stop = 1;
+  int32_t stop_after_inner = -1;
+  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+    if (run.depth == 1) {
+      OT_DATA_NODE result{};
+      ob_invoke_runtime_class(runtime(), ctx, nullptr, close, 0, nullptr, &result);
+      stop_after_inner = ctx->stop;
+    }
+    return 0;
+  });
+  OT_DATA_NODE result{};
+  EXPECT_EQ(call_event(close, {}, &result), 0);
+  ASSERT_EQ(runner_.runs().size(), 2u);
+  EXPECT_EQ(runner_.runs()[1].close_nesting, 2);
+  EXPECT_EQ(runner_.runs()[1].stop, 0);
+  EXPECT_EQ(stop_after_inner, 0);
+  EXPECT_EQ(+ctx_->stop, 1);
+  EXPECT_EQ(+ctx_->close_nesting, 0);
+  ctx_->stop = 0;
+}
+
+TEST_F(InvokeTest, FramesAreTracedAsTheyArePushedAndPopped) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+    OT_DATA_NODE result{};
+    if (run.routine_id == proto(outer)->symbol)
+      ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 0, nullptr, &result);
+    return 0;
+  });
+  obtest::Scratch scratch;
+  std::string file = scratch.file("frames.log");
+  session_->trace_to(file, {20});
+  OT_DATA_NODE result{};
+  EXPECT_EQ(call_event(outer, {}, &result), 0);
+  sh_dbg_close(session_->trace());
+  auto line = [&](const char* verb, uint16_t slot) {
+    char text[128];
+    snprintf(text, sizeof text, "%s Group_id = %d, Class_id = %04x, Mod_id = %d", verb, group()->group_id,
+             OB_HNDL_CLASS(cls_), proto(slot)->symbol);
+    return std::string(text);
+  };
+  std::vector<std::string> frames_seen;
+  std::ifstream in(file);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();  // the trace writes CR LF
+    if (l.rfind("Pushing", 0) == 0 || l.rfind("Popping", 0) == 0) frames_seen.push_back(l);
+  }
+  std::vector<std::string> expected = {line("Pushing", outer), line("Pushing", inner), line("Popping", inner),
+                                       line("Popping", outer)};
+  EXPECT_EQ(frames_seen, expected);
+}
+
+}  // namespace

@@ -1,0 +1,470 @@
+// Group loaders shared between sessions: loading on demand, one read per
+// loader, loader reuse by library list, empty groups for missing entries,
+// release of groups and of loaders, concurrent loads.
+//
+// Library reads are counted from the entry I/O layer's own trace: every
+// open of an entry for reading writes an "Entering ob_open_entry_for_read"
+// line (category 21) to the trace file of the session that reads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostfile.h"
+#include "ob_session.h"
+#include "ob_section_test.h"
+#include "obclass.h"
+#include "obconpool.h"
+#include "obentryio.h"
+#include "obgroup.h"
+#include "obgroupio.h"
+#include "oblookup.h"
+#include "oblocks.h"
+#include "obloader.h"
+#include "systype_fixture.h"
+
+namespace {
+
+using obtest::Session;
+
+const char* const kEntries[] = {"w_alpha.win", "w_beta.win", "u_gamma.udo"};
+
+// A session with the helpers of these tests; end() ends it early, giving
+// back its groups and its loader.
+class Live {
+ public:
+  explicit Live(const char* system_library = nullptr) : session_(std::make_unique<Session>(system_library)) {}
+  obThis* ctx() const { return session_->ctx(); }
+  void end() { session_.reset(); }
+  GroupLoader* loader() const { return ob_loader_of(ctx()); }
+  void set_list(std::initializer_list<std::string> names) {
+    std::vector<const char*> p;
+    for (const std::string& n : names) p.push_back(n.c_str());
+    ASSERT_EQ(ob_set_liblist(ctx(), p.data(), static_cast<int>(p.size())), 1);
+  }
+  void trace_reads(const std::string& file) { session_->trace_to(file, {OB_TRACE_ENTRYIO}); }
+
+ private:
+  std::unique_ptr<Session> session_;
+};
+
+int entry_reads(const std::string& file) {
+  std::string text = kvtest::read_file(file);
+  int n = 0;
+  for (size_t at = text.find("Entering ob_open_entry_for_read"); at != std::string::npos;
+       at = text.find("Entering ob_open_entry_for_read", at + 1))
+    ++n;
+  return n;
+}
+
+std::string name_of(const OB_GROUP* group) {
+  return reinterpret_cast<const char*>(OB_CONST_ADDR(group->conpool, group->name));
+}
+
+OB_GROUP_ENTRY* entry_of(obThis* ctx, uint16_t id) {
+  return id < ctx->group_table_size ? &static_cast<OB_GROUP_ENTRY*>(ctx->group_table)[id] : nullptr;
+}
+
+// Libraries of class groups whose main classes descend from the system
+// classes of the test's system library; every session of a test runs on
+// that system library.
+class LoaderTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    system_ = make_library("kvsys.kvl");
+    other_ = make_library("other.kvl");
+    Live writer(system_.c_str());
+    obThis* ctx = writer.ctx();
+    OB_GROUP* types = kvtest_make_system_group(ctx);
+    ASSERT_NE(types, nullptr);
+    store(ctx, system_, OB_SYSTEM_TYPE_ENTRY, types);
+    for (const std::string& lib : {lib_, other_})
+      for (const char* entry : kEntries) write_class_group(ctx, lib, entry);
+  }
+  void TearDown() override {
+    SessionTest::TearDown();
+    ob_destroy_loader_registry();
+  }
+
+  static void store(obThis* ctx, const std::string& lib, const std::string& entry, OB_GROUP* group) {
+    ASSERT_EQ(ob_open_lib_for_write(ctx, lib.c_str()), 0);
+    ASSERT_EQ(ob_open_entry_for_write(ctx, entry.c_str(), nullptr), 0);
+    EXPECT_EQ(ob_group_write(ctx, group), 0);
+    ob_close_entry(ctx);
+    ob_close_lib(ctx);
+  }
+
+  // Writes a group named after the entry, with its main class descending
+  // from nonvisualobject and one shared variable.
+  static void write_class_group(obThis* ctx, const std::string& lib, const std::string& entry) {
+    std::string name = entry.substr(0, entry.rfind('.'));
+    OB_GROUP* group = ob_new_group(ctx, lib.c_str(), entry.c_str(), OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+    ASSERT_NE(group, nullptr);
+    OB_CLASS_HNDL ancestor = OB_HNDL(ctx->system_group_id, kvtest_system_class(ctx, "nonvisualobject"));
+    ASSERT_NE(OB_HNDL_CLASS(ob_class_declare(ctx, group->group_id, name.c_str(), ancestor, OB_NO_CLASS)), OB_NO_CLASS);
+    // The session's copy of the shared variables is what is written.
+    int status = 0;
+    ob_var_declare(ctx, ob_group_entry(ctx, group->group_id)->shared_vars, ("s_" + name).c_str(), 0, 0, 1, &status);
+    ASSERT_EQ(status, 0);
+    store(ctx, lib, entry, group);
+  }
+
+  // A session on the test's system library with the library list, sharing
+  // the process's system type group.
+  std::unique_ptr<Live> session(std::initializer_list<std::string> names) {
+    auto live = std::make_unique<Live>(system_.c_str());
+    live->set_list(names);
+    EXPECT_EQ(GroupLoaderRegistry::get()->open_system_type_group(live->ctx()), OB_LOADER_OK);
+    return live;
+  }
+
+  OB_GROUP* load(obThis* ctx, const std::string& lib, const char* entry, int add = 0) {
+    return ob_load_group_by_name(ctx, lib.c_str(), entry, OB_LOCK_UNLOCKED, add);
+  }
+
+  std::string system_, other_;
+};
+
+TEST_F(LoaderTest, GroupsLoadOnceAndAreSharedUnderTheSameIds) {
+  auto a = session({lib_, other_});
+  std::string log_a = dir_ + "/a.log", log_b = dir_ + "/b.log";
+  a->trace_reads(log_a);
+  std::vector<OB_GROUP*> groups;
+  std::vector<uint16_t> ids;
+  for (const char* entry : kEntries) {
+    OB_GROUP* g = load(a->ctx(), lib_, entry);
+    ASSERT_NE(g, nullptr) << entry << " status " << a->ctx()->group_status;
+    EXPECT_EQ(name_of(g), std::string(entry).substr(0, std::string(entry).rfind('.')));
+    EXPECT_EQ(ob_group_data_srch(a->ctx(), g->group_id), g);
+    groups.push_back(g);
+    ids.push_back(g->group_id);
+  }
+  EXPECT_EQ(entry_reads(log_a), 3);
+  ids.push_back(a->ctx()->system_group_id);
+  EXPECT_EQ(std::set<uint16_t>(ids.begin(), ids.end()).size(), 4u) << "distinct ids";
+
+  // The same names in other case: one loader, no second read.
+  std::string upper_lib = lib_, upper_other = other_;
+  for (std::string* text : {&upper_lib, &upper_other})
+    for (char& ch : *text) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  auto b = session({upper_lib, upper_other});
+  b->trace_reads(log_b);
+  EXPECT_EQ(b->loader(), a->loader());
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(load(b->ctx(), lib_, kEntries[i]), groups[i]) << kEntries[i];
+    EXPECT_EQ(+groups[i]->group_id, ids[i]);
+    OB_GROUP_ENTRY* entry = entry_of(b->ctx(), ids[i]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ob_get_groupref_group(entry->slot), groups[i]);
+    EXPECT_EQ(ob_get_group_load_state(entry->slot), OB_LOAD_COMPLETE);
+    EXPECT_EQ(+entry->slot->refcount, 2);
+  }
+  EXPECT_EQ(entry_reads(log_a) + entry_reads(log_b), 3);
+
+  // The same entry of the other library is another group.
+  OB_GROUP* other = load(b->ctx(), other_, kEntries[0]);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, groups[0]);
+  EXPECT_EQ(entry_reads(log_a) + entry_reads(log_b), 4);
+}
+
+TEST_F(LoaderTest, EachSessionGetsItsOwnCopyOfTheSharedVariables) {
+  auto a = session({lib_});
+  auto b = session({lib_});
+  OB_GROUP* g = load(a->ctx(), lib_, kEntries[0]);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(load(b->ctx(), lib_, kEntries[0]), g);
+  OB_LOOKSYM* va = entry_of(a->ctx(), g->group_id)->shared_vars;
+  OB_LOOKSYM* vb = entry_of(b->ctx(), g->group_id)->shared_vars;
+  ASSERT_TRUE(va && vb);
+  OB_LOOKUP* la = va->lookup;
+  OB_LOOKUP* lb = vb->lookup;
+  OB_LOOKUP* lg = g->shared_vars.lookup;
+  ASSERT_TRUE(la && lb && lg);
+  EXPECT_NE(la, lb);
+  EXPECT_NE(la, lg);
+  EXPECT_NE(+la->entries, +lb->entries);
+  // Names are the group's; the values are the session's.
+  EXPECT_EQ(+va->names, +g->shared_vars.names);
+  ASSERT_EQ(+la->count, 1u);
+  ASSERT_EQ(+lb->count, 1u);
+  EXPECT_EQ(+la->entries[0].name, +lg->entries[0].name);
+  EXPECT_EQ(+va->grow_count, +g->shared_vars.grow_count);
+  EXPECT_EQ(+va->buckets, +g->shared_vars.buckets);
+}
+
+TEST_F(LoaderTest, LoadersAreSharedOnlyBetweenEqualLists) {
+  auto first = session({lib_, other_});
+  struct Case {
+    std::vector<std::string> names;
+    bool shared;
+  } cases[] = {
+      {{lib_, other_}, true},
+      {{other_, lib_}, false},
+      {{lib_}, false},
+      {{lib_, other_, lib_}, false},
+  };
+  for (const Case& c : cases) {
+    Live s(system_.c_str());
+    std::vector<const char*> p;
+    for (const std::string& n : c.names) p.push_back(n.c_str());
+    ob_set_liblist(s.ctx(), p.data(), static_cast<int>(p.size()));
+    EXPECT_EQ(s.loader() == first->loader(), c.shared) << c.names.size() << " names";
+    EXPECT_EQ(s.loader()->refcount, c.shared ? 2 : 1);
+  }
+  EXPECT_EQ(first->loader()->refcount, 1);
+}
+
+TEST_F(LoaderTest, AMissingEntryGivesAnEmptyGroupOnlyWithTheAddFlag) {
+  auto s = session({lib_});
+  struct Case {
+    int add;
+    bool group;
+    int status;
+  } cases[] = {{0, false, OB_GROUP_STATUS_NOT_FOUND}, {1, true, 0}};
+  for (const Case& c : cases) {
+    uint16_t next = s->loader()->slot_count;
+    OB_GROUP* g = load(s->ctx(), lib_, "w_missing.win", c.add);
+    EXPECT_EQ(g != nullptr, c.group) << "add " << c.add;
+    EXPECT_EQ(+s->ctx()->group_status, c.status) << "add " << c.add;
+    if (!g) {
+      // The id taken for the failed read is given back.
+      EXPECT_EQ(+s->loader()->slot_count, next);
+      continue;
+    }
+    EXPECT_EQ(name_of(g), "w_missing");
+    EXPECT_EQ(+g->changed, 1u);
+    EXPECT_EQ(+g->group_id, next);
+    OB_GROUP_ENTRY* entry = entry_of(s->ctx(), g->group_id);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(+entry->source_word, 1u) << "created in memory";
+    EXPECT_EQ(ob_get_groupref_group(entry->slot), g);
+  }
+}
+
+TEST_F(LoaderTest, TheLastReleaseFreesAGroupWhileTheSystemTypeGroupStays) {
+  auto a = session({lib_});
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  OB_GROUP* types = registry->system_group;
+  ASSERT_NE(types, nullptr);
+  EXPECT_EQ(+a->ctx()->system_group, types);
+  // A second loader for the same system library gets the same group.
+  Live b(system_.c_str());
+  b.set_list({other_});
+  EXPECT_NE(b.loader(), a->loader());
+  EXPECT_EQ(+b.ctx()->system_group, types);
+
+  auto c = session({lib_});
+  OB_GROUP* g = load(a->ctx(), lib_, kEntries[1]);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(load(c->ctx(), lib_, kEntries[1]), g);
+  uint16_t id = g->group_id;
+  OB_GROUP_SLOT* slot = entry_of(a->ctx(), id)->slot;
+
+  ob_free_group_entry(a->ctx(), static_cast<OB_GROUP_ENTRY*>(a->ctx()->group_table), id);
+  EXPECT_EQ(ob_get_groupref_group(slot), g) << "still held by the other session";
+  ob_free_group_entry(c->ctx(), static_cast<OB_GROUP_ENTRY*>(c->ctx()->group_table), id);
+  EXPECT_EQ(ob_get_groupref_group(slot), nullptr);
+  EXPECT_EQ(ob_get_group_load_state(slot), OB_LOAD_NONE);
+
+  // Every session gives everything back; the system type group stays as
+  // long as a loader does.
+  session_.reset();
+  a->end();
+  c->end();
+  EXPECT_EQ(registry->system_group, types);
+  EXPECT_EQ(name_of(types), kvtest::kSystemGroupName);
+  b.end();
+  EXPECT_EQ(registry->system_group, nullptr);
+}
+
+TEST_F(LoaderTest, ConcurrentLoadsOfOneEntryReadItOnce) {
+  auto a = session({lib_});
+  auto b = session({lib_});
+  std::string log_a = dir_ + "/a.log", log_b = dir_ + "/b.log";
+  a->trace_reads(log_a);
+  b->trace_reads(log_b);
+  ASSERT_EQ(a->loader(), b->loader());
+  constexpr int kThreads = 8;
+  std::vector<OB_GROUP*> got(kThreads, nullptr);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      obThis* ctx = (t % 2 ? b : a)->ctx();
+      ++ready;
+      while (ready.load() < kThreads) std::this_thread::yield();
+      // A session serves one caller at a time: its own lock.
+      ob_enter_critical_section(ctx);
+      got[t] = load(ctx, lib_, kEntries[2]);
+      ob_leave_critical_section(ctx);
+    });
+  for (std::thread& t : threads) t.join();
+  ASSERT_NE(got[0], nullptr);
+  for (int t = 1; t < kThreads; ++t) EXPECT_EQ(got[t], got[0]) << "thread " << t;
+  EXPECT_EQ(entry_reads(log_a) + entry_reads(log_b), 1);
+  uint16_t id = got[0]->group_id;
+  EXPECT_EQ(+entry_of(a->ctx(), id)->slot, +entry_of(b->ctx(), id)->slot);
+  EXPECT_EQ(+entry_of(a->ctx(), id)->slot->refcount, 2) << "one hold per session";
+}
+
+TEST_F(LoaderTest, ARefusedEntryKeepsItsGroupIdReserved) {
+  std::vector<uint8_t> bytes = entry_bytes(lib_, kEntries[0]);
+  ASSERT_GE(bytes.size(), 8u);
+  bytes[6] |= OB_PREFIX_REFUSED;  // prefix flags
+  put_entry(lib_, "w_refused.win", bytes);
+  auto s = session({lib_});
+  EXPECT_EQ(load(s->ctx(), lib_, "w_refused.win"), nullptr);
+  EXPECT_EQ(+s->ctx()->group_status, OB_GROUP_STATUS_REFUSED);
+  uint16_t reserved = static_cast<uint16_t>(s->loader()->slot_count - 1);
+  OB_GROUP* g = load(s->ctx(), lib_, kEntries[0]);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(+g->group_id, reserved + 1);
+  // Asked for again, the entry keeps the id and is still refused.
+  EXPECT_EQ(load(s->ctx(), lib_, "w_refused.win"), nullptr);
+  EXPECT_EQ(+s->loader()->slot_count, reserved + 2);
+  EXPECT_STREQ(entry_of(s->ctx(), reserved)->entry_name, "w_refused.win");
+}
+
+TEST_F(LoaderTest, LibrariesAreFoundIgnoringCaseAndAddedOnRequest) {
+  Live s(system_.c_str());
+  s.set_list({lib_});
+  GroupLoader* loader = s.loader();
+  std::string upper = lib_;
+  for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  struct Case {
+    std::string name;
+    int add;
+    int32_t result;
+    uint16_t libraries_after;
+  } cases[] = {
+      {system_, 0, OB_LOADER_OK, 2}, {upper, 0, OB_LOADER_OK, 2},
+      {other_, 0, OB_LOADER_FAIL, 2},          {other_, 1, OB_LOADER_LIBRARY_ADDED, 3},
+      {other_, 1, OB_LOADER_OK, 3},
+  };
+  for (const Case& c : cases) {
+    OB_LOADER_LIBRARY* library = nullptr;
+    EXPECT_EQ(loader->find_library(s.ctx(), c.name.c_str(), c.add, &library), c.result) << c.name;
+    EXPECT_EQ(library != nullptr, c.result != OB_LOADER_FAIL) << c.name;
+    EXPECT_EQ(+loader->library_count, c.libraries_after) << c.name;
+  }
+}
+
+TEST_F(LoaderTest, LoadByIdReadsAnEntryOfTheStoredTable) {
+  Live s(system_.c_str());
+  s.set_list({lib_});
+  const char* names[] = {OB_SYSTEM_TYPE_ENTRY, kEntries[0], kEntries[1]};
+  ASSERT_EQ(s.loader()->build_session_table(s.ctx(), names, 3), OB_LOADER_OK);
+  for (uint16_t id = 0; id < 3; ++id) EXPECT_STREQ(entry_of(s.ctx(), id)->entry_name, names[id]);
+  EXPECT_EQ(+entry_of(s.ctx(), 0)->library->kind, OB_LIB_SYSTEM);
+  EXPECT_EQ(+entry_of(s.ctx(), 1)->library, nullptr);
+  // The system type group takes the id the table gave its entry.
+  ASSERT_EQ(GroupLoaderRegistry::get()->open_system_type_group(s.ctx()), OB_LOADER_OK);
+  EXPECT_EQ(+s.ctx()->system_group_id, 0);
+  // The library holding the entry is found when the group is first asked
+  // for.
+  OB_GROUP* g = nullptr;
+  EXPECT_EQ(s.loader()->load_by_id(s.ctx(), 2, &g, 1), OB_LOADER_OK) << "status " << s.ctx()->group_status;
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(name_of(g), "w_beta");
+  EXPECT_EQ(+g->group_id, 2);
+  EXPECT_EQ(ob_group_data_srch(s.ctx(), 2), g);
+  EXPECT_STREQ(entry_of(s.ctx(), 2)->library->name, lib_.c_str());
+}
+
+TEST_F(LoaderTest, AListChangeLeavesASharedLoaderToItsOtherSessions) {
+  auto a = session({lib_});
+  auto b = session({lib_});
+  OB_GROUP* g = load(a->ctx(), lib_, kEntries[0]);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(load(b->ctx(), lib_, kEntries[0]), g);
+  uint16_t id = g->group_id;
+  GroupLoader* shared = b->loader();
+  OB_GROUP* types = GroupLoaderRegistry::get()->system_group;
+
+  // The kept library makes a loader of its own for the changed session.
+  a->set_list({lib_});
+  EXPECT_NE(a->loader(), shared);
+  EXPECT_EQ(shared->refcount, 1) << "the changed session gave up the old loader";
+  EXPECT_EQ(+entry_of(b->ctx(), id)->slot->refcount, 1);
+  EXPECT_EQ(ob_group_data_srch(b->ctx(), id), g);
+  // Its groups come back under the same ids: the permanent one shared, the
+  // others read again through the new loader.
+  EXPECT_EQ(ob_group_data_srch(a->ctx(), a->ctx()->system_group_id), types);
+  OB_GROUP* again = ob_group_data_srch(a->ctx(), id);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, g);
+  EXPECT_EQ(name_of(again), "w_alpha");
+  EXPECT_EQ(+again->group_id, id);
+}
+
+TEST_F(LoaderTest, UnloadingOtherGroupsKeepsOnlyTheKeptOnes) {
+  struct Case {
+    int keep_system;
+    uint16_t keep_id;  // a loaded group's index, or OB_NO_GROUP
+    int keep_locked;
+    std::set<int> kept;  // -1: the system type group, else the loaded group's index
+  } cases[] = {
+      {1, OB_NO_GROUP, 0, {-1}},
+      {0, OB_NO_GROUP, 0, {}},
+      {1, 1, 0, {-1, 1}},
+      {0, OB_NO_GROUP, 1, {2}},
+  };
+  for (const Case& c : cases) {
+    auto s = session({lib_});
+    obThis* ctx = s->ctx();
+    std::vector<uint16_t> ids;
+    for (const char* entry : kEntries) {
+      OB_GROUP* g = load(ctx, lib_, entry);
+      ASSERT_NE(g, nullptr);
+      ids.push_back(g->group_id);
+    }
+    ASSERT_EQ(ob_lock_group(ctx, ids[2], 0), 1);
+    uint16_t keep_id = c.keep_id == OB_NO_GROUP ? OB_NO_GROUP : ids[c.keep_id];
+    s->loader()->unload_other_groups(ctx, c.keep_system, keep_id, c.keep_locked);
+    int highest = -1;
+    for (int k = -1; k < 3; ++k) {
+      uint16_t id = k < 0 ? ctx->system_group_id : ids[k];
+      bool kept = c.kept.count(k) != 0;
+      OB_GROUP_SLOT* slot = ob_loader_of(ctx)->slots.count > id
+                                ? static_cast<OB_GROUP_SLOT**>(ob_loader_of(ctx)->slots.data)[id]
+                                : nullptr;
+      ASSERT_NE(slot, nullptr);
+      EXPECT_EQ(entry_of(ctx, id)->entry_name != nullptr, kept) << "group " << k;
+      EXPECT_EQ(+slot->group_id, kept ? id : -1) << "group " << k;
+      EXPECT_EQ(slot->group != nullptr, kept) << "group " << k;
+      if (kept && id > highest) highest = id;
+    }
+    EXPECT_EQ(+s->loader()->slot_count, highest + 1);
+  }
+}
+
+TEST_F(LoaderTest, ASlotIsFoundByEntryNameInAnyLibrary) {
+  auto a = session({lib_, other_});
+  auto b = session({lib_, other_});
+  OB_GROUP* g = load(a->ctx(), other_, kEntries[1]);
+  ASSERT_NE(g, nullptr);
+  struct Case {
+    const char* entry;
+    bool found;
+  } cases[] = {{"W_BETA.WIN", true}, {kEntries[0], false}, {"w_none.win", false}};
+  for (const Case& c : cases) {
+    OB_GROUP_SLOT* slot = nullptr;
+    EXPECT_EQ(b->loader()->find_slot_by_name(b->ctx(), c.entry, &slot), c.found ? OB_LOADER_OK : OB_LOADER_FAIL)
+        << c.entry;
+    EXPECT_EQ(slot != nullptr, c.found) << c.entry;
+    if (!slot) continue;
+    EXPECT_EQ(+slot->group, g);
+    // Bound to the session, without a hold of the search left over.
+    EXPECT_EQ(+entry_of(b->ctx(), g->group_id)->slot, slot);
+    EXPECT_EQ(+slot->refcount, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Entries of the variable tables of groups and routines.
+#include "routines_local.h"
+
+OBEXPORT OB_LOOKSYM* OBAPI ob_group_var_table(obThis* ctx, OB_GROUP* group) {
+  if (!group) return nullptr;
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
+  // A copy made before later declarations of the group lacks their
+  // entries: it serves only while it covers the whole table.
+  OB_LOOKSYM* copy = entry ? entry->shared_vars : nullptr;
+  if (copy && copy->lookup && routines_entry_count(copy) >= routines_entry_count(&group->shared_vars)) return copy;
+  return &group->shared_vars;
+}
+
+OB_LOOKUP_ENTRY* routines_entry(OB_LOOKSYM* table, uint16_t index) {
+  if (index >= routines_entry_count(table)) return nullptr;
+  return &table->lookup->entries[index];
+}
+
+uint32_t routines_entry_count(OB_LOOKSYM* table) {
+  if (!table || !table->lookup) return 0;
+  return table->lookup->count < table->lookup->capacity ? table->lookup->count : table->lookup->capacity;
+}
+
+const char* routines_entry_name(OB_LOOKSYM* table, const OB_LOOKUP_ENTRY* entry) {
+  OB_CONPOOL* names = table->names ? table->names : table->lookup->names;
+  return names ? (const char*)OB_CONST_ADDR(names, entry->name) : nullptr;
+}

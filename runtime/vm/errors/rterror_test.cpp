@@ -1,0 +1,80 @@
+// Runtime errors: texts from the string table, formatting, the cut at 999
+// bytes and the record in the session.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "kvplat_base.h"
+#include "ob_session.h"
+#include "rterror.h"
+
+namespace {
+
+std::string cp932(const std::string& utf8) {
+  char out[4096];
+  int n = kvplat_utf8_to_cp932(utf8.data(), static_cast<int>(utf8.size()), out, sizeof out);
+  return n > 0 ? std::string(out, n) : std::string();
+}
+
+std::string recorded(obThis* ctx) { return ctx->rt_error_text ? std::string(ctx->rt_error_text) : std::string(); }
+
+class RuntimeError : public ::testing::Test {
+ protected:
+  void SetUp() override { obtest::bind_thread_slots(); }
+  obtest::Session session_;
+  obThis* ctx() { return session_.ctx(); }
+};
+
+TEST_F(RuntimeError, FormatsTheTextOfTheIdWithTheValues) {
+  struct Case {
+    int id;
+    const char* a;
+    const char* b;
+    const char* c;
+    const char* text;
+  } cases[] = {
+      {RT_ERR_DLL_OPEN, "w_lib.dll", nullptr, nullptr, "外部関数に対する DLL ライブラリ w_lib.dll のオープン エラーです"},
+      {RT_ERR_DLL_FUNCTION, "getVtableInfo_w_main", nullptr, nullptr, "外部関数 getVtableInfo_w_main の呼び出しエラーです"},
+      {RT_ERR_ANCESTOR_MISSING, "u_base", nullptr, nullptr, "先祖オブジェクト u_base が見つかりません。"},
+      {RT_ERR_ANCESTOR_MISSING_IN, "u_base", "u_child", nullptr, "先祖オブジェクト u_base (u_child の中の）が見つかりません。"},
+      {RT_ERR_ANCESTOR_CONFLICT, "u_base", "u_child", "u_other",
+       "先祖オブジェクト u_base (u_child の中の）と u_other が矛盾しています。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(0, _rt_formatted_error(ctx(), c.id, c.a, c.b, c.c));
+    EXPECT_EQ(c.id, +ctx()->rt_error_id);
+    EXPECT_EQ(cp932(c.text), recorded(ctx()));
+  }
+}
+
+TEST_F(RuntimeError, PlainErrorKeepsThePlaceholdersAndReplacesTheLastRecord) {
+  _rt_formatted_error(ctx(), RT_ERR_DLL_FUNCTION, "first");
+  EXPECT_EQ(0, rt_error(ctx(), RT_ERR_ANCESTOR_MISSING));
+  EXPECT_EQ(RT_ERR_ANCESTOR_MISSING, +ctx()->rt_error_id);
+  EXPECT_EQ(cp932("先祖オブジェクト %s が見つかりません。"), recorded(ctx()));
+}
+
+TEST_F(RuntimeError, LongTextIsCutAtWholeCharacters) {
+  const std::string prefix = cp932("外部関数に対する DLL ライブラリ ");
+  struct Case {
+    const char* what;
+    std::string unit;
+  } cases[] = {{"single-byte", "a"}, {"double-byte", cp932("あ")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string value;
+    while (value.size() < 2000) value += c.unit;
+    _rt_formatted_error(ctx(), RT_ERR_DLL_OPEN, value.c_str());
+    std::string text = recorded(ctx());
+    EXPECT_LE(text.size(), static_cast<size_t>(RT_ERROR_TEXT_MAX));
+    EXPECT_GT(text.size(), static_cast<size_t>(RT_ERROR_TEXT_MAX) - c.unit.size());
+    ASSERT_EQ(0u, text.compare(0, prefix.size(), prefix));
+    // What follows the fixed words is a whole number of the value's characters.
+    EXPECT_EQ(0u, (text.size() - prefix.size()) % c.unit.size());
+    EXPECT_EQ(value.substr(0, text.size() - prefix.size()), text.substr(prefix.size()));
+  }
+}
+
+}  // namespace
