@@ -12,6 +12,7 @@
 #include "obproto.h"
 #include "obthis.h"
 #include "obtypes.h"
+#include "otvalue.h"
 
 /* Ownership of a prepared argument (one byte per argument, calls with
  * conversion only). */
@@ -19,22 +20,7 @@
 #define OB_ARG_ADOPTED 1u    /* a by-value copy the called routine takes over */
 #define OB_ARG_TEMPORARY 2u  /* a converted read-only copy freed when the call returns */
 
-/* The reference packet an argument with the passing form 0x80 points to:
- * it leads to a variable's item (kind 0), a field of an instance (kind 1)
- * or an item of an instance's array field (other kinds). */
-#define OT_REFPAK_VARIABLE 0u
-#define OT_REFPAK_FIELD 1u
-#pragma pack(push, 1)
-typedef struct OT_REFPAK {
-  uint16_t kind;
-  uint16_t group_id;    /* group of the referred value */
-  OT_DATA_NODE* item;   /* kind 0: the variable's item */
-  void* instance;       /* other kinds: the instance */
-  uint32_t field;       /* field index */
-  uint32_t index;       /* array element, counted from 0 */
-} OT_REFPAK;
-#pragma pack(pop)
-static_assert(sizeof(OT_REFPAK) == 20, "packed reference packet");
+/* OT_REFPAK, the reference packet of the passing form 0x80: otvalue.h. */
 
 #ifdef __cplusplus
 extern "C" {

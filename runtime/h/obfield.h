@@ -69,6 +69,11 @@ OBEXPORT int OBAPI ob_set_obinst_field(struct obThis* ctx, OB_OBJECT* inst, uint
  * grows to reach it); type := the item's type word when given. Null
  * outside a bounded array. */
 OBEXPORT OT_DATA_NODE* OBAPI ob_array_index(struct obThis* ctx, OB_NARRAY* array, uint32_t index, uint16_t* type);
+/* The item of that one-based index through ot_array_index; null for 0. */
+OBEXPORT OT_DATA_NODE* OBAPI ob_array_item(struct obThis* ctx, OB_NARRAY* array, uint32_t index);
+/* A character-array item becomes the string of its characters (the array
+ * is freed): 1; any other item is left alone: 0. */
+OBEXPORT int OBAPI ob_convert_chararray_to_string(struct obThis* ctx, OT_DATA_NODE* item);
 /* The linear index of one subscript per dimension. */
 OBEXPORT int32_t OBAPI ob_array_get_index_from_subs(struct obThis* ctx, OB_NARRAY* array, const int32_t* subscripts);
 
@@ -80,6 +85,16 @@ OBEXPORT OT_DATA_NODE* OBAPI ob_shared_global_lv(struct obThis* ctx, struct OB_G
 /* Address of the item of the group's shared variable in the session's
  * table, or 0. */
 OBEXPORT OT_DATA_NODE* OBAPI ob_shared_lv(struct obThis* ctx, struct OB_GROUP* group, uint16_t index);
+/* Reference packets to those variables (otvalue.h) with the id of the
+ * group that holds the variable; out := {packet, 0x0080, the variable's
+ * type}. The packet, or 0 with out untouched when the variable cannot be
+ * found or no memory is left. */
+OBEXPORT struct OT_REFPAK* OBAPI ob_local_global_refpkt(struct obThis* ctx, OT_DATA_NODE* out,
+                                                        struct OB_GROUP* group, uint16_t glbsym);
+OBEXPORT struct OT_REFPAK* OBAPI ob_shared_global_refpkt(struct obThis* ctx, OT_DATA_NODE* out,
+                                                         struct OB_GROUP* group, uint16_t glbsym);
+OBEXPORT struct OT_REFPAK* OBAPI ob_shared_refpkt(struct obThis* ctx, OT_DATA_NODE* out, struct OB_GROUP* group,
+                                                  uint16_t index);
 
 /* --- classes and types --- */
 OBEXPORT int OBAPI obIsClassAutoinstantiate(struct obThis* ctx, OB_CLASS_HNDL cls);

@@ -198,6 +198,22 @@ OBEXPORT int32_t OBAPI ob_invoke_staticAsync(OB_OBJECT* inst, OB_RUNTIME_CLASS* 
 OBEXPORT int32_t OBAPI ob_invoke_dynamicAsync(OB_OBJECT* inst, OB_RUNTIME_CLASS* cls, uint32_t call_mode,
                                               const char* name, uint32_t argc, OT_DATA_NODE* args);
 
+/* Reference packets to a field of the instance (otvalue.h); result :=
+ * {packet, 0x0080, the target's type}. Each answers the packet, or 0 with
+ * the result untouched when the field does not exist or no memory is left.
+ * fldupdate: a field packet with the update notification. flditemupdate:
+ * an element packet of the array field (the result takes the element
+ * item's type). simple: a packet over the field item itself, with the id
+ * of the group of the instance's class. */
+OBEXPORT struct OT_REFPAK* OBAPI ob_instance_fldupdate_refpkt(struct obThis* ctx, OT_DATA_NODE* result,
+                                                              OB_OBJECT* inst, uint32_t field_index);
+OBEXPORT struct OT_REFPAK* OBAPI ob_instance_flditemupdate_refpkt(struct obThis* ctx, OT_DATA_NODE* result,
+                                                                  OB_OBJECT* inst, uint16_t group_id,
+                                                                  uint16_t field_index, const OT_DATA_NODE* element,
+                                                                  uint32_t element_index);
+OBEXPORT struct OT_REFPAK* OBAPI ob_instance_simple_refpkt(struct obThis* ctx, OT_DATA_NODE* result,
+                                                           OB_OBJECT* inst, uint32_t field_index);
+
 /* Address of the field item, or 0. */
 OBEXPORT OT_DATA_NODE* OBAPI ob_instance_lv(struct obThis* ctx, OB_OBJECT* inst, uint32_t field_index);
 

@@ -14,6 +14,12 @@
 #include "obtypedef.h"
 #include "obtypes.h"
 
+#ifdef __cplusplus
+class OB_OBJECT;
+#else
+typedef struct OB_OBJECT OB_OBJECT;
+#endif
+
 /* Ratings of one argument against one parameter (compared unsigned; lower
  * is better). */
 #define OB_MATCH_EXACT 0u
@@ -42,6 +48,7 @@
 #define OB_REASON_CONFLICT 8u       /* an ancestor's prototype conflicts */
 #define OB_REASON_REF_DESCENDANT 9u /* a by-reference argument for a descendant class */
 #define OB_REASON_AMBIGUOUS 10u
+#define OB_REASON_MIGRATE 6u         /* the function's library entry is of an older version */
 
 /* Best slot answers of the matcher besides a slot number. */
 #define OB_SLOT_NONE (-1)
@@ -199,6 +206,67 @@ OBEXPORT int32_t OBAPI ob_type_event_script_srch(obThis* ctx, struct OB_GROUP** 
 /* The slot of the event in the most distant ancestor that declares it
  * (the handle moves there), or 0xFFFF. */
 OBEXPORT uint16_t OBAPI ob_find_first_event(obThis* ctx, OB_CLASS_HNDL* cls, const char* name);
+
+
+/* --- routines by name --- */
+/* Result codes of the lookups by name. */
+#ifndef OB_E_FAIL
+#define OB_E_FAIL ((int32_t)0x80004005)
+#endif
+#define OB_E_NO_SUCH_ROUTINE ((int32_t)0x80040C41)
+#define OB_E_AMBIGUOUS_ROUTINE ((int32_t)0x80040C44)
+/* Status of a lookup by signature that found nothing. */
+#define OB_SIG_NO_NAME 1u
+#define OB_SIG_OTHER_SIGNATURE 3u
+
+/* The routines named so (case-insensitive; events by their name with or
+ * without "+") among the slots of the instance's class: the first one's
+ * slot, event flag, parameter count and types (a trailing variable
+ * argument list is not listed nor counted, it sets *varargs), *matches
+ * every one. The types are an array of the session pool's general
+ * sub-pool (null without parameters) that the caller frees with kvstg_fee.
+ * 0 when at least one routine has the name, else OB_E_FAIL. */
+OBEXPORT int32_t OBAPI ob_lookup_routine_by_name(obThis* ctx, OB_OBJECT* inst, const char* name,
+                                                 uint16_t* slot, uint32_t* matches, int* event,
+                                                 uint32_t* param_count, uint16_t** param_types, int* varargs);
+/* The one routine so named among the slots of the instance's class: 0
+ * with its slot and prototype index, OB_E_AMBIGUOUS_ROUTINE (outputs
+ * 0xFFFF) when several have the name, OB_E_NO_SUCH_ROUTINE when none. */
+OBEXPORT int32_t OBAPI ob_find_routine_by_name(obThis* ctx, OB_OBJECT* inst, const char* name,
+                                               uint16_t* slot, uint16_t* proto);
+/* The slot of the routine of the class whose name and stored signature
+ * string are equal: 0 with the slot, the implementing group and its
+ * prototype-list entry; else OB_E_FAIL with *status OB_SIG_OTHER_SIGNATURE
+ * (the name exists with another signature) or OB_SIG_NO_NAME. With
+ * skip_forwarded set, prototypes forwarded to a compiled class are passed
+ * over. Group and class id move to the resolved class. */
+OBEXPORT int32_t OBAPI ob_find_routine_by_signature(obThis* ctx, struct OB_GROUP** group, uint16_t* class_id,
+                                                    const char* name, const char* signature, uint16_t* slot,
+                                                    struct OB_GROUP** impl_group, OB_PROTO_ENTRY** entry,
+                                                    uint32_t* status, int skip_forwarded);
+/* The name of the class's routine symbol without its leading "+", or null
+ * for a symbol the class does not hold. */
+OBEXPORT const char* OBAPI ob_event_module_name(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol);
+/* 1 when the class has events with scripts, else 0. The slot of a system
+ * event number is ob_get_event_id_from_token (obevent.h). */
+OBEXPORT int OBAPI ob_has_events(obThis* ctx, OB_CLASS_HNDL cls);
+
+/* --- the compiler's function search --- */
+/* 1 with the prototype index and slot of the class's routine of that
+ * name, event flag, return type name (null: any) and parameter count; 0
+ * when there is none or the class or the type name does not resolve. */
+OBEXPORT int OBAPI ob_find_routine(obThis* ctx, OB_CLASS_HNDL cls, const char* name, int event,
+                                   const char* ret_type_name, uint32_t param_count, uint16_t* proto,
+                                   uint16_t* slot);
+/* The function a call of the compiled script names, for arguments of
+ * those types: the application's external functions (call kind 1), the
+ * global functions of the library list (kind 2), the system functions
+ * (kind 0). The answer lies in the session's compile sub-pool (freed with
+ * ob_del_funccall_info); null with *reason (6: the function's library
+ * entry must be migrated). */
+OBEXPORT OB_FUNCCALL_INFO* OBAPI ob_func_search(obThis* ctx, const char* name, const uint16_t* arg_types,
+                                                uint32_t arg_count, uint16_t* ret_type, uint32_t* reason);
+OBEXPORT void OBAPI ob_del_funccall_info(obThis* ctx, OB_FUNCCALL_INFO* info);
 
 #ifdef __cplusplus
 }

@@ -114,6 +114,25 @@ OBEXPORT int OBAPI ot_argcnv_string_to_char(obThis* ctx, OT_DATA_NODE* item);
 OBEXPORT int OBAPI ot_argcnv_string_to_chararray(obThis* ctx, OT_DATA_NODE* item);
 OBEXPORT int OBAPI ot_argcnv_chararray_to_string(obThis* ctx, OT_DATA_NODE* item);
 
+/* A new array of the source's items converted to the target element type
+ * (a type code 0-19), in the lvalue sub-pool, owning its items: element i
+ * of the result comes from element i of the source (linear order); a
+ * bounded result has the given count, dimensions and bounds, its items
+ * beyond the source's being NULL; an unbounded result has as many items
+ * as the source. NULL elements stay NULL. Null when the element types have
+ * no converter or no memory is left (nothing is left allocated). */
+OBEXPORT struct OB_NARRAY* OBAPI ot_convert_bounded_to_bounded(obThis* ctx, struct OB_NARRAY* source,
+                                                               uint16_t target_type, uint32_t item_count,
+                                                               uint16_t dim_count, const struct OB_ARRAY_DIM* bounds);
+OBEXPORT struct OB_NARRAY* OBAPI ot_convert_bounded_to_unbounded(obThis* ctx, struct OB_NARRAY* source,
+                                                                 uint16_t target_type);
+OBEXPORT struct OB_NARRAY* OBAPI ot_convert_unbounded_to_bounded(obThis* ctx, struct OB_NARRAY* source,
+                                                                 uint16_t target_type, uint32_t item_count,
+                                                                 uint16_t dim_count,
+                                                                 const struct OB_ARRAY_DIM* bounds);
+OBEXPORT struct OB_NARRAY* OBAPI ot_convert_unbounded_to_unbounded(obThis* ctx, struct OB_NARRAY* source,
+                                                                   uint16_t target_type);
+
 #ifdef __cplusplus
 }
 #endif

@@ -93,4 +93,56 @@ OBEXPORT void OBAPI ot_store_class_ref_in_const_pool(obThis* ctx, OT_DATA_NODE* 
 OBEXPORT void OBAPI ot_init_expr_stack(obThis* ctx);
 OBEXPORT void OBAPI ot_free_expr_stack(obThis* ctx);
 
+/* The reference packet an item with the passing form 0x80 points to: it
+ * leads to a variable's item (kind 0), a field of an instance (kind 1) or
+ * an item of an instance's array field (kind 2). The builder owns it and
+ * releases it with ot_release_refpak; a field packet holds its instance
+ * through a counted reference (the instance word is the holder) while it
+ * lives. */
+#define OT_REFPAK_VARIABLE 0u
+#define OT_REFPAK_FIELD 1u
+#define OT_REFPAK_ITEM 2u
+/* Called after every write through a field or element packet with
+ * (session, instance, field index, element index); its answer is the
+ * write's answer. */
+typedef int32_t(OBAPI* OT_REFPAK_UPDATE_FN)(obThis* ctx, void* instance, uint32_t field, uint32_t index);
+#pragma pack(push, 1)
+typedef struct OT_REFPAK {
+  uint16_t kind;
+  uint16_t group_id;    /* group of a class-typed target, else 0xFFFF */
+  OT_DATA_NODE* item;   /* kind 0: the variable's item */
+  void* instance;       /* other kinds: the instance (counted reference) */
+  uint32_t field;       /* field index */
+  uint32_t index;       /* array element, counted from 0 */
+  uint16_t type;        /* the target's type word when built */
+  uint16_t flags;       /* the target's flag word when built */
+  OT_REFPAK_UPDATE_FN update; /* notification after a write, or 0 */
+} OT_REFPAK;
+#pragma pack(pop)
+static_assert(sizeof(OT_REFPAK) == 28, "packed reference packet");
+
+/* The window layer's update notifications of field and element packets;
+ * they do nothing and answer 1 until the window system takes them over. */
+OBEXPORT int32_t OBAPI FN_FieldUpdate(obThis* ctx, void* instance, uint32_t field, uint32_t index);
+OBEXPORT int32_t OBAPI FN_FieldItemUpdate(obThis* ctx, void* instance, uint32_t field, uint32_t index);
+/* New packets in the session's lvalue sub-pool; null when no memory is
+ * left, or (field kinds) when the instance has no such field. */
+OBEXPORT OT_REFPAK* OBAPI ot_build_simple_refpak(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id);
+OBEXPORT OT_REFPAK* OBAPI ot_build_field_refpak(obThis* ctx, uint16_t group_id, void* instance, uint32_t field,
+                                                uint32_t unused, int notify);
+OBEXPORT OT_REFPAK* OBAPI ot_build_field_item_refpak(obThis* ctx, uint32_t unused, uint16_t group_id,
+                                                     void* instance, uint32_t field, uint32_t index);
+/* Drops a field packet's instance reference and frees the packet; a null
+ * packet is ignored. */
+OBEXPORT void OBAPI ot_release_refpak(obThis* ctx, OT_REFPAK* packet);
+
+/* The item of that zero-based index: inside a bounded array's item area
+ * (null beyond it); an unbounded array grows to reach it (null when no
+ * memory is left). */
+OBEXPORT OT_DATA_NODE* OBAPI ot_array_index(obThis* ctx, struct OB_NARRAY* array, uint32_t index);
+/* A new string (lvalue sub-pool) of the characters of a character array
+ * item (one byte per element, the low byte of its value word), up to the
+ * first zero character. Null for another item or when no memory is left. */
+OBEXPORT char* OBAPI ot_get_string_from_chararray(obThis* ctx, const OT_DATA_NODE* value);
+
 #endif

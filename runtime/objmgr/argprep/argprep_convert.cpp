@@ -64,6 +64,52 @@ void free_previous(obThis* ctx, OT_DATA_NODE* before, const OT_DATA_NODE* after)
   if (before->value && before->value != after->value) argprep::free_made(ctx, before);
 }
 
+// The number of items of a bounded declaration: the product of its extents;
+// false for an empty extent or a product beyond 32 bits.
+bool declared_count(const Shape& s, uint32_t* count) {
+  uint64_t n = 1;
+  for (uint32_t d = 0; d < s.dims; ++d) {
+    const int64_t extent = (int64_t)s.bounds[d].upper - s.bounds[d].lower + 1;
+    if (extent <= 0) return false;
+    n *= (uint64_t)extent;
+    if (n > UINT32_MAX) return false;
+  }
+  *count = (uint32_t)n;
+  return true;
+}
+
+// Two arrays of differing shape or element type: the argument gets a new
+// array of the declared shape, its elements converted one by one.
+int convert_array_arg(obThis* ctx, OT_DATA_NODE* arg, const void* declaration, uint16_t source_group,
+                      uint16_t source_type, uint16_t target_group, uint16_t target_type, int* changed) {
+  int relation = 0;
+  if (ot_check_types(ctx, group_by_id(ctx, target_group), target_type, 1, group_by_id(ctx, source_group),
+                     source_type, 1, &relation) != OT_CHECK_OK)
+    return 0;
+  OB_NARRAY* from = (OB_NARRAY*)(uintptr_t)arg->value;
+  if ((arg->flags & OT_FLAG_NULL) || !from) return 1;
+  const Shape to = shape_of_declaration(declaration);
+  if (relation == 1 && same_shape(shape_of_value(arg), to)) return 1;  // usable as it is
+  if (relation != 0 || source_type >= OT_TYPE_COUNT || target_type >= OT_TYPE_COUNT) return 0;
+  const bool from_bounded = from->kind == OB_NARRAY_BOUNDED;
+  OB_NARRAY* made = nullptr;
+  if (to.bounded) {
+    uint32_t count = 0;
+    if (!declared_count(to, &count)) return 0;
+    made = from_bounded ? ot_convert_bounded_to_bounded(ctx, from, target_type, count, (uint16_t)to.dims, to.bounds)
+                        : ot_convert_unbounded_to_bounded(ctx, from, target_type, count, (uint16_t)to.dims, to.bounds);
+  } else {
+    made = from_bounded ? ot_convert_bounded_to_unbounded(ctx, from, target_type)
+                        : ot_convert_unbounded_to_unbounded(ctx, from, target_type);
+  }
+  if (!made) return 0;
+  arg->value = (uint32_t)(uintptr_t)made;
+  arg->flags = (uint16_t)(OT_WITH_STYLE(arg->flags, OT_STYLE_HEAP) | OT_FLAG_ARRAY);
+  arg->type = target_type;
+  *changed = 1;
+  return 1;
+}
+
 }  // namespace
 
 OBEXPORT int OBAPI ob_convert_arg(obThis* ctx, OT_DATA_NODE* arg, const OT_DATA_NODE* target,
@@ -95,6 +141,8 @@ OBEXPORT int OBAPI ob_convert_arg(obThis* ctx, OT_DATA_NODE* arg, const OT_DATA_
     identical = array_item && same_shape(shape_of_value(array_item), shape_of_declaration(target_array));
   }
   if (both_references || identical) return identical ? 1 : 0;
+  if (src_is_array && target_is_array && argprep::passing_form(arg) != 2)
+    return convert_array_arg(ctx, arg, target_array, src_group, src_type, target_group, target_type, changed);
   return ob_convert_arg_value(ctx, arg, target, src_group, src_type, src_is_array, target_group, target_type,
                               target_is_array, changed);
 }
@@ -110,9 +158,8 @@ OBEXPORT int OBAPI ob_convert_arg_value(obThis* ctx, OT_DATA_NODE* arg, const OT
   if ((arg->flags & OT_FLAG_NULL) || target->type == OT_ANY) return 1;
   if (relation == 1) return 1;  // the value stands for the target as it is
   if (relation != 0) return 0;
-  // Arrays of differing shapes or element types are converted element by
-  // element by the array operations of the virtual machine, which this
-  // library does not hold yet: such an argument cannot be passed.
+  // Two arrays are converted by ob_convert_arg, which knows the declared
+  // shape; here they cannot be.
   if (source_array && target_array) return 0;
   if (source_type >= OT_TYPE_COUNT || target_type >= OT_TYPE_COUNT) return 0;
   const OT_ARGCNV_FN cell = ot_argcnv_entry(source_type, target_type);

@@ -38,7 +38,9 @@ int own_data(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id, bool* copied) {
 
 void free_made(obThis* ctx, OT_DATA_NODE* item) {
   if ((item->flags & OT_FLAG_ARRAY) && item->value) {
-    ob_narray_free(ctx, (OB_NARRAY*)(uintptr_t)item->value);
+    // The array goes with the values of the items it owns.
+    OT_DATA_NODE whole{item->value, OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP), item->type};
+    ot_free_out_node(ctx, &whole);
     item->value = 0;
     return;
   }

@@ -7,6 +7,7 @@
 #include "obfield.h"
 #include "obglbsym.h"
 #include "obroutine.h"
+#include "otvalue.h"
 
 namespace {
 
@@ -138,21 +139,68 @@ TEST_F(InstanceTest, TypeNamesAreValidatedCaseInsensitively) {
 
 namespace {
 
-TEST_F(InstanceTest, GlobalVariablesResolveThroughTheGroupsSymbols) {
+// A global variable of the application group with a resolved symbol of
+// its own; the symbol's index, OB_NO_INDEX when it cannot be declared.
+uint16_t declare_global(obThis* ctx, OB_GROUP* group, const char* name, uint16_t type, uint16_t flags) {
   int status = 0;
-  uint16_t var = ob_global_var_declare(ctx_, app_, "g_count", OT_LONG, 0, OT_WITH_STYLE(0, OT_STYLE_WORD), &status);
-  ASSERT_NE(var, OB_NO_INDEX);
-  uint16_t sym = ob_add_glbsym_var(ctx_, app_, "g_count", 0, OT_LONG, var);
-  ASSERT_NE(sym, OB_NO_INDEX);
-  OB_GLBSYM_ENTRY& entry = app_->glbsym->entries[sym];
-  entry.group = app_->group_id;
+  uint16_t var = ob_global_var_declare(ctx, group, name, type, 0, flags, &status);
+  if (var == OB_NO_INDEX) return OB_NO_INDEX;
+  uint16_t sym = ob_add_glbsym_var(ctx, group, name, 0, type, var);
+  if (sym == OB_NO_INDEX) return OB_NO_INDEX;
+  OB_GLBSYM_ENTRY& entry = group->glbsym->entries[sym];
+  entry.group = group->group_id;
   entry.word8 = var;
   entry.flags = static_cast<uint16_t>((OB_GLB_DECL << OB_GLB_SCOPE_SHIFT) | (OB_GLB_RESOLVED << OB_GLB_STATE_SHIFT));
+  return sym;
+}
+
+TEST_F(InstanceTest, GlobalVariablesResolveThroughTheGroupsSymbols) {
+  uint16_t sym = declare_global(ctx_, app_, "g_count", OT_LONG, OT_WITH_STYLE(0, OT_STYLE_WORD));
+  ASSERT_NE(sym, OB_NO_INDEX);
   OT_DATA_NODE* item = ob_local_global_lv(ctx_, app_, sym);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->type, OT_LONG);
   EXPECT_EQ(ob_shared_global_lv(ctx_, app_, sym), item);
   EXPECT_EQ(ob_local_global_lv(ctx_, app_, static_cast<uint16_t>(sym + 50)), nullptr);
+}
+
+TEST_F(InstanceTest, GlobalPacketsLeadToTheResolvedVariable) {
+  const uint16_t cid = OB_HNDL_CLASS(item_);
+  const struct {
+    const char* name;
+    uint16_t type;
+    uint16_t flags;
+    bool class_group;  // the packet keeps the defining group's id
+  } cases[] = {
+      {"g_count", OT_LONG, OT_WITH_STYLE(0, OT_STYLE_WORD), false},
+      {"g_item", cid, OT_WITH_STYLE(0, OT_STYLE_HEAP), true},
+  };
+  for (const auto& c : cases) {
+    uint16_t sym = declare_global(ctx_, app_, c.name, c.type, c.flags);
+    ASSERT_NE(sym, OB_NO_INDEX);
+    OT_DATA_NODE* item = ob_local_global_lv(ctx_, app_, sym);
+    ASSERT_NE(item, nullptr);
+    const DWORD before = bytes_in_use();
+    using Builder = OT_REFPAK*(OBAPI*)(obThis*, OT_DATA_NODE*, OB_GROUP*, uint16_t);
+    for (Builder build : {static_cast<Builder>(ob_local_global_refpkt), static_cast<Builder>(ob_shared_global_refpkt)}) {
+      OT_DATA_NODE out{};
+      OT_REFPAK* p = build(ctx_, &out, app_, sym);
+      ASSERT_NE(p, nullptr) << c.name;
+      EXPECT_EQ(out.value, word(p));
+      EXPECT_EQ(+out.flags, OT_PASS_REFPAK);
+      EXPECT_EQ(+out.type, c.type);
+      EXPECT_EQ(+p->kind, OT_REFPAK_VARIABLE);
+      EXPECT_EQ(p->item, item);
+      EXPECT_EQ(+p->group_id, c.class_group ? app_->group_id : OB_NO_GROUP) << c.name;
+      ot_release_refpak(ctx_, p);
+      OT_DATA_NODE untouched{1, 2, 3};
+      EXPECT_EQ(build(ctx_, &untouched, app_, static_cast<uint16_t>(sym + 50)), nullptr);
+      EXPECT_EQ(untouched.value, 1u);
+    }
+    EXPECT_EQ(bytes_in_use(), before);
+  }
+  OT_DATA_NODE out{};
+  EXPECT_EQ(ob_shared_refpkt(ctx_, &out, app_, 0), nullptr);  // the group has no shared variables
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
       {"reference packet to a variable",
        [this](OB_OBJECT* o) {
          held_ = object_item(o);
-         packet_ = OT_REFPAK{OT_REFPAK_VARIABLE, app_->group_id, &held_, nullptr, 0, 0};
+         packet_ = OT_REFPAK{OT_REFPAK_VARIABLE, app_->group_id, &held_, nullptr, 0, 0, 0, 0, nullptr};
          push(OT_DATA_NODE{word(&packet_), OT_WITH_STYLE(OT_PASS_REFPAK, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)});
        },
        true},
@@ -102,7 +102,7 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
          owner_word_ = word(owner);
          ob_insert_local_inst_ref_dbg(ctx_, owner, &owner_word_, __FILE__, __LINE__);
          ob_set_obinst_field(ctx_, owner, kOther, o);
-         packet_ = OT_REFPAK{OT_REFPAK_FIELD, app_->group_id, nullptr, owner, kOther, 0};
+         packet_ = OT_REFPAK{OT_REFPAK_FIELD, app_->group_id, nullptr, owner, kOther, 0, 0, 0, nullptr};
          push(OT_DATA_NODE{word(&packet_), OT_WITH_STYLE(OT_PASS_REFPAK, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)});
        },
        true},

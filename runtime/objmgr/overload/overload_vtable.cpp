@@ -4,10 +4,7 @@
 
 namespace {
 
-OB_GROUP* group_of(obThis* ctx, OB_GROUP* near, uint16_t id) {
-  if (id == OB_NO_GROUP) return nullptr;
-  return near && near->group_id == id ? near : ob_group_find(ctx, id);
-}
+using overload::group_of;
 
 // The prototype entry of the slot when the class's table has a routine
 // there whose record says it is implemented; searched from the topmost
@@ -105,11 +102,10 @@ OBEXPORT int OBAPI ob_get_routine_type(obThis* ctx, OB_CLASS_HNDL cls, uint16_t 
 }
 
 OBEXPORT int OBAPI ob_has_scripts(obThis* ctx, OB_CLASS_HNDL cls) {
-  OB_GROUP* g = ob_group_find(ctx, OB_HNDL_GROUP(cls));
-  uint16_t id = OB_HNDL_CLASS(cls);
-  if (!g || !ob_class_indirect(ctx, &g, &id)) return 0;
-  OB_CLASS_DEF* def = overload::class_def(ctx, g, id);
-  if (!def || !def->header || !def->vtable) return 0;
+  OB_GROUP* g;
+  uint16_t id;
+  OB_CLASS_DEF* def = overload::resolved_class(ctx, cls, &g, &id);
+  if (!def || !def->vtable) return 0;
   for (uint16_t s = 2; s < def->header->vtable_size; s++) {
     const OB_VTABLE_ENTRY& e = def->vtable[s];
     if (e.routine_id != OB_NO_INDEX && e.group_id == g->group_id && e.class_id == id) return 1;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "argconv_fixture.h"
 #include "kvstg.h"
 #include "ob_session.h"
 #include "obnarray.h"
@@ -77,19 +78,8 @@ TEST(ArgconvMatrix, EveryPairIsEmptyIdentityOrItsConverter) {
   EXPECT_EQ(ot_argcnv_entry(OT_LONG, OB_APPL_CLASS_ID(3)), nullptr);
 }
 
-class ArgconvValues : public ::testing::Test {
+class ArgconvValues : public ArgconvSession {
  protected:
-  void SetUp() override {
-    ctx_ = session_.ctx();
-    ASSERT_NE(ctx_, nullptr);
-    kvstg_stat(session_.pool(), &before_);
-  }
-  void TearDown() override {
-    KVSTG_STAT after;
-    kvstg_stat(session_.pool(), &after);
-    EXPECT_EQ(after.blocks_in_use, before_.blocks_in_use) << "every block given back";
-  }
-
   void* alloc(uint32_t size) {
     return kvstg_alc(session_.pool(), size, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
   }
@@ -156,10 +146,6 @@ class ArgconvValues : public ::testing::Test {
     if (by_pointer(item.type) && item.value) kvstg_fee(session_.pool(), (void*)(uintptr_t)item.value);
     item.value = 0;
   }
-
-  obtest::Session session_;
-  obThis* ctx_ = nullptr;
-  KVSTG_STAT before_{};
 };
 
 TEST_F(ArgconvValues, NumericConvertersKeepValueAndWidth) {

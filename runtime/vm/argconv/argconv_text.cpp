@@ -4,23 +4,9 @@
 
 #include "argconv_local.h"
 #include "obnarray.h"
+#include "otvalue.h"
 
 using namespace argconv;
-
-namespace {
-
-// Element i of an array (bounded: contiguous items; unbounded: its store).
-const OT_DATA_NODE* element(obThis* ctx, OB_NARRAY* array, uint32_t i) {
-  if (array->kind == OB_NARRAY_BOUNDED) return (const OT_DATA_NODE*)array->items + i;
-  return (const OT_DATA_NODE*)ob_dynarray_index(ctx, (OB_DYNARRAY*)array->items, i, 0);
-}
-
-uint32_t element_count(obThis* ctx, OB_NARRAY* array) {
-  if (array->kind == OB_NARRAY_BOUNDED) return ob_narray_element_count(ctx, array);
-  return ((OB_DYNARRAY*)array->items)->usedSize;
-}
-
-}  // namespace
 
 OBEXPORT int OBAPI ot_argcnv_char_to_string(obThis* ctx, OT_DATA_NODE* item) {
   char* text = nullptr;
@@ -67,16 +53,10 @@ OBEXPORT int OBAPI ot_argcnv_string_to_chararray(obThis* ctx, OT_DATA_NODE* item
 }
 
 OBEXPORT int OBAPI ot_argcnv_chararray_to_string(obThis* ctx, OT_DATA_NODE* item) {
-  OB_NARRAY* array = is_null(item) ? nullptr : (OB_NARRAY*)data_of(item);
   char* text = nullptr;
-  if (array) {
-    const uint32_t count = element_count(ctx, array);
-    uint32_t length = 0;
-    while (length < count && (element(ctx, array, length)->value & 0xFFu) != 0) length++;
-    text = (char*)alloc(ctx, length + 1);
+  if (!is_null(item) && item->value) {
+    text = ot_get_string_from_chararray(ctx, item);
     if (!text) return 0;
-    for (uint32_t i = 0; i < length; i++) text[i] = (char)(element(ctx, array, i)->value & 0xFFu);
-    text[length] = 0;
   }
   put_heap(item, OT_STRING, OT_CNV_FLAGS_HEAP, text);
   return 1;

@@ -9,6 +9,10 @@
 // value word as an address (null without pool).
 void* ot_data_address(const OT_DATA_NODE* item, OB_CONPOOL* pool);
 
+// The items of an array that exist: a bounded array's count, the used size
+// of an unbounded one's store.
+uint32_t ot_array_existing_items(const struct OB_NARRAY* array);
+
 // The constant pool of the session's current group, or null.
 OB_CONPOOL* ot_current_pool(obThis* ctx);
 

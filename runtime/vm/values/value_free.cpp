@@ -2,6 +2,7 @@
 #include "obmgr.h"
 #include "obnarray.h"
 #include "otvalue.h"
+#include "value_data.h"
 
 namespace {
 
@@ -35,7 +36,18 @@ OBEXPORT void OBAPI ot_free_val_ptr(obThis* ctx, OT_DATA_NODE* item) {
 OBEXPORT void OBAPI ot_free_out_node(obThis* ctx, OT_DATA_NODE* item) {
   if ((item->flags & OT_FLAG_NULL) || OT_STYLE(item->flags) != OT_STYLE_HEAP) return;
   if (item->flags & OT_FLAG_ARRAY) {
-    if (item->value) ob_narray_free(ctx, reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value)));
+    OB_NARRAY* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
+    if (array) {
+      // The items' values go with an array that owns them.
+      if (array->items_owned) {
+        const uint32_t count = ot_array_existing_items(array);
+        for (uint32_t i = 0; i < count; ++i) {
+          OT_DATA_NODE* element = ot_array_index(ctx, array, i);
+          if (ot_type_loc(ctx, element)) ot_free_out_node(ctx, element);
+        }
+      }
+      ob_narray_free(ctx, array);
+    }
     item->value = 0;
     return;
   }
