@@ -33,6 +33,9 @@ static inline int ob_traced(struct obThis* ctx, long category) {
   return ctx && ctx->trace && sh_dbg_query((SH_DBG_CONTEXT*)ctx->trace, category);
 }
 
+/* The session's memory pool. */
+static inline KVSTG_POOL* ob_pool(const struct obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
+
 /* The runtime library's own name: the system library when a session names
  * none. */
 #define OB_SYSTEM_LIBRARY "kvvm70j.dll"

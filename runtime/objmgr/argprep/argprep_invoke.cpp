@@ -119,7 +119,7 @@ int copy_for_post(obThis* ctx, OT_DATA_NODE* arg, uint16_t group_id, bool* made,
     return own_data(ctx, arg, group_id, made);
   }
   if (form == 2) {
-    OT_REFPAK* copy = (OT_REFPAK*)kvstg_alc(pool_of(ctx), sizeof(OT_REFPAK), lvalues_of(ctx));
+    OT_REFPAK* copy = (OT_REFPAK*)kvstg_alc(ob_pool(ctx), sizeof(OT_REFPAK), lvalues_of(ctx));
     if (!copy) return 0;
     memcpy(copy, (const void*)(uintptr_t)arg->value, sizeof(OT_REFPAK));
     arg->value = (uint32_t)(uintptr_t)copy;
@@ -138,7 +138,7 @@ int copy_for_post(obThis* ctx, OT_DATA_NODE* arg, uint16_t group_id, bool* made,
 // Undoes what the preparation made for an argument.
 void release_made(obThis* ctx, OT_DATA_NODE* arg) {
   if (passing_form(arg) == 2 && arg->flags == OT_PASS_REFPAK) {
-    kvstg_fee(pool_of(ctx), (void*)(uintptr_t)arg->value);
+    kvstg_fee(ob_pool(ctx), (void*)(uintptr_t)arg->value);
     arg->value = 0;
     return;
   }
@@ -146,7 +146,7 @@ void release_made(obThis* ctx, OT_DATA_NODE* arg) {
 }
 
 void free_block(obThis* ctx, void* block) {
-  if (block) kvstg_fee(pool_of(ctx), block);
+  if (block) kvstg_fee(ob_pool(ctx), block);
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
   const bool from_stack = args == nullptr;
   OT_DATA_NODE* array = nullptr;
   if (arg_count) {
-    array = (OT_DATA_NODE*)kvstg_alc(pool_of(ctx), arg_count * sizeof(OT_DATA_NODE), values_of(ctx));
+    array = (OT_DATA_NODE*)kvstg_alc(ob_pool(ctx), arg_count * sizeof(OT_DATA_NODE), values_of(ctx));
     if (!array) return OB_E_FAIL;
     if (!from_stack) memcpy(array, args, arg_count * sizeof(OT_DATA_NODE));
   }
@@ -233,12 +233,12 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
   std::vector<bool> made(arg_count, false), counted(arg_count, false);
   bool ok = true;
   if (arg_count && convert) {
-    owners = (uint8_t*)kvstg_alc(pool_of(ctx), arg_count, values_of(ctx));
+    owners = (uint8_t*)kvstg_alc(ob_pool(ctx), arg_count, values_of(ctx));
     ok = owners != nullptr;
     if (ok) memset(owners, 0, arg_count);
   }
   if (ok && arg_count && (*kind == OB_PKIND_NATIVE || posted)) {
-    ids = (uint16_t*)kvstg_alc(pool_of(ctx), arg_count * sizeof(uint16_t), values_of(ctx));
+    ids = (uint16_t*)kvstg_alc(ob_pool(ctx), arg_count * sizeof(uint16_t), values_of(ctx));
     ok = ids != nullptr;
   }
   const uint16_t impl_group = group_id_of(*group);

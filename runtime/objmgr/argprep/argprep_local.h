@@ -6,10 +6,10 @@
 #include "obargprep.h"
 #include "obgroup.h"
 #include "otvalue.h"
+#include "obmgr.h"
 
 namespace argprep {
 
-inline KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 inline KVSTG_SUBPOOL* values_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->value_subpool; }
 inline KVSTG_SUBPOOL* lvalues_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->lvalue_subpool; }
 

@@ -7,12 +7,12 @@
 
 #include "obarray.h"
 #include "obgroup.h"
+#include "obmgr.h"
 
 // The product of the extents (1 for no dimensions), or OB_ARRAY_LEN_INVALID
 // when an extent is not positive or the product passes 32 bits.
 uint32_t array_extent_product(uint16_t dim_count, const OB_ARRAY_DIM* bounds);
 
-inline KVSTG_POOL* array_pool(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 inline KVSTG_SUBPOOL* array_lvalue_sub(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->lvalue_subpool; }
 
 // Gives the item its own copy of the data it holds: a constant of the group

@@ -43,7 +43,7 @@ struct Collector {
   OB_FIELD_INFO* append() {
     if (count == capacity) {
       uint32_t cap = capacity ? capacity * 2 : 16;
-      auto* grown = (OB_FIELD_INFO*)kvstg_realc(cl_pool(ctx), items, cap * (uint32_t)sizeof(OB_FIELD_INFO),
+      auto* grown = (OB_FIELD_INFO*)kvstg_realc(ob_pool(ctx), items, cap * (uint32_t)sizeof(OB_FIELD_INFO),
                                                 (KVSTG_SUBPOOL*)ctx->value_subpool);
       if (!grown) return nullptr;
       items = grown;

@@ -95,7 +95,7 @@ char* cl_lower_copy(obThis* ctx, const char* text) {
 }
 
 void cl_free(obThis* ctx, void* block) {
-  if (block) kvstg_fee(cl_pool(ctx), block);
+  if (block) kvstg_fee(ob_pool(ctx), block);
 }
 
 OBEXPORT OB_CLASS_HNDL OBAPI ob_class_declare(obThis* ctx, uint16_t group_id, const char* name,

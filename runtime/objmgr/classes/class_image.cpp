@@ -88,7 +88,7 @@ void free_image(obThis* ctx, OT_DATA_NODE* image, uint32_t count, const OT_DATA_
     else
       ot_free_val_ptr(ctx, it);
   }
-  kvstg_fee(cl_pool(ctx), image);
+  kvstg_fee(ob_pool(ctx), image);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ OBEXPORT int OBAPI ob_build_instance_image(obThis* ctx, OB_GROUP* group, uint16_
     ob_pop_current_group(ctx, 1);
     return 1;
   }
-  OT_DATA_NODE* image = n ? (OT_DATA_NODE*)kvstg_alc(cl_pool(ctx), n * (uint32_t)sizeof(OT_DATA_NODE), g->subpool)
+  OT_DATA_NODE* image = n ? (OT_DATA_NODE*)kvstg_alc(ob_pool(ctx), n * (uint32_t)sizeof(OT_DATA_NODE), g->subpool)
                           : nullptr;
   if (n && !image) {
     cl_free(ctx, info);

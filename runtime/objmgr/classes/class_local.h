@@ -9,12 +9,12 @@
 #include "oblookup.h"
 #include "obthis.h"
 #include "obtypedef.h"
+#include "obmgr.h"
 
 /* Bound on the length of an ancestor or outer-class chain: a stored table
  * whose classes form a cycle must not be walked without end. */
 constexpr int kClMaxChain = 256;
 
-static inline KVSTG_POOL* cl_pool(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 /* The definition of a class resolved from (group, class id); group and id
  * become the defining ones. Null when it does not resolve or is no class. */

@@ -9,7 +9,7 @@
 namespace {
 
 OB_VTABLE_ENTRY* new_table(obThis* ctx, OB_GROUP* group, uint32_t size) {
-  auto* t = (OB_VTABLE_ENTRY*)kvstg_alc(cl_pool(ctx), (size + 1) * (uint32_t)sizeof(OB_VTABLE_ENTRY), group->subpool);
+  auto* t = (OB_VTABLE_ENTRY*)kvstg_alc(ob_pool(ctx), (size + 1) * (uint32_t)sizeof(OB_VTABLE_ENTRY), group->subpool);
   if (t) memset(t, 0xFF, (size + 1) * sizeof(OB_VTABLE_ENTRY));
   return t;
 }
@@ -92,7 +92,7 @@ OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_
   uint16_t pairs = ah && adef->event_map ? ah->event_pairs : 0;
   uint32_t size = own + inherited;
   OB_VTABLE_ENTRY* table = new_table(ctx, group, size);
-  auto* map = (OB_EVENT_PAIR*)kvstg_alc(cl_pool(ctx), (own + pairs + 1) * (uint32_t)sizeof(OB_EVENT_PAIR),
+  auto* map = (OB_EVENT_PAIR*)kvstg_alc(ob_pool(ctx), (own + pairs + 1) * (uint32_t)sizeof(OB_EVENT_PAIR),
                                         group->subpool);
   if (!table || !map || size > 0xFFFFu) {
     cl_free(ctx, table);
@@ -133,10 +133,10 @@ OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_
   if (!ok) return 0;
   h->vtable_size = (uint16_t)next;
   h->event_pairs = pairs;
-  if (auto* t = (OB_VTABLE_ENTRY*)kvstg_realc(cl_pool(ctx), table, (next + 1) * (uint32_t)sizeof(OB_VTABLE_ENTRY),
+  if (auto* t = (OB_VTABLE_ENTRY*)kvstg_realc(ob_pool(ctx), table, (next + 1) * (uint32_t)sizeof(OB_VTABLE_ENTRY),
                                               group->subpool))
     def->vtable = t;
-  if (auto* m = (OB_EVENT_PAIR*)kvstg_realc(cl_pool(ctx), map, (pairs + 1) * (uint32_t)sizeof(OB_EVENT_PAIR),
+  if (auto* m = (OB_EVENT_PAIR*)kvstg_realc(ob_pool(ctx), map, (pairs + 1) * (uint32_t)sizeof(OB_EVENT_PAIR),
                                             group->subpool))
     def->event_map = m;
   return 1;
@@ -149,7 +149,7 @@ OBEXPORT void OBAPI ob_compact_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF
   def->overrides = nullptr;
   h->overrides = 0;
   if (!def->vtable || !h->vtable_size) return;
-  auto* list = (OB_VTABLE_OVERRIDE*)kvstg_alc(cl_pool(ctx), h->vtable_size * (uint32_t)sizeof(OB_VTABLE_OVERRIDE),
+  auto* list = (OB_VTABLE_OVERRIDE*)kvstg_alc(ob_pool(ctx), h->vtable_size * (uint32_t)sizeof(OB_VTABLE_OVERRIDE),
                                               group->subpool);
   if (!list) return;
   uint16_t n = 0;
@@ -163,7 +163,7 @@ OBEXPORT void OBAPI ob_compact_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF
     cl_free(ctx, list);
     return;
   }
-  if (auto* t = (OB_VTABLE_OVERRIDE*)kvstg_realc(cl_pool(ctx), list, n * (uint32_t)sizeof(OB_VTABLE_OVERRIDE),
+  if (auto* t = (OB_VTABLE_OVERRIDE*)kvstg_realc(ob_pool(ctx), list, n * (uint32_t)sizeof(OB_VTABLE_OVERRIDE),
                                                  group->subpool))
     list = t;
   def->overrides = list;

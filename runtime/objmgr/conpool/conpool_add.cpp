@@ -11,7 +11,6 @@ namespace {
 
 const LONG kTextBuckets = 43;
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 SH_DBG_CONTEXT* trace_of(obThis* ctx) { return static_cast<SH_DBG_CONTEXT*>(ctx->trace); }
 
 // A piece of untyped data is shared only when it is exactly one text: its
@@ -57,11 +56,11 @@ bool append_mapping(obThis* ctx, OB_CONPOOL* pool, uint32_t offset, uint16_t kin
 }
 
 bool insert_text_cell(obThis* ctx, OB_CONPOOL* pool, uint32_t offset) {
-  uint32_t* cell = static_cast<uint32_t*>(kvstg_alc(pool_of(ctx), sizeof(uint32_t), pool->sub));
+  uint32_t* cell = static_cast<uint32_t*>(kvstg_alc(ob_pool(ctx), sizeof(uint32_t), pool->sub));
   if (!cell) return false;
   *cell = offset;
   if (shhash_insert(pool->texts, cell) == 0) {
-    kvstg_fee(pool_of(ctx), cell);
+    kvstg_fee(ob_pool(ctx), cell);
     return false;
   }
   return true;
@@ -103,7 +102,7 @@ OBEXPORT void* OBAPI obconpool_stringvalue_hash(void* cell, void* context) {
 }
 
 OBEXPORT int OBAPI obconpool_stringvalue_del(void* cell, void* context) {
-  kvstg_fee(pool_of(static_cast<obThis*>(context)), cell);
+  kvstg_fee(ob_pool(static_cast<obThis*>(context)), cell);
   return 1;
 }
 
@@ -119,12 +118,12 @@ OBEXPORT uint32_t OBAPI ob_add_const_data(obThis* ctx, OB_CONPOOL* pool, const v
 
 OBEXPORT OB_CONPOOL* OBAPI ob_init_conpool(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub) {
   sh_dbg_enter(trace_of(ctx), OB_TRACE_CONPOOL, "ob_init_conpool");
-  OB_CONPOOL* pool = static_cast<OB_CONPOOL*>(kvstg_alc(pool_of(ctx), sizeof(OB_CONPOOL), sub));
+  OB_CONPOOL* pool = static_cast<OB_CONPOOL*>(kvstg_alc(ob_pool(ctx), sizeof(OB_CONPOOL), sub));
   if (pool) {
     memset(pool, 0, sizeof *pool);
     pool->growth = growth;
     pool->sub = sub;
-    pool->texts = shhash_new_arg(kTextBuckets, obconpool_stringvalue_hash, 1, SHHASH_KEY_TEXT, pool_of(ctx), sub, ctx);
+    pool->texts = shhash_new_arg(kTextBuckets, obconpool_stringvalue_hash, 1, SHHASH_KEY_TEXT, ob_pool(ctx), sub, ctx);
     if (!pool->texts ||
         ob_add_const_data(ctx, pool, OB_CONST_BLANKS, OB_CONST_TEXT, 0, sizeof OB_CONST_BLANKS) != 0) {
       ob_del_conpool(ctx, pool);
@@ -142,8 +141,8 @@ OBEXPORT void OBAPI ob_del_conpool(obThis* ctx, OB_CONPOOL* pool) {
     shhash_traversal(pool->texts, ctx, obconpool_stringvalue_del);
     shhash_delete(pool->texts);
   }
-  kvstg_fee(pool_of(ctx), pool->data);
-  kvstg_fee(pool_of(ctx), pool->map);
-  kvstg_fee(pool_of(ctx), pool);
+  kvstg_fee(ob_pool(ctx), pool->data);
+  kvstg_fee(ob_pool(ctx), pool->map);
+  kvstg_fee(ob_pool(ctx), pool);
   sh_dbg_leave(trace_of(ctx), OB_TRACE_CONPOOL, "ob_del_conpool");
 }

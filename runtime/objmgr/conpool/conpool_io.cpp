@@ -10,7 +10,6 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 SH_DBG_CONTEXT* trace_of(obThis* ctx) { return static_cast<SH_DBG_CONTEXT*>(ctx->trace); }
 
 bool foreign_data() { return shGetFlipDataNative() == 0; }
@@ -24,7 +23,7 @@ void flip_map(OB_CONPOOL_MAP* map, uint32_t bytes, int direction) {
 void* take_copy(obThis* ctx, uint32_t length, KVSTG_SUBPOOL* sub, bool* ok) {
   if (length == 0) return nullptr;
   void* src = ob_take(ctx, length, OB_IO_CONPOOL);
-  void* copy = src ? kvstg_alc(pool_of(ctx), length, sub) : nullptr;
+  void* copy = src ? kvstg_alc(ob_pool(ctx), length, sub) : nullptr;
   if (!copy) {
     *ok = false;
     return nullptr;
@@ -34,7 +33,7 @@ void* take_copy(obThis* ctx, uint32_t length, KVSTG_SUBPOOL* sub, bool* ok) {
 }
 
 OB_CONPOOL* new_read_pool(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub) {
-  OB_CONPOOL* pool = static_cast<OB_CONPOOL*>(kvstg_alc(pool_of(ctx), sizeof(OB_CONPOOL), sub));
+  OB_CONPOOL* pool = static_cast<OB_CONPOOL*>(kvstg_alc(ob_pool(ctx), sizeof(OB_CONPOOL), sub));
   if (!pool) return nullptr;
   memset(pool, 0, sizeof *pool);
   pool->growth = growth;

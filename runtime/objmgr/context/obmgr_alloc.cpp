@@ -16,7 +16,6 @@ const char kLvalueName[] = "lvalue_subpool";
 // Allocations made in lvalue sub-pools, for the trace; process-wide.
 std::atomic<long> g_lvalue_count{0};
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 
 void trace_allocation(obThis* ctx, void* block, uint32_t length, KVSTG_SUBPOOL* sub) {
   if (ob_traced(ctx, OB_TRACE_ALLOC))
@@ -31,9 +30,9 @@ void trace_allocation(obThis* ctx, void* block, uint32_t length, KVSTG_SUBPOOL* 
 }  // namespace
 
 KVSTG_SUBPOOL* ob_new_lvalue_subpool(obThis* ctx) {
-  KVSTG_SUBPOOL* sub = kvstg_new_pool(pool_of(ctx));
+  KVSTG_SUBPOOL* sub = kvstg_new_pool(ob_pool(ctx));
   if (!sub) return nullptr;
-  kvstg_set_pool_name(pool_of(ctx), sub, kLvalueName);
+  kvstg_set_pool_name(ob_pool(ctx), sub, kLvalueName);
   hk_pool_set_page_size(sub->kitpool, kLvaluePageSize);
   if (ob_traced(ctx, OB_TRACE_ALLOC)) _sh_dbg_out(OB_TRACE_ALLOC, "GetSubPool  : SP = %4ld\n", (long)sub);
   return sub;
@@ -46,7 +45,7 @@ void ob_free_lvalue_subpool(obThis* ctx) {
     _sh_dbg_out(OB_TRACE_LVALUE, "Free Subpool: SP = %4ld\n", (long)sub);
     g_lvalue_count = 0;
   }
-  kvstg_free_pool(pool_of(ctx), sub);
+  kvstg_free_pool(ob_pool(ctx), sub);
   ctx->lvalue_subpool = nullptr;
 }
 
@@ -63,14 +62,14 @@ OBEXPORT void OBAPI obFreeDebug(obThis* ctx, void* block) {
 OBEXPORT void* OBAPI ob_alloc_blob_in_pool(obThis* ctx, uint32_t length, KVSTG_SUBPOOL* sub) {
   // The length word comes first; the body follows it.
   if (length > UINT32_MAX - 5) return nullptr;
-  void* block = kvstg_alc(pool_of(ctx), length + 5, sub);
+  void* block = kvstg_alc(ob_pool(ctx), length + 5, sub);
   if (!block) return nullptr;
   memcpy(block, &length, sizeof length);
   return obAllocDebug(ctx, block, length + 5, sub);
 }
 
 OBEXPORT void* OBAPI ob_realloc_in_pool(obThis* ctx, void* block, uint32_t length, KVSTG_SUBPOOL* sub) {
-  void* moved = kvstg_realc(pool_of(ctx), block, length, sub);
+  void* moved = kvstg_realc(ob_pool(ctx), block, length, sub);
   if (moved && ob_traced(ctx, OB_TRACE_ALLOC))
     _sh_dbg_out(OB_TRACE_ALLOC,
                 "Reallocation:\n%IFree        :            Addr = %#08lX\n%IAllocation  : SP = %4ld, Addr = %#08lX, "
@@ -82,7 +81,7 @@ OBEXPORT void* OBAPI ob_realloc_in_pool(obThis* ctx, void* block, uint32_t lengt
 OBEXPORT char* OBAPI ob_dup_string_in_pool(obThis* ctx, const char* text, KVSTG_SUBPOOL* sub) {
   if (!text) return nullptr;
   uint32_t n = static_cast<uint32_t>(strlen(text)) + 1;
-  char* copy = static_cast<char*>(kvstg_alc(pool_of(ctx), n, sub));
+  char* copy = static_cast<char*>(kvstg_alc(ob_pool(ctx), n, sub));
   if (!copy) return nullptr;
   memcpy(copy, text, n);
   return static_cast<char*>(obAllocDebug(ctx, copy, n, sub));

@@ -6,7 +6,6 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
 
 }  // namespace
@@ -15,12 +14,12 @@ OBEXPORT void OBAPI ob_push_current_group(obThis* ctx, OB_GROUP* group) {
   OB_GROUP* current = ctx->current_group;
   if (current) {
     SH_LIST* stack = static_cast<SH_LIST*>(ctx->group_stack);
-    if (!stack) stack = shlist_new(pool_of(ctx), values_of(ctx));
+    if (!stack) stack = shlist_new(ob_pool(ctx), values_of(ctx));
     ctx->group_stack = stack;
-    uint16_t* item = static_cast<uint16_t*>(kvstg_alc(pool_of(ctx), sizeof(uint16_t), values_of(ctx)));
+    uint16_t* item = static_cast<uint16_t*>(kvstg_alc(ob_pool(ctx), sizeof(uint16_t), values_of(ctx)));
     if (item) {
       *item = current->group_id;
-      if (!shlist_insert(stack, item)) kvstg_fee(pool_of(ctx), item);
+      if (!shlist_insert(stack, item)) kvstg_fee(ob_pool(ctx), item);
     }
   }
   ctx->current_group = group;
@@ -36,7 +35,7 @@ OBEXPORT void OBAPI ob_pop_current_group(obThis* ctx, int free_flag) {
   ctx->group_status = 0;
   uint16_t id = *item;
   ctx->current_group = id == OB_NO_GROUP ? nullptr : ob_group_data_srch(ctx, id);
-  if (free_flag == 1) kvstg_fee(pool_of(ctx), item);
+  if (free_flag == 1) kvstg_fee(ob_pool(ctx), item);
   shlist_remove(stack);
 }
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 LMI_LIBRARY* lib_of(obThis* ctx) { return static_cast<LMI_LIBRARY*>(ctx->open_library); }
 
 void clear_buffer_fields(obThis* ctx) {
@@ -17,7 +16,7 @@ void clear_buffer_fields(obThis* ctx) {
 }
 
 void free_entry_buffer(obThis* ctx) {
-  kvstg_fee(pool_of(ctx), ctx->entry_buffer ? ctx->entry_buffer : ctx->entry_buffer2);
+  kvstg_fee(ob_pool(ctx), ctx->entry_buffer ? ctx->entry_buffer : ctx->entry_buffer2);
   clear_buffer_fields(ctx);
 }
 
@@ -61,14 +60,14 @@ OBEXPORT int OBAPI ob_open_lib_for_read(obThis* ctx, const char* library) {
   ObEntryTrace bracket(ctx, "ob_open_lib_for_read");
   OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Library: %s\n", library ? library : "");
   close_open_library(ctx);
-  return keep_library(ctx, library, LMI_OpenRuntimeLibrary(ctx, pool_of(ctx), library));
+  return keep_library(ctx, library, LMI_OpenRuntimeLibrary(ctx, ob_pool(ctx), library));
 }
 
 OBEXPORT int OBAPI ob_open_lib_for_write(obThis* ctx, const char* library) {
   ObEntryTrace bracket(ctx, "ob_open_lib_for_write");
   OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Library: %s\n", library ? library : "");
   close_open_library(ctx);
-  return keep_library(ctx, library, LMI_OpenLibrary(pool_of(ctx), library, LM_MODE_WRITE, 0));
+  return keep_library(ctx, library, LMI_OpenLibrary(ob_pool(ctx), library, LM_MODE_WRITE, 0));
 }
 
 OBEXPORT void OBAPI ob_close_lib(obThis* ctx) {
@@ -86,7 +85,7 @@ OBEXPORT int OBAPI ob_open_entry_for_read(obThis* ctx, const char* entry) {
   if (rc != OB_IO_OK) return rc;
   if (info.length > 0) {
     ctx->entry_buffer = static_cast<uint8_t*>(
-        kvstg_alc(pool_of(ctx), info.length, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+        kvstg_alc(ob_pool(ctx), info.length, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
     if (!ctx->entry_buffer || !read_all(lib_of(ctx), ctx->entry_buffer, info.length)) {
       free_entry_buffer(ctx);
       OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Failure on pre-read of opened library entry\n");
@@ -135,9 +134,9 @@ OBEXPORT int OBAPI ob_lib_entry_delete(obThis* ctx, const char* entry) {
 OBEXPORT void* OBAPI ob_read_entry(obThis* ctx, uint32_t length, KVSTG_SUBPOOL* sub) {
   ObEntryTrace bracket(ctx, "ob_read_entry");
   OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Record length = %ld\n", (long)length);
-  void* block = kvstg_alc(pool_of(ctx), length, sub);
+  void* block = kvstg_alc(ob_pool(ctx), length, sub);
   if (block && read_all(lib_of(ctx), block, length)) return block;
-  kvstg_fee(pool_of(ctx), block);
+  kvstg_fee(ob_pool(ctx), block);
   OB_ENTRY_LINE(ctx, 0, "Failure reading library entry\n");
   return nullptr;
 }

@@ -7,15 +7,15 @@
 #include "enum_local.h"
 #include "shgrwblk.h"
 #include "winnls.h"
+#include "obmgr.h"
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 KVSTG_SUBPOOL* groups_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->group_subpool; }
 
 OB_ENUM_PENDING* pending_of(obThis* ctx) {
   if (!ctx->enum_pending) {
-    void* p = kvstg_alc(pool_of(ctx), sizeof(OB_ENUM_PENDING), groups_of(ctx));
+    void* p = kvstg_alc(ob_pool(ctx), sizeof(OB_ENUM_PENDING), groups_of(ctx));
     if (p) memset(p, 0, sizeof(OB_ENUM_PENDING));
     ctx->enum_pending = p;
   }
@@ -25,7 +25,7 @@ OB_ENUM_PENDING* pending_of(obThis* ctx) {
 bool make_room(obThis* ctx, OB_ENUM_PENDING* pending) {
   if (pending->count < pending->capacity) return true;
   uint32_t capacity = pending->capacity + OB_ENUM_PENDING_GROWTH;
-  void* grown = kvstg_realc(pool_of(ctx), pending->items, capacity * sizeof(OB_ENUM_PENDING_ITEM), groups_of(ctx));
+  void* grown = kvstg_realc(ob_pool(ctx), pending->items, capacity * sizeof(OB_ENUM_PENDING_ITEM), groups_of(ctx));
   if (!grown) return false;
   pending->items = (OB_ENUM_PENDING_ITEM*)grown;
   pending->capacity = capacity;
@@ -72,14 +72,14 @@ OBEXPORT int OBAPI ob_enum_decl_process(obThis* ctx, OB_GROUP* group, uint16_t c
   sh_heapsort_param(owner->type_table->enum_values.names, order.data(), (LONG)count, compare_names);
   OB_ENUM_ITEM* items = nullptr;
   if (count) {
-    items = (OB_ENUM_ITEM*)kvstg_alc(pool_of(ctx), count * sizeof(OB_ENUM_ITEM), owner->subpool);
+    items = (OB_ENUM_ITEM*)kvstg_alc(ob_pool(ctx), count * sizeof(OB_ENUM_ITEM), owner->subpool);
     if (!items) return 0;
     for (uint32_t i = 0; i < count; i++) {
       const OB_ENUM_PENDING_ITEM* p = (const OB_ENUM_PENDING_ITEM*)order[i];
       items[i] = OB_ENUM_ITEM{p->name, (int16_t)p->value, {0, 0}};
     }
   }
-  if (def->enum_items) kvstg_fee(pool_of(ctx), def->enum_items);
+  if (def->enum_items) kvstg_fee(ob_pool(ctx), def->enum_items);
   def->enum_items = items;
   def->record->word4 = (uint16_t)count;
   ob_enum_pending_reset(ctx);

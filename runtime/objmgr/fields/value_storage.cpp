@@ -9,10 +9,9 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 KVSTG_SUBPOOL* lvalues(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool); }
 
-void* alloc(obThis* ctx, uint32_t size) { return kvstg_alc(pool_of(ctx), size, lvalues(ctx)); }
+void* alloc(obThis* ctx, uint32_t size) { return kvstg_alc(ob_pool(ctx), size, lvalues(ctx)); }
 
 void* dup(obThis* ctx, const void* value, uint32_t size) {
   void* copy = value ? alloc(ctx, size) : nullptr;
@@ -70,9 +69,9 @@ OBEXPORT double* OBAPI ob_dup_double(obThis* ctx, const double* value) {
 OBEXPORT void* OBAPI ob_dup_time(obThis* ctx, const void* value) { return dup(ctx, value, OT_SIZE_TIME); }
 
 OBEXPORT void OBAPI ob_free_value(obThis* ctx, void* block) {
-  if (block) kvstg_fee(pool_of(ctx), block);
+  if (block) kvstg_fee(ob_pool(ctx), block);
 }
 
 OBEXPORT void OBAPI ob_free_memory(obThis* ctx, void* block) {
-  if (block) kvstg_fee(pool_of(ctx), block);
+  if (block) kvstg_fee(ob_pool(ctx), block);
 }

@@ -10,14 +10,13 @@
 #include "obmgr.h"
 #include "obsearch.h"
 
-static KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 static SH_DBG_CONTEXT* trace(obThis* ctx) { return (SH_DBG_CONTEXT*)ctx->trace; }
 
 OBEXPORT int OBAPI ob_list_lib_entries(obThis* ctx, const char* library, SH_LIST* list, LMI_LIST_FN callback,
                                        const char* pattern) {
   // A library handle of its own, so that an entry the session has open
   // elsewhere is not disturbed by the listing.
-  LMI_LIBRARY* lib = LMI_OpenRuntimeLibrary(ctx, pool_of(ctx), library);
+  LMI_LIBRARY* lib = LMI_OpenRuntimeLibrary(ctx, ob_pool(ctx), library);
   if (!lib) return 0;
   void* saved = ctx->entry_list_target;
   ctx->entry_list_target = list;
@@ -29,8 +28,8 @@ OBEXPORT int OBAPI ob_list_lib_entries(obThis* ctx, const char* library, SH_LIST
 
 OBEXPORT int OBAPI ob_get_group_in_list(LMI_ENTRY_INFO* info, void* context) {
   obThis* ctx = (obThis*)context;
-  char* copy = kvstg_strdup(pool_of(ctx), info->name, (KVSTG_SUBPOOL*)ctx->value_subpool);
-  if (copy && !shlist_insert((SH_LIST*)ctx->entry_list_target, copy)) kvstg_fee(pool_of(ctx), copy);
+  char* copy = kvstg_strdup(ob_pool(ctx), info->name, (KVSTG_SUBPOOL*)ctx->value_subpool);
+  if (copy && !shlist_insert((SH_LIST*)ctx->entry_list_target, copy)) kvstg_fee(ob_pool(ctx), copy);
   return 1;
 }
 
@@ -50,8 +49,8 @@ static bool is_listed_group(const char* name, int with_applications, int with_ro
 OBEXPORT SH_LIST* OBAPI ob_list_lib_groups(obThis* ctx, const char* library, int with_applications,
                                            int with_rowscribers) {
   KVSTG_SUBPOOL* sub = (KVSTG_SUBPOOL*)ctx->value_subpool;
-  SH_LIST* all = shlist_new(pool_of(ctx), sub);
-  SH_LIST* kept = shlist_new(pool_of(ctx), sub);
+  SH_LIST* all = shlist_new(ob_pool(ctx), sub);
+  SH_LIST* kept = shlist_new(ob_pool(ctx), sub);
   if (!all || !kept || !ob_list_lib_entries(ctx, library, all, ob_get_group_in_list, ".*")) {
     if (all) shlist_deleteFree(all);
     if (kept) shlist_delete(kept);
@@ -60,7 +59,7 @@ OBEXPORT SH_LIST* OBAPI ob_list_lib_groups(obThis* ctx, const char* library, int
   FOR_EACH_NODE(all, node) {
     char* name = (char*)node->item;
     if (!is_listed_group(name, with_applications, with_rowscribers) || !shlist_insert(kept, name))
-      kvstg_fee(pool_of(ctx), name);
+      kvstg_fee(ob_pool(ctx), name);
   }
   shlist_delete(all);
   return kept;
@@ -75,13 +74,13 @@ static char* kind_pattern(obThis* ctx, uint16_t system_class) {
   char* suffix = ob_get_qualified_name(ctx, "", system_class);
   if (!suffix) return nullptr;
   size_t n = strlen(suffix);
-  char* pattern = (char*)kvstg_alc(pool_of(ctx), (DWORD)(n + 5), (KVSTG_SUBPOOL*)ctx->value_subpool);
+  char* pattern = (char*)kvstg_alc(ob_pool(ctx), (DWORD)(n + 5), (KVSTG_SUBPOOL*)ctx->value_subpool);
   if (pattern) {
     memcpy(pattern, ".+\\", 3);
     memcpy(pattern + 3, suffix, n);
     memcpy(pattern + 3 + n, "$", 2);
   }
-  kvstg_fee(pool_of(ctx), suffix);
+  kvstg_fee(ob_pool(ctx), suffix);
   return pattern;
 }
 
@@ -92,7 +91,7 @@ static char** name_block(obThis* ctx, SH_LIST* names, uint32_t* count) {
   if (!names || !names->count) return nullptr;
   DWORD bytes = names->count * sizeof(char*);
   FOR_EACH_NODE(names, node) bytes += (DWORD)strcspn((char*)node->item, ".") + 1;
-  char** block = (char**)kvstg_alc(pool_of(ctx), bytes, (KVSTG_SUBPOOL*)ctx->result_subpool);
+  char** block = (char**)kvstg_alc(ob_pool(ctx), bytes, (KVSTG_SUBPOOL*)ctx->result_subpool);
   if (!block) return nullptr;
   char* text = (char*)(block + names->count);
   uint32_t i = 0;
@@ -113,7 +112,7 @@ static char** name_block(obThis* ctx, SH_LIST* names, uint32_t* count) {
 // listed.
 static SH_LIST* collect_kind(obThis* ctx, uint16_t system_class, const char* library, bool first_only) {
   char* pattern = kind_pattern(ctx, system_class);
-  SH_LIST* names = pattern ? shlist_new(pool_of(ctx), (KVSTG_SUBPOOL*)ctx->value_subpool) : nullptr;
+  SH_LIST* names = pattern ? shlist_new(ob_pool(ctx), (KVSTG_SUBPOOL*)ctx->value_subpool) : nullptr;
   if (names && library) {
     ob_list_lib_entries(ctx, library, names, ob_get_group_in_list, pattern);
   } else if (names) {
@@ -125,7 +124,7 @@ static SH_LIST* collect_kind(obThis* ctx, uint16_t system_class, const char* lib
       if (first_only && names->count) break;
     }
   }
-  if (pattern) kvstg_fee(pool_of(ctx), pattern);
+  if (pattern) kvstg_fee(ob_pool(ctx), pattern);
   return names;
 }
 
@@ -175,7 +174,7 @@ OBEXPORT OB_CLASS_HNDL* OBAPI ob_get_obj_classhndls_of_class(obThis* ctx, uint16
     if (rec->kind != OB_LIB_LISTED) continue;
     SH_LIST* names = collect_kind(ctx, system_class, rec->name, false);
     DWORD n = names ? names->count : 0;
-    void* grown = n ? kvstg_realc(pool_of(ctx), handles, (DWORD)((*count + n) * sizeof(OB_CLASS_HNDL)),
+    void* grown = n ? kvstg_realc(ob_pool(ctx), handles, (DWORD)((*count + n) * sizeof(OB_CLASS_HNDL)),
                                   (KVSTG_SUBPOOL*)ctx->result_subpool)
                     : handles;
     if (grown) {

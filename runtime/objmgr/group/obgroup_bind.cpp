@@ -89,7 +89,7 @@ HMODULE library_module(obThis* ctx, const char* library) {
   }
   HMODULE module = load_allowed(library);
   if (!module) return nullptr;
-  KVSTG_POOL* pool = pool_of(owner);
+  KVSTG_POOL* pool = ob_pool(owner);
   if (!list) list = shlist_new(pool, nullptr);
   owner->dll_list = list;
   LoadedLibrary* rec = static_cast<LoadedLibrary*>(kvstg_alc(pool, sizeof(LoadedLibrary), nullptr));

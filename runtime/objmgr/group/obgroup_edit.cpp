@@ -109,7 +109,7 @@ OBEXPORT int OBAPI ob_delete_group_with_name(obThis* ctx, const char* library, c
   int result = ob_delete_entry_set(ctx, library, entry);
   uint16_t id = ob_find_group_id_in_lib(ctx, library, entry);
   if (id != OB_NO_GROUP) ob_free_group_entry(ctx, table_of(ctx), id);
-  kvstg_fee(pool_of(ctx), entry);
+  kvstg_fee(ob_pool(ctx), entry);
   return result;
 }
 
@@ -150,9 +150,9 @@ OBEXPORT int OBAPI ob_rename_group(obThis* ctx, uint16_t id, const char* name) {
   group->name = offset;
   std::string new_entry = std::string(name) + extension_of(entry->entry_name);
   displace_namesake(ctx, id, group, old_name, name, new_entry);
-  char* copy = kvstg_strdup(pool_of(ctx), new_entry.c_str(), groups_of(ctx));
+  char* copy = kvstg_strdup(ob_pool(ctx), new_entry.c_str(), groups_of(ctx));
   if (copy) {
-    kvstg_fee(pool_of(ctx), entry->entry_name);
+    kvstg_fee(ob_pool(ctx), entry->entry_name);
     entry->entry_name = copy;
   }
   if (OB_GROUP_SLOT* slot = entry->slot) {

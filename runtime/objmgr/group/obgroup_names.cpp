@@ -59,7 +59,7 @@ OBEXPORT int OBAPI ob_group_declare(obThis* ctx, const char* library, const char
   char* entry = name ? ob_get_qualified_name(ctx, name, kind) : nullptr;
   if (!entry) return -1;
   OB_GROUP* group = ob_load_group_by_name(ctx, library, entry, OB_LOCK_UNLOCKED, 1);
-  kvstg_fee(pool_of(ctx), entry);
+  kvstg_fee(ob_pool(ctx), entry);
   return group ? group->group_id : -1;
 }
 
@@ -76,7 +76,7 @@ OBEXPORT uint16_t OBAPI ob_group_reference(obThis* ctx, const char* library, con
     if (loader->find_slot_by_name(ctx, entry, &slot) == OB_LOADER_OK && slot)
       id = static_cast<uint16_t>(slot->group_id);
   }
-  kvstg_fee(pool_of(ctx), entry);
+  kvstg_fee(ob_pool(ctx), entry);
   return id;
 }
 
@@ -117,15 +117,15 @@ OBEXPORT void OBAPI ob_close_group(obThis* ctx) { ob_pop_current_group(ctx, 1); 
 OBEXPORT void OBAPI ob_close_typedef_group(obThis* ctx) { ob_pop_current_group(ctx, 1); }
 
 OBEXPORT SH_LIST* OBAPI ob_get_groups_shlist(obThis* ctx) {
-  SH_LIST* list = shlist_new(pool_of(ctx), values_of(ctx));
+  SH_LIST* list = shlist_new(ob_pool(ctx), values_of(ctx));
   if (!list) return nullptr;
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
     if (!table_of(ctx)[id].slot) continue;
-    uint16_t* item = static_cast<uint16_t*>(kvstg_alc(pool_of(ctx), sizeof(uint16_t), values_of(ctx)));
+    uint16_t* item = static_cast<uint16_t*>(kvstg_alc(ob_pool(ctx), sizeof(uint16_t), values_of(ctx)));
     if (!item) break;
     *item = static_cast<uint16_t>(id);
     if (!shlist_insert(list, item)) {
-      kvstg_fee(pool_of(ctx), item);
+      kvstg_fee(ob_pool(ctx), item);
       break;
     }
   }
@@ -143,7 +143,7 @@ OBEXPORT SH_LIST* OBAPI ob_get_group_instlist_as_shlist(obThis* ctx, uint16_t id
   SH_LIST* list = nullptr;
   for (DWORD i = 0; i < entry->instances.count; ++i) {
     if (!is_live(entry->instances, items[i])) continue;
-    if (!list) list = shlist_new(pool_of(ctx), values_of(ctx));
+    if (!list) list = shlist_new(ob_pool(ctx), values_of(ctx));
     if (!list || !shlist_insert(list, items[i])) break;
   }
   return list;

@@ -22,9 +22,9 @@ void copy_map_entry(obThis* ctx, obThis* other, uint16_t id) {
     if (!to) return;
     // Indexes not registered in this session hold no group.
     const uint16_t none = OB_NO_GROUP;
-    while (to->count < index && sh_set_grwblk_item(pool_of(ctx), to, to->count, &none, nullptr)) {
+    while (to->count < index && sh_set_grwblk_item(ob_pool(ctx), to, to->count, &none, nullptr)) {
     }
-    sh_set_grwblk_item(pool_of(ctx), to, index, &id, nullptr);
+    sh_set_grwblk_item(ob_pool(ctx), to, index, &id, nullptr);
     return;
   }
 }

@@ -35,7 +35,7 @@ GroupLoader* session_loader(obThis* ctx) {
 void free_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
   if (!entry->shared_vars) return;
   ob_del_lookup(ctx, entry->shared_vars->lookup);
-  kvstg_fee(pool_of(ctx), entry->shared_vars);
+  kvstg_fee(ob_pool(ctx), entry->shared_vars);
   entry->shared_vars = nullptr;
 }
 
@@ -130,7 +130,7 @@ OBEXPORT void OBAPI ob_release_instlist(obThis* ctx, OB_GROUP_ENTRY* entry) {
     // The destroyed instance handed its slot back.
     entry->free_head = nullptr;
   }
-  if (entry->instances.data) kvstg_fee(pool_of(ctx), entry->instances.data);
+  if (entry->instances.data) kvstg_fee(ob_pool(ctx), entry->instances.data);
   sh_grwblk_init(&entry->instances, OB_INSTLIST_GROWTH, sizeof(void*));
   entry->free_head = nullptr;
   entry->instance_count = 0;
@@ -172,13 +172,13 @@ OBEXPORT void OBAPI ob_del_group_structure(obThis* ctx, OB_GROUP* group) {
     for (uint32_t i = 0; def.header && def.image && i < def.header->fields; ++i) {
       OT_DATA_NODE& item = def.image[i];
       if (OT_STYLE(item.flags) != OT_STYLE_HEAP || !item.value) continue;
-      kvstg_fee(pool_of(ctx), reinterpret_cast<void*>(static_cast<uintptr_t>(item.value)));
+      kvstg_fee(ob_pool(ctx), reinterpret_cast<void*>(static_cast<uintptr_t>(item.value)));
       item.value = 0;
     }
     return true;
   });
   if (group->property_writer && group->property_writer != reinterpret_cast<void*>(~uintptr_t{0}))
-    kvstg_fee(pool_of(ctx), group->property_writer);
+    kvstg_fee(ob_pool(ctx), group->property_writer);
   GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
   if (!registry) return;
   registry->free_group_subpool(group->subpool);
@@ -195,7 +195,7 @@ OBEXPORT void OBAPI ob_free_group_entry(obThis* ctx, OB_GROUP_ENTRY* table, uint
     entry->slot = nullptr;
     if (GroupLoader* loader = ob_loader_of(ctx)) loader->release_slot(ctx, slot);
   }
-  kvstg_fee(pool_of(ctx), entry->entry_name);
+  kvstg_fee(ob_pool(ctx), entry->entry_name);
   entry->entry_name = nullptr;
   if (entry->library) ob_liblist_forget_group(ctx, entry->library, id);
   entry->library = nullptr;
@@ -208,7 +208,7 @@ OBEXPORT void OBAPI ob_free_group_table(obThis* ctx) {
   OB_GROUP_ENTRY* table = table_of(ctx);
   for (uint32_t id = 0; id < ctx->group_table_size; ++id)
     if (table[id].entry_name || table[id].slot) ob_free_group_entry(ctx, table, static_cast<uint16_t>(id));
-  kvstg_fee(pool_of(ctx), table);
+  kvstg_fee(ob_pool(ctx), table);
   ctx->group_table = nullptr;
   ctx->group_table_size = 0;
   if (GroupLoader* loader = ob_loader_of(ctx)) {

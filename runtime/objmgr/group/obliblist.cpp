@@ -16,7 +16,6 @@
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
 
 void* id_item(uint16_t id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id) + 1); }
@@ -114,16 +113,16 @@ void exchange_loader(obThis* ctx, std::vector<const char*>& names, bool kept, OB
 
 OBEXPORT OB_LIBRARY_REC* OBAPI ob_liblist_add(obThis* ctx, SH_LIST* list, const char* name, int kind) {
   if (!list || !name) return nullptr;
-  OB_LIBRARY_REC* rec = static_cast<OB_LIBRARY_REC*>(kvstg_alc(pool_of(ctx), sizeof(OB_LIBRARY_REC), groups_of(ctx)));
+  OB_LIBRARY_REC* rec = static_cast<OB_LIBRARY_REC*>(kvstg_alc(ob_pool(ctx), sizeof(OB_LIBRARY_REC), groups_of(ctx)));
   if (!rec) return nullptr;
   memset(rec, 0, sizeof *rec);
   rec->kind = kind;
-  rec->name = kvstg_strdup(pool_of(ctx), name, groups_of(ctx));
-  rec->groups = shlist_new(pool_of(ctx), groups_of(ctx));
+  rec->name = kvstg_strdup(ob_pool(ctx), name, groups_of(ctx));
+  rec->groups = shlist_new(ob_pool(ctx), groups_of(ctx));
   if (!rec->name || !rec->groups || !shlist_insert(list, rec)) {
     if (rec->groups) shlist_delete(rec->groups);
-    kvstg_fee(pool_of(ctx), rec->name);
-    kvstg_fee(pool_of(ctx), rec);
+    kvstg_fee(ob_pool(ctx), rec->name);
+    kvstg_fee(ob_pool(ctx), rec);
     return nullptr;
   }
   return rec;
@@ -169,8 +168,8 @@ OBEXPORT void OBAPI ob_liblist_free_record(obThis* ctx, OB_LIBRARY_REC* rec) {
   }
   shlist_delete(rec->groups);
   free_entry_names(rec);
-  kvstg_fee(pool_of(ctx), rec->name);
-  kvstg_fee(pool_of(ctx), rec);
+  kvstg_fee(ob_pool(ctx), rec->name);
+  kvstg_fee(ob_pool(ctx), rec);
 }
 
 OBEXPORT void OBAPI ob_liblist_free(obThis* ctx, SH_LIST* list) {
@@ -186,7 +185,7 @@ OBEXPORT int OBAPI ob_set_liblist(obThis* ctx, const char* const* names, int cou
   ob_enter_critical_section(ctx);
   if (ob_traced(ctx, OB_TRACE_LOADER)) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), OB_TRACE_LOADER, "ob_set_liblist");
   SH_LIST* old = static_cast<SH_LIST*>(ctx->liblist);
-  SH_LIST* list = shlist_new(pool_of(ctx), groups_of(ctx));
+  SH_LIST* list = shlist_new(ob_pool(ctx), groups_of(ctx));
   ctx->liblist = list;
   std::vector<const char*> loader_names;
   for (int i = 0; names && i < count; ++i)
@@ -261,7 +260,7 @@ OBEXPORT char** OBAPI ob_get_liblist(obThis* ctx, int* count) {
     }
   if (listed.empty()) return nullptr;
   size_t head = listed.size() * sizeof(char*);
-  char** block = static_cast<char**>(kvstg_alc(pool_of(ctx), static_cast<DWORD>(head + bytes), nullptr));
+  char** block = static_cast<char**>(kvstg_alc(ob_pool(ctx), static_cast<DWORD>(head + bytes), nullptr));
   if (!block) return nullptr;
   char* text = reinterpret_cast<char*>(block) + head;
   for (size_t i = 0; i < listed.size(); ++i) {
@@ -275,9 +274,9 @@ OBEXPORT char** OBAPI ob_get_liblist(obThis* ctx, int* count) {
 }
 
 OBEXPORT void OBAPI ob_set_default_appl(obThis* ctx, const char* library, const char* application) {
-  kvstg_fee(pool_of(ctx), ctx->appl_library);
-  kvstg_fee(pool_of(ctx), ctx->appl_entry);
-  ctx->appl_library = library ? kvstg_strdup(pool_of(ctx), library, groups_of(ctx)) : nullptr;
+  kvstg_fee(ob_pool(ctx), ctx->appl_library);
+  kvstg_fee(ob_pool(ctx), ctx->appl_entry);
+  ctx->appl_library = library ? kvstg_strdup(ob_pool(ctx), library, groups_of(ctx)) : nullptr;
   ctx->appl_entry =
-      application ? kvstg_strdup(pool_of(ctx), (std::string(application) + ".apl").c_str(), groups_of(ctx)) : nullptr;
+      application ? kvstg_strdup(ob_pool(ctx), (std::string(application) + ".apl").c_str(), groups_of(ctx)) : nullptr;
 }

@@ -110,7 +110,7 @@ OBEXPORT char** OBAPI ob_scan_source_blocks(obThis* ctx, const char* text, uint3
   const ScannerView* view = static_cast<const ScannerView*>(ctx->source_scanner);
   uint32_t n = view->count;
   if (n == 0 || !view->records) return nullptr;
-  KVSTG_POOL* pool = pool_of(ctx);
+  KVSTG_POOL* pool = ob_pool(ctx);
   KVSTG_SUBPOOL* work = static_cast<KVSTG_SUBPOOL*>(ctx->work_subpool ? ctx->work_subpool : ctx->value_subpool);
   char** texts = static_cast<char**>(kvstg_alc(pool, n * sizeof(char*), work));
   uint32_t* recs = static_cast<uint32_t*>(kvstg_alc(pool, n * 12, work));

@@ -39,7 +39,7 @@ struct EntrySet {
 // whatever became of the source step.
 int transfer(obThis* ctx, EntryTransfer op, const char* entry, const char* from, const char* to,
              bool move_property) {
-  KVSTG_POOL* pool = pool_of(ctx);
+  KVSTG_POOL* pool = ob_pool(ctx);
   EntrySet set(ctx, entry);
   if (op(pool, entry, entry, from, to) != 0) return 0;
   bool ok = set.source && op(pool, set.source, set.source, from, to) == 0;

@@ -28,7 +28,7 @@ char* take_source_text(obThis* ctx, uint32_t* length) {
   *length = ctx->entry_length;
   const void* bytes = *length ? ob_take(ctx, *length, OB_IO_UNCOUNTED) : nullptr;
   if (*length && !bytes) return nullptr;
-  char* text = static_cast<char*>(kvstg_alc(pool_of(ctx), *length + 1, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+  char* text = static_cast<char*>(kvstg_alc(ob_pool(ctx), *length + 1, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
   if (!text) return nullptr;
   if (bytes) memcpy(text, bytes, *length);
   text[*length] = 0;
@@ -37,7 +37,7 @@ char* take_source_text(obThis* ctx, uint32_t* length) {
 
 int compile(obThis* ctx, const char* library, const char* entry, int pass, int write_source) {
   ob_cm_bind_compiler_error(ctx);
-  KVSTG_POOL* pool = pool_of(ctx);
+  KVSTG_POOL* pool = ob_pool(ctx);
 
   uint32_t mod_time = 0;
   bool keep_time = false;

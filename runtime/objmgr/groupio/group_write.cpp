@@ -106,7 +106,7 @@ OBEXPORT int OBAPI ob_group_write_entries(obThis* ctx, const char* library, uint
       ob_close_entry(ctx);
       if (rc != 0) OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Error writing source entry %s\n", source);
     }
-    kvstg_fee(pool_of(ctx), const_cast<char*>(source));
+    kvstg_fee(ob_pool(ctx), const_cast<char*>(source));
   }
 
   if (rc == 0 && !building) {

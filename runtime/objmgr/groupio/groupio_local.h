@@ -10,7 +10,6 @@
 namespace obgroupio {
 
 // The session's pool.
-inline KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 
 // The group's name from its constant pool ("" without one).
 const char* group_name(const OB_GROUP* group);

@@ -22,7 +22,6 @@ namespace {
 int32_t g_depth = 0;
 int32_t g_locked_menu = 0;
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 
 bool descends_from_menu(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
   if (!ctx->system_group) return false;
@@ -49,17 +48,17 @@ OB_CREATE_GUARD* guard_conflict(obThis* ctx, OB_RUNTIME_CLASS* rc) {
 
 bool guard_begin(obThis* ctx, OB_OBJECT_LOCAL* inst) {
   SH_LIST* list = static_cast<SH_LIST*>(ctx->creating);
-  if (!list) list = shlist_new(pool_of(ctx), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
+  if (!list) list = shlist_new(ob_pool(ctx), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
   if (!list) return false;
   ctx->creating = list;
   OB_CREATE_GUARD* g = static_cast<OB_CREATE_GUARD*>(
-      kvstg_alc(pool_of(ctx), sizeof(OB_CREATE_GUARD), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
+      kvstg_alc(ob_pool(ctx), sizeof(OB_CREATE_GUARD), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)));
   if (!g) return false;
   g->session = ctx;
   g->instance = inst;
   g->found = 0;
   if (shlist_insert(list, g)) return true;
-  kvstg_fee(pool_of(ctx), g);
+  kvstg_fee(ob_pool(ctx), g);
   return false;
 }
 
@@ -69,7 +68,7 @@ void guard_end(obThis* ctx, OB_OBJECT_LOCAL* inst) {
   for (void* p = shlist_get_first(list); p; p = shlist_get_next(list)) {
     if (static_cast<OB_CREATE_GUARD*>(p)->instance != inst) continue;
     shlist_remove(list);
-    kvstg_fee(pool_of(ctx), p);
+    kvstg_fee(ob_pool(ctx), p);
     break;
   }
   if (shlist_get_count(list) == 0) {
@@ -157,7 +156,7 @@ int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class
     // must not wrap into a small block.
     uint64_t bytes = static_cast<uint64_t>(n) * sizeof(OT_DATA_NODE);
     fields = bytes <= 0xFFFFFFFFu && runtime_class->image
-                 ? static_cast<OT_DATA_NODE*>(kvstg_alc(pool_of(ctx), static_cast<uint32_t>(bytes), nullptr))
+                 ? static_cast<OT_DATA_NODE*>(kvstg_alc(ob_pool(ctx), static_cast<uint32_t>(bytes), nullptr))
                  : nullptr;
     if (!fields) {
       guard_end(ctx, this);
@@ -200,10 +199,10 @@ int32_t OB_OBJECT_LOCAL::create(obThis* ctx, OB_GROUP* group, uint16_t class_id,
     return OB_E_FAIL;
   }
   ctx->locked_menu_check = 0;
-  void* block = kvstg_alc(pool_of(ctx), sizeof(OB_OBJECT_LOCAL), nullptr);
+  void* block = kvstg_alc(ob_pool(ctx), sizeof(OB_OBJECT_LOCAL), nullptr);
   if (!block) return OB_E_FAIL;
   OB_OBJECT_LOCAL* inst = new (block) OB_OBJECT_LOCAL();
-  inst->ref_pool = pool_of(ctx);
+  inst->ref_pool = ob_pool(ctx);
   ++g_depth;
   OB_GROUP* saved_group = ctx->current_group;
   ctx->current_group = g;

@@ -7,14 +7,14 @@
 #include "obgroup.h"
 #include "osfile.h"
 #include "otvalue.h"
+#include "obmgr.h"
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 
 void free_prepared(InvokeCall& call) {
   ob_free_invoke_args(call.ctx, call.arg_count, call.args, call.ownership);
-  if (call.group_ids) kvstg_fee(pool_of(call.ctx), call.group_ids);
+  if (call.group_ids) kvstg_fee(ob_pool(call.ctx), call.group_ids);
   call.args = nullptr;
   call.ownership = nullptr;
   call.group_ids = nullptr;

@@ -9,10 +9,10 @@
 #include "obroutlist.h"
 #include "obtypedef.h"
 #include "shlist.h"
+#include "obmgr.h"
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 SH_LIST* stack_of(obThis* ctx) { return static_cast<SH_LIST*>(ctx->call_stack); }
 
 // The local value item i of a routine instance, or null beyond its table.
@@ -57,13 +57,13 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   if (!routine) return nullptr;
   // The list lives as long as the session, whatever group's routine starts
   // it: it is made in the session's own pool.
-  if (!ctx->call_stack) ctx->call_stack = shlist_new(pool_of(ctx), nullptr);
+  if (!ctx->call_stack) ctx->call_stack = shlist_new(ob_pool(ctx), nullptr);
   if (!ctx->call_stack) return nullptr;
-  auto* frame = static_cast<OB_ROUTINE_FRAME*>(kvstg_alc(pool_of(ctx), sizeof(OB_ROUTINE_FRAME), sub));
+  auto* frame = static_cast<OB_ROUTINE_FRAME*>(kvstg_alc(ob_pool(ctx), sizeof(OB_ROUTINE_FRAME), sub));
   if (!frame) return nullptr;
   OB_ROUTINE* inst = ob_routine_inst_copy(ctx, ctx->current_group, routine, sub);
   if (!inst) {
-    kvstg_fee(pool_of(ctx), frame);
+    kvstg_fee(ob_pool(ctx), frame);
     return nullptr;
   }
   frame->routine = inst;
@@ -84,8 +84,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   frame->last_trace_line = 0;
   if (!shlist_insert(stack_of(ctx), frame)) {
     ob_routine_inst_release(ctx, inst);
-    kvstg_fee(pool_of(ctx), inst);
-    kvstg_fee(pool_of(ctx), frame);
+    kvstg_fee(ob_pool(ctx), inst);
+    kvstg_fee(ob_pool(ctx), frame);
     return nullptr;
   }
   ctx->call_depth++;
@@ -102,8 +102,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
                 frame->class_id, frame->routine_id);
   if (frame) {
     ob_routine_inst_release(ctx, frame->routine);
-    kvstg_fee(pool_of(ctx), frame->routine);
-    kvstg_fee(pool_of(ctx), frame);
+    kvstg_fee(ob_pool(ctx), frame->routine);
+    kvstg_fee(ob_pool(ctx), frame);
   }
   if (ctx->call_depth) ctx->call_depth--;
   auto* caller = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));

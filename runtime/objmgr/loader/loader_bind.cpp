@@ -5,12 +5,12 @@
 #include "loader_local.h"
 #include "oblookup.h"
 #include "obroutine.h"
+#include "obmgr.h"
 
 using namespace obloader;
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
 OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx->group_table); }
 
@@ -21,7 +21,7 @@ bool cover_id(obThis* ctx, uint16_t id) {
   if (id < size) return true;
   uint32_t step = ctx->group_table_growth ? ctx->group_table_growth : OB_GROUP_TABLE_GROWTH;
   uint32_t want = id + 1u > size + step ? id + 1u : size + step;
-  void* grown = kvstg_realc(pool_of(ctx), ctx->group_table, want * sizeof(OB_GROUP_ENTRY), groups_of(ctx));
+  void* grown = kvstg_realc(ob_pool(ctx), ctx->group_table, want * sizeof(OB_GROUP_ENTRY), groups_of(ctx));
   if (!grown) return false;
   memset(static_cast<OB_GROUP_ENTRY*>(grown) + size, 0, (want - size) * sizeof(OB_GROUP_ENTRY));
   ctx->group_table = grown;
@@ -36,7 +36,7 @@ bool cover_id(obThis* ctx, uint16_t id) {
 void copy_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry, OB_GROUP* group, bool initialise) {
   if (entry->shared_vars && entry->shared_vars->lookup) return;
   OB_LOOKSYM* copy = entry->shared_vars;
-  if (!copy) copy = static_cast<OB_LOOKSYM*>(kvstg_alc(pool_of(ctx), sizeof(OB_LOOKSYM), groups_of(ctx)));
+  if (!copy) copy = static_cast<OB_LOOKSYM*>(kvstg_alc(ob_pool(ctx), sizeof(OB_LOOKSYM), groups_of(ctx)));
   if (!copy) return;
   const OB_LOOKSYM& from = group->shared_vars;
   *copy = OB_LOOKSYM{from.grow_count, from.pool_size, from.buckets, nullptr, from.names, from.symtab};
@@ -66,8 +66,8 @@ void GroupLoader::bind_slot(obThis* ctx, OB_GROUP_SLOT* slot, int lock_state, in
     OB_LIBRARY_REC* rec = ob_liblist_find(ctx, library->name, list);
     if (!rec) rec = ob_liblist_add(ctx, list, library->name, OB_LIB_OUTSIDE);
     if (rec && shlist_insert(rec->groups, reinterpret_cast<void*>(static_cast<uintptr_t>(id) + 1))) entry->library = rec;
-    kvstg_fee(pool_of(ctx), entry->entry_name);
-    entry->entry_name = slot->entry_name ? kvstg_strdup(pool_of(ctx), slot->entry_name, groups_of(ctx)) : nullptr;
+    kvstg_fee(ob_pool(ctx), entry->entry_name);
+    entry->entry_name = slot->entry_name ? kvstg_strdup(ob_pool(ctx), slot->entry_name, groups_of(ctx)) : nullptr;
     sh_grwblk_init(&entry->instances, OB_INSTLIST_GROWTH, sizeof(void*));
     entry->free_head = nullptr;
     entry->instance_count = 0;

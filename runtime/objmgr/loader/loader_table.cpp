@@ -3,12 +3,12 @@
 #include <string.h>
 
 #include "loader_local.h"
+#include "obmgr.h"
 
 using namespace obloader;
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 KVSTG_SUBPOOL* groups_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->group_subpool); }
 OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx->group_table); }
 
@@ -34,7 +34,7 @@ int32_t GroupLoader::build_session_table(obThis* ctx, const char* const* names, 
   if (find_library(ctx, system_library_of(ctx), 1, &system) == OB_LOADER_FAIL) return OB_LOADER_FAIL;
   OB_LIBRARY_REC* system_rec = ob_liblist_find(ctx, system_library_of(ctx), static_cast<SH_LIST*>(ctx->liblist));
   if (static_cast<uint32_t>(count) > ctx->group_table_size) {
-    void* grown = kvstg_realc(pool_of(ctx), ctx->group_table, count * sizeof(OB_GROUP_ENTRY), groups_of(ctx));
+    void* grown = kvstg_realc(ob_pool(ctx), ctx->group_table, count * sizeof(OB_GROUP_ENTRY), groups_of(ctx));
     if (!grown) return OB_LOADER_FAIL;
     memset(static_cast<OB_GROUP_ENTRY*>(grown) + ctx->group_table_size, 0,
            (count - ctx->group_table_size) * sizeof(OB_GROUP_ENTRY));
@@ -60,8 +60,8 @@ int32_t GroupLoader::build_session_table(obThis* ctx, const char* const* names, 
     unlock_library(library);
 
     OB_GROUP_ENTRY* entry = &table_of(ctx)[id];
-    kvstg_fee(pool_of(ctx), entry->entry_name);
-    entry->entry_name = names[i] ? kvstg_strdup(pool_of(ctx), names[i], groups_of(ctx)) : nullptr;
+    kvstg_fee(ob_pool(ctx), entry->entry_name);
+    entry->entry_name = names[i] ? kvstg_strdup(ob_pool(ctx), names[i], groups_of(ctx)) : nullptr;
     entry->library = nullptr;
     if (in_system && system_rec && shlist_insert(system_rec->groups, reinterpret_cast<void*>(uintptr_t{id} + 1)))
       entry->library = system_rec;

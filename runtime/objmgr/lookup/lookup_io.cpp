@@ -4,10 +4,10 @@
 #include "obentryio.h"
 #include "oblookup.h"
 #include "shflip.h"
+#include "obmgr.h"
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 
 void flip_entries(OB_LOOKUP_ENTRY* entries, uint32_t count, int direction) {
   shFlipDataLoopNative(entries, ob_flip_lookup_entry, static_cast<int>(count), direction);
@@ -38,7 +38,7 @@ OBEXPORT OB_LOOKUP* OBAPI ob_lookup_read(obThis* ctx, uint32_t grow_count, KVSTG
   OB_LOOKUP* table = ob_init_lookup(ctx, grow_count, nullptr, nullptr, sub);
   if (!table || length == 0) return table;
   void* src = ob_take(ctx, length, OB_IO_SYMTAB);
-  table->entries = src ? static_cast<OB_LOOKUP_ENTRY*>(kvstg_alc(pool_of(ctx), length, sub)) : nullptr;
+  table->entries = src ? static_cast<OB_LOOKUP_ENTRY*>(kvstg_alc(ob_pool(ctx), length, sub)) : nullptr;
   if (!table->entries) {
     ob_del_lookup(ctx, table);
     return nullptr;

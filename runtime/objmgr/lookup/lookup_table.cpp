@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "oblookup.h"
+#include "obmgr.h"
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 
 const uint16_t kNoClass = OB_NO_CLASS;
 
@@ -20,7 +20,7 @@ bool make_room(obThis* ctx, OB_LOOKUP* table, uint32_t index) {
   uint32_t steps = (index - table->capacity) / table->grow_count + 1;
   uint64_t bytes = table->byte_size + static_cast<uint64_t>(steps) * table->grow_size;
   if (bytes > OB_LOOKUP_MAX_BYTES) return false;
-  void* moved = kvstg_realc(pool_of(ctx), table->entries, static_cast<uint32_t>(bytes), table->sub);
+  void* moved = kvstg_realc(ob_pool(ctx), table->entries, static_cast<uint32_t>(bytes), table->sub);
   if (!moved) return false;
   table->entries = static_cast<OB_LOOKUP_ENTRY*>(moved);
   uint32_t grown = table->capacity + steps * table->grow_count;
@@ -56,7 +56,7 @@ uint16_t declare(obThis* ctx, OB_LOOKUP* table, const char* name, int* status, b
 
 OBEXPORT OB_LOOKUP* OBAPI ob_init_lookup(obThis* ctx, uint32_t grow_count, OB_CONPOOL* names, OB_SYMTAB* symtab,
                                          KVSTG_SUBPOOL* sub) {
-  OB_LOOKUP* table = static_cast<OB_LOOKUP*>(kvstg_alc(pool_of(ctx), sizeof(OB_LOOKUP), sub));
+  OB_LOOKUP* table = static_cast<OB_LOOKUP*>(kvstg_alc(ob_pool(ctx), sizeof(OB_LOOKUP), sub));
   if (!table) return nullptr;
   memset(table, 0, sizeof *table);
   table->grow_count = grow_count;
@@ -69,8 +69,8 @@ OBEXPORT OB_LOOKUP* OBAPI ob_init_lookup(obThis* ctx, uint32_t grow_count, OB_CO
 
 OBEXPORT void OBAPI ob_del_lookup(obThis* ctx, OB_LOOKUP* table) {
   if (!table) return;
-  kvstg_fee(pool_of(ctx), table->entries);
-  kvstg_fee(pool_of(ctx), table);
+  kvstg_fee(ob_pool(ctx), table->entries);
+  kvstg_fee(ob_pool(ctx), table);
 }
 
 OBEXPORT uint16_t OBAPI ob_lookup_add_entry(obThis* ctx, OB_LOOKUP* table, OB_SYM_NODE* node) {
@@ -108,7 +108,7 @@ OBEXPORT int OBAPI ob_lookup_rename(obThis* ctx, OB_LOOKUP* table, const char* o
 }
 
 OBEXPORT OB_LOOKUP* OBAPI ob_lookup_copy(obThis* ctx, OB_LOOKUP* table, KVSTG_SUBPOOL* sub) {
-  OB_LOOKUP* copy = static_cast<OB_LOOKUP*>(kvstg_alc(pool_of(ctx), sizeof(OB_LOOKUP), sub));
+  OB_LOOKUP* copy = static_cast<OB_LOOKUP*>(kvstg_alc(ob_pool(ctx), sizeof(OB_LOOKUP), sub));
   if (!copy) return nullptr;
   *copy = *table;
   copy->entries = nullptr;
@@ -116,9 +116,9 @@ OBEXPORT OB_LOOKUP* OBAPI ob_lookup_copy(obThis* ctx, OB_LOOKUP* table, KVSTG_SU
   copy->capacity = table->count;
   copy->byte_size = static_cast<uint16_t>(table->count * sizeof(OB_LOOKUP_ENTRY));
   if (table->count) {
-    copy->entries = static_cast<OB_LOOKUP_ENTRY*>(kvstg_alc(pool_of(ctx), copy->byte_size, sub));
+    copy->entries = static_cast<OB_LOOKUP_ENTRY*>(kvstg_alc(ob_pool(ctx), copy->byte_size, sub));
     if (!copy->entries) {
-      kvstg_fee(pool_of(ctx), copy);
+      kvstg_fee(ob_pool(ctx), copy);
       return nullptr;
     }
     memcpy(copy->entries, table->entries, copy->byte_size);

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "oblookup.h"
+#include "obmgr.h"
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 
 // Run modes in which a lookup leaves the table's search position alone.
 bool keeps_position(obThis* ctx) {
@@ -19,12 +19,12 @@ uint32_t pool_name(obThis* ctx, OB_SYMTAB* table, const char* name) {
 }
 
 OB_SYM_NODE* new_node(obThis* ctx, OB_SYMTAB* table, uint32_t name, uint16_t index) {
-  OB_SYM_NODE* node = static_cast<OB_SYM_NODE*>(kvstg_alc(pool_of(ctx), sizeof(OB_SYM_NODE), table->sub));
+  OB_SYM_NODE* node = static_cast<OB_SYM_NODE*>(kvstg_alc(ob_pool(ctx), sizeof(OB_SYM_NODE), table->sub));
   if (!node) return nullptr;
   node->index = index;
   node->name = name;
   if (shhash_insert(table->hash, node) == 0) {
-    kvstg_fee(pool_of(ctx), node);
+    kvstg_fee(ob_pool(ctx), node);
     return nullptr;
   }
   return node;
@@ -42,7 +42,7 @@ OB_SYM_NODE* declare_new(obThis* ctx, OB_SYMTAB* table, const char* name, int* s
   return node;
 }
 
-void free_node(obThis* ctx, void* node) { kvstg_fee(pool_of(ctx), node); }
+void free_node(obThis* ctx, void* node) { kvstg_fee(ob_pool(ctx), node); }
 
 }  // namespace
 
@@ -51,15 +51,15 @@ OBEXPORT void* OBAPI ob_looksym_keyfunc(void* node, void* names) {
 }
 
 OBEXPORT OB_SYMTAB* OBAPI ob_init_symtab(obThis* ctx, uint32_t buckets, OB_CONPOOL* names, KVSTG_SUBPOOL* sub) {
-  OB_SYMTAB* table = static_cast<OB_SYMTAB*>(kvstg_alc(pool_of(ctx), sizeof(OB_SYMTAB), sub));
+  OB_SYMTAB* table = static_cast<OB_SYMTAB*>(kvstg_alc(ob_pool(ctx), sizeof(OB_SYMTAB), sub));
   if (!table) return nullptr;
   // The session's key function, installed with the group table; a context
   // without one hashes by the same rule.
   SH_HASH_KEY_ARG_FN key = ctx->symbol_keyfunc ? reinterpret_cast<SH_HASH_KEY_ARG_FN>(ctx->symbol_keyfunc)
                                                : ob_looksym_keyfunc;
-  table->hash = shhash_new_arg(static_cast<LONG>(buckets), key, 0, SHHASH_KEY_TEXT, pool_of(ctx), sub, names);
+  table->hash = shhash_new_arg(static_cast<LONG>(buckets), key, 0, SHHASH_KEY_TEXT, ob_pool(ctx), sub, names);
   if (!table->hash) {
-    kvstg_fee(pool_of(ctx), table);
+    kvstg_fee(ob_pool(ctx), table);
     return nullptr;
   }
   table->buckets = buckets;
@@ -78,7 +78,7 @@ OBEXPORT void OBAPI ob_del_symtab(obThis* ctx, OB_SYMTAB* table) {
   if (!table) return;
   shhash_traversal(table->hash, table, ob_sym_node_del);
   shhash_delete(table->hash);
-  kvstg_fee(pool_of(ctx), table);
+  kvstg_fee(ob_pool(ctx), table);
 }
 
 OBEXPORT OB_SYM_NODE* OBAPI ob_sym_declare(obThis* ctx, OB_SYMTAB* table, const char* name, int* status) {
@@ -98,7 +98,7 @@ OBEXPORT OB_SYM_NODE* OBAPI ob_dup_sym_declare(obThis* ctx, OB_SYMTAB* table, co
 }
 
 OBEXPORT int OBAPI ob_sym_insert(obThis* ctx, OB_SYMTAB* table, uint32_t name, uint16_t index) {
-  OB_SYM_NODE* node = static_cast<OB_SYM_NODE*>(kvstg_alc(pool_of(ctx), sizeof(OB_SYM_NODE), table->sub));
+  OB_SYM_NODE* node = static_cast<OB_SYM_NODE*>(kvstg_alc(ob_pool(ctx), sizeof(OB_SYM_NODE), table->sub));
   if (!node) return 0;
   node->index = index;
   node->name = name;

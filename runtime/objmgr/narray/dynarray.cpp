@@ -4,7 +4,7 @@
 
 #include "obnarray.h"
 
-static KVSTG_POOL* pool_of(OB_DYNARRAY* store) { return (KVSTG_POOL*)store->alloc_obthis->pool; }
+static KVSTG_POOL* ob_pool(OB_DYNARRAY* store) { return (KVSTG_POOL*)store->alloc_obthis->pool; }
 
 OBEXPORT OB_DYNARRAY* OBAPI ob_dynarray_create(obThis* ctx, KVSTG_SUBPOOL* sub, uint16_t item_size,
                                                uint16_t block_size, OB_DYNARRAY_ITEM_FN callback,
@@ -23,7 +23,7 @@ OBEXPORT OB_DYNARRAY* OBAPI ob_dynarray_create(obThis* ctx, KVSTG_SUBPOOL* sub, 
 
 OBEXPORT void OBAPI ob_dynarray_free(obThis*, OB_DYNARRAY* store) {
   if (!store) return;
-  KVSTG_POOL* pool = pool_of(store);
+  KVSTG_POOL* pool = ob_pool(store);
   for (uint32_t b = 0; b < store->numBlocks; b++) kvstg_fee(pool, store->blocks[b]);
   if (store->blocks) kvstg_fee(pool, store->blocks);
   kvstg_fee(pool, store);
@@ -37,13 +37,13 @@ static uint8_t* item_address(OB_DYNARRAY* store, uint32_t index) {
 // store then keeps what it had).
 static int ensure_blocks(OB_DYNARRAY* store, uint32_t needed) {
   if (needed <= store->numBlocks) return 1;
-  uint8_t** blocks = (uint8_t**)kvstg_realc(pool_of(store), store->blocks, needed * sizeof(uint8_t*),
+  uint8_t** blocks = (uint8_t**)kvstg_realc(ob_pool(store), store->blocks, needed * sizeof(uint8_t*),
                                             store->alloc_subpool);
   if (!blocks) return 0;
   store->blocks = blocks;
   DWORD block_bytes = (DWORD)store->elementSize * store->blockSize;
   while (store->numBlocks < needed) {
-    uint8_t* block = (uint8_t*)kvstg_alc(pool_of(store), block_bytes, store->alloc_subpool);
+    uint8_t* block = (uint8_t*)kvstg_alc(ob_pool(store), block_bytes, store->alloc_subpool);
     if (!block) return 0;
     memset(block, 0, block_bytes);
     store->blocks[store->numBlocks++] = block;

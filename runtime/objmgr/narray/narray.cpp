@@ -5,7 +5,6 @@
 #include "obmgr.h"
 #include "obnarray.h"
 
-static KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 OBEXPORT OB_NARRAY* OBAPI ob_narray_create_static(obThis* ctx, KVSTG_SUBPOOL* sub, uint32_t item_count,
                                                   uint32_t item_type, uint16_t item_size, uint16_t dim_count,
@@ -17,7 +16,7 @@ OBEXPORT OB_NARRAY* OBAPI ob_narray_create_static(obThis* ctx, KVSTG_SUBPOOL* su
   uint64_t extra = extra_words ? (uint64_t)item_count * 4 : 0;
   uint64_t total = head + items + extra;
   // A size that does not fit a 32-bit block is refused, never wrapped.
-  OB_NARRAY* array = total <= 0xFFFFFFFFu ? (OB_NARRAY*)kvstg_alc(pool_of(ctx), (DWORD)total, sub) : nullptr;
+  OB_NARRAY* array = total <= 0xFFFFFFFFu ? (OB_NARRAY*)kvstg_alc(ob_pool(ctx), (DWORD)total, sub) : nullptr;
   if (array) {
     memset(array, 0, (size_t)total);
     array->item_size = item_size;
@@ -47,7 +46,7 @@ OBEXPORT int OBAPI ob_narray_item_init(obThis* ctx, OB_DYNARRAY* store, void* it
 OBEXPORT OB_NARRAY* OBAPI ob_narray_create_dynamic(obThis* ctx, KVSTG_SUBPOOL* sub, uint32_t item_type,
                                                    uint16_t item_size, uint16_t item_flags, int extra_words,
                                                    uint16_t items_owned, OB_NARRAY_ITEM_FN callback) {
-  OB_NARRAY* array = (OB_NARRAY*)kvstg_alc(pool_of(ctx), sizeof(OB_NARRAY), sub);
+  OB_NARRAY* array = (OB_NARRAY*)kvstg_alc(ob_pool(ctx), sizeof(OB_NARRAY), sub);
   if (!array) return nullptr;
   memset(array, 0, sizeof *array);
   array->item_type = item_type;
@@ -74,7 +73,7 @@ OBEXPORT void OBAPI ob_narray_free(obThis* ctx, OB_NARRAY* array) {
     ob_dynarray_free(ctx, (OB_DYNARRAY*)array->items);
     ob_dynarray_free(ctx, (OB_DYNARRAY*)array->extra);
   }
-  kvstg_fee(pool_of(ctx), array);
+  kvstg_fee(ob_pool(ctx), array);
 }
 
 OBEXPORT uint32_t OBAPI ob_narray_element_count(obThis*, OB_NARRAY* array) {

@@ -8,6 +8,7 @@
 #include "obgroupio.h"
 #include "obsearch.h"
 #include "overload_local.h"
+#include "obmgr.h"
 
 OBEXPORT int OBAPI ob_find_routine(obThis* ctx, OB_CLASS_HNDL cls, const char* name, int event,
                                    const char* ret_type_name, uint32_t param_count, uint16_t* proto,
@@ -36,7 +37,6 @@ OBEXPORT int OBAPI ob_find_routine(obThis* ctx, OB_CLASS_HNDL cls, const char* n
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 KVSTG_SUBPOOL* answers_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->compile_subpool; }
 
 // A call resolved on one class.
@@ -69,15 +69,15 @@ bool resolve_on(obThis* ctx, OB_GROUP* group, uint16_t class_id, const char* nam
 // The answer in the compiler's sub-pool, or null when no memory is left.
 OB_FUNCCALL_INFO* answer(obThis* ctx, const char* name, const uint16_t* arg_types, uint32_t count,
                          const Resolved& r, uint32_t call_kind) {
-  auto* info = (OB_FUNCCALL_INFO*)kvstg_alc(pool_of(ctx), sizeof(OB_FUNCCALL_INFO), answers_of(ctx));
+  auto* info = (OB_FUNCCALL_INFO*)kvstg_alc(ob_pool(ctx), sizeof(OB_FUNCCALL_INFO), answers_of(ctx));
   if (!info) return nullptr;
   memset(info, 0, sizeof *info);
-  info->name = kvstg_strdup(pool_of(ctx), name, answers_of(ctx));
+  info->name = kvstg_strdup(ob_pool(ctx), name, answers_of(ctx));
   if (count) {
-    info->arg_types = (uint16_t*)kvstg_alc(pool_of(ctx), (DWORD)(count * sizeof(uint16_t)), answers_of(ctx));
+    info->arg_types = (uint16_t*)kvstg_alc(ob_pool(ctx), (DWORD)(count * sizeof(uint16_t)), answers_of(ctx));
     if (info->arg_types) memcpy(info->arg_types, arg_types, count * sizeof(uint16_t));
   }
-  if (r.library) info->library = kvstg_strdup(pool_of(ctx), r.library, answers_of(ctx));
+  if (r.library) info->library = kvstg_strdup(ob_pool(ctx), r.library, answers_of(ctx));
   if (!info->name || (count && !info->arg_types) || (r.library && !info->library)) {
     ob_del_funccall_info(ctx, info);
     return nullptr;
@@ -106,7 +106,7 @@ OBEXPORT OB_FUNCCALL_INFO* OBAPI ob_func_search(obThis* ctx, const char* name, c
   }
   OB_ARG_TYPE* args = nullptr;
   if (arg_count) {
-    args = (OB_ARG_TYPE*)kvstg_alc(pool_of(ctx), (DWORD)(arg_count * sizeof(OB_ARG_TYPE)),
+    args = (OB_ARG_TYPE*)kvstg_alc(ob_pool(ctx), (DWORD)(arg_count * sizeof(OB_ARG_TYPE)),
                                    (KVSTG_SUBPOOL*)ctx->value_subpool);
     if (!args) {
       *reason = OB_REASON_NO_NAME;
@@ -144,7 +144,7 @@ OBEXPORT OB_FUNCCALL_INFO* OBAPI ob_func_search(obThis* ctx, const char* name, c
     found = true;
     call_kind = 0;
   }
-  kvstg_fee(pool_of(ctx), args);
+  kvstg_fee(ob_pool(ctx), args);
   if (!found) return nullptr;
   OB_FUNCCALL_INFO* info = answer(ctx, name, arg_types, arg_count, r, call_kind);
   if (!info) return nullptr;
@@ -155,8 +155,8 @@ OBEXPORT OB_FUNCCALL_INFO* OBAPI ob_func_search(obThis* ctx, const char* name, c
 
 OBEXPORT void OBAPI ob_del_funccall_info(obThis* ctx, OB_FUNCCALL_INFO* info) {
   if (!info) return;
-  kvstg_fee(pool_of(ctx), info->name);
-  kvstg_fee(pool_of(ctx), info->arg_types);
-  kvstg_fee(pool_of(ctx), info->library);
-  kvstg_fee(pool_of(ctx), info);
+  kvstg_fee(ob_pool(ctx), info->name);
+  kvstg_fee(ob_pool(ctx), info->arg_types);
+  kvstg_fee(ob_pool(ctx), info->library);
+  kvstg_fee(ob_pool(ctx), info);
 }

@@ -6,10 +6,10 @@
 #include "kvstg.h"
 #include "obclassref.h"
 #include "overload_local.h"
+#include "obmgr.h"
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 KVSTG_SUBPOOL* values_of(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->value_subpool; }
 
 // Length of a class's ancestry up to a class that is no class or whose
@@ -35,7 +35,7 @@ const char* stored_name(obThis* ctx, const char* name, int event, char** owned) 
   *owned = nullptr;
   if (!event || name[0] == '+') return name;
   const size_t n = strlen(name);
-  char* s = (char*)kvstg_alc(pool_of(ctx), (DWORD)(n + 2), values_of(ctx));
+  char* s = (char*)kvstg_alc(ob_pool(ctx), (DWORD)(n + 2), values_of(ctx));
   if (!s) return nullptr;
   s[0] = '+';
   memcpy(s + 1, name, n + 1);
@@ -51,7 +51,7 @@ constexpr uint32_t kMaxArgs = 0xFFFFu;
 
 OBEXPORT OB_ARG_DESC* OBAPI ob_describe_args(obThis* ctx, const OB_ARG_TYPE* args, uint32_t count) {
   if (count == 0 || count > kMaxArgs) return nullptr;
-  OB_ARG_DESC* d = (OB_ARG_DESC*)kvstg_alc(pool_of(ctx), count * sizeof(OB_ARG_DESC), values_of(ctx));
+  OB_ARG_DESC* d = (OB_ARG_DESC*)kvstg_alc(ob_pool(ctx), count * sizeof(OB_ARG_DESC), values_of(ctx));
   if (!d) return nullptr;
   memset(d, 0, count * sizeof(OB_ARG_DESC));
   for (uint32_t i = 0; i < count; i++) {
@@ -71,7 +71,7 @@ OBEXPORT OB_ARG_DESC* OBAPI ob_describe_args(obThis* ctx, const OB_ARG_TYPE* arg
         d[i].type = cls;
         d[i].group = group;
         const uint32_t n = ancestry(ctx, group, cls, nullptr);
-        OB_CLASS_LINK* chain = (OB_CLASS_LINK*)kvstg_alc(pool_of(ctx), n * sizeof(OB_CLASS_LINK), values_of(ctx));
+        OB_CLASS_LINK* chain = (OB_CLASS_LINK*)kvstg_alc(ob_pool(ctx), n * sizeof(OB_CLASS_LINK), values_of(ctx));
         ok = chain != nullptr;
         if (ok) {
           ancestry(ctx, group, cls, chain);
@@ -91,8 +91,8 @@ OBEXPORT OB_ARG_DESC* OBAPI ob_describe_args(obThis* ctx, const OB_ARG_TYPE* arg
 OBEXPORT void OBAPI ob_free_arg_descs(obThis* ctx, OB_ARG_DESC* descs, uint32_t count) {
   if (!descs) return;
   for (uint32_t i = 0; i < count; i++)
-    if (descs[i].chain) kvstg_fee(pool_of(ctx), (void*)descs[i].chain);
-  kvstg_fee(pool_of(ctx), descs);
+    if (descs[i].chain) kvstg_fee(ob_pool(ctx), (void*)descs[i].chain);
+  kvstg_fee(ob_pool(ctx), descs);
 }
 
 OBEXPORT OB_PROTO_ENTRY* OBAPI ob_type_proto_search(obThis* ctx, OB_GROUP** group, uint16_t* class_id,
@@ -109,14 +109,14 @@ OBEXPORT OB_PROTO_ENTRY* OBAPI ob_type_proto_search(obThis* ctx, OB_GROUP** grou
     return nullptr;
   }
   OB_ARG_DESC* descs = ob_describe_args(ctx, args, arg_count);
-  uint16_t* scores = arg_count ? (uint16_t*)kvstg_alc(pool_of(ctx), 4 * arg_count, values_of(ctx)) : nullptr;
+  uint16_t* scores = arg_count ? (uint16_t*)kvstg_alc(ob_pool(ctx), 4 * arg_count, values_of(ctx)) : nullptr;
   char* owned = nullptr;
   const char* call_name = stored_name(ctx, name, event, &owned);
   if ((arg_count && (!descs || !scores)) || !call_name) {
     *reason = OB_REASON_ARG_TYPES;
     ob_free_arg_descs(ctx, descs, arg_count);
-    if (scores) kvstg_fee(pool_of(ctx), scores);
-    if (owned) kvstg_fee(pool_of(ctx), owned);
+    if (scores) kvstg_fee(ob_pool(ctx), scores);
+    if (owned) kvstg_fee(ob_pool(ctx), owned);
     return nullptr;
   }
   OB_MATCH m;
@@ -143,8 +143,8 @@ OBEXPORT OB_PROTO_ENTRY* OBAPI ob_type_proto_search(obThis* ctx, OB_GROUP** grou
   const int32_t best = ob_match_end(&m);
   *reason = m.reason;
   ob_free_arg_descs(ctx, descs, arg_count);
-  if (scores) kvstg_fee(pool_of(ctx), scores);
-  if (owned) kvstg_fee(pool_of(ctx), owned);
+  if (scores) kvstg_fee(ob_pool(ctx), scores);
+  if (owned) kvstg_fee(ob_pool(ctx), owned);
   if (best < 0) return nullptr;
   *slot = (uint16_t)best;
   const OB_VTABLE_ENTRY& e = def->vtable[best];

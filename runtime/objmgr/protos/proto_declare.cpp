@@ -13,11 +13,11 @@ KVSTG_SUBPOOL* work_subpool(obThis* ctx) { return (KVSTG_SUBPOOL*)ctx->work_subp
 
 bool grow(obThis* ctx, OB_PROTO_WORK* w) {
   uint32_t capacity = w->capacity + OB_PROTO_WORK_GROWTH;
-  auto* records = (OB_PROTOTYPE*)kvstg_realc(pr_pool(ctx), w->records, capacity * sizeof(OB_PROTOTYPE),
+  auto* records = (OB_PROTOTYPE*)kvstg_realc(ob_pool(ctx), w->records, capacity * sizeof(OB_PROTOTYPE),
                                              work_subpool(ctx));
   if (!records) return false;
   w->records = records;
-  auto* entries = (OB_PROTO_ENTRY*)kvstg_realc(pr_pool(ctx), w->entries, capacity * sizeof(OB_PROTO_ENTRY),
+  auto* entries = (OB_PROTO_ENTRY*)kvstg_realc(ob_pool(ctx), w->entries, capacity * sizeof(OB_PROTO_ENTRY),
                                                work_subpool(ctx));
   if (!entries) return false;
   w->entries = entries;
@@ -45,7 +45,7 @@ OB_PROTOTYPE* mark_last(obThis* ctx, uint16_t index) {
 
 OB_PROTO_WORK* pr_work(obThis* ctx) {
   if (!ctx->proto_work) {
-    auto* w = (OB_PROTO_WORK*)kvstg_alc(pr_pool(ctx), sizeof(OB_PROTO_WORK), work_subpool(ctx));
+    auto* w = (OB_PROTO_WORK*)kvstg_alc(ob_pool(ctx), sizeof(OB_PROTO_WORK), work_subpool(ctx));
     if (!w) return nullptr;
     memset(w, 0, sizeof *w);
     w->last = OB_NO_INDEX;
@@ -73,9 +73,9 @@ OBEXPORT void OBAPI ob_proto_work_clear(obThis* ctx, int release) {
   w->last = OB_NO_INDEX;
   w->last_event = 0;
   if (!release) return;
-  if (w->records) kvstg_fee(pr_pool(ctx), w->records);
-  if (w->entries) kvstg_fee(pr_pool(ctx), w->entries);
-  kvstg_fee(pr_pool(ctx), w);
+  if (w->records) kvstg_fee(ob_pool(ctx), w->records);
+  if (w->entries) kvstg_fee(ob_pool(ctx), w->entries);
+  kvstg_fee(ob_pool(ctx), w);
   ctx->proto_work = nullptr;
 }
 

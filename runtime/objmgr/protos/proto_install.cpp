@@ -118,7 +118,7 @@ OBEXPORT void OBAPI ob_type_process_protos(obThis* ctx, OB_GROUP* group, uint16_
   OB_CLASS_DEF* def = pr_class_def(ctx, &g, class_id);
   OB_PROTO_WORK* w = pr_work(ctx);
   if (!def || !w) return;
-  KVSTG_POOL* pool = pr_pool(ctx);
+  KVSTG_POOL* pool = ob_pool(ctx);
   OB_PROTOTYPE* records = nullptr;
   OB_PROTO_ENTRY* list = nullptr;
   if (w->count) {

@@ -22,11 +22,11 @@ OBEXPORT int OBAPI ob_protolist_read(obThis* ctx, OB_CLASS_DEF* def, KVSTG_SUBPO
   if (count == 0) return 1;
   void* src = ob_take(ctx, count * sizeof(OB_PROTOTYPE), OB_IO_CLASS);
   if (!src) return 0;
-  auto* records = (OB_PROTOTYPE*)kvstg_alc(pr_pool(ctx), count * sizeof(OB_PROTOTYPE), sub);
-  auto* list = (OB_PROTO_ENTRY*)kvstg_alc(pr_pool(ctx), count * sizeof(OB_PROTO_ENTRY), sub);
+  auto* records = (OB_PROTOTYPE*)kvstg_alc(ob_pool(ctx), count * sizeof(OB_PROTOTYPE), sub);
+  auto* list = (OB_PROTO_ENTRY*)kvstg_alc(ob_pool(ctx), count * sizeof(OB_PROTO_ENTRY), sub);
   if (!records || !list) {
-    kvstg_fee(pr_pool(ctx), records);
-    kvstg_fee(pr_pool(ctx), list);
+    kvstg_fee(ob_pool(ctx), records);
+    kvstg_fee(ob_pool(ctx), list);
     return 0;
   }
   memcpy(records, src, count * sizeof(OB_PROTOTYPE));

@@ -121,7 +121,7 @@ OBEXPORT int OBAPI ob_create_proto_args(obThis* ctx, uint16_t group_id, const ch
   if (ret == OB_NO_CLASS) return 0;
   OB_PARAM_DESC* out = nullptr;
   if (count) {
-    out = (OB_PARAM_DESC*)kvstg_alc(pr_pool(ctx), count * sizeof(OB_PARAM_DESC), (KVSTG_SUBPOOL*)ctx->value_subpool);
+    out = (OB_PARAM_DESC*)kvstg_alc(ob_pool(ctx), count * sizeof(OB_PARAM_DESC), (KVSTG_SUBPOOL*)ctx->value_subpool);
     if (!out) return 0;
   }
   for (uint32_t i = 0; i < count; i++) {
@@ -138,7 +138,7 @@ OBEXPORT int OBAPI ob_create_proto_args(obThis* ctx, uint16_t group_id, const ch
                                  (uint32_t)lower.size() + 1);
     }
     if (p.type == OB_NO_CLASS || (names && names[i] && p.name == OB_CONST_FAIL)) {
-      kvstg_fee(pr_pool(ctx), out);
+      kvstg_fee(ob_pool(ctx), out);
       return 0;
     }
   }

@@ -9,8 +9,8 @@
 #include "obgroup.h"
 #include "obproto.h"
 #include "obthis.h"
+#include "obmgr.h"
 
-static inline KVSTG_POOL* pr_pool(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 /* The text at an offset of a pool; an empty text for an offset beyond the
  * pool's data (a damaged stored record). */

@@ -12,10 +12,9 @@
 #define HEADER_SIZE ((uint32_t)sizeof(OB_ROUTINE_HEADER))
 #define NO_RESERVE 0xFFFFFFFFu
 
-static KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 OBEXPORT OB_ROUTLIST* OBAPI ob_init_routlist(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub) {
-  OB_ROUTLIST* list = (OB_ROUTLIST*)kvstg_alc(pool_of(ctx), sizeof(OB_ROUTLIST), sub);
+  OB_ROUTLIST* list = (OB_ROUTLIST*)kvstg_alc(ob_pool(ctx), sizeof(OB_ROUTLIST), sub);
   if (!list) return nullptr;
   memset(list, 0, sizeof *list);
   list->growth = growth;
@@ -34,10 +33,10 @@ OBEXPORT uint32_t OBAPI ob_reserve_routines(obThis* ctx, OB_ROUTLIST* list, uint
     // Exactly the routines asked for: the list grows by n - free.
     uint32_t old_capacity = list->capacity;
     uint32_t capacity = list->used + n;
-    OB_ROUTINE* records = (OB_ROUTINE*)kvstg_realc(pool_of(ctx), list->records, capacity * RECORD_SIZE, sub);
+    OB_ROUTINE* records = (OB_ROUTINE*)kvstg_realc(ob_pool(ctx), list->records, capacity * RECORD_SIZE, sub);
     if (records) list->records = records;
     OB_ROUTINE_HEADER* headers =
-        records ? (OB_ROUTINE_HEADER*)kvstg_realc(pool_of(ctx), list->headers, capacity * HEADER_SIZE, sub) : nullptr;
+        records ? (OB_ROUTINE_HEADER*)kvstg_realc(ob_pool(ctx), list->headers, capacity * HEADER_SIZE, sub) : nullptr;
     if (headers) {
       list->headers = headers;
       for (uint32_t i = 0; i < old_capacity; i++) records[i].header = &headers[i];
@@ -109,7 +108,7 @@ OBEXPORT void OBAPI ob_del_routine(obThis* ctx, OB_ROUTINE* r) {
     free_parts(ctx, r, true);
   }
   if (r->source) {
-    kvstg_fee(pool_of(ctx), r->source);
+    kvstg_fee(ob_pool(ctx), r->source);
     r->source = nullptr;
     r->source_length = 0;
   }
@@ -119,9 +118,9 @@ OBEXPORT void OBAPI ob_del_routlist(obThis* ctx, OB_ROUTLIST* list) {
   if (!list) return;
   if (list->headers)
     for (uint32_t i = 0; i < list->capacity; i++) ob_del_routine(ctx, &list->records[i]);
-  if (list->records) kvstg_fee(pool_of(ctx), list->records);
-  if (list->headers) kvstg_fee(pool_of(ctx), list->headers);
-  kvstg_fee(pool_of(ctx), list);
+  if (list->records) kvstg_fee(ob_pool(ctx), list->records);
+  if (list->headers) kvstg_fee(ob_pool(ctx), list->headers);
+  kvstg_fee(ob_pool(ctx), list);
 }
 
 OBEXPORT int OBAPI ob_reset_routlist_pcode(obThis* ctx, OB_ROUTLIST* list) {
@@ -133,13 +132,13 @@ OBEXPORT int OBAPI ob_reset_routlist_pcode(obThis* ctx, OB_ROUTLIST* list) {
 
 OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine,
                                                 KVSTG_SUBPOOL* sub) {
-  OB_ROUTINE* copy = (OB_ROUTINE*)kvstg_alc(pool_of(ctx), sizeof(OB_ROUTINE), sub);
+  OB_ROUTINE* copy = (OB_ROUTINE*)kvstg_alc(ob_pool(ctx), sizeof(OB_ROUTINE), sub);
   if (!copy) return nullptr;
   *copy = *routine;
   if (routine->locals.lookup) {
     copy->locals.lookup = ob_lookup_copy(ctx, routine->locals.lookup, sub);
     if (!copy->locals.lookup) {
-      kvstg_fee(pool_of(ctx), copy);
+      kvstg_fee(ob_pool(ctx), copy);
       return nullptr;
     }
   }

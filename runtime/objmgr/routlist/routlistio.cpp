@@ -11,7 +11,6 @@
 
 #define HEADER_SIZE ((uint32_t)sizeof(OB_ROUTINE_HEADER))
 
-static KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 static int write_routine(obThis* ctx, OB_ROUTINE* r) {
   // A routine kept without code still stores an empty block, so that the
@@ -49,7 +48,7 @@ static int read_routine(obThis* ctx, OB_ROUTINE* r, KVSTG_SUBPOOL* sub) {
 // Copies the next bytes of the entry into a new block of the sub-pool.
 static void* take_copy(obThis* ctx, uint32_t bytes, KVSTG_SUBPOOL* sub) {
   void* src = ob_take(ctx, bytes, OB_IO_ROUTINE);
-  void* dst = src ? kvstg_alc(pool_of(ctx), bytes, sub) : nullptr;
+  void* dst = src ? kvstg_alc(ob_pool(ctx), bytes, sub) : nullptr;
   if (dst) memcpy(dst, src, bytes);
   return dst;
 }
@@ -60,7 +59,7 @@ static int read_records(obThis* ctx, OB_ROUTLIST* list, uint16_t n, KVSTG_SUBPOO
   list->headers = (OB_ROUTINE_HEADER*)take_copy(ctx, n * HEADER_SIZE, sub);
   if (!list->headers) return 0;
   shFlipDataLoopNative(list->headers, (SH_FLIP_OP)ob_flip_routine_header, n, OB_FLIP_READ);
-  list->records = (OB_ROUTINE*)kvstg_alc(pool_of(ctx), n * (uint32_t)sizeof(OB_ROUTINE), sub);
+  list->records = (OB_ROUTINE*)kvstg_alc(ob_pool(ctx), n * (uint32_t)sizeof(OB_ROUTINE), sub);
   if (!list->records) return 0;
   memset(list->records, 0, n * sizeof(OB_ROUTINE));
   for (uint16_t i = 0; i < n; i++) list->records[i].header = &list->headers[i];
@@ -90,7 +89,7 @@ OBEXPORT OB_ROUTLIST* OBAPI ob_routlist_read(obThis* ctx, uint32_t growth, KVSTG
     list = ob_init_routlist(ctx, growth, sub);
     if (list && n && !read_records(ctx, list, n, sub)) {
       if (!list->records) {
-        if (list->headers) kvstg_fee(pool_of(ctx), list->headers);
+        if (list->headers) kvstg_fee(ob_pool(ctx), list->headers);
         list->headers = nullptr;
       }
       ob_del_routlist(ctx, list);

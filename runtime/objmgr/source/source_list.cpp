@@ -5,6 +5,7 @@
 #include "obgroupio.h"
 #include "shgrwblk.h"
 #include "source_order.h"
+#include "obmgr.h"
 
 using namespace obsource;
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr DWORD kGrowth = 10;
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
 
 }  // namespace
@@ -25,7 +25,7 @@ OBEXPORT char** OBAPI ob_get_source_from_group(obThis* ctx, OB_GROUP* group, uin
   *count = 0;
   *edit_count = 0;
   if (!group || !ob_load_group_source(ctx, group->group_id)) return nullptr;
-  KVSTG_POOL* pool = pool_of(ctx);
+  KVSTG_POOL* pool = ob_pool(ctx);
   KVSTG_SUBPOOL* sub = values_of(ctx);
   SH_GRWBLK* texts = sh_new_grwblk(pool, kGrowth, sizeof(char*), sub);
   SH_GRWBLK* kind_list = sh_new_grwblk(pool, kGrowth, sizeof(uint32_t), sub);

@@ -31,11 +31,11 @@ void hand_out_headers(OB_TYPE_DESCRIPT* d) {
 bool grow_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
   uint32_t capacity = d->capacity + d->growth;
   if (capacity > 0xFFFFu) return false;
-  auto* records = (OB_TYPE_RECORD*)kvstg_realc(td_pool(ctx), d->records, d->records_bytes + d->records_growth, sub);
+  auto* records = (OB_TYPE_RECORD*)kvstg_realc(ob_pool(ctx), d->records, d->records_bytes + d->records_growth, sub);
   if (!records) return false;
   d->records = records;
   d->records_bytes += d->records_growth;
-  auto* defs = (OB_CLASS_DEF*)kvstg_realc(td_pool(ctx), d->defs, d->defs_bytes + d->defs_growth, sub);
+  auto* defs = (OB_CLASS_DEF*)kvstg_realc(ob_pool(ctx), d->defs, d->defs_bytes + d->defs_growth, sub);
   if (!defs) return false;
   d->defs = defs;
   d->defs_bytes += d->defs_growth;
@@ -51,7 +51,7 @@ bool grow_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
 bool grow_headers(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
   uint32_t capacity = d->header_capacity + d->growth;
   if (capacity > 0xFFFFu) return false;
-  auto* headers = (OB_CLASS_HEADER*)kvstg_realc(td_pool(ctx), d->headers, d->headers_bytes + d->headers_growth, sub);
+  auto* headers = (OB_CLASS_HEADER*)kvstg_realc(ob_pool(ctx), d->headers, d->headers_bytes + d->headers_growth, sub);
   if (!headers) return false;
   d->headers = headers;
   d->headers_bytes += d->headers_growth;
@@ -61,13 +61,13 @@ bool grow_headers(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
 }
 
 void free_block(obThis* ctx, void* block) {
-  if (block) kvstg_fee(td_pool(ctx), block);
+  if (block) kvstg_fee(ob_pool(ctx), block);
 }
 
 }  // namespace
 
 OBEXPORT OB_TYPE_DESCRIPT* OBAPI ob_init_type_descript(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub) {
-  auto* d = (OB_TYPE_DESCRIPT*)kvstg_alc(td_pool(ctx), sizeof(OB_TYPE_DESCRIPT), sub);
+  auto* d = (OB_TYPE_DESCRIPT*)kvstg_alc(ob_pool(ctx), sizeof(OB_TYPE_DESCRIPT), sub);
   if (!d) return nullptr;
   memset(d, 0, sizeof *d);
   d->growth = (uint16_t)growth;
@@ -79,7 +79,7 @@ OBEXPORT OB_TYPE_DESCRIPT* OBAPI ob_init_type_descript(obThis* ctx, uint32_t gro
 
 OBEXPORT OB_TYPEDEF* OBAPI ob_init_typedef(obThis* ctx, uint32_t type_growth, uint32_t enum_growth,
                                            KVSTG_SUBPOOL* sub) {
-  auto* td = (OB_TYPEDEF*)kvstg_alc(td_pool(ctx), sizeof(OB_TYPEDEF), sub);
+  auto* td = (OB_TYPEDEF*)kvstg_alc(ob_pool(ctx), sizeof(OB_TYPEDEF), sub);
   if (!td) return nullptr;
   memset(td, 0, sizeof *td);
   if (ob_looksym_init(ctx, &td->classes, kClassBuckets, (uint16_t)type_growth, kClassPool, sub) != 0 ||

@@ -35,12 +35,12 @@ OBEXPORT void OBAPI ob_set_class_source(obThis* ctx, OB_GROUP* group, uint16_t c
   if (!def) return;
   char* copy = nullptr;
   if (text) {
-    copy = (char*)kvstg_alc(td_pool(ctx), length + 1, group->subpool);
+    copy = (char*)kvstg_alc(ob_pool(ctx), length + 1, group->subpool);
     if (!copy) return;
     memcpy(copy, text, length);
     copy[length] = 0;
   }
-  if (def->source) kvstg_fee(td_pool(ctx), def->source);
+  if (def->source) kvstg_fee(ob_pool(ctx), def->source);
   def->source = copy;
   def->source_length = copy ? length : 0;
   def->record->flags |= OB_TREC_DECLSRC;

@@ -50,7 +50,7 @@ bool read_records(obThis* ctx, uint32_t count, SH_FLIP_OP flip, int kind, KVSTG_
   if (count == 0) return true;
   void* src = ob_take(ctx, count * sizeof(T), kind);
   if (!src) return false;
-  auto* block = (T*)kvstg_alc(td_pool(ctx), count * sizeof(T), sub);
+  auto* block = (T*)kvstg_alc(ob_pool(ctx), count * sizeof(T), sub);
   if (!block) return false;
   memcpy(block, src, count * sizeof(T));
   shFlipDataLoopNative(block, flip, (int)count, OB_FLIP_READ);
@@ -68,7 +68,7 @@ int write_class_body(obThis* ctx, OB_CLASS_DEF* def) {
   if (rc == 0) rc = write_records(ctx, def->image, h->fields, sizeof(OT_DATA_NODE), ob_flip_data_node);
   if (rc == 0) rc = write_records(ctx, def->indattr, h->indattr_funcs, sizeof(OB_INDATTR_FUNC), ob_flip_indattr_func);
   if (rc == 0 && h->protos) rc = ob_protolist_write(ctx, def);
-  if (def->overrides) kvstg_fee(td_pool(ctx), def->overrides);
+  if (def->overrides) kvstg_fee(ob_pool(ctx), def->overrides);
   def->overrides = nullptr;
   h->overrides = 0;
   return rc;
@@ -97,7 +97,7 @@ bool read_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, uint32_t n, uint32_t h, 
   if (!read_records<OB_TYPE_RECORD>(ctx, n, ob_flip_type_record, OB_IO_TYPEDEF, sub,
                                      [d](OB_TYPE_RECORD* p) { d->records = p; }))
     return false;
-  d->defs = (OB_CLASS_DEF*)kvstg_alc(td_pool(ctx), n * sizeof(OB_CLASS_DEF), sub);
+  d->defs = (OB_CLASS_DEF*)kvstg_alc(ob_pool(ctx), n * sizeof(OB_CLASS_DEF), sub);
   if (!d->defs) return false;
   for (uint32_t i = 0; i < n; i++) td_init_definition(&d->defs[i], &d->records[i]);
   d->capacity = d->used = n;
@@ -172,7 +172,7 @@ OBEXPORT OB_TYPEDEF* OBAPI ob_typedef_read(obThis* ctx, uint32_t growth, OB_GROU
   TypedefHead head;
   memcpy(&head, taken, sizeof head);
   shFlipDataLoopNative(&head, ob_flip_typedef_head, 1, OB_FLIP_READ);
-  auto* td = (OB_TYPEDEF*)kvstg_alc(td_pool(ctx), sizeof(OB_TYPEDEF), sub);
+  auto* td = (OB_TYPEDEF*)kvstg_alc(ob_pool(ctx), sizeof(OB_TYPEDEF), sub);
   if (!td) return nullptr;
   memset(td, 0, sizeof *td);
   bool ok = (td->descript = ob_init_type_descript(ctx, growth, sub)) != nullptr &&

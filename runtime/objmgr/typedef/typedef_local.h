@@ -8,8 +8,8 @@
 #include "obgroup.h"
 #include "obthis.h"
 #include "obtypedef.h"
+#include "obmgr.h"
 
-static inline KVSTG_POOL* td_pool(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 /* The class-table entry of an index of the group's own table, or null when
  * the index lies beyond the table. */

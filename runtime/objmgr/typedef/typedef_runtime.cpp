@@ -20,13 +20,13 @@ OB_RUNTIME_CLASS* create(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint16
     anc = runtime_class(ctx, g, ancestor, depth + 1);
     if (!anc) return nullptr;
   }
-  auto* rc = (OB_RUNTIME_CLASS*)kvstg_alc(td_pool(ctx), sizeof(OB_RUNTIME_CLASS), sub);
+  auto* rc = (OB_RUNTIME_CLASS*)kvstg_alc(ob_pool(ctx), sizeof(OB_RUNTIME_CLASS), sub);
   if (!rc) return nullptr;
   memset(rc, 0, sizeof *rc);
   const char* name = td_entry_name(g->type_table, td_entry(g, OB_CLASS_INDEX(id)));
-  rc->name = kvstg_strdup(td_pool(ctx), name, sub);
+  rc->name = kvstg_strdup(ob_pool(ctx), name, sub);
   if (!rc->name) {
-    kvstg_fee(td_pool(ctx), rc);
+    kvstg_fee(ob_pool(ctx), rc);
     return nullptr;
   }
   rc->group = g;
@@ -74,7 +74,7 @@ OBEXPORT int OBAPI ob_bind_runtime_class_natives(obThis* ctx, OB_GROUP* group, O
   uint32_t size = def->header->vtable_size;
   void** table = nullptr;
   if (size) {
-    table = (void**)kvstg_alc(td_pool(ctx), size * sizeof(void*), group->subpool);
+    table = (void**)kvstg_alc(ob_pool(ctx), size * sizeof(void*), group->subpool);
     if (!table) return 1;
     memset(table, 0, size * sizeof(void*));
   }
@@ -89,7 +89,7 @@ OBEXPORT int OBAPI ob_bind_runtime_class_natives(obThis* ctx, OB_GROUP* group, O
     for (uint32_t i = rec->first; i < rec->first + rec->count; i++)
       if (entries[i].slot < size) table[entries[i].slot] = (void*)(uintptr_t)entries[i].function;
   }
-  if (rc->natives) kvstg_fee(td_pool(ctx), rc->natives);
+  if (rc->natives) kvstg_fee(ob_pool(ctx), rc->natives);
   rc->natives = table;
   return 1;
 }

@@ -11,7 +11,6 @@ namespace {
 const uint16_t kClassRefKeep = 0xF3C3u;  // flags kept when a class reference is recorded
 const uint16_t kClassRefSet = 0x1002u;   // style 4 and the class-reference bit
 
-KVSTG_POOL* pool_of(obThis* ctx) { return static_cast<KVSTG_POOL*>(ctx->pool); }
 KVSTG_SUBPOOL* lvalue_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool); }
 
 void* address_of(uint32_t value) { return reinterpret_cast<void*>(static_cast<uintptr_t>(value)); }
@@ -65,7 +64,7 @@ OBEXPORT void OBAPI ot_dup_heap_value(obThis* ctx, OT_DATA_NODE* item) {
   void* data = address_of(item->value);
   uint32_t size = ot_data_size(item->type, data);
   if (!size) return;
-  void* copy = kvstg_alc(pool_of(ctx), size, lvalue_of(ctx));
+  void* copy = kvstg_alc(ob_pool(ctx), size, lvalue_of(ctx));
   if (copy) memcpy(copy, data, size);
   item->value = value_of(copy);
 }
@@ -84,7 +83,7 @@ OBEXPORT void OBAPI ot_copy_value_to_const_pool(obThis* ctx, OT_DATA_NODE* item,
 
 OBEXPORT void OBAPI ot_move_value_to_const_pool(obThis* ctx, OT_DATA_NODE* item, int* status) {
   void* old = heap_to_pool(ctx, item, status);
-  if (old) kvstg_fee(pool_of(ctx), old);
+  if (old) kvstg_fee(ob_pool(ctx), old);
 }
 
 OBEXPORT void* OBAPI ot_copy_group_const_to_heap(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id) {
@@ -97,7 +96,7 @@ OBEXPORT void* OBAPI ot_copy_group_const_to_heap(obThis* ctx, OT_DATA_NODE* item
   const void* data = pool->data + offset;
   uint32_t size = ot_data_size(item->type, data);
   if (!size || size > pool->data_used - offset) return nullptr;
-  uint8_t* block = static_cast<uint8_t*>(kvstg_alc(pool_of(ctx), size, lvalue_of(ctx)));
+  uint8_t* block = static_cast<uint8_t*>(kvstg_alc(ob_pool(ctx), size, lvalue_of(ctx)));
   if (!block) return nullptr;
   memcpy(block, data, size);
   if (item->type == OT_CURSOR || item->type == OT_DBPROC) {
