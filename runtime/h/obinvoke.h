@@ -3,12 +3,10 @@
  * call-stack frames and routine instances a script routine runs in; the
  * result codes every caller maps to its own errors.
  *
- * The interpreter that runs a script routine's code block belongs to the
- * virtual machine. The object manager does not link against it: the virtual
- * machine installs its block runner with ob_set_pcode_runner when it starts.
- * Without a runner (none installed yet, or removed with 0) a script routine
- * cannot run and its call fails with OB_E_FAIL, after the frame, the routine
- * instance and the prepared arguments are released as after any call. */
+ * A script routine's code block runs in the virtual machine's execution
+ * loop (rt_run_pcode_block). A runner installed with ob_set_pcode_runner
+ * takes the loop's place: tests use it to watch or stand in for the
+ * interpreter. */
 #ifndef KV_OBINVOKE_H
 #define KV_OBINVOKE_H
 
@@ -19,6 +17,7 @@
 #include "obpcode.h"
 #include "obthis.h"
 #include "obtypes.h"
+#include "otarglist.h"
 
 #ifdef __cplusplus
 class OB_OBJECT;
@@ -70,7 +69,11 @@ struct OB_ROUTINE;
 
 #pragma pack(push, 1)
 /* Call-stack record of a running routine, in the session's call_stack list
- * (newest last). */
+ * (newest last). call_style is the routine kind (1 function, 2 event);
+ * arg_count is the second word handed to the push; caller holds the saved
+ * current group and class, caller_pc the saved program counter; state1 and
+ * state2 the session's current-instance pair; the three line words the
+ * loop's line caches at the push. */
 typedef struct OB_ROUTINE_FRAME {
   struct OB_ROUTINE* routine;   /* the routine instance of this call */
   uint16_t group_id;
@@ -88,17 +91,10 @@ typedef struct OB_ROUTINE_FRAME {
   uint32_t last_trace_line;
 } OB_ROUTINE_FRAME;
 
-/* The argument list a native function reads (ctx->arglist). */
-typedef struct OT_ARGLIST {
-  OT_DATA_NODE* args;
-  uint16_t* groups;             /* group id per argument, or null */
-  uint32_t cursor;              /* next argument to read */
-} OT_ARGLIST;
 #pragma pack(pop)
 
 static_assert(sizeof(OB_ROUTINE_FRAME) == 50 && offsetof(OB_ROUTINE_FRAME, routine) == 0,
               "packed routine frame, the routine instance first");
-static_assert(sizeof(OT_ARGLIST) == 12, "packed argument list");
 
 /* The interpreter's block runner: runs a routine instance's code block in
  * the session; its answer is the call's result code. */
@@ -108,8 +104,8 @@ typedef int32_t(OBAPI* OB_PCODE_RUNNER)(obThis* ctx, struct OB_CLASS_DEF* def, O
  * ctx->arglist; 1 success, 0 failure. */
 typedef int32_t(OBAPI* OB_NATIVE_FUNC)(obThis* ctx, uint32_t arg_count);
 
-/* Installs the block runner for every session of the process (0 removes
- * it); answers the one installed before. */
+/* Installs a block runner in place of the execution loop for every
+ * session of the process (0 removes it); answers the one installed before. */
 OBEXPORT OB_PCODE_RUNNER OBAPI ob_set_pcode_runner(OB_PCODE_RUNNER runner);
 
 /* Synchronous call by virtual-table slot; a null argument array means the
@@ -130,9 +126,9 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
                                                uint16_t arg_count, OT_DATA_NODE* args, int convert, int posted,
                                                OT_DATA_NODE* result);
 
-/* Posted calls by slot and by name. The session's request queue, which
- * would hold such a call until it runs, is not part of this build: a posted
- * call answers OB_E_FAIL, nothing is prepared, queued or run. */
+/* Posted calls by slot and by name: prepared to outlive the caller and
+ * queued on the session's own request queue, where the session's dispatch
+ * loop runs them later; the status of the preparation or of the queueing. */
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                      uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args);
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async_by_name(struct OB_RUNTIME_CLASS* rc, obThis* ctx,

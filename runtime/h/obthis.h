@@ -159,6 +159,27 @@ struct obThis {
   void* dob_object;             /* distributed-objects interface object */
   void* host_context;           /* KvContext */
   void* txn_context;            /* transaction-server context interface */
+  /* request queue and dispatch loop */
+  /* local sessions, links and call requests */
+  /* remote objects, shared objects, timers */
+  /* value items */
+  /* runtime errors and run control */
+  int32_t errors_absorbed;      /* runtime errors are absorbed: execution goes on */
+  int32_t external_call;        /* a host's call is running: errors neither halt nor set stop */
+  int32_t in_system_error;      /* the SystemError event is running */
+  uint32_t* app_holder;         /* pool word holding the application object's reference (rt_application_object) */
+  uint32_t state_flags;         /* bits 0 and 2: no error message is shown */
+  void* debugger_callback;      /* debugger's event callback: also told of runtime errors */
+  void* watch_removed_callback; /* debugger's callback for a watchpoint that went away */
+  uint32_t debugger_data;       /* data word handed back to the debugger's callbacks */
+  void* breakpoints;            /* SH_LIST of breakpoint records while debugging is on */
+  volatile int32_t halt_request; /* set by another thread: halt at the next instruction */
+  /* execution loop */
+  uint32_t line_index;          /* line-table index of the current line */
+  /* routine execution and system-function calls */
+  uint32_t return_set;          /* 1 when the running call level has set its return value */
+  int32_t posted_call;          /* a posted call from the request queue is running */
+  void* own_arglist;            /* OT_ARGLIST that ot_set_arglist fills, made on first use */
 };
 #pragma pack(pop)
 

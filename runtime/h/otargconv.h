@@ -41,6 +41,15 @@ extern "C" {
  * cells, or null for an empty cell and for type words outside 0-19. */
 OBEXPORT OT_ARGCNV_FN OBAPI ot_argcnv_entry(uint16_t from, uint16_t to);
 
+/* Converts the argument item (type from, an array of it when from_array)
+ * in place for a parameter of type to (to_array): the cell [from][to]
+ * decides whether it may be passed; a character-array parameter takes
+ * ot_argcnv_string_to_chararray, a character-array argument
+ * ot_argcnv_chararray_to_string, any other the cell's converter. 1 done,
+ * 0 for an empty cell (the item unchanged) or when no memory is left. */
+OBEXPORT int OBAPI ot_argcnv_convert(obThis* ctx, OT_DATA_NODE* item, uint16_t from, int from_array, uint16_t to,
+                                     int to_array);
+
 /* Whether a value of type b may stand where type a is expected, by the
  * type attribute of a; *relation gets the class relation of a class match
  * (ob_find_type_ancestor: 1 b is or descends from a, 2 a descends from b),

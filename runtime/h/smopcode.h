@@ -5,7 +5,9 @@
  * An instruction is a 16-bit opcode followed by its operand words. The
  * stack effect is the net number of expression-stack nodes the instruction
  * adds (negative when it removes); SM_EFFECT_VARIES marks opcodes whose
- * effect depends on their operands, resolved by ob_get_pcode_stack_effect. */
+ * effect depends on their operands, resolved by ob_get_pcode_stack_effect.
+ * Each row also holds the handler that carries the instruction out (the
+ * handler contract is in rtloop.h). */
 #ifndef KV_SMOPCODE_H
 #define KV_SMOPCODE_H
 
@@ -13,6 +15,7 @@
 
 #include "obthis.h"
 #include "obtypes.h"
+#include "rtloop.h"
 
 #define SM_EFFECT_VARIES 256
 #define SM_OPCODE_COUNT 485
@@ -511,6 +514,7 @@ typedef struct SM_OPCODE_INFO {
   uint32_t operand_words; /* operand words after the opcode */
   int32_t stack_effect;   /* net nodes added, or SM_EFFECT_VARIES */
   const char* name;       /* with the "SM_" prefix */
+  RT_PCODE_HANDLER handler;
 } SM_OPCODE_INFO;
 #pragma pack(pop)
 
@@ -531,6 +535,40 @@ OBEXPORT int32_t OBAPI rt_pcode_stack_effect(uint16_t op);
  * varying effect and no rule, or a number outside the set, is an internal
  * error and answers SM_EFFECT_VARIES. */
 OBEXPORT int32_t OBAPI ob_get_pcode_stack_effect(obThis* ctx, const uint16_t* instruction);
+
+/* The handlers of the table, by instruction family (the contract of
+ * RT_PCODE_HANDLER). Control flow: */
+#define SM_HANDLER(name) \
+  int32_t OBAPI name(obThis* ctx, const uint16_t* instruction, obThis* om, OT_STACK_NODE* result, int32_t unused)
+SM_HANDLER(sm_return);
+SM_HANDLER(sm_jumptrue);
+SM_HANDLER(sm_jumpfalse);
+SM_HANDLER(sm_jump);
+SM_HANDLER(sm_breakpoint);
+/* Opcodes a compiled library never holds: internal error 25010, stop. */
+SM_HANDLER(sm_never_emitted);
+/* Pushes: */
+SM_HANDLER(sm_push_local_var);
+SM_HANDLER(sm_push_local_var_lv);
+SM_HANDLER(sm_push_const_int);
+SM_HANDLER(sm_push_const_long);
+SM_HANDLER(sm_push_const_double);
+SM_HANDLER(sm_push_null);
+/* Assignments: */
+SM_HANDLER(sm_assign_int);
+SM_HANDLER(sm_assign_long);
+SM_HANDLER(sm_assign_double);
+/* Arithmetic: */
+SM_HANDLER(sm_add_long);
+SM_HANDLER(sm_sub_long);
+SM_HANDLER(sm_mult_long);
+SM_HANDLER(sm_add_double);
+SM_HANDLER(sm_incr_long);
+/* Comparisons: */
+SM_HANDLER(sm_lt_long);
+SM_HANDLER(sm_le_long);
+SM_HANDLER(sm_gt_long);
+SM_HANDLER(sm_eq_long);
 
 #ifdef __cplusplus
 }

@@ -8,11 +8,16 @@
 
 namespace {
 obtest::FakePcodeRunner* g_active = nullptr;
+
+// The runner the fake installs in the execution loop's place.
+int32_t OBAPI fake_block_runner(obThis* ctx, OB_CLASS_DEF* def, OB_PCODE_BLK* block) {
+  return g_active ? g_active->run(ctx, def, block) : OB_E_FAIL;
+}
 }
 
 namespace obtest {
 
-FakePcodeRunner::FakePcodeRunner() : previous_(ob_set_pcode_runner(rt_run_pcode_block)) { g_active = this; }
+FakePcodeRunner::FakePcodeRunner() : previous_(ob_set_pcode_runner(fake_block_runner)) { g_active = this; }
 
 FakePcodeRunner::~FakePcodeRunner() {
   g_active = nullptr;
@@ -50,7 +55,3 @@ int32_t FakePcodeRunner::run(obThis* ctx, OB_CLASS_DEF*, OB_PCODE_BLK* block) {
 }
 
 }  // namespace obtest
-
-extern "C" int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* def, OB_PCODE_BLK* block) {
-  return g_active ? g_active->run(ctx, def, block) : OB_E_FAIL;
-}

@@ -65,6 +65,3 @@ class FakePcodeRunner {
 };
 
 }  // namespace obtest
-
-// The runner the fake installs; answers OB_E_FAIL when no fake lives.
-extern "C" int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* def, OB_PCODE_BLK* block);

@@ -10,6 +10,15 @@ inline int64_t kv_monotonic_ns() {
   return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
+// The tick source of tick counts, message times, timers and wait time-outs:
+// the monotonic clock, or the virtual clock while tests have switched it on
+// (kvplat_clock.h).
+int64_t kv_clock_ns();
+bool kv_clock_is_virtual();
+// Wakes every waiting thread so that waits with a time-out look at the
+// clock again; called when the virtual clock moves.
+void kv_wait_clock_moved();
+
 inline timespec kv_timespec_of_ns(int64_t ns) {
   timespec ts;
   ts.tv_sec = (time_t)(ns / 1000000000);

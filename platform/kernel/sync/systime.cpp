@@ -3,7 +3,10 @@
 // it covers the whole Windows range (years 1601 to 30827).
 #include <time.h>
 
+#include <atomic>
+
 #include "errhandlingapi.h"
+#include "kvplat_clock.h"
 #include "monoclock.h"
 #include "sysinfoapi.h"
 #include "winerror.h"
@@ -84,6 +87,10 @@ int64_t local_offset_at(time_t when) {
 
 int64_t local_offset_now() { return local_offset_at(time(nullptr)); }
 
+// The virtual clock: while on, tick time only moves by kvplat_clock_advance.
+std::atomic<bool> g_virtual{false};
+std::atomic<int64_t> g_virtual_ns{0};
+
 BOOL invalid_parameter() {
   SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;
@@ -91,9 +98,24 @@ BOOL invalid_parameter() {
 
 }  // namespace
 
+int64_t kv_clock_ns() { return g_virtual.load() ? g_virtual_ns.load() : kv_monotonic_ns(); }
+
+bool kv_clock_is_virtual() { return g_virtual.load(); }
+
+void kvplat_clock_set_virtual(int on) {
+  if (on && !g_virtual.load()) g_virtual_ns.store(kv_monotonic_ns());
+  g_virtual.store(on != 0);
+  kv_wait_clock_moved();
+}
+
+void kvplat_clock_advance(DWORD milliseconds) {
+  g_virtual_ns.fetch_add((int64_t)milliseconds * 1000000);
+  kv_wait_clock_moved();
+}
+
 DWORD WINAPI GetTickCount(void) { return (DWORD)GetTickCount64(); }
 
-ULONGLONG WINAPI GetTickCount64(void) { return (ULONGLONG)(kv_monotonic_ns() / 1000000); }
+ULONGLONG WINAPI GetTickCount64(void) { return (ULONGLONG)(kv_clock_ns() / 1000000); }
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
   lpPerformanceCount->QuadPart = kv_monotonic_ns() / 100;

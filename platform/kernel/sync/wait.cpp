@@ -119,13 +119,19 @@ DWORD kvplat_wait_objects(DWORD count, KVPLAT_KOBJ* const* objs, BOOL wait_all, 
   w.count = count;
   w.objs = objs;
   w.all = wait_all != FALSE;
-  int64_t deadline = kv_monotonic_ns() + (int64_t)milliseconds * 1000000;
+  bool virtual_clock = kv_clock_is_virtual();
+  int64_t deadline = kv_clock_ns() + (int64_t)milliseconds * 1000000;
 
   kvplat_wait_lock();
   if (!try_complete(&w) && milliseconds != 0) {
     enqueue(&w);
     while (!w.done) {
       if (milliseconds == INFINITE) {
+        kv_wait_cond(&w.thread->cv);
+      } else if (virtual_clock) {
+        // The virtual clock only moves by kvplat_clock_advance, which wakes
+        // every waiter to look at it again; switching it off ends the wait.
+        if (!kv_clock_is_virtual() || kv_clock_ns() >= deadline) break;
         kv_wait_cond(&w.thread->cv);
       } else {
         timespec until = kv_timespec_of_ns(deadline);
@@ -136,6 +142,12 @@ DWORD kvplat_wait_objects(DWORD count, KVPLAT_KOBJ* const* objs, BOOL wait_all, 
   }
   kvplat_wait_unlock();
   return w.result;
+}
+
+void kv_wait_clock_moved() {
+  kvplat_wait_lock();
+  for (Waiter* w = g_first; w; w = w->next) pthread_cond_signal(&w->thread->cv);
+  kvplat_wait_unlock();
 }
 
 DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,

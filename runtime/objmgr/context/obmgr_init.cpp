@@ -9,6 +9,7 @@
 #include "obmgr.h"
 #include "obmgr_internal.h"
 #include "obproto.h"
+#include "obreqqueue.h"
 #include "obref.h"
 #include "otvalue.h"
 #include "rtthread.h"
@@ -100,6 +101,7 @@ OBEXPORT obThis* OBAPI ob_mgr_init_ex(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, c
   ob_set_liblist(ctx, nullptr, 0);
   ob_group_init(ctx);
   ot_init_expr_stack(ctx);
+  ob_create_request_queue(ctx);
   return ctx;
 }
 
@@ -119,6 +121,8 @@ OBEXPORT int OBAPI ob_mgr_init_shared(obThis* parent, obThis** out) {
 
 OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   if (!ctx) return;
+  // Queued requests are cancelled while everything they may reach is there.
+  ob_release_request_queue(ctx);
   KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
   // A derived context only borrows its parent's library list and groups.
   obThis* parent = ctx->parent;

@@ -3,6 +3,10 @@
 // the runtime class's native table.
 #include "invoke_dispatch.h"
 #include "obargprep.h"
+#include "obinst.h"
+#include "obreqqueue.h"
+#include "obref.h"
+#include "rtexec.h"
 #include "obconpool.h"
 #include "obgroup.h"
 #include "osfile.h"
@@ -172,12 +176,58 @@ OBEXPORT int32_t OBAPI ob_invoke_runtime_class_by_name(OB_RUNTIME_CLASS* rc, obT
   return call.event() ? OB_S_OK : OB_E_FAIL;
 }
 
-OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async(OB_RUNTIME_CLASS*, obThis*, OB_OBJECT*, uint16_t, uint16_t,
-                                                     OT_DATA_NODE*) {
-  return OB_E_FAIL;
+namespace {
+
+// A posted call: prepared as one that outlives its caller, then handed to
+// the session's queue as a posted-call request, which from then on holds
+// the prepared values (its own references to argument objects, the copied
+// reference packets and data).
+int32_t invoke_async(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id, const char* name,
+                     uint32_t call_mode, uint16_t arg_count, OT_DATA_NODE* args, int convert) {
+  TraceScope trace(ctx, OB_TRACE_INVOKE, "OB_RUNTIME_CLASS::invokeAsync");
+  InvokeCall call = start(rc, ctx, inst, vtable_id, name, call_mode, arg_count);
+  int32_t code = prepare(call, args, convert, 1);
+  if (code != OB_S_OK) return code;
+  uint32_t mode = RT_MODE_CLASS;
+  if (inst) {
+    OB_RUNTIME_CLASS* own = nullptr;
+    if (inst->get_runtime_class(&own) < 0 || !own) {
+      free_prepared(call);
+      return OB_E_FAIL;
+    }
+    mode = own == rc ? RT_MODE_OBJECT : RT_MODE_CLASS_OBJECT;
+  }
+  const uint32_t handle = OB_HNDL(rc->group ? rc->group->group_id : OB_NO_GROUP, rc->class_id);
+  const uint32_t kind = call.call_mode == OB_CALL_EVENT ? RT_KIND_EVENT : RT_KIND_FUNCTION;
+  const int32_t queued = create_posted_call_info(ctx, handle, inst, mode, 0, 0, call.args, call.vtable_id, kind,
+                                                 arg_count, 0);
+  // The request took references of its own to the argument objects: the
+  // preparation's holders in this array go, and the array with them.
+  for (uint16_t i = 0; queued && i < arg_count; ++i) {
+    OT_DATA_NODE& arg = call.args[i];
+    if ((arg.type & 0xC000u) && OT_STYLE(arg.flags) == OT_STYLE_HEAP && arg.value &&
+        !(arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY | OT_FLAG_CONST_CLASSREF | OT_FLAG_REFMASK)))
+      ob_clear_instance_ref_no_del(ctx, &arg.value);
+  }
+  if (!queued) {
+    free_prepared(call);
+    return OB_E_FAIL;
+  }
+  if (call.args) kvstg_fee(ob_pool(ctx), call.args);
+  if (call.ownership) kvstg_fee(ob_pool(ctx), call.ownership);
+  if (call.group_ids) kvstg_fee(ob_pool(ctx), call.group_ids);
+  return OB_S_OK;
 }
 
-OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async_by_name(OB_RUNTIME_CLASS*, obThis*, OB_OBJECT*, uint32_t,
-                                                             const char*, uint16_t, OT_DATA_NODE*) {
-  return OB_E_FAIL;
+}  // namespace
+
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                     uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args) {
+  return invoke_async(rc, ctx, inst, vtable_id, nullptr, OB_CALL_UNKNOWN, arg_count, args, 0);
+}
+
+OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async_by_name(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                             uint32_t call_mode, const char* name,
+                                                             uint16_t arg_count, OT_DATA_NODE* args) {
+  return invoke_async(rc, ctx, inst, OB_VTABLE_BY_NAME, name, call_mode, arg_count, args, 1);
 }

@@ -78,12 +78,13 @@ TEST_F(InvokeTest, CallByNameRunsTheRoutineWithArgumentsOfTheDeclaredTypes) {
   EXPECT_EQ(runner_.runs()[0].args[0].value, 5u);
 }
 
-TEST_F(InvokeTest, WithoutRunnerAScriptRoutineFailsAndLeavesNoFrame) {
+TEST_F(InvokeTest, WithoutRunnerTheExecutionLoopRunsTheBlockAndLeavesNoFrame) {
   uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
   OB_PCODE_RUNNER fake = ob_set_pcode_runner(nullptr);
   OT_DATA_NODE result{};
-  EXPECT_EQ(call_event(slot, {longv(5)}, &result), OB_E_FAIL);
+  // The routine's block holds no instruction: the loop runs it to its end.
+  EXPECT_EQ(call_event(slot, {longv(5)}, &result), 0);
   ob_set_pcode_runner(fake);
   EXPECT_TRUE(is_null_of(result, OT_ANY));
   EXPECT_EQ(+ctx_->call_depth, 0u);

@@ -7,6 +7,7 @@
 #include "obproto.h"
 #include "obroutlist.h"
 #include "rterror.h"
+#include "rtloop.h"
 
 namespace {
 
@@ -55,11 +56,14 @@ int32_t invoke_script(InvokeCall& call) {
     return OB_E_FAIL;
   }
   bool closing = call.event() && enter_application_event(ctx, call.rc, call.name);
+  // The interpreter runs the block, unless a test installed a runner of
+  // its own in its place.
   OB_PCODE_RUNNER runner = invoke_pcode_runner();
   int32_t code = OB_E_FAIL;
-  if (runner && ctx->current_routine) {
+  if (ctx->current_routine) {
     ob_push_current_group(ctx, group);
-    code = runner(ctx, def, ctx->current_routine->code);
+    OB_PCODE_BLK* block = ctx->current_routine->code;
+    code = runner ? runner(ctx, def, block) : rt_run_pcode_block(ctx, def, block);
     ob_pop_current_group(ctx, 1);
   }
   ctx->call_entries = call.arg_count;

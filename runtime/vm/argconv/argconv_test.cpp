@@ -19,9 +19,6 @@
 
 namespace {
 
-const std::set<uint16_t> kNumeric = {OT_INTEGER, OT_LONG, OT_REAL, OT_DOUBLE, OT_DECIMAL, OT_UINT, OT_ULONG};
-const std::set<uint16_t> kOwnTypeOnly = {OT_BLOB,   OT_DATE,  OT_TIME,      OT_DATETIME,
-                                         OT_CURSOR, OT_DBPROC, OT_BASICTYPE, OT_OBJHANDLE};
 
 // The converters by name, for the wiring of the cells.
 const std::map<std::pair<uint16_t, uint16_t>, OT_ARGCNV_FN> kConverters = {
@@ -49,30 +46,50 @@ const std::map<std::pair<uint16_t, uint16_t>, OT_ARGCNV_FN> kConverters = {
     {{OT_STRING, OT_CHARACTER}, ot_argcnv_string_to_char}, {{OT_CHARACTER, OT_STRING}, ot_argcnv_char_to_string},
 };
 
-TEST(ArgconvMatrix, EveryPairIsEmptyIdentityOrItsConverter) {
+// The matrix as documented: row the argument's type code 0-19, column the
+// parameter's; C a converter, = the identity, . an empty cell.
+const char* const kGrid[OT_TYPE_COUNT] = {
+    /*             v i l r d d s b a u u b d t d c p b c o */
+    /* void    */ "....................",
+    /* int     */ "..CCCC...CC.........",
+    /* long    */ ".C.CCC...CC.........",
+    /* real    */ ".CC.CC...CC.........",
+    /* double  */ ".CCC.C...CC.........",
+    /* decimal */ ".CCCC....CC.........",
+    /* string  */ "..................C.",
+    /* boolean */ "....................",
+    /* any     */ "....................",
+    /* uint    */ ".CCCCC....C.........",
+    /* ulong   */ ".CCCCC...C..........",
+    /* blob    */ "...........=........",
+    /* date    */ "............=.......",
+    /* time    */ ".............=......",
+    /* dt      */ "..............=.....",
+    /* cursor  */ "...............=....",
+    /* dbproc  */ "................=...",
+    /* basic   */ ".................=..",
+    /* char    */ "......C.............",
+    /* objh    */ "...................=",
+};
+
+TEST(ArgconvMatrix, AllCellsAsDocumented) {
   ASSERT_EQ(kConverters.size(), 44u);
-  int converters = 0, identities = 0, empty = 0;
   for (uint16_t from = 0; from < OT_TYPE_COUNT; from++) {
+    ASSERT_EQ(strlen(kGrid[from]), (size_t)OT_TYPE_COUNT);
     for (uint16_t to = 0; to < OT_TYPE_COUNT; to++) {
       const OT_ARGCNV_FN cell = ot_argcnv_entry(from, to);
-      const bool numeric = kNumeric.count(from) && kNumeric.count(to) && from != to;
-      const bool text = (from == OT_STRING && to == OT_CHARACTER) || (from == OT_CHARACTER && to == OT_STRING);
-      const bool identity = from == to && kOwnTypeOnly.count(from);
-      if (numeric || text) {
-        EXPECT_EQ(cell, kConverters.at({from, to})) << from << " -> " << to;
-        converters++;
-      } else if (identity) {
-        EXPECT_EQ(cell, ot_argcnv_same_type) << from;
-        identities++;
-      } else {
-        EXPECT_EQ(cell, nullptr) << from << " -> " << to;
-        empty++;
+      switch (kGrid[from][to]) {
+        case 'C':
+          EXPECT_EQ(cell, kConverters.at({from, to})) << from << " -> " << to;
+          break;
+        case '=':
+          EXPECT_EQ(cell, ot_argcnv_same_type) << from << " -> " << to;
+          break;
+        default:
+          EXPECT_EQ(cell, nullptr) << from << " -> " << to;
       }
     }
   }
-  EXPECT_EQ(converters, 44);
-  EXPECT_EQ(identities, 8);
-  EXPECT_EQ(empty, 400 - 52);
   // type words outside the table, class ids among them, have no cell
   EXPECT_EQ(ot_argcnv_entry(OT_TYPE_COUNT, OT_LONG), nullptr);
   EXPECT_EQ(ot_argcnv_entry(OT_LONG, OB_APPL_CLASS_ID(3)), nullptr);

@@ -1,5 +1,5 @@
 // Runtime errors: texts from the string table, formatting, the cut at 999
-// bytes and the record in the session.
+// bytes, the record in the session, heap records and displayed numbers.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -7,6 +7,7 @@
 
 #include "kvplat_base.h"
 #include "ob_session.h"
+#include "kvstg.h"
 #include "rterror.h"
 
 namespace {
@@ -21,7 +22,15 @@ std::string recorded(obThis* ctx) { return ctx->rt_error_text ? std::string(ctx-
 
 class RuntimeError : public ::testing::Test {
  protected:
-  void SetUp() override { obtest::bind_thread_slots(); }
+  void SetUp() override {
+    obtest::bind_thread_slots();
+    ctx()->error_no_box = 1;  // these cases look at texts, not at boxes
+  }
+  DWORD bytes_in_use() {
+    KVSTG_STAT stat{};
+    kvstg_stat(session_.pool(), &stat);
+    return stat.bytes_in_use;
+  }
   obtest::Session session_;
   obThis* ctx() { return session_.ctx(); }
 };
@@ -75,6 +84,41 @@ TEST_F(RuntimeError, LongTextIsCutAtWholeCharacters) {
     EXPECT_EQ(0u, (text.size() - prefix.size()) % c.unit.size());
     EXPECT_EQ(value.substr(0, text.size() - prefix.size()), text.substr(prefix.size()));
   }
+}
+
+TEST_F(RuntimeError, DisplayedNumberOfEachRange) {
+  struct Case {
+    int id;
+    int number;
+  } cases[] = {{20501, 1}, {20502, 2}, {20596, 96}, {25000, 1}, {25010, 11}, {25013, 14}};
+  for (const Case& c : cases) EXPECT_EQ(c.number, rt_normalize_error_id(ctx(), c.id)) << c.id;
+}
+
+TEST_F(RuntimeError, HeapRecordsOwnTheirTextsInTheSessionPool) {
+  DWORD before = bytes_in_use();
+  RT_ERROR_STRUCT* record = _rt_build_error_struct(ctx(), RT_ERR_DLL_OPEN, "w_lib.dll");
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(ctx(), record->context);
+  EXPECT_EQ(RT_ERR_DLL_OPEN, record->id);
+  EXPECT_EQ(0, record->line);
+  EXPECT_EQ(cp932("外部関数に対する DLL ライブラリ w_lib.dll のオープン エラーです"), record->text);
+  EXPECT_STREQ("<no group>", record->group);
+  EXPECT_STREQ("<no class>", record->class_name);
+  EXPECT_STREQ("<no rout>", record->routine);
+  EXPECT_GT(bytes_in_use(), before);
+  rt_free_error_struct(ctx(), record);
+  EXPECT_EQ(before, bytes_in_use());
+
+  char* text = rt_load_error_text(ctx(), RT_ERR_NULL_OBJECT, "test");
+  EXPECT_EQ(cp932("Null オブジェクトの参照が行われました"), text);
+  kvstg_fee(session_.pool(), text);
+  text = rt_load_error_text(ctx(), 20999, "test");  // no such text: empty
+  EXPECT_STREQ("", text);
+  kvstg_fee(session_.pool(), text);
+  EXPECT_EQ(before, bytes_in_use());
+
+  // No application, so no error object to read a record from.
+  EXPECT_EQ(nullptr, _rt_get_current_error_struct(ctx(), ctx()));
 }
 
 }  // namespace

@@ -247,10 +247,28 @@ TEST(OpcodeTable, AgreesWithTheFamilyLists) {
   }
 }
 
+// Where a handler changes the stack otherwise than its table row says, the
+// instruction's effect follows the handler.
+const struct {
+  uint16_t op, w1, w2;
+  int32_t effect;
+} kHandlerEffects[] = {
+    {SM_DIV_INT, 0, 0, 0},  {SM_DIV_UINT, 0, 0, 0}, {SM_DIV_LONG, 0, 0, 0}, {SM_DIV_ULONG, 0, 0, 0},
+    {SM_DOT_LV, 0, 0, -2},  {SM_DOT_LV, 1, 0, -1},  {SM_DOT_LV, 2, 0, -1},  {SM_RETURN, 1, 1, 0},
+    {SM_RETURN, 0, 1, 0},
+};
+
+bool follows_handler(uint16_t op) {
+  for (const auto& c : kHandlerEffects) {
+    if (c.op == op) return true;
+  }
+  return false;
+}
+
 TEST(OpcodeEffect, FixedEffectsComeFromTheTable) {
   for (uint32_t op = 0; op < SM_OPCODE_COUNT; ++op) {
     const int32_t fixed = rt_pcode_stack_effect(static_cast<uint16_t>(op));
-    if (fixed == SM_EFFECT_VARIES) continue;
+    if (fixed == SM_EFFECT_VARIES || follows_handler(static_cast<uint16_t>(op))) continue;
     const uint16_t ins[6] = {static_cast<uint16_t>(op), 7, 7, 7, 7, 7};
     EXPECT_EQ(ob_get_pcode_stack_effect(nullptr, ins), fixed) << op;
   }
@@ -259,13 +277,23 @@ TEST(OpcodeEffect, FixedEffectsComeFromTheTable) {
   EXPECT_EQ(rt_pcode_stack_effect(SM_PUSH_NULL), 1);
 }
 
+TEST(OpcodeEffect, HandlersThatDifferFromTheirRow) {
+  // The rows themselves keep the values stored for them.
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_LONG), -1);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DOT_LV), -1);
+  for (const auto& c : kHandlerEffects) {
+    const uint16_t ins[3] = {c.op, c.w1, c.w2};
+    EXPECT_EQ(ob_get_pcode_stack_effect(nullptr, ins), c.effect) << rt_pcode_name_index(c.op) << " " << c.w1;
+  }
+}
+
 TEST(OpcodeEffect, OperandDependentEffects) {
   const struct {
     uint16_t op, w1, w2, w3, w4;
     int32_t effect;
   } cases[] = {
       {SM_RETURN, 1, 0, 0, 0, -1},
-      {SM_RETURN, 0, 9, 0, 0, 0},
+      {SM_RETURN, 0, 0, 0, 0, 0},
       {SM_DBOPEN, 3, 0, 0, 0, -5},
       {SM_DBEXECUTE, 0, 0, 0, 0, -2},
       {SM_DBDELETE, 0, 0, 2, 0, -3},
@@ -307,6 +335,28 @@ TEST(OpcodeEffect, OperandDependentEffects) {
       EXPECT_TRUE(covered.count(static_cast<uint16_t>(op))) << rt_pcode_name_index(op);
     }
   }
+}
+
+// Every row has a handler; the built families have their own, every other
+// opcode stops with the internal error until its family is built.
+TEST(OpcodeTable, EveryRowHasAHandler) {
+  const RT_PCODE_HANDLER never = rt_pcode_handler(SM_NOOP);
+  const uint16_t own[] = {SM_RETURN, SM_JUMP, SM_JUMPTRUE, SM_JUMPFALSE, SM_BREAKPOINT, SM_PUSH_LOCAL_VAR,
+                          SM_PUSH_LOCAL_VAR_LV, SM_PUSH_CONST_INT, SM_PUSH_CONST_LONG, SM_PUSH_CONST_DOUBLE,
+                          SM_PUSH_NULL, SM_ASSIGN_INT, SM_ASSIGN_LONG, SM_ASSIGN_DOUBLE, SM_ADD_LONG,
+                          SM_SUB_LONG, SM_MULT_LONG, SM_ADD_DOUBLE, SM_INCR_LONG, SM_LT_LONG, SM_LE_LONG,
+                          SM_GT_LONG, SM_EQ_LONG};
+  std::set<RT_PCODE_HANDLER> distinct;
+  for (uint16_t op : own) {
+    EXPECT_NE(rt_pcode_handler(op), never) << rt_pcode_name_index(op);
+    distinct.insert(rt_pcode_handler(op));
+  }
+  EXPECT_EQ(distinct.size(), sizeof(own) / sizeof(own[0]));
+  for (uint32_t op = 0; op < SM_OPCODE_COUNT; ++op) {
+    EXPECT_NE(rt_pcode_handler(static_cast<uint16_t>(op)), nullptr) << op;
+    EXPECT_EQ(rt_pcode_info(static_cast<uint16_t>(op))->handler, rt_pcode_handler(static_cast<uint16_t>(op)));
+  }
+  EXPECT_EQ(rt_pcode_handler(SM_OPCODE_COUNT), never);
 }
 
 int CALLBACK keep_box(LPCSTR, LPCSTR text, UINT, void* arg) {

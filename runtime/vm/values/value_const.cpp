@@ -57,6 +57,29 @@ void* heap_to_pool(obThis* ctx, OT_DATA_NODE* item, int* status) {
   return data;
 }
 
+// Copies the constant at the offset of the group's pool into the lvalue
+// sub-pool and makes the item hold it (style 3);
+// a cursor or dbproc record's last word names the group. The block, or null.
+void* const_to_heap(obThis* ctx, OT_DATA_NODE* item, OB_GROUP* group, uint32_t offset) {
+  if (!group || !group->conpool) return nullptr;
+  OB_CONPOOL* pool = group->conpool;
+  offset &= OB_CONST_OFFSET_MASK;
+  if (offset >= pool->data_used) return nullptr;
+  const void* data = pool->data + offset;
+  uint32_t size = ot_data_size(item->type, data);
+  if (!size || size > pool->data_used - offset) return nullptr;
+  uint8_t* block = static_cast<uint8_t*>(kvstg_alc(ob_pool(ctx), size, lvalue_of(ctx)));
+  if (!block) return nullptr;
+  memcpy(block, data, size);
+  if (item->type == OT_CURSOR || item->type == OT_DBPROC) {
+    uint32_t word = group->group_id;  // the record's last word names the declaring group
+    memcpy(block + OT_SIZE_DECLREC - sizeof word, &word, sizeof word);
+  }
+  item->value = value_of(block);
+  item->flags = OT_WITH_STYLE(item->flags, OT_STYLE_HEAP);
+  return block;
+}
+
 }  // namespace
 
 OBEXPORT void OBAPI ot_dup_heap_value(obThis* ctx, OT_DATA_NODE* item) {
@@ -88,24 +111,25 @@ OBEXPORT void OBAPI ot_move_value_to_const_pool(obThis* ctx, OT_DATA_NODE* item,
 
 OBEXPORT void* OBAPI ot_copy_group_const_to_heap(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id) {
   if (OT_STYLE(item->flags) != OT_STYLE_CONST) return nullptr;
-  OB_GROUP* group = ob_group_data_srch(ctx, group_id);
-  if (!group || !group->conpool) return nullptr;
-  OB_CONPOOL* pool = group->conpool;
-  uint32_t offset = item->value & OB_CONST_OFFSET_MASK;
-  if (offset >= pool->data_used) return nullptr;
-  const void* data = pool->data + offset;
-  uint32_t size = ot_data_size(item->type, data);
-  if (!size || size > pool->data_used - offset) return nullptr;
-  uint8_t* block = static_cast<uint8_t*>(kvstg_alc(ob_pool(ctx), size, lvalue_of(ctx)));
-  if (!block) return nullptr;
-  memcpy(block, data, size);
-  if (item->type == OT_CURSOR || item->type == OT_DBPROC) {
-    uint32_t word = group_id;  // the record's last word names the declaring group
-    memcpy(block + OT_SIZE_DECLREC - sizeof word, &word, sizeof word);
+  return const_to_heap(ctx, item, ob_group_data_srch(ctx, group_id), item->value);
+}
+
+OBEXPORT uint32_t OBAPI ot_copy_const_to_heap(obThis* ctx, OB_GROUP* group, OT_DATA_NODE* item) {
+  if (OT_STYLE(item->flags) != OT_STYLE_CONST) return item->value;
+  uint32_t offset = item->value;
+  const bool declaration = item->type == OT_CURSOR || item->type == OT_DBPROC;
+  if (declaration && (item->flags & OT_FLAG_CONST_CLASSREF)) {
+    // The constant refers to the declaration in another group's pool.
+    const OB_CONPOOL* pool = group ? group->conpool : nullptr;
+    const uint32_t at = offset & OB_CONST_OFFSET_MASK;
+    if (!pool || at + sizeof(OT_CONST_DECLREF) > pool->data_used) return 0;
+    OT_CONST_DECLREF ref;
+    memcpy(&ref, pool->data + at, sizeof ref);
+    group = ob_group_data_srch(ctx, ref.group_id);
+    offset = ref.offset;
   }
-  item->value = value_of(block);
-  item->flags = OT_WITH_STYLE(item->flags, OT_STYLE_HEAP);
-  return block;
+  void* block = const_to_heap(ctx, item, group, offset);
+  return block ? value_of(block) : 0;
 }
 
 OBEXPORT void OBAPI ot_store_class_ref_in_const_pool(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id,

@@ -1,7 +1,11 @@
 // Sizes and addresses of value data.
 #include <string.h>
 
+#include "kvstg.h"
 #include "obgroup.h"
+#include "obmgr.h"
+#include "obroutine.h"
+#include "osfile.h"
 #include "value_data.h"
 
 OBEXPORT uint32_t OBAPI ot_data_size(uint16_t type, const void* data) {
@@ -35,3 +39,32 @@ void* ot_data_address(const OT_DATA_NODE* item, OB_CONPOOL* pool) {
 }
 
 OB_CONPOOL* ot_current_pool(obThis* ctx) { return ctx->current_group ? ctx->current_group->conpool : nullptr; }
+
+void ot_internal_error(const char* text, unsigned line) {
+  _sh_dbg_out(0, "Internal Error: %s\n", text);
+  osAssert(text, "ottools", line);
+}
+
+void* ot_value_alloc(obThis* ctx, uint32_t size) {
+  return kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), size, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+}
+
+OBEXPORT void* OBAPI ot_get_valptr(obThis* ctx, const OT_DATA_NODE* item) {
+  return ot_get_group_valptr(ctx, item, ctx->current_group);
+}
+
+OBEXPORT void* OBAPI ot_get_valptr_of_group(obThis* ctx, const OT_DATA_NODE* item, uint16_t group_id) {
+  if (OT_STYLE(item->flags) == OT_STYLE_CONST) return ob_const_address(ctx, group_id, item->value);
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(item->value));
+}
+
+OBEXPORT void* OBAPI ot_get_group_valptr(obThis* ctx, const OT_DATA_NODE* item, OB_GROUP* group) {
+  if (OT_STYLE(item->flags) == OT_STYLE_CONST) return group ? ob_get_const(ctx, group, item->value) : nullptr;
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(item->value));
+}
+
+OBEXPORT uint32_t OBAPI ot_value_data_size(obThis* ctx, const OT_DATA_NODE* item, OB_GROUP* group) {
+  const void* data = ot_get_group_valptr(ctx, item, group ? group : ctx->current_group);
+  if (!data || (item->flags & OT_FLAG_ARRAY)) return 0;
+  return ot_data_size(item->type, data);
+}

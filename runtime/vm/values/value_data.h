@@ -16,4 +16,11 @@ uint32_t ot_array_existing_items(const struct OB_NARRAY* array);
 // The constant pool of the session's current group, or null.
 OB_CONPOOL* ot_current_pool(obThis* ctx);
 
+// Reports a broken internal rule: trace category 0 with the prefix
+// "Internal Error: ", then the assertion facility.
+void ot_internal_error(const char* text, unsigned line);
+
+// A block of the session's lvalue sub-pool, or null.
+void* ot_value_alloc(obThis* ctx, uint32_t size);
+
 #endif

@@ -1,6 +1,7 @@
 // Release of the data a value item owns.
 #include "obmgr.h"
 #include "obnarray.h"
+#include "obref.h"
 #include "otvalue.h"
 #include "value_data.h"
 
@@ -51,8 +52,13 @@ OBEXPORT void OBAPI ot_free_out_node(obThis* ctx, OT_DATA_NODE* item) {
     item->value = 0;
     return;
   }
-  // An object reference holds an instance reference, released by the
-  // instance manager; nothing of it is freed here.
-  if (item->type >= 0x4000u && (item->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK) return;
+  // An object reference holds a counted instance reference on behalf of
+  // the item (the value word is the holder): letting go of the value
+  // releases it, which may destroy the instance.
+  if (item->type >= 0x4000u && (item->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK) {
+    if (item->value) ob_clear_instance_ref(ctx, reinterpret_cast<uint32_t*>(item));
+    item->value = 0;
+    return;
+  }
   ot_free_val_ptr(ctx, item);
 }

@@ -109,7 +109,6 @@ TEST_F(ValueFree, FreeOutNodeByKindOfItem) {
       {"heap string", 0x0C00, OT_STRING, true, true},
       {"null string", 0x0C01, OT_STRING, false, false},
       {"inline long", 0x1C00, OT_LONG, false, false},
-      {"object reference", 0x0C00, 0x8001, false, false},
       {"reference packet of an object", 0x0C80, 0x8001, false, true},
   };
   for (const auto& c : cases) {

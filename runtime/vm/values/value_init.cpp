@@ -1,7 +1,7 @@
 // Initial values of value items, and the expression stack's lifecycle.
 #include "obmgr.h"
-#include "osfile.h"
 #include "otvalue.h"
+#include "value_data.h"
 
 OBEXPORT void OBAPI ot_init_data_node(obThis*, OT_DATA_NODE* item, uint16_t type, uint16_t flags) {
   item->type = type;
@@ -13,8 +13,7 @@ OBEXPORT void OBAPI ot_init_data_node(obThis*, OT_DATA_NODE* item, uint16_t type
       item->value = 0xFFFFu;  // low half 0xFFFF, high half 0
       break;
     case OT_STYLE_OBSOLETE:
-      _sh_dbg_out(0, "Internal Error: OBINST_STYLE obsolete now, In ot_init_data_node\n");
-      osAssert("OBINST_STYLE obsolete now, In ot_init_data_node", "otvalue", __LINE__);
+      ot_internal_error("OBINST_STYLE obsolete now, In ot_init_data_node", __LINE__);
       break;
     default:  // styles 1, 2, 3, 4 and 7 start at 0
       break;

@@ -1,0 +1,14 @@
+/* The virtual clock for tests. While it is on, GetTickCount, message times,
+ * timers and the time-outs of waits follow a clock that moves only when
+ * kvplat_clock_advance is called; waits with a time-out return once the
+ * virtual time has passed it. Real time is the default. */
+#ifndef KVPLAT_CLOCK_H
+#define KVPLAT_CLOCK_H
+#include "windef.h"
+
+/* Switching on starts the virtual clock at the current real tick time. */
+KVPLAT_API void kvplat_clock_set_virtual(int on);
+/* Moves the virtual clock forward and wakes the waits to look at it. */
+KVPLAT_API void kvplat_clock_advance(DWORD milliseconds);
+
+#endif

@@ -1,0 +1,237 @@
+// Posting, sending, retrieving and dispatching messages.
+#include <algorithm>
+
+#include "errhandlingapi.h"
+#include "processthreadsapi.h"
+#include "synchapi.h"
+#include "sysinfoapi.h"
+#include "winerror.h"
+#include "wm_state.h"
+
+namespace {
+
+constexpr size_t kMaxPosted = 10000;
+constexpr DWORD kPostedBits = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+const HWND kThreadOnly = (HWND)(LONG_PTR)-1;
+
+bool in_range(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
+
+// With the lock held: queues a posted message.
+BOOL post(WmQueue* q, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (!q || !q->alive) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+  }
+  if (q->posted.size() >= kMaxPosted) {
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  }
+  q->posted.push_back(MSG{hwnd, msg, wparam, lparam, GetTickCount(), {0, 0}});
+  wm_queue_wake(q, kPostedBits);
+  return TRUE;
+}
+
+// Serves a message sent from another thread: runs the window procedure and
+// hands the answer back. Called and returning with the lock held.
+void serve(WmQueue* q, WmSent* s) {
+  WmSent* outer = q->serving;
+  q->serving = s;
+  wm_unlock();
+  LRESULT result = wm_call_proc(s->hwnd, s->msg, s->wparam, s->lparam);
+  wm_lock();
+  q->serving = outer;
+  s->result = result;
+  s->done = true;  // the sender may leave (and s go) once the lock is released
+  wm_queue_wake(s->sender, kWakeReply);
+}
+
+// With the lock held: serves every message sent to q.
+void serve_all(WmQueue* q) {
+  while (!q->sent.empty()) {
+    WmSent* s = q->sent.front();
+    q->sent.pop_front();
+    serve(q, s);
+  }
+}
+
+// With the lock held: the message retrieval step of PeekMessage/GetMessage.
+BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
+  bool remove = (flags & PM_REMOVE) != 0;
+  DWORD kinds = flags >> 16 ? flags >> 16 : QS_ALLINPUT;
+  if (kinds & QS_POSTMESSAGE) {
+    for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
+      if (!in_range(it->message, lo, hi) || !wm_filter_matches(filter, it->hwnd)) continue;
+      *out = *it;
+      if (remove) q->posted.erase(it);
+      return TRUE;
+    }
+    if (q->quit && in_range(WM_QUIT, lo, hi)) {
+      *out = MSG{nullptr, WM_QUIT, (WPARAM)q->quit_code, 0, GetTickCount(), {0, 0}};
+      if (remove) q->quit = false;
+      return TRUE;
+    }
+  }
+  return (kinds & QS_TIMER) && in_range(WM_TIMER, lo, hi) && wm_timers_take(q, filter, GetTickCount64(), remove, out);
+}
+
+// One look at the calling thread's queue: serves the sent messages, then
+// takes a message as PeekMessage does.
+BOOL peek(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
+  wm_queue_clear(q, QS_ALLINPUT | QS_ALLPOSTMESSAGE);
+  serve_all(q);
+  BOOL got = take(q, out, filter, lo, hi, flags);
+  if (got) {
+    q->last_time = out->time;
+    q->last_pos = (DWORD)(((WORD)out->pt.y << 16) | (WORD)out->pt.x);
+  }
+  return got;
+}
+
+// With the lock held: the milliseconds until the next timer is due.
+DWORD until_next_timer(WmQueue* q) {
+  ULONGLONG due = wm_timers_next_due(q);
+  if (due == ~0ull) return INFINITE;
+  ULONGLONG now = GetTickCount64();
+  return due <= now ? 0 : (DWORD)std::min<ULONGLONG>(due - now, INFINITE - 1);
+}
+
+// A cross-thread send: queue it to the receiver and wait for the answer,
+// serving meanwhile what is sent to this thread. Called with the lock held.
+LRESULT send_across(WmQueue* target, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  WmQueue* self = wm_queue_self();
+  WmSent s{hwnd, msg, wparam, lparam, self};
+  target->sent.push_back(&s);
+  wm_queue_wake(target, QS_SENDMESSAGE);
+  constexpr DWORD kMask = QS_SENDMESSAGE | kWakeReply;
+  while (!s.done) {
+    wm_queue_clear(self, kMask);
+    if (!self->sent.empty()) {
+      serve_all(self);
+      continue;
+    }
+    wm_unlock();
+    wm_queue_wait(self, kMask, 0, nullptr, INFINITE);
+    wm_lock();
+  }
+  return s.result;
+}
+
+}  // namespace
+
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (!hWnd) return PostThreadMessageA(GetCurrentThreadId(), Msg, wParam, lParam);
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hWnd);
+  BOOL ok = w && post(w->queue, hWnd, Msg, wParam, lParam);
+  wm_unlock();
+  return ok;
+}
+
+BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  wm_lock();
+  WmQueue* q = idThread == GetCurrentThreadId() ? wm_queue_self() : wm_queue_of(idThread);
+  BOOL ok = post(q, nullptr, Msg, wParam, lParam);
+  wm_unlock();
+  return ok;
+}
+
+void WINAPI PostQuitMessage(int nExitCode) {
+  wm_lock();
+  WmQueue* q = wm_queue_self();
+  q->quit = true;
+  q->quit_code = nExitCode;
+  wm_queue_wake(q, kPostedBits);
+  wm_unlock();
+}
+
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hWnd);
+  if (!w) {
+    wm_unlock();
+    return 0;
+  }
+  if (w->tid == GetCurrentThreadId()) {
+    WNDPROC proc = w->proc;
+    wm_unlock();
+    return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
+  }
+  LRESULT result = w->queue->alive ? send_across(w->queue, hWnd, Msg, wParam, lParam) : 0;
+  wm_unlock();
+  return result;
+}
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
+  if (!lpMsg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  wm_lock();
+  BOOL got = peek(wm_queue_self(), lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg);
+  wm_unlock();
+  return got;
+}
+
+BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+  if (!lpMsg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  wm_lock();
+  if (hWnd && hWnd != kThreadOnly && !wm_window_or_error(hWnd)) {
+    wm_unlock();
+    return -1;
+  }
+  WmQueue* q = wm_queue_self();
+  while (!peek(q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) {
+    DWORD timeout = until_next_timer(q);
+    wm_unlock();
+    wm_queue_wait(q, QS_ALLINPUT | QS_ALLPOSTMESSAGE, 0, nullptr, timeout);
+    wm_lock();
+  }
+  wm_unlock();
+  return lpMsg->message != WM_QUIT;
+}
+
+BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
+  if (!lpMsg) return 0;
+  wm_lock();
+  WmQueue* q = wm_queue_self();
+  if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
+    // Only the callback of a live timer is called, never an arbitrary pointer.
+    bool live = wm_timer_has_proc(q, lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
+    wm_unlock();
+    if (live) ((TIMERPROC)lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
+    return 0;
+  }
+  WNDPROC proc = nullptr;
+  if (lpMsg->hwnd) {
+    WmWindow* w = wm_window_or_error(lpMsg->hwnd);
+    if (w && w->tid == GetCurrentThreadId()) proc = w->proc;
+  }
+  wm_unlock();
+  return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+}
+
+DWORD WINAPI GetMessagePos(void) {
+  wm_lock();
+  DWORD pos = wm_queue_self()->last_pos;
+  wm_unlock();
+  return pos;
+}
+
+LONG WINAPI GetMessageTime(void) {
+  wm_lock();
+  LONG time = (LONG)wm_queue_self()->last_time;
+  wm_unlock();
+  return time;
+}
+
+BOOL WINAPI InSendMessage(void) {
+  wm_lock();
+  BOOL in = wm_queue_self()->serving != nullptr;
+  wm_unlock();
+  return in;
+}

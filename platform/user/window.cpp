@@ -1,0 +1,219 @@
+// Creating and destroying windows, with the messages of both sequences, and
+// the links between windows.
+#include <unistd.h>
+
+#include "errhandlingapi.h"
+#include "processthreadsapi.h"
+#include "winerror.h"
+#include "wm_state.h"
+
+#ifndef ERROR_TLW_WITH_WSCHILD
+#define ERROR_TLW_WITH_WSCHILD 1406L
+#endif
+
+namespace {
+
+// The headless screen.
+constexpr LONG kScreenWidth = 1024;
+constexpr LONG kScreenHeight = 768;
+
+LPARAM pack(LONG low, LONG high) { return (LPARAM)(((DWORD)(WORD)high << 16) | (WORD)low); }
+
+// The rectangle of a new window; CW_USEDEFAULT gives a top-level window the
+// upper left corner and three quarters of the screen, a child nothing.
+RECT initial_rect(int x, int y, int cx, int cy, bool child) {
+  if (x == CW_USEDEFAULT) x = y = 0;
+  if (cx == CW_USEDEFAULT) {
+    cx = child ? 0 : kScreenWidth * 3 / 4;
+    cy = child ? 0 : kScreenHeight * 3 / 4;
+  }
+  return RECT{x, y, x + cx, y + cy};
+}
+
+// Makes the record of a new window and enters it in the table; nullptr (last
+// error set) when the class or the parent is not there.
+WmWindow* new_window(DWORD exstyle, LPCSTR class_name, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                     HMENU menu, HINSTANCE instance) {
+  std::shared_ptr<WmClass> cls = wm_class_find(class_name, instance);
+  if (!cls) return nullptr;
+  bool child = (style & WS_CHILD) != 0;
+  bool message_only = parent == HWND_MESSAGE;
+  WmWindow* link = message_only || !parent ? nullptr : wm_window_or_error(parent);
+  if (parent && !message_only && !link) return nullptr;
+  if (child && !link && !message_only) {
+    SetLastError(ERROR_TLW_WITH_WSCHILD);
+    return nullptr;
+  }
+  auto* w = new WmWindow;
+  w->cls = cls;
+  w->proc = cls->proc;
+  w->style = style;
+  w->exstyle = exstyle;
+  w->message_only = message_only;
+  w->instance = instance;
+  w->extra.assign((size_t)cls->wnd_extra, 0);
+  w->rect = initial_rect(x, y, cx, cy, child);
+  w->tid = GetCurrentThreadId();
+  w->queue = wm_queue_self();
+  if (link && child) {
+    w->parent = link->self;
+    w->id = (LONG)(ULONG_PTR)menu;
+  } else if (link) {
+    // The owner of a top-level window is the top-level window of the one given.
+    while (link->parent) link = wm_window(link->parent);
+    w->owner = link->self;
+  }
+  if (!wm_window_insert(w)) {
+    delete w;
+    return nullptr;
+  }
+  ++cls->windows;
+  if (WmWindow* p = wm_window(w->parent)) p->children.push_back(w->self);
+  return w;
+}
+
+bool gone(HWND hwnd) {
+  wm_lock();
+  bool dead = wm_window(hwnd) == nullptr;
+  wm_unlock();
+  return dead;
+}
+
+void default_min_max(MINMAXINFO* info) {
+  info->ptMaxSize = {kScreenWidth, kScreenHeight};
+  info->ptMaxPosition = {0, 0};
+  info->ptMinTrackSize = {112, 27};
+  info->ptMaxTrackSize = {kScreenWidth, kScreenHeight};
+}
+
+// Marks the window and its descendants as being destroyed; FALSE when the
+// window already was.
+bool mark_destroying(HWND hwnd) {
+  WmWindow* w = wm_window(hwnd);
+  if (!w || w->destroying) return false;
+  w->destroying = true;
+  for (HWND child : w->children) mark_destroying(child);
+  return true;
+}
+
+std::vector<HWND> children_of(HWND hwnd) {
+  wm_lock();
+  WmWindow* w = wm_window(hwnd);
+  std::vector<HWND> list = w ? w->children : std::vector<HWND>();
+  wm_unlock();
+  return list;
+}
+
+// WM_DESTROY goes to a window before its children.
+void send_destroy(HWND hwnd) {
+  SendMessageA(hwnd, WM_DESTROY, 0, 0);
+  for (HWND child : children_of(hwnd)) send_destroy(child);
+}
+
+// With the lock held: the window leaves its parent, the table, its queue's
+// posted messages and its timers.
+void free_window(WmWindow* w) {
+  if (WmWindow* parent = wm_window(w->parent)) std::erase(parent->children, w->self);
+  HWND self = w->self;
+  std::erase_if(w->queue->posted, [self](const MSG& m) { return m.hwnd == self; });
+  wm_timers_remove_window(w->queue, self);
+  wm_window_remove(w);
+}
+
+// WM_NCDESTROY goes to the children first; then the window is freed.
+void send_nc_destroy(HWND hwnd) {
+  for (HWND child : children_of(hwnd)) send_nc_destroy(child);
+  SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
+  wm_lock();
+  if (WmWindow* w = wm_window(hwnd)) free_window(w);
+  wm_unlock();
+}
+
+}  // namespace
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam) {
+  wm_lock();
+  WmWindow* w = new_window(dwExStyle, lpClassName, dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu, hInstance);
+  if (!w) {
+    wm_unlock();
+    return nullptr;
+  }
+  HWND hwnd = w->self;
+  RECT rect = w->rect;
+  bool overlapped = !(dwStyle & (WS_CHILD | WS_POPUP)) && !w->message_only;
+  wm_unlock();
+
+  CREATESTRUCTA cs = {lpParam,   hInstance, hMenu,       hWndParent, (int)(rect.bottom - rect.top),
+                      (int)(rect.right - rect.left), (int)rect.top, (int)rect.left, (LONG)dwStyle,
+                      lpWindowName, lpClassName, dwExStyle};
+  if (overlapped) {
+    MINMAXINFO info = {};
+    default_min_max(&info);
+    wm_call_proc(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+  }
+  if (!wm_call_proc(hwnd, WM_NCCREATE, 0, (LPARAM)&cs)) {
+    if (!gone(hwnd)) send_nc_destroy(hwnd);
+    return nullptr;
+  }
+  wm_call_proc(hwnd, WM_NCCALCSIZE, FALSE, (LPARAM)&rect);
+  if (wm_call_proc(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  wm_call_proc(hwnd, WM_SIZE, SIZE_RESTORED, pack(rect.right - rect.left, rect.bottom - rect.top));
+  wm_call_proc(hwnd, WM_MOVE, 0, pack(rect.left, rect.top));
+  return gone(hwnd) ? nullptr : hwnd;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd) {
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hWnd);
+  if (w && w->tid != GetCurrentThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    w = nullptr;
+  }
+  bool first = w && mark_destroying(hWnd);
+  std::vector<HWND> owned = first ? wm_windows_owned_by(hWnd) : std::vector<HWND>();
+  wm_unlock();
+  if (!w) return FALSE;
+  if (!first) return TRUE;  // already on its way out
+  for (HWND o : owned) DestroyWindow(o);
+  send_destroy(hWnd);
+  send_nc_destroy(hWnd);
+  return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hWnd) {
+  wm_lock();
+  BOOL ok = wm_window(hWnd) != nullptr;
+  wm_unlock();
+  return ok;
+}
+
+HWND WINAPI GetParent(HWND hWnd) {
+  wm_lock();
+  HWND parent = nullptr;
+  if (WmWindow* w = wm_window_or_error(hWnd)) parent = w->parent ? w->parent : w->owner;
+  wm_unlock();
+  return parent;
+}
+
+BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {
+  wm_lock();
+  WmWindow* w = wm_window(hWnd);
+  while (w && w->parent && w->parent != hWndParent) w = wm_window(w->parent);
+  BOOL child = w && w->parent && w->parent == hWndParent;
+  wm_unlock();
+  return child;
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hWnd);
+  DWORD tid = w ? w->tid : 0;
+  wm_unlock();
+  if (w && lpdwProcessId) *lpdwProcessId = (DWORD)getpid();
+  return tid;
+}

@@ -1,0 +1,254 @@
+// Windows: the creation and destruction sequences, links, window data,
+// subclassing, text and properties.
+#include "wm_fixture.h"
+
+#include <string.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "errhandlingapi.h"
+#include "winatom.h"
+#include "processthreadsapi.h"
+#include "winerror.h"
+
+namespace {
+
+using WindowTest = WmTest;
+
+std::vector<UINT> msgs_of(const std::vector<Seen>& seen, HWND hwnd) {
+  std::vector<UINT> out;
+  for (const Seen& s : seen)
+    if (s.hwnd == hwnd) out.push_back(s.msg);
+  return out;
+}
+
+TEST_F(WindowTest, CreationSendsTheSequenceOfItsKind) {
+  HWND parent = make();
+  struct Case {
+    DWORD style;
+    bool child;
+    std::vector<UINT> expected;
+  } cases[] = {
+      {WS_OVERLAPPEDWINDOW, false, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
+      {WS_POPUP, false, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
+      {WS_CHILD, true, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
+  };
+  for (const Case& c : cases) {
+    forget();
+    HWND h = make(c.style, c.child ? parent : nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(c.expected, msgs_of(log(), h)) << std::hex << c.style;
+    EXPECT_EQ(c.expected.size(), log().size()) << "no message to another window";
+  }
+}
+
+// Captures the CREATESTRUCTA of WM_CREATE.
+CREATESTRUCTA g_cs;
+std::string g_cs_name;
+LRESULT CALLBACK capture_create(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) {
+    g_cs = *(CREATESTRUCTA*)lp;
+    g_cs_name = g_cs.lpszName;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, CreateStructCarriesTheArguments) {
+  ASSERT_TRUE(register_plain_class("KvCapture", capture_create));
+  int param = 0;
+  HWND parent = make();
+  HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, "kvcapture", "named", WS_CHILD, 3, 4, 30, 40, parent,
+                           (HMENU)(ULONG_PTR)12, nullptr, &param);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(&param, g_cs.lpCreateParams);
+  EXPECT_EQ(parent, g_cs.hwndParent);
+  EXPECT_EQ((HMENU)(ULONG_PTR)12, g_cs.hMenu);
+  EXPECT_EQ(3, g_cs.x);
+  EXPECT_EQ(4, g_cs.y);
+  EXPECT_EQ(30, g_cs.cx);
+  EXPECT_EQ(40, g_cs.cy);
+  EXPECT_EQ((LONG)WS_CHILD, g_cs.style);
+  EXPECT_EQ((DWORD)WS_EX_TOOLWINDOW, g_cs.dwExStyle);
+  EXPECT_EQ("named", g_cs_name);
+  EXPECT_EQ(12, GetWindowLongA(h, GWL_ID));
+  char text[16];
+  EXPECT_EQ(5, GetWindowTextA(h, text, sizeof text));
+  EXPECT_STREQ("named", text);
+  EXPECT_TRUE(DestroyWindow(h));
+  EXPECT_TRUE(UnregisterClassA("KvCapture", nullptr));
+}
+
+TEST_F(WindowTest, RefusedCreationUndoesTheWindow) {
+  struct Case {
+    UINT refusing;
+    LRESULT answer;
+    std::vector<UINT> expected;
+  } cases[] = {
+      {WM_NCCREATE, 0, {WM_NCCREATE, WM_NCDESTROY}},
+      {WM_CREATE, -1, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+  };
+  for (const Case& c : cases) {
+    forget();
+    Recorder::get().answer(c.refusing, c.answer);
+    EXPECT_EQ(nullptr, make(WS_POPUP));
+    std::vector<Seen> seen = log();
+    ASSERT_FALSE(seen.empty());
+    HWND h = seen[0].hwnd;
+    EXPECT_EQ(c.expected, msgs_of(seen, h));
+    EXPECT_FALSE(IsWindow(h));
+  }
+}
+
+TEST_F(WindowTest, DestructionGoesParentFirstThenChildrenFirst) {
+  HWND top = make();
+  HWND a = make(WS_CHILD, top);
+  HWND a1 = make(WS_CHILD, a);
+  HWND b = make(WS_CHILD, top);
+  HWND owned = make(WS_POPUP, a);  // owned by top, the top-level window of a
+  ASSERT_TRUE(top && a && a1 && b && owned);
+  EXPECT_EQ(top, GetParent(owned));
+  forget();
+  EXPECT_TRUE(DestroyWindow(top));
+  std::vector<Seen> expected = {{owned, WM_DESTROY, 0}, {owned, WM_NCDESTROY, 0}, {top, WM_DESTROY, 0},
+                                {a, WM_DESTROY, 0},     {a1, WM_DESTROY, 0},      {b, WM_DESTROY, 0},
+                                {a1, WM_NCDESTROY, 0},  {a, WM_NCDESTROY, 0},     {b, WM_NCDESTROY, 0},
+                                {top, WM_NCDESTROY, 0}};
+  EXPECT_EQ(expected, log());
+  for (HWND h : {top, a, a1, b, owned}) EXPECT_FALSE(IsWindow(h));
+  SetLastError(0);
+  EXPECT_FALSE(DestroyWindow(top));
+  EXPECT_EQ((DWORD)ERROR_INVALID_WINDOW_HANDLE, GetLastError());
+}
+
+TEST_F(WindowTest, LinksBetweenWindows) {
+  HWND top = make();
+  HWND child = make(WS_CHILD, top);
+  HWND grandchild = make(WS_CHILD, child);
+  HWND message_only = make(WS_CHILD, HWND_MESSAGE);
+  ASSERT_TRUE(top && child && grandchild && message_only);
+  EXPECT_EQ(top, GetParent(child));
+  EXPECT_EQ(nullptr, GetParent(top));
+  EXPECT_EQ(nullptr, GetParent(message_only));
+  EXPECT_TRUE(IsChild(top, grandchild));
+  EXPECT_FALSE(IsChild(grandchild, top));
+  EXPECT_FALSE(IsChild(top, top));
+  EXPECT_EQ((LONG)(ULONG_PTR)top, GetWindowLongA(child, GWL_HWNDPARENT));
+  DWORD pid = 0;
+  EXPECT_EQ(GetCurrentThreadId(), GetWindowThreadProcessId(child, &pid));
+  EXPECT_EQ((DWORD)getpid(), pid);
+  SetLastError(0);
+  EXPECT_EQ(nullptr, make(WS_CHILD, nullptr));
+  EXPECT_EQ(1406u, GetLastError());
+  EXPECT_EQ(nullptr, make(WS_CHILD, (HWND)(ULONG_PTR)0x7777));
+  EXPECT_EQ((DWORD)ERROR_INVALID_WINDOW_HANDLE, GetLastError());
+}
+
+TEST_F(WindowTest, WindowDataAndExtraBytes) {
+  HWND h = make();
+  struct Case {
+    int index;
+    LONG value;
+  } cases[] = {{GWL_USERDATA, 0x1234}, {GWL_STYLE, (LONG)(WS_POPUP | WS_VISIBLE)}, {GWL_EXSTYLE, 0x80},
+               {GWL_ID, 99},           {0, -5},                                    {kRecorderWndExtra - 4, 77}};
+  for (const Case& c : cases) {
+    LONG before = GetWindowLongA(h, c.index);
+    EXPECT_EQ(before, SetWindowLongA(h, c.index, c.value)) << c.index;
+    EXPECT_EQ(c.value, GetWindowLongA(h, c.index)) << c.index;
+  }
+  EXPECT_EQ(-5, GetWindowLongA(h, 0)) << "a later write elsewhere keeps the bytes";
+  for (int bad : {kRecorderWndExtra - 3, kRecorderWndExtra, -100}) {
+    SetLastError(0);
+    EXPECT_EQ(0, GetWindowLongA(h, bad));
+    EXPECT_EQ((DWORD)ERROR_INVALID_INDEX, GetLastError()) << bad;
+  }
+}
+
+// A subclass procedure: counts, answers WM_USER itself, passes the rest on.
+WNDPROC g_previous;
+int g_sub_calls;
+LRESULT CALLBACK subclass(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  ++g_sub_calls;
+  if (msg == WM_USER) return 42;
+  return CallWindowProcA(g_previous, h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, SubclassingThroughTheWindowProcedure) {
+  HWND h = make();
+  g_sub_calls = 0;
+  g_previous = (WNDPROC)SetWindowLongA(h, GWL_WNDPROC, (LONG)subclass);
+  EXPECT_EQ((WNDPROC)Recorder::proc, g_previous);
+  EXPECT_EQ((LONG)subclass, GetWindowLongA(h, GWL_WNDPROC));
+  forget();
+  EXPECT_EQ(42, SendMessageA(h, WM_USER, 0, 0));
+  EXPECT_TRUE(log().empty());
+  PostMessageA(h, WM_USER + 1, 3, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, h, 0, 0, PM_REMOVE));
+  DispatchMessageA(&m);
+  EXPECT_EQ(std::vector<Seen>{Seen({h, WM_USER + 1, 3})}, log());
+  EXPECT_EQ(2, g_sub_calls);
+  // The class keeps its procedure: a new window is not subclassed.
+  EXPECT_EQ((DWORD)Recorder::proc, GetClassLongA(h, GCL_WNDPROC));
+  SetWindowLongA(h, GWL_WNDPROC, (LONG)g_previous);
+  EXPECT_EQ(0, SendMessageA(h, WM_USER, 0, 0));
+  EXPECT_EQ(2, g_sub_calls);
+}
+
+TEST_F(WindowTest, PropertiesByStringOrAtom) {
+  HWND h = make();
+  HWND other = make();
+  ATOM atom = GlobalAddAtomA("KvPropAtom");
+  ASSERT_TRUE(atom);
+  EXPECT_TRUE(SetPropA(h, "Colour", (HANDLE)1));
+  EXPECT_TRUE(SetPropA(h, MAKEINTATOM(atom), (HANDLE)2));
+  EXPECT_EQ((HANDLE)1, GetPropA(h, "COLOUR"));
+  EXPECT_EQ((HANDLE)2, GetPropA(h, "kvpropatom")) << "an atom key is its name";
+  EXPECT_EQ(nullptr, GetPropA(other, "Colour")) << "properties belong to one window";
+  EXPECT_TRUE(SetPropA(h, "colour", (HANDLE)3));
+  EXPECT_EQ((HANDLE)3, GetPropA(h, "Colour")) << "set again replaces";
+  EXPECT_EQ((HANDLE)3, RemovePropA(h, "Colour"));
+  EXPECT_EQ(nullptr, GetPropA(h, "Colour"));
+  EXPECT_EQ(nullptr, RemovePropA(h, "Colour"));
+  EXPECT_EQ((HANDLE)2, GetPropA(h, MAKEINTATOM(atom)));
+  EXPECT_FALSE(SetPropA(h, "", (HANDLE)1));
+  DestroyWindow(h);
+  EXPECT_FALSE(SetPropA(h, "Colour", (HANDLE)1));
+  EXPECT_EQ((DWORD)ERROR_INVALID_WINDOW_HANDLE, GetLastError());
+  GlobalDeleteAtom(atom);
+}
+
+TEST_F(WindowTest, TextThroughTheDefaultProcedure) {
+  HWND h = make();
+  char buf[8];
+  EXPECT_EQ(5, GetWindowTextA(h, buf, sizeof buf));
+  EXPECT_TRUE(SetWindowTextA(h, "a longer text"));
+  EXPECT_EQ(13, SendMessageA(h, WM_GETTEXTLENGTH, 0, 0));
+  EXPECT_EQ(7, GetWindowTextA(h, buf, sizeof buf)) << "cut to the buffer";
+  EXPECT_STREQ("a longe", buf);
+  forget();
+  SendMessageA(h, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(h)) << "the default answer to WM_CLOSE destroys";
+}
+
+TEST_F(WindowTest, OnlyTheOwningThreadDestroys) {
+  HWND h = make();
+  BOOL ok = TRUE;
+  DWORD error = 0;
+  std::thread([&] {
+    ok = DestroyWindow(h);
+    error = GetLastError();
+  }).join();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, error);
+  EXPECT_TRUE(IsWindow(h));
+}
+
+TEST_F(WindowTest, WindowsOfAnEndedThreadAreGone) {
+  HWND h = nullptr;
+  std::thread([&] { h = make(WS_POPUP); }).join();
+  ASSERT_TRUE(h);
+  EXPECT_FALSE(IsWindow(h));
+}
+
+}  // namespace

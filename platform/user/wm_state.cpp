@@ -1,0 +1,191 @@
+// The window table, the registry of thread queues and the end of a thread.
+#include "wm_state.h"
+
+#include <string.h>
+#include <strings.h>
+
+#include <map>
+#include <mutex>
+
+#include "errhandlingapi.h"
+#include "processthreadsapi.h"
+#include "synchapi.h"
+#include "winerror.h"
+
+namespace {
+
+// Never freed: threads may still end while the process exits.
+std::mutex& g_mutex = *new std::mutex;
+
+// Window handles are (generation << 16) | slot: a handle kept after its
+// window was destroyed is refused even when the slot serves a new window.
+constexpr DWORD kSlots = 0x10000;
+struct Slot {
+  WmWindow* window = nullptr;
+  WORD generation = 0;
+};
+std::vector<Slot>& g_slots = *new std::vector<Slot>(1);
+std::vector<DWORD>& g_free = *new std::vector<DWORD>;
+
+std::map<DWORD, WmQueue*>& g_queues = *new std::map<DWORD, WmQueue*>;
+
+BOOL queue_signalled(KVPLAT_KOBJ* obj, DWORD) {
+  WmQueue* q = (WmQueue*)obj;
+  return (q->wake_new & q->wake_mask) != 0;
+}
+
+const KVPLAT_WAIT_OPS kQueueOps = {queue_signalled, nullptr};
+
+void queue_destroy(KVPLAT_KOBJ* obj) { delete (WmQueue*)obj; }
+
+// Ends the calling thread's queue when the thread ends.
+struct QueueOwner {
+  WmQueue* queue = nullptr;
+  ~QueueOwner() {
+    if (!queue) return;
+    wm_lock();
+    wm_thread_ended(queue);
+    wm_unlock();
+  }
+};
+thread_local QueueOwner t_owner;
+
+}  // namespace
+
+void wm_lock() { g_mutex.lock(); }
+
+void wm_unlock() { g_mutex.unlock(); }
+
+WmWindow* wm_window(HWND hwnd) {
+  DWORD value = (DWORD)(ULONG_PTR)hwnd;
+  DWORD slot = value & 0xFFFF;
+  if (slot == 0 || slot >= g_slots.size()) return nullptr;
+  const Slot& s = g_slots[slot];
+  return s.window && s.generation == (value >> 16) ? s.window : nullptr;
+}
+
+WmWindow* wm_window_or_error(HWND hwnd) {
+  WmWindow* w = wm_window(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
+HWND wm_window_insert(WmWindow* w) {
+  DWORD slot;
+  if (!g_free.empty()) {
+    slot = g_free.front();
+    g_free.erase(g_free.begin());
+  } else if (g_slots.size() < kSlots) {
+    slot = (DWORD)g_slots.size();
+    g_slots.emplace_back();
+  } else {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  Slot& s = g_slots[slot];
+  s.generation = (WORD)(s.generation % 0x7FFF + 1);
+  s.window = w;
+  w->self = (HWND)(ULONG_PTR)(((DWORD)s.generation << 16) | slot);
+  return w->self;
+}
+
+void wm_window_remove(WmWindow* w) {
+  DWORD slot = (DWORD)(ULONG_PTR)w->self & 0xFFFF;
+  g_slots[slot].window = nullptr;
+  g_free.push_back(slot);
+  if (w->cls) --w->cls->windows;
+  delete w;
+}
+
+WmQueue* wm_queue_self() {
+  if (t_owner.queue) return t_owner.queue;
+  WmQueue* q = new WmQueue;
+  kvplat_waitable_init(&q->hdr, KVH_OTHER, queue_destroy, &kQueueOps);
+  q->tid = GetCurrentThreadId();
+  g_queues[q->tid] = q;
+  t_owner.queue = q;
+  return q;
+}
+
+WmQueue* wm_queue_of(DWORD tid) {
+  auto it = g_queues.find(tid);
+  return it == g_queues.end() ? nullptr : it->second;
+}
+
+void wm_queue_wake(WmQueue* q, DWORD bits) {
+  kvplat_wait_lock();
+  q->wake_new |= bits;
+  kvplat_waitable_wake(&q->hdr);
+  kvplat_wait_unlock();
+}
+
+void wm_thread_ended(WmQueue* q) {
+  q->alive = false;
+  g_queues.erase(q->tid);
+  for (WmSent* s : q->sent) {
+    s->done = true;
+    wm_queue_wake(s->sender, kWakeReply);
+  }
+  q->sent.clear();
+  // The windows of the thread go without messages: nobody is left to serve them.
+  for (DWORD slot = 1; slot < g_slots.size(); ++slot) {
+    WmWindow* w = g_slots[slot].window;
+    if (!w || w->queue != q) continue;
+    if (WmWindow* parent = wm_window(w->parent)) std::erase(parent->children, w->self);
+    for (HWND child : w->children)
+      if (WmWindow* c = wm_window(child)) c->parent = nullptr;
+    wm_window_remove(w);
+  }
+  kvplat_kobj_release(&q->hdr);
+}
+
+bool wm_same_name(const std::string& a, LPCSTR b) { return strcasecmp(a.c_str(), b) == 0; }
+
+LRESULT wm_call_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  wm_lock();
+  WmWindow* w = wm_window(hwnd);
+  WNDPROC proc = w ? w->proc : nullptr;
+  wm_unlock();
+  return proc ? proc(hwnd, msg, wparam, lparam) : 0;
+}
+
+BOOL wm_extra_access(std::vector<BYTE>& bytes, int index, LONG* old, const LONG* value) {
+  if (index < 0 || (size_t)index + sizeof(LONG) > bytes.size()) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return FALSE;
+  }
+  memcpy(old, &bytes[index], sizeof(LONG));
+  if (value) memcpy(&bytes[index], value, sizeof(LONG));
+  return TRUE;
+}
+
+std::vector<HWND> wm_windows_owned_by(HWND owner) {
+  std::vector<HWND> owned;
+  for (DWORD slot = 1; slot < g_slots.size(); ++slot)
+    if (WmWindow* w = g_slots[slot].window; w && w->owner == owner) owned.push_back(w->self);
+  return owned;
+}
+
+void wm_queue_clear(WmQueue* q, DWORD bits) {
+  kvplat_wait_lock();
+  q->wake_new &= ~bits;
+  kvplat_wait_unlock();
+}
+
+DWORD wm_queue_wait(WmQueue* q, DWORD mask, DWORD count, KVPLAT_KOBJ* const* objs, DWORD milliseconds) {
+  KVPLAT_KOBJ* all[MAXIMUM_WAIT_OBJECTS];
+  for (DWORD i = 0; i < count; ++i) all[i] = objs[i];
+  all[count] = &q->hdr;
+  kvplat_wait_lock();
+  q->wake_mask = mask;
+  kvplat_wait_unlock();
+  return kvplat_wait_objects(count + 1, all, FALSE, milliseconds);
+}
+
+bool wm_filter_matches(HWND filter, HWND hwnd) {
+  if (!filter) return true;
+  if (filter == (HWND)(LONG_PTR)-1) return hwnd == nullptr;
+  for (WmWindow* w = wm_window(hwnd); w; w = wm_window(w->parent))
+    if (w->self == filter) return true;
+  return false;
+}

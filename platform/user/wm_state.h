@@ -1,0 +1,173 @@
+// The state of the window manager: classes, the window table, the message
+// queues of the threads and their timers. One process-wide lock (wm_lock)
+// guards all of it; window procedures are always called with it released.
+// The wake bits of a queue are guarded by the kernel wait lock instead, so
+// that the queue can be waited on beside kernel objects (lock order: the
+// window-manager lock first, then the wait lock).
+#ifndef KV_USER_WM_STATE_H
+#define KV_USER_WM_STATE_H
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kvplat_handles.h"
+#include "winuser.h"
+
+struct WmClass {
+  ATOM atom = 0;
+  std::string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON icon_small = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  LPCSTR menu_name = nullptr;
+  int wnd_extra = 0;
+  std::vector<BYTE> extra;  // cbClsExtra bytes
+  int windows = 0;          // live windows of the class
+};
+
+struct WmProp {
+  std::string name;  // the key, an atom key by its name in the global atom table
+  HANDLE data;
+};
+
+struct WmQueue;
+
+// One window. Later parts of the window system (painting, focus, menus ...)
+// add their fields here.
+struct WmWindow {
+  HWND self = nullptr;
+  std::shared_ptr<WmClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exstyle = 0;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // top-level windows only
+  bool message_only = false;
+  HINSTANCE instance = nullptr;
+  LONG id = 0;  // the hMenu argument of a child
+  LONG userdata = 0;
+  std::vector<BYTE> extra;  // cbWndExtra bytes
+  std::string text;
+  RECT rect = {0, 0, 0, 0};
+  DWORD tid = 0;
+  WmQueue* queue = nullptr;
+  std::vector<WmProp> props;
+  std::vector<HWND> children;  // in creation order
+  bool destroying = false;
+};
+
+// A message sent from one thread to a window of another. Lives on the
+// sender's stack; the sender waits until done.
+struct WmSent {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wparam;
+  LPARAM lparam;
+  WmQueue* sender;
+  LRESULT result = 0;
+  bool done = false;
+};
+
+struct WmTimer {
+  HWND hwnd;  // nullptr for a thread timer
+  UINT_PTR id;
+  UINT elapse;
+  TIMERPROC proc;
+  ULONGLONG due;  // tick time of the next WM_TIMER
+};
+
+// Private wake bit: the answer to a message this thread sent has come.
+constexpr DWORD kWakeReply = 0x80000000;
+
+// The queue of one thread; a waitable kernel object (KVH_OTHER) that is
+// signalled when input of its wake mask is new.
+struct WmQueue {
+  KVPLAT_KOBJ hdr;
+  DWORD tid = 0;
+  bool alive = true;
+  std::deque<MSG> posted;
+  std::deque<WmSent*> sent;  // sent to this thread, not yet served
+  WmSent* serving = nullptr;  // the sent message being served, for InSendMessage
+  bool quit = false;
+  int quit_code = 0;
+  std::vector<WmTimer> timers;
+  DWORD last_time = 0;
+  DWORD last_pos = 0;
+  // Guarded by the wait lock.
+  DWORD wake_new = 0;   // QS_ bits (and kWakeReply) that arrived since the last look
+  DWORD wake_mask = 0;  // what the waiting owner wants to be woken for
+};
+
+void wm_lock();
+void wm_unlock();
+
+// With the lock held: the window of a handle, or nullptr.
+WmWindow* wm_window(HWND hwnd);
+// With the lock held: as wm_window, setting ERROR_INVALID_WINDOW_HANDLE when none.
+WmWindow* wm_window_or_error(HWND hwnd);
+// With the lock held: a new slot in the window table for w; sets w->self.
+HWND wm_window_insert(WmWindow* w);
+// With the lock held: frees the slot and the record.
+void wm_window_remove(WmWindow* w);
+
+// With the lock held: the windows whose owner is the window.
+std::vector<HWND> wm_windows_owned_by(HWND owner);
+
+// With the lock held: the calling thread's queue, made on first use.
+WmQueue* wm_queue_self();
+// With the lock held: the live queue of a thread, or nullptr.
+WmQueue* wm_queue_of(DWORD tid);
+// With the lock held: marks new input on the queue and wakes its owner if it
+// waits for it.
+void wm_queue_wake(WmQueue* q, DWORD bits);
+// Forgets the new-input bits of q (under the wait lock); the owner does this
+// whenever it looks at its queue.
+void wm_queue_clear(WmQueue* q, DWORD bits);
+// Without the lock held, on q's own thread: waits until input of the mask
+// is new on q (the wait's answer is WAIT_OBJECT_0 + count) or one of the
+// objects is signalled, or the time-out passes.
+DWORD wm_queue_wait(WmQueue* q, DWORD mask, DWORD count, KVPLAT_KOBJ* const* objs, DWORD milliseconds);
+// With the lock held: does a message for hwnd pass the window filter of a
+// retrieval (nullptr: any; (HWND)-1: thread messages only; else the window
+// and its descendants)?
+bool wm_filter_matches(HWND filter, HWND hwnd);
+// Called with the lock held: when a thread ends, the windows it owns go
+// away and the messages sent to it are answered with 0.
+void wm_thread_ended(WmQueue* q);
+
+// With the lock held: drops the timers of a window of q.
+void wm_timers_remove_window(WmQueue* q, HWND hwnd);
+// With the lock held: the earliest due time of q's timers, or ~0ull.
+ULONGLONG wm_timers_next_due(WmQueue* q);
+// With the lock held: a due timer that matches the filter makes *msg; with
+// remove its next due time is set. FALSE when no timer is due.
+BOOL wm_timers_take(WmQueue* q, HWND filter, ULONGLONG now, bool remove, MSG* msg);
+// With the lock held: TRUE when the timer (hwnd, id) of q has proc as callback.
+bool wm_timer_has_proc(WmQueue* q, HWND hwnd, UINT_PTR id, LPARAM proc);
+
+// With the lock held: the shared atom (0xC000-0xFFFF) of a name, made on
+// first use (case-insensitive); 0 when the range is used up.
+ATOM wm_atom_add(LPCSTR name);
+
+// With the lock held: the class of a name or atom, one of the instance
+// preferred; nullptr with ERROR_CANNOT_FIND_WND_CLASS when none.
+std::shared_ptr<WmClass> wm_class_find(LPCSTR name, HINSTANCE instance);
+
+// The LONG at index of extra bytes: stores the old value in *old and, when
+// value is given, replaces it. FALSE with ERROR_INVALID_INDEX when the index
+// is outside the bytes.
+BOOL wm_extra_access(std::vector<BYTE>& bytes, int index, LONG* old, const LONG* value);
+
+// Case-insensitive comparison of ASCII names.
+bool wm_same_name(const std::string& a, LPCSTR b);
+
+// Calls the window procedure of hwnd on the calling thread (the lock not
+// held); 0 when the window is gone.
+LRESULT wm_call_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+#endif

@@ -1,0 +1,111 @@
+/* The interface of native functions: the argument list a native function
+ * reads its arguments from (in the session, set by its caller before each
+ * call), the getters that fetch the arguments in order, and the return slot
+ * of the running call level with its setters and the getters of callers.
+ *
+ * A native function is called with the session and its argument count,
+ * fetches each argument once, in order, sets its result with one of the
+ * setters and answers 1; it answers 0 after raising a runtime error. */
+#ifndef KV_OTARGLIST_H
+#define KV_OTARGLIST_H
+
+#include <stdint.h>
+
+#include "obthis.h"
+#include "obtypes.h"
+#include "otvalue.h"
+
+struct SH_DEC;
+
+#pragma pack(push, 1)
+/* The argument list a native function reads (ctx->arglist). */
+typedef struct OT_ARGLIST {
+  OT_DATA_NODE* args;           /* one item per argument, in declaration order */
+  uint16_t* groups;             /* group id per argument, or null */
+  uint32_t cursor;              /* next argument to read, 0 after the list is set */
+} OT_ARGLIST;
+#pragma pack(pop)
+static_assert(sizeof(OT_ARGLIST) == 12, "packed argument list");
+
+/* Flags of a value a setter gives its own data: a heap value in use. */
+#define OT_OWN_HEAP_FLAGS 0x0D00u
+/* Group word of a return value that belongs to no group. */
+#define OT_NO_GROUP 0xFFFFu
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* --- the argument list --- */
+
+/* Points the session's argument list at the items and their group ids and
+ * puts the cursor on the first argument. The list record itself is the
+ * session's (allocated on first use). */
+OBEXPORT void OBAPI ot_set_arglist(obThis* ctx, OT_DATA_NODE* args, uint16_t* groups);
+/* Does nothing; answers x. */
+OBEXPORT uint32_t OBAPI ot_init_arglist(obThis* ctx, uint32_t x);
+
+/* Each getter takes the argument at the cursor and moves the cursor on. */
+
+/* The argument item; a non-NULL character or character-array argument
+ * passed by value is first replaced in place by a string of its own. */
+OBEXPORT OT_DATA_NODE* OBAPI ot_get_next_evaled_arg(obThis* ctx);
+/* The argument item as it is. */
+OBEXPORT OT_DATA_NODE* OBAPI ot_get_next_evaled_arg_no_convert(obThis* ctx);
+/* The argument item; *group receives the address of its group-id entry,
+ * or 0 without group ids. */
+OBEXPORT OT_DATA_NODE* OBAPI ot_get_next_lvalue_arg(obThis* ctx, uint16_t** group);
+/* The value word's low 16 bits sign-extended / the value word, unconverted;
+ * *null the NULL flag. NULL and 0 without an argument list. */
+OBEXPORT int32_t OBAPI ot_get_simple_intarg(obThis* ctx, int32_t* null);
+OBEXPORT int32_t OBAPI ot_get_simple_longarg(obThis* ctx, int32_t* null);
+/* The argument converted from any numeric type; its data is freed after. */
+OBEXPORT int16_t OBAPI ot_get_intarg(obThis* ctx, int32_t* null);
+OBEXPORT uint16_t OBAPI ot_get_uintarg(obThis* ctx, int32_t* null);
+OBEXPORT int32_t OBAPI ot_get_longarg(obThis* ctx, int32_t* null);
+OBEXPORT uint32_t OBAPI ot_get_ulongarg(obThis* ctx, int32_t* null);
+/* A new pool decimal owned by the caller, 0 for a NULL argument. */
+OBEXPORT struct SH_DEC* OBAPI ot_get_decarg(obThis* ctx, int32_t* null);
+/* Writes the argument as a single / a double into *out and answers out. */
+OBEXPORT float* OBAPI ot_get_floatarg(obThis* ctx, float* out, int32_t* null);
+OBEXPORT double* OBAPI ot_get_doublearg(obThis* ctx, double* out, int32_t* null);
+/* Writes the object instance and the NULL flag. */
+OBEXPORT void OBAPI ot_get_obinstarg(obThis* ctx, uint32_t* inst, int32_t* null);
+/* The data address of the argument (a character or character array becomes
+ * a new string owned by the caller), 0 for NULL. */
+OBEXPORT void* OBAPI ot_get_valptr_arg(obThis* ctx, int32_t* null);
+
+/* --- the return slot of the running call level --- */
+
+/* Copies the item into the return slot; heap data becomes the slot's. */
+OBEXPORT void OBAPI ot_set_return_val(obThis* ctx, const OT_DATA_NODE* item);
+/* A double (copied, the caller keeps the source), NULL with a null address
+ * or null set. */
+OBEXPORT void OBAPI ot_set_return_double(obThis* ctx, const double* value, int32_t null);
+/* A pool decimal, which the slot frees after copying it; NULL without one. */
+OBEXPORT void OBAPI ot_set_return_dec(obThis* ctx, struct SH_DEC* value, int32_t null);
+/* A NULL value of the type. */
+OBEXPORT void OBAPI ot_set_return_null(obThis* ctx, uint16_t type);
+/* The stack node's item with the given group. */
+OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, uint16_t group);
+/* No value: the slot is zeroed and counts as not set. */
+OBEXPORT void OBAPI ot_no_return_val(obThis* ctx);
+
+/* --- the return value of the call level that ended last --- */
+
+/* Its type word, 0 when there is no last return. */
+OBEXPORT uint16_t OBAPI ot_get_return_type(obThis* ctx);
+/* The slot and its group (0 and 0xFFFF without one); a slot nobody set
+ * becomes void. Clears the return-set flag. */
+OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_value(obThis* ctx, uint16_t* group);
+OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_double(obThis* ctx, double* out, uint16_t* group);
+OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_dec(obThis* ctx, struct SH_DEC* out, uint16_t* group);
+
+/* Writes the current object instance into the item; *null = 0. */
+OBEXPORT OT_DATA_NODE* OBAPI ot_get_curr_obinst_expr(obThis* ctx, OT_DATA_NODE* item, int32_t* null);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,100 @@
+// The request queue's record, shared by the files of this folder.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <kvplat_handles.h>
+#include <synchapi.h>
+#include <windef.h>
+
+#include "obmgr.h"
+#include "obreqqueue.h"
+#include "obsession.h"
+
+// One synchronous call the session waits for. peer, when set, is a counted
+// reference on the queue of the session that is to answer.
+struct ReplyWait {
+  uint32_t sequence;
+  OB_REQUEST* reply;
+  uint16_t failed;
+  OB_REQUEST_QUEUE* peer;
+};
+
+class RequestQueue : public OB_REQUEST_QUEUE {
+ public:
+  // The lists, in the order NextRequest serves them in mode 0.
+  enum List { kNested, kSync, kLocal, kRemote, kListCount };
+
+  explicit RequestQueue(obThis* session);
+  ~RequestQueue() override;
+  bool ready() const { return work_event_ != nullptr; }
+  // Refuses new requests, cancels the queued ones, gives up the wait records
+  // and the notify window: what the session's end leaves behind.
+  void close();
+
+  void KVAPI SetCallChainId(const KVIID* id) override;
+  void KVAPI GetCallChainId(KVIID* out) override;
+  int KVAPI HasPending(int mode) override;
+  int KVAPI IsBusy() override;
+  int KVAPI IsShuttingDown() override;
+  int KVAPI WaitForWork(int mode) override;
+  int32_t KVAPI AddRequest(OB_REQUEST* request) override;
+  void KVAPI MarkQueuedObjects() override;
+  int32_t KVAPI NextRequest(int mode, OB_REQUEST** out) override;
+  int32_t KVAPI PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* peer) override;
+  int KVAPI ReplyReady() override;
+  int32_t KVAPI PopReply(OB_REQUEST** out) override;
+  int32_t KVAPI Shutdown() override;
+  void KVAPI SignalShutdownDone() override;
+  void KVAPI CancelAll() override;
+  void KVAPI FailAllWaits() override;
+  int KVAPI SetInDispatchLoop(int flag) override;
+  void KVAPI OnNotify() override;
+  void KVAPI SetExternalMessageLoop(int flag) override;
+  void KVAPI DropReplyWait() override;
+
+ private:
+  // Sets the work event and, outside a dispatch loop, posts the notify
+  // message once.
+  void signal();
+  // The mode's pending test; the caller holds the lock.
+  bool pending_locked(int mode) const;
+  // The top record is answered, failed or its peer is gone; under the lock.
+  bool top_ready_locked() const;
+  int wait_nested();
+  int wait_with_messages();
+  void destroy_notify_window();
+
+  obThis* session_;
+  std::deque<OB_REQUEST*> lists_[kListCount];
+  KVIID chain_;
+  int shutdown_requested_ = 0;
+  int closed_ = 0;
+  HANDLE shutdown_done_ = nullptr;
+  HANDLE work_event_ = nullptr;
+  std::vector<ReplyWait> waits_;
+  int in_dispatch_loop_ = 0;
+  HWND notify_window_ = nullptr;
+  int notify_posted_ = 0;
+  mutable CRITICAL_SECTION lock_;
+
+  // Enters the lock for the life of the guard.
+  class Hold {
+   public:
+    explicit Hold(const RequestQueue* q) : lock_(&q->lock_) { EnterCriticalSection(lock_); }
+    ~Hold() { LeaveCriticalSection(lock_); }
+
+   private:
+    CRITICAL_SECTION* lock_;
+  };
+};
+
+// A new queue for the session, holding one reference; null when no event
+// could be made.
+OB_REQUEST_QUEUE* ob_new_request_queue(obThis* session);
+
+// The notify window of a queue and its registered message (made on first
+// use, once per process).
+HWND queue_create_notify_window(RequestQueue* queue);
+UINT queue_notify_message();

@@ -1,0 +1,318 @@
+// The request queue: filing into the four lists and the order of each mode,
+// direct execution on the session's own thread, replies and wait records,
+// closing and the shutdown handshake, and the wake-up of a waiting session.
+#include <gtest/gtest.h>
+
+#include <processthreadsapi.h>
+#include <synchapi.h>
+#include <winuser.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <thread>
+
+#include "hostfile.h"
+#include "ob_session.h"
+#include "obsession.h"
+#include "test_requests.h"
+
+namespace {
+
+using reqtest::Held;
+using reqtest::Log;
+
+// An id the platform never gives a thread: the test's thread is foreign.
+const int32_t kOtherThread = 0x7FFFFFF0;
+
+class QueueTest : public ::testing::Test {
+ protected:
+  obThis* ctx() const { return session_.ctx(); }
+  OB_REQUEST_QUEUE* queue() const { return static_cast<OB_REQUEST_QUEUE*>(ctx()->request_queue); }
+  void be_foreign() { ctx()->session_thread = kOtherThread; }
+  // Gives the request the queue's current call chain: a nested call.
+  void make_nested(OB_REQUEST* request) {
+    KVIID id;
+    ASSERT_EQ(ob_get_session_guid(ctx(), &id), 0);
+    request->SetCallChainId(&id);
+  }
+  // The log outlives the session, whose end cancels what is still queued.
+  Log log_;
+  obtest::Session session_;
+};
+
+TEST_F(QueueTest, EachModeHandsOutItsListsInPriorityOrder) {
+  struct Case {
+    int mode;
+    std::vector<int> served;
+  };
+  // Tags: 1 nested, 2 synchronous, 3 local asynchronous, 4 remote asynchronous.
+  const Case cases[] = {{OB_QUEUE_ALL, {1, 2, 3, 4}}, {OB_QUEUE_LOCAL, {1, 3}}, {OB_QUEUE_NESTED, {1}}};
+  for (const Case& c : cases) {
+    Log log;
+    OB_REQUEST_QUEUE* q = queue();
+    be_foreign();
+    {
+      // Added in reverse priority, so that the order comes from the lists.
+      Held remote(&log, 4, reqtest::kRemote), local(&log, 3, reqtest::kLocal), sync(&log, 2, reqtest::kSync),
+          nested(&log, 1, reqtest::kSync);
+      make_nested(nested.get());
+      for (OB_REQUEST* r : {remote.get(), local.get(), sync.get(), nested.get()}) ASSERT_EQ(q->AddRequest(r), 0);
+      EXPECT_TRUE(log.executed.empty()) << "nothing runs while it is filed";
+      EXPECT_EQ(remote->refs(), 2) << "the queue holds its own reference";
+
+      OB_REQUEST* request;
+      while (q->NextRequest(c.mode, &request) == 0 && request) {
+        request->Execute(ctx());
+        request->Release();
+      }
+      EXPECT_EQ(log.executed, c.served) << "mode " << c.mode;
+      EXPECT_EQ(q->HasPending(c.mode), 0);
+      EXPECT_EQ(q->HasPending(OB_QUEUE_ALL), c.served.size() < 4);
+      q->CancelAll();
+      EXPECT_EQ(log.cancelled.size(), 4 - c.served.size());
+      EXPECT_EQ(q->HasPending(OB_QUEUE_ALL), 0);
+    }
+    EXPECT_EQ(log.live, 0) << "every reference was given back";
+  }
+}
+
+TEST_F(QueueTest, SynchronousRequestOnTheSessionThreadRunsInsideAddRequest) {
+  Held sync(&log_, 7, reqtest::kSync);
+  sync->on_execute = [&](obThis* session) {
+    EXPECT_EQ(session, ctx());
+    EXPECT_EQ(queue()->HasPending(OB_QUEUE_ALL), 0) << "it was not filed";
+    return int32_t(0x00001234);
+  };
+  EXPECT_EQ(queue()->AddRequest(sync.get()), 0x00001234);
+  EXPECT_EQ(log_.executed, std::vector<int>{7});
+  EXPECT_EQ(sync->refs(), 1) << "no reference was taken";
+
+  // From a foreign thread the same request is queued instead.
+  be_foreign();
+  EXPECT_EQ(queue()->AddRequest(sync.get()), 0);
+  EXPECT_EQ(queue()->HasPending(OB_QUEUE_ALL), 1);
+  EXPECT_EQ(queue()->HasPending(OB_QUEUE_LOCAL), 0);
+  EXPECT_EQ(log_.executed.size(), 1u);
+}
+
+TEST_F(QueueTest, RepliesAreMatchedToTheirWaitRecords) {
+  OB_REQUEST_QUEUE* q = queue();
+  OB_REQUEST* out = reinterpret_cast<OB_REQUEST*>(1);
+  EXPECT_EQ(q->PopReply(&out), OB_E_FAIL) << "no wait record";
+  EXPECT_EQ(out, nullptr);
+
+  ASSERT_EQ(ob_expect_reply(ctx(), 10), 0);
+  ASSERT_EQ(ob_expect_reply(ctx(), 20), 0);
+  OB_REPLY* deep = reqtest::new_reply(&log_, 10);
+  OB_REPLY* stray = reqtest::new_reply(&log_, 99);
+  OB_REPLY* top = reqtest::new_reply(&log_, 20);
+
+  EXPECT_EQ(ob_add_request(ctx(), stray), OB_E_UNKNOWN_REPLY);
+  EXPECT_EQ(ob_add_request(ctx(), deep), 0);
+  EXPECT_EQ(q->ReplyReady(), 0) << "the reply belongs to a deeper record";
+  EXPECT_EQ(q->PopReply(&out), OB_E_FAIL);
+  EXPECT_EQ(ob_add_request(ctx(), top), 0);
+  ASSERT_EQ(q->ReplyReady(), 1);
+  EXPECT_EQ(q->PopReply(&out), 0);
+  EXPECT_EQ(out, top);
+  out->Release();
+  ASSERT_EQ(q->ReplyReady(), 1) << "the deeper record is on top now";
+  EXPECT_EQ(q->PopReply(&out), 0);
+  EXPECT_EQ(out, deep);
+  out->Release();
+  EXPECT_EQ(q->ReplyReady(), 0);
+  EXPECT_EQ(q->HasPending(OB_QUEUE_ALL), 0) << "replies are never queued as requests";
+
+  EXPECT_EQ(log_.live, 3) << "the stray reply was not taken";
+  for (OB_REQUEST* r : {stray, top, deep}) r->Release();
+  EXPECT_EQ(log_.live, 0);
+}
+
+TEST_F(QueueTest, FailedWaitsAnswerNoReplyInnermostFirst) {
+  OB_REQUEST_QUEUE* q = queue();
+  ASSERT_EQ(ob_expect_reply(ctx(), 1), 0);
+  ASSERT_EQ(ob_expect_reply(ctx(), 2), 0);
+  OB_REPLY* late = reqtest::new_reply(&log_, 2);
+  ASSERT_EQ(q->AddRequest(late), 0);
+  ob_abort_reply_waits(ctx());
+  OB_REQUEST* out;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(q->ReplyReady(), 1);
+    EXPECT_EQ(q->PopReply(&out), OB_E_NO_REPLY) << i;
+    EXPECT_EQ(out, nullptr);
+  }
+  late->Release();
+  EXPECT_EQ(log_.live, 0) << "the failed record gave its reply back";
+}
+
+TEST_F(QueueTest, WaitEndsWhenThePeerQueueCloses) {
+  obtest::Session peer;
+  OB_REQUEST_QUEUE* peer_queue = static_cast<OB_REQUEST_QUEUE*>(peer.ctx()->request_queue);
+  ASSERT_EQ(ob_expect_reply_from(ctx(), 5, peer_queue), 0);
+  EXPECT_EQ(queue()->ReplyReady(), 0);
+  std::thread closer([&] { ob_release_request_queue(peer.ctx()); });
+  // The waiting side is woken by its look at the peer, not by an event.
+  EXPECT_EQ(queue()->WaitForWork(OB_QUEUE_NESTED), 1);
+  closer.join();
+  ASSERT_EQ(queue()->ReplyReady(), 1);
+  OB_REQUEST* out;
+  EXPECT_EQ(queue()->PopReply(&out), OB_E_NO_REPLY);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(QueueTest, ClosedQueueRefusesRequests) {
+  OB_REQUEST_QUEUE* q = queue();
+  Held queued(&log_, 1, reqtest::kRemote), late(&log_, 2, reqtest::kLocal);
+  ASSERT_EQ(q->AddRequest(queued.get()), 0);
+  EXPECT_EQ(q->IsShuttingDown(), 0);
+  EXPECT_EQ(q->Shutdown(), 0) << "on the session's own thread it answers at once";
+  EXPECT_EQ(q->IsShuttingDown(), 1);
+  EXPECT_EQ(q->AddRequest(late.get()), OB_E_FAIL);
+  EXPECT_EQ(late->refs(), 1) << "the refused request stays with its sender";
+  OB_REPLY* reply = reqtest::new_reply(&log_, 1);
+  EXPECT_EQ(q->AddRequest(reply), OB_E_FAIL);
+  reply->Release();
+  EXPECT_EQ(q->Shutdown(), OB_E_FAIL) << "shutdown asked twice";
+  // The remote request still waits, but not for mode 2, and the wait does
+  // not block once shutdown was asked.
+  EXPECT_EQ(q->WaitForWork(OB_QUEUE_NESTED), 0);
+  EXPECT_EQ(q->HasPending(OB_QUEUE_ALL), 1);
+}
+
+TEST_F(QueueTest, ShutdownFromAnotherThreadWaitsForTheSessionThread) {
+  be_foreign();
+  std::atomic<bool> returned{false};
+  int32_t status = -1;
+  std::thread asker([&] {
+    status = queue()->Shutdown();
+    returned = true;
+  });
+  while (!queue()->IsShuttingDown()) std::this_thread::yield();
+  // Not a measure of speed: whatever the delay, the asker must still wait.
+  Sleep(50);
+  EXPECT_FALSE(returned);
+  queue()->SignalShutdownDone();
+  asker.join();
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(QueueTest, WorkFromAnotherThreadWakesTheWait) {
+  Held nested(&log_, 1, reqtest::kSync);
+  make_nested(nested.get());
+  be_foreign();
+  std::thread adder([&] {
+    Sleep(20);
+    queue()->AddRequest(nested.get());
+  });
+  EXPECT_EQ(queue()->WaitForWork(OB_QUEUE_NESTED), 1);
+  adder.join();
+  EXPECT_EQ(queue()->HasPending(OB_QUEUE_NESTED), 1);
+  queue()->CancelAll();
+}
+
+TEST_F(QueueTest, OutsideMessageLoopIsReachedThroughTheNotifyWindow) {
+  ob_set_external_message_loop(ctx(), 1);
+  ctx()->session_thread = static_cast<int32_t>(GetCurrentThreadId());
+  Held first(&log_, 1, reqtest::kRemote), second(&log_, 2, reqtest::kRemote);
+  std::thread([&] {
+    EXPECT_EQ(queue()->AddRequest(first.get()), 0);
+    EXPECT_EQ(queue()->AddRequest(second.get()), 0);
+  }).join();
+  // One notify message for both requests; dispatching it serves the queue.
+  MSG msg;
+  int messages = 0;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ++messages;
+    DispatchMessageA(&msg);
+  }
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(log_.executed, (std::vector<int>{1, 2}));
+  // Served, the queue posts again for the next request.
+  Held third(&log_, 3, reqtest::kLocal);
+  std::thread([&] { EXPECT_EQ(queue()->AddRequest(third.get()), 0); }).join();
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  DispatchMessageA(&msg);
+  EXPECT_EQ(log_.executed, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(QueueTest, TracesHowEachRequestWasFiledAndHandedOut) {
+  obtest::Scratch scratch;
+  const std::string file = scratch.file("queue.trc");
+  session_.trace_to(file, {OB_TRACE_SESSIONS});
+  be_foreign();
+  Held remote(&log_, 4, reqtest::kRemote), local(&log_, 3, reqtest::kLocal), sync(&log_, 2, reqtest::kSync),
+      nested(&log_, 1, reqtest::kSync);
+  make_nested(nested.get());
+  for (OB_REQUEST* r : {remote.get(), local.get(), sync.get(), nested.get()}) ASSERT_EQ(queue()->AddRequest(r), 0);
+  OB_REQUEST* request;
+  while (queue()->NextRequest(OB_QUEUE_ALL, &request) == 0 && request) request->Release();
+  sh_dbg_close(session_.trace());
+  char q[32];
+  snprintf(q, sizeof q, "Queue(%08X) ", static_cast<unsigned>(reinterpret_cast<uintptr_t>(queue())));
+  std::string text = kvtest::read_file(file);
+  size_t at = 0;
+  for (const char* line : {"Add Remote ASYNC Request", "Add Local ASYNC Request", "Add SYNC Request",
+                           "Add NESTED Request", "Returning NESTED request", "Returning SYNC request",
+                           "Returning Local ASYNC request", "Returning Remote ASYNC request"}) {
+    size_t found = text.find(std::string(q) + line, at);
+    ASSERT_NE(found, std::string::npos) << line << " in\n" << text;
+    at = found + 1;
+  }
+}
+
+TEST_F(QueueTest, MarksOnlyLocalAsynchronousRequests) {
+  Held local(&log_, 1, reqtest::kLocal), remote(&log_, 2, reqtest::kRemote), local2(&log_, 3, reqtest::kLocal);
+  for (OB_REQUEST* r : {local.get(), remote.get(), local2.get()}) ASSERT_EQ(queue()->AddRequest(r), 0);
+  queue()->MarkQueuedObjects();
+  EXPECT_EQ(log_.marked, (std::vector<int>{1, 3}));
+  queue()->CancelAll();
+  EXPECT_EQ(log_.cancelled, (std::vector<int>{1, 3, 2}));
+}
+
+TEST_F(QueueTest, BusyWithQueuedWorkOrARunningScript) {
+  EXPECT_EQ(queue()->IsBusy(), 0);
+  ctx()->call_depth = 1;
+  EXPECT_EQ(queue()->IsBusy(), 1);
+  ctx()->call_depth = 0;
+  Held remote(&log_, 1, reqtest::kRemote);
+  ASSERT_EQ(queue()->AddRequest(remote.get()), 0);
+  EXPECT_EQ(queue()->IsBusy(), 1);
+  queue()->CancelAll();
+}
+
+TEST(CallChainId, NewIdsAreRandomVersion4) {
+  KVIID a, b;
+  ob_new_call_chain_id(&a);
+  ob_new_call_chain_id(&b);
+  EXPECT_FALSE(ob_equal_call_chain_id(&a, &b));
+  EXPECT_TRUE(ob_equal_call_chain_id(&a, &a));
+  for (const KVIID* id : {&a, &b}) {
+    EXPECT_EQ(id->bytes[6] >> 4, 4);
+    EXPECT_EQ(id->bytes[8] >> 6, 2);
+  }
+}
+
+TEST(CallChainId, TextForm) {
+  const uint8_t expected[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                                0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+  KVIID id;
+  ASSERT_EQ(ob_call_chain_id_from_text("{00112233-4455-6677-8899-AaBbCcDdEeFf}", &id), 0);
+  EXPECT_EQ(memcmp(id.bytes, expected, 16), 0);
+  const char* bad[] = {nullptr, "", "00112233-4455-6677-8899-aabbccddeeff", "{00112233-4455-6677-8899-aabbccddeefg}",
+                       "{00112233-4455-6677-8899+aabbccddeeff}", "{00112233-4455-6677-8899-aabbccddeeff}x"};
+  for (const char* text : bad) {
+    KVIID untouched = id;
+    EXPECT_EQ(ob_call_chain_id_from_text(text, &untouched), OB_E_FAIL) << (text ? text : "(null)");
+    EXPECT_EQ(memcmp(untouched.bytes, expected, 16), 0);
+  }
+  // The request's text setter uses the same form.
+  reqtest::Log log;
+  reqtest::Held request(&log, 1, reqtest::kSync);
+  EXPECT_EQ(request->SetCallChainIdFromText("{00112233-4455-6677-8899-aabbccddeeff}"), 0);
+  KVIID got;
+  request->GetCallChainId(&got);
+  EXPECT_TRUE(ob_equal_call_chain_id(&got, &id));
+}
+
+}  // namespace

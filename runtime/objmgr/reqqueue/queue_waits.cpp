@@ -1,0 +1,142 @@
+// The request queue: waiting for work, the wait records of pending
+// synchronous calls and the shutdown handshake.
+#include <errhandlingapi.h>
+#include <winuser.h>
+
+#include "obsession.h"
+#include "queue_impl.h"
+
+namespace {
+
+// How often a wait whose peer may vanish looks at the peer's queue.
+const DWORD kPeerPollMs = 100;
+
+}  // namespace
+
+int RequestQueue::wait_nested() {
+  for (;;) {
+    // The wake-up of a reply may have been taken by an inner wait of the
+    // same thread.
+    if (ReplyReady()) return 1;
+    OB_REQUEST_QUEUE* peer = nullptr;
+    {
+      Hold hold(this);
+      if (!waits_.empty()) peer = waits_.back().peer;
+    }
+    DWORD result = WaitForSingleObject(work_event_, peer ? kPeerPollMs : INFINITE);
+    if (result == WAIT_OBJECT_0) return 1;
+    if (result == WAIT_TIMEOUT) continue;
+    OB_SESSION_TRACE(session_, "WaitForSingleObject WAIT_FAILED - GetLastError() returned: %d, %s", (int)GetLastError(), "");
+    return 0;
+  }
+}
+
+int RequestQueue::wait_with_messages() {
+  MSG msg;
+  if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return 1;
+  DWORD result = MsgWaitForMultipleObjects(1, &work_event_, FALSE, INFINITE, QS_ALLINPUT);
+  if (result != WAIT_FAILED) return 1;
+  OB_SESSION_TRACE(session_, "MsgWaitForMultipleObjects WAIT_FAILED - GetLastError() returned: %d, %s", (int)GetLastError(),
+              "");
+  return 0;
+}
+
+int KVAPI RequestQueue::WaitForWork(int mode) {
+  if (HasPending(mode)) return 1;
+  {
+    Hold hold(this);
+    if (shutdown_requested_) return 0;
+  }
+  return mode == OB_QUEUE_NESTED ? wait_nested() : wait_with_messages();
+}
+
+int32_t KVAPI RequestQueue::PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
+  if (peer) peer->AddRef();
+  Hold hold(this);
+  if (waits_.size() == waits_.capacity()) waits_.reserve(waits_.size() + 15);
+  waits_.push_back(ReplyWait{sequence, nullptr, 0, peer});
+  return 0;
+}
+
+int KVAPI RequestQueue::ReplyReady() {
+  OB_REQUEST_QUEUE* peer;
+  {
+    Hold hold(this);
+    if (waits_.empty()) return 0;
+    const ReplyWait& top = waits_.back();
+    if (top.reply || top.failed) return 1;
+    peer = top.peer;
+  }
+  // The peer is asked outside this queue's lock: two sessions may wait for
+  // each other. The record's reference keeps it alive; only this session's
+  // thread pops the record.
+  return peer && peer->IsShuttingDown();
+}
+
+int32_t KVAPI RequestQueue::PopReply(OB_REQUEST** out) {
+  *out = nullptr;
+  if (!ReplyReady()) return OB_E_FAIL;
+  OB_REQUEST* reply;
+  {
+    Hold hold(this);
+    ReplyWait& top = waits_.back();
+    // A failed record hands out nothing, even when a reply came late.
+    reply = top.failed ? nullptr : top.reply;
+    if (reply) top.reply = nullptr;
+  }
+  DropReplyWait();
+  *out = reply;
+  return reply ? 0 : OB_E_NO_REPLY;
+}
+
+void KVAPI RequestQueue::DropReplyWait() {
+  ReplyWait top;
+  {
+    Hold hold(this);
+    if (waits_.empty()) return;
+    top = waits_.back();
+    waits_.pop_back();
+  }
+  if (top.reply) top.reply->Release();
+  if (top.peer) top.peer->Release();
+}
+
+void KVAPI RequestQueue::FailAllWaits() {
+  {
+    Hold hold(this);
+    for (ReplyWait& w : waits_) w.failed = 1;
+  }
+  signal();
+}
+
+int32_t KVAPI RequestQueue::Shutdown() {
+  int on_thread = ob_is_session_thread(session_);
+  HANDLE done;
+  {
+    Hold hold(this);
+    OB_SESSION_TRACE(session_, "Queue(%08X) Shutting Down...\n", this);
+    closed_ = 1;
+    if (shutdown_requested_) return OB_E_FAIL;
+    shutdown_done_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    shutdown_requested_ = 1;
+    done = shutdown_done_;
+  }
+  signal();
+  if (on_thread || !done) return 0;
+  // The session thread may end the runtime, and with it the session's
+  // reference on the queue, as soon as it has signalled.
+  AddRef();
+  DWORD result = WaitForSingleObject(done, OB_SHUTDOWN_DONE_TIMEOUT);
+  {
+    Hold hold(this);
+    CloseHandle(shutdown_done_);
+    shutdown_done_ = nullptr;
+  }
+  Release();
+  return result == WAIT_OBJECT_0 ? 0 : OB_E_FAIL;
+}
+
+void KVAPI RequestQueue::SignalShutdownDone() {
+  Hold hold(this);
+  if (shutdown_done_) SetEvent(shutdown_done_);
+}

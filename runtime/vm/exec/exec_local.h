@@ -1,0 +1,26 @@
+// Pieces shared by the routine-execution operations of this folder.
+#ifndef KV_EXEC_LOCAL_H
+#define KV_EXEC_LOCAL_H
+
+#include <stdint.h>
+
+#include "obinst.h"
+#include "obtypedef.h"
+#include "rtexec.h"
+
+// Runtime error: the arguments do not fit any routine of that name (%s).
+constexpr int kErrorBadArgList = 20551;
+
+// The class and object a call runs on, from the call's mode.
+struct ExecTarget {
+  OB_RUNTIME_CLASS* rc;
+  OB_OBJECT* inst;
+};
+bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out);
+
+// One call of a routine given by slot or (slot OB_VTABLE_BY_NAME) by name;
+// answers RT_EXEC_*.
+int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,
+                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t match);
+
+#endif

@@ -1,0 +1,140 @@
+// A routine written in the assembler's text runs through the host
+// interface in the real execution loop: arguments in, locals, a loop, the
+// return value out.
+#include "../../objmgr/classes/class_test_support.h"
+#include "kvstg.h"
+#include "pasm.h"
+#include "rtexec.h"
+
+namespace {
+
+// of_sum(n): the sum 1 + 2 + ... + n, counted in a loop over two locals.
+const char* kSumClass = R"(
+class u_calc : nonvisualobject
+  function long of_sum(long al_n)
+    local long ll_i, ll_s
+    push_local_var_lv ll_s
+    push_const_long 0
+    assign_long 0
+    push_local_var_lv ll_i
+    push_const_long 1
+    assign_long 0
+  top:
+    push_local_var ll_i
+    push_local_var al_n
+    le_long
+    jumpfalse done
+    push_local_var_lv ll_s
+    push_local_var ll_s
+    push_local_var ll_i
+    add_long
+    assign_long 0
+    push_local_var_lv ll_i
+    incr_long 0
+    jump top
+  done:
+    push_local_var ll_s
+    return 1, 0
+  end
+endclass
+)";
+
+class LoopExecTest : public ClassTest {
+ protected:
+  void SetUp() override {
+    ClassTest::SetUp();
+    ctx_->error_no_box = 1;
+    std::string error;
+    asm_ = pasm_assemble(ctx_, "group \"" + lib_ + "\" \"calc.pbg\"\n" + kSumClass, &error);
+    ASSERT_TRUE(asm_.ok) << error;
+    handle_ = OB_HNDL(asm_.group_id, asm_.classes.at("u_calc"));
+  }
+  std::vector<OT_DATA_NODE> args_of(std::initializer_list<OT_DATA_NODE> items) { return items; }
+  uint32_t slot_of(const char* name, std::vector<OT_DATA_NODE> args) {
+    uint32_t slot = RT_NO_ROUTINE;
+    EXPECT_EQ(rtRoutineSearch(ctx_, handle_, nullptr, RT_MODE_CLASS, 0, name, args.data(),
+                              static_cast<uint32_t>(args.size()), 0, &slot),
+              1);
+    return slot;
+  }
+  OT_DATA_NODE doublev(double d) {
+    auto* p = static_cast<double*>(kvstg_alc(pool_, sizeof d, nullptr));
+    *p = d;
+    return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)), 0x0D00, OT_DOUBLE};
+  }
+  OT_DATA_NODE stringv(const char* s) {
+    char* p = kvstg_strdup(pool_, s, nullptr);
+    return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)), 0x0D00, OT_STRING};
+  }
+  static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{static_cast<uint32_t>(v), 0x0900, OT_LONG}; }
+  DWORD bytes_in_use() {
+    KVSTG_STAT stat{};
+    kvstg_stat(pool_, &stat);
+    return stat.bytes_in_use;
+  }
+
+  obtest::Assembly asm_;
+  uint32_t handle_ = 0;
+};
+
+TEST_F(LoopExecTest, SumRunsInTheLoopAndReturnsItsValue) {
+  uint32_t slot = slot_of("of_sum", {longv(1)});
+  ASSERT_NE(slot, RT_NO_ROUTINE);
+  const struct {
+    int32_t n;
+    int32_t sum;
+  } cases[] = {{0, 0}, {1, 1}, {4, 10}, {100, 5050}};
+  for (const auto& c : cases) {
+    std::vector<OT_DATA_NODE> args = {longv(c.n)};
+    ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 1, slot, RT_KIND_FUNCTION, 1),
+              RT_EXEC_RAN)
+        << c.n;
+    const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+    ASSERT_NE(ret, nullptr);
+    EXPECT_EQ(ret->item.type, OT_LONG) << c.n;
+    EXPECT_EQ(static_cast<int32_t>(ret->item.value), c.sum) << c.n;
+  }
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << "the expression stack is empty after the outermost call";
+}
+
+TEST_F(LoopExecTest, ArgumentsHandedOverAreConsumedOnEveryPath) {
+  uint32_t slot = slot_of("of_sum", {longv(1)});
+  std::vector<OT_DATA_NODE> warm = {longv(1)};
+  rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, warm.data(), 1, slot, RT_KIND_FUNCTION, 1);
+  rtRoutineExecByName(ctx_, "of_sum", handle_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, 0, 1);
+  const struct {
+    const char* what;
+    bool by_name;
+    int count;  // arguments: a double 3.0, then strings
+    int32_t answer;
+    int32_t sum;
+  } cases[] = {
+      {"converted double, by slot", false, 1, RT_EXEC_RAN, 6},
+      {"converted double, by name", true, 1, RT_EXEC_RAN, 6},
+      {"too many, by name", true, 2, RT_EXEC_BAD_ARGS, 0},
+      {"too many, by slot", false, 3, RT_EXEC_BAD_ARGS, 0},
+  };
+  for (const auto& c : cases) {
+    ctx_->rt_error_id = 0;
+    DWORD before = bytes_in_use();
+    std::vector<OT_DATA_NODE> args = {doublev(3.0)};
+    for (int i = 1; i < c.count; ++i) args.push_back(stringv("extra"));
+    int32_t answer =
+        c.by_name ? rtRoutineExecByName(ctx_, "of_sum", handle_, nullptr, RT_MODE_CLASS, 1, args.data(),
+                                        static_cast<uint32_t>(args.size()), 0, 1)
+                  : rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(),
+                                  static_cast<uint32_t>(args.size()), slot, RT_KIND_FUNCTION, 1);
+    EXPECT_EQ(answer, c.answer) << c.what;
+    if (answer == RT_EXEC_RAN) {
+      EXPECT_EQ(static_cast<int32_t>(rtReturnValGet(ctx_)->item.value), c.sum) << c.what;
+    } else {
+      EXPECT_EQ(+ctx_->rt_error_id, 20551) << c.what;
+      ASSERT_NE(+ctx_->rt_error_text, nullptr);
+      EXPECT_NE(std::string(ctx_->rt_error_text).find("of_sum"), std::string::npos) << ctx_->rt_error_text;
+    }
+    EXPECT_EQ(bytes_in_use(), before) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Posted calls: queued in the session's request queue, run when the queue
+// hands them out, released when they are thrown away unrun.
+#include "exec_fixture.h"
+#include "obreqqueue.h"
+
+namespace {
+
+class PostedTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    ASSERT_EQ(ob_create_request_queue(ctx_), 0);
+  }
+  void TearDown() override {
+    ob_release_request_queue(ctx_);
+    ExecTest::TearDown();
+  }
+  OB_REQUEST_QUEUE* queue() { return static_cast<OB_REQUEST_QUEUE*>(ctx_->request_queue); }
+  int32_t post(uint16_t slot, std::vector<OT_DATA_NODE> args) {
+    return create_posted_call_info(ctx_, cls_, nullptr, RT_MODE_CLASS, 1, 0, args.empty() ? nullptr : args.data(),
+                                   slot, RT_KIND_EVENT, static_cast<uint32_t>(args.size()), 1);
+  }
+  // Runs the next queued request; its status, or 1 when none was queued.
+  int32_t run_next() {
+    OB_REQUEST* next = nullptr;
+    queue()->NextRequest(OB_QUEUE_ALL, &next);
+    if (!next) return 1;
+    int32_t status = next->Execute(ctx_);
+    next->Release();
+    return status;
+  }
+};
+
+TEST_F(PostedTest, PostedCallRunsWhenTheQueueServesIt) {
+  uint16_t slot = event("ue_posted", "long", {{"string", "s", OB_PASS_VALUE}});
+  script(slot, {OT_STRING});
+  int32_t posted_during = -1;
+  std::string seen;
+  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+    posted_during = ctx->posted_call;
+    seen = reinterpret_cast<const char*>(static_cast<uintptr_t>(run.args.at(0).value));
+    return 0;
+  });
+  // A direct call first: the session keeps the frame list it makes.
+  EXPECT_EQ(exec(slot, {stringv("direct")}), RT_EXEC_RAN);
+  DWORD before = bytes_in_use();
+  ASSERT_EQ(post(slot, {stringv("queued")}), 1);
+  EXPECT_EQ(runner_.runs().size(), 1u) << "nothing runs at the post";
+  EXPECT_EQ(run_next(), 0);
+  ASSERT_EQ(runner_.runs().size(), 2u);
+  EXPECT_EQ(seen, "queued");
+  EXPECT_EQ(posted_during, 1);
+  EXPECT_EQ(+ctx_->posted_call, 0);
+  EXPECT_EQ(bytes_in_use(), before) << "the argument and the record are gone";
+  EXPECT_EQ(run_next(), 1);
+}
+
+TEST_F(PostedTest, FailingPostedCallAnswersFailure) {
+  uint16_t slot = event("ue_posted", "long");
+  script(slot, {});
+  runner_.answer(OB_E_FAIL);
+  ASSERT_EQ(post(slot, {}), 1);
+  EXPECT_EQ(run_next(), RT_POSTED_FAILED);
+}
+
+TEST_F(PostedTest, UnservedPostedCallReleasesItsArguments) {
+  uint16_t slot = event("ue_posted", "long", {{"string", "s", OB_PASS_VALUE}});
+  script(slot, {OT_STRING});
+  DWORD before = bytes_in_use();
+  ASSERT_EQ(post(slot, {stringv("never run")}), 1);
+  queue()->CancelAll();
+  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_EQ(bytes_in_use(), before);
+}
+
+}  // namespace

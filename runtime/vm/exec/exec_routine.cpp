@@ -1,0 +1,224 @@
+// Running a class routine for a caller outside the virtual machine: the
+// arguments are matched against the routine's parameters by the object
+// manager's preparation, the routine runs through its invoke path, and the
+// answer, the return value and the arguments' ownership are settled here.
+#include <string.h>
+
+#include <vector>
+
+#include "exec_local.h"
+#include "obargprep.h"
+#include "obgroup.h"
+#include "obinvoke.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "otarglist.h"
+#include "rterror.h"
+
+namespace {
+
+uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// A value whose heap data the caller hands over with the call.
+bool handed_over(const OT_DATA_NODE& a) {
+  return (a.flags & OT_FLAG_REFMASK) == 0 && OT_STYLE(a.flags) == OT_STYLE_HEAP && a.value != 0 &&
+         OB_CLASS_KIND(a.type) == OB_KIND_TYPE;
+}
+
+// The caller's arguments as the preparation sees them. A value handed over
+// is offered as shared data: the preparation then copies what the routine
+// keeps and never frees the caller's data, so that the call can consume the
+// original exactly once, whatever the outcome.
+class CallerArgs {
+ public:
+  CallerArgs(obThis* ctx, OT_DATA_NODE* args, uint32_t nargs, bool consume) : ctx_(ctx) {
+    if (!args) return;
+    items_.assign(args, args + nargs);
+    if (!consume) return;
+    for (OT_DATA_NODE& a : items_)
+      if (handed_over(a)) {
+        owned_.push_back(a);
+        a.flags |= OT_FLAG_REFMASK;
+      }
+  }
+  ~CallerArgs() {
+    for (OT_DATA_NODE& a : owned_) ot_free_out_node(ctx_, &a);
+  }
+  CallerArgs(const CallerArgs&) = delete;
+  CallerArgs& operator=(const CallerArgs&) = delete;
+  OT_DATA_NODE* data() { return items_.empty() ? nullptr : items_.data(); }
+
+ private:
+  obThis* ctx_;
+  std::vector<OT_DATA_NODE> items_;
+  std::vector<OT_DATA_NODE> owned_;
+};
+
+// The arguments prepared for the routine; released after the call.
+struct Prepared {
+  obThis* ctx;
+  OB_GROUP* group;
+  uint16_t class_id;
+  uint16_t slot;
+  const char* name;
+  uint32_t call_mode;
+  uint32_t kind;
+  OB_PROTO_ENTRY* routine;
+  uint16_t count;
+  OT_DATA_NODE* args;
+  uint8_t* ownership;
+  uint16_t* group_ids;
+
+  // The arguments the routine took over but that it never received.
+  void free_unrun() {
+    for (uint16_t i = 0; ownership && i < count; ++i)
+      if (ownership[i] == OB_ARG_ADOPTED) {
+        ot_free_out_node(ctx, &args[i]);
+        ownership[i] = OB_ARG_CALLER;
+      }
+  }
+  ~Prepared() {
+    ob_free_invoke_args(ctx, count, args, ownership);
+    if (group_ids) kvstg_fee(ob_pool(ctx), group_ids);
+  }
+};
+
+uint16_t return_type_of(const Prepared& p) { return p.routine && p.routine->record ? p.routine->record->ret_type : 0; }
+
+// The call level's return slot takes what the routine left in its own
+// slot (inner, 0 when it opened none), else the invoke's result.
+void keep_return(obThis* ctx, const OT_STACK_NODE* inner, const OT_DATA_NODE& result) {
+  auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
+  if (!slot) return;
+  if (!inner) {
+    slot->item = result;
+    slot->group = OT_NO_GROUP;
+    return;
+  }
+  *slot = *inner;
+  if (inner->item.value == word_of(inner->room)) slot->item.value = word_of(slot->room);
+}
+
+void set_null_return(obThis* ctx, uint16_t type) {
+  if (auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot)) {
+    slot->item = OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type ? type : static_cast<uint16_t>(OT_ANY)};
+    slot->group = OT_NO_GROUP;
+  }
+}
+
+bool no_routine(int32_t code) {
+  return code == OB_S_NO_SCRIPT || code == OB_E_NOT_FOUND || code == OB_E_EMPTY_SLOT;
+}
+
+// Runs the prepared routine on the target; RT_EXEC_*.
+int32_t run(obThis* ctx, const ExecTarget& target, Prepared& p) {
+  OT_DATA_NODE result{};
+  int32_t code = ob_runtime_class_invoke(target.rc, ctx, target.inst, p.slot, nullptr, OB_CALL_UNKNOWN, p.count,
+                                         p.args, 0, 0, &result);
+  if (no_routine(code)) {
+    // An event without script had its value arguments released by the
+    // invoke path; a function without script leaves them to the caller.
+    if (code != OB_S_NO_SCRIPT) p.free_unrun();
+    set_null_return(ctx, return_type_of(p));
+    return RT_EXEC_NO_SCRIPT;
+  }
+  keep_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), result);
+  if (code < 0 || ctx->stop) return RT_EXEC_FAILED;
+  return RT_EXEC_RAN;
+}
+
+}  // namespace
+
+bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out) {
+  out->inst = mode == RT_MODE_CLASS ? nullptr : static_cast<OB_OBJECT*>(object);
+  if (mode == RT_MODE_OBJECT) {
+    out->rc = out->inst ? ob_get_obinst_runtime_class(out->inst) : nullptr;
+  } else {
+    OB_GROUP* group = ob_group_find(ctx, OB_HNDL_GROUP(class_handle));
+    out->rc = group ? ob_get_runtime_class(ctx, group, OB_HNDL_CLASS(class_handle)) : nullptr;
+  }
+  return out->rc != nullptr;
+}
+
+int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,
+                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+  const bool by_name = slot == OB_VTABLE_BY_NAME;
+  const bool event = call_mode == OB_CALL_EVENT;
+  CallerArgs caller(ctx, args, nargs, match != 0);
+  const int32_t saved_external = ctx->external_call;
+  const int32_t saved_error = ctx->stop;
+  ctx->external_call = static_cast<int32_t>(external);
+  ctx->stop = 0;
+  ob_set_curr_rtinst_and_return(ctx, target.inst);
+  ctx->return_set = 0;
+
+  Prepared p{ctx, target.rc->group, target.rc->class_id, slot, name, call_mode, 0, nullptr,
+             static_cast<uint16_t>(nargs), nullptr, nullptr, nullptr};
+  int32_t code = ob_prepare_invoke(ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode, &p.kind,
+                                   &p.routine, caller.data(), p.count, match != 0, 0, &p.args, &p.ownership,
+                                   &p.group_ids);
+  int32_t answer;
+  if (code == OB_S_OK) {
+    answer = run(ctx, target, p);
+  } else if (!by_name && no_routine(code)) {
+    set_null_return(ctx, return_type_of(p));
+    answer = RT_EXEC_NO_SCRIPT;
+  } else {
+    if (by_name || !event) _rt_formatted_error(ctx, kErrorBadArgList, p.name ? p.name : (name ? name : ""));
+    answer = RT_EXEC_BAD_ARGS;
+  }
+
+  ob_unset_curr_rtinst_and_return(ctx);
+  if (!ctx->stop) ctx->stop = saved_error;
+  ctx->external_call = saved_external;
+  return answer;
+}
+
+OBEXPORT int32_t OBAPI rtRoutineExec(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
+                                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t routine_id,
+                                     uint32_t kind, uint32_t match) {
+  ExecTarget target{};
+  if (!exec_target(ctx, class_handle, object, mode, &target)) {
+    CallerArgs consumed(ctx, args, nargs, match != 0);
+    return RT_EXEC_NO_SCRIPT;
+  }
+  return exec_routine(ctx, target, static_cast<uint16_t>(routine_id & 0xFFFFu), nullptr,
+                      kind == RT_KIND_EVENT ? OB_CALL_EVENT : OB_CALL_UNKNOWN, external, args, nargs, match);
+}
+
+OBEXPORT int32_t OBAPI rtRoutineExecByName(obThis* ctx, const char* name, uint32_t class_handle, void* object,
+                                           uint32_t mode, uint32_t external, OT_DATA_NODE* args, uint32_t nargs,
+                                           uint32_t event, uint32_t match) {
+  ExecTarget target{};
+  int32_t answer;
+  if (!exec_target(ctx, class_handle, object, mode, &target)) {
+    CallerArgs consumed(ctx, args, nargs, match != 0);
+    _rt_formatted_error(ctx, kErrorBadArgList, name ? name : "");
+    answer = RT_EXEC_BAD_ARGS;
+  } else {
+    answer = exec_routine(ctx, target, OB_VTABLE_BY_NAME, name, event ? OB_CALL_EVENT : OB_CALL_FUNCTION, external,
+                          args, nargs, match);
+  }
+  ctx->external_call = 0;
+  return answer;
+}
+
+OBEXPORT int32_t OBAPI rtRoutineSearch(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, uint32_t,
+                                       const char* name, OT_DATA_NODE* args, uint32_t nargs, uint32_t event,
+                                       uint32_t* routine_id) {
+  *routine_id = RT_NO_ROUTINE;
+  ExecTarget target{};
+  if (!exec_target(ctx, class_handle, object, mode, &target)) return 0;
+  CallerArgs caller(ctx, args, nargs, false);
+  Prepared p{ctx, target.rc->group, target.rc->class_id, OB_VTABLE_BY_NAME, name,
+             event ? OB_CALL_EVENT : OB_CALL_FUNCTION, 0, nullptr, static_cast<uint16_t>(nargs), nullptr, nullptr,
+             nullptr};
+  if (ob_prepare_invoke(ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode, &p.kind, &p.routine,
+                        caller.data(), p.count, 0, 0, &p.args, &p.ownership, &p.group_ids) != OB_S_OK)
+    return 0;
+  if (event && (!p.routine || !p.routine->record || p.routine->record->code == OB_NO_INDEX)) return 0;
+  *routine_id = p.slot;
+  return 1;
+}
+
+OBEXPORT int32_t OBAPI rtRoutineExecPosted(obThis*) { return RT_EXEC_FAILED; }

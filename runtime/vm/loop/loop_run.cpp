@@ -1,0 +1,191 @@
+// Runs one code block: saves and restores the caller's state, makes room on
+// the expression stack, installs the level's guard and runs the fast or the
+// debug copy of the instruction loop.
+#include <setjmp.h>
+
+#include "kvstg.h"
+#include "obinvoke.h"
+#include "rtloop.h"
+#include "shdbg.h"
+#include "shlist.h"
+#include "smopcode.h"
+
+namespace {
+
+RT_DEBUG_CHECK g_debug_check = nullptr;
+
+// A number outside the opcode set: no operands, the never-emitted handler.
+const SM_OPCODE_INFO kUnknownOpcode = {0, 0, nullptr, sm_never_emitted};
+
+inline const SM_OPCODE_INFO* row_of(uint16_t op) {
+  const SM_OPCODE_INFO* info = rt_pcode_info(op);
+  return info ? info : &kUnknownOpcode;
+}
+
+// The one test after every instruction: an error stopped execution (the
+// error flag is the session's stop word), or another thread asked for a
+// halt.
+inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request) != 0; }
+
+bool traced(const obThis* ctx, int32_t category) {
+  return ctx->trace && sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category);
+}
+
+bool profiling_on(const obThis* ctx) {
+  return ctx->profiling && static_cast<const uint32_t*>(ctx->profiling)[0] != 0;
+}
+
+bool watching(const obThis* ctx) {
+  return ctx->watchpoints && shlist_get_count(static_cast<SH_LIST*>(ctx->watchpoints)) != 0;
+}
+
+bool wants_debug_copy(const obThis* ctx) {
+  return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || profiling_on(ctx) || ctx->debugging ||
+         watching(ctx);
+}
+
+// Room for the block's maximum on top of the nodes in use, grown in steps
+// of the maximum (at least RT_STACK_STEP nodes); false when the pool has no
+// memory left (the stack is then as it was).
+bool make_room(obThis* ctx, const OB_PCODE_BLK* block) {
+  const uint32_t depth = ctx->expr_base ? rt_stack_depth(ctx) : 0;
+  if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
+  const uint32_t step = block->max_stack > RT_STACK_STEP ? block->max_stack : RT_STACK_STEP;
+  const uint32_t capacity = ctx->expr_capacity + step;
+  void* grown = kvstg_realc(static_cast<KVSTG_POOL*>(ctx->pool), ctx->expr_base,
+                            capacity * static_cast<uint32_t>(sizeof(OT_STACK_NODE)), nullptr);
+  if (!grown) return false;
+  ctx->expr_base = grown;
+  ctx->expr_capacity = capacity;
+  ctx->expr_top = static_cast<OT_STACK_NODE*>(grown) + depth;
+  return true;
+}
+
+inline const uint16_t* instruction_at(const OB_PCODE_BLK* block, uint32_t pc) { return block->code + pc / 2; }
+
+inline uint32_t instruction_bytes(const SM_OPCODE_INFO* info) { return 2 + 2 * info->operand_words; }
+
+// 1 when the block ended by itself, 0 when it was stopped.
+int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+  while (!ctx->returning && ctx->pc < block->code_length) {
+    const uint16_t* instruction = instruction_at(block, ctx->pc);
+    const SM_OPCODE_INFO* info = row_of(instruction[0]);
+    ctx->pc += instruction_bytes(info);
+    if (!info->handler(ctx, instruction, ctx, result, 0) || must_stop(ctx)) return 0;
+  }
+  return 1;
+}
+
+inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
+
+int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+  int32_t ok = 1;
+  while (!ctx->returning && ok == 1 && ctx->pc < block->code_length) {
+    const uint16_t* instruction = instruction_at(block, ctx->pc);
+    if (traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || profiling_on(ctx)) {
+      rt_trace_instruction(ctx, RT_TRACE_PCODE, instruction);
+    }
+    if ((ctx->debugging || watching(ctx)) && block->line_count && g_debug_check) {
+      ok = g_debug_check(ctx, instruction);
+    }
+    if (override_pc(ctx) != RT_NO_OVERRIDE) {
+      ctx->pc = override_pc(ctx);
+      ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+      continue;
+    }
+    const SM_OPCODE_INFO* info = row_of(instruction[0]);
+    ctx->pc += instruction_bytes(info);
+    ctx->instr_count += 1;
+    if (ok == 1) {
+      const uint16_t debug_line = ctx->line_cache[0];
+      ok = info->handler(ctx, instruction, ctx, result, 0);
+      ctx->line_cache[0] = debug_line;
+      if (must_stop(ctx)) ok = 0;
+    }
+  }
+  return ok == 1;
+}
+
+// Runs the chosen copy under this level's guard: an external halt on this
+// thread resumes here, and the level then counts as stopped.
+int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
+  OT_STACK_NODE result = {};
+  RT_LOOP_GUARD guard;
+  rt_push_loop_guard(&guard, ctx);
+  int32_t ok;
+  if (setjmp(guard.resume) == 0) {
+    ok = debug ? run_debug(ctx, block, &result) : run_fast(ctx, block, &result);
+  } else {
+    ok = 0;
+  }
+  rt_pop_loop_guard(&guard);
+  return ok;
+}
+
+// The group and class the block runs in: those of the newest frame (the
+// caller pushed it); the group stays the current one when the frame names
+// none.
+void enter_routine(obThis* ctx) {
+  SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
+  const auto* frame = frames ? static_cast<const OB_ROUTINE_FRAME*>(shlist_get_last(frames)) : nullptr;
+  if (!frame) return;
+  if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
+  ctx->run_class = frame->class_id;
+}
+
+}  // namespace
+
+extern "C" {
+
+OBEXPORT RT_DEBUG_CHECK OBAPI rt_set_debug_check(RT_DEBUG_CHECK check) {
+  RT_DEBUG_CHECK previous = g_debug_check;
+  g_debug_check = check;
+  return previous;
+}
+
+OBEXPORT int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
+                                                                OB_PCODE_BLK* block) {
+  const uint32_t saved_pc = ctx->pc;
+  const uint16_t saved_group = ctx->run_group;
+  const uint16_t saved_class = ctx->run_class;
+  void* const saved_block = ctx->code_block;
+  const uint32_t saved_depth = ctx->expr_base ? rt_stack_depth(ctx) : 0;
+
+  ctx->line_cache[0] = RT_NO_LINE;
+  ctx->line_cache[1] = RT_NO_LINE;
+  ctx->line_index = 0;
+  enter_routine(ctx);
+
+  int32_t answer = RT_LOOP_DONE;
+  int32_t ok = 1;
+  if (!ctx->halted && ctx->stop) {
+    answer = RT_LOOP_ERROR_PENDING;
+  } else {
+    ctx->pc = 0;
+    ctx->returning = 0;
+    ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+    ctx->code_block = block;
+    if (!make_room(ctx, block)) {
+      ok = 0;
+    } else {
+      ok = run_guarded(ctx, block, wants_debug_copy(ctx));
+    }
+    // A halt another thread asked for becomes the session's halt state, so
+    // that every enclosing level unwinds as well.
+    if (ctx->halt_request) rt_take_halt_request(ctx);
+    if (!ok) answer = RT_LOOP_STOPPED;
+  }
+
+  ctx->pc = saved_pc;
+  ctx->run_group = saved_group;
+  ctx->run_class = saved_class;
+  ctx->code_block = saved_block;
+  ctx->returning = 0;
+  if (ok && answer == RT_LOOP_DONE && ctx->expr_base && rt_stack_depth(ctx) != saved_depth &&
+      traced(ctx, RT_TRACE_CALLS)) {
+    _sh_dbg_out(RT_TRACE_CALLS, "stack size changed during a routine call\n");
+  }
+  return answer;
+}
+
+}  // extern "C"

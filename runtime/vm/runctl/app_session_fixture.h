@@ -1,0 +1,79 @@
+// Test support of the run-control and runtime-error tests: a session with an
+// application class whose events run in the fake block runner, an
+// application object registered with the run control, and scripted events
+// at chosen virtual-table slots.
+#pragma once
+
+#include <string>
+
+#include "../../objmgr/invoke/invoke_fixture.h"
+#include "ob_session.h"
+#include "obinst.h"
+#include "oboverload.h"
+#include "rtrunctl.h"
+#include "rtthread.h"
+#include "shlist.h"
+
+class AppSession : public InvokeTest {
+ protected:
+  void SetUp() override {
+    obtest::bind_thread_slots();
+    InvokeTest::SetUp();
+    rt_add_task(ctx_);
+    ctx_->run_mode = OB_MODE_EXECUTABLE;
+  }
+  void TearDown() override {
+    rt_set_class_handle(ctx_, RT_NO_CLASS_HANDLE, nullptr);
+    InvokeTest::TearDown();
+    rt_add_task(nullptr);
+  }
+
+  // Declares user events of the class until one lands in the slot and gives
+  // that one a script; its routine symbol.
+  uint16_t scripted_event_at(uint16_t slot) {
+    uint16_t got = 0;
+    for (int n = 0; got < slot; ++n) {
+      got = event(("ue" + std::to_string(slot) + "_" + std::to_string(n)).c_str(), "long");
+      if (got == OB_NO_INDEX) break;
+    }
+    EXPECT_EQ(got, slot);
+    script(slot, {});
+    return proto(slot)->symbol;
+  }
+  // Pushes the frame of the event in that slot, as its call does, with the
+  // pc in a block whose line table puts it at the script line; leave with
+  // leave_event.
+  void enter_event(uint16_t slot, uint16_t line) {
+    ASSERT_EQ(1, ob_open_routine_inst(ctx_, group(), calc(), proto(slot)->symbol, nullptr, 0, OB_STYLE_EVENT));
+    lines_[0] = OB_PCODE_LINE{1, 0};
+    lines_[1] = OB_PCODE_LINE{line, 8};
+    block_ = OB_PCODE_BLK{};
+    block_.line_count = 2;
+    block_.lines = lines_;
+    ctx_->code_block = &block_;
+    ctx_->pc = 10;
+  }
+  void leave_event() {
+    ctx_->code_block = nullptr;
+    ctx_->pc = 0;
+    ob_close_routine_inst(ctx_);
+  }
+  // The name under which the event of the slot is known in messages.
+  std::string event_name(uint16_t slot) { return ob_event_module_name(ctx_, calc(), proto(slot)->symbol); }
+
+  // Creates the application object and registers it with its class.
+  void start_application() {
+    app_object_ = ob_create_obinst(ctx_, cls_);
+    ASSERT_NE(app_object_, nullptr);
+    rt_set_class_handle(ctx_, cls_, app_object_);
+  }
+
+  // The frame of the running routine (inside a runner body).
+  static OB_ROUTINE_FRAME* running_frame(obThis* ctx) {
+    return static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx->call_stack)));
+  }
+
+  OB_OBJECT* app_object_ = nullptr;
+  OB_PCODE_LINE lines_[2] = {};
+  OB_PCODE_BLK block_{};
+};

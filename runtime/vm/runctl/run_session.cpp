@@ -1,0 +1,72 @@
+// The start and end of a session's run, the application object it runs,
+// and the external libraries loaded during the run.
+#include "kvstg.h"
+#include "libloaderapi.h"
+#include "lmi.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "rtrunctl.h"
+#include "shlist.h"
+
+namespace {
+
+// The word that holds the session's reference on the application object:
+// a word of its own in the session pool, since the reference list needs an
+// aligned holder and the packed session record gives none.
+uint32_t* app_holder(obThis* ctx) {
+  if (!ctx->app_holder) {
+    auto* word = static_cast<uint32_t*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(uint32_t), nullptr));
+    if (word) *word = 0;
+    ctx->app_holder = word;
+  }
+  return ctx->app_holder;
+}
+
+}  // namespace
+
+OBEXPORT obThis* OBAPI rt_init(obThis* ctx, int32_t) { return ctx; }
+
+OBEXPORT int OBAPI rt_start_run(obThis* ctx) {
+  ob_begin_run(ctx);
+  ctx->stop = 0;
+  LMI_StartRuntimeSession(ctx, 0);
+  return 1;
+}
+
+OBEXPORT int OBAPI rt_stop_run(obThis* ctx) {
+  LMI_StopRuntimeSession(ctx, 0);
+  ob_end_run(ctx);
+  ctx->instr_count = 0;
+  ctx->stop = 0;
+  ot_free_dll_list(ctx);
+  return 1;
+}
+
+OBEXPORT void OBAPI ot_free_dll_list(obThis* ctx) {
+  SH_LIST* list = static_cast<SH_LIST*>(ctx->dll_list);
+  if (ctx->parent || !list) return;
+  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
+  for (auto* entry = static_cast<RT_DLL_ENTRY*>(shlist_get_first(list)); entry;
+       entry = static_cast<RT_DLL_ENTRY*>(shlist_get_next(list))) {
+    // The libraries were opened through the platform loader (os_openlib).
+    if (entry->module) FreeLibrary(static_cast<HMODULE>(entry->module));
+    kvstg_fee(pool, entry->name);
+    kvstg_fee(pool, entry);
+  }
+  shlist_delete(list);
+  ctx->dll_list = nullptr;
+}
+
+OBEXPORT void OBAPI rt_set_class_handle(obThis* ctx, uint32_t class_handle, void* app_object) {
+  ctx->app_class = class_handle;
+  uint32_t* holder = app_holder(ctx);
+  if (!holder) return;
+  ob_clear_instance_ref_no_del(ctx, holder);
+  *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(app_object));
+  if (app_object) ob_insert_inst_ref_dbg(ctx, static_cast<OB_OBJECT*>(app_object), holder, "rtenvir", 0);
+}
+
+OBEXPORT void* OBAPI rt_application_object(obThis* ctx) {
+  if (!ctx->app_holder || OB_HNDL_CLASS(ctx->app_class) == OB_NO_CLASS) return nullptr;
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(*ctx->app_holder));
+}

@@ -1,0 +1,71 @@
+// Command-line front end of the p-code assembler:
+//   pasm asm <file>               assembles the text, writes the group to its
+//                                 library and prints its normalised text
+//   pasm dis <library> <entry>    prints the text of a compiled group entry
+// Exit code 0 on success, 1 with a message on standard error otherwise.
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "obgroup.h"
+#include "obliblist.h"
+#include "obmgr.h"
+#include "pasm.h"
+#include "shdbg.h"
+#include "systype_fixture.h"
+
+namespace {
+
+int fail(const std::string& message) {
+  fprintf(stderr, "pasm: %s\n", message.c_str());
+  return 1;
+}
+
+int assemble_file(obThis* ctx, const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::string("cannot read ") + path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx, text.str(), &error);
+  if (!a.ok) return fail(std::string(path) + ": " + error);
+  int rc = pasm_write_library(ctx, a.group_id);
+  if (rc != 0) return fail("writing " + a.library + " failed with " + std::to_string(rc));
+  fputs(pasm_disassemble(ctx, a.group_id).c_str(), stdout);
+  return 0;
+}
+
+int disassemble_entry(obThis* ctx, const char* library, const char* entry) {
+  OB_GROUP* g = ob_load_group_by_name(ctx, library, entry, OB_LOCK_READ, 0);
+  if (!g) return fail(std::string("cannot load ") + entry + " from " + library);
+  std::string error;
+  std::string text = pasm_disassemble(ctx, g->group_id, &error);
+  if (text.empty()) return fail(error);
+  fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (!((command == "asm" && argc == 3) || (command == "dis" && argc == 4)))
+    return fail("usage: pasm asm <file> | pasm dis <library> <entry>");
+  KVSTG_POOL* pool = kvstg_begin(0);
+  SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
+  obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
+  if (!ctx) return fail("no session");
+  // The library list goes before the system type group: groups made before
+  // it would share ids with the groups its loader hands out.
+  const char* libraries[] = {command == "dis" ? argv[2] : ""};
+  int rc = command == "dis" && ob_set_liblist(ctx, libraries, 1) != 1 ? fail(std::string("cannot use ") + argv[2])
+           : !kvtest_make_system_group(ctx)                            ? fail("no system type group")
+           : command == "asm"                                          ? assemble_file(ctx, argv[2])
+                                                                       : disassemble_entry(ctx, argv[2], argv[3]);
+  ob_mgr_terminate(ctx);
+  sh_dbg_term(trace);
+  kvstg_end(pool);
+  return rc;
+}

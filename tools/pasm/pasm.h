@@ -1,0 +1,127 @@
+// Test support: a p-code assembler and disassembler. A small text form of a
+// class group (classes, routines, locals, labels, instructions by name) is
+// turned into a real group of the session through the object manager's own
+// declaration functions, and a group's code is turned back into that text.
+//
+// Text form (one statement a line; ';' starts a comment to the end of the
+// line; names are case-insensitive and kept lower-case):
+//
+//   group <library> <entry>             first statement: the library file and
+//                                       the entry name of the group ("..."
+//                                       quotes a path with blanks)
+//   class <name> [: <ancestor>]          a class; the ancestor a class declared
+//                                       above or one of the session's system
+//                                       type group
+//   function <type> <name>(<args>)       a function routine ("void": none)
+//   event <type> <name>(<args>)          an event routine
+//     args: [ref|readonly] <type> <name>, ...   ("ref": by reference); the
+//     arguments are the first local variables of the routine, in order
+//     local <type> <name>[, <name>...]   local variables, after the arguments
+//     .line <n>                          the instructions that follow belong to
+//                                       source line n ("<n>: <instruction>"
+//                                       says the same on one line)
+//     <label>:                           a jump target
+//     <opcode> <operand>, ...            an instruction: the opcode's name with
+//                                       or without "SM_", any case
+//   end                                  ends the routine
+//   endclass                             ends the class
+//
+// Types are the names the object manager resolves ("integer", "long",
+// "string", "decimal", ... or a class name).
+//
+// Operands, by what the instruction takes:
+//   push/lvalue/reference forms of local variables and by-reference
+//     arguments: the variable's name;
+//   jumps: a label (stored as the label's byte offset from the start of the
+//     code);
+//   constant pushes, written literally: push_const_int -5, push_const_uint
+//     65535, push_const_bool true, push_const_long -70000, push_const_ulong
+//     4000000000, push_const_float 1.25, push_const_double 0.5,
+//     push_const_dec 12.50, push_const_string "a\"b\n\x01",
+//     push_const_date date 2024-01-31, push_const_time time 13:45:07.250000
+//     (or datetime 2024-01-31 13:45:07), push_const_enum <value>, <type word>;
+//     pooled constants go to the routine's own constant pool;
+//   calls: push_func_class <class>.<routine> (routine symbol, class id),
+//     class_call <class>.<routine>, <argument count>, <flags> (virtual-table
+//     slot), eventcall <class>.<routine>, <argument count>, <w4>, <w5> (slot
+//     and class id);
+//   every other operand: the raw operand word, decimal or 0x hexadecimal.
+//
+// The code block gets its line table from the .line statements and its
+// maximum stack from a walk of every path (see pasm_max_stack).
+//
+// Disassembly prints the normalised form: a blank line before each class,
+// routines indented by two, their statements by four, labels named
+// l<byte offset> on their own line (indented by two) before the .line of the
+// same instruction, opcode names in lower case without "SM_", operands
+// separated by ", ".
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "obgroup.h"
+#include "obpcode.h"
+#include "obroutlist.h"
+#include "obthis.h"
+
+namespace obtest {
+
+// One assembled routine.
+struct AsmRoutine {
+  uint16_t class_id = 0xFFFF;  // class of this group holding it
+  uint16_t symbol = 0xFFFF;    // routine symbol index in the class
+  uint16_t routine_id = 0xFFFF;  // routine record id in the class's routine list
+  uint16_t proto = 0xFFFF;     // prototype index in the class
+  OB_ROUTINE* routine = nullptr;  // the routine record (code block, locals, constants)
+  OB_PCODE_BLK* code = nullptr;   // its code block
+};
+
+// The outcome of an assembly; ok false with the error text when it failed.
+struct Assembly {
+  bool ok = false;
+  OB_GROUP* group = nullptr;
+  uint16_t group_id = 0xFFFF;
+  std::string library, entry;  // where the group is written
+  std::map<std::string, uint16_t> classes;      // class name -> class id
+  std::map<std::string, AsmRoutine> routines;   // "class.routine" -> routine
+
+  // The routine named "class.routine" (lower-case), or null.
+  const AsmRoutine* find(const std::string& qualified) const {
+    auto it = routines.find(qualified);
+    return it == routines.end() ? nullptr : &it->second;
+  }
+};
+
+}  // namespace obtest
+
+// Builds the group described by the text in the session. On failure the
+// error holds "line N: message" (N the line of the text) and ok is false;
+// what was built of the group by then stays in the session. An entry that
+// is a group of the session already is refused.
+obtest::Assembly pasm_assemble(obThis* ctx, const std::string& text, std::string* error);
+
+// The text form of a group of the session (normalised), or "" with the error
+// set when the group is not there.
+std::string pasm_disassemble(obThis* ctx, uint16_t group_id, std::string* error = nullptr);
+
+// The instructions of one routine's code block in normalised form (no
+// routine header), with the routine's locals and constants for the names.
+std::string pasm_disassemble_routine(obThis* ctx, uint16_t group_id, uint16_t class_id, uint16_t symbol);
+
+// Writes the group as a compiled entry of the library it was made for (the
+// library file is created when missing); 0, or the failing writer's code
+// (-1 when the group or its library is unknown). The loader reads such an
+// entry back only when the group has a main class: one named like the entry
+// without its extension, with an ancestor (e.g. "u_main.udo" holding
+// "class u_main : nonvisualobject").
+int pasm_write_library(obThis* ctx, uint16_t group_id);
+
+// The maximum expression-stack depth of a code of words bytes long: walks
+// every path from offset 0 with the opcodes' stack effects, following jumps,
+// the larger depth at a join. -1 when the code is malformed (an opcode
+// outside the set, a jump outside the code, a depth below zero).
+int pasm_max_stack(obThis* ctx, const uint16_t* code, uint32_t code_bytes);

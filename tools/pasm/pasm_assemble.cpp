@@ -1,0 +1,213 @@
+// Builds the parsed group through the object manager: the group, its
+// classes, the prototypes and routine records of their routines with their
+// arguments and locals, then the code blocks.
+#include <string.h>
+
+#include "obclass.h"
+#include "obconpool.h"
+#include "obevent.h"
+#include "obmgr.h"
+#include "obproto.h"
+#include "obroutine.h"
+#include "pasm.h"
+#include "pasm_encode.h"
+#include "pasm_internal.h"
+#include "pasm_source.h"
+
+namespace pasm {
+namespace {
+
+class Builder {
+ public:
+  Builder(obThis* ctx, obtest::Assembly* out, std::string* error) : ctx_(ctx), out_(out), error_(error) {}
+
+  bool build(const GroupDecl& g) {
+    // A second group of the same entry would be the first one changed.
+    if (ob_find_group_id_in_lib(ctx_, g.library.c_str(), g.entry.c_str()) != OB_NO_GROUP)
+      return fail(g.line, g.entry + " is a group of the session already");
+    group_ = ob_new_group(ctx_, g.library.c_str(), g.entry.c_str(), OB_LOCK_WRITE, OB_LOAD_COMPLETE);
+    if (!group_) return fail(g.line, "the group cannot be made");
+    out_->group = group_;
+    out_->group_id = group_->group_id;
+    out_->library = g.library;
+    out_->entry = g.entry;
+    for (const ClassDecl& c : g.classes)
+      if (!declare_class(c)) return false;
+    for (const ClassDecl& c : g.classes)
+      if (!declare_routines(c)) return false;
+    for (const ClassDecl& c : g.classes)
+      for (const RoutineDecl& r : c.routines)
+        if (!assemble_code(c, r)) return false;
+    refresh_pointers();
+    return true;
+  }
+
+ private:
+  bool fail(int line, const std::string& message) {
+    *error_ = at_line(line, message);
+    return false;
+  }
+
+  bool declare_class(const ClassDecl& c) {
+    if (out_->classes.count(c.name)) return fail(c.line, "class " + c.name + " declared twice");
+    uint16_t ancestor = OB_NO_CLASS;
+    if (!c.ancestor.empty()) {
+      ancestor = ob_type_reference(ctx_, group_, c.ancestor.c_str());
+      if (ancestor == OB_NO_CLASS && ctx_->system_group)
+        ancestor = ob_type_reference(ctx_, ctx_->system_group, c.ancestor.c_str());
+      if (ancestor == OB_NO_CLASS) return fail(c.line, "unknown class '" + c.ancestor + "'");
+    }
+    int status = 0;
+    uint16_t id = ob_type_declare(ctx_, group_, c.name.c_str(), OB_KIND_APPL, OB_DESC_CLASS, ancestor, OB_NO_CLASS, 0,
+                                  &status);
+    if (id == OB_NO_CLASS || !class_def(ctx_, group_, id)) return fail(c.line, "class " + c.name + " cannot be declared");
+    out_->classes[c.name] = id;
+    return true;
+  }
+
+  // The prototype of a routine: its index in the class, or 0xFFFF.
+  uint16_t declare_proto(uint16_t cls, const RoutineDecl& r) {
+    std::vector<int32_t> modes, arrays(r.args.size(), 0);
+    std::vector<const char*> types, names;
+    for (const ArgDecl& a : r.args) {
+      modes.push_back(a.mode);
+      types.push_back(a.type.c_str());
+      names.push_back(a.name.c_str());
+    }
+    const uint32_t n = (uint32_t)r.args.size();
+    if (r.event) {
+      uint16_t slot = ob_new_event(ctx_, OB_HNDL(group_->group_id, cls), r.name.c_str(), nullptr, r.ret.c_str(), n,
+                                   n ? modes.data() : nullptr, n ? types.data() : nullptr, n ? names.data() : nullptr,
+                                   n ? arrays.data() : nullptr, 0);
+      return slot == 0xFFFF ? (uint16_t)OB_NO_INDEX : event_proto(cls, r.name);
+    }
+    uint16_t ret = 0;
+    OB_PARAM_DESC* params = nullptr;
+    if (!ob_create_proto_args(ctx_, group_->group_id, r.ret.c_str(), n, modes.data(), types.data(), arrays.data(),
+                              names.data(), &ret, &params))
+      return OB_NO_INDEX;
+    int status = 0;
+    uint16_t proto = ob_type_proto_add(ctx_, group_, cls, r.name.c_str(), 0, ret, OB_NO_INDEX, params, n,
+                                       OB_PKIND_SCRIPT, nullptr, nullptr, 0, 0, 0, 1, 1, OB_NO_INDEX, 0, &status);
+    if (params) kvstg_fee(ob_pool(ctx_), params);
+    return status == 0 ? proto : (uint16_t)OB_NO_INDEX;
+  }
+
+  // The prototype of the class's event of that name.
+  uint16_t event_proto(uint16_t cls, const std::string& name) {
+    OB_CLASS_DEF* def = class_def(ctx_, group_, cls);
+    OB_CONPOOL* names = group_->type_table->proto_names;
+    const std::string stored = OB_EVENT_PREFIX + name;
+    for (uint16_t k = 0; k < def->header->protos; ++k) {
+      const OB_PROTOTYPE* p = def->proto_list[k].record;
+      uint32_t off = p->name & OB_CONST_OFFSET_MASK;
+      if ((p->flags & OB_PROTO_EVENT) && off < names->data_used && stored == (const char*)names->data + off) return k;
+    }
+    return OB_NO_INDEX;
+  }
+
+  bool declare_var(const VarDecl& v, int mode) {
+    uint16_t type = ob_resolve_type_name(ctx_, group_, v.type.c_str());
+    if (type == OB_NO_CLASS) return fail(v.line, "unknown type '" + v.type + "'");
+    if (ob_looksym_reference(ctx_, &ctx_->current_routine->locals, v.name.c_str()) != OB_NO_INDEX)
+      return fail(v.line, "'" + v.name + "' declared twice");
+    int status = 0;
+    uint16_t flags = local_flags(type, mode);
+    if (ob_local_var_declare(ctx_, group_, v.name.c_str(), type, 0, flags, &status) == OB_NO_INDEX)
+      return fail(v.line, "local '" + v.name + "' cannot be declared");
+    return true;
+  }
+
+  bool declare_routines(const ClassDecl& c) {
+    uint16_t cls = out_->classes[c.name];
+    for (const RoutineDecl& r : c.routines) {
+      std::string key = c.name + "." + r.name;
+      if (out_->routines.count(key)) return fail(r.line, "routine " + key + " declared twice");
+      uint16_t proto = declare_proto(cls, r);
+      if (proto == OB_NO_INDEX) return fail(r.line, "routine " + r.name + " cannot be declared (check its types)");
+      OB_CLASS_DEF* def = class_def(ctx_, group_, cls);
+      uint16_t rid = OB_NO_INDEX;
+      int status = 0;
+      uint16_t symbol = ob_rout_declare(ctx_, group_, def, r.name.c_str(), nullptr,
+                                        r.event ? OB_ROUT_EVENT : OB_ROUT_FUNCTION, OB_ROUTSYM_LOCAL, proto, 0, &rid,
+                                        group_->subpool, 0, &status);
+      if (symbol == OB_NO_INDEX || rid == OB_NO_INDEX) return fail(r.line, "routine " + r.name + " has no record");
+      def->proto_list[proto].record->symbol = symbol;
+      def->proto_list[proto].record->code = rid;
+      if (!ob_open_routine(ctx_, def, symbol)) return fail(r.line, "routine " + r.name + " cannot be opened");
+      bool ok = true;
+      for (const ArgDecl& a : r.args) ok = ok && declare_var({r.line, a.type, a.name}, a.mode);
+      for (const VarDecl& v : r.locals) ok = ok && declare_var(v, 0);
+      ob_close_routine(ctx_);
+      if (!ok) return false;
+      obtest::AsmRoutine& rec = out_->routines[key];
+      rec.class_id = cls;
+      rec.symbol = symbol;
+      rec.routine_id = rid;
+      rec.proto = proto;
+    }
+    OB_CLASS_DEF* def = class_def(ctx_, group_, cls);
+    if (ob_build_proto_vtable(ctx_, group_, def) != 1 || ob_build_instance_image(ctx_, group_, cls) != 0)
+      return fail(c.line, "class " + c.name + " cannot be completed");
+    // Later declarations may have moved the prototypes; each routine symbol
+    // holds the index of its prototype as it stands now.
+    for (const RoutineDecl& r : c.routines) {
+      obtest::AsmRoutine& rec = out_->routines[c.name + "." + r.name];
+      rec.proto = (uint16_t)def->routine_names.lookup->entries[rec.symbol].value.value;
+    }
+    return true;
+  }
+
+  bool assemble_code(const ClassDecl& c, const RoutineDecl& r) {
+    const obtest::AsmRoutine& rec = out_->routines[c.name + "." + r.name];
+    OB_CLASS_DEF* def = class_def(ctx_, group_, rec.class_id);
+    OB_ROUTINE* routine = ob_open_routine(ctx_, def, rec.symbol);
+    if (!routine || !routine->code) return fail(r.line, "routine " + r.name + " has no code block");
+    Encoder enc(ctx_, group_, out_, routine);
+    bool ok = enc.encode(r, error_);
+    ob_close_routine(ctx_);
+    return ok;
+  }
+
+  // Routine records move while routines are added: their addresses are taken
+  // once the whole group stands.
+  void refresh_pointers() {
+    for (auto& [key, rec] : out_->routines) {
+      OB_CLASS_DEF* def = class_def(ctx_, group_, rec.class_id);
+      rec.routine = &def->routlist->records[OB_ROUTINE_INDEX(rec.routine_id)];
+      rec.code = rec.routine->code;
+    }
+  }
+
+  obThis* ctx_;
+  obtest::Assembly* out_;
+  std::string* error_;
+  OB_GROUP* group_ = nullptr;
+};
+
+}  // namespace
+
+uint16_t local_flags(uint16_t type, int mode) {
+  uint16_t style = OT_STYLE_HEAP;
+  if (type == OT_INTEGER || type == OT_UINT || type == OT_BOOLEAN || type == OT_CHARACTER)
+    style = OT_STYLE_U16;
+  else if (type == OT_LONG || type == OT_ULONG || type == OT_REAL)
+    style = OT_STYLE_U32;
+  uint16_t flags = (uint16_t)(style << OT_STYLE_SHIFT);
+  if (mode == 1) flags |= OT_FLAG_BYREF;
+  return flags;
+}
+
+}  // namespace pasm
+
+obtest::Assembly pasm_assemble(obThis* ctx, const std::string& text, std::string* error) {
+  obtest::Assembly out;
+  std::string scratch;
+  if (!error) error = &scratch;
+  error->clear();
+  pasm::GroupDecl decl;
+  if (!pasm::parse_source(text, &decl, error)) return out;
+  pasm::Builder b(ctx, &out, error);
+  out.ok = b.build(decl);
+  return out;
+}

@@ -1,0 +1,254 @@
+// Encodes the instructions of a routine into its code block.
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "kvstg.h"
+#include "obconpool.h"
+#include "obmgr.h"
+#include "obproto.h"
+#include "obroutine.h"
+#include "pasm_encode.h"
+#include "shdec.h"
+#include "smopcode.h"
+
+namespace pasm {
+namespace {
+
+// A whole-text integer (decimal, or hexadecimal with 0x) within the bounds.
+bool parse_int(const std::string& text, long long lo, long long hi, long long* out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = strtoll(text.c_str(), &end, 0);
+  if (errno || *end || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+size_t text_operands(const std::string& pattern) {
+  size_t n = 0;
+  for (char c : pattern) n += c != (char)Operand::Filled;
+  return n;
+}
+
+}  // namespace
+
+bool Encoder::constant(const void* data, uint16_t kind, uint32_t length, uint16_t* words) {
+  uint32_t offset = ob_set_const(ctx_, group_, data, kind, 1, length);
+  if (offset == OB_CONST_FAIL) {
+    message_ = "constant pool full";
+    return false;
+  }
+  words[0] = (uint16_t)(offset & 0xFFFFu);
+  words[1] = (uint16_t)(offset >> 16);
+  return true;
+}
+
+// "class.routine" of this group: its class, routine symbol and slot.
+bool Encoder::target(const std::string& text, uint16_t* class_id, uint16_t* symbol, uint16_t* slot) {
+  const obtest::AsmRoutine* r = asm_->find(text);
+  if (!r) {
+    message_ = "unknown routine '" + text + "' (class.routine)";
+    return false;
+  }
+  OB_CLASS_DEF* def = class_def(ctx_, group_, r->class_id);
+  *class_id = r->class_id;
+  *symbol = r->symbol;
+  *slot = def->proto_list[r->proto].record->slot;
+  return true;
+}
+
+bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
+  std::string text = raw;
+  if (kind != Operand::String)
+    for (char& c : text) c = (char)tolower((unsigned char)c);
+  long long v = 0;
+  uint16_t cls = 0, symbol = 0, slot = 0;
+  switch (kind) {
+    case Operand::Raw:
+    case Operand::Int:
+      if (!parse_int(text, -32768, 65535, &v)) break;
+      w[0] = (uint16_t)v;
+      return true;
+    case Operand::Uint:
+      if (!parse_int(text, 0, 65535, &v)) break;
+      w[0] = (uint16_t)v;
+      return true;
+    case Operand::Bool:
+      if (text != "true" && text != "false") break;
+      w[0] = text == "true";
+      return true;
+    case Operand::Long:
+    case Operand::Ulong: {
+      bool is_long = kind == Operand::Long;
+      if (!parse_int(text, is_long ? INT32_MIN : 0, is_long ? INT32_MAX : UINT32_MAX, &v)) break;
+      w[0] = (uint16_t)((uint32_t)v & 0xFFFFu);
+      w[1] = (uint16_t)((uint32_t)v >> 16);
+      return true;
+    }
+    case Operand::Float:
+    case Operand::Double: {
+      char* end = nullptr;
+      double d = strtod(text.c_str(), &end);
+      if (text.empty() || *end) break;
+      if (kind == Operand::Double) return constant(&d, OB_CONST_DOUBLE, sizeof d, w);
+      float f = (float)d;
+      uint32_t bits = 0;
+      memcpy(&bits, &f, 4);
+      w[0] = (uint16_t)(bits & 0xFFFFu);
+      w[1] = (uint16_t)(bits >> 16);
+      return true;
+    }
+    case Operand::Decimal: {
+      SH_DEC dec;
+      memset(&dec, 0, sizeof dec);
+      char* end = nullptr;
+      strtod(text.c_str(), &end);
+      if (text.empty() || *end || !ConvAsciiToDecimal(&dec, text.c_str())) break;
+      return constant(&dec, OB_CONST_DECIMAL, sizeof dec, w);
+    }
+    case Operand::String: {
+      size_t pos = 0;
+      std::string s;
+      if (!unquote(text, &pos, &s) || pos != text.size() || memchr(s.data(), 0, s.size())) break;
+      return constant(s.c_str(), OB_CONST_TEXT, (uint32_t)s.size() + 1, w);
+    }
+    case Operand::Date:
+    case Operand::Time: {
+      SH_TIME t;
+      if (!parse_time(text, &t)) break;
+      return constant(&t, OB_CONST_DATETIME, sizeof t, w);
+    }
+    case Operand::Label: {
+      auto it = labels_.find(text);
+      if (it == labels_.end()) {
+        message_ = "undefined label '" + text + "'";
+        return false;
+      }
+      w[0] = (uint16_t)it->second;
+      return true;
+    }
+    case Operand::Local: {
+      uint16_t index = ob_looksym_reference(ctx_, &routine_->locals, text.c_str());
+      if (index == OB_NO_INDEX) {
+        message_ = "unknown local '" + text + "'";
+        return false;
+      }
+      w[0] = index;
+      return true;
+    }
+    case Operand::FuncRef:
+      if (!target(text, &cls, &symbol, &slot)) return false;
+      w[0] = symbol;
+      w[1] = cls;
+      return true;
+    case Operand::ClassSlot:
+    case Operand::EventSlot:
+      if (parse_int(text, 0, 65535, &v) && kind == Operand::ClassSlot) {
+        w[0] = (uint16_t)v;
+        return true;
+      }
+      if (!target(text, &cls, &symbol, &slot)) return false;
+      w[0] = slot;
+      if (kind == Operand::EventSlot) w[2] = cls;
+      return true;
+    case Operand::Filled:
+      return true;
+  }
+  if (message_.empty()) message_ = "bad operand '" + raw + "'";
+  return false;
+}
+
+bool Encoder::store(const std::vector<uint16_t>& code, const std::vector<OB_PCODE_LINE>& lines) {
+  OB_PCODE_BLK* blk = routine_->code;
+  KVSTG_POOL* pool = ob_pool(ctx_);
+  uint32_t bytes = (uint32_t)code.size() * 2u;
+  int depth = max_stack(ctx_, code.data(), bytes, &bad_pc_);
+  if (depth < 0) {
+    message_ = "the stack walk fails at pc " + std::to_string(bad_pc_);
+    return false;
+  }
+  uint16_t* words = bytes ? (uint16_t*)kvstg_alc(pool, bytes, group_->subpool) : nullptr;
+  OB_PCODE_LINE* table =
+      lines.empty() ? nullptr : (OB_PCODE_LINE*)kvstg_alc(pool, (DWORD)(lines.size() * sizeof(OB_PCODE_LINE)), group_->subpool);
+  if ((bytes && !words) || (!lines.empty() && !table)) {
+    message_ = "no memory for the code";
+    return false;
+  }
+  if (bytes) memcpy(words, code.data(), bytes);
+  if (table) memcpy(table, lines.data(), lines.size() * sizeof(OB_PCODE_LINE));
+  if (blk->code) kvstg_fee(pool, blk->code);
+  if (blk->lines) kvstg_fee(pool, blk->lines);
+  blk->code = words;
+  blk->lines = table;
+  blk->code_length = bytes;
+  blk->stored_length = (uint16_t)bytes;
+  blk->line_count = (uint16_t)lines.size();
+  blk->work_lines = (uint32_t)lines.size();
+  blk->max_stack = (uint16_t)depth;
+  return true;
+}
+
+bool Encoder::encode(const RoutineDecl& r, std::string* error) {
+  // Offsets of the labels first, so that jumps may go forward.
+  uint32_t pc = 0;
+  for (const BodyItem& item : r.body) {
+    if (item.kind == BodyItem::Label) {
+      if (!labels_.emplace(item.label, pc).second) {
+        *error = at_line(item.line, "label '" + item.label + "' defined twice");
+        return false;
+      }
+    } else if (item.kind == BodyItem::Instruction) {
+      std::string pattern = operand_pattern(item.op);
+      if (item.operands.size() != text_operands(pattern)) {
+        *error = at_line(item.line, "wrong operand count for " + opcode_text(item.op) + ": " +
+                                        std::to_string(text_operands(pattern)) + " expected, " +
+                                        std::to_string(item.operands.size()) + " given");
+        return false;
+      }
+      pc += 2u + 2u * rt_semfun_args_index(item.op);
+    }
+  }
+  if (pc > OB_PCODE_MAX_CODE) {
+    *error = at_line(r.line, "the code is longer than 65535 bytes");
+    return false;
+  }
+  std::vector<uint16_t> code;
+  std::vector<OB_PCODE_LINE> lines;
+  std::vector<std::pair<uint32_t, int>> starts;  // pc and text line of each instruction
+  int pending = -1;
+  for (const BodyItem& item : r.body) {
+    if (item.kind == BodyItem::Line) pending = item.source_line;
+    if (item.kind != BodyItem::Instruction) continue;
+    if (pending >= 0) {  // the last .line before the instruction counts
+      lines.push_back({(uint16_t)pending, (uint16_t)(code.size() * 2)});
+      pending = -1;
+    }
+    std::string pattern = operand_pattern(item.op);
+    std::vector<uint16_t> words(1 + rt_semfun_args_index(item.op), 0);
+    words[0] = item.op;
+    size_t at = 1, next = 0;
+    for (char k : pattern) {
+      Operand kind = (Operand)k;
+      if (kind != Operand::Filled && !operand(kind, item.operands[next++], &words[at])) {
+        *error = at_line(item.line, message_);
+        return false;
+      }
+      at += (size_t)operand_words(kind);
+    }
+    starts.push_back({(uint32_t)code.size() * 2u, item.line});
+    code.insert(code.end(), words.begin(), words.end());
+  }
+  if (!store(code, lines)) {
+    // the text line of the instruction the stack walk stopped at
+    int line = r.line;
+    for (const auto& [start, text_line] : starts)
+      if (start <= bad_pc_) line = text_line;
+    *error = at_line(line, message_);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pasm

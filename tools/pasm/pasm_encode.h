@@ -1,0 +1,45 @@
+// Turns the body of one parsed routine into its code block: instruction
+// words, constants in the routine's pool, the line table and the maximum
+// stack depth.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "obgroup.h"
+#include "obroutlist.h"
+#include "obthis.h"
+#include "pasm.h"
+#include "pasm_internal.h"
+#include "pasm_source.h"
+
+namespace pasm {
+
+class Encoder {
+ public:
+  // The routine is the session's current routine while encode runs.
+  Encoder(obThis* ctx, OB_GROUP* group, const obtest::Assembly* assembly, OB_ROUTINE* routine)
+      : ctx_(ctx), group_(group), asm_(assembly), routine_(routine) {}
+
+  // False with "line N: message" in error.
+  bool encode(const RoutineDecl& r, std::string* error);
+
+ private:
+  bool operand(Operand kind, const std::string& text, uint16_t* words);
+  bool constant(const void* data, uint16_t kind, uint32_t length, uint16_t* words);
+  bool target(const std::string& text, uint16_t* class_id, uint16_t* symbol, uint16_t* slot);
+  bool store(const std::vector<uint16_t>& code, const std::vector<OB_PCODE_LINE>& lines);
+
+  obThis* ctx_;
+  OB_GROUP* group_;
+  const obtest::Assembly* asm_;
+  OB_ROUTINE* routine_;
+  std::map<std::string, uint32_t> labels_;
+  std::string message_;  // of the failed operand or stack walk
+  uint32_t bad_pc_ = 0;   // where the stack walk failed
+};
+
+}  // namespace pasm

@@ -1,0 +1,71 @@
+// Shared pieces of the assembler and the disassembler: what each operand of
+// an instruction means, the text of literal constants, and group lookups.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "obgroup.h"
+#include "obthis.h"
+#include "obtypedef.h"
+#include "shdt.h"
+
+namespace pasm {
+
+// Meaning of one operand in the text; each takes one or two operand words.
+enum class Operand : char {
+  Raw = 'w',       // a plain 16-bit word
+  Label = 'l',     // byte offset of an instruction of the same code
+  Local = 'v',     // index of a local variable or argument
+  Int = 'i',       // signed 16-bit literal
+  Uint = 'u',      // unsigned 16-bit literal
+  Bool = 'b',      // true / false
+  Long = 'L',      // signed 32-bit literal, two words
+  Ulong = 'U',     // unsigned 32-bit literal, two words
+  Float = 'f',     // 32-bit float literal, two words
+  Double = 'd',    // double in the routine's constant pool (offset, two words)
+  Decimal = 'm',   // decimal in the constant pool
+  String = 's',    // text in the constant pool
+  Date = 'D',      // date in the constant pool
+  Time = 'T',      // time in the constant pool
+  FuncRef = 'F',   // class.routine: routine symbol and class id, two words
+  ClassSlot = 'c', // class.routine: virtual-table slot (class from the preceding push_func_class)
+  EventSlot = 'E', // class.routine: slot in W1 and class id in W3
+  Filled = '-',    // a word another operand fills; not in the text
+};
+
+// Words an operand takes.
+int operand_words(Operand kind);
+
+// The operands of an opcode, one character of Operand each; every operand
+// raw when the opcode has no named form.
+std::string operand_pattern(uint16_t op);
+
+// The opcode of a name with or without "SM_", any case; -1 when unknown.
+int opcode_by_name(const std::string& name);
+// The normalised name: lower case without "SM_".
+std::string opcode_text(uint16_t op);
+
+// Literal texts.
+std::string quote(const std::string& text);
+// Reads a quoted text at pos (on the opening quote); false when malformed.
+bool unquote(const std::string& line, size_t* pos, std::string* out);
+// "date Y-M-D" (no time of day), "time H:M:S[.ffffff]" (no date) or
+// "datetime Y-M-D H:M:S[.ffffff]".
+std::string time_text(const SH_TIME& t);
+bool parse_time(const std::string& text, SH_TIME* out);
+
+// The class definition of a class of the group, or null.
+OB_CLASS_DEF* class_def(obThis* ctx, OB_GROUP* group, uint16_t class_id);
+// The name of a type or class for the text ("#n" when it has none).
+std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type);
+
+// Value flags of a local variable or argument of the type (mode 1: by
+// reference).
+uint16_t local_flags(uint16_t type, int mode);
+
+// Maximum depth of the code, or -1 with the failing pc.
+int max_stack(obThis* ctx, const uint16_t* code, uint32_t bytes, uint32_t* bad_pc);
+
+}  // namespace pasm

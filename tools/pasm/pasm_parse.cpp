@@ -1,0 +1,292 @@
+// Reads the text form into declarations; checks the statement structure and
+// the opcode names, leaving the operands to the encoder.
+#include <ctype.h>
+#include <stdlib.h>
+
+#include "pasm_internal.h"
+#include "pasm_source.h"
+
+namespace pasm {
+
+std::string at_line(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = (char)tolower((unsigned char)c);
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// The line without its comment (a ';' outside quotes).
+std::string strip_comment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (quoted && line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && line[i] == ';') {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+// Splits at commas outside quotes; trimmed parts (none for an empty text).
+std::vector<std::string> split_commas(const std::string& text) {
+  std::vector<std::string> parts;
+  if (trim(text).empty()) return parts;
+  std::string cur;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted && c == '\\' && i + 1 < text.size()) {
+      cur += c;
+      cur += text[++i];
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      parts.push_back(trim(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts.push_back(trim(cur));
+  return parts;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (isspace((unsigned char)c)) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+bool is_name(const std::string& s) {
+  if (s.empty() || !(isalpha((unsigned char)s[0]) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(isalnum((unsigned char)c) || c == '_' || c == '$' || c == '#' || c == '%')) return false;
+  return true;
+}
+
+// A word or a quoted text of the group statement.
+bool take_path(const std::string& text, size_t* pos, std::string* out) {
+  while (*pos < text.size() && isspace((unsigned char)text[*pos])) ++*pos;
+  if (*pos >= text.size()) return false;
+  if (text[*pos] == '"') return unquote(text, pos, out);
+  size_t b = *pos;
+  while (*pos < text.size() && !isspace((unsigned char)text[*pos])) ++*pos;
+  *out = text.substr(b, *pos - b);
+  return true;
+}
+
+class Parser {
+ public:
+  Parser(GroupDecl* out, std::string* error) : g_(out), error_(error) {}
+
+  bool line(int no, const std::string& raw) {
+    no_ = no;
+    std::string text = trim(strip_comment(raw));
+    if (text.empty()) return true;
+    std::vector<std::string> w = words(text);
+    std::string head = lower(w[0]);
+    if (!have_group_) {
+      if (head != "group") return fail("the text must start with a group statement");
+      return group(text.substr(5));
+    }
+    if (head == "group") return fail("a second group statement");
+    if (head == "class") return class_decl(text.substr(5));
+    if (head == "endclass") return w.size() == 1 ? end_class() : fail("endclass takes nothing");
+    if (!cls_) return fail("'" + w[0] + "' outside a class");
+    if (head == "function" || head == "event") return routine(head == "event", text.substr(head.size()));
+    if (!rt_) return fail("'" + w[0] + "' outside a routine");
+    if (head == "end") return w.size() == 1 ? end_routine() : fail("end takes nothing");
+    if (head == "local") return local(text.substr(5));
+    return body(text);
+  }
+
+  bool finish() {
+    if (!have_group_) return fail("no group statement");
+    if (rt_) return fail("routine " + rt_->name + " has no end");
+    if (cls_) return fail("class " + cls_->name + " has no endclass");
+    return true;
+  }
+
+ private:
+  bool fail(const std::string& message) {
+    *error_ = at_line(no_, message);
+    return false;
+  }
+
+  bool group(const std::string& rest) {
+    size_t pos = 0;
+    if (!take_path(rest, &pos, &g_->library) || !take_path(rest, &pos, &g_->entry) || !trim(rest.substr(pos)).empty())
+      return fail("group takes a library and an entry name");
+    g_->line = no_;
+    have_group_ = true;
+    return true;
+  }
+
+  bool class_decl(const std::string& rest) {
+    if (cls_) return fail("class " + cls_->name + " has no endclass");
+    ClassDecl c;
+    c.line = no_;
+    size_t colon = rest.find(':');
+    c.name = lower(trim(rest.substr(0, colon)));
+    if (colon != std::string::npos) {
+      c.ancestor = lower(trim(rest.substr(colon + 1)));
+      if (!is_name(c.ancestor)) return fail("bad ancestor name");
+    }
+    if (!is_name(c.name)) return fail("bad class name");
+    g_->classes.push_back(c);
+    cls_ = &g_->classes.back();
+    return true;
+  }
+
+  bool end_class() {
+    if (!cls_) return fail("endclass without class");
+    if (rt_) return fail("routine " + rt_->name + " has no end");
+    cls_ = nullptr;
+    return true;
+  }
+
+  bool routine(bool event, const std::string& rest) {
+    if (rt_) return fail("routine " + rt_->name + " has no end");
+    size_t open = rest.find('('), close = rest.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open || !trim(rest.substr(close + 1)).empty())
+      return fail("a routine is declared as: function|event <type> <name>(<arguments>)");
+    std::vector<std::string> head = words(rest.substr(0, open));
+    if (head.size() != 2 || !is_name(head[0]) || !is_name(head[1])) return fail("a routine needs a type and a name");
+    RoutineDecl r;
+    r.line = no_;
+    r.event = event;
+    r.ret = lower(head[0]);
+    r.name = lower(head[1]);
+    for (const std::string& a : split_commas(rest.substr(open + 1, close - open - 1))) {
+      std::vector<std::string> p = words(a);
+      ArgDecl arg;
+      if (!p.empty() && (lower(p[0]) == "ref" || lower(p[0]) == "readonly")) {
+        arg.mode = lower(p[0]) == "ref" ? 1 : 3;
+        p.erase(p.begin());
+      }
+      if (p.size() != 2 || !is_name(p[0]) || !is_name(p[1])) return fail("an argument is: [ref|readonly] <type> <name>");
+      arg.type = lower(p[0]);
+      arg.name = lower(p[1]);
+      r.args.push_back(arg);
+    }
+    cls_->routines.push_back(r);
+    rt_ = &cls_->routines.back();
+    return true;
+  }
+
+  bool end_routine() {
+    rt_ = nullptr;
+    return true;
+  }
+
+  bool local(const std::string& rest) {
+    std::string text = trim(rest);
+    size_t sp = text.find_first_of(" \t");
+    if (sp == std::string::npos) return fail("local takes a type and names");
+    std::string type = lower(text.substr(0, sp));
+    std::vector<std::string> names = split_commas(text.substr(sp));
+    if (!is_name(type) || names.empty()) return fail("local takes a type and names");
+    for (const std::string& n : names) {
+      if (!is_name(n)) return fail("bad local name '" + n + "'");
+      rt_->locals.push_back({no_, type, lower(n)});
+    }
+    return true;
+  }
+
+  bool body(std::string text) {
+    std::vector<std::string> w = words(text);
+    if (lower(w[0]) == ".line") {
+      char* end = nullptr;
+      long n = w.size() == 2 ? strtol(w[1].c_str(), &end, 10) : -1;
+      if (n < 0 || n > 0xFFFF || (end && *end)) return fail(".line takes a line number");
+      return line_item((uint16_t)n);
+    }
+    // "<label>:" or "<line>:" before the instruction
+    size_t colon = text.find(':');
+    size_t quote = text.find('"');
+    if (colon != std::string::npos && (quote == std::string::npos || colon < quote)) {
+      std::string tag = trim(text.substr(0, colon));
+      bool digits = !tag.empty() && tag.find_first_not_of("0123456789") == std::string::npos;
+      if (digits || is_name(tag)) {
+        if (digits) {
+          long n = strtol(tag.c_str(), nullptr, 10);
+          if (n > 0xFFFF) return fail("line number out of range");
+          if (!line_item((uint16_t)n)) return false;
+        } else {
+          BodyItem l;
+          l.kind = BodyItem::Label;
+          l.line = no_;
+          l.label = lower(tag);
+          rt_->body.push_back(l);
+        }
+        text = trim(text.substr(colon + 1));
+        if (text.empty()) return true;
+      }
+    }
+    size_t sp = text.find_first_of(" \t");
+    std::string name = text.substr(0, sp);
+    int op = opcode_by_name(name);
+    if (op < 0) return fail("unknown opcode '" + name + "'");
+    BodyItem ins;
+    ins.line = no_;
+    ins.op = (uint16_t)op;
+    ins.operands = split_commas(sp == std::string::npos ? "" : text.substr(sp));
+    rt_->body.push_back(ins);
+    return true;
+  }
+
+  bool line_item(uint16_t n) {
+    BodyItem l;
+    l.kind = BodyItem::Line;
+    l.line = no_;
+    l.source_line = n;
+    rt_->body.push_back(l);
+    return true;
+  }
+
+  GroupDecl* g_;
+  std::string* error_;
+  int no_ = 0;
+  bool have_group_ = false;
+  ClassDecl* cls_ = nullptr;
+  RoutineDecl* rt_ = nullptr;
+};
+
+}  // namespace
+
+bool parse_source(const std::string& text, GroupDecl* out, std::string* error) {
+  Parser p(out, error);
+  size_t start = 0;
+  int no = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) nl = text.size();
+    if (!p.line(++no, text.substr(start, nl - start))) return false;
+    start = nl + 1;
+  }
+  return p.finish();
+}
+
+}  // namespace pasm

@@ -1,0 +1,59 @@
+// The parsed text form of a group, before anything is declared.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace pasm {
+
+struct ArgDecl {
+  int mode = 0;  // passing mode: 0 by value, 1 by reference, 3 read-only
+  std::string type, name;
+};
+
+struct VarDecl {
+  int line = 0;
+  std::string type, name;
+};
+
+// One statement of a routine body: a label, a line directive or an
+// instruction.
+struct BodyItem {
+  enum Kind { Label, Line, Instruction } kind = Instruction;
+  int line = 0;                        // line of the text
+  std::string label;                   // Label
+  uint16_t source_line = 0;            // Line
+  uint16_t op = 0;                     // Instruction
+  std::vector<std::string> operands;   // Instruction, as written
+};
+
+struct RoutineDecl {
+  int line = 0;
+  bool event = false;
+  std::string ret, name;
+  std::vector<ArgDecl> args;
+  std::vector<VarDecl> locals;
+  std::vector<BodyItem> body;
+};
+
+struct ClassDecl {
+  int line = 0;
+  std::string name, ancestor;
+  std::vector<RoutineDecl> routines;
+};
+
+struct GroupDecl {
+  int line = 0;
+  std::string library, entry;
+  std::vector<ClassDecl> classes;
+};
+
+// Parses the text; false with "line N: message" in error.
+bool parse_source(const std::string& text, GroupDecl* out, std::string* error);
+
+// "line N: message".
+std::string at_line(int line, const std::string& message);
+
+}  // namespace pasm

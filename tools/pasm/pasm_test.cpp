@@ -1,0 +1,418 @@
+// The p-code assembler and disassembler: round trips, stack depths,
+// constants, errors and groups written to a library and loaded back.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lmi.h"
+#include "ob_session.h"
+#include "obgroup.h"
+#include "obliblist.h"
+#include "obproto.h"
+#include "obroutine.h"
+#include "pasm.h"
+#include "shdec.h"
+#include "shdt.h"
+#include "smopcode.h"
+#include "systype_fixture.h"
+
+namespace {
+
+class Pasm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_ = std::make_unique<obtest::Session>();
+    ctx_ = session_->ctx();
+    ASSERT_NE(ctx_, nullptr);
+    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    lib_ = scratch_.file("test.kvl");
+  }
+
+  // The text with its group statement for this test's library.
+  std::string with_group(const std::string& body, const std::string& entry = "demo.udo") {
+    return "group \"" + lib_ + "\" \"" + entry + "\"\n" + body;
+  }
+
+  obtest::Assembly assemble(const std::string& text) {
+    std::string error;
+    obtest::Assembly a = pasm_assemble(ctx_, text, &error);
+    EXPECT_TRUE(a.ok) << error;
+    EXPECT_EQ(error, "");
+    return a;
+  }
+
+  std::vector<uint16_t> words(const obtest::AsmRoutine* r) {
+    const OB_PCODE_BLK* b = r->code;
+    return std::vector<uint16_t>(b->code, b->code + b->code_length / 2);
+  }
+
+  obtest::Scratch scratch_;
+  std::unique_ptr<obtest::Session> session_;
+  obThis* ctx_ = nullptr;
+  std::string lib_;
+};
+
+// One text in normalised form that uses every named operand form.
+const char* const kProgram =
+    "\n"
+    "class u_base : nonvisualobject\n"
+    "  function long of_add(long al_a, ref long al_b)\n"
+    "    local integer li_i\n"
+    "    local string ls_s\n"
+    "    .line 3\n"
+    "    push_local_var al_a\n"
+    "    push_local_argref al_b\n"
+    "    add_long\n"
+    "    .line 4\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  event long ue_go(string as_text)\n"
+    "    push_const_string \"say \\\"hi\\\"\\n\\x01\"\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "endclass\n"
+    "\n"
+    "class u_child : u_base\n"
+    "  event long ue_first()\n"
+    "    push_func_class u_child.of_last\n"
+    "    class_call u_child.of_last, 0, 0\n"
+    "    return 0, 0\n"
+    "  end\n"
+    "  function void of_run()\n"
+    "    local boolean lb_flag\n"
+    "    local decimal ld_d\n"
+    "    .line 10\n"
+    "    push_const_bool true\n"
+    "    jumpfalse l18\n"
+    "    push_const_int -5\n"
+    "    push_const_uint 65535\n"
+    "    pop_pop\n"
+    "  l18:\n"
+    "    .line 11\n"
+    "    push_const_long -70000\n"
+    "    push_const_ulong 4000000000\n"
+    "    push_const_float 1.25\n"
+    "    push_const_double 0.10000000000000001\n"
+    "    push_const_dec 12.50\n"
+    "    push_const_date date 2024-01-31\n"
+    "    push_const_time time 13:45:07.250000\n"
+    "    push_const_time datetime 1999-12-31 23:59:59\n"
+    "    push_const_enum 3, 16400\n"
+    "    pop_n_times 9\n"
+    "    push_func_class u_base.of_add\n"
+    "    class_call u_base.of_add, 2, 0\n"
+    "    eventcall u_base.ue_go, 1, 0, 0\n"
+    "    pop\n"
+    "    return 0, 0\n"
+    "  end\n"
+    "  function integer of_last()\n"
+    "    push_func_class u_child.ue_first\n"
+    "    return 0, 0\n"
+    "  end\n"
+    "endclass\n";
+
+TEST_F(Pasm, TextToGroupToTextIsTheSameText) {
+  std::string text = with_group(kProgram);
+  obtest::Assembly a = assemble(text);
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(pasm_disassemble(ctx_, a.group_id), text);
+  EXPECT_EQ(a.classes.size(), 2u);
+  ASSERT_NE(a.find("u_child.of_run"), nullptr);
+  EXPECT_EQ(a.find("u_child.of_nothing"), nullptr);
+}
+
+TEST_F(Pasm, GroupToTextToGroupGivesTheSameCode) {
+  obtest::Assembly first = assemble(with_group(kProgram));
+  ASSERT_TRUE(first.ok);
+  std::string text = pasm_disassemble(ctx_, first.group_id);
+  // the same text again as another group of the session
+  std::string again = text;
+  again.replace(again.find("demo.udo"), 8, "copy.udo");
+  obtest::Assembly second = assemble(again);
+  ASSERT_TRUE(second.ok);
+  ASSERT_EQ(first.routines.size(), second.routines.size());
+  for (const auto& [name, r] : first.routines) {
+    SCOPED_TRACE(name);
+    const obtest::AsmRoutine* other = second.find(name);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(words(&r), words(other));
+    EXPECT_EQ(+r.code->max_stack, +other->code->max_stack);
+    ASSERT_EQ(+r.code->line_count, +other->code->line_count);
+    if (r.code->line_count) {
+      EXPECT_EQ(memcmp(r.code->lines, other->code->lines, r.code->line_count * sizeof(OB_PCODE_LINE)), 0);
+    }
+  }
+}
+
+TEST_F(Pasm, RoutinesArgumentsAndLinesAreDeclaredInTheObjectManager) {
+  obtest::Assembly a = assemble(with_group(kProgram));
+  ASSERT_TRUE(a.ok);
+  const obtest::AsmRoutine* add = a.find("u_base.of_add");
+  ASSERT_NE(add, nullptr);
+  OB_GROUP* g = a.group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, add->class_id);
+  ASSERT_NE(def, nullptr);
+  const OB_PROTOTYPE* p = def->proto_list[add->proto].record;
+  EXPECT_EQ(+p->code, add->routine_id);
+  EXPECT_EQ(+p->ret_type, OT_LONG);
+  EXPECT_EQ(OB_PROTO_PARMS(p->flags), 2u);
+  EXPECT_STREQ(ob_routine_name_by_id(ctx_, def, add->symbol), "of_add");
+  // arguments first, then the locals; the by-reference argument is marked
+  const OB_LOOKUP* locals = add->routine->locals.lookup;
+  ASSERT_NE(locals, nullptr);
+  ASSERT_EQ(+locals->count, 4u);
+  EXPECT_EQ(+locals->entries[0].value.type, OT_LONG);
+  EXPECT_EQ(OB_VAR_KIND(locals->entries[0].value.flags), OB_VAR_ORDINARY);
+  EXPECT_EQ(OB_VAR_KIND(locals->entries[1].value.flags), OB_VAR_BYREF);
+  EXPECT_EQ(+locals->entries[3].value.type, OT_STRING);
+  // push_local_var al_a is entry 0, push_local_argref al_b entry 1
+  std::vector<uint16_t> code = words(add);
+  std::vector<uint16_t> expect = {SM_PUSH_LOCAL_VAR, 0, SM_PUSH_LOCAL_ARGREF, 1, SM_ADD_LONG, SM_RETURN, 1, 0};
+  EXPECT_EQ(code, expect);
+  ASSERT_EQ(+add->code->line_count, 2u);
+  EXPECT_EQ(+add->code->lines[0].line, 3u);
+  EXPECT_EQ(+add->code->lines[0].pc, 0u);
+  EXPECT_EQ(+add->code->lines[1].line, 4u);
+  EXPECT_EQ(+add->code->lines[1].pc, 10u);
+  // the call operands name the callee's symbol, class and slot
+  const obtest::AsmRoutine* run = a.find("u_child.of_run");
+  const obtest::AsmRoutine* go = a.find("u_base.ue_go");
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(go, nullptr);
+  std::vector<uint16_t> rc = words(run);
+  size_t at = 0;
+  while (at < rc.size() && rc[at] != SM_PUSH_FUNC_CLASS) at += 1 + rt_semfun_args_index(rc[at]);
+  ASSERT_LT(at + 13, rc.size());
+  EXPECT_EQ(rc[at + 1], add->symbol);
+  EXPECT_EQ(rc[at + 2], add->class_id);
+  EXPECT_EQ(rc[at + 3], SM_CLASS_CALL);
+  EXPECT_EQ(rc[at + 4], +p->slot);
+  EXPECT_EQ(rc[at + 7], SM_EVENTCALL);
+  EXPECT_EQ(rc[at + 8], +def->proto_list[go->proto].record->slot);
+  EXPECT_EQ(rc[at + 10], go->class_id);
+  EXPECT_NE(+p->slot, +def->proto_list[go->proto].record->slot);
+  // one routine's code alone
+  EXPECT_EQ(pasm_disassemble_routine(ctx_, a.group_id, add->class_id, add->symbol),
+            "  .line 3\n  push_local_var al_a\n  push_local_argref al_b\n  add_long\n  .line 4\n  return 1, 0\n");
+}
+
+TEST_F(Pasm, OtherSpellingsGiveTheNormalisedText) {
+  const std::string written =
+      "GROUP \"" + lib_ + "\" demo.udo   ; where it goes\n"
+      "Class U_One\n"
+      "FUNCTION Long Of_F( Long Al_X , REF String As_Y )\n"
+      "LOCAL Integer Li_A, Li_B\n"
+      "7: SM_PUSH_LOCAL_VAR Al_X ; a comment\n"
+      "Again: Push_Const_String \"; not a comment\"\n"
+      "pop\n"
+      "JUMP again\n"
+      "end\n"
+      "endclass\n";
+  const std::string normalised =
+      "group \"" + lib_ + "\" \"demo.udo\"\n"
+      "\n"
+      "class u_one\n"
+      "  function long of_f(long al_x, ref string as_y)\n"
+      "    local integer li_a\n"
+      "    local integer li_b\n"
+      "    .line 7\n"
+      "    push_local_var al_x\n"
+      "  l4:\n"
+      "    push_const_string \"; not a comment\"\n"
+      "    pop\n"
+      "    jump l4\n"
+      "  end\n"
+      "endclass\n";
+  obtest::Assembly a = assemble(written);
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(pasm_disassemble(ctx_, a.group_id), normalised);
+}
+
+
+// A group of one class with one routine around the body.
+std::string one_routine(const std::string& body, const std::string& locals = "") {
+  return "class u_one\n  function void of_f()\n" + locals + body + "  end\nendclass\n";
+}
+
+TEST_F(Pasm, MaximumStackFollowsEveryPathAndTheLargerDepthAtAJoin) {
+  const struct {
+    const char* name;
+    const char* body;
+    int depth;
+  } cases[] = {
+      {"empty", "", 0},
+      {"straight", "push_const_int 1\npush_const_int 2\nadd_int\nreturn 1, 0\n", 2},
+      {"return pops its value", "push_const_int 1\nreturn 1, 0\n", 1},
+      // the fall-through branch reaches the join with one node, the jump with two
+      {"join",
+       "push_const_bool true\njumpfalse big\npush_const_int 1\njump join\nbig:\npush_const_int 1\n"
+       "push_const_int 2\njoin:\npush_const_int 3\nreturn 0, 0\n",
+       3},
+      // pop_n_times 3 leaves one of three nodes
+      {"variable effect",
+       "push_const_int 1\npush_const_int 2\npush_const_int 3\npop_n_times 3\npush_const_int 1\n"
+       "push_const_int 2\npush_const_int 3\nreturn 0, 0\n",
+       4},
+      {"loop", "top:\npush_const_bool true\njumptrue top\nreturn 0, 0\n", 1},
+      {"code after a jump is not reached", "jump end\npush_const_int 1\npush_const_int 2\nend:\nreturn 0, 0\n", 0},
+  };
+  int serial = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    obtest::Assembly a = assemble(with_group(one_routine(c.body), "m" + std::to_string(++serial) + ".udo"));
+    ASSERT_TRUE(a.ok);
+    const obtest::AsmRoutine* r = a.find("u_one.of_f");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(+r->code->max_stack, c.depth);
+    EXPECT_EQ(pasm_max_stack(ctx_, r->code->code, r->code->code_length), c.depth);
+  }
+}
+
+TEST_F(Pasm, MalformedCodeHasNoStackDepth) {
+  const struct {
+    const char* name;
+    std::vector<uint16_t> code;
+  } cases[] = {
+      {"opcode outside the set", {SM_OPCODE_COUNT}},
+      {"operands cut off", {SM_PUSH_CONST_INT}},
+      {"jump outside the code", {SM_JUMP, 100}},
+      {"jump into the middle of an instruction", {SM_PUSH_CONST_LONG, 0, 0, SM_JUMP, 2}},
+      {"a pop of an empty stack", {SM_POP}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pasm_max_stack(ctx_, c.code.data(), (uint32_t)c.code.size() * 2), -1);
+  }
+}
+
+TEST_F(Pasm, ConstantsOfEveryKindAreStoredAsTheInstructionsReadThem) {
+  SH_DEC dec;
+  ConvAsciiToDecimal(&dec, "-3.125");
+  SH_TIME date{}, clock_time{}, both{};
+  date.year = 2024 - 1900, date.month = 0, date.day = 31;
+  clock_time.year = SH_NO_DATE, clock_time.hour = 13, clock_time.minute = 45, clock_time.second = 7;
+  clock_time.microsecond = 250000;
+  both.year = 1999 - 1900, both.month = 11, both.day = 31, both.hour = 23, both.minute = 59, both.second = 59;
+  const double dbl = 2.5;
+  const float flt = 1.25f;
+  uint32_t flt_bits = 0;
+  memcpy(&flt_bits, &flt, 4);
+  const uint32_t neg_long = (uint32_t)(int32_t)-70000;
+  const struct {
+    const char* text;
+    std::vector<uint16_t> inline_words;  // the operand words, or empty for a pooled constant
+    const void* pooled;                  // the pooled bytes
+    size_t size;
+  } cases[] = {
+      {"push_const_int -5", {0xFFFB}, nullptr, 0},
+      {"push_const_uint 0x10", {16}, nullptr, 0},
+      {"push_const_bool true", {1}, nullptr, 0},
+      {"push_const_long -70000", {(uint16_t)neg_long, (uint16_t)(neg_long >> 16)}, nullptr, 0},
+      {"push_const_ulong 4000000000", {(uint16_t)4000000000u, (uint16_t)(4000000000u >> 16)}, nullptr, 0},
+      {"push_const_float 1.25", {(uint16_t)flt_bits, (uint16_t)(flt_bits >> 16)}, nullptr, 0},
+      {"push_const_enum 3, 16400", {3, 16400}, nullptr, 0},
+      {"push_const_double 2.5", {}, &dbl, sizeof dbl},
+      {"push_const_dec -3.125", {}, &dec, sizeof dec},
+      {"push_const_string \"a\\\"b\\\\c\"", {}, "a\"b\\c", 6},
+      {"push_const_date date 2024-01-31", {}, &date, sizeof date},
+      {"push_const_time time 13:45:07.250000", {}, &clock_time, sizeof clock_time},
+      {"push_const_time datetime 1999-12-31 23:59:59", {}, &both, sizeof both},
+  };
+  int serial = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    obtest::Assembly a =
+        assemble(with_group(one_routine(std::string(c.text) + "\nreturn 1, 0\n"), "c" + std::to_string(++serial) + ".udo"));
+    ASSERT_TRUE(a.ok);
+    const obtest::AsmRoutine* r = a.find("u_one.of_f");
+    std::vector<uint16_t> w = words(r);
+    ASSERT_GE(w.size(), 4u);
+    std::vector<uint16_t> operands(w.begin() + 1, w.begin() + 1 + rt_semfun_args_index(w[0]));
+    if (!c.pooled) {
+      EXPECT_EQ(operands, c.inline_words);
+      continue;
+    }
+    ASSERT_EQ(operands.size(), 2u);
+    uint32_t offset = operands[0] | ((uint32_t)operands[1] << 16);
+    EXPECT_EQ(offset & OB_CONST_GROUP_BIT, 0u) << "the routine's own pool";
+    ctx_->current_routine = r->routine;
+    const void* stored = ob_get_const(ctx_, a.group, offset);
+    ctx_->current_routine = nullptr;
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(memcmp(stored, c.pooled, c.size), 0);
+  }
+}
+
+TEST_F(Pasm, BadInputIsReportedWithItsLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"no group", "class u\nendclass\n", "line 1: the text must start with a group statement"},
+      {"unknown opcode", with_group(one_routine("frobnicate 1\n")), "line 4: unknown opcode 'frobnicate'"},
+      {"operand count", with_group(one_routine("push_const_int 1, 2\n")),
+       "line 4: wrong operand count for push_const_int: 1 expected, 2 given"},
+      {"undefined label", with_group(one_routine("jump nowhere\n")), "line 4: undefined label 'nowhere'"},
+      {"label twice", with_group(one_routine("a:\na:\nreturn 0, 0\n")), "line 5: label 'a' defined twice"},
+      {"unknown local", with_group(one_routine("push_local_var lx\n")), "line 4: unknown local 'lx'"},
+      {"unknown type", with_group(one_routine("", "local widget lw\n")), "line 4: unknown type 'widget'"},
+      {"bad literal", with_group(one_routine("push_const_bool maybe\n")), "line 4: bad operand 'maybe'"},
+      {"int out of range", with_group(one_routine("push_const_int 70000\n")), "line 4: bad operand '70000'"},
+      {"unknown call target", with_group(one_routine("push_func_class u_one.of_none\n")),
+       "line 4: unknown routine 'u_one.of_none' (class.routine)"},
+      {"stack underflow", with_group(one_routine("push_const_int 1\npop\npop\n")),
+       "line 6: the stack walk fails at pc 6"},
+      {"unknown ancestor", with_group("class u : u_nosuch\nendclass\n"), "line 2: unknown class 'u_nosuch'"},
+      {"missing end", with_group("class u\n  function void f()\nendclass\n"), "line 4: routine f has no end"},
+      {"instruction outside a routine", with_group("class u\npop\nendclass\n"), "line 3: 'pop' outside a routine"},
+  };
+  int serial = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // a group of its own for each case: a failed assembly leaves its group
+    std::string text = c.text;
+    size_t at = text.find("demo.udo");
+    if (at != std::string::npos) text.replace(at, 8, "e" + std::to_string(++serial) + ".udo");
+    std::string error;
+    obtest::Assembly a = pasm_assemble(ctx_, text, &error);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST_F(Pasm, AnEntryAlreadyInTheSessionIsNotBuiltAgain) {
+  std::string text = with_group(one_routine("return 0, 0\n"));
+  obtest::Assembly first = assemble(text);
+  ASSERT_TRUE(first.ok);
+  std::string error;
+  obtest::Assembly again = pasm_assemble(ctx_, text, &error);
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(error, "line 1: demo.udo is a group of the session already");
+  // the first group is as it was
+  EXPECT_EQ(pasm_disassemble(ctx_, first.group_id), with_group("\n" + one_routine("    return 0, 0\n")));
+}
+
+TEST_F(Pasm, AGroupWrittenToALibraryLoadsBackWithTheSameDisassembly) {
+  // the loader takes a group whose main class is named like its entry
+  std::string text = with_group(kProgram, "u_base.udo");
+  obtest::Assembly a = assemble(text);
+  ASSERT_TRUE(a.ok);
+  ASSERT_EQ(pasm_write_library(ctx_, a.group_id), 0);
+  session_.reset();  // nothing of the writing session is left in memory
+
+  obtest::Session reader;
+  // the library list first: groups made before it would share ids with the
+  // groups its loader hands out
+  const char* libraries[] = {lib_.c_str()};
+  ASSERT_EQ(ob_set_liblist(reader.ctx(), libraries, 1), 1);
+  ASSERT_NE(kvtest_make_system_group(reader.ctx()), nullptr);
+  OB_GROUP* g = ob_load_group_by_name(reader.ctx(), lib_.c_str(), "u_base.udo", OB_LOCK_READ, 0);
+  ASSERT_NE(g, nullptr) << "group status " << reader.ctx()->group_status;
+  EXPECT_EQ(pasm_disassemble(reader.ctx(), g->group_id), text);
+}
+
+}  // namespace
