@@ -15,6 +15,7 @@ PACKAGES=(
   libsqlite3-dev:i386
   libjemalloc-dev:i386
   python3
+  lua5.4
 )
 
 SUDO=""

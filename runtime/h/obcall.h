@@ -26,11 +26,6 @@
 #define OB_CALL_BY_NAME 0xFFFFu
 #define OB_CALL_NO_FIELD 0xFFFFu
 
-/* Runtime errors of calls into other sessions. */
-#define OB_RTERR_NULL_OBJECT 20502   /* a null object reference was used */
-#define OB_RTERR_EXTERNAL_CALL 20535 /* calling external object function %s failed */
-#define OB_RTERR_EXTERNAL_FIELD 20539 /* accessing external object property %s failed */
-
 /* The root system class: the type of a null object reference that crossed
  * sessions. */
 #define OB_ROOT_CLASS_TYPE 16478u

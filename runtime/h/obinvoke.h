@@ -107,6 +107,10 @@ typedef int32_t(OBAPI* OB_NATIVE_FUNC)(obThis* ctx, uint32_t arg_count);
 /* Installs a block runner in place of the execution loop for every
  * session of the process (0 removes it); answers the one installed before. */
 OBEXPORT OB_PCODE_RUNNER OBAPI ob_set_pcode_runner(OB_PCODE_RUNNER runner);
+/* The runtime error of a failed invoke's code: wrong argument count 20584,
+ * not accessible 20583, by-reference mismatch 20585, ambiguous 20586, any
+ * other code the fallback. */
+OBEXPORT int OBAPI ob_invoke_error_id(int32_t code, int fallback);
 
 /* Synchronous call by virtual-table slot; a null argument array means the
  * topmost arg_count entries of the expression stack. The result receives

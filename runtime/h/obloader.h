@@ -182,7 +182,11 @@ class GroupLoaderRegistry final {
 };
 
 /* The loader held by the session, or null. */
-inline GroupLoader* ob_loader_of(obThis* ctx) { return static_cast<GroupLoader*>(ctx->group_loader); }
+/* The session's loader; a derived context uses its root's. */
+inline GroupLoader* ob_loader_of(obThis* ctx) {
+  while (ctx->parent) ctx = ctx->parent;
+  return static_cast<GroupLoader*>(ctx->group_loader);
+}
 
 #endif /* __cplusplus */
 

@@ -122,6 +122,9 @@ OBEXPORT void OBAPI ob_mark_item_references(struct obThis* ctx, const OT_DATA_NO
 /* The local mark_used: marks the instance, its group, its parent and what
  * its fields refer to. */
 OBEXPORT void OBAPI ob_mark_rtinst_used(struct obThis* ctx, OB_OBJECT* inst);
+/* Marks the group used and, through its global symbols, the groups it
+ * reaches. */
+OBEXPORT void OBAPI ob_gc_mark_group_used(struct obThis* ctx, struct OB_GROUP* group);
 
 #ifdef __cplusplus
 }

@@ -162,6 +162,7 @@ struct obThis {
   /* request queue and dispatch loop */
   /* local sessions, links and call requests */
   /* remote objects, shared objects, timers */
+  void* shared_objects;         /* OB_SHARED_OBJECT_REGISTRY of a root context, made on first use */
   /* value items */
   /* runtime errors and run control */
   int32_t errors_absorbed;      /* runtime errors are absorbed: execution goes on */

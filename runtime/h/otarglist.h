@@ -101,6 +101,44 @@ OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_value(obThis* ctx, uint16_t* group);
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_double(obThis* ctx, double* out, uint16_t* group);
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_dec(obThis* ctx, struct SH_DEC* out, uint16_t* group);
 
+/* --- class-routine calls from native code, arguments on the expression
+ * stack; 1, or 0 after raising the failure's runtime error (a class without
+ * runtime class answers 0 and raises nothing) --- */
+
+/* The routine of the class (its class entry, as the class push leaves it)
+ * in the group, without an object; posted when flag bit 0 is set. */
+OBEXPORT int32_t OBAPI ot_invoke_class_routine(obThis* ctx, uint16_t group_id, struct OB_CLASS_DEF* def, uint32_t unused,
+                                               uint16_t routine_id, uint16_t arg_count, uint32_t flags);
+/* The routine of the class of the current group, on the current object. */
+OBEXPORT int32_t OBAPI ot_invoke_runtime_routine(obThis* ctx, uint16_t routine_id, uint16_t arg_count,
+                                                 uint16_t class_id);
+/* Posts the routine call through the runtime class, without an object. */
+OBEXPORT int32_t OBAPI ot_post_call(obThis* ctx, struct OB_RUNTIME_CLASS* rc, uint16_t routine_id,
+                                    uint16_t arg_count, uint32_t passed_on);
+
+/* Flags of a dot call. */
+#define OT_DOTCALL_POSTED 1u
+#define OT_DOTCALL_BY_NAME 2u
+#define OT_DOTCALL_EVENT 4u
+
+#pragma pack(push, 1)
+/* The constant of a dot call in the current group's constant pool: the
+ * routine and class the call was compiled against, and its name. */
+typedef struct OT_DOTCALL_CONST {
+  uint16_t routine_id; /* virtual-table slot */
+  uint16_t class_id;   /* OB_NO_CLASS when none */
+  uint32_t name;       /* constant-pool offset of the routine's name text */
+} OT_DOTCALL_CONST;
+#pragma pack(pop)
+
+/* A late-bound call of a routine on the object that lies below the
+ * arg_count arguments on the expression stack, described by the dot-call
+ * constant at that offset: through the class of the constant (or the
+ * object's), by id or by name, synchronous or posted (OT_DOTCALL_*). A
+ * null object raises 20502. 1 when the call did not fail, else 0 after
+ * raising the failure's runtime error. */
+OBEXPORT int32_t OBAPI ot_process_dotfunccall(obThis* ctx, uint32_t constant, uint16_t arg_count, uint32_t flags);
+
 /* Writes the current object instance into the item; *null = 0. */
 OBEXPORT OT_DATA_NODE* OBAPI ot_get_curr_obinst_expr(obThis* ctx, OT_DATA_NODE* item, int32_t* null);
 

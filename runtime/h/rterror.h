@@ -36,6 +36,10 @@
 #define RT_ERR_ANY_ARRAY 20529          /* array not expected in an any variable */
 #define RT_ERR_CREATE_USING 20530       /* CREATE USING: class %s cannot be created */
 #define RT_ERR_CREATE_AUTOINST 20531    /* CREATE USING: class %s is auto-instantiated */
+#define RT_ERR_EXT_FUNCTION_NAME 20532  /* external object function %s: bad name */
+#define RT_ERR_EXT_FUNCTION_TYPE 20533  /* external object function %s: bad argument type */
+#define RT_ERR_EXT_FUNCTION_COUNT 20534 /* external object function %s: wrong argument count */
+#define RT_ERR_EXT_FUNCTION 20535       /* calling external object function %s failed */
 #define RT_ERR_EXT_PROPERTY_NAME 20536  /* external object property %s: bad name */
 #define RT_ERR_EXT_PROPERTY_TYPE 20537  /* external object property %s: type mismatch */
 #define RT_ERR_EXT_PROPERTY_INDEX 20538 /* external object property %s: wrong subscript count */
@@ -58,6 +62,8 @@
 #define RT_ERR_DLL_NULL_OBJECT 20568    /* null object passed to external function %s */
 #define RT_ERR_PROTECTED_FUNCTION 20569 /* function refused in a protected session */
 #define RT_ERR_PROTECTED_DLL_CALL 20570 /* external function %s called from a protected session */
+#define RT_ERR_REMOTE_BYREF_POSTED 20573 /* a posted call to another session with a by-reference argument */
+#define RT_ERR_REMOTE_BAD_OBJECT 20577 /* an object argument of a class that cannot cross sessions */
 #define RT_ERR_ARG_NOT_ARRAY 20579      /* argument to %s must be an array */
 #define RT_ERR_NOT_ACCESSIBLE 20583     /* function or event not accessible */
 #define RT_ERR_WRONG_ARGCOUNT 20584     /* wrong number of arguments */

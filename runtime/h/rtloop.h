@@ -45,6 +45,7 @@
 /* Trace categories of the loop. */
 #define RT_TRACE_CALLS 30  /* routine calls; a block that changed the stack depth */
 #define RT_TRACE_LINES 31  /* each new source line */
+#define RT_TRACE_CALL_STEPS 32 /* entry and exit of the call instructions */
 #define RT_TRACE_PCODE 34  /* each instruction */
 
 /* Flag words of the values handlers leave on the stack. */

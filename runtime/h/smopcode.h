@@ -522,6 +522,9 @@ typedef struct SM_OPCODE_INFO {
 extern "C" {
 #endif
 
+/* The opcode table itself, one row per opcode in opcode order; read
+ * directly by the execution loop (not exported). */
+extern const SM_OPCODE_INFO sm_opcode_rows[SM_OPCODE_COUNT];
 /* The table row of an opcode, or NULL for a number outside the set. */
 OBEXPORT const SM_OPCODE_INFO* OBAPI rt_pcode_info(uint16_t op);
 /* Operand word count of an opcode (0 outside the set). */
@@ -545,30 +548,146 @@ SM_HANDLER(sm_jumptrue);
 SM_HANDLER(sm_jumpfalse);
 SM_HANDLER(sm_jump);
 SM_HANDLER(sm_breakpoint);
+SM_HANDLER(sm_destroy); SM_HANDLER(sm_halt);
 /* Opcodes a compiled library never holds: internal error 25010, stop. */
 SM_HANDLER(sm_never_emitted);
 /* Pushes: */
-SM_HANDLER(sm_push_local_var);
-SM_HANDLER(sm_push_local_var_lv);
-SM_HANDLER(sm_push_const_int);
-SM_HANDLER(sm_push_const_long);
-SM_HANDLER(sm_push_const_double);
-SM_HANDLER(sm_push_null);
+SM_HANDLER(sm_push_local_var); SM_HANDLER(sm_push_local_var_double); SM_HANDLER(sm_push_local_var_dec);
+SM_HANDLER(sm_push_local_var_any); SM_HANDLER(sm_push_local_var_lv); SM_HANDLER(sm_push_local_var_rp);
+SM_HANDLER(sm_push_shared_var); SM_HANDLER(sm_push_shared_var_double); SM_HANDLER(sm_push_shared_var_dec);
+SM_HANDLER(sm_push_shared_var_any); SM_HANDLER(sm_push_shared_var_lv); SM_HANDLER(sm_push_shared_var_rp);
+SM_HANDLER(sm_push_local_globref); SM_HANDLER(sm_push_local_globref_double); SM_HANDLER(sm_push_local_globref_dec);
+SM_HANDLER(sm_push_local_globref_any); SM_HANDLER(sm_push_local_globref_lv); SM_HANDLER(sm_push_local_globref_rp);
+SM_HANDLER(sm_push_shared_globref); SM_HANDLER(sm_push_shared_globref_double); SM_HANDLER(sm_push_shared_globref_dec);
+SM_HANDLER(sm_push_shared_globref_any); SM_HANDLER(sm_push_shared_globref_lv); SM_HANDLER(sm_push_shared_globref_rp);
+SM_HANDLER(sm_push_local_argref); SM_HANDLER(sm_push_local_argref_double); SM_HANDLER(sm_push_local_argref_dec);
+SM_HANDLER(sm_push_local_argref_any); SM_HANDLER(sm_push_local_argref_lv); SM_HANDLER(sm_push_local_argref_rp);
+SM_HANDLER(sm_push_const_int); SM_HANDLER(sm_push_const_uint); SM_HANDLER(sm_push_const_bool); SM_HANDLER(sm_push_const_long);
+SM_HANDLER(sm_push_const_ulong); SM_HANDLER(sm_push_const_float); SM_HANDLER(sm_push_const_double); SM_HANDLER(sm_push_const_dec);
+SM_HANDLER(sm_push_const_string); SM_HANDLER(sm_push_const_date); SM_HANDLER(sm_push_const_time); SM_HANDLER(sm_push_const_enum);
+SM_HANDLER(sm_push_const_ref); SM_HANDLER(sm_push_null); SM_HANDLER(sm_push_this); SM_HANDLER(sm_push_parent);
+SM_HANDLER(sm_push_nth_parent); SM_HANDLER(sm_push_primary); SM_HANDLER(sm_push_func_class); SM_HANDLER(sm_push_result);
+/* Copies, pops and frees: */
+SM_HANDLER(sm_copy_structure_instance); SM_HANDLER(sm_copy_const_double); SM_HANDLER(sm_copy_const_dec); SM_HANDLER(sm_copy_const_date);
+SM_HANDLER(sm_copy_const_time); SM_HANDLER(sm_copy_const_datetime); SM_HANDLER(sm_copy_const_string); SM_HANDLER(sm_copy_lvalue_double);
+SM_HANDLER(sm_copy_lvalue_dec); SM_HANDLER(sm_copy_lvalue_date); SM_HANDLER(sm_copy_lvalue_time); SM_HANDLER(sm_copy_lvalue_datetime);
+SM_HANDLER(sm_copy_lvalue_string); SM_HANDLER(sm_copy_lvalue_binary); SM_HANDLER(sm_copy_lvalue_any); SM_HANDLER(sm_copy_expr_double);
+SM_HANDLER(sm_copy_expr_dec); SM_HANDLER(sm_pop); SM_HANDLER(sm_free); SM_HANDLER(sm_pop_pop);
+SM_HANDLER(sm_pop_free); SM_HANDLER(sm_free_pop); SM_HANDLER(sm_free_free); SM_HANDLER(sm_pop_n_times);
+SM_HANDLER(sm_free_node_n); SM_HANDLER(sm_free_ref_pak_n); SM_HANDLER(sm_free_inv_meth_args);
 /* Assignments: */
 SM_HANDLER(sm_assign_int);
+SM_HANDLER(sm_assign_uint);
+SM_HANDLER(sm_assign_enum);
 SM_HANDLER(sm_assign_long);
+SM_HANDLER(sm_assign_ulong);
+SM_HANDLER(sm_assign_float);
+SM_HANDLER(sm_assign_dec);
 SM_HANDLER(sm_assign_double);
-/* Arithmetic: */
-SM_HANDLER(sm_add_long);
-SM_HANDLER(sm_sub_long);
-SM_HANDLER(sm_mult_long);
-SM_HANDLER(sm_add_double);
-SM_HANDLER(sm_incr_long);
-/* Comparisons: */
-SM_HANDLER(sm_lt_long);
-SM_HANDLER(sm_le_long);
-SM_HANDLER(sm_gt_long);
-SM_HANDLER(sm_eq_long);
+SM_HANDLER(sm_assign_blob);
+SM_HANDLER(sm_assign_string);
+SM_HANDLER(sm_assign_time);
+SM_HANDLER(sm_assign_obinst);
+SM_HANDLER(sm_assign_ancestor);
+SM_HANDLER(sm_assign_array);
+SM_HANDLER(sm_assign_any);
+/* Compound assignments: */
+SM_HANDLER(sm_addassign_int);
+SM_HANDLER(sm_subassign_int);
+SM_HANDLER(sm_multassign_int);
+SM_HANDLER(sm_addassign_uint);
+SM_HANDLER(sm_subassign_uint);
+SM_HANDLER(sm_multassign_uint);
+SM_HANDLER(sm_addassign_long);
+SM_HANDLER(sm_subassign_long);
+SM_HANDLER(sm_multassign_long);
+SM_HANDLER(sm_addassign_ulong);
+SM_HANDLER(sm_subassign_ulong);
+SM_HANDLER(sm_multassign_ulong);
+SM_HANDLER(sm_addassign_dec);
+SM_HANDLER(sm_subassign_dec);
+SM_HANDLER(sm_multassign_dec);
+SM_HANDLER(sm_addassign_float);
+SM_HANDLER(sm_subassign_float);
+SM_HANDLER(sm_multassign_float);
+SM_HANDLER(sm_addassign_double);
+SM_HANDLER(sm_subassign_double);
+SM_HANDLER(sm_multassign_double);
+/* Arithmetic, by operation and type (the integer divides are never emitted): */
+SM_HANDLER(sm_add_int); SM_HANDLER(sm_add_uint); SM_HANDLER(sm_add_long); SM_HANDLER(sm_add_ulong);
+SM_HANDLER(sm_add_dec); SM_HANDLER(sm_add_float); SM_HANDLER(sm_add_double);
+SM_HANDLER(sm_sub_int); SM_HANDLER(sm_sub_uint); SM_HANDLER(sm_sub_long); SM_HANDLER(sm_sub_ulong);
+SM_HANDLER(sm_sub_dec); SM_HANDLER(sm_sub_float); SM_HANDLER(sm_sub_double);
+SM_HANDLER(sm_mult_int); SM_HANDLER(sm_mult_uint); SM_HANDLER(sm_mult_long); SM_HANDLER(sm_mult_ulong);
+SM_HANDLER(sm_mult_dec); SM_HANDLER(sm_mult_float); SM_HANDLER(sm_mult_double);
+SM_HANDLER(sm_div_dec); SM_HANDLER(sm_div_float); SM_HANDLER(sm_div_double);
+SM_HANDLER(sm_power_int); SM_HANDLER(sm_power_uint); SM_HANDLER(sm_power_long); SM_HANDLER(sm_power_ulong);
+SM_HANDLER(sm_power_dec); SM_HANDLER(sm_power_float); SM_HANDLER(sm_power_double);
+SM_HANDLER(sm_negate_int); SM_HANDLER(sm_negate_uint); SM_HANDLER(sm_negate_long); SM_HANDLER(sm_negate_ulong);
+SM_HANDLER(sm_negate_dec); SM_HANDLER(sm_negate_float); SM_HANDLER(sm_negate_double);
+SM_HANDLER(sm_add_any); SM_HANDLER(sm_sub_any); SM_HANDLER(sm_mult_any); SM_HANDLER(sm_div_any);
+SM_HANDLER(sm_power_any); SM_HANDLER(sm_negate_any);
+/* Logical operators: */
+SM_HANDLER(sm_and); SM_HANDLER(sm_or); SM_HANDLER(sm_not);
+SM_HANDLER(sm_and_any); SM_HANDLER(sm_or_any); SM_HANDLER(sm_not_any);
+/* Increment and decrement: */
+SM_HANDLER(sm_incr_int); SM_HANDLER(sm_incr_uint); SM_HANDLER(sm_incr_long); SM_HANDLER(sm_incr_ulong);
+SM_HANDLER(sm_incr_dec); SM_HANDLER(sm_incr_float); SM_HANDLER(sm_incr_double); SM_HANDLER(sm_incr_any);
+SM_HANDLER(sm_decr_int); SM_HANDLER(sm_decr_uint); SM_HANDLER(sm_decr_long); SM_HANDLER(sm_decr_ulong);
+SM_HANDLER(sm_decr_dec); SM_HANDLER(sm_decr_float); SM_HANDLER(sm_decr_double); SM_HANDLER(sm_decr_any);
+/* Comparisons (integer, boolean, character and enumerated equality share
+ * sm_eq_int and sm_ne_int): */
+SM_HANDLER(sm_eq_int); SM_HANDLER(sm_ne_int); SM_HANDLER(sm_eq_long); SM_HANDLER(sm_ne_long); SM_HANDLER(sm_eq_ulong); SM_HANDLER(sm_ne_ulong);
+SM_HANDLER(sm_eq_dec); SM_HANDLER(sm_ne_dec); SM_HANDLER(sm_eq_float); SM_HANDLER(sm_ne_float); SM_HANDLER(sm_eq_double); SM_HANDLER(sm_ne_double);
+SM_HANDLER(sm_eq_string); SM_HANDLER(sm_ne_string); SM_HANDLER(sm_eq_binary); SM_HANDLER(sm_ne_binary); SM_HANDLER(sm_eq_date); SM_HANDLER(sm_ne_date);
+SM_HANDLER(sm_eq_time); SM_HANDLER(sm_ne_time); SM_HANDLER(sm_eq_datetime); SM_HANDLER(sm_ne_datetime); SM_HANDLER(sm_eq_obinst); SM_HANDLER(sm_ne_obinst);
+SM_HANDLER(sm_eq_array); SM_HANDLER(sm_ne_array); SM_HANDLER(sm_eq_any); SM_HANDLER(sm_ne_any); SM_HANDLER(sm_gt_int); SM_HANDLER(sm_lt_int);
+SM_HANDLER(sm_ge_int); SM_HANDLER(sm_le_int); SM_HANDLER(sm_gt_uint); SM_HANDLER(sm_lt_uint); SM_HANDLER(sm_ge_uint); SM_HANDLER(sm_le_uint);
+SM_HANDLER(sm_gt_char); SM_HANDLER(sm_lt_char); SM_HANDLER(sm_ge_char); SM_HANDLER(sm_le_char); SM_HANDLER(sm_gt_long); SM_HANDLER(sm_lt_long);
+SM_HANDLER(sm_ge_long); SM_HANDLER(sm_le_long); SM_HANDLER(sm_gt_ulong); SM_HANDLER(sm_lt_ulong); SM_HANDLER(sm_ge_ulong); SM_HANDLER(sm_le_ulong);
+SM_HANDLER(sm_gt_dec); SM_HANDLER(sm_lt_dec); SM_HANDLER(sm_ge_dec); SM_HANDLER(sm_le_dec); SM_HANDLER(sm_gt_float); SM_HANDLER(sm_lt_float);
+SM_HANDLER(sm_ge_float); SM_HANDLER(sm_le_float); SM_HANDLER(sm_gt_double); SM_HANDLER(sm_lt_double); SM_HANDLER(sm_ge_double); SM_HANDLER(sm_le_double);
+SM_HANDLER(sm_gt_string); SM_HANDLER(sm_lt_string); SM_HANDLER(sm_ge_string); SM_HANDLER(sm_le_string); SM_HANDLER(sm_gt_date); SM_HANDLER(sm_lt_date);
+SM_HANDLER(sm_ge_date); SM_HANDLER(sm_le_date); SM_HANDLER(sm_gt_time); SM_HANDLER(sm_lt_time); SM_HANDLER(sm_ge_time); SM_HANDLER(sm_le_time);
+SM_HANDLER(sm_gt_datetime); SM_HANDLER(sm_lt_datetime); SM_HANDLER(sm_ge_datetime); SM_HANDLER(sm_le_datetime); SM_HANDLER(sm_gt_any); SM_HANDLER(sm_lt_any);
+SM_HANDLER(sm_ge_any); SM_HANDLER(sm_le_any);
+/* Conversions and concatenations: */
+SM_HANDLER(sm_cnv_int_to_uint); SM_HANDLER(sm_cnv_int_to_long); SM_HANDLER(sm_cnv_int_to_ulong); SM_HANDLER(sm_cnv_int_to_dec);
+SM_HANDLER(sm_cnv_int_to_float); SM_HANDLER(sm_cnv_int_to_double); SM_HANDLER(sm_cnv_uint_to_int); SM_HANDLER(sm_cnv_uint_to_long);
+SM_HANDLER(sm_cnv_uint_to_ulong); SM_HANDLER(sm_cnv_uint_to_dec); SM_HANDLER(sm_cnv_uint_to_float); SM_HANDLER(sm_cnv_uint_to_double);
+SM_HANDLER(sm_cnv_long_to_int); SM_HANDLER(sm_cnv_long_to_uint); SM_HANDLER(sm_cnv_long_to_ulong); SM_HANDLER(sm_cnv_long_to_dec);
+SM_HANDLER(sm_cnv_long_to_float); SM_HANDLER(sm_cnv_long_to_double); SM_HANDLER(sm_cnv_ulong_to_int); SM_HANDLER(sm_cnv_ulong_to_uint);
+SM_HANDLER(sm_cnv_ulong_to_long); SM_HANDLER(sm_cnv_ulong_to_dec); SM_HANDLER(sm_cnv_ulong_to_float); SM_HANDLER(sm_cnv_ulong_to_double);
+SM_HANDLER(sm_cnv_dec_to_int); SM_HANDLER(sm_cnv_dec_to_uint); SM_HANDLER(sm_cnv_dec_to_long); SM_HANDLER(sm_cnv_dec_to_ulong);
+SM_HANDLER(sm_cnv_dec_to_float); SM_HANDLER(sm_cnv_dec_to_double); SM_HANDLER(sm_cnv_float_to_int); SM_HANDLER(sm_cnv_float_to_uint);
+SM_HANDLER(sm_cnv_float_to_long); SM_HANDLER(sm_cnv_float_to_ulong); SM_HANDLER(sm_cnv_float_to_dec); SM_HANDLER(sm_cnv_float_to_double);
+SM_HANDLER(sm_cnv_double_to_int); SM_HANDLER(sm_cnv_double_to_uint); SM_HANDLER(sm_cnv_double_to_long); SM_HANDLER(sm_cnv_double_to_ulong);
+SM_HANDLER(sm_cnv_double_to_dec); SM_HANDLER(sm_cnv_double_to_float); SM_HANDLER(sm_conv_dbl_rvalue_to_ptr); SM_HANDLER(sm_conv_dec_rvalue_to_ptr);
+SM_HANDLER(sm_cnv_string_to_char); SM_HANDLER(sm_cnv_char_to_string); SM_HANDLER(sm_cnv_string_to_chararray); SM_HANDLER(sm_cnv_string_to_bounded_chararray);
+SM_HANDLER(sm_cnv_chararray_to_string); SM_HANDLER(sm_cnv_any_to_int); SM_HANDLER(sm_cnv_any_to_uint); SM_HANDLER(sm_cnv_any_to_long);
+SM_HANDLER(sm_cnv_any_to_ulong); SM_HANDLER(sm_cnv_any_to_dec); SM_HANDLER(sm_cnv_any_to_float); SM_HANDLER(sm_cnv_any_to_double);
+SM_HANDLER(sm_cnv_any_to_string); SM_HANDLER(sm_cnv_any_to_bool); SM_HANDLER(sm_cnv_any_to_binary); SM_HANDLER(sm_cnv_any_to_date);
+SM_HANDLER(sm_cnv_any_to_time); SM_HANDLER(sm_cnv_any_to_datetime); SM_HANDLER(sm_cnv_any_to_char); SM_HANDLER(sm_cnv_any_to_handle);
+SM_HANDLER(sm_cnv_any_to_enum); SM_HANDLER(sm_cnv_any_to_object); SM_HANDLER(sm_cat_string); SM_HANDLER(sm_cat_binary);
+/* Built-in functions: */
+SM_HANDLER(sm_int); SM_HANDLER(sm_abs_long); SM_HANDLER(sm_abs_double); SM_HANDLER(sm_abs_dec); SM_HANDLER(sm_abs_any); SM_HANDLER(sm_asc);
+SM_HANDLER(sm_blob); SM_HANDLER(sm_ceiling); SM_HANDLER(sm_ceiling_any); SM_HANDLER(sm_cos); SM_HANDLER(sm_exp); SM_HANDLER(sm_fact);
+SM_HANDLER(sm_inthigh); SM_HANDLER(sm_intlow); SM_HANDLER(sm_isdate); SM_HANDLER(sm_isnull); SM_HANDLER(sm_isnumber); SM_HANDLER(sm_istime);
+SM_HANDLER(sm_isvalid); SM_HANDLER(sm_lefttrim); SM_HANDLER(sm_len_string); SM_HANDLER(sm_len_binary); SM_HANDLER(sm_log); SM_HANDLER(sm_logten);
+SM_HANDLER(sm_lower); SM_HANDLER(sm_pi); SM_HANDLER(sm_rand_long); SM_HANDLER(sm_rand_double); SM_HANDLER(sm_righttrim); SM_HANDLER(sm_sin);
+SM_HANDLER(sm_sqrt); SM_HANDLER(sm_tan); SM_HANDLER(sm_trim); SM_HANDLER(sm_upper); SM_HANDLER(sm_mod_long); SM_HANDLER(sm_mod_ulong);
+SM_HANDLER(sm_mod_double); SM_HANDLER(sm_mod_dec); SM_HANDLER(sm_mod_any); SM_HANDLER(sm_min_long); SM_HANDLER(sm_min_ulong); SM_HANDLER(sm_min_double);
+SM_HANDLER(sm_min_dec); SM_HANDLER(sm_min_any); SM_HANDLER(sm_max_long); SM_HANDLER(sm_max_ulong); SM_HANDLER(sm_max_double); SM_HANDLER(sm_max_dec);
+SM_HANDLER(sm_max_any);
+/* Member access, object creation and calls: */
+SM_HANDLER(sm_dot); SM_HANDLER(sm_dot_double); SM_HANDLER(sm_dot_dec); SM_HANDLER(sm_dot_any);
+SM_HANDLER(sm_dot_lv); SM_HANDLER(sm_dot_fld_update_index_rp); SM_HANDLER(sm_dup_stacked_lvalue);
+SM_HANDLER(sm_create); SM_HANDLER(sm_create_using); SM_HANDLER(sm_create_ext_obj);
+SM_HANDLER(sm_dotfunccall); SM_HANDLER(sm_dotfunccall_double); SM_HANDLER(sm_dotfunccall_dec);
+SM_HANDLER(sm_dotfunccall_any);
+SM_HANDLER(sm_class_call); SM_HANDLER(sm_class_call_double); SM_HANDLER(sm_class_call_dec);
+SM_HANDLER(sm_class_call_any); SM_HANDLER(sm_eventcall); SM_HANDLER(sm_lvalue_expr);
+SM_HANDLER(sm_enter_embedded); SM_HANDLER(sm_exit_embedded);
 
 #ifdef __cplusplus
 }

@@ -162,12 +162,9 @@ OBEXPORT int OBAPI ob_convert_arg_value(obThis* ctx, OT_DATA_NODE* arg, const OT
   // shape; here they cannot be.
   if (source_array && target_array) return 0;
   if (source_type >= OT_TYPE_COUNT || target_type >= OT_TYPE_COUNT) return 0;
-  const OT_ARGCNV_FN cell = ot_argcnv_entry(source_type, target_type);
-  if (!cell) return 0;
+  if (!ot_argcnv_entry(source_type, target_type)) return 0;
   *changed = 1;
-  if (target_array && target_type == OT_CHARACTER) return ot_argcnv_string_to_chararray(ctx, arg);
-  if (source_array && source_type == OT_CHARACTER) return ot_argcnv_chararray_to_string(ctx, arg);
-  return cell(ctx, arg);
+  return ot_argcnv_convert(ctx, arg, source_type, source_array, target_type, target_array);
 }
 
 namespace argprep {

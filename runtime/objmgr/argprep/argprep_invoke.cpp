@@ -22,10 +22,10 @@ namespace {
 // every object parameter as this class.
 constexpr uint16_t kRootClass = 0x405E;
 
-// The expression stack's entries: expr_top is the topmost entry, argument
-// i of count lies count - 1 - i entries below it.
+// The expression stack's entries: expr_top is the next free node, so
+// argument i of count lies count - i nodes below it.
 const OT_STACK_NODE* stack_entry(obThis* ctx, uint16_t count, uint16_t i) {
-  return (const OT_STACK_NODE*)ctx->expr_top - (count - 1 - i);
+  return (const OT_STACK_NODE*)ctx->expr_top - (count - i);
 }
 
 // A class-typed argument that is no owned object reference (an enumerated

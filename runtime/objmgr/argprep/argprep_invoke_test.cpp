@@ -181,13 +181,14 @@ TEST_F(PrepareInvoke, ArgumentsThatCannotBePreparedFailTheCall) {
 
 TEST_F(PrepareInvoke, ArgumentsFromTheExpressionStack) {
   caller(base_);
-  // the last argument on top; entries are read in place, not popped
-  OT_STACK_NODE stack[3] = {};
+  // the last argument on top (the stack's top is the next free node);
+  // entries are read in place, not popped
+  OT_STACK_NODE stack[4] = {};
   stack[1].item = OT_DATA_NODE{7, 0x0500, OT_INTEGER};
   stack[1].group = 11;
   stack[2].item = OT_DATA_NODE{9, 0x1D00, OT_LONG};
   stack[2].group = 12;
-  ctx_->expr_top = &stack[2];
+  ctx_->expr_top = &stack[3];
   const uint32_t start = blocks();
   OB_GROUP* g = group_of(child_);
   uint16_t cls = OB_HNDL_CLASS(child_), slot = slot_of("of_two");
@@ -200,7 +201,7 @@ TEST_F(PrepareInvoke, ArgumentsFromTheExpressionStack) {
   ASSERT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &slot, &name, &mode, &kind, &routine, nullptr, 2, 1, 1, &args,
                               &owners, &ids),
             OB_S_OK);
-  EXPECT_EQ(+ctx_->expr_top, (void*)&stack[2]);
+  EXPECT_EQ(+ctx_->expr_top, (void*)&stack[3]);
   EXPECT_STREQ(name, "of_two");
   EXPECT_EQ(cls, OB_HNDL_CLASS(base_)) << "moved to the implementing class";
   ASSERT_NE(args, nullptr);

@@ -5,6 +5,7 @@
 #include "obcall.h"
 #include "obinst.h"
 #include "otvalue.h"
+#include "rterror.h"
 
 namespace {
 
@@ -78,12 +79,12 @@ int32_t KVAPI OB_CALL_REQUEST::Execute(obThis* s) {
       if (status >= 0) status = call->GetArgumentCount(&argc);
       if (status >= 0) status = call->GetArguments(&args);
       if (status < 0) {
-        ReportError(s, OB_RTERR_EXTERNAL_CALL, class_name, synchronous);
+        ReportError(s, RT_ERR_EXT_FUNCTION, class_name, synchronous);
         break;
       }
       OT_DATA_NODE result{};
       if (!inst) {
-        rt_error(s, OB_RTERR_NULL_OBJECT);
+        rt_error(s, RT_ERR_NULL_OBJECT);
         status = OB_E_FAIL;
       } else if (name) {
         // A name that begins with "+" is called without it, with the
@@ -99,7 +100,7 @@ int32_t KVAPI OB_CALL_REQUEST::Execute(obThis* s) {
         if (synchronous) call->ReplyError(current);
         rt_free_error_struct(s, current);
       } else {
-        ReportError(s, OB_RTERR_EXTERNAL_CALL, class_name, synchronous);
+        ReportError(s, RT_ERR_EXT_FUNCTION, class_name, synchronous);
       }
       // The routine took over the values passed to it; the references the
       // unpacked objects hold go.
@@ -116,7 +117,7 @@ int32_t KVAPI OB_CALL_REQUEST::Execute(obThis* s) {
         if (status >= 0) status = call->GetArguments(&args);
       }
       if (status >= 0 && !inst) {
-        rt_error(s, OB_RTERR_NULL_OBJECT);
+        rt_error(s, RT_ERR_NULL_OBJECT);
         status = OB_E_FAIL;
       }
       OT_DATA_NODE value{};
@@ -125,7 +126,7 @@ int32_t KVAPI OB_CALL_REQUEST::Execute(obThis* s) {
       if (status >= 0)
         status = kind == OB_CALL_KIND_GET_FIELD ? call->Reply(&value, 0) : call->Reply(nullptr, 1);
       else
-        ReportError(s, OB_RTERR_EXTERNAL_FIELD, class_name, 1);
+        ReportError(s, RT_ERR_EXT_PROPERTY, class_name, 1);
       // The field took over the value; only an object's reference goes.
       if (args) ob_call_free_object(s, &args[0]);
       break;
@@ -157,9 +158,9 @@ int32_t KVAPI OB_CALL_REQUEST::Abort(obThis* s) {
   uint32_t reply_wanted = 0;
   if (kind == OB_CALL_KIND_INVOKE) {
     if (call->GetRoutineId(&id, &reply_wanted) < 0) reply_wanted = 0;
-    ReportError(s, OB_RTERR_EXTERNAL_CALL, kUnknown, (int)reply_wanted);
+    ReportError(s, RT_ERR_EXT_FUNCTION, kUnknown, (int)reply_wanted);
   } else if (kind == OB_CALL_KIND_SET_FIELD || kind == OB_CALL_KIND_GET_FIELD) {
-    ReportError(s, OB_RTERR_EXTERNAL_FIELD, kUnknown, 1);
+    ReportError(s, RT_ERR_EXT_PROPERTY, kUnknown, 1);
   }
   return 0;
 }

@@ -115,9 +115,9 @@ TEST_F(CallTest, FieldAccessOnADestroyedTargetFailsThereAndInTheCaller) {
     if (kind == OB_CALL_KIND_SET_FIELD) args.push_back(text);
     OT_DATA_NODE result = longv(5);
     EXPECT_LT(call(kind, 0, SessionWorld::kCalcText, args, &result), 0) << kind;
-    EXPECT_EQ(+b_->ctx->rt_error_id, OB_RTERR_NULL_OBJECT) << kind;
+    EXPECT_EQ(+b_->ctx->rt_error_id, RT_ERR_NULL_OBJECT) << kind;
     ASSERT_EQ(g_hooked_ids.size(), 1u) << kind;
-    EXPECT_EQ(g_hooked_ids[0], OB_RTERR_EXTERNAL_FIELD) << kind;
+    EXPECT_EQ(g_hooked_ids[0], RT_ERR_EXT_PROPERTY) << kind;
     EXPECT_NE(g_hooked_texts[0].find("<unknown>"), std::string::npos) << g_hooked_texts[0];
     ot_free_out_node(a_->ctx, &text);
   }

@@ -4,6 +4,7 @@
 // of the same call chain that come back meanwhile) and the outcome.
 #include "call_values.h"
 #include "obcall.h"
+#include "obref.h"
 #include "obsession.h"
 
 namespace {
@@ -36,6 +37,14 @@ int32_t describe(OB_CALL_DATA* call, uint32_t kind, uint32_t handle_number, uint
       break;
   }
   return status >= 0 ? call->Prepare() : status;
+}
+
+// The instance an unpacked object item holds a counted reference to, or
+// null for other items.
+OB_OBJECT* counted_object(const OT_DATA_NODE& item) {
+  const bool object = (item.type & 0xC000u) && OT_STYLE(item.flags) == OT_STYLE_HEAP && !(item.flags & OT_FLAG_ARRAY) &&
+                      (item.flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK;
+  return object ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value)) : nullptr;
 }
 
 // Hands the request over; a session that keeps asking for the request to be
@@ -91,8 +100,15 @@ OBEXPORT int32_t OBAPI ob_call_session(obThis* caller, OB_SESSION* serving, uint
   serving->CompleteCall();
   int32_t collected = request->CollectResults(waited, reply);
   if (status >= 0) status = collected;
-  if (result && (kind == OB_CALL_KIND_INVOKE || kind == OB_CALL_KIND_GET_FIELD) && (call->result_present || call->error_present))
+  if (result && (kind == OB_CALL_KIND_INVOKE || kind == OB_CALL_KIND_GET_FIELD) && (call->result_present || call->error_present)) {
     call->GetResult(result);
+    // An object result's counted reference moves from the call data's item,
+    // which goes with the call, to the caller's.
+    if (OB_OBJECT* inst = counted_object(call->result)) {
+      ob_insert_inst_ref_dbg(caller, inst, reinterpret_cast<uint32_t*>(result), __FILE__, __LINE__);
+      ob_clear_instance_ref_no_del(caller, reinterpret_cast<uint32_t*>(&call->result));
+    }
+  }
   if (reply) reply->Release();
   request->Release();
   return status;

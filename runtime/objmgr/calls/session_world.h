@@ -69,12 +69,8 @@ class SessionWorld {
     ctx->appl_entry = kvstg_strdup(session_->pool(), "app.pbg", nullptr);
   }
 
-  // The local session goes before its runtime, as the runtime's end would
-  // detach it.
-  ~SessionWorld() {
-    ob_detach_local_session(ctx);
-    session_.reset();
-  }
+  // The runtime's end detaches its local session.
+  ~SessionWorld() { session_.reset(); }
 
   OB_LOCAL_SESSION* local() { return ob_get_local_session(ctx); }
   KVSTG_POOL* pool() { return session_->pool(); }

@@ -13,6 +13,7 @@
 #include "obinst.h"
 #include "obnarray.h"
 #include "obref.h"
+#include "obremote.h"
 #include "obsearch.h"
 #include "otvalue.h"
 #include "call_values.h"
@@ -173,12 +174,13 @@ int32_t unpack_object(obThis* to, OT_DATA_NODE* item, int counted) {
   } else {
     auto* handle = static_cast<OB_INSTANCE_HANDLE*>(rec->payload);
     // An instance of this very session comes back as itself. One of another
-    // session would need a remote object, which this build does not have.
-    if (handle && handle->owner->GetContext() == to)
+    // session arrives as a proxy, which keeps the handle's reference.
+    const bool own = handle && handle->owner->GetContext() == to;
+    if (own)
       inst = handle->GetInstance();
-    else
+    else if (!handle || ob_create_remote_object_for_handle(to, handle, &inst) < 0)
       status = OB_E_FAIL;
-    if (handle) handle->Release();
+    if (handle && (own || status < 0)) handle->Release();
   }
   kvstg_fee(pool_of(to), rec);
   if (status < 0 || !inst) {

@@ -3,8 +3,6 @@
 // object exported by a session comes back to it as itself.
 #include <string.h>
 
-#include <cstring>
-
 #include "obcall.h"
 #include "obref.h"
 #include "session_world.h"
@@ -60,6 +58,8 @@ TEST_F(ValuePackTest, NullObjectArrivesAsANullRootObject) {
 TEST_F(ValuePackTest, ExportedObjectComesBackToItsSessionAsItself) {
   OB_OBJECT* calc = b_->create(b_->calc);
   ASSERT_NE(calc, nullptr);
+  uint32_t holder = 0;
+  ob_insert_instance_ref(b_->ctx, calc, &holder);
   OT_DATA_NODE item{(uint32_t)(uintptr_t)calc, OB_CREATED_FLAGS, OB_HNDL_CLASS(b_->calc)};
   OT_DATA_NODE packed{};
   ASSERT_EQ(ob_pack_value(b_->ctx, a_->ctx, &item, &packed, nullptr), 0);
@@ -71,7 +71,7 @@ TEST_F(ValuePackTest, ExportedObjectComesBackToItsSessionAsItself) {
   EXPECT_EQ(ob_object_reference_count(b_->ctx, calc), refs) << "the item's reference replaces the export's";
   EXPECT_EQ(b_->local()->handles.count, 0u);
   ot_free_out_node(b_->ctx, &packed);
-  ob_destroy_obinst(b_->ctx, calc);
+  ob_clear_instance_ref(b_->ctx, &holder);
 }
 
 }  // namespace

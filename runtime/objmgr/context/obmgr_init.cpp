@@ -6,12 +6,14 @@
 #include <synchapi.h>
 
 #include "obgroup.h"
+#include "oblocalsession.h"
 #include "obmgr.h"
 #include "obmgr_internal.h"
 #include "obproto.h"
 #include "obreqqueue.h"
 #include "obref.h"
 #include "otvalue.h"
+#include "rtrunctl.h"
 #include "rtthread.h"
 #include "shgrwblk.h"
 
@@ -37,8 +39,14 @@ const char kDerivedPoolName[] = "RuntimeCreate RTE/RTF";
 
 // The derived context starts with a library list of its own; it is given
 // back before the parent's is taken over.
+void free_groups_bound(obThis* ctx);
+
+// The derived context gives up the library list, group table and loader it
+// was made with: it reaches groups through its parent's, and its own loader
+// would stay registered for nobody.
 void take_parent_groups(obThis* ctx, obThis* parent) {
   ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+  free_groups_bound(ctx);
   ctx->liblist = parent->liblist;
   ctx->group_table_size = parent->group_table_size;
   ctx->group_table = parent->group_table;
@@ -130,6 +138,7 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
     ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
     free_groups_bound(ctx);
   }
+  ot_free_dll_list(ctx);
   ctx->liblist = nullptr;
   ctx->group_table = nullptr;
   ctx->group_table_size = 0;
@@ -151,6 +160,7 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   }
   // Only this context's own binding is undone: the thread may serve another.
   if (rt_get_current_this() == ctx) rt_free_task();
+  ob_detach_local_session(ctx);
   free(ctx);
   if (parent) kvstg_end(pool);
 }

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "obgroup.h"
+#include "obloader.h"
 #include "obmgr.h"
 #include "ob_session.h"
 #include "rtthread.h"
@@ -81,9 +82,14 @@ TEST(ObMgrInit, DerivedContextBorrowsTheParentsGroupsAndLeavesThemAtTeardown) {
   OB_GROUP* group = ob_new_group(parent, "kvvm70j.dll", "w_main.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
   ASSERT_NE(group, nullptr);
 
+  GroupLoader* loader = ob_loader_of(parent);
+  ASSERT_NE(loader, nullptr);
+  const LONG holders = loader->refcount;
   obThis* child = nullptr;
   EXPECT_EQ(ob_mgr_init_shared(parent, &child), 0);
   ASSERT_NE(child, nullptr);
+  EXPECT_EQ(+child->group_loader, nullptr) << "no loader of its own stays registered";
+  EXPECT_EQ(ob_loader_of(child), loader);
   EXPECT_EQ(ob_get_mode(child), OB_MODE_EXECUTABLE);
   EXPECT_EQ(+child->compile_flags & 3u, 3u);
   EXPECT_EQ(child->group_validation, 0);
@@ -95,6 +101,7 @@ TEST(ObMgrInit, DerivedContextBorrowsTheParentsGroupsAndLeavesThemAtTeardown) {
   EXPECT_NE(+child->exe_path, nullptr);
   EXPECT_EQ(ob_group_data_srch(child, group->group_id), group);
   ob_mgr_terminate(child);
+  EXPECT_EQ(loader->refcount, holders);
 
   // Everything the child borrowed is still the parent's (the sanitizer build
   // catches a use after free here).

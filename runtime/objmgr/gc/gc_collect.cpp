@@ -5,6 +5,7 @@
 #include "obfield.h"
 #include "obgroup.h"
 #include "obinst.h"
+#include "obreqqueue.h"
 #include "obmgr.h"
 #include "obref.h"
 #include "sysinfoapi.h"
@@ -132,6 +133,9 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
   if (frames && shlist_get_count(frames) > 0) ob_gc_mark_stacks(ctx);
   mark_groups(ctx);
+  // Instances that queued asynchronous requests hold stay alive until the
+  // requests have run.
+  if (ctx->request_queue) static_cast<OB_REQUEST_QUEUE*>(ctx->request_queue)->MarkQueuedObjects();
   sweep(ctx);
   ctx->gc_last = ob_gc_ticks();
   ctx->gc_running = 0;

@@ -50,7 +50,7 @@ bool symbol_reaches_group(const OB_GLBSYM_ENTRY& s) {
 
 }  // namespace
 
-void ob_gc_mark_group_used(obThis* ctx, OB_GROUP* group) {
+OBEXPORT void OBAPI ob_gc_mark_group_used(obThis* ctx, OB_GROUP* group) {
   if (!group) return;
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
   if (!entry || entry->gc_mark == 1) return;

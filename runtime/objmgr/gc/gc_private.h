@@ -5,9 +5,6 @@
 #include "obgroup.h"
 #include "obthis.h"
 
-// Marks the group used and, through its global symbols, the groups it
-// reaches.
-void ob_gc_mark_group_used(obThis* ctx, OB_GROUP* group);
 // Marks what the running-instance stack, the last finished call's return
 // value, the expression stack and the locals of open routines hold.
 void ob_gc_mark_stacks(obThis* ctx);

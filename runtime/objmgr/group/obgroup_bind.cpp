@@ -12,6 +12,7 @@
 #include "libloaderapi.h"
 #include "obtypedef.h"
 #include "rterror.h"
+#include "rtrunctl.h"
 #include "winnls.h"
 
 using namespace obgroup;
@@ -22,11 +23,6 @@ namespace {
 constexpr size_t kMaxIdentifier = 123;
 
 // A loaded library of the session's list of loaded libraries.
-struct LoadedLibrary {
-  char* name;
-  HMODULE module;
-};
-
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 const char* file_part(const char* path) {
@@ -84,15 +80,15 @@ HMODULE library_module(obThis* ctx, const char* library) {
   obThis* owner = ctx->system_group_source ? ctx->system_group_source : ctx;
   SH_LIST* list = static_cast<SH_LIST*>(owner->dll_list);
   for (void* p = list ? shlist_get_first(list) : nullptr; p; p = shlist_get_next(list)) {
-    LoadedLibrary* rec = static_cast<LoadedLibrary*>(p);
-    if (lstrcmpiA(rec->name, library) == 0) return rec->module;
+    RT_DLL_ENTRY* rec = static_cast<RT_DLL_ENTRY*>(p);
+    if (lstrcmpiA(rec->name, library) == 0) return static_cast<HMODULE>(rec->module);
   }
   HMODULE module = load_allowed(library);
   if (!module) return nullptr;
   KVSTG_POOL* pool = ob_pool(owner);
   if (!list) list = shlist_new(pool, nullptr);
   owner->dll_list = list;
-  LoadedLibrary* rec = static_cast<LoadedLibrary*>(kvstg_alc(pool, sizeof(LoadedLibrary), nullptr));
+  RT_DLL_ENTRY* rec = static_cast<RT_DLL_ENTRY*>(kvstg_alc(pool, sizeof(RT_DLL_ENTRY), nullptr));
   if (rec) rec->name = kvstg_strdup(pool, library, nullptr);
   if (!list || !rec || !rec->name || !shlist_insert(list, rec)) {
     if (rec) kvstg_fee(pool, rec->name);

@@ -7,29 +7,9 @@
 #include "instance_private.h"
 
 void ob_raise_invoke_error(obThis* ctx, int32_t code, bool by_id, bool synchronous) {
-  int id;
-  switch (code) {
-    case OB_E_ARGCOUNT:
-      id = RT_ERR_WRONG_ARGCOUNT;
-      break;
-    case OB_E_ACCESS:
-      id = RT_ERR_NOT_ACCESSIBLE;
-      break;
-    case OB_E_REFERENCE:
-      id = RT_ERR_REFARG;
-      break;
-    case OB_E_AMBIGUOUS:
-      id = RT_ERR_AMBIGUOUS;
-      break;
-    case OB_E_NOROUTINE1:
-    case OB_E_NOROUTINE2:
-      if (by_id && synchronous) return;
-      [[fallthrough]];
-    default:
-      id = by_id ? RT_ERR_INVOKE_ID : RT_ERR_INVOKE_NAME;
-      break;
-  }
-  rt_error(ctx, id);
+  // A synchronous call by id of a slot without a routine is no error.
+  if ((code == OB_E_NOROUTINE1 || code == OB_E_NOROUTINE2) && by_id && synchronous) return;
+  rt_error(ctx, ob_invoke_error_id(code, by_id ? RT_ERR_INVOKE_ID : RT_ERR_INVOKE_NAME));
 }
 
 int32_t KVAPI OB_OBJECT_LOCAL::invoke_static(OB_RUNTIME_CLASS* cls, uint32_t vtable_id, uint32_t argc,

@@ -19,7 +19,6 @@ TEST_F(InvokeTest, MissingRoutineByNameIsToleratedOnlyForAnEvent) {
     EXPECT_EQ(call_named(c.mode, "ue_missing", {}, &result), c.code) << c.mode;
     EXPECT_TRUE(is_null_of(result, OT_ANY)) << c.mode;
   }
-  EXPECT_TRUE(runner_.runs().empty());
 }
 
 TEST_F(InvokeTest, EventWithoutCodeFreesItsValueArgumentsAndAnswersNullOfItsType) {
@@ -34,28 +33,28 @@ TEST_F(InvokeTest, EventWithoutCodeFreesItsValueArgumentsAndAnswersNullOfItsType
   EXPECT_EQ(call_event(slot, {longv(3), text}, &result), OB_S_NO_SCRIPT);
   EXPECT_TRUE(is_null_of(result, OT_LONG));
   EXPECT_EQ(bytes_in_use(), before);
-  EXPECT_TRUE(runner_.runs().empty());
 }
 
-TEST_F(InvokeTest, ScriptRoutineAnswersTheRunnersCodeAndReturnValue) {
+TEST_F(InvokeTest, ScriptRoutineAnswersTheLoopsCodeAndReturnValue) {
   uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
   const struct {
+    std::vector<uint16_t> tail;  // after the probe's call
     int32_t answer;
     bool value;  // the result is the routine's return value
-  } cases[] = {{0, true}, {OB_E_FAIL, false}};
+  } cases[] = {{words(push_long(42), return_top()), 0, true}, {fail_op(), RT_LOOP_STOPPED, false}};
   for (const auto& c : cases) {
-    runner_.answer(c.answer);
-    runner_.returns(longv(42));
+    set_code(slot, words(probe_op(), c.tail));
     OT_DATA_NODE result{};
     EXPECT_EQ(call_event(slot, {longv(5)}, &result), c.answer);
     if (c.value)
       EXPECT_EQ(result.value, 42u);
     else
       EXPECT_TRUE(is_null_of(result, OT_ANY));
+    ctx_->stop = 0;
   }
-  ASSERT_EQ(runner_.runs().size(), 2u);
-  const obtest::FakeRun& run = runner_.runs()[0];
+  ASSERT_EQ(probes_.size(), 2u);
+  const ProbeRun& run = probes_[0];
   EXPECT_EQ(run.group_id, group()->group_id);
   EXPECT_EQ(run.class_id, OB_HNDL_CLASS(cls_));
   EXPECT_EQ(run.routine_id, proto(slot)->symbol);
@@ -63,63 +62,57 @@ TEST_F(InvokeTest, ScriptRoutineAnswersTheRunnersCodeAndReturnValue) {
   ASSERT_EQ(run.args.size(), 1u);
   EXPECT_EQ(run.args[0].value, 5u);
   EXPECT_EQ(run.args[0].type, OT_LONG);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(+ctx_->current_routine, nullptr);
 }
 
 TEST_F(InvokeTest, CallByNameRunsTheRoutineWithArgumentsOfTheDeclaredTypes) {
   uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
+  // The routine answers its argument plus one.
+  set_code(slot, words(probe_op(), push_local(0), push_long(1), std::vector<uint16_t>{SM_ADD_LONG}, return_top()));
   OT_DATA_NODE small{5, OT_WITH_STYLE(0, OT_STYLE_U16), OT_INTEGER};
   OT_DATA_NODE result{};
   EXPECT_EQ(call_named(OB_CALL_EVENT, "ue_sum", {small}, &result), 0);
-  ASSERT_EQ(runner_.runs().size(), 1u);
-  EXPECT_EQ(runner_.runs()[0].routine_id, proto(slot)->symbol);
-  ASSERT_EQ(runner_.runs()[0].args.size(), 1u);
-  EXPECT_EQ(runner_.runs()[0].args[0].type, OT_LONG);
-  EXPECT_EQ(runner_.runs()[0].args[0].value, 5u);
-}
-
-TEST_F(InvokeTest, WithoutRunnerTheExecutionLoopRunsTheBlockAndLeavesNoFrame) {
-  uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
-  script(slot, {OT_LONG});
-  OB_PCODE_RUNNER fake = ob_set_pcode_runner(nullptr);
-  OT_DATA_NODE result{};
-  // The routine's block holds no instruction: the loop runs it to its end.
-  EXPECT_EQ(call_event(slot, {longv(5)}, &result), 0);
-  ob_set_pcode_runner(fake);
-  EXPECT_TRUE(is_null_of(result, OT_ANY));
-  EXPECT_EQ(+ctx_->call_depth, 0u);
-  EXPECT_EQ(+ctx_->current_routine, nullptr);
+  EXPECT_EQ(result.type, OT_LONG);
+  EXPECT_EQ(result.value, 6u);
+  ASSERT_EQ(probes_.size(), 1u);
+  EXPECT_EQ(probes_[0].routine_id, proto(slot)->symbol);
+  ASSERT_EQ(probes_[0].args.size(), 1u);
+  EXPECT_EQ(probes_[0].args[0].type, OT_LONG);
+  EXPECT_EQ(probes_[0].args[0].value, 5u);
 }
 
 TEST_F(InvokeTest, ArgumentsThatFindNoLocalStopTheCallBeforeItRuns) {
   uint16_t slot = event("ue_two", "long", {{"long", "a", OB_PASS_VALUE}, {"long", "b", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
+  set_code(slot, probe_op());
   OT_DATA_NODE result{};
   EXPECT_EQ(call_event(slot, {longv(1), longv(2)}, &result), OB_E_FAIL);
-  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_TRUE(probes_.empty());
   EXPECT_EQ(+ctx_->call_depth, 0u);
 }
 
 TEST_F(InvokeTest, InstanceIsCurrentAndHeldWhileItsRoutineRuns) {
   uint16_t slot = event("ue_self", "long");
   script(slot, {});
+  // The routine answers the current object.
+  set_code(slot, words(probe_op(), std::vector<uint16_t>{SM_PUSH_THIS}, return_top()));
   OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
   ASSERT_NE(inst, nullptr);
   uint32_t holder = 0;
   ob_insert_instance_ref(ctx_, inst, &holder);
   int32_t held = ob_object_reference_count(ctx_, inst);
   void* current_before = ctx_->curr_rtinst;
-  void* current_during = nullptr;
   int32_t held_during = 0;
-  runner_.body([&](obThis* ctx, const obtest::FakeRun&) -> int32_t {
-    current_during = ctx->curr_rtinst;
-    held_during = ob_object_reference_count(ctx, inst);
-    return 0;
-  });
+  probe_hook_ = [&](obThis* ctx) { held_during = ob_object_reference_count(ctx, inst); };
   OT_DATA_NODE result{};
   EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 0, nullptr, &result), 0);
-  EXPECT_EQ(current_during, inst);
-  EXPECT_EQ(held_during, held + 1);
+  EXPECT_EQ(result.value, reinterpret_cast<uintptr_t>(inst));
+  ASSERT_EQ(probes_.size(), 1u);
+  EXPECT_EQ(probes_[0].instance, inst);
+  // Held by the routine's call and by the probe's own call from it.
+  EXPECT_EQ(held_during, held + 2);
   EXPECT_EQ(ob_object_reference_count(ctx_, inst), held);
   EXPECT_EQ(+ctx_->curr_rtinst, current_before);
   ob_clear_instance_ref(ctx_, &holder);
@@ -146,6 +139,7 @@ int CALLBACK ignore_assertion(LPCSTR caption, LPCSTR, UINT, void*) {
 TEST_F(InvokeTest, RoutineKindsThatDoNotRunAScript) {
   uint16_t slot = event("ue_kind", "long", {{"long", "n", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
+  set_code(slot, probe_op());
   const struct {
     uint16_t kind;
     int32_t protected_session;
@@ -192,11 +186,12 @@ TEST_F(InvokeTest, RoutineKindsThatDoNotRunAScript) {
   }
   kvplat_set_responder(nullptr, nullptr);
   ctx_->stop = 0;
-  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_TRUE(probes_.empty()) << "the script of the slot never runs";
 }
 
 TEST_F(InvokeTest, MachineCodeSessionCallsTheSlotsNativeFunction) {
   uint16_t slot = event("ue_native", "long");
+  probe_slot();  // declared before the table of natives is sized
   OB_RUNTIME_CLASS* rc = runtime();
   ASSERT_NE(rc, nullptr);
   ctx_->native_binding = 1;
@@ -223,6 +218,7 @@ TEST_F(InvokeTest, MachineCodeSessionCallsTheSlotsNativeFunction) {
   // By name: the resolved slot's function; a call that fails is tolerated
   // only as an event. Resolution looks at slots that have a routine.
   script(slot, {});
+  set_code(slot, probe_op());
   const struct {
     uint32_t mode;
     const char* name;
@@ -245,7 +241,7 @@ TEST_F(InvokeTest, MachineCodeSessionCallsTheSlotsNativeFunction) {
   ctx_->stop = 0;
   rc->natives = nullptr;
   ctx_->native_binding = 0;
-  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_TRUE(probes_.empty()) << "the script of the slot never runs";
 }
 
 }  // namespace

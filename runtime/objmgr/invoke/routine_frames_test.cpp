@@ -52,37 +52,36 @@ TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
   uint16_t inner = event("ue_inner", "long", {{"long", "n", OB_PASS_VALUE}});
   script(outer, {OT_LONG});
   script(inner, {OT_LONG});
-  OB_ROUTINE* outer_inst = nullptr;
-  int32_t inner_code = 1;
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-    if (run.routine_id != proto(outer)->symbol) return 0;
-    outer_inst = ctx->current_routine;
+  // The outer routine probes twice; its first probe calls the inner one
+  // with the outer's argument plus one (arguments an instruction leaves on
+  // the stack do not reach the routine yet), the inner one probes.
+  set_code(outer, words(probe_op(), probe_op()));
+  set_code(inner, probe_op());
+  int32_t inner_code = -1;
+  probe_hook_ = [&](obThis* ctx) {
+    if (probes_.size() != 1) return;
     OT_DATA_NODE result{};
-    OT_DATA_NODE arg = longv((int32_t)run.args[0].value + 1);
+    OT_DATA_NODE arg = longv(static_cast<int32_t>(probes_[0].args.at(0).value) + 1);
     inner_code = ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 1, &arg, &result);
-    // Back in the outer routine: its frame and routine instance again.
-    EXPECT_EQ(+ctx->call_depth, 1u);
-    EXPECT_EQ(frames(ctx), 1u);
-    EXPECT_EQ(+ctx->current_routine, outer_inst);
-    return 0;
-  });
+  };
   OT_DATA_NODE result{};
   EXPECT_EQ(call_event(outer, {longv(1)}, &result), 0);
   EXPECT_EQ(inner_code, 0);
-  const auto& runs = runner_.runs();
-  ASSERT_EQ(runs.size(), 2u);
+  ASSERT_EQ(probes_.size(), 3u);
   const struct {
     uint16_t routine;
     uint32_t depth;
     uint32_t arg;
-  } expected[] = {{proto(outer)->symbol, 1, 1}, {proto(inner)->symbol, 2, 2}};
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(runs[i].routine_id, expected[i].routine) << i;
-    EXPECT_EQ(runs[i].depth, expected[i].depth) << i;
-    EXPECT_EQ(runs[i].frames, expected[i].depth) << i;
-    ASSERT_EQ(runs[i].args.size(), 1u) << i;
-    EXPECT_EQ(runs[i].args[0].value, expected[i].arg) << i;
+  } expected[] = {{proto(outer)->symbol, 1, 1}, {proto(inner)->symbol, 2, 2}, {proto(outer)->symbol, 1, 1}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(probes_[i].routine_id, expected[i].routine) << i;
+    EXPECT_EQ(probes_[i].depth, expected[i].depth) << i;
+    EXPECT_EQ(probes_[i].frames, expected[i].depth) << i;
+    ASSERT_EQ(probes_[i].args.size(), 1u) << i;
+    EXPECT_EQ(probes_[i].args[0].value, expected[i].arg) << i;
   }
+  EXPECT_NE(probes_[0].routine, probes_[1].routine);
+  EXPECT_EQ(probes_[2].routine, probes_[0].routine) << "back in the outer routine's own instance";
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(frames(ctx_), 0u);
   EXPECT_EQ(+ctx_->current_routine, nullptr);
@@ -93,24 +92,21 @@ TEST_F(InvokeTest, ExpressionStackIsEmptiedOnlyWhenTheOutermostCallReturns) {
   uint16_t inner = event("ue_inner", "long");
   script(outer, {});
   script(inner, {});
+  // Each routine leaves a node on the stack; the outer one probes after
+  // the inner one returned.
+  set_code(outer, words(push_long(7), call_op(inner), probe_op()));
+  set_code(inner, push_long(8));
   auto* stack = static_cast<OT_STACK_NODE*>(kvstg_alc(pool_, 4 * sizeof(OT_STACK_NODE), nullptr));
   ASSERT_NE(stack, nullptr);
   ctx_->expr_base = stack;
   ctx_->expr_capacity = 4;
   ctx_->expr_top = stack + 1;
-  void* top_after_inner = nullptr;
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-    ctx->expr_top = static_cast<OT_STACK_NODE*>(ctx->expr_base) + 2;  // left over by the routine
-    if (run.routine_id == proto(outer)->symbol) {
-      OT_DATA_NODE result{};
-      ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 0, nullptr, &result);
-      top_after_inner = ctx->expr_top;
-    }
-    return 0;
-  });
+  uint32_t depth_after_inner = 0;
+  probe_hook_ = [&](obThis* ctx) { depth_after_inner = rt_stack_depth(ctx); };
   OT_DATA_NODE result{};
   EXPECT_EQ(call_event(outer, {}, &result), 0);
-  EXPECT_EQ(top_after_inner, stack + 2);
+  ASSERT_EQ(probes_.size(), 1u);
+  EXPECT_EQ(depth_after_inner, 3u) << "the node below, the outer's and the inner's";
   EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   EXPECT_EQ(+ctx_->call_depth, 0u);
 }
@@ -122,6 +118,7 @@ TEST_F(InvokeTest, HaltedSessionStillRunsTheApplicationsCloseEvent) {
   script(close, {});
   script(destroy, {});
   script(other, {});
+  for (uint16_t slot : {close, destroy, other}) set_code(slot, probe_op());
   const struct {
     bool application;
     int32_t halted;
@@ -141,12 +138,14 @@ TEST_F(InvokeTest, HaltedSessionStillRunsTheApplicationsCloseEvent) {
     ctx_->halted = c.halted;
     ctx_->stop = c.halted;
     ctx_->step_mode = 1;
-    size_t before = runner_.runs().size();
+    size_t before = probes_.size();
     OT_DATA_NODE result{};
-    EXPECT_EQ(call_event(c.slot, {}, &result), 0) << row;
-    ASSERT_EQ(runner_.runs().size(), before + 1) << row;
-    EXPECT_EQ(runner_.runs().back().stop, c.stop_during) << row;
-    EXPECT_EQ(runner_.runs().back().close_nesting, c.nesting_during) << row;
+    // A halted session's loop runs the first instruction (the probe) and
+    // stops after it while the stop flag is set.
+    EXPECT_EQ(call_event(c.slot, {}, &result), c.stop_during ? RT_LOOP_STOPPED : 0) << row;
+    ASSERT_EQ(probes_.size(), before + 1) << row;
+    EXPECT_EQ(probes_.back().stop, c.stop_during) << row;
+    EXPECT_EQ(probes_.back().close_nesting, c.nesting_during) << row;
     EXPECT_EQ(+ctx_->stop, c.stop_after) << row;
     EXPECT_EQ(+ctx_->close_nesting, 0) << row;
     EXPECT_EQ(+ctx_->step_mode, c.step_after) << row;
@@ -161,20 +160,23 @@ TEST_F(InvokeTest, CloseEventCalledFromTheCloseEventKeepsTheSessionRunningUntilT
   ctx_->app_class = cls_;
   ctx_->halted = 1;
   ctx_->stop = 1;
+  set_code(close, probe_op());
   int32_t stop_after_inner = -1;
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-    if (run.depth == 1) {
-      OT_DATA_NODE result{};
-      ob_invoke_runtime_class(runtime(), ctx, nullptr, close, 0, nullptr, &result);
-      stop_after_inner = ctx->stop;
-    }
-    return 0;
-  });
+  int32_t inner_code = -1;
+  // The probe of the outer run calls the close event once more.
+  probe_hook_ = [&](obThis* ctx) {
+    if (probes_.size() != 1) return;
+    OT_DATA_NODE result{};
+    inner_code = ob_invoke_runtime_class(runtime(), ctx, nullptr, close, 0, nullptr, &result);
+    stop_after_inner = ctx->stop;
+  };
   OT_DATA_NODE result{};
   EXPECT_EQ(call_event(close, {}, &result), 0);
-  ASSERT_EQ(runner_.runs().size(), 2u);
-  EXPECT_EQ(runner_.runs()[1].close_nesting, 2);
-  EXPECT_EQ(runner_.runs()[1].stop, 0);
+  EXPECT_EQ(inner_code, 0);
+  ASSERT_EQ(probes_.size(), 2u);
+  EXPECT_EQ(probes_[1].depth, 2u);
+  EXPECT_EQ(probes_[1].close_nesting, 2);
+  EXPECT_EQ(probes_[1].stop, 0);
   EXPECT_EQ(stop_after_inner, 0);
   EXPECT_EQ(+ctx_->stop, 1);
   EXPECT_EQ(+ctx_->close_nesting, 0);
@@ -186,12 +188,7 @@ TEST_F(InvokeTest, FramesAreTracedAsTheyArePushedAndPopped) {
   uint16_t inner = event("ue_inner", "long");
   script(outer, {});
   script(inner, {});
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-    OT_DATA_NODE result{};
-    if (run.routine_id == proto(outer)->symbol)
-      ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 0, nullptr, &result);
-    return 0;
-  });
+  set_code(outer, call_op(inner));
   obtest::Scratch scratch;
   std::string file = scratch.file("frames.log");
   session_->trace_to(file, {20});

@@ -75,13 +75,18 @@ int32_t KVAPI OB_LOCAL_SESSION::Close() {
 }
 
 int32_t KVAPI OB_LOCAL_SESSION::CreateObject(const char* class_name, OB_OBJECT** out) {
+  *out = nullptr;
+  if (!session) return OB_E_FAIL;
   OT_DATA_NODE made{};
   int32_t status = ob_create_object_using(session, &made, nullptr, class_name);
   *out = status >= 0 ? reinterpret_cast<OB_OBJECT*>((uintptr_t)made.value) : nullptr;
   return status;
 }
 
-int32_t KVAPI OB_LOCAL_SESSION::AddRequest(OB_REQUEST* request) { return ob_add_request(session, request); }
+// A session object whose runtime has ended takes no request.
+int32_t KVAPI OB_LOCAL_SESSION::AddRequest(OB_REQUEST* request) {
+  return session ? ob_add_request(session, request) : OB_E_FAIL;
+}
 
 int32_t KVAPI OB_LOCAL_SESSION::CompleteCall() { return 0; }
 int32_t KVAPI OB_LOCAL_SESSION::RegisterObject(OB_OBJECT*) { return 0; }
@@ -102,6 +107,7 @@ int32_t KVAPI OB_LOCAL_SESSION::DestroyObjects() {
 obThis* KVAPI OB_LOCAL_SESSION::GetContext() { return session; }
 
 int32_t KVAPI OB_LOCAL_SESSION::Activate() {
+  if (!session) return OB_E_FAIL;
   activated = 1;
   ob_activate_session(session);
   return 0;
@@ -111,6 +117,9 @@ int32_t KVAPI OB_LOCAL_SESSION::Activate() {
 // references left the object lives on, detached, until the last release.
 int32_t KVAPI OB_LOCAL_SESSION::Detach() {
   if (!owns_runtime && session) session->local_session = nullptr;
+  // The context ends after this: a holder of a reference left reaches no
+  // runtime through the object any more.
+  session = nullptr;
   if (InterlockedDecrement((volatile LONG*)&refs) == 0) {
     delete this;
   } else {
@@ -168,9 +177,11 @@ int32_t KVAPI OB_LOCAL_SESSION::RemoveInstanceHandle(OB_INSTANCE_HANDLE* handle)
   return 0;
 }
 
-int32_t KVAPI OB_LOCAL_SESSION::ExpectReply(uint32_t sequence_number) { return ob_expect_reply(session, sequence_number); }
-int32_t KVAPI OB_LOCAL_SESSION::WaitForReply(OB_REQUEST** out) { return ob_wait_for_reply(session, out); }
-int32_t KVAPI OB_LOCAL_SESSION::AbortReplyWaits() { return ob_abort_reply_waits(session); }
+int32_t KVAPI OB_LOCAL_SESSION::ExpectReply(uint32_t sequence_number) {
+  return session ? ob_expect_reply(session, sequence_number) : OB_E_FAIL;
+}
+int32_t KVAPI OB_LOCAL_SESSION::WaitForReply(OB_REQUEST** out) { return session ? ob_wait_for_reply(session, out) : OB_E_FAIL; }
+int32_t KVAPI OB_LOCAL_SESSION::AbortReplyWaits() { return session ? ob_abort_reply_waits(session) : OB_E_FAIL; }
 void KVAPI OB_LOCAL_SESSION::Lock() { EnterCriticalSection(&lock); }
 void KVAPI OB_LOCAL_SESSION::Unlock() { LeaveCriticalSection(&lock); }
 
@@ -222,6 +233,7 @@ int32_t KVAPI OB_LOCAL_SESSION::RemoveClient(OB_SESSION* client) {
 uint32_t KVAPI OB_LOCAL_SESSION::GetState() { return state; }
 
 int32_t KVAPI OB_LOCAL_SESSION::GetRuntimeClass(const char* class_name, OB_RUNTIME_CLASS** out) {
+  if (!session) return OB_E_FAIL;
   int enum_flag = 0;
   OB_CLASS_HNDL cls = ob_get_class_from_name(session, class_name, &enum_flag);
   if (OB_HNDL_CLASS(cls) == OB_NO_CLASS) return 0;

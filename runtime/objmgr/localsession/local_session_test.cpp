@@ -169,6 +169,12 @@ TEST_F(LocalSessionTest, DetachWithReferencesLeftDefersTheDeleteToTheLastRelease
   EXPECT_EQ(ls->GetState(), OB_LSESSION_DETACHED);
   EXPECT_EQ(+a_->ctx->local_session, nullptr);
   EXPECT_EQ(ls->refs, 1u) << "the context gave its reference back";
+  // What is left of the object reaches no runtime.
+  OB_OBJECT* made = reinterpret_cast<OB_OBJECT*>(1);
+  EXPECT_EQ(ls->CreateObject("n_calc", &made), OB_E_FAIL);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(ls->AddRequest(nullptr), OB_E_FAIL);
+  EXPECT_EQ(ls->IsBusy(), 0);
   ls->Release();  // deletes it (the sanitizer build sees a leak or a double free)
   OB_LOCAL_SESSION* fresh = a_->local();
   ASSERT_NE(fresh, nullptr);

@@ -88,6 +88,15 @@ class RequestQueue : public OB_REQUEST_QUEUE {
    private:
     CRITICAL_SECTION* lock_;
   };
+  // A reference of the queue for the duration of a scope.
+  class Keep {
+   public:
+    explicit Keep(RequestQueue* q) : queue_(q) { queue_->AddRef(); }
+    ~Keep() { queue_->Release(); }
+
+   private:
+    RequestQueue* queue_;
+  };
 };
 
 // A new queue for the session, holding one reference; null when no event

@@ -90,6 +90,9 @@ int KVAPI RequestQueue::IsShuttingDown() {
 }
 
 int32_t KVAPI RequestQueue::AddRequest(OB_REQUEST* request) {
+  // A waiter may end its session as soon as it sees its reply: the queue
+  // stays alive until the wake-up below has been sent.
+  Keep keep(this);
   OB_REQUEST* run_now = nullptr;
   int32_t status = 0;
   {

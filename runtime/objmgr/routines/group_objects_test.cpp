@@ -1,7 +1,6 @@
 // Objects created automatically for a group's variables, made with the
 // group's other objects and released together.
 #include "../classes/class_test_support.h"
-#include "fake_pcode_runner.h"
 #include "obinst.h"
 #include "obroutine.h"
 
@@ -24,7 +23,6 @@ class GroupObjectsTest : public ClassTest {
   }
   uint32_t value(uint16_t index) { return ob_group_var_table(ctx_, app_)->lookup->entries[index].value.value; }
 
-  obtest::FakePcodeRunner runner_;
   OB_CLASS_HNDL item_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <processthreadsapi.h>
 #include <synchapi.h>
 #include <kvplat_handles.h>
+#include <ole2.h>
 #include <winuser.h>
 
 #include <atomic>
@@ -55,10 +56,15 @@ class SessionThreadTest : public ::testing::Test {
     HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::atomic<DWORD> thread{0};
     std::atomic<int> running_flag{-1};
+    std::atomic<HRESULT> ole{E_FAIL};
     Probe() {
       request->on_execute = [this](obThis* session) {
         thread = GetCurrentThreadId();
         running_flag = session->session_thread_running;
+        // The session thread has OLE initialised already: a further
+        // initialisation only counts.
+        ole = OleInitialize(nullptr);
+        if (SUCCEEDED(ole.load())) OleUninitialize();
         SetEvent(done);
         return 0;
       };
@@ -82,6 +88,7 @@ TEST_F(SessionThreadTest, ActivatedSessionServesRequestsOnItsThread) {
     EXPECT_NE(probe.thread.load(), GetCurrentThreadId());
     EXPECT_EQ(probe.thread.load(), static_cast<DWORD>(ctx()->session_thread));
     EXPECT_EQ(probe.running_flag.load(), 1);
+    EXPECT_EQ(probe.ole.load(), S_FALSE);
 
     EXPECT_EQ(ob_deactivate_session(ctx(), 0), 0);
     EXPECT_EQ(+ctx()->session_thread, OB_NO_SESSION_THREAD) << "the thread has left its loop";

@@ -2,6 +2,7 @@
 // queue there until the queue shuts down, then ends (and, when asked to,
 // destroys its runtime itself).
 #include <kvplat_handles.h>
+#include <ole2.h>
 #include <processthreadsapi.h>
 #include <winuser.h>
 
@@ -48,6 +49,7 @@ DWORD WINAPI session_thread(LPVOID arg) {
   OB_SESSION_TRACE(ctx, "Activating Session: obthis(%08X)\n", ctx);
   ob_enter_critical_section(ctx);
   if (ctx->session_thread == OB_NO_SESSION_THREAD) ctx->session_thread = static_cast<int32_t>(GetCurrentThreadId());
+  OleInitialize(nullptr);
   ctx->session_thread_running = 1;
   rt_move_thread(ctx);
   ob_leave_critical_section(ctx);
@@ -69,6 +71,7 @@ DWORD WINAPI session_thread(LPVOID arg) {
   queue->SignalShutdownDone();
   if (deferred) hooks->destroy_runtime(ctx);
   rt_clear_thread();
+  OleUninitialize();
   return 0;
 }
 

@@ -22,8 +22,10 @@ void unlink(OB_TIMER_MGR* mgr, OB_TIMER_NODE* node) {
 }
 
 // Kills the node's timer and frees the node and its record; under the lock.
+// A thread timer can only be killed by its own thread: one stopped from
+// another thread is killed when it next elapses and is no longer listed.
 void remove_node(OB_TIMER_MGR* mgr, OB_TIMER_NODE* node) {
-  KillTimer(nullptr, node->record->id);
+  if (node->record->thread == GetCurrentThreadId()) KillTimer(nullptr, node->record->id);
   unlink(mgr, node);
   if (OB_OBJECT* inst = instance_of(node->record)) ob_inst_reflist_remove(inst, &node->record->instance);
   free(node->record);
@@ -90,7 +92,8 @@ OBEXPORT int32_t OBAPI ob_timer_mgr_stop(OB_TIMER_MGR* mgr, OB_OBJECT* inst) {
   return 1;
 }
 
-// The event runs outside the lock: it may start or stop timers itself.
+// The event runs outside the lock: it may start or stop timers itself. A
+// timer of this callback that is not listed (any more) is killed.
 OBEXPORT int32_t OBAPI ob_timer_mgr_fire(OB_TIMER_MGR* mgr, UINT_PTR id) {
   const DWORD thread = GetCurrentThreadId();
   EnterCriticalSection(&mgr->lock);
@@ -99,6 +102,7 @@ OBEXPORT int32_t OBAPI ob_timer_mgr_fire(OB_TIMER_MGR* mgr, UINT_PTR id) {
   OB_OBJECT* inst = n ? instance_of(n->record) : nullptr;
   if (n && !inst) remove_node(mgr, n);
   LeaveCriticalSection(&mgr->lock);
+  if (!n) KillTimer(nullptr, id);
   if (!inst) return OB_E_FAIL;
   OB_RUNTIME_CLASS* cls = nullptr;
   inst->get_runtime_class(&cls);

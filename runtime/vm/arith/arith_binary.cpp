@@ -1,77 +1,96 @@
-// Binary arithmetic on the two top nodes: the left operand below, the
-// right operand on top; the result replaces the left operand and one node
-// is popped. The result is NULL when either operand is.
+// Binary arithmetic of the integer families on the two top nodes. Add,
+// subtract and multiply work modulo 2^16 or 2^32 on the raw value words: no
+// overflow is detected, and a NULL operand's raw value takes part (the
+// result is NULL anyway). Signed and unsigned variants compute the same bits
+// and differ only in the result's type code.
 #include <cmath>
 
-#include "rterror.h"
-#include "rtloop.h"
-#include "smopcode.h"
+#include "arith_local.h"
+
+using namespace arith;
 
 namespace {
 
-inline uint16_t either_null(const OT_STACK_NODE* left, const OT_STACK_NODE* right) {
-  return (left->item.flags | right->item.flags) & OT_FLAG_NULL;
-}
-
-// Pops the right operand; the left operand's node, which takes the result.
+// 16-bit (integer, unsigned integer) or 32-bit (long, unsigned long) result
+// of the raw value words.
 template <typename Op>
-void binary(obThis* ctx, uint16_t flags, uint16_t type, Op op) {
-  const OT_STACK_NODE* right = rt_stack_pop(ctx);
-  OT_STACK_NODE* left = rt_stack_node(ctx, 1);
-  const uint16_t null = either_null(left, right);
-  op(left, right);
-  left->item.flags = static_cast<uint16_t>(flags | null);
-  left->item.type = type;
-}
-
-// 32-bit arithmetic on the raw value words, modulo 2^32: no overflow, and a
-// NULL operand's raw value takes part (the result is NULL anyway).
-template <typename Op>
-int32_t long_op(obThis* ctx, Op op) {
-  binary(ctx, RT_FLAGS_WORD32, OT_LONG, [op](OT_STACK_NODE* l, const OT_STACK_NODE* r) {
-    l->item.value = op(l->item.value, r->item.value);
-  });
+int32_t integer_op(obThis* ctx, uint16_t type, Op op) {
+  const Operands o = pop_operands(ctx);
+  const bool narrow = type == OT_INTEGER || type == OT_UINT;
+  const uint32_t value = op(o.left->item.value, o.right->item.value);
+  o.left->item.value = narrow ? (value & 0xFFFFu) : value;
+  set_result(o.left, narrow ? RT_FLAGS_WORD16 : RT_FLAGS_WORD32, type, o.null);
   return 1;
 }
 
-// Double arithmetic on the inline rooms. An infinite or not-a-number
-// result is an overflow: 0.0 when the result is NULL, else runtime error
-// 20525 (when absorbed, the computed value stays).
-template <typename Op>
-int32_t double_op(obThis* ctx, Op op) {
-  bool overflow = false;
-  bool null = false;
-  binary(ctx, RT_FLAGS_INROOM, OT_DOUBLE, [&](OT_STACK_NODE* l, const OT_STACK_NODE* r) {
-    double value = op(rt_node_get_double(l), rt_node_get_double(r));
-    null = either_null(l, r) != 0;
-    if (!std::isfinite(value)) {
-      if (null) value = 0.0;
-      else overflow = true;
-    }
-    rt_node_set_double(l, value);
+uint32_t add(uint32_t a, uint32_t b) { return a + b; }
+uint32_t sub(uint32_t a, uint32_t b) { return a - b; }
+uint32_t mul(uint32_t a, uint32_t b) { return a * b; }
+
+// An operand of an integer family as a number: signed or unsigned, in the
+// family's width.
+double as_number(uint16_t type, uint32_t value) {
+  switch (type) {
+    case OT_INTEGER:
+      return static_cast<int16_t>(value);
+    case OT_UINT:
+      return static_cast<uint16_t>(value);
+    case OT_LONG:
+      return static_cast<int32_t>(value);
+    default:
+      return value;
+  }
+}
+
+// Integer power, when neither operand is NULL: the power in double
+// precision, rounded half away from zero, converted to 64 bits and cut to
+// the width. No error for a negative exponent or an overflow.
+int32_t integer_power(obThis* ctx, uint16_t type) {
+  return integer_op(ctx, type, [type](uint32_t a, uint32_t b) -> uint32_t {
+    double r = std::pow(as_number(type, a), as_number(type, b));
+    r = r < 0.0 ? std::ceil(r - 0.5) : std::floor(r + 0.5);
+    // Out of the 64-bit range (or not a number) the conversion gives the
+    // lowest value, as the processor's does.
+    const int64_t whole = (r > -9223372036854775808.0 && r < 9223372036854775808.0) ? static_cast<int64_t>(r)
+                                                                                     : INT64_MIN;
+    return static_cast<uint32_t>(whole);
   });
-  if (overflow && !rt_error(ctx, RT_ERR_OVERFLOW)) return 0;
-  return 1;
 }
 
 }  // namespace
 
 extern "C" {
 
-SM_HANDLER(sm_add_long) {
-  return long_op(ctx, [](uint32_t a, uint32_t b) { return a + b; });
-}
+SM_HANDLER(sm_add_int) { return integer_op(ctx, OT_INTEGER, add); }
+SM_HANDLER(sm_add_uint) { return integer_op(ctx, OT_UINT, add); }
+SM_HANDLER(sm_add_long) { return integer_op(ctx, OT_LONG, add); }
+SM_HANDLER(sm_add_ulong) { return integer_op(ctx, OT_ULONG, add); }
+SM_HANDLER(sm_sub_int) { return integer_op(ctx, OT_INTEGER, sub); }
+SM_HANDLER(sm_sub_uint) { return integer_op(ctx, OT_UINT, sub); }
+SM_HANDLER(sm_sub_long) { return integer_op(ctx, OT_LONG, sub); }
+SM_HANDLER(sm_sub_ulong) { return integer_op(ctx, OT_ULONG, sub); }
+SM_HANDLER(sm_mult_int) { return integer_op(ctx, OT_INTEGER, mul); }
+SM_HANDLER(sm_mult_uint) { return integer_op(ctx, OT_UINT, mul); }
+SM_HANDLER(sm_mult_long) { return integer_op(ctx, OT_LONG, mul); }
+SM_HANDLER(sm_mult_ulong) { return integer_op(ctx, OT_ULONG, mul); }
+SM_HANDLER(sm_power_int) { return integer_power(ctx, OT_INTEGER); }
+SM_HANDLER(sm_power_uint) { return integer_power(ctx, OT_UINT); }
+SM_HANDLER(sm_power_long) { return integer_power(ctx, OT_LONG); }
+SM_HANDLER(sm_power_ulong) { return integer_power(ctx, OT_ULONG); }
 
-SM_HANDLER(sm_sub_long) {
-  return long_op(ctx, [](uint32_t a, uint32_t b) { return a - b; });
+// Two's complement of the value in place; the flag word, NULL bit
+// included, is left as it is.
+SM_HANDLER(sm_negate_int) {
+  OT_STACK_NODE* node = rt_stack_node(ctx, 1);
+  node->item.value = (node->item.value & 0xFFFF0000u) | ((0u - node->item.value) & 0xFFFFu);
+  return 1;
 }
-
-SM_HANDLER(sm_mult_long) {
-  return long_op(ctx, [](uint32_t a, uint32_t b) { return a * b; });
+SM_HANDLER(sm_negate_uint) { return sm_negate_int(ctx, instruction, om, result, unused); }
+SM_HANDLER(sm_negate_long) {
+  OT_STACK_NODE* node = rt_stack_node(ctx, 1);
+  node->item.value = 0u - node->item.value;
+  return 1;
 }
-
-SM_HANDLER(sm_add_double) {
-  return double_op(ctx, [](double a, double b) { return a + b; });
-}
+SM_HANDLER(sm_negate_ulong) { return sm_negate_long(ctx, instruction, om, result, unused); }
 
 }  // extern "C"

@@ -1,119 +1,172 @@
-// Arithmetic handlers on prepared stacks: 32-bit wrap-around, NULL
-// propagation, double overflow, the increment's target.
+// The typed arithmetic handlers on prepared stacks: wrap-around of the
+// integer families, integer powers, the checks of the real, double and
+// decimal families with the results they leave after an absorbed error,
+// NULL propagation, and the integer divides that are never emitted.
 #include <cfloat>
-#include <cmath>
 
-#include "../loop/loop_fixture.h"
-#include "rterror.h"
+#include "arith_fixture.h"
 
 namespace {
 
-using looptest::long_item;
+using namespace arithtest;
 
-class Arith : public looptest::HandlerTest {
+struct Case {
+  uint16_t op;
+  Operand left, right;
+  const char* result;  // show() of the node left on the stack
+  int error;           // runtime error raised (absorbed), 0 for none
+};
+
+class Arith : public ArithTest {
  protected:
-  OT_DATA_NODE with_null(OT_DATA_NODE item, bool null) {
-    if (null) item.flags |= OT_FLAG_NULL;
-    return item;
+  // Runs the binary instruction with errors absorbed: it pops one node and
+  // leaves the result.
+  void check(const Case& c) {
+    ctx_->errors_absorbed = 1;
+    ctx_->rt_error_id = 0;
+    const std::string what = std::string(rt_pcode_name_index(c.op)) + " " + c.left.value + " " + c.right.value;
+    EXPECT_EQ(result_of(c.op, {c.left, c.right}), c.result) << what;
+    EXPECT_EQ(+ctx_->rt_error_id, c.error) << what;
   }
 };
 
-TEST_F(Arith, LongOperationsWrapAndPropagateNull) {
+TEST_F(Arith, IntegerFamiliesWrapOnTheRawWords) {
+  const Case cases[] = {
+      {SM_ADD_INT, I("32767"), I("1"), "integer -32768", 0},
+      {SM_ADD_UINT, U("65535"), U("1"), "unsignedinteger 0", 0},
+      {SM_SUB_INT, I("0"), I("1"), "integer -1", 0},
+      {SM_SUB_UINT, U("0"), U("1"), "unsignedinteger 65535", 0},
+      {SM_MULT_INT, I("300"), I("300"), "integer 24464", 0},
+      {SM_MULT_UINT, U("256"), U("256"), "unsignedinteger 0", 0},
+      {SM_ADD_LONG, L("2147483647"), L("1"), "long -2147483648", 0},
+      {SM_SUB_LONG, L("3"), L("5"), "long -2", 0},
+      {SM_MULT_LONG, L("65536"), L("65536"), "long 0", 0},
+      {SM_ADD_ULONG, UL("4294967295"), UL("1"), "unsignedlong 0", 0},
+      {SM_SUB_ULONG, UL("0"), UL("1"), "unsignedlong 4294967295", 0},
+      {SM_MULT_ULONG, UL("65536"), UL("65537"), "unsignedlong 65536", 0},
+      // The raw values take part; the result is NULL.
+      {SM_ADD_INT, Null(I("2")), I("3"), "NULL integer 5", 0},
+      {SM_MULT_LONG, L("2"), Null(L("8")), "NULL long 16", 0},
+      // Powers round half away from zero and keep the low bits.
+      {SM_POWER_INT, I("2"), I("-1"), "integer 1", 0},
+      {SM_POWER_INT, I("2"), I("-2"), "integer 0", 0},
+      {SM_POWER_INT, I("-2"), I("3"), "integer -8", 0},
+      {SM_POWER_INT, I("-2"), I("-1"), "integer -1", 0},
+      {SM_POWER_UINT, U("2"), U("16"), "unsignedinteger 0", 0},
+      {SM_POWER_UINT, U("65535"), U("1"), "unsignedinteger 65535", 0},
+      {SM_POWER_LONG, L("2"), L("31"), "long -2147483648", 0},
+      {SM_POWER_ULONG, UL("10"), UL("10"), "unsignedlong 1410065408", 0},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(Arith, RealFamilyChecksProductsQuotientsAndPowers) {
+  const Case cases[] = {
+      {SM_ADD_FLOAT, F("1.5"), F("2.25"), "real 3.75", 0},
+      {SM_ADD_FLOAT, F("3e38"), F("3e38"), "real inf", 0},  // no check: infinity stored
+      {SM_SUB_FLOAT, F("-3e38"), F("3e38"), "real -inf", 0},
+      {SM_MULT_FLOAT, F("1.5"), F("-2"), "real -3", 0},
+      {SM_MULT_FLOAT, F("3e38"), F("10"), "real inf", RT_ERR_OVERFLOW},
+      {SM_MULT_FLOAT, Null(F("3e38")), F("10"), "NULL real inf", 0},
+      {SM_DIV_FLOAT, F("1"), F("4"), "real 0.25", 0},
+      {SM_DIV_FLOAT, F("1"), F("0"), "real 0", RT_ERR_DIVIDE_BY_ZERO},
+      {SM_DIV_FLOAT, Null(F("1")), F("0"), "NULL real inf", 0},
+      {SM_DIV_FLOAT, F("3e38"), F("1e-10"), "real inf", RT_ERR_OVERFLOW},
+      {SM_POWER_FLOAT, F("-8"), F("0.5"), "real 0", RT_ERR_NEGATIVE_POWER},
+      {SM_POWER_FLOAT, F("-8"), F("3"), "real -512", 0},
+      {SM_POWER_FLOAT, F("1e30"), F("2"), "real inf", RT_ERR_OVERFLOW},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(Arith, DoubleFamilyChecksOverflowZeroDivisorsAndPowers) {
+  const Case cases[] = {
+      {SM_ADD_DOUBLE, D("1.5"), D("2.25"), "double 3.75", 0},
+      {SM_ADD_DOUBLE, D("1.7976931348623157e308"), D("1.7976931348623157e308"), "double inf", RT_ERR_OVERFLOW},
+      {SM_ADD_DOUBLE, Null(D("1.7976931348623157e308")), D("1.7976931348623157e308"), "NULL double 0", 0},
+      {SM_SUB_DOUBLE, D("0.5"), D("2"), "double -1.5", 0},
+      {SM_MULT_DOUBLE, D("1e200"), D("-1e200"), "double -inf", RT_ERR_OVERFLOW},
+      {SM_DIV_DOUBLE, D("1"), D("8"), "double 0.125", 0},
+      // A stored divisor of 0.0 raises whatever the NULL flags.
+      {SM_DIV_DOUBLE, D("1"), D("0"), "double 0", RT_ERR_DIVIDE_BY_ZERO},
+      {SM_DIV_DOUBLE, Null(D("1")), D("0"), "NULL double 0", RT_ERR_DIVIDE_BY_ZERO},
+      {SM_DIV_DOUBLE, D("1e300"), D("1e-300"), "double inf", RT_ERR_OVERFLOW},
+      {SM_POWER_DOUBLE, D("-8"), D("0.5"), "double 0", RT_ERR_NEGATIVE_POWER},
+      {SM_POWER_DOUBLE, Null(D("-8")), D("0.5"), "NULL double 0", 0},
+      {SM_POWER_DOUBLE, D("-8"), D("3"), "double -512", 0},
+      {SM_POWER_DOUBLE, D("10"), D("400"), "double inf", RT_ERR_OVERFLOW},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(Arith, DecimalFamilyGoesThroughTheDecimalModule) {
+  const Case cases[] = {
+      {SM_ADD_DEC, X("1.10"), X("2.205"), "decimal 3.305", 0},
+      {SM_SUB_DEC, X("1"), X("2.5"), "decimal -1.5", 0},
+      {SM_MULT_DEC, X("1.5"), X("-1.5"), "decimal -2.25", 0},
+      {SM_ADD_DEC, Null(X("1")), X("2"), "NULL decimal 0.00", 0},
+      {SM_DIV_DEC, X("1"), X("8"), "decimal 0.125000000000000000", 0},
+      {SM_DIV_DEC, X("1"), X("0.0"), "decimal 0.00", RT_ERR_DIVIDE_BY_ZERO},
+      {SM_DIV_DEC, X("1"), Null(X("0")), "NULL decimal 0.00", 0},
+      {SM_POWER_DEC, X("-8"), X("0.5"), "decimal 0.00", RT_ERR_NEGATIVE_POWER},
+      {SM_POWER_DEC, X("1.5"), X("2"), "decimal 2.25", 0},
+      {SM_POWER_DEC, Null(X("2")), X("3"), "NULL decimal 0.00", 0},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(Arith, NegateWorksInPlaceAndKeepsTheFlags) {
   const struct {
     uint16_t op;
-    uint32_t left, right;
-    bool left_null, right_null;
-    uint32_t value;
+    Operand operand;
+    const char* result;
   } cases[] = {
-      {SM_ADD_LONG, 2, 3, false, false, 5},
-      {SM_ADD_LONG, 0x7FFFFFFF, 1, false, false, 0x80000000u},
-      {SM_SUB_LONG, 3, 5, false, false, static_cast<uint32_t>(-2)},
-      {SM_SUB_LONG, 0x80000000u, 1, false, false, 0x7FFFFFFF},
-      {SM_MULT_LONG, 0x10000, 0x10000, false, false, 0},
-      {SM_MULT_LONG, static_cast<uint32_t>(-4), 6, false, false, static_cast<uint32_t>(-24)},
-      // The raw values take part; the result is NULL.
-      {SM_ADD_LONG, 2, 3, true, false, 5},
-      {SM_SUB_LONG, 9, 4, false, true, 5},
-      {SM_MULT_LONG, 2, 8, true, true, 16},
+      {SM_NEGATE_INT, I("5"), "integer -5"},
+      {SM_NEGATE_INT, I("-32768"), "integer -32768"},
+      {SM_NEGATE_UINT, U("1"), "unsignedinteger 65535"},
+      {SM_NEGATE_LONG, Null(L("7")), "NULL long -7"},
+      {SM_NEGATE_ULONG, UL("1"), "unsignedlong 4294967295"},
+      {SM_NEGATE_FLOAT, F("1.5"), "real -1.5"},
+      {SM_NEGATE_DOUBLE, D("-2.5"), "double 2.5"},
+      {SM_NEGATE_DEC, X("1.25"), "decimal -1.25"},
+      {SM_NEGATE_DEC, Null(X("1.25")), "NULL decimal 0.00"},
   };
-  for (const auto& c : cases) {
-    push(with_null(long_item(static_cast<int32_t>(c.left)), c.left_null));
-    push(with_null(long_item(static_cast<int32_t>(c.right)), c.right_null));
-    EXPECT_EQ(exec({c.op}), 1);
-    ASSERT_EQ(rt_stack_depth(ctx_), 1u);
-    const OT_STACK_NODE* r = rt_stack_pop(ctx_);
-    EXPECT_EQ(+r->item.value, c.value) << rt_pcode_name_index(c.op) << " " << c.left << " " << c.right;
-    EXPECT_EQ(+r->item.flags, RT_FLAGS_WORD32 | ((c.left_null || c.right_null) ? OT_FLAG_NULL : 0u));
-    EXPECT_EQ(+r->item.type, OT_LONG);
-  }
+  for (const auto& c : cases) EXPECT_EQ(result_of(c.op, {c.operand}), c.result) << rt_pcode_name_index(c.op);
 }
 
-TEST_F(Arith, AddDoubleComputesInTheRoomAndReportsOverflow) {
-  const struct {
-    double left, right;
-    uint16_t null;
-    double value;
-    int error;
-  } cases[] = {
-      {1.5, 2.25, 0, 3.75, 0},
-      {1.5, 2.25, OT_FLAG_NULL, 3.75, 0},
-      {DBL_MAX, DBL_MAX, OT_FLAG_NULL, 0.0, 0},  // NULL and overflowing: 0.0, no error
-      {DBL_MAX, DBL_MAX, 0, HUGE_VAL, RT_ERR_OVERFLOW},
-  };
-  ctx_->errors_absorbed = 1;  // an absorbed overflow keeps the computed value
-  for (const auto& c : cases) {
-    ctx_->rt_error_id = 0;
-    push_double(c.left, c.null);
-    push_double(c.right);
-    EXPECT_EQ(exec({SM_ADD_DOUBLE}), 1);
-    ASSERT_EQ(rt_stack_depth(ctx_), 1u);
-    OT_STACK_NODE* r = rt_stack_pop(ctx_);
-    EXPECT_EQ(rt_node_get_double(r), c.value) << c.left << " " << c.right;
-    EXPECT_EQ(+r->item.value, address_of(r->room));
-    EXPECT_EQ(+r->item.flags, RT_FLAGS_INROOM | c.null);
-    EXPECT_EQ(+r->item.type, OT_DOUBLE);
-    EXPECT_EQ(+ctx_->rt_error_id, c.error);
-  }
-  // Not absorbed, the overflow stops the loop.
-  ctx_->errors_absorbed = 0;
-  push_double(DBL_MAX);
-  push_double(DBL_MAX);
-  EXPECT_EQ(exec({SM_ADD_DOUBLE}), 0);
-  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_OVERFLOW);
-}
-
-TEST_F(Arith, IncrementChangesTheAddressedItemInPlace) {
-  const struct {
-    OT_DATA_NODE item;
-    uint32_t value;
-  } cases[] = {
-      {long_item(41), 42},
-      {long_item(-1), 0},
-      {OT_DATA_NODE{0x7FFFFFFF, RT_FLAGS_WORD32, OT_LONG}, 0x80000000u},
-      {OT_DATA_NODE{5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG}, 6},  // NULL not consulted, stays NULL
+// An error that is not absorbed stops the loop; the operands are popped.
+// (The result column holds the error's text here.)
+TEST_F(Arith, UnabsorbedErrorsStopTheLoop) {
+  const Case cases[] = {
+      {SM_DIV_DOUBLE, D("1"), D("0"), "ゼロによる除算が行われました", RT_ERR_DIVIDE_BY_ZERO},
+      {SM_MULT_FLOAT, F("3e38"), F("10"), "Double 型か Real 型の式がオーバーフローしました", RT_ERR_OVERFLOW},
+      {SM_POWER_DEC, X("-8"), X("0.5"), "指数に負の値を取るときは、整数でなければなりません",
+       RT_ERR_NEGATIVE_POWER},
   };
   for (const auto& c : cases) {
-    OT_DATA_NODE target = c.item;
-    push(OT_DATA_NODE{address_of(&target), target.flags, target.type});
-    EXPECT_EQ(exec({SM_INCR_LONG, RT_ACCESS_ITEM, 0}), 1);
-    EXPECT_EQ(+target.value, c.value);
-    EXPECT_EQ(+target.flags, +c.item.flags);
-    EXPECT_EQ(rt_stack_depth(ctx_), 0u);
-  }
-}
-
-// Targets reached through reference packets have no writer in this build:
-// the internal error stops the loop, the node is popped.
-TEST_F(Arith, IncrementThroughAPacketIsAnInternalError) {
-  OT_DATA_NODE target = long_item(1);
-  for (uint16_t mode : {RT_ACCESS_REFPAK, RT_ACCESS_REFPAK_RELEASE}) {
-    ctx_->rt_error_id = 0;
-    push(OT_DATA_NODE{address_of(&target), 0, OT_LONG});
-    EXPECT_EQ(exec({SM_INCR_LONG, mode, 0}), 0);
-    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INTERNAL);
-    EXPECT_EQ(rt_stack_depth(ctx_), 0u);
-    EXPECT_EQ(+target.value, 1u);
     ctx_->stop = 0;
+    push_operand(c.left);
+    push_operand(c.right);
+    EXPECT_EQ(exec({c.op}), 0);
+    EXPECT_EQ(+ctx_->rt_error_id, c.error);
+    EXPECT_EQ(std::string(ctx_->rt_error_text ? ctx_->rt_error_text : ""), cp932(c.result));
+    EXPECT_EQ(rt_stack_depth(ctx_), 1u);
+    ctx_->expr_top = ctx_->expr_base;
+  }
+}
+
+// The four integer divides are never emitted: the internal error, and the
+// stack as it was.
+TEST_F(Arith, IntegerDividesAreNeverEmitted) {
+  for (uint16_t op : {SM_DIV_INT, SM_DIV_UINT, SM_DIV_LONG, SM_DIV_ULONG}) {
+    ctx_->stop = 0;
+    ctx_->rt_error_id = 0;
+    push_operand(L("7"));
+    push_operand(L("2"));
+    EXPECT_EQ(exec({op}), 0) << op;
+    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INTERNAL) << op;
+    EXPECT_EQ(rt_stack_depth(ctx_), 2u) << op;
+    ctx_->expr_top = ctx_->expr_base;
   }
 }
 

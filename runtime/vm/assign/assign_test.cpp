@@ -1,97 +1,183 @@
-// Plain assignments on prepared stacks: which bits and flags reach the
-// target, the double's own block, and the packet modes.
-#include <cstring>
+// Plain and compound assignments in the three access modes: what reaches
+// the target, who owns the data afterwards (the pool is back where it was
+// once the items are freed), declared decimal places, fixed-size blobs,
+// wrap-around and overflow.
+#include <cfloat>
 
-#include "../loop/loop_fixture.h"
-#include "obfield.h"
-#include "rterror.h"
+#include "assign_fixture.h"
 
 namespace {
 
-using looptest::long_item;
+using assigntest::StoreCase;
+using assigntest::StoreRun;
 
-class Assign : public looptest::HandlerTest {
- protected:
-  void push_target(OT_DATA_NODE* target) { push(OT_DATA_NODE{address_of(target), target->flags, target->type}); }
-  static double double_at(const OT_DATA_NODE& item) {
-    double d;
-    std::memcpy(&d, reinterpret_cast<const void*>(static_cast<uintptr_t>(item.value)), sizeof d);
-    return d;
-  }
-};
+constexpr uint16_t kWord16 = 0x0400;  // a variable's inline 16-bit value
+constexpr uint16_t kHeap = 0x0C00;    // a variable's heap value
 
-TEST_F(Assign, IntegerAndLongStoreTheirBitsAndTheNullFlag) {
-  const struct {
-    uint16_t op;
-    OT_DATA_NODE target, value;
-    uint32_t expected_value;
-    uint16_t expected_flags;
-  } cases[] = {
-      // Integer: the low half only; the target's other flags and type stay.
-      {SM_ASSIGN_INT, {0xABCD0001, 0x0504, OT_INTEGER}, {0x1234FFFF, 0x0500, OT_INTEGER}, 0xABCDFFFF, 0x0504},
-      {SM_ASSIGN_INT, {7, 0x0501, OT_INTEGER}, {9, 0x0500, OT_INTEGER}, 9, 0x0500},
-      {SM_ASSIGN_INT, {7, 0x0500, OT_INTEGER}, {9, 0x0501, OT_INTEGER}, 9, 0x0501},
-      {SM_ASSIGN_LONG, {1, RT_FLAGS_WORD32, OT_LONG}, {0x80000001u, RT_FLAGS_WORD32, OT_LONG}, 0x80000001u,
-       RT_FLAGS_WORD32},
-      {SM_ASSIGN_LONG, {1, RT_FLAGS_WORD32, OT_LONG}, {5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG}, 5,
-       RT_FLAGS_WORD32 | OT_FLAG_NULL},
+std::string float_text(float f) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", f);
+  return text;
+}
+
+TEST_F(StoreRun, PlainAssignmentsStoreInEveryMode) {
+  auto heap = [](OT_DATA_NODE item) {
+    item.flags = kHeap;
+    return item;
   };
-  for (const auto& c : cases) {
-    OT_DATA_NODE target = c.target;
-    push_target(&target);
-    push(c.value);
-    EXPECT_EQ(exec({c.op, RT_ACCESS_ITEM}), 1);
-    EXPECT_EQ(+target.value, c.expected_value) << rt_pcode_name_index(c.op);
-    EXPECT_EQ(+target.flags, c.expected_flags) << rt_pcode_name_index(c.op);
-    EXPECT_EQ(+target.type, +c.target.type);
-    EXPECT_EQ(rt_stack_depth(ctx_), 0u);
+  const uint8_t time_bytes[12] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  const std::vector<StoreCase> cases = {
+      {"integer", [] { return word(1, OT_INTEGER, kWord16); }, "", nullptr, "push_const_int -5", "assign_int {m}", "-5"},
+      {"unsignedinteger", [] { return word(1, OT_UINT, kWord16); }, "", nullptr, "push_const_uint 65535",
+       "assign_uint {m}", "65535"},
+      {"long", [] { return word(1, OT_LONG); }, "", nullptr, "push_const_long -70000", "assign_long {m}", "-70000"},
+      {"unsignedlong", [] { return word(1, OT_ULONG); }, "", nullptr, "push_const_ulong 4000000000",
+       "assign_ulong {m}", "4000000000"},
+      {"real", [] { return word(0, OT_REAL); }, "", nullptr, "push_const_float 1.25", "assign_float {m}", "1.25"},
+      {"integer", [] { return word(3, OT_INTEGER, kWord16); }, "", nullptr, "push_const_int 9", "assign_enum {m}",
+       "9"},
+      {"double", [&] { return heap(double_item(9)); }, "", nullptr, "push_const_double 0.5", "assign_double {m}",
+       "0.5"},
+      {"double", [&] { return heap(double_item(9)); }, "", nullptr, "push_null 4", "assign_double {m}", "NULL"},
+      // Declared places round the stored value; none declared keeps every digit.
+      {"decimal", [&] { return dec("7", 2); }, "", nullptr, "push_const_dec 1.005", "assign_dec {m}", "1.01"},
+      {"decimal", [&] { return dec("7", -1); }, "", nullptr, "push_const_dec 1.005", "assign_dec {m}", "1.005"},
+      {"decimal", [&] { return dec("7", 2); }, "decimal", [&] { return dec("2.345", -1); },
+       "push_local_var_dec lv_s\n    copy_lvalue_dec 1", "assign_dec {m}", "2.35"},
+      {"decimal", [&] { return dec("7", 2); }, "", nullptr, "push_null 5", "assign_dec {m}", "NULL"},
+      // Strings: the target owns the copy, its old text is freed.
+      {"string", [&] { return heap(text_item("old")); }, "", nullptr,
+       "push_const_string \"abc\"\n    copy_const_string 1", "assign_string {m}", "abc"},
+      {"string", [&] { return heap(text_item("old")); }, "string", [&] { return heap(text_item("xyz")); },
+       "push_local_var_any lv_s", "assign_string {m}", "xyz"},
+      {"string", [&] { return heap(text_item("old")); }, "", nullptr, "push_null 6", "assign_string {m}", "NULL"},
+      // A blob of fixed size keeps its size; another takes the source's.
+      {"blob", [&] { return fixed_blob("12345"); }, "blob", [&] { return heap(blob_item("abc")); },
+       "push_local_var lv_s\n    copy_lvalue_binary 1", "assign_blob {m}", "6162630000"},
+      {"blob", [&] { return fixed_blob("12345"); }, "blob", [&] { return heap(blob_item("abcdefgh")); },
+       "push_local_var lv_s\n    copy_lvalue_binary 1", "assign_blob {m}", "6162636465"},
+      {"blob", [&] { return heap(blob_item("12345")); }, "blob", [&] { return heap(blob_item("abc")); },
+       "push_local_var lv_s\n    copy_lvalue_binary 1", "assign_blob {m}", "616263"},
+      {"time", [&] { return heap(time_item(OT_TIME, 100)); }, "time", [&] { return heap(time_item(OT_TIME, 7)); },
+       "push_local_var lv_s\n    copy_lvalue_time 1", "assign_time {m}", assigntest::hex(time_bytes, 12)},
+      // Any: the value's type when the declared type is any, else converted.
+      {"any", [] { return word(0, OT_LONG); }, "", nullptr, "push_const_long 5", "assign_any {m}, 8", "5"},
+      {"any", [] { return word(0, OT_LONG); }, "string", [&] { return heap(text_item("abc")); },
+       "push_local_var_any lv_s", "assign_any {m}, 8", "abc"},
+      {"integer", [] { return word(0, OT_INTEGER, kWord16); }, "", nullptr, "push_const_long 70000",
+       "assign_any {m}, 1", std::to_string(static_cast<int16_t>(70000))},
+      {"any", [&] { return heap(text_item("old")); }, "", nullptr, "push_null 6", "assign_any {m}, 8", "NULL"},
+      {"integer", [] { return word(3, OT_INTEGER, kWord16); }, "string", [&] { return heap(text_item("abc")); },
+       "push_local_var_any lv_s", "assign_any {m}, 1", "3", RT_ERR_ANY_CONVERT},
+      // Arrays: the old array goes with its items, the target takes the copy.
+      {"long", [&] { return long_array({1, 2}); }, "long", [&] { return long_array({7, 8, 9}); },
+       "push_local_var_any lv_s", "assign_array {m}", "[7,8,9]"},
+  };
+  run_all(cases);
+}
+
+TEST_F(StoreRun, CompoundAssignmentsInEveryMode) {
+  const std::vector<StoreCase> cases = {
+      {"integer", [] { return word(32767, OT_INTEGER, kWord16); }, "", nullptr, "push_const_int 1",
+       "addassign_int {m}, 0", "-32768"},
+      {"integer", [] { return word(7, OT_INTEGER, kWord16); }, "", nullptr, "push_const_int 9",
+       "subassign_int {m}, 0", "-2"},
+      {"integer", [] { return word(300, OT_INTEGER, kWord16); }, "", nullptr, "push_const_int 300",
+       "multassign_int {m}, 0", std::to_string(static_cast<int16_t>(90000))},
+      {"unsignedinteger", [] { return word(65535, OT_UINT, kWord16); }, "", nullptr, "push_const_uint 1",
+       "addassign_uint {m}, 0", "0"},
+      {"long", [] { return word(7, OT_LONG); }, "", nullptr, "push_const_long -3", "multassign_long {m}, 0", "-21"},
+      {"unsignedlong", [] { return word(0, OT_ULONG); }, "", nullptr, "push_const_ulong 1", "subassign_ulong {m}, 0",
+       "4294967295"},
+      {"integer", [] { return word(5, OT_INTEGER, kWord16 | OT_FLAG_NULL); }, "", nullptr, "push_const_int 1",
+       "addassign_int {m}, 0", "NULL"},
+      {"long", [] { return word(5, OT_LONG); }, "", nullptr, "push_null 2", "addassign_long {m}, 0", "NULL"},
+      {"decimal", [&] { return dec("1", 2); }, "", nullptr, "push_const_dec 0.005", "addassign_dec {m}, 0", "1.01"},
+      {"decimal", [&] { return dec("2.5", -1); }, "", nullptr, "push_const_dec 0.25", "subassign_dec {m}, 0",
+       "2.25"},
+      {"decimal", [&] { return dec("2.5", 2); }, "", nullptr, "push_null 5", "multassign_dec {m}, 0", "NULL"},
+      {"double", [&] { return double_item(1.5); }, "", nullptr, "push_const_double 2", "multassign_double {m}, 0",
+       "3"},
+      {"double", [&] { return double_item(1.5); }, "", nullptr, "push_null 4", "addassign_double {m}, 0", "NULL"},
+      {"real", [] { return word(0x3FC00000u, OT_REAL); }, "", nullptr, "push_const_float 0.25",
+       "addassign_float {m}, 0", "1.75"},
+      // Overflow: runtime error 20525, the target as it was.
+      {"real", [] { return word(0x7F61B1E6u, OT_REAL); }, "", nullptr, "push_const_float 10",
+       "multassign_float {m}, 0", float_text(3e38f), RT_ERR_OVERFLOW},
+      {"double", [&] { return double_item(1e308); }, "", nullptr, "push_const_double 10",
+       "multassign_double {m}, 0", "1e+308", RT_ERR_OVERFLOW},
+  };
+  run_all(cases);
+}
+
+TEST_F(StoreRun, AbsorbedOverflowStoresTheResult) {
+  ctx_->errors_absorbed = 1;
+  const std::vector<StoreCase> cases = {
+      {"real", [] { return word(0x7F61B1E6u, OT_REAL); }, "", nullptr, "push_const_float 10",
+       "multassign_float {m}, 0", "inf", RT_ERR_OVERFLOW},
+      {"double", [&] { return double_item(1e308); }, "", nullptr, "push_const_double 10",
+       "multassign_double {m}, 0", "inf", RT_ERR_OVERFLOW},
+  };
+  assemble_cases(cases);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    for (uint16_t mode = 0; mode <= 2; ++mode) {
+      StoreCase absorbed = cases[i];
+      run_case(absorbed, i, mode);
+    }
   }
 }
 
-TEST_F(Assign, DoubleGoesIntoTheTargetsOwnBlock) {
-  // A target without a block of its own gets one, style 3.
-  OT_DATA_NODE target{0, 0x1000, OT_DOUBLE};  // style 4: a constant
-  push_target(&target);
-  push_double(2.5);
-  EXPECT_EQ(exec({SM_ASSIGN_DOUBLE, RT_ACCESS_ITEM}), 1);
-  ASSERT_NE(+target.value, 0u);
-  EXPECT_EQ(OT_STYLE(target.flags), OT_STYLE_HEAP);
-  EXPECT_EQ(double_at(target), 2.5);
-  const uint32_t block = target.value;
-  // The block is reused; a value held elsewhere (a variable's block) is read
-  // there; NULL stores 0.0 and the flag.
-  double* other = ob_alloc_double(ctx_);
-  ASSERT_NE(other, nullptr);
-  const double seven = -7.0;
-  std::memcpy(other, &seven, sizeof seven);
-  push_target(&target);
-  push(OT_DATA_NODE{address_of(other), 0x0C00, OT_DOUBLE});
-  EXPECT_EQ(exec({SM_ASSIGN_DOUBLE, RT_ACCESS_ITEM}), 1);
-  EXPECT_EQ(+target.value, block);
-  EXPECT_EQ(double_at(target), -7.0);
-  push_target(&target);
-  push_double(4.0, OT_FLAG_NULL);
-  EXPECT_EQ(exec({SM_ASSIGN_DOUBLE, RT_ACCESS_ITEM}), 1);
-  EXPECT_EQ(+target.value, block);
-  EXPECT_EQ(double_at(target), 0.0);
-  EXPECT_EQ(target.flags & OT_FLAG_NULL, OT_FLAG_NULL);
-  EXPECT_EQ(rt_stack_depth(ctx_), 0u);
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx_->pool), other);
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx_->pool), reinterpret_cast<void*>(static_cast<uintptr_t>(block)));
-}
+}  // namespace
 
-TEST_F(Assign, PacketModesAreAnInternalError) {
-  for (uint16_t op : {SM_ASSIGN_INT, SM_ASSIGN_LONG, SM_ASSIGN_DOUBLE}) {
-    OT_DATA_NODE target = long_item(1);
-    ctx_->rt_error_id = 0;
-    push_target(&target);
-    push(long_item(2));
-    EXPECT_EQ(exec({op, RT_ACCESS_REFPAK}), 0);
-    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INTERNAL);
-    EXPECT_EQ(+target.value, 1u);
-    EXPECT_EQ(rt_stack_depth(ctx_), 0u);
-    ctx_->stop = 0;
-  }
+namespace {
+
+// Strings assigned back and forth in a loop, in modes 0 and 2: each variable
+// ends with a text of its own and nothing else stays allocated.
+TEST_F(StoreRun, StringAssignmentLoopOwnsEveryTextOnce) {
+  assemble(
+      "class u_loop\n"
+      "  function long of_loop()\n"
+      "    local string ls_a\n"
+      "    local string ls_b\n"
+      "    local long ll_i\n"
+      "    push_local_var_lv ll_i\n"
+      "    push_const_long 0\n"
+      "    assign_long 0\n"
+      "  top:\n"
+      "    push_local_var ll_i\n"
+      "    push_const_long 100\n"
+      "    eq_long\n"
+      "    jumptrue done\n"
+      "    push_local_var_lv ls_a\n"
+      "    push_local_var_any ls_b\n"
+      "    assign_string 0\n"
+      "    push_local_var_rp ls_b\n"
+      "    push_local_var_any ls_a\n"
+      "    assign_string 2\n"
+      "    push_local_var_lv ll_i\n"
+      "    incr_long 0, 0\n"
+      "    jump top\n"
+      "  done:\n"
+      "    push_local_var ll_i\n"
+      "    return 1, 0\n"
+      "  end\n"
+      "endclass\n");
+  empty_stack();
+  const DWORD before = bytes_in_use();
+  OT_DATA_NODE& a = local("u_loop.of_loop", 0);
+  OT_DATA_NODE& b = local("u_loop.of_loop", 1);
+  a = text_item("first");
+  a.flags = kHeap;
+  b = text_item("second");
+  b.flags = kHeap;
+  EXPECT_EQ(run("u_loop.of_loop"), RT_LOOP_DONE);
+  EXPECT_EQ(assigntest::render(ctx_, a), "second");
+  EXPECT_EQ(assigntest::render(ctx_, b), "second");
+  EXPECT_NE(a.value, b.value);
+  EXPECT_EQ(static_cast<int32_t>(local("u_loop.of_loop", 2).value), 100);
+  refpak::drop_value(ctx_, &a);
+  refpak::drop_value(ctx_, &b);
+  EXPECT_EQ(bytes_in_use(), before);
 }
 
 }  // namespace

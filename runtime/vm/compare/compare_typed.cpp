@@ -1,51 +1,78 @@
-// Comparisons of two values of one compiled type: the left operand below,
-// the right operand on top. The boolean result replaces the left operand
-// and one node is popped; it is NULL, and nothing compared, when either
-// operand is NULL.
-#include "rtloop.h"
-#include "smopcode.h"
+// Comparisons of two numbers or characters of one compiled type. The
+// result is NULL, and nothing compared, when either operand is NULL.
+#include <cstring>
+
+#include "compare_local.h"
+#include "kvstg.h"
+#include "shdec.h"
 
 namespace {
 
-// Pops the right operand and writes the boolean of the ordering value
-// (negative: left smaller, 0 equal, positive: left greater) tested by rel.
-template <typename Order, typename Rel>
-int32_t compare(obThis* ctx, Order order, Rel rel) {
-  const OT_STACK_NODE* right = rt_stack_pop(ctx);
-  OT_STACK_NODE* left = rt_stack_node(ctx, 1);
-  const uint16_t null = (left->item.flags | right->item.flags) & OT_FLAG_NULL;
-  const bool truth = !null && rel(order(left, right));
-  left->item.value = truth ? 1u : 0u;
-  left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD16 | null);
-  left->item.type = OT_BOOLEAN;
+using cmp::Rel;
+
+using Order = int (*)(const OT_STACK_NODE*, const OT_STACK_NODE*);
+
+template <Rel R, Order O>
+int32_t compare(obThis* ctx, const uint16_t*) {
+  const cmp::Operands o = cmp::pop_operands(ctx);
+  cmp::set_boolean(o.left, !o.null && cmp::holds(R, O(o.left, o.right)), o.null);
   return 1;
 }
 
-// Signed 32-bit ordering of the value words.
-int order_long(const OT_STACK_NODE* left, const OT_STACK_NODE* right) {
-  const int32_t a = static_cast<int32_t>(left->item.value);
-  const int32_t b = static_cast<int32_t>(right->item.value);
-  return (a > b) - (a < b);
+// The 16-bit values compared exactly: the equality of integers, unsigned
+// integers, booleans, characters and enumerated values.
+int order_word16(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  return static_cast<uint16_t>(l->item.value) != static_cast<uint16_t>(r->item.value);
+}
+int order_int(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  return cmp::order_of(static_cast<int16_t>(l->item.value), static_cast<int16_t>(r->item.value));
+}
+int order_uint(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  return cmp::order_of(static_cast<uint16_t>(l->item.value), static_cast<uint16_t>(r->item.value));
+}
+int order_long(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  return cmp::order_of(static_cast<int32_t>(l->item.value), static_cast<int32_t>(r->item.value));
+}
+int order_ulong(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  return cmp::order_of(l->item.value, r->item.value);
+}
+float float_of(const OT_STACK_NODE* node) {
+  float value;
+  std::memcpy(&value, &node->item.value, sizeof value);
+  return value;
+}
+int order_float(const OT_STACK_NODE* l, const OT_STACK_NODE* r) { return cmp::order_of(float_of(l), float_of(r)); }
+int order_double(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  return cmp::order_of(rt_node_get_double(l), rt_node_get_double(r));
+}
+int order_dec(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  SH_DEC a, b;
+  std::memcpy(&a, l->room, sizeof a);
+  std::memcpy(&b, r->room, sizeof b);
+  return CompareDecimal(&a, &b);
+}
+// The collation of the two one-character strings of the low bytes.
+int order_char(const OT_STACK_NODE* l, const OT_STACK_NODE* r) {
+  return kvstg_lchrcmp(static_cast<uint8_t>(l->item.value), static_cast<uint8_t>(r->item.value));
 }
 
 }  // namespace
 
 extern "C" {
 
-SM_HANDLER(sm_eq_long) {
-  return compare(ctx, order_long, [](int d) { return d == 0; });
-}
-
-SM_HANDLER(sm_gt_long) {
-  return compare(ctx, order_long, [](int d) { return d > 0; });
-}
-
-SM_HANDLER(sm_lt_long) {
-  return compare(ctx, order_long, [](int d) { return d < 0; });
-}
-
-SM_HANDLER(sm_le_long) {
-  return compare(ctx, order_long, [](int d) { return d <= 0; });
-}
+CMP_EQUALITY(int, order_word16)
+CMP_ORDERING(int, order_int)
+CMP_ORDERING(uint, order_uint)
+CMP_ORDERING(char, order_char)
+CMP_EQUALITY(long, order_long)
+CMP_ORDERING(long, order_long)
+CMP_EQUALITY(ulong, order_ulong)
+CMP_ORDERING(ulong, order_ulong)
+CMP_EQUALITY(dec, order_dec)
+CMP_ORDERING(dec, order_dec)
+CMP_EQUALITY(float, order_float)
+CMP_ORDERING(float, order_float)
+CMP_EQUALITY(double, order_double)
+CMP_ORDERING(double, order_double)
 
 }  // extern "C"

@@ -1,8 +1,10 @@
-// Control-flow handlers: return, the jumps, the breakpoint marker and the
-// opcodes a compiled library never holds.
+// Control-flow handlers: return, the jumps, halt, destroy, the breakpoint
+// marker and the opcodes a compiled library never holds.
+#include "obinst.h"
 #include "otarglist.h"
 #include "rterror.h"
 #include "rtloop.h"
+#include "rtrunctl.h"
 #include "smopcode.h"
 
 namespace {
@@ -47,6 +49,21 @@ SM_HANDLER(sm_jumptrue) {
   const OT_STACK_NODE* node = rt_stack_pop(ctx);
   if (!is_null(node) && truth_of(node) == 1) ctx->pc = instruction[1];
   return 1;
+}
+
+// W1 = 0 runs the application object's close event first. The loop always
+// stops; the halt state decides what follows.
+SM_HANDLER(sm_halt) {
+  ot_halt(ctx, instruction[1] == 0 ? 1 : 0);
+  return 0;
+}
+
+// Pops an object reference and destroys its instance; a zero reference
+// destroys nothing (the NULL flag is not consulted).
+SM_HANDLER(sm_destroy) {
+  const OT_STACK_NODE* node = rt_stack_pop(ctx);
+  if (!node->item.value) return 1;
+  return ob_destroy_rtinst(ctx, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(node->item.value)));
 }
 
 // Breakpoints are found by the debugger's check of the debug copy.

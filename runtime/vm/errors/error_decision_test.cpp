@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../runctl/app_session_fixture.h"
+#include "fake_pcode_runner.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "obgroup.h"
@@ -70,12 +71,12 @@ class ErrorDecision : public AppSession {
     leave_event();
     return answer;
   }
-  // Runs of the fake runner while the action runs.
+  // Runs of the scripted events while the action runs.
   template <typename Action>
   size_t runs_during(Action action) {
-    size_t before = runner_.runs().size();
+    size_t before = probes_.size();
     action();
-    return runner_.runs().size() - before;
+    return probes_.size() - before;
   }
   std::string location(uint16_t slot, int line) {
     return " イベント " + event_name(slot) + " の " + std::to_string(line) + " 行目 (" +
@@ -138,12 +139,11 @@ TEST_F(ErrorDecision, SystemErrorEventRunsInsteadAndExecutionGoesOn) {
 TEST_F(ErrorDecision, ErrorInsideSystemErrorIsShownAndHalts) {
   scripted_event_at(RT_SYSTEMERROR_SLOT);
   start_application();
+  // The SystemError event raises an error of its own.
   int inner = -1;
-  runner_.body([&](obThis* ctx, const obtest::FakeRun&) -> int32_t {
-    inner = rt_error(ctx, RT_ERR_DIVIDE_BY_ZERO);
-    return 0;
-  });
+  probe_hook_ = [&](obThis* ctx) { inner = rt_error(ctx, RT_ERR_DIVIDE_BY_ZERO); };
   EXPECT_EQ(0, rt_error(ctx_, RT_ERR_NULL_OBJECT));
+  ASSERT_EQ(1u, probes_.size());
   EXPECT_EQ(0, inner);
   ASSERT_EQ(1u, boxes_.size());
   EXPECT_EQ(cp932("Korvanthemis アプリケーションの実行エラー (R0001)"), boxes_[0].caption);
@@ -221,8 +221,15 @@ TEST_F(ErrorDecision, UserErrorRunsSystemErrorWithoutHalting) {
 
   start_application();
   EXPECT_EQ(1u, runs_during([&] { EXPECT_EQ(1, rt_user_error(ctx_, 77, "mine", 1)); }));
-  runner_.answer(OB_E_FAIL);
-  EXPECT_EQ(1u, runs_during([&] { EXPECT_EQ(0, rt_user_error(ctx_, 77, "mine", 1)); }));
+  // A SystemError event that fails without raising an error of its own:
+  // the call's answer comes from the recording runner until the loop has a
+  // way to end a routine so.
+  {
+    obtest::FakePcodeRunner failing;
+    failing.answer(OB_E_FAIL);
+    EXPECT_EQ(0, rt_user_error(ctx_, 77, "mine", 1));
+    EXPECT_EQ(1u, failing.runs().size());
+  }
   EXPECT_EQ(0u, runs_during([&] { EXPECT_EQ(1, rt_user_error(ctx_, 77, "mine", 0)); }));
   EXPECT_EQ(4, g_hook.calls);
   EXPECT_EQ(0, +ctx_->stop);  // the hook may not halt here

@@ -1,5 +1,5 @@
 // Test support of the routine-execution tests: the invoke tests' class
-// with events whose scripts run in the fake block runner, and calls through
+// with events whose scripts run in the execution loop, and calls through
 // the host interface.
 #pragma once
 
@@ -19,9 +19,11 @@ class ExecTest : public InvokeTest {
   void SetUp() override {
     InvokeTest::SetUp();
     ctx_->error_no_box = 1;  // the tests look at the errors raised, not at boxes
+    probe_slot();            // declared before the class's first call
     exec(event("ue_settle", "long"), {});
     _rt_formatted_error(ctx_, 20551, "settle");
     ctx_->rt_error_id = 0;
+    ctx_->stop = 0;  // the settling error's flag
   }
   int32_t exec(uint16_t slot, std::vector<OT_DATA_NODE> args, uint32_t kind = RT_KIND_EVENT, uint32_t match = 1,
                uint32_t external = 1) {
@@ -31,11 +33,6 @@ class ExecTest : public InvokeTest {
   int32_t by_name(const char* name, std::vector<OT_DATA_NODE> args, uint32_t event = 1) {
     return rtRoutineExecByName(ctx_, name, cls_, nullptr, RT_MODE_CLASS, 1, args.empty() ? nullptr : args.data(),
                                static_cast<uint32_t>(args.size()), event, 1);
-  }
-  // Binds a native function to the slot, which becomes a native routine.
-  void bind_native(uint16_t slot, OB_NATIVE_FUNC fn) {
-    make_kind(slot, OB_PKIND_NATIVE);
-    calc()->proto_list[calc()->vtable[slot].proto].native = reinterpret_cast<void*>(fn);
   }
   OT_DATA_NODE doublev(double d) {
     auto* p = static_cast<double*>(kvstg_alc(pool_, sizeof d, nullptr));

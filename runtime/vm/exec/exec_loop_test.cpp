@@ -30,7 +30,10 @@ class u_calc : nonvisualobject
     add_long
     assign_long 0
     push_local_var_lv ll_i
-    incr_long 0
+    push_local_var ll_i
+    push_const_long 1
+    add_long
+    assign_long 0
     jump top
   done:
     push_local_var ll_s
@@ -131,7 +134,7 @@ TEST_F(LoopExecTest, ArgumentsHandedOverAreConsumedOnEveryPath) {
     } else {
       EXPECT_EQ(+ctx_->rt_error_id, 20551) << c.what;
       ASSERT_NE(+ctx_->rt_error_text, nullptr);
-      EXPECT_NE(std::string(ctx_->rt_error_text).find("of_sum"), std::string::npos) << ctx_->rt_error_text;
+      EXPECT_NE(std::string(ctx_->rt_error_text).find("of_sum"), std::string::npos) << +ctx_->rt_error_text;
     }
     EXPECT_EQ(bytes_in_use(), before) << c.what;
   }

@@ -92,7 +92,9 @@ TEST_F(ExecTest, NativeRoutineReadsItsArgumentsAndSetsEachKindOfReturn) {
     const OT_STACK_NODE& ret = returned();
     EXPECT_EQ(ret.item.type, c.type);
     EXPECT_EQ((ret.item.flags & OT_FLAG_NULL) != 0, c.null);
-    if (c.type == OT_LONG) EXPECT_EQ(ret.item.value, 14u);
+    if (c.type == OT_LONG) {
+      EXPECT_EQ(ret.item.value, 14u);
+    }
     if (c.type == OT_DOUBLE) {
       double out = 0;
       memcpy(&out, reinterpret_cast<const void*>(static_cast<uintptr_t>(ret.item.value)), sizeof out);

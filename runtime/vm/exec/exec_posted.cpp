@@ -28,7 +28,11 @@ class PostedCall final : public OB_REQUEST {
              OT_DATA_NODE* args, uint32_t routine_id, uint32_t kind, uint32_t nargs, uint32_t match)
       : ctx_(ctx), class_handle_(class_handle), mode_(mode), external_(external), args_(args),
         routine_id_(routine_id), kind_(kind), nargs_(nargs), match_(match) {
-    if (inst && mode != RT_MODE_CLASS) ob_insert_instance_ref(ctx, inst, &inst_);
+    if (inst && mode != RT_MODE_CLASS) {
+      // The reference entry names the holder; the holder word itself is ours to set.
+      inst_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+      ob_insert_instance_ref(ctx, inst, &inst_);
+    }
     // The queued arguments hold the objects they name until the call ran.
     for (uint32_t i = 0; i < nargs_; ++i)
       if (is_object(args_[i])) ob_insert_instance_ref(ctx, object_of(args_[i].value), &args_[i].value);

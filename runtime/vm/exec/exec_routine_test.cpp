@@ -12,25 +12,27 @@ TEST_F(ExecTest, AnswerAndReturnValueOfACallBySlot) {
     const char* what;
     uint16_t slot;
     uint32_t kind;
-    int32_t runner_answer;
+    std::vector<uint16_t> body;  // the code of ue_code
     int32_t answer;
-    bool null_long;  // the return value is a NULL long, else the routine's 42
+    uint16_t type;  // of the return value: a NULL one, but the 42 of a routine that returned
   } cases[] = {
-      {"event without script", none, RT_KIND_EVENT, 0, RT_EXEC_NO_SCRIPT, true},
-      {"function without script", none, RT_KIND_FUNCTION, 0, RT_EXEC_NO_SCRIPT, true},
-      {"script that ran", code, RT_KIND_EVENT, 0, RT_EXEC_RAN, false},
-      {"script that stopped", code, RT_KIND_EVENT, OB_E_FAIL, RT_EXEC_FAILED, false},
+      {"event without script", none, RT_KIND_EVENT, {}, RT_EXEC_NO_SCRIPT, OT_LONG},
+      {"function without script", none, RT_KIND_FUNCTION, {}, RT_EXEC_NO_SCRIPT, OT_LONG},
+      {"script that ran", code, RT_KIND_EVENT, words(push_long(42), return_top()), RT_EXEC_RAN, OT_LONG},
+      {"script that stopped", code, RT_KIND_EVENT, words(push_long(42), fail_op()), RT_EXEC_FAILED, OT_ANY},
   };
   for (const auto& c : cases) {
-    runner_.answer(c.runner_answer);
-    runner_.returns(longv(42));
+    set_code(code, c.body);
     EXPECT_EQ(exec(c.slot, {longv(1)}, c.kind), c.answer) << c.what;
     const OT_STACK_NODE& ret = returned();
-    EXPECT_EQ(ret.item.type, OT_LONG) << c.what;
-    if (c.null_long)
-      EXPECT_TRUE(ret.item.flags & OT_FLAG_NULL) << c.what;
-    else if (c.answer == RT_EXEC_RAN)
+    EXPECT_EQ(ret.item.type, c.type) << c.what;
+    if (c.answer == RT_EXEC_RAN) {
       EXPECT_EQ(ret.item.value, 42u) << c.what;
+    } else {
+      EXPECT_TRUE(ret.item.flags & OT_FLAG_NULL) << c.what;
+    }
+    ctx_->stop = 0;
+    ctx_->rt_error_id = 0;
   }
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(+ctx_->rt_error_id, 0);
@@ -76,23 +78,28 @@ TEST_F(ExecTest, ValueArgumentsAreConsumedOnEveryPath) {
 TEST_F(ExecTest, WithoutMatchingArgumentsPassAsGiven) {
   uint16_t code = event("ue_code", "long", {{"long", "n", OB_PASS_VALUE}});
   script(code, {OT_ANY});  // the local takes the type of what it receives
+  set_code(code, probe_op());
   OT_DATA_NODE small{5, OT_WITH_STYLE(0, OT_STYLE_U16), OT_INTEGER};
   EXPECT_EQ(exec(code, {small}, RT_KIND_EVENT, 0), RT_EXEC_RAN);
-  ASSERT_EQ(runner_.runs().size(), 1u);
-  EXPECT_EQ(runner_.runs()[0].args[0].type, OT_INTEGER);
+  ASSERT_EQ(probes_.size(), 1u);
+  ASSERT_EQ(probes_[0].args.size(), 1u);
+  EXPECT_EQ(probes_[0].args[0].type, OT_INTEGER);
   EXPECT_EQ(exec(code, {small}, RT_KIND_EVENT, 1), RT_EXEC_RAN);
-  EXPECT_EQ(runner_.runs()[1].args[0].type, OT_LONG) << "matching converts to the declared type";
+  ASSERT_EQ(probes_.size(), 2u);
+  ASSERT_EQ(probes_[1].args.size(), 1u);
+  EXPECT_EQ(probes_[1].args[0].type, OT_LONG) << "matching converts to the declared type";
 }
 
 TEST_F(ExecTest, ConstantToAReferenceParameterDoesNotFit) {
   uint16_t slot = event("ue_ref", "long", {{"long", "n", OB_PASS_REF}});
   script(slot, {OT_LONG});
+  set_code(slot, probe_op());
   EXPECT_EQ(exec(slot, {longv(3)}, RT_KIND_FUNCTION), RT_EXEC_BAD_ARGS);
   EXPECT_EQ(+ctx_->rt_error_id, 20551);
   ctx_->rt_error_id = 0;
   EXPECT_EQ(exec(slot, {longv(3)}, RT_KIND_EVENT), RT_EXEC_BAD_ARGS);
   EXPECT_EQ(+ctx_->rt_error_id, 0) << "an event's mismatch raises nothing";
-  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_TRUE(probes_.empty());
 }
 
 TEST_F(ExecTest, ReferenceArgumentReachesTheCallersVariable) {
@@ -102,12 +109,13 @@ TEST_F(ExecTest, ReferenceArgumentReachesTheCallersVariable) {
   OT_DATA_NODE ref{};
   ASSERT_EQ(rtReferenceArgCreate(ctx_, &ref, &variable), 1);
   EXPECT_EQ(ref.flags & OT_FLAG_REFMASK, OT_FLAG_BYREF);
-  runner_.body([&](obThis*, const obtest::FakeRun& run) -> int32_t {
-    EXPECT_EQ(run.args.at(0).value, ref.value) << "the routine receives the packet";
-    reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(run.args.at(0).value))->item->value = 11;
-    return 0;
-  });
+  // The routine probes and assigns 11 through its by-reference argument.
+  set_code(slot, words(probe_op(), std::vector<uint16_t>{SM_PUSH_LOCAL_ARGREF_RP, 0}, push_long(11),
+                      std::vector<uint16_t>{SM_ASSIGN_LONG, 1}));
   EXPECT_EQ(exec(slot, {ref}, RT_KIND_FUNCTION), RT_EXEC_RAN);
+  ASSERT_EQ(probes_.size(), 1u);
+  ASSERT_EQ(probes_[0].args.size(), 1u);
+  EXPECT_EQ(probes_[0].args[0].value, ref.value) << "the routine receives the packet";
   EXPECT_EQ(variable.value, 11u);
   DWORD before = bytes_in_use();
   EXPECT_EQ(rtReferenceArgFree(ctx_, &ref), 1);
@@ -117,6 +125,7 @@ TEST_F(ExecTest, ReferenceArgumentReachesTheCallersVariable) {
 TEST_F(ExecTest, ByNameWithAWrongArgumentListAnswersFourAndNamesTheRoutine) {
   uint16_t slot = event("ue_sum", "long", {{"long", "n", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
+  set_code(slot, probe_op());
   const struct {
     const char* name;
     int args;
@@ -130,19 +139,22 @@ TEST_F(ExecTest, ByNameWithAWrongArgumentListAnswersFourAndNamesTheRoutine) {
     for (int i = 0; i < c.args; ++i) args.push_back(stringv("x"));
     EXPECT_EQ(by_name(c.name, args, c.event), RT_EXEC_BAD_ARGS) << c.name;
     EXPECT_EQ(+ctx_->rt_error_id, 20551) << c.name;
-    ASSERT_NE(ctx_->rt_error_text, nullptr);
-    EXPECT_NE(std::string(ctx_->rt_error_text).find(c.name), std::string::npos) << ctx_->rt_error_text;
+    ASSERT_NE(+ctx_->rt_error_text, nullptr);
+    EXPECT_NE(std::string(ctx_->rt_error_text).find(c.name), std::string::npos) << +ctx_->rt_error_text;
     EXPECT_EQ(bytes_in_use(), before) << c.name;
     EXPECT_EQ(+ctx_->external_call, 0);
   }
   EXPECT_EQ(by_name("ue_sum", {longv(4)}), RT_EXEC_RAN);
-  EXPECT_EQ(runner_.runs().size(), 1u);
+  ASSERT_EQ(probes_.size(), 1u);
+  ASSERT_EQ(probes_[0].args.size(), 1u);
+  EXPECT_EQ(probes_[0].args[0].value, 4u);
 }
 
 TEST_F(ExecTest, SearchFindsTheSlotOfAFittingRoutine) {
   event("ue_none", "long");
   uint16_t code = event("ue_code", "long", {{"long", "n", OB_PASS_VALUE}});
   script(code, {OT_LONG});
+  set_code(code, probe_op());
   const struct {
     const char* name;
     std::vector<OT_DATA_NODE> args;
@@ -163,23 +175,21 @@ TEST_F(ExecTest, SearchFindsTheSlotOfAFittingRoutine) {
         << c.name << c.event;
     EXPECT_EQ(id, c.slot) << c.name << c.event;
   }
-  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_TRUE(probes_.empty()) << "a search runs nothing";
 }
 
 TEST_F(ExecTest, FlagsOfTheSessionAroundACall) {
   uint16_t code = event("ue_code", "long");
   script(code, {});
-  int32_t external_during = -1, stop_during = -1;
-  runner_.body([&](obThis* ctx, const obtest::FakeRun&) -> int32_t {
-    external_during = ctx->external_call;
-    stop_during = ctx->stop;
-    return 0;
-  });
+  set_code(code, probe_op());
+  int32_t external_during = -1;
+  probe_hook_ = [&](obThis* ctx) { external_during = ctx->external_call; };
   ctx_->stop = 1;
   ctx_->external_call = 0;
   EXPECT_EQ(exec(code, {}, RT_KIND_EVENT, 1, 1), RT_EXEC_RAN);
   EXPECT_EQ(external_during, 1);
-  EXPECT_EQ(stop_during, 0) << "the error flag is cleared for the call";
+  ASSERT_EQ(probes_.size(), 1u);
+  EXPECT_EQ(probes_[0].stop, 0) << "the error flag is cleared for the call";
   EXPECT_EQ(+ctx_->stop, 1) << "and restored after it";
   EXPECT_EQ(+ctx_->external_call, 0);
   ctx_->stop = 0;

@@ -18,8 +18,7 @@ RT_DEBUG_CHECK g_debug_check = nullptr;
 const SM_OPCODE_INFO kUnknownOpcode = {0, 0, nullptr, sm_never_emitted};
 
 inline const SM_OPCODE_INFO* row_of(uint16_t op) {
-  const SM_OPCODE_INFO* info = rt_pcode_info(op);
-  return info ? info : &kUnknownOpcode;
+  return op < SM_OPCODE_COUNT ? &sm_opcode_rows[op] : &kUnknownOpcode;
 }
 
 // The one test after every instruction: an error stopped execution (the
@@ -67,10 +66,16 @@ inline uint32_t instruction_bytes(const SM_OPCODE_INFO* info) { return 2 + 2 * i
 
 // 1 when the block ended by itself, 0 when it was stopped.
 int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
-  while (!ctx->returning && ctx->pc < block->code_length) {
-    const uint16_t* instruction = instruction_at(block, ctx->pc);
+  const uint16_t* code = block->code;
+  const uint32_t length = block->code_length;
+  // Handlers move the program counter (jumps) and end the block (return):
+  // both are read back from the session after every instruction.
+  while (!ctx->returning) {
+    const uint32_t pc = ctx->pc;
+    if (pc >= length) break;
+    const uint16_t* instruction = code + pc / 2;
     const SM_OPCODE_INFO* info = row_of(instruction[0]);
-    ctx->pc += instruction_bytes(info);
+    ctx->pc = pc + instruction_bytes(info);
     if (!info->handler(ctx, instruction, ctx, result, 0) || must_stop(ctx)) return 0;
   }
   return 1;

@@ -24,6 +24,9 @@ extern "C" OBEXPORT int32_t OBAPI ob_get_pcode_stack_effect(obThis* /*ctx*/,
     // Without a packet to build (W1 0) the field lvalue pushes nothing.
     case SM_DOT_LV:
       return w(1) != 0 ? -1 : -2;
+    // FREE pops the node whose data it frees.
+    case SM_FREE:
+      return -1;
     default:
       break;
   }

@@ -255,7 +255,7 @@ const struct {
 } kHandlerEffects[] = {
     {SM_DIV_INT, 0, 0, 0},  {SM_DIV_UINT, 0, 0, 0}, {SM_DIV_LONG, 0, 0, 0}, {SM_DIV_ULONG, 0, 0, 0},
     {SM_DOT_LV, 0, 0, -2},  {SM_DOT_LV, 1, 0, -1},  {SM_DOT_LV, 2, 0, -1},  {SM_RETURN, 1, 1, 0},
-    {SM_RETURN, 0, 1, 0},
+    {SM_RETURN, 0, 1, 0},   {SM_FREE, 0, 0, -1},
 };
 
 bool follows_handler(uint16_t op) {
@@ -281,6 +281,7 @@ TEST(OpcodeEffect, HandlersThatDifferFromTheirRow) {
   // The rows themselves keep the values stored for them.
   EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_LONG), -1);
   EXPECT_EQ(rt_pcode_stack_effect(SM_DOT_LV), -1);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_FREE), 0);
   for (const auto& c : kHandlerEffects) {
     const uint16_t ins[3] = {c.op, c.w1, c.w2};
     EXPECT_EQ(ob_get_pcode_stack_effect(nullptr, ins), c.effect) << rt_pcode_name_index(c.op) << " " << c.w1;

@@ -1,5 +1,5 @@
 // Test support of the run-control and runtime-error tests: a session with an
-// application class whose events run in the fake block runner, an
+// application class whose events run in the execution loop, an
 // application object registered with the run control, and scripted events
 // at chosen virtual-table slots.
 #pragma once
@@ -29,7 +29,7 @@ class AppSession : public InvokeTest {
   }
 
   // Declares user events of the class until one lands in the slot and gives
-  // that one a script; its routine symbol.
+  // that one a script that calls the probe; its routine symbol.
   uint16_t scripted_event_at(uint16_t slot) {
     uint16_t got = 0;
     for (int n = 0; got < slot; ++n) {
@@ -38,6 +38,7 @@ class AppSession : public InvokeTest {
     }
     EXPECT_EQ(got, slot);
     script(slot, {});
+    set_code(slot, probe_op());  // the probe lands in a slot after this one
     return proto(slot)->symbol;
   }
   // Pushes the frame of the event in that slot, as its call does, with the
@@ -66,11 +67,6 @@ class AppSession : public InvokeTest {
     app_object_ = ob_create_obinst(ctx_, cls_);
     ASSERT_NE(app_object_, nullptr);
     rt_set_class_handle(ctx_, cls_, app_object_);
-  }
-
-  // The frame of the running routine (inside a runner body).
-  static OB_ROUTINE_FRAME* running_frame(obThis* ctx) {
-    return static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx->call_stack)));
   }
 
   OB_OBJECT* app_object_ = nullptr;

@@ -87,19 +87,18 @@ TEST_F(RunControl, HaltRunsTheCloseEventUnlessOneIsRunning) {
     ctx_->stop = 0;
     ctx_->halted = 0;
     ctx_->close_nesting = c.closing;
-    int32_t stop_inside = -1;
-    runner_.body([&](obThis* ctx, const obtest::FakeRun&) -> int32_t {
-      stop_inside = ctx->stop;
-      // A halt inside the close event does not run it again.
-      EXPECT_EQ(0, ot_halt(ctx, 1));
-      return 0;
-    });
-    size_t before = runner_.runs().size();
+    // A halt inside the close event does not run it again.
+    int halt_inside = -1;
+    probe_hook_ = [&](obThis* ctx) { halt_inside = ot_halt(ctx, 1); };
+    size_t before = probes_.size();
     EXPECT_EQ(0, ot_halt(ctx_, c.fire_close));
-    EXPECT_EQ(c.runs, runner_.runs().size() - before);
+    EXPECT_EQ(c.runs, probes_.size() - before);
+    if (c.runs) {
+      EXPECT_EQ(0, halt_inside);
+    }
     EXPECT_EQ(c.closing ? 0 : 1, +ctx_->stop);
     if (c.runs) {
-      EXPECT_EQ(0, stop_inside);
+      EXPECT_EQ(0, probes_.back().stop);
       EXPECT_EQ(1, +ctx_->halted);
     }
   }

@@ -1,9 +1,9 @@
 // The start and end of a session's run, the application object it runs,
 // and the external libraries loaded during the run.
 #include "kvstg.h"
-#include "libloaderapi.h"
 #include "lmi.h"
 #include "obmgr.h"
+#include "oscallc.h"
 #include "obref.h"
 #include "rtrunctl.h"
 #include "shlist.h"
@@ -48,8 +48,7 @@ OBEXPORT void OBAPI ot_free_dll_list(obThis* ctx) {
   KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
   for (auto* entry = static_cast<RT_DLL_ENTRY*>(shlist_get_first(list)); entry;
        entry = static_cast<RT_DLL_ENTRY*>(shlist_get_next(list))) {
-    // The libraries were opened through the platform loader (os_openlib).
-    if (entry->module) FreeLibrary(static_cast<HMODULE>(entry->module));
+    os_closelib(static_cast<HMODULE>(entry->module));
     kvstg_fee(pool, entry->name);
     kvstg_fee(pool, entry);
   }

@@ -88,7 +88,7 @@ TEST_F(ReturnSlotTest, NoValueAndNull) {
   last = ot_get_return_value(ctx_, &group);
   EXPECT_EQ(last->item.type, OT_STRING);
   EXPECT_TRUE(last->item.flags & OT_FLAG_NULL);
-  EXPECT_EQ(ctx_->return_set, 0u) << "reading the value clears the flag";
+  EXPECT_EQ(+ctx_->return_set, 0u) << "reading the value clears the flag";
 }
 
 TEST_F(ReturnSlotTest, NodeCopiesInlineValuesIntoTheSlot) {

@@ -1,0 +1,79 @@
+// A session of the benchmarks: the small system type group of the tests and
+// a class "n_bench" (a nonvisualobject) of 20 long fields with an event
+// "ue_run" that has a routine.
+#pragma once
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "lmi.h"
+#include "obclass.h"
+#include "obevent.h"
+#include "obgroup.h"
+#include "obinst.h"
+#include "obinvoke.h"
+#include "obmgr.h"
+#include "obproto.h"
+#include "obroutlist.h"
+#include "obtypedef.h"
+#include "shdbg.h"
+#include "systype_fixture.h"
+
+constexpr int kBenchFields = 20;
+
+struct BenchSession {
+  std::string dir;
+  KVSTG_POOL* pool = nullptr;
+  SH_DBG_CONTEXT* trace = nullptr;
+  obThis* ctx = nullptr;
+  OB_GROUP* group = nullptr;
+  OB_CLASS_HNDL cls = 0;
+  OB_RUNTIME_CLASS* rc = nullptr;
+  uint16_t slot = OB_NO_INDEX;
+
+  bool open() {
+    char tmp[] = "/tmp/kvbench.XXXXXX";
+    if (!mkdtemp(tmp)) return false;
+    dir = tmp;
+    setenv("KVROOT", dir.c_str(), 1);
+    pool = kvstg_begin(0);
+    trace = sh_dbg_init(pool);
+    ctx = ob_mgr_init_ex(trace, pool, nullptr);
+    std::string lib = dir + "/bench.kvl";
+    if (!ctx || LMI_CreateLibrary(pool, lib.c_str(), "bench") != 0) return false;
+    OB_GROUP* sys = kvtest_make_system_group(ctx);
+    group = sys ? ob_new_group(ctx, lib.c_str(), "bench.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE) : nullptr;
+    if (!group) return false;
+    cls = ob_class_declare(ctx, group->group_id, "n_bench",
+                           OB_HNDL(sys->group_id, kvtest_system_class(ctx, "nonvisualobject")), OB_NO_CLASS);
+    if (OB_HNDL_CLASS(cls) == OB_NO_CLASS) return false;
+    for (int i = 0; i < kBenchFields; ++i) {
+      int inherited = -1, status = -1;
+      std::string name = "f" + std::to_string(i);
+      if (ob_type_field_decl(ctx, group, OB_HNDL_CLASS(cls), name.c_str(), OB_FIELD_ADD_FLAGS, 0, OT_LONG, nullptr,
+                             &inherited, &status) == OB_NO_INDEX)
+        return false;
+    }
+    slot = ob_new_event(ctx, cls, "ue_run", nullptr, "long", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    OB_GROUP* g = group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, OB_HNDL_CLASS(cls));
+    if (slot == OB_NO_INDEX || !def) return false;
+    OB_PROTOTYPE* p = def->proto_list[def->vtable[slot].proto].record;
+    p->code = ob_add_routine(ctx, def->routlist, 0, def->vtable[slot].proto, group->subpool);
+    if (p->code == OB_NO_INDEX || ob_build_proto_vtable(ctx, group, def) != 1) return false;
+    if (ob_build_instance_image(ctx, group, OB_HNDL_CLASS(cls)) != 0) return false;
+    rc = ob_get_runtime_class(ctx, group, OB_HNDL_CLASS(cls));
+    return rc != nullptr;
+  }
+  ~BenchSession() {
+    if (ctx) ob_mgr_terminate(ctx);
+    if (trace) sh_dbg_term(trace);
+    if (pool) kvstg_end(pool);
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+};
+

@@ -1,0 +1,394 @@
+// The virtual machine's execution loop against Lua 5.4 and CPython 3 in the
+// same run: four small programs (a long-integer loop with mod, a double
+// loop, calls of a two-argument function of the same class, string
+// concatenation), assembled from p-code text and run through the host
+// interface in the real loop, and the same programs as Lua and Python
+// scripts. All three sides are timed the same way: process CPU time around
+// the program's loop only (os.clock in Lua, time.process_time in Python,
+// CLOCK_PROCESS_CPUTIME_ID here), best of the repetitions. A ratio is
+// printed only when the three results agree.
+//
+//   vm_loop_bench [repetitions]     all programs, default 3 repetitions
+//   vm_loop_bench --only <n> [name] one program (default the long loop) once
+//                                   with n iterations, no peers (for callgrind)
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_session.h"
+#include "otvalue.h"
+#include "pasm.h"
+#include "rtentry.h"
+#include "rtexec.h"
+
+namespace {
+
+enum class Result { kLong, kDouble, kLength };
+
+// A program: a loop "for i = 1 to n" around the body, in p-code and in the
+// peers' languages.
+struct Program {
+  const char* name;
+  const char* routine;  // the looping routine of u_bench
+  const char* type;     // its return type
+  const char* locals;   // locals beside ll_i
+  const char* init;     // p-code before the loop
+  const char* body;     // p-code of one iteration
+  const char* result;   // p-code pushing the result
+  Result kind;
+  int32_t iterations;
+  const char* lua;  // Lua: a function run(n) returning the result
+  const char* py;   // Python: the same
+};
+
+// The callee of the call program: a - b, so that swapped arguments show.
+const char* const kCallee = R"(
+  function long of_diff(long al_a, long al_b)
+    push_local_var al_a
+    push_local_var al_b
+    sub_long
+    return 1, 0
+  end
+)";
+
+// The loop's test and step, executed on every iteration with the body.
+const char* const kLoopTest = R"(
+    push_local_var ll_i
+    push_local_var al_n
+    le_long
+    jumpfalse done
+)";
+const char* const kLoopStep = R"(
+    push_local_var_lv ll_i
+    incr_long 0, 0
+    jump top
+)";
+
+const Program kPrograms[] = {
+    {"long_mod_loop", "of_mod_sum", "long", "local long ll_s",
+     "push_local_var_lv ll_s\npush_const_long 0\nassign_long 0",
+     R"(
+    push_local_var_lv ll_s
+    push_local_var ll_s
+    push_local_var ll_i
+    push_const_long 7
+    mod_long
+    add_long
+    assign_long 0
+)",
+     "push_local_var ll_s", Result::kLong, 10000000,
+     "local function run(n) local s = 0 for i = 1, n do s = s + i % 7 end return s end",
+     "def run(n):\n  s = 0\n  for i in range(1, n + 1):\n    s = s + i % 7\n  return s\n"},
+    {"double_loop", "of_double", "double", "local double ld_d",
+     "push_local_var_lv ld_d\npush_const_double 0.0\nassign_double 0",
+     R"(
+    push_local_var_lv ld_d
+    push_local_var_double ld_d
+    push_const_double 1.0000001
+    mult_double
+    push_const_double 0.5
+    add_double
+    assign_double 0
+)",
+     "push_local_var_double ld_d", Result::kDouble, 10000000,
+     "local function run(n) local d = 0.0 for i = 1, n do d = d * 1.0000001 + 0.5 end return d end",
+     "def run(n):\n  d = 0.0\n  for i in range(1, n + 1):\n    d = d * 1.0000001 + 0.5\n  return d\n"},
+    {"two_arg_calls", "of_calls", "long", "local long ll_s",
+     "push_local_var_lv ll_s\npush_const_long 0\nassign_long 0",
+     R"(
+    push_local_var_lv ll_s
+    push_local_var ll_i
+    push_local_var ll_s
+    eventcall u_bench.of_diff, 2, 0, 0
+    pop_n_times 2
+    assign_long 0
+)",
+     "push_local_var ll_s", Result::kLong, 1000000,
+     "local function diff(a, b) return a - b end\n"
+     "local function run(n) local s = 0 for i = 1, n do s = diff(i, s) end return s end",
+     "def diff(a, b):\n  return a - b\n"
+     "def run(n):\n  s = 0\n  for i in range(1, n + 1):\n    s = diff(i, s)\n  return s\n"},
+    {"string_concat", "of_concat", "string", "local string ls_s",
+     "push_local_var_lv ls_s\npush_const_string \"\"\ncopy_const_string 1\nassign_string 0",
+     R"(
+    push_local_var_lv ls_s
+    push_local_var ls_s
+    push_const_string "x"
+    cat_string
+    pop_pop
+    assign_string 0
+)",
+     "push_local_var ls_s\ncopy_lvalue_string 1", Result::kLength, 100000,
+     "local function run(n) local s = '' for i = 1, n do s = s .. 'x' end return #s end",
+     "def run(n):\n  s = ''\n  for i in range(1, n + 1):\n    s = s + 'x'\n  return len(s)\n"},
+};
+
+// The number of instructions in p-code text: lines that are neither empty,
+// nor a label, nor a comment.
+int instruction_count(const std::string& text) {
+  int count = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == ';' || line.back() == ':') continue;
+    ++count;
+  }
+  return count;
+}
+int per_iteration(const Program& p) {
+  return instruction_count(kLoopTest) + instruction_count(p.body) + instruction_count(kLoopStep);
+}
+
+std::string routine_text(const Program& p) {
+  return std::string("  function ") + p.type + " " + p.routine + "(long al_n)\n    local long ll_i\n    " + p.locals +
+         "\n" + p.init + "\npush_local_var_lv ll_i\npush_const_long 1\nassign_long 0\n  top:\n" + kLoopTest + p.body +
+         kLoopStep + "  done:\n" + p.result + "\n    return 1, 0\n  end\n";
+}
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One side's outcome: the result as a number and the best time; ok false
+// when the program could not run.
+struct Outcome {
+  bool ok = false;
+  double value = 0;
+  double seconds = 0;
+  std::string error;
+};
+
+class Machine {
+ public:
+  bool open(std::string* error) {
+    if (!session_.open()) {
+      *error = "the session could not be set up";
+      return false;
+    }
+    rt_attach_sequence(nullptr, nullptr, 0);  // the loop keeps its guards in the thread's slots
+    sh_dbg_set_this(session_.trace);
+    ctx()->error_no_box = 1;
+    std::string text = "group \"" + session_.dir + "/vmbench.kvl\" \"vmbench.pbg\"\nclass u_bench : nonvisualobject\n";
+    text += kCallee;
+    for (const Program& p : kPrograms) text += routine_text(p);
+    text += "endclass\n";
+    asm_ = pasm_assemble(ctx(), text, error);
+    if (!asm_.ok) return false;
+    cls_ = OB_HNDL(asm_.group_id, asm_.classes.at("u_bench"));
+    self_ = ob_create_obinst(ctx(), cls_);
+    if (!self_) *error = "no instance of u_bench";
+    return self_ != nullptr;
+  }
+  ~Machine() {
+    if (self_) ob_destroy_rtinst(ctx(), self_);
+  }
+
+  Outcome run(const Program& p, int32_t n, int repetitions) {
+    Outcome out;
+    OT_DATA_NODE arg = count_item(n);
+    uint32_t slot = RT_NO_ROUTINE;
+    if (rtRoutineSearch(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 0, p.routine, &arg, 1, 0, &slot) != 1) {
+      out.error = std::string("routine not found: ") + p.routine;
+      return out;
+    }
+    for (int r = 0; r < repetitions; ++r) {
+      ctx()->rt_error_id = 0;
+      ctx()->stop = 0;
+      arg = count_item(n);  // the call consumes its arguments
+      const double start = cpu_seconds();
+      const int32_t answer =
+          rtRoutineExec(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 1, &arg, 1, slot, RT_KIND_FUNCTION, 1);
+      const double seconds = cpu_seconds() - start;
+      const OT_STACK_NODE* ret = rtReturnValGet(ctx());
+      if (answer != RT_EXEC_RAN || !ret) {
+        out.error = "the routine failed (answer " + std::to_string(answer) + ", runtime error " +
+                    std::to_string(+ctx()->rt_error_id) + ")";
+        return out;
+      }
+      if (!read_result(p.kind, ret, &out)) return out;
+      rtReturnValFree(ctx());
+      if (r == 0 || seconds < out.seconds) out.seconds = seconds;
+    }
+    out.ok = true;
+    return out;
+  }
+
+ private:
+  obThis* ctx() { return session_.ctx; }
+  // The iteration count as a long argument passed by value.
+  static OT_DATA_NODE count_item(int32_t n) { return OT_DATA_NODE{static_cast<uint32_t>(n), 0x0900, OT_LONG}; }
+  bool read_result(Result kind, const OT_STACK_NODE* ret, Outcome* out) {
+    const char* expected = kind == Result::kLong ? "long" : kind == Result::kDouble ? "double" : "string";
+    const uint16_t type = kind == Result::kLong ? OT_LONG : kind == Result::kDouble ? OT_DOUBLE : OT_STRING;
+    if (ret->item.type != type || (ret->item.flags & OT_FLAG_NULL)) {
+      out->error = std::string("the result is no ") + expected + " (type " + std::to_string(ret->item.type) + ")";
+      return false;
+    }
+    if (kind == Result::kLong) {
+      out->value = static_cast<int32_t>(ret->item.value);
+      return true;
+    }
+    const void* data = ot_get_valptr(ctx(), &ret->item);
+    if (!data) {
+      out->error = std::string("the ") + expected + " result has no data";
+      return false;
+    }
+    if (kind == Result::kDouble) {
+      double d = 0;
+      memcpy(&d, data, sizeof d);
+      out->value = d;
+      return true;
+    }
+    // The text must be the pieces joined, not only as long.
+    const char* text = static_cast<const char*>(data);
+    const size_t length = strlen(text);
+    if (strspn(text, "x") != length) {
+      out->error = "the joined text holds other characters than the pieces";
+      return false;
+    }
+    out->value = static_cast<double>(length);
+    return true;
+  }
+
+  BenchSession session_;
+  obtest::Assembly asm_;
+  OB_CLASS_HNDL cls_ = 0;
+  OB_OBJECT* self_ = nullptr;
+};
+
+// Runs the peer's script (the function run(n) of the program, called
+// repetitions times, timed around the call) and reads "result seconds".
+Outcome run_peer(const std::string& interpreter, const std::string& path, const std::string& script, int32_t n,
+                 int repetitions) {
+  Outcome out;
+  FILE* f = fopen(path.c_str(), "w");
+  if (!f) {
+    out.error = "cannot write " + path;
+    return out;
+  }
+  fputs(script.c_str(), f);
+  fclose(f);
+  const std::string command =
+      interpreter + " " + path + " " + std::to_string(n) + " " + std::to_string(repetitions) + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    out.error = "cannot start " + interpreter;
+    return out;
+  }
+  char line[512] = {};
+  const bool read = fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  if (!read || status != 0 || sscanf(line, "%lf %lf", &out.value, &out.seconds) != 2) {
+    out.error = interpreter + " failed: " + line;
+    return out;
+  }
+  out.ok = true;
+  return out;
+}
+
+std::string lua_script(const Program& p) {
+  return std::string(p.lua) +
+         "\nlocal n, reps = tonumber(arg[1]), tonumber(arg[2])\n"
+         "local best, result = math.huge, nil\n"
+         "for r = 1, reps do\n"
+         "  local t0 = os.clock()\n"
+         "  result = run(n)\n"
+         "  local t = os.clock() - t0\n"
+         "  if t < best then best = t end\n"
+         "end\n"
+         "print(string.format('%.17g %.9f', result, best))\n";
+}
+std::string python_script(const Program& p) {
+  return std::string("import sys, time\n") + p.py +
+         "n, reps = int(sys.argv[1]), int(sys.argv[2])\n"
+         "best, result = float('inf'), None\n"
+         "for r in range(reps):\n"
+         "  t0 = time.process_time()\n"
+         "  result = run(n)\n"
+         "  best = min(best, time.process_time() - t0)\n"
+         "print('%.17g %.9f' % (result, best))\n";
+}
+
+// Results agree: integers and lengths exactly; doubles to a relative 1e-9,
+// since the peers may round intermediate values differently.
+bool agree(Result kind, double a, double b) {
+  if (kind != Result::kDouble) return a == b;
+  return fabs(a - b) <= 1e-9 * fmax(fabs(a), fabs(b));
+}
+
+void report(const Program& p, const Outcome& ours, const Outcome& lua, const Outcome& py) {
+  printf("%-14s n=%-9d p-code/iteration %d\n", p.name, p.iterations, per_iteration(p));
+  const struct {
+    const char* side;
+    const Outcome& o;
+  } sides[] = {{"ours", ours}, {"lua5.4", lua}, {"python3", py}};
+  for (const auto& s : sides) {
+    if (s.o.ok)
+      printf("  %-8s result %.17g  cpu %.4f s\n", s.side, s.o.value, s.o.seconds);
+    else
+      printf("  %-8s FAILED: %s\n", s.side, s.o.error.c_str());
+  }
+  if (!ours.ok) {
+    printf("  FAILURE: our program did not run, no ratio\n");
+    return;
+  }
+  const struct {
+    const char* side;
+    const Outcome& o;
+  } peers[] = {{"lua5.4", lua}, {"python3", py}};
+  for (const auto& s : peers) {
+    if (!s.o.ok) continue;
+    if (!agree(p.kind, ours.value, s.o.value)) {
+      printf("  FAILURE: result %.17g differs from %s's %.17g, no ratio\n", ours.value, s.side, s.o.value);
+      continue;
+    }
+    printf("  ratio ours / %-8s = %.3f  (%.1f ns per iteration here)\n", s.side, ours.seconds / s.o.seconds,
+           ours.seconds * 1e9 / p.iterations);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // the lines show while the programs run
+  Machine machine;
+  std::string error;
+  if (!machine.open(&error)) {
+    fprintf(stderr, "vm_loop_bench: %s\n", error.c_str());
+    return 1;
+  }
+  if (argc >= 3 && strcmp(argv[1], "--only") == 0) {
+    const int32_t n = atoi(argv[2]);
+    const Program* p = &kPrograms[0];
+    for (const Program& q : kPrograms)
+      if (argc > 3 && strcmp(q.name, argv[3]) == 0) p = &q;
+    const Outcome o = machine.run(*p, n, 1);
+    printf("%s n=%d result %.17g p-code/iteration %d %s\n", p->name, n, o.value, per_iteration(*p), o.error.c_str());
+    return o.ok ? 0 : 1;
+  }
+  const int repetitions = argc > 1 ? atoi(argv[1]) : 3;
+  char dir[] = "/tmp/vmbench.XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  for (const Program& p : kPrograms) {
+    const Outcome ours = machine.run(p, p.iterations, repetitions);
+    const Outcome lua =
+        run_peer("lua5.4", std::string(dir) + "/" + p.name + ".lua", lua_script(p), p.iterations, repetitions);
+    const Outcome py =
+        run_peer("python3", std::string(dir) + "/" + p.name + ".py", python_script(p), p.iterations, repetitions);
+    report(p, ours, lua, py);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}

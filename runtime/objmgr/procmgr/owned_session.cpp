@@ -1,0 +1,149 @@
+// Sessions made together with a runtime of their own: the runtime is made
+// in a pool of the session object, and closing the object ends the session
+// thread and destroys the runtime. A session thread that does not leave its
+// loop in time is left running: its runtime is never destroyed under it.
+#include <kvplat_handles.h>
+#include <processthreadsapi.h>
+#include <libloaderapi.h>
+
+#include "obliblist.h"
+#include "obmgr.h"
+#include "obprocmgr.h"
+#include "obsession.h"
+#include "procmgr_private.h"
+#include "rtthread.h"
+#include "shdbg.h"
+#include "synchapi.h"
+
+namespace {
+
+// The object manager's part of a runtime. The calling thread stays bound
+// to the session it served before: the new session gets a thread of its
+// own when it is activated.
+obThis* KVAPI default_create_runtime(HINSTANCE, const char* app_name, char** lib_names, uint32_t lib_count,
+                                     int32_t machine_code, KVSTG_POOL* pool, obThis*) {
+  obThis* bound = rt_get_current_this();
+  SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
+  obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
+  rt_add_task(bound);
+  if (!ctx) {
+    sh_dbg_term(trace);
+    return nullptr;
+  }
+  ctx->run_mode = OB_MODE_EXECUTABLE;
+  ctx->native_binding = machine_code;
+  ob_set_liblist(ctx, lib_names, static_cast<int>(lib_count));
+  if (app_name && lib_count) ob_set_default_appl(ctx, lib_names[0], app_name);
+  return ctx;
+}
+
+void KVAPI default_destroy_runtime(obThis* ctx) {
+  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  ob_mgr_terminate(ctx);
+  sh_dbg_term(trace);
+}
+
+HINSTANCE KVAPI default_exe_instance(obThis*) { return GetModuleHandleA(nullptr); }
+
+const OB_RUNTIME_HOOKS kDefaultHooks = {default_create_runtime, default_destroy_runtime, default_exe_instance};
+const OB_RUNTIME_HOOKS* volatile g_installed = &kDefaultHooks;
+OB_RUNTIME_HOOKS g_hooks = kDefaultHooks; // the installed ones, defaults for their null members
+volatile LONG g_close_timeout = OB_SESSION_CLOSE_TIMEOUT;
+
+// Ends the session thread and the runtime. The object holds a reference
+// for the closer, given back at the end (which deletes a session nobody
+// holds any more).
+DWORD WINAPI close_runtime(LPVOID arg) {
+  auto* owned = static_cast<OB_OWNED_SESSION*>(arg);
+  obThis* ctx = owned->session;
+  // The thread has given up the context once the queue's shutdown has been
+  // answered from this side; otherwise it may still run in the runtime.
+  if (owned->activated && ob_deactivate_session(ctx, 0) < 0) return 1;
+  ctx->local_session = nullptr;
+  g_hooks.destroy_runtime(ctx);
+  owned->Lock();
+  owned->session = nullptr;
+  owned->state = OB_LSESSION_DETACHED;
+  owned->Unlock();
+  owned->Release();
+  return 0;
+}
+
+}  // namespace
+
+const OB_RUNTIME_HOOKS* ob_runtime_hooks() { return &g_hooks; }
+
+OB_OWNED_SESSION::OB_OWNED_SESSION() { owns_runtime = 1; }
+
+OB_OWNED_SESSION::~OB_OWNED_SESSION() {
+  ob_procmgr_forget_session(this);
+  if (pool) kvstg_end(pool);
+}
+
+int32_t KVAPI OB_OWNED_SESSION::Close() {
+  Lock();
+  const uint32_t was = state;
+  if (was == OB_LSESSION_OPEN) state = OB_LSESSION_CLOSED;
+  Unlock();
+  // A detached session goes with its last reference; a direct Close of one
+  // still held does nothing.
+  if (was == OB_LSESSION_DETACHED) {
+    if (*reinterpret_cast<volatile uint32_t*>(&refs) == 0) delete this;
+    return 0;
+  }
+  if (was != OB_LSESSION_OPEN) return 0;
+  AddRef();
+  if (!activated) return close_runtime(this) == 0 ? 0 : OB_E_FAIL;
+  // The closer runs on a thread of its own, so that a hung session costs
+  // the caller the close timeout at most. On the session's own thread
+  // nothing is waited for: the loop ends once the caller returns to it.
+  const bool own_thread = ob_is_session_thread(session) != 0;
+  AddRef();
+  HANDLE closer = CreateThread(nullptr, 0, close_runtime, this, 0, nullptr);
+  if (!closer) {
+    Release();
+    return !own_thread && close_runtime(this) == 0 ? 0 : OB_E_FAIL;
+  }
+  DWORD code = own_thread ? 0 : 1;
+  if (!own_thread && WaitForSingleObject(closer, static_cast<DWORD>(g_close_timeout)) == WAIT_OBJECT_0)
+    GetExitCodeThread(closer, &code);
+  CloseHandle(closer);
+  Release();
+  return code == 0 ? 0 : OB_E_FAIL;
+}
+
+OBEXPORT int32_t OBAPI ob_create_local_session(HINSTANCE module, const char* app_name, char** lib_names,
+                                               uint32_t lib_count, int32_t machine_code, OB_LOCAL_SESSION* parent,
+                                               OB_LOCAL_SESSION** out) {
+  *out = nullptr;
+  auto* owned = new OB_OWNED_SESSION();
+  owned->pool = kvstg_begin_nofast(0);
+  obThis* ctx = owned->pool ? g_hooks.create_runtime(module, app_name, lib_names, lib_count, machine_code, owned->pool,
+                                                     parent ? parent->GetContext() : nullptr)
+                            : nullptr;
+  if (!ctx) {
+    delete owned;
+    return OB_E_FAIL;
+  }
+  owned->session = ctx;
+  ctx->local_session = owned;
+  owned->factory = new OB_CALL_FACTORY(owned);
+  owned->factory->AddRef();
+  owned->AddRef();
+  *out = owned;
+  return 0;
+}
+
+OBEXPORT const OB_RUNTIME_HOOKS* OBAPI ob_set_runtime_hooks(const OB_RUNTIME_HOOKS* hooks) {
+  const OB_RUNTIME_HOOKS* previous = g_installed;
+  g_installed = hooks ? hooks : &kDefaultHooks;
+  g_hooks.create_runtime = g_installed->create_runtime ? g_installed->create_runtime : default_create_runtime;
+  g_hooks.destroy_runtime = g_installed->destroy_runtime ? g_installed->destroy_runtime : default_destroy_runtime;
+  g_hooks.exe_instance = g_installed->exe_instance ? g_installed->exe_instance : default_exe_instance;
+  return previous;
+}
+
+OBEXPORT uint32_t OBAPI ob_set_session_close_timeout(uint32_t ms) {
+  const LONG timeout = static_cast<LONG>(ms ? ms : OB_SESSION_CLOSE_TIMEOUT);
+  return static_cast<uint32_t>(InterlockedExchange(&g_close_timeout, timeout));
+}

@@ -1,0 +1,13 @@
+// What the files of the process manager share.
+#ifndef KV_PROCMGR_PRIVATE_H
+#define KV_PROCMGR_PRIVATE_H
+
+#include "obprocmgr.h"
+
+// The runtime hooks in force.
+const OB_RUNTIME_HOOKS* ob_runtime_hooks();
+// Takes a session that is being deleted out of the manager's list, when
+// there is a manager; a manager is never made for it.
+void ob_procmgr_forget_session(OB_LOCAL_SESSION* session);
+
+#endif

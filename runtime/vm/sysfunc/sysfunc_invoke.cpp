@@ -1,0 +1,81 @@
+// Calls of class routines from native code through a runtime class, with
+// the arguments on the expression stack; a failed invoke becomes the
+// runtime error of its reason.
+#include "obgroup.h"
+#include "obinst.h"
+#include "obinvoke.h"
+#include "obroutine.h"
+#include "obtypedef.h"
+#include "otarglist.h"
+#include "rterror.h"
+#include "rtloop.h"
+#include "shdbg.h"
+
+namespace {
+
+// 1 for a result that is no failure; else the reason's error, 0.
+int32_t settle(obThis* ctx, int32_t code) {
+  if (code >= 0) return 1;
+  rt_error(ctx, ob_invoke_error_id(code, RT_ERR_INVOKE_ID));
+  return 0;
+}
+
+}  // namespace
+
+OBEXPORT int32_t OBAPI ot_invoke_class_routine(obThis* ctx, uint16_t group_id, OB_CLASS_DEF* def, uint32_t,
+                                               uint16_t routine_id, uint16_t arg_count, uint32_t flags) {
+  OB_GROUP* group = ob_group_find(ctx, group_id);
+  const uint16_t class_id = def && def->record ? def->record->class_id : OB_NO_CLASS;
+  OB_RUNTIME_CLASS* rc = group && class_id != OB_NO_CLASS ? ob_get_runtime_class(ctx, group, class_id) : nullptr;
+  if (!rc) return 0;
+  if (flags & 1u) return settle(ctx, ob_invoke_runtime_class_async(rc, ctx, nullptr, routine_id, arg_count, nullptr));
+  OT_DATA_NODE result{};
+  return settle(ctx, ob_invoke_runtime_class(rc, ctx, nullptr, routine_id, arg_count, nullptr, &result));
+}
+
+OBEXPORT int32_t OBAPI ot_invoke_runtime_routine(obThis* ctx, uint16_t routine_id, uint16_t arg_count,
+                                                 uint16_t class_id) {
+  OB_RUNTIME_CLASS* rc = ctx->current_group ? ob_get_runtime_class(ctx, ctx->current_group, class_id) : nullptr;
+  if (!rc) return 0;
+  OT_DATA_NODE result{};
+  return settle(ctx, ob_invoke_runtime_class(rc, ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst), routine_id,
+                                             arg_count, nullptr, &result));
+}
+
+OBEXPORT int32_t OBAPI ot_post_call(obThis* ctx, OB_RUNTIME_CLASS* rc, uint16_t routine_id, uint16_t arg_count,
+                                    uint32_t) {
+  if (!rc) return 0;
+  return settle(ctx, ob_invoke_runtime_class_async(rc, ctx, nullptr, routine_id, arg_count, nullptr));
+}
+
+OBEXPORT int32_t OBAPI ot_process_dotfunccall(obThis* ctx, uint32_t constant, uint16_t arg_count, uint32_t flags) {
+  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx->trace);
+  sh_dbg_enter(trace, RT_TRACE_CALL_STEPS, "ot_process_dotfunccall");
+  int32_t answer = 0;
+  const OT_STACK_NODE* holder = rt_stack_node(ctx, arg_count + 1u);
+  auto* inst = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(holder->item.value));
+  OB_GROUP* group = static_cast<OB_GROUP*>(ctx->current_group);
+  const auto* call = group ? static_cast<const OT_DOTCALL_CONST*>(ob_get_const(ctx, group, constant)) : nullptr;
+  if ((holder->item.flags & OT_FLAG_NULL) || !inst) {
+    rt_error(ctx, RT_ERR_NULL_OBJECT);
+  } else if (call) {
+    OB_RUNTIME_CLASS* rc = call->class_id != OB_NO_CLASS ? ob_get_runtime_class(ctx, group, call->class_id)
+                                                         : ob_get_obinst_runtime_class(inst);
+    const char* name = static_cast<const char*>(ob_get_const(ctx, group, call->name));
+    const uint32_t mode = (flags & OT_DOTCALL_EVENT) ? OB_CALL_EVENT : OB_CALL_FUNCTION;
+    // The arguments stay on the expression stack, where the invoke path
+    // reads them (a null array with the count).
+    int32_t code;
+    if (flags & OT_DOTCALL_POSTED) {
+      code = (flags & OT_DOTCALL_BY_NAME) ? inst->invoke_dynamic_async(rc, mode, name, arg_count, nullptr)
+                                          : inst->invoke_static_async(rc, call->routine_id, arg_count, nullptr);
+    } else {
+      OT_DATA_NODE result{};
+      code = (flags & OT_DOTCALL_BY_NAME) ? inst->invoke_dynamic(rc, mode, name, arg_count, nullptr, &result)
+                                          : inst->invoke_static(rc, call->routine_id, arg_count, nullptr, &result);
+    }
+    answer = settle(ctx, code);
+  }
+  sh_dbg_leave(trace, RT_TRACE_CALL_STEPS, "ot_process_dotfunccall");
+  return answer;
+}
