@@ -159,11 +159,8 @@ struct obThis {
   void* dob_object;             /* distributed-objects interface object */
   void* host_context;           /* KvContext */
   void* txn_context;            /* transaction-server context interface */
-  /* request queue and dispatch loop */
-  /* local sessions, links and call requests */
-  /* remote objects, shared objects, timers */
+  /* shared objects */
   void* shared_objects;         /* OB_SHARED_OBJECT_REGISTRY of a root context, made on first use */
-  /* value items */
   /* runtime errors and run control */
   int32_t errors_absorbed;      /* runtime errors are absorbed: execution goes on */
   int32_t external_call;        /* a host's call is running: errors neither halt nor set stop */

@@ -56,7 +56,7 @@ TEST_F(PostedCallTest, RunsOnlyWhenTheSessionServesItsQueueWithTheValuePosted) {
 TEST_F(PostedCallTest, ObjectArgumentIsHeldUntilTheCallHasRun) {
   OB_OBJECT* point = a_->create(a_->point);
   ASSERT_NE(point, nullptr);
-  uint32_t holder = 0;
+  uint32_t holder = (uint32_t)(uintptr_t)point;
   ob_insert_instance_ref(a_->ctx, point, &holder);
   OB_OBJECT* seen = nullptr;
   runner_.body([&](obThis*, const obtest::FakeRun& run) -> int32_t {

@@ -58,7 +58,7 @@ TEST_F(ValuePackTest, NullObjectArrivesAsANullRootObject) {
 TEST_F(ValuePackTest, ExportedObjectComesBackToItsSessionAsItself) {
   OB_OBJECT* calc = b_->create(b_->calc);
   ASSERT_NE(calc, nullptr);
-  uint32_t holder = 0;
+  uint32_t holder = (uint32_t)(uintptr_t)calc;
   ob_insert_instance_ref(b_->ctx, calc, &holder);
   OT_DATA_NODE item{(uint32_t)(uintptr_t)calc, OB_CREATED_FLAGS, OB_HNDL_CLASS(b_->calc)};
   OT_DATA_NODE packed{};

@@ -100,7 +100,7 @@ TEST_F(InvokeTest, InstanceIsCurrentAndHeldWhileItsRoutineRuns) {
   set_code(slot, words(probe_op(), std::vector<uint16_t>{SM_PUSH_THIS}, return_top()));
   OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
   ASSERT_NE(inst, nullptr);
-  uint32_t holder = 0;
+  uint32_t holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
   ob_insert_instance_ref(ctx_, inst, &holder);
   int32_t held = ob_object_reference_count(ctx_, inst);
   void* current_before = ctx_->curr_rtinst;

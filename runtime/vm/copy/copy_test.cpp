@@ -213,7 +213,7 @@ TEST_F(Copy, ObjectReferenceIsReleasedOnlyByFreeNodeN) {
   const uint16_t class_id = asm_.classes.at("u_copy");
   OB_OBJECT* inst = nullptr;
   ASSERT_EQ(OB_OBJECT_LOCAL::create(ctx_, asm_.group, class_id, nullptr, &inst), 0);
-  uint32_t keep = 0;  // the test's own reference keeps the instance alive
+  uint32_t keep = word_of(inst);  // the test's own reference keeps the instance alive
   ob_insert_instance_ref(ctx_, inst, &keep);
   const int32_t unheld = ob_object_reference_count(ctx_, inst);
   OT_STACK_NODE* node = push(OT_DATA_NODE{word_of(inst), 0x0D00, class_id});
@@ -296,7 +296,7 @@ TEST_F(Copy, StructureInstanceCopy) {
   empty_stack();
   OB_OBJECT* inst = nullptr;
   ASSERT_EQ(OB_OBJECT_LOCAL::create(ctx_, asm_.group, asm_.classes.at("u_copy"), nullptr, &inst), 0);
-  uint32_t holder = 0;
+  uint32_t holder = word_of(inst);
   ob_insert_instance_ref(ctx_, inst, &holder);
   for (OB_OBJECT* current : {inst, static_cast<OB_OBJECT*>(nullptr)}) {
     ctx_->curr_rtinst = current;

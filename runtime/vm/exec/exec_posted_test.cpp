@@ -63,7 +63,7 @@ TEST_F(PostedTest, PostedObjectCallHoldsItsObjectAndRunsOnIt) {
   script(slot, {});
   OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
   ASSERT_NE(inst, nullptr);
-  uint32_t holder = 0;
+  uint32_t holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
   ob_insert_instance_ref(ctx_, inst, &holder);
   const int32_t held = ob_object_reference_count(ctx_, inst);
   set_code(slot, probe_op());
