@@ -6,8 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "../classes/class_test_support.h"
-#include "fake_pcode_runner.h"
+#include "../invoke/invoke_fixture.h"
 #include "kvplat_clock.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -20,12 +19,16 @@ namespace {
 
 using NativeMethod = int32_t(OBAPI*)(obThis*, uint32_t);
 
-class TimerTest : public ClassTest {
+class TimerTest : public InvokeTest {
  protected:
   void SetUp() override {
-    ClassTest::SetUp();
+    InvokeTest::SetUp();
     kvplat_clock_set_virtual(1);
     timing_ = declare("n_timing", system("nonvisualobject"));
+    // The fixture's events and routines are those of n_timing; the probe
+    // takes the first user event slot.
+    cls_ = timing_;
+    probe_slot();
     const uint16_t cid = OB_HNDL_CLASS(timing_);
     ASSERT_EQ(ob_type_field_add(ctx_, app_, cid, "running", OT_BOOLEAN), 0);
     ASSERT_EQ(ob_type_field_add(ctx_, app_, cid, "interval", OT_DOUBLE), 0);
@@ -34,7 +37,9 @@ class TimerTest : public ClassTest {
     for (int i = 0; slot < OB_TIMER_EVENT_VTID && slot != OB_NO_INDEX; ++i)
       slot = user_event(timing_, ("ue_event" + std::to_string(i)).c_str());
     ASSERT_EQ(slot, OB_TIMER_EVENT_VTID);
-    give_routines(timing_);
+    // The timer event's routine reports its run to the probe.
+    script(OB_TIMER_EVENT_VTID, {});
+    set_code(OB_TIMER_EVENT_VTID, words(probe_op(), push_long(0), return_top()));
     ASSERT_EQ(ob_build_instance_image(ctx_, app_, cid), 0);
     ASSERT_EQ(ob_get_timer_object_mgr(&mgr_), 0);
     ASSERT_NE(mgr_, nullptr);
@@ -42,7 +47,7 @@ class TimerTest : public ClassTest {
   }
   void TearDown() override {
     kvplat_clock_set_virtual(0);
-    ClassTest::TearDown();
+    InvokeTest::TearDown();
   }
 
   OB_OBJECT* create() { return ob_create_obinst(ctx_, timing_); }
@@ -69,7 +74,6 @@ class TimerTest : public ClassTest {
     *p = s;
     return OT_DATA_NODE{(uint32_t)(uintptr_t)p, OT_OWN_HEAP_FLAGS, OT_DOUBLE};
   }
-  static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{(uint32_t)v, 0x0900, OT_LONG}; }
 
   OT_DATA_NODE field(OB_OBJECT* inst, uint32_t index) {
     OT_DATA_NODE out{};
@@ -89,11 +93,10 @@ class TimerTest : public ClassTest {
     OB_CLASS_DEF* d = def(timing_);
     const uint16_t routine = d->proto_list[d->vtable[OB_TIMER_EVENT_VTID].proto].record->symbol;
     size_t n = 0;
-    for (const obtest::FakeRun& r : runner_.runs()) n += r.class_id == OB_HNDL_CLASS(timing_) && r.routine_id == routine;
+    for (const ProbeRun& r : probes_) n += r.class_id == OB_HNDL_CLASS(timing_) && r.routine_id == routine;
     return n;
   }
 
-  obtest::FakePcodeRunner runner_;
   OB_CLASS_HNDL timing_ = 0;
   OB_TIMER_MGR* mgr_ = nullptr;
 };
@@ -197,10 +200,7 @@ TEST_F(TimerTest, EventRunsOnTheThreadThatStartedTheTimer) {
   OB_OBJECT* inst = create();
   ASSERT_NE(inst, nullptr);
   DWORD event_thread = 0;
-  runner_.body([&](obThis*, const obtest::FakeRun&) {
-    event_thread = GetCurrentThreadId();
-    return 0;
-  });
+  probe_hook_ = [&](obThis*) { event_thread = GetCurrentThreadId(); };
   std::promise<DWORD> started;
   std::promise<void> advanced;
   std::future<void> go = advanced.get_future();
