@@ -283,6 +283,21 @@ OBEXPORT const struct OB_ARRAY_DIM* OBAPI ot_get_arraydef_varinfo(obThis* ctx, c
 OBEXPORT int32_t OBAPI ot_get_arraydef_lower_bound(obThis* ctx, const void* definition, uint16_t dimension);
 OBEXPORT int32_t OBAPI ot_get_arraydef_upper_bound(obThis* ctx, const void* definition, uint16_t dimension);
 
+/* An integer of one of the four integer types (integer, unsignedinteger,
+ * long, unsignedlong) in its type's width: signed types sign-extended. */
+static inline int64_t ot_integer_in_width(uint16_t type, int64_t value) {
+  switch (type) {
+    case OT_INTEGER:
+      return (int16_t)value;
+    case OT_UINT:
+      return (uint16_t)value;
+    case OT_LONG:
+      return (int32_t)value;
+    default:
+      return (uint32_t)value;
+  }
+}
+
 /* --- fields of instances --- */
 
 #ifdef __cplusplus

@@ -125,10 +125,6 @@ OBEXPORT void OBAPI rt_trace_instruction(obThis* ctx, int32_t category, const ui
 #define RT_ACCESS_ITEM 0u
 #define RT_ACCESS_REFPAK 1u
 #define RT_ACCESS_REFPAK_RELEASE 2u
-/* The target item a popped target node addresses in that mode; null after
- * the internal runtime error for the packet modes, which have no writer in
- * this build. */
-OT_DATA_NODE* OBAPI rt_access_target(obThis* ctx, const OT_STACK_NODE* node, uint16_t mode);
 
 /* Line functions over the current block's line table. */
 /* The line of the instruction at the pc (0 without block or lines, or

@@ -73,21 +73,6 @@ int unary(obThis* ctx, OT_DATA_NODE* result, OT_DATA_NODE* operand, Change chang
   return 1;
 }
 
-// The value in the width of its integer type, sign-extended for the
-// signed ones (after a change that may have left the width).
-int64_t in_width(uint16_t type, int64_t value) {
-  switch (type) {
-    case OT_INTEGER:
-      return static_cast<int16_t>(value);
-    case OT_UINT:
-      return static_cast<uint16_t>(value);
-    case OT_LONG:
-      return static_cast<int32_t>(value);
-    default:
-      return static_cast<uint32_t>(value);
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -100,7 +85,7 @@ OBEXPORT int OBAPI ot_neg_any(obThis* ctx, OT_DATA_NODE* result, OT_DATA_NODE* o
     else if (v.type == OT_REAL || v.type == OT_DOUBLE)
       v.floating = -v.floating;
     else
-      v.integer = in_width(v.type, -v.integer);
+      v.integer = ot_integer_in_width(v.type, -v.integer);
   });
 }
 
@@ -113,7 +98,7 @@ OBEXPORT int OBAPI ot_abs_any(obThis* ctx, OT_DATA_NODE* result, OT_DATA_NODE* o
     else if (v.type == OT_REAL || v.type == OT_DOUBLE)
       v.floating = std::fabs(v.floating);
     else if (v.type == OT_INTEGER || v.type == OT_LONG)
-      v.integer = std::max(v.integer, in_width(v.type, -v.integer));
+      v.integer = std::max(v.integer, ot_integer_in_width(v.type, -v.integer));
   });
 }
 

@@ -27,27 +27,13 @@ uint32_t add(uint32_t a, uint32_t b) { return a + b; }
 uint32_t sub(uint32_t a, uint32_t b) { return a - b; }
 uint32_t mul(uint32_t a, uint32_t b) { return a * b; }
 
-// An operand of an integer family as a number: signed or unsigned, in the
-// family's width.
-double as_number(uint16_t type, uint32_t value) {
-  switch (type) {
-    case OT_INTEGER:
-      return static_cast<int16_t>(value);
-    case OT_UINT:
-      return static_cast<uint16_t>(value);
-    case OT_LONG:
-      return static_cast<int32_t>(value);
-    default:
-      return value;
-  }
-}
-
 // Integer power, when neither operand is NULL: the power in double
 // precision, rounded half away from zero, converted to 64 bits and cut to
 // the width. No error for a negative exponent or an overflow.
 int32_t integer_power(obThis* ctx, uint16_t type) {
   return integer_op(ctx, type, [type](uint32_t a, uint32_t b) -> uint32_t {
-    double r = std::pow(as_number(type, a), as_number(type, b));
+    double r = std::pow(static_cast<double>(ot_integer_in_width(type, a)),
+                        static_cast<double>(ot_integer_in_width(type, b)));
     r = r < 0.0 ? std::ceil(r - 0.5) : std::floor(r + 0.5);
     // Out of the 64-bit range (or not a number) the conversion gives the
     // lowest value, as the processor's does.
