@@ -4,9 +4,7 @@
  * result codes every caller maps to its own errors.
  *
  * A script routine's code block runs in the virtual machine's execution
- * loop (rt_run_pcode_block). A runner installed with ob_set_pcode_runner
- * takes the loop's place: tests use it to watch or stand in for the
- * interpreter. */
+ * loop (rt_run_pcode_block). */
 #ifndef KV_OBINVOKE_H
 #define KV_OBINVOKE_H
 
@@ -96,17 +94,11 @@ typedef struct OB_ROUTINE_FRAME {
 static_assert(sizeof(OB_ROUTINE_FRAME) == 50 && offsetof(OB_ROUTINE_FRAME, routine) == 0,
               "packed routine frame, the routine instance first");
 
-/* The interpreter's block runner: runs a routine instance's code block in
- * the session; its answer is the call's result code. */
-typedef int32_t(OBAPI* OB_PCODE_RUNNER)(obThis* ctx, struct OB_CLASS_DEF* def, OB_PCODE_BLK* block);
 /* A native function of a runtime class's table or of a prototype entry:
  * called with the session and the argument count, reads its arguments from
  * ctx->arglist; 1 success, 0 failure. */
 typedef int32_t(OBAPI* OB_NATIVE_FUNC)(obThis* ctx, uint32_t arg_count);
 
-/* Installs a block runner in place of the execution loop for every
- * session of the process (0 removes it); answers the one installed before. */
-OBEXPORT OB_PCODE_RUNNER OBAPI ob_set_pcode_runner(OB_PCODE_RUNNER runner);
 /* The runtime error of a failed invoke's code: wrong argument count 20584,
  * not accessible 20583, by-reference mismatch 20585, ambiguous 20586, any
  * other code the fallback. */

@@ -163,6 +163,11 @@ class GroupLoaderRegistry final {
    * session's current and system type group. OB_LOADER_OK or
    * OB_LOADER_FAIL. */
   int32_t open_system_type_group(obThis* ctx);
+  /* Keeps the session's group, bound from the entry of the library, as the
+   * shared system type group, which every new loader for that system
+   * library takes over under its id; it becomes the session's system type
+   * group. */
+  void keep_system_type_group(obThis* ctx, OB_GROUP* group, const char* library, const char* entry);
   /* A sub-pool of the registry's pool for a group; freed with
    * free_group_subpool. Sub-pools of one pool are made and freed one at a
    * time, under the sub-pool lock. */

@@ -178,6 +178,12 @@ struct obThis {
   uint32_t return_set;          /* 1 when the running call level has set its return value */
   int32_t posted_call;          /* a posted call from the request queue is running */
   void* own_arglist;            /* OT_ARGLIST that ot_set_arglist fills, made on first use */
+  /* debugger */
+  uint32_t debug_stop_depth;    /* call depth at which the debugger last stopped */
+  uint32_t run_to_line;         /* line of step mode 4 (run to line) */
+  void* debug_last_routine;     /* routine instance the check saw last */
+  int32_t remote_debugging;     /* breakpoint and watchpoint changes go to the remote bridge */
+  void* debug_frames;           /* SH_LIST of frames popped for the debugger, newest last */
 };
 #pragma pack(pop)
 

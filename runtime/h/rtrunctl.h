@@ -69,17 +69,6 @@ OBEXPORT void* OBAPI rt_application_object(struct obThis* ctx);
  * the error flag. Answers 0. */
 OBEXPORT int OBAPI ot_halt(struct obThis* ctx, int fire_close);
 
-/* Starts debugging: creates the breakpoint and watchpoint lists, stores the
- * event and watch-removed callbacks (the two words at callbacks) and the
- * data word, begins the run in run mode 5 with the debugging flag set, the
- * error flag and the last debugger line cleared. Answers 1. */
-OBEXPORT int OBAPI rt_start_debug(struct obThis* ctx, void* const* callbacks, uint32_t data);
-/* Stops debugging: frees both lists with their records, clears callbacks
- * and step mode, leaves run mode 5 set, clears the debugging flag and ends
- * the run; a routine still running gets the error flag so that it stops.
- * Answers 1 when debugging was on, else 0. */
-OBEXPORT int OBAPI rt_stop_debug(struct obThis* ctx);
-
 /* Pushes guard as the calling thread's innermost loop guard (for ctx). */
 OBEXPORT void OBAPI rt_push_loop_guard(RT_LOOP_GUARD* guard, struct obThis* ctx);
 /* Pops the innermost guard, which must be guard. */

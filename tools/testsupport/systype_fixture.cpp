@@ -3,6 +3,7 @@
 
 #include "obclass.h"
 #include "obevent.h"
+#include "obloader.h"
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutlist.h"
@@ -74,9 +75,12 @@ uint16_t kvtest_system_class(obThis* ctx, const char* name) {
 OB_GROUP* kvtest_make_system_group(obThis* ctx) {
   const char* library = ctx->system_library ? ctx->system_library : OB_SYSTEM_LIBRARY;
   OB_GROUP* group = ob_new_group(ctx, library, kvtest::kSystemEntry, OB_LOCK_PERMANENT, OB_LOAD_COMPLETE);
-  if (!group) return nullptr;
-  ctx->system_group = group;
-  ctx->system_group_id = group->group_id;
+  GroupLoaderRegistry* registry = group ? GroupLoaderRegistry::get() : nullptr;
+  if (!registry) return nullptr;
+  // Shared as the runtime shares the system type group it opens, so that
+  // the group keeps its id when the session changes its library list.
+  registry->keep_system_type_group(ctx, group, library, kvtest::kSystemEntry);
+  registry->Release();
   for (const SystemClass& c : kClasses) {
     int status = 0;
     uint16_t ancestor = c.ancestor ? kvtest_system_class(ctx, c.ancestor) : (uint16_t)OB_NO_CLASS;

@@ -44,8 +44,9 @@ constexpr uint16_t kApplicationFields = kRootFields + 1;
 }  // namespace kvtest
 
 // Builds the group, stores it as the session's system type group
-// (ctx->system_group, ctx->system_group_id) and answers it; null when a
-// declaration fails.
+// (ctx->system_group, ctx->system_group_id) and as the shared system type
+// group of the loader registry, and answers it; null when a declaration
+// fails.
 OB_GROUP* kvtest_make_system_group(obThis* ctx);
 
 // The system class id of a class of the group, 0xC000 when there is none.

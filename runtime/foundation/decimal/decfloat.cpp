@@ -1,11 +1,14 @@
 // Decimals to and from binary floating point. A decimal becomes the nearest
 // double or float (the C library's correctly rounded reading of its digits
 // with a decimal exponent, which needs no locale's decimal point). A double
-// becomes a decimal by double-precision arithmetic, so that a short double
-// such as 0.1 keeps zeros in its later places.
+// becomes a decimal through its shortest decimal form, the fewest digits that
+// read back as the same double, so that a short double such as 0.1 keeps
+// zeros in its later places and a large one keeps all its digits.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <charconv>
 
 #include "decerror.h"
 #include "dectext.h"
@@ -21,6 +24,53 @@ constexpr double kTwo63 = 9223372036854775808.0;
 
 const double kPow10d[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// The shortest decimal form of a positive finite double: digits * 10^exp10.
+struct Shortest {
+  uint64_t digits;
+  int exp10;
+};
+
+Shortest shortest_form(double y) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, y, std::chars_format::scientific);
+  *r.ptr = 0;
+  Shortest f = {0, 0};
+  const char* p = text;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') {
+      f.digits = f.digits * 10 + static_cast<uint64_t>(*p - '0');
+      if (p != text) --f.exp10;
+    }
+  f.exp10 += atoi(p + 1);
+  return f;
+}
+
+// The form held with exactly the places, rounded half up; false when the
+// magnitude would reach 2^63.
+bool at_places(const Shortest& f, int places, uint64_t* mag) {
+  const uint64_t limit = static_cast<uint64_t>(kTwo63);
+  int k = f.exp10 + places;
+  uint64_t m = f.digits;
+  for (; k > 0; --k) {
+    if (m > (limit - 1) / 10) return false;
+    m *= 10;
+  }
+  if (k < 0) {
+    // At most 17 digits: dropping 18 or more leaves less than a half.
+    if (k < -17) {
+      m = 0;
+    } else {
+      uint64_t unit = 1;
+      for (; k < 0; ++k) unit *= 10;
+      const uint64_t rest = m % unit;
+      m = m / unit + (rest >= unit - rest ? 1 : 0);
+    }
+  }
+  if (m >= limit) return false;
+  *mag = m;
+  return true;
+}
 
 // Writes a as "[-]digits e-scale" into text: the exact value in a form the C
 // library reads without regard to the locale. 0 or the reported code.
@@ -88,9 +138,11 @@ KVEXPORT SH_DEC* KVAPI ConvDoubleToDecimal(SH_DEC* result, const double* x) {
   const double room = kTwo63 / y;
   int s = 18;
   while (s > 0 && kPow10d[s] > room) --s;
-  double m = y * kPow10d[s] + 0.5;
-  if (m >= kTwo63) m = y * kPow10d[--s] + 0.5;
-  return store_positive(result, static_cast<uint64_t>(m), s, v < 0);
+  const Shortest f = shortest_form(y);
+  uint64_t m = 0;
+  // Rounding may carry the magnitude to 2^63 (never with no places left).
+  if (!at_places(f, s, &m)) at_places(f, --s, &m);
+  return store_positive(result, m, s, v < 0);
 }
 
 KVEXPORT SH_DEC* KVAPI ConvFloatToDecimal(SH_DEC* result, const float* x) {
@@ -104,9 +156,9 @@ KVEXPORT SH_DEC* KVAPI ConvDoubleToDecimalRound(SH_DEC* result, double x, int16_
   if (!result) return fail<SH_DEC>(SHDEC_NULL_ARGUMENT);
   store_zero2(result);
   if (x == 0) return result;
-  const double y = fabs(x) * kPow10d[n];
-  if (!(y >= 0.5 && y < kTwo63)) return fail<SH_DEC>(SHDEC_OUT_OF_RANGE);
-  const double m = y + 0.5;
-  if (m >= kTwo63) return fail<SH_DEC>(SHDEC_OUT_OF_RANGE);
-  return store_positive(result, static_cast<uint64_t>(m), n, x < 0);
+  const double y = fabs(x);
+  uint64_t m = 0;
+  // Not a number and the infinities fail the first test.
+  if (!(y < kTwo63) || !at_places(shortest_form(y), n, &m) || m == 0) return fail<SH_DEC>(SHDEC_OUT_OF_RANGE);
+  return store_positive(result, m, n, x < 0);
 }

@@ -363,8 +363,8 @@ TEST(DecimalNumbers, ToBinary) {
   EXPECT_EQ(rec.last(), SHDEC_NULL_ARGUMENT);
 }
 
-// Doubles are read in double precision: a short double keeps zeros in its
-// later places, and rounding to places sees 2.675 * 100 as 267.5.
+// A short double keeps zeros in its later places, and rounding to places
+// sees 2.675 as it is written.
 TEST(DecimalNumbers, FromBinary) {
   EXPECT_EQ(from_double(0.1), "0.100000000000000000");
   EXPECT_EQ(from_double(-123.456), "-123.4560000000000000");
@@ -403,6 +403,57 @@ TEST(DecimalNumbers, FromBinary) {
     const bool ok = ConvDoubleToDecimalRound(&r, row.x, row.n);
     EXPECT_EQ((ok ? "" : "null ") + text(r), row.expected) << row.x << " " << row.n;
     EXPECT_EQ(rec.last(), row.code) << row.x << " " << row.n;
+  }
+}
+
+// A double becomes the shortest decimal that reads back as the same double,
+// held with the places the conversion chooses; digits beyond those places
+// round half up. Products in binary floating point would lose the low digits
+// of large values.
+TEST(DecimalNumbers, DoublesTakeTheirShortestDecimalForm) {
+  struct Row {
+    double x;
+    const char* expected;
+    bool round_trips;  // the decimal reads back as x
+  };
+  const Row rows[] = {
+      {123456789012345680.0, "123456789012345680.0", true},
+      {-123456789012345680.0, "-123456789012345680.0", true},
+      {98765432109876544.0, "98765432109876540.0", true},
+      {4611686018427387904.0, "4611686018427388000", true},
+      {9223372036854774784.0, "9223372036854775000", true},
+      {1.0000000000000002, "1.000000000000000200", true},
+      {0.3, "0.300000000000000000", true},
+      {1.2345678901234567e-5, "0.000012345678901235", false},
+      {5e-19, "0.000000000000000001", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(from_double(row.x), row.expected) << row.x;
+    if (!row.round_trips) continue;
+    SH_DEC d = make(0, 2);
+    ASSERT_NE(ConvDoubleToDecimal(&d, &row.x), nullptr);
+    double back = 0;
+    ASSERT_NE(ConvDecToDouble(&back, &d), nullptr);
+    EXPECT_EQ(back, row.x) << row.expected;
+  }
+
+  // Rounding to places starts from the same decimal form.
+  struct Places {
+    double x;
+    int16_t n;
+    const char* expected;
+  };
+  const Places places[] = {
+      {123456789012345680.0, 1, "123456789012345680.0"},
+      {1.005, 2, "1.01"},
+      {-1.005, 2, "-1.01"},
+      {9.995, 2, "10.00"},
+      {1234.5, 0, "1235"},
+  };
+  for (const Places& p : places) {
+    SH_DEC r = make(0, 2);
+    const bool ok = ConvDoubleToDecimalRound(&r, p.x, p.n);
+    EXPECT_EQ((ok ? "" : "null ") + text(r), p.expected) << p.x << " " << p.n;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "obcall.h"
 #include "obsession.h"
+#include "otarglist.h"
 #include "session_world.h"
 
 class CallTest : public TwoWorldTest {
@@ -25,7 +26,7 @@ class CallTest : public TwoWorldTest {
     ASSERT_EQ(ob_activate_session(b_->ctx), 0);
   }
   void TearDown() override {
-    runner_.body(nullptr);
+    recorder_.hook = nullptr;
     ob_deactivate_session(b_->ctx, 0);
     // The export's own reference goes, so the handle and B's local session
     // end with the sessions.
@@ -52,11 +53,8 @@ class CallTest : public TwoWorldTest {
                         OT_STRING};
   }
   static const char* text_of(const OT_DATA_NODE& v) { return reinterpret_cast<const char*>((uintptr_t)v.value); }
-  // The return value of the routine that runs now.
-  static void set_return(obThis* ctx, OT_DATA_NODE value) {
-    static_cast<OT_STACK_NODE*>(ctx->return_slot)->item = value;
-    ctx->returning = 1;
-  }
+  // The probe's answer, which the routine that called it returns.
+  static void set_return(obThis* ctx, OT_DATA_NODE value) { ot_set_return_val(ctx, &value); }
 
   OB_OBJECT* target_ = nullptr;
   uint32_t number_ = 0;

@@ -24,8 +24,9 @@ TEST_F(CallTest, StringArgumentArrivesAsACopyAndComesBackOnlyByReference) {
     std::string seen;
     const char* seen_at = nullptr;
     obThis* ran_in = nullptr;
-    runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-      if (!b_->is_run_of(run, c.by_ref ? b_->append : b_->echo)) return 0;
+    recorder_.hook = [&](obThis* ctx) {
+      const ProbeRun run = recorder_.runs.back();
+      if (!b_->is_run_of(run, c.by_ref ? b_->append : b_->echo)) return;
       ran_in = ctx;
       OT_DATA_NODE* item = c.by_ref ? reinterpret_cast<OT_REFPAK*>((uintptr_t)run.args[0].value)->item
                                     : const_cast<OT_DATA_NODE*>(&run.args[0]);
@@ -38,8 +39,7 @@ TEST_F(CallTest, StringArgumentArrivesAsACopyAndComesBackOnlyByReference) {
       } else {
         set_return(ctx, stringv(static_cast<KVSTG_POOL*>(ctx->pool), (seen + "!").c_str()));
       }
-      return 0;
-    });
+    };
     OT_DATA_NODE result{};
     ASSERT_EQ(invoke(c.by_ref ? b_->append : b_->echo, {arg}, &result), 0) << c.by_ref;
     EXPECT_EQ(ran_in, b_->ctx);
@@ -67,16 +67,19 @@ TEST_F(CallTest, AutoInstantiatedObjectArrivesAsANewInstanceWithItsFieldValues) 
   OB_OBJECT* arrived = nullptr;
   obThis* lives_in = nullptr;
   OT_DATA_NODE got_x{}, got_y{};
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-    if (!b_->is_run_of(run, b_->measure)) return 0;
+  recorder_.hook = [&](obThis* ctx) {
+    const ProbeRun run = recorder_.runs.back();
+    if (!b_->is_run_of(run, b_->measure)) return;
     arrived = reinterpret_cast<OB_OBJECT*>((uintptr_t)run.args[0].value);
-    if (!arrived) return OB_E_FAIL;
+    if (!arrived) {
+      ctx->stop = 1;  // the routine fails
+      return;
+    }
     lives_in = static_cast<OB_OBJECT_LOCAL*>(arrived)->session;
     arrived->get_field(SessionWorld::kPointX, &got_x);
     arrived->get_field(SessionWorld::kPointY, &got_y);
     set_return(ctx, longv((int32_t)(got_x.value * 10 + got_y.value)));
-    return 0;
-  });
+  };
   OT_DATA_NODE arg{(uint32_t)(uintptr_t)point, OB_CREATED_FLAGS, OB_HNDL_CLASS(a_->point)};
   OT_DATA_NODE result{};
   ASSERT_EQ(invoke(b_->measure, {arg}, &result), 0);
@@ -175,16 +178,17 @@ class ReplyCounter : public OB_SESSION {
 TEST_F(CallTest, PostedInvokeSendsNoReplyEvenWhenTheRoutineFails) {
   const struct {
     int synchronous;
-    int32_t answer;
+    bool fails;
     int replies;
-  } cases[] = {{0, 0, 0}, {0, OB_E_FAIL, 0}, {1, 0, 1}, {1, OB_E_FAIL, 1}};
+  } cases[] = {{0, false, 0}, {0, true, 0}, {1, false, 1}, {1, true, 1}};
   for (const auto& c : cases) {
     std::atomic<int> ran{0};
-    runner_.body([&](obThis*, const obtest::FakeRun& run) -> int32_t {
-      if (!b_->is_run_of(run, b_->ping)) return 0;
+    recorder_.hook = [&](obThis* ctx) {
+      const ProbeRun run = recorder_.runs.back();
+      if (!b_->is_run_of(run, b_->ping)) return;
       ++ran;
-      return c.answer;
-    });
+      if (c.fails) ctx->stop = 1;  // the routine fails
+    };
     ReplyCounter caller;
     caller.AddRef();
     void* iface = nullptr;
@@ -208,8 +212,9 @@ TEST_F(CallTest, PostedInvokeSendsNoReplyEvenWhenTheRoutineFails) {
     std::future<void> done = caller.released.get_future();
     caller.Release();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    EXPECT_EQ(ran.load(), 1) << c.synchronous << " " << c.answer;
-    EXPECT_EQ(caller.replies.load(), c.replies) << c.synchronous << " " << c.answer;
+    EXPECT_EQ(ran.load(), 1) << c.synchronous << " " << c.fails;
+    EXPECT_EQ(caller.replies.load(), c.replies) << c.synchronous << " " << c.fails;
+    b_->ctx->stop = 0;  // B serves the next request
   }
 }
 
@@ -218,15 +223,15 @@ TEST_F(CallTest, TenThousandNestedCallsBackAndForthEndWithoutDeadlock) {
   ASSERT_NE(a_target, nullptr);
   const uint32_t a_number = a_->exported(a_target);
   std::atomic<int> runs{0};
-  runner_.quiet(false);
   // ue_ping (n): 1 for n = 0, else 1 + the other session's ue_ping (n - 1).
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-    if (!a_->is_run_of(run, a_->ping) && !b_->is_run_of(run, b_->ping)) return 0;
+  recorder_.hook = [&](obThis* ctx) {
+    const ProbeRun run = recorder_.runs.back();
+    if (!a_->is_run_of(run, a_->ping) && !b_->is_run_of(run, b_->ping)) return;
     ++runs;
     int32_t n = (int32_t)run.args[0].value;
     if (n == 0) {
       set_return(ctx, longv(1));
-      return 0;
+      return;
     }
     const bool in_a = ctx == a_->ctx;
     OB_LOCAL_SESSION* other = in_a ? b_->local() : a_->local();
@@ -235,8 +240,8 @@ TEST_F(CallTest, TenThousandNestedCallsBackAndForthEndWithoutDeadlock) {
     int32_t status = ob_call_session(ctx, other, OB_CALL_KIND_INVOKE, in_a ? number_ : a_number, in_a ? b_->ping : a_->ping, nullptr,
                                      OB_CALL_NO_FIELD, 1, &arg, 1, &inner);
     set_return(ctx, longv((int32_t)inner.value + 1));
-    return status;
-  });
+    if (status != 0) ctx->stop = 1;  // the routine fails
+  };
   constexpr int kOuter = 100, kDepth = 100;
   for (int i = 0; i < kOuter; ++i) {
     OT_DATA_NODE result{};

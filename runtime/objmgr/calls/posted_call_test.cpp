@@ -19,7 +19,7 @@ class PostedCallTest : public ::testing::Test {
     ASSERT_NE(a_->app, nullptr);
   }
   void TearDown() override {
-    runner_.body(nullptr);
+    recorder_.hook = nullptr;
     a_.reset();
   }
   OB_RUNTIME_CLASS* runtime() {
@@ -28,17 +28,17 @@ class PostedCallTest : public ::testing::Test {
   void serve() { ob_run_dispatch_loop(a_->ctx, 0, 1); }
 
   WorldDir dir_;
-  obtest::FakePcodeRunner runner_;
+  obtest::ProbeRecorder recorder_;
   std::unique_ptr<SessionWorld> a_;
 };
 
 TEST_F(PostedCallTest, RunsOnlyWhenTheSessionServesItsQueueWithTheValuePosted) {
   for (bool by_name : {false, true}) {
     std::vector<uint32_t> seen;
-    runner_.body([&](obThis*, const obtest::FakeRun& run) -> int32_t {
+    recorder_.hook = [&](obThis*) {
+      const ProbeRun run = recorder_.runs.back();
       if (a_->is_run_of(run, a_->ping)) seen.push_back(run.args[0].value);
-      return 0;
-    });
+    };
     OT_DATA_NODE arg{41, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
     int32_t code = by_name ? ob_invoke_runtime_class_async_by_name(runtime(), a_->ctx, nullptr, OB_CALL_EVENT,
                                                                    "ue_ping", 1, &arg)
@@ -59,10 +59,10 @@ TEST_F(PostedCallTest, ObjectArgumentIsHeldUntilTheCallHasRun) {
   uint32_t holder = (uint32_t)(uintptr_t)point;
   ob_insert_instance_ref(a_->ctx, point, &holder);
   OB_OBJECT* seen = nullptr;
-  runner_.body([&](obThis*, const obtest::FakeRun& run) -> int32_t {
+  recorder_.hook = [&](obThis*) {
+    const ProbeRun run = recorder_.runs.back();
     if (a_->is_run_of(run, a_->measure)) seen = reinterpret_cast<OB_OBJECT*>((uintptr_t)run.args[0].value);
-    return 0;
-  });
+  };
   const int32_t before = ob_object_reference_count(a_->ctx, point);
   OT_DATA_NODE arg{(uint32_t)(uintptr_t)point, OB_CREATED_FLAGS, OB_HNDL_CLASS(a_->point)};
   ASSERT_EQ(ob_invoke_runtime_class_async(runtime(), a_->ctx, nullptr, a_->measure, 1, &arg), 0);

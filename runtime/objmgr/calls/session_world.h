@@ -1,8 +1,9 @@
 // Test support of the call and local-session tests: one session with the
 // system type group, an application group and two classes, n_calc (an
-// object with a text field and events whose routines run in the fake block
-// runner) and s_point (an auto-instantiated class with two long fields),
-// both found by name through the session's library list.
+// object with a text field and events whose scripts run in the execution
+// loop: each calls the probe and returns what the probe answers) and
+// s_point (an auto-instantiated class with two long fields), both found by
+// name through the session's library list.
 #pragma once
 
 #include <stdlib.h>
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_pcode_runner.h"
 #include "lmi.h"
 #include "ob_session.h"
 #include "obclass.h"
@@ -29,6 +29,7 @@
 #include "obroutlist.h"
 #include "obtypedef.h"
 #include "otvalue.h"
+#include "pcode_probe.h"
 #include "systype_fixture.h"
 
 struct WorldParam {
@@ -63,6 +64,17 @@ class SessionWorld {
     EXPECT_EQ(ob_build_instance_image(ctx, app, OB_HNDL_CLASS(point)), 0);
     EXPECT_EQ(ob_build_instance_image(ctx, app, OB_HNDL_CLASS(calc)), 0);
     EXPECT_EQ(ob_group_save(ctx, app->group_id, lib_.c_str(), 0), 1);
+    // The probe and the scripts live in this session only: sessions that
+    // load the library find events without code.
+    probe = obtest::ProbeRecorder::declare(ctx, calc);
+    EXPECT_NE(probe, OB_NO_INDEX);
+    for (uint16_t slot : {echo, append, measure, ping}) {
+      std::vector<uint16_t> code = obtest::ProbeRecorder::call_op(probe, OB_HNDL_CLASS(calc));
+      code.insert(code.end(), {SM_PUSH_RESULT, SM_RETURN, 1, 0});
+      OB_CLASS_DEF* d = def(calc);
+      EXPECT_TRUE(obtest::set_routine_code(ctx, app, &d->routlist->records[OB_ROUTINE_INDEX(proto(calc, slot)->code)],
+                                           code));
+    }
     const char* libs[] = {lib_.c_str()};
     EXPECT_EQ(ob_set_liblist(ctx, libs, 1), 1);
     ctx->appl_library = kvstg_strdup(session_->pool(), lib_.c_str(), nullptr);
@@ -88,7 +100,7 @@ class SessionWorld {
   }
   // Whether the run is that of the n_calc event of the slot (instances run
   // their constructor and destructor events too).
-  bool is_run_of(const obtest::FakeRun& run, uint16_t slot) {
+  bool is_run_of(const ProbeRun& run, uint16_t slot) {
     return run.class_id == OB_HNDL_CLASS(calc) && run.routine_id == proto(calc, slot)->symbol;
   }
 
@@ -96,7 +108,7 @@ class SessionWorld {
   OB_GROUP* sys = nullptr;
   OB_GROUP* app = nullptr;
   OB_CLASS_HNDL calc = 0, point = 0;
-  uint16_t echo = 0, append = 0, measure = 0, ping = 0;
+  uint16_t echo = 0, append = 0, measure = 0, ping = 0, probe = 0;
 
  private:
   OB_CLASS_HNDL declare(const char* name) {
@@ -161,8 +173,8 @@ class WorldDir {
   std::string path_;
 };
 
-// Two sessions A and B, each a world of its own, with the fake block runner
-// in place of the interpreter.
+// Two sessions A and B, each a world of its own, with the probe recording
+// the runs of both.
 class TwoWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,15 +183,15 @@ class TwoWorldTest : public ::testing::Test {
     ASSERT_NE(a_->app, nullptr);
     ASSERT_NE(b_->app, nullptr);
   }
-  // A body refers to the test's own variables: it ends with the test.
+  // A hook refers to the test's own variables: it ends with the test.
   void TearDown() override {
-    runner_.body(nullptr);
+    recorder_.hook = nullptr;
     b_.reset();
     a_.reset();
   }
 
   WorldDir dir_;
-  obtest::FakePcodeRunner runner_;
+  obtest::ProbeRecorder recorder_;
   std::unique_ptr<SessionWorld> a_;
   std::unique_ptr<SessionWorld> b_;
 };

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "instance_test_support.h"
+#include "rtrunctl.h"
 #include "shlist.h"
 
 namespace {
@@ -42,22 +43,22 @@ TEST_F(InstanceTest, FailingConstructorLeavesNoInstance) {
   ob_destroy_obinst(ctx_, create());
   rt_error(ctx_, RT_ERR_INVOKE_ID);  // and the session's error text
   DWORD before = bytes_in_use();
-  runner_.answer(OB_E_FAIL);
+  fail_events(true);
   OB_OBJECT* inst = reinterpret_cast<OB_OBJECT*>(1);
-  EXPECT_EQ(OB_OBJECT_LOCAL::create(ctx_, app_, OB_HNDL_CLASS(item_), nullptr, &inst), OB_E_FAIL);
+  EXPECT_EQ(OB_OBJECT_LOCAL::create(ctx_, app_, OB_HNDL_CLASS(item_), nullptr, &inst), RT_LOOP_STOPPED);
   EXPECT_EQ(inst, nullptr);
   EXPECT_EQ(live_instances(), 0u);
-  // The forced destroy ran the destructor too; everything went back.
-  EXPECT_EQ(slots_run(), std::vector<uint16_t>({0, 1, 0, 1}));
-  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INVOKE_ID);
+  // The constructor's error stops the loop: the forced destroy that follows
+  // cannot run the destructor; everything went back.
+  EXPECT_EQ(slots_run(), std::vector<uint16_t>({0, 1, 0}));
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NO_RETURN_VALUE);
   EXPECT_EQ(bytes_in_use(), before);
 }
 
 TEST_F(InstanceTest, CreationWhileTheSameClassIsInitialisedRaisesTheGuardError) {
   OB_OBJECT* busy = create();
   ASSERT_NE(busy, nullptr);
-  runner_.body([](obThis*, const obtest::FakeRun&) { return 0; });
-  size_t runs = runner_.runs().size();
+  size_t runs = recorder_.runs.size();
   // The session is initialising an instance of n_item.
   SH_LIST* list = shlist_new(pool_, static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool));
   OB_CREATE_GUARD guard = {ctx_, local(busy), 0};
@@ -65,8 +66,9 @@ TEST_F(InstanceTest, CreationWhileTheSameClassIsInitialisedRaisesTheGuardError) 
   ctx_->creating = list;
   EXPECT_EQ(create(), nullptr);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_CREATE_RECURSION);
+  ctx_->stop = 0;  // the error's flag
   // A failed initialise stops the creation: no constructor ran.
-  EXPECT_EQ(runner_.runs().size(), runs);
+  EXPECT_EQ(recorder_.runs.size(), runs);
   EXPECT_EQ(live_instances(), 1u);
   // Another class is not held back.
   OB_OBJECT* other = ob_create_obinst(ctx_, system("nonvisualobject"));
@@ -81,37 +83,37 @@ TEST_F(InstanceTest, FailedInitializeRunsNoConstructor) {
   // A class without a definition cannot be initialised.
   OB_CLASS_HNDL undefined = OB_HNDL(app_->group_id, OB_APPL_CLASS_ID(0x3FF0));
   EXPECT_EQ(ob_create_obinst(ctx_, undefined), nullptr);
-  EXPECT_TRUE(runner_.runs().empty());
+  EXPECT_TRUE(recorder_.runs.empty());
   EXPECT_EQ(live_instances(), 0u);
 }
 
 TEST_F(InstanceTest, DestructorErrorStaysOtherwiseThePreviousErrorIsKept) {
   const struct {
-    int32_t answer;
+    bool fails;
     int expected;
-  } cases[] = {{0, 12345}, {OB_E_FAIL, RT_ERR_INVOKE_ID}};
+  } cases[] = {{false, 12345}, {true, RT_ERR_NO_RETURN_VALUE}};
   for (const auto& c : cases) {
     OB_OBJECT* o = create();
     ASSERT_NE(o, nullptr);
     ctx_->rt_error_id = 12345;
-    runner_.answer(c.answer);
+    fail_events(c.fails);
     OB_OBJECT* keep = o;
     // Forced, so that a failing destructor does not leave the record.
-    EXPECT_GE(keep->destroy(0, 1), c.answer);
-    EXPECT_EQ(+ctx_->rt_error_id, c.expected) << c.answer;
-    runner_.answer(0);
+    EXPECT_GE(keep->destroy(0, 1), c.fails ? OB_E_FAIL : 0);
+    EXPECT_EQ(+ctx_->rt_error_id, c.expected) << c.fails;
+    fail_events(false);
   }
 }
 
 TEST_F(InstanceTest, DestroyWithoutForceThatFailsKeepsTheRecord) {
   OB_OBJECT* o = create();
   ASSERT_NE(o, nullptr);
-  runner_.answer(OB_E_FAIL);
+  fail_events(true);
   EXPECT_EQ(ob_destroy_obinst(ctx_, o), 0);
   // Deinitialised, but the record is still allocated and readable.
   EXPECT_EQ(local(o)->fields, nullptr);
   EXPECT_EQ(live_instances(), 0u);
-  runner_.answer(0);
+  fail_events(false);
   EXPECT_EQ(o->delete_object(1), 0);
 }
 
@@ -187,7 +189,7 @@ TEST_F(InstanceTest, CreateObjectFillsTheResultItem) {
   EXPECT_EQ(result.flags, OB_CREATED_FLAGS);
   EXPECT_EQ(result.type, OB_HNDL_CLASS(item_));
   ob_destroy_obinst(ctx_, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(result.value)));
-  runner_.answer(OB_E_FAIL);
+  fail_events(true);
   EXPECT_EQ(ob_create_object(ctx_, &result, app_, OB_HNDL_CLASS(item_)), 0);
   EXPECT_EQ(result.value, 0u);
   EXPECT_EQ(result.flags, OB_NOT_CREATED_FLAGS);

@@ -1,6 +1,7 @@
 // Test support of the instance, field and garbage-collection tests: an
 // application class "n_item" (a nonvisualobject) with fields of several
-// types, whose constructor and destructor run in the fake block runner.
+// types, whose constructor and destructor scripts run in the execution loop
+// and call the probe, and fail on request.
 #pragma once
 
 #include <stdint.h>
@@ -8,11 +9,11 @@
 #include <vector>
 
 #include "../classes/class_test_support.h"
-#include "fake_pcode_runner.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
 #include "obref.h"
+#include "pcode_probe.h"
 #include "rterror.h"
 
 class InstanceTest : public ClassTest {
@@ -31,7 +32,25 @@ class InstanceTest : public ClassTest {
     ctor_ = sys_event(item_, "constructor", "kvm_constructor");
     dtor_ = sys_event(item_, "destructor", "kvm_destructor");
     give_routines(item_);
+    probe_ = obtest::ProbeRecorder::declare(ctx_, item_);
+    ASSERT_NE(probe_, OB_NO_INDEX);
+    fail_events(false);
     ASSERT_EQ(ob_build_instance_image(ctx_, app_, cid), 0);
+    ctx_->error_no_box = 1;  // the tests look at the errors raised, not at boxes
+  }
+
+  // The constructor and destructor call the probe; failing ones then end
+  // with a runtime error (a return that says a value follows without one).
+  // The session's error flag is cleared: the next call runs.
+  void fail_events(bool fail) {
+    std::vector<uint16_t> code = obtest::ProbeRecorder::call_op(probe_, OB_HNDL_CLASS(item_));
+    if (fail) code.insert(code.end(), {SM_RETURN, 0, 1});
+    for (uint16_t slot : {ctor_, dtor_}) {
+      OB_CLASS_DEF* d = def(item_);
+      OB_ROUTINE* r = &d->routlist->records[OB_ROUTINE_INDEX(d->proto_list[d->vtable[slot].proto].record->code)];
+      ASSERT_TRUE(obtest::set_routine_code(ctx_, app_, r, code));
+    }
+    ctx_->stop = 0;
   }
 
   OB_OBJECT* create() { return ob_create_obinst(ctx_, item_); }
@@ -43,11 +62,11 @@ class InstanceTest : public ClassTest {
   OB_OBJECT_LOCAL* local(OB_OBJECT* o) { return static_cast<OB_OBJECT_LOCAL*>(o); }
   OB_RUNTIME_CLASS* runtime() { return ob_get_runtime_class(ctx_, app_, OB_HNDL_CLASS(item_)); }
 
-  // The virtual-table slots the runner ran, in order.
+  // The virtual-table slots whose scripts ran, in order.
   std::vector<uint16_t> slots_run() {
     std::vector<uint16_t> out;
     OB_CLASS_DEF* d = def(item_);
-    for (const obtest::FakeRun& r : runner_.runs())
+    for (const ProbeRun& r : recorder_.runs)
       for (uint16_t s = 0; s <= d->header->vtable_size; ++s)
         if (d->vtable[s].proto != OB_NO_INDEX && d->proto_list[d->vtable[s].proto].record->symbol == r.routine_id &&
             r.class_id == OB_HNDL_CLASS(item_)) {
@@ -71,8 +90,9 @@ class InstanceTest : public ClassTest {
 
   static uint32_t word(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-  obtest::FakePcodeRunner runner_;
+  obtest::ProbeRecorder recorder_;
   OB_CLASS_HNDL item_ = 0;
   uint16_t ctor_ = 0;
   uint16_t dtor_ = 0;
+  uint16_t probe_ = OB_NO_INDEX;
 };

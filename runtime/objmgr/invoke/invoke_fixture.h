@@ -16,24 +16,10 @@
 #include "obroutine.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "pcode_probe.h"
 #include "rtloop.h"
 #include "shlist.h"
 #include "smopcode.h"
-
-// The session as the routine calling the probe saw it.
-struct ProbeRun {
-  uint16_t group_id = 0;
-  uint16_t class_id = 0;
-  uint16_t routine_id = 0;
-  uint32_t call_style = 0;
-  uint32_t depth = 0;    // call depth
-  uint32_t frames = 0;   // frames on the call stack
-  int32_t stop = 0;      // the session's stop flag
-  int32_t close_nesting = 0;
-  void* instance = nullptr;        // the current instance
-  OB_ROUTINE* routine = nullptr;   // the running routine instance
-  std::vector<OT_DATA_NODE> args;  // the routine's first arg_count locals
-};
 
 struct Param {
   const char* type;
@@ -46,14 +32,12 @@ class InvokeTest : public ClassTest {
   void SetUp() override {
     ClassTest::SetUp();
     cls_ = declare("n_calc", system("nonvisualobject"));
-    active() = this;
   }
   // A hook refers to the test's own variables: it ends with the test, before
   // the session's end destroys what is left (running destructor events).
   void TearDown() override {
     probe_hook_ = nullptr;
     ClassTest::TearDown();
-    active() = nullptr;
   }
 
   OB_GROUP* group() { return group_of(cls_); }
@@ -98,22 +82,7 @@ class InvokeTest : public ClassTest {
   }
   // The instruction words of the slot's script routine (made by script()).
   void set_code(uint16_t slot, const std::vector<uint16_t>& words) {
-    OB_PCODE_BLK* blk = record(slot)->code;
-    ASSERT_NE(blk, nullptr);
-    const uint32_t bytes = static_cast<uint32_t>(words.size() * 2);
-    const int depth = pasm_max_stack(ctx_, words.data(), bytes);
-    ASSERT_GE(depth, 0) << "malformed code";
-    uint16_t* stored = nullptr;
-    if (bytes) {
-      stored = static_cast<uint16_t*>(kvstg_alc(pool_, bytes, group()->subpool));
-      ASSERT_NE(stored, nullptr);
-      memcpy(stored, words.data(), bytes);
-    }
-    if (blk->code) kvstg_fee(pool_, blk->code);
-    blk->code = stored;
-    blk->code_length = bytes;
-    blk->stored_length = static_cast<uint16_t>(bytes);
-    blk->max_stack = static_cast<uint16_t>(depth);
+    ASSERT_TRUE(obtest::set_routine_code(ctx_, group(), record(slot), words)) << "malformed code";
   }
   OB_ROUTINE* record(uint16_t slot) { return &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)]; }
 
@@ -129,16 +98,13 @@ class InvokeTest : public ClassTest {
   // The probe event, declared on first use (before the class's first call).
   uint16_t probe_slot() {
     if (probe_slot_ == OB_NO_INDEX) {
-      probe_slot_ = event("ue_probe", "long");
-      bind_native(probe_slot_, &InvokeTest::probe);
+      probe_slot_ = obtest::ProbeRecorder::declare(ctx_, cls_);
+      EXPECT_NE(probe_slot_, OB_NO_INDEX);
     }
     return probe_slot_;
   }
   // Binds a native function to the slot, which becomes a native routine.
-  void bind_native(uint16_t slot, OB_NATIVE_FUNC fn) {
-    make_kind(slot, OB_PKIND_NATIVE);
-    calc()->proto_list[calc()->vtable[slot].proto].native = reinterpret_cast<void*>(fn);
-  }
+  void bind_native(uint16_t slot, OB_NATIVE_FUNC fn) { obtest::ProbeRecorder::bind_native(calc(), slot, fn); }
   static std::vector<uint16_t> return_top() { return {SM_RETURN, 1, 0}; }
   static std::vector<uint16_t> push_long(int32_t v) {
     return {SM_PUSH_CONST_LONG, static_cast<uint16_t>(v), static_cast<uint16_t>(static_cast<uint32_t>(v) >> 16)};
@@ -186,41 +152,9 @@ class InvokeTest : public ClassTest {
 
   // The probe's record of each call, and what else it runs (inside the
   // routine that called it).
-  std::vector<ProbeRun> probes_;
-  std::function<void(obThis*)> probe_hook_;
+  obtest::ProbeRecorder recorder_;
+  std::vector<ProbeRun>& probes_ = recorder_.runs;
+  std::function<void(obThis*)>& probe_hook_ = recorder_.hook;
   OB_CLASS_HNDL cls_ = 0;
   uint16_t probe_slot_ = OB_NO_INDEX;
-
- private:
-  static InvokeTest*& active() {
-    static InvokeTest* test = nullptr;
-    return test;
-  }
-  // The probe event's native function: records the frame of the routine
-  // that called it (a native call pushes no frame of its own).
-  static int32_t OBAPI probe(obThis* ctx, uint32_t) {
-    InvokeTest* test = active();
-    if (!test) return 0;
-    ProbeRun r;
-    auto* stack = static_cast<SH_LIST*>(ctx->call_stack);
-    auto* frame = stack ? static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack)) : nullptr;
-    r.depth = ctx->call_depth;
-    r.frames = stack ? shlist_get_count(stack) : 0;
-    r.stop = ctx->stop;
-    r.close_nesting = ctx->close_nesting;
-    r.instance = ctx->curr_rtinst;
-    r.routine = ctx->current_routine;
-    if (frame) {
-      r.group_id = frame->group_id;
-      r.class_id = frame->class_id;
-      r.routine_id = frame->routine_id;
-      r.call_style = frame->call_style;
-      OB_LOOKUP* locals = frame->routine ? frame->routine->locals.lookup : nullptr;
-      for (uint32_t i = 0; locals && i < frame->arg_count && i < locals->count; ++i)
-        r.args.push_back(locals->entries[i].value);
-    }
-    test->probes_.push_back(r);
-    if (test->probe_hook_) test->probe_hook_(ctx);
-    return 1;
-  }
 };

@@ -36,9 +36,6 @@ class TraceScope {
 // else null.
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);
 
-// The installed block runner, or null.
-OB_PCODE_RUNNER invoke_pcode_runner();
-
 // The NULL value of a type that a call answers when it returns no value.
 inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type}; }
 

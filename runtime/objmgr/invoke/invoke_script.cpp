@@ -6,6 +6,7 @@
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutlist.h"
+#include "otdllcall.h"
 #include "rterror.h"
 #include "rtloop.h"
 
@@ -56,14 +57,10 @@ int32_t invoke_script(InvokeCall& call) {
     return OB_E_FAIL;
   }
   bool closing = call.event() && enter_application_event(ctx, call.rc, call.name);
-  // The interpreter runs the block, unless a test installed a runner of
-  // its own in its place.
-  OB_PCODE_RUNNER runner = invoke_pcode_runner();
   int32_t code = OB_E_FAIL;
   if (ctx->current_routine) {
     ob_push_current_group(ctx, group);
-    OB_PCODE_BLK* block = ctx->current_routine->code;
-    code = runner ? runner(ctx, def, block) : rt_run_pcode_block(ctx, def, block);
+    code = rt_run_pcode_block(ctx, def, ctx->current_routine->code);
     ob_pop_current_group(ctx, 1);
   }
   ctx->call_entries = call.arg_count;
@@ -75,14 +72,22 @@ int32_t invoke_script(InvokeCall& call) {
   return code;
 }
 
+// A library function of the system classes, bound by its library and
+// export name on its first call. In a protected session only those of the
+// system class library run: one declared by an application is refused as
+// every external function is.
 int32_t invoke_native(InvokeCall& call) {
   obThis* ctx = call.ctx;
   InvokeScope scope(ctx, call.inst);
-  auto fn = reinterpret_cast<OB_NATIVE_FUNC>(call.routine->native);
   int32_t answer = 0;
-  if (fn) {
+  if (ctx->protected_session && call.group != ctx->system_group) {
+    _rt_formatted_error(ctx, RT_ERR_PROTECTED_DLL_CALL, bare_name(call.name));
+  } else {
+    if (ob_traced(ctx, RT_TRACE_CALLS)) _sh_dbg_out(RT_TRACE_CALLS, "Executing system dll function\n");
     ArglistScope list(ctx, call.arg_count ? call.args : nullptr, call.arg_count ? call.group_ids : nullptr);
-    answer = fn(ctx, call.arg_count);
+    void* bound = call.routine->native;
+    if (!bound) bound = ot_bind_external_func(ctx, call.group, call.routine, bare_name(call.name));
+    if (bound) answer = reinterpret_cast<OB_NATIVE_FUNC>(bound)(ctx, call.arg_count);
   }
   call.has_return = scope.returned(&call.returned);
   scope.end(call.arg_count);
@@ -90,8 +95,17 @@ int32_t invoke_native(InvokeCall& call) {
 }
 
 int32_t invoke_external(InvokeCall& call) {
-  if (call.ctx->protected_session) _rt_formatted_error(call.ctx, RT_ERR_PROTECTED_DLL_CALL, bare_name(call.name));
-  // Outside a protected session the call is made by the virtual machine's
-  // external-library caller, which this build does not contain.
-  return OB_E_FAIL;
+  obThis* ctx = call.ctx;
+  InvokeScope scope(ctx, call.inst);
+  int answer = 0;
+  if (ctx->protected_session) {
+    _rt_formatted_error(ctx, RT_ERR_PROTECTED_DLL_CALL, bare_name(call.name));
+  } else {
+    if (ob_traced(ctx, RT_TRACE_CALLS)) _sh_dbg_out(RT_TRACE_CALLS, "Executing external function\n");
+    answer = ot_run_dllfunccall(ctx, call.group, call.class_id, bare_name(call.name), call.args, call.arg_count,
+                                call.routine);
+  }
+  call.has_return = scope.returned(&call.returned);
+  scope.end(call.arg_count);
+  return answer == 0 ? OB_E_FAIL : OB_S_OK;
 }

@@ -10,6 +10,8 @@
 #include "obtypedef.h"
 #include "shlist.h"
 #include "obmgr.h"
+#include "rtdebug.h"
+#include "rtloop.h"
 
 namespace {
 
@@ -75,13 +77,13 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
   frame->caller_pc = ctx->pc;
   frame->caller_code = ctx->code_block ? static_cast<OB_PCODE_BLK*>(ctx->code_block) : inst->code;
-  // The interpreter's state words and line numbers of the caller belong to
-  // the interpreter, which records them in the frame itself.
+  // The caller's line caches, for the debugger looking at the caller's
+  // frame; the two state words stay for the interpreter's own use.
   frame->state1 = 0;
   frame->state2 = 0;
-  frame->current_line = 0;
-  frame->last_debug_line = 0;
-  frame->last_trace_line = 0;
+  frame->current_line = static_cast<uint32_t>(rt_get_current_line(ctx));
+  frame->last_debug_line = rt_get_last_debug_line(ctx);
+  frame->last_trace_line = rt_get_last_trace_line(ctx);
   if (!shlist_insert(stack_of(ctx), frame)) {
     ob_routine_inst_release(ctx, inst);
     kvstg_fee(ob_pool(ctx), inst);
@@ -95,6 +97,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   SH_LIST* stack = stack_of(ctx);
   if (!stack || shlist_get_count(stack) == 0) return nullptr;
+  // Watchpoints of the routine's locals go before the locals do.
+  rt_drop_local_watchpoints(ctx);
   auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
   shlist_remove(stack);
   if (frame && ob_traced(ctx, OB_TRACE_FRAMES))

@@ -124,17 +124,22 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   const char* library = ctx->system_library ? ctx->system_library : OB_SYSTEM_LIBRARY;
   OB_GROUP* group = ob_load_group_by_name(ctx, library, OB_SYSTEM_TYPE_ENTRY, OB_LOCK_PERMANENT, 0);
   if (!group) return OB_LOADER_FAIL;
+  keep_system_type_group(ctx, group, library, OB_SYSTEM_TYPE_ENTRY);
+  ctx->current_group = group;
+  return OB_LOADER_OK;
+}
+
+void GroupLoaderRegistry::keep_system_type_group(obThis* ctx, OB_GROUP* group, const char* library,
+                                                 const char* entry) {
   EnterCriticalSection(&lock);
   system_group = group;
   kvstg_fee(pool, system_library);
   kvstg_fee(pool, system_entry);
   system_library = kvstg_strdup(pool, library, nullptr);
-  system_entry = kvstg_strdup(pool, OB_SYSTEM_TYPE_ENTRY, nullptr);
+  system_entry = kvstg_strdup(pool, entry, nullptr);
   LeaveCriticalSection(&lock);
-  ctx->current_group = group;
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
-  return OB_LOADER_OK;
 }
 
 KVSTG_SUBPOOL* GroupLoaderRegistry::new_group_subpool(const char* name) {

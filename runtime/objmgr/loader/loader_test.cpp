@@ -468,3 +468,35 @@ TEST_F(LoaderTest, ASlotIsFoundByEntryNameInAnyLibrary) {
 }
 
 }  // namespace
+
+// The test system type group is shared as the one the runtime opens: the
+// list changes of its session keep it under its id, and new groups get ids
+// of their own.
+TEST_F(LoaderTest, TheTestSystemGroupKeepsItsIdAcrossListChanges) {
+  const std::vector<std::vector<std::string>> changes[] = {
+      {{lib_}},
+      {{lib_}, {lib_}},
+      {{lib_}, {other_}},
+      {{}, {other_, lib_}},
+  };
+  for (const auto& lists : changes) {
+    SCOPED_TRACE(lists.size());
+    Live live(system_.c_str());
+    obThis* ctx = live.ctx();
+    OB_GROUP* types = kvtest_make_system_group(ctx);
+    ASSERT_NE(types, nullptr);
+    const uint16_t id = ctx->system_group_id;
+    for (const auto& list : lists) {
+      std::vector<const char*> names;
+      for (const std::string& n : list) names.push_back(n.c_str());
+      ASSERT_EQ(ob_set_liblist(ctx, names.data(), static_cast<int>(names.size())), 1);
+      EXPECT_EQ(+ctx->system_group, types);
+      EXPECT_EQ(+ctx->system_group_id, id);
+      EXPECT_EQ(ob_group_data_srch(ctx, id), types);
+    }
+    OB_GROUP* fresh = ob_new_group(ctx, lib_.c_str(), "w_fresh.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(+fresh->group_id, id);
+    EXPECT_EQ(ob_group_data_srch(ctx, id), types);
+  }
+}

@@ -68,14 +68,14 @@ TEST_F(RemoteTest, CallsRunInTheOwnerSessionOnItsThread) {
   for (const auto& c : cases) {
     obThis* ran_in = nullptr;
     DWORD ran_on = 0;
-    runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
-      if (!b_->is_run_of(run, b_->echo)) return 0;
+    recorder_.hook = [&](obThis* ctx) {
+      const ProbeRun run = recorder_.runs.back();
+      if (!b_->is_run_of(run, b_->echo)) return;
       ran_in = ctx;
       ran_on = GetCurrentThreadId();
       std::string seen = text_of(run.args[0]);
       set_return(ctx, stringv(static_cast<KVSTG_POOL*>(ctx->pool), (seen + "!").c_str()));
-      return 0;
-    });
+    };
     OT_DATA_NODE args[] = {text(c.what)};
     OT_DATA_NODE result{};
     const int32_t status = c.by_name ? proxy_->invoke_dynamic(nullptr, 1, "ue_echo", 1, args, &result)
@@ -127,10 +127,10 @@ TEST_F(RemoteTest, DestroyedTargetFailsThereAndInTheCaller) {
 
 TEST_F(RemoteTest, WhatCannotCrossIsRefusedBeforeAnythingIsSent) {
   int runs = 0;
-  runner_.body([&](obThis*, const obtest::FakeRun& run) -> int32_t {
+  recorder_.hook = [&](obThis*) {
+    const ProbeRun run = recorder_.runs.back();
     if (b_->is_run_of(run, b_->append) || b_->is_run_of(run, b_->measure)) ++runs;
-    return 0;
-  });
+  };
   OB_OBJECT* local = a_->create(a_->calc);  // n_calc is no auto-instantiated class
   ASSERT_NE(local, nullptr);
   OT_DATA_NODE var = text("by reference");
@@ -158,11 +158,11 @@ TEST_F(RemoteTest, WhatCannotCrossIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(+a_->ctx->rt_error_id, c.error) << c.what;
   }
   // A call that does cross, waited for, comes after anything sent before it.
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+  recorder_.hook = [&](obThis* ctx) {
+    const ProbeRun run = recorder_.runs.back();
     if (b_->is_run_of(run, b_->append) || b_->is_run_of(run, b_->measure)) ++runs;
     if (b_->is_run_of(run, b_->ping)) set_return(ctx, longv(1));
-    return 0;
-  });
+  };
   OT_DATA_NODE ping[] = {longv(1)};
   OT_DATA_NODE pong{};
   ASSERT_EQ(proxy_->invoke_static(nullptr, b_->ping, 1, ping, &pong), 0);
@@ -175,12 +175,12 @@ TEST_F(RemoteTest, WhatCannotCrossIsRefusedBeforeAnythingIsSent) {
 TEST_F(RemoteTest, PostedCallArrivesWithoutAWait) {
   HANDLE arrived = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   int32_t seen = 0;
-  runner_.body([&](obThis*, const obtest::FakeRun& run) -> int32_t {
-    if (!b_->is_run_of(run, b_->ping)) return 0;
+  recorder_.hook = [&](obThis*) {
+    const ProbeRun run = recorder_.runs.back();
+    if (!b_->is_run_of(run, b_->ping)) return;
     seen = static_cast<int32_t>(run.args[0].value);
     SetEvent(arrived);
-    return 0;
-  });
+  };
   OT_DATA_NODE args[] = {longv(42)};
   ASSERT_EQ(proxy_->invoke_dynamic_async(nullptr, 1, "ue_ping", 1, args), 0);
   ASSERT_EQ(WaitForSingleObject(arrived, 10000), WAIT_OBJECT_0) << "the posted call ran in B";
@@ -260,10 +260,10 @@ class ReluctantSession : public DeadSession {
 };
 
 TEST_F(RemoteTest, RequestAnsweredSendAgainIsSentAgainABoundedNumberOfTimes) {
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+  recorder_.hook = [&](obThis* ctx) {
+    const ProbeRun run = recorder_.runs.back();
     if (b_->is_run_of(run, b_->ping)) set_return(ctx, longv(static_cast<int32_t>(run.args[0].value) + 1));
-    return 0;
-  });
+  };
   const struct {
     const char* what;
     int refusals;  // -1: every time
@@ -385,10 +385,10 @@ TEST_F(RemoteTest, ExportedObjectOfAnotherSessionBecomesAProxyThroughTheLink) {
   const char* name = nullptr;
   proxy->get_class_name(&name);
   EXPECT_STREQ(name, "n_calc");
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+  recorder_.hook = [&](obThis* ctx) {
+    const ProbeRun run = recorder_.runs.back();
     if (b_->is_run_of(run, b_->ping) && ctx->curr_rtinst == target_) set_return(ctx, longv(99));
-    return 0;
-  });
+  };
   OT_DATA_NODE args[] = {longv(1)};
   OT_DATA_NODE result{};
   ASSERT_EQ(proxy->invoke_static(nullptr, b_->ping, 1, args, &result), 0);
@@ -399,15 +399,15 @@ TEST_F(RemoteTest, ExportedObjectOfAnotherSessionBecomesAProxyThroughTheLink) {
 
 TEST_F(RemoteTest, ObjectReturnedByTheOwnerArrivesAsAProxyOfItsOwn) {
   OB_OBJECT* made_in_b = nullptr;
-  runner_.body([&](obThis* ctx, const obtest::FakeRun& run) -> int32_t {
+  recorder_.hook = [&](obThis* ctx) {
+    const ProbeRun run = recorder_.runs.back();
     if (b_->is_run_of(run, b_->ping) && !made_in_b) {
       made_in_b = b_->create(b_->calc);
       set_return(ctx, OT_DATA_NODE{(uint32_t)(uintptr_t)made_in_b, OB_CREATED_FLAGS, OB_HNDL_CLASS(b_->calc)});
     } else if (b_->is_run_of(run, b_->echo)) {
       set_return(ctx, stringv(static_cast<KVSTG_POOL*>(ctx->pool), ctx->curr_rtinst == made_in_b ? "made" : "other"));
     }
-    return 0;
-  });
+  };
   OT_DATA_NODE args[] = {longv(1)};
   OT_DATA_NODE returned{};
   ASSERT_EQ(proxy_->invoke_static(nullptr, b_->ping, 1, args, &returned), 0);

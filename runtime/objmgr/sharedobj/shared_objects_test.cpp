@@ -30,12 +30,11 @@ int32_t destroy_in_its_session(obThis* caller, OB_SHARED_OBJECT_ENTRY* entry) {
 }
 
 TEST_F(SharedObjectTest, CallThroughASharedObjectRunsOnItsOwnSessionThread) {
-  obtest::FakePcodeRunner runner;
+  obtest::ProbeRecorder recorder;
   std::atomic<DWORD> ran_on{0};
-  runner.body([&](obThis* session, const obtest::FakeRun& run) {
-    if (session != ctx && run.class_id == OB_HNDL_CLASS(main_->calc)) ran_on = GetCurrentThreadId();
-    return 0;
-  });
+  recorder.hook = [&](obThis* session) {
+    if (session != ctx && recorder.runs.back().class_id == OB_HNDL_CLASS(main_->calc)) ran_on = GetCurrentThreadId();
+  };
   ASSERT_EQ(register_object("n_calc", "calc"), OB_SHOBJ_SUCCESS);
   OB_SHARED_OBJECT_ENTRY* entry = ob_find_shared_object(registry, "calc");
   ASSERT_NE(entry, nullptr);
@@ -56,16 +55,15 @@ TEST_F(SharedObjectTest, CallThroughASharedObjectRunsOnItsOwnSessionThread) {
 }
 
 TEST_F(SharedObjectTest, GetGivesAProxyWhoseCallsRunOnTheSharedThread) {
-  obtest::FakePcodeRunner runner;
+  obtest::ProbeRecorder recorder;
   std::atomic<DWORD> ran_on{0};
   std::atomic<obThis*> ran_in{nullptr};
-  runner.body([&](obThis* session, const obtest::FakeRun& run) {
-    if (run.class_id == OB_HNDL_CLASS(main_->calc)) {
+  recorder.hook = [&](obThis* session) {
+    if (recorder.runs.back().class_id == OB_HNDL_CLASS(main_->calc)) {
       ran_on = GetCurrentThreadId();
       ran_in = session;
     }
-    return 0;
-  });
+  };
   ASSERT_EQ(register_object("n_calc", "calc"), OB_SHOBJ_SUCCESS);
   OB_SHARED_OBJECT_ENTRY* entry = ob_find_shared_object(registry, "calc");
   ASSERT_NE(entry, nullptr);
@@ -136,9 +134,6 @@ TEST_F(SharedObjectTest, FailuresGiveTheirResultsAndRegisterNothing) {
 }
 
 TEST_F(SharedObjectTest, TwoThreadsRegisteringOneNameExactlyOneWins) {
-  // Both sessions' constructors run at once: the runner records nothing.
-  obtest::FakePcodeRunner runner;
-  runner.quiet(true);
   SessionWorld other(dir_.path(), "other");
   ASSERT_NE(other.app, nullptr);
   other.ctx->error_no_box = 1;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../runctl/app_session_fixture.h"
-#include "fake_pcode_runner.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "obgroup.h"
@@ -156,22 +155,26 @@ TEST_F(ErrorDecision, HookDecidesOnTheMessageAndTheHalt) {
     int32_t show;
     int32_t action;
     bool external;
+    bool serving;  // a call served for another session: errors do not end the application
     size_t boxes;
     int stop;
   } cases[] = {
-      {1, 1, false, 1, 1},  // shown, continue: the error itself stops
-      {0, 1, false, 0, 1},  // not shown
-      {0, 2, false, 0, 1},  // halt without the close event
-      {0, 0, false, 0, 1},  // halt with the close event
-      {1, 1, true, 1, 0},   // a host's call: shown, no stop
-      {0, 0, true, 0, 1},   // a host's call whose hook halts
+      {1, 1, false, false, 1, 1},  // shown, continue: the error itself stops
+      {0, 1, false, false, 0, 1},  // not shown
+      {0, 2, false, false, 0, 1},  // halt without the close event
+      {0, 0, false, false, 0, 1},  // halt with the close event
+      {1, 1, true, false, 1, 0},   // a host's call: shown, no stop
+      {0, 0, true, false, 0, 1},   // a host's call whose hook halts
+      {1, 1, false, true, 1, 0},   // a served call: shown, no stop
+      {0, 0, false, true, 0, 1},   // a served call whose hook halts
   };
   ctx_->error_hook = reinterpret_cast<void*>(scripted_hook);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.show << " " << c.action << " " << c.external);
+    SCOPED_TRACE(testing::Message() << c.show << " " << c.action << " " << c.external << " " << c.serving);
     boxes_.clear();
     ctx_->stop = 0;
     ctx_->external_call = c.external;
+    ctx_->error_no_suspend = c.serving;
     g_hook = HookScript{c.show, c.action, 0, 0};
     EXPECT_EQ(0, rt_error(ctx_, RT_ERR_NULL_OBJECT));
     EXPECT_EQ(1, g_hook.calls);
@@ -180,6 +183,7 @@ TEST_F(ErrorDecision, HookDecidesOnTheMessageAndTheHalt) {
     EXPECT_EQ(c.stop, +ctx_->stop);
   }
   ctx_->external_call = 0;
+  ctx_->error_no_suspend = 0;
   ctx_->error_hook = nullptr;
 }
 
@@ -222,14 +226,12 @@ TEST_F(ErrorDecision, UserErrorRunsSystemErrorWithoutHalting) {
   start_application();
   EXPECT_EQ(1u, runs_during([&] { EXPECT_EQ(1, rt_user_error(ctx_, 77, "mine", 1)); }));
   // A SystemError event that fails without raising an error of its own:
-  // the call's answer comes from the recording runner until the loop has a
-  // way to end a routine so.
-  {
-    obtest::FakePcodeRunner failing;
-    failing.answer(OB_E_FAIL);
-    EXPECT_EQ(0, rt_user_error(ctx_, 77, "mine", 1));
-    EXPECT_EQ(1u, failing.runs().size());
-  }
+  // the session is halted while it runs, which ends the routine with a
+  // failure.
+  probe_hook_ = [](obThis* ctx) { ctx->stop = 1; };
+  EXPECT_EQ(1u, runs_during([&] { EXPECT_EQ(0, rt_user_error(ctx_, 77, "mine", 1)); }));
+  probe_hook_ = nullptr;
+  ctx_->stop = 0;
   EXPECT_EQ(0u, runs_during([&] { EXPECT_EQ(1, rt_user_error(ctx_, 77, "mine", 0)); }));
   EXPECT_EQ(4, g_hook.calls);
   EXPECT_EQ(0, +ctx_->stop);  // the hook may not halt here

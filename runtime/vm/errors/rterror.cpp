@@ -8,6 +8,7 @@
 #include "obinst.h"
 #include "obinvoke.h"
 #include "oboverload.h"
+#include "rtdebug.h"
 #include "rtrunctl.h"
 #include "shdbg.h"
 #include "shlist.h"
@@ -16,8 +17,6 @@ namespace {
 
 // Trace category of the shutdown notes.
 constexpr long kTraceShutdown = 32;
-
-typedef void(OBAPI* DEBUGGER_ERROR_FN)(obThis* ctx, RT_ERROR_STRUCT* record);
 
 bool is_fatal(int id) { return id >= RT_ERR_FATAL_FIRST; }
 
@@ -115,14 +114,18 @@ OBEXPORT int OBAPI rt_error_using_struct(obThis* ctx, RT_ERROR_STRUCT* record) {
     }
     fill_if_application(ctx, record);
     offer_and_show(ctx, record);
-    _sh_dbg_out(kTraceShutdown, "Initiating shutdown code\n");
-    if (!tell_debugger) _sh_dbg_out(kTraceShutdown, "Terminating shutdown code\n");
-    ctx->stop = 1;
+    // A call served for another session fails and reports the error back;
+    // the serving session's own application goes on.
+    if (!ctx->error_no_suspend) {
+      _sh_dbg_out(kTraceShutdown, "Initiating shutdown code\n");
+      if (!tell_debugger) _sh_dbg_out(kTraceShutdown, "Terminating shutdown code\n");
+      ctx->stop = 1;
+    }
   } else if (ctx->run_mode != OB_MODE_IDLE && ctx->run_mode != OB_MODE_OUTSIDE) {
     fill_if_application(ctx, record);
     offer_and_show(ctx, record);
   }
-  if (tell_debugger) reinterpret_cast<DEBUGGER_ERROR_FN>(ctx->debugger_callback)(ctx, record);
+  if (tell_debugger) rt_debug_notify(ctx);
   return result;
 }
 

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "exec_fixture.h"
-#include "fake_pcode_runner.h"
 
 namespace {
 
@@ -53,25 +52,41 @@ TEST_F(HostValueTest, ReturnValueFreeReleasesAString) {
   EXPECT_EQ(bytes_in_use(), before) << "the argument and the returned copy are gone";
 }
 
-// A double returned from the loop's stack (push_local_var, copy_lvalue_double,
-// return) reaches the return slot without its bytes today; until it does,
-// the routine's return is set by the recording runner.
+// A double the routine copied onto the stack moves into the slot's room when
+// it is returned; the copy's own block goes, call after call.
+TEST_F(HostValueTest, ReturnedCopyOfADoubleLeavesNothingBehind) {
+  uint16_t number = event("ue_copy", "double", {{"double", "d", OB_PASS_VALUE}});
+  script(number, {OT_DOUBLE});
+  set_code(number, words(std::vector<uint16_t>{SM_PUSH_LOCAL_VAR_DOUBLE, 0, SM_COPY_LVALUE_DOUBLE, 1}, return_top()));
+  ASSERT_EQ(exec(number, {doublev(0.5)}), RT_EXEC_RAN);  // the first script call makes the session's frame list
+  rtReturnValFree(ctx_);
+  DWORD before = bytes_in_use();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(exec(number, {doublev(2.5 + i)}), RT_EXEC_RAN);
+    double out = 0;
+    memcpy(&out, returned().room, sizeof out);
+    EXPECT_EQ(out, 2.5 + i);
+    rtReturnValFree(ctx_);
+  }
+  EXPECT_EQ(bytes_in_use(), before);
+}
+
+// A double returned from the loop's stack lives in the slot's own room. The
+// routine returns what the probe it calls answers.
 TEST_F(HostValueTest, ReturnValueFreeLeavesAnInlineDouble) {
   uint16_t number = event("ue_number", "double");
   script(number, {});
+  set_code(number, words(probe_op(), std::vector<uint16_t>{SM_PUSH_RESULT}, return_top()));
+  probe_hook_ = [](obThis* ctx) {
+    const double d = 1.25;
+    ot_set_return_double(ctx, &d, 0);
+  };
   ASSERT_EQ(exec(number, {}), RT_EXEC_RAN);  // the first script call makes the session's frame list
-  obtest::FakePcodeRunner runner;
+  rtReturnValFree(ctx_);
   DWORD before = bytes_in_use();
-  double d = 1.25;
-  OT_STACK_NODE node{};
-  memcpy(node.room, &d, sizeof d);
-  runner.body([&](obThis* ctx, const obtest::FakeRun&) -> int32_t {
-    node.item = OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node.room)), 0x0D00, OT_DOUBLE};
-    ot_set_return_node(ctx, &node, OT_NO_GROUP);
-    return 0;
-  });
   ASSERT_EQ(exec(number, {}), RT_EXEC_RAN);
   const OT_STACK_NODE& ret = returned();
+  EXPECT_EQ(ret.item.type, OT_DOUBLE);
   EXPECT_EQ(ret.item.value, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ret.room))) << "in the slot's room";
   double out = 0;
   memcpy(&out, ret.room, sizeof out);

@@ -4,6 +4,7 @@
 #include <setjmp.h>
 
 #include "kvstg.h"
+#include "loop_hot.h"
 #include "obinvoke.h"
 #include "rtloop.h"
 #include "shdbg.h"
@@ -15,7 +16,7 @@ namespace {
 RT_DEBUG_CHECK g_debug_check = nullptr;
 
 // A number outside the opcode set: no operands, the never-emitted handler.
-const SM_OPCODE_INFO kUnknownOpcode = {0, 0, nullptr, sm_never_emitted};
+constexpr SM_OPCODE_INFO kUnknownOpcode = {0, 0, nullptr, sm_never_emitted};
 
 inline const SM_OPCODE_INFO* row_of(uint16_t op) {
   return op < SM_OPCODE_COUNT ? &sm_opcode_rows[op] : &kUnknownOpcode;
@@ -62,28 +63,134 @@ bool make_room(obThis* ctx, const OB_PCODE_BLK* block) {
 
 inline const uint16_t* instruction_at(const OB_PCODE_BLK* block, uint32_t pc) { return block->code + pc / 2; }
 
-inline uint32_t instruction_bytes(const SM_OPCODE_INFO* info) { return 2 + 2 * info->operand_words; }
+constexpr uint32_t instruction_bytes(const SM_OPCODE_INFO* info) { return 2 + 2 * info->operand_words; }
 
-// 1 when the block ended by itself, 0 when it was stopped.
-int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
-  const uint16_t* code = block->code;
-  const uint32_t length = block->code_length;
-  // Handlers move the program counter (jumps) and end the block (return):
-  // both are read back from the session after every instruction.
-  while (!ctx->returning) {
-    const uint32_t pc = ctx->pc;
-    if (pc >= length) break;
-    const uint16_t* instruction = code + pc / 2;
-    const SM_OPCODE_INFO* info = row_of(instruction[0]);
-    ctx->pc = pc + instruction_bytes(info);
-    if (!info->handler(ctx, instruction, ctx, result, 0) || must_stop(ctx)) return 0;
+// The instructions the fast copy carries out inline, numbered densely so
+// that the dispatch is one jump table.
+enum Hot : uint8_t {
+  kByHandler,
+  kPushLocalVar, kPushLocalVarLv, kPushLocalVarDouble, kPushConstLong,
+  kAddLong, kSubLong, kMultLong, kModLong,
+  kEqLong, kNeLong, kGtLong, kLtLong, kGeLong, kLeLong,
+  kJump, kJumpFalse, kJumpTrue,
+  kIncrLong, kDecrLong, kAssignLong,
+  kAddDouble, kSubDouble, kMultDouble,
+};
+
+struct HotOpcode {
+  uint16_t op;
+  Hot hot;
+};
+constexpr HotOpcode kHotOpcodes[] = {
+    {SM_PUSH_LOCAL_VAR, kPushLocalVar}, {SM_PUSH_LOCAL_VAR_LV, kPushLocalVarLv},
+    {SM_PUSH_LOCAL_VAR_DOUBLE, kPushLocalVarDouble}, {SM_PUSH_CONST_LONG, kPushConstLong},
+    {SM_ADD_LONG, kAddLong}, {SM_SUB_LONG, kSubLong}, {SM_MULT_LONG, kMultLong}, {SM_MOD_LONG, kModLong},
+    {SM_EQ_LONG, kEqLong}, {SM_NE_LONG, kNeLong}, {SM_GT_LONG, kGtLong},
+    {SM_LT_LONG, kLtLong}, {SM_GE_LONG, kGeLong}, {SM_LE_LONG, kLeLong},
+    {SM_JUMP, kJump}, {SM_JUMPFALSE, kJumpFalse}, {SM_JUMPTRUE, kJumpTrue},
+    {SM_INCR_LONG, kIncrLong}, {SM_DECR_LONG, kDecrLong}, {SM_ASSIGN_LONG, kAssignLong},
+    {SM_ADD_DOUBLE, kAddDouble}, {SM_SUB_DOUBLE, kSubDouble}, {SM_MULT_DOUBLE, kMultDouble},
+};
+
+// Per opcode the inline form (kByHandler for none) and the instruction's
+// size in bytes from the opcode table: the fast copy's one lookup per
+// instruction.
+struct Step {
+  uint8_t hot;
+  uint8_t bytes;
+};
+struct StepMap {
+  Step of[SM_OPCODE_COUNT];
+  StepMap() {
+    for (uint16_t op = 0; op < SM_OPCODE_COUNT; ++op) {
+      of[op] = Step{kByHandler, static_cast<uint8_t>(instruction_bytes(&sm_opcode_rows[op]))};
+    }
+    for (const HotOpcode& h : kHotOpcodes) of[h.op].hot = h.hot;
   }
+};
+const StepMap& step_map() {
+  static const StepMap map;
+  return map;
+}
+
+inline Step step_of(const StepMap& map, uint16_t op) {
+  constexpr Step kUnknown = {kByHandler, static_cast<uint8_t>(instruction_bytes(&kUnknownOpcode))};
+  return op < SM_OPCODE_COUNT ? map.of[op] : kUnknown;
+}
+
+// The fast copy keeps the program counter and the stack top in locals and
+// carries out the hottest instructions' common cases inline (loop_hot.h);
+// every other instruction goes to its handler through the table, with the
+// session's program counter and stack top written back before the call and
+// read again after it (jumps and returns are handlers' changes of both).
+// Kept out of the function that calls setjmp, where the compiler keeps no
+// variable in a register across calls.
+// 1 when the block ended by itself, 0 when it was stopped.
+__attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+  using namespace loophot;
+  const StepMap& map = step_map();
+  const uint16_t* const code = block->code;
+  const uint32_t length = block->code_length;
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), ctx->pc};
+  Locals locals = locals_of(ctx);
+  while (r.pc < length) {
+    const uint16_t* instruction = code + r.pc / 2;
+    const uint16_t op = instruction[0];
+    const Step step = step_of(map, op);
+    r.pc += step.bytes;
+    bool done = true;
+    switch (static_cast<Hot>(step.hot)) {
+      case kPushLocalVar: done = push_local_var(ctx, locals, instruction, r); break;
+      case kPushLocalVarLv: done = push_local_var_lv(ctx, locals, instruction, r); break;
+      case kPushLocalVarDouble: done = push_local_var_double(locals, instruction, r); break;
+      case kPushConstLong: push_long(instruction, r); break;
+      case kAddLong: long_op(r, [](uint32_t a, uint32_t b) { return a + b; }); break;
+      case kSubLong: long_op(r, [](uint32_t a, uint32_t b) { return a - b; }); break;
+      case kMultLong: long_op(r, [](uint32_t a, uint32_t b) { return a * b; }); break;
+      case kModLong: done = mod_long(r); break;
+      case kEqLong: compare_long(r, [](int32_t a, int32_t b) { return a == b; }); break;
+      case kNeLong: compare_long(r, [](int32_t a, int32_t b) { return a != b; }); break;
+      case kGtLong: compare_long(r, [](int32_t a, int32_t b) { return a > b; }); break;
+      case kLtLong: compare_long(r, [](int32_t a, int32_t b) { return a < b; }); break;
+      case kGeLong: compare_long(r, [](int32_t a, int32_t b) { return a >= b; }); break;
+      case kLeLong: compare_long(r, [](int32_t a, int32_t b) { return a <= b; }); break;
+      case kJump: r.pc = instruction[1]; break;
+      case kJumpFalse: jump_false(instruction, r); break;
+      case kJumpTrue: jump_true(instruction, r); break;
+      case kIncrLong: done = step_long(instruction, r, 1u); break;
+      case kDecrLong: done = step_long(instruction, r, 0xFFFFFFFFu); break;
+      case kAssignLong: done = assign_long(instruction, r); break;
+      case kAddDouble: done = double_op(r, [](double a, double b) { return a + b; }); break;
+      case kSubDouble: done = double_op(r, [](double a, double b) { return a - b; }); break;
+      case kMultDouble: done = double_op(r, [](double a, double b) { return a * b; }); break;
+      case kByHandler: done = false; break;
+      default: __builtin_unreachable();  // the map holds Hot values only
+    }
+    if (done) {
+      if (must_stop(ctx)) {
+        ctx->pc = r.pc;
+        ctx->expr_top = r.top;
+        return 0;
+      }
+      continue;
+    }
+    ctx->pc = r.pc;
+    ctx->expr_top = r.top;
+    const int32_t ok = row_of(instruction[0])->handler(ctx, instruction, ctx, result, 0);
+    r.pc = ctx->pc;
+    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+    locals = locals_of(ctx);
+    if (!ok || must_stop(ctx)) return 0;
+    if (ctx->returning) break;
+  }
+  ctx->pc = r.pc;
+  ctx->expr_top = r.top;
   return 1;
 }
 
 inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
 
-int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+__attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   int32_t ok = 1;
   while (!ctx->returning && ok == 1 && ctx->pc < block->code_length) {
     const uint16_t* instruction = instruction_at(block, ctx->pc);

@@ -1,12 +1,9 @@
-// The start and end of a session's run, the application object it runs,
-// and the external libraries loaded during the run.
+// The start and end of a session's run and the application object it runs.
 #include "kvstg.h"
 #include "lmi.h"
 #include "obmgr.h"
-#include "oscallc.h"
 #include "obref.h"
 #include "rtrunctl.h"
-#include "shlist.h"
 
 namespace {
 
@@ -40,20 +37,6 @@ OBEXPORT int OBAPI rt_stop_run(obThis* ctx) {
   ctx->stop = 0;
   ot_free_dll_list(ctx);
   return 1;
-}
-
-OBEXPORT void OBAPI ot_free_dll_list(obThis* ctx) {
-  SH_LIST* list = static_cast<SH_LIST*>(ctx->dll_list);
-  if (ctx->parent || !list) return;
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
-  for (auto* entry = static_cast<RT_DLL_ENTRY*>(shlist_get_first(list)); entry;
-       entry = static_cast<RT_DLL_ENTRY*>(shlist_get_next(list))) {
-    os_closelib(static_cast<HMODULE>(entry->module));
-    kvstg_fee(pool, entry->name);
-    kvstg_fee(pool, entry);
-  }
-  shlist_delete(list);
-  ctx->dll_list = nullptr;
 }
 
 OBEXPORT void OBAPI rt_set_class_handle(obThis* ctx, uint32_t class_handle, void* app_object) {

@@ -4,6 +4,7 @@
 #include "obglbsym.h"
 #include "obgroup.h"
 #include "obmgr.h"
+#include "obroutine.h"
 #include "value_data.h"
 
 namespace {
@@ -35,19 +36,21 @@ int const_kind(uint16_t type) {
   }
 }
 
-// Adds a style-3 item's data to the current group's pool and makes the item
-// hold the offset; the old data pointer, or null when nothing was stored.
+// Adds a style-3 item's data to the constants of the current group (those of
+// the open routine while one is open) and makes the item hold the offset,
+// marked as the pool's readers expect; the old data pointer, or null when
+// nothing was stored.
 void* heap_to_pool(obThis* ctx, OT_DATA_NODE* item, int* status) {
   *status = 1;
   if (OT_STYLE(item->flags) != OT_STYLE_HEAP) return nullptr;
-  OB_CONPOOL* pool = ot_current_pool(ctx);
   void* data = address_of(item->value);
   int kind = const_kind(item->type);
-  if (!pool || !data || kind < 0 || (item->flags & OT_FLAG_ARRAY)) {
+  if (!ot_current_pool(ctx) || !data || kind < 0 || (item->flags & OT_FLAG_ARRAY)) {
     *status = 0;
     return nullptr;
   }
-  uint32_t offset = ob_add_const_data(ctx, pool, data, static_cast<uint16_t>(kind), 1, ot_data_size(item->type, data));
+  uint32_t offset =
+      ob_set_const(ctx, ctx->current_group, data, static_cast<uint16_t>(kind), 1, ot_data_size(item->type, data));
   if (offset == OB_CONST_FAIL) {
     *status = 0;
     return nullptr;
@@ -57,12 +60,15 @@ void* heap_to_pool(obThis* ctx, OT_DATA_NODE* item, int* status) {
   return data;
 }
 
-// Copies the constant at the offset of the group's pool into the lvalue
-// sub-pool and makes the item hold it (style 3);
-// a cursor or dbproc record's last word names the group. The block, or null.
+// Copies the constant at the offset into the lvalue sub-pool and makes the
+// item hold it (style 3); a cursor or dbproc record's last word names the
+// group. An offset without bit 31 is one of the open routine's constants
+// while a routine is open, else one of the group's. The block, or null.
 void* const_to_heap(obThis* ctx, OT_DATA_NODE* item, OB_GROUP* group, uint32_t offset) {
   if (!group || !group->conpool) return nullptr;
+  OB_ROUTINE* routine = ctx->current_routine;
   OB_CONPOOL* pool = group->conpool;
+  if (!(offset & OB_CONST_GROUP_BIT) && routine && routine->consts) pool = routine->consts;
   offset &= OB_CONST_OFFSET_MASK;
   if (offset >= pool->data_used) return nullptr;
   const void* data = pool->data + offset;
@@ -144,7 +150,7 @@ OBEXPORT void OBAPI ot_store_class_ref_in_const_pool(obThis* ctx, OT_DATA_NODE* 
   OT_CONST_CLASSREF ref = {static_cast<uint16_t>(symbol), 0, item->value};
   uint32_t offset = ob_add_const_data(ctx, current->conpool, &ref, OB_CONST_CLASSREF, 1, sizeof ref);
   if (offset == OB_CONST_FAIL) return;
-  item->value = offset;
+  item->value = offset | OB_CONST_GROUP_BIT;
   item->flags = static_cast<uint16_t>((item->flags & kClassRefKeep) | kClassRefSet);
   *status = 1;
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "obglbsym.h"
+#include "obroutine.h"
+#include "obroutlist.h"
 #include "shdec.h"
 #include "values_fixture.h"
 
@@ -49,37 +51,59 @@ std::vector<HeapCase> heap_cases() {
           {"datetime", OT_DATETIME, time, OB_CONST_DATETIME}};
 }
 
+// The values land in the current group's pool, or in the open routine's,
+// and read back through the item's offset.
 TEST_F(ValueConst, CopyAndMoveStoreHeapValuesInTheCurrentPool) {
-  for (int move = 0; move <= 1; ++move) {
-    for (const HeapCase& c : heap_cases()) {
-      SCOPED_TRACE(std::string(c.what) + (move ? " moved" : " copied"));
-      void* heap = heap_copy(c.bytes.data(), c.bytes.size());
-      OT_DATA_NODE item = {word(heap), 0x0D00, c.type};
-      uint32_t before = blocks_in_use();
-      int status = -1;
-      if (move)
-        ot_move_value_to_const_pool(ctx_, &item, &status);
-      else
-        ot_copy_value_to_const_pool(ctx_, &item, &status);
-      EXPECT_EQ(status, 1);
-      EXPECT_EQ(item.flags, 0x1100);
-      ASSERT_LT(item.value + c.bytes.size(), pool()->data_used + 1);
-      EXPECT_EQ(memcmp(pool()->data + item.value, c.bytes.data(), c.bytes.size()), 0);
-      const OB_CONPOOL_MAP* m = mapping_at(pool(), item.value);
-      if (c.kind < 0) {
-        EXPECT_EQ(m, nullptr);
-      } else {
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->kind, c.kind);
-        EXPECT_EQ(m->count, 1);
-      }
-      if (move) {
-        EXPECT_LT(blocks_in_use(), before) << "the heap copy is freed";
-      } else {
-        kvstg_fee(pool_, heap);
+  OB_CONPOOL* consts = ob_init_conpool(ctx_, OB_ROUTINE_CONST_GROWTH, nullptr);
+  ASSERT_NE(consts, nullptr);
+  OB_ROUTINE routine{};
+  routine.consts = consts;
+  for (int open = 0; open <= 1; ++open) {
+    ctx_->current_routine = open ? &routine : nullptr;
+    OB_CONPOOL* target = open ? consts : pool();
+    for (int move = 0; move <= 1; ++move) {
+      for (const HeapCase& c : heap_cases()) {
+        SCOPED_TRACE(std::string(c.what) + (move ? " moved" : " copied") + (open ? " in a routine" : ""));
+        void* heap = heap_copy(c.bytes.data(), c.bytes.size());
+        OT_DATA_NODE item = {word(heap), 0x0D00, c.type};
+        uint32_t before = blocks_in_use();
+        int status = -1;
+        if (move)
+          ot_move_value_to_const_pool(ctx_, &item, &status);
+        else
+          ot_copy_value_to_const_pool(ctx_, &item, &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(item.flags, 0x1100);
+        EXPECT_EQ((item.value & OB_CONST_GROUP_BIT) != 0, !open) << "bit 31 names the group's pool";
+        const uint32_t at = item.value & OB_CONST_OFFSET_MASK;
+        ASSERT_LT(at + c.bytes.size(), target->data_used + 1);
+        const void* read = ot_get_valptr(ctx_, &item);
+        EXPECT_EQ(read, target->data + at);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(memcmp(read, c.bytes.data(), c.bytes.size()), 0);
+        const OB_CONPOOL_MAP* m = mapping_at(target, at);
+        if (c.kind < 0) {
+          EXPECT_EQ(m, nullptr);
+        } else {
+          ASSERT_NE(m, nullptr);
+          EXPECT_EQ(m->kind, c.kind);
+          EXPECT_EQ(m->count, 1);
+        }
+        if (move) {
+          EXPECT_LT(blocks_in_use(), before) << "the heap copy is freed";
+        } else {
+          kvstg_fee(pool_, heap);
+        }
+        // And back to the heap from the same pool.
+        void* back = ot_copy_group_const_to_heap(ctx_, &item, group_->group_id);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(memcmp(back, c.bytes.data(), c.bytes.size()), 0);
+        kvstg_fee(pool_, back);
       }
     }
   }
+  ctx_->current_routine = nullptr;
+  ob_del_conpool(ctx_, consts);
 }
 
 TEST_F(ValueConst, ItemsThatCannotBeStoredAreLeftAlone) {
@@ -171,10 +195,13 @@ TEST_F(ValueConst, ClassReferenceIsRecordedAsKindTwentyOne) {
   ASSERT_EQ(status, 1);
   EXPECT_EQ(item.flags, (0x04C6 & 0xF3C3) | 0x1002);
   EXPECT_EQ(item.type, cls);
+  EXPECT_NE(item.value & OB_CONST_GROUP_BIT, 0u) << "an offset in the group's pool";
+  const void* stored = ot_get_valptr(ctx_, &item);
+  ASSERT_EQ(stored, pool()->data + (item.value & OB_CONST_OFFSET_MASK));
   OT_CONST_CLASSREF ref;
-  memcpy(&ref, pool()->data + item.value, sizeof ref);
+  memcpy(&ref, stored, sizeof ref);
   EXPECT_EQ(ref.value, 7u);
-  const OB_CONPOOL_MAP* m = mapping_at(pool(), item.value);
+  const OB_CONPOOL_MAP* m = mapping_at(pool(), item.value & OB_CONST_OFFSET_MASK);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->kind, OB_CONST_CLASSREF);
   EXPECT_EQ(m->count, 1);

@@ -1,0 +1,23 @@
+// Binding a declared external function to the export it names.
+#include "obconpool.h"
+#include "obgroup.h"
+#include "obtypedef.h"
+#include "otdllcall.h"
+
+namespace {
+
+const char* proto_text(const OB_GROUP* group, uint32_t offset) {
+  return reinterpret_cast<const char*>(OB_CONST_ADDR(group->type_table->proto_names, offset));
+}
+
+}  // namespace
+
+OBEXPORT void* OBAPI ot_bind_external_func(obThis* ctx, OB_GROUP* group, OB_PROTO_ENTRY* routine, const char* name) {
+  const OB_PROTOTYPE* proto = routine->record;
+  if (!group || !group->type_table || proto->library == OB_CONST_FAIL) return nullptr;
+  const char* library = proto_text(group, proto->library);
+  const char* export_name = proto->alias != OB_CONST_FAIL ? proto_text(group, proto->alias) : name;
+  void* fn = ot_get_dll_funcptr_by_name(ctx, library, export_name);
+  if (fn) routine->native = fn;
+  return fn;
+}

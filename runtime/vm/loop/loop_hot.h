@@ -1,0 +1,204 @@
+// The fast copy's inline forms of the instructions that dominate loops and
+// expressions: local-variable pushes, long constants, long arithmetic,
+// comparison and increment, the jumps, long stores into an item, double
+// pushes of locals, and double addition, subtraction and multiplication. Each form covers only its instruction's
+// common case and then does exactly what the table's handler does; in every
+// other case (another run mode, a packet target, a NULL or missing item, a
+// zero divisor, an overflow) it answers false before changing anything, and
+// the loop calls the handler instead, which reports the errors.
+//
+// The forms work on the loop's copies of the stack top and the program
+// counter (the loop writes them back before it calls any handler).
+#pragma once
+
+#include <math.h>
+#include <string.h>
+
+#include "oblookup.h"
+#include "obroutlist.h"
+#include "rtloop.h"
+
+namespace loophot {
+
+struct Regs {
+  OT_STACK_NODE* top;  // one past the topmost node
+  uint32_t pc;         // already past the instruction
+};
+
+inline uint32_t word32(const uint16_t* instruction) {
+  return instruction[1] | (static_cast<uint32_t>(instruction[2]) << 16);
+}
+
+// The running routine's local table, in the run modes that address locals
+// directly (no entries otherwise). Only handlers change the routine, the
+// run mode or the table, so the loop reads it again after each handler.
+struct Locals {
+  OB_LOOKUP_ENTRY* entries = nullptr;
+  uint32_t count = 0;
+};
+inline Locals locals_of(const obThis* ctx) {
+  Locals l;
+  if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return l;
+  const OB_LOOKUP* lookup = ctx->current_routine->locals.lookup;
+  if (!lookup || !lookup->entries) return l;
+  l.entries = lookup->entries;
+  l.count = lookup->count;
+  return l;
+}
+
+// The local W1, or none.
+inline OT_DATA_NODE* local_item(const Locals& locals, const uint16_t* instruction) {
+  const uint16_t index = instruction[1];
+  return index < locals.count ? &locals.entries[index].value : nullptr;
+}
+
+// The local's item and flags as the value (shared data).
+inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(locals, instruction);
+  if (!item) return false;
+  OT_STACK_NODE* node = r.top++;
+  node->item = *item;
+  node->group = ctx->run_group;
+  return true;
+}
+
+// The local's address with its flag and type words.
+inline bool push_local_var_lv(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(locals, instruction);
+  if (!item) return false;
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
+  node->item.flags = item->flags;
+  node->item.type = item->type;
+  node->group = ctx->run_group;
+  return true;
+}
+
+// The local's double copied into the node's room (type double, the group
+// word not written): 0.0 with the NULL flag for a NULL local, 0.0 for one
+// without data. A value in a constant pool is left to the handler.
+inline bool push_local_var_double(const Locals& locals, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(locals, instruction);
+  if (!item) return false;
+  const bool null = (item->flags & OT_FLAG_NULL) != 0;
+  if (!null && OT_STYLE(item->flags) == OT_STYLE_CONST) return false;
+  double value = 0.0;
+  const void* data = null ? nullptr : reinterpret_cast<const void*>(static_cast<uintptr_t>(item->value));
+  if (data) memcpy(&value, data, sizeof value);
+  OT_STACK_NODE* node = r.top++;
+  rt_node_set_double(node, value);
+  node->item.flags = static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0u));
+  node->item.type = OT_DOUBLE;
+  return true;
+}
+
+inline void push_long(const uint16_t* instruction, Regs& r) {
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = word32(instruction);
+  node->item.flags = RT_FLAGS_WORD32;
+  node->item.type = OT_LONG;
+}
+
+inline bool either_null(const OT_STACK_NODE* left, const OT_STACK_NODE* right) {
+  return ((left->item.flags | right->item.flags) & OT_FLAG_NULL) != 0;
+}
+
+// Two long operands, the result in the left node: the raw words take part
+// and a NULL operand makes the result NULL.
+template <typename Op>
+inline void long_op(Regs& r, Op op) {
+  OT_STACK_NODE* right = --r.top;
+  OT_STACK_NODE* left = r.top - 1;
+  const bool null = either_null(left, right);
+  left->item.value = op(left->item.value, right->item.value);
+  left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD32 | (null ? OT_FLAG_NULL : 0u));
+  left->item.type = OT_LONG;
+}
+
+// The remainder of two longs; a zero divisor is left to the handler (an
+// error). A NULL operand makes the left node NULL and keeps its value.
+inline bool mod_long(Regs& r) {
+  OT_STACK_NODE* right = r.top - 1;
+  OT_STACK_NODE* left = r.top - 2;
+  if (either_null(left, right)) {
+    left->item.flags |= OT_FLAG_NULL;
+    r.top = right;
+    return true;
+  }
+  const int32_t a = static_cast<int32_t>(left->item.value), b = static_cast<int32_t>(right->item.value);
+  if (b == 0) return false;
+  // The lowest long divided by -1 overflows; its remainder is 0.
+  left->item.value = static_cast<uint32_t>(b == -1 ? 0 : a % b);
+  left->item.flags = RT_FLAGS_WORD32;
+  left->item.type = OT_LONG;
+  r.top = right;
+  return true;
+}
+
+// A relation of two longs as a boolean in the left node (false and NULL
+// when an operand is NULL).
+template <typename Rel>
+inline void compare_long(Regs& r, Rel holds) {
+  OT_STACK_NODE* right = --r.top;
+  OT_STACK_NODE* left = r.top - 1;
+  const bool null = either_null(left, right);
+  const bool truth = holds(static_cast<int32_t>(left->item.value), static_cast<int32_t>(right->item.value));
+  left->item.value = truth && !null ? 1u : 0u;
+  left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD16 | (null ? OT_FLAG_NULL : 0u));
+  left->item.type = OT_BOOLEAN;
+}
+
+// JUMPFALSE jumps on NULL or 0, JUMPTRUE only on a non-NULL 1.
+inline void jump_false(const uint16_t* instruction, Regs& r) {
+  const OT_STACK_NODE* node = --r.top;
+  if ((node->item.flags & OT_FLAG_NULL) || static_cast<uint16_t>(node->item.value) == 0) r.pc = instruction[1];
+}
+inline void jump_true(const uint16_t* instruction, Regs& r) {
+  const OT_STACK_NODE* node = --r.top;
+  if (!(node->item.flags & OT_FLAG_NULL) && static_cast<uint16_t>(node->item.value) == 1) r.pc = instruction[1];
+}
+
+// The target node addressing its item directly (access mode 0).
+inline OT_DATA_NODE* item_target(const uint16_t* instruction, const OT_STACK_NODE* node) {
+  if (instruction[1] != RT_ACCESS_ITEM) return nullptr;
+  return reinterpret_cast<OT_DATA_NODE*>(static_cast<uintptr_t>(node->item.value));
+}
+
+// Increment or decrement of a long item in place; its NULL bit stays.
+inline bool step_long(const uint16_t* instruction, Regs& r, uint32_t delta) {
+  OT_DATA_NODE* item = item_target(instruction, r.top - 1);
+  if (!item) return false;
+  item->value += delta;
+  --r.top;
+  return true;
+}
+
+// The value word stored into the item, whose NULL bit follows the value.
+inline bool assign_long(const uint16_t* instruction, Regs& r) {
+  OT_STACK_NODE* target = r.top - 2;
+  OT_DATA_NODE* item = item_target(instruction, target);
+  if (!item) return false;
+  const OT_STACK_NODE* value = r.top - 1;
+  item->value = value->item.value;
+  item->flags = static_cast<uint16_t>((item->flags & ~OT_FLAG_NULL) | (value->item.flags & OT_FLAG_NULL));
+  r.top = target;
+  return true;
+}
+
+// Two doubles in the nodes' rooms; a result that is not finite is left to
+// the handler (an error, or 0.0 when NULL).
+template <typename Op>
+inline bool double_op(Regs& r, Op op) {
+  OT_STACK_NODE* right = r.top - 1;
+  OT_STACK_NODE* left = r.top - 2;
+  const double value = op(rt_node_get_double(left), rt_node_get_double(right));
+  if (!isfinite(value)) return false;
+  const bool null = either_null(left, right);
+  rt_node_set_double(left, value);
+  left->item.flags = static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0u));
+  left->item.type = OT_DOUBLE;
+  r.top = right;
+  return true;
+}
+
+}  // namespace loophot

@@ -1,0 +1,193 @@
+// The fast copy against the debug copy, which calls every instruction's
+// handler through the table: for the instructions the fast copy carries
+// out inline, both copies must leave the same stack (every byte of every
+// node), the same locals, the same answer and error flag, and continue at
+// the same place. The cases cover each inline form's common case and the
+// cases it leaves to the handler.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+#include "loop_fixture.h"
+
+namespace {
+
+using looptest::Code;
+using looptest::Locals;
+using looptest::long_item;
+
+// A node prepared below the instruction: an item, a double in the room, or
+// the address of a local (its flag and type words as an lvalue push
+// leaves them).
+struct Node {
+  OT_DATA_NODE item{};
+  double room = 0.0;
+  bool in_room = false;
+  int local = -1;
+};
+Node item(OT_DATA_NODE i) { return Node{i}; }
+Node lng(int32_t v, uint16_t null = 0) {
+  return item(OT_DATA_NODE{static_cast<uint32_t>(v), static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG});
+}
+Node dbl(double v, uint16_t null = 0) {
+  return Node{OT_DATA_NODE{0, static_cast<uint16_t>(RT_FLAGS_INROOM | null), OT_DOUBLE}, v, true};
+}
+Node boolean(uint32_t v, uint16_t null = 0) {
+  return item(OT_DATA_NODE{v, static_cast<uint16_t>(RT_FLAGS_WORD16 | null), OT_BOOLEAN});
+}
+Node address_of_local(int local) {
+  Node n;
+  n.local = local;
+  return n;
+}
+Node null_address() { return item(OT_DATA_NODE{0, RT_FLAGS_WORD32, OT_LONG}); }
+
+struct HotCase {
+  const char* name;
+  uint16_t opcode;
+  std::vector<uint16_t> operands;  // a jump's target is patched in
+  std::vector<Node> stack;
+  bool no_routine = false;
+};
+
+const OT_DATA_NODE kNullLong = {5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG};
+// Doubles held by pointer (style 3), NULL, without data, in a constant pool.
+double g_double = 6.5;
+const uint16_t kHeapFlags = OT_WITH_STYLE(0, OT_STYLE_HEAP);
+const OT_DATA_NODE kHeapDouble = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_double)), kHeapFlags, OT_DOUBLE};
+const OT_DATA_NODE kNullDouble = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_double)),
+                                  static_cast<uint16_t>(kHeapFlags | OT_FLAG_NULL), OT_DOUBLE};
+const OT_DATA_NODE kNoDataDouble = {0, kHeapFlags, OT_DOUBLE};
+const OT_DATA_NODE kPoolDouble = {8, OT_WITH_STYLE(0, OT_STYLE_CONST), OT_DOUBLE};
+constexpr size_t kLocalCount = 7;
+
+const HotCase kCases[] = {
+    {"push local", SM_PUSH_LOCAL_VAR, {1}, {}},
+    {"push NULL local", SM_PUSH_LOCAL_VAR, {2}, {}},
+    {"push local beyond the table", SM_PUSH_LOCAL_VAR, {9}, {}},
+    {"push local without routine", SM_PUSH_LOCAL_VAR, {0}, {}, true},
+    {"push local address", SM_PUSH_LOCAL_VAR_LV, {2}, {}},
+    {"push local address beyond the table", SM_PUSH_LOCAL_VAR_LV, {7}, {}},
+    {"push double local", SM_PUSH_LOCAL_VAR_DOUBLE, {3}, {}},
+    {"push NULL double local", SM_PUSH_LOCAL_VAR_DOUBLE, {4}, {}},
+    {"push double local without data", SM_PUSH_LOCAL_VAR_DOUBLE, {5}, {}},
+    {"push double local from the pool", SM_PUSH_LOCAL_VAR_DOUBLE, {6}, {}},
+    {"push double local beyond the table", SM_PUSH_LOCAL_VAR_DOUBLE, {7}, {}},
+    {"push long constant", SM_PUSH_CONST_LONG, {0xFFFE, 0x8000}, {}},
+    {"add wraps", SM_ADD_LONG, {}, {lng(INT32_MAX), lng(2)}},
+    {"add NULL right", SM_ADD_LONG, {}, {lng(3), lng(4, OT_FLAG_NULL)}},
+    {"sub", SM_SUB_LONG, {}, {lng(3), lng(10)}},
+    {"mult NULL left", SM_MULT_LONG, {}, {lng(6, OT_FLAG_NULL), lng(-7)}},
+    {"mod negative", SM_MOD_LONG, {}, {lng(-17), lng(5)}},
+    {"mod lowest by -1", SM_MOD_LONG, {}, {lng(INT32_MIN), lng(-1)}},
+    {"mod by zero", SM_MOD_LONG, {}, {lng(17), lng(0)}},
+    {"mod NULL by zero", SM_MOD_LONG, {}, {lng(17, OT_FLAG_NULL), lng(0)}},
+    {"eq", SM_EQ_LONG, {}, {lng(4), lng(4)}},
+    {"ne NULL", SM_NE_LONG, {}, {lng(4), lng(5, OT_FLAG_NULL)}},
+    {"gt is signed", SM_GT_LONG, {}, {lng(1), lng(-1)}},
+    {"lt", SM_LT_LONG, {}, {lng(-2), lng(-1)}},
+    {"ge equal", SM_GE_LONG, {}, {lng(7), lng(7)}},
+    {"le greater", SM_LE_LONG, {}, {lng(8), lng(7)}},
+    {"jump", SM_JUMP, {0}, {}},
+    {"jumpfalse on 0", SM_JUMPFALSE, {0}, {boolean(0)}},
+    {"jumpfalse on 1", SM_JUMPFALSE, {0}, {boolean(1)}},
+    {"jumpfalse on NULL 1", SM_JUMPFALSE, {0}, {boolean(1, OT_FLAG_NULL)}},
+    {"jumpfalse on 0x10000", SM_JUMPFALSE, {0}, {boolean(0x10000)}},
+    {"jumptrue on 1", SM_JUMPTRUE, {0}, {boolean(1)}},
+    {"jumptrue on 2", SM_JUMPTRUE, {0}, {boolean(2)}},
+    {"jumptrue on NULL 1", SM_JUMPTRUE, {0}, {boolean(1, OT_FLAG_NULL)}},
+    {"incr local", SM_INCR_LONG, {0, 0}, {address_of_local(1)}},
+    {"incr NULL local keeps NULL", SM_INCR_LONG, {0, 0}, {address_of_local(2)}},
+    {"incr without address", SM_INCR_LONG, {0, 0}, {null_address()}},
+    {"incr in an unknown mode", SM_INCR_LONG, {3, 0}, {address_of_local(1)}},
+    {"decr wraps", SM_DECR_LONG, {0, 0}, {address_of_local(0)}},
+    {"assign", SM_ASSIGN_LONG, {0}, {address_of_local(1), lng(-9)}},
+    {"assign NULL", SM_ASSIGN_LONG, {0}, {address_of_local(1), lng(4, OT_FLAG_NULL)}},
+    {"assign clears NULL", SM_ASSIGN_LONG, {0}, {address_of_local(2), lng(4)}},
+    {"assign without address", SM_ASSIGN_LONG, {0}, {null_address(), lng(4)}},
+    {"assign through a missing packet", SM_ASSIGN_LONG, {1}, {null_address(), lng(4)}},
+    {"add doubles", SM_ADD_DOUBLE, {}, {dbl(1.25), dbl(2.5)}},
+    {"sub doubles NULL", SM_SUB_DOUBLE, {}, {dbl(1.25), dbl(2.5, OT_FLAG_NULL)}},
+    {"mult doubles", SM_MULT_DOUBLE, {}, {dbl(-3.0), dbl(0.5)}},
+    {"mult doubles overflows", SM_MULT_DOUBLE, {}, {dbl(DBL_MAX), dbl(2.0)}},
+    {"mult NULL doubles overflows", SM_MULT_DOUBLE, {}, {dbl(DBL_MAX, OT_FLAG_NULL), dbl(2.0)}},
+    {"add doubles to NaN", SM_ADD_DOUBLE, {}, {dbl(INFINITY), dbl(-INFINITY)}},
+};
+
+// What a run left behind.
+struct Outcome {
+  int32_t answer = 0;
+  int32_t stop = 0;
+  std::vector<OT_STACK_NODE> stack;
+  std::vector<OT_DATA_NODE> locals;
+};
+
+bool same_nodes(const std::vector<OT_STACK_NODE>& a, const std::vector<OT_STACK_NODE>& b) {
+  return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+class FastAgainstDebug : public looptest::HandlerTest {
+ protected:
+  // The instruction, then a fall-through marker, then the jump target's
+  // marker (long constants 111 and 222), run in one copy of the loop.
+  Outcome run_case(const HotCase& c, bool debug) {
+    Locals locals(ctx_,
+                  {long_item(-1), long_item(41), kNullLong, kHeapDouble, kNullDouble, kNoDataDouble, kPoolDouble});
+    OB_ROUTINE* const routine = ctx_->current_routine;
+    if (c.no_routine) ctx_->current_routine = nullptr;
+    Code code;
+    const std::vector<uint16_t>& w = c.operands;
+    const bool jumps = c.opcode == SM_JUMP || c.opcode == SM_JUMPFALSE || c.opcode == SM_JUMPTRUE;
+    const uint16_t at = w.empty()       ? code.op(c.opcode)
+                        : w.size() == 1 ? code.op(c.opcode, {w[0]})
+                                        : code.op(c.opcode, {w[0], w[1]});
+    code.op32(SM_PUSH_CONST_LONG, 111);
+    const uint16_t target = code.op32(SM_PUSH_CONST_LONG, 222);
+    if (jumps) code.patch(at, target);
+
+    // A clean stack, so that every byte of the nodes is compared.
+    memset(ctx_->expr_base, 0, ctx_->expr_capacity * sizeof(OT_STACK_NODE));
+    ctx_->expr_top = ctx_->expr_base;
+    for (const Node& n : c.stack) {
+      OT_STACK_NODE* node = push(n.item);
+      if (n.in_room) rt_node_set_double(node, n.room);
+      if (n.local >= 0) {
+        node->item = OT_DATA_NODE{address_of(&locals[n.local]), locals[n.local].flags, locals[n.local].type};
+      }
+    }
+    ctx_->debugging = debug ? 1 : 0;
+    Outcome out;
+    out.answer = run(code, 4);
+    ctx_->debugging = 0;
+    out.stop = ctx_->stop;
+    ctx_->stop = 0;
+    for (auto* n = static_cast<OT_STACK_NODE*>(ctx_->expr_base); n != ctx_->expr_top; ++n) out.stack.push_back(*n);
+    for (size_t i = 0; i < kLocalCount; ++i) out.locals.push_back(locals[i]);
+    // Addresses of the locals differ between the runs: compared as indexes.
+    for (OT_STACK_NODE& n : out.stack) {
+      for (size_t i = 0; i < kLocalCount; ++i) {
+        if (n.item.value == address_of(&locals[i])) n.item.value = 0xADD00000u + static_cast<uint32_t>(i);
+      }
+    }
+    ctx_->current_routine = routine;
+    return out;
+  }
+};
+
+TEST_F(FastAgainstDebug, InlineFormsDoWhatTheHandlersDo) {
+  for (const HotCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Outcome fast = run_case(c, false);
+    const Outcome debug = run_case(c, true);
+    EXPECT_EQ(fast.answer, debug.answer);
+    EXPECT_EQ(fast.stop, debug.stop);
+    EXPECT_TRUE(same_nodes(fast.stack, debug.stack)) << "depth " << fast.stack.size() << " vs " << debug.stack.size();
+    for (size_t i = 0; i < fast.locals.size(); ++i) {
+      EXPECT_EQ(fast.locals[i].value, debug.locals[i].value) << "local " << i;
+      EXPECT_EQ(fast.locals[i].flags, debug.locals[i].flags) << "local " << i;
+      EXPECT_EQ(fast.locals[i].type, debug.locals[i].type) << "local " << i;
+    }
+  }
+}
+
+}  // namespace
