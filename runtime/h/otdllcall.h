@@ -25,6 +25,12 @@ extern "C" {
  * caller sets *ok to 1 beforehand; it becomes 0 when loading fails (0 is
  * then answered and nothing is recorded). */
 OBEXPORT void* OBAPI ot_get_dll_handle_by_name(struct obThis* ctx, const char* library, int* ok);
+/* The list itself, for loaders with rules of their own: the module of the
+ * entry of that name (letter case ignored) in ctx's own list, or 0; and
+ * the entry for a module just loaded, 1, or 0 when no memory is left (the
+ * module is then released, so that nothing stays loaded unrecorded). */
+OBEXPORT void* OBAPI ot_find_loaded_dll(struct obThis* ctx, const char* library);
+OBEXPORT int OBAPI ot_add_loaded_dll(struct obThis* ctx, void* module, const char* library);
 /* The address of the export of exactly that name in the library; 0 after
  * raising runtime error 20514 (the library cannot be loaded) or 20515 (it
  * has no such export). The address is not cached here. */

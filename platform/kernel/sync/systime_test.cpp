@@ -144,12 +144,19 @@ TEST(FileTimes, CompareOrdersBothHalves) {
 }
 
 TEST(Clocks, SystemTimeIsTheHostsWallClock) {
-  time_t before = time(nullptr);
+  // time() reads the coarse clock, which can lag the precise one by a tick:
+  // the bounds come from the precise clock the system time reads.
+  auto now = [] {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  time_t before = now();
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
   SYSTEMTIME st;
   GetSystemTime(&st);
-  time_t after = time(nullptr);
+  time_t after = now();
   auto unix_seconds = [](ULONGLONG ticks) { return (time_t)((ticks - kUnixEpoch) / kTicksPerSecond); };
   EXPECT_GE(unix_seconds(ticks_of(ft)), before);
   EXPECT_LE(unix_seconds(ticks_of(ft)), after);

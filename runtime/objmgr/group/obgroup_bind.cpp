@@ -11,6 +11,7 @@
 #include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "obtypedef.h"
+#include "otdllcall.h"
 #include "rterror.h"
 #include "rtrunctl.h"
 #include "winnls.h"
@@ -78,25 +79,9 @@ HMODULE load_allowed(const char* library) {
 HMODULE library_module(obThis* ctx, const char* library) {
   // A session sharing its system type group uses its source's libraries.
   obThis* owner = ctx->system_group_source ? ctx->system_group_source : ctx;
-  SH_LIST* list = static_cast<SH_LIST*>(owner->dll_list);
-  for (void* p = list ? shlist_get_first(list) : nullptr; p; p = shlist_get_next(list)) {
-    RT_DLL_ENTRY* rec = static_cast<RT_DLL_ENTRY*>(p);
-    if (lstrcmpiA(rec->name, library) == 0) return static_cast<HMODULE>(rec->module);
-  }
+  if (void* known = ot_find_loaded_dll(owner, library)) return static_cast<HMODULE>(known);
   HMODULE module = load_allowed(library);
-  if (!module) return nullptr;
-  KVSTG_POOL* pool = ob_pool(owner);
-  if (!list) list = shlist_new(pool, nullptr);
-  owner->dll_list = list;
-  RT_DLL_ENTRY* rec = static_cast<RT_DLL_ENTRY*>(kvstg_alc(pool, sizeof(RT_DLL_ENTRY), nullptr));
-  if (rec) rec->name = kvstg_strdup(pool, library, nullptr);
-  if (!list || !rec || !rec->name || !shlist_insert(list, rec)) {
-    if (rec) kvstg_fee(pool, rec->name);
-    kvstg_fee(pool, rec);
-  } else {
-    rec->module = module;
-  }
-  return module;
+  return module && ot_add_loaded_dll(owner, module, library) ? module : nullptr;
 }
 
 // Binds each class in use of descriptor kind 0, in descriptor order, to the

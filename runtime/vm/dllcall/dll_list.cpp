@@ -22,9 +22,18 @@ RT_DLL_ENTRY* find_entry(SH_LIST* list, const char* library) {
   return nullptr;
 }
 
-// Appends an entry for a module just loaded; 0 when no memory is left (the
-// module is then released again, so that nothing stays loaded unrecorded).
-int append_entry(obThis* ctx, void* module, const char* library) {
+}  // namespace
+
+OBEXPORT void* OBAPI ot_find_loaded_dll(obThis* ctx, const char* library) {
+  ob_enter_critical_section(ctx);
+  RT_DLL_ENTRY* entry = find_entry(static_cast<SH_LIST*>(ctx->dll_list), library);
+  void* module = entry ? entry->module : nullptr;
+  ob_leave_critical_section(ctx);
+  return module;
+}
+
+OBEXPORT int OBAPI ot_add_loaded_dll(obThis* ctx, void* module, const char* library) {
+  ob_enter_critical_section(ctx);
   KVSTG_POOL* pool = ob_pool(ctx);
   auto* list = static_cast<SH_LIST*>(ctx->dll_list);
   if (!list) list = shlist_new(pool, nullptr);
@@ -34,14 +43,15 @@ int append_entry(obThis* ctx, void* module, const char* library) {
     entry->module = module;
     entry->name = kvstg_strdup(pool, library, nullptr);
   }
-  if (list && entry && entry->name && shlist_insert(list, entry)) return 1;
-  if (entry) kvstg_fee(pool, entry->name);
-  kvstg_fee(pool, entry);
-  os_closelib(static_cast<HMODULE>(module));
-  return 0;
+  const int added = list && entry && entry->name && shlist_insert(list, entry) ? 1 : 0;
+  if (!added) {
+    if (entry) kvstg_fee(pool, entry->name);
+    kvstg_fee(pool, entry);
+    os_closelib(static_cast<HMODULE>(module));
+  }
+  ob_leave_critical_section(ctx);
+  return added;
 }
-
-}  // namespace
 
 OBEXPORT void* OBAPI ot_get_dll_handle_by_name(obThis* ctx, const char* library, int* ok) {
   if (ctx->parent) return ot_get_dll_handle_by_name(ctx->parent, library, ok);
@@ -52,7 +62,7 @@ OBEXPORT void* OBAPI ot_get_dll_handle_by_name(obThis* ctx, const char* library,
   } else {
     int loaded = 0;
     module = os_openlib(library, ok, &loaded);
-    if (module && !append_entry(ctx, module, library)) module = nullptr;
+    if (module && !ot_add_loaded_dll(ctx, module, library)) module = nullptr;
     if (!module) *ok = 0;
   }
   ob_leave_critical_section(ctx);
