@@ -169,7 +169,7 @@ TEST(Blocks, DefaultPoolIsTheGeneralAllocator) {
 TEST(SanitizerBuild, UseOfAFreedBlockIsCaught) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   HK_POOL p = hk_pool_create(HK_POOL_DEFAULT);
-  for (size_t n : {16, 3000}) {
+  for (size_t n : {16, 3000, 100000}) {
     char* b = static_cast<char*>(hk_alloc(p, n, 0));
     hk_alloc(p, n, 0);  // keeps the page in use
     hk_free(b);

@@ -1,7 +1,10 @@
-// Chunks from the system: 64 KiB-aligned mappings. Builds with
-// AddressSanitizer take them from the sanitizer's allocator instead, so that
-// its leak checker scans pool memory and sees pools that were never freed.
+// Chunks from the system: 64 KiB-aligned mappings, and the freed large chunks
+// each pool keeps for its next large blocks. Builds with AddressSanitizer take
+// them from the sanitizer's allocator instead, so that its leak checker
+// scans pool memory and sees pools that were never freed.
 #include <sched.h>
+
+#include <atomic>
 #include <stdlib.h>
 #include <sys/mman.h>
 
@@ -86,11 +89,64 @@ void unmap(void* p, size_t bytes) {
 }
 #endif
 
+// Bytes kept by all pools together: many pools each keeping their most
+// would hold on to memory nobody uses.
+std::atomic<size_t> g_kept_total{0};
+
+// A kept chunk wastes no more than a quarter of the bytes asked for.
+bool fits(const Chunk* c, size_t bytes, size_t room) {
+  return c->bytes >= bytes && c->bytes - bytes <= bytes / 4 && c->bytes <= room;
+}
+
+void unlink_kept(Pool* pool, Chunk* c) {
+  if (c->prev) c->prev->next = c->next;
+  else pool->kept = c->next;
+  if (c->next) c->next->prev = c->prev;
+  pool->kept_count--;
+  pool->kept_bytes -= c->bytes;
+  g_kept_total -= c->bytes;
+}
+
+// The smallest kept chunk that fits, unlinked from the kept ones.
+Chunk* take_kept(Pool* pool, size_t bytes, size_t room) {
+  Chunk* best = nullptr;
+  for (Chunk* c = pool->kept; c; c = c->next)
+    if (fits(c, bytes, room) && (!best || c->bytes < best->bytes)) best = c;
+  if (!best) return nullptr;
+  unlink_kept(pool, best);
+  HK_UNPOISON(reinterpret_cast<char*>(best) + kLargeHeader, best->bytes - kLargeHeader);
+  return best;
+}
+
+// Keeps a freed large chunk unless it is too big to; the oldest kept ones
+// go back to the system to make room.
+bool keep(Pool* pool, Chunk* c) {
+  if (c->bytes > kKeptBytes || g_kept_total.load() + c->bytes > kProcessKeptBytes) return false;
+  while (pool->kept_count == kKeptChunks || pool->kept_bytes + c->bytes > kKeptBytes) {
+    Chunk* oldest = pool->kept;
+    while (oldest->next) oldest = oldest->next;
+    unlink_kept(pool, oldest);
+    unmap(oldest, oldest->bytes);
+  }
+  HK_POISON(reinterpret_cast<char*>(c) + kLargeHeader, c->bytes - kLargeHeader);
+  c->prev = nullptr;
+  c->next = pool->kept;
+  if (c->next) c->next->prev = c;
+  pool->kept = c;
+  pool->kept_count++;
+  pool->kept_bytes += c->bytes;
+  g_kept_total += c->bytes;
+  return true;
+}
+
 }  // namespace
 
 Chunk* chunk_get(Pool* pool, size_t bytes, uint32_t kind) {
   if (pool->limit && (bytes > pool->limit || pool->bytes > pool->limit - bytes)) return nullptr;
-  Chunk* c = static_cast<Chunk*>(map_aligned(bytes));
+  Chunk* c = kind == kLarge && pool->kept ? take_kept(pool, bytes, pool->limit ? pool->limit - pool->bytes : SIZE_MAX)
+                                          : nullptr;
+  if (c) bytes = c->bytes;
+  else c = static_cast<Chunk*>(map_aligned(bytes));
   if (!c) return nullptr;
   c->kind = kind;
   c->pool = pool;
@@ -109,17 +165,21 @@ void chunk_put(Chunk* c) {
   else pool->chunks = c->next;
   if (c->next) c->next->prev = c->prev;
   pool->bytes -= c->bytes;
-  unmap(c, c->bytes);
+  if (c->kind != kLarge || !keep(pool, c)) unmap(c, c->bytes);
 }
 
 void chunks_put_all(Pool* pool) {
-  for (Chunk* c = pool->chunks; c;) {
-    Chunk* next = c->next;
-    unmap(c, c->bytes);
-    c = next;
+  g_kept_total -= pool->kept_bytes;
+  for (Chunk* list : {pool->chunks, pool->kept}) {
+    for (Chunk* c = list; c;) {
+      Chunk* next = c->next;
+      unmap(c, c->bytes);
+      c = next;
+    }
   }
-  pool->chunks = nullptr;
-  pool->bytes = 0;
+  pool->chunks = pool->kept = nullptr;
+  pool->bytes = pool->kept_bytes = 0;
+  pool->kept_count = 0;
 }
 
 }  // namespace hk

@@ -118,6 +118,11 @@ struct Pool {
   size_t limit;
   size_t bytes;  // bytes of all chunks
   Chunk* chunks;
+  // Freed large chunks kept for the next large blocks, newest first; they
+  // are no part of the pool's bytes.
+  Chunk* kept;
+  unsigned kept_count;
+  size_t kept_bytes;
   SmallChunk* open;
   Span* avail[kClasses];
   FreeBlock* bins[kBins];
@@ -162,10 +167,17 @@ inline unsigned class_of(size_t n) { return class_table.of_units[(n + 7) >> 3]; 
 
 // Chunks from and to the system (hk_chunk.cpp). chunk_get counts the bytes
 // against the pool's limit and links the chunk into the pool; chunk_put undoes
-// both and gives the memory back.
+// both and gives the memory back. A large chunk is first sought among the
+// pool's kept ones (it may be somewhat bigger than asked), and a freed one is
+// kept while the pool keeps fewer than kKeptChunks of at most kKeptBytes in
+// all (and all pools together keep at most kProcessKeptBytes), the oldest
+// going back to make room.
+constexpr unsigned kKeptChunks = 4;
+constexpr size_t kKeptBytes = size_t(1) << 20;
+constexpr size_t kProcessKeptBytes = size_t(16) << 20;
 Chunk* chunk_get(Pool* pool, size_t bytes, uint32_t kind);
 void chunk_put(Chunk* c);
-// Gives every chunk of the pool back at once.
+// Gives every chunk of the pool back at once, the kept ones too.
 void chunks_put_all(Pool* pool);
 // A chunk that became empty goes back unless the pool's floor keeps it.
 inline bool chunk_release_allowed(const Pool* pool, const Chunk* c) { return pool->bytes - c->bytes >= pool->floor; }

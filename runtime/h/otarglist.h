@@ -88,9 +88,6 @@ OBEXPORT void OBAPI ot_set_return_dec(obThis* ctx, struct SH_DEC* value, int32_t
 OBEXPORT void OBAPI ot_set_return_null(obThis* ctx, uint16_t type);
 /* The stack node's item with the given group. */
 OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, uint16_t group);
-/* The same for a node leaving the stack: a double or decimal block of the
- * node's own is freed once its value is in the slot's room. */
-OBEXPORT void OBAPI ot_move_return_node(obThis* ctx, OT_STACK_NODE* node, uint16_t group);
 /* No value: the slot is zeroed and counts as not set. */
 OBEXPORT void OBAPI ot_no_return_val(obThis* ctx);
 

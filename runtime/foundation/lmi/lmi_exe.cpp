@@ -43,7 +43,8 @@ bool write_template(const std::string& exe, int template_flag) {
 bool add_resources(KVSTG_POOL* pool, const std::string& exe, DWORD option, int template_flag) {
   HMODULE compiler = LoadLibraryA("kvcmp70j.dll");
   if (!compiler) return false;
-  auto add = reinterpret_cast<CM_ADD_RESOURCES>(GetProcAddress(compiler, "cm_addResourcesToExe"));
+  void* entry = reinterpret_cast<void*>(GetProcAddress(compiler, "cm_addResourcesToExe"));
+  auto add = reinterpret_cast<CM_ADD_RESOURCES>(entry);
   bool ok = add && add(pool, exe.c_str(), option, template_flag) > 0;
   FreeLibrary(compiler);
   return ok;

@@ -9,13 +9,24 @@
 namespace kvtrace {
 
 std::mutex g_lock;
+constinit std::atomic<SH_DBG_CONTEXT*> g_quiet{nullptr};
 
 namespace {
 
 // Read without the lock by sh_dbg_this, written under it.
-std::atomic<SH_DBG_CONTEXT*> g_current{nullptr};
+constinit std::atomic<SH_DBG_CONTEXT*> g_current{nullptr};
 
-void update_active(SH_DBG_CONTEXT* ctx) { ctx->active = ctx->switched_on && ctx->ncategories > 0; }
+void refresh_quiet() {
+  SH_DBG_CONTEXT* ctx = g_current.load(std::memory_order_relaxed);
+  g_quiet.store(ctx && !ctx->active ? ctx : nullptr, std::memory_order_release);
+}
+
+void set_active(SH_DBG_CONTEXT* ctx, LONG active) {
+  ctx->active = active;
+  refresh_quiet();
+}
+
+void update_active(SH_DBG_CONTEXT* ctx) { set_active(ctx, ctx->switched_on && ctx->ncategories > 0); }
 
 // The slot of the category, or the slot before which it belongs.
 LONG slot_of(const SH_DBG_CONTEXT* ctx, LONG category) {
@@ -33,7 +44,10 @@ bool has(const SH_DBG_CONTEXT* ctx, LONG category) {
 
 SH_DBG_CONTEXT* current() { return g_current.load(std::memory_order_relaxed); }
 
-void make_current(SH_DBG_CONTEXT* ctx) { g_current.store(ctx, std::memory_order_relaxed); }
+void make_current(SH_DBG_CONTEXT* ctx) {
+  g_current.store(ctx, std::memory_order_relaxed);
+  refresh_quiet();
+}
 
 bool traced(const SH_DBG_CONTEXT* ctx, LONG category) { return ctx->active && has(ctx, category); }
 
@@ -122,10 +136,11 @@ void KVAPI sh_dbg_on(SH_DBG_CONTEXT* ctx) {
 void KVAPI sh_dbg_off(SH_DBG_CONTEXT* ctx) {
   ContextLock hold(ctx);
   ctx->switched_on = 0;
-  ctx->active = 0;
+  set_active(ctx, 0);
 }
 
 int KVAPI sh_dbg_query(SH_DBG_CONTEXT* ctx, LONG category) {
+  if (quiet(ctx)) return 0;
   ContextLock hold(ctx);
   return traced(ctx, category) ? 1 : 0;
 }

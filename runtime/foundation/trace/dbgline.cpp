@@ -200,9 +200,9 @@ int _sh_dbg_out(LONG category, const char* format, ...) {
 }
 
 int KVAPI sh_dbg_enter(SH_DBG_CONTEXT* ctx, LONG category, const char* name) {
-  return trace_routine(ctx, category, name, true);
+  return quiet(ctx) ? 1 : trace_routine(ctx, category, name, true);
 }
 
 int KVAPI sh_dbg_leave(SH_DBG_CONTEXT* ctx, LONG category, const char* name) {
-  return trace_routine(ctx, category, name, false);
+  return quiet(ctx) ? 1 : trace_routine(ctx, category, name, false);
 }

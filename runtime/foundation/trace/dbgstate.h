@@ -1,5 +1,6 @@
 // State shared by the trace operations (internal to the trace module).
 #pragma once
+#include <atomic>
 #include <mutex>
 
 #include "shdbg.h"
@@ -13,6 +14,13 @@ extern std::mutex g_lock;
 // Under the lock: the current context, and making one current.
 SH_DBG_CONTEXT* current();
 void make_current(SH_DBG_CONTEXT* ctx);
+
+// The current context while it is inactive, else null: kept up to date under
+// the lock whenever the current context or its activity changes. An
+// operation on this context may skip the lock, which would only make the
+// context current again and trace nothing.
+extern std::atomic<SH_DBG_CONTEXT*> g_quiet;
+inline bool quiet(const SH_DBG_CONTEXT* ctx) { return g_quiet.load(std::memory_order_acquire) == ctx; }
 
 // Holds the lock for an operation on a context, which it makes current.
 class ContextLock {

@@ -1,4 +1,8 @@
 // Assignment to the fields of a local instance.
+#include <string.h>
+
+#include <utility>
+
 #include "instance_test_support.h"
 
 namespace {
@@ -81,6 +85,118 @@ TEST_F(InstanceTest, ObjectFieldKeepsItsInstanceUntilReplaced) {
   EXPECT_EQ(ob_object_reference_count(ctx_, b), 1);
   ob_destroy_obinst(ctx_, holder);
   EXPECT_EQ(live_instances(), 0u);
+}
+
+// An instance with a field of each type held in a block of the field's own.
+class HeldFieldTest : public InstanceTest {
+ protected:
+  enum : uint32_t { kDouble = 1, kDecimal, kBlob, kDate, kString, kAny };
+
+  void SetUp() override {
+    InstanceTest::SetUp();
+    held_ = declare("n_held", system("nonvisualobject"));
+    const uint16_t cid = OB_HNDL_CLASS(held_);
+    for (auto [name, type] : {std::pair{"d", OT_DOUBLE}, {"m", OT_DECIMAL}, {"b", OT_BLOB}, {"t", OT_DATE},
+                              {"s", OT_STRING}, {"a", OT_ANY}})
+      ASSERT_EQ(ob_type_field_add(ctx_, app_, cid, name, type), 0) << name;
+    give_routines(held_);
+    ASSERT_EQ(ob_build_instance_image(ctx_, app_, cid), 0);
+  }
+
+  OB_OBJECT* create_held() {
+    OB_OBJECT* o = nullptr;
+    return OB_OBJECT_LOCAL::create(ctx_, app_, OB_HNDL_CLASS(held_), nullptr, &o) == 0 ? o : nullptr;
+  }
+
+  OB_CLASS_HNDL held_ = 0;
+};
+
+// Storing a field's own value back into it keeps the field's block: nothing
+// is left behind and the data stays readable.
+TEST_F(HeldFieldTest, FieldsOwnValueStoredBackKeepsItsBlock) {
+  // The first instance of the class leaves its runtime class behind.
+  OB_OBJECT* first = create_held();
+  ASSERT_NE(first, nullptr);
+  ob_destroy_obinst(ctx_, first);
+  const DWORD start = bytes_in_use();
+  OB_OBJECT* o = create_held();
+  ASSERT_NE(o, nullptr);
+  const uint8_t blob[] = {3, 0, 0, 0, 'a', 'b', 'c', 0};
+  const uint8_t date[12] = {0xE8, 0x07, 5, 17};
+  const double number = 2.5;
+  const uint8_t decimal[OT_SIZE_DECIMAL] = {0, 2, 0, 0, 125};
+  const struct {
+    uint32_t field;
+    uint16_t type;
+    const void* data;
+    uint32_t size;
+  } cases[] = {
+      {kDouble, OT_DOUBLE, &number, sizeof number},   {kDecimal, OT_DECIMAL, decimal, sizeof decimal},
+      {kBlob, OT_BLOB, blob, sizeof blob},             {kDate, OT_DATE, date, sizeof date},
+      {kString, OT_STRING, "some text", sizeof "some text"},
+  };
+  for (const auto& c : cases) {
+    // A value of its own first: the field keeps it or its copy.
+    void* block = kvstg_alc(pool_, c.size, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    ASSERT_NE(block, nullptr);
+    memcpy(block, c.data, c.size);
+    OT_DATA_NODE value = {word(block), OT_WITH_STYLE(0, OT_STYLE_HEAP), c.type};
+    ASSERT_EQ(o->set_field(c.field, &value), 0) << c.type;
+    OT_DATA_NODE own{};
+    ASSERT_EQ(o->get_field(c.field, &own), 0) << c.type;
+    if (own.value != word(block)) kvstg_fee(pool_, block);
+    const DWORD held = bytes_in_use();
+    ASSERT_EQ(o->set_field(c.field, &own), 0) << c.type;
+    OT_DATA_NODE now{};
+    ASSERT_EQ(o->get_field(c.field, &now), 0) << c.type;
+    EXPECT_EQ(bytes_in_use(), held) << c.type;
+    EXPECT_EQ(now.flags & OT_FLAG_NULL, 0) << c.type;
+    ASSERT_NE(now.value, 0u) << c.type;
+    EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(now.value)), c.data, c.size), 0) << c.type;
+  }
+  ob_destroy_obinst(ctx_, o);
+  EXPECT_EQ(bytes_in_use(), start);
+}
+
+// The same for a field of type any, holding a text and then an array.
+TEST_F(HeldFieldTest, AnyFieldsOwnValueStoredBackKeepsItsBlock) {
+  OB_OBJECT* o = create_held();
+  ASSERT_NE(o, nullptr);
+  const OB_ARRAY_DIM bounds[1] = {{1, 2}};
+  OB_NARRAY* array = ob_narray_create_static(ctx_, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool), 2, OT_LONG,
+                                             sizeof(OT_DATA_NODE), 1, bounds, 0, 0, 1, nullptr);
+  ASSERT_NE(array, nullptr);
+  static_cast<OT_DATA_NODE*>(array->items)[1] = OT_DATA_NODE{33, OT_WITH_STYLE(0, OT_STYLE_WORD), OT_LONG};
+  const struct {
+    const char* what;
+    OT_DATA_NODE value;
+  } cases[] = {
+      {"text", {word(kvstg_strdup(pool_, "any text", static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool))),
+                OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING}},
+      {"array", {word(array), static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_FLAG_ARRAY), OT_LONG}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(o->set_field(kAny, &c.value), 0) << c.what;
+    OT_DATA_NODE own{};
+    ASSERT_EQ(o->get_field(kAny, &own), 0) << c.what;
+    const DWORD held = bytes_in_use();
+    ASSERT_EQ(o->set_field(kAny, &own), 0) << c.what;
+    OT_DATA_NODE now{};
+    ASSERT_EQ(o->get_field(kAny, &now), 0) << c.what;
+    EXPECT_EQ(bytes_in_use(), held) << c.what;
+    EXPECT_EQ(now.type, c.value.type) << c.what;
+    ASSERT_NE(now.value, 0u) << c.what;
+  }
+  // The field kept its own copy of the array, items included; the caller's
+  // text and array stay the caller's.
+  OT_DATA_NODE now{};
+  ASSERT_EQ(o->get_field(kAny, &now), 0);
+  const OB_NARRAY* kept = reinterpret_cast<const OB_NARRAY*>(static_cast<uintptr_t>(now.value));
+  EXPECT_NE(kept, array);
+  EXPECT_EQ(static_cast<const OT_DATA_NODE*>(kept->items)[1].value, 33u);
+  ob_narray_free(ctx_, array);
+  kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(cases[0].value.value)));
+  ob_destroy_obinst(ctx_, o);
 }
 
 }  // namespace

@@ -97,9 +97,10 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   uint32_t keep = 0;
   OB_OBJECT* incoming = ob_item_holds_object(value) && !is_null ? object_of(value) : nullptr;
   if (incoming) ob_inst_reflist_add(incoming, &keep, 0);
-  // A string or date that the field takes over must not be freed with the
-  // old value when both are the same block.
-  bool same_block = !incoming && field->value == value->value && OT_STYLE(value->flags) == OT_STYLE_HEAP;
+  // The field's own data stored back (a value read from the field) stays
+  // as it is: neither freed nor copied.
+  bool same_block =
+      !incoming && value->value && field->value == value->value && OT_STYLE(value->flags) == OT_STYLE_HEAP;
   uint16_t declared = runtime_class && runtime_class->image && index < runtime_class->field_count
                          ? runtime_class->image[index].type
                          : field->type;
@@ -108,6 +109,8 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   if (is_null) {
     if (declared == OT_BLOB && !is_array) ob_free_field_value(ctx, field);
     field->flags |= OT_FLAG_NULL;
+  } else if (same_block) {
+    field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
   } else if (is_array) {
     OT_DATA_NODE copy = *value;
     copy.flags = OT_WITH_STYLE(copy.flags, OT_STYLE_HEAP);
@@ -170,7 +173,7 @@ int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, c
       OT_DATA_NODE copy = *value;
       ot_dup_heap_value(ctx, &copy);
       if (!copy.value) return OB_E_FAIL;
-      if (field->value != value->value) ob_free_field_value(ctx, field);
+      ob_free_field_value(ctx, field);
       field->value = copy.value;
       field->flags = static_cast<uint16_t>(OT_WITH_STYLE(field->flags, OT_STYLE_HEAP) & ~OT_FLAG_NULL);
       return 0;

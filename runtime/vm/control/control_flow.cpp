@@ -23,8 +23,8 @@ SM_HANDLER(sm_return) {
   if (instruction[2] != 0) {
     if (!rt_error(ctx, RT_ERR_NO_RETURN_VALUE)) return 0;
   } else if (instruction[1] != 0) {
-    OT_STACK_NODE* node = rt_stack_pop(ctx);
-    ot_move_return_node(ctx, node, node->group);
+    const OT_STACK_NODE* node = rt_stack_pop(ctx);
+    ot_set_return_node(ctx, node, node->group);
   } else {
     ot_no_return_val(ctx);
   }

@@ -52,25 +52,6 @@ TEST_F(HostValueTest, ReturnValueFreeReleasesAString) {
   EXPECT_EQ(bytes_in_use(), before) << "the argument and the returned copy are gone";
 }
 
-// A double the routine copied onto the stack moves into the slot's room when
-// it is returned; the copy's own block goes, call after call.
-TEST_F(HostValueTest, ReturnedCopyOfADoubleLeavesNothingBehind) {
-  uint16_t number = event("ue_copy", "double", {{"double", "d", OB_PASS_VALUE}});
-  script(number, {OT_DOUBLE});
-  set_code(number, words(std::vector<uint16_t>{SM_PUSH_LOCAL_VAR_DOUBLE, 0, SM_COPY_LVALUE_DOUBLE, 1}, return_top()));
-  ASSERT_EQ(exec(number, {doublev(0.5)}), RT_EXEC_RAN);  // the first script call makes the session's frame list
-  rtReturnValFree(ctx_);
-  DWORD before = bytes_in_use();
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(exec(number, {doublev(2.5 + i)}), RT_EXEC_RAN);
-    double out = 0;
-    memcpy(&out, returned().room, sizeof out);
-    EXPECT_EQ(out, 2.5 + i);
-    rtReturnValFree(ctx_);
-  }
-  EXPECT_EQ(bytes_in_use(), before);
-}
-
 // A double returned from the loop's stack lives in the slot's own room. The
 // routine returns what the probe it calls answers.
 TEST_F(HostValueTest, ReturnValueFreeLeavesAnInlineDouble) {

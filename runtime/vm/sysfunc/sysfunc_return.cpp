@@ -107,11 +107,6 @@ OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, u
   ctx->return_set = 1;
 }
 
-OBEXPORT void OBAPI ot_move_return_node(obThis* ctx, OT_STACK_NODE* node, uint16_t group) {
-  ot_set_return_node(ctx, node, group);
-  if (inline_type(node->item)) ot_free_val_ptr(ctx, &node->item);
-}
-
 OBEXPORT void OBAPI ot_no_return_val(obThis* ctx) {
   ctx->return_set = 0;
   if (OT_STACK_NODE* slot = slot_of(ctx)) memset(slot, 0, sizeof *slot);
