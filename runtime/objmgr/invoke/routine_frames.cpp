@@ -78,10 +78,12 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   frame->caller_pc = ctx->pc;
   frame->caller_code = ctx->code_block ? static_cast<OB_PCODE_BLK*>(ctx->code_block) : inst->code;
   // The caller's line caches, for the debugger looking at the caller's
-  // frame; the two state words stay for the interpreter's own use.
+  // frame; the two state words stay for the interpreter's own use. Finding
+  // the current line searches the line table, so a call outside debugging
+  // does not pay for it.
   frame->state1 = 0;
   frame->state2 = 0;
-  frame->current_line = static_cast<uint32_t>(rt_get_current_line(ctx));
+  frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = rt_get_last_debug_line(ctx);
   frame->last_trace_line = rt_get_last_trace_line(ctx);
   if (!shlist_insert(stack_of(ctx), frame)) {
