@@ -13,8 +13,9 @@ std::vector<void*> debug_list_items(SH_LIST* list) {
 }
 
 bool debug_list_contains(SH_LIST* list, const void* item) {
-  for (void* each : debug_list_items(list))
-    if (each == item) return true;
+  if (!list) return false;
+  for (const SH_LIST_NODE* node = list->first; node; node = node == list->last ? nullptr : node->next)
+    if (node->item == item) return true;
   return false;
 }
 
