@@ -8,6 +8,7 @@ PACKAGES=(
   g++-multilib
   cmake
   ninja-build
+  ccache
   pkg-config
   libgtest-dev:i386
   libgmock-dev:i386
