@@ -28,9 +28,22 @@ def generate(kind, definition, outputs):
             raise deftable.DefError(f"{kind} writes no {name!r} (it writes {', '.join(module.OUTPUTS)})")
         texts[path] = module.OUTPUTS[name](table, os.path.basename(definition))
     for path, text in texts.items():
-        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-        with open(path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+        write_if_changed(path, text)
+
+
+def write_if_changed(path, text):
+    """An output whose text stays the same keeps its time, so that what is
+    built from it is not built again (the build runs the generator with
+    restat)."""
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
 
 
 def main(argv):
