@@ -51,7 +51,7 @@ def load(path):
 
 
 def enum_h(ops, definition):
-    out = [deftable.banner(definition, "/*")[:-1] + " */",
+    out = [deftable.banner(definition, c_style=True),
            "#ifndef KV_SMOPCODE_ENUM_H", "#define KV_SMOPCODE_ENUM_H", "",
            f"#define SM_OPCODE_COUNT {len(ops)}", "", "typedef enum SM_OPCODE {"]
     out += [f"  {op.name} = {op.code}," for op in ops]
@@ -65,14 +65,14 @@ def handlers_h(ops, definition):
     for op in ops:
         if op.row_handler() not in names:
             names.append(op.row_handler())
-    out = [deftable.banner(definition, "/*")[:-1] + " */",
+    out = [deftable.banner(definition, c_style=True),
            "/* Every handler of the opcode table, once (the contract of RT_PCODE_HANDLER). */"]
     out += [f"SM_HANDLER({n});" for n in names]
     return "\n".join(out) + "\n"
 
 
 def rows_cpp(ops, definition):
-    out = [deftable.banner(definition)[:-1], '#include "smopcode.h"', "",
+    out = [deftable.banner(definition), '#include "smopcode.h"', "",
            "extern \"C\" const SM_OPCODE_INFO sm_opcode_rows[SM_OPCODE_COUNT] = {"]
     for op in ops:
         effect = "SM_EFFECT_VARIES" if op.effect is None else str(op.effect)
@@ -83,7 +83,7 @@ def rows_cpp(ops, definition):
 
 
 def xmacro(definition, purpose, macro, entries):
-    out = [deftable.banner(definition, "/*")[:-1] + " */", f"/* {purpose} */", f"#define {macro}(X) \\"]
+    out = [deftable.banner(definition, c_style=True), f"/* {purpose} */", f"#define {macro}(X) \\"]
     out += [f"  X({e}) \\" for e in entries]
     out += ["  /* end */", ""]
     return "\n".join(out)

@@ -58,7 +58,7 @@ def pooled(table):
 def tables_cpp(table, definition):
     ids = {name: i for i, (name, _) in enumerate(table)}
     pool, decls = pooled(table)
-    out = [deftable.banner(definition)[:-1], '#include "sysevt_tables.h"', "",
+    out = [deftable.banner(definition), '#include "sysevt_tables.h"', "",
            f"static_assert(FN_SYSEVT_COUNT == {len(table)}, \"the definition's event count\");"]
     if CATCH_ALL in ids:
         out.append(f"static_assert(FN_SYSEVT_OTHER == {ids[CATCH_ALL]}, \"the id of {CATCH_ALL}\");")

@@ -5,8 +5,8 @@
 
 #include "kvstg.h"
 #include "loop_hot.h"
-#include "opcode_hot.h"
 #include "obinvoke.h"
+#include "opcode_hot.h"
 #include "rtloop.h"
 #include "shdbg.h"
 #include "shlist.h"
