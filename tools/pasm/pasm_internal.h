@@ -36,7 +36,22 @@ enum class Operand : char {
 };
 
 // Words an operand takes.
-int operand_words(Operand kind);
+constexpr int operand_words(Operand kind) {
+  switch (kind) {
+    case Operand::Long:
+    case Operand::Ulong:
+    case Operand::Float:
+    case Operand::Double:
+    case Operand::Decimal:
+    case Operand::String:
+    case Operand::Date:
+    case Operand::Time:
+    case Operand::FuncRef:
+      return 2;
+    default:
+      return 1;
+  }
+}
 
 // The operands of an opcode, one character of Operand each; every operand
 // raw when the opcode has no named form.

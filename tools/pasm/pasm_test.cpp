@@ -14,6 +14,7 @@
 #include "obproto.h"
 #include "obroutine.h"
 #include "pasm.h"
+#include "pasm_internal.h"
 #include "shdec.h"
 #include "shdt.h"
 #include "smopcode.h"
@@ -197,6 +198,27 @@ TEST_F(Pasm, RoutinesArgumentsAndLinesAreDeclaredInTheObjectManager) {
   // one routine's code alone
   EXPECT_EQ(pasm_disassemble_routine(ctx_, a.group_id, add->class_id, add->symbol),
             "  .line 3\n  push_local_var al_a\n  push_local_argref al_b\n  add_long\n  .line 4\n  return 1, 0\n");
+}
+
+// Every opcode's text names it again, and its operand form takes exactly its
+// operand words.
+TEST(PasmNames, EveryOpcodeRoundTripsThroughItsText) {
+  for (uint32_t op = 0; op < SM_OPCODE_COUNT; ++op) {
+    const std::string text = pasm::opcode_text(static_cast<uint16_t>(op));
+    EXPECT_EQ(text.rfind("sm_", 0), std::string::npos) << text;
+    EXPECT_EQ(pasm::opcode_by_name(text), static_cast<int>(op)) << text;
+    EXPECT_EQ(pasm::opcode_by_name(rt_pcode_name_index(static_cast<uint16_t>(op))), static_cast<int>(op)) << text;
+    uint32_t words = 0;
+    for (char kind : pasm::operand_pattern(static_cast<uint16_t>(op))) {
+      words += static_cast<uint32_t>(pasm::operand_words(static_cast<pasm::Operand>(kind)));
+    }
+    EXPECT_EQ(words, rt_semfun_args_index(static_cast<uint16_t>(op))) << text;
+  }
+  EXPECT_EQ(pasm::operand_pattern(SM_EVENTCALL), "Ew-ww");
+  EXPECT_EQ(pasm::operand_pattern(SM_PUSH_CONST_LONG), "L");
+  EXPECT_EQ(pasm::operand_pattern(SM_DOT), "w");
+  EXPECT_EQ(pasm::opcode_by_name("sm_no_such_opcode"), -1);
+  EXPECT_EQ(pasm::opcode_text(SM_OPCODE_COUNT), "#" + std::to_string(SM_OPCODE_COUNT));
 }
 
 TEST_F(Pasm, OtherSpellingsGiveTheNormalisedText) {

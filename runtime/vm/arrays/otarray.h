@@ -60,34 +60,6 @@ OBEXPORT OB_NARRAY* OBAPI ot_convert_any_to_unbounded(obThis* ctx, OT_DATA_NODE*
  * elements keep their data. */
 OBEXPORT OB_OBJECT* OBAPI ot_convert_array_to_object(obThis* ctx, OB_NARRAY* array, OB_CLASS_HNDL cls);
 
-/* Instructions (the handler contract of rtloop.h). Subscripts and bounds: */
-SM_HANDLER(sm_calc_unbounded_array_bound);
-SM_HANDLER(sm_calc_simple_array_bound);
-SM_HANDLER(sm_calc_complex_array_bound);
-SM_HANDLER(sm_array_bound_info);
-SM_HANDLER(sm_lowerbound);
-SM_HANDLER(sm_upperbound);
-/* Elements: */
-SM_HANDLER(sm_index);
-SM_HANDLER(sm_index_double);
-SM_HANDLER(sm_index_dec);
-SM_HANDLER(sm_index_any);
-SM_HANDLER(sm_index_lv);
-SM_HANDLER(sm_index_err_chk);
-SM_HANDLER(sm_index_err_chk_dbl);
-SM_HANDLER(sm_index_err_chk_dec);
-SM_HANDLER(sm_index_err_chk_any);
-SM_HANDLER(sm_index_rp);
-/* Array lists and shape conversion: */
-SM_HANDLER(sm_build_unbounded_arraylist);
-SM_HANDLER(sm_build_bounded_arraylist);
-SM_HANDLER(sm_transform_bounded_to_bounded);
-SM_HANDLER(sm_transform_bounded_to_unbounded);
-SM_HANDLER(sm_transform_unbounded_to_bounded);
-SM_HANDLER(sm_transform_unbounded_to_unbounded);
-SM_HANDLER(sm_transform_any_to_bounded);
-SM_HANDLER(sm_transform_any_to_unbounded);
-
 #ifdef __cplusplus
 }
 #endif

@@ -6,6 +6,7 @@
 #include "kvstg.h"
 #include "loop_hot.h"
 #include "obinvoke.h"
+#include "opcode_hot.h"
 #include "rtloop.h"
 #include "shdbg.h"
 #include "shlist.h"
@@ -81,16 +82,11 @@ struct HotOpcode {
   uint16_t op;
   Hot hot;
 };
-constexpr HotOpcode kHotOpcodes[] = {
-    {SM_PUSH_LOCAL_VAR, kPushLocalVar}, {SM_PUSH_LOCAL_VAR_LV, kPushLocalVarLv},
-    {SM_PUSH_LOCAL_VAR_DOUBLE, kPushLocalVarDouble}, {SM_PUSH_CONST_LONG, kPushConstLong},
-    {SM_ADD_LONG, kAddLong}, {SM_SUB_LONG, kSubLong}, {SM_MULT_LONG, kMultLong}, {SM_MOD_LONG, kModLong},
-    {SM_EQ_LONG, kEqLong}, {SM_NE_LONG, kNeLong}, {SM_GT_LONG, kGtLong},
-    {SM_LT_LONG, kLtLong}, {SM_GE_LONG, kGeLong}, {SM_LE_LONG, kLeLong},
-    {SM_JUMP, kJump}, {SM_JUMPFALSE, kJumpFalse}, {SM_JUMPTRUE, kJumpTrue},
-    {SM_INCR_LONG, kIncrLong}, {SM_DECR_LONG, kDecrLong}, {SM_ASSIGN_LONG, kAssignLong},
-    {SM_ADD_DOUBLE, kAddDouble}, {SM_SUB_DOUBLE, kSubDouble}, {SM_MULT_DOUBLE, kMultDouble},
-};
+// The opcodes with an inline form, as the instruction set's definition
+// marks them.
+#define SM_HOT_ROW(op, form) {op, form},
+constexpr HotOpcode kHotOpcodes[] = {SM_HOT_OPCODES(SM_HOT_ROW)};
+#undef SM_HOT_ROW
 
 // Per opcode the inline form (kByHandler for none) and the instruction's
 // size in bytes from the opcode table: the fast copy's one lookup per

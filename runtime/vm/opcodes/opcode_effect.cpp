@@ -1,7 +1,6 @@
 // Stack effects of single instructions, as their handlers really change the
-// stack: operand-dependent effects resolved, and the table's value replaced
-// where a handler does otherwise, so that a maximum computed from these
-// effects never leaves the stack too small.
+// stack, with the operand-dependent effects resolved, so that a maximum
+// computed from these effects never leaves the stack too small.
 #include "osfile.h"
 #include "shdbg.h"
 #include "smopcode.h"
@@ -11,28 +10,16 @@ extern "C" OBEXPORT int32_t OBAPI ob_get_pcode_stack_effect(obThis* /*ctx*/,
   const uint16_t op = instruction[0];
   // Operand words W1..W4 follow the opcode.
   auto w = [instruction](int i) { return static_cast<int32_t>(instruction[i]); };
+  // Fixed effects are the table's, which follow what the handlers do.
+  const int32_t effect = rt_pcode_stack_effect(op);
+  if (effect != SM_EFFECT_VARIES) return effect;
   switch (op) {
     // A return marked as missing its value (W2) pops nothing, even with W1.
     case SM_RETURN:
       return w(1) != 0 && w(2) == 0 ? -1 : 0;
-    // The integer divisions leave both operands where they are.
-    case SM_DIV_INT:
-    case SM_DIV_UINT:
-    case SM_DIV_LONG:
-    case SM_DIV_ULONG:
-      return 0;
     // Without a packet to build (W1 0) the field lvalue pushes nothing.
     case SM_DOT_LV:
       return w(1) != 0 ? -1 : -2;
-    // FREE pops the node whose data it frees.
-    case SM_FREE:
-      return -1;
-    default:
-      break;
-  }
-  const int32_t effect = rt_pcode_stack_effect(op);
-  if (op < SM_OPCODE_COUNT && effect != SM_EFFECT_VARIES) return effect;
-  switch (op) {
     case SM_DBOPEN:
     case SM_DBEXECUTE:
       return -2 - w(1);

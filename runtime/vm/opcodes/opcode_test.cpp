@@ -247,28 +247,10 @@ TEST(OpcodeTable, AgreesWithTheFamilyLists) {
   }
 }
 
-// Where a handler changes the stack otherwise than its table row says, the
-// instruction's effect follows the handler.
-const struct {
-  uint16_t op, w1, w2;
-  int32_t effect;
-} kHandlerEffects[] = {
-    {SM_DIV_INT, 0, 0, 0},  {SM_DIV_UINT, 0, 0, 0}, {SM_DIV_LONG, 0, 0, 0}, {SM_DIV_ULONG, 0, 0, 0},
-    {SM_DOT_LV, 0, 0, -2},  {SM_DOT_LV, 1, 0, -1},  {SM_DOT_LV, 2, 0, -1},  {SM_RETURN, 1, 1, 0},
-    {SM_RETURN, 0, 1, 0},   {SM_FREE, 0, 0, -1},
-};
-
-bool follows_handler(uint16_t op) {
-  for (const auto& c : kHandlerEffects) {
-    if (c.op == op) return true;
-  }
-  return false;
-}
-
 TEST(OpcodeEffect, FixedEffectsComeFromTheTable) {
   for (uint32_t op = 0; op < SM_OPCODE_COUNT; ++op) {
     const int32_t fixed = rt_pcode_stack_effect(static_cast<uint16_t>(op));
-    if (fixed == SM_EFFECT_VARIES || follows_handler(static_cast<uint16_t>(op))) continue;
+    if (fixed == SM_EFFECT_VARIES) continue;
     const uint16_t ins[6] = {static_cast<uint16_t>(op), 7, 7, 7, 7, 7};
     EXPECT_EQ(ob_get_pcode_stack_effect(nullptr, ins), fixed) << op;
   }
@@ -277,12 +259,26 @@ TEST(OpcodeEffect, FixedEffectsComeFromTheTable) {
   EXPECT_EQ(rt_pcode_stack_effect(SM_PUSH_NULL), 1);
 }
 
-TEST(OpcodeEffect, HandlersThatDifferFromTheirRow) {
-  // The rows themselves keep the values stored for them.
-  EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_LONG), -1);
-  EXPECT_EQ(rt_pcode_stack_effect(SM_DOT_LV), -1);
-  EXPECT_EQ(rt_pcode_stack_effect(SM_FREE), 0);
-  for (const auto& c : kHandlerEffects) {
+// Where a handler changes the stack otherwise than a binary operator or a
+// plain pop would, the row holds what the handler does (or says that the
+// effect varies), and the instruction's effect agrees with it.
+TEST(OpcodeEffect, RowsFollowTheHandlersWhereTheyDifferFromTheFamily) {
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_INT), 0);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_UINT), 0);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_LONG), 0);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_ULONG), 0);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DIV_DOUBLE), -1);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_FREE), -1);
+  EXPECT_EQ(rt_pcode_stack_effect(SM_DOT_LV), SM_EFFECT_VARIES);
+  const struct {
+    uint16_t op, w1, w2;
+    int32_t effect;
+  } cases[] = {
+      {SM_DIV_INT, 0, 0, 0},  {SM_DIV_UINT, 0, 0, 0}, {SM_DIV_LONG, 0, 0, 0}, {SM_DIV_ULONG, 0, 0, 0},
+      {SM_DOT_LV, 0, 0, -2},  {SM_DOT_LV, 1, 0, -1},  {SM_DOT_LV, 2, 0, -1},  {SM_RETURN, 1, 1, 0},
+      {SM_RETURN, 0, 1, 0},   {SM_FREE, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
     const uint16_t ins[3] = {c.op, c.w1, c.w2};
     EXPECT_EQ(ob_get_pcode_stack_effect(nullptr, ins), c.effect) << rt_pcode_name_index(c.op) << " " << c.w1;
   }
@@ -295,6 +291,8 @@ TEST(OpcodeEffect, OperandDependentEffects) {
   } cases[] = {
       {SM_RETURN, 1, 0, 0, 0, -1},
       {SM_RETURN, 0, 0, 0, 0, 0},
+      {SM_DOT_LV, 0, 0, 0, 0, -2},
+      {SM_DOT_LV, 1, 0, 0, 0, -1},
       {SM_DBOPEN, 3, 0, 0, 0, -5},
       {SM_DBEXECUTE, 0, 0, 0, 0, -2},
       {SM_DBDELETE, 0, 0, 2, 0, -3},
