@@ -41,6 +41,14 @@ OB_CALL_REQUEST::OB_CALL_REQUEST(OB_CALL_DATA* call_data, uint32_t call_kind, in
 
 OB_CALL_REQUEST::~OB_CALL_REQUEST() { call->Release(); }
 
+OBEXPORT OB_CALL_REQUEST* OBAPI ob_init_queue_request(OB_CALL_DATA* call) {
+  return call ? new OB_CALL_REQUEST(call, call->kind, call->kind != OB_CALL_KIND_RELEASE) : nullptr;
+}
+
+OBEXPORT OB_CALL_REQUEST* OBAPI ob_init_invoke_request(OB_CALL_DATA* call, int synchronous) {
+  return call ? new OB_CALL_REQUEST(call, OB_CALL_KIND_INVOKE, synchronous ? 1 : 0) : nullptr;
+}
+
 int32_t KVAPI OB_CALL_REQUEST::QueryInterface(const void* iid, void** out) {
   return call->QueryInterface(static_cast<const uint8_t*>(iid), out);
 }

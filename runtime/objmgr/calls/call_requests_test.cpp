@@ -1,6 +1,8 @@
 // Calls from session A into session B: how arguments and results cross,
 // failures that come back as runtime errors, posted calls, and calls that
 // go back and forth between the two sessions.
+#include <string.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -174,6 +176,53 @@ class ReplyCounter : public OB_SESSION {
   std::atomic<int> replies{0};
   std::promise<void> released;
 };
+
+// The request constructors that a server of distributed objects calls: a
+// request and its call data share a new sequence number, the request holds
+// one reference on the call data, and only a release is not waited for.
+TEST(CallRequestInit, RequestTakesItsCallDataAndANewSequenceNumber) {
+  ReplyCounter serving, calling;
+  serving.AddRef();
+  calling.AddRef();
+  const struct {
+    const char* what;
+    uint32_t kind;  // 0: made by ob_init_invoke_request
+    int synchronous;
+    uint32_t request_kind;
+    int waited;
+  } cases[] = {
+      {"synchronous invoke", 0, 1, OB_CALL_KIND_INVOKE, 1},
+      {"posted invoke", 0, 0, OB_CALL_KIND_INVOKE, 0},
+      {"get field", OB_CALL_KIND_GET_FIELD, 0, OB_CALL_KIND_GET_FIELD, 1},
+      {"destroy", OB_CALL_KIND_DESTROY, 0, OB_CALL_KIND_DESTROY, 1},
+      {"release", OB_CALL_KIND_RELEASE, 0, OB_CALL_KIND_RELEASE, 0},
+  };
+  uint32_t previous = 0;
+  for (const auto& c : cases) {
+    auto* data = new OB_CALL_DATA(&serving, &calling);
+    data->AddRef();
+    if (c.kind) data->SetKind(c.kind);
+    OB_CALL_REQUEST* request = c.kind ? ob_init_queue_request(data) : ob_init_invoke_request(data, c.synchronous);
+    ASSERT_NE(request, nullptr) << c.what;
+    EXPECT_EQ(data->refs, 2u) << c.what;
+    EXPECT_EQ(request->kind, c.request_kind) << c.what;
+    EXPECT_EQ(request->IsSynchronous(), c.waited) << c.what;
+    EXPECT_EQ(data->GetSequenceNumber(), request->GetSequenceNumber()) << c.what;
+    EXPECT_NE(request->GetSequenceNumber(), previous) << c.what;
+    previous = request->GetSequenceNumber();
+    KVIID chain;
+    memset(&chain, 0xAB, sizeof chain);
+    request->GetCallChainId(&chain);
+    EXPECT_EQ(chain.bytes[0] | chain.bytes[15], 0) << c.what;
+    request->AddRef();
+    request->Release();
+    EXPECT_EQ(data->refs, 1u) << c.what;
+    data->Release();
+  }
+  EXPECT_EQ(serving.refs.load(), 1);
+  EXPECT_EQ(ob_init_queue_request(nullptr), nullptr);
+  EXPECT_EQ(ob_init_invoke_request(nullptr, 1), nullptr);
+}
 
 TEST_F(CallTest, PostedInvokeSendsNoReplyEvenWhenTheRoutineFails) {
   const struct {
