@@ -130,6 +130,44 @@ TEST_F(CallTest, FieldAccessOnADestroyedTargetFailsThereAndInTheCaller) {
   handle->Release();
 }
 
+// The serving session's field takes the value it unpacked: writing a field
+// again and again leaves nothing behind there.
+TEST_F(CallTest, FieldWrittenFromAnotherSessionKeepsNoSecondCopy) {
+  auto in_use = [](KVSTG_POOL* pool) {
+    KVSTG_STAT stat{};
+    kvstg_stat(pool, &stat);
+    return stat.bytes_in_use;
+  };
+  const double amount = 12.5;
+  const uint8_t bytes[] = {3, 0, 0, 0, 'x', 'y', 'z', 0};
+  const struct {
+    const char* what;
+    uint32_t field;
+    uint16_t type;
+    const void* data;
+    uint32_t size;
+  } cases[] = {
+      {"double", SessionWorld::kCalcAmount, OT_DOUBLE, &amount, sizeof amount},
+      {"blob", SessionWorld::kCalcBytes, OT_BLOB, bytes, sizeof bytes},
+      {"string", SessionWorld::kCalcText, OT_STRING, "text", sizeof "text"},
+  };
+  for (const auto& c : cases) {
+    DWORD before = 0;
+    for (int round = 0; round < 4; ++round) {
+      void* block = kvstg_alc(a_->pool(), c.size, nullptr);
+      memcpy(block, c.data, c.size);
+      OT_DATA_NODE value{(uint32_t)(uintptr_t)block, OT_WITH_STYLE(0, OT_STYLE_HEAP), c.type};
+      ASSERT_EQ(call(OB_CALL_KIND_SET_FIELD, 0, static_cast<uint16_t>(c.field), {value}, nullptr), 0) << c.what;
+      kvstg_fee(a_->pool(), block);
+      if (round == 0) before = in_use(b_->pool());
+    }
+    EXPECT_EQ(in_use(b_->pool()), before) << c.what;
+    OT_DATA_NODE in_b{};
+    ASSERT_EQ(target_->get_field(c.field, &in_b), 0);
+    EXPECT_EQ(memcmp(reinterpret_cast<const void*>((uintptr_t)in_b.value), c.data, c.size), 0) << c.what;
+  }
+}
+
 TEST_F(CallTest, FieldsAreReadAndWrittenInTheServingSession) {
   OT_DATA_NODE text = stringv(a_->pool(), "written from a");
   ASSERT_EQ(call(OB_CALL_KIND_SET_FIELD, 0, SessionWorld::kCalcText, {text}, nullptr), 0);
