@@ -88,6 +88,16 @@ TEST(LibraryLoad, RunsTheHooksInOrderAndExportsWithCLinkage) {
   EXPECT_STREQ("\x95\x5c\x8e\xa6\x8f\x91\x8e\xae\x82\xaa\x95\x73\x93\x4b\x90\xd8\x82\xc5\x82\xb7\x81\x42",
                error_string(message, 8));  // 表示書式が不適切です。
 
+  // The call-request constructors are exported with C linkage and the
+  // library's calling convention; without call data they make nothing.
+  typedef void*(KVAPI * InitQueue)(void*);
+  typedef void*(KVAPI * InitInvoke)(void*, int);
+  auto init_queue = reinterpret_cast<InitQueue>(dlsym(lib, "ob_init_queue_request"));
+  auto init_invoke = reinterpret_cast<InitInvoke>(dlsym(lib, "ob_init_invoke_request"));
+  ASSERT_TRUE(init_queue && init_invoke);
+  EXPECT_EQ(nullptr, init_queue(nullptr));
+  EXPECT_EQ(nullptr, init_invoke(nullptr, 1));
+
   {
     std::lock_guard<std::mutex> hold(g_lock);
     g_lines.clear();

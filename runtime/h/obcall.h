@@ -141,6 +141,15 @@ class OB_CALL_REQUEST : public OB_REQUEST {
 extern "C" {
 #endif /* __cplusplus */
 
+/* A new call request over the call data, of the kind the call data names
+ * so far (a release is not waited for, every other kind is): no reference
+ * counted yet, a new sequence number, which the call data takes too, a
+ * zero call-chain identifier, and one reference on the call data. Null
+ * without call data. */
+OBEXPORT OB_CALL_REQUEST* OBAPI ob_init_queue_request(OB_CALL_DATA* call);
+/* The same for an invoke request, waited for when synchronous is set. */
+OBEXPORT OB_CALL_REQUEST* OBAPI ob_init_invoke_request(OB_CALL_DATA* call, int synchronous);
+
 /* The address of slot index of the array; reaching past the extent extends
  * it (capacity grows by the step until it exceeds the index, new slots
  * zeroed). Null when no memory is left. */

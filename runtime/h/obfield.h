@@ -31,6 +31,13 @@ extern "C" {
 OBEXPORT OT_DATA_NODE* OBAPI ob_get_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, OT_DATA_NODE* out);
 /* set_field's answer (OB_E_FAIL for an index outside the field count). */
 OBEXPORT int32_t OBAPI ob_set_field(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, const OT_DATA_NODE* item);
+/* Stores a value whose data the caller hands over with it: after the call
+ * nothing of the value is the caller's. The field keeps the value's data
+ * (set_field takes over data held on the heap); what it does not keep (a
+ * copy's original, everything when the store fails or there is no instance,
+ * a reference to an object that the value item held) is freed here, and a
+ * remote instance frees the value itself. set_field's answer. */
+int32_t OBAPI ob_set_field_handing_over(struct obThis* ctx, OB_OBJECT* inst, uint32_t index, OT_DATA_NODE* value);
 /* Address of the field item without bound check. */
 OBEXPORT OT_DATA_NODE* OBAPI ob_get_field_data(struct obThis* ctx, OB_OBJECT* inst, uint32_t index);
 OBEXPORT uint32_t OBAPI ob_get_no_fields(struct obThis* ctx, OB_OBJECT* inst);

@@ -160,6 +160,14 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
 };
 #pragma pack(pop)
 
+/* True when the item holds an object reference of its own: a class type
+ * held by pointer, no array, no reference packet. (The low flag bits of a
+ * field item repeat its declaration and say nothing here.) */
+inline bool ob_item_holds_object(const OT_DATA_NODE* item) {
+  return (item->type & 0xC000u) != 0 && OT_STYLE(item->flags) == OT_STYLE_HEAP && !(item->flags & OT_FLAG_ARRAY) &&
+         (item->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK;
+}
+
 extern "C" {
 #endif /* __cplusplus */
 

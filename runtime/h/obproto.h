@@ -177,6 +177,10 @@ OBEXPORT int OBAPI ob_type_proto_delete(struct obThis* ctx, struct OB_GROUP* gro
                                         uint16_t proto);
 OBEXPORT void OBAPI ob_update_proto_mod_id(struct obThis* ctx, uint16_t index, uint16_t symbol);
 OBEXPORT void OBAPI ob_update_proto_rout_id(struct obThis* ctx, uint16_t index, uint16_t code);
+/* The class implements its installed prototype of that index with the
+ * routine: the code index becomes the routine id and flags2 bit 1 is set;
+ * the class header counts the events with a script again. */
+void OBAPI ob_proto_set_routine(struct obThis* ctx, OB_CLASS_DEF* def, uint16_t index, uint16_t routine_id);
 OBEXPORT uint16_t OBAPI ob_declare_external_event_type(struct obThis* ctx, struct OB_GROUP* group,
                                                        uint16_t class_id, uint16_t ancestor, int* status);
 /* Descriptors in the session's value sub-pool (the caller frees them), names

@@ -27,6 +27,10 @@ PROTOTYPE = 44
 TYPE_RECORD = 16
 CLASS_HEADER = 32
 FULL_READ_STAMP = 0x00030092
+NO_SLOT = 0xFFFF                 # a prototype's slot or code index: none
+NO_CLASS = 0xC000                # a global class symbol's system class: none
+PROTO_EVENT = 0x0100             # prototype flags: an event
+PROTO2_SCRIPTED = 0x0002         # prototype flags2: the class implements it
 
 # Mapping types of a constant pool: alignment of their items in the data and
 # the size of one element (None: the size is read from the item itself).
@@ -208,22 +212,24 @@ def read_looksym(r, name="lookup symbol table"):
 # Global symbol tables
 
 def read_glbsym(r, entry_size=12, form="global symbol table"):
-    """u16 count, then count entries. Answers the name offsets."""
+    """u16 count, then count entries. Answers (name offset, word 6, flags)
+    of each entry."""
     with r.part(form):
         count = r.u16("entry count")
-        names = []
+        entries = []
         for index in range(count):
             entry = r.take(entry_size, f"entry {index}")
             if entry_size == 12:
-                names.append(u32_at(entry, 0))
-                flags = u16_at(entry, 10)
+                name, word6, flags = (u32_at(entry, 0), u16_at(entry, 6),
+                                      u16_at(entry, 10))
             else:
-                names.append(u16_at(entry, 0))
-                flags = u16_at(entry, 8)
+                name, word6, flags = (u16_at(entry, 0), u16_at(entry, 4),
+                                      u16_at(entry, 8))
+            entries.append((name, word6, flags))
             if flags & 7 > 2:
                 r.fail(f"entry {index}: kind {flags & 7} is neither "
                        f"variable, class nor function")
-    return names
+    return entries
 
 
 def read_glbsym_old(r):
@@ -282,7 +288,9 @@ def read_routlist(r):
 
 def read_protolist(r, count=None):
     """count prototype records of 44 bytes; without a count (a section of its
-    own) the whole section must be made of them."""
+    own) the whole section must be made of them. An event that has a
+    routine is one the class implements (flags2 bit 1). Answers (slot,
+    event flag, flags2) of each record."""
     with r.part("prototype list"):
         if count is None:
             remaining = len(r.data) - r.pos
@@ -290,15 +298,49 @@ def read_protolist(r, count=None):
                 r.fail(f"length {remaining} is not a multiple of "
                        f"{PROTOTYPE}")
             count = remaining // PROTOTYPE
-        r.take(PROTOTYPE * count, f"{count} prototypes")
+        records = r.take(PROTOTYPE * count, f"{count} prototypes")
+        protos = []
+        for index in range(count):
+            at = PROTOTYPE * index
+            slot, code = u16_at(records, at + 20), u16_at(records, at + 24)
+            event = u16_at(records, at + 30) & PROTO_EVENT
+            flags2 = u16_at(records, at + 34)
+            if event and code != NO_SLOT and not flags2 & PROTO2_SCRIPTED:
+                r.fail(f"prototype {index}: an event with routine {code} "
+                       f"has flags2 bit 1 clear")
+            protos.append((slot, event, flags2))
+    return protos
 
 
 # Types and classes
 
+def check_overrides(r, triples, records):
+    """The overrides are the slots the class fills with its own prototypes,
+    in slot order: one for each prototype that records a slot."""
+    slots = [slot for slot, _ in triples]
+    if slots != sorted(slots):
+        r.fail("virtual-table overrides are not in slot order")
+    for index, (slot, proto) in enumerate(triples):
+        if proto >= len(records):
+            r.fail(f"override {index}: prototype {proto} beyond the "
+                   f"{len(records)} prototypes")
+        elif records[proto][0] != slot:
+            r.fail(f"override {index}: slot {slot}, but prototype {proto} "
+                   f"records slot {records[proto][0]}")
+    named = {proto for _, proto in triples}
+    for index, (slot, _, _) in enumerate(records):
+        if slot != NO_SLOT and index not in named:
+            r.fail(f"prototype {index} records slot {slot}, but no "
+                   f"override names it")
+
+
 def read_classbody(r, overrides, eventmap, fields, indattr, protos):
+    """Answers (slot, event flag, flags2) of each prototype."""
     with r.part("class body"):
         read_routlist(r)
-        r.take(6 * overrides, f"{overrides} virtual-table overrides")
+        table = r.take(6 * overrides, f"{overrides} virtual-table overrides")
+        triples = [(u16_at(table, 6 * i), u16_at(table, 6 * i + 2))
+                   for i in range(overrides)]
         pairs = r.take(4 * eventmap, f"{eventmap} event-map pairs")
         tokens = [u16_at(pairs, 4 * i) for i in range(eventmap)]
         if tokens != sorted(tokens):
@@ -307,8 +349,9 @@ def read_classbody(r, overrides, eventmap, fields, indattr, protos):
         read_looksym(r, "fields")
         r.take(VALUE_ITEM * fields, f"{fields} initial instance values")
         r.take(16 * indattr, f"{indattr} indirect-attribute records")
-        if protos:
-            read_protolist(r, protos)
+        records = read_protolist(r, protos) if protos else []
+        check_overrides(r, triples, records)
+    return records
 
 
 def header_counts(header):
@@ -350,7 +393,13 @@ def read_typedef(r):
                         raise Broken("class body without a class header")
                     header = headers[CLASS_HEADER * (rank - 1):
                                      CLASS_HEADER * rank]
-                    read_classbody(r, *header_counts(header))
+                    protos = read_classbody(r, *header_counts(header))
+                    scripted = sum(1 for _, event, flags2 in protos
+                                   if event and flags2 & PROTO2_SCRIPTED)
+                    if u16_at(header, 10) != scripted:
+                        r.fail(f"class header counts {u16_at(header, 10)} "
+                               f"events with a script, the prototypes "
+                               f"{scripted}")
                 elif kind == 1:
                     values = u16_at(records, TYPE_RECORD * index + 4)
                     r.take(8 * values, f"{values} enumeration values")
@@ -358,10 +407,32 @@ def read_typedef(r):
 
 # Group entries
 
+def pool_text(pool, offset):
+    """The NUL-terminated text at the offset of the pool, or None."""
+    start = offset & OFFSET_MASK
+    end = pool.find(b"\0", start) if start < len(pool) else -1
+    return pool[start:end] if end >= 0 else None
+
+
+def check_system_class(r, system_class, pool, group_name, symbols):
+    """The prefix names the system class from which the group's main class
+    descends: the class the group declares under its own name records it
+    in its global symbol (word 6)."""
+    name = pool_text(pool, group_name)
+    for symbol, word6, flags in symbols:
+        is_class_decl = flags & 7 == 1 and (flags >> 3) & 3 == 1
+        if (is_class_decl and name is not None and word6 != NO_CLASS
+                and pool_text(pool, symbol) == name):
+            if system_class != word6:
+                r.fail(f"prefix names system class {system_class}, the "
+                       f"main class descends from {word6}")
+            return
+
+
 def read_group(r):
     with r.part("group entry"):
         stamp = r.u32("format stamp")
-        r.u16("system class id")
+        system_class = r.u16("system class id")
         prefix_flags = r.u16("prefix flags")
         if stamp < FULL_READ_STAMP:
             raise Broken(f"format stamp 0x{stamp:08X} is below "
@@ -369,11 +440,12 @@ def read_group(r):
         if prefix_flags & 1:
             r.fail("prefix flags bit 0 is set: the group is refused")
         header = r.take(16, "group header")
-        names = read_glbsym(r)
+        symbols = read_glbsym(r)
         pool = read_conpool(r)
         text_at(r, pool, u32_at(header, 0), "group header")
-        for index, name in enumerate(names):
+        for index, (name, _, _) in enumerate(symbols):
             text_at(r, pool, name, f"global symbol {index}")
+        check_system_class(r, system_class, pool, u32_at(header, 0), symbols)
         read_looksym(r, "shared variables")
         read_typedef(r)
 

@@ -98,31 +98,41 @@ def glbsym(entries, old=False):
         struct.pack(form, *e) for e in entries)
 
 
-def prototype(name=8, code_index=0, flags=0):
-    return struct.pack("<IIIIIHHHHHHHHII", name, 0, 0, 0xFFFF, 0, 0xFFFF,
-                       0xFFFF, code_index, 0, 0, flags, 0xFFFF, 0, 0, 0)
+def prototype(name=8, code_index=0, flags=0, slot=0xFFFF, flags2=0):
+    return struct.pack("<IIIIIHHHHHHHHII", name, 0, 0, 0xFFFF, 0, slot,
+                       0xFFFF, code_index, 0, 0, flags, 0xFFFF, flags2, 0, 0)
+
+
+SCRIPTED_EVENT = {"flags": 0x0100, "flags2": 2}
 
 
 def classbody(overrides=(), events=(), fields=1, indattr=0, protos=2,
-              routines=None):
-    """A class body and the five header counts it goes with."""
+              routines=None, proto_fields=None):
+    """A class body and the five header counts it goes with. Each override
+    {slot, prototype, class} is the slot its prototype records;
+    proto_fields: more fields of the prototypes by index."""
     if routines is None:
         routines = [(1, 0, routine_body()), (0, 1, b""),
                     (1, 1, routine_body(("a", "b")))]
+    fields_of = {i: dict((proto_fields or {}).get(i, {}))
+                 for i in range(protos)}
+    for slot, proto, _ in overrides:
+        fields_of.setdefault(proto, {}).setdefault("slot", slot)
     body = (routlist(routines)
             + b"".join(struct.pack("<HHH", *o) for o in overrides)
             + b"".join(struct.pack("<HH", *e) for e in events)
             + looksym(["+open", "f"]) + looksym(["x"] * fields)
             + struct.pack("<IHH", 0, 0x0100, 2) * fields
             + b"\0" * 16 * indattr
-            + b"".join(prototype(code_index=i) for i in range(protos)))
+            + b"".join(prototype(code_index=i, **fields_of[i])
+                       for i in range(protos)))
     return body, [len(overrides), len(events), fields, indattr, protos]
 
 
-def class_header(counts):
+def class_header(counts, scripted=0):
     overrides, events, fields, indattr, protos = counts
-    words = [0xC000, 0xC000, protos, protos, 0, 0, 0, 0xFFFF, protos, 0, 0,
-             events, overrides, indattr, fields, 0]
+    words = [0xC000, 0xC000, protos, protos, 0, scripted, 0, 0xFFFF, protos,
+             0, 0, events, overrides, indattr, fields, 0]
     return struct.pack("<16H", *words)
 
 
@@ -149,24 +159,29 @@ def sample_typedef():
     second), an enumeration and a source pseudo class."""
     dead_counts = classbody(fields=3, protos=1)[1]
     body, counts = classbody(overrides=[(0, 1, 0x8001)],
-                             events=[(7, 0), (21, 1)])
+                             events=[(7, 0), (21, 1)],
+                             proto_fields={1: SCRIPTED_EVENT})
     return typedef([
         (record(0, in_use=False), b"", class_header(dead_counts)),
-        (record(0, class_id=0x8001), body, class_header(counts)),
+        (record(0, class_id=0x8001), body, class_header(counts, 1)),
         (record(1, class_id=0x8002, word4=2), b"\0" * 16, None),
         (record(2, class_id=0x8003), b"", None),
     ])
 
 
-def group(stamp=0x00030092, prefix_flags=0, name=None, symbols=None):
+def group(stamp=0x00030092, prefix_flags=0, name=None, symbols=None,
+          system_class=16496):
+    """A window group: its main class w_main, declared in its global
+    symbols, descends from the system class window (16496)."""
     pool = Pool()
     group_name = pool.text(b"w_main")
     symbol_name = pool.text(b"gv_count")
     header = struct.pack("<IIIHH", group_name if name is None else name,
                          1000, 2000, 0, 0)
     if symbols is None:
-        symbols = [(symbol_name, 0xFFFF, 2, 0, 0x08)]
-    return (struct.pack("<IHH", stamp, 16496, prefix_flags) + header
+        symbols = [(symbol_name, 0xFFFF, 2, 0, 0x08),
+                   (group_name, 0, 16496, 1, 0x09)]
+    return (struct.pack("<IHH", stamp, system_class, prefix_flags) + header
             + glbsym(symbols) + pool.stored()
             + looksym(["sv_total"], (16, 50, 8))
             + sample_typedef())
@@ -213,7 +228,7 @@ GOOD = {
     "glbsym_old": glbsym([(8, 1, 0xC000, 3, 0x09)], old=True),
     "routlist": routlist([(1, 0, routine_body()), (0, 3, b"")]),
     "pcode": pcode([10, 20, 30], [(1, 0), (2, 2), (3, 2)], 4),
-    "protolist": prototype() + prototype(code_index=1, flags=0x100),
+    "protolist": prototype() + prototype(code_index=1, **SCRIPTED_EVENT),
     "typedef": sample_typedef(),
     "group": group(),
 }
@@ -313,6 +328,26 @@ BROKEN = [
      "group header: name offset 500"),
     ("global symbol name outside the group's pool", "group",
      group(symbols=[(300, 0xFFFF, 2, 0, 8)]), None, "global symbol 0"),
+    ("window group whose prefix names no system class", "group",
+     group(system_class=0), None,
+     "prefix names system class 0, the main class descends from 16496"),
+    ("event with a routine not marked as implemented", "protolist",
+     prototype(code_index=3, flags=0x100), None,
+     "prototype 0: an event with routine 3 has flags2 bit 1 clear"),
+    ("class header counting no event with a script", "typedef",
+     typedef([(record(0), classbody(proto_fields={0: SCRIPTED_EVENT})[0],
+               class_header(classbody()[1]))]),
+     None, "counts 0 events with a script, the prototypes 1"),
+    ("override count 0 although a prototype records a slot", "classbody",
+     classbody(proto_fields={1: {"slot": 4}})[0], [0, 0, 1, 0, 2],
+     "prototype 1 records slot 4, but no override names it"),
+    ("override naming a slot its prototype does not record", "classbody",
+     classbody(overrides=[(3, 0, 0x8001)],
+               proto_fields={0: {"slot": 5}})[0], [1, 0, 1, 0, 2],
+     "override 0: slot 3, but prototype 0 records slot 5"),
+    ("overrides out of slot order", "classbody",
+     classbody(overrides=[(6, 1, 0x8001), (2, 0, 0x8001)])[0],
+     [2, 0, 1, 0, 2], "not in slot order"),
 ]
 
 

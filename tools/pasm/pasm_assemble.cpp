@@ -133,7 +133,7 @@ class Builder {
                                         group_->subpool, 0, &status);
       if (symbol == OB_NO_INDEX || rid == OB_NO_INDEX) return fail(r.line, "routine " + r.name + " has no record");
       def->proto_list[proto].record->symbol = symbol;
-      def->proto_list[proto].record->code = rid;
+      ob_proto_set_routine(ctx_, def, proto, rid);
       if (!ob_open_routine(ctx_, def, symbol)) return fail(r.line, "routine " + r.name + " cannot be opened");
       bool ok = true;
       for (const ArgDecl& a : r.args) ok = ok && declare_var({r.line, a.type, a.name}, a.mode);

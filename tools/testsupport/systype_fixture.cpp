@@ -61,7 +61,7 @@ bool add_routines(obThis* ctx, OB_GROUP* group, uint16_t id) {
     if (p->code != 0xFFFF) continue;
     uint16_t rid = ob_add_routine(ctx, def->routlist, 0, k, group->subpool);
     if (rid == 0xFFFF) return false;
-    p->code = rid;
+    ob_proto_set_routine(ctx, def, k, rid);
   }
   return ob_build_proto_vtable(ctx, group, def) == 1;
 }

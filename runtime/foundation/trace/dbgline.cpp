@@ -199,10 +199,11 @@ int _sh_dbg_out(LONG category, const char* format, ...) {
   return result;
 }
 
+// A session without a trace context traces nothing.
 int KVAPI sh_dbg_enter(SH_DBG_CONTEXT* ctx, LONG category, const char* name) {
-  return quiet(ctx) ? 1 : trace_routine(ctx, category, name, true);
+  return !ctx || quiet(ctx) ? 1 : trace_routine(ctx, category, name, true);
 }
 
 int KVAPI sh_dbg_leave(SH_DBG_CONTEXT* ctx, LONG category, const char* name) {
-  return quiet(ctx) ? 1 : trace_routine(ctx, category, name, false);
+  return !ctx || quiet(ctx) ? 1 : trace_routine(ctx, category, name, false);
 }

@@ -3,6 +3,7 @@
 // reply; a posted invoke (no reply wanted) sends nothing back at all.
 #include "call_values.h"
 #include "obcall.h"
+#include "obfield.h"
 #include "obinst.h"
 #include "otvalue.h"
 #include "rterror.h"
@@ -40,6 +41,14 @@ OB_CALL_REQUEST::OB_CALL_REQUEST(OB_CALL_DATA* call_data, uint32_t call_kind, in
 }
 
 OB_CALL_REQUEST::~OB_CALL_REQUEST() { call->Release(); }
+
+OBEXPORT OB_CALL_REQUEST* OBAPI ob_init_queue_request(OB_CALL_DATA* call) {
+  return call ? new OB_CALL_REQUEST(call, call->kind, call->kind != OB_CALL_KIND_RELEASE) : nullptr;
+}
+
+OBEXPORT OB_CALL_REQUEST* OBAPI ob_init_invoke_request(OB_CALL_DATA* call, int synchronous) {
+  return call ? new OB_CALL_REQUEST(call, OB_CALL_KIND_INVOKE, synchronous ? 1 : 0) : nullptr;
+}
 
 int32_t KVAPI OB_CALL_REQUEST::QueryInterface(const void* iid, void** out) {
   return call->QueryInterface(static_cast<const uint8_t*>(iid), out);
@@ -121,14 +130,19 @@ int32_t KVAPI OB_CALL_REQUEST::Execute(obThis* s) {
         status = OB_E_FAIL;
       }
       OT_DATA_NODE value{};
-      if (status >= 0)
-        status = kind == OB_CALL_KIND_GET_FIELD ? inst->get_field(index, &value) : inst->set_field(index, &args[0]);
+      if (kind == OB_CALL_KIND_GET_FIELD) {
+        if (status >= 0) status = inst->get_field(index, &value);
+      } else if (args) {
+        // The field takes the value over; what it does not keep goes, also
+        // when nothing was stored.
+        status = ob_set_field_handing_over(s, status >= 0 ? inst : nullptr, index, &args[0]);
+      } else if (status >= 0) {
+        status = OB_E_FAIL;
+      }
       if (status >= 0)
         status = kind == OB_CALL_KIND_GET_FIELD ? call->Reply(&value, 0) : call->Reply(nullptr, 1);
       else
         ReportError(s, RT_ERR_EXT_PROPERTY, class_name, 1);
-      // The field took over the value; only an object's reference goes.
-      if (args) ob_call_free_object(s, &args[0]);
       break;
     }
     case OB_CALL_KIND_DESTROY:

@@ -1,6 +1,8 @@
 // Calls from session A into session B: how arguments and results cross,
 // failures that come back as runtime errors, posted calls, and calls that
 // go back and forth between the two sessions.
+#include <string.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -128,6 +130,44 @@ TEST_F(CallTest, FieldAccessOnADestroyedTargetFailsThereAndInTheCaller) {
   handle->Release();
 }
 
+// The serving session's field takes the value it unpacked: writing a field
+// again and again leaves nothing behind there.
+TEST_F(CallTest, FieldWrittenFromAnotherSessionKeepsNoSecondCopy) {
+  auto in_use = [](KVSTG_POOL* pool) {
+    KVSTG_STAT stat{};
+    kvstg_stat(pool, &stat);
+    return stat.bytes_in_use;
+  };
+  const double amount = 12.5;
+  const uint8_t bytes[] = {3, 0, 0, 0, 'x', 'y', 'z', 0};
+  const struct {
+    const char* what;
+    uint32_t field;
+    uint16_t type;
+    const void* data;
+    uint32_t size;
+  } cases[] = {
+      {"double", SessionWorld::kCalcAmount, OT_DOUBLE, &amount, sizeof amount},
+      {"blob", SessionWorld::kCalcBytes, OT_BLOB, bytes, sizeof bytes},
+      {"string", SessionWorld::kCalcText, OT_STRING, "text", sizeof "text"},
+  };
+  for (const auto& c : cases) {
+    DWORD before = 0;
+    for (int round = 0; round < 4; ++round) {
+      void* block = kvstg_alc(a_->pool(), c.size, nullptr);
+      memcpy(block, c.data, c.size);
+      OT_DATA_NODE value{(uint32_t)(uintptr_t)block, OT_WITH_STYLE(0, OT_STYLE_HEAP), c.type};
+      ASSERT_EQ(call(OB_CALL_KIND_SET_FIELD, 0, static_cast<uint16_t>(c.field), {value}, nullptr), 0) << c.what;
+      kvstg_fee(a_->pool(), block);
+      if (round == 0) before = in_use(b_->pool());
+    }
+    EXPECT_EQ(in_use(b_->pool()), before) << c.what;
+    OT_DATA_NODE in_b{};
+    ASSERT_EQ(target_->get_field(c.field, &in_b), 0);
+    EXPECT_EQ(memcmp(reinterpret_cast<const void*>((uintptr_t)in_b.value), c.data, c.size), 0) << c.what;
+  }
+}
+
 TEST_F(CallTest, FieldsAreReadAndWrittenInTheServingSession) {
   OT_DATA_NODE text = stringv(a_->pool(), "written from a");
   ASSERT_EQ(call(OB_CALL_KIND_SET_FIELD, 0, SessionWorld::kCalcText, {text}, nullptr), 0);
@@ -174,6 +214,53 @@ class ReplyCounter : public OB_SESSION {
   std::atomic<int> replies{0};
   std::promise<void> released;
 };
+
+// The request constructors that a server of distributed objects calls: a
+// request and its call data share a new sequence number, the request holds
+// one reference on the call data, and only a release is not waited for.
+TEST(CallRequestInit, RequestTakesItsCallDataAndANewSequenceNumber) {
+  ReplyCounter serving, calling;
+  serving.AddRef();
+  calling.AddRef();
+  const struct {
+    const char* what;
+    uint32_t kind;  // 0: made by ob_init_invoke_request
+    int synchronous;
+    uint32_t request_kind;
+    int waited;
+  } cases[] = {
+      {"synchronous invoke", 0, 1, OB_CALL_KIND_INVOKE, 1},
+      {"posted invoke", 0, 0, OB_CALL_KIND_INVOKE, 0},
+      {"get field", OB_CALL_KIND_GET_FIELD, 0, OB_CALL_KIND_GET_FIELD, 1},
+      {"destroy", OB_CALL_KIND_DESTROY, 0, OB_CALL_KIND_DESTROY, 1},
+      {"release", OB_CALL_KIND_RELEASE, 0, OB_CALL_KIND_RELEASE, 0},
+  };
+  uint32_t previous = 0;
+  for (const auto& c : cases) {
+    auto* data = new OB_CALL_DATA(&serving, &calling);
+    data->AddRef();
+    if (c.kind) data->SetKind(c.kind);
+    OB_CALL_REQUEST* request = c.kind ? ob_init_queue_request(data) : ob_init_invoke_request(data, c.synchronous);
+    ASSERT_NE(request, nullptr) << c.what;
+    EXPECT_EQ(data->refs, 2u) << c.what;
+    EXPECT_EQ(request->kind, c.request_kind) << c.what;
+    EXPECT_EQ(request->IsSynchronous(), c.waited) << c.what;
+    EXPECT_EQ(data->GetSequenceNumber(), request->GetSequenceNumber()) << c.what;
+    EXPECT_NE(request->GetSequenceNumber(), previous) << c.what;
+    previous = request->GetSequenceNumber();
+    KVIID chain;
+    memset(&chain, 0xAB, sizeof chain);
+    request->GetCallChainId(&chain);
+    EXPECT_EQ(chain.bytes[0] | chain.bytes[15], 0) << c.what;
+    request->AddRef();
+    request->Release();
+    EXPECT_EQ(data->refs, 1u) << c.what;
+    data->Release();
+  }
+  EXPECT_EQ(serving.refs.load(), 1);
+  EXPECT_EQ(ob_init_queue_request(nullptr), nullptr);
+  EXPECT_EQ(ob_init_invoke_request(nullptr, 1), nullptr);
+}
 
 TEST_F(CallTest, PostedInvokeSendsNoReplyEvenWhenTheRoutineFails) {
   const struct {

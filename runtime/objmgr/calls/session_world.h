@@ -41,7 +41,7 @@ struct WorldParam {
 class SessionWorld {
  public:
   // Field numbers: the inherited classname comes first.
-  enum : uint32_t { kCalcText = 1 };
+  enum : uint32_t { kCalcText = 1, kCalcAmount = 2, kCalcBytes = 3 };
   enum : uint32_t { kPointX = 1, kPointY = 2 };
 
   SessionWorld(const std::string& dir, const std::string& name) : dir_(dir), session_(std::make_unique<obtest::Session>()) {
@@ -57,6 +57,8 @@ class SessionWorld {
     def(point)->record->flags |= OB_TREC_AUTOINST;
     calc = declare("n_calc");
     ob_type_field_add(ctx, app, OB_HNDL_CLASS(calc), "text", OT_STRING);
+    ob_type_field_add(ctx, app, OB_HNDL_CLASS(calc), "amount", OT_DOUBLE);
+    ob_type_field_add(ctx, app, OB_HNDL_CLASS(calc), "bytes", OT_BLOB);
     echo = event("ue_echo", "string", {{"string", "s", OB_PASS_VALUE}}, {OT_STRING});
     append = event("ue_append", "long", {{"string", "s", OB_PASS_REF}}, {OT_STRING});
     measure = event("ue_measure", "long", {{"s_point", "p", OB_PASS_VALUE}}, {OB_HNDL_CLASS(point)});

@@ -9,6 +9,7 @@
 #include "kvstg.h"
 #include "obcall.h"
 #include "obclass.h"
+#include "obfield.h"
 #include "obgroup.h"
 #include "obinst.h"
 #include "obnarray.h"
@@ -161,8 +162,10 @@ int32_t unpack_object(obThis* to, OT_DATA_NODE* item, int counted) {
     for (uint32_t i = 0; i < bv->field_count; ++i) {
       OT_DATA_NODE* field = &bv->fields[i];
       if (status >= 0) status = ob_unpack_value(to, nullptr, field, 1);
-      if (status >= 0) status = inst->set_field(i, field);
-      ob_call_free_object(to, field);
+      if (status >= 0)
+        status = ob_set_field_handing_over(to, inst, i, field);
+      else
+        ob_call_free_object(to, field);
     }
     kvstg_fee(pool_of(to), bv->fields);
     kvstg_fee(pool_of(to), bv->class_name);

@@ -59,7 +59,7 @@ class ClassTest : public SessionTest {
     OB_CLASS_DEF* d = def(h);
     for (uint16_t k = 0; k < d->header->protos; ++k) {
       OB_PROTOTYPE* p = d->proto_list[k].record;
-      if (p->code == OB_NO_INDEX) p->code = ob_add_routine(ctx_, d->routlist, 0, k, group_of(h)->subpool);
+      if (p->code == OB_NO_INDEX) ob_proto_set_routine(ctx_, d, k, ob_add_routine(ctx_, d->routlist, 0, k, group_of(h)->subpool));
     }
     ASSERT_EQ(ob_build_proto_vtable(ctx_, group_of(h), d), 1);
   }

@@ -6,6 +6,7 @@
 #include "obgroup.h"
 #include "obinst.h"
 #include "obref.h"
+#include "otvalue.h"
 
 namespace {
 
@@ -23,6 +24,16 @@ int32_t store(OB_OBJECT* inst, uint32_t index, uint32_t value, uint16_t flags, u
   return inst->set_field(index, &item);
 }
 
+// Frees what the item owns, a block held under a NULL value included.
+void let_go(obThis* ctx, OT_DATA_NODE* item) {
+  if (OT_STYLE(item->flags) != OT_STYLE_HEAP || !item->value || !ot_type_loc(ctx, item)) return;
+  const uint16_t flags = item->flags;
+  item->flags = static_cast<uint16_t>(flags & ~OT_FLAG_NULL);
+  ot_free_out_node(ctx, item);
+  item->flags = flags;
+  item->value = 0;
+}
+
 }  // namespace
 
 OBEXPORT OT_DATA_NODE* OBAPI ob_get_field(obThis*, OB_OBJECT* inst, uint32_t index, OT_DATA_NODE* out) {
@@ -32,6 +43,16 @@ OBEXPORT OT_DATA_NODE* OBAPI ob_get_field(obThis*, OB_OBJECT* inst, uint32_t ind
 
 OBEXPORT int32_t OBAPI ob_set_field(obThis*, OB_OBJECT* inst, uint32_t index, const OT_DATA_NODE* item) {
   return inst ? inst->set_field(index, item) : OB_E_FAIL;
+}
+
+int32_t OBAPI ob_set_field_handing_over(obThis* ctx, OB_OBJECT* inst, uint32_t index, OT_DATA_NODE* value) {
+  const int32_t rc = inst ? inst->set_field(index, value) : OB_E_FAIL;
+  if (inst && inst->is_remote()) return rc;
+  // An object's reference is the field's own; the item's goes in any case.
+  const OT_DATA_NODE* field = rc == 0 ? ob_instance_lv(ctx, inst, index) : nullptr;
+  const bool kept = field && value->value && field->value == value->value && !ob_item_holds_object(value);
+  if (!kept) let_go(ctx, value);
+  return rc;
 }
 
 OBEXPORT OT_DATA_NODE* OBAPI ob_get_field_data(obThis*, OB_OBJECT* inst, uint32_t index) {

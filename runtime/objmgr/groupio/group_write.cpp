@@ -42,6 +42,19 @@ OB_LOOKSYM* session_shared_vars(obThis* ctx, OB_GROUP* group) {
   return entry && entry->shared_vars ? entry->shared_vars : &group->shared_vars;
 }
 
+// The system class from which the group's main class (the class named like
+// the group) descends; the system type group records 0, and a group whose
+// main class cannot be followed to a system class keeps the word it has.
+uint16_t system_class_of_kind(obThis* ctx, OB_GROUP* group) {
+  if (group == ctx->system_group) return 0;
+  const char* name = group->conpool ? group_name(group) : nullptr;
+  uint16_t main = name ? ob_type_reference(ctx, group, name) : OB_NO_CLASS;
+  if (main == OB_NO_CLASS) return group->stored_word;
+  OB_GROUP* g = group;
+  uint16_t system = ob_get_ancestor_system_class(ctx, &g, main);
+  return system == OB_NO_CLASS ? group->stored_word : system;
+}
+
 }  // namespace
 
 OBEXPORT int OBAPI ob_group_write(obThis* ctx, OB_GROUP* group) {
@@ -52,6 +65,12 @@ OBEXPORT int OBAPI ob_group_write(obThis* ctx, OB_GROUP* group) {
       if (OB_GLB_SCOPE(e->flags) == OB_GLB_REF) e->flags = (uint16_t)(e->flags & ~OB_GLB_STATE_MASK);
     }
   }
+  // Each class is stored with the slots it fills itself; a class read and
+  // not yet expanded has no table and keeps the list it was read with.
+  for_each_class_def(group, [&](OB_CLASS_DEF* def) {
+    if (def->vtable) ob_compact_vtable(ctx, group, def);
+  });
+  group->stored_word = system_class_of_kind(ctx, group);
   OB_GROUP_PREFIX prefix = {group->format_stamp, group->stored_word, 0};
   OB_GROUP_HEADER header;
   memcpy(&header, group, sizeof header);
@@ -74,7 +93,6 @@ OBEXPORT int OBAPI ob_group_write_entries(obThis* ctx, const char* library, uint
   OB_GROUP* group = ob_group_find(ctx, id);
   OB_GROUP_ENTRY* table_entry = ob_group_entry(ctx, id);
   if (!group || !table_entry || !table_entry->entry_name) return OB_IO_FAILED;
-  for_each_class_def(group, [&](OB_CLASS_DEF* def) { ob_compact_vtable(ctx, group, def); });
 
   const bool building = ctx->run_mode == OB_MODE_BUILD;
   int rc = 0;

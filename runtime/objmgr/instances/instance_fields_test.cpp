@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include <utility>
+#include <vector>
 
 #include "instance_test_support.h"
 
@@ -108,43 +109,58 @@ class HeldFieldTest : public InstanceTest {
     return OB_OBJECT_LOCAL::create(ctx_, app_, OB_HNDL_CLASS(held_), nullptr, &o) == 0 ? o : nullptr;
   }
 
+  // A value of each of those types: the field, its type and the data.
+  struct HeldCase {
+    uint32_t field;
+    uint16_t type;
+    const void* data;
+    uint32_t size;
+  };
+  static std::vector<HeldCase> held_cases() {
+    static const uint8_t blob[] = {3, 0, 0, 0, 'a', 'b', 'c', 0};
+    static const uint8_t date[12] = {0xE8, 0x07, 5, 17};
+    static const double number = 2.5;
+    static const uint8_t decimal[OT_SIZE_DECIMAL] = {0, 2, 0, 0, 125};
+    return {
+        {kDouble, OT_DOUBLE, &number, sizeof number},   {kDecimal, OT_DECIMAL, decimal, sizeof decimal},
+        {kBlob, OT_BLOB, blob, sizeof blob},             {kDate, OT_DATE, date, sizeof date},
+        {kString, OT_STRING, "some text", sizeof "some text"},
+    };
+  }
+
+  // An instance of the class; start: the bytes in use before it (the
+  // class's first instance leaves its runtime class behind, so one is made
+  // and destroyed first).
+  OB_OBJECT* create_measured(DWORD* start) {
+    OB_OBJECT* first = create_held();
+    if (!first) return nullptr;
+    ob_destroy_obinst(ctx_, first);
+    *start = bytes_in_use();
+    return create_held();
+  }
+  // The case's data in a block of the lvalue sub-pool, held by pointer.
+  OT_DATA_NODE heap_value(const HeldCase& c) {
+    void* block = kvstg_alc(pool_, c.size, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    if (block) memcpy(block, c.data, c.size);
+    return OT_DATA_NODE{word(block), OT_WITH_STYLE(0, OT_STYLE_HEAP), c.type};
+  }
+
   OB_CLASS_HNDL held_ = 0;
 };
 
 // Storing a field's own value back into it keeps the field's block: nothing
 // is left behind and the data stays readable.
 TEST_F(HeldFieldTest, FieldsOwnValueStoredBackKeepsItsBlock) {
-  // The first instance of the class leaves its runtime class behind.
-  OB_OBJECT* first = create_held();
-  ASSERT_NE(first, nullptr);
-  ob_destroy_obinst(ctx_, first);
-  const DWORD start = bytes_in_use();
-  OB_OBJECT* o = create_held();
+  DWORD start = 0;
+  OB_OBJECT* o = create_measured(&start);
   ASSERT_NE(o, nullptr);
-  const uint8_t blob[] = {3, 0, 0, 0, 'a', 'b', 'c', 0};
-  const uint8_t date[12] = {0xE8, 0x07, 5, 17};
-  const double number = 2.5;
-  const uint8_t decimal[OT_SIZE_DECIMAL] = {0, 2, 0, 0, 125};
-  const struct {
-    uint32_t field;
-    uint16_t type;
-    const void* data;
-    uint32_t size;
-  } cases[] = {
-      {kDouble, OT_DOUBLE, &number, sizeof number},   {kDecimal, OT_DECIMAL, decimal, sizeof decimal},
-      {kBlob, OT_BLOB, blob, sizeof blob},             {kDate, OT_DATE, date, sizeof date},
-      {kString, OT_STRING, "some text", sizeof "some text"},
-  };
-  for (const auto& c : cases) {
+  for (const HeldCase& c : held_cases()) {
     // A value of its own first: the field keeps it or its copy.
-    void* block = kvstg_alc(pool_, c.size, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
-    ASSERT_NE(block, nullptr);
-    memcpy(block, c.data, c.size);
-    OT_DATA_NODE value = {word(block), OT_WITH_STYLE(0, OT_STYLE_HEAP), c.type};
+    OT_DATA_NODE value = heap_value(c);
     ASSERT_EQ(o->set_field(c.field, &value), 0) << c.type;
     OT_DATA_NODE own{};
     ASSERT_EQ(o->get_field(c.field, &own), 0) << c.type;
-    if (own.value != word(block)) kvstg_fee(pool_, block);
+    if (own.value != value.value) kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(value.value)));
     const DWORD held = bytes_in_use();
     ASSERT_EQ(o->set_field(c.field, &own), 0) << c.type;
     OT_DATA_NODE now{};
@@ -152,6 +168,30 @@ TEST_F(HeldFieldTest, FieldsOwnValueStoredBackKeepsItsBlock) {
     EXPECT_EQ(bytes_in_use(), held) << c.type;
     EXPECT_EQ(now.flags & OT_FLAG_NULL, 0) << c.type;
     ASSERT_NE(now.value, 0u) << c.type;
+    EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(now.value)), c.data, c.size), 0) << c.type;
+  }
+  ob_destroy_obinst(ctx_, o);
+  EXPECT_EQ(bytes_in_use(), start);
+}
+
+// A field takes over the data a value holds on the heap, whatever its type;
+// data held anywhere else it copies. Either way, only the field's own data
+// is left when the instance goes.
+TEST_F(HeldFieldTest, HeapDataIsTakenOverOtherDataCopied) {
+  DWORD start = 0;
+  OB_OBJECT* o = create_measured(&start);
+  ASSERT_NE(o, nullptr);
+  for (const HeldCase& c : held_cases()) {
+    const OT_DATA_NODE handed = heap_value(c);
+    ASSERT_EQ(o->set_field(c.field, &handed), 0) << c.type;
+    EXPECT_EQ(local(o)->fields[c.field].value, handed.value) << c.type << ": taken over";
+    // Data in a room of its own (not on the heap) is copied.
+    uint8_t room[16];
+    memcpy(room, c.data, c.size);
+    const OT_DATA_NODE kept = {word(room), OT_WITH_STYLE(0, OT_STYLE_INROOM), c.type};
+    ASSERT_EQ(o->set_field(c.field, &kept), 0) << c.type;
+    const OT_DATA_NODE& now = local(o)->fields[c.field];
+    ASSERT_NE(now.value, word(room)) << c.type << ": copied";
     EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(now.value)), c.data, c.size), 0) << c.type;
   }
   ob_destroy_obinst(ctx_, o);

@@ -11,14 +11,6 @@ inline OT_DATA_NODE* ob_local_field(OB_OBJECT_LOCAL* inst, uint32_t index) {
   return &inst->fields[index];
 }
 
-// True when the item holds an object reference of its own: a class type
-// held by pointer, no array, no reference packet. (The low flag bits of a
-// field item repeat its declaration and say nothing here.)
-inline bool ob_item_holds_object(const OT_DATA_NODE* item) {
-  return (item->type & 0xC000u) != 0 && OT_STYLE(item->flags) == OT_STYLE_HEAP && !(item->flags & OT_FLAG_ARRAY) &&
-         (item->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK;
-}
-
 // The result item of a creation: the instance, or a NULL object of the
 // class.
 inline void ob_fill_create_result(OT_DATA_NODE* result, OB_OBJECT* inst, uint16_t class_id) {

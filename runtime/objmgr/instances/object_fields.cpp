@@ -1,7 +1,5 @@
 // The field operations of a local instance: reading, addressing and
 // assigning the items of its field image.
-#include <string.h>
-
 #include "obgroup.h"
 #include "obinst.h"
 #include "obarray.h"
@@ -16,17 +14,20 @@ OB_OBJECT* object_of(const OT_DATA_NODE* item) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
 }
 
-void* data_of(const OT_DATA_NODE* item) { return reinterpret_cast<void*>(static_cast<uintptr_t>(item->value)); }
-
-uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-
-// Copies fixed-size heap data into the field's own block.
-bool copy_fixed(obThis* ctx, OT_DATA_NODE* field, const OT_DATA_NODE* value, uint32_t size) {
-  void* block = kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), size, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
-  if (!block) return false;
-  memcpy(block, data_of(value), size);
-  field->value = word_of(block);
-  field->flags = OT_WITH_STYLE(field->flags, OT_STYLE_HEAP);
+// The one rule by which a field stores data held by pointer: it takes over
+// the data the value holds on the heap, which the value's owner hands over
+// with it; data held anywhere else (a stack entry's room, a constant) is
+// copied into a block of the field's own.
+bool take_or_copy(obThis* ctx, OT_DATA_NODE* field, uint16_t type, const OT_DATA_NODE* value) {
+  uint32_t data = value->value;
+  if (OT_STYLE(value->flags) != OT_STYLE_HEAP || ob_in_expr_stack(ctx, data)) {
+    OT_DATA_NODE copy{data, static_cast<uint16_t>(OT_WITH_STYLE(value->flags, OT_STYLE_HEAP)), type};
+    ot_dup_heap_value(ctx, &copy);
+    if (!copy.value) return false;
+    data = copy.value;
+  }
+  field->value = data;
+  field->flags = static_cast<uint16_t>(OT_WITH_STYLE(field->flags, OT_STYLE_HEAP) & ~OT_FLAG_NULL);
   return true;
 }
 
@@ -149,33 +150,17 @@ int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, c
       field->value = value->value;
       return 0;
     case OT_DOUBLE:
-      return copy_fixed(ctx, field, value, OT_SIZE_DOUBLE) ? 0 : OB_E_FAIL;
     case OT_DECIMAL:
-      return copy_fixed(ctx, field, value, OT_SIZE_DECIMAL) ? 0 : OB_E_FAIL;
     case OT_STRING:
     case OT_DATE:
     case OT_TIME:
-    case OT_DATETIME: {
-      // The field takes over data the value holds on the heap; data held
-      // anywhere else (a stack entry's room, a constant) is copied.
-      OT_DATA_NODE copy = *value;
-      copy.type = type;
-      if (OT_STYLE(value->flags) != OT_STYLE_HEAP || ob_in_expr_stack(ctx, value->value)) {
-        copy.flags = OT_WITH_STYLE(copy.flags, OT_STYLE_HEAP);
-        ot_dup_heap_value(ctx, &copy);
-        if (!copy.value) return OB_E_FAIL;
-      }
-      field->value = copy.value;
-      field->flags = OT_WITH_STYLE(field->flags, OT_STYLE_HEAP);
-      return 0;
-    }
+    case OT_DATETIME:
+      return take_or_copy(ctx, field, type, value) ? 0 : OB_E_FAIL;
     case OT_BLOB: {
-      OT_DATA_NODE copy = *value;
-      ot_dup_heap_value(ctx, &copy);
-      if (!copy.value) return OB_E_FAIL;
-      ob_free_field_value(ctx, field);
-      field->value = copy.value;
-      field->flags = static_cast<uint16_t>(OT_WITH_STYLE(field->flags, OT_STYLE_HEAP) & ~OT_FLAG_NULL);
+      // The old blob was kept until now: it goes once the new one is in.
+      OT_DATA_NODE old = *field;
+      if (!take_or_copy(ctx, field, type, value)) return OB_E_FAIL;
+      ob_free_field_value(ctx, &old);
       return 0;
     }
     case OT_ANY: {

@@ -157,7 +157,8 @@ TEST_F(InvokeTest, RoutineKindsThatDoNotRunAScript) {
       {OB_PKIND_NATIVE, 0, true, 7, 0, OB_S_OK, 0, true},
       {OB_PKIND_NATIVE, 0, true, 0, 0, OB_E_FAIL, 0, true},
       {OB_PKIND_NATIVE, 0, true, 1, 1, OB_E_FAIL, 0, true},
-      {OB_PKIND_NATIVE, 0, false, 1, 0, OB_E_FAIL, 0, false},
+      // unbound and declared without a library: binding finds no library
+      {OB_PKIND_NATIVE, 0, false, 1, 0, OB_E_FAIL, RT_ERR_DLL_OPEN, false},
       // a library function declared by the application, in a protected session
       {OB_PKIND_NATIVE, 1, true, 1, 0, OB_E_FAIL, 20570, false},
   };

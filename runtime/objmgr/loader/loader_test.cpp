@@ -83,6 +83,8 @@ class LoaderTest : public SessionTest {
     obThis* ctx = writer.ctx();
     OB_GROUP* types = kvtest_make_system_group(ctx);
     ASSERT_NE(types, nullptr);
+    window_ = kvtest_system_class(ctx, "window");
+    nonvisual_ = kvtest_system_class(ctx, "nonvisualobject");
     store(ctx, system_, OB_SYSTEM_TYPE_ENTRY, types);
     for (const std::string& lib : {lib_, other_})
       for (const char* entry : kEntries) write_class_group(ctx, lib, entry);
@@ -100,13 +102,21 @@ class LoaderTest : public SessionTest {
     ob_close_lib(ctx);
   }
 
+  // The system class from which the main class of the entry's group
+  // descends: window for a window entry, else nonvisualobject.
+  uint16_t system_class_of(const std::string& entry) const {
+    return entry.substr(entry.rfind('.')) == ".win" ? window_ : nonvisual_;
+  }
+
   // Writes a group named after the entry, with its main class descending
-  // from nonvisualobject and one shared variable.
+  // from window (a window entry) or nonvisualobject and one shared variable.
   static void write_class_group(obThis* ctx, const std::string& lib, const std::string& entry) {
     std::string name = entry.substr(0, entry.rfind('.'));
     OB_GROUP* group = ob_new_group(ctx, lib.c_str(), entry.c_str(), OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
     ASSERT_NE(group, nullptr);
-    OB_CLASS_HNDL ancestor = OB_HNDL(ctx->system_group_id, kvtest_system_class(ctx, "nonvisualobject"));
+    const bool window = entry.substr(entry.rfind('.')) == ".win";
+    OB_CLASS_HNDL ancestor =
+        OB_HNDL(ctx->system_group_id, kvtest_system_class(ctx, window ? "window" : "nonvisualobject"));
     ASSERT_NE(OB_HNDL_CLASS(ob_class_declare(ctx, group->group_id, name.c_str(), ancestor, OB_NO_CLASS)), OB_NO_CLASS);
     // The session's copy of the shared variables is what is written.
     int status = 0;
@@ -129,7 +139,29 @@ class LoaderTest : public SessionTest {
   }
 
   std::string system_, other_;
+  uint16_t window_ = 0, nonvisual_ = 0;
 };
+
+// The groups as stored: the prefix names the system class of the group's
+// kind (0 for the system type group), every class keeps the slots it fills
+// itself, and its events with routines count as scripted; the independent
+// reader accepts them.
+TEST_F(LoaderTest, StoredGroupsNameTheirKindAndKeepTheirOwnSlots) {
+  auto prefix_word = [](const std::vector<uint8_t>& bytes) {
+    return bytes.size() < 6 ? 0xFFFF : bytes[4] | bytes[5] << 8;
+  };
+  const std::vector<uint8_t> types = entry_bytes(system_, OB_SYSTEM_TYPE_ENTRY);
+  EXPECT_EQ(prefix_word(types), 0);
+  EXPECT_EQ(check_section("group", types), 0);
+  ASSERT_NE(window_, nonvisual_);
+  for (const std::string& lib : {lib_, other_}) {
+    for (const char* entry : kEntries) {
+      const std::vector<uint8_t> bytes = entry_bytes(lib, entry);
+      EXPECT_EQ(prefix_word(bytes), system_class_of(entry)) << entry;
+      EXPECT_EQ(check_section("group", bytes), 0) << entry;
+    }
+  }
+}
 
 TEST_F(LoaderTest, GroupsLoadOnceAndAreSharedUnderTheSameIds) {
   auto a = session({lib_, other_});

@@ -232,3 +232,16 @@ OBEXPORT uint16_t OBAPI ob_declare_external_event_type(obThis* ctx, OB_GROUP* gr
   ctx->proto_work = saved;
   return result;
 }
+
+void OBAPI ob_proto_set_routine(obThis*, OB_CLASS_DEF* def, uint16_t index, uint16_t routine_id) {
+  if (!def || !def->header || !def->proto_list || index >= def->header->protos) return;
+  OB_PROTOTYPE* rec = def->proto_list[index].record;
+  rec->code = routine_id;
+  rec->flags2 |= OB_PROTO2_SCRIPTED;
+  uint16_t scripted = 0;
+  for (uint16_t k = 0; k < def->header->protos; ++k) {
+    const OB_PROTOTYPE* p = def->proto_list[k].record;
+    if ((p->flags & OB_PROTO_EVENT) && (p->flags2 & OB_PROTO2_SCRIPTED)) ++scripted;
+  }
+  def->header->scripted_events = scripted;
+}

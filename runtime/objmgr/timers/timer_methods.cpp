@@ -33,17 +33,20 @@ int32_t answer(obThis* ctx, bool ok) {
 
 // Starts the timer and stores the interval and the running flag; a field
 // that cannot be stored stops the timer again.
-bool start(obThis* ctx, OB_OBJECT* inst, double* seconds) {
+bool start(obThis* ctx, OB_OBJECT* inst) {
+  double seconds = 0.0;
   int32_t null = 0;
-  ot_get_doublearg(ctx, seconds, &null);
-  const double milliseconds = *seconds * 1000.0;
-  if (null || !(*seconds > 0.0) || milliseconds > kMaxMilliseconds) return false;
+  ot_get_doublearg(ctx, &seconds, &null);
+  const double milliseconds = seconds * 1000.0;
+  if (null || !(seconds > 0.0) || milliseconds > kMaxMilliseconds) return false;
   bool running = true;
   if (!is_running(inst, &running) || running) return false;
   OB_TIMER_MGR* mgr = nullptr;
   if (ob_get_timer_object_mgr(&mgr) < 0 || ob_timer_mgr_start(mgr, inst, (uint32_t)milliseconds) < 0) return false;
-  const OT_DATA_NODE interval{(uint32_t)(uintptr_t)seconds, 0x0D00, OT_DOUBLE};
-  if (inst->set_field(OB_TIMER_FIELD_INTERVAL, &interval) < 0 || set_running(inst, true) < 0) {
+  // The field takes the interval's block over.
+  OT_DATA_NODE interval{(uint32_t)(uintptr_t)ob_dup_double(ctx, &seconds), 0x0D00, OT_DOUBLE};
+  if (!interval.value || ob_set_field_handing_over(ctx, inst, OB_TIMER_FIELD_INTERVAL, &interval) < 0 ||
+      set_running(inst, true) < 0) {
     ob_timer_mgr_stop(mgr, inst);
     return false;
   }
@@ -53,11 +56,7 @@ bool start(obThis* ctx, OB_OBJECT* inst, double* seconds) {
 }  // namespace
 
 OBEXPORT int32_t OBAPI timer_Start(obThis* ctx, uint32_t) {
-  double* seconds = ob_alloc_double(ctx);
-  const bool ok = seconds && start(ctx, current_instance(ctx), seconds);
-  // The field keeps a copy of its own.
-  ob_free_value(ctx, seconds);
-  return answer(ctx, ok);
+  return answer(ctx, start(ctx, current_instance(ctx)));
 }
 
 OBEXPORT int32_t OBAPI timer_Stop(obThis* ctx, uint32_t) {

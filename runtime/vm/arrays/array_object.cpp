@@ -18,11 +18,6 @@ bool is_date_pair(uint16_t a, uint16_t b) {
   return (a == OT_DATE && b == OT_DATETIME) || (a == OT_DATETIME && b == OT_DATE);
 }
 
-bool holds_object(const OT_DATA_NODE& item) {
-  return item.type >= 0x4000u && OT_STYLE(item.flags) == OT_STYLE_HEAP && !(item.flags & OT_FLAG_ARRAY) &&
-         (item.flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK;
-}
-
 // The element converted to the field's type and stored into the field;
 // false when the type is not acceptable or the store fails.
 bool fill_field(obThis* ctx, OB_GROUP* group, OB_OBJECT* inst, uint32_t field, const OT_DATA_NODE& element) {
@@ -39,12 +34,9 @@ bool fill_field(obThis* ctx, OB_GROUP* group, OB_OBJECT* inst, uint32_t field, c
   ot_init_data_node(ctx, &temp, type, slot->flags);
   const uint16_t group_id = group ? group->group_id : static_cast<uint16_t>(OB_NO_GROUP);
   if (ot_set_lvalue(ctx, group_id, &temp, &copy, 0) != 1) return false;
-  const bool stored = ob_set_field(ctx, inst, field, &temp) == 0;
-  // The field took over the temporary's data, or holds a copy (and its own
+  // The field takes over the temporary's data, or holds a copy (and its own
   // reference to an object) of it.
-  if (holds_object(temp) || !stored || ob_get_field_data(ctx, inst, field)->value != temp.value)
-    ot_free_out_node(ctx, &temp);
-  return stored;
+  return ob_set_field_handing_over(ctx, inst, field, &temp) == 0;
 }
 
 }  // namespace

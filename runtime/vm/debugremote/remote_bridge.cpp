@@ -9,32 +9,31 @@ typedef int32_t(OBAPI* BREAKPOINT_FN)(obThis* ctx, RT_DEBUG_EVENT* record);
 typedef int32_t(OBAPI* SET_WATCHPOINT_FN)(RT_VAR_DESCRIPTOR* descriptor, uint32_t id, uint32_t remote_arg);
 typedef int32_t(OBAPI* UNSET_WATCHPOINT_FN)(uint32_t id);
 
-template <typename Fn>
-Fn lookup(dbgremote::Function which) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(dbgremote::function(which)));
-}
-
 }  // namespace
 
 extern "C" {
 
 OBEXPORT int32_t OBAPI dbg_setRemoteBreakpoint(obThis* ctx, RT_DEBUG_EVENT* record) {
-  BREAKPOINT_FN fn = lookup<BREAKPOINT_FN>(dbgremote::kSetBreakpoint);
+  const dbgremote::Use use(dbgremote::kSetBreakpoint);
+  BREAKPOINT_FN fn = use.as<BREAKPOINT_FN>();
   return fn ? fn(ctx, record) : RT_DBG_REMOTE_MISSING;
 }
 
 OBEXPORT int32_t OBAPI dbg_unsetRemoteBreakpoint(obThis* ctx, RT_DEBUG_EVENT* record) {
-  BREAKPOINT_FN fn = lookup<BREAKPOINT_FN>(dbgremote::kUnsetBreakpoint);
+  const dbgremote::Use use(dbgremote::kUnsetBreakpoint);
+  BREAKPOINT_FN fn = use.as<BREAKPOINT_FN>();
   return fn ? fn(ctx, record) : RT_DBG_REMOTE_MISSING;
 }
 
 OBEXPORT int32_t OBAPI dbg_setRemoteWatchpoint(RT_VAR_DESCRIPTOR* descriptor, uint32_t id, uint32_t remote_arg) {
-  SET_WATCHPOINT_FN fn = lookup<SET_WATCHPOINT_FN>(dbgremote::kSetWatchpoint);
+  const dbgremote::Use use(dbgremote::kSetWatchpoint);
+  SET_WATCHPOINT_FN fn = use.as<SET_WATCHPOINT_FN>();
   return fn ? fn(descriptor, id, remote_arg) : RT_DBG_REMOTE_MISSING;
 }
 
 OBEXPORT int32_t OBAPI dbg_unsetRemoteWatchpoint(uint32_t id) {
-  UNSET_WATCHPOINT_FN fn = lookup<UNSET_WATCHPOINT_FN>(dbgremote::kUnsetWatchpoint);
+  const dbgremote::Use use(dbgremote::kUnsetWatchpoint);
+  UNSET_WATCHPOINT_FN fn = use.as<UNSET_WATCHPOINT_FN>();
   return fn ? fn(id) : RT_DBG_REMOTE_MISSING;
 }
 

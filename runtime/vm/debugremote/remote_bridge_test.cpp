@@ -1,12 +1,16 @@
 // The bridge to the remote-debugging library with a stand-in library that
 // logs what it receives: absent, present, released and loaded again, and
 // the components handed over split at their colons.
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../arrays/otarray.h"
@@ -143,6 +147,60 @@ TEST_F(RemoteBridge, ReleaseUnloadsAndTheNextUseLoadsAgain) {
   call(rt_ostreldebugrelease, {});
   unsetenv("KVPATH");
   EXPECT_EQ(dbg_unsetRemoteBreakpoint(ctx_, &record), kMissing);
+}
+
+// A call held inside the stand-in library until the test lets it go.
+struct Gate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool inside = false;
+  bool go = false;
+};
+Gate g_gate;
+
+void wait_at_gate() {
+  std::unique_lock<std::mutex> hold(g_gate.lock);
+  g_gate.inside = true;
+  g_gate.changed.notify_all();
+  g_gate.changed.wait(hold, [] { return g_gate.go; });
+}
+
+// A release while another thread's call is inside the library unloads it
+// only once that call has returned.
+TEST_F(RemoteBridge, ReleaseWaitsForACallInFlightToReturn) {
+  use_fake();
+  ASSERT_EQ(dbg_unsetRemoteWatchpoint(1), 2);
+  {
+    // The gate goes into the loaded library; this handle is given back at
+    // once, so that the bridge's load is the only one.
+    void* fake = dlopen(DEBUGREMOTE_FAKE_DIR "/" RT_DBG_REMOTE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(fake, nullptr);
+    auto run_inside = reinterpret_cast<void (*)(void (*)(void))>(dlsym(fake, "fake_remote_run_inside"));
+    ASSERT_NE(run_inside, nullptr);
+    run_inside(wait_at_gate);
+    dlclose(fake);
+  }
+  taken_lines();
+  int32_t answer = 0;
+  std::thread caller([&] { answer = dbg_unsetRemoteWatchpoint(4); });
+  {
+    std::unique_lock<std::mutex> hold(g_gate.lock);
+    g_gate.changed.wait(hold, [] { return g_gate.inside; });
+  }
+  EXPECT_EQ(call(rt_ostreldebugrelease, {}), 1);
+  EXPECT_EQ(returned().value, 7u);
+  EXPECT_EQ(taken_lines(), std::vector<std::string>{"release " + ctx_text()}) << "still loaded";
+  {
+    std::lock_guard<std::mutex> hold(g_gate.lock);
+    g_gate.go = true;
+  }
+  g_gate.changed.notify_all();
+  caller.join();
+  EXPECT_EQ(answer, 8);
+  EXPECT_EQ(taken_lines(), (std::vector<std::string>{"unsetwp 4", "unload"}));
+  // The next use loads it again.
+  EXPECT_EQ(dbg_unsetRemoteWatchpoint(5), 10);
+  EXPECT_EQ(taken_lines(), (std::vector<std::string>{"load", "unsetwp 5"}));
 }
 
 class RemoteComponents : public RemoteBridge {

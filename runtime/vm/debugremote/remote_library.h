@@ -1,5 +1,7 @@
 // The remote-debugging library of the process: loaded on first use, its
 // functions looked up by name on first use and kept until it is unloaded.
+// Every call into it is a counted use: an unload asked for while calls are
+// in flight happens when the last of them returns.
 #pragma once
 
 #include "libloaderapi.h"
@@ -18,10 +20,28 @@ enum Function {
   kFunctionCount
 };
 
-// The function, loading the library when it is not loaded; null when the
+// One use of a function of the library, loading the library when it is not
+// loaded; the library stays loaded while the use lasts. Empty when the
 // library or the function cannot be found.
-FARPROC function(Function which);
-// Unloads the library (when loaded) and forgets every function found.
+class Use {
+ public:
+  explicit Use(Function which);
+  ~Use();
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+  // The function as the type it has, or null.
+  template <typename Fn>
+  Fn as() const {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(fn_));
+  }
+
+ private:
+  FARPROC fn_;
+};
+
+// Unloads the library and forgets every function found: at once when no
+// use is in flight, else when the last one ends.
 void unload();
 
 }  // namespace dbgremote

@@ -17,11 +17,6 @@
 
 namespace {
 
-template <typename Fn>
-Fn lookup(dbgremote::Function which) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(dbgremote::function(which)));
-}
-
 // The answer as the call's integer return value; the method answers 1.
 int32_t answer(obThis* ctx, int32_t value) {
   const OT_DATA_NODE result{static_cast<uint32_t>(value) & 0xFFFFu, RT_FLAGS_WORD16, OT_INTEGER};
@@ -103,7 +98,8 @@ OT_REFPAK* packet_of(OT_DATA_NODE* arg) {
 extern "C" {
 
 OBEXPORT int32_t OBAPI rt_ostreldebugsetup(obThis* ctx, uint32_t) {
-  RT_DBG_INIT_FN fn = lookup<RT_DBG_INIT_FN>(dbgremote::kInitDebug);
+  const dbgremote::Use use(dbgremote::kInitDebug);
+  RT_DBG_INIT_FN fn = use.as<RT_DBG_INIT_FN>();
   if (!fn) return 0;
   const char* arg1 = next_text(ctx);
   int32_t null = 0;
@@ -115,7 +111,8 @@ OBEXPORT int32_t OBAPI rt_ostreldebugsetup(obThis* ctx, uint32_t) {
 }
 
 OBEXPORT int32_t OBAPI rt_setselectedcomponents(obThis* ctx, uint32_t) {
-  RT_DBG_SET_COMPONENTS_FN fn = lookup<RT_DBG_SET_COMPONENTS_FN>(dbgremote::kSetComponents);
+  const dbgremote::Use use(dbgremote::kSetComponents);
+  RT_DBG_SET_COMPONENTS_FN fn = use.as<RT_DBG_SET_COMPONENTS_FN>();
   if (!fn) return 0;
   OT_DATA_NODE* array_arg = ot_get_next_evaled_arg(ctx);
   OT_REFPAK* out = packet_of(ot_get_next_lvalue_arg(ctx, nullptr));
@@ -134,10 +131,17 @@ OBEXPORT int32_t OBAPI rt_setselectedcomponents(obThis* ctx, uint32_t) {
 }
 
 OBEXPORT int32_t OBAPI rt_ostreldebugrelease(obThis* ctx, uint32_t) {
-  RT_DBG_RELEASE_FN fn = lookup<RT_DBG_RELEASE_FN>(dbgremote::kReleaseDebug);
-  const int32_t result = fn ? fn(ctx) : 0;
+  int32_t result = 0;
+  bool found;
+  {
+    const dbgremote::Use use(dbgremote::kReleaseDebug);
+    RT_DBG_RELEASE_FN fn = use.as<RT_DBG_RELEASE_FN>();
+    found = fn != nullptr;
+    if (fn) result = fn(ctx);
+  }
+  // Calls of other threads still in the library keep it until they return.
   dbgremote::unload();
-  return fn ? answer(ctx, result) : 0;
+  return found ? answer(ctx, result) : 0;
 }
 
 }  // extern "C"

@@ -237,6 +237,7 @@ TEST_F(DllCallTest, MissingLibraryOrExportRaisesOnEveryAttemptAndCachesNothing) 
       {"f_foreign", "odbccp32.dll", "dcf_echo", RT_ERR_DLL_OPEN, "odbccp32.dll"},
       {"f_absent", "comctl32.dll", "dcf_echo", RT_ERR_DLL_OPEN, "comctl32.dll"},
       {"f_noexport", kLib, "dcf_no_such_export", RT_ERR_DLL_FUNCTION, "dcf_no_such_export"},
+      {"f_nolibrary", nullptr, "dcf_echo", RT_ERR_DLL_OPEN, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

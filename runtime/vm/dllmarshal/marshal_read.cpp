@@ -144,11 +144,7 @@ bool read_field(obThis* ctx, OB_OBJECT* inst, uint32_t index, OT_DATA_NODE field
         field.flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
       else
         field.flags |= OT_FLAG_NULL;
-      const bool stored = ob_set_field(ctx, inst, index, &field) >= 0;
-      const OT_DATA_NODE* now = ob_get_field_data(ctx, inst, index);
-      if (text && (!stored || !now || now->value != field.value))
-        kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), text);
-      return stored;
+      return ob_set_field_handing_over(ctx, inst, index, &field) >= 0;
     }
     default:  // blobs and times were written through their addresses
       return true;

@@ -1,4 +1,5 @@
 // Variables read and written from outside the interpreter loop.
+#include "obfield.h"
 #include "obgroup.h"
 #include "obinst.h"
 #include "obnarray.h"
@@ -66,14 +67,15 @@ OBEXPORT int OBAPI ot_set_shared_var(obThis* ctx, OB_CLASS_HNDL cls, uint16_t in
 }
 
 // The field's declared type and flags make a work item without value that
-// receives the converted value; set-field then replaces the old value.
+// receives the converted value; set-field then replaces the old value and
+// takes the work item's data over.
 OBEXPORT int OBAPI ot_set_obinst_var(obThis* ctx, OB_OBJECT* inst, uint32_t field, OT_DATA_NODE* value) {
   if (!inst) return 0;
   OT_DATA_NODE current{};
   if (inst->get_field(field, &current) < 0) return 0;
   OT_DATA_NODE work{0, static_cast<uint16_t>(current.flags & ~OT_FLAG_NULL), current.type};
   if (ot_set_lvalue(ctx, group_id_of(class_group_of(inst)), &work, value, 1) != 1) return 0;
-  return inst->set_field(field, &work) == 0 ? 1 : 0;
+  return ob_set_field_handing_over(ctx, inst, field, &work) == 0 ? 1 : 0;
 }
 
 OBEXPORT int OBAPI ot_set_local_array_item(obThis* ctx, uint16_t index, uint32_t item, OT_DATA_NODE* value) {

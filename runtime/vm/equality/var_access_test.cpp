@@ -122,6 +122,50 @@ TEST_F(VarAccess, InstanceVariablesGoThroughSetField) {
   EXPECT_EQ(ot_set_obinst_array_item(ctx_, inst, kNumber, 1, &one), 0) << "the field holds no array";
 }
 
+// The converted value goes into the field as its data: nothing of the value
+// handed over is left behind, for a value held by pointer of any type.
+TEST_F(VarAccess, InstanceVariablesKeepNoWorkCopyOfTheirValue) {
+  OB_CLASS_HNDL held = declare("s_held", system("structure"));
+  const struct {
+    const char* name;
+    uint16_t type;
+  } fields[] = {{"d", OT_DOUBLE}, {"m", OT_DECIMAL}, {"b", OT_BLOB}, {"s", OT_STRING}, {"t", OT_DATE}};
+  // A new value of the field's type (the setter consumes it).
+  auto value_of = [&](uint16_t type) {
+    switch (type) {
+      case OT_DOUBLE: return real(2.5);
+      case OT_DECIMAL: return decimal("12.25");
+      case OT_BLOB: return blob("abc", 3);
+      case OT_STRING: return text("some text");
+      default: return when(OT_DATE, 2024, 5, 17, 0, 0);
+    }
+  };
+  for (const auto& f : fields) ASSERT_EQ(ob_type_field_add(ctx_, app_, OB_HNDL_CLASS(held), f.name, f.type), 0);
+  ASSERT_EQ(ob_build_instance_image(ctx_, app_, OB_HNDL_CLASS(held)), 0);
+  // The first instance of the class leaves its runtime class behind.
+  ob_destroy_rtinst(ctx_, ob_create_obinst(ctx_, held));
+  auto bytes_in_use = [&] {
+    KVSTG_STAT stat{};
+    kvstg_stat(pool_, &stat);
+    return stat.bytes_in_use;
+  };
+  const DWORD start = bytes_in_use();
+  OB_OBJECT* inst = ob_create_obinst(ctx_, held);
+  ASSERT_NE(inst, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) {
+      OT_DATA_NODE value = value_of(fields[i].type);
+      EXPECT_EQ(ot_set_obinst_var(ctx_, inst, i + 1, &value), 1) << fields[i].name;
+      OT_DATA_NODE now{}, expected = value_of(fields[i].type);
+      ASSERT_EQ(inst->get_field(i + 1, &now), 0);
+      EXPECT_EQ(ot_values_equal(ctx_, &now, &expected), 1) << fields[i].name;
+      kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(expected.value)));
+    }
+  }
+  ob_destroy_rtinst(ctx_, inst);
+  EXPECT_EQ(bytes_in_use(), start);
+}
+
 TEST_F(VarAccess, AnInstancesArrayFieldMarksItsGroupChanged) {
   // s_codes: a structure whose field 1 is an array of two longs.
   OB_CLASS_HNDL codes = declare("s_codes", system("structure"));

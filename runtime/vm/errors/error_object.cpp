@@ -10,7 +10,7 @@ void set_text(obThis* ctx, OB_OBJECT* inst, uint32_t index, const char* text) {
   char* copy = ob_dup_string(ctx, text ? text : "");
   OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)),
                     static_cast<uint16_t>(copy ? OB_FLD_FLAGS_STRING : OB_FLD_FLAGS_STRING | OT_FLAG_NULL), OT_STRING};
-  ob_set_field(ctx, inst, index, &item);
+  ob_set_field_handing_over(ctx, inst, index, &item);
 }
 
 void set_number(obThis* ctx, OB_OBJECT* inst, uint32_t index, int32_t value) {

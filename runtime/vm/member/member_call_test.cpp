@@ -133,6 +133,18 @@ class MemberCall : public MemberTest {
     ob_destroy_rtinst(ctx_, self_);
     MemberTest::TearDown();
   }
+  // The virtual-table slot of the routine ("class.routine").
+  uint16_t slot_of(const char* routine) {
+    const obtest::AsmRoutine* r = asm_.find(routine);
+    OB_GROUP* g = group_;
+    OB_CLASS_DEF* d = ob_get_class_entry(ctx_, &g, r->class_id);
+    return d->proto_list[r->proto].record->slot;
+  }
+  // A dot-call constant naming the routine by its slot and its name.
+  uint32_t dot_const(const char* routine) {
+    OT_DOTCALL_CONST call{slot_of(routine), OB_NO_CLASS, text_const(strchr(routine, '.') + 1)};
+    return ob_add_const_data(ctx_, group_->conpool, &call, OB_CONST_TEXT, 1, sizeof call) | OB_CONST_GROUP_BIT;
+  }
   OB_OBJECT* self_ = nullptr;
 };
 
@@ -230,16 +242,6 @@ TEST_F(MemberCall, EventCallPassesItsArguments) {
 // slot, or the routine of the constant's name; its value comes back in the
 // instruction's form; on a null object it raises 20502.
 TEST_F(MemberCall, DotCallsReturnTheValueOfTheObjectsRoutine) {
-  auto slot_of = [&](const char* routine) {
-    const obtest::AsmRoutine* r = asm_.find(routine);
-    OB_GROUP* g = group_;
-    OB_CLASS_DEF* d = ob_get_class_entry(ctx_, &g, r->class_id);
-    return d->proto_list[r->proto].record->slot;
-  };
-  auto dot_const = [&](const char* routine) {
-    OT_DOTCALL_CONST call{slot_of(routine), OB_NO_CLASS, text_const(strchr(routine, '.') + 1)};
-    return ob_add_const_data(ctx_, group_->conpool, &call, OB_CONST_TEXT, 1, sizeof call) | OB_CONST_GROUP_BIT;
-  };
   patch("u_main2.of_dot_twice", {dot_const("u_main2.of_twice")});
   // By name the slot is not read: the constant names another routine's.
   OT_DOTCALL_CONST by_name{slot_of("u_main2.of_half"), OB_NO_CLASS, text_const("of_twice")};
@@ -257,6 +259,24 @@ TEST_F(MemberCall, DotCallsReturnTheValueOfTheObjectsRoutine) {
   EXPECT_EQ(run("u_main2.of_dot_on_null", self_), RT_EXEC_FAILED);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
   EXPECT_EQ(rt_stack_depth(ctx_), 0u);
+}
+
+// A session without a trace context makes event calls and dot calls while
+// another trace context, switched off, is the current one.
+TEST_F(MemberCall, CallsRunInASessionWithoutATraceContext) {
+  patch("u_main2.of_dot_twice", {dot_const("u_main2.of_twice")});
+  SH_DBG_CONTEXT* other = sh_dbg_init(pool_);
+  ASSERT_NE(other, nullptr);
+  SH_DBG_CONTEXT* before = sh_dbg_set_this(other);
+  void* own = ctx_->trace;
+  ctx_->trace = nullptr;
+  EXPECT_EQ(run("u_main2.of_eventcall", self_), RT_EXEC_RAN) << +ctx_->rt_error_id;
+  EXPECT_EQ(static_cast<int32_t>(returned().item.value), 10);
+  EXPECT_EQ(run("u_main2.of_dot_twice", self_), RT_EXEC_RAN) << +ctx_->rt_error_id;
+  EXPECT_EQ(static_cast<int32_t>(returned().item.value), 42);
+  ctx_->trace = own;
+  sh_dbg_set_this(before);
+  sh_dbg_term(other);
 }
 
 }  // namespace

@@ -31,22 +31,17 @@ int32_t notify(obThis* ctx, const OT_REFPAK* packet) {
   return packet->update ? packet->update(ctx, packet->instance, packet->field, packet->index) : 1;
 }
 
-// One write: the item handed to the set-field operation of a field packet,
-// the block the write consumes (freed unless its target kept it), and the
-// store into the target item of the other kinds.
+// One write: the item handed to the set-field operation of a field packet
+// (its data handed over with it), the block the write consumes in the other
+// kinds (freed when there is no target), and the store into the target item
+// of the other kinds.
 template <typename Store>
 int write(obThis* ctx, OT_REFPAK* packet, OT_DATA_NODE item, void* consumed, Store store) {
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
-  if (packet && packet->kind == OT_REFPAK_FIELD) {
-    OB_OBJECT* inst = instance_of(packet);
-    const int32_t rc = inst ? inst->set_field(packet->field, &item) : OB_E_FAIL;
-    const OT_DATA_NODE* field = inst ? ob_instance_lv(ctx, inst, packet->field) : nullptr;
-    if (consumed && (rc != 0 || !field || field->value != word_of(consumed))) kvstg_fee(pool, consumed);
-    return rc == 0 ? notify(ctx, packet) : 0;
-  }
+  if (packet && packet->kind == OT_REFPAK_FIELD)
+    return ob_set_field_handing_over(ctx, instance_of(packet), packet->field, &item) == 0 ? notify(ctx, packet) : 0;
   OT_DATA_NODE* target = ot_refpak_target(ctx, packet);
   if (!target) {
-    if (consumed) kvstg_fee(pool, consumed);
+    if (consumed) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), consumed);
     return 0;
   }
   if (!store(target)) return 0;
@@ -140,7 +135,13 @@ OBEXPORT int OBAPI ot_assign_ref_double(obThis* ctx, OT_REFPAK* packet, double v
 
 OBEXPORT int OBAPI ot_assign_ref_dec(obThis* ctx, OT_REFPAK* packet, const SH_DEC* value, int null) {
   const bool is_null = null != 0 || !value;
-  return write(ctx, packet, OT_DATA_NODE{word_of(value), with_null(kFlagsHeap, is_null), OT_DECIMAL}, nullptr,
+  // The caller keeps its decimal: a field takes a copy.
+  void* copy = nullptr;
+  if (packet && packet->kind == OT_REFPAK_FIELD && !is_null) {
+    copy = ob_dup_dec(ctx, value);
+    if (!copy) return 0;
+  }
+  return write(ctx, packet, OT_DATA_NODE{word_of(copy), with_null(kFlagsHeap, is_null), OT_DECIMAL}, nullptr,
                [&](OT_DATA_NODE* target) { return ot_assign_lvalue_dec(ctx, target, value, is_null); });
 }
 
@@ -191,27 +192,17 @@ OBEXPORT int OBAPI ot_assign_ref_array(obThis* ctx, OT_REFPAK* packet, OB_NARRAY
     drop_value(ctx, &item);
     value = nullptr;
   }
-  const int rc = write(ctx, packet, item, nullptr, [&](OT_DATA_NODE* target) {
+  // A field keeps a copy of its own; the array handed over goes.
+  return write(ctx, packet, item, nullptr, [&](OT_DATA_NODE* target) {
     return ot_assign_lvalue_array(ctx, target, value, 0);
   });
-  // A field keeps a copy of its own; the array handed over goes.
-  if (packet && packet->kind == OT_REFPAK_FIELD && value) {
-    const OT_DATA_NODE* field = ob_instance_lv(ctx, instance_of(packet), packet->field);
-    if (!field || field->value != word_of(value)) drop_value(ctx, &item);
-  }
-  return rc;
 }
 
 OBEXPORT int OBAPI ot_assign_ref_any(obThis* ctx, OT_REFPAK* packet, OT_DATA_NODE* source, uint16_t declared) {
-  OT_DATA_NODE given = *source;
-  const int rc = write(ctx, packet, given, nullptr,
-                       [&](OT_DATA_NODE* target) { return ot_assign_lvalue_any(ctx, target, source, declared); });
-  // The set-field operation copies what it keeps; the data handed over goes.
-  if (packet && packet->kind == OT_REFPAK_FIELD && !is_class_type(given.type)) {
-    const OT_DATA_NODE* field = ob_instance_lv(ctx, instance_of(packet), packet->field);
-    if (!field || field->value != given.value) drop_value(ctx, &given);
-  }
-  return rc;
+  // The set-field operation keeps the data handed over, or a copy of it
+  // (then the data handed over goes).
+  return write(ctx, packet, *source, nullptr,
+               [&](OT_DATA_NODE* target) { return ot_assign_lvalue_any(ctx, target, source, declared); });
 }
 
 }  // extern "C"

@@ -33,7 +33,13 @@ __attribute__((destructor)) void unloaded(void) { note("unload"); }
 
 char chosen[64];
 
+/* What the test runs inside each unset-watchpoint call before it answers:
+ * the call is then in flight for as long as the test wants. */
+void (*inside)(void) = nullptr;
+
 }  // namespace
+
+FAKE_API void fake_remote_run_inside(void (*fn)(void)) { inside = fn; }
 
 FAKE_API int32_t OBAPI dbg_InitOstrelDebug(struct obThis* ctx, const char* arg1, uint32_t arg2, const char* arg3,
                                            const char* arg4, const char* arg5) {
@@ -72,6 +78,7 @@ FAKE_API int32_t OBAPI dbg_setRemoteWatchpoint(RT_VAR_DESCRIPTOR* descriptor, ui
 }
 
 FAKE_API int32_t OBAPI dbg_unsetRemoteWatchpoint(uint32_t id) {
+  if (inside) inside();
   note("unsetwp %u", id);
   return static_cast<int32_t>(id) * 2;
 }
