@@ -31,13 +31,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in tools/fuzz/targets/*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 
-# clang's check of the function type behind a call through a pointer is left
-# out: interface methods are called through the IUnknown slots of their
-# tables, whose functions take the derived interface, as COM does.
 dir=build-libfuzzer
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKV_SANITIZE=ON -DKV_LIBFUZZER=ON "-DCMAKE_C_FLAGS=-m32 -fsanitize=fuzzer-no-link -fno-sanitize=function" \
-  "-DCMAKE_CXX_FLAGS=-m32 -fsanitize=fuzzer-no-link -fno-sanitize=function" >/dev/null
+  -DKV_SANITIZE=ON -DKV_LIBFUZZER=ON "-DCMAKE_C_FLAGS=-m32 -fsanitize=fuzzer-no-link" \
+  "-DCMAKE_CXX_FLAGS=-m32 -fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$dir" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 KVROOT=$(mktemp -d /tmp/kvroot.XXXXXX)
