@@ -6,8 +6,10 @@
 #include "oblookup.h"
 #include "obgroup.h"
 #include "obproto.h"
+#include "obref.h"
 #include "obroutlist.h"
 #include "obtypedef.h"
+#include "shgrwblk.h"
 #include "shlist.h"
 #include "obmgr.h"
 #include "rtdebug.h"
@@ -37,6 +39,25 @@ bool bind_args(OB_ROUTINE* inst, const OT_DATA_NODE* args, uint32_t count) {
     if (local->type == OT_ANY) local->type = args[i].type;
   }
   return true;
+}
+
+// The current instance and argument array of the routine that makes a
+// call. The invoke path makes the callee's instance current before it
+// pushes the frame; the running-instance entry it pushed for the call keeps
+// the caller's. Without an entry the session's current ones are the
+// caller's.
+struct CallerState {
+  uint32_t instance;
+  uint32_t args;
+};
+CallerState caller_state(const obThis* ctx) {
+  const auto* entries = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  if (entries && entries->count && entries->data) {
+    const OB_RTINST_ENTRY& top = static_cast<const OB_RTINST_ENTRY*>(entries->data)[entries->count - 1];
+    return CallerState{top.saved_instance, top.saved_args};
+  }
+  return CallerState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst)),
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
 }
 
 }  // namespace
@@ -77,12 +98,13 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
   frame->caller_pc = ctx->pc;
   frame->caller_code = ctx->code_block ? static_cast<OB_PCODE_BLK*>(ctx->code_block) : inst->code;
-  // The caller's line caches, for the debugger looking at the caller's
-  // frame; the two state words stay for the interpreter's own use. Finding
-  // the current line searches the line table, so a call outside debugging
-  // does not pay for it.
-  frame->state1 = 0;
-  frame->state2 = 0;
+  // The caller's current instance and argument array, which the debugger
+  // makes current again when it selects the caller, and the caller's line
+  // caches. Finding the current line searches the line table, so a call
+  // outside debugging does not pay for it.
+  const CallerState caller = caller_state(ctx);
+  frame->state1 = caller.instance;
+  frame->state2 = caller.args;
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = rt_get_last_debug_line(ctx);
   frame->last_trace_line = rt_get_last_trace_line(ctx);

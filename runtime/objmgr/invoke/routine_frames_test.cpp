@@ -2,6 +2,7 @@
 // state while an event of the application object runs, the expression
 // stack when the outermost call returns.
 #include "invoke_fixture.h"
+#include "obinst.h"
 #include "shlist.h"
 
 #include <stdio.h>
@@ -210,6 +211,53 @@ TEST_F(InvokeTest, FramesAreTracedAsTheyArePushedAndPopped) {
   std::vector<std::string> expected = {line("Pushing", outer), line("Pushing", inner), line("Popping", inner),
                                        line("Popping", outer)};
   EXPECT_EQ(frames_seen, expected);
+}
+
+// The frame of a call keeps the caller's current instance and argument
+// array, which a debugger looking at the caller makes current again.
+TEST_F(InvokeTest, FrameKeepsTheCallersInstanceAndArguments) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  set_code(outer, probe_op());
+  set_code(inner, probe_op());
+  OB_OBJECT* caller = ob_create_obinst(ctx_, cls_);
+  OB_OBJECT* callee = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(caller, nullptr);
+  ASSERT_NE(callee, nullptr);
+  OT_DATA_NODE caller_args[1] = {longv(7)};
+  struct Seen {
+    uint32_t state1 = 0xFFFFFFFFu, state2 = 0xFFFFFFFFu;
+  } outer_frame, inner_frame;
+  auto last_frame = [](obThis* ctx) {
+    auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx->call_stack)));
+    return frame ? Seen{frame->state1, frame->state2} : Seen{};
+  };
+  probe_hook_ = [&](obThis* ctx) {
+    if (probes_.size() == 1) {
+      outer_frame = last_frame(ctx);
+      // The caller's routine works on an argument array of its own.
+      ctx->curr_args = caller_args;
+      ctx->curr_arg_count = 1;
+      OT_DATA_NODE result{};
+      ob_invoke_runtime_class(runtime(), ctx, callee, inner, 0, nullptr, &result);
+    } else {
+      inner_frame = last_frame(ctx);
+    }
+  };
+  OT_DATA_NODE result{};
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, caller, outer, 0, nullptr, &result), 0);
+  ASSERT_EQ(probes_.size(), 2u);
+  EXPECT_EQ(probes_[0].instance, caller);
+  EXPECT_EQ(probes_[1].instance, callee);
+  // The outermost call was made with no current instance.
+  EXPECT_EQ(outer_frame.state1, 0u);
+  EXPECT_EQ(outer_frame.state2, 0u);
+  EXPECT_EQ(inner_frame.state1, reinterpret_cast<uintptr_t>(caller));
+  EXPECT_EQ(inner_frame.state2, reinterpret_cast<uintptr_t>(caller_args));
+  ob_destroy_rtinst(ctx_, callee);
+  ob_destroy_rtinst(ctx_, caller);
 }
 
 }  // namespace
