@@ -58,6 +58,7 @@ inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16
   if (!item) return false;
   OT_STACK_NODE* node = r.top++;
   node->item = *item;
+  node->item.flags = rt_shared_push_flags(item);
   node->group = ctx->run_group;
   return true;
 }
