@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "loop_fixture.h"
+#include "obconpool.h"
 
 namespace {
 
@@ -112,12 +113,40 @@ const HotCase kCases[] = {
     {"mult doubles overflows", SM_MULT_DOUBLE, {}, {dbl(DBL_MAX), dbl(2.0)}},
     {"mult NULL doubles overflows", SM_MULT_DOUBLE, {}, {dbl(DBL_MAX, OT_FLAG_NULL), dbl(2.0)}},
     {"add doubles to NaN", SM_ADD_DOUBLE, {}, {dbl(INFINITY), dbl(-INFINITY)}},
+    {"push double constant", SM_PUSH_CONST_DOUBLE, {0, 0}, {}},
+    {"push double constant cut short by the pool's end", SM_PUSH_CONST_DOUBLE, {8, 0}, {}},
+    {"push double constant beyond the pool", SM_PUSH_CONST_DOUBLE, {16, 0}, {}},
+    {"push double constant of a group without pool", SM_PUSH_CONST_DOUBLE, {0, 0x8000}, {}},
+    {"push double constant without routine", SM_PUSH_CONST_DOUBLE, {0, 0}, {}, true},
+    {"assign double", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), dbl(-1.5)}},
+    {"assign NULL double", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), dbl(2.0, OT_FLAG_NULL)}},
+    {"assign double clears NULL", SM_ASSIGN_DOUBLE, {0}, {address_of_local(4), dbl(2.0)}},
+    {"assign double held by pointer", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), item(kHeapDouble)}},
+    {"assign double from the pool", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), item(kPoolDouble)}},
+    {"assign double without address", SM_ASSIGN_DOUBLE, {0}, {null_address(), dbl(1.0)}},
+    {"assign double through a missing packet", SM_ASSIGN_DOUBLE, {1}, {null_address(), dbl(1.0)}},
+};
+
+// The running routine's constant pool: a double at offset 0, then 4 bytes
+// that the pool's used size still counts.
+struct ConstPool {
+  uint8_t data[16] = {};
+  OB_CONPOOL pool{};
+  ConstPool() {
+    const double d = -0.375;
+    memcpy(data, &d, sizeof d);
+    memset(data + 8, 0x5A, 8);
+    pool.data = data;
+    pool.data_used = 12;
+    pool.data_capacity = sizeof data;
+  }
 };
 
 // What a run left behind.
 struct Outcome {
   int32_t answer = 0;
   int32_t stop = 0;
+  double stored = 0.0;  // the double that the heap locals point at
   std::vector<OT_STACK_NODE> stack;
   std::vector<OT_DATA_NODE> locals;
 };
@@ -134,6 +163,9 @@ class FastAgainstDebug : public looptest::HandlerTest {
     Locals locals(ctx_,
                   {long_item(-1), long_item(41), kNullLong, kHeapDouble, kNullDouble, kNoDataDouble, kPoolDouble});
     OB_ROUTINE* const routine = ctx_->current_routine;
+    ConstPool consts;
+    routine->consts = &consts.pool;
+    g_double = 6.5;
     if (c.no_routine) ctx_->current_routine = nullptr;
     Code code;
     const std::vector<uint16_t>& w = c.operands;
@@ -160,6 +192,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
     out.answer = run(code, 4);
     ctx_->debugging = 0;
     out.stop = ctx_->stop;
+    out.stored = g_double;
     ctx_->stop = 0;
     for (auto* n = static_cast<OT_STACK_NODE*>(ctx_->expr_base); n != ctx_->expr_top; ++n) out.stack.push_back(*n);
     for (size_t i = 0; i < kLocalCount; ++i) out.locals.push_back(locals[i]);
@@ -181,6 +214,7 @@ TEST_F(FastAgainstDebug, InlineFormsDoWhatTheHandlersDo) {
     const Outcome debug = run_case(c, true);
     EXPECT_EQ(fast.answer, debug.answer);
     EXPECT_EQ(fast.stop, debug.stop);
+    EXPECT_EQ(memcmp(&fast.stored, &debug.stored, sizeof fast.stored), 0) << fast.stored << " vs " << debug.stored;
     EXPECT_TRUE(same_nodes(fast.stack, debug.stack)) << "depth " << fast.stack.size() << " vs " << debug.stack.size();
     for (size_t i = 0; i < fast.locals.size(); ++i) {
       EXPECT_EQ(fast.locals[i].value, debug.locals[i].value) << "local " << i;
