@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,59 @@ TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
   EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
+// Frames nested far deeper than the frame arena holds, and a frame taken
+// off the stack and put back later while other calls come and go (as the
+// debugger does): every routine instance keeps its own locals, and when the
+// last frame is popped nothing is left allocated.
+TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
+  uint16_t slot = event("ue_a", "long", {{"long", "n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  OB_ROUTINE* record = &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)];
+  auto local0 = [](OB_ROUTINE* inst) -> OT_DATA_NODE& { return inst->locals.lookup->entries[0].value; };
+  // The call-stack list is made by the first push and kept.
+  ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0), nullptr);
+  ob_pop_routine(ctx_);
+  const DWORD before = bytes_in_use();
+  constexpr uint32_t kDepth = 300;
+  std::vector<OB_ROUTINE*> insts;
+  for (uint32_t i = 0; i < kDepth; ++i) {
+    OB_ROUTINE* inst = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0);
+    ASSERT_NE(inst, nullptr) << i;
+    ASSERT_NE(inst->locals.lookup, nullptr);
+    local0(inst).value = 1000 + i;
+    insts.push_back(inst);
+  }
+  for (uint32_t i = 0; i < kDepth; ++i) ASSERT_EQ(+local0(insts[i]).value, 1000 + i) << i;
+  for (uint32_t i = kDepth; i-- > 1;) ASSERT_EQ(ob_pop_routine(ctx_), insts[i - 1]) << i;
+
+  // The newest frame (insts[0] below it) leaves the list, a call is pushed,
+  // the frame comes back above it.
+  OB_ROUTINE* held = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 6, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(held, nullptr);
+  auto* stack = static_cast<SH_LIST*>(ctx_->call_stack);
+  void* frame = shlist_get_last(stack);
+  shlist_remove(stack);
+  ctx_->call_depth--;
+  OB_ROUTINE* other = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 7, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(other, nullptr);
+  local0(other).value = 88;
+  // Put back above the newer call: it is popped first.
+  ASSERT_NE(shlist_insert(stack, frame), 0);
+  ctx_->call_depth++;
+  EXPECT_EQ(ob_pop_routine(ctx_), other);
+  EXPECT_EQ(+local0(other).value, 88u);
+  OB_ROUTINE* again = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 8, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(again, nullptr);
+  local0(again).value = 99;
+  EXPECT_EQ(+local0(other).value, 88u);
+  EXPECT_EQ(ob_pop_routine(ctx_), other);
+  EXPECT_EQ(ob_pop_routine(ctx_), insts[0]);
+  EXPECT_EQ(+local0(insts[0]).value, 1000u);
+  EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(bytes_in_use(), before);
 }
 
 TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
