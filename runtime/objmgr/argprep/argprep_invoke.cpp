@@ -154,22 +154,6 @@ void free_block(obThis* ctx, void* block) {
   if (block) kvstg_fee(ob_pool(ctx), block);
 }
 
-// A word per argument for the length of one preparation: in the object
-// itself for the usual few arguments, on the heap beyond.
-template <typename T>
-class ArgWords {
- public:
-  ArgWords(uint16_t count, T initial) : heap_(count > kInline ? count : 0, initial) {
-    for (uint16_t i = 0; i < count && i < kInline; ++i) inline_[i] = initial;
-  }
-  T* data() { return heap_.empty() ? inline_ : heap_.data(); }
-  T& operator[](uint16_t i) { return data()[i]; }
-
- private:
-  static constexpr uint16_t kInline = 16;
-  T inline_[kInline];
-  std::vector<T> heap_;
-};
 
 }  // namespace
 
