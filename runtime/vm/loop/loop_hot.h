@@ -2,7 +2,8 @@
 // expressions: local-variable pushes, long constants, long arithmetic,
 // comparison and increment, the jumps, long stores into an item, double
 // pushes of locals and constants, double addition, subtraction and
-// multiplication, and double stores into an item. Each form covers only its
+// multiplication, double stores into an item, and subscripts of arrays
+// with lower bound 1. Each form covers only its
 // instruction's common case and then does exactly what the table's handler does; in every
 // other case (another run mode, a packet target, a NULL or missing item, a
 // zero divisor, an overflow) it answers false before changing anything, and
@@ -160,6 +161,20 @@ inline bool mod_long(Regs& r) {
   left->item.flags = RT_FLAGS_WORD32;
   left->item.type = OT_LONG;
   r.top = right;
+  return true;
+}
+
+// A long subscript on top made the zero-based index (an unsigned long) of
+// an array whose lower bound is 1; a NULL subscript, one below 1 or one of
+// another type is left to the handler.
+inline bool unbounded_subscript(Regs& r) {
+  OT_STACK_NODE* node = r.top - 1;
+  if (node->item.type != OT_LONG || (node->item.flags & OT_FLAG_NULL)) return false;
+  const int32_t subscript = static_cast<int32_t>(node->item.value);
+  if (subscript < 1) return false;
+  node->item.value = static_cast<uint32_t>(subscript - 1);
+  node->item.flags = RT_FLAGS_WORD32;
+  node->item.type = OT_ULONG;
   return true;
 }
 

@@ -125,6 +125,13 @@ const HotCase kCases[] = {
     {"assign double from the pool", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), item(kPoolDouble)}},
     {"assign double without address", SM_ASSIGN_DOUBLE, {0}, {null_address(), dbl(1.0)}},
     {"assign double through a missing packet", SM_ASSIGN_DOUBLE, {1}, {null_address(), dbl(1.0)}},
+    {"subscript 1", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(1)}},
+    {"highest subscript", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(INT32_MAX)}},
+    {"subscript 0", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(0)}},
+    {"subscript negative", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(-3)}},
+    {"subscript NULL", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(4, OT_FLAG_NULL)}},
+    {"subscript of a boolean", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {boolean(1)}},
+    {"subscript of a double", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {dbl(2.0)}},
 };
 
 // The running routine's constant pool: a double at offset 0, then 4 bytes

@@ -75,7 +75,7 @@ enum Hot : uint8_t {
   kJump, kJumpFalse, kJumpTrue,
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
-  kPushConstDouble, kAssignDouble,
+  kPushConstDouble, kAssignDouble, kUnboundedSubscript,
 };
 
 struct HotOpcode {
@@ -92,6 +92,7 @@ constexpr HotOpcode kHotOpcodes[] = {
     {SM_INCR_LONG, kIncrLong}, {SM_DECR_LONG, kDecrLong}, {SM_ASSIGN_LONG, kAssignLong},
     {SM_ADD_DOUBLE, kAddDouble}, {SM_SUB_DOUBLE, kSubDouble}, {SM_MULT_DOUBLE, kMultDouble},
     {SM_PUSH_CONST_DOUBLE, kPushConstDouble}, {SM_ASSIGN_DOUBLE, kAssignDouble},
+    {SM_CALC_UNBOUNDED_ARRAY_BOUND, kUnboundedSubscript},
 };
 
 // Per opcode word the inline form (kByHandler for none) and the
@@ -162,6 +163,7 @@ __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* bloc
       case kDecrLong: if (step_long(instruction, r, 0xFFFFFFFFu)) continue; break;
       case kAssignLong: if (assign_long(instruction, r)) continue; break;
       case kAssignDouble: if (assign_double(instruction, r)) continue; break;
+      case kUnboundedSubscript: if (unbounded_subscript(r)) continue; break;
       case kAddDouble: if (double_op(r, [](double a, double b) { return a + b; })) continue; break;
       case kSubDouble: if (double_op(r, [](double a, double b) { return a - b; })) continue; break;
       case kMultDouble: if (double_op(r, [](double a, double b) { return a * b; })) continue; break;
