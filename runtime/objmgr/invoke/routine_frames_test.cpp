@@ -67,7 +67,7 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   for (uint32_t i = 0; i < kDepth; ++i) {
     OB_ROUTINE* inst = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0);
     ASSERT_NE(inst, nullptr) << i;
-    ASSERT_NE(inst->locals.lookup, nullptr);
+    ASSERT_NE(+inst->locals.lookup, nullptr);
     local0(inst).value = 1000 + i;
     insts.push_back(inst);
   }
