@@ -2,8 +2,8 @@
 // expressions: local-variable pushes, long constants, long arithmetic,
 // comparison and increment, the jumps, long stores into an item, double
 // pushes of locals and constants, double addition, subtraction and
-// multiplication, double stores into an item, and subscripts of arrays
-// with lower bound 1. Each form covers only its
+// multiplication, double stores into an item, subscripts of arrays with
+// lower bound 1 and array elements read or addressed. Each form covers only its
 // instruction's common case and then does exactly what the table's handler does; in every
 // other case (another run mode, a packet target, a NULL or missing item, a
 // zero divisor, an overflow) it answers false before changing anything, and
@@ -18,6 +18,7 @@
 
 #include "obconpool.h"
 #include "obgroup.h"
+#include "obnarray.h"
 #include "oblookup.h"
 #include "obroutine.h"
 #include "obroutlist.h"
@@ -175,6 +176,37 @@ inline bool unbounded_subscript(Regs& r) {
   node->item.value = static_cast<uint32_t>(subscript - 1);
   node->item.flags = RT_FLAGS_WORD32;
   node->item.type = OT_ULONG;
+  return true;
+}
+
+// The element that the zero-based index on top selects in the array node
+// below it, in the array node's place: its item as shared data, or its
+// address with its flag and type words. A NULL index, a node without array
+// and indexes from 2^31 on (the no-element index among them) are left to the
+// handler. When the array gives no element (one out of a bounded array's
+// range, or no memory to grow), the node becomes NULL and no array, its
+// address form pointing at the node itself, as the handler leaves it.
+template <bool kAddress>
+inline bool index_element(obThis* ctx, Regs& r) {
+  const OT_STACK_NODE* index = r.top - 1;
+  OT_STACK_NODE* node = r.top - 2;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(node->item.value));
+  if ((index->item.flags & OT_FLAG_NULL) || !array || index->item.value >= 0x80000000u) return false;
+  const OT_DATA_NODE* element = ot_array_index(ctx, array, index->item.value);
+  r.top = node + 1;
+  if (!element) {
+    node->item.flags = static_cast<uint16_t>((node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
+    if (kAddress) node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&node->item));
+    return true;
+  }
+  if (kAddress) {
+    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element));
+    node->item.flags = element->flags;
+    node->item.type = element->type;
+  } else {
+    node->item = *element;
+    node->item.flags = rt_shared_push_flags(element);
+  }
   return true;
 }
 

@@ -75,7 +75,7 @@ enum Hot : uint8_t {
   kJump, kJumpFalse, kJumpTrue,
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
-  kPushConstDouble, kAssignDouble, kUnboundedSubscript,
+  kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
 };
 
 struct HotOpcode {
@@ -92,7 +92,7 @@ constexpr HotOpcode kHotOpcodes[] = {
     {SM_INCR_LONG, kIncrLong}, {SM_DECR_LONG, kDecrLong}, {SM_ASSIGN_LONG, kAssignLong},
     {SM_ADD_DOUBLE, kAddDouble}, {SM_SUB_DOUBLE, kSubDouble}, {SM_MULT_DOUBLE, kMultDouble},
     {SM_PUSH_CONST_DOUBLE, kPushConstDouble}, {SM_ASSIGN_DOUBLE, kAssignDouble},
-    {SM_CALC_UNBOUNDED_ARRAY_BOUND, kUnboundedSubscript},
+    {SM_CALC_UNBOUNDED_ARRAY_BOUND, kUnboundedSubscript}, {SM_INDEX, kIndex}, {SM_INDEX_LV, kIndexLv},
 };
 
 // Per opcode word the inline form (kByHandler for none) and the
@@ -164,6 +164,8 @@ __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* bloc
       case kAssignLong: if (assign_long(instruction, r)) continue; break;
       case kAssignDouble: if (assign_double(instruction, r)) continue; break;
       case kUnboundedSubscript: if (unbounded_subscript(r)) continue; break;
+      case kIndex: if (index_element<false>(ctx, r)) continue; break;
+      case kIndexLv: if (index_element<true>(ctx, r)) continue; break;
       case kAddDouble: if (double_op(r, [](double a, double b) { return a + b; })) continue; break;
       case kSubDouble: if (double_op(r, [](double a, double b) { return a - b; })) continue; break;
       case kMultDouble: if (double_op(r, [](double a, double b) { return a * b; })) continue; break;
