@@ -1,9 +1,10 @@
 // The virtual machine's execution loop against Lua 5.4 and CPython 3 in the
-// same run: four small programs (a long-integer loop with mod, a double
-// loop, calls of a two-argument function of the same class, string
-// concatenation), assembled from p-code text and run through the host
-// interface in the real loop, and the same programs as Lua and Python
-// scripts. All three sides are timed the same way: process CPU time around
+// same run: small programs (a long-integer loop with mod, a double loop,
+// calls of a two-argument function of the same class, string
+// concatenation, the elements of a dynamic array of long stored and summed,
+// and events dispatched one at a time through the routine-execution
+// interface), assembled from p-code text and run through the host interface
+// in the real loop, and the same programs as Lua and Python scripts. All three sides are timed the same way: process CPU time around
 // the program's loop only (os.clock in Lua, time.process_time in Python,
 // CLOCK_PROCESS_CPUTIME_ID here), best of the repetitions. A ratio is
 // printed only when the three results agree.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "bench_session.h"
+#include "obnarray.h"
 #include "otvalue.h"
 #include "pasm.h"
 #include "rtentry.h"
@@ -33,6 +35,10 @@ enum class Result { kLong, kDouble, kLength };
 
 // A program: a loop "for i = 1 to n" around the body, in p-code and in the
 // peers' languages.
+// What the host hands the looping routine beside the count: nothing, or a
+// new empty dynamic array of long (the call consumes it).
+enum class Extra { kNone, kLongArray };
+
 struct Program {
   const char* name;
   const char* routine;  // the looping routine of u_bench
@@ -45,6 +51,11 @@ struct Program {
   int32_t iterations;
   const char* lua;  // Lua: a function run(n) returning the result
   const char* py;   // Python: the same
+  Extra extra = Extra::kNone;
+  // The host's own loop calls this event of u_bench (long al_i) once per
+  // iteration through the routine-execution interface and adds up its long
+  // results; routine and body are then unused.
+  const char* dispatched = nullptr;
 };
 
 // The callee of the call program: a - b, so that swapped arguments show.
@@ -53,6 +64,16 @@ const char* const kCallee = R"(
     push_local_var al_a
     push_local_var al_b
     sub_long
+    return 1, 0
+  end
+)";
+
+// The event the dispatch program fires: the remainder of its argument by 7.
+const char* const kHandler = R"(
+  event long ue_tick(long al_i)
+    push_local_var al_i
+    push_const_long 7
+    mod_long
     return 1, 0
   end
 )";
@@ -127,6 +148,38 @@ const Program kPrograms[] = {
      "push_local_var ls_s\ncopy_lvalue_string 1", Result::kLength, 100000,
      "local function run(n) local s = '' for i = 1, n do s = s .. 'x' end return #s end",
      "def run(n):\n  s = ''\n  for i in range(1, n + 1):\n    s = s + 'x'\n  return len(s)\n"},
+    // a[i] = mod(i, 7), then s = s + a[i]: the array grows by one element
+    // per iteration.
+    {"array_sum", "of_array_sum", "long", "local long ll_s",
+     "push_local_var_lv ll_s\npush_const_long 0\nassign_long 0",
+     R"(
+    push_local_var al_a
+    push_local_var ll_i
+    calc_unbounded_array_bound
+    index_lv
+    push_local_var ll_i
+    push_const_long 7
+    mod_long
+    assign_long 0
+    push_local_var_lv ll_s
+    push_local_var ll_s
+    push_local_var al_a
+    push_local_var ll_i
+    calc_unbounded_array_bound
+    index
+    add_long
+    assign_long 0
+)",
+     "push_local_var ll_s", Result::kLong, 1000000,
+     "local function run(n) local a, s = {}, 0 for i = 1, n do a[i] = i % 7 s = s + a[i] end return s end",
+     "def run(n):\n  a, s = [], 0\n  for i in range(1, n + 1):\n    a.append(i % 7)\n    s = s + a[i - 1]\n  return s\n",
+     Extra::kLongArray},
+    {"event_dispatch", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Result::kLong, 10000,
+     "local function tick(i) return i % 7 end\n"
+     "local function run(n) local s = 0 for i = 1, n do s = s + tick(i) end return s end",
+     "def tick(i):\n  return i % 7\n"
+     "def run(n):\n  s = 0\n  for i in range(1, n + 1):\n    s = s + tick(i)\n  return s\n",
+     Extra::kNone, "ue_tick"},
 };
 
 // The number of instructions in p-code text: lines that are neither empty,
@@ -146,13 +199,16 @@ int instruction_count(const std::string& text) {
   return count;
 }
 int per_iteration(const Program& p) {
+  if (p.dispatched) return instruction_count(kHandler) - 2;  // without its event and end lines
   return instruction_count(kLoopTest) + instruction_count(p.body) + instruction_count(kLoopStep);
 }
 
 std::string routine_text(const Program& p) {
-  return std::string("  function ") + p.type + " " + p.routine + "(long al_n)\n    local long ll_i\n    " + p.locals +
-         "\n" + p.init + "\npush_local_var_lv ll_i\npush_const_long 1\nassign_long 0\n  top:\n" + kLoopTest + p.body +
-         kLoopStep + "  done:\n" + p.result + "\n    return 1, 0\n  end\n";
+  if (p.dispatched) return "";
+  const char* extra = p.extra == Extra::kLongArray ? ", long al_a" : "";
+  return std::string("  function ") + p.type + " " + p.routine + "(long al_n" + extra + ")\n    local long ll_i\n    " +
+         p.locals + "\n" + p.init + "\npush_local_var_lv ll_i\npush_const_long 1\nassign_long 0\n  top:\n" + kLoopTest +
+         p.body + kLoopStep + "  done:\n" + p.result + "\n    return 1, 0\n  end\n";
 }
 
 double cpu_seconds() {
@@ -182,6 +238,7 @@ class Machine {
     ctx()->error_no_box = 1;
     std::string text = "group \"" + session_.dir + "/vmbench.kvl\" \"vmbench.pbg\"\nclass u_bench : nonvisualobject\n";
     text += kCallee;
+    text += kHandler;
     for (const Program& p : kPrograms) text += routine_text(p);
     text += "endclass\n";
     asm_ = pasm_assemble(ctx(), text, error);
@@ -196,29 +253,53 @@ class Machine {
   }
 
   Outcome run(const Program& p, int32_t n, int repetitions) {
+    if (p.dispatched) return dispatch(p, n, repetitions);
     Outcome out;
-    OT_DATA_NODE arg = count_item(n);
+    // The routine's second parameter is declared long: the array is passed
+    // as it is, without matching.
+    OT_DATA_NODE args[2] = {count_item(n), count_item(0)};
+    const uint16_t count = p.extra == Extra::kLongArray ? 2 : 1;
+    const uint32_t match = p.extra == Extra::kLongArray ? 0 : 1;
     uint32_t slot = RT_NO_ROUTINE;
-    if (rtRoutineSearch(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 0, p.routine, &arg, 1, 0, &slot) != 1) {
-      out.error = std::string("routine not found: ") + p.routine;
-      return out;
-    }
+    if (!find(p.routine, args, count, 0, &slot, &out)) return out;
     for (int r = 0; r < repetitions; ++r) {
       ctx()->rt_error_id = 0;
       ctx()->stop = 0;
-      arg = count_item(n);  // the call consumes its arguments
+      // The call consumes its arguments.
+      args[0] = count_item(n);
+      if (p.extra == Extra::kLongArray) args[1] = long_array();
       const double start = cpu_seconds();
       const int32_t answer =
-          rtRoutineExec(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 1, &arg, 1, slot, RT_KIND_FUNCTION, 1);
+          rtRoutineExec(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 1, args, count, slot, RT_KIND_FUNCTION, match);
       const double seconds = cpu_seconds() - start;
-      const OT_STACK_NODE* ret = rtReturnValGet(ctx());
-      if (answer != RT_EXEC_RAN || !ret) {
-        out.error = "the routine failed (answer " + std::to_string(answer) + ", runtime error " +
-                    std::to_string(+ctx()->rt_error_id) + ")";
-        return out;
+      if (!take_result(p.kind, answer, &out)) return out;
+      if (r == 0 || seconds < out.seconds) out.seconds = seconds;
+    }
+    out.ok = true;
+    return out;
+  }
+
+  // The host's loop: the event once per iteration with the iteration's
+  // number, its long results added up.
+  Outcome dispatch(const Program& p, int32_t n, int repetitions) {
+    Outcome out;
+    OT_DATA_NODE arg = count_item(1);
+    uint32_t slot = RT_NO_ROUTINE;
+    if (!find(p.dispatched, &arg, 1, 1, &slot, &out)) return out;
+    for (int r = 0; r < repetitions; ++r) {
+      ctx()->rt_error_id = 0;
+      ctx()->stop = 0;
+      int32_t sum = 0;
+      const double start = cpu_seconds();
+      for (int32_t i = 1; i <= n; ++i) {
+        arg = count_item(i);
+        const int32_t answer =
+            rtRoutineExec(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 1, &arg, 1, slot, RT_KIND_EVENT, 1);
+        if (!take_result(p.kind, answer, &out)) return out;
+        sum += static_cast<int32_t>(out.value);
       }
-      if (!read_result(p.kind, ret, &out)) return out;
-      rtReturnValFree(ctx());
+      const double seconds = cpu_seconds() - start;
+      out.value = sum;
       if (r == 0 || seconds < out.seconds) out.seconds = seconds;
     }
     out.ok = true;
@@ -229,6 +310,33 @@ class Machine {
   obThis* ctx() { return session_.ctx; }
   // The iteration count as a long argument passed by value.
   static OT_DATA_NODE count_item(int32_t n) { return OT_DATA_NODE{static_cast<uint32_t>(n), 0x0900, OT_LONG}; }
+  // An empty dynamic array of long, passed by value: the callee's local
+  // owns it.
+  OT_DATA_NODE long_array() {
+    OB_NARRAY* a = ob_narray_create_dynamic(ctx(), static_cast<KVSTG_SUBPOOL*>(ctx()->lvalue_subpool),
+                                            OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE),
+                                            OT_WITH_STYLE(0, OT_STYLE_WORD), 0, 1, nullptr);
+    return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a)),
+                        static_cast<uint16_t>(OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP)), OT_LONG};
+  }
+  bool find(const char* routine, OT_DATA_NODE* args, uint16_t count, uint32_t event, uint32_t* slot, Outcome* out) {
+    if (rtRoutineSearch(ctx(), cls_, self_, RT_MODE_CLASS_OBJECT, 0, routine, args, count, event, slot) == 1)
+      return true;
+    out->error = std::string("routine not found: ") + routine;
+    return false;
+  }
+  // The call's answer and its result read into out; false with the error.
+  bool take_result(Result kind, int32_t answer, Outcome* out) {
+    const OT_STACK_NODE* ret = rtReturnValGet(ctx());
+    if (answer != RT_EXEC_RAN || !ret) {
+      out->error = "the routine failed (answer " + std::to_string(answer) + ", runtime error " +
+                   std::to_string(+ctx()->rt_error_id) + ")";
+      return false;
+    }
+    if (!read_result(kind, ret, out)) return false;
+    rtReturnValFree(ctx());
+    return true;
+  }
   bool read_result(Result kind, const OT_STACK_NODE* ret, Outcome* out) {
     const char* expected = kind == Result::kLong ? "long" : kind == Result::kDouble ? "double" : "string";
     const uint16_t type = kind == Result::kLong ? OT_LONG : kind == Result::kDouble ? OT_DOUBLE : OT_STRING;

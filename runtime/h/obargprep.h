@@ -71,6 +71,25 @@ OBEXPORT void OBAPI ob_free_invoke_args(obThis* ctx, uint16_t arg_count, OT_DATA
 
 #ifdef __cplusplus
 }
+
+#include <vector>
+
+/* One value per argument for the length of one call's preparation: in the
+ * object itself for the usual few arguments, on the heap beyond. */
+template <typename T>
+class ArgWords {
+ public:
+  ArgWords(uint32_t count, T initial) : heap_(count > kInline ? count : 0, initial) {
+    for (uint32_t i = 0; i < count && i < kInline; ++i) inline_[i] = initial;
+  }
+  T* data() { return heap_.empty() ? inline_ : heap_.data(); }
+  T& operator[](uint32_t i) { return data()[i]; }
+
+ private:
+  static constexpr uint32_t kInline = 16;
+  T inline_[kInline];
+  std::vector<T> heap_;
+};
 #endif
 
 #endif

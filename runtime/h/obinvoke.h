@@ -142,6 +142,10 @@ OBEXPORT struct OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, struct OB_ROUTINE
 /* Releases the newest frame and its routine instance; the caller's routine
  * instance, or null when no frame is left. */
 OBEXPORT struct OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx);
+/* Gives back the storage of a frame taken off the call stack: the frame,
+ * its routine instance and the instance's local table, not the locals'
+ * values. */
+OBEXPORT void OBAPI ob_free_routine_frame(obThis* ctx, OB_ROUTINE_FRAME* frame);
 /* Pushes the routine of the symbol and binds the arguments to its first
  * locals; 1, or 0 with nothing left pushed. */
 OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, struct OB_GROUP* group, struct OB_CLASS_DEF* def,

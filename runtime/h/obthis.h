@@ -184,6 +184,8 @@ struct obThis {
   void* debug_last_routine;     /* routine instance the check saw last */
   int32_t remote_debugging;     /* breakpoint and watchpoint changes go to the remote bridge */
   void* debug_frames;           /* SH_LIST of frames popped for the debugger, newest last */
+  /* routine calls */
+  struct OB_FRAME_ARENA* frame_arena; /* storage of the running calls' frames, made by the outermost call */
 };
 #pragma pack(pop)
 

@@ -86,6 +86,16 @@ static inline void rt_node_set_double(OT_STACK_NODE* node, double value) {
   node->item.value = (uint32_t)(uintptr_t)node->room;
 }
 
+/* A double or decimal held by pointer is pushed as shared data (passing bits
+ * 0xC0) when it is a variable's, an element's or a field's own block: the
+ * node reads it but does not own it, so that RETURN frees only a block of
+ * the stack's own (one that a copy instruction made). */
+static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
+  const int number = (item->type == OT_DOUBLE || item->type == OT_DECIMAL) &&
+                     !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) && OT_STYLE(item->flags) == OT_STYLE_HEAP;
+  return (uint16_t)(number ? item->flags | OT_PASS_SHARED : item->flags);
+}
+
 typedef int32_t(OBAPI* RT_PCODE_HANDLER)(obThis* ctx, const uint16_t* instruction, obThis* om,
                                          OT_STACK_NODE* result, int32_t unused);
 

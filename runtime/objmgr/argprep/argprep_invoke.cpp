@@ -154,6 +154,7 @@ void free_block(obThis* ctx, void* block) {
   if (block) kvstg_fee(ob_pool(ctx), block);
 }
 
+
 }  // namespace
 
 OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t* vtable_id,
@@ -172,7 +173,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
     if (!from_stack) memcpy(array, args, arg_count * sizeof(OT_DATA_NODE));
   }
   // group of each argument: its stack entry's, else none known yet
-  std::vector<uint16_t> groups(arg_count, OB_NO_GROUP);
+  ArgWords<uint16_t> groups(arg_count, OB_NO_GROUP);
   bool filled = !from_stack;
   auto fill = [&]() {
     for (uint16_t i = 0; i < arg_count; i++) {
@@ -188,7 +189,8 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
   // reaches public routines only.
   const uint16_t caller_class = ctx->run_class;
   const bool has_caller = caller_class != 0 && caller_class != OB_NO_CLASS;
-  OB_GROUP* caller_group = has_caller ? ob_group_data_srch(ctx, ctx->run_group) : nullptr;
+  // Access is checked for calls by name only.
+  OB_GROUP* caller_group = has_caller && by_name ? ob_group_data_srch(ctx, ctx->run_group) : nullptr;
 
   int32_t code = OB_S_OK;
   if (by_name) {
@@ -235,7 +237,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
 
   uint8_t* owners = nullptr;
   uint16_t* ids = nullptr;
-  std::vector<bool> made(arg_count, false), counted(arg_count, false);
+  ArgWords<uint8_t> made(arg_count, 0), counted(arg_count, 0);
   bool ok = true;
   if (arg_count && convert) {
     owners = (uint8_t*)kvstg_alc(ob_pool(ctx), arg_count, values_of(ctx));

@@ -1,5 +1,6 @@
 // Run modes of a session and the brackets of a run.
 #include "obgroup.h"
+#include "obinvoke.h"
 #include "oblocks.h"
 #include "obmgr.h"
 #include "obsearch.h"
@@ -10,13 +11,11 @@ namespace {
 void free_call_stack(obThis* ctx) {
   SH_LIST* stack = static_cast<SH_LIST*>(ctx->call_stack);
   if (!stack) return;
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
   ctx->call_depth = 0;
   while (shlist_get_count(stack) > 0) {
-    void** record = static_cast<void**>(shlist_get_first(stack));
+    auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_first(stack));
     shlist_remove(stack);
-    if (record) kvstg_fee(pool, record[0]);
-    kvstg_fee(pool, record);
+    ob_free_routine_frame(ctx, frame);
   }
 }
 

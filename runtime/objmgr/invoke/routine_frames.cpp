@@ -1,13 +1,18 @@
 // Call-stack frames and routine instances: one frame and one routine
 // instance per running script call, pushed before its code block runs and
 // popped when it returns.
+#include <string.h>
+
+#include "frame_arena.h"
 #include "invoke_local.h"
 #include "obinvoke.h"
 #include "oblookup.h"
 #include "obgroup.h"
 #include "obproto.h"
+#include "obref.h"
 #include "obroutlist.h"
 #include "obtypedef.h"
+#include "shgrwblk.h"
 #include "shlist.h"
 #include "obmgr.h"
 #include "rtdebug.h"
@@ -39,7 +44,78 @@ bool bind_args(OB_ROUTINE* inst, const OT_DATA_NODE* args, uint32_t count) {
   return true;
 }
 
+// The current instance and argument array of the routine that makes a
+// call. The invoke path makes the callee's instance current before it
+// pushes the frame; the running-instance entry it pushed for the call keeps
+// the caller's. Without an entry the session's current ones are the
+// caller's.
+struct CallerState {
+  uint32_t instance;
+  uint32_t args;
+};
+CallerState caller_state(const obThis* ctx) {
+  const auto* entries = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
+  if (entries && entries->count && entries->data) {
+    const OB_RTINST_ENTRY& top = static_cast<const OB_RTINST_ENTRY*>(entries->data)[entries->count - 1];
+    return CallerState{top.saved_instance, top.saved_args};
+  }
+  return CallerState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst)),
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
+}
+
+// The frame and a routine instance of the record in the session's frame
+// arena: the instance copies the record and its local table (the entries
+// as the record holds them), and its locals get values of their own as a
+// copied routine instance's do. False when the arena has no room.
+bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROUTINE_FRAME** frame) {
+  const OB_LOOKUP* locals = routine->locals.lookup;
+  ArenaFrame a;
+  if (!frame_arena_take(ctx, locals ? locals->count : 0, &a)) return false;
+  *a.routine = *routine;
+  if (locals) {
+    *a.lookup = *locals;
+    a.lookup->sub = sub;
+    a.lookup->capacity = locals->count;
+    a.lookup->byte_size = static_cast<uint16_t>(locals->count * sizeof(OB_LOOKUP_ENTRY));
+    a.lookup->entries = locals->count ? a.entries : nullptr;
+    if (locals->count) memcpy(a.entries, locals->entries, a.lookup->byte_size);
+    a.routine->locals.lookup = a.lookup;
+  }
+  ob_init_table_values(ctx, ctx->current_group, &a.routine->locals, a.routine);
+  a.frame->routine = a.routine;
+  *frame = a.frame;
+  return true;
+}
+
+// The frame and the routine instance in blocks of the sub-pool; the
+// instance, or null when no memory is left.
+OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROUTINE_FRAME** frame) {
+  *frame = static_cast<OB_ROUTINE_FRAME*>(kvstg_alc(ob_pool(ctx), sizeof(OB_ROUTINE_FRAME), sub));
+  if (!*frame) return nullptr;
+  OB_ROUTINE* inst = ob_routine_inst_copy(ctx, ctx->current_group, routine, sub);
+  if (!inst) {
+    kvstg_fee(ob_pool(ctx), *frame);
+    return nullptr;
+  }
+  (*frame)->routine = inst;
+  return inst;
+}
+
 }  // namespace
+
+OBEXPORT void OBAPI ob_free_routine_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
+  if (!frame) return;
+  if (frame_arena_holds(ctx, frame)) {
+    frame_arena_give_back(ctx, frame);
+    return;
+  }
+  if (OB_ROUTINE* inst = frame->routine) {
+    // The values are the caller's to release: only the table goes here.
+    if (inst->locals.lookup) ob_del_lookup(ctx, inst->locals.lookup);
+    kvstg_fee(ob_pool(ctx), inst);
+  }
+  kvstg_fee(ob_pool(ctx), frame);
+}
 
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
   OB_LOOKUP* symbols = def ? def->routine_names.lookup : nullptr;
@@ -61,13 +137,9 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   // it: it is made in the session's own pool.
   if (!ctx->call_stack) ctx->call_stack = shlist_new(ob_pool(ctx), nullptr);
   if (!ctx->call_stack) return nullptr;
-  auto* frame = static_cast<OB_ROUTINE_FRAME*>(kvstg_alc(ob_pool(ctx), sizeof(OB_ROUTINE_FRAME), sub));
-  if (!frame) return nullptr;
-  OB_ROUTINE* inst = ob_routine_inst_copy(ctx, ctx->current_group, routine, sub);
-  if (!inst) {
-    kvstg_fee(ob_pool(ctx), frame);
-    return nullptr;
-  }
+  OB_ROUTINE_FRAME* frame = nullptr;
+  OB_ROUTINE* inst = in_arena(ctx, routine, sub, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
+  if (!inst) return nullptr;
   frame->routine = inst;
   frame->group_id = group_id;
   frame->class_id = class_id;
@@ -77,19 +149,19 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
   frame->caller_pc = ctx->pc;
   frame->caller_code = ctx->code_block ? static_cast<OB_PCODE_BLK*>(ctx->code_block) : inst->code;
-  // The caller's line caches, for the debugger looking at the caller's
-  // frame; the two state words stay for the interpreter's own use. Finding
-  // the current line searches the line table, so a call outside debugging
-  // does not pay for it.
-  frame->state1 = 0;
-  frame->state2 = 0;
+  // The caller's current instance and argument array, which the debugger
+  // makes current again when it selects the caller, and the caller's line
+  // caches. Finding the current line searches the line table, so a call
+  // outside debugging does not pay for it.
+  const CallerState caller = caller_state(ctx);
+  frame->state1 = caller.instance;
+  frame->state2 = caller.args;
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = rt_get_last_debug_line(ctx);
   frame->last_trace_line = rt_get_last_trace_line(ctx);
   if (!shlist_insert(stack_of(ctx), frame)) {
-    ob_routine_inst_release(ctx, inst);
-    kvstg_fee(ob_pool(ctx), inst);
-    kvstg_fee(ob_pool(ctx), frame);
+    ob_looksym_free_values(ctx, &inst->locals);
+    ob_free_routine_frame(ctx, frame);
     return nullptr;
   }
   ctx->call_depth++;
@@ -106,12 +178,11 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   if (frame && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
-  if (frame) {
-    ob_routine_inst_release(ctx, frame->routine);
-    kvstg_fee(ob_pool(ctx), frame->routine);
-    kvstg_fee(ob_pool(ctx), frame);
-  }
   if (ctx->call_depth) ctx->call_depth--;
+  if (frame) {
+    ob_looksym_free_values(ctx, &frame->routine->locals);
+    ob_free_routine_frame(ctx, frame);
+  }
   auto* caller = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
   return caller ? caller->routine : nullptr;
 }

@@ -2,11 +2,13 @@
 // state while an event of the application object runs, the expression
 // stack when the outermost call returns.
 #include "invoke_fixture.h"
+#include "obinst.h"
 #include "shlist.h"
 
 #include <stdio.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,59 @@ TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
   EXPECT_EQ(+ctx_->call_depth, 0u);
+}
+
+// Frames nested far deeper than the frame arena holds, and a frame taken
+// off the stack and put back later while other calls come and go (as the
+// debugger does): every routine instance keeps its own locals, and when the
+// last frame is popped nothing is left allocated.
+TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
+  uint16_t slot = event("ue_a", "long", {{"long", "n", OB_PASS_VALUE}});
+  script(slot, {OT_LONG});
+  OB_ROUTINE* record = &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)];
+  auto local0 = [](OB_ROUTINE* inst) -> OT_DATA_NODE& { return inst->locals.lookup->entries[0].value; };
+  // The call-stack list is made by the first push and kept.
+  ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0), nullptr);
+  ob_pop_routine(ctx_);
+  const DWORD before = bytes_in_use();
+  constexpr uint32_t kDepth = 300;
+  std::vector<OB_ROUTINE*> insts;
+  for (uint32_t i = 0; i < kDepth; ++i) {
+    OB_ROUTINE* inst = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0);
+    ASSERT_NE(inst, nullptr) << i;
+    ASSERT_NE(+inst->locals.lookup, nullptr);
+    local0(inst).value = 1000 + i;
+    insts.push_back(inst);
+  }
+  for (uint32_t i = 0; i < kDepth; ++i) ASSERT_EQ(+local0(insts[i]).value, 1000 + i) << i;
+  for (uint32_t i = kDepth; i-- > 1;) ASSERT_EQ(ob_pop_routine(ctx_), insts[i - 1]) << i;
+
+  // The newest frame (insts[0] below it) leaves the list, a call is pushed,
+  // the frame comes back above it.
+  OB_ROUTINE* held = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 6, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(held, nullptr);
+  auto* stack = static_cast<SH_LIST*>(ctx_->call_stack);
+  void* frame = shlist_get_last(stack);
+  shlist_remove(stack);
+  ctx_->call_depth--;
+  OB_ROUTINE* other = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 7, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(other, nullptr);
+  local0(other).value = 88;
+  // Put back above the newer call: it is popped first.
+  ASSERT_NE(shlist_insert(stack, frame), 0);
+  ctx_->call_depth++;
+  EXPECT_EQ(ob_pop_routine(ctx_), other);
+  EXPECT_EQ(+local0(other).value, 88u);
+  OB_ROUTINE* again = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 8, OB_STYLE_FUNCTION, 0);
+  ASSERT_NE(again, nullptr);
+  local0(again).value = 99;
+  EXPECT_EQ(+local0(other).value, 88u);
+  EXPECT_EQ(ob_pop_routine(ctx_), other);
+  EXPECT_EQ(ob_pop_routine(ctx_), insts[0]);
+  EXPECT_EQ(+local0(insts[0]).value, 1000u);
+  EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(bytes_in_use(), before);
 }
 
 TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
@@ -210,6 +265,53 @@ TEST_F(InvokeTest, FramesAreTracedAsTheyArePushedAndPopped) {
   std::vector<std::string> expected = {line("Pushing", outer), line("Pushing", inner), line("Popping", inner),
                                        line("Popping", outer)};
   EXPECT_EQ(frames_seen, expected);
+}
+
+// The frame of a call keeps the caller's current instance and argument
+// array, which a debugger looking at the caller makes current again.
+TEST_F(InvokeTest, FrameKeepsTheCallersInstanceAndArguments) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  set_code(outer, probe_op());
+  set_code(inner, probe_op());
+  OB_OBJECT* caller = ob_create_obinst(ctx_, cls_);
+  OB_OBJECT* callee = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(caller, nullptr);
+  ASSERT_NE(callee, nullptr);
+  OT_DATA_NODE caller_args[1] = {longv(7)};
+  struct Seen {
+    uint32_t state1 = 0xFFFFFFFFu, state2 = 0xFFFFFFFFu;
+  } outer_frame, inner_frame;
+  auto last_frame = [](obThis* ctx) {
+    auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx->call_stack)));
+    return frame ? Seen{frame->state1, frame->state2} : Seen{};
+  };
+  probe_hook_ = [&](obThis* ctx) {
+    if (probes_.size() == 1) {
+      outer_frame = last_frame(ctx);
+      // The caller's routine works on an argument array of its own.
+      ctx->curr_args = caller_args;
+      ctx->curr_arg_count = 1;
+      OT_DATA_NODE result{};
+      ob_invoke_runtime_class(runtime(), ctx, callee, inner, 0, nullptr, &result);
+    } else {
+      inner_frame = last_frame(ctx);
+    }
+  };
+  OT_DATA_NODE result{};
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, caller, outer, 0, nullptr, &result), 0);
+  ASSERT_EQ(probes_.size(), 2u);
+  EXPECT_EQ(probes_[0].instance, caller);
+  EXPECT_EQ(probes_[1].instance, callee);
+  // The outermost call was made with no current instance.
+  EXPECT_EQ(outer_frame.state1, 0u);
+  EXPECT_EQ(outer_frame.state2, 0u);
+  EXPECT_EQ(inner_frame.state1, reinterpret_cast<uintptr_t>(caller));
+  EXPECT_EQ(inner_frame.state2, reinterpret_cast<uintptr_t>(caller_args));
+  ob_destroy_rtinst(ctx_, callee);
+  ob_destroy_rtinst(ctx_, caller);
 }
 
 }  // namespace

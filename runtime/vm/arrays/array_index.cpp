@@ -55,6 +55,7 @@ bool put_element(obThis* ctx, OT_STACK_NODE* node, Form form, OB_NARRAY* array, 
   switch (form) {
     case Form::kItem:
       node->item = *element;
+      node->item.flags = rt_shared_push_flags(element);
       return true;
     case Form::kDouble:
       put_element_inroom(ctx, node, OT_DOUBLE, element);

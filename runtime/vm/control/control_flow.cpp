@@ -13,6 +13,19 @@ namespace {
 inline uint16_t truth_of(const OT_STACK_NODE* node) { return static_cast<uint16_t>(node->item.value); }
 inline bool is_null(const OT_STACK_NODE* node) { return (node->item.flags & OT_FLAG_NULL) != 0; }
 
+// The return slot holds a double or decimal in its own room: a block of the
+// stack's own that held the value (a copy instruction made it) is freed.
+// Shared data (a variable's block, pushed with the shared bits) and a
+// value in a node's room stay as they are.
+void free_returned_block(obThis* ctx, const OT_STACK_NODE* node) {
+  OT_DATA_NODE item = node->item;
+  const bool number = (item.type == OT_DOUBLE || item.type == OT_DECIMAL) && !(item.flags & OT_FLAG_ARRAY);
+  if (!number || is_null(node) || OT_STYLE(item.flags) != OT_STYLE_HEAP || (item.flags & OT_FLAG_REFMASK) ||
+      item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->room)))
+    return;
+  ot_free_val_ptr(ctx, &item);
+}
+
 }  // namespace
 
 extern "C" {
@@ -25,6 +38,7 @@ SM_HANDLER(sm_return) {
   } else if (instruction[1] != 0) {
     const OT_STACK_NODE* node = rt_stack_pop(ctx);
     ot_set_return_node(ctx, node, node->group);
+    free_returned_block(ctx, node);
   } else {
     ot_no_return_val(ctx);
   }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "../loop/loop_fixture.h"
+#include "kvstg.h"
+#include "otarglist.h"
 #include "kvplat_responder.h"
 #include "winuser.h"
 #include "rterror.h"
@@ -44,6 +46,45 @@ TEST_F(Control, ReturnWithAValueStoresTheTopNode) {
   EXPECT_EQ(static_cast<int32_t>(+slot_.item.value), -5);
   EXPECT_EQ(+slot_.item.type, OT_LONG);
   EXPECT_EQ(+ctx_->return_set, 1u);
+}
+
+// A returned double moves into the slot's room. A block the stack owns (a
+// copy instruction made it) is freed by RETURN; a variable's block that a
+// plain push shares stays the variable's.
+TEST_F(Control, ReturnFreesOnlyTheStacksOwnDoubleBlock) {
+  auto* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
+  auto in_use = [&] {
+    KVSTG_STAT stat{};
+    kvstg_stat(pool, &stat);
+    return stat.bytes_in_use;
+  };
+  const double value = 2.5;
+  void* block = kvstg_alc(pool, sizeof value, nullptr);
+  ASSERT_NE(block, nullptr);
+  memcpy(block, &value, sizeof value);
+  looptest::Locals locals(ctx_, {OT_DATA_NODE{address_of(block), OT_OWN_HEAP_FLAGS, OT_DOUBLE}});
+  const struct {
+    const char* name;
+    bool copied;
+  } cases[] = {{"shared", false}, {"copied", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    looptest::Code code;
+    code.op(c.copied ? SM_PUSH_LOCAL_VAR_DOUBLE : SM_PUSH_LOCAL_VAR, {0});
+    if (c.copied) code.op(SM_COPY_LVALUE_DOUBLE, {1});
+    code.op(SM_RETURN, {1, 0});
+    slot_ = OT_STACK_NODE{};
+    const DWORD before = in_use();
+    ASSERT_EQ(run(code, 2), RT_LOOP_DONE);
+    EXPECT_EQ(in_use(), before);
+    EXPECT_EQ(+slot_.item.type, OT_DOUBLE);
+    EXPECT_EQ(+slot_.item.value, address_of(slot_.room));
+    EXPECT_EQ(rt_node_get_double(&slot_), value);
+    // The variable keeps its block and its value.
+    EXPECT_EQ(+locals[0].value, address_of(block));
+    EXPECT_EQ(memcmp(block, &value, sizeof value), 0);
+  }
+  kvstg_fee(pool, block);
 }
 
 TEST_F(Control, ReturnWithoutAValueClearsTheSlot) {

@@ -4,8 +4,6 @@
 // answer, the return value and the arguments' ownership are settled here.
 #include <string.h>
 
-#include <vector>
-
 #include "exec_local.h"
 #include "obargprep.h"
 #include "obgroup.h"
@@ -31,27 +29,29 @@ bool handed_over(const OT_DATA_NODE& a) {
 // original exactly once, whatever the outcome.
 class CallerArgs {
  public:
-  CallerArgs(obThis* ctx, OT_DATA_NODE* args, uint32_t nargs, bool consume) : ctx_(ctx) {
-    if (!args) return;
-    items_.assign(args, args + nargs);
-    if (!consume) return;
-    for (OT_DATA_NODE& a : items_)
-      if (handed_over(a)) {
-        owned_.push_back(a);
+  CallerArgs(obThis* ctx, OT_DATA_NODE* args, uint32_t nargs, bool consume)
+      : ctx_(ctx), count_(args ? nargs : 0), items_(count_, OT_DATA_NODE{}), owned_(count_, OT_DATA_NODE{}) {
+    for (uint32_t i = 0; i < count_; ++i) {
+      OT_DATA_NODE& a = items_[i] = args[i];
+      if (consume && handed_over(a)) {
+        owned_[owned_count_++] = a;
         a.flags |= OT_FLAG_REFMASK;
       }
+    }
   }
   ~CallerArgs() {
-    for (OT_DATA_NODE& a : owned_) ot_free_out_node(ctx_, &a);
+    for (uint32_t i = 0; i < owned_count_; ++i) ot_free_out_node(ctx_, &owned_[i]);
   }
   CallerArgs(const CallerArgs&) = delete;
   CallerArgs& operator=(const CallerArgs&) = delete;
-  OT_DATA_NODE* data() { return items_.empty() ? nullptr : items_.data(); }
+  OT_DATA_NODE* data() { return count_ ? items_.data() : nullptr; }
 
  private:
   obThis* ctx_;
-  std::vector<OT_DATA_NODE> items_;
-  std::vector<OT_DATA_NODE> owned_;
+  uint32_t count_;
+  uint32_t owned_count_ = 0;
+  ArgWords<OT_DATA_NODE> items_;
+  ArgWords<OT_DATA_NODE> owned_;
 };
 
 // The arguments prepared for the routine; released after the call.

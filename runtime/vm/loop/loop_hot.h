@@ -1,28 +1,35 @@
 // The fast copy's inline forms of the instructions that dominate loops and
 // expressions: local-variable pushes, long constants, long arithmetic,
 // comparison and increment, the jumps, long stores into an item, double
-// pushes of locals, and double addition, subtraction and multiplication. Each form covers only its instruction's
-// common case and then does exactly what the table's handler does; in every
+// pushes of locals and constants, double addition, subtraction and
+// multiplication, double stores into an item, subscripts of arrays with
+// lower bound 1 and array elements read or addressed. Each form covers only its
+// instruction's common case and then does exactly what the table's handler does; in every
 // other case (another run mode, a packet target, a NULL or missing item, a
 // zero divisor, an overflow) it answers false before changing anything, and
 // the loop calls the handler instead, which reports the errors.
 //
-// The forms work on the loop's copies of the stack top and the program
-// counter (the loop writes them back before it calls any handler).
+// The forms work on the loop's copies of the stack top and the instruction
+// pointer (the loop writes them back before it calls any handler).
 #pragma once
 
 #include <math.h>
 #include <string.h>
 
+#include "obconpool.h"
+#include "obgroup.h"
+#include "obnarray.h"
 #include "oblookup.h"
+#include "obroutine.h"
 #include "obroutlist.h"
 #include "rtloop.h"
 
 namespace loophot {
 
 struct Regs {
-  OT_STACK_NODE* top;  // one past the topmost node
-  uint32_t pc;         // already past the instruction
+  OT_STACK_NODE* top;      // one past the topmost node
+  const uint16_t* ip;      // already past the instruction
+  const uint16_t* code;    // the block's first word: jumps go to code + target / 2
 };
 
 inline uint32_t word32(const uint16_t* instruction) {
@@ -46,6 +53,13 @@ inline Locals locals_of(const obThis* ctx) {
   return l;
 }
 
+// The constant pool an offset names (bit 31 the current group's, else the
+// running routine's), as the constant pushes read it.
+inline const OB_CONPOOL* const_pool_of(const obThis* ctx, uint32_t offset) {
+  if (offset & OB_CONST_GROUP_BIT) return ctx->current_group ? ctx->current_group->conpool : nullptr;
+  return ctx->current_routine ? ctx->current_routine->consts : nullptr;
+}
+
 // The local W1, or none.
 inline OT_DATA_NODE* local_item(const Locals& locals, const uint16_t* instruction) {
   const uint16_t index = instruction[1];
@@ -58,6 +72,7 @@ inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16
   if (!item) return false;
   OT_STACK_NODE* node = r.top++;
   node->item = *item;
+  node->item.flags = rt_shared_push_flags(item);
   node->group = ctx->run_group;
   return true;
 }
@@ -99,6 +114,21 @@ inline void push_long(const uint16_t* instruction, Regs& r) {
   node->item.type = OT_LONG;
 }
 
+// The double constant W1/W2 copied from its pool into the node's room; a
+// constant the pool does not hold whole is left to the handler.
+inline bool push_const_double(const obThis* ctx, const uint16_t* instruction, Regs& r) {
+  const uint32_t offset = word32(instruction);
+  const OB_CONPOOL* pool = const_pool_of(ctx, offset);
+  const uint32_t at = offset & OB_CONST_OFFSET_MASK;
+  if (!pool || !pool->data || at >= pool->data_used || pool->data_used - at < sizeof(double)) return false;
+  OT_STACK_NODE* node = r.top++;
+  memcpy(node->room, pool->data + at, sizeof(double));
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->room));
+  node->item.flags = RT_FLAGS_INROOM;
+  node->item.type = OT_DOUBLE;
+  return true;
+}
+
 inline bool either_null(const OT_STACK_NODE* left, const OT_STACK_NODE* right) {
   return ((left->item.flags | right->item.flags) & OT_FLAG_NULL) != 0;
 }
@@ -135,6 +165,51 @@ inline bool mod_long(Regs& r) {
   return true;
 }
 
+// A long subscript on top made the zero-based index (an unsigned long) of
+// an array whose lower bound is 1; a NULL subscript, one below 1 or one of
+// another type is left to the handler.
+inline bool unbounded_subscript(Regs& r) {
+  OT_STACK_NODE* node = r.top - 1;
+  if (node->item.type != OT_LONG || (node->item.flags & OT_FLAG_NULL)) return false;
+  const int32_t subscript = static_cast<int32_t>(node->item.value);
+  if (subscript < 1) return false;
+  node->item.value = static_cast<uint32_t>(subscript - 1);
+  node->item.flags = RT_FLAGS_WORD32;
+  node->item.type = OT_ULONG;
+  return true;
+}
+
+// The element that the zero-based index on top selects in the array node
+// below it, in the array node's place: its item as shared data, or its
+// address with its flag and type words. A NULL index, a node without array
+// and indexes from 2^31 on (the no-element index among them) are left to the
+// handler. When the array gives no element (one out of a bounded array's
+// range, or no memory to grow), the node becomes NULL and no array, its
+// address form pointing at the node itself, as the handler leaves it.
+template <bool kAddress>
+inline bool index_element(obThis* ctx, Regs& r) {
+  const OT_STACK_NODE* index = r.top - 1;
+  OT_STACK_NODE* node = r.top - 2;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(node->item.value));
+  if ((index->item.flags & OT_FLAG_NULL) || !array || index->item.value >= 0x80000000u) return false;
+  const OT_DATA_NODE* element = ot_array_index(ctx, array, index->item.value);
+  r.top = node + 1;
+  if (!element) {
+    node->item.flags = static_cast<uint16_t>((node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
+    if (kAddress) node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&node->item));
+    return true;
+  }
+  if (kAddress) {
+    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element));
+    node->item.flags = element->flags;
+    node->item.type = element->type;
+  } else {
+    node->item = *element;
+    node->item.flags = rt_shared_push_flags(element);
+  }
+  return true;
+}
+
 // A relation of two longs as a boolean in the left node (false and NULL
 // when an operand is NULL).
 template <typename Rel>
@@ -149,13 +224,14 @@ inline void compare_long(Regs& r, Rel holds) {
 }
 
 // JUMPFALSE jumps on NULL or 0, JUMPTRUE only on a non-NULL 1.
+inline void jump(const uint16_t* instruction, Regs& r) { r.ip = r.code + instruction[1] / 2; }
 inline void jump_false(const uint16_t* instruction, Regs& r) {
   const OT_STACK_NODE* node = --r.top;
-  if ((node->item.flags & OT_FLAG_NULL) || static_cast<uint16_t>(node->item.value) == 0) r.pc = instruction[1];
+  if ((node->item.flags & OT_FLAG_NULL) || static_cast<uint16_t>(node->item.value) == 0) jump(instruction, r);
 }
 inline void jump_true(const uint16_t* instruction, Regs& r) {
   const OT_STACK_NODE* node = --r.top;
-  if (!(node->item.flags & OT_FLAG_NULL) && static_cast<uint16_t>(node->item.value) == 1) r.pc = instruction[1];
+  if (!(node->item.flags & OT_FLAG_NULL) && static_cast<uint16_t>(node->item.value) == 1) jump(instruction, r);
 }
 
 // The target node addressing its item directly (access mode 0).
@@ -181,6 +257,24 @@ inline bool assign_long(const uint16_t* instruction, Regs& r) {
   const OT_STACK_NODE* value = r.top - 1;
   item->value = value->item.value;
   item->flags = static_cast<uint16_t>((item->flags & ~OT_FLAG_NULL) | (value->item.flags & OT_FLAG_NULL));
+  r.top = target;
+  return true;
+}
+
+// A double in the value node's room stored into the block of a double item
+// that has one; its NULL bit follows the value (a NULL value stores 0.0).
+// An item without a block of its own is left to the handler.
+inline bool assign_double(const uint16_t* instruction, Regs& r) {
+  OT_STACK_NODE* target = r.top - 2;
+  OT_DATA_NODE* item = item_target(instruction, target);
+  const OT_STACK_NODE* value = r.top - 1;
+  const bool in_room = (value->item.flags & ~OT_FLAG_NULL) == RT_FLAGS_INROOM &&
+                       value->item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value->room));
+  if (!item || !in_room || OT_STYLE(item->flags) != OT_STYLE_HEAP || !item->value) return false;
+  const bool null = (value->item.flags & OT_FLAG_NULL) != 0;
+  const double d = null ? 0.0 : rt_node_get_double(value);
+  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(item->value)), &d, sizeof d);
+  item->flags = static_cast<uint16_t>((item->flags & ~OT_FLAG_NULL) | (null ? OT_FLAG_NULL : 0u));
   r.top = target;
   return true;
 }

@@ -9,6 +9,9 @@
 #include <cmath>
 
 #include "loop_fixture.h"
+#include "obconpool.h"
+#include "obnarray.h"
+#include "otvalue.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ struct Node {
   double room = 0.0;
   bool in_room = false;
   int local = -1;
+  enum { kNoArray, kDynamic, kBounded } array = kNoArray;  // a new array of longs 10, 20, 30
 };
 Node item(OT_DATA_NODE i) { return Node{i}; }
 Node lng(int32_t v, uint16_t null = 0) {
@@ -41,6 +45,14 @@ Node address_of_local(int local) {
   return n;
 }
 Node null_address() { return item(OT_DATA_NODE{0, RT_FLAGS_WORD32, OT_LONG}); }
+Node array_of_longs(bool bounded) {
+  Node n;
+  n.array = bounded ? Node::kBounded : Node::kDynamic;
+  return n;
+}
+Node index(uint32_t v, uint16_t null = 0) {
+  return item(OT_DATA_NODE{v, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_ULONG});
+}
 
 struct HotCase {
   const char* name;
@@ -112,12 +124,73 @@ const HotCase kCases[] = {
     {"mult doubles overflows", SM_MULT_DOUBLE, {}, {dbl(DBL_MAX), dbl(2.0)}},
     {"mult NULL doubles overflows", SM_MULT_DOUBLE, {}, {dbl(DBL_MAX, OT_FLAG_NULL), dbl(2.0)}},
     {"add doubles to NaN", SM_ADD_DOUBLE, {}, {dbl(INFINITY), dbl(-INFINITY)}},
+    {"push double constant", SM_PUSH_CONST_DOUBLE, {0, 0}, {}},
+    {"push double constant cut short by the pool's end", SM_PUSH_CONST_DOUBLE, {8, 0}, {}},
+    {"push double constant beyond the pool", SM_PUSH_CONST_DOUBLE, {16, 0}, {}},
+    {"push double constant of a group without pool", SM_PUSH_CONST_DOUBLE, {0, 0x8000}, {}},
+    {"push double constant without routine", SM_PUSH_CONST_DOUBLE, {0, 0}, {}, true},
+    {"assign double", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), dbl(-1.5)}},
+    {"assign NULL double", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), dbl(2.0, OT_FLAG_NULL)}},
+    {"assign double clears NULL", SM_ASSIGN_DOUBLE, {0}, {address_of_local(4), dbl(2.0)}},
+    {"assign double held by pointer", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), item(kHeapDouble)}},
+    {"assign double from the pool", SM_ASSIGN_DOUBLE, {0}, {address_of_local(3), item(kPoolDouble)}},
+    {"assign double without address", SM_ASSIGN_DOUBLE, {0}, {null_address(), dbl(1.0)}},
+    {"assign double through a missing packet", SM_ASSIGN_DOUBLE, {1}, {null_address(), dbl(1.0)}},
+    {"subscript 1", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(1)}},
+    {"highest subscript", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(INT32_MAX)}},
+    {"subscript 0", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(0)}},
+    {"subscript negative", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(-3)}},
+    {"subscript NULL", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {lng(4, OT_FLAG_NULL)}},
+    {"subscript of a boolean", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {boolean(1)}},
+    {"subscript of a double", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {dbl(2.0)}},
+    {"index", SM_INDEX, {}, {array_of_longs(false), index(1)}},
+    {"index grows the array", SM_INDEX, {}, {array_of_longs(false), index(5)}},
+    {"index of a bounded array", SM_INDEX, {}, {array_of_longs(true), index(2)}},
+    {"index past a bounded array", SM_INDEX, {}, {array_of_longs(true), index(3)}},
+    {"index NULL", SM_INDEX, {}, {array_of_longs(false), index(1, OT_FLAG_NULL)}},
+    {"index of no element", SM_INDEX, {}, {array_of_longs(false), index(0xFFFFFFFFu)}},
+    {"index without array", SM_INDEX, {}, {item(OT_DATA_NODE{0, 0x2D00, OT_LONG}), index(1)}},
+    {"index address", SM_INDEX_LV, {}, {array_of_longs(false), index(0)}},
+    {"index address grows the array", SM_INDEX_LV, {}, {array_of_longs(false), index(4)}},
+    {"index address past a bounded array", SM_INDEX_LV, {}, {array_of_longs(true), index(7)}},
+    {"index address NULL", SM_INDEX_LV, {}, {array_of_longs(true), index(0, OT_FLAG_NULL)}},
+};
+
+// An array of longs 10, 20, 30 (unbounded, or bounded 1 to 3) as its node
+// holds it.
+OB_NARRAY* make_longs(obThis* ctx, bool bounded) {
+  const OB_ARRAY_DIM dim{1, 3};
+  auto* sub = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
+  const uint16_t flags = OT_WITH_STYLE(0, OT_STYLE_WORD);
+  OB_NARRAY* a = bounded ? ob_narray_create_static(ctx, sub, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), 1,
+                                                   &dim, flags, 0, 1, nullptr)
+                         : ob_narray_create_dynamic(ctx, sub, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE),
+                                                    flags, 0, 1, nullptr);
+  for (uint32_t i = 0; a && i < 3; ++i) *ot_array_index(ctx, a, i) = OT_DATA_NODE{10 * (i + 1), flags, OT_LONG};
+  return a;
+}
+
+// The running routine's constant pool: a double at offset 0, then 4 bytes
+// that the pool's used size still counts.
+struct ConstPool {
+  uint8_t data[16] = {};
+  OB_CONPOOL pool{};
+  ConstPool() {
+    const double d = -0.375;
+    memcpy(data, &d, sizeof d);
+    memset(data + 8, 0x5A, 8);
+    pool.data = data;
+    pool.data_used = 12;
+    pool.data_capacity = sizeof data;
+  }
 };
 
 // What a run left behind.
 struct Outcome {
   int32_t answer = 0;
   int32_t stop = 0;
+  double stored = 0.0;  // the double that the heap locals point at
+  uint32_t elements = 0;  // of the case's array after the run
   std::vector<OT_STACK_NODE> stack;
   std::vector<OT_DATA_NODE> locals;
 };
@@ -134,6 +207,9 @@ class FastAgainstDebug : public looptest::HandlerTest {
     Locals locals(ctx_,
                   {long_item(-1), long_item(41), kNullLong, kHeapDouble, kNullDouble, kNoDataDouble, kPoolDouble});
     OB_ROUTINE* const routine = ctx_->current_routine;
+    ConstPool consts;
+    routine->consts = &consts.pool;
+    g_double = 6.5;
     if (c.no_routine) ctx_->current_routine = nullptr;
     Code code;
     const std::vector<uint16_t>& w = c.operands;
@@ -148,11 +224,16 @@ class FastAgainstDebug : public looptest::HandlerTest {
     // A clean stack, so that every byte of the nodes is compared.
     memset(ctx_->expr_base, 0, ctx_->expr_capacity * sizeof(OT_STACK_NODE));
     ctx_->expr_top = ctx_->expr_base;
+    OB_NARRAY* array = nullptr;
     for (const Node& n : c.stack) {
       OT_STACK_NODE* node = push(n.item);
       if (n.in_room) rt_node_set_double(node, n.room);
       if (n.local >= 0) {
         node->item = OT_DATA_NODE{address_of(&locals[n.local]), locals[n.local].flags, locals[n.local].type};
+      }
+      if (n.array != Node::kNoArray) {
+        array = make_longs(ctx_, n.array == Node::kBounded);
+        node->item = OT_DATA_NODE{address_of(array), OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP), OT_LONG};
       }
     }
     ctx_->debugging = debug ? 1 : 0;
@@ -160,15 +241,24 @@ class FastAgainstDebug : public looptest::HandlerTest {
     out.answer = run(code, 4);
     ctx_->debugging = 0;
     out.stop = ctx_->stop;
+    out.stored = g_double;
     ctx_->stop = 0;
     for (auto* n = static_cast<OT_STACK_NODE*>(ctx_->expr_base); n != ctx_->expr_top; ++n) out.stack.push_back(*n);
     for (size_t i = 0; i < kLocalCount; ++i) out.locals.push_back(locals[i]);
-    // Addresses of the locals differ between the runs: compared as indexes.
+    // Addresses of the locals, of the array and of its elements differ
+    // between the runs: compared as indexes.
+    const uint32_t elements = array ? ot_array_num_items(ctx_, array) : 0;
     for (OT_STACK_NODE& n : out.stack) {
       for (size_t i = 0; i < kLocalCount; ++i) {
         if (n.item.value == address_of(&locals[i])) n.item.value = 0xADD00000u + static_cast<uint32_t>(i);
       }
+      if (array && n.item.value == address_of(array)) n.item.value = 0xA7A70000u;
+      for (uint32_t i = 0; i < elements; ++i) {
+        if (n.item.value == address_of(ot_array_index(ctx_, array, i))) n.item.value = 0xE1E00000u + i;
+      }
     }
+    out.elements = elements;
+    if (array) ob_narray_free(ctx_, array);
     ctx_->current_routine = routine;
     return out;
   }
@@ -181,6 +271,8 @@ TEST_F(FastAgainstDebug, InlineFormsDoWhatTheHandlersDo) {
     const Outcome debug = run_case(c, true);
     EXPECT_EQ(fast.answer, debug.answer);
     EXPECT_EQ(fast.stop, debug.stop);
+    EXPECT_EQ(fast.elements, debug.elements);
+    EXPECT_EQ(memcmp(&fast.stored, &debug.stored, sizeof fast.stored), 0) << fast.stored << " vs " << debug.stored;
     EXPECT_TRUE(same_nodes(fast.stack, debug.stack)) << "depth " << fast.stack.size() << " vs " << debug.stack.size();
     for (size_t i = 0; i < fast.locals.size(); ++i) {
       EXPECT_EQ(fast.locals[i].value, debug.locals[i].value) << "local " << i;

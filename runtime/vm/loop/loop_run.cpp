@@ -76,6 +76,7 @@ enum Hot : uint8_t {
   kJump, kJumpFalse, kJumpTrue,
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
+  kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
 };
 
 struct HotOpcode {
@@ -88,18 +89,19 @@ struct HotOpcode {
 constexpr HotOpcode kHotOpcodes[] = {SM_HOT_OPCODES(SM_HOT_ROW)};
 #undef SM_HOT_ROW
 
-// Per opcode the inline form (kByHandler for none) and the instruction's
-// size in bytes from the opcode table: the fast copy's one lookup per
-// instruction.
+// Per opcode word the inline form (kByHandler for none) and the
+// instruction's size in words from the opcode table: the fast copy's one
+// lookup per instruction. Every 16-bit word has an entry (those outside the
+// opcode set take the never-emitted handler), so the lookup needs no test.
 struct Step {
   uint8_t hot;
-  uint8_t bytes;
+  uint8_t words;
 };
 struct StepMap {
-  Step of[SM_OPCODE_COUNT];
+  Step of[0x10000];
   StepMap() {
-    for (uint16_t op = 0; op < SM_OPCODE_COUNT; ++op) {
-      of[op] = Step{kByHandler, static_cast<uint8_t>(instruction_bytes(&sm_opcode_rows[op]))};
+    for (uint32_t op = 0; op < 0x10000; ++op) {
+      of[op] = Step{kByHandler, static_cast<uint8_t>(instruction_bytes(row_of(static_cast<uint16_t>(op))) / 2)};
     }
     for (const HotOpcode& h : kHotOpcodes) of[h.op].hot = h.hot;
   }
@@ -109,77 +111,80 @@ const StepMap& step_map() {
   return map;
 }
 
-inline Step step_of(const StepMap& map, uint16_t op) {
-  constexpr Step kUnknown = {kByHandler, static_cast<uint8_t>(instruction_bytes(&kUnknownOpcode))};
-  return op < SM_OPCODE_COUNT ? map.of[op] : kUnknown;
-}
-
-// The fast copy keeps the program counter and the stack top in locals and
-// carries out the hottest instructions' common cases inline (loop_hot.h);
-// every other instruction goes to its handler through the table, with the
-// session's program counter and stack top written back before the call and
-// read again after it (jumps and returns are handlers' changes of both).
-// Kept out of the function that calls setjmp, where the compiler keeps no
-// variable in a register across calls.
+// The fast copy keeps the instruction pointer and the stack top in locals
+// and carries out the hottest instructions' common cases inline
+// (loop_hot.h); every other instruction goes to its handler through the
+// table, with the session's program counter and stack top written back
+// before the call and read again after it (jumps and returns are handlers'
+// changes of both). An inline form cannot raise an error, so the stop test
+// follows the handlers and the jumps only: another thread's halt request is
+// seen at the next jump or handler, and straight-line code between them is
+// finite. Kept out of the function that calls setjmp, where the compiler
+// keeps no variable in a register across calls.
 // 1 when the block ended by itself, 0 when it was stopped.
 __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   using namespace loophot;
   const StepMap& map = step_map();
   const uint16_t* const code = block->code;
-  const uint32_t length = block->code_length;
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), ctx->pc};
+  const uint16_t* const end = code + (block->code_length + 1) / 2;
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code};
   Locals locals = locals_of(ctx);
-  while (r.pc < length) {
-    const uint16_t* instruction = code + r.pc / 2;
-    const uint16_t op = instruction[0];
-    const Step step = step_of(map, op);
-    r.pc += step.bytes;
-    bool done = true;
+  auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
+  while (r.ip < end) {
+    const uint16_t* instruction = r.ip;
+    const Step step = map.of[instruction[0]];
+    r.ip += step.words;
     switch (static_cast<Hot>(step.hot)) {
-      case kPushLocalVar: done = push_local_var(ctx, locals, instruction, r); break;
-      case kPushLocalVarLv: done = push_local_var_lv(ctx, locals, instruction, r); break;
-      case kPushLocalVarDouble: done = push_local_var_double(locals, instruction, r); break;
-      case kPushConstLong: push_long(instruction, r); break;
-      case kAddLong: long_op(r, [](uint32_t a, uint32_t b) { return a + b; }); break;
-      case kSubLong: long_op(r, [](uint32_t a, uint32_t b) { return a - b; }); break;
-      case kMultLong: long_op(r, [](uint32_t a, uint32_t b) { return a * b; }); break;
-      case kModLong: done = mod_long(r); break;
-      case kEqLong: compare_long(r, [](int32_t a, int32_t b) { return a == b; }); break;
-      case kNeLong: compare_long(r, [](int32_t a, int32_t b) { return a != b; }); break;
-      case kGtLong: compare_long(r, [](int32_t a, int32_t b) { return a > b; }); break;
-      case kLtLong: compare_long(r, [](int32_t a, int32_t b) { return a < b; }); break;
-      case kGeLong: compare_long(r, [](int32_t a, int32_t b) { return a >= b; }); break;
-      case kLeLong: compare_long(r, [](int32_t a, int32_t b) { return a <= b; }); break;
-      case kJump: r.pc = instruction[1]; break;
-      case kJumpFalse: jump_false(instruction, r); break;
-      case kJumpTrue: jump_true(instruction, r); break;
-      case kIncrLong: done = step_long(instruction, r, 1u); break;
-      case kDecrLong: done = step_long(instruction, r, 0xFFFFFFFFu); break;
-      case kAssignLong: done = assign_long(instruction, r); break;
-      case kAddDouble: done = double_op(r, [](double a, double b) { return a + b; }); break;
-      case kSubDouble: done = double_op(r, [](double a, double b) { return a - b; }); break;
-      case kMultDouble: done = double_op(r, [](double a, double b) { return a * b; }); break;
-      case kByHandler: done = false; break;
+      case kPushLocalVar: if (push_local_var(ctx, locals, instruction, r)) continue; break;
+      case kPushLocalVarLv: if (push_local_var_lv(ctx, locals, instruction, r)) continue; break;
+      case kPushLocalVarDouble: if (push_local_var_double(locals, instruction, r)) continue; break;
+      case kPushConstLong: push_long(instruction, r); continue;
+      case kPushConstDouble: if (push_const_double(ctx, instruction, r)) continue; break;
+      case kAddLong: long_op(r, [](uint32_t a, uint32_t b) { return a + b; }); continue;
+      case kSubLong: long_op(r, [](uint32_t a, uint32_t b) { return a - b; }); continue;
+      case kMultLong: long_op(r, [](uint32_t a, uint32_t b) { return a * b; }); continue;
+      case kModLong: if (mod_long(r)) continue; break;
+      case kEqLong: compare_long(r, [](int32_t a, int32_t b) { return a == b; }); continue;
+      case kNeLong: compare_long(r, [](int32_t a, int32_t b) { return a != b; }); continue;
+      case kGtLong: compare_long(r, [](int32_t a, int32_t b) { return a > b; }); continue;
+      case kLtLong: compare_long(r, [](int32_t a, int32_t b) { return a < b; }); continue;
+      case kGeLong: compare_long(r, [](int32_t a, int32_t b) { return a >= b; }); continue;
+      case kLeLong: compare_long(r, [](int32_t a, int32_t b) { return a <= b; }); continue;
+      case kJump: jump(instruction, r); goto jumped;
+      case kJumpFalse: jump_false(instruction, r); goto jumped;
+      case kJumpTrue: jump_true(instruction, r); goto jumped;
+      case kIncrLong: if (step_long(instruction, r, 1u)) continue; break;
+      case kDecrLong: if (step_long(instruction, r, 0xFFFFFFFFu)) continue; break;
+      case kAssignLong: if (assign_long(instruction, r)) continue; break;
+      case kAssignDouble: if (assign_double(instruction, r)) continue; break;
+      case kUnboundedSubscript: if (unbounded_subscript(r)) continue; break;
+      case kIndex: if (index_element<false>(ctx, r)) continue; break;
+      case kIndexLv: if (index_element<true>(ctx, r)) continue; break;
+      case kAddDouble: if (double_op(r, [](double a, double b) { return a + b; })) continue; break;
+      case kSubDouble: if (double_op(r, [](double a, double b) { return a - b; })) continue; break;
+      case kMultDouble: if (double_op(r, [](double a, double b) { return a * b; })) continue; break;
+      case kByHandler: break;
       default: __builtin_unreachable();  // the map holds Hot values only
     }
-    if (done) {
-      if (must_stop(ctx)) {
-        ctx->pc = r.pc;
-        ctx->expr_top = r.top;
-        return 0;
-      }
+    {
+      ctx->pc = pc_of();
+      ctx->expr_top = r.top;
+      const int32_t ok = row_of(instruction[0])->handler(ctx, instruction, ctx, result, 0);
+      r.ip = code + ctx->pc / 2;
+      r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+      locals = locals_of(ctx);
+      if (!ok || must_stop(ctx)) return 0;
+      if (ctx->returning) break;
       continue;
     }
-    ctx->pc = r.pc;
-    ctx->expr_top = r.top;
-    const int32_t ok = row_of(instruction[0])->handler(ctx, instruction, ctx, result, 0);
-    r.pc = ctx->pc;
-    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-    locals = locals_of(ctx);
-    if (!ok || must_stop(ctx)) return 0;
-    if (ctx->returning) break;
+  jumped:
+    if (must_stop(ctx)) {
+      ctx->pc = pc_of();
+      ctx->expr_top = r.top;
+      return 0;
+    }
   }
-  ctx->pc = r.pc;
+  ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return 1;
 }
@@ -276,7 +281,11 @@ OBEXPORT int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
     if (!make_room(ctx, block)) {
       ok = 0;
     } else {
-      ok = run_guarded(ctx, block, wants_debug_copy(ctx));
+      // A block entered while the session is to stop (a halted session's
+      // close event) runs its first instruction and stops: the debug copy
+      // tests after every instruction, the fast copy only after jumps and
+      // handlers.
+      ok = run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
     }
     // A halt another thread asked for becomes the session's halt state, so
     // that every enclosing level unwinds as well.

@@ -31,6 +31,7 @@ bool copied_by_any(uint16_t type) {
 void rt_push_shared_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group) {
   OT_STACK_NODE* node = rt_stack_push(ctx);
   node->item = *item;
+  node->item.flags = rt_shared_push_flags(item);
   node->group = group;
 }
 

@@ -103,10 +103,17 @@ class Push : public asmtest::AsmRun {
     OT_STACK_NODE* node = rt_stack_node(ctx_, 1);
     const bool null = source->flags & OT_FLAG_NULL;
     switch (shape) {
-      case Shape::Shared:
-        EXPECT_EQ(memcmp(&node->item, source, sizeof *source), 0);
+      case Shape::Shared: {
+        // A double or decimal held by pointer is marked as shared data, so
+        // that no one frees the variable's block through the node.
+        const bool heap_number = (source->type == OT_DOUBLE || source->type == OT_DECIMAL) && !null &&
+                                 !(source->flags & OT_FLAG_ARRAY) && OT_STYLE(source->flags) == OT_STYLE_HEAP;
+        EXPECT_EQ(+node->item.value, +source->value);
+        EXPECT_EQ(+node->item.flags, source->flags | (heap_number ? 0x00C0u : 0u));
+        EXPECT_EQ(+node->item.type, +source->type);
         EXPECT_EQ(+node->group, group);
         break;
+      }
       case Shape::Double:
       case Shape::Decimal: {
         const bool dbl = shape == Shape::Double;
@@ -192,6 +199,9 @@ TEST_F(Push, EveryFormOfEveryKindOfVariable) {
   } cases[] = {
       {"push_local_var ls_s", LocalVar, kText, Shape::Shared, 0},
       {"push_local_var ls_null", LocalVar, kNullText, Shape::Shared, 0},
+      {"push_local_var ld_d", LocalVar, kDouble, Shape::Shared, 0},
+      {"push_local_var ldc", LocalVar, kDec, Shape::Shared, 0},
+      {"push_local_var ld_null", LocalVar, kNullDouble, Shape::Shared, 0},
       {"push_local_var_double ld_d", LocalVar, kDouble, Shape::Double, 0},
       {"push_local_var_double ld_null", LocalVar, kNullDouble, Shape::Double, 0},
       {"push_local_var_dec ldc", LocalVar, kDec, Shape::Decimal, 0},
