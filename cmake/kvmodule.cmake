@@ -18,13 +18,16 @@ add_library(kv_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/kv_test_pch.cpp ${CMAKE
 target_link_libraries(kv_test_pch PRIVATE GTest::gtest GTest::gmock)
 # Compiled as the test programs are: position-independent executable code.
 set_target_properties(kv_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-target_compile_options(kv_test_pch PRIVATE -fPIE -fpch-preprocess $<$<NOT:$<CONFIG:Debug>>:-O1>)
+target_compile_options(kv_test_pch PRIVATE -fPIE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds;-Wno-stringop-overflow>")
 target_precompile_headers(kv_test_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
                           "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
 
 # kv_test_program(<target>): the compile settings every test program shares.
+# At -O1, GCC 12 takes the inlined copies of std::string for accesses out of
+# bounds (its -Warray-bounds and -Wstringop-overflow false positives): the
+# test programs go without these two warnings.
 function(kv_test_program target)
-  target_compile_options(${target} PRIVATE -fpch-preprocess $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_options(${target} PRIVATE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds;-Wno-stringop-overflow>")
   target_precompile_headers(${target} REUSE_FROM kv_test_pch)
 endfunction()
 
