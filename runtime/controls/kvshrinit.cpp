@@ -1,6 +1,7 @@
-// The window-control module's part of the library entry. The control window
-// classes are registered here once the window manager carries them; until
-// then start-up keeps the module state and the launcher-template size.
+// The window-control module's part of the library entry.
+// UNFINISHED: the control window classes are registered here once the
+// window manager carries them; until then start-up keeps the module state
+// and the launcher-template size.
 #include <windows.h>
 
 #include "fdhooks.h"

@@ -21,8 +21,8 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   return 1;
 }
 
-// The engine library is freed here once the window layer loads it by name;
-// until then nothing of the window layer outlives the process.
+// UNFINISHED: the engine library is freed here once the window layer loads
+// it by name; until then nothing of the window layer outlives the process.
 int KVAPI FN_LibDetach(int) {
   rt_set_resp_count_hook(nullptr);
   return 1;

@@ -5,8 +5,9 @@
 
 namespace {
 
-// The handler of an opcode whose instruction family is not built yet: it
-// stops the loop with the internal error, as an opcode never emitted does.
+// UNFINISHED: the embedded-SQL instructions. The handler of an opcode whose
+// instruction family is not built yet stops the loop with the internal
+// error, as an opcode never emitted does.
 constexpr RT_PCODE_HANDLER kPending = sm_never_emitted;
 
 }  // namespace
