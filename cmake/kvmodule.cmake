@@ -11,14 +11,16 @@ function(kv_module_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# Test programs compile at -O1 outside the debug build (optimising the test
-# code itself buys nothing) and share one precompiled GoogleTest header (the
-# C sources of a test program, clients of C interfaces, get an empty one).
+# Test programs compile at -O1 with line tables only (-g1: enough for the
+# file and line of a backtrace) outside the debug build, since optimising and
+# describing the test code itself buys nothing, and share one precompiled
+# GoogleTest header (the C sources of a test program, clients of C
+# interfaces, get an empty one).
 add_library(kv_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/kv_test_pch.cpp ${CMAKE_CURRENT_LIST_DIR}/kv_test_pch.c)
 target_link_libraries(kv_test_pch PRIVATE GTest::gtest GTest::gmock)
 # Compiled as the test programs are: position-independent executable code.
 set_target_properties(kv_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-target_compile_options(kv_test_pch PRIVATE -fPIE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds;-Wno-stringop-overflow>")
+target_compile_options(kv_test_pch PRIVATE -fPIE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1;-Wno-array-bounds;-Wno-stringop-overflow>")
 target_precompile_headers(kv_test_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
                           "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
 
@@ -27,7 +29,7 @@ target_precompile_headers(kv_test_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/
 # bounds (its -Warray-bounds and -Wstringop-overflow false positives): the
 # test programs go without these two warnings.
 function(kv_test_program target)
-  target_compile_options(${target} PRIVATE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds;-Wno-stringop-overflow>")
+  target_compile_options(${target} PRIVATE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1;-Wno-array-bounds;-Wno-stringop-overflow>")
   target_precompile_headers(${target} REUSE_FROM kv_test_pch)
 endfunction()
 

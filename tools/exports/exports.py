@@ -101,9 +101,16 @@ def dynamic_symbols(library):
 
 
 def marked_exports(archive):
-    """The C names that the archive's objects define with default visibility."""
+    """The C names that the archive's objects define with default visibility
+    (not those of C++ or of the sanitizers' instrumentation)."""
     out = subprocess.run(["readelf", "-s", "-W", archive], check=True, capture_output=True, text=True).stdout
-    return {n for n in _symbols(out.splitlines()) if not n.startswith("_Z")}
+    return c_names(_symbols(out.splitlines()))
+
+
+def c_names(names):
+    """The names of C functions and data among symbol names."""
+    return {n for n in names
+            if re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", n) and not n.startswith(("_Z", "__asan", "__ubsan"))}
 
 
 def compare(listed, exported, marked=None):

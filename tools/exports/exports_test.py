@@ -83,6 +83,12 @@ class Compare(unittest.TestCase):
     def test_a_listed_name_that_is_not_exported_fails(self):
         self.assertEqual(["listed but not exported: gone"], exports.compare(["a", "gone"], {"a"}))
 
+    def test_marked_exports_are_the_c_names_of_default_visibility(self):
+        lines = READELF_DYN.replace("KVSHR_Instance", "__odr_asan.KVSHR_Instance").splitlines()
+        exported = exports._symbols(lines)
+        self.assertIn("__odr_asan.KVSHR_Instance", exported)
+        self.assertEqual({"kvstg_alc", "kvplat_resource_table"}, exports.c_names(exported | {"__asan_init"}))
+
     def test_an_export_the_version_script_would_hide_fails(self):
         self.assertEqual(["marked for export but not listed: new_export"],
                          exports.compare(["a"], {"a"}, marked={"a", "new_export"}))
