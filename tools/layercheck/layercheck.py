@@ -185,6 +185,16 @@ class Tree:
                 return cand
         return None  # a system or generated header
 
+    def files_cmake(self):
+        """The CMakeLists.txt files of the libraries' folders."""
+        out = []
+        for top in ("runtime", "engine", "drivers"):
+            for d, dirs, fs in os.walk(os.path.join(self.root, top)):
+                dirs[:] = sorted(x for x in dirs if not x.startswith(("build", ".")))
+                if "CMakeLists.txt" in fs:
+                    out.append(os.path.relpath(os.path.join(d, "CMakeLists.txt"), self.root))
+        return sorted(out)
+
     def library_headers(self):
         """Headers that some library source includes, directly or not."""
         seen = set()
@@ -213,7 +223,7 @@ def check_includes(tree):
         if layer is None:
             continue
         sub = subsystem_of(rel)
-        for name, target in tree.includes[rel]:
+        for _, target in tree.includes[rel]:
             if target == rel:
                 continue
             if target.startswith("tools/"):
@@ -230,9 +240,9 @@ def check_includes(tree):
                 continue
             tsub = subsystem_of(target)
             if tsub and tsub != sub:
-                test_support = target not in lib_headers
-                if not (test_support and (is_test_code(rel) or rel not in lib_headers)
-                        and not is_library_source(rel)):
+                # Test support, reached from test code only.
+                allowed = target not in lib_headers and rel not in lib_headers and not is_library_source(rel)
+                if not allowed:
                     faults.append(f"{rel}: includes {target}, a private header of {tsub.rstrip('/')}")
                 continue
             private_platform = target.startswith("platform/") and not target.startswith("platform/include/")
@@ -266,7 +276,7 @@ def check_deps(tree):
             if "DEPS" in words:
                 deps = []
                 for w in words[words.index("DEPS") + 1:]:
-                    if w in ("LIBS",):
+                    if w == "LIBS":
                         break
                     m = re.fullmatch(r"\$\{(\w+)\}", w)
                     deps.extend(variables.get(m.group(1), []) if m else [w])
@@ -281,19 +291,6 @@ def check_deps(tree):
                 faults.append(f"{rel}: {name} links {d} of the {LAYER_NAMES[dlayer]} layer "
                               f"from the {LAYER_NAMES[layer]} layer")
     return faults
-
-
-def _files_cmake(self):
-    out = []
-    for top in ("runtime", "engine", "drivers"):
-        for d, dirs, fs in os.walk(os.path.join(self.root, top)):
-            dirs[:] = sorted(x for x in dirs if not x.startswith(("build", ".")))
-            if "CMakeLists.txt" in fs:
-                out.append(os.path.relpath(os.path.join(d, "CMakeLists.txt"), self.root))
-    return sorted(out)
-
-
-Tree.files_cmake = _files_cmake
 
 
 def check(root):
