@@ -11,6 +11,28 @@ function(kv_module_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# Test programs compile at -O1 with line tables only (-g1: enough for the
+# file and line of a backtrace) outside the debug build, since optimising and
+# describing the test code itself buys nothing, and share one precompiled
+# GoogleTest header (the C sources of a test program, clients of C
+# interfaces, get an empty one).
+add_library(kv_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/kv_test_pch.cpp ${CMAKE_CURRENT_LIST_DIR}/kv_test_pch.c)
+target_link_libraries(kv_test_pch PRIVATE GTest::gtest GTest::gmock)
+# Compiled as the test programs are: position-independent executable code.
+set_target_properties(kv_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_compile_options(kv_test_pch PRIVATE -fPIE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1;-Wno-array-bounds;-Wno-stringop-overflow>")
+target_precompile_headers(kv_test_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
+                          "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+
+# kv_test_program(<target>): the compile settings every test program shares.
+# At -O1, GCC 12 takes the inlined copies of std::string for accesses out of
+# bounds (its -Warray-bounds and -Wstringop-overflow false positives): the
+# test programs go without these two warnings.
+function(kv_test_program target)
+  target_compile_options(${target} PRIVATE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1;-Wno-array-bounds;-Wno-stringop-overflow>")
+  target_precompile_headers(${target} REUSE_FROM kv_test_pch)
+endfunction()
+
 function(kv_module_tests name)
   cmake_parse_arguments(T "" "" "LIBS;DEFS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -18,6 +40,7 @@ function(kv_module_tests name)
     return()
   endif()
   add_executable(${name}_test ${tests})
+  kv_test_program(${name}_test)
   target_link_libraries(${name}_test PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name}_test PRIVATE ${T_DEFS})
   target_include_directories(${name}_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/testsupport)

@@ -1,5 +1,6 @@
 // Creating and destroying windows, with the messages of both sequences, and
 // the links between windows.
+// UNFINISHED: the window manager has no painting, focus, dialogs or menus.
 #include <unistd.h>
 
 #include "errhandlingapi.h"

@@ -1,8 +1,10 @@
-// The window-control module's part of the library entry. The control window
-// classes are registered here once the window manager carries them; until
-// then start-up keeps the module state and the launcher-template size.
+// The window-control module's part of the library entry.
+// UNFINISHED: the control window classes are registered here once the
+// window manager carries them; until then start-up keeps the module state
+// and the launcher-template size.
 #include <windows.h>
 
+#include "fdhooks.h"
 #include "kvshr.h"
 #include "libhooks.h"
 
@@ -20,6 +22,10 @@ DWORD resource_size(HINSTANCE module, int type, int id) {
   if (data != nullptr) FreeResource(data);
   return size;
 }
+
+HINSTANCE KVAPI launcher_module(void) { return KVSHR_Instance; }
+DWORD KVAPI launcher_template_size(void) { return g_launcher_size; }
+const FD_LAUNCHER_HOOKS g_launcher_hooks = {launcher_module, launcher_template_size};
 }  // namespace
 
 DWORD KVSHR_LauncherTemplateSize(void) { return g_launcher_size; }
@@ -27,8 +33,12 @@ DWORD KVSHR_LauncherTemplateSize(void) { return g_launcher_size; }
 int KVAPI KVSHR_Initialize(HINSTANCE module) {
   KVSHR_Instance = module;
   KVSHR_NewShell = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
-  g_launcher_size = resource_size(module, KVSHR_RT_LAUNCHER, KVSHR_ID_LAUNCHER);
+  g_launcher_size = resource_size(module, FD_RT_LAUNCHER, FD_ID_LAUNCHER);
+  fd_set_launcher_hooks(&g_launcher_hooks);
   return 1;
 }
 
-int KVAPI KVSHR_Terminate(int) { return 1; }
+int KVAPI KVSHR_Terminate(int) {
+  fd_set_launcher_hooks(nullptr);
+  return 1;
+}

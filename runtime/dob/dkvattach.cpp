@@ -1,8 +1,21 @@
 // The distributed-objects layer's part of the library entry. Its cached
 // objects and memory pools are made on first use by that layer; at attach
-// there is nothing to start.
+// there is nothing to start but the text access of string holders that the
+// foundation's URL building reads.
+#include "fdhooks.h"
+#include "kvstringptr.h"
 #include "libhooks.h"
 
-int KVAPI dkv_dll_attach(HINSTANCE) { return 0; }
+namespace {
+const FD_HOLDER_HOOKS g_holder_hooks = {KVStringPtr_Text};
+}  // namespace
 
-int KVAPI dkv_dll_detach(int) { return 1; }
+int KVAPI dkv_dll_attach(HINSTANCE) {
+  fd_set_holder_hooks(&g_holder_hooks);
+  return 0;
+}
+
+int KVAPI dkv_dll_detach(int) {
+  fd_set_holder_hooks(nullptr);
+  return 1;
+}

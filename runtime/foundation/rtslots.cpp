@@ -3,7 +3,7 @@
 // loop running a script on this thread, so that it can be aborted).
 #include <windows.h>
 
-#include "obthis.h"
+#include "fdhooks.h"
 #include "rtentry.h"
 #include "rtthread.h"
 
@@ -60,8 +60,7 @@ int rt_thread_slots_ready(void) { return g_slots_ready; }
 obThis* KVAPI rt_get_current_this(void) { return static_cast<obThis*>(slot_get(kSessionSlot)); }
 
 int KVAPI rt_is_running_exe(void) {
-  obThis* context = rt_get_current_this();
-  return context != nullptr && context->run_mode == OB_MODE_EXECUTABLE ? 1 : 0;
+  return fd_session_runs_executable(rt_get_current_this());
 }
 
 void* KVAPI rt_get_current_task_info(int index) {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "obthis.h"
+#include "fake_session.h"
 #include "rtentry.h"
 #include "rtthread.h"
 
@@ -13,21 +13,22 @@ class ThreadSlots : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(1, rt_alloc_thread_slots()); }
   static void TearDownTestSuite() { rt_free_thread_slots(); }
   void TearDown() override { rt_free_task(); }
+  fdtest::FakeSessionHooks hooks;
 };
 
-obThis session_in_mode(int mode) {
-  obThis context{};
-  context.run_mode = mode;
-  return context;
+fdtest::FakeSession session_running_exe(int executable) {
+  fdtest::FakeSession session;
+  session.executable = executable;
+  return session;
 }
 
 void* word(int n) { return reinterpret_cast<void*>(static_cast<uintptr_t>(n)); }
 
 TEST_F(ThreadSlots, NewThreadHasNothingBound) {
-  obThis exe = session_in_mode(OB_MODE_EXECUTABLE);
-  rt_add_task(&exe);
+  fdtest::FakeSession exe = session_running_exe(1);
+  rt_add_task(exe.ctx());
   rt_set_current_task_info(0, word(7));
-  obThis* seen = &exe;
+  obThis* seen = exe.ctx();
   int running = -1;
   void* info = word(1);
   std::thread([&] {
@@ -38,19 +39,23 @@ TEST_F(ThreadSlots, NewThreadHasNothingBound) {
   EXPECT_EQ(nullptr, seen);
   EXPECT_EQ(0, running);
   EXPECT_EQ(nullptr, info);
-  EXPECT_EQ(&exe, rt_get_current_this());
+  EXPECT_EQ(exe.ctx(), rt_get_current_this());
 }
 
-TEST_F(ThreadSlots, RunningExeFollowsTheRunMode) {
+// Whether the bound session runs an executable is the object manager's
+// answer (its run mode; tested with the object manager's contexts).
+TEST_F(ThreadSlots, RunningExeAsksTheBoundSession) {
   EXPECT_EQ(0, rt_is_running_exe());
-  for (int mode : {0, 1, 3, 5, 9}) {
-    obThis context = session_in_mode(mode);
-    rt_add_task(&context);
-    EXPECT_EQ(0, rt_is_running_exe()) << mode;
-  }
-  obThis exe = session_in_mode(OB_MODE_EXECUTABLE);
-  rt_add_task(&exe);
+  fdtest::FakeSession other = session_running_exe(0);
+  rt_add_task(other.ctx());
+  EXPECT_EQ(0, rt_is_running_exe());
+  fdtest::FakeSession exe = session_running_exe(1);
+  rt_add_task(exe.ctx());
   EXPECT_EQ(1, rt_is_running_exe());
+  // Without the object manager's hooks no session runs an executable.
+  const FD_SESSION_HOOKS* mine = fd_set_session_hooks(nullptr);
+  EXPECT_EQ(0, rt_is_running_exe());
+  fd_set_session_hooks(mine);
 }
 
 TEST_F(ThreadSlots, TaskInfoIndexesOutsideZeroToThree) {
@@ -63,21 +68,21 @@ TEST_F(ThreadSlots, TaskInfoIndexesOutsideZeroToThree) {
 }
 
 TEST_F(ThreadSlots, MoveThreadClearsTaskInfoAddTaskKeepsIt) {
-  obThis a{}, b{};
+  fdtest::FakeSession a, b;
   for (int i = 0; i < 4; ++i) rt_set_current_task_info(i, word(20 + i));
-  EXPECT_EQ(1, rt_add_task(&a));
-  EXPECT_EQ(&a, rt_get_current_this());
+  EXPECT_EQ(1, rt_add_task(a.ctx()));
+  EXPECT_EQ(a.ctx(), rt_get_current_this());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(word(20 + i), rt_get_current_task_info(i));
 
-  EXPECT_EQ(1, rt_move_thread(&b));
-  EXPECT_EQ(&b, rt_get_current_this());
+  EXPECT_EQ(1, rt_move_thread(b.ctx()));
+  EXPECT_EQ(b.ctx(), rt_get_current_this());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(nullptr, rt_get_current_task_info(i));
 }
 
 TEST_F(ThreadSlots, ClearAndFreeEmptyAllFiveSlots) {
-  obThis a{};
+  fdtest::FakeSession a;
   for (auto clear : {+[] { return rt_clear_thread(); }, +[] { return rt_free_task(); }}) {
-    rt_add_task(&a);
+    rt_add_task(a.ctx());
     for (int i = 0; i < 4; ++i) rt_set_current_task_info(i, word(30 + i));
     EXPECT_NE(0, clear());
     EXPECT_EQ(nullptr, rt_get_current_this());

@@ -1,15 +1,12 @@
 /* Process-wide state of the window-control module, written at library attach
- * and read by the controls and the library file manager. */
+ * and read by the controls; the library file manager reads the launcher
+ * template through the hooks the module installs at attach (fdhooks.h). */
 #ifndef KV_KVSHR_H
 #define KV_KVSHR_H
 
 #include <windef.h>
 
 #include "kvapi.h"
-
-/* Resource type and id of the launcher template in the runtime library. */
-#define KVSHR_RT_LAUNCHER 256
-#define KVSHR_ID_LAUNCHER 305
 
 KV_BEGIN_C
 /* The runtime library's module instance; every own class is registered under it. */

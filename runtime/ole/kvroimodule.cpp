@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "libhooks.h"
+#include "rthooks.h"
 
 namespace {
 HANDLE g_mutex = nullptr;
@@ -39,10 +40,12 @@ int KVAPI KVROI_ModuleInit(HINSTANCE module) {
   g_thread_count = g_threads != nullptr ? KVROI_THREAD_TABLE_START : 0;
   if (created) ReleaseMutex(g_mutex);
   KVROI_TxnServerFigureOutWhich();
+  rt_set_txn_server_hook(KVROI_TxnServerWhich);
   return 1;
 }
 
 int KVAPI KVROI_ModuleTerm(int) {
+  rt_set_txn_server_hook(nullptr);
   KVROI_ModuleLock();
   free(g_threads);
   g_threads = nullptr;

@@ -6,6 +6,7 @@
 
 #include "kvroimodule.h"
 #include "libhooks.h"
+#include "rthooks.h"
 
 namespace {
 
@@ -31,8 +32,14 @@ TEST(OleModule, StartMakesAnEmptyThreadTableAndEndFreesIt) {
   EXPECT_TRUE(other_thread_done);
   // No transaction-server library is loaded in this process.
   EXPECT_EQ(TXN_SERVER_NONE, KVROI_TxnServerWhich());
+  // The virtual machine asks the module for the server through the hook
+  // that start-up installed, and end removes.
+  RT_TXN_SERVER_FN installed = rt_set_txn_server_hook(nullptr);
+  EXPECT_EQ(installed, &KVROI_TxnServerWhich);
+  rt_set_txn_server_hook(installed);
 
   KVROI_ModuleTerm(0);
+  EXPECT_EQ(rt_set_txn_server_hook(nullptr), nullptr);
   EXPECT_EQ(nullptr, KVROI_ThreadTable(&count));
   EXPECT_EQ(0, count);
   // Lock and unlock do nothing without a mutex.

@@ -1,7 +1,9 @@
 // The window system's part of the library entry.
 #include <windows.h>
 
+#include "fnrtstate.h"
 #include "libhooks.h"
+#include "rthooks.h"
 #include "shellstate.h"
 
 namespace {
@@ -15,9 +17,13 @@ int fn_is_windows4(void) { return g_windows4; }
 int KVAPI FN_LibAttach(HINSTANCE module) {
   g_module = module;
   g_windows4 = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
+  rt_set_resp_count_hook(FN_RtRespCnt);
   return 1;
 }
 
-// The engine library is freed here once the window layer loads it by name;
-// until then nothing of the window layer outlives the process.
-int KVAPI FN_LibDetach(int) { return 1; }
+// UNFINISHED: the engine library is freed here once the window layer loads
+// it by name; until then nothing of the window layer outlives the process.
+int KVAPI FN_LibDetach(int) {
+  rt_set_resp_count_hook(nullptr);
+  return 1;
+}

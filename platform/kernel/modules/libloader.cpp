@@ -49,6 +49,8 @@ HMODULE load(LPCSTR name, int mode) {
   }
   uintptr_t base = kvmod_refs_add(dl);
   if (base == 0) SetLastError(ERROR_BAD_EXE_FORMAT);
+  // A system library that the platform serves answers with its own handle.
+  if (base != 0 && found == KVMOD_FOUND_PLATFORM) base = kvmod_alias_handle(parsed.written.c_str());
   return (HMODULE)base;
 }
 
@@ -62,7 +64,7 @@ uintptr_t loaded_base(LPCSTR name) {
     return kvplat_path_to_host(parsed.path.c_str(), host, sizeof host) < 0 ? 0 : kvmod_base_of_file(host);
   }
   switch (kvmod_alias_of(parsed.written.c_str())) {
-  case KVMOD_ALIAS_PLATFORM: return kvmod_platform_base();
+  case KVMOD_ALIAS_PLATFORM: return kvmod_alias_handle(parsed.written.c_str());
   case KVMOD_ALIAS_ABSENT: return 0;
   case KVMOD_ALIAS_NONE: break;
   }
@@ -102,7 +104,7 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags)
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   void* to_close = nullptr;
-  if (!kvmod_refs_release((uintptr_t)hLibModule, &to_close)) {
+  if (!kvmod_refs_release(kvmod_handle_base((uintptr_t)hLibModule), &to_close)) {
     std::string path;
     if (hLibModule != nullptr && kvmod_module_path((uintptr_t)hLibModule, &path)) return TRUE;
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -121,10 +123,13 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     return nullptr;
   }
   void* proc;
-  if (!kvmod_module_symbol((uintptr_t)hModule, undecorated(lpProcName).c_str(), &proc)) {
+  std::string name = undecorated(lpProcName);
+  if (!kvmod_module_symbol((uintptr_t)hModule, name.c_str(), &proc)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  // A system library's handle finds only the names of its own list.
+  if (!kvmod_handle_serves((uintptr_t)hModule, name.c_str())) proc = nullptr;
   if (proc == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
   return (FARPROC)proc;
 }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "module_alias.h"
+
 namespace {
 
 int collect(struct dl_phdr_info* info, size_t, void* ctx) {
@@ -74,6 +76,7 @@ uintptr_t kvmod_base_of_file(const char* host_path) {
 }
 
 bool kvmod_module_path(uintptr_t base, std::string* path) {
+  base = kvmod_handle_base(base);
   for (const KvModLoaded& m : kvmod_loaded_modules()) {
     if (m.base != base) continue;
     char real[PATH_MAX];
@@ -84,6 +87,7 @@ bool kvmod_module_path(uintptr_t base, std::string* path) {
 }
 
 void* kvmod_open_base(uintptr_t base, int flags) {
+  base = kvmod_handle_base(base);
   if (base == 0) return nullptr;
   std::vector<KvModLoaded> mods = kvmod_loaded_modules();
   if (mods[0].base == base) return dlopen(nullptr, flags);
@@ -100,7 +104,7 @@ void* kvmod_open_base(uintptr_t base, int flags) {
 }
 
 bool kvmod_module_symbol(uintptr_t base, const char* name, void** addr) {
-  if (base == 0) base = kvmod_main_base();
+  base = base == 0 ? kvmod_main_base() : kvmod_handle_base(base);
   *addr = nullptr;
   void* dl = kvmod_open_base(base, RTLD_LAZY);
   if (dl == nullptr) return false;

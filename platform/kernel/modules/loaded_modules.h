@@ -1,6 +1,7 @@
 // The modules mapped into the process, identified by their base address (the
 // start of their first mapping, which dladdr reports as dli_fbase). Host
-// paths here are UTF-8.
+// paths here are UTF-8. The functions that take a base take the handle of a
+// system library that the platform serves too (module_alias.h).
 #ifndef KVPLAT_MODULES_LOADED_MODULES_H
 #define KVPLAT_MODULES_LOADED_MODULES_H
 #include <cstdint>

@@ -138,9 +138,9 @@ TEST(Calendar, DayNames) {
   EXPECT_EQ(shdtDayName(0, nullptr), 0);
 }
 
-// The script beside this source file; the build names the folder by its
-// absolute path (the compiler cache makes __FILE__ relative to the tree).
-std::string checker() { return KV_SOURCE_DIR "/dates_check.py"; }
+// The script in this test's folder (the compiler cache may compile with a
+// relative file name, so the folder comes from the build).
+std::string checker() { return std::string(KV_SOURCE_DIR) + "/dates_check.py"; }
 
 TEST(Calendar, AgreesWithPythonOnRandomDates) {
   if (system("python3 -c 'import datetime' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is missing";

@@ -24,10 +24,9 @@ constexpr int kPairs = 1000000;
 constexpr int kWidePairs = kPairs / 10;
 constexpr int kSeriesCases = 20000;
 
-std::string checker() {
-  std::string f = __FILE__;
-  return f.substr(0, f.rfind('/') + 1) + "decimal_check.py";
-}
+// The script in this test's folder (the compiler cache may compile with a
+// relative file name, so the folder comes from the build).
+std::string checker() { return std::string(KV_SOURCE_DIR) + "/decimal_check.py"; }
 
 bool have_python() { return system("python3 -c pass >/dev/null 2>&1") == 0; }
 

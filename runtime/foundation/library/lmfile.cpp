@@ -5,8 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include "fdhooks.h"
 #include "fjstr.h"
-#include "kvshr.h"
 #include "lmint.h"
 #include "osfile.h"
 
@@ -159,7 +159,7 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
     lib->start = start;
     lib->end = static_cast<DWORD>(size - 512);
   } else {
-    lib->start = osIsApplication(full) ? KVSHR_LauncherTemplateSize() : 0;
+    lib->start = osIsApplication(full) ? fd_launcher_template_size() : 0;
     lib->end = size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(size);
   }
   lib->alloc_end = lib->end;

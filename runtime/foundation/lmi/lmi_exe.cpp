@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "kvshr.h"
+#include "fdhooks.h"
 #include "lmiint.h"
 #include "shlist.h"
 
@@ -26,13 +26,13 @@ std::mutex g_lock;
 std::map<const LMI_LIBRARY*, Build> g_builds;
 
 bool write_template(const std::string& exe, int template_flag) {
-  HMODULE module = KVSHR_Instance;
-  HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(template_flag ? LMI_ID_TEMPLATE_FULL : KVSHR_ID_LAUNCHER),
-                            MAKEINTRESOURCEA(KVSHR_RT_LAUNCHER));
+  HMODULE module = fd_launcher_module();
+  HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(template_flag ? LMI_ID_TEMPLATE_FULL : FD_ID_LAUNCHER),
+                            MAKEINTRESOURCEA(FD_RT_LAUNCHER));
   HGLOBAL data = res ? LoadResource(module, res) : nullptr;
   const void* bytes = data ? LockResource(data) : nullptr;
   if (!bytes) return false;
-  DWORD size = template_flag ? SizeofResource(module, res) : KVSHR_LauncherTemplateSize();
+  DWORD size = template_flag ? SizeofResource(module, res) : fd_launcher_template_size();
   HANDLE f = CreateFileA(exe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;

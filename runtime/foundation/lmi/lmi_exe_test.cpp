@@ -3,7 +3,7 @@
 
 #include <libloaderapi.h>
 
-#include "libhooks.h"
+#include "fdhooks.h"
 #include "lmitest.h"
 
 namespace {
@@ -41,14 +41,24 @@ namespace {
 
 using namespace lmitest;
 
+// The test program carries the launcher templates, as the runtime library
+// does: it stands in for the window controls, which name that module.
+HINSTANCE KVAPI templates_module() { return GetModuleHandleA(nullptr); }
+DWORD KVAPI template_size() {
+  HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(FD_ID_LAUNCHER), MAKEINTRESOURCEA(FD_RT_LAUNCHER));
+  return res ? SizeofResource(nullptr, res) : 0;
+}
+const FD_LAUNCHER_HOOKS kTemplates = {templates_module, template_size};
+
 class CreateExecutable : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVSHR_Initialize(GetModuleHandleA(nullptr));  // the test program carries the templates
+    fd_set_launcher_hooks(&kTemplates);
     setenv("KVPATH", LMI_FAKE_COMPILER_DIR, 1);
     unsetenv("LMI_FAKE_COMPILER_RESULT");
   }
   void TearDown() override {
+    fd_set_launcher_hooks(nullptr);
     unsetenv("KVPATH");
     unsetenv("LMI_FAKE_COMPILER_RESULT");
   }

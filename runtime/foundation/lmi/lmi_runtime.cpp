@@ -4,8 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "fdhooks.h"
 #include "lmiint.h"
-#include "obthis.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ LMI_RUNTIME_STATE* state_of(const obThis* context) {
   return it == g_states.end() ? nullptr : it->second;
 }
 
-KVSTG_POOL* pool_of(const obThis* context) { return static_cast<KVSTG_POOL*>(context->pool); }
+KVSTG_POOL* pool_of(const obThis* context) { return fd_session_pool(context); }
 
 // Pool copies of the session's current library list.
 void take_list(obThis* context, LMI_RUNTIME_STATE* st) {
@@ -80,7 +80,7 @@ KVEXPORT void KVAPI LMI_SetLibraryListSource(LMI_LIBLIST_FN source) { g_source =
 KVEXPORT void* KVAPI LM_RuntimeHashKey(void* pair) { return static_cast<LMI_RUNTIME_LIBRARY*>(pair)->path; }
 
 KVEXPORT int KVAPI LMI_StartRuntimeSession(obThis* context, int flag) {
-  if (!context || !flag || !context->pool) return LMI_E_NULLCONTEXT;
+  if (!context || !flag || !pool_of(context)) return LMI_E_NULLCONTEXT;
   if (state_of(context)) return LMI_E_IO;
   KVSTG_POOL* pool = pool_of(context);
   LMI_RUNTIME_STATE* st = static_cast<LMI_RUNTIME_STATE*>(kvstg_alc(pool, sizeof(LMI_RUNTIME_STATE), nullptr));

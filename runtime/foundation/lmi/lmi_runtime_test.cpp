@@ -1,8 +1,8 @@
 // The runtime library cache of a session.
 #include <cstring>
 
+#include "fake_session.h"
 #include "lmitest.h"
-#include "obthis.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ class RuntimeCache : public ::testing::Test {
     put(second, {{"a.srj", "second a"}, {"b.srj", "second b"}});
     g_libs = {first, second};
     LMI_SetLibraryListSource(session_list);
-    memset(&context, 0, sizeof context);
-    context.pool = pool();
+    session.pool = pool();
+    context = session.ctx();
   }
   void TearDown() override { LMI_SetLibraryListSource(nullptr); }
 
@@ -42,81 +42,83 @@ class RuntimeCache : public ::testing::Test {
   }
 
   std::string first, second;
-  obThis context;
+  fdtest::FakeSessionHooks hooks;
+  fdtest::FakeSession session;
+  obThis* context = nullptr;
 };
 
 TEST_F(RuntimeCache, SessionCodes) {
   EXPECT_EQ(LMI_StartRuntimeSession(nullptr, 1), LMI_E_NULLCONTEXT);
-  EXPECT_EQ(LMI_StartRuntimeSession(&context, 0), LMI_E_NULLCONTEXT);
-  EXPECT_EQ(LMI_StartRuntimeWorkUnit(&context, 1), LMI_E_IO);
-  EXPECT_EQ(LMI_StopRuntimeSession(&context, 1), LMI_E_IO);
-  ASSERT_EQ(LMI_StartRuntimeSession(&context, 1), 0);
-  EXPECT_EQ(LMI_StartRuntimeSession(&context, 1), LMI_E_IO);
-  EXPECT_EQ(LMI_StartRuntimeWorkUnit(&context, 1), 0);
-  EXPECT_EQ(LMI_StopRuntimeWorkUnit(&context, 1), 0);
-  EXPECT_EQ(LMI_StopRuntimeSession(&context, 1), 0);
-  EXPECT_EQ(LMI_StopRuntimeWorkUnit(&context, 1), LMI_E_IO);
+  EXPECT_EQ(LMI_StartRuntimeSession(context, 0), LMI_E_NULLCONTEXT);
+  EXPECT_EQ(LMI_StartRuntimeWorkUnit(context, 1), LMI_E_IO);
+  EXPECT_EQ(LMI_StopRuntimeSession(context, 1), LMI_E_IO);
+  ASSERT_EQ(LMI_StartRuntimeSession(context, 1), 0);
+  EXPECT_EQ(LMI_StartRuntimeSession(context, 1), LMI_E_IO);
+  EXPECT_EQ(LMI_StartRuntimeWorkUnit(context, 1), 0);
+  EXPECT_EQ(LMI_StopRuntimeWorkUnit(context, 1), 0);
+  EXPECT_EQ(LMI_StopRuntimeSession(context, 1), 0);
+  EXPECT_EQ(LMI_StopRuntimeWorkUnit(context, 1), LMI_E_IO);
 }
 
 TEST_F(RuntimeCache, SearchFollowsTheListAndRemembers) {
-  ASSERT_EQ(LMI_StartRuntimeSession(&context, 1), 0);
-  LMI_LIBRARY* lib = LMI_SearchForRuntimeLibrary(&context, pool(), "A.SRJ", LM_ENTRY_READ, nullptr);
+  ASSERT_EQ(LMI_StartRuntimeSession(context, 1), 0);
+  LMI_LIBRARY* lib = LMI_SearchForRuntimeLibrary(context, pool(), "A.SRJ", LM_ENTRY_READ, nullptr);
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(read_open(lib), "first a") << "the first library of the list wins";
   EXPECT_EQ(LMI_CloseLibrary(lib), 0) << "kept open by the cache";
-  lib = LMI_SearchForRuntimeLibrary(&context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
+  lib = LMI_SearchForRuntimeLibrary(context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(read_open(lib), "second b");
   LMI_CloseLibrary(lib);
 
   DWORD opens = LMI_TestLibraryOpens();
-  EXPECT_EQ(LMI_SearchForRuntimeLibrary(&context, pool(), "absent.srj", LM_ENTRY_READ, nullptr), nullptr);
+  EXPECT_EQ(LMI_SearchForRuntimeLibrary(context, pool(), "absent.srj", LM_ENTRY_READ, nullptr), nullptr);
   EXPECT_EQ(LMI_TestLibraryOpens(), opens) << "both libraries are cached";
-  lib = LMI_SearchForRuntimeLibrary(&context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
+  lib = LMI_SearchForRuntimeLibrary(context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(read_open(lib), "second b");
   EXPECT_EQ(LMI_TestLibraryOpens(), opens);
 
   // After the work unit the files are closed: a remembered absence opens
   // nothing, a remembered entry reopens only its own library.
-  ASSERT_EQ(LMI_StopRuntimeWorkUnit(&context, 1), 0);
-  EXPECT_EQ(LMI_SearchForRuntimeLibrary(&context, pool(), "absent.srj", LM_ENTRY_READ, nullptr), nullptr);
+  ASSERT_EQ(LMI_StopRuntimeWorkUnit(context, 1), 0);
+  EXPECT_EQ(LMI_SearchForRuntimeLibrary(context, pool(), "absent.srj", LM_ENTRY_READ, nullptr), nullptr);
   EXPECT_EQ(LMI_TestLibraryOpens(), opens);
   put(second, {{"b.srj", "changed b"}});
   opens = LMI_TestLibraryOpens();
-  lib = LMI_SearchForRuntimeLibrary(&context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
+  lib = LMI_SearchForRuntimeLibrary(context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(read_open(lib), "changed b") << "the header area is read again";
   EXPECT_EQ(LMI_TestLibraryOpens(), opens + 1);
-  EXPECT_EQ(LMI_StopRuntimeSession(&context, 1), 0);
+  EXPECT_EQ(LMI_StopRuntimeSession(context, 1), 0);
 }
 
 TEST_F(RuntimeCache, WithoutStateEverySearchOpensTheLibraries) {
-  LMI_LIBRARY* lib = LMI_SearchForRuntimeLibrary(&context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
+  LMI_LIBRARY* lib = LMI_SearchForRuntimeLibrary(context, pool(), "b.srj", LM_ENTRY_READ, nullptr);
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(read_open(lib), "second b");
   EXPECT_EQ(LMI_CloseLibrary(lib), 0);
   DWORD opens = LMI_TestLibraryOpens();
-  EXPECT_EQ(LMI_SearchForRuntimeLibrary(&context, pool(), "absent.srj", LM_ENTRY_READ, nullptr), nullptr);
+  EXPECT_EQ(LMI_SearchForRuntimeLibrary(context, pool(), "absent.srj", LM_ENTRY_READ, nullptr), nullptr);
   EXPECT_EQ(LMI_TestLibraryOpens(), opens + 2);
   EXPECT_EQ(LMI_SearchForRuntimeLibrary(nullptr, pool(), "b.srj", LM_ENTRY_READ, nullptr), nullptr);
 }
 
 TEST_F(RuntimeCache, RemovedLibraryIsOpenedAgain) {
-  ASSERT_EQ(LMI_StartRuntimeSession(&context, 1), 0);
-  LMI_LIBRARY* lib = LMI_OpenRuntimeLibrary(&context, pool(), first.c_str());
+  ASSERT_EQ(LMI_StartRuntimeSession(context, 1), 0);
+  LMI_LIBRARY* lib = LMI_OpenRuntimeLibrary(context, pool(), first.c_str());
   ASSERT_NE(lib, nullptr);
   DWORD opens = LMI_TestLibraryOpens();
-  EXPECT_EQ(LMI_OpenRuntimeLibrary(&context, pool(), first.c_str()), lib);
+  EXPECT_EQ(LMI_OpenRuntimeLibrary(context, pool(), first.c_str()), lib);
   EXPECT_EQ(LMI_TestLibraryOpens(), opens);
-  EXPECT_EQ(LMI_RemoveLibraryHashEntry(&context, first.c_str()), 0);
-  lib = LMI_OpenRuntimeLibrary(&context, pool(), first.c_str());
+  EXPECT_EQ(LMI_RemoveLibraryHashEntry(context, first.c_str()), 0);
+  lib = LMI_OpenRuntimeLibrary(context, pool(), first.c_str());
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(LMI_TestLibraryOpens(), opens + 1);
   EXPECT_EQ(LMI_LibraryEntryExists(pool(), "a.srj", first.c_str()), 0);
   EXPECT_EQ(LMI_LibraryEntryExists(pool(), "zz.srj", first.c_str()), LMI_E_IO);
   EXPECT_EQ(LMI_LibraryEntryExists(pool(), "a.srj", path("none.kvl").c_str()), LMI_E_NULLLIB);
-  EXPECT_EQ(LMI_StopRuntimeSession(&context, 1), 0);
+  EXPECT_EQ(LMI_StopRuntimeSession(context, 1), 0);
 }
 
 }  // namespace

@@ -2,6 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "fdhooks.h"
+
+namespace {
+// The distributed-objects layer installs the text of a string holder at
+// library attach; these tests link the foundation alone and install the
+// same reading of the held string's text.
+LPCSTR KVAPI held_text(const ValuePtr* holder) {
+  LPCSTR text = nullptr;
+  if (!holder || !holder->p || FAILED(holder->p->lpVtbl->GetText(holder->p, &text))) return nullptr;
+  return text;
+}
+const FD_HOLDER_HOOKS kHeldText = {held_text};
+const bool kHeldTextInstalled = (fd_set_holder_hooks(&kHeldText), true);
+}  // namespace
+
 IValueString* make_string(const std::string& text) {
   IValueString* s = nullptr;
   EXPECT_EQ(CreateString(text.c_str(), &s), S_OK);

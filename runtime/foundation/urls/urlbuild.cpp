@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "../dictvalues/dictobject.h"
-#include "kvstringptr.h"
+#include "fdhooks.h"
 #include "kvurl.h"
 #include "urlescape.h"
 
@@ -30,7 +30,7 @@ const char* fixed_part(IValueStringDictionary* dict, const char* key, ValuePtr* 
   ValuePtr_FromText(&k, key);
   if (k.p) lookup_item(dict, k.p, holder);
   ValuePtr_Release(&k);
-  return KVStringPtr_Text(holder);
+  return fd_holder_text(holder);
 }
 
 bool is_fixed_key(const char* text) {
@@ -64,14 +64,14 @@ void append_query(IValueStringDictionary* dict, UrlText* out) {
     void* s = nullptr;
     if (SUCCEEDED(item->lpVtbl->QueryInterface(item, &IID_IValueString, &s))) {
       ValuePtr key{static_cast<IValueString*>(s)};
-      const char* name = KVStringPtr_Text(&key);
+      const char* name = fd_holder_text(&key);
       if (name && !is_fixed_key(name)) {
         url_text_append_char(out, first ? '?' : '&');
         first = false;
         url_escape(URL_QUERY_NAME, name, out);
         ValuePtr value;
         lookup_item(dict, key.p, &value);
-        const char* text = KVStringPtr_Text(&value);
+        const char* text = fd_holder_text(&value);
         if (text && *text) {
           url_text_append_char(out, '=');
           url_escape(URL_QUERY_VALUE, text, out);

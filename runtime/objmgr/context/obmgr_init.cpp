@@ -5,6 +5,7 @@
 #include <libloaderapi.h>
 #include <synchapi.h>
 
+#include "fdhooks.h"
 #include "obgroup.h"
 #include "oblocalsession.h"
 #include "obmgr.h"
@@ -66,6 +67,11 @@ void store_exe_path(obThis* ctx) {
 
 // Runs the release of the group table with the context bound to the calling
 // thread.
+// What the foundation reads of a session context.
+KVSTG_POOL* KVAPI session_pool(const obThis* ctx) { return ob_pool(ctx); }
+int KVAPI session_runs_executable(const obThis* ctx) { return ctx->run_mode == OB_MODE_EXECUTABLE ? 1 : 0; }
+const FD_SESSION_HOOKS g_session_hooks = {session_pool, session_runs_executable};
+
 void free_groups_bound(obThis* ctx) {
   obThis* bound = rt_get_current_this();
   if (bound != ctx) rt_add_task(ctx);
@@ -103,6 +109,7 @@ OBEXPORT obThis* OBAPI ob_mgr_init_ex(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, c
   if (lock) InitializeCriticalSection(lock);
   ctx->lock = lock;
 
+  fd_set_session_hooks(&g_session_hooks);
   rt_add_task(ctx);
 
   if (system_library) ctx->system_library = kvstg_strdup(pool, system_library, nullptr);

@@ -1,7 +1,9 @@
 // Run-mode rules of ob_set_mode and ob_set_runtime, and the run brackets.
+#include "fdhooks.h"
 #include "obgroup.h"
 #include "obmgr.h"
 #include "ob_session.h"
+#include "rtthread.h"
 
 namespace {
 
@@ -106,6 +108,23 @@ TEST(ObMgrMode, EndRunFreesTheCallStack) {
   EXPECT_EQ(+ctx->call_depth, 0u);
   shlist_delete(stack);
   ctx->call_stack = nullptr;
+}
+
+// The foundation reads a context's pool and run mode through the hooks that
+// making a context installs: the session bound to the thread runs an
+// executable exactly in executable mode.
+TEST(ObMgrMode, TheFoundationSeesPoolAndRunMode) {
+  Session s;
+  obThis* ctx = s.ctx();
+  EXPECT_EQ(fd_session_pool(ctx), s.pool());
+  rt_add_task(ctx);
+  for (int mode : {0, 1, 3, 5, 9}) {
+    ctx->run_mode = mode;
+    EXPECT_EQ(rt_is_running_exe(), 0) << mode;
+  }
+  ctx->run_mode = OB_MODE_EXECUTABLE;
+  EXPECT_EQ(rt_is_running_exe(), 1);
+  ctx->run_mode = OB_MODE_IDLE;
 }
 
 }  // namespace

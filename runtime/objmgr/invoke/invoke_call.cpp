@@ -83,8 +83,9 @@ int32_t dispatch(InvokeCall& call) {
     case OB_PKIND_EXTERNAL:
       return invoke_external(call);
     case OB_PKIND_REMOTE:
-      // Remote procedures run through the transaction of an instance; the
-      // virtual machine that calls them is not part of this build.
+      // UNFINISHED: remote procedures run through the transaction of an
+      // instance; the virtual machine that calls them is not part of this
+      // build.
       return OB_E_FAIL;
     case OB_PKIND_NATIVE:
       return invoke_native(call);

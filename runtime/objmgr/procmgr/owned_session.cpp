@@ -20,6 +20,9 @@ namespace {
 // The object manager's part of a runtime. The calling thread stays bound
 // to the session it served before: the new session gets a thread of its
 // own when it is activated.
+// UNFINISHED: the interpreter and the window system of a runtime are made
+// by hooks their subsystems install; without them a runtime is the object
+// manager's alone.
 obThis* KVAPI default_create_runtime(HINSTANCE, const char* app_name, char** lib_names, uint32_t lib_count,
                                      int32_t machine_code, KVSTG_POOL* pool, obThis*) {
   obThis* bound = rt_get_current_this();

@@ -3,8 +3,7 @@
 // fires, a completed step, execution leaving the outermost routine), tells
 // the debugger and applies its answer.
 #include "debug_local.h"
-#include "fnrtstate.h"
-#include "kvroimodule.h"
+#include "rthooks.h"
 #include "rtloop.h"
 #include "smopcode.h"
 
@@ -28,12 +27,12 @@ bool is_call(uint16_t op) {
 // The call level is the outermost one, nested message loops of response
 // windows not counted: the depth left is at most the limit.
 bool outermost(obThis* ctx, int64_t limit) {
-  return static_cast<int64_t>(ctx->call_depth) - FN_RtRespCnt(ctx) <= limit;
+  return static_cast<int64_t>(ctx->call_depth) - rt_resp_count(ctx) <= limit;
 }
 
 // The limit of the blank event of a check: a session under a transaction
 // server has no outer routine of its own.
-int64_t leaving_limit() { return KVROI_TxnServerWhich() != 0 ? 0 : 1; }
+int64_t leaving_limit() { return rt_txn_server() != 0 ? 0 : 1; }
 
 int32_t tell(obThis* ctx, RT_DEBUG_EVENT* event) {
   auto callback = reinterpret_cast<RT_DEBUG_EVENT_FN>(ctx->debugger_callback);

@@ -5,15 +5,10 @@
 
 #include "error_local.h"
 #include "kvcrt.h"
-#include "kvroimodule.h"
 #include "libloaderapi.h"
+#include "rthooks.h"
 #include "shdbg.h"
 #include "winuser.h"
-
-// The transaction-server kind comes from the OLE module, which the library
-// always holds; programs built without it (tests of other modules) run
-// outside the application server.
-extern "C" int KVAPI KVROI_TxnServerWhich(void) __attribute__((weak));
 
 namespace {
 
@@ -68,7 +63,8 @@ void show_box(const char* caption, const char* body) {
 
 namespace rterr {
 
-bool in_app_server() { return KVROI_TxnServerWhich && KVROI_TxnServerWhich() == 1; }
+// The transaction server kind 1 is the application server.
+bool in_app_server() { return rt_txn_server() == 1; }
 
 void show_message(obThis* ctx, const RT_ERROR_STRUCT* record) {
   const int id = record->id;

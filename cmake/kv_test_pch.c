@@ -1,0 +1,1 @@
+/* The source of the precompiled header of the test programs' C sources. */

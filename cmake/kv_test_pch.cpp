@@ -1,0 +1,1 @@
+// The source of the precompiled GoogleTest header that the test programs share.

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Export lists of the delivered libraries.
+
+A list is a plain text file: one exported name a line, optionally followed
+by the foreign module whose name serves it (for the platform layer: the
+Windows system library, such as kernel32.dll, that the platform's alias
+table maps to the layer); blank lines and lines starting with # are
+ignored. From a list this tool writes, at build time:
+
+  exports.py version-script <list> <out.map>   the linker version script
+  exports.py alias-table <list> <out.cpp>      the names of each foreign module
+                                               (a C++ source of the platform)
+
+and it checks a built library against its list:
+
+  exports.py check <list> <library> [<archive>]
+
+The check fails on a dynamic symbol of the library that the list does not
+name, on a listed name that the library does not export, and (given the
+static archive of the library's objects) on a name that the objects mark for
+export (default visibility) but the list does not name, which the version
+script would hide.
+"""
+import re
+import subprocess
+import sys
+
+
+def read_list(path):
+    """[(name, module or None)] in file order."""
+    entries = []
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            words = line.split()
+            if len(words) > 2 or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", words[0]):
+                raise ValueError(f"{path}:{number}: not a name [module]: {line!r}")
+            entries.append((words[0], words[1].lower() if len(words) == 2 else None))
+    names = [n for n, _ in entries]
+    dups = sorted({n for n in names if names.count(n) > 1})
+    if dups:
+        raise ValueError(f"{path}: listed twice: {', '.join(dups)}")
+    return entries
+
+
+def version_script(entries):
+    lines = ["{", "  global:"]
+    lines += [f"    {name};" for name, _ in entries]
+    lines += ["  local:", "    *;", "};", ""]
+    return "\n".join(lines)
+
+
+def alias_table(entries):
+    """The C++ source of kvmod_module_exports (module_alias.h)."""
+    modules = {}
+    for name, module in entries:
+        if module:
+            modules.setdefault(module, []).append(name)
+    out = ["// Generated from the platform layer's export list: the names each",
+           "// foreign module serves.",
+           '#include "module_alias.h"', "", "#include <cstring>", "", "namespace {", ""]
+    for i, module in enumerate(sorted(modules)):
+        out.append(f"// {module}")
+        out.append(f"const char* const kNames{i}[] = {{")
+        out += [f'    "{n}",' for n in sorted(modules[module])]
+        out.append("};")
+    out += ["", "const KvModExports kModules[] = {"]
+    for i, module in enumerate(sorted(modules)):
+        out.append(f'    {{"{module}", kNames{i}, sizeof kNames{i} / sizeof kNames{i}[0]}},')
+    out += ["};", "", "}  // namespace", "",
+            "const KvModExports* kvmod_module_exports(const char* module) {",
+            "  for (const KvModExports& m : kModules)",
+            "    if (strcmp(m.module, module) == 0) return &m;",
+            "  return nullptr;",
+            "}", ""]
+    return "\n".join(out)
+
+
+def _symbols(lines):
+    names = set()
+    for line in lines:
+        # readelf -s -W: Num: Value Size Type Bind Vis Ndx Name
+        words = line.split()
+        if len(words) < 8 or not words[0].rstrip(":").isdigit():
+            continue
+        kind, bind, vis, ndx, name = words[3], words[4], words[5], words[6], words[7]
+        if ndx == "UND" or bind not in ("GLOBAL", "WEAK") or vis not in ("DEFAULT", "PROTECTED"):
+            continue
+        if kind in ("FILE", "SECTION"):
+            continue
+        names.add(name.split("@", 1)[0])
+    return names
+
+
+def dynamic_symbols(library):
+    """The names the library defines in its dynamic symbol table."""
+    out = subprocess.run(["readelf", "--dyn-syms", "-W", library], check=True, capture_output=True, text=True).stdout
+    return _symbols(out.splitlines())
+
+
+def marked_exports(archive):
+    """The C names that the archive's objects define with default visibility
+    (not those of C++ or of the sanitizers' instrumentation)."""
+    out = subprocess.run(["readelf", "-s", "-W", archive], check=True, capture_output=True, text=True).stdout
+    return c_names(_symbols(out.splitlines()))
+
+
+def c_names(names):
+    """The names of C functions and data among symbol names."""
+    return {n for n in names
+            if re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", n) and not n.startswith(("_Z", "__asan", "__ubsan"))}
+
+
+def compare(listed, exported, marked=None):
+    """Faults of a library against its list, one text each."""
+    listed = set(listed)
+    faults = [f"exported but not listed: {n}" for n in sorted(exported - listed)]
+    faults += [f"listed but not exported: {n}" for n in sorted(listed - exported)]
+    if marked is not None:
+        faults += [f"marked for export but not listed: {n}" for n in sorted(marked - listed - exported)]
+    return faults
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] in ("version-script", "alias-table"):
+        entries = read_list(argv[2])
+        text = version_script(entries) if argv[1] == "version-script" else alias_table(entries)
+        with open(argv[3], "w") as f:
+            f.write(text)
+        return 0
+    if len(argv) in (4, 5) and argv[1] == "check":
+        listed = [n for n, _ in read_list(argv[2])]
+        marked = marked_exports(argv[4]) if len(argv) == 5 else None
+        faults = compare(listed, dynamic_symbols(argv[3]), marked)
+        for f in faults:
+            print(f"{argv[3]}: {f}")
+        return 1 if faults else 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Checks the layers of the source tree and the privacy of its headers.
+
+Layers, lowest first; a file may use its own layer and the layers below it:
+
+  0 platform       platform/ (libkvplat.so)
+  1 foundation     runtime/foundation/, include/ (headers both libraries share)
+  2 core           runtime/objmgr/, runtime/vm/ (the object manager and the
+                   virtual machine are one layer: they call each other freely),
+                   runtime/devsupport/pcode/ (the code-block records the object
+                   manager stores and the loop runs), runtime/devsupport/debugvars/
+                   (the debugger's view of variables), runtime/shell/sysevents/
+                   (the table of system events that classes declare events
+                   against)
+  3 services       runtime/shell/, runtime/sysfunc/, runtime/sysbind/,
+                   runtime/controls/, runtime/dbi/, runtime/ole/, runtime/dob/,
+                   runtime/devsupport/
+  4 deliverables   engine/, launcher/, drivers/, and the runtime library's
+                   entry (runtime/foundation/libentry.cpp), which starts every
+                   subsystem and so belongs to none
+  5 tools          tools/, bench/ (test support, checkers, benchmarks)
+
+A lower layer reaches a higher one only through hooks that the higher one
+registers (a setter of a function pointer declared in the lower layer's
+header, as rt_set_debug_check in rtloop.h).
+
+Headers and their owners:
+
+  - include/ is shared by both libraries; its headers are foundation headers.
+  - runtime/h is shared inside the runtime library. Each header there belongs
+    to the subsystem its name says (OWNERS below: ob* the object manager,
+    ot*, rt* and sm* the virtual machine, fn* the window system, ...); a file
+    may include it when the owner's layer is not above its own. A new header
+    in runtime/h needs an owner in OWNERS.
+  - platform/include is the platform layer's interface; platform/internal and
+    the headers in a platform module's folder are private to the platform.
+  - A header in a subsystem's folder (runtime/<subsystem>/...) is private to
+    that subsystem: its folders share it, other subsystems never include it.
+    The exception is test support: a header that no source of the library
+    includes, directly or through other headers, may be included by the test
+    code (any *_test.cpp, and test support itself) of other subsystems of the
+    same or a higher layer.
+
+Link dependencies: the DEPS of kv_runtime_module in each folder's
+CMakeLists.txt name the modules a module's tests link besides its own
+objects; a module may name only modules of its own layer or lower ones.
+
+Usage: layercheck.py [<source root>]  (default: the tree this script is in).
+Prints one line per fault and exits with 1 when there is any.
+"""
+import os
+import re
+import sys
+
+# Layer of a path: the longest matching prefix wins.
+LAYERS = {
+    "platform/": 0,
+    "include/": 1,
+    "runtime/foundation/": 1,
+    "runtime/objmgr/": 2,
+    "runtime/vm/": 2,
+    "runtime/devsupport/pcode/": 2,
+    "runtime/devsupport/debugvars/": 2,
+    "runtime/shell/sysevents/": 2,
+    "runtime/shell/": 3,
+    "runtime/sysfunc/": 3,
+    "runtime/sysbind/": 3,
+    "runtime/controls/": 3,
+    "runtime/dbi/": 3,
+    "runtime/ole/": 3,
+    "runtime/dob/": 3,
+    "runtime/devsupport/": 3,
+    "runtime/foundation/libentry.cpp": 4,
+    "engine/": 4,
+    "launcher/": 4,
+    "drivers/": 4,
+    "tools/": 5,
+    "bench/": 5,
+}
+LAYER_NAMES = ["platform", "foundation", "core", "services", "deliverables", "tools"]
+
+# Owners of the headers in runtime/h: exact names first, then prefixes.
+OWNERS_EXACT = {
+    "rtentry.h": "runtime/foundation/",
+    "libhooks.h": "runtime/shell/",
+    "fdhooks.h": "runtime/foundation/",
+    "obpcode.h": "runtime/devsupport/pcode/",
+    "fnsysevt.h": "runtime/shell/sysevents/",
+    "shellstate.h": "runtime/shell/",
+    "kvshr.h": "runtime/controls/",
+    "kvroimodule.h": "runtime/ole/",
+    "kvstringptr.h": "runtime/dob/",
+    "winsockdriver.h": "runtime/dob/",
+}
+OWNERS_PREFIX = {
+    "ob": "runtime/objmgr/",
+    "ot": "runtime/vm/",
+    "rt": "runtime/vm/",
+    "sm": "runtime/vm/",
+    "fn": "runtime/shell/",
+}
+
+SHARED_DIRS = ["include", "runtime/h", "platform/include", "platform/internal"]
+# Include directories of the test programs and tools.
+TOOL_DIRS = ["tools/testsupport", "tools/pasm"]
+SOURCE_EXT = (".c", ".cpp", ".h", ".S")
+SCANNED = ["platform", "include", "runtime", "engine", "launcher", "drivers", "tools", "bench"]
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def layer_of(rel):
+    best = None
+    for prefix, layer in LAYERS.items():
+        if rel.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, layer)
+    return best[1] if best else None
+
+
+def owner_of_shared(name):
+    """The path (prefix) whose layer a runtime/h header has, or None."""
+    if name in OWNERS_EXACT:
+        return OWNERS_EXACT[name]
+    for prefix, owner in OWNERS_PREFIX.items():
+        if name.startswith(prefix):
+            return owner
+    return None
+
+
+def subsystem_of(rel):
+    """runtime/<subsystem>/ for a file in a subsystem's folder, else None."""
+    parts = rel.split("/")
+    if len(parts) >= 3 and parts[0] == "runtime" and parts[1] != "h":
+        return "runtime/" + parts[1] + "/"
+    return None
+
+
+def is_test_code(rel):
+    name = os.path.basename(rel)
+    return name.endswith("_test.cpp") or rel.startswith(("tools/", "bench/"))
+
+
+def is_library_source(rel):
+    """A source that goes into a delivered library (not a test, fixture or tool)."""
+    if not rel.endswith((".c", ".cpp", ".S")) or is_test_code(rel):
+        return False
+    parts = rel.split("/")
+    if any(p in ("fixture", "testdata", "abi") for p in parts):
+        return False
+    return parts[0] in ("platform", "runtime", "engine", "launcher", "drivers")
+
+
+class Tree:
+    def __init__(self, root):
+        self.root = root
+        self.files = []
+        for top in SCANNED:
+            base = os.path.join(root, top)
+            for d, dirs, fs in os.walk(base):
+                dirs[:] = sorted(x for x in dirs if not x.startswith(("build", ".")))
+                for f in sorted(fs):
+                    if f.endswith(SOURCE_EXT):
+                        self.files.append(os.path.relpath(os.path.join(d, f), root))
+        self.includes = {rel: self._resolve_all(rel) for rel in self.files}
+
+    def _read(self, rel):
+        with open(os.path.join(self.root, rel), encoding="latin-1") as f:
+            return f.read()
+
+    def _resolve_all(self, rel):
+        out = []
+        for name in INCLUDE_RE.findall(self._read(rel)):
+            target = self._resolve(rel, name)
+            if target:
+                out.append((name, target))
+        return out
+
+    def _resolve(self, rel, name):
+        here = os.path.dirname(rel)
+        cand = os.path.normpath(os.path.join(here, name))
+        if os.path.isfile(os.path.join(self.root, cand)):
+            return cand
+        for d in SHARED_DIRS + TOOL_DIRS:
+            cand = os.path.normpath(os.path.join(d, name))
+            if os.path.isfile(os.path.join(self.root, cand)):
+                return cand
+        return None  # a system or generated header
+
+    def files_cmake(self):
+        """The CMakeLists.txt files of the libraries' folders."""
+        out = []
+        for top in ("runtime", "engine", "drivers"):
+            for d, dirs, fs in os.walk(os.path.join(self.root, top)):
+                dirs[:] = sorted(x for x in dirs if not x.startswith(("build", ".")))
+                if "CMakeLists.txt" in fs:
+                    out.append(os.path.relpath(os.path.join(d, "CMakeLists.txt"), self.root))
+        return sorted(out)
+
+    def library_headers(self):
+        """Headers that some library source includes, directly or not."""
+        seen = set()
+        todo = [f for f in self.files if is_library_source(f)]
+        while todo:
+            f = todo.pop()
+            for _, t in self.includes.get(f, []):
+                if t not in seen:
+                    seen.add(t)
+                    todo.append(t)
+        return seen
+
+
+def header_layer(target):
+    if target.startswith("runtime/h/"):
+        owner = owner_of_shared(os.path.basename(target))
+        return None if owner is None else layer_of(owner)
+    return layer_of(target)
+
+
+def check_includes(tree):
+    faults = []
+    lib_headers = tree.library_headers()
+    for rel in tree.files:
+        layer = layer_of(rel)
+        if layer is None:
+            continue
+        sub = subsystem_of(rel)
+        for _, target in tree.includes[rel]:
+            if target == rel:
+                continue
+            if target.startswith("tools/"):
+                if is_library_source(rel) or rel in lib_headers:
+                    faults.append(f"{rel}: includes {target}, test support, from the library")
+                continue
+            tlayer = header_layer(target)
+            if tlayer is None:
+                faults.append(f"{rel}: includes {target}, a shared header without an owner")
+                continue
+            if tlayer > layer:
+                faults.append(f"{rel}: includes {target} of the {LAYER_NAMES[tlayer]} layer "
+                              f"from the {LAYER_NAMES[layer]} layer")
+                continue
+            tsub = subsystem_of(target)
+            if tsub and tsub != sub:
+                # Test support, reached from test code only.
+                allowed = target not in lib_headers and rel not in lib_headers and not is_library_source(rel)
+                if not allowed:
+                    faults.append(f"{rel}: includes {target}, a private header of {tsub.rstrip('/')}")
+                continue
+            private_platform = target.startswith("platform/") and not target.startswith("platform/include/")
+            if private_platform and not rel.startswith("platform/"):
+                faults.append(f"{rel}: includes {target}, a private header of the platform")
+    return faults
+
+
+MODULE_RE = re.compile(r"kv_runtime_module\(\s*(\w+)(.*?)\)", re.S)
+SET_RE = re.compile(r"set\(\s*(\w+)(.*?)\)", re.S)
+
+
+def check_deps(tree):
+    """Each DEPS entry names a module of the same or a lower layer."""
+    faults = []
+    variables = {}
+    modules = {}  # module name -> folder
+    lists = []
+    top = os.path.join(tree.root, "runtime", "CMakeLists.txt")
+    if os.path.isfile(top):
+        with open(top) as f:
+            for name, body in SET_RE.findall(f.read()):
+                variables[name] = body.split()
+    for rel in tree.files_cmake():
+        with open(os.path.join(tree.root, rel)) as f:
+            text = re.sub(r"#.*", "", f.read())
+        for name, args in MODULE_RE.findall(text):
+            folder = os.path.dirname(rel) + "/"
+            modules[name] = folder
+            words = args.split()
+            if "DEPS" in words:
+                deps = []
+                for w in words[words.index("DEPS") + 1:]:
+                    if w == "LIBS":
+                        break
+                    m = re.fullmatch(r"\$\{(\w+)\}", w)
+                    deps.extend(variables.get(m.group(1), []) if m else [w])
+                lists.append((rel, name, folder, deps))
+    for rel, name, folder, deps in lists:
+        layer = layer_of(folder)
+        for d in deps:
+            if d == name or d not in modules:
+                continue
+            dlayer = layer_of(modules[d])
+            if dlayer is not None and layer is not None and dlayer > layer:
+                faults.append(f"{rel}: {name} links {d} of the {LAYER_NAMES[dlayer]} layer "
+                              f"from the {LAYER_NAMES[layer]} layer")
+    return faults
+
+
+def check(root):
+    tree = Tree(root)
+    return check_includes(tree) + check_deps(tree)
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    faults = check(root)
+    for f in faults:
+        print(f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Tests of the layer check: the tree as it is passes; a copy of it with a
+planted fault fails with that fault named."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import layercheck  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+
+def copy_tree(dest):
+    """The parts of the source tree the check reads."""
+    ignore = shutil.ignore_patterns("build*", ".git", "__pycache__", "*.o")
+    for top in layercheck.SCANNED:
+        src = os.path.join(ROOT, top)
+        if os.path.isdir(src):
+            shutil.copytree(src, os.path.join(dest, top), ignore=ignore)
+
+
+def append(root, rel, text):
+    with open(os.path.join(root, rel), "a") as f:
+        f.write(text)
+
+
+def write(root, rel, text):
+    os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+    with open(os.path.join(root, rel), "w") as f:
+        f.write(text)
+
+
+class LayerCheck(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="layercheck.")
+        cls.base = os.path.join(cls.tmp, "base")
+        copy_tree(cls.base)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def setUp(self):
+        self.root = os.path.join(tempfile.mkdtemp(dir=self.tmp), "tree")
+        shutil.copytree(self.base, self.root)
+
+    def tearDown(self):
+        shutil.rmtree(os.path.dirname(self.root))
+
+    def faults(self):
+        return layercheck.check(self.root)
+
+    def assertFault(self, *words):
+        found = [f for f in self.faults() if all(w in f for w in words)]
+        self.assertTrue(found, f"no fault with {words} in {self.faults()}")
+
+    def test_the_tree_passes(self):
+        self.assertEqual([], layercheck.check(ROOT))
+        self.assertEqual(0, subprocess.call([sys.executable, os.path.join(HERE, "layercheck.py"), ROOT],
+                                            stdout=subprocess.DEVNULL))
+
+    def test_an_upward_include_fails(self):
+        # The foundation reaching the session record of the object manager.
+        append(self.root, "runtime/foundation/rtslots.cpp", '#include "obthis.h"\n')
+        self.assertFault("runtime/foundation/rtslots.cpp", "obthis.h", "core layer", "foundation layer")
+        self.assertEqual(1, subprocess.call([sys.executable, os.path.join(HERE, "layercheck.py"), self.root],
+                                            stdout=subprocess.DEVNULL))
+
+    def test_an_upward_include_from_a_test_fails(self):
+        append(self.root, "runtime/objmgr/context/obmgr_mode_test.cpp", '#include "kvshr.h"\n')
+        self.assertFault("obmgr_mode_test.cpp", "kvshr.h", "services layer")
+
+    def test_another_subsystems_private_header_fails(self):
+        # A header of a virtual-machine folder, reached from the object manager.
+        append(self.root, "runtime/objmgr/context/obmgr_init.cpp", '#include "../../vm/push/push_shapes.h"\n')
+        self.assertFault("obmgr_init.cpp", "runtime/vm/push/push_shapes.h", "private header of runtime/vm")
+
+    def test_a_private_header_inside_its_subsystem_passes(self):
+        append(self.root, "runtime/vm/copy/copy_pop_free.cpp", '#include "../arith/arith_local.h"\n')
+        self.assertEqual([], self.faults())
+
+    def test_test_support_is_shared_with_tests_only(self):
+        # Tests of the virtual machine use the object manager's fixtures ...
+        append(self.root, "runtime/vm/copy/copy_test.cpp", '#include "../../objmgr/invoke/invoke_fixture.h"\n')
+        self.assertEqual([], self.faults())
+        # ... a source of the library does not.
+        append(self.root, "runtime/vm/copy/copy_pop_free.cpp", '#include "../../objmgr/invoke/invoke_fixture.h"\n')
+        self.assertFault("copy_pop_free.cpp", "invoke_fixture.h", "private header of runtime/objmgr")
+        append(self.root, "runtime/foundation/rtslots.cpp", '#include "fake_session.h"\n')
+        self.assertFault("rtslots.cpp", "tools/testsupport/fake_session.h", "test support")
+
+    def test_the_platforms_private_headers_stay_inside(self):
+        append(self.root, "runtime/foundation/rtslots.cpp", '#include "textcodec.h"\n')
+        self.assertFault("rtslots.cpp", "platform/internal/textcodec.h", "private header of the platform")
+
+    def test_a_shared_header_needs_an_owner(self):
+        write(self.root, "runtime/h/zzstate.h", "#define ZZ 1\n")
+        append(self.root, "runtime/vm/copy/copy_pop_free.cpp", '#include "zzstate.h"\n')
+        self.assertFault("runtime/h/zzstate.h", "without an owner")
+
+    def test_upward_link_dependencies_fail(self):
+        path = os.path.join(self.root, "runtime/foundation/osfile/CMakeLists.txt")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text.replace("DEPS foundation", "DEPS foundation controls"))
+        self.assertFault("foundation_osfile links controls", "services layer")
+        # Through the shared list of the core layer too.
+        path = os.path.join(self.root, "runtime/CMakeLists.txt")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text.replace("shell_sysevents vm_values", "shell_sysevents shell vm_values"))
+        self.assertFault("objmgr_context links shell", "services layer", "core layer")
+
+
+if __name__ == "__main__":
+    unittest.main()
