@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "obext.h"
+
 /* Run modes of a session. */
 enum OB_RUN_MODE {
   OB_MODE_DEVELOPMENT = 0,
@@ -184,6 +186,9 @@ struct obThis {
   void* debug_last_routine;     /* routine instance the check saw last */
   int32_t remote_debugging;     /* breakpoint and watchpoint changes go to the remote bridge */
   void* debug_frames;           /* SH_LIST of frames popped for the debugger, newest last */
+
+  /* --- blocks of the subsystems' own per-session state (obext.h) --- */
+  void* ext[OB_EXT_SLOTS];
 };
 #pragma pack(pop)
 
