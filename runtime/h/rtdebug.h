@@ -5,10 +5,39 @@
 #ifndef KV_RTDEBUG_H
 #define KV_RTDEBUG_H
 
+#include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
 
-struct obThis;
+struct SH_LIST;
+
+/* The debugger's per-session state: a block of the session context
+ * (obext.h) made by the debugger, reached through rt_debug_state(ctx). The
+ * watchpoint list and the debugging flag stay in the context, where the
+ * execution loop reads them. */
+typedef struct RT_DEBUG_STATE {
+  int32_t step_mode;            /* RT_STEP_*; 0 none */
+  void* debugger_callback;      /* RT_DEBUG_EVENT_FN: also told of runtime errors */
+  void* watch_removed_callback; /* RT_WATCH_REMOVED_FN: a watchpoint went away */
+  uint32_t debugger_data;       /* data word handed back to the callbacks */
+  struct SH_LIST* breakpoints;  /* breakpoint records while debugging is on */
+  uint32_t debug_stop_depth;    /* call depth at which the debugger last stopped */
+  uint32_t run_to_line;         /* line of step mode 4 (run to line) */
+  void* debug_last_routine;     /* routine instance the check saw last */
+  int32_t remote_debugging;     /* breakpoint and watchpoint changes go to the remote bridge */
+  struct SH_LIST* debug_frames; /* frames popped for the debugger, newest last */
+} RT_DEBUG_STATE;
+
+/* Slot of the block in every context, registered when the library starts. */
+#ifdef __cplusplus
+extern "C" const int rt_debug_state_slot;
+#else
+extern const int rt_debug_state_slot;
+#endif
+
+static inline RT_DEBUG_STATE* rt_debug_state(const struct obThis* ctx) {
+  return (RT_DEBUG_STATE*)ctx->ext[rt_debug_state_slot];
+}
 
 /* Step modes (ctx->step_mode). */
 #define RT_STEP_RUN 0
