@@ -39,7 +39,7 @@ static inline RT_DEBUG_STATE* rt_debug_state(const struct obThis* ctx) {
   return (RT_DEBUG_STATE*)ctx->ext[rt_debug_state_slot];
 }
 
-/* Step modes (ctx->step_mode). */
+/* Step modes (rt_debug_state(ctx)->step_mode). */
 #define RT_STEP_RUN 0
 #define RT_STEP_INTO 1
 #define RT_STEP_OVER 2
@@ -120,7 +120,7 @@ extern "C" {
 OBEXPORT uint32_t OBAPI rt_next_debug_id(void);
 
 /* Remote-debugging bridge used by the breakpoint and watchpoint operations
- * while ctx->remote_debugging is set: the answers of the remote library's
+ * while rt_debug_state(ctx)->remote_debugging is set: the answers of the remote library's
  * functions, 0x80004005 when the function cannot be found. */
 OBEXPORT int32_t OBAPI dbg_setRemoteBreakpoint(struct obThis* ctx, RT_DEBUG_EVENT* record);
 OBEXPORT int32_t OBAPI dbg_unsetRemoteBreakpoint(struct obThis* ctx, RT_DEBUG_EVENT* record);

@@ -9,6 +9,7 @@
 #include "ob_session.h"
 #include "kvstg.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ std::string cp932(const std::string& utf8) {
   return n > 0 ? std::string(out, n) : std::string();
 }
 
-std::string recorded(obThis* ctx) { return ctx->rt_error_text ? std::string(ctx->rt_error_text) : std::string(); }
+std::string recorded(obThis* ctx) { return rt_vm_state(ctx)->rt_error_text ? std::string(rt_vm_state(ctx)->rt_error_text) : std::string(); }
 
 class RuntimeError : public ::testing::Test {
  protected:
   void SetUp() override {
     obtest::bind_thread_slots();
-    ctx()->error_no_box = 1;  // these cases look at texts, not at boxes
+    rt_vm_state(ctx())->error_no_box = 1;  // these cases look at texts, not at boxes
   }
   DWORD bytes_in_use() {
     KVSTG_STAT stat{};

@@ -10,6 +10,7 @@
 #include "kvstg.h"
 #include "libloaderapi.h"
 #include "obref.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(RunControl, HaltRunsTheCloseEventUnlessOneIsRunning) {
     SCOPED_TRACE(c.what);
     ctx_->stop = 0;
     ctx_->halted = 0;
-    ctx_->close_nesting = c.closing;
+    rt_vm_state(ctx_)->close_nesting = c.closing;
     // A halt inside the close event does not run it again.
     int halt_inside = -1;
     probe_hook_ = [&](obThis* ctx) { halt_inside = ot_halt(ctx, 1); };
@@ -102,7 +103,7 @@ TEST_F(RunControl, HaltRunsTheCloseEventUnlessOneIsRunning) {
       EXPECT_EQ(1, +ctx_->halted);
     }
   }
-  ctx_->close_nesting = 0;
+  rt_vm_state(ctx_)->close_nesting = 0;
 }
 
 // A loop level as the execution loop runs one: its guard installed for the
