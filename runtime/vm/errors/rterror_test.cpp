@@ -8,6 +8,7 @@
 #include "kvplat_base.h"
 #include "ob_session.h"
 #include "kvstg.h"
+#include "obmgr.h"
 #include "rterror.h"
 #include "rtvmstate.h"
 
@@ -120,6 +121,28 @@ TEST_F(RuntimeError, HeapRecordsOwnTheirTextsInTheSessionPool) {
 
   // No application, so no error object to read a record from.
   EXPECT_EQ(nullptr, _rt_get_current_error_struct(ctx(), ctx()));
+}
+
+// The last error's text lives in the session's pool: ending the session gives
+// it back, so a pool that outlives its sessions does not grow with them.
+TEST(RuntimeErrorState, EndingTheSessionFreesTheLastErrorText) {
+  obtest::bind_thread_slots();
+  KVSTG_POOL* pool = kvstg_begin(0);
+  auto in_use_after_a_session = [pool](bool raise) {
+    obThis* ctx = ob_mgr_init(nullptr, pool);
+    rt_vm_state(ctx)->error_no_box = 1;
+    if (raise) {
+      _rt_formatted_error(ctx, RT_ERR_DLL_OPEN, "w_lib.dll");
+      EXPECT_NE(rt_vm_state(ctx)->rt_error_text, nullptr);
+    }
+    ob_mgr_terminate(ctx);
+    KVSTG_STAT stat{};
+    kvstg_stat(pool, &stat);
+    return stat.bytes_in_use;
+  };
+  const DWORD quiet = in_use_after_a_session(false);
+  EXPECT_EQ(in_use_after_a_session(true), quiet);
+  kvstg_end(pool);
 }
 
 }  // namespace
