@@ -1,7 +1,7 @@
-/* The runtime context of a session: at once the object manager's context,
- * the interpreter's frame and the context of every system function. The
- * object manager owns the record and its lifecycle; the fields of the other
- * subsystems follow the object manager's own. One packed record. */
+/* The runtime context of a session: the object manager's context, the
+ * interpreter's frame and every system function's context. One packed record
+ * that the object manager owns; other subsystems' fields follow its own, and
+ * their further state is in blocks of their own (obext.h), in table ext. */
 #ifndef KV_OBTHIS_H
 #define KV_OBTHIS_H
 
