@@ -28,6 +28,7 @@
 #include "pasm.h"
 #include "rtentry.h"
 #include "rtexec.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ class Machine {
     }
     rt_attach_sequence(nullptr, nullptr, 0);  // the loop keeps its guards in the thread's slots
     sh_dbg_set_this(session_.trace);
-    ctx()->error_no_box = 1;
+    rt_vm_state(ctx())->error_no_box = 1;
     std::string text = "group \"" + session_.dir + "/vmbench.kvl\" \"vmbench.pbg\"\nclass u_bench : nonvisualobject\n";
     text += kCallee;
     text += kHandler;

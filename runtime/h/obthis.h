@@ -1,12 +1,14 @@
-/* The runtime context of a session: at once the object manager's context,
- * the interpreter's frame and the context of every system function. The
- * object manager owns the record and its lifecycle; the fields of the other
- * subsystems follow the object manager's own. One packed record. */
+/* The runtime context of a session: the object manager's context, the
+ * interpreter's frame and every system function's context. One packed record
+ * that the object manager owns; other subsystems' fields follow its own, and
+ * their further state is in blocks of their own (obext.h), in table ext. */
 #ifndef KV_OBTHIS_H
 #define KV_OBTHIS_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "obext.h"
 
 /* Run modes of a session. */
 enum OB_RUN_MODE {
@@ -107,7 +109,6 @@ struct obThis {
   struct OB_CONPOOL* sort_pool; /* name pool of the names being sorted (ob_sort_names) */
   int32_t native_binding;       /* 1: loaded groups bind their native method tables */
   int32_t rt_error_id;          /* id of the last runtime error raised, 0 for none */
-  char* rt_error_text;          /* its formatted text, in the session pool */
   struct OB_ROUTINE* current_routine; /* routine whose locals declarations and accesses address, or 0 */
   /* Running instances and creation: the current instance, the stack of
    * calls in progress (SH_GRWBLK of OB_RTINST_ENTRY), the current call's
@@ -122,13 +123,9 @@ struct obThis {
   uint32_t call_entries;
   void* creating;
   /* Invoke path: the application object's class handle (recorded when the
-   * application starts), the halted state of the session, the nesting of
-   * close events that run in a halted session, and the debugger's step mode
-   * (0 none), which a destroy event of the application object ends. */
+   * application starts) and the halted state of the session. */
   uint32_t app_class;
   int32_t halted;
-  int32_t close_nesting;
-  int32_t step_mode;
 
   /* --- fields of the other subsystems, created, zeroed or released here --- */
   uint32_t pc;                  /* interpreter: program counter */
@@ -149,8 +146,6 @@ struct obThis {
   void* next_instr;             /* next-instruction override */
   void* watchpoints;
   void* error_hook;
-  int32_t error_no_suspend;     /* a runtime error does not end the application */
-  int32_t error_no_box;         /* a runtime error shows no message box */
   void* dll_list;               /* loaded external libraries */
   void* window_context;         /* FN_RTCONTEXT */
   int32_t protected_session;
@@ -161,31 +156,15 @@ struct obThis {
   void* txn_context;            /* transaction-server context interface */
   /* shared objects */
   void* shared_objects;         /* OB_SHARED_OBJECT_REGISTRY of a root context, made on first use */
-  /* runtime errors and run control */
-  int32_t errors_absorbed;      /* runtime errors are absorbed: execution goes on */
-  int32_t external_call;        /* a host's call is running: errors neither halt nor set stop */
-  int32_t in_system_error;      /* the SystemError event is running */
-  uint32_t* app_holder;         /* pool word holding the application object's reference (rt_application_object) */
-  uint32_t state_flags;         /* bits 0 and 2: no error message is shown */
-  void* debugger_callback;      /* debugger's event callback: also told of runtime errors */
-  void* watch_removed_callback; /* debugger's callback for a watchpoint that went away */
-  uint32_t debugger_data;       /* data word handed back to the debugger's callbacks */
-  void* breakpoints;            /* SH_LIST of breakpoint records while debugging is on */
+  /* run control: tested with the stop flag after every instruction */
   volatile int32_t halt_request; /* set by another thread: halt at the next instruction */
   /* execution loop */
   uint32_t line_index;          /* line-table index of the current line */
-  /* routine execution and system-function calls */
-  uint32_t return_set;          /* 1 when the running call level has set its return value */
-  int32_t posted_call;          /* a posted call from the request queue is running */
-  void* own_arglist;            /* OT_ARGLIST that ot_set_arglist fills, made on first use */
-  /* debugger */
-  uint32_t debug_stop_depth;    /* call depth at which the debugger last stopped */
-  uint32_t run_to_line;         /* line of step mode 4 (run to line) */
-  void* debug_last_routine;     /* routine instance the check saw last */
-  int32_t remote_debugging;     /* breakpoint and watchpoint changes go to the remote bridge */
-  void* debug_frames;           /* SH_LIST of frames popped for the debugger, newest last */
   /* routine calls */
   struct OB_FRAME_ARENA* frame_arena; /* storage of the running calls' frames, made by the outermost call */
+
+  /* --- blocks of the subsystems' own per-session state (obext.h) --- */
+  void* ext[OB_EXT_SLOTS];
 };
 #pragma pack(pop)
 

@@ -21,7 +21,7 @@ struct OB_GROUP;
 
 #pragma pack(push, 1)
 /* The execution state of the innermost routine, saved by a pop on
- * ctx->debug_frames and put back by the push that reverses it. */
+ * rt_debug_state(ctx)->debug_frames and put back by the push that reverses it. */
 typedef struct RT_DBG_SAVED_STATE {
   OB_ROUTINE_FRAME* frame;      /* the frame taken off the call stack */
   struct OB_GROUP* current_group;
@@ -47,7 +47,7 @@ extern "C" {
 #endif
 
 /* Takes up to n frames off the call stack, newest first: each pop saves the
- * execution state on ctx->debug_frames, removes the current frame, lowers
+ * execution state on rt_debug_state(ctx)->debug_frames, removes the current frame, lowers
  * the call depth and makes the caller's state current from the frame (its
  * program counter, code block, group and class, routine instance, line
  * words and current-instance pair). 1 when n frames were popped, 0 when it

@@ -5,12 +5,41 @@
 #ifndef KV_RTDEBUG_H
 #define KV_RTDEBUG_H
 
+#include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
 
-struct obThis;
+struct SH_LIST;
 
-/* Step modes (ctx->step_mode). */
+/* The debugger's per-session state: a block of the session context
+ * (obext.h) made by the debugger, reached through rt_debug_state(ctx). The
+ * watchpoint list and the debugging flag stay in the context, where the
+ * execution loop reads them. */
+typedef struct RT_DEBUG_STATE {
+  int32_t step_mode;            /* RT_STEP_*; 0 none */
+  void* debugger_callback;      /* RT_DEBUG_EVENT_FN: also told of runtime errors */
+  void* watch_removed_callback; /* RT_WATCH_REMOVED_FN: a watchpoint went away */
+  uint32_t debugger_data;       /* data word handed back to the callbacks */
+  struct SH_LIST* breakpoints;  /* breakpoint records while debugging is on */
+  uint32_t debug_stop_depth;    /* call depth at which the debugger last stopped */
+  uint32_t run_to_line;         /* line of step mode 4 (run to line) */
+  void* debug_last_routine;     /* routine instance the check saw last */
+  int32_t remote_debugging;     /* breakpoint and watchpoint changes go to the remote bridge */
+  struct SH_LIST* debug_frames; /* frames popped for the debugger, newest last */
+} RT_DEBUG_STATE;
+
+/* Slot of the block in every context, registered when the library starts. */
+#ifdef __cplusplus
+extern "C" const int rt_debug_state_slot;
+#else
+extern const int rt_debug_state_slot;
+#endif
+
+static inline RT_DEBUG_STATE* rt_debug_state(const struct obThis* ctx) {
+  return (RT_DEBUG_STATE*)ctx->ext[rt_debug_state_slot];
+}
+
+/* Step modes (rt_debug_state(ctx)->step_mode). */
 #define RT_STEP_RUN 0
 #define RT_STEP_INTO 1
 #define RT_STEP_OVER 2
@@ -91,7 +120,7 @@ extern "C" {
 OBEXPORT uint32_t OBAPI rt_next_debug_id(void);
 
 /* Remote-debugging bridge used by the breakpoint and watchpoint operations
- * while ctx->remote_debugging is set: the answers of the remote library's
+ * while rt_debug_state(ctx)->remote_debugging is set: the answers of the remote library's
  * functions, 0x80004005 when the function cannot be found. */
 OBEXPORT int32_t OBAPI dbg_setRemoteBreakpoint(struct obThis* ctx, RT_DEBUG_EVENT* record);
 OBEXPORT int32_t OBAPI dbg_unsetRemoteBreakpoint(struct obThis* ctx, RT_DEBUG_EVENT* record);

@@ -24,6 +24,7 @@
 #include "obtypedef.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "rtvmstate.h"
 #include "shlist.h"
 #include "smopcode.h"
 
@@ -120,7 +121,7 @@ class ProbeRecorder {
     r.depth = ctx->call_depth;
     r.frames = stack ? shlist_get_count(stack) : 0;
     r.stop = ctx->stop;
-    r.close_nesting = ctx->close_nesting;
+    r.close_nesting = rt_vm_state(ctx)->close_nesting;
     r.instance = ctx->curr_rtinst;
     r.routine = ctx->current_routine;
     if (frame) {

@@ -11,6 +11,7 @@
 #include "obcall.h"
 #include "obsession.h"
 #include "otarglist.h"
+#include "rtvmstate.h"
 #include "session_world.h"
 
 class CallTest : public TwoWorldTest {
@@ -19,7 +20,7 @@ class CallTest : public TwoWorldTest {
     TwoWorldTest::SetUp();
     if (HasFatalFailure()) return;
     // Errors that come back to the caller are not shown in a box.
-    a_->ctx->error_no_box = 1;
+    rt_vm_state(a_->ctx)->error_no_box = 1;
     target_ = b_->create(b_->calc);
     ASSERT_NE(target_, nullptr);
     number_ = b_->exported(target_);

@@ -7,6 +7,7 @@
 #include "obinst.h"
 #include "otvalue.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ constexpr const char* kUnknown = "<unknown>";
 // back to the caller instead.
 class QuietErrors {
  public:
-  explicit QuietErrors(obThis* s) : s_(s), suspend_(s->error_no_suspend), box_(s->error_no_box) {
-    s_->error_no_suspend = 1;
-    s_->error_no_box = 1;
+  explicit QuietErrors(obThis* s) : s_(s), suspend_(rt_vm_state(s)->error_no_suspend), box_(rt_vm_state(s)->error_no_box) {
+    rt_vm_state(s_)->error_no_suspend = 1;
+    rt_vm_state(s_)->error_no_box = 1;
   }
   ~QuietErrors() {
-    s_->error_no_suspend = suspend_;
-    s_->error_no_box = box_;
+    rt_vm_state(s_)->error_no_suspend = suspend_;
+    rt_vm_state(s_)->error_no_box = box_;
   }
 
  private:

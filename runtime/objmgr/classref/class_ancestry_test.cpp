@@ -9,6 +9,7 @@
 #include "obmgr.h"
 #include "rterror.h"
 #include "rtentry.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string cp932(const std::string& utf8) {
 
 class Ancestry : public BaseChildSession {
  protected:
-  std::string error_text() const { return ctx_->rt_error_text ? ctx_->rt_error_text : ""; }
+  std::string error_text() const { return rt_vm_state(ctx_)->rt_error_text ? rt_vm_state(ctx_)->rt_error_text : ""; }
 };
 
 TEST_F(Ancestry, ConsistentAncestryRaisesNothing) {

@@ -9,6 +9,7 @@
 #include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(BindTest, MissingLibraryOrEntryPointRaisesItsErrorAndLoadsWithoutBinding)
     uint16_t id;
     EXPECT_EQ(1, load(c.entry, c.library, &id));
     EXPECT_EQ(c.error, +ctx_->rt_error_id);
-    EXPECT_EQ(c.text, utf8(ctx_->rt_error_text));
+    EXPECT_EQ(c.text, utf8(rt_vm_state(ctx_)->rt_error_text));
     EXPECT_EQ(before, calls());
     EXPECT_NE(nullptr, entry(id)->slot);
     // Nothing is remembered: the next load tries again.

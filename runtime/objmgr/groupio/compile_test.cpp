@@ -13,6 +13,7 @@
 #include "../typedef/typedef_session.h"
 #include "obgroupio.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -170,8 +171,8 @@ TEST_F(Compile, AbsentLibraryOrEntryRaisesRuntimeErrors) {
     ctx_->rt_error_id = 0;
     EXPECT_EQ(ob_compile_lib_entry(ctx_, lib_.c_str(), "w_main.win", 1), 0);
     EXPECT_EQ(+ctx_->rt_error_id, c.error);
-    ASSERT_NE(+ctx_->rt_error_text, nullptr);
-    EXPECT_NE(strstr(ctx_->rt_error_text, c.named), nullptr) << ctx_->rt_error_text;
+    ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+    EXPECT_NE(strstr(rt_vm_state(ctx_)->rt_error_text, c.named), nullptr) << rt_vm_state(ctx_)->rt_error_text;
     EXPECT_FALSE(exists("w_main.win"));
   }
   unsetenv("KVPATH");

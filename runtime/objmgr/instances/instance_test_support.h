@@ -15,6 +15,7 @@
 #include "obref.h"
 #include "pcode_probe.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 class InstanceTest : public ClassTest {
  protected:
@@ -36,7 +37,7 @@ class InstanceTest : public ClassTest {
     ASSERT_NE(probe_, OB_NO_INDEX);
     fail_events(false);
     ASSERT_EQ(ob_build_instance_image(ctx_, app_, cid), 0);
-    ctx_->error_no_box = 1;  // the tests look at the errors raised, not at boxes
+    rt_vm_state(ctx_)->error_no_box = 1;  // the tests look at the errors raised, not at boxes
   }
 
   // The constructor and destructor call the probe; failing ones then end

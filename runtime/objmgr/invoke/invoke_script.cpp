@@ -7,8 +7,10 @@
 #include "obproto.h"
 #include "obroutlist.h"
 #include "otdllcall.h"
+#include "rtdebug.h"
 #include "rterror.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -32,15 +34,15 @@ bool enter_application_event(obThis* ctx, OB_RUNTIME_CLASS* rc, const char* name
   const char* bare = bare_name(name);
   if (ctx->halted && strcasecmp(bare, "close") == 0) {
     ctx->stop = 0;
-    ctx->close_nesting++;
+    rt_vm_state(ctx)->close_nesting++;
     return true;
   }
-  if (strcasecmp(bare, "destroy") == 0) ctx->step_mode = 0;
+  if (strcasecmp(bare, "destroy") == 0) rt_debug_state(ctx)->step_mode = 0;
   return false;
 }
 
 void leave_application_event(obThis* ctx) {
-  if (--ctx->close_nesting == 0) ctx->stop = 1;
+  if (--rt_vm_state(ctx)->close_nesting == 0) ctx->stop = 1;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // stack when the outermost call returns.
 #include "invoke_fixture.h"
 #include "obinst.h"
+#include "rtdebug.h"
+#include "rtvmstate.h"
 #include "shlist.h"
 
 #include <stdio.h>
@@ -192,7 +194,7 @@ TEST_F(InvokeTest, HaltedSessionStillRunsTheApplicationsCloseEvent) {
     ctx_->app_class = c.application ? cls_ : OB_HNDL(group()->group_id, OB_NO_CLASS);
     ctx_->halted = c.halted;
     ctx_->stop = c.halted;
-    ctx_->step_mode = 1;
+    rt_debug_state(ctx_)->step_mode = 1;
     size_t before = probes_.size();
     OT_DATA_NODE result{};
     // A halted session's loop runs the first instruction (the probe) and
@@ -202,8 +204,8 @@ TEST_F(InvokeTest, HaltedSessionStillRunsTheApplicationsCloseEvent) {
     EXPECT_EQ(probes_.back().stop, c.stop_during) << row;
     EXPECT_EQ(probes_.back().close_nesting, c.nesting_during) << row;
     EXPECT_EQ(+ctx_->stop, c.stop_after) << row;
-    EXPECT_EQ(+ctx_->close_nesting, 0) << row;
-    EXPECT_EQ(+ctx_->step_mode, c.step_after) << row;
+    EXPECT_EQ(+rt_vm_state(ctx_)->close_nesting, 0) << row;
+    EXPECT_EQ(+rt_debug_state(ctx_)->step_mode, c.step_after) << row;
     ++row;
   }
   ctx_->stop = 0;
@@ -234,7 +236,7 @@ TEST_F(InvokeTest, CloseEventCalledFromTheCloseEventKeepsTheSessionRunningUntilT
   EXPECT_EQ(probes_[1].stop, 0);
   EXPECT_EQ(stop_after_inner, 0);
   EXPECT_EQ(+ctx_->stop, 1);
-  EXPECT_EQ(+ctx_->close_nesting, 0);
+  EXPECT_EQ(+rt_vm_state(ctx_)->close_nesting, 0);
   ctx_->stop = 0;
 }
 

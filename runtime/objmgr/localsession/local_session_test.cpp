@@ -4,6 +4,7 @@
 #include "../calls/session_world.h"
 #include "obcall.h"
 #include "obsession.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(LocalSessionTest, CreateObjectMakesTheInstanceInThatSession) {
   EXPECT_EQ(static_cast<OB_OBJECT_LOCAL*>(made)->session, b_->ctx);
   ob_destroy_obinst(b_->ctx, made);
   made = reinterpret_cast<OB_OBJECT*>(1);
-  b_->ctx->error_no_box = 1;  // the failed creation raises its runtime error
+  rt_vm_state(b_->ctx)->error_no_box = 1;  // the failed creation raises its runtime error
   EXPECT_LT(b_->local()->CreateObject("n_nosuchclass", &made), 0);
   EXPECT_EQ(made, nullptr);
 }

@@ -12,6 +12,7 @@
 #include "obnarray.h"
 #include "obsession.h"
 #include "processthreadsapi.h"
+#include "rtvmstate.h"
 #include "shobj_test_world.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST_F(SharedObjectTest, FailuresGiveTheirResultsAndRegisterNothing) {
 TEST_F(SharedObjectTest, TwoThreadsRegisteringOneNameExactlyOneWins) {
   SessionWorld other(dir_.path(), "other");
   ASSERT_NE(other.app, nullptr);
-  other.ctx->error_no_box = 1;
+  rt_vm_state(other.ctx)->error_no_box = 1;
   for (int round = 0; round < 3; ++round) {
     const std::string name = "race" + std::to_string(round);
     std::atomic<int> ready{0};

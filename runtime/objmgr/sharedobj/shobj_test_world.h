@@ -11,6 +11,7 @@
 #include "obref.h"
 #include "obsharedobj.h"
 #include "otarglist.h"
+#include "rtvmstate.h"
 #include "shdbg.h"
 
 namespace shobjtest {
@@ -33,7 +34,7 @@ inline obThis* KVAPI make_runtime(HINSTANCE, const char*, char**, uint32_t, int3
   ctx->appl_library = kvstg_strdup(pool, library().c_str(), nullptr);
   ctx->appl_entry = kvstg_strdup(pool, "app.pbg", nullptr);
   // A failed creation shows no message box in the shared object's session.
-  ctx->error_no_box = 1;
+  rt_vm_state(ctx)->error_no_box = 1;
   return ctx;
 }
 
@@ -53,7 +54,7 @@ class SharedObjectTest : public ::testing::Test {
     library() = dir_.path() + "/main.kvl";
     previous_ = ob_set_runtime_hooks(&kHooks);
     ctx = main_->ctx;
-    ctx->error_no_box = 1;
+    rt_vm_state(ctx)->error_no_box = 1;
     registry = ob_get_shared_object_registry(ctx);
     ASSERT_NE(registry, nullptr);
   }
@@ -71,9 +72,9 @@ class SharedObjectTest : public ::testing::Test {
   int call(int32_t(OBAPI* fn)(obThis*, uint32_t), std::vector<OT_DATA_NODE> args) {
     ot_set_arglist(ctx, args.empty() ? nullptr : args.data(), nullptr);
     ob_set_curr_rtinst_and_return(ctx, nullptr);
-    ctx->return_set = 0;
+    rt_vm_state(ctx)->return_set = 0;
     EXPECT_EQ(fn(ctx, (uint32_t)args.size()), 1);
-    const bool set = ctx->return_set != 0;
+    const bool set = rt_vm_state(ctx)->return_set != 0;
     ob_unset_curr_rtinst_and_return(ctx);
     uint16_t group = 0;
     OT_STACK_NODE* last = ot_get_return_value(ctx, &group);

@@ -14,6 +14,7 @@
 #include "obtimer.h"
 #include "otarglist.h"
 #include "processthreadsapi.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class TimerTest : public InvokeTest {
   int16_t call(NativeMethod method, OB_OBJECT* inst, std::vector<OT_DATA_NODE> args = {}) {
     ot_set_arglist(ctx_, args.empty() ? nullptr : args.data(), nullptr);
     ob_set_curr_rtinst_and_return(ctx_, inst);
-    ctx_->return_set = 0;
+    rt_vm_state(ctx_)->return_set = 0;
     EXPECT_EQ(method(ctx_, (uint32_t)args.size()), 1);
     ob_unset_curr_rtinst_and_return(ctx_);
     uint16_t group = 0;

@@ -6,6 +6,7 @@
 
 #include "any_fixture.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(AnyArith, TypeErrorsNameTheTypes) {
   for (const auto& c : cases) {
     // Absorbed, the operator answers 1 and writes no result; otherwise 0.
     for (int absorbed : {1, 0}) {
-      ctx_->errors_absorbed = absorbed;
+      rt_vm_state(ctx_)->errors_absorbed = absorbed;
       ctx_->stop = 0;
       ctx_->rt_error_id = 0;
       OT_DATA_NODE left = make(c.left), right = make(c.right), result = untouched();
@@ -219,7 +220,7 @@ TEST_F(AnyArith, TypeErrorsNameTheTypes) {
       EXPECT_EQ(show(result), "");
     }
   }
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   OT_DATA_NODE text = make(S("a")), result = untouched();
   EXPECT_EQ(ot_neg_any(ctx_, &result, &text), 1);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_UNSUITABLE);

@@ -7,6 +7,7 @@
 #include "kvplat_responder.h"
 #include "obinst.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 #include "systype_fixture.h"
 #include "winuser.h"
 
@@ -48,7 +49,7 @@ TEST_F(AnyChecks, DeclaredTypeChecks) {
     }
   }
   // Not absorbed, a failed check answers 0.
-  ctx_->errors_absorbed = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
   const OT_DATA_NODE text = make(S("a"));
   EXPECT_EQ(ot_check_any_exact_type(ctx_, &text, OT_LONG), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_CONVERT);
@@ -123,7 +124,7 @@ TEST_F(AnyChecks, IncrementAndDecrementInPlace) {
   ASSERT_EQ(ot_incr_any(ctx_, &value), 1);
   EXPECT_EQ(blocks(), before);
   EXPECT_EQ(+value.flags, OT_FLAGS_ANY_HEAP);
-  ctx_->errors_absorbed = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
   OT_DATA_NODE infinite = make(D(HUGE_VAL));
   const OT_DATA_NODE kept = infinite;
   EXPECT_EQ(ot_incr_any(ctx_, &infinite), 0);

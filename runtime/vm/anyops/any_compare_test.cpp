@@ -5,6 +5,7 @@
 
 #include "any_fixture.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(AnyCompare, ArraysCompareAsArraysOrAsText) {
 }
 
 TEST_F(AnyCompare, MismatchNamesBothTypes) {
-  ctx_->errors_absorbed = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
   OT_DATA_NODE left = make(Date("2024-01-31")), right = make(DateTime("2024-01-31 00:00:00.0"));
   OT_DATA_NODE result = untouched();
   EXPECT_EQ(ot_eq_any(ctx_, &result, &left, &right), 0);

@@ -16,6 +16,7 @@
 #include "obfield.h"
 #include "otany.h"
 #include "otvalue.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 #include "shdt.h"
 
@@ -74,10 +75,10 @@ class AnyTest : public ::testing::Test {
     obtest::bind_thread_slots();
     ctx_ = session_.ctx();
     ASSERT_NE(ctx_, nullptr);
-    ctx_->errors_absorbed = 1;  // an absorbed error lets the substitute result be seen
+    rt_vm_state(ctx_)->errors_absorbed = 1;  // an absorbed error lets the substitute result be seen
   }
   void TearDown() override {
-    ctx_->errors_absorbed = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
     ctx_->stop = 0;
   }
 
@@ -193,7 +194,7 @@ class AnyTest : public ::testing::Test {
   // The result item before an operator writes it: recognisably untouched.
   static OT_DATA_NODE untouched() { return OT_DATA_NODE{0xDEADu, 0, 0xFFFF}; }
 
-  std::string error_text() const { return ctx_->rt_error_text ? std::string(ctx_->rt_error_text) : std::string(); }
+  std::string error_text() const { return rt_vm_state(ctx_)->rt_error_text ? std::string(rt_vm_state(ctx_)->rt_error_text) : std::string(); }
 
   obtest::Session session_;
   obThis* ctx_ = nullptr;

@@ -2,6 +2,7 @@
 // prepared stacks.
 #include "arith_fixture.h"
 #include "obfield.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(Logic, AnyLogicRefusesOtherTypes) {
     push_operand(c.right);
     EXPECT_EQ(exec({c.op}), 0);
     EXPECT_EQ(+ctx_->rt_error_id, c.error);
-    EXPECT_EQ(std::string(ctx_->rt_error_text), cp932(c.text));
+    EXPECT_EQ(std::string(rt_vm_state(ctx_)->rt_error_text), cp932(c.text));
     ctx_->expr_top = ctx_->expr_base;
   }
 }
@@ -113,7 +114,7 @@ TEST_F(Logic, AnyTypeErrorStopsTheLoop) {
   push_operand(L("1"));
   EXPECT_EQ(exec({SM_ADD_ANY}), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_MISMATCH);
-  EXPECT_EQ(std::string(ctx_->rt_error_text), cp932("式の中の Any データ型の不一致 : string と long"));
+  EXPECT_EQ(std::string(rt_vm_state(ctx_)->rt_error_text), cp932("式の中の Any データ型の不一致 : string と long"));
   EXPECT_EQ(rt_stack_depth(ctx_), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "obconpool.h"
 #include "obgroup.h"
 #include "pasm.h"
+#include "rtvmstate.h"
 #include "systype_fixture.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(Step, AnyTargetsUseTheOperators) {
   OT_DATA_NODE text{address_of(ob_dup_string(ctx_, "a")), OT_FLAGS_ANY_HEAP, OT_STRING};
   EXPECT_EQ(step(SM_INCR_ANY, &text, RT_ACCESS_ITEM), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_UNSUITABLE);
-  EXPECT_EQ(std::string(ctx_->rt_error_text), cp932("式の中の Any データ型が不適切です : string"));
+  EXPECT_EQ(std::string(rt_vm_state(ctx_)->rt_error_text), cp932("式の中の Any データ型が不適切です : string"));
 }
 
 // A variable whose value is still the compiled constant gets a copy of its

@@ -5,6 +5,7 @@
 #include <cfloat>
 
 #include "arith_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class Arith : public ArithTest {
   // Runs the binary instruction with errors absorbed: it pops one node and
   // leaves the result.
   void check(const Case& c) {
-    ctx_->errors_absorbed = 1;
+    rt_vm_state(ctx_)->errors_absorbed = 1;
     ctx_->rt_error_id = 0;
     const std::string what = std::string(rt_pcode_name_index(c.op)) + " " + c.left.value + " " + c.right.value;
     EXPECT_EQ(result_of(c.op, {c.left, c.right}), c.result) << what;
@@ -149,7 +150,7 @@ TEST_F(Arith, UnabsorbedErrorsStopTheLoop) {
     push_operand(c.right);
     EXPECT_EQ(exec({c.op}), 0);
     EXPECT_EQ(+ctx_->rt_error_id, c.error);
-    EXPECT_EQ(std::string(ctx_->rt_error_text ? ctx_->rt_error_text : ""), cp932(c.result));
+    EXPECT_EQ(std::string(rt_vm_state(ctx_)->rt_error_text ? rt_vm_state(ctx_)->rt_error_text : ""), cp932(c.result));
     EXPECT_EQ(rt_stack_depth(ctx_), 1u);
     ctx_->expr_top = ctx_->expr_base;
   }

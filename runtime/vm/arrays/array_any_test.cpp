@@ -2,6 +2,7 @@
 // converted, strings made character arrays, values that hold no array
 // refused; the source array goes with the conversion.
 #include "arrays_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(AnyToArray, ShortSourcesLeaveDefaultsInABoundedTarget) {
 }
 
 TEST_F(AnyToArray, RefusesValuesWithoutArrayAndUnacceptableElements) {
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   OT_DATA_NODE number = looptest::long_item(3);
   EXPECT_EQ(ot_convert_any_to_unbounded(ctx_, &number, OT_LONG), nullptr);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_NOT_ARRAY);
@@ -81,8 +82,8 @@ TEST_F(AnyToArray, RefusesValuesWithoutArrayAndUnacceptableElements) {
   OT_DATA_NODE value = array_item(any_array({looptest::long_item(1), heap_string("a")}), OT_ANY);
   EXPECT_EQ(ot_convert_any_to_unbounded(ctx_, &value, OT_LONG), nullptr);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_MISMATCH);
-  ASSERT_TRUE(ctx_->rt_error_text != nullptr);
-  const std::string text = ctx_->rt_error_text;
+  ASSERT_TRUE(rt_vm_state(ctx_)->rt_error_text != nullptr);
+  const std::string text = rt_vm_state(ctx_)->rt_error_text;
   EXPECT_NE(text.find("long"), std::string::npos) << text;
   EXPECT_NE(text.find("string"), std::string::npos) << text;
   EXPECT_EQ(+value.value, 0u);  // freed also when refused
@@ -112,7 +113,7 @@ TEST_F(AnyToArray, InstructionsReplaceTheValueByTheArray) {
   ASSERT_EQ(ot_array_num_items(ctx_, made), 2u);
   EXPECT_EQ(double_at(made, 1), 6.0);
   // A value that holds no array stops the program.
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   EXPECT_EQ(run_words(push_long(1) + Words{SM_TRANSFORM_ANY_TO_UNBOUNDED, OT_LONG} + ret()), RT_LOOP_STOPPED);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ANY_NOT_ARRAY);
 }

@@ -1,6 +1,7 @@
 // lowerbound and upperbound of arrays of every shape, of values that are
 // no array, and of NULL.
 #include "arrays_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -66,13 +67,13 @@ TEST_F(Bounds, ByShapeAndDimension) {
 
 TEST_F(Bounds, LowerboundOfNoArrayRaises20579) {
   for (int absorbed : {1, 0}) {
-    ctx_->errors_absorbed = absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = absorbed;
     ctx_->rt_error_id = 0;
     push(looptest::long_item(5));
     EXPECT_EQ(exec({SM_LOWERBOUND, 1}), absorbed);
     EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ARG_NOT_ARRAY);
-    ASSERT_TRUE(ctx_->rt_error_text != nullptr);
-    EXPECT_EQ(std::string(ctx_->rt_error_text).rfind("lowerbound ", 0), 0u) << ctx_->rt_error_text;
+    ASSERT_TRUE(rt_vm_state(ctx_)->rt_error_text != nullptr);
+    EXPECT_EQ(std::string(rt_vm_state(ctx_)->rt_error_text).rfind("lowerbound ", 0), 0u) << rt_vm_state(ctx_)->rt_error_text;
     ASSERT_EQ(rt_stack_depth(ctx_), 1u);
     const OT_STACK_NODE* r = rt_stack_pop(ctx_);
     EXPECT_EQ(+r->item.flags, RT_FLAGS_WORD32 | OT_FLAG_NULL);

@@ -2,6 +2,7 @@
 // loop: the array is a local variable, the subscript is checked, and the
 // index instruction leaves the element, its address or a packet.
 #include "arrays_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(Index, ReadsLongElementsAndNullWithoutElement) {
       {element(push_long(4), SM_INDEX_ERR_CHK), 0, OT_FLAG_NULL, RT_ERR_ARRAY_BOUNDS},
       {element(push_long(9), SM_INDEX_ERR_CHK_ANY), 0, OT_FLAG_NULL, RT_ERR_ARRAY_BOUNDS},
   };
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   for (const auto& c : cases) {
     ASSERT_EQ(run_words(c.program + ret()), RT_LOOP_DONE);
     EXPECT_EQ(+ctx_->rt_error_id, c.error);
@@ -73,7 +74,7 @@ TEST_F(Index, TwoDimensionalElementsByTheirBounds) {
     ASSERT_EQ(run_words(read(c.s1, c.s2)), RT_LOOP_DONE);
     EXPECT_EQ(+slot_.item.value, c.value) << c.s1 << ", " << c.s2;
   }
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   ASSERT_EQ(run_words(read(1, 3)), RT_LOOP_DONE);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ARRAY_BOUNDS);
   EXPECT_NE(slot_.item.flags & OT_FLAG_NULL, 0);
@@ -92,7 +93,7 @@ TEST_F(Index, WritingPastTheEndGrowsAnUnboundedArrayWithDefaults) {
     EXPECT_EQ(+ot_array_index(ctx_, array, i)->flags, +array->item_flags) << i;
   }
   // A checked read past the new end raises 20503 and does not grow it.
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   ASSERT_EQ(run_words(element(push_long(11), SM_INDEX_ERR_CHK) + ret()), RT_LOOP_DONE);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ARRAY_BOUNDS);
   EXPECT_EQ(ot_array_num_items(ctx_, array), 10u);
@@ -103,7 +104,7 @@ TEST_F(Index, AStoreWithoutElementChangesNothing) {
   set_longs(array, {1, 2, 3});
   const OB_NARRAY before = *array;
   looptest::Locals locals(ctx_, {array_item(array)});
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   for (const Words& subscript : {push_null(), push_long(0)}) {
     ASSERT_EQ(run_words(store(subscript, 99) + Words{SM_RETURN, 0, 0}), RT_LOOP_DONE);
     EXPECT_NE(+ctx_->rt_error_id, 0);
@@ -112,7 +113,7 @@ TEST_F(Index, AStoreWithoutElementChangesNothing) {
     EXPECT_EQ(std::memcmp(array, &before, sizeof before), 0);  // nor the descriptor
   }
   // Not absorbed, the error stops the program before the store.
-  ctx_->errors_absorbed = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
   EXPECT_EQ(run_words(store(push_null(), 99)), RT_LOOP_STOPPED);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_BAD_SUBSCRIPT);
 }
@@ -138,7 +139,7 @@ TEST_F(Index, DoubleAndDecimalElementsGoIntoTheRoom) {
       {SM_INDEX_ERR_CHK_DBL, 3, 0.0, OT_FLAG_NULL},
       {SM_INDEX_ANY, OT_NO_ELEMENT, 0.0, OT_FLAG_NULL},
   };
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   for (const auto& c : cases) {
     push(array_item(doubles, OT_DOUBLE))->group = 7;
     push(index_item(c.index));
@@ -202,7 +203,7 @@ TEST_F(Index, ReferencePacketsAddressTheElement) {
   ot_release_refpak(ctx_, packet);
   // Without element there is nothing to refer to: the loop stops even
   // when errors are absorbed.
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   EXPECT_EQ(run_words(element(push_null(), SM_INDEX_RP) + ret()), RT_LOOP_STOPPED);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_ARRAY_SUBSCRIPT);
 }

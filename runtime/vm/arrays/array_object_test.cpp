@@ -8,6 +8,7 @@
 #include "obinst.h"
 #include "otarray.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 #include "shdt.h"
 
 namespace {
@@ -18,8 +19,8 @@ class ArrayToObject : public ClassTest {
 
   void SetUp() override {
     ClassTest::SetUp();
-    ctx_->error_no_box = 1;
-    ctx_->errors_absorbed = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
+    rt_vm_state(ctx_)->errors_absorbed = 1;
     point_ = declare("s_point", system("structure"));
     ASSERT_EQ(ob_type_field_add(ctx_, app_, OB_HNDL_CLASS(point_), "number", OT_LONG), 0);
     ASSERT_EQ(ob_type_field_add(ctx_, app_, OB_HNDL_CLASS(point_), "name", OT_STRING), 0);
@@ -31,7 +32,7 @@ class ArrayToObject : public ClassTest {
     for (uint32_t& word : arrays_) ot_free_array(ctx_, &word);
     ob_pop_current_group(ctx_, 1);
     ctx_->stop = 0;
-    ctx_->errors_absorbed = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
     ClassTest::TearDown();
   }
 

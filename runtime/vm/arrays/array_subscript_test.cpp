@@ -2,6 +2,7 @@
 // through the loop: one-based, bounded, and several dimensions with their
 // own lower bounds.
 #include "arrays_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(Subscripts, IndexesAndBoundsErrors) {
       {"NULL of -2..2", push_null(), minus2to2, OT_NO_ELEMENT, OT_FLAG_NULL, RT_ERR_BAD_SUBSCRIPT},
   };
   for (int absorbed : {1, 0}) {
-    ctx_->errors_absorbed = absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = absorbed;
     for (const auto& c : cases) {
       const int32_t answer = run_words(c.subscript + c.calc + ret());
       EXPECT_EQ(+ctx_->rt_error_id, c.error) << c.what;
@@ -80,7 +81,7 @@ TEST_F(Subscripts, SeveralDimensionsAccumulateAndPassOnAMissingIndex) {
       {push_long(4), push_long(9), OT_NO_ELEMENT, 0, RT_ERR_ARRAY_BOUNDS},
       {push_null(), push_long(0), OT_NO_ELEMENT, OT_FLAG_NULL, RT_ERR_BAD_SUBSCRIPT},
   };
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   for (const auto& c : cases) {
     ASSERT_EQ(run_words(index_of(c.s1, c.s2)), RT_LOOP_DONE);
     EXPECT_EQ(+slot_.item.value, c.index);

@@ -11,6 +11,7 @@
 #include "kvstg.h"
 #include "otarray.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 
 namespace arraytest {
@@ -41,7 +42,7 @@ class ArrayTest : public looptest::HandlerTest {
  protected:
   void SetUp() override {
     HandlerTest::SetUp();
-    ctx_->error_no_box = 1;  // errors are looked at by id and text
+    rt_vm_state(ctx_)->error_no_box = 1;  // errors are looked at by id and text
   }
   void TearDown() override {
     for (uint32_t& word : owned_) ot_free_array(ctx_, &word);

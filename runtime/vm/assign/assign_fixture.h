@@ -16,6 +16,7 @@
 #include "obnarray.h"
 #include "otrefpak.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace assigntest {
 
@@ -111,7 +112,7 @@ class StoreRun : public asmtest::AsmRun {
  protected:
   void SetUp() override {
     AsmRun::SetUp();
-    ctx_->error_no_suspend = 1;
+    rt_vm_state(ctx_)->error_no_suspend = 1;
   }
 
   static std::string routine_name(size_t index, uint16_t mode) {
@@ -157,7 +158,7 @@ class StoreRun : public asmtest::AsmRun {
     ctx_->rt_error_id = 0;
     const int32_t rc = run(name);
     EXPECT_EQ(+ctx_->rt_error_id, c.error);
-    EXPECT_EQ(rc, c.error && !ctx_->errors_absorbed ? RT_LOOP_STOPPED : RT_LOOP_DONE);
+    EXPECT_EQ(rc, c.error && !rt_vm_state(ctx_)->errors_absorbed ? RT_LOOP_STOPPED : RT_LOOP_DONE);
     OT_DATA_NODE& result = mode == RT_ACCESS_REFPAK ? item : local(name, kTarget);
     EXPECT_EQ(render(ctx_, result), c.expected);
     clear_stack();
@@ -170,8 +171,8 @@ class StoreRun : public asmtest::AsmRun {
   }
   // The text of the last runtime error is kept in the pool until the next.
   void drop_error_text() {
-    if (ctx_->rt_error_text) kvstg_fee(session_.pool(), ctx_->rt_error_text);
-    ctx_->rt_error_text = nullptr;
+    if (rt_vm_state(ctx_)->rt_error_text) kvstg_fee(session_.pool(), rt_vm_state(ctx_)->rt_error_text);
+    rt_vm_state(ctx_)->rt_error_text = nullptr;
   }
 
   void run_all(const std::vector<StoreCase>& cases) {

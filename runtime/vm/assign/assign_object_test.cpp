@@ -6,6 +6,7 @@
 #include "assign_fixture.h"
 #include "obinst.h"
 #include "obtypedef.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(ObjectStore, AncestorChecksTheClassInEveryMode) {
     int absorbed;
   } cases[] = {{"n_a", true, 0}, {"n_c", true, 0}, {"n_b", false, 0}, {"n_b", false, 1}};
   for (const auto& c : cases) {
-    ctx_->errors_absorbed = c.absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = c.absorbed;
     for (int mode = 0; mode <= 2; ++mode) {
       SCOPED_TRACE(std::string(c.value_class) + " mode " + std::to_string(mode) + " absorbed " +
                    std::to_string(c.absorbed));
@@ -119,7 +120,7 @@ TEST_F(ObjectStore, AncestorChecksTheClassInEveryMode) {
       EXPECT_EQ(result->flags & OT_FLAG_NULL, 0);
       EXPECT_EQ(+ctx_->rt_error_id, c.stored ? 0 : RT_ERR_ASSIGN_OBJECT);
       if (!c.stored) {
-        EXPECT_STREQ(ctx_->rt_error_text, expected_text);
+        EXPECT_STREQ(rt_vm_state(ctx_)->rt_error_text, expected_text);
       }
       EXPECT_EQ(last_run_, c.stored || c.absorbed ? RT_LOOP_DONE : RT_LOOP_STOPPED);
       EXPECT_EQ(ob_object_reference_count(ctx_, c.stored ? value : old), 2);

@@ -5,6 +5,7 @@
 #include <cfloat>
 
 #include "assign_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(StoreRun, CompoundAssignmentsInEveryMode) {
 }
 
 TEST_F(StoreRun, AbsorbedOverflowStoresTheResult) {
-  ctx_->errors_absorbed = 1;
+  rt_vm_state(ctx_)->errors_absorbed = 1;
   const std::vector<StoreCase> cases = {
       {"real", [] { return word(0x7F61B1E6u, OT_REAL); }, "", nullptr, "push_const_float 10",
        "multassign_float {m}, 0", "inf", RT_ERR_OVERFLOW},

@@ -3,6 +3,7 @@
 #include "otarglist.h"
 #include "otcodegen.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void store(obThis* ctx, uint16_t type, void* data) {
   const uint32_t word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
   slot->item = OT_DATA_NODE{word, static_cast<uint16_t>(data ? OTCG_RESULT_FLAGS : OTCG_NULL_FLAGS), type};
   slot->group = OT_NO_GROUP;
-  ctx->return_set = 1;
+  rt_vm_state(ctx)->return_set = 1;
 }
 
 int concatenate(obThis* ctx, uint16_t type, Join join, const void* a, int a_null, const void* b, int b_null) {

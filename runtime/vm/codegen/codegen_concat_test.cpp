@@ -4,6 +4,7 @@
 
 #include "../sysfunc/sysfunc_fixture.h"
 #include "otcodegen.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class CodegenConcatTest : public NativeCallTest {
   template <class F>
   OT_STACK_NODE* call(F helper, int* answer) {
     ob_set_curr_rtinst_and_return(ctx_, nullptr);
-    ctx_->return_set = 0;
+    rt_vm_state(ctx_)->return_set = 0;
     *answer = helper();
     ob_unset_curr_rtinst_and_return(ctx_);
     uint16_t group = 0;

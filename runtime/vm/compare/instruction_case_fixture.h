@@ -15,6 +15,7 @@
 #include "obtypedef.h"
 #include "otvalue.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 #include "shdt.h"
 
 namespace casetest {
@@ -66,7 +67,7 @@ class InstructionCases : public asmtest::AsmRun {
   }
 
   int32_t run_case(size_t i) {
-    ctx_->errors_absorbed = 1;
+    rt_vm_state(ctx_)->errors_absorbed = 1;
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
     return run("u_cases.c" + std::to_string(i));

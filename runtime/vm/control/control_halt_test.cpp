@@ -3,6 +3,7 @@
 #include "../runctl/app_session_fixture.h"
 #include "pasm.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class HaltDestroy : public AppSession {
  protected:
   void SetUp() override {
     AppSession::SetUp();
-    ctx_->error_no_box = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
     std::string error;
     asm_ = pasm_assemble(ctx_, "group \"" + make_library("ctl.kvl") + "\" \"ctl.udo\"\n" + kRoutines, &error);
     ASSERT_TRUE(asm_.ok) << error;

@@ -6,6 +6,7 @@
 #include "kvstg.h"
 #include "otarglist.h"
 #include "kvplat_responder.h"
+#include "rtvmstate.h"
 #include "winuser.h"
 #include "rterror.h"
 
@@ -45,7 +46,7 @@ TEST_F(Control, ReturnWithAValueStoresTheTopNode) {
   EXPECT_EQ(rt_stack_depth(ctx_), 0u);
   EXPECT_EQ(static_cast<int32_t>(+slot_.item.value), -5);
   EXPECT_EQ(+slot_.item.type, OT_LONG);
-  EXPECT_EQ(+ctx_->return_set, 1u);
+  EXPECT_EQ(+rt_vm_state(ctx_)->return_set, 1u);
 }
 
 // A returned double moves into the slot's room. A block the stack owns (a
@@ -89,19 +90,19 @@ TEST_F(Control, ReturnFreesOnlyTheStacksOwnDoubleBlock) {
 
 TEST_F(Control, ReturnWithoutAValueClearsTheSlot) {
   slot_.item = looptest::long_item(9);
-  ctx_->return_set = 1;
+  rt_vm_state(ctx_)->return_set = 1;
   EXPECT_EQ(exec({SM_RETURN, 0, 0}), 1);
   EXPECT_EQ(+ctx_->returning, 1);
   EXPECT_EQ(+slot_.item.value, 0u);
   EXPECT_EQ(+slot_.item.type, 0u);
-  EXPECT_EQ(+ctx_->return_set, 0u);
+  EXPECT_EQ(+rt_vm_state(ctx_)->return_set, 0u);
 }
 
 // A missing return value raises 20518; absorbed, the routine ends without
 // popping and without touching the slot.
 TEST_F(Control, ReturnOfAMissingValueRaisesTheError) {
   for (int absorbed : {0, 1}) {
-    ctx_->errors_absorbed = absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = absorbed;
     ctx_->rt_error_id = 0;
     ctx_->returning = 0;
     ctx_->stop = 0;
@@ -127,7 +128,7 @@ TEST_F(Control, NeverEmittedOpcodesStopWithTheInternalError) {
   static_assert(sizeof(never) / sizeof(never[0]) == 19, "nineteen opcodes");
   for (uint16_t op : never) {
     ctx_->rt_error_id = 0;
-    ctx_->errors_absorbed = 1;  // even an absorbed error stops
+    rt_vm_state(ctx_)->errors_absorbed = 1;  // even an absorbed error stops
     EXPECT_EQ(exec({op, 0, 0, 0, 0, 0}), 0) << rt_pcode_name_index(op);
     EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INTERNAL) << rt_pcode_name_index(op);
   }

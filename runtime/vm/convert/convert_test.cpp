@@ -5,6 +5,7 @@
 #include "../compare/instruction_case_fixture.h"
 #include "kvplat_base.h"
 #include "obinst.h"
+#include "rtvmstate.h"
 #include "systype_fixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ class Convert : public casetest::InstructionCases {
     const int n = kvplat_utf8_to_cp932(utf8.data(), static_cast<int>(utf8.size()), out, sizeof out);
     return n > 0 ? std::string(out, static_cast<size_t>(n)) : std::string();
   }
-  std::string error_text() const { return ctx_->rt_error_text ? std::string(ctx_->rt_error_text) : std::string(); }
+  std::string error_text() const { return rt_vm_state(ctx_)->rt_error_text ? std::string(rt_vm_state(ctx_)->rt_error_text) : std::string(); }
 };
 
 TEST_F(Convert, NumbersBetweenFixedTypes) {

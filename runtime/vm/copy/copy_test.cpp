@@ -10,6 +10,7 @@
 #include "obref.h"
 #include "obroutine.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ TEST_F(Copy, MethodArgumentArrayWithAndWithoutDisposalList) {
   }
   // No array: the null-object error.
   for (int absorbed : {0, 1}) {
-    ctx_->errors_absorbed = absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = absorbed;
     ctx_->rt_error_id = 0;
     push(OT_DATA_NODE{0, 0x2D00, OT_ANY});
     EXPECT_EQ(exec({SM_FREE_INV_METH_ARGS, 1, 0xFFFF, 0}), absorbed);

@@ -1,6 +1,7 @@
 // Breakpoints on assembled routines run through the loop: where they land,
 // pass counts, conditions, clearing, and the brackets of a debugging run.
 #include "debug_fixture.h"
+#include "rtdebug.h"
 
 namespace {
 
@@ -134,9 +135,9 @@ TEST_F(DebugTest, TheDebuggingRunOwnsItsListsAndStopsARunningRoutine) {
   on_event_ = [](obThis* ctx) {
     EXPECT_EQ(rt_stop_debug(ctx), 1);
     EXPECT_EQ(+ctx->stop, 1);
-    EXPECT_EQ(+ctx->breakpoints, nullptr);
+    EXPECT_EQ(+rt_debug_state(ctx)->breakpoints, nullptr);
     EXPECT_EQ(+ctx->watchpoints, nullptr);
-    EXPECT_EQ(+ctx->debugger_callback, nullptr);
+    EXPECT_EQ(+rt_debug_state(ctx)->debugger_callback, nullptr);
     EXPECT_EQ(+ctx->debugging, 0);
   };
   EXPECT_NE(run_main(), RT_EXEC_RAN);
@@ -146,12 +147,12 @@ TEST_F(DebugTest, TheDebuggingRunOwnsItsListsAndStopsARunningRoutine) {
 TEST_F(DebugTest, ARemoteDebuggerThatCannotBeReachedRefusesBreakpoints) {
   // No remote-debugging library is found: its functions answer failure.
   start();
-  ctx_->remote_debugging = 1;
+  rt_debug_state(ctx_)->remote_debugging = 1;
   EXPECT_EQ(set_break("of_main", 12), 0);
-  EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(ctx_->breakpoints)), 1u);  // kept all the same
+  EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(rt_debug_state(ctx_)->breakpoints)), 1u);  // kept all the same
   EXPECT_EQ(rt_breakpoint(ctx_, 0, main_class(), routine("of_main").symbol, 12, nullptr, 0, 0), 0);
-  EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(ctx_->breakpoints)), 0u);
-  ctx_->remote_debugging = 0;
+  EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(rt_debug_state(ctx_)->breakpoints)), 0u);
+  rt_debug_state(ctx_)->remote_debugging = 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "debug_local.h"
 #include "kvstg.h"
 #include "otvalue.h"
+#include "rtdebug.h"
 
 namespace {
 
@@ -87,21 +88,21 @@ int set_breakpoint(obThis* ctx, uint32_t class_handle, uint16_t routine_id, uint
                    uint32_t pass_count, uint32_t id) {
   RT_DEBUG_EVENT* bp = new_breakpoint(ctx, class_handle, routine_id, line, condition, pass_count, id);
   if (!bp) return 0;
-  if (!shlist_insert(debug_list(ctx->breakpoints), bp)) {
+  if (!shlist_insert(debug_list(rt_debug_state(ctx)->breakpoints), bp)) {
     debug_free_breakpoint(ctx, bp);
     return 0;
   }
   // A remote debugger that refuses the breakpoint leaves it in the list.
-  if (ctx->remote_debugging) return dbg_setRemoteBreakpoint(ctx, bp) == 0 ? 1 : 0;
+  if (rt_debug_state(ctx)->remote_debugging) return dbg_setRemoteBreakpoint(ctx, bp) == 0 ? 1 : 0;
   return 1;
 }
 
 int clear_breakpoint(obThis* ctx, uint32_t class_handle, uint16_t routine_id, uint32_t line) {
-  SH_LIST* list = debug_list(ctx->breakpoints);
+  SH_LIST* list = debug_list(rt_debug_state(ctx)->breakpoints);
   for (void* item : debug_list_items(list)) {
     auto* bp = static_cast<RT_DEBUG_EVENT*>(item);
     if (bp->line != line || !same_place(bp, class_handle, routine_id)) continue;
-    const int remote = ctx->remote_debugging ? dbg_unsetRemoteBreakpoint(ctx, bp) : 0;
+    const int remote = rt_debug_state(ctx)->remote_debugging ? dbg_unsetRemoteBreakpoint(ctx, bp) : 0;
     debug_list_remove(list, bp);
     debug_free_breakpoint(ctx, bp);
     return remote == 0 ? 1 : 0;
@@ -118,7 +119,7 @@ void debug_free_breakpoint(obThis* ctx, RT_DEBUG_EVENT* record) {
 
 bool debug_breakpoint_at(obThis* ctx, const DebugWhere& where, int32_t line) {
   if (line < 0) return false;
-  for (void* item : debug_list_items(debug_list(ctx->breakpoints))) {
+  for (void* item : debug_list_items(debug_list(rt_debug_state(ctx)->breakpoints))) {
     const auto* bp = static_cast<const RT_DEBUG_EVENT*>(item);
     if (at_place(bp, where) && bp->line == static_cast<uint32_t>(line)) return true;
   }
@@ -126,7 +127,7 @@ bool debug_breakpoint_at(obThis* ctx, const DebugWhere& where, int32_t line) {
 }
 
 RT_DEBUG_EVENT* debug_firing_breakpoint(obThis* ctx, const DebugWhere& where) {
-  const std::vector<void*> items = debug_list_items(debug_list(ctx->breakpoints));
+  const std::vector<void*> items = debug_list_items(debug_list(rt_debug_state(ctx)->breakpoints));
   for (void* item : items) {
     auto* bp = static_cast<RT_DEBUG_EVENT*>(item);
     if (at_place(bp, where) && bp->line == static_cast<uint32_t>(where.line) && fires(ctx, bp)) return bp;
@@ -144,14 +145,14 @@ extern "C" {
 
 OBEXPORT int OBAPI rt_breakpoint(obThis* ctx, int set, uint32_t class_handle, uint16_t routine_id, uint32_t line,
                                  const char* condition, uint32_t pass_count, uint32_t id) {
-  if (!ctx->debugging || !ctx->breakpoints) return 0;
+  if (!ctx->debugging || !rt_debug_state(ctx)->breakpoints) return 0;
   line = snapped_line(debug_routine_block(ctx, class_handle, routine_id), line);
   return set ? set_breakpoint(ctx, class_handle, routine_id, line, condition, pass_count, id)
              : clear_breakpoint(ctx, class_handle, routine_id, line);
 }
 
 OBEXPORT void OBAPI rt_InitBreakpointsForRun(obThis* ctx) {
-  for (void* item : debug_list_items(debug_list(ctx->breakpoints))) static_cast<RT_DEBUG_EVENT*>(item)->hit_count = 0;
+  for (void* item : debug_list_items(debug_list(rt_debug_state(ctx)->breakpoints))) static_cast<RT_DEBUG_EVENT*>(item)->hit_count = 0;
 }
 
 OBEXPORT int OBAPI rt_is_line_executable(obThis* ctx, uint32_t class_handle, uint16_t routine_id, uint32_t line) {

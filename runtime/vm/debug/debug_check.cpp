@@ -3,6 +3,7 @@
 // fires, a completed step, execution leaving the outermost routine), tells
 // the debugger and applies its answer.
 #include "debug_local.h"
+#include "rtdebug.h"
 #include "rthooks.h"
 #include "rtloop.h"
 #include "smopcode.h"
@@ -35,8 +36,8 @@ bool outermost(obThis* ctx, int64_t limit) {
 int64_t leaving_limit() { return rt_txn_server() != 0 ? 0 : 1; }
 
 int32_t tell(obThis* ctx, RT_DEBUG_EVENT* event) {
-  auto callback = reinterpret_cast<RT_DEBUG_EVENT_FN>(ctx->debugger_callback);
-  return callback ? callback(event, ctx->debugger_data) : RT_DBG_GO;
+  auto callback = reinterpret_cast<RT_DEBUG_EVENT_FN>(rt_debug_state(ctx)->debugger_callback);
+  return callback ? callback(event, rt_debug_state(ctx)->debugger_data) : RT_DBG_GO;
 }
 
 RT_DEBUG_EVENT located(const DebugWhere& where, uint32_t id) {
@@ -53,22 +54,22 @@ bool at_last_line(const obThis* ctx, int32_t line) { return static_cast<uint16_t
 // Tells the debugger of the event and applies its answer; 0 stops the run.
 int32_t apply(obThis* ctx, uint16_t op, RT_DEBUG_EVENT* event, bool breakpoint) {
   const int32_t answer = tell(ctx, event);
-  if (!breakpoint) ctx->step_mode = RT_STEP_RUN;
-  ctx->debug_stop_depth = ctx->call_depth;
+  if (!breakpoint) rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
+  rt_debug_state(ctx)->debug_stop_depth = ctx->call_depth;
   switch (answer) {
     case RT_DBG_STOP:
       return 0;
     case RT_DBG_STEP_INTO:
-      ctx->step_mode = RT_STEP_INTO;
+      rt_debug_state(ctx)->step_mode = RT_STEP_INTO;
       break;
     case RT_DBG_STEP_OVER:
-      ctx->step_mode = RT_STEP_OVER;
+      rt_debug_state(ctx)->step_mode = RT_STEP_OVER;
       break;
     case RT_DBG_STEP_OUT:
-      ctx->step_mode = RT_STEP_OUT;
+      rt_debug_state(ctx)->step_mode = RT_STEP_OUT;
       break;
     case RT_DBG_RUN_TO_LINE:
-      ctx->step_mode = RT_STEP_TO_LINE;
+      rt_debug_state(ctx)->step_mode = RT_STEP_TO_LINE;
       break;
     default:
       break;
@@ -78,7 +79,7 @@ int32_t apply(obThis* ctx, uint16_t op, RT_DEBUG_EVENT* event, bool breakpoint) 
     // Execution leaves the outermost routine: nothing is left to step in.
     RT_DEBUG_EVENT blank = {};
     tell(ctx, &blank);
-    ctx->step_mode = RT_STEP_RUN;
+    rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
   }
   return 1;
 }
@@ -86,26 +87,26 @@ int32_t apply(obThis* ctx, uint16_t op, RT_DEBUG_EVENT* event, bool breakpoint) 
 // The event of the first instruction of a line (or of a line reached
 // again in another routine instance), told to the debugger.
 int32_t look(obThis* ctx, uint16_t op, const DebugWhere& where, int32_t stop_line) {
-  if (ctx->step_mode == RT_STEP_TO_LINE && where.line == stop_line) {
-    ctx->step_mode = RT_STEP_OVER;
-    ctx->run_to_line = 0;
+  if (rt_debug_state(ctx)->step_mode == RT_STEP_TO_LINE && where.line == stop_line) {
+    rt_debug_state(ctx)->step_mode = RT_STEP_OVER;
+    rt_debug_state(ctx)->run_to_line = 0;
   }
   RT_DEBUG_EVENT event = {};
   if (RT_WATCHPOINT* wp = debug_changed_watchpoint(ctx)) {
     event = located(where, 0u - wp->id);
     event.watchpoint = wp;
-    ctx->step_mode = RT_STEP_RUN;
+    rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
     return apply(ctx, op, &event, false);
   }
   if (RT_DEBUG_EVENT* bp = debug_firing_breakpoint(ctx, where)) {
     // A breakpoint of the line the debugger stopped at, met again at the
     // same depth (its call returned), stays quiet.
-    if (!(at_last_line(ctx, static_cast<int32_t>(bp->line)) && ctx->call_depth == ctx->debug_stop_depth)) {
-      ctx->step_mode = RT_STEP_RUN;
+    if (!(at_last_line(ctx, static_cast<int32_t>(bp->line)) && ctx->call_depth == rt_debug_state(ctx)->debug_stop_depth)) {
+      rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
       return apply(ctx, op, bp, true);
     }
   }
-  const int32_t mode = ctx->step_mode;
+  const int32_t mode = rt_debug_state(ctx)->step_mode;
   const bool leaving =
       mode == RT_STEP_OUT ||
       (op == SM_RETURN && (mode == RT_STEP_INTO || mode == RT_STEP_OVER || mode == RT_STEP_TO_LINE));
@@ -117,7 +118,7 @@ int32_t look(obThis* ctx, uint16_t op, const DebugWhere& where, int32_t stop_lin
     event = located(where, RT_DBG_STEP_ID);
     return apply(ctx, op, &event, false);
   }
-  if (mode == RT_STEP_OVER && ctx->call_depth <= ctx->debug_stop_depth && !at_last_line(ctx, where.line)) {
+  if (mode == RT_STEP_OVER && ctx->call_depth <= rt_debug_state(ctx)->debug_stop_depth && !at_last_line(ctx, where.line)) {
     event = located(where, RT_DBG_STEP_ID);
     return apply(ctx, op, &event, false);
   }
@@ -140,33 +141,33 @@ OBEXPORT int32_t OBAPI rt_debug_check(obThis* ctx, const uint16_t* instruction) 
   void* const routine = frame ? frame->routine : nullptr;
 
   int32_t stop_line = where.next_line;
-  switch (ctx->step_mode) {
+  switch (rt_debug_state(ctx)->step_mode) {
     case RT_STEP_OVER:
       // Stepping over a call: a breakpoint on the line after it stops the
       // run anyway; a call on the routine's last line returns to the
       // caller, where the step ends.
       if (is_call(op)) {
         if (debug_breakpoint_at(ctx, where, stop_line))
-          ctx->step_mode = RT_STEP_RUN;
-        else if (stop_line == -1 && ctx->debug_stop_depth >= ctx->call_depth)
-          ctx->step_mode = RT_STEP_OUT;
+          rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
+        else if (stop_line == -1 && rt_debug_state(ctx)->debug_stop_depth >= ctx->call_depth)
+          rt_debug_state(ctx)->step_mode = RT_STEP_OUT;
       }
       break;
     case RT_STEP_OUT:
       stop_line = -1;
-      if (op == SM_RETURN && ctx->debug_stop_depth >= ctx->call_depth) ctx->step_mode = RT_STEP_INTO;
+      if (op == SM_RETURN && rt_debug_state(ctx)->debug_stop_depth >= ctx->call_depth) rt_debug_state(ctx)->step_mode = RT_STEP_INTO;
       break;
     case RT_STEP_TO_LINE:
-      stop_line = static_cast<int32_t>(ctx->run_to_line);
+      stop_line = static_cast<int32_t>(rt_debug_state(ctx)->run_to_line);
       break;
     default:
       break;
   }
 
   int32_t ok = 1;
-  if (!at_last_line(ctx, where.line) || routine != ctx->debug_last_routine) ok = look(ctx, op, where, stop_line);
+  if (!at_last_line(ctx, where.line) || routine != rt_debug_state(ctx)->debug_last_routine) ok = look(ctx, op, where, stop_line);
   ctx->line_cache[0] = static_cast<uint16_t>(where.line);
-  ctx->debug_last_routine = routine;
+  rt_debug_state(ctx)->debug_last_routine = routine;
   return ok;
 }
 

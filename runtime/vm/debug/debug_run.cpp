@@ -3,15 +3,16 @@
 #include "debug_local.h"
 #include "kvstg.h"
 #include "obmgr.h"
+#include "rtdebug.h"
 #include "rtloop.h"
 
 namespace {
 
 void free_breakpoints(obThis* ctx) {
-  SH_LIST* list = debug_list(ctx->breakpoints);
+  SH_LIST* list = debug_list(rt_debug_state(ctx)->breakpoints);
   for (void* item : debug_list_items(list)) debug_free_breakpoint(ctx, static_cast<RT_DEBUG_EVENT*>(item));
   shlist_delete(list);
-  ctx->breakpoints = nullptr;
+  rt_debug_state(ctx)->breakpoints = nullptr;
 }
 
 void free_watchpoints(obThis* ctx) {
@@ -29,11 +30,11 @@ OBEXPORT int OBAPI rt_start_debug(obThis* ctx, void* const* callbacks, uint32_t 
   KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
   free_breakpoints(ctx);
   free_watchpoints(ctx);
-  ctx->breakpoints = shlist_new(pool, nullptr);
+  rt_debug_state(ctx)->breakpoints = shlist_new(pool, nullptr);
   ctx->watchpoints = shlist_new(pool, nullptr);
-  ctx->debugger_callback = callbacks ? callbacks[0] : nullptr;
-  ctx->watch_removed_callback = callbacks ? callbacks[1] : nullptr;
-  ctx->debugger_data = data;
+  rt_debug_state(ctx)->debugger_callback = callbacks ? callbacks[0] : nullptr;
+  rt_debug_state(ctx)->watch_removed_callback = callbacks ? callbacks[1] : nullptr;
+  rt_debug_state(ctx)->debugger_data = data;
   ob_begin_run(ctx);
   ctx->run_mode = OB_MODE_IDLE;
   ctx->debugging = 1;
@@ -49,9 +50,9 @@ OBEXPORT int OBAPI rt_stop_debug(obThis* ctx) {
   const bool running = ctx->call_depth > 0 || (frames && shlist_get_count(frames) > 0);
   free_breakpoints(ctx);
   free_watchpoints(ctx);
-  ctx->debugger_callback = nullptr;
-  ctx->watch_removed_callback = nullptr;
-  ctx->step_mode = RT_STEP_RUN;
+  rt_debug_state(ctx)->debugger_callback = nullptr;
+  rt_debug_state(ctx)->watch_removed_callback = nullptr;
+  rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
   ctx->run_mode = OB_MODE_IDLE;
   ctx->debugging = 0;
   ob_end_run(ctx);  // releases the call stack

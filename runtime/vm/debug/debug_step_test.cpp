@@ -1,6 +1,7 @@
 // Step modes through assembled routines: the lines the debugger is stopped
 // at after each answer, over and into a call, out of a routine, to a line.
 #include "debug_fixture.h"
+#include "rtdebug.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(DebugTest, SteppingOverACallWhoseNextLineHasABreakpointRuns) {
 TEST_F(DebugTest, RunToLineStopsAtThatLineOnly) {
   start();
   ASSERT_EQ(set_break("of_main", 10), 1);
-  on_event_ = [](obThis* ctx) { ctx->run_to_line = 14; };
+  on_event_ = [](obThis* ctx) { rt_debug_state(ctx)->run_to_line = 14; };
   answers_ = {RT_DBG_RUN_TO_LINE};
   EXPECT_EQ(run_main(), RT_EXEC_RAN);
   EXPECT_EQ(lines(), (std::vector<uint32_t>{10, 14}));
@@ -96,7 +97,7 @@ TEST_F(DebugTest, ABreakpointReachedInsideAStepIsTheEvent) {
   // The callee's breakpoint ends the step: nothing more is told.
   ASSERT_EQ(lines(), (std::vector<uint32_t>{12, 20}));
   EXPECT_EQ(told_[1].id, 6u);
-  EXPECT_EQ(+ctx_->step_mode, RT_STEP_RUN);
+  EXPECT_EQ(+rt_debug_state(ctx_)->step_mode, RT_STEP_RUN);
 }
 
 }  // namespace

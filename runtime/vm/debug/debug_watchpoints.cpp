@@ -6,6 +6,7 @@
 #include "kvstg.h"
 #include "obref.h"
 #include "otvalue.h"
+#include "rtdebug.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ bool changed(obThis* ctx, const RT_WATCHPOINT* wp) {
 // or under remote debugging the descriptor's own value; an element of it
 // when the descriptor says so.
 OT_DATA_NODE* watched_item(obThis* ctx, RT_VAR_DESCRIPTOR* descriptor) {
-  OT_DATA_NODE* item = ctx->remote_debugging ? &descriptor->value : rt_watchpoint_value_ptr(ctx, descriptor);
+  OT_DATA_NODE* item = rt_debug_state(ctx)->remote_debugging ? &descriptor->value : rt_watchpoint_value_ptr(ctx, descriptor);
   if (!item || !descriptor->element) return item;
   if (!(item->flags & OT_FLAG_ARRAY) || !item->value) return nullptr;
   return ot_array_index(ctx, reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value)), descriptor->index);
@@ -127,8 +128,8 @@ RT_WATCHPOINT* debug_changed_watchpoint(obThis* ctx) {
     // The debugger may delete watchpoints from its callbacks.
     if (!debug_list_contains(list, wp)) continue;
     if (wp->owned && !wp->owner) {
-      if (ctx->watch_removed_callback)
-        reinterpret_cast<RT_WATCH_REMOVED_FN>(ctx->watch_removed_callback)(wp, ctx->debugger_data);
+      if (rt_debug_state(ctx)->watch_removed_callback)
+        reinterpret_cast<RT_WATCH_REMOVED_FN>(rt_debug_state(ctx)->watch_removed_callback)(wp, rt_debug_state(ctx)->debugger_data);
       if (debug_list_contains(list, wp)) rt_delete_watchpoint(ctx, wp);
       continue;
     }
@@ -161,7 +162,7 @@ OBEXPORT RT_WATCHPOINT* OBAPI rt_create_watchpoint(obThis* ctx, RT_VAR_DESCRIPTO
     debug_free_watchpoint(ctx, wp);
     return nullptr;
   }
-  if (field && kind == RT_WATCH_FIELD && !ctx->remote_debugging && descriptor->owner) {
+  if (field && kind == RT_WATCH_FIELD && !rt_debug_state(ctx)->remote_debugging && descriptor->owner) {
     // The owner's destruction clears the holder word, the record's owner.
     wp->owner = descriptor->owner;
     ob_insert_inst_ref_dbg(ctx, static_cast<OB_OBJECT*>(descriptor->owner), owner_holder(wp), __FILE__, __LINE__);
@@ -169,13 +170,13 @@ OBEXPORT RT_WATCHPOINT* OBAPI rt_create_watchpoint(obThis* ctx, RT_VAR_DESCRIPTO
   } else if (field) {
     wp->owner = descriptor->owner;
   }
-  if (ctx->remote_debugging) dbg_setRemoteWatchpoint(descriptor, wp->id, remote_arg);
+  if (rt_debug_state(ctx)->remote_debugging) dbg_setRemoteWatchpoint(descriptor, wp->id, remote_arg);
   return wp;
 }
 
 OBEXPORT int OBAPI rt_delete_watchpoint(obThis* ctx, RT_WATCHPOINT* watchpoint) {
   if (!watchpoint || !debug_list_remove(debug_list(ctx->watchpoints), watchpoint)) return 0;
-  if (ctx->remote_debugging) dbg_unsetRemoteWatchpoint(watchpoint->id);
+  if (rt_debug_state(ctx)->remote_debugging) dbg_unsetRemoteWatchpoint(watchpoint->id);
   debug_free_watchpoint(ctx, watchpoint);
   return 1;
 }
@@ -197,8 +198,8 @@ OBEXPORT void OBAPI rt_drop_local_watchpoints(obThis* ctx) {
   for (void* item : debug_list_items(list)) {
     auto* wp = static_cast<RT_WATCHPOINT*>(item);
     if (!debug_list_contains(list, wp) || !wp->call_depth || wp->call_depth < ctx->call_depth) continue;
-    if (ctx->watch_removed_callback)
-      reinterpret_cast<RT_WATCH_REMOVED_FN>(ctx->watch_removed_callback)(wp, ctx->debugger_data);
+    if (rt_debug_state(ctx)->watch_removed_callback)
+      reinterpret_cast<RT_WATCH_REMOVED_FN>(rt_debug_state(ctx)->watch_removed_callback)(wp, rt_debug_state(ctx)->debugger_data);
     // The local goes away with the frame: a record the debugger kept would
     // watch freed memory.
     if (debug_list_contains(list, wp)) rt_delete_watchpoint(ctx, wp);

@@ -7,6 +7,7 @@
 #include "obgroup.h"
 #include "obmgr.h"
 #include "rtdbgstack.h"
+#include "rtdebug.h"
 #include "rtloop.h"
 #include "shgrwblk.h"
 #include "shlist.h"
@@ -16,8 +17,8 @@ namespace {
 SH_LIST* call_stack(obThis* ctx) { return static_cast<SH_LIST*>(ctx->call_stack); }
 
 SH_LIST* saved_states(obThis* ctx, bool make) {
-  if (!ctx->debug_frames && make) ctx->debug_frames = shlist_new(ob_pool(ctx), nullptr);
-  return static_cast<SH_LIST*>(ctx->debug_frames);
+  if (!rt_debug_state(ctx)->debug_frames && make) rt_debug_state(ctx)->debug_frames = shlist_new(ob_pool(ctx), nullptr);
+  return static_cast<SH_LIST*>(rt_debug_state(ctx)->debug_frames);
 }
 
 SH_GRWBLK* rtinst_stack(obThis* ctx) { return static_cast<SH_GRWBLK*>(ctx->rtinst_stack); }

@@ -1,6 +1,7 @@
 // Frames taken off the call stack and put back in the middle of a running
 // call, and the location of the current frame.
 #include "debugstack_fixture.h"
+#include "rtdebug.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(FramesTest, PoppedFramesShowTheCallersAndPushingBackRestoresTheInnermost)
     EXPECT_EQ(+back.routine_id, routine("of_inner").symbol);
     EXPECT_EQ(+back.line, 21u);
     EXPECT_EQ(extra_push, 0) << "nothing is left to push";
-    EXPECT_EQ(ctx_->debug_frames ? shlist_get_count(static_cast<SH_LIST*>(ctx_->debug_frames)) : 0u, 0u);
+    EXPECT_EQ(rt_debug_state(ctx_)->debug_frames ? shlist_get_count(static_cast<SH_LIST*>(rt_debug_state(ctx_)->debug_frames)) : 0u, 0u);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "obmgr.h"
 #include "otarglist.h"
 #include "rtdbgstack.h"
+#include "rtdebug.h"
 #include "shlist.h"
 
 namespace {
@@ -35,22 +36,22 @@ int32_t step_mode_of(int32_t answer) {
 extern "C" {
 
 OBEXPORT void OBAPI rt_debug_notify(obThis* ctx) {
-  auto callback = reinterpret_cast<RT_DEBUG_EVENT_FN>(ctx->debugger_callback);
+  auto callback = reinterpret_cast<RT_DEBUG_EVENT_FN>(rt_debug_state(ctx)->debugger_callback);
   if (!callback || !has_frame(ctx)) return;
   const int32_t run_mode = ctx->run_mode;
   ctx->run_mode = OB_MODE_IDLE;
   // The record goes to the debugger, which frees it.
   if (RT_DEBUG_EVENT* event = ob_get_current_stack_location(ctx)) {
     event->id = rt_next_debug_id();
-    const int32_t mode = step_mode_of(callback(event, ctx->debugger_data));
-    if (mode >= 0) ctx->step_mode = mode;
+    const int32_t mode = step_mode_of(callback(event, rt_debug_state(ctx)->debugger_data));
+    if (mode >= 0) rt_debug_state(ctx)->step_mode = mode;
   }
   ctx->run_mode = run_mode;
 }
 
 OBEXPORT int32_t OBAPI rt_debug_break(obThis* ctx, uint32_t) {
-  if (ctx->debugger_callback) {
-    ctx->step_mode = RT_STEP_INTO;
+  if (rt_debug_state(ctx)->debugger_callback) {
+    rt_debug_state(ctx)->step_mode = RT_STEP_INTO;
     rt_debug_notify(ctx);
   }
   ot_no_return_val(ctx);

@@ -2,6 +2,7 @@
 // event record, the run mode around the callback, the step mode its answer
 // asks for, and the per-process ids.
 #include "debugstack_fixture.h"
+#include "rtdebug.h"
 #include "rterror.h"
 
 namespace {
@@ -12,10 +13,10 @@ constexpr int32_t kUnset = -1;
 
 TEST_F(FramesTest, WithoutAFrameTheDebuggerHearsNothing) {
   install_callback();
-  ctx_->step_mode = RT_STEP_OUT;
+  rt_debug_state(ctx_)->step_mode = RT_STEP_OUT;
   rt_debug_notify(ctx_);
   EXPECT_TRUE(events_.empty());
-  EXPECT_EQ(+ctx_->step_mode, RT_STEP_OUT);
+  EXPECT_EQ(+rt_debug_state(ctx_)->step_mode, RT_STEP_OUT);
 }
 
 TEST_F(FramesTest, TheAnswerSetsTheStepModeAndTheRunModeIsIdleDuringTheCall) {
@@ -35,13 +36,13 @@ TEST_F(FramesTest, TheAnswerSetsTheStepModeAndTheRunModeIsIdleDuringTheCall) {
     int32_t step_after = 0, run_mode_after = 0;
     uint32_t next_id = 0;
     hook_ = [&](obThis* ctx) {
-      ctx->step_mode = kUnset;
+      rt_debug_state(ctx)->step_mode = kUnset;
       ctx->run_mode = OB_MODE_EXECUTABLE;
       rt_debug_notify(ctx);
-      step_after = ctx->step_mode;
+      step_after = rt_debug_state(ctx)->step_mode;
       run_mode_after = ctx->run_mode;
       next_id = rt_next_debug_id();
-      ctx->step_mode = RT_STEP_RUN;
+      rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
     };
     ASSERT_EQ(run_outer(), RT_EXEC_RAN);
     ASSERT_EQ(events_.size(), 1u);
@@ -73,15 +74,15 @@ TEST_F(FramesTest, TheBreakMethodStepsIntoWhenADebuggerListens) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     events_.clear();
-    ctx_->debugger_callback = nullptr;
+    rt_debug_state(ctx_)->debugger_callback = nullptr;
     if (c.listening) install_callback();
     answer_ = c.answer;
     int32_t answered = 0, step_after = 0;
     hook_ = [&](obThis* ctx) {
-      ctx->step_mode = kUnset;
+      rt_debug_state(ctx)->step_mode = kUnset;
       answered = rt_debug_break(ctx, 0);
-      step_after = ctx->step_mode;
-      ctx->step_mode = RT_STEP_RUN;
+      step_after = rt_debug_state(ctx)->step_mode;
+      rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
     };
     ASSERT_EQ(run_outer(), RT_EXEC_RAN);
     EXPECT_EQ(answered, 1);

@@ -13,8 +13,10 @@
 #include "obinst.h"
 #include "pasm.h"
 #include "rtdbgstack.h"
+#include "rtdebug.h"
 #include "rtexec.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 #include "shlist.h"
 
 namespace dbgtest {
@@ -87,7 +89,7 @@ class FramesTest : public ClassTest {
  protected:
   void SetUp() override {
     ClassTest::SetUp();
-    ctx_->error_no_box = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
     std::string error;
     asm_ = pasm_assemble(ctx_, "group \"" + lib_ + "\" \"u_dbg.udo\"\n" + kClass, &error);
     ASSERT_TRUE(asm_.ok) << error;
@@ -108,7 +110,7 @@ class FramesTest : public ClassTest {
   void TearDown() override {
     hook_ = nullptr;
     active() = nullptr;
-    ctx_->debugger_callback = nullptr;
+    rt_debug_state(ctx_)->debugger_callback = nullptr;
     if (self_) ob_destroy_rtinst(ctx_, self_);
     ClassTest::TearDown();
   }
@@ -148,8 +150,8 @@ class FramesTest : public ClassTest {
 
   // The event callback: records the event and frees it, answers answer_.
   void install_callback(uint32_t data = 0) {
-    ctx_->debugger_callback = reinterpret_cast<void*>(&FramesTest::on_event);
-    ctx_->debugger_data = data;
+    rt_debug_state(ctx_)->debugger_callback = reinterpret_cast<void*>(&FramesTest::on_event);
+    rt_debug_state(ctx_)->debugger_data = data;
   }
 
   obtest::Assembly asm_;
@@ -171,7 +173,7 @@ class FramesTest : public ClassTest {
   static int32_t OBAPI on_event(RT_DEBUG_EVENT* event, uint32_t data) {
     FramesTest* test = active();
     if (!test) return RT_DBG_GO;
-    test->events_.push_back(Event{*event, test->ctx_->run_mode, test->ctx_->step_mode, data});
+    test->events_.push_back(Event{*event, test->ctx_->run_mode, rt_debug_state(test->ctx_)->step_mode, data});
     kvstg_fee(test->pool_, event);
     return test->answer_;
   }

@@ -22,6 +22,7 @@
 #include "otrefpak.h"
 #include "rterror.h"
 #include "rtrunctl.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 #include "shdt.h"
 
@@ -78,7 +79,7 @@ class DllCallTest : public InvokeTest {
     ot_free_dll_list(ctx_);
     os_closelib(lib_handle_);
     ctx_->protected_session = 0;
-    ctx_->errors_absorbed = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
     ctx_->stop = 0;
     InvokeTest::TearDown();
   }
@@ -246,8 +247,8 @@ TEST_F(DllCallTest, MissingLibraryOrExportRaisesOnEveryAttemptAndCachesNothing) 
     for (int attempt = 0; attempt < 2; ++attempt) {
       EXPECT_EQ(call(c.name, {longv(1)}), OB_E_FAIL);
       EXPECT_EQ(+ctx_->rt_error_id, c.error);
-      ASSERT_NE(+ctx_->rt_error_text, nullptr);
-      EXPECT_NE(std::string(ctx_->rt_error_text).find(c.named), std::string::npos) << +ctx_->rt_error_text;
+      ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+      EXPECT_NE(std::string(rt_vm_state(ctx_)->rt_error_text).find(c.named), std::string::npos) << +rt_vm_state(ctx_)->rt_error_text;
       EXPECT_EQ(entry(c.name)->native, nullptr);
     }
     EXPECT_EQ(list_count(ctx_), c.error == RT_ERR_DLL_OPEN ? listed : 1u);
@@ -460,13 +461,13 @@ TEST_F(DllCallTest, ACalleeThatLeavesItsArgumentsRaisesAndWhenAbsorbedStillCompl
             "(関数呼び出しからのリターン時にスタック ポインタが不適切)");
   for (int absorbed = 0; absorbed < 2; ++absorbed) {
     SCOPED_TRACE(absorbed);
-    ctx_->errors_absorbed = absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = absorbed;
     OT_DATA_NODE a = array_of(OT_INTEGER, {intv(1), intv(2)});
     OT_DATA_NODE result{};
     EXPECT_EQ(call("f_cdecl", {ref(&a), longv(4)}, &result), absorbed ? OB_S_OK : OB_E_FAIL);
     EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_ARG_DIFFERS);
-    ASSERT_NE(+ctx_->rt_error_text, nullptr);
-    EXPECT_EQ(std::string(ctx_->rt_error_text), text);
+    ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+    EXPECT_EQ(std::string(rt_vm_state(ctx_)->rt_error_text), text);
     EXPECT_EQ(seen_bytes(), (Bytes{1, 0, 2, 0}));
     const uint32_t filled = DCF_FILL(0) | (DCF_FILL(1) << 8);
     EXPECT_EQ(element(a, 0)->value & 0xFFFFu, absorbed ? filled : 1u);
@@ -567,8 +568,8 @@ TEST_F(DllCallTest, ProtectedSessionRefusesExternalAndApplicationLibraryFunction
     EXPECT_EQ(+ctx_->rt_error_id, c.error);
     EXPECT_EQ(seen_->word, c.word);
     if (c.error) {
-      ASSERT_NE(+ctx_->rt_error_text, nullptr);
-      EXPECT_NE(std::string(ctx_->rt_error_text).find(c.name), std::string::npos);
+      ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+      EXPECT_NE(std::string(rt_vm_state(ctx_)->rt_error_text).find(c.name), std::string::npos);
     }
     std::string text;
     if (FILE* f = fopen(log.c_str(), "rb")) {

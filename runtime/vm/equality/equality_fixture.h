@@ -14,6 +14,7 @@
 #include "otequal.h"
 #include "otvalue.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 #include "shdt.h"
 
@@ -23,7 +24,7 @@ class EqualityTest : public ClassTest {
 
   void SetUp() override {
     ClassTest::SetUp();
-    ctx_->error_no_box = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
     point_ = structure("s_point");
     other_ = structure("s_other");
     object_ = declare("n_thing", system("nonvisualobject"));

@@ -11,6 +11,7 @@
 #include "kvplat_responder.h"
 #include "obgroup.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 #include "winuser.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(ErrorDecision, SystemErrorEventRunsInsteadAndExecutionGoesOn) {
   EXPECT_EQ(1, answer);
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(0, +ctx_->stop);
-  EXPECT_EQ(0, +ctx_->in_system_error);
+  EXPECT_EQ(0, +rt_vm_state(ctx_)->in_system_error);
 
   // A fatal error fires no SystemError event: it is shown and stops.
   EXPECT_EQ(0u, runs_during([&] { answer = raise_in_event(raising, RT_ERR_INTERNAL); }));
@@ -147,7 +148,7 @@ TEST_F(ErrorDecision, ErrorInsideSystemErrorIsShownAndHalts) {
   ASSERT_EQ(1u, boxes_.size());
   EXPECT_EQ(cp932("Korvanthemis アプリケーションの実行エラー (R0001)"), boxes_[0].caption);
   EXPECT_EQ(1, +ctx_->stop);
-  EXPECT_EQ(0, +ctx_->in_system_error);
+  EXPECT_EQ(0, +rt_vm_state(ctx_)->in_system_error);
 }
 
 TEST_F(ErrorDecision, HookDecidesOnTheMessageAndTheHalt) {
@@ -173,8 +174,8 @@ TEST_F(ErrorDecision, HookDecidesOnTheMessageAndTheHalt) {
     SCOPED_TRACE(testing::Message() << c.show << " " << c.action << " " << c.external << " " << c.serving);
     boxes_.clear();
     ctx_->stop = 0;
-    ctx_->external_call = c.external;
-    ctx_->error_no_suspend = c.serving;
+    rt_vm_state(ctx_)->external_call = c.external;
+    rt_vm_state(ctx_)->error_no_suspend = c.serving;
     g_hook = HookScript{c.show, c.action, 0, 0};
     EXPECT_EQ(0, rt_error(ctx_, RT_ERR_NULL_OBJECT));
     EXPECT_EQ(1, g_hook.calls);
@@ -182,8 +183,8 @@ TEST_F(ErrorDecision, HookDecidesOnTheMessageAndTheHalt) {
     EXPECT_EQ(c.boxes, boxes_.size());
     EXPECT_EQ(c.stop, +ctx_->stop);
   }
-  ctx_->external_call = 0;
-  ctx_->error_no_suspend = 0;
+  rt_vm_state(ctx_)->external_call = 0;
+  rt_vm_state(ctx_)->error_no_suspend = 0;
   ctx_->error_hook = nullptr;
 }
 
@@ -203,14 +204,14 @@ TEST_F(ErrorDecision, AbsorbedPendingAndSuppressedErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boxes_.clear();
-    ctx_->errors_absorbed = c.absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = c.absorbed;
     ctx_->stop = c.stop;
-    ctx_->error_no_box = c.no_box;
+    rt_vm_state(ctx_)->error_no_box = c.no_box;
     EXPECT_EQ(c.answer, rt_error(ctx_, RT_ERR_NULL_OBJECT));
     EXPECT_EQ(c.boxes, boxes_.size());
   }
-  ctx_->errors_absorbed = 0;
-  ctx_->error_no_box = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
+  rt_vm_state(ctx_)->error_no_box = 0;
 }
 
 TEST_F(ErrorDecision, UserErrorRunsSystemErrorWithoutHalting) {

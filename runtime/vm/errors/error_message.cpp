@@ -7,6 +7,7 @@
 #include "kvcrt.h"
 #include "libloaderapi.h"
 #include "rthooks.h"
+#include "rtvmstate.h"
 #include "shdbg.h"
 #include "winuser.h"
 
@@ -75,7 +76,7 @@ void show_message(obThis* ctx, const RT_ERROR_STRUCT* record) {
   format_resource(body, RT_TEXT_BODY, record->text ? record->text : "");
   if (!fatal) append_location(ctx, body);
   _sh_dbg_out(kTraceErrors, "%s\n", record->text ? record->text : "");
-  if (ctx->state_flags & kNoMessageFlags) return;
+  if (rt_vm_state(ctx)->state_flags & kNoMessageFlags) return;
   if (in_app_server()) {
     log_to_server(caption, body);
   } else {

@@ -10,6 +10,7 @@
 #include "oboverload.h"
 #include "rtdebug.h"
 #include "rtrunctl.h"
+#include "rtvmstate.h"
 #include "shdbg.h"
 #include "shlist.h"
 
@@ -48,7 +49,7 @@ void fill_if_application(obThis* ctx, const RT_ERROR_STRUCT* record) {
 // The hook, then the message when the hook wants it and messages are not
 // suppressed (inside the application server they always go to its log).
 void offer_and_show(obThis* ctx, RT_ERROR_STRUCT* record) {
-  if (rt_call_error_hook(ctx, record, 1) == 1 && (!ctx->error_no_box || rterr::in_app_server())) {
+  if (rt_call_error_hook(ctx, record, 1) == 1 && (!rt_vm_state(ctx)->error_no_box || rterr::in_app_server())) {
     rterr::show_message(ctx, record);
   }
 }
@@ -58,8 +59,8 @@ void offer_and_show(obThis* ctx, RT_ERROR_STRUCT* record) {
 void remember(obThis* ctx, int id, const char* text) {
   KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
   char* copy = kvstg_strdup(pool, text, nullptr);
-  kvstg_fee(pool, ctx->rt_error_text);
-  ctx->rt_error_text = copy;
+  kvstg_fee(pool, rt_vm_state(ctx)->rt_error_text);
+  rt_vm_state(ctx)->rt_error_text = copy;
   ctx->rt_error_id = id;
 }
 
@@ -94,29 +95,29 @@ OBEXPORT int _rt_formatted_error(obThis* ctx, int id, ...) {
 }
 
 OBEXPORT int OBAPI rt_error_using_struct(obThis* ctx, RT_ERROR_STRUCT* record) {
-  const bool tell_debugger = !ctx->errors_absorbed && !ctx->stop && !ctx->external_call &&
-                             !ctx->in_system_error && ctx->debugger_callback;
+  const bool tell_debugger = !rt_vm_state(ctx)->errors_absorbed && !ctx->stop && !rt_vm_state(ctx)->external_call &&
+                             !rt_vm_state(ctx)->in_system_error && rt_debug_state(ctx)->debugger_callback;
   int result = 0;
   if (ctx->run_mode == OB_MODE_GROUPKIND1) {
     result = 0;
-  } else if (ctx->errors_absorbed) {
+  } else if (rt_vm_state(ctx)->errors_absorbed) {
     result = 1;
   } else if (ctx->stop) {
     result = 0;
-  } else if (!ctx->external_call) {
-    if (!ctx->in_system_error && !is_fatal(record->id) && has_system_error_script(ctx)) {
-      ctx->in_system_error = 1;
+  } else if (!rt_vm_state(ctx)->external_call) {
+    if (!rt_vm_state(ctx)->in_system_error && !is_fatal(record->id) && has_system_error_script(ctx)) {
+      rt_vm_state(ctx)->in_system_error = 1;
       rterr::fill_error_object(ctx, record, rt_normalize_error_id(ctx, record->id));
       bool ran = run_system_error(ctx);
       rt_call_error_hook(ctx, record, 1);
-      ctx->in_system_error = 0;
+      rt_vm_state(ctx)->in_system_error = 0;
       return ran ? 1 : 0;
     }
     fill_if_application(ctx, record);
     offer_and_show(ctx, record);
     // A call served for another session fails and reports the error back;
     // the serving session's own application goes on.
-    if (!ctx->error_no_suspend) {
+    if (!rt_vm_state(ctx)->error_no_suspend) {
       _sh_dbg_out(kTraceShutdown, "Initiating shutdown code\n");
       if (!tell_debugger) _sh_dbg_out(kTraceShutdown, "Terminating shutdown code\n");
       ctx->stop = 1;
@@ -164,9 +165,9 @@ OBEXPORT int OBAPI rt_user_error(obThis* ctx, int id, const char* text, int fire
   rt_call_error_hook(ctx, &record, 0);
   bool ok = true;
   if (fire == 1) {
-    ctx->in_system_error = 1;
+    rt_vm_state(ctx)->in_system_error = 1;
     ok = run_system_error(ctx);
-    ctx->in_system_error = 0;
+    rt_vm_state(ctx)->in_system_error = 0;
   }
   kvstg_fee(pool, record.text);
   return ok ? 1 : 0;

@@ -8,7 +8,9 @@
 #include "kvplat_base.h"
 #include "ob_session.h"
 #include "kvstg.h"
+#include "obmgr.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -18,13 +20,13 @@ std::string cp932(const std::string& utf8) {
   return n > 0 ? std::string(out, n) : std::string();
 }
 
-std::string recorded(obThis* ctx) { return ctx->rt_error_text ? std::string(ctx->rt_error_text) : std::string(); }
+std::string recorded(obThis* ctx) { return rt_vm_state(ctx)->rt_error_text ? std::string(rt_vm_state(ctx)->rt_error_text) : std::string(); }
 
 class RuntimeError : public ::testing::Test {
  protected:
   void SetUp() override {
     obtest::bind_thread_slots();
-    ctx()->error_no_box = 1;  // these cases look at texts, not at boxes
+    rt_vm_state(ctx())->error_no_box = 1;  // these cases look at texts, not at boxes
   }
   DWORD bytes_in_use() {
     KVSTG_STAT stat{};
@@ -119,6 +121,28 @@ TEST_F(RuntimeError, HeapRecordsOwnTheirTextsInTheSessionPool) {
 
   // No application, so no error object to read a record from.
   EXPECT_EQ(nullptr, _rt_get_current_error_struct(ctx(), ctx()));
+}
+
+// The last error's text lives in the session's pool: ending the session gives
+// it back, so a pool that outlives its sessions does not grow with them.
+TEST(RuntimeErrorState, EndingTheSessionFreesTheLastErrorText) {
+  obtest::bind_thread_slots();
+  KVSTG_POOL* pool = kvstg_begin(0);
+  auto in_use_after_a_session = [pool](bool raise) {
+    obThis* ctx = ob_mgr_init(nullptr, pool);
+    rt_vm_state(ctx)->error_no_box = 1;
+    if (raise) {
+      _rt_formatted_error(ctx, RT_ERR_DLL_OPEN, "w_lib.dll");
+      EXPECT_NE(rt_vm_state(ctx)->rt_error_text, nullptr);
+    }
+    ob_mgr_terminate(ctx);
+    KVSTG_STAT stat{};
+    kvstg_stat(pool, &stat);
+    return stat.bytes_in_use;
+  };
+  const DWORD quiet = in_use_after_a_session(false);
+  EXPECT_EQ(in_use_after_a_session(true), quiet);
+  kvstg_end(pool);
 }
 
 }  // namespace

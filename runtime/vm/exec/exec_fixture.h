@@ -10,6 +10,7 @@
 #include "otarglist.h"
 #include "rtexec.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 class ExecTest : public InvokeTest {
  protected:
@@ -18,7 +19,7 @@ class ExecTest : public InvokeTest {
   // counts the pool's bytes.
   void SetUp() override {
     InvokeTest::SetUp();
-    ctx_->error_no_box = 1;  // the tests look at the errors raised, not at boxes
+    rt_vm_state(ctx_)->error_no_box = 1;  // the tests look at the errors raised, not at boxes
     probe_slot();            // declared before the class's first call
     exec(event("ue_settle", "long"), {});
     _rt_formatted_error(ctx_, 20551, "settle");

@@ -5,6 +5,7 @@
 #include "kvstg.h"
 #include "pasm.h"
 #include "rtexec.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class LoopExecTest : public ClassTest {
  protected:
   void SetUp() override {
     ClassTest::SetUp();
-    ctx_->error_no_box = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
     std::string error;
     asm_ = pasm_assemble(ctx_, "group \"" + lib_ + "\" \"calc.pbg\"\n" + kSumClass, &error);
     ASSERT_TRUE(asm_.ok) << error;
@@ -133,8 +134,8 @@ TEST_F(LoopExecTest, ArgumentsHandedOverAreConsumedOnEveryPath) {
       EXPECT_EQ(static_cast<int32_t>(rtReturnValGet(ctx_)->item.value), c.sum) << c.what;
     } else {
       EXPECT_EQ(+ctx_->rt_error_id, 20551) << c.what;
-      ASSERT_NE(+ctx_->rt_error_text, nullptr);
-      EXPECT_NE(std::string(ctx_->rt_error_text).find("of_sum"), std::string::npos) << +ctx_->rt_error_text;
+      ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+      EXPECT_NE(std::string(rt_vm_state(ctx_)->rt_error_text).find("of_sum"), std::string::npos) << +rt_vm_state(ctx_)->rt_error_text;
     }
     EXPECT_EQ(bytes_in_use(), before) << c.what;
   }

@@ -9,6 +9,7 @@
 #include "obref.h"
 #include "obreqqueue.h"
 #include "otarglist.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ class PostedCall final : public OB_REQUEST {
   }
 
   int32_t KVAPI Execute(obThis* session) override {
-    const int32_t saved = session->posted_call;
-    session->posted_call = 1;
+    const int32_t saved = rt_vm_state(session)->posted_call;
+    rt_vm_state(session)->posted_call = 1;
     if (ob_traced(session, kTraceCalls)) _sh_dbg_out(kTraceCalls, "Starting posted function or event\n");
     int32_t answer = RT_EXEC_RAN;
     // Arguments are consumed by the call; the object references the
@@ -53,7 +54,7 @@ class PostedCall final : public OB_REQUEST {
     if (run_args) kvstg_fee(ob_pool(ctx_), run_args);
     rtReturnValFree(session);
     release(false);
-    session->posted_call = saved;
+    rt_vm_state(session)->posted_call = saved;
     return answer == RT_EXEC_FAILED ? RT_POSTED_FAILED : 0;
   }
   int32_t KVAPI Abort(obThis*) override {

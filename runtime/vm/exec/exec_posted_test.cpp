@@ -4,6 +4,7 @@
 #include "obinst.h"
 #include "obref.h"
 #include "obreqqueue.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(PostedTest, PostedCallRunsWhenTheQueueServesIt) {
   int32_t posted_during = -1;
   std::string seen;
   probe_hook_ = [&](obThis* ctx) {
-    posted_during = ctx->posted_call;
+    posted_during = rt_vm_state(ctx)->posted_call;
     seen = reinterpret_cast<const char*>(static_cast<uintptr_t>(probes_.back().args.at(0).value));
   };
   // A direct call first: the session keeps the frame list it makes.
@@ -53,7 +54,7 @@ TEST_F(PostedTest, PostedCallRunsWhenTheQueueServesIt) {
   ASSERT_EQ(probes_.size(), 2u);
   EXPECT_EQ(seen, "queued");
   EXPECT_EQ(posted_during, 1);
-  EXPECT_EQ(+ctx_->posted_call, 0);
+  EXPECT_EQ(+rt_vm_state(ctx_)->posted_call, 0);
   EXPECT_EQ(bytes_in_use(), before) << "the argument and the record are gone";
   EXPECT_EQ(run_next(), 1);
 }

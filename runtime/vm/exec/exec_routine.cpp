@@ -12,6 +12,7 @@
 #include "obref.h"
 #include "otarglist.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -145,12 +146,12 @@ int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const
   const bool by_name = slot == OB_VTABLE_BY_NAME;
   const bool event = call_mode == OB_CALL_EVENT;
   CallerArgs caller(ctx, args, nargs, match != 0);
-  const int32_t saved_external = ctx->external_call;
+  const int32_t saved_external = rt_vm_state(ctx)->external_call;
   const int32_t saved_error = ctx->stop;
-  ctx->external_call = static_cast<int32_t>(external);
+  rt_vm_state(ctx)->external_call = static_cast<int32_t>(external);
   ctx->stop = 0;
   ob_set_curr_rtinst_and_return(ctx, target.inst);
-  ctx->return_set = 0;
+  rt_vm_state(ctx)->return_set = 0;
 
   Prepared p{ctx, target.rc->group, target.rc->class_id, slot, name, call_mode, 0, nullptr,
              static_cast<uint16_t>(nargs), nullptr, nullptr, nullptr};
@@ -170,7 +171,7 @@ int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const
 
   ob_unset_curr_rtinst_and_return(ctx);
   if (!ctx->stop) ctx->stop = saved_error;
-  ctx->external_call = saved_external;
+  rt_vm_state(ctx)->external_call = saved_external;
   return answer;
 }
 
@@ -199,7 +200,7 @@ OBEXPORT int32_t OBAPI rtRoutineExecByName(obThis* ctx, const char* name, uint32
     answer = exec_routine(ctx, target, OB_VTABLE_BY_NAME, name, event ? OB_CALL_EVENT : OB_CALL_FUNCTION, external,
                           args, nargs, match);
   }
-  ctx->external_call = 0;
+  rt_vm_state(ctx)->external_call = 0;
   return answer;
 }
 

@@ -1,6 +1,7 @@
 // Calls of a class routine through the host interface: answers, return
 // values, the ownership of the arguments, the session flags around a call.
 #include "exec_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -139,10 +140,10 @@ TEST_F(ExecTest, ByNameWithAWrongArgumentListAnswersFourAndNamesTheRoutine) {
     for (int i = 0; i < c.args; ++i) args.push_back(stringv("x"));
     EXPECT_EQ(by_name(c.name, args, c.event), RT_EXEC_BAD_ARGS) << c.name;
     EXPECT_EQ(+ctx_->rt_error_id, 20551) << c.name;
-    ASSERT_NE(+ctx_->rt_error_text, nullptr);
-    EXPECT_NE(std::string(ctx_->rt_error_text).find(c.name), std::string::npos) << +ctx_->rt_error_text;
+    ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
+    EXPECT_NE(std::string(rt_vm_state(ctx_)->rt_error_text).find(c.name), std::string::npos) << +rt_vm_state(ctx_)->rt_error_text;
     EXPECT_EQ(bytes_in_use(), before) << c.name;
-    EXPECT_EQ(+ctx_->external_call, 0);
+    EXPECT_EQ(+rt_vm_state(ctx_)->external_call, 0);
   }
   EXPECT_EQ(by_name("ue_sum", {longv(4)}), RT_EXEC_RAN);
   ASSERT_EQ(probes_.size(), 1u);
@@ -183,15 +184,15 @@ TEST_F(ExecTest, FlagsOfTheSessionAroundACall) {
   script(code, {});
   set_code(code, probe_op());
   int32_t external_during = -1;
-  probe_hook_ = [&](obThis* ctx) { external_during = ctx->external_call; };
+  probe_hook_ = [&](obThis* ctx) { external_during = rt_vm_state(ctx)->external_call; };
   ctx_->stop = 1;
-  ctx_->external_call = 0;
+  rt_vm_state(ctx_)->external_call = 0;
   EXPECT_EQ(exec(code, {}, RT_KIND_EVENT, 1, 1), RT_EXEC_RAN);
   EXPECT_EQ(external_during, 1);
   ASSERT_EQ(probes_.size(), 1u);
   EXPECT_EQ(probes_[0].stop, 0) << "the error flag is cleared for the call";
   EXPECT_EQ(+ctx_->stop, 1) << "and restored after it";
-  EXPECT_EQ(+ctx_->external_call, 0);
+  EXPECT_EQ(+rt_vm_state(ctx_)->external_call, 0);
   ctx_->stop = 0;
 }
 

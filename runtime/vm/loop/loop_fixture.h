@@ -16,6 +16,7 @@
 #include "oblookup.h"
 #include "obroutlist.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 #include "shdbg.h"
 #include "smopcode.h"
 
@@ -156,7 +157,7 @@ class HandlerTest : public LoopTest {
   }
   void TearDown() override {
     ctx_->stop = 0;
-    ctx_->errors_absorbed = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
     LoopTest::TearDown();
   }
 };

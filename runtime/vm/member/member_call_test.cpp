@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "member_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -166,14 +167,14 @@ TEST_F(MemberCall, EventCallResultsAndTheOverflowOfAReal) {
       {"no return value: type 0", "u_main2.of_ev_silent", 0, 0, RT_EXEC_RAN, OT_VOID},
   };
   for (const auto& c : cases) {
-    ctx_->errors_absorbed = c.absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = c.absorbed;
     EXPECT_EQ(run(c.routine, self_), c.answer) << c.what;
     EXPECT_EQ(+ctx_->rt_error_id, c.error) << c.what;
     if (c.answer == RT_EXEC_RAN && !c.error) {
       EXPECT_EQ(+returned().item.type, c.type) << c.what;
     }
   }
-  ctx_->errors_absorbed = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
   run("u_main2.of_ev_half", self_);
   EXPECT_EQ(returned_double(), 0.5);
   run("u_main2.of_ev_huge", self_);
@@ -219,14 +220,14 @@ TEST_F(MemberCall, AnInfiniteDoubleOverflowsWhereTheResultIsADouble) {
       {"plain form: not checked", "u_main.of_call_huge_plain", 0, 0, RT_EXEC_RAN, true},
   };
   for (const auto& c : cases) {
-    ctx_->errors_absorbed = c.absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = c.absorbed;
     EXPECT_EQ(run(c.routine), c.answer) << c.what;
     EXPECT_EQ(+ctx_->rt_error_id, c.error) << c.what;
     if (c.answer == RT_EXEC_RAN) {
       EXPECT_EQ(isinf(returned_double()) != 0, c.stored) << c.what;
     }
   }
-  ctx_->errors_absorbed = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
 }
 
 // The routine runs on the current object through the runtime class of the

@@ -1,6 +1,7 @@
 // Creation by name, by a name computed at run time and by class id, the
 // object destroyed again, run through the loop.
 #include "member_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(MemberCreate, UnknownAndNullClassNamesAreErrors) {
       {"NULL name absorbed: a NULL object", "u_main.of_create_using_null", {}, 1, RT_ERR_NULL_OBJECT, RT_EXEC_RAN},
   };
   for (const auto& c : cases) {
-    ctx_->errors_absorbed = c.absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = c.absorbed;
     EXPECT_EQ(run(c.routine, nullptr, c.args), c.answer) << c.what;
     EXPECT_EQ(+ctx_->rt_error_id, c.error) << c.what;
     if (c.answer == RT_EXEC_RAN) {
@@ -118,8 +119,8 @@ TEST_F(MemberCreate, UnknownAndNullClassNamesAreErrors) {
       EXPECT_EQ(+returned().item.value, 0u) << c.what;
     }
   }
-  ctx_->errors_absorbed = 0;
-  ASSERT_NE(+ctx_->rt_error_text, nullptr);
+  rt_vm_state(ctx_)->errors_absorbed = 0;
+  ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
 }
 
 }  // namespace

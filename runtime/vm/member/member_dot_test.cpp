@@ -2,6 +2,7 @@
 // object and the unknown field, absorbed errors, and the stale-member check
 // of a record used from another group.
 #include "member_fixture.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(MemberDot, NullObjectAndUnknownFieldRaiseErrorsAndAbsorbedOnesLeaveASubst
   };
   for (const auto& c : cases) {
     patch(c.routine, {record(c.field, kCount)});
-    ctx_->errors_absorbed = c.absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = c.absorbed;
     EXPECT_EQ(run(c.routine, item_obj_), c.answer) << c.what;
     EXPECT_EQ(+ctx_->rt_error_id, c.error) << c.what;
     if (c.answer == RT_EXEC_RAN) {
@@ -148,7 +149,7 @@ TEST_F(MemberDot, NullObjectAndUnknownFieldRaiseErrorsAndAbsorbedOnesLeaveASubst
       EXPECT_EQ(returned().item.flags & OT_FLAG_NULL, OT_FLAG_NULL) << c.what;
     }
   }
-  ctx_->errors_absorbed = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
   EXPECT_EQ(rt_stack_depth(ctx_), 0u);
 }
 

@@ -22,6 +22,7 @@
 #include "pasm.h"
 #include "rterror.h"
 #include "rtexec.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 #include "smopcode.h"
 
@@ -34,7 +35,7 @@ class MemberTest : public ClassTest {
   // the application's group so that its classes are found by name, and
   // gives u_item its fields.
   void build(const std::string& classes) {
-    ctx_->error_no_box = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
     std::string error;
     asm_ = pasm_assemble(ctx_, "group \"" + lib_ + "\" \"items.apl\"\n" + classes, &error);
     ASSERT_TRUE(asm_.ok) << error;

@@ -4,6 +4,7 @@
 #include "member_fixture.h"
 #include "obarray.h"
 #include "otrefpak.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class MemberStack : public MemberTest {
   void TearDown() override {
     ob_pop_current_group(ctx_, 1);
     ob_clear_instance_ref(ctx_, &holder_);
-    ctx_->errors_absorbed = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
     ctx_->stop = 0;
     MemberTest::TearDown();
   }
@@ -124,7 +125,7 @@ TEST_F(MemberStack, FieldErrorsLeaveANullLvalueWhenAbsorbed) {
   group_->mod_time = 2000;
   for (int absorbed : {0, 1}) {
     for (const auto& c : cases) {
-      ctx_->errors_absorbed = absorbed;
+      rt_vm_state(ctx_)->errors_absorbed = absorbed;
       ctx_->rt_error_id = 0;
       ctx_->stop = 0;
       if (c.null_object)

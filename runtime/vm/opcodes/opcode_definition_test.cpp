@@ -15,6 +15,7 @@
 #include "opcode_asm.h"
 #include "opcode_hot.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 #include "smopcode.h"
 #include "winuser.h"
 
@@ -134,7 +135,7 @@ class HandlerEffect : public ::testing::Test {
     rt_pcode_handler(ins[0])(ctx_, ins.data(), ctx_, &result_, 0);
     const int32_t after = static_cast<int32_t>(rt_stack_depth(ctx_));
     ctx_->stop = 0;
-    ctx_->errors_absorbed = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
     ctx_->returning = 0;
     return after - before;
   }

@@ -13,6 +13,7 @@
 #include "kvstg.h"
 #include "obmgr.h"
 #include "pasm.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 #include "systype_fixture.h"
 
@@ -29,13 +30,13 @@ class AsmRun : public looptest::LoopTest {
   void SetUp() override {
     LoopTest::SetUp();
     ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
-    ctx_->error_no_box = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
   }
   void TearDown() override {
     ctx_->current_routine = nullptr;
     ctx_->curr_rtinst = nullptr;
     ctx_->stop = 0;
-    ctx_->errors_absorbed = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
     LoopTest::TearDown();
   }
 

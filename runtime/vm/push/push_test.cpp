@@ -9,6 +9,7 @@
 #include "obnarray.h"
 #include "obroutine.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -398,7 +399,7 @@ TEST_F(Push, ObjectsOfTheContainmentChain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "case routine " << c.routine << " absorbed " << c.absorbed);
     ctx_->curr_rtinst = c.current;
-    ctx_->errors_absorbed = c.absorbed;
+    rt_vm_state(ctx_)->errors_absorbed = c.absorbed;
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
     EXPECT_EQ(run(name(c.routine)), c.answer);

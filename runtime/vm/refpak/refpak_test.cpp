@@ -9,6 +9,7 @@
 #include "obclass.h"
 #include "obnarray.h"
 #include "obinst.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 
 namespace {
@@ -36,7 +37,7 @@ class Writers : public asmtest::AsmRun {
 
   void SetUp() override {
     AsmRun::SetUp();
-    ctx_->error_no_suspend = 1;
+    rt_vm_state(ctx_)->error_no_suspend = 1;
     assemble(
         "class n_rec : nonvisualobject\nendclass\n"
         "class u_f\n"

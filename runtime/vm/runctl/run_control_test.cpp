@@ -10,6 +10,9 @@
 #include "kvstg.h"
 #include "libloaderapi.h"
 #include "obref.h"
+#include "rtdebug.h"
+#include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -86,7 +89,7 @@ TEST_F(RunControl, HaltRunsTheCloseEventUnlessOneIsRunning) {
     SCOPED_TRACE(c.what);
     ctx_->stop = 0;
     ctx_->halted = 0;
-    ctx_->close_nesting = c.closing;
+    rt_vm_state(ctx_)->close_nesting = c.closing;
     // A halt inside the close event does not run it again.
     int halt_inside = -1;
     probe_hook_ = [&](obThis* ctx) { halt_inside = ot_halt(ctx, 1); };
@@ -102,7 +105,7 @@ TEST_F(RunControl, HaltRunsTheCloseEventUnlessOneIsRunning) {
       EXPECT_EQ(1, +ctx_->halted);
     }
   }
-  ctx_->close_nesting = 0;
+  rt_vm_state(ctx_)->close_nesting = 0;
 }
 
 // A loop level as the execution loop runs one: its guard installed for the
@@ -148,6 +151,32 @@ TEST_F(RunControl, HaltRequestedFromAnotherThreadIsTakenOnce) {
   EXPECT_EQ(1, +ctx_->stop);
   EXPECT_EQ(1, +ctx_->halted);
   EXPECT_EQ(0, rt_take_halt_request(ctx_));
+}
+
+TEST_F(RunControl, EverySessionHasRunAndDebuggerStateOfItsOwn) {
+  ASSERT_NE(rt_vm_state(ctx_), nullptr);
+  ASSERT_NE(rt_debug_state(ctx_), nullptr);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  rt_debug_state(ctx_)->step_mode = RT_STEP_OVER;
+  obThis* child = nullptr;
+  ASSERT_EQ(0, ob_mgr_init_shared(ctx_, &child));
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(rt_vm_state(child), nullptr);
+  ASSERT_NE(rt_debug_state(child), nullptr);
+  EXPECT_NE(rt_vm_state(child), rt_vm_state(ctx_));
+  EXPECT_NE(rt_debug_state(child), rt_debug_state(ctx_));
+  EXPECT_EQ(0, rt_vm_state(child)->error_no_box);
+  EXPECT_EQ(RT_STEP_RUN, rt_debug_state(child)->step_mode);
+  rt_vm_state(child)->error_no_box = 1;
+  _rt_formatted_error(child, RT_ERR_DLL_OPEN, "w_lib.dll");
+  EXPECT_NE(rt_vm_state(child)->rt_error_text, nullptr);
+  EXPECT_EQ(rt_vm_state(ctx_)->rt_error_text, nullptr);
+  ob_mgr_terminate(child);
+  rt_add_task(ctx_);
+  // The parent's blocks outlive the child's (the sanitizer build catches a
+  // use after free here).
+  EXPECT_EQ(1, rt_vm_state(ctx_)->error_no_box);
+  EXPECT_EQ(RT_STEP_OVER, rt_debug_state(ctx_)->step_mode);
 }
 
 TEST_F(RunControl, TraceControlActsOnTheBoundSession) {

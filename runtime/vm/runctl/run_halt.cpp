@@ -9,6 +9,7 @@
 #include "obinvoke.h"
 #include "rtrunctl.h"
 #include "rtthread.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ RT_LOOP_GUARD* innermost_guard() { return static_cast<RT_LOOP_GUARD*>(rt_get_cur
 // progress, so that a halt inside it does not run it again.
 void run_close_event(obThis* ctx, OB_OBJECT* app) {
   OT_DATA_NODE result{};
-  ctx->close_nesting++;
+  rt_vm_state(ctx)->close_nesting++;
   ob_invoke_runtime_class(ob_get_obinst_runtime_class(app), ctx, app, RT_CLOSE_SLOT, 0, nullptr, &result);
-  ctx->close_nesting--;
+  rt_vm_state(ctx)->close_nesting--;
 }
 
 void mark_halted(obThis* ctx) {
@@ -34,7 +35,7 @@ void mark_halted(obThis* ctx) {
 }  // namespace
 
 OBEXPORT int OBAPI ot_halt(obThis* ctx, int fire_close) {
-  if (ctx->close_nesting != 0) return 0;
+  if (rt_vm_state(ctx)->close_nesting != 0) return 0;
   OB_OBJECT* app = static_cast<OB_OBJECT*>(rt_application_object(ctx));
   if (fire_close && app) {
     ctx->halted = 0;

@@ -4,6 +4,7 @@
 #include "obmgr.h"
 #include "obref.h"
 #include "rtrunctl.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -11,12 +12,12 @@ namespace {
 // a word of its own in the session pool, since the reference list needs an
 // aligned holder and the packed session record gives none.
 uint32_t* app_holder(obThis* ctx) {
-  if (!ctx->app_holder) {
+  if (!rt_vm_state(ctx)->app_holder) {
     auto* word = static_cast<uint32_t*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(uint32_t), nullptr));
     if (word) *word = 0;
-    ctx->app_holder = word;
+    rt_vm_state(ctx)->app_holder = word;
   }
-  return ctx->app_holder;
+  return rt_vm_state(ctx)->app_holder;
 }
 
 }  // namespace
@@ -49,6 +50,6 @@ OBEXPORT void OBAPI rt_set_class_handle(obThis* ctx, uint32_t class_handle, void
 }
 
 OBEXPORT void* OBAPI rt_application_object(obThis* ctx) {
-  if (!ctx->app_holder || OB_HNDL_CLASS(ctx->app_class) == OB_NO_CLASS) return nullptr;
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(*ctx->app_holder));
+  if (!rt_vm_state(ctx)->app_holder || OB_HNDL_CLASS(ctx->app_class) == OB_NO_CLASS) return nullptr;
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(*rt_vm_state(ctx)->app_holder));
 }

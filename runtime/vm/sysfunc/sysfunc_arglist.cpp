@@ -2,6 +2,7 @@
 // arguments in order.
 #include "kvstg.h"
 #include "otarglist.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ char* string_of_char(obThis* ctx, OT_DATA_NODE* arg) {
 }  // namespace
 
 OBEXPORT void OBAPI ot_set_arglist(obThis* ctx, OT_DATA_NODE* args, uint16_t* groups) {
-  auto* list = static_cast<OT_ARGLIST*>(ctx->own_arglist);
+  auto* list = static_cast<OT_ARGLIST*>(rt_vm_state(ctx)->own_arglist);
   if (!list) {
     list = static_cast<OT_ARGLIST*>(
         kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(OT_ARGLIST), nullptr));
     if (!list) return;
-    ctx->own_arglist = list;
+    rt_vm_state(ctx)->own_arglist = list;
   }
   *list = OT_ARGLIST{args, groups, 0};
   ctx->arglist = list;

@@ -5,6 +5,7 @@
 #include "obinst.h"
 #include "otarglist.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class NativeInvokeTest : public InvokeTest {
  protected:
   void SetUp() override {
     InvokeTest::SetUp();
-    ctx_->error_no_box = 1;
+    rt_vm_state(ctx_)->error_no_box = 1;
     ob_push_current_group(ctx_, group());
   }
   void TearDown() override {

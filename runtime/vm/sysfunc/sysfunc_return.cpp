@@ -5,6 +5,7 @@
 #include "kvstg.h"
 #include "obgroup.h"
 #include "otarglist.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool inline_type(const OT_DATA_NODE& item) {
 OT_STACK_NODE* take_last(obThis* ctx, uint16_t* group) {
   OT_STACK_NODE* last = last_of(ctx);
   if (group) *group = last ? last->group : OT_NO_GROUP;
-  if (last && !ctx->return_set) last->item.type = OT_VOID;
+  if (last && !rt_vm_state(ctx)->return_set) last->item.type = OT_VOID;
   return last;
 }
 
@@ -48,14 +49,14 @@ OBEXPORT void OBAPI ot_set_return_double(obThis* ctx, const double* value, int32
   OT_STACK_NODE* slot = slot_of(ctx);
   if (!slot) return;
   store_inline(slot, value, sizeof(double), null != 0, OT_DOUBLE);
-  ctx->return_set = 1;
+  rt_vm_state(ctx)->return_set = 1;
 }
 
 OBEXPORT void OBAPI ot_set_return_dec(obThis* ctx, SH_DEC* value, int32_t null) {
   OT_STACK_NODE* slot = slot_of(ctx);
   if (slot) {
     store_inline(slot, value, sizeof(SH_DEC), null != 0 || !value, OT_DECIMAL);
-    ctx->return_set = 1;
+    rt_vm_state(ctx)->return_set = 1;
   }
   if (value) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), value);
 }
@@ -71,7 +72,7 @@ OBEXPORT void OBAPI ot_set_return_val(obThis* ctx, const OT_DATA_NODE* item) {
     store_inline(slot, ot_get_valptr(ctx, &copy), copy.type == OT_DOUBLE ? sizeof(double) : sizeof(SH_DEC), null,
                  copy.type);
     ot_free_val_ptr(ctx, &copy);
-    ctx->return_set = 1;
+    rt_vm_state(ctx)->return_set = 1;
     return;
   }
   slot->item = *item;
@@ -81,7 +82,7 @@ OBEXPORT void OBAPI ot_set_return_val(obThis* ctx, const OT_DATA_NODE* item) {
     slot->group = ctx->system_group_id;
   else
     slot->group = current_group_id(ctx);
-  ctx->return_set = 1;
+  rt_vm_state(ctx)->return_set = 1;
 }
 
 OBEXPORT void OBAPI ot_set_return_null(obThis* ctx, uint16_t type) {
@@ -90,7 +91,7 @@ OBEXPORT void OBAPI ot_set_return_null(obThis* ctx, uint16_t type) {
   slot->item.type = type;
   slot->item.flags |= OT_FLAG_NULL;
   slot->group = current_group_id(ctx);
-  ctx->return_set = 1;
+  rt_vm_state(ctx)->return_set = 1;
 }
 
 OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, uint16_t group) {
@@ -104,11 +105,11 @@ OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, u
     slot->item = item;
   }
   slot->group = group;
-  ctx->return_set = 1;
+  rt_vm_state(ctx)->return_set = 1;
 }
 
 OBEXPORT void OBAPI ot_no_return_val(obThis* ctx) {
-  ctx->return_set = 0;
+  rt_vm_state(ctx)->return_set = 0;
   if (OT_STACK_NODE* slot = slot_of(ctx)) memset(slot, 0, sizeof *slot);
 }
 
@@ -119,12 +120,12 @@ OBEXPORT uint16_t OBAPI ot_get_return_type(obThis* ctx) {
 
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_value(obThis* ctx, uint16_t* group) {
   OT_STACK_NODE* last = take_last(ctx, group);
-  ctx->return_set = 0;
+  rt_vm_state(ctx)->return_set = 0;
   return last;
 }
 
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_double(obThis* ctx, double* out, uint16_t* group) {
-  const bool set = ctx->return_set != 0;
+  const bool set = rt_vm_state(ctx)->return_set != 0;
   OT_STACK_NODE* last = ot_get_return_value(ctx, group);
   *out = 0.0;
   if (last && set && last->item.value) memcpy(out, ot_get_valptr(ctx, &last->item), sizeof *out);
@@ -132,7 +133,7 @@ OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_double(obThis* ctx, double* out, uin
 }
 
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_dec(obThis* ctx, SH_DEC* out, uint16_t* group) {
-  const bool set = ctx->return_set != 0;
+  const bool set = rt_vm_state(ctx)->return_set != 0;
   OT_STACK_NODE* last = ot_get_return_value(ctx, group);
   memset(out, 0, sizeof *out);
   if (last && set && last->item.value) memcpy(out, ot_get_valptr(ctx, &last->item), sizeof *out);

@@ -1,6 +1,7 @@
 // The return slot: each setter as a caller reads it back after the call
 // level ended.
 #include "obref.h"
+#include "rtvmstate.h"
 #include "sysfunc_fixture.h"
 
 namespace {
@@ -11,7 +12,7 @@ class ReturnSlotTest : public NativeCallTest {
   template <class F>
   void call(F callee) {
     ob_set_curr_rtinst_and_return(ctx_, nullptr);
-    ctx_->return_set = 0;
+    rt_vm_state(ctx_)->return_set = 0;
     callee();
     ob_unset_curr_rtinst_and_return(ctx_);
   }
@@ -88,7 +89,7 @@ TEST_F(ReturnSlotTest, NoValueAndNull) {
   last = ot_get_return_value(ctx_, &group);
   EXPECT_EQ(last->item.type, OT_STRING);
   EXPECT_TRUE(last->item.flags & OT_FLAG_NULL);
-  EXPECT_EQ(+ctx_->return_set, 0u) << "reading the value clears the flag";
+  EXPECT_EQ(+rt_vm_state(ctx_)->return_set, 0u) << "reading the value clears the flag";
 }
 
 TEST_F(ReturnSlotTest, NodeCopiesInlineValuesIntoTheSlot) {

@@ -2,6 +2,7 @@
 // instance reference is released, and the instance goes with its last one.
 #include "../../objmgr/instances/instance_test_support.h"
 #include "otvalue.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(ValueObjref, FieldsAndParentsThroughTheInstance) {
   EXPECT_EQ(ot_get_nested_obinst(ctx_, child), o);
   EXPECT_EQ(ot_get_nested_obinst(ctx_, o), nullptr);
 
-  ctx_->error_no_box = 1;
+  rt_vm_state(ctx_)->error_no_box = 1;
   ctx_->rt_error_id = 0;
   EXPECT_EQ(ot_get_field_lv(ctx_, nullptr, kCount), nullptr);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
@@ -114,7 +115,7 @@ TEST_F(ValueObjref, InvocationArgumentsAreFreedByMode) {
   kvstg_stat(pool_, &end);
   EXPECT_EQ(end.blocks_in_use, start.blocks_in_use) << "packet, string and array freed";
 
-  ctx_->error_no_box = 1;
+  rt_vm_state(ctx_)->error_no_box = 1;
   ctx_->rt_error_id = 0;
   EXPECT_EQ(ot_free_inv_meth_args(ctx_, &cell, modes), 1);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);

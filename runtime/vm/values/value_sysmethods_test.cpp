@@ -4,6 +4,7 @@
 
 #include "obref.h"
 #include "otarglist.h"
+#include "rtvmstate.h"
 #include "values_fixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ class ValueSysMethods : public ValuesTest {
   OT_DATA_NODE call(Method method, std::vector<OT_DATA_NODE> args = {}) {
     ot_set_arglist(ctx_, args.data(), nullptr);
     ob_set_curr_rtinst_and_return(ctx_, nullptr);
-    ctx_->return_set = 0;
+    rt_vm_state(ctx_)->return_set = 0;
     EXPECT_EQ(method(ctx_, static_cast<uint32_t>(args.size())), 1);
     ob_unset_curr_rtinst_and_return(ctx_);
     uint16_t group = 0;

@@ -1,0 +1,10 @@
+// The debugger's block of per-session state.
+#include "rtdebug.h"
+
+namespace {
+
+const OB_EXT_KIND kDebugState = {sizeof(RT_DEBUG_STATE), nullptr, nullptr};
+
+}  // namespace
+
+const int rt_debug_state_slot = ob_ext_register(&kDebugState);
