@@ -23,11 +23,11 @@ constexpr int kPairs = 1000000;
 #endif
 constexpr int kWidePairs = kPairs / 10;
 constexpr int kSeriesCases = 20000;
+constexpr int kDoubles = kPairs / 5;
 
-std::string checker() {
-  std::string f = __FILE__;
-  return f.substr(0, f.rfind('/') + 1) + "decimal_check.py";
-}
+// The build names this folder by its absolute path (the compiler cache makes
+// __FILE__ relative to the source tree).
+std::string checker() { return KV_SOURCE_DIR "/decimal_check.py"; }
 
 bool have_python() { return system("python3 -c pass >/dev/null 2>&1") == 0; }
 
@@ -231,4 +231,61 @@ TEST(DecimalDifferential, SeriesAgainstPython) {
   }
   fwrite(out.data(), 1, out.size(), file.file());
   expect_checker_agrees("series", file);
+}
+
+namespace {
+
+// A double of any size the conversions take and some beyond: random bits of
+// a mantissa with a random decimal size, whole numbers, halves and the
+// borders of the range.
+double random_double(Operands& gen) {
+  std::mt19937_64& rng = gen.rng();
+  double v;
+  switch (gen.below(6)) {
+    case 0:
+      v = static_cast<double>(rng() >> gen.below(64));  // whole numbers up to 2^64
+      break;
+    case 1:
+      v = static_cast<double>(rng() % 2000001) / 8 - 125000;  // exact halves and eighths
+      break;
+    case 2:
+      v = ldexp(1.0, gen.below(140) - 70);  // powers of two
+      break;
+    default: {
+      double mantissa = static_cast<double>(rng() >> 11) / 9007199254740992.0;  // [0, 1)
+      v = (1 + mantissa) * pow(10.0, gen.below(42) - 21);
+      break;
+    }
+  }
+  return gen.below(2) ? -v : v;
+}
+
+}  // namespace
+
+// A double or float becomes the value it holds (Decimal(float) in Python is
+// exact), scaled and rounded half up once at the places the conversion
+// chooses or the caller gives.
+TEST(DecimalDifferential, DoublesAgainstPython) {
+  if (!have_python()) GTEST_SKIP() << "python3 is not available";
+  CodeRecorder rec;
+  TempFile file;
+  ASSERT_TRUE(file.file());
+  Operands gen(19);
+  char hex[64];
+  for (int i = 0; i < kDoubles; ++i) {
+    const double x = random_double(gen);
+    snprintf(hex, sizeof hex, "%a", x);
+    std::string line = std::string("d ") + hex;
+    put(line, rec, [&](SH_DEC* r) { return ConvDoubleToDecimal(r, &x); });
+    const int16_t n = static_cast<int16_t>(gen.below(19));
+    line += std::string("\nr ") + hex + ' ' + std::to_string(n);
+    put(line, rec, [&](SH_DEC* r) { return ConvDoubleToDecimalRound(r, x, n); });
+    const float f = static_cast<float>(x);
+    snprintf(hex, sizeof hex, "%a", static_cast<double>(f));
+    line += std::string("\nd ") + hex;
+    put(line, rec, [&](SH_DEC* r) { return ConvFloatToDecimal(r, &f); });
+    line += '\n';
+    fwrite(line.data(), 1, line.size(), file.file());
+  }
+  expect_checker_agrees("doubles", file);
 }
