@@ -164,8 +164,8 @@ typedef struct LMI_LIBRARY {
   DWORD node_size;    /* 3072 or 1024 */
   DWORD record_area;  /* 3040 or 992 */
   DWORD lowest_data;  /* S + 4096 or S + 2048: no data below */
-  BYTE* node;         /* second node buffer (node_size bytes) */
-  DWORD node_off;     /* offset of the node it holds, 0 none */
+  struct LM_NODE_CACHE* cache; /* directory nodes read from the file, while it is unchanged */
+  DWORD node_reads;   /* nodes read from the file since the open */
   LM_FREE_BLOCK free_buf; /* a free-space block other than the first */
   DWORD free_off;     /* offset of the block in free_buf, 0 none */
   int free_modified;  /* the free-space block in use must be written back */

@@ -81,7 +81,7 @@ bool read_area(LMI_LIBRARY* lib) {
   if (lib->node_size == 3072 &&
       (lmlib::read_file_at(lib->file, lib->start + 2048, lib->area + 2048, 2048, &got) || got != 2048))
     return false;
-  lib->node_off = 0;
+  lmlib::cache_clear(lib);
   lib->free_off = 0;
   lib->free_count = 0;
   return true;
@@ -89,7 +89,7 @@ bool read_area(LMI_LIBRARY* lib) {
 
 void free_record(LMI_LIBRARY* lib) {
   KVSTG_POOL* pool = lib->pool;
-  kvstg_fee(pool, lib->node);
+  lmlib::cache_end(lib);
   kvstg_fee(pool, lib->data);
   kvstg_fee(pool, lib->free_chain);
   kvstg_fee(pool, lib);
@@ -104,6 +104,15 @@ DWORD node_size_for_version(const char* v) {
   for (const char* b : big)
     if (memcmp(v, b, 4) == 0) return 3072;
   return 1024;
+}
+
+int refresh_area(LMI_LIBRARY* lib) {
+  LONGLONG size = size_of(lib->file);
+  LONGLONG trailer = lib->carried ? 512 : 0;
+  if (size < trailer || size - trailer > 0xFFFFFFFFLL) return LME_IO;
+  lib->end = static_cast<DWORD>(size - trailer);
+  lib->alloc_end = lib->end;
+  return read_area(lib) ? 0 : LME_IO;
 }
 
 void build_empty_library(BYTE* image, const char* comment) {
@@ -164,9 +173,8 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   }
   lib->alloc_end = lib->end;
   lib->buf_size = b;
-  lib->node = static_cast<BYTE*>(kvstg_alc(pool, 3072, nullptr));
   lib->data = static_cast<BYTE*>(kvstg_alc(pool, b + (b / 512) * sizeof(DWORD), nullptr));
-  if (size < 0 || !lib->node || !lib->data || !read_area(lib)) {
+  if (size < 0 || !cache_begin(lib) || !lib->data || !read_area(lib)) {
     close_handle(lib);
     free_record(lib);
     return nullptr;
@@ -201,10 +209,7 @@ KVEXPORT int KVAPI LM_ReopenFile(LMI_LIBRARY* lib) {
   if (lib->file == INVALID_HANDLE_VALUE) return LME_IO;
   lib->mode = LM_MODE_READ;
   // Another process may have changed the file meanwhile.
-  LONGLONG size = size_of(lib->file);
-  lib->end = size < 0 ? 0 : static_cast<DWORD>(size - (lib->carried ? 512 : 0));
-  lib->alloc_end = lib->end;
-  if (size < 0 || !read_area(lib)) {
+  if (refresh_area(lib)) {
     close_handle(lib);
     return LME_IO;
   }

@@ -29,6 +29,26 @@ int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length);
 int read_file_at(HANDLE file, DWORD offset, void* buffer, DWORD length, DWORD* got);
 int write_trailer(HANDLE file, DWORD at, DWORD start);
 int cut_file(HANDLE file, DWORD length);
+// Reads the file's size and the header area again (lmfile.cpp); drops the
+// cached nodes.
+int refresh_area(LMI_LIBRARY* lib);
+
+// The node cache (lmcache.cpp). A node image from cache_find or cache_slot
+// stays valid until the next cache_validate, cache_slot of another node,
+// cache_forget of it or cache_clear.
+bool cache_begin(LMI_LIBRARY* lib);
+void cache_end(LMI_LIBRARY* lib);
+// Drops every node and the file state they were read in.
+void cache_clear(LMI_LIBRARY* lib);
+// At the start of a directory operation: keeps the nodes while the file is
+// unchanged, else drops them and reads the header area again. 0 or a code.
+int cache_validate(LMI_LIBRARY* lib);
+// The cached image of the node at the offset, or null.
+BYTE* cache_find(LMI_LIBRARY* lib, DWORD off);
+// Room for the node's image (its cached image when there is one); null when
+// memory is short.
+BYTE* cache_slot(LMI_LIBRARY* lib, DWORD off);
+void cache_forget(LMI_LIBRARY* lib, DWORD off);
 
 }  // namespace lmlib
 

@@ -21,23 +21,39 @@ int cmp(const char* a, const char* b) {
   return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
 }
 
-// Reads a node image (the root comes from the header area).
+// Reads a node other than the root from the file: every node image the
+// directory uses passes through here once.
 int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
-  if (off == root_offset(lib)) {
-    memcpy(img, lib->area + LM_ROOT_OFFSET, lib->node_size);
-    return 0;
-  }
   if (off < lib->lowest_data || (off - lib->start) % 512 || off + lib->node_size > lib->end) return LME_DAMAGED;
+  lib->node_reads++;
   int rc = LM_ReadAt(lib, off, img, lib->node_size);
   if (rc) return rc;
   return tag_is(img, "NOD*") ? 0 : LME_DAMAGED;
 }
 
+// The image of a node: the root from the header area, another from the node
+// cache, read into it when missing.
+int node_image(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
+  if (off == root_offset(lib)) {
+    *img = lib->area + LM_ROOT_OFFSET;
+    return 0;
+  }
+  if ((*img = cache_find(lib, off))) return 0;
+  if (!(*img = cache_slot(lib, off))) return LME_IO;
+  int rc = read_node(lib, off, *img);
+  if (rc) cache_forget(lib, off);
+  return rc;
+}
+
+// Writes a node; its image in the header area or the cache follows, and is
+// dropped from the cache when the write failed (the file decides then).
 int write_node(LMI_LIBRARY* lib, DWORD off, const BYTE* img) {
   if (off != root_offset(lib) && off < lib->lowest_data) return LME_DAMAGED;
-  if (off == root_offset(lib)) memcpy(lib->area + LM_ROOT_OFFSET, img, lib->node_size);
-  if (off == lib->node_off) memcpy(lib->node, img, lib->node_size);
-  return LM_WriteAt(lib, off, img, lib->node_size);
+  BYTE* kept = off == root_offset(lib) ? lib->area + LM_ROOT_OFFSET : cache_slot(lib, off);
+  if (kept && kept != img) memcpy(kept, img, lib->node_size);
+  int rc = LM_WriteAt(lib, off, img, lib->node_size);
+  if ((rc || !kept) && off != root_offset(lib)) cache_forget(lib, off);
+  return rc;
 }
 
 // Lowest and highest names and the free space, from the records.
@@ -87,10 +103,10 @@ class Nodes {
   int get(DWORD off, BYTE** img) {
     auto it = nodes_.find(off);
     if (it == nodes_.end()) {
-      std::vector<BYTE> buf(lib_->node_size);
-      int rc = read_node(lib_, off, buf.data());
+      BYTE* img_in_file;
+      int rc = node_image(lib_, off, &img_in_file);
       if (rc) return rc;
-      it = nodes_.emplace(off, std::move(buf)).first;
+      it = nodes_.emplace(off, std::vector<BYTE>(img_in_file, img_in_file + lib_->node_size)).first;
     }
     *img = it->second.data();
     return 0;
@@ -122,7 +138,7 @@ class Nodes {
       if (rc) return rc;
     }
     for (DWORD off : released_) {
-      if (off == lib_->node_off) lib_->node_off = 0;
+      cache_forget(lib_, off);
       for (DWORD b = 0; b < lib_->node_size; b += 512) {
         int rc = LM_FreeBlock(lib_, off + b);
         if (rc) return rc;
@@ -147,27 +163,11 @@ class Nodes {
   std::vector<DWORD> created_, released_;
 };
 
-// Loads a node into the second node buffer (the root stays in the area).
-int current(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
-  if (off == root_offset(lib)) {
-    *img = lib->area + LM_ROOT_OFFSET;
-    return 0;
-  }
-  if (lib->node_off != off) {
-    lib->node_off = 0;
-    int rc = read_node(lib, off, lib->node);
-    if (rc) return rc;
-    lib->node_off = off;
-  }
-  *img = lib->node;
-  return 0;
-}
-
 int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
   lib->end_alloc = 0;
   for (DWORD steps = 0; steps < 1u << 22; ++steps) {
     BYTE* img;
-    int rc = current(lib, off, &img);
+    int rc = node_image(lib, off, &img);
     if (rc) return rc;
     LM_NODE* h = head(img);
     lib->search_node = off;
@@ -217,9 +217,11 @@ int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
 int list_node(LMI_LIBRARY* lib, DWORD off, LM_LIST_CALLBACK cb, void* arg, DWORD depth) {
   if (depth > (lib->end - lib->start) / lib->node_size + 1) return LME_DAMAGED;
   if (off != root_offset(lib) && off + lib->node_size > lib->end) return 0;  // beyond the end: branch ends
-  std::vector<BYTE> buf(lib->node_size);
-  int rc = read_node(lib, off, buf.data());
+  // A copy: the children's reads may replace cached images.
+  BYTE* cached;
+  int rc = node_image(lib, off, &cached);
   if (rc) return rc;
+  std::vector<BYTE> buf(cached, cached + lib->node_size);
   BYTE* img = buf.data();
   DWORD pos = LM_NODE_HEAD;
   for (WORD i = 0; i < head(img)->count; ++i) {
@@ -304,7 +306,8 @@ int take_place(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, BYTE* img, DWORD child
 
 KVEXPORT int KVAPI LM_DirSearch(LMI_LIBRARY* lib, const char* name) {
   if (!name) return LME_BADNAME;
-  return search_from(lib, root_offset(lib), name);
+  int rc = cache_validate(lib);
+  return rc ? rc : search_from(lib, root_offset(lib), name);
 }
 
 KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
@@ -396,14 +399,14 @@ KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
 KVEXPORT LM_ENTRY* KVAPI LM_DirRecord(LMI_LIBRARY* lib) {
   if (!lib->entry_node) return nullptr;
   BYTE* img;
-  if (current(lib, lib->entry_node, &img)) return nullptr;
+  if (node_image(lib, lib->entry_node, &img)) return nullptr;
   return rec(img, lib->entry_pos);
 }
 
 KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
   BYTE* img;
-  int rc = current(lib, lib->entry_node, &img);
-  return rc ? rc : LM_WriteAt(lib, lib->entry_node, img, lib->node_size);
+  int rc = node_image(lib, lib->entry_node, &img);
+  return rc ? rc : write_node(lib, lib->entry_node, img);
 }
 
 KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
@@ -441,5 +444,6 @@ KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
 
 KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void* arg) {
   if (!callback) return LME_BADNAME;
-  return list_node(lib, root_offset(lib), callback, arg, 0);
+  int rc = cache_validate(lib);
+  return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);
 }
