@@ -173,6 +173,7 @@ typedef struct LMI_LIBRARY {
   DWORD* free_chain;  /* offsets of the free-space blocks in chain order */
   DWORD free_count;   /* their number, 0 until the chain is first needed */
   DWORD alloc_end;    /* end of the blocks allocated behind the end, not yet written */
+  DWORD scan_from;    /* block where a free-space scan starts (all below in use), 0 for 1 */
   BYTE* data;         /* data buffer of buf_size bytes */
   DWORD* data_offs;   /* buf_size / 512 block offsets behind it */
   DWORD buf_size;     /* B */
@@ -196,6 +197,7 @@ typedef struct LMI_LIBRARY {
   int write_last_dirty;       /* it holds bytes not yet on disk */
   DWORD write_first;          /* first block of the chain being written */
   DWORD write_length;         /* bytes written to the chain */
+  int unsynced;       /* writes since the file was last flushed to the disk */
   int released;       /* blocks were released: shrink on close */
   int end_alloc;      /* a free-space scan reached the end of the file */
   int search_result;  /* last directory search (LM_FOUND ... LM_BELOW) */
@@ -216,7 +218,11 @@ KV_BEGIN_C
  * its library at the trailer's offset; a ".exe" without one carries it
  * behind the launcher template. Update modes take the file's write lock for
  * the length of the open (a file another writer holds is tried once more
- * after a wait). Null when the file cannot be opened or is no library. */
+ * after a wait). Directory nodes are kept in the open's node cache while
+ * the file is unchanged (a read-only open checks the file's size and write
+ * time at every directory operation). Writes are flushed to the disk where
+ * their order matters and at the end of every change, not one by one.
+ * Null when the file cannot be opened or is no library. */
 KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int mode, int buffer_size);
 /* Writes back the free space, shrinks the library when blocks were
  * released, closes the file and frees the record; -3 when the close failed.

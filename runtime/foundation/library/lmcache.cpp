@@ -24,9 +24,9 @@ struct LM_NODE_CACHE {
 
 namespace {
 
-// Most nodes one open keeps (3 MB of 3072-byte nodes, the directory of about
-// 75,000 entries); a full cache starts again empty.
-constexpr size_t kMaxNodes = 1024;
+// Most nodes one open keeps (12 MB of 3072-byte nodes, the directory of
+// 150,000 entries or more); a full cache starts again empty.
+constexpr size_t kMaxNodes = 4096;
 
 // The coarsest write-time step of the file systems a library may lie on
 // (two seconds on FAT), in 100-nanosecond units.

@@ -122,8 +122,8 @@ KVEXPORT int KVAPI LM_ChainWrite(LMI_LIBRARY* lib, const void* data, DWORD lengt
   return static_cast<int>(length);
 }
 
-// The new blocks are written before the block that links to them, so that a
-// chain on disk never points at a block not yet written.
+// The new blocks are on the disk before the block that links to them is
+// written, so that a chain on disk never points at a block not yet written.
 KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   DWORD n = lib->write_pending;
   if (n == 0) {
@@ -145,7 +145,8 @@ KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   }
   if (lib->write_last_off) {
     lib->write_last.next = offs[0];
-    rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
+    rc = sync_file(lib);
+    if (!rc) rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
     if (rc) return rc;
   } else {
     lib->write_first = offs[0];

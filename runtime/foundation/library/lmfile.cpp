@@ -14,6 +14,9 @@ namespace {
 
 DWORD g_retry_wait = 5000;
 
+// Writes are not written through one by one: the library flushes them to
+// the disk where the order matters and at the end of every change (sync_file).
+//
 // Update opens hold this byte range of the file with LockFile: two writers
 // never work on one library at the same time.
 constexpr DWORD kLockOffset = 0;
@@ -22,7 +25,7 @@ constexpr DWORD kLockLength = 1;
 HANDLE open_handle(const char* path, int mode) {
   DWORD access = mode == LM_MODE_READ ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS | FILE_FLAG_WRITE_THROUGH, nullptr);
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
 }
 
 // Opens the file, for the update modes with the write lock; a file that is
@@ -84,6 +87,7 @@ bool read_area(LMI_LIBRARY* lib) {
   lmlib::cache_clear(lib);
   lib->free_off = 0;
   lib->free_count = 0;
+  lib->scan_from = 0;
   return true;
 }
 
@@ -250,6 +254,7 @@ KVEXPORT int KVAPI LM_AppendEmptyLibrary(const char* path) {
     memcpy(t->tag, "TRL*", 4);
     t->start = start;
     rc = write_file_at(h, static_cast<DWORD>(size), image.data(), pad + LM_NEW_LIBRARY_SIZE + 512);
+    if (!rc && !FlushFileBuffers(h)) rc = LME_IO;
     if (!rc) rc = static_cast<int>(start);
   }
   UnlockFile(h, kLockOffset, 0, kLockLength, 0);
@@ -257,6 +262,11 @@ KVEXPORT int KVAPI LM_AppendEmptyLibrary(const char* path) {
   return rc;
 }
 
-KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib) { return LM_WriteAt(lib, lib->start, lib->area, 512); }
+// The check-out list the header names is on the disk before the header.
+KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib) {
+  int rc = sync_file(lib);
+  if (!rc) rc = LM_WriteAt(lib, lib->start, lib->area, 512);
+  return rc ? rc : sync_file(lib);
+}
 
 KVEXPORT void KVAPI LM_TestSetRetryWait(DWORD ms) { g_retry_wait = ms; }

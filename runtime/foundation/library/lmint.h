@@ -23,12 +23,18 @@ DWORD node_size_for_version(const char* version);
 // Fills a 4096-byte image of a new, empty library.
 void build_empty_library(BYTE* image, const char* comment);
 // Writes back modified free-space blocks.
+int write_back_free(LMI_LIBRARY* lib);
+// The end of a change: the bitmaps written back after what was written
+// before is on the disk, and everything on the disk.
 int flush_free(LMI_LIBRARY* lib);
 // Raw file I/O with the retry dialog (no trailer handling).
 int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length);
 int read_file_at(HANDLE file, DWORD offset, void* buffer, DWORD length, DWORD* got);
 int write_trailer(HANDLE file, DWORD at, DWORD start);
 int cut_file(HANDLE file, DWORD length);
+// Flushes the library's writes to the disk when there are any (lmio.cpp):
+// what was written before is on the disk before anything written after.
+int sync_file(LMI_LIBRARY* lib);
 // Reads the file's size and the header area again (lmfile.cpp); drops the
 // cached nodes.
 int refresh_area(LMI_LIBRARY* lib);

@@ -125,13 +125,16 @@ class Nodes {
     return 0;
   }
   void drop(DWORD off) { released_.push_back(off); }
-  // New nodes first (nothing links to them before the changed nodes are
-  // written), then the changed ones, then the released blocks.
+  // New nodes first, on the disk before the changed nodes that link to them
+  // are written, then the changed ones, then the released blocks (their bits
+  // reach the disk after the nodes, when the free space is written back).
   int commit() {
     for (DWORD off : created_) {
       int rc = write_node(lib_, off, nodes_[off].data());
       if (rc) return rc;
     }
+    if (!created_.empty())
+      if (int rc = sync_file(lib_)) return rc;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
       if (is_created(it->first) || is_released(it->first)) continue;
       int rc = write_node(lib_, it->first, it->second.data());
@@ -302,6 +305,64 @@ int take_place(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, BYTE* img, DWORD child
   return 0;
 }
 
+// Whether the name sorts above at least half of the node's records.
+bool in_upper_half(BYTE* img, const char* name) {
+  DWORD pos = LM_NODE_HEAD, below = 0;
+  for (WORD i = 0; i < head(img)->count; ++i) {
+    LM_ENTRY* r = rec(img, pos);
+    below += cmp(r->name, name) < 0;
+    pos += rec_size(r);
+  }
+  return 2 * below >= head(img)->count;
+}
+
+// Room in the full node at `off` for the record e, whose name lies within the
+// node's range: a new node is put between the node and its left subtree
+// (the name in the lower half of the node's records) or its right subtree,
+// and takes the node's lowest (highest) records, half of its bytes, or the
+// new record when it sorts below (above) the next record to move. Moving half,
+// not just the room the new record needs, keeps the nodes full and the tree
+// shallow; choosing the side by the name keeps it from leaning one way.
+int split(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, const LM_ENTRY* e, DWORD* place, DWORD* pos) {
+  BYTE *img, *x;
+  DWORD xoff;
+  int rc = nodes.make(&x, &xoff);
+  if (!rc) rc = nodes.get(off, &img);
+  if (rc) return rc;
+  const bool up = in_upper_half(img, e->name);
+  DWORD& link = up ? head(img)->right : head(img)->left;
+  set_parent(x, off);
+  if (link) {
+    BYTE* sub;
+    if ((rc = nodes.get(link, &sub))) return rc;
+    set_parent(sub, xoff);
+  }
+  (up ? head(x)->right : head(x)->left) = link;
+  link = xoff;
+  // Once half has moved the node has room: its records then fill at most
+  // half of the area, and a record fills at most half of it.
+  DWORD half = (lib->record_area - head(img)->free) / 2, moved = 0;
+  for (;;) {
+    if (moved >= half && head(img)->free >= rec_size(e)) {
+      *place = off;
+      *pos = append(lib, img, e);
+      return 0;
+    }
+    DWORD at = (up ? head(img)->highest : head(img)->lowest) - LM_ENTRY_HEAD;
+    LM_ENTRY* next = rec(img, at);
+    int c = cmp(e->name, next->name);
+    if (up ? c > 0 : c < 0) {
+      *place = xoff;
+      *pos = append(lib, x, e);
+      return 0;
+    }
+    std::vector<BYTE> copy(reinterpret_cast<BYTE*>(next), reinterpret_cast<BYTE*>(next) + rec_size(next));
+    moved += rec_size(next);
+    remove_at(lib, img, at);
+    append(lib, x, reinterpret_cast<LM_ENTRY*>(copy.data()));
+  }
+}
+
 }  // namespace
 
 KVEXPORT int KVAPI LM_DirSearch(LMI_LIBRARY* lib, const char* name) {
@@ -354,40 +415,8 @@ KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
       head(img)->left = place;
     pos = append(lib, x, e);
   } else {
-    // A new node between the full node and its left subtree takes the
-    // node's lowest records until the new one fits, or takes the new one
-    // when it sorts below the next record to move.
-    BYTE* x;
-    DWORD xoff;
-    if ((rc = nodes.make(&x, &xoff))) return rc;
-    if ((rc = nodes.get(off, &img))) return rc;
-    set_parent(x, off);
-    head(x)->left = head(img)->left;
-    if (head(img)->left) {
-      BYTE* l;
-      if ((rc = nodes.get(head(img)->left, &l))) return rc;
-      set_parent(l, xoff);
-      if ((rc = nodes.get(off, &img))) return rc;
-      if ((rc = nodes.get(xoff, &x))) return rc;
-    }
-    head(img)->left = xoff;
-    for (;;) {
-      if (head(img)->free >= size) {
-        place = off;
-        pos = append(lib, img, e);
-        break;
-      }
-      DWORD low = head(img)->lowest - LM_ENTRY_HEAD;
-      LM_ENTRY* next = rec(img, low);
-      if (cmp(name, next->name) < 0) {
-        place = xoff;
-        pos = append(lib, x, e);
-        break;
-      }
-      std::vector<BYTE> moved(reinterpret_cast<BYTE*>(next), reinterpret_cast<BYTE*>(next) + rec_size(next));
-      remove_at(lib, img, low);
-      append(lib, x, reinterpret_cast<LM_ENTRY*>(moved.data()));
-    }
+    rc = split(lib, nodes, off, e, &place, &pos);
+    if (rc) return rc;
   }
   if ((rc = nodes.commit())) return rc;
   lib->entry_node = place;
@@ -406,6 +435,8 @@ KVEXPORT LM_ENTRY* KVAPI LM_DirRecord(LMI_LIBRARY* lib) {
 KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
   BYTE* img;
   int rc = node_image(lib, lib->entry_node, &img);
+  // The data the record names are on the disk before the record.
+  if (!rc) rc = sync_file(lib);
   return rc ? rc : write_node(lib, lib->entry_node, img);
 }
 
