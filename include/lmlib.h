@@ -184,6 +184,7 @@ typedef struct LMI_LIBRARY {
   char comment[256];  /* (lmi) comment buffer */
   /* reading */
   DWORD read_next;    /* next block to read, 0 at the end */
+  DWORD read_blocks;  /* blocks of the chain not yet read, by its recorded length */
   DWORD read_base;    /* file offset of the read-ahead bytes in data */
   DWORD read_have;    /* bytes of read-ahead in data */
   const LM_DATA_BLOCK* read_block; /* block being handed out */
@@ -264,8 +265,9 @@ KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib);
 
 /* --- Data chains ---------------------------------------------------------- */
 
-/* Starts handing out the chain from its first block. */
-KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first);
+/* Starts handing out the chain from its first block; its length (from its
+ * record) bounds the read-ahead, and a longer chain still reads to its end. */
+KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first, DWORD length);
 /* Bytes handed out (fewer at the end of the chain, 0 after it), or a code. */
 KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length);
 /* Starts a new chain (no blocks yet). */

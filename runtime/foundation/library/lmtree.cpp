@@ -168,6 +168,7 @@ class Nodes {
 
 int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
   lib->end_alloc = 0;
+  const size_t length = strlen(name) + 1;
   for (DWORD steps = 0; steps < 1u << 22; ++steps) {
     BYTE* img;
     int rc = node_image(lib, off, &img);
@@ -198,11 +199,12 @@ int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
       lib->entry_pos = static_cast<WORD>(h->highest - LM_ENTRY_HEAD);
       r = LM_FOUND;
     } else {
+      // Only equality matters here: the stored length first, then the bytes.
       r = LM_IN_NODE;
       DWORD pos = LM_NODE_HEAD;
       for (WORD i = 0; i < h->count; ++i) {
         LM_ENTRY* e = rec(img, pos);
-        if (cmp(name, e->name) == 0) {
+        if (e->name_length == length && memcmp(name, e->name, length) == 0) {
           lib->entry_node = off;
           lib->entry_pos = static_cast<WORD>(pos);
           r = LM_FOUND;
