@@ -125,14 +125,16 @@ TEST(LibraryNodeCache, ReaderSeesAnotherProcessesChanges) {
   EXPECT_EQ(0, LM_CloseFile(reader));
 }
 
-// Written a moment ago, the file's write time could hide a later write in
+// A write time that is not yet well in the past could hide a later write in
 // the same time step: nodes read then are not kept past the operation. The
-// other process's change keeps the size and the write time is put back to
-// what the reader saw.
+// write time lies ahead (as on a server whose clock is ahead, and so for as
+// long as the test runs); the other process's change keeps the size, and the
+// write time is put back to what the reader saw.
 TEST(LibraryNodeCache, RecentWriteTimeIsNotTrusted) {
   std::string path = dir() + "/recent.kvl";
   std::map<std::string, std::string> all = fill(path, 300);
-  fs::file_time_type seen = fs::last_write_time(path);
+  fs::file_time_type seen = fs::file_time_type::clock::now() + std::chrono::hours(1);
+  fs::last_write_time(path, seen);
   LMI_LIBRARY* reader = LM_OpenFile(pool(), path.c_str(), LM_MODE_READ, 0);
   ASSERT_NE(nullptr, reader);
   expect_contents(reader, all, {});

@@ -28,9 +28,11 @@ namespace {
 // 150,000 entries or more); a full cache starts again empty.
 constexpr size_t kMaxNodes = 4096;
 
-// The coarsest write-time step of the file systems a library may lie on
-// (two seconds on FAT), in 100-nanosecond units.
-constexpr ULONGLONG kTimeStep = 2 * 10000000ull;
+// The longest write-time step of the file systems a library is expected on
+// (one clock tick on the local ones, well below this; FAT's two seconds are
+// not covered), in 100-nanosecond units. A write time in the future (a
+// server's clock ahead) is never settled.
+constexpr ULONGLONG kTimeStep = 10000000ull;
 
 ULONGLONG ticks(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
