@@ -17,8 +17,16 @@ using namespace lmlib;
 LM_NODE* head(BYTE* img) { return reinterpret_cast<LM_NODE*>(img); }
 LM_ENTRY* rec(BYTE* img, DWORD pos) { return reinterpret_cast<LM_ENTRY*>(img + pos); }
 DWORD rec_size(const LM_ENTRY* e) { return LM_ENTRY_HEAD + e->name_length; }
+// The multibyte comparison of names; where both names are single-byte
+// characters up to their first difference that is byte order, without the
+// multibyte walk.
 int cmp(const char* a, const char* b) {
-  return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+  size_t i = 0;
+  while (p[i] == q[i] && p[i] && p[i] < 0x80) ++i;
+  if (p[i] < 0x80 && q[i] < 0x80) return p[i] < q[i] ? -1 : p[i] > q[i] ? 1 : 0;
+  return _mbscmp(p, q);
 }
 
 // Reads a node other than the root from the file: every node image the
