@@ -199,6 +199,7 @@ typedef struct LMI_LIBRARY {
   DWORD write_first;          /* first block of the chain being written */
   DWORD write_length;         /* bytes written to the chain */
   int unsynced;       /* writes since the file was last flushed to the disk */
+  int freed_unsynced; /* blocks released since the bitmaps were last flushed */
   int released;       /* blocks were released: shrink on close */
   int end_alloc;      /* a free-space scan reached the end of the file */
   int search_result;  /* last directory search (LM_FOUND ... LM_BELOW) */

@@ -191,14 +191,15 @@ int write_back_free(LMI_LIBRARY* lib) {
   return 0;
 }
 
-// The end of a change: what was written before (nodes that no longer name
-// released blocks) is on the disk before the bitmaps, and everything is on
-// the disk when it returns.
+// The end of a change: when blocks were released, what was written before
+// (nodes that no longer name them) is on the disk before the bitmaps; and
+// everything is on the disk when it returns.
 int flush_free(LMI_LIBRARY* lib) {
   int rc = 0;
   if (lib->first_free_modified || lib->free_modified) {
-    rc = sync_file(lib);
+    if (lib->freed_unsynced) rc = sync_file(lib);
     if (!rc) rc = write_back_free(lib);
+    if (!rc) lib->freed_unsynced = 0;
   }
   return rc ? rc : sync_file(lib);
 }
@@ -240,7 +241,7 @@ KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset) {
   if (offset < lib->lowest_data || (offset - lib->start) % 512) return LME_DAMAGED;
   int rc = load_chain(lib);
   if (!rc) rc = flip(lib, block_of(lib, offset), false);
-  if (!rc) lib->released = 1;
+  if (!rc) lib->released = lib->freed_unsynced = 1;
   if (!rc && (!lib->scan_from || block_of(lib, offset) < lib->scan_from)) lib->scan_from = block_of(lib, offset);
   return rc;
 }
