@@ -2,7 +2,10 @@
 // 20 KB (fixed-seed sizes and contents) written into a new library and read
 // back by name in a shuffled order; the peer holds the same entries as BLOBs
 // keyed by name in one table, written in one transaction and read with
-// prepared statements. SQLite is opened at run time (libsqlite3.so.0); its
+// prepared statements. The library is read at rest: a read-only open keeps
+// no directory nodes while the file's write time is less than a second old
+// (a change in the same time step could hide behind it), so the read waits
+// for that second before it is timed. SQLite is opened at run time (libsqlite3.so.0); its
 // peers are skipped when it cannot be opened. The ratios (library time /
 // SQLite time, below 1 means the library is faster) are printed at the end.
 #include <benchmark/benchmark.h>
@@ -10,6 +13,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +101,9 @@ void BM_Library_Write(benchmark::State& state) {
 
 void BM_Library_Read(benchmark::State& state) {
   if (access(library_path().c_str(), F_OK) != 0 && !write_library()) return state.SkipWithError("no library");
+  struct stat st;
+  if (stat(library_path().c_str(), &st) != 0) return state.SkipWithError("no library");
+  while (time(nullptr) < st.st_mtime + 2) usleep(100000);
   std::vector<char> buf(20480 + 1);
   for (auto _ : state) {
     LMI_LIBRARY* lib = LMI_OpenLibrary(pool(), library_path().c_str(), LM_MODE_READ, 0);

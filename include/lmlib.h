@@ -164,8 +164,8 @@ typedef struct LMI_LIBRARY {
   DWORD node_size;    /* 3072 or 1024 */
   DWORD record_area;  /* 3040 or 992 */
   DWORD lowest_data;  /* S + 4096 or S + 2048: no data below */
-  BYTE* node;         /* second node buffer (node_size bytes) */
-  DWORD node_off;     /* offset of the node it holds, 0 none */
+  struct LM_NODE_CACHE* cache; /* directory nodes read from the file, while it is unchanged */
+  DWORD node_reads;   /* nodes read from the file since the open */
   LM_FREE_BLOCK free_buf; /* a free-space block other than the first */
   DWORD free_off;     /* offset of the block in free_buf, 0 none */
   int free_modified;  /* the free-space block in use must be written back */
@@ -173,6 +173,7 @@ typedef struct LMI_LIBRARY {
   DWORD* free_chain;  /* offsets of the free-space blocks in chain order */
   DWORD free_count;   /* their number, 0 until the chain is first needed */
   DWORD alloc_end;    /* end of the blocks allocated behind the end, not yet written */
+  DWORD scan_from;    /* block where a free-space scan starts (all below in use), 0 for 1 */
   BYTE* data;         /* data buffer of buf_size bytes */
   DWORD* data_offs;   /* buf_size / 512 block offsets behind it */
   DWORD buf_size;     /* B */
@@ -183,6 +184,7 @@ typedef struct LMI_LIBRARY {
   char comment[256];  /* (lmi) comment buffer */
   /* reading */
   DWORD read_next;    /* next block to read, 0 at the end */
+  DWORD read_blocks;  /* blocks of the chain not yet read, by its recorded length */
   DWORD read_base;    /* file offset of the read-ahead bytes in data */
   DWORD read_have;    /* bytes of read-ahead in data */
   const LM_DATA_BLOCK* read_block; /* block being handed out */
@@ -196,6 +198,8 @@ typedef struct LMI_LIBRARY {
   int write_last_dirty;       /* it holds bytes not yet on disk */
   DWORD write_first;          /* first block of the chain being written */
   DWORD write_length;         /* bytes written to the chain */
+  int unsynced;       /* writes since the file was last flushed to the disk */
+  int freed_unsynced; /* blocks released since the bitmaps were last flushed */
   int released;       /* blocks were released: shrink on close */
   int end_alloc;      /* a free-space scan reached the end of the file */
   int search_result;  /* last directory search (LM_FOUND ... LM_BELOW) */
@@ -216,7 +220,11 @@ KV_BEGIN_C
  * its library at the trailer's offset; a ".exe" without one carries it
  * behind the launcher template. Update modes take the file's write lock for
  * the length of the open (a file another writer holds is tried once more
- * after a wait). Null when the file cannot be opened or is no library. */
+ * after a wait). Directory nodes are kept in the open's node cache while
+ * the file is unchanged (a read-only open checks the file's size and write
+ * time at every directory operation). Writes are flushed to the disk where
+ * their order matters and at the end of every change, not one by one.
+ * Null when the file cannot be opened or is no library. */
 KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int mode, int buffer_size);
 /* Writes back the free space, shrinks the library when blocks were
  * released, closes the file and frees the record; -3 when the close failed.
@@ -258,8 +266,9 @@ KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib);
 
 /* --- Data chains ---------------------------------------------------------- */
 
-/* Starts handing out the chain from its first block. */
-KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first);
+/* Starts handing out the chain from its first block; its length (from its
+ * record) bounds the read-ahead, and a longer chain still reads to its end. */
+KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first, DWORD length);
 /* Bytes handed out (fewer at the end of the chain, 0 after it), or a code. */
 KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length);
 /* Starts a new chain (no blocks yet). */

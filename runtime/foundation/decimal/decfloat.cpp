@@ -1,14 +1,13 @@
 // Decimals to and from binary floating point. A decimal becomes the nearest
 // double or float (the C library's correctly rounded reading of its digits
 // with a decimal exponent, which needs no locale's decimal point). A double
-// becomes a decimal through its shortest decimal form, the fewest digits that
-// read back as the same double, so that a short double such as 0.1 keeps
-// zeros in its later places and a large one keeps all its digits.
+// becomes a decimal through the value it holds: its mantissa and binary
+// exponent scaled by a power of ten exactly and rounded half up once, so that
+// whole numbers the double holds keep all their digits.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-#include <charconv>
+#include <string.h>
 
 #include "decerror.h"
 #include "dectext.h"
@@ -25,50 +24,34 @@ constexpr double kTwo63 = 9223372036854775808.0;
 const double kPow10d[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
-// The shortest decimal form of a positive finite double: digits * 10^exp10.
-struct Shortest {
-  uint64_t digits;
-  int exp10;
-};
-
-Shortest shortest_form(double y) {
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, y, std::chars_format::scientific);
-  *r.ptr = 0;
-  Shortest f = {0, 0};
-  const char* p = text;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') {
-      f.digits = f.digits * 10 + static_cast<uint64_t>(*p - '0');
-      if (p != text) --f.exp10;
-    }
-  f.exp10 += atoi(p + 1);
-  return f;
-}
-
-// The form held with exactly the places, rounded half up; false when the
-// magnitude would reach 2^63.
-bool at_places(const Shortest& f, int places, uint64_t* mag) {
-  const uint64_t limit = static_cast<uint64_t>(kTwo63);
-  int k = f.exp10 + places;
-  uint64_t m = f.digits;
-  for (; k > 0; --k) {
-    if (m > (limit - 1) / 10) return false;
-    m *= 10;
+// y * 10^places rounded half up, computed exactly from the mantissa and the
+// binary exponent of the finite, positive y; false when it reaches 2^63.
+bool scaled_exact(double y, int places, uint64_t* mag) {
+  uint64_t bits;
+  memcpy(&bits, &y, sizeof bits);
+  const int field = static_cast<int>(bits >> 52) & 0x7FF;
+  uint64_t mantissa = bits & ((1ull << 52) - 1);
+  int e = -1074;  // a subnormal: no hidden bit
+  if (field) {
+    mantissa |= 1ull << 52;
+    e = field - 1075;
   }
-  if (k < 0) {
-    // At most 17 digits: dropping 18 or more leaves less than a half.
-    if (k < -17) {
-      m = 0;
-    } else {
-      uint64_t unit = 1;
-      for (; k < 0; ++k) unit *= 10;
-      const uint64_t rest = m % unit;
-      m = m / unit + (rest >= unit - rest ? 1 : 0);
-    }
+  Wide w;
+  set_u64(w, mantissa);
+  mul_pow10(w, places);
+  if (e > 0) {
+    // Below 2^63 a 53-bit mantissa has an exponent of at most 10.
+    if (e > 31) return false;
+    mul_add_small(w, 1u << e, 0);
+  } else if (e < 0) {
+    const int k = -e;
+    const int limb = (k - 1) / 32;
+    const bool half = limb < w.n && ((w.w[limb] >> ((k - 1) % 32)) & 1);
+    shift_right(w, k);
+    if (half) add_small(w, 1);
   }
-  if (m >= limit) return false;
-  *mag = m;
+  if (reaches_bits(w, 63)) return false;
+  *mag = low_u64(w);
   return true;
 }
 
@@ -138,10 +121,9 @@ KVEXPORT SH_DEC* KVAPI ConvDoubleToDecimal(SH_DEC* result, const double* x) {
   const double room = kTwo63 / y;
   int s = 18;
   while (s > 0 && kPow10d[s] > room) --s;
-  const Shortest f = shortest_form(y);
   uint64_t m = 0;
   // Rounding may carry the magnitude to 2^63 (never with no places left).
-  if (!at_places(f, s, &m)) at_places(f, --s, &m);
+  if (!scaled_exact(y, s, &m)) scaled_exact(y, --s, &m);
   return store_positive(result, m, s, v < 0);
 }
 
@@ -159,6 +141,6 @@ KVEXPORT SH_DEC* KVAPI ConvDoubleToDecimalRound(SH_DEC* result, double x, int16_
   const double y = fabs(x);
   uint64_t m = 0;
   // Not a number and the infinities fail the first test.
-  if (!(y < kTwo63) || !at_places(shortest_form(y), n, &m) || m == 0) return fail<SH_DEC>(SHDEC_OUT_OF_RANGE);
+  if (!(y < kTwo63) || !scaled_exact(y, n, &m) || m == 0) return fail<SH_DEC>(SHDEC_OUT_OF_RANGE);
   return store_positive(result, m, n, x < 0);
 }

@@ -5,6 +5,8 @@ module and reports every difference.
     decimal_check.py exact FILE    one line per operand pair:
         a b n add sub mul mulround multrunc div divround divtrunc mod round trunc cmp
     decimal_check.py series FILE   one line per case: exp x r | ln x r | pow a b r
+    decimal_check.py doubles FILE  one line per case: d x r (a double or a widened
+        float converted) | r x n r (a double rounded to n places); x in C's %a form
 
 A result is its text, "#code" for a failure, or "text!code" for a result
 delivered with the warning -305. The rules: every result is the exact value
@@ -205,6 +207,57 @@ def check_series(lines):
     return len(lines), bad, worst
 
 
+def from_double(x):
+    """The conversion of a double: the most places up to 18 with 10^s not above
+    2^63 / y (in binary floating point, as the conversion decides it), one
+    fewer when rounding reaches 2^63."""
+    if x == 0:
+        return zero(2)
+    y = abs(x)
+    if not (y < 2.0 ** 63 and y >= 5e-19):
+        return '#-307'
+    room = 2.0 ** 63 / y
+    s = 18
+    while s > 0 and float(10 ** s) > room:
+        s -= 1
+    m = magnitude_at(y, s)
+    if m >= LIMIT:
+        s -= 1
+        m = magnitude_at(y, s)
+    return signed(m, s, x)
+
+
+def magnitude_at(y, s):
+    return int(EXACT.multiply(Decimal(y), Decimal(10) ** s).to_integral_value(rounding=ROUND_HALF_UP))
+
+
+def signed(m, s, x):
+    return text(Decimal(-m if x < 0 else m).scaleb(-s))
+
+
+def from_double_round(x, n):
+    if x == 0:
+        return zero(2)
+    y = abs(x)
+    if not y < 2.0 ** 63:
+        return '#-307'
+    m = magnitude_at(y, n)
+    if m == 0 or m >= LIMIT:
+        return '#-307'
+    return signed(m, n, x)
+
+
+def check_doubles(lines):
+    bad = []
+    for line in lines:
+        f = line.split()
+        x = float.fromhex(f[1])
+        want = from_double(x) if f[0] == 'd' else from_double_round(x, int(f[2]))
+        if f[-1] != want:
+            bad.append('%s: got %s, want %s' % (' '.join(f[:-1]), f[-1], want))
+    return len(lines), bad
+
+
 def chunks(path, size=20000):
     with open(path) as fh:
         block = []
@@ -221,7 +274,7 @@ def main():
     mode, path = sys.argv[1], sys.argv[2]
     total, problems, worst = 0, [], Decimal(0)
     with Pool(os.cpu_count() or 1) as pool:
-        work = check_exact if mode == 'exact' else check_series
+        work = {'exact': check_exact, 'series': check_series, 'doubles': check_doubles}[mode]
         for result in pool.imap(work, chunks(path)):
             total += result[0]
             problems += result[1]

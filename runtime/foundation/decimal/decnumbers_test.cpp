@@ -363,11 +363,12 @@ TEST(DecimalNumbers, ToBinary) {
   EXPECT_EQ(rec.last(), SHDEC_NULL_ARGUMENT);
 }
 
-// A short double keeps zeros in its later places, and rounding to places
-// sees 2.675 as it is written.
+// A double converts as the binary value it holds: 0.1 shows its binary
+// error in the 18th place, and rounding to places sees 2.675 as the double
+// below it.
 TEST(DecimalNumbers, FromBinary) {
-  EXPECT_EQ(from_double(0.1), "0.100000000000000000");
-  EXPECT_EQ(from_double(-123.456), "-123.4560000000000000");
+  EXPECT_EQ(from_double(0.1), "0.100000000000000006");
+  EXPECT_EQ(from_double(-123.456), "-123.4560000000000031");
   EXPECT_EQ(from_double(9.2e18), "9200000000000000000");
   EXPECT_EQ(from_double(4.5), "4.500000000000000000");
   EXPECT_EQ(from_double(1e-18), "0.000000000000000001");
@@ -380,6 +381,9 @@ TEST(DecimalNumbers, FromBinary) {
   float f = 0.5f;
   SH_DEC r;
   EXPECT_EQ(text(*ConvFloatToDecimal(&r, &f)), "0.500000000000000000");
+  // The float nearest 9.2e18 is a whole number: all its digits are kept.
+  f = 9.2e18f;
+  EXPECT_EQ(text(*ConvFloatToDecimal(&r, &f)), "9200000267938955264");
 
   struct Row {
     double x;
@@ -388,14 +392,14 @@ TEST(DecimalNumbers, FromBinary) {
     int code;
   };
   const Row rows[] = {
-      {2.675, 2, "2.68", 0},
+      {2.675, 2, "2.67", 0},
       {-2.5, 0, "-3", 0},
       {0.0, 5, "0.00", 0},
       {0.001, 2, "null 0.00", SHDEC_OUT_OF_RANGE},
       {1e19, 0, "null 0.00", SHDEC_OUT_OF_RANGE},
       {1.0, 19, "null 0.00", SHDEC_BAD_PLACES},
       {123.4567, 18, "null 0.00", SHDEC_OUT_OF_RANGE},
-      {123.4567, 16, "123.4567000000000000", 0},
+      {123.4567, 16, "123.4566999999999979", 0},
   };
   for (const Row& row : rows) {
     rec.clear();
@@ -406,11 +410,11 @@ TEST(DecimalNumbers, FromBinary) {
   }
 }
 
-// A double becomes the shortest decimal that reads back as the same double,
-// held with the places the conversion chooses; digits beyond those places
-// round half up. Products in binary floating point would lose the low digits
-// of large values.
-TEST(DecimalNumbers, DoublesTakeTheirShortestDecimalForm) {
+// A double becomes the value it holds, held with the places the conversion
+// chooses; digits beyond those places round half up once. Products in
+// binary floating point, or the shortest digits that read back as the same
+// double, would lose the low digits of whole numbers the double holds.
+TEST(DecimalNumbers, DoublesConvertExactlyFromTheValueTheyHold) {
   struct Row {
     double x;
     const char* expected;
@@ -419,11 +423,14 @@ TEST(DecimalNumbers, DoublesTakeTheirShortestDecimalForm) {
   const Row rows[] = {
       {123456789012345680.0, "123456789012345680.0", true},
       {-123456789012345680.0, "-123456789012345680.0", true},
-      {98765432109876544.0, "98765432109876540.0", true},
-      {4611686018427387904.0, "4611686018427388000", true},
-      {9223372036854774784.0, "9223372036854775000", true},
-      {1.0000000000000002, "1.000000000000000200", true},
-      {0.3, "0.300000000000000000", true},
+      {98765432109876544.0, "98765432109876544.0", true},
+      {4611686018427387904.0, "4611686018427387904", true},
+      {1152921504606846976.0, "1152921504606846976", true},
+      {9223372036854774784.0, "9223372036854774784", true},
+      {1.0000000000000002, "1.000000000000000222", true},
+      {1.5, "1.500000000000000000", true},
+      {1.1, "1.100000000000000089", true},
+      {0.3, "0.299999999999999989", true},
       {1.2345678901234567e-5, "0.000012345678901235", false},
       {5e-19, "0.000000000000000001", false},
   };
@@ -437,7 +444,8 @@ TEST(DecimalNumbers, DoublesTakeTheirShortestDecimalForm) {
     EXPECT_EQ(back, row.x) << row.expected;
   }
 
-  // Rounding to places starts from the same decimal form.
+  // Rounding to places starts from the same exact value (1.005 and 9.995
+  // are held below their text; 0.125 is held exactly and rounds up).
   struct Places {
     double x;
     int16_t n;
@@ -445,9 +453,11 @@ TEST(DecimalNumbers, DoublesTakeTheirShortestDecimalForm) {
   };
   const Places places[] = {
       {123456789012345680.0, 1, "123456789012345680.0"},
-      {1.005, 2, "1.01"},
-      {-1.005, 2, "-1.01"},
-      {9.995, 2, "10.00"},
+      {1.005, 2, "1.00"},
+      {-1.005, 2, "-1.00"},
+      {9.995, 2, "9.99"},
+      {0.125, 2, "0.13"},
+      {1152921504606846976.0, 0, "1152921504606846976"},
       {1234.5, 0, "1235"},
   };
   for (const Places& p : places) {

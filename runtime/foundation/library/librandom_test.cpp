@@ -67,3 +67,40 @@ TEST(LibraryRandom, TenThousandOperations) {
   ASSERT_EQ(0, LM_CloseFile(lib));
   EXPECT_EQ("", check(path));
 }
+
+// Names that arrive in nearly sorted order (as a build writes them) fill the
+// nodes: a full node gives half of its records to a new node, so the tree
+// has few nodes and short search paths.
+TEST(LibraryRandom, SplitsKeepNodesFull) {
+  std::string path = dir() + "/sorted.kvl";
+  ASSERT_EQ(0, LM_CreateFile(path.c_str(), nullptr));
+  LMI_LIBRARY* lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_UPDATE, 0);
+  ASSERT_NE(nullptr, lib);
+  constexpr int kNames = 3000;
+  DWORD record_bytes = 0;
+  for (int i = 0; i < kNames; ++i) {
+    std::string name = "entry" + std::to_string(i) + (i % 2 ? ".rzo" : ".srj");
+    record_bytes += static_cast<DWORD>(LM_ENTRY_HEAD + name.size() + 1);
+    ASSERT_GE(LM_DirSearch(lib, name.c_str()), LM_IN_NODE);
+    ASSERT_EQ(0, LM_DirPlace(lib, name.c_str())) << name;
+  }
+  ASSERT_EQ(0, LM_CloseFile(lib));
+  EXPECT_EQ("", check(path));
+  // Entries without data: the file is the first blocks and the nodes.
+  long long nodes = (file_size(path) - LM_NEW_LIBRARY_SIZE) / 3072 + 1;
+  EXPECT_LE(nodes, record_bytes / (3040 / 2) + 2) << "nodes are less than half full";
+
+  LMI_LIBRARY* reader = LM_OpenFile(pool(), path.c_str(), LM_MODE_READ, 0);
+  ASSERT_NE(nullptr, reader);
+  DWORD longest = 0;
+  for (int i = 0; i < kNames; i += 7) {
+    std::string name = "entry" + std::to_string(i) + (i % 2 ? ".rzo" : ".srj");
+    LM_CloseHandle(reader);
+    ASSERT_EQ(0, LM_ReopenFile(reader));  // an empty node cache: the path is read
+    DWORD before = reader->node_reads;
+    ASSERT_EQ(LM_FOUND, LM_DirSearch(reader, name.c_str())) << name;
+    longest = std::max(longest, reader->node_reads - before);
+  }
+  EXPECT_LE(longest, static_cast<DWORD>(nodes / 2)) << "the tree is a chain";
+  EXPECT_EQ(0, LM_CloseFile(reader));
+}

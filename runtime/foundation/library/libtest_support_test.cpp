@@ -99,7 +99,7 @@ bool read_entry(LMI_LIBRARY* lib, const std::string& name, std::string* data) {
   if (LM_DirSearch(lib, name.c_str()) != LM_FOUND) return false;
   LM_ENTRY* e = LM_DirRecord(lib);
   DWORD length = e->length;
-  LM_ChainStartRead(lib, e->first);
+  LM_ChainStartRead(lib, e->first, e->length);
   data->assign(length + 1, '\0');
   int n = LM_ChainRead(lib, data->data(), length + 1);
   if (n < 0) return false;

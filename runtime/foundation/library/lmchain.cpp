@@ -13,13 +13,14 @@ using namespace lmlib;
 DWORD read_ahead(const LMI_LIBRARY* lib) { return std::min<DWORD>(lib->buf_size, LM_MAX_IO) / 512 * 512; }
 
 // The data block at the offset, from the read-ahead bytes or by a new read
-// of up to the read-ahead size.
-int block_at(LMI_LIBRARY* lib, DWORD off, const LM_DATA_BLOCK** out) {
+// of up to the read-ahead size, no further than the `blocks` the chain still
+// has by its recorded length (at least the one block).
+int block_at(LMI_LIBRARY* lib, DWORD off, DWORD blocks, const LM_DATA_BLOCK** out) {
   if (off < lib->lowest_data || (off - lib->start) % 512) return LME_DAMAGED;
   if (!(lib->read_have && off >= lib->read_base && off + 512 <= lib->read_base + lib->read_have)) {
     lib->read_have = 0;
     if (off + 512 > lib->end) return LME_DAMAGED;
-    DWORD n = std::min(read_ahead(lib), (lib->end - off) / 512 * 512);
+    DWORD n = std::min({read_ahead(lib), (lib->end - off) / 512 * 512, std::max<DWORD>(blocks, 1) * 512});
     int rc = LM_ReadAt(lib, off, lib->data, n);
     if (rc) return rc;
     lib->read_base = off;
@@ -31,11 +32,14 @@ int block_at(LMI_LIBRARY* lib, DWORD off, const LM_DATA_BLOCK** out) {
   return 0;
 }
 
+DWORD blocks_for(DWORD length) { return (length + LM_DATA_ROOM - 1) / LM_DATA_ROOM; }
+
 LM_DATA_BLOCK* pending(LMI_LIBRARY* lib, DWORD i) { return reinterpret_cast<LM_DATA_BLOCK*>(lib->data + i * 512); }
 
 }  // namespace
 
-KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first) {
+KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first, DWORD length) {
+  lib->read_blocks = blocks_for(length);
   lib->read_next = first;
   lib->read_block = nullptr;
   lib->read_have = 0;
@@ -51,8 +55,9 @@ KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
       DWORD next = lib->read_block ? lib->read_block->next : lib->read_next;
       if (next == 0) break;
       const LM_DATA_BLOCK* b;
-      int rc = block_at(lib, next, &b);
+      int rc = block_at(lib, next, lib->read_blocks, &b);
       if (rc) return rc;
+      if (lib->read_blocks) lib->read_blocks--;
       lib->read_block = b;
       lib->read_pos = 0;
       lib->read_left = b->used;
@@ -67,12 +72,12 @@ KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
 }
 
 KVEXPORT int KVAPI LM_ReleaseChain(LMI_LIBRARY* lib, DWORD first, DWORD length) {
-  DWORD blocks = (length + LM_DATA_ROOM - 1) / LM_DATA_ROOM;
+  DWORD blocks = blocks_for(length);
   lib->read_have = 0;
   DWORD off = first;
   for (DWORD i = 0; i < blocks && off; ++i) {
     const LM_DATA_BLOCK* b;
-    int rc = block_at(lib, off, &b);
+    int rc = block_at(lib, off, blocks - i, &b);
     if (rc) return rc;
     DWORD next = b->next;
     rc = LM_FreeBlock(lib, off);
@@ -122,8 +127,8 @@ KVEXPORT int KVAPI LM_ChainWrite(LMI_LIBRARY* lib, const void* data, DWORD lengt
   return static_cast<int>(length);
 }
 
-// The new blocks are written before the block that links to them, so that a
-// chain on disk never points at a block not yet written.
+// The new blocks are on the disk before the block that links to them is
+// written, so that a chain on disk never points at a block not yet written.
 KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   DWORD n = lib->write_pending;
   if (n == 0) {
@@ -145,7 +150,8 @@ KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   }
   if (lib->write_last_off) {
     lib->write_last.next = offs[0];
-    rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
+    rc = sync_file(lib);
+    if (!rc) rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
     if (rc) return rc;
   } else {
     lib->write_first = offs[0];

@@ -14,6 +14,9 @@ namespace {
 
 DWORD g_retry_wait = 5000;
 
+// Writes are not written through one by one: the library flushes them to
+// the disk where the order matters and at the end of every change (sync_file).
+//
 // Update opens hold this byte range of the file with LockFile: two writers
 // never work on one library at the same time.
 constexpr DWORD kLockOffset = 0;
@@ -22,7 +25,7 @@ constexpr DWORD kLockLength = 1;
 HANDLE open_handle(const char* path, int mode) {
   DWORD access = mode == LM_MODE_READ ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS | FILE_FLAG_WRITE_THROUGH, nullptr);
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
 }
 
 // Opens the file, for the update modes with the write lock; a file that is
@@ -81,15 +84,16 @@ bool read_area(LMI_LIBRARY* lib) {
   if (lib->node_size == 3072 &&
       (lmlib::read_file_at(lib->file, lib->start + 2048, lib->area + 2048, 2048, &got) || got != 2048))
     return false;
-  lib->node_off = 0;
+  lmlib::cache_clear(lib);
   lib->free_off = 0;
   lib->free_count = 0;
+  lib->scan_from = 0;
   return true;
 }
 
 void free_record(LMI_LIBRARY* lib) {
   KVSTG_POOL* pool = lib->pool;
-  kvstg_fee(pool, lib->node);
+  lmlib::cache_end(lib);
   kvstg_fee(pool, lib->data);
   kvstg_fee(pool, lib->free_chain);
   kvstg_fee(pool, lib);
@@ -104,6 +108,15 @@ DWORD node_size_for_version(const char* v) {
   for (const char* b : big)
     if (memcmp(v, b, 4) == 0) return 3072;
   return 1024;
+}
+
+int refresh_area(LMI_LIBRARY* lib) {
+  LONGLONG size = size_of(lib->file);
+  LONGLONG trailer = lib->carried ? 512 : 0;
+  if (size < trailer || size - trailer > 0xFFFFFFFFLL) return LME_IO;
+  lib->end = static_cast<DWORD>(size - trailer);
+  lib->alloc_end = lib->end;
+  return read_area(lib) ? 0 : LME_IO;
 }
 
 void build_empty_library(BYTE* image, const char* comment) {
@@ -164,9 +177,8 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   }
   lib->alloc_end = lib->end;
   lib->buf_size = b;
-  lib->node = static_cast<BYTE*>(kvstg_alc(pool, 3072, nullptr));
   lib->data = static_cast<BYTE*>(kvstg_alc(pool, b + (b / 512) * sizeof(DWORD), nullptr));
-  if (size < 0 || !lib->node || !lib->data || !read_area(lib)) {
+  if (size < 0 || !cache_begin(lib) || !lib->data || !read_area(lib)) {
     close_handle(lib);
     free_record(lib);
     return nullptr;
@@ -201,10 +213,7 @@ KVEXPORT int KVAPI LM_ReopenFile(LMI_LIBRARY* lib) {
   if (lib->file == INVALID_HANDLE_VALUE) return LME_IO;
   lib->mode = LM_MODE_READ;
   // Another process may have changed the file meanwhile.
-  LONGLONG size = size_of(lib->file);
-  lib->end = size < 0 ? 0 : static_cast<DWORD>(size - (lib->carried ? 512 : 0));
-  lib->alloc_end = lib->end;
-  if (size < 0 || !read_area(lib)) {
+  if (refresh_area(lib)) {
     close_handle(lib);
     return LME_IO;
   }
@@ -245,6 +254,7 @@ KVEXPORT int KVAPI LM_AppendEmptyLibrary(const char* path) {
     memcpy(t->tag, "TRL*", 4);
     t->start = start;
     rc = write_file_at(h, static_cast<DWORD>(size), image.data(), pad + LM_NEW_LIBRARY_SIZE + 512);
+    if (!rc && !FlushFileBuffers(h)) rc = LME_IO;
     if (!rc) rc = static_cast<int>(start);
   }
   UnlockFile(h, kLockOffset, 0, kLockLength, 0);
@@ -252,6 +262,11 @@ KVEXPORT int KVAPI LM_AppendEmptyLibrary(const char* path) {
   return rc;
 }
 
-KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib) { return LM_WriteAt(lib, lib->start, lib->area, 512); }
+// The check-out list the header names is on the disk before the header.
+KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib) {
+  int rc = sync_file(lib);
+  if (!rc) rc = LM_WriteAt(lib, lib->start, lib->area, 512);
+  return rc ? rc : sync_file(lib);
+}
 
 KVEXPORT void KVAPI LM_TestSetRetryWait(DWORD ms) { g_retry_wait = ms; }

@@ -103,6 +103,7 @@ int add_free_block(LMI_LIBRARY* lib, DWORD block) {
   f.bits[0] = 0x80;
   DWORD off = offset_of(lib, block);
   int rc = LM_WriteAt(lib, off, &f, sizeof f);
+  if (!rc) rc = sync_file(lib);
   LM_FREE_BLOCK* last;
   if (!rc) rc = get_free(lib, lib->free_count, &last);
   if (rc) return rc;
@@ -128,17 +129,28 @@ int mark_all(LMI_LIBRARY* lib, DWORD n, const DWORD* offsets) {
 }
 
 // Scans the bitmaps up to the end of the file; true when n blocks were found.
+// Every block below scan_from is in use, so the scan starts there; it moves
+// scan_from up to the first free block it meets.
 int scan(LMI_LIBRARY* lib, DWORD n, bool consecutive, DWORD* offsets, bool* found) {
   DWORD last = last_block(lib), got = 0;
+  DWORD from = lib->scan_from ? lib->scan_from : 1;
   *found = false;
-  for (DWORD k = 1; k <= lib->free_count; ++k) {
+  bool met_free = false;
+  auto meet = [&](DWORD b) {
+    if (!met_free) lib->scan_from = b;
+    met_free = true;
+  };
+  for (DWORD k = (from - 1) / LM_FREE_BITS + 1; k <= lib->free_count; ++k) {
     LM_FREE_BLOCK* f;
     int rc = get_free(lib, k, &f);
     if (rc) return rc;
     DWORD base = (k - 1) * LM_FREE_BITS;
-    for (DWORD i = 0; i < LM_FREE_BITS; ++i) {
+    for (DWORD i = from > base + 1 ? from - base - 1 : 0; i < LM_FREE_BITS; ++i) {
       DWORD b = base + i + 1;
-      if (b > last) return 0;
+      if (b > last) {
+        meet(b);
+        return 0;
+      }
       if (i % 8 == 0 && f->bits[i / 8] == 0xFF) {
         if (consecutive) got = 0;
         i += 7;
@@ -149,6 +161,7 @@ int scan(LMI_LIBRARY* lib, DWORD n, bool consecutive, DWORD* offsets, bool* foun
         continue;
       }
       if (past_limit(lib, b)) return LME_NOROOM;
+      meet(b);
       offsets[got++] = offset_of(lib, b);
       if (got == n) {
         *found = true;
@@ -163,7 +176,8 @@ int scan(LMI_LIBRARY* lib, DWORD n, bool consecutive, DWORD* offsets, bool* foun
 
 namespace lmlib {
 
-int flush_free(LMI_LIBRARY* lib) {
+// Writes back the modified free-space blocks, and nothing more.
+int write_back_free(LMI_LIBRARY* lib) {
   if (lib->first_free_modified) {
     int rc = LM_WriteAt(lib, lib->start + 512, first_free(lib), 512);
     if (rc) return rc;
@@ -177,6 +191,19 @@ int flush_free(LMI_LIBRARY* lib) {
   return 0;
 }
 
+// The end of a change: when blocks were released, what was written before
+// (nodes that no longer name them) is on the disk before the bitmaps; and
+// everything is on the disk when it returns.
+int flush_free(LMI_LIBRARY* lib) {
+  int rc = 0;
+  if (lib->first_free_modified || lib->free_modified) {
+    if (lib->freed_unsynced) rc = sync_file(lib);
+    if (!rc) rc = write_back_free(lib);
+    if (!rc) lib->freed_unsynced = 0;
+  }
+  return rc ? rc : sync_file(lib);
+}
+
 }  // namespace lmlib
 
 KVEXPORT int KVAPI LM_FlushFreeSpace(LMI_LIBRARY* lib) { return flush_free(lib); }
@@ -186,7 +213,7 @@ KVEXPORT int KVAPI LM_AllocBlocks(LMI_LIBRARY* lib, DWORD n, int consecutive, DW
   int rc = load_chain(lib);
   if (rc) return rc;
   if (!lib->end_alloc) {
-    rc = flush_free(lib);
+    rc = write_back_free(lib);
     bool found = false;
     if (!rc) rc = scan(lib, n, consecutive != 0, offsets, &found);
     if (rc) return rc;
@@ -214,7 +241,8 @@ KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset) {
   if (offset < lib->lowest_data || (offset - lib->start) % 512) return LME_DAMAGED;
   int rc = load_chain(lib);
   if (!rc) rc = flip(lib, block_of(lib, offset), false);
-  if (!rc) lib->released = 1;
+  if (!rc) lib->released = lib->freed_unsynced = 1;
+  if (!rc && (!lib->scan_from || block_of(lib, offset) < lib->scan_from)) lib->scan_from = block_of(lib, offset);
   return rc;
 }
 
@@ -223,7 +251,7 @@ KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset) {
 // first, so that the file still ends in a trailer when the cut fails).
 KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib) {
   int rc = load_chain(lib);
-  if (!rc) rc = flush_free(lib);
+  if (!rc) rc = write_back_free(lib);
   LM_FREE_BLOCK* f;
   if (!rc) rc = get_free(lib, lib->free_count, &f);
   if (rc) return rc;
@@ -237,7 +265,9 @@ KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib) {
   lib->released = 0;
   if (end >= lib->end) return 0;
   if (lib->carried) {
+    lib->unsynced = 1;
     rc = write_trailer(lib->file, end, lib->start);
+    if (!rc) rc = sync_file(lib);
     if (!rc) rc = cut_file(lib->file, end + 512);
   } else {
     rc = cut_file(lib->file, end);

@@ -23,12 +23,38 @@ DWORD node_size_for_version(const char* version);
 // Fills a 4096-byte image of a new, empty library.
 void build_empty_library(BYTE* image, const char* comment);
 // Writes back modified free-space blocks.
+int write_back_free(LMI_LIBRARY* lib);
+// The end of a change: the bitmaps written back after what was written
+// before is on the disk, and everything on the disk.
 int flush_free(LMI_LIBRARY* lib);
 // Raw file I/O with the retry dialog (no trailer handling).
 int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length);
 int read_file_at(HANDLE file, DWORD offset, void* buffer, DWORD length, DWORD* got);
 int write_trailer(HANDLE file, DWORD at, DWORD start);
 int cut_file(HANDLE file, DWORD length);
+// Flushes the library's writes to the disk when there are any (lmio.cpp):
+// what was written before is on the disk before anything written after.
+int sync_file(LMI_LIBRARY* lib);
+// Reads the file's size and the header area again (lmfile.cpp); drops the
+// cached nodes.
+int refresh_area(LMI_LIBRARY* lib);
+
+// The node cache (lmcache.cpp). A node image from cache_find or cache_slot
+// stays valid until the next cache_validate, cache_slot of another node,
+// cache_forget of it or cache_clear.
+bool cache_begin(LMI_LIBRARY* lib);
+void cache_end(LMI_LIBRARY* lib);
+// Drops every node and the file state they were read in.
+void cache_clear(LMI_LIBRARY* lib);
+// At the start of a directory operation: keeps the nodes while the file is
+// unchanged, else drops them and reads the header area again. 0 or a code.
+int cache_validate(LMI_LIBRARY* lib);
+// The cached image of the node at the offset, or null.
+BYTE* cache_find(LMI_LIBRARY* lib, DWORD off);
+// Room for the node's image (its cached image when there is one); null when
+// memory is short.
+BYTE* cache_slot(LMI_LIBRARY* lib, DWORD off);
+void cache_forget(LMI_LIBRARY* lib, DWORD off);
 
 }  // namespace lmlib
 

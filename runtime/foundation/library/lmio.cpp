@@ -85,6 +85,13 @@ int write_trailer(HANDLE file, DWORD at, DWORD start) {
 
 int cut_file(HANDLE file, DWORD length) { return seek(file, length) && SetEndOfFile(file) ? 0 : LME_IO; }
 
+int sync_file(LMI_LIBRARY* lib) {
+  while (lib->unsynced && !FlushFileBuffers(lib->file))
+    if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
+  lib->unsynced = 0;
+  return 0;
+}
+
 }  // namespace lmlib
 
 using namespace lmlib;
@@ -98,7 +105,7 @@ KVEXPORT int KVAPI LM_ReadAt(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD
 
 // A carried library keeps its trailer the last block of the file at every
 // moment: before the library grows over the old trailer, the trailer is
-// written at the new end.
+// written at the new end and flushed to the disk.
 KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
   // Below the lowest data offset lie only the header, the first free-space
   // block and the root node.
@@ -107,11 +114,14 @@ KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, 
     return LME_DAMAGED;
   if (offset + length > lib->end) {
     if (lib->carried) {
+      lib->unsynced = 1;
       int rc = write_trailer(lib->file, offset + length, lib->start);
+      if (!rc) rc = sync_file(lib);
       if (rc) return rc;
     }
     lib->end = offset + length;
   }
+  lib->unsynced = 1;
   return write_file_at(lib->file, offset, data, length);
 }
 

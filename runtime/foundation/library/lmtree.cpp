@@ -17,27 +17,51 @@ using namespace lmlib;
 LM_NODE* head(BYTE* img) { return reinterpret_cast<LM_NODE*>(img); }
 LM_ENTRY* rec(BYTE* img, DWORD pos) { return reinterpret_cast<LM_ENTRY*>(img + pos); }
 DWORD rec_size(const LM_ENTRY* e) { return LM_ENTRY_HEAD + e->name_length; }
+// The multibyte comparison of names; where both names are single-byte
+// characters up to their first difference that is byte order, without the
+// multibyte walk.
 int cmp(const char* a, const char* b) {
-  return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+  size_t i = 0;
+  while (p[i] == q[i] && p[i] && p[i] < 0x80) ++i;
+  if (p[i] < 0x80 && q[i] < 0x80) return p[i] < q[i] ? -1 : p[i] > q[i] ? 1 : 0;
+  return _mbscmp(p, q);
 }
 
-// Reads a node image (the root comes from the header area).
+// Reads a node other than the root from the file: every node image the
+// directory uses passes through here once.
 int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
-  if (off == root_offset(lib)) {
-    memcpy(img, lib->area + LM_ROOT_OFFSET, lib->node_size);
-    return 0;
-  }
   if (off < lib->lowest_data || (off - lib->start) % 512 || off + lib->node_size > lib->end) return LME_DAMAGED;
+  lib->node_reads++;
   int rc = LM_ReadAt(lib, off, img, lib->node_size);
   if (rc) return rc;
   return tag_is(img, "NOD*") ? 0 : LME_DAMAGED;
 }
 
+// The image of a node: the root from the header area, another from the node
+// cache, read into it when missing.
+int node_image(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
+  if (off == root_offset(lib)) {
+    *img = lib->area + LM_ROOT_OFFSET;
+    return 0;
+  }
+  if ((*img = cache_find(lib, off))) return 0;
+  if (!(*img = cache_slot(lib, off))) return LME_IO;
+  int rc = read_node(lib, off, *img);
+  if (rc) cache_forget(lib, off);
+  return rc;
+}
+
+// Writes a node; its image in the header area or the cache follows, and is
+// dropped from the cache when the write failed (the file decides then).
 int write_node(LMI_LIBRARY* lib, DWORD off, const BYTE* img) {
   if (off != root_offset(lib) && off < lib->lowest_data) return LME_DAMAGED;
-  if (off == root_offset(lib)) memcpy(lib->area + LM_ROOT_OFFSET, img, lib->node_size);
-  if (off == lib->node_off) memcpy(lib->node, img, lib->node_size);
-  return LM_WriteAt(lib, off, img, lib->node_size);
+  BYTE* kept = off == root_offset(lib) ? lib->area + LM_ROOT_OFFSET : cache_slot(lib, off);
+  if (kept && kept != img) memcpy(kept, img, lib->node_size);
+  int rc = LM_WriteAt(lib, off, img, lib->node_size);
+  if ((rc || !kept) && off != root_offset(lib)) cache_forget(lib, off);
+  return rc;
 }
 
 // Lowest and highest names and the free space, from the records.
@@ -87,10 +111,10 @@ class Nodes {
   int get(DWORD off, BYTE** img) {
     auto it = nodes_.find(off);
     if (it == nodes_.end()) {
-      std::vector<BYTE> buf(lib_->node_size);
-      int rc = read_node(lib_, off, buf.data());
+      BYTE* img_in_file;
+      int rc = node_image(lib_, off, &img_in_file);
       if (rc) return rc;
-      it = nodes_.emplace(off, std::move(buf)).first;
+      it = nodes_.emplace(off, std::vector<BYTE>(img_in_file, img_in_file + lib_->node_size)).first;
     }
     *img = it->second.data();
     return 0;
@@ -109,20 +133,23 @@ class Nodes {
     return 0;
   }
   void drop(DWORD off) { released_.push_back(off); }
-  // New nodes first (nothing links to them before the changed nodes are
-  // written), then the changed ones, then the released blocks.
+  // New nodes first, on the disk before the changed nodes that link to them
+  // are written, then the changed ones, then the released blocks (their bits
+  // reach the disk after the nodes, when the free space is written back).
   int commit() {
     for (DWORD off : created_) {
       int rc = write_node(lib_, off, nodes_[off].data());
       if (rc) return rc;
     }
+    if (!created_.empty())
+      if (int rc = sync_file(lib_)) return rc;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
       if (is_created(it->first) || is_released(it->first)) continue;
       int rc = write_node(lib_, it->first, it->second.data());
       if (rc) return rc;
     }
     for (DWORD off : released_) {
-      if (off == lib_->node_off) lib_->node_off = 0;
+      cache_forget(lib_, off);
       for (DWORD b = 0; b < lib_->node_size; b += 512) {
         int rc = LM_FreeBlock(lib_, off + b);
         if (rc) return rc;
@@ -147,27 +174,12 @@ class Nodes {
   std::vector<DWORD> created_, released_;
 };
 
-// Loads a node into the second node buffer (the root stays in the area).
-int current(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
-  if (off == root_offset(lib)) {
-    *img = lib->area + LM_ROOT_OFFSET;
-    return 0;
-  }
-  if (lib->node_off != off) {
-    lib->node_off = 0;
-    int rc = read_node(lib, off, lib->node);
-    if (rc) return rc;
-    lib->node_off = off;
-  }
-  *img = lib->node;
-  return 0;
-}
-
 int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
   lib->end_alloc = 0;
+  const size_t length = strlen(name) + 1;
   for (DWORD steps = 0; steps < 1u << 22; ++steps) {
     BYTE* img;
-    int rc = current(lib, off, &img);
+    int rc = node_image(lib, off, &img);
     if (rc) return rc;
     LM_NODE* h = head(img);
     lib->search_node = off;
@@ -195,11 +207,12 @@ int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
       lib->entry_pos = static_cast<WORD>(h->highest - LM_ENTRY_HEAD);
       r = LM_FOUND;
     } else {
+      // Only equality matters here: the stored length first, then the bytes.
       r = LM_IN_NODE;
       DWORD pos = LM_NODE_HEAD;
       for (WORD i = 0; i < h->count; ++i) {
         LM_ENTRY* e = rec(img, pos);
-        if (cmp(name, e->name) == 0) {
+        if (e->name_length == length && memcmp(name, e->name, length) == 0) {
           lib->entry_node = off;
           lib->entry_pos = static_cast<WORD>(pos);
           r = LM_FOUND;
@@ -217,9 +230,11 @@ int search_from(LMI_LIBRARY* lib, DWORD off, const char* name) {
 int list_node(LMI_LIBRARY* lib, DWORD off, LM_LIST_CALLBACK cb, void* arg, DWORD depth) {
   if (depth > (lib->end - lib->start) / lib->node_size + 1) return LME_DAMAGED;
   if (off != root_offset(lib) && off + lib->node_size > lib->end) return 0;  // beyond the end: branch ends
-  std::vector<BYTE> buf(lib->node_size);
-  int rc = read_node(lib, off, buf.data());
+  // A copy: the children's reads may replace cached images.
+  BYTE* cached;
+  int rc = node_image(lib, off, &cached);
   if (rc) return rc;
+  std::vector<BYTE> buf(cached, cached + lib->node_size);
   BYTE* img = buf.data();
   DWORD pos = LM_NODE_HEAD;
   for (WORD i = 0; i < head(img)->count; ++i) {
@@ -300,11 +315,70 @@ int take_place(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, BYTE* img, DWORD child
   return 0;
 }
 
+// Whether the name sorts above at least half of the node's records.
+bool in_upper_half(BYTE* img, const char* name) {
+  DWORD pos = LM_NODE_HEAD, below = 0;
+  for (WORD i = 0; i < head(img)->count; ++i) {
+    LM_ENTRY* r = rec(img, pos);
+    below += cmp(r->name, name) < 0;
+    pos += rec_size(r);
+  }
+  return 2 * below >= head(img)->count;
+}
+
+// Room in the full node at `off` for the record e, whose name lies within the
+// node's range: a new node is put between the node and its left subtree
+// (the name in the lower half of the node's records) or its right subtree,
+// and takes the node's lowest (highest) records, half of its bytes, or the
+// new record when it sorts below (above) the next record to move. Moving half,
+// not just the room the new record needs, keeps the nodes full and the tree
+// shallow; choosing the side by the name keeps it from leaning one way.
+int split(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, const LM_ENTRY* e, DWORD* place, DWORD* pos) {
+  BYTE *img, *x;
+  DWORD xoff;
+  int rc = nodes.make(&x, &xoff);
+  if (!rc) rc = nodes.get(off, &img);
+  if (rc) return rc;
+  const bool up = in_upper_half(img, e->name);
+  DWORD& link = up ? head(img)->right : head(img)->left;
+  set_parent(x, off);
+  if (link) {
+    BYTE* sub;
+    if ((rc = nodes.get(link, &sub))) return rc;
+    set_parent(sub, xoff);
+  }
+  (up ? head(x)->right : head(x)->left) = link;
+  link = xoff;
+  // Once half has moved the node has room: its records then fill at most
+  // half of the area, and a record fills at most half of it.
+  DWORD half = (lib->record_area - head(img)->free) / 2, moved = 0;
+  for (;;) {
+    if (moved >= half && head(img)->free >= rec_size(e)) {
+      *place = off;
+      *pos = append(lib, img, e);
+      return 0;
+    }
+    DWORD at = (up ? head(img)->highest : head(img)->lowest) - LM_ENTRY_HEAD;
+    LM_ENTRY* next = rec(img, at);
+    int c = cmp(e->name, next->name);
+    if (up ? c > 0 : c < 0) {
+      *place = xoff;
+      *pos = append(lib, x, e);
+      return 0;
+    }
+    std::vector<BYTE> copy(reinterpret_cast<BYTE*>(next), reinterpret_cast<BYTE*>(next) + rec_size(next));
+    moved += rec_size(next);
+    remove_at(lib, img, at);
+    append(lib, x, reinterpret_cast<LM_ENTRY*>(copy.data()));
+  }
+}
+
 }  // namespace
 
 KVEXPORT int KVAPI LM_DirSearch(LMI_LIBRARY* lib, const char* name) {
   if (!name) return LME_BADNAME;
-  return search_from(lib, root_offset(lib), name);
+  int rc = cache_validate(lib);
+  return rc ? rc : search_from(lib, root_offset(lib), name);
 }
 
 KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
@@ -351,40 +425,8 @@ KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
       head(img)->left = place;
     pos = append(lib, x, e);
   } else {
-    // A new node between the full node and its left subtree takes the
-    // node's lowest records until the new one fits, or takes the new one
-    // when it sorts below the next record to move.
-    BYTE* x;
-    DWORD xoff;
-    if ((rc = nodes.make(&x, &xoff))) return rc;
-    if ((rc = nodes.get(off, &img))) return rc;
-    set_parent(x, off);
-    head(x)->left = head(img)->left;
-    if (head(img)->left) {
-      BYTE* l;
-      if ((rc = nodes.get(head(img)->left, &l))) return rc;
-      set_parent(l, xoff);
-      if ((rc = nodes.get(off, &img))) return rc;
-      if ((rc = nodes.get(xoff, &x))) return rc;
-    }
-    head(img)->left = xoff;
-    for (;;) {
-      if (head(img)->free >= size) {
-        place = off;
-        pos = append(lib, img, e);
-        break;
-      }
-      DWORD low = head(img)->lowest - LM_ENTRY_HEAD;
-      LM_ENTRY* next = rec(img, low);
-      if (cmp(name, next->name) < 0) {
-        place = xoff;
-        pos = append(lib, x, e);
-        break;
-      }
-      std::vector<BYTE> moved(reinterpret_cast<BYTE*>(next), reinterpret_cast<BYTE*>(next) + rec_size(next));
-      remove_at(lib, img, low);
-      append(lib, x, reinterpret_cast<LM_ENTRY*>(moved.data()));
-    }
+    rc = split(lib, nodes, off, e, &place, &pos);
+    if (rc) return rc;
   }
   if ((rc = nodes.commit())) return rc;
   lib->entry_node = place;
@@ -396,14 +438,16 @@ KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
 KVEXPORT LM_ENTRY* KVAPI LM_DirRecord(LMI_LIBRARY* lib) {
   if (!lib->entry_node) return nullptr;
   BYTE* img;
-  if (current(lib, lib->entry_node, &img)) return nullptr;
+  if (node_image(lib, lib->entry_node, &img)) return nullptr;
   return rec(img, lib->entry_pos);
 }
 
 KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
   BYTE* img;
-  int rc = current(lib, lib->entry_node, &img);
-  return rc ? rc : LM_WriteAt(lib, lib->entry_node, img, lib->node_size);
+  int rc = node_image(lib, lib->entry_node, &img);
+  // The data the record names are on the disk before the record.
+  if (!rc) rc = sync_file(lib);
+  return rc ? rc : write_node(lib, lib->entry_node, img);
 }
 
 KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
@@ -441,5 +485,6 @@ KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
 
 KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void* arg) {
   if (!callback) return LME_BADNAME;
-  return list_node(lib, root_offset(lib), callback, arg, 0);
+  int rc = cache_validate(lib);
+  return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);
 }

@@ -15,7 +15,7 @@ int read_checkouts(LMI_LIBRARY* lib, std::string& raw) {
   const LM_HEADER_BLOCK* h = header(lib);
   if (!h->checkout_first || !h->checkout_length) return 0;
   raw.resize(h->checkout_length);
-  LM_ChainStartRead(lib, h->checkout_first);
+  LM_ChainStartRead(lib, h->checkout_first, h->checkout_length);
   int got = LM_ChainRead(lib, raw.data(), h->checkout_length);
   if (got < 0) return got;
   if (static_cast<DWORD>(got) != h->checkout_length) return LMI_E_IO;

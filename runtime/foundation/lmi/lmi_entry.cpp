@@ -12,7 +12,7 @@ bool entry_open(const LMI_LIBRARY* lib) { return lib->entry_mode != 0; }
 // Reads the open record's comment into the comment buffer through the chain.
 int read_comment(LMI_LIBRARY* lib, const LM_ENTRY* rec) {
   lib->comment[0] = 0;
-  LM_ChainStartRead(lib, rec->first);
+  LM_ChainStartRead(lib, rec->first, rec->length);
   DWORD n = rec->comment_length > LMI_COMMENT_MAX ? LMI_COMMENT_MAX : rec->comment_length;
   if (n == 0) return 0;
   int got = LM_ChainRead(lib, lib->comment, n);
