@@ -78,6 +78,9 @@ bool append_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* re
   if (!target || is_null(left) || is_null(right) || !left.value || target->value != left.value) return false;
   if (OT_STYLE(left.flags) != OT_STYLE_HEAP || OT_STYLE(target->flags) != OT_STYLE_HEAP) return false;
   if (target->type != OT_STRING || (target->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL))) return false;
+  // Only a text the item owns may grow: a read-only argument shares its
+  // caller's.
+  if ((target->flags & OT_FLAG_REFMASK) != OT_PASS_OWN) return false;
   char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(left.value));
   const char* tail = static_cast<const char*>(ot_get_valptr(ctx, &right));
   if (!tail) return false;
