@@ -2,8 +2,8 @@
 // same run: small programs (a long-integer loop with mod, a double loop,
 // calls of a two-argument function of the same class, string
 // concatenation, the elements of a dynamic array of long stored and summed,
-// and events dispatched one at a time through the routine-execution
-// interface), assembled from p-code text and run through the host interface
+// a field of the running instance read and written, and events dispatched
+// one at a time through the routine-execution interface), assembled from p-code text and run through the host interface
 // in the real loop, and the same programs as Lua and Python scripts. All three sides are timed the same way: process CPU time around
 // the program's loop only (os.clock in Lua, time.process_time in Python,
 // CLOCK_PROCESS_CPUTIME_ID here), best of the repetitions. A ratio is
@@ -175,6 +175,27 @@ const Program kPrograms[] = {
      "local function run(n) local a, s = {}, 0 for i = 1, n do a[i] = i % 7 s = s + a[i] end return s end",
      "def run(n):\n  a, s = [], 0\n  for i in range(1, n + 1):\n    a.append(i % 7)\n    s = s + a[i - 1]\n  return s\n",
      Extra::kLongArray},
+    // this.il_f = this.il_f + mod(i, 7): a field of the running instance
+    // read and written through its member record.
+    {"field_access", "of_fields", "long", "",
+     "push_this\npush_const_ref member u_bench.il_f\ndot_lv 1\npush_const_long 0\nassign_long 2",
+     R"(
+    push_this
+    push_const_ref member u_bench.il_f
+    dot_lv 1
+    push_this
+    push_const_ref member u_bench.il_f
+    dot 0
+    push_local_var ll_i
+    push_const_long 7
+    mod_long
+    add_long
+    assign_long 2
+)",
+     "push_this\npush_const_ref member u_bench.il_f\ndot 0", Result::kLong, 1000000,
+     "local function run(n) local o = {f = 0} for i = 1, n do o.f = o.f + i % 7 end return o.f end",
+     "class O:\n  pass\n"
+     "def run(n):\n  o = O()\n  o.f = 0\n  for i in range(1, n + 1):\n    o.f = o.f + i % 7\n  return o.f\n"},
     {"event_dispatch", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Result::kLong, 10000,
      "local function tick(i) return i % 7 end\n"
      "local function run(n) local s = 0 for i = 1, n do s = s + tick(i) end return s end",
@@ -238,6 +259,7 @@ class Machine {
     sh_dbg_set_this(session_.trace);
     rt_vm_state(ctx())->error_no_box = 1;
     std::string text = "group \"" + session_.dir + "/vmbench.kvl\" \"vmbench.pbg\"\nclass u_bench : nonvisualobject\n";
+    text += "  field long il_f\n";
     text += kCallee;
     text += kHandler;
     for (const Program& p : kPrograms) text += routine_text(p);

@@ -17,15 +17,31 @@ DWORD g_slots[kSlotCount] = {TLS_OUT_OF_INDEXES, TLS_OUT_OF_INDEXES, TLS_OUT_OF_
                              TLS_OUT_OF_INDEXES, TLS_OUT_OF_INDEXES};
 int g_slots_ready = 0;
 
+// The values themselves lie in the thread's own record, read and written
+// on every loop level and call without a call into the platform layer; the
+// indexes only say which slots were obtained. A record counts while its
+// stamp is that of the latest allocation of the slots, so that slots freed
+// and allocated again read null in every thread.
+struct SlotValues {
+  unsigned stamp;
+  void* value[kSlotCount];
+};
+unsigned g_stamp = 0;  // raised by each allocation of the slots
+thread_local SlotValues t_values{};
+
 void* slot_get(int slot) {
-  DWORD index = g_slots[slot];
-  return index == TLS_OUT_OF_INDEXES ? nullptr : TlsGetValue(index);
+  if (g_slots[slot] == TLS_OUT_OF_INDEXES || t_values.stamp != __atomic_load_n(&g_stamp, __ATOMIC_ACQUIRE))
+    return nullptr;
+  return t_values.value[slot];
 }
 
 // A slot whose index was not obtained keeps nothing.
 BOOL slot_set(int slot, void* value) {
-  DWORD index = g_slots[slot];
-  return index == TLS_OUT_OF_INDEXES ? FALSE : TlsSetValue(index, value);
+  if (g_slots[slot] == TLS_OUT_OF_INDEXES) return FALSE;
+  const unsigned stamp = __atomic_load_n(&g_stamp, __ATOMIC_ACQUIRE);
+  if (t_values.stamp != stamp) t_values = SlotValues{stamp, {}};
+  t_values.value[slot] = value;
+  return TRUE;
 }
 
 BOOL clear_all_slots() {
@@ -43,6 +59,7 @@ int rt_alloc_thread_slots(void) {
     index = TlsAlloc();
     if (index == TLS_OUT_OF_INDEXES) ok = 0;
   }
+  __atomic_add_fetch(&g_stamp, 1, __ATOMIC_RELEASE);
   g_slots_ready = ok;
   return ok;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "fake_session.h"
@@ -89,6 +91,50 @@ TEST_F(ThreadSlots, ClearAndFreeEmptyAllFiveSlots) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(nullptr, rt_get_current_task_info(i));
   }
   EXPECT_EQ(-1, rt_get_free_task_slot());
+}
+
+// Slots freed and obtained again hold nothing, in this thread and in one
+// that stored values before; slots not obtained keep nothing.
+TEST_F(ThreadSlots, SlotsObtainedAgainStartEmptyInEveryThread) {
+  obThis a{}, b{};
+  rt_add_task(&a);
+  rt_set_current_task_info(2, word(40));
+  std::thread other;
+  int step = 0;
+  std::mutex lock;
+  std::condition_variable changed;
+  obThis* seen = &a;
+  void* info = word(1);
+  other = std::thread([&] {
+    rt_add_task(&b);
+    rt_set_current_task_info(2, word(41));
+    std::unique_lock<std::mutex> hold(lock);
+    step = 1;
+    changed.notify_all();
+    changed.wait(hold, [&] { return step == 2; });
+    seen = rt_get_current_this();
+    info = rt_get_current_task_info(2);
+  });
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return step == 1; });
+  }
+  rt_free_thread_slots();
+  rt_add_task(&a);
+  rt_set_current_task_info(2, word(42));
+  EXPECT_EQ(nullptr, rt_get_current_this());
+  EXPECT_EQ(nullptr, rt_get_current_task_info(2));
+  ASSERT_EQ(1, rt_alloc_thread_slots());
+  EXPECT_EQ(nullptr, rt_get_current_this());
+  EXPECT_EQ(nullptr, rt_get_current_task_info(2));
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    step = 2;
+  }
+  changed.notify_all();
+  other.join();
+  EXPECT_EQ(nullptr, seen);
+  EXPECT_EQ(nullptr, info);
 }
 
 }  // namespace

@@ -222,6 +222,12 @@ OBEXPORT void OBAPI ob_release_instlist(struct obThis* ctx, OB_GROUP_ENTRY* entr
 OBEXPORT void OBAPI ob_remove_group_from_memory(struct obThis* ctx, OB_GROUP* group);
 /* Frees the group with everything it owns. */
 OBEXPORT void OBAPI ob_del_group_structure(struct obThis* ctx, OB_GROUP* group);
+/* A process-wide number, raised whenever a group is made, taken out of
+ * memory or freed, or a class's routine table is built: what a caller
+ * worked out from groups' class tables (a call's routine for a slot) holds
+ * while the number stays the same. */
+OBEXPORT uint32_t OBAPI ob_group_generation(void);
+OBEXPORT void OBAPI ob_group_generation_raise(void);
 /* Frees one table entry: its group, name and shared-variable table; the id
  * leaves its library record; lock state 2. */
 OBEXPORT void OBAPI ob_free_group_entry(struct obThis* ctx, OB_GROUP_ENTRY* table, uint16_t id);

@@ -84,8 +84,8 @@ OBEXPORT struct obThis* OBAPI ob_check_for_locked_menu(struct obThis* ctx);
 
 /* Current-group stack. Push saves the id of the current group (if any) and
  * makes the group current; pop makes the saved group current again (none
- * for an empty stack or a saved 0xFFFF), freeing the saved item when
- * free_flag is 1. */
+ * for an empty stack or a saved 0xFFFF). The saved ids lie in the stack's
+ * own block, so free_flag changes nothing. */
 OBEXPORT void OBAPI ob_push_current_group(struct obThis* ctx, struct OB_GROUP* group);
 OBEXPORT void OBAPI ob_pop_current_group(struct obThis* ctx, int free_flag);
 

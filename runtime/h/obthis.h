@@ -52,7 +52,7 @@ struct obThis {
   void* result_subpool;         /* arrays handed back to callers */
   void* group_subpool;          /* library list, group table, their names */
   void* value_subpool;          /* temporary values and names */
-  void* group_stack;            /* SH_LIST of saved group ids */
+  void* group_stack;            /* OB_GROUP_STACK of saved group ids */
   struct OB_GROUP* current_group;
   struct OB_GROUP* system_group; /* the system class library's group */
   void* open_library;           /* LMI_LIBRARY of the entry I/O */

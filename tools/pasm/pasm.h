@@ -12,6 +12,8 @@
 //   class <name> [: <ancestor>]          a class; the ancestor a class declared
 //                                       above or one of the session's system
 //                                       type group
+//   field <type> <name>[, <name>...]    instance variables of the class, in
+//                                       order after those it inherits
 //   function <type> <name>(<args>)       a function routine ("void": none)
 //   event <type> <name>(<args>)          an event routine
 //     args: [ref|readonly] <type> <name>, ...   ("ref": by reference); the
@@ -45,13 +47,17 @@
 //     class_call <class>.<routine>, <argument count>, <flags> (virtual-table
 //     slot), eventcall <class>.<routine>, <argument count>, <w4>, <w5> (slot
 //     and class id);
+//   member records: push_const_ref member <class>.<field> (a record in the
+//     routine's pool with the offset of the field's name and the field's
+//     number in that class of this group);
 //   every other operand: the raw operand word, decimal or 0x hexadecimal.
 //
 // The code block gets its line table from the .line statements and its
 // maximum stack from a walk of every path (see pasm_max_stack).
 //
 // Disassembly prints the normalised form: a blank line before each class,
-// routines indented by two, their statements by four, labels named
+// routines indented by two, their statements by four (fields are not
+// printed, member records are the raw offset words), labels named
 // l<byte offset> on their own line (indented by two) before the .line of the
 // same instruction, opcode names in lower case without "SM_", operands
 // separated by ", ".

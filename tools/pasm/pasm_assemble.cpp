@@ -34,6 +34,8 @@ class Builder {
     for (const ClassDecl& c : g.classes)
       if (!declare_class(c)) return false;
     for (const ClassDecl& c : g.classes)
+      if (!declare_fields(c)) return false;
+    for (const ClassDecl& c : g.classes)
       if (!declare_routines(c)) return false;
     for (const ClassDecl& c : g.classes)
       for (const RoutineDecl& r : c.routines)
@@ -115,6 +117,22 @@ class Builder {
     uint16_t flags = local_flags(type, mode);
     if (ob_local_var_declare(ctx_, group_, v.name.c_str(), type, 0, flags, &status) == OB_NO_INDEX)
       return fail(v.line, "local '" + v.name + "' cannot be declared");
+    return true;
+  }
+
+  // Instance variables; the class's instance image is built with its
+  // routines.
+  bool declare_fields(const ClassDecl& c) {
+    const uint16_t cls = out_->classes[c.name];
+    for (const VarDecl& f : c.fields) {
+      const uint16_t type = ob_resolve_type_name(ctx_, group_, f.type.c_str());
+      if (type == OB_NO_CLASS) return fail(f.line, "unknown type '" + f.type + "'");
+      uint16_t found_type = 0, number = 0;
+      if (ob_type_field_search(ctx_, group_, cls, f.name.c_str(), &found_type, &number) != OB_NO_INDEX)
+        return fail(f.line, "'" + f.name + "' declared twice");
+      if (ob_type_field_add(ctx_, group_, cls, f.name.c_str(), type) != 0)
+        return fail(f.line, "field '" + f.name + "' cannot be declared");
+    }
     return true;
   }
 

@@ -1,9 +1,12 @@
 // Encodes the instructions of a routine into its code block.
+#include <ctype.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "kvstg.h"
+#include "obclass.h"
 #include "obconpool.h"
 #include "obmgr.h"
 #include "obproto.h"
@@ -24,6 +27,14 @@ bool parse_int(const std::string& text, long long lo, long long hi, long long* o
   if (errno || *end || v < lo || v > hi) return false;
   *out = v;
   return true;
+}
+
+// push_const_ref written with one operand "member <class>.<field>" in
+// place of the record's two offset words.
+bool member_form(const BodyItem& item) {
+  if (item.op != SM_PUSH_CONST_REF || item.operands.size() != 1) return false;
+  const std::string& text = item.operands[0];
+  return text.size() > 7 && strncasecmp(text.c_str(), "member", 6) == 0 && isspace((unsigned char)text[6]);
 }
 
 size_t text_operands(const std::string& pattern) {
@@ -57,6 +68,35 @@ bool Encoder::target(const std::string& text, uint16_t* class_id, uint16_t* symb
   *symbol = r->symbol;
   *slot = def->proto_list[r->proto].record->slot;
   return true;
+}
+
+// "member <class>.<field>": a member record of the routine's pool, the
+// field's name and its number in the class of this group.
+bool Encoder::member(const std::string& raw, uint16_t* w) {
+  std::string text = raw.substr(raw.find_first_not_of(" \t", 6));
+  for (char& c : text) c = (char)tolower((unsigned char)c);
+  const size_t dot = text.find('.');
+  auto cls = asm_->classes.find(text.substr(0, dot));
+  if (dot == std::string::npos || cls == asm_->classes.end()) {
+    message_ = "unknown class in '" + raw + "' (member class.field)";
+    return false;
+  }
+  const std::string name = text.substr(dot + 1);
+  OB_GROUP* group = group_;
+  uint16_t class_id = cls->second;
+  const uint16_t field = ob_type_field_ref(ctx_, &group, &class_id, name.c_str(), nullptr, OB_NO_CLASS, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (field == OB_NO_INDEX) {
+    message_ = "unknown field '" + name + "' of " + cls->first;
+    return false;
+  }
+  uint16_t name_words[2];
+  if (!constant(name.c_str(), OB_CONST_TEXT, (uint32_t)name.size() + 1, name_words)) return false;
+  uint8_t record[6];
+  const uint32_t name_offset = name_words[0] | ((uint32_t)name_words[1] << 16);
+  memcpy(record, &name_offset, 4);
+  memcpy(record + 4, &field, 2);
+  return constant(record, OB_CONST_TEXT, sizeof record, w);
 }
 
 bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
@@ -201,7 +241,7 @@ bool Encoder::encode(const RoutineDecl& r, std::string* error) {
       }
     } else if (item.kind == BodyItem::Instruction) {
       std::string pattern = operand_pattern(item.op);
-      if (item.operands.size() != text_operands(pattern)) {
+      if (!member_form(item) && item.operands.size() != text_operands(pattern)) {
         *error = at_line(item.line, "wrong operand count for " + opcode_text(item.op) + ": " +
                                         std::to_string(text_operands(pattern)) + " expected, " +
                                         std::to_string(item.operands.size()) + " given");
@@ -229,6 +269,13 @@ bool Encoder::encode(const RoutineDecl& r, std::string* error) {
     std::vector<uint16_t> words(1 + rt_semfun_args_index(item.op), 0);
     words[0] = item.op;
     size_t at = 1, next = 0;
+    if (member_form(item)) {
+      if (!member(item.operands[0], &words[1])) {
+        *error = at_line(item.line, message_);
+        return false;
+      }
+      pattern.clear();
+    }
     for (char k : pattern) {
       Operand kind = (Operand)k;
       if (kind != Operand::Filled && !operand(kind, item.operands[next++], &words[at])) {

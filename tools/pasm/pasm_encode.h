@@ -31,6 +31,7 @@ class Encoder {
   bool operand(Operand kind, const std::string& text, uint16_t* words);
   bool constant(const void* data, uint16_t kind, uint32_t length, uint16_t* words);
   bool target(const std::string& text, uint16_t* class_id, uint16_t* symbol, uint16_t* slot);
+  bool member(const std::string& text, uint16_t* words);
   bool store(const std::vector<uint16_t>& code, const std::vector<OB_PCODE_LINE>& lines);
 
   obThis* ctx_;

@@ -116,9 +116,10 @@ class Parser {
     if (head == "endclass") return w.size() == 1 ? end_class() : fail("endclass takes nothing");
     if (!cls_) return fail("'" + w[0] + "' outside a class");
     if (head == "function" || head == "event") return routine(head == "event", text.substr(head.size()));
+    if (head == "field" && !rt_) return declarations(text.substr(5), "field", &cls_->fields);
     if (!rt_) return fail("'" + w[0] + "' outside a routine");
     if (head == "end") return w.size() == 1 ? end_routine() : fail("end takes nothing");
-    if (head == "local") return local(text.substr(5));
+    if (head == "local") return declarations(text.substr(5), "local", &rt_->locals);
     return body(text);
   }
 
@@ -201,16 +202,17 @@ class Parser {
     return true;
   }
 
-  bool local(const std::string& rest) {
+  // "<type> <name>[, <name>...]" of a local or field statement.
+  bool declarations(const std::string& rest, const std::string& what, std::vector<VarDecl>* out) {
     std::string text = trim(rest);
     size_t sp = text.find_first_of(" \t");
-    if (sp == std::string::npos) return fail("local takes a type and names");
+    if (sp == std::string::npos) return fail(what + " takes a type and names");
     std::string type = lower(text.substr(0, sp));
     std::vector<std::string> names = split_commas(text.substr(sp));
-    if (!is_name(type) || names.empty()) return fail("local takes a type and names");
+    if (!is_name(type) || names.empty()) return fail(what + " takes a type and names");
     for (const std::string& n : names) {
-      if (!is_name(n)) return fail("bad local name '" + n + "'");
-      rt_->locals.push_back({no_, type, lower(n)});
+      if (!is_name(n)) return fail("bad " + what + " name '" + n + "'");
+      out->push_back({no_, type, lower(n)});
     }
     return true;
   }

@@ -41,6 +41,7 @@ struct RoutineDecl {
 struct ClassDecl {
   int line = 0;
   std::string name, ancestor;
+  std::vector<VarDecl> fields;  // instance variables, in order
   std::vector<RoutineDecl> routines;
 };
 

@@ -9,6 +9,7 @@
 
 #include "lmi.h"
 #include "ob_session.h"
+#include "obclass.h"
 #include "obgroup.h"
 #include "obliblist.h"
 #include "obproto.h"
@@ -368,6 +369,67 @@ TEST_F(Pasm, ConstantsOfEveryKindAreStoredAsTheInstructionsReadThem) {
   }
 }
 
+// Fields declared in a class, and member records naming them: the record
+// holds the offset of the field's name in the routine's pool and the
+// field's number in its class.
+TEST_F(Pasm, FieldsAndMemberRecordsAreDeclaredAsTheDotReadsThem) {
+  obtest::Assembly a = assemble(with_group(
+      "class u_rec : nonvisualobject\n"
+      "  field long il_count\n"
+      "  field string is_label, is_note\n"
+      "  function long of_f()\n"
+      "    push_this\n"
+      "    push_const_ref member u_rec.is_note\n"
+      "    pop_pop\n"
+      "    push_this\n"
+      "    push_const_ref MEMBER U_Rec.IL_Count\n"
+      "    pop_pop\n"
+      "    return 0, 0\n"
+      "  end\n"
+      "endclass\n"));
+  ASSERT_TRUE(a.ok);
+  const uint16_t cls = a.classes.at("u_rec");
+  const struct {
+    const char* name;
+    uint16_t type;
+  } fields[] = {{"il_count", OT_LONG}, {"is_label", OT_STRING}, {"is_note", OT_STRING}};
+  std::vector<uint16_t> numbers;
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    uint16_t type = 0, number = 0;
+    ASSERT_NE(ob_type_field_search(ctx_, a.group, cls, f.name, &type, &number), OB_NO_INDEX);
+    EXPECT_EQ(type, f.type);
+    numbers.push_back(number);
+  }
+  EXPECT_EQ(numbers[1], numbers[0] + 1);
+  EXPECT_EQ(numbers[2], numbers[1] + 1);
+
+  const obtest::AsmRoutine* r = a.find("u_rec.of_f");
+  const std::vector<uint16_t> w = words(r);
+  ctx_->current_routine = r->routine;
+  const struct {
+    size_t at;  // of the push_const_ref
+    const char* name;
+    uint16_t number;
+  } refs[] = {{1, "is_note", numbers[2]}, {6, "il_count", numbers[0]}};
+  for (const auto& ref : refs) {
+    SCOPED_TRACE(ref.name);
+    ASSERT_EQ(w[ref.at], SM_PUSH_CONST_REF);
+    const uint32_t offset = w[ref.at + 1] | ((uint32_t)w[ref.at + 2] << 16);
+    const auto* record = static_cast<const uint8_t*>(ob_get_const(ctx_, a.group, offset));
+    ASSERT_NE(record, nullptr);
+    uint32_t name_offset = 0;
+    uint16_t number = 0;
+    memcpy(&name_offset, record, 4);
+    memcpy(&number, record + 4, 2);
+    EXPECT_EQ(number, ref.number);
+    const char* name = static_cast<const char*>(ob_get_const(ctx_, a.group, name_offset));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, ref.name);
+  }
+  ctx_->current_routine = nullptr;
+}
+
 TEST_F(Pasm, BadInputIsReportedWithItsLine) {
   const struct {
     const char* name;
@@ -391,6 +453,13 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
       {"unknown ancestor", with_group("class u : u_nosuch\nendclass\n"), "line 2: unknown class 'u_nosuch'"},
       {"missing end", with_group("class u\n  function void f()\nendclass\n"), "line 4: routine f has no end"},
       {"instruction outside a routine", with_group("class u\npop\nendclass\n"), "line 3: 'pop' outside a routine"},
+      {"field of an unknown type", with_group("class u\nfield widget iw\nendclass\n"), "line 3: unknown type 'widget'"},
+      {"field twice", with_group("class u\nfield long il, il\nendclass\n"), "line 3: 'il' declared twice"},
+      {"field without a name", with_group("class u\nfield long\nendclass\n"), "line 3: field takes a type and names"},
+      {"member of an unknown field", with_group(one_routine("push_this\npush_const_ref member u_one.il_none\n")),
+       "line 5: unknown field 'il_none' of u_one"},
+      {"member of an unknown class", with_group(one_routine("push_this\npush_const_ref member u_none.il\n")),
+       "line 5: unknown class in 'member u_none.il' (member class.field)"},
   };
   int serial = 0;
   for (const auto& c : cases) {

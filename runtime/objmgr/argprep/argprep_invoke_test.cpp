@@ -262,3 +262,38 @@ TEST_F(PrepareInvoke, PostedCallsCopyWhatTheCallerShares) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call by slot is routed to the class that implements the slot, also
+// after the routine table changed: a routine table built again raises the
+// group generation, and the route kept for the slot is worked out anew.
+TEST_F(PrepareInvoke, CallsBySlotFollowARoutineTableBuiltAgain) {
+  caller(base_);
+  const uint16_t slot = slot_of("of_long");
+  ASSERT_NE(slot, OB_NO_INDEX);
+  const auto implementing_class = [&] {
+    OB_GROUP* g = group_of(child_);
+    uint16_t cls = OB_HNDL_CLASS(child_);
+    uint16_t at = slot;
+    const char* name = nullptr;
+    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
+    OB_PROTO_ENTRY* routine = nullptr;
+    OT_DATA_NODE one{1, 0x1D00, OT_LONG};
+    OT_DATA_NODE* args = nullptr;
+    uint8_t* owners = nullptr;
+    EXPECT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &at, &name, &mode, &kind, &routine, &one, 1, 1, 0, &args, &owners,
+                                nullptr),
+              OB_S_OK);
+    ob_free_invoke_args(ctx_, 1, args, owners);
+    return cls;
+  };
+  const uint32_t before = ob_group_generation();
+  EXPECT_EQ(implementing_class(), OB_HNDL_CLASS(base_));
+  EXPECT_EQ(implementing_class(), OB_HNDL_CLASS(base_));
+  functions(child_, {{"of_long", {param(OT_LONG)}}});  // the child's own routine in the slot
+  EXPECT_NE(ob_group_generation(), before);
+  EXPECT_EQ(implementing_class(), OB_HNDL_CLASS(child_));
+}
+
+}  // namespace

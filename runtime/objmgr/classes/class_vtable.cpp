@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "class_local.h"
+#include "obgroup.h"
 #include "obproto.h"
 
 namespace {
@@ -79,6 +80,7 @@ void map_insert(OB_EVENT_PAIR* map, uint16_t* pairs, uint16_t token, uint16_t sl
 
 OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def) {
   if (!group || !def || !def->header) return 0;
+  ob_group_generation_raise();
   OB_CLASS_HEADER* h = def->header;
   uint32_t own = h->protos;
   if (own && !def->proto_list) {

@@ -1,4 +1,6 @@
 // The current-group stack, the link-error list and the locked-menu check.
+#include <stddef.h>
+
 #include "obgroup.h"
 #include "obmgr.h"
 #include "obmgr_internal.h"
@@ -8,40 +10,48 @@ namespace {
 
 KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
 
+OB_GROUP_STACK* stack_of(obThis* ctx) { return static_cast<OB_GROUP_STACK*>(ctx->group_stack); }
+
+// The stack with room for one more id, or null when no memory is left
+// (the stack then stays as it was).
+OB_GROUP_STACK* with_room(obThis* ctx) {
+  OB_GROUP_STACK* stack = stack_of(ctx);
+  if (stack && stack->count < stack->capacity) return stack;
+  const uint32_t capacity = stack ? stack->capacity * 2 : 16;
+  const DWORD size = static_cast<DWORD>(offsetof(OB_GROUP_STACK, ids) + capacity * sizeof(uint16_t));
+  auto* grown = static_cast<OB_GROUP_STACK*>(kvstg_realc(ob_pool(ctx), stack, size, values_of(ctx)));
+  if (!grown) return nullptr;
+  if (!stack) grown->count = 0;
+  grown->capacity = capacity;
+  ctx->group_stack = grown;
+  return grown;
+}
+
 }  // namespace
 
 OBEXPORT void OBAPI ob_push_current_group(obThis* ctx, OB_GROUP* group) {
   OB_GROUP* current = ctx->current_group;
   if (current) {
-    SH_LIST* stack = static_cast<SH_LIST*>(ctx->group_stack);
-    if (!stack) stack = shlist_new(ob_pool(ctx), values_of(ctx));
-    ctx->group_stack = stack;
-    uint16_t* item = static_cast<uint16_t*>(kvstg_alc(ob_pool(ctx), sizeof(uint16_t), values_of(ctx)));
-    if (item) {
-      *item = current->group_id;
-      if (!shlist_insert(stack, item)) kvstg_fee(ob_pool(ctx), item);
-    }
+    OB_GROUP_STACK* stack = with_room(ctx);
+    if (stack) stack->ids[stack->count++] = current->group_id;
   }
   ctx->current_group = group;
 }
 
-OBEXPORT void OBAPI ob_pop_current_group(obThis* ctx, int free_flag) {
-  SH_LIST* stack = static_cast<SH_LIST*>(ctx->group_stack);
-  uint16_t* item = stack ? static_cast<uint16_t*>(shlist_get_last(stack)) : nullptr;
-  if (!item) {
+// The saved id's group is looked up again: it may have gone meanwhile.
+OBEXPORT void OBAPI ob_pop_current_group(obThis* ctx, int) {
+  OB_GROUP_STACK* stack = stack_of(ctx);
+  if (!stack || !stack->count) {
     ctx->current_group = nullptr;
     return;
   }
   ctx->group_status = 0;
-  uint16_t id = *item;
+  const uint16_t id = stack->ids[--stack->count];
   ctx->current_group = id == OB_NO_GROUP ? nullptr : ob_group_data_srch(ctx, id);
-  if (free_flag == 1) kvstg_fee(ob_pool(ctx), item);
-  shlist_remove(stack);
 }
 
 void ob_free_group_stack(obThis* ctx) {
-  SH_LIST* stack = static_cast<SH_LIST*>(ctx->group_stack);
-  if (stack) shlist_deleteFree(stack);
+  if (ctx->group_stack) kvstg_fee(ob_pool(ctx), ctx->group_stack);
   ctx->group_stack = nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include "obgroup.h"
 #include "obmgr.h"
 #include "ob_session.h"
+#include "obmgr_internal.h"
 
 namespace {
 
@@ -31,7 +32,25 @@ TEST(ObMgrGroupStack, PopsGiveBackThePushedGroupsInReverseOrder) {
   EXPECT_EQ(ctx->current_group, a);
   ob_pop_current_group(ctx, 1);
   EXPECT_EQ(ctx->current_group, nullptr);
-  EXPECT_EQ(shlist_get_count(static_cast<SH_LIST*>(ctx->group_stack)), 0u);
+  EXPECT_EQ(static_cast<OB_GROUP_STACK*>(ctx->group_stack)->count, 0u);
+}
+
+// Deeper than the stack's first block: the saved ids survive its growth.
+TEST(ObMgrGroupStack, DeepPushesPopInReverseOrder) {
+  Scratch scratch;
+  Session s;
+  obThis* ctx = s.ctx();
+  OB_GROUP* groups[3] = {registered(ctx, "a.win"), registered(ctx, "b.win"), registered(ctx, "c.win")};
+  ASSERT_TRUE(groups[0] && groups[1] && groups[2]);
+  const int depth = 100;
+  for (int i = 0; i < depth; ++i) ob_push_current_group(ctx, groups[i % 3]);
+  for (int i = depth - 1; i > 0; --i) {
+    EXPECT_EQ(ctx->current_group, groups[i % 3]) << i;
+    ob_pop_current_group(ctx, 1);
+  }
+  EXPECT_EQ(ctx->current_group, groups[0]);
+  ob_pop_current_group(ctx, 1);
+  EXPECT_EQ(ctx->current_group, nullptr);
 }
 
 TEST(ObMgrGroupStack, PoppingAnEmptyStackLeavesNoCurrentGroup) {

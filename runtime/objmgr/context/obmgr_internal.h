@@ -7,7 +7,15 @@
 // The lvalue sub-pool, made and freed through the traced path.
 KVSTG_SUBPOOL* ob_new_lvalue_subpool(obThis* ctx);
 void ob_free_lvalue_subpool(obThis* ctx);
-// Frees the saved items and the current-group stack itself.
+// The current-group stack: the ids of the saved groups in push order, in
+// one block that grows by doubling (a push or pop allocates nothing once
+// the block has room).
+struct OB_GROUP_STACK {
+  uint32_t count;
+  uint32_t capacity;
+  uint16_t ids[1];
+};
+// Frees the current-group stack.
 void ob_free_group_stack(obThis* ctx);
 // The context's blocks of every registered kind: made zeroed and set up in
 // order of registration, released and freed in the reverse order.

@@ -46,12 +46,23 @@ const char* extension_of(const char* entry) {
 
 }  // namespace obgroup
 
+namespace {
+
+uint32_t g_group_generation = 1;
+
+}  // namespace
+
+OBEXPORT uint32_t OBAPI ob_group_generation(void) { return __atomic_load_n(&g_group_generation, __ATOMIC_ACQUIRE); }
+
+OBEXPORT void OBAPI ob_group_generation_raise(void) { __atomic_add_fetch(&g_group_generation, 1, __ATOMIC_ACQ_REL); }
+
 OBEXPORT void OBAPI ob_group_init(obThis* ctx) {
   ctx->symbol_keyfunc = reinterpret_cast<void*>(ob_looksym_keyfunc);
 }
 
 OBEXPORT OB_GROUP* OBAPI ob_create_group_structure(obThis* ctx, const char* name) {
   if (!name) return nullptr;
+  ob_group_generation_raise();
   GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
   if (!registry) return nullptr;
   KVSTG_SUBPOOL* sub = registry->new_group_subpool(name);
@@ -137,6 +148,7 @@ OBEXPORT void OBAPI ob_release_instlist(obThis* ctx, OB_GROUP_ENTRY* entry) {
 }
 
 OBEXPORT void OBAPI ob_remove_group_from_memory(obThis* ctx, OB_GROUP* group) {
+  ob_group_generation_raise();
   if (!group) {
     if (ob_traced(ctx, OB_TRACE_LOADER))
       _sh_dbg_out(OB_TRACE_LOADER, "*** Removing Group : ERROR-NULL pGroup, OBTHIS : %x\n", hex(ctx));
@@ -157,6 +169,7 @@ OBEXPORT void OBAPI ob_remove_group_from_memory(obThis* ctx, OB_GROUP* group) {
 }
 
 OBEXPORT void OBAPI ob_del_group_structure(obThis* ctx, OB_GROUP* group) {
+  ob_group_generation_raise();
   if (!group) {
     if (ob_traced(ctx, OB_TRACE_LOADER))
       _sh_dbg_out(OB_TRACE_LOADER, "*** ob_del_group_structure: ERROR-NULL pGroup, OBTHIS : %x\n", hex(ctx));
@@ -186,6 +199,7 @@ OBEXPORT void OBAPI ob_del_group_structure(obThis* ctx, OB_GROUP* group) {
 }
 
 OBEXPORT void OBAPI ob_free_group_entry(obThis* ctx, OB_GROUP_ENTRY* table, uint16_t id) {
+  ob_group_generation_raise();
   if (!table || id >= ctx->group_table_size) return;
   OB_GROUP_ENTRY* entry = &table[id];
   if (entry->slot) ob_remove_group_from_memory(ctx, entry->slot->group);

@@ -41,6 +41,32 @@ TEST_F(GroupTest, NewStructureIsEmptyAndNamed) {
   EXPECT_EQ(ob_create_group_structure(ctx_, nullptr), nullptr);
 }
 
+// Every step that makes a group, takes it out of memory or frees it
+// raises the generation by which callers know their kept routes are stale.
+TEST_F(GroupTest, MakingAndFreeingGroupsRaisesTheGeneration) {
+  uint32_t seen = ob_group_generation();
+  const auto raised = [&] {
+    const uint32_t now = ob_group_generation();
+    const bool changed = now != seen;
+    seen = now;
+    return changed;
+  };
+  OB_GROUP* loose = ob_create_group_structure(ctx_, "w_loose");
+  ASSERT_NE(loose, nullptr);
+  EXPECT_TRUE(raised()) << "made";
+  ob_del_group_structure(ctx_, loose);
+  EXPECT_TRUE(raised()) << "freed";
+  OB_GROUP* g = empty_group("u_gen.udo");
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(raised()) << "registered";
+  const uint16_t id = g->group_id;
+  ob_remove_group_from_memory(ctx_, g);
+  EXPECT_TRUE(raised()) << "out of memory";
+  ob_free_group_entry(ctx_, static_cast<OB_GROUP_ENTRY*>(ctx_->group_table), id);
+  EXPECT_TRUE(raised()) << "entry freed";
+  EXPECT_FALSE(raised()) << "nothing done";
+}
+
 TEST_F(GroupTest, NewGroupIsRegisteredChangedAndFoundById) {
   OB_GROUP* g = empty_group("u_a.udo");
   ASSERT_NE(g, nullptr);

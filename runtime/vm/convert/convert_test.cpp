@@ -202,4 +202,34 @@ TEST_F(Convert, ConcatenationIntoTheCallResult) {
   });
 }
 
+// s = s + x grows the variable's own text; every other shape of the
+// statement takes a new text, and the results read the same either way.
+TEST_F(Convert, ConcatenationAssignedToItsLeftOperand) {
+  const std::string set_s = "push_local_var_lv ls_s\npush_const_string \"ab\"\ncopy_const_string 1\nassign_string 0\n";
+  const auto append = [](const char* right) {
+    return std::string("push_local_var_lv ls_s\npush_local_var ls_s\n") + right +
+           "\ncat_string\npop_pop\nassign_string 0\n";
+  };
+  const std::string read_s = "push_local_var ls_s\ncopy_lvalue_string 1";
+  std::string grown = set_s, expected = "ab";
+  for (int i = 0; i < 40; ++i) {  // past the block's first sizes
+    grown += append("push_const_string \"0123456789\"");
+    expected += "0123456789";
+  }
+  const std::string into_t =
+      "push_local_var_lv ls_t\npush_local_var ls_s\npush_const_string \"x\"\ncat_string\npop_pop\nassign_string 0\n";
+  check(
+      {
+          {(grown + read_s).c_str(), ("string \"" + expected + "\"").c_str()},
+          {(set_s + append("push_local_var ls_s") + read_s).c_str(), "string \"abab\""},
+          {(set_s + append("push_local_var ls_s") + append("push_local_var ls_s") + read_s).c_str(),
+           "string \"abababab\""},
+          {(set_s + into_t + read_s).c_str(), "string \"ab\""},
+          {(set_s + into_t + "push_local_var ls_t\ncopy_lvalue_string 1").c_str(), "string \"abx\""},
+          {(set_s + append("push_null 6") + read_s).c_str(), "NULL string none"},
+          {(set_s + append("push_const_string \"\"") + read_s).c_str(), "string \"ab\""},
+      },
+      "    local string ls_s\n    local string ls_t\n");
+}
+
 }  // namespace
