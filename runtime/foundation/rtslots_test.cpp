@@ -96,17 +96,17 @@ TEST_F(ThreadSlots, ClearAndFreeEmptyAllFiveSlots) {
 // Slots freed and obtained again hold nothing, in this thread and in one
 // that stored values before; slots not obtained keep nothing.
 TEST_F(ThreadSlots, SlotsObtainedAgainStartEmptyInEveryThread) {
-  obThis a{}, b{};
-  rt_add_task(&a);
+  fdtest::FakeSession a, b;
+  rt_add_task(a.ctx());
   rt_set_current_task_info(2, word(40));
   std::thread other;
   int step = 0;
   std::mutex lock;
   std::condition_variable changed;
-  obThis* seen = &a;
+  obThis* seen = a.ctx();
   void* info = word(1);
   other = std::thread([&] {
-    rt_add_task(&b);
+    rt_add_task(b.ctx());
     rt_set_current_task_info(2, word(41));
     std::unique_lock<std::mutex> hold(lock);
     step = 1;
@@ -120,7 +120,7 @@ TEST_F(ThreadSlots, SlotsObtainedAgainStartEmptyInEveryThread) {
     changed.wait(hold, [&] { return step == 1; });
   }
   rt_free_thread_slots();
-  rt_add_task(&a);
+  rt_add_task(a.ctx());
   rt_set_current_task_info(2, word(42));
   EXPECT_EQ(nullptr, rt_get_current_this());
   EXPECT_EQ(nullptr, rt_get_current_task_info(2));
