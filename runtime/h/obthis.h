@@ -160,8 +160,6 @@ struct obThis {
   volatile int32_t halt_request; /* set by another thread: halt at the next instruction */
   /* execution loop */
   uint32_t line_index;          /* line-table index of the current line */
-  /* routine calls */
-  struct OB_FRAME_ARENA* frame_arena; /* storage of the running calls' frames, made by the outermost call */
 
   /* --- blocks of the subsystems' own per-session state (obext.h) --- */
   void* ext[OB_EXT_SLOTS];

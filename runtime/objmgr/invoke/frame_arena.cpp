@@ -6,9 +6,24 @@
 #include "frame_arena.h"
 
 #include "kvstg.h"
+#include "obext.h"
 #include "obmgr.h"
 
 namespace {
+
+// The session's block of the invoke path: its arena while calls run.
+struct FrameArenaState {
+  OB_FRAME_ARENA* arena;
+};
+
+void KVAPI release_arena_state(obThis* ctx, void* block) {
+  if (OB_FRAME_ARENA* arena = static_cast<FrameArenaState*>(block)->arena) kvstg_fee(ob_pool(ctx), arena);
+}
+
+const OB_EXT_KIND kArenaState = {sizeof(FrameArenaState), nullptr, release_arena_state};
+const int arena_slot = ob_ext_register(&kArenaState);
+
+OB_FRAME_ARENA*& arena_of(const obThis* ctx) { return static_cast<FrameArenaState*>(ctx->ext[arena_slot])->arena; }
 
 // The arena of one session: frames of calls nested about 80 deep with a
 // dozen locals each; deeper calls take pool blocks.
@@ -44,8 +59,9 @@ OB_FRAME_ARENA* make_arena(obThis* ctx) {
 }  // namespace
 
 bool frame_arena_take(obThis* ctx, uint32_t entry_count, ArenaFrame* out) {
-  if (!ctx->frame_arena) ctx->frame_arena = make_arena(ctx);
-  OB_FRAME_ARENA* arena = ctx->frame_arena;
+  OB_FRAME_ARENA*& held = arena_of(ctx);
+  if (!held) held = make_arena(ctx);
+  OB_FRAME_ARENA* arena = held;
   if (!arena) return false;
   const uint32_t bytes = rounded(kEntriesAt + entry_count * static_cast<uint32_t>(sizeof(OB_LOOKUP_ENTRY)));
   if (bytes > arena->size - arena->used) return false;
@@ -62,13 +78,14 @@ bool frame_arena_take(obThis* ctx, uint32_t entry_count, ArenaFrame* out) {
 }
 
 bool frame_arena_holds(const obThis* ctx, const OB_ROUTINE_FRAME* frame) {
-  const OB_FRAME_ARENA* arena = ctx->frame_arena;
+  const OB_FRAME_ARENA* arena = arena_of(ctx);
   const auto* p = reinterpret_cast<const uint8_t*>(frame);
   return arena && p >= arena->base && p < arena->base + arena->used;
 }
 
 void frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
-  OB_FRAME_ARENA* arena = ctx->frame_arena;
+  OB_FRAME_ARENA*& held = arena_of(ctx);
+  OB_FRAME_ARENA* arena = held;
   head_at(arena, static_cast<uint32_t>(reinterpret_cast<uint8_t*>(frame) - arena->base) - kFrameAt)->given_back = 1;
   while (arena->last != kNoArenaBlock && head_at(arena, arena->last)->given_back) {
     arena->used = arena->last;
@@ -76,6 +93,6 @@ void frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   }
   if (arena->used == 0 && ctx->call_depth == 0) {
     kvstg_fee(ob_pool(ctx), arena);
-    ctx->frame_arena = nullptr;
+    held = nullptr;
   }
 }
