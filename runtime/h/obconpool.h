@@ -105,6 +105,11 @@ OBEXPORT void* OBAPI obconpool_stringvalue_hash(void* cell, void* ctx);
 /* Traversal callback freeing one cell; 1. */
 OBEXPORT int OBAPI obconpool_stringvalue_del(void* cell, void* ctx);
 
+/* 1 when the offset (bit 31 aside) starts a text that ends with its NUL
+ * inside the pool's used data, else 0: the check of every name offset read
+ * from an entry. */
+OBEXPORT int OBAPI ob_const_text_at(const OB_CONPOOL* pool, uint32_t offset);
+
 /* Writes the pool to the open entry; 0 or the write's code. */
 OBEXPORT int OBAPI ob_const_write(obThis* ctx, OB_CONPOOL* pool);
 /* Reads a pool (no text table) from the entry buffer; with convert set the

@@ -94,6 +94,11 @@ OBEXPORT void* OBAPI ob_take(struct obThis* ctx, uint32_t length, int kind);
  * the entry holds too few bytes. */
 OBEXPORT int OBAPI ob_take_group_header(struct obThis* ctx, uint32_t stamp, OB_GROUP_HEADER* header);
 
+/* 1 when a value item taken from an entry is data or an offset; 0 when it
+ * claims to be held by pointer (style 3 with a non-zero value), which a
+ * stored value never is. */
+OBEXPORT int OBAPI ob_stored_value_sound(const OT_DATA_NODE* value);
+
 /* Statistics. ob_count_io adds one record of the bytes to the kind (999 and
  * unknown kinds are ignored; nothing happens before the table exists).
  * ob_io_stats_start makes the session's table (once) and zeroes it, and

@@ -80,6 +80,11 @@ OB_CONPOOL* read_pool(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub, int conv
 
 }  // namespace
 
+OBEXPORT int OBAPI ob_const_text_at(const OB_CONPOOL* pool, uint32_t offset) {
+  uint32_t at = offset & OB_CONST_OFFSET_MASK;
+  return pool && pool->data && at < pool->data_used && memchr(pool->data + at, 0, pool->data_used - at) != nullptr;
+}
+
 OBEXPORT int OBAPI ob_const_write(obThis* ctx, OB_CONPOOL* pool) {
   OB_CONPOOL_HEAD head = {pool->data_used, pool->map_used};
   shFlipDataLoopNative(&head, ob_flip_conpool_head, 1, OB_FLIP_WRITE);

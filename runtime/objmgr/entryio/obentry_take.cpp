@@ -56,6 +56,10 @@ OBEXPORT int OBAPI ob_take_group_header(obThis* ctx, uint32_t stamp, OB_GROUP_HE
   return 1;
 }
 
+OBEXPORT int OBAPI ob_stored_value_sound(const OT_DATA_NODE* value) {
+  return OT_STYLE(value->flags) != OT_STYLE_HEAP || value->value == 0;
+}
+
 OBEXPORT void OBAPI ob_count_io(obThis* ctx, int kind, uint32_t bytes) {
   if (kind < 0 || kind >= OB_IO_KIND_COUNT || !ctx->io_stats) return;
   OB_IO_STAT* line = &stats_of(ctx)[kind];

@@ -54,6 +54,15 @@ bool take_header(obThis* ctx, OB_GROUP* group, const OB_GROUP_PREFIX& prefix) {
   return true;
 }
 
+// The group's name and every global symbol's name are texts of its
+// constant pool.
+bool names_in_pool(const OB_GROUP* group) {
+  if (!ob_const_text_at(group->conpool, group->name)) return false;
+  for (uint32_t i = 0; i < group->glbsym->count; ++i)
+    if (!ob_const_text_at(group->conpool, group->glbsym->entries[i].name)) return false;
+  return true;
+}
+
 void trace_start(obThis* ctx, const char* entry) {
   OB_ENTRY_LINE(ctx, OB_TRACE_ALLOC, "Object group subpool:\n");
   if (ob_traced(ctx, OB_TRACE_IOSTATS)) {
@@ -133,7 +142,7 @@ OBEXPORT OB_GROUP* OBAPI ob_group_read(obThis* ctx, int* status, const char* ent
   KVSTG_SUBPOOL* sub = group->subpool;
   group->glbsym = ob_glbsym_read(ctx, OB_GROUP_GLBSYM_GROWTH, sub);
   group->conpool = group->glbsym ? ob_const_read(ctx, OB_GROUP_CONPOOL_GROWTH, sub, 1) : nullptr;
-  bool ok = group->conpool && ob_looksym_read(ctx, &group->shared_vars, sub) == 0 &&
+  bool ok = group->conpool && names_in_pool(group) && ob_looksym_read(ctx, &group->shared_vars, sub) == 0 &&
             ob_typedef_read(ctx, OB_GROUP_TYPEDEF_GROWTH1, group, sub) != nullptr;
   if (!ok) {
     ob_del_group_structure(ctx, group);
@@ -180,7 +189,7 @@ OBEXPORT OB_GROUP* OBAPI ob_group_glbsym_read(obThis* ctx, int* status) {
       group->conpool = ob_const_read_chg(ctx, OB_GROUP_CONPOOL_GROWTH, sub);
     else
       group->conpool = ob_old_const_read(ctx, OB_GROUP_CONPOOL_GROWTH, sub);
-    ok = group->conpool != nullptr;
+    ok = group->conpool && names_in_pool(group);
   }
   if (!ok) {
     registry->free_group_subpool(group->subpool);

@@ -21,6 +21,7 @@
 #include "obclass.h"
 #include "obconpool.h"
 #include "obentryio.h"
+#include "obglbsym.h"
 #include "obgroup.h"
 #include "obgroupio.h"
 #include "oblookup.h"
@@ -362,6 +363,62 @@ TEST_F(LoaderTest, ARefusedEntryKeepsItsGroupIdReserved) {
   EXPECT_EQ(load(s->ctx(), lib_, "w_refused.win"), nullptr);
   EXPECT_EQ(+s->loader()->slot_count, reserved + 2);
   EXPECT_STREQ(entry_of(s->ctx(), reserved)->entry_name, "w_refused.win");
+}
+
+// Damaged compiled entries, stored as they came and loaded by name: each
+// load fails with the section status and answers no group, and a second
+// load of the same entry leaves both pools holding exactly what the first
+// left (nothing of a refused read stays behind).
+TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
+  const char* const damaged[] = {
+      "symtab_name_past_pool.bin",   // a symbol table's name offset past its name pool
+      "lookup_name_past_pool.bin",   // a lookup name past its pool, the class looked up by it
+      "image_value_not_offset.bin",  // an instance-image value held by pointer
+      "group_name_past_pool.bin",    // the header's group name offset past the constant pool
+  };
+  for (const char* file : damaged) {
+    std::string entry = std::string(file).substr(0, std::string(file).rfind('.')) + ".udo";
+    std::string bytes = kvtest::read_file(std::string(KV_SOURCE_DIR "/testdata/") + file);
+    ASSERT_FALSE(bytes.empty()) << file;
+    put_entry(lib_, entry, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  }
+  // A sound entry with a global variable, its symbol's name offset then
+  // set past the pool (prefix 8 bytes, header 16, symbol count 2, then the
+  // symbols' name words).
+  {
+    Live writer(system_.c_str());
+    OB_GROUP* g = ob_new_group(writer.ctx(), lib_.c_str(), "u_glob.udo", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(ob_add_glbsym_var(writer.ctx(), g, "g_count", 0, 0, 0), OB_NO_INDEX);
+    store(writer.ctx(), lib_, "u_glob.udo", g);
+  }
+  std::vector<uint8_t> bytes = entry_bytes(lib_, "u_glob.udo");
+  ASSERT_GE(bytes.size(), 30u);
+  ASSERT_EQ(bytes[24] | bytes[25] << 8, 1) << "one global symbol";
+  const uint8_t past[] = {0xF0, 0xFF, 0xFF, 0x7F};
+  memcpy(&bytes[26], past, sizeof past);
+  put_entry(lib_, "global_name_past_pool.udo", bytes);
+  std::vector<std::string> entries = {"global_name_past_pool.udo"};
+  for (const char* file : damaged) entries.push_back(std::string(file).substr(0, std::string(file).rfind('.')) + ".udo");
+  auto s = session({lib_});
+  KVSTG_POOL* groups = GroupLoaderRegistry::get()->pool;
+  for (const std::string& entry : entries) {
+    const std::string& file = entry;
+    EXPECT_EQ(load(s->ctx(), lib_, entry.c_str()), nullptr) << file;
+    EXPECT_EQ(+s->ctx()->group_status, OB_READ_SECTION) << file;
+    KVSTG_STAT session_before = {}, groups_before = {};
+    kvstg_stat(static_cast<KVSTG_POOL*>(s->ctx()->pool), &session_before);
+    kvstg_stat(groups, &groups_before);
+    EXPECT_EQ(load(s->ctx(), lib_, entry.c_str()), nullptr) << file;
+    EXPECT_EQ(+s->ctx()->group_status, OB_READ_SECTION) << file;
+    KVSTG_STAT session_after = {}, groups_after = {};
+    kvstg_stat(static_cast<KVSTG_POOL*>(s->ctx()->pool), &session_after);
+    kvstg_stat(groups, &groups_after);
+    EXPECT_EQ(session_after.blocks_in_use, session_before.blocks_in_use) << file;
+    EXPECT_EQ(groups_after.blocks_in_use, groups_before.blocks_in_use) << file;
+  }
+  // The library's sound entries still load.
+  EXPECT_NE(load(s->ctx(), lib_, kEntries[2]), nullptr);
 }
 
 TEST_F(LoaderTest, LibrariesAreFoundIgnoringCaseAndAddedOnRequest) {

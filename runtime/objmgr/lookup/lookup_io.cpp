@@ -1,6 +1,7 @@
 // Stored forms of lookup tables and lookup symbol tables.
 #include <string.h>
 
+#include "obconpool.h"
 #include "obentryio.h"
 #include "oblookup.h"
 #include "shflip.h"
@@ -8,6 +9,15 @@
 
 namespace {
 
+
+// Every entry names a text of the name pool and holds a stored value.
+bool entries_sound(const OB_LOOKUP* table, const OB_CONPOOL* names) {
+  for (uint32_t i = 0; i < table->count; ++i) {
+    const OB_LOOKUP_ENTRY& e = table->entries[i];
+    if (!ob_const_text_at(names, e.name) || !ob_stored_value_sound(&e.value)) return false;
+  }
+  return true;
+}
 
 void flip_entries(OB_LOOKUP_ENTRY* entries, uint32_t count, int direction) {
   shFlipDataLoopNative(entries, ob_flip_lookup_entry, static_cast<int>(count), direction);
@@ -73,6 +83,10 @@ OBEXPORT int OBAPI ob_looksym_read(obThis* ctx, OB_LOOKSYM* table, KVSTG_SUBPOOL
     table->buckets = head.buckets;
     table->names = ob_const_read(ctx, head.pool_size, sub, 1);
     if (table->names) table->lookup = ob_lookup_read(ctx, head.grow_count, sub);
+    if (table->lookup && !entries_sound(table->lookup, table->names)) {
+      ob_del_lookup(ctx, table->lookup);
+      table->lookup = nullptr;
+    }
     if (table->lookup) {
       rc = 0;
     } else {

@@ -74,6 +74,13 @@ int write_class_body(obThis* ctx, OB_CLASS_DEF* def) {
   return rc;
 }
 
+/* The instance image holds stored values only. */
+bool image_sound(const OT_DATA_NODE* image, uint32_t count) {
+  for (uint32_t i = 0; i < count; i++)
+    if (!ob_stored_value_sound(&image[i])) return false;
+  return true;
+}
+
 bool read_class_body(obThis* ctx, OB_CLASS_DEF* def, KVSTG_SUBPOOL* sub) {
   OB_CLASS_HEADER* h = def->header;
   if (!(def->routlist = ob_routlist_read(ctx, kRoutlistGrowth, sub))) return false;
@@ -85,6 +92,7 @@ bool read_class_body(obThis* ctx, OB_CLASS_DEF* def, KVSTG_SUBPOOL* sub) {
   if (ob_looksym_read(ctx, &def->routine_names, sub) != 0 || ob_looksym_read(ctx, &def->fields, sub) != 0) return false;
   if (!read_records<OT_DATA_NODE>(ctx, h->fields, ob_flip_data_node, OB_IO_INSTIMAGE, sub,
                                    [def](OT_DATA_NODE* p) { def->image = p; }) ||
+      !image_sound(def->image, h->fields) ||
       !read_records<OB_INDATTR_FUNC>(ctx, h->indattr_funcs, ob_flip_indattr_func, OB_IO_CLASS, sub,
                                       [def](OB_INDATTR_FUNC* p) { def->indattr = p; }))
     return false;
