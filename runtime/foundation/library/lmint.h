@@ -22,6 +22,9 @@ inline DWORD offset_of(const LMI_LIBRARY* lib, DWORD block) { return lib->start 
 DWORD node_size_for_version(const char* version);
 // Fills a 4096-byte image of a new, empty library.
 void build_empty_library(BYTE* image, const char* comment);
+// Before the first write of an update open: the free-space chain reads, and
+// marks the header area and every free-space block in use.
+bool free_space_sound(LMI_LIBRARY* lib);
 // Writes back modified free-space blocks.
 int write_back_free(LMI_LIBRARY* lib);
 // The end of a change: the bitmaps written back after what was written

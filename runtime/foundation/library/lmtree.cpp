@@ -29,6 +29,29 @@ int cmp(const char* a, const char* b) {
   return _mbscmp(p, q);
 }
 
+// Whether a node image is whole: its records, each a tagged record whose
+// zero-terminated name fits the record area, fill exactly the bytes its free
+// field leaves, and its lowest and highest fields name two of them. Every
+// walk over a node's records, and every insert and removal, relies on this.
+bool node_sound(const LMI_LIBRARY* lib, BYTE* img) {
+  const LM_NODE* h = head(img);
+  if (!tag_is(img, "NOD*") || h->free > lib->record_area) return false;
+  const DWORD end = LM_NODE_HEAD + lib->record_area - h->free;
+  bool lowest = h->lowest == 0, highest = h->highest == 0;
+  DWORD pos = LM_NODE_HEAD;
+  for (WORD i = 0; i < h->count; ++i) {
+    if (pos + LM_ENTRY_HEAD >= end) return false;
+    const LM_ENTRY* e = rec(img, pos);
+    if (!tag_is(e->tag, "ENT*") || e->name_length < 2 || pos + rec_size(e) > end) return false;
+    if (e->name[e->name_length - 1] || strlen(e->name) + 1 != e->name_length) return false;
+    lowest |= h->lowest == pos + LM_ENTRY_HEAD;
+    highest |= h->highest == pos + LM_ENTRY_HEAD;
+    pos += rec_size(e);
+  }
+  return pos == end && lowest && highest && (h->count == 0) == (h->lowest == 0) &&
+         (h->count == 0) == (h->highest == 0);
+}
+
 // Reads a node other than the root from the file: every node image the
 // directory uses passes through here once.
 int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
@@ -36,7 +59,7 @@ int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
   lib->node_reads++;
   int rc = LM_ReadAt(lib, off, img, lib->node_size);
   if (rc) return rc;
-  return tag_is(img, "NOD*") ? 0 : LME_DAMAGED;
+  return node_sound(lib, img) ? 0 : LME_DAMAGED;
 }
 
 // The image of a node: the root from the header area, another from the node
@@ -44,7 +67,7 @@ int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
 int node_image(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
   if (off == root_offset(lib)) {
     *img = lib->area + LM_ROOT_OFFSET;
-    return 0;
+    return node_sound(lib, *img) ? 0 : LME_DAMAGED;
   }
   if ((*img = cache_find(lib, off))) return 0;
   if (!(*img = cache_slot(lib, off))) return LME_IO;
