@@ -93,10 +93,13 @@ BYTE* cache_slot(LMI_LIBRARY* lib, DWORD off) {
   LM_NODE_CACHE* c = lib->cache;
   if (BYTE* img = cache_find(lib, off)) return img;
   if (c->nodes.size() >= kMaxNodes) c->nodes.clear();
-  BYTE* img = new (std::nothrow) BYTE[lib->node_size];
+  std::unique_ptr<BYTE[]> img(new (std::nothrow) BYTE[lib->node_size]);
   if (!img) return nullptr;
-  c->nodes.emplace(off, std::unique_ptr<BYTE[]>(img));
-  return img;
+  try {
+    return c->nodes.emplace(off, std::move(img)).first->second.get();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 void cache_forget(LMI_LIBRARY* lib, DWORD off) { lib->cache->nodes.erase(off); }

@@ -415,47 +415,49 @@ KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
 }
 
 KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
-  if (!name || !*name) return LME_BADNAME;
-  size_t len = strlen(name) + 1;
-  DWORD size = static_cast<DWORD>(LM_ENTRY_HEAD + len);
-  // A record must fit twice into a node, so that a split always finds room.
-  if (size > lib->record_area / 2) return LME_BADNAME;
-  lib->end_alloc = 0;
-  std::vector<BYTE> rbuf(size, 0);
-  LM_ENTRY* e = reinterpret_cast<LM_ENTRY*>(rbuf.data());
-  memcpy(e->tag, "ENT*", 4);
-  memcpy(e->version, LM_VERSION, 4);
-  e->time = static_cast<DWORD>(time(nullptr));
-  e->name_length = static_cast<WORD>(len);
-  memcpy(e->name, name, len);
+  return without_exceptions([&] {
+    if (!name || !*name) return LME_BADNAME;
+    size_t len = strlen(name) + 1;
+    DWORD size = static_cast<DWORD>(LM_ENTRY_HEAD + len);
+    // A record must fit twice into a node, so that a split always finds room.
+    if (size > lib->record_area / 2) return LME_BADNAME;
+    lib->end_alloc = 0;
+    std::vector<BYTE> rbuf(size, 0);
+    LM_ENTRY* e = reinterpret_cast<LM_ENTRY*>(rbuf.data());
+    memcpy(e->tag, "ENT*", 4);
+    memcpy(e->version, LM_VERSION, 4);
+    e->time = static_cast<DWORD>(time(nullptr));
+    e->name_length = static_cast<WORD>(len);
+    memcpy(e->name, name, len);
 
-  Nodes nodes(lib);
-  DWORD off = lib->search_node, place = 0, pos = 0;
-  BYTE* img;
-  int rc = nodes.get(off, &img);
-  if (rc) return rc;
-  if (head(img)->free >= size) {
-    place = off;
-    pos = append(lib, img, e);
-  } else if (lib->search_result == LM_ABOVE || lib->search_result == LM_BELOW) {
-    BYTE* x;
-    if ((rc = nodes.make(&x, &place))) return rc;
-    if ((rc = nodes.get(off, &img))) return rc;
-    set_parent(x, off);
-    if (lib->search_result == LM_ABOVE)
-      head(img)->right = place;
-    else
-      head(img)->left = place;
-    pos = append(lib, x, e);
-  } else {
-    rc = split(lib, nodes, off, e, &place, &pos);
+    Nodes nodes(lib);
+    DWORD off = lib->search_node, place = 0, pos = 0;
+    BYTE* img;
+    int rc = nodes.get(off, &img);
     if (rc) return rc;
-  }
-  if ((rc = nodes.commit())) return rc;
-  lib->entry_node = place;
-  lib->entry_pos = static_cast<WORD>(pos);
-  lib->search_result = LM_FOUND;
-  return 0;
+    if (head(img)->free >= size) {
+      place = off;
+      pos = append(lib, img, e);
+    } else if (lib->search_result == LM_ABOVE || lib->search_result == LM_BELOW) {
+      BYTE* x;
+      if ((rc = nodes.make(&x, &place))) return rc;
+      if ((rc = nodes.get(off, &img))) return rc;
+      set_parent(x, off);
+      if (lib->search_result == LM_ABOVE)
+        head(img)->right = place;
+      else
+        head(img)->left = place;
+      pos = append(lib, x, e);
+    } else {
+      rc = split(lib, nodes, off, e, &place, &pos);
+      if (rc) return rc;
+    }
+    if ((rc = nodes.commit())) return rc;
+    lib->entry_node = place;
+    lib->entry_pos = static_cast<WORD>(pos);
+    lib->search_result = LM_FOUND;
+    return 0;
+  });
 }
 
 KVEXPORT LM_ENTRY* KVAPI LM_DirRecord(LMI_LIBRARY* lib) {
@@ -474,40 +476,44 @@ KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
 }
 
 KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
-  if (!lib->entry_node) return LME_NOTFOUND;
-  lib->end_alloc = 0;
-  Nodes nodes(lib);
-  DWORD off = lib->entry_node;
-  BYTE* img;
-  int rc = nodes.get(off, &img);
-  if (rc) return rc;
-  remove_at(lib, img, lib->entry_pos);
-  lib->entry_node = 0;
-  if (head(img)->count == 0) {
-    DWORD l = head(img)->left, r = head(img)->right;
-    if (l && r) {
-      DWORD taker;
-      if ((rc = replace_by_rightmost(lib, nodes, off, img, &taker))) return rc;
-      if ((rc = nodes.get(off, &img))) return rc;
-      rc = take_place(lib, nodes, off, img, taker);
-    } else if (l || r) {
-      rc = take_place(lib, nodes, off, img, l ? l : r);
-    } else if (off != root_offset(lib)) {
-      BYTE* p;
-      if ((rc = nodes.get(head(img)->parent, &p))) return rc;
-      if (head(p)->left == off)
-        head(p)->left = 0;
-      else
-        head(p)->right = 0;
-      nodes.drop(off);
-    }
+  return without_exceptions([&] {
+    if (!lib->entry_node) return LME_NOTFOUND;
+    lib->end_alloc = 0;
+    Nodes nodes(lib);
+    DWORD off = lib->entry_node;
+    BYTE* img;
+    int rc = nodes.get(off, &img);
     if (rc) return rc;
-  }
-  return nodes.commit();
+    remove_at(lib, img, lib->entry_pos);
+    lib->entry_node = 0;
+    if (head(img)->count == 0) {
+      DWORD l = head(img)->left, r = head(img)->right;
+      if (l && r) {
+        DWORD taker;
+        if ((rc = replace_by_rightmost(lib, nodes, off, img, &taker))) return rc;
+        if ((rc = nodes.get(off, &img))) return rc;
+        rc = take_place(lib, nodes, off, img, taker);
+      } else if (l || r) {
+        rc = take_place(lib, nodes, off, img, l ? l : r);
+      } else if (off != root_offset(lib)) {
+        BYTE* p;
+        if ((rc = nodes.get(head(img)->parent, &p))) return rc;
+        if (head(p)->left == off)
+          head(p)->left = 0;
+        else
+          head(p)->right = 0;
+        nodes.drop(off);
+      }
+      if (rc) return rc;
+    }
+    return nodes.commit();
+  });
 }
 
 KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void* arg) {
-  if (!callback) return LME_BADNAME;
-  int rc = cache_validate(lib);
-  return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);
+  return without_exceptions([&] {
+    if (!callback) return LME_BADNAME;
+    int rc = cache_validate(lib);
+    return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);
+  });
 }

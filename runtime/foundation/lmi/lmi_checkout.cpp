@@ -1,6 +1,7 @@
 // The check-out list of a library: records {other library, entry, user,
 // status} kept as one data chain named by the header.
 #include <cstring>
+#include <new>
 
 #include "lmiint.h"
 
@@ -16,7 +17,11 @@ int read_checkouts(LMI_LIBRARY* lib, std::string& raw) {
   if (!h->checkout_first || !h->checkout_length) return 0;
   // A list longer than the library's data blocks can hold is damaged.
   if (h->checkout_length / LM_DATA_ROOM > (lib->end - lib->start) / 512) return LMI_E_DAMAGED;
-  raw.resize(h->checkout_length);
+  try {
+    raw.resize(h->checkout_length);
+  } catch (const std::bad_alloc&) {
+    return LMI_E_IO;
+  }
   LM_ChainStartRead(lib, h->checkout_first, h->checkout_length);
   int got = LM_ChainRead(lib, raw.data(), h->checkout_length);
   if (got < 0) return got;
