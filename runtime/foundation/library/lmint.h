@@ -70,6 +70,9 @@ BYTE* cache_find(LMI_LIBRARY* lib, DWORD off);
 // memory is short.
 BYTE* cache_slot(LMI_LIBRARY* lib, DWORD off);
 void cache_forget(LMI_LIBRARY* lib, DWORD off);
+// Whether the root's image in the header area passed its check since the
+// area was read (the directory's own changes keep it sound).
+bool& cache_root_sound(LMI_LIBRARY* lib);
 
 }  // namespace lmlib
 

@@ -43,7 +43,7 @@ bool node_sound(const LMI_LIBRARY* lib, BYTE* img) {
     if (pos + LM_ENTRY_HEAD >= end) return false;
     const LM_ENTRY* e = rec(img, pos);
     if (!tag_is(e->tag, "ENT*") || e->name_length < 2 || pos + rec_size(e) > end) return false;
-    if (e->name[e->name_length - 1] || strlen(e->name) + 1 != e->name_length) return false;
+    if (e->name[e->name_length - 1] || memchr(e->name, 0, e->name_length - 1)) return false;
     lowest |= h->lowest == pos + LM_ENTRY_HEAD;
     highest |= h->highest == pos + LM_ENTRY_HEAD;
     pos += rec_size(e);
@@ -67,7 +67,9 @@ int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
 int node_image(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
   if (off == root_offset(lib)) {
     *img = lib->area + LM_ROOT_OFFSET;
-    return node_sound(lib, *img) ? 0 : LME_DAMAGED;
+    bool& sound = cache_root_sound(lib);
+    if (!sound) sound = node_sound(lib, *img);
+    return sound ? 0 : LME_DAMAGED;
   }
   if ((*img = cache_find(lib, off))) return 0;
   if (!(*img = cache_slot(lib, off))) return LME_IO;
