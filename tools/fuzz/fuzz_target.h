@@ -11,6 +11,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <ctype.h>
+#include <errno.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <initializer_list>
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size);
@@ -31,6 +37,38 @@ class FuzzText {
 
  private:
   char* text_;
+};
+
+
+/* The input as a library file in a private folder of the process, made once
+ * and removed at its end; written again for each input. The path is lower
+ * case, as the library manager makes every library path. */
+class FuzzLibraryFile {
+ public:
+  static const char* write(const uint8_t* data, size_t size) {
+    static FuzzLibraryFile file;
+    FILE* f = fopen(file.path_, "wb");
+    if (!f) abort();
+    if (size && fwrite(data, 1, size, f) != size) abort();
+    fclose(f);
+    return file.path_;
+  }
+
+ private:
+  FuzzLibraryFile() {
+    const char* tmp = getenv("TMPDIR");
+    snprintf(dir_, sizeof dir_, "%s/kvfuzzlib%ld", tmp && *tmp ? tmp : "/tmp", static_cast<long>(getpid()));
+    if (mkdir(dir_, 0700) && errno != EEXIST) abort();
+    snprintf(path_, sizeof path_, "%s/fuzz.kvl", dir_);
+    for (char* c = path_; *c; ++c) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    for (char* c = dir_; *c; ++c) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+  }
+  ~FuzzLibraryFile() {
+    unlink(path_);
+    rmdir(dir_);
+  }
+  char dir_[256];
+  char path_[300];
 };
 
 #endif

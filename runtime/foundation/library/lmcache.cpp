@@ -20,6 +20,7 @@ struct LM_NODE_CACHE {
   BY_HANDLE_FILE_INFORMATION seen;  // the file's state when the nodes were read
   bool known = false;               // seen holds the state the header area was read in
   bool settled = false;             // seen is old enough to be trusted
+  bool root_sound = false;          // the root in the header area passed its check
 };
 
 namespace {
@@ -65,7 +66,10 @@ void cache_end(LMI_LIBRARY* lib) {
 void cache_clear(LMI_LIBRARY* lib) {
   lib->cache->nodes.clear();
   lib->cache->known = false;
+  lib->cache->root_sound = false;
 }
+
+bool& cache_root_sound(LMI_LIBRARY* lib) { return lib->cache->root_sound; }
 
 // The state is taken before the header area is read again, so that a write
 // between the two shows as a change at the next operation.
@@ -93,10 +97,13 @@ BYTE* cache_slot(LMI_LIBRARY* lib, DWORD off) {
   LM_NODE_CACHE* c = lib->cache;
   if (BYTE* img = cache_find(lib, off)) return img;
   if (c->nodes.size() >= kMaxNodes) c->nodes.clear();
-  BYTE* img = new (std::nothrow) BYTE[lib->node_size];
+  std::unique_ptr<BYTE[]> img(new (std::nothrow) BYTE[lib->node_size]);
   if (!img) return nullptr;
-  c->nodes.emplace(off, std::unique_ptr<BYTE[]>(img));
-  return img;
+  try {
+    return c->nodes.emplace(off, std::move(img)).first->second.get();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 void cache_forget(LMI_LIBRARY* lib, DWORD off) { lib->cache->nodes.erase(off); }

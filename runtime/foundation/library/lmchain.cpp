@@ -32,9 +32,30 @@ int block_at(LMI_LIBRARY* lib, DWORD off, DWORD blocks, const LM_DATA_BLOCK** ou
   return 0;
 }
 
-DWORD blocks_for(DWORD length) { return (length + LM_DATA_ROOM - 1) / LM_DATA_ROOM; }
+DWORD blocks_for(DWORD length) { return length / LM_DATA_ROOM + (length % LM_DATA_ROOM != 0); }
 
 LM_DATA_BLOCK* pending(LMI_LIBRARY* lib, DWORD i) { return reinterpret_cast<LM_DATA_BLOCK*>(lib->data + i * 512); }
+
+// Walks the chain's blocks by its recorded length, freeing each when `release`
+// is set; a chain that ends before or after its length, or outgrows the file,
+// is damaged.
+int walk_chain(LMI_LIBRARY* lib, DWORD first, DWORD length, bool release) {
+  DWORD blocks = blocks_for(length);
+  if (blocks > (lib->end - lib->start) / 512) return LME_DAMAGED;
+  lib->read_have = 0;
+  DWORD off = first;
+  for (DWORD i = 0; i < blocks; ++i) {
+    const LM_DATA_BLOCK* b;
+    int rc = off ? block_at(lib, off, blocks - i, &b) : LME_DAMAGED;
+    if (rc) return rc;
+    DWORD next = b->next;
+    if (next == off || (i + 1 == blocks && next)) return LME_DAMAGED;
+    if (release && (rc = LM_FreeBlock(lib, off))) return rc;
+    off = next;
+  }
+  lib->read_have = 0;
+  return 0;
+}
 
 }  // namespace
 
@@ -52,12 +73,17 @@ KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
   DWORD done = 0;
   while (done < length) {
     if (lib->read_left == 0) {
-      DWORD next = lib->read_block ? lib->read_block->next : lib->read_next;
-      if (next == 0) break;
+      // The chain ends at its recorded length; one that ends before it, or
+      // that has more blocks than the file, is damaged.
+      if (lib->read_blocks == 0) break;
+      const LM_DATA_BLOCK* cur = lib->read_block;
+      DWORD next = cur ? cur->next : lib->read_next;
+      DWORD at = cur ? lib->read_base + static_cast<DWORD>(reinterpret_cast<const BYTE*>(cur) - lib->data) : 0;
+      if (next == 0 || next == at || lib->read_blocks > (lib->end - lib->start) / 512) return LME_DAMAGED;
       const LM_DATA_BLOCK* b;
       int rc = block_at(lib, next, lib->read_blocks, &b);
       if (rc) return rc;
-      if (lib->read_blocks) lib->read_blocks--;
+      lib->read_blocks--;
       lib->read_block = b;
       lib->read_pos = 0;
       lib->read_left = b->used;
@@ -71,21 +97,10 @@ KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
   return static_cast<int>(done);
 }
 
+// The whole chain is checked before its first block is freed.
 KVEXPORT int KVAPI LM_ReleaseChain(LMI_LIBRARY* lib, DWORD first, DWORD length) {
-  DWORD blocks = blocks_for(length);
-  lib->read_have = 0;
-  DWORD off = first;
-  for (DWORD i = 0; i < blocks && off; ++i) {
-    const LM_DATA_BLOCK* b;
-    int rc = block_at(lib, off, blocks - i, &b);
-    if (rc) return rc;
-    DWORD next = b->next;
-    rc = LM_FreeBlock(lib, off);
-    if (rc) return rc;
-    off = next;
-  }
-  lib->read_have = 0;
-  return 0;
+  int rc = walk_chain(lib, first, length, false);
+  return rc ? rc : walk_chain(lib, first, length, true);
 }
 
 KVEXPORT void KVAPI LM_ChainStartWrite(LMI_LIBRARY* lib) {

@@ -77,7 +77,7 @@ bool read_area(LMI_LIBRARY* lib) {
   DWORD got = 0;
   if (lmlib::read_file_at(lib->file, lib->start, lib->area, 2048, &got) || got != 2048) return false;
   LM_HEADER_BLOCK* h = lmlib::header(lib);
-  if (memcmp(h->product, LM_PRODUCT, sizeof LM_PRODUCT) != 0) return false;
+  if (!lmlib::tag_is(h->tag, "HDR*") || memcmp(h->product, LM_PRODUCT, sizeof LM_PRODUCT) != 0) return false;
   lib->node_size = lmlib::node_size_for_version(h->version);
   lib->record_area = lib->node_size - LM_NODE_HEAD;
   lib->lowest_data = lib->start + LM_ROOT_OFFSET + lib->node_size;
@@ -89,6 +89,15 @@ bool read_area(LMI_LIBRARY* lib) {
   lib->free_count = 0;
   lib->scan_from = 0;
   return true;
+}
+
+// Whether the header's check-out list lies on data blocks of the library
+// and is no longer than they can hold.
+bool header_sound(const LMI_LIBRARY* lib) {
+  const LM_HEADER_BLOCK* h = reinterpret_cast<const LM_HEADER_BLOCK*>(lib->area);
+  if (!h->checkout_first) return true;
+  return h->checkout_first >= lib->lowest_data && (h->checkout_first - lib->start) % 512 == 0 &&
+         h->checkout_first + 512 <= lib->end && h->checkout_length / LM_DATA_ROOM <= (lib->end - lib->start) / 512;
 }
 
 void free_record(LMI_LIBRARY* lib) {
@@ -178,7 +187,10 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   lib->alloc_end = lib->end;
   lib->buf_size = b;
   lib->data = static_cast<BYTE*>(kvstg_alc(pool, b + (b / 512) * sizeof(DWORD), nullptr));
-  if (size < 0 || !cache_begin(lib) || !lib->data || !read_area(lib)) {
+  // An update refuses a library whose header area or free space is damaged
+  // before anything is written.
+  if (size < 0 || !cache_begin(lib) || !lib->data || !read_area(lib) ||
+      (mode != LM_MODE_READ && (!header_sound(lib) || !free_space_sound(lib)))) {
     close_handle(lib);
     free_record(lib);
     return nullptr;

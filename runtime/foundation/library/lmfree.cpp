@@ -25,7 +25,8 @@ int load_chain(LMI_LIBRARY* lib) {
   DWORD next = first_free(lib)->next;
   while (next) {
     LM_FREE_BLOCK f;
-    if (count == kMaxRanges || next < lib->start || next + 512 > lib->end) return LME_FREESPACE;
+    if (count == kMaxRanges || next < lib->lowest_data || (next - lib->start) % 512 || next + 512 > lib->end)
+      return LME_FREESPACE;
     int rc = LM_ReadAt(lib, next, &f, sizeof f);
     if (rc) return rc;
     if (!tag_is(f.tag, "FRE*")) return LME_FREESPACE;
@@ -85,6 +86,15 @@ int flip(LMI_LIBRARY* lib, DWORD block, bool use, bool force = false) {
   f->bits[n / 8] ^= mask;
   set_modified(lib, k);
   return 0;
+}
+
+// Whether the block's bit marks it in use; false when no bitmap covers it.
+bool marked_used(LMI_LIBRARY* lib, DWORD block) {
+  DWORD k = (block - 1) / LM_FREE_BITS + 1;
+  LM_FREE_BLOCK* f;
+  if (block == 0 || k > lib->free_count || get_free(lib, k, &f)) return false;
+  DWORD n = block - (k - 1) * LM_FREE_BITS - 1;
+  return (f->bits[n / 8] & (0x80 >> (n % 8))) != 0;
 }
 
 DWORD last_block(const LMI_LIBRARY* lib) {
@@ -175,6 +185,15 @@ int scan(LMI_LIBRARY* lib, DWORD n, bool consecutive, DWORD* offsets, bool* foun
 }  // namespace
 
 namespace lmlib {
+
+bool free_space_sound(LMI_LIBRARY* lib) {
+  if (load_chain(lib)) return false;
+  for (DWORD b = 1; b <= block_of(lib, lib->lowest_data - 512); ++b)
+    if (!marked_used(lib, b)) return false;
+  for (DWORD k = 1; k < lib->free_count; ++k)
+    if (!marked_used(lib, block_of(lib, lib->free_chain[k]))) return false;
+  return true;
+}
 
 // Writes back the modified free-space blocks, and nothing more.
 int write_back_free(LMI_LIBRARY* lib) {

@@ -4,6 +4,7 @@
 #define KV_LMINT_H
 
 #include <cstring>
+#include <new>
 
 #include "lmlib.h"
 
@@ -18,10 +19,24 @@ inline bool tag_is(const void* p, const char* tag) { return memcmp(p, tag, 4) ==
 inline DWORD block_of(const LMI_LIBRARY* lib, DWORD off) { return (off - lib->start) / 512 + 1; }
 inline DWORD offset_of(const LMI_LIBRARY* lib, DWORD block) { return lib->start + (block - 1) * 512; }
 
+// Runs the body of an exported function: memory running out answers the
+// input/output failure code, so that no exception leaves the layer.
+template <class F>
+int without_exceptions(F&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return LME_IO;
+  }
+}
+
 // Node size by the header's version text.
 DWORD node_size_for_version(const char* version);
 // Fills a 4096-byte image of a new, empty library.
 void build_empty_library(BYTE* image, const char* comment);
+// Before the first write of an update open: the free-space chain reads, and
+// marks the header area and every free-space block in use.
+bool free_space_sound(LMI_LIBRARY* lib);
 // Writes back modified free-space blocks.
 int write_back_free(LMI_LIBRARY* lib);
 // The end of a change: the bitmaps written back after what was written
@@ -55,6 +70,9 @@ BYTE* cache_find(LMI_LIBRARY* lib, DWORD off);
 // memory is short.
 BYTE* cache_slot(LMI_LIBRARY* lib, DWORD off);
 void cache_forget(LMI_LIBRARY* lib, DWORD off);
+// Whether the root's image in the header area passed its check since the
+// area was read (the directory's own changes keep it sound).
+bool& cache_root_sound(LMI_LIBRARY* lib);
 
 }  // namespace lmlib
 

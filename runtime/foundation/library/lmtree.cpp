@@ -29,6 +29,29 @@ int cmp(const char* a, const char* b) {
   return _mbscmp(p, q);
 }
 
+// Whether a node image is whole: its records, each a tagged record whose
+// zero-terminated name fits the record area, fill exactly the bytes its free
+// field leaves, and its lowest and highest fields name two of them. Every
+// walk over a node's records, and every insert and removal, relies on this.
+bool node_sound(const LMI_LIBRARY* lib, BYTE* img) {
+  const LM_NODE* h = head(img);
+  if (!tag_is(img, "NOD*") || h->free > lib->record_area) return false;
+  const DWORD end = LM_NODE_HEAD + lib->record_area - h->free;
+  bool lowest = h->lowest == 0, highest = h->highest == 0;
+  DWORD pos = LM_NODE_HEAD;
+  for (WORD i = 0; i < h->count; ++i) {
+    if (pos + LM_ENTRY_HEAD >= end) return false;
+    const LM_ENTRY* e = rec(img, pos);
+    if (!tag_is(e->tag, "ENT*") || e->name_length < 2 || pos + rec_size(e) > end) return false;
+    if (e->name[e->name_length - 1] || memchr(e->name, 0, e->name_length - 1)) return false;
+    lowest |= h->lowest == pos + LM_ENTRY_HEAD;
+    highest |= h->highest == pos + LM_ENTRY_HEAD;
+    pos += rec_size(e);
+  }
+  return pos == end && lowest && highest && (h->count == 0) == (h->lowest == 0) &&
+         (h->count == 0) == (h->highest == 0);
+}
+
 // Reads a node other than the root from the file: every node image the
 // directory uses passes through here once.
 int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
@@ -36,7 +59,7 @@ int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
   lib->node_reads++;
   int rc = LM_ReadAt(lib, off, img, lib->node_size);
   if (rc) return rc;
-  return tag_is(img, "NOD*") ? 0 : LME_DAMAGED;
+  return node_sound(lib, img) ? 0 : LME_DAMAGED;
 }
 
 // The image of a node: the root from the header area, another from the node
@@ -44,7 +67,9 @@ int read_node(LMI_LIBRARY* lib, DWORD off, BYTE* img) {
 int node_image(LMI_LIBRARY* lib, DWORD off, BYTE** img) {
   if (off == root_offset(lib)) {
     *img = lib->area + LM_ROOT_OFFSET;
-    return 0;
+    bool& sound = cache_root_sound(lib);
+    if (!sound) sound = node_sound(lib, *img);
+    return sound ? 0 : LME_DAMAGED;
   }
   if ((*img = cache_find(lib, off))) return 0;
   if (!(*img = cache_slot(lib, off))) return LME_IO;
@@ -392,47 +417,49 @@ KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
 }
 
 KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
-  if (!name || !*name) return LME_BADNAME;
-  size_t len = strlen(name) + 1;
-  DWORD size = static_cast<DWORD>(LM_ENTRY_HEAD + len);
-  // A record must fit twice into a node, so that a split always finds room.
-  if (size > lib->record_area / 2) return LME_BADNAME;
-  lib->end_alloc = 0;
-  std::vector<BYTE> rbuf(size, 0);
-  LM_ENTRY* e = reinterpret_cast<LM_ENTRY*>(rbuf.data());
-  memcpy(e->tag, "ENT*", 4);
-  memcpy(e->version, LM_VERSION, 4);
-  e->time = static_cast<DWORD>(time(nullptr));
-  e->name_length = static_cast<WORD>(len);
-  memcpy(e->name, name, len);
+  return without_exceptions([&] {
+    if (!name || !*name) return LME_BADNAME;
+    size_t len = strlen(name) + 1;
+    DWORD size = static_cast<DWORD>(LM_ENTRY_HEAD + len);
+    // A record must fit twice into a node, so that a split always finds room.
+    if (size > lib->record_area / 2) return LME_BADNAME;
+    lib->end_alloc = 0;
+    std::vector<BYTE> rbuf(size, 0);
+    LM_ENTRY* e = reinterpret_cast<LM_ENTRY*>(rbuf.data());
+    memcpy(e->tag, "ENT*", 4);
+    memcpy(e->version, LM_VERSION, 4);
+    e->time = static_cast<DWORD>(time(nullptr));
+    e->name_length = static_cast<WORD>(len);
+    memcpy(e->name, name, len);
 
-  Nodes nodes(lib);
-  DWORD off = lib->search_node, place = 0, pos = 0;
-  BYTE* img;
-  int rc = nodes.get(off, &img);
-  if (rc) return rc;
-  if (head(img)->free >= size) {
-    place = off;
-    pos = append(lib, img, e);
-  } else if (lib->search_result == LM_ABOVE || lib->search_result == LM_BELOW) {
-    BYTE* x;
-    if ((rc = nodes.make(&x, &place))) return rc;
-    if ((rc = nodes.get(off, &img))) return rc;
-    set_parent(x, off);
-    if (lib->search_result == LM_ABOVE)
-      head(img)->right = place;
-    else
-      head(img)->left = place;
-    pos = append(lib, x, e);
-  } else {
-    rc = split(lib, nodes, off, e, &place, &pos);
+    Nodes nodes(lib);
+    DWORD off = lib->search_node, place = 0, pos = 0;
+    BYTE* img;
+    int rc = nodes.get(off, &img);
     if (rc) return rc;
-  }
-  if ((rc = nodes.commit())) return rc;
-  lib->entry_node = place;
-  lib->entry_pos = static_cast<WORD>(pos);
-  lib->search_result = LM_FOUND;
-  return 0;
+    if (head(img)->free >= size) {
+      place = off;
+      pos = append(lib, img, e);
+    } else if (lib->search_result == LM_ABOVE || lib->search_result == LM_BELOW) {
+      BYTE* x;
+      if ((rc = nodes.make(&x, &place))) return rc;
+      if ((rc = nodes.get(off, &img))) return rc;
+      set_parent(x, off);
+      if (lib->search_result == LM_ABOVE)
+        head(img)->right = place;
+      else
+        head(img)->left = place;
+      pos = append(lib, x, e);
+    } else {
+      rc = split(lib, nodes, off, e, &place, &pos);
+      if (rc) return rc;
+    }
+    if ((rc = nodes.commit())) return rc;
+    lib->entry_node = place;
+    lib->entry_pos = static_cast<WORD>(pos);
+    lib->search_result = LM_FOUND;
+    return 0;
+  });
 }
 
 KVEXPORT LM_ENTRY* KVAPI LM_DirRecord(LMI_LIBRARY* lib) {
@@ -451,40 +478,44 @@ KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
 }
 
 KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
-  if (!lib->entry_node) return LME_NOTFOUND;
-  lib->end_alloc = 0;
-  Nodes nodes(lib);
-  DWORD off = lib->entry_node;
-  BYTE* img;
-  int rc = nodes.get(off, &img);
-  if (rc) return rc;
-  remove_at(lib, img, lib->entry_pos);
-  lib->entry_node = 0;
-  if (head(img)->count == 0) {
-    DWORD l = head(img)->left, r = head(img)->right;
-    if (l && r) {
-      DWORD taker;
-      if ((rc = replace_by_rightmost(lib, nodes, off, img, &taker))) return rc;
-      if ((rc = nodes.get(off, &img))) return rc;
-      rc = take_place(lib, nodes, off, img, taker);
-    } else if (l || r) {
-      rc = take_place(lib, nodes, off, img, l ? l : r);
-    } else if (off != root_offset(lib)) {
-      BYTE* p;
-      if ((rc = nodes.get(head(img)->parent, &p))) return rc;
-      if (head(p)->left == off)
-        head(p)->left = 0;
-      else
-        head(p)->right = 0;
-      nodes.drop(off);
-    }
+  return without_exceptions([&] {
+    if (!lib->entry_node) return LME_NOTFOUND;
+    lib->end_alloc = 0;
+    Nodes nodes(lib);
+    DWORD off = lib->entry_node;
+    BYTE* img;
+    int rc = nodes.get(off, &img);
     if (rc) return rc;
-  }
-  return nodes.commit();
+    remove_at(lib, img, lib->entry_pos);
+    lib->entry_node = 0;
+    if (head(img)->count == 0) {
+      DWORD l = head(img)->left, r = head(img)->right;
+      if (l && r) {
+        DWORD taker;
+        if ((rc = replace_by_rightmost(lib, nodes, off, img, &taker))) return rc;
+        if ((rc = nodes.get(off, &img))) return rc;
+        rc = take_place(lib, nodes, off, img, taker);
+      } else if (l || r) {
+        rc = take_place(lib, nodes, off, img, l ? l : r);
+      } else if (off != root_offset(lib)) {
+        BYTE* p;
+        if ((rc = nodes.get(head(img)->parent, &p))) return rc;
+        if (head(p)->left == off)
+          head(p)->left = 0;
+        else
+          head(p)->right = 0;
+        nodes.drop(off);
+      }
+      if (rc) return rc;
+    }
+    return nodes.commit();
+  });
 }
 
 KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void* arg) {
-  if (!callback) return LME_BADNAME;
-  int rc = cache_validate(lib);
-  return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);
+  return without_exceptions([&] {
+    if (!callback) return LME_BADNAME;
+    int rc = cache_validate(lib);
+    return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);
+  });
 }

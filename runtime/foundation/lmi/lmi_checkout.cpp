@@ -1,6 +1,7 @@
 // The check-out list of a library: records {other library, entry, user,
 // status} kept as one data chain named by the header.
 #include <cstring>
+#include <new>
 
 #include "lmiint.h"
 
@@ -14,11 +15,17 @@ int read_checkouts(LMI_LIBRARY* lib, std::string& raw) {
   raw.clear();
   const LM_HEADER_BLOCK* h = header(lib);
   if (!h->checkout_first || !h->checkout_length) return 0;
-  raw.resize(h->checkout_length);
+  // A list longer than the library's data blocks can hold is damaged.
+  if (h->checkout_length / LM_DATA_ROOM > (lib->end - lib->start) / 512) return LMI_E_DAMAGED;
+  try {
+    raw.resize(h->checkout_length);
+  } catch (const std::bad_alloc&) {
+    return LMI_E_IO;
+  }
   LM_ChainStartRead(lib, h->checkout_first, h->checkout_length);
   int got = LM_ChainRead(lib, raw.data(), h->checkout_length);
   if (got < 0) return got;
-  if (static_cast<DWORD>(got) != h->checkout_length) return LMI_E_IO;
+  if (static_cast<DWORD>(got) != h->checkout_length) return LMI_E_DAMAGED;
   return 0;
 }
 
@@ -122,7 +129,7 @@ namespace lmi {
 
 int drop_checkout(LMI_LIBRARY* lib, const std::string& entry) {
   std::string raw;
-  if (read_checkouts(lib, raw) < 0) return LMI_E_IO;
+  if (int r = read_checkouts(lib, raw); r < 0) return r;
   CheckOut c{};
   c.status = 0;
   if (cut_record(lib, raw, entry, &c) < 0) return LMI_E_IO;
@@ -205,7 +212,7 @@ KVEXPORT int KVAPI LMI_IsEntryCheckedOut(LMI_LIBRARY* lib, const char* entry, ch
   std::string e;
   if (!lmi::entry_name(entry, e)) return LMI_E_NAME;
   std::string raw;
-  if (lmi::read_checkouts(lib, raw) < 0) return LMI_E_IO;
+  if (int r = lmi::read_checkouts(lib, raw); r < 0) return r;
   std::vector<lmi::CheckOut> list;
   lmi::parse_checkouts(raw, list);
   for (const auto& c : list) {
@@ -230,7 +237,8 @@ KVEXPORT int KVAPI LMI_GetCheckOutEntries(LMI_LIBRARY* lib, void* buffer) {
   if (lib->entry_mode) return LMI_E_BUSY;
   if (lib->mode != LM_MODE_READ) return LMI_E_NOREAD;
   std::string raw;
-  if (lmi::read_checkouts(lib, raw) < 0 || raw.empty()) return LMI_E_IO;
+  if (int r = lmi::read_checkouts(lib, raw); r < 0) return r;
+  if (raw.empty()) return LMI_E_IO;
   memcpy(buffer, raw.data(), raw.size());
   return 0;
 }

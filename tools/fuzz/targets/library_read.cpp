@@ -1,0 +1,44 @@
+// Library files read only: the input as a library, opened for reading, its
+// entries listed, each described and read to its end, and its check-out
+// records looked up.
+#include <string>
+#include <vector>
+
+#include "../fuzz_target.h"
+#include "kvstg.h"
+#include "lmi.h"
+
+namespace {
+
+int KVAPI collect(LMI_ENTRY_INFO* info, void* arg) {
+  static_cast<std::vector<std::string>*>(arg)->push_back(info->name);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
+  const char* path = FuzzLibraryFile::write(data, size);
+  KVSTG_POOL* pool = kvstg_begin(0);
+  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, path, LM_MODE_READ, 0);
+  if (lib) {
+    std::vector<std::string> names;
+    LMI_ListEntries(lib, "*", collect, &names);
+    for (const std::string& n : names) {
+      LMI_ENTRY_INFO info;
+      LMI_EntryInformation(lib, n.c_str(), &info);
+      if (LMI_OpenEntry(lib, n.c_str(), LM_ENTRY_READ, nullptr) == 0) {
+        char buf[1024];
+        while (LMI_ReadEntry(lib, buf, sizeof buf) > 0) {
+        }
+        LMI_CloseEntry(lib);
+      }
+    }
+    char user[256], other[256];
+    BYTE status;
+    LMI_IsEntryCheckedOut(lib, names.empty() ? "x.srw" : names[0].c_str(), user, &status, other);
+    LMI_CloseLibrary(lib);
+  }
+  kvstg_end(pool);
+  return 0;
+}
