@@ -24,6 +24,9 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   if (lib) {
     std::vector<std::string> names;
     LMI_ListEntries(lib, "*", collect, &names);
+    // Names the listing may not give: a search for them walks the directory
+    // down to where they would stand (one of them is in the seeds).
+    for (const char* probe : {"w_entry037.srw", "a.srw", "zzzz.srw"}) names.push_back(probe);
     for (const std::string& n : names) {
       LMI_ENTRY_INFO info;
       LMI_EntryInformation(lib, n.c_str(), &info);
@@ -36,7 +39,7 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
     }
     char user[256], other[256];
     BYTE status;
-    LMI_IsEntryCheckedOut(lib, names.empty() ? "x.srw" : names[0].c_str(), user, &status, other);
+    LMI_IsEntryCheckedOut(lib, names[0].c_str(), user, &status, other);
     LMI_CloseLibrary(lib);
   }
   kvstg_end(pool);
