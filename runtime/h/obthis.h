@@ -162,9 +162,12 @@ struct obThis {
   uint32_t line_index;          /* line-table index of the current line */
 
   /* --- blocks of the subsystems' own per-session state (obext.h) --- */
+  uint16_t ext_align;           /* puts the table on a word boundary: read on every call, and found by leak checkers */
   void* ext[OB_EXT_SLOTS];
 };
 #pragma pack(pop)
+
+static_assert(offsetof(struct obThis, ext) % 4 == 0, "the table of blocks is word-aligned");
 
 static_assert(offsetof(struct obThis, run_mode) == 24, "run mode is the seventh word");
 static_assert(offsetof(struct obThis, system_group_id) == 120, "packed record");
