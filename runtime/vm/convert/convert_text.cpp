@@ -8,6 +8,7 @@
 #include "kvstg.h"
 #include "obfield.h"
 #include "obnarray.h"
+#include "obpcode.h"
 #include "otvalue.h"
 #include "rterror.h"
 #include "rtloop.h"
@@ -69,6 +70,10 @@ int32_t concatenate(obThis* ctx, OT_STACK_NODE* result, uint16_t type, Join join
 // the call-result node both hold it; the store that follows keeps the block
 // it already holds. False, with nothing changed, for any other case.
 bool append_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* result) {
+  // The three words after the instruction are read only where the running
+  // block has them.
+  const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
+  if (!block || instruction < block->code || instruction + 4 > block->code + block->code_length / 2) return false;
   if (instruction[1] != SM_POP_POP || instruction[2] != SM_ASSIGN_STRING || instruction[3] != RT_ACCESS_ITEM)
     return false;
   if (rt_stack_node(ctx, 3) < static_cast<OT_STACK_NODE*>(ctx->expr_base)) return false;
