@@ -11,7 +11,8 @@
 
 namespace {
 
-// The session's block of the invoke path: its arena while calls run.
+// The session's block of the invoke path: its arena, made by the first call
+// and kept until the session ends.
 struct FrameArenaState {
   OB_FRAME_ARENA* arena;
 };
@@ -84,15 +85,10 @@ bool frame_arena_holds(const obThis* ctx, const OB_ROUTINE_FRAME* frame) {
 }
 
 void frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
-  OB_FRAME_ARENA*& held = arena_of(ctx);
-  OB_FRAME_ARENA* arena = held;
+  OB_FRAME_ARENA* arena = arena_of(ctx);
   head_at(arena, static_cast<uint32_t>(reinterpret_cast<uint8_t*>(frame) - arena->base) - kFrameAt)->given_back = 1;
   while (arena->last != kNoArenaBlock && head_at(arena, arena->last)->given_back) {
     arena->used = arena->last;
     arena->last = head_at(arena, arena->last)->below;
-  }
-  if (arena->used == 0 && ctx->call_depth == 0) {
-    kvstg_fee(ob_pool(ctx), arena);
-    held = nullptr;
   }
 }

@@ -1,8 +1,8 @@
 // The frame arena: storage for the frames of the running calls, taken and
 // given back in call order, so that a call's frame, routine instance and
 // local table cost one bump of an offset instead of pool blocks. The
-// outermost call makes the arena; it goes when the last block in it is
-// given back at call depth 0.
+// session's first call makes the arena; it stays until the session ends, so
+// that outermost calls (events) do not make and free it each time.
 #ifndef KV_FRAME_ARENA_H
 #define KV_FRAME_ARENA_H
 
@@ -37,8 +37,7 @@ bool frame_arena_take(obThis* ctx, uint32_t entry_count, ArenaFrame* out);
 // Whether the frame lies in the session's arena.
 bool frame_arena_holds(const obThis* ctx, const OB_ROUTINE_FRAME* frame);
 
-// Gives a frame's storage back; the arena goes when it is empty at call
-// depth 0.
+// Gives a frame's storage back.
 void frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame);
 
 #endif
