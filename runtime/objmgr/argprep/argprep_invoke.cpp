@@ -252,13 +252,15 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
     *name = overload::proto_name(*group, rec);
     const bool event = (rec->flags & OB_PROTO_EVENT) != 0;
     *call_mode = event ? OB_CALL_EVENT : OB_CALL_FUNCTION;
-    // the caller's access towards the implementing class
-    int access_type = OB_ACCESS_UNRELATED;
-    if (caller_group) access_type = ob_get_proto_access_type(ctx, caller_group, caller_class, *group, *class_id);
-    if (access_type == OB_ACCESS_NONE) access_type = OB_ACCESS_UNRELATED;
-    const int level = (rec->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT;
-    if (by_name && !ob_is_class_member_accessable(ctx, level, access_type, caller_group != *group, 0))
-      code = event ? OB_S_EVENT_ACCESS : OB_E_ACCESS;
+    // the caller's access towards the implementing class (calls by name)
+    if (by_name) {
+      int access_type = OB_ACCESS_UNRELATED;
+      if (caller_group) access_type = ob_get_proto_access_type(ctx, caller_group, caller_class, *group, *class_id);
+      if (access_type == OB_ACCESS_NONE) access_type = OB_ACCESS_UNRELATED;
+      const int level = (rec->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT;
+      if (!ob_is_class_member_accessable(ctx, level, access_type, caller_group != *group, 0))
+        code = event ? OB_S_EVENT_ACCESS : OB_E_ACCESS;
+    }
   }
   const OB_PARAM_DESC* params = rec ? overload::proto_params(*group, rec) : nullptr;
   const uint32_t param_count = params ? OB_PROTO_PARMS(rec->flags) : 0;
