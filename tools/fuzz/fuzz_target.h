@@ -40,33 +40,37 @@ class FuzzText {
 };
 
 
-/* The input as a library file in a private folder of the process, made once
- * and removed at its end; written again for each input. The path is lower
- * case, as the library manager makes every library path. */
-class FuzzLibraryFile {
+/* The input as a file of the given name in a private folder of the process,
+ * made once and removed at its end; written again for each input. The path
+ * is lower case, as the library manager makes every library path. */
+class FuzzScratchFile {
  public:
-  static const char* write(const uint8_t* data, size_t size) {
-    static FuzzLibraryFile file;
-    FILE* f = fopen(file.path_, "wb");
-    if (!f) abort();
-    if (size && fwrite(data, 1, size, f) != size) abort();
-    fclose(f);
-    return file.path_;
-  }
-
- private:
-  FuzzLibraryFile() {
+  explicit FuzzScratchFile(const char* name) {
     const char* tmp = getenv("TMPDIR");
-    snprintf(dir_, sizeof dir_, "%s/kvfuzzlib%ld", tmp && *tmp ? tmp : "/tmp", static_cast<long>(getpid()));
-    if (mkdir(dir_, 0700) && errno != EEXIST) abort();
-    snprintf(path_, sizeof path_, "%s/fuzz.kvl", dir_);
+    snprintf(dir_, sizeof dir_, "%s/kvfuzz%ld", tmp && *tmp ? tmp : "/tmp", static_cast<long>(getpid()));
+    snprintf(path_, sizeof path_, "%s/%s", dir_, name);
     for (char* c = path_; *c; ++c) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
     for (char* c = dir_; *c; ++c) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    if (mkdir(dir_, 0700) && errno != EEXIST) abort();
   }
-  ~FuzzLibraryFile() {
+  ~FuzzScratchFile() {
     unlink(path_);
     rmdir(dir_);
   }
+  FuzzScratchFile(const FuzzScratchFile&) = delete;
+  FuzzScratchFile& operator=(const FuzzScratchFile&) = delete;
+
+  const char* path() const { return path_; }
+
+  const char* write(const uint8_t* data, size_t size) const {
+    FILE* f = fopen(path_, "wb");
+    if (!f) abort();
+    if (size && fwrite(data, 1, size, f) != size) abort();
+    fclose(f);
+    return path_;
+  }
+
+ private:
   char dir_[256];
   char path_[300];
 };

@@ -2,12 +2,6 @@
 // a library, then loaded by name through a session's group loader, which
 // reads every section and checks the group's main class. The session, its
 // loader and the group sub-pools are released after each input.
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <string>
-
 #include "../fuzz_target.h"
 #include "lmi.h"
 #include "obgroup.h"
@@ -21,27 +15,16 @@ namespace {
 
 const char kEntry[] = "u_demo.udo";
 
-std::string g_dir;
-std::string g_library;
-
-void remove_files() {
-  unlink(g_library.c_str());
-  rmdir(g_dir.c_str());
-}
-
 // A library in a private folder, made once per process and removed at its
-// end; the thread slots of the sessions are made with it. The path is in
-// lower case, as the library list keeps its names.
+// end; the thread slots of the sessions are made with it.
 const char* library_path(KVSTG_POOL* pool) {
-  if (g_dir.empty()) {
+  static const FuzzScratchFile file("groups.kvl");
+  static const bool made = [pool] {
     rt_attach_sequence(nullptr, nullptr, 0);
-    g_dir = "/tmp/kvfuzzgroups" + std::to_string(getpid());
-    if (mkdir(g_dir.c_str(), 0700) != 0) abort();
-    g_library = g_dir + "/groups.kvl";
-    if (LMI_CreateLibrary(pool, g_library.c_str(), "fuzz") != 0) abort();
-    atexit(remove_files);
-  }
-  return g_library.c_str();
+    return LMI_CreateLibrary(pool, file.path(), "fuzz") == 0;
+  }();
+  if (!made) abort();
+  return file.path();
 }
 
 // Replaces the entry with the input.

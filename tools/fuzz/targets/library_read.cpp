@@ -18,7 +18,8 @@ int KVAPI collect(LMI_ENTRY_INFO* info, void* arg) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  const char* path = FuzzLibraryFile::write(data, size);
+  static const FuzzScratchFile file("fuzz.kvl");
+  const char* path = file.write(data, size);
   KVSTG_POOL* pool = kvstg_begin(0);
   LMI_LIBRARY* lib = LMI_OpenLibrary(pool, path, LM_MODE_READ, 0);
   if (lib) {

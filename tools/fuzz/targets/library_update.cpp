@@ -24,7 +24,8 @@ void write_entry(LMI_LIBRARY* lib, const char* name, size_t length) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  const char* path = FuzzLibraryFile::write(data, size);
+  static const FuzzScratchFile file("fuzz.kvl");
+  const char* path = file.write(data, size);
   KVSTG_POOL* pool = kvstg_begin(0);
   LMI_LIBRARY* lib = LMI_OpenLibrary(pool, path, LM_MODE_UPDATE, 0);
   if (lib) {

@@ -1,10 +1,6 @@
 // Profiles: the input as the text of an initialization file, read through
 // the section list, each section's entries, each key's value and number, and
 // rewritten by setting one key and deleting one section.
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -12,26 +8,6 @@
 #include "windows.h"
 
 namespace {
-
-std::string g_dir;
-std::string g_file;
-
-void remove_files() {
-  unlink(g_file.c_str());
-  rmdir(g_dir.c_str());
-}
-
-// A file in a private folder, made once per process and removed at its end.
-const char* profile_path() {
-  if (g_dir.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    g_dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvfuzzXXXXXX";
-    if (!mkdtemp(g_dir.data())) abort();
-    g_file = g_dir + "/fuzz.ini";
-    atexit(remove_files);
-  }
-  return g_file.c_str();
-}
 
 // The NUL-separated texts of a list ended by an empty text.
 std::vector<std::string> list_of(const std::vector<char>& buf, DWORD n) {
@@ -46,11 +22,8 @@ std::vector<std::string> list_of(const std::vector<char>& buf, DWORD n) {
 }  // namespace
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  const char* file = profile_path();
-  FILE* f = fopen(file, "wb");
-  if (!f) abort();
-  if (size) fwrite(data, 1, size, f);
-  fclose(f);
+  static const FuzzScratchFile scratch("fuzz.ini");
+  const char* file = scratch.write(data, size);
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);  // forget the cached copy
   std::vector<char> buf(4096), value(64);
   const std::vector<std::string> sections =
