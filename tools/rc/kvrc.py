@@ -16,6 +16,25 @@ comment:
 
 Files are relative to the description's directory. Texts are stored as
 UTF-16, 16 strings to a block, block id (string id / 16) + 1, as on Windows.
+Compiled kinds, each a block in { } (or BEGIN END) that may span lines, with
+names (styles, ids, keys) from the platform headers and styles.extra:
+
+    DIALOG 1001 0, 0, 244, 108              DIALOGEX adds a help id: x, y, cx, cy, help
+    STYLE DS_MODALFRAME | WS_POPUP          options: STYLE EXSTYLE CAPTION FONT CLASS MENU
+    CAPTION "Title"
+    FONT 9, "MS Gothic"                     DIALOGEX: FONT size, face, weight, italic, charset
+    {
+      LTEXT "text", -1, 8, 8, 60, 10        also RTEXT CTEXT PUSHBUTTON DEFPUSHBUTTON CHECKBOX
+      LISTBOX 100, 8, 18, 172, 86, LBS_NOTIFY | NOT WS_BORDER    AUTOCHECKBOX RADIOBUTTON
+      CONTROL "OK", IDOK, "button", BS_PUSHBUTTON, 1, 2, 3, 4    AUTORADIOBUTTON STATE3 AUTO3STATE
+    }                                                            GROUPBOX EDITTEXT COMBOBOX SCROLLBAR ICON
+    MENU 200 { POPUP "&File" { MENUITEM "&Open", 10, GRAYED  MENUITEM SEPARATOR } }
+    MENUEX 201 { POPUP "&File", 0, 0, 0, 5 { MENUITEM "&Open", 10, MFT_STRING, MFS_CHECKED } }
+    ACCELERATORS 300 { "^C", 1   VK_F5, 2, VIRTKEY, SHIFT, CONTROL, NOINVERT }
+    RCDATA 400 { 1, 2L, "narrow", L"wide" } WORD, DWORD, code page 932 and UTF-16, no terminators
+    VERSIONINFO 1 FILEVERSION 7,0,0,1 { BLOCK "StringFileInfo" { BLOCK "041104B0" {
+        VALUE "FileDescription", "text" } }  BLOCK "VarFileInfo" { VALUE "Translation", 0x411, 1200 } }
+    BITMAP 1 picture.bmp                    ICON 1 app.ico    CURSOR 2 hand.cur
 """
 
 import argparse
@@ -23,23 +42,47 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rcdata  # noqa: E402
+import rcdialog  # noqa: E402
+import rcimages  # noqa: E402
+import rcmenu  # noqa: E402
+import rcnames  # noqa: E402
+from rctokens import RcError, TokenStream, collect_block, read_text, tokenize_line  # noqa: E402
+
 RT_STRING = 6
-KNOWN_TYPES = {"RCDATA": 10, "HTML": 23}
+RT_RCDATA = 10
+KNOWN_TYPES = {"RCDATA": RT_RCDATA, "HTML": 23}
 # Kinds whose data on Windows is not the file as it is; not compiled here.
-UNSUPPORTED = {"ACCELERATORS", "BITMAP", "CURSOR", "DIALOG", "DIALOGEX", "FONT", "ICON",
-               "MENU", "MENUEX", "MESSAGETABLE", "VERSIONINFO"}
+UNSUPPORTED = {"FONT", "MESSAGETABLE"}
+# Kinds written as a block: type and the function that compiles its tokens.
+BLOCK_KINDS = {
+    "DIALOG": (5, lambda ts: rcdialog.parse_dialog(ts, False)),
+    "DIALOGEX": (5, lambda ts: rcdialog.parse_dialog(ts, True)),
+    "MENU": (4, lambda ts: rcmenu.parse_menu(ts, False)),
+    "MENUEX": (4, lambda ts: rcmenu.parse_menu(ts, True)),
+    "ACCELERATORS": (9, rcmenu.parse_accelerators),
+    "VERSIONINFO": (16, rcdata.parse_versioninfo),
+    "RCDATA": (RT_RCDATA, rcdata.parse_rcdata),
+}
+IMAGE_KINDS = {"BITMAP", "ICON", "CURSOR"}
 NAME_RE = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
-ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "\\": "\\", '"': '"'}
-
-
-class RcError(Exception):
-    pass
 
 
 class Resources:
     def __init__(self):
         self.strings = {}  # (language, id) -> text
-        self.binaries = {}  # (type, name, language) -> (bytes, path); type, name: int or str
+        self.binaries = {}  # (type, name, language) -> (bytes, path or None); type, name: int or str
+        self.name_files = []  # the headers and tables the names came from
+
+    def add(self, key, data, path, what):
+        if key in self.binaries:
+            raise RcError(f"resource {what} defined twice")
+        self.binaries[key] = (data, path)
+
+    def next_image_id(self, rtype):
+        """The first id after every image of the type so far."""
+        return 1 + max((name for (t, name, _) in self.binaries if t == rtype), default=0)
 
     def string_blocks(self):
         """{(language, block id): [UTF-16 units]} in the Windows block layout."""
@@ -93,31 +136,66 @@ def parse_text(s):
     """The quoted text s (nothing may follow it)."""
     if not s.startswith('"'):
         raise RcError('expected: id "text"')
-    out, i = [], 1
-    while i < len(s):
-        c = s[i]
-        if c == '"' and s[i + 1:i + 2] == '"':
-            out.append('"')
-            i += 2
-        elif c == '"':
-            if s[i + 1:].strip():
-                raise RcError("text after the string")
-            return "".join(out)
-        elif c == "\\":
-            esc = s[i + 1:i + 2]
-            if esc not in ESCAPES:
-                raise RcError(f"unknown escape \\{esc}")
-            out.append(ESCAPES[esc])
-            i += 2
-        else:
-            out.append(c)
-            i += 1
-    raise RcError("unterminated text")
+    text, end = read_text(s, 0)
+    if s[end:].strip():
+        raise RcError("text after the string")
+    return text
 
 
 def words_of(line):
     """Words of a statement; a quoted word may hold blanks."""
     return [a or b for a, b in re.findall(r'"([^"]*)"|(\S+)', line)]
+
+
+def read_file(basedir, name):
+    path = os.path.join(basedir, name)
+    try:
+        with open(path, "rb") as f:
+            return f.read(), path
+    except OSError as e:
+        raise RcError(f"cannot read {name}: {e.strerror}")
+
+
+def add_image(res, key, words, basedir, language):
+    data, path = read_file(basedir, words[2])
+    name = parse_id(words[1], "name")
+    what = f"{words[0]} {words[1]}"
+    try:
+        if key == "BITMAP":
+            res.add((rcimages.RT_BITMAP, name, language), rcimages.bitmap_data(data), path, what)
+            return
+        cursor = key == "CURSOR"
+        image_type = rcimages.RT_CURSOR if cursor else rcimages.RT_ICON
+        ids = iter(range(res.next_image_id(image_type), 0x10000))
+        images, group = rcimages.group_data(data, cursor, lambda: next(ids))
+    except rcimages.ImageError as e:
+        raise RcError(f"{words[2]}: {e}")
+    for image_id, image in images:
+        res.add((image_type, image_id, language), image, path, f"{words[0]} image {image_id}")
+    res.add((rcimages.RT_GROUP_CURSOR if cursor else rcimages.RT_GROUP_ICON, name, language), group, path, what)
+
+
+def is_block(key, words):
+    if key == "RCDATA":
+        return len(words) == 2 or (len(words) >= 3 and words[2].upper() in ("{", "BEGIN"))
+    return key in BLOCK_KINDS
+
+
+def parse_block(res, lines, i, state):
+    """Compiles the block statement that starts at lines[i]; returns the index
+    of the line after it."""
+    lineno, line = lines[i]
+    tokens = tokenize_line(line, lineno)
+    if len(tokens) < 2 or tokens[1].kind not in ("num", "name"):
+        raise RcError(f"line {lineno}: expected: {tokens[0].value} name ...")
+    kind, name = tokens[0].value, parse_id(str(tokens[1].value), "name")
+    tokens, after = collect_block(lines, i, tokens[2:])
+    if state["names"] is None:
+        state["names"], res.name_files = rcnames.load_names(state["include"])
+    rtype, compile_tokens = BLOCK_KINDS[kind]
+    data = compile_tokens(TokenStream(tokens, state["names"], lineno))
+    res.add((rtype, name, state["language"]), data, None, f"{kind} {name}")
+    return after
 
 
 def parse_statement(res, line, state, basedir):
@@ -130,20 +208,15 @@ def parse_statement(res, line, state, basedir):
     elif len(words) == 3:
         if key in UNSUPPORTED:
             raise RcError(f"{key} resources are not supported")
+        if key in IMAGE_KINDS:
+            add_image(res, key, words, basedir, state["language"])
+            return
         rtype = KNOWN_TYPES.get(key) or parse_id(words[0], "type")
         if rtype == RT_STRING:
             raise RcError("strings belong in a STRINGTABLE")
         name = parse_id(words[1], "name")
-        path = os.path.join(basedir, words[2])
-        try:
-            with open(path, "rb") as f:
-                data = f.read()
-        except OSError as e:
-            raise RcError(f"cannot read {words[2]}: {e.strerror}")
-        k = (rtype, name, state["language"])
-        if k in res.binaries:
-            raise RcError(f"resource {words[0]} {words[1]} defined twice")
-        res.binaries[k] = (data, path)
+        data, path = read_file(basedir, words[2])
+        res.add((rtype, name, state["language"]), data, path, f"{words[0]} {words[1]}")
     else:
         raise RcError(f"unknown statement: {line}")
 
@@ -157,22 +230,30 @@ def parse_string_entry(res, line, language):
     res.strings[(language, sid)] = text
 
 
-def parse(text, basedir):
+def parse(text, basedir, include_dir=None):
+    """The resources of a description; include_dir holds the headers whose
+    names it may use (default: the platform's)."""
     res = Resources()
-    state = {"language": 0, "in_table": False}
-    for lineno, raw in enumerate(text.splitlines(), 1):
-        line = strip_comment(raw)
-        if not line:
-            continue
+    state = {"language": 0, "in_table": False, "names": None, "include": include_dir}
+    lines = [(n, strip_comment(raw)) for n, raw in enumerate(text.splitlines(), 1)]
+    lines = [(n, line) for n, line in lines if line]
+    i = 0
+    while i < len(lines):
+        lineno, line = lines[i]
+        i += 1
         try:
-            if not state["in_table"]:
-                parse_statement(res, line, state, basedir)
-            elif line == "}":
-                state["in_table"] = False
+            if state["in_table"]:
+                if line == "}":
+                    state["in_table"] = False
+                else:
+                    parse_string_entry(res, line, state["language"])
+            elif is_block(words_of(line)[0].upper(), words_of(line)):
+                i = parse_block(res, lines, i - 1, state)
             else:
-                parse_string_entry(res, line, state["language"])
+                parse_statement(res, line, state, basedir)
         except RcError as e:
-            raise RcError(f"line {lineno}: {e}")
+            message = str(e)
+            raise RcError(message if message.startswith("line ") else f"line {lineno}: {message}")
     if state["in_table"]:
         raise RcError("STRINGTABLE without its closing '}'")
     return res
@@ -224,7 +305,7 @@ def generate(res, source_name):
 
 
 def depfile_text(target, res, source):
-    deps = [source] + sorted({path for _, path in res.binaries.values()})
+    deps = [source] + sorted({path for _, path in res.binaries.values() if path} | set(res.name_files))
     esc = [d.replace(" ", "\\ ") for d in deps]
     return f"{target.replace(' ', chr(92) + ' ')}: {' '.join(esc)}\n"
 
@@ -245,11 +326,12 @@ def main(argv):
     ap.add_argument("input")
     ap.add_argument("-o", "--output", required=True)
     ap.add_argument("--depfile")
+    ap.add_argument("--include", help="directory of the headers whose names the description uses")
     args = ap.parse_args(argv)
     try:
         with open(args.input, encoding="utf-8") as f:
             text = f.read()
-        res = parse(text, os.path.dirname(os.path.abspath(args.input)))
+        res = parse(text, os.path.dirname(os.path.abspath(args.input)), args.include)
     except (RcError, OSError, UnicodeDecodeError) as e:
         print(f"{args.input}: error: {e}", file=sys.stderr)
         return 1

@@ -3,6 +3,7 @@
 block layout (the C++ tests read the generated tables through the API)."""
 
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -10,6 +11,20 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvrc  # noqa: E402
+import resread  # noqa: E402
+
+TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "user", "testdata",
+                         "templates.rc")
+CHILD_VISIBLE = 0x50000000  # WS_CHILD | WS_VISIBLE
+
+
+def compile_text(text, basedir=".", include_dir=None):
+    return {k: data for k, (data, _) in kvrc.parse(text, basedir, include_dir).binaries.items()}
+
+
+def compile_templates():
+    with open(TEMPLATES, encoding="utf-8") as f:
+        return compile_text(f.read())
 
 
 def read_block(units):
@@ -57,7 +72,7 @@ class StringTables(unittest.TestCase):
             ('STRINGTABLE {\n 1 "open\n}', "line 2: unterminated text"),
             ('STRINGTABLE {\n 1 "a" b\n}', "line 2: text after the string"),
             ('STRINGTABLE {\n 1 "a"\n', "without its closing"),
-            ("BITMAP 1 x.bmp", "line 1: BITMAP resources are not supported"),
+            ("FONT 1 x.fnt", "line 1: FONT resources are not supported"),
             ("6 1 blob.bin", "line 1: strings belong in a STRINGTABLE"),
             ("RCDATA 0 blob.bin", "line 1: name must not be 0"),
             ("RCDATA bad-name blob.bin", "line 1: bad name"),
@@ -105,6 +120,239 @@ class Binaries(unittest.TestCase):
                                  capture_output=True, text=True)
             self.assertEqual(bad.returncode, 1)
             self.assertIn("error", bad.stderr)
+
+
+class Dialogs(unittest.TestCase):
+    def test_printer_dialog_template(self):
+        d = resread.read_dialog(compile_templates()[(5, 1001, 0x411)])
+        self.assertFalse(d["ex"])
+        # DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, and DS_SETFONT for the FONT line.
+        self.assertEqual(d["style"], 0x80 | 0x80000000 | 0x00C00000 | 0x00080000 | 0x40)
+        self.assertEqual((d["rect"], d["menu"], d["cls"], d["caption"]), ([0, 0, 244, 108], None, None, "プリンタの設定"))
+        self.assertEqual((d["font"]["size"], d["font"]["face"]), (9, "ＭＳ ゴシック"))
+        want = [  # class, id, rect, title, style
+            (0x82, 0xFFFF, [8, 8, 60, 10], "プリンタ(&P):", CHILD_VISIBLE | 0x00020000),
+            (0x83, 100, [8, 18, 172, 86], None, CHILD_VISIBLE | 0x00800000 | 0x1 | 0x00200000 | 0x00010000),
+            (0x80, 1, [188, 8, 48, 16], "OK", CHILD_VISIBLE | 0x00010000 | 0x1),
+            (0x80, 2, [188, 28, 48, 16], "キャンセル", CHILD_VISIBLE | 0x00010000),
+            (0x80, 101, [188, 82, 48, 16], "設定(&S)...", CHILD_VISIBLE | 0x00010000),
+        ]
+        got = [(i["cls"], i["id"], i["rect"], i["title"], i["style"]) for i in d["items"]]
+        self.assertEqual(got, want)
+
+    def test_extended_template_and_item_forms(self):
+        d = resread.read_dialog(compile_templates()[(5, 1002, 0x411)])
+        self.assertTrue(d["ex"])
+        self.assertEqual((d["helpid"], d["exstyle"], d["style"]), (77, 0x10000, 0x80C00040))
+        self.assertEqual((d["menu"], d["cls"], d["caption"], d["rect"]), (300, "MyDialogClass", "Ex", [10, 20, 200, 100]))
+        self.assertEqual(d["font"], {"size": 8, "weight": 700, "italic": 1, "charset": 128, "face": "Tahoma"})
+        edit, progress, check, icon = d["items"]
+        self.assertEqual((edit["cls"], edit["style"], edit["exstyle"], edit["helpid"]),
+                         (0x81, CHILD_VISIBLE | 0x80 | 0x00010000, 0x200, 55))  # NOT WS_BORDER
+        self.assertEqual((progress["cls"], progress["title"], progress["style"]),
+                         ("msctls_progress32", None, CHILD_VISIBLE))
+        self.assertEqual((check["cls"], check["id"], check["style"]), (0x80, 0xFFFFFFFF, CHILD_VISIBLE | 0x10003))
+        self.assertEqual((icon["cls"], icon["title"], icon["rect"], icon["style"]),
+                         (0x82, 7, [60, 2, 0, 0], CHILD_VISIBLE | 0x3))
+
+    def test_default_styles_and_classes_of_the_statements(self):
+        cases = [  # statement, class, style besides WS_CHILD | WS_VISIBLE
+            ('LTEXT "t", 1, 0, 0, 1, 1', 0x82, 0x00020000),
+            ('RTEXT "t", 1, 0, 0, 1, 1', 0x82, 0x00020002),
+            ('CTEXT "t", 1, 0, 0, 1, 1', 0x82, 0x00020001),
+            ('PUSHBUTTON "t", 1, 0, 0, 1, 1', 0x80, 0x00010000),
+            ('DEFPUSHBUTTON "t", 1, 0, 0, 1, 1', 0x80, 0x00010001),
+            ('CHECKBOX "t", 1, 0, 0, 1, 1', 0x80, 0x00010002),
+            ('AUTOCHECKBOX "t", 1, 0, 0, 1, 1', 0x80, 0x00010003),
+            ('RADIOBUTTON "t", 1, 0, 0, 1, 1', 0x80, 0x4),
+            ('AUTORADIOBUTTON "t", 1, 0, 0, 1, 1', 0x80, 0x9),
+            ('STATE3 "t", 1, 0, 0, 1, 1', 0x80, 0x00010005),
+            ('AUTO3STATE "t", 1, 0, 0, 1, 1', 0x80, 0x00010006),
+            ('GROUPBOX "t", 1, 0, 0, 1, 1', 0x80, 0x7),
+            ("EDITTEXT 1, 0, 0, 1, 1", 0x81, 0x00810000),
+            ("LISTBOX 1, 0, 0, 1, 1", 0x83, 0x00800001),
+            ("COMBOBOX 1, 0, 0, 1, 1, CBS_DROPDOWNLIST", 0x85, 0x00010003),
+            ("SCROLLBAR 1, 0, 0, 1, 1, SBS_VERT", 0x84, 0x1),
+            ('CONTROL "t", 1, "ComboBox", 2, 0, 0, 1, 1', 0x85, 0x2),
+            ('CONTROL "t", 1, 0x84, 0, 0, 0, 1, 1', 0x84, 0),
+            ('PUSHBUTTON "t", 1, 0, 0, 1, 1, NOT WS_TABSTOP | BS_FLAT', 0x80, 0x8000),
+        ]
+        for statement, cls, style in cases:
+            with self.subTest(statement=statement):
+                data = compile_text("DIALOG 1 0, 0, 10, 10\n{\n" + statement + "\n}\n")[(5, 1, 0)]
+                d = resread.read_dialog(data)
+                self.assertEqual(d["style"], 0x80880000)  # WS_POPUP | WS_BORDER | WS_SYSMENU
+                self.assertEqual((d["items"][0]["cls"], d["items"][0]["style"]), (cls, CHILD_VISIBLE | style))
+
+    def test_items_start_on_dword_boundaries(self):
+        # Texts of odd unit counts leave the next item unaligned without padding.
+        data = compile_text('DIALOG 1 0, 0, 10, 10\nCAPTION "abc"\n{\n LTEXT "a", 1, 0, 0, 1, 1\n'
+                            ' LTEXT "bc", 2, 0, 0, 1, 1\n LTEXT "def", 3, 0, 0, 1, 1\n}\n')[(5, 1, 0)]
+        d = resread.read_dialog(data)
+        self.assertEqual([(i["id"], i["title"]) for i in d["items"]], [(1, "a"), (2, "bc"), (3, "def")])
+        self.assertEqual(len(data) % 2, 0)
+
+
+class MenusAndAccelerators(unittest.TestCase):
+    def test_menu_levels_flags_and_end_marks(self):
+        items = resread.read_menu(compile_templates()[(4, 300, 0x411)])
+        self.assertEqual(items, [
+            ("&File", None, 0, [
+                ("&Open\tCtrl+O", 10, 0, None),
+                ("", 0, 0, None),
+                ("&Recent", None, 0, [("one", 11, 0x8 | 0x1, None)]),
+                ("E&xit", 12, 0x40, None)]),
+            ("&Help", 13, 0x4000, None)])
+
+    def test_menuex_items(self):
+        items = resread.read_menu(compile_templates()[(4, 301, 0x411)])
+        self.assertEqual(items, [
+            ("&Edit", 20, (0, 0), (99, [("&Copy", 21, (0x200, 0x1008), None), ("", 0, (0x800, 0), None)])),
+            ("&View", 22, (0, 0), None)])
+
+    def test_accelerator_entries(self):
+        entries = resread.read_accelerators(compile_templates()[(9, 400, 0x411)])
+        self.assertEqual(entries, [
+            (15, 116, 500),         # VIRTKEY | NOINVERT | SHIFT | CONTROL, VK_F5
+            (0, 3, 501),            # "^C": the control character
+            (0x10, ord("a"), 502),  # ASCII with ALT
+            (1, ord("X"), 503),     # a text key of a VIRTKEY is its upper case
+        ])
+
+
+def icon_file(kind, images):
+    """An .ico (kind 1) or .cur (kind 2) file of (width, height, f1, f2, image bytes)."""
+    head = struct.pack("<HHH", 0, kind, len(images))
+    offset = 6 + 16 * len(images)
+    body = b""
+    for w, h, f1, f2, image in images:
+        head += struct.pack("<BBBBHHII", w, h, 0, 0, f1, f2, len(image), offset + len(body))
+        body += image
+    return head + body
+
+
+def dib(width, height, bits):
+    return struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, bits, 0, 0, 0, 0, 0, 0) + b"\x5a" * 8
+
+
+class ImagesDataAndVersions(unittest.TestCase):
+    def test_bitmap_icon_and_cursor_groups(self):
+        with tempfile.TemporaryDirectory() as d:
+            icon_images = [(16, 16, 1, 4, dib(16, 16, 4)), (32, 32, 1, 8, dib(32, 32, 8) + b"z")]
+            with open(os.path.join(d, "a.ico"), "wb") as f:
+                f.write(icon_file(1, icon_images))
+            with open(os.path.join(d, "h.cur"), "wb") as f:
+                f.write(icon_file(2, [(32, 32, 5, 9, dib(32, 32, 1))]))
+            with open(os.path.join(d, "p.bmp"), "wb") as f:
+                f.write(b"BM" + bytes(12) + dib(2, 2, 24))
+            res = compile_text("ICON 1 a.ico\nICON 2 a.ico\nCURSOR 3 h.cur\nBITMAP 4 p.bmp\n", d)
+        self.assertEqual(res[(2, 4, 0)], dib(2, 2, 24))
+        kind, entries = resread.read_group(res[(14, 1, 0)])
+        self.assertEqual((kind, entries), (1, [(16, 16, 0, 0, 1, 4, len(icon_images[0][4]), 1),
+                                               (32, 32, 0, 0, 1, 8, len(icon_images[1][4]), 2)]))
+        self.assertEqual([e[-1] for e in resread.read_group(res[(14, 2, 0)])[1]], [3, 4])  # own images
+        self.assertEqual(res[(3, 2, 0)], icon_images[1][4])
+        kind, entries = resread.read_group(res[(12, 3, 0)])
+        self.assertEqual((kind, entries), (2, [(32, 64, 1, 1, len(dib(32, 32, 1)) + 4, 1)]))
+        self.assertEqual(res[(1, 1, 0)], struct.pack("<HH", 5, 9) + dib(32, 32, 1))
+
+    def test_image_file_errors(self):
+        cases = [
+            ("ICON 1 f", icon_file(2, [(1, 1, 0, 0, dib(1, 1, 1))]), "not an icon file"),
+            ("CURSOR 1 f", icon_file(1, [(1, 1, 0, 0, dib(1, 1, 1))]), "not an cursor file"),
+            ("ICON 1 f", icon_file(1, [(1, 1, 0, 0, dib(1, 1, 1))])[:-1], "beyond the end of the file"),
+            ("ICON 1 f", struct.pack("<HHH", 0, 1, 2), "directory beyond the end"),
+            ("BITMAP 1 f", b"XX" + bytes(40), "not a bitmap file"),
+        ]
+        for text, data, message in cases:
+            with self.subTest(message=message), tempfile.TemporaryDirectory() as d:
+                with open(os.path.join(d, "f"), "wb") as f:
+                    f.write(data)
+                with self.assertRaises(kvrc.RcError) as cm:
+                    kvrc.parse(text, d)
+                self.assertIn(message, str(cm.exception))
+
+    def test_rcdata_values(self):
+        res = compile_text('RCDATA 1 {\n 1, 0x1234L, -1,\n "日a", L"b" }\nRCDATA 2\nBEGIN\nEND\n')
+        self.assertEqual(res[(10, 1, 0)], b"\x01\x00\x34\x12\x00\x00\xff\xff" + "日a".encode("cp932") + b"b\x00")
+        self.assertEqual(res[(10, 2, 0)], b"")
+
+    def test_version_information(self):
+        text = """VERSIONINFO 1
+FILEVERSION 7,0,1,2
+PRODUCTVERSION 7,1
+FILEFLAGSMASK VS_FFI_FILEFLAGSMASK
+FILEOS VOS_NT_WINDOWS32
+FILETYPE VFT_DLL
+{
+  BLOCK "StringFileInfo"
+  {
+    BLOCK "041104B0"
+    {
+      VALUE "FileDescription", "ランタイム"
+      VALUE "X", "ab"
+    }
+  }
+  BLOCK "VarFileInfo"
+  {
+    VALUE "Translation", 0x0411, 1200
+  }
+}
+"""
+        key, vtype, value, children = resread.read_version(compile_text(text)[(16, 1, 0)])
+        self.assertEqual((key, vtype, len(value)), ("VS_VERSION_INFO", 0, 52))
+        fixed = struct.unpack("<13I", value)
+        self.assertEqual(fixed[:10], (0xFEEF04BD, 0x10000, 0x70000, 0x10002, 0x70001, 0, 0x3F, 0, 0x40004, 2))
+        self.assertEqual(children, [
+            ("StringFileInfo", 1, "", [("041104B0", 1, "", [("FileDescription", 1, "ランタイム", []),
+                                                             ("X", 1, "ab", [])])]),
+            ("VarFileInfo", 1, "", [("Translation", 0, struct.pack("<HH", 0x411, 1200), [])])])
+
+
+class NamesAndBlockErrors(unittest.TestCase):
+    def test_names_come_from_the_headers(self):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "mine.h"), "w", encoding="utf-8") as f:
+                f.write("#define MY_A 0x10L\n#define MY_B (MY_A | \\\n  0x2)\n#define MY_F(x) x\n"
+                        "#define MY_C ((int)3)\n#define MY_S (1 << 4) /* sixteen */\n")
+            res = compile_text("RCDATA 1 { MY_B, MY_S, DS_SETFONT }", d, d)
+            self.assertEqual(res[(10, 1, 0)], struct.pack("<HHH", 0x12, 16, 0x40))
+            for name in ("MY_F", "MY_C", "WS_VISIBLE"):  # not a constant, or not in this directory
+                with self.subTest(name=name), self.assertRaises(kvrc.RcError) as cm:
+                    compile_text("RCDATA 1 { " + name + " }", d, d)
+                self.assertIn("unknown name " + name, str(cm.exception))
+            with open(os.path.join(d, "clash.h"), "w", encoding="utf-8") as f:
+                f.write("#define DS_SETFONT 0x41\n")
+            with self.assertRaises(kvrc.RcError) as cm:
+                compile_text("RCDATA 1 { 1 }", d, d)
+            self.assertIn("DS_SETFONT is 0x40 here but 0x41 in clash.h:1", str(cm.exception))
+
+    def test_block_errors_name_the_line(self):
+        cases = [
+            ("DIALOG 1 0, 0, 1, 1\n{\n LTEXT \"a\", 1, 0, 0, 1, NOSUCH\n}", "line 3: unknown name NOSUCH"),
+            ("DIALOG 1 0, 0, 1, 1\n{\n LTEXT \"a\", 1, 0, 0, 1\n", "line 1: block without its closing"),
+            ("DIALOG 1 0, 0, 1, 1\n{\n FROB 1\n}", "line 3: unknown control statement FROB"),
+            ("DIALOG 1 0, 0, 1, 1\nSIZE 3\n{\n}", "line 2: unknown dialog option SIZE"),
+            ("DIALOG 1 0, 0, 70000, 1\n{\n}", "line 1: coordinate out of range: 70000"),
+            ("DIALOG 1 0, 0, 1, 1\n{\n LTEXT \"a\" 1, 0, 0, 1, 1\n}", "line 3: expected ','"),
+            ("DIALOG 1 0, 0, 1, 1\n{\n}\nDIALOG 1 0, 0, 1, 1\n{\n}", "line 4: resource DIALOG 1 defined twice"),
+            ("MENU 1\n{\n}", "a menu level without items"),
+            ("MENU 1\n{\n MENUITEM \"a\", 1\n} x", "line 4: text after the closing"),
+            ("MENU 1\n{\n ITEM \"a\", 1\n}", "line 3: expected MENUITEM or POPUP"),
+            ("ACCELERATORS 1\n{\n \"a\", 1, SHIFT\n}", "line 3: SHIFT and CONTROL need VIRTKEY"),
+            ("ACCELERATORS 1\n{\n \"ab\", 1\n}", 'line 3: bad key "ab"'),
+            ("ACCELERATORS 1\n{\n 65, 1, ASCII, VIRTKEY\n}", "ASCII or VIRTKEY, not both"),
+            ("RCDATA 1 { 70000 }", "line 1: a WORD value out of range"),
+            ('RCDATA 1 { "\u00e9" }', "not in code page 932"),
+            ("VERSIONINFO 1\n{\n VALUE \"a\", \"b\", 1\n}", "line 3: a value is a text or numbers"),
+            ("} 1", "line 1: unknown statement"),
+            ("DIALOG 1 0, 0, 1, 1 @", "line 1: unexpected character '@'"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(kvrc.RcError) as cm:
+                    kvrc.parse(text, ".")
+                self.assertIn(message, str(cm.exception))
 
 
 if __name__ == "__main__":

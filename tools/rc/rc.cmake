@@ -9,10 +9,12 @@ function(kv_add_resources target rcfile)
   get_filename_component(rc_abs ${rcfile} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(rc_stem ${rcfile} NAME_WE)
   set(rc_tool ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvrc.py)
+  # The compiler's own modules; the headers and styles.extra it reads are in the depfile.
+  file(GLOB rc_modules ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/rc*.py)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_stem}_rc.cpp)
   add_custom_command(OUTPUT ${out}
     COMMAND ${KV_PYTHON3} ${rc_tool} ${rc_abs} -o ${out} --depfile ${out}.d
-    DEPENDS ${rc_abs} ${rc_tool}
+    DEPENDS ${rc_abs} ${rc_tool} ${rc_modules}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${rcfile}"
     VERBATIM)
