@@ -79,4 +79,12 @@ WINBASEAPI DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR lpSrc, LPSTR lpDst, DWO
  * code page 932; the same text for the life of the process. */
 WINBASEAPI LPSTR WINAPI GetCommandLineA(void);
 
+/* ---- Programs. Starts the program path (a Windows path, code page 932,
+ * translated as every path is; no search along PATH) with the arguments
+ * args (a NULL-terminated list, code page 932; NULL for none), each handed
+ * over as one argument, never through a shell. The program runs on by
+ * itself. FALSE with last error when it cannot be started
+ * (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED). */
+KVPLAT_API BOOL kvplat_start_program(LPCSTR path, const LPCSTR* args);
+
 #endif

@@ -1,7 +1,7 @@
 // The bounds-checked reader of template resources.
 #include "tpl_cursor.h"
 
-#include "textcodec.h"
+#include "winnls.h"
 
 uint8_t TplCursor::byte() {
   const unsigned char* p = skip(1);
@@ -34,21 +34,19 @@ void TplCursor::align4() {
 }
 
 const char* TplCursor::text(std::deque<std::string>& texts) {
-  std::string utf8;
+  std::u16string units;
   for (;;) {
-    uint32_t unit = word();
+    char16_t unit = word();
     if (failed_) return "";
     if (unit == 0) break;
-    if (unit >= 0xD800 && unit < 0xDC00 && left() >= 2 && (here()[1] & 0xFC) == 0xDC) {
-      uint32_t low = word();
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-    } else if (unit >= 0xD800 && unit < 0xE000) {
-      unit = 0xFFFD;  // a lone surrogate
-    }
-    unsigned char seq[4];
-    utf8.append(reinterpret_cast<char*>(seq), static_cast<size_t>(kvplat::text::utf8_encode(unit, seq)));
+    units.push_back(unit);
   }
-  texts.push_back(kvplat::text::utf8_to_cp932(utf8));
+  std::string out(units.size() * 2, '\0');  // at most two bytes a unit
+  int n = units.empty() ? 0
+                        : WideCharToMultiByte(CP_ACP, 0, units.data(), static_cast<int>(units.size()), &out[0],
+                                              static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(static_cast<size_t>(n > 0 ? n : 0));
+  texts.push_back(std::move(out));
   return texts.back().c_str();
 }
 
