@@ -16,6 +16,7 @@ comment:
 
 Files are relative to the description's directory. Texts are stored as
 UTF-16, 16 strings to a block, block id (string id / 16) + 1, as on Windows.
+
 Compiled kinds, each a block in { } (or BEGIN END) that may span lines, with
 names (styles, ids, keys) from the platform headers and styles.extra:
 
