@@ -109,13 +109,14 @@ void set_style_bit(HWND hwnd, DWORD bit, bool on) {
   SetWindowLongA(hwnd, GWL_STYLE, (LONG)(on ? style | bit : style & ~bit));
 }
 
-LRESULT create(HWND hwnd, const CREATESTRUCTA* cs) {
+Edit* create(HWND hwnd, const CREATESTRUCTA* cs) {
   auto* e = new Edit;
   e->hwnd = hwnd;
   e->limit = kDefaultLimit;
-  SetWindowLongA(hwnd, 0, (LONG)(LONG_PTR)e);
+  e->width = cs->cx;
+  e->height = cs->cy;
   if (cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) edit_set_text(*e, cs->lpszName);
-  return TRUE;
+  return e;
 }
 
 LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -199,15 +200,5 @@ Edit* edit_of(HWND hwnd) { return control_record<Edit>(hwnd); }
 DWORD edit_style(const Edit& e) { return (DWORD)GetWindowLongA(e.hwnd, GWL_STYLE); }
 
 LRESULT CALLBACK kv_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg == WM_NCCREATE) {
-    create(hwnd, (const CREATESTRUCTA*)lparam);
-    return DefWindowProcA(hwnd, msg, wparam, lparam);
-  }
-  Edit* e = edit_of(hwnd);
-  if (msg == WM_NCDESTROY && e) {
-    SetWindowLongA(hwnd, 0, 0);
-    delete e;
-    e = nullptr;
-  }
-  return e ? message(*e, msg, wparam, lparam) : DefWindowProcA(hwnd, msg, wparam, lparam);
+  return control_proc<Edit>(hwnd, msg, wparam, lparam, create, message);
 }
