@@ -2,6 +2,8 @@
 // classes.cpp).
 #ifndef KV_USER_CONTROLS_H
 #define KV_USER_CONTROLS_H
+#include <new>
+
 #include "winuser.h"
 
 LRESULT CALLBACK kv_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
@@ -15,14 +17,29 @@ template <typename T>
 T* control_record(HWND hwnd) {
   return (T*)(LONG_PTR)GetWindowLongA(hwnd, 0);
 }
-// The window procedure of a control whose record is a T: WM_NCCREATE makes
-// the record, WM_NCDESTROY frees it, and every message in between goes to
-// handle.
+// What a control of record type T does with its messages.
 template <typename T>
-LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, T* (*make)(HWND, const CREATESTRUCTA*),
-                     LRESULT (*handle)(T&, UINT, WPARAM, LPARAM)) {
+struct ControlOps {
+  T* (*make)(HWND, const CREATESTRUCTA*);
+  LRESULT (*handle)(T&, UINT, WPARAM, LPARAM);
+  // The answer when memory runs out while handling a message (the control
+  // notifies its parent of it); the record is as it was before the message.
+  LRESULT (*no_memory)(T&);
+};
+
+// The window procedure of a control whose record is a T: WM_NCCREATE makes
+// the record (FALSE when there is no memory for it), WM_NCDESTROY frees it,
+// and every message in between goes to the handler.
+template <typename T>
+LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, const ControlOps<T>& ops) {
   if (msg == WM_NCCREATE) {
-    SetWindowLongA(hwnd, 0, (LONG)(LONG_PTR)make(hwnd, (const CREATESTRUCTA*)lparam));
+    T* made = nullptr;
+    try {
+      made = ops.make(hwnd, (const CREATESTRUCTA*)lparam);
+    } catch (const std::bad_alloc&) {
+      return FALSE;
+    }
+    SetWindowLongA(hwnd, 0, (LONG)(LONG_PTR)made);
     return DefWindowProcA(hwnd, msg, wparam, lparam);
   }
   T* record = control_record<T>(hwnd);
@@ -31,7 +48,12 @@ LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, T* (*mak
     delete record;
     record = nullptr;
   }
-  return record ? handle(*record, msg, wparam, lparam) : DefWindowProcA(hwnd, msg, wparam, lparam);
+  if (!record) return DefWindowProcA(hwnd, msg, wparam, lparam);
+  try {
+    return ops.handle(*record, msg, wparam, lparam);
+  } catch (const std::bad_alloc&) {
+    return ops.no_memory(*record);
+  }
 }
 
 // WM_COMMAND to the parent of a control: its id and the code in wParam, the

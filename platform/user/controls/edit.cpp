@@ -193,6 +193,11 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+LRESULT no_memory(Edit& e) {
+  edit_notify(e, EN_ERRSPACE);
+  return FALSE;
+}
+
 }  // namespace
 
 Edit* edit_of(HWND hwnd) { return control_record<Edit>(hwnd); }
@@ -200,5 +205,6 @@ Edit* edit_of(HWND hwnd) { return control_record<Edit>(hwnd); }
 DWORD edit_style(const Edit& e) { return (DWORD)GetWindowLongA(e.hwnd, GWL_STYLE); }
 
 LRESULT CALLBACK kv_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return control_proc<Edit>(hwnd, msg, wparam, lparam, create, message);
+  static const ControlOps<Edit> ops = {create, message, no_memory};
+  return control_proc(hwnd, msg, wparam, lparam, ops);
 }

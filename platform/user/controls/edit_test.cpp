@@ -70,6 +70,22 @@ TEST_F(EditTest, DoubleByteTypingAndBackspaceKeepWholeCharacters) {
   EXPECT_TRUE(codes().empty()) << "no change, no notification";
 }
 
+TEST_F(EditTest, TextSetByTheProgramNotifiesOnlyInASingleLineControl) {
+  struct Case {
+    DWORD style;
+    std::vector<WORD> expected;
+  } cases[] = {{0, {EN_UPDATE, EN_CHANGE}}, {ES_MULTILINE, {}}};
+  for (const Case& c : cases) {
+    HWND h = make("edit", c.style, "old");
+    SendMessageA(h, EM_SETSEL, 1, 2);
+    codes();
+    EXPECT_TRUE(SetWindowTextA(h, "new text"));
+    EXPECT_EQ(c.expected, codes()) << std::hex << c.style;
+    EXPECT_EQ(MAKELONG(0, 0), (LONG)sel(h)) << "the caret goes to the start";
+    EXPECT_EQ("new text", text(h));
+  }
+}
+
 TEST_F(EditTest, TheLimitTakesAWholeCharacterOrNone) {
   const std::string akanji = "a\x8A\xBF\x8E\x9A";  // "a漢字"
   struct Case {

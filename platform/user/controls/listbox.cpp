@@ -236,10 +236,17 @@ LRESULT message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// LBN_ERRSPACE goes to the parent whatever the style.
+LRESULT no_memory(ListBox& lb) {
+  control_notify(lb.hwnd, (WORD)LBN_ERRSPACE);
+  return LB_ERRSPACE;
+}
+
 }  // namespace
 
 ListBox* listbox_of(HWND hwnd) { return control_record<ListBox>(hwnd); }
 
 LRESULT CALLBACK kv_listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return control_proc<ListBox>(hwnd, msg, wparam, lparam, create, message);
+  static const ControlOps<ListBox> ops = {create, message, no_memory};
+  return control_proc(hwnd, msg, wparam, lparam, ops);
 }
