@@ -36,8 +36,14 @@
 #ifndef WM_COMMAND
 #define WM_COMMAND 0x0111
 #endif
+#ifndef WM_MOUSEMOVE
+#define WM_MOUSEMOVE 0x0200
+#endif
 #ifndef WM_LBUTTONDOWN
 #define WM_LBUTTONDOWN 0x0201
+#endif
+#ifndef WM_LBUTTONUP
+#define WM_LBUTTONUP 0x0202
 #endif
 #ifndef WM_LBUTTONDBLCLK
 #define WM_LBUTTONDBLCLK 0x0203
@@ -62,6 +68,16 @@
 #endif
 #ifndef WM_DESTROYCLIPBOARD
 #define WM_DESTROYCLIPBOARD 0x0307
+#endif
+
+#ifndef MK_LBUTTON
+#define MK_LBUTTON 0x0001
+#endif
+#ifndef MK_SHIFT
+#define MK_SHIFT 0x0004
+#endif
+#ifndef MK_CONTROL
+#define MK_CONTROL 0x0008
 #endif
 
 #ifndef VK_BACK

@@ -3,6 +3,7 @@
 #ifndef KV_USER_CONTROLS_H
 #define KV_USER_CONTROLS_H
 #include <new>
+#include <string_view>
 
 #include "winuser.h"
 
@@ -62,6 +63,8 @@ void control_notify(HWND hwnd, WORD code);
 
 // The height of a line of text in the font (nullptr: the system font).
 int control_line_height(HANDLE font);
+// The width of a code page 932 text in the font.
+int control_text_width(HANDLE font, std::string_view text);
 // TRUE while the key is down, as of the message being handled.
 bool control_key_down(int vk);
 

@@ -1,6 +1,5 @@
 // The window procedure of the edit control.
-// UNFINISHED: painting, the caret, mouse selection, word wrap and sideways
-// scrolling wait for the graphics layer and the window manager's caret; the
+// UNFINISHED: painting, the caret, word wrap and sideways scrolling wait for the graphics layer and the window manager's caret; the
 // messages below keep the text, selection and notifications.
 #include <string.h>
 
@@ -99,11 +98,6 @@ void set_margins(Edit& e, WPARAM which, LPARAM lparam) {
   if (which & EC_RIGHTMARGIN) e.margin_right = right;
 }
 
-RECT format_rect(const Edit& e) {
-  if (e.format_set) return e.format;
-  return RECT{e.margin_left, 0, std::max<LONG>(e.margin_left, e.width - e.margin_right), e.height};
-}
-
 void set_style_bit(HWND hwnd, DWORD bit, bool on) {
   DWORD style = (DWORD)GetWindowLongA(hwnd, GWL_STYLE);
   SetWindowLongA(hwnd, GWL_STYLE, (LONG)(on ? style | bit : style & ~bit));
@@ -142,6 +136,9 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETFONT: return (LRESULT)e.font;
     case WM_GETDLGCODE: return dialog_code(e, (const MSG*)lparam);
     case WM_CHAR: edit_char(e, (BYTE)wparam); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE: edit_mouse(e, msg, wparam, lparam); return 0;
     case WM_KEYDOWN: edit_key_down(e, (UINT)wparam, control_key_down(VK_SHIFT), control_key_down(VK_CONTROL)); return 0;
     case WM_COPY: edit_copy(e); return 0;
     case WM_CUT: edit_cut(e); return 0;
@@ -178,7 +175,7 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
     case EM_SETMARGINS: set_margins(e, wparam, lparam); return 0;
     case EM_GETMARGINS: return MAKELONG(e.margin_left, e.margin_right);
     case EM_GETRECT:
-      if (lparam) *(RECT*)lparam = format_rect(e);
+      if (lparam) *(RECT*)lparam = edit_format_rect(e);
       return 0;
     case EM_SETRECT:
     case EM_SETRECTNP:

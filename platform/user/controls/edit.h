@@ -50,6 +50,11 @@ long edit_line_start(const Edit& e, int line);
 int edit_line_of(const Edit& e, size_t pos);
 // The position where the line that starts at start ends (before its "\r\n").
 size_t edit_line_end(const Edit& e, size_t start);
+// Where the text is shown: the rectangle EM_SETRECT set, else the client
+// area less the margins.
+RECT edit_format_rect(const Edit& e);
+// The position nearest to a client point.
+size_t edit_pos_from_point(const Edit& e, int x, int y);
 // The lines the client area shows, at least 1.
 int edit_visible_lines(const Edit& e);
 // Scrolls (multi-line) so that the caret's line is shown.
@@ -77,6 +82,9 @@ void edit_cut(Edit& e);
 void edit_paste(Edit& e);
 void edit_clear(Edit& e);
 
+// A click, a double click (selects the word) or a move with the button down
+// (extends the selection); MK_SHIFT in wparam extends a click.
+void edit_mouse(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam);
 // A typed character (WM_CHAR).
 void edit_char(Edit& e, BYTE c);
 // A key pressed (WM_KEYDOWN) with the Shift and Ctrl keys as given.

@@ -43,8 +43,14 @@ size_t edit_line_end(const Edit& e, size_t start) {
   return at == std::string::npos ? e.text.size() : at;
 }
 
+RECT edit_format_rect(const Edit& e) {
+  if (e.format_set) return e.format;
+  return RECT{e.margin_left, 0, std::max<LONG>(e.margin_left, e.width - e.margin_right), e.height};
+}
+
 int edit_visible_lines(const Edit& e) {
-  LONG height = e.format_set ? e.format.bottom - e.format.top : e.height;
+  RECT r = edit_format_rect(e);
+  LONG height = r.bottom - r.top;
   return std::max(1, (int)(height / control_line_height(e.font)));
 }
 

@@ -2,6 +2,7 @@
 // undo, the clipboard keys, styles and keys.
 #include <string.h>
 
+#include "controls.h"
 #include "controls_fixture.h"
 #include "edit.h"
 #include "winctl.h"
@@ -378,6 +379,45 @@ TEST_F(EditTest, ShiftExtendsTheSelectionFromItsAnchor) {
   edit_key_down(*e, VK_END, true, true);
   edit_key_down(*e, VK_INSERT, false, true);
   EXPECT_EQ("ab\x8A\xBF" "cd", clipboard_text()) << "Ctrl+Insert copies";
+}
+
+TEST_F(EditTest, ClicksPlaceTheCaretAtTheNearestCharacterBoundary) {
+  const std::string line0 = "ab\x8A\xBF\x8E\x9A cd";  // "ab漢字 cd"
+  HWND h = make("edit", ES_MULTILINE, (line0 + "\r\nxy").c_str(), 200, 64);
+  auto width = [](const std::string& s) { return control_text_width(nullptr, s); };
+  int kanji = width("\x8A\xBF");
+  int lh = control_line_height(nullptr);
+  auto click = [&](UINT msg, WPARAM keys, int x, int y) { SendMessageA(h, msg, keys, MAKELONG(x, y)); };
+  struct Case {
+    int x, line;
+    DWORD caret;
+  } cases[] = {
+      {0, 0, 0},
+      {width("ab") + kanji / 2 - 1, 0, 2},  // left half of the kanji
+      {width("ab") + kanji / 2 + 1, 0, 4},  // right half
+      {1000, 0, (DWORD)line0.size()},
+      {1, 1, 11},
+      {1000, 5, 13},  // below the last line: the last line
+  };
+  for (const Case& c : cases) {
+    click(WM_LBUTTONDOWN, 0, c.x, c.line * lh + 1);
+    EXPECT_EQ(MAKELONG(c.caret, c.caret), (LONG)sel(h)) << c.x << "," << c.line;
+  }
+  click(WM_LBUTTONDOWN, 0, width("a") + 1, 1);
+  click(WM_LBUTTONDOWN, MK_SHIFT, width("ab") + kanji + 1, 1);
+  EXPECT_EQ(MAKELONG(1, 4), (LONG)sel(h)) << "Shift extends from the anchor";
+  click(WM_MOUSEMOVE, MK_LBUTTON, 0, 1);
+  EXPECT_EQ(MAKELONG(0, 1), (LONG)sel(h)) << "dragging moves the caret end";
+  click(WM_MOUSEMOVE, 0, 1000, 1);
+  EXPECT_EQ(MAKELONG(0, 1), (LONG)sel(h)) << "without the button nothing changes";
+  click(WM_LBUTTONDBLCLK, 0, width("ab") + 1, 1);
+  EXPECT_EQ(MAKELONG(0, 6), (LONG)sel(h)) << "a double click selects the word";
+  click(WM_LBUTTONDBLCLK, 0, width("ab\x8A\xBF\x8E\x9A c"), 1);
+  EXPECT_EQ(MAKELONG(7, 9), (LONG)sel(h));
+
+  HWND pw = make("edit", ES_PASSWORD, "\x8A\xBF\x8E\x9A");
+  SendMessageA(pw, WM_LBUTTONDOWN, 0, MAKELONG(width("**") - 1, 1));
+  EXPECT_EQ(MAKELONG(4, 4), (LONG)sel(pw)) << "a password shows one mark a character";
 }
 
 TEST_F(EditTest, FocusAndScrollingOfTheLines) {

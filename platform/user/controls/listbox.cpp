@@ -180,8 +180,8 @@ LRESULT message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETFONT: return (LRESULT)lb.font;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
-      listbox_click(lb, (SHORT)LOWORD(lparam), (SHORT)HIWORD(lparam), control_key_down(VK_SHIFT),
-                    control_key_down(VK_CONTROL));
+      listbox_click(lb, (SHORT)LOWORD(lparam), (SHORT)HIWORD(lparam), (wparam & MK_SHIFT) != 0,
+                    (wparam & MK_CONTROL) != 0);
       return 0;
     case WM_LBUTTONDBLCLK: listbox_notify(lb, LBN_DBLCLK); return 0;
     case WM_KEYDOWN:

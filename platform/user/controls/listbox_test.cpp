@@ -231,11 +231,11 @@ TEST_F(ListBoxTest, MultipleAndExtendedSelectionByMouseAndKeys) {
   for (const char* s : {"a", "b", "c", "d", "e"}) add(ext, s);
   ListBox* lb = listbox_of(ext);
   ASSERT_TRUE(lb);
-  listbox_click(*lb, 5, 20, false, false);
+  send(ext, WM_LBUTTONDOWN, 0, MAKELONG(5, 20));
   EXPECT_EQ((std::vector<int>{1}), selected(ext));
-  listbox_click(*lb, 5, 60, true, false);
+  send(ext, WM_LBUTTONDOWN, MK_SHIFT, MAKELONG(5, 60));
   EXPECT_EQ((std::vector<int>{1, 2, 3}), selected(ext)) << "Shift selects from the anchor";
-  listbox_click(*lb, 5, 0, false, true);
+  send(ext, WM_LBUTTONDOWN, MK_CONTROL, MAKELONG(5, 0));
   EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), selected(ext)) << "Ctrl adds";
   listbox_key_down(*lb, VK_DOWN, true, false);
   EXPECT_EQ((std::vector<int>{0, 1}), selected(ext)) << "the anchor moved to the Ctrl click";
