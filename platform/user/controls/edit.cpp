@@ -1,5 +1,5 @@
 // The window procedure of the edit control.
-// UNFINISHED: painting, the caret, word wrap and sideways scrolling wait for the graphics layer and the window manager's caret; the
+// UNFINISHED: painting, the caret and word wrap wait for the graphics layer and the window manager's caret; the
 // messages below keep the text, selection and notifications.
 #include <string.h>
 
@@ -170,7 +170,7 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case EM_GETPASSWORDCHAR: return (style & ES_PASSWORD) ? (BYTE)e.password : 0;
     case EM_SCROLLCARET: edit_scroll_caret(e); return TRUE;
-    case EM_GETFIRSTVISIBLELINE: return (style & ES_MULTILINE) ? e.first_line : 0;
+    case EM_GETFIRSTVISIBLELINE: return (style & ES_MULTILINE) ? e.first_line : (LRESULT)e.first_char;
     case EM_LINESCROLL: return line_scroll(e, lparam);
     case EM_SETMARGINS: set_margins(e, wparam, lparam); return 0;
     case EM_GETMARGINS: return MAKELONG(e.margin_left, e.margin_right);

@@ -30,7 +30,8 @@ struct Edit {
   LONG height = 0;
   RECT format = {0, 0, 0, 0};
   bool format_set = false;
-  int first_line = 0;  // the top line shown (multi-line)
+  int first_line = 0;       // the top line shown (multi-line)
+  size_t first_char = 0;    // the first character shown (single-line)
   std::vector<int> tabs;
 
   size_t sel_start() const { return anchor < caret ? anchor : caret; }
@@ -57,7 +58,10 @@ RECT edit_format_rect(const Edit& e);
 size_t edit_pos_from_point(const Edit& e, int x, int y);
 // The lines the client area shows, at least 1.
 int edit_visible_lines(const Edit& e);
-// Scrolls (multi-line) so that the caret's line is shown.
+// The width of a piece of the control's text as it shows it (a password
+// shows one mark a character).
+int edit_width(const Edit& e, std::string_view text);
+// Scrolls so that the caret is shown: by lines (multi-line) or sideways.
 void edit_scroll_caret(Edit& e);
 
 // Sets the selection: both ends move to character boundaries inside the text.

@@ -31,6 +31,17 @@ void replace(Edit& e, size_t start, size_t end, std::string_view text) {
   edit_notify(e, EN_CHANGE);
 }
 
+// The bytes of in, at whole characters, that fit the width of a single line
+// when they replace [start, end).
+size_t fit_width(const Edit& e, std::string_view in, size_t start, size_t end) {
+  RECT r = edit_format_rect(e);
+  std::string_view text = e.text;
+  int room = r.right - r.left - edit_width(e, text.substr(0, start)) - edit_width(e, text.substr(end));
+  size_t n = in.size();
+  while (n > 0 && edit_width(e, in.substr(0, n)) > room) n = dbcs_prev(in, n);
+  return n;
+}
+
 }  // namespace
 
 void edit_notify(const Edit& e, WORD code) { control_notify(e.hwnd, code); }
@@ -45,6 +56,7 @@ void edit_set_text(Edit& e, std::string_view text) {
   e.text.assign(text);
   e.anchor = e.caret = 0;
   e.first_line = 0;
+  e.first_char = 0;
   e.modified = false;
   e.can_undo = false;
   e.typing = false;
@@ -58,10 +70,10 @@ void edit_input(Edit& e, std::string_view text, bool undoable, bool typed) {
   size_t start = e.sel_start(), end = e.sel_end();
   size_t kept = e.text.size() - (end - start);
   size_t room = e.limit > kept ? e.limit - kept : 0;
-  if (in.size() > room) {
-    in.resize(dbcs_fit(in, room));
-    edit_notify(e, EN_MAXTEXT);
-  }
+  if (in.size() > room) in.resize(dbcs_fit(in, room));
+  // Without ES_AUTOHSCROLL a single line takes what fits its width.
+  if (!(style & (ES_MULTILINE | ES_AUTOHSCROLL))) in.resize(fit_width(e, in, start, end));
+  if (in.size() < text.size()) edit_notify(e, EN_MAXTEXT);
   if (in.empty() && start == end) return;
   bool run = typed && e.typing && start == end && e.can_undo;
   if (!undoable) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "dbcs_text.h"
 #include "edit.h"
 #include "winctl.h"
 
@@ -54,8 +55,23 @@ int edit_visible_lines(const Edit& e) {
   return std::max(1, (int)(height / control_line_height(e.font)));
 }
 
+int edit_width(const Edit& e, std::string_view text) {
+  if (!(edit_style(e) & ES_PASSWORD)) return control_text_width(e.font, text);
+  int width = 0;
+  for (size_t at = 0; at < text.size(); at = dbcs_next(text, at))
+    width += control_text_width(e.font, std::string_view(&e.password, 1));
+  return width;
+}
+
 void edit_scroll_caret(Edit& e) {
-  if (!multiline(e)) return;  // UNFINISHED: single-line controls scroll sideways by text widths
+  if (!multiline(e)) {
+    RECT r = edit_format_rect(e);
+    e.first_char = std::min(e.first_char, e.caret);
+    while (e.first_char < e.caret && edit_width(e, std::string_view(e.text).substr(e.first_char, e.caret - e.first_char)) >
+                                          r.right - r.left)
+      e.first_char = dbcs_next(e.text, e.first_char);
+    return;
+  }
   int line = edit_line_of(e, e.caret);
   int shown = edit_visible_lines(e);
   if (line < e.first_line) e.first_line = line;

@@ -12,12 +12,6 @@
 
 namespace {
 
-// The width of the character at [pos, next) as shown.
-int shown_width(const Edit& e, size_t pos, size_t next) {
-  if (edit_style(e) & ES_PASSWORD) return control_text_width(e.font, std::string_view(&e.password, 1));
-  return control_text_width(e.font, std::string_view(e.text).substr(pos, next - pos));
-}
-
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The word around pos: the run of non-blank characters, or of blanks.
@@ -39,12 +33,12 @@ size_t edit_pos_from_point(const Edit& e, int x, int y) {
     int row = (y - r.top) / control_line_height(e.font) - (y < r.top ? 1 : 0);
     line = std::clamp(e.first_line + row, 0, edit_line_count(e) - 1);
   }
-  size_t pos = (size_t)edit_line_start(e, line);
+  size_t pos = (edit_style(e) & ES_MULTILINE) ? (size_t)edit_line_start(e, line) : e.first_char;
   size_t end = edit_line_end(e, pos);
   int left = r.left;
   while (pos < end) {
     size_t next = dbcs_next(e.text, pos);
-    int w = shown_width(e, pos, next);
+    int w = edit_width(e, std::string_view(e.text).substr(pos, next - pos));
     if (x < left + w / 2) break;
     left += w;
     pos = next;

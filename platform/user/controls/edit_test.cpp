@@ -420,6 +420,32 @@ TEST_F(EditTest, ClicksPlaceTheCaretAtTheNearestCharacterBoundary) {
   EXPECT_EQ(MAKELONG(4, 4), (LONG)sel(pw)) << "a password shows one mark a character";
 }
 
+TEST_F(EditTest, ASingleLineTakesWhatFitsItsWidthUnlessItScrollsSideways) {
+  auto width = [](const std::string& s) { return control_text_width(nullptr, s); };
+  int w = width("abcd") + width("a");
+  HWND fixed = make("edit", 0, "", w, 20);
+  codes();
+  type(fixed, "abcd\x8A\xBF" "ef");
+  EXPECT_EQ("abcde", text(fixed)) << "the kanji does not fit, a letter does";
+  std::vector<WORD> got = codes();
+  EXPECT_EQ(2, std::count(got.begin(), got.end(), EN_MAXTEXT));
+  SetWindowTextA(fixed, "a text wider than the control");
+  EXPECT_EQ("a text wider than the control", text(fixed)) << "the program's text is not cut";
+
+  HWND scrolling = make("edit", ES_AUTOHSCROLL, "", w, 20);
+  const std::string long_text = "abcdefghij";
+  type(scrolling, long_text);
+  EXPECT_EQ(long_text, text(scrolling));
+  size_t first = (size_t)SendMessageA(scrolling, EM_GETFIRSTVISIBLELINE, 0, 0);
+  ASSERT_GT(first, 0u);
+  EXPECT_LE(width(long_text.substr(first)), w) << "the caret is shown";
+  EXPECT_GT(width(long_text.substr(first - 1)), w) << "and no more was scrolled than needed";
+  SendMessageA(scrolling, WM_LBUTTONDOWN, 0, MAKELONG(1, 1));
+  EXPECT_EQ(MAKELONG(first, first), (LONG)sel(scrolling)) << "clicks count from the first character shown";
+  key(scrolling, VK_HOME);
+  EXPECT_EQ(0, SendMessageA(scrolling, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
 TEST_F(EditTest, FocusAndScrollingOfTheLines) {
   HWND h = make("edit", ES_MULTILINE, "0\r\n1\r\n2\r\n3\r\n4\r\n5", 200, 48);  // three lines shown
   codes();
