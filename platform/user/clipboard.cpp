@@ -46,6 +46,15 @@ HWND live_owner() {
   return g_clip.owner;
 }
 
+// Frees the data of a format the clipboard lets go of.
+void release(UINT format, HANDLE data) {
+  if (!data) return;
+  // UNFINISHED: bitmaps, palettes and metafiles are GDI objects that go with
+  // DeleteObject once the graphics layer lands; until then they stay.
+  if (format == CF_BITMAP || format == CF_PALETTE || format == CF_ENHMETAFILE || format == CF_METAFILEPICT) return;
+  GlobalFree(data);
+}
+
 }  // namespace
 
 BOOL WINAPI OpenClipboard(HWND hWndNewOwner) {
@@ -88,8 +97,7 @@ BOOL WINAPI EmptyClipboard(void) {
   g_clip.owner = g_clip.open_window;
   wm_unlock();
   if (old_owner) SendMessageA(old_owner, WM_DESTROYCLIPBOARD, 0, 0);
-  for (const ClipFormat& f : old)
-    if (f.data) GlobalFree(f.data);
+  for (const ClipFormat& f : old) release(f.format, f.data);
   return TRUE;
 }
 
@@ -116,7 +124,7 @@ HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem) {
     }
   }
   wm_unlock();
-  if (replaced) GlobalFree(replaced);
+  release(uFormat, replaced);
   return ok ? hMem : nullptr;
 }
 

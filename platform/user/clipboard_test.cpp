@@ -107,6 +107,23 @@ TEST_F(ClipboardTest, TextRoundTripsAndTheClipboardFreesWhatItHolds) {
   EXPECT_EQ(0, CountClipboardFormats());
 }
 
+TEST_F(ClipboardTest, OnlyGlobalMemoryFormatsAreFreedAsGlobalMemory) {
+  struct Case {
+    UINT format;
+    bool freed;
+  } cases[] = {{CF_TEXT, true}, {CF_DIB, true}, {CF_OEMTEXT, true}, {CF_BITMAP, false}, {CF_PALETTE, false}};
+  for (const Case& c : cases) {
+    HGLOBAL h = text_block("data");  // stands in for the handle of the format's kind
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(c.format, h);
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(c.freed, freed(h)) << c.format;
+    if (!c.freed) GlobalFree(h);
+  }
+}
+
 // An owner that renders its promised text when asked.
 int g_renders = 0;
 UINT g_render_format = 0;
