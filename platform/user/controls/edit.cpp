@@ -1,6 +1,7 @@
 // The window procedure of the edit control.
-// UNFINISHED: painting, the caret and word wrap wait for the graphics layer and the window manager's caret; the
-// messages below keep the text, selection and notifications.
+// UNFINISHED: painting and the caret wait for the graphics layer and the
+// window manager's caret; the messages below keep the text, selection, lines
+// and notifications.
 #include <string.h>
 
 #include <algorithm>

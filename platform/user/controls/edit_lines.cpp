@@ -10,38 +10,85 @@ namespace {
 
 bool multiline(const Edit& e) { return (edit_style(e) & ES_MULTILINE) != 0; }
 
-}  // namespace
+struct Span {
+  size_t start, end;  // end: before the line's "\r\n", or where a wrapped line breaks
+};
 
-int edit_line_count(const Edit& e) {
-  if (!multiline(e)) return 1;
-  int n = 1;
-  for (size_t at = e.text.find("\r\n"); at != std::string::npos; at = e.text.find("\r\n", at + 2)) ++n;
-  return n;
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+bool double_byte(std::string_view text, size_t at) { return dbcs_next(text, at) == at + 2 && text[at] != '\r'; }
+
+// A line may break after a blank and before or after a double-byte
+// character.
+bool breakable(std::string_view text, size_t at) {
+  return blank(text[at - 1]) || double_byte(text, dbcs_prev(text, at)) || double_byte(text, at);
 }
 
-long edit_line_start(const Edit& e, int line) {
-  if (line < 0) return -1;
-  if (!multiline(e)) return line == 0 ? 0 : -1;
-  size_t at = 0;
-  for (int i = 0; i < line; ++i) {
-    at = e.text.find("\r\n", at);
-    if (at == std::string::npos) return -1;
-    at += 2;
+// Where a line from pos that is wider than width breaks: at the last place
+// where it may break that fits, or at a blank that follows what fits (the
+// blanks there stay on the line), else after the last character that fits,
+// but after one character at least.
+size_t wrap_point(const Edit& e, size_t pos, size_t end, int width) {
+  std::string_view text = e.text;
+  size_t fits = pos;
+  for (size_t next = dbcs_next(text, pos); next <= end && edit_width(e, text.substr(pos, next - pos)) <= width;
+       next = dbcs_next(text, next)) {
+    fits = next;
+    if (next == end) break;
   }
-  return (long)at;
+  if (fits == pos) return dbcs_next(text, pos);
+  size_t brk = fits;
+  if (!blank(text[fits])) {
+    while (brk > pos && !breakable(text, brk)) brk = dbcs_prev(text, brk);
+    if (brk == pos) return fits;  // one word wider than the line
+  }
+  while (brk < end && blank(text[brk])) ++brk;
+  return brk;
+}
+
+// The lines of the text: one for a single-line control; a multi-line one
+// breaks at each "\r\n" and, without ES_AUTOHSCROLL, wraps words at the
+// width of its format rectangle.
+std::vector<Span> lines_of(const Edit& e) {
+  if (!multiline(e)) return {Span{0, e.text.size()}};
+  RECT r = edit_format_rect(e);
+  int width = r.right - r.left;
+  bool wrap = !(edit_style(e) & ES_AUTOHSCROLL) && width > 0;
+  std::vector<Span> lines;
+  size_t start = 0;
+  while (true) {
+    size_t hard = e.text.find("\r\n", start);
+    size_t end = hard == std::string::npos ? e.text.size() : hard;
+    while (wrap && start < end && edit_width(e, std::string_view(e.text).substr(start, end - start)) > width) {
+      size_t brk = wrap_point(e, start, end, width);
+      if (brk >= end) break;
+      lines.push_back(Span{start, brk});
+      start = brk;
+    }
+    lines.push_back(Span{start, end});
+    if (hard == std::string::npos) return lines;
+    start = hard + 2;
+  }
+}
+
+}  // namespace
+
+int edit_line_count(const Edit& e) { return (int)lines_of(e).size(); }
+
+long edit_line_start(const Edit& e, int line) {
+  std::vector<Span> lines = lines_of(e);
+  return line < 0 || line >= (int)lines.size() ? -1 : (long)lines[(size_t)line].start;
 }
 
 int edit_line_of(const Edit& e, size_t pos) {
-  if (!multiline(e)) return 0;
+  std::vector<Span> lines = lines_of(e);
   int line = 0;
-  for (size_t at = e.text.find("\r\n"); at != std::string::npos && at < pos; at = e.text.find("\r\n", at + 2))
-    ++line;
+  while (line + 1 < (int)lines.size() && lines[(size_t)line + 1].start <= pos) ++line;
   return line;
 }
 
 size_t edit_line_end(const Edit& e, size_t start) {
-  size_t at = multiline(e) ? e.text.find("\r\n", start) : std::string::npos;
-  return at == std::string::npos ? e.text.size() : at;
+  return lines_of(e)[(size_t)edit_line_of(e, start)].end;
 }
 
 RECT edit_format_rect(const Edit& e) {

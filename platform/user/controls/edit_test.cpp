@@ -446,6 +446,30 @@ TEST_F(EditTest, ASingleLineTakesWhatFitsItsWidthUnlessItScrollsSideways) {
   EXPECT_EQ(0, SendMessageA(scrolling, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
+TEST_F(EditTest, AMultiLineTextWrapsItsWordsUnlessItScrollsSideways) {
+  auto width = [](const std::string& s) { return control_text_width(nullptr, s); };
+  const std::string text = "ab cd  ef \x8A\xBF\x8E\x9A\x8A\xBFxyz\r\nq";  // ab cd  ef 漢字漢xyz CR LF q
+  HWND h = make("edit", ES_MULTILINE, text.c_str(), width("ab cd"), 200);
+  std::vector<std::string> lines;
+  for (int i = 0; i < SendMessageA(h, EM_GETLINECOUNT, 0, 0); ++i) {
+    long start = (long)SendMessageA(h, EM_LINEINDEX, i, 0);
+    lines.push_back(text.substr((size_t)start, (size_t)SendMessageA(h, EM_LINELENGTH, start, 0)));
+  }
+  EXPECT_EQ((std::vector<std::string>{"ab cd  ", "ef \x8A\xBF", "\x8E\x9A\x8A\xBF", "xyz", "q"}), lines)
+      << "blanks stay at the end of a line; double-byte characters break anywhere";
+  HWND word = make("edit", ES_MULTILINE, "abcdefg h", width("abc"), 200);
+  EXPECT_EQ(3, SendMessageA(word, EM_GETLINECOUNT, 0, 0)) << "a word wider than the line breaks between characters";
+  EXPECT_EQ(6, SendMessageA(word, EM_LINEINDEX, 2, 0));
+  EXPECT_EQ(2, SendMessageA(h, EM_LINEFROMCHAR, 12, 0)) << "a position where a line wraps is on the next line";
+  SendMessageA(h, EM_SETSEL, 8, 8);
+  key(h, VK_END);
+  EXPECT_EQ(MAKELONG(12, 12), (LONG)sel(h)) << "End goes to the end of the shown line";
+  key(h, VK_DOWN);
+  EXPECT_EQ(MAKELONG(16, 16), (LONG)sel(h));
+  HWND wide = make("edit", ES_MULTILINE | ES_AUTOHSCROLL, text.c_str(), width("ab cd"), 200);
+  EXPECT_EQ(2, SendMessageA(wide, EM_GETLINECOUNT, 0, 0));
+}
+
 TEST_F(EditTest, FocusAndScrollingOfTheLines) {
   HWND h = make("edit", ES_MULTILINE, "0\r\n1\r\n2\r\n3\r\n4\r\n5", 200, 48);  // three lines shown
   codes();
