@@ -45,6 +45,8 @@ DWORD edit_style(const Edit& e);
 // Lines: a multi-line text breaks after each "\r\n"; a single-line text is
 // one line.
 int edit_line_count(const Edit& e);
+// The lines a text would take in the control.
+int edit_line_count_of(const Edit& e, std::string_view text);
 // The position where a line starts, or -1 for a line past the last.
 long edit_line_start(const Edit& e, int line);
 // The line that holds a position.

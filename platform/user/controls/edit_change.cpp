@@ -32,13 +32,24 @@ void replace(Edit& e, size_t start, size_t end, std::string_view text) {
 }
 
 // The bytes of in, at whole characters, that fit the width of a single line
-// when they replace [start, end).
+// (or the lines of a multi-line control) when they replace [start, end).
 size_t fit_width(const Edit& e, std::string_view in, size_t start, size_t end) {
   RECT r = edit_format_rect(e);
   std::string_view text = e.text;
   int room = r.right - r.left - edit_width(e, text.substr(0, start)) - edit_width(e, text.substr(end));
   size_t n = in.size();
   while (n > 0 && edit_width(e, in.substr(0, n)) > room) n = dbcs_prev(in, n);
+  return n;
+}
+
+size_t fit_lines(const Edit& e, std::string_view in, size_t start, size_t end) {
+  std::string text = e.text;
+  size_t n = in.size();
+  while (n > 0) {
+    text.replace(start, text.size() - (e.text.size() - end) - start, in.substr(0, n));
+    if (edit_line_count_of(e, text) <= edit_visible_lines(e)) break;
+    n = dbcs_prev(in, n);
+  }
   return n;
 }
 
@@ -71,8 +82,10 @@ void edit_input(Edit& e, std::string_view text, bool undoable, bool typed) {
   size_t kept = e.text.size() - (end - start);
   size_t room = e.limit > kept ? e.limit - kept : 0;
   if (in.size() > room) in.resize(dbcs_fit(in, room));
-  // Without ES_AUTOHSCROLL a single line takes what fits its width.
+  // Without ES_AUTOHSCROLL a single line takes what fits its width, and
+  // without ES_AUTOVSCROLL a multi-line control what fits its lines.
   if (!(style & (ES_MULTILINE | ES_AUTOHSCROLL))) in.resize(fit_width(e, in, start, end));
+  if ((style & ES_MULTILINE) && !(style & ES_AUTOVSCROLL)) in.resize(fit_lines(e, in, start, end));
   if (in.size() < text.size()) edit_notify(e, EN_MAXTEXT);
   if (in.empty() && start == end) return;
   bool run = typed && e.typing && start == end && e.can_undo;

@@ -28,8 +28,7 @@ bool breakable(std::string_view text, size_t at) {
 // where it may break that fits, or at a blank that follows what fits (the
 // blanks there stay on the line), else after the last character that fits,
 // but after one character at least.
-size_t wrap_point(const Edit& e, size_t pos, size_t end, int width) {
-  std::string_view text = e.text;
+size_t wrap_point(const Edit& e, std::string_view text, size_t pos, size_t end, int width) {
   size_t fits = pos;
   for (size_t next = dbcs_next(text, pos); next <= end && edit_width(e, text.substr(pos, next - pos)) <= width;
        next = dbcs_next(text, next)) {
@@ -49,18 +48,18 @@ size_t wrap_point(const Edit& e, size_t pos, size_t end, int width) {
 // The lines of the text: one for a single-line control; a multi-line one
 // breaks at each "\r\n" and, without ES_AUTOHSCROLL, wraps words at the
 // width of its format rectangle.
-std::vector<Span> lines_of(const Edit& e) {
-  if (!multiline(e)) return {Span{0, e.text.size()}};
+std::vector<Span> lines_of(const Edit& e, std::string_view text) {
+  if (!multiline(e)) return {Span{0, text.size()}};
   RECT r = edit_format_rect(e);
   int width = r.right - r.left;
   bool wrap = !(edit_style(e) & ES_AUTOHSCROLL) && width > 0;
   std::vector<Span> lines;
   size_t start = 0;
   while (true) {
-    size_t hard = e.text.find("\r\n", start);
-    size_t end = hard == std::string::npos ? e.text.size() : hard;
-    while (wrap && start < end && edit_width(e, std::string_view(e.text).substr(start, end - start)) > width) {
-      size_t brk = wrap_point(e, start, end, width);
+    size_t hard = text.find("\r\n", start);
+    size_t end = hard == std::string::npos ? text.size() : hard;
+    while (wrap && start < end && edit_width(e, text.substr(start, end - start)) > width) {
+      size_t brk = wrap_point(e, text, start, end, width);
       if (brk >= end) break;
       lines.push_back(Span{start, brk});
       start = brk;
@@ -71,9 +70,13 @@ std::vector<Span> lines_of(const Edit& e) {
   }
 }
 
+std::vector<Span> lines_of(const Edit& e) { return lines_of(e, e.text); }
+
 }  // namespace
 
 int edit_line_count(const Edit& e) { return (int)lines_of(e).size(); }
+
+int edit_line_count_of(const Edit& e, std::string_view text) { return (int)lines_of(e, text).size(); }
 
 long edit_line_start(const Edit& e, int line) {
   std::vector<Span> lines = lines_of(e);

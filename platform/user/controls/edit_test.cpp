@@ -470,6 +470,29 @@ TEST_F(EditTest, AMultiLineTextWrapsItsWordsUnlessItScrollsSideways) {
   EXPECT_EQ(2, SendMessageA(wide, EM_GETLINECOUNT, 0, 0));
 }
 
+TEST_F(EditTest, AMultiLineTextTakesWhatFitsItsLinesUnlessItScrollsDown) {
+  auto width = [](const std::string& s) { return control_text_width(nullptr, s); };
+  int two_lines = 2 * control_line_height(nullptr);
+  struct Case {
+    DWORD style;
+    int width;
+    std::string typed, expected;
+    int maxed;
+  } cases[] = {
+      {ES_AUTOHSCROLL, 200, "a\rb\rc", "a\r\nbc", 1},
+      {ES_AUTOHSCROLL | ES_AUTOVSCROLL, 200, "a\rb\rc", "a\r\nb\r\nc", 0},
+      {0, width("ab"), "abcde", "abcd", 1},  // the fifth letter would wrap onto a third line
+  };
+  for (const Case& c : cases) {
+    HWND h = make("edit", ES_MULTILINE | c.style, "", c.width, two_lines);
+    codes();
+    type(h, c.typed);
+    EXPECT_EQ(c.expected, text(h)) << std::hex << c.style;
+    std::vector<WORD> got = codes();
+    EXPECT_EQ(c.maxed, std::count(got.begin(), got.end(), EN_MAXTEXT)) << std::hex << c.style;
+  }
+}
+
 TEST_F(EditTest, FocusAndScrollingOfTheLines) {
   HWND h = make("edit", ES_MULTILINE, "0\r\n1\r\n2\r\n3\r\n4\r\n5", 200, 48);  // three lines shown
   codes();
