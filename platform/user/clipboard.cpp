@@ -22,7 +22,7 @@ struct Clipboard {
   DWORD open_tid = 0;  // the thread that has it open, 0 when closed
   HWND open_window = nullptr;
   HWND owner = nullptr;
-  UINT rendering = 0;  // the format the owner is being asked to render
+  UINT rendering = 0;               // the format the owner is being asked to render
   std::vector<ClipFormat> formats;  // in the order they were set
 };
 Clipboard& g_clip = *new Clipboard;

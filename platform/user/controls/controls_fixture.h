@@ -61,8 +61,8 @@ class ControlTest : public ::testing::Test {
     wc.lpfnWndProc = recording_parent;
     wc.lpszClassName = "KvCtlParent";
     RegisterClassA(&wc);  // there already after the first test
-    parent_ = CreateWindowExA(0, "KvCtlParent", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                              nullptr);
+    parent_ =
+        CreateWindowExA(0, "KvCtlParent", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent_);
     parent_log() = ParentLog();
   }
@@ -71,8 +71,8 @@ class ControlTest : public ::testing::Test {
     parent_log() = ParentLog();
   }
   HWND make(LPCSTR cls, DWORD style, LPCSTR text = "", int width = 200, int height = 48) {
-    HWND h = CreateWindowExA(0, cls, text, WS_CHILD | style, 0, 0, width, height, parent_, (HMENU)kId, nullptr,
-                             nullptr);
+    HWND h =
+        CreateWindowExA(0, cls, text, WS_CHILD | style, 0, 0, width, height, parent_, (HMENU)kId, nullptr, nullptr);
     EXPECT_TRUE(h) << cls;
     return h;
   }

@@ -2,13 +2,14 @@
 // UNFINISHED: painting and the caret wait for the graphics layer and the
 // window manager's caret; the messages below keep the text, selection, lines
 // and notifications.
+#include "edit.h"
+
 #include <string.h>
 
 #include <algorithm>
 
 #include "controls.h"
 #include "dbcs_text.h"
-#include "edit.h"
 #include "winctl.h"
 #include "wm_messages_pending.h"
 

@@ -30,8 +30,8 @@ struct Edit {
   LONG height = 0;
   RECT format = {0, 0, 0, 0};
   bool format_set = false;
-  int first_line = 0;       // the top line shown (multi-line)
-  size_t first_char = 0;    // the first character shown (single-line)
+  int first_line = 0;     // the top line shown (multi-line)
+  size_t first_char = 0;  // the first character shown (single-line)
   std::vector<int> tabs;
 
   size_t sel_start() const { return anchor < caret ? anchor : caret; }

@@ -76,8 +76,8 @@ void edit_set_text(Edit& e, std::string_view text) {
 
 void edit_input(Edit& e, std::string_view text, bool undoable, bool typed) {
   DWORD style = edit_style(e);
-  std::string in = style & (ES_UPPERCASE | ES_LOWERCASE) ? dbcs_case(text, (style & ES_UPPERCASE) != 0)
-                                                         : std::string(text);
+  std::string in =
+      style & (ES_UPPERCASE | ES_LOWERCASE) ? dbcs_case(text, (style & ES_UPPERCASE) != 0) : std::string(text);
   size_t start = e.sel_start(), end = e.sel_end();
   size_t kept = e.text.size() - (end - start);
   size_t room = e.limit > kept ? e.limit - kept : 0;

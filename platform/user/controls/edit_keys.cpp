@@ -106,12 +106,9 @@ void edit_key_down(Edit& e, UINT vk, bool shift, bool ctrl) {
     case VK_DOWN: move_lines(e, 1, shift); break;
     case VK_PRIOR: move_lines(e, -edit_visible_lines(e), shift); break;
     case VK_NEXT: move_lines(e, edit_visible_lines(e), shift); break;
-    case VK_HOME:
-      move_to(e, ctrl ? 0 : (size_t)edit_line_start(e, edit_line_of(e, e.caret)), shift);
-      break;
+    case VK_HOME: move_to(e, ctrl ? 0 : (size_t)edit_line_start(e, edit_line_of(e, e.caret)), shift); break;
     case VK_END:
-      move_to(e, ctrl ? e.text.size() : edit_line_end(e, (size_t)edit_line_start(e, edit_line_of(e, e.caret))),
-              shift);
+      move_to(e, ctrl ? e.text.size() : edit_line_end(e, (size_t)edit_line_start(e, edit_line_of(e, e.caret))), shift);
       break;
     case VK_DELETE:
       if (shift && e.anchor != e.caret) {

@@ -90,9 +90,7 @@ int edit_line_of(const Edit& e, size_t pos) {
   return line;
 }
 
-size_t edit_line_end(const Edit& e, size_t start) {
-  return lines_of(e)[(size_t)edit_line_of(e, start)].end;
-}
+size_t edit_line_end(const Edit& e, size_t start) { return lines_of(e)[(size_t)edit_line_of(e, start)].end; }
 
 RECT edit_format_rect(const Edit& e) {
   if (e.format_set) return e.format;
@@ -117,8 +115,8 @@ void edit_scroll_caret(Edit& e) {
   if (!multiline(e)) {
     RECT r = edit_format_rect(e);
     e.first_char = std::min(e.first_char, e.caret);
-    while (e.first_char < e.caret && edit_width(e, std::string_view(e.text).substr(e.first_char, e.caret - e.first_char)) >
-                                          r.right - r.left)
+    while (e.first_char < e.caret &&
+           edit_width(e, std::string_view(e.text).substr(e.first_char, e.caret - e.first_char)) > r.right - r.left)
       e.first_char = dbcs_next(e.text, e.first_char);
     return;
   }

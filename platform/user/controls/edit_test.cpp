@@ -1,10 +1,11 @@
 // The edit control: double-byte text under the limit, notifications, lines,
 // undo, the clipboard keys, styles and keys.
+#include "edit.h"
+
 #include <string.h>
 
 #include "controls.h"
 #include "controls_fixture.h"
-#include "edit.h"
 #include "winctl.h"
 
 namespace {
@@ -94,8 +95,8 @@ TEST_F(EditTest, TheLimitTakesAWholeCharacterOrNone) {
     const char* how;
     std::string expected;
   } cases[] = {
-      {3, "type", "a\x8A\xBF"},        {2, "type", "a"},   {3, "paste", "a\x8A\xBF"},
-      {4, "paste", "a\x8A\xBF"},       {2, "replace", "a"}, {5, "replace", akanji},
+      {3, "type", "a\x8A\xBF"},  {2, "type", "a"},    {3, "paste", "a\x8A\xBF"},
+      {4, "paste", "a\x8A\xBF"}, {2, "replace", "a"}, {5, "replace", akanji},
   };
   for (const Case& c : cases) {
     HWND h = make("edit", 0);
@@ -126,11 +127,22 @@ TEST_F(EditTest, TheLimitTakesAWholeCharacterOrNone) {
 }
 
 TEST_F(EditTest, GetTextNeverSplitsADoubleByteCharacter) {
-  HWND h = make("edit", 0, "a\x8A\xBF" "b");
+  HWND h = make("edit", 0,
+                "a\x8A\xBF"
+                "b");
   struct Case {
     int size;
     std::string expected;
-  } cases[] = {{1, ""}, {2, "a"}, {3, "a"}, {4, "a\x8A\xBF"}, {5, "a\x8A\xBF" "b"}, {9, "a\x8A\xBF" "b"}};
+  } cases[] = {{1, ""},
+               {2, "a"},
+               {3, "a"},
+               {4, "a\x8A\xBF"},
+               {5,
+                "a\x8A\xBF"
+                "b"},
+               {9,
+                "a\x8A\xBF"
+                "b"}};
   for (const Case& c : cases) {
     char buf[16];
     memset(buf, 'x', sizeof buf);
@@ -147,8 +159,8 @@ TEST_F(EditTest, SelectionEndsMoveToCharacterBoundaries) {
     long start, end;
     DWORD expected;
   } cases[] = {
-      {0, -1, MAKELONG(0, 6)}, {2, 2, MAKELONG(1, 1)}, {2, 4, MAKELONG(1, 3)}, {4, 0, MAKELONG(0, 3)},
-      {5, 99, MAKELONG(5, 6)}, {1, 3, MAKELONG(1, 3)},
+      {0, -1, MAKELONG(0, 6)}, {2, 2, MAKELONG(1, 1)},  {2, 4, MAKELONG(1, 3)},
+      {4, 0, MAKELONG(0, 3)},  {5, 99, MAKELONG(5, 6)}, {1, 3, MAKELONG(1, 3)},
   };
   for (const Case& c : cases) {
     SendMessageA(h, EM_SETSEL, (WPARAM)c.start, (LPARAM)c.end);
@@ -213,7 +225,7 @@ TEST_F(EditTest, UndoTakesBackTheLastChangeAndThenRedoesIt) {
   type(h, "X");
   SendMessageA(h, EM_UNDO, 0, 0);
   EXPECT_EQ("start abc", text(h)) << "a move ends the run";
-  SendMessageA(h, EM_REPLACESEL, FALSE, (LPARAM)"!");
+  SendMessageA(h, EM_REPLACESEL, FALSE, (LPARAM) "!");
   EXPECT_FALSE(SendMessageA(h, EM_CANUNDO, 0, 0)) << "EM_REPLACESEL told not to keep undo";
   type(h, "y");
   SendMessageA(h, EM_EMPTYUNDOBUFFER, 0, 0);
@@ -340,9 +352,8 @@ TEST_F(EditTest, KeysMoveOverWholeCharactersAndLines) {
     UINT vk;
     DWORD caret;
   } steps[] = {
-      {VK_RIGHT, 1}, {VK_RIGHT, 3},  {VK_RIGHT, 5}, {VK_LEFT, 3},   {VK_DOWN, 8},  {VK_END, 8},
-      {VK_HOME, 5},  {VK_RIGHT, 6},  {VK_DOWN, 11}, {VK_UP, 6},     {VK_UP, 1},    {VK_UP, 1},
-      {VK_NEXT, 11}, {VK_PRIOR, 1},
+      {VK_RIGHT, 1}, {VK_RIGHT, 3}, {VK_RIGHT, 5}, {VK_LEFT, 3}, {VK_DOWN, 8}, {VK_END, 8},   {VK_HOME, 5},
+      {VK_RIGHT, 6}, {VK_DOWN, 11}, {VK_UP, 6},    {VK_UP, 1},   {VK_UP, 1},   {VK_NEXT, 11}, {VK_PRIOR, 1},
   };
   SendMessageA(h, EM_SETSEL, 0, 0);
   for (const Step& s : steps) {
@@ -360,7 +371,9 @@ TEST_F(EditTest, KeysMoveOverWholeCharactersAndLines) {
 }
 
 TEST_F(EditTest, ShiftExtendsTheSelectionFromItsAnchor) {
-  HWND h = make("edit", 0, "ab\x8A\xBF" "cd");
+  HWND h = make("edit", 0,
+                "ab\x8A\xBF"
+                "cd");
   SendMessageA(h, EM_SETSEL, 2, 2);
   Edit* e = edit_of(h);
   ASSERT_TRUE(e);
@@ -372,13 +385,24 @@ TEST_F(EditTest, ShiftExtendsTheSelectionFromItsAnchor) {
   EXPECT_EQ(MAKELONG(0, 2), (LONG)sel(h)) << "the anchor stays where the selection began";
   edit_key_down(*e, VK_DELETE, true, false);
   EXPECT_EQ("ab", clipboard_text()) << "Shift+Delete cuts";
-  EXPECT_EQ("\x8A\xBF" "cd", text(h));
+  EXPECT_EQ(
+      "\x8A\xBF"
+      "cd",
+      text(h));
   edit_key_down(*e, VK_INSERT, true, false);
-  EXPECT_EQ("ab\x8A\xBF" "cd", text(h)) << "Shift+Insert pastes";
+  EXPECT_EQ(
+      "ab\x8A\xBF"
+      "cd",
+      text(h))
+      << "Shift+Insert pastes";
   edit_key_down(*e, VK_HOME, false, true);
   edit_key_down(*e, VK_END, true, true);
   edit_key_down(*e, VK_INSERT, false, true);
-  EXPECT_EQ("ab\x8A\xBF" "cd", clipboard_text()) << "Ctrl+Insert copies";
+  EXPECT_EQ(
+      "ab\x8A\xBF"
+      "cd",
+      clipboard_text())
+      << "Ctrl+Insert copies";
 }
 
 TEST_F(EditTest, ClicksPlaceTheCaretAtTheNearestCharacterBoundary) {
@@ -425,7 +449,9 @@ TEST_F(EditTest, ASingleLineTakesWhatFitsItsWidthUnlessItScrollsSideways) {
   int w = width("abcd") + width("a");
   HWND fixed = make("edit", 0, "", w, 20);
   codes();
-  type(fixed, "abcd\x8A\xBF" "ef");
+  type(fixed,
+       "abcd\x8A\xBF"
+       "ef");
   EXPECT_EQ("abcde", text(fixed)) << "the kanji does not fit, a letter does";
   std::vector<WORD> got = codes();
   EXPECT_EQ(2, std::count(got.begin(), got.end(), EN_MAXTEXT));

@@ -2,13 +2,14 @@
 // UNFINISHED: painting (items, focus rectangle, scroll bars) waits for the
 // graphics layer; the messages below keep the items, selection and
 // notifications, and ask owner-drawn items to be drawn.
+#include "listbox.h"
+
 #include <string.h>
 
 #include <algorithm>
 
 #include "controls.h"
 #include "kvcrt.h"
-#include "listbox.h"
 #include "winctl.h"
 #include "winnls.h"
 #include "wm_messages_pending.h"
@@ -37,8 +38,10 @@ LRESULT erase(ListBox& lb, WPARAM index) {
   tell_deleted(lb, at);
   lb.items.erase(lb.items.begin() + at);
   for (int* i : {&lb.current, &lb.anchor}) {
-    if (*i == at && !listbox_multi(lb)) *i = -1;
-    else if (*i > at || (*i == at && at == (int)lb.items.size())) --*i;
+    if (*i == at && !listbox_multi(lb))
+      *i = -1;
+    else if (*i > at || (*i == at && at == (int)lb.items.size()))
+      --*i;
   }
   lb.top = std::clamp(lb.top, 0, std::max(0, (int)lb.items.size() - 1));
   return (LRESULT)lb.items.size();
@@ -148,8 +151,8 @@ LRESULT item_from_point(const ListBox& lb, LPARAM point) {
 void measure(ListBox& lb) {
   lb.item_height = control_line_height(lb.font);
   if (!(listbox_style(lb) & LBS_OWNERDRAWFIXED)) return;
-  MEASUREITEMSTRUCT mi = {ODT_LISTBOX, (UINT)GetWindowLongA(lb.hwnd, GWL_ID), 0, (UINT)lb.width,
-                          (UINT)lb.item_height, 0};
+  MEASUREITEMSTRUCT mi = {
+      ODT_LISTBOX, (UINT)GetWindowLongA(lb.hwnd, GWL_ID), 0, (UINT)lb.width, (UINT)lb.item_height, 0};
   SendMessageA(GetParent(lb.hwnd), WM_MEASUREITEM, (WPARAM)mi.CtlID, (LPARAM)&mi);
   lb.item_height = (int)mi.itemHeight;
 }

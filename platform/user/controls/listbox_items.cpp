@@ -42,8 +42,7 @@ void listbox_draw(const ListBox& lb, int index, UINT action) {
   di.CtlID = (UINT)GetWindowLongA(lb.hwnd, GWL_ID);
   di.itemID = (UINT)index;
   di.itemAction = action;
-  di.itemState = (listbox_selected(lb, index) ? ODS_SELECTED : 0) |
-                 (lb.focus && index == lb.current ? ODS_FOCUS : 0) |
+  di.itemState = (listbox_selected(lb, index) ? ODS_SELECTED : 0) | (lb.focus && index == lb.current ? ODS_FOCUS : 0) |
                  ((listbox_style(lb) & WS_DISABLED) ? ODS_DISABLED : 0);
   di.hwndItem = lb.hwnd;
   // UNFINISHED: the DC comes from GetDC once the window manager hands out DCs,

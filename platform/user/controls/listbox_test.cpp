@@ -1,6 +1,8 @@
 // The list box: items sorted and not, single and multiple selection, search,
 // item data and geometry, notifications of clicks and keys, owner-drawn
 // items, directory listings.
+#include "listbox.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 
 #include "controls_fixture.h"
 #include "fileapi.h"
-#include "listbox.h"
 #include "winctl.h"
 
 namespace {
@@ -134,9 +135,15 @@ TEST_F(ListBoxTest, SearchesIgnoreCaseAndWrapAfterTheStart) {
     const char* text;
     LRESULT expected;
   } cases[] = {
-      {LB_FINDSTRING, -1, "AP", 0},       {LB_FINDSTRING, 0, "ap", 2},       {LB_FINDSTRING, 2, "ap", 0},
-      {LB_FINDSTRING, -1, "ban", 1},      {LB_FINDSTRING, 1, "BAN", 3},      {LB_FINDSTRING, -1, "\x8A\xBF", 4},
-      {LB_FINDSTRING, -1, "cherry", LB_ERR}, {LB_FINDSTRINGEXACT, -1, "BAND", 3}, {LB_FINDSTRINGEXACT, -1, "ban", LB_ERR},
+      {LB_FINDSTRING, -1, "AP", 0},
+      {LB_FINDSTRING, 0, "ap", 2},
+      {LB_FINDSTRING, 2, "ap", 0},
+      {LB_FINDSTRING, -1, "ban", 1},
+      {LB_FINDSTRING, 1, "BAN", 3},
+      {LB_FINDSTRING, -1, "\x8A\xBF", 4},
+      {LB_FINDSTRING, -1, "cherry", LB_ERR},
+      {LB_FINDSTRINGEXACT, -1, "BAND", 3},
+      {LB_FINDSTRINGEXACT, -1, "ban", LB_ERR},
       {LB_FINDSTRING, -1, "", 0},
   };
   for (const Case& c : cases)
@@ -269,7 +276,7 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredDrawnAndDeletedByTheParent) {
   EXPECT_EQ(h, new_item.hwndItem);
   EXPECT_EQ(0x77u, new_item.itemData);
   EXPECT_EQ((std::vector<LONG>{0, 44, 150, 66}), (std::vector<LONG>{new_item.rcItem.left, new_item.rcItem.top,
-                                                                      new_item.rcItem.right, new_item.rcItem.bottom}));
+                                                                    new_item.rcItem.right, new_item.rcItem.bottom}));
   EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), items(h)) << "with LBS_HASSTRINGS the texts are kept";
   parent_log().drawn.clear();
   send(h, WM_SETFOCUS);

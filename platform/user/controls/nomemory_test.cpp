@@ -50,7 +50,7 @@ TEST_F(NoMemoryTest, ATextTooLargeForMemoryIsRefusedWithTheErrorSpaceNotificatio
           std::vector<WORD> got = codes();
           bool told = std::find(got.begin(), got.end(), c.code) != got.end();
           bool kept = c.msg == LB_ADDSTRING || c.msg == LB_INSERTSTRING ? SendMessageA(h, LB_GETCOUNT, 0, 0) == 0
-                                                                           : text(h) == "kept";
+                                                                        : text(h) == "kept";
           _exit(r == c.refused && told && kept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
