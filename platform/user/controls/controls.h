@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "errhandlingapi.h"
 #include "winuser.h"
 
 LRESULT CALLBACK kv_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
@@ -29,8 +30,9 @@ struct ControlOps {
 };
 
 // The window procedure of a control whose record is a T: WM_NCCREATE makes
-// the record (FALSE when there is no memory for it), WM_NCDESTROY frees it,
-// and every message in between goes to the handler.
+// the record (FALSE when there is no memory for it or the window has no
+// bytes to keep it in), WM_NCDESTROY frees it, and every message in between
+// goes to the handler.
 template <typename T>
 LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, const ControlOps<T>& ops) {
   if (msg == WM_NCCREATE) {
@@ -40,7 +42,12 @@ LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, const Co
     } catch (const std::bad_alloc&) {
       return FALSE;
     }
+    SetLastError(0);
     SetWindowLongA(hwnd, 0, (LONG)(LONG_PTR)made);
+    if (GetLastError() != 0) {
+      delete made;
+      return FALSE;
+    }
     return DefWindowProcA(hwnd, msg, wparam, lparam);
   }
   T* record = control_record<T>(hwnd);

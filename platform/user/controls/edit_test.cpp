@@ -55,6 +55,19 @@ TEST_F(EditTest, ASuperclassSeesTheClipboardMessagesOfTheControlKeys) {
   EXPECT_EQ("", text(h)) << "undo took back the paste";
 }
 
+TEST_F(EditTest, AClassWithoutRoomForTheRecordMakesNoWindows) {
+  for (LPCSTR base : {"edit", "listbox"}) {
+    WNDCLASSA wc;
+    ASSERT_TRUE(GetClassInfoA(nullptr, base, &wc));
+    wc.cbWndExtra = 0;
+    std::string name = std::string("KvNoRoom") + base;
+    wc.lpszClassName = name.c_str();
+    RegisterClassA(&wc);
+    EXPECT_EQ(nullptr, CreateWindowExA(0, name.c_str(), "", WS_CHILD, 0, 0, 10, 10, parent_, nullptr, nullptr, nullptr))
+        << base;
+  }
+}
+
 TEST_F(EditTest, DoubleByteTypingAndBackspaceKeepWholeCharacters) {
   HWND h = make("edit", 0);
   codes();
