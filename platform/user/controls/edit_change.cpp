@@ -31,26 +31,36 @@ void replace(Edit& e, size_t start, size_t end, std::string_view text) {
   edit_notify(e, EN_CHANGE);
 }
 
-// The bytes of in, at whole characters, that fit the width of a single line
-// (or the lines of a multi-line control) when they replace [start, end).
+// The longest prefix of in, at a whole character (a line break is one), that
+// fits; a prefix of one that fits fits too, so the search halves.
+template <typename Fits>
+size_t longest_fitting(std::string_view in, Fits fits) {
+  if (fits(in)) return in.size();
+  size_t lo = 0, hi = in.size();  // fits(lo), not fits(hi)
+  while (hi - lo > 1) {
+    size_t mid = lo + (hi - lo) / 2;
+    (fits(in.substr(0, mid)) ? lo : hi) = mid;
+  }
+  return dbcs_char_start(in, lo);
+}
+
+// The bytes of in that fit the width of a single line (or the lines of a
+// multi-line control) when they replace [start, end).
 size_t fit_width(const Edit& e, std::string_view in, size_t start, size_t end) {
   RECT r = edit_format_rect(e);
   std::string_view text = e.text;
   int room = r.right - r.left - edit_width(e, text.substr(0, start)) - edit_width(e, text.substr(end));
-  size_t n = in.size();
-  while (n > 0 && edit_width(e, in.substr(0, n)) > room) n = dbcs_prev(in, n);
-  return n;
+  return longest_fitting(in, [&](std::string_view part) { return edit_width(e, part) <= room; });
 }
 
 size_t fit_lines(const Edit& e, std::string_view in, size_t start, size_t end) {
-  std::string text = e.text;
-  size_t n = in.size();
-  while (n > 0) {
-    text.replace(start, text.size() - (e.text.size() - end) - start, in.substr(0, n));
-    if (edit_line_count_of(e, text) <= edit_visible_lines(e)) break;
-    n = dbcs_prev(in, n);
-  }
-  return n;
+  std::string_view text = e.text;
+  int shown = edit_visible_lines(e);
+  return longest_fitting(in, [&](std::string_view part) {
+    std::string trial(text.substr(0, start));
+    trial.append(part).append(text.substr(end));
+    return edit_line_count_of(e, trial) <= shown;
+  });
 }
 
 }  // namespace
@@ -81,7 +91,7 @@ void edit_input(Edit& e, std::string_view text, bool undoable, bool typed) {
   size_t start = e.sel_start(), end = e.sel_end();
   size_t kept = e.text.size() - (end - start);
   size_t room = e.limit > kept ? e.limit - kept : 0;
-  if (in.size() > room) in.resize(dbcs_fit(in, room));
+  if (in.size() > room) in.resize(dbcs_char_start(in, room));
   // Without ES_AUTOHSCROLL a single line takes what fits its width, and
   // without ES_AUTOVSCROLL a multi-line control what fits its lines.
   if (!(style & (ES_MULTILINE | ES_AUTOHSCROLL))) in.resize(fit_width(e, in, start, end));

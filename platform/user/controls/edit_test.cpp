@@ -130,6 +130,10 @@ TEST_F(EditTest, TheLimitTakesAWholeCharacterOrNone) {
     EXPECT_EQ(c.expected != akanji, maxed) << c.how << " " << c.limit;
     DestroyWindow(h);
   }
+  HWND lines = make("edit", ES_MULTILINE | ES_AUTOVSCROLL);
+  SendMessageA(lines, EM_LIMITTEXT, 3, 0);
+  SendMessageA(lines, EM_REPLACESEL, TRUE, (LPARAM) "ab\r\ncd");
+  EXPECT_EQ("ab", text(lines)) << "a line break is kept whole too";
   HWND h = make("edit", 0);
   EXPECT_EQ(30000, SendMessageA(h, EM_GETLIMITTEXT, 0, 0));
   SendMessageA(h, EM_LIMITTEXT, 0, 0);
