@@ -120,8 +120,16 @@ TEST_F(ListBoxTest, MultipleSelectionCountsAndListsItsItems) {
     EXPECT_EQ((std::vector<int>{0, 2, 4}), std::vector<int>(buf, buf + 3));
     EXPECT_EQ(LB_ERR, send(h, LB_SETCURSEL, 1)) << "LB_SETCURSEL is for single selection";
     EXPECT_EQ(LB_ERR, send(h, LB_SETSEL, TRUE, 5));
+    EXPECT_EQ(0, send(h, LB_SETCARETINDEX, 3));
+    EXPECT_EQ(3, send(h, LB_GETCARETINDEX));
+    EXPECT_EQ(0, send(h, LB_SETANCHORINDEX, 1));
+    EXPECT_EQ(1, send(h, LB_GETANCHORINDEX));
+    EXPECT_EQ(LB_ERR, send(h, LB_SETCARETINDEX, 5));
+    EXPECT_EQ(LB_ERR, send(h, LB_SETANCHORINDEX, 5));
+    EXPECT_EQ((std::vector<int>{0, 2, 4}), selected(h)) << "the focus and anchor select nothing";
     send(h, LB_DELETESTRING, 0);
     EXPECT_EQ((std::vector<int>{1, 3}), selected(h));
+    EXPECT_EQ(2, send(h, LB_GETCARETINDEX)) << "the focus moves with its item";
     DestroyWindow(h);
   }
 }
