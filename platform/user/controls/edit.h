@@ -56,6 +56,9 @@ size_t edit_line_end(const Edit& e, size_t start);
 // Where the text is shown: the rectangle EM_SETRECT set, else the client
 // area less the margins.
 RECT edit_format_rect(const Edit& e);
+// The x where the line [start, end) begins: the left of the format
+// rectangle, or as ES_CENTER and ES_RIGHT place a line shorter than it.
+int edit_line_left(const Edit& e, size_t start, size_t end);
 // The position nearest to a client point.
 size_t edit_pos_from_point(const Edit& e, int x, int y);
 // The lines the client area shows, at least 1.

@@ -97,6 +97,16 @@ RECT edit_format_rect(const Edit& e) {
   return RECT{e.margin_left, 0, std::max<LONG>(e.margin_left, e.width - e.margin_right), e.height};
 }
 
+int edit_line_left(const Edit& e, size_t start, size_t end) {
+  RECT r = edit_format_rect(e);
+  int room = r.right - r.left - edit_width(e, std::string_view(e.text).substr(start, end - start));
+  DWORD style = edit_style(e);
+  if (room <= 0 || (style & ES_AUTOHSCROLL && !(style & ES_MULTILINE) && e.first_char > 0)) return r.left;
+  if (style & ES_CENTER) return r.left + room / 2;
+  if (style & ES_RIGHT) return r.left + room;
+  return r.left;
+}
+
 int edit_visible_lines(const Edit& e) {
   RECT r = edit_format_rect(e);
   LONG height = r.bottom - r.top;

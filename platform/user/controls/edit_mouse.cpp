@@ -35,7 +35,7 @@ size_t edit_pos_from_point(const Edit& e, int x, int y) {
   }
   size_t pos = (edit_style(e) & ES_MULTILINE) ? (size_t)edit_line_start(e, line) : e.first_char;
   size_t end = edit_line_end(e, pos);
-  int left = r.left;
+  int left = edit_line_left(e, pos, end);
   while (pos < end) {
     size_t next = dbcs_next(e.text, pos);
     int w = edit_width(e, std::string_view(e.text).substr(pos, next - pos));

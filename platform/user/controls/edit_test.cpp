@@ -456,6 +456,20 @@ TEST_F(EditTest, ClicksPlaceTheCaretAtTheNearestCharacterBoundary) {
   click(WM_LBUTTONDBLCLK, 0, width("ab\x8A\xBF\x8E\x9A c"), 1);
   EXPECT_EQ(MAKELONG(7, 9), (LONG)sel(h));
 
+  struct Aligned {
+    DWORD style;
+    int x;
+    DWORD caret;
+  } aligned[] = {
+      {ES_RIGHT, 200 - width("abc") - 1, 0},      {ES_RIGHT, 199, 3}, {ES_CENTER, 100, 2},
+      {ES_CENTER, 100 - width("abc") / 2 - 1, 0}, {ES_LEFT, 100, 3},
+  };
+  for (const Aligned& a : aligned) {
+    HWND line = make("edit", ES_MULTILINE | a.style, "abc", 200, 48);
+    SendMessageA(line, WM_LBUTTONDOWN, 0, MAKELONG(a.x, 1));
+    EXPECT_EQ(MAKELONG(a.caret, a.caret), (LONG)sel(line)) << a.style << " at " << a.x;
+  }
+
   HWND pw = make("edit", ES_PASSWORD, "\x8A\xBF\x8E\x9A");
   SendMessageA(pw, WM_LBUTTONDOWN, 0, MAKELONG(width("**") - 1, 1));
   EXPECT_EQ(MAKELONG(4, 4), (LONG)sel(pw)) << "a password shows one mark a character";
