@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "errhandlingapi.h"
+#include "system_classes.h"
 #include "winerror.h"
 #include "wm_state.h"
 
@@ -15,8 +16,25 @@ bool named(const WmClass& c, LPCSTR name) {
   return IS_INTRESOURCE(name) ? c.atom == (ATOM)(ULONG_PTR)name : wm_same_name(c.name, name);
 }
 
+// With the lock held: the system control classes enter the table once.
+void add_system_classes() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  for (const KvSystemClass* s = kv_system_classes; s->name; ++s) {
+    auto c = std::make_shared<WmClass>();
+    c->atom = wm_atom_add(s->name);
+    c->name = s->name;
+    c->style = s->style;
+    c->proc = s->proc;
+    c->wnd_extra = s->wnd_extra;
+    g_classes.push_back(std::move(c));
+  }
+}
+
 // The class registered under the name for exactly this instance.
 std::vector<std::shared_ptr<WmClass>>::iterator find_exact(LPCSTR name, HINSTANCE instance) {
+  add_system_classes();
   for (auto it = g_classes.begin(); it != g_classes.end(); ++it)
     if ((*it)->instance == instance && named(**it, name)) return it;
   return g_classes.end();
@@ -29,6 +47,7 @@ ATOM register_class(const WNDCLASSEXA& wc) {
     return 0;
   }
   wm_lock();
+  add_system_classes();  // before the table's end is taken below
   ATOM atom = 0;
   if (find_exact(wc.lpszClassName, wc.hInstance) != g_classes.end()) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
@@ -110,6 +129,7 @@ DWORD class_long(HWND hwnd, int index, const LONG* value) {
 }  // namespace
 
 std::shared_ptr<WmClass> wm_class_find(LPCSTR name, HINSTANCE instance) {
+  add_system_classes();
   std::shared_ptr<WmClass> any;
   for (const auto& c : g_classes) {
     if (!name || !named(*c, name)) continue;

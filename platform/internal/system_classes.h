@@ -1,0 +1,18 @@
+// The system control classes: global classes of no instance that enter the
+// class table with its first lookup, so that CreateWindowExA finds them by
+// name and GetClassInfoA(NULL, name) hands them out for superclassing.
+#ifndef KVPLAT_SYSTEM_CLASSES_H
+#define KVPLAT_SYSTEM_CLASSES_H
+#include "winuser.h"
+
+struct KvSystemClass {
+  LPCSTR name;
+  WNDPROC proc;
+  UINT style;
+  int wnd_extra;
+};
+
+// The list, one line a class, ended by an entry without a name.
+extern const KvSystemClass kv_system_classes[];
+
+#endif
