@@ -5,5 +5,6 @@
 #include "winuser.h"
 
 LRESULT CALLBACK ctl_button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK ctl_scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 #endif

@@ -19,6 +19,7 @@ constexpr UINT kRedraw = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
 
 const SystemClass kClasses[] = {
     {"button", ctl_button_proc, kRedraw},
+    {"scrollbar", ctl_scrollbar_proc, kRedraw},
 };
 
 }  // namespace
