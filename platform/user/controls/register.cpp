@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "commctrl.h"
 #include "control_base.h"
 #include "control_procs.h"
 
@@ -20,6 +21,7 @@ constexpr UINT kRedraw = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
 const SystemClass kClasses[] = {
     {"button", ctl_button_proc, kRedraw},
     {"scrollbar", ctl_scrollbar_proc, kRedraw},
+    {PROGRESS_CLASSA, ctl_progress_proc, CS_HREDRAW | CS_VREDRAW},
 };
 
 }  // namespace
