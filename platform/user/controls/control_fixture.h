@@ -16,6 +16,7 @@ struct Told {
   WORD high;  // of wParam: the notification code, or the scroll position
   HWND from;  // lParam: the control (WM_DRAWITEM: the item's window)
   DRAWITEMSTRUCT item;
+  LRESULT then;  // scroll messages: the control's TBM_GETPOS while it tells
   bool operator==(const Told& o) const { return msg == o.msg && low == o.low && high == o.high && from == o.from; }
 };
 
@@ -39,7 +40,8 @@ class ControlTest : public ::testing::Test {
   }
   static LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_COMMAND || msg == WM_HSCROLL || msg == WM_VSCROLL || msg == WM_DRAWITEM) {
-      Told t = {msg, LOWORD(wparam), HIWORD(wparam), (HWND)lparam, {}};
+      Told t = {msg, LOWORD(wparam), HIWORD(wparam), (HWND)lparam, {}, 0};
+      if (msg != WM_COMMAND && msg != WM_DRAWITEM) t.then = SendMessageA((HWND)lparam, TBM_GETPOS, 0, 0);
       if (msg == WM_DRAWITEM) {
         t.item = *(const DRAWITEMSTRUCT*)lparam;
         t.from = t.item.hwndItem;
@@ -79,8 +81,8 @@ class ControlTest : public ::testing::Test {
     return out;
   }
   static void forget() { told().clear(); }
-  static Told command(HWND from, WORD code) { return Told{WM_COMMAND, 100, code, from, {}}; }
-  static Told scroll(UINT msg, HWND from, WORD code, WORD pos = 0) { return Told{msg, code, pos, from, {}}; }
+  static Told command(HWND from, WORD code) { return Told{WM_COMMAND, 100, code, from, {}, 0}; }
+  static Told scroll(UINT msg, HWND from, WORD code, WORD pos = 0) { return Told{msg, code, pos, from, {}, 0}; }
   static LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
   HWND parent_ = nullptr;

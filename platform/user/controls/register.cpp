@@ -22,6 +22,7 @@ const SystemClass kClasses[] = {
     {"button", ctl_button_proc, kRedraw},
     {"scrollbar", ctl_scrollbar_proc, kRedraw},
     {PROGRESS_CLASSA, ctl_progress_proc, CS_HREDRAW | CS_VREDRAW},
+    {TRACKBAR_CLASSA, ctl_trackbar_proc, CS_HREDRAW | CS_VREDRAW},
 };
 
 }  // namespace
