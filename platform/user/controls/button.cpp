@@ -47,23 +47,12 @@ LRESULT dialog_code(DWORD kind) {
   }
 }
 
-// UNFINISHED: the device context of an owner-drawn button's drawing (GetDC,
-// or BeginPaint's on WM_PAINT) comes with the window manager's painting.
-HDC draw_dc(HWND) { return nullptr; }
-
 // The parent draws an owner-drawn button.
 void draw_item(HWND hwnd, const Button& b, UINT action) {
-  DRAWITEMSTRUCT dis = {};
-  dis.CtlType = ODT_BUTTON;
-  dis.CtlID = (UINT)GetWindowLongA(hwnd, GWL_ID);
-  dis.itemAction = action;
-  if (b.state & BST_PUSHED) dis.itemState |= ODS_SELECTED;
-  if (b.state & BST_FOCUS) dis.itemState |= ODS_FOCUS;
-  if (control_style(hwnd) & WS_DISABLED) dis.itemState |= ODS_DISABLED;
-  dis.hwndItem = hwnd;
-  dis.hDC = draw_dc(hwnd);
-  dis.rcItem = control_client(hwnd);
-  if (HWND parent = GetParent(hwnd)) SendMessageA(parent, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+  UINT state = 0;
+  if (b.state & BST_PUSHED) state |= ODS_SELECTED;
+  if (b.state & BST_FOCUS) state |= ODS_FOCUS;
+  control_draw_item(hwnd, ODT_BUTTON, action, state);
 }
 
 // Shows a change of the button. UNFINISHED: the other kinds are drawn once

@@ -43,6 +43,9 @@ void control_notify(HWND hwnd, WORD code);
 // WM_HSCROLL (WM_VSCROLL when vertical) to the parent: the code in the low
 // word, the low 16 bits of the position in the high word, lParam the control.
 void control_scroll_notify(HWND hwnd, bool vertical, WORD code, int pos);
+// WM_DRAWITEM to the parent for an owner-drawn control: item 0, the action,
+// the state (ODS_DISABLED added for a disabled control) and the client area.
+void control_draw_item(HWND hwnd, UINT type, UINT action, UINT state);
 // The client point of a mouse message (signed 16-bit coordinates).
 POINT control_point(LPARAM lparam);
 // The client rectangle.

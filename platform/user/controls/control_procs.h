@@ -6,6 +6,7 @@
 
 LRESULT CALLBACK ctl_button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ctl_scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK ctl_static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ctl_progress_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ctl_trackbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 

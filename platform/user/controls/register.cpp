@@ -21,6 +21,7 @@ constexpr UINT kRedraw = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
 const SystemClass kClasses[] = {
     {"button", ctl_button_proc, kRedraw},
     {"scrollbar", ctl_scrollbar_proc, kRedraw},
+    {"static", ctl_static_proc, CS_DBLCLKS | CS_PARENTDC},
     {PROGRESS_CLASSA, ctl_progress_proc, CS_HREDRAW | CS_VREDRAW},
     {TRACKBAR_CLASSA, ctl_trackbar_proc, CS_HREDRAW | CS_VREDRAW},
 };
