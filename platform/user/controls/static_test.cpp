@@ -61,7 +61,7 @@ TEST_F(StaticTest, OwnerDrawnStaticIsDrawnByTheParent) {
   HWND s = make("static", SS_OWNERDRAW | WS_DISABLED, 40, 12, 77);
   SendMessageA(s, WM_PAINT, 0, 0);
   ASSERT_EQ(1u, of(WM_DRAWITEM).size());
-  const DRAWITEMSTRUCT& d = of(WM_DRAWITEM)[0].item;
+  DRAWITEMSTRUCT d = of(WM_DRAWITEM)[0].item;
   EXPECT_EQ((UINT)ODT_STATIC, d.CtlType);
   EXPECT_EQ(77u, d.CtlID);
   EXPECT_EQ((UINT)ODA_DRAWENTIRE, d.itemAction);
