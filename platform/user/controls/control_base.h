@@ -11,6 +11,13 @@
 // Window extra bytes of the control classes: the record pointer.
 constexpr int kControlWndExtra = 4;
 
+// A press held on a scroll bar's arrow or track, or beside a track bar's
+// thumb, repeats after the first delay and then at every repeat delay, by
+// this timer of the control.
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT kRepeatFirstDelay = 200;
+constexpr UINT kRepeatDelay = 50;
+
 template <class T>
 T* control_data(HWND hwnd) {
   return (T*)(ULONG_PTR)GetWindowLongA(hwnd, 0);

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
-constexpr UINT kFirstDelay = 200;
-constexpr UINT kRepeatDelay = 50;
 constexpr int kMinThumb = 8;
 
 // The parts of the bar, in order along it.
@@ -110,7 +107,7 @@ void press(HWND hwnd, ScrollBar& s, POINT pt) {
     return;
   }
   tell(hwnd, code_of(p));
-  SetTimer(hwnd, kRepeatTimer, kFirstDelay, nullptr);
+  SetTimer(hwnd, kRepeatTimer, kRepeatFirstDelay, nullptr);
 }
 
 void drag(HWND hwnd, ScrollBar& s, POINT pt) {

@@ -31,7 +31,9 @@ struct TrackBar {
   int thumb_length = kDefaultThumbLength;
   bool dragging = false;
   bool pressed = false;  // a press beside the thumb, until its release
+  bool up = false;       // ... on the minimum's side
   int grab = 0;
+  int pointer = 0;  // where along the bar the pointer was last
 };
 
 bool vertical(HWND hwnd) { return (control_style(hwnd) & TBS_VERT) != 0; }
@@ -99,26 +101,42 @@ bool key_down(HWND hwnd, TrackBar& t, WPARAM key) {
   }
 }
 
-// UNFINISHED: a press also takes the focus and the mouse capture, and a
-// held press beside the thumb repeats, once the window manager has them.
-void press(HWND hwnd, TrackBar& t, POINT pt) {
-  int at = vertical(hwnd) ? pt.y : pt.x;
-  int thumb = pixel_of(hwnd, t, t.pos);
-  if (!(control_style(hwnd) & TBS_NOTHUMB) && at >= thumb - kThumbHalf && at <= thumb + kThumbHalf) {
-    t.dragging = true;
-    t.grab = at - thumb;
-    return;
-  }
-  t.pressed = true;
-  if (at < thumb)
+// A page in the direction of the press.
+void page(HWND hwnd, TrackBar& t) {
+  if (t.up)
     move(hwnd, t, (long long)t.pos - t.page, TB_PAGEUP);
   else
     move(hwnd, t, (long long)t.pos + t.page, TB_PAGEDOWN);
 }
 
+// A held press pages on while the pointer is still beyond the thumb.
+void repeat(HWND hwnd, TrackBar& t) {
+  int thumb = pixel_of(hwnd, t, t.pos);
+  if (t.up ? t.pointer < thumb - kThumbHalf : t.pointer > thumb + kThumbHalf) page(hwnd, t);
+}
+
+int along(HWND hwnd, POINT pt) { return vertical(hwnd) ? pt.y : pt.x; }
+
+// UNFINISHED: a press also takes the focus and the mouse capture, once the
+// window manager has them.
+void press(HWND hwnd, TrackBar& t, POINT pt) {
+  t.pointer = along(hwnd, pt);
+  int thumb = pixel_of(hwnd, t, t.pos);
+  if (!(control_style(hwnd) & TBS_NOTHUMB) && t.pointer >= thumb - kThumbHalf && t.pointer <= thumb + kThumbHalf) {
+    t.dragging = true;
+    t.grab = t.pointer - thumb;
+    return;
+  }
+  t.pressed = true;
+  t.up = t.pointer < thumb;
+  page(hwnd, t);
+  SetTimer(hwnd, kRepeatTimer, kRepeatFirstDelay, nullptr);
+}
+
 void release(HWND hwnd, TrackBar& t) {
   if (!t.dragging && !t.pressed) return;
   if (t.dragging) tell(hwnd, TB_THUMBPOSITION, t.pos);
+  if (t.pressed) KillTimer(hwnd, kRepeatTimer);
   t.dragging = t.pressed = false;
   tell(hwnd, TB_ENDTRACK);
 }
@@ -145,9 +163,16 @@ LRESULT handle(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!t.dragging && !t.pressed) press(hwnd, t, control_point(lparam));
       return 0;
     case WM_MOUSEMOVE:
-      if (t.dragging) {
-        POINT pt = control_point(lparam);
-        move(hwnd, t, pos_at(hwnd, t, (vertical(hwnd) ? pt.y : pt.x) - t.grab), TB_THUMBTRACK);
+      t.pointer = along(hwnd, control_point(lparam));
+      if (t.dragging) move(hwnd, t, pos_at(hwnd, t, t.pointer - t.grab), TB_THUMBTRACK);
+      return 0;
+    case WM_TIMER:
+      if (wparam != kRepeatTimer) break;
+      if (t.pressed) {
+        SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
+        repeat(hwnd, t);
+      } else {
+        KillTimer(hwnd, kRepeatTimer);
       }
       return 0;
     case WM_LBUTTONUP:

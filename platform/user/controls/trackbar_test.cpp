@@ -1,6 +1,7 @@
 // Track bars: range, position, line and page sizes, ticks, selection, and
 // what keys, clicks and drags move and tell the parent.
 #include "control_fixture.h"
+#include "kvplat_clock.h"
 
 namespace {
 
@@ -173,6 +174,39 @@ TEST_F(TrackBarTest, WithoutThumbAPressOnItPages) {
   SendMessageA(t, WM_LBUTTONUP, 0, at(15, 200));
   EXPECT_EQ(70, SendMessageA(t, TBM_GETPOS, 0, 0));
   EXPECT_EQ((std::vector<Told>{scroll(WM_VSCROLL, t, TB_PAGEDOWN), scroll(WM_VSCROLL, t, TB_ENDTRACK)}), told());
+}
+
+void pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+// Held beside the thumb at pixel 150 (position 71): pages of 20 after 200 ms and
+// every 50 ms while the thumb has not reached the pointer; moving the pointer
+// to the other side stops it, back again goes on.
+TEST_F(TrackBarTest, HeldPressPagesOnUntilTheThumbReachesThePointer) {
+  kvplat_clock_set_virtual(1);
+  HWND t = make(TRACKBAR_CLASSA, 0, 217, 30);
+  SendMessageA(t, WM_LBUTTONDOWN, MK_LBUTTON, at(150, 15));
+  struct Step {
+    DWORD advance;
+    LPARAM move;  // 0: the pointer stays
+    int pos;
+  } steps[] = {{199, 0, 20}, {1, 0, 40}, {50, 0, 60}, {50, at(10, 15), 60}, {50, at(200, 15), 80}, {50, 0, 100},
+               {50, 0, 100}};
+  for (const Step& s : steps) {
+    if (s.move) SendMessageA(t, WM_MOUSEMOVE, MK_LBUTTON, s.move);
+    kvplat_clock_advance(s.advance);
+    pump();
+    EXPECT_EQ(s.pos, SendMessageA(t, TBM_GETPOS, 0, 0)) << s.advance;
+  }
+  SendMessageA(t, WM_LBUTTONUP, 0, at(200, 15));
+  kvplat_clock_advance(500);
+  pump();
+  std::vector<Told> want(5, scroll(WM_HSCROLL, t, TB_PAGEDOWN));
+  want.push_back(scroll(WM_HSCROLL, t, TB_ENDTRACK));
+  EXPECT_EQ(want, told());
+  kvplat_clock_set_virtual(0);
 }
 
 }  // namespace
