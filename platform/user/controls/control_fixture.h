@@ -84,6 +84,11 @@ class ControlTest : public ::testing::Test {
   static Told command(HWND from, WORD code) { return Told{WM_COMMAND, 100, code, from, {}, 0}; }
   static Told scroll(UINT msg, HWND from, WORD code, WORD pos = 0) { return Told{msg, code, pos, from, {}, 0}; }
   static LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
+  // Dispatches what the queue holds (the controls' timers).
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
 
   HWND parent_ = nullptr;
 };

@@ -140,11 +140,6 @@ TEST_F(ScrollBarTest, ThumbDragTellsSixteenBitsAndKeepsTheFullTrackPosition) {
   EXPECT_EQ(0, read(sb).nTrackPos) << "after the drag the track position is the position";
 }
 
-void pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-}
-
 TEST_F(ScrollBarTest, HeldPressRepeatsWhileOverItsPart) {
   kvplat_clock_set_virtual(1);
   HWND sb = make("scrollbar", SBS_HORZ, 200, 20);

@@ -176,11 +176,6 @@ TEST_F(TrackBarTest, WithoutThumbAPressOnItPages) {
   EXPECT_EQ((std::vector<Told>{scroll(WM_VSCROLL, t, TB_PAGEDOWN), scroll(WM_VSCROLL, t, TB_ENDTRACK)}), told());
 }
 
-void pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-}
-
 // Held beside the thumb at pixel 150 (position 71): pages of 20 after 200 ms and
 // every 50 ms while the thumb has not reached the pointer; moving the pointer
 // to the other side stops it, back again goes on.
