@@ -122,17 +122,16 @@ LRESULT set_check(HWND hwnd, Button& b, WPARAM check) {
   return 0;
 }
 
+// Focus that comes by the keyboard to an unchecked radio button chooses it.
+// The parent may destroy the button when it hears of the focus.
 LRESULT set_focus(HWND hwnd, Button& b, bool gained) {
   b.state = gained ? (WORD)(b.state | BST_FOCUS) : (WORD)(b.state & ~BST_FOCUS);
   redraw(hwnd, b, ODA_FOCUS);
   DWORD style = control_style(hwnd);
+  bool choose = gained && is_radio(style & BS_TYPEMASK) && !(b.pressed && !b.by_key) && !(b.state & BST_CHECKED);
+  if (!gained && b.pressed) release(hwnd, b, false);
   if (style & BS_NOTIFY) control_notify(hwnd, gained ? BN_SETFOCUS : BN_KILLFOCUS);
-  if (!gained) {
-    if (b.pressed) release(hwnd, b, false);
-  } else if (is_radio(style & BS_TYPEMASK) && !(b.pressed && !b.by_key) && !(b.state & BST_CHECKED)) {
-    // Focus that comes by the keyboard to an unchecked radio button chooses it.
-    click(hwnd, b);
-  }
+  if (choose && IsWindow(hwnd)) click(hwnd, b);
   return 0;
 }
 

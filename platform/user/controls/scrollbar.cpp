@@ -119,13 +119,16 @@ void drag(HWND hwnd, ScrollBar& s, POINT pt) {
   tell(hwnd, SB_THUMBTRACK, track);
 }
 
+// The bar's state is settled before the parent hears of the release: the
+// parent may destroy the bar.
 void release(HWND hwnd, ScrollBar& s) {
   if (s.pressed == Part::kNone) return;
   KillTimer(hwnd, kRepeatTimer);
   bool thumb = s.pressed == Part::kThumb;
+  int track = s.track;
   s.pressed = Part::kNone;
-  if (thumb) tell(hwnd, SB_THUMBPOSITION, s.track);
   s.track = s.range.pos;
+  if (thumb) tell(hwnd, SB_THUMBPOSITION, track);
   tell(hwnd, SB_ENDSCROLL);
 }
 

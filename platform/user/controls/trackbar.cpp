@@ -133,11 +133,14 @@ void press(HWND hwnd, TrackBar& t, POINT pt) {
   SetTimer(hwnd, kRepeatTimer, kRepeatFirstDelay, nullptr);
 }
 
+// The bar's state is settled before the parent hears of the release: the
+// parent may destroy the bar.
 void release(HWND hwnd, TrackBar& t) {
-  if (!t.dragging && !t.pressed) return;
-  if (t.dragging) tell(hwnd, TB_THUMBPOSITION, t.pos);
+  bool dragging = t.dragging;
+  if (!dragging && !t.pressed) return;
   if (t.pressed) KillTimer(hwnd, kRepeatTimer);
   t.dragging = t.pressed = false;
+  if (dragging) tell(hwnd, TB_THUMBPOSITION, t.pos);
   tell(hwnd, TB_ENDTRACK);
 }
 
