@@ -19,4 +19,5 @@
 #include "winuser.h"
 #include "kvplat_responder.h"
 #include "winctl.h"
+#include "commctrl.h"
 #endif
