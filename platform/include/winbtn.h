@@ -5,40 +5,6 @@
 #include "winuser.h" /* which includes this header at its end */
 
 /* ---- Records shared with owner-drawn controls and scroll bars ------------ */
-#ifndef KVPLAT_HDC_DEFINED
-#define KVPLAT_HDC_DEFINED
-DECLARE_HANDLE(HDC);
-#endif
-
-#ifndef KVPLAT_DRAWITEMSTRUCT_DEFINED
-#define KVPLAT_DRAWITEMSTRUCT_DEFINED
-/* WM_DRAWITEM's lParam: 48 bytes. */
-typedef struct tagDRAWITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemAction;
-  UINT itemState;
-  HWND hwndItem;
-  HDC hDC;
-  RECT rcItem;
-  ULONG_PTR itemData;
-} DRAWITEMSTRUCT, *PDRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
-#define ODT_MENU 1
-#define ODT_LISTBOX 2
-#define ODT_COMBOBOX 3
-#define ODT_BUTTON 4
-#define ODT_STATIC 5
-#define ODA_DRAWENTIRE 0x0001
-#define ODA_SELECT 0x0002
-#define ODA_FOCUS 0x0004
-#define ODS_SELECTED 0x0001
-#define ODS_GRAYED 0x0002
-#define ODS_DISABLED 0x0004
-#define ODS_CHECKED 0x0008
-#define ODS_FOCUS 0x0010
-#endif
-
 #ifndef KVPLAT_SCROLLINFO_DEFINED
 #define KVPLAT_SCROLLINFO_DEFINED
 /* 28 bytes. The position is at most nMax - nPage + 1 (nMax with no page). */
@@ -86,30 +52,6 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 #define ESB_DISABLE_RIGHT 0x0002
 #define ESB_DISABLE_DOWN 0x0002
 #define ESB_DISABLE_BOTH 0x0003
-#endif
-
-#ifndef KVPLAT_DLGC_DEFINED
-#define KVPLAT_DLGC_DEFINED
-/* Answers to WM_GETDLGCODE. */
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
-#define DLGC_WANTMESSAGE 0x0004
-#define DLGC_HASSETSEL 0x0008
-#define DLGC_DEFPUSHBUTTON 0x0010
-#define DLGC_UNDEFPUSHBUTTON 0x0020
-#define DLGC_RADIOBUTTON 0x0040
-#define DLGC_WANTCHARS 0x0080
-#define DLGC_STATIC 0x0100
-#define DLGC_BUTTON 0x2000
-#endif
-
-#ifndef KVPLAT_IMAGE_TYPES_DEFINED
-#define KVPLAT_IMAGE_TYPES_DEFINED
-#define IMAGE_BITMAP 0
-#define IMAGE_ICON 1
-#define IMAGE_CURSOR 2
-#define IMAGE_ENHMETAFILE 3
 #endif
 
 /* Hit-test answers of a static control. */

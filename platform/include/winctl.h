@@ -6,11 +6,6 @@
 #define KVPLAT_WINCTL_H
 #include "windef.h"
 
-#ifndef KVPLAT_HDC_DEFINED
-#define KVPLAT_HDC_DEFINED
-DECLARE_HANDLE(HDC);
-#endif
-
 /* ---- Edit control ---------------------------------------------------------
  * The text is code page 932; every position is a byte offset and never falls
  * inside a double-byte character or between the CR and LF of a line break
@@ -142,62 +137,6 @@ DECLARE_HANDLE(HDC);
 #define DDL_ARCHIVE 0x0020
 #define DDL_DRIVES 0x4000
 #define DDL_EXCLUSIVE 0x8000
-
-/* ---- Owner-drawn items: records sent to the parent ----------------------- */
-#ifndef KVPLAT_OWNERDRAW_DEFINED
-#define KVPLAT_OWNERDRAW_DEFINED
-#define ODT_MENU 1
-#define ODT_LISTBOX 2
-#define ODT_COMBOBOX 3
-#define ODT_BUTTON 4
-#define ODT_STATIC 5
-#define ODA_DRAWENTIRE 0x0001
-#define ODA_SELECT 0x0002
-#define ODA_FOCUS 0x0004
-#define ODS_SELECTED 0x0001
-#define ODS_GRAYED 0x0002
-#define ODS_DISABLED 0x0004
-#define ODS_CHECKED 0x0008
-#define ODS_FOCUS 0x0010
-
-typedef struct tagDRAWITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemAction;
-  UINT itemState;
-  HWND hwndItem;
-  HDC hDC;
-  RECT rcItem;
-  ULONG_PTR itemData;
-} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
-
-typedef struct tagMEASUREITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemWidth;
-  UINT itemHeight;
-  ULONG_PTR itemData;
-} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
-
-typedef struct tagDELETEITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  HWND hwndItem;
-  ULONG_PTR itemData;
-} DELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
-#endif
-
-/* ---- Dialog codes (the answer to WM_GETDLGCODE) ------------------------- */
-#ifndef DLGC_WANTARROWS
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
-#define DLGC_HASSETSEL 0x0008
-#define DLGC_WANTCHARS 0x0080
-#endif
 
 /* ---- Clipboard --------------------------------------------------------------
  * In-process: one clipboard for the process. Data handles are global memory

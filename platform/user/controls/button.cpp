@@ -2,7 +2,6 @@
 // and owner-drawn buttons. A click is a press (left button down, or the space
 // bar down) and its release: released over the button, or the space bar up,
 // it changes the check of the automatic kinds and sends BN_CLICKED.
-#include "control_procs.h"
 
 #include "control_base.h"
 
@@ -210,6 +209,6 @@ LRESULT handle(HWND hwnd, Button& b, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-LRESULT CALLBACK ctl_button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK kv_button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return control_dispatch<Button>(hwnd, msg, wparam, lparam, handle);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-using ButtonTest = ControlTest;
+using ButtonTest = ParentedControlTest;
 
 static_assert(sizeof(DRAWITEMSTRUCT) == 48, "WM_DRAWITEM's record is 48 bytes");
 

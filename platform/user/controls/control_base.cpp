@@ -3,11 +3,6 @@
 
 DWORD control_style(HWND hwnd) { return (DWORD)GetWindowLongA(hwnd, GWL_STYLE); }
 
-void control_notify(HWND hwnd, WORD code) {
-  WORD id = (WORD)GetWindowLongA(hwnd, GWL_ID);
-  if (HWND parent = GetParent(hwnd)) SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)hwnd);
-}
-
 void control_scroll_notify(HWND hwnd, bool vertical, WORD code, int pos) {
   if (HWND parent = GetParent(hwnd))
     SendMessageA(parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos), (LPARAM)hwnd);

@@ -5,11 +5,9 @@
 #define KV_USER_CONTROLS_CONTROL_BASE_H
 #include <new>
 
+#include "controls.h"
 #include "winbtn.h"
 #include "wm_stub.h"
-
-// Window extra bytes of the control classes: the record pointer.
-constexpr int kControlWndExtra = 4;
 
 // A press held on a scroll bar's arrow or track, or beside a track bar's
 // thumb, repeats after the first delay and then at every repeat delay, by
@@ -45,8 +43,6 @@ LRESULT control_dispatch(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
 
 // The window style.
 DWORD control_style(HWND hwnd);
-// WM_COMMAND to the parent: the control id and the code, lParam the control.
-void control_notify(HWND hwnd, WORD code);
 // WM_HSCROLL (WM_VSCROLL when vertical) to the parent: the code in the low
 // word, the low 16 bits of the position in the high word, lParam the control.
 void control_scroll_notify(HWND hwnd, bool vertical, WORD code, int pos);

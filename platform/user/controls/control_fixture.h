@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "commctrl.h"
-#include "register.h"
 #include "winbtn.h"
 #include "wm_stub.h"
 
@@ -32,7 +31,7 @@ inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
   return os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
 
-class ControlTest : public ::testing::Test {
+class ParentedControlTest : public ::testing::Test {
  protected:
   static std::vector<Told>& told() {
     static std::vector<Told> list;
@@ -52,7 +51,6 @@ class ControlTest : public ::testing::Test {
     return DefWindowProcA(hwnd, msg, wparam, lparam);
   }
   static void SetUpTestSuite() {
-    ctl_register_system_classes();
     WNDCLASSA wc = {};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "KvControlParent";

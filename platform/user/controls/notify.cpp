@@ -4,5 +4,5 @@
 
 void control_notify(HWND hwnd, WORD code) {
   WORD id = (WORD)GetWindowLongA(hwnd, GWL_ID);
-  SendMessageA(GetParent(hwnd), WM_COMMAND, MAKELONG(id, code), (LPARAM)hwnd);
+  if (HWND parent = GetParent(hwnd)) SendMessageA(parent, WM_COMMAND, MAKELONG(id, code), (LPARAM)hwnd);
 }

@@ -20,7 +20,6 @@ struct Sent {
 };
 
 TEST(ControlNotifyTest, ParentMayDestroyTheControlWhenItHearsFromIt) {
-  ctl_register_system_classes();
   WNDCLASSA wc = {};
   wc.lpfnWndProc = destroying_parent;
   wc.lpszClassName = "KvDestroyingParent";

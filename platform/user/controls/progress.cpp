@@ -2,7 +2,6 @@
 // and tells nobody anything.
 #include "commctrl.h"
 #include "control_base.h"
-#include "control_procs.h"
 
 namespace {
 
@@ -65,6 +64,6 @@ LRESULT handle(HWND hwnd, Progress& p, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-LRESULT CALLBACK ctl_progress_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK kv_progress_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return control_dispatch<Progress>(hwnd, msg, wparam, lparam, handle);
 }

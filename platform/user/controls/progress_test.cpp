@@ -3,7 +3,7 @@
 
 namespace {
 
-using ProgressTest = ControlTest;
+using ProgressTest = ParentedControlTest;
 
 TEST_F(ProgressTest, StartsAtZeroOfHundredWithStepTen) {
   HWND p = make(PROGRESS_CLASSA, 0);

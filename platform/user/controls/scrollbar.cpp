@@ -5,7 +5,6 @@
 // and SB_THUMBPOSITION at the release; every release and every key-up of a
 // scrolling key tells SB_ENDSCROLL. The parent moves the position.
 #include "control_base.h"
-#include "control_procs.h"
 #include "scrollrange.h"
 
 namespace {
@@ -240,6 +239,6 @@ LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) 
 
 }  // namespace
 
-LRESULT CALLBACK ctl_scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK kv_scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return control_dispatch<ScrollBar>(hwnd, msg, wparam, lparam, handle);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-using ScrollBarTest = ControlTest;
+using ScrollBarTest = ParentedControlTest;
 
 SCROLLINFO info(UINT mask, int min = 0, int max = 0, UINT page = 0, int pos = 0) {
   return SCROLLINFO{sizeof(SCROLLINFO), mask, min, max, page, pos, 0};

@@ -3,7 +3,6 @@
 // transparent to the mouse unless SS_NOTIFY, which makes it report clicks,
 // double clicks and enabling to the parent.
 #include "control_base.h"
-#include "control_procs.h"
 
 namespace {
 
@@ -67,6 +66,6 @@ LRESULT handle(HWND hwnd, Static& s, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-LRESULT CALLBACK ctl_static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK kv_static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return control_dispatch<Static>(hwnd, msg, wparam, lparam, handle);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-using StaticTest = ControlTest;
+using StaticTest = ParentedControlTest;
 
 TEST_F(StaticTest, TransparentToTheMouseUnlessNotify) {
   HWND quiet = make("static", SS_LEFT);

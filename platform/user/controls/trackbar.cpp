@@ -7,7 +7,6 @@
 
 #include "commctrl.h"
 #include "control_base.h"
-#include "control_procs.h"
 
 namespace {
 
@@ -231,6 +230,6 @@ LRESULT handle(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-LRESULT CALLBACK ctl_trackbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK kv_trackbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return control_dispatch<TrackBar>(hwnd, msg, wparam, lparam, handle);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-using TrackBarTest = ControlTest;
+using TrackBarTest = ParentedControlTest;
 
 TEST_F(TrackBarTest, StartsWithRangeHundredLineOnePageTwenty) {
   HWND t = make(TRACKBAR_CLASSA, 0, 217, 30);
