@@ -192,30 +192,10 @@ typedef struct tagMINMAXINFO {
 #define GCW_ATOM (-32)
 #define GCL_HICONSM (-34)
 
-#define WM_NULL 0x0000
-#define WM_CREATE 0x0001
-#define WM_DESTROY 0x0002
-#define WM_MOVE 0x0003
-#define WM_SIZE 0x0005
-#define WM_SETTEXT 0x000C
-#define WM_GETTEXT 0x000D
-#define WM_GETTEXTLENGTH 0x000E
-#define WM_CLOSE 0x0010
-#define WM_QUIT 0x0012
-#define WM_GETMINMAXINFO 0x0024
-#define WM_NCCREATE 0x0081
-#define WM_NCDESTROY 0x0082
-#define WM_NCCALCSIZE 0x0083
-#define WM_KEYFIRST 0x0100
-#define WM_KEYDOWN 0x0100
-#define WM_KEYUP 0x0101
-#define WM_CHAR 0x0102
-#define WM_SYSKEYDOWN 0x0104
-#define WM_SYSKEYUP 0x0105
-#define WM_KEYLAST 0x0108
-#define WM_TIMER 0x0113
-#define WM_USER 0x0400
-#define WM_APP 0x8000
+/* The window messages (WM_*), the system metrics (SM_*) and the settings
+ * (SPI_*), generated at build time from their definitions. */
+#include "winmsg_codes.h"
+#include "sysmetric_codes.h"
 
 #define SIZE_RESTORED 0
 
@@ -356,5 +336,15 @@ WINBASEAPI DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* 
  * DispatchMessageA. Timers die with their window. */
 WINBASEAPI UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 WINBASEAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+
+/* ---- System metrics and settings ------------------------------------------
+ * The headless screen's values (1024 x 768), as Windows NT 4.0 gives them.
+ * An unknown index answers 0. SystemParametersInfoA reads settings only: an
+ * unknown action, a set action or a missing pvParam answers FALSE
+ * (ERROR_INVALID_PARAMETER). */
+WINBASEAPI int WINAPI GetSystemMetrics(int nIndex);
+WINBASEAPI BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+/* 500 ms. */
+WINBASEAPI UINT WINAPI GetDoubleClickTime(void);
 
 #endif
