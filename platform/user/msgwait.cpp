@@ -5,6 +5,7 @@
 #include "synchapi.h"
 #include "sysinfoapi.h"
 #include "winerror.h"
+#include "wm_paint.h"
 #include "wm_state.h"
 
 namespace {
@@ -14,6 +15,10 @@ DWORD queue_kinds(WmQueue* q) {
   DWORD kinds = 0;
   if (!q->posted.empty() || q->quit) kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   if (!q->sent.empty()) kinds |= QS_SENDMESSAGE;
+  for (const MSG& m : q->input) kinds |= m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST ? QS_KEY
+                                         : m.message == WM_MOUSEMOVE                        ? QS_MOUSEMOVE
+                                                                                            : QS_MOUSEBUTTON;
+  if (wm_paint_due(q, nullptr)) kinds |= QS_PAINT;
   if (wm_timers_next_due(q) <= GetTickCount64()) kinds |= QS_TIMER;
   return kinds;
 }

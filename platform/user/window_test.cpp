@@ -29,17 +29,19 @@ TEST_F(WindowTest, CreationSendsTheSequenceOfItsKind) {
     DWORD style;
     bool child;
     std::vector<UINT> expected;
+    std::vector<UINT> to_parent;  // the only messages to another window
   } cases[] = {
-      {WS_OVERLAPPEDWINDOW, false, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
-      {WS_POPUP, false, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
-      {WS_CHILD, true, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
+      {WS_OVERLAPPEDWINDOW, false, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, {}},
+      {WS_POPUP, false, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, {}},
+      {WS_CHILD, true, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, {WM_PARENTNOTIFY}},
   };
   for (const Case& c : cases) {
     forget();
     HWND h = make(c.style, c.child ? parent : nullptr);
     ASSERT_TRUE(h);
     EXPECT_EQ(c.expected, msgs_of(log(), h)) << std::hex << c.style;
-    EXPECT_EQ(c.expected.size(), log().size()) << "no message to another window";
+    EXPECT_EQ(c.to_parent, msgs_of(log(), parent)) << std::hex << c.style;
+    EXPECT_EQ(c.expected.size() + c.to_parent.size(), log().size()) << "no message to another window";
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "errhandlingapi.h"
 #include "winerror.h"
+#include "wm_defproc.h"
 #include "wm_state.h"
 
 namespace {
@@ -96,7 +97,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT: return get_text(hWnd, (size_t)wParam, (LPSTR)lParam);
     case WM_GETTEXTLENGTH: return text_length(hWnd);
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
-    default: return 0;
+    default: return wm_default_proc(hWnd, Msg, wParam, lParam);
   }
 }
 

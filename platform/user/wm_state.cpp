@@ -131,12 +131,62 @@ void wm_thread_ended(WmQueue* q) {
   for (DWORD slot = 1; slot < g_slots.size(); ++slot) {
     WmWindow* w = g_slots[slot].window;
     if (!w || w->queue != q) continue;
-    if (WmWindow* parent = wm_window(w->parent)) std::erase(parent->children, w->self);
+    if (std::vector<HWND>* siblings = wm_siblings(w)) std::erase(*siblings, w->self);
     for (HWND child : w->children)
       if (WmWindow* c = wm_window(child)) c->parent = nullptr;
     wm_window_remove(w);
   }
   kvplat_kobj_release(&q->hdr);
+}
+
+WmWindow* wm_desktop() {
+  static WmWindow* desktop = nullptr;
+  if (desktop) return desktop;
+  desktop = new WmWindow;
+  auto cls = std::make_shared<WmClass>();
+  cls->name = "#32769";
+  cls->atom = 32769;
+  desktop->cls = cls;
+  desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  desktop->rect = desktop->client = RECT{0, 0, 1024, 768};
+  wm_window_insert(desktop);
+  return desktop;
+}
+
+std::vector<HWND>* wm_siblings(WmWindow* w) {
+  if (WmWindow* parent = wm_window(w->parent)) return &parent->children;
+  if (w->message_only || w == wm_desktop()) return nullptr;
+  return &wm_desktop()->children;
+}
+
+POINT wm_client_origin(WmWindow* w) {
+  POINT p = {w->client.left, w->client.top};
+  if (WmWindow* parent = wm_window(w->parent)) {
+    POINT o = wm_client_origin(parent);
+    p.x += o.x;
+    p.y += o.y;
+  }
+  return p;
+}
+
+RECT wm_screen_rect(WmWindow* w) {
+  RECT r = w->rect;
+  if (WmWindow* parent = wm_window(w->parent)) {
+    POINT o = wm_client_origin(parent);
+    r = RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+  }
+  return r;
+}
+
+bool wm_really_visible(WmWindow* w) {
+  for (; w; w = wm_window(w->parent))
+    if (!(w->style & WS_VISIBLE)) return false;
+  return true;
+}
+
+WmWindow* wm_top_level(WmWindow* w) {
+  while (w && w->parent) w = wm_window(w->parent);
+  return w;
 }
 
 bool wm_same_name(const std::string& a, LPCSTR b) { return strcasecmp(a.c_str(), b) == 0; }
