@@ -33,12 +33,13 @@ void invalidate(WmWindow* w, const RECT* r, UINT flags) {
   }
   if (flags & RDW_INTERNALPAINT) w->internal = true;
   if (flags & RDW_VALIDATE) {
+    // Validating the whole window validates its frame too.
     if (r)
       rects_subtract(&w->update, part);
     else
       w->update.clear();
     if (w->update.empty()) w->erase = false;
-    if (flags & RDW_NOFRAME) w->frame = false;
+    if (!r || (flags & RDW_NOFRAME)) w->frame = false;
   }
   if (flags & RDW_NOERASE) w->erase = false;
   if (flags & RDW_NOINTERNALPAINT) w->internal = false;
