@@ -11,6 +11,8 @@
 #include "wm_activation.h"
 #include "wm_input.h"
 #include "wm_state.h"
+// After winuser.h, which declares the types it uses.
+#include "gdi_window.h"
 
 #ifndef ERROR_TLW_WITH_WSCHILD
 #define ERROR_TLW_WITH_WSCHILD 1406L
@@ -141,8 +143,11 @@ void send_nc_destroy(HWND hwnd) {
   for (HWND child : children_of(hwnd)) send_nc_destroy(child);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   wm_lock();
-  if (WmWindow* w = wm_window(hwnd)) free_window(w);
+  WmWindow* w = wm_window(hwnd);
+  bool top_level = w && !w->parent;
+  if (w) free_window(w);
   wm_unlock();
+  if (top_level) gdi_surface_drop(hwnd);
 }
 
 // WM_PARENTNOTIFY goes to the parent and on up while the window it comes

@@ -8,6 +8,8 @@
 #include "wm_activation.h"
 #include "wm_paint.h"
 #include "wm_state.h"
+// After winuser.h, which declares the types it uses.
+#include "gdi_window.h"
 
 namespace {
 
@@ -142,6 +144,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   wm_unlock();
 
   if ((pos.flags & SWP_HIDEWINDOW) && GetActiveWindow() == hWnd) wm_activate_other(hWnd);
+  if (top_level && !(pos.flags & SWP_NOSIZE)) gdi_surface_set_size(hWnd, width(new_rect), height(new_rect));
   if (!(pos.flags & SWP_NOACTIVATE) && top_level && now_visible) wm_activate(hWnd, WA_ACTIVE);
   pos.x = new_rect.left;
   pos.y = new_rect.top;
