@@ -757,6 +757,22 @@ WINBASEAPI BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
 WINBASEAPI BOOL WINAPI SetCursorPos(int X, int Y);
 WINBASEAPI int WINAPI ShowCursor(BOOL bShow);
 
+/* ---- Window scroll bars --------------------------------------------------
+ * The position stays within min .. max - page + 1. A change of range or page
+ * shows or hides the bar as it is needed (with SIF_DISABLENOSCROLL it stays,
+ * disabled); the client area changes with it and WM_SIZE follows. SB_CTL
+ * hands the call to the scroll-bar control. A drag of the thumb sends
+ * SB_THUMBTRACK with the position's low 16 bits; SIF_TRACKPOS has all. */
+WINBASEAPI int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
+WINBASEAPI BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
+/* Answers the position before. */
+WINBASEAPI int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+WINBASEAPI int WINAPI GetScrollPos(HWND hWnd, int nBar);
+WINBASEAPI BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+WINBASEAPI BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+WINBASEAPI BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+WINBASEAPI BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
+
 /* ---- System metrics and settings ------------------------------------------
  * The headless screen's values (1024 x 768), as Windows NT 4.0 gives them.
  * An unknown index answers 0. SystemParametersInfoA reads settings only: an

@@ -5,6 +5,7 @@
 
 #include "wm_input.h"
 #include "wm_paint.h"
+#include "wm_scroll.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
 #include "gdi_window.h"
@@ -159,6 +160,11 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_SYSCOMMAND: return system_command(hwnd, wparam, lparam);
+    case WM_NCLBUTTONDOWN:
+      if (wparam == HTVSCROLL || wparam == HTHSCROLL)
+        wm_scroll_click(hwnd, wparam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                        POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+      return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;

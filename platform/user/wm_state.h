@@ -45,6 +45,7 @@ struct WmScrollBar {
   int pos = 0;
   int track = 0;
   UINT disabled = 0;  // ESB_DISABLE_ bits
+  bool set = false;   // SetScrollInfo was called for it
 };
 
 // One window. Rectangles are in the client coordinates of the parent (the
