@@ -65,7 +65,10 @@ BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
       if (!in_range(it->message, lo, hi) || !wm_filter_matches(filter, it->hwnd)) continue;
       *out = *it;
-      if (remove) q->posted.erase(it);
+      if (remove && it == q->posted.begin())
+        q->posted.pop_front();
+      else if (remove)
+        q->posted.erase(it);
       return TRUE;
     }
     if (q->quit && in_range(WM_QUIT, lo, hi)) {
@@ -219,10 +222,9 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   if (!lpMsg) return 0;
   wm_lock();
-  WmQueue* q = wm_queue_self();
   if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
     // Only the callback of a live timer is called, never an arbitrary pointer.
-    bool live = wm_timer_has_proc(q, lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
+    bool live = wm_timer_has_proc(wm_queue_self(), lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
     wm_unlock();
     if (live) ((TIMERPROC)lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
     return 0;

@@ -77,10 +77,7 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
   wm_lock();
   WmQueue* q = wm_queue_self();
   DWORD kinds = queue_kinds(q) & flags;
-  kvplat_wait_lock();
-  DWORD fresh = q->wake_new & flags & 0xFFFF;
-  q->wake_new &= ~(DWORD)0xFFFF;
-  kvplat_wait_unlock();
+  DWORD fresh = q->wake_new.fetch_and(~(DWORD)0xFFFF) & flags & 0xFFFF;
   wm_unlock();
   return (kinds << 16) | fresh;
 }

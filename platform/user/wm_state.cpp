@@ -48,7 +48,9 @@ struct QueueOwner {
     wm_unlock();
   }
 };
-thread_local QueueOwner t_owner;
+// Initial-exec: the library is loaded at start, and the queue is looked up
+// for every message.
+thread_local QueueOwner t_owner __attribute__((tls_model("initial-exec")));
 
 }  // namespace
 
@@ -113,8 +115,10 @@ WmQueue* wm_queue_of(DWORD tid) {
 }
 
 void wm_queue_wake(WmQueue* q, DWORD bits) {
-  kvplat_wait_lock();
   q->wake_new |= bits;
+  // Only the owner waits for its queue: input it gives itself wakes nobody.
+  if (q == t_owner.queue) return;
+  kvplat_wait_lock();
   kvplat_waitable_wake(&q->hdr);
   kvplat_wait_unlock();
 }
@@ -216,11 +220,7 @@ std::vector<HWND> wm_windows_owned_by(HWND owner) {
   return owned;
 }
 
-void wm_queue_clear(WmQueue* q, DWORD bits) {
-  kvplat_wait_lock();
-  q->wake_new &= ~bits;
-  kvplat_wait_unlock();
-}
+void wm_queue_clear(WmQueue* q, DWORD bits) { q->wake_new &= ~bits; }
 
 DWORD wm_queue_wait(WmQueue* q, DWORD mask, DWORD count, KVPLAT_KOBJ* const* objs, DWORD milliseconds) {
   KVPLAT_KOBJ* all[MAXIMUM_WAIT_OBJECTS];

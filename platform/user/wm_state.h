@@ -1,11 +1,13 @@
 // The state of the window manager: classes, the window table, the message
 // queues of the threads and their timers. One process-wide lock (wm_lock)
 // guards all of it; window procedures are always called with it released.
-// The wake bits of a queue are guarded by the kernel wait lock instead, so
+// The wake mask of a queue is guarded by the kernel wait lock instead, so
 // that the queue can be waited on beside kernel objects (lock order: the
-// window-manager lock first, then the wait lock).
+// window-manager lock first, then the wait lock); its new-input bits are
+// atomic.
 #ifndef KV_USER_WM_STATE_H
 #define KV_USER_WM_STATE_H
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -135,9 +137,10 @@ struct WmQueue {
   HWND capture = nullptr;
   BYTE keys[256] = {};  // key state as of the last input message taken
   WmCaret caret;
-  // Guarded by the wait lock.
-  DWORD wake_new = 0;   // QS_ bits (and kWakeReply) that arrived since the last look
-  DWORD wake_mask = 0;  // what the waiting owner wants to be woken for
+  // QS_ bits (and kWakeReply) that arrived since the last look: changed
+  // atomically, so that the owner posting to itself needs no wait lock.
+  std::atomic<DWORD> wake_new = 0;
+  DWORD wake_mask = 0;  // what the waiting owner wants to be woken for; guarded by the wait lock
 };
 
 void wm_lock();
