@@ -233,6 +233,23 @@ TEST_F(WindowTest, TextThroughTheDefaultProcedure) {
   EXPECT_FALSE(IsWindow(h)) << "the default answer to WM_CLOSE destroys";
 }
 
+TEST_F(WindowTest, TextIsNeverCutInsideADoubleByteCharacter) {
+  HWND h = make();
+  ASSERT_TRUE(SetWindowTextA(h, "a\x8A\xBF\x8E\x9A"));  // "a" and two kanji
+  struct Case {
+    int size;
+    int length;
+    const char* text;
+  } cases[] = {{6, 5, "a\x8A\xBF\x8E\x9A"}, {5, 3, "a\x8A\xBF"}, {4, 3, "a\x8A\xBF"}, {3, 1, "a"},
+               {2, 1, "a"},                    {1, 0, ""}};
+  for (const Case& c : cases) {
+    char buf[8];
+    memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(c.length, GetWindowTextA(h, buf, c.size)) << c.size;
+    EXPECT_STREQ(c.text, buf) << c.size;
+  }
+}
+
 TEST_F(WindowTest, OnlyTheOwningThreadDestroys) {
   HWND h = make();
   BOOL ok = TRUE;
