@@ -103,6 +103,8 @@ void update_now(HWND hwnd, bool children, bool erase_only) {
 
 }  // namespace
 
+void wm_invalidate_part(WmWindow* w, const RECT& r) { invalidate(w, &r, RDW_INVALIDATE | RDW_ERASE); }
+
 void wm_invalidate_all(WmWindow* w) { invalidate(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN); }
 
 HWND wm_paint_due(WmQueue* q, HWND filter) {

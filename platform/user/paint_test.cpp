@@ -101,6 +101,25 @@ TEST_F(PaintTest, UpdateWindowPaintsTheWindowAndItsChildrenAtOnce) {
   EXPECT_TRUE(log().empty()) << "nothing left to paint";
 }
 
+TEST_F(PaintTest, AChildThatHidesOrMovesLeavesItsPlaceToThePainter) {
+  HWND top = make_at(kShownPopup | WS_CLIPCHILDREN, nullptr, 0, 0, 100, 80);
+  HWND child = make_at(WS_CHILD | WS_VISIBLE, top, 10, 10, 20, 20);
+  ASSERT_TRUE(UpdateWindow(top));
+  ShowWindow(child, SW_HIDE);
+  EXPECT_EQ("10,10,30,30", update_of(top));
+  ValidateRect(top, nullptr);
+  ShowWindow(child, SW_SHOWNA);
+  EXPECT_EQ("0,0,20,20", update_of(child));
+  UpdateWindow(top);
+  SetWindowPos(child, nullptr, 50, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ("10,10,30,30", update_of(top));
+  EXPECT_EQ("0,0,20,20", update_of(child)) << "painted again where it is now";
+  UpdateWindow(top);
+  SetWindowPos(child, nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  EXPECT_EQ("none", update_of(top)) << "SWP_NOREDRAW";
+  EXPECT_EQ("none", update_of(child)) << "SWP_NOREDRAW";
+}
+
 TEST_F(PaintTest, RedrawWindowChoosesTheWindowsItReaches) {
   struct Case {
     DWORD parent_style;

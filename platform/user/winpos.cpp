@@ -140,7 +140,13 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   bool top_level = !(w->style & WS_CHILD) && !w->message_only;
   bool changed = (pos.flags & kStatusFlags) != kNoChange;
   bool sized = !(pos.flags & SWP_NOCLIENTSIZE) || (pos.flags & SWP_FRAMECHANGED);
-  if (now_visible && !(pos.flags & SWP_NOREDRAW) && (!was_visible || sized)) wm_invalidate_all(w);
+  // A child draws on its top-level window's surface: where it moves from
+  // the parent paints again, where it moves to the child does.
+  bool moved = w->parent && !(pos.flags & SWP_NOMOVE);
+  bool redraw = !(pos.flags & SWP_NOREDRAW);
+  if (now_visible && redraw && (!was_visible || sized || moved)) wm_invalidate_all(w);
+  WmWindow* parent = wm_window(w->parent);
+  if (parent && was_visible && redraw && (!now_visible || sized || moved)) wm_invalidate_part(parent, old_rect);
   wm_unlock();
 
   if ((pos.flags & SWP_HIDEWINDOW) && GetActiveWindow() == hWnd) wm_activate_other(hWnd);

@@ -11,6 +11,9 @@
 // With the lock held: the whole client area of w is to be painted, its
 // background erased and its frame drawn (unless WM_SETREDRAW turned it off).
 void wm_invalidate_all(WmWindow* w);
+// With the lock held: the rectangle (client coordinates) of w is to be
+// painted and erased.
+void wm_invalidate_part(WmWindow* w, const RECT& r);
 // With the lock held: does a window of q need painting? The first one in
 // the window table's order (parents before the children they were made
 // before), or nullptr.
