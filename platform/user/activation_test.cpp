@@ -28,6 +28,19 @@ TEST_F(ActivationTest, ActivationPassesBetweenWindowsOfTheThread) {
   EXPECT_TRUE(log().empty()) << "activating the active window again sends nothing";
 }
 
+TEST_F(ActivationTest, ForegroundGoesToTheTopLevelWindowOfAChild) {
+  HWND a = make_at(kVisibleTop, nullptr, 0, 0, 200, 100);
+  HWND child = make_at(kVisibleChild, a, 0, 0, 20, 20);
+  HWND b = make_at(kVisibleTop, nullptr, 50, 50, 200, 100);
+  ASSERT_EQ(b, GetForegroundWindow());
+  EXPECT_TRUE(SetForegroundWindow(child));
+  EXPECT_EQ(a, GetForegroundWindow());
+  EXPECT_EQ(a, GetActiveWindow());
+  EXPECT_EQ(nullptr, SetActiveWindow(child)) << "a child cannot be the active window";
+  EXPECT_EQ(a, GetActiveWindow());
+  EXPECT_FALSE(SetForegroundWindow((HWND)0x7777));
+}
+
 TEST_F(ActivationTest, FocusOnAChildOfAnInactiveWindowActivatesItFirst) {
   HWND a = make_at(kVisibleTop, nullptr, 0, 0, 200, 100);
   HWND b = make_at(kVisibleTop, nullptr, 50, 50, 200, 100);
