@@ -17,9 +17,12 @@ constexpr UINT kGetScrollInfo = 0x00EA;
 DWORD style_of(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
 
 // The largest position: the page's last line may not pass the maximum.
-int top_position(const WmScrollBar& b) { return b.page ? b.max - (int)b.page + 1 : b.max; }
+int top_position(const WmScrollBar& b) { return b.page ? (int)((long long)b.max - b.page + 1) : b.max; }
 
-bool needed(const WmScrollBar& b) { return b.page ? (int)b.page <= b.max - b.min : b.max > b.min; }
+// The range's size in positions, which may not fit an int.
+long long span(const WmScrollBar& b) { return (long long)b.max - b.min + 1; }
+
+bool needed(const WmScrollBar& b) { return b.page ? (long long)b.page < span(b) : b.max > b.min; }
 
 // Shows or hides the bars of the styles; a change of the client area reaches
 // the window procedure through WM_NCCALCSIZE and WM_SIZE.
@@ -55,7 +58,7 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
     b.max = std::max(lpsi->nMax, lpsi->nMin);
   }
   if (lpsi->fMask & SIF_PAGE) b.page = lpsi->nPage;
-  b.page = std::min<UINT>(b.page, (UINT)(b.max - b.min + 1));
+  b.page = (UINT)std::min<long long>(b.page, span(b));
   if (lpsi->fMask & SIF_POS) b.pos = lpsi->nPos;
   b.pos = std::clamp(b.pos, b.min, std::max(b.min, top_position(b)));
   int pos = b.pos;

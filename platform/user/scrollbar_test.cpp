@@ -41,6 +41,9 @@ TEST_F(ScrollBarTest, PositionStaysWithinTheRangeLessThePage) {
   EXPECT_TRUE(GetScrollRange(h, SB_VERT, &lo, &hi));
   EXPECT_EQ(0, lo);
   EXPECT_EQ(40, hi);
+  // The widest range holds as many positions as an int does.
+  SCROLLINFO widest = info(SIF_ALL, -0x7FFFFFFF - 1, 0x7FFFFFFF, 0x80000001u, 0x7FFFFFFF);
+  EXPECT_EQ(-1, SetScrollInfo(h, SB_VERT, &widest, FALSE));
   HWND plain = make(WS_OVERLAPPEDWINDOW);
   SCROLLINFO none = info(SIF_ALL);
   EXPECT_FALSE(GetScrollInfo(plain, SB_HORZ, &none)) << "no bar and never set";

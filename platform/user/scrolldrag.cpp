@@ -35,14 +35,14 @@ Bar measure(HWND hwnd, int bar) {
   b.length = bar == SB_VERT ? ch : cw;
   b.arrow = GetSystemMetrics(bar == SB_VERT ? SM_CYVSCROLL : SM_CXHSCROLL);
   b.min = s.min;
-  b.top = std::max(s.min, s.page ? s.max - (int)s.page + 1 : s.max);
+  b.top = std::max(s.min, s.page ? (int)((long long)s.max - s.page + 1) : s.max);
   b.pos = s.pos;
   wm_unlock();
   int track = b.length - 2 * b.arrow;
-  int range = b.top - b.min;
+  long long range = (long long)b.top - b.min;
   b.thumb = GetSystemMetrics(bar == SB_VERT ? SM_CYVTHUMB : SM_CXHTHUMB);
   if (track < b.thumb) b.thumb = 0;
-  b.thumb_at = b.arrow + (range > 0 && b.thumb ? (b.pos - b.min) * (track - b.thumb) / range : 0);
+  b.thumb_at = b.arrow + (range > 0 && b.thumb ? (int)((long long)(b.pos - b.min) * (track - b.thumb) / range) : 0);
   return b;
 }
 
@@ -51,7 +51,7 @@ int position_at(const Bar& b, int thumb_at) {
   int room = b.length - 2 * b.arrow - b.thumb;
   if (room <= 0) return b.min;
   int along = std::clamp(thumb_at - b.arrow, 0, room);
-  return b.min + (int)((long long)along * (b.top - b.min) / room);
+  return (int)(b.min + (long long)along * ((long long)b.top - b.min) / room);
 }
 
 void send_scroll(HWND hwnd, int bar, int code, int pos) {
