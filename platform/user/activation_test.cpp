@@ -1,6 +1,10 @@
 // Activation and focus, and how the destruction of a window hands them on.
 #include "wm_fixture.h"
 
+#include <atomic>
+#include <thread>
+
+#include "processthreadsapi.h"
 #include "wm_input.h"
 
 namespace {
@@ -39,6 +43,36 @@ TEST_F(ActivationTest, ForegroundGoesToTheTopLevelWindowOfAChild) {
   EXPECT_EQ(nullptr, SetActiveWindow(child)) << "a child cannot be the active window";
   EXPECT_EQ(a, GetActiveWindow());
   EXPECT_FALSE(SetForegroundWindow((HWND)0x7777));
+}
+
+TEST_F(ActivationTest, ActivationPassingToAnotherThreadTellsBothApplications) {
+  std::atomic<HWND> theirs = nullptr;
+  std::atomic<DWORD> tid = 0;
+  std::thread other([&] {
+    HWND h = CreateWindowExA(0, kRecorderClass, "theirs", kVisibleTop, 0, 0, 100, 50, nullptr, nullptr, nullptr,
+                             nullptr);
+    tid = GetCurrentThreadId();
+    theirs = h;
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    DestroyWindow(h);
+  });
+  while (!theirs) std::this_thread::yield();
+  ASSERT_EQ(theirs.load(), GetForegroundWindow());
+  forget();
+  HWND mine = make_at(kVisibleTop, nullptr, 50, 50, 100, 50);
+  HWND t = theirs;
+  std::vector<Seen> expected = {
+      {t, WM_NCACTIVATE, 0},         {t, WM_ACTIVATE, WA_INACTIVE},  {t, WM_KILLFOCUS, 0},
+      {t, WM_ACTIVATEAPP, 0},        {mine, WM_ACTIVATEAPP, 1},      {mine, WM_NCACTIVATE, 1},
+      {mine, WM_ACTIVATE, WA_ACTIVE}, {mine, WM_SETFOCUS, 0},
+  };
+  std::vector<Seen> got = Recorder::get().seen_of({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_SETFOCUS,
+                                                   WM_KILLFOCUS});
+  EXPECT_EQ(expected, got);
+  EXPECT_EQ(mine, GetForegroundWindow());
+  PostThreadMessageA(tid, WM_QUIT, 0, 0);
+  other.join();
 }
 
 TEST_F(ActivationTest, FocusOnAChildOfAnInactiveWindowActivatesItFirst) {

@@ -1,5 +1,6 @@
 // Activation, the foreground window and the keyboard focus.
 #include <algorithm>
+#include <utility>
 
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
@@ -60,15 +61,22 @@ HWND wm_activate(HWND top, int how) {
   DWORD new_tid = w ? w->tid : 0;
   std::vector<HWND> leaving = old_tid != new_tid && old_tid ? top_levels_of(old_tid) : std::vector<HWND>();
   std::vector<HWND> coming = old_tid != new_tid && new_tid ? top_levels_of(new_tid) : std::vector<HWND>();
-  // A window of another thread stops being that thread's active window.
-  if (prev && prev->queue != q && prev->queue->active == old_foreground) prev->queue->active = nullptr;
+  // The thread that had the foreground loses its active window and focus.
+  HWND other_focus = nullptr;
+  if (prev && prev->queue != q && prev->queue->active == old_foreground) {
+    prev->queue->active = nullptr;
+    other_focus = std::exchange(prev->queue->focus, nullptr);
+  }
   wm_unlock();
 
-  HWND losing = old ? old : old_foreground;
-  if (losing && losing != top && IsWindow(losing)) {
+  // The window losing the activation in top's thread, and the foreground
+  // window of another thread.
+  for (HWND losing : {old, old_foreground == old ? nullptr : old_foreground}) {
+    if (!losing || losing == top || !IsWindow(losing)) continue;
     SendMessageA(losing, WM_NCACTIVATE, FALSE, (LPARAM)top);
     SendMessageA(losing, WM_ACTIVATE, MAKELONG(WA_INACTIVE, IsIconic(losing)), (LPARAM)top);
   }
+  if (other_focus && IsWindow(other_focus)) SendMessageA(other_focus, WM_KILLFOCUS, 0, 0);
   for (HWND h : leaving) SendMessageA(h, WM_ACTIVATEAPP, FALSE, tid_param(new_tid));
   for (HWND h : coming) SendMessageA(h, WM_ACTIVATEAPP, TRUE, tid_param(old_tid));
   if (top && IsWindow(top)) {
