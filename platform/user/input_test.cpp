@@ -277,6 +277,33 @@ TEST_F(InputTest, AltAndALetterReachTheMenuCommand) {
   EXPECT_EQ(expected, log());
 }
 
+TEST_F(InputTest, KeysGoToTheFocusElseToTheActiveWindowAsSystemKeys) {
+  HWND top = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
+  HWND child = make_at(WS_CHILD | WS_VISIBLE, top, 0, 0, 20, 20);
+  struct Case {
+    HWND focus;
+    UINT vk;
+    HWND to;
+    UINT msg;
+  } cases[] = {
+      {child, 'A', child, WM_KEYDOWN},
+      {child, VK_F10, child, WM_SYSKEYDOWN},
+      {nullptr, 'A', top, WM_SYSKEYDOWN},
+  };
+  for (const Case& c : cases) {
+    SetFocus(c.focus);
+    take(0, 0);
+    kvplat_input_key(c.vk, TRUE);
+    kvplat_input_key(c.vk, FALSE);
+    std::vector<MSG> keys = take(WM_KEYFIRST, WM_KEYLAST);
+    ASSERT_EQ(2u, keys.size()) << c.vk;
+    EXPECT_EQ(c.to, keys[0].hwnd) << c.vk;
+    EXPECT_EQ(c.msg, keys[0].message) << c.vk;
+    EXPECT_EQ(c.msg + 1, keys[1].message) << c.vk << ": the release of the same kind";
+    EXPECT_TRUE(keys[1].lParam & (1u << 31)) << "the transition bit of a release";
+  }
+}
+
 TEST_F(InputTest, TextArrivesAsBytesLeadByteFirst) {
   HWND h = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
   ASSERT_EQ(h, GetFocus());
