@@ -25,6 +25,17 @@ RECT offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.r
 
 // With the lock held: the flags that say what does not change, added to
 // those given, and the position filled in where it does not.
+// With the lock held: the window of a handle that may be moved, shown or
+// reparented; nullptr with the last error set for none and for the desktop.
+WmWindow* movable(HWND hwnd) {
+  WmWindow* w = wm_window_or_error(hwnd);
+  if (w && w == wm_desktop()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return w;
+}
+
 void fix_flags(WmWindow* w, WINDOWPOS* pos) {
   if (pos->flags & SWP_NOMOVE) {
     pos->x = w->rect.left;
@@ -93,11 +104,7 @@ void wm_send_move_size(HWND hwnd, const WINDOWPOS* pos) {
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
   WINDOWPOS pos = {hWnd, hWndInsertAfter, X, Y, std::max(cx, 0), std::max(cy, 0), uFlags};
   wm_lock();
-  WmWindow* w = wm_window_or_error(hWnd);
-  if (w && w == wm_desktop()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    w = nullptr;
-  }
+  WmWindow* w = movable(hWnd);
   if (w) fix_flags(w, &pos);
   wm_unlock();
   if (!w) return FALSE;
@@ -167,7 +174,7 @@ BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bR
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   wm_lock();
-  WmWindow* w = wm_window_or_error(hWnd);
+  WmWindow* w = movable(hWnd);
   bool visible = w && (w->style & WS_VISIBLE);
   bool child = w && (w->style & WS_CHILD);
   DWORD style = w ? w->style : 0;
@@ -256,7 +263,7 @@ BOOL WINAPI IsZoomed(HWND hWnd) { return IsWindow(hWnd) && (GetWindowLongA(hWnd,
 
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
   wm_lock();
-  WmWindow* w = wm_window_or_error(hWnd);
+  WmWindow* w = movable(hWnd);
   bool was_disabled = w && (w->style & WS_DISABLED);
   wm_unlock();
   if (!w || was_disabled == !bEnable) return was_disabled;
@@ -274,7 +281,7 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
 
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
   wm_lock();
-  WmWindow* w = wm_window_or_error(hWndChild);
+  WmWindow* w = movable(hWndChild);
   WmWindow* np = hWndNewParent ? wm_window_or_error(hWndNewParent) : wm_desktop();
   HWND old = nullptr;
   bool visible = false;

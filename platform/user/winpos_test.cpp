@@ -297,6 +297,14 @@ TEST_F(WinPosTest, DesktopWindowIsTheScreen) {
   EXPECT_STREQ("#32769", name);
   HWND top = make_at(WS_POPUP, nullptr, 0, 0, 10, 10);
   EXPECT_EQ(desktop, SetParent(make_at(WS_POPUP, nullptr, 0, 0, 1, 1), top));
+  // The desktop itself stays as it is.
+  EXPECT_EQ(nullptr, SetParent(desktop, top));
+  EXPECT_FALSE(ShowWindow(desktop, SW_MINIMIZE));
+  EXPECT_FALSE(IsIconic(desktop));
+  EXPECT_FALSE(SetWindowPos(desktop, nullptr, 5, 5, 10, 10, SWP_NOZORDER));
+  EXPECT_FALSE(EnableWindow(desktop, FALSE));
+  EXPECT_TRUE(IsWindowEnabled(desktop));
+  EXPECT_EQ("0,0,1024,768", str(window_rect(desktop)));
 }
 
 TEST_F(WinPosTest, ShowingHidingAndStates) {
