@@ -94,6 +94,15 @@ void mouse_event(UINT msg, WPARAM extra) {
   HWND captor = input_queue()->capture;
   wm_unlock();
   HWND hwnd = captor ? captor : WindowFromPoint(pt);
+  if (msg == WM_MOUSEWHEEL) {
+    // The wheel turns for the focus window, wherever the mouse is.
+    wm_lock();
+    HWND focus = input_queue()->focus;
+    WPARAM keys = mouse_keys() | extra;
+    wm_unlock();
+    if (focus || hwnd) queue_input(focus ? focus : hwnd, msg, keys, pack(pt.x, pt.y));
+    return;
+  }
   if (!hwnd) return;
   LRESULT hit = captor ? HTCLIENT : SendMessageA(hwnd, WM_NCHITTEST, 0, pack(pt.x, pt.y));
   if (hit == HTNOWHERE || hit == HTTRANSPARENT || hit == HTERROR) {
@@ -121,10 +130,7 @@ void mouse_event(UINT msg, WPARAM extra) {
   WPARAM keys = mouse_keys() | extra;
   POINT origin = w ? wm_client_origin(w) : POINT{0, 0};
   wm_unlock();
-  if (msg == WM_MOUSEWHEEL) {
-    HWND focus = GetFocus();
-    queue_input(focus ? focus : hwnd, msg, keys, pack(pt.x, pt.y));
-  } else if (hit == HTCLIENT) {
+  if (hit == HTCLIENT) {
     queue_input(hwnd, msg, keys, pack(pt.x - origin.x, pt.y - origin.y));
   } else {
     queue_input(hwnd, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, (WPARAM)hit, pack(pt.x, pt.y));

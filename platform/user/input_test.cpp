@@ -3,7 +3,12 @@
 // and the cursor.
 #include "wm_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 #include "kvplat_input.h"
+#include "processthreadsapi.h"
+#include "synchapi.h"
 
 namespace {
 
@@ -315,6 +320,35 @@ TEST_F(InputTest, TextArrivesAsBytesLeadByteFirst) {
     bytes.push_back(m.wParam);
   }
   EXPECT_EQ((std::vector<WPARAM>{0x61, 0xB1, 0x8A, 0xBF}), bytes);
+}
+
+TEST_F(InputTest, InputFromAnotherThreadWakesTheWindowsThread) {
+  std::atomic<HWND> theirs = nullptr;
+  std::atomic<DWORD> tid = 0;
+  std::thread gui([&] {
+    HWND h = CreateWindowExA(0, kRecorderClass, "gui", kVisibleTop, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+    tid = GetCurrentThreadId();
+    theirs = h;
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    DestroyWindow(h);
+  });
+  while (!theirs) std::this_thread::yield();
+  forget();
+  kvplat_input_text("z");
+  kvplat_input_mouse_wheel(WHEEL_DELTA);
+  std::vector<Seen> got;
+  for (int i = 0; i < 2000 && got.size() < 2; ++i) {
+    got = Recorder::get().seen_of({WM_CHAR, WM_MOUSEWHEEL});
+    Sleep(1);
+  }
+  EXPECT_EQ((std::vector<Seen>{{theirs, WM_CHAR, 'z'}, {theirs, WM_MOUSEWHEEL, (WPARAM)MAKELONG(0, WHEEL_DELTA)}}),
+            got);
+  PostThreadMessageA(tid, WM_QUIT, 0, 0);
+  gui.join();
 }
 
 TEST_F(InputTest, TheWheelGoesToTheFocusWindow) {
