@@ -93,7 +93,7 @@ void mouse_event(UINT msg, WPARAM extra) {
   POINT pt = g_cursor_pos;
   HWND captor = input_queue()->capture;
   wm_unlock();
-  HWND hwnd = captor ? captor : WindowFromPoint(pt);
+  HWND hwnd = captor ? captor : wm_window_at(pt, {});
   if (msg == WM_MOUSEWHEEL) {
     // The wheel turns for the focus window, wherever the mouse is.
     wm_lock();
@@ -105,6 +105,14 @@ void mouse_event(UINT msg, WPARAM extra) {
   }
   if (!hwnd) return;
   LRESULT hit = captor ? HTCLIENT : SendMessageA(hwnd, WM_NCHITTEST, 0, pack(pt.x, pt.y));
+  // A window that answers HTTRANSPARENT (a group box) lets the window below
+  // it have the mouse.
+  std::vector<HWND> transparent;
+  while (hit == HTTRANSPARENT && transparent.size() < 64) {
+    transparent.push_back(hwnd);
+    if (!(hwnd = wm_window_at(pt, transparent))) return;
+    hit = SendMessageA(hwnd, WM_NCHITTEST, 0, pack(pt.x, pt.y));
+  }
   if (hit == HTNOWHERE || hit == HTTRANSPARENT || hit == HTERROR) {
     if (hit == HTERROR && !captor) SendMessageA(hwnd, WM_SETCURSOR, (WPARAM)hwnd, pack((LONG)hit, msg));
     return;

@@ -93,6 +93,34 @@ TEST_F(InputTest, AClickOnAnInactiveWindowsChildActivatesItsWindowFirst) {
   EXPECT_EQ(b, GetActiveWindow());
 }
 
+// A window the mouse passes through, as a group box is.
+LRESULT CALLBACK transparent_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+  return Recorder::proc(h, msg, wp, lp);
+}
+
+TEST_F(InputTest, TransparentWindowsLetTheWindowBelowHaveTheMouse) {
+  ASSERT_TRUE(register_plain_class("KvTransparent", transparent_proc));
+  HWND top = make_at(WS_POPUP | WS_VISIBLE, nullptr, 100, 100, 200, 200);
+  HWND group = make_at(WS_CHILD | WS_VISIBLE, top, 0, 0, 100, 100, 1, nullptr, "KvTransparent");
+  HWND below = make_at(WS_CHILD | WS_VISIBLE, top, 10, 10, 20, 20, 2);
+  ASSERT_TRUE(top && group && below);
+  ASSERT_EQ(group, WindowFromPoint(POINT{115, 115})) << "on top of the window below";
+  take(0, 0);
+  struct Case {
+    int x, y;
+    HWND to;
+  } cases[] = {{115, 115, below}, {150, 150, top}};
+  for (const Case& c : cases) {
+    click(c.x, c.y);
+    std::vector<MSG> got = take(WM_LBUTTONDOWN, WM_LBUTTONDOWN);
+    ASSERT_EQ(1u, got.size()) << c.x;
+    EXPECT_EQ(c.to, got[0].hwnd) << c.x;
+  }
+  DestroyWindow(top);
+  EXPECT_TRUE(UnregisterClassA("KvTransparent", nullptr));
+}
+
 TEST_F(InputTest, MouseActivateAnswersDecideActivationAndTheClick) {
   struct Case {
     LRESULT answer;

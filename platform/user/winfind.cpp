@@ -13,14 +13,16 @@ namespace {
 
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+bool skipped(HWND h, const std::vector<HWND>& skip) { return std::find(skip.begin(), skip.end(), h) != skip.end(); }
+
 // With the lock held: the child of w at the screen point, descending; w when
 // no visible child holds it. A disabled child holds the point for itself and
-// its children are not looked at.
-WmWindow* deepest_at(WmWindow* w, POINT screen) {
+// its children are not looked at. The windows to skip hold no point.
+WmWindow* deepest_at(WmWindow* w, POINT screen, const std::vector<HWND>& skip) {
   for (HWND h : w->children) {
     WmWindow* c = wm_window(h);
-    if (!c || !(c->style & WS_VISIBLE) || !contains(wm_screen_rect(c), screen)) continue;
-    return c->style & WS_DISABLED ? w : deepest_at(c, screen);
+    if (!c || !(c->style & WS_VISIBLE) || skipped(h, skip) || !contains(wm_screen_rect(c), screen)) continue;
+    return c->style & WS_DISABLED ? w : deepest_at(c, screen, skip);
   }
   return w;
 }
@@ -54,18 +56,21 @@ BOOL enumerate(const std::vector<HWND>& list, WNDENUMPROC fn, LPARAM lparam) {
 
 }  // namespace
 
-HWND WINAPI WindowFromPoint(POINT Point) {
+HWND wm_window_at(POINT screen, const std::vector<HWND>& skip) {
   wm_lock();
   HWND found = nullptr;
   for (HWND h : wm_desktop()->children) {
     WmWindow* w = wm_window(h);
-    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || !contains(w->rect, Point)) continue;
-    found = deepest_at(w, Point)->self;
+    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || skipped(h, skip) || !contains(w->rect, screen))
+      continue;
+    found = deepest_at(w, screen, skip)->self;
     break;
   }
   wm_unlock();
   return found;
 }
+
+HWND WINAPI WindowFromPoint(POINT Point) { return wm_window_at(Point, {}); }
 
 HWND WINAPI ChildWindowFromPointEx(HWND hwndParent, POINT pt, UINT uFlags) {
   wm_lock();

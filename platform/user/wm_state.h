@@ -182,6 +182,10 @@ WmWindow* wm_top_level(WmWindow* w);
 // The rectangle inside the frame (sizing, dialog or thin border) of a
 // window rectangle for a window of the styles.
 RECT wm_frame_inset(DWORD style, DWORD exstyle, RECT window);
+// The deepest visible, enabled window at the screen point, the windows to
+// skip not counted (WindowFromPoint skips none).
+HWND wm_window_at(POINT screen, const std::vector<HWND>& skip);
+
 // The client rectangle DefWindowProc's WM_NCCALCSIZE leaves of a window
 // rectangle for a window of the styles (without menu bar).
 RECT wm_client_of(DWORD style, DWORD exstyle, RECT window);
