@@ -164,6 +164,8 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (wparam == HTVSCROLL || wparam == HTHSCROLL)
         wm_scroll_click(hwnd, wparam == HTVSCROLL ? SB_VERT : SB_HORZ,
                         POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+      else
+        wm_frame_click(hwnd, (LRESULT)wparam);
       return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();

@@ -212,6 +212,10 @@ void wm_input_taken(WmQueue* q, const MSG& msg) {
   }
 }
 
+bool wm_take_input(MSG* msg) {
+  return PeekMessageA(msg, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT) != FALSE;
+}
+
 void kvplat_input_mouse_move(int x, int y) {
   wm_lock();
   g_cursor_pos = POINT{x, y};

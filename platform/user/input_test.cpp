@@ -121,6 +121,29 @@ TEST_F(InputTest, TransparentWindowsLetTheWindowBelowHaveTheMouse) {
   EXPECT_TRUE(UnregisterClassA("KvTransparent", nullptr));
 }
 
+TEST_F(InputTest, PressesOnTheFrameActivateAndPressTheCaptionButtons) {
+  // At (300, 300), 200 x 150: the caption runs y 304..323, the close button
+  // x 478..496 and the maximise button left of it.
+  HWND target = make_at(kVisibleTop, nullptr, 300, 300, 200, 150);
+  HWND active = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
+  ASSERT_EQ(active, GetActiveWindow());
+  click(400, 310);
+  pump();
+  EXPECT_EQ(target, GetActiveWindow()) << "the caption activates";
+  kvplat_input_mouse_move(485, 310);
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+  kvplat_input_mouse_move(400, 310);
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+  pump();
+  EXPECT_TRUE(IsWindow(target)) << "released off the button";
+  click(470, 310);
+  pump();
+  EXPECT_TRUE(IsZoomed(target));
+  click(1010, 5);  // the maximised window's close button
+  pump();
+  EXPECT_FALSE(IsWindow(target));
+}
+
 TEST_F(InputTest, MouseActivateAnswersDecideActivationAndTheClick) {
   struct Case {
     LRESULT answer;

@@ -5,6 +5,7 @@
 // queued input is cancelled.
 #include <algorithm>
 
+#include "wm_input.h"
 #include "wm_scroll.h"
 #include "wm_state.h"
 
@@ -60,10 +61,7 @@ void send_scroll(HWND hwnd, int bar, int code, int pos) {
 
 bool is_button_up(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_NCLBUTTONUP; }
 
-// Takes the next mouse or key message of the thread's input; FALSE when none.
-bool next_input(MSG* m) {
-  return PeekMessageA(m, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT) != FALSE;
-}
+bool next_input(MSG* m) { return wm_take_input(m); }
 
 }  // namespace
 
