@@ -685,7 +685,7 @@ WINBASEAPI HWND WINAPI ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags);
 WINBASEAPI HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
 WINBASEAPI HWND WINAPI GetTopWindow(HWND hWnd);
 WINBASEAPI BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
-/* Every descendant, depth first in z-order. */
+/* Every descendant, depth first in z-order; without a parent as EnumWindows. */
 WINBASEAPI BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 /* Class by name or atom, title without regard to case; NULL matches any. */
 WINBASEAPI HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);

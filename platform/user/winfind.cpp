@@ -132,9 +132,10 @@ BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
 }
 
 BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+  if (!hWndParent) return EnumWindows(lpEnumFunc, lParam);
   wm_lock();
   std::vector<HWND> list;
-  WmWindow* p = hWndParent ? wm_window_or_error(hWndParent) : wm_desktop();
+  WmWindow* p = wm_window_or_error(hWndParent);
   if (p) descendants(p, &list);
   wm_unlock();
   return p && enumerate(list, lpEnumFunc, lParam);

@@ -267,6 +267,7 @@ TEST_F(WinPosTest, TopLevelWindowsInZOrderAndByName) {
   HWND owned = make_at(WS_POPUP, first, 0, 0, 10, 10);
   ASSERT_TRUE(first && second && topmost && third && owned);
   SetWindowTextA(second, "Second One");
+  ASSERT_TRUE(make_at(WS_CHILD, first, 0, 0, 1, 1));  // no top-level window
   std::vector<HWND> all;
   EnumWindows(collect, (LPARAM)&all);
   std::vector<HWND> ours;
@@ -274,6 +275,9 @@ TEST_F(WinPosTest, TopLevelWindowsInZOrderAndByName) {
     if (h == first || h == second || h == topmost || h == third || h == owned) ours.push_back(h);
   // New top-level windows go on top, below the top-most ones.
   EXPECT_EQ((std::vector<HWND>{topmost, owned, third, second, first}), ours);
+  std::vector<HWND> tops;
+  EnumChildWindows(nullptr, collect, (LPARAM)&tops);
+  EXPECT_EQ(all, tops) << "without a parent: the top-level windows";
   EXPECT_EQ(first, GetWindow(owned, GW_OWNER));
   EXPECT_EQ(second, FindWindowA(kRecorderClass, "second one"));
   EXPECT_EQ(second, FindWindowA(nullptr, "Second One"));
