@@ -212,6 +212,8 @@ void wm_input_taken(WmQueue* q, const MSG& msg) {
   }
 }
 
+POINT wm_cursor_pos() { return g_cursor_pos; }
+
 bool wm_take_input(MSG* msg) {
   return PeekMessageA(msg, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT) != FALSE;
 }

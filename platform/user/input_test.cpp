@@ -416,6 +416,18 @@ TEST_F(InputTest, TheWheelGoesToTheFocusWindow) {
   EXPECT_EQ(250, (short)LOWORD(wheel[0].lParam)) << "screen coordinates";
 }
 
+TEST_F(InputTest, MessagesCarryTheMousePosition) {
+  HWND h = make_at(WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 100, 100);
+  kvplat_input_mouse_move(30, 40);
+  take(0, 0);
+  PostMessageA(h, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, h, WM_USER, WM_USER, PM_REMOVE));
+  EXPECT_EQ(30, m.pt.x);
+  EXPECT_EQ(40, m.pt.y);
+  EXPECT_EQ((DWORD)MAKELONG(30, 40), GetMessagePos());
+}
+
 TEST_F(InputTest, CursorStateAndPosition) {
   HCURSOR before = GetCursor();
   EXPECT_EQ(before, SetCursor((HCURSOR)0x77));

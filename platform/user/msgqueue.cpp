@@ -28,7 +28,7 @@ BOOL post(WmQueue* q, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return FALSE;
   }
-  q->posted.push_back(MSG{hwnd, msg, wparam, lparam, GetTickCount(), {0, 0}});
+  q->posted.push_back(MSG{hwnd, msg, wparam, lparam, GetTickCount(), wm_cursor_pos()});
   wm_queue_wake(q, kPostedBits);
   return TRUE;
 }

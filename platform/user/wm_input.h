@@ -17,6 +17,10 @@ bool wm_take_input(MSG* msg);
 // command when the button is released over them.
 void wm_frame_click(HWND hwnd, LRESULT hit);
 
+// With the lock held: where the mouse is (screen coordinates); posted
+// messages carry it as Windows' do.
+POINT wm_cursor_pos();
+
 struct WmQueue;
 // With the lock held: an input message was taken from q's input: the key
 // state of the thread follows it.
