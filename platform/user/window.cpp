@@ -96,13 +96,6 @@ bool gone(HWND hwnd) {
   return dead;
 }
 
-void default_min_max(MINMAXINFO* info) {
-  info->ptMaxSize = {kScreenWidth, kScreenHeight};
-  info->ptMaxPosition = {0, 0};
-  info->ptMinTrackSize = {112, 27};
-  info->ptMaxTrackSize = {kScreenWidth, kScreenHeight};
-}
-
 // Marks the window and its descendants as being destroyed; FALSE when the
 // window already was.
 bool mark_destroying(HWND hwnd) {
@@ -201,11 +194,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   CREATESTRUCTA cs = {lpParam,   hInstance, hMenu,       hWndParent, (int)(rect.bottom - rect.top),
                       (int)(rect.right - rect.left), (int)rect.top, (int)rect.left, (LONG)dwStyle,
                       lpWindowName, lpClassName, dwExStyle};
-  if (overlapped) {
-    MINMAXINFO info = {};
-    default_min_max(&info);
-    wm_call_proc(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
-  }
+  if (overlapped) wm_min_max(hwnd);
   if (!wm_call_proc(hwnd, WM_NCCREATE, 0, (LPARAM)&cs)) {
     if (!gone(hwnd)) send_nc_destroy(hwnd);
     return nullptr;

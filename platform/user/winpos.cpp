@@ -87,6 +87,26 @@ void place(WmWindow* w, HWND after) {
 
 }  // namespace
 
+MINMAXINFO wm_min_max(HWND hwnd) {
+  MINMAXINFO info = {};
+  wm_lock();
+  if (WmWindow* w = wm_window(hwnd)) {
+    // A maximised window fills its parent's client area with its frame
+    // outside it.
+    RECT frame = wm_frame_inset(w->style, w->exstyle, RECT{0, 0, 0, 0});
+    WmWindow* p = wm_window(w->parent);
+    LONG pw = p ? width(p->client) : GetSystemMetrics(SM_CXSCREEN);
+    LONG ph = p ? height(p->client) : GetSystemMetrics(SM_CYSCREEN);
+    info.ptMaxSize = {pw + 2 * frame.left, ph + 2 * frame.top};
+    info.ptMaxPosition = {-frame.left, -frame.top};
+    info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  }
+  wm_unlock();
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+  return info;
+}
+
 void wm_send_move_size(HWND hwnd, const WINDOWPOS* pos) {
   wm_lock();
   WmWindow* w = wm_window(hwnd);
@@ -179,7 +199,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   bool child = w && (w->style & WS_CHILD);
   DWORD style = w ? w->style : 0;
   RECT rect = w ? w->rect : RECT{};
-  RECT parent_client = {0, 0, 1024, 768};
+  RECT parent_client = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (WmWindow* p = w ? wm_window(w->parent) : nullptr)
     parent_client = RECT{0, 0, width(p->client), height(p->client)};
   wm_unlock();
@@ -206,9 +226,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     }
     case SW_SHOWMAXIMIZED: {
       set = WS_MAXIMIZE, clear = WS_MINIMIZE;
-      RECT frame = wm_client_of(style & ~(WS_CAPTION | WS_VSCROLL | WS_HSCROLL), 0, RECT{0, 0, 100, 100});
-      target = RECT{parent_client.left - frame.left, parent_client.top - frame.top,
-                    parent_client.right + frame.left, parent_client.bottom + frame.top};
+      MINMAXINFO info = wm_min_max(hWnd);
+      target = RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+                    info.ptMaxPosition.y + info.ptMaxSize.y};
       flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED;
       break;
     }

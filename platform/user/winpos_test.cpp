@@ -350,6 +350,31 @@ TEST_F(WinPosTest, ShowingHidingAndStates) {
   EXPECT_EQ("-4,-4,1028,772", str(window_rect(top))) << "the frame lies outside the screen";
 }
 
+// Keeps maximised windows to 500 x 400 at (10, 10).
+LRESULT CALLBACK small_maximum(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_GETMINMAXINFO) {
+    auto* info = (MINMAXINFO*)lp;
+    info->ptMaxSize = {500, 400};
+    info->ptMaxPosition = {10, 10};
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(WinPosTest, MaximisingAsksForTheLargestSize) {
+  ASSERT_TRUE(register_plain_class("KvSmallMaximum", small_maximum));
+  HWND h = make_at(WS_OVERLAPPEDWINDOW, nullptr, 0, 0, 100, 50, 0, nullptr, "KvSmallMaximum");
+  ASSERT_TRUE(h);
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  EXPECT_EQ("10,10,510,410", str(window_rect(h)));
+  HWND parent = make_at(WS_POPUP, nullptr, 0, 0, 300, 200);
+  HWND child = make_at(WS_CHILD | WS_CAPTION, parent, 0, 0, 50, 50);
+  ShowWindow(child, SW_SHOWMAXIMIZED);
+  EXPECT_EQ("-3,-3,303,203", str(window_rect(child))) << "the parent's client area, the dialog frame outside";
+  DestroyWindow(h);
+  EXPECT_TRUE(UnregisterClassA("KvSmallMaximum", nullptr));
+}
+
 TEST_F(WinPosTest, EnablingAWindow) {
   HWND top = make_at(kVisibleTop, nullptr, 0, 0, 200, 100);
   HWND child = make_at(kVisibleChild, top, 0, 0, 10, 10);

@@ -190,6 +190,10 @@ HWND wm_window_at(POINT screen, const std::vector<HWND>& skip);
 // rectangle for a window of the styles (without menu bar).
 RECT wm_client_of(DWORD style, DWORD exstyle, RECT window);
 
+// The sizes a window may take: the defaults for its frame and parent, as
+// its procedure's WM_GETMINMAXINFO leaves them.
+MINMAXINFO wm_min_max(HWND hwnd);
+
 // Sends WM_MOVE and WM_SIZE as DefWindowProc's WM_WINDOWPOSCHANGED does.
 void wm_send_move_size(HWND hwnd, const WINDOWPOS* pos);
 
