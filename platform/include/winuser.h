@@ -583,8 +583,13 @@ WINBASEAPI DWORD WINAPI SetClassLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 WINBASEAPI int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 
 /* ---- Windows -------------------------------------------------------------
- * Headless: windows are records in one window table; nothing is drawn yet.
- * A window belongs to the thread that created it. */
+ * Headless: windows are records in one window table; each top-level window
+ * draws on a surface of its own. A window belongs to the thread that created
+ * it. A window made with WS_VISIBLE is shown after WM_CREATE (WM_SHOWWINDOW,
+ * then activation for a top-level window); a child tells its parents with
+ * WM_PARENTNOTIFY. Destruction hides the window, destroys the windows it
+ * owns, passes the activation on (to the owner first) and takes the focus,
+ * capture and caret from it before WM_DESTROY. */
 WINBASEAPI HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
                                        int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                                        HINSTANCE hInstance, LPVOID lpParam);
