@@ -4,64 +4,6 @@
 #define KVPLAT_WINBTN_H
 #include "winuser.h" /* which includes this header at its end */
 
-/* ---- Records shared with owner-drawn controls and scroll bars ------------ */
-#ifndef KVPLAT_SCROLLINFO_DEFINED
-#define KVPLAT_SCROLLINFO_DEFINED
-/* 28 bytes. The position is at most nMax - nPage + 1 (nMax with no page). */
-typedef struct tagSCROLLINFO {
-  UINT cbSize;
-  UINT fMask;
-  int nMin;
-  int nMax;
-  UINT nPage;
-  int nPos;
-  int nTrackPos;
-} SCROLLINFO, *LPSCROLLINFO;
-typedef const SCROLLINFO* LPCSCROLLINFO;
-#define SIF_RANGE 0x0001
-#define SIF_PAGE 0x0002
-#define SIF_POS 0x0004
-#define SIF_DISABLENOSCROLL 0x0008
-#define SIF_TRACKPOS 0x0010
-#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
-#define SB_HORZ 0
-#define SB_VERT 1
-#define SB_CTL 2
-#define SB_BOTH 3
-/* The codes of WM_HSCROLL and WM_VSCROLL (low word of wParam). */
-#define SB_LINEUP 0
-#define SB_LINELEFT 0
-#define SB_LINEDOWN 1
-#define SB_LINERIGHT 1
-#define SB_PAGEUP 2
-#define SB_PAGELEFT 2
-#define SB_PAGEDOWN 3
-#define SB_PAGERIGHT 3
-#define SB_THUMBPOSITION 4
-#define SB_THUMBTRACK 5
-#define SB_TOP 6
-#define SB_LEFT 6
-#define SB_BOTTOM 7
-#define SB_RIGHT 7
-#define SB_ENDSCROLL 8
-#define ESB_ENABLE_BOTH 0x0000
-#define ESB_DISABLE_LTUP 0x0001
-#define ESB_DISABLE_LEFT 0x0001
-#define ESB_DISABLE_UP 0x0001
-#define ESB_DISABLE_RTDN 0x0002
-#define ESB_DISABLE_RIGHT 0x0002
-#define ESB_DISABLE_DOWN 0x0002
-#define ESB_DISABLE_BOTH 0x0003
-#endif
-
-/* Hit-test answers of a static control. */
-#ifndef HTTRANSPARENT
-#define HTTRANSPARENT (-1)
-#endif
-#ifndef HTCLIENT
-#define HTCLIENT 1
-#endif
-
 /* ---- Buttons ("button") ---------------------------------------------------
  * The low four bits of the style are the kind. A click (left button released
  * inside after a press, or the space bar released after being pressed) changes

@@ -20,4 +20,5 @@
 #include "kvplat_responder.h"
 #include "winctl.h"
 #include "commctrl.h"
+#include "kvplat_input.h"
 #endif

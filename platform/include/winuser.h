@@ -131,6 +131,62 @@ typedef struct tagMINMAXINFO {
   POINT ptMaxTrackSize;
 } MINMAXINFO, *LPMINMAXINFO;
 
+#ifndef KVPLAT_HDC_DEFINED
+#define KVPLAT_HDC_DEFINED
+DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HRGN);
+DECLARE_HANDLE(HBITMAP);
+#endif
+#ifndef KVPLAT_SIZE_DEFINED
+#define KVPLAT_SIZE_DEFINED
+typedef struct tagSIZE {
+  LONG cx;
+  LONG cy;
+} SIZE, *PSIZE, *LPSIZE;
+#endif
+
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+
+typedef struct tagWINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+} WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
+
+typedef struct tagNCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  PWINDOWPOS lppos;
+} NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
+
+typedef struct tagPAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+} PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
+
+typedef struct tagSCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+
+#ifdef __cplusplus
+static_assert(sizeof(WINDOWPOS) == 28 && sizeof(NCCALCSIZE_PARAMS) == 52, "window position records");
+static_assert(sizeof(PAINTSTRUCT) == 64 && sizeof(SCROLLINFO) == 28, "paint and scroll records");
+#endif
+
 /* ---- Window manager: constants ----------------------------------------- */
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -169,6 +225,270 @@ typedef struct tagMINMAXINFO {
 #define WS_EX_TOPMOST 0x00000008L
 #define WS_EX_TOOLWINDOW 0x00000080L
 
+#define WS_EX_DLGMODALFRAME 0x00000001L
+#define WS_EX_WINDOWEDGE 0x00000100L
+#define WS_EX_CLIENTEDGE 0x00000200L
+#define WS_EX_CONTROLPARENT 0x00010000L
+#define WS_EX_STATICEDGE 0x00020000L
+#define WS_ICONIC WS_MINIMIZE
+
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)(LONG_PTR)-1)
+#define HWND_NOTOPMOST ((HWND)(LONG_PTR)-2)
+#define HWND_DESKTOP ((HWND)0)
+
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOREDRAW 0x0008
+#define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
+#define SWP_DRAWFRAME SWP_FRAMECHANGED
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
+#define SWP_NOCOPYBITS 0x0100
+#define SWP_NOOWNERZORDER 0x0200
+#define SWP_NOREPOSITION SWP_NOOWNERZORDER
+#define SWP_NOSENDCHANGING 0x0400
+/* Set by the window manager in WM_WINDOWPOSCHANGED when the client area kept
+ * its size or place; DefWindowProc sends WM_SIZE or WM_MOVE only without them. */
+#define SWP_NOCLIENTSIZE 0x0800
+#define SWP_NOCLIENTMOVE 0x1000
+#define SWP_DEFERERASE 0x2000
+#define SWP_ASYNCWINDOWPOS 0x4000
+
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+#define GW_ENABLEDPOPUP 6
+
+#define CWP_ALL 0x0000
+#define CWP_SKIPINVISIBLE 0x0001
+#define CWP_SKIPDISABLED 0x0002
+#define CWP_SKIPTRANSPARENT 0x0004
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+#define SW_SHOWDEFAULT 10
+#define SW_PARENTCLOSING 1
+#define SW_PARENTOPENING 3
+
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTGROWBOX 4
+#define HTSIZE HTGROWBOX
+#define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTMINBUTTON 8
+#define HTMAXBUTTON 9
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
+#define HTBORDER 18
+#define HTCLOSE 20
+
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_NEXTWINDOW 0xF040
+#define SC_PREVWINDOW 0xF050
+#define SC_CLOSE 0xF060
+#define SC_VSCROLL 0xF070
+#define SC_HSCROLL 0xF080
+#define SC_MOUSEMENU 0xF090
+#define SC_KEYMENU 0xF100
+#define SC_RESTORE 0xF120
+#define SC_TASKLIST 0xF130
+
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+#define WHEEL_DELTA 120
+
+/* The high word of a key message's lParam. */
+#define KF_EXTENDED 0x0100
+#define KF_DLGMODE 0x0800
+#define KF_MENUMODE 0x1000
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
+
+#define RDW_INVALIDATE 0x0001
+#define RDW_INTERNALPAINT 0x0002
+#define RDW_ERASE 0x0004
+#define RDW_VALIDATE 0x0008
+#define RDW_NOINTERNALPAINT 0x0010
+#define RDW_NOERASE 0x0020
+#define RDW_NOCHILDREN 0x0040
+#define RDW_ALLCHILDREN 0x0080
+#define RDW_UPDATENOW 0x0100
+#define RDW_ERASENOW 0x0200
+#define RDW_FRAME 0x0400
+#define RDW_NOFRAME 0x0800
+
+#define DCX_WINDOW 0x00000001L
+#define DCX_CACHE 0x00000002L
+#define DCX_NORESETATTRS 0x00000004L
+#define DCX_CLIPCHILDREN 0x00000008L
+#define DCX_CLIPSIBLINGS 0x00000010L
+#define DCX_PARENTCLIP 0x00000020L
+#define DCX_EXCLUDERGN 0x00000040L
+#define DCX_INTERSECTRGN 0x00000080L
+#define DCX_LOCKWINDOWUPDATE 0x00000400L
+#define DCX_VALIDATE 0x00200000L
+
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_LTUP 0x0001
+#define ESB_DISABLE_RTDN 0x0002
+#define ESB_DISABLE_BOTH 0x0003
+#define ESB_DISABLE_LEFT ESB_DISABLE_LTUP
+#define ESB_DISABLE_RIGHT ESB_DISABLE_RTDN
+#define ESB_DISABLE_UP ESB_DISABLE_LTUP
+#define ESB_DISABLE_DOWN ESB_DISABLE_RTDN
+
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_CANCEL 0x03
+#define VK_MBUTTON 0x04
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_CLEAR 0x0C
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
+#define VK_KANA 0x15
+#define VK_KANJI 0x19
+#define VK_ESCAPE 0x1B
+#define VK_CONVERT 0x1C
+#define VK_NONCONVERT 0x1D
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_SELECT 0x29
+#define VK_PRINT 0x2A
+#define VK_SNAPSHOT 0x2C
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_HELP 0x2F
+#define VK_LWIN 0x5B
+#define VK_RWIN 0x5C
+#define VK_APPS 0x5D
+#define VK_NUMPAD0 0x60
+#define VK_NUMPAD9 0x69
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SEPARATOR 0x6C
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+#define VK_LSHIFT 0xA0
+#define VK_RSHIFT 0xA1
+#define VK_LCONTROL 0xA2
+#define VK_RCONTROL 0xA3
+#define VK_LMENU 0xA4
+#define VK_RMENU 0xA5
+
+#define COLOR_SCROLLBAR 0
+#define COLOR_WINDOW 5
+#define COLOR_BTNFACE 15
+
+#define MAKEINTRESOURCE MAKEINTRESOURCEA
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+
 #define CW_USEDEFAULT ((int)0x80000000)
 #define HWND_MESSAGE ((HWND)(LONG_PTR)-3)
 
@@ -192,30 +512,10 @@ typedef struct tagMINMAXINFO {
 #define GCW_ATOM (-32)
 #define GCL_HICONSM (-34)
 
-#define WM_NULL 0x0000
-#define WM_CREATE 0x0001
-#define WM_DESTROY 0x0002
-#define WM_MOVE 0x0003
-#define WM_SIZE 0x0005
-#define WM_SETTEXT 0x000C
-#define WM_GETTEXT 0x000D
-#define WM_GETTEXTLENGTH 0x000E
-#define WM_CLOSE 0x0010
-#define WM_QUIT 0x0012
-#define WM_GETMINMAXINFO 0x0024
-#define WM_NCCREATE 0x0081
-#define WM_NCDESTROY 0x0082
-#define WM_NCCALCSIZE 0x0083
-#define WM_KEYFIRST 0x0100
-#define WM_KEYDOWN 0x0100
-#define WM_KEYUP 0x0101
-#define WM_CHAR 0x0102
-#define WM_SYSKEYDOWN 0x0104
-#define WM_SYSKEYUP 0x0105
-#define WM_KEYLAST 0x0108
-#define WM_TIMER 0x0113
-#define WM_USER 0x0400
-#define WM_APP 0x8000
+/* The window messages (WM_*), the system metrics (SM_*) and the settings
+ * (SPI_*), generated at build time from their definitions. */
+#include "winmsg_codes.h"
+#include "sysmetric_codes.h"
 
 #define SIZE_RESTORED 0
 
@@ -283,8 +583,13 @@ WINBASEAPI DWORD WINAPI SetClassLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 WINBASEAPI int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 
 /* ---- Windows -------------------------------------------------------------
- * Headless: windows are records in one window table; nothing is drawn yet.
- * A window belongs to the thread that created it. */
+ * Headless: windows are records in one window table; each top-level window
+ * draws on a surface of its own. A window belongs to the thread that created
+ * it. A window made with WS_VISIBLE is shown after WM_CREATE (WM_SHOWWINDOW,
+ * then activation for a top-level window); a child tells its parents with
+ * WM_PARENTNOTIFY. Destruction hides the window, destroys the windows it
+ * owns, passes the activation on (to the owner first) and takes the focus,
+ * capture and caret from it before WM_DESTROY. */
 WINBASEAPI HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
                                        int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                                        HINSTANCE hInstance, LPVOID lpParam);
@@ -319,8 +624,8 @@ WINBASEAPI UINT WINAPI RegisterWindowMessageA(LPCSTR lpString);
 
 /* ---- Message queues ------------------------------------------------------
  * Each thread has its own queue. Retrieval order: sent messages (served at
- * once), posted messages, WM_QUIT when no posted message is left, WM_TIMER
- * of due timers (at most one pending per timer). */
+ * once), posted messages, WM_QUIT when no posted message is left, input,
+ * WM_TIMER of due timers (at most one pending per timer), WM_PAINT. */
 WINBASEAPI BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINBASEAPI BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 /* Across threads the sender waits for the answer and meanwhile serves the
@@ -330,7 +635,9 @@ WINBASEAPI BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, 
                                     UINT wRemoveMsg);
 /* 0 for WM_QUIT, -1 for an invalid window filter. */
 WINBASEAPI BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-/* Key messages are not translated yet: answers FALSE. */
+/* WM_KEYDOWN posts WM_CHAR, WM_SYSKEYDOWN WM_SYSCHAR, of the key on the
+ * Japanese keyboard with the thread's key state: Ctrl+letter 1-26,
+ * Ctrl+Enter 10. Nonzero for every key message. */
 WINBASEAPI BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 WINBASEAPI LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
 WINBASEAPI void WINAPI PostQuitMessage(int nExitCode);
@@ -356,6 +663,131 @@ WINBASEAPI DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* 
  * DispatchMessageA. Timers die with their window. */
 WINBASEAPI UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 WINBASEAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+
+/* ---- Geometry and z-order ------------------------------------------------
+ * Window rectangles are kept in the parent's client coordinates (the
+ * screen's for top-level windows) on a 1024 x 768 desktop. A new child goes
+ * below its siblings, a new top-level window on top. SetWindowPos sends
+ * WM_WINDOWPOSCHANGING (the procedure may change the WINDOWPOS), WM_NCCALCSIZE
+ * when the size or the frame changes, and WM_WINDOWPOSCHANGED when anything
+ * changed; only DefWindowProc's handling of WM_WINDOWPOSCHANGED sends WM_MOVE
+ * and WM_SIZE. */
+WINBASEAPI HWND WINAPI GetDesktopWindow(void);
+WINBASEAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+WINBASEAPI BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
+WINBASEAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
+WINBASEAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
+WINBASEAPI BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
+WINBASEAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+WINBASEAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
+/* The deepest visible window at the screen point; a disabled child answers for
+ * its parent. */
+WINBASEAPI HWND WINAPI WindowFromPoint(POINT Point);
+/* Point in the parent's client coordinates; the parent itself when no child
+ * holds it, NULL outside the parent's client area. */
+WINBASEAPI HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
+WINBASEAPI HWND WINAPI ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags);
+WINBASEAPI HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
+WINBASEAPI HWND WINAPI GetTopWindow(HWND hWnd);
+WINBASEAPI BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+/* Every descendant, depth first in z-order; without a parent as EnumWindows. */
+WINBASEAPI BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
+/* Class by name or atom, title without regard to case; NULL matches any. */
+WINBASEAPI HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+WINBASEAPI HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
+/* Answers whether the window was visible before. */
+WINBASEAPI BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
+/* Visible with every ancestor. */
+WINBASEAPI BOOL WINAPI IsWindowVisible(HWND hWnd);
+WINBASEAPI BOOL WINAPI IsWindowEnabled(HWND hWnd);
+/* Answers whether the window was disabled before; disabling takes the focus
+ * from the window and its children. */
+WINBASEAPI BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
+WINBASEAPI BOOL WINAPI IsIconic(HWND hWnd);
+WINBASEAPI BOOL WINAPI IsZoomed(HWND hWnd);
+WINBASEAPI HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent);
+
+/* ---- Activation and focus ------------------------------------------------
+ * Each thread has its active window and focus; the foreground window is the
+ * active window of the thread that has the user's input. */
+WINBASEAPI HWND WINAPI SetActiveWindow(HWND hWnd);
+WINBASEAPI HWND WINAPI GetActiveWindow(void);
+WINBASEAPI BOOL WINAPI SetForegroundWindow(HWND hWnd);
+WINBASEAPI HWND WINAPI GetForegroundWindow(void);
+WINBASEAPI HWND WINAPI SetFocus(HWND hWnd);
+WINBASEAPI HWND WINAPI GetFocus(void);
+
+/* ---- Painting ------------------------------------------------------------
+ * Update regions are lists of rectangles. WM_PAINT is taken after posted
+ * messages, input and timers and stays due until the region is validated.
+ * DCs come from the drawing module and draw on the top-level window's
+ * surface; without DCX_CLIPCHILDREN a DC draws over the children. */
+WINBASEAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+WINBASEAPI BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect);
+WINBASEAPI BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+/* Sends the due WM_PAINT to the window and its descendants at once. */
+WINBASEAPI BOOL WINAPI UpdateWindow(HWND hWnd);
+/* Hides the caret, sends WM_NCPAINT and WM_ERASEBKGND when due, and
+ * validates the update region. */
+WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+WINBASEAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+WINBASEAPI HDC WINAPI GetDC(HWND hWnd);
+WINBASEAPI HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);
+WINBASEAPI HDC WINAPI GetWindowDC(HWND hWnd);
+WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
+WINBASEAPI HWND WINAPI WindowFromDC(HDC hDC);
+
+/* ---- Caret ---------------------------------------------------------------
+ * One per thread; made hidden. */
+WINBASEAPI BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+WINBASEAPI BOOL WINAPI DestroyCaret(void);
+WINBASEAPI BOOL WINAPI ShowCaret(HWND hWnd);
+WINBASEAPI BOOL WINAPI HideCaret(HWND hWnd);
+WINBASEAPI BOOL WINAPI SetCaretPos(int X, int Y);
+WINBASEAPI BOOL WINAPI GetCaretPos(LPPOINT lpPoint);
+
+/* ---- Mouse, keyboard and cursor ------------------------------------------
+ * Input arrives through kvplat_input.h. GetKeyState answers the state as of
+ * the last input message the thread took; GetAsyncKeyState the devices' now. */
+WINBASEAPI HWND WINAPI SetCapture(HWND hWnd);
+WINBASEAPI BOOL WINAPI ReleaseCapture(void);
+WINBASEAPI HWND WINAPI GetCapture(void);
+WINBASEAPI SHORT WINAPI GetKeyState(int nVirtKey);
+WINBASEAPI SHORT WINAPI GetAsyncKeyState(int vKey);
+WINBASEAPI BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState);
+WINBASEAPI HCURSOR WINAPI SetCursor(HCURSOR hCursor);
+WINBASEAPI HCURSOR WINAPI GetCursor(void);
+WINBASEAPI BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
+WINBASEAPI BOOL WINAPI SetCursorPos(int X, int Y);
+WINBASEAPI int WINAPI ShowCursor(BOOL bShow);
+
+/* ---- Window scroll bars --------------------------------------------------
+ * The position stays within min .. max - page + 1. A change of range or page
+ * shows or hides the bar as it is needed (with SIF_DISABLENOSCROLL it stays,
+ * disabled); the client area changes with it and WM_SIZE follows. SB_CTL
+ * hands the call to the scroll-bar control. A drag of the thumb sends
+ * SB_THUMBTRACK with the position's low 16 bits; SIF_TRACKPOS has all. */
+WINBASEAPI int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
+WINBASEAPI BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
+/* Answers the position before. */
+WINBASEAPI int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+WINBASEAPI int WINAPI GetScrollPos(HWND hWnd, int nBar);
+WINBASEAPI BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+WINBASEAPI BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+WINBASEAPI BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+WINBASEAPI BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
+
+/* ---- System metrics and settings ------------------------------------------
+ * The headless screen's values (1024 x 768), as Windows NT 4.0 gives them.
+ * An unknown index answers 0. SystemParametersInfoA reads settings only: an
+ * unknown action, a set action or a missing pvParam answers FALSE
+ * (ERROR_INVALID_PARAMETER). */
+WINBASEAPI int WINAPI GetSystemMetrics(int nIndex);
+WINBASEAPI BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+/* 500 ms. */
+WINBASEAPI UINT WINAPI GetDoubleClickTime(void);
+
 
 /* ---- Owner-drawn items: records a control sends its parent; DRAWITEMSTRUCT
  * is 48 bytes. */

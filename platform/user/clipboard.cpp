@@ -7,7 +7,6 @@
 #include "globalmem.h"
 #include "processthreadsapi.h"
 #include "winerror.h"
-#include "wm_messages_pending.h"
 #include "wm_state.h"
 
 namespace {

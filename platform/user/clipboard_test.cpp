@@ -9,7 +9,6 @@
 #include "globalmem.h"
 #include "winerror.h"
 #include "wm_fixture.h"
-#include "wm_messages_pending.h"
 
 namespace {
 

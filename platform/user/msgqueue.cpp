@@ -6,6 +6,8 @@
 #include "synchapi.h"
 #include "sysinfoapi.h"
 #include "winerror.h"
+#include "wm_input.h"
+#include "wm_paint.h"
 #include "wm_state.h"
 
 namespace {
@@ -26,7 +28,7 @@ BOOL post(WmQueue* q, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return FALSE;
   }
-  q->posted.push_back(MSG{hwnd, msg, wparam, lparam, GetTickCount(), {0, 0}});
+  q->posted.push_back(MSG{hwnd, msg, wparam, lparam, GetTickCount(), wm_cursor_pos()});
   wm_queue_wake(q, kPostedBits);
   return TRUE;
 }
@@ -54,7 +56,8 @@ void serve_all(WmQueue* q) {
   }
 }
 
-// With the lock held: the message retrieval step of PeekMessage/GetMessage.
+// With the lock held: the message retrieval step of PeekMessage/GetMessage:
+// posted messages, WM_QUIT, input, timers, then WM_PAINT.
 BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
   DWORD kinds = flags >> 16 ? flags >> 16 : QS_ALLINPUT;
@@ -62,7 +65,10 @@ BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
       if (!in_range(it->message, lo, hi) || !wm_filter_matches(filter, it->hwnd)) continue;
       *out = *it;
-      if (remove) q->posted.erase(it);
+      if (remove && it == q->posted.begin())
+        q->posted.pop_front();
+      else if (remove)
+        q->posted.erase(it);
       return TRUE;
     }
     if (q->quit && in_range(WM_QUIT, lo, hi)) {
@@ -71,7 +77,27 @@ BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
       return TRUE;
     }
   }
-  return (kinds & QS_TIMER) && in_range(WM_TIMER, lo, hi) && wm_timers_take(q, filter, GetTickCount64(), remove, out);
+  if (kinds & QS_INPUT) {
+    for (auto it = q->input.begin(); it != q->input.end(); ++it) {
+      if (!in_range(it->message, lo, hi) || !wm_filter_matches(filter, it->hwnd)) continue;
+      *out = *it;
+      if (remove) {
+        q->input.erase(it);
+        wm_input_taken(q, *out);
+      }
+      return TRUE;
+    }
+  }
+  if ((kinds & QS_TIMER) && in_range(WM_TIMER, lo, hi) && wm_timers_take(q, filter, GetTickCount64(), remove, out))
+    return TRUE;
+  if ((kinds & QS_PAINT) && in_range(WM_PAINT, lo, hi)) {
+    if (HWND due = wm_paint_due(q, filter)) {
+      // WM_PAINT stays due until the window's update region is validated.
+      *out = MSG{due, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 // One look at the calling thread's queue: serves the sent messages, then
@@ -156,7 +182,7 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     wm_unlock();
     return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
   }
-  LRESULT result = w->queue->alive ? send_across(w->queue, hWnd, Msg, wParam, lParam) : 0;
+  LRESULT result = w->queue && w->queue->alive ? send_across(w->queue, hWnd, Msg, wParam, lParam) : 0;
   wm_unlock();
   return result;
 }
@@ -193,15 +219,12 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   return lpMsg->message != WM_QUIT;
 }
 
-BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
-
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   if (!lpMsg) return 0;
   wm_lock();
-  WmQueue* q = wm_queue_self();
   if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
     // Only the callback of a live timer is called, never an arbitrary pointer.
-    bool live = wm_timer_has_proc(q, lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
+    bool live = wm_timer_has_proc(wm_queue_self(), lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
     wm_unlock();
     if (live) ((TIMERPROC)lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
     return 0;

@@ -5,6 +5,7 @@
 #include "synchapi.h"
 #include "sysinfoapi.h"
 #include "winerror.h"
+#include "wm_paint.h"
 #include "wm_state.h"
 
 namespace {
@@ -14,6 +15,10 @@ DWORD queue_kinds(WmQueue* q) {
   DWORD kinds = 0;
   if (!q->posted.empty() || q->quit) kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   if (!q->sent.empty()) kinds |= QS_SENDMESSAGE;
+  for (const MSG& m : q->input) kinds |= m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST ? QS_KEY
+                                         : m.message == WM_MOUSEMOVE                        ? QS_MOUSEMOVE
+                                                                                            : QS_MOUSEBUTTON;
+  if (wm_paint_due(q, nullptr)) kinds |= QS_PAINT;
   if (wm_timers_next_due(q) <= GetTickCount64()) kinds |= QS_TIMER;
   return kinds;
 }
@@ -72,10 +77,7 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
   wm_lock();
   WmQueue* q = wm_queue_self();
   DWORD kinds = queue_kinds(q) & flags;
-  kvplat_wait_lock();
-  DWORD fresh = q->wake_new & flags & 0xFFFF;
-  q->wake_new &= ~(DWORD)0xFFFF;
-  kvplat_wait_unlock();
+  DWORD fresh = q->wake_new.fetch_and(~(DWORD)0xFFFF) & flags & 0xFFFF;
   wm_unlock();
   return (kinds << 16) | fresh;
 }

@@ -1,12 +1,18 @@
 // Creating and destroying windows, with the messages of both sequences, and
 // the links between windows.
-// UNFINISHED: the window manager has no painting, focus, dialogs or menus.
+// UNFINISHED: the window manager has no dialogs, menus or MDI yet.
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
 #include "winerror.h"
+#include "wm_activation.h"
+#include "wm_input.h"
 #include "wm_state.h"
+// After winuser.h, which declares the types it uses.
+#include "gdi_window.h"
 
 #ifndef ERROR_TLW_WITH_WSCHILD
 #define ERROR_TLW_WITH_WSCHILD 1406L
@@ -48,12 +54,12 @@ WmWindow* new_window(DWORD exstyle, LPCSTR class_name, DWORD style, int x, int y
   auto* w = new WmWindow;
   w->cls = cls;
   w->proc = cls->proc;
-  w->style = style;
+  w->style = style & ~WS_VISIBLE;  // ShowWindow makes it visible once created
   w->exstyle = exstyle;
   w->message_only = message_only;
   w->instance = instance;
   w->extra.assign((size_t)cls->wnd_extra, 0);
-  w->rect = initial_rect(x, y, cx, cy, child);
+  w->rect = w->client = initial_rect(x, y, cx, cy, child);
   w->tid = GetCurrentThreadId();
   w->queue = wm_queue_self();
   if (link && child) {
@@ -69,7 +75,17 @@ WmWindow* new_window(DWORD exstyle, LPCSTR class_name, DWORD style, int x, int y
     return nullptr;
   }
   ++cls->windows;
-  if (WmWindow* p = wm_window(w->parent)) p->children.push_back(w->self);
+  // A child goes below its siblings, a top-level window above the others
+  // (above the top-most ones only when it is one itself).
+  if (std::vector<HWND>* list = wm_siblings(w)) {
+    auto pos = list->end();
+    if (!w->parent)
+      pos = std::find_if(list->begin(), list->end(), [w](HWND h) {
+        WmWindow* o = wm_window(h);
+        return (w->exstyle & WS_EX_TOPMOST) || (o && !(o->exstyle & WS_EX_TOPMOST));
+      });
+    list->insert(pos, w->self);
+  }
   return w;
 }
 
@@ -78,13 +94,6 @@ bool gone(HWND hwnd) {
   bool dead = wm_window(hwnd) == nullptr;
   wm_unlock();
   return dead;
-}
-
-void default_min_max(MINMAXINFO* info) {
-  info->ptMaxSize = {kScreenWidth, kScreenHeight};
-  info->ptMaxPosition = {0, 0};
-  info->ptMinTrackSize = {112, 27};
-  info->ptMaxTrackSize = {kScreenWidth, kScreenHeight};
 }
 
 // Marks the window and its descendants as being destroyed; FALSE when the
@@ -111,12 +120,13 @@ void send_destroy(HWND hwnd) {
   for (HWND child : children_of(hwnd)) send_destroy(child);
 }
 
-// With the lock held: the window leaves its parent, the table, its queue's
-// posted messages and its timers.
+// With the lock held: the window leaves its z-order, the table, its queue's
+// posted messages and input and its timers.
 void free_window(WmWindow* w) {
-  if (WmWindow* parent = wm_window(w->parent)) std::erase(parent->children, w->self);
+  if (std::vector<HWND>* siblings = wm_siblings(w)) std::erase(*siblings, w->self);
   HWND self = w->self;
   std::erase_if(w->queue->posted, [self](const MSG& m) { return m.hwnd == self; });
+  std::erase_if(w->queue->input, [self](const MSG& m) { return m.hwnd == self; });
   wm_timers_remove_window(w->queue, self);
   wm_window_remove(w);
 }
@@ -126,8 +136,43 @@ void send_nc_destroy(HWND hwnd) {
   for (HWND child : children_of(hwnd)) send_nc_destroy(child);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   wm_lock();
-  if (WmWindow* w = wm_window(hwnd)) free_window(w);
+  WmWindow* w = wm_window(hwnd);
+  bool top_level = w && !w->parent;
+  if (w) free_window(w);
   wm_unlock();
+  if (top_level) gdi_surface_drop(hwnd);
+}
+
+// WM_PARENTNOTIFY goes to the parent and on up while the window it comes
+// from is a child that does not refuse it.
+void parent_notify(HWND hwnd, UINT event) {
+  wm_lock();
+  std::vector<std::pair<HWND, WPARAM>> to;
+  for (WmWindow* w = wm_window(hwnd); w && (w->style & WS_CHILD) && !(w->exstyle & WS_EX_NOPARENTNOTIFY) && w->parent;
+       w = wm_window(w->parent))
+    to.emplace_back(w->parent, MAKELONG(event, wm_window(hwnd)->id));
+  wm_unlock();
+  for (auto& [parent, wparam] : to) SendMessageA(parent, WM_PARENTNOTIFY, wparam, (LPARAM)hwnd);
+}
+
+// With the lock held: is hwnd w or one of its descendants?
+bool within(HWND hwnd, HWND w) { return hwnd && wm_filter_matches(w, hwnd); }
+
+// Before the destroy messages: the caret, the capture and the focus leave the
+// windows going away; the activation leaves a window being destroyed.
+void release_for_destruction(HWND hwnd) {
+  wm_lock();
+  WmQueue* q = wm_queue_self();
+  WmWindow* w = wm_window(hwnd);
+  bool captured = within(q->capture, hwnd);
+  bool focused = within(q->focus, hwnd);
+  bool active = q->active == hwnd;
+  HWND parent = w && (w->style & WS_CHILD) ? w->parent : nullptr;
+  wm_unlock();
+  wm_caret_leaves(hwnd);
+  if (captured) ReleaseCapture();
+  if (active) wm_activate_other(hwnd);
+  if (focused && within(GetFocus(), hwnd)) SetFocus(parent && !gone(parent) ? parent : nullptr);
 }
 
 }  // namespace
@@ -149,22 +194,24 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   CREATESTRUCTA cs = {lpParam,   hInstance, hMenu,       hWndParent, (int)(rect.bottom - rect.top),
                       (int)(rect.right - rect.left), (int)rect.top, (int)rect.left, (LONG)dwStyle,
                       lpWindowName, lpClassName, dwExStyle};
-  if (overlapped) {
-    MINMAXINFO info = {};
-    default_min_max(&info);
-    wm_call_proc(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
-  }
+  if (overlapped) wm_min_max(hwnd);
   if (!wm_call_proc(hwnd, WM_NCCREATE, 0, (LPARAM)&cs)) {
     if (!gone(hwnd)) send_nc_destroy(hwnd);
     return nullptr;
   }
   wm_call_proc(hwnd, WM_NCCALCSIZE, FALSE, (LPARAM)&rect);
+  wm_lock();
+  if (WmWindow* made = wm_window(hwnd)) made->client = rect;
+  wm_unlock();
   if (wm_call_proc(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
   wm_call_proc(hwnd, WM_SIZE, SIZE_RESTORED, pack(rect.right - rect.left, rect.bottom - rect.top));
   wm_call_proc(hwnd, WM_MOVE, 0, pack(rect.left, rect.top));
+  if (dwStyle & WS_CHILD) parent_notify(hwnd, WM_CREATE);
+  if ((dwStyle & WS_VISIBLE) && !gone(hwnd))
+    ShowWindow(hwnd, dwStyle & WS_MAXIMIZE ? SW_SHOWMAXIMIZED : dwStyle & WS_MINIMIZE ? SW_SHOWMINIMIZED : SW_SHOW);
   return gone(hwnd) ? nullptr : hwnd;
 }
 
@@ -176,11 +223,21 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     w = nullptr;
   }
   bool first = w && mark_destroying(hWnd);
-  std::vector<HWND> owned = first ? wm_windows_owned_by(hWnd) : std::vector<HWND>();
+  bool child = w && (w->style & WS_CHILD);
+  bool visible = w && (w->style & WS_VISIBLE);
   wm_unlock();
   if (!w) return FALSE;
   if (!first) return TRUE;  // already on its way out
+  if (child) parent_notify(hWnd, WM_DESTROY);
+  if (visible && child) ShowWindow(hWnd, SW_HIDE);
+  if (visible && !child)
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  if (gone(hWnd)) return TRUE;
+  wm_lock();
+  std::vector<HWND> owned = wm_windows_owned_by(hWnd);
+  wm_unlock();
   for (HWND o : owned) DestroyWindow(o);
+  release_for_destruction(hWnd);
   send_destroy(hWnd);
   send_nc_destroy(hWnd);
   return TRUE;

@@ -29,17 +29,19 @@ TEST_F(WindowTest, CreationSendsTheSequenceOfItsKind) {
     DWORD style;
     bool child;
     std::vector<UINT> expected;
+    std::vector<UINT> to_parent;  // the only messages to another window
   } cases[] = {
-      {WS_OVERLAPPEDWINDOW, false, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
-      {WS_POPUP, false, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
-      {WS_CHILD, true, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
+      {WS_OVERLAPPEDWINDOW, false, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, {}},
+      {WS_POPUP, false, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, {}},
+      {WS_CHILD, true, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, {WM_PARENTNOTIFY}},
   };
   for (const Case& c : cases) {
     forget();
     HWND h = make(c.style, c.child ? parent : nullptr);
     ASSERT_TRUE(h);
     EXPECT_EQ(c.expected, msgs_of(log(), h)) << std::hex << c.style;
-    EXPECT_EQ(c.expected.size(), log().size()) << "no message to another window";
+    EXPECT_EQ(c.to_parent, msgs_of(log(), parent)) << std::hex << c.style;
+    EXPECT_EQ(c.expected.size() + c.to_parent.size(), log().size()) << "no message to another window";
   }
 }
 
@@ -229,6 +231,23 @@ TEST_F(WindowTest, TextThroughTheDefaultProcedure) {
   forget();
   SendMessageA(h, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(h)) << "the default answer to WM_CLOSE destroys";
+}
+
+TEST_F(WindowTest, TextIsNeverCutInsideADoubleByteCharacter) {
+  HWND h = make();
+  ASSERT_TRUE(SetWindowTextA(h, "a\x8A\xBF\x8E\x9A"));  // "a" and two kanji
+  struct Case {
+    int size;
+    int length;
+    const char* text;
+  } cases[] = {{6, 5, "a\x8A\xBF\x8E\x9A"}, {5, 3, "a\x8A\xBF"}, {4, 3, "a\x8A\xBF"}, {3, 1, "a"},
+               {2, 1, "a"},                    {1, 0, ""}};
+  for (const Case& c : cases) {
+    char buf[8];
+    memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(c.length, GetWindowTextA(h, buf, c.size)) << c.size;
+    EXPECT_STREQ(c.text, buf) << c.size;
+  }
 }
 
 TEST_F(WindowTest, OnlyTheOwningThreadDestroys) {

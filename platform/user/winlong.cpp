@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "errhandlingapi.h"
+#include "kvplat_base.h"
 #include "winerror.h"
+#include "wm_defproc.h"
 #include "wm_state.h"
 
 namespace {
@@ -52,12 +54,24 @@ void set_text(HWND hwnd, LPCSTR text) {
   wm_unlock();
 }
 
+// The bytes of text that fit in room without splitting a double-byte
+// character.
+size_t whole_characters(const std::string& text, size_t room) {
+  size_t n = 0;
+  while (n < text.size()) {
+    size_t step = kvplat_cp932_is_lead((unsigned char)text[n]) && n + 1 < text.size() ? 2 : 1;
+    if (n + step > room) break;
+    n += step;
+  }
+  return n;
+}
+
 // Copies the window text into buf (size bytes, terminated); answers its length.
 LRESULT get_text(HWND hwnd, size_t size, LPSTR buf) {
   wm_lock();
   LRESULT n = 0;
   if (WmWindow* w = wm_window(hwnd); w && size > 0 && buf) {
-    n = (LRESULT)std::min(w->text.size(), size - 1);
+    n = (LRESULT)whole_characters(w->text, size - 1);
     memcpy(buf, w->text.data(), (size_t)n);
     buf[n] = 0;
   }
@@ -96,7 +110,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT: return get_text(hWnd, (size_t)wParam, (LPSTR)lParam);
     case WM_GETTEXTLENGTH: return text_length(hWnd);
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
-    default: return 0;
+    default: return wm_default_proc(hWnd, Msg, wParam, lParam);
   }
 }
 

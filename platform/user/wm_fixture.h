@@ -10,6 +10,7 @@
 
 #include "kvplat_clock.h"
 #include "winuser.h"
+#include "wm_names.h"
 
 struct Seen {
   HWND hwnd;
@@ -19,7 +20,13 @@ struct Seen {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Seen& s) {
-  return os << "{" << (void*)s.hwnd << ", 0x" << std::hex << s.msg << std::dec << ", " << s.wparam << "}";
+  const char* name = wm_message_name(s.msg);
+  os << "{" << (void*)s.hwnd << ", ";
+  if (name)
+    os << name;
+  else
+    os << "0x" << std::hex << s.msg << std::dec;
+  return os << ", " << s.wparam << "}";
 }
 
 class Recorder {
@@ -90,7 +97,10 @@ class WmTest : public ::testing::Test {
     wc.lpszClassName = kRecorderClass;
     RegisterClassA(&wc);  // already there when an earlier suite registered it
   }
-  void SetUp() override { Recorder::get().clear(); }
+  void SetUp() override {
+    SetActiveWindow(nullptr);
+    Recorder::get().clear();
+  }
   void TearDown() override {
     for (HWND h : made_) DestroyWindow(h);
     MSG m;
@@ -101,10 +111,24 @@ class WmTest : public ::testing::Test {
   }
   // A window of the recording class; destroyed after the test.
   HWND make(DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = nullptr, LPVOID param = nullptr, UINT id = 0) {
-    HWND h = CreateWindowExA(0, kRecorderClass, "title", style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 50, parent,
-                             (HMENU)(ULONG_PTR)id, nullptr, param);
+    return make_at(style, parent, CW_USEDEFAULT, CW_USEDEFAULT, 100, 50, id, param);
+  }
+  // The same with the position and size given.
+  HWND make_at(DWORD style, HWND parent, int x, int y, int cx, int cy, UINT id = 0, LPVOID param = nullptr,
+               LPCSTR cls = kRecorderClass, DWORD exstyle = 0) {
+    HWND h = CreateWindowExA(exstyle, cls, "title", style, x, y, cx, cy, parent, (HMENU)(ULONG_PTR)id, nullptr,
+                             param);
     if (h) made_.push_back(h);
     return h;
+  }
+  // Takes and dispatches what the queue holds (WM_PAINT included, which the
+  // recording procedure validates through the default procedure).
+  void pump() {
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
   }
   std::vector<Seen> log() { return Recorder::get().seen(); }
   void forget() { Recorder::get().clear(); }

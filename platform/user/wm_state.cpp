@@ -48,7 +48,9 @@ struct QueueOwner {
     wm_unlock();
   }
 };
-thread_local QueueOwner t_owner;
+// Initial-exec: the library is loaded at start, and the queue is looked up
+// for every message.
+thread_local QueueOwner t_owner __attribute__((tls_model("initial-exec")));
 
 }  // namespace
 
@@ -113,8 +115,10 @@ WmQueue* wm_queue_of(DWORD tid) {
 }
 
 void wm_queue_wake(WmQueue* q, DWORD bits) {
-  kvplat_wait_lock();
   q->wake_new |= bits;
+  // Only the owner waits for its queue: input it gives itself wakes nobody.
+  if (q == t_owner.queue) return;
+  kvplat_wait_lock();
   kvplat_waitable_wake(&q->hdr);
   kvplat_wait_unlock();
 }
@@ -131,12 +135,62 @@ void wm_thread_ended(WmQueue* q) {
   for (DWORD slot = 1; slot < g_slots.size(); ++slot) {
     WmWindow* w = g_slots[slot].window;
     if (!w || w->queue != q) continue;
-    if (WmWindow* parent = wm_window(w->parent)) std::erase(parent->children, w->self);
+    if (std::vector<HWND>* siblings = wm_siblings(w)) std::erase(*siblings, w->self);
     for (HWND child : w->children)
       if (WmWindow* c = wm_window(child)) c->parent = nullptr;
     wm_window_remove(w);
   }
   kvplat_kobj_release(&q->hdr);
+}
+
+WmWindow* wm_desktop() {
+  static WmWindow* desktop = nullptr;
+  if (desktop) return desktop;
+  desktop = new WmWindow;
+  auto cls = std::make_shared<WmClass>();
+  cls->name = "#32769";
+  cls->atom = 32769;
+  desktop->cls = cls;
+  desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  desktop->rect = desktop->client = RECT{0, 0, 1024, 768};
+  wm_window_insert(desktop);
+  return desktop;
+}
+
+std::vector<HWND>* wm_siblings(WmWindow* w) {
+  if (WmWindow* parent = wm_window(w->parent)) return &parent->children;
+  if (w->message_only || w == wm_desktop()) return nullptr;
+  return &wm_desktop()->children;
+}
+
+POINT wm_client_origin(WmWindow* w) {
+  POINT p = {w->client.left, w->client.top};
+  if (WmWindow* parent = wm_window(w->parent)) {
+    POINT o = wm_client_origin(parent);
+    p.x += o.x;
+    p.y += o.y;
+  }
+  return p;
+}
+
+RECT wm_screen_rect(WmWindow* w) {
+  RECT r = w->rect;
+  if (WmWindow* parent = wm_window(w->parent)) {
+    POINT o = wm_client_origin(parent);
+    r = RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+  }
+  return r;
+}
+
+bool wm_really_visible(WmWindow* w) {
+  for (; w; w = wm_window(w->parent))
+    if (!(w->style & WS_VISIBLE)) return false;
+  return true;
+}
+
+WmWindow* wm_top_level(WmWindow* w) {
+  while (w && w->parent) w = wm_window(w->parent);
+  return w;
 }
 
 bool wm_same_name(const std::string& a, LPCSTR b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -166,11 +220,7 @@ std::vector<HWND> wm_windows_owned_by(HWND owner) {
   return owned;
 }
 
-void wm_queue_clear(WmQueue* q, DWORD bits) {
-  kvplat_wait_lock();
-  q->wake_new &= ~bits;
-  kvplat_wait_unlock();
-}
+void wm_queue_clear(WmQueue* q, DWORD bits) { q->wake_new &= ~bits; }
 
 DWORD wm_queue_wait(WmQueue* q, DWORD mask, DWORD count, KVPLAT_KOBJ* const* objs, DWORD milliseconds) {
   KVPLAT_KOBJ* all[MAXIMUM_WAIT_OBJECTS];

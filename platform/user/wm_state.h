@@ -1,11 +1,13 @@
 // The state of the window manager: classes, the window table, the message
 // queues of the threads and their timers. One process-wide lock (wm_lock)
 // guards all of it; window procedures are always called with it released.
-// The wake bits of a queue are guarded by the kernel wait lock instead, so
+// The wake mask of a queue is guarded by the kernel wait lock instead, so
 // that the queue can be waited on beside kernel objects (lock order: the
-// window-manager lock first, then the wait lock).
+// window-manager lock first, then the wait lock); its new-input bits are
+// atomic.
 #ifndef KV_USER_WM_STATE_H
 #define KV_USER_WM_STATE_H
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -37,8 +39,19 @@ struct WmProp {
 
 struct WmQueue;
 
-// One window. Later parts of the window system (painting, focus, menus ...)
-// add their fields here.
+// A scroll bar of a window (WS_HSCROLL, WS_VSCROLL).
+struct WmScrollBar {
+  int min = 0;
+  int max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int track = 0;
+  UINT disabled = 0;  // ESB_DISABLE_ bits
+  bool set = false;   // SetScrollInfo was called for it
+};
+
+// One window. Rectangles are in the client coordinates of the parent (the
+// screen's for top-level windows).
 struct WmWindow {
   HWND self = nullptr;
   std::shared_ptr<WmClass> cls;
@@ -57,8 +70,17 @@ struct WmWindow {
   DWORD tid = 0;
   WmQueue* queue = nullptr;
   std::vector<WmProp> props;
-  std::vector<HWND> children;  // in creation order
+  RECT client = {0, 0, 0, 0};
+  std::vector<HWND> children;  // in z-order, the top first
   bool destroying = false;
+  // Painting: the part of the client area to paint (client coordinates).
+  std::vector<RECT> update;  // rectangles that do not overlap
+  bool erase = false;       // WM_ERASEBKGND is due with the next BeginPaint
+  bool frame = false;       // WM_NCPAINT is due
+  bool internal = false;    // a WM_PAINT is due without an update region
+  bool no_redraw = false;   // WM_SETREDRAW FALSE
+  WmScrollBar bars[2];      // SB_HORZ, SB_VERT
+  RECT restored = {0, 0, 0, 0};  // the rectangle before minimising or maximising
 };
 
 // A message sent from one thread to a window of another. Lives on the
@@ -84,6 +106,15 @@ struct WmTimer {
 // Private wake bit: the answer to a message this thread sent has come.
 constexpr DWORD kWakeReply = 0x80000000;
 
+// The caret of a thread.
+struct WmCaret {
+  HWND hwnd = nullptr;
+  int width = 0;
+  int height = 0;
+  POINT pos = {0, 0};
+  int hidden = 0;  // HideCaret count; shown at 0
+};
+
 // The queue of one thread; a waitable kernel object (KVH_OTHER) that is
 // signalled when input of its wake mask is new.
 struct WmQueue {
@@ -98,13 +129,31 @@ struct WmQueue {
   std::vector<WmTimer> timers;
   DWORD last_time = 0;
   DWORD last_pos = 0;
-  // Guarded by the wait lock.
-  DWORD wake_new = 0;   // QS_ bits (and kWakeReply) that arrived since the last look
-  DWORD wake_mask = 0;  // what the waiting owner wants to be woken for
+  // Input: mouse and key messages injected for the thread's windows, taken
+  // after the posted messages.
+  std::deque<MSG> input;
+  HWND active = nullptr;
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  BYTE keys[256] = {};  // key state as of the last input message taken
+  WmCaret caret;
+  // QS_ bits (and kWakeReply) that arrived since the last look: changed
+  // atomically, so that the owner posting to itself needs no wait lock.
+  std::atomic<DWORD> wake_new = 0;
+  DWORD wake_mask = 0;  // what the waiting owner wants to be woken for; guarded by the wait lock
 };
 
 void wm_lock();
 void wm_unlock();
+
+// What f answers, asked with the lock held.
+template <typename F>
+auto wm_locked(F f) {
+  wm_lock();
+  auto result = f();
+  wm_unlock();
+  return result;
+}
 
 // With the lock held: the window of a handle, or nullptr.
 WmWindow* wm_window(HWND hwnd);
@@ -114,6 +163,39 @@ WmWindow* wm_window_or_error(HWND hwnd);
 HWND wm_window_insert(WmWindow* w);
 // With the lock held: frees the slot and the record.
 void wm_window_remove(WmWindow* w);
+
+// With the lock held: the record of the desktop window (made on first use),
+// parent of the top-level windows' z-order.
+WmWindow* wm_desktop();
+// With the lock held: the z-order list that holds w (its parent's children,
+// the desktop's for a top-level window), nullptr for a message-only window.
+std::vector<HWND>* wm_siblings(WmWindow* w);
+// With the lock held: the screen coordinates of w's client origin.
+POINT wm_client_origin(WmWindow* w);
+// With the lock held: w's window rectangle in screen coordinates.
+RECT wm_screen_rect(WmWindow* w);
+// With the lock held: is w and every ancestor visible?
+bool wm_really_visible(WmWindow* w);
+// With the lock held: the top-level window of w (w itself when top-level).
+WmWindow* wm_top_level(WmWindow* w);
+
+// The rectangle inside the frame (sizing, dialog or thin border) of a
+// window rectangle for a window of the styles.
+RECT wm_frame_inset(DWORD style, DWORD exstyle, RECT window);
+// The deepest visible, enabled window at the screen point, the windows to
+// skip not counted (WindowFromPoint skips none).
+HWND wm_window_at(POINT screen, const std::vector<HWND>& skip);
+
+// The client rectangle DefWindowProc's WM_NCCALCSIZE leaves of a window
+// rectangle for a window of the styles (without menu bar).
+RECT wm_client_of(DWORD style, DWORD exstyle, RECT window);
+
+// The sizes a window may take: the defaults for its frame and parent, as
+// its procedure's WM_GETMINMAXINFO leaves them.
+MINMAXINFO wm_min_max(HWND hwnd);
+
+// Sends WM_MOVE and WM_SIZE as DefWindowProc's WM_WINDOWPOSCHANGED does.
+void wm_send_move_size(HWND hwnd, const WINDOWPOS* pos);
 
 // With the lock held: the windows whose owner is the window.
 std::vector<HWND> wm_windows_owned_by(HWND owner);

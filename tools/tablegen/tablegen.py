@@ -13,7 +13,7 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents")
+KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics")
 
 
 def generate(kind, definition, outputs):

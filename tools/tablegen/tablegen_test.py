@@ -14,12 +14,16 @@ sys.path.insert(0, HERE)
 
 import opcodes  # noqa: E402
 import sysevents  # noqa: E402
+import sysmetrics  # noqa: E402
+import winmsgs  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "vm", "opcodes", "opcodes.table"),
     "sysevents": os.path.join(ROOT, "runtime", "shell", "sysevents", "sysevents.table"),
+    "winmsgs": os.path.join(ROOT, "platform", "user", "messages.table"),
+    "sysmetrics": os.path.join(ROOT, "platform", "user", "metrics.table"),
 }
-MODULES = {"opcodes": opcodes, "sysevents": sysevents}
+MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics}
 
 
 def run(kind, definition, outdir, names=None):
@@ -76,11 +80,23 @@ class Generator(unittest.TestCase):
         self.assertTrue('{0, -1, "SM_DBSTART", sm_never_emitted},  // family not built yet' in opcode["opcode_rows.cpp"])
         self.assertEqual(opcode["smopcode_handlers.h"].count("SM_HANDLER(sm_never_emitted);"), 1)
         self.assertTrue("X(SM_EVENTCALL, \"Ew-ww\", 5)" in opcode["opcode_asm.h"])
+        messages = generated["winmsgs"]
+        self.assertIn("#define WM_PAINT 0x000F\n", messages["winmsg_codes.h"])
+        # A code of two names is printed by its first.
+        self.assertIn('{0x0100, "WM_KEYDOWN"},', messages["winmsg_names.cpp"])
+        self.assertNotIn('"WM_KEYFIRST"', messages["winmsg_names.cpp"])
+        metrics = generated["sysmetrics"]
+        self.assertIn("#define SM_CXSIZEFRAME 32\n", metrics["sysmetric_codes.h"])
+        self.assertIn("#define SPI_GETWORKAREA 0x0030\n", metrics["sysmetric_codes.h"])
+        self.assertIn("    16,  /* 2 */", metrics["sysmetric_values.cpp"])
+        self.assertIn("{0x0030, kWmSettingRect, {0, 0, 1024, 768}},", metrics["sysmetric_values.cpp"])
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
             "opcodes": "10    SM_NEW_ONE     1     1      sm_new_one     hot=kNewOne asm=v\n",
             "sysevents": "10   kvm_newone       flag:boolean:ref\n",
+            "winmsgs": "0x0500 WM_NEWONE\n",
+            "sysmetrics": "metric 90 SM_NEWONE 5\n",
         }
         changed = {}
         for kind, row in changes.items():
@@ -111,6 +127,16 @@ class Generator(unittest.TestCase):
             ("sysevents", event_rows + "2 kvm_c y:short\n", 4, "not declared"),
             ("sysevents", event_rows + "2 kvm_c y:long:out\n", 4, "expected"),
             ("sysevents", event_rows + "3 kvm_c\n", 4, "out of order"),
+            ("winmsgs", "0x0002 WM_B\n0x0001 WM_A\n", 2, "out of order"),
+            ("winmsgs", "0x0001 WM_A\n0x0002 WM_A\n", 2, "again"),
+            ("winmsgs", "0x0001 WM_A\n0x10000 WM_B\n", 2, "outside"),
+            ("winmsgs", "0x0001 WM_A\n0x0002 wm_b\n", 2, "capitals"),
+            ("winmsgs", "0x0001 WM_A\n0x0002\n", 2, "expected"),
+            ("sysmetrics", "metric 0 SM_A 1\nmetric 0 SM_B 2\n", 2, "the index 0 has 1"),
+            ("sysmetrics", "metric 1 SM_A 1\nmetric 0 SM_B 2\n", 2, "out of order"),
+            ("sysmetrics", "metric 0 SM_A 1\nsetting 0x30 SPI_GETX rect 1 2\n", 2, "takes 4"),
+            ("sysmetrics", "metric 0 SM_A 1\nsetting 0x30 SPI_SETX uint 1\n", 2, "SPI_GET"),
+            ("sysmetrics", "metric 0 SM_A 1\nvalue 0 SM_B 1\n", 2, "metric or setting"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")

@@ -7,7 +7,7 @@
 
 #include "controls.h"
 #include "winbtn.h"
-#include "wm_stub.h"
+#include "winuser.h"
 
 // A press held on a scroll bar's arrow or track, or beside a track bar's
 // thumb, repeats after the first delay and then at every repeat delay, by

@@ -7,7 +7,7 @@
 
 #include "commctrl.h"
 #include "winbtn.h"
-#include "wm_stub.h"
+#include "winuser.h"
 
 struct Told {
   UINT msg;

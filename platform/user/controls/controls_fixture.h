@@ -10,7 +10,6 @@
 
 #include "globalmem.h"
 #include "winuser.h"
-#include "wm_messages_pending.h"
 
 struct Note {
   WORD id;

@@ -11,7 +11,6 @@
 #include "controls.h"
 #include "dbcs_text.h"
 #include "winctl.h"
-#include "wm_messages_pending.h"
 
 namespace {
 

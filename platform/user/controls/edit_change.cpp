@@ -9,7 +9,6 @@
 #include "edit.h"
 #include "globalmem.h"
 #include "winctl.h"
-#include "wm_messages_pending.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "edit.h"
 #include "kvplat_base.h"
 #include "winctl.h"
-#include "wm_messages_pending.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "dbcs_text.h"
 #include "edit.h"
 #include "winctl.h"
-#include "wm_messages_pending.h"
 
 namespace {
 

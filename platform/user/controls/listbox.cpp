@@ -12,7 +12,6 @@
 #include "kvcrt.h"
 #include "winctl.h"
 #include "winnls.h"
-#include "wm_messages_pending.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "listbox.h"
 #include "winctl.h"
-#include "wm_messages_pending.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "listbox.h"
 #include "winctl.h"
 #include "winnls.h"
-#include "wm_messages_pending.h"
 
 static_assert(sizeof(DRAWITEMSTRUCT) == 48, "the owner-draw record is 48 bytes");
 static_assert(sizeof(MEASUREITEMSTRUCT) == 24, "the measure record is 24 bytes");

@@ -1,6 +1,5 @@
 // Notifications from a control to its parent.
 #include "controls.h"
-#include "wm_messages_pending.h"
 
 void control_notify(HWND hwnd, WORD code) {
   WORD id = (WORD)GetWindowLongA(hwnd, GWL_ID);

@@ -1,0 +1,100 @@
+// The default window procedure: hit testing, system keys and commands,
+// mouse activation and cursor handed to the parent, control colours.
+#include "wm_fixture.h"
+
+#include "gdi_window.h"
+
+namespace {
+
+using DefProcTest = WmTest;
+
+LPARAM at(int x, int y) { return MAKELONG(x, y); }
+
+TEST_F(DefProcTest, HitTestingFindsThePartsOfTheFrame) {
+  // At (100, 100), 300 x 200: sizing frame 4, caption 19, buttons 18 wide,
+  // scroll bars 16; the client area is (104, 123)-(380, 280).
+  HWND h = make_at(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, nullptr, 100, 100, 300, 200);
+  ASSERT_TRUE(h);
+  struct Case {
+    int x, y;
+    LRESULT hit;
+  } cases[] = {
+      {200, 200, HTCLIENT},   {104, 123, HTCLIENT},    {99, 150, HTNOWHERE},   {100, 150, HTLEFT},
+      {399, 150, HTRIGHT},    {200, 100, HTTOP},       {200, 299, HTBOTTOM},   {100, 100, HTTOPLEFT},
+      {399, 299, HTBOTTOMRIGHT}, {200, 110, HTCAPTION}, {110, 110, HTSYSMENU}, {390, 110, HTCLOSE},
+      {370, 110, HTMAXBUTTON}, {350, 110, HTMINBUTTON}, {385, 200, HTVSCROLL}, {200, 285, HTHSCROLL},
+      {385, 285, HTGROWBOX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.hit, SendMessageA(h, WM_NCHITTEST, 0, at(c.x, c.y))) << c.x << "," << c.y;
+  HWND bordered = make_at(WS_POPUP | WS_BORDER, nullptr, 0, 0, 50, 50);
+  EXPECT_EQ(HTBORDER, SendMessageA(bordered, WM_NCHITTEST, 0, at(0, 10)));
+  EXPECT_EQ(HTCLIENT, SendMessageA(bordered, WM_NCHITTEST, 0, at(1, 10)));
+}
+
+TEST_F(DefProcTest, SystemCharacterAsksForTheMenuAndCloseDestroys) {
+  HWND h = make();
+  ASSERT_TRUE(h);
+  forget();
+  SendMessageA(h, WM_SYSCHAR, 'f', 1 << 29);
+  std::vector<Seen> keymenu = Recorder::get().seen_of({WM_SYSCOMMAND});
+  ASSERT_EQ(1u, keymenu.size());
+  EXPECT_EQ((WPARAM)SC_KEYMENU, keymenu[0].wparam);
+  forget();
+  SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ((std::vector<Seen>{{h, WM_SYSCOMMAND, SC_CLOSE}, {h, WM_CLOSE, 0}, {h, WM_DESTROY, 0},
+                               {h, WM_NCDESTROY, 0}}),
+            log());
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(DefProcTest, AltF4ClosesTheTopLevelWindow) {
+  HWND top = make();
+  HWND child = make(WS_CHILD, top);
+  ASSERT_TRUE(top && child);
+  forget();
+  SendMessageA(child, WM_SYSKEYDOWN, VK_F4, (LPARAM)(1 | (KF_ALTDOWN << 16)));
+  EXPECT_FALSE(IsWindow(top));
+  HWND other = make();
+  SendMessageA(other, WM_SYSKEYDOWN, VK_F4, 1);
+  EXPECT_TRUE(IsWindow(other)) << "F4 without Alt";
+}
+
+TEST_F(DefProcTest, ControlColoursAnswerTheSystemBrushes) {
+  HWND h = make();
+  struct Case {
+    UINT msg;
+    int colour;
+  } cases[] = {{WM_CTLCOLOREDIT, COLOR_WINDOW},      {WM_CTLCOLORLISTBOX, COLOR_WINDOW},
+               {WM_CTLCOLORBTN, COLOR_BTNFACE},      {WM_CTLCOLORDLG, COLOR_BTNFACE},
+               {WM_CTLCOLORSTATIC, COLOR_BTNFACE},   {WM_CTLCOLORMSGBOX, COLOR_BTNFACE},
+               {WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR}};
+  for (const Case& c : cases)
+    EXPECT_EQ((LRESULT)GetSysColorBrush(c.colour), DefWindowProcA(h, c.msg, 0, (LPARAM)h)) << c.msg;
+}
+
+TEST_F(DefProcTest, MouseActivationAndCursorAskTheParentFirst) {
+  HWND top = make();
+  HWND child = make(WS_CHILD, top);
+  ASSERT_TRUE(top && child);
+  Recorder::get().answer(WM_MOUSEACTIVATE, MA_NOACTIVATEANDEAT);
+  EXPECT_EQ(MA_NOACTIVATEANDEAT,
+            DefWindowProcA(child, WM_MOUSEACTIVATE, (WPARAM)top, MAKELONG(HTCLIENT, WM_LBUTTONDOWN)));
+  Recorder::get().clear();
+  EXPECT_EQ(MA_ACTIVATE, DefWindowProcA(child, WM_MOUSEACTIVATE, (WPARAM)top, MAKELONG(HTCLIENT, WM_LBUTTONDOWN)));
+  EXPECT_EQ(MA_NOACTIVATE, DefWindowProcA(top, WM_MOUSEACTIVATE, (WPARAM)top, MAKELONG(HTCAPTION, WM_LBUTTONDOWN)));
+  Recorder::get().answer(WM_SETCURSOR, TRUE);
+  EXPECT_EQ(TRUE, DefWindowProcA(child, WM_SETCURSOR, (WPARAM)child, MAKELONG(HTCLIENT, WM_MOUSEMOVE)));
+  Recorder::get().clear();
+  HCURSOR before = GetCursor();
+  SetClassLongA(child, GCL_HCURSOR, 0x4321);
+  EXPECT_EQ(TRUE, DefWindowProcA(child, WM_SETCURSOR, (WPARAM)child, MAKELONG(HTCLIENT, WM_MOUSEMOVE)));
+  EXPECT_EQ((HCURSOR)0x4321, GetCursor()) << "the class cursor in the client area";
+  SetClassLongA(child, GCL_HCURSOR, 0);
+  SetCursor(before);
+  forget();
+  DefWindowProcA(child, WM_MOUSEWHEEL, MAKELONG(0, WHEEL_DELTA), 0);
+  EXPECT_EQ((std::vector<Seen>{{top, WM_MOUSEWHEEL, (WPARAM)MAKELONG(0, WHEEL_DELTA)}}), log())
+      << "the wheel goes up to the parent";
+}
+
+}  // namespace

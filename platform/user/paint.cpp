@@ -1,0 +1,216 @@
+// Update regions and the painting messages: InvalidateRect, ValidateRect,
+// RedrawWindow, UpdateWindow, BeginPaint, EndPaint and when WM_PAINT is due.
+// Regions are lists of rectangles.
+// UNFINISHED: RedrawWindow and the update functions take no GDI region yet
+// (an HRGN argument is refused).
+#include "errhandlingapi.h"
+#include "rects.h"
+#include "winerror.h"
+#include "wm_input.h"
+#include "wm_paint.h"
+#include "wm_state.h"
+// After winuser.h, which declares the types it uses.
+#include "gdi_window.h"
+
+namespace {
+
+RECT client_box(const WmWindow* w) {
+  return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+}
+
+bool paints(const WmWindow* w) { return !w->update.empty() || w->internal || w->frame; }
+
+// With the lock held: adds r (client coordinates of w; nullptr: all of it)
+// to the update region of w, and to its children's unless it clips them or
+// the flags say otherwise.
+void invalidate(WmWindow* w, const RECT* r, UINT flags) {
+  if (!wm_really_visible(w) || w->no_redraw) return;
+  RECT part = r ? rect_intersect(*r, client_box(w)) : client_box(w);
+  if (flags & RDW_INVALIDATE) {
+    rects_add(&w->update, part);
+    if ((flags & RDW_ERASE) && !rect_empty(part)) w->erase = true;
+    if (flags & RDW_FRAME) w->frame = true;
+  }
+  if (flags & RDW_INTERNALPAINT) w->internal = true;
+  if (flags & RDW_VALIDATE) {
+    // Validating the whole window validates its frame too.
+    if (r)
+      rects_subtract(&w->update, part);
+    else
+      w->update.clear();
+    if (w->update.empty()) w->erase = false;
+    if (!r || (flags & RDW_NOFRAME)) w->frame = false;
+  }
+  if (flags & RDW_NOERASE) w->erase = false;
+  if (flags & RDW_NOINTERNALPAINT) w->internal = false;
+  if (paints(w)) wm_queue_wake(w->queue, QS_PAINT);
+  bool children = flags & RDW_ALLCHILDREN || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+  if (!children) return;
+  for (HWND h : w->children) {
+    WmWindow* c = wm_window(h);
+    if (!c) continue;
+    // The part in the child's client coordinates.
+    RECT in_child = rect_intersect(part, c->client);
+    if (rect_empty(in_child) && !(flags & RDW_VALIDATE)) continue;
+    in_child = rect_offset(in_child, -c->client.left, -c->client.top);
+    invalidate(c, r ? &in_child : nullptr, flags);
+  }
+}
+
+// With the lock held: the first window of the tree under w (w first) that
+// needs painting and passes the filter.
+HWND first_due(WmWindow* w, WmQueue* q, HWND filter) {
+  if (w->queue == q && paints(w) && wm_really_visible(w) && !w->no_redraw && wm_filter_matches(filter, w->self))
+    return w->self;
+  for (HWND h : w->children)
+    if (WmWindow* c = wm_window(h))
+      if (HWND due = first_due(c, q, filter)) return due;
+  return nullptr;
+}
+
+BOOL redraw(HWND hwnd, const RECT* r, UINT flags) {
+  wm_lock();
+  WmWindow* w = hwnd ? wm_window_or_error(hwnd) : wm_desktop();
+  if (w == wm_desktop() && hwnd == nullptr) {
+    for (HWND h : w->children)
+      if (WmWindow* top = wm_window(h)) invalidate(top, nullptr, flags | RDW_ALLCHILDREN);
+  } else if (w) {
+    invalidate(w, r, flags);
+  }
+  wm_unlock();
+  return w != nullptr;
+}
+
+// Sends the due WM_PAINT (or only WM_NCPAINT and WM_ERASEBKGND) to hwnd and,
+// with children, to its descendants.
+void update_now(HWND hwnd, bool children, bool erase_only) {
+  wm_lock();
+  WmWindow* w = wm_window(hwnd);
+  bool due = w && paints(w) && wm_really_visible(w) && !w->no_redraw;
+  bool frame = w && w->frame;
+  std::vector<HWND> kids = w && children ? w->children : std::vector<HWND>();
+  wm_unlock();
+  if (due && !erase_only) {
+    SendMessageA(hwnd, WM_PAINT, 0, 0);
+  } else if (due && frame) {
+    wm_lock();
+    if (WmWindow* v = wm_window(hwnd)) v->frame = false;
+    wm_unlock();
+    SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+  }
+  for (HWND h : kids) update_now(h, true, erase_only);
+}
+
+}  // namespace
+
+void wm_invalidate_part(WmWindow* w, const RECT& r) { invalidate(w, &r, RDW_INVALIDATE | RDW_ERASE); }
+
+void wm_invalidate_all(WmWindow* w) { invalidate(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN); }
+
+HWND wm_paint_due(WmQueue* q, HWND filter) {
+  for (HWND h : wm_desktop()->children)
+    if (WmWindow* w = wm_window(h))
+      if (HWND due = first_due(w, q, filter)) return due;
+  return nullptr;
+}
+
+void wm_set_redraw(HWND hwnd, bool on) {
+  wm_lock();
+  if (WmWindow* w = wm_window(hwnd)) {
+    w->no_redraw = !on;
+    if (!on) {
+      w->update.clear();
+      w->erase = w->frame = w->internal = false;
+    }
+  }
+  wm_unlock();
+}
+
+void wm_draw_frame(HWND hwnd) {
+  // UNFINISHED: the borders, client edge, caption, menu bar and scroll bars
+  // are drawn here once the drawing functions are linked in.
+  (void)hwnd;
+}
+
+LRESULT wm_erase_background(HWND hwnd, HDC dc, HBRUSH brush) {
+  // UNFINISHED: the client area is filled with the class brush once
+  // FillRect is linked in; the answer already says whether it would be.
+  (void)hwnd;
+  (void)dc;
+  return brush != nullptr;
+}
+
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  return redraw(hWnd, lpRect, RDW_INVALIDATE | (bErase ? RDW_ERASE : 0));
+}
+
+BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
+  return redraw(hWnd, lpRect, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hWnd);
+  RECT bounds = w ? rects_bounds(w->update) : RECT{0, 0, 0, 0};
+  bool erase = w && bErase && w->erase;
+  wm_unlock();
+  if (lpRect) *lpRect = bounds;
+  if (erase) {
+    HDC dc = GetDCEx(hWnd, nullptr, DCX_CACHE | DCX_CLIPCHILDREN);
+    wm_lock();
+    if (WmWindow* v = wm_window(hWnd)) v->erase = false;
+    wm_unlock();
+    SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)dc, 0);
+    ReleaseDC(hWnd, dc);
+  }
+  return !rect_empty(bounds);
+}
+
+BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
+  if (hrgnUpdate) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!redraw(hWnd, lprcUpdate, flags)) return FALSE;
+  HWND target = hWnd ? hWnd : GetDesktopWindow();
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+    update_now(target, (flags & RDW_ALLCHILDREN) || !hWnd, !(flags & RDW_UPDATENOW));
+  return TRUE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd) {
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  update_now(hWnd, true, false);
+  return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hWnd);
+  if (!w) {
+    wm_unlock();
+    return nullptr;
+  }
+  RectList update = w->update;
+  bool erase = w->erase, frame = w->frame;
+  w->update.clear();
+  w->erase = w->frame = w->internal = false;
+  wm_unlock();
+  HideCaret(hWnd);
+  if (frame) SendMessageA(hWnd, WM_NCPAINT, 1, 0);
+  HDC dc = wm_get_dc(hWnd, DCX_CACHE | DCX_USESTYLE, &update);
+  *lpPaint = PAINTSTRUCT{};
+  lpPaint->hdc = dc;
+  lpPaint->rcPaint = rects_bounds(update);
+  if (erase) lpPaint->fErase = !SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)dc, 0);
+  return dc;
+}
+
+BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+  if (lpPaint && lpPaint->hdc) ReleaseDC(hWnd, lpPaint->hdc);
+  ShowCaret(hWnd);
+  return TRUE;
+}

@@ -1,0 +1,23 @@
+// Rectangle lists: an update region or a clip is a list of rectangles that
+// do not overlap.
+#ifndef KV_USER_RECTS_H
+#define KV_USER_RECTS_H
+#include <vector>
+
+#include "winuser.h"
+
+using RectList = std::vector<RECT>;
+
+bool rect_empty(const RECT& r);
+RECT rect_intersect(const RECT& a, const RECT& b);
+RECT rect_offset(RECT r, LONG dx, LONG dy);
+// The smallest rectangle holding every rectangle of the list ({0,0,0,0} for none).
+RECT rects_bounds(const RectList& list);
+// list minus r.
+void rects_subtract(RectList* list, const RECT& r);
+// list plus r (the part of r not yet in the list is added).
+void rects_add(RectList* list, const RECT& r);
+// list cut down to r.
+void rects_clip(RectList* list, const RECT& r);
+
+#endif

@@ -1,0 +1,91 @@
+// Device contexts of windows: where they draw on the top-level window's
+// surface and what they are clipped to. The drawing module makes the DCs.
+#include "rects.h"
+#include "wm_paint.h"
+#include "wm_state.h"
+// After winuser.h, which declares the types it uses.
+#include "gdi_window.h"
+
+namespace {
+
+RECT client_on_screen(WmWindow* w) {
+  POINT o = wm_client_origin(w);
+  return RECT{o.x, o.y, o.x + w->client.right - w->client.left, o.y + w->client.bottom - w->client.top};
+}
+
+void subtract_visible(RectList* clip, const std::vector<HWND>& windows) {
+  for (HWND h : windows)
+    if (WmWindow* o = wm_window(h); o && (o->style & WS_VISIBLE)) rects_subtract(clip, wm_screen_rect(o));
+}
+
+}  // namespace
+
+WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within) {
+  WmDcPlace place;
+  wm_lock();
+  WmWindow* w = hwnd ? wm_window(hwnd) : wm_desktop();
+  if (!w) {
+    wm_unlock();
+    return place;
+  }
+  if (flags & DCX_USESTYLE) {
+    if (w->style & WS_CLIPCHILDREN) flags |= DCX_CLIPCHILDREN;
+    if (w->style & WS_CLIPSIBLINGS) flags |= DCX_CLIPSIBLINGS;
+  }
+  WmWindow* top = wm_top_level(w);
+  RECT surface = wm_screen_rect(top);
+  RECT base = flags & DCX_WINDOW ? wm_screen_rect(w) : client_on_screen(w);
+  place.top = top->self;
+  place.origin = POINT{base.left - surface.left, base.top - surface.top};
+  if (wm_really_visible(w)) {
+    place.clip = {base};
+    for (WmWindow* a = wm_window(w->parent); a; a = wm_window(a->parent)) rects_clip(&place.clip, client_on_screen(a));
+    if (flags & DCX_CLIPCHILDREN) subtract_visible(&place.clip, w->children);
+    if (std::vector<HWND>* siblings = (flags & DCX_CLIPSIBLINGS) ? wm_siblings(w) : nullptr) {
+      std::vector<HWND> above;
+      for (HWND h : *siblings) {
+        if (h == w->self) break;
+        above.push_back(h);
+      }
+      subtract_visible(&place.clip, above);
+    }
+    if (within) {
+      POINT o = wm_client_origin(w);
+      RectList narrowed;
+      for (const RECT& r : *within) {
+        RectList part = place.clip;
+        rects_clip(&part, rect_offset(r, o.x, o.y));
+        narrowed.insert(narrowed.end(), part.begin(), part.end());
+      }
+      place.clip = std::move(narrowed);
+    }
+    for (RECT& r : place.clip) r = rect_offset(r, -surface.left, -surface.top);
+  }
+  wm_unlock();
+  return place;
+}
+
+HDC wm_get_dc(HWND hwnd, DWORD flags, const RectList* within) {
+  WmDcPlace place = wm_dc_place(hwnd, flags, within);
+  if (!place.top) return nullptr;
+  return gdi_window_dc(place.top, hwnd ? hwnd : place.top, place.origin, place.clip.data(), (int)place.clip.size());
+}
+
+HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags) {
+  // UNFINISHED: DCX_EXCLUDERGN and DCX_INTERSECTRGN wait for GDI regions;
+  // the region argument is not applied.
+  (void)hrgnClip;
+  if (hWnd && !IsWindow(hWnd)) return nullptr;
+  return wm_get_dc(hWnd, flags, nullptr);
+}
+
+HDC WINAPI GetDC(HWND hWnd) { return GetDCEx(hWnd, nullptr, DCX_CACHE | DCX_USESTYLE); }
+
+HDC WINAPI GetWindowDC(HWND hWnd) { return GetDCEx(hWnd, nullptr, DCX_CACHE | DCX_WINDOW | DCX_USESTYLE); }
+
+int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
+  (void)hWnd;
+  return gdi_window_dc_free(hDC) ? 1 : 0;
+}
+
+HWND WINAPI WindowFromDC(HDC hDC) { return gdi_window_dc_hwnd(hDC); }
