@@ -99,6 +99,25 @@ typedef HANDLE HLOCAL;
 
 typedef INT_PTR (WINAPI* FARPROC)(void);
 
+/* Device contexts and the geometry they take (wingdi.h has the rest of GDI). */
+#ifndef KVPLAT_HDC_DEFINED
+#define KVPLAT_HDC_DEFINED
+DECLARE_HANDLE(HDC);
+#endif
+#ifndef KVPLAT_POINT_RECT_DEFINED
+#define KVPLAT_POINT_RECT_DEFINED
+typedef struct tagPOINT {
+  LONG x;
+  LONG y;
+} POINT, *PPOINT, *LPPOINT;
+typedef struct tagRECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+} RECT, *PRECT, *LPRECT;
+#endif
+
 #define TRUE 1
 #define FALSE 0
 #define MAX_PATH 260

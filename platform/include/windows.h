@@ -18,4 +18,5 @@
 #include "winreg.h"
 #include "winuser.h"
 #include "kvplat_responder.h"
+#include "wingdi.h"
 #endif

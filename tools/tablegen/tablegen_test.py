@@ -13,13 +13,15 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
 import opcodes  # noqa: E402
+import syscolors  # noqa: E402
 import sysevents  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "vm", "opcodes", "opcodes.table"),
     "sysevents": os.path.join(ROOT, "runtime", "shell", "sysevents", "sysevents.table"),
+    "syscolors": os.path.join(ROOT, "platform", "gdi", "syscolors.table"),
 }
-MODULES = {"opcodes": opcodes, "sysevents": sysevents}
+MODULES = {"opcodes": opcodes, "sysevents": sysevents, "syscolors": syscolors}
 
 
 def run(kind, definition, outdir, names=None):
@@ -76,11 +78,16 @@ class Generator(unittest.TestCase):
         self.assertTrue('{0, -1, "SM_DBSTART", sm_never_emitted},  // family not built yet' in opcode["opcode_rows.cpp"])
         self.assertEqual(opcode["smopcode_handlers.h"].count("SM_HANDLER(sm_never_emitted);"), 1)
         self.assertTrue("X(SM_EVENTCALL, \"Ew-ww\", 5)" in opcode["opcode_asm.h"])
+        colours = generated["syscolors"]
+        self.assertIn("RGB(192, 192, 192),  // COLOR_BTNFACE", colours["syscolor_rows.cpp"])
+        self.assertIn("static_assert(COLOR_BTNFACE == 15,", colours["syscolor_rows.cpp"])
+        self.assertIn("#define KV_SYSCOLOR_COUNT 25", colours["syscolor_count.h"])
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
             "opcodes": "10    SM_NEW_ONE     1     1      sm_new_one     hot=kNewOne asm=v\n",
             "sysevents": "10   kvm_newone       flag:boolean:ref\n",
+            "syscolors": "10   COLOR_NEWONE     1 2 3\n",
         }
         changed = {}
         for kind, row in changes.items():
@@ -99,6 +106,7 @@ class Generator(unittest.TestCase):
     def test_faulty_definitions_are_refused_with_their_line(self):
         opcode_rows = "0 SM_A 0 0 sm_a\n1 SM_B 1 -1 sm_b\n"
         event_rows = "type long 2\n0 kvm_a\n1 kvm_b x:long\n"
+        colour_rows = "0 COLOR_A 0 0 0\n1 COLOR_B 255 255 255\n"
         cases = [
             ("opcodes", "0 SM_A 0 0 sm_a\n2 SM_B 0 0 sm_b\n", 2, "out of order"),
             ("opcodes", opcode_rows + "2 SM_A 0 0 sm_c\n", 3, "again"),
@@ -111,6 +119,10 @@ class Generator(unittest.TestCase):
             ("sysevents", event_rows + "2 kvm_c y:short\n", 4, "not declared"),
             ("sysevents", event_rows + "2 kvm_c y:long:out\n", 4, "expected"),
             ("sysevents", event_rows + "3 kvm_c\n", 4, "out of order"),
+            ("syscolors", colour_rows + "2 COLOR_A 1 2 3\n", 3, "again"),
+            ("syscolors", colour_rows + "2 COLOR_C 1 2 256\n", 3, "0 to 255"),
+            ("syscolors", colour_rows + "2 COLOR_C 1 2\n", 3, "expected"),
+            ("syscolors", colour_rows + "2 color_c 1 2 3\n", 3, "capitals"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")

@@ -1,0 +1,89 @@
+// One-pixel lines and rectangles through the DC's binary raster operation.
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "canvas.h"
+
+using namespace kvgdi;
+
+namespace {
+
+// Draws from a to b (device units) without b. UNFINISHED: the dash styles
+// and wide pens draw as solid one-pixel lines.
+void line(const Canvas& c, POINT a, POINT b) {
+  const Pen* pen = c.dc->st.pen;
+  if (pen->lp.lopnStyle == PS_NULL) return;
+  uint32_t colour = pixel_for(c.s, pen->lp.lopnColor);
+  unsigned code = rop3_of_rop2(c.dc->st.rop2);
+  int dx = abs(b.x - a.x), dy = -abs(b.y - a.y);
+  int stepx = a.x < b.x ? 1 : -1, stepy = a.y < b.y ? 1 : -1;
+  int err = dx + dy, x = a.x, y = a.y;
+  while (x != b.x || y != b.y) {
+    plot(c, x + c.ox, y + c.oy, colour, code);
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += stepx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += stepy;
+    }
+  }
+}
+
+// Moves the current position to (x, y) and draws the line there when asked.
+BOOL line_to(HDC hdc, int x, int y, bool draw) {
+  Dc* dc = find_dc(hdc);
+  if (!dc) return FALSE;
+  Canvas c;
+  if (draw && open_canvas(dc, c)) line(c, to_device(dc, dc->st.pos.x, dc->st.pos.y), to_device(dc, x, y));
+  dc->st.pos = POINT{x, y};
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (dc && lppt) *lppt = dc->st.pos;
+  return line_to(hdc, x, y, false);
+}
+
+BOOL WINAPI LineTo(HDC hdc, int x, int y) {
+  Lock lock(gdi_mutex());
+  return line_to(hdc, x, y, true);
+}
+
+BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  Canvas c;
+  if (!open_canvas(dc, c)) return TRUE;
+  for (int i = 1; i < cpt; ++i)
+    line(c, to_device(dc, apt[i - 1].x, apt[i - 1].y), to_device(dc, apt[i].x, apt[i].y));
+  return TRUE;
+}
+
+BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return FALSE;
+  Canvas c;
+  if (!open_canvas(dc, c)) return TRUE;
+  RECT r = to_device(dc, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                              std::max(top, bottom)});
+  unsigned code = rop3_of_rop2(dc->st.rop2);
+  const Pen* pen = dc->st.pen;
+  if (pen->lp.lopnStyle == PS_NULL) {
+    // Without an outline the figure is one pixel smaller each way.
+    fill_rect(c, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, paint_of(c, dc->st.brush), code);
+    return TRUE;
+  }
+  fill_rect(c, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, paint_of(c, dc->st.brush), code);
+  frame_rect(c, r, solid_paint(c.s, pen->lp.lopnColor), code);
+  return TRUE;
+}
