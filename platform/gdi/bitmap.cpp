@@ -13,6 +13,7 @@ namespace kvgdi {
 namespace {
 
 constexpr int kMaxSide = 1 << 15;
+constexpr long long kMaxPixels = 1 << 26;
 
 int row_bytes(int w, int bpp, int align_bits) {
   return (w * bpp + align_bits - 1) / align_bits * (align_bits / 8);
@@ -22,6 +23,10 @@ int row_bytes(int w, int bpp, int align_bits) {
 Bitmap* new_bitmap(int w, int h, int bpp) {
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if ((long long)w * h > kMaxPixels) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   Bitmap* b = new Bitmap;

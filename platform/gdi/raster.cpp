@@ -82,29 +82,38 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   // The source has no clip, only its surface's bounds.
   if (!open_canvas(sdc, sc) && !sc.s.px) return FALSE;
   POINT d0 = to_device(dc, x, y), s0 = to_device(sdc, x1, y1);
-  int sx = s0.x + sc.ox, sy = s0.y + sc.oy;
+  // Only the part of the destination inside its clip is read and written.
+  RECT box = c.clip.box();
+  long long left = std::max<long long>((long long)d0.x + c.ox, box.left);
+  long long top = std::max<long long>((long long)d0.y + c.oy, box.top);
+  long long right = std::min<long long>((long long)d0.x + c.ox + cx, box.right);
+  long long bottom = std::min<long long>((long long)d0.y + c.oy + cy, box.bottom);
+  if (left >= right || top >= bottom) return TRUE;
+  int w = (int)(right - left), h = (int)(bottom - top);
+  // Where the destination's top left takes its source pixel from.
+  long long sx = (long long)s0.x + sc.ox + (left - d0.x - c.ox), sy = (long long)s0.y + sc.oy + (top - d0.y - c.oy);
   // The source pixels first, as the destination will draw them: the two
   // may be one surface.
-  std::vector<uint32_t> src((size_t)cx * cy);
-  std::vector<char> present((size_t)cx * cy);
+  std::vector<uint32_t> src((size_t)w * h);
+  std::vector<char> present((size_t)w * h);
   uint32_t text = to_pixel(dc->st.text), back = to_pixel(dc->st.bk);
   uint32_t src_back = to_pixel(sdc->st.bk);
-  for (int j = 0; j < cy; ++j)
-    for (int i = 0; i < cx; ++i) {
-      int px = sx + i, py = sy + j;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      long long px = sx + i, py = sy + j;
       if (px < 0 || py < 0 || px >= sc.s.width || py >= sc.s.height) continue;
-      uint32_t v = sc.s.row(py)[px] & 0xFFFFFF;
+      uint32_t v = sc.s.row((int)py)[px] & 0xFFFFFF;
       if (sc.s.mono && !c.s.mono) v = v ? back : text;
       else if (!sc.s.mono && c.s.mono) v = v == src_back ? kWhite : 0;
-      src[(size_t)j * cx + i] = v;
-      present[(size_t)j * cx + i] = 1;
+      src[(size_t)j * w + i] = v;
+      present[(size_t)j * w + i] = 1;
     }
   Paint p = uses_pattern(code) ? paint_of(c, dc->st.brush) : Paint{};
   if (p.none) return TRUE;
-  int ox = d0.x + c.ox, oy = d0.y + c.oy;
-  for_spans(c, RECT{ox, oy, ox + cx, oy + cy}, [&](uint32_t* row, int yy, int xa, int xb) {
+  int ox = (int)left, oy = (int)top;
+  for_spans(c, RECT{ox, oy, ox + w, oy + h}, [&](uint32_t* row, int yy, int xa, int xb) {
     for (int xx = xa; xx < xb; ++xx) {
-      size_t k = (size_t)(yy - oy) * cx + (xx - ox);
+      size_t k = (size_t)(yy - oy) * w + (xx - ox);
       uint32_t pv = 0;
       if (!present[k] || !p.at(c.s, xx, yy, pv)) continue;
       row[xx] = code == 0xCC ? src[k] : rop3(code, pv, src[k], row[xx]);

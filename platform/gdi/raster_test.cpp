@@ -131,6 +131,17 @@ TEST(GdiBlt, OverlappingCopiesReadTheSourceFirst) {
   EXPECT_EQ(c.at(2, 0), 1u);
 }
 
+TEST(GdiBlt, HugeExtentsTouchOnlyWhatTheDestinationHolds) {
+  Canvas32 src(4, 4, RGB(255, 0, 0)), dst(3, 3);
+  EXPECT_TRUE(BitBlt(dst.dc, 1, 1, 0x7FFFFFF0, 0x7FFFFFF0, src.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(dst.count(kRed), 4);
+  EXPECT_EQ(dst.at(0, 0), 0xFFFFFFu);
+  EXPECT_TRUE(BitBlt(dst.dc, -0x7FFFFFF0, 0, 0x7FFFFFF0, 3, src.dc, 0, 0, SRCINVERT)) << "entirely outside";
+  EXPECT_EQ(dst.count(kRed), 4);
+  EXPECT_EQ(CreateBitmap(30000, 30000, 1, 32, nullptr), nullptr) << "too many pixels";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+}
+
 TEST(GdiBlt, MonochromeAndColourConvertThroughTheDcColours) {
   HDC mono = CreateCompatibleDC(nullptr);
   HBITMAP mb = CreateCompatibleBitmap(mono, 3, 1);

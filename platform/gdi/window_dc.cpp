@@ -13,6 +13,9 @@
 namespace kvgdi {
 namespace {
 
+// Larger than any screen the system shows.
+constexpr long long kMaxSurfacePixels = 1 << 26;
+
 std::map<HWND, std::unique_ptr<WinSurface>>& surfaces() {
   static std::map<HWND, std::unique_ptr<WinSurface>> m;
   return m;
@@ -53,8 +56,9 @@ void gdi_surface_set_size(HWND top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == s->width && height == s->height) return;
+  if ((long long)width * height > kMaxSurfacePixels) return;  // the old size stays
   std::unique_ptr<uint32_t[]> px(new (std::nothrow) uint32_t[(size_t)width * height]);
-  if (!px && width && height) return;  // out of memory: the old size stays
+  if (!px && width && height) return;  // out of memory
   for (size_t i = 0; i < (size_t)width * height; ++i) px[i] = kWhite;
   int w = std::min(width, s->width), h = std::min(height, s->height);
   for (int y = 0; y < h; ++y) memcpy(&px[(size_t)y * width], &s->px[(size_t)y * s->width], w * 4);
