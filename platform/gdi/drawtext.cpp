@@ -82,6 +82,7 @@ std::vector<Line> split_lines(const std::vector<TextChar>& t, UINT format, int w
 std::vector<TextChar> with_ellipsis(Dc* dc, const std::vector<TextChar>& t, const Line& l, int width) {
   std::vector<TextChar> dots;
   lay_out(dc, "...", 3, dots);
+  for (TextChar& d : dots) d.offset = -1;  // none of the text's own bytes
   int dots_w = text_width(dots, 0, dots.size());
   size_t to = l.to;
   while (to > l.from && text_width(t, l.from, to) + dots_w > width) --to;
@@ -131,7 +132,7 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
     // The mnemonic's underline: one pixel below the baseline, as wide as the character.
     int ux = x;
     for (const TextChar& ch : shown) {
-      if (ch.offset == underline && (size_t)(&ch - shown.data()) < l.to - l.from) {
+      if (underline >= 0 && ch.offset == underline) {
         Canvas c;
         if (open_canvas(dc, c)) {
           if (clip) c.clip.intersect(Region(on_surface(c, to_device(dc, *clip))));

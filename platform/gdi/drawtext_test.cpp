@@ -120,6 +120,13 @@ TEST(GdiDrawText, ClippingEllipsisAndTheMnemonicUnderline) {
   DrawTextA(t.c.dc, "&F", -1, &r, DT_SINGLELINE | DT_HIDEPREFIX);
   EXPECT_LT(t.c.count(RECT{10, below, 18, below + 1}, kWhite, false), 8) << "hidden";
   EXPECT_EQ(t.c.changed(kWhite).right <= 18, true) << "the mark is never drawn";
+
+  // Cut with an ellipsis, the line underlines its mnemonic and none of the dots.
+  t.c.clear(kWhite);
+  r = box;
+  DrawTextA(t.c.dc, "W&WWWWWWWWWWWW", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_EQ(t.c.count(RECT{0, below, 200, below + 1}, kWhite, false), 8);
+  EXPECT_EQ(t.c.count(RECT{18, below, 26, below + 1}, kWhite, false), 8);
 }
 
 TEST(GdiDrawText, WrappedLinesStackDownTheRectangle) {
