@@ -1,5 +1,7 @@
 // GDI objects: stock objects, creation records, selection, deletion and the
 // system colours.
+#include <thread>
+
 #include "gdi_fixture.h"
 #include "gdi_window.h"
 
@@ -180,4 +182,27 @@ TEST(GdiSysColors, OneBrushPerColourFollowsItsChanges) {
   EXPECT_EQ(c.count(RGB(1, 2, 3)), 16) << "a colour index + 1 is its brush";
   COLORREF back[] = {RGB(192, 192, 192)};
   SetSysColors(1, which, back);
+}
+
+TEST(GdiObjects, ThreadsMakeDrawAndDeleteSideBySide) {
+  // Each thread fills its own canvas with brushes it makes and deletes; the
+  // shared handle table must give every thread its own objects.
+  auto work = [](COLORREF colour, bool* ok) {
+    Canvas32 c(8, 8);
+    RECT r{0, 0, 8, 8};
+    *ok = true;
+    for (int i = 0; i < 300; ++i) {
+      HBRUSH b = CreateSolidBrush(colour);
+      HRGN rgn = CreateRectRgn(0, 0, 4, 4);
+      FillRect(c.dc, &r, b);
+      *ok = *ok && c.count(colour) == 64 && GetObjectType(rgn) == (DWORD)OBJ_REGION;
+      DeleteObject(rgn);
+      *ok = *ok && DeleteObject(b);
+    }
+  };
+  bool ok[4] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(work, RGB(t * 40, 255 - t * 40, t), &ok[t]);
+  for (auto& t : threads) t.join();
+  for (bool b : ok) EXPECT_TRUE(b);
 }
