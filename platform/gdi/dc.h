@@ -40,7 +40,6 @@ struct Dc : Object {
   HWND hwnd = nullptr;
   POINT origin{0, 0};
   Region win_clip;
-  bool screen = false;  // a DC of no surface: measures, draws nothing
 };
 
 Dc* find_dc(HDC h);

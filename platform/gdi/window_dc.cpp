@@ -27,7 +27,6 @@ WinSurface* surface_of(HWND top, bool make) {
   if (it != m.end()) return it->second.get();
   if (!make) return nullptr;
   auto s = std::make_unique<WinSurface>();
-  s->top = top;
   WinSurface* raw = s.get();
   m.emplace(top, std::move(s));
   return raw;

@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "surface.h"
-#include "windef.h"
 
 namespace kvgdi {
 
 struct Dc;
 
 struct WinSurface {
-  HWND top = nullptr;
   int width = 0, height = 0;
   std::unique_ptr<uint32_t[]> px;
   std::vector<Dc*> dcs;  // the window DCs drawing on it
