@@ -156,5 +156,50 @@ TEST_F(EdgeColours, FrameControlsButtonsMarksAndArrows) {
   DrawFrameControl(c.dc, &r, DFC_SCROLL, DFCS_SCROLLUP | DFCS_INACTIVE);
   EXPECT_EQ(c.count(kValues[6]), 0);
   EXPECT_EQ(c.count(kValues[7]), 16) << "greyed";
-  EXPECT_FALSE(DrawFrameControl(c.dc, &r, DFC_CAPTION, 0));
+  EXPECT_FALSE(DrawFrameControl(c.dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP));
+}
+
+TEST_F(EdgeColours, CaptionButtonsAndMenuMarks) {
+  Canvas32 c(16, 14);
+  RECT r{0, 0, 16, 14};
+  struct Case {
+    UINT kind;
+    int ink;  // pixels of the mark
+  } cases[] = {{DFCS_CAPTIONCLOSE, 26}, {DFCS_CAPTIONMIN, 12}, {DFCS_CAPTIONMAX, 9 * 2 + 2 * 6 + 9},
+               {DFCS_CAPTIONRESTORE, 40}, {DFCS_CAPTIONHELP, 20}};
+  for (const Case& k : cases) {
+    c.clear(kWhite);
+    ASSERT_TRUE(DrawFrameControl(c.dc, &r, DFC_CAPTION, k.kind));
+    EXPECT_EQ(c.count(RECT{2, 2, 14, 12}, kValues[6]), k.ink) << k.kind;
+    EXPECT_EQ(c.count(kValues[6]), k.ink) << "inside the face, kind " << k.kind;
+    EXPECT_EQ(c.at(0, 0), Canvas32::rgb(kValues[0])) << "on a raised face";
+    c.clear(kWhite);
+    DrawFrameControl(c.dc, &r, DFC_CAPTION, k.kind | DFCS_INACTIVE);
+    EXPECT_EQ(c.count(kValues[6]), 0) << k.kind;
+    EXPECT_EQ(c.count(kValues[7]), k.ink) << "greyed, kind " << k.kind;
+    EXPECT_GT(c.count(kValues[0]), 30) << "over a white shadow, kind " << k.kind;
+  }
+  // The mark moves with the pushed face.
+  c.clear(kWhite);
+  DrawFrameControl(c.dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+  std::vector<uint32_t> flat(c.bits, c.bits + 16 * 14);
+  DrawFrameControl(c.dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_PUSHED);
+  int moved = 0;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 15; ++x)
+      moved += (flat[y * 16 + x] == Canvas32::rgb(kValues[6])) && c.at(x + 1, y + 1) == Canvas32::rgb(kValues[6]);
+  EXPECT_EQ(moved, 26);
+
+  struct Menu {
+    UINT kind;
+    int ink;
+  } marks[] = {{DFCS_MENUCHECK, 21}, {DFCS_MENUBULLET, 12}, {DFCS_MENUARROW, 16}};
+  RECT m{0, 0, 12, 12};
+  for (const Menu& k : marks) {
+    c.clear(RGB(1, 2, 3));
+    ASSERT_TRUE(DrawFrameControl(c.dc, &m, DFC_MENU, k.kind));
+    EXPECT_EQ(c.count(RECT{0, 0, 12, 12}, RGB(0, 0, 0)), k.ink) << k.kind;
+    EXPECT_EQ(c.count(RECT{0, 0, 12, 12}, kWhite), 144 - k.ink) << "on white, kind " << k.kind;
+    EXPECT_EQ(c.count(RGB(1, 2, 3)), 16 * 14 - 144) << "nothing outside, kind " << k.kind;
+  }
 }

@@ -17,10 +17,35 @@ const char* const kRadio[12] = {
     "oiwwddddwwio", "oiwwwddwwwio", ".oiwwwwwwio.", ".oiiwwwwiio.", "..ooiiiioo..", "....oooo....",
 };
 
-// The check mark, 7 x 7.
-const char* const kCheck[7] = {
-    "......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#....",
+// The marks of the caption buttons, '#' the ink, centred on the face:
+// close, minimize, maximize, restore, help.
+struct Mark {
+  int w, h;
+  const char* rows[9];
 };
+const Mark kCaptionMarks[5] = {
+    {8, 7, {"##....##", ".##..##.", "..####..", "...##...", "..####..", ".##..##.", "##....##"}},
+    {6, 7, {"......", "......", "......", "......", "......", "######", "######"}},
+    {9, 9,
+     {"#########", "#########", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#",
+      "#########"}},
+    {8, 8, {"..######", "..######", "..#....#", "######.#", "######.#", "#....###", "#....#..", "######.."}},
+    {6, 9, {".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..", "..##.."}},
+};
+
+// The menu marks: the check mark (check boxes too), a bullet and the submenu arrow.
+const Mark kMenuMarks[3] = {
+    {7, 7, {"......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#...."}},
+    {4, 4, {".##.", "####", "####", ".##."}},
+    {4, 7, {"#...", "##..", "###.", "####", "###.", "##..", "#..."}},
+};
+
+void mark(const Canvas& c, const RECT& r, const Mark& g, int dx, int dy, const Paint& p) {
+  int x = r.left + (r.right - r.left - g.w) / 2 + dx, y = r.top + (r.bottom - r.top - g.h) / 2 + dy;
+  for (int j = 0; j < g.h; ++j)
+    for (int i = 0; i < g.w; ++i)
+      if (g.rows[j][i] == '#') fill_rect(c, RECT{x + i, y + j, x + i + 1, y + j + 1}, p, 0xF0);
+}
 
 // A square of side n centred vertically at the left of r.
 RECT square_in(const RECT& r, int n) {
@@ -65,9 +90,8 @@ void check_box(const Canvas& c, const RECT& r, UINT state) {
   bool grey_box = (state & (DFCS_INACTIVE | DFCS_PUSHED)) || (three && (state & DFCS_CHECKED));
   fill_rect(c, box, sys_paint(c, grey_box ? COLOR_BTNFACE : COLOR_WINDOW), 0xF0);
   if (!(state & DFCS_CHECKED)) return;
-  int mark = state & DFCS_INACTIVE ? COLOR_GRAYTEXT : three ? COLOR_BTNSHADOW : COLOR_BTNTEXT;
-  art(c, box.left + (box.right - box.left - 7) / 2, box.top + (box.bottom - box.top - 7) / 2, kCheck, 7, '#',
-      sys_paint(c, mark));
+  int ink = state & DFCS_INACTIVE ? COLOR_GRAYTEXT : three ? COLOR_BTNSHADOW : COLOR_BTNTEXT;
+  mark(c, box, kMenuMarks[0], 0, 0, sys_paint(c, ink));
 }
 
 // A triangle pointing along kind (DFCS_SCROLLUP ...) centred in r (device
@@ -136,6 +160,25 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
     }
     return TRUE;
   }
-  // UNFINISHED: caption buttons, menu marks and the size grip.
+  if (uType == DFC_CAPTION && kind <= DFCS_CAPTIONHELP) {
+    button_face(c, d, uState);
+    if (!c) return TRUE;
+    int shift = uState & DFCS_PUSHED ? 1 : 0;
+    if (uState & DFCS_INACTIVE) {
+      mark(*c, d, kCaptionMarks[kind], shift + 1, shift + 1, sys_paint(*c, COLOR_BTNHIGHLIGHT));
+      mark(*c, d, kCaptionMarks[kind], shift, shift, sys_paint(*c, COLOR_GRAYTEXT));
+    } else {
+      mark(*c, d, kCaptionMarks[kind], shift, shift, sys_paint(*c, COLOR_BTNTEXT));
+    }
+    return TRUE;
+  }
+  if (uType == DFC_MENU && kind <= DFCS_MENUBULLET) {
+    if (!c) return TRUE;
+    fill_rect(*c, d, solid_paint(c->s, RGB(255, 255, 255)), 0xF0);
+    const Mark& g = kMenuMarks[kind == DFCS_MENUCHECK ? 0 : kind == DFCS_MENUBULLET ? 1 : 2];
+    mark(*c, d, g, 0, 0, solid_paint(c->s, 0));
+    return TRUE;
+  }
+  // UNFINISHED: the size grip and the arrow of right-to-left menus.
   return FALSE;
 }

@@ -542,6 +542,17 @@ WINBASEAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
 #define DFCS_BUTTON3STATE 0x0008
 #define DFCS_BUTTONPUSH 0x0010
 
+#define DFCS_CAPTIONCLOSE 0x0000
+#define DFCS_CAPTIONMIN 0x0001
+#define DFCS_CAPTIONMAX 0x0002
+#define DFCS_CAPTIONRESTORE 0x0003
+#define DFCS_CAPTIONHELP 0x0004
+
+#define DFCS_MENUARROW 0x0000
+#define DFCS_MENUCHECK 0x0001
+#define DFCS_MENUBULLET 0x0002
+#define DFCS_MENUARROWRIGHT 0x0004
+
 #define DFCS_SCROLLUP 0x0000
 #define DFCS_SCROLLDOWN 0x0001
 #define DFCS_SCROLLLEFT 0x0002
@@ -558,8 +569,9 @@ WINBASEAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
 #define DFCS_FLAT 0x4000
 #define DFCS_MONO 0x8000
 
-/* Push buttons, check boxes, radio buttons and scroll arrows; FALSE for
- * the other kinds. */
+/* Push buttons, check boxes, radio buttons, scroll arrows, caption buttons
+ * and menu marks (black on white, for the menu to copy); FALSE for the size
+ * grip and unknown kinds. */
 WINBASEAPI BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);
 
 
