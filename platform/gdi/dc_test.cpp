@@ -41,6 +41,7 @@ TEST(GdiDc, SaveAndRestoreByLevelAndFromTheEnd) {
   EXPECT_FALSE(RestoreDC(c.dc, 2));
   // The pen lived in the discarded saves only.
   EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(RestoreDC(c.dc, -1));  // the save holds the canvas's bitmap
 }
 
 TEST(GdiDc, RestoreBringsBackTheSelectedBitmapAndTheClip) {

@@ -32,6 +32,18 @@ FT_Library library() {
   return lib;
 }
 
+// fontconfig for the life of the process: what its start-up keeps is given
+// back at the end, so that leak checkers see no loss.
+bool fontconfig_ready() {
+  static struct Session {
+    bool ok = FcInit() == FcTrue;
+    ~Session() {
+      if (ok) FcFini();
+    }
+  } session;
+  return session.ok;
+}
+
 struct FontFile {
   std::string path;
   int index = 0;
@@ -108,7 +120,7 @@ std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
 
 std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   FT_Library lib = library();
-  if (!lib || !FcInit()) return nullptr;
+  if (!lib || !fontconfig_ready()) return nullptr;
   std::string face_name = kvplat::text::cp932_to_utf8(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   FontFile file;
   if (!match_file(font_family(face_name), lf.lfWeight >= 600, lf.lfItalic != 0, file)) return nullptr;
