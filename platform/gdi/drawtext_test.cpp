@@ -105,10 +105,9 @@ TEST(GdiDrawText, ClippingEllipsisAndTheMnemonicUnderline) {
   RECT ink = t.c.changed(kWhite);
   EXPECT_LE(ink.right, 60) << "cut to fit with its dots";
   EXPECT_GT(ink.right, 60 - 3 * t.width(".")) << "the dots end the line";
-  // The dots sit at the baseline, below the tops of the letters before them.
-  int dots_left = 60 - 3 * t.width(".") - 8;
-  RECT dots_ink{dots_left + 8, 10, 60, 40};
-  EXPECT_GT(t.c.count(dots_ink, kWhite, false), 0);
+  // The dots take the end of the line: ink between the last whole letter and the edge.
+  int letters = (50 - 3 * t.width(".")) / t.width("W") * t.width("W");
+  EXPECT_GT(t.c.count(RECT{10 + letters, 10, 60, 40}, kWhite, false), 0);
 
   // "&F" underlines the F: one row of pixels just under the baseline.
   t.c.clear(kWhite);
@@ -119,7 +118,7 @@ TEST(GdiDrawText, ClippingEllipsisAndTheMnemonicUnderline) {
   t.c.clear(kWhite);
   DrawTextA(t.c.dc, "&F", -1, &r, DT_SINGLELINE | DT_HIDEPREFIX);
   EXPECT_LT(t.c.count(RECT{10, below, 18, below + 1}, kWhite, false), 8) << "hidden";
-  EXPECT_EQ(t.c.changed(kWhite).right <= 18, true) << "the mark is never drawn";
+  EXPECT_LE(t.c.changed(kWhite).right, 18) << "the mark is never drawn";
 
   // Cut with an ellipsis, the line underlines its mnemonic and none of the dots.
   t.c.clear(kWhite);
