@@ -1,7 +1,10 @@
 // One-pixel lines and rectangles through the DC's binary raster operation.
 #include <stdlib.h>
 
+#include <math.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "canvas.h"
 
@@ -85,5 +88,53 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   }
   fill_rect(c, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, paint_of(c, dc->st.brush), code);
   frame_rect(c, r, solid_paint(c.s, pen->lp.lopnColor), code);
+  return TRUE;
+}
+
+namespace {
+
+// The pixels of the ellipse in the device rectangle r, row by row: the
+// half-open span [first, last) of each row whose pixel centres lie inside.
+std::vector<std::pair<int, int>> ellipse_spans(const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<std::pair<int, int>> rows(h);
+  double a = w / 2.0, b = h / 2.0;
+  for (int j = 0; j < h; ++j) {
+    double dy = (j + 0.5 - b) / b;
+    double half = a * sqrt(std::max(0.0, 1.0 - dy * dy));
+    int x0 = (int)lround(a - half), x1 = (int)lround(a + half);
+    rows[j] = {r.left + x0, r.left + std::max(x0, x1)};
+  }
+  return rows;
+}
+
+}  // namespace
+
+BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return FALSE;
+  Canvas c;
+  if (!open_canvas(dc, c)) return TRUE;
+  RECT r = to_device(dc, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                              std::max(top, bottom)});
+  const Pen* pen = dc->st.pen;
+  bool outline = pen->lp.lopnStyle != PS_NULL;
+  // Without an outline the figure is one pixel smaller each way.
+  if (!outline) r = RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+  if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+  auto rows = ellipse_spans(r);
+  unsigned code = rop3_of_rop2(dc->st.rop2);
+  Paint fill = paint_of(c, dc->st.brush), edge = solid_paint(c.s, pen->lp.lopnColor);
+  int h = (int)rows.size();
+  auto inside = [&](int j, int x) { return j >= 0 && j < h && x >= rows[j].first && x < rows[j].second; };
+  // A pixel of the ellipse is on its outline when a neighbour above, below,
+  // left or right is not; each pixel is drawn once.
+  for (int j = 0; j < h; ++j)
+    for (int x = rows[j].first; x < rows[j].second; ++x) {
+      bool border = !inside(j - 1, x) || !inside(j + 1, x) || !inside(j, x - 1) || !inside(j, x + 1);
+      const Paint& p = border && outline ? edge : fill;
+      fill_rect(c, RECT{x, r.top + j, x + 1, r.top + j + 1}, p, code);
+    }
   return TRUE;
 }

@@ -301,3 +301,50 @@ TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
   SelectObject(c.dc, GetStockObject(BLACK_PEN));
   DeleteObject(red);
 }
+
+TEST(GdiShapes, EllipsesFillTheirBoxSymmetricallyWithAnOutline) {
+  struct Case {
+    RECT box;
+  } cases[] = {{{0, 0, 9, 7}}, {{1, 2, 13, 6}}, {{2, 1, 6, 12}}, {{0, 0, 4, 4}}};
+  Canvas32 c(14, 14);
+  HPEN red = CreatePen(PS_SOLID, 1, kRed);
+  SelectObject(c.dc, red);
+  SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+  for (const Case& k : cases) {
+    c.clear(kWhite);
+    ASSERT_TRUE(Ellipse(c.dc, k.box.left, k.box.top, k.box.right, k.box.bottom));
+    EXPECT_EQ(c.changed(kWhite), k.box) << "it touches every side of its box, " << k.box;
+    EXPECT_EQ(c.at(k.box.left, k.box.top), 0xFFFFFFu) << "not the corners, " << k.box;
+    const RECT& b = k.box;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) {
+        int mx = b.left + b.right - 1 - x, my = b.top + b.bottom - 1 - y;
+        EXPECT_EQ(c.at(x, y), c.at(mx, y)) << "mirrored left to right at " << x << "," << y << " " << b;
+        EXPECT_EQ(c.at(x, y), c.at(x, my)) << "mirrored top to bottom at " << x << "," << y << " " << b;
+        // No brush pixel touches the outside: the outline closes the figure.
+        if (c.at(x, y) != 0) continue;
+        for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+          int nx = x + dx, ny = y + dy;
+          bool outside = nx < 0 || ny < 0 || nx >= c.w || ny >= c.h || c.at(nx, ny) == 0xFFFFFFu;
+          EXPECT_FALSE(outside) << x << "," << y << " " << b;
+        }
+      }
+  }
+  c.clear(kWhite);
+  Ellipse(c.dc, 0, 0, 9, 7);
+  EXPECT_EQ(c.at(4, 3), 0u) << "the middle in the brush";
+  EXPECT_EQ(c.at(0, 3), 0xFF0000u) << "the edge in the pen";
+  c.clear(kWhite);
+  SelectObject(c.dc, GetStockObject(NULL_PEN));
+  Ellipse(c.dc, 0, 0, 9, 7);
+  EXPECT_EQ(c.changed(kWhite), (RECT{0, 0, 8, 6})) << "one smaller without an outline";
+  c.clear(kWhite);
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+  SetROP2(c.dc, R2_NOTXORPEN);
+  Ellipse(c.dc, 1, 1, 12, 10);
+  EXPECT_GT(c.count(kBlack), 20);
+  Ellipse(c.dc, 1, 1, 12, 10);
+  EXPECT_EQ(c.count(kWhite), 14 * 14) << "drawn twice it leaves the surface";
+  DeleteObject(red);
+}

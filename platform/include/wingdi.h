@@ -396,6 +396,9 @@ WINBASEAPI BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
 WINBASEAPI BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt);
 /* Outline with the pen, inside with the brush, both through the ROP2. */
 WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
+/* The ellipse inside the rectangle: the pixels whose centres lie within it,
+ * those at its edge in the pen, the others in the brush. */
+WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
 
 /* ---- Fonts and text ------------------------------------------------------
  * Faces the system names map to installed fonts (MS Gothic and MS Mincho
