@@ -71,19 +71,34 @@ BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
   return TRUE;
 }
 
+namespace {
+
+// What Rectangle and Ellipse draw on: the DC, its canvas and the figure's
+// box in device units with its corners in order, one pixel smaller each way
+// without an outline. False when there is nothing to draw; *result is then
+// the call's answer.
+bool figure(HDC hdc, int left, int top, int right, int bottom, Dc*& dc, Canvas& c, RECT& r, BOOL* result) {
+  dc = find_dc(hdc);
+  *result = dc ? TRUE : FALSE;
+  if (!dc || !open_canvas(dc, c)) return false;
+  r = to_device(dc, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+  if (dc->st.pen->lp.lopnStyle == PS_NULL) r = RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+  return r.left < r.right && r.top < r.bottom;
+}
+
+}  // namespace
+
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Lock lock(gdi_mutex());
-  Dc* dc = find_dc(hdc);
-  if (!dc) return FALSE;
+  Dc* dc;
   Canvas c;
-  if (!open_canvas(dc, c)) return TRUE;
-  RECT r = to_device(dc, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                              std::max(top, bottom)});
+  RECT r;
+  BOOL result;
+  if (!figure(hdc, left, top, right, bottom, dc, c, r, &result)) return result;
   unsigned code = rop3_of_rop2(dc->st.rop2);
   const Pen* pen = dc->st.pen;
   if (pen->lp.lopnStyle == PS_NULL) {
-    // Without an outline the figure is one pixel smaller each way.
-    fill_rect(c, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, paint_of(c, dc->st.brush), code);
+    fill_rect(c, r, paint_of(c, dc->st.brush), code);
     return TRUE;
   }
   fill_rect(c, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, paint_of(c, dc->st.brush), code);
@@ -112,17 +127,13 @@ std::vector<std::pair<int, int>> ellipse_spans(const RECT& r) {
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Lock lock(gdi_mutex());
-  Dc* dc = find_dc(hdc);
-  if (!dc) return FALSE;
+  Dc* dc;
   Canvas c;
-  if (!open_canvas(dc, c)) return TRUE;
-  RECT r = to_device(dc, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                              std::max(top, bottom)});
+  RECT r;
+  BOOL result;
+  if (!figure(hdc, left, top, right, bottom, dc, c, r, &result)) return result;
   const Pen* pen = dc->st.pen;
   bool outline = pen->lp.lopnStyle != PS_NULL;
-  // Without an outline the figure is one pixel smaller each way.
-  if (!outline) r = RECT{r.left, r.top, r.right - 1, r.bottom - 1};
-  if (r.right <= r.left || r.bottom <= r.top) return TRUE;
   auto rows = ellipse_spans(r);
   unsigned code = rop3_of_rop2(dc->st.rop2);
   Paint fill = paint_of(c, dc->st.brush), edge = solid_paint(c.s, pen->lp.lopnColor);

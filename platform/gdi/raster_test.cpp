@@ -286,18 +286,6 @@ TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
   EXPECT_TRUE(Rectangle(c.dc, 1, 1, 6, 5));
   EXPECT_EQ(c.art(RECT{0, 0, 7, 6}, {{kWhite, '.'}, {kRed, 'r'}, {kBlack, '#'}}),
             ".......|.rrrrr.|.r###r.|.r###r.|.rrrrr.|.......");
-  c.clear(kWhite);
-  SelectObject(c.dc, GetStockObject(NULL_PEN));
-  Rectangle(c.dc, 1, 1, 6, 5);
-  EXPECT_EQ(c.changed(kWhite), (RECT{1, 1, 5, 4})) << "one smaller without an outline";
-  c.clear(kWhite);
-  SelectObject(c.dc, GetStockObject(BLACK_PEN));
-  SelectObject(c.dc, GetStockObject(NULL_BRUSH));
-  SetROP2(c.dc, R2_NOTXORPEN);
-  Rectangle(c.dc, 0, 0, 4, 4);
-  EXPECT_EQ(c.count(kBlack), 12) << "a black pen inverts the outline";
-  Rectangle(c.dc, 0, 0, 4, 4);
-  EXPECT_EQ(c.count(kWhite), 7 * 6) << "drawn twice it leaves the surface";
   SelectObject(c.dc, GetStockObject(BLACK_PEN));
   DeleteObject(red);
 }
@@ -334,17 +322,34 @@ TEST(GdiShapes, EllipsesFillTheirBoxSymmetricallyWithAnOutline) {
   Ellipse(c.dc, 0, 0, 9, 7);
   EXPECT_EQ(c.at(4, 3), 0u) << "the middle in the brush";
   EXPECT_EQ(c.at(0, 3), 0xFF0000u) << "the edge in the pen";
-  c.clear(kWhite);
-  SelectObject(c.dc, GetStockObject(NULL_PEN));
-  Ellipse(c.dc, 0, 0, 9, 7);
-  EXPECT_EQ(c.changed(kWhite), (RECT{0, 0, 8, 6})) << "one smaller without an outline";
-  c.clear(kWhite);
-  SelectObject(c.dc, GetStockObject(BLACK_PEN));
-  SelectObject(c.dc, GetStockObject(NULL_BRUSH));
-  SetROP2(c.dc, R2_NOTXORPEN);
-  Ellipse(c.dc, 1, 1, 12, 10);
-  EXPECT_GT(c.count(kBlack), 20);
-  Ellipse(c.dc, 1, 1, 12, 10);
-  EXPECT_EQ(c.count(kWhite), 14 * 14) << "drawn twice it leaves the surface";
   DeleteObject(red);
+}
+
+TEST(GdiShapes, FiguresWithoutAnOutlineAndOutlinesDrawnTwice) {
+  struct Case {
+    const char* name;
+    BOOL(WINAPI* draw)(HDC, int, int, int, int);
+    RECT box;
+    int outline;  // pixels of the outline
+  } cases[] = {{"Rectangle", Rectangle, {1, 1, 6, 5}, 14}, {"Ellipse", Ellipse, {1, 1, 12, 10}, 28}};
+  Canvas32 c(14, 14);
+  for (const Case& k : cases) {
+    c.clear(kWhite);
+    SelectObject(c.dc, GetStockObject(NULL_PEN));
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    SetROP2(c.dc, R2_COPYPEN);
+    ASSERT_TRUE(k.draw(c.dc, k.box.left, k.box.top, k.box.right, k.box.bottom));
+    EXPECT_EQ(c.changed(kWhite), (RECT{k.box.left, k.box.top, k.box.right - 1, k.box.bottom - 1}))
+        << k.name << ": one smaller each way without an outline";
+    c.clear(kWhite);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    SetROP2(c.dc, R2_NOTXORPEN);
+    k.draw(c.dc, k.box.left, k.box.top, k.box.right, k.box.bottom);
+    EXPECT_EQ(c.count(kBlack), k.outline) << k.name << ": a black pen inverts the outline";
+    k.draw(c.dc, k.box.left, k.box.top, k.box.right, k.box.bottom);
+    EXPECT_EQ(c.count(kWhite), 14 * 14) << k.name << ": drawn twice it leaves the surface";
+  }
+  EXPECT_FALSE(Ellipse(nullptr, 0, 0, 2, 2));
+  EXPECT_FALSE(Rectangle(nullptr, 0, 0, 2, 2));
 }
