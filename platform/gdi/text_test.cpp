@@ -105,6 +105,18 @@ TEST(GdiFont, MetricsFollowTheWindowsTablesOfTheFile) {
   }
 }
 
+TEST(GdiFont, NoHeightAsksForTheDefaultCell) {
+  FontCanvas f(0, "Arial");
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(f.c.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 16);
+  HDC fresh = CreateCompatibleDC(nullptr);
+  ASSERT_TRUE(GetTextMetricsA(fresh, &tm)) << "the system font of a new DC";
+  EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+  DeleteDC(fresh);
+}
+
 TEST(GdiFont, AnAliasMeasuresAsItsFamily) {
   FontCanvas alias(-14, "Arial"), family(-14, "Liberation Sans");
   TEXTMETRICA a{}, b{};
