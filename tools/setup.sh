@@ -15,6 +15,14 @@ PACKAGES=(
   libbenchmark-dev:i386
   libsqlite3-dev:i386
   libjemalloc-dev:i386
+  libpixman-1-dev:i386
+  libfreetype-dev:i386
+  libfontconfig-dev:i386
+  libpng-dev:i386
+  fonts-ipafont-gothic
+  fonts-ipafont-mincho
+  fonts-liberation
+  fonts-dejavu-core
   python3
   lua5.4
 )

@@ -18,6 +18,7 @@
 #include "winreg.h"
 #include "winuser.h"
 #include "kvplat_responder.h"
+#include "wingdi.h"
 #include "winctl.h"
 #include "commctrl.h"
 #include "kvplat_input.h"

@@ -47,26 +47,6 @@ WINBASEAPI BOOL WINAPI MessageBeep(UINT uType);
 WINBASEAPI void WINAPI FatalAppExitA(UINT uAction, LPCSTR lpMessageText);
 
 /* ---- Window manager: types --------------------------------------------- */
-#ifndef KVPLAT_USER_HANDLES_DEFINED
-#define KVPLAT_USER_HANDLES_DEFINED
-DECLARE_HANDLE(HMENU);
-DECLARE_HANDLE(HICON);
-DECLARE_HANDLE(HBRUSH);
-typedef HICON HCURSOR;
-#endif
-#ifndef KVPLAT_POINT_RECT_DEFINED
-#define KVPLAT_POINT_RECT_DEFINED
-typedef struct tagPOINT {
-  LONG x;
-  LONG y;
-} POINT, *PPOINT, *LPPOINT;
-typedef struct tagRECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-} RECT, *PRECT, *LPRECT;
-#endif
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
@@ -131,19 +111,6 @@ typedef struct tagMINMAXINFO {
   POINT ptMaxTrackSize;
 } MINMAXINFO, *LPMINMAXINFO;
 
-#ifndef KVPLAT_HDC_DEFINED
-#define KVPLAT_HDC_DEFINED
-DECLARE_HANDLE(HDC);
-DECLARE_HANDLE(HRGN);
-DECLARE_HANDLE(HBITMAP);
-#endif
-#ifndef KVPLAT_SIZE_DEFINED
-#define KVPLAT_SIZE_DEFINED
-typedef struct tagSIZE {
-  LONG cx;
-  LONG cy;
-} SIZE, *PSIZE, *LPSIZE;
-#endif
 
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 
@@ -481,6 +448,9 @@ static_assert(sizeof(PAINTSTRUCT) == 64 && sizeof(SCROLLINFO) == 28, "paint and 
 #define COLOR_BTNFACE 15
 
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
 #define IDC_WAIT MAKEINTRESOURCEA(32514)

@@ -19,6 +19,4 @@ BOOL gdi_window_dc_free(HDC dc);
 HWND gdi_window_dc_hwnd(HDC dc);
 // Test support: the pixels of top's surface (0x00RRGGBB, row by row), nullptr when none.
 const unsigned int* gdi_surface_pixels(HWND top, int* width, int* height);
-// The brush of a system colour (one handle per colour).
-HBRUSH WINAPI GetSysColorBrush(int nIndex);
 #endif

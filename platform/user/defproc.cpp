@@ -8,7 +8,7 @@
 #include "wm_scroll.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
-#include "gdi_window.h"
+#include "wingdi.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // mouse activation and cursor handed to the parent, control colours.
 #include "wm_fixture.h"
 
-#include "gdi_window.h"
+#include "wingdi.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics")
+KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors")
 
 
 def generate(kind, definition, outputs):

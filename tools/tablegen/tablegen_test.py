@@ -13,6 +13,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
 import opcodes  # noqa: E402
+import syscolors  # noqa: E402
 import sysevents  # noqa: E402
 import sysmetrics  # noqa: E402
 import winmsgs  # noqa: E402
@@ -22,8 +23,9 @@ DEFINITIONS = {
     "sysevents": os.path.join(ROOT, "runtime", "shell", "sysevents", "sysevents.table"),
     "winmsgs": os.path.join(ROOT, "platform", "user", "messages.table"),
     "sysmetrics": os.path.join(ROOT, "platform", "user", "metrics.table"),
+    "syscolors": os.path.join(ROOT, "platform", "gdi", "syscolors.table"),
 }
-MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics}
+MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors}
 
 
 def run(kind, definition, outdir, names=None):
@@ -90,6 +92,10 @@ class Generator(unittest.TestCase):
         self.assertIn("#define SPI_GETWORKAREA 0x0030\n", metrics["sysmetric_codes.h"])
         self.assertIn("    16,  /* 2 */", metrics["sysmetric_values.cpp"])
         self.assertIn("{0x0030, kWmSettingRect, {0, 0, 1024, 768}},", metrics["sysmetric_values.cpp"])
+        colours = generated["syscolors"]
+        self.assertIn("RGB(192, 192, 192),  // COLOR_BTNFACE", colours["syscolor_rows.cpp"])
+        self.assertIn("static_assert(COLOR_BTNFACE == 15,", colours["syscolor_rows.cpp"])
+        self.assertIn("#define KV_SYSCOLOR_COUNT 25", colours["syscolor_count.h"])
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
@@ -97,6 +103,7 @@ class Generator(unittest.TestCase):
             "sysevents": "10   kvm_newone       flag:boolean:ref\n",
             "winmsgs": "0x0500 WM_NEWONE\n",
             "sysmetrics": "metric 90 SM_NEWONE 5\n",
+            "syscolors": "10   COLOR_NEWONE     1 2 3\n",
         }
         changed = {}
         for kind, row in changes.items():
@@ -115,6 +122,7 @@ class Generator(unittest.TestCase):
     def test_faulty_definitions_are_refused_with_their_line(self):
         opcode_rows = "0 SM_A 0 0 sm_a\n1 SM_B 1 -1 sm_b\n"
         event_rows = "type long 2\n0 kvm_a\n1 kvm_b x:long\n"
+        colour_rows = "0 COLOR_A 0 0 0\n1 COLOR_B 255 255 255\n"
         cases = [
             ("opcodes", "0 SM_A 0 0 sm_a\n2 SM_B 0 0 sm_b\n", 2, "out of order"),
             ("opcodes", opcode_rows + "2 SM_A 0 0 sm_c\n", 3, "again"),
@@ -137,6 +145,10 @@ class Generator(unittest.TestCase):
             ("sysmetrics", "metric 0 SM_A 1\nsetting 0x30 SPI_GETX rect 1 2\n", 2, "takes 4"),
             ("sysmetrics", "metric 0 SM_A 1\nsetting 0x30 SPI_SETX uint 1\n", 2, "SPI_GET"),
             ("sysmetrics", "metric 0 SM_A 1\nvalue 0 SM_B 1\n", 2, "metric or setting"),
+            ("syscolors", colour_rows + "2 COLOR_A 1 2 3\n", 3, "again"),
+            ("syscolors", colour_rows + "2 COLOR_C 1 2 256\n", 3, "0 to 255"),
+            ("syscolors", colour_rows + "2 COLOR_C 1 2\n", 3, "expected"),
+            ("syscolors", colour_rows + "2 color_c 1 2 3\n", 3, "capitals"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")

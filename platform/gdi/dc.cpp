@@ -1,0 +1,280 @@
+// Device contexts: creation, the saved states, the selection of objects,
+// the attributes and the device's capabilities.
+#include "dc.h"
+
+#include "errhandlingapi.h"
+#include "font.h"
+#include "stock.h"
+#include "winerror.h"
+#include "winsurface.h"
+
+namespace kvgdi {
+namespace {
+
+void hold(const DcState& s) {
+  for (Object* o : {(Object*)s.pen, (Object*)s.brush, (Object*)s.font, (Object*)s.bitmap})
+    if (o) retain(o);
+}
+
+void let_go(const DcState& s) {
+  for (Object* o : {(Object*)s.pen, (Object*)s.brush, (Object*)s.font, (Object*)s.bitmap})
+    if (o) release(o);
+}
+
+// A bitmap belongs to the DC while one of the DC's states holds it.
+void settle_owner(Dc* dc, Bitmap* b) {
+  if (!b) return;
+  bool held = dc->st.bitmap == b;
+  for (const DcState& s : dc->saved) held = held || s.bitmap == b;
+  b->owner = held ? dc : nullptr;
+}
+
+template <class T>
+HGDIOBJ swap_in(T*& slot, T* obj) {
+  T* old = slot;
+  retain(obj);
+  slot = obj;
+  HGDIOBJ h = old->handle;
+  release(old);
+  return h;
+}
+
+}  // namespace
+
+Dc::~Dc() {
+  std::vector<Bitmap*> bitmaps{st.bitmap};
+  for (const DcState& s : saved) bitmaps.push_back(s.bitmap);
+  for (Bitmap* b : bitmaps)
+    if (b) b->owner = nullptr;
+  let_go(st);
+  for (const DcState& s : saved) let_go(s);
+}
+
+Dc* find_dc(HDC h) { return static_cast<Dc*>(find(h, OBJ_DC)); }
+
+RECT to_device(const Dc* dc, const RECT& r) {
+  POINT a = to_device(dc, r.left, r.top), b = to_device(dc, r.right, r.bottom);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+Dc* make_dc(int kind) {
+  Dc* dc = new Dc(kind);
+  dc->st.pen = static_cast<Pen*>(stock_object(BLACK_PEN));
+  dc->st.brush = static_cast<Brush*>(stock_object(WHITE_BRUSH));
+  dc->st.font = static_cast<Font*>(stock_object(SYSTEM_FONT));
+  if (kind == OBJ_MEMDC) dc->st.bitmap = default_bitmap();  // shared, owned by none
+  hold(dc->st);
+  return open_handle(dc) ? dc : nullptr;
+}
+
+void free_dc(Dc* dc) { close_handle(dc); }
+
+}  // namespace kvgdi
+
+using namespace kvgdi;
+
+HDC WINAPI CreateCompatibleDC(HDC hdc) {
+  Lock lock(gdi_mutex());
+  if (hdc && !find_dc(hdc)) return nullptr;
+  Dc* dc = make_dc(OBJ_MEMDC);
+  return dc ? (HDC)dc->handle : nullptr;
+}
+
+BOOL WINAPI DeleteDC(HDC hdc) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return FALSE;
+  if (dc->win) forget_window_dc(dc);
+  free_dc(dc);
+  return TRUE;
+}
+
+int WINAPI SaveDC(HDC hdc) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return 0;
+  hold(dc->st);
+  dc->saved.push_back(dc->st);
+  return (int)dc->saved.size();
+}
+
+BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return FALSE;
+  int n = (int)dc->saved.size();
+  int level = nSavedDC < 0 ? n + nSavedDC + 1 : nSavedDC;
+  if (nSavedDC == 0 || level < 1 || level > n) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<Bitmap*> bitmaps{dc->st.bitmap};
+  let_go(dc->st);
+  dc->st = dc->saved[level - 1];
+  for (int i = level; i < n; ++i) {
+    bitmaps.push_back(dc->saved[i].bitmap);
+    let_go(dc->saved[i]);
+  }
+  dc->saved.resize(level - 1);
+  for (Bitmap* b : bitmaps)
+    if (b != default_bitmap()) settle_owner(dc, b);
+  return TRUE;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  Object* o = dc ? find(h, 0) : nullptr;
+  if (!o) return nullptr;
+  switch (o->type) {
+    case OBJ_PEN: return swap_in(dc->st.pen, static_cast<Pen*>(o));
+    case OBJ_BRUSH: return swap_in(dc->st.brush, static_cast<Brush*>(o));
+    case OBJ_FONT: return swap_in(dc->st.font, static_cast<Font*>(o));
+    case OBJ_REGION: return (HGDIOBJ)(intptr_t)SelectClipRgn(hdc, (HRGN)h);
+    case OBJ_BITMAP: {
+      Bitmap* b = static_cast<Bitmap*>(o);
+      if (dc->type != OBJ_MEMDC || (b->owner && b->owner != dc)) break;
+      Bitmap* old = dc->st.bitmap;
+      HGDIOBJ prev = swap_in(dc->st.bitmap, b);
+      if (b != default_bitmap()) b->owner = dc;
+      if (old != default_bitmap()) settle_owner(dc, old);
+      return prev;
+    }
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return nullptr;
+  Object* o = type == OBJ_PEN ? (Object*)dc->st.pen
+              : type == OBJ_BRUSH ? (Object*)dc->st.brush
+              : type == OBJ_FONT ? (Object*)dc->st.font
+              : type == OBJ_BITMAP ? (Object*)dc->st.bitmap
+                                   : nullptr;
+  return o ? o->handle : nullptr;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+  Lock lock(gdi_mutex());
+  Object* o = find(ho, 0);
+  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC) return FALSE;
+  if (o->permanent) return TRUE;
+  if (o->type == OBJ_BITMAP && static_cast<Bitmap*>(o)->owner) return FALSE;
+  close_handle(o);
+  return TRUE;
+}
+
+int WINAPI GetDeviceCaps(HDC hdc, int index) {
+  Lock lock(gdi_mutex());
+  if (!find_dc(hdc)) return 0;
+  switch (index) {
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return 270;
+    case VERTSIZE: return 203;
+    case HORZRES: return 1024;
+    case VERTRES: return 768;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS: return -1;
+    case NUMFONTS: return 0;
+    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case SIZEPALETTE: return 0;
+  }
+  return 0;
+}
+
+// ---- Attributes -------------------------------------------------------------
+
+#define DC_ATTRIBUTE(type, get_name, set_name, field, fail)  \
+  type WINAPI set_name(HDC hdc, type value) {                \
+    Lock lock(gdi_mutex());                                  \
+    Dc* dc = find_dc(hdc);                                   \
+    if (!dc) return fail;                                    \
+    type old = dc->st.field;                                 \
+    dc->st.field = value;                                    \
+    return old;                                              \
+  }                                                          \
+  type WINAPI get_name(HDC hdc) {                            \
+    Lock lock(gdi_mutex());                                  \
+    Dc* dc = find_dc(hdc);                                   \
+    return dc ? dc->st.field : fail;                         \
+  }
+
+DC_ATTRIBUTE(COLORREF, GetTextColor, SetTextColor, text, CLR_INVALID)
+DC_ATTRIBUTE(COLORREF, GetBkColor, SetBkColor, bk, CLR_INVALID)
+
+namespace {
+
+// Sets a mode of the DC when the value is one of [low, high]; answers the old one, 0 on failure.
+int set_mode(HDC hdc, int DcState::*field, int value, int low, int high) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || value < low || value > high) return 0;
+  int old = dc->st.*field;
+  dc->st.*field = value;
+  return old;
+}
+
+int get_mode(HDC hdc, int DcState::*field) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  return dc ? dc->st.*field : 0;
+}
+
+}  // namespace
+
+int WINAPI SetBkMode(HDC hdc, int mode) { return set_mode(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE); }
+int WINAPI GetBkMode(HDC hdc) { return get_mode(hdc, &DcState::bk_mode); }
+int WINAPI SetROP2(HDC hdc, int rop2) { return set_mode(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE); }
+int WINAPI GetROP2(HDC hdc) { return get_mode(hdc, &DcState::rop2); }
+
+int WINAPI GetMapMode(HDC hdc) {
+  Lock lock(gdi_mutex());
+  return find_dc(hdc) ? MM_TEXT : 0;
+}
+
+namespace {
+
+BOOL set_point(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT old, bool relative) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return FALSE;
+  POINT& p = dc->st.*field;
+  if (old) *old = p;
+  p = relative ? POINT{p.x + x, p.y + y} : POINT{x, y};
+  return TRUE;
+}
+
+BOOL get_point(HDC hdc, POINT DcState::*field, LPPOINT out) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || !out) return FALSE;
+  *out = dc->st.*field;
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  return set_point(hdc, &DcState::brush_org, x, y, lppt, false);
+}
+BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::brush_org, lppt); }
+BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  return set_point(hdc, &DcState::vp_org, x, y, lppt, false);
+}
+BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  return set_point(hdc, &DcState::vp_org, x, y, lppt, true);
+}
+BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::vp_org, lppoint); }
+BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  return set_point(hdc, &DcState::win_org, x, y, lppt, false);
+}
+BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::win_org, lppoint); }
+BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::pos, lppt); }

@@ -1,0 +1,231 @@
+// Fonts through fontconfig and FreeType. A font is realised at first use:
+// its face name goes through the alias table to a family, fontconfig finds
+// the file, FreeType loads it at the em size the height asks for. Realised
+// faces are shared by every font of the same file and size.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_TRUETYPE_TABLES_H
+#include <math.h>
+#include <string.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "dc.h"
+#include "errhandlingapi.h"
+#include "fontface.h"
+#include "textcodec.h"
+#include "winerror.h"
+
+namespace kvgdi {
+namespace {
+
+// The cell height of a font that asks for none.
+constexpr int kDefaultCell = 16;
+
+FT_Library library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+  }();
+  return lib;
+}
+
+// fontconfig for the life of the process: what its start-up keeps is given
+// back at the end, so that leak checkers see no loss.
+bool fontconfig_ready() {
+  static struct Session {
+    bool ok = FcInit() == FcTrue;
+    ~Session() {
+      if (ok) FcFini();
+    }
+  } session;
+  return session.ok;
+}
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+
+// fontconfig's best file for the family, weight and slant.
+bool match_file(const std::string& family, bool bold, bool italic, FontFile& out) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* found = FcFontMatch(nullptr, pat, &res);
+  FcPatternDestroy(pat);
+  if (!found) return false;
+  FcChar8* file = nullptr;
+  bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
+  if (ok) {
+    out.path = (const char*)file;
+    FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
+  }
+  FcPatternDestroy(found);
+  return ok;
+}
+
+int scaled(long units, int em, int upem) { return (int)lround((double)units * em / upem); }
+
+// The GDI metrics of a face at em pixels; cell > 0 asks for that cell height.
+void fill_metrics(FontFace& f, const LOGFONTA& lf, int cell) {
+  FT_Face face = f.face;
+  const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+  const TT_HoriHeader* hhea = (const TT_HoriHeader*)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
+  int upem = face->units_per_EM ? face->units_per_EM : 2048;
+  long win_ascent = os2 ? os2->usWinAscent : face->ascender;
+  long win_descent = os2 ? os2->usWinDescent : -face->descender;
+  TEXTMETRICA& tm = f.tm;
+  if (cell > 0) {
+    tm.tmAscent = (LONG)lround((double)win_ascent * cell / (win_ascent + win_descent));
+    tm.tmDescent = cell - tm.tmAscent;
+  } else {
+    tm.tmAscent = scaled(win_ascent, f.em, upem);
+    tm.tmDescent = scaled(win_descent, f.em, upem);
+  }
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmInternalLeading = tm.tmHeight - f.em;
+  tm.tmExternalLeading = hhea ? scaled(hhea->Line_Gap, f.em, upem) : 0;
+  tm.tmAveCharWidth = os2 ? scaled(os2->xAvgCharWidth, f.em, upem) : f.em / 2;
+  tm.tmMaxCharWidth = scaled(face->bbox.xMax - face->bbox.xMin, f.em, upem);
+  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  // Bit 0 set: a variable pitch.
+  tm.tmPitchAndFamily = (BYTE)((lf.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
+                               (FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH));
+  bool japanese = os2 && (os2->ulCodePageRange1 & (1u << 17));
+  tm.tmCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+}
+
+using FaceKey = std::tuple<std::string, int, int, int>;  // file, index, em, cell
+
+std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
+  static std::map<FaceKey, std::weak_ptr<FontFace>> m;
+  return m;
+}
+
+std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
+  FT_Library lib = library();
+  if (!lib || !fontconfig_ready()) return nullptr;
+  std::string face_name = kvplat::text::cp932_to_utf8(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  FontFile file;
+  if (!match_file(font_family(face_name), lf.lfWeight >= 600, lf.lfItalic != 0, file)) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
+  const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+  int upem = face->units_per_EM ? face->units_per_EM : 2048;
+  long cell_units = os2 ? os2->usWinAscent + os2->usWinDescent : face->ascender - face->descender;
+  int cell = lf.lfHeight > 0 ? (int)lf.lfHeight : lf.lfHeight == 0 ? kDefaultCell : 0;
+  int em = cell ? (int)lround((double)cell * upem / (cell_units > 0 ? cell_units : upem)) : (int)-lf.lfHeight;
+  if (em < 1) em = 1;
+  FaceKey key{file.path, file.index, em, cell};
+  if (auto known = faces()[key].lock()) {
+    FT_Done_Face(face);
+    return known;
+  }
+  std::shared_ptr<FontFace> f(new FontFace, [](FontFace* p) {
+    FT_Done_Face(p->face);
+    delete p;
+  });
+  f->face = face;
+  f->em = em;
+  FT_Set_Pixel_Sizes(face, 0, em);
+  fill_metrics(*f, lf, cell);
+  faces()[key] = f;
+  return f;
+}
+
+}  // namespace
+
+const Glyph& FontFace::glyph(uint32_t cp) {
+  auto it = glyphs.find(cp);
+  if (it != glyphs.end()) return it->second;
+  Glyph& g = glyphs[cp];
+  if (FT_Load_Char(face, cp, FT_LOAD_TARGET_MONO) != 0) return g;
+  FT_GlyphSlot slot = face->glyph;
+  g.advance = (int)((slot->advance.x + 32) >> 6);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
+  const FT_Bitmap& bm = slot->bitmap;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = (int)bm.width;
+  g.height = (int)bm.rows;
+  g.ink.resize((size_t)g.width * g.height);
+  for (int y = 0; y < g.height; ++y) {
+    const uint8_t* row = bm.buffer + (ptrdiff_t)y * bm.pitch;
+    for (int x = 0; x < g.width; ++x) g.ink[(size_t)y * g.width + x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+  }
+  return g;
+}
+
+FontFace* face_of(Font* f) {
+  if (!f->face) f->face = realise(f->lf);
+  return f->face.get();
+}
+
+}  // namespace kvgdi
+
+using namespace kvgdi;
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf) {
+  if (!lplf) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Lock lock(gdi_mutex());
+  Font* f = new Font;
+  f->lf = *lplf;
+  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  return (HFONT)open_handle(f);
+}
+
+HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
+                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                         DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
+  LOGFONTA lf{cHeight,         cWidth,          cEscapement,          cOrientation,       cWeight,
+              (BYTE)bItalic,   (BYTE)bUnderline, (BYTE)bStrikeOut,    (BYTE)iCharSet,     (BYTE)iOutPrecision,
+              (BYTE)iClipPrecision, (BYTE)iQuality, (BYTE)iPitchAndFamily, {}};
+  if (pszFaceName) strncpy(lf.lfFaceName, pszFaceName, LF_FACESIZE - 1);
+  return CreateFontIndirectA(&lf);
+}
+
+BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || !lptm) return FALSE;
+  FontFace* f = face_of(dc->st.font);
+  if (!f) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  *lptm = f->tm;
+  return TRUE;
+}
+
+int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return 0;
+  const char* name = dc->st.font->lf.lfFaceName;
+  int n = (int)strnlen(name, LF_FACESIZE);
+  if (!lpName) return n + 1;
+  if (c <= 0) return 0;
+  int k = n < c - 1 ? n : c - 1;
+  memcpy(lpName, name, k);
+  lpName[k] = 0;
+  return k + 1;
+}

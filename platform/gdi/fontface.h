@@ -1,0 +1,35 @@
+// Realised fonts: a FreeType face at one pixel size with its GDI metrics
+// and the glyphs drawn so far.
+#pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "font.h"
+
+namespace kvgdi {
+
+struct Glyph {
+  int advance = 0;  // whole pixels
+  int left = 0, top = 0;  // the image's top left from the pen point on the baseline (y up)
+  int width = 0, height = 0;
+  std::vector<uint8_t> ink;  // width * height, 1 where the glyph sets a pixel
+};
+
+struct FontFace {
+  FT_Face face = nullptr;
+  int em = 0;  // pixels
+  TEXTMETRICA tm{};
+  std::unordered_map<uint32_t, Glyph> glyphs;
+  // The glyph of a Unicode code point, aliased and hinted.
+  const Glyph& glyph(uint32_t cp);
+};
+
+// The family an installed font gives for a face name the system uses
+// (UTF-8, compared without regard to case); the name itself when it has no alias.
+std::string font_family(const std::string& face);
+
+}  // namespace kvgdi

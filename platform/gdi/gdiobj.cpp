@@ -1,0 +1,122 @@
+// The handle table of GDI objects. A handle is 0x40000000 | generation << 18
+// | slot << 2: far from the small values that stand for system colours where
+// a brush is expected, and refused after its close even when the slot serves
+// a new object.
+#include "gdiobj.h"
+
+#include <string.h>
+
+#include <deque>
+#include <vector>
+
+#include "errhandlingapi.h"
+#include "winerror.h"
+
+namespace kvgdi {
+namespace {
+
+constexpr unsigned kTag = 0x40000000u;
+constexpr unsigned kSlots = 1u << 16;
+constexpr unsigned kGenerations = 1u << 11;
+
+struct Slot {
+  Object* obj = nullptr;
+  unsigned generation = 0;
+};
+
+std::vector<Slot>& slots() {
+  static std::vector<Slot> table(1);  // slot 0 is never used
+  return table;
+}
+std::deque<unsigned>& free_slots() {
+  static std::deque<unsigned> list;  // oldest first
+  return list;
+}
+
+bool decode(HGDIOBJ h, unsigned& slot) {
+  unsigned v = (unsigned)(uintptr_t)h;
+  if ((v & 0xE0000003u) != kTag) return false;
+  slot = (v >> 2) & (kSlots - 1);
+  unsigned gen = (v >> 18) & (kGenerations - 1);
+  auto& t = slots();
+  return slot != 0 && slot < t.size() && t[slot].obj && t[slot].generation == gen;
+}
+
+}  // namespace
+
+std::recursive_mutex& gdi_mutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+HGDIOBJ open_handle(Object* obj) {
+  auto& t = slots();
+  auto& f = free_slots();
+  unsigned slot;
+  if (!f.empty()) {
+    slot = f.front();
+    f.pop_front();
+  } else if (t.size() < kSlots) {
+    slot = (unsigned)t.size();
+    t.emplace_back();
+  } else {
+    delete obj;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  t[slot].obj = obj;
+  obj->handle = (HGDIOBJ)(uintptr_t)(kTag | t[slot].generation << 18 | slot << 2);
+  return obj->handle;
+}
+
+Object* find(HGDIOBJ h, int type) {
+  unsigned slot;
+  if (decode(h, slot)) {
+    Object* o = slots()[slot].obj;
+    bool dc = type == OBJ_DC && o->type == OBJ_MEMDC;
+    if (type == 0 || o->type == type || dc) return o;
+  }
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
+void close_handle(Object* obj) {
+  unsigned slot;
+  if (!obj->handle || !decode(obj->handle, slot)) return;
+  auto& s = slots()[slot];
+  s.obj = nullptr;
+  s.generation = (s.generation + 1) & (kGenerations - 1);
+  free_slots().push_back(slot);
+  obj->handle = nullptr;
+  release(obj);
+}
+
+void retain(Object* obj) { ++obj->refs; }
+
+void release(Object* obj) {
+  if (--obj->refs == 0) delete obj;
+}
+
+int copy_record(const void* rec, int size, int c, void* pv) {
+  if (!pv) return size;
+  int n = c < size ? c : size;
+  if (n <= 0) return 0;
+  memcpy(pv, rec, n);
+  return n;
+}
+
+}  // namespace kvgdi
+
+using namespace kvgdi;
+
+DWORD WINAPI GetObjectType(HGDIOBJ h) {
+  Lock lock(gdi_mutex());
+  Object* o = find(h, 0);
+  return o ? (DWORD)o->type : 0;
+}
+
+int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
+  Lock lock(gdi_mutex());
+  Object* o = find(h, 0);
+  return o ? o->describe(c, pv) : 0;
+}

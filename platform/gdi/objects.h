@@ -1,0 +1,50 @@
+// Pens, brushes and bitmaps.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "gdiobj.h"
+#include "surface.h"
+
+namespace kvgdi {
+
+struct Dc;
+
+struct Pen : Object {
+  static constexpr int kType = OBJ_PEN;
+  Pen() : Object(OBJ_PEN) {}
+  int describe(int c, void* pv) const override { return copy_record(&lp, sizeof lp, c, pv); }
+  LOGPEN lp{};
+};
+
+struct Brush : Object {
+  static constexpr int kType = OBJ_BRUSH;
+  Brush() : Object(OBJ_BRUSH) {}
+  int describe(int c, void* pv) const override { return copy_record(&lb, sizeof lb, c, pv); }
+  LOGBRUSH lb{};
+  // Hatches and patterns: the cells, row by row. A hatch cell is 1 where the
+  // hatch lines are (the brush colour), 0 for the background; a monochrome
+  // pattern is 0 (text colour) or 1 (background colour); a colour pattern
+  // holds pixels.
+  std::vector<uint32_t> cells;
+  int cell_w = 0, cell_h = 0;
+  bool mono_cells = false;
+};
+
+struct Bitmap : Object {
+  static constexpr int kType = OBJ_BITMAP;
+  Bitmap() : Object(OBJ_BITMAP) {}
+  int describe(int c, void* pv) const override;
+  Surface surface;
+  int bpp = 32;
+  std::unique_ptr<uint32_t[]> store;  // the pixels; a DIB section's are its bits
+  bool dib = false;
+  BITMAPINFOHEADER bih{};
+  Dc* owner = nullptr;  // the memory DC it is selected into
+};
+
+// Makes a black bitmap of w x h pixels; nullptr (ERROR_INVALID_PARAMETER
+// or ERROR_NOT_ENOUGH_MEMORY) when the size is not positive or too large.
+Bitmap* make_bitmap(int w, int h, int bpp);
+
+}  // namespace kvgdi
