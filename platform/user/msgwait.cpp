@@ -77,7 +77,8 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
   wm_lock();
   WmQueue* q = wm_queue_self();
   DWORD kinds = queue_kinds(q) & flags;
-  DWORD fresh = q->wake_new.fetch_and(~(DWORD)0xFFFF) & flags & 0xFFFF;
+  DWORD fresh = q->wake_new.load(std::memory_order_relaxed) & flags & 0xFFFF;
+  wm_queue_clear(q, 0xFFFF);
   wm_unlock();
   return (kinds << 16) | fresh;
 }

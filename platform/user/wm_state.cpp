@@ -115,7 +115,7 @@ WmQueue* wm_queue_of(DWORD tid) {
 }
 
 void wm_queue_wake(WmQueue* q, DWORD bits) {
-  q->wake_new |= bits;
+  q->wake_new.store(q->wake_new.load(std::memory_order_relaxed) | bits, std::memory_order_relaxed);
   // Only the owner waits for its queue: input it gives itself wakes nobody.
   if (q == t_owner.queue) return;
   kvplat_wait_lock();
@@ -220,7 +220,9 @@ std::vector<HWND> wm_windows_owned_by(HWND owner) {
   return owned;
 }
 
-void wm_queue_clear(WmQueue* q, DWORD bits) { q->wake_new &= ~bits; }
+void wm_queue_clear(WmQueue* q, DWORD bits) {
+  q->wake_new.store(q->wake_new.load(std::memory_order_relaxed) & ~bits, std::memory_order_relaxed);
+}
 
 DWORD wm_queue_wait(WmQueue* q, DWORD mask, DWORD count, KVPLAT_KOBJ* const* objs, DWORD milliseconds) {
   KVPLAT_KOBJ* all[MAXIMUM_WAIT_OBJECTS];

@@ -4,7 +4,7 @@
 // The wake mask of a queue is guarded by the kernel wait lock instead, so
 // that the queue can be waited on beside kernel objects (lock order: the
 // window-manager lock first, then the wait lock); its new-input bits are
-// atomic.
+// written under the window-manager lock and read atomically.
 #ifndef KV_USER_WM_STATE_H
 #define KV_USER_WM_STATE_H
 #include <atomic>
@@ -137,8 +137,10 @@ struct WmQueue {
   HWND capture = nullptr;
   BYTE keys[256] = {};  // key state as of the last input message taken
   WmCaret caret;
-  // QS_ bits (and kWakeReply) that arrived since the last look: changed
-  // atomically, so that the owner posting to itself needs no wait lock.
+  // QS_ bits (and kWakeReply) that arrived since the last look: written with
+  // the window-manager lock held, atomic for the waits that read it under
+  // the wait lock alone, so that the owner posting to itself needs no wait
+  // lock.
   std::atomic<DWORD> wake_new = 0;
   DWORD wake_mask = 0;  // what the waiting owner wants to be woken for; guarded by the wait lock
 };
@@ -207,7 +209,7 @@ WmQueue* wm_queue_of(DWORD tid);
 // With the lock held: marks new input on the queue and wakes its owner if it
 // waits for it.
 void wm_queue_wake(WmQueue* q, DWORD bits);
-// Forgets the new-input bits of q (under the wait lock); the owner does this
+// With the lock held: forgets the new-input bits of q; the owner does this
 // whenever it looks at its queue.
 void wm_queue_clear(WmQueue* q, DWORD bits);
 // Without the lock held, on q's own thread: waits until input of the mask
