@@ -11,6 +11,7 @@ with --list, the entries in tree order) and exits 0 when it is sound;
 otherwise prints one line per problem and exits 1.
 """
 
+import re
 import struct
 import sys
 
@@ -39,6 +40,9 @@ def u32(buf, pos):
     return struct.unpack_from("<I", buf, pos)[0]
 
 
+LEAD_BYTES = re.compile(rb"[\x81-\x9f\xe0-\xfc]")
+
+
 def is_lead_byte(c):
     return 0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC
 
@@ -47,6 +51,8 @@ def mbs_chars(name):
     """The characters of a CP932 name as numbers: a double-byte character
     counts as lead * 256 + trail, so names order as the multibyte string
     comparison orders them."""
+    if not LEAD_BYTES.search(name):     # single-byte characters only
+        return list(name)
     chars, i = [], 0
     while i < len(name):
         if is_lead_byte(name[i]) and i + 1 < len(name):
