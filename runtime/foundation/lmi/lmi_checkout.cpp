@@ -127,9 +127,7 @@ int remove_record(KVSTG_POOL* pool, const std::string& path, const std::string& 
 
 namespace lmi {
 
-int drop_checkout(LMI_LIBRARY* lib, const std::string& entry) {
-  std::string raw;
-  if (int r = read_checkouts(lib, raw); r < 0) return r;
+int drop_checkout(LMI_LIBRARY* lib, const std::string& entry, std::string& raw) {
   CheckOut c{};
   c.status = 0;
   if (cut_record(lib, raw, entry, &c) < 0) return LMI_E_IO;

@@ -100,6 +100,7 @@ TEST(LmiDamaged, EachDamageIsRefusedAndChangesNothing) {
       {"chain_self_loop.kvl", false, false, "w_entry037.srw"},
       {"checkout_length_huge.kvl", true, true, "w_entry365.srw"},
       {"checkout_length_past_chain.kvl", true, true, "w_entry037.srw"},
+      {"checkout_short_chain_on_delete.kvl", true, false, "w_entry037.srw"},
       {"length_larger_than_chain.kvl", true, false, "w_entry037.srw"},
       {"lowest_name_past_node.kvl", true, true, "w_entry185.srw"},
       {"name_length_too_large.kvl", true, true, "w_entry037.srw"},

@@ -205,8 +205,12 @@ KVEXPORT int KVAPI LMI_DeleteEntry(LMI_LIBRARY* lib, const char* name) {
   std::string n;
   if (!lmi::entry_name(name, n)) return LMI_E_NAME;
   if (lib->mode == LM_MODE_READ) return LMI_E_NOWRITE;
-  int r = LM_DirSearch(lib, n.c_str());
+  // The check-out list is read before the first write: a damaged one
+  // refuses the delete with the library unchanged.
+  std::string checkouts;
+  int r = lmi::read_checkouts(lib, checkouts);
   if (r < 0) return r;
+  if ((r = LM_DirSearch(lib, n.c_str())) < 0) return r;
   if (r != LM_FOUND) return LMI_E_NOTFOUND;
   LM_ENTRY* rec = LM_DirRecord(lib);
   if (!rec) return LMI_E_IO;
@@ -214,7 +218,7 @@ KVEXPORT int KVAPI LMI_DeleteEntry(LMI_LIBRARY* lib, const char* name) {
   if ((r = LM_DirRemove(lib)) < 0) return r;
   if ((r = LM_FlushFreeSpace(lib)) < 0) return r;
   if (lib->released && (r = LM_Shrink(lib)) < 0) return r;
-  return lmi::drop_checkout(lib, n);
+  return lmi::drop_checkout(lib, n, checkouts);
 }
 
 KVEXPORT int KVAPI LMI_ModifyEntry(LMI_LIBRARY* lib, const char* name, const char* comment) {
