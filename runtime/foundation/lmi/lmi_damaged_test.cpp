@@ -98,6 +98,7 @@ TEST(LmiDamaged, EachDamageIsRefusedAndChangesNothing) {
   } cases[] = {
       {"bitmap_header_free.kvl", false, true, "w_entry037.srw"},
       {"chain_self_loop.kvl", false, false, "w_entry037.srw"},
+      {"chain_loop_within_length.kvl", true, false, "w_entry037.srw"},
       {"checkout_length_huge.kvl", true, true, "w_entry365.srw"},
       {"checkout_length_past_chain.kvl", true, true, "w_entry037.srw"},
       {"checkout_short_chain_on_delete.kvl", true, false, "w_entry037.srw"},
