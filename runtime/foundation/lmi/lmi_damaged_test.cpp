@@ -35,7 +35,7 @@ std::vector<int> read_all(const std::string& p) {
   LMI_LIBRARY* lib = LMI_OpenLibrary(pool(), p.c_str(), LM_MODE_READ, 0);
   if (!lib) return codes;
   std::vector<std::string> names;
-  codes.push_back(LMI_ListEntries(lib, "*", collect, &names));
+  codes.push_back(LMI_ListEntries(lib, ".*", collect, &names));
   names.push_back("w_entry037.srw");
   for (const std::string& n : names) {
     LMI_ENTRY_INFO info;

@@ -88,18 +88,19 @@ int KVAPI collect(LMI_ENTRY_INFO* info, void* arg) {
   return 0;
 }
 
-// What each named entry and each listed one reads ("<code>" where it fails),
-// with the listing's code under the empty name; empty when the library does
-// not open.
+// What each named entry reads ("<code>" where it fails), "<listed>" for
+// every other name the listing gives (a damaged name, which a search may or
+// may not find where it stands out of order), and the listing's code under
+// the empty name; empty when the library does not open.
 Reads read_all(const std::string& p, const std::vector<std::string>& names) {
   Reads out;
   LMI_LIBRARY* lib = LMI_OpenLibrary(pool(), p.c_str(), LM_MODE_READ, 0);
   if (!lib) return out;
   std::vector<std::string> listed;
-  out[""] = std::to_string(LMI_ListEntries(lib, "*", collect, &listed));
+  out[""] = std::to_string(LMI_ListEntries(lib, ".*", collect, &listed));
   for (const std::string& n : names) out[n] = read_entry(lib, n);
   for (const std::string& n : listed)
-    if (!out.count(n)) out[n] = read_entry(lib, n);
+    if (!out.count(n)) out[n] = "<listed>";
   LMI_ENTRY_INFO info;
   EXPECT_LE(LMI_EntryInformation(lib, names[0].c_str(), &info), 0);
   EXPECT_EQ(0, LMI_CloseLibrary(lib));
