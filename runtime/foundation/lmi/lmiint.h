@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kvguard.h"
 #include "lmi.h"
 
 namespace lmi {
