@@ -398,7 +398,20 @@ TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
   const uint8_t past[] = {0xF0, 0xFF, 0xFF, 0x7F};
   memcpy(&bytes[26], past, sizeof past);
   put_entry(lib_, "global_name_past_pool.udo", bytes);
-  std::vector<std::string> entries = {"global_name_past_pool.udo"};
+  // The same entry with one mapping entry added to its constant pool (head
+  // behind the symbol, at 38: data length, mapping length): 4-byte items
+  // at offset 0, far more of them than the data holds.
+  bytes = entry_bytes(lib_, "u_glob.udo");
+  uint32_t data_length, map_length;
+  memcpy(&data_length, &bytes[38], 4);
+  memcpy(&map_length, &bytes[42], 4);
+  ASSERT_GE(bytes.size(), 46 + data_length + map_length);
+  const uint8_t mapping[] = {0, 0, 0, 0, OB_CONST_U32, 0, 0x00, 0x70};
+  bytes.insert(bytes.begin() + 46 + data_length + map_length, mapping, mapping + sizeof mapping);
+  map_length += sizeof mapping;
+  memcpy(&bytes[42], &map_length, 4);
+  put_entry(lib_, "mapping_past_data.udo", bytes);
+  std::vector<std::string> entries = {"global_name_past_pool.udo", "mapping_past_data.udo"};
   for (const char* file : damaged) entries.push_back(std::string(file).substr(0, std::string(file).rfind('.')) + ".udo");
   auto s = session({lib_});
   KVSTG_POOL* groups = GroupLoaderRegistry::get()->pool;

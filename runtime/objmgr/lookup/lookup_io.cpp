@@ -10,8 +10,10 @@
 namespace {
 
 
-// Every entry names a text of the name pool and holds a stored value.
+// The name pool maps only items inside its data, and every entry names a
+// text of it and holds a stored value.
 bool entries_sound(const OB_LOOKUP* table, const OB_CONPOOL* names) {
+  if (!ob_const_map_sound(names)) return false;
   for (uint32_t i = 0; i < table->count; ++i) {
     const OB_LOOKUP_ENTRY& e = table->entries[i];
     if (!ob_const_text_at(names, e.name) || !ob_stored_value_sound(&e.value)) return false;

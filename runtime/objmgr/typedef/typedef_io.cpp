@@ -186,6 +186,7 @@ OBEXPORT OB_TYPEDEF* OBAPI ob_typedef_read(obThis* ctx, uint32_t growth, OB_GROU
   bool ok = (td->descript = ob_init_type_descript(ctx, growth, sub)) != nullptr &&
             (td->proto_names = ob_const_read(ctx, kPoolGrowth, sub, 1)) != nullptr &&
             (td->proto_args = ob_const_read(ctx, kPoolGrowth, sub, 1)) != nullptr &&
+            ob_const_map_sound(td->proto_names) && ob_const_map_sound(td->proto_args) &&
             ob_looksym_read(ctx, &td->classes, sub) == 0 && ob_looksym_read(ctx, &td->enum_values, sub) == 0;
   if (ok && head.descriptors > 0) ok = read_descriptors(ctx, td->descript, head.descriptors, head.headers, sub);
   if (!ok) {
