@@ -334,5 +334,10 @@ TEST_F(ConpoolIo, MappingCheckAcceptsEveryKindAndRefusesItemsOutsideTheData) {
     pool.map = &map;
     pool.map_used = sizeof map;
     EXPECT_EQ(ob_const_map_sound(&pool), c.sound);
+    // One item at the entry's offset: sound where the entry's items are
+    // and it lists at least one.
+    if (c.entry.count && c.entry.count < 12 && c.image_items == 0) {
+      EXPECT_EQ(ob_const_item_at(&pool, c.entry.offset, c.entry.kind), c.sound);
+    }
   }
 }

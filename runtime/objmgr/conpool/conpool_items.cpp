@@ -101,6 +101,17 @@ uint64_t mapped_bytes(uint16_t kind, const uint8_t* at, uint32_t room, uint32_t 
   return static_cast<uint64_t>(kLayouts[kind].size) * count;
 }
 
+// Whether `count` items of a mapped kind lie at the offset (bit 31 aside)
+// inside the used data of a pool in native order, aligned for the kind.
+bool items_fit(const OB_CONPOOL* pool, uint32_t offset, uint16_t kind, uint32_t count) {
+  offset &= OB_CONST_OFFSET_MASK;
+  if (kind == OB_CONST_TEXT || kind >= OB_CONST_KIND_COUNT || offset > pool->data_used ||
+      offset % kLayouts[kind].align)
+    return false;
+  uint32_t room = pool->data_used - offset;
+  return mapped_bytes(kind, pool->data + offset, room, count, OB_FLIP_WRITE) <= room;
+}
+
 // An array definition: u16 form and dimension count, u16, two u32 bounds per
 // dimension.
 bool flip_arraydef(uint8_t* at, uint32_t room, int direction) {
@@ -167,18 +178,15 @@ void flip_entry(OB_CONPOOL* pool, const OB_CONPOOL_MAP& entry, int direction) {
 
 }  // namespace
 
+OBEXPORT int OBAPI ob_const_item_at(const OB_CONPOOL* pool, uint32_t offset, uint16_t kind) {
+  return pool && items_fit(pool, offset, kind, 1);
+}
+
 OBEXPORT int OBAPI ob_const_map_sound(const OB_CONPOOL* pool) {
   if (!pool) return 0;
   uint32_t n = pool->map_used / sizeof(OB_CONPOOL_MAP);
-  for (uint32_t i = 0; i < n; ++i) {
-    const OB_CONPOOL_MAP& m = pool->map[i];
-    uint32_t offset = m.offset & OB_CONST_OFFSET_MASK;
-    if (m.kind == OB_CONST_TEXT || m.kind >= OB_CONST_KIND_COUNT || offset > pool->data_used ||
-        offset % kLayouts[m.kind].align)
-      return 0;
-    uint32_t room = pool->data_used - offset;
-    if (mapped_bytes(m.kind, pool->data + offset, room, m.count, OB_FLIP_WRITE) > room) return 0;
-  }
+  for (uint32_t i = 0; i < n; ++i)
+    if (!items_fit(pool, pool->map[i].offset, pool->map[i].kind, pool->map[i].count)) return 0;
   return 1;
 }
 

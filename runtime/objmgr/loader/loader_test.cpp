@@ -415,8 +415,9 @@ TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
   memcpy(&bytes[42], &map_length, 4);
   put_entry(lib_, "mapping_past_data.udo", bytes);
   // A sound group whose class has a function prototype and which has an
-  // enumeration of two items, stored again once with the prototype's name
-  // offset past its pool and once with the first item's.
+  // enumeration of two items and a shared variable, stored again with the
+  // prototype's name offset past its pool, with the first item's, and with
+  // the variable's extra word (an array definition's offset) past its pool.
   {
     auto writer = session({lib_});
     obThis* ctx = writer->ctx();
@@ -435,6 +436,10 @@ TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
     ASSERT_EQ(ob_enum_entry_decl(ctx, g, en, "red", 0, 0), 1);
     ASSERT_EQ(ob_enum_entry_decl(ctx, g, en, "blue", 0, 0), 1);
     ASSERT_EQ(ob_enum_decl_process(ctx, g, en), 1);
+    OB_LOOKSYM* shared = ob_group_entry(ctx, g->group_id)->shared_vars;
+    status = -1;
+    ob_var_declare(ctx, shared, "s_types", 0, 0, 1, &status);
+    ASSERT_EQ(status, 0);
     store(ctx, lib_, "u_types.udo", g);
     EXPECT_EQ(check_section("group", entry_bytes(lib_, "u_types.udo")), 0);
     OB_GROUP* owner = g;
@@ -451,9 +456,14 @@ TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
     enum_def->enum_items[0].name = 0x7FFFFFF0;
     store(ctx, lib_, "enum_name_past_pool.udo", g);
     enum_def->enum_items[0].name = item;
+    ASSERT_TRUE(shared->lookup && shared->lookup->count == 1);
+    shared->lookup->entries[0].extra = 0x7FFFFFF0;
+    store(ctx, lib_, "lookup_extra_past_pool.udo", g);
+    shared->lookup->entries[0].extra = OB_LOOKUP_NO_EXTRA;
   }
   std::vector<std::string> entries = {"global_name_past_pool.udo", "mapping_past_data.udo",
-                                      "proto_name_past_pool.udo", "enum_name_past_pool.udo"};
+                                      "proto_name_past_pool.udo", "enum_name_past_pool.udo",
+                                      "lookup_extra_past_pool.udo"};
   for (const char* file : damaged) entries.push_back(std::string(file).substr(0, std::string(file).rfind('.')) + ".udo");
   auto s = session({lib_});
   KVSTG_POOL* groups = GroupLoaderRegistry::get()->pool;
