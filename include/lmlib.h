@@ -190,6 +190,10 @@ typedef struct LMI_LIBRARY {
   const LM_DATA_BLOCK* read_block; /* block being handed out */
   DWORD read_pos;     /* next byte in it */
   DWORD read_left;    /* bytes left in it */
+  DWORD* chain_seen;  /* bitmap of the blocks the chain walk in progress has visited */
+  DWORD chain_seen_words; /* its size in words, grown with the file */
+  DWORD chain_seen_lo;    /* words with bits set: [lo, hi), empty when hi is 0 */
+  DWORD chain_seen_hi;
   /* writing */
   DWORD write_pending;        /* new data blocks waiting in data */
   LM_DATA_BLOCK write_last;   /* copy of the last data block written */

@@ -109,6 +109,15 @@ OBEXPORT int OBAPI obconpool_stringvalue_del(void* cell, void* ctx);
  * inside the pool's used data, else 0: the check of every name offset read
  * from an entry. */
 OBEXPORT int OBAPI ob_const_text_at(const OB_CONPOOL* pool, uint32_t offset);
+/* 1 when every mapping entry of a pool read in native order names a mapped
+ * kind and an offset aligned for it, and its items lie inside the used data
+ * (the sizes of array definitions and images read from the items), else 0:
+ * the check of the mapping read from an entry. */
+OBEXPORT int OBAPI ob_const_map_sound(const OB_CONPOOL* pool);
+/* 1 when one item of the mapped kind, aligned for it, lies at the offset
+ * (bit 31 aside) inside the used data of a pool in native order, else 0:
+ * the check of an item offset read from an entry. */
+OBEXPORT int OBAPI ob_const_item_at(const OB_CONPOOL* pool, uint32_t offset, uint16_t kind);
 
 /* Writes the pool to the open entry; 0 or the write's code. */
 OBEXPORT int OBAPI ob_const_write(obThis* ctx, OB_CONPOOL* pool);

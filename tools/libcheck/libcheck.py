@@ -2,6 +2,7 @@
 """Independent checker of compiled library files.
 
 Usage: libcheck.py <library file> [--list]
+       libcheck.py <library file> <library file>...
 
 Reads a library (a file of its own, or carried behind an executable and
 found through the trailer block at the end of the file), checks its blocks,
@@ -10,6 +11,7 @@ with --list, the entries in tree order) and exits 0 when it is sound;
 otherwise prints one line per problem and exits 1.
 """
 
+import re
 import struct
 import sys
 
@@ -38,6 +40,9 @@ def u32(buf, pos):
     return struct.unpack_from("<I", buf, pos)[0]
 
 
+LEAD_BYTES = re.compile(rb"[\x81-\x9f\xe0-\xfc]")
+
+
 def is_lead_byte(c):
     return 0x81 <= c <= 0x9F or 0xE0 <= c <= 0xFC
 
@@ -46,6 +51,8 @@ def mbs_chars(name):
     """The characters of a CP932 name as numbers: a double-byte character
     counts as lead * 256 + trail, so names order as the multibyte string
     comparison orders them."""
+    if not LEAD_BYTES.search(name):     # single-byte characters only
+        return list(name)
     chars, i = [], 0
     while i < len(name):
         if is_lead_byte(name[i]) and i + 1 < len(name):
@@ -407,20 +414,45 @@ def check(data):
     return scan.problems, scan.entries
 
 
+def read_file(path, out):
+    """The file's bytes, or None after a line saying why it cannot be read."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError as error:
+        out.write(f"{path}: cannot read: {error.strerror}\n".encode("utf-8"))
+        return None
+
+
+def check_many(paths, out):
+    """Checks several files in one run: one line "<path>: ok" per sound file,
+    "<path>: <problem>" per problem of a damaged one; 0 when all are sound."""
+    result = 0
+    for path in paths:
+        data = read_file(path, out)
+        if data is None:
+            result = 1
+            continue
+        problems, _ = check(data)
+        lines = [f"{path}: {p}" for p in problems] or [f"{path}: ok"]
+        out.write("".join(line + "\n" for line in lines).encode("utf-8"))
+        result |= bool(problems)
+    return result
+
+
 def main(argv):
     args = argv[1:]
     listing = "--list" in args
     paths = [a for a in args if a != "--list"]
     out = sys.stdout.buffer
-    if len(paths) != 1:
-        out.write(b"usage: libcheck.py <library file> [--list]\n")
+    if not paths or (listing and len(paths) != 1):
+        out.write(b"usage: libcheck.py <library file> [--list]\n"
+                  b"       libcheck.py <library file> <library file>...\n")
         return 2
-    try:
-        with open(paths[0], "rb") as f:
-            data = f.read()
-    except OSError as error:
-        out.write(f"{paths[0]}: cannot read: {error.strerror}\n"
-                  .encode("utf-8"))
+    if len(paths) > 1:
+        return check_many(paths, out)
+    data = read_file(paths[0], out)
+    if data is None:
         return 1
     problems, entries = check(data)
     if problems:

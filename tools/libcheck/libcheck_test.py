@@ -394,13 +394,20 @@ class DamagedLibraries(unittest.TestCase):
 class CommandLine(unittest.TestCase):
 
     def run_checker(self, data, *args):
+        return self.run_on_files([data], *args)
+
+    def run_on_files(self, files, *args):
+        """Runs the checker over the files' bytes, written as f0, f1 ... in
+        a scratch folder; the paths in its output are shown as those names."""
         with tempfile.TemporaryDirectory() as tmp:
-            path = os.path.join(tmp, "any.name")
-            with open(path, "wb") as f:
-                f.write(data)
-            result = subprocess.run([sys.executable, CHECKER, path, *args],
+            paths = [os.path.join(tmp, f"f{i}") for i in range(len(files))]
+            for path, data in zip(paths, files):
+                with open(path, "wb") as f:
+                    f.write(data)
+            result = subprocess.run([sys.executable, CHECKER, *paths, *args],
                                     capture_output=True)
-        return result.returncode, result.stdout.decode("utf-8")
+            out = result.stdout.decode("utf-8").replace(tmp + os.sep, "")
+        return result.returncode, out
 
     def test_verdicts_and_listing(self):
         name = "テスト.grp".encode("cp932")
@@ -420,6 +427,34 @@ class CommandLine(unittest.TestCase):
         code, out = self.run_checker(img.data)
         self.assertEqual(code, 1)
         self.assertEqual(len(out.splitlines()), 2, out)
+
+    def test_many_files_in_one_run(self):
+        sound = Image()
+        sound.build(node([(b"a.src", b"abc", b"")]))
+        damaged = bytearray(sound.data)
+        damaged[0] = 0
+        cases = [
+            ([sound.data, sound.data], (), 0, "f0: ok\nf1: ok\n"),
+            ([sound.data, damaged, sound.data], (), 1,
+             "f0: ok\nf1: header: magic is not HDR*\nf2: ok\n"),
+            ([damaged, sound.data], ("--list",), 2, None),
+        ]
+        for files, args, code, out in cases:
+            with self.subTest(files=len(files), args=args):
+                got_code, got_out = self.run_on_files(files, *args)
+                self.assertEqual(got_code, code)
+                if out is not None:
+                    self.assertEqual(got_out, out)
+        # A file that cannot be read is reported and the others still checked.
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "f0")
+            with open(path, "wb") as f:
+                f.write(sound.data)
+            result = subprocess.run([sys.executable, CHECKER, path, path + "x"],
+                                    capture_output=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode("utf-8").splitlines()[0], path + ": ok")
+        self.assertIn("cannot read", result.stdout.decode("utf-8"))
 
 
 if __name__ == "__main__":

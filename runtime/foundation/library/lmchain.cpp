@@ -32,24 +32,62 @@ int block_at(LMI_LIBRARY* lib, DWORD off, DWORD blocks, const LM_DATA_BLOCK** ou
   return 0;
 }
 
+// A chain walk's visited blocks: cleared at the start of each walk (only
+// the words the last walk set), grown with the file.
+void seen_reset(LMI_LIBRARY* lib) {
+  if (lib->chain_seen_hi)
+    memset(lib->chain_seen + lib->chain_seen_lo, 0, (lib->chain_seen_hi - lib->chain_seen_lo) * sizeof(DWORD));
+  lib->chain_seen_lo = lib->chain_seen_hi = 0;
+}
+
+// Marks the block at the offset visited by the walk: 0, the damaged-library
+// code when the walk has been there before (the chain loops), or the
+// input/output code when memory is short.
+int visit_block(LMI_LIBRARY* lib, DWORD off) {
+  DWORD block = (off - lib->start) / 512, word = block / 32;
+  if (word >= lib->chain_seen_words) {
+    DWORD words = ((lib->end - lib->start) / 512 + 32) / 32;
+    if (words <= word) words = word + 1;
+    void* grown = lib->chain_seen ? kvstg_realc(lib->pool, lib->chain_seen, words * sizeof(DWORD), nullptr)
+                                  : kvstg_alc(lib->pool, words * sizeof(DWORD), nullptr);
+    if (!grown) return LME_IO;
+    lib->chain_seen = static_cast<DWORD*>(grown);
+    memset(lib->chain_seen + lib->chain_seen_words, 0, (words - lib->chain_seen_words) * sizeof(DWORD));
+    lib->chain_seen_words = words;
+  }
+  DWORD bit = 1u << block % 32;
+  if (lib->chain_seen[word] & bit) return LME_DAMAGED;
+  lib->chain_seen[word] |= bit;
+  if (!lib->chain_seen_hi) {
+    lib->chain_seen_lo = word;
+    lib->chain_seen_hi = word + 1;
+  } else {
+    lib->chain_seen_lo = std::min(lib->chain_seen_lo, word);
+    lib->chain_seen_hi = std::max(lib->chain_seen_hi, word + 1);
+  }
+  return 0;
+}
+
 DWORD blocks_for(DWORD length) { return length / LM_DATA_ROOM + (length % LM_DATA_ROOM != 0); }
 
 LM_DATA_BLOCK* pending(LMI_LIBRARY* lib, DWORD i) { return reinterpret_cast<LM_DATA_BLOCK*>(lib->data + i * 512); }
 
 // Walks the chain's blocks by its recorded length, freeing each when `release`
-// is set; a chain that ends before or after its length, or outgrows the file,
-// is damaged.
+// is set; a chain that ends before or after its length, visits a block twice
+// or outgrows the file, is damaged.
 int walk_chain(LMI_LIBRARY* lib, DWORD first, DWORD length, bool release) {
   DWORD blocks = blocks_for(length);
   if (blocks > (lib->end - lib->start) / 512) return LME_DAMAGED;
   lib->read_have = 0;
+  seen_reset(lib);
   DWORD off = first;
   for (DWORD i = 0; i < blocks; ++i) {
     const LM_DATA_BLOCK* b;
     int rc = off ? block_at(lib, off, blocks - i, &b) : LME_DAMAGED;
+    if (!rc) rc = visit_block(lib, off);
     if (rc) return rc;
     DWORD next = b->next;
-    if (next == off || (i + 1 == blocks && next)) return LME_DAMAGED;
+    if (i + 1 == blocks && next) return LME_DAMAGED;
     if (release && (rc = LM_FreeBlock(lib, off))) return rc;
     off = next;
   }
@@ -66,6 +104,7 @@ KVEXPORT void KVAPI LM_ChainStartRead(LMI_LIBRARY* lib, DWORD first, DWORD lengt
   lib->read_have = 0;
   lib->read_pos = 0;
   lib->read_left = 0;
+  seen_reset(lib);
 }
 
 KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
@@ -73,15 +112,16 @@ KVEXPORT int KVAPI LM_ChainRead(LMI_LIBRARY* lib, void* buffer, DWORD length) {
   DWORD done = 0;
   while (done < length) {
     if (lib->read_left == 0) {
-      // The chain ends at its recorded length; one that ends before it, or
-      // that has more blocks than the file, is damaged.
+      // The chain ends at its recorded length; one that ends before it,
+      // comes back to a block it has handed out, or has more blocks than
+      // the file, is damaged.
       if (lib->read_blocks == 0) break;
       const LM_DATA_BLOCK* cur = lib->read_block;
       DWORD next = cur ? cur->next : lib->read_next;
-      DWORD at = cur ? lib->read_base + static_cast<DWORD>(reinterpret_cast<const BYTE*>(cur) - lib->data) : 0;
-      if (next == 0 || next == at || lib->read_blocks > (lib->end - lib->start) / 512) return LME_DAMAGED;
+      if (next == 0 || lib->read_blocks > (lib->end - lib->start) / 512) return LME_DAMAGED;
       const LM_DATA_BLOCK* b;
       int rc = block_at(lib, next, lib->read_blocks, &b);
+      if (!rc) rc = visit_block(lib, next);
       if (rc) return rc;
       lib->read_blocks--;
       lib->read_block = b;

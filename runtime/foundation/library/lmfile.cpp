@@ -105,6 +105,7 @@ void free_record(LMI_LIBRARY* lib) {
   lmlib::cache_end(lib);
   kvstg_fee(pool, lib->data);
   kvstg_fee(pool, lib->free_chain);
+  kvstg_fee(pool, lib->chain_seen);
   kvstg_fee(pool, lib);
 }
 

@@ -4,8 +4,8 @@
 #define KV_LMINT_H
 
 #include <cstring>
-#include <new>
 
+#include "kvguard.h"
 #include "lmlib.h"
 
 namespace lmlib {
@@ -18,17 +18,6 @@ inline bool tag_is(const void* p, const char* tag) { return memcmp(p, tag, 4) ==
 // Block number (from 1) of an absolute offset, and back.
 inline DWORD block_of(const LMI_LIBRARY* lib, DWORD off) { return (off - lib->start) / 512 + 1; }
 inline DWORD offset_of(const LMI_LIBRARY* lib, DWORD block) { return lib->start + (block - 1) * 512; }
-
-// Runs the body of an exported function: memory running out answers the
-// input/output failure code, so that no exception leaves the layer.
-template <class F>
-int without_exceptions(F&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return LME_IO;
-  }
-}
 
 // Node size by the header's version text.
 DWORD node_size_for_version(const char* version);

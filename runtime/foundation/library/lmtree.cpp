@@ -417,7 +417,7 @@ KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
 }
 
 KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
-  return without_exceptions([&] {
+  return kv_guarded(LME_IO, [&] {
     if (!name || !*name) return LME_BADNAME;
     size_t len = strlen(name) + 1;
     DWORD size = static_cast<DWORD>(LM_ENTRY_HEAD + len);
@@ -478,7 +478,7 @@ KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
 }
 
 KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
-  return without_exceptions([&] {
+  return kv_guarded(LME_IO, [&] {
     if (!lib->entry_node) return LME_NOTFOUND;
     lib->end_alloc = 0;
     Nodes nodes(lib);
@@ -513,7 +513,7 @@ KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
 }
 
 KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void* arg) {
-  return without_exceptions([&] {
+  return kv_guarded(LME_IO, [&] {
     if (!callback) return LME_BADNAME;
     int rc = cache_validate(lib);
     return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);

@@ -17,11 +17,7 @@ int read_checkouts(LMI_LIBRARY* lib, std::string& raw) {
   if (!h->checkout_first || !h->checkout_length) return 0;
   // A list longer than the library's data blocks can hold is damaged.
   if (h->checkout_length / LM_DATA_ROOM > (lib->end - lib->start) / 512) return LMI_E_DAMAGED;
-  try {
-    raw.resize(h->checkout_length);
-  } catch (const std::bad_alloc&) {
-    return LMI_E_IO;
-  }
+  raw.resize(h->checkout_length);
   LM_ChainStartRead(lib, h->checkout_first, h->checkout_length);
   int got = LM_ChainRead(lib, raw.data(), h->checkout_length);
   if (got < 0) return got;
@@ -127,9 +123,7 @@ int remove_record(KVSTG_POOL* pool, const std::string& path, const std::string& 
 
 namespace lmi {
 
-int drop_checkout(LMI_LIBRARY* lib, const std::string& entry) {
-  std::string raw;
-  if (int r = read_checkouts(lib, raw); r < 0) return r;
+int drop_checkout(LMI_LIBRARY* lib, const std::string& entry, std::string& raw) {
   CheckOut c{};
   c.status = 0;
   if (cut_record(lib, raw, entry, &c) < 0) return LMI_E_IO;
@@ -143,134 +137,152 @@ int drop_checkout(LMI_LIBRARY* lib, const std::string& entry) {
 
 KVEXPORT int KVAPI LMI_CheckOutEntry(KVSTG_POOL* pool, const char* entry, const char* source,
                                      const char* destination, const char* user) {
-  std::string e, s, d;
-  if (!lmi::entry_name(entry, e) || !lmi::library_path(source, s) || !lmi::library_path(destination, d))
-    return LMI_E_NAME;
-  if (!pool) return LMI_E_NULLPOOL;
-  int r = add_record(pool, s, d, e, text(user), LMI_CO_OUT);
-  if (r < 0) return r;
-  return add_record(pool, d, s, e, text(user), LMI_CO_COPY);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    std::string e, s, d;
+    if (!lmi::entry_name(entry, e) || !lmi::library_path(source, s) || !lmi::library_path(destination, d))
+      return LMI_E_NAME;
+    if (!pool) return LMI_E_NULLPOOL;
+    int r = add_record(pool, s, d, e, text(user), LMI_CO_OUT);
+    if (r < 0) return r;
+    return add_record(pool, d, s, e, text(user), LMI_CO_COPY);
+  });
 }
 
 KVEXPORT int KVAPI LMI_CheckInEntry(KVSTG_POOL* pool, const char* entry, const char* library, char* source_out,
                                     const char* user, int force) {
-  std::string e, l;
-  if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
-  if (!pool) return LMI_E_NULLPOOL;
-  lmi::CheckOut c{};
-  int r = remove_record(pool, l, e, &c);
-  if (r == 0 && source_out) {
-    size_t n = c.other.size() < MAX_PATH - 1 ? c.other.size() : MAX_PATH - 1;
-    memcpy(source_out, c.other.data(), n);
-    source_out[n] = 0;
-  }
-  if (r == 0 && !c.other.empty()) {
-    LMI_LIBRARY* probe = lmi::open_file(pool, c.other, LM_MODE_READ, 0);
-    if (probe) {
-      LM_CloseFile(probe);
-      r = remove_record(pool, c.other, e, nullptr);
-    } else if (!force) {
-      r = LMI_E_IO;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    std::string e, l;
+    if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
+    if (!pool) return LMI_E_NULLPOOL;
+    lmi::CheckOut c{};
+    int r = remove_record(pool, l, e, &c);
+    if (r == 0 && source_out) {
+      size_t n = c.other.size() < MAX_PATH - 1 ? c.other.size() : MAX_PATH - 1;
+      memcpy(source_out, c.other.data(), n);
+      source_out[n] = 0;
     }
-  }
-  if (r < 0) {
-    if (!c.other.empty()) add_record(pool, l, c.other, e, text(user), LMI_CO_COPY);
-    return LMI_E_IO;
-  }
-  return 0;
+    if (r == 0 && !c.other.empty()) {
+      LMI_LIBRARY* probe = lmi::open_file(pool, c.other, LM_MODE_READ, 0);
+      if (probe) {
+        LM_CloseFile(probe);
+        r = remove_record(pool, c.other, e, nullptr);
+      } else if (!force) {
+        r = LMI_E_IO;
+      }
+    }
+    if (r < 0) {
+      if (!c.other.empty()) add_record(pool, l, c.other, e, text(user), LMI_CO_COPY);
+      return LMI_E_IO;
+    }
+    return 0;
+  });
 }
 
 KVEXPORT int KVAPI LMI_CheckOutWithMode(KVSTG_POOL* pool, const char* library, const char* entry,
                                         const char* user, BYTE mode) {
-  std::string e, l;
-  if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
-  if (!pool) return LMI_E_NULLPOOL;
-  return add_record(pool, l, l, e, text(user), mode);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    std::string e, l;
+    if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
+    if (!pool) return LMI_E_NULLPOOL;
+    return add_record(pool, l, l, e, text(user), mode);
+  });
 }
 
 KVEXPORT int KVAPI LMI_CheckRegisterEntry(KVSTG_POOL* pool, const char* library, const char* entry) {
-  std::string e, l;
-  if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
-  if (!pool) return LMI_E_NULLPOOL;
-  return add_record(pool, l, "", e, "", LMI_CO_REGISTERED);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    std::string e, l;
+    if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
+    if (!pool) return LMI_E_NULLPOOL;
+    return add_record(pool, l, "", e, "", LMI_CO_REGISTERED);
+  });
 }
 
 KVEXPORT int KVAPI LMI_CheckClearRegEntry(KVSTG_POOL* pool, const char* library, const char* entry) {
-  std::string e, l;
-  if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
-  if (!pool) return LMI_E_NULLPOOL;
-  return remove_record(pool, l, e, nullptr);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    std::string e, l;
+    if (!lmi::entry_name(entry, e) || !lmi::library_path(library, l)) return LMI_E_NAME;
+    if (!pool) return LMI_E_NULLPOOL;
+    return remove_record(pool, l, e, nullptr);
+  });
 }
 
 KVEXPORT int KVAPI LMI_IsEntryCheckedOut(LMI_LIBRARY* lib, const char* entry, char* user_out, BYTE* status_out,
                                          char* other_out) {
-  if (user_out) *user_out = 0;
-  if (status_out) *status_out = 0;
-  if (other_out) *other_out = 0;
-  if (!lib) return LMI_E_NULLLIB;
-  if (lib->entry_mode) return LMI_E_BUSY;
-  std::string e;
-  if (!lmi::entry_name(entry, e)) return LMI_E_NAME;
-  std::string raw;
-  if (int r = lmi::read_checkouts(lib, raw); r < 0) return r;
-  std::vector<lmi::CheckOut> list;
-  lmi::parse_checkouts(raw, list);
-  for (const auto& c : list) {
-    if (c.entry != e) continue;
-    auto put = [](char* out, const std::string& s) {
-      if (!out) return;
-      size_t n = s.size() < MAX_PATH - 1 ? s.size() : MAX_PATH - 1;
-      memcpy(out, s.data(), n);
-      out[n] = 0;
-    };
-    put(user_out, c.user);
-    put(other_out, c.other);
-    if (status_out) *status_out = c.status;
-    return c.status == LMI_CO_REGISTERED ? LMI_E_REGISTERED : LMI_E_CHECKEDOUT;
-  }
-  return 0;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (user_out) *user_out = 0;
+    if (status_out) *status_out = 0;
+    if (other_out) *other_out = 0;
+    if (!lib) return LMI_E_NULLLIB;
+    if (lib->entry_mode) return LMI_E_BUSY;
+    std::string e;
+    if (!lmi::entry_name(entry, e)) return LMI_E_NAME;
+    std::string raw;
+    if (int r = lmi::read_checkouts(lib, raw); r < 0) return r;
+    std::vector<lmi::CheckOut> list;
+    lmi::parse_checkouts(raw, list);
+    for (const auto& c : list) {
+      if (c.entry != e) continue;
+      auto put = [](char* out, const std::string& s) {
+        if (!out) return;
+        size_t n = s.size() < MAX_PATH - 1 ? s.size() : MAX_PATH - 1;
+        memcpy(out, s.data(), n);
+        out[n] = 0;
+      };
+      put(user_out, c.user);
+      put(other_out, c.other);
+      if (status_out) *status_out = c.status;
+      return c.status == LMI_CO_REGISTERED ? LMI_E_REGISTERED : LMI_E_CHECKEDOUT;
+    }
+    return 0;
+  });
 }
 
 KVEXPORT int KVAPI LMI_GetCheckOutEntries(LMI_LIBRARY* lib, void* buffer) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (!buffer) return LMI_E_NULLBUF;
-  if (lib->entry_mode) return LMI_E_BUSY;
-  if (lib->mode != LM_MODE_READ) return LMI_E_NOREAD;
-  std::string raw;
-  if (int r = lmi::read_checkouts(lib, raw); r < 0) return r;
-  if (raw.empty()) return LMI_E_IO;
-  memcpy(buffer, raw.data(), raw.size());
-  return 0;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (!buffer) return LMI_E_NULLBUF;
+    if (lib->entry_mode) return LMI_E_BUSY;
+    if (lib->mode != LM_MODE_READ) return LMI_E_NOREAD;
+    std::string raw;
+    if (int r = lmi::read_checkouts(lib, raw); r < 0) return r;
+    if (raw.empty()) return LMI_E_IO;
+    memcpy(buffer, raw.data(), raw.size());
+    return 0;
+  });
 }
 
 KVEXPORT int KVAPI LMI_SetCheckOutEntries(KVSTG_POOL* pool, const char* library, const void* data, DWORD length) {
-  std::string l;
-  if (!lmi::library_path(library, l)) return LMI_E_NAME;
-  if (!pool) return LMI_E_NULLPOOL;
-  if (!data) return LMI_E_NULLBUF;
-  if (!length) return LMI_E_ZEROLEN;
-  std::string given(static_cast<const char*>(data), length);
-  return with_list(pool, l, [&](LMI_LIBRARY* lib, std::string&) {
-    return lmi::write_checkouts(lib, given) < 0 ? LMI_E_IO : 0;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    std::string l;
+    if (!lmi::library_path(library, l)) return LMI_E_NAME;
+    if (!pool) return LMI_E_NULLPOOL;
+    if (!data) return LMI_E_NULLBUF;
+    if (!length) return LMI_E_ZEROLEN;
+    std::string given(static_cast<const char*>(data), length);
+    return with_list(pool, l, [&](LMI_LIBRARY* lib, std::string&) {
+      return lmi::write_checkouts(lib, given) < 0 ? LMI_E_IO : 0;
+    });
   });
 }
 
 KVEXPORT int KVAPI LMI_ListCheckOutEntries(KVSTG_POOL* pool, const char* library, LMI_CHECKOUT_FN callback,
                                            void* arg) {
-  std::string l;
-  if (!lmi::library_path(library, l)) return LMI_E_NAME;
-  if (!pool) return LMI_E_NULLPOOL;
-  LMI_LIBRARY* lib = lmi::open_file(pool, l, LM_MODE_READ, 0);
-  if (!lib) return LMI_E_IO;
-  std::string raw;
-  int r = lmi::read_checkouts(lib, raw);
-  LM_CloseFile(lib);
-  if (r < 0 || raw.empty()) return LMI_E_IO;
-  std::vector<lmi::CheckOut> list;
-  lmi::parse_checkouts(raw, list);
-  for (const auto& c : list) {
-    LMI_CHECKOUT_INFO info{c.status, c.entry.c_str(), c.other.c_str(), c.user.c_str(), 0};
-    if (callback) callback(&info, arg);
-  }
-  return 0;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    std::string l;
+    if (!lmi::library_path(library, l)) return LMI_E_NAME;
+    if (!pool) return LMI_E_NULLPOOL;
+    LMI_LIBRARY* lib = lmi::open_file(pool, l, LM_MODE_READ, 0);
+    if (!lib) return LMI_E_IO;
+    std::string raw;
+    int r = lmi::read_checkouts(lib, raw);
+    LM_CloseFile(lib);
+    if (r < 0 || raw.empty()) return LMI_E_IO;
+    std::vector<lmi::CheckOut> list;
+    lmi::parse_checkouts(raw, list);
+    for (const auto& c : list) {
+      LMI_CHECKOUT_INFO info{c.status, c.entry.c_str(), c.other.c_str(), c.user.c_str(), 0};
+      if (callback) callback(&info, arg);
+    }
+    return 0;
+  });
 }

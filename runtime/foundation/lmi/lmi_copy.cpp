@@ -107,28 +107,34 @@ int rename(KVSTG_POOL* pool, const Names& n) {
 
 KVEXPORT int KVAPI LMI_CopyEntry(KVSTG_POOL* pool, const char* entry, const char* new_name, const char* source,
                                  const char* destination) {
-  Names n;
-  int r = check(pool, entry, new_name, source, destination, n);
-  return r < 0 ? r : copy(pool, n, false);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    Names n;
+    int r = check(pool, entry, new_name, source, destination, n);
+    return r < 0 ? r : copy(pool, n, false);
+  });
 }
 
 KVEXPORT int KVAPI LMI_CopyEntrySequential(KVSTG_POOL* pool, const char* entry, const char* new_name,
                                            const char* source, const char* destination) {
-  Names n;
-  int r = check(pool, entry, new_name, source, destination, n);
-  return r < 0 ? r : copy(pool, n, true);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    Names n;
+    int r = check(pool, entry, new_name, source, destination, n);
+    return r < 0 ? r : copy(pool, n, true);
+  });
 }
 
 KVEXPORT int KVAPI LMI_MoveEntry(KVSTG_POOL* pool, const char* entry, const char* new_name, const char* source,
                                  const char* destination) {
-  Names n;
-  int r = check(pool, entry, new_name, source, destination, n);
-  if (r < 0) return r;
-  if (n.destination.empty()) return rename(pool, n);
-  if ((r = copy(pool, n, false)) < 0) return r;
-  LMI_LIBRARY* lib = lmi::open_file(pool, n.source, LM_MODE_UPDATE, 0);
-  if (!lib) return LMI_E_IO;
-  r = LMI_DeleteEntry(lib, n.entry.c_str());
-  int c = LM_CloseFile(lib);
-  return r < 0 ? r : c < 0 ? LMI_E_IO : 0;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    Names n;
+    int r = check(pool, entry, new_name, source, destination, n);
+    if (r < 0) return r;
+    if (n.destination.empty()) return rename(pool, n);
+    if ((r = copy(pool, n, false)) < 0) return r;
+    LMI_LIBRARY* lib = lmi::open_file(pool, n.source, LM_MODE_UPDATE, 0);
+    if (!lib) return LMI_E_IO;
+    r = LMI_DeleteEntry(lib, n.entry.c_str());
+    int c = LM_CloseFile(lib);
+    return r < 0 ? r : c < 0 ? LMI_E_IO : 0;
+  });
 }

@@ -35,7 +35,7 @@ std::vector<int> read_all(const std::string& p) {
   LMI_LIBRARY* lib = LMI_OpenLibrary(pool(), p.c_str(), LM_MODE_READ, 0);
   if (!lib) return codes;
   std::vector<std::string> names;
-  codes.push_back(LMI_ListEntries(lib, "*", collect, &names));
+  codes.push_back(LMI_ListEntries(lib, ".*", collect, &names));
   names.push_back("w_entry037.srw");
   for (const std::string& n : names) {
     LMI_ENTRY_INFO info;
@@ -98,8 +98,10 @@ TEST(LmiDamaged, EachDamageIsRefusedAndChangesNothing) {
   } cases[] = {
       {"bitmap_header_free.kvl", false, true, "w_entry037.srw"},
       {"chain_self_loop.kvl", false, false, "w_entry037.srw"},
+      {"chain_loop_within_length.kvl", true, false, "w_entry037.srw"},
       {"checkout_length_huge.kvl", true, true, "w_entry365.srw"},
       {"checkout_length_past_chain.kvl", true, true, "w_entry037.srw"},
+      {"checkout_short_chain_on_delete.kvl", true, false, "w_entry037.srw"},
       {"length_larger_than_chain.kvl", true, false, "w_entry037.srw"},
       {"lowest_name_past_node.kvl", true, true, "w_entry185.srw"},
       {"name_length_too_large.kvl", true, true, "w_entry037.srw"},

@@ -111,60 +111,72 @@ int open_entry(LMI_LIBRARY* lib, const char* name, int mode, const char* comment
 }  // namespace lmi
 
 KVEXPORT int KVAPI LMI_OpenEntry(LMI_LIBRARY* lib, const char* name, int mode, const char* comment) {
-  return lmi::open_entry(lib, name, mode, comment, false);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    return lmi::open_entry(lib, name, mode, comment, false);
+  });
 }
 
 KVEXPORT int KVAPI LMI_ReadEntry(LMI_LIBRARY* lib, void* buffer, DWORD length) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (!buffer) return LMI_E_NULLBUF;
-  if (!length) return LMI_E_ZEROLEN;
-  if (lib->entry_mode != LM_ENTRY_READ) return LMI_E_NOREAD;
-  return LM_ChainRead(lib, buffer, length);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (!buffer) return LMI_E_NULLBUF;
+    if (!length) return LMI_E_ZEROLEN;
+    if (lib->entry_mode != LM_ENTRY_READ) return LMI_E_NOREAD;
+    return LM_ChainRead(lib, buffer, length);
+  });
 }
 
 KVEXPORT int KVAPI LMI_WriteEntry(LMI_LIBRARY* lib, const void* data, DWORD length) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (!data) return LMI_E_NULLBUF;
-  if (!length) return LMI_E_ZEROLEN;
-  if (lib->entry_mode != LM_ENTRY_WRITE) return LMI_E_NOWRITE;
-  return LM_ChainWrite(lib, data, length);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (!data) return LMI_E_NULLBUF;
+    if (!length) return LMI_E_ZEROLEN;
+    if (lib->entry_mode != LM_ENTRY_WRITE) return LMI_E_NOWRITE;
+    return LM_ChainWrite(lib, data, length);
+  });
 }
 
 KVEXPORT int KVAPI LMI_CloseEntry(LMI_LIBRARY* lib) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (lib->entry_mode != LM_ENTRY_READ && lib->entry_mode != LM_ENTRY_WRITE) return LMI_E_NOENTRY;
-  int mode = lib->entry_mode;
-  lib->entry_mode = 0;
-  if (mode == LM_ENTRY_READ) return 0;
-  int r = LM_ChainFlush(lib);
-  LM_ENTRY* rec = LM_DirRecord(lib);
-  if (!rec) return r < 0 ? r : LMI_E_IO;
-  rec->first = lib->write_first;
-  rec->length = lib->write_length;
-  int w = LM_DirWriteRecord(lib);
-  int f = LM_FlushFreeSpace(lib);
-  int s = lib->released ? LM_Shrink(lib) : 0;
-  return r < 0 ? r : w < 0 ? w : f < 0 ? f : s;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (lib->entry_mode != LM_ENTRY_READ && lib->entry_mode != LM_ENTRY_WRITE) return LMI_E_NOENTRY;
+    int mode = lib->entry_mode;
+    lib->entry_mode = 0;
+    if (mode == LM_ENTRY_READ) return 0;
+    int r = LM_ChainFlush(lib);
+    LM_ENTRY* rec = LM_DirRecord(lib);
+    if (!rec) return r < 0 ? r : LMI_E_IO;
+    rec->first = lib->write_first;
+    rec->length = lib->write_length;
+    int w = LM_DirWriteRecord(lib);
+    int f = LM_FlushFreeSpace(lib);
+    int s = lib->released ? LM_Shrink(lib) : 0;
+    return r < 0 ? r : w < 0 ? w : f < 0 ? f : s;
+  });
 }
 
 KVEXPORT int KVAPI LMI_EntryExists(LMI_LIBRARY* lib, const char* name) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (entry_open(lib)) return LMI_E_BUSY;
-  std::string n;
-  if (!lmi::entry_name(name, n)) return LMI_E_NAME;
-  int r = LM_DirSearch(lib, n.c_str());
-  if (r < 0) return r;
-  return r == LM_FOUND ? 0 : LMI_E_NOTFOUND;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (entry_open(lib)) return LMI_E_BUSY;
+    std::string n;
+    if (!lmi::entry_name(name, n)) return LMI_E_NAME;
+    int r = LM_DirSearch(lib, n.c_str());
+    if (r < 0) return r;
+    return r == LM_FOUND ? 0 : LMI_E_NOTFOUND;
+  });
 }
 
 KVEXPORT int KVAPI LMI_EntryInformation(LMI_LIBRARY* lib, const char* name, LMI_ENTRY_INFO* info) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (!info) return LMI_E_NULLINFO;
-  LM_ENTRY* rec;
-  int r = find_record(lib, name, &rec);
-  if (r < 0) return r;
-  fill_info(rec, info);
-  return 0;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (!info) return LMI_E_NULLINFO;
+    LM_ENTRY* rec;
+    int r = find_record(lib, name, &rec);
+    if (r < 0) return r;
+    fill_info(rec, info);
+    return 0;
+  });
 }
 
 namespace lmi {
@@ -185,57 +197,67 @@ int record_comment(LMI_LIBRARY* lib, const LM_ENTRY* rec, char* comment) {
 }  // namespace lmi
 
 KVEXPORT int KVAPI LMI_EntryInfoExtended(LMI_LIBRARY* lib, const char* name, LMI_ENTRY_INFO_EX* info) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (!info) return LMI_E_NULLINFO;
-  LM_ENTRY* rec;
-  int r = find_record(lib, name, &rec);
-  if (r < 0) return r;
-  LMI_ENTRY_INFO plain;
-  fill_info(rec, &plain);
-  info->time = plain.time;
-  info->length = plain.length;
-  info->name = plain.name;
-  info->status = LMI_CO_NONE;
-  return lmi::record_comment(lib, rec, info->comment);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (!info) return LMI_E_NULLINFO;
+    LM_ENTRY* rec;
+    int r = find_record(lib, name, &rec);
+    if (r < 0) return r;
+    LMI_ENTRY_INFO plain;
+    fill_info(rec, &plain);
+    info->time = plain.time;
+    info->length = plain.length;
+    info->name = plain.name;
+    info->status = LMI_CO_NONE;
+    return lmi::record_comment(lib, rec, info->comment);
+  });
 }
 
 KVEXPORT int KVAPI LMI_DeleteEntry(LMI_LIBRARY* lib, const char* name) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (entry_open(lib)) return LMI_E_BUSY;
-  std::string n;
-  if (!lmi::entry_name(name, n)) return LMI_E_NAME;
-  if (lib->mode == LM_MODE_READ) return LMI_E_NOWRITE;
-  int r = LM_DirSearch(lib, n.c_str());
-  if (r < 0) return r;
-  if (r != LM_FOUND) return LMI_E_NOTFOUND;
-  LM_ENTRY* rec = LM_DirRecord(lib);
-  if (!rec) return LMI_E_IO;
-  if (rec->first && (r = LM_ReleaseChain(lib, rec->first, rec->length)) < 0) return r;
-  if ((r = LM_DirRemove(lib)) < 0) return r;
-  if ((r = LM_FlushFreeSpace(lib)) < 0) return r;
-  if (lib->released && (r = LM_Shrink(lib)) < 0) return r;
-  return lmi::drop_checkout(lib, n);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (entry_open(lib)) return LMI_E_BUSY;
+    std::string n;
+    if (!lmi::entry_name(name, n)) return LMI_E_NAME;
+    if (lib->mode == LM_MODE_READ) return LMI_E_NOWRITE;
+    // The check-out list is read before the first write: a damaged one
+    // refuses the delete with the library unchanged.
+    std::string checkouts;
+    int r = lmi::read_checkouts(lib, checkouts);
+    if (r < 0) return r;
+    if ((r = LM_DirSearch(lib, n.c_str())) < 0) return r;
+    if (r != LM_FOUND) return LMI_E_NOTFOUND;
+    LM_ENTRY* rec = LM_DirRecord(lib);
+    if (!rec) return LMI_E_IO;
+    if (rec->first && (r = LM_ReleaseChain(lib, rec->first, rec->length)) < 0) return r;
+    if ((r = LM_DirRemove(lib)) < 0) return r;
+    if ((r = LM_FlushFreeSpace(lib)) < 0) return r;
+    if (lib->released && (r = LM_Shrink(lib)) < 0) return r;
+    return lmi::drop_checkout(lib, n, checkouts);
+  });
 }
 
 KVEXPORT int KVAPI LMI_ModifyEntry(LMI_LIBRARY* lib, const char* name, const char* comment) {
-  if (!lib) return LMI_E_NULLLIB;
-  if (!comment) return LMI_E_NULLINFO;
-  std::string n;
-  if (!lmi::entry_name(name, n)) return LMI_E_NAME;
-  if (lib->mode == LM_MODE_READ) return LMI_E_NOWRITE;
-  if (entry_open(lib)) return LMI_E_BUSY;
-  int r = LM_DirSearch(lib, n.c_str());
-  if (r < 0) return r;
-  if (r != LM_FOUND) return LMI_E_NOTFOUND;
-  const LM_ENTRY* rec = LM_DirRecord(lib);
-  if (!rec) return LMI_E_IO;
-  if ((r = read_comment(lib, rec)) < 0) return r;
-  std::vector<BYTE> data;
-  BYTE piece[4096];
-  while ((r = LM_ChainRead(lib, piece, sizeof piece)) > 0) data.insert(data.end(), piece, piece + r);
-  if (r < 0) return r;
-  if ((r = lmi::open_entry(lib, n.c_str(), LM_ENTRY_WRITE, comment, true)) < 0) return r;
-  int w = data.empty() ? 0 : LM_ChainWrite(lib, data.data(), static_cast<DWORD>(data.size()));
-  int c = LMI_CloseEntry(lib);
-  return w < 0 ? w : c;
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!lib) return LMI_E_NULLLIB;
+    if (!comment) return LMI_E_NULLINFO;
+    std::string n;
+    if (!lmi::entry_name(name, n)) return LMI_E_NAME;
+    if (lib->mode == LM_MODE_READ) return LMI_E_NOWRITE;
+    if (entry_open(lib)) return LMI_E_BUSY;
+    int r = LM_DirSearch(lib, n.c_str());
+    if (r < 0) return r;
+    if (r != LM_FOUND) return LMI_E_NOTFOUND;
+    const LM_ENTRY* rec = LM_DirRecord(lib);
+    if (!rec) return LMI_E_IO;
+    if ((r = read_comment(lib, rec)) < 0) return r;
+    std::vector<BYTE> data;
+    BYTE piece[4096];
+    while ((r = LM_ChainRead(lib, piece, sizeof piece)) > 0) data.insert(data.end(), piece, piece + r);
+    if (r < 0) return r;
+    if ((r = lmi::open_entry(lib, n.c_str(), LM_ENTRY_WRITE, comment, true)) < 0) return r;
+    int w = data.empty() ? 0 : LM_ChainWrite(lib, data.data(), static_cast<DWORD>(data.size()));
+    int c = LMI_CloseEntry(lib);
+    return w < 0 ? w : c;
+  });
 }

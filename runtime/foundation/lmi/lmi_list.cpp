@@ -79,18 +79,24 @@ int list(LMI_LIBRARY* lib, const char* pattern, Walk& w) {
 }  // namespace
 
 KVEXPORT int KVAPI LMI_ListEntries(LMI_LIBRARY* lib, const char* pattern, LMI_LIST_FN callback, void* arg) {
-  Walk w{nullptr, callback, nullptr, arg, {}, nullptr};
-  return list(lib, pattern, w);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    Walk w{nullptr, callback, nullptr, arg, {}, nullptr};
+    return list(lib, pattern, w);
+  });
 }
 
 KVEXPORT int KVAPI LMI_ListEntriesExtended(LMI_LIBRARY* lib, const char* pattern, LMI_LIST_EX_FN callback,
                                            void* arg) {
-  Walk w{nullptr, nullptr, callback, arg, {}, nullptr};
-  return list(lib, pattern, w);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    Walk w{nullptr, nullptr, callback, arg, {}, nullptr};
+    return list(lib, pattern, w);
+  });
 }
 
 KVEXPORT int KVAPI LMI_ListEntryExists(LMI_LIBRARY* lib, const char* pattern, int* found) {
-  int dummy = 0;
-  Walk w{nullptr, nullptr, nullptr, nullptr, {}, found ? found : &dummy};
-  return list(lib, pattern, w);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    int dummy = 0;
+    Walk w{nullptr, nullptr, nullptr, nullptr, {}, found ? found : &dummy};
+    return list(lib, pattern, w);
+  });
 }

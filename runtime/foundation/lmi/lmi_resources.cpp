@@ -72,29 +72,31 @@ bool go_on(HWND window, const std::string& line) {
 
 KVEXPORT int KVAPI LMI_CopyResourceFileBuffer(KVSTG_POOL* pool, HWND window, LMI_LIBRARY* library,
                                               const char* path, const char* text, DWORD length) {
-  if (!pool) return LMI_E_NULLPOOL;
-  if (!text) return LMI_E_NULLBUF;
-  if (!library && !path) return LMI_E_NAME;
-  int result = 0;
-  const char* end = text + length;
-  for (const char* p = text; p < end;) {
-    const char* stop = p;
-    while (stop < end && *stop != '\r' && *stop != '\n' && *stop) ++stop;
-    std::string line(p, stop);
-    p = stop < end ? stop + 1 : stop;
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    int r;
-    if (library) {
-      r = copy_line(pool, line, library, false);
-    } else {
-      LMI_LIBRARY* target = LMI_OpenLibrary(pool, path, LM_MODE_WRITE, 0);
-      r = target ? copy_line(pool, line, target, true) : LMI_E_IO;
-      if (target) LMI_CloseLibrary(target);
+  return kv_guarded(LMI_E_IO, [&]() -> int {
+    if (!pool) return LMI_E_NULLPOOL;
+    if (!text) return LMI_E_NULLBUF;
+    if (!library && !path) return LMI_E_NAME;
+    int result = 0;
+    const char* end = text + length;
+    for (const char* p = text; p < end;) {
+      const char* stop = p;
+      while (stop < end && *stop != '\r' && *stop != '\n' && *stop) ++stop;
+      std::string line(p, stop);
+      p = stop < end ? stop + 1 : stop;
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      int r;
+      if (library) {
+        r = copy_line(pool, line, library, false);
+      } else {
+        LMI_LIBRARY* target = LMI_OpenLibrary(pool, path, LM_MODE_WRITE, 0);
+        r = target ? copy_line(pool, line, target, true) : LMI_E_IO;
+        if (target) LMI_CloseLibrary(target);
+      }
+      if (r < 0) {
+        result = r;
+        if (window && !go_on(window, line)) break;
+      }
     }
-    if (r < 0) {
-      result = r;
-      if (window && !go_on(window, line)) break;
-    }
-  }
-  return result;
+    return result;
+  });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kvguard.h"
 #include "lmi.h"
 
 namespace lmi {
@@ -31,9 +32,10 @@ int open_entry(LMI_LIBRARY* lib, const char* name, int mode, const char* comment
 int open_write(LMI_LIBRARY* lib, const std::string& name, int search, const char* comment, bool replace);
 // The comment of a record, read from its first data block (dst 256 bytes).
 int record_comment(LMI_LIBRARY* lib, const LM_ENTRY* rec, char* comment);
-// Removes the check-out record of a deleted entry: a registered entry's
-// record, or a checked-out entry's here and in the other library. 0 or a code.
-int drop_checkout(LMI_LIBRARY* lib, const std::string& entry);
+// Removes the check-out record of a deleted entry from the library's list
+// (raw, read before the delete wrote anything): a registered entry's record,
+// or a checked-out entry's here and in the other library. 0 or a code.
+int drop_checkout(LMI_LIBRARY* lib, const std::string& entry, std::string& raw);
 // Opens a cached library's closed file again, counted. 0 or a code.
 int reopen_file(LMI_LIBRARY* lib);
 // Copies the entry open for reading in src into dst under the name, with

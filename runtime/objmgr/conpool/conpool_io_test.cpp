@@ -286,3 +286,58 @@ TEST_F(ConpoolIo, OperationsAreTracedUnderTheirCategories) {
 }
 
 }  // namespace
+
+// The mapping check of a pool read from an entry: every kind's item as the
+// pool holds it is sound, and each way a mapping entry can leave the data
+// area, or name no mapped kind or a misaligned offset, is not.
+TEST_F(ConpoolIo, MappingCheckAcceptsEveryKindAndRefusesItemsOutsideTheData) {
+  for (const KindItem& item : every_kind_items()) {
+    SCOPED_TRACE("kind " + std::to_string(item.kind));
+    OB_CONPOOL* pool = pool_with({item});
+    EXPECT_EQ(ob_const_map_sound(pool), 1);
+    ob_del_conpool(ctx_, pool);
+  }
+  // Data: blanks, an array definition of one dimension at 8 (12 bytes), an
+  // array image head at 20 (32 bytes, no dimension, counting its items).
+  std::vector<uint8_t> data(52, 0);
+  memcpy(data.data(), "       ", 8);
+  data[8] = 1;  // dimensions
+  const struct {
+    const char* what;
+    OB_CONPOOL_MAP entry;
+    uint32_t image_items;
+    int sound;
+  } cases[] = {
+      {"u32 items filling the data", {8, OB_CONST_U32, 11}, 0, 1},
+      {"u32 items one past the data", {8, OB_CONST_U32, 12}, 0, 0},
+      {"offset at the end, no items", {52, OB_CONST_U16, 0}, 0, 1},
+      {"offset past the end", {56, OB_CONST_U16, 0}, 0, 0},
+      {"offset with the high bit set", {0x80000008u, OB_CONST_U32, 11}, 0, 1},
+      {"count that overflows 32 bits", {8, OB_CONST_REC56, 0xFFFF}, 0, 0},
+      {"untyped bytes", {8, OB_CONST_TEXT, 1}, 0, 0},
+      {"kind past the last", {8, OB_CONST_KIND_COUNT, 1}, 0, 0},
+      {"misaligned offset", {10, OB_CONST_U32, 1}, 0, 0},
+      {"array definition inside", {8, OB_CONST_ARRAYDEF, 1}, 0, 1},
+      {"array definition head past the data", {50, OB_CONST_ARRAYDEF, 1}, 0, 0},
+      {"array image without items", {20, OB_CONST_ARRAYIMG, 1}, 0, 1},
+      {"array image whose items run past", {20, OB_CONST_ARRAYIMG, 1}, 1, 0},
+      {"uncounted array image past the data", {52, OB_CONST_ARRAYIMG, 0}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = data;
+    memcpy(&bytes[20 + 8], &c.image_items, 4);
+    OB_CONPOOL_MAP map = c.entry;
+    OB_CONPOOL pool{};
+    pool.data = bytes.data();
+    pool.data_used = static_cast<uint32_t>(bytes.size());
+    pool.map = &map;
+    pool.map_used = sizeof map;
+    EXPECT_EQ(ob_const_map_sound(&pool), c.sound);
+    // One item at the entry's offset: sound where the entry's items are
+    // and it lists at least one.
+    if (c.entry.count && c.entry.count < 12 && c.image_items == 0) {
+      EXPECT_EQ(ob_const_item_at(&pool, c.entry.offset, c.entry.kind), c.sound);
+    }
+  }
+}

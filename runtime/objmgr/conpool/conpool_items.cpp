@@ -87,12 +87,36 @@ void flip_values(uint8_t* at, uint32_t count, int direction) {
   for (uint32_t i = 0; i < count; ++i) ob_flip_data_node(at + 8 * i, direction);
 }
 
+// Bytes the items of a mapping entry take from `at`, where `room` bytes of
+// the data area are left (the steering values of the self-sized kinds read
+// as the direction says); more than the room when their own head does not
+// fit. Kind below the count.
+uint64_t mapped_bytes(uint16_t kind, const uint8_t* at, uint32_t room, uint32_t count, int direction) {
+  if (kind == kArrayDef) return room < 4 ? UINT64_MAX : 4 + 8ull * (native_u16(at, direction) & 0x3FFFu);
+  if (kind == kArrayImage) {
+    if (!count) return 0;
+    if (room < 32) return UINT64_MAX;
+    return 32 + 8ull * native_u16(at + 14, direction) + 8ull * native_u32(at + 8, direction);
+  }
+  return static_cast<uint64_t>(kLayouts[kind].size) * count;
+}
+
+// Whether `count` items of a mapped kind lie at the offset (bit 31 aside)
+// inside the used data of a pool in native order, aligned for the kind.
+bool items_fit(const OB_CONPOOL* pool, uint32_t offset, uint16_t kind, uint32_t count) {
+  offset &= OB_CONST_OFFSET_MASK;
+  if (kind == OB_CONST_TEXT || kind >= OB_CONST_KIND_COUNT || offset > pool->data_used ||
+      offset % kLayouts[kind].align)
+    return false;
+  uint32_t room = pool->data_used - offset;
+  return mapped_bytes(kind, pool->data + offset, room, count, OB_FLIP_WRITE) <= room;
+}
+
 // An array definition: u16 form and dimension count, u16, two u32 bounds per
 // dimension.
 bool flip_arraydef(uint8_t* at, uint32_t room, int direction) {
-  if (room < 4) return false;
+  if (mapped_bytes(kArrayDef, at, room, 1, direction) > room) return false;
   uint32_t dims = native_u16(at, direction) & 0x3FFFu;
-  if (room < 4 + 8ull * dims) return false;
   flip(at, 2);
   flip(at + 2, 2);
   for (uint32_t i = 0; i < 2 * dims; ++i) flip(at + 4 + 4 * i, 4);
@@ -102,11 +126,10 @@ bool flip_arraydef(uint8_t* at, uint32_t room, int direction) {
 // An array image: u16 at 0, 2, 4, 6 and 12, u32 item count at 8, u16
 // dimension count at 14, the bounds from 32, then one value item per item.
 bool flip_arrayimage(uint8_t* at, uint32_t room, int direction) {
-  if (room < 32) return false;
+  if (mapped_bytes(kArrayImage, at, room, 1, direction) > room) return false;
   uint32_t items = native_u32(at + 8, direction);
   uint32_t dims = native_u16(at + 14, direction);
   uint64_t values_at = 32 + 8ull * dims;
-  if (room < values_at || (room - values_at) / 8 < items) return false;
   for (int off : {0, 2, 4, 6, 12, 14}) flip(at + off, 2);
   flip(at + 8, 4);
   for (uint32_t i = 0; i < 2 * dims; ++i) flip(at + 32 + 4 * i, 4);
@@ -154,6 +177,18 @@ void flip_entry(OB_CONPOOL* pool, const OB_CONPOOL_MAP& entry, int direction) {
 }
 
 }  // namespace
+
+OBEXPORT int OBAPI ob_const_item_at(const OB_CONPOOL* pool, uint32_t offset, uint16_t kind) {
+  return pool && items_fit(pool, offset, kind, 1);
+}
+
+OBEXPORT int OBAPI ob_const_map_sound(const OB_CONPOOL* pool) {
+  if (!pool) return 0;
+  uint32_t n = pool->map_used / sizeof(OB_CONPOOL_MAP);
+  for (uint32_t i = 0; i < n; ++i)
+    if (!items_fit(pool, pool->map[i].offset, pool->map[i].kind, pool->map[i].count)) return 0;
+  return 1;
+}
 
 uint32_t ob_const_kind_alignment(uint16_t kind) { return kind < OB_CONST_KIND_COUNT ? kLayouts[kind].align : 1; }
 

@@ -54,10 +54,10 @@ bool take_header(obThis* ctx, OB_GROUP* group, const OB_GROUP_PREFIX& prefix) {
   return true;
 }
 
-// The group's name and every global symbol's name are texts of its
-// constant pool.
+// The group's constant pool maps only items inside its data, and the
+// group's name and every global symbol's name are texts of it.
 bool names_in_pool(const OB_GROUP* group) {
-  if (!ob_const_text_at(group->conpool, group->name)) return false;
+  if (!ob_const_map_sound(group->conpool) || !ob_const_text_at(group->conpool, group->name)) return false;
   for (uint32_t i = 0; i < group->glbsym->count; ++i)
     if (!ob_const_text_at(group->conpool, group->glbsym->entries[i].name)) return false;
   return true;

@@ -20,6 +20,7 @@
 #include "ob_section_test.h"
 #include "obclass.h"
 #include "obconpool.h"
+#include "obenum.h"
 #include "obentryio.h"
 #include "obglbsym.h"
 #include "obgroup.h"
@@ -27,6 +28,8 @@
 #include "oblookup.h"
 #include "oblocks.h"
 #include "obloader.h"
+#include "obproto.h"
+#include "obtypedef.h"
 #include "systype_fixture.h"
 
 namespace {
@@ -398,7 +401,69 @@ TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
   const uint8_t past[] = {0xF0, 0xFF, 0xFF, 0x7F};
   memcpy(&bytes[26], past, sizeof past);
   put_entry(lib_, "global_name_past_pool.udo", bytes);
-  std::vector<std::string> entries = {"global_name_past_pool.udo"};
+  // The same entry with one mapping entry added to its constant pool (head
+  // behind the symbol, at 38: data length, mapping length): 4-byte items
+  // at offset 0, far more of them than the data holds.
+  bytes = entry_bytes(lib_, "u_glob.udo");
+  uint32_t data_length, map_length;
+  memcpy(&data_length, &bytes[38], 4);
+  memcpy(&map_length, &bytes[42], 4);
+  ASSERT_GE(bytes.size(), 46 + data_length + map_length);
+  const uint8_t mapping[] = {0, 0, 0, 0, OB_CONST_U32, 0, 0x00, 0x70};
+  bytes.insert(bytes.begin() + 46 + data_length + map_length, mapping, mapping + sizeof mapping);
+  map_length += sizeof mapping;
+  memcpy(&bytes[42], &map_length, 4);
+  put_entry(lib_, "mapping_past_data.udo", bytes);
+  // A sound group whose class has a function prototype and which has an
+  // enumeration of two items and a shared variable, stored again with the
+  // prototype's name offset past its pool, with the first item's, and with
+  // the variable's extra word (an array definition's offset) past its pool.
+  {
+    auto writer = session({lib_});
+    obThis* ctx = writer->ctx();
+    OB_GROUP* g = ob_new_group(ctx, lib_.c_str(), "u_types.udo", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+    ASSERT_NE(g, nullptr);
+    uint16_t cls = OB_HNDL_CLASS(ob_class_declare(ctx, g->group_id, "u_types", OB_HNDL(ctx->system_group_id, nonvisual_), OB_NO_CLASS));
+    ASSERT_NE(cls, OB_NO_CLASS);
+    int status = -1;
+    ob_type_proto_add(ctx, g, cls, "of_one", 0, OT_LONG, OB_NO_INDEX, nullptr, 0, 0, nullptr, nullptr, 0, 0, 0, 1, 0,
+                      OB_NO_INDEX, 0, &status);
+    ASSERT_EQ(status, 0);
+    status = -1;
+    uint16_t en = ob_type_declare(ctx, g, "u_colour", OB_KIND_APPL, OB_DESC_ENUM, OB_NO_CLASS, OB_NO_CLASS, 0, &status);
+    ASSERT_NE(en, OB_NO_CLASS);
+    ob_enum_pending_reset(ctx);
+    ASSERT_EQ(ob_enum_entry_decl(ctx, g, en, "red", 0, 0), 1);
+    ASSERT_EQ(ob_enum_entry_decl(ctx, g, en, "blue", 0, 0), 1);
+    ASSERT_EQ(ob_enum_decl_process(ctx, g, en), 1);
+    OB_LOOKSYM* shared = ob_group_entry(ctx, g->group_id)->shared_vars;
+    status = -1;
+    ob_var_declare(ctx, shared, "s_types", 0, 0, 1, &status);
+    ASSERT_EQ(status, 0);
+    store(ctx, lib_, "u_types.udo", g);
+    EXPECT_EQ(check_section("group", entry_bytes(lib_, "u_types.udo")), 0);
+    OB_GROUP* owner = g;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &owner, cls);
+    ASSERT_TRUE(def && def->header && def->header->protos == 1 && def->proto_records);
+    OB_GROUP* enum_owner = g;
+    OB_CLASS_DEF* enum_def = ob_get_class_entry(ctx, &enum_owner, en);
+    ASSERT_TRUE(enum_def && enum_def->enum_items);
+    const uint32_t name = def->proto_records[0].name;
+    def->proto_records[0].name = 0x7FFFFFF0;
+    store(ctx, lib_, "proto_name_past_pool.udo", g);
+    def->proto_records[0].name = name;
+    const uint32_t item = enum_def->enum_items[0].name;
+    enum_def->enum_items[0].name = 0x7FFFFFF0;
+    store(ctx, lib_, "enum_name_past_pool.udo", g);
+    enum_def->enum_items[0].name = item;
+    ASSERT_TRUE(shared->lookup && shared->lookup->count == 1);
+    shared->lookup->entries[0].extra = 0x7FFFFFF0;
+    store(ctx, lib_, "lookup_extra_past_pool.udo", g);
+    shared->lookup->entries[0].extra = OB_LOOKUP_NO_EXTRA;
+  }
+  std::vector<std::string> entries = {"global_name_past_pool.udo", "mapping_past_data.udo",
+                                      "proto_name_past_pool.udo", "enum_name_past_pool.udo",
+                                      "lookup_extra_past_pool.udo"};
   for (const char* file : damaged) entries.push_back(std::string(file).substr(0, std::string(file).rfind('.')) + ".udo");
   auto s = session({lib_});
   KVSTG_POOL* groups = GroupLoaderRegistry::get()->pool;
@@ -419,6 +484,7 @@ TEST_F(LoaderTest, DamagedEntriesFailToLoadAndLeaveNothingBehind) {
   }
   // The library's sound entries still load.
   EXPECT_NE(load(s->ctx(), lib_, kEntries[2]), nullptr);
+  EXPECT_NE(load(s->ctx(), lib_, "u_types.udo"), nullptr);
 }
 
 TEST_F(LoaderTest, LibrariesAreFoundIgnoringCaseAndAddedOnRequest) {

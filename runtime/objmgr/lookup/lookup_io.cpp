@@ -10,11 +10,16 @@
 namespace {
 
 
-// Every entry names a text of the name pool and holds a stored value.
+// The name pool maps only items inside its data, and every entry names a
+// text of it, holds a stored value, and has no extra word or one that names
+// an array definition in the pool.
 bool entries_sound(const OB_LOOKUP* table, const OB_CONPOOL* names) {
+  if (!ob_const_map_sound(names)) return false;
   for (uint32_t i = 0; i < table->count; ++i) {
     const OB_LOOKUP_ENTRY& e = table->entries[i];
-    if (!ob_const_text_at(names, e.name) || !ob_stored_value_sound(&e.value)) return false;
+    if (!ob_const_text_at(names, e.name) || !ob_stored_value_sound(&e.value) ||
+        (e.extra != OB_LOOKUP_NO_EXTRA && !ob_const_item_at(names, e.extra, OB_CONST_ARRAYDEF)))
+      return false;
   }
   return true;
 }

@@ -81,6 +81,30 @@ bool image_sound(const OT_DATA_NODE* image, uint32_t count) {
   return true;
 }
 
+/* A name offset of a prototype: a text of the pool, or none where it may be. */
+bool proto_text_sound(const OB_CONPOOL* names, uint32_t offset, bool optional) {
+  return (optional && offset == OB_CONST_FAIL) || ob_const_text_at(names, offset);
+}
+
+/* Every prototype's name, alias and library name are texts of the
+ * prototype name pool (alias and library may be none). */
+bool proto_names_sound(const OB_CLASS_DEF* def, const OB_CONPOOL* names) {
+  for (uint32_t i = 0; i < def->header->protos; i++) {
+    const OB_PROTOTYPE& p = def->proto_records[i];
+    if (!proto_text_sound(names, p.name, false) || !proto_text_sound(names, p.alias, true) ||
+        !proto_text_sound(names, p.library, true))
+      return false;
+  }
+  return true;
+}
+
+/* Every enumeration item's name is a text of the value table's name pool. */
+bool enum_names_sound(const OB_ENUM_ITEM* items, uint32_t count, const OB_CONPOOL* names) {
+  for (uint32_t i = 0; i < count; i++)
+    if (!ob_const_text_at(names, items[i].name)) return false;
+  return true;
+}
+
 bool read_class_body(obThis* ctx, OB_CLASS_DEF* def, KVSTG_SUBPOOL* sub) {
   OB_CLASS_HEADER* h = def->header;
   if (!(def->routlist = ob_routlist_read(ctx, kRoutlistGrowth, sub))) return false;
@@ -101,7 +125,8 @@ bool read_class_body(obThis* ctx, OB_CLASS_DEF* def, KVSTG_SUBPOOL* sub) {
 
 /* Reads the descriptor records, headers and bodies of a table whose pools
  * and lookup tables are read; false on the first failure. */
-bool read_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, uint32_t n, uint32_t h, KVSTG_SUBPOOL* sub) {
+bool read_descriptors(obThis* ctx, OB_TYPEDEF* td, uint32_t n, uint32_t h, KVSTG_SUBPOOL* sub) {
+  OB_TYPE_DESCRIPT* d = td->descript;
   if (!read_records<OB_TYPE_RECORD>(ctx, n, ob_flip_type_record, OB_IO_TYPEDEF, sub,
                                      [d](OB_TYPE_RECORD* p) { d->records = p; }))
     return false;
@@ -129,9 +154,12 @@ bool read_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, uint32_t n, uint32_t h, 
     }
     if (!(rec->flags & OB_TREC_INUSE)) continue;
     _sh_dbg_out(OB_TRACE_ENTRYIO, "Class slot = %d\n", (int)i);
-    if (kind == OB_DESC_CLASS && !read_class_body(ctx, def, sub)) return false;
-    if (kind == OB_DESC_ENUM && !read_records<OB_ENUM_ITEM>(ctx, rec->word4, ob_flip_enum_value, OB_IO_TYPEDEF, sub,
-                                                            [def](OB_ENUM_ITEM* p) { def->enum_items = p; }))
+    if (kind == OB_DESC_CLASS &&
+        (!read_class_body(ctx, def, sub) || !proto_names_sound(def, td->proto_names)))
+      return false;
+    if (kind == OB_DESC_ENUM && (!read_records<OB_ENUM_ITEM>(ctx, rec->word4, ob_flip_enum_value, OB_IO_TYPEDEF, sub,
+                                                             [def](OB_ENUM_ITEM* p) { def->enum_items = p; }) ||
+                                 !enum_names_sound(def->enum_items, rec->word4, td->enum_values.names)))
       return false;
   }
   return true;
@@ -186,8 +214,9 @@ OBEXPORT OB_TYPEDEF* OBAPI ob_typedef_read(obThis* ctx, uint32_t growth, OB_GROU
   bool ok = (td->descript = ob_init_type_descript(ctx, growth, sub)) != nullptr &&
             (td->proto_names = ob_const_read(ctx, kPoolGrowth, sub, 1)) != nullptr &&
             (td->proto_args = ob_const_read(ctx, kPoolGrowth, sub, 1)) != nullptr &&
+            ob_const_map_sound(td->proto_names) && ob_const_map_sound(td->proto_args) &&
             ob_looksym_read(ctx, &td->classes, sub) == 0 && ob_looksym_read(ctx, &td->enum_values, sub) == 0;
-  if (ok && head.descriptors > 0) ok = read_descriptors(ctx, td->descript, head.descriptors, head.headers, sub);
+  if (ok && head.descriptors > 0) ok = read_descriptors(ctx, td, head.descriptors, head.headers, sub);
   if (!ok) {
     ob_del_typedef(ctx, td);
     return nullptr;

@@ -87,7 +87,13 @@ TEST_F(TypedefIo, TablesWithoutClassBodiesRoundTrip) {
   int status = -1;
   ob_inherited_type_declare(ctx_, g, "w_anc`cb_1", OB_KIND_APPL, 0x8005, reach, &status);
   OB_CLASS_DEF* sd = def(g, state);
-  std::vector<OB_ENUM_ITEM> items = {{12, 0, {0, 0}}, {20, 1, {0, 0}}, {27, -3, {0, 0}}};
+  // The items' names are texts of the value table's name pool.
+  OB_CONPOOL* names = g->type_table->enum_values.names;
+  ASSERT_NE(names, nullptr);
+  std::vector<uint32_t> at;
+  for (const char* n : {"open", "shut", "ajar"}) at.push_back(ob_add_const_data(ctx_, names, n, OB_CONST_TEXT, 0, 5));
+  for (uint32_t a : at) ASSERT_NE(a, OB_CONST_FAIL);
+  std::vector<OB_ENUM_ITEM> items = {{at[0], 0, {0, 0}}, {at[1], 1, {0, 0}}, {at[2], -3, {0, 0}}};
   sd->enum_items = block(g, items);
   sd->record->word4 = (uint16_t)items.size();
 
