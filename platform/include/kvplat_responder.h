@@ -24,4 +24,39 @@ typedef int(CALLBACK* KVPLAT_RESPONDER)(LPCSTR caption, LPCSTR text, UINT type, 
 /* Sets the callback of the process (NULL removes it). */
 KVPLAT_API void kvplat_set_responder(KVPLAT_RESPONDER fn, void* ctx);
 
+/* Modal loops (dialog boxes, menus, drags) ask the modal responder before
+ * they wait for input. The loop describes itself; the callback answers what
+ * the loop does next:
+ *   KVPLAT_MODAL_RUN     go on with the input already queued (and ask again
+ *                        before the next wait);
+ *   KVPLAT_MODAL_CLICK   *value is a control id to click (dialogs) or a menu
+ *                        item id to choose (menus);
+ *   KVPLAT_MODAL_END     end the loop with *value (a dialog's result);
+ *   KVPLAT_MODAL_CANCEL  cancel (a dialog as with Esc, a menu or a drag
+ *                        closes with nothing chosen).
+ * A callback may inject input (kvplat_input.h) before it answers RUN. Without
+ * a callback, or when it answers KVPLAT_MODAL_PASS, the loop takes its own
+ * default: a dialog the setting KVPLAT_ANSWERS or its default push button,
+ * menus and drags cancel. */
+#define KVPLAT_MODAL_PASS 0
+#define KVPLAT_MODAL_RUN 1
+#define KVPLAT_MODAL_CLICK 2
+#define KVPLAT_MODAL_END 3
+#define KVPLAT_MODAL_CANCEL 4
+
+#define KVPLAT_MODAL_DIALOG 1  /* hwnd: the dialog */
+#define KVPLAT_MODAL_MENU 2    /* hwnd: the menu's owner; menu: the menu open */
+#define KVPLAT_MODAL_DRAG 3    /* hwnd: the window moved, sized or scrolled */
+
+typedef struct KVPLAT_MODAL {
+  UINT kind;
+  HWND hwnd;
+  void* menu;  /* HMENU of a menu loop, else NULL */
+} KVPLAT_MODAL;
+
+typedef int(CALLBACK* KVPLAT_MODAL_RESPONDER)(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx);
+
+/* Sets the modal responder of the process (NULL removes it). */
+KVPLAT_API void kvplat_set_modal_responder(KVPLAT_MODAL_RESPONDER fn, void* ctx);
+
 #endif

@@ -27,6 +27,8 @@ const struct {
 std::mutex g_lock;
 KVPLAT_RESPONDER g_callback = nullptr;
 void* g_callback_ctx = nullptr;
+KVPLAT_MODAL_RESPONDER g_modal = nullptr;
+void* g_modal_ctx = nullptr;
 std::string g_list;  // the setting as last seen
 size_t g_next = 0;   // entries of it already taken
 
@@ -94,7 +96,27 @@ int respond(LPCSTR caption, LPCSTR text, UINT type) {
   return offers(type, listed) ? listed : default_button(type);
 }
 
+int modal_ask(const KVPLAT_MODAL& loop, LONG_PTR* value) {
+  KVPLAT_MODAL_RESPONDER fn;
+  void* ctx;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    fn = g_modal;
+    ctx = g_modal_ctx;
+  }
+  *value = 0;
+  if (!fn) return KVPLAT_MODAL_PASS;
+  int answer = fn(&loop, value, ctx);
+  return answer >= KVPLAT_MODAL_PASS && answer <= KVPLAT_MODAL_CANCEL ? answer : KVPLAT_MODAL_PASS;
+}
+
 }  // namespace kvuser
+
+void kvplat_set_modal_responder(KVPLAT_MODAL_RESPONDER fn, void* ctx) {
+  std::lock_guard<std::mutex> guard(kvuser::g_lock);
+  kvuser::g_modal = fn;
+  kvuser::g_modal_ctx = ctx;
+}
 
 void kvplat_set_responder(KVPLAT_RESPONDER fn, void* ctx) {
   std::lock_guard<std::mutex> guard(kvuser::g_lock);

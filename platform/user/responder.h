@@ -2,6 +2,7 @@
 #ifndef KVPLAT_RESPONDER_INTERNAL_H
 #define KVPLAT_RESPONDER_INTERNAL_H
 
+#include "kvplat_responder.h"
 #include "windef.h"
 
 namespace kvuser {
@@ -12,6 +13,9 @@ const char* answer_name(int id);
 bool known_buttons(UINT type);
 // The answer to a box of a known button set: callback, KVPLAT_ANSWERS, default button.
 int respond(LPCSTR caption, LPCSTR text, UINT type);
+// What the modal responder's callback answers for the loop (KVPLAT_MODAL_*),
+// with its value; KVPLAT_MODAL_PASS when there is no callback.
+int modal_ask(const KVPLAT_MODAL& loop, LONG_PTR* value);
 
 }  // namespace kvuser
 
