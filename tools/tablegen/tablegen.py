@@ -13,7 +13,7 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents")
+KINDS = ("opcodes", "sysevents", "sysbind")
 
 
 def generate(kind, definition, outputs):
