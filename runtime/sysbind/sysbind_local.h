@@ -45,3 +45,7 @@ uint16_t sysbind_registered_group(const obThis* ctx, int32_t index);
 // class group current and the call depth one higher; 0 when it cannot be
 // found or leaves the error word set.
 int32_t sysbind_late_call(obThis* ctx, uint32_t arg_count, SysbindLate* record);
+
+// A bound handler that no code defines yet: raises runtime error 20515 with
+// its name and answers 0.
+int32_t sysbind_placeholder(obThis* ctx, const char* name);

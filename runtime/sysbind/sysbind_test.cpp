@@ -123,6 +123,25 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_EQ(order, (std::vector<uint16_t>{26, 21, 22, 23, 24, 25}));
 }
 
+// Every handler of the runtime library that the tables bind, a placeholder
+// too, is one of its exports.
+TEST(SysbindTables, EveryBoundHandlerIsAnExportOfTheRuntimeLibrary) {
+  std::set<std::string> exports;
+  std::ifstream list(KV_SOURCE_DIR "/../kvvm70j.exports");
+  for (std::string name; std::getline(list, name);) exports.insert(name);
+  ASSERT_GT(exports.size(), 100u);
+  uint32_t entries = 0;
+  int handlers = 0;
+  for (const SummaryClass& c : read_summary(&entries))
+    for (const auto& [slot, binding] : c.slots) {
+      if (binding.rfind("late:", 0) == 0) continue;
+      ++handlers;
+      std::string name = binding.substr(binding.rfind(':') + 1);
+      EXPECT_TRUE(exports.count(name)) << c.name << " slot " << slot << ": " << name;
+    }
+  EXPECT_GT(handlers, 0);
+}
+
 // The registration index is process-wide and taken once; each session's
 // block holds its own group id at it, and the items it skips read as no
 // group.
@@ -212,6 +231,15 @@ class LateBinding : public ::testing::Test {
   std::map<uint16_t, SysbindNative> slot_;
   std::string saved_path_;
 };
+
+TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
+  SysbindNative destroy = function_at(d_, 16518, 21);
+  ASSERT_NE(destroy, nullptr);
+  clear_error();
+  EXPECT_EQ(call(destroy, 0), 0);
+  EXPECT_EQ(ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
+  EXPECT_EQ(error_text(), "外部関数 KVADO_Destroy_Object の呼び出しエラーです");
+}
 
 // The cells are process-wide, so the order of the steps matters: first
 // without the library, then with it.

@@ -21,7 +21,7 @@ SYSTEM_ENTRY = "_typedef.grp"
 LIBRARIES = ("kvrze70j.dll", "kvrtc70j.dll")
 NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 HEADING = re.compile(r"^## +(\S+)\s*$")
-BINDINGS = ("kvvm", "late", "body")
+BINDINGS = ("kvvm", "pending", "late", "body")
 FLAGS = {
     "type": ("flags", "inf"),
     "value": ("inf",),
@@ -37,7 +37,8 @@ class Binding:
     def __init__(self, row, text):
         kind, _, rest = text.partition(":")
         if kind not in BINDINGS or not rest:
-            row.fail(f"binding {text!r}: kvvm:<export>, late:<library>:<export> or body:<name> expected")
+            row.fail(f"binding {text!r}: kvvm:<export>, pending:<export>, late:<library>:<export> or body:<name>"
+                     " expected")
         self.kind = kind
         if kind == "late":
             library, _, export = rest.partition(":")
@@ -179,6 +180,14 @@ def load(path):
             owner.routines.append(routine)
     if system is None:
         raise deftable.DefError(f"{path}: the group {SYSTEM_GROUP!r} is not declared")
+    kinds = {}
+    for cls in lib.classes.values():
+        for r in bound(cls):
+            if r.binding.kind == "late":
+                continue
+            first = kinds.setdefault(r.binding.name, (r.binding.kind, r.row.line))
+            if first[0] != r.binding.kind:
+                r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
     check_marks(path, rows)
     return lib
 
@@ -306,10 +315,19 @@ def tables_cpp(lib, definition):
            "// registration function; one late-binding function with its own record per",
            "// slot bound to a sibling library.",
            '#include "sysbind_local.h"', ""]
-    handlers = sorted({r.binding.name for c in lib.classes.values() for r in bound(c) if r.binding.kind != "late"})
+    handlers = sorted({r.binding.name for c in lib.classes.values() for r in bound(c)
+                       if r.binding.kind in ("kvvm", "body")})
     if handlers:
         out.append("// Handlers of the runtime library that the tables bind.")
         out += [f"KVEXPORT int32_t KVAPI {h}(obThis* ctx, uint32_t arg_count);" for h in handlers]
+        out.append("")
+    pending = placeholders(lib)
+    if pending:
+        out.append("// Bound handlers that no code defines yet: each raises runtime error 20515")
+        out.append("// with its name and answers 0. The real handler's definition beside one")
+        out.append("// is refused by the linker; its binding then becomes kvvm.")
+        for h in pending:
+            out.append(f"KVEXPORT int32_t KVAPI {h}(obThis* ctx, uint32_t) {{ return sysbind_placeholder(ctx, \"{h}\"); }}")
         out.append("")
     out.append("namespace {")
     out.append("")
@@ -369,6 +387,15 @@ def tables_cpp(lib, definition):
     return "\n".join(out)
 
 
+def placeholders(lib):
+    return sorted({r.binding.name for c in lib.classes.values() for r in bound(c) if r.binding.kind == "pending"})
+
+
+def placeholders_txt(lib, definition):
+    """The handlers that stand in for ones not written yet, one a line."""
+    return "\n".join([f"# {deftable.banner(definition)[3:]}"] + placeholders(lib)) + "\n"
+
+
 def summary_txt(lib, definition):
     """One line per group and class: what the tables hold, for the tests
     that compare the built tables with the definition."""
@@ -385,4 +412,5 @@ def summary_txt(lib, definition):
 OUTPUTS = {
     "sysbind_tables.cpp": tables_cpp,
     "sysbind_tables.txt": summary_txt,
+    "sysbind_placeholders.txt": placeholders_txt,
 }
