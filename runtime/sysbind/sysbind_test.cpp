@@ -121,6 +121,17 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   std::vector<uint16_t> order;
   for (uint32_t i = rz.first; i < rz.end; ++i) order.push_back(d->functions[i].slot);
   EXPECT_EQ(order, (std::vector<uint16_t>{26, 21, 22, 23, 24, 25}));
+  // rowscriberchild's run in slot order, its obsolete twins with functions
+  // of their own that forward to the same export.
+  const OB_NATIVE_CLASS_RANGE& child = d->ranges[16512 - 16478];
+  ASSERT_EQ(child.class_id, 16512);
+  for (uint32_t i = child.first + 1; i < child.end; ++i)
+    EXPECT_LT(d->functions[i - 1].slot, d->functions[i].slot) << i;
+  const SummaryClass& rsc = classes[16512 - 16478];
+  std::map<uint16_t, std::string> exports(rsc.slots.begin(), rsc.slots.end());
+  EXPECT_EQ(exports[22], exports[173]);
+  EXPECT_EQ(exports[22], "late:kvrze70j.dll:RZ_CrosstabDialog");
+  EXPECT_NE(function_at(d, 16512, 22), function_at(d, 16512, 173));
 }
 
 // Every handler of the runtime library that the tables bind, a placeholder
