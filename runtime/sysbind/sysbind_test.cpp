@@ -89,24 +89,24 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   ASSERT_EQ(classes.size(), 136u);
   const OB_NATIVE_DESCRIPTOR* d = register_typedef(s.ctx(), 3);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->functions[0].slot, 0);
-  EXPECT_EQ(d->functions[0].function, 0u);
+  EXPECT_EQ(+d->functions[0].slot, 0);
+  EXPECT_EQ(+d->functions[0].function, 0u);
   uint32_t running = 1;
   std::set<uint32_t> addresses;
   for (size_t k = 0; k < classes.size(); ++k) {
     const OB_NATIVE_CLASS_RANGE& r = d->ranges[k];
     SCOPED_TRACE(classes[k].name);
-    EXPECT_EQ(r.class_id, classes[k].id);
-    EXPECT_EQ(r.first, running);
-    EXPECT_EQ(r.count, classes[k].slots.size());
-    EXPECT_EQ(r.end, r.first + r.count);
-    EXPECT_EQ(r.reserved, 0u);
+    EXPECT_EQ(+r.class_id, classes[k].id);
+    EXPECT_EQ(+r.first, running);
+    EXPECT_EQ(+r.count, classes[k].slots.size());
+    EXPECT_EQ(+r.end, r.first + r.count);
+    EXPECT_EQ(+r.reserved, 0u);
     for (uint32_t i = 0; i < r.count && i < classes[k].slots.size(); ++i) {
-      EXPECT_EQ(d->functions[r.first + i].slot, classes[k].slots[i].first);
-      EXPECT_NE(d->functions[r.first + i].function, 0u);
+      EXPECT_EQ(+d->functions[r.first + i].slot, classes[k].slots[i].first);
+      EXPECT_NE(+d->functions[r.first + i].function, 0u);
       // Every late-bound slot has a function of its own.
       if (classes[k].slots[i].second.rfind("late:", 0) == 0) {
-        EXPECT_TRUE(addresses.insert(d->functions[r.first + i].function).second) << classes[k].slots[i].first;
+        EXPECT_TRUE(addresses.insert(+d->functions[r.first + i].function).second) << classes[k].slots[i].first;
       }
     }
     running = r.end;
@@ -117,16 +117,16 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_EQ(classes.back().id, 16624);
   // rzobject's run in its stated order.
   const OB_NATIVE_CLASS_RANGE& rz = d->ranges[16517 - 16478 - 0];
-  ASSERT_EQ(rz.class_id, 16517);
+  ASSERT_EQ(+rz.class_id, 16517);
   std::vector<uint16_t> order;
-  for (uint32_t i = rz.first; i < rz.end; ++i) order.push_back(d->functions[i].slot);
+  for (uint32_t i = rz.first; i < rz.end; ++i) order.push_back(static_cast<uint16_t>(d->functions[i].slot));
   EXPECT_EQ(order, (std::vector<uint16_t>{26, 21, 22, 23, 24, 25}));
   // rowscriberchild's run in slot order, its obsolete twins with functions
   // of their own that forward to the same export.
   const OB_NATIVE_CLASS_RANGE& child = d->ranges[16512 - 16478];
-  ASSERT_EQ(child.class_id, 16512);
+  ASSERT_EQ(+child.class_id, 16512);
   for (uint32_t i = child.first + 1; i < child.end; ++i)
-    EXPECT_LT(d->functions[i - 1].slot, d->functions[i].slot) << i;
+    EXPECT_LT(+d->functions[i - 1].slot, +d->functions[i].slot) << i;
   const SummaryClass& rsc = classes[16512 - 16478];
   std::map<uint16_t, std::string> exports(rsc.slots.begin(), rsc.slots.end());
   EXPECT_EQ(exports[22], exports[173]);
@@ -188,11 +188,11 @@ TEST(SysbindTables, AnIndexOfTwelveGrowsAFreshBlockToTwentyTwoItems) {
   std::atomic<int32_t> index{12};
   uint32_t out = 0;
   OB_NATIVE_DESCRIPTOR d = {nullptr, nullptr};
-  ASSERT_EQ(block(s.ctx())->count, 0u);
+  ASSERT_EQ(+block(s.ctx())->count, 0u);
   sysbind_register(s.ctx(), 5, &out, &d, &index);
   EXPECT_EQ(out, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&d)));
-  EXPECT_EQ(block(s.ctx())->capacity, 22u);
-  EXPECT_EQ(block(s.ctx())->count, 13u);
+  EXPECT_EQ(+block(s.ctx())->capacity, 22u);
+  EXPECT_EQ(+block(s.ctx())->count, 13u);
   for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(sysbind_registered_group(s.ctx(), i), OB_NO_GROUP) << i;
   EXPECT_EQ(sysbind_registered_group(s.ctx(), 12), 5);
 }
@@ -219,8 +219,8 @@ class LateBinding : public ::testing::Test {
     uint32_t depth = ctx_->call_depth;
     ctx_->group_status = 77;
     int32_t answer = fn(ctx_, args);
-    EXPECT_EQ(ctx_->current_group, &marker);
-    EXPECT_EQ(ctx_->call_depth, depth);
+    EXPECT_EQ(+ctx_->current_group, &marker);
+    EXPECT_EQ(+ctx_->call_depth, depth);
     ctx_->current_group = nullptr;
     return answer;
   }
@@ -248,7 +248,7 @@ TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
   ASSERT_NE(destroy, nullptr);
   clear_error();
   EXPECT_EQ(call(destroy, 0), 0);
-  EXPECT_EQ(ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
   EXPECT_EQ(error_text(), "外部関数 KVADO_Destroy_Object の呼び出しエラーです");
 }
 
@@ -261,14 +261,14 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
   for (int round = 0; round < 2; ++round) {
     clear_error();
     EXPECT_EQ(call(slot_[21], 2), 0);
-    EXPECT_EQ(ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
     EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrze70j.dll のオープン エラーです");
   }
   // With the library: an export it lacks fails alone, with 20515.
   setenv("KVPATH", SYSBIND_ENGINE_DIR, 1);
   clear_error();
   EXPECT_EQ(call(slot_[25], 4), 0);
-  EXPECT_EQ(ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
   EXPECT_EQ(error_text(), "外部関数 rzInvokeMethod の呼び出しエラーです");
   clear_error();
   HMODULE engine = GetModuleHandleA("kvrze70j.dll");
@@ -304,7 +304,7 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
     EXPECT_EQ(args, 3u);
     EXPECT_EQ(depth, base_depth + 1);
     EXPECT_EQ(current, group_);
-    EXPECT_EQ(ctx_->group_status, 0);
+    EXPECT_EQ(+ctx_->group_status, 0);
   }
   clear_error();
   behave(1, 0, nullptr);
@@ -331,8 +331,8 @@ TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
   EXPECT_EQ(seen(&args, &depth, &current), before + 1);
   // Without the registration the export runs with no current group.
   EXPECT_EQ(current, nullptr);
-  EXPECT_EQ(other.ctx()->current_group, &marker);
-  EXPECT_EQ(other.ctx()->rt_error_id, 0);
+  EXPECT_EQ(+other.ctx()->current_group, &marker);
+  EXPECT_EQ(+other.ctx()->rt_error_id, 0);
 }
 
 }  // namespace
