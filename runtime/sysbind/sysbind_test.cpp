@@ -70,14 +70,18 @@ const OB_NATIVE_DESCRIPTOR* register_typedef(obThis* ctx, uint16_t group_id) {
   return reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
 }
 
+// The classes of the system class group.
+constexpr int kSystemClasses = 136;
+
 SysbindNative function_at(const OB_NATIVE_DESCRIPTOR* d, uint16_t class_id, uint16_t slot) {
-  for (const OB_NATIVE_CLASS_RANGE* r = d->ranges;; ++r) {
+  for (const OB_NATIVE_CLASS_RANGE* r = d->ranges; r < d->ranges + kSystemClasses; ++r) {
     if (r->class_id != class_id) continue;
     for (uint32_t i = r->first; i < r->end; ++i)
       if (d->functions[i].slot == slot)
         return reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
     return nullptr;
   }
+  return nullptr;
 }
 
 const SH_GRWBLK* block(obThis* ctx) { return static_cast<const SH_GRWBLK*>(ctx->group_id_map); }
@@ -86,7 +90,7 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   obtest::Session s;
   uint32_t entries = 0;
   std::vector<SummaryClass> classes = read_summary(&entries);
-  ASSERT_EQ(classes.size(), 136u);
+  ASSERT_EQ(classes.size(), static_cast<size_t>(kSystemClasses));
   const OB_NATIVE_DESCRIPTOR* d = register_typedef(s.ctx(), 3);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(+d->functions[0].slot, 0);
@@ -132,6 +136,14 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_EQ(exports[22], exports[173]);
   EXPECT_EQ(exports[22], "late:kvrze70j.dll:RZ_CrosstabDialog");
   EXPECT_NE(function_at(d, 16512, 22), function_at(d, 16512, 173));
+  // graph's obsolete and current names likewise.
+  const SummaryClass& graph = classes[16521 - 16478];
+  ASSERT_EQ(graph.id, 16521);
+  std::map<uint16_t, std::string> graph_exports(graph.slots.begin(), graph.slots.end());
+  EXPECT_EQ(graph_exports[81], "late:kvrze70j.dll:fngrAddSeries");
+  EXPECT_EQ(graph_exports[247], graph_exports[81]);
+  EXPECT_NE(function_at(d, 16521, 81), function_at(d, 16521, 247));
+  EXPECT_NE(function_at(d, 16521, 81), nullptr);
 }
 
 // Every handler of the runtime library that the tables bind, a placeholder

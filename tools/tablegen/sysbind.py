@@ -13,6 +13,12 @@ import os
 import re
 
 import deftable
+import sysevents
+
+# The system events that events of the classes are bound to, with their
+# arguments.
+SYSTEM_EVENTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                             "runtime", "shell", "sysevents", "sysevents.table")
 
 SYSTEM_BASE = 0x4000
 GROUP_BASE = 0x8000
@@ -175,6 +181,11 @@ def load(path):
         else:
             owner = class_of(lib, row)
             routine = Routine(row, kind)
+            if kind == "event" and routine.second != "user":
+                if routine.second not in system_events():
+                    row.fail(f"event {routine.name!r}: {routine.second!r} is no system event")
+                if routine.args:
+                    row.fail(f"event {routine.name!r}: the arguments are those of {routine.second!r}, not the row's")
             if any(r.slot == routine.slot for r in owner.routines):
                 row.fail(f"slot {routine.slot} of {owner.name!r} again")
             owner.routines.append(routine)
@@ -190,6 +201,17 @@ def load(path):
                 r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
     check_marks(path, rows)
     return lib
+
+
+_system_events = None
+
+
+def system_events():
+    """The names of the system events."""
+    global _system_events
+    if _system_events is None:
+        _system_events = {name for name, _ in sysevents.load(SYSTEM_EVENTS) if name}
+    return _system_events
 
 
 def read_type(lib, group, system, row):
