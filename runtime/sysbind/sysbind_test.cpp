@@ -129,6 +129,9 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   // of their own that forward to the same export.
   const OB_NATIVE_CLASS_RANGE& child = d->ranges[16512 - 16478];
   ASSERT_EQ(+child.class_id, 16512);
+  EXPECT_EQ(+child.count, 188u);
+  EXPECT_EQ(+d->functions[child.first].slot, 19);
+  EXPECT_EQ(+d->functions[child.end - 1].slot, 206);
   for (uint32_t i = child.first + 1; i < child.end; ++i)
     EXPECT_LT(+d->functions[i - 1].slot, +d->functions[i].slot) << i;
   const SummaryClass& rsc = classes[16512 - 16478];

@@ -27,6 +27,8 @@ SYSTEM_ENTRY = "_typedef.grp"
 LIBRARIES = ("kvrze70j.dll", "kvrtc70j.dll")
 NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 HEADING = re.compile(r"^## +(\S+)\s*$")
+# A variable list of further arguments, as the last argument.
+VARLIST = "..."
 BINDINGS = ("kvvm", "pending", "late", "body")
 FLAGS = {
     "type": ("flags", "inf"),
@@ -74,6 +76,8 @@ class Routine:
             row.fail(f"{kind} name {self.name!r}: letters, digits and '_' expected")
         self.second = row.fields[4]  # system event (or "user") / result type
         self.args = [argument(row, a) for a in row.fields[5:]]
+        if any(a[0] == VARLIST for a in self.args[:-1]):
+            row.fail(f"{kind} {self.name!r}: '{VARLIST}' stands only last")
         bind = row.flag("bind")
         self.binding = Binding(row, bind) if bind else None
 
@@ -116,6 +120,8 @@ def number(row, text, what, limit):
 
 
 def argument(row, text):
+    if text == VARLIST:
+        return (VARLIST, "", "varlist")
     parts = text.split(":")
     if len(parts) not in (2, 3) or not NAME.match(parts[0]) or not parts[1]:
         row.fail(f"argument {text!r}: <name>:<type>[:ref|:readonly] expected")

@@ -147,6 +147,7 @@ class Generator(unittest.TestCase):
             (head + "function root 3 f - init=1\n", "", 4, "takes no flag"),
             (head + "function root 3 f - inf=guess\n", "", 4, "not recorded in INFERRED.md"),
             (head + "event root 0 create kvm_nosuchevent\n", "", 4, "no system event"),
+            (head + "function root 3 f - ... x:long\n", "", 4, "stands only last"),
             (head + "event root 0 create kvm_constructor x:long\n", "", 4, "not the row's"),
             (head + "function root 3 f - bind=kvvm:F\nfunction root 4 g - bind=pending:F\n", "", 5, "as kvvm"),
             (head + "type 2 leaf class root inf=guess\n", "## guess\n## other\n", 2, "no row uses it"),
