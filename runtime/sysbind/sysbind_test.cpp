@@ -139,6 +139,14 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_EQ(exports[22], exports[173]);
   EXPECT_EQ(exports[22], "late:kvrze70j.dll:RZ_CrosstabDialog");
   EXPECT_NE(function_at(d, 16512, 22), function_at(d, 16512, 173));
+  // richtextedit: its accessors and methods into the rich-text library, its
+  // one attribute of the runtime library's own.
+  const SummaryClass& rte = classes[16543 - 16478];
+  ASSERT_EQ(rte.id, 16543);
+  EXPECT_EQ(rte.slots.size(), 119u);
+  int into_rtc = 0;
+  for (const auto& [slot, binding] : rte.slots) into_rtc += binding.rfind("late:kvrtc70j.dll:", 0) == 0;
+  EXPECT_EQ(into_rtc, 117);
   // graph's obsolete and current names likewise.
   const SummaryClass& graph = classes[16521 - 16478];
   ASSERT_EQ(graph.id, 16521);
@@ -265,6 +273,17 @@ TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
   EXPECT_EQ(call(destroy, 0), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
   EXPECT_EQ(error_text(), "外部関数 KVADO_Destroy_Object の呼び出しエラーです");
+}
+
+TEST_F(LateBinding, WithoutTheRichTextLibraryEveryCallFailsWithItsName) {
+  SysbindNative undo = function_at(d_, 16543, 174);
+  ASSERT_NE(undo, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    clear_error();
+    EXPECT_EQ(call(undo, 0), 0);
+    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+    EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrtc70j.dll のオープン エラーです");
+  }
 }
 
 // The cells are process-wide, so the order of the steps matters: first
