@@ -151,10 +151,32 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   const SummaryClass& graph = classes[16521 - 16478];
   ASSERT_EQ(graph.id, 16521);
   std::map<uint16_t, std::string> graph_exports(graph.slots.begin(), graph.slots.end());
-  EXPECT_EQ(graph_exports[81], "late:kvrze70j.dll:fngrAddSeries");
-  EXPECT_EQ(graph_exports[247], graph_exports[81]);
-  EXPECT_NE(function_at(d, 16521, 81), function_at(d, 16521, 247));
-  EXPECT_NE(function_at(d, 16521, 81), nullptr);
+  EXPECT_EQ(graph.slots.size(), 332u);
+  EXPECT_EQ(graph_exports[46], "late:kvrze70j.dll:fngrAddCategory");
+  EXPECT_EQ(graph_exports[212], graph_exports[46]);
+  EXPECT_NE(function_at(d, 16521, 46), function_at(d, 16521, 212));
+  EXPECT_NE(function_at(d, 16521, 46), nullptr);
+}
+
+// The late-binding functions per library, and the distinct exports they
+// name.
+TEST(SysbindTables, LateBindingFunctionsAndExportsPerLibrary) {
+  uint32_t entries = 0;
+  std::map<std::string, int> functions;
+  std::map<std::string, std::set<std::string>> exports;
+  for (const SummaryClass& c : read_summary(&entries))
+    for (const auto& [slot, binding] : c.slots) {
+      if (binding.rfind("late:", 0) != 0) continue;
+      size_t colon = binding.find(':', 5);
+      std::string library = binding.substr(5, colon - 5);
+      ++functions[library];
+      exports[library].insert(binding.substr(colon + 1));
+    }
+  EXPECT_EQ(functions["kvrze70j.dll"], 519);
+  EXPECT_EQ(exports["kvrze70j.dll"].size(), 139u);
+  EXPECT_EQ(functions["kvrtc70j.dll"], 117);
+  EXPECT_EQ(exports["kvrtc70j.dll"].size(), 106u);
+  EXPECT_EQ(functions.size(), 2u);
 }
 
 // Every handler of the runtime library that the tables bind, a placeholder
