@@ -8,9 +8,11 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kvplat_base.h"
@@ -226,6 +228,33 @@ TEST(SysbindTables, RegistrationTakesItsIndexOnceAndStoresEachSessionsGroupId) {
   EXPECT_EQ(sysbind_registered_group(b.ctx(), first.load()), OB_NO_GROUP);
   EXPECT_EQ(sysbind_registered_group(b.ctx(), 1000), OB_NO_GROUP);
   EXPECT_EQ(sysbind_registered_group(b.ctx(), -1), OB_NO_GROUP);
+}
+
+// Sessions on threads of their own registering at once take one index
+// between them, and use up one number of the counter.
+TEST(SysbindTables, SessionsRegisteringAtOnceShareOneIndex) {
+  constexpr int kThreads = 8;
+  std::vector<std::unique_ptr<obtest::Session>> sessions;
+  for (int i = 0; i < kThreads; ++i) sessions.push_back(std::make_unique<obtest::Session>());
+  OB_NATIVE_DESCRIPTOR d = {nullptr, nullptr};
+  std::atomic<int32_t> shared{-1};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      while (!go.load()) std::this_thread::yield();
+      uint32_t out = 0;
+      sysbind_register(sessions[i]->ctx(), 100 + i, &out, &d, &shared);
+    });
+  go.store(true);
+  for (std::thread& t : threads) t.join();
+  int32_t index = shared.load();
+  ASSERT_GE(index, 0);
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(sysbind_registered_group(sessions[i]->ctx(), index), 100 + i) << i;
+  std::atomic<int32_t> next{-1};
+  uint32_t out = 0;
+  sysbind_register(sessions[0]->ctx(), 1, &out, &d, &next);
+  EXPECT_EQ(next.load(), index + 1);
 }
 
 TEST(SysbindTables, AnIndexOfTwelveGrowsAFreshBlockToTwentyTwoItems) {
