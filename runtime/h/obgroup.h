@@ -99,21 +99,22 @@ typedef struct OB_GROUP_ENTRY {
   uint32_t instance_count;
   uint32_t gc_mark;
 } OB_GROUP_ENTRY;
-/* The binding table that a group's native entry point hands back: one
- * per-class record for each class of the group in use with descriptor kind
- * 0, in descriptor order, over one array of {slot, function} entries. */
-typedef struct OB_NATIVE_TABLE {
-  uint32_t class_count;
-  const struct OB_NATIVE_BINDING_REC* classes;
-  const struct OB_NATIVE_BINDING* entries;
-} OB_NATIVE_TABLE;
+/* A group's native binding descriptor, constant data: the function table
+ * (entry 0 is {0, 0}, the runs of the classes follow from entry 1) and the
+ * class-range table, one record for every class the group defines, in the
+ * group's order. */
+typedef struct OB_NATIVE_DESCRIPTOR {
+  const struct OB_NATIVE_BINDING* functions;
+  const struct OB_NATIVE_CLASS_RANGE* ranges;
+} OB_NATIVE_DESCRIPTOR;
 #pragma pack(pop)
-/* The native entry point of a group: session, group id, the table to fill;
- * nonzero when the table was filled. Its export name is
- * "_getVtableInfo_<entry name as identifier>@12", or in the runtime library
- * "getVtableInfo_<entry name>"; the stdcall decoration is removed before
- * the export is looked up. */
-typedef int(OBAPI* OB_NATIVE_ENTRY_FN)(struct obThis* ctx, uint16_t group_id, OB_NATIVE_TABLE* table);
+/* The registration function of a group: session, the group's id in the
+ * session, and the word that receives the descriptor's address; it removes
+ * its 12 bytes of arguments and answers nothing. Its export name is
+ * "_getVtableInfo_<entry name up to its first '.', as identifier>@12", or in
+ * the runtime library "getVtableInfo_<entry name up to its first '.'>"; the
+ * stdcall decoration is removed before the export is looked up. */
+typedef void(OBAPI* OB_NATIVE_ENTRY_FN)(struct obThis* ctx, uint32_t group_id, uint32_t* out);
 static_assert(sizeof(OB_GROUP_ENTRY) == 19 * 4, "group table entry: nineteen words");
 static_assert(offsetof(OB_GROUP, shared_vars) == 18, "group header, then the group id");
 

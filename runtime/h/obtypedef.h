@@ -214,18 +214,27 @@ typedef struct OB_GROUP_CLASS {
   uint16_t class_id;
 } OB_GROUP_CLASS;
 
-/* Native binding of one slot, and the binding record of a class. */
+/* Native binding of one slot: an entry of a group's function table. */
 typedef struct OB_NATIVE_BINDING {
   uint16_t slot;
   uint32_t function;
 } OB_NATIVE_BINDING;
 
-typedef struct OB_NATIVE_BINDING_REC {
-  uint32_t first; /* index of the class's first binding entry */
+/* The run of one class in a group's function table: a record of the
+ * class-range table. The binder reads count as 16 bits and first whole;
+ * class id, end (first + count) and the reserved word stay unread. */
+typedef struct OB_NATIVE_CLASS_RANGE {
+  uint16_t class_id;
   uint32_t count;
-} OB_NATIVE_BINDING_REC;
+  uint32_t first; /* index of the class's first entry */
+  uint32_t end;
+  uint32_t reserved; /* 0 */
+} OB_NATIVE_CLASS_RANGE;
 
 #pragma pack(pop)
+
+static_assert(sizeof(OB_NATIVE_BINDING) == 6, "function table entry: six bytes");
+static_assert(sizeof(OB_NATIVE_CLASS_RANGE) == 18, "class-range record: eighteen bytes");
 
 #ifdef __cplusplus
 extern "C" {
@@ -300,15 +309,17 @@ OBEXPORT void OBAPI ob_sort_names(struct obThis* ctx, struct OB_CONPOOL* pool, u
 OBEXPORT int OBAPI ob_class_indirect(struct obThis* ctx, struct OB_GROUP** group, uint16_t* class_id);
 
 /* --- runtime classes --- */
-/* ob_bind_runtime_class_natives: bindings whose slot lies beyond the
- * class's virtual table are left out; 1. */
+/* ob_bind_runtime_class_natives: a fresh array of the class's virtual-table
+ * size, the ancestor's functions at the ancestor's slots, then the record's
+ * entries (its count read as 16 bits); entries whose slot lies beyond the
+ * virtual table are left out; 1. */
 OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_get_runtime_class(struct obThis* ctx, struct OB_GROUP* group,
                                                       uint16_t class_id);
 OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_create_runtime_class(struct obThis* ctx, struct OB_GROUP* group,
                                                          uint16_t class_id, uint16_t ancestor,
                                                          struct KVSTG_SUBPOOL* sub);
 OBEXPORT int OBAPI ob_bind_runtime_class_natives(struct obThis* ctx, struct OB_GROUP* group, OB_CLASS_DEF* def,
-                                                 const OB_NATIVE_BINDING_REC* rec,
+                                                 const OB_NATIVE_CLASS_RANGE* rec,
                                                  const OB_NATIVE_BINDING* entries);
 OBEXPORT struct OB_ROUTINE* OBAPI ob_fetch_routine(struct obThis* ctx, OB_CLASS_DEF* def, uint16_t routine_id,
                                                    uint32_t* external);

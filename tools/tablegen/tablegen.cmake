@@ -1,19 +1,21 @@
 # Tables generated at build time from one definition each (README.md beside
 # this file describes the definitions).
 #
-# kv_tablegen(<name> KIND <kind> DEFINITION <file> OUTPUTS <file name>...)
+# kv_tablegen(<name> KIND <kind> DEFINITION <file> OUTPUTS <file name>...
+#             [INPUTS <file>...])
 #
 # Runs tablegen.py whenever the definition or the generator changes and
 # writes the outputs into ${CMAKE_BINARY_DIR}/tables/<name>. Defines the
 # interface library kv_tables_<name>: linking it puts that folder on the
 # include path and builds the outputs before anything that includes them is
 # compiled. The generated sources are listed in KV_TABLES_<name>_SOURCES, for
-# the module that compiles them (target_sources).
+# the module that compiles them (target_sources). INPUTS names further files
+# the kind reads beside the definition.
 find_program(KV_PYTHON3 python3 REQUIRED)
 set(KV_TABLEGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(kv_tablegen name)
-  cmake_parse_arguments(T "" "KIND;DEFINITION" "OUTPUTS" ${ARGN})
+  cmake_parse_arguments(T "" "KIND;DEFINITION" "OUTPUTS;INPUTS" ${ARGN})
   if(NOT T_KIND OR NOT T_DEFINITION OR NOT T_OUTPUTS)
     message(FATAL_ERROR "kv_tablegen(${name}): KIND, DEFINITION and OUTPUTS are needed")
   endif()
@@ -31,7 +33,7 @@ function(kv_tablegen name)
   list(FILTER generator EXCLUDE REGEX "_test\\.py$")
   add_custom_command(OUTPUT ${outputs}
                      COMMAND ${KV_PYTHON3} ${KV_TABLEGEN_DIR}/tablegen.py ${T_KIND} ${definition} ${outputs}
-                     DEPENDS ${definition} ${generator}
+                     DEPENDS ${definition} ${T_INPUTS} ${generator}
                      COMMENT "Generating the ${name} tables from ${T_DEFINITION}"
                      VERBATIM)
   add_custom_target(kv_tables_${name}_gen DEPENDS ${outputs})

@@ -13,7 +13,7 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors")
+KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind")
 
 
 def generate(kind, definition, outputs):

@@ -13,6 +13,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
 import opcodes  # noqa: E402
+import sysbind  # noqa: E402
 import syscolors  # noqa: E402
 import sysevents  # noqa: E402
 import sysmetrics  # noqa: E402
@@ -24,8 +25,9 @@ DEFINITIONS = {
     "winmsgs": os.path.join(ROOT, "platform", "user", "messages.table"),
     "sysmetrics": os.path.join(ROOT, "platform", "user", "metrics.table"),
     "syscolors": os.path.join(ROOT, "platform", "gdi", "syscolors.table"),
+    "sysbind": os.path.join(ROOT, "runtime", "sysbind", "sysbind.table"),
 }
-MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors}
+MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind}
 
 
 def run(kind, definition, outdir, names=None):
@@ -96,6 +98,9 @@ class Generator(unittest.TestCase):
         self.assertIn("RGB(192, 192, 192),  // COLOR_BTNFACE", colours["syscolor_rows.cpp"])
         self.assertIn("static_assert(COLOR_BTNFACE == 15,", colours["syscolor_rows.cpp"])
         self.assertIn("#define KV_SYSCOLOR_COUNT 25", colours["syscolor_count.h"])
+        summary = generated["sysbind"]["sysbind_tables.txt"]
+        self.assertIn("group _typedef getVtableInfo__typedef 136 ", summary)
+        self.assertIn("class 16517 rzobject 26:late:kvrze70j.dll:rzDestroyObjectStorage 21:", summary)
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
@@ -155,6 +160,50 @@ class Generator(unittest.TestCase):
             code, err, texts = run(kind, self.write("bad.table", text), out)
             self.assertEqual(code, 1, text)
             self.assertIn(f"bad.table:{line}:", err, text)
+            self.assertIn(words, err, text)
+            self.assertEqual(texts, {}, text)
+
+    def test_faulty_declarations_are_refused_with_their_line(self):
+        head = "group _typedef _typedef.grp\ntype 0 root class -\ntype 1 state enum\n"
+        cases = [
+            ("group other x.grp\n", "", 1, "must begin with its name"),
+            ("group _typedef _typedef.pbg\n", "", 1, "system class group's entry"),
+            (head + "type 1 again class root\n", "", 4, "out of order"),
+            (head + "type 2 root class -\n", "", 4, "again"),
+            (head + "type 2 leaf class later\n", "", 4, "not a class declared before"),
+            (head + "type 2 leaf class\n", "", 4, "ancestor"),
+            (head + "type 2 leaf widget root\n", "", 4, "'class' or 'enum'"),
+            (head + "value state 0 on\nvalue state 0 off\n", "", 5, "again"),
+            (head + "value root 0 on\n", "", 4, "no enumeration"),
+            (head + "field root 1 tag string\n", "", 4, "0 expected"),
+            (head + "type 2 leaf class ?\nfield leaf 0 tag string\n", "", 5, "not known yet"),
+            (head + "function nobody 3 f -\n", "", 4, "no class declared before"),
+            (head + "function root 3 f - bind=late:kvxyz.dll:F\n", "", 4, "none of"),
+            (head + "function root 3 f - bind=call:F\n", "", 4, "expected"),
+            (head + "function root 3 f - x:long:out\n", "", 4, "neither ref nor readonly"),
+            (head + "function root 3 f -\nevent root 3 g user\n", "", 5, "slot 3 of 'root' again"),
+            (head + "function root 3 f - init=1\n", "", 4, "takes no flag"),
+            (head + "function root 3 f - inf=guess\n", "", 4, "not recorded in INFERRED.md"),
+            (head + "event root 0 create kvm_nosuchevent\n", "", 4, "no system event"),
+            (head + "function root 3 f - ... x:long\n", "", 4, "stands only last"),
+            (head + "event root 0 create kvm_constructor x:long\n", "", 4, "not the row's"),
+            (head + "function root 3 f - bind=kvvm:F\nfunction root 4 g - bind=pending:F\n", "", 5, "as kvvm"),
+            (head + "type 2 leaf class root inf=guess\n", "## guess\n## other\n", 2, "no row uses it"),
+            ("type 0 root class -\n", "", 1, "must come first"),
+        ]
+        for text, record, line, words in cases:
+            out = self.out("faulty-sysbind")
+            folder = tempfile.mkdtemp(dir=self.dir.name)
+            definition = os.path.join(folder, "bad.table")
+            with open(definition, "w", encoding="utf-8") as f:
+                f.write(text)
+            if record:
+                with open(os.path.join(folder, "INFERRED.md"), "w", encoding="utf-8") as f:
+                    f.write(record)
+            code, err, texts = run("sysbind", definition, out)
+            self.assertEqual(code, 1, text)
+            where = "INFERRED.md" if "no row uses" in words else "bad.table"
+            self.assertIn(f"{where}:{line}:", err, text)
             self.assertIn(words, err, text)
             self.assertEqual(texts, {}, text)
 

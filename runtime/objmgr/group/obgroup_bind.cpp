@@ -84,14 +84,14 @@ HMODULE library_module(obThis* ctx, const char* library) {
   return module && ot_add_loaded_dll(owner, module, library) ? module : nullptr;
 }
 
-// Binds each class in use of descriptor kind 0, in descriptor order, to the
-// next per-class record of the table.
-void bind_classes(obThis* ctx, OB_GROUP* group, const OB_NATIVE_TABLE& table) {
-  if (!table.classes) return;
+// Binds the k-th class definition of the group to the k-th record of the
+// class-range table: the registration hands out one record per class, in
+// the group's order, and no count of them.
+void bind_classes(obThis* ctx, OB_GROUP* group, const OB_NATIVE_DESCRIPTOR& table) {
+  if (!table.ranges || !table.functions) return;
   uint32_t next = 0;
   for_each_class(group, [&](const OB_TYPE_RECORD&, OB_CLASS_DEF& def) {
-    if (next >= table.class_count) return false;
-    ob_bind_runtime_class_natives(ctx, group, &def, &table.classes[next++], table.entries);
+    ob_bind_runtime_class_natives(ctx, group, &def, &table.ranges[next++], table.functions);
     return true;
   });
 }
@@ -103,7 +103,7 @@ void bind_classes(obThis* ctx, OB_GROUP* group, const OB_NATIVE_TABLE& table) {
 void ob_group_bind_natives(obThis* ctx, OB_GROUP* group, const char* entry, const char* library) {
   if (!entry || !library) return;
   std::string plain(entry);
-  size_t dot = plain.rfind('.');
+  size_t dot = plain.find('.');
   if (dot != std::string::npos) plain.erase(dot);
   std::string name = lstrcmpiA(file_part(library), OB_SYSTEM_LIBRARY) == 0
                          ? "getVtableInfo_" + plain
@@ -120,6 +120,8 @@ void ob_group_bind_natives(obThis* ctx, OB_GROUP* group, const char* entry, cons
     _rt_formatted_error(ctx, RT_ERR_DLL_FUNCTION, name.c_str());
     return;
   }
-  OB_NATIVE_TABLE table = {0, nullptr, nullptr};
-  if (fn(ctx, group->group_id, &table)) bind_classes(ctx, group, table);
+  uint32_t out = 0;
+  fn(ctx, group->group_id, &out);
+  if (const auto* table = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out)))
+    bind_classes(ctx, group, *table);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "group_local.h"
 #include "group_test_support.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
@@ -48,7 +49,7 @@ class BindTest : public GroupTest {
   int (*calls_)(uint16_t*) = nullptr;
 };
 
-TEST_F(BindTest, EntryPointIsCalledAndItsTableBoundToTheMainClass) {
+TEST_F(BindTest, RegistrationIsCalledAndItsDescriptorBoundToTheMainClass) {
   int before = calls();
   uint16_t id;
   ASSERT_EQ(1, load("u_native.udo", GROUP_NATIVES_LIB, &id));
@@ -61,6 +62,15 @@ TEST_F(BindTest, EntryPointIsCalledAndItsTableBoundToTheMainClass) {
   ASSERT_NE(nullptr, rc);
   ASSERT_NE(nullptr, rc->natives);
   EXPECT_EQ(GetProcAddress(module_, "native_slot0"), reinterpret_cast<FARPROC>(rc->natives[0]));
+}
+
+TEST_F(BindTest, TheRegistrationNameEndsAtTheEntryNamesFirstDot) {
+  uint16_t id;
+  ASSERT_EQ(1, load("u_native.udo", GROUP_NATIVES_LIB, &id));
+  int before = calls();
+  ob_group_bind_natives(ctx_, ob_group_find(ctx_, id), "u_native.v2.udo", GROUP_NATIVES_LIB);
+  EXPECT_EQ(0, +ctx_->rt_error_id);
+  EXPECT_EQ(before + 1, calls());
 }
 
 TEST_F(BindTest, WithoutTheNativeSwitchNothingIsBound) {

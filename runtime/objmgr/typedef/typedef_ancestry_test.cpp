@@ -1,6 +1,9 @@
 // Ancestry across groups, system classes, runtime classes and their native
 // function tables.
+
 #include <string.h>
+
+#include <vector>
 
 #include "obroutlist.h"
 #include "typedef_session.h"
@@ -182,13 +185,36 @@ TEST_F(Ancestry, RuntimeClassDepthAndNatives) {
   OB_CLASS_DEF* ub_def = def(b_, u_b_);
   mid_def->header->vtable_size = 2;
   ub_def->header->vtable_size = 4;
-  OB_NATIVE_BINDING bindings[] = {{0, 0x1000}, {1, 0x1001}, {3, 0x2003}, {1, 0x2001}, {9, 0x2009}};
-  OB_NATIVE_BINDING_REC mid_rec = {0, 2}, ub_rec = {2, 3};
+  OB_NATIVE_BINDING bindings[] = {{0, 0}, {0, 0x1000}, {1, 0x1001}, {3, 0x2003}, {1, 0x2001}, {9, 0x2009}};
+  OB_NATIVE_CLASS_RANGE mid_rec = {0, 2, 1, 3, 0}, ub_rec = {0, 3, 3, 6, 0};
   ASSERT_EQ(ob_bind_runtime_class_natives(ctx_, a_, mid_def, &mid_rec, bindings), 1);
   ASSERT_EQ(ob_bind_runtime_class_natives(ctx_, b_, ub_def, &ub_rec, bindings), 1);
   ASSERT_NE(rc->natives, nullptr);
   uintptr_t expected[] = {0x1000, 0x2001, 0, 0x2003};
   for (int i = 0; i < 4; i++) EXPECT_EQ((uintptr_t)rc->natives[i], expected[i]) << i;
+
+  // A record with count 0 keeps the ancestor's functions and nulls at its
+  // own slots.
+  OB_NATIVE_CLASS_RANGE empty = {0, 0, 6, 6, 0};
+  ASSERT_EQ(ob_bind_runtime_class_natives(ctx_, b_, ub_def, &empty, bindings), 1);
+  uintptr_t inherited[] = {0x1000, 0x1001, 0, 0};
+  for (int i = 0; i < 4; i++) EXPECT_EQ((uintptr_t)rc->natives[i], inherited[i]) << i;
+}
+
+TEST_F(Ancestry, NativeRecordCountIsReadAsSixteenBits) {
+  OB_CLASS_DEF* ub_def = def(b_, u_b_);
+  ub_def->header->vtable_size = 4;
+  // Count 0x10001 is one entry: a reader of all 32 bits would also take the
+  // 65536 entries behind it, which bind slot 3.
+  std::vector<OB_NATIVE_BINDING> bindings(0x10002, OB_NATIVE_BINDING{3, 0x3333});
+  bindings[0] = {0, 0};
+  bindings[1] = {2, 0x2222};
+  OB_NATIVE_CLASS_RANGE rec = {0, 0x10001, 1, 0x10002, 0};
+  ASSERT_EQ(ob_bind_runtime_class_natives(ctx_, b_, ub_def, &rec, bindings.data()), 1);
+  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx_, b_, u_b_);
+  ASSERT_NE(rc->natives, nullptr);
+  EXPECT_EQ((uintptr_t)rc->natives[2], 0x2222u);
+  EXPECT_EQ((uintptr_t)rc->natives[3], 0u);
 }
 
 TEST_F(Ancestry, FetchRoutineById) {

@@ -66,7 +66,7 @@ OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_create_runtime_class(obThis* ctx, OB_GROUP* 
 }
 
 OBEXPORT int OBAPI ob_bind_runtime_class_natives(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def,
-                                                 const OB_NATIVE_BINDING_REC* rec, const OB_NATIVE_BINDING* entries) {
+                                                 const OB_NATIVE_CLASS_RANGE* rec, const OB_NATIVE_BINDING* entries) {
   if (!td_class_def(def)) return 1;
   OB_RUNTIME_CLASS* rc = def->runtime_class ? def->runtime_class
                                             : ob_get_runtime_class(ctx, group, def->record->class_id);
@@ -86,7 +86,8 @@ OBEXPORT int OBAPI ob_bind_runtime_class_natives(obThis* ctx, OB_GROUP* group, O
     memcpy(table, rc->ancestor->natives, (n < size ? n : size) * sizeof(void*));
   }
   if (table && rec && entries) {
-    for (uint32_t i = rec->first; i < rec->first + rec->count; i++)
+    const uint16_t count = static_cast<uint16_t>(rec->count);
+    for (uint32_t i = rec->first; i < rec->first + count; i++)
       if (entries[i].slot < size) table[entries[i].slot] = (void*)(uintptr_t)entries[i].function;
   }
   if (rc->natives) kvstg_fee(ob_pool(ctx), rc->natives);

@@ -1,0 +1,423 @@
+// The native binding tables of the system class library: the descriptor
+// that the registration hands out matches the declaration source, the
+// registration index and block behave as sessions rely on, and the
+// late-binding functions forward to the engine library with the system
+// class group current, restoring depth and group on every path.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kvplat_base.h"
+#include "libloaderapi.h"
+#include "ob_session.h"
+#include "obgroup.h"
+#include "obmgr.h"
+#include "rtrunctl.h"
+#include "rterror.h"
+#include "rtvmstate.h"
+#include "shgrwblk.h"
+#include "sysbind_local.h"
+
+KVEXPORT void KVAPI getVtableInfo__typedef(obThis* ctx, uint32_t group_id, uint32_t* out);
+
+namespace {
+
+// One class of the summary the generator wrote beside the tables.
+struct SummaryClass {
+  uint16_t id;
+  std::string name;
+  std::vector<std::pair<uint16_t, std::string>> slots;  // slot, "kind:library:export"
+};
+
+std::vector<SummaryClass> read_summary(uint32_t* entries) {
+  std::ifstream in(SYSBIND_SUMMARY);
+  std::vector<SummaryClass> out;
+  std::string line;
+  bool in_typedef = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "group") {
+      std::string name, reg;
+      uint32_t classes = 0;
+      words >> name >> reg >> classes;
+      in_typedef = name == "_typedef";
+      if (in_typedef) words >> *entries;
+    } else if (kind == "class" && in_typedef) {
+      SummaryClass c;
+      words >> c.id >> c.name;
+      std::string slot;
+      while (words >> slot) {
+        size_t colon = slot.find(':');
+        c.slots.emplace_back(static_cast<uint16_t>(std::stoi(slot.substr(0, colon))), slot.substr(colon + 1));
+      }
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+const OB_NATIVE_DESCRIPTOR* register_typedef(obThis* ctx, uint16_t group_id) {
+  uint32_t out = 0;
+  getVtableInfo__typedef(ctx, group_id, &out);
+  return reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+}
+
+// The classes of the system class group.
+constexpr int kSystemClasses = 136;
+
+SysbindNative function_at(const OB_NATIVE_DESCRIPTOR* d, uint16_t class_id, uint16_t slot) {
+  for (const OB_NATIVE_CLASS_RANGE* r = d->ranges; r < d->ranges + kSystemClasses; ++r) {
+    if (r->class_id != class_id) continue;
+    for (uint32_t i = r->first; i < r->end; ++i)
+      if (d->functions[i].slot == slot)
+        return reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+    return nullptr;
+  }
+  return nullptr;
+}
+
+const SH_GRWBLK* block(obThis* ctx) { return static_cast<const SH_GRWBLK*>(ctx->group_id_map); }
+
+TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
+  obtest::Session s;
+  uint32_t entries = 0;
+  std::vector<SummaryClass> classes = read_summary(&entries);
+  ASSERT_EQ(classes.size(), static_cast<size_t>(kSystemClasses));
+  const OB_NATIVE_DESCRIPTOR* d = register_typedef(s.ctx(), 3);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(+d->functions[0].slot, 0);
+  EXPECT_EQ(+d->functions[0].function, 0u);
+  uint32_t running = 1;
+  std::set<uint32_t> addresses;
+  for (size_t k = 0; k < classes.size(); ++k) {
+    const OB_NATIVE_CLASS_RANGE& r = d->ranges[k];
+    SCOPED_TRACE(classes[k].name);
+    EXPECT_EQ(+r.class_id, classes[k].id);
+    EXPECT_EQ(+r.first, running);
+    EXPECT_EQ(+r.count, classes[k].slots.size());
+    EXPECT_EQ(+r.end, r.first + r.count);
+    EXPECT_EQ(+r.reserved, 0u);
+    for (uint32_t i = 0; i < r.count && i < classes[k].slots.size(); ++i) {
+      EXPECT_EQ(+d->functions[r.first + i].slot, classes[k].slots[i].first);
+      EXPECT_NE(+d->functions[r.first + i].function, 0u);
+      // Every late-bound slot has a function of its own.
+      if (classes[k].slots[i].second.rfind("late:", 0) == 0) {
+        EXPECT_TRUE(addresses.insert(+d->functions[r.first + i].function).second) << classes[k].slots[i].first;
+      }
+    }
+    running = r.end;
+  }
+  EXPECT_EQ(running, entries);
+  // The class ids ascend from the root's: 0x4000 plus the type's index.
+  EXPECT_EQ(classes.front().id, 16478);
+  EXPECT_EQ(classes.back().id, 16624);
+  // rzobject's run in its stated order.
+  const OB_NATIVE_CLASS_RANGE& rz = d->ranges[16517 - 16478 - 0];
+  ASSERT_EQ(+rz.class_id, 16517);
+  std::vector<uint16_t> order;
+  for (uint32_t i = rz.first; i < rz.end; ++i) order.push_back(static_cast<uint16_t>(d->functions[i].slot));
+  EXPECT_EQ(order, (std::vector<uint16_t>{26, 21, 22, 23, 24, 25}));
+  // rowscriberchild's run in slot order, its obsolete twins with functions
+  // of their own that forward to the same export.
+  const OB_NATIVE_CLASS_RANGE& child = d->ranges[16512 - 16478];
+  ASSERT_EQ(+child.class_id, 16512);
+  EXPECT_EQ(+child.count, 188u);
+  EXPECT_EQ(+d->functions[child.first].slot, 19);
+  EXPECT_EQ(+d->functions[child.end - 1].slot, 206);
+  for (uint32_t i = child.first + 1; i < child.end; ++i)
+    EXPECT_LT(+d->functions[i - 1].slot, +d->functions[i].slot) << i;
+  const SummaryClass& rsc = classes[16512 - 16478];
+  std::map<uint16_t, std::string> exports(rsc.slots.begin(), rsc.slots.end());
+  EXPECT_EQ(exports[22], exports[173]);
+  EXPECT_EQ(exports[22], "late:kvrze70j.dll:RZ_CrosstabDialog");
+  EXPECT_NE(function_at(d, 16512, 22), function_at(d, 16512, 173));
+  // richtextedit: its accessors and methods into the rich-text library, its
+  // one attribute of the runtime library's own.
+  const SummaryClass& rte = classes[16543 - 16478];
+  ASSERT_EQ(rte.id, 16543);
+  EXPECT_EQ(rte.slots.size(), 119u);
+  int into_rtc = 0;
+  for (const auto& [slot, binding] : rte.slots) into_rtc += binding.rfind("late:kvrtc70j.dll:", 0) == 0;
+  EXPECT_EQ(into_rtc, 117);
+  // graph's obsolete and current names likewise.
+  const SummaryClass& graph = classes[16521 - 16478];
+  ASSERT_EQ(graph.id, 16521);
+  std::map<uint16_t, std::string> graph_exports(graph.slots.begin(), graph.slots.end());
+  EXPECT_EQ(graph.slots.size(), 332u);
+  EXPECT_EQ(graph_exports[46], "late:kvrze70j.dll:fngrAddCategory");
+  EXPECT_EQ(graph_exports[212], graph_exports[46]);
+  EXPECT_NE(function_at(d, 16521, 46), function_at(d, 16521, 212));
+  EXPECT_NE(function_at(d, 16521, 46), nullptr);
+}
+
+// The late-binding functions per library, and the distinct exports they
+// name.
+TEST(SysbindTables, LateBindingFunctionsAndExportsPerLibrary) {
+  uint32_t entries = 0;
+  std::map<std::string, int> functions;
+  std::map<std::string, std::set<std::string>> exports;
+  for (const SummaryClass& c : read_summary(&entries))
+    for (const auto& [slot, binding] : c.slots) {
+      if (binding.rfind("late:", 0) != 0) continue;
+      size_t colon = binding.find(':', 5);
+      std::string library = binding.substr(5, colon - 5);
+      ++functions[library];
+      exports[library].insert(binding.substr(colon + 1));
+    }
+  EXPECT_EQ(functions["kvrze70j.dll"], 519);
+  EXPECT_EQ(exports["kvrze70j.dll"].size(), 139u);
+  EXPECT_EQ(functions["kvrtc70j.dll"], 117);
+  EXPECT_EQ(exports["kvrtc70j.dll"].size(), 106u);
+  EXPECT_EQ(functions.size(), 2u);
+}
+
+// Every handler of the runtime library that the tables bind, a placeholder
+// too, is one of its exports.
+TEST(SysbindTables, EveryBoundHandlerIsAnExportOfTheRuntimeLibrary) {
+  std::set<std::string> exports;
+  std::ifstream list(KV_SOURCE_DIR "/../kvvm70j.exports");
+  for (std::string name; std::getline(list, name);) exports.insert(name);
+  ASSERT_GT(exports.size(), 100u);
+  uint32_t entries = 0;
+  int handlers = 0;
+  for (const SummaryClass& c : read_summary(&entries))
+    for (const auto& [slot, binding] : c.slots) {
+      if (binding.rfind("late:", 0) == 0) continue;
+      ++handlers;
+      std::string name = binding.substr(binding.rfind(':') + 1);
+      EXPECT_TRUE(exports.count(name)) << c.name << " slot " << slot << ": " << name;
+    }
+  EXPECT_GT(handlers, 0);
+}
+
+// The registration index is process-wide and taken once; each session's
+// block holds its own group id at it, and the items it skips read as no
+// group.
+TEST(SysbindTables, RegistrationTakesItsIndexOnceAndStoresEachSessionsGroupId) {
+  obtest::Session a, b;
+  std::atomic<int32_t> first{-1}, second{-1};
+  const OB_NATIVE_DESCRIPTOR* d = register_typedef(a.ctx(), 4);
+  int32_t typedef_index = sysbind_index__typedef.load();
+  ASSERT_GE(typedef_index, 0);
+  uint32_t out = 0;
+  sysbind_register(a.ctx(), 7, &out, d, &first);
+  sysbind_register(a.ctx(), 8, &out, d, &second);
+  EXPECT_EQ(second.load(), first.load() + 1);
+  EXPECT_GT(first.load(), typedef_index);
+  // Again, in this session and another: the same indexes.
+  register_typedef(b.ctx(), 9);
+  sysbind_register(b.ctx(), 10, &out, d, &second);
+  sysbind_register(a.ctx(), 11, &out, d, &first);
+  EXPECT_EQ(sysbind_index__typedef.load(), typedef_index);
+  EXPECT_EQ(second.load(), first.load() + 1);
+  EXPECT_EQ(sysbind_registered_group(a.ctx(), typedef_index), 4);
+  EXPECT_EQ(sysbind_registered_group(b.ctx(), typedef_index), 9);
+  EXPECT_EQ(sysbind_registered_group(a.ctx(), first.load()), 11);
+  EXPECT_EQ(sysbind_registered_group(a.ctx(), second.load()), 8);
+  EXPECT_EQ(sysbind_registered_group(b.ctx(), second.load()), 10);
+  EXPECT_EQ(sysbind_registered_group(b.ctx(), first.load()), OB_NO_GROUP);
+  EXPECT_EQ(sysbind_registered_group(b.ctx(), 1000), OB_NO_GROUP);
+  EXPECT_EQ(sysbind_registered_group(b.ctx(), -1), OB_NO_GROUP);
+}
+
+// Sessions on threads of their own registering at once take one index
+// between them, and use up one number of the counter.
+TEST(SysbindTables, SessionsRegisteringAtOnceShareOneIndex) {
+  constexpr int kThreads = 8;
+  std::vector<std::unique_ptr<obtest::Session>> sessions;
+  for (int i = 0; i < kThreads; ++i) sessions.push_back(std::make_unique<obtest::Session>());
+  OB_NATIVE_DESCRIPTOR d = {nullptr, nullptr};
+  std::atomic<int32_t> shared{-1};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      while (!go.load()) std::this_thread::yield();
+      uint32_t out = 0;
+      sysbind_register(sessions[i]->ctx(), 100 + i, &out, &d, &shared);
+    });
+  go.store(true);
+  for (std::thread& t : threads) t.join();
+  int32_t index = shared.load();
+  ASSERT_GE(index, 0);
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(sysbind_registered_group(sessions[i]->ctx(), index), 100 + i) << i;
+  std::atomic<int32_t> next{-1};
+  uint32_t out = 0;
+  sysbind_register(sessions[0]->ctx(), 1, &out, &d, &next);
+  EXPECT_EQ(next.load(), index + 1);
+}
+
+TEST(SysbindTables, AnIndexOfTwelveGrowsAFreshBlockToTwentyTwoItems) {
+  obtest::Session s;
+  std::atomic<int32_t> index{12};
+  uint32_t out = 0;
+  OB_NATIVE_DESCRIPTOR d = {nullptr, nullptr};
+  ASSERT_EQ(+block(s.ctx())->count, 0u);
+  sysbind_register(s.ctx(), 5, &out, &d, &index);
+  EXPECT_EQ(out, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&d)));
+  EXPECT_EQ(+block(s.ctx())->capacity, 22u);
+  EXPECT_EQ(+block(s.ctx())->count, 13u);
+  for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(sysbind_registered_group(s.ctx(), i), OB_NO_GROUP) << i;
+  EXPECT_EQ(sysbind_registered_group(s.ctx(), 12), 5);
+}
+
+// A session with its system class group registered, and the functions of
+// rzobject's slots.
+class LateBinding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_path_ = getenv("KVPATH") ? getenv("KVPATH") : "";
+    ctx_ = session_.ctx();
+    group_ = ob_new_group(ctx_, OB_SYSTEM_LIBRARY, "u_sys.udo", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+    ASSERT_NE(group_, nullptr);
+    d_ = register_typedef(ctx_, group_->group_id);
+    for (uint16_t slot = 21; slot <= 26; ++slot) slot_[slot] = function_at(d_, 16517, slot);
+  }
+  void TearDown() override { setenv("KVPATH", saved_path_.c_str(), 1); }
+
+  // Calls the function with a marker group current and checks that depth,
+  // current group and status word are as before afterwards.
+  int32_t call(SysbindNative fn, uint32_t args) {
+    OB_GROUP marker;
+    ctx_->current_group = &marker;
+    uint32_t depth = ctx_->call_depth;
+    ctx_->group_status = 77;
+    int32_t answer = fn(ctx_, args);
+    EXPECT_EQ(+ctx_->current_group, &marker);
+    EXPECT_EQ(+ctx_->call_depth, depth);
+    ctx_->current_group = nullptr;
+    return answer;
+  }
+  void clear_error() {
+    ctx_->stop = 0;
+    ctx_->rt_error_id = 0;
+  }
+  std::string error_text() {
+    char out[2048];
+    const char* text = rt_vm_state(ctx_)->rt_error_text;
+    int n = text ? kvplat_cp932_to_utf8(text, -1, out, sizeof out) : 0;
+    return n > 0 ? std::string(out, strnlen(out, n)) : std::string();
+  }
+
+  obtest::Session session_;
+  obThis* ctx_ = nullptr;
+  OB_GROUP* group_ = nullptr;
+  const OB_NATIVE_DESCRIPTOR* d_ = nullptr;
+  std::map<uint16_t, SysbindNative> slot_;
+  std::string saved_path_;
+};
+
+TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
+  SysbindNative destroy = function_at(d_, 16518, 21);
+  ASSERT_NE(destroy, nullptr);
+  clear_error();
+  EXPECT_EQ(call(destroy, 0), 0);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
+  EXPECT_EQ(error_text(), "外部関数 KVADO_Destroy_Object の呼び出しエラーです");
+}
+
+TEST_F(LateBinding, WithoutTheRichTextLibraryEveryCallFailsWithItsName) {
+  SysbindNative undo = function_at(d_, 16543, 174);
+  ASSERT_NE(undo, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    clear_error();
+    EXPECT_EQ(call(undo, 0), 0);
+    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+    EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrtc70j.dll のオープン エラーです");
+  }
+}
+
+// The cells are process-wide, so the order of the steps matters: first
+// without the library, then with it.
+TEST_F(LateBinding, ResolvesOncePerSlotRetriesFailuresAndForwardsTheCall) {
+  for (auto& [slot, fn] : slot_) ASSERT_NE(fn, nullptr) << slot;
+  // No engine library: 20514 naming it on every call, and 0.
+  setenv("KVPATH", "/nonexistent", 1);
+  for (int round = 0; round < 2; ++round) {
+    clear_error();
+    EXPECT_EQ(call(slot_[21], 2), 0);
+    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
+    EXPECT_EQ(error_text(), "外部関数に対する DLL ライブラリ kvrze70j.dll のオープン エラーです");
+  }
+  // With the library: an export it lacks fails alone, with 20515.
+  setenv("KVPATH", SYSBIND_ENGINE_DIR, 1);
+  clear_error();
+  EXPECT_EQ(call(slot_[25], 4), 0);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
+  EXPECT_EQ(error_text(), "外部関数 rzInvokeMethod の呼び出しエラーです");
+  clear_error();
+  HMODULE engine = GetModuleHandleA("kvrze70j.dll");
+  ASSERT_NE(engine, nullptr);
+  auto seen = reinterpret_cast<int (*)(uint32_t*, uint32_t*, OB_GROUP**)>(
+      reinterpret_cast<void*>(GetProcAddress(engine, "engine_seen")));
+  auto behave = reinterpret_cast<void (*)(int32_t, int32_t, SysbindNative)>(
+      reinterpret_cast<void*>(GetProcAddress(engine, "engine_behave")));
+  ASSERT_TRUE(seen && behave);
+
+  struct Case {
+    const char* what;
+    uint16_t slot;
+    int32_t answer;
+    int32_t set_error;
+    int32_t expected;
+  } cases[] = {
+      {"the export's answer", 21, 5, 0, 5},
+      {"an answer of 0", 22, 0, 0, 0},
+      {"1 with the error word set", 23, 1, 1, 0},
+      {"another slot, the same contract", 26, 3, 0, 3},
+  };
+  uint32_t base_depth = ctx_->call_depth;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_error();
+    behave(c.answer, c.set_error, nullptr);
+    uint32_t args = 0, depth = 0;
+    OB_GROUP* current = nullptr;
+    int before = seen(&args, &depth, &current);
+    EXPECT_EQ(call(slot_[c.slot], 3), c.expected);
+    EXPECT_EQ(seen(&args, &depth, &current), before + 1);
+    EXPECT_EQ(args, 3u);
+    EXPECT_EQ(depth, base_depth + 1);
+    EXPECT_EQ(current, group_);
+    EXPECT_EQ(+ctx_->group_status, 0);
+  }
+  clear_error();
+  behave(1, 0, nullptr);
+
+  // A nested call through the same function raises the depth twice.
+  behave(1, 0, slot_[22]);
+  EXPECT_EQ(call(slot_[22], 1), 1);
+  uint32_t args = 0, depth = 0;
+  OB_GROUP* current = nullptr;
+  seen(&args, &depth, &current);
+  EXPECT_EQ(depth, base_depth + 2);
+
+  // A resolved cell pins its library: once the session's library list is
+  // freed the library stays loaded, and a session whose list never held it,
+  // with the library off the path, still reaches the export.
+  ot_free_dll_list(ctx_);
+  EXPECT_EQ(GetModuleHandleA("kvrze70j.dll"), engine);
+  setenv("KVPATH", "/nonexistent", 1);
+  obtest::Session other;
+  int before = seen(&args, &depth, &current);
+  OB_GROUP marker;
+  other.ctx()->current_group = &marker;
+  EXPECT_EQ(slot_[21](other.ctx(), 0), 1);
+  EXPECT_EQ(seen(&args, &depth, &current), before + 1);
+  // Without the registration the export runs with no current group.
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(+other.ctx()->current_group, &marker);
+  EXPECT_EQ(+other.ctx()->rt_error_id, 0);
+}
+
+}  // namespace

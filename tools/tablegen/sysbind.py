@@ -1,0 +1,444 @@
+"""The declarations of the system class library and the native binding
+tables generated from them (runtime/sysbind/README.md describes the rows).
+
+A fact stands once: the type rows give the types in declaration order (the
+class id is 0x4000 plus the index), the rows of a class follow from its
+name, and the binding of a slot stands on the row of the routine it binds.
+A row that carries inf=<key> holds an inference; INFERRED.md beside the
+definition records each key under a heading "## <key>" with its reason,
+and the two are kept in step: a mark without a heading, or a heading that
+no row uses, is refused.
+"""
+import os
+import re
+
+import deftable
+import sysevents
+
+# The system events that events of the classes are bound to, with their
+# arguments.
+SYSTEM_EVENTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                             "runtime", "shell", "sysevents", "sysevents.table")
+
+SYSTEM_BASE = 0x4000
+GROUP_BASE = 0x8000
+SYSTEM_GROUP = "_typedef"
+SYSTEM_ENTRY = "_typedef.grp"
+LIBRARIES = ("kvrze70j.dll", "kvrtc70j.dll")
+NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
+HEADING = re.compile(r"^## +(\S+)\s*$")
+# A variable list of further arguments, as the last argument.
+VARLIST = "..."
+BINDINGS = ("kvvm", "pending", "late", "body")
+FLAGS = {
+    "type": ("flags", "inf"),
+    "value": ("inf",),
+    "field": ("init", "words", "inf"),
+    "event": ("bind", "inf"),
+    "function": ("flags", "attr", "bind", "inf"),
+    "group": ("inf",),
+    "class": ("inf",),
+}
+
+
+class Binding:
+    def __init__(self, row, text):
+        kind, _, rest = text.partition(":")
+        if kind not in BINDINGS or not rest:
+            row.fail(f"binding {text!r}: kvvm:<export>, pending:<export>, late:<library>:<export> or body:<name>"
+                     " expected")
+        self.kind = kind
+        if kind == "late":
+            library, _, export = rest.partition(":")
+            if library not in LIBRARIES:
+                row.fail(f"binding {text!r}: library {library!r} is none of {', '.join(LIBRARIES)}")
+            if not NAME.match(export):
+                row.fail(f"binding {text!r}: export name expected after the library")
+            self.library, self.name = library, export
+        else:
+            if not NAME.match(rest):
+                row.fail(f"binding {text!r}: {rest!r} is no name")
+            self.library, self.name = None, rest
+
+
+class Routine:
+    """An event or function row: its class, slot, name and binding."""
+
+    def __init__(self, row, kind):
+        self.row = row
+        self.kind = kind
+        if len(row.fields) < 5:
+            row.fail(f"{kind} <class> <slot> <name> {'<system event>|user' if kind == 'event' else '<result>'} expected")
+        self.owner = row.fields[1]
+        self.slot = number(row, row.fields[2], "slot", 0xFFFE)
+        self.name = row.fields[3]
+        if not NAME.match(self.name):
+            row.fail(f"{kind} name {self.name!r}: letters, digits and '_' expected")
+        self.second = row.fields[4]  # system event (or "user") / result type
+        self.args = [argument(row, a) for a in row.fields[5:]]
+        if any(a[0] == VARLIST for a in self.args[:-1]):
+            row.fail(f"{kind} {self.name!r}: '{VARLIST}' stands only last")
+        bind = row.flag("bind")
+        self.binding = Binding(row, bind) if bind else None
+
+
+class Class:
+    def __init__(self, row, group, class_id, name, ancestor):
+        self.row = row
+        self.group = group
+        self.class_id = class_id
+        self.name = name
+        self.ancestor = ancestor
+        self.fields = []
+        self.routines = []
+
+
+class Group:
+    def __init__(self, row, name, entry):
+        self.row = row
+        self.name = name
+        self.entry = entry
+        self.classes = []
+
+
+class Library:
+    def __init__(self):
+        self.types = []  # (index, name, kind, row), in declaration order
+        self.enums = {}  # name -> [(code, value name)]
+        self.groups = []
+        self.classes = {}
+
+
+def number(row, text, what, limit):
+    try:
+        value = int(text, 0)
+    except ValueError:
+        row.fail(f"{what} {text!r} is not a number")
+    if not 0 <= value <= limit:
+        row.fail(f"{what} {value} lies outside 0..{limit}")
+    return value
+
+
+def argument(row, text):
+    if text == VARLIST:
+        return (VARLIST, "", "varlist")
+    parts = text.split(":")
+    if len(parts) not in (2, 3) or not NAME.match(parts[0]) or not parts[1]:
+        row.fail(f"argument {text!r}: <name>:<type>[:ref|:readonly] expected")
+    if len(parts) == 3 and parts[2] not in ("ref", "readonly"):
+        row.fail(f"argument {text!r}: passing form {parts[2]!r} is neither ref nor readonly")
+    return (parts[0], parts[1], parts[2] if len(parts) == 3 else "value")
+
+
+def inferences(definition):
+    """The headings of INFERRED.md beside the definition: key -> line."""
+    path = os.path.join(os.path.dirname(os.path.abspath(definition)), "INFERRED.md")
+    keys = {}
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line_no, text in enumerate(f, 1):
+                m = HEADING.match(text)
+                if m:
+                    if m.group(1) in keys:
+                        raise deftable.DefError(f"{path}:{line_no}: inference {m.group(1)!r} recorded twice")
+                    keys[m.group(1)] = line_no
+    except FileNotFoundError:
+        pass
+    return path, keys
+
+
+def load(path):
+    rows = deftable.read(path, sorted({f for flags in FLAGS.values() for f in flags}))
+    lib = Library()
+    system = None
+    group = None
+    for row in rows:
+        kind = row.fields[0]
+        if kind not in FLAGS:
+            row.fail(f"row kind {kind!r}: one of {', '.join(FLAGS)} expected")
+        for key in row.flags:
+            if key not in FLAGS[kind]:
+                row.fail(f"a {kind} row takes no flag {key!r}")
+        if kind == "group":
+            if len(row.fields) != 3:
+                row.fail("group <name> <library entry> expected")
+            name, entry = row.fields[1], row.fields[2]
+            if any(g.name == name for g in lib.groups):
+                row.fail(f"group {name!r} again")
+            if entry.split(".", 1)[0] != name:
+                row.fail(f"group {name!r}: its library entry {entry!r} must begin with its name and a '.'")
+            group = Group(row, name, entry)
+            lib.groups.append(group)
+            if name == SYSTEM_GROUP:
+                if entry != SYSTEM_ENTRY:
+                    row.fail(f"the system class group's entry is {SYSTEM_ENTRY!r}")
+                system = group
+            continue
+        if group is None:
+            row.fail("a group row must come first")
+        if kind == "type":
+            read_type(lib, group, system, row)
+        elif kind == "class":
+            read_group_class(lib, group, system, row)
+        elif kind == "value":
+            read_value(lib, row)
+        elif kind == "field":
+            read_field(lib, row)
+        else:
+            owner = class_of(lib, row)
+            routine = Routine(row, kind)
+            if kind == "event" and routine.second != "user":
+                if routine.second not in system_events():
+                    row.fail(f"event {routine.name!r}: {routine.second!r} is no system event")
+                if routine.args:
+                    row.fail(f"event {routine.name!r}: the arguments are those of {routine.second!r}, not the row's")
+            if any(r.slot == routine.slot for r in owner.routines):
+                row.fail(f"slot {routine.slot} of {owner.name!r} again")
+            owner.routines.append(routine)
+    if system is None:
+        raise deftable.DefError(f"{path}: the group {SYSTEM_GROUP!r} is not declared")
+    kinds = {}
+    for cls in lib.classes.values():
+        for r in bound(cls):
+            if r.binding.kind == "late":
+                continue
+            first = kinds.setdefault(r.binding.name, (r.binding.kind, r.row.line))
+            if first[0] != r.binding.kind:
+                r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
+    check_marks(path, rows)
+    return lib
+
+
+_system_events = None
+
+
+def system_events():
+    """The names of the system events."""
+    global _system_events
+    if _system_events is None:
+        _system_events = {name for name, _ in sysevents.load(SYSTEM_EVENTS) if name}
+    return _system_events
+
+
+def read_type(lib, group, system, row):
+    if group is not system:
+        row.fail(f"type rows belong to the group {SYSTEM_GROUP!r}")
+    if len(row.fields) not in (4, 5):
+        row.fail("type <index> <name> enum, or type <index> <name> class <ancestor>|-|? expected")
+    index = number(row, row.fields[1], "type index", 0x3FFF)
+    if lib.types and index <= lib.types[-1][0]:
+        row.fail(f"type index {index} out of order: above {lib.types[-1][0]} expected")
+    name, what = row.fields[2], row.fields[3]
+    if not NAME.match(name):
+        row.fail(f"type name {name!r}: letters, digits and '_' expected")
+    if name in lib.classes or name in lib.enums:
+        row.fail(f"type {name!r} again")
+    if what == "enum":
+        if len(row.fields) != 4:
+            row.fail("an enumeration has no ancestor")
+        lib.enums[name] = []
+    elif what == "class":
+        if len(row.fields) != 5:
+            row.fail(f"class {name!r}: its ancestor, '-' for the root or '?' while unknown, expected")
+        ancestor = row.fields[4]
+        if ancestor not in ("-", "?") and ancestor not in lib.classes:
+            row.fail(f"class {name!r}: ancestor {ancestor!r} is not a class declared before it")
+        cls = Class(row, group, SYSTEM_BASE + index, name, ancestor)
+        lib.classes[name] = cls
+        group.classes.append(cls)
+    else:
+        row.fail(f"type {name!r}: 'class' or 'enum' expected, not {what!r}")
+    lib.types.append((index, name, what, row))
+
+
+def read_group_class(lib, group, system, row):
+    if group is system:
+        row.fail(f"the classes of {SYSTEM_GROUP!r} are type rows")
+    if len(row.fields) != 4:
+        row.fail("class <number> <name> <ancestor> expected")
+    n = number(row, row.fields[1], "class number", 0x7FFE)
+    name, ancestor = row.fields[2], row.fields[3]
+    if name in lib.classes:
+        row.fail(f"class {name!r} again")
+    if ancestor not in lib.classes:
+        row.fail(f"class {name!r}: ancestor {ancestor!r} is not a class declared before it")
+    cls = Class(row, group, GROUP_BASE + n, name, ancestor)
+    lib.classes[name] = cls
+    group.classes.append(cls)
+
+
+def read_value(lib, row):
+    if len(row.fields) != 4:
+        row.fail("value <enumeration> <code> <name> expected")
+    enum = row.fields[1]
+    if enum not in lib.enums:
+        row.fail(f"{enum!r} is no enumeration declared before")
+    code = number(row, row.fields[2], "value code", 0x7FFFFFFF)
+    name = row.fields[3]
+    if any(c == code or v == name for c, v in lib.enums[enum]):
+        row.fail(f"value {name!r} = {code} of {enum!r}: name or code again")
+    lib.enums[enum].append((code, name))
+
+
+def read_field(lib, row):
+    if len(row.fields) != 5:
+        row.fail("field <class> <index> <name> <type>[<array form>] expected")
+    owner = class_of(lib, row)
+    index = number(row, row.fields[2], "field index", 0xFFFE)
+    first = inherited_fields(lib, owner, row)
+    if index != first + len(owner.fields):
+        row.fail(f"field index {index} of {owner.name!r} out of order: {first + len(owner.fields)} expected")
+    owner.fields.append((row.fields[3], row.fields[4], row.flag("init"), row.flag("words")))
+
+
+def inherited_fields(lib, cls, row):
+    """The number of fields a class inherits: its instance's own fields
+    follow them."""
+    count = 0
+    while cls.ancestor != "-":
+        if cls.ancestor == "?":
+            row.fail(f"fields of {row.fields[1]!r}: the ancestor of {cls.name!r} is not known yet")
+        cls = lib.classes[cls.ancestor]
+        count += len(cls.fields)
+    return count
+
+
+def class_of(lib, row):
+    if len(row.fields) < 2 or row.fields[1] not in lib.classes:
+        row.fail(f"{row.fields[1] if len(row.fields) > 1 else '?'!r} is no class declared before")
+    return lib.classes[row.fields[1]]
+
+
+def check_marks(path, rows):
+    record, keys = inferences(path)
+    used = set()
+    for row in rows:
+        key = row.flag("inf")
+        if key is None:
+            continue
+        if key not in keys:
+            row.fail(f"inference {key!r} is not recorded in INFERRED.md")
+        used.add(key)
+    for key, line_no in keys.items():
+        if key not in used:
+            raise deftable.DefError(f"{record}:{line_no}: inference {key!r} is recorded but no row uses it")
+
+
+# --- the native binding tables -------------------------------------------
+
+
+def c_name(text):
+    return re.sub(r"[^A-Za-z0-9_]", "_", text)
+
+
+def bound(cls):
+    return [r for r in cls.routines if r.binding]
+
+
+def tables_cpp(lib, definition):
+    out = [deftable.banner(definition),
+           "// The native binding tables of the groups the runtime library carries: per",
+           "// group one descriptor over a function table (entry 0 empty, then the run of",
+           "// every class in the group's order) and a class-range table, and its",
+           "// registration function; one late-binding function with its own record per",
+           "// slot bound to a sibling library.",
+           '#include "sysbind_local.h"', ""]
+    handlers = sorted({r.binding.name for c in lib.classes.values() for r in bound(c)
+                       if r.binding.kind in ("kvvm", "body")})
+    if handlers:
+        out.append("// Handlers of the runtime library that the tables bind.")
+        out += [f"KVEXPORT int32_t KVAPI {h}(obThis* ctx, uint32_t arg_count);" for h in handlers]
+        out.append("")
+    pending = placeholders(lib)
+    if pending:
+        out.append("// Bound handlers that no code defines yet: each raises runtime error 20515")
+        out.append("// with its name and answers 0. The real handler's definition beside one")
+        out.append("// is refused by the linker; its binding then becomes kvvm.")
+        for h in pending:
+            out.append(f"KVEXPORT int32_t KVAPI {h}(obThis* ctx, uint32_t) {{ return sysbind_placeholder(ctx, \"{h}\"); }}")
+        out.append("")
+    out.append("namespace {")
+    out.append("")
+    late = 0
+    late_names = {}
+    for group in lib.groups:
+        for cls in group.classes:
+            for r in bound(cls):
+                if r.binding.kind != "late":
+                    continue
+                fn = f"late_{late}"
+                late_names[id(r)] = fn
+                out.append(f"// {cls.name} slot {r.slot} ({r.name})")
+                out.append(f'SysbindLate late_record_{late} = {{"{r.binding.library}", "{r.binding.name}", {{nullptr}}}};')
+                out.append(f"int32_t KVAPI {fn}(obThis* ctx, uint32_t arg_count) {{")
+                out.append(f"  return sysbind_late_call(ctx, arg_count, &late_record_{late});")
+                out.append("}")
+                late += 1
+    if late:
+        out.append("")
+    for group in lib.groups:
+        g = c_name(group.name)
+        entries = ["    {0, 0},"]
+        ranges = []
+        for cls in group.classes:
+            first = len(entries)
+            for r in bound(cls):
+                fn = late_names.get(id(r), r.binding.name)
+                entries.append(f"    {{{r.slot}, address_of({fn})}},  // {cls.name}.{r.name}")
+            count = len(entries) - first
+            ranges.append(f"    {{{cls.class_id}, {count}, {first}, {first + count}, 0}},  // {cls.name}")
+        out.append(f"// {group.entry}: {len(group.classes)} classes, {len(entries)} entries.")
+        out.append(f"const OB_NATIVE_BINDING functions_{g}[] = {{")
+        out += entries
+        out.append("};")
+        if ranges:
+            out.append(f"const OB_NATIVE_CLASS_RANGE ranges_{g}[] = {{")
+            out += ranges
+            out.append("};")
+        else:
+            out.append(f"const OB_NATIVE_CLASS_RANGE* const ranges_{g} = nullptr;")
+        out.append(f"const OB_NATIVE_DESCRIPTOR descriptor_{g} = {{functions_{g}, ranges_{g}}};")
+        if group.name != SYSTEM_GROUP:
+            out.append(f"std::atomic<int32_t> sysbind_index_{g}{{-1}};")
+        out.append("")
+    out.append("}  // namespace")
+    out.append("")
+    out.append(f"std::atomic<int32_t> sysbind_index_{SYSTEM_GROUP}{{-1}};")
+    out.append("")
+    for group in lib.groups:
+        g = c_name(group.name)
+        name = "getVtableInfo_" + group.entry.split(".", 1)[0]
+        out.append(f"KVEXPORT void KVAPI {name}(obThis* ctx, uint32_t group_id, uint32_t* out) {{")
+        out.append(f"  sysbind_register(ctx, group_id, out, &descriptor_{g}, &sysbind_index_{g});")
+        out.append("}")
+        out.append("")
+    return "\n".join(out)
+
+
+def placeholders(lib):
+    return sorted({r.binding.name for c in lib.classes.values() for r in bound(c) if r.binding.kind == "pending"})
+
+
+def placeholders_txt(lib, definition):
+    """The handlers that stand in for ones not written yet, one a line."""
+    return "\n".join([f"# {deftable.banner(definition)[3:]}"] + placeholders(lib)) + "\n"
+
+
+def summary_txt(lib, definition):
+    """One line per group and class: what the tables hold, for the tests
+    that compare the built tables with the definition."""
+    out = [f"# {deftable.banner(definition)[3:]}"]
+    for group in lib.groups:
+        entries = 1 + sum(len(bound(c)) for c in group.classes)
+        out.append(f"group {group.name} getVtableInfo_{group.entry.split('.', 1)[0]} {len(group.classes)} {entries}")
+        for cls in group.classes:
+            slots = " ".join(f"{r.slot}:{r.binding.kind}:{r.binding.library or '-'}:{r.binding.name}" for r in bound(cls))
+            out.append(f"class {cls.class_id} {cls.name} {slots}".rstrip())
+    return "\n".join(out) + "\n"
+
+
+OUTPUTS = {
+    "sysbind_tables.cpp": tables_cpp,
+    "sysbind_tables.txt": summary_txt,
+    "sysbind_placeholders.txt": placeholders_txt,
+}
