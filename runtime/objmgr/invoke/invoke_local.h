@@ -7,6 +7,7 @@
 #include "obinvoke.h"
 #include "obmgr.h"
 #include "obproto.h"
+#include "obroutine.h"
 #include "obtypedef.h"
 #include "shdbg.h"
 
@@ -35,6 +36,10 @@ class TraceScope {
 // The prototype of a class definition's routine symbol when it has code,
 // else null.
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);
+
+// ob_open_routine_inst with the routine record already fetched.
+bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style);
 
 // The NULL value of a type that a call answers when it returns no value.
 inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type}; }

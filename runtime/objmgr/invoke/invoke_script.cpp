@@ -49,12 +49,20 @@ void leave_application_event(obThis* ctx) {
 
 int32_t invoke_script(InvokeCall& call) {
   obThis* ctx = call.ctx;
-  OB_GROUP* group = call.group;
-  OB_CLASS_DEF* def = script_of(ctx, &group, call.class_id, call.proto);
+  OB_GROUP* group = call.script_group;
+  OB_CLASS_DEF* def = call.script_def;
+  if (!def) {
+    group = call.group;
+    def = script_of(ctx, &group, call.class_id, call.proto);
+  }
   if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
   uint32_t style = call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
   InvokeScope scope(ctx, call.inst);
-  if (!ob_open_routine_inst(ctx, group, def, call.proto->symbol, call.args, call.arg_count, style)) {
+  const bool opened =
+      call.script ? invoke_open_routine(ctx, group, def, call.script, call.proto->symbol, call.args, call.arg_count,
+                                        style)
+                  : ob_open_routine_inst(ctx, group, def, call.proto->symbol, call.args, call.arg_count, style);
+  if (!opened) {
     scope.end(call.arg_count);
     return OB_E_FAIL;
   }

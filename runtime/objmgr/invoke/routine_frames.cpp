@@ -187,22 +187,27 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   return caller ? caller->routine : nullptr;
 }
 
+bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+  if (!routine || !group || !def->record) return false;
+  OB_ROUTINE* inst = ob_push_routine(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
+                                     call_style, arg_count);
+  if (!inst) return false;
+  if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
+    // The locals bound so far are released with the frame, as after a call.
+    ob_pop_routine(ctx);
+    return false;
+  }
+  ctx->current_routine = inst;
+  return true;
+}
+
 OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
                                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
   const OB_PROTOTYPE* proto = invoke_symbol_proto(def, symbol);
   uint32_t external = 0;
   OB_ROUTINE* routine = proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
-  if (!routine || !group || !def->record) return 0;
-  OB_ROUTINE* inst = ob_push_routine(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                     call_style, arg_count);
-  if (!inst) return 0;
-  if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
-    // The locals bound so far are released with the frame, as after a call.
-    ob_pop_routine(ctx);
-    return 0;
-  }
-  ctx->current_routine = inst;
-  return 1;
+  return invoke_open_routine(ctx, group, def, routine, symbol, args, arg_count, call_style) ? 1 : 0;
 }
 
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) {
