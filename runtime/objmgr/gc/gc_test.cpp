@@ -7,7 +7,6 @@
 #include "obargprep.h"
 #include "obinvoke.h"
 #include "obroutlist.h"
-#include "shlist.h"
 
 namespace {
 
@@ -36,15 +35,13 @@ class GcTest : public InstanceTest {
     lookup_.count = 1;
     routine_.locals.lookup = &lookup_;
     frame_.routine = &routine_;
-    frames_ = shlist_new(pool_, nullptr);
-    ASSERT_TRUE(shlist_insert(frames_, &frame_));
-    ctx_->call_stack = frames_;
+    ASSERT_TRUE(ob_call_stack_push(ctx_, &frame_));
+    pushed_ = true;
   }
   void stop_routine() {
-    if (!frames_) return;
-    ctx_->call_stack = nullptr;
-    shlist_delete(frames_);
-    frames_ = nullptr;
+    if (!pushed_) return;
+    EXPECT_EQ(ob_call_stack_pop(ctx_), &frame_);
+    pushed_ = false;
   }
 
   // The item as the only entry of the expression stack; calls: how many
@@ -61,7 +58,7 @@ class GcTest : public InstanceTest {
   }
 
   OB_TICK_SOURCE previous_ = nullptr;
-  SH_LIST* frames_ = nullptr;
+  bool pushed_ = false;
   OB_ROUTINE_FRAME frame_{};
   OB_ROUTINE routine_{};
   OB_LOOKUP lookup_{};

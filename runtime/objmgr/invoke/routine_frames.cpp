@@ -13,14 +13,11 @@
 #include "obroutlist.h"
 #include "obtypedef.h"
 #include "shgrwblk.h"
-#include "shlist.h"
 #include "obmgr.h"
 #include "rtdebug.h"
 #include "rtloop.h"
 
 namespace {
-
-SH_LIST* stack_of(obThis* ctx) { return static_cast<SH_LIST*>(ctx->call_stack); }
 
 // The local value item i of a routine instance, or null beyond its table.
 OT_DATA_NODE* local_item(OB_ROUTINE* inst, uint32_t i) {
@@ -133,10 +130,6 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
   if (!routine) return nullptr;
-  // The list lives as long as the session, whatever group's routine starts
-  // it: it is made in the session's own pool.
-  if (!ctx->call_stack) ctx->call_stack = shlist_new(ob_pool(ctx), nullptr);
-  if (!ctx->call_stack) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
   OB_ROUTINE* inst = in_arena(ctx, routine, sub, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
   if (!inst) return nullptr;
@@ -159,7 +152,7 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = rt_get_last_debug_line(ctx);
   frame->last_trace_line = rt_get_last_trace_line(ctx);
-  if (!shlist_insert(stack_of(ctx), frame)) {
+  if (!ob_call_stack_push(ctx, frame)) {
     ob_looksym_free_values(ctx, &inst->locals);
     ob_free_routine_frame(ctx, frame);
     return nullptr;
@@ -169,12 +162,10 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
 }
 
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
-  SH_LIST* stack = stack_of(ctx);
-  if (!stack || shlist_get_count(stack) == 0) return nullptr;
+  if (!ob_call_stack_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   rt_drop_local_watchpoints(ctx);
-  auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
-  shlist_remove(stack);
+  OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx);
   if (frame && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
@@ -183,7 +174,7 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
     ob_looksym_free_values(ctx, &frame->routine->locals);
     ob_free_routine_frame(ctx, frame);
   }
-  auto* caller = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
+  OB_ROUTINE_FRAME* caller = ob_call_stack_top(ctx);
   return caller ? caller->routine : nullptr;
 }
 

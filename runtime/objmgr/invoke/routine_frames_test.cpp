@@ -5,7 +5,6 @@
 #include "obinst.h"
 #include "rtdebug.h"
 #include "rtvmstate.h"
-#include "shlist.h"
 
 #include <stdio.h>
 
@@ -14,9 +13,7 @@
 
 namespace {
 
-uint32_t frames(obThis* ctx) {
-  return ctx->call_stack ? shlist_get_count(static_cast<SH_LIST*>(ctx->call_stack)) : 0;
-}
+uint32_t frames(obThis* ctx) { return ob_call_stack_count(ctx); }
 
 TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   uint16_t slot = event("ue_a", "long");
@@ -32,7 +29,7 @@ TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   ASSERT_NE(inner, nullptr);
   EXPECT_NE(+inner->locals.lookup, +record->locals.lookup);
   EXPECT_EQ(+ctx_->call_depth, 2u);
-  auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx_->call_stack)));
+  OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx_);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(+frame->routine, inner);
   EXPECT_EQ(+frame->group_id, 2);
@@ -80,15 +77,13 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   // the frame comes back above it.
   OB_ROUTINE* held = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 6, OB_STYLE_FUNCTION, 0);
   ASSERT_NE(held, nullptr);
-  auto* stack = static_cast<SH_LIST*>(ctx_->call_stack);
-  void* frame = shlist_get_last(stack);
-  shlist_remove(stack);
+  OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx_);
   ctx_->call_depth--;
   OB_ROUTINE* other = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 7, OB_STYLE_FUNCTION, 0);
   ASSERT_NE(other, nullptr);
   local0(other).value = 88;
   // Put back above the newer call: it is popped first.
-  ASSERT_NE(shlist_insert(stack, frame), 0);
+  ASSERT_NE(ob_call_stack_push(ctx_, frame), 0);
   ctx_->call_depth++;
   EXPECT_EQ(ob_pop_routine(ctx_), other);
   EXPECT_EQ(+local0(other).value, 88u);
@@ -102,6 +97,31 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(bytes_in_use(), before);
+}
+
+// Frames are read by depth from the outermost, whatever room the stack
+// took for them; beyond the newest there is none.
+TEST_F(InvokeTest, CallStackAnswersFramesByDepth) {
+  uint16_t slot = event("ue_a", "long");
+  script(slot, {OT_LONG});
+  OB_ROUTINE* record = &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)];
+  for (uint32_t depth : {1u, 33u, 130u}) {
+    for (uint32_t i = 0; i < depth; ++i)
+      ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, static_cast<uint16_t>(i),
+                                OB_STYLE_FUNCTION, 0),
+                nullptr);
+    ASSERT_EQ(ob_call_stack_count(ctx_), depth);
+    for (uint32_t i = 0; i < depth; ++i) EXPECT_EQ(ob_call_stack_frame(ctx_, i)->routine_id, i) << depth;
+    EXPECT_EQ(ob_call_stack_frame(ctx_, depth), nullptr);
+    EXPECT_EQ(ob_call_stack_top(ctx_), ob_call_stack_frame(ctx_, depth - 1));
+    for (uint32_t i = depth; i-- > 0;) {
+      ASSERT_EQ(ob_call_stack_top(ctx_)->routine_id, i) << depth;
+      ob_pop_routine(ctx_);
+    }
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(ob_call_stack_top(ctx_), nullptr);
+    EXPECT_EQ(ob_call_stack_pop(ctx_), nullptr);
+  }
 }
 
 TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
@@ -287,7 +307,7 @@ TEST_F(InvokeTest, FrameKeepsTheCallersInstanceAndArguments) {
     uint32_t state1 = 0xFFFFFFFFu, state2 = 0xFFFFFFFFu;
   } outer_frame, inner_frame;
   auto last_frame = [](obThis* ctx) {
-    auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx->call_stack)));
+    OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
     return frame ? Seen{frame->state1, frame->state2} : Seen{};
   };
   probe_hook_ = [&](obThis* ctx) {
