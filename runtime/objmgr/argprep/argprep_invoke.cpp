@@ -156,8 +156,9 @@ void free_block(obThis* ctx, void* block) {
 }
 
 // Where calls by slot led last, by session, starting class and slot: what
-// ob_type_vtable_module_srch answers, kept while the group generation says
-// that no group and no routine table changed.
+// ob_type_vtable_module_srch answers and the implementing class's
+// definition, kept while the group generation says that no group and no
+// class or routine table changed.
 struct SlotRoute {
   uint32_t generation;  // 0: empty
   const obThis* ctx;
@@ -165,11 +166,14 @@ struct SlotRoute {
   uint16_t class_id, slot;
   OB_GROUP* impl_group;
   uint16_t impl_class, proto;
+  OB_CLASS_DEF* def;
 };
 constexpr uint32_t kSlotRoutes = 64;
 thread_local SlotRoute t_slot_routes[kSlotRoutes];
 
-uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t slot) {
+// The routine of the slot and the definition of the class that implements
+// it (null when the slot leads nowhere).
+uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t slot, OB_CLASS_DEF** def) {
   const uintptr_t key = (reinterpret_cast<uintptr_t>(*group) >> 4) ^ (uintptr_t{*class_id} * 31u) ^ (uintptr_t{slot} * 7u);
   SlotRoute& route = t_slot_routes[key % kSlotRoutes];
   const uint32_t generation = ob_group_generation();
@@ -177,16 +181,17 @@ uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint
       route.slot == slot) {
     *group = route.impl_group;
     *class_id = route.impl_class;
+    *def = route.def;
     return route.proto;
   }
   const OB_GROUP* start = *group;
   const uint16_t start_class = *class_id;
   const uint16_t proto = ob_type_vtable_module_srch(ctx, group, class_id, slot);
-  if (proto != OB_NO_INDEX && *group)
-    route = SlotRoute{generation, ctx, start, start_class, slot, *group, *class_id, proto};
+  *def = proto == OB_NO_INDEX ? nullptr : overload::class_def(ctx, *group, *class_id);
+  if (proto != OB_NO_INDEX && *group && *def)
+    route = SlotRoute{generation, ctx, start, start_class, slot, *group, *class_id, proto, *def};
   return proto;
 }
-
 
 }  // namespace
 
@@ -240,8 +245,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
   OB_CLASS_DEF* def = nullptr;
   uint16_t proto = OB_NO_INDEX;
   if (code == OB_S_OK) {
-    proto = routine_of_slot(ctx, group, class_id, *vtable_id);
-    def = proto == OB_NO_INDEX ? nullptr : overload::class_def(ctx, *group, *class_id);
+    proto = routine_of_slot(ctx, group, class_id, *vtable_id, &def);
     if (!def || !def->header || proto >= def->header->protos) code = OB_E_EMPTY_SLOT;
   }
   const OB_PROTOTYPE* rec = nullptr;

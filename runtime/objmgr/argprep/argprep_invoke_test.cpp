@@ -1,6 +1,8 @@
 // Preparing calls of class routines: resolution by name, access of the
 // caller, argument counts with variable lists, conversion of the
 // arguments, and nothing left allocated when a call cannot be made.
+#include <string>
+
 #include "../overload/overload_fixture.h"
 #include "obargprep.h"
 #include "obinvoke.h"
@@ -294,6 +296,45 @@ TEST_F(PrepareInvoke, CallsBySlotFollowARoutineTableBuiltAgain) {
   functions(child_, {{"of_long", {param(OT_LONG)}}});  // the child's own routine in the slot
   EXPECT_NE(ob_group_generation(), before);
   EXPECT_EQ(implementing_class(), OB_HNDL_CLASS(child_));
+}
+
+// The class tables move when they grow: a call by slot prepared before
+// and after finds its routine in the tables as they are now (a sanitizer
+// build sees any read of the tables that moved away).
+TEST_F(PrepareInvoke, CallsBySlotFollowClassTablesThatMoved) {
+  caller(base_);
+  const uint16_t slot = slot_of("of_long");
+  ASSERT_NE(slot, OB_NO_INDEX);
+  const auto prepared = [&] {
+    OB_GROUP* g = group_of(child_);
+    uint16_t cls = OB_HNDL_CLASS(child_);
+    uint16_t at = slot;
+    const char* name = nullptr;
+    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
+    OB_PROTO_ENTRY* routine = nullptr;
+    OT_DATA_NODE one{1, 0x1D00, OT_LONG};
+    OT_DATA_NODE* args = nullptr;
+    uint8_t* owners = nullptr;
+    EXPECT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &at, &name, &mode, &kind, &routine, &one, 1, 1, 0, &args, &owners,
+                                nullptr),
+              OB_S_OK);
+    ob_free_invoke_args(ctx_, 1, args, owners);
+    return routine;
+  };
+  OB_PROTO_ENTRY* first = prepared();
+  ASSERT_NE(first, nullptr);
+  const OB_CLASS_DEF* old_tables = app_->type_table->descript->defs;
+  const uint32_t before = ob_group_generation();
+  for (int i = 0; app_->type_table->descript->defs == old_tables && i < 200; ++i)
+    declare(("u_more" + std::to_string(i)).c_str(), system("nonvisualobject"));
+  ASSERT_NE(app_->type_table->descript->defs, old_tables) << "the class tables never grew";
+  EXPECT_NE(ob_group_generation(), before);
+  OB_PROTO_ENTRY* again = prepared();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->record, first->record);
+  EXPECT_EQ(again, &def(base_)->proto_list[again - def(base_)->proto_list]);
+  EXPECT_STREQ(reinterpret_cast<const char*>(OB_CONST_ADDR(app_->type_table->proto_names, again->record->name)),
+               "of_long");
 }
 
 }  // namespace

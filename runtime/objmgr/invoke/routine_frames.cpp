@@ -102,10 +102,7 @@ OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
 
 OBEXPORT void OBAPI ob_free_routine_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   if (!frame) return;
-  if (frame_arena_holds(ctx, frame)) {
-    frame_arena_give_back(ctx, frame);
-    return;
-  }
+  if (frame_arena_give_back(ctx, frame)) return;
   if (OB_ROUTINE* inst = frame->routine) {
     // The values are the caller's to release: only the table goes here.
     if (inst->locals.lookup) ob_del_lookup(ctx, inst->locals.lookup);
