@@ -50,8 +50,9 @@ class PrepareInvoke : public OverloadTest {
     uint8_t* owners = nullptr;
     uint16_t slot = OB_NO_INDEX;
   };
+  // room: the caller's room for the arrays, null for none.
   Call call(OB_CLASS_HNDL target, const char* name, std::vector<OT_DATA_NODE> args, bool convert = true,
-            uint16_t slot = OB_VTABLE_BY_NAME) {
+            uint16_t slot = OB_VTABLE_BY_NAME, OB_INVOKE_ROOM* room = nullptr) {
     Call c;
     OB_GROUP* g = group_of(target);
     uint16_t cls = OB_HNDL_CLASS(target);
@@ -59,12 +60,14 @@ class PrepareInvoke : public OverloadTest {
     uint32_t mode = OB_CALL_FUNCTION, kind = 0;
     OB_PROTO_ENTRY* routine = nullptr;
     uint16_t* ids = nullptr;
-    c.code = ob_prepare_invoke(ctx_, &g, &cls, &c.slot, &name, &mode, &kind, &routine, args.data(),
-                               (uint16_t)args.size(), convert, 0, &c.args, &c.owners, &ids);
+    c.code = ob_prepare_invoke_in(room, ctx_, &g, &cls, &c.slot, &name, &mode, &kind, &routine, args.data(),
+                                  (uint16_t)args.size(), convert, 0, &c.args, &c.owners, &ids);
     EXPECT_EQ(ids, nullptr);
     return c;
   }
-  void release(Call& c, uint16_t count) { ob_free_invoke_args(ctx_, count, c.args, c.owners); }
+  void release(Call& c, uint16_t count, const OB_INVOKE_ROOM* room = nullptr) {
+    ob_free_invoke_args_in(room, ctx_, count, c.args, c.owners);
+  }
 };
 
 TEST_F(PrepareInvoke, AccessOfTheCallingClass) {
@@ -335,6 +338,51 @@ TEST_F(PrepareInvoke, CallsBySlotFollowClassTablesThatMoved) {
   EXPECT_EQ(again, &def(base_)->proto_list[again - def(base_)->proto_list]);
   EXPECT_STREQ(reinterpret_cast<const char*>(OB_CONST_ADDR(app_->type_table->proto_names, again->record->name)),
                "of_long");
+}
+
+// A preparation in the caller's room puts the arrays there when the
+// arguments fit, in blocks of the pool when they do not; released with the
+// same room, nothing of either is left, and a call that cannot be made
+// leaves nothing either. Converted arguments read as in a preparation of
+// its own.
+TEST_F(PrepareInvoke, PreparationInTheCallersRoom) {
+  caller(base_);
+  const OT_DATA_NODE one{1, 0x1D00, OT_LONG};
+  const OT_DATA_NODE small{0xFFFE, 0x0500, OT_INTEGER};  // converted to long
+  const struct {
+    const char* name;
+    uint16_t count;
+    OT_DATA_NODE arg;
+    int32_t code;
+  } cases[] = {{"of_var", 1, one, OB_S_OK},
+               {"of_var", OB_INVOKE_ROOM_ARGS, one, OB_S_OK},
+               {"of_var", OB_INVOKE_ROOM_ARGS + 1, one, OB_S_OK},
+               {"of_two", 3, one, OB_E_ARGCOUNT},
+               {"of_long", 1, small, OB_S_OK}};
+  for (const auto& c : cases) {
+    const std::vector<OT_DATA_NODE> given(c.count, c.arg);
+    const uint32_t before = blocks();
+    OB_INVOKE_ROOM room;
+    Call in_room = call(child_, c.name, given, true, OB_VTABLE_BY_NAME, &room);
+    EXPECT_EQ(in_room.code, c.code) << c.name << c.count;
+    if (c.code == OB_S_OK) {
+      const bool fits = c.count <= OB_INVOKE_ROOM_ARGS;
+      EXPECT_EQ(in_room.args == room.args, fits) << c.count;
+      EXPECT_EQ(in_room.owners == room.ownership, fits) << c.count;
+      Call own = call(child_, c.name, given);
+      ASSERT_EQ(own.code, OB_S_OK);
+      for (uint16_t i = 0; i < c.count; ++i) {
+        EXPECT_EQ(in_room.args[i].type, own.args[i].type) << c.name << i;
+        EXPECT_EQ(in_room.args[i].flags, own.args[i].flags) << c.name << i;
+        EXPECT_EQ(in_room.owners[i], own.owners[i]) << c.name << i;
+      }
+      release(own, c.count);
+    } else {
+      EXPECT_EQ(in_room.args, nullptr);
+    }
+    release(in_room, c.count, &room);
+    EXPECT_EQ(blocks(), before) << c.name << c.count;
+  }
 }
 
 }  // namespace
