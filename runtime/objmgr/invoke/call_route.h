@@ -26,8 +26,7 @@ struct CallRoute {
   OB_GROUP* group;
   uint16_t class_id;
   uint32_t call_mode;
-  OB_PROTO_ENTRY* routine;
-  const char* name;
+  OB_PROTO_ENTRY* routine;  // its name is read from the group on each call
   uint32_t readonly;  // bit i: argument i is passed read-only
   // The script: its class definition, the group that holds it, and the
   // prototype there whose code it is (read on each call, so that new code

@@ -39,7 +39,7 @@ bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* ar
   if (!script) return false;
   call.group = route.group;
   call.class_id = route.class_id;
-  call.name = route.name;
+  call.name = overload::proto_name(route.group, route.routine->record);
   call.call_mode = route.call_mode;
   call.kind = OB_PKIND_SCRIPT;
   call.routine = route.routine;
@@ -81,7 +81,6 @@ void keep_route(InvokeCall& call, uint32_t generation) {
   route.class_id = call.class_id;
   route.call_mode = call.call_mode;
   route.routine = call.routine;
-  route.name = call.name;
   const OB_PARAM_DESC* params = overload::proto_params(call.group, proto);
   const uint32_t param_count = params ? OB_PROTO_PARMS(proto->flags) : 0;
   for (uint32_t i = 0; i < call.arg_count && i < param_count; ++i)
