@@ -295,14 +295,14 @@ TEST_F(GcTest, RunningInstanceStackKeepsEveryLevelAcrossItsGrowth) {
     ob_set_curr_rtinst_and_return(ctx_, made[i]);
     auto* slot = static_cast<OT_STACK_NODE*>(ctx_->return_slot);
     ASSERT_NE(slot, nullptr) << i;
-    EXPECT_EQ(slot->item.flags, OB_NULL_ANY_FLAGS) << i;
-    EXPECT_EQ(slot->item.type, OT_ANY) << i;
-    EXPECT_EQ(slot->item.value, 0u) << i;
+    EXPECT_EQ(+slot->item.flags, OB_NULL_ANY_FLAGS) << i;
+    EXPECT_EQ(+slot->item.type, OT_ANY) << i;
+    EXPECT_EQ(+slot->item.value, 0u) << i;
     slot->item.value = 1000 + i;
   }
   for (uint32_t i = kDepth; i-- > 0;) {
     EXPECT_EQ(+ctx_->curr_rtinst, made[i]) << i;
-    EXPECT_EQ(static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item.value, 1000 + i) << i;
+    EXPECT_EQ(+static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item.value, 1000 + i) << i;
     ob_unset_curr_rtinst_and_return(ctx_);
   }
   EXPECT_EQ(+ctx_->curr_rtinst, nullptr);
