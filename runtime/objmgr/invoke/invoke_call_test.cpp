@@ -112,11 +112,24 @@ TEST_F(InvokeTest, InstanceIsCurrentAndHeldWhileItsRoutineRuns) {
   EXPECT_EQ(result.value, reinterpret_cast<uintptr_t>(inst));
   ASSERT_EQ(probes_.size(), 1u);
   EXPECT_EQ(probes_[0].instance, inst);
-  // Held by the routine's call and by the probe's own call from it.
-  EXPECT_EQ(held_during, held + 2);
+  // Held by the routine's call; the probe's call from it runs on the same
+  // instance, which the running-instance stack keeps, and takes none.
+  EXPECT_EQ(held_during, held + 1);
   EXPECT_EQ(ob_object_reference_count(ctx_, inst), held);
   EXPECT_EQ(+ctx_->curr_rtinst, current_before);
-  ob_clear_instance_ref(ctx_, &holder);
+
+  // The last outside reference dropped inside that nested call: the
+  // instance stays the routine's current object after the nested call has
+  // returned, and the routine answers it.
+  probes_.clear();
+  probe_hook_ = [&](obThis* ctx) { ob_clear_instance_ref(ctx, &holder); };
+  result = OT_DATA_NODE{};
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 0, nullptr, &result), 0);
+  ASSERT_EQ(probes_.size(), 1u);
+  EXPECT_EQ(holder, 0u);
+  EXPECT_EQ(result.value, reinterpret_cast<uintptr_t>(inst));
+  EXPECT_EQ(+ctx_->curr_rtinst, current_before);
+  ob_destroy_obinst(ctx_, inst);
 }
 
 // A call by slot keeps where it led: the calls after it skip the

@@ -45,7 +45,9 @@ bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROU
 inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type}; }
 
 // The instance made current for one call, held by a counted reference of
-// the call's own so that it outlives the call; undone in reverse order.
+// the call's own so that it outlives the call (unless it is the caller's
+// current instance, which the running-instance stack holds already);
+// undone in reverse order.
 class InvokeScope {
  public:
   InvokeScope(obThis* ctx, OB_OBJECT* inst);
