@@ -60,11 +60,30 @@ CallerState caller_state(const obThis* ctx) {
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
 }
 
+// The locals of a routine instance from the first one not bound to an
+// argument get values of their own, as a copied routine instance's do; the
+// bound ones take their argument's value over it at once.
+void init_unbound(obThis* ctx, OB_ROUTINE* inst, uint32_t bound) {
+  OB_LOOKUP* locals = inst->locals.lookup;
+  if (!locals || bound == 0) {
+    ob_init_table_values(ctx, ctx->current_group, &inst->locals, inst);
+    return;
+  }
+  if (!locals->entries || bound >= locals->count || bound >= locals->capacity) return;
+  OB_LOOKUP rest = *locals;
+  rest.entries += bound;
+  rest.count -= bound;
+  rest.capacity -= bound;
+  OB_LOOKSYM view = inst->locals;
+  view.lookup = &rest;
+  ob_init_table_values(ctx, ctx->current_group, &view, inst);
+}
+
 // The frame and a routine instance of the record in the session's frame
 // arena: the instance copies the record and its local table (the entries
-// as the record holds them), and its locals get values of their own as a
-// copied routine instance's do. False when the arena has no room.
-bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROUTINE_FRAME** frame) {
+// as the record holds them), and its locals beyond the first bound ones
+// get values of their own. False when the arena has no room.
+bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint32_t bound, OB_ROUTINE_FRAME** frame) {
   const OB_LOOKUP* locals = routine->locals.lookup;
   ArenaFrame a;
   if (!frame_arena_take(ctx, locals ? locals->count : 0, &a)) return false;
@@ -78,7 +97,7 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
     if (locals->count) memcpy(a.entries, locals->entries, a.lookup->byte_size);
     a.routine->locals.lookup = a.lookup;
   }
-  ob_init_table_values(ctx, ctx->current_group, &a.routine->locals, a.routine);
+  init_unbound(ctx, a.routine, bound);
   a.frame->routine = a.routine;
   *frame = a.frame;
   return true;
@@ -120,15 +139,18 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
   return proto && proto->code != OB_NO_INDEX ? proto : nullptr;
 }
 
-OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
-                                           uint16_t class_id, uint16_t routine_id, uint32_t call_style,
-                                           uint32_t arg_count) {
+namespace {
+
+// ob_push_routine whose caller binds the first `bound` locals to arguments.
+OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
+                       uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound) {
   if (ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
-  OB_ROUTINE* inst = in_arena(ctx, routine, sub, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
+  OB_ROUTINE* inst =
+      in_arena(ctx, routine, sub, bound, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
   if (!inst) return nullptr;
   frame->routine = inst;
   frame->group_id = group_id;
@@ -158,6 +180,14 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   return inst;
 }
 
+}  // namespace
+
+OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
+                                           uint16_t class_id, uint16_t routine_id, uint32_t call_style,
+                                           uint32_t arg_count) {
+  return push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+}
+
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   if (!ob_call_stack_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
@@ -178,8 +208,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
 bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
                          OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
   if (!routine || !group || !def->record) return false;
-  OB_ROUTINE* inst = ob_push_routine(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                     call_style, arg_count);
+  OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
+                                call_style, arg_count, args ? arg_count : 0);
   if (!inst) return false;
   if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
