@@ -164,6 +164,44 @@ TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
   EXPECT_EQ(+ctx_->current_routine, nullptr);
 }
 
+// A call of a routine of the group that is current already leaves that
+// group current when it returns, also when groups changed meanwhile (the
+// group is then found again by its id), and the group stack as it was.
+TEST_F(InvokeTest, CallInTheCurrentGroupLeavesItCurrent) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  set_code(outer, probe_op());
+  set_code(inner, probe_op());
+  for (const bool groups_change : {false, true}) {
+    probes_.clear();
+    OB_GROUP* during = nullptr;
+    OB_GROUP* after = nullptr;
+    int32_t inner_code = -1;
+    probe_hook_ = [&](obThis* ctx) {
+      if (probes_.size() == 2) {
+        during = static_cast<OB_GROUP*>(ctx->current_group);
+        if (groups_change) ob_group_generation_raise();
+        ctx->group_status = 7;
+        return;
+      }
+      OT_DATA_NODE result{};
+      inner_code = ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 0, nullptr, &result);
+      after = static_cast<OB_GROUP*>(ctx->current_group);
+    };
+    ctx_->current_group = nullptr;
+    OT_DATA_NODE result{};
+    EXPECT_EQ(call_event(outer, {}, &result), 0) << groups_change;
+    EXPECT_EQ(inner_code, 0) << groups_change;
+    ASSERT_EQ(probes_.size(), 2u) << groups_change;
+    EXPECT_EQ(during, group()) << groups_change;
+    EXPECT_EQ(after, group()) << groups_change;
+    EXPECT_EQ(+ctx_->group_status, 0) << groups_change;
+    EXPECT_EQ(+ctx_->current_group, nullptr) << groups_change;
+  }
+}
+
 TEST_F(InvokeTest, ExpressionStackIsEmptiedOnlyWhenTheOutermostCallReturns) {
   uint16_t outer = event("ue_outer", "long");
   uint16_t inner = event("ue_inner", "long");
