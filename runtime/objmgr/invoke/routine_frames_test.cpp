@@ -202,6 +202,43 @@ TEST_F(InvokeTest, CallInTheCurrentGroupLeavesItCurrent) {
   }
 }
 
+// A runtime error in a routine that a routine called on its own object
+// stops both levels: nothing after the inner call runs, and every frame,
+// running-instance entry, group and reference the calls took is given back.
+TEST_F(InvokeTest, RuntimeErrorInACalledRoutineUnwindsBothLevels) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  set_code(outer, words(probe_op(), call_op(inner), probe_op(), push_long(1), return_top()));
+  set_code(inner, words(probe_op(), fail_op()));
+  OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(inst, nullptr);
+  uint32_t holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  ob_insert_instance_ref(ctx_, inst, &holder);
+  const int32_t held = ob_object_reference_count(ctx_, inst);
+  void* const current_before = ctx_->curr_rtinst;
+  void* const group_before = ctx_->current_group;
+  OT_DATA_NODE result{};
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, outer, 0, nullptr, &result), RT_LOOP_STOPPED);
+  EXPECT_TRUE(is_null_of(result, OT_ANY));
+  ASSERT_EQ(probes_.size(), 2u) << "the outer routine went on after the error";
+  EXPECT_EQ(probes_[0].routine_id, proto(outer)->symbol);
+  EXPECT_EQ(probes_[1].routine_id, proto(inner)->symbol);
+  EXPECT_EQ(probes_[1].depth, 2u);
+  EXPECT_EQ(probes_[1].instance, inst);
+  EXPECT_NE(+ctx_->stop, 0);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(frames(ctx_), 0u);
+  EXPECT_EQ(+ctx_->current_routine, nullptr);
+  EXPECT_EQ(+ctx_->curr_rtinst, current_before);
+  EXPECT_EQ(+ctx_->current_group, group_before);
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), held);
+  EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  ctx_->stop = 0;
+  ob_clear_instance_ref(ctx_, &holder);
+}
+
 TEST_F(InvokeTest, ExpressionStackIsEmptiedOnlyWhenTheOutermostCallReturns) {
   uint16_t outer = event("ue_outer", "long");
   uint16_t inner = event("ue_inner", "long");
