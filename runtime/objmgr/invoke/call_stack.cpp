@@ -6,6 +6,7 @@
 
 #include "kvstg.h"
 #include "obext.h"
+#include "invoke_local.h"
 #include "obinvoke.h"
 #include "obmgr.h"
 
@@ -39,20 +40,14 @@ bool resize(obThis* ctx, OB_CALL_STACK* stack, uint32_t capacity) {
 
 }  // namespace
 
-OBEXPORT uint32_t OBAPI ob_call_stack_count(const obThis* ctx) {
-  const OB_CALL_STACK* stack = stack_of(ctx);
-  return stack ? stack->count : 0;
-}
+OBEXPORT uint32_t OBAPI ob_call_stack_count(const obThis* ctx) { return invoke_frame_count(ctx); }
 
 OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_frame(const obThis* ctx, uint32_t i) {
   const OB_CALL_STACK* stack = stack_of(ctx);
   return stack && i < stack->count ? stack->frames[i] : nullptr;
 }
 
-OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx) {
-  const OB_CALL_STACK* stack = stack_of(ctx);
-  return stack && stack->count ? stack->frames[stack->count - 1] : nullptr;
-}
+OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx) { return invoke_top_frame(ctx); }
 
 OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   if (!ctx->call_stack) ctx->call_stack = ob_ext_block(ctx, stack_slot);

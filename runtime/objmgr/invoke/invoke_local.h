@@ -33,6 +33,17 @@ class TraceScope {
   const char* name_;
 };
 
+// The session's call stack read in place: its frame count and newest frame
+// (null when empty), for the exports and the frame operations of this folder.
+inline uint32_t invoke_frame_count(const obThis* ctx) {
+  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  return stack ? stack->count : 0;
+}
+inline OB_ROUTINE_FRAME* invoke_top_frame(const obThis* ctx) {
+  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  return stack && stack->count ? stack->frames[stack->count - 1] : nullptr;
+}
+
 // The prototype of a class definition's routine symbol when it has code,
 // else null.
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);

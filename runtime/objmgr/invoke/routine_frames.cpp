@@ -117,18 +117,20 @@ OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
   return inst;
 }
 
-}  // namespace
-
-OBEXPORT void OBAPI ob_free_routine_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
-  if (!frame) return;
-  if (frame_arena_give_back(ctx, frame)) return;
+// The frame's blocks (the values are the caller's to release: only the
+// table goes here).
+void free_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
+  if (!frame || frame_arena_give_back(ctx, frame)) return;
   if (OB_ROUTINE* inst = frame->routine) {
-    // The values are the caller's to release: only the table goes here.
     if (inst->locals.lookup) ob_del_lookup(ctx, inst->locals.lookup);
     kvstg_fee(ob_pool(ctx), inst);
   }
   kvstg_fee(ob_pool(ctx), frame);
 }
+
+}  // namespace
+
+OBEXPORT void OBAPI ob_free_routine_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) { free_frame(ctx, frame); }
 
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
   OB_LOOKUP* symbols = def ? def->routine_names.lookup : nullptr;
@@ -173,7 +175,7 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
   frame->last_trace_line = rt_get_last_trace_line(ctx);
   if (!ob_call_stack_push(ctx, frame)) {
     ob_looksym_free_values(ctx, &inst->locals);
-    ob_free_routine_frame(ctx, frame);
+    free_frame(ctx, frame);
     return nullptr;
   }
   ctx->call_depth++;
@@ -189,7 +191,7 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
 }
 
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
-  if (!ob_call_stack_count(ctx)) return nullptr;
+  if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   rt_drop_local_watchpoints(ctx);
   OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx);
@@ -199,9 +201,9 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   if (ctx->call_depth) ctx->call_depth--;
   if (frame) {
     ob_looksym_free_values(ctx, &frame->routine->locals);
-    ob_free_routine_frame(ctx, frame);
+    free_frame(ctx, frame);
   }
-  OB_ROUTINE_FRAME* caller = ob_call_stack_top(ctx);
+  OB_ROUTINE_FRAME* caller = invoke_top_frame(ctx);
   return caller ? caller->routine : nullptr;
 }
 
