@@ -38,6 +38,23 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, struct OB_GROUP** group, u
                                          uint32_t* kind, OB_PROTO_ENTRY** routine, const OT_DATA_NODE* args,
                                          uint16_t arg_count, int convert, int posted, OT_DATA_NODE** out_args,
                                          uint8_t** ownership, uint16_t** group_ids);
+/* Room of a caller's own for the arrays of a preparation with up to
+ * OB_INVOKE_ROOM_ARGS arguments, so that a call made and released within
+ * one function allocates none. */
+#define OB_INVOKE_ROOM_ARGS 8u
+typedef struct OB_INVOKE_ROOM {
+  OT_DATA_NODE args[OB_INVOKE_ROOM_ARGS];
+  uint8_t ownership[OB_INVOKE_ROOM_ARGS];
+} OB_INVOKE_ROOM;
+/* ob_prepare_invoke with the argument array and the ownership flags in the
+ * room when the arguments fit there (a null room: as ob_prepare_invoke).
+ * What it answers is released with ob_free_invoke_args_in and the same
+ * room, before the room goes. */
+OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, struct OB_GROUP** group,
+                                            uint16_t* class_id, uint16_t* vtable_id, const char** name,
+                                            uint32_t* call_mode, uint32_t* kind, OB_PROTO_ENTRY** routine,
+                                            const OT_DATA_NODE* args, uint16_t arg_count, int convert, int posted,
+                                            OT_DATA_NODE** out_args, uint8_t** ownership, uint16_t** group_ids);
 /* Group, type and array flag of an argument value: the reference packet's
  * group and target for a reference, the descriptor's group and element type
  * for an array; a system class gets the system type group, a simple type
@@ -68,6 +85,10 @@ OBEXPORT int OBAPI ob_prepare_arg(obThis* ctx, OT_DATA_NODE* arg, struct OB_GROU
 /* Frees the prepared arguments after the call: with ownership flags every
  * temporary argument's data, then the flags; then the array. */
 OBEXPORT void OBAPI ob_free_invoke_args(obThis* ctx, uint16_t arg_count, OT_DATA_NODE* args, uint8_t* ownership);
+/* ob_free_invoke_args of a preparation made in a room: what lies in the
+ * room is not freed. */
+OBEXPORT void OBAPI ob_free_invoke_args_in(const OB_INVOKE_ROOM* room, obThis* ctx, uint16_t arg_count,
+                                           OT_DATA_NODE* args, uint8_t* ownership);
 
 #ifdef __cplusplus
 }

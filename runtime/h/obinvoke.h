@@ -66,7 +66,7 @@ struct OB_ROUTINE;
 #define OB_NULL_ANY_FLAGS 0x1D01u
 
 #pragma pack(push, 1)
-/* Call-stack record of a running routine, in the session's call_stack list
+/* Call-stack record of a running routine, on the session's call stack
  * (newest last). call_style is the routine kind (1 function, 2 event);
  * arg_count is the second word handed to the push; caller holds the saved
  * current group and class, caller_pc the saved program counter; state1 and
@@ -132,8 +132,27 @@ OBEXPORT int32_t OBAPI ob_invoke_runtime_class_async_by_name(struct OB_RUNTIME_C
                                                              const char* name, uint16_t arg_count,
                                                              OT_DATA_NODE* args);
 
-/* Pushes a frame for a call of the routine record (creating the call-stack
- * list on first use) with a routine instance copied in the sub-pool; the
+/* The session's call stack (ctx->call_stack, made by the first push): the
+ * frames of the running calls in call order, an array that grows as calls
+ * nest and is kept until the session ends. */
+typedef struct OB_CALL_STACK {
+  OB_ROUTINE_FRAME** frames;
+  uint32_t count;
+  uint32_t capacity;
+} OB_CALL_STACK;
+
+/* Frames on the call stack. */
+OBEXPORT uint32_t OBAPI ob_call_stack_count(const obThis* ctx);
+/* Frame i counted from the outermost (0), or null beyond the stack. */
+OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_frame(const obThis* ctx, uint32_t i);
+/* The newest frame, or null. */
+OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_top(const obThis* ctx);
+/* Puts a frame on top; 0 when no memory is left. */
+OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame);
+/* Takes the newest frame off and answers it, or null when none is left. */
+OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_pop(obThis* ctx);
+
+/* Pushes a frame for a call of the routine record with a routine instance copied in the sub-pool; the
  * frame becomes current and the call depth grows by one. The routine
  * instance, or null (nothing pushed) when no memory is left. */
 OBEXPORT struct OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, struct OB_ROUTINE* routine, KVSTG_SUBPOOL* sub,

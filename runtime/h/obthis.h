@@ -134,7 +134,7 @@ struct obThis {
   uint32_t instr_count;
   void* code_block;
   uint16_t line_cache[2];       /* 0xFFFF after creation */
-  void* call_stack;             /* SH_LIST of routine frames */
+  void* call_stack;             /* OB_CALL_STACK of routine frames */
   void* expr_base;              /* expression stack */
   uint32_t expr_capacity;
   void* expr_top;

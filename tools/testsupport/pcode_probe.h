@@ -116,10 +116,9 @@ class ProbeRecorder {
     ProbeRecorder* self = active();
     if (!self) return 1;  // nobody records: the call just succeeds
     ProbeRun r;
-    auto* stack = static_cast<SH_LIST*>(ctx->call_stack);
-    auto* frame = stack ? static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack)) : nullptr;
+    OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
     r.depth = ctx->call_depth;
-    r.frames = stack ? shlist_get_count(stack) : 0;
+    r.frames = ob_call_stack_count(ctx);
     r.stop = ctx->stop;
     r.close_nesting = rt_vm_state(ctx)->close_nesting;
     r.instance = ctx->curr_rtinst;

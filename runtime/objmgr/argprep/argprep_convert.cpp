@@ -116,6 +116,12 @@ OBEXPORT int OBAPI ob_convert_arg(obThis* ctx, OT_DATA_NODE* arg, const OT_DATA_
                                   const void* target_array, uint16_t impl_group, int* changed,
                                   uint16_t source_group) {
   *changed = 0;
+  // A value of a built-in type, neither an array nor a reference packet,
+  // stands as it is for a parameter of the same type: no group or class of
+  // either side is looked up.
+  if (!argprep::is_class_type(arg->type) && arg->type == target->type &&
+      !((arg->flags | target->flags) & OT_FLAG_ARRAY) && argprep::passing_form(arg) != 2)
+    return 1;
   OB_GROUP* impl = group_by_id(ctx, impl_group);
   const int target_is_array = (target->flags & OT_FLAG_ARRAY) != 0;
   uint16_t target_type = target->type;

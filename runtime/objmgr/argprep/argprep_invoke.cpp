@@ -155,9 +155,25 @@ void free_block(obThis* ctx, void* block) {
   if (block) kvstg_fee(ob_pool(ctx), block);
 }
 
+// A block of the preparation: in the caller's room when it fits there,
+// else from the values sub-pool.
+void* take_block(obThis* ctx, OB_INVOKE_ROOM* room, void* in_room, uint32_t count, uint32_t bytes) {
+  if (room && count <= OB_INVOKE_ROOM_ARGS) return in_room;
+  return kvstg_alc(ob_pool(ctx), bytes, values_of(ctx));
+}
+
+// Frees a block of the preparation that is not in the caller's room.
+void give_block(obThis* ctx, const OB_INVOKE_ROOM* room, void* block) {
+  const auto* p = static_cast<const uint8_t*>(block);
+  const auto* r = reinterpret_cast<const uint8_t*>(room);
+  if (room && p >= r && p < r + sizeof *room) return;
+  free_block(ctx, block);
+}
+
 // Where calls by slot led last, by session, starting class and slot: what
-// ob_type_vtable_module_srch answers, kept while the group generation says
-// that no group and no routine table changed.
+// ob_type_vtable_module_srch answers and the implementing class's
+// definition, kept while the group generation says that no group and no
+// class or routine table changed.
 struct SlotRoute {
   uint32_t generation;  // 0: empty
   const obThis* ctx;
@@ -165,11 +181,14 @@ struct SlotRoute {
   uint16_t class_id, slot;
   OB_GROUP* impl_group;
   uint16_t impl_class, proto;
+  OB_CLASS_DEF* def;
 };
 constexpr uint32_t kSlotRoutes = 64;
 thread_local SlotRoute t_slot_routes[kSlotRoutes];
 
-uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t slot) {
+// The routine of the slot and the definition of the class that implements
+// it (null when the slot leads nowhere).
+uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t slot, OB_CLASS_DEF** def) {
   const uintptr_t key = (reinterpret_cast<uintptr_t>(*group) >> 4) ^ (uintptr_t{*class_id} * 31u) ^ (uintptr_t{slot} * 7u);
   SlotRoute& route = t_slot_routes[key % kSlotRoutes];
   const uint32_t generation = ob_group_generation();
@@ -177,31 +196,33 @@ uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint
       route.slot == slot) {
     *group = route.impl_group;
     *class_id = route.impl_class;
+    *def = route.def;
     return route.proto;
   }
   const OB_GROUP* start = *group;
   const uint16_t start_class = *class_id;
   const uint16_t proto = ob_type_vtable_module_srch(ctx, group, class_id, slot);
-  if (proto != OB_NO_INDEX && *group)
-    route = SlotRoute{generation, ctx, start, start_class, slot, *group, *class_id, proto};
+  *def = proto == OB_NO_INDEX ? nullptr : overload::class_def(ctx, *group, *class_id);
+  if (proto != OB_NO_INDEX && *group && *def)
+    route = SlotRoute{generation, ctx, start, start_class, slot, *group, *class_id, proto, *def};
   return proto;
 }
 
-
 }  // namespace
 
-OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t* vtable_id,
-                                         const char** name, uint32_t* call_mode, uint32_t* kind,
-                                         OB_PROTO_ENTRY** routine, const OT_DATA_NODE* args, uint16_t arg_count,
-                                         int convert, int posted, OT_DATA_NODE** out_args, uint8_t** ownership,
-                                         uint16_t** group_ids) {
+OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, OB_GROUP** group, uint16_t* class_id,
+                                            uint16_t* vtable_id, const char** name, uint32_t* call_mode,
+                                            uint32_t* kind, OB_PROTO_ENTRY** routine, const OT_DATA_NODE* args,
+                                            uint16_t arg_count, int convert, int posted, OT_DATA_NODE** out_args,
+                                            uint8_t** ownership, uint16_t** group_ids) {
   *out_args = nullptr;
   if (ownership) *ownership = nullptr;
   if (group_ids) *group_ids = nullptr;
   const bool from_stack = args == nullptr;
   OT_DATA_NODE* array = nullptr;
   if (arg_count) {
-    array = (OT_DATA_NODE*)kvstg_alc(ob_pool(ctx), arg_count * sizeof(OT_DATA_NODE), values_of(ctx));
+    array = static_cast<OT_DATA_NODE*>(
+        take_block(ctx, room, room ? room->args : nullptr, arg_count, arg_count * sizeof(OT_DATA_NODE)));
     if (!array) return OB_E_FAIL;
     if (!from_stack) memcpy(array, args, arg_count * sizeof(OT_DATA_NODE));
   }
@@ -240,8 +261,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
   OB_CLASS_DEF* def = nullptr;
   uint16_t proto = OB_NO_INDEX;
   if (code == OB_S_OK) {
-    proto = routine_of_slot(ctx, group, class_id, *vtable_id);
-    def = proto == OB_NO_INDEX ? nullptr : overload::class_def(ctx, *group, *class_id);
+    proto = routine_of_slot(ctx, group, class_id, *vtable_id, &def);
     if (!def || !def->header || proto >= def->header->protos) code = OB_E_EMPTY_SLOT;
   }
   const OB_PROTOTYPE* rec = nullptr;
@@ -266,7 +286,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
   const uint32_t param_count = params ? OB_PROTO_PARMS(rec->flags) : 0;
   if (code == OB_S_OK && !count_fits(params, param_count, arg_count)) code = OB_E_FAIL;
   if (code != OB_S_OK) {
-    free_block(ctx, array);
+    give_block(ctx, room, array);
     return code;
   }
 
@@ -275,7 +295,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
   ArgWords<uint8_t> made(arg_count, 0), counted(arg_count, 0);
   bool ok = true;
   if (arg_count && convert) {
-    owners = (uint8_t*)kvstg_alc(ob_pool(ctx), arg_count, values_of(ctx));
+    owners = static_cast<uint8_t*>(take_block(ctx, room, room ? room->ownership : nullptr, arg_count, arg_count));
     ok = owners != nullptr;
     if (ok) memset(owners, 0, arg_count);
   }
@@ -317,24 +337,38 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t
       if (made[i]) release_made(ctx, &array[i]);
       if (counted[i]) ob_clear_instance_ref_no_del(ctx, &array[i].value);
     }
-    free_block(ctx, owners);
+    give_block(ctx, room, owners);
     free_block(ctx, ids);
-    free_block(ctx, array);
+    give_block(ctx, room, array);
     return OB_E_FAIL;
   }
   *out_args = array;
   if (ownership) *ownership = owners;
-  else free_block(ctx, owners);
+  else give_block(ctx, room, owners);
   if (group_ids) *group_ids = ids;
   else free_block(ctx, ids);
   return OB_S_OK;
 }
 
-OBEXPORT void OBAPI ob_free_invoke_args(obThis* ctx, uint16_t arg_count, OT_DATA_NODE* args, uint8_t* ownership) {
+OBEXPORT int32_t OBAPI ob_prepare_invoke(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t* vtable_id,
+                                         const char** name, uint32_t* call_mode, uint32_t* kind,
+                                         OB_PROTO_ENTRY** routine, const OT_DATA_NODE* args, uint16_t arg_count,
+                                         int convert, int posted, OT_DATA_NODE** out_args, uint8_t** ownership,
+                                         uint16_t** group_ids) {
+  return ob_prepare_invoke_in(nullptr, ctx, group, class_id, vtable_id, name, call_mode, kind, routine, args,
+                              arg_count, convert, posted, out_args, ownership, group_ids);
+}
+
+OBEXPORT void OBAPI ob_free_invoke_args_in(const OB_INVOKE_ROOM* room, obThis* ctx, uint16_t arg_count,
+                                           OT_DATA_NODE* args, uint8_t* ownership) {
   if (ownership) {
     for (uint16_t i = 0; args && i < arg_count; i++)
       if (ownership[i] == OB_ARG_TEMPORARY) free_made(ctx, &args[i]);
-    free_block(ctx, ownership);
+    give_block(ctx, room, ownership);
   }
-  free_block(ctx, args);
+  give_block(ctx, room, args);
+}
+
+OBEXPORT void OBAPI ob_free_invoke_args(obThis* ctx, uint16_t arg_count, OT_DATA_NODE* args, uint8_t* ownership) {
+  ob_free_invoke_args_in(nullptr, ctx, arg_count, args, ownership);
 }

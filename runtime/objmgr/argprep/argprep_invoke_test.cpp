@@ -1,6 +1,8 @@
 // Preparing calls of class routines: resolution by name, access of the
 // caller, argument counts with variable lists, conversion of the
 // arguments, and nothing left allocated when a call cannot be made.
+#include <string>
+
 #include "../overload/overload_fixture.h"
 #include "obargprep.h"
 #include "obinvoke.h"
@@ -48,8 +50,9 @@ class PrepareInvoke : public OverloadTest {
     uint8_t* owners = nullptr;
     uint16_t slot = OB_NO_INDEX;
   };
+  // room: the caller's room for the arrays, null for none.
   Call call(OB_CLASS_HNDL target, const char* name, std::vector<OT_DATA_NODE> args, bool convert = true,
-            uint16_t slot = OB_VTABLE_BY_NAME) {
+            uint16_t slot = OB_VTABLE_BY_NAME, OB_INVOKE_ROOM* room = nullptr) {
     Call c;
     OB_GROUP* g = group_of(target);
     uint16_t cls = OB_HNDL_CLASS(target);
@@ -57,12 +60,14 @@ class PrepareInvoke : public OverloadTest {
     uint32_t mode = OB_CALL_FUNCTION, kind = 0;
     OB_PROTO_ENTRY* routine = nullptr;
     uint16_t* ids = nullptr;
-    c.code = ob_prepare_invoke(ctx_, &g, &cls, &c.slot, &name, &mode, &kind, &routine, args.data(),
-                               (uint16_t)args.size(), convert, 0, &c.args, &c.owners, &ids);
+    c.code = ob_prepare_invoke_in(room, ctx_, &g, &cls, &c.slot, &name, &mode, &kind, &routine, args.data(),
+                                  (uint16_t)args.size(), convert, 0, &c.args, &c.owners, &ids);
     EXPECT_EQ(ids, nullptr);
     return c;
   }
-  void release(Call& c, uint16_t count) { ob_free_invoke_args(ctx_, count, c.args, c.owners); }
+  void release(Call& c, uint16_t count, const OB_INVOKE_ROOM* room = nullptr) {
+    ob_free_invoke_args_in(room, ctx_, count, c.args, c.owners);
+  }
 };
 
 TEST_F(PrepareInvoke, AccessOfTheCallingClass) {
@@ -294,6 +299,90 @@ TEST_F(PrepareInvoke, CallsBySlotFollowARoutineTableBuiltAgain) {
   functions(child_, {{"of_long", {param(OT_LONG)}}});  // the child's own routine in the slot
   EXPECT_NE(ob_group_generation(), before);
   EXPECT_EQ(implementing_class(), OB_HNDL_CLASS(child_));
+}
+
+// The class tables move when they grow: a call by slot prepared before
+// and after finds its routine in the tables as they are now (a sanitizer
+// build sees any read of the tables that moved away).
+TEST_F(PrepareInvoke, CallsBySlotFollowClassTablesThatMoved) {
+  caller(base_);
+  const uint16_t slot = slot_of("of_long");
+  ASSERT_NE(slot, OB_NO_INDEX);
+  const auto prepared = [&] {
+    OB_GROUP* g = group_of(child_);
+    uint16_t cls = OB_HNDL_CLASS(child_);
+    uint16_t at = slot;
+    const char* name = nullptr;
+    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
+    OB_PROTO_ENTRY* routine = nullptr;
+    OT_DATA_NODE one{1, 0x1D00, OT_LONG};
+    OT_DATA_NODE* args = nullptr;
+    uint8_t* owners = nullptr;
+    EXPECT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &at, &name, &mode, &kind, &routine, &one, 1, 1, 0, &args, &owners,
+                                nullptr),
+              OB_S_OK);
+    ob_free_invoke_args(ctx_, 1, args, owners);
+    return routine;
+  };
+  OB_PROTO_ENTRY* first = prepared();
+  ASSERT_NE(first, nullptr);
+  const OB_CLASS_DEF* old_tables = app_->type_table->descript->defs;
+  const uint32_t before = ob_group_generation();
+  for (int i = 0; app_->type_table->descript->defs == old_tables && i < 200; ++i)
+    declare(("u_more" + std::to_string(i)).c_str(), system("nonvisualobject"));
+  ASSERT_NE(app_->type_table->descript->defs, old_tables) << "the class tables never grew";
+  EXPECT_NE(ob_group_generation(), before);
+  OB_PROTO_ENTRY* again = prepared();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->record, first->record);
+  EXPECT_EQ(again, &def(base_)->proto_list[again - def(base_)->proto_list]);
+  EXPECT_STREQ(reinterpret_cast<const char*>(OB_CONST_ADDR(app_->type_table->proto_names, again->record->name)),
+               "of_long");
+}
+
+// A preparation in the caller's room puts the arrays there when the
+// arguments fit, in blocks of the pool when they do not; released with the
+// same room, nothing of either is left, and a call that cannot be made
+// leaves nothing either. Converted arguments read as in a preparation of
+// its own.
+TEST_F(PrepareInvoke, PreparationInTheCallersRoom) {
+  caller(base_);
+  const OT_DATA_NODE one{1, 0x1D00, OT_LONG};
+  const OT_DATA_NODE small{0xFFFE, 0x0500, OT_INTEGER};  // converted to long
+  const struct {
+    const char* name;
+    uint16_t count;
+    OT_DATA_NODE arg;
+    int32_t code;
+  } cases[] = {{"of_var", 1, one, OB_S_OK},
+               {"of_var", OB_INVOKE_ROOM_ARGS, one, OB_S_OK},
+               {"of_var", OB_INVOKE_ROOM_ARGS + 1, one, OB_S_OK},
+               {"of_two", 3, one, OB_E_ARGCOUNT},
+               {"of_long", 1, small, OB_S_OK}};
+  for (const auto& c : cases) {
+    const std::vector<OT_DATA_NODE> given(c.count, c.arg);
+    const uint32_t before = blocks();
+    OB_INVOKE_ROOM room;
+    Call in_room = call(child_, c.name, given, true, OB_VTABLE_BY_NAME, &room);
+    EXPECT_EQ(in_room.code, c.code) << c.name << c.count;
+    if (c.code == OB_S_OK) {
+      const bool fits = c.count <= OB_INVOKE_ROOM_ARGS;
+      EXPECT_EQ(in_room.args == room.args, fits) << c.count;
+      EXPECT_EQ(in_room.owners == room.ownership, fits) << c.count;
+      Call own = call(child_, c.name, given);
+      ASSERT_EQ(own.code, OB_S_OK);
+      for (uint16_t i = 0; i < c.count; ++i) {
+        EXPECT_EQ(in_room.args[i].type, own.args[i].type) << c.name << i;
+        EXPECT_EQ(in_room.args[i].flags, own.args[i].flags) << c.name << i;
+        EXPECT_EQ(in_room.owners[i], own.owners[i]) << c.name << i;
+      }
+      release(own, c.count);
+    } else {
+      EXPECT_EQ(in_room.args, nullptr);
+    }
+    release(in_room, c.count, &room);
+    EXPECT_EQ(blocks(), before) << c.name << c.count;
+  }
 }
 
 }  // namespace

@@ -4,19 +4,13 @@
 #include "oblocks.h"
 #include "obmgr.h"
 #include "obsearch.h"
-#include "shlist.h"
 
 namespace {
 
 void free_call_stack(obThis* ctx) {
-  SH_LIST* stack = static_cast<SH_LIST*>(ctx->call_stack);
-  if (!stack) return;
+  if (!ctx->call_stack) return;
   ctx->call_depth = 0;
-  while (shlist_get_count(stack) > 0) {
-    auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_first(stack));
-    shlist_remove(stack);
-    ob_free_routine_frame(ctx, frame);
-  }
+  while (OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx)) ob_free_routine_frame(ctx, frame);
 }
 
 }  // namespace

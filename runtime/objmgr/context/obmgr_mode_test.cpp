@@ -1,4 +1,5 @@
 // Run-mode rules of ob_set_mode and ob_set_runtime, and the run brackets.
+#include "obinvoke.h"
 #include "fdhooks.h"
 #include "obgroup.h"
 #include "obmgr.h"
@@ -93,21 +94,17 @@ TEST(ObMgrMode, EndRunFreesTheCallStack) {
   Scratch scratch;
   Session s;
   obThis* ctx = s.ctx();
-  SH_LIST* stack = shlist_new(s.pool(), nullptr);
   for (int i = 0; i < 3; ++i) {
     void** frame = static_cast<void**>(kvstg_alc(s.pool(), 2 * sizeof(void*), nullptr));
     frame[0] = kvstg_alc(s.pool(), 32, nullptr);
     frame[1] = nullptr;
-    shlist_insert(stack, frame);
+    ASSERT_TRUE(ob_call_stack_push(ctx, reinterpret_cast<OB_ROUTINE_FRAME*>(frame)));
   }
-  ctx->call_stack = stack;
   ctx->call_depth = 3;
   ob_begin_run(ctx);
   ob_end_run(ctx);
-  EXPECT_EQ(shlist_get_count(stack), 0u);
+  EXPECT_EQ(ob_call_stack_count(ctx), 0u);
   EXPECT_EQ(+ctx->call_depth, 0u);
-  shlist_delete(stack);
-  ctx->call_stack = nullptr;
 }
 
 // The foundation reads a context's pool and run mode through the hooks that

@@ -1,6 +1,7 @@
 // One garbage collection of a session: unmark every instance (destroying
 // those nobody refers to), mark from the roots, sweep what stayed unmarked
 // and take groups nobody uses out of memory.
+#include "obinvoke.h"
 #include "obclass.h"
 #include "obfield.h"
 #include "obgroup.h"
@@ -130,8 +131,7 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   if (!force && ob_gc_ticks() - ctx->gc_last <= ctx->gc_interval) return 0;
   ctx->gc_running = 1;
   unmark_pass(ctx);
-  SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
-  if (frames && shlist_get_count(frames) > 0) ob_gc_mark_stacks(ctx);
+  if (ob_call_stack_count(ctx) > 0) ob_gc_mark_stacks(ctx);
   mark_groups(ctx);
   // Instances that queued asynchronous requests hold stay alive until the
   // requests have run.

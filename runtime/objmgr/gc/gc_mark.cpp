@@ -10,7 +10,6 @@
 #include "obnarray.h"
 #include "obref.h"
 #include "obroutlist.h"
-#include "shlist.h"
 
 #include "gc_private.h"
 
@@ -126,10 +125,9 @@ void ob_gc_mark_stacks(obThis* ctx) {
   const OT_STACK_NODE* base = static_cast<const OT_STACK_NODE*>(ctx->expr_base);
   const OT_STACK_NODE* top = static_cast<const OT_STACK_NODE*>(ctx->expr_top);
   for (const OT_STACK_NODE* n = base; base && n < top; ++n) ob_mark_item_references(ctx, &n->item);
-  SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
-  if (!frames) return;
-  for (void* p = shlist_get_first(frames); p; p = shlist_get_next(frames)) {
-    const OB_ROUTINE* routine = static_cast<const OB_ROUTINE_FRAME*>(p)->routine;
+  const uint32_t frames = ob_call_stack_count(ctx);
+  for (uint32_t f = 0; f < frames; ++f) {
+    const OB_ROUTINE* routine = ob_call_stack_frame(ctx, f)->routine;
     const OB_LOOKUP* locals = routine ? routine->locals.lookup : nullptr;
     for (uint32_t i = 0; locals && locals->entries && i < locals->count; ++i)
       ob_mark_item_references(ctx, &locals->entries[i].value);

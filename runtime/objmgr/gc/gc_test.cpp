@@ -2,12 +2,12 @@
 // roots, cycles, the interval of an injected clock, unused groups.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../instances/instance_test_support.h"
 #include "obargprep.h"
 #include "obinvoke.h"
 #include "obroutlist.h"
-#include "shlist.h"
 
 namespace {
 
@@ -36,15 +36,13 @@ class GcTest : public InstanceTest {
     lookup_.count = 1;
     routine_.locals.lookup = &lookup_;
     frame_.routine = &routine_;
-    frames_ = shlist_new(pool_, nullptr);
-    ASSERT_TRUE(shlist_insert(frames_, &frame_));
-    ctx_->call_stack = frames_;
+    ASSERT_TRUE(ob_call_stack_push(ctx_, &frame_));
+    pushed_ = true;
   }
   void stop_routine() {
-    if (!frames_) return;
-    ctx_->call_stack = nullptr;
-    shlist_delete(frames_);
-    frames_ = nullptr;
+    if (!pushed_) return;
+    EXPECT_EQ(ob_call_stack_pop(ctx_), &frame_);
+    pushed_ = false;
   }
 
   // The item as the only entry of the expression stack; calls: how many
@@ -61,7 +59,7 @@ class GcTest : public InstanceTest {
   }
 
   OB_TICK_SOURCE previous_ = nullptr;
-  SH_LIST* frames_ = nullptr;
+  bool pushed_ = false;
   OB_ROUTINE_FRAME frame_{};
   OB_ROUTINE routine_{};
   OB_LOOKUP lookup_{};
@@ -281,6 +279,35 @@ TEST_F(GcTest, RunningInstanceStackSavesAndRestores) {
   EXPECT_EQ(args[0].value, 0u);
   EXPECT_EQ(+ctx_->return_slot, nullptr);
   ob_destroy_obinst(ctx_, b);
+}
+
+// Calls nested deeper than the stack's room: each level gets a fresh NULL
+// return slot, and unwinding gives every caller back its own instance and
+// its own slot with what it held.
+TEST_F(GcTest, RunningInstanceStackKeepsEveryLevelAcrossItsGrowth) {
+  constexpr uint32_t kDepth = 3 * OB_RTINST_STACK_STEP + 5;
+  std::vector<OB_OBJECT*> made;
+  for (uint32_t i = 0; i < kDepth; ++i) {
+    made.push_back(create());
+    ASSERT_NE(made.back(), nullptr);
+  }
+  for (uint32_t i = 0; i < kDepth; ++i) {
+    ob_set_curr_rtinst_and_return(ctx_, made[i]);
+    auto* slot = static_cast<OT_STACK_NODE*>(ctx_->return_slot);
+    ASSERT_NE(slot, nullptr) << i;
+    EXPECT_EQ(+slot->item.flags, OB_NULL_ANY_FLAGS) << i;
+    EXPECT_EQ(+slot->item.type, OT_ANY) << i;
+    EXPECT_EQ(+slot->item.value, 0u) << i;
+    slot->item.value = 1000 + i;
+  }
+  for (uint32_t i = kDepth; i-- > 0;) {
+    EXPECT_EQ(+ctx_->curr_rtinst, made[i]) << i;
+    EXPECT_EQ(+static_cast<OT_STACK_NODE*>(ctx_->return_slot)->item.value, 1000 + i) << i;
+    ob_unset_curr_rtinst_and_return(ctx_);
+  }
+  EXPECT_EQ(+ctx_->curr_rtinst, nullptr);
+  EXPECT_EQ(+ctx_->return_slot, nullptr);
+  for (OB_OBJECT* o : made) ob_destroy_obinst(ctx_, o);
 }
 
 }  // namespace

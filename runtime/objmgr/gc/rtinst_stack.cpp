@@ -33,17 +33,24 @@ OBEXPORT void OBAPI ob_set_curr_rtinst_and_return(obThis* ctx, OB_OBJECT* inst) 
                                       sizeof(OB_RTINST_ENTRY), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
   SH_GRWBLK* s = stack_of(ctx);
   if (!s) return;
-  OB_RTINST_ENTRY e;
-  memset(&e, 0, sizeof e);
-  e.return_slot.item.flags = OB_NULL_ANY_FLAGS;
-  e.return_slot.item.type = OT_ANY;
-  e.return_slot.group = OB_NO_GROUP;
-  e.saved_instance = word_of(ctx->curr_rtinst);
-  e.saved_args = word_of(ctx->curr_args);
-  e.saved_arg_count = ctx->curr_arg_count;
-  if (sh_add_to_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), s, &e,
-                       static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) < 0)
+  // Every call passes here: the entry is made in place while the stack has
+  // room, and grows the stack through a copy only when it has none.
+  OB_RTINST_ENTRY made;
+  const bool in_place = s->count < s->capacity;
+  OB_RTINST_ENTRY* e = in_place ? &entries(ctx)[s->count] : &made;
+  memset(e, 0, sizeof *e);
+  e->return_slot.item.flags = OB_NULL_ANY_FLAGS;
+  e->return_slot.item.type = OT_ANY;
+  e->return_slot.group = OB_NO_GROUP;
+  e->saved_instance = word_of(ctx->curr_rtinst);
+  e->saved_args = word_of(ctx->curr_args);
+  e->saved_arg_count = ctx->curr_arg_count;
+  if (in_place) {
+    s->count++;
+  } else if (sh_add_to_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), s, &made,
+                              static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) < 0) {
     return;
+  }
   ctx->curr_args = nullptr;
   ctx->curr_arg_count = 0;
   ctx->last_return_slot = nullptr;

@@ -78,17 +78,14 @@ bool frame_arena_take(obThis* ctx, uint32_t entry_count, ArenaFrame* out) {
   return true;
 }
 
-bool frame_arena_holds(const obThis* ctx, const OB_ROUTINE_FRAME* frame) {
-  const OB_FRAME_ARENA* arena = arena_of(ctx);
-  const auto* p = reinterpret_cast<const uint8_t*>(frame);
-  return arena && p >= arena->base && p < arena->base + arena->used;
-}
-
-void frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
+bool frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   OB_FRAME_ARENA* arena = arena_of(ctx);
-  head_at(arena, static_cast<uint32_t>(reinterpret_cast<uint8_t*>(frame) - arena->base) - kFrameAt)->given_back = 1;
+  const auto* p = reinterpret_cast<const uint8_t*>(frame);
+  if (!arena || p < arena->base || p >= arena->base + arena->used) return false;
+  head_at(arena, static_cast<uint32_t>(p - arena->base) - kFrameAt)->given_back = 1;
   while (arena->last != kNoArenaBlock && head_at(arena, arena->last)->given_back) {
     arena->used = arena->last;
     arena->last = head_at(arena, arena->last)->below;
   }
+  return true;
 }

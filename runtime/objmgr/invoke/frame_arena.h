@@ -34,10 +34,8 @@ struct ArenaFrame {
 // memory is left to make it): the call then takes pool blocks.
 bool frame_arena_take(obThis* ctx, uint32_t entry_count, ArenaFrame* out);
 
-// Whether the frame lies in the session's arena.
-bool frame_arena_holds(const obThis* ctx, const OB_ROUTINE_FRAME* frame);
-
-// Gives a frame's storage back.
-void frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame);
+// Gives a frame's storage back when it lies in the session's arena; false
+// for a frame of pool blocks.
+bool frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame);
 
 #endif

@@ -1,6 +1,8 @@
 // Synchronous calls of class routines: by virtual-table slot or by name,
 // through the p-code worker or, in a machine-code session, straight through
 // the runtime class's native table.
+#include "../overload/overload_local.h"
+#include "call_route.h"
 #include "invoke_dispatch.h"
 #include "obargprep.h"
 #include "obinst.h"
@@ -12,23 +14,100 @@
 #include "osfile.h"
 #include "otvalue.h"
 #include "obmgr.h"
+#include "obroutine.h"
+#include "obtypedef.h"
 
 namespace {
 
 
 void free_prepared(InvokeCall& call) {
-  ob_free_invoke_args(call.ctx, call.arg_count, call.args, call.ownership);
+  if (!call.borrowed) ob_free_invoke_args(call.ctx, call.arg_count, call.args, call.ownership);
   if (call.group_ids) kvstg_fee(ob_pool(call.ctx), call.group_ids);
   call.args = nullptr;
   call.ownership = nullptr;
   call.group_ids = nullptr;
 }
 
-int32_t prepare(InvokeCall& call, const OT_DATA_NODE* args, int convert, int posted) {
+// A kept route stands for the preparation: the arguments are copied from
+// the caller's array or the expression stack into the caller's buffer,
+// those of read-only parameters marked as the caller's data. False when the
+// routine is no script or has no code any more: the call is then prepared.
+bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* args, OT_DATA_NODE* buffer) {
+  if (OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT || route.script_proto->code == OB_NO_INDEX)
+    return false;
+  OB_ROUTINE* script = ob_fetch_routine(call.ctx, route.script_def, route.script_proto->code, nullptr);
+  if (!script) return false;
+  call.group = route.group;
+  call.class_id = route.class_id;
+  call.name = overload::proto_name(route.group, route.routine->record);
+  call.call_mode = route.call_mode;
+  call.kind = OB_PKIND_SCRIPT;
+  call.routine = route.routine;
+  call.proto = route.routine->record;
+  call.script_def = route.script_def;
+  call.script_group = route.script_group;
+  call.script = script;
+  const uint16_t count = call.arg_count;
+  if (!count) return true;
+  const auto* stack = static_cast<const OT_STACK_NODE*>(call.ctx->expr_top) - count;
+  for (uint16_t i = 0; i < count; ++i) {
+    OT_DATA_NODE& arg = buffer[i] = args ? args[i] : stack[i].item;
+    if (route.readonly & (1u << i)) arg.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
+  }
+  call.args = buffer;
+  call.borrowed = true;
+  return true;
+}
+
+// After a preparation by slot without conversion: the route of a script
+// routine is kept, its script found once here.
+void keep_route(InvokeCall& call, uint32_t generation) {
+  const OB_PROTOTYPE* proto = call.proto;
+  if (!proto || OB_PROTO_KIND(proto->flags) != OB_PKIND_SCRIPT || !call.group) return;
+  OB_GROUP* group = call.group;
+  uint16_t class_id = call.class_id;
+  if (!ob_class_indirect(call.ctx, &group, &class_id)) return;
+  OB_CLASS_DEF* def = ob_get_class_entry(call.ctx, &group, class_id);
+  const OB_PROTOTYPE* own = def ? invoke_symbol_proto(def, proto->symbol) : nullptr;
+  if (!group || !own || !def->record) return;
+  OB_ROUTINE* script = ob_fetch_routine(call.ctx, def, own->code, nullptr);
+  if (!script) return;
+  CallRoute route{};
+  route.generation = generation;
+  route.rc = call.rc;
+  route.vtable_id = call.vtable_id;
+  route.arg_count = call.arg_count;
+  route.group = call.group;
+  route.class_id = call.class_id;
+  route.call_mode = call.call_mode;
+  route.routine = call.routine;
+  const OB_PARAM_DESC* params = overload::proto_params(call.group, proto);
+  const uint32_t param_count = params ? OB_PROTO_PARMS(proto->flags) : 0;
+  for (uint32_t i = 0; i < call.arg_count && i < param_count; ++i)
+    if (OB_PARM_MODE(params[i].flags) == OB_PASS_READONLY) route.readonly |= 1u << i;
+  route.script_group = group;
+  route.script_def = def;
+  route.script_proto = own;
+  call_route_keep(call.ctx, route);
+  call.script_def = def;
+  call.script_group = group;
+  call.script = script;
+}
+
+// buffer: room for kRouteArgs arguments, used when the call's route is kept.
+int32_t prepare(InvokeCall& call, const OT_DATA_NODE* args, int convert, int posted, OT_DATA_NODE* buffer) {
+  const bool routable = buffer && !convert && !posted && call.vtable_id != OB_VTABLE_BY_NAME &&
+                        call.arg_count <= kRouteArgs;
+  if (routable) {
+    const CallRoute* route = call_route_find(call.ctx, call.rc, call.vtable_id, call.arg_count);
+    if (route && take_route(call, *route, args, buffer)) return OB_S_OK;
+  }
+  const uint32_t generation = ob_group_generation();
   int32_t code = ob_prepare_invoke(call.ctx, &call.group, &call.class_id, &call.vtable_id, &call.name,
                                    &call.call_mode, &call.kind, &call.routine, args, call.arg_count, convert, posted,
                                    &call.args, &call.ownership, &call.group_ids);
   call.proto = call.routine ? call.routine->record : nullptr;
+  if (code == OB_S_OK && routable) keep_route(call, generation);
   return code;
 }
 
@@ -124,7 +203,8 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   TraceScope trace(ctx, OB_TRACE_INVOKE, "OB_RUNTIME_CLASS::invoke");
   *result = invoke_null_of(OT_ANY);
   InvokeCall call = start(rc, ctx, inst, vtable_id, name, call_mode, arg_count);
-  int32_t code = prepare(call, args, convert, posted);
+  OT_DATA_NODE buffer[kRouteArgs];
+  int32_t code = prepare(call, args, convert, posted, buffer);
   if (code >= 0) {
     if (code == OB_S_OK) code = dispatch(call);
     if (code == OB_S_NO_SCRIPT) release_unrun(call);
@@ -162,7 +242,7 @@ OBEXPORT int32_t OBAPI ob_invoke_runtime_class_by_name(OB_RUNTIME_CLASS* rc, obT
     return ob_runtime_class_invoke(rc, ctx, inst, OB_VTABLE_BY_NAME, name, call_mode, arg_count, args, 1, 0,
                                    result);
   InvokeCall call = start(rc, ctx, inst, OB_VTABLE_BY_NAME, name, call_mode, arg_count);
-  int32_t code = prepare(call, args, 1, 0);
+  int32_t code = prepare(call, args, 1, 0, nullptr);
   int32_t answer = 0;
   OT_DATA_NODE returned{};
   bool has_return = false;
@@ -187,7 +267,7 @@ int32_t invoke_async(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_
                      uint32_t call_mode, uint16_t arg_count, OT_DATA_NODE* args, int convert) {
   TraceScope trace(ctx, OB_TRACE_INVOKE, "OB_RUNTIME_CLASS::invokeAsync");
   InvokeCall call = start(rc, ctx, inst, vtable_id, name, call_mode, arg_count);
-  int32_t code = prepare(call, args, convert, 1);
+  int32_t code = prepare(call, args, convert, 1, nullptr);
   if (code != OB_S_OK) return code;
   uint32_t mode = RT_MODE_CLASS;
   if (inst) {

@@ -3,6 +3,7 @@
 #include "invoke_fixture.h"
 #include "kvplat_responder.h"
 #include "windows.h"
+#include "obgroup.h"
 #include "obinst.h"
 #include "rterror.h"
 
@@ -111,11 +112,86 @@ TEST_F(InvokeTest, InstanceIsCurrentAndHeldWhileItsRoutineRuns) {
   EXPECT_EQ(result.value, reinterpret_cast<uintptr_t>(inst));
   ASSERT_EQ(probes_.size(), 1u);
   EXPECT_EQ(probes_[0].instance, inst);
-  // Held by the routine's call and by the probe's own call from it.
-  EXPECT_EQ(held_during, held + 2);
+  // Held by the routine's call; the probe's call from it runs on the same
+  // instance, which the running-instance stack keeps, and takes none.
+  EXPECT_EQ(held_during, held + 1);
   EXPECT_EQ(ob_object_reference_count(ctx_, inst), held);
   EXPECT_EQ(+ctx_->curr_rtinst, current_before);
-  ob_clear_instance_ref(ctx_, &holder);
+
+  // The last outside reference dropped inside that nested call: the
+  // instance stays the routine's current object after the nested call has
+  // returned, and the routine answers it.
+  probes_.clear();
+  probe_hook_ = [&](obThis* ctx) { ob_clear_instance_ref(ctx, &holder); };
+  result = OT_DATA_NODE{};
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 0, nullptr, &result), 0);
+  ASSERT_EQ(probes_.size(), 1u);
+  EXPECT_EQ(holder, 0u);
+  EXPECT_EQ(result.value, reinterpret_cast<uintptr_t>(inst));
+  EXPECT_EQ(+ctx_->curr_rtinst, current_before);
+  ob_destroy_obinst(ctx_, inst);
+}
+
+// A call by slot keeps where it led: the calls after it skip the
+// preparation. Each step below runs one call and says what it must see,
+// the same as a prepared call would.
+TEST_F(InvokeTest, RepeatedCallsBySlotRunWhatThePreparationFinds) {
+  uint16_t first = event("ue_first", "long", {{"long", "n", OB_PASS_READONLY}, {"long", "m", OB_PASS_VALUE}});
+  uint16_t second = event("ue_second", "long", {{"long", "n", OB_PASS_VALUE}, {"long", "m", OB_PASS_VALUE}});
+  script(first, {OT_LONG, OT_LONG});
+  script(second, {OT_LONG, OT_LONG});
+  // Each routine answers its own mark plus its first argument.
+  auto code = [&](int32_t mark) {
+    return words(probe_op(), push_local(0), push_long(mark), std::vector<uint16_t>{SM_ADD_LONG}, return_top());
+  };
+  set_code(first, code(100));
+  set_code(second, code(200));
+  enum Change { kNone, kNewCode, kOtherRoutine, kNoScript };
+  const struct {
+    Change change;
+    int32_t code;
+    uint32_t answer;  // 0: no value
+    uint16_t symbol_of;  // the slot whose routine runs
+  } steps[] = {
+      {kNone, OB_S_OK, 105, first},       // prepared, and kept
+      {kNone, OB_S_OK, 105, first},       // kept: the same routine, frame and arguments
+      {kNewCode, OB_S_OK, 305, first},    // the routine's new code runs
+      {kOtherRoutine, OB_S_OK, 205, second},  // the slot leads elsewhere after the tables changed
+      {kNoScript, OB_E_FAIL, 0, 0},       // a routine of another kind is no script to run
+  };
+  int row = 0;
+  for (const auto& s : steps) {
+    if (s.change == kNewCode) set_code(first, code(300));
+    if (s.change == kOtherRoutine) {
+      calc()->vtable[first].proto = calc()->vtable[second].proto;
+      ob_group_generation_raise();
+    }
+    if (s.change == kNoScript) make_kind(first, OB_PKIND_REMOTE);
+    probes_.clear();
+    OT_DATA_NODE result{};
+    EXPECT_EQ(call_event(first, {longv(5), longv(6)}, &result), s.code) << row;
+    if (!s.answer) {
+      EXPECT_TRUE(probes_.empty()) << row;
+      ++row;
+      continue;
+    }
+    EXPECT_EQ(result.value, s.answer) << row;
+    ASSERT_EQ(probes_.size(), 1u) << row;
+    const ProbeRun& run = probes_[0];
+    EXPECT_EQ(run.routine_id, proto(s.symbol_of)->symbol) << row;
+    EXPECT_EQ(run.class_id, OB_HNDL_CLASS(cls_)) << row;
+    EXPECT_EQ(run.call_style, OB_STYLE_EVENT) << row;
+    EXPECT_EQ(run.frames, 1u) << row;
+    ASSERT_EQ(run.args.size(), 2u) << row;
+    EXPECT_EQ(run.args[0].value, 5u) << row;
+    EXPECT_EQ(run.args[1].value, 6u) << row;
+    // A read-only parameter takes the caller's data, a value parameter its own.
+    const bool readonly = s.symbol_of == first;
+    EXPECT_EQ(run.args[0].flags & OT_FLAG_REFMASK, readonly ? OT_FLAG_REFMASK : 0u) << row;
+    EXPECT_EQ(run.args[1].flags & OT_FLAG_REFMASK, 0u) << row;
+    EXPECT_EQ(+ctx_->call_depth, 0u) << row;
+    ++row;
+  }
 }
 
 // A native function that checks the argument list it is called with.

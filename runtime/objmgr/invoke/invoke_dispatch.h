@@ -6,6 +6,7 @@
 
 #include "invoke_local.h"
 #include "obproto.h"
+#include "obroutine.h"
 #include "rterror.h"
 
 struct InvokeCall {
@@ -21,11 +22,16 @@ struct InvokeCall {
   uint32_t kind;
   OB_PROTO_ENTRY* routine;
   const OB_PROTOTYPE* proto;
-  // Prepared arguments.
+  // Prepared arguments; borrowed: args is a buffer of the caller's frame.
   uint16_t arg_count;
   OT_DATA_NODE* args;
   uint8_t* ownership;
   uint16_t* group_ids;
+  bool borrowed;
+  // The script of a routed call: its class definition, group and record.
+  OB_CLASS_DEF* script_def;
+  OB_GROUP* script_group;
+  OB_ROUTINE* script;
   // What the routine returned, read before its return slot goes.
   bool has_return;
   OT_DATA_NODE returned;

@@ -7,6 +7,7 @@
 #include "obinvoke.h"
 #include "obmgr.h"
 #include "obproto.h"
+#include "obroutine.h"
 #include "obtypedef.h"
 #include "shdbg.h"
 
@@ -32,15 +33,32 @@ class TraceScope {
   const char* name_;
 };
 
+// The session's call stack read in place: its frame count and newest frame
+// (null when empty), for the exports and the frame operations of this folder.
+inline uint32_t invoke_frame_count(const obThis* ctx) {
+  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  return stack ? stack->count : 0;
+}
+inline OB_ROUTINE_FRAME* invoke_top_frame(const obThis* ctx) {
+  const auto* stack = static_cast<const OB_CALL_STACK*>(ctx->call_stack);
+  return stack && stack->count ? stack->frames[stack->count - 1] : nullptr;
+}
+
 // The prototype of a class definition's routine symbol when it has code,
 // else null.
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);
+
+// ob_open_routine_inst with the routine record already fetched.
+bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style);
 
 // The NULL value of a type that a call answers when it returns no value.
 inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type}; }
 
 // The instance made current for one call, held by a counted reference of
-// the call's own so that it outlives the call; undone in reverse order.
+// the call's own so that it outlives the call (unless it is the caller's
+// current instance, which the running-instance stack holds already);
+// undone in reverse order.
 class InvokeScope {
  public:
   InvokeScope(obThis* ctx, OB_OBJECT* inst);

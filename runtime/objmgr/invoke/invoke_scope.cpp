@@ -4,8 +4,13 @@
 #include "otvalue.h"
 
 InvokeScope::InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx) {
+  // A call on the caller's own instance takes no reference: the entry made
+  // here saves that instance as the caller's, and the running-instance
+  // stack keeps it alive for the collector and the release of its last
+  // reference until the call has returned.
+  const bool own = inst == ctx->curr_rtinst;
   ob_set_curr_rtinst_and_return(ctx, inst);
-  if (inst) {
+  if (inst && !own) {
     holder_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
     if (ob_inst_reflist_add(inst, &holder_, 0) != 0) holder_ = 0;
   }

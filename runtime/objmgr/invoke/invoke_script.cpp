@@ -45,25 +45,66 @@ void leave_application_event(obThis* ctx) {
   if (--rt_vm_state(ctx)->close_nesting == 0) ctx->stop = 1;
 }
 
+// The routine's group made current for its run, the caller's restored
+// after it. A group that is current already takes no group-stack entry:
+// while the group generation stands it is still loaded and becomes current
+// again as it is; otherwise it is looked up again by its id, as the group
+// of an entry is.
+class GroupScope {
+ public:
+  GroupScope(obThis* ctx, OB_GROUP* group) : ctx_(ctx), group_(group), same_(group && group == ctx->current_group) {
+    if (same_) {
+      id_ = group->group_id;
+      generation_ = ob_group_generation();
+    } else {
+      ob_push_current_group(ctx, group);
+    }
+  }
+  ~GroupScope() {
+    if (!same_) {
+      ob_pop_current_group(ctx_, 1);
+      return;
+    }
+    ctx_->group_status = 0;
+    ctx_->current_group = ob_group_generation() == generation_ ? group_ : ob_group_data_srch(ctx_, id_);
+  }
+  GroupScope(const GroupScope&) = delete;
+  GroupScope& operator=(const GroupScope&) = delete;
+
+ private:
+  obThis* ctx_;
+  OB_GROUP* group_;
+  bool same_;
+  uint16_t id_ = 0;
+  uint32_t generation_ = 0;
+};
+
 }  // namespace
 
 int32_t invoke_script(InvokeCall& call) {
   obThis* ctx = call.ctx;
-  OB_GROUP* group = call.group;
-  OB_CLASS_DEF* def = script_of(ctx, &group, call.class_id, call.proto);
+  OB_GROUP* group = call.script_group;
+  OB_CLASS_DEF* def = call.script_def;
+  if (!def) {
+    group = call.group;
+    def = script_of(ctx, &group, call.class_id, call.proto);
+  }
   if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
   uint32_t style = call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
   InvokeScope scope(ctx, call.inst);
-  if (!ob_open_routine_inst(ctx, group, def, call.proto->symbol, call.args, call.arg_count, style)) {
+  const bool opened =
+      call.script ? invoke_open_routine(ctx, group, def, call.script, call.proto->symbol, call.args, call.arg_count,
+                                        style)
+                  : ob_open_routine_inst(ctx, group, def, call.proto->symbol, call.args, call.arg_count, style);
+  if (!opened) {
     scope.end(call.arg_count);
     return OB_E_FAIL;
   }
   bool closing = call.event() && enter_application_event(ctx, call.rc, call.name);
   int32_t code = OB_E_FAIL;
   if (ctx->current_routine) {
-    ob_push_current_group(ctx, group);
+    GroupScope current(ctx, group);
     code = rt_run_pcode_block(ctx, def, ctx->current_routine->code);
-    ob_pop_current_group(ctx, 1);
   }
   ctx->call_entries = call.arg_count;
   ob_close_routine_inst(ctx);

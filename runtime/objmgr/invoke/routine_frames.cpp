@@ -13,14 +13,11 @@
 #include "obroutlist.h"
 #include "obtypedef.h"
 #include "shgrwblk.h"
-#include "shlist.h"
 #include "obmgr.h"
 #include "rtdebug.h"
 #include "rtloop.h"
 
 namespace {
-
-SH_LIST* stack_of(obThis* ctx) { return static_cast<SH_LIST*>(ctx->call_stack); }
 
 // The local value item i of a routine instance, or null beyond its table.
 OT_DATA_NODE* local_item(OB_ROUTINE* inst, uint32_t i) {
@@ -63,11 +60,30 @@ CallerState caller_state(const obThis* ctx) {
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
 }
 
+// The locals of a routine instance from the first one not bound to an
+// argument get values of their own, as a copied routine instance's do; the
+// bound ones take their argument's value over it at once.
+void init_unbound(obThis* ctx, OB_ROUTINE* inst, uint32_t bound) {
+  OB_LOOKUP* locals = inst->locals.lookup;
+  if (!locals || bound == 0) {
+    ob_init_table_values(ctx, ctx->current_group, &inst->locals, inst);
+    return;
+  }
+  if (!locals->entries || bound >= locals->count || bound >= locals->capacity) return;
+  OB_LOOKUP rest = *locals;
+  rest.entries += bound;
+  rest.count -= bound;
+  rest.capacity -= bound;
+  OB_LOOKSYM view = inst->locals;
+  view.lookup = &rest;
+  ob_init_table_values(ctx, ctx->current_group, &view, inst);
+}
+
 // The frame and a routine instance of the record in the session's frame
 // arena: the instance copies the record and its local table (the entries
-// as the record holds them), and its locals get values of their own as a
-// copied routine instance's do. False when the arena has no room.
-bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROUTINE_FRAME** frame) {
+// as the record holds them), and its locals beyond the first bound ones
+// get values of their own. False when the arena has no room.
+bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint32_t bound, OB_ROUTINE_FRAME** frame) {
   const OB_LOOKUP* locals = routine->locals.lookup;
   ArenaFrame a;
   if (!frame_arena_take(ctx, locals ? locals->count : 0, &a)) return false;
@@ -81,7 +97,7 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
     if (locals->count) memcpy(a.entries, locals->entries, a.lookup->byte_size);
     a.routine->locals.lookup = a.lookup;
   }
-  ob_init_table_values(ctx, ctx->current_group, &a.routine->locals, a.routine);
+  init_unbound(ctx, a.routine, bound);
   a.frame->routine = a.routine;
   *frame = a.frame;
   return true;
@@ -101,21 +117,20 @@ OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
   return inst;
 }
 
-}  // namespace
-
-OBEXPORT void OBAPI ob_free_routine_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
-  if (!frame) return;
-  if (frame_arena_holds(ctx, frame)) {
-    frame_arena_give_back(ctx, frame);
-    return;
-  }
+// The frame's blocks (the values are the caller's to release: only the
+// table goes here).
+void free_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
+  if (!frame || frame_arena_give_back(ctx, frame)) return;
   if (OB_ROUTINE* inst = frame->routine) {
-    // The values are the caller's to release: only the table goes here.
     if (inst->locals.lookup) ob_del_lookup(ctx, inst->locals.lookup);
     kvstg_fee(ob_pool(ctx), inst);
   }
   kvstg_fee(ob_pool(ctx), frame);
 }
+
+}  // namespace
+
+OBEXPORT void OBAPI ob_free_routine_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) { free_frame(ctx, frame); }
 
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
   OB_LOOKUP* symbols = def ? def->routine_names.lookup : nullptr;
@@ -126,19 +141,18 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
   return proto && proto->code != OB_NO_INDEX ? proto : nullptr;
 }
 
-OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
-                                           uint16_t class_id, uint16_t routine_id, uint32_t call_style,
-                                           uint32_t arg_count) {
+namespace {
+
+// ob_push_routine whose caller binds the first `bound` locals to arguments.
+OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
+                       uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound) {
   if (ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
   if (!routine) return nullptr;
-  // The list lives as long as the session, whatever group's routine starts
-  // it: it is made in the session's own pool.
-  if (!ctx->call_stack) ctx->call_stack = shlist_new(ob_pool(ctx), nullptr);
-  if (!ctx->call_stack) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
-  OB_ROUTINE* inst = in_arena(ctx, routine, sub, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
+  OB_ROUTINE* inst =
+      in_arena(ctx, routine, sub, bound, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
   if (!inst) return nullptr;
   frame->routine = inst;
   frame->group_id = group_id;
@@ -159,32 +173,53 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = rt_get_last_debug_line(ctx);
   frame->last_trace_line = rt_get_last_trace_line(ctx);
-  if (!shlist_insert(stack_of(ctx), frame)) {
+  if (!ob_call_stack_push(ctx, frame)) {
     ob_looksym_free_values(ctx, &inst->locals);
-    ob_free_routine_frame(ctx, frame);
+    free_frame(ctx, frame);
     return nullptr;
   }
   ctx->call_depth++;
   return inst;
 }
 
+}  // namespace
+
+OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
+                                           uint16_t class_id, uint16_t routine_id, uint32_t call_style,
+                                           uint32_t arg_count) {
+  return push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+}
+
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
-  SH_LIST* stack = stack_of(ctx);
-  if (!stack || shlist_get_count(stack) == 0) return nullptr;
+  if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   rt_drop_local_watchpoints(ctx);
-  auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
-  shlist_remove(stack);
+  OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx);
   if (frame && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;
   if (frame) {
     ob_looksym_free_values(ctx, &frame->routine->locals);
-    ob_free_routine_frame(ctx, frame);
+    free_frame(ctx, frame);
   }
-  auto* caller = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
+  OB_ROUTINE_FRAME* caller = invoke_top_frame(ctx);
   return caller ? caller->routine : nullptr;
+}
+
+bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+  if (!routine || !group || !def->record) return false;
+  OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
+                                call_style, arg_count, args ? arg_count : 0);
+  if (!inst) return false;
+  if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
+    // The locals bound so far are released with the frame, as after a call.
+    ob_pop_routine(ctx);
+    return false;
+  }
+  ctx->current_routine = inst;
+  return true;
 }
 
 OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
@@ -192,17 +227,7 @@ OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_D
   const OB_PROTOTYPE* proto = invoke_symbol_proto(def, symbol);
   uint32_t external = 0;
   OB_ROUTINE* routine = proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
-  if (!routine || !group || !def->record) return 0;
-  OB_ROUTINE* inst = ob_push_routine(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                     call_style, arg_count);
-  if (!inst) return 0;
-  if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
-    // The locals bound so far are released with the frame, as after a call.
-    ob_pop_routine(ctx);
-    return 0;
-  }
-  ctx->current_routine = inst;
-  return 1;
+  return invoke_open_routine(ctx, group, def, routine, symbol, args, arg_count, call_style) ? 1 : 0;
 }
 
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) {

@@ -5,7 +5,6 @@
 #include "obinst.h"
 #include "rtdebug.h"
 #include "rtvmstate.h"
-#include "shlist.h"
 
 #include <stdio.h>
 
@@ -14,9 +13,7 @@
 
 namespace {
 
-uint32_t frames(obThis* ctx) {
-  return ctx->call_stack ? shlist_get_count(static_cast<SH_LIST*>(ctx->call_stack)) : 0;
-}
+uint32_t frames(obThis* ctx) { return ob_call_stack_count(ctx); }
 
 TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   uint16_t slot = event("ue_a", "long");
@@ -32,7 +29,7 @@ TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   ASSERT_NE(inner, nullptr);
   EXPECT_NE(+inner->locals.lookup, +record->locals.lookup);
   EXPECT_EQ(+ctx_->call_depth, 2u);
-  auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx_->call_stack)));
+  OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx_);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(+frame->routine, inner);
   EXPECT_EQ(+frame->group_id, 2);
@@ -80,15 +77,13 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   // the frame comes back above it.
   OB_ROUTINE* held = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 6, OB_STYLE_FUNCTION, 0);
   ASSERT_NE(held, nullptr);
-  auto* stack = static_cast<SH_LIST*>(ctx_->call_stack);
-  void* frame = shlist_get_last(stack);
-  shlist_remove(stack);
+  OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx_);
   ctx_->call_depth--;
   OB_ROUTINE* other = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 7, OB_STYLE_FUNCTION, 0);
   ASSERT_NE(other, nullptr);
   local0(other).value = 88;
   // Put back above the newer call: it is popped first.
-  ASSERT_NE(shlist_insert(stack, frame), 0);
+  ASSERT_NE(ob_call_stack_push(ctx_, frame), 0);
   ctx_->call_depth++;
   EXPECT_EQ(ob_pop_routine(ctx_), other);
   EXPECT_EQ(+local0(other).value, 88u);
@@ -102,6 +97,31 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(bytes_in_use(), before);
+}
+
+// Frames are read by depth from the outermost, whatever room the stack
+// took for them; beyond the newest there is none.
+TEST_F(InvokeTest, CallStackAnswersFramesByDepth) {
+  uint16_t slot = event("ue_a", "long");
+  script(slot, {OT_LONG});
+  OB_ROUTINE* record = &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)];
+  for (uint32_t depth : {1u, 33u, 130u}) {
+    for (uint32_t i = 0; i < depth; ++i)
+      ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, static_cast<uint16_t>(i),
+                                OB_STYLE_FUNCTION, 0),
+                nullptr);
+    ASSERT_EQ(ob_call_stack_count(ctx_), depth);
+    for (uint32_t i = 0; i < depth; ++i) EXPECT_EQ(ob_call_stack_frame(ctx_, i)->routine_id, i) << depth;
+    EXPECT_EQ(ob_call_stack_frame(ctx_, depth), nullptr);
+    EXPECT_EQ(ob_call_stack_top(ctx_), ob_call_stack_frame(ctx_, depth - 1));
+    for (uint32_t i = depth; i-- > 0;) {
+      ASSERT_EQ(ob_call_stack_top(ctx_)->routine_id, i) << depth;
+      ob_pop_routine(ctx_);
+    }
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(ob_call_stack_top(ctx_), nullptr);
+    EXPECT_EQ(ob_call_stack_pop(ctx_), nullptr);
+  }
 }
 
 TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
@@ -142,6 +162,81 @@ TEST_F(InvokeTest, NestedCallsRunInFramesOfTheirOwn) {
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(frames(ctx_), 0u);
   EXPECT_EQ(+ctx_->current_routine, nullptr);
+}
+
+// A call of a routine of the group that is current already leaves that
+// group current when it returns, also when groups changed meanwhile (the
+// group is then found again by its id), and the group stack as it was.
+TEST_F(InvokeTest, CallInTheCurrentGroupLeavesItCurrent) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  set_code(outer, probe_op());
+  set_code(inner, probe_op());
+  for (const bool groups_change : {false, true}) {
+    probes_.clear();
+    OB_GROUP* during = nullptr;
+    OB_GROUP* after = nullptr;
+    int32_t inner_code = -1;
+    probe_hook_ = [&](obThis* ctx) {
+      if (probes_.size() == 2) {
+        during = static_cast<OB_GROUP*>(ctx->current_group);
+        if (groups_change) ob_group_generation_raise();
+        ctx->group_status = 7;
+        return;
+      }
+      OT_DATA_NODE result{};
+      inner_code = ob_invoke_runtime_class(runtime(), ctx, nullptr, inner, 0, nullptr, &result);
+      after = static_cast<OB_GROUP*>(ctx->current_group);
+    };
+    ctx_->current_group = nullptr;
+    OT_DATA_NODE result{};
+    EXPECT_EQ(call_event(outer, {}, &result), 0) << groups_change;
+    EXPECT_EQ(inner_code, 0) << groups_change;
+    ASSERT_EQ(probes_.size(), 2u) << groups_change;
+    EXPECT_EQ(during, group()) << groups_change;
+    EXPECT_EQ(after, group()) << groups_change;
+    EXPECT_EQ(+ctx_->group_status, 0) << groups_change;
+    EXPECT_EQ(+ctx_->current_group, nullptr) << groups_change;
+  }
+}
+
+// A runtime error in a routine that a routine called on its own object
+// stops both levels: nothing after the inner call runs, and every frame,
+// running-instance entry, group and reference the calls took is given back.
+TEST_F(InvokeTest, RuntimeErrorInACalledRoutineUnwindsBothLevels) {
+  uint16_t outer = event("ue_outer", "long");
+  uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  set_code(outer, words(probe_op(), call_op(inner), probe_op(), push_long(1), return_top()));
+  set_code(inner, words(probe_op(), fail_op()));
+  OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(inst, nullptr);
+  uint32_t holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  ob_insert_instance_ref(ctx_, inst, &holder);
+  const int32_t held = ob_object_reference_count(ctx_, inst);
+  void* const current_before = ctx_->curr_rtinst;
+  void* const group_before = ctx_->current_group;
+  OT_DATA_NODE result{};
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, outer, 0, nullptr, &result), RT_LOOP_STOPPED);
+  EXPECT_TRUE(is_null_of(result, OT_ANY));
+  ASSERT_EQ(probes_.size(), 2u) << "the outer routine went on after the error";
+  EXPECT_EQ(probes_[0].routine_id, proto(outer)->symbol);
+  EXPECT_EQ(probes_[1].routine_id, proto(inner)->symbol);
+  EXPECT_EQ(probes_[1].depth, 2u);
+  EXPECT_EQ(probes_[1].instance, inst);
+  EXPECT_NE(+ctx_->stop, 0);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(frames(ctx_), 0u);
+  EXPECT_EQ(+ctx_->current_routine, nullptr);
+  EXPECT_EQ(+ctx_->curr_rtinst, current_before);
+  EXPECT_EQ(+ctx_->current_group, group_before);
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), held);
+  EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  ctx_->stop = 0;
+  ob_clear_instance_ref(ctx_, &holder);
 }
 
 TEST_F(InvokeTest, ExpressionStackIsEmptiedOnlyWhenTheOutermostCallReturns) {
@@ -287,7 +382,7 @@ TEST_F(InvokeTest, FrameKeepsTheCallersInstanceAndArguments) {
     uint32_t state1 = 0xFFFFFFFFu, state2 = 0xFFFFFFFFu;
   } outer_frame, inner_frame;
   auto last_frame = [](obThis* ctx) {
-    auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(static_cast<SH_LIST*>(ctx->call_stack)));
+    OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
     return frame ? Seen{frame->state1, frame->state2} : Seen{};
   };
   probe_hook_ = [&](obThis* ctx) {

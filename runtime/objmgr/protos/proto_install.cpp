@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "obgroup.h"
 #include "obclass.h"
 #include "oblookup.h"
 #include "obroutlist.h"
@@ -118,6 +119,9 @@ OBEXPORT void OBAPI ob_type_process_protos(obThis* ctx, OB_GROUP* group, uint16_
   OB_CLASS_DEF* def = pr_class_def(ctx, &g, class_id);
   OB_PROTO_WORK* w = pr_work(ctx);
   if (!def || !w) return;
+  // The class's routines get new records: what was found in the old ones is
+  // found again.
+  ob_group_generation_raise();
   KVSTG_POOL* pool = ob_pool(ctx);
   OB_PROTOTYPE* records = nullptr;
   OB_PROTO_ENTRY* list = nullptr;

@@ -1,6 +1,7 @@
 /* Stored form of a class's prototype list: its records, in list order. */
 #include <string.h>
 
+#include "obgroup.h"
 #include "obentryio.h"
 #include "shflip.h"
 #include "protos_local.h"
@@ -16,6 +17,7 @@ OBEXPORT int OBAPI ob_protolist_write(obThis* ctx, OB_CLASS_DEF* def) {
 }
 
 OBEXPORT int OBAPI ob_protolist_read(obThis* ctx, OB_CLASS_DEF* def, KVSTG_SUBPOOL* sub) {
+  ob_group_generation_raise();
   def->proto_records = nullptr;
   def->proto_list = nullptr;
   uint32_t count = def->header ? def->header->protos : 0;

@@ -3,6 +3,7 @@
 // another index, so routine ids stay valid.
 #include <string.h>
 
+#include "obgroup.h"
 #include "obconpool.h"
 #include "obmgr.h"
 #include "obroutine.h"
@@ -30,7 +31,9 @@ OBEXPORT uint32_t OBAPI ob_reserve_routines(obThis* ctx, OB_ROUTLIST* list, uint
   if (n > OB_ROUTLIST_MAX - list->used) {
     first = NO_RESERVE;
   } else if (n > free_records) {
-    // Exactly the routines asked for: the list grows by n - free.
+    // Exactly the routines asked for: the list grows by n - free. Its
+    // records move, so what was found in them is found again.
+    ob_group_generation_raise();
     uint32_t old_capacity = list->capacity;
     uint32_t capacity = list->used + n;
     OB_ROUTINE* records = (OB_ROUTINE*)kvstg_realc(ob_pool(ctx), list->records, capacity * RECORD_SIZE, sub);

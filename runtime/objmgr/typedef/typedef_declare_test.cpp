@@ -211,6 +211,23 @@ TEST_F(Declare, DeletedTypesKeepTheirIndexAndDescriptor) {
   EXPECT_NE((uint32_t)(def(g, again) - g->type_table->descript->defs), a_desc);
 }
 
+// A runtime class asked for again is the one made before, until its class
+// goes: then there is none, and a class declared in its place gets its own.
+TEST_F(Declare, RuntimeClassOfADeletedClassIsGone) {
+  OB_GROUP* g = group("g");
+  uint16_t a = cls(g, "a");
+  OB_RUNTIME_CLASS* first = ob_get_runtime_class(ctx_, g, a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(ob_get_runtime_class(ctx_, g, a), first);
+  ob_type_delete(ctx_, g, a);
+  EXPECT_EQ(ob_get_runtime_class(ctx_, g, a), nullptr);
+  uint16_t again = cls(g, "a");
+  OB_RUNTIME_CLASS* second = ob_get_runtime_class(ctx_, g, again);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->class_id, again);
+  EXPECT_EQ(ob_get_runtime_class(ctx_, g, a) == nullptr, a != again);
+}
+
 TEST_F(Declare, RenameAndSources) {
   OB_GROUP* g = group("g");
   uint16_t id = cls(g, "old_name");

@@ -2,6 +2,7 @@
  * deleting descriptors, and freeing the whole table. */
 #include <string.h>
 
+#include "obgroup.h"
 #include "obconpool.h"
 #include "oblookup.h"
 #include "obproto.h"
@@ -28,9 +29,12 @@ void hand_out_headers(OB_TYPE_DESCRIPT* d) {
   }
 }
 
+// Growing the tables moves the definitions: what was found in them before
+// is found again (the group generation says so).
 bool grow_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
   uint32_t capacity = d->capacity + d->growth;
   if (capacity > 0xFFFFu) return false;
+  ob_group_generation_raise();
   auto* records = (OB_TYPE_RECORD*)kvstg_realc(ob_pool(ctx), d->records, d->records_bytes + d->records_growth, sub);
   if (!records) return false;
   d->records = records;
@@ -51,6 +55,7 @@ bool grow_descriptors(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
 bool grow_headers(obThis* ctx, OB_TYPE_DESCRIPT* d, KVSTG_SUBPOOL* sub) {
   uint32_t capacity = d->header_capacity + d->growth;
   if (capacity > 0xFFFFu) return false;
+  ob_group_generation_raise();
   auto* headers = (OB_CLASS_HEADER*)kvstg_realc(ob_pool(ctx), d->headers, d->headers_bytes + d->headers_growth, sub);
   if (!headers) return false;
   d->headers = headers;
@@ -132,6 +137,7 @@ OBEXPORT void OBAPI ob_del_type_descript(obThis* ctx, OB_TYPEDEF* td, uint32_t i
   OB_TYPE_RECORD* record = &td->descript->records[index];
   if (!(record->flags & OB_TREC_INUSE)) return;
   OB_CLASS_DEF* def = &td->descript->defs[index];
+  ob_group_generation_raise();
   free_block(ctx, def->source);
   def->source = nullptr;
   def->source_length = 0;

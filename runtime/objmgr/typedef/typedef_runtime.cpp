@@ -2,6 +2,7 @@
  * and invoked, its native function table, and routine records by id. */
 #include <string.h>
 
+#include "obgroup.h"
 #include "obroutlist.h"
 #include "typedef_local.h"
 
@@ -56,8 +57,31 @@ OB_RUNTIME_CLASS* runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id,
 
 }  // namespace
 
+namespace {
+
+// The runtime classes found last, by group and class id, kept while the
+// group generation says that no group and no class table changed: every
+// call of a class routine asks for one.
+struct KnownRuntimeClass {
+  uint32_t generation;
+  const OB_GROUP* group;  // null: empty
+  uint16_t class_id;
+  OB_RUNTIME_CLASS* rc;
+};
+constexpr uint32_t kKnownRuntimeClasses = 32;
+thread_local KnownRuntimeClass t_known[kKnownRuntimeClasses];
+
+}  // namespace
+
 OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_get_runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
-  return runtime_class(ctx, group, class_id, 0);
+  KnownRuntimeClass& known =
+      t_known[((reinterpret_cast<uintptr_t>(group) >> 4) ^ (uintptr_t{class_id} * 31u)) % kKnownRuntimeClasses];
+  const uint32_t generation = ob_group_generation();
+  if (group && known.group == group && known.class_id == class_id && known.generation == generation)
+    return known.rc;
+  OB_RUNTIME_CLASS* rc = runtime_class(ctx, group, class_id, 0);
+  if (rc && group) known = KnownRuntimeClass{generation, group, class_id, rc};
+  return rc;
 }
 
 OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_create_runtime_class(obThis* ctx, OB_GROUP* group, uint16_t class_id,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "obinvoke.h"
 #include "../member/member_fixture.h"
 #include "rtdebug.h"
 #include "shlist.h"
@@ -115,8 +116,7 @@ class DebugTest : public MemberTest {
     return OT_DATA_NODE{word(kvstg_strdup(pool_, text, nullptr)), OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
   }
   static OT_DATA_NODE* first_local_item(obThis* ctx) {
-    SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
-    auto* frame = frames ? static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(frames)) : nullptr;
+    OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
     OB_LOOKUP* locals = frame && frame->routine ? frame->routine->locals.lookup : nullptr;
     return locals && locals->count ? &locals->entries[0].value : nullptr;
   }

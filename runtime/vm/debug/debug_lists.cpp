@@ -1,4 +1,5 @@
 // The lists of a debugging run and the running routine's place.
+#include "obinvoke.h"
 #include "debug_local.h"
 #include "obgroup.h"
 #include "obroutine.h"
@@ -30,8 +31,7 @@ bool debug_list_remove(SH_LIST* list, const void* item) {
 }
 
 OB_ROUTINE_FRAME* debug_current_frame(obThis* ctx) {
-  SH_LIST* frames = debug_list(ctx->call_stack);
-  return frames ? static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(frames)) : nullptr;
+  return ob_call_stack_top(ctx);
 }
 
 const OB_PCODE_BLK* debug_routine_block(obThis* ctx, uint32_t class_handle, uint16_t routine_id) {

@@ -1,5 +1,6 @@
 // The brackets of a debugging run: the breakpoint and watchpoint lists and
 // the debugger's callbacks live between rt_start_debug and rt_stop_debug.
+#include "obinvoke.h"
 #include "debug_local.h"
 #include "kvstg.h"
 #include "obmgr.h"
@@ -46,8 +47,7 @@ OBEXPORT int OBAPI rt_start_debug(obThis* ctx, void* const* callbacks, uint32_t 
 
 OBEXPORT int OBAPI rt_stop_debug(obThis* ctx) {
   const int was_on = ctx->debugging ? 1 : 0;
-  SH_LIST* frames = debug_list(ctx->call_stack);
-  const bool running = ctx->call_depth > 0 || (frames && shlist_get_count(frames) > 0);
+  const bool running = ctx->call_depth > 0 || ob_call_stack_count(ctx) > 0;
   free_breakpoints(ctx);
   free_watchpoints(ctx);
   rt_debug_state(ctx)->debugger_callback = nullptr;

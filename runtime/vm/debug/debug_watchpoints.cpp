@@ -195,6 +195,8 @@ OBEXPORT RT_WATCHPOINT* OBAPI rt_find_watchpoint_for_item(obThis* ctx, const OT_
 
 OBEXPORT void OBAPI rt_drop_local_watchpoints(obThis* ctx) {
   SH_LIST* list = debug_list(ctx->watchpoints);
+  // Every return passes here: without watchpoints nothing is to be done.
+  if (!list || !list->count) return;
   for (void* item : debug_list_items(list)) {
     auto* wp = static_cast<RT_WATCHPOINT*>(item);
     if (!debug_list_contains(list, wp) || !wp->call_depth || wp->call_depth < ctx->call_depth) continue;

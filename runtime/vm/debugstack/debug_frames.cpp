@@ -3,6 +3,7 @@
 // routine instance) in the saved state, so the push restores it unchanged.
 #include <string.h>
 
+#include "obinvoke.h"
 #include "kvstg.h"
 #include "obgroup.h"
 #include "obmgr.h"
@@ -13,8 +14,6 @@
 #include "shlist.h"
 
 namespace {
-
-SH_LIST* call_stack(obThis* ctx) { return static_cast<SH_LIST*>(ctx->call_stack); }
 
 SH_LIST* saved_states(obThis* ctx, bool make) {
   if (!rt_debug_state(ctx)->debug_frames && make) rt_debug_state(ctx)->debug_frames = shlist_new(ob_pool(ctx), nullptr);
@@ -89,24 +88,22 @@ void enter_caller(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
   ctx->line_cache[0] = static_cast<uint16_t>(frame->last_debug_line);
   ctx->line_cache[1] = static_cast<uint16_t>(frame->last_trace_line);
   rt_get_current_line(ctx);
-  const auto* below = static_cast<const OB_ROUTINE_FRAME*>(shlist_get_last(call_stack(ctx)));
+  const OB_ROUTINE_FRAME* below = ob_call_stack_top(ctx);
   ctx->current_routine = below ? below->routine : nullptr;
 }
 
 bool pop_one(obThis* ctx) {
-  SH_LIST* stack = call_stack(ctx);
   SH_LIST* states = saved_states(ctx, true);
-  if (!stack || !shlist_get_count(stack) || !states) return false;
+  if (!ob_call_stack_count(ctx) || !states) return false;
   auto* state = static_cast<RT_DBG_SAVED_STATE*>(kvstg_alc(ob_pool(ctx), sizeof(RT_DBG_SAVED_STATE), nullptr));
   if (!state) return false;
-  auto* frame = static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(stack));
+  OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
   save(ctx, frame, state);
   if (!shlist_insert(states, state)) {
     kvstg_fee(ob_pool(ctx), state);
     return false;
   }
-  shlist_get_last(stack);
-  shlist_remove(stack);
+  ob_call_stack_pop(ctx);
   if (ctx->call_depth) ctx->call_depth--;
   enter_caller(ctx, frame);
   return true;
@@ -114,9 +111,8 @@ bool pop_one(obThis* ctx) {
 
 bool push_one(obThis* ctx) {
   SH_LIST* states = saved_states(ctx, false);
-  SH_LIST* stack = call_stack(ctx);
   auto* state = states ? static_cast<RT_DBG_SAVED_STATE*>(shlist_get_last(states)) : nullptr;
-  if (!state || !stack || !shlist_insert(stack, state->frame)) return false;
+  if (!state || !ob_call_stack_push(ctx, state->frame)) return false;
   shlist_get_last(states);
   shlist_remove(states);
   ctx->call_depth++;
@@ -142,8 +138,7 @@ OBEXPORT int32_t OBAPI ob_dbg_push_call_stack_ntimes(obThis* ctx, uint32_t n) {
 }
 
 OBEXPORT RT_DEBUG_EVENT* OBAPI ob_get_current_stack_location(obThis* ctx) {
-  SH_LIST* stack = call_stack(ctx);
-  const auto* frame = stack ? static_cast<const OB_ROUTINE_FRAME*>(shlist_get_last(stack)) : nullptr;
+  const OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
   if (!frame) return nullptr;
   auto* record = static_cast<RT_DEBUG_EVENT*>(kvstg_alc(ob_pool(ctx), sizeof(RT_DEBUG_EVENT), nullptr));
   if (!record) return nullptr;

@@ -1,5 +1,6 @@
 // Frames taken off the call stack and put back in the middle of a running
 // call, and the location of the current frame.
+#include "obinvoke.h"
 #include "debugstack_fixture.h"
 #include "rtdebug.h"
 
@@ -33,8 +34,7 @@ TEST_F(FramesTest, PoppedFramesShowTheCallersAndPushingBackRestoresTheInnermost)
       inside = state();
       popped = ob_dbg_pop_call_stack_ntimes(ctx, c.n);
       after_pop = state();
-      auto* frames = static_cast<SH_LIST*>(ctx->call_stack);
-      auto* top = frames ? static_cast<OB_ROUTINE_FRAME*>(shlist_get_last(frames)) : nullptr;
+      OB_ROUTINE_FRAME* top = ob_call_stack_top(ctx);
       caller_instance = top ? top->routine : nullptr;
       shown = location();
       pushed = ob_dbg_push_call_stack_ntimes(ctx, c.n);

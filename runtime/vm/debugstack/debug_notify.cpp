@@ -1,16 +1,15 @@
 // Telling the debugger of a break or a runtime error at the current frame,
 // and the break method scripts call.
+#include "obinvoke.h"
 #include "obmgr.h"
 #include "otarglist.h"
 #include "rtdbgstack.h"
 #include "rtdebug.h"
-#include "shlist.h"
 
 namespace {
 
 bool has_frame(obThis* ctx) {
-  SH_LIST* stack = static_cast<SH_LIST*>(ctx->call_stack);
-  return stack && shlist_get_count(stack) != 0;
+  return ob_call_stack_count(ctx) != 0;
 }
 
 // The step mode an answer of the event callback asks for; -1 keeps it.

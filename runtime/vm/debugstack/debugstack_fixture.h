@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "obinvoke.h"
 #include "../../objmgr/classes/class_test_support.h"
 #include "kvstg.h"
 #include "obinst.h"
@@ -128,11 +129,10 @@ class FramesTest : public ClassTest {
   const obtest::AsmRoutine& routine(const char* name) { return *asm_.find(std::string("u_dbg.") + name); }
 
   State state() {
-    auto* stack = static_cast<SH_LIST*>(ctx_->call_stack);
     const uint32_t saved_index = ctx_->line_index;
     State s{ctx_->pc, ctx_->code_block, rt_get_current_line(ctx_), ctx_->run_group, ctx_->run_class,
             ctx_->current_group, ctx_->curr_rtinst, ctx_->current_routine, ctx_->arglist, ctx_->call_depth,
-            stack ? shlist_get_count(stack) : 0, ctx_->line_cache[0], ctx_->returning};
+            ob_call_stack_count(ctx_), ctx_->line_cache[0], ctx_->returning};
     ctx_->line_index = saved_index;
     return s;
   }

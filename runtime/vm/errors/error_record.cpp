@@ -14,15 +14,13 @@
 #include "obroutine.h"
 #include "obtypedef.h"
 #include "rtloop.h"
-#include "shlist.h"
 
 namespace rterr {
 
 namespace {
 
 const OB_ROUTINE_FRAME* current_frame(obThis* ctx) {
-  SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
-  return frames ? static_cast<const OB_ROUTINE_FRAME*>(shlist_get_last(frames)) : nullptr;
+  return ob_call_stack_top(ctx);
 }
 
 const char* or_text(const char* name, const char* fallback) { return name ? name : fallback; }

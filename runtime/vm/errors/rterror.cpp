@@ -78,7 +78,7 @@ int raise(obThis* ctx, int id, char* text) {
 OBEXPORT int OBAPI rt_error(obThis* ctx, int id) {
   // A debugging session that is going away raises nothing more.
   if (ctx->run_mode == OB_MODE_GROUPKIND1 && (ctx->debugging || has_entries(ctx->watchpoints)) &&
-      has_entries(ctx->call_stack))
+      ob_call_stack_count(ctx) > 0)
     return 0;
   char text[rterr::kTextSize];
   rterr::load_text(id, text, sizeof text);

@@ -69,6 +69,8 @@ struct Prepared {
   OT_DATA_NODE* args;
   uint8_t* ownership;
   uint16_t* group_ids;
+  // The arrays of a call with few arguments.
+  OB_INVOKE_ROOM room;
 
   // The arguments the routine took over but that it never received.
   void free_unrun() {
@@ -79,7 +81,7 @@ struct Prepared {
       }
   }
   ~Prepared() {
-    ob_free_invoke_args(ctx, count, args, ownership);
+    ob_free_invoke_args_in(&room, ctx, count, args, ownership);
     if (group_ids) kvstg_fee(ob_pool(ctx), group_ids);
   }
 };
@@ -154,10 +156,10 @@ int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const
   rt_vm_state(ctx)->return_set = 0;
 
   Prepared p{ctx, target.rc->group, target.rc->class_id, slot, name, call_mode, 0, nullptr,
-             static_cast<uint16_t>(nargs), nullptr, nullptr, nullptr};
-  int32_t code = ob_prepare_invoke(ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode, &p.kind,
-                                   &p.routine, caller.data(), p.count, match != 0, 0, &p.args, &p.ownership,
-                                   &p.group_ids);
+             static_cast<uint16_t>(nargs), nullptr, nullptr, nullptr, {}};
+  int32_t code = ob_prepare_invoke_in(&p.room, ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode,
+                                      &p.kind, &p.routine, caller.data(), p.count, match != 0, 0, &p.args,
+                                      &p.ownership, &p.group_ids);
   int32_t answer;
   if (code == OB_S_OK) {
     answer = run(ctx, target, p);
@@ -213,7 +215,7 @@ OBEXPORT int32_t OBAPI rtRoutineSearch(obThis* ctx, uint32_t class_handle, void*
   CallerArgs caller(ctx, args, nargs, false);
   Prepared p{ctx, target.rc->group, target.rc->class_id, OB_VTABLE_BY_NAME, name,
              event ? OB_CALL_EVENT : OB_CALL_FUNCTION, 0, nullptr, static_cast<uint16_t>(nargs), nullptr, nullptr,
-             nullptr};
+             nullptr, {}};
   if (ob_prepare_invoke(ctx, &p.group, &p.class_id, &p.slot, &p.name, &p.call_mode, &p.kind, &p.routine,
                         caller.data(), p.count, 0, 0, &p.args, &p.ownership, &p.group_ids) != OB_S_OK)
     return 0;

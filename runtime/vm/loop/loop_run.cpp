@@ -239,8 +239,7 @@ int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
 // caller pushed it); the group stays the current one when the frame names
 // none.
 void enter_routine(obThis* ctx) {
-  SH_LIST* frames = static_cast<SH_LIST*>(ctx->call_stack);
-  const auto* frame = frames ? static_cast<const OB_ROUTINE_FRAME*>(shlist_get_last(frames)) : nullptr;
+  const OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
   if (!frame) return;
   if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
   ctx->run_class = frame->class_id;
