@@ -156,7 +156,8 @@ HRESULT WINAPI StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD, IStora
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | ((grfMode & STGM_CREATE) ? O_TRUNC : O_EXCL);
   int fd = ::open(d->host_path.c_str(), flags, 0666);
   if (fd < 0) {
-    HRESULT hr = stg::errno_result(errno);
+    // A name that cannot be made for want of its directory is a path fault.
+    HRESULT hr = errno == ENOENT ? STG_E_PATHNOTFOUND : stg::errno_result(errno);
     delete d;
     return hr;
   }
