@@ -1,0 +1,31 @@
+// The save-as format numbers of the engine and the writer family of each.
+#include "savecommon.h"
+
+namespace {
+
+#define OPS(F) {osSave##F##Begin, osSave##F##Column, osSave##F##Item, osSave##F##End}
+const OS_SAVE_FAMILY_OPS kText = OPS(Text);
+const OS_SAVE_FAMILY_OPS kCsv = OPS(Csv);
+const OS_SAVE_FAMILY_OPS kSql = OPS(Sql);
+const OS_SAVE_FAMILY_OPS kDif = OPS(Dif);
+const OS_SAVE_FAMILY_OPS kSylk = OPS(Sylk);
+#undef OPS
+
+}  // namespace
+
+const OS_SAVE_FAMILY_OPS* KVAPI osSaveFamilyOf(int format, DWORD* flags) {
+  if (format < 0) {
+    format = -format;
+    if (flags) *flags |= OS_SAVE_HEADERS;
+  }
+  switch (format) {
+    case 2: return &kText;
+    case 3: return &kCsv;
+    case 4: return &kSylk;
+    case 7: return &kDif;
+    case 10: return &kSql;
+    // UNFINISHED: 1 and every other number Excel BIFF, 5 and 6 worksheet,
+    // 8 dBase II, 9 dBase III, 11 clipboard, 15 Excel 5: families not built yet.
+    default: return nullptr;
+  }
+}
