@@ -157,3 +157,80 @@ TEST(SaveContext, TheStemIsTheNameWithoutDirectoryAndExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string hex(const std::string& s) {
+  std::string out;
+  char b[3];
+  for (unsigned char c : s) {
+    snprintf(b, sizeof b, "%02x", c);
+    out += b;
+  }
+  return out;
+}
+
+std::string run(const std::string& cmd) {
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+// Python's csv module and sqlite3's importer read the rows as they were given.
+TEST_F(TextFamilies, CsvReadsBackAsTheSameRowsInPythonAndSqlite) {
+  const std::vector<Col> cols = {{"text", 20, OS_SAVE_TEXT},  {"num", 8, OS_SAVE_NUMBER},
+                                 {"dec", 2, OS_SAVE_DECIMAL}, {"day", 10, OS_SAVE_DATE},
+                                 {"at", 8, OS_SAVE_TIME},     {"stamp", 20, OS_SAVE_DATETIME}};
+  const SH_TIME t = when(2024, 3, 7, 12, 34, 56, 500000);
+  const std::string texts[] = {"a,b", "\"lead", "in\"ner", "cr\r\nlf", "tab\there",
+                               "\x93\xfa\x96\x7b\x8c\xea",  // Japanese in code page 932
+                               "plain"};
+  std::vector<std::vector<Value>> rows;
+  std::vector<std::vector<std::string>> want;
+  for (const std::string& x : texts) {
+    rows.push_back({x, 12.5, savetest::dec("1.25"), t, t, t});
+    want.push_back({x, "12.5", "1.25", date_text(t, "[SHORTDATE]"), date_text(t, "[TIME]") + ":5",
+                    date_text(t, "[SHORTDATE] [TIME]") + ":5"});
+  }
+  rows.push_back({Value{}, Value{}, Value{}, Value{}, Value{}, Value{}});
+  want.push_back({"", "", "", "", "", ""});
+  saved(3, "rows.csv", OS_SAVE_HEADERS, cols, rows);
+  EXPECT_NE(std::string::npos, want[0][4].find(":56:5"));
+
+  std::string expect = hex("text") + "," + hex("num") + "," + hex("dec") + "," + hex("day") + "," + hex("at") + "," +
+                       hex("stamp") + "\n";
+  for (const auto& r : want) {
+    for (size_t i = 0; i < r.size(); ++i) expect += (i ? "," : "") + hex(r[i]);
+    expect += "\n";
+  }
+  std::string got = run("/usr/bin/python3 -c \"import csv,sys\nfor r in csv.reader(open(sys.argv[1],encoding='cp932',"
+                        "newline='')): print(','.join(f.encode('cp932').hex() for f in r))\" '" +
+                        path("rows.csv") + "'");
+  EXPECT_EQ(expect, got);
+
+  if (system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "sqlite3 is missing";
+  std::string q = run("printf '.mode csv\\n.import %s t\\nselect count(*) from t;\\nselect hex(text) from t where "
+                      "rowid=4;\\n' '" + path("rows.csv") + "' | sqlite3 :memory:");
+  EXPECT_EQ(std::to_string(rows.size()) + "\n" + [&] {
+              std::string h = hex(texts[3]);
+              for (char& c : h) c = static_cast<char>(toupper(c));
+              return h;
+            }() + "\n",
+            q);
+}
+
+// Failures: nothing is created for a path that cannot be written.
+TEST_F(TextFamilies, AnUnwritablePathGivesNoContextAndNoFile) {
+  const std::vector<Col> cols = {{"a", 1, OS_SAVE_TEXT}};
+  for (int format : {2, 3, 4, 7, 10}) {
+    savetest::Result r = savetest::save(family(format), path("missing/dir/x.out"), 0, cols, {{std::string("x")}});
+    EXPECT_FALSE(r.begun) << format;
+  }
+  struct stat st;
+  EXPECT_NE(0, stat(path("missing").c_str(), &st));
+}
+
+}  // namespace
