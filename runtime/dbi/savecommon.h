@@ -60,6 +60,10 @@ inline size_t char_len(const char* s) {
   return ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && s[1] ? 2 : 1;
 }
 
+// The longest prefix of text[0, len) of at most max bytes that ends on a
+// character boundary.
+size_t cut(const char* text, size_t len, size_t max);
+
 }  // namespace ossave
 
 extern "C" {

@@ -9,6 +9,8 @@ const OS_SAVE_FAMILY_OPS kCsv = OPS(Csv);
 const OS_SAVE_FAMILY_OPS kSql = OPS(Sql);
 const OS_SAVE_FAMILY_OPS kDif = OPS(Dif);
 const OS_SAVE_FAMILY_OPS kSylk = OPS(Sylk);
+const OS_SAVE_FAMILY_OPS kDbase2 = OPS(Dbase2);
+const OS_SAVE_FAMILY_OPS kDbase3 = OPS(Dbase3);
 #undef OPS
 
 }  // namespace
@@ -23,9 +25,11 @@ const OS_SAVE_FAMILY_OPS* KVAPI osSaveFamilyOf(int format, DWORD* flags) {
     case 3: return &kCsv;
     case 4: return &kSylk;
     case 7: return &kDif;
+    case 8: return &kDbase2;
+    case 9: return &kDbase3;
     case 10: return &kSql;
     // UNFINISHED: 1 and every other number Excel BIFF, 5 and 6 worksheet,
-    // 8 dBase II, 9 dBase III, 11 clipboard, 15 Excel 5: families not built yet.
+    // 11 clipboard, 15 Excel 5: families not built yet.
     default: return nullptr;
   }
 }

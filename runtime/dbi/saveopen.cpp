@@ -125,6 +125,17 @@ int finish(OS_SAVE_CONTEXT* ctx, bool flush) {
   return result;
 }
 
+size_t cut(const char* text, size_t len, size_t max) {
+  if (len <= max) return len;
+  size_t at = 0;
+  while (at < max) {
+    size_t n = char_len(text + at);
+    if (at + n > max) break;
+    at += n;
+  }
+  return at;
+}
+
 int end_with(OS_SAVE_CONTEXT* ctx, const std::string& tail) {
   if (put(ctx, tail)) return finish(ctx, true);
   finish(ctx, false);

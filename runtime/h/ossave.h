@@ -84,6 +84,8 @@ OS_SAVE_FAMILY(Csv);
 OS_SAVE_FAMILY(Sql);
 OS_SAVE_FAMILY(Dif);
 OS_SAVE_FAMILY(Sylk);
+OS_SAVE_FAMILY(Dbase2);
+OS_SAVE_FAMILY(Dbase3);
 
 /* The four operations of one family, as the save-as driver holds them. */
 typedef struct OS_SAVE_FAMILY_OPS {
