@@ -12,15 +12,7 @@ namespace {
 using savetest::Col;
 using savetest::Value;
 using savetest::when;
-
-std::string run(const std::string& cmd) {
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
+using savetest::run;
 
 class Dbase : public ::testing::Test {
  protected:

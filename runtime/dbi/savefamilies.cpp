@@ -11,6 +11,9 @@ const OS_SAVE_FAMILY_OPS kDif = OPS(Dif);
 const OS_SAVE_FAMILY_OPS kSylk = OPS(Sylk);
 const OS_SAVE_FAMILY_OPS kDbase2 = OPS(Dbase2);
 const OS_SAVE_FAMILY_OPS kDbase3 = OPS(Dbase3);
+const OS_SAVE_FAMILY_OPS kExcel = OPS(Excel);
+const OS_SAVE_FAMILY_OPS kExcel5 = OPS(Excel5);
+const OS_SAVE_FAMILY_OPS kWk = OPS(Wk);
 #undef OPS
 
 }  // namespace
@@ -24,12 +27,15 @@ const OS_SAVE_FAMILY_OPS* KVAPI osSaveFamilyOf(int format, DWORD* flags) {
     case 2: return &kText;
     case 3: return &kCsv;
     case 4: return &kSylk;
+    case 5:
+    case 6: return &kWk;
     case 7: return &kDif;
     case 8: return &kDbase2;
     case 9: return &kDbase3;
     case 10: return &kSql;
-    // UNFINISHED: 1 and every other number Excel BIFF, 5 and 6 worksheet,
-    // 11 clipboard, 15 Excel 5: families not built yet.
-    default: return nullptr;
+    case 15: return &kExcel5;
+    // UNFINISHED: 11, the clipboard family, waits for the platform's clipboard.
+    case 11: return nullptr;
+    default: return &kExcel;
   }
 }

@@ -3,6 +3,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include <objidl.h>
+
 #include <vector>
 
 #include "savecommon.h"
@@ -93,6 +95,11 @@ namespace ossave {
 
 bool put(OS_SAVE_CONTEXT* ctx, const void* data, size_t n) {
   if (n == 0) return true;
+  if (ctx->stream) {
+    auto* s = static_cast<IStream*>(ctx->stream);
+    ULONG wrote = 0;
+    return s->lpVtbl->Write(s, data, static_cast<ULONG>(n), &wrote) == S_OK && wrote == n;
+  }
   if (ctx->flags & kMemory)
     return osSaveClipAppend(ctx, data, static_cast<DWORD>(n)) == n;
   return osFileWrite(&ctx->out.file, data, static_cast<DWORD>(n)) == n;

@@ -2,6 +2,7 @@
 // saved through one family into a file, and the file's bytes.
 #pragma once
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -71,6 +72,19 @@ inline Result save(const OS_SAVE_FAMILY_OPS& ops, const std::string& file, DWORD
   }
   kvstg_end(pool);
   return r;
+}
+
+inline std::string run(const std::string& cmd) {
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+inline bool python_has(const char* module) {
+  return system(("/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null").c_str()) == 0;
 }
 
 inline std::string temp_dir() {

@@ -12,6 +12,7 @@ namespace {
 using savetest::Col;
 using savetest::Value;
 using savetest::when;
+using savetest::run;
 
 const OS_SAVE_FAMILY_OPS& family(int format) {
   DWORD flags = 0;
@@ -167,15 +168,6 @@ std::string hex(const std::string& s) {
     snprintf(b, sizeof b, "%02x", c);
     out += b;
   }
-  return out;
-}
-
-std::string run(const std::string& cmd) {
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
   return out;
 }
 

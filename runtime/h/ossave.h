@@ -86,6 +86,9 @@ OS_SAVE_FAMILY(Dif);
 OS_SAVE_FAMILY(Sylk);
 OS_SAVE_FAMILY(Dbase2);
 OS_SAVE_FAMILY(Dbase3);
+OS_SAVE_FAMILY(Excel);
+OS_SAVE_FAMILY(Excel5);
+OS_SAVE_FAMILY(Wk);
 
 /* The four operations of one family, as the save-as driver holds them. */
 typedef struct OS_SAVE_FAMILY_OPS {
