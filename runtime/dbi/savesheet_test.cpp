@@ -144,3 +144,42 @@ TEST_F(Sheets, TooManyRowsAreRefusedBeforeAnythingIsMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// End gives back everything Begin and Column took from the pool, whether the
+// save went through or stopped at a refused column.
+TEST(SaveFamilies, EndFreesTheContextOnEveryPath) {
+  const std::string dir = savetest::temp_dir();
+  const std::vector<Col> ok = {{"a", 10, OS_SAVE_TEXT}, {"b", 8, OS_SAVE_NUMBER}};
+  const std::vector<Col> too_wide(20, Col{"w", 250, OS_SAVE_TEXT});
+  for (int format : {1, 2, 3, 4, 5, 7, 8, 9, 10, 15}) {
+    DWORD flags = 0;
+    const OS_SAVE_FAMILY_OPS* ops = osSaveFamilyOf(-format, &flags);
+    ASSERT_NE(nullptr, ops);
+    for (const auto* cols : {&ok, &too_wide}) {
+      KVSTG_POOL* pool = kvstg_begin(0);
+      KVSTG_STAT before{}, after{};
+      kvstg_stat(pool, &before);
+      std::string file = dir + "/f" + std::to_string(format);
+      OS_SAVE_CONTEXT* ctx = ops->begin(pool, nullptr, file.c_str(), 1, static_cast<LONG>(cols->size()), flags);
+      ASSERT_NE(nullptr, ctx) << format;
+      bool columns_ok = true;
+      for (const Col& c : *cols) columns_ok = columns_ok && ops->column(ctx, c.name, c.width, c.kind) == 1;
+      if (cols == &ok) {
+        double two = 2;
+        EXPECT_EQ(1, ops->item(ctx, "x"));
+        EXPECT_EQ(1, ops->item(ctx, &two));
+      }
+      ops->end(ctx);
+      kvstg_stat(pool, &after);
+      EXPECT_EQ(before.blocks_in_use, after.blocks_in_use) << "format " << format << (cols == &ok ? "" : ", too wide");
+      // Only dBase refuses a record that wide.
+      EXPECT_EQ(cols == &ok || (format != 8 && format != 9), columns_ok) << format;
+      kvstg_end(pool);
+    }
+  }
+  system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
