@@ -50,7 +50,9 @@ int column(OS_SAVE_CONTEXT* ctx, const char* name, DWORD width, int kind, char s
 int item(OS_SAVE_CONTEXT* ctx, const void* value, char sep) {
   int kind = current(ctx).kind;
   std::string cell;
-  if (value) cell = kind == OS_SAVE_TEXT ? field(static_cast<const char*>(value), sep) : render(ctx, kind, value);
+  // Rendered values follow the text rule too: a decimal comma or a date
+  // format with a comma must not split the field.
+  if (value) cell = field(kind == OS_SAVE_TEXT ? static_cast<const char*>(value) : render(ctx, kind, value).c_str(), sep);
   cell += after(ctx, sep);
   if (!put(ctx, cell)) return 0;
   item_done(ctx);

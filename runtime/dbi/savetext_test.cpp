@@ -4,7 +4,9 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include "kvplat_base.h"
 #include "savecommon.h"
+#include "shintl.h"
 #include "savetest_support.h"
 
 namespace {
@@ -223,6 +225,27 @@ TEST_F(TextFamilies, AnUnwritablePathGivesNoContextAndNoFile) {
   }
   struct stat st;
   EXPECT_NE(0, stat(path("missing").c_str(), &st));
+}
+
+}  // namespace
+
+namespace {
+
+// Under a decimal comma CSV quotes the number and SQL keeps a full stop.
+TEST_F(TextFamilies, ADecimalCommaNeitherSplitsACsvFieldNorAnSqlValue) {
+  std::string ini = std::string(kvplat_windows_dir()) + "/win.ini";
+  kvtest::write_file(ini, "[intl]\r\nsDecimal=,\r\nsThousand=.\r\n");
+  kvplat_reset_settings();
+  kvshr_intl();
+  const std::vector<Col> cols = {{"n", 8, OS_SAVE_NUMBER}, {"d", 2, OS_SAVE_DECIMAL}};
+  const std::vector<std::vector<Value>> rows = {{12.5, savetest::dec("1.25")}};
+  std::string csv = saved(3, "c.csv", 0, cols, rows);
+  std::string sql = saved(10, "c.sql", 0, cols, rows);
+  unlink(ini.c_str());
+  kvplat_reset_settings();
+  kvshr_intl();
+  EXPECT_EQ("\"12,5\",\"1,25\"\r\n", csv);
+  EXPECT_NE(std::string::npos, sql.find("\r\n\t12.5,\r\n\t1.25);")) << sql;
 }
 
 }  // namespace
