@@ -104,6 +104,9 @@ int KVAPI osSaveExcel5Item(OS_SAVE_CONTEXT* ctx, const void* value) {
 
 int KVAPI osSaveExcel5End(OS_SAVE_CONTEXT* ctx) {
   bool ok = put(ctx, record(0x023E, Body().u16(0x06B6).u16(0).u16(0).u32(0))) && put(ctx, record(0x000A, Body()));
+  // The file is written whole here; a failure to write it fails the save.
+  if (ok && ctx->storage)
+    ok = static_cast<IStorage*>(ctx->storage)->lpVtbl->Commit(static_cast<IStorage*>(ctx->storage), STGC_DEFAULT) == S_OK;
   void* storage = ctx->storage;
   void* stream = ctx->stream;
   osSaveFreeContext(ctx);

@@ -183,3 +183,21 @@ TEST(SaveFamilies, EndFreesTheContextOnEveryPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The workbook is written when it ends: a place gone by then fails the save.
+TEST(SaveFamilies, Excel5EndAnswersZeroWhenTheWorkbookCannotBeWritten) {
+  const std::string dir = savetest::temp_dir();
+  KVSTG_POOL* pool = kvstg_begin(0);
+  OS_SAVE_CONTEXT* ctx = osSaveExcel5Begin(pool, nullptr, (dir + "/sub.xls").c_str(), 1, 1, 0);
+  ASSERT_NE(nullptr, ctx);
+  EXPECT_EQ(1, osSaveExcel5Column(ctx, "n", 8, OS_SAVE_NUMBER));
+  double v = 1;
+  EXPECT_EQ(1, osSaveExcel5Item(ctx, &v));
+  system(("rm -rf '" + dir + "'").c_str());
+  EXPECT_EQ(0, osSaveExcel5End(ctx));
+  kvstg_end(pool);
+}
+
+}  // namespace
