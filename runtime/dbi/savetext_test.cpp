@@ -219,7 +219,7 @@ TEST_F(TextFamilies, CsvReadsBackAsTheSameRowsInPythonAndSqlite) {
 // Failures: nothing is created for a path that cannot be written.
 TEST_F(TextFamilies, AnUnwritablePathGivesNoContextAndNoFile) {
   const std::vector<Col> cols = {{"a", 1, OS_SAVE_TEXT}};
-  for (int format : {2, 3, 4, 7, 10}) {
+  for (int format : {1, 2, 3, 4, 5, 7, 8, 9, 10, 15}) {
     savetest::Result r = savetest::save(family(format), path("missing/dir/x.out"), 0, cols, {{std::string("x")}});
     EXPECT_FALSE(r.begun) << format;
   }
