@@ -25,6 +25,17 @@ PACKAGES=(
   fonts-dejavu-core
   python3
   lua5.4
+  sqlite3
+  file
+  python3-xlrd
+  python3-olefile
+  python3-dbfread
+)
+
+# Office suite used by the export tests to convert written files back to CSV.
+# Optional: when it cannot be installed those checks skip with a message.
+OPTIONAL_PACKAGES=(
+  libreoffice-calc-nogui
 )
 
 SUDO=""
@@ -47,5 +58,18 @@ if [ ${#missing[@]} -gt 0 ] || [ "${NEED_UPDATE:-0}" = 1 ]; then
     echo "setup: installing ${missing[*]}" >&2
     $SUDO apt-get update -qq >/dev/null
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+fi
+
+opt_missing=()
+for p in "${OPTIONAL_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    opt_missing+=("$p")
+  fi
+done
+if [ ${#opt_missing[@]} -gt 0 ]; then
+  echo "setup: installing optional ${opt_missing[*]}" >&2
+  if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${opt_missing[@]}" >/dev/null; then
+    echo "setup: optional ${opt_missing[*]} could not be installed; the checks that need them will skip" >&2
   fi
 fi

@@ -22,6 +22,10 @@ typedef struct KVROI_THREAD_ENTRY {
 KV_BEGIN_C
 KVEXPORT void KVAPI KVROI_TxnServerFigureOutWhich(void);
 KVEXPORT int KVAPI KVROI_TxnServerWhich(void);
+/* Makes the calling thread's OLE state the first time a thread calls it;
+ * 0, or the negative failure of the OLE initialisation (then a later call
+ * tries again). */
+KVEXPORT int KVAPI KVROI_Init(void);
 /* Waits at most 20,000 ms for the module mutex / releases it; both do nothing
  * when the mutex does not exist. */
 void KVROI_ModuleLock(void);

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include <ole2.h>
 #include <windows.h>
 
 #include "kvroimodule.h"
@@ -45,6 +46,31 @@ TEST(OleModule, StartMakesAnEmptyThreadTableAndEndFreesIt) {
   // Lock and unlock do nothing without a mutex.
   KVROI_ModuleLock();
   KVROI_ModuleUnlock();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OleThreadState, MadeOnceForEachThread) {
+  std::thread([] {
+    EXPECT_EQ(0, KVROI_Init());
+    EXPECT_EQ(0, KVROI_Init());
+    // One OLE initialisation only: undoing it leaves the thread without COM.
+    OleUninitialize();
+    EXPECT_EQ(S_OK, CoInitialize(nullptr));
+    CoUninitialize();
+  }).join();
+}
+
+TEST(OleThreadState, AThreadInAnotherModelAnswersTheFailureAndTriesAgainLater) {
+  std::thread([] {
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    EXPECT_EQ(RPC_E_CHANGED_MODE, KVROI_Init());
+    CoUninitialize();
+    EXPECT_EQ(0, KVROI_Init());
+    OleUninitialize();
+  }).join();
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ OWNERS_EXACT = {
     "shellstate.h": "runtime/shell/",
     "kvshr.h": "runtime/controls/",
     "kvroimodule.h": "runtime/ole/",
+    "ossave.h": "runtime/dbi/",
     "kvstringptr.h": "runtime/dob/",
     "winsockdriver.h": "runtime/dob/",
 }
