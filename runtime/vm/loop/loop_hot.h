@@ -3,7 +3,8 @@
 // comparison and increment, the jumps, long stores into an item, double
 // pushes of locals and constants, double addition, subtraction and
 // multiplication, double stores into an item, subscripts of arrays with
-// lower bound 1 and array elements read or addressed. Each form covers only its
+// lower bound 1, array elements read or addressed, string constants and
+// s = s + x in the target's own block. Each form covers only its
 // instruction's common case and then does exactly what the table's handler does; in every
 // other case (another run mode, a packet target, a NULL or missing item, a
 // zero divisor, an overflow) it answers false before changing anything, and
@@ -22,6 +23,8 @@
 #include "oblookup.h"
 #include "obroutine.h"
 #include "obroutlist.h"
+#include "otarglist.h"
+#include "rtappend.h"
 #include "rtloop.h"
 
 namespace loophot {
@@ -126,6 +129,33 @@ inline bool push_const_double(const obThis* ctx, const uint16_t* instruction, Re
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->room));
   node->item.flags = RT_FLAGS_INROOM;
   node->item.type = OT_DOUBLE;
+  return true;
+}
+
+// The string constant W1/W2: the node shares the pool's text. A constant
+// the pool does not hold is left to the handler.
+inline bool push_const_string(const obThis* ctx, const uint16_t* instruction, Regs& r) {
+  const uint32_t offset = word32(instruction);
+  const OB_CONPOOL* pool = const_pool_of(ctx, offset);
+  const uint32_t at = offset & OB_CONST_OFFSET_MASK;
+  if (!pool || !pool->data || at >= pool->data_used) return false;
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pool->data + at));
+  node->item.flags = OT_OWN_HEAP_FLAGS;
+  node->item.type = OT_STRING;
+  return true;
+}
+
+// s = s + x followed by the pop of both operands and the store into s,
+// carried out in s's own block as the three handlers would leave it: the
+// call-result node holds the text and the target node is popped too. The
+// chain carries the text's length from one append to the next; the loop
+// forgets it whenever a handler runs, since only handlers change texts.
+inline bool append_in_place(obThis* ctx, const uint16_t* instruction, Regs& r, RT_APPEND_CHAIN& chain,
+                            OT_STACK_NODE* result) {
+  if (!rt_append_in_place(ctx, instruction, r.top, &chain, result)) return false;
+  r.top -= 3;
+  r.ip += 3;  // POP_POP, then ASSIGN_STRING with its access mode
   return true;
 }
 

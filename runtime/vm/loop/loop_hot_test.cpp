@@ -11,6 +11,7 @@
 #include "loop_fixture.h"
 #include "obconpool.h"
 #include "obnarray.h"
+#include "otarglist.h"
 #include "otvalue.h"
 
 namespace {
@@ -72,6 +73,12 @@ const OT_DATA_NODE kNullDouble = {static_cast<uint32_t>(reinterpret_cast<uintptr
 const OT_DATA_NODE kNoDataDouble = {0, kHeapFlags, OT_DOUBLE};
 const OT_DATA_NODE kPoolDouble = {8, OT_WITH_STYLE(0, OT_STYLE_CONST), OT_DOUBLE};
 constexpr size_t kLocalCount = 7;
+// Texts the nodes share.
+char g_left[] = "ab";
+char g_right[] = "cd";
+Node text(char* t) {
+  return item(OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(t)), OT_OWN_HEAP_FLAGS, OT_STRING});
+}
 
 const HotCase kCases[] = {
     {"push local", SM_PUSH_LOCAL_VAR, {1}, {}},
@@ -154,6 +161,11 @@ const HotCase kCases[] = {
     {"index address grows the array", SM_INDEX_LV, {}, {array_of_longs(false), index(4)}},
     {"index address past a bounded array", SM_INDEX_LV, {}, {array_of_longs(true), index(7)}},
     {"index address NULL", SM_INDEX_LV, {}, {array_of_longs(true), index(0, OT_FLAG_NULL)}},
+    {"push string constant", SM_PUSH_CONST_STRING, {8, 0}, {}},
+    {"push string constant beyond the pool", SM_PUSH_CONST_STRING, {12, 0}, {}},
+    {"push string constant of a group without pool", SM_PUSH_CONST_STRING, {0, 0x8000}, {}},
+    {"push string constant without routine", SM_PUSH_CONST_STRING, {0, 0}, {}, true},
+    {"concatenation not stored into its left operand", SM_CAT_STRING, {}, {text(g_left), text(g_right)}},
 };
 
 // An array of longs 10, 20, 30 (unbounded, or bounded 1 to 3) as its node

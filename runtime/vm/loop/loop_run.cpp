@@ -77,6 +77,7 @@ enum Hot : uint8_t {
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
+  kPushConstString, kCatString,
 };
 
 struct HotOpcode {
@@ -119,7 +120,9 @@ const StepMap& step_map() {
 // changes of both). An inline form cannot raise an error, so the stop test
 // follows the handlers and the jumps only: another thread's halt request is
 // seen at the next jump or handler, and straight-line code between them is
-// finite. Kept out of the function that calls setjmp, where the compiler
+// finite. The length of the text that the last append in place grew is kept
+// until the next handler call, which may change any text. Kept out of the
+// function that calls setjmp, where the compiler
 // keeps no variable in a register across calls.
 // 1 when the block ended by itself, 0 when it was stopped.
 __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
@@ -129,6 +132,7 @@ __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* bloc
   const uint16_t* const end = code + (block->code_length + 1) / 2;
   Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code};
   Locals locals = locals_of(ctx);
+  RT_APPEND_CHAIN chain{};
   auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
   while (r.ip < end) {
     const uint16_t* instruction = r.ip;
@@ -140,6 +144,8 @@ __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* bloc
       case kPushLocalVarDouble: if (push_local_var_double(locals, instruction, r)) continue; break;
       case kPushConstLong: push_long(instruction, r); continue;
       case kPushConstDouble: if (push_const_double(ctx, instruction, r)) continue; break;
+      case kPushConstString: if (push_const_string(ctx, instruction, r)) continue; break;
+      case kCatString: if (append_in_place(ctx, instruction, r, chain, result)) continue; break;
       case kAddLong: long_op(r, [](uint32_t a, uint32_t b) { return a + b; }); continue;
       case kSubLong: long_op(r, [](uint32_t a, uint32_t b) { return a - b; }); continue;
       case kMultLong: long_op(r, [](uint32_t a, uint32_t b) { return a * b; }); continue;
@@ -173,6 +179,7 @@ __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* bloc
       r.ip = code + ctx->pc / 2;
       r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
       locals = locals_of(ctx);
+      chain = RT_APPEND_CHAIN{};
       if (!ok || must_stop(ctx)) return 0;
       if (ctx->returning) break;
       continue;
