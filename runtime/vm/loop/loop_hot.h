@@ -3,8 +3,9 @@
 // comparison and increment, the jumps, long stores into an item, double
 // pushes of locals and constants, double addition, subtraction and
 // multiplication, double stores into an item, subscripts of arrays with
-// lower bound 1, array elements read or addressed, string constants and
-// s = s + x in the target's own block. Each form covers only its
+// lower bound 1, array elements read or addressed, string constants,
+// s = s + x in the target's own block, the running object and raw constant
+// words. Each form covers only its
 // instruction's common case and then does exactly what the table's handler does; in every
 // other case (another run mode, a packet target, a NULL or missing item, a
 // zero divisor, an overflow) it answers false before changing anything, and
@@ -132,6 +133,18 @@ inline bool push_const_double(const obThis* ctx, const uint16_t* instruction, Re
   return true;
 }
 
+// The running instance as an object value.
+inline void push_this(obThis* ctx, Regs& r) { rt_set_object_node(ctx, r.top++, ctx->curr_rtinst); }
+
+// The raw word W1/W2 (a member record's offset, say) in the running group.
+inline void push_const_ref(const obThis* ctx, const uint16_t* instruction, Regs& r) {
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = word32(instruction);
+  node->item.flags = 0;
+  node->item.type = OT_VOID;
+  node->group = ctx->run_group;
+}
+
 // The string constant W1/W2: the node shares the pool's text. A constant
 // the pool does not hold is left to the handler.
 inline bool push_const_string(const obThis* ctx, const uint16_t* instruction, Regs& r) {
@@ -222,7 +235,8 @@ inline bool index_element(obThis* ctx, Regs& r) {
   OT_STACK_NODE* node = r.top - 2;
   auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(node->item.value));
   if ((index->item.flags & OT_FLAG_NULL) || !array || index->item.value >= 0x80000000u) return false;
-  const OT_DATA_NODE* element = ot_array_index(ctx, array, index->item.value);
+  const void* existing = ob_narray_existing_item(array, index->item.value);
+  const auto* element = static_cast<const OT_DATA_NODE*>(existing ? existing : ot_array_index(ctx, array, index->item.value));
   r.top = node + 1;
   if (!element) {
     node->item.flags = static_cast<uint16_t>((node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);

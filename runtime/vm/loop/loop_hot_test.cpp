@@ -165,6 +165,8 @@ const HotCase kCases[] = {
     {"push string constant beyond the pool", SM_PUSH_CONST_STRING, {12, 0}, {}},
     {"push string constant of a group without pool", SM_PUSH_CONST_STRING, {0, 0x8000}, {}},
     {"push string constant without routine", SM_PUSH_CONST_STRING, {0, 0}, {}, true},
+    {"push constant word", SM_PUSH_CONST_REF, {0x1234, 0x8000}, {}},
+    {"push the running object, none", SM_PUSH_THIS, {}, {}},
     {"concatenation not stored into its left operand", SM_CAT_STRING, {}, {text(g_left), text(g_right)}},
 };
 

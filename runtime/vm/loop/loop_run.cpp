@@ -77,7 +77,7 @@ enum Hot : uint8_t {
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
-  kPushConstString, kCatString,
+  kPushConstString, kCatString, kPushThis, kPushConstRef,
 };
 
 struct HotOpcode {
@@ -145,6 +145,8 @@ __attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* bloc
       case kPushConstLong: push_long(instruction, r); continue;
       case kPushConstDouble: if (push_const_double(ctx, instruction, r)) continue; break;
       case kPushConstString: if (push_const_string(ctx, instruction, r)) continue; break;
+      case kPushThis: push_this(ctx, r); continue;
+      case kPushConstRef: push_const_ref(ctx, instruction, r); continue;
       case kCatString: if (append_in_place(ctx, instruction, r, chain, result)) continue; break;
       case kAddLong: long_op(r, [](uint32_t a, uint32_t b) { return a + b; }); continue;
       case kSubLong: long_op(r, [](uint32_t a, uint32_t b) { return a - b; }); continue;
