@@ -26,6 +26,7 @@
 #include "obroutlist.h"
 #include "otarglist.h"
 #include "rtappend.h"
+#include "smopcode.h"
 #include "rtloop.h"
 
 namespace loophot {
@@ -34,7 +35,16 @@ struct Regs {
   OT_STACK_NODE* top;      // one past the topmost node
   const uint16_t* ip;      // already past the instruction
   const uint16_t* code;    // the block's first word: jumps go to code + target / 2
+  const uint16_t* end;     // one past the block's last word
 };
+
+// The opcode of the instruction after the current one, kNoOpcode at the
+// block's end. A form may carry out the next instruction as well (a pair
+// of instructions in one step) and move past it, as the loop would run it
+// next.
+constexpr uint16_t kNoOpcode = 0xFFFF;
+static_assert(SM_OPCODE_COUNT < kNoOpcode, "no opcode is the end marker");
+inline uint16_t next_opcode(const Regs& r) { return r.ip < r.end ? r.ip[0] : kNoOpcode; }
 
 inline uint32_t word32(const uint16_t* instruction) {
   return instruction[1] | (static_cast<uint32_t>(instruction[2]) << 16);
@@ -70,21 +80,18 @@ inline OT_DATA_NODE* local_item(const Locals& locals, const uint16_t* instructio
   return index < locals.count ? &locals.entries[index].value : nullptr;
 }
 
-// The local's item and flags as the value (shared data).
-inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
-  if (!item) return false;
-  OT_STACK_NODE* node = r.top++;
-  node->item = *item;
-  node->item.flags = rt_shared_push_flags(item);
-  node->group = ctx->run_group;
-  return true;
-}
-
-// The local's address with its flag and type words.
+// The local's address with its flag and type words. Followed by an
+// increment or decrement of the item it addresses, the local's value steps
+// at once and nothing is pushed.
 inline bool push_local_var_lv(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
+  OT_DATA_NODE* item = local_item(locals, instruction);
   if (!item) return false;
+  const uint16_t next = next_opcode(r);
+  if ((next == SM_INCR_LONG || next == SM_DECR_LONG) && r.ip[1] == RT_ACCESS_ITEM) {
+    item->value += next == SM_INCR_LONG ? 1u : 0xFFFFFFFFu;
+    r.ip += 3;
+    return true;
+  }
   OT_STACK_NODE* node = r.top++;
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
   node->item.flags = item->flags;
@@ -111,12 +118,6 @@ inline bool push_local_var_double(const Locals& locals, const uint16_t* instruct
   return true;
 }
 
-inline void push_long(const uint16_t* instruction, Regs& r) {
-  OT_STACK_NODE* node = r.top++;
-  node->item.value = word32(instruction);
-  node->item.flags = RT_FLAGS_WORD32;
-  node->item.type = OT_LONG;
-}
 
 // The double constant W1/W2 copied from its pool into the node's room; a
 // constant the pool does not hold whole is left to the handler.
@@ -188,6 +189,10 @@ inline void long_op(Regs& r, Op op) {
   left->item.type = OT_LONG;
 }
 
+inline uint32_t add32(uint32_t a, uint32_t b) { return a + b; }
+inline uint32_t sub32(uint32_t a, uint32_t b) { return a - b; }
+inline uint32_t mult32(uint32_t a, uint32_t b) { return a * b; }
+
 // The remainder of two longs; a zero divisor is left to the handler (an
 // error). A NULL operand makes the left node NULL and keeps its value.
 inline bool mod_long(Regs& r) {
@@ -205,6 +210,38 @@ inline bool mod_long(Regs& r) {
   left->item.flags = RT_FLAGS_WORD32;
   left->item.type = OT_LONG;
   r.top = right;
+  return true;
+}
+
+// A long constant just pushed, followed by long addition, subtraction,
+// multiplication or remainder: the operation at once (a zero divisor stays
+// for the handler).
+inline void fold_long_op(Regs& r) {
+  switch (next_opcode(r)) {
+    case SM_ADD_LONG: long_op(r, add32); break;
+    case SM_SUB_LONG: long_op(r, sub32); break;
+    case SM_MULT_LONG: long_op(r, mult32); break;
+    case SM_MOD_LONG: if (!mod_long(r)) return; break;
+    default: return;
+  }
+  r.ip += 1;
+}
+
+inline void push_long(const uint16_t* instruction, Regs& r) {
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = word32(instruction);
+  node->item.flags = RT_FLAGS_WORD32;
+  node->item.type = OT_LONG;
+}
+
+// The local's item and flags as the value (shared data).
+inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(locals, instruction);
+  if (!item) return false;
+  OT_STACK_NODE* node = r.top++;
+  node->item = *item;
+  node->item.flags = rt_shared_push_flags(item);
+  node->group = ctx->run_group;
   return true;
 }
 
@@ -254,21 +291,35 @@ inline bool index_element(obThis* ctx, Regs& r) {
   return true;
 }
 
+inline void jump(const uint16_t* instruction, Regs& r) { r.ip = r.code + instruction[1] / 2; }
+
 // A relation of two longs as a boolean in the left node (false and NULL
-// when an operand is NULL).
+// when an operand is NULL). Followed by a conditional jump, the jump is
+// decided at once and the boolean, which it would pop, is not stored
+// (JUMPFALSE jumps on a false or NULL boolean, JUMPTRUE on a true one):
+// true then, and the loop goes on as after a jump.
 template <typename Rel>
-inline void compare_long(Regs& r, Rel holds) {
+inline bool compare_long(Regs& r, Rel holds) {
   OT_STACK_NODE* right = --r.top;
   OT_STACK_NODE* left = r.top - 1;
   const bool null = either_null(left, right);
-  const bool truth = holds(static_cast<int32_t>(left->item.value), static_cast<int32_t>(right->item.value));
-  left->item.value = truth && !null ? 1u : 0u;
+  const bool truth = holds(static_cast<int32_t>(left->item.value), static_cast<int32_t>(right->item.value)) && !null;
+  const uint16_t next = next_opcode(r);
+  const bool if_true = next == SM_JUMPTRUE;
+  if (if_true || next == SM_JUMPFALSE) {
+    const uint16_t* conditional = r.ip;
+    r.top = left;
+    r.ip += 2;
+    if (truth == if_true) jump(conditional, r);
+    return true;
+  }
+  left->item.value = truth ? 1u : 0u;
   left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD16 | (null ? OT_FLAG_NULL : 0u));
   left->item.type = OT_BOOLEAN;
+  return false;
 }
 
 // JUMPFALSE jumps on NULL or 0, JUMPTRUE only on a non-NULL 1.
-inline void jump(const uint16_t* instruction, Regs& r) { r.ip = r.code + instruction[1] / 2; }
 inline void jump_false(const uint16_t* instruction, Regs& r) {
   const OT_STACK_NODE* node = --r.top;
   if ((node->item.flags & OT_FLAG_NULL) || static_cast<uint16_t>(node->item.value) == 0) jump(instruction, r);

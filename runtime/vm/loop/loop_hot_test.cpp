@@ -61,6 +61,9 @@ struct HotCase {
   std::vector<uint16_t> operands;  // a jump's target is patched in
   std::vector<Node> stack;
   bool no_routine = false;
+  // A second instruction right after the first (opcode, then operands),
+  // which a form may carry out with it; a jump's target is patched in.
+  std::vector<uint16_t> then = {};
 };
 
 const OT_DATA_NODE kNullLong = {5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG};
@@ -167,6 +170,25 @@ const HotCase kCases[] = {
     {"push string constant without routine", SM_PUSH_CONST_STRING, {0, 0}, {}, true},
     {"push constant word", SM_PUSH_CONST_REF, {0x1234, 0x8000}, {}},
     {"push the running object, none", SM_PUSH_THIS, {}, {}},
+    // Pairs that a form carries out in one step, and their neighbours that
+    // it leaves to the loop.
+    {"le then jumpfalse jumps", SM_LE_LONG, {}, {lng(8), lng(7)}, false, {SM_JUMPFALSE, 0}},
+    {"le then jumpfalse goes on", SM_LE_LONG, {}, {lng(7), lng(8)}, false, {SM_JUMPFALSE, 0}},
+    {"lt NULL then jumpfalse jumps", SM_LT_LONG, {}, {lng(1), lng(2, OT_FLAG_NULL)}, false, {SM_JUMPFALSE, 0}},
+    {"eq then jumptrue jumps", SM_EQ_LONG, {}, {lng(3), lng(3)}, false, {SM_JUMPTRUE, 0}},
+    {"ne NULL then jumptrue goes on", SM_NE_LONG, {}, {lng(3, OT_FLAG_NULL), lng(4)}, false, {SM_JUMPTRUE, 0}},
+    {"gt then jump", SM_GT_LONG, {}, {lng(3), lng(4)}, false, {SM_JUMP, 0}},
+    {"push local address then incr", SM_PUSH_LOCAL_VAR_LV, {1}, {}, false, {SM_INCR_LONG, 0, 0}},
+    {"push NULL local address then incr", SM_PUSH_LOCAL_VAR_LV, {2}, {}, false, {SM_INCR_LONG, 0, 0}},
+    {"push local address then decr", SM_PUSH_LOCAL_VAR_LV, {0}, {}, false, {SM_DECR_LONG, 0, 0}},
+    {"push local address then incr in an unknown mode", SM_PUSH_LOCAL_VAR_LV, {1}, {}, false, {SM_INCR_LONG, 3, 0}},
+    {"push local address beyond the table then incr", SM_PUSH_LOCAL_VAR_LV, {7}, {}, false, {SM_INCR_LONG, 0, 0}},
+    {"long constant then mod", SM_PUSH_CONST_LONG, {7, 0}, {lng(-17)}, false, {SM_MOD_LONG}},
+    {"long constant 0 then mod", SM_PUSH_CONST_LONG, {0, 0}, {lng(17)}, false, {SM_MOD_LONG}},
+    {"long constant then add to NULL", SM_PUSH_CONST_LONG, {5, 0}, {lng(2, OT_FLAG_NULL)}, false, {SM_ADD_LONG}},
+    {"long constant then sub", SM_PUSH_CONST_LONG, {0xFFFF, 0x7FFF}, {lng(-2)}, false, {SM_SUB_LONG}},
+    {"long constant then mult", SM_PUSH_CONST_LONG, {3, 0}, {lng(-5)}, false, {SM_MULT_LONG}},
+    {"long constant then le", SM_PUSH_CONST_LONG, {3, 0}, {lng(5)}, false, {SM_LE_LONG}},
     {"concatenation not stored into its left operand", SM_CAT_STRING, {}, {text(g_left), text(g_right)}},
 };
 
@@ -226,14 +248,21 @@ class FastAgainstDebug : public looptest::HandlerTest {
     g_double = 6.5;
     if (c.no_routine) ctx_->current_routine = nullptr;
     Code code;
-    const std::vector<uint16_t>& w = c.operands;
-    const bool jumps = c.opcode == SM_JUMP || c.opcode == SM_JUMPFALSE || c.opcode == SM_JUMPTRUE;
-    const uint16_t at = w.empty()       ? code.op(c.opcode)
-                        : w.size() == 1 ? code.op(c.opcode, {w[0]})
-                                        : code.op(c.opcode, {w[0], w[1]});
+    const auto emit = [&code](uint16_t opcode, const std::vector<uint16_t>& w) {
+      return w.empty()       ? code.op(opcode)
+             : w.size() == 1 ? code.op(opcode, {w[0]})
+                             : code.op(opcode, {w[0], w[1]});
+    };
+    const auto jumps = [](uint16_t opcode) {
+      return opcode == SM_JUMP || opcode == SM_JUMPFALSE || opcode == SM_JUMPTRUE;
+    };
+    const uint16_t at = emit(c.opcode, c.operands);
+    const uint16_t second =
+        c.then.empty() ? at : emit(c.then[0], std::vector<uint16_t>(c.then.begin() + 1, c.then.end()));
     code.op32(SM_PUSH_CONST_LONG, 111);
     const uint16_t target = code.op32(SM_PUSH_CONST_LONG, 222);
-    if (jumps) code.patch(at, target);
+    if (jumps(c.opcode)) code.patch(at, target);
+    if (!c.then.empty() && jumps(c.then[0])) code.patch(second, target);
 
     // A clean stack, so that every byte of the nodes is compared.
     memset(ctx_->expr_base, 0, ctx_->expr_capacity * sizeof(OT_STACK_NODE));

@@ -78,6 +78,7 @@ enum Hot : uint8_t {
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
   kPushConstString, kCatString, kPushThis, kPushConstRef,
+  kHotCount
 };
 
 struct HotOpcode {
@@ -90,27 +91,25 @@ struct HotOpcode {
 constexpr HotOpcode kHotOpcodes[] = {SM_HOT_OPCODES(SM_HOT_ROW)};
 #undef SM_HOT_ROW
 
-// Per opcode word the inline form (kByHandler for none) and the
-// instruction's size in words from the opcode table: the fast copy's one
-// lookup per instruction. Every 16-bit word has an entry (those outside the
-// opcode set take the never-emitted handler), so the lookup needs no test.
+// Per opcode word the address of its inline form in the fast copy (that of
+// the handler call for none) and the instruction's size in words from the
+// opcode table: the fast copy's one lookup per instruction. Every 16-bit
+// word has an entry (those outside the opcode set take the never-emitted
+// handler), so the lookup needs no test. Made by the fast copy from its
+// forms' addresses, in the order of the Hot list.
 struct Step {
-  uint8_t hot;
-  uint8_t words;
+  const void* form;
+  uint32_t words;
 };
 struct StepMap {
   Step of[0x10000];
-  StepMap() {
+  explicit StepMap(const void* const* forms) {
     for (uint32_t op = 0; op < 0x10000; ++op) {
-      of[op] = Step{kByHandler, static_cast<uint8_t>(instruction_bytes(row_of(static_cast<uint16_t>(op))) / 2)};
+      of[op] = Step{forms[kByHandler], instruction_bytes(row_of(static_cast<uint16_t>(op))) / 2};
     }
-    for (const HotOpcode& h : kHotOpcodes) of[h.op].hot = h.hot;
+    for (const HotOpcode& h : kHotOpcodes) of[h.op].form = forms[h.hot];
   }
 };
-const StepMap& step_map() {
-  static const StepMap map;
-  return map;
-}
 
 // The fast copy keeps the instruction pointer and the stack top in locals
 // and carries out the hottest instructions' common cases inline
@@ -125,74 +124,100 @@ const StepMap& step_map() {
 // function that calls setjmp, where the compiler
 // keeps no variable in a register across calls.
 // 1 when the block ended by itself, 0 when it was stopped.
-__attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+__attribute__((noinline, optimize("no-crossjumping"))) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   using namespace loophot;
-  const StepMap& map = step_map();
   const uint16_t* const code = block->code;
   const uint16_t* const end = code + (block->code_length + 1) / 2;
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code};
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
   Locals locals = locals_of(ctx);
   RT_APPEND_CHAIN chain{};
   auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
-  while (r.ip < end) {
-    const uint16_t* instruction = r.ip;
-    const Step step = map.of[instruction[0]];
-    r.ip += step.words;
-    switch (static_cast<Hot>(step.hot)) {
-      case kPushLocalVar: if (push_local_var(ctx, locals, instruction, r)) continue; break;
-      case kPushLocalVarLv: if (push_local_var_lv(ctx, locals, instruction, r)) continue; break;
-      case kPushLocalVarDouble: if (push_local_var_double(locals, instruction, r)) continue; break;
-      case kPushConstLong: push_long(instruction, r); continue;
-      case kPushConstDouble: if (push_const_double(ctx, instruction, r)) continue; break;
-      case kPushConstString: if (push_const_string(ctx, instruction, r)) continue; break;
-      case kPushThis: push_this(ctx, r); continue;
-      case kPushConstRef: push_const_ref(ctx, instruction, r); continue;
-      case kCatString: if (append_in_place(ctx, instruction, r, chain, result)) continue; break;
-      case kAddLong: long_op(r, [](uint32_t a, uint32_t b) { return a + b; }); continue;
-      case kSubLong: long_op(r, [](uint32_t a, uint32_t b) { return a - b; }); continue;
-      case kMultLong: long_op(r, [](uint32_t a, uint32_t b) { return a * b; }); continue;
-      case kModLong: if (mod_long(r)) continue; break;
-      case kEqLong: compare_long(r, [](int32_t a, int32_t b) { return a == b; }); continue;
-      case kNeLong: compare_long(r, [](int32_t a, int32_t b) { return a != b; }); continue;
-      case kGtLong: compare_long(r, [](int32_t a, int32_t b) { return a > b; }); continue;
-      case kLtLong: compare_long(r, [](int32_t a, int32_t b) { return a < b; }); continue;
-      case kGeLong: compare_long(r, [](int32_t a, int32_t b) { return a >= b; }); continue;
-      case kLeLong: compare_long(r, [](int32_t a, int32_t b) { return a <= b; }); continue;
-      case kJump: jump(instruction, r); goto jumped;
-      case kJumpFalse: jump_false(instruction, r); goto jumped;
-      case kJumpTrue: jump_true(instruction, r); goto jumped;
-      case kIncrLong: if (step_long(instruction, r, 1u)) continue; break;
-      case kDecrLong: if (step_long(instruction, r, 0xFFFFFFFFu)) continue; break;
-      case kAssignLong: if (assign_long(instruction, r)) continue; break;
-      case kAssignDouble: if (assign_double(instruction, r)) continue; break;
-      case kUnboundedSubscript: if (unbounded_subscript(r)) continue; break;
-      case kIndex: if (index_element<false>(ctx, r)) continue; break;
-      case kIndexLv: if (index_element<true>(ctx, r)) continue; break;
-      case kAddDouble: if (double_op(r, [](double a, double b) { return a + b; })) continue; break;
-      case kSubDouble: if (double_op(r, [](double a, double b) { return a - b; })) continue; break;
-      case kMultDouble: if (double_op(r, [](double a, double b) { return a * b; })) continue; break;
-      case kByHandler: break;
-      default: __builtin_unreachable();  // the map holds Hot values only
-    }
-    {
-      ctx->pc = pc_of();
-      ctx->expr_top = r.top;
-      const int32_t ok = row_of(instruction[0])->handler(ctx, instruction, ctx, result, 0);
-      r.ip = code + ctx->pc / 2;
-      r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-      locals = locals_of(ctx);
-      chain = RT_APPEND_CHAIN{};
-      if (!ok || must_stop(ctx)) return 0;
-      if (ctx->returning) break;
-      continue;
-    }
-  jumped:
-    if (must_stop(ctx)) {
-      ctx->pc = pc_of();
-      ctx->expr_top = r.top;
-      return 0;
-    }
+  // One label per inline form, in the order of the Hot list: every form
+  // ends by going straight to the next instruction's form.
+  static const void* const kForm[] = {
+      &&by_handler,
+      &&push_local_var, &&push_local_var_lv, &&push_local_var_double, &&push_const_long,
+      &&add_long, &&sub_long, &&mult_long, &&mod_long,
+      &&eq_long, &&ne_long, &&gt_long, &&lt_long, &&ge_long, &&le_long,
+      &&jump, &&jump_false, &&jump_true,
+      &&incr_long, &&decr_long, &&assign_long,
+      &&add_double, &&sub_double, &&mult_double,
+      &&push_const_double, &&assign_double, &&unbounded_subscript, &&index, &&index_lv,
+      &&push_const_string, &&cat_string, &&push_this, &&push_const_ref,
+  };
+  static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
+  static const StepMap map(kForm);
+  const uint16_t* instruction = r.ip;
+#define NEXT_INSTRUCTION()                   \
+  do {                                       \
+    if (r.ip >= end) goto finished;          \
+    instruction = r.ip;                      \
+    const Step& step = map.of[instruction[0]]; \
+    r.ip += step.words;                      \
+    goto* step.form;                         \
+  } while (0)
+  // The form's common case done, or left to the handler.
+#define DONE_OR_HANDLER(done) \
+  do {                        \
+    if (done) NEXT_INSTRUCTION(); \
+    goto by_handler;          \
+  } while (0)
+
+  NEXT_INSTRUCTION();
+push_local_var: DONE_OR_HANDLER(push_local_var(ctx, locals, instruction, r));
+push_local_var_lv: DONE_OR_HANDLER(push_local_var_lv(ctx, locals, instruction, r));
+push_local_var_double: DONE_OR_HANDLER(push_local_var_double(locals, instruction, r));
+push_const_long: push_long(instruction, r); fold_long_op(r); NEXT_INSTRUCTION();
+push_const_double: DONE_OR_HANDLER(push_const_double(ctx, instruction, r));
+push_const_string: DONE_OR_HANDLER(push_const_string(ctx, instruction, r));
+push_this: push_this(ctx, r); NEXT_INSTRUCTION();
+push_const_ref: push_const_ref(ctx, instruction, r); NEXT_INSTRUCTION();
+cat_string: DONE_OR_HANDLER(append_in_place(ctx, instruction, r, chain, result));
+add_long: long_op(r, add32); NEXT_INSTRUCTION();
+sub_long: long_op(r, sub32); NEXT_INSTRUCTION();
+mult_long: long_op(r, mult32); NEXT_INSTRUCTION();
+mod_long: DONE_OR_HANDLER(mod_long(r));
+eq_long: if (compare_long(r, [](int32_t a, int32_t b) { return a == b; })) goto jumped; NEXT_INSTRUCTION();
+ne_long: if (compare_long(r, [](int32_t a, int32_t b) { return a != b; })) goto jumped; NEXT_INSTRUCTION();
+gt_long: if (compare_long(r, [](int32_t a, int32_t b) { return a > b; })) goto jumped; NEXT_INSTRUCTION();
+lt_long: if (compare_long(r, [](int32_t a, int32_t b) { return a < b; })) goto jumped; NEXT_INSTRUCTION();
+ge_long: if (compare_long(r, [](int32_t a, int32_t b) { return a >= b; })) goto jumped; NEXT_INSTRUCTION();
+le_long: if (compare_long(r, [](int32_t a, int32_t b) { return a <= b; })) goto jumped; NEXT_INSTRUCTION();
+jump: jump(instruction, r); goto jumped;
+jump_false: jump_false(instruction, r); goto jumped;
+jump_true: jump_true(instruction, r); goto jumped;
+incr_long: DONE_OR_HANDLER(step_long(instruction, r, 1u));
+decr_long: DONE_OR_HANDLER(step_long(instruction, r, 0xFFFFFFFFu));
+assign_long: DONE_OR_HANDLER(assign_long(instruction, r));
+assign_double: DONE_OR_HANDLER(assign_double(instruction, r));
+unbounded_subscript: DONE_OR_HANDLER(unbounded_subscript(r));
+index: DONE_OR_HANDLER(index_element<false>(ctx, r));
+index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r));
+add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }));
+sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }));
+mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }));
+by_handler: {
+    ctx->pc = pc_of();
+    ctx->expr_top = r.top;
+    const int32_t ok = row_of(instruction[0])->handler(ctx, instruction, ctx, result, 0);
+    r.ip = code + ctx->pc / 2;
+    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+    locals = locals_of(ctx);
+    chain = RT_APPEND_CHAIN{};
+    if (!ok || must_stop(ctx)) return 0;
+    if (ctx->returning) goto finished;
+    NEXT_INSTRUCTION();
   }
+jumped:
+  if (must_stop(ctx)) {
+    ctx->pc = pc_of();
+    ctx->expr_top = r.top;
+    return 0;
+  }
+  NEXT_INSTRUCTION();
+#undef DONE_OR_HANDLER
+#undef NEXT_INSTRUCTION
+finished:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return 1;
