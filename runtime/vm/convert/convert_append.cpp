@@ -45,7 +45,12 @@ extern "C" int32_t rt_append_in_place(obThis* ctx, const uint16_t* instruction, 
   OT_DATA_NODE* target = own_text_target(ctx, top);
   if (!target) return 0;
   char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(target->value));
-  const char* tail = static_cast<const char*>(ot_get_valptr(ctx, &top[-1].item));
+  // A constant's text is found through its pool; any other lies where the
+  // value word points.
+  const OT_DATA_NODE& right = top[-1].item;
+  const char* tail = OT_STYLE(right.flags) == OT_STYLE_CONST
+                         ? static_cast<const char*>(ot_get_valptr(ctx, &right))
+                         : reinterpret_cast<const char*>(static_cast<uintptr_t>(right.value));
   if (!tail) return 0;
   KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
   const bool known = chain->text == text;
