@@ -124,7 +124,15 @@ struct StepMap {
 // function that calls setjmp, where the compiler
 // keeps no variable in a register across calls.
 // 1 when the block ended by itself, 0 when it was stopped.
-__attribute__((noinline, optimize("no-crossjumping"))) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+// GCC would merge the forms' identical ends, the dispatch of the next
+// instruction, into one shared jump; apart, each form's jump has a history
+// of its own for the processor's prediction.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KV_DISPATCH_APART __attribute__((optimize("no-crossjumping")))
+#else
+#define KV_DISPATCH_APART
+#endif
+__attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   using namespace loophot;
   const uint16_t* const code = block->code;
   const uint16_t* const end = code + (block->code_length + 1) / 2;
