@@ -37,6 +37,25 @@ OT_DATA_NODE* own_text_target(obThis* ctx, const OT_STACK_NODE* top) {
   return target;
 }
 
+// Pieces appended are mostly short: up to this many bytes they are
+// measured and copied here, longer ones by the C library.
+constexpr uint32_t kShortPiece = 16;
+
+uint32_t piece_length(const char* piece) {
+  uint32_t n = 0;
+  while (n < kShortPiece && piece[n]) ++n;
+  return n < kShortPiece ? n : n + static_cast<uint32_t>(strlen(piece + n));
+}
+
+// The piece and its terminator.
+void copy_piece(char* to, const char* piece, uint32_t length) {
+  if (length >= kShortPiece) {
+    memcpy(to, piece, length + 1);
+    return;
+  }
+  for (uint32_t i = 0; i <= length; ++i) to[i] = piece[i];
+}
+
 }  // namespace
 
 extern "C" int32_t rt_append_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top,
@@ -58,7 +77,7 @@ extern "C" int32_t rt_append_in_place(obThis* ctx, const uint16_t* instruction, 
   // A text that lies in the block itself would move with it.
   if (tail >= text && tail < text + room) return 0;
   const uint32_t la = known ? chain->length : static_cast<uint32_t>(strlen(text));
-  const uint32_t lb = static_cast<uint32_t>(strlen(tail));
+  const uint32_t lb = piece_length(tail);
   const uint32_t size = la + lb + 1;
   if (size <= la || size > UINT32_MAX / 2) return 0;  // the general path reports the length
   if (size > room) {
@@ -68,7 +87,7 @@ extern "C" int32_t rt_append_in_place(obThis* ctx, const uint16_t* instruction, 
     room = kvstg_sz(pool, text);
     target->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
   }
-  memcpy(text + la, tail, lb + 1);
+  copy_piece(text + la, tail, lb);
   result->item = OT_DATA_NODE{target->value, cnv::kHeapFlags, OT_STRING};
   *chain = RT_APPEND_CHAIN{text, la + lb, room};
   return 1;

@@ -253,6 +253,11 @@ TEST_F(Convert, RunsOfAppendsMeasureTheTextOnce) {
            append(piece) + "push_local_var_lv ll_i\nincr_long 0, 0\njump " + top + "\n" + done + ":\n";
   };
   const std::string read_s = "push_local_var ls_s\ncopy_lvalue_string 1";
+  const auto repeat = [](const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+  };
   std::string kana;
   for (int i = 0; i < 300; ++i) kana += "\x82\xa0";
   std::string mixed = "ab";
@@ -263,6 +268,11 @@ TEST_F(Convert, RunsOfAppendsMeasureTheTextOnce) {
           {(assign_s("ab") + loop(100, "\\x82\\xa0") + loop(101, "x") + read_s).c_str(),
            ("string \"ab" + kana.substr(0, 200) + std::string(101, 'x') + "\"").c_str()},
           {(assign_s("ab") + loop(100, "\\x82\\xa0x") + read_s).c_str(), ("string \"" + mixed + "\"").c_str()},
+          // Pieces around the length up to which they are copied byte by byte.
+          {(assign_s("ab") + loop(30, "0123456789abcde") + loop(31, "0123456789abcdef") +
+            loop(32, "0123456789abcdefg") + read_s).c_str(),
+           ("string \"ab" + repeat("0123456789abcde", 30) + repeat("0123456789abcdef", 31) +
+            repeat("0123456789abcdefg", 32) + "\"").c_str()},
           // Replaced by shorter texts between two appends.
           {(assign_s("abcdef") + append("gh") + assign_s("q") + append("z") + read_s).c_str(), "string \"qz\""},
           {(assign_s("abcdef") + append("gh") + assign_s("q") + assign_s("r") + append("z") + read_s).c_str(),
