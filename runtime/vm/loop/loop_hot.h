@@ -5,11 +5,15 @@
 // multiplication, double stores into an item, subscripts of arrays with
 // lower bound 1, array elements read or addressed, string constants,
 // s = s + x in the target's own block, the running object and raw constant
-// words. Each form covers only its
-// instruction's common case and then does exactly what the table's handler does; in every
-// other case (another run mode, a packet target, a NULL or missing item, a
-// zero divisor, an overflow) it answers false before changing anything, and
-// the loop calls the handler instead, which reports the errors.
+// words. Each form covers only its instruction's common case and then does
+// exactly what the table's handler does; in every other case (another run
+// mode, a packet target, a NULL or missing item, a zero divisor, an
+// overflow) it answers false before changing anything, and the loop calls
+// the handler instead, which reports the errors. A few forms also carry out
+// the instruction after them when the two make a common pair (a long
+// comparison and its conditional jump, a local's address and its increment,
+// a long constant and the long operation on it), leaving what the two
+// handlers would leave.
 //
 // The forms work on the loop's copies of the stack top and the instruction
 // pointer (the loop writes them back before it calls any handler).
@@ -26,8 +30,8 @@
 #include "obroutlist.h"
 #include "otarglist.h"
 #include "rtappend.h"
-#include "smopcode.h"
 #include "rtloop.h"
+#include "smopcode.h"
 
 namespace loophot {
 
@@ -80,6 +84,17 @@ inline OT_DATA_NODE* local_item(const Locals& locals, const uint16_t* instructio
   return index < locals.count ? &locals.entries[index].value : nullptr;
 }
 
+// The local's item and flags as the value (shared data).
+inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(locals, instruction);
+  if (!item) return false;
+  OT_STACK_NODE* node = r.top++;
+  node->item = *item;
+  node->item.flags = rt_shared_push_flags(item);
+  node->group = ctx->run_group;
+  return true;
+}
+
 // The local's address with its flag and type words. Followed by an
 // increment or decrement of the item it addresses, the local's value steps
 // at once and nothing is pushed.
@@ -118,6 +133,12 @@ inline bool push_local_var_double(const Locals& locals, const uint16_t* instruct
   return true;
 }
 
+inline void push_long(const uint16_t* instruction, Regs& r) {
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = word32(instruction);
+  node->item.flags = RT_FLAGS_WORD32;
+  node->item.type = OT_LONG;
+}
 
 // The double constant W1/W2 copied from its pool into the node's room; a
 // constant the pool does not hold whole is left to the handler.
@@ -225,24 +246,6 @@ inline void fold_long_op(Regs& r) {
     default: return;
   }
   r.ip += 1;
-}
-
-inline void push_long(const uint16_t* instruction, Regs& r) {
-  OT_STACK_NODE* node = r.top++;
-  node->item.value = word32(instruction);
-  node->item.flags = RT_FLAGS_WORD32;
-  node->item.type = OT_LONG;
-}
-
-// The local's item and flags as the value (shared data).
-inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
-  if (!item) return false;
-  OT_STACK_NODE* node = r.top++;
-  node->item = *item;
-  node->item.flags = rt_shared_push_flags(item);
-  node->group = ctx->run_group;
-  return true;
 }
 
 // A long subscript on top made the zero-based index (an unsigned long) of

@@ -111,6 +111,15 @@ struct StepMap {
   }
 };
 
+// GCC would merge the forms' identical ends, the dispatch of the next
+// instruction, into one shared jump; apart, each form's jump has a history
+// of its own for the processor's prediction.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KV_DISPATCH_APART __attribute__((optimize("no-crossjumping")))
+#else
+#define KV_DISPATCH_APART
+#endif
+
 // The fast copy keeps the instruction pointer and the stack top in locals
 // and carries out the hottest instructions' common cases inline
 // (loop_hot.h); every other instruction goes to its handler through the
@@ -121,17 +130,9 @@ struct StepMap {
 // seen at the next jump or handler, and straight-line code between them is
 // finite. The length of the text that the last append in place grew is kept
 // until the next handler call, which may change any text. Kept out of the
-// function that calls setjmp, where the compiler
-// keeps no variable in a register across calls.
-// 1 when the block ended by itself, 0 when it was stopped.
-// GCC would merge the forms' identical ends, the dispatch of the next
-// instruction, into one shared jump; apart, each form's jump has a history
-// of its own for the processor's prediction.
-#if defined(__GNUC__) && !defined(__clang__)
-#define KV_DISPATCH_APART __attribute__((optimize("no-crossjumping")))
-#else
-#define KV_DISPATCH_APART
-#endif
+// function that calls setjmp, where the compiler keeps no variable in a
+// register across calls. 1 when the block ended by itself, 0 when it was
+// stopped.
 __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   using namespace loophot;
   const uint16_t* const code = block->code;
@@ -156,19 +157,19 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const 
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
   static const StepMap map(kForm);
   const uint16_t* instruction = r.ip;
-#define NEXT_INSTRUCTION()                   \
-  do {                                       \
-    if (r.ip >= end) goto finished;          \
-    instruction = r.ip;                      \
+#define NEXT_INSTRUCTION()                     \
+  do {                                         \
+    if (r.ip >= end) goto finished;            \
+    instruction = r.ip;                        \
     const Step& step = map.of[instruction[0]]; \
-    r.ip += step.words;                      \
-    goto* step.form;                         \
+    r.ip += step.words;                        \
+    goto* step.form;                           \
   } while (0)
   // The form's common case done, or left to the handler.
-#define DONE_OR_HANDLER(done) \
-  do {                        \
+#define DONE_OR_HANDLER(done)     \
+  do {                            \
     if (done) NEXT_INSTRUCTION(); \
-    goto by_handler;          \
+    goto by_handler;              \
   } while (0)
 
   NEXT_INSTRUCTION();
