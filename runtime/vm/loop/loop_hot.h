@@ -54,52 +54,60 @@ inline uint32_t word32(const uint16_t* instruction) {
   return instruction[1] | (static_cast<uint32_t>(instruction[2]) << 16);
 }
 
-// The running routine's local table, in the run modes that address locals
-// directly (no entries otherwise). Only handlers change the routine, the
-// run mode or the table, so the loop reads it again after each handler.
-struct Locals {
+// What the running routine addresses: its local table, in the run modes
+// that address locals directly (no entries otherwise), the running group
+// and the constant pools (the routine's and the current group's). Only
+// handlers change the routine, the run mode, the group or the table, so
+// the loop reads the scope again after each handler.
+struct Scope {
   OB_LOOKUP_ENTRY* entries = nullptr;
   uint32_t count = 0;
+  uint16_t group = 0;
+  const OB_CONPOOL* routine_pool = nullptr;
+  const OB_CONPOOL* group_pool = nullptr;
 };
-inline Locals locals_of(const obThis* ctx) {
-  Locals l;
-  if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return l;
+inline Scope scope_of(const obThis* ctx) {
+  Scope s;
+  s.group = ctx->run_group;
+  s.routine_pool = ctx->current_routine ? ctx->current_routine->consts : nullptr;
+  s.group_pool = ctx->current_group ? ctx->current_group->conpool : nullptr;
+  if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return s;
   const OB_LOOKUP* lookup = ctx->current_routine->locals.lookup;
-  if (!lookup || !lookup->entries) return l;
-  l.entries = lookup->entries;
-  l.count = lookup->count;
-  return l;
+  if (!lookup || !lookup->entries) return s;
+  s.entries = lookup->entries;
+  s.count = lookup->count;
+  return s;
 }
 
 // The constant pool an offset names (bit 31 the current group's, else the
 // running routine's), as the constant pushes read it.
-inline const OB_CONPOOL* const_pool_of(const obThis* ctx, uint32_t offset) {
-  if (offset & OB_CONST_GROUP_BIT) return ctx->current_group ? ctx->current_group->conpool : nullptr;
-  return ctx->current_routine ? ctx->current_routine->consts : nullptr;
+inline const OB_CONPOOL* const_pool_of(const Scope& scope, uint32_t offset) {
+  return offset & OB_CONST_GROUP_BIT ? scope.group_pool : scope.routine_pool;
 }
 
 // The local W1, or none.
-inline OT_DATA_NODE* local_item(const Locals& locals, const uint16_t* instruction) {
+inline OT_DATA_NODE* local_item(const Scope& scope, const uint16_t* instruction) {
   const uint16_t index = instruction[1];
-  return index < locals.count ? &locals.entries[index].value : nullptr;
+  return index < scope.count ? &scope.entries[index].value : nullptr;
 }
 
-// The local's item and flags as the value (shared data).
-inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
+// The local's item and flags as the value (shared data: only a number
+// held by pointer has other flags).
+inline bool push_local_var(const Scope& scope, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(scope, instruction);
   if (!item) return false;
   OT_STACK_NODE* node = r.top++;
   node->item = *item;
-  node->item.flags = rt_shared_push_flags(item);
-  node->group = ctx->run_group;
+  if (item->type == OT_DOUBLE || item->type == OT_DECIMAL) node->item.flags = rt_shared_push_flags(item);
+  node->group = scope.group;
   return true;
 }
 
 // The local's address with its flag and type words. Followed by an
 // increment or decrement of the item it addresses, the local's value steps
 // at once and nothing is pushed.
-inline bool push_local_var_lv(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
-  OT_DATA_NODE* item = local_item(locals, instruction);
+inline bool push_local_var_lv(const Scope& scope, const uint16_t* instruction, Regs& r) {
+  OT_DATA_NODE* item = local_item(scope, instruction);
   if (!item) return false;
   const uint16_t next = next_opcode(r);
   if ((next == SM_INCR_LONG || next == SM_DECR_LONG) && r.ip[1] == RT_ACCESS_ITEM) {
@@ -111,15 +119,15 @@ inline bool push_local_var_lv(const obThis* ctx, const Locals& locals, const uin
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
   node->item.flags = item->flags;
   node->item.type = item->type;
-  node->group = ctx->run_group;
+  node->group = scope.group;
   return true;
 }
 
 // The local's double copied into the node's room (type double, the group
 // word not written): 0.0 with the NULL flag for a NULL local, 0.0 for one
 // without data. A value in a constant pool is left to the handler.
-inline bool push_local_var_double(const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
+inline bool push_local_var_double(const Scope& scope, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(scope, instruction);
   if (!item) return false;
   const bool null = (item->flags & OT_FLAG_NULL) != 0;
   if (!null && OT_STYLE(item->flags) == OT_STYLE_CONST) return false;
@@ -142,9 +150,9 @@ inline void push_long(const uint16_t* instruction, Regs& r) {
 
 // The double constant W1/W2 copied from its pool into the node's room; a
 // constant the pool does not hold whole is left to the handler.
-inline bool push_const_double(const obThis* ctx, const uint16_t* instruction, Regs& r) {
+inline bool push_const_double(const Scope& scope, const uint16_t* instruction, Regs& r) {
   const uint32_t offset = word32(instruction);
-  const OB_CONPOOL* pool = const_pool_of(ctx, offset);
+  const OB_CONPOOL* pool = const_pool_of(scope, offset);
   const uint32_t at = offset & OB_CONST_OFFSET_MASK;
   if (!pool || !pool->data || at >= pool->data_used || pool->data_used - at < sizeof(double)) return false;
   OT_STACK_NODE* node = r.top++;
@@ -159,19 +167,19 @@ inline bool push_const_double(const obThis* ctx, const uint16_t* instruction, Re
 inline void push_this(obThis* ctx, Regs& r) { rt_set_object_node(ctx, r.top++, ctx->curr_rtinst); }
 
 // The raw word W1/W2 (a member record's offset, say) in the running group.
-inline void push_const_ref(const obThis* ctx, const uint16_t* instruction, Regs& r) {
+inline void push_const_ref(const Scope& scope, const uint16_t* instruction, Regs& r) {
   OT_STACK_NODE* node = r.top++;
   node->item.value = word32(instruction);
   node->item.flags = 0;
   node->item.type = OT_VOID;
-  node->group = ctx->run_group;
+  node->group = scope.group;
 }
 
 // The string constant W1/W2: the node shares the pool's text. A constant
 // the pool does not hold is left to the handler.
-inline bool push_const_string(const obThis* ctx, const uint16_t* instruction, Regs& r) {
+inline bool push_const_string(const Scope& scope, const uint16_t* instruction, Regs& r) {
   const uint32_t offset = word32(instruction);
-  const OB_CONPOOL* pool = const_pool_of(ctx, offset);
+  const OB_CONPOOL* pool = const_pool_of(scope, offset);
   const uint32_t at = offset & OB_CONST_OFFSET_MASK;
   if (!pool || !pool->data || at >= pool->data_used) return false;
   OT_STACK_NODE* node = r.top++;
@@ -300,9 +308,10 @@ inline void jump(const uint16_t* instruction, Regs& r) { r.ip = r.code + instruc
 // when an operand is NULL). Followed by a conditional jump, the jump is
 // decided at once and the boolean, which it would pop, is not stored
 // (JUMPFALSE jumps on a false or NULL boolean, JUMPTRUE on a true one):
-// true then, and the loop goes on as after a jump.
+// the conditional jump's address then, and the loop goes on as after that
+// jump; nullptr when the boolean is stored.
 template <typename Rel>
-inline bool compare_long(Regs& r, Rel holds) {
+inline const uint16_t* compare_long(Regs& r, Rel holds) {
   OT_STACK_NODE* right = --r.top;
   OT_STACK_NODE* left = r.top - 1;
   const bool null = either_null(left, right);
@@ -314,12 +323,12 @@ inline bool compare_long(Regs& r, Rel holds) {
     r.top = left;
     r.ip += 2;
     if (truth == if_true) jump(conditional, r);
-    return true;
+    return conditional;
   }
   left->item.value = truth ? 1u : 0u;
   left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD16 | (null ? OT_FLAG_NULL : 0u));
   left->item.type = OT_BOOLEAN;
-  return false;
+  return nullptr;
 }
 
 // JUMPFALSE jumps on NULL or 0, JUMPTRUE only on a non-NULL 1.

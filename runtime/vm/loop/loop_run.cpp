@@ -84,30 +84,43 @@ enum Hot : uint8_t {
 struct HotOpcode {
   uint16_t op;
   Hot hot;
+  uint32_t operand_words;
 };
 // The opcodes with an inline form, as the instruction set's definition
 // marks them.
-#define SM_HOT_ROW(op, form) {op, form},
+#define SM_HOT_ROW(op, form, words) {op, form, words},
 constexpr HotOpcode kHotOpcodes[] = {SM_HOT_OPCODES(SM_HOT_ROW)};
 #undef SM_HOT_ROW
 
-// Per opcode word the address of its inline form in the fast copy (that of
-// the handler call for none) and the instruction's size in words from the
-// opcode table: the fast copy's one lookup per instruction. Every 16-bit
-// word has an entry (those outside the opcode set take the never-emitted
-// handler), so the lookup needs no test. Made by the fast copy from its
-// forms' addresses, in the order of the Hot list.
-struct Step {
-  const void* form;
-  uint32_t words;
-};
-struct StepMap {
-  Step of[0x10000];
-  explicit StepMap(const void* const* forms) {
-    for (uint32_t op = 0; op < 0x10000; ++op) {
-      of[op] = Step{forms[kByHandler], instruction_bytes(row_of(static_cast<uint16_t>(op))) / 2};
+// Each inline form carries out one opcode, so its instruction's size is a
+// constant of the form.
+constexpr bool one_opcode_per_form() {
+  for (const HotOpcode& a : kHotOpcodes) {
+    for (const HotOpcode& b : kHotOpcodes) {
+      if (&a != &b && a.hot == b.hot) return false;
     }
-    for (const HotOpcode& h : kHotOpcodes) of[h.op].form = forms[h.hot];
+  }
+  return true;
+}
+static_assert(one_opcode_per_form(), "an inline form for one opcode only");
+// The words of the instruction that the inline form carries out.
+constexpr uint32_t form_words(Hot form) {
+  for (const HotOpcode& h : kHotOpcodes) {
+    if (h.hot == form) return 1 + h.operand_words;
+  }
+  return 0;
+}
+
+// Per opcode word the address of its inline form in the fast copy, that of
+// the handler call for none: the fast copy's one lookup per instruction.
+// Every 16-bit word has an entry (those outside the opcode set take the
+// never-emitted handler), so the lookup needs no test. Made by the fast
+// copy from its forms' addresses, in the order of the Hot list.
+struct FormMap {
+  const void* of[0x10000];
+  explicit FormMap(const void* const* forms) {
+    for (const void*& form : of) form = forms[kByHandler];
+    for (const HotOpcode& h : kHotOpcodes) of[h.op] = forms[h.hot];
   }
 };
 
@@ -126,19 +139,19 @@ struct StepMap {
 // table, with the session's program counter and stack top written back
 // before the call and read again after it (jumps and returns are handlers'
 // changes of both). An inline form cannot raise an error, so the stop test
-// follows the handlers and the jumps only: another thread's halt request is
-// seen at the next jump or handler, and straight-line code between them is
-// finite. The length of the text that the last append in place grew is kept
-// until the next handler call, which may change any text. Kept out of the
-// function that calls setjmp, where the compiler keeps no variable in a
-// register across calls. 1 when the block ended by itself, 0 when it was
-// stopped.
+// follows the handlers and the backward jumps only: another thread's halt
+// request is seen at the next backward jump or handler, and the code
+// between them, straight-line or jumping forward, is finite. The length of
+// the text that the last append in place grew is kept until the next
+// handler call, which may change any text. Kept out of the function that
+// calls setjmp, where the compiler keeps no variable in a register across
+// calls. 1 when the block ended by itself, 0 when it was stopped.
 __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   using namespace loophot;
   const uint16_t* const code = block->code;
   const uint16_t* const end = code + (block->code_length + 1) / 2;
   Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
-  Locals locals = locals_of(ctx);
+  Scope scope = scope_of(ctx);
   RT_APPEND_CHAIN chain{};
   auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
   // One label per inline form, in the order of the Hot list: every form
@@ -155,77 +168,97 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const 
       &&push_const_string, &&cat_string, &&push_this, &&push_const_ref,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
-  static const StepMap map(kForm);
+  static const FormMap map(kForm);
+  // The instruction being carried out; r.ip is past it once its form has
+  // begun.
   const uint16_t* instruction = r.ip;
-#define NEXT_INSTRUCTION()                     \
-  do {                                         \
-    if (r.ip >= end) goto finished;            \
-    instruction = r.ip;                        \
-    const Step& step = map.of[instruction[0]]; \
-    r.ip += step.words;                        \
-    goto* step.form;                           \
+#define NEXT_INSTRUCTION()          \
+  do {                              \
+    if (r.ip >= end) goto finished; \
+    instruction = r.ip;             \
+    goto* map.of[instruction[0]];   \
   } while (0)
+  // The start of an inline form: past its instruction.
+#define FORM(label, hot) \
+  label:                 \
+  r.ip = instruction + form_words(hot);
   // The form's common case done, or left to the handler.
 #define DONE_OR_HANDLER(done)     \
   do {                            \
     if (done) NEXT_INSTRUCTION(); \
     goto by_handler;              \
   } while (0)
+  // After a jump of the instruction at from: the stop test when it went
+  // back (or to itself).
+#define AFTER_JUMP(from)                              \
+  do {                                                \
+    if (r.ip <= (from) && must_stop(ctx)) goto stopped; \
+    NEXT_INSTRUCTION();                               \
+  } while (0)
+  // A long comparison: with the conditional jump after it, the jump is
+  // decided as well.
+#define COMPARE_LONG(rel)                                                                          \
+  do {                                                                                             \
+    if (const uint16_t* conditional = compare_long(r, [](int32_t a, int32_t b) { return a rel b; })) \
+      AFTER_JUMP(conditional);                                                                     \
+    NEXT_INSTRUCTION();                                                                            \
+  } while (0)
 
   NEXT_INSTRUCTION();
-push_local_var: DONE_OR_HANDLER(push_local_var(ctx, locals, instruction, r));
-push_local_var_lv: DONE_OR_HANDLER(push_local_var_lv(ctx, locals, instruction, r));
-push_local_var_double: DONE_OR_HANDLER(push_local_var_double(locals, instruction, r));
-push_const_long: push_long(instruction, r); fold_long_op(r); NEXT_INSTRUCTION();
-push_const_double: DONE_OR_HANDLER(push_const_double(ctx, instruction, r));
-push_const_string: DONE_OR_HANDLER(push_const_string(ctx, instruction, r));
-push_this: push_this(ctx, r); NEXT_INSTRUCTION();
-push_const_ref: push_const_ref(ctx, instruction, r); NEXT_INSTRUCTION();
-cat_string: DONE_OR_HANDLER(append_in_place(ctx, instruction, r, chain, result));
-add_long: long_op(r, add32); NEXT_INSTRUCTION();
-sub_long: long_op(r, sub32); NEXT_INSTRUCTION();
-mult_long: long_op(r, mult32); NEXT_INSTRUCTION();
-mod_long: DONE_OR_HANDLER(mod_long(r));
-eq_long: if (compare_long(r, [](int32_t a, int32_t b) { return a == b; })) goto jumped; NEXT_INSTRUCTION();
-ne_long: if (compare_long(r, [](int32_t a, int32_t b) { return a != b; })) goto jumped; NEXT_INSTRUCTION();
-gt_long: if (compare_long(r, [](int32_t a, int32_t b) { return a > b; })) goto jumped; NEXT_INSTRUCTION();
-lt_long: if (compare_long(r, [](int32_t a, int32_t b) { return a < b; })) goto jumped; NEXT_INSTRUCTION();
-ge_long: if (compare_long(r, [](int32_t a, int32_t b) { return a >= b; })) goto jumped; NEXT_INSTRUCTION();
-le_long: if (compare_long(r, [](int32_t a, int32_t b) { return a <= b; })) goto jumped; NEXT_INSTRUCTION();
-jump: jump(instruction, r); goto jumped;
-jump_false: jump_false(instruction, r); goto jumped;
-jump_true: jump_true(instruction, r); goto jumped;
-incr_long: DONE_OR_HANDLER(step_long(instruction, r, 1u));
-decr_long: DONE_OR_HANDLER(step_long(instruction, r, 0xFFFFFFFFu));
-assign_long: DONE_OR_HANDLER(assign_long(instruction, r));
-assign_double: DONE_OR_HANDLER(assign_double(instruction, r));
-unbounded_subscript: DONE_OR_HANDLER(unbounded_subscript(r));
-index: DONE_OR_HANDLER(index_element<false>(ctx, r));
-index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r));
-add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }));
-sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }));
-mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }));
+FORM(push_local_var, kPushLocalVar) DONE_OR_HANDLER(push_local_var(scope, instruction, r));
+FORM(push_local_var_lv, kPushLocalVarLv) DONE_OR_HANDLER(push_local_var_lv(scope, instruction, r));
+FORM(push_local_var_double, kPushLocalVarDouble) DONE_OR_HANDLER(push_local_var_double(scope, instruction, r));
+FORM(push_const_long, kPushConstLong) push_long(instruction, r); fold_long_op(r); NEXT_INSTRUCTION();
+FORM(push_const_double, kPushConstDouble) DONE_OR_HANDLER(push_const_double(scope, instruction, r));
+FORM(push_const_string, kPushConstString) DONE_OR_HANDLER(push_const_string(scope, instruction, r));
+FORM(push_this, kPushThis) push_this(ctx, r); NEXT_INSTRUCTION();
+FORM(push_const_ref, kPushConstRef) push_const_ref(scope, instruction, r); NEXT_INSTRUCTION();
+FORM(cat_string, kCatString) DONE_OR_HANDLER(append_in_place(ctx, instruction, r, chain, result));
+FORM(add_long, kAddLong) long_op(r, add32); NEXT_INSTRUCTION();
+FORM(sub_long, kSubLong) long_op(r, sub32); NEXT_INSTRUCTION();
+FORM(mult_long, kMultLong) long_op(r, mult32); NEXT_INSTRUCTION();
+FORM(mod_long, kModLong) DONE_OR_HANDLER(mod_long(r));
+FORM(eq_long, kEqLong) COMPARE_LONG(==);
+FORM(ne_long, kNeLong) COMPARE_LONG(!=);
+FORM(gt_long, kGtLong) COMPARE_LONG(>);
+FORM(lt_long, kLtLong) COMPARE_LONG(<);
+FORM(ge_long, kGeLong) COMPARE_LONG(>=);
+FORM(le_long, kLeLong) COMPARE_LONG(<=);
+FORM(jump, kJump) jump(instruction, r); AFTER_JUMP(instruction);
+FORM(jump_false, kJumpFalse) jump_false(instruction, r); AFTER_JUMP(instruction);
+FORM(jump_true, kJumpTrue) jump_true(instruction, r); AFTER_JUMP(instruction);
+FORM(incr_long, kIncrLong) DONE_OR_HANDLER(step_long(instruction, r, 1u));
+FORM(decr_long, kDecrLong) DONE_OR_HANDLER(step_long(instruction, r, 0xFFFFFFFFu));
+FORM(assign_long, kAssignLong) DONE_OR_HANDLER(assign_long(instruction, r));
+FORM(assign_double, kAssignDouble) DONE_OR_HANDLER(assign_double(instruction, r));
+FORM(unbounded_subscript, kUnboundedSubscript) DONE_OR_HANDLER(unbounded_subscript(r));
+FORM(index, kIndex) DONE_OR_HANDLER(index_element<false>(ctx, r));
+FORM(index_lv, kIndexLv) DONE_OR_HANDLER(index_element<true>(ctx, r));
+FORM(add_double, kAddDouble) DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }));
+FORM(sub_double, kSubDouble) DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }));
+FORM(mult_double, kMultDouble) DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }));
 by_handler: {
-    ctx->pc = pc_of();
+    const SM_OPCODE_INFO* info = row_of(instruction[0]);
+    ctx->pc = static_cast<uint32_t>(instruction - code) * 2 + instruction_bytes(info);
     ctx->expr_top = r.top;
-    const int32_t ok = row_of(instruction[0])->handler(ctx, instruction, ctx, result, 0);
+    const int32_t ok = info->handler(ctx, instruction, ctx, result, 0);
     r.ip = code + ctx->pc / 2;
     r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-    locals = locals_of(ctx);
+    scope = scope_of(ctx);
     chain = RT_APPEND_CHAIN{};
     if (!ok || must_stop(ctx)) return 0;
     if (ctx->returning) goto finished;
     NEXT_INSTRUCTION();
   }
-jumped:
-  if (must_stop(ctx)) {
-    ctx->pc = pc_of();
-    ctx->expr_top = r.top;
-    return 0;
-  }
-  NEXT_INSTRUCTION();
+#undef COMPARE_LONG
+#undef AFTER_JUMP
 #undef DONE_OR_HANDLER
+#undef FORM
 #undef NEXT_INSTRUCTION
+stopped:
+  ctx->pc = pc_of();
+  ctx->expr_top = r.top;
+  return 0;
 finished:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
