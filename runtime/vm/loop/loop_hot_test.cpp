@@ -61,7 +61,7 @@ struct HotCase {
   std::vector<uint16_t> operands;  // a jump's target is patched in
   std::vector<Node> stack;
   bool no_routine = false;
-  // A second instruction right after the first (opcode, then operands),
+  // Instructions right after the first (each opcode, then its operands),
   // which a form may carry out with it; a jump's target is patched in.
   std::vector<uint16_t> then = {};
 };
@@ -190,6 +190,33 @@ const HotCase kCases[] = {
     {"long constant then mult", SM_PUSH_CONST_LONG, {3, 0}, {lng(-5)}, false, {SM_MULT_LONG}},
     {"long constant then le", SM_PUSH_CONST_LONG, {3, 0}, {lng(5)}, false, {SM_LE_LONG}},
     {"concatenation not stored into its left operand", SM_CAT_STRING, {}, {text(g_left), text(g_right)}},
+    // Two locals pushed at once, and compared for a conditional jump
+    // without pushing them.
+    {"two locals pushed", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 0}},
+    {"a double local and a long local pushed", SM_PUSH_LOCAL_VAR, {3}, {}, false, {SM_PUSH_LOCAL_VAR, 1}},
+    {"second local beyond the table", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 9}},
+    {"two locals then add", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 0, SM_ADD_LONG}},
+    {"two locals then gt stored", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 0, SM_GT_LONG}},
+    {"two locals then le then jumpfalse jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_LE_LONG, SM_JUMPFALSE, 0}},
+    {"two locals then le then jumpfalse goes on", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_LE_LONG, SM_JUMPFALSE, 0}},
+    {"a local with itself then eq then jumptrue jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_EQ_LONG, SM_JUMPTRUE, 0}},
+    {"a NULL local then lt then jumptrue goes on", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 2, SM_LT_LONG, SM_JUMPTRUE, 0}},
+    {"a NULL local then ne then jumpfalse jumps", SM_PUSH_LOCAL_VAR, {2}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_NE_LONG, SM_JUMPFALSE, 0}},
+    {"two locals then gt is signed then jumptrue jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_GT_LONG, SM_JUMPTRUE, 0}},
+    {"two locals then lt then jumptrue jumps", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_LT_LONG, SM_JUMPTRUE, 0}},
+    {"two locals then ge then jumpfalse goes on", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_GE_LONG, SM_JUMPFALSE, 0}},
+    {"two locals then compared then jump", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_LE_LONG, SM_JUMP, 0}},
+    {"second local beyond the table then compared then jumpfalse", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 9, SM_LE_LONG, SM_JUMPFALSE, 0}},
 };
 
 // An array of longs 10, 20, 30 (unbounded, or bounded 1 to 3) as its node
@@ -256,13 +283,21 @@ class FastAgainstDebug : public looptest::HandlerTest {
     const auto jumps = [](uint16_t opcode) {
       return opcode == SM_JUMP || opcode == SM_JUMPFALSE || opcode == SM_JUMPTRUE;
     };
+    std::vector<uint16_t> jump_at;
     const uint16_t at = emit(c.opcode, c.operands);
-    const uint16_t second =
-        c.then.empty() ? at : emit(c.then[0], std::vector<uint16_t>(c.then.begin() + 1, c.then.end()));
+    if (jumps(c.opcode)) jump_at.push_back(at);
+    for (size_t i = 0; i < c.then.size();) {
+      const uint16_t opcode = c.then[i];
+      const size_t words = rt_semfun_args_index(opcode);
+      const uint16_t then_at =
+          emit(opcode, std::vector<uint16_t>(c.then.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                             c.then.begin() + static_cast<std::ptrdiff_t>(i + 1 + words)));
+      if (jumps(opcode)) jump_at.push_back(then_at);
+      i += 1 + words;
+    }
     code.op32(SM_PUSH_CONST_LONG, 111);
     const uint16_t target = code.op32(SM_PUSH_CONST_LONG, 222);
-    if (jumps(c.opcode)) code.patch(at, target);
-    if (!c.then.empty() && jumps(c.then[0])) code.patch(second, target);
+    for (const uint16_t j : jump_at) code.patch(j, target);
 
     // A clean stack, so that every byte of the nodes is compared.
     memset(ctx_->expr_base, 0, ctx_->expr_capacity * sizeof(OT_STACK_NODE));

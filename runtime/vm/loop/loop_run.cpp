@@ -169,79 +169,95 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const 
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
   static const FormMap map(kForm);
-  // The instruction being carried out; r.ip is past it once its form has
-  // begun.
-  const uint16_t* instruction = r.ip;
 #define NEXT_INSTRUCTION()          \
   do {                              \
     if (r.ip >= end) goto finished; \
-    instruction = r.ip;             \
-    goto* map.of[instruction[0]];   \
+    goto* map.of[r.ip[0]];          \
   } while (0)
-  // The start of an inline form: past its instruction.
-#define FORM(label, hot) \
-  label:                 \
-  r.ip = instruction + form_words(hot);
+  // Past the form's instruction (and any it carried out with it), to the
+  // next one.
+#define STEP(hot)                \
+  do {                           \
+    r.ip += form_words(hot);     \
+    NEXT_INSTRUCTION();          \
+  } while (0)
   // The form's common case done, or left to the handler.
-#define DONE_OR_HANDLER(done)     \
-  do {                            \
-    if (done) NEXT_INSTRUCTION(); \
-    goto by_handler;              \
+#define DONE_OR_HANDLER(done, hot) \
+  do {                             \
+    if (done) STEP(hot);           \
+    goto by_handler;               \
   } while (0)
   // After a jump of the instruction at from: the stop test when it went
   // back (or to itself).
-#define AFTER_JUMP(from)                              \
-  do {                                                \
+#define AFTER_JUMP(from)                                \
+  do {                                                  \
     if (r.ip <= (from) && must_stop(ctx)) goto stopped; \
-    NEXT_INSTRUCTION();                               \
+    NEXT_INSTRUCTION();                                 \
   } while (0)
   // A long comparison: with the conditional jump after it, the jump is
   // decided as well.
-#define COMPARE_LONG(rel)                                                                          \
+#define COMPARE_LONG(rel, hot)                                                                     \
   do {                                                                                             \
     if (const uint16_t* conditional = compare_long(r, [](int32_t a, int32_t b) { return a rel b; })) \
       AFTER_JUMP(conditional);                                                                     \
-    NEXT_INSTRUCTION();                                                                            \
+    STEP(hot);                                                                                     \
   } while (0)
 
   NEXT_INSTRUCTION();
-FORM(push_local_var, kPushLocalVar) DONE_OR_HANDLER(push_local_var(scope, instruction, r));
-FORM(push_local_var_lv, kPushLocalVarLv) DONE_OR_HANDLER(push_local_var_lv(scope, instruction, r));
-FORM(push_local_var_double, kPushLocalVarDouble) DONE_OR_HANDLER(push_local_var_double(scope, instruction, r));
-FORM(push_const_long, kPushConstLong) push_long(instruction, r); fold_long_op(r); NEXT_INSTRUCTION();
-FORM(push_const_double, kPushConstDouble) DONE_OR_HANDLER(push_const_double(scope, instruction, r));
-FORM(push_const_string, kPushConstString) DONE_OR_HANDLER(push_const_string(scope, instruction, r));
-FORM(push_this, kPushThis) push_this(ctx, r); NEXT_INSTRUCTION();
-FORM(push_const_ref, kPushConstRef) push_const_ref(scope, instruction, r); NEXT_INSTRUCTION();
-FORM(cat_string, kCatString) DONE_OR_HANDLER(append_in_place(ctx, instruction, r, chain, result));
-FORM(add_long, kAddLong) long_op(r, add32); NEXT_INSTRUCTION();
-FORM(sub_long, kSubLong) long_op(r, sub32); NEXT_INSTRUCTION();
-FORM(mult_long, kMultLong) long_op(r, mult32); NEXT_INSTRUCTION();
-FORM(mod_long, kModLong) DONE_OR_HANDLER(mod_long(r));
-FORM(eq_long, kEqLong) COMPARE_LONG(==);
-FORM(ne_long, kNeLong) COMPARE_LONG(!=);
-FORM(gt_long, kGtLong) COMPARE_LONG(>);
-FORM(lt_long, kLtLong) COMPARE_LONG(<);
-FORM(ge_long, kGeLong) COMPARE_LONG(>=);
-FORM(le_long, kLeLong) COMPARE_LONG(<=);
-FORM(jump, kJump) jump(instruction, r); AFTER_JUMP(instruction);
-FORM(jump_false, kJumpFalse) jump_false(instruction, r); AFTER_JUMP(instruction);
-FORM(jump_true, kJumpTrue) jump_true(instruction, r); AFTER_JUMP(instruction);
-FORM(incr_long, kIncrLong) DONE_OR_HANDLER(step_long(instruction, r, 1u));
-FORM(decr_long, kDecrLong) DONE_OR_HANDLER(step_long(instruction, r, 0xFFFFFFFFu));
-FORM(assign_long, kAssignLong) DONE_OR_HANDLER(assign_long(instruction, r));
-FORM(assign_double, kAssignDouble) DONE_OR_HANDLER(assign_double(instruction, r));
-FORM(unbounded_subscript, kUnboundedSubscript) DONE_OR_HANDLER(unbounded_subscript(r));
-FORM(index, kIndex) DONE_OR_HANDLER(index_element<false>(ctx, r));
-FORM(index_lv, kIndexLv) DONE_OR_HANDLER(index_element<true>(ctx, r));
-FORM(add_double, kAddDouble) DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }));
-FORM(sub_double, kSubDouble) DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }));
-FORM(mult_double, kMultDouble) DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }));
+push_local_var: {
+    const OT_DATA_NODE* item = local_item(scope, r.ip);
+    if (!item) goto by_handler;
+    if (const uint16_t* conditional = push_locals(scope, item, r)) AFTER_JUMP(conditional);
+    STEP(kPushLocalVar);
+  }
+push_local_var_lv: DONE_OR_HANDLER(push_local_var_lv(scope, r.ip, r), kPushLocalVarLv);
+push_local_var_double: DONE_OR_HANDLER(push_local_var_double(scope, r.ip, r), kPushLocalVarDouble);
+push_const_long: push_long(r.ip, r); fold_long_op(r); STEP(kPushConstLong);
+push_const_double: DONE_OR_HANDLER(push_const_double(scope, r.ip, r), kPushConstDouble);
+push_const_string: DONE_OR_HANDLER(push_const_string(scope, r.ip, r), kPushConstString);
+push_this: push_this(ctx, r); STEP(kPushThis);
+push_const_ref: push_const_ref(scope, r.ip, r); STEP(kPushConstRef);
+cat_string: DONE_OR_HANDLER(append_in_place(ctx, r.ip, r, chain, result), kCatString);
+add_long: long_op(r, add32); STEP(kAddLong);
+sub_long: long_op(r, sub32); STEP(kSubLong);
+mult_long: long_op(r, mult32); STEP(kMultLong);
+mod_long: DONE_OR_HANDLER(mod_long(r), kModLong);
+eq_long: COMPARE_LONG(==, kEqLong);
+ne_long: COMPARE_LONG(!=, kNeLong);
+gt_long: COMPARE_LONG(>, kGtLong);
+lt_long: COMPARE_LONG(<, kLtLong);
+ge_long: COMPARE_LONG(>=, kGeLong);
+le_long: COMPARE_LONG(<=, kLeLong);
+jump: {
+    const uint16_t* from = r.ip;
+    jump(from, r);
+    AFTER_JUMP(from);
+  }
+jump_false: {
+    const uint16_t* from = r.ip;
+    jump_false(from, r);
+    AFTER_JUMP(from);
+  }
+jump_true: {
+    const uint16_t* from = r.ip;
+    jump_true(from, r);
+    AFTER_JUMP(from);
+  }
+incr_long: DONE_OR_HANDLER(step_long(r.ip, r, 1u), kIncrLong);
+decr_long: DONE_OR_HANDLER(step_long(r.ip, r, 0xFFFFFFFFu), kDecrLong);
+assign_long: DONE_OR_HANDLER(assign_long(r.ip, r), kAssignLong);
+assign_double: DONE_OR_HANDLER(assign_double(r.ip, r), kAssignDouble);
+unbounded_subscript: DONE_OR_HANDLER(unbounded_subscript(r), kUnboundedSubscript);
+index: DONE_OR_HANDLER(index_element<false>(ctx, r), kIndex);
+index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r), kIndexLv);
+add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }), kAddDouble);
+sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }), kSubDouble);
+mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }), kMultDouble);
 by_handler: {
-    const SM_OPCODE_INFO* info = row_of(instruction[0]);
-    ctx->pc = static_cast<uint32_t>(instruction - code) * 2 + instruction_bytes(info);
+    const SM_OPCODE_INFO* info = row_of(r.ip[0]);
+    ctx->pc = static_cast<uint32_t>(r.ip - code) * 2 + instruction_bytes(info);
     ctx->expr_top = r.top;
-    const int32_t ok = info->handler(ctx, instruction, ctx, result, 0);
+    const int32_t ok = info->handler(ctx, r.ip, ctx, result, 0);
     r.ip = code + ctx->pc / 2;
     r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
     scope = scope_of(ctx);
@@ -253,7 +269,7 @@ by_handler: {
 #undef COMPARE_LONG
 #undef AFTER_JUMP
 #undef DONE_OR_HANDLER
-#undef FORM
+#undef STEP
 #undef NEXT_INSTRUCTION
 stopped:
   ctx->pc = pc_of();
