@@ -267,7 +267,9 @@ KV_FORM bool unbounded_subscript(Regs& r) {
 // and indexes from 2^31 on (the no-element index among them) are left to the
 // handler. When the array gives no element (one out of a bounded array's
 // range, or no memory to grow), the node becomes NULL and no array, its
-// address form pointing at the node itself, as the handler leaves it.
+// address form pointing at the node itself, as the handler leaves it. The
+// element one past the end of an unbounded array is added in place when
+// that needs no memory.
 template <bool kAddress>
 KV_FORM bool index_element(obThis* ctx, Regs& r) {
   const OT_STACK_NODE* index = r.top - 1;
@@ -275,6 +277,7 @@ KV_FORM bool index_element(obThis* ctx, Regs& r) {
   auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(node->item.value));
   if ((index->item.flags & OT_FLAG_NULL) || !array || index->item.value >= 0x80000000u) return false;
   const void* existing = ob_narray_existing_item(array, index->item.value);
+  if (!existing) existing = ob_narray_append_in_place(array, index->item.value);
   const auto* element = static_cast<const OT_DATA_NODE*>(existing ? existing : ot_array_index(ctx, array, index->item.value));
   r.top = node + 1;
   if (!element) {

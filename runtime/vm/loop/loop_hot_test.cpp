@@ -28,7 +28,9 @@ struct Node {
   double room = 0.0;
   bool in_room = false;
   int local = -1;
-  enum { kNoArray, kDynamic, kBounded } array = kNoArray;  // a new array of longs 10, 20, 30
+  // A new array of longs 10, 20, 30: unbounded, bounded 1 to 3, unbounded
+  // with an item callback, or unbounded and filling its first block.
+  enum { kNoArray, kDynamic, kBounded, kInitialised, kFullBlock } array = kNoArray;
 };
 Node item(OT_DATA_NODE i) { return Node{i}; }
 Node lng(int32_t v, uint16_t null = 0) {
@@ -49,6 +51,16 @@ Node null_address() { return item(OT_DATA_NODE{0, RT_FLAGS_WORD32, OT_LONG}); }
 Node array_of_longs(bool bounded) {
   Node n;
   n.array = bounded ? Node::kBounded : Node::kDynamic;
+  return n;
+}
+Node array_of_longs_initialised() {
+  Node n;
+  n.array = Node::kInitialised;
+  return n;
+}
+Node array_of_longs_full_block() {
+  Node n;
+  n.array = Node::kFullBlock;
   return n;
 }
 Node index(uint32_t v, uint16_t null = 0) {
@@ -155,6 +167,11 @@ const HotCase kCases[] = {
     {"subscript of a double", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {dbl(2.0)}},
     {"index", SM_INDEX, {}, {array_of_longs(false), index(1)}},
     {"index grows the array", SM_INDEX, {}, {array_of_longs(false), index(5)}},
+    {"index adds the next element", SM_INDEX, {}, {array_of_longs(false), index(3)}},
+    {"index address adds the next element", SM_INDEX_LV, {}, {array_of_longs(false), index(3)}},
+    {"index address adds an initialised element", SM_INDEX_LV, {}, {array_of_longs_initialised(), index(3)}},
+    {"index adds an element in a new block", SM_INDEX, {}, {array_of_longs_full_block(), index(OB_DYNARRAY_BLOCK)}},
+    {"index address past a bounded array's end", SM_INDEX_LV, {}, {array_of_longs(true), index(3)}},
     {"index of a bounded array", SM_INDEX, {}, {array_of_longs(true), index(2)}},
     {"index past a bounded array", SM_INDEX, {}, {array_of_longs(true), index(3)}},
     {"index NULL", SM_INDEX, {}, {array_of_longs(false), index(1, OT_FLAG_NULL)}},
@@ -221,15 +238,23 @@ const HotCase kCases[] = {
 
 // An array of longs 10, 20, 30 (unbounded, or bounded 1 to 3) as its node
 // holds it.
-OB_NARRAY* make_longs(obThis* ctx, bool bounded) {
+// The item callback of the initialised arrays: long 77.
+int OBAPI long_77(obThis*, OB_NARRAY*, void* item) {
+  *static_cast<OT_DATA_NODE*>(item) = OT_DATA_NODE{77, OT_WITH_STYLE(0, OT_STYLE_WORD), OT_LONG};
+  return 1;
+}
+
+OB_NARRAY* make_longs(obThis* ctx, decltype(Node::array) kind) {
   const OB_ARRAY_DIM dim{1, 3};
   auto* sub = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
   const uint16_t flags = OT_WITH_STYLE(0, OT_STYLE_WORD);
-  OB_NARRAY* a = bounded ? ob_narray_create_static(ctx, sub, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), 1,
-                                                   &dim, flags, 0, 1, nullptr)
-                         : ob_narray_create_dynamic(ctx, sub, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE),
-                                                    flags, 0, 1, nullptr);
-  for (uint32_t i = 0; a && i < 3; ++i) *ot_array_index(ctx, a, i) = OT_DATA_NODE{10 * (i + 1), flags, OT_LONG};
+  OB_NARRAY* a = kind == Node::kBounded
+                     ? ob_narray_create_static(ctx, sub, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), 1,
+                                               &dim, flags, 0, 1, nullptr)
+                     : ob_narray_create_dynamic(ctx, sub, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), flags,
+                                                0, 1, kind == Node::kInitialised ? long_77 : nullptr);
+  const uint32_t count = kind == Node::kFullBlock ? OB_DYNARRAY_BLOCK : 3;
+  for (uint32_t i = 0; a && i < count; ++i) *ot_array_index(ctx, a, i) = OT_DATA_NODE{10 * (i + 1), flags, OT_LONG};
   return a;
 }
 
@@ -310,7 +335,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
         node->item = OT_DATA_NODE{address_of(&locals[n.local]), locals[n.local].flags, locals[n.local].type};
       }
       if (n.array != Node::kNoArray) {
-        array = make_longs(ctx_, n.array == Node::kBounded);
+        array = make_longs(ctx_, n.array);
         node->item = OT_DATA_NODE{address_of(array), OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP), OT_LONG};
       }
     }
