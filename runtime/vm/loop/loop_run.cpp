@@ -126,9 +126,11 @@ struct FormMap {
 
 // GCC would merge the forms' identical ends, the dispatch of the next
 // instruction, into one shared jump; apart, each form's jump has a history
-// of its own for the processor's prediction.
+// of its own for the processor's prediction. Its global common
+// subexpression pass, which GCC's manual advises against for computed
+// jumps, costs the forms registers across the jumps.
 #if defined(__GNUC__) && !defined(__clang__)
-#define KV_DISPATCH_APART __attribute__((optimize("no-crossjumping")))
+#define KV_DISPATCH_APART __attribute__((optimize("no-crossjumping", "no-gcse")))
 #else
 #define KV_DISPATCH_APART
 #endif
