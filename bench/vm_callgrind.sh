@@ -1,19 +1,21 @@
 #!/bin/sh
-# Machine instructions per p-code instruction of the long-integer loop, from
-# callgrind: the total instruction count of a run of N iterations minus that
-# of a run of 0 iterations, divided by N times the p-code instructions of one
-# iteration. Repeatable, unlike the timings of vm_loop_bench.
-#   bench/vm_callgrind.sh <build dir> [N]   (N defaults to 100000)
+# Machine instructions per p-code instruction of one program of
+# vm_loop_bench (the long-integer loop unless named), from callgrind: the
+# total instruction count of a run of N iterations minus that of a run of 0
+# iterations, divided by N times the p-code instructions of one iteration.
+# Repeatable, unlike the timings of vm_loop_bench.
+#   bench/vm_callgrind.sh <build dir> [N [program]]   (N defaults to 100000)
 set -eu
-build=${1:?usage: vm_callgrind.sh <build dir> [iterations]}
+build=${1:?usage: vm_callgrind.sh <build dir> [iterations [program]]}
 n=${2:-100000}
+program=${3:-long_mod_loop}
 bench="$build/bin/vm_loop_bench"
 out=$(mktemp -d /tmp/vmcallgrind.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 
 # Runs the loop of $1 iterations under callgrind; prints the total Ir.
 total_ir() {
-  valgrind --tool=callgrind --callgrind-out-file="$out/cg.$1" "$bench" --only "$1" >"$out/run.$1" 2>"$out/err.$1" || {
+  valgrind --tool=callgrind --callgrind-out-file="$out/cg.$1" "$bench" --only "$1" "$program" >"$out/run.$1" 2>"$out/err.$1" || {
     cat "$out/err.$1" >&2
     exit 1
   }

@@ -55,6 +55,32 @@ typedef struct OB_DYNARRAY {
 } OB_DYNARRAY;
 #pragma pack(pop)
 
+/* Item index of the store, which must be below its used size. */
+static inline uint8_t* ob_dynarray_item(const OB_DYNARRAY* store, uint32_t index) {
+  return store->blocks[index / store->blockSize] + (index % store->blockSize) * store->elementSize;
+}
+/* The item of the array at a zero-based index when it exists already; null
+ * otherwise (ot_array_index also grows an unbounded array to the index). */
+static inline void* ob_narray_existing_item(const OB_NARRAY* array, uint32_t index) {
+  if (array->kind == OB_NARRAY_UNBOUNDED) {
+    const OB_DYNARRAY* store = (const OB_DYNARRAY*)array->items;
+    return index < store->usedSize ? ob_dynarray_item(store, index) : 0;
+  }
+  return index < array->item_count ? (uint8_t*)array->items + (size_t)index * array->item_size : 0;
+}
+
+/* The item of an unbounded array at its used size, added as growing by one
+ * item adds it, when that needs neither memory nor code: the store has the
+ * item's block and no item callback. Null otherwise. */
+static inline void* ob_narray_append_in_place(OB_NARRAY* array, uint32_t index) {
+  if (array->kind != OB_NARRAY_UNBOUNDED) return 0;
+  OB_DYNARRAY* store = (OB_DYNARRAY*)array->items;
+  if (index != store->usedSize || store->callback || !store->blockSize || index / store->blockSize >= store->numBlocks)
+    return 0;
+  store->usedSize = index + 1;
+  return ob_dynarray_item(store, index);
+}
+
 static_assert(sizeof(OB_ARRAY_DIM) == 8, "bounds are two words");
 static_assert(sizeof(OB_NARRAY) == 32, "array descriptor header is 32 bytes");
 static_assert(sizeof(OB_DYNARRAY) == 32, "packed store record");

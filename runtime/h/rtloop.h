@@ -136,6 +136,11 @@ OBEXPORT void OBAPI rt_trace_instruction(obThis* ctx, int32_t category, const ui
 #define RT_ACCESS_REFPAK 1u
 #define RT_ACCESS_REFPAK_RELEASE 2u
 
+/* An object value written into the node: the instance, its class id and
+ * its class's group; a null instance is the zero reference of no class, not
+ * NULL. */
+void rt_set_object_node(obThis* ctx, OT_STACK_NODE* node, void* instance);
+
 /* Line functions over the current block's line table. */
 /* The line of the instruction at the pc (0 without block or lines, or
  * before the first entry); the entry found becomes the current line index. */

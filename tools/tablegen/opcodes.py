@@ -90,8 +90,8 @@ def xmacro(definition, purpose, macro, entries):
 
 
 def hot_h(ops, definition):
-    return xmacro(definition, "The opcodes the fast loop carries out inline: X(opcode, inline form).",
-                  "SM_HOT_OPCODES", [f"{op.name}, {op.hot}" for op in ops if op.hot])
+    return xmacro(definition, "The opcodes the fast loop carries out inline: X(opcode, inline form, operand words).",
+                  "SM_HOT_OPCODES", [f"{op.name}, {op.hot}, {op.words}" for op in ops if op.hot])
 
 
 def asm_h(ops, definition):

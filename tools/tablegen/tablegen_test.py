@@ -121,7 +121,7 @@ class Generator(unittest.TestCase):
                 self.assertNotEqual(before[name].replace(kind + ".table", ""),
                                     after[name].replace(kind + "2.table", ""), f"{kind}: {name} unchanged")
             changed[kind] = after
-        self.assertTrue("X(SM_NEW_ONE, kNewOne)" in changed["opcodes"]["opcode_hot.h"])
+        self.assertTrue("X(SM_NEW_ONE, kNewOne, 1)" in changed["opcodes"]["opcode_hot.h"])
         self.assertTrue("SM_HANDLER(sm_new_one);" in changed["opcodes"]["smopcode_handlers.h"])
 
     def test_faulty_definitions_are_refused_with_their_line(self):

@@ -29,10 +29,6 @@ OBEXPORT void OBAPI ob_dynarray_free(obThis*, OB_DYNARRAY* store) {
   kvstg_fee(pool, store);
 }
 
-static uint8_t* item_address(OB_DYNARRAY* store, uint32_t index) {
-  return store->blocks[index / store->blockSize] + (index % store->blockSize) * store->elementSize;
-}
-
 // Makes sure blocks 0 .. needed - 1 exist; 0 when no memory is left (the
 // store then keeps what it had).
 static int ensure_blocks(OB_DYNARRAY* store, uint32_t needed) {
@@ -56,16 +52,16 @@ OBEXPORT int OBAPI ob_dynarray_grow(obThis* ctx, OB_DYNARRAY* store, uint32_t co
   if (!store->blockSize || !ensure_blocks(store, (count - 1) / store->blockSize + 1)) return 0;
   if (initialise && store->callback)
     for (uint32_t i = store->usedSize; i < count; i++)
-      if (!store->callback(ctx, store, item_address(store, i))) break;
+      if (!store->callback(ctx, store, ob_dynarray_item(store, i))) break;
   store->usedSize = count;
   return 1;
 }
 
 OBEXPORT void* OBAPI ob_dynarray_index(obThis* ctx, OB_DYNARRAY* store, uint32_t index, int grow) {
-  if (index < store->usedSize) return item_address(store, index);
+  if (index < store->usedSize) return ob_dynarray_item(store, index);
   // The last index has no count one above it: growing to it would wrap.
   if (!grow || index == UINT32_MAX || !ob_dynarray_grow(ctx, store, index + 1, 1)) return nullptr;
-  return item_address(store, index);
+  return ob_dynarray_item(store, index);
 }
 
 OBEXPORT int OBAPI ob_dynarray_copy(obThis* ctx, OB_DYNARRAY* target, OB_DYNARRAY* source) {

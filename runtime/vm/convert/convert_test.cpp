@@ -232,4 +232,57 @@ TEST_F(Convert, ConcatenationAssignedToItsLeftOperand) {
       "    local string ls_s\n    local string ls_t\n");
 }
 
+// A run of appends to one text keeps its length from one append to the
+// next; any other instruction that may change the text ends the run, so a
+// text replaced in between (by a block that may lie where the old one did)
+// is measured again. Double-byte characters are appended whole.
+TEST_F(Convert, RunsOfAppendsMeasureTheTextOnce) {
+  const auto assign_s = [](const char* text) {
+    return std::string("push_local_var_lv ls_s\npush_const_string \"") + text +
+           "\"\ncopy_const_string 1\nassign_string 0\n";
+  };
+  const auto append = [](const char* piece) {
+    return std::string("push_local_var_lv ls_s\npush_local_var ls_s\npush_const_string \"") + piece +
+           "\"\ncat_string\npop_pop\nassign_string 0\n";
+  };
+  // for ll_i = 1 to count: s = s + piece (labels numbered by the count)
+  const auto loop = [&](int count, const char* piece) {
+    const std::string top = "top" + std::to_string(count), done = "done" + std::to_string(count);
+    return "push_local_var_lv ll_i\npush_const_long 1\nassign_long 0\n" + top +
+           ":\npush_local_var ll_i\npush_const_long " + std::to_string(count) + "\nle_long\njumpfalse " + done + "\n" +
+           append(piece) + "push_local_var_lv ll_i\nincr_long 0, 0\njump " + top + "\n" + done + ":\n";
+  };
+  const std::string read_s = "push_local_var ls_s\ncopy_lvalue_string 1";
+  const auto repeat = [](const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+  };
+  std::string kana;
+  for (int i = 0; i < 300; ++i) kana += "\x82\xa0";
+  std::string mixed = "ab";
+  for (int i = 0; i < 100; ++i) mixed += "\x82\xa0x";
+  check(
+      {
+          {(assign_s("ab") + loop(300, "\\x82\\xa0") + read_s).c_str(), ("string \"ab" + kana + "\"").c_str()},
+          {(assign_s("ab") + loop(100, "\\x82\\xa0") + loop(101, "x") + read_s).c_str(),
+           ("string \"ab" + kana.substr(0, 200) + std::string(101, 'x') + "\"").c_str()},
+          {(assign_s("ab") + loop(100, "\\x82\\xa0x") + read_s).c_str(), ("string \"" + mixed + "\"").c_str()},
+          // Pieces around the length up to which they are copied byte by byte.
+          {(assign_s("ab") + loop(30, "0123456789abcde") + loop(31, "0123456789abcdef") +
+            loop(32, "0123456789abcdefg") + read_s).c_str(),
+           ("string \"ab" + repeat("0123456789abcde", 30) + repeat("0123456789abcdef", 31) +
+            repeat("0123456789abcdefg", 32) + "\"").c_str()},
+          // Replaced by shorter texts between two appends.
+          {(assign_s("abcdef") + append("gh") + assign_s("q") + append("z") + read_s).c_str(), "string \"qz\""},
+          {(assign_s("abcdef") + append("gh") + assign_s("q") + assign_s("r") + append("z") + read_s).c_str(),
+           "string \"rz\""},
+          {(assign_s("abcdef") + append("gh") + assign_s("abcdefghijk") + assign_s("q123456789") + append("z") +
+            read_s).c_str(),
+           "string \"q123456789z\""},
+          {(assign_s("ab") + loop(50, "cd") + assign_s("") + append("z") + read_s).c_str(), "string \"z\""},
+      },
+      "    local string ls_s\n    local long ll_i\n");
+}
+
 }  // namespace

@@ -5,11 +5,10 @@
 #include <string.h>
 
 #include "convert_local.h"
-#include "kvstg.h"
 #include "obfield.h"
 #include "obnarray.h"
-#include "obpcode.h"
 #include "otvalue.h"
+#include "rtappend.h"
 #include "rterror.h"
 #include "rtloop.h"
 #include "smopcode.h"
@@ -63,51 +62,6 @@ int32_t concatenate(obThis* ctx, OT_STACK_NODE* result, uint16_t type, Join join
   return 1;
 }
 
-// s = s + x: the instructions after the concatenation pop both operands
-// and store the result into the item that the node below them addresses,
-// and the left operand is that item's own block. The text then grows in its
-// block (resized with room to spare when it is too small) and the item and
-// the call-result node both hold it; the store that follows keeps the block
-// it already holds. False, with nothing changed, for any other case.
-bool append_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* result) {
-  // The three words after the instruction are read only where the running
-  // block has them.
-  const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
-  if (!block || instruction < block->code || instruction + 4 > block->code + block->code_length / 2) return false;
-  if (instruction[1] != SM_POP_POP || instruction[2] != SM_ASSIGN_STRING || instruction[3] != RT_ACCESS_ITEM)
-    return false;
-  if (rt_stack_node(ctx, 3) < static_cast<OT_STACK_NODE*>(ctx->expr_base)) return false;
-  const OT_DATA_NODE& left = rt_stack_node(ctx, 2)->item;
-  const OT_DATA_NODE& right = rt_stack_node(ctx, 1)->item;
-  auto* target = reinterpret_cast<OT_DATA_NODE*>(static_cast<uintptr_t>(rt_stack_node(ctx, 3)->item.value));
-  if (!target || is_null(left) || is_null(right) || !left.value || target->value != left.value) return false;
-  if (OT_STYLE(left.flags) != OT_STYLE_HEAP || OT_STYLE(target->flags) != OT_STYLE_HEAP) return false;
-  if (target->type != OT_STRING || (target->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL))) return false;
-  // Only a text the item owns may grow: a read-only argument shares its
-  // caller's.
-  if ((target->flags & OT_FLAG_REFMASK) != OT_PASS_OWN) return false;
-  char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(left.value));
-  const char* tail = static_cast<const char*>(ot_get_valptr(ctx, &right));
-  if (!tail) return false;
-  KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
-  uint32_t room = kvstg_sz(pool, text);
-  // A text that lies in the block itself would move with it.
-  if (tail >= text && tail < text + room) return false;
-  const uint32_t la = static_cast<uint32_t>(strlen(text));
-  const uint32_t lb = static_cast<uint32_t>(strlen(tail));
-  const uint32_t size = la + lb + 1;
-  if (size <= la || size > UINT32_MAX / 2) return false;  // the general path reports the length
-  if (size > room) {
-    room = size + size / 2;
-    text = static_cast<char*>(kvstg_realc(pool, text, room, static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
-    if (!text) return false;
-    target->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
-  }
-  memcpy(text + la, tail, lb + 1);
-  result->item = OT_DATA_NODE{target->value, kHeapFlags, OT_STRING};
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -155,7 +109,8 @@ SM_HANDLER(sm_cnv_chararray_to_string) {
 // A missing text counts as empty; no text at all (two missing texts, or a
 // length past the limit) is runtime error 20516.
 SM_HANDLER(sm_cat_string) {
-  if (append_in_place(ctx, instruction, result)) return 1;
+  RT_APPEND_CHAIN unknown{};
+  if (rt_append_in_place(ctx, instruction, static_cast<OT_STACK_NODE*>(ctx->expr_top), &unknown, result)) return 1;
   concatenate(ctx, result, OT_STRING, [ctx](const void* a, const void* b) {
     return ot_string_cat(ctx, static_cast<const char*>(a), static_cast<const char*>(b));
   });

@@ -3,14 +3,24 @@
 // comparison and increment, the jumps, long stores into an item, double
 // pushes of locals and constants, double addition, subtraction and
 // multiplication, double stores into an item, subscripts of arrays with
-// lower bound 1 and array elements read or addressed. Each form covers only its
-// instruction's common case and then does exactly what the table's handler does; in every
-// other case (another run mode, a packet target, a NULL or missing item, a
-// zero divisor, an overflow) it answers false before changing anything, and
-// the loop calls the handler instead, which reports the errors.
+// lower bound 1, array elements read or addressed, string constants,
+// s = s + x in the target's own block, the running object and raw constant
+// words. Each form covers only its instruction's common case and then does
+// exactly what the table's handler does; in every other case (another run
+// mode, a packet target, a NULL or missing item, a zero divisor, an
+// overflow) it answers false before changing anything, and the loop calls
+// the handler instead, which reports the errors. A few forms also carry out
+// the instruction after them when the two make a common pair (a long
+// comparison and its conditional jump, a local's address and its increment,
+// a long constant and the long operation on it), leaving what the two
+// handlers would leave.
 //
 // The forms work on the loop's copies of the stack top and the instruction
-// pointer (the loop writes them back before it calls any handler).
+// pointer (the loop writes them back before it calls any handler). While a
+// form runs, the instruction pointer is at its instruction; the loop moves
+// it past the instruction afterwards, a form that carries out the next
+// instruction as well moves it past that one's words first, and a jump
+// sets it.
 #pragma once
 
 #include <math.h>
@@ -22,78 +32,107 @@
 #include "oblookup.h"
 #include "obroutine.h"
 #include "obroutlist.h"
+#include "otarglist.h"
+#include "rtappend.h"
 #include "rtloop.h"
+#include "smopcode.h"
 
 namespace loophot {
 
+// Every form is inlined into the loop, which keeps the stack top and the
+// instruction pointer in registers only while no form is a call of its own.
+#define KV_FORM inline __attribute__((always_inline))
+
 struct Regs {
   OT_STACK_NODE* top;      // one past the topmost node
-  const uint16_t* ip;      // already past the instruction
+  const uint16_t* ip;      // the instruction being carried out
   const uint16_t* code;    // the block's first word: jumps go to code + target / 2
+  const uint16_t* end;     // one past the block's last word
 };
 
-inline uint32_t word32(const uint16_t* instruction) {
+// The opcode of the instruction after the current one, of the given size in
+// words, kNoOpcode at the block's end. A form may carry out the next
+// instruction as well (a pair of instructions in one step) and move past
+// it, as the loop would run it next.
+constexpr uint16_t kNoOpcode = 0xFFFF;
+static_assert(SM_OPCODE_COUNT < kNoOpcode, "no opcode is the end marker");
+KV_FORM uint16_t next_opcode(const Regs& r, uint32_t words) { return r.ip + words < r.end ? r.ip[words] : kNoOpcode; }
+
+KV_FORM uint32_t word32(const uint16_t* instruction) {
   return instruction[1] | (static_cast<uint32_t>(instruction[2]) << 16);
 }
 
-// The running routine's local table, in the run modes that address locals
-// directly (no entries otherwise). Only handlers change the routine, the
-// run mode or the table, so the loop reads it again after each handler.
-struct Locals {
+// What the running routine addresses: its local table, in the run modes
+// that address locals directly (no entries otherwise), the running group
+// and the constant pools (the routine's and the current group's). Only
+// handlers change the routine, the run mode, the group or the table, so
+// the loop reads the scope again after each handler.
+struct Scope {
   OB_LOOKUP_ENTRY* entries = nullptr;
   uint32_t count = 0;
+  uint16_t group = 0;
+  const OB_CONPOOL* routine_pool = nullptr;
+  const OB_CONPOOL* group_pool = nullptr;
 };
-inline Locals locals_of(const obThis* ctx) {
-  Locals l;
-  if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return l;
+KV_FORM Scope scope_of(const obThis* ctx) {
+  Scope s;
+  s.group = ctx->run_group;
+  s.routine_pool = ctx->current_routine ? ctx->current_routine->consts : nullptr;
+  s.group_pool = ctx->current_group ? ctx->current_group->conpool : nullptr;
+  if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return s;
   const OB_LOOKUP* lookup = ctx->current_routine->locals.lookup;
-  if (!lookup || !lookup->entries) return l;
-  l.entries = lookup->entries;
-  l.count = lookup->count;
-  return l;
+  if (!lookup || !lookup->entries) return s;
+  s.entries = lookup->entries;
+  s.count = lookup->count;
+  return s;
 }
 
 // The constant pool an offset names (bit 31 the current group's, else the
 // running routine's), as the constant pushes read it.
-inline const OB_CONPOOL* const_pool_of(const obThis* ctx, uint32_t offset) {
-  if (offset & OB_CONST_GROUP_BIT) return ctx->current_group ? ctx->current_group->conpool : nullptr;
-  return ctx->current_routine ? ctx->current_routine->consts : nullptr;
+KV_FORM const OB_CONPOOL* const_pool_of(const Scope& scope, uint32_t offset) {
+  return offset & OB_CONST_GROUP_BIT ? scope.group_pool : scope.routine_pool;
 }
 
 // The local W1, or none.
-inline OT_DATA_NODE* local_item(const Locals& locals, const uint16_t* instruction) {
+KV_FORM OT_DATA_NODE* local_item(const Scope& scope, const uint16_t* instruction) {
   const uint16_t index = instruction[1];
-  return index < locals.count ? &locals.entries[index].value : nullptr;
+  return index < scope.count ? &scope.entries[index].value : nullptr;
 }
 
-// The local's item and flags as the value (shared data).
-inline bool push_local_var(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
-  if (!item) return false;
+// A local's item and flags as the value (shared data: only a number held
+// by pointer has other flags).
+KV_FORM void push_item(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   OT_STACK_NODE* node = r.top++;
   node->item = *item;
-  node->item.flags = rt_shared_push_flags(item);
-  node->group = ctx->run_group;
-  return true;
+  if (item->type == OT_DOUBLE || item->type == OT_DECIMAL) node->item.flags = rt_shared_push_flags(item);
+  node->group = scope.group;
 }
 
-// The local's address with its flag and type words.
-inline bool push_local_var_lv(const obThis* ctx, const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
+// The local's address with its flag and type words. Followed by an
+// increment or decrement of the item it addresses, the local's value steps
+// at once and nothing is pushed.
+KV_FORM bool push_local_var_lv(const Scope& scope, const uint16_t* instruction, Regs& r) {
+  OT_DATA_NODE* item = local_item(scope, instruction);
   if (!item) return false;
+  const uint16_t next = next_opcode(r, 2);
+  if ((next == SM_INCR_LONG || next == SM_DECR_LONG) && r.ip[3] == RT_ACCESS_ITEM) {
+    item->value += next == SM_INCR_LONG ? 1u : 0xFFFFFFFFu;
+    r.ip += 3;
+    return true;
+  }
   OT_STACK_NODE* node = r.top++;
   node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
   node->item.flags = item->flags;
   node->item.type = item->type;
-  node->group = ctx->run_group;
+  node->group = scope.group;
   return true;
 }
 
 // The local's double copied into the node's room (type double, the group
 // word not written): 0.0 with the NULL flag for a NULL local, 0.0 for one
 // without data. A value in a constant pool is left to the handler.
-inline bool push_local_var_double(const Locals& locals, const uint16_t* instruction, Regs& r) {
-  const OT_DATA_NODE* item = local_item(locals, instruction);
+KV_FORM bool push_local_var_double(const Scope& scope, const uint16_t* instruction, Regs& r) {
+  const OT_DATA_NODE* item = local_item(scope, instruction);
   if (!item) return false;
   const bool null = (item->flags & OT_FLAG_NULL) != 0;
   if (!null && OT_STYLE(item->flags) == OT_STYLE_CONST) return false;
@@ -107,7 +146,7 @@ inline bool push_local_var_double(const Locals& locals, const uint16_t* instruct
   return true;
 }
 
-inline void push_long(const uint16_t* instruction, Regs& r) {
+KV_FORM void push_long(const uint16_t* instruction, Regs& r) {
   OT_STACK_NODE* node = r.top++;
   node->item.value = word32(instruction);
   node->item.flags = RT_FLAGS_WORD32;
@@ -116,9 +155,9 @@ inline void push_long(const uint16_t* instruction, Regs& r) {
 
 // The double constant W1/W2 copied from its pool into the node's room; a
 // constant the pool does not hold whole is left to the handler.
-inline bool push_const_double(const obThis* ctx, const uint16_t* instruction, Regs& r) {
+KV_FORM bool push_const_double(const Scope& scope, const uint16_t* instruction, Regs& r) {
   const uint32_t offset = word32(instruction);
-  const OB_CONPOOL* pool = const_pool_of(ctx, offset);
+  const OB_CONPOOL* pool = const_pool_of(scope, offset);
   const uint32_t at = offset & OB_CONST_OFFSET_MASK;
   if (!pool || !pool->data || at >= pool->data_used || pool->data_used - at < sizeof(double)) return false;
   OT_STACK_NODE* node = r.top++;
@@ -129,14 +168,53 @@ inline bool push_const_double(const obThis* ctx, const uint16_t* instruction, Re
   return true;
 }
 
-inline bool either_null(const OT_STACK_NODE* left, const OT_STACK_NODE* right) {
+// The running instance as an object value.
+KV_FORM void push_this(obThis* ctx, Regs& r) { rt_set_object_node(ctx, r.top++, ctx->curr_rtinst); }
+
+// The raw word W1/W2 (a member record's offset, say) in the running group.
+KV_FORM void push_const_ref(const Scope& scope, const uint16_t* instruction, Regs& r) {
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = word32(instruction);
+  node->item.flags = 0;
+  node->item.type = OT_VOID;
+  node->group = scope.group;
+}
+
+// The string constant W1/W2: the node shares the pool's text. A constant
+// the pool does not hold is left to the handler.
+KV_FORM bool push_const_string(const Scope& scope, const uint16_t* instruction, Regs& r) {
+  const uint32_t offset = word32(instruction);
+  const OB_CONPOOL* pool = const_pool_of(scope, offset);
+  const uint32_t at = offset & OB_CONST_OFFSET_MASK;
+  if (!pool || !pool->data || at >= pool->data_used) return false;
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pool->data + at));
+  node->item.flags = OT_OWN_HEAP_FLAGS;
+  node->item.type = OT_STRING;
+  return true;
+}
+
+// s = s + x followed by the pop of both operands and the store into s,
+// carried out in s's own block as the three handlers would leave it: the
+// call-result node holds the text and the target node is popped too. The
+// chain carries the text's length from one append to the next; the loop
+// forgets it whenever a handler runs, since only handlers change texts.
+KV_FORM bool append_in_place(obThis* ctx, const uint16_t* instruction, Regs& r, RT_APPEND_CHAIN& chain,
+                            OT_STACK_NODE* result) {
+  if (!rt_append_in_place(ctx, instruction, r.top, &chain, result)) return false;
+  r.top -= 3;
+  r.ip += 3;  // POP_POP, then ASSIGN_STRING with its access mode
+  return true;
+}
+
+KV_FORM bool either_null(const OT_STACK_NODE* left, const OT_STACK_NODE* right) {
   return ((left->item.flags | right->item.flags) & OT_FLAG_NULL) != 0;
 }
 
 // Two long operands, the result in the left node: the raw words take part
 // and a NULL operand makes the result NULL.
 template <typename Op>
-inline void long_op(Regs& r, Op op) {
+KV_FORM void long_op(Regs& r, Op op) {
   OT_STACK_NODE* right = --r.top;
   OT_STACK_NODE* left = r.top - 1;
   const bool null = either_null(left, right);
@@ -145,9 +223,13 @@ inline void long_op(Regs& r, Op op) {
   left->item.type = OT_LONG;
 }
 
+KV_FORM uint32_t add32(uint32_t a, uint32_t b) { return a + b; }
+KV_FORM uint32_t sub32(uint32_t a, uint32_t b) { return a - b; }
+KV_FORM uint32_t mult32(uint32_t a, uint32_t b) { return a * b; }
+
 // The remainder of two longs; a zero divisor is left to the handler (an
 // error). A NULL operand makes the left node NULL and keeps its value.
-inline bool mod_long(Regs& r) {
+KV_FORM bool mod_long(Regs& r) {
   OT_STACK_NODE* right = r.top - 1;
   OT_STACK_NODE* left = r.top - 2;
   if (either_null(left, right)) {
@@ -168,7 +250,7 @@ inline bool mod_long(Regs& r) {
 // A long subscript on top made the zero-based index (an unsigned long) of
 // an array whose lower bound is 1; a NULL subscript, one below 1 or one of
 // another type is left to the handler.
-inline bool unbounded_subscript(Regs& r) {
+KV_FORM bool unbounded_subscript(Regs& r) {
   OT_STACK_NODE* node = r.top - 1;
   if (node->item.type != OT_LONG || (node->item.flags & OT_FLAG_NULL)) return false;
   const int32_t subscript = static_cast<int32_t>(node->item.value);
@@ -185,14 +267,18 @@ inline bool unbounded_subscript(Regs& r) {
 // and indexes from 2^31 on (the no-element index among them) are left to the
 // handler. When the array gives no element (one out of a bounded array's
 // range, or no memory to grow), the node becomes NULL and no array, its
-// address form pointing at the node itself, as the handler leaves it.
+// address form pointing at the node itself, as the handler leaves it. The
+// element one past the end of an unbounded array is added in place when
+// that needs no memory.
 template <bool kAddress>
-inline bool index_element(obThis* ctx, Regs& r) {
+KV_FORM bool index_element(obThis* ctx, Regs& r) {
   const OT_STACK_NODE* index = r.top - 1;
   OT_STACK_NODE* node = r.top - 2;
   auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(node->item.value));
   if ((index->item.flags & OT_FLAG_NULL) || !array || index->item.value >= 0x80000000u) return false;
-  const OT_DATA_NODE* element = ot_array_index(ctx, array, index->item.value);
+  const void* existing = ob_narray_existing_item(array, index->item.value);
+  if (!existing) existing = ob_narray_append_in_place(array, index->item.value);
+  const auto* element = static_cast<const OT_DATA_NODE*>(existing ? existing : ot_array_index(ctx, array, index->item.value));
   r.top = node + 1;
   if (!element) {
     node->item.flags = static_cast<uint16_t>((node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
@@ -210,38 +296,105 @@ inline bool index_element(obThis* ctx, Regs& r) {
   return true;
 }
 
+KV_FORM void jump(const uint16_t* instruction, Regs& r) { r.ip = r.code + instruction[1] / 2; }
+
 // A relation of two longs as a boolean in the left node (false and NULL
-// when an operand is NULL).
+// when an operand is NULL). Followed by a conditional jump, the jump is
+// decided at once and the boolean, which it would pop, is not stored
+// (JUMPFALSE jumps on a false or NULL boolean, JUMPTRUE on a true one):
+// the conditional jump's address then, and the loop goes on as after that
+// jump; nullptr when the boolean is stored.
 template <typename Rel>
-inline void compare_long(Regs& r, Rel holds) {
+KV_FORM const uint16_t* compare_long(Regs& r, Rel holds) {
   OT_STACK_NODE* right = --r.top;
   OT_STACK_NODE* left = r.top - 1;
   const bool null = either_null(left, right);
-  const bool truth = holds(static_cast<int32_t>(left->item.value), static_cast<int32_t>(right->item.value));
-  left->item.value = truth && !null ? 1u : 0u;
+  const bool truth = holds(static_cast<int32_t>(left->item.value), static_cast<int32_t>(right->item.value)) && !null;
+  const uint16_t next = next_opcode(r, 1);
+  const bool if_true = next == SM_JUMPTRUE;
+  if (if_true || next == SM_JUMPFALSE) {
+    const uint16_t* conditional = r.ip + 1;
+    r.top = left;
+    r.ip = conditional + 2;
+    if (truth == if_true) jump(conditional, r);
+    return conditional;
+  }
+  left->item.value = truth ? 1u : 0u;
   left->item.flags = static_cast<uint16_t>(RT_FLAGS_WORD16 | (null ? OT_FLAG_NULL : 0u));
   left->item.type = OT_BOOLEAN;
+  return nullptr;
 }
 
-// JUMPFALSE jumps on NULL or 0, JUMPTRUE only on a non-NULL 1.
-inline void jump(const uint16_t* instruction, Regs& r) { r.ip = r.code + instruction[1] / 2; }
-inline void jump_false(const uint16_t* instruction, Regs& r) {
-  const OT_STACK_NODE* node = --r.top;
-  if ((node->item.flags & OT_FLAG_NULL) || static_cast<uint16_t>(node->item.value) == 0) jump(instruction, r);
+// The relation of a long comparison opcode between a and b in holds; false
+// for another opcode.
+KV_FORM bool long_relation(uint16_t op, int32_t a, int32_t b, bool& holds) {
+  switch (op) {
+    case SM_EQ_LONG: holds = a == b; return true;
+    case SM_NE_LONG: holds = a != b; return true;
+    case SM_GT_LONG: holds = a > b; return true;
+    case SM_LT_LONG: holds = a < b; return true;
+    case SM_GE_LONG: holds = a >= b; return true;
+    case SM_LE_LONG: holds = a <= b; return true;
+    default: return false;
+  }
 }
-inline void jump_true(const uint16_t* instruction, Regs& r) {
+
+// The local item pushed. Followed by the push of another local, both are
+// pushed at once; when a long comparison of the two and a conditional jump
+// follow as well, the jump is decided from the locals (a NULL one makes the
+// relation false and NULL) and nothing is pushed, as the comparison pops
+// both and the jump the boolean: the conditional jump's address then, and
+// the loop goes on as after that jump. nullptr otherwise.
+KV_FORM const uint16_t* push_locals(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
+  const OT_DATA_NODE* second = next_opcode(r, 2) == SM_PUSH_LOCAL_VAR ? local_item(scope, r.ip + 2) : nullptr;
+  if (!second) {
+    push_item(scope, item, r);
+    return nullptr;
+  }
+  const uint16_t conditional = next_opcode(r, 5);
+  const bool if_true = conditional == SM_JUMPTRUE;
+  bool holds = false;
+  if ((if_true || conditional == SM_JUMPFALSE) &&
+      long_relation(r.ip[4], static_cast<int32_t>(item->value), static_cast<int32_t>(second->value), holds)) {
+    const bool truth = holds && ((item->flags | second->flags) & OT_FLAG_NULL) == 0;
+    const uint16_t* jump_at = r.ip + 5;
+    r.ip = jump_at + 2;
+    if (truth == if_true) jump(jump_at, r);
+    return jump_at;
+  }
+  push_item(scope, item, r);
+  push_item(scope, second, r);
+  r.ip += 2;
+  return nullptr;
+}
+
+// JUMPFALSE jumps on NULL or 0, JUMPTRUE only on a non-NULL 1; past the
+// instruction otherwise.
+KV_FORM void jump_false(const uint16_t* instruction, Regs& r) {
   const OT_STACK_NODE* node = --r.top;
-  if (!(node->item.flags & OT_FLAG_NULL) && static_cast<uint16_t>(node->item.value) == 1) jump(instruction, r);
+  if ((node->item.flags & OT_FLAG_NULL) || static_cast<uint16_t>(node->item.value) == 0) {
+    jump(instruction, r);
+  } else {
+    r.ip = instruction + 2;
+  }
+}
+KV_FORM void jump_true(const uint16_t* instruction, Regs& r) {
+  const OT_STACK_NODE* node = --r.top;
+  if (!(node->item.flags & OT_FLAG_NULL) && static_cast<uint16_t>(node->item.value) == 1) {
+    jump(instruction, r);
+  } else {
+    r.ip = instruction + 2;
+  }
 }
 
 // The target node addressing its item directly (access mode 0).
-inline OT_DATA_NODE* item_target(const uint16_t* instruction, const OT_STACK_NODE* node) {
+KV_FORM OT_DATA_NODE* item_target(const uint16_t* instruction, const OT_STACK_NODE* node) {
   if (instruction[1] != RT_ACCESS_ITEM) return nullptr;
   return reinterpret_cast<OT_DATA_NODE*>(static_cast<uintptr_t>(node->item.value));
 }
 
 // Increment or decrement of a long item in place; its NULL bit stays.
-inline bool step_long(const uint16_t* instruction, Regs& r, uint32_t delta) {
+KV_FORM bool step_long(const uint16_t* instruction, Regs& r, uint32_t delta) {
   OT_DATA_NODE* item = item_target(instruction, r.top - 1);
   if (!item) return false;
   item->value += delta;
@@ -250,7 +403,7 @@ inline bool step_long(const uint16_t* instruction, Regs& r, uint32_t delta) {
 }
 
 // The value word stored into the item, whose NULL bit follows the value.
-inline bool assign_long(const uint16_t* instruction, Regs& r) {
+KV_FORM bool assign_long(const uint16_t* instruction, Regs& r) {
   OT_STACK_NODE* target = r.top - 2;
   OT_DATA_NODE* item = item_target(instruction, target);
   if (!item) return false;
@@ -261,10 +414,26 @@ inline bool assign_long(const uint16_t* instruction, Regs& r) {
   return true;
 }
 
+// A long constant just pushed, followed by long addition, subtraction,
+// multiplication or remainder: the operation at once (a zero divisor stays
+// for the handler).
+KV_FORM void fold_long_op(Regs& r) {
+  switch (next_opcode(r, 3)) {
+    case SM_ADD_LONG: long_op(r, add32); break;
+    case SM_SUB_LONG: long_op(r, sub32); break;
+    case SM_MULT_LONG: long_op(r, mult32); break;
+    case SM_MOD_LONG:
+      if (!mod_long(r)) return;
+      break;
+    default: return;
+  }
+  r.ip += 1;
+}
+
 // A double in the value node's room stored into the block of a double item
 // that has one; its NULL bit follows the value (a NULL value stores 0.0).
 // An item without a block of its own is left to the handler.
-inline bool assign_double(const uint16_t* instruction, Regs& r) {
+KV_FORM bool assign_double(const uint16_t* instruction, Regs& r) {
   OT_STACK_NODE* target = r.top - 2;
   OT_DATA_NODE* item = item_target(instruction, target);
   const OT_STACK_NODE* value = r.top - 1;
@@ -282,7 +451,7 @@ inline bool assign_double(const uint16_t* instruction, Regs& r) {
 // Two doubles in the nodes' rooms; a result that is not finite is left to
 // the handler (an error, or 0.0 when NULL).
 template <typename Op>
-inline bool double_op(Regs& r, Op op) {
+KV_FORM bool double_op(Regs& r, Op op) {
   OT_STACK_NODE* right = r.top - 1;
   OT_STACK_NODE* left = r.top - 2;
   const double value = op(rt_node_get_double(left), rt_node_get_double(right));

@@ -11,6 +11,7 @@
 #include "loop_fixture.h"
 #include "obconpool.h"
 #include "obnarray.h"
+#include "otarglist.h"
 #include "otvalue.h"
 
 namespace {
@@ -27,7 +28,9 @@ struct Node {
   double room = 0.0;
   bool in_room = false;
   int local = -1;
-  enum { kNoArray, kDynamic, kBounded } array = kNoArray;  // a new array of longs 10, 20, 30
+  // A new array of longs 10, 20, 30: unbounded, bounded 1 to 3, unbounded
+  // with an item callback, or unbounded and filling its first block.
+  enum { kNoArray, kDynamic, kBounded, kInitialised, kFullBlock } array = kNoArray;
 };
 Node item(OT_DATA_NODE i) { return Node{i}; }
 Node lng(int32_t v, uint16_t null = 0) {
@@ -50,6 +53,16 @@ Node array_of_longs(bool bounded) {
   n.array = bounded ? Node::kBounded : Node::kDynamic;
   return n;
 }
+Node array_of_longs_initialised() {
+  Node n;
+  n.array = Node::kInitialised;
+  return n;
+}
+Node array_of_longs_full_block() {
+  Node n;
+  n.array = Node::kFullBlock;
+  return n;
+}
 Node index(uint32_t v, uint16_t null = 0) {
   return item(OT_DATA_NODE{v, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_ULONG});
 }
@@ -60,6 +73,9 @@ struct HotCase {
   std::vector<uint16_t> operands;  // a jump's target is patched in
   std::vector<Node> stack;
   bool no_routine = false;
+  // Instructions right after the first (each opcode, then its operands),
+  // which a form may carry out with it; a jump's target is patched in.
+  std::vector<uint16_t> then = {};
 };
 
 const OT_DATA_NODE kNullLong = {5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG};
@@ -72,6 +88,12 @@ const OT_DATA_NODE kNullDouble = {static_cast<uint32_t>(reinterpret_cast<uintptr
 const OT_DATA_NODE kNoDataDouble = {0, kHeapFlags, OT_DOUBLE};
 const OT_DATA_NODE kPoolDouble = {8, OT_WITH_STYLE(0, OT_STYLE_CONST), OT_DOUBLE};
 constexpr size_t kLocalCount = 7;
+// Texts the nodes share.
+char g_left[] = "ab";
+char g_right[] = "cd";
+Node text(char* t) {
+  return item(OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(t)), OT_OWN_HEAP_FLAGS, OT_STRING});
+}
 
 const HotCase kCases[] = {
     {"push local", SM_PUSH_LOCAL_VAR, {1}, {}},
@@ -145,6 +167,11 @@ const HotCase kCases[] = {
     {"subscript of a double", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {dbl(2.0)}},
     {"index", SM_INDEX, {}, {array_of_longs(false), index(1)}},
     {"index grows the array", SM_INDEX, {}, {array_of_longs(false), index(5)}},
+    {"index adds the next element", SM_INDEX, {}, {array_of_longs(false), index(3)}},
+    {"index address adds the next element", SM_INDEX_LV, {}, {array_of_longs(false), index(3)}},
+    {"index address adds an initialised element", SM_INDEX_LV, {}, {array_of_longs_initialised(), index(3)}},
+    {"index adds an element in a new block", SM_INDEX, {}, {array_of_longs_full_block(), index(OB_DYNARRAY_BLOCK)}},
+    {"index address past a bounded array's end", SM_INDEX_LV, {}, {array_of_longs(true), index(3)}},
     {"index of a bounded array", SM_INDEX, {}, {array_of_longs(true), index(2)}},
     {"index past a bounded array", SM_INDEX, {}, {array_of_longs(true), index(3)}},
     {"index NULL", SM_INDEX, {}, {array_of_longs(false), index(1, OT_FLAG_NULL)}},
@@ -154,19 +181,80 @@ const HotCase kCases[] = {
     {"index address grows the array", SM_INDEX_LV, {}, {array_of_longs(false), index(4)}},
     {"index address past a bounded array", SM_INDEX_LV, {}, {array_of_longs(true), index(7)}},
     {"index address NULL", SM_INDEX_LV, {}, {array_of_longs(true), index(0, OT_FLAG_NULL)}},
+    {"push string constant", SM_PUSH_CONST_STRING, {8, 0}, {}},
+    {"push string constant beyond the pool", SM_PUSH_CONST_STRING, {12, 0}, {}},
+    {"push string constant of a group without pool", SM_PUSH_CONST_STRING, {0, 0x8000}, {}},
+    {"push string constant without routine", SM_PUSH_CONST_STRING, {0, 0}, {}, true},
+    {"push constant word", SM_PUSH_CONST_REF, {0x1234, 0x8000}, {}},
+    {"push the running object, none", SM_PUSH_THIS, {}, {}},
+    // Pairs that a form carries out in one step, and their neighbours that
+    // it leaves to the loop.
+    {"le then jumpfalse jumps", SM_LE_LONG, {}, {lng(8), lng(7)}, false, {SM_JUMPFALSE, 0}},
+    {"le then jumpfalse goes on", SM_LE_LONG, {}, {lng(7), lng(8)}, false, {SM_JUMPFALSE, 0}},
+    {"lt NULL then jumpfalse jumps", SM_LT_LONG, {}, {lng(1), lng(2, OT_FLAG_NULL)}, false, {SM_JUMPFALSE, 0}},
+    {"eq then jumptrue jumps", SM_EQ_LONG, {}, {lng(3), lng(3)}, false, {SM_JUMPTRUE, 0}},
+    {"ne NULL then jumptrue goes on", SM_NE_LONG, {}, {lng(3, OT_FLAG_NULL), lng(4)}, false, {SM_JUMPTRUE, 0}},
+    {"gt then jump", SM_GT_LONG, {}, {lng(3), lng(4)}, false, {SM_JUMP, 0}},
+    {"push local address then incr", SM_PUSH_LOCAL_VAR_LV, {1}, {}, false, {SM_INCR_LONG, 0, 0}},
+    {"push NULL local address then incr", SM_PUSH_LOCAL_VAR_LV, {2}, {}, false, {SM_INCR_LONG, 0, 0}},
+    {"push local address then decr", SM_PUSH_LOCAL_VAR_LV, {0}, {}, false, {SM_DECR_LONG, 0, 0}},
+    {"push local address then incr in an unknown mode", SM_PUSH_LOCAL_VAR_LV, {1}, {}, false, {SM_INCR_LONG, 3, 0}},
+    {"push local address beyond the table then incr", SM_PUSH_LOCAL_VAR_LV, {7}, {}, false, {SM_INCR_LONG, 0, 0}},
+    {"long constant then mod", SM_PUSH_CONST_LONG, {7, 0}, {lng(-17)}, false, {SM_MOD_LONG}},
+    {"long constant 0 then mod", SM_PUSH_CONST_LONG, {0, 0}, {lng(17)}, false, {SM_MOD_LONG}},
+    {"long constant then add to NULL", SM_PUSH_CONST_LONG, {5, 0}, {lng(2, OT_FLAG_NULL)}, false, {SM_ADD_LONG}},
+    {"long constant then sub", SM_PUSH_CONST_LONG, {0xFFFF, 0x7FFF}, {lng(-2)}, false, {SM_SUB_LONG}},
+    {"long constant then mult", SM_PUSH_CONST_LONG, {3, 0}, {lng(-5)}, false, {SM_MULT_LONG}},
+    {"long constant then le", SM_PUSH_CONST_LONG, {3, 0}, {lng(5)}, false, {SM_LE_LONG}},
+    {"concatenation not stored into its left operand", SM_CAT_STRING, {}, {text(g_left), text(g_right)}},
+    // Two locals pushed at once, and compared for a conditional jump
+    // without pushing them.
+    {"two locals pushed", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 0}},
+    {"a double local and a long local pushed", SM_PUSH_LOCAL_VAR, {3}, {}, false, {SM_PUSH_LOCAL_VAR, 1}},
+    {"second local beyond the table", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 9}},
+    {"two locals then add", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 0, SM_ADD_LONG}},
+    {"two locals then gt stored", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_LOCAL_VAR, 0, SM_GT_LONG}},
+    {"two locals then le then jumpfalse jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_LE_LONG, SM_JUMPFALSE, 0}},
+    {"two locals then le then jumpfalse goes on", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_LE_LONG, SM_JUMPFALSE, 0}},
+    {"a local with itself then eq then jumptrue jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_EQ_LONG, SM_JUMPTRUE, 0}},
+    {"a NULL local then lt then jumptrue goes on", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 2, SM_LT_LONG, SM_JUMPTRUE, 0}},
+    {"a NULL local then ne then jumpfalse jumps", SM_PUSH_LOCAL_VAR, {2}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_NE_LONG, SM_JUMPFALSE, 0}},
+    {"two locals then gt is signed then jumptrue jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_GT_LONG, SM_JUMPTRUE, 0}},
+    {"two locals then lt then jumptrue jumps", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_LT_LONG, SM_JUMPTRUE, 0}},
+    {"two locals then ge then jumpfalse goes on", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 1, SM_GE_LONG, SM_JUMPFALSE, 0}},
+    {"two locals then compared then jump", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 0, SM_LE_LONG, SM_JUMP, 0}},
+    {"second local beyond the table then compared then jumpfalse", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_LOCAL_VAR, 9, SM_LE_LONG, SM_JUMPFALSE, 0}},
 };
 
 // An array of longs 10, 20, 30 (unbounded, or bounded 1 to 3) as its node
 // holds it.
-OB_NARRAY* make_longs(obThis* ctx, bool bounded) {
+// The item callback of the initialised arrays: long 77.
+int OBAPI long_77(obThis*, OB_NARRAY*, void* item) {
+  *static_cast<OT_DATA_NODE*>(item) = OT_DATA_NODE{77, OT_WITH_STYLE(0, OT_STYLE_WORD), OT_LONG};
+  return 1;
+}
+
+OB_NARRAY* make_longs(obThis* ctx, decltype(Node::array) kind) {
   const OB_ARRAY_DIM dim{1, 3};
   auto* sub = static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool);
   const uint16_t flags = OT_WITH_STYLE(0, OT_STYLE_WORD);
-  OB_NARRAY* a = bounded ? ob_narray_create_static(ctx, sub, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), 1,
-                                                   &dim, flags, 0, 1, nullptr)
-                         : ob_narray_create_dynamic(ctx, sub, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE),
-                                                    flags, 0, 1, nullptr);
-  for (uint32_t i = 0; a && i < 3; ++i) *ot_array_index(ctx, a, i) = OT_DATA_NODE{10 * (i + 1), flags, OT_LONG};
+  OB_NARRAY* a = kind == Node::kBounded
+                     ? ob_narray_create_static(ctx, sub, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), 1,
+                                               &dim, flags, 0, 1, nullptr)
+                     : ob_narray_create_dynamic(ctx, sub, OB_HNDL(OB_NO_GROUP, OT_LONG), sizeof(OT_DATA_NODE), flags,
+                                                0, 1, kind == Node::kInitialised ? long_77 : nullptr);
+  const uint32_t count = kind == Node::kFullBlock ? OB_DYNARRAY_BLOCK : 3;
+  for (uint32_t i = 0; a && i < count; ++i) *ot_array_index(ctx, a, i) = OT_DATA_NODE{10 * (i + 1), flags, OT_LONG};
   return a;
 }
 
@@ -212,14 +300,29 @@ class FastAgainstDebug : public looptest::HandlerTest {
     g_double = 6.5;
     if (c.no_routine) ctx_->current_routine = nullptr;
     Code code;
-    const std::vector<uint16_t>& w = c.operands;
-    const bool jumps = c.opcode == SM_JUMP || c.opcode == SM_JUMPFALSE || c.opcode == SM_JUMPTRUE;
-    const uint16_t at = w.empty()       ? code.op(c.opcode)
-                        : w.size() == 1 ? code.op(c.opcode, {w[0]})
-                                        : code.op(c.opcode, {w[0], w[1]});
+    const auto emit = [&code](uint16_t opcode, const std::vector<uint16_t>& w) {
+      return w.empty()       ? code.op(opcode)
+             : w.size() == 1 ? code.op(opcode, {w[0]})
+                             : code.op(opcode, {w[0], w[1]});
+    };
+    const auto jumps = [](uint16_t opcode) {
+      return opcode == SM_JUMP || opcode == SM_JUMPFALSE || opcode == SM_JUMPTRUE;
+    };
+    std::vector<uint16_t> jump_at;
+    const uint16_t at = emit(c.opcode, c.operands);
+    if (jumps(c.opcode)) jump_at.push_back(at);
+    for (size_t i = 0; i < c.then.size();) {
+      const uint16_t opcode = c.then[i];
+      const size_t words = rt_semfun_args_index(opcode);
+      const uint16_t then_at =
+          emit(opcode, std::vector<uint16_t>(c.then.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                             c.then.begin() + static_cast<std::ptrdiff_t>(i + 1 + words)));
+      if (jumps(opcode)) jump_at.push_back(then_at);
+      i += 1 + words;
+    }
     code.op32(SM_PUSH_CONST_LONG, 111);
     const uint16_t target = code.op32(SM_PUSH_CONST_LONG, 222);
-    if (jumps) code.patch(at, target);
+    for (const uint16_t j : jump_at) code.patch(j, target);
 
     // A clean stack, so that every byte of the nodes is compared.
     memset(ctx_->expr_base, 0, ctx_->expr_capacity * sizeof(OT_STACK_NODE));
@@ -232,7 +335,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
         node->item = OT_DATA_NODE{address_of(&locals[n.local]), locals[n.local].flags, locals[n.local].type};
       }
       if (n.array != Node::kNoArray) {
-        array = make_longs(ctx_, n.array == Node::kBounded);
+        array = make_longs(ctx_, n.array);
         node->item = OT_DATA_NODE{address_of(array), OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP), OT_LONG};
       }
     }

@@ -77,39 +77,63 @@ enum Hot : uint8_t {
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
+  kPushConstString, kCatString, kPushThis, kPushConstRef,
+  kHotCount
 };
 
 struct HotOpcode {
   uint16_t op;
   Hot hot;
+  uint32_t operand_words;
 };
 // The opcodes with an inline form, as the instruction set's definition
 // marks them.
-#define SM_HOT_ROW(op, form) {op, form},
+#define SM_HOT_ROW(op, form, words) {op, form, words},
 constexpr HotOpcode kHotOpcodes[] = {SM_HOT_OPCODES(SM_HOT_ROW)};
 #undef SM_HOT_ROW
 
-// Per opcode word the inline form (kByHandler for none) and the
-// instruction's size in words from the opcode table: the fast copy's one
-// lookup per instruction. Every 16-bit word has an entry (those outside the
-// opcode set take the never-emitted handler), so the lookup needs no test.
-struct Step {
-  uint8_t hot;
-  uint8_t words;
-};
-struct StepMap {
-  Step of[0x10000];
-  StepMap() {
-    for (uint32_t op = 0; op < 0x10000; ++op) {
-      of[op] = Step{kByHandler, static_cast<uint8_t>(instruction_bytes(row_of(static_cast<uint16_t>(op))) / 2)};
+// Each inline form carries out one opcode, so its instruction's size is a
+// constant of the form.
+constexpr bool one_opcode_per_form() {
+  for (const HotOpcode& a : kHotOpcodes) {
+    for (const HotOpcode& b : kHotOpcodes) {
+      if (&a != &b && a.hot == b.hot) return false;
     }
-    for (const HotOpcode& h : kHotOpcodes) of[h.op].hot = h.hot;
+  }
+  return true;
+}
+static_assert(one_opcode_per_form(), "an inline form for one opcode only");
+// The words of the instruction that the inline form carries out.
+constexpr uint32_t form_words(Hot form) {
+  for (const HotOpcode& h : kHotOpcodes) {
+    if (h.hot == form) return 1 + h.operand_words;
+  }
+  return 0;
+}
+
+// Per opcode word the address of its inline form in the fast copy, that of
+// the handler call for none: the fast copy's one lookup per instruction.
+// Every 16-bit word has an entry (those outside the opcode set take the
+// never-emitted handler), so the lookup needs no test. Made by the fast
+// copy from its forms' addresses, in the order of the Hot list.
+struct FormMap {
+  const void* of[0x10000];
+  explicit FormMap(const void* const* forms) {
+    for (const void*& form : of) form = forms[kByHandler];
+    for (const HotOpcode& h : kHotOpcodes) of[h.op] = forms[h.hot];
   }
 };
-const StepMap& step_map() {
-  static const StepMap map;
-  return map;
-}
+
+// GCC would merge the forms' identical ends, the dispatch of the next
+// instruction, into one shared jump; apart, each form's jump has a history
+// of its own for the processor's prediction. Its global common
+// subexpression pass, which GCC's manual advises against for computed
+// jumps, costs the forms registers across the jumps.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KV_DISPATCH_APART __attribute__((optimize("no-crossjumping", "no-gcse")))
+#else
+#define KV_DISPATCH_APART
+#endif
 
 // The fast copy keeps the instruction pointer and the stack top in locals
 // and carries out the hottest instructions' common cases inline
@@ -117,73 +141,143 @@ const StepMap& step_map() {
 // table, with the session's program counter and stack top written back
 // before the call and read again after it (jumps and returns are handlers'
 // changes of both). An inline form cannot raise an error, so the stop test
-// follows the handlers and the jumps only: another thread's halt request is
-// seen at the next jump or handler, and straight-line code between them is
-// finite. Kept out of the function that calls setjmp, where the compiler
-// keeps no variable in a register across calls.
-// 1 when the block ended by itself, 0 when it was stopped.
-__attribute__((noinline)) int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+// follows the handlers and the backward jumps only: another thread's halt
+// request is seen at the next backward jump or handler, and the code
+// between them, straight-line or jumping forward, is finite. The length of
+// the text that the last append in place grew is kept until the next
+// handler call, which may change any text. Kept out of the function that
+// calls setjmp, where the compiler keeps no variable in a register across
+// calls. 1 when the block ended by itself, 0 when it was stopped.
+__attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
   using namespace loophot;
-  const StepMap& map = step_map();
   const uint16_t* const code = block->code;
   const uint16_t* const end = code + (block->code_length + 1) / 2;
-  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code};
-  Locals locals = locals_of(ctx);
+  Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
+  Scope scope = scope_of(ctx);
+  RT_APPEND_CHAIN chain{};
   auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
-  while (r.ip < end) {
-    const uint16_t* instruction = r.ip;
-    const Step step = map.of[instruction[0]];
-    r.ip += step.words;
-    switch (static_cast<Hot>(step.hot)) {
-      case kPushLocalVar: if (push_local_var(ctx, locals, instruction, r)) continue; break;
-      case kPushLocalVarLv: if (push_local_var_lv(ctx, locals, instruction, r)) continue; break;
-      case kPushLocalVarDouble: if (push_local_var_double(locals, instruction, r)) continue; break;
-      case kPushConstLong: push_long(instruction, r); continue;
-      case kPushConstDouble: if (push_const_double(ctx, instruction, r)) continue; break;
-      case kAddLong: long_op(r, [](uint32_t a, uint32_t b) { return a + b; }); continue;
-      case kSubLong: long_op(r, [](uint32_t a, uint32_t b) { return a - b; }); continue;
-      case kMultLong: long_op(r, [](uint32_t a, uint32_t b) { return a * b; }); continue;
-      case kModLong: if (mod_long(r)) continue; break;
-      case kEqLong: compare_long(r, [](int32_t a, int32_t b) { return a == b; }); continue;
-      case kNeLong: compare_long(r, [](int32_t a, int32_t b) { return a != b; }); continue;
-      case kGtLong: compare_long(r, [](int32_t a, int32_t b) { return a > b; }); continue;
-      case kLtLong: compare_long(r, [](int32_t a, int32_t b) { return a < b; }); continue;
-      case kGeLong: compare_long(r, [](int32_t a, int32_t b) { return a >= b; }); continue;
-      case kLeLong: compare_long(r, [](int32_t a, int32_t b) { return a <= b; }); continue;
-      case kJump: jump(instruction, r); goto jumped;
-      case kJumpFalse: jump_false(instruction, r); goto jumped;
-      case kJumpTrue: jump_true(instruction, r); goto jumped;
-      case kIncrLong: if (step_long(instruction, r, 1u)) continue; break;
-      case kDecrLong: if (step_long(instruction, r, 0xFFFFFFFFu)) continue; break;
-      case kAssignLong: if (assign_long(instruction, r)) continue; break;
-      case kAssignDouble: if (assign_double(instruction, r)) continue; break;
-      case kUnboundedSubscript: if (unbounded_subscript(r)) continue; break;
-      case kIndex: if (index_element<false>(ctx, r)) continue; break;
-      case kIndexLv: if (index_element<true>(ctx, r)) continue; break;
-      case kAddDouble: if (double_op(r, [](double a, double b) { return a + b; })) continue; break;
-      case kSubDouble: if (double_op(r, [](double a, double b) { return a - b; })) continue; break;
-      case kMultDouble: if (double_op(r, [](double a, double b) { return a * b; })) continue; break;
-      case kByHandler: break;
-      default: __builtin_unreachable();  // the map holds Hot values only
-    }
-    {
-      ctx->pc = pc_of();
-      ctx->expr_top = r.top;
-      const int32_t ok = row_of(instruction[0])->handler(ctx, instruction, ctx, result, 0);
-      r.ip = code + ctx->pc / 2;
-      r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-      locals = locals_of(ctx);
-      if (!ok || must_stop(ctx)) return 0;
-      if (ctx->returning) break;
-      continue;
-    }
-  jumped:
-    if (must_stop(ctx)) {
-      ctx->pc = pc_of();
-      ctx->expr_top = r.top;
-      return 0;
-    }
+  // One label per inline form, in the order of the Hot list: every form
+  // ends by going straight to the next instruction's form.
+  static const void* const kForm[] = {
+      &&by_handler,
+      &&push_local_var, &&push_local_var_lv, &&push_local_var_double, &&push_const_long,
+      &&add_long, &&sub_long, &&mult_long, &&mod_long,
+      &&eq_long, &&ne_long, &&gt_long, &&lt_long, &&ge_long, &&le_long,
+      &&jump, &&jump_false, &&jump_true,
+      &&incr_long, &&decr_long, &&assign_long,
+      &&add_double, &&sub_double, &&mult_double,
+      &&push_const_double, &&assign_double, &&unbounded_subscript, &&index, &&index_lv,
+      &&push_const_string, &&cat_string, &&push_this, &&push_const_ref,
+  };
+  static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
+  static const FormMap map(kForm);
+#define NEXT_INSTRUCTION()          \
+  do {                              \
+    if (r.ip >= end) goto finished; \
+    goto* map.of[r.ip[0]];          \
+  } while (0)
+  // Past the form's instruction (and any it carried out with it), to the
+  // next one.
+#define STEP(hot)                \
+  do {                           \
+    r.ip += form_words(hot);     \
+    NEXT_INSTRUCTION();          \
+  } while (0)
+  // The form's common case done, or left to the handler.
+#define DONE_OR_HANDLER(done, hot) \
+  do {                             \
+    if (done) STEP(hot);           \
+    goto by_handler;               \
+  } while (0)
+  // After a jump of the instruction at from: the stop test when it went
+  // back (or to itself).
+#define AFTER_JUMP(from)                                \
+  do {                                                  \
+    if (r.ip <= (from) && must_stop(ctx)) goto stopped; \
+    NEXT_INSTRUCTION();                                 \
+  } while (0)
+  // A long comparison: with the conditional jump after it, the jump is
+  // decided as well.
+#define COMPARE_LONG(rel, hot)                                                                     \
+  do {                                                                                             \
+    if (const uint16_t* conditional = compare_long(r, [](int32_t a, int32_t b) { return a rel b; })) \
+      AFTER_JUMP(conditional);                                                                     \
+    STEP(hot);                                                                                     \
+  } while (0)
+
+  NEXT_INSTRUCTION();
+push_local_var: {
+    const OT_DATA_NODE* item = local_item(scope, r.ip);
+    if (!item) goto by_handler;
+    if (const uint16_t* conditional = push_locals(scope, item, r)) AFTER_JUMP(conditional);
+    STEP(kPushLocalVar);
   }
+push_local_var_lv: DONE_OR_HANDLER(push_local_var_lv(scope, r.ip, r), kPushLocalVarLv);
+push_local_var_double: DONE_OR_HANDLER(push_local_var_double(scope, r.ip, r), kPushLocalVarDouble);
+push_const_long: push_long(r.ip, r); fold_long_op(r); STEP(kPushConstLong);
+push_const_double: DONE_OR_HANDLER(push_const_double(scope, r.ip, r), kPushConstDouble);
+push_const_string: DONE_OR_HANDLER(push_const_string(scope, r.ip, r), kPushConstString);
+push_this: push_this(ctx, r); STEP(kPushThis);
+push_const_ref: push_const_ref(scope, r.ip, r); STEP(kPushConstRef);
+cat_string: DONE_OR_HANDLER(append_in_place(ctx, r.ip, r, chain, result), kCatString);
+add_long: long_op(r, add32); STEP(kAddLong);
+sub_long: long_op(r, sub32); STEP(kSubLong);
+mult_long: long_op(r, mult32); STEP(kMultLong);
+mod_long: DONE_OR_HANDLER(mod_long(r), kModLong);
+eq_long: COMPARE_LONG(==, kEqLong);
+ne_long: COMPARE_LONG(!=, kNeLong);
+gt_long: COMPARE_LONG(>, kGtLong);
+lt_long: COMPARE_LONG(<, kLtLong);
+ge_long: COMPARE_LONG(>=, kGeLong);
+le_long: COMPARE_LONG(<=, kLeLong);
+jump: {
+    const uint16_t* from = r.ip;
+    jump(from, r);
+    AFTER_JUMP(from);
+  }
+jump_false: {
+    const uint16_t* from = r.ip;
+    jump_false(from, r);
+    AFTER_JUMP(from);
+  }
+jump_true: {
+    const uint16_t* from = r.ip;
+    jump_true(from, r);
+    AFTER_JUMP(from);
+  }
+incr_long: DONE_OR_HANDLER(step_long(r.ip, r, 1u), kIncrLong);
+decr_long: DONE_OR_HANDLER(step_long(r.ip, r, 0xFFFFFFFFu), kDecrLong);
+assign_long: DONE_OR_HANDLER(assign_long(r.ip, r), kAssignLong);
+assign_double: DONE_OR_HANDLER(assign_double(r.ip, r), kAssignDouble);
+unbounded_subscript: DONE_OR_HANDLER(unbounded_subscript(r), kUnboundedSubscript);
+index: DONE_OR_HANDLER(index_element<false>(ctx, r), kIndex);
+index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r), kIndexLv);
+add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }), kAddDouble);
+sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }), kSubDouble);
+mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }), kMultDouble);
+by_handler: {
+    const SM_OPCODE_INFO* info = row_of(r.ip[0]);
+    ctx->pc = static_cast<uint32_t>(r.ip - code) * 2 + instruction_bytes(info);
+    ctx->expr_top = r.top;
+    const int32_t ok = info->handler(ctx, r.ip, ctx, result, 0);
+    r.ip = code + ctx->pc / 2;
+    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+    scope = scope_of(ctx);
+    chain = RT_APPEND_CHAIN{};
+    if (!ok || must_stop(ctx)) return 0;
+    if (ctx->returning) goto finished;
+    NEXT_INSTRUCTION();
+  }
+#undef COMPARE_LONG
+#undef AFTER_JUMP
+#undef DONE_OR_HANDLER
+#undef STEP
+#undef NEXT_INSTRUCTION
+stopped:
+  ctx->pc = pc_of();
+  ctx->expr_top = r.top;
+  return 0;
+finished:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return 1;

@@ -216,14 +216,36 @@ TEST_F(Loop, ChangedStackDepthIsTracedOnlyInCategory30) {
   }
 }
 
-// Local 0 becomes 1 (the loop has started), then the block jumps to itself
-// for ever; only a halt ends it.
-void spin(Code& c) {
+// The ways a block can go back for ever: a jump to itself, a comparison
+// whose conditional jump goes back, and a backward jump reached by a
+// forward one.
+enum class Spin { kJumpToItself, kConditionalBack, kForwardThenBack };
+
+// Local 0 becomes 1 (the loop has started), then the block loops for ever;
+// only a halt ends it.
+void spin(Code& c, Spin how = Spin::kJumpToItself) {
   c.op(SM_PUSH_LOCAL_VAR_LV, {0});
   c.op32(SM_PUSH_CONST_LONG, 1);
   c.op(SM_ASSIGN_LONG, {0});
-  const uint16_t self = c.here();
-  c.op(SM_JUMP, {self});
+  const uint16_t top = c.here();
+  switch (how) {
+    case Spin::kJumpToItself:
+      c.op(SM_JUMP, {top});
+      break;
+    case Spin::kConditionalBack:
+      c.op32(SM_PUSH_CONST_LONG, 1);
+      c.op32(SM_PUSH_CONST_LONG, 1);
+      c.op(SM_EQ_LONG);
+      c.op(SM_JUMPTRUE, {top});
+      break;
+    case Spin::kForwardThenBack: {
+      const uint16_t forward = c.op(SM_JUMP, {0});
+      c.op32(SM_PUSH_CONST_LONG, 2);  // jumped over
+      c.patch(forward, c.here());
+      c.op(SM_JUMP, {top});
+      break;
+    }
+  }
 }
 
 // Halts the session from another thread once local 0 of locals shows the
@@ -238,13 +260,17 @@ std::thread halt_when_started(obThis* ctx, Locals& locals) {
 }
 
 TEST_F(Loop, HaltFromAnotherThreadStopsARunningBlock) {
-  for (bool debug : {false, true}) {
+  const Spin kSpins[] = {Spin::kJumpToItself, Spin::kConditionalBack, Spin::kForwardThenBack};
+  for (int c = 0; c < 6; ++c) {
+    const bool debug = c % 2 != 0;
+    const Spin how = kSpins[c / 2];
+    SCOPED_TRACE(c / 2);
     Locals locals(ctx_, {long_item(0)});
     ctx_->debugging = debug;
     Code code;
-    spin(code);
+    spin(code, how);
     std::thread halter = halt_when_started(ctx_, locals);
-    EXPECT_EQ(run(code, 2), RT_LOOP_STOPPED) << debug;
+    EXPECT_EQ(run(code, 4), RT_LOOP_STOPPED) << debug;
     halter.join();
     EXPECT_NE(+ctx_->stop, 0);
     EXPECT_NE(+ctx_->halted, 0);

@@ -34,7 +34,9 @@ inline bool is_null(const OT_DATA_NODE& item) { return (item.flags & OT_FLAG_NUL
 MemberRecord* member_record(obThis* ctx, uint32_t offset);
 
 // An instance held by a counted reference of its own for as long as this
-// lives, so that a field access cannot destroy the object under it.
+// lives, so that a field access cannot destroy the object under it; the
+// running local instance, which nothing in a field access can destroy, is
+// not held.
 class HeldInstance {
  public:
   HeldInstance(obThis* ctx, OB_OBJECT* inst);
@@ -50,7 +52,7 @@ class HeldInstance {
  private:
   obThis* ctx_;
   OB_OBJECT* inst_;
-  uint32_t holder_;  // the reference: holds the instance
+  uint32_t holder_;  // the reference: holds the instance (0: not held)
   OB_GROUP* group_ = nullptr;
   uint16_t class_id_ = OB_NO_CLASS;
 };

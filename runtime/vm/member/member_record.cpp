@@ -14,8 +14,14 @@ MemberRecord* member_record(obThis* ctx, uint32_t offset) {
   return static_cast<MemberRecord*>(ob_get_const(ctx, ctx->current_group, offset));
 }
 
+// The running instance needs no reference of the access's own: the
+// running-instance stack keeps letting go of one from destroying it, and a
+// local instance's field operations run no code that could end the call.
 HeldInstance::HeldInstance(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), inst_(inst), holder_(word_of(inst)) {
-  ob_insert_inst_ref_dbg(ctx, inst, &holder_, __FILE__, __LINE__);
+  if (inst && inst == ctx->curr_rtinst && !inst->is_remote())
+    holder_ = 0;
+  else
+    ob_insert_inst_ref_dbg(ctx, inst, &holder_, __FILE__, __LINE__);
   OB_RUNTIME_CLASS* rc = ob_get_obinst_runtime_class(inst);
   if (rc) {
     group_ = rc->group;

@@ -78,7 +78,9 @@ TEST(OpcodeDefinition, InlineAndAssemblerFormsAreTheFlaggedRows) {
     if (row.flags.count("asm")) asm_forms[row.code] = row.flags.at("asm");
   }
   std::map<int, std::string> generated_hot, generated_asm;
-#define HOT_ROW(op, form) generated_hot[op] = #form;
+#define HOT_ROW(op, form, words)                                         \
+  generated_hot[op] = #form;                                             \
+  EXPECT_EQ(static_cast<uint32_t>(words), rt_semfun_args_index(op)) << #op;
   SM_HOT_OPCODES(HOT_ROW)
 #undef HOT_ROW
 #define ASM_ROW(op, form, words)                                                 \

@@ -20,10 +20,14 @@ inline uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpre
 
 inline OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
 
-// An object value: the instance, its class id and its class's group; a
-// null instance is the zero reference of no class, not NULL.
-void push_object(obThis* ctx, OB_OBJECT* inst) {
-  OT_STACK_NODE* node = rt_stack_push(ctx);
+void push_object(obThis* ctx, OB_OBJECT* inst) { rt_set_object_node(ctx, rt_stack_push(ctx), inst); }
+
+}  // namespace
+
+extern "C" {
+
+void rt_set_object_node(obThis* ctx, OT_STACK_NODE* node, void* instance) {
+  auto* inst = static_cast<OB_OBJECT*>(instance);
   node->item.value = word_of(inst);
   node->item.flags = OT_OWN_HEAP_FLAGS;
   node->item.type = OB_NO_CLASS;
@@ -33,10 +37,6 @@ void push_object(obThis* ctx, OB_OBJECT* inst) {
   node->item.type = ob_get_obinst_class_id(ctx, inst, &group);
   node->group = group ? group->group_id : OB_NO_GROUP;
 }
-
-}  // namespace
-
-extern "C" {
 
 SM_HANDLER(sm_push_this) {
   push_object(ctx, current_object(ctx));

@@ -14,10 +14,9 @@ uint32_t ot_array_existing_items(const OB_NARRAY* array) {
 
 OBEXPORT OT_DATA_NODE* OBAPI ot_array_index(obThis* ctx, OB_NARRAY* array, uint32_t index) {
   if (!array) return nullptr;
-  if (array->kind == OB_NARRAY_UNBOUNDED)
-    return static_cast<OT_DATA_NODE*>(ob_dynarray_index(ctx, static_cast<OB_DYNARRAY*>(array->items), index, 1));
-  if (index >= array->item_count) return nullptr;
-  return reinterpret_cast<OT_DATA_NODE*>(static_cast<uint8_t*>(array->items) + static_cast<size_t>(index) * array->item_size);
+  if (void* item = ob_narray_existing_item(array, index)) return static_cast<OT_DATA_NODE*>(item);
+  if (array->kind != OB_NARRAY_UNBOUNDED) return nullptr;
+  return static_cast<OT_DATA_NODE*>(ob_dynarray_index(ctx, static_cast<OB_DYNARRAY*>(array->items), index, 1));
 }
 
 OBEXPORT char* OBAPI ot_get_string_from_chararray(obThis* ctx, const OT_DATA_NODE* value) {
