@@ -12,6 +12,11 @@ program=${3:-long_mod_loop}
 bench="$build/bin/vm_loop_bench"
 out=$(mktemp -d /tmp/vmcallgrind.XXXXXX)
 trap 'rm -rf "$out"' EXIT
+# Both runs get their own empty scratch and root folders: what else lies in
+# the shared temporary folder changes the start-up's cost, which would not
+# cancel out between the two runs.
+mkdir "$out/tmp" "$out/root"
+export TMPDIR="$out/tmp" KVROOT="$out/root"
 
 # Runs the loop of $1 iterations under callgrind; prints the total Ir.
 total_ir() {
