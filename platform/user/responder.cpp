@@ -110,6 +110,8 @@ int modal_ask(const KVPLAT_MODAL& loop, LONG_PTR* value) {
   return answer >= KVPLAT_MODAL_PASS && answer <= KVPLAT_MODAL_CANCEL ? answer : KVPLAT_MODAL_PASS;
 }
 
+int listed_answer() { return next_listed(); }
+
 }  // namespace kvuser
 
 void kvplat_set_modal_responder(KVPLAT_MODAL_RESPONDER fn, void* ctx) {

@@ -16,6 +16,8 @@ int respond(LPCSTR caption, LPCSTR text, UINT type);
 // What the modal responder's callback answers for the loop (KVPLAT_MODAL_*),
 // with its value; KVPLAT_MODAL_PASS when there is no callback.
 int modal_ask(const KVPLAT_MODAL& loop, LONG_PTR* value);
+// Takes the next entry of KVPLAT_ANSWERS as an ID* code (0 when none or unknown).
+int listed_answer();
 
 }  // namespace kvuser
 

@@ -1,0 +1,453 @@
+// The dialog manager over the templates of testdata/templates.rc: layout in
+// dialog units, the dialog procedure, keyboard navigation, modal loops and
+// their answers, and the helpers over control ids.
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "errhandlingapi.h"
+#include "kvplat_input.h"
+#include "kvplat_responder.h"
+#include "textcodec.h"
+#include "winerror.h"
+#include "wingdi.h"
+#include "wm_fixture.h"
+
+namespace {
+
+constexpr int kPrinterDialog = 1001;
+constexpr int kOptionsDialog = 1003;
+enum { kName = 10, kRed = 20, kGreen = 21, kBlue = 22, kWrap = 30, kSave = 40, kList = 100, kSetup = 101 };
+
+// What the test dialog procedure saw and does.
+struct Script {
+  std::vector<UINT> msgs;      // every message, in order
+  std::vector<WPARAM> commands;  // WM_COMMAND wParams
+  bool end_on_command = true;  // EndDialog(LOWORD(wParam)) on a BN_CLICKED of a push button
+  bool end_in_init = false;    // EndDialog(55) inside WM_INITDIALOG
+  HWND owner = nullptr;
+  int owner_enabled_at_destroy = -1;
+  int owner_enabled_at_init = -1;
+};
+
+Script* g_script = nullptr;
+
+INT_PTR CALLBACK script_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Script& s = *g_script;
+  s.msgs.push_back(msg);
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (s.owner) s.owner_enabled_at_init = IsWindowEnabled(s.owner);
+      if (s.end_in_init) EndDialog(hdlg, 55);
+      return TRUE;
+    case WM_COMMAND:
+      s.commands.push_back(wparam);
+      if (s.end_on_command && HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) != kWrap &&
+          (LOWORD(wparam) < kRed || LOWORD(wparam) > kBlue))
+        EndDialog(hdlg, LOWORD(wparam));
+      return TRUE;
+    case WM_DESTROY:
+      if (s.owner) s.owner_enabled_at_destroy = IsWindowEnabled(s.owner);
+      return FALSE;
+  }
+  return FALSE;
+}
+
+// The modal responder of a test: a list of answers, one per wait, then PASS.
+struct Answer {
+  int what;
+  LONG_PTR value;
+  UINT key = 0;  // injected (down and up) before the answer when not 0
+};
+struct Responder {
+  std::vector<Answer> answers;
+  size_t next = 0;
+  int asked = 0;
+  HWND owner = nullptr;
+  int owner_enabled = -1;
+  HWND loop_hwnd = nullptr;
+};
+
+int CALLBACK respond(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+  Responder& r = *static_cast<Responder*>(ctx);
+  ++r.asked;
+  r.loop_hwnd = loop->hwnd;
+  if (r.owner) r.owner_enabled = IsWindowEnabled(r.owner);
+  if (loop->kind != KVPLAT_MODAL_DIALOG || r.next >= r.answers.size()) return KVPLAT_MODAL_PASS;
+  const Answer& a = r.answers[r.next++];
+  if (a.key) {
+    kvplat_input_key(a.key, TRUE);
+    kvplat_input_key(a.key, FALSE);
+  }
+  *value = a.value;
+  return a.what;
+}
+
+class DialogTest : public WmTest {
+ protected:
+  void SetUp() override {
+    WmTest::SetUp();
+    g_script = &script_;
+    unsetenv("KVPLAT_ANSWERS");
+    kvplat_set_modal_responder(nullptr, nullptr);
+  }
+  void TearDown() override {
+    kvplat_set_modal_responder(nullptr, nullptr);
+    unsetenv("KVPLAT_ANSWERS");
+    if (dlg_ && IsWindow(dlg_)) DestroyWindow(dlg_);
+    WmTest::TearDown();
+    g_script = nullptr;
+  }
+  HWND modeless(int id) {
+    dlg_ = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(id), nullptr, script_proc, 0);
+    return dlg_;
+  }
+  INT_PTR modal(int id, Responder* r, HWND owner = nullptr) {
+    kvplat_set_modal_responder(r ? respond : nullptr, r);
+    return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(id), owner, script_proc, 0);
+  }
+  // Presses and releases keys, with IsDialogMessageA taking the queue.
+  void keys(const std::vector<UINT>& vks) {
+    for (UINT vk : vks) {
+      kvplat_input_key(vk, TRUE);
+      kvplat_input_key(vk, FALSE);
+      dialog_pump();
+    }
+  }
+  void shift_tab() {
+    kvplat_input_key(VK_SHIFT, TRUE);
+    keys({VK_TAB});
+    kvplat_input_key(VK_SHIFT, FALSE);
+    dialog_pump();
+  }
+  void dialog_pump() {
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i)
+      if (!IsDialogMessageA(dlg_, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+  }
+  int focus_id() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
+  LONG kind_of(int id) { return GetWindowLongA(GetDlgItem(dlg_, id), GWL_STYLE) & BS_TYPEMASK; }
+
+  Script script_;
+  HWND dlg_ = nullptr;
+};
+
+// The base units of a font as the rule gives them, measured here.
+void measure(HFONT font, int* bx, int* by) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE sz;
+  TEXTMETRICA tm;
+  GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &sz);
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  *bx = (sz.cx / 26 + 1) / 2;
+  *by = tm.tmHeight;
+}
+
+RECT in_client(HWND dlg, HWND ctl) {
+  RECT r;
+  GetWindowRect(ctl, &r);
+  MapWindowPoints(nullptr, dlg, (POINT*)&r, 2);
+  return r;
+}
+
+TEST_F(DialogTest, PrinterDialogIsLaidOutInItsFontsUnits) {
+  HWND d = modeless(kPrinterDialog);
+  ASSERT_NE(d, nullptr);
+  char cls[16] = {};
+  GetClassNameA(d, cls, sizeof cls);
+  EXPECT_STREQ("#32770", cls);
+  EXPECT_EQ(32770u, GetClassLongA(d, GCW_ATOM));
+
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  std::string face = kvplat::text::utf8_to_cp932("ＭＳ ゴシック", strlen("ＭＳ ゴシック"));
+  HFONT font = CreateFontA(-(9 * dpi + 36) / 72, 0, 0, 0, 0, 0, 0, 0, 128, 0, 0, 0, 0, face.c_str());
+  int bx, by;
+  measure(font, &bx, &by);
+  DeleteObject(font);
+  ASSERT_GT(bx, 0);
+  ASSERT_GT(by, 0);
+  auto px = [&](int x, int y, int cx, int cy) {
+    return std::vector<long>{(x * bx + 2) / 4, (y * by + 4) / 8, ((x + cx) * bx + 2) / 4, ((y + cy) * by + 4) / 8};
+  };
+  RECT c;
+  GetClientRect(d, &c);
+  EXPECT_EQ(px(0, 0, 244, 108), (std::vector<long>{c.left, c.top, c.right, c.bottom}));
+  struct Item {
+    int id;
+    int x, y, cx, cy;
+  } items[] = {{kList, 8, 18, 172, 86}, {IDOK, 188, 8, 48, 16}, {IDCANCEL, 188, 28, 48, 16}, {kSetup, 188, 82, 48, 16}};
+  for (const Item& it : items) {
+    RECT r = in_client(d, GetDlgItem(d, it.id));
+    EXPECT_EQ(px(it.x, it.y, it.cx, it.cy), (std::vector<long>{r.left, r.top, r.right, r.bottom})) << it.id;
+  }
+  RECT mapped = {188, 8, 236, 24};
+  ASSERT_TRUE(MapDialogRect(d, &mapped));
+  EXPECT_EQ(px(188, 8, 48, 16), (std::vector<long>{mapped.left, mapped.top, mapped.right, mapped.bottom}));
+  // The controls got the dialog's font; the system font's units differ from this one's.
+  HFONT dlg_font = (HFONT)SendMessageA(d, WM_GETFONT, 0, 0);
+  EXPECT_NE(nullptr, dlg_font);
+  EXPECT_EQ((LRESULT)dlg_font, SendDlgItemMessageA(d, IDOK, WM_GETFONT, 0, 0));
+  int sx, sy;
+  measure((HFONT)GetStockObject(SYSTEM_FONT), &sx, &sy);
+  EXPECT_EQ(MAKELONG(sx, sy), GetDialogBaseUnits());
+  // WM_INITDIALOG came after WM_SETFONT, and the first tab stop has the focus.
+  auto& m = script_.msgs;
+  auto at = [&](UINT msg) { return std::find(m.begin(), m.end(), msg) - m.begin(); };
+  EXPECT_LT(at(WM_SETFONT), at(WM_INITDIALOG));
+  EXPECT_LT(at(WM_INITDIALOG), (long)m.size());
+}
+
+TEST_F(DialogTest, TabAndShiftTabCycleThroughTabStops) {
+  HWND d = modeless(kPrinterDialog);
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d, SW_SHOWNORMAL);
+  dialog_pump();
+  EXPECT_EQ(kList, focus_id());
+  std::vector<int> forward, back;
+  for (int i = 0; i < 4; ++i) {
+    keys({VK_TAB});
+    forward.push_back(focus_id());
+  }
+  EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL, kSetup, kList}), forward);
+  for (int i = 0; i < 2; ++i) {
+    shift_tab();
+    back.push_back(focus_id());
+  }
+  EXPECT_EQ((std::vector<int>{kSetup, IDCANCEL}), back);
+}
+
+TEST_F(DialogTest, DefaultButtonFollowsTheFocus) {
+  HWND d = modeless(kOptionsDialog);
+  ASSERT_NE(d, nullptr);
+  dialog_pump();
+  ASSERT_EQ(kName, focus_id());
+  EXPECT_EQ(MAKELONG(IDOK, DC_HASDEFID), SendMessageA(d, DM_GETDEFID, 0, 0));
+  // Tab stops: edit, Red (group start), Wrap, OK, Cancel? (not a tab stop), ...
+  SetFocus(GetDlgItem(d, IDCANCEL));
+  SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, IDCANCEL), TRUE);
+  EXPECT_EQ(BS_DEFPUSHBUTTON, kind_of(IDCANCEL));
+  EXPECT_EQ(BS_PUSHBUTTON, kind_of(IDOK));
+  EXPECT_EQ(MAKELONG(IDOK, DC_HASDEFID), SendMessageA(d, DM_GETDEFID, 0, 0));  // the id stays
+  // Enter presses the focused push button.
+  script_.end_on_command = false;
+  keys({VK_RETURN});
+  ASSERT_FALSE(script_.commands.empty());
+  EXPECT_EQ(MAKEWPARAM(IDCANCEL, BN_CLICKED), script_.commands.back());
+  // Away from push buttons the default id's button looks default again.
+  SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, kName), TRUE);
+  EXPECT_EQ(BS_PUSHBUTTON, kind_of(IDCANCEL));
+  EXPECT_EQ(BS_DEFPUSHBUTTON, kind_of(IDOK));
+  keys({VK_RETURN});
+  EXPECT_EQ(MAKEWPARAM(IDOK, BN_CLICKED), script_.commands.back());
+  // DM_SETDEFID moves the id and the look.
+  SendMessageA(d, DM_SETDEFID, kSave, 0);
+  EXPECT_EQ(MAKELONG(kSave, DC_HASDEFID), SendMessageA(d, DM_GETDEFID, 0, 0));
+  EXPECT_EQ(BS_DEFPUSHBUTTON, kind_of(kSave));
+  EXPECT_EQ(BS_PUSHBUTTON, kind_of(IDOK));
+  keys({VK_RETURN});
+  EXPECT_EQ(MAKEWPARAM(kSave, BN_CLICKED), script_.commands.back());
+}
+
+TEST_F(DialogTest, KeysNavigateByWhatControlsWant) {
+  HWND d = modeless(kOptionsDialog);
+  ASSERT_NE(d, nullptr);
+  script_.end_on_command = false;
+  dialog_pump();
+  SetDlgItemTextA(d, kName, "hello");
+  struct Step {
+    std::vector<UINT> keys;
+    const char* text;  // typed as characters instead, when not null
+    int focus;
+    const char* what;
+  } steps[] = {
+      {{VK_TAB}, nullptr, kRed, "tab into the group's first control"},
+      {{VK_DOWN}, nullptr, kGreen, "an arrow moves in the group"},
+      {{VK_DOWN, VK_DOWN}, nullptr, kRed, "and wraps inside it"},
+      {{VK_UP}, nullptr, kBlue, "backwards too"},
+      {{VK_TAB}, nullptr, kWrap, "tab leaves the group"},
+      {{}, "g", kGreen, "a radio button's mnemonic focuses and checks it"},
+      {{}, "n", kName, "a label's mnemonic focuses the control after it"},
+      {{}, "r", kName, "the edit wants characters: no mnemonic"},
+  };
+  for (const Step& s : steps) {
+    if (s.text) {
+      kvplat_input_text(s.text);
+      dialog_pump();
+    } else {
+      keys(s.keys);
+    }
+    EXPECT_EQ(s.focus, focus_id()) << s.what;
+  }
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, kGreen));
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(d, kRed));
+  char typed[16];
+  GetDlgItemTextA(d, kName, typed, sizeof typed);
+  EXPECT_STREQ("r", typed);  // replaced the text the mnemonic selected
+  SetDlgItemTextA(d, kName, "hello");
+  // Tab into the edit selects all its text.
+  SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, kWrap), TRUE);
+  shift_tab();
+  shift_tab();
+  ASSERT_EQ(kName, focus_id());
+  DWORD start = 0, end = 0;
+  SendDlgItemMessageA(d, kName, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+  EXPECT_EQ(0u, start);
+  EXPECT_EQ(5u, end);
+  // Typed characters go to the edit, which wants them; a push button's mnemonic
+  // from elsewhere presses it; Esc sends IDCANCEL.
+  SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, kWrap), TRUE);
+  kvplat_input_text("s");
+  dialog_pump();
+  ASSERT_FALSE(script_.commands.empty());
+  EXPECT_EQ(MAKEWPARAM(kSave, BN_CLICKED), script_.commands.back());
+  keys({VK_ESCAPE});
+  EXPECT_EQ(MAKEWPARAM(IDCANCEL, BN_CLICKED), script_.commands.back());
+}
+
+TEST_F(DialogTest, ModalLoopTakesTheResponderListThenDefault) {
+  struct Case {
+    std::vector<Answer> answers;
+    const char* listed;  // KVPLAT_ANSWERS, or null
+    INT_PTR result;
+    const char* what;
+  } cases[] = {
+      {{{KVPLAT_MODAL_CLICK, IDCANCEL}}, nullptr, IDCANCEL, "a click of id 2"},
+      {{{KVPLAT_MODAL_CLICK, kSave}}, nullptr, kSave, "a click of another button"},
+      {{{KVPLAT_MODAL_END, 77}}, nullptr, 77, "an end with a value"},
+      {{{KVPLAT_MODAL_CANCEL, 0}}, nullptr, IDCANCEL, "cancel is Esc"},
+      {{{KVPLAT_MODAL_RUN, 0, VK_RETURN}}, nullptr, IDOK, "injected Enter presses OK"},
+      {{{KVPLAT_MODAL_RUN, 0, VK_TAB}, {KVPLAT_MODAL_RUN, 0, VK_ESCAPE}}, nullptr, IDCANCEL, "keys run on"},
+      {{}, nullptr, IDOK, "no answer: the default push button"},
+      {{}, "cancel", IDCANCEL, "the listed answer names a control"},
+      {{}, "retry", IDOK, "a listed answer no control has: the default button"},
+      {{{KVPLAT_MODAL_PASS, 0}}, "no", IDOK, "pass goes on to the list"},
+  };
+  for (const Case& c : cases) {
+    Responder r;
+    r.answers = c.answers;
+    if (c.listed)
+      setenv("KVPLAT_ANSWERS", c.listed, 1);
+    else
+      unsetenv("KVPLAT_ANSWERS");
+    script_ = Script();
+    EXPECT_EQ(c.result, modal(kOptionsDialog, &r)) << c.what;
+    EXPECT_GE(r.asked, 1) << c.what;
+    EXPECT_FALSE(IsWindow(r.loop_hwnd)) << c.what;  // destroyed at the end
+  }
+}
+
+TEST_F(DialogTest, ModalOwnerIsDisabledWhileTheDialogRuns) {
+  HWND owner = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_NE(owner, nullptr);
+  Responder r;
+  r.owner = owner;
+  r.answers = {{KVPLAT_MODAL_RUN, 0}, {KVPLAT_MODAL_CLICK, IDOK}};
+  script_.owner = owner;
+  EXPECT_EQ(IDOK, modal(kOptionsDialog, &r, owner));
+  EXPECT_EQ(FALSE, script_.owner_enabled_at_init);
+  EXPECT_EQ(FALSE, r.owner_enabled);
+  EXPECT_EQ(TRUE, script_.owner_enabled_at_destroy);  // enabled before destruction
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  // The dialog sat at its template position from the owner's client origin.
+}
+
+TEST_F(DialogTest, EndDialogInsideInitDialogNeverShowsIt) {
+  HWND owner = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Responder r;
+  script_.end_in_init = true;
+  script_.owner = owner;
+  EXPECT_EQ(55, modal(kOptionsDialog, &r, owner));
+  EXPECT_EQ(0, r.asked);
+  EXPECT_EQ(script_.msgs.end(), std::find(script_.msgs.begin(), script_.msgs.end(), (UINT)WM_SHOWWINDOW));
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(TRUE, script_.owner_enabled_at_destroy);
+}
+
+TEST_F(DialogTest, DialogThatIgnoresEverythingStillEnds) {
+  script_.end_on_command = false;
+  Responder r;
+  EXPECT_EQ(IDCANCEL, modal(kOptionsDialog, &r));
+  // Default button, then cancel, then the end: three waits answered by default.
+  EXPECT_EQ(3, r.asked);
+  std::vector<WPARAM> clicks;
+  for (WPARAM w : script_.commands)
+    if (HIWORD(w) == BN_CLICKED) clicks.push_back(w);
+  EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED)}), clicks);
+}
+
+TEST_F(DialogTest, ItemHelpers) {
+  HWND d = modeless(kOptionsDialog);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(nullptr, GetDlgItem(d, 999));
+  EXPECT_EQ((DWORD)ERROR_CONTROL_ID_NOT_FOUND, GetLastError());
+  EXPECT_EQ(kSave, GetDlgCtrlID(GetDlgItem(d, kSave)));
+  struct Case {
+    const char* text;
+    BOOL is_signed;
+    BOOL ok;
+    UINT value;
+  } cases[] = {
+      {"42", FALSE, TRUE, 42},          {"  42  ", TRUE, TRUE, 42},     {"-5", TRUE, TRUE, (UINT)-5},
+      {"-5", FALSE, FALSE, 0},          {"12a", TRUE, FALSE, 0},        {"", TRUE, FALSE, 0},
+      {"4294967295", FALSE, TRUE, 0xFFFFFFFFu}, {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+      {"-2147483648", TRUE, TRUE, 0x80000000u}, {"+7", FALSE, TRUE, 7},  {"- 1", TRUE, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemTextA(d, kName, c.text);
+    BOOL ok = 2;
+    EXPECT_EQ(c.value, GetDlgItemInt(d, kName, &ok, c.is_signed)) << c.text;
+    EXPECT_EQ(c.ok, ok) << c.text;
+  }
+  SetDlgItemInt(d, kName, (UINT)-12, TRUE);
+  char buf[16];
+  EXPECT_EQ(3u, GetDlgItemTextA(d, kName, buf, sizeof buf));
+  EXPECT_STREQ("-12", buf);
+  SetDlgItemInt(d, kName, (UINT)-12, FALSE);
+  GetDlgItemTextA(d, kName, buf, sizeof buf);
+  EXPECT_STREQ("4294967284", buf);
+  EXPECT_EQ(0u, GetDlgItemTextA(d, 999, buf, sizeof buf));
+  EXPECT_STREQ("", buf);
+
+  EXPECT_TRUE(CheckRadioButton(d, kRed, kBlue, kBlue));
+  EXPECT_EQ((std::vector<UINT>{0, 0, 1}),
+            (std::vector<UINT>{IsDlgButtonChecked(d, kRed), IsDlgButtonChecked(d, kGreen), IsDlgButtonChecked(d, kBlue)}));
+  CheckRadioButton(d, kRed, kBlue, kRed);
+  EXPECT_EQ((std::vector<UINT>{1, 0, 0}),
+            (std::vector<UINT>{IsDlgButtonChecked(d, kRed), IsDlgButtonChecked(d, kGreen), IsDlgButtonChecked(d, kBlue)}));
+  EXPECT_TRUE(CheckDlgButton(d, kWrap, BST_CHECKED));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, kWrap));
+  EXPECT_FALSE(CheckDlgButton(d, 999, BST_CHECKED));
+
+  // Tab and group order skip what is hidden or disabled.
+  EnableWindow(GetDlgItem(d, kWrap), FALSE);
+  EXPECT_EQ(GetDlgItem(d, IDOK), GetNextDlgTabItem(d, GetDlgItem(d, kRed), FALSE));
+  EXPECT_EQ(GetDlgItem(d, kName), GetNextDlgTabItem(d, nullptr, FALSE));
+  ShowWindow(GetDlgItem(d, kGreen), SW_HIDE);
+  EXPECT_EQ(GetDlgItem(d, kBlue), GetNextDlgGroupItem(d, GetDlgItem(d, kRed), FALSE));
+  EXPECT_EQ(GetDlgItem(d, kBlue), GetNextDlgGroupItem(d, GetDlgItem(d, kRed), TRUE));
+}
+
+TEST_F(DialogTest, DwlSlotsAndMessageResult) {
+  HWND d = modeless(kOptionsDialog);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ((LONG)(LONG_PTR)script_proc, GetWindowLongA(d, DWL_DLGPROC));
+  SetWindowLongA(d, DWL_USER, 1234);
+  EXPECT_EQ(1234, GetWindowLongA(d, DWL_USER));
+  // WM_CLOSE posts IDCANCEL; a dialog destroyed by DestroyWindow frees its font.
+  script_.end_on_command = false;
+  SendMessageA(d, WM_CLOSE, 0, 0);
+  dialog_pump();
+  ASSERT_FALSE(script_.commands.empty());
+  EXPECT_EQ(MAKEWPARAM(IDCANCEL, BN_CLICKED), script_.commands.back());
+}
+
+}  // namespace
