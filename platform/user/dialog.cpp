@@ -130,11 +130,16 @@ HWND dlg_create(HINSTANCE inst, const void* data, DWORD size, HWND owner, DLGPRO
   }
   auto state = std::make_unique<DlgState>();
   state->modal = modal;
+  return dlg_build(inst, t.get(), owner, proc, param, std::move(state));
+}
+
+HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc, LPARAM param,
+               std::unique_ptr<DlgState> state) {
   if (t->has_font && (state->font = template_font(*t))) state->own_font = true;
   dlg_base_units(state->font, &state->base_x, &state->base_y);
   LPCSTR cls = t->cls.name || t->cls.ordinal ? class_name(t->cls) : MAKEINTRESOURCEA(kDialogClassAtom);
   RECT client = dialog_units(*state, t->x, t->y, t->cx, t->cy);
-  if (modal && owner && IsWindowEnabled(owner)) {
+  if (state->modal && owner && IsWindowEnabled(owner)) {
     EnableWindow(owner, FALSE);
     state->disabled_owner = owner;
   }

@@ -1,6 +1,10 @@
 // The dialog manager's state of one dialog and the helpers its files share.
 #ifndef KV_USER_DIALOG_H
 #define KV_USER_DIALOG_H
+#include <functional>
+#include <memory>
+
+#include "kvplat_templates.h"
 #include "winuser.h"
 
 // The atom of the dialog class "#32770".
@@ -18,6 +22,9 @@ struct DlgState {
   bool ended = false;
   INT_PTR result = 0;
   HWND disabled_owner = nullptr;  // the owner a modal dialog disabled
+  // The control a modal loop presses when the responder leaves the answer
+  // to it (0: cancel); empty for the listed answer or the default button.
+  std::function<int(HWND)> default_answer;
 };
 
 // The record of a dialog, nullptr for another window.
@@ -27,6 +34,11 @@ void dlg_base_units(HFONT font, int* x, int* y);
 // Builds the dialog of a template of at most size bytes; modal dialogs
 // disable their owner before WM_INITDIALOG so that EndDialog there ends them.
 HWND dlg_create(HINSTANCE inst, const void* tpl, DWORD size, HWND owner, DLGPROC proc, LPARAM param, bool modal);
+// The same from a template record, with the dialog's record made by the caller.
+HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* tpl, HWND owner, DLGPROC proc, LPARAM param,
+               std::unique_ptr<DlgState> state);
+// Runs the loop of a modal dialog until it ends; destroys it and answers its result.
+INT_PTR dlg_run(HWND hdlg);
 // The bytes of a dialog resource; nullptr and ERROR_RESOURCE_NAME_NOT_FOUND when none.
 const void* dlg_resource(HINSTANCE inst, LPCSTR name, DWORD* size);
 // The dialog's WM_GETDLGCODE of a control (0 for nullptr).

@@ -1,8 +1,6 @@
 // Modal dialogs: the owner disabled, the dialog's own message loop, and the
 // answer when the loop would wait: the modal responder, then KVPLAT_ANSWERS,
 // then the default push button, then cancel.
-#include <vector>
-
 #include "dialog.h"
 #include "responder.h"
 #include "synchapi.h"
@@ -24,7 +22,10 @@ int default_answer(HWND hdlg) {
 
 bool alive(HWND hdlg, DlgState* s) { return IsWindow(hdlg) && dlg_state(hdlg) == s; }
 
-INT_PTR run(HWND hdlg, DlgState* s) {
+}  // namespace
+
+INT_PTR dlg_run(HWND hdlg) {
+  DlgState* s = dlg_state(hdlg);
   int defaults = 0;    // default steps taken since the responder last answered
   bool waited = true;  // input came since the loop was last told to run on
   while (alive(hdlg, s) && !s->ended) {
@@ -55,8 +56,6 @@ INT_PTR run(HWND hdlg, DlgState* s) {
   return result;
 }
 
-}  // namespace
-
 void dlg_answer(HWND hdlg, int* defaults, bool* waited) {
   LONG_PTR value = 0;
   KVPLAT_MODAL loop = {KVPLAT_MODAL_DIALOG, hdlg, nullptr};
@@ -74,7 +73,8 @@ void dlg_answer(HWND hdlg, int* defaults, bool* waited) {
   // Without an answer: the listed or default button, then cancel, then the
   // dialog ends as cancelled, so that a loop never waits for a person.
   int step = (*defaults)++;
-  if (int id = step == 0 ? default_answer(hdlg) : 0)
+  DlgState* s = dlg_state(hdlg);
+  if (int id = step > 0 ? 0 : s && s->default_answer ? s->default_answer(hdlg) : default_answer(hdlg))
     dlg_press(hdlg, id);
   else if (step <= 1)
     cancel(hdlg);
@@ -85,7 +85,7 @@ void dlg_answer(HWND hdlg, int* defaults, bool* waited) {
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
                                        DLGPROC lpDialogFunc, LPARAM dwInitParam) {
   HWND hdlg = dlg_create(hInstance, hDialogTemplate, kUnsizedTemplate, hWndParent, lpDialogFunc, dwInitParam, true);
-  return hdlg ? run(hdlg, dlg_state(hdlg)) : -1;
+  return hdlg ? dlg_run(hdlg) : -1;
 }
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
@@ -93,5 +93,5 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
   DWORD size = 0;
   const void* tpl = dlg_resource(hInstance, lpTemplateName, &size);
   HWND hdlg = tpl ? dlg_create(hInstance, tpl, size, hWndParent, lpDialogFunc, dwInitParam, true) : nullptr;
-  return hdlg ? run(hdlg, dlg_state(hdlg)) : -1;
+  return hdlg ? dlg_run(hdlg) : -1;
 }

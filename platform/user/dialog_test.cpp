@@ -451,3 +451,84 @@ TEST_F(DialogTest, DwlSlotsAndMessageResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a modal responder saw of a message box's dialog.
+struct BoxSeen {
+  std::vector<Answer> answers;
+  size_t next = 0;
+  std::string cls, caption, text;
+  std::vector<int> ids;     // the buttons found, in tab order
+  int default_id = 0;       // the one that looks default
+  int owner_enabled = -1;
+  HWND owner = nullptr;
+};
+
+int CALLBACK look_at_box(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+  BoxSeen& b = *static_cast<BoxSeen*>(ctx);
+  if (b.next == 0) {
+    char buf[64];
+    GetClassNameA(loop->hwnd, buf, sizeof buf);
+    b.cls = buf;
+    GetWindowTextA(loop->hwnd, buf, sizeof buf);
+    b.caption = buf;
+    GetDlgItemTextA(loop->hwnd, 0xFFFF, buf, sizeof buf);
+    b.text = buf;
+    HWND first = GetNextDlgTabItem(loop->hwnd, nullptr, FALSE);
+    for (HWND h = first; h; h = GetNextDlgTabItem(loop->hwnd, h, FALSE)) {
+      b.ids.push_back(GetDlgCtrlID(h));
+      if ((GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) b.default_id = GetDlgCtrlID(h);
+      if (GetNextDlgTabItem(loop->hwnd, h, FALSE) == first) break;
+    }
+    if (b.owner) b.owner_enabled = IsWindowEnabled(b.owner);
+  }
+  if (b.next >= b.answers.size()) return KVPLAT_MODAL_PASS;
+  const Answer& a = b.answers[b.next++];
+  if (a.key) {
+    kvplat_input_key(a.key, TRUE);
+    kvplat_input_key(a.key, FALSE);
+  }
+  *value = a.value;
+  return a.what;
+}
+
+TEST_F(DialogTest, MessageBoxIsADialogOfItsButtons) {
+  HWND owner = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  struct Case {
+    UINT type;
+    std::vector<Answer> answers;
+    std::vector<int> ids;
+    int default_id;
+    int result;
+    const char* what;
+  } cases[] = {
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, {{KVPLAT_MODAL_CLICK, IDCANCEL}}, {IDYES, IDNO, IDCANCEL}, IDNO, IDCANCEL,
+       "a click"},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, {}, {IDYES, IDNO, IDCANCEL}, IDNO, IDNO, "no answer: the default button"},
+      {MB_OK, {{KVPLAT_MODAL_RUN, 0, VK_ESCAPE}}, {IDOK}, IDOK, IDOK, "Esc on an OK box answers OK"},
+      {MB_YESNO, {{KVPLAT_MODAL_RUN, 0, VK_ESCAPE}, {KVPLAT_MODAL_CLICK, IDNO}}, {IDYES, IDNO}, IDYES, IDNO,
+       "Esc on a box without Cancel does nothing"},
+      {MB_RETRYCANCEL, {{KVPLAT_MODAL_RUN, 0, VK_RETURN}}, {IDRETRY, IDCANCEL}, IDRETRY, IDRETRY, "Enter"},
+      {MB_ABORTRETRYIGNORE, {{KVPLAT_MODAL_RUN, 0, VK_TAB}, {KVPLAT_MODAL_RUN, 0, VK_RETURN}},
+       {IDABORT, IDRETRY, IDIGNORE}, IDABORT, IDRETRY, "Enter presses the focused button"},
+      {MB_OKCANCEL, {{KVPLAT_MODAL_CLICK, IDYES}}, {IDOK, IDCANCEL}, IDOK, IDOK,
+       "a click of a button the box lacks goes on to the default"},
+  };
+  for (const Case& c : cases) {
+    BoxSeen seen;
+    seen.answers = c.answers;
+    seen.owner = owner;
+    kvplat_set_modal_responder(look_at_box, &seen);
+    EXPECT_EQ(c.result, MessageBoxA(owner, "line one\nline two", "Box", c.type)) << c.what;
+    EXPECT_EQ("#32770", seen.cls) << c.what;
+    EXPECT_EQ("Box", seen.caption) << c.what;
+    EXPECT_EQ("line one\nline two", seen.text) << c.what;
+    EXPECT_EQ(c.ids, seen.ids) << c.what;
+    EXPECT_EQ(c.default_id, seen.default_id) << c.what;
+    EXPECT_EQ(FALSE, seen.owner_enabled) << c.what;
+    EXPECT_TRUE(IsWindowEnabled(owner)) << c.what;
+  }
+}
+
+}  // namespace
