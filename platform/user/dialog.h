@@ -21,6 +21,8 @@ struct DlgState {
   bool modal = false;
   bool ended = false;
   INT_PTR result = 0;
+  int defaults = 0;         // default steps taken in a row since the responder last answered
+  bool input_came = true;   // input came since the responder last said run on
   HWND disabled_owner = nullptr;  // the owner a modal dialog disabled
   // The control a modal loop presses when the responder leaves the answer
   // to it (0: cancel); empty for the listed answer or the default button.
@@ -49,10 +51,12 @@ void dlg_set_focus(HWND hdlg, HWND ctl);
 // Presses a control as a click of it would, or sends the command of an id
 // no control has.
 void dlg_press(HWND hdlg, int id);
-// The step of a modal dialog's loop that would wait: asks the responder and
-// does what it answers, else a default step; defaults counts those taken in a
-// row, waited whether input came since the responder last said run on.
-void dlg_answer(HWND hdlg, int* defaults, bool* waited);
+// Before the thread waits for input: a modal dialog of the thread (the
+// innermost DialogBox loop, else the active dialog holding its owner
+// disabled) takes one answer of the responder or one default step, and the
+// caller looks at its queue again instead of waiting (true); false when
+// there is none.
+bool dlg_before_wait();
 // A template handed over without its size is read at most this far.
 constexpr DWORD kUnsizedTemplate = 0x10000;
 // Whether the window is a direct child of the dialog that is visible and enabled.

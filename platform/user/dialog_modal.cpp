@@ -1,6 +1,8 @@
 // Modal dialogs: the owner disabled, the dialog's own message loop, and the
 // answer when the loop would wait: the modal responder, then KVPLAT_ANSWERS,
 // then the default push button, then cancel.
+#include <vector>
+
 #include "dialog.h"
 #include "responder.h"
 #include "synchapi.h"
@@ -22,12 +24,43 @@ int default_answer(HWND hdlg) {
 
 bool alive(HWND hdlg, DlgState* s) { return IsWindow(hdlg) && dlg_state(hdlg) == s; }
 
+// The modal loops of the thread, the innermost last.
+thread_local std::vector<HWND> g_running;
+// Set while a wait is being answered, so that the answer's own wait does not ask again.
+thread_local bool g_answering = false;
+
+// The step of a modal dialog that would wait: asks the responder and does
+// what it answers, else a default step.
+void answer(HWND hdlg, DlgState* s) {
+  LONG_PTR value = 0;
+  KVPLAT_MODAL loop = {KVPLAT_MODAL_DIALOG, hdlg, nullptr};
+  int what = kvuser::modal_ask(loop, &value);
+  if (what != KVPLAT_MODAL_PASS) s->defaults = 0;
+  switch (what) {
+    case KVPLAT_MODAL_RUN:
+      if (!s->input_came) MsgWaitForMultipleObjectsEx(0, nullptr, kRunWait, QS_ALLINPUT, 0);
+      s->input_came = false;
+      return;
+    case KVPLAT_MODAL_CLICK: dlg_press(hdlg, (int)value); return;
+    case KVPLAT_MODAL_END: EndDialog(hdlg, (INT_PTR)value); return;
+    case KVPLAT_MODAL_CANCEL: cancel(hdlg); return;
+  }
+  // Without an answer: the listed or default button, then cancel, then the
+  // dialog ends as cancelled, so that a loop never waits for a person.
+  int step = s->defaults++;
+  if (int id = step > 0 ? 0 : s->default_answer ? s->default_answer(hdlg) : default_answer(hdlg))
+    dlg_press(hdlg, id);
+  else if (step <= 1)
+    cancel(hdlg);
+  else
+    EndDialog(hdlg, IDCANCEL);
+}
+
 }  // namespace
 
 INT_PTR dlg_run(HWND hdlg) {
   DlgState* s = dlg_state(hdlg);
-  int defaults = 0;    // default steps taken since the responder last answered
-  bool waited = true;  // input came since the loop was last told to run on
+  g_running.push_back(hdlg);
   while (alive(hdlg, s) && !s->ended) {
     MSG m;
     if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -39,15 +72,16 @@ INT_PTR dlg_run(HWND hdlg) {
         TranslateMessage(&m);
         DispatchMessageA(&m);
       }
-      waited = true;
+      s->input_came = true;
       continue;
     }
     if (!IsWindowVisible(hdlg)) {
       ShowWindow(hdlg, SW_SHOWNORMAL);
       continue;
     }
-    dlg_answer(hdlg, &defaults, &waited);
+    answer(hdlg, s);
   }
+  g_running.pop_back();
   if (!alive(hdlg, s)) return -1;
   INT_PTR result = s->ended ? s->result : IDCANCEL;
   if (s->disabled_owner) EnableWindow(s->disabled_owner, TRUE);
@@ -56,30 +90,22 @@ INT_PTR dlg_run(HWND hdlg) {
   return result;
 }
 
-void dlg_answer(HWND hdlg, int* defaults, bool* waited) {
-  LONG_PTR value = 0;
-  KVPLAT_MODAL loop = {KVPLAT_MODAL_DIALOG, hdlg, nullptr};
-  int what = kvuser::modal_ask(loop, &value);
-  if (what != KVPLAT_MODAL_PASS) *defaults = 0;
-  switch (what) {
-    case KVPLAT_MODAL_RUN:
-      if (!*waited) MsgWaitForMultipleObjectsEx(0, nullptr, kRunWait, QS_ALLINPUT, 0);
-      *waited = false;
-      return;
-    case KVPLAT_MODAL_CLICK: dlg_press(hdlg, (int)value); return;
-    case KVPLAT_MODAL_END: EndDialog(hdlg, (INT_PTR)value); return;
-    case KVPLAT_MODAL_CANCEL: cancel(hdlg); return;
+bool dlg_before_wait() {
+  if (g_answering) return false;
+  HWND hdlg = nullptr;
+  for (auto it = g_running.rbegin(); it != g_running.rend() && !hdlg; ++it)
+    if (DlgState* s = dlg_state(*it); s && !s->ended) hdlg = *it;
+  if (!hdlg) {
+    // A dialog of the thread's own loop that holds its owner disabled is modal too.
+    HWND active = GetActiveWindow();
+    HWND owner = active ? GetWindow(active, GW_OWNER) : nullptr;
+    if (dlg_state(active) && IsWindowVisible(active) && owner && !IsWindowEnabled(owner)) hdlg = active;
   }
-  // Without an answer: the listed or default button, then cancel, then the
-  // dialog ends as cancelled, so that a loop never waits for a person.
-  int step = (*defaults)++;
-  DlgState* s = dlg_state(hdlg);
-  if (int id = step > 0 ? 0 : s && s->default_answer ? s->default_answer(hdlg) : default_answer(hdlg))
-    dlg_press(hdlg, id);
-  else if (step <= 1)
-    cancel(hdlg);
-  else
-    EndDialog(hdlg, IDCANCEL);
+  if (!hdlg) return false;
+  g_answering = true;
+  answer(hdlg, dlg_state(hdlg));
+  g_answering = false;
+  return true;
 }
 
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,

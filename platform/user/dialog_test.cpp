@@ -9,6 +9,7 @@
 #include "errhandlingapi.h"
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
+#include "synchapi.h"
 #include "textcodec.h"
 #include "winerror.h"
 #include "wingdi.h"
@@ -128,6 +129,13 @@ class DialogTest : public WmTest {
         TranslateMessage(&m);
         DispatchMessageA(&m);
       }
+  }
+  // The BN_CLICKED commands the dialog got.
+  std::vector<WPARAM> clicks() {
+    std::vector<WPARAM> out;
+    for (WPARAM w : script_.commands)
+      if (HIWORD(w) == BN_CLICKED) out.push_back(w);
+    return out;
   }
   int focus_id() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
   LONG kind_of(int id) { return GetWindowLongA(GetDlgItem(dlg_, id), GWL_STYLE) & BS_TYPEMASK; }
@@ -378,10 +386,7 @@ TEST_F(DialogTest, DialogThatIgnoresEverythingStillEnds) {
   EXPECT_EQ(IDCANCEL, modal(kOptionsDialog, &r));
   // Default button, then cancel, then the end: three waits answered by default.
   EXPECT_EQ(3, r.asked);
-  std::vector<WPARAM> clicks;
-  for (WPARAM w : script_.commands)
-    if (HIWORD(w) == BN_CLICKED) clicks.push_back(w);
-  EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED)}), clicks);
+  EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED)}), clicks());
 }
 
 TEST_F(DialogTest, ItemHelpers) {
@@ -528,6 +533,65 @@ TEST_F(DialogTest, MessageBoxIsADialogOfItsButtons) {
     EXPECT_EQ(c.default_id, seen.default_id) << c.what;
     EXPECT_EQ(FALSE, seen.owner_enabled) << c.what;
     EXPECT_TRUE(IsWindowEnabled(owner)) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A loop of the program's own, as a runtime's response window runs it: until
+// the dialog is hidden, by GetMessageA or by MsgWaitForMultipleObjects.
+void own_loop(HWND hdlg, bool by_wait) {
+  MSG m;
+  for (int i = 0; i < 100 && IsWindowVisible(hdlg); ++i) {
+    if (by_wait) {
+      if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        continue;
+      }
+    } else if (!GetMessageA(&m, nullptr, 0, 0)) {
+      break;
+    }
+    if (!IsDialogMessageA(hdlg, &m)) DispatchMessageA(&m);
+  }
+}
+
+bool g_nested_by_wait = false;
+
+INT_PTR CALLBACK nesting_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_COMMAND && LOWORD(wparam) == kSave) {
+    own_loop(hdlg, g_nested_by_wait);  // until the responder ends the dialog
+    return TRUE;
+  }
+  return script_proc(hdlg, msg, wparam, lparam);
+}
+
+TEST_F(DialogTest, LoopsThatWouldBlockUnderADialogAskTheResponder) {
+  for (bool by_wait : {false, true}) {
+    // A loop nested in a modal dialog's procedure.
+    g_nested_by_wait = by_wait;
+    Responder r;
+    r.answers = {{KVPLAT_MODAL_CLICK, kSave}, {KVPLAT_MODAL_END, 9}};
+    kvplat_set_modal_responder(respond, &r);
+    EXPECT_EQ(9, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kOptionsDialog), nullptr, nesting_proc, 0)) << by_wait;
+    EXPECT_EQ(2, r.asked) << by_wait;
+
+    // A dialog of the program's own loop that disabled its owner; without a
+    // responder its default button ends it.
+    HWND owner = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    kvplat_set_modal_responder(nullptr, nullptr);
+    script_ = Script();
+    HWND d = modeless(kOptionsDialog);
+    ASSERT_NE(d, nullptr);
+    SetWindowLongA(d, GWL_HWNDPARENT, (LONG)(LONG_PTR)owner);
+    EnableWindow(owner, FALSE);
+    SetActiveWindow(d);
+    own_loop(d, by_wait);
+    EXPECT_FALSE(IsWindowVisible(d)) << by_wait;
+    EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED)}), clicks()) << by_wait;
+    EnableWindow(owner, TRUE);
+    DestroyWindow(d);
   }
 }
 
