@@ -83,6 +83,28 @@ WINBASEAPI BOOL WINAPI CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
 WINBASEAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
 WINBASEAPI UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton);
 WINBASEAPI LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
+/* Directory listings into a dialog's list box (LB_DIR) or combo box
+ * (CB_DIR): the directory part of lpPathSpec (or all of it, without a
+ * wildcard) becomes current, lpPathSpec keeps the file pattern ("*.*" for
+ * none), the static control shows the current directory; the files of the
+ * pattern come first, then the directories ("[name]") and drives ("[-c-]")
+ * the DDL_ bits ask for. DlgDirSelect*ExA copies the selected entry out: a
+ * directory as "name\", a drive as "c:"; TRUE for those, FALSE for a file. */
+WINBASEAPI int WINAPI DlgDirListA(HWND hDlg, LPSTR lpPathSpec, int nIDListBox, int nIDStaticPath, UINT uFileType);
+WINBASEAPI int WINAPI DlgDirListComboBoxA(HWND hDlg, LPSTR lpPathSpec, int nIDComboBox, int nIDStaticPath,
+                                          UINT uFiletype);
+WINBASEAPI BOOL WINAPI DlgDirSelectExA(HWND hwndDlg, LPSTR lpString, int chCount, int idListBox);
+WINBASEAPI BOOL WINAPI DlgDirSelectComboBoxExA(HWND hwndDlg, LPSTR lpString, int cchOut, int idComboBox);
+/* The combo box messages the listings send. */
+#ifndef CB_ADDSTRING
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_GETLBTEXT 0x0148
+#define CB_GETCURSEL 0x0147
+#define CB_ADDSTRING 0x0143
+#define CB_DIR 0x0145
+#define CB_RESETCONTENT 0x014B
+#endif
+
 WINBASEAPI HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 WINBASEAPI HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 

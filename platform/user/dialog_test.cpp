@@ -2,11 +2,15 @@
 // dialog units, the dialog procedure, keyboard navigation, modal loops and
 // their answers, and the helpers over control ids.
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "errhandlingapi.h"
+#include "fileapi.h"
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "synchapi.h"
@@ -593,6 +597,115 @@ TEST_F(DialogTest, LoopsThatWouldBlockUnderADialogAskTheResponder) {
     EnableWindow(owner, TRUE);
     DestroyWindow(d);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog-like parent with a sorted list box (5) and a static (6) in a
+// fresh directory of files a.txt, b.txt, c.log and the directory sub.
+class DialogDirTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    char tmpl[] = "/tmp/dlgdir_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    base_ = tmpl;
+    for (const char* f : {"b.txt", "a.txt", "c.log"}) std::ofstream(base_ + "/" + f) << "x";
+    ASSERT_TRUE(CreateDirectoryA((base_ + "/sub").c_str(), nullptr));
+    GetCurrentDirectoryA(sizeof old_cwd_, old_cwd_);
+    parent_ = make(WS_OVERLAPPEDWINDOW);
+    list_ = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_SORT, 0, 0, 50, 50, parent_, (HMENU)5,
+                            nullptr, nullptr);
+    CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 0, 60, 50, 10, parent_, (HMENU)6, nullptr, nullptr);
+  }
+  void TearDown() override {
+    SetCurrentDirectoryA(old_cwd_);
+    for (const char* f : {"b.txt", "a.txt", "c.log"}) unlink((base_ + "/" + f).c_str());
+    rmdir((base_ + "/sub").c_str());
+    rmdir(base_.c_str());
+    DialogTest::TearDown();
+  }
+  std::vector<std::string> items() {
+    std::vector<std::string> out;
+    for (LRESULT i = 0, n = SendMessageA(list_, LB_GETCOUNT, 0, 0); i < n; ++i) {
+      char buf[MAX_PATH];
+      SendMessageA(list_, LB_GETTEXT, i, (LPARAM)buf);
+      out.push_back(buf);
+    }
+    return out;
+  }
+  std::string base_;
+  char old_cwd_[MAX_PATH] = "";
+  HWND parent_ = nullptr, list_ = nullptr;
+};
+
+TEST_F(DialogDirTest, ListingsAndSelections) {
+  std::vector<std::string> drives;
+  for (int d = 0; d < 26; ++d)
+    if (GetLogicalDrives() & (1u << d)) drives.push_back(std::string("[-") + (char)('a' + d) + "-]");
+  auto with_drives = [&](std::vector<std::string> v) {
+    v.insert(v.end(), drives.begin(), drives.end());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  struct Case {
+    std::string spec;
+    UINT type;
+    int result;
+    std::string after;  // the specification afterwards
+    std::vector<std::string> items;
+  } cases[] = {
+      {base_ + "/*.txt", DDL_DIRECTORY, TRUE, "*.txt", {"[..]", "[sub]", "a.txt", "b.txt"}},
+      {base_, 0, TRUE, "*.*", {"a.txt", "b.txt", "c.log"}},
+      {base_ + "/*.log", DDL_DRIVES, TRUE, "*.log", with_drives({})},
+      {base_ + "/*.log", DDL_DRIVES | DDL_DIRECTORY, TRUE, "*.log", with_drives({"[..]", "[sub]", "c.log"})},
+      {base_ + "/*.txt", DDL_DRIVES | DDL_EXCLUSIVE, TRUE, "*.txt", with_drives({})},
+      {base_ + "/none/*.*", DDL_DIRECTORY, FALSE, base_ + "/none/*.*", {"left", "alone"}},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+    SendMessageA(list_, LB_ADDSTRING, 0, (LPARAM) "left");
+    SendMessageA(list_, LB_ADDSTRING, 0, (LPARAM) "alone");
+    char spec[MAX_PATH];
+    strcpy(spec, c.spec.c_str());
+    EXPECT_EQ(c.result, DlgDirListA(parent_, spec, 5, 6, c.type)) << c.spec;
+    EXPECT_EQ(c.after, spec) << c.spec;
+    // The sorted list box collates as it does; the entries are compared as sets.
+    std::vector<std::string> want = c.items, got = items();
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(want, got) << c.spec;
+    if (c.result) {
+      char cwd[MAX_PATH], shown[MAX_PATH];
+      GetCurrentDirectoryA(sizeof cwd, cwd);
+      GetDlgItemTextA(parent_, 6, shown, sizeof shown);
+      EXPECT_STREQ(cwd, shown) << c.spec;
+    }
+  }
+  char spec[MAX_PATH];
+  strcpy(spec, (base_ + "/*.*").c_str());
+  ASSERT_TRUE(DlgDirListA(parent_, spec, 5, 0, DDL_DIRECTORY | DDL_DRIVES));
+  struct Pick {
+    std::string entry;
+    BOOL place;
+    std::string out;
+  } picks[] = {{"[sub]", TRUE, "sub\\"}, {"a.txt", FALSE, "a.txt"}, {drives.at(0), TRUE, drives[0].substr(2, 1) + ":"}};
+  for (const Pick& p : picks) {
+    SendMessageA(list_, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)p.entry.c_str());
+    char out[MAX_PATH] = "junk";
+    EXPECT_EQ(p.place, DlgDirSelectExA(parent_, out, sizeof out, 5)) << p.entry;
+    EXPECT_EQ(p.out, out) << p.entry;
+  }
+  char small[3];
+  SendMessageA(list_, LB_SELECTSTRING, (WPARAM)-1, (LPARAM) "[sub]");
+  EXPECT_TRUE(DlgDirSelectExA(parent_, small, sizeof small, 5));
+  EXPECT_STREQ("su", small);  // cut to the buffer
+  SendMessageA(list_, LB_SETCURSEL, (WPARAM)-1, 0);
+  char none[8] = "junk";
+  EXPECT_FALSE(DlgDirSelectExA(parent_, none, sizeof none, 5));
+  EXPECT_STREQ("", none);
 }
 
 }  // namespace
