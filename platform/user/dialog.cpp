@@ -2,7 +2,9 @@
 // its controls, WM_INITDIALOG and the first focus.
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "dialog.h"
 #include "errhandlingapi.h"
@@ -12,6 +14,11 @@
 #include "wingdi.h"
 
 namespace {
+
+// The dialogs of the process and their records; a window is a dialog when it
+// is here. DefDlgProcA's WM_NCDESTROY takes it out.
+std::mutex g_dialogs_lock;
+std::unordered_map<HWND, DlgState*>& g_dialogs = *new std::unordered_map<HWND, DlgState*>;
 
 constexpr int kPointsPerInch = 72;
 
@@ -94,8 +101,14 @@ bool create_items(HWND hdlg, const KVDLG_TEMPLATE& t, DlgState& s, HINSTANCE ins
 }  // namespace
 
 DlgState* dlg_state(HWND hdlg) {
-  if (!IsWindow(hdlg) || GetClassLongA(hdlg, GCL_CBWNDEXTRA) < DLGWINDOWEXTRA) return nullptr;
-  return (DlgState*)(LONG_PTR)GetWindowLongA(hdlg, kDialogStateOffset);
+  std::lock_guard<std::mutex> guard(g_dialogs_lock);
+  auto it = g_dialogs.find(hdlg);
+  return it == g_dialogs.end() ? nullptr : it->second;
+}
+
+void dlg_forget(HWND hdlg) {
+  std::lock_guard<std::mutex> guard(g_dialogs_lock);
+  g_dialogs.erase(hdlg);
 }
 
 void dlg_base_units(HFONT font, int* x, int* y) {
@@ -147,7 +160,10 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
   HWND hdlg = CreateWindowExA(t->exstyle, cls, t->title, t->style & ~WS_VISIBLE, client.left, client.top,
                               client.right - client.left, client.bottom - client.top, owner, nullptr, inst, nullptr);
   DlgState* s = state.get();
-  if (hdlg) SetWindowLongA(hdlg, kDialogStateOffset, (LONG)(LONG_PTR)s);
+  if (hdlg && GetClassLongA(hdlg, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA) {
+    std::lock_guard<std::mutex> guard(g_dialogs_lock);
+    g_dialogs[hdlg] = s;
+  }
   if (!hdlg || dlg_state(hdlg) != s) {
     if (hdlg) DestroyWindow(hdlg);
     if (s->disabled_owner) EnableWindow(s->disabled_owner, TRUE);

@@ -9,8 +9,6 @@
 
 // The atom of the dialog class "#32770".
 constexpr ATOM kDialogClassAtom = 32770;
-// Where in the dialog's window bytes the dialog manager keeps its record.
-constexpr int kDialogStateOffset = 12;
 
 struct DlgState {
   HFONT font = nullptr;     // WM_SETFONT of the template's font, or nullptr
@@ -31,6 +29,8 @@ struct DlgState {
 
 // The record of a dialog, nullptr for another window.
 DlgState* dlg_state(HWND hdlg);
+// Takes a dialog being destroyed out of the table (its record is the caller's to free).
+void dlg_forget(HWND hdlg);
 // The base units of a font (nullptr: the system font).
 void dlg_base_units(HFONT font, int* x, int* y);
 // Builds the dialog of a template of at most size bytes; modal dialogs

@@ -91,7 +91,7 @@ LRESULT default_handling(HWND hdlg, DlgState* s, UINT msg, WPARAM wparam, LPARAM
       return 0;
     }
     case WM_NCDESTROY:
-      SetWindowLongA(hdlg, kDialogStateOffset, 0);
+      dlg_forget(hdlg);
       if (s->own_font) DeleteObject(s->font);
       delete s;
       break;

@@ -709,3 +709,25 @@ TEST_F(DialogDirTest, ListingsAndSelections) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT CALLBACK plain_proc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcA(h, msg, w, l); }
+
+TEST_F(DialogTest, WindowsWithDialogSizedBytesAreNotDialogs) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = plain_proc;
+  wc.cbWndExtra = DLGWINDOWEXTRA + 2;
+  wc.lpszClassName = "KvBigBytes";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(0, "KvBigBytes", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  for (int offset = 0; offset + 4 <= DLGWINDOWEXTRA; offset += 4) SetWindowLongA(h, offset, 0x1234);
+  RECT r = {1, 2, 3, 4};
+  EXPECT_FALSE(MapDialogRect(h, &r));
+  EXPECT_FALSE(EndDialog(h, 1));
+  EXPECT_EQ(0, DefDlgProcA(h, WM_GETFONT, 0, 0));
+  DestroyWindow(h);
+}
+
+}  // namespace
