@@ -29,6 +29,7 @@ enum { kName = 10, kRed = 20, kGreen = 21, kBlue = 22, kWrap = 30, kSave = 40, k
 struct Script {
   std::vector<UINT> msgs;      // every message, in order
   std::vector<WPARAM> commands;  // WM_COMMAND wParams
+  std::vector<Seen> trace;       // the dialog's and the owner's messages
   bool end_on_command = true;  // EndDialog(LOWORD(wParam)) on a BN_CLICKED of a push button
   bool end_in_init = false;    // EndDialog(55) inside WM_INITDIALOG
   HWND owner = nullptr;
@@ -41,6 +42,7 @@ Script* g_script = nullptr;
 INT_PTR CALLBACK script_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   Script& s = *g_script;
   s.msgs.push_back(msg);
+  s.trace.push_back(Seen{hdlg, msg, wparam});
   switch (msg) {
     case WM_INITDIALOG:
       if (s.owner) s.owner_enabled_at_init = IsWindowEnabled(s.owner);
@@ -728,6 +730,62 @@ TEST_F(DialogTest, WindowsWithDialogSizedBytesAreNotDialogs) {
   EXPECT_FALSE(EndDialog(h, 1));
   EXPECT_EQ(0, DefDlgProcA(h, WM_GETFONT, 0, 0));
   DestroyWindow(h);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK traced_owner_proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (g_script) g_script->trace.push_back(Seen{h, msg, w});
+  return DefWindowProcA(h, msg, w, l);
+}
+
+struct Ender {
+  HWND* dlg;
+  size_t mark = 0;
+};
+
+// Ends the dialog with 5, marking where its end starts in the trace.
+int CALLBACK end_it(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+  Ender& e = *static_cast<Ender*>(ctx);
+  *e.dlg = loop->hwnd;
+  e.mark = g_script->trace.size();
+  *value = 5;
+  return KVPLAT_MODAL_END;
+}
+
+// The end of a modal dialog: the owner is enabled first, the dialog hides
+// and gives the activation back to its owner, and then it is destroyed.
+TEST_F(DialogTest, GoldenTraceOfAModalDialogsEnd) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = traced_owner_proc;
+  wc.lpszClassName = "KvTracedOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "KvTracedOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(owner, GetActiveWindow());
+  HWND dlg = nullptr;
+  Ender ender{&dlg};
+  kvplat_set_modal_responder(end_it, &ender);
+  EXPECT_EQ(5, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kOptionsDialog), owner, script_proc, 0));
+  std::vector<Seen> got;
+  for (size_t i = ender.mark; i < script_.trace.size(); ++i) {
+    const Seen& m = script_.trace[i];
+    if (m.msg == WM_ENABLE || m.msg == WM_SHOWWINDOW || m.msg == WM_ACTIVATE || m.msg == WM_DESTROY ||
+        m.msg == WM_NCDESTROY)
+      got.push_back(m);
+  }
+  std::vector<Seen> want = {
+      {owner, WM_ENABLE, TRUE},
+      {dlg, WM_ACTIVATE, WA_INACTIVE},
+      {owner, WM_ACTIVATE, WA_ACTIVE},
+      {dlg, WM_DESTROY, 0},
+      {dlg, WM_NCDESTROY, 0},
+  };
+  EXPECT_EQ(want, got);
+  EXPECT_EQ(owner, GetActiveWindow());
+  DestroyWindow(owner);
 }
 
 }  // namespace
