@@ -10,10 +10,10 @@
 
 namespace {
 
-// Splits a path specification: its directory part becomes current (all of
-// it without a wildcard) and the specification keeps the file pattern.
-bool enter(LPSTR spec) {
-  std::string s = spec;
+// Splits the path asked for: its directory part becomes current (all of
+// it without a wildcard) and the path keeps the file pattern.
+bool enter(LPSTR wanted) {
+  std::string s = wanted;
   bool wild = s.find_first_of("?*") != std::string::npos;
   size_t cut = s.find_last_of("\\/:");
   std::string dir = !wild ? s : cut == std::string::npos ? "" : s.substr(0, cut + 1);
@@ -21,12 +21,12 @@ bool enter(LPSTR spec) {
   // A trailing separator is dropped, except for a root ("\", "C:\") or a drive ("C:").
   if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/') && dir[dir.size() - 2] != ':') dir.pop_back();
   if (!dir.empty() && !SetCurrentDirectoryA(dir.c_str())) return false;
-  strcpy(spec, pattern.empty() ? "*.*" : pattern.c_str());
+  strcpy(wanted, pattern.empty() ? "*.*" : pattern.c_str());
   return true;
 }
 
-int dir_list(HWND hdlg, LPSTR spec, int list, int path, UINT type, UINT reset, UINT dir) {
-  if (!spec || !enter(spec)) return FALSE;
+int dir_list(HWND hdlg, LPSTR wanted, int list, int path, UINT type, UINT reset, UINT dir) {
+  if (!wanted || !enter(wanted)) return FALSE;
   if (path) {
     char cwd[MAX_PATH] = "";
     GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -35,7 +35,7 @@ int dir_list(HWND hdlg, LPSTR spec, int list, int path, UINT type, UINT reset, U
   if (!list) return TRUE;
   SendDlgItemMessageA(hdlg, list, reset, 0, 0);
   constexpr UINT kPlaces = DDL_DIRECTORY | DDL_DRIVES;
-  if ((type & ~(UINT)DDL_EXCLUSIVE) != DDL_DRIVES) SendDlgItemMessageA(hdlg, list, dir, type & ~kPlaces, (LPARAM)spec);
+  if ((type & ~(UINT)DDL_EXCLUSIVE) != DDL_DRIVES) SendDlgItemMessageA(hdlg, list, dir, type & ~kPlaces, (LPARAM)wanted);
   if (type & kPlaces) SendDlgItemMessageA(hdlg, list, dir, (type & kPlaces) | DDL_EXCLUSIVE, (LPARAM)"*.*");
   return TRUE;
 }

@@ -653,10 +653,10 @@ TEST_F(DialogDirTest, ListingsAndSelections) {
     return v;
   };
   struct Case {
-    std::string spec;
+    std::string wanted;
     UINT type;
     int result;
-    std::string after;  // the specification afterwards
+    std::string after;  // the path afterwards
     std::vector<std::string> items;
   } cases[] = {
       {base_ + "/*.txt", DDL_DIRECTORY, TRUE, "*.txt", {"[..]", "[sub]", "a.txt", "b.txt"}},
@@ -670,25 +670,25 @@ TEST_F(DialogDirTest, ListingsAndSelections) {
     SendMessageA(list_, LB_RESETCONTENT, 0, 0);
     SendMessageA(list_, LB_ADDSTRING, 0, (LPARAM) "left");
     SendMessageA(list_, LB_ADDSTRING, 0, (LPARAM) "alone");
-    char spec[MAX_PATH];
-    strcpy(spec, c.spec.c_str());
-    EXPECT_EQ(c.result, DlgDirListA(parent_, spec, 5, 6, c.type)) << c.spec;
-    EXPECT_EQ(c.after, spec) << c.spec;
+    char wanted[MAX_PATH];
+    strcpy(wanted, c.wanted.c_str());
+    EXPECT_EQ(c.result, DlgDirListA(parent_, wanted, 5, 6, c.type)) << c.wanted;
+    EXPECT_EQ(c.after, wanted) << c.wanted;
     // The sorted list box collates as it does; the entries are compared as sets.
     std::vector<std::string> want = c.items, got = items();
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(want, got) << c.spec;
+    EXPECT_EQ(want, got) << c.wanted;
     if (c.result) {
       char cwd[MAX_PATH], shown[MAX_PATH];
       GetCurrentDirectoryA(sizeof cwd, cwd);
       GetDlgItemTextA(parent_, 6, shown, sizeof shown);
-      EXPECT_STREQ(cwd, shown) << c.spec;
+      EXPECT_STREQ(cwd, shown) << c.wanted;
     }
   }
-  char spec[MAX_PATH];
-  strcpy(spec, (base_ + "/*.*").c_str());
-  ASSERT_TRUE(DlgDirListA(parent_, spec, 5, 0, DDL_DIRECTORY | DDL_DRIVES));
+  char wanted[MAX_PATH];
+  strcpy(wanted, (base_ + "/*.*").c_str());
+  ASSERT_TRUE(DlgDirListA(parent_, wanted, 5, 0, DDL_DIRECTORY | DDL_DRIVES));
   struct Pick {
     std::string entry;
     BOOL place;
