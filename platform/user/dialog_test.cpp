@@ -333,6 +333,7 @@ TEST_F(DialogTest, ModalLoopTakesTheResponderListThenDefault) {
     const char* listed;  // KVPLAT_ANSWERS, or null
     INT_PTR result;
     const char* what;
+    int dialog = kOptionsDialog;
   } cases[] = {
       {{{KVPLAT_MODAL_CLICK, IDCANCEL}}, nullptr, IDCANCEL, "a click of id 2"},
       {{{KVPLAT_MODAL_CLICK, kSave}}, nullptr, kSave, "a click of another button"},
@@ -344,6 +345,8 @@ TEST_F(DialogTest, ModalLoopTakesTheResponderListThenDefault) {
       {{}, "cancel", IDCANCEL, "the listed answer names a control"},
       {{}, "retry", IDOK, "a listed answer no control has: the default button"},
       {{{KVPLAT_MODAL_PASS, 0}}, "no", IDOK, "pass goes on to the list"},
+      {{{KVPLAT_MODAL_RUN, 0, VK_RETURN}}, nullptr, IDOK, "the printer dialog: Enter presses OK", kPrinterDialog},
+      {{{KVPLAT_MODAL_CLICK, IDCANCEL}}, nullptr, IDCANCEL, "the printer dialog: a click of id 2", kPrinterDialog},
   };
   for (const Case& c : cases) {
     Responder r;
@@ -353,7 +356,7 @@ TEST_F(DialogTest, ModalLoopTakesTheResponderListThenDefault) {
     else
       unsetenv("KVPLAT_ANSWERS");
     script_ = Script();
-    EXPECT_EQ(c.result, modal(kOptionsDialog, &r)) << c.what;
+    EXPECT_EQ(c.result, modal(c.dialog, &r)) << c.what;
     EXPECT_GE(r.asked, 1) << c.what;
     EXPECT_FALSE(IsWindow(r.loop_hwnd)) << c.what;  // destroyed at the end
   }
@@ -546,14 +549,20 @@ TEST_F(DialogTest, MessageBoxIsADialogOfItsButtons) {
 
 namespace {
 
+// How a loop of the program's own waits.
+enum Wait { kGetMessage, kMsgWait, kWaitMessage };
+
 // A loop of the program's own, as a runtime's response window runs it: until
-// the dialog is hidden, by GetMessageA or by MsgWaitForMultipleObjects.
-void own_loop(HWND hdlg, bool by_wait) {
+// the dialog is hidden.
+void own_loop(HWND hdlg, Wait how) {
   MSG m;
   for (int i = 0; i < 100 && IsWindowVisible(hdlg); ++i) {
-    if (by_wait) {
+    if (how != kGetMessage) {
       if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        if (how == kMsgWait)
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        else
+          WaitMessage();
         continue;
       }
     } else if (!GetMessageA(&m, nullptr, 0, 0)) {
@@ -563,7 +572,7 @@ void own_loop(HWND hdlg, bool by_wait) {
   }
 }
 
-bool g_nested_by_wait = false;
+Wait g_nested_by_wait = kGetMessage;
 
 INT_PTR CALLBACK nesting_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_COMMAND && LOWORD(wparam) == kSave) {
@@ -574,7 +583,7 @@ INT_PTR CALLBACK nesting_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam)
 }
 
 TEST_F(DialogTest, LoopsThatWouldBlockUnderADialogAskTheResponder) {
-  for (bool by_wait : {false, true}) {
+  for (Wait by_wait : {kGetMessage, kMsgWait, kWaitMessage}) {
     // A loop nested in a modal dialog's procedure.
     g_nested_by_wait = by_wait;
     Responder r;

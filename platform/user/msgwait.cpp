@@ -75,6 +75,10 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOO
   return MsgWaitForMultipleObjectsEx(nCount, pHandles, dwMilliseconds, dwWakeMask, fWaitAll ? MWMO_WAITALL : 0);
 }
 
+BOOL WINAPI WaitMessage(void) {
+  return MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, 0) != WAIT_FAILED;
+}
+
 DWORD WINAPI GetQueueStatus(UINT flags) {
   wm_lock();
   WmQueue* q = wm_queue_self();
