@@ -157,7 +157,10 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
     state->disabled_owner = owner;
   }
   // UNFINISHED: the menu a template names is loaded once menus load from resources.
-  HWND hdlg = CreateWindowExA(t->exstyle, cls, t->title, t->style & ~WS_VISIBLE, client.left, client.top,
+  // A dialog that is a control of another is a control parent without a caption.
+  DWORD style = t->style & DS_CONTROL ? t->style & ~(WS_CAPTION | WS_SYSMENU) : t->style;
+  DWORD exstyle = t->style & DS_CONTROL ? t->exstyle | WS_EX_CONTROLPARENT : t->exstyle;
+  HWND hdlg = CreateWindowExA(exstyle, cls, t->title, style & ~WS_VISIBLE, client.left, client.top,
                               client.right - client.left, client.bottom - client.top, owner, nullptr, inst, nullptr);
   DlgState* s = state.get();
   if (hdlg && GetClassLongA(hdlg, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA) {

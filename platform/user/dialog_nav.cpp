@@ -9,13 +9,23 @@
 
 namespace {
 
-std::vector<HWND> controls(HWND hdlg) {
-  std::vector<HWND> out;
-  for (HWND c = GetWindow(hdlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
-  return out;
+LONG style_of(HWND h) { return GetWindowLongA(h, GWL_STYLE); }
+
+// The controls of a parent in tab order; a visible, enabled child that is a
+// control parent (a dialog within the dialog) gives its own controls instead.
+void add_controls(HWND parent, std::vector<HWND>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if ((GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && dlg_usable(c))
+      add_controls(c, out);
+    else
+      out.push_back(c);
 }
 
-LONG style_of(HWND h) { return GetWindowLongA(h, GWL_STYLE); }
+std::vector<HWND> controls(HWND hdlg) {
+  std::vector<HWND> out;
+  add_controls(hdlg, out);
+  return out;
+}
 
 // The index of h in all, all.size() when absent.
 size_t index_of(const std::vector<HWND>& all, HWND h) {
@@ -156,7 +166,10 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
 }
 
 HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  std::vector<HWND> all = controls(hDlg);
+  // A group is made of siblings: the controls of hCtl's own parent.
+  std::vector<HWND> all;
+  HWND parent = hCtl && IsChild(hDlg, hCtl) ? GetParent(hCtl) : nullptr;
+  for (HWND c = parent ? GetWindow(parent, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
   size_t at = index_of(all, hCtl);
   if (at == all.size()) return nullptr;
   // The group: from the WS_GROUP control at or before hCtl up to the next one.

@@ -798,3 +798,39 @@ TEST_F(DialogTest, GoldenTraceOfAModalDialogsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kPage = 1004;
+enum { kPageEdit = 50, kApply = 51 };
+
+TEST_F(DialogTest, TabGoesThroughADialogWithinTheDialog) {
+  HWND d = modeless(kOptionsDialog);
+  ASSERT_NE(d, nullptr);
+  HWND page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kPage), d, script_proc, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(GetWindowLongA(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+  EXPECT_FALSE(GetWindowLongA(page, GWL_STYLE) & WS_CAPTION);
+  script_.end_on_command = false;
+  SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, kSave), TRUE);
+  std::vector<HWND> order;
+  for (int i = 0; i < 4; ++i) {
+    keys({VK_TAB});
+    order.push_back(GetFocus());
+  }
+  EXPECT_EQ((std::vector<HWND>{GetDlgItem(page, kPageEdit), GetDlgItem(page, kApply), GetDlgItem(d, kName),
+                               GetDlgItem(d, kRed)}),
+            order);
+  shift_tab();
+  shift_tab();
+  EXPECT_EQ(GetDlgItem(page, kApply), GetFocus());
+  // The page's mnemonic works from the outer dialog; a hidden page is passed over.
+  SendMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, kWrap), TRUE);
+  kvplat_input_text("a");
+  dialog_pump();
+  EXPECT_EQ(GetDlgItem(page, kApply), GetFocus());
+  ShowWindow(page, SW_HIDE);
+  EXPECT_EQ(GetDlgItem(d, kName), GetNextDlgTabItem(d, GetDlgItem(d, kSave), FALSE));
+}
+
+}  // namespace
