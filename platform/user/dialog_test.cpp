@@ -450,12 +450,31 @@ TEST_F(DialogTest, ItemHelpers) {
   EXPECT_EQ(GetDlgItem(d, kBlue), GetNextDlgGroupItem(d, GetDlgItem(d, kRed), TRUE));
 }
 
+// Answers a private message through DWL_MSGRESULT and WM_CTLCOLORDLG directly.
+constexpr UINT kAskResult = WM_USER + 5;
+constexpr INT_PTR kDirectBrush = 0x5678;
+
+INT_PTR CALLBACK result_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == kAskResult) {
+    SetWindowLongA(hdlg, DWL_MSGRESULT, 77);
+    return TRUE;
+  }
+  if (msg == WM_CTLCOLORDLG) return kDirectBrush;
+  return FALSE;
+}
+
 TEST_F(DialogTest, DwlSlotsAndMessageResult) {
   HWND d = modeless(kOptionsDialog);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ((LONG)(LONG_PTR)script_proc, GetWindowLongA(d, DWL_DLGPROC));
   SetWindowLongA(d, DWL_USER, 1234);
   EXPECT_EQ(1234, GetWindowLongA(d, DWL_USER));
+  // A handled message answers DWL_MSGRESULT; the colour messages answer the procedure's own result.
+  SetWindowLongA(d, DWL_DLGPROC, (LONG)(LONG_PTR)result_proc);
+  EXPECT_EQ(77, SendMessageA(d, kAskResult, 0, 0));
+  EXPECT_EQ(kDirectBrush, SendMessageA(d, WM_CTLCOLORDLG, 0, (LPARAM)d));
+  EXPECT_EQ(0, SendMessageA(d, kAskResult + 1, 0, 0));
+  SetWindowLongA(d, DWL_DLGPROC, (LONG)(LONG_PTR)script_proc);
   // WM_CLOSE posts IDCANCEL; a dialog destroyed by DestroyWindow frees its font.
   script_.end_on_command = false;
   SendMessageA(d, WM_CLOSE, 0, 0);
