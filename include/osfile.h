@@ -158,6 +158,16 @@ KVEXPORT int KVAPI osFileGetSaveFileName(OPENFILENAMEA* ofn);
 #define OS_DDL_DRIVES 0x4000
 #define OS_DDL_EXCLUSIVE 0x8000
 
+/* Fills the list box (osDlgDirList) or combo box (osDlgDirListComboBox) of
+ * id list_id in the dialog, when list_id is not 0, with the listing of
+ * wanted (in and out, as for osDlgDirListExists): first the files of the
+ * pattern (unless flags is OS_DDL_DRIVES alone), then with OS_DDL_DIRECTORY
+ * every directory but "." as "[name]", then with OS_DDL_DRIVES each drive as
+ * "[-c-]"; the static control static_id, when not 0, shows the current
+ * directory. 1, or 0 when the directory cannot be made current. */
+KVEXPORT int KVAPI osDlgDirList(HWND dialog, char* wanted, int list_id, int static_id, UINT flags);
+KVEXPORT int KVAPI osDlgDirListComboBox(HWND dialog, char* wanted, int list_id, int static_id, UINT flags);
+
 /* Whether a directory listing of wanted (in: a directory, or a path with a
  * wildcard file pattern; out: the file pattern, "*.*" for none; at least
  * MAX_PATH bytes) would hold an entry. The directory of a wildcard path, or

@@ -625,6 +625,8 @@ WINBASEAPI DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pH
  * is not supported (ERROR_INVALID_PARAMETER). */
 WINBASEAPI DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dwMilliseconds,
                                                     DWORD dwWakeMask, DWORD dwFlags);
+/* Waits until input new since the thread last looked at its queue arrives. */
+WINBASEAPI BOOL WINAPI WaitMessage(void);
 
 /* ---- Timers --------------------------------------------------------------
  * With a window: the timer of (window, id), replaced when it exists; answers
@@ -826,4 +828,5 @@ typedef struct tagDELETEITEMSTRUCT {
 
 #include "winctl.h"
 #include "winbtn.h"
+#include "windlg.h"
 #endif

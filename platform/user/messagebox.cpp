@@ -1,4 +1,5 @@
-// Headless message boxes, the message beep and the fatal exit.
+// Message boxes (dialogs answered by the responder, each written to standard
+// error), the message beep and the fatal exit.
 #include <stdio.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 
 #include "errhandlingapi.h"
 #include "kvplat_base.h"
+#include "messagebox_dialog.h"
 #include "responder.h"
 #include "winerror.h"
 #include "winuser.h"
@@ -32,7 +34,10 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   }
   LPCSTR caption = lpCaption ? lpCaption : kDefaultCaption;
   LPCSTR text = lpText ? lpText : "";
-  int answer = kvuser::respond(caption, text, uType);
+  int buttons[3], def = 0;
+  int count = kvuser::box_buttons(uType, buttons, &def);
+  int answer = kvuser::message_dialog(hWnd, caption, text, uType, buttons, count, def);
+  if (!answer) answer = kvuser::respond(caption, text, uType);  // no window could be made
   report(std::string("MessageBox: ") + caption, text, std::string("answer: ") + kvuser::answer_name(answer));
   return answer;
 }

@@ -1,6 +1,7 @@
 // Posting, sending, retrieving and dispatching messages.
 #include <algorithm>
 
+#include "dialog.h"
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
 #include "synchapi.h"
@@ -212,6 +213,10 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   while (!peek(q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) {
     DWORD timeout = until_next_timer(q);
     wm_unlock();
+    if (dlg_before_wait()) {  // a modal dialog was answered instead of a person
+      wm_lock();
+      continue;
+    }
     wm_queue_wait(q, QS_ALLINPUT | QS_ALLPOSTMESSAGE, 0, nullptr, timeout);
     wm_lock();
   }

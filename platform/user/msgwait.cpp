@@ -1,6 +1,7 @@
 // Waiting for kernel objects or queue input, and the queue's status.
 #include <algorithm>
 
+#include "dialog.h"
 #include "errhandlingapi.h"
 #include "synchapi.h"
 #include "sysinfoapi.h"
@@ -41,6 +42,7 @@ DWORD wait(DWORD count, KVPLAT_KOBJ* const* objs, DWORD milliseconds, DWORD mask
     ULONGLONG due = mask & QS_TIMER ? wm_timers_next_due(q) : ~0ull;
     wm_unlock();
     if (now) return input;
+    if (milliseconds && (mask & QS_INPUT) && dlg_before_wait()) return input;  // a modal dialog answered
     ULONGLONG elapsed = GetTickCount64() - start;
     DWORD left = milliseconds == INFINITE ? INFINITE
                  : elapsed >= milliseconds ? 0
@@ -71,6 +73,10 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, D
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
                                        DWORD dwWakeMask) {
   return MsgWaitForMultipleObjectsEx(nCount, pHandles, dwMilliseconds, dwWakeMask, fWaitAll ? MWMO_WAITALL : 0);
+}
+
+BOOL WINAPI WaitMessage(void) {
+  return MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, 0) != WAIT_FAILED;
 }
 
 DWORD WINAPI GetQueueStatus(UINT flags) {

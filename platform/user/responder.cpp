@@ -80,6 +80,18 @@ const char* answer_name(int id) {
 
 bool known_buttons(UINT type) { return (type & MB_TYPEMASK) < kButtonSets; }
 
+int box_buttons(UINT type, int* out, int* def) {
+  const int* set = kButtons[type & MB_TYPEMASK];
+  int n = 0;
+  while (n < 3 && set[n]) {
+    out[n] = set[n];
+    ++n;
+  }
+  int index = (int)((type & MB_DEFMASK) >> 8);
+  *def = index < n ? index : 0;
+  return n;
+}
+
 int respond(LPCSTR caption, LPCSTR text, UINT type) {
   KVPLAT_RESPONDER fn;
   void* ctx;
@@ -109,6 +121,8 @@ int modal_ask(const KVPLAT_MODAL& loop, LONG_PTR* value) {
   int answer = fn(&loop, value, ctx);
   return answer >= KVPLAT_MODAL_PASS && answer <= KVPLAT_MODAL_CANCEL ? answer : KVPLAT_MODAL_PASS;
 }
+
+int listed_answer() { return next_listed(); }
 
 }  // namespace kvuser
 

@@ -11,11 +11,16 @@ namespace kvuser {
 const char* answer_name(int id);
 // Whether the button set of the style (MB_OK .. MB_RETRYCANCEL) is known.
 bool known_buttons(UINT type);
+// The buttons of a known button set into out (at most 3), in their order on
+// the box; *def is the index of the default one. Answers their number.
+int box_buttons(UINT type, int* out, int* def);
 // The answer to a box of a known button set: callback, KVPLAT_ANSWERS, default button.
 int respond(LPCSTR caption, LPCSTR text, UINT type);
 // What the modal responder's callback answers for the loop (KVPLAT_MODAL_*),
 // with its value; KVPLAT_MODAL_PASS when there is no callback.
 int modal_ask(const KVPLAT_MODAL& loop, LONG_PTR* value);
+// Takes the next entry of KVPLAT_ANSWERS as an ID* code (0 when none or unknown).
+int listed_answer();
 
 }  // namespace kvuser
 

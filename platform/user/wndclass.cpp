@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dialog.h"
 #include "errhandlingapi.h"
 #include "system_classes.h"
 #include "winerror.h"
@@ -30,6 +31,14 @@ void add_system_classes() {
     c->wnd_extra = s->wnd_extra;
     g_classes.push_back(std::move(c));
   }
+  // The dialog class keeps the atom its name "#32770" spells.
+  auto dialog = std::make_shared<WmClass>();
+  dialog->atom = kDialogClassAtom;
+  dialog->name = "#32770";
+  dialog->style = CS_GLOBALCLASS | CS_DBLCLKS | CS_SAVEBITS;
+  dialog->proc = DefDlgProcA;
+  dialog->wnd_extra = DLGWINDOWEXTRA;
+  g_classes.push_back(std::move(dialog));
 }
 
 // The class registered under the name for exactly this instance.
