@@ -1,0 +1,129 @@
+// The system type group written from the declaration source: the library
+// and the entry pass the independent checkers, and the group read back
+// holds every type of the source at its class id, each known ancestor, and
+// each field at its index with its type.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ob_section_test.h"
+#include "obclass.h"
+#include "obgroupio.h"
+#include "obtypedef.h"
+#include "sysbind_local.h"
+
+#define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
+
+namespace {
+
+// The rows of the source of one kind, as their fields without flags.
+std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
+  std::ifstream in(SYSBIND_SOURCE);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    for (std::string w; words >> w;)
+      if (w.find('=') == std::string::npos) row.push_back(w);
+    if (!row.empty() && row[0] == kind) rows.push_back(row);
+  }
+  return rows;
+}
+
+class SystemGroup : public SessionTest {
+ protected:
+  OB_GROUP* written() {
+    EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+    int status = -1;
+    group_ = ob_open_and_read_group(ctx_, lib_.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
+    EXPECT_EQ(status, OB_READ_OK);
+    // The ids of system classes resolve in the session's system type group.
+    if (group_) {
+      saved_system_group_ = ctx_->system_group;
+      saved_system_group_id_ = ctx_->system_group_id;
+      ctx_->system_group = group_;
+      ctx_->system_group_id = group_->group_id;
+    }
+    return group_;
+  }
+  void TearDown() override {
+    if (group_) {
+      ctx_->system_group = saved_system_group_;
+      ctx_->system_group_id = saved_system_group_id_;
+      ob_del_group_structure(ctx_, group_);
+    }
+    SessionTest::TearDown();
+  }
+  OB_GROUP* group_ = nullptr;
+  OB_GROUP* saved_system_group_ = nullptr;
+  uint16_t saved_system_group_id_ = 0;
+};
+
+TEST_F(SystemGroup, LibraryAndEntryPassTheCheckers) {
+  ASSERT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+  std::string cmd = "python3 " KV_LIBCHECK " " + lib_ + " >/dev/null";
+  int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+  std::vector<uint8_t> bytes = entry_bytes(lib_, "_typedef.grp");
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(check_section("group", bytes), 0);
+}
+
+TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  std::vector<std::vector<std::string>> types = source_rows("type");
+  ASSERT_GT(types.size(), 100u);
+  std::map<std::string, uint16_t> ids;
+  for (const std::vector<std::string>& t : types) {
+    SCOPED_TRACE(t[2]);
+    uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
+    ids[t[2]] = id;
+    EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), id);
+    OB_GROUP* gg = g;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(OB_TREC_KIND(def->record->flags), t[3] == "enum" ? OB_DESC_ENUM : OB_DESC_CLASS);
+    if (t[3] == "class" && t[4] != "?") {
+      ASSERT_NE(def->header, nullptr);
+      EXPECT_EQ(+def->header->ancestor, t[4] == "-" ? (uint16_t)OB_NO_CLASS : ids.at(t[4]));
+    }
+  }
+  // The indexes the source leaves open hold no type.
+  uint32_t listed = 0;
+  uint16_t id = 0;
+  for (const char* name = ob_get_first_type(ctx_, g, &id, nullptr); name; name = ob_get_next_type(ctx_, g, &id, nullptr)) {
+    ++listed;
+    EXPECT_EQ(ids.count(name), 1u) << name;
+  }
+  EXPECT_EQ(listed, types.size());
+}
+
+TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  const std::map<std::string, uint16_t> value_types = {
+      {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
+      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}};
+  std::vector<std::vector<std::string>> fields = source_rows("field");
+  ASSERT_GT(fields.size(), 40u);
+  for (const std::vector<std::string>& f : fields) {
+    SCOPED_TRACE(f[1] + "." + f[3]);
+    uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
+    auto value = value_types.find(f[4]);
+    uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, f[4].c_str());
+    ASSERT_NE(expected, (uint16_t)OB_NO_CLASS) << f[4];
+    uint16_t type = 0, field_no = 0;
+    ASSERT_NE(ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no), (uint16_t)OB_NO_INDEX);
+    EXPECT_EQ(field_no, std::stoi(f[2]));
+    EXPECT_EQ(type, expected);
+  }
+}
+
+}  // namespace
