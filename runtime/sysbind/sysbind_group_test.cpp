@@ -1,16 +1,22 @@
 // The system type group written from the declaration source: the library
 // and the entry pass the independent checkers, and the group read back
 // holds every type of the source at its class id, each known ancestor, and
-// each field at its index with its type.
+// each field at its index with its type. Over that group, the stand-in of
+// the rich-text library exports every name bound into it, takes the
+// declared arguments and answers a neutral value of the declared type.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "libloaderapi.h"
 #include "ob_section_test.h"
+#include "obref.h"
+#include "otarglist.h"
 #include "obclass.h"
 #include "obgroupio.h"
 #include "obtypedef.h"
@@ -20,7 +26,7 @@
 
 namespace {
 
-// The rows of the source of one kind, as their fields without flags.
+// The rows of the source of one kind, as their fields (flags last).
 std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
   std::ifstream in(SYSBIND_SOURCE);
   std::vector<std::vector<std::string>> rows;
@@ -29,8 +35,7 @@ std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::vector<std::string> row;
-    for (std::string w; words >> w;)
-      if (w.find('=') == std::string::npos) row.push_back(w);
+    for (std::string w; words >> w;) row.push_back(w);
     if (!row.empty() && row[0] == kind) rows.push_back(row);
   }
   return rows;
@@ -123,6 +128,67 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
     ASSERT_NE(ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no), (uint16_t)OB_NO_INDEX);
     EXPECT_EQ(field_no, std::stoi(f[2]));
     EXPECT_EQ(type, expected);
+  }
+}
+
+typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);
+
+TEST_F(SystemGroup, TheRichTextStandInExportsEveryBoundName) {
+  HMODULE standin = LoadLibraryA(SYSBIND_STANDIN);
+  ASSERT_NE(standin, nullptr);
+  const std::string prefix = "bind=late:kvrtc70j.dll:";
+  std::set<std::string> names;
+  for (const char* kind : {"function", "event"})
+    for (const std::vector<std::string>& r : source_rows(kind))
+      for (const std::string& w : r)
+        if (w.rfind(prefix, 0) == 0) names.insert(w.substr(prefix.size()));
+  EXPECT_EQ(names.size(), 106u);
+  for (const std::string& name : names) EXPECT_NE(GetProcAddress(standin, name.c_str()), nullptr) << name;
+}
+
+TEST_F(SystemGroup, TheRichTextStandInTakesTheDeclaredArgumentsAndAnswersNeutrally) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  HMODULE standin = LoadLibraryA(SYSBIND_STANDIN);
+  ASSERT_NE(standin, nullptr);
+  struct Case {
+    const char* name;
+    uint32_t args;       // passed by the call
+    uint32_t taken;      // of them taken by the export
+    uint16_t type;       // of the result, 0 for none
+    uint16_t flags;      // of the result
+  };
+  const uint16_t band = ob_type_reference(ctx_, g, "band");
+  const Case cases[] = {
+      {"rtc_attrPointerSet", 1, 1, 0, 0},
+      {"rtc_attrPointerGet", 0, 0, OT_STRING, 0x0C00},
+      {"rtc_attrHScrollBarGet", 0, 0, OT_BOOLEAN, 0x0400},
+      {"rtcSelectText", 5, 5, OT_LONG, 0x1C00},
+      {"rtcSelectText", 4, 4, OT_LONG, 0x1C00},
+      {"rtcPosition", 4, 4, band, 0x0402},
+      {"rtcSelectTextAll", 3, 1, OT_INTEGER, 0x0400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + std::string(" with ") + std::to_string(c.args));
+    auto fn = reinterpret_cast<StandinExport>(reinterpret_cast<void*>(GetProcAddress(standin, c.name)));
+    ASSERT_NE(fn, nullptr);
+    OT_DATA_NODE items[8] = {};
+    for (uint32_t k = 0; k < 8; ++k) items[k] = OT_DATA_NODE{k + 1, 0x0800, OT_LONG};
+    ot_set_arglist(ctx_, items, nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, nullptr);
+    EXPECT_EQ(fn(ctx_, c.args), 1);
+    EXPECT_EQ(ot_get_next_evaled_arg_no_convert(ctx_), &items[c.taken]);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    EXPECT_EQ(ot_get_return_type(ctx_), c.type);
+    if (!c.type) continue;
+    uint16_t group = 0;
+    OT_STACK_NODE* last = ot_get_return_value(ctx_, &group);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->item.flags & 0x1C02, c.flags);
+    if (c.type == OT_STRING)
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(last->item.value)), "");
+    else
+      EXPECT_EQ(last->item.value, 0u);
   }
 }
 

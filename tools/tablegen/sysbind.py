@@ -482,8 +482,34 @@ def types_cpp(lib, definition):
     return "\n".join(out)
 
 
+def standin_inc(lib, definition):
+    """The exports of the stand-in of the rich-text library: one per name
+    bound into it, taking the longest argument list its slots declare (a
+    letter per argument: 'r' by reference, 'v' else) and the declared
+    result type."""
+    exports = {}
+    for cls in lib.classes.values():
+        for r in bound(cls):
+            if r.binding.kind != "late" or r.binding.library != "kvrtc70j.dll":
+                continue
+            result = 0 if r.kind == "event" or r.second == "-" else type_code(lib, r.second, r.row)
+            args = "".join("r" if a[2] == "ref" else "v" for a in r.args if a[0] != VARLIST)
+            name = r.binding.name
+            if name in exports and exports[name][0] != result:
+                r.row.fail(f"export {name!r} is bound with another result type before")
+            if name not in exports or len(args) > len(exports[name][1]):
+                exports[name] = (result, args)
+    out = [deftable.banner(definition)]
+    for name in sorted(exports):
+        result, args = exports[name]
+        out.append(f'KVEXPORT int32_t KVAPI {name}(obThis* ctx, uint32_t arg_count) '
+                   f'{{ return standin_call(ctx, arg_count, "{args}", {result}); }}')
+    return "\n".join(out) + "\n"
+
+
 OUTPUTS = {
     "sysbind_tables.cpp": tables_cpp,
+    "kvrtc70j_standin.inc": standin_inc,
     "sysbind_types.cpp": types_cpp,
     "sysbind_tables.txt": summary_txt,
     "sysbind_placeholders.txt": placeholders_txt,
