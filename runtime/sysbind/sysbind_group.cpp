@@ -55,7 +55,7 @@ bool declare_fields(obThis* ctx, OB_GROUP* group) {
 
 }  // namespace
 
-int sysbind_write_system_group(obThis* ctx, const char* library) {
+KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) {
   OB_GROUP* group = ob_new_group(ctx, library, kSystemEntry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
   if (!group) return 1;
   // The group is the session's system type group while it is declared, so
@@ -73,6 +73,6 @@ int sysbind_write_system_group(obThis* ctx, const char* library) {
     ob_close_entry(ctx);
     ob_close_lib(ctx);
   }
-  ob_del_group_structure(ctx, group);
+  ob_remove_group_from_memory(ctx, group);
   return rc;
 }

@@ -6,7 +6,10 @@
 // declared arguments and answers a neutral value of the declared type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -129,6 +132,38 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
     EXPECT_EQ(field_no, std::stoi(f[2]));
     EXPECT_EQ(type, expected);
   }
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The tool appends the group behind a copy of the freshly linked runtime
+// library: the image stays as it was, the library follows it on a block
+// boundary and ends in a trailer, and the group reads back from it.
+TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
+  const std::string copy = dir_ + "/kvvm70j.dll";
+  std::filesystem::copy_file(SYSBIND_RUNTIME, copy);
+  const std::vector<uint8_t> image = file_bytes(copy);
+  int rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + copy).c_str());
+  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+  const std::vector<uint8_t> carried = file_bytes(copy);
+  ASSERT_GT(carried.size(), image.size() + 512);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), carried.begin()));
+  EXPECT_EQ(carried.size() % 512, 0u);
+  EXPECT_EQ(std::string(carried.end() - 512, carried.end() - 508), "TRL*");
+  rc = std::system(("python3 " KV_LIBCHECK " " + copy + " >/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+  int status = -1;
+  OB_GROUP* g = ob_open_and_read_group(ctx_, copy.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(status, OB_READ_OK);
+  for (const std::vector<std::string>& t : source_rows("type"))
+    EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
+  ob_del_group_structure(ctx_, g);
+  rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + dir_ + "/absent.dll 2>/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);

@@ -76,4 +76,4 @@ extern const SYSBIND_FIELD sysbind_fields[];
 // Declares the types and fields of the system type group into a new group
 // of the library and writes it as the entry "_typedef.grp"; 0, or the
 // first failing step's code (1 declaring, 2 opening, else the writer's).
-int sysbind_write_system_group(obThis* ctx, const char* library);
+extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
