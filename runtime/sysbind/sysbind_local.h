@@ -49,3 +49,31 @@ int32_t sysbind_late_call(obThis* ctx, uint32_t arg_count, SysbindLate* record);
 // A bound handler that no code defines yet: raises runtime error 20515 with
 // its name and answers 0.
 int32_t sysbind_placeholder(obThis* ctx, const char* name);
+
+// A type of the system type group: its index in the class table (its class
+// id is 0x4000 plus it), its name, whether it is an enumeration, and a
+// class's ancestor by name (null for the root and while not known).
+struct SYSBIND_TYPE {
+  uint16_t index;
+  const char* name;
+  uint8_t is_enum;
+  const char* ancestor;
+};
+
+// A field of a class of the system type group, by its class's name, with
+// its type code or the class id of its system type.
+struct SYSBIND_FIELD {
+  const char* owner;
+  const char* name;
+  uint16_t type;
+};
+
+// Generated from the declaration source; each ends with a record whose name
+// is null.
+extern const SYSBIND_TYPE sysbind_types[];
+extern const SYSBIND_FIELD sysbind_fields[];
+
+// Declares the types and fields of the system type group into a new group
+// of the library and writes it as the entry "_typedef.grp"; 0, or the
+// first failing step's code (1 declaring, 2 opening, else the writer's).
+extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);

@@ -288,7 +288,11 @@ def read_field(lib, row):
     first = inherited_fields(lib, owner, row)
     if index != first + len(owner.fields):
         row.fail(f"field index {index} of {owner.name!r} out of order: {first + len(owner.fields)} expected")
-    owner.fields.append((row.fields[3], row.fields[4], row.flag("init"), row.flag("words")))
+    typ = row.fields[4]
+    # UNFINISHED: array forms of fields are neither read nor written into the group.
+    if "[" in typ:
+        row.fail(f"field {row.fields[3]!r}: array forms are not written into the group yet")
+    owner.fields.append((row.fields[3], typ, row.flag("init"), row.flag("words"), type_code(lib, typ, row)))
 
 
 def inherited_fields(lib, cls, row):
@@ -437,8 +441,76 @@ def summary_txt(lib, definition):
     return "\n".join(out) + "\n"
 
 
+# The names of the built-in value types, by type code.
+VALUE_TYPES = ("void", "integer", "long", "real", "double", "decimal", "string", "boolean", "any",
+               "unsignedinteger", "unsignedlong", "blob", "date", "time", "datetime", "cursor",
+               "dbprocedure", "basictype", "character", "objhandle")
+
+
+def type_code(lib, name, row):
+    """The type code of a built-in type, or the class id of a system type."""
+    if name in VALUE_TYPES:
+        return VALUE_TYPES.index(name)
+    for index, type_name, _, _ in lib.types:
+        if type_name == name:
+            return SYSTEM_BASE + index
+    row.fail(f"field type {name!r} is no value type and no system type declared before")
+
+
+def types_cpp(lib, definition):
+    """The system type group's declarations: every type in declaration order
+    with its index and ancestor, then the fields of each class in index
+    order, for the code that declares and writes the group."""
+    out = [deftable.banner(definition),
+           "// The types of the system type group in declaration order and the fields of",
+           "// its classes, inherited ones before a class's own.",
+           '#include "sysbind_local.h"', "",
+           "extern const SYSBIND_TYPE sysbind_types[] = {"]
+    system = lib.groups[0] if lib.groups else None
+    for index, name, kind, _ in lib.types:
+        if kind == "enum":
+            out.append(f'    {{{index}, "{name}", 1, nullptr}},')
+        else:
+            ancestor = lib.classes[name].ancestor
+            ancestor = f'"{ancestor}"' if ancestor not in ("-", "?") else "nullptr"
+            out.append(f'    {{{index}, "{name}", 0, {ancestor}}},')
+    out += ["    {0, nullptr, 0, nullptr},", "};", "", "extern const SYSBIND_FIELD sysbind_fields[] = {"]
+    for cls in (system.classes if system else []):
+        for name, _, _, _, code in cls.fields:
+            out.append(f'    {{"{cls.name}", "{name}", {code}}},')
+    out += ["    {nullptr, nullptr, 0},", "};", ""]
+    return "\n".join(out)
+
+
+def standin_inc(lib, definition):
+    """The exports of the stand-in of the rich-text library: one per name
+    bound into it, taking the longest argument list its slots declare (a
+    letter per argument: 'r' by reference, 'v' else) and the declared
+    result type."""
+    exports = {}
+    for cls in lib.classes.values():
+        for r in bound(cls):
+            if r.binding.kind != "late" or r.binding.library != "kvrtc70j.dll":
+                continue
+            result = 0 if r.kind == "event" or r.second == "-" else type_code(lib, r.second, r.row)
+            args = "".join("r" if a[2] == "ref" else "v" for a in r.args if a[0] != VARLIST)
+            name = r.binding.name
+            if name in exports and exports[name][0] != result:
+                r.row.fail(f"export {name!r} is bound with another result type before")
+            if name not in exports or len(args) > len(exports[name][1]):
+                exports[name] = (result, args)
+    out = [deftable.banner(definition)]
+    for name in sorted(exports):
+        result, args = exports[name]
+        out.append(f'KVEXPORT int32_t KVAPI {name}(obThis* ctx, uint32_t arg_count) '
+                   f'{{ return standin_call(ctx, arg_count, "{args}", {result}); }}')
+    return "\n".join(out) + "\n"
+
+
 OUTPUTS = {
     "sysbind_tables.cpp": tables_cpp,
+    "kvrtc70j_standin.inc": standin_inc,
+    "sysbind_types.cpp": types_cpp,
     "sysbind_tables.txt": summary_txt,
     "sysbind_placeholders.txt": placeholders_txt,
 }

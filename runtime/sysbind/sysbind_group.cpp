@@ -1,0 +1,78 @@
+// Writes the system type group from the generated declarations through the
+// object manager's own declaration functions and group writer.
+#include <stdio.h>
+
+#include <vector>
+
+#include "obclass.h"
+#include "obentryio.h"
+#include "obgroupio.h"
+#include "oblookup.h"
+#include "obmgr.h"
+#include "sysbind_local.h"
+
+namespace {
+
+constexpr const char* kSystemEntry = "_typedef.grp";
+
+// Declares every type at its own index of the class table. An index the
+// source leaves open is held by a stand-in while the types after it are
+// declared, then freed again, so that it stays an unused entry.
+bool declare_types(obThis* ctx, OB_GROUP* group) {
+  std::vector<uint16_t> open;
+  uint16_t next = 0;
+  for (const SYSBIND_TYPE* t = sysbind_types; t->name; ++t) {
+    for (; next < t->index; ++next) {
+      char name[16];
+      snprintf(name, sizeof name, "$open%u", next);
+      int status = 0;
+      uint16_t id = ob_type_declare(ctx, group, name, OB_KIND_SYSTEM, OB_DESC_ENUM, OB_NO_CLASS, OB_NO_CLASS, 0,
+                                    &status);
+      if (id == OB_NO_CLASS || OB_CLASS_INDEX(id) != next) return false;
+      open.push_back(id);
+    }
+    uint16_t ancestor = t->ancestor ? ob_type_reference(ctx, group, t->ancestor) : (uint16_t)OB_NO_CLASS;
+    int status = 0;
+    uint16_t id = ob_type_declare(ctx, group, t->name, OB_KIND_SYSTEM, t->is_enum ? OB_DESC_ENUM : OB_DESC_CLASS,
+                                  ancestor, OB_NO_CLASS, 0, &status);
+    if (id == OB_NO_CLASS || OB_CLASS_INDEX(id) != t->index) return false;
+    next = (uint16_t)(t->index + 1);
+  }
+  OB_TYPEDEF* td = group->type_table;
+  for (uint16_t id : open) {
+    OB_CLASS_ENTRY* e = &td->classes.lookup->entries[OB_CLASS_INDEX(id)];
+    ob_del_type_descript(ctx, td, e->value.value);
+    ob_looksym_delete(ctx, &td->classes, OB_CLASS_INDEX(id));
+  }
+  return true;
+}
+
+bool declare_fields(obThis* ctx, OB_GROUP* group) {
+  for (const SYSBIND_FIELD* f = sysbind_fields; f->name; ++f)
+    if (ob_type_field_add(ctx, group, ob_type_reference(ctx, group, f->owner), f->name, f->type) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) {
+  OB_GROUP* group = ob_new_group(ctx, library, kSystemEntry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  if (!group) return 1;
+  // The group is the session's system type group while it is declared, so
+  // that its classes' ids resolve in it.
+  OB_GROUP* system_group = ctx->system_group;
+  uint16_t system_group_id = ctx->system_group_id;
+  ctx->system_group = group;
+  ctx->system_group_id = group->group_id;
+  int rc = declare_types(ctx, group) && declare_fields(ctx, group) ? 0 : 1;
+  ctx->system_group = system_group;
+  ctx->system_group_id = system_group_id;
+  if (rc == 0) {
+    rc = ob_open_lib_for_write(ctx, library) == 0 && ob_open_entry_for_write(ctx, kSystemEntry, nullptr) == 0 ? 0 : 2;
+    if (rc == 0) rc = ob_group_write(ctx, group);
+    ob_close_entry(ctx);
+    ob_close_lib(ctx);
+  }
+  ob_remove_group_from_memory(ctx, group);
+  return rc;
+}

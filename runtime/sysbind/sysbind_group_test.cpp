@@ -1,0 +1,230 @@
+// The system type group written from the declaration source: the library
+// and the entry pass the independent checkers, and the group read back
+// holds every type of the source at its class id, each known ancestor, and
+// each field at its index with its type. Over that group, the stand-in of
+// the rich-text library exports every name bound into it, takes the
+// declared arguments and answers a neutral value of the declared type.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "libloaderapi.h"
+#include "ob_section_test.h"
+#include "obref.h"
+#include "otarglist.h"
+#include "obclass.h"
+#include "obgroupio.h"
+#include "obtypedef.h"
+#include "sysbind_local.h"
+
+#define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
+
+namespace {
+
+// The rows of the source of one kind, as their fields (flags last).
+std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
+  std::ifstream in(SYSBIND_SOURCE);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    for (std::string w; words >> w;) row.push_back(w);
+    if (!row.empty() && row[0] == kind) rows.push_back(row);
+  }
+  return rows;
+}
+
+class SystemGroup : public SessionTest {
+ protected:
+  OB_GROUP* written() {
+    EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+    int status = -1;
+    group_ = ob_open_and_read_group(ctx_, lib_.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
+    EXPECT_EQ(status, OB_READ_OK);
+    // The ids of system classes resolve in the session's system type group.
+    if (group_) {
+      saved_system_group_ = ctx_->system_group;
+      saved_system_group_id_ = ctx_->system_group_id;
+      ctx_->system_group = group_;
+      ctx_->system_group_id = group_->group_id;
+    }
+    return group_;
+  }
+  void TearDown() override {
+    if (group_) {
+      ctx_->system_group = saved_system_group_;
+      ctx_->system_group_id = saved_system_group_id_;
+      ob_del_group_structure(ctx_, group_);
+    }
+    SessionTest::TearDown();
+  }
+  OB_GROUP* group_ = nullptr;
+  OB_GROUP* saved_system_group_ = nullptr;
+  uint16_t saved_system_group_id_ = 0;
+};
+
+TEST_F(SystemGroup, LibraryAndEntryPassTheCheckers) {
+  ASSERT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+  std::string cmd = "python3 " KV_LIBCHECK " " + lib_ + " >/dev/null";
+  int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+  std::vector<uint8_t> bytes = entry_bytes(lib_, "_typedef.grp");
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(check_section("group", bytes), 0);
+}
+
+TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  std::vector<std::vector<std::string>> types = source_rows("type");
+  ASSERT_GT(types.size(), 100u);
+  std::map<std::string, uint16_t> ids;
+  for (const std::vector<std::string>& t : types) {
+    SCOPED_TRACE(t[2]);
+    uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
+    ids[t[2]] = id;
+    EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), id);
+    OB_GROUP* gg = g;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(OB_TREC_KIND(def->record->flags), t[3] == "enum" ? OB_DESC_ENUM : OB_DESC_CLASS);
+    if (t[3] == "class" && t[4] != "?") {
+      ASSERT_NE(def->header, nullptr);
+      EXPECT_EQ(+def->header->ancestor, t[4] == "-" ? (uint16_t)OB_NO_CLASS : ids.at(t[4]));
+    }
+  }
+  // The indexes the source leaves open hold no type.
+  uint32_t listed = 0;
+  uint16_t id = 0;
+  for (const char* name = ob_get_first_type(ctx_, g, &id, nullptr); name; name = ob_get_next_type(ctx_, g, &id, nullptr)) {
+    ++listed;
+    EXPECT_EQ(ids.count(name), 1u) << name;
+  }
+  EXPECT_EQ(listed, types.size());
+}
+
+TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  const std::map<std::string, uint16_t> value_types = {
+      {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
+      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}};
+  std::vector<std::vector<std::string>> fields = source_rows("field");
+  ASSERT_GT(fields.size(), 40u);
+  for (const std::vector<std::string>& f : fields) {
+    SCOPED_TRACE(f[1] + "." + f[3]);
+    uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
+    auto value = value_types.find(f[4]);
+    uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, f[4].c_str());
+    ASSERT_NE(expected, (uint16_t)OB_NO_CLASS) << f[4];
+    uint16_t type = 0, field_no = 0;
+    ASSERT_NE(ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no), (uint16_t)OB_NO_INDEX);
+    EXPECT_EQ(field_no, std::stoi(f[2]));
+    EXPECT_EQ(type, expected);
+  }
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The tool appends the group behind a copy of the freshly linked runtime
+// library: the image stays as it was, the library follows it on a block
+// boundary and ends in a trailer, and the group reads back from it.
+TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
+  const std::string copy = dir_ + "/kvvm70j.dll";
+  std::filesystem::copy_file(SYSBIND_RUNTIME, copy);
+  const std::vector<uint8_t> image = file_bytes(copy);
+  int rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + copy).c_str());
+  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+  const std::vector<uint8_t> carried = file_bytes(copy);
+  ASSERT_GT(carried.size(), image.size() + 512);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), carried.begin()));
+  EXPECT_EQ(carried.size() % 512, 0u);
+  EXPECT_EQ(std::string(carried.end() - 512, carried.end() - 508), "TRL*");
+  rc = std::system(("python3 " KV_LIBCHECK " " + copy + " >/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+  int status = -1;
+  OB_GROUP* g = ob_open_and_read_group(ctx_, copy.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(status, OB_READ_OK);
+  for (const std::vector<std::string>& t : source_rows("type"))
+    EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
+  ob_del_group_structure(ctx_, g);
+  rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + dir_ + "/absent.dll 2>/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
+}
+
+typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);
+
+TEST_F(SystemGroup, TheRichTextStandInExportsEveryBoundName) {
+  HMODULE standin = LoadLibraryA(SYSBIND_STANDIN);
+  ASSERT_NE(standin, nullptr);
+  const std::string prefix = "bind=late:kvrtc70j.dll:";
+  std::set<std::string> names;
+  for (const char* kind : {"function", "event"})
+    for (const std::vector<std::string>& r : source_rows(kind))
+      for (const std::string& w : r)
+        if (w.rfind(prefix, 0) == 0) names.insert(w.substr(prefix.size()));
+  EXPECT_EQ(names.size(), 106u);
+  for (const std::string& name : names) EXPECT_NE(GetProcAddress(standin, name.c_str()), nullptr) << name;
+}
+
+TEST_F(SystemGroup, TheRichTextStandInTakesTheDeclaredArgumentsAndAnswersNeutrally) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  HMODULE standin = LoadLibraryA(SYSBIND_STANDIN);
+  ASSERT_NE(standin, nullptr);
+  struct Case {
+    const char* name;
+    uint32_t args;       // passed by the call
+    uint32_t taken;      // of them taken by the export
+    uint16_t type;       // of the result, 0 for none
+    uint16_t flags;      // of the result
+  };
+  const uint16_t band = ob_type_reference(ctx_, g, "band");
+  const Case cases[] = {
+      {"rtc_attrPointerSet", 1, 1, 0, 0},
+      {"rtc_attrPointerGet", 0, 0, OT_STRING, 0x0C00},
+      {"rtc_attrHScrollBarGet", 0, 0, OT_BOOLEAN, 0x0400},
+      {"rtcSelectText", 5, 5, OT_LONG, 0x1C00},
+      {"rtcSelectText", 4, 4, OT_LONG, 0x1C00},
+      {"rtcPosition", 4, 4, band, 0x0402},
+      {"rtcSelectTextAll", 3, 1, OT_INTEGER, 0x0400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + std::string(" with ") + std::to_string(c.args));
+    auto fn = reinterpret_cast<StandinExport>(reinterpret_cast<void*>(GetProcAddress(standin, c.name)));
+    ASSERT_NE(fn, nullptr);
+    OT_DATA_NODE items[8] = {};
+    for (uint32_t k = 0; k < 8; ++k) items[k] = OT_DATA_NODE{k + 1, 0x0800, OT_LONG};
+    ot_set_arglist(ctx_, items, nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, nullptr);
+    EXPECT_EQ(fn(ctx_, c.args), 1);
+    EXPECT_EQ(ot_get_next_evaled_arg_no_convert(ctx_), &items[c.taken]);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    EXPECT_EQ(ot_get_return_type(ctx_), c.type);
+    if (!c.type) continue;
+    uint16_t group = 0;
+    OT_STACK_NODE* last = ot_get_return_value(ctx_, &group);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->item.flags & 0x1C02, c.flags);
+    if (c.type == OT_STRING)
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(last->item.value)), "");
+    else
+      EXPECT_EQ(last->item.value, 0u);
+  }
+}
+
+}  // namespace
