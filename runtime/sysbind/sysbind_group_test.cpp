@@ -99,8 +99,9 @@ TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(OB_TREC_KIND(def->record->flags), t[3] == "enum" ? OB_DESC_ENUM : OB_DESC_CLASS);
     if (t[3] == "class" && t[4] != "?") {
-      ASSERT_NE(def->header, nullptr);
-      EXPECT_EQ(+def->header->ancestor, t[4] == "-" ? (uint16_t)OB_NO_CLASS : ids.at(t[4]));
+      OB_CLASS_HEADER* header = def->header;  // a copy: the record is packed
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(+header->ancestor, t[4] == "-" ? (uint16_t)OB_NO_CLASS : ids.at(t[4]));
     }
   }
   // The indexes the source leaves open hold no type.
