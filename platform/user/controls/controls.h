@@ -15,6 +15,8 @@ LRESULT CALLBACK kv_scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
 LRESULT CALLBACK kv_static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK kv_progress_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK kv_trackbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK kv_combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK kv_combolbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 // The bytes of window data each control keeps: its state record at offset 0.
 constexpr int kControlWndExtra = 4;
