@@ -178,7 +178,10 @@ LRESULT message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
       listbox_draw(lb, lb.current, ODA_FOCUS);
       control_notify(lb.hwnd, lb.focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
-    case WM_SETFONT: lb.font = (HANDLE)wparam; return 0;
+    case WM_SETFONT:
+      lb.font = (HANDLE)wparam;
+      if (!listbox_owner_drawn(lb)) lb.item_height = control_line_height(lb.font);
+      return 0;
     case WM_GETFONT: return (LRESULT)lb.font;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
