@@ -4,6 +4,7 @@
 
 #include "combobox.h"
 #include "control_base.h"
+#include "listbox.h"
 #include "winctl.h"
 
 void combo_drop(ComboBox& cb, bool show, bool ok) {
@@ -65,27 +66,36 @@ ComboBox* box_of_child(HWND child) {
 
 bool inside(HWND hwnd, LPARAM lparam) { return control_point_inside(hwnd, control_point(lparam)); }
 
+// Chooses the item under a point of the list, without its taking the focus.
+void pick(HWND list, LPARAM lparam) {
+  if (ListBox* lb = listbox_of(list)) listbox_click(*lb, (SHORT)LOWORD(lparam), (SHORT)HIWORD(lparam), false, false);
+}
+
 }  // namespace
 
-// The list child: a list box that, while dropped, holds the mouse: a press
-// outside closes it, a release over an item chooses it.
+// The list child: a list box that leaves the focus with the box. While
+// dropped it holds the mouse: a press outside closes it, a release over an
+// item chooses it.
 LRESULT CALLBACK kv_combolbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   ComboBox* cb = box_of_child(hwnd);
+  if (cb && !cb->dropped && msg == WM_LBUTTONDOWN) {
+    SetFocus(cb->edit ? cb->edit : cb->hwnd);
+    pick(hwnd, lparam);
+    return 0;
+  }
   if (cb && cb->dropped) {
     switch (msg) {
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
-        if (!inside(hwnd, lparam)) {
-          combo_drop(*cb, false, false);
-          return 0;
-        }
-        break;
+        if (inside(hwnd, lparam)) pick(hwnd, lparam);
+        else combo_drop(*cb, false, false);
+        return 0;
       case WM_MOUSEMOVE:
-        if (!(wparam & MK_LBUTTON) || !inside(hwnd, lparam)) return 0;
-        return kv_listbox_proc(hwnd, WM_LBUTTONDOWN, wparam, lparam);
+        if ((wparam & MK_LBUTTON) && inside(hwnd, lparam)) pick(hwnd, lparam);
+        return 0;
       case WM_LBUTTONUP:
         if (!inside(hwnd, lparam)) return 0;
-        kv_listbox_proc(hwnd, WM_LBUTTONDOWN, wparam, lparam);
+        pick(hwnd, lparam);
         combo_drop(*cb, false, true);
         return 0;
       case WM_CAPTURECHANGED:
