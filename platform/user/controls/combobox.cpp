@@ -92,6 +92,18 @@ DWORD edit_style(DWORD style) {
   return out;
 }
 
+// An owner-drawn box asks its parent for the height of the selection field
+// (item -1), the font's line height unless the parent changes it.
+int measure_field(const ComboBox& cb) {
+  if (!(control_style(cb.hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) return cb.field_item;
+  UINT id = (UINT)GetWindowLongA(cb.hwnd, GWL_ID);
+  MEASUREITEMSTRUCT mi = {ODT_COMBOBOX, id, (UINT)-1, 0, (UINT)cb.field_item, 0};
+  RECT rc = control_client(cb.hwnd);
+  mi.itemWidth = (UINT)rc.right;
+  SendMessageA(GetParent(cb.hwnd), WM_MEASUREITEM, id, (LPARAM)&mi);
+  return (int)mi.itemHeight;
+}
+
 LRESULT create_children(ComboBox& cb, const CREATESTRUCTA* cs) {
   DWORD style = control_style(cb.hwnd);
   cb.kind = (style & 3) == 0 ? CBS_SIMPLE : style & 3;
@@ -110,7 +122,7 @@ LRESULT create_children(ComboBox& cb, const CREATESTRUCTA* cs) {
   }
   int item = (int)to_list(cb, LB_GETITEMHEIGHT, 0, 0);
   cb.list_height = std::max(cs->cy - field_height(cb), item + 2);
-  set_field_item(cb, cb.field_item);
+  set_field_item(cb, measure_field(cb));
   return 0;
 }
 
@@ -218,7 +230,8 @@ LRESULT message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
       cb.font = (HANDLE)wparam;
       if (cb.edit) SendMessageA(cb.edit, WM_SETFONT, wparam, lparam);
       to_list(cb, WM_SETFONT, wparam, lparam);
-      set_field_item(cb, control_line_height(cb.font));
+      if (!(control_style(cb.hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+        set_field_item(cb, control_line_height(cb.font));
       return 0;
     case WM_GETFONT: return (LRESULT)cb.font;
     case WM_ENABLE:

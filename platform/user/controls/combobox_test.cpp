@@ -9,6 +9,7 @@
 #include "controls_fixture.h"
 #include "kvplat_input.h"
 #include "winctl.h"
+#include "wingdi.h"
 
 namespace {
 
@@ -301,6 +302,14 @@ TEST_F(ComboBoxTest, OwnerDrawnItemsAreTheBoxOwnToItsParent) {
   EXPECT_EQ((UINT)ODT_COMBOBOX, parent_log().measured[0].CtlType);
   EXPECT_EQ((UINT)kId, parent_log().measured[0].CtlID);
   EXPECT_EQ(23, send(h, CB_GETITEMHEIGHT, 0));
+  ASSERT_EQ(2u, parent_log().measured.size()) << "the items, then the selection field";
+  EXPECT_EQ((UINT)-1, parent_log().measured[1].itemID);
+  EXPECT_EQ(23, send(h, CB_GETITEMHEIGHT, (WPARAM)-1));
+  HFONT font = CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "");
+  send(h, WM_SETFONT, (WPARAM)font, 0);
+  EXPECT_EQ(23, send(h, CB_GETITEMHEIGHT, (WPARAM)-1)) << "a font leaves the measured field";
+  send(h, WM_SETFONT, 0, 0);
+  DeleteObject(font);
   add(h, "one");
   send(h, CB_SETITEMDATA, 0, 5);
   parent_log().drawn.clear();
