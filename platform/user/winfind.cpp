@@ -61,7 +61,8 @@ WmWindow* topmost_child_at(WmWindow* w, POINT screen, const std::vector<HWND>& s
   for (HWND h : w->children) {
     WmWindow* c = wm_window(h);
     if (!c || !(c->style & WS_VISIBLE) || skipped(h, skip)) continue;
-    if ((c->exstyle & WS_EX_TOPMOST) && !(c->style & WS_DISABLED) && contains(wm_screen_rect(c), screen)) return c;
+    bool dropped = (c->style & WS_CHILD) && (c->exstyle & WS_EX_TOPMOST);
+    if (dropped && !(c->style & WS_DISABLED) && contains(wm_screen_rect(c), screen)) return c;
     if (WmWindow* found = topmost_child_at(c, screen, skip)) return found;
   }
   return nullptr;

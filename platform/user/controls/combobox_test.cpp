@@ -268,6 +268,12 @@ class ComboMouseTest : public ComboBoxTest {
 };
 
 TEST_F(ComboMouseTest, AClickDropsTheListAboveItsNeighbours) {
+  RECT list;
+  send(box_, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
+  // A topmost window of its own over where the list drops.
+  HWND over = CreateWindowExA(WS_EX_TOPMOST, "static", "", WS_POPUP | WS_VISIBLE, list.left, list.top, 200, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(over);
   click(10, 5);
   ASSERT_TRUE(send(box_, CB_GETDROPPEDSTATE));
   EXPECT_EQ(box_, GetFocus()) << "a click takes the focus";
@@ -281,8 +287,10 @@ TEST_F(ComboMouseTest, AClickDropsTheListAboveItsNeighbours) {
   EXPECT_EQ(1, send(box_, CB_GETCURSEL));
   EXPECT_EQ("two", text(box_));
   EXPECT_EQ((std::vector<WORD>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}), codes());
-  EXPECT_EQ(below_, WindowFromPoint(pt)) << "the closed list holds no point";
+  EXPECT_EQ(over, WindowFromPoint(pt)) << "the closed list holds no point";
   EXPECT_EQ(nullptr, GetCapture());
+  DestroyWindow(over);
+  EXPECT_EQ(below_, WindowFromPoint(pt));
 }
 
 TEST_F(ComboMouseTest, AClickOutsideTheDroppedListCancels) {
