@@ -1,6 +1,7 @@
 /* Operating-system routines of the window layer: conversion between the
- * system's display units and thousandths of an inch or of a centimetre, and
- * opening a web address in the default browser.
+ * system's display units and thousandths of an inch or of a centimetre,
+ * opening a web address in the default browser, the mouse wheel and the
+ * horizontal extent of a list box.
  *
  * Display units: one horizontal unit is lpx/384 pixels, one vertical unit
  * 3 * lpy/1024 pixels, lpx and lpy the screen's pixels per inch. */
@@ -8,7 +9,9 @@
 #define KV_SHWINOS_H
 
 #include "kvapi.h"
+#include "kvstg.h"
 #include "windef.h"
+#include "winuser.h"
 
 /* Unit codes of the conversion. */
 #define SH_UNIT_CM1000 0   /* thousandths of a centimetre */
@@ -34,9 +37,20 @@ KVEXPORT int KVAPI shKVUnitConvert(const char* in, char* out, int size, int unit
  * started, -1 otherwise. */
 KVEXPORT int KVAPI shRunDefltBrowser(const char* address);
 
-/* UNFINISHED: shMouseWheelMessageFilter, shMouseWheelScrollLines and
- * shMouseWheelPresent wait for the focus window, the key states, FindWindowA
- * and SystemParametersInfoA of the window manager; shSetListHorzExt waits for
- * the list box and the fonts. */
+/* Old wheel drivers send the registered message "MSWHEEL_ROLLMSG" instead of
+ * WM_MOUSEWHEEL. A message being dispatched that is that message goes on as
+ * WM_MOUSEWHEEL (the delta in the high word, the key state in the low word)
+ * to the focus window and then to each parent until one answers non-zero;
+ * 1 then, 0 for any other message. */
+KVEXPORT int KVAPI shMouseWheelMessageFilter(const MSG* msg);
+/* Lines a wheel notch scrolls: the system's setting when it has a wheel
+ * mouse, else the old driver's answer; -1 when unknown. */
+KVEXPORT int KVAPI shMouseWheelScrollLines(void);
+/* 1 when the system has a wheel mouse, else the old driver's answer, or 0. */
+KVEXPORT int KVAPI shMouseWheelPresent(void);
+
+/* Sets the list box's horizontal extent to its widest item text in its font
+ * plus the font's average character width. The pool is not used. */
+KVEXPORT void KVAPI shSetListHorzExt(KVSTG_POOL* pool, HWND list);
 
 #endif

@@ -54,11 +54,30 @@ BOOL enumerate(const std::vector<HWND>& list, WNDENUMPROC fn, LPARAM lparam) {
   return TRUE;
 }
 
+// With the lock held: a visible child of the topmost style under w (a
+// dropped list) that holds the screen point; such a child lies above every
+// window, outside its parent too.
+WmWindow* topmost_child_at(WmWindow* w, POINT screen, const std::vector<HWND>& skip) {
+  for (HWND h : w->children) {
+    WmWindow* c = wm_window(h);
+    if (!c || !(c->style & WS_VISIBLE) || skipped(h, skip)) continue;
+    bool dropped = (c->style & WS_CHILD) && (c->exstyle & WS_EX_TOPMOST);
+    if (dropped && !(c->style & WS_DISABLED) && contains(wm_screen_rect(c), screen)) return c;
+    if (WmWindow* found = topmost_child_at(c, screen, skip)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HWND wm_window_at(POINT screen, const std::vector<HWND>& skip) {
   wm_lock();
   HWND found = nullptr;
+  if (WmWindow* dropped = topmost_child_at(wm_desktop(), screen, skip)) {
+    found = deepest_at(dropped, screen, skip)->self;
+    wm_unlock();
+    return found;
+  }
   for (HWND h : wm_desktop()->children) {
     WmWindow* w = wm_window(h);
     if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || skipped(h, skip) || !contains(w->rect, screen))

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "shwinos.h"
+#include "wingdi.h"
 #include "winprofile.h"
+#include "winuser.h"
 
 namespace {
 
@@ -89,12 +91,15 @@ int sh_unit_convert(const char* in, char* out, int size, int unit, int axis, int
   return answer;
 }
 
-int KVAPI shKVUnitConvert(const char* in, char* out, int size, int unit, int axis, HWND) {
+int KVAPI shKVUnitConvert(const char* in, char* out, int size, int unit, int axis, HWND window) {
   char decimal[4];
   GetProfileStringA("intl", "sDecimal", ".", decimal, sizeof decimal);
   ShUnitLocale locale{GetProfileIntA("intl", "iMeasure", 1) == 0, decimal[0] != '\0' ? decimal[0] : '.'};
-  // UNFINISHED: the resolution comes from GetDeviceCaps (LOGPIXELSX,
-  // LOGPIXELSY) of the window's device context once the GDI layer has it;
-  // until then the headless screen's 96 pixels per inch.
-  return sh_unit_convert(in, out, size, unit, axis, 96, 96, locale);
+  // The resolution of the window's screen; a window without a device context
+  // has none (0) to convert at.
+  HDC dc = GetDC(window);
+  int lpx = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
+  int lpy = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  if (dc) ReleaseDC(window, dc);
+  return sh_unit_convert(in, out, size, unit, axis, lpx, lpy, locale);
 }

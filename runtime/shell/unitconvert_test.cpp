@@ -7,7 +7,9 @@
 
 #include "shwinos.h"
 #include "unitconvert.h"
+#include "wingdi.h"
 #include "winprofile.h"
+#include "winuser.h"
 
 namespace {
 
@@ -117,6 +119,24 @@ TEST(UnitConvert, ExportReadsTheMeasurementSystemAndSeparator) {
   EXPECT_STREQ(out, "384");
   WriteProfileStringA("intl", "iMeasure", nullptr);
   WriteProfileStringA("intl", "sDecimal", nullptr);
+}
+
+// The resolution is the window's screen's: a window of the desktop converts
+// as the screen does; a handle that is no window has no device context.
+TEST(UnitConvert, ExportReadsTheResolutionOfTheWindowsDeviceContext) {
+  HWND w = CreateWindowExA(0, "static", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  HDC dc = GetDC(w);
+  int lpx = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(w, dc);
+  ASSERT_GT(lpx, 0);
+  char out[16];
+  EXPECT_EQ(shKVUnitConvert("1", out, sizeof out, 1, 1, w), 8);
+  EXPECT_EQ(std::to_string(384 * lpx / 96 * 96 / lpx), out) << "one inch is 384 units at any resolution";
+  DestroyWindow(w);
+  strcpy(out, "keep");
+  EXPECT_EQ(shKVUnitConvert("1", out, sizeof out, 1, 1, w), 999);
+  EXPECT_STREQ(out, "");
 }
 
 }  // namespace

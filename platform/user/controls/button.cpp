@@ -91,16 +91,18 @@ void click(HWND hwnd, const Button& b) {
   control_notify(hwnd, BN_CLICKED);
 }
 
-// UNFINISHED: a press also takes the mouse capture and the focus (SetCapture,
-// SetFocus), and its end releases the capture, once the window manager has them.
+// A press by the mouse takes the focus and the mouse; the parent may destroy
+// the button when it hears of the focus.
 void press(HWND hwnd, Button& b, bool by_key) {
   b.pressed = true;
   b.by_key = by_key;
-  SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
+  if (!by_key) control_hold_mouse(hwnd, true);
+  if (IsWindow(hwnd)) SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
 }
 
 void release(HWND hwnd, Button& b, bool clicked) {
   b.pressed = false;
+  control_free_mouse(hwnd);
   SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
   if (clicked) click(hwnd, b);
 }
@@ -162,6 +164,9 @@ LRESULT handle(HWND hwnd, Button& b, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CANCELMODE:
       if (b.pressed) release(hwnd, b, false);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (b.pressed && !b.by_key && (HWND)lparam != hwnd) release(hwnd, b, false);
       return 0;
     case WM_SETFOCUS: return set_focus(hwnd, b, true);
     case WM_KILLFOCUS: return set_focus(hwnd, b, false);

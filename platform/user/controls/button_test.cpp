@@ -86,14 +86,19 @@ TEST_F(ButtonTest, GroupBoxTakesNoClick) {
 
 TEST_F(ButtonTest, PressShowsPushedAndReleaseOutsideDoesNotClick) {
   HWND b = make("button", BS_AUTOCHECKBOX, 80, 20);
+  // The press takes the focus; the pushed bit is what is looked at here.
+  auto pushed = [](HWND h) { return SendMessageA(h, BM_GETSTATE, 0, 0) & ~BST_FOCUS; };
   SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, at(5, 5));
-  EXPECT_EQ(BST_PUSHED, SendMessageA(b, BM_GETSTATE, 0, 0));
+  EXPECT_EQ(b, GetFocus());
+  EXPECT_EQ(b, GetCapture());
+  EXPECT_EQ(BST_PUSHED, pushed(b));
   SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, at(85, 5));
-  EXPECT_EQ(0, SendMessageA(b, BM_GETSTATE, 0, 0)) << "out of the button: shown released";
+  EXPECT_EQ(0, pushed(b)) << "out of the button: shown released";
   SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, at(79, 19));
-  EXPECT_EQ(BST_PUSHED, SendMessageA(b, BM_GETSTATE, 0, 0)) << "back inside";
+  EXPECT_EQ(BST_PUSHED, pushed(b)) << "back inside";
   SendMessageA(b, WM_LBUTTONUP, 0, at(-1, 5));
-  EXPECT_EQ(0, SendMessageA(b, BM_GETSTATE, 0, 0));
+  EXPECT_EQ(nullptr, GetCapture()) << "the release gives the mouse back";
+  EXPECT_EQ(0, pushed(b));
   EXPECT_EQ(BST_UNCHECKED, SendMessageA(b, BM_GETCHECK, 0, 0));
   EXPECT_TRUE(of(WM_COMMAND).empty());
   // Without a press before it, a release is no click.
@@ -103,7 +108,7 @@ TEST_F(ButtonTest, PressShowsPushedAndReleaseOutsideDoesNotClick) {
   // A space bar press is not ended by the mouse, nor a mouse press by the space bar.
   SendMessageA(b, WM_KEYDOWN, VK_SPACE, 0);
   SendMessageA(b, WM_LBUTTONUP, 0, at(5, 5));
-  EXPECT_EQ(BST_PUSHED, SendMessageA(b, BM_GETSTATE, 0, 0));
+  EXPECT_EQ(BST_PUSHED, pushed(b));
   SendMessageA(b, WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(std::vector<Told>{command(b, BN_CLICKED)}, of(WM_COMMAND));
 }

@@ -11,5 +11,7 @@ const KvSystemClass kv_system_classes[] = {
     {"static", kv_static_proc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC, kControlWndExtra},
     {PROGRESS_CLASSA, kv_progress_proc, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, kControlWndExtra},
     {TRACKBAR_CLASSA, kv_trackbar_proc, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, kControlWndExtra},
+    {"ComboBox", kv_combobox_proc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, kControlWndExtra},
+    {"ComboLBox", kv_combolbox_proc, CS_GLOBALCLASS | CS_DBLCLKS | CS_SAVEBITS, kControlWndExtra},
     {nullptr, nullptr, 0, 0},
 };

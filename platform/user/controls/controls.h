@@ -15,6 +15,8 @@ LRESULT CALLBACK kv_scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
 LRESULT CALLBACK kv_static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK kv_progress_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK kv_trackbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK kv_combobox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK kv_combolbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 // The bytes of window data each control keeps: its state record at offset 0.
 constexpr int kControlWndExtra = 4;
@@ -77,6 +79,11 @@ void control_notify(HWND hwnd, WORD code);
 int control_line_height(HANDLE font);
 // The width of a code page 932 text in the font.
 int control_text_width(HANDLE font, std::string_view text);
+// A press of the mouse: the control takes the focus (when asked) and the
+// mouse capture; the release gives the capture back if it still holds it.
+void control_hold_mouse(HWND hwnd, bool focus);
+void control_free_mouse(HWND hwnd);
+
 // TRUE while the key is down, as of the message being handled.
 bool control_key_down(int vk);
 

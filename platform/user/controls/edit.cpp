@@ -139,7 +139,8 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CHAR: edit_char(e, (BYTE)wparam); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_MOUSEMOVE: edit_mouse(e, msg, wparam, lparam); return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: edit_mouse(e, msg, wparam, lparam); return 0;
     case WM_KEYDOWN: edit_key_down(e, (UINT)wparam, control_key_down(VK_SHIFT), control_key_down(VK_CONTROL)); return 0;
     case WM_COPY: edit_copy(e); return 0;
     case WM_CUT: edit_cut(e); return 0;

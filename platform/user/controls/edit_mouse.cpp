@@ -1,7 +1,6 @@
 // The mouse in an edit control: the caret to the character nearest the
 // point, selections by dragging, Shift and double clicks.
-// UNFINISHED: a click takes the focus (SetFocus) and a drag keeps the mouse
-// (SetCapture) once the window manager has focus and capture.
+// A press takes the focus and holds the mouse until its release.
 #include <algorithm>
 
 #include "controls.h"
@@ -46,6 +45,14 @@ size_t edit_pos_from_point(const Edit& e, int x, int y) {
 }
 
 void edit_mouse(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_LBUTTONUP) {
+    control_free_mouse(e.hwnd);
+    return;
+  }
+  if (msg != WM_MOUSEMOVE) {
+    control_hold_mouse(e.hwnd, true);
+    if (!IsWindow(e.hwnd)) return;
+  }
   size_t pos = edit_pos_from_point(e, (SHORT)LOWORD(lparam), (SHORT)HIWORD(lparam));
   if (msg == WM_LBUTTONDBLCLK) {
     select_word(e, pos);

@@ -178,14 +178,23 @@ LRESULT message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
       listbox_draw(lb, lb.current, ODA_FOCUS);
       control_notify(lb.hwnd, lb.focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
-    case WM_SETFONT: lb.font = (HANDLE)wparam; return 0;
+    case WM_SETFONT:
+      lb.font = (HANDLE)wparam;
+      if (!listbox_owner_drawn(lb)) lb.item_height = control_line_height(lb.font);
+      return 0;
     case WM_GETFONT: return (LRESULT)lb.font;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
+      control_hold_mouse(lb.hwnd, true);
+      if (!IsWindow(lb.hwnd)) return 0;
       listbox_click(lb, (SHORT)LOWORD(lparam), (SHORT)HIWORD(lparam), (wparam & MK_SHIFT) != 0,
                     (wparam & MK_CONTROL) != 0);
       return 0;
     case WM_LBUTTONDBLCLK: listbox_notify(lb, LBN_DBLCLK); return 0;
+    case WM_MOUSEMOVE:
+      if ((wparam & MK_LBUTTON) && GetCapture() == lb.hwnd) listbox_drag(lb, (SHORT)LOWORD(lparam), (SHORT)HIWORD(lparam));
+      return 0;
+    case WM_LBUTTONUP: control_free_mouse(lb.hwnd); return 0;
     case WM_KEYDOWN:
       listbox_key_down(lb, (UINT)wparam, control_key_down(VK_SHIFT), control_key_down(VK_CONTROL));
       return 0;

@@ -53,6 +53,8 @@ void listbox_notify(const ListBox& lb, WORD code);
 
 // Mouse and keys (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_KEYDOWN, WM_CHAR).
 void listbox_click(ListBox& lb, int x, int y, bool shift, bool ctrl);
+// A move with the button held, while the list box holds the mouse.
+void listbox_drag(ListBox& lb, int x, int y);
 void listbox_key_down(ListBox& lb, UINT vk, bool shift, bool ctrl);
 void listbox_char(ListBox& lb, BYTE c);
 

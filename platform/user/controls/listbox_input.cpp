@@ -1,6 +1,6 @@
 // Clicks, keys and type-ahead in a list box.
-// UNFINISHED: a click takes the focus (SetFocus) and drags select with the
-// mouse captured once the window manager has focus and capture.
+// A press takes the focus and holds the mouse: dragging moves the selection
+// (a single one) or extends it (an extended one) until the release.
 #include <algorithm>
 
 #include "listbox.h"
@@ -83,4 +83,9 @@ void listbox_char(ListBox& lb, BYTE c) {
   char prefix[2] = {(char)c, 0};
   LRESULT at = SendMessageA(lb.hwnd, LB_FINDSTRING, (WPARAM)lb.current, (LPARAM)prefix);
   if (at != LB_ERR) choose(lb, (int)at, false, false, false);
+}
+
+void listbox_drag(ListBox& lb, int x, int y) {
+  if (listbox_style(lb) & LBS_MULTIPLESEL) return;
+  choose(lb, listbox_index_at(lb, y), (listbox_style(lb) & LBS_EXTENDEDSEL) != 0, false, false);
 }

@@ -193,10 +193,13 @@ TEST_F(ListBoxTest, ClicksAndKeysNotifyWhenAsked) {
   HWND h = make("listbox", LBS_NOTIFY, "", 100, 64);
   for (HWND w : {quiet, h})
     for (const char* s : {"a", "b", "c", "d", "e", "f"}) add(w, s);
+  SetFocus(quiet);  // a click takes the focus, which is told whatever the style
   codes();
   send(quiet, WM_LBUTTONDOWN, 0, MAKELONG(5, 20));
   EXPECT_EQ(1, send(quiet, LB_GETCURSEL));
   EXPECT_TRUE(codes().empty()) << "without LBS_NOTIFY";
+  SetFocus(h);
+  codes();
   struct Step {
     UINT msg;
     WPARAM wp;
@@ -228,6 +231,7 @@ TEST_F(ListBoxTest, ClicksAndKeysNotifyWhenAsked) {
 TEST_F(ListBoxTest, MultipleAndExtendedSelectionByMouseAndKeys) {
   HWND multi = make("listbox", LBS_MULTIPLESEL | LBS_NOTIFY, "", 100, 96);
   for (const char* s : {"a", "b", "c", "d"}) add(multi, s);
+  SetFocus(multi);
   codes();
   send(multi, WM_LBUTTONDOWN, 0, MAKELONG(5, 20));
   send(multi, WM_LBUTTONDOWN, 0, MAKELONG(5, 40));

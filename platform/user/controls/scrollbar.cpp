@@ -93,12 +93,12 @@ int track_at(HWND hwnd, const ScrollBar& s, int at) {
   return s.range.min + (int)(((long long)offset * (last - s.range.min) + room / 2) / room);
 }
 
-// UNFINISHED: a press also takes the mouse capture (SetCapture) and the
-// release gives it back, once the window manager has capture.
+// A press holds the mouse until its release.
 void press(HWND hwnd, ScrollBar& s, POINT pt) {
   Part p = part_at(hwnd, s, pt);
   if (p == Part::kNone || arrow_disabled(s, p)) return;
   s.pressed = p;
+  control_hold_mouse(hwnd, false);
   s.last = pt;
   if (p == Part::kThumb) {
     s.grab = (vertical(hwnd) ? pt.y : pt.x) - layout_of(hwnd, s, s.range.pos).start;
@@ -127,6 +127,7 @@ void release(HWND hwnd, ScrollBar& s) {
   int track = s.track;
   s.pressed = Part::kNone;
   s.track = s.range.pos;
+  control_free_mouse(hwnd);
   if (thumb) tell(hwnd, SB_THUMBPOSITION, track);
   tell(hwnd, SB_ENDSCROLL);
 }
@@ -191,6 +192,9 @@ LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) 
     case WM_MOUSEMOVE: drag(hwnd, s, control_point(lparam)); return 0;
     case WM_LBUTTONUP:
     case WM_CANCELMODE: release(hwnd, s); return 0;
+    case WM_CAPTURECHANGED:
+      if ((HWND)lparam != hwnd) release(hwnd, s);
+      return 0;
     case WM_TIMER:
       if (wparam != kRepeatTimer) break;
       repeat(hwnd, s);

@@ -116,9 +116,11 @@ void repeat(HWND hwnd, TrackBar& t) {
 
 int along(HWND hwnd, POINT pt) { return vertical(hwnd) ? pt.y : pt.x; }
 
-// UNFINISHED: a press also takes the focus and the mouse capture, once the
-// window manager has them.
+// A press takes the focus and holds the mouse until its release; the parent
+// may destroy the bar when it hears of the focus.
 void press(HWND hwnd, TrackBar& t, POINT pt) {
+  control_hold_mouse(hwnd, true);
+  if (!IsWindow(hwnd)) return;
   t.pointer = along(hwnd, pt);
   int thumb = pixel_of(hwnd, t, t.pos);
   if (!(control_style(hwnd) & TBS_NOTHUMB) && t.pointer >= thumb - kThumbHalf && t.pointer <= thumb + kThumbHalf) {
@@ -139,6 +141,7 @@ void release(HWND hwnd, TrackBar& t) {
   if (!dragging && !t.pressed) return;
   if (t.pressed) KillTimer(hwnd, kRepeatTimer);
   t.dragging = t.pressed = false;
+  control_free_mouse(hwnd);
   if (dragging) tell(hwnd, TB_THUMBPOSITION, t.pos);
   tell(hwnd, TB_ENDTRACK);
 }
@@ -179,6 +182,9 @@ LRESULT handle(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONUP:
     case WM_CANCELMODE: release(hwnd, t); return 0;
+    case WM_CAPTURECHANGED:
+      if ((HWND)lparam != hwnd) release(hwnd, t);
+      return 0;
     case TBM_GETPOS: return t.pos;
     case TBM_SETPOS: t.pos = clamp(t, (LONG)lparam); return 0;
     case TBM_GETRANGEMIN: return t.min;
