@@ -177,8 +177,8 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
-      // UNFINISHED: the text and background colours of the DC are set once
-      // the drawing module is there.
+      SetTextColor((HDC)wparam, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor((HDC)wparam, GetSysColor(control_colour(msg)));
       return (LRESULT)GetSysColorBrush(control_colour(msg));
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -126,20 +126,6 @@ void wm_set_redraw(HWND hwnd, bool on) {
   wm_unlock();
 }
 
-void wm_draw_frame(HWND hwnd) {
-  // UNFINISHED: the borders, client edge, caption, menu bar and scroll bars
-  // are drawn here once the drawing functions are linked in.
-  (void)hwnd;
-}
-
-LRESULT wm_erase_background(HWND hwnd, HDC dc, HBRUSH brush) {
-  // UNFINISHED: the client area is filled with the class brush once
-  // FillRect is linked in; the answer already says whether it would be.
-  (void)hwnd;
-  (void)dc;
-  return brush != nullptr;
-}
-
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   return redraw(hWnd, lpRect, RDW_INVALIDATE | (bErase ? RDW_ERASE : 0));
 }
