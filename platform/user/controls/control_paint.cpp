@@ -8,6 +8,10 @@ bool control_canvas_open(ControlCanvas* c, HWND hwnd, bool on_paint, WPARAM font
   if (!c->dc) return false;
   GetClientRect(hwnd, &c->client);
   c->old_font = SelectObject(c->dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
+  if (!colour_msg) {
+    c->brush = GetSysColorBrush(COLOR_BTNFACE);
+    return true;
+  }
   HWND parent = GetParent(hwnd);
   LRESULT brush = parent ? SendMessageA(parent, colour_msg, (WPARAM)c->dc, (LPARAM)hwnd) : 0;
   if (!brush) brush = DefWindowProcA(hwnd, colour_msg, (WPARAM)c->dc, (LPARAM)hwnd);
