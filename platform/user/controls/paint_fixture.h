@@ -24,7 +24,22 @@ class PaintedControlTest : public ::testing::Test {
     static HBRUSH b = nullptr;
     return b;
   }
+  // Owner-drawn items are filled with this brush (the selected ones with
+  // the highlight) on the DC they come with.
+  static HBRUSH& owner_brush() {
+    static HBRUSH b = nullptr;
+    return b;
+  }
   static LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_MEASUREITEM) {
+      ((MEASUREITEMSTRUCT*)lparam)->itemHeight = 20;
+      return TRUE;
+    }
+    if (msg == WM_DRAWITEM && owner_brush()) {
+      const auto* d = (const DRAWITEMSTRUCT*)lparam;
+      FillRect(d->hDC, &d->rcItem, (d->itemState & ODS_SELECTED) ? GetSysColorBrush(COLOR_HIGHLIGHT) : owner_brush());
+      return TRUE;
+    }
     if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC && colour_brush()) {
       SetBkColor((HDC)wparam, RGB(255, 255, 0));
       return (LRESULT)colour_brush();
@@ -39,7 +54,7 @@ class PaintedControlTest : public ::testing::Test {
     RegisterClassA(&wc);
   }
   void SetUp() override {
-    colour_brush() = nullptr;
+    colour_brush() = owner_brush() = nullptr;
     parent_ = CreateWindowExA(0, "KvPaintParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
                               nullptr, nullptr);
     ASSERT_TRUE(parent_);
@@ -47,8 +62,10 @@ class PaintedControlTest : public ::testing::Test {
   }
   void TearDown() override {
     DestroyWindow(parent_);
-    if (colour_brush()) DeleteObject(colour_brush());
-    colour_brush() = nullptr;
+    for (HBRUSH* b : {&colour_brush(), &owner_brush()}) {
+      if (*b) DeleteObject(*b);
+      *b = nullptr;
+    }
   }
   // A shown child control at (10, 10) of the size.
   HWND make(LPCSTR cls, DWORD style, int width, int height, LPCSTR text = "", int id = 100) {
