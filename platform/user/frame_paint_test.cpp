@@ -144,4 +144,26 @@ TEST_F(FramePaintTest, MenuBarPlaceIsHandedToThePainter) {
   EXPECT_EQ(surface_colour(GetSysColor(COLOR_MENU)), pixel(h, 100, frame + caption + 3));
 }
 
+TEST_F(FramePaintTest, AParentPaintingOverItsChildrenHasThemPaintAgain) {
+  struct Case {
+    const char* what;
+    DWORD parent_style;
+    int child_paints;  // after the child painted itself once
+  } cases[] = {
+      {"parent draws over the child", 0, 2},
+      {"parent clips its children", WS_CLIPCHILDREN, 1},
+  };
+  for (const Case& k : cases) {
+    HWND parent = make_at(WS_POPUP | WS_VISIBLE | k.parent_style, nullptr, 0, 0, 200, 100);
+    HWND child = make_at(WS_CHILD | WS_VISIBLE, parent, 10, 10, 50, 30);
+    ASSERT_TRUE(parent && child);
+    UpdateWindow(child);
+    UpdateWindow(parent);
+    int paints = 0;
+    for (const Seen& s : Recorder::get().seen_of({WM_PAINT})) paints += s.hwnd == child;
+    EXPECT_EQ(k.child_paints, paints) << k.what;
+    forget();
+  }
+}
+
 }  // namespace

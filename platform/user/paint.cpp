@@ -184,6 +184,15 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   bool erase = w->erase, frame = w->frame;
   w->update.clear();
   w->erase = w->frame = w->internal = false;
+  // A window that does not clip its children paints over them: what it
+  // paints of theirs they paint again after it.
+  if (!(w->style & WS_CLIPCHILDREN))
+    for (HWND h : w->children)
+      if (WmWindow* c = wm_window(h))
+        for (const RECT& r : update) {
+          RECT part = rect_offset(rect_intersect(r, c->rect), -c->client.left, -c->client.top);
+          if (!rect_empty(part)) invalidate(c, &part, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        }
   wm_unlock();
   HideCaret(hWnd);
   if (frame) SendMessageA(hWnd, WM_NCPAINT, 1, 0);
