@@ -2,6 +2,7 @@
 // client edge, caption with its buttons, window scroll bars; the menu bar
 // through the menus' painter) and the background fill of WM_ERASEBKGND.
 #include "wm_paint.h"
+#include "wm_scroll.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
 #include "scrollbar_paint.h"
@@ -21,7 +22,7 @@ struct FrameLook {
   bool active = false;
 };
 
-bool frame_look(HWND hwnd, FrameLook* f) {
+bool frame_look(HWND hwnd, int active, FrameLook* f) {
   wm_lock();
   WmWindow* w = wm_window(hwnd);
   if (w) {
@@ -37,7 +38,7 @@ bool frame_look(HWND hwnd, FrameLook* f) {
     f->text = w->text;
   }
   wm_unlock();
-  if (w) f->active = GetActiveWindow() == hwnd;
+  if (w) f->active = active < 0 ? GetActiveWindow() == hwnd : active != 0;
   return w != nullptr;
 }
 
@@ -97,19 +98,11 @@ RECT draw_caption(HDC dc, const FrameLook& f, RECT inner) {
   return inner;
 }
 
-// Where the parts of a window scroll bar of the length lie, the thumb as the
-// default window procedure's clicks find it.
+// The look of a window scroll bar of the length, its parts where the
+// default window procedure's clicks find them.
 KvScrollBarLook bar_look(const WmScrollBar& s, bool vertical, int length) {
-  KvScrollBarLook l = {vertical, GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), 0, 0, s.disabled};
-  if (2 * l.arrow > length) l.arrow = length / 2;
-  int track = length - 2 * l.arrow;
-  int top = s.page ? (int)((long long)s.max - s.page + 1) : s.max;
-  if (top < s.min) top = s.min;
-  l.thumb = GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
-  if (track < l.thumb) l.thumb = 0;
-  long long range = (long long)top - s.min;
-  l.thumb_at = l.arrow + (range > 0 && l.thumb ? (int)((long long)(s.pos - s.min) * (track - l.thumb) / range) : 0);
-  return l;
+  WmBarParts p = wm_scroll_parts(s, vertical, length);
+  return KvScrollBarLook{vertical, p.arrow, p.thumb, p.thumb_at, s.disabled};
 }
 
 void draw_scroll_bars(HDC dc, const FrameLook& f) {
@@ -133,9 +126,9 @@ void draw_scroll_bars(HDC dc, const FrameLook& f) {
 
 }  // namespace
 
-void wm_draw_frame(HWND hwnd) {
+void wm_draw_frame(HWND hwnd, int active) {
   FrameLook f;
-  if (!frame_look(hwnd, &f)) return;
+  if (!frame_look(hwnd, active, &f)) return;
   HDC dc = wm_get_dc(hwnd, DCX_CACHE | DCX_WINDOW | DCX_USESTYLE, nullptr);
   if (!dc) return;
   ExcludeClipRect(dc, f.client.left, f.client.top, f.client.right, f.client.bottom);

@@ -101,6 +101,7 @@ TEST_F(FramePaintTest, CaptionColourFollowsActivationAndBordersByStyle) {
     int colour;
   } cases[] = {
       {"inactive caption", WS_OVERLAPPEDWINDOW, false, 120, 6, COLOR_INACTIVECAPTION},
+      {"active caption", WS_OVERLAPPEDWINDOW, true, 120, 6, COLOR_ACTIVECAPTION},
       {"dialog frame between its edge and the client", WS_POPUP | WS_CAPTION | WS_DLGFRAME, true, 2, 80, COLOR_BTNFACE},
       {"thin border", WS_POPUP | WS_BORDER, true, 0, 40, COLOR_WINDOWFRAME},
   };
@@ -108,8 +109,9 @@ TEST_F(FramePaintTest, CaptionColourFollowsActivationAndBordersByStyle) {
     HWND other = make_at(WS_POPUP | WS_VISIBLE, nullptr, 300, 0, 20, 20);
     HWND h = make_at(k.style | WS_VISIBLE, nullptr, 0, 0, 220, 160, 0, nullptr, "KvGreen");
     ASSERT_TRUE(h);
+    UpdateWindow(h);
+    // The caption follows activation at once, without a repaint.
     SetActiveWindow(k.active ? h : other);
-    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_EQ(surface_colour(GetSysColor(k.colour)), pixel(h, k.x, k.y)) << k.what;
     DestroyWindow(h);
     DestroyWindow(other);
@@ -163,6 +165,30 @@ TEST_F(FramePaintTest, AParentPaintingOverItsChildrenHasThemPaintAgain) {
     for (const Seen& s : Recorder::get().seen_of({WM_PAINT})) paints += s.hwnd == child;
     EXPECT_EQ(k.child_paints, paints) << k.what;
     forget();
+  }
+}
+
+TEST_F(FramePaintTest, ControlColourMessagesSetTheDcsColours) {
+  struct Case {
+    UINT msg;
+    int background;
+  } cases[] = {
+      {WM_CTLCOLOREDIT, COLOR_WINDOW},       {WM_CTLCOLORLISTBOX, COLOR_WINDOW},
+      {WM_CTLCOLORBTN, COLOR_BTNFACE},       {WM_CTLCOLORSTATIC, COLOR_BTNFACE},
+      {WM_CTLCOLORDLG, COLOR_BTNFACE},       {WM_CTLCOLORMSGBOX, COLOR_BTNFACE},
+      {WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR},
+  };
+  HWND h = make_at(WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 50, 50);
+  ASSERT_TRUE(h);
+  for (const Case& k : cases) {
+    HDC dc = GetDC(h);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    LRESULT brush = DefWindowProcA(h, k.msg, (WPARAM)dc, (LPARAM)h);
+    EXPECT_EQ((LRESULT)GetSysColorBrush(k.background), brush) << wm_message_name(k.msg);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), GetTextColor(dc)) << wm_message_name(k.msg);
+    EXPECT_EQ(GetSysColor(k.background), GetBkColor(dc)) << wm_message_name(k.msg);
+    ReleaseDC(h, dc);
   }
 }
 
