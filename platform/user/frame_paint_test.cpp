@@ -36,8 +36,16 @@ class FramePaintTest : public WmTest {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "KvGreen";
-    wc.hbrBackground = CreateSolidBrush(kGreen);
+    wc.hbrBackground = green() = CreateSolidBrush(kGreen);
     RegisterClassA(&wc);
+  }
+  static void TearDownTestSuite() {
+    UnregisterClassA("KvGreen", nullptr);
+    DeleteObject(green());
+  }
+  static HBRUSH& green() {
+    static HBRUSH b = nullptr;
+    return b;
   }
   void SetUp() override {
     WmTest::SetUp();

@@ -1,7 +1,7 @@
-// The window procedure of the list box.
-// UNFINISHED: painting (items, focus rectangle, scroll bars) waits for the
-// graphics layer; the messages below keep the items, selection and
-// notifications, and ask owner-drawn items to be drawn.
+// The window procedure of the list box: the messages keep the items,
+// selection and notifications; a change of what is shown repaints it.
+// UNFINISHED: the list box sets no range on its own scroll bars (WS_VSCROLL,
+// WS_HSCROLL) as items come and go.
 #include "listbox.h"
 
 #include <string.h>

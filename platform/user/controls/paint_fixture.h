@@ -46,12 +46,20 @@ class PaintedControlTest : public ::testing::Test {
     }
     return DefWindowProcA(hwnd, msg, wparam, lparam);
   }
+  static HBRUSH& parent_fill() {
+    static HBRUSH b = nullptr;
+    return b;
+  }
   static void SetUpTestSuite() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "KvPaintParent";
-    wc.hbrBackground = CreateSolidBrush(kParentFill);
+    wc.hbrBackground = parent_fill() = CreateSolidBrush(kParentFill);
     RegisterClassA(&wc);
+  }
+  static void TearDownTestSuite() {
+    UnregisterClassA("KvPaintParent", nullptr);
+    DeleteObject(parent_fill());
   }
   void SetUp() override {
     colour_brush() = owner_brush() = nullptr;

@@ -203,7 +203,8 @@ LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) 
     case WM_MOUSEMOVE: {
       int track = s.track;
       drag(hwnd, s, control_point(lparam));
-      if (track != s.track) control_redraw(hwnd);
+      // The parent may have destroyed the bar when it was told of the drag.
+      if (control_data<ScrollBar>(hwnd) == &s && track != s.track) control_redraw(hwnd);
       return 0;
     }
     case WM_LBUTTONUP:

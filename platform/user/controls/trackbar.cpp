@@ -297,7 +297,8 @@ LRESULT handle(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
   };
   auto before = look(t);
   LRESULT result = handle_state(hwnd, t, msg, wparam, lparam);
-  if (msg == WM_NCDESTROY) return result;
+  // The parent may have destroyed the bar when it was told of a move.
+  if (msg == WM_NCDESTROY || control_data<TrackBar>(hwnd) != &t) return result;
   if (asks_redraw(msg) ? wparam != 0 : before != look(t)) control_redraw(hwnd);
   return result;
 }
