@@ -200,4 +200,23 @@ TEST_F(FramePaintTest, ControlColourMessagesSetTheDcsColours) {
   }
 }
 
+TEST_F(FramePaintTest, WindowScrollBarThumbMovesWhenSetScrollInfoRedraws) {
+  HWND h = make_at(WS_POPUP | WS_VSCROLL | WS_VISIBLE, nullptr, 0, 0, 120, 200, 0, nullptr, "KvGreen");
+  ASSERT_TRUE(h);
+  UpdateWindow(h);
+  RECT c;
+  GetClientRect(h, &c);
+  int bar = GetSystemMetrics(SM_CXVSCROLL), thumb = GetSystemMetrics(SM_CYVTHUMB);
+  unsigned int dark = surface_colour(GetSysColor(COLOR_3DDKSHADOW));
+  // The thumb's dark bottom right corner: below the top arrow at 0, above the bottom arrow at the end.
+  POINT first = {c.right + bar - 1, bar + thumb - 1}, last = {c.right + bar - 1, c.bottom - bar - 1};
+  EXPECT_EQ(dark, pixel(h, first.x, first.y));
+  SCROLLINFO si = {sizeof si, SIF_POS, 0, 0, 0, 100, 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
+  EXPECT_EQ(dark, pixel(h, first.x, first.y)) << "no redraw asked";
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  EXPECT_NE(dark, pixel(h, first.x, first.y));
+  EXPECT_EQ(dark, pixel(h, last.x, last.y));
+}
+
 }  // namespace
