@@ -16,7 +16,7 @@ bool multi(const Edit& e) { return (edit_style(e) & ES_MULTILINE) != 0; }
 
 // Where a shown line begins: its start, or the first character shown of a single line.
 size_t shown_start(const Edit& e, int line) {
-  return multi(e) ? (size_t)edit_line_start(e, line) : std::max(e.first_char, (size_t)0);
+  return multi(e) ? (size_t)edit_line_start(e, line) : e.first_char;
 }
 
 // The text shown for [start, end): the bytes, or a mark for each character of a password.
