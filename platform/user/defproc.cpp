@@ -131,7 +131,9 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ACTIVATE:
       if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam)) SetFocus(hwnd);
       return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE:
+      if (IsWindowVisible(hwnd)) wm_draw_frame(hwnd, wparam != 0);
+      return TRUE;
     case WM_MOUSEACTIVATE: {
       if (HWND parent = look(hwnd).parent)
         if (LRESULT r = SendMessageA(parent, WM_MOUSEACTIVATE, wparam, lparam)) return r;
@@ -177,8 +179,8 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
-      // UNFINISHED: the text and background colours of the DC are set once
-      // the drawing module is there.
+      SetTextColor((HDC)wparam, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor((HDC)wparam, GetSysColor(control_colour(msg)));
       return (LRESULT)GetSysColorBrush(control_colour(msg));
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -126,20 +126,6 @@ void wm_set_redraw(HWND hwnd, bool on) {
   wm_unlock();
 }
 
-void wm_draw_frame(HWND hwnd) {
-  // UNFINISHED: the borders, client edge, caption, menu bar and scroll bars
-  // are drawn here once the drawing functions are linked in.
-  (void)hwnd;
-}
-
-LRESULT wm_erase_background(HWND hwnd, HDC dc, HBRUSH brush) {
-  // UNFINISHED: the client area is filled with the class brush once
-  // FillRect is linked in; the answer already says whether it would be.
-  (void)hwnd;
-  (void)dc;
-  return brush != nullptr;
-}
-
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   return redraw(hWnd, lpRect, RDW_INVALIDATE | (bErase ? RDW_ERASE : 0));
 }
@@ -198,6 +184,15 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   bool erase = w->erase, frame = w->frame;
   w->update.clear();
   w->erase = w->frame = w->internal = false;
+  // A window that does not clip its children paints over them: what it
+  // paints of theirs they paint again after it.
+  if (!(w->style & WS_CLIPCHILDREN))
+    for (HWND h : w->children)
+      if (WmWindow* c = wm_window(h))
+        for (const RECT& r : update) {
+          RECT part = rect_offset(rect_intersect(r, c->rect), -c->client.left, -c->client.top);
+          if (!rect_empty(part)) invalidate(c, &part, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        }
   wm_unlock();
   HideCaret(hWnd);
   if (frame) SendMessageA(hWnd, WM_NCPAINT, 1, 0);

@@ -68,6 +68,7 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
   if (range && keep) b.disabled = need ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
   wm_unlock();
   if (range) set_bars(hwnd, style_of(nBar), need || keep);
+  if (redraw && IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
   return pos;
 }
 

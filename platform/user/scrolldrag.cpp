@@ -34,18 +34,32 @@ Bar measure(HWND hwnd, int bar) {
   const WmScrollBar& s = w->bars[bar];
   b.start = bar == SB_VERT ? o.y : o.x;
   b.length = bar == SB_VERT ? ch : cw;
-  b.arrow = GetSystemMetrics(bar == SB_VERT ? SM_CYVSCROLL : SM_CXHSCROLL);
+  WmBarParts parts = wm_scroll_parts(s, bar == SB_VERT, b.length);
+  b.arrow = parts.arrow;
+  b.thumb = parts.thumb;
+  b.thumb_at = parts.thumb_at;
   b.min = s.min;
-  b.top = std::max(s.min, s.page ? (int)((long long)s.max - s.page + 1) : s.max);
+  b.top = parts.top;
   b.pos = s.pos;
   wm_unlock();
-  int track = b.length - 2 * b.arrow;
-  long long range = (long long)b.top - b.min;
-  b.thumb = GetSystemMetrics(bar == SB_VERT ? SM_CYVTHUMB : SM_CXHTHUMB);
-  if (track < b.thumb) b.thumb = 0;
-  b.thumb_at = b.arrow + (range > 0 && b.thumb ? (int)((long long)(b.pos - b.min) * (track - b.thumb) / range) : 0);
   return b;
 }
+
+}  // namespace
+
+WmBarParts wm_scroll_parts(const WmScrollBar& s, bool vertical, int length) {
+  WmBarParts p;
+  p.arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
+  p.top = std::max(s.min, s.page ? (int)((long long)s.max - s.page + 1) : s.max);
+  int track = length - 2 * p.arrow;
+  long long range = (long long)p.top - s.min;
+  p.thumb = GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
+  if (track < p.thumb) p.thumb = 0;
+  p.thumb_at = p.arrow + (range > 0 && p.thumb ? (int)((long long)(s.pos - s.min) * (track - p.thumb) / range) : 0);
+  return p;
+}
+
+namespace {
 
 // The position of a thumb whose start is at the offset along the bar.
 int position_at(const Bar& b, int thumb_at) {

@@ -190,6 +190,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   RECT rect = w->rect;
   bool overlapped = !(dwStyle & (WS_CHILD | WS_POPUP)) && !w->message_only;
   wm_unlock();
+  // A top-level window draws on a surface of its size from the start.
+  if (!(dwStyle & WS_CHILD)) gdi_surface_set_size(hwnd, rect.right - rect.left, rect.bottom - rect.top);
 
   CREATESTRUCTA cs = {lpParam,   hInstance, hMenu,       hWndParent, (int)(rect.bottom - rect.top),
                       (int)(rect.right - rect.left), (int)rect.top, (int)rect.left, (LONG)dwStyle,

@@ -22,8 +22,12 @@ HWND wm_paint_due(WmQueue* q, HWND filter);
 // WM_SETREDRAW: off drops the update region and stops invalidation and
 // painting; on paints nothing by itself.
 void wm_set_redraw(HWND hwnd, bool on);
-// WM_NCPAINT of the default window procedure.
-void wm_draw_frame(HWND hwnd);
+// WM_NCPAINT of the default window procedure: the caption active as given
+// (WM_NCACTIVATE), else when the window is the active one.
+void wm_draw_frame(HWND hwnd, int active = -1);
+// Draws the menu bar of hwnd into its place (window coordinates of the DC);
+// the menus set it. Without it the bar is filled with COLOR_MENU.
+extern void (*wm_menu_bar_painter)(HWND hwnd, HDC dc, const RECT* bar);
 // WM_ERASEBKGND of the default window procedure: TRUE when erased.
 LRESULT wm_erase_background(HWND hwnd, HDC dc, HBRUSH brush);
 

@@ -10,4 +10,16 @@ int wm_scroll_track(HWND hwnd, int bar, int track);
 // with the mouse input that follows.
 void wm_scroll_click(HWND hwnd, int bar, POINT screen);
 
+struct WmScrollBar;
+// Where the parts of a window scroll bar of the length (pixels, both arrows
+// included) lie: the arrows' length, the thumb's length (0 when there is no
+// room for it) and start from the bar's start, and the highest position.
+struct WmBarParts {
+  int arrow;
+  int thumb;
+  int thumb_at;
+  int top;
+};
+WmBarParts wm_scroll_parts(const WmScrollBar& s, bool vertical, int length);
+
 #endif

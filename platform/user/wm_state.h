@@ -113,6 +113,9 @@ struct WmCaret {
   int height = 0;
   POINT pos = {0, 0};
   int hidden = 0;  // HideCaret count; shown at 0
+  // Where the caret is inverted on its window now (client coordinates),
+  // empty when it is not drawn.
+  RECT drawn = {0, 0, 0, 0};
 };
 
 // The queue of one thread; a waitable kernel object (KVH_OTHER) that is

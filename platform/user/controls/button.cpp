@@ -4,6 +4,7 @@
 // it changes the check of the automatic kinds and sends BN_CLICKED.
 
 #include "control_base.h"
+#include "control_paint.h"
 
 namespace {
 
@@ -47,17 +48,19 @@ LRESULT dialog_code(DWORD kind) {
 }
 
 // The parent draws an owner-drawn button.
-void draw_item(HWND hwnd, const Button& b, UINT action) {
+void draw_item(HWND hwnd, const Button& b, UINT action, HDC dc = nullptr) {
   UINT state = 0;
   if (b.state & BST_PUSHED) state |= ODS_SELECTED;
   if (b.state & BST_FOCUS) state |= ODS_FOCUS;
-  control_draw_item(hwnd, ODT_BUTTON, action, state);
+  control_draw_item(hwnd, ODT_BUTTON, action, state, dc);
 }
 
-// Shows a change of the button. UNFINISHED: the other kinds are drawn once
-// the window manager's invalidation and the drawing functions are there.
+// Shows a change of the button.
 void redraw(HWND hwnd, const Button& b, UINT action) {
-  if (kind_of(hwnd) == BS_OWNERDRAW) draw_item(hwnd, b, action);
+  if (kind_of(hwnd) == BS_OWNERDRAW)
+    draw_item(hwnd, b, action);
+  else
+    control_redraw(hwnd);
 }
 
 // An automatic radio button that was checked unchecks the other automatic
@@ -171,9 +174,20 @@ LRESULT handle(HWND hwnd, Button& b, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS: return set_focus(hwnd, b, true);
     case WM_KILLFOCUS: return set_focus(hwnd, b, false);
     case WM_PAINT:
-      if (kind != BS_OWNERDRAW) break;
-      draw_item(hwnd, b, ODA_DRAWENTIRE);
+      if (kind == BS_OWNERDRAW) {
+        PAINTSTRUCT ps;
+        draw_item(hwnd, b, ODA_DRAWENTIRE, BeginPaint(hwnd, &ps));
+        EndPaint(hwnd, &ps);
+      } else {
+        button_paint(hwnd, true, control_style(hwnd), b.state, b.font);
+      }
       return 0;
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+      LRESULT r = DefWindowProcA(hwnd, msg, wparam, lparam);
+      redraw(hwnd, b, ODA_DRAWENTIRE);
+      return r;
+    }
     case WM_SETFONT:
       b.font = wparam;
       if (lparam) redraw(hwnd, b, ODA_DRAWENTIRE);

@@ -21,22 +21,15 @@ bool control_point_inside(HWND hwnd, POINT pt) {
   return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-namespace {
-
-// UNFINISHED: the device context of an owner-drawn control's drawing (GetDC,
-// or BeginPaint's on WM_PAINT) comes with the window manager's painting.
-HDC draw_dc(HWND) { return nullptr; }
-
-}  // namespace
-
-void control_draw_item(HWND hwnd, UINT type, UINT action, UINT state) {
+void control_draw_item(HWND hwnd, UINT type, UINT action, UINT state, HDC dc) {
   DRAWITEMSTRUCT dis = {};
   dis.CtlType = type;
   dis.CtlID = (UINT)GetWindowLongA(hwnd, GWL_ID);
   dis.itemAction = action;
   dis.itemState = state | ((control_style(hwnd) & WS_DISABLED) ? ODS_DISABLED : 0);
   dis.hwndItem = hwnd;
-  dis.hDC = draw_dc(hwnd);
+  dis.hDC = dc ? dc : GetDC(hwnd);
   dis.rcItem = control_client(hwnd);
   if (HWND parent = GetParent(hwnd)) SendMessageA(parent, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+  if (!dc && dis.hDC) ReleaseDC(hwnd, dis.hDC);
 }

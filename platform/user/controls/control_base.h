@@ -47,8 +47,9 @@ DWORD control_style(HWND hwnd);
 // word, the low 16 bits of the position in the high word, lParam the control.
 void control_scroll_notify(HWND hwnd, bool vertical, WORD code, int pos);
 // WM_DRAWITEM to the parent for an owner-drawn control: item 0, the action,
-// the state (ODS_DISABLED added for a disabled control) and the client area.
-void control_draw_item(HWND hwnd, UINT type, UINT action, UINT state);
+// the state (ODS_DISABLED added for a disabled control) and the client area;
+// the DC is dc (BeginPaint's on WM_PAINT), else the window's.
+void control_draw_item(HWND hwnd, UINT type, UINT action, UINT state, HDC dc = nullptr);
 // The client point of a mouse message (signed 16-bit coordinates).
 POINT control_point(LPARAM lparam);
 // The client rectangle.

@@ -1,13 +1,13 @@
-// The window procedure of the edit control.
-// UNFINISHED: painting and the caret wait for the graphics layer and the
-// window manager's caret; the messages below keep the text, selection, lines
-// and notifications.
+// The window procedure of the edit control: the messages keep the text,
+// selection, lines and notifications; a change of what is shown redraws the
+// control and moves the caret.
 #include "edit.h"
 
 #include <string.h>
 
 #include <algorithm>
 
+#include "control_paint.h"
 #include "controls.h"
 #include "dbcs_text.h"
 #include "winctl.h"
@@ -131,8 +131,19 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
       e.width = (SHORT)LOWORD(lparam);
       e.height = (SHORT)HIWORD(lparam);
       return 0;
-    case WM_SETFOCUS: edit_notify(e, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: edit_notify(e, EN_KILLFOCUS); return 0;
+    case WM_PAINT: edit_paint(e); return 0;
+    case WM_SETFOCUS:
+      CreateCaret(e.hwnd, nullptr, 1, control_line_height(e.font));
+      edit_place_caret(e);
+      ShowCaret(e.hwnd);
+      control_redraw(e.hwnd);
+      edit_notify(e, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      DestroyCaret();
+      control_redraw(e.hwnd);
+      edit_notify(e, EN_KILLFOCUS);
+      return 0;
     case WM_SETFONT: e.font = (HANDLE)wparam; return 0;
     case WM_GETFONT: return (LRESULT)e.font;
     case WM_GETDLGCODE: return dialog_code(e, (const MSG*)lparam);
@@ -192,6 +203,39 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// What the control shows, to see whether a message changed it.
+struct Shown {
+  std::string text;
+  size_t anchor, caret, first_char;
+  int first_line;
+  DWORD style;
+  RECT format;
+  bool operator==(const Shown& o) const {
+    return text == o.text && anchor == o.anchor && caret == o.caret && first_char == o.first_char &&
+           first_line == o.first_line && style == o.style && format.left == o.format.left &&
+           format.top == o.format.top && format.right == o.format.right && format.bottom == o.format.bottom;
+  }
+};
+
+Shown shown(const Edit& e) {
+  return Shown{e.text, e.anchor, e.caret, e.first_char, e.first_line, edit_style(e), edit_format_rect(e)};
+}
+
+LRESULT shown_message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_PAINT || msg == WM_NCDESTROY || msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+    return message(e, msg, wparam, lparam);
+  HWND hwnd = e.hwnd;
+  Shown before = shown(e);
+  LRESULT result = message(e, msg, wparam, lparam);
+  // The parent may have destroyed the control while it was told of a change.
+  if (!IsWindow(hwnd) || edit_of(hwnd) != &e) return result;
+  if (!(shown(e) == before)) {
+    control_redraw(hwnd);
+    edit_place_caret(e);
+  }
+  return result;
+}
+
 LRESULT no_memory(Edit& e) {
   edit_notify(e, EN_ERRSPACE);
   return FALSE;
@@ -204,6 +248,6 @@ Edit* edit_of(HWND hwnd) { return control_record<Edit>(hwnd); }
 DWORD edit_style(const Edit& e) { return (DWORD)GetWindowLongA(e.hwnd, GWL_STYLE); }
 
 LRESULT CALLBACK kv_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  static const ControlOps<Edit> ops = {create, message, no_memory};
+  static const ControlOps<Edit> ops = {create, shown_message, no_memory};
   return control_proc(hwnd, msg, wparam, lparam, ops);
 }

@@ -99,4 +99,11 @@ void edit_char(Edit& e, BYTE c);
 // A key pressed (WM_KEYDOWN) with the Shift and Ctrl keys as given.
 void edit_key_down(Edit& e, UINT vk, bool shift, bool ctrl);
 
+// Drawing (WM_PAINT): the shown lines, the selection, the caret's place.
+void edit_paint(const Edit& e);
+// The client point where a position's character starts (top of its line).
+POINT edit_point_of(const Edit& e, size_t pos);
+// Moves the caret of a focused control to the caret position.
+void edit_place_caret(const Edit& e);
+
 #endif

@@ -1,7 +1,7 @@
-// The window procedure of the list box.
-// UNFINISHED: painting (items, focus rectangle, scroll bars) waits for the
-// graphics layer; the messages below keep the items, selection and
-// notifications, and ask owner-drawn items to be drawn.
+// The window procedure of the list box: the messages keep the items,
+// selection and notifications; a change of what is shown repaints it.
+// UNFINISHED: the list box sets no range on its own scroll bars (WS_VSCROLL,
+// WS_HSCROLL) as items come and go.
 #include "listbox.h"
 
 #include <string.h>
@@ -166,6 +166,7 @@ ListBox* create(HWND hwnd, const CREATESTRUCTA* cs) {
 
 LRESULT message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
+    case WM_PAINT: listbox_paint(lb); return 0;
     case WM_CREATE: measure(lb); return 0;
     case WM_DESTROY: reset(lb); return 0;
     case WM_SIZE:
@@ -247,6 +248,40 @@ LRESULT message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// Does the message change what the list box shows? It is painted again with
+// the next painting, not at once: items are often added by the thousand.
+bool changes_look(UINT msg) {
+  switch (msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_LBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_SIZE:
+    case WM_ENABLE:
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SETSEL:
+    case LB_SELECTSTRING:
+    case LB_SETTOPINDEX:
+    case LB_SETITEMHEIGHT:
+    case LB_SETTABSTOPS:
+    case LB_SETCARETINDEX:
+    case LB_DIR: return true;
+    default: return false;
+  }
+}
+
+LRESULT looked_message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
+  HWND hwnd = lb.hwnd;
+  LRESULT result = message(lb, msg, wparam, lparam);
+  if (changes_look(msg) && listbox_of(hwnd) == &lb) InvalidateRect(hwnd, nullptr, FALSE);
+  return result;
+}
+
 // LBN_ERRSPACE goes to the parent whatever the style.
 LRESULT no_memory(ListBox& lb) {
   control_notify(lb.hwnd, (WORD)LBN_ERRSPACE);
@@ -258,6 +293,6 @@ LRESULT no_memory(ListBox& lb) {
 ListBox* listbox_of(HWND hwnd) { return control_record<ListBox>(hwnd); }
 
 LRESULT CALLBACK kv_listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  static const ControlOps<ListBox> ops = {create, message, no_memory};
+  static const ControlOps<ListBox> ops = {create, looked_message, no_memory};
   return control_proc(hwnd, msg, wparam, lparam, ops);
 }

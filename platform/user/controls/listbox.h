@@ -46,8 +46,11 @@ void listbox_set_current(ListBox& lb, int index, bool select);
 void listbox_select(ListBox& lb, int index, bool on);
 // Scrolls so that index is shown.
 void listbox_show(ListBox& lb, int index);
-// WM_DRAWITEM to the parent for one owner-drawn item.
-void listbox_draw(const ListBox& lb, int index, UINT action);
+// WM_DRAWITEM to the parent for one owner-drawn item, with the DC given (the
+// list box's own when none).
+void listbox_draw(const ListBox& lb, int index, UINT action, HDC dc = nullptr);
+// WM_PAINT: the shown items.
+void listbox_paint(const ListBox& lb);
 // LBN_ notification to the parent when the style has LBS_NOTIFY.
 void listbox_notify(const ListBox& lb, WORD code);
 

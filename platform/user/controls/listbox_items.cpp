@@ -34,7 +34,7 @@ void listbox_notify(const ListBox& lb, WORD code) {
   if (listbox_style(lb) & LBS_NOTIFY) control_notify(lb.hwnd, code);
 }
 
-void listbox_draw(const ListBox& lb, int index, UINT action) {
+void listbox_draw(const ListBox& lb, int index, UINT action, HDC dc) {
   if (!listbox_owner_drawn(lb) || index < 0 || index >= (int)lb.items.size()) return;
   DRAWITEMSTRUCT di = {};
   di.CtlType = ODT_LISTBOX;
@@ -44,13 +44,12 @@ void listbox_draw(const ListBox& lb, int index, UINT action) {
   di.itemState = (listbox_selected(lb, index) ? ODS_SELECTED : 0) | (lb.focus && index == lb.current ? ODS_FOCUS : 0) |
                  ((listbox_style(lb) & WS_DISABLED) ? ODS_DISABLED : 0);
   di.hwndItem = lb.hwnd;
-  // UNFINISHED: the DC comes from GetDC once the window manager hands out DCs,
-  // and items are drawn only while the list box is visible.
-  di.hDC = nullptr;
+  di.hDC = dc ? dc : GetDC(lb.hwnd);
   int y = (index - lb.top) * lb.item_height;
   di.rcItem = RECT{0, y, lb.width, y + lb.item_height};
   di.itemData = lb.items[(size_t)index].data;
   SendMessageA(GetParent(lb.hwnd), WM_DRAWITEM, (WPARAM)di.CtlID, (LPARAM)&di);
+  if (!dc && di.hDC) ReleaseDC(lb.hwnd, di.hDC);
 }
 
 void listbox_show(ListBox& lb, int index) {

@@ -1,7 +1,10 @@
 // The "msctls_progress32" class: a progress bar. It answers its messages
 // and tells nobody anything.
+#include <algorithm>
+
 #include "commctrl.h"
 #include "control_base.h"
+#include "control_paint.h"
 
 namespace {
 
@@ -38,11 +41,36 @@ LRESULT set_range(Progress& p, int low, int high) {
   return old;
 }
 
-// UNFINISHED: the bar is drawn (and redrawn after each change) once the
-// window manager's painting and the drawing functions are there.
-LRESULT handle(HWND hwnd, Progress& p, UINT msg, WPARAM wparam, LPARAM lparam) {
+// A sunken box filled from the low end (the bottom when vertical) in the
+// highlight colour as far as the position goes: in blocks, or smooth.
+void paint(HWND hwnd, const Progress& p) {
+  ControlCanvas c;
+  if (!control_canvas_open(&c, hwnd, true, 0, 0)) return;
+  DWORD style = control_style(hwnd);
+  RECT r = c.client;
+  FillRect(c.dc, &r, c.brush);
+  DrawEdge(c.dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  r = control_inset(r, 1, 1);
+  bool v = style & PBS_VERTICAL;
+  int length = v ? r.bottom - r.top : r.right - r.left;
+  long long span = (long long)highest(p) - lowest(p);
+  int done = span > 0 ? (int)(((long long)p.pos - lowest(p)) * length / span) : 0;
+  int thickness = v ? r.right - r.left : r.bottom - r.top;
+  int block = style & PBS_SMOOTH ? length : std::max(1, thickness * 2 / 3);
+  int gap = style & PBS_SMOOTH ? 0 : 2;
+  HBRUSH ink = GetSysColorBrush(COLOR_HIGHLIGHT);
+  for (int at = 0; at < done; at += block + gap) {
+    int end = std::min(done, at + block);
+    RECT piece = v ? RECT{r.left, r.bottom - end, r.right, r.bottom - at} : RECT{r.left + at, r.top, r.left + end, r.bottom};
+    FillRect(c.dc, &piece, ink);
+  }
+  control_canvas_close(&c);
+}
+
+LRESULT handle_state(HWND hwnd, Progress& p, UINT msg, WPARAM wparam, LPARAM lparam) {
   int old = p.pos;
   switch (msg) {
+    case WM_PAINT: paint(hwnd, p); return 0;
     case PBM_SETRANGE: return set_range(p, LOWORD(lparam), HIWORD(lparam));
     case PBM_SETRANGE32: return set_range(p, (int)wparam, (int)lparam);
     case PBM_SETPOS: p.pos = clamp(p, (int)wparam); return old;
@@ -60,6 +88,14 @@ LRESULT handle(HWND hwnd, Progress& p, UINT msg, WPARAM wparam, LPARAM lparam) {
     default: break;
   }
   return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// Every change of the range or position shows at once.
+LRESULT handle(HWND hwnd, Progress& p, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Progress before = p;
+  LRESULT result = handle_state(hwnd, p, msg, wparam, lparam);
+  if (before.low != p.low || before.high != p.high || before.pos != p.pos) control_redraw(hwnd);
+  return result;
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // and SB_THUMBPOSITION at the release; every release and every key-up of a
 // scrolling key tells SB_ENDSCROLL. The parent moves the position.
 #include "control_base.h"
+#include "control_paint.h"
 #include "scrollrange.h"
+// After winuser.h, which declares the types it uses.
+#include "scrollbar_paint.h"
 
 namespace {
 
@@ -180,20 +183,40 @@ LRESULT get_info(const ScrollBar& s, SCROLLINFO* si) {
   return TRUE;
 }
 
-// UNFINISHED: the bar is drawn (and redrawn after a change asked with
-// redraw) once the window manager's painting and the drawing functions are there.
+// The arrows, the track and the thumb at the dragged position while dragged.
+void paint(HWND hwnd, const ScrollBar& s) {
+  ControlCanvas c;
+  if (!control_canvas_open(&c, hwnd, true, 0, WM_CTLCOLORSCROLLBAR)) return;
+  Layout l = layout_of(hwnd, s, s.pressed == Part::kThumb ? s.track : s.range.pos);
+  KvScrollBarLook look = {vertical(hwnd), l.arrow, l.thumb, l.start, s.arrows};
+  kv_draw_scroll_bar(c.dc, &c.client, &look);
+  control_canvas_close(&c);
+}
+
 LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
+    case WM_PAINT: paint(hwnd, s); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (s.pressed == Part::kNone) press(hwnd, s, control_point(lparam));
       return 0;
-    case WM_MOUSEMOVE: drag(hwnd, s, control_point(lparam)); return 0;
+    case WM_MOUSEMOVE: {
+      int track = s.track;
+      drag(hwnd, s, control_point(lparam));
+      // The parent may have destroyed the bar when it was told of the drag.
+      if (control_data<ScrollBar>(hwnd) == &s && track != s.track) control_redraw(hwnd);
+      return 0;
+    }
     case WM_LBUTTONUP:
-    case WM_CANCELMODE: release(hwnd, s); return 0;
+    case WM_CANCELMODE:
+      release(hwnd, s);
+      control_redraw(hwnd);
+      return 0;
     case WM_CAPTURECHANGED:
-      if ((HWND)lparam != hwnd) release(hwnd, s);
+      if ((HWND)lparam == hwnd) return 0;
+      release(hwnd, s);
+      control_redraw(hwnd);
       return 0;
     case WM_TIMER:
       if (wparam != kRepeatTimer) break;
@@ -211,6 +234,7 @@ LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) 
       int old = s.range.pos;
       SCROLLINFO si = info_of(SIF_POS, 0, 0, 0, (int)wparam);
       scroll_range_apply(&s.range, &si);
+      if (lparam) control_redraw(hwnd);
       return old;
     }
     case SBM_GETPOS: return s.range.pos;
@@ -219,6 +243,7 @@ LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) 
       int old = s.range.pos;
       SCROLLINFO si = info_of(SIF_RANGE, (int)wparam, (int)lparam, 0, 0);
       scroll_range_apply(&s.range, &si);
+      if (msg == SBM_SETRANGEREDRAW) control_redraw(hwnd);
       return s.range.pos != old ? old : 0;
     }
     case SBM_GETRANGE:
@@ -230,11 +255,13 @@ LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) 
       if (!valid_size(si)) return 0;
       scroll_range_apply(&s.range, si);
       if (s.pressed != Part::kThumb) s.track = s.range.pos;
+      if (wparam) control_redraw(hwnd);
       return s.range.pos;
     }
     case SBM_GETSCROLLINFO: return get_info(s, (SCROLLINFO*)lparam);
     case SBM_ENABLE_ARROWS:
       s.arrows = (UINT)wparam & ESB_DISABLE_BOTH;
+      control_redraw(hwnd);
       return TRUE;
     default: break;
   }

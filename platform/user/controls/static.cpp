@@ -3,6 +3,7 @@
 // transparent to the mouse unless SS_NOTIFY, which makes it report clicks,
 // double clicks and enabling to the parent.
 #include "control_base.h"
+#include "control_paint.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ void notify(HWND hwnd, WORD code) {
   if (control_style(hwnd) & SS_NOTIFY) control_notify(hwnd, code);
 }
 
-// UNFINISHED: the text (aligned by the kind, SS_NOPREFIX honoured), images,
-// rectangles, frames and etched lines are drawn, and an SS_ICON or SS_BITMAP
-// control takes its image's size and loads the image its text names, once
-// the window manager's painting and the drawing functions are there.
+// UNFINISHED: an SS_ICON or SS_BITMAP control takes its image's size and
+// loads the image its text names.
 LRESULT handle(HWND hwnd, Static& s, UINT msg, WPARAM wparam, LPARAM lparam) {
   DWORD kind = kind_of(hwnd);
   switch (msg) {
@@ -38,12 +37,28 @@ LRESULT handle(HWND hwnd, Static& s, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_LBUTTONDOWN: notify(hwnd, STN_CLICKED); return 0;
     case WM_LBUTTONDBLCLK: notify(hwnd, STN_DBLCLK); return 0;
-    case WM_ENABLE: notify(hwnd, wparam ? STN_ENABLE : STN_DISABLE); return 0;
-    case WM_PAINT:
-      if (kind != SS_OWNERDRAW) break;
-      control_draw_item(hwnd, ODT_STATIC, ODA_DRAWENTIRE, 0);
+    case WM_ENABLE:
+      notify(hwnd, wparam ? STN_ENABLE : STN_DISABLE);
+      control_redraw(hwnd);
       return 0;
-    case WM_SETFONT: s.font = wparam; return 0;
+    case WM_PAINT:
+      if (kind == SS_OWNERDRAW) {
+        PAINTSTRUCT ps;
+        control_draw_item(hwnd, ODT_STATIC, ODA_DRAWENTIRE, 0, BeginPaint(hwnd, &ps));
+        EndPaint(hwnd, &ps);
+      } else {
+        static_paint(hwnd, control_style(hwnd), s.font, s.image);
+      }
+      return 0;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(hwnd, msg, wparam, lparam);
+      control_redraw(hwnd);
+      return r;
+    }
+    case WM_SETFONT:
+      s.font = wparam;
+      if (lparam) control_redraw(hwnd);
+      return 0;
     case WM_GETFONT: return (LRESULT)s.font;
     case STM_SETICON:
       lparam = (LPARAM)wparam;
@@ -53,6 +68,7 @@ LRESULT handle(HWND hwnd, Static& s, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!shows(kind, wparam)) return 0;
       HANDLE old = s.image;
       s.image = (HANDLE)lparam;
+      control_redraw(hwnd);
       return (LRESULT)old;
     }
     case STM_GETICON:

@@ -2,11 +2,13 @@
 // position first and then tell the parent (WM_HSCROLL, WM_VSCROLL with
 // TBS_VERT) the TB_ code; the thumb can be dragged along the channel.
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "commctrl.h"
 #include "control_base.h"
+#include "control_paint.h"
 
 namespace {
 
@@ -150,10 +152,54 @@ void set_tic(TrackBar& t, LONG at) {
   t.tics.insert(std::upper_bound(t.tics.begin(), t.tics.end(), at), at);
 }
 
-// UNFINISHED: the bar is drawn (and redrawn after a change asked with
-// redraw) once the window manager's painting and the drawing functions are there.
-LRESULT handle(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
+// Across the bar: the thumb from kEdge, the channel centred on it, the
+// ticks below (right of) it.
+constexpr int kEdge = 2;
+
+// A box of the bar from..to along it and across..across + thickness across it.
+RECT box_of(bool v, int from, int to, int across, int thickness) {
+  return v ? RECT{across, from, across + thickness, to} : RECT{from, across, to, across + thickness};
+}
+
+// The sunken channel (the selection in the highlight colour), the ticks and
+// the raised thumb, on the static colour the parent chooses.
+void paint(HWND hwnd, const TrackBar& t) {
+  ControlCanvas c;
+  if (!control_canvas_open(&c, hwnd, true, 0, WM_CTLCOLORSTATIC)) return;
+  DWORD style = control_style(hwnd);
+  bool v = vertical(hwnd);
+  FillRect(c.dc, &c.client, c.brush);
+  int breadth = v ? c.client.right : c.client.bottom;
+  int thumb = std::max(0, std::min(t.thumb_length, breadth - 2 * kEdge - 4));
+  int middle = kEdge + thumb / 2;
+  int length = length_of(hwnd);
+  RECT groove = box_of(v, kMargin - 2, length - kMargin + 2, middle - 2, 4);
+  DrawEdge(c.dc, &groove, EDGE_SUNKEN, BF_RECT);
+  if ((style & TBS_ENABLESELRANGE) && t.sel_end > t.sel_start) {
+    RECT sel = box_of(v, pixel_of(hwnd, t, t.sel_start), pixel_of(hwnd, t, t.sel_end) + 1, middle - 1, 2);
+    FillRect(c.dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+  }
+  if (!(style & TBS_NOTICKS)) {
+    std::vector<LONG> at = t.tics;
+    at.push_back(t.min);
+    at.push_back(t.max);
+    for (LONG tic : at) {
+      int px = pixel_of(hwnd, t, tic);
+      RECT mark = box_of(v, px, px + 1, kEdge + thumb + 2, 3);
+      FillRect(c.dc, &mark, GetSysColorBrush(COLOR_BTNTEXT));
+    }
+  }
+  if (!(style & TBS_NOTHUMB)) {
+    int px = pixel_of(hwnd, t, t.pos);
+    RECT knob = box_of(v, px - kThumbHalf, px + kThumbHalf + 1, kEdge, thumb);
+    DrawEdge(c.dc, &knob, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  }
+  control_canvas_close(&c);
+}
+
+LRESULT handle_state(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
+    case WM_PAINT: paint(hwnd, t); return 0;
     case WM_CREATE: recount_tics(hwnd, t); break;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN:
@@ -232,6 +278,35 @@ LRESULT handle(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
     default: break;
   }
   return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// Does the message carry a redraw flag in wParam?
+bool asks_redraw(UINT msg) {
+  switch (msg) {
+    case TBM_SETPOS:
+    case TBM_SETRANGE:
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX:
+    case TBM_SETSEL:
+    case TBM_SETSELSTART:
+    case TBM_SETSELEND:
+    case TBM_CLEARSEL:
+    case TBM_CLEARTICS: return true;
+    default: return false;
+  }
+}
+
+// A change shows at once unless the message said not to redraw.
+LRESULT handle(HWND hwnd, TrackBar& t, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto look = [](const TrackBar& b) {
+    return std::make_tuple(b.min, b.max, b.pos, b.sel_start, b.sel_end, b.tics, b.thumb_length);
+  };
+  auto before = look(t);
+  LRESULT result = handle_state(hwnd, t, msg, wparam, lparam);
+  // The parent may have destroyed the bar when it was told of a move.
+  if (msg == WM_NCDESTROY || control_data<TrackBar>(hwnd) != &t) return result;
+  if (asks_redraw(msg) ? wparam != 0 : before != look(t)) control_redraw(hwnd);
+  return result;
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+// How buttons and static controls look: faces, edges, marks, frames and the
+// parent's colours, read from the pixels (never from glyphs).
+#include "paint_fixture.h"
+#include "winbtn.h"
+
+namespace {
+
+using ButtonPaintTest = PaintedControlTest;
+
+constexpr COLORREF kChosen = RGB(250, 240, 10);
+
+TEST_F(ButtonPaintTest, PushButtonsShowTheirStateInTheirEdges) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool pushed;
+    int x, y;  // client point of an 80x24 button
+    int colour;
+  } cases[] = {
+      {"raised face", BS_PUSHBUTTON, false, 40, 12, COLOR_BTNFACE},
+      {"raised: dark bottom right", BS_PUSHBUTTON, false, 79, 23, COLOR_3DDKSHADOW},
+      {"raised: light top left", BS_PUSHBUTTON, false, 0, 0, COLOR_BTNHIGHLIGHT},
+      {"pushed: sunk, light bottom right", BS_PUSHBUTTON, true, 79, 23, COLOR_BTNHIGHLIGHT},
+      {"default: black frame top left", BS_DEFPUSHBUTTON, false, 0, 0, COLOR_WINDOWFRAME},
+      {"default: black frame bottom right", BS_DEFPUSHBUTTON, false, 79, 23, COLOR_WINDOWFRAME},
+      {"default: face inside the frame", BS_DEFPUSHBUTTON, false, 1, 1, COLOR_BTNHIGHLIGHT},
+      {"push-like check box, checked, sunk", BS_AUTOCHECKBOX | BS_PUSHLIKE, true, 79, 23, COLOR_BTNHIGHLIGHT},
+  };
+  for (const Case& k : cases) {
+    HWND b = make("button", k.style, 80, 24);
+    ASSERT_TRUE(b) << k.what;
+    if (k.pushed) SendMessageA(b, (k.style & BS_PUSHLIKE) ? BM_SETCHECK : BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(sys_pixel(k.colour), at(b, k.x, k.y)) << k.what;
+    drop(b);
+  }
+}
+
+TEST_F(ButtonPaintTest, FocusDrawsADottedRectangleInsideTheFace) {
+  HWND b = make("button", BS_PUSHBUTTON, 80, 24);
+  ASSERT_TRUE(b);
+  RECT line = {3, 3, 77, 4};
+  EXPECT_EQ(0, other_than(b, line, sys_pixel(COLOR_BTNFACE))) << "no focus: plain face";
+  SetFocus(b);
+  EXPECT_GT(other_than(b, line, sys_pixel(COLOR_BTNFACE)), 20) << "focus: dots along the top";
+  SetFocus(nullptr);
+  EXPECT_EQ(0, other_than(b, line, sys_pixel(COLOR_BTNFACE))) << "focus gone";
+}
+
+TEST_F(ButtonPaintTest, MarksFollowTheCheckAndTextStaysBesideThem) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    WPARAM check;
+    bool marked;  // ink inside the mark
+  } cases[] = {
+      {"check box unchecked", BS_AUTOCHECKBOX, BST_UNCHECKED, false},
+      {"check box checked", BS_AUTOCHECKBOX, BST_CHECKED, true},
+      {"three-state indeterminate", BS_AUTO3STATE, BST_INDETERMINATE, true},
+      {"radio unchecked", BS_AUTORADIOBUTTON, BST_UNCHECKED, false},
+      {"radio checked", BS_AUTORADIOBUTTON, BST_CHECKED, true},
+  };
+  for (const Case& k : cases) {
+    HWND b = make("button", k.style, 120, 20, "Choice");
+    ASSERT_TRUE(b) << k.what;
+    SendMessageA(b, BM_SETCHECK, k.check, 0);
+    // The mark's middle (13x13 at the left, centred), away from its edges:
+    // white unless something is marked in it.
+    RECT middle = {4, 7, 9, 12};
+    if (k.marked)
+      EXPECT_GT(other_than(b, middle, sys_pixel(COLOR_WINDOW)), 0) << k.what;
+    else
+      EXPECT_EQ(0, other_than(b, middle, sys_pixel(COLOR_WINDOW))) << k.what;
+    EXPECT_GT(other_than(b, RECT{17, 0, 60, 20}, sys_pixel(COLOR_BTNFACE)), 0) << k.what << ": text drawn";
+    EXPECT_EQ(0, other_than(b, RECT{90, 0, 120, 20}, sys_pixel(COLOR_BTNFACE))) << k.what << ": nothing past it";
+    drop(b);
+  }
+}
+
+TEST_F(ButtonPaintTest, TheParentsControlColourBrushFillsTheBackground) {
+  colour_brush() = CreateSolidBrush(kChosen);
+  struct Case {
+    const char* what;
+    LPCSTR cls;
+    DWORD style;
+  } cases[] = {
+      {"check box", "button", BS_CHECKBOX},
+      {"radio button", "button", BS_RADIOBUTTON},
+      {"group box inside its frame", "button", BS_GROUPBOX},
+      {"static text", "static", SS_LEFT},
+  };
+  for (const Case& k : cases) {
+    HWND c = make(k.cls, k.style, 120, 40);
+    ASSERT_TRUE(c) << k.what;
+    EXPECT_EQ(0, other_than(c, RECT{60, 20, 110, 35}, as_pixel(kChosen))) << k.what;
+    drop(c);
+  }
+}
+
+TEST_F(ButtonPaintTest, GroupBoxIsAnEtchedFrameBelowHalfTheTextHeight) {
+  HWND g = make("button", BS_GROUPBOX, 120, 60, "Group");
+  ASSERT_TRUE(g);
+  HDC dc = GetDC(g);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  ReleaseDC(g, dc);
+  int line = tm.tmHeight / 2;
+  EXPECT_EQ(sys_pixel(COLOR_BTNSHADOW), at(g, 100, line)) << "etched top line";
+  EXPECT_EQ(sys_pixel(COLOR_BTNHIGHLIGHT), at(g, 100, line + 1));
+  EXPECT_EQ(sys_pixel(COLOR_BTNSHADOW), at(g, 0, 40)) << "etched left line";
+  EXPECT_EQ(sys_pixel(COLOR_BTNFACE), at(g, 60, 40)) << "inside";
+  EXPECT_EQ(sys_pixel(COLOR_BTNSHADOW), at(g, 4, line)) << "the line runs up to the text";
+  int shadow_pixels = 0;
+  for (int x = 8; x < 30; ++x) shadow_pixels += at(g, x, line) == sys_pixel(COLOR_BTNSHADOW);
+  EXPECT_EQ(0, shadow_pixels) << "the text's place cuts the line";
+}
+
+TEST_F(ButtonPaintTest, StaticKindsFillFrameOrEtch) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    int x, y;  // client point of a 60x30 control
+    unsigned int pixel;
+  } cases[] = {
+      {"black rectangle", SS_BLACKRECT, 30, 15, sys_pixel(COLOR_3DDKSHADOW)},
+      {"grey rectangle", SS_GRAYRECT, 30, 15, sys_pixel(COLOR_3DSHADOW)},
+      {"white rectangle", SS_WHITERECT, 30, 15, sys_pixel(COLOR_3DHILIGHT)},
+      {"black frame's edge", SS_BLACKFRAME, 0, 15, sys_pixel(COLOR_3DDKSHADOW)},
+      {"black frame's inside is left alone", SS_BLACKFRAME, 30, 15, as_pixel(kParentFill)},
+      {"grey frame's edge", SS_GRAYFRAME, 59, 29, sys_pixel(COLOR_3DSHADOW)},
+      {"etched line, top row", SS_ETCHEDHORZ, 30, 0, sys_pixel(COLOR_BTNSHADOW)},
+      {"etched line, second row", SS_ETCHEDHORZ, 30, 1, sys_pixel(COLOR_BTNHIGHLIGHT)},
+      {"etched line leaves the rest", SS_ETCHEDHORZ, 30, 15, as_pixel(kParentFill)},
+      {"etched frame, left", SS_ETCHEDFRAME, 0, 15, sys_pixel(COLOR_BTNSHADOW)},
+      {"text kind fills with the static colour", SS_LEFT, 30, 15, sys_pixel(COLOR_BTNFACE)},
+      {"sunken edge", SS_LEFT | SS_SUNKEN, 0, 0, sys_pixel(COLOR_BTNSHADOW)},
+  };
+  for (const Case& k : cases) {
+    HWND s = make("static", k.style, 60, 30);
+    ASSERT_TRUE(s) << k.what;
+    EXPECT_EQ(k.pixel, at(s, k.x, k.y)) << k.what;
+    drop(s);
+  }
+}
+
+TEST_F(ButtonPaintTest, StaticTextIsAlignedByItsKindAndRedrawnWhenSet) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    RECT inked, blank;
+  } cases[] = {
+      {"left", SS_LEFT, {0, 0, 40, 20}, {100, 0, 160, 20}},
+      {"right", SS_RIGHT, {120, 0, 160, 20}, {0, 0, 60, 20}},
+      {"centred", SS_CENTER, {60, 0, 100, 20}, {0, 0, 30, 20}},
+  };
+  for (const Case& k : cases) {
+    HWND s = make("static", k.style, 160, 20, "Text");
+    ASSERT_TRUE(s) << k.what;
+    unsigned int face = sys_pixel(COLOR_BTNFACE);
+    EXPECT_GT(other_than(s, k.inked, face), 0) << k.what;
+    EXPECT_EQ(0, other_than(s, k.blank, face)) << k.what;
+    SetWindowTextA(s, "");
+    EXPECT_EQ(0, other_than(s, k.inked, face)) << k.what << ": emptied text is wiped at once";
+    drop(s);
+  }
+}
+
+}  // namespace
