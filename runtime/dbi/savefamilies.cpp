@@ -4,6 +4,7 @@
 namespace {
 
 #define OPS(F) {osSave##F##Begin, osSave##F##Column, osSave##F##Item, osSave##F##End}
+const OS_SAVE_FAMILY_OPS kClip = OPS(Clip);
 const OS_SAVE_FAMILY_OPS kText = OPS(Text);
 const OS_SAVE_FAMILY_OPS kCsv = OPS(Csv);
 const OS_SAVE_FAMILY_OPS kSql = OPS(Sql);
@@ -34,8 +35,7 @@ const OS_SAVE_FAMILY_OPS* KVAPI osSaveFamilyOf(int format, DWORD* flags) {
     case 9: return &kDbase3;
     case 10: return &kSql;
     case 15: return &kExcel5;
-    // UNFINISHED: 11, the clipboard family, waits for the platform's clipboard.
-    case 11: return nullptr;
+    case 11: return &kClip;
     default: return &kExcel;
   }
 }

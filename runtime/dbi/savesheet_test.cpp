@@ -153,7 +153,7 @@ TEST(SaveFamilies, EndFreesTheContextOnEveryPath) {
   const std::string dir = savetest::temp_dir();
   const std::vector<Col> ok = {{"a", 10, OS_SAVE_TEXT}, {"b", 8, OS_SAVE_NUMBER}};
   const std::vector<Col> too_wide(20, Col{"w", 250, OS_SAVE_TEXT});
-  for (int format : {1, 2, 3, 4, 5, 7, 8, 9, 10, 15}) {
+  for (int format : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 15}) {
     DWORD flags = 0;
     const OS_SAVE_FAMILY_OPS* ops = osSaveFamilyOf(-format, &flags);
     ASSERT_NE(nullptr, ops);

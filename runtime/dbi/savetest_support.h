@@ -2,6 +2,7 @@
 // saved through one family into a file, and the file's bytes.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -46,6 +47,14 @@ inline const void* pointer_of(const Value& v) {
     case 4: return &std::get<SH_DEC>(v);
     default: return nullptr;
   }
+}
+
+// The family of a save-as format number; a test fails when there is none.
+inline const OS_SAVE_FAMILY_OPS& family(int format) {
+  DWORD flags = 0;
+  const OS_SAVE_FAMILY_OPS* ops = osSaveFamilyOf(format, &flags);
+  EXPECT_NE(nullptr, ops) << format;
+  return *ops;
 }
 
 struct Result {

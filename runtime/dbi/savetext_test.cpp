@@ -12,16 +12,10 @@
 namespace {
 
 using savetest::Col;
+using savetest::family;
 using savetest::Value;
 using savetest::when;
 using savetest::run;
-
-const OS_SAVE_FAMILY_OPS& family(int format) {
-  DWORD flags = 0;
-  const OS_SAVE_FAMILY_OPS* ops = osSaveFamilyOf(format, &flags);
-  EXPECT_NE(nullptr, ops) << format;
-  return *ops;
-}
 
 class TextFamilies : public ::testing::Test {
  protected:

@@ -79,6 +79,7 @@ static_assert(offsetof(OS_SAVE_CONTEXT, stem) == 40 && offsetof(OS_SAVE_CONTEXT,
   KVEXPORT int KVAPI osSave##F##Item(OS_SAVE_CONTEXT* ctx, const void* value);                              \
   KVEXPORT int KVAPI osSave##F##End(OS_SAVE_CONTEXT* ctx)
 
+OS_SAVE_FAMILY(Clip);
 OS_SAVE_FAMILY(Text);
 OS_SAVE_FAMILY(Csv);
 OS_SAVE_FAMILY(Sql);
@@ -99,7 +100,7 @@ typedef struct OS_SAVE_FAMILY_OPS {
 } OS_SAVE_FAMILY_OPS;
 
 /* The family of a save-as format number (negative: the same family, and
- * *flags gets OS_SAVE_HEADERS); null for a family not built yet. */
+ * *flags gets OS_SAVE_HEADERS). */
 KVEXPORT const OS_SAVE_FAMILY_OPS* KVAPI osSaveFamilyOf(int format, DWORD* flags);
 
 #endif

@@ -1,28 +1,17 @@
 // Controls that run out of memory refuse the message, tell their parent and
 // keep what they had.
-#include <stdio.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
 
+#include "addrcap.h"
 #include "controls_fixture.h"
 #include "winctl.h"
 
 namespace {
 
 using NoMemoryTest = ControlTest;
-
-// Lets the process map only a little more than it has mapped now.
-void cap_address_space() {
-  unsigned long pages = 0;
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (!f || fscanf(f, "%lu", &pages) != 1) _exit(2);
-  fclose(f);
-  rlimit r = {pages * 4096ul + (16ul << 20), RLIM_INFINITY};
-  if (setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
-}
 
 TEST_F(NoMemoryTest, ATextTooLargeForMemoryIsRefusedWithTheErrorSpaceNotification) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,7 +34,7 @@ TEST_F(NoMemoryTest, ATextTooLargeForMemoryIsRefusedWithTheErrorSpaceNotificatio
           HWND h = make(c.cls, 0, "kept");
           std::string big(64u << 20, 'x');
           codes();
-          cap_address_space();
+          kvtest::cap_address_space();
           LRESULT r = SendMessageA(h, c.msg, 0, (LPARAM)big.c_str());
           std::vector<WORD> got = codes();
           bool told = std::find(got.begin(), got.end(), c.code) != got.end();
