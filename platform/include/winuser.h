@@ -826,4 +826,5 @@ typedef struct tagDELETEITEMSTRUCT {
 
 #include "winctl.h"
 #include "winbtn.h"
+#include "winmenu.h"
 #endif

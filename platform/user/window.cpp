@@ -10,6 +10,7 @@
 #include "winerror.h"
 #include "wm_activation.h"
 #include "wm_input.h"
+#include "wm_menu.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
 #include "gdi_window.h"
@@ -70,6 +71,7 @@ WmWindow* new_window(DWORD exstyle, LPCSTR class_name, DWORD style, int x, int y
     while (link->parent) link = wm_window(link->parent);
     w->owner = link->self;
   }
+  if (!child) w->id = (LONG)(ULONG_PTR)menu;  // a top-level window's menu bar
   if (!wm_window_insert(w)) {
     delete w;
     return nullptr;
@@ -239,6 +241,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   for (HWND o : owned) DestroyWindow(o);
   release_for_destruction(hWnd);
   send_destroy(hWnd);
+  wm_menu_window_gone(hWnd);
   send_nc_destroy(hWnd);
   return TRUE;
 }
