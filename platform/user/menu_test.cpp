@@ -10,7 +10,10 @@
 #include "kvplat_responder.h"
 #include "libloaderapi.h"
 #include "winerror.h"
+#include "gdi_window.h"
+#include "wingdi.h"
 #include "wm_fixture.h"
+#include "wm_menu.h"
 
 static_assert(sizeof(MENUITEMINFOA) == 44, "MENUITEMINFOA layout");
 static_assert(sizeof(ACCEL) == 6, "ACCEL layout");
@@ -456,6 +459,96 @@ TEST_F(MenuWindowTest, LoadAcceleratorsReadsTheTableResource) {
   EXPECT_EQ(Recorder::get().seen_of({WM_COMMAND}), (std::vector<Seen>{{h, WM_COMMAND, MAKEWPARAM(500, 1)}}));
   DestroyAcceleratorTable(table);
   EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(9999)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuBarTest : public MenuWindowTest {};
+
+TEST_F(MenuBarTest, ItemsLieSideBySideAsWideAsTheirTexts) {
+  HWND h = make_at(kVisibleTop, nullptr, 0, 0, 300, 150);
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 1, "&File");
+  AppendMenuA(bar, MF_STRING, 2, "&Window and more");
+  SetMenu(h, bar);
+  std::vector<RECT> items = wm_menu_bar_layout(h);
+  ASSERT_EQ(items.size(), 2u);
+  POINT origin = {0, 0};
+  ClientToScreen(h, &origin);
+  RECT window;
+  GetWindowRect(h, &window);
+  EXPECT_EQ(items[0].left, origin.x - window.left);
+  EXPECT_EQ(items[0].bottom, origin.y - window.top);
+  EXPECT_EQ(items[0].bottom - items[0].top, GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(items[1].left, items[0].right);
+  EXPECT_GT(items[1].right - items[1].left, items[0].right - items[0].left);  // the longer text is wider
+}
+
+TEST_F(MenuBarTest, APressOnTheBarTracksTheItemThere) {
+  HWND h = make_at(kVisibleTop, nullptr, 0, 0, 300, 150);
+  HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(300));
+  SetMenu(h, bar);
+  std::vector<RECT> items = wm_menu_bar_layout(h);
+  ASSERT_EQ(items.size(), 2u);
+  RECT window;
+  GetWindowRect(h, &window);
+  struct Case {
+    const char* name;
+    int x;  // in the window's coordinates
+    std::vector<WPARAM> commands;
+  } cases[] = {
+      {"File, then Open chosen", (int)(items[0].left + items[0].right) / 2, {10}},
+      {"Help runs at once", (int)(items[1].left + items[1].right) / 2, {13}},
+      {"beyond the items", (int)items[1].right + 20, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script({{KVPLAT_MODAL_CLICK, 10}});
+    kvplat_set_modal_responder(Script::respond, &script);
+    pump();
+    forget();
+    kvplat_input_mouse_move(window.left + c.x, window.top + (items[0].top + items[0].bottom) / 2);
+    kvplat_input_mouse_button(0, TRUE);
+    kvplat_input_mouse_button(0, FALSE);
+    pump();
+    std::vector<WPARAM> commands;
+    for (const Seen& s : Recorder::get().seen_of({WM_COMMAND})) commands.push_back(s.wparam);
+    EXPECT_EQ(commands, c.commands);
+  }
+}
+
+TEST_F(MenuBarTest, TheBarIsFilledWithTheMenuColourAndShowsItsTexts) {
+  HWND h = make_at(kVisibleTop, nullptr, 0, 0, 300, 150);
+  // A size change gives the window its surface.
+  SetWindowPos(h, nullptr, 0, 0, 320, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 1, "&File");
+  SetMenu(h, bar);
+  std::vector<RECT> items = wm_menu_bar_layout(h);
+  ASSERT_EQ(items.size(), 1u);
+  HDC dc = GetWindowDC(h);
+  RECT all = {0, 0, 300, 150};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  wm_menu_bar_draw(h, dc);
+  ReleaseDC(h, dc);
+  // The surface holds the window's pixels (0xRRGGBB) in its own coordinates.
+  int width = 0, height = 0;
+  const unsigned* px = gdi_surface_pixels(h, &width, &height);
+  ASSERT_NE(px, nullptr);
+  auto at = [&](LONG x, LONG y) { return px[y * width + x]; };
+  COLORREF c = GetSysColor(COLOR_MENU);
+  unsigned menu = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  const RECT& r = items[0];
+  EXPECT_EQ(at(r.right + 10, r.top + 1), menu);
+  EXPECT_EQ(at(r.left, r.top), menu);
+  EXPECT_EQ(at(r.left, r.top - 1), 0u);  // above the bar: untouched
+  EXPECT_EQ(at(r.left, r.bottom), 0u);   // the client area: untouched
+  int text = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) text += at(x, y) != menu;
+  EXPECT_GT(text, 0);
 }
 
 }  // namespace

@@ -212,15 +212,13 @@ void wm_menu_key(HWND hwnd, WPARAM key) {
 void wm_menu_click(HWND hwnd, POINT screen) {
   HMENU bar = GetMenu(hwnd);
   if (!bar) return;
-  POINT origin = {0, 0};
-  ClientToScreen(hwnd, &origin);
-  RECT client;
-  GetClientRect(hwnd, &client);
-  // UNFINISHED: the bar's items share its width in equal parts until the
-  // bar is laid out by the widths of its texts.
-  int n = GetMenuItemCount(bar);
-  int pos = n > 0 && client.right > 0 ? (int)((screen.x - origin.x) * n / client.right) : -1;
-  if (pos >= 0 && pos < n) track_bar(hwnd, bar, pos, false);
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  POINT at = {screen.x - window.left, screen.y - window.top};
+  std::vector<RECT> items = wm_menu_bar_layout(hwnd);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (at.x >= items[i].left && at.x < items[i].right && at.y >= items[i].top && at.y < items[i].bottom)
+      track_bar(hwnd, bar, (int)i, false);
 }
 
 BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm) {
