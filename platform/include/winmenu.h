@@ -176,4 +176,5 @@ WINBASEAPI BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel);
  * window's menu is grayed, but the message still counts as translated. */
 WINBASEAPI int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 
+#include "winmdi.h"
 #endif

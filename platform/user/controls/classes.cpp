@@ -11,5 +11,6 @@ const KvSystemClass kv_system_classes[] = {
     {"static", kv_static_proc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC, kControlWndExtra},
     {PROGRESS_CLASSA, kv_progress_proc, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, kControlWndExtra},
     {TRACKBAR_CLASSA, kv_trackbar_proc, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, kControlWndExtra},
+    {"MDIClient", kv_mdiclient_proc, CS_GLOBALCLASS, 0},
     {nullptr, nullptr, 0, 0},
 };
