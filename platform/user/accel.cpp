@@ -101,7 +101,7 @@ int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
   // The window's menu learns of the key first, so that it may update the
   // item's state; a grayed item's command is not sent.
   HMENU bar = GetMenu(hWnd);
-  HMENU sys = GetSystemMenu(hWnd, FALSE);
+  HMENU sys = GetWindowLongA(hWnd, GWL_STYLE) & WS_SYSMENU ? GetSystemMenu(hWnd, FALSE) : nullptr;
   bool system = !in_menu(bar, hit.cmd) && in_menu(sys, hit.cmd);
   HMENU menu = system ? sys : bar;
   if (in_menu(menu, hit.cmd) && !IsIconic(hWnd) && !GetCapture()) SendMessageA(hWnd, WM_INITMENU, (WPARAM)menu, 0);

@@ -442,6 +442,15 @@ TEST_F(MenuWindowTest, AcceleratorsSendTheirCommandUnlessTheItemIsGrayed) {
   }
   EXPECT_TRUE(DestroyAcceleratorTable(table));
   EXPECT_FALSE(DestroyAcceleratorTable(table));
+  // A command of the system menu (and of no item of the bar) is a system command.
+  ACCEL close = {FVIRTKEY, VK_F2, SC_CLOSE};
+  HACCEL sys = CreateAcceleratorTableA(&close, 1);
+  forget();
+  Recorder::get().answer(WM_SYSCOMMAND, 0);
+  MSG f2 = {h, WM_KEYDOWN, VK_F2, 0, 0, {0, 0}};
+  EXPECT_EQ(TranslateAcceleratorA(h, sys, &f2), 1);
+  EXPECT_EQ(Recorder::get().seen_of({WM_COMMAND, WM_SYSCOMMAND}), (std::vector<Seen>{{h, WM_SYSCOMMAND, SC_CLOSE}}));
+  DestroyAcceleratorTable(sys);
   MSG m = {h, WM_CHAR, 'a', 0, 0, {0, 0}};
   EXPECT_EQ(TranslateAcceleratorA(h, table, &m), 0);
 }
