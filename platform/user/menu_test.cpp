@@ -273,9 +273,14 @@ TEST_F(MenuWindowTest, AWindowTakesItsMenuFromCreationAndDestroysItWithItself) {
   ASSERT_NE(sys, nullptr);
   EXPECT_EQ(GetSystemMenu(h, FALSE), sys);
   EXPECT_EQ(GetMenuState(sys, SC_CLOSE, MF_BYCOMMAND), (UINT)MF_DEFAULT);
+  HWND child = CreateWindowExA(0, kRecorderClass, "c", WS_CHILD | WS_SYSMENU, 0, 0, 20, 20, h, nullptr, nullptr,
+                               nullptr);
+  HMENU child_sys = GetSystemMenu(child, FALSE);
+  ASSERT_NE(child_sys, nullptr);
   DestroyWindow(h);
   EXPECT_EQ(GetMenuItemCount(s.bar), -1);
   EXPECT_EQ(GetMenuItemCount(sys), -1);
+  EXPECT_EQ(GetMenuItemCount(child_sys), -1);  // the children's menus go with them
 }
 
 // Alt+F opens the File popup; the responder chooses Open; WM_COMMAND follows.

@@ -137,6 +137,7 @@ void free_window(WmWindow* w) {
 void send_nc_destroy(HWND hwnd) {
   for (HWND child : children_of(hwnd)) send_nc_destroy(child);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
+  wm_menu_window_gone(hwnd);
   wm_lock();
   WmWindow* w = wm_window(hwnd);
   bool top_level = w && !w->parent;
@@ -241,7 +242,6 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   for (HWND o : owned) DestroyWindow(o);
   release_for_destruction(hWnd);
   send_destroy(hWnd);
-  wm_menu_window_gone(hWnd);
   send_nc_destroy(hWnd);
   return TRUE;
 }
