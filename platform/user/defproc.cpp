@@ -109,6 +109,13 @@ LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lparam) {
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     case SC_KEYMENU: wm_menu_key(hwnd, (WPARAM)lparam); break;
+    case SC_MOUSEMENU:
+      // The low bits tell where the press was: the system menu box or the bar.
+      if ((command & 0x0F) == HTSYSMENU)
+        wm_menu_key(hwnd, ' ');
+      else
+        wm_menu_click(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+      break;
     default: break;
   }
   return 0;
@@ -160,8 +167,8 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_SYSCOMMAND: return system_command(hwnd, wparam, lparam);
     case WM_NCLBUTTONDOWN:
-      if (wparam == HTMENU)
-        wm_menu_click(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+      if (wparam == HTMENU || wparam == HTSYSMENU)
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + wparam, lparam);
       else if (wparam == HTVSCROLL || wparam == HTHSCROLL)
         wm_scroll_click(hwnd, wparam == HTVSCROLL ? SB_VERT : SB_HORZ,
                         POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});

@@ -533,6 +533,28 @@ TEST_F(MenuBarTest, APressOnTheBarTracksTheItemThere) {
   }
 }
 
+TEST_F(MenuBarTest, APressOnTheSystemMenuBoxTracksTheSystemMenu) {
+  HWND h = make_at(kVisibleTop, nullptr, 0, 0, 300, 150);
+  Script script({{KVPLAT_MODAL_CLICK, SC_CLOSE}});
+  kvplat_set_modal_responder(Script::respond, &script);
+  pump();
+  forget();
+  Recorder::get().answer(WM_CLOSE, 0);
+  RECT window;
+  GetWindowRect(h, &window);
+  int frame = GetSystemMetrics(SM_CXFRAME);
+  kvplat_input_mouse_move(window.left + frame + 2, window.top + frame + 2);
+  kvplat_input_mouse_button(0, TRUE);
+  kvplat_input_mouse_button(0, FALSE);
+  pump();
+  std::vector<WPARAM> commands;
+  for (const Seen& s : Recorder::get().seen_of({WM_SYSCOMMAND})) commands.push_back(s.wparam);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MOUSEMENU + HTSYSMENU, SC_CLOSE}));
+  EXPECT_EQ(script.menus, (std::vector<void*>{GetSystemMenu(h, FALSE)}));
+  EXPECT_EQ(Recorder::get().seen_of({WM_INITMENUPOPUP}),
+            (std::vector<Seen>{{h, WM_INITMENUPOPUP, (WPARAM)GetSystemMenu(h, FALSE)}}));
+}
+
 TEST_F(MenuBarTest, TheBarIsFilledWithTheMenuColourAndShowsItsTexts) {
   HWND h = make_at(kVisibleTop, nullptr, 0, 0, 300, 150);
   // A size change gives the window its surface.

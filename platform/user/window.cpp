@@ -1,6 +1,6 @@
 // Creating and destroying windows, with the messages of both sequences, and
 // the links between windows.
-// UNFINISHED: the window manager has no dialogs, menus or MDI yet.
+// UNFINISHED: the window manager has no dialogs yet.
 #include <unistd.h>
 
 #include <algorithm>
