@@ -829,4 +829,5 @@ typedef struct tagDELETEITEMSTRUCT {
 #include "winctl.h"
 #include "winbtn.h"
 #include "windlg.h"
+#include "winmenu.h"
 #endif

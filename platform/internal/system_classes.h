@@ -15,4 +15,7 @@ struct KvSystemClass {
 // The list, one line a class, ended by an entry without a name.
 extern const KvSystemClass kv_system_classes[];
 
+// The procedure of "MDIClient", the client window of a multiple-document frame.
+LRESULT CALLBACK kv_mdiclient_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
 #endif

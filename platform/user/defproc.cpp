@@ -3,7 +3,10 @@
 // colours of controls.
 #include "wm_defproc.h"
 
+#include <algorithm>
+
 #include "wm_input.h"
+#include "wm_menu.h"
 #include "wm_paint.h"
 #include "wm_scroll.h"
 #include "wm_state.h"
@@ -78,6 +81,9 @@ LRESULT hit_test(HWND hwnd, POINT p) {
       return HTCAPTION;
     }
   }
+  int bar = wm_menu_bar_height(hwnd);
+  if (bar && p.y >= l.client.top - bar && p.y < l.client.top && p.x >= l.client.left && p.x < l.client.right)
+    return HTMENU;
   bool vscroll = (l.style & WS_VSCROLL) && p.x >= l.client.right && p.x < l.client.right + GetSystemMetrics(SM_CXVSCROLL);
   bool hscroll = (l.style & WS_HSCROLL) && p.y >= l.client.bottom && p.y < l.client.bottom + GetSystemMetrics(SM_CYHSCROLL);
   if (vscroll && p.y >= l.client.top && p.y < l.client.bottom) return HTVSCROLL;
@@ -102,10 +108,13 @@ LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lparam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_KEYMENU:
-      // UNFINISHED: the menu bar and the system menu are not tracked yet;
-      // SC_KEYMENU stops here until menus are there.
-      (void)lparam;
+    case SC_KEYMENU: wm_menu_key(hwnd, (WPARAM)lparam); break;
+    case SC_MOUSEMENU:
+      // The low bits tell where the press was: the system menu box or the bar.
+      if ((command & 0x0F) == HTSYSMENU)
+        wm_menu_key(hwnd, ' ');
+      else
+        wm_menu_click(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
       break;
     default: break;
   }
@@ -118,12 +127,9 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_NCCALCSIZE: {
       Look l = look(hwnd);
-      if (wparam) {
-        auto* params = (NCCALCSIZE_PARAMS*)lparam;
-        params->rgrc[0] = wm_client_of(l.style, l.exstyle, params->rgrc[0]);
-      } else {
-        *(RECT*)lparam = wm_client_of(l.style, l.exstyle, *(RECT*)lparam);
-      }
+      RECT* client = wparam ? &((NCCALCSIZE_PARAMS*)lparam)->rgrc[0] : (RECT*)lparam;
+      *client = wm_client_of(l.style, l.exstyle, *client);
+      client->top = std::min(client->bottom, client->top + wm_menu_bar_height(hwnd));
       return 0;
     }
     case WM_NCHITTEST: return hit_test(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
@@ -163,7 +169,9 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_SYSCOMMAND: return system_command(hwnd, wparam, lparam);
     case WM_NCLBUTTONDOWN:
-      if (wparam == HTVSCROLL || wparam == HTHSCROLL)
+      if (wparam == HTMENU || wparam == HTSYSMENU)
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + wparam, lparam);
+      else if (wparam == HTVSCROLL || wparam == HTHSCROLL)
         wm_scroll_click(hwnd, wparam == HTVSCROLL ? SB_VERT : SB_HORZ,
                         POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
       else

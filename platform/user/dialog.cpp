@@ -156,7 +156,7 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
     EnableWindow(owner, FALSE);
     state->disabled_owner = owner;
   }
-  // UNFINISHED: the menu a template names is loaded once menus load from resources.
+  // UNFINISHED: the menu a template names is not loaded yet.
   // A dialog that is a control of another is a control parent without a caption.
   DWORD style = t->style & DS_CONTROL ? t->style & ~(WS_CAPTION | WS_SYSMENU) : t->style;
   DWORD exstyle = t->style & DS_CONTROL ? t->exstyle | WS_EX_CONTROLPARENT : t->exstyle;

@@ -1,6 +1,7 @@
 // What the default window procedure draws: the frame of WM_NCPAINT (border,
 // client edge, caption with its buttons, window scroll bars; the menu bar
 // through the menus' painter) and the background fill of WM_ERASEBKGND.
+#include "wm_menu.h"
 #include "wm_paint.h"
 #include "wm_scroll.h"
 #include "wm_state.h"
@@ -8,7 +9,12 @@
 #include "scrollbar_paint.h"
 #include "wingdi.h"
 
-void (*wm_menu_bar_painter)(HWND hwnd, HDC dc, const RECT* bar) = nullptr;
+void (*wm_menu_bar_painter)(HWND hwnd, HDC dc, const RECT* bar) = [](HWND hwnd, HDC dc, const RECT* bar) {
+  if (GetMenu(hwnd))
+    wm_menu_bar_draw(hwnd, dc);
+  else
+    FillRect(dc, bar, (HBRUSH)(COLOR_MENU + 1));
+};
 
 namespace {
 
@@ -140,10 +146,7 @@ void wm_draw_frame(HWND hwnd, int active) {
   if (f.exstyle & WS_EX_CLIENTEDGE) edged = inset(edged, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
   RECT bar = {inner.left, inner.top, inner.right, edged.top};
   if (bar.bottom > bar.top && !(f.style & WS_CHILD)) {
-    if (wm_menu_bar_painter)
-      wm_menu_bar_painter(hwnd, dc, &bar);
-    else
-      FillRect(dc, &bar, (HBRUSH)(COLOR_MENU + 1));
+    wm_menu_bar_painter(hwnd, dc, &bar);
   }
   if (f.exstyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &edged, EDGE_SUNKEN, BF_RECT);
   draw_scroll_bars(dc, f);

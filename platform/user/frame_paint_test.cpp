@@ -139,17 +139,18 @@ TEST_F(FramePaintTest, MenuBarPlaceIsHandedToThePainter) {
   int frame = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
   SetWindowLongA(h, GWL_WNDPROC, (LONG)(ULONG_PTR)&with_menu_bar);
   SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  auto menus_painter = wm_menu_bar_painter;
   wm_menu_bar_painter = [](HWND w, HDC, const RECT* bar) {
     painted.hwnd = w;
     painted.bar = *bar;
   };
   RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-  wm_menu_bar_painter = nullptr;
+  wm_menu_bar_painter = menus_painter;
   EXPECT_EQ(h, painted.hwnd);
   RECT want = {frame, frame + caption, 220 - frame, frame + caption + GetSystemMetrics(SM_CYMENU)};
   EXPECT_EQ(std::vector<LONG>({want.left, want.top, want.right, want.bottom}),
             std::vector<LONG>({painted.bar.left, painted.bar.top, painted.bar.right, painted.bar.bottom}));
-  // Without a painter the place is filled with the menu colour.
+  // A place without a menu is filled with the menu colour.
   RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
   EXPECT_EQ(surface_colour(GetSysColor(COLOR_MENU)), pixel(h, 100, frame + caption + 3));
 }

@@ -1,7 +1,7 @@
 // Presses of the left button on a window's frame, as the default window
 // procedure handles WM_NCLBUTTONDOWN.
-// UNFINISHED: the move and size loops of the caption and the borders, and
-// the system menu, are not built; the caption only activates.
+// UNFINISHED: the move and size loops of the caption and the borders are
+// not built; the caption only activates.
 #include "wm_activation.h"
 #include "wm_input.h"
 #include "wm_state.h"

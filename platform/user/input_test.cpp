@@ -323,10 +323,7 @@ TEST_F(InputTest, AltAndALetterReachTheMenuCommand) {
   ASSERT_TRUE(h);
   take(0, 0);
   forget();
-  kvplat_input_key(VK_MENU, TRUE);
-  kvplat_input_key('F', TRUE);
-  kvplat_input_key('F', FALSE);
-  kvplat_input_key(VK_MENU, FALSE);
+  alt_key('F');
   pump();
   std::vector<Seen> expected = {{h, WM_SYSKEYDOWN, VK_MENU},     {h, WM_SYSKEYDOWN, 'F'}, {h, WM_SYSCHAR, 'f'},
                                 {h, WM_SYSCOMMAND, SC_KEYMENU}, {h, WM_SYSKEYUP, 'F'},    {h, WM_KEYUP, VK_MENU}};

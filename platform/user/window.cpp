@@ -1,6 +1,6 @@
 // Creating and destroying windows, with the messages of both sequences, and
 // the links between windows.
-// UNFINISHED: the window manager has no dialogs, menus or MDI yet.
+// UNFINISHED: a class's menu name is not loaded when a window of it is made.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "winerror.h"
 #include "wm_activation.h"
 #include "wm_input.h"
+#include "wm_menu.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
 #include "gdi_window.h"
@@ -70,6 +71,7 @@ WmWindow* new_window(DWORD exstyle, LPCSTR class_name, DWORD style, int x, int y
     while (link->parent) link = wm_window(link->parent);
     w->owner = link->self;
   }
+  if (!child) w->id = (LONG)(ULONG_PTR)menu;  // a top-level window's menu bar
   if (!wm_window_insert(w)) {
     delete w;
     return nullptr;
@@ -135,6 +137,7 @@ void free_window(WmWindow* w) {
 void send_nc_destroy(HWND hwnd) {
   for (HWND child : children_of(hwnd)) send_nc_destroy(child);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
+  wm_menu_window_gone(hwnd);
   wm_lock();
   WmWindow* w = wm_window(hwnd);
   bool top_level = w && !w->parent;

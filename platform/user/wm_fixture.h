@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kvplat_clock.h"
+#include "kvplat_input.h"
 #include "winuser.h"
 #include "wm_names.h"
 
@@ -129,6 +130,13 @@ class WmTest : public ::testing::Test {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
+  }
+  // Injects the key pressed and released while Alt is held.
+  void alt_key(UINT vk) {
+    kvplat_input_key(VK_MENU, TRUE);
+    kvplat_input_key(vk, TRUE);
+    kvplat_input_key(vk, FALSE);
+    kvplat_input_key(VK_MENU, FALSE);
   }
   std::vector<Seen> log() { return Recorder::get().seen(); }
   void forget() { Recorder::get().clear(); }

@@ -25,8 +25,9 @@ void wm_set_redraw(HWND hwnd, bool on);
 // WM_NCPAINT of the default window procedure: the caption active as given
 // (WM_NCACTIVATE), else when the window is the active one.
 void wm_draw_frame(HWND hwnd, int active = -1);
-// Draws the menu bar of hwnd into its place (window coordinates of the DC);
-// the menus set it. Without it the bar is filled with COLOR_MENU.
+// Draws the menu bar of hwnd into its place (window coordinates of the DC):
+// the window's menu, or COLOR_MENU where the window has room for a bar but no
+// menu. A test may put a watcher in its place.
 extern void (*wm_menu_bar_painter)(HWND hwnd, HDC dc, const RECT* bar);
 // WM_ERASEBKGND of the default window procedure: TRUE when erased.
 LRESULT wm_erase_background(HWND hwnd, HDC dc, HBRUSH brush);

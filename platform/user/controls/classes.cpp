@@ -13,5 +13,6 @@ const KvSystemClass kv_system_classes[] = {
     {TRACKBAR_CLASSA, kv_trackbar_proc, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, kControlWndExtra},
     {"ComboBox", kv_combobox_proc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, kControlWndExtra},
     {"ComboLBox", kv_combolbox_proc, CS_GLOBALCLASS | CS_DBLCLKS | CS_SAVEBITS, kControlWndExtra},
+    {"MDIClient", kv_mdiclient_proc, CS_GLOBALCLASS, 0},
     {nullptr, nullptr, 0, 0},
 };
