@@ -6,10 +6,11 @@
 #include <map>
 #include <mutex>
 
+#include "cp932_fit.h"
 #include "errhandlingapi.h"
-#include "winerror.h"
 #include "kvplat_base.h"
 #include "menu_state.h"
+#include "winerror.h"
 #include "wm_state.h"
 
 namespace {
@@ -90,21 +91,6 @@ BOOL remove_item(HMENU menu, UINT pos, UINT flags, bool destroy) {
   }
   menu_unlock();
   return p.m ? TRUE : FALSE;
-}
-
-// Copies text into buf of size bytes (terminated, no double-byte character
-// split); answers the bytes copied.
-UINT copy_text(const std::string& text, LPSTR buf, size_t size) {
-  if (!buf || size == 0) return 0;
-  size_t n = 0;
-  while (n < text.size()) {
-    size_t step = kvplat_cp932_is_lead((unsigned char)text[n]) && n + 1 < text.size() ? 2 : 1;
-    if (n + step > size - 1) break;
-    n += step;
-  }
-  memcpy(buf, text.data(), n);
-  buf[n] = '\0';
-  return (UINT)n;
 }
 
 HMENU create(bool popup) {
@@ -284,7 +270,7 @@ int WINAPI GetMenuStringA(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax,
   MenuPlace p = menu_find(hMenu, uIDItem, flags);
   int n = 0;
   if (MenuItem* it = p.item(); it && it->is_string())
-    n = lpString ? (int)copy_text(it->text, lpString, cchMax > 0 ? (size_t)cchMax : 0) : (int)it->text.size();
+    n = lpString ? (int)(UINT)cp932_copy(it->text, lpString, cchMax > 0 ? (size_t)cchMax : 0) : (int)it->text.size();
   else if (lpString && cchMax > 0)
     *lpString = '\0';
   menu_unlock();
@@ -347,7 +333,7 @@ BOOL WINAPI GetMenuItemInfoA(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITE
         out.dwTypeData = (LPSTR)it->bitmap;
         out.cch = 0;
       } else if (out.dwTypeData && out.cch) {
-        out.cch = copy_text(it->text, out.dwTypeData, out.cch);
+        out.cch = (UINT)cp932_copy(it->text, out.dwTypeData, out.cch);
       } else {
         out.cch = (UINT)it->text.size();
       }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cp932_fit.h"
 #include "errhandlingapi.h"
 #include "kvplat_base.h"
 #include "winerror.h"
@@ -54,24 +55,12 @@ void set_text(HWND hwnd, LPCSTR text) {
   wm_unlock();
 }
 
-// The bytes of text that fit in room without splitting a double-byte
-// character.
-size_t whole_characters(const std::string& text, size_t room) {
-  size_t n = 0;
-  while (n < text.size()) {
-    size_t step = kvplat_cp932_is_lead((unsigned char)text[n]) && n + 1 < text.size() ? 2 : 1;
-    if (n + step > room) break;
-    n += step;
-  }
-  return n;
-}
-
 // Copies the window text into buf (size bytes, terminated); answers its length.
 LRESULT get_text(HWND hwnd, size_t size, LPSTR buf) {
   wm_lock();
   LRESULT n = 0;
   if (WmWindow* w = wm_window(hwnd); w && size > 0 && buf) {
-    n = (LRESULT)whole_characters(w->text, size - 1);
+    n = (LRESULT)cp932_fit(w->text, size - 1);
     memcpy(buf, w->text.data(), (size_t)n);
     buf[n] = 0;
   }

@@ -131,7 +131,7 @@ LRESULT get_text(const ComboBox& cb, WPARAM size, LPSTR buf) {
   if (cb.edit) return SendMessageA(cb.edit, WM_GETTEXT, size, (LPARAM)buf);
   std::string s = item_text(cb, to_list(cb, LB_GETCURSEL, 0, 0));
   if (!buf || size == 0) return 0;
-  return (LRESULT)dbcs_copy(s, buf, size);
+  return (LRESULT)cp932_copy(s, buf, size);
 }
 
 LRESULT set_text(ComboBox& cb, LPCSTR text) {

@@ -37,26 +37,6 @@ size_t dbcs_prev(std::string_view text, size_t pos) {
   return pos == 0 ? 0 : dbcs_char_start(text, dbcs_char_start(text, pos) - 1);
 }
 
-size_t dbcs_fit(std::string_view text, size_t room) {
-  if (room >= text.size()) return text.size();
-  size_t at = 0;
-  while (at < text.size()) {
-    // A lead byte takes its trail byte along, even a lone one at the end.
-    unsigned char c = (unsigned char)text[at];
-    size_t len = kvplat_cp932_is_lead(c) && at + 1 < text.size() ? 2 : 1;
-    if (at + len > room) break;
-    at += len;
-  }
-  return at;
-}
-
-size_t dbcs_copy(std::string_view text, char* buf, size_t size) {
-  size_t n = dbcs_fit(text, size - 1);
-  memcpy(buf, text.data(), n);
-  buf[n] = 0;
-  return n;
-}
-
 std::string dbcs_case(std::string_view text, bool upper) {
   std::string out(text);
   for (size_t i = 0; i < out.size(); ++i) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "cp932_fit.h"
+
 // The start of the character that holds byte pos (pos itself when a
 // character starts there); a position between the CR and LF of "\r\n" moves
 // to the CR. Positions beyond the text give its length.
@@ -16,11 +18,6 @@ size_t dbcs_char_start(std::string_view text, size_t pos);
 size_t dbcs_next(std::string_view text, size_t pos);
 // The start of the character before pos ("\r\n" counts as one), 0 at 0.
 size_t dbcs_prev(std::string_view text, size_t pos);
-// The most bytes of text, at most room, that end at a character boundary.
-size_t dbcs_fit(std::string_view text, size_t room);
-// Copies text into buf of size bytes (size > 0), never splitting a double-byte
-// character, and ends it with a NUL; answers the bytes copied.
-size_t dbcs_copy(std::string_view text, char* buf, size_t size);
 // The single-byte letters of text turned to upper (or lower) case; double-
 // byte characters stay as they are.
 std::string dbcs_case(std::string_view text, bool upper);

@@ -66,7 +66,7 @@ LRESULT get_line(const Edit& e, WPARAM wparam, LPARAM lparam) {
   long start = edit_line_start(e, (edit_style(e) & ES_MULTILINE) ? (int)wparam : 0);
   if (start < 0) return 0;
   std::string_view line(e.text.data() + start, edit_line_end(e, (size_t)start) - (size_t)start);
-  size_t n = dbcs_fit(line, size);
+  size_t n = cp932_fit(line, size);
   memcpy(buf, line.data(), n);
   return (LRESULT)n;
 }
@@ -125,7 +125,7 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
         edit_notify(e, EN_CHANGE);
       }
       return TRUE;
-    case WM_GETTEXT: return wparam && lparam ? (LRESULT)dbcs_copy(e.text, (char*)lparam, wparam) : 0;
+    case WM_GETTEXT: return wparam && lparam ? (LRESULT)cp932_copy(e.text, (char*)lparam, wparam) : 0;
     case WM_GETTEXTLENGTH: return (LRESULT)e.text.size();
     case WM_SIZE:
       e.width = (SHORT)LOWORD(lparam);
