@@ -156,12 +156,18 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
     EnableWindow(owner, FALSE);
     state->disabled_owner = owner;
   }
-  // UNFINISHED: the menu a template names is not loaded yet.
   // A dialog that is a control of another is a control parent without a caption.
   DWORD style = t->style & DS_CONTROL ? t->style & ~(WS_CAPTION | WS_SYSMENU) : t->style;
   DWORD exstyle = t->style & DS_CONTROL ? t->exstyle | WS_EX_CONTROLPARENT : t->exstyle;
+  // The menu the template names becomes the bar of a top-level dialog and
+  // goes with it; one that cannot be loaded leaves the dialog without a bar.
+  HMENU menu = nullptr;
+  if (!(style & WS_CHILD) && (t->menu.name || t->menu.ordinal))
+    menu = LoadMenuA(inst, t->menu.name ? t->menu.name : MAKEINTRESOURCEA(t->menu.ordinal));
   HWND hdlg = CreateWindowExA(exstyle, cls, t->title, style & ~WS_VISIBLE, client.left, client.top,
-                              client.right - client.left, client.bottom - client.top, owner, nullptr, inst, nullptr);
+                              client.right - client.left, client.bottom - client.top, owner, (HMENU)menu, inst,
+                              nullptr);
+  if (!hdlg && menu) DestroyMenu(menu);
   DlgState* s = state.get();
   if (hdlg && GetClassLongA(hdlg, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA) {
     std::lock_guard<std::mutex> guard(g_dialogs_lock);

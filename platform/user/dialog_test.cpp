@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kPrinterDialog = 1001;
 constexpr int kOptionsDialog = 1003;
+constexpr int kMenuDialog = 1005, kMissingMenuDialog = 1006;
 enum { kName = 10, kRed = 20, kGreen = 21, kBlue = 22, kWrap = 30, kSave = 40, kList = 100, kSetup = 101 };
 
 // What the test dialog procedure saw and does.
@@ -396,6 +397,30 @@ TEST_F(DialogTest, DialogThatIgnoresEverythingStillEnds) {
   // Default button, then cancel, then the end: three waits answered by default.
   EXPECT_EQ(3, r.asked);
   EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED), MAKEWPARAM(IDCANCEL, BN_CLICKED)}), clicks());
+}
+
+TEST_F(DialogTest, TheMenuATemplateNamesBecomesItsBar) {
+  HWND d = modeless(kMenuDialog);
+  ASSERT_NE(d, nullptr);
+  HMENU bar = GetMenu(d);
+  ASSERT_NE(bar, nullptr);
+  char text[32] = "";
+  GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ("&File", text);
+  RECT client, frame;
+  GetClientRect(d, &client);
+  GetWindowRect(d, &frame);
+  DestroyWindow(d);
+  // A menu that is not there leaves the dialog without a bar. Both keep the
+  // template's client area; the bar makes the window taller.
+  d = modeless(kMissingMenuDialog);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(nullptr, GetMenu(d));
+  RECT bare_client, bare_frame;
+  GetClientRect(d, &bare_client);
+  GetWindowRect(d, &bare_frame);
+  EXPECT_EQ(bare_client.bottom, client.bottom);
+  EXPECT_EQ((frame.bottom - frame.top) - (bare_frame.bottom - bare_frame.top), GetSystemMetrics(SM_CYMENU));
 }
 
 TEST_F(DialogTest, ItemHelpers) {
