@@ -283,6 +283,30 @@ TEST_F(MenuWindowTest, AWindowTakesItsMenuFromCreationAndDestroysItWithItself) {
   EXPECT_EQ(GetMenuItemCount(child_sys), -1);  // the children's menus go with them
 }
 
+TEST_F(MenuWindowTest, ATopLevelWindowMadeWithoutAMenuTakesItsClasssMenu) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "KvMenuClass";
+  wc.lpszMenuName = MAKEINTRESOURCEA(300);
+  RegisterClassA(&wc);  // there already when the test runs again
+  HWND h = CreateWindowExA(0, "KvMenuClass", "m", kVisibleTop, 0, 0, 200, 150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  HMENU bar = GetMenu(h);
+  ASSERT_NE(bar, nullptr);
+  char text[32] = "";
+  GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ("&File", text);
+  // A menu given at creation wins, and a child takes none.
+  Sample s;
+  HWND own = CreateWindowExA(0, "KvMenuClass", "o", kVisibleTop, 0, 0, 200, 150, nullptr, s.bar, nullptr, nullptr);
+  EXPECT_EQ(GetMenu(own), s.bar);
+  HWND child = CreateWindowExA(0, "KvMenuClass", "c", WS_CHILD, 0, 0, 20, 20, h, (HMENU)7, nullptr, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(child), 7);
+  DestroyWindow(own);
+  DestroyWindow(h);
+  EXPECT_EQ(GetMenuItemCount(bar), -1) << "the class's menu goes with its window";
+}
+
 // Alt+F opens the File popup; the responder chooses Open; WM_COMMAND follows.
 TEST_F(MenuWindowTest, AltFOpensThePopupOfItsMnemonicAndPostsTheChoice) {
   HWND h = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);

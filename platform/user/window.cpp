@@ -1,6 +1,5 @@
 // Creating and destroying windows, with the messages of both sequences, and
 // the links between windows.
-// UNFINISHED: a class's menu name is not loaded when a window of it is made.
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,10 +182,16 @@ void release_for_destruction(HWND hwnd) {
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
                             int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
+  // A top-level window made without a menu gets the one its class names.
+  HMENU class_menu = nullptr;
+  WNDCLASSA wc;
+  if (!(dwStyle & WS_CHILD) && !hMenu && GetClassInfoA(hInstance, lpClassName, &wc) && wc.lpszMenuName)
+    hMenu = class_menu = LoadMenuA(wc.hInstance, wc.lpszMenuName);
   wm_lock();
   WmWindow* w = new_window(dwExStyle, lpClassName, dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu, hInstance);
   if (!w) {
     wm_unlock();
+    if (class_menu) DestroyMenu(class_menu);
     return nullptr;
   }
   HWND hwnd = w->self;
