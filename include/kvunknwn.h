@@ -13,19 +13,10 @@
 #ifndef __cplusplus
 #include <uchar.h> /* char16_t, which windef.h uses, for C clients */
 #endif
+#include "guiddef.h"
 #include "windef.h"
 #include "winerror.h"
 
-#ifndef GUID_DEFINED
-#define GUID_DEFINED
-typedef struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-} GUID;
-#endif
-typedef GUID IID;
 
 /* The first three slots of every interface table, for an interface type T:
  * QueryInterface (identifier, out interface), AddRef, Release. AddRef and

@@ -10,21 +10,10 @@
  * answer STG_E_INVALIDFUNCTION. */
 #ifndef KVPLAT_OBJIDL_H
 #define KVPLAT_OBJIDL_H
+#include "guiddef.h"
 #include "windef.h"
 #include "winerror.h"
 
-#ifndef GUID_DEFINED
-#define GUID_DEFINED
-typedef struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-} GUID;
-#endif
-typedef GUID IID;
-typedef GUID CLSID;
-typedef const CLSID* REFCLSID;
 typedef WCHAR OLECHAR;
 typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
