@@ -44,6 +44,29 @@ class PrepareInvoke : public OverloadTest {
     return OB_NO_INDEX;
   }
 
+  // Prepares a call of the child by slot with one long argument and frees
+  // its arguments again: the class and routine the preparation found.
+  struct Prepared {
+    uint16_t cls;
+    OB_PROTO_ENTRY* routine;
+  };
+  Prepared prepare_by_slot(uint16_t slot) {
+    OB_GROUP* g = group_of(child_);
+    uint16_t cls = OB_HNDL_CLASS(child_);
+    uint16_t at = slot;
+    const char* name = nullptr;
+    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
+    OB_PROTO_ENTRY* routine = nullptr;
+    OT_DATA_NODE one{1, 0x1D00, OT_LONG};
+    OT_DATA_NODE* args = nullptr;
+    uint8_t* owners = nullptr;
+    EXPECT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &at, &name, &mode, &kind, &routine, &one, 1, 1, 0, &args, &owners,
+                                nullptr),
+              OB_S_OK);
+    ob_free_invoke_args(ctx_, 1, args, owners);
+    return {cls, routine};
+  }
+
   struct Call {
     int32_t code;
     OT_DATA_NODE* args = nullptr;
@@ -277,22 +300,7 @@ TEST_F(PrepareInvoke, CallsBySlotFollowARoutineTableBuiltAgain) {
   caller(base_);
   const uint16_t slot = slot_of("of_long");
   ASSERT_NE(slot, OB_NO_INDEX);
-  const auto implementing_class = [&] {
-    OB_GROUP* g = group_of(child_);
-    uint16_t cls = OB_HNDL_CLASS(child_);
-    uint16_t at = slot;
-    const char* name = nullptr;
-    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
-    OB_PROTO_ENTRY* routine = nullptr;
-    OT_DATA_NODE one{1, 0x1D00, OT_LONG};
-    OT_DATA_NODE* args = nullptr;
-    uint8_t* owners = nullptr;
-    EXPECT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &at, &name, &mode, &kind, &routine, &one, 1, 1, 0, &args, &owners,
-                                nullptr),
-              OB_S_OK);
-    ob_free_invoke_args(ctx_, 1, args, owners);
-    return cls;
-  };
+  const auto implementing_class = [&] { return prepare_by_slot(slot).cls; };
   const uint32_t before = ob_group_generation();
   EXPECT_EQ(implementing_class(), OB_HNDL_CLASS(base_));
   EXPECT_EQ(implementing_class(), OB_HNDL_CLASS(base_));
@@ -308,22 +316,7 @@ TEST_F(PrepareInvoke, CallsBySlotFollowClassTablesThatMoved) {
   caller(base_);
   const uint16_t slot = slot_of("of_long");
   ASSERT_NE(slot, OB_NO_INDEX);
-  const auto prepared = [&] {
-    OB_GROUP* g = group_of(child_);
-    uint16_t cls = OB_HNDL_CLASS(child_);
-    uint16_t at = slot;
-    const char* name = nullptr;
-    uint32_t mode = OB_CALL_FUNCTION, kind = 0;
-    OB_PROTO_ENTRY* routine = nullptr;
-    OT_DATA_NODE one{1, 0x1D00, OT_LONG};
-    OT_DATA_NODE* args = nullptr;
-    uint8_t* owners = nullptr;
-    EXPECT_EQ(ob_prepare_invoke(ctx_, &g, &cls, &at, &name, &mode, &kind, &routine, &one, 1, 1, 0, &args, &owners,
-                                nullptr),
-              OB_S_OK);
-    ob_free_invoke_args(ctx_, 1, args, owners);
-    return routine;
-  };
+  const auto prepared = [&] { return prepare_by_slot(slot).routine; };
   OB_PROTO_ENTRY* first = prepared();
   ASSERT_NE(first, nullptr);
   const OB_CLASS_DEF* old_tables = app_->type_table->descript->defs;
