@@ -19,8 +19,6 @@ typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
 typedef LPOLESTR* SNB;
 
-#ifndef KVPLAT_ULARGE_INTEGER_DEFINED
-#define KVPLAT_ULARGE_INTEGER_DEFINED
 typedef union _ULARGE_INTEGER {
   struct {
     DWORD LowPart;
@@ -28,7 +26,6 @@ typedef union _ULARGE_INTEGER {
   } u;
   ULONGLONG QuadPart;
 } ULARGE_INTEGER, *PULARGE_INTEGER;
-#endif
 
 /* Access, sharing and creation modes. */
 #define STGM_DIRECT 0x00000000L

@@ -228,9 +228,6 @@
 #define CF_HDROP 15
 #define CF_LOCALE 16
 
-#ifndef ERROR_CLIPBOARD_NOT_OPEN
-#define ERROR_CLIPBOARD_NOT_OPEN 1418L
-#endif
 
 /* Fails (ERROR_ACCESS_DENIED) while another thread or window has it open. */
 WINBASEAPI BOOL WINAPI OpenClipboard(HWND hWndNewOwner);

@@ -95,15 +95,6 @@ WINBASEAPI int WINAPI DlgDirListComboBoxA(HWND hDlg, LPSTR lpPathSpec, int nIDCo
                                           UINT uFiletype);
 WINBASEAPI BOOL WINAPI DlgDirSelectExA(HWND hwndDlg, LPSTR lpString, int chCount, int idListBox);
 WINBASEAPI BOOL WINAPI DlgDirSelectComboBoxExA(HWND hwndDlg, LPSTR lpString, int cchOut, int idComboBox);
-/* The combo box messages the listings send. */
-#ifndef CB_ADDSTRING
-#define CB_GETLBTEXTLEN 0x0149
-#define CB_GETLBTEXT 0x0148
-#define CB_GETCURSEL 0x0147
-#define CB_ADDSTRING 0x0143
-#define CB_DIR 0x0145
-#define CB_RESETCONTENT 0x014B
-#endif
 
 WINBASEAPI HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 WINBASEAPI HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);

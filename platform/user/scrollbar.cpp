@@ -10,10 +10,6 @@
 
 namespace {
 
-// The scroll-bar control's messages for SB_CTL.
-constexpr UINT kSetScrollInfo = 0x00E9;
-constexpr UINT kGetScrollInfo = 0x00EA;
-
 DWORD style_of(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
 
 // The largest position: the page's last line may not pass the maximum.
@@ -40,7 +36,7 @@ void set_bars(HWND hwnd, DWORD bars, bool show) {
 }  // namespace
 
 int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
-  if (nBar == SB_CTL) return (int)SendMessageA(hwnd, kSetScrollInfo, redraw, (LPARAM)lpsi);
+  if (nBar == SB_CTL) return (int)SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, (LPARAM)lpsi);
   if (nBar != SB_HORZ && nBar != SB_VERT) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -73,7 +69,7 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
 }
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
-  if (nBar == SB_CTL) return (BOOL)SendMessageA(hwnd, kGetScrollInfo, 0, (LPARAM)lpsi);
+  if (nBar == SB_CTL) return (BOOL)SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, (LPARAM)lpsi);
   wm_lock();
   WmWindow* w = nBar == SB_HORZ || nBar == SB_VERT ? wm_window_or_error(hwnd) : nullptr;
   bool ok = w && (w->bars[nBar].set || (w->style & style_of(nBar))) && (lpsi->fMask & SIF_ALL);
