@@ -30,6 +30,9 @@ PACKAGES=(
   python3-xlrd
   python3-olefile
   python3-dbfread
+  python3-fonttools
+  python3-pil
+  libcairo2-dev:i386
 )
 
 # Office suite used by the export tests to convert written files back to CSV.
