@@ -30,5 +30,7 @@ KVEXPORT int KVAPI shMakeMenuRtoL(HANDLE menu, int flag);
 /* Activates the right-to-left keyboard layout (kind 2) or the English one
  * (any other kind); 1 on success, 0 when the system has no such pair. */
 KVEXPORT int KVAPI shSetKeyboardLanguage(int kind, int unused);
+/* DrawTextA with the right-to-left reading order added to the format. */
+KVEXPORT int KVAPI shDrawTextRtoL(HDC dc, const char* text, int length, RECT* rect, UINT format);
 
 #endif

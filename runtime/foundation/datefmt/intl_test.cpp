@@ -7,6 +7,8 @@
 #include "datefmt_testing.h"
 #include "shformat.h"
 #include "shintl.h"
+#include "wingdi.h"
+#include "winuser.h"
 
 namespace {
 
@@ -103,6 +105,19 @@ TEST(Intl, NoRightToLeftLanguages) {
   EXPECT_EQ(shSetKeyboardLanguage(2, 0), 0);
   EXPECT_EQ(shSetKeyboardLanguage(0, 0), 0);
   EXPECT_EQ(shMakeMenuRtoL(nullptr, 1), 0);
+}
+
+TEST(Intl, RightToLeftTextIsLaidOutAsLeftToRightText) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  const char text[] = "ab \x93\xfa\x96\x7b cd ef";
+  for (UINT format : {DT_LEFT, DT_RIGHT | DT_WORDBREAK, DT_CENTER | DT_SINGLELINE}) {
+    RECT ours = {0, 0, 40, 30}, plain = ours;
+    int height = shDrawTextRtoL(dc, text, -1, &ours, format | DT_CALCRECT);
+    EXPECT_GT(height, 0) << format;
+    EXPECT_EQ(DrawTextA(dc, text, -1, &plain, format | DT_CALCRECT), height) << format;
+    EXPECT_EQ(0, memcmp(&ours, &plain, sizeof ours)) << format;
+  }
+  DeleteDC(dc);
 }
 
 }  // namespace
