@@ -636,6 +636,24 @@ WINBASEAPI BOOL WINAPI WaitMessage(void);
 WINBASEAPI UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 WINBASEAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
+/* ---- Rectangles: right and bottom edges exclusive; a rectangle is empty
+ * when it has no width or no height. A null argument answers FALSE. */
+WINBASEAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
+WINBASEAPI BOOL WINAPI SetRectEmpty(LPRECT lprc);
+WINBASEAPI BOOL WINAPI CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
+WINBASEAPI BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy);
+WINBASEAPI BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy);
+WINBASEAPI BOOL WINAPI IsRectEmpty(const RECT* lprc);
+WINBASEAPI BOOL WINAPI EqualRect(const RECT* lprc1, const RECT* lprc2);
+WINBASEAPI BOOL WINAPI PtInRect(const RECT* lprc, POINT pt);
+/* The common part; empty (all zero) and FALSE when there is none. */
+WINBASEAPI BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+/* The smallest rectangle holding both; an empty one takes no part. */
+WINBASEAPI BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+/* The first less the second where that leaves a rectangle (the second spans
+ * the first on one axis), else the first. */
+WINBASEAPI BOOL WINAPI SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+
 /* ---- Geometry and z-order ------------------------------------------------
  * Window rectangles are kept in the parent's client coordinates (the
  * screen's for top-level windows) on a 1024 x 768 desktop. A new child goes
