@@ -5,58 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "dib_canvas.h"
 #include "osdraw.h"
 #include "wingdi.h"
 #include "winuser.h"
 
 namespace {
 
-// A memory DC on a 32-bpp top-down DIB section, white at first.
-struct Surface32 {
-  HDC dc;
-  HBITMAP bm;
-  HGDIOBJ old;
-  uint32_t* bits = nullptr;
-  int w, h;
-  Surface32(int width, int height) : w(width), h(height) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    dc = CreateCompatibleDC(nullptr);
-    void* p = nullptr;
-    bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = (uint32_t*)p;
-    old = SelectObject(dc, bm);
-    for (int i = 0; i < w * h; ++i) bits[i] = 0xFFFFFF;
-  }
-  ~Surface32() {
-    SelectObject(dc, old);
-    DeleteObject(bm);
-    DeleteDC(dc);
-  }
-  COLORREF at(int x, int y) const {
-    uint32_t p = bits[y * w + x];
-    return RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
-  }
-  // The surface as text art: each pixel the key of its colour in keys, '.' for white, '?' otherwise.
-  std::string art(const std::vector<std::pair<char, COLORREF>>& keys) const {
-    std::string out;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        COLORREF c = at(x, y);
-        char k = c == RGB(255, 255, 255) ? '.' : '?';
-        for (auto& kv : keys)
-          if (kv.second == c) k = kv.first;
-        out += k;
-      }
-      out += '\n';
-    }
-    return out;
-  }
-};
+// The surface as text art, '.' for white, rows ended by newlines.
+std::string art(const DibCanvas& s, std::vector<std::pair<COLORREF, char>> keys) {
+  keys.insert(keys.begin(), {RGB(255, 255, 255), '.'});
+  return s.art(keys, '\n') + "\n";
+}
 
 TEST(OsDraw, SystemColoursOfThisVersionAreTheSystemsOwn) {
   for (int index : {6, 15, 16, 20, 21, 22}) EXPECT_EQ(GetSysColor(index), osGetSysColor(index)) << index;
@@ -80,10 +40,10 @@ TEST(OsDraw, FlatEdgesDrawTheNamedSidesWithTheRightEndsIncluded) {
   };
   const COLORREF red = RGB(200, 0, 0);
   for (const Case& c : cases) {
-    Surface32 s(6, 5);
+    DibCanvas s(6, 5);
     RECT r = {1, 1, 5, 4};
     EXPECT_EQ(1, osDrawEdge2D(s.dc, &r, red, c.sides));
-    EXPECT_EQ(c.art, s.art({{'#', red}})) << "sides " << c.sides;
+    EXPECT_EQ(c.art, art(s, {{red, '#'}})) << "sides " << c.sides;
   }
 }
 
@@ -100,31 +60,31 @@ TEST(OsDraw, TheColourArgumentIsStockBlackOrWhiteASystemColourOrRgb) {
       {RGB(10, 20, 30), 0, RGB(10, 20, 30)},
   };
   for (const Case& c : cases) {
-    Surface32 line(4, 3), fill(4, 3);
-    for (Surface32* s : {&line, &fill})
-      for (int i = 0; i < s->w * s->h; ++i) s->bits[i] = 0x808080;
+    DibCanvas line(4, 3), fill(4, 3);
+    line.clear(RGB(128, 128, 128));
+    fill.clear(RGB(128, 128, 128));
     RECT r = {0, 0, 4, 3};
     osDrawEdge2D(line.dc, &r, c.colour, c.flags | OS_SIDE_TOP);
     osDrawMiddle(fill.dc, &r, c.colour, c.flags, 0);
-    EXPECT_EQ(c.drawn, line.at(2, 0)) << c.flags;
-    EXPECT_EQ(RGB(128, 128, 128), line.at(2, 1)) << c.flags;
-    EXPECT_EQ(c.drawn, fill.at(3, 2)) << c.flags;
+    EXPECT_EQ(c.drawn, line.colour_at(2, 0)) << c.flags;
+    EXPECT_EQ(RGB(128, 128, 128), line.colour_at(2, 1)) << c.flags;
+    EXPECT_EQ(c.drawn, fill.colour_at(3, 2)) << c.flags;
   }
 }
 
 TEST(OsDraw, TheMiddleMovesInwardOnlyOnTheNamedSides) {
-  Surface32 s(7, 6);
+  DibCanvas s(7, 6);
   RECT r = {0, 0, 7, 6};
   osDrawMiddle(s.dc, &r, RGB(0, 0, 255), OS_SIDE_LEFT | OS_SIDE_BOTTOM, 2);
-  EXPECT_EQ("..#####\n..#####\n..#####\n..#####\n.......\n.......\n", s.art({{'#', RGB(0, 0, 255)}}));
+  EXPECT_EQ("..#####\n..#####\n..#####\n..#####\n.......\n.......\n", art(s, {{RGB(0, 0, 255), '#'}}));
   EXPECT_EQ(0, osDrawMiddle(nullptr, &r, 0, 0, 0));
   EXPECT_EQ(0, osDrawMiddle(s.dc, nullptr, 0, 0, 0));
 }
 
 // Keys of the three-dimensional colours in art.
-std::vector<std::pair<char, COLORREF>> edge_keys() {
-  return {{'L', GetSysColor(22)}, {'D', GetSysColor(21)}, {'H', GetSysColor(20)},
-          {'S', GetSysColor(16)}, {'F', GetSysColor(15)}};
+std::vector<std::pair<COLORREF, char>> edge_keys() {
+  return {{GetSysColor(22), 'L'}, {GetSysColor(21), 'D'}, {GetSysColor(20), 'H'},
+          {GetSysColor(16), 'S'}, {GetSysColor(15), 'F'}};
 }
 
 void distinct_edge_colours() {
@@ -135,7 +95,7 @@ void distinct_edge_colours() {
 
 TEST(OsDraw, ARaisedBorderIsLightAndDarkOutsideHighlightAndShadowInside) {
   distinct_edge_colours();
-  Surface32 s(8, 7);
+  DibCanvas s(8, 7);
   RECT r = {1, 1, 7, 6};
   osDrawEdge3D(s.dc, &r, OS_EDGE_RAISEDOUTER | OS_EDGE_RAISEDINNER | OS_EDGE_MIDDLE, OS_SIDE_ALL);
   EXPECT_EQ(
@@ -146,7 +106,7 @@ TEST(OsDraw, ARaisedBorderIsLightAndDarkOutsideHighlightAndShadowInside) {
       ".LSSSSD.\n"
       ".DDDDDD.\n"
       "........\n",
-      s.art(edge_keys()));
+      art(s, edge_keys()));
 }
 
 TEST(OsDraw, EachEdgeKindHasItsColoursAndItsSoftForm) {
@@ -165,23 +125,23 @@ TEST(OsDraw, EachEdgeKindHasItsColoursAndItsSoftForm) {
       {OS_EDGE_SUNKENINNER | OS_EDGE_SOFT, 16, 22},
   };
   for (const Case& c : cases) {
-    Surface32 s(5, 5);
+    DibCanvas s(5, 5);
     RECT r = {0, 0, 5, 5};
     osDrawEdge3D(s.dc, &r, c.edges, OS_SIDE_ALL);
-    EXPECT_EQ(GetSysColor(c.left_top), s.at(1, 0)) << c.edges;
-    EXPECT_EQ(GetSysColor(c.left_top), s.at(0, 2)) << c.edges;
-    EXPECT_EQ(GetSysColor(c.right_bottom), s.at(4, 2)) << c.edges;
-    EXPECT_EQ(GetSysColor(c.right_bottom), s.at(2, 4)) << c.edges;
-    EXPECT_EQ(RGB(255, 255, 255), s.at(2, 2)) << c.edges;
+    EXPECT_EQ(GetSysColor(c.left_top), s.colour_at(1, 0)) << c.edges;
+    EXPECT_EQ(GetSysColor(c.left_top), s.colour_at(0, 2)) << c.edges;
+    EXPECT_EQ(GetSysColor(c.right_bottom), s.colour_at(4, 2)) << c.edges;
+    EXPECT_EQ(GetSysColor(c.right_bottom), s.colour_at(2, 4)) << c.edges;
+    EXPECT_EQ(RGB(255, 255, 255), s.colour_at(2, 2)) << c.edges;
   }
 }
 
 TEST(OsDraw, ASunkenInnerEdgeAloneFillsTheMiddleOnePixelIn) {
   distinct_edge_colours();
-  Surface32 s(6, 5);
+  DibCanvas s(6, 5);
   RECT r = {0, 0, 6, 5};
   osDrawEdge3D(s.dc, &r, OS_EDGE_SUNKENINNER, OS_SIDE_LEFT | OS_SIDE_TOP | OS_EDGE_MIDDLE);
-  EXPECT_EQ("DDDDDD\nDFFFFF\nDFFFFF\nDFFFFF\nDFFFFF\n", s.art(edge_keys()));
+  EXPECT_EQ("DDDDDD\nDFFFFF\nDFFFFF\nDFFFFF\nDFFFFF\n", art(s, edge_keys()));
 }
 
 // The width in which `fitting` characters of text fit by its average width.
@@ -201,7 +161,7 @@ std::string fit(HDC dc, const char* text, int fitting) {
 }
 
 TEST(OsFitText, TextsAreShortenedInTheMiddleOrByPathComponents) {
-  Surface32 s(4, 4);
+  DibCanvas s(4, 4);
   struct Case {
     const char* text;
     int fitting;
@@ -234,7 +194,7 @@ TEST(OsFitText, TextsAreShortenedInTheMiddleOrByPathComponents) {
 TEST(OsFitText, AControlsTextFitsItsClientWidthInItsFont) {
   HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New");
   const char* text = "abcdefghijklmnopqrst";
-  Surface32 s(4, 4);
+  DibCanvas s(4, 4);
   HGDIOBJ old = SelectObject(s.dc, font);
   int width = width_for(s.dc, text, 10);
   SelectObject(s.dc, old);
