@@ -8,6 +8,7 @@ namespace {
 std::atomic<const FD_SESSION_HOOKS*> g_session{nullptr};
 std::atomic<const FD_LAUNCHER_HOOKS*> g_launcher{nullptr};
 std::atomic<const FD_HOLDER_HOOKS*> g_holder{nullptr};
+std::atomic<const FD_PRINTER_HOOKS*> g_printer{nullptr};
 
 template <typename Hooks>
 const Hooks* install(std::atomic<const Hooks*>& slot, const Hooks* hooks) {
@@ -44,4 +45,11 @@ const FD_HOLDER_HOOKS* fd_set_holder_hooks(const FD_HOLDER_HOOKS* hooks) { retur
 LPCSTR fd_holder_text(const ValuePtr* holder) {
   const FD_HOLDER_HOOKS* h = g_holder.load();
   return h && h->text ? h->text(holder) : nullptr;
+}
+
+const FD_PRINTER_HOOKS* fd_set_printer_hooks(const FD_PRINTER_HOOKS* hooks) { return install(g_printer, hooks); }
+
+int fd_printer_info(char** driver, char** device, char** port, char* buffer) {
+  const FD_PRINTER_HOOKS* h = g_printer.load();
+  return h && h->printer_info ? h->printer_info(driver, device, port, buffer) : 0;
 }

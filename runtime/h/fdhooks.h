@@ -51,6 +51,16 @@ typedef struct FD_HOLDER_HOOKS {
 const FD_HOLDER_HOOKS* fd_set_holder_hooks(const FD_HOLDER_HOOKS* hooks);
 LPCSTR fd_holder_text(const ValuePtr* holder);
 
+/* The current printer, installed by the system functions at library attach:
+ * fills buffer (at least 300 bytes) with the printer's description and
+ * points driver, device and port into it; 1 when all three are there.
+ * Default: 0 (no printer). */
+typedef struct FD_PRINTER_HOOKS {
+  int(KVAPI* printer_info)(char** driver, char** device, char** port, char* buffer);
+} FD_PRINTER_HOOKS;
+const FD_PRINTER_HOOKS* fd_set_printer_hooks(const FD_PRINTER_HOOKS* hooks);
+int fd_printer_info(char** driver, char** device, char** port, char* buffer);
+
 KV_END_C
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "fnrtstate.h"
 #include "libhooks.h"
+#include "prphooks.h"
 #include "rthooks.h"
 #include "shellstate.h"
 
@@ -18,12 +19,14 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   g_module = module;
   g_windows4 = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
   rt_set_resp_count_hook(FN_RtRespCnt);
+  prp_install_hooks();
   return 1;
 }
 
 // UNFINISHED: the engine library is freed here once the window layer loads
 // it by name; until then nothing of the window layer outlives the process.
 int KVAPI FN_LibDetach(int) {
+  prp_remove_hooks();
   rt_set_resp_count_hook(nullptr);
   return 1;
 }

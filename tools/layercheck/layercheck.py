@@ -92,6 +92,7 @@ OWNERS_EXACT = {
     "ossave.h": "runtime/dbi/",
     "kvstringptr.h": "runtime/dob/",
     "winsockdriver.h": "runtime/dob/",
+    "prphooks.h": "runtime/sysfunc/",
 }
 OWNERS_PREFIX = {
     "ob": "runtime/objmgr/",

@@ -1,0 +1,68 @@
+// The process's current printer: a description "device,driver,port" that,
+// once chosen, overrides the profile's default printer for every print job.
+#include <string.h>
+
+#include <mutex>
+
+#include "fdhooks.h"
+#include "prphooks.h"
+#include "prprint.h"
+#include "rtentry.h"
+#include "winprofile.h"
+#include "libloaderapi.h"
+
+namespace {
+
+constexpr UINT kWindowsSection = 903, kDeviceKey = 904;
+
+std::mutex g_lock;
+char g_current[PRP_PRINTER_TEXT] = "";  // empty until a printer is chosen
+
+// The next comma-separated part of *cursor, cut in place; null when it is
+// missing or empty.
+char* next_part(char** cursor) {
+  char* start = *cursor;
+  if (!start || !*start) return nullptr;
+  char* comma = strchr(start, ',');
+  if (comma) {
+    *comma = '\0';
+    *cursor = comma + 1;
+  } else {
+    *cursor = nullptr;
+  }
+  return *start ? start : nullptr;
+}
+
+int KVAPI printer_info(char** driver, char** device, char** port, char* buffer) {
+  return PRP_GetPrinterInfo(driver, device, port, buffer);
+}
+
+const FD_PRINTER_HOOKS g_hooks = {printer_info};
+
+}  // namespace
+
+int KVAPI PRP_GetPrinterInfo(char** driver, char** device, char** port, char* buffer) {
+  if (!buffer) return 0;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    strcpy(buffer, g_current);
+  }
+  if (!buffer[0]) {
+    char section[32], key[32];
+    LoadStringA(rt_lib_instance(), kWindowsSection, section, (int)sizeof section);
+    LoadStringA(rt_lib_instance(), kDeviceKey, key, (int)sizeof key);
+    if (GetProfileStringA(section, key, "", buffer, PRP_PRINTER_TEXT) == 0) return 0;
+  }
+  char* cursor = buffer;
+  char* dev = next_part(&cursor);
+  char* drv = dev ? next_part(&cursor) : nullptr;
+  char* prt = drv ? next_part(&cursor) : nullptr;
+  if (driver) *driver = drv;
+  if (device) *device = dev;
+  if (port) *port = prt;
+  return prt ? 1 : 0;
+}
+
+void prp_install_hooks(void) { fd_set_printer_hooks(&g_hooks); }
+
+void prp_remove_hooks(void) { fd_set_printer_hooks(nullptr); }
