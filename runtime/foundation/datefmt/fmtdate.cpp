@@ -1,6 +1,4 @@
 // The formatter of dates and times.
-#include <stdio.h>
-
 #include "calendar.h"
 #include "fixedtexts.h"
 #include "fmtcodes.h"
@@ -12,9 +10,23 @@ using namespace kvfmt;
 
 namespace {
 
-void put_number(TextOut& out, const char* form, long v) {
+// Writes v in at least min_digits digits, zeros in front, so that it ends at
+// end; answers its first character.
+char* number_text(char* end, int min_digits, long v) {
+  unsigned long u = v < 0 ? 0ul - (unsigned long)v : (unsigned long)v;
+  char* p = end;
+  do {
+    *--p = (char)('0' + u % 10);
+    u /= 10;
+  } while (u != 0 || end - p < min_digits);
+  if (v < 0) *--p = '-';
+  return p;
+}
+
+void put_number(TextOut& out, int min_digits, long v) {
   char text[24];
-  out.put(text, snprintf(text, sizeof text, form, v));
+  char* p = number_text(text + sizeof text, min_digits, v);
+  out.put(p, (int)(text + sizeof text - p));
 }
 
 struct Era {
@@ -48,36 +60,36 @@ void date_code(TextOut& out, unsigned char code, const unsigned char*& p, const 
   switch (code) {
     case kDtMonth:
     case kDtMonth2:
-      return date ? put_number(out, code == kDtMonth ? "%ld" : "%2.2ld", t->month + 1) : out.put("??");
+      return date ? put_number(out, code == kDtMonth ? 1 : 2, t->month + 1) : out.put("??");
     case kDtMonthShort:
       return out.put(date ? name_or(kShortMonths, t->month, 12, "??") : "??");
     case kDtMonthLong:
       return out.put(date ? name_or(kLongMonths, t->month, 12, "???") : "???");
     case kDtDay:
     case kDtDay2:
-      return date ? put_number(out, code == kDtDay ? "%ld" : "%2.2ld", t->day) : out.put("??");
+      return date ? put_number(out, code == kDtDay ? 1 : 2, t->day) : out.put("??");
     case kDtDayShort:
       return out.put(date ? intl_name(kShortDays, shdtDayOfWeek(t)) : "???");
     case kDtDayLong:
       return out.put(date ? intl_name(kLongDays, shdtDayOfWeek(t)) : "??");
     case kDtYear2:
-      return date ? put_number(out, "%2.2ld", ((t->year + 1900) % 100 + 100) % 100) : out.put("??");
+      return date ? put_number(out, 2, ((t->year + 1900) % 100 + 100) % 100) : out.put("??");
     case kDtYear4:
-      return date ? put_number(out, "%4.4ld", t->year + 1900) : out.put("????");
+      return date ? put_number(out, 4, t->year + 1900) : out.put("????");
     case kDtHour:
     case kDtHour2:
-      return time ? put_number(out, code == kDtHour ? "%ld" : "%2.2ld", t->hour) : out.put("??");
+      return time ? put_number(out, code == kDtHour ? 1 : 2, t->hour) : out.put("??");
     case kDtHour12:
     case kDtHour12_2: {
       int h = !time ? 0 : t->hour == 0 ? 12 : t->hour > 12 ? t->hour - 12 : t->hour;
-      return time ? put_number(out, code == kDtHour12 ? "%ld" : "%2.2ld", h) : out.put("??");
+      return time ? put_number(out, code == kDtHour12 ? 1 : 2, h) : out.put("??");
     }
     case kDtMinute:
     case kDtMinute2:
-      return time ? put_number(out, code == kDtMinute ? "%ld" : "%2.2ld", t->minute) : out.put("??");
+      return time ? put_number(out, code == kDtMinute ? 1 : 2, t->minute) : out.put("??");
     case kDtSecond:
     case kDtSecond2:
-      return time ? put_number(out, code == kDtSecond ? "%ld" : "%2.2ld", t->second) : out.put("??");
+      return time ? put_number(out, code == kDtSecond ? 1 : 2, t->second) : out.put("??");
     case kDtAmPm:
       return out.put(!time ? "??" : t->hour >= 12 ? "PM" : "AM");
     case kDtAmPmLower:
@@ -94,8 +106,7 @@ void date_code(TextOut& out, unsigned char code, const unsigned char*& p, const 
       if (n > 6) n = 6;
       if (!time) return out.repeat('?', n);
       char digits[24];
-      snprintf(digits, sizeof digits, "%6.6ld", static_cast<long>(t->microsecond));
-      return out.put(digits, n);
+      return out.put(number_text(digits + sizeof digits, 6, static_cast<long>(t->microsecond)), n);
     }
     case kDtEra:
     case kDtEraYear:
@@ -103,7 +114,7 @@ void date_code(TextOut& out, unsigned char code, const unsigned char*& p, const 
       const Era* e = date ? era_of(t) : nullptr;
       if (!e) return out.put("??");
       if (code == kDtEra) return out.put(fixed_text(e->text));
-      return put_number(out, code == kDtEraYear ? "%ld" : "%2.2ld", t->year + 1900 - e->offset);
+      return put_number(out, code == kDtEraYear ? 1 : 2, t->year + 1900 - e->offset);
     }
     case kDtWeekdayChar:
       return out.put(date ? fixed_text(kWeekdayChar0 + shdtDayOfWeek(t)) : "???");

@@ -14,6 +14,16 @@ TextOut::~TextOut() {
 }
 
 void TextOut::put(const char* text, int n) {
+  // Single-byte text that fits goes in one copy.
+  if (!full_ && n > 0 && len_ + n <= size_) {
+    int i = 0;
+    while (i < n && !(static_cast<unsigned char>(text[i]) & 0x80)) ++i;
+    if (i == n) {
+      memcpy(out_ + len_, text, static_cast<size_t>(n));
+      len_ += n;
+      return;
+    }
+  }
   for (int i = 0; i < n && !full_;) {
     int c = IsDBCSLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
     if (i + c > n || (c == 2 && text[i + 1] == '\0')) break;  // half a character is never written

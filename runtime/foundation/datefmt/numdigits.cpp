@@ -2,9 +2,10 @@
 #include "numdigits.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <charconv>
 
 #pragma GCC target("sse2", "fpmath=sse")
 
@@ -16,11 +17,11 @@ void strip_zeros(Digits* d) {
   if (d->count == 0) d->exponent = 0;
 }
 
-// Digits of a printf "%+#.Ne" text.
+// Digits of a scientific text ("-1.2345e+02"; the sign only when negative).
 Digits from_exponent_text(const char* text, int precision, const char* const* endings, int n_endings) {
   Digits d{};
   d.negative = text[0] == '-';
-  const char* p = text + 1;
+  const char* p = text + (d.negative ? 1 : 0);
   for (; *p && *p != 'e'; ++p)
     if (*p != '.' && d.count < static_cast<int>(sizeof d.d)) d.d[d.count++] = *p;
   d.exponent = *p ? atoi(p + 1) + 1 : 0;
@@ -38,15 +39,15 @@ Digits from_exponent_text(const char* text, int precision, const char* const* en
 Digits digits_of_double(double v) {
   static const char* const kEndings[] = {"99", "01"};
   char text[40];
-  snprintf(text, sizeof text, "%+#23.15e", v);
-  return from_exponent_text(text + strspn(text, " "), 16, kEndings, 2);
+  *std::to_chars(text, text + sizeof text - 1, v, std::chars_format::scientific, 15).ptr = '\0';
+  return from_exponent_text(text, 16, kEndings, 2);
 }
 
 Digits digits_of_float(float v) {
   static const char* const kEndings[] = {"99", "01", "98", "02"};
   char text[32];
-  snprintf(text, sizeof text, "%+#15.7e", static_cast<double>(v));
-  return from_exponent_text(text + strspn(text, " "), 8, kEndings, 4);
+  *std::to_chars(text, text + sizeof text - 1, static_cast<double>(v), std::chars_format::scientific, 7).ptr = '\0';
+  return from_exponent_text(text, 8, kEndings, 4);
 }
 
 Digits digits_of_text(const char* text) {
