@@ -31,6 +31,9 @@ inline const OS_SAVE_COLUMN& current(const OS_SAVE_CONTEXT* ctx) { return ctx->c
 // room of `room` bytes, dates, datetimes and times in 299 bytes with the
 // fraction of a second for datetime and time. A null value renders empty.
 std::string render(const OS_SAVE_CONTEXT* ctx, int kind, const void* value, int room = 30);
+// The same into buf of kRenderSize bytes; the length written.
+constexpr int kRenderText = 300, kRenderSize = kRenderText + 40;
+int render_into(const OS_SAVE_CONTEXT* ctx, int kind, const void* value, char* buf, int room = 30);
 
 // A text in double quotes for the DIF and SYLK records: CR and LF become
 // blanks, and double quotes or semicolons are doubled when asked.

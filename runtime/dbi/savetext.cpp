@@ -3,33 +3,36 @@
 // quote, is written in double quotes with its quotes doubled.
 #include <string.h>
 
+#include <string>
+
 #include "savecommon.h"
 
 namespace ossave {
 namespace {
 
-// Characters that make a text quoted: TAB, CR, LF for text; comma, CR, LF for CSV.
-const char* specials(char sep) { return sep == '\t' ? "\t\r\n" : ",\r\n"; }
-
+// Whether a text must be quoted: it begins with a double quote, or holds a
+// character that ends a field or a row (TAB, CR, LF for text; comma, CR, LF
+// for CSV). Trail bytes are skipped: they are never one of those.
 bool needs_quotes(const char* text, char sep) {
   if (text[0] == '"') return true;
-  const char* set = specials(sep);
   for (const char* p = text; *p; p += char_len(p))
-    if (strchr(set, *p)) return true;
+    if (*p == sep || *p == '\r' || *p == '\n') return true;
   return false;
 }
 
-std::string quoted(const char* text) {
-  std::string out = "\"";
+// Appends the field of text to out: quoted with its quotes doubled when it must be.
+void add_field(std::string& out, const char* text, char sep) {
+  if (!needs_quotes(text, sep)) {
+    out += text;
+    return;
+  }
+  out += '"';
   for (const char* p = text; *p; ++p) {
     if (*p == '"') out += '"';
     out += *p;
   }
   out += '"';
-  return out;
 }
-
-std::string field(const char* text, char sep) { return needs_quotes(text, sep) ? quoted(text) : std::string(text); }
 
 const char* after(const OS_SAVE_CONTEXT* ctx, char sep) {
   static const char tab[] = "\t", comma[] = ",", crlf[] = "\r\n";
@@ -40,7 +43,12 @@ const char* after(const OS_SAVE_CONTEXT* ctx, char sep) {
 int column(OS_SAVE_CONTEXT* ctx, const char* name, DWORD width, int kind, char sep) {
   if (ctx->flags & OS_SAVE_HEADERS) {
     const char* n = name ? name : "";
-    std::string line = (sep == '\t' ? std::string(n) : field(n, sep)) + after(ctx, sep);
+    std::string line;
+    if (sep == '\t')
+      line = n;
+    else
+      add_field(line, n, sep);
+    line += after(ctx, sep);
     if (!put(ctx, line)) return 0;
   }
   column_done(ctx, name, width, kind);
@@ -49,10 +57,20 @@ int column(OS_SAVE_CONTEXT* ctx, const char* name, DWORD width, int kind, char s
 
 int item(OS_SAVE_CONTEXT* ctx, const void* value, char sep) {
   int kind = current(ctx).kind;
-  std::string cell;
+  // One cell's text, kept from cell to cell so that it is allocated once.
+  thread_local std::string cell;
+  cell.clear();
   // Rendered values follow the text rule too: a decimal comma or a date
   // format with a comma must not split the field.
-  if (value) cell = field(kind == OS_SAVE_TEXT ? static_cast<const char*>(value) : render(ctx, kind, value).c_str(), sep);
+  if (value) {
+    if (kind == OS_SAVE_TEXT) {
+      add_field(cell, static_cast<const char*>(value), sep);
+    } else {
+      char text[kRenderSize];
+      render_into(ctx, kind, value, text);
+      add_field(cell, text, sep);
+    }
+  }
   cell += after(ctx, sep);
   if (!put(ctx, cell)) return 0;
   item_done(ctx);
