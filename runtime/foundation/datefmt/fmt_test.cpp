@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datefmt_testing.h"
+#include "numdigits.h"
 #include "shdec.h"
 #include "shformat.h"
 
@@ -361,6 +362,38 @@ TEST_F(Format, DateStringsOfNow) {
   EXPECT_EQ(shdtParse(&t, time, SHDT_TIME), 0) << time;
   EXPECT_EQ(shdtParse(&t, date, SHDT_DATE), 0) << date;
   shdtString(nullptr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Short decimals take a shortcut past the exponent text; both give the same
+// digit records, including the 99/01 rounding and the sign of zero.
+TEST(DigitsOfDouble, ShortDecimalsAndTheRestGiveTheSameRecords) {
+  struct Case {
+    double v;
+    bool negative;
+    int exponent;
+    const char* digits;
+  } cases[] = {
+      {1.5, false, 1, "15"},
+      {-0.0, true, 0, ""},
+      {0.3, false, 0, "3"},
+      {4.35, false, 1, "435"},
+      {-2.675, true, 1, "2675"},
+      {1.5e-6, false, -5, "15"},                          // seven places: the exponent text
+      {99999999999999.9, false, 14, "9999999999999991"},  // beyond 14 digits: the exponent text
+      {12345678901234.5, false, 14, "123456789012345"},
+      {1.0 / 3, false, 0, "3333333333333333"},
+      {1e20, false, 21, "1"},
+  };
+  for (const Case& c : cases) {
+    kvfmt::Digits d = kvfmt::digits_of_double(c.v);
+    EXPECT_EQ(c.negative, d.negative) << c.v;
+    EXPECT_EQ(c.exponent, d.exponent) << c.v;
+    EXPECT_EQ(c.digits, std::string(d.d, (size_t)d.count)) << c.v;
+  }
 }
 
 }  // namespace

@@ -34,10 +34,39 @@ Digits from_exponent_text(const char* text, int precision, const char* const* en
   return d;
 }
 
+// The digits of v when it is the double nearest to m / 10^k for an integer m
+// of at most 14 digits and a k of at most 6: then its 16 significant digits,
+// rounded to 15 where they end in 99 or 01, are exactly m's.
+bool short_decimal(double v, Digits* d) {
+  static const double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  constexpr double kLimit = 1e14;
+  if (!(fabs(v) < kLimit)) return false;
+  for (int k = 0; k < 7; ++k) {
+    const double t = v * kPowers[k];
+    if (!(fabs(t) < kLimit)) return false;
+    const double m = nearbyint(t);
+    if (m / kPowers[k] != v) continue;
+    *d = Digits{};
+    d->negative = signbit(v);
+    unsigned long long u = (unsigned long long)fabs(m);
+    char text[24];
+    int n = 0;
+    for (; u != 0; u /= 10) text[n++] = (char)('0' + u % 10);
+    for (int i = 0; i < n; ++i) d->d[i] = text[n - 1 - i];
+    d->count = n;
+    d->exponent = n - k;
+    strip_zeros(d);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Digits digits_of_double(double v) {
   static const char* const kEndings[] = {"99", "01"};
+  Digits fast;
+  if (short_decimal(v, &fast)) return fast;
   char text[40];
   *std::to_chars(text, text + sizeof text - 1, v, std::chars_format::scientific, 15).ptr = '\0';
   return from_exponent_text(text, 16, kEndings, 2);
