@@ -10,24 +10,19 @@
 namespace ossave {
 namespace {
 
-// Whether a text must be quoted: it begins with a double quote, or holds a
-// character that ends a field or a row (TAB, CR, LF for text; comma, CR, LF
-// for CSV). Trail bytes are skipped: they are never one of those.
-bool needs_quotes(const char* text, char sep) {
-  if (text[0] == '"') return true;
-  for (const char* p = text; *p; p += char_len(p))
-    if (*p == sep || *p == '\r' || *p == '\n') return true;
-  return false;
-}
-
-// Appends the field of text to out: quoted with its quotes doubled when it must be.
+// Appends the field of text to out. A text that begins with a double quote,
+// or holds a character that ends a field or a row (TAB, CR, LF for text;
+// comma, CR, LF for CSV), is quoted with its quotes doubled. None of those
+// is ever the trail byte of a double-byte character, so bytes are compared.
 void add_field(std::string& out, const char* text, char sep) {
-  if (!needs_quotes(text, sep)) {
-    out += text;
+  const char* p = text;
+  for (char c; (c = *p) != '\0' && c != sep && c != '\r' && c != '\n';) ++p;
+  if (text[0] != '"' && *p == '\0') {
+    out.append(text, (size_t)(p - text));
     return;
   }
   out += '"';
-  for (const char* p = text; *p; ++p) {
+  for (p = text; *p; ++p) {
     if (*p == '"') out += '"';
     out += *p;
   }

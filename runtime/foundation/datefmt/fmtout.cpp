@@ -14,15 +14,16 @@ TextOut::~TextOut() {
 }
 
 void TextOut::put(const char* text, int n) {
-  // Single-byte text that fits goes in one copy.
+  // Single-byte characters of a text that fits are copied as they come;
+  // the first byte that may lead a double-byte character goes the long way.
   if (!full_ && n > 0 && len_ + n <= size_) {
+    char* o = out_ + len_;
     int i = 0;
-    while (i < n && !(static_cast<unsigned char>(text[i]) & 0x80)) ++i;
-    if (i == n) {
-      memcpy(out_ + len_, text, static_cast<size_t>(n));
-      len_ += n;
-      return;
-    }
+    for (; i < n && !(static_cast<unsigned char>(text[i]) & 0x80); ++i) o[i] = text[i];
+    len_ += i;
+    if (i == n) return;
+    text += i;
+    n -= i;
   }
   for (int i = 0; i < n && !full_;) {
     int c = IsDBCSLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;

@@ -15,7 +15,12 @@ class TextOut {
 
   void put(const char* text, int n);
   void put(const char* text);
-  void put(char c) { put(&c, 1); }
+  void put(char c) {
+    if (!full_ && len_ < size_ && !(static_cast<unsigned char>(c) & 0x80))
+      out_[len_++] = c;
+    else
+      put(&c, 1);
+  }
   // Puts the same character count times.
   void repeat(char c, int count);
 

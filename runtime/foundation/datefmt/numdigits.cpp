@@ -44,7 +44,7 @@ bool short_decimal(double v, Digits* d) {
   for (int k = 0; k < 7; ++k) {
     const double t = v * kPowers[k];
     if (!(fabs(t) < kLimit)) return false;
-    const double m = nearbyint(t);
+    const double m = (double)(long long)(t < 0 ? t - 0.5 : t + 0.5);
     if (m / kPowers[k] != v) continue;
     *d = Digits{};
     d->negative = signbit(v);
