@@ -51,7 +51,9 @@ bool short_decimal(double v, Digits* d) {
     unsigned long long u = (unsigned long long)fabs(m);
     char text[24];
     int n = 0;
-    for (; u != 0; u /= 10) text[n++] = (char)('0' + u % 10);
+    // 64-bit division is a library call here: only the high part takes it.
+    for (; u > 0xFFFFFFFFull; u /= 10) text[n++] = (char)('0' + u % 10);
+    for (unsigned w = (unsigned)u; w != 0; w /= 10) text[n++] = (char)('0' + w % 10);
     for (int i = 0; i < n; ++i) d->d[i] = text[n - 1 - i];
     d->count = n;
     d->exponent = n - k;
