@@ -7,6 +7,7 @@
 #include "builtins_local.h"
 #include "fjstr.h"
 #include "kvstg.h"
+#include "mbtext.h"
 #include "obfield.h"
 #include "obmgr.h"
 #include "otvalue.h"
@@ -38,21 +39,19 @@ void set_boolean(OT_STACK_NODE* node, bool truth, bool null) {
   set_result(node, RT_FLAGS_WORD16, OT_BOOLEAN, null);
 }
 
-// A new text in the session pool of the bytes [begin, end), run through
-// map; a NULL argument gives a NULL string with value word 0.
-template <typename Map>
-int32_t new_text(obThis* ctx, const uint16_t* instruction, Map map) {
+// A new text in the session pool of the piece of the argument's text that
+// piece_of gives; a NULL argument gives a NULL string with value word 0.
+template <typename PieceOf>
+int32_t new_text(obThis* ctx, const uint16_t* instruction, PieceOf piece_of) {
   const Argument a = argument(ctx);
   char* copy = nullptr;
   if (!a.null) {
     const char* text = a.text ? a.text : "";
-    const char* begin = text;
-    const char* end = text + std::strlen(text);
-    map(&begin, &end);
-    const size_t length = static_cast<size_t>(end - begin);
+    const mbtext::Piece p = piece_of(text);
+    const size_t length = static_cast<size_t>(p.length);
     copy = static_cast<char*>(kvstg_alc(ob_pool(ctx), static_cast<DWORD>(length + 1), nullptr));
     if (copy) {
-      std::memcpy(copy, begin, length);
+      std::memcpy(copy, text + p.start, length);
       copy[length] = '\0';
     }
   }
@@ -62,12 +61,7 @@ int32_t new_text(obThis* ctx, const uint16_t* instruction, Map map) {
   return 1;
 }
 
-void skip_leading(const char** begin, const char** end) {
-  while (*begin < *end && **begin == ' ') ++*begin;
-}
-void skip_trailing(const char** begin, const char** end) {
-  while (*end > *begin && (*end)[-1] == ' ') --*end;
-}
+mbtext::Piece whole(const char* text) { return mbtext::Piece{0, static_cast<int32_t>(std::strlen(text))}; }
 
 // A long result: the length, -1 for a NULL or missing argument.
 void set_length(OT_STACK_NODE* node, int32_t length, bool null) {
@@ -135,24 +129,25 @@ SM_HANDLER(sm_len_binary) {
 }
 
 // Only the blank (character 32) is trimmed.
-SM_HANDLER(sm_lefttrim) { return new_text(ctx, instruction, skip_leading); }
-SM_HANDLER(sm_righttrim) { return new_text(ctx, instruction, skip_trailing); }
+SM_HANDLER(sm_lefttrim) {
+  return new_text(ctx, instruction, [](const char* t) { return mbtext::trim(t, true, false, false); });
+}
+SM_HANDLER(sm_righttrim) {
+  return new_text(ctx, instruction, [](const char* t) { return mbtext::trim(t, false, true, false); });
+}
 SM_HANDLER(sm_trim) {
-  return new_text(ctx, instruction, [](const char** begin, const char** end) {
-    skip_leading(begin, end);
-    skip_trailing(begin, end);
-  });
+  return new_text(ctx, instruction, [](const char* t) { return mbtext::trim(t, true, true, false); });
 }
 
 // Double-byte characters are left as they are.
 SM_HANDLER(sm_lower) {
-  const int32_t done = new_text(ctx, instruction, [](const char**, const char**) {});
+  const int32_t done = new_text(ctx, instruction, whole);
   OT_STACK_NODE* node = rt_stack_node(ctx, 1);
   if (node->item.value) fjstrlwr(reinterpret_cast<char*>(static_cast<uintptr_t>(node->item.value)));
   return done;
 }
 SM_HANDLER(sm_upper) {
-  const int32_t done = new_text(ctx, instruction, [](const char**, const char**) {});
+  const int32_t done = new_text(ctx, instruction, whole);
   OT_STACK_NODE* node = rt_stack_node(ctx, 1);
   if (node->item.value) fjstrupr(reinterpret_cast<char*>(static_cast<uintptr_t>(node->item.value)));
   return done;
