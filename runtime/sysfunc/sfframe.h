@@ -25,6 +25,7 @@ void return_uint(obThis* ctx, uint16_t v, bool null = false);
 void return_long(obThis* ctx, int32_t v, bool null = false);
 void return_ulong(obThis* ctx, uint32_t v, bool null = false);
 void return_bool(obThis* ctx, bool v, bool null = false);
+void return_char(obThis* ctx, uint8_t v, bool null = false);
 void return_real(obThis* ctx, float v, bool null = false);
 void return_double(obThis* ctx, double v, bool null = false);
 // Takes a pool decimal (freed by the return slot); null decimal or null set: a null result.

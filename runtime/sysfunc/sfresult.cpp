@@ -29,6 +29,7 @@ void return_uint(obThis* ctx, uint16_t v, bool null) { set(ctx, v, kFlags16, OT_
 void return_long(obThis* ctx, int32_t v, bool null) { set(ctx, (uint32_t)v, kFlags32, OT_LONG, null); }
 void return_ulong(obThis* ctx, uint32_t v, bool null) { set(ctx, v, kFlags32, OT_ULONG, null); }
 void return_bool(obThis* ctx, bool v, bool null) { set(ctx, v ? 1u : 0u, kFlags16, OT_BOOLEAN, null); }
+void return_char(obThis* ctx, uint8_t v, bool null) { set(ctx, v, kFlags16, OT_CHARACTER, null); }
 
 void return_real(obThis* ctx, float v, bool null) {
   uint32_t bits;
@@ -84,6 +85,7 @@ void return_null(obThis* ctx, uint16_t type) {
     case OT_LONG: return return_long(ctx, 0, true);
     case OT_ULONG: return return_ulong(ctx, 0, true);
     case OT_BOOLEAN: return return_bool(ctx, false, true);
+    case OT_CHARACTER: return return_char(ctx, 0, true);
     case OT_REAL: return return_real(ctx, 0, true);
     case OT_DOUBLE: return return_double(ctx, 0, true);
     case OT_DECIMAL: return return_dec(ctx, nullptr, true);

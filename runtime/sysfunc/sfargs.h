@@ -1,0 +1,50 @@
+// Fetching a handler's arguments: texts that become the handler's, numbers
+// with their null flags.
+#ifndef KV_SFARGS_H
+#define KV_SFARGS_H
+
+#include <stdint.h>
+
+#include "kvstg.h"
+#include "obthis.h"
+#include "otarglist.h"
+
+namespace sf {
+
+// A text argument: the handler's own copy (freed with the object), "" for
+// a missing text.
+class TextArg {
+ public:
+  explicit TextArg(obThis* ctx) : ctx_(ctx) {
+    int32_t null = 0;
+    data_ = static_cast<char*>(ot_get_valptr_arg(ctx, &null));
+    null_ = null != 0;
+  }
+  ~TextArg() { kvstg_fee(static_cast<KVSTG_POOL*>(ctx_->pool), data_); }
+  TextArg(const TextArg&) = delete;
+  TextArg& operator=(const TextArg&) = delete;
+  bool null() const { return null_; }
+  const char* text() const { return data_ ? data_ : ""; }
+
+ private:
+  obThis* ctx_;
+  char* data_ = nullptr;
+  bool null_ = false;
+};
+
+// A long argument.
+struct LongArg {
+  int32_t value = 0;
+  bool null = false;
+  // An argument that was not passed: not null.
+  explicit LongArg(int32_t absent) : value(absent) {}
+  explicit LongArg(obThis* ctx) {
+    int32_t n = 0;
+    value = ot_get_longarg(ctx, &n);
+    null = n != 0;
+  }
+};
+
+}  // namespace sf
+
+#endif

@@ -1,0 +1,55 @@
+// The handlers of the system functions: each takes the session and its
+// argument count, fetches its arguments, sets its result and answers 1.
+#ifndef KV_SFHANDLERS_H
+#define KV_SFHANDLERS_H
+
+#include <stdint.h>
+
+#include "obthis.h"
+#include "obtypes.h"
+
+#define SF_HANDLER(name) OBEXPORT int32_t OBAPI name(obThis* ctx, uint32_t argc)
+
+// Texts.
+SF_HANDLER(fnAsc);
+SF_HANDLER(fnChar);
+SF_HANDLER(fnFill);
+SF_HANDLER(fnFillW);
+SF_HANDLER(fnFillC);
+SF_HANDLER(fnLeft);
+SF_HANDLER(fnLeftW);
+SF_HANDLER(fnLeftC);
+SF_HANDLER(fnLeftTrim);
+SF_HANDLER(fnLeftTrimW);
+SF_HANDLER(fnLen);
+SF_HANDLER(fnLenW);
+SF_HANDLER(fnLower);
+SF_HANDLER(fnMatch);
+SF_HANDLER(fnMatchW);
+SF_HANDLER(fnMid);
+SF_HANDLER(fnMidW);
+SF_HANDLER(fnMidC);
+SF_HANDLER(fnPos);
+SF_HANDLER(fnPosW);
+SF_HANDLER(fnReplace);
+SF_HANDLER(fnReplaceW);
+SF_HANDLER(fnReverse);
+SF_HANDLER(fnRight);
+SF_HANDLER(fnRightW);
+SF_HANDLER(fnRightC);
+SF_HANDLER(fnRightTrim);
+SF_HANDLER(fnRightTrimW);
+SF_HANDLER(fnSpace);
+SF_HANDLER(fnTrim);
+SF_HANDLER(fnTrimW);
+SF_HANDLER(fnUpper);
+SF_HANDLER(fnIsArabic);
+SF_HANDLER(fnIsAllArabic);
+SF_HANDLER(fnAnyArabic);
+SF_HANDLER(fnIsArabicAndNumbers);
+SF_HANDLER(fnIsHebrew);
+SF_HANDLER(fnIsAllHebrew);
+SF_HANDLER(fnAnyHebrew);
+SF_HANDLER(fnIsHebrewAndNumbers);
+
+#endif
