@@ -9,6 +9,7 @@
 #include "osfile.h"
 #include "otvalue.h"
 #include "rterror.h"
+#include "rtmath.h"
 
 namespace {
 
@@ -27,13 +28,12 @@ int32_t map_double(obThis* ctx, Fn fn, bool skip_null = false) {
 
 // The logarithms and the square root refuse a value outside their domain
 // with 20505, leaving the argument; a NULL argument is left alone.
-template <typename Refused, typename Fn>
-int32_t checked_double(obThis* ctx, Refused refused, Fn fn) {
+int32_t checked_double(obThis* ctx, rtmath::Domain domain) {
   OT_STACK_NODE* node = top(ctx);
   if (is_null(node)) return 1;
-  const double x = rt_node_get_double(node);
-  if (refused(x)) return rt_error(ctx, RT_ERR_NEGATIVE_VALUE);
-  rt_node_set_double(node, fn(x));
+  double result;
+  if (!rtmath::in_domain(domain, rt_node_get_double(node), &result)) return rt_error(ctx, RT_ERR_NEGATIVE_VALUE);
+  rt_node_set_double(node, result);
   return 1;
 }
 
@@ -47,11 +47,9 @@ void set_integer(OT_STACK_NODE* node, int32_t value, bool null) {
 int32_t half_word(obThis* ctx, int shift) {
   OT_STACK_NODE* node = top(ctx);
   const bool null = is_null(node);
-  set_integer(node, null ? -1 : static_cast<int32_t>((node->item.value >> shift) & 0xFFFFu), null);
+  set_integer(node, null ? -1 : rtmath::half_word(node->item.value, shift), null);
   return 1;
 }
-
-constexpr int kLargestFactorial = 170;  // 171! is beyond the double range
 
 }  // namespace
 
@@ -60,8 +58,7 @@ extern "C" {
 // The floor when it fits an integer, otherwise 0.
 SM_HANDLER(sm_int) {
   OT_STACK_NODE* node = top(ctx);
-  const double floor = std::floor(rt_node_get_double(node));
-  set_integer(node, floor >= -32768.0 && floor <= 32767.0 ? static_cast<int32_t>(floor) : 0, is_null(node));
+  set_integer(node, rtmath::floor_to_int(rt_node_get_double(node), false), is_null(node));
   return 1;
 }
 
@@ -104,21 +101,19 @@ SM_HANDLER(sm_tan) {
 // e raised to the argument through the general power function, e formed
 // as 2 raised to log2(e); no overflow check.
 SM_HANDLER(sm_exp) {
-  return map_double(ctx, [](double x) { return std::pow(std::exp2(M_LOG2E), x); });
+  return map_double(ctx, rtmath::exp_e);
 }
 
 SM_HANDLER(sm_pi) {
-  return map_double(ctx, [](double x) { return x * 3.141592653589793; });
+  return map_double(ctx, rtmath::pi_times);
 }
 
 // n! of the integer argument as a double; NULL 0.0 for a NULL argument and
 // for n beyond the double range; 1.0 for n of 1 or less.
 SM_HANDLER(sm_fact) {
   OT_STACK_NODE* node = top(ctx);
-  const int n = static_cast<int16_t>(node->item.value);
-  const bool null = is_null(node) || n > kLargestFactorial;
-  double product = 1.0;
-  for (int i = n; !null && i > 1; --i) product *= i;
+  double product = 0.0;
+  const bool null = is_null(node) || !rtmath::factorial(static_cast<int16_t>(node->item.value), &product);
   rt_node_set_double(node, null ? 0.0 : product);
   set_result(node, kHeapFlags, OT_DOUBLE, null);
   return 1;
@@ -128,17 +123,16 @@ SM_HANDLER(sm_inthigh) { return half_word(ctx, 16); }
 SM_HANDLER(sm_intlow) { return half_word(ctx, 0); }
 
 SM_HANDLER(sm_log) {
-  return checked_double(ctx, [](double x) { return !(x > 0.0); }, [](double x) { return std::log(x); });
+  return checked_double(ctx, rtmath::Domain::log);
 }
 
 // 0 and a value that is not a number are left as they are.
 SM_HANDLER(sm_logten) {
-  return checked_double(ctx, [](double x) { return x < 0.0; },
-                        [](double x) { return x > 0.0 ? std::log10(x) : x; });
+  return checked_double(ctx, rtmath::Domain::logten);
 }
 
 SM_HANDLER(sm_sqrt) {
-  return checked_double(ctx, [](double x) { return !(x >= 0.0); }, [](double x) { return std::sqrt(x); });
+  return checked_double(ctx, rtmath::Domain::sqrt);
 }
 
 // A number from 1 to the argument from the process-wide generator, 0 for

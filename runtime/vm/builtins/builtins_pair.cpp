@@ -7,6 +7,7 @@
 
 #include "builtins_local.h"
 #include "rterror.h"
+#include "rtmath.h"
 
 namespace {
 
@@ -33,27 +34,6 @@ int32_t pair_word(obThis* ctx, uint16_t type, Op op) {
   return 1;
 }
 
-template <typename T>
-bool remainder_of(T a, T b, T* out) {
-  if (b == 0) return false;
-  // The lowest long divided by -1 overflows; its remainder is 0.
-  if constexpr (std::is_signed_v<T>) {
-    if (b == -1) return *out = 0, true;
-  }
-  *out = static_cast<T>(a % b);
-  return true;
-}
-template <typename T>
-bool minimum_of(T a, T b, T* out) {
-  *out = b < a ? b : a;
-  return true;
-}
-template <typename T>
-bool maximum_of(T a, T b, T* out) {
-  *out = b > a ? b : a;
-  return true;
-}
-
 // Doubles in the inline rooms.
 template <typename Op>
 int32_t pair_double(obThis* ctx, Op op) {
@@ -68,10 +48,15 @@ int32_t pair_double(obThis* ctx, Op op) {
 
 // The remainder of the truncated quotient, with the left operand's sign;
 // a zero or not-a-number divisor is refused.
-bool double_remainder(double a, double b, double* out) {
-  if (!(b != 0.0) || std::isnan(b)) return false;
-  *out = a - b * std::trunc(a / b);
-  return true;
+bool truncated_remainder(double a, double b, double* out) { return rtmath::double_remainder(a, b, true, out); }
+
+template <typename T>
+bool minimum_into(T a, T b, T* out) {
+  return *out = rtmath::minimum_of(a, b), true;
+}
+template <typename T>
+bool maximum_into(T a, T b, T* out) {
+  return *out = rtmath::maximum_of(a, b), true;
 }
 
 // Decimals in the inline rooms; a zero divisor leaves the zero decimal
@@ -100,21 +85,21 @@ int32_t pair_decimal(obThis* ctx, DecimalOp op, bool divides) {
 
 extern "C" {
 
-SM_HANDLER(sm_mod_long) { return pair_word<int32_t>(ctx, OT_LONG, remainder_of<int32_t>); }
-SM_HANDLER(sm_mod_ulong) { return pair_word<uint32_t>(ctx, OT_ULONG, remainder_of<uint32_t>); }
-SM_HANDLER(sm_mod_double) { return pair_double(ctx, double_remainder); }
+SM_HANDLER(sm_mod_long) { return pair_word<int32_t>(ctx, OT_LONG, rtmath::remainder_of<int32_t>); }
+SM_HANDLER(sm_mod_ulong) { return pair_word<uint32_t>(ctx, OT_ULONG, rtmath::remainder_of<uint32_t>); }
+SM_HANDLER(sm_mod_double) { return pair_double(ctx, truncated_remainder); }
 SM_HANDLER(sm_mod_dec) { return pair_decimal(ctx, ModuloDecimal, true); }
 
-SM_HANDLER(sm_min_long) { return pair_word<int32_t>(ctx, OT_LONG, minimum_of<int32_t>); }
-SM_HANDLER(sm_min_ulong) { return pair_word<uint32_t>(ctx, OT_ULONG, minimum_of<uint32_t>); }
+SM_HANDLER(sm_min_long) { return pair_word<int32_t>(ctx, OT_LONG, minimum_into<int32_t>); }
+SM_HANDLER(sm_min_ulong) { return pair_word<uint32_t>(ctx, OT_ULONG, minimum_into<uint32_t>); }
 // The right operand when it is less than or equal to the left.
 SM_HANDLER(sm_min_double) {
   return pair_double(ctx, [](double a, double b, double* out) { return *out = b <= a ? b : a, true; });
 }
 SM_HANDLER(sm_min_dec) { return pair_decimal(ctx, MinimumDecimal, false); }
 
-SM_HANDLER(sm_max_long) { return pair_word<int32_t>(ctx, OT_LONG, maximum_of<int32_t>); }
-SM_HANDLER(sm_max_ulong) { return pair_word<uint32_t>(ctx, OT_ULONG, maximum_of<uint32_t>); }
+SM_HANDLER(sm_max_long) { return pair_word<int32_t>(ctx, OT_LONG, maximum_into<int32_t>); }
+SM_HANDLER(sm_max_ulong) { return pair_word<uint32_t>(ctx, OT_ULONG, maximum_into<uint32_t>); }
 // The right operand when it is greater than or equal to the left.
 SM_HANDLER(sm_max_double) {
   return pair_double(ctx, [](double a, double b, double* out) { return *out = b >= a ? b : a, true; });

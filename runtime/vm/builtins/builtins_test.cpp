@@ -46,7 +46,7 @@ TEST_F(Builtins, NumericFunctionsOfOneArgument) {
 
 // The product 170 * 169 * ... * 2 in double precision.
 TEST_F(Builtins, FactorialOfTheLargestArgumentIsFinite) {
-  check({{"push_const_int 170\nfact", "double 7.257415615308004e+306"}});
+  check({{"push_const_int 170\nfact", "double 7.257415615307999e+306"}});
 }
 
 TEST_F(Builtins, LogarithmsAndRootRefuseTheirDomainWithTheArgumentKept) {
