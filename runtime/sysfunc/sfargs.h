@@ -11,6 +11,22 @@
 
 namespace sf {
 
+// The numeric type codes: integer, long, real, double, decimal and the unsigned ones.
+inline bool is_numeric(uint16_t type) {
+  switch (type) {
+    case OT_INTEGER:
+    case OT_LONG:
+    case OT_REAL:
+    case OT_DOUBLE:
+    case OT_DECIMAL:
+    case OT_UINT:
+    case OT_ULONG:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A text argument: the handler's own copy (freed with the object), "" for
 // a missing text.
 class TextArg {

@@ -52,4 +52,28 @@ SF_HANDLER(fnIsAllHebrew);
 SF_HANDLER(fnAnyHebrew);
 SF_HANDLER(fnIsHebrewAndNumbers);
 
+// Numbers.
+SF_HANDLER(fnAbs);
+SF_HANDLER(fnCeiling);
+SF_HANDLER(fnCos);
+SF_HANDLER(fnExp);
+SF_HANDLER(fnFact);
+SF_HANDLER(fnInt);
+SF_HANDLER(fnIntHigh);
+SF_HANDLER(fnIntLow);
+SF_HANDLER(fnLog);
+SF_HANDLER(fnLogTen);
+SF_HANDLER(fnMax);
+SF_HANDLER(fnMin);
+SF_HANDLER(fnMod);
+SF_HANDLER(fnPi);
+SF_HANDLER(fnRand);
+SF_HANDLER(fnRandomize);
+SF_HANDLER(fnRound);
+SF_HANDLER(fnSign);
+SF_HANDLER(fnSin);
+SF_HANDLER(fnSqrt);
+SF_HANDLER(fnTan);
+SF_HANDLER(fnTruncate);
+
 #endif

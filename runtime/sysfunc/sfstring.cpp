@@ -231,16 +231,11 @@ SF_HANDLER(fnChar) {
     return 1;
   }
   uint8_t c = 0;
+  if (is_numeric(item->type)) {
+    return_char(ctx, (uint8_t)ot_convert_to_int(ctx, item));
+    return 1;
+  }
   switch (item->type) {
-    case OT_INTEGER:
-    case OT_LONG:
-    case OT_REAL:
-    case OT_DOUBLE:
-    case OT_DECIMAL:
-    case OT_UINT:
-    case OT_ULONG:
-      c = (uint8_t)ot_convert_to_int(ctx, item);
-      break;
     case OT_STRING: {
       const char* t = (const char*)ot_get_valptr(ctx, item);
       c = t ? (uint8_t)t[0] : 0;
