@@ -15,7 +15,6 @@
 #include "dc.h"
 #include "errhandlingapi.h"
 #include "fontface.h"
-#include "textcodec.h"
 #include "winerror.h"
 
 namespace kvgdi {
@@ -121,9 +120,8 @@ std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
 std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   FT_Library lib = library();
   if (!lib || !fontconfig_ready()) return nullptr;
-  std::string face_name = kvplat::text::cp932_to_utf8(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   FontFile file;
-  if (!match_file(font_family(face_name), lf.lfWeight >= 600, lf.lfItalic != 0, file)) return nullptr;
+  if (!match_file(font_family(lf.lfFaceName), lf.lfWeight >= 600, lf.lfItalic != 0, file)) return nullptr;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
   const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);

@@ -28,8 +28,8 @@ struct FontFace {
   const Glyph& glyph(uint32_t cp);
 };
 
-// The family an installed font gives for a face name the system uses
-// (UTF-8, compared without regard to case); the name itself when it has no alias.
-std::string font_family(const std::string& face);
+// The fontconfig family (UTF-8) for a face name (code page 932): its alias,
+// or the name itself when it has none.
+std::string font_family(const char* face);
 
 }  // namespace kvgdi

@@ -130,6 +130,44 @@ TEST(GdiFont, AnAliasMeasuresAsItsFamily) {
   EXPECT_EQ(mono.extent("iiii").cx, mono.extent("MMMM").cx) << "fixed pitch";
 }
 
+// A face name finds its alias without regard to the case of its Latin
+// letters; inside a double-byte character every byte counts as it is.
+TEST(GdiFont, FaceNamesFindTheirAliasesByteForByteInDoubleByteCharacters) {
+  struct Case {
+    const char* face;
+    const char* family;  // "" when it must not measure as the gothic face
+  } cases[] = {
+      {kMsGothic, "IPAGothic"},
+      {"ms gothic", "IPAGothic"},
+      {"SYSTEM", "IPAGothic"},
+      {"\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "IPAPGothic"},  // ＭＳ Ｐゴシック
+      {"", "IPAPGothic"},
+      {"aRiAl", "Liberation Sans"},
+      {"Courier New", "Liberation Mono"},
+      // The trail bytes 0x6C 0x72 of ＭＳ with their case changed: another name.
+      {"\x82\x4c\x82\x52 \x83\x53\x83\x56\x83\x62\x83\x4e", ""},
+  };
+  const std::string sample = "Wim" + std::string(kKan);
+  FontCanvas gothic(-15, "IPAGothic");
+  for (const Case& k : cases) {
+    FontCanvas f(-15, k.face);
+    TEXTMETRICA a{}, b{};
+    ASSERT_TRUE(GetTextMetricsA(f.c.dc, &a)) << k.face;
+    if (!*k.family) {
+      EXPECT_TRUE(a.tmCharSet != SHIFTJIS_CHARSET || f.width(sample) != gothic.width(sample)) << k.face;
+      continue;
+    }
+    FontCanvas family(-15, k.family);
+    GetTextMetricsA(family.c.dc, &b);
+    EXPECT_EQ(a.tmHeight, b.tmHeight) << k.face;
+    EXPECT_EQ(a.tmAveCharWidth, b.tmAveCharWidth) << k.face;
+    EXPECT_EQ(f.width(sample), family.width(sample)) << k.face;
+    char face[LF_FACESIZE] = "?";
+    EXPECT_EQ(GetTextFaceA(f.c.dc, sizeof face, face), (int)strlen(k.face) + 1);
+    EXPECT_STREQ(face, k.face) << "the name asked, not the family";
+  }
+}
+
 TEST(GdiText, ExtentsAddUpByCharacterAndCountDoubleByteCharactersOnce) {
   FontCanvas f(-16, kMsGothic);
   TEXTMETRICA tm{};
