@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 #include <math.h>
 #include <string.h>
 
@@ -16,6 +17,7 @@
 #include "errhandlingapi.h"
 #include "fontface.h"
 #include "winerror.h"
+#include "winnls.h"
 
 namespace kvgdi {
 namespace {
@@ -46,6 +48,7 @@ bool fontconfig_ready() {
 struct FontFile {
   std::string path;
   int index = 0;
+  bool bold = false, italic = false;  // what the file itself is
 };
 
 // fontconfig's best file for the family, weight and slant.
@@ -66,6 +69,11 @@ bool match_file(const std::string& family, bool bold, bool italic, FontFile& out
   if (ok) {
     out.path = (const char*)file;
     FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out.italic = slant != FC_SLANT_ROMAN;
   }
   FcPatternDestroy(found);
   return ok;
@@ -92,8 +100,10 @@ void fill_metrics(FontFace& f, const LOGFONTA& lf, int cell) {
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
   tm.tmInternalLeading = tm.tmHeight - f.em;
   tm.tmExternalLeading = hhea ? scaled(hhea->Line_Gap, f.em, upem) : 0;
-  tm.tmAveCharWidth = os2 ? scaled(os2->xAvgCharWidth, f.em, upem) : f.em / 2;
-  tm.tmMaxCharWidth = scaled(face->bbox.xMax - face->bbox.xMin, f.em, upem);
+  // Synthetic bold widens every character by a pixel.
+  int bolder = f.synthetic_bold ? 1 : 0;
+  tm.tmAveCharWidth = (os2 ? scaled(os2->xAvgCharWidth, f.em, upem) : f.em / 2) + bolder;
+  tm.tmMaxCharWidth = scaled(hhea ? hhea->advance_Width_Max : face->max_advance_width, f.em, upem) + bolder;
   tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
   tm.tmFirstChar = 0x20;
@@ -103,14 +113,18 @@ void fill_metrics(FontFace& f, const LOGFONTA& lf, int cell) {
   tm.tmItalic = lf.lfItalic ? 1 : 0;
   tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
   tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-  // Bit 0 set: a variable pitch.
+  // Bit 0 set: a variable pitch. A file is fixed-pitch when its PostScript
+  // table says so or its PANOSE proportion is monospaced (9), as the
+  // Japanese gothic and mincho faces are, half and full widths alike.
+  const TT_Postscript* post = (const TT_Postscript*)FT_Get_Sfnt_Table(face, FT_SFNT_POST);
+  bool fixed = (post && post->isFixedPitch) || (os2 && os2->panose[3] == 9);
   tm.tmPitchAndFamily = (BYTE)((lf.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
-                               (FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH));
+                               (fixed ? 0 : TMPF_FIXED_PITCH));
   bool japanese = os2 && (os2->ulCodePageRange1 & (1u << 17));
   tm.tmCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
-using FaceKey = std::tuple<std::string, int, int, int>;  // file, index, em, cell
+using FaceKey = std::tuple<std::string, int, int, int, bool, bool>;  // file, index, em, cell, synthetic bold, italic
 
 std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
   static std::map<FaceKey, std::weak_ptr<FontFace>> m;
@@ -130,7 +144,8 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   int cell = lf.lfHeight > 0 ? (int)lf.lfHeight : lf.lfHeight == 0 ? kDefaultCell : 0;
   int em = cell ? (int)lround((double)cell * upem / (cell_units > 0 ? cell_units : upem)) : (int)-lf.lfHeight;
   if (em < 1) em = 1;
-  FaceKey key{file.path, file.index, em, cell};
+  bool bolder = lf.lfWeight >= 600 && !file.bold, slanted = lf.lfItalic && !file.italic;
+  FaceKey key{file.path, file.index, em, cell, bolder, slanted};
   if (auto known = faces()[key].lock()) {
     FT_Done_Face(face);
     return known;
@@ -141,6 +156,8 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   });
   f->face = face;
   f->em = em;
+  f->synthetic_bold = bolder;
+  f->synthetic_italic = slanted;
   FT_Set_Pixel_Sizes(face, 0, em);
   fill_metrics(*f, lf, cell);
   faces()[key] = f;
@@ -155,19 +172,43 @@ const Glyph& FontFace::glyph(uint32_t cp) {
   Glyph& g = glyphs[cp];
   if (FT_Load_Char(face, cp, FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
-  g.advance = (int)((slot->advance.x + 32) >> 6);
+  g.advance = (int)((slot->advance.x + 32) >> 6) + (synthetic_bold ? 1 : 0);
+  if (synthetic_italic && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // A slant of about 12 degrees, leaning right above the baseline.
+    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+    FT_Outline_Transform(&slot->outline, &shear);
+  }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
   const FT_Bitmap& bm = slot->bitmap;
   g.left = slot->bitmap_left;
   g.top = slot->bitmap_top;
-  g.width = (int)bm.width;
+  int src_w = (int)bm.width;
+  // Synthetic bold draws each glyph twice, the second a pixel to the right.
+  g.width = src_w + (synthetic_bold && src_w ? 1 : 0);
   g.height = (int)bm.rows;
-  g.ink.resize((size_t)g.width * g.height);
+  g.ink.assign((size_t)g.width * g.height, 0);
   for (int y = 0; y < g.height; ++y) {
     const uint8_t* row = bm.buffer + (ptrdiff_t)y * bm.pitch;
-    for (int x = 0; x < g.width; ++x) g.ink[(size_t)y * g.width + x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+    uint8_t* out = &g.ink[(size_t)y * g.width];
+    for (int x = 0; x < src_w; ++x)
+      if (row[x >> 3] >> (7 - (x & 7)) & 1) {
+        out[x] = 1;
+        if (synthetic_bold) out[x + 1] = 1;
+      }
   }
   return g;
+}
+
+int FontFace::byte_width(unsigned char b) {
+  int half = glyph(0x3000).advance / 2;  // the ideographic space is full width
+  if (IsDBCSLeadByteEx(932, b)) return half;
+  WCHAR w = 0;
+  char c = (char)b;
+  // A byte with a character of its own in the face: that character. The
+  // rest (0x80, 0xA0, 0xFD..0xFF) only stand in double-byte characters.
+  if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, &c, 1, &w, 1) == 1 && FT_Get_Char_Index(face, w))
+    return glyph(w).advance;
+  return half;
 }
 
 FontFace* face_of(Font* f) {
@@ -226,4 +267,33 @@ int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
   memcpy(lpName, name, k);
   lpName[k] = 0;
   return k + 1;
+}
+
+namespace {
+
+// The widths of the byte codes first..last, as GetCharWidth answers them.
+BOOL char_widths(HDC hdc, UINT first, UINT last, LPINT widths) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || !widths || first > last || last > 0xFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FontFace* f = face_of(dc->st.font);
+  if (!f) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  for (UINT b = first; b <= last; ++b) widths[b - first] = f->byte_width((unsigned char)b);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI GetCharWidthA(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
+  return char_widths(hdc, iFirst, iLast, lpBuffer);
+}
+
+BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
+  return char_widths(hdc, iFirst, iLast, lpBuffer);
 }

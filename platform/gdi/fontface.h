@@ -22,10 +22,16 @@ struct Glyph {
 struct FontFace {
   FT_Face face = nullptr;
   int em = 0;  // pixels
+  // Drawn thicker or slanted because the file has no bold or italic of its own.
+  bool synthetic_bold = false, synthetic_italic = false;
   TEXTMETRICA tm{};
   std::unordered_map<uint32_t, Glyph> glyphs;
   // The glyph of a Unicode code point, aliased and hinted.
   const Glyph& glyph(uint32_t cp);
+  // What a byte of text counts in GetCharWidth: a single-byte character its
+  // advance, a lead byte or a byte without a character of its own half the
+  // full-width advance.
+  int byte_width(unsigned char b);
 };
 
 // The fontconfig family (UTF-8) for a face name (code page 932): its alias,

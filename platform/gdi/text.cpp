@@ -6,6 +6,8 @@
 
 #include "canvas.h"
 #include "fontface.h"
+#include "errhandlingapi.h"
+#include "winerror.h"
 #include "winnls.h"
 
 namespace kvgdi {
@@ -23,7 +25,7 @@ bool lay_out(Dc* dc, const char* s, int n, std::vector<TextChar>& out) {
     WCHAR w[2] = {0, 0};
     int got = MultiByteToWideChar(932, 0, s + i, ch.bytes, w, 2);
     ch.cp = got > 0 ? w[0] : 0x30FB;  // a byte without a character: the middle dot
-    ch.advance = f->glyph(ch.cp).advance;
+    ch.advance = f->glyph(ch.cp).advance + dc->st.char_extra;
     out.push_back(ch);
     i += ch.bytes;
   }
@@ -68,13 +70,45 @@ void draw_chars(Dc* dc, int x, int y, const TextChar* chars, size_t count, const
 using namespace kvgdi;
 
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+  return GetTextExtentExPointA(hdc, lpString, c, 0, nullptr, nullptr, psizl);
+}
+
+BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
+                                  LPINT lpnDx, LPSIZE lpSize) {
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   std::vector<TextChar> chars;
-  if (!dc || !psizl || c < 0 || (c && !lpString) || !lay_out(dc, lpString, c, chars)) return FALSE;
-  psizl->cx = text_width(chars, 0, chars.size());
-  psizl->cy = dc_face(dc)->tm.tmHeight;
+  if (!dc || !lpSize || cchString < 0 || (cchString && !lpszString) ||
+      !lay_out(dc, lpszString, cchString, chars)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  int width = 0, fit = 0;
+  for (const TextChar& ch : chars) {
+    width += ch.advance;
+    if (lpnFit && width <= nMaxExtent) fit = ch.offset + ch.bytes;
+    if (lpnDx)
+      for (int k = 0; k < ch.bytes; ++k) lpnDx[ch.offset + k] = width;
+  }
+  if (lpnFit) *lpnFit = fit;
+  lpSize->cx = width;
+  lpSize->cy = dc_face(dc)->tm.tmHeight;
   return TRUE;
+}
+
+int WINAPI SetTextCharacterExtra(HDC hdc, int extra) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return (int)0x80000000;
+  int old = dc->st.char_extra;
+  dc->st.char_extra = extra;
+  return old;
+}
+
+int WINAPI GetTextCharacterExtra(HDC hdc) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  return dc ? dc->st.char_extra : (int)0x80000000;
 }
 
 BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,

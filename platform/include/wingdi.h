@@ -390,6 +390,16 @@ WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom
  * Text is CP932. */
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define TA_RTLREADING 256
+#define TA_MASK (TA_BASELINE | TA_CENTER | TA_UPDATECP | TA_RTLREADING)
 
 WINBASEAPI HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                                     DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
@@ -401,6 +411,20 @@ WINBASEAPI HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
 WINBASEAPI BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 WINBASEAPI BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 WINBASEAPI int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName);
+/* Character widths, bytes and extents. Text is code page 932 whatever the
+ * font's character set. GetCharWidth answers a width for each byte code: a
+ * single-byte character its advance, a lead or trail byte half the advance
+ * of a full-width character (so that byte widths add up to a line). Extents
+ * are the characters' advances plus the character extra after each;
+ * GetTextExtentExPointA fills lpnDx for every byte with the extent through
+ * the character the byte belongs to, and lpnFit with the bytes of the whole
+ * characters that fit in nMaxExtent. */
+WINBASEAPI BOOL WINAPI GetCharWidthA(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
+WINBASEAPI BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
+WINBASEAPI BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent,
+                                             LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize);
+WINBASEAPI int WINAPI SetTextCharacterExtra(HDC hdc, int extra);
+WINBASEAPI int WINAPI GetTextCharacterExtra(HDC hdc);
 /* (x, y) is the top left of the text's cell; an OPAQUE background fills the cell. */
 WINBASEAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 /* ETO_OPAQUE fills lprect with the background colour, ETO_CLIPPED keeps the
