@@ -5,10 +5,10 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_TRUETYPE_TABLES_H
-#include FT_OUTLINE_H
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -69,11 +69,16 @@ bool match_file(const std::string& family, bool bold, bool italic, FontFile& out
   if (ok) {
     out.path = (const char*)file;
     FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
+    // fontconfig names the weight and slant asked for and adds emboldening
+    // or a slanting matrix when the file itself has neither.
     int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcBool embolden = FcFalse;
+    FcMatrix* matrix = nullptr;
     FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(found, FC_SLANT, 0, &slant);
-    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out.italic = slant != FC_SLANT_ROMAN;
+    FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD && !embolden;
+    out.italic = slant != FC_SLANT_ROMAN && FcPatternGetMatrix(found, FC_MATRIX, 0, &matrix) != FcResultMatch;
   }
   FcPatternDestroy(found);
   return ok;
@@ -81,8 +86,10 @@ bool match_file(const std::string& family, bool bold, bool italic, FontFile& out
 
 int scaled(long units, int em, int upem) { return (int)lround((double)units * em / upem); }
 
-// The GDI metrics of a face at em pixels; cell > 0 asks for that cell height.
-void fill_metrics(FontFace& f, const LOGFONTA& lf, int cell) {
+// The GDI metrics of a face at em pixels; cell > 0 asks for that cell
+// height. What the LOGFONT says of weight, italic, underline, strike-out
+// and family is added when they are asked for (text_metrics).
+void fill_metrics(FontFace& f, int cell) {
   FT_Face face = f.face;
   const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
   const TT_HoriHeader* hhea = (const TT_HoriHeader*)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
@@ -104,27 +111,31 @@ void fill_metrics(FontFace& f, const LOGFONTA& lf, int cell) {
   int bolder = f.synthetic_bold ? 1 : 0;
   tm.tmAveCharWidth = (os2 ? scaled(os2->xAvgCharWidth, f.em, upem) : f.em / 2) + bolder;
   tm.tmMaxCharWidth = scaled(hhea ? hhea->advance_Width_Max : face->max_advance_width, f.em, upem) + bolder;
-  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
   tm.tmFirstChar = 0x20;
   tm.tmLastChar = 0xFF;
   tm.tmDefaultChar = 0x1F;
   tm.tmBreakChar = 0x20;
-  tm.tmItalic = lf.lfItalic ? 1 : 0;
-  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
-  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
   // Bit 0 set: a variable pitch. A file is fixed-pitch when its PostScript
   // table says so or its PANOSE proportion is monospaced (9), as the
   // Japanese gothic and mincho faces are, half and full widths alike.
   const TT_Postscript* post = (const TT_Postscript*)FT_Get_Sfnt_Table(face, FT_SFNT_POST);
   bool fixed = (post && post->isFixedPitch) || (os2 && os2->panose[3] == 9);
-  tm.tmPitchAndFamily = (BYTE)((lf.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
-                               (fixed ? 0 : TMPF_FIXED_PITCH));
+  tm.tmPitchAndFamily = (BYTE)(TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
+  // The strokes stay inside the cell: the underline below the baseline, the
+  // strike-out above it.
+  int ul_size = std::max(1, scaled(face->underline_thickness, f.em, upem));
+  int ul_at = std::max(1, scaled(-face->underline_position, f.em, upem) - ul_size / 2);
+  f.underline_size = std::min(ul_size, std::max(1, (int)tm.tmDescent - 1));
+  f.underline_at = std::min(ul_at, std::max(1, (int)tm.tmDescent - f.underline_size));
+  f.strikeout_size = std::max(1, os2 ? scaled(os2->yStrikeoutSize, f.em, upem) : ul_size);
+  f.strikeout_at = -std::max(1, os2 ? scaled(os2->yStrikeoutPosition, f.em, upem) : (int)tm.tmAscent / 3);
   bool japanese = os2 && (os2->ulCodePageRange1 & (1u << 17));
   tm.tmCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
-using FaceKey = std::tuple<std::string, int, int, int, bool, bool>;  // file, index, em, cell, synthetic bold, italic
+// file, index, em, cell, synthetic bold, synthetic italic, escapement
+using FaceKey = std::tuple<std::string, int, int, int, bool, bool, int>;
 
 std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
   static std::map<FaceKey, std::weak_ptr<FontFace>> m;
@@ -145,7 +156,9 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   int em = cell ? (int)lround((double)cell * upem / (cell_units > 0 ? cell_units : upem)) : (int)-lf.lfHeight;
   if (em < 1) em = 1;
   bool bolder = lf.lfWeight >= 600 && !file.bold, slanted = lf.lfItalic && !file.italic;
-  FaceKey key{file.path, file.index, em, cell, bolder, slanted};
+  int escapement = (int)(lf.lfEscapement % 3600);
+  if (escapement < 0) escapement += 3600;
+  FaceKey key{file.path, file.index, em, cell, bolder, slanted, escapement};
   if (auto known = faces()[key].lock()) {
     FT_Done_Face(face);
     return known;
@@ -158,8 +171,19 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   f->em = em;
   f->synthetic_bold = bolder;
   f->synthetic_italic = slanted;
+  f->escapement = escapement;
+  f->cos_a = cos(escapement * M_PI / 1800);
+  f->sin_a = sin(escapement * M_PI / 1800);
   FT_Set_Pixel_Sizes(face, 0, em);
-  fill_metrics(*f, lf, cell);
+  if (escapement || slanted) {
+    // Glyphs turned by the escapement (y up), after a slant of about 12
+    // degrees for synthetic italic; hinting happens before the turn.
+    double k = slanted ? 0x0366A / 65536.0 : 0;
+    FT_Matrix m{(FT_Fixed)lround(f->cos_a * 65536), (FT_Fixed)lround((k * f->cos_a - f->sin_a) * 65536),
+                (FT_Fixed)lround(f->sin_a * 65536), (FT_Fixed)lround((k * f->sin_a + f->cos_a) * 65536)};
+    FT_Set_Transform(face, &m, nullptr);
+  }
+  fill_metrics(*f, cell);
   faces()[key] = f;
   return f;
 }
@@ -172,12 +196,8 @@ const Glyph& FontFace::glyph(uint32_t cp) {
   Glyph& g = glyphs[cp];
   if (FT_Load_Char(face, cp, FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
-  g.advance = (int)((slot->advance.x + 32) >> 6) + (synthetic_bold ? 1 : 0);
-  if (synthetic_italic && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    // A slant of about 12 degrees, leaning right above the baseline.
-    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
-    FT_Outline_Transform(&slot->outline, &shear);
-  }
+  // The hinted advance along the baseline, before any turn.
+  g.advance = (int)((slot->metrics.horiAdvance + 32) >> 6) + (synthetic_bold ? 1 : 0);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
   const FT_Bitmap& bm = slot->bitmap;
   g.left = slot->bitmap_left;
@@ -251,7 +271,13 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
+  const LOGFONTA& lf = dc->st.font->lf;
   *lptm = f->tm;
+  lptm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  lptm->tmItalic = lf.lfItalic ? 1 : 0;
+  lptm->tmUnderlined = lf.lfUnderline ? 1 : 0;
+  lptm->tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  lptm->tmPitchAndFamily |= lf.lfPitchAndFamily & 0xF0;
   return TRUE;
 }
 

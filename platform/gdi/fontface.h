@@ -24,6 +24,13 @@ struct FontFace {
   int em = 0;  // pixels
   // Drawn thicker or slanted because the file has no bold or italic of its own.
   bool synthetic_bold = false, synthetic_italic = false;
+  // The direction of the baseline: lfEscapement in tenths of a degree,
+  // counter-clockwise, and its cosine and sine.
+  int escapement = 0;
+  double cos_a = 1, sin_a = 0;
+  // Underline and strike-out strokes: offsets below the baseline of their
+  // top row (negative above it) and thicknesses, in pixels.
+  int underline_at = 1, underline_size = 1, strikeout_at = -1, strikeout_size = 1;
   TEXTMETRICA tm{};
   std::unordered_map<uint32_t, Glyph> glyphs;
   // The glyph of a Unicode code point, aliased and hinted.

@@ -425,10 +425,16 @@ WINBASEAPI BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cch
                                              LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize);
 WINBASEAPI int WINAPI SetTextCharacterExtra(HDC hdc, int extra);
 WINBASEAPI int WINAPI GetTextCharacterExtra(HDC hdc);
-/* (x, y) is the top left of the text's cell; an OPAQUE background fills the cell. */
+/* (x, y) is the reference point SetTextAlign names (by default the top left
+ * of the text's cell); with TA_UPDATECP the current position is, and the
+ * text moves it. An OPAQUE background fills the cells. Text turns by the
+ * font's escapement; the raster operation does not apply to it. */
+WINBASEAPI UINT WINAPI SetTextAlign(HDC hdc, UINT align);
+WINBASEAPI UINT WINAPI GetTextAlign(HDC hdc);
 WINBASEAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 /* ETO_OPAQUE fills lprect with the background colour, ETO_CLIPPED keeps the
- * text inside it; lpDx, when given, are the advances to use. */
+ * text inside it; lpDx, when given, are the advances to use, one a byte
+ * (the character extra is not added to them). */
 WINBASEAPI BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString,
                                    UINT c, const INT* lpDx);
 
