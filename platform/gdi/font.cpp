@@ -33,6 +33,8 @@ FT_Library library() {
   return lib;
 }
 
+}  // namespace
+
 // fontconfig for the life of the process: what its start-up keeps is given
 // back at the end, so that leak checkers see no loss.
 bool fontconfig_ready() {
@@ -44,6 +46,8 @@ bool fontconfig_ready() {
   } session;
   return session.ok;
 }
+
+namespace {
 
 struct FontFile {
   std::string path;
@@ -142,6 +146,9 @@ std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
   return m;
 }
 
+
+}  // namespace
+
 std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   FT_Library lib = library();
   if (!lib || !fontconfig_ready()) return nullptr;
@@ -188,7 +195,16 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   return f;
 }
 
-}  // namespace
+
+TEXTMETRICA text_metrics(const FontFace& f, const LOGFONTA& lf) {
+  TEXTMETRICA tm = f.tm;
+  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  tm.tmPitchAndFamily |= lf.lfPitchAndFamily & 0xF0;
+  return tm;
+}
 
 const Glyph& FontFace::glyph(uint32_t cp) {
   auto it = glyphs.find(cp);
@@ -271,13 +287,7 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  const LOGFONTA& lf = dc->st.font->lf;
-  *lptm = f->tm;
-  lptm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
-  lptm->tmItalic = lf.lfItalic ? 1 : 0;
-  lptm->tmUnderlined = lf.lfUnderline ? 1 : 0;
-  lptm->tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-  lptm->tmPitchAndFamily |= lf.lfPitchAndFamily & 0xF0;
+  *lptm = text_metrics(*f, dc->st.font->lf);
   return TRUE;
 }
 

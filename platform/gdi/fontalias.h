@@ -16,6 +16,9 @@ struct FontAlias {
 extern const FontAlias kFontAliases[];
 extern const int kFontAliasCount;
 
+// Equal face names in code page 932: ASCII letters without regard to case,
+// the trail bytes of double-byte characters as they are.
+bool same_face(const char* a, const char* b);
 // The row of a face name (code page 932, compared without regard to ASCII
 // case), or nullptr.
 const FontAlias* find_alias(const char* face);

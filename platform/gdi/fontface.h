@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,16 @@ struct FontFace {
   // full-width advance.
   int byte_width(unsigned char b);
 };
+
+// A face realised for a LOGFONT, shared by every font of the same file,
+// size and synthetic style; nullptr when no font file serves it. Callers
+// hold the GDI lock.
+std::shared_ptr<FontFace> realise(const LOGFONTA& lf);
+// The face's metrics with what the LOGFONT adds: weight, italic, underline,
+// strike-out and family class.
+TEXTMETRICA text_metrics(const FontFace& f, const LOGFONTA& lf);
+// fontconfig, started once for the process; false when it cannot start.
+bool fontconfig_ready();
 
 // The fontconfig family (UTF-8) for a face name (code page 932): its alias,
 // or the name itself when it has none.

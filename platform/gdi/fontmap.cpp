@@ -10,8 +10,8 @@ namespace {
 bool lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 unsigned char fold(unsigned char b) { return b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b; }
 
-// Equal CP932 names, ASCII letters compared without case; the trail byte of
-// a double-byte character is compared as it is.
+}  // namespace
+
 bool same_face(const char* a, const char* b) {
   for (;; ++a, ++b) {
     unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
@@ -24,8 +24,6 @@ bool same_face(const char* a, const char* b) {
     }
   }
 }
-
-}  // namespace
 
 const FontAlias* find_alias(const char* face) {
   for (int i = 0; i < kFontAliasCount; ++i)
