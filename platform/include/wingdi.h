@@ -594,7 +594,15 @@ WINBASEAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
 /* Answers the height of the text drawn (0 on failure). Lines break at CR,
  * LF and CR LF; DT_WORDBREAK also after blanks and between double-byte
  * characters. "&x" underlines x unless DT_NOPREFIX; "&&" is one '&'.
- * DT_CALCRECT only measures: right and bottom of lpRect become the text's. */
+ * DT_CALCRECT only measures: right and bottom of lpRect become the text's.
+ * DT_EXPANDTABS sets tab stops 8 average character widths apart from each
+ * line's start; with DT_TABSTOP bits 8 to 15 are the number instead (and no
+ * flags). The ellipses cut a line too wide at its end by characters
+ * (DT_END_ELLIPSIS), by words where one fits (DT_WORD_ELLIPSIS), or before
+ * the last backslash (DT_PATH_ELLIPSIS); DT_MODIFYSTRING writes a single
+ * cut line back into lpchText, which holds four bytes more. DT_PREFIXONLY
+ * draws only the mnemonic's underline, DT_EDITCONTROL no last line shown in
+ * part, DT_INTERNAL uses the system font; DT_RTLREADING reads left to right. */
 WINBASEAPI int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
 #define BDR_RAISEDOUTER 0x0001
