@@ -1,5 +1,7 @@
-// TextOutA, ExtTextOutA and GetTextExtentPoint32A: CP932 text through the
-// layer's code page conversion, drawn with aliased glyphs.
+// TextOutA, ExtTextOutA and the extents: CP932 text through the layer's
+// code page conversion, drawn with aliased glyphs from the reference point of
+// the DC's text alignment along the font's escapement, with the character
+// extra after every character.
 #include "text.h"
 
 #include <math.h>
@@ -8,8 +10,8 @@
 #include <algorithm>
 
 #include "canvas.h"
-#include "fontface.h"
 #include "errhandlingapi.h"
+#include "fontface.h"
 #include "winerror.h"
 #include "winnls.h"
 
