@@ -113,8 +113,8 @@ void fill_metrics(FontFace& f, int cell) {
   tm.tmExternalLeading = hhea ? scaled(hhea->Line_Gap, f.em, upem) : 0;
   // Synthetic bold widens every character by a pixel.
   int bolder = f.synthetic_bold ? 1 : 0;
-  tm.tmAveCharWidth = (os2 ? scaled(os2->xAvgCharWidth, f.em, upem) : f.em / 2) + bolder;
-  tm.tmMaxCharWidth = scaled(hhea ? hhea->advance_Width_Max : face->max_advance_width, f.em, upem) + bolder;
+  tm.tmAveCharWidth = (os2 ? scaled(os2->xAvgCharWidth, f.em_x, upem) : f.em_x / 2) + bolder;
+  tm.tmMaxCharWidth = scaled(hhea ? hhea->advance_Width_Max : face->max_advance_width, f.em_x, upem) + bolder;
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
   tm.tmFirstChar = 0x20;
   tm.tmLastChar = 0xFF;
@@ -138,8 +138,8 @@ void fill_metrics(FontFace& f, int cell) {
   tm.tmCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
-// file, index, em, cell, synthetic bold, synthetic italic, escapement
-using FaceKey = std::tuple<std::string, int, int, int, bool, bool, int>;
+// file, index, em, horizontal em, cell, synthetic bold, synthetic italic, escapement
+using FaceKey = std::tuple<std::string, int, int, int, int, bool, bool, int>;
 
 std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
   static std::map<FaceKey, std::weak_ptr<FontFace>> m;
@@ -162,10 +162,14 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   int cell = lf.lfHeight > 0 ? (int)lf.lfHeight : lf.lfHeight == 0 ? kDefaultCell : 0;
   int em = cell ? (int)lround((double)cell * upem / (cell_units > 0 ? cell_units : upem)) : (int)-lf.lfHeight;
   if (em < 1) em = 1;
+  // A width asks for glyphs stretched or narrowed until the average
+  // character width is that many pixels.
+  long avg_units = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
+  int em_x = lf.lfWidth ? std::max(1, (int)lround((double)labs(lf.lfWidth) * upem / avg_units)) : em;
   bool bolder = lf.lfWeight >= 600 && !file.bold, slanted = lf.lfItalic && !file.italic;
   int escapement = (int)(lf.lfEscapement % 3600);
   if (escapement < 0) escapement += 3600;
-  FaceKey key{file.path, file.index, em, cell, bolder, slanted, escapement};
+  FaceKey key{file.path, file.index, em, em_x, cell, bolder, slanted, escapement};
   if (auto known = faces()[key].lock()) {
     FT_Done_Face(face);
     return known;
@@ -176,12 +180,13 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   });
   f->face = face;
   f->em = em;
+  f->em_x = em_x;
   f->synthetic_bold = bolder;
   f->synthetic_italic = slanted;
   f->escapement = escapement;
   f->cos_a = cos(escapement * M_PI / 1800);
   f->sin_a = sin(escapement * M_PI / 1800);
-  FT_Set_Pixel_Sizes(face, 0, em);
+  FT_Set_Pixel_Sizes(face, em_x, em);
   if (escapement || slanted) {
     // Glyphs turned by the escapement (y up), after a slant of about 12
     // degrees for synthetic italic; hinting happens before the turn.

@@ -22,7 +22,8 @@ struct Glyph {
 
 struct FontFace {
   FT_Face face = nullptr;
-  int em = 0;  // pixels
+  int em = 0;    // pixels
+  int em_x = 0;  // the em across, which lfWidth changes
   // Drawn thicker or slanted because the file has no bold or italic of its own.
   bool synthetic_bold = false, synthetic_italic = false;
   // The direction of the baseline: lfEscapement in tenths of a degree,

@@ -259,3 +259,28 @@ TEST(GdiTextOut, SyntheticBoldAndItalicForFacesWithoutThoseFiles) {
   EXPECT_LT(sans_bold.width(a10), sans.width(a10) + 10) << "not widened by a pixel each";
   EXPECT_EQ(sans_bold.tm.tmWeight, FW_BOLD);
 }
+
+// A width stretches or narrows the glyphs until the average character is
+// that wide; the height stays.
+TEST(GdiTextOut, AWidthScalesTheFontAcross) {
+  for (const char* face : {"Arial", kMsGothic}) {
+    LOGFONTA lf = logfont(-16, face);
+    LogFontCanvas natural(lf);
+    int previous = 0;
+    for (int width : {4, 8, 13, 20}) {
+      lf.lfWidth = width;
+      LogFontCanvas f(lf);
+      EXPECT_EQ(f.tm.tmAveCharWidth, width) << face;
+      EXPECT_EQ(f.tm.tmHeight, natural.tm.tmHeight) << face;
+      int w = f.width("MMMMWWWW");
+      EXPECT_GT(w, previous) << face << " " << width;
+      previous = w;
+      SetBkMode(f.c.dc, TRANSPARENT);
+      f.out(0, 0, "MMMM");
+      EXPECT_LE(f.c.changed(kWhite).right, f.width("MMMM") + 2) << face << " " << width;
+    }
+    lf.lfWidth = natural.tm.tmAveCharWidth;
+    LogFontCanvas same(lf);
+    EXPECT_NEAR(same.width("MMMMWWWW"), natural.width("MMMMWWWW"), 8) << face;
+  }
+}

@@ -386,8 +386,9 @@ WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom
  * Faces the system names map to installed fonts (MS Gothic and MS Mincho
  * to the IPA fonts, Arial, Times New Roman and Courier New to the
  * Liberation fonts); other names go to fontconfig. A negative height is the
- * em size in pixels, a positive one the cell height, 0 a cell of 16 pixels.
- * Text is CP932. */
+ * em size in pixels, a positive one the cell height, 0 a cell of 16 pixels;
+ * a width other than 0 scales the glyphs across until the average character
+ * width is that many pixels. Text is CP932. */
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 #define TA_NOUPDATECP 0
