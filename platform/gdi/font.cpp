@@ -163,9 +163,11 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   int em = cell ? (int)lround((double)cell * upem / (cell_units > 0 ? cell_units : upem)) : (int)-lf.lfHeight;
   if (em < 1) em = 1;
   // A width asks for glyphs stretched or narrowed until the average
-  // character width is that many pixels.
+  // character width is that many pixels; the font's own average (as a
+  // listing of fonts gives it) leaves them as they are.
   long avg_units = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
-  int em_x = lf.lfWidth ? std::max(1, (int)lround((double)labs(lf.lfWidth) * upem / avg_units)) : em;
+  int width = (int)labs(lf.lfWidth), em_x = em;
+  if (width && width != scaled(avg_units, em, upem)) em_x = std::max(1, (int)lround((double)width * upem / avg_units));
   bool bolder = lf.lfWeight >= 600 && !file.bold, slanted = lf.lfItalic && !file.italic;
   int escapement = (int)(lf.lfEscapement % 3600);
   if (escapement < 0) escapement += 3600;

@@ -281,6 +281,7 @@ TEST(GdiTextOut, AWidthScalesTheFontAcross) {
     }
     lf.lfWidth = natural.tm.tmAveCharWidth;
     LogFontCanvas same(lf);
-    EXPECT_NEAR(same.width("MMMMWWWW"), natural.width("MMMMWWWW"), 8) << face;
+    EXPECT_EQ(same.width("MMMMWWWW"), natural.width("MMMMWWWW")) << face << ": its own average changes nothing";
+    EXPECT_EQ(same.tm.tmMaxCharWidth, natural.tm.tmMaxCharWidth) << face;
   }
 }
