@@ -27,6 +27,10 @@ struct DcState {
   POINT pos{0, 0};
   bool has_clip = false;
   Region clip;  // device units, when has_clip
+  // Text: the spacing SetTextCharacterExtra adds after every character and
+  // the TA_* alignment of SetTextAlign.
+  int char_extra = 0;
+  UINT text_align = TA_NOUPDATECP | TA_LEFT | TA_TOP;
 };
 
 struct Dc : Object {

@@ -1,11 +1,15 @@
-// DrawTextA: lines at CR and LF, word breaks, alignment in a rectangle,
-// mnemonic prefixes, an ellipsis at the end, and measuring.
+// DrawTextA: lines at CR and LF, word breaks (after blanks and beside
+// double-byte characters), tabs, alignment in a rectangle, mnemonic
+// prefixes, the three ellipses, and measuring. Right-to-left reading draws
+// left to right.
 #include <string.h>
 
 #include <string>
 
 #include "canvas.h"
+#include "font.h"
 #include "fontface.h"
+#include "stock.h"
 #include "text.h"
 #include "winnls.h"
 
@@ -44,10 +48,21 @@ bool break_before(const std::vector<TextChar>& t, size_t p) {
   return p > 0 && ((blank(t[p - 1]) && !blank(t[p])) || t[p].bytes == 2 || t[p - 1].bytes == 2);
 }
 
+// Gives the tabs of the line from `from` their advance to the next stop
+// (tab > 0 pixels apart, counted from the line's start); tab 0 leaves them.
+void place_tabs(std::vector<TextChar>& t, size_t from, size_t to, int tab) {
+  if (tab <= 0) return;
+  int x = 0;
+  for (size_t i = from; i < to; ++i) {
+    if (t[i].cp == '\t') t[i].advance = (x / tab + 1) * tab - x;
+    x += t[i].advance;
+  }
+}
+
 // Splits the characters into lines: at CR, LF and CR LF unless single-line,
 // and with word breaks where a line would pass width. Blanks at a break
 // belong to neither line; a word wider than the line stays whole.
-std::vector<Line> split_lines(const std::vector<TextChar>& t, UINT format, int width) {
+std::vector<Line> split_lines(std::vector<TextChar>& t, UINT format, int width, int tab) {
   std::vector<Line> lines;
   bool single = format & DT_SINGLELINE, wrap = (format & DT_WORDBREAK) && !single;
   size_t i = 0;
@@ -57,6 +72,7 @@ std::vector<Line> split_lines(const std::vector<TextChar>& t, UINT format, int w
     size_t next = end;
     if (next < t.size()) next += t[next].cp == '\r' && next + 1 < t.size() && t[next + 1].cp == '\n' ? 2 : 1;
     bool pushed = false;
+    place_tabs(t, start, end, tab);
     while (wrap && start < end) {
       int w = 0;
       size_t k = start;
@@ -71,6 +87,7 @@ std::vector<Line> split_lines(const std::vector<TextChar>& t, UINT format, int w
       lines.push_back(Line{start, drawn});
       pushed = true;
       for (start = cut; start < end && blank(t[start]);) ++start;
+      place_tabs(t, start, end, tab);
     }
     if (start < end || !pushed) lines.push_back(Line{start, end});
     i = next;
@@ -78,18 +95,92 @@ std::vector<Line> split_lines(const std::vector<TextChar>& t, UINT format, int w
   return lines;
 }
 
-// Cuts a line's characters until they and "..." fit in width.
-std::vector<TextChar> with_ellipsis(Dc* dc, const std::vector<TextChar>& t, const Line& l, int width) {
+// The characters from..to of t, then "..." (laid out, none of the text's own bytes).
+std::vector<TextChar> cut_with_dots(Dc* dc, const std::vector<TextChar>& t, size_t from, size_t to) {
+  std::vector<TextChar> out(t.begin() + from, t.begin() + to);
   std::vector<TextChar> dots;
   lay_out(dc, "...", 3, dots);
-  for (TextChar& d : dots) d.offset = -1;  // none of the text's own bytes
-  int dots_w = text_width(dots, 0, dots.size());
-  size_t to = l.to;
-  while (to > l.from && text_width(t, l.from, to) + dots_w > width) --to;
-  std::vector<TextChar> out(t.begin() + l.from, t.begin() + to);
+  for (TextChar& d : dots) d.offset = -1;
   out.insert(out.end(), dots.begin(), dots.end());
   return out;
 }
+
+int dots_width(Dc* dc) {
+  std::vector<TextChar> dots;
+  lay_out(dc, "...", 3, dots);
+  return text_width(dots, 0, dots.size());
+}
+
+// A line too wide for width, cut to fit with "...": at its end by
+// characters (DT_END_ELLIPSIS), at its end by words where a word boundary
+// lets it fit (DT_WORD_ELLIPSIS), or, for a path, inside the part before
+// its last backslash so that the file name stays whole (DT_PATH_ELLIPSIS).
+std::vector<TextChar> with_ellipsis(Dc* dc, const std::vector<TextChar>& t, const Line& l, int width, UINT format) {
+  int dots = dots_width(dc);
+  size_t slash = l.to;
+  if (format & DT_PATH_ELLIPSIS)
+    for (size_t i = l.from; i < l.to; ++i)
+      if (t[i].cp == '\\') slash = i;
+  if (slash < l.to) {
+    int tail = text_width(t, slash, l.to);
+    size_t head = slash;
+    while (head > l.from && text_width(t, l.from, head) + dots + tail > width) --head;
+    if (head > l.from || dots + tail <= width) {
+      std::vector<TextChar> out = cut_with_dots(dc, t, l.from, head);
+      out.insert(out.end(), t.begin() + slash, t.begin() + l.to);
+      return out;
+    }
+    // Not even the file name fits: cut it at its end instead.
+  }
+  size_t to = l.to;
+  while (to > l.from && text_width(t, l.from, to) + dots > width) --to;
+  if (format & DT_WORD_ELLIPSIS) {
+    size_t word = to;
+    while (word > l.from && !break_before(t, word)) --word;
+    while (word > l.from && blank(t[word - 1])) --word;
+    if (word > l.from) to = word;
+  }
+  return cut_with_dots(dc, t, l.from, to);
+}
+
+// The font DT_INTERNAL measures and draws with: the system font, for the
+// length of the call.
+struct FontSwap {
+  Dc* dc;
+  Font* kept;
+  FontSwap(Dc* d, bool on) : dc(d), kept(d->st.font) {
+    if (on) dc->st.font = static_cast<Font*>(stock_object(SYSTEM_FONT));
+  }
+  ~FontSwap() { dc->st.font = kept; }
+};
+
+// The mnemonic's underline under the character at byte offset underline of
+// the shown characters: one pixel below the baseline, as wide as the character.
+void underline_mnemonic(Dc* dc, int x, int y, const std::vector<TextChar>& shown, int underline, const RECT* clip) {
+  FontFace* f = dc_face(dc);
+  int ux = x;
+  for (const TextChar& ch : shown) {
+    if (underline >= 0 && ch.offset == underline) {
+      Canvas c;
+      if (open_canvas(dc, c)) {
+        if (clip) c.clip.intersect(Region(on_surface(c, to_device(dc, *clip))));
+        POINT p = to_device(dc, ux, y + f->tm.tmAscent + 1);
+        fill_rect(c, RECT{p.x, p.y, p.x + ch.advance, p.y + 1}, solid_paint(c.s, dc->st.text), 0xF0);
+      }
+    }
+    ux += ch.advance;
+  }
+}
+
+// DT_MODIFYSTRING: the shown text of a line that ellipses cut goes back into
+// the caller's buffer, which holds the text and four bytes more.
+void write_back(char* buf, const std::string& text, const std::vector<TextChar>& shown) {
+  std::string out;
+  for (const TextChar& ch : shown) out += ch.offset < 0 ? std::string(".") : text.substr(ch.offset, ch.bytes);
+  memcpy(buf, out.c_str(), out.size() + 1);
+}
+
+constexpr UINT kEllipses = DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
 
 }  // namespace
 
@@ -98,6 +189,13 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
   Dc* dc = find_dc(hdc);
   if (!dc || !lprc || (!lpchText && cchText)) return 0;
   int n = cchText < 0 ? (int)strlen(lpchText) : cchText;
+  // DT_TABSTOP takes bits 8 to 15 for the characters between tab stops.
+  int tab_chars = 8;
+  if (format & DT_TABSTOP) {
+    tab_chars = (int)(format >> 8 & 0xFF);
+    format &= ~0xFF00u;
+  }
+  FontSwap swap(dc, format & DT_INTERNAL);
   int underline = -1;
   std::string text = format & DT_NOPREFIX ? std::string(lpchText, n) : strip_prefixes(lpchText, n, &underline);
   if (format & DT_HIDEPREFIX) underline = -1;
@@ -105,9 +203,22 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
   FontFace* f = dc_face(dc);
   if (!f || !lay_out(dc, text.data(), (int)text.size(), t)) return 0;
   int line_h = f->tm.tmHeight + (format & DT_EXTERNALLEADING ? f->tm.tmExternalLeading : 0);
+  int tab = format & DT_EXPANDTABS ? tab_chars * f->tm.tmAveCharWidth : 0;
   RECT r = *lprc;
   int width = r.right - r.left;
-  std::vector<Line> lines = split_lines(t, format, width);
+  std::vector<Line> lines = split_lines(t, format, width, tab);
+  if (tab)  // an expanded tab shows as space
+    for (TextChar& ch : t)
+      if (ch.cp == '\t') ch.cp = ' ';
+  std::vector<std::vector<TextChar>> shown;
+  for (const Line& l : lines) {
+    if ((format & kEllipses) && text_width(t, l.from, l.to) > width) {
+      shown.push_back(with_ellipsis(dc, t, l, width, format));
+      if ((format & DT_MODIFYSTRING) && lines.size() == 1) write_back((char*)lpchText, text, shown.back());
+    } else {
+      shown.emplace_back(t.begin() + l.from, t.begin() + l.to);
+    }
+  }
   int total = (int)lines.size() * line_h;
   int top = r.top;
   if (format & DT_SINGLELINE) {
@@ -116,32 +227,20 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
   }
   if (format & DT_CALCRECT) {
     int widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, text_width(t, l.from, l.to));
+    for (const auto& s : shown) widest = std::max(widest, text_width(s, 0, s.size()));
     lprc->right = r.left + widest;
     lprc->bottom = r.top + total;
     return total;
   }
   const RECT* clip = format & DT_NOCLIP ? nullptr : &r;
   int y = top;
-  for (const Line& l : lines) {
-    std::vector<TextChar> shown(t.begin() + l.from, t.begin() + l.to);
-    if ((format & DT_END_ELLIPSIS) && text_width(t, l.from, l.to) > width) shown = with_ellipsis(dc, t, l, width);
-    int w = text_width(shown, 0, shown.size());
+  for (const auto& s : shown) {
+    // Like an edit control, DT_EDITCONTROL leaves out a last line that would show only in part.
+    if ((format & DT_EDITCONTROL) && y + line_h > r.bottom && y > top) break;
+    int w = text_width(s, 0, s.size());
     int x = format & DT_CENTER ? r.left + (width - w) / 2 : format & DT_RIGHT ? r.right - w : r.left;
-    draw_chars(dc, x, y, shown.data(), shown.size(), clip);
-    // The mnemonic's underline: one pixel below the baseline, as wide as the character.
-    int ux = x;
-    for (const TextChar& ch : shown) {
-      if (underline >= 0 && ch.offset == underline) {
-        Canvas c;
-        if (open_canvas(dc, c)) {
-          if (clip) c.clip.intersect(Region(on_surface(c, to_device(dc, *clip))));
-          POINT p = to_device(dc, ux, y + f->tm.tmAscent + 1);
-          fill_rect(c, RECT{p.x, p.y, p.x + ch.advance, p.y + 1}, solid_paint(c.s, dc->st.text), 0xF0);
-        }
-      }
-      ux += ch.advance;
-    }
+    if (!(format & DT_PREFIXONLY)) draw_chars(dc, x, y, s.data(), s.size(), clip);
+    underline_mnemonic(dc, x, y, s, underline, clip);
     y += line_h;
   }
   return format & (DT_VCENTER | DT_BOTTOM) && format & DT_SINGLELINE ? top - r.top + line_h : total;

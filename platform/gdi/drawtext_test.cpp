@@ -139,3 +139,127 @@ TEST(GdiDrawText, WrappedLinesStackDownTheRectangle) {
   }
   EXPECT_EQ(t.c.count(RECT{0, 3 * t.tm.tmHeight, 200, 100}, kWhite, false), 0);
 }
+
+// Tabs go to stops eight average characters apart, counted from each line's
+// start, or as many as DT_TABSTOP puts in bits 8 to 15 (which then are no
+// flags); without DT_EXPANDTABS a tab is a character like another.
+TEST(GdiDrawText, TabsExpandToTheirStopsFromTheStartOfEachLine) {
+  TextDc t;
+  ASSERT_EQ(t.tm.tmAveCharWidth, 8);
+  int h = t.tm.tmHeight;
+  struct Case {
+    std::string text;
+    UINT format;
+    int width;
+    int want_w, lines;
+  } cases[] = {
+      {"a\tb", DT_SINGLELINE | DT_EXPANDTABS, 1000, 72, 1},
+      {"aaaaaaaa\tb", DT_SINGLELINE | DT_EXPANDTABS, 1000, 136, 1},  // a line at a stop goes to the next
+      {"a\t\tb", DT_SINGLELINE | DT_EXPANDTABS, 1000, 136, 1},
+      {"a\tb\nccc\td", DT_EXPANDTABS, 1000, 72, 2},
+      {"a\tb c", DT_WORDBREAK | DT_EXPANDTABS, 80, 72, 2},
+      {"a b\tc", DT_WORDBREAK | DT_EXPANDTABS, 30, 72, 2},  // after the break the stops start again
+  };
+  for (const Case& k : cases) {
+    RECT r = t.calc(k.text, k.format, k.width);
+    EXPECT_EQ(r.right - r.left, k.want_w) << k.text;
+    EXPECT_EQ(r.bottom - r.top, k.lines * h) << k.text;
+  }
+  RECT plain = t.calc("a\tb", DT_SINGLELINE);
+  EXPECT_NE(plain.right - plain.left, 72) << "not expanded without DT_EXPANDTABS";
+
+  // Four characters a stop; bit 10 (DT_CALCRECT elsewhere) is part of the count.
+  SetTextColor(t.c.dc, RGB(255, 0, 0));
+  RECT r{0, 0, 200, 40};
+  EXPECT_EQ(DrawTextA(t.c.dc, "a\tb", -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8)), h);
+  EXPECT_GT(t.c.count(RECT{0, 0, 8, 40}, kWhite, false), 0);
+  EXPECT_EQ(t.c.count(RECT{8, 0, 32, 40}, kWhite, false), 0);
+  EXPECT_GT(t.c.count(RECT{32, 0, 40, 40}, kWhite, false), 0) << "b at the stop of 32";
+  EXPECT_EQ(r.right, 200) << "no measuring";
+}
+
+// The ellipses, seen through DT_MODIFYSTRING, which writes the shown text
+// back: at the end by characters, at the end by words, inside a path.
+TEST(GdiDrawText, EllipsesCutAtCharactersWordsOrInsideThePath) {
+  TextDc t;
+  ASSERT_EQ(t.width("."), 8);
+  const std::string kanji = std::string(kKan) + kKan + kKan + kKan + kKan + kKan;
+  struct Case {
+    std::string text;
+    UINT ellipsis;
+    int width;
+    std::string shown;
+  } cases[] = {
+      {"abcdefghij", DT_END_ELLIPSIS, 64, "abcde..."},
+      {"abcdefgh", DT_END_ELLIPSIS, 64, "abcdefgh"},  // fits: unchanged
+      {"abc defgh ij", DT_END_ELLIPSIS, 64, "abc d..."},
+      {"abc defgh ij", DT_WORD_ELLIPSIS, 64, "abc..."},
+      {"abcdefghijkl", DT_WORD_ELLIPSIS, 64, "abcde..."},  // one word: by characters
+      {"C:\\dir\\sub\\file.txt", DT_PATH_ELLIPSIS, 120, "C:\\...\\file.txt"},
+      {"C:\\dir\\sub\\file.txt", DT_PATH_ELLIPSIS, 100, "...\\file.txt"},
+      {"C:\\averyverylongname.txt", DT_PATH_ELLIPSIS, 64, "C:\\av..."},
+      {"nopathatall", DT_PATH_ELLIPSIS, 64, "nopat..."},
+      {kanji, DT_END_ELLIPSIS, 64, std::string(kKan) + kKan + "..."},  // never half a character
+      {kanji, DT_END_ELLIPSIS, 70, std::string(kKan) + kKan + "..."},
+      {"ab", DT_END_ELLIPSIS, 10, "..."},  // what fits of nothing but the dots
+  };
+  for (const Case& k : cases) {
+    char buf[64] = {};
+    memcpy(buf, k.text.c_str(), k.text.size() + 1);
+    RECT r{0, 0, k.width, 20};
+    DrawTextA(t.c.dc, buf, -1, &r, DT_SINGLELINE | DT_MODIFYSTRING | k.ellipsis);
+    EXPECT_EQ(std::string(buf), k.shown) << k.text << " in " << k.width;
+    RECT m = t.calc(k.text, DT_SINGLELINE | k.ellipsis, k.width, 0, 0);
+    EXPECT_EQ(m.right, t.width(k.shown)) << "measured as shown: " << k.text;
+  }
+  // Without DT_MODIFYSTRING the caller's text stays as it was.
+  char buf[16] = "abcdefghij";
+  RECT r{0, 0, 64, 20};
+  DrawTextA(t.c.dc, buf, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_STREQ(buf, "abcdefghij");
+}
+
+TEST(GdiDrawText, PrefixOnlyEditControlInternalFontAndReadingOrder) {
+  TextDc t;
+  const COLORREF kRed = RGB(255, 0, 0);
+  SetTextColor(t.c.dc, kRed);
+  int h = t.tm.tmHeight;
+  // DT_PREFIXONLY draws the mnemonic's underline and nothing else.
+  RECT r{10, 10, 110, 60};
+  DrawTextA(t.c.dc, "a&Fb", -1, &r, DT_SINGLELINE | DT_PREFIXONLY);
+  int below = 10 + t.tm.tmAscent + 1;
+  EXPECT_EQ(t.c.changed(kWhite), (RECT{18, below, 26, below + 1}));
+
+  // DT_EDITCONTROL leaves out a last line that shows only in part.
+  for (bool edit : {false, true}) {
+    t.c.clear(kWhite);
+    r = RECT{0, 0, 100, 2 * h + h / 2};
+    EXPECT_EQ(DrawTextA(t.c.dc, "a\nb\nc", -1, &r, edit ? DT_EDITCONTROL : 0), 3 * h);
+    int third = t.c.count(RECT{0, 2 * h, 100, 3 * h}, kWhite, false);
+    EXPECT_EQ(third == 0, edit) << (edit ? "left out" : "drawn in part");
+    EXPECT_GT(t.c.count(RECT{0, h, 100, 2 * h}, kWhite, false), 0);
+  }
+
+  // DT_INTERNAL measures with the system font, whatever is selected.
+  FontCanvas arial(-30, "Arial");
+  HGDIOBJ own = SelectObject(arial.c.dc, GetStockObject(SYSTEM_FONT));
+  int system_w = arial.width("abc");
+  SelectObject(arial.c.dc, own);
+  ASSERT_NE(system_w, arial.width("abc"));
+  r = RECT{0, 0, 1000, 1};
+  DrawTextA(arial.c.dc, "abc", -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_INTERNAL);
+  EXPECT_EQ(r.right, system_w);
+  char face[LF_FACESIZE];
+  GetTextFaceA(arial.c.dc, sizeof face, face);
+  EXPECT_STREQ(face, "Arial") << "the selected font stays";
+
+  // Right-to-left reading draws as left to right.
+  Canvas32 rtl(200, 40), ltr(200, 40);
+  for (Canvas32* c : {&rtl, &ltr}) {
+    SelectObject(c->dc, GetStockObject(SYSTEM_FONT));
+    r = RECT{0, 0, 200, 40};
+    DrawTextA(c->dc, "ab\x8a\xbf", -1, &r, DT_SINGLELINE | DT_RIGHT | (c == &rtl ? DT_RTLREADING : 0));
+  }
+  EXPECT_EQ(rtl.art(RECT{0, 0, 200, 40}, {{kWhite, '.'}}), ltr.art(RECT{0, 0, 200, 40}, {{kWhite, '.'}}));
+  EXPECT_GT(ltr.count(kWhite), 0);
+}

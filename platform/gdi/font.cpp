@@ -8,6 +8,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -15,8 +16,8 @@
 #include "dc.h"
 #include "errhandlingapi.h"
 #include "fontface.h"
-#include "textcodec.h"
 #include "winerror.h"
+#include "winnls.h"
 
 namespace kvgdi {
 namespace {
@@ -32,6 +33,8 @@ FT_Library library() {
   return lib;
 }
 
+}  // namespace
+
 // fontconfig for the life of the process: what its start-up keeps is given
 // back at the end, so that leak checkers see no loss.
 bool fontconfig_ready() {
@@ -44,9 +47,12 @@ bool fontconfig_ready() {
   return session.ok;
 }
 
+namespace {
+
 struct FontFile {
   std::string path;
   int index = 0;
+  bool bold = false, italic = false;  // what the file itself is
 };
 
 // fontconfig's best file for the family, weight and slant.
@@ -67,6 +73,16 @@ bool match_file(const std::string& family, bool bold, bool italic, FontFile& out
   if (ok) {
     out.path = (const char*)file;
     FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
+    // fontconfig names the weight and slant asked for and adds emboldening
+    // or a slanting matrix when the file itself has neither.
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcBool embolden = FcFalse;
+    FcMatrix* matrix = nullptr;
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+    FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD && !embolden;
+    out.italic = slant != FC_SLANT_ROMAN && FcPatternGetMatrix(found, FC_MATRIX, 0, &matrix) != FcResultMatch;
   }
   FcPatternDestroy(found);
   return ok;
@@ -74,8 +90,10 @@ bool match_file(const std::string& family, bool bold, bool italic, FontFile& out
 
 int scaled(long units, int em, int upem) { return (int)lround((double)units * em / upem); }
 
-// The GDI metrics of a face at em pixels; cell > 0 asks for that cell height.
-void fill_metrics(FontFace& f, const LOGFONTA& lf, int cell) {
+// The GDI metrics of a face at em pixels; cell > 0 asks for that cell
+// height. What the LOGFONT says of weight, italic, underline, strike-out
+// and family is added when they are asked for (text_metrics).
+void fill_metrics(FontFace& f, int cell) {
   FT_Face face = f.face;
   const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
   const TT_HoriHeader* hhea = (const TT_HoriHeader*)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
@@ -93,37 +111,49 @@ void fill_metrics(FontFace& f, const LOGFONTA& lf, int cell) {
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
   tm.tmInternalLeading = tm.tmHeight - f.em;
   tm.tmExternalLeading = hhea ? scaled(hhea->Line_Gap, f.em, upem) : 0;
-  tm.tmAveCharWidth = os2 ? scaled(os2->xAvgCharWidth, f.em, upem) : f.em / 2;
-  tm.tmMaxCharWidth = scaled(face->bbox.xMax - face->bbox.xMin, f.em, upem);
-  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  // Synthetic bold widens every character by a pixel.
+  int bolder = f.synthetic_bold ? 1 : 0;
+  tm.tmAveCharWidth = (os2 ? scaled(os2->xAvgCharWidth, f.em_x, upem) : f.em_x / 2) + bolder;
+  tm.tmMaxCharWidth = scaled(hhea ? hhea->advance_Width_Max : face->max_advance_width, f.em_x, upem) + bolder;
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
   tm.tmFirstChar = 0x20;
   tm.tmLastChar = 0xFF;
   tm.tmDefaultChar = 0x1F;
   tm.tmBreakChar = 0x20;
-  tm.tmItalic = lf.lfItalic ? 1 : 0;
-  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
-  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-  // Bit 0 set: a variable pitch.
-  tm.tmPitchAndFamily = (BYTE)((lf.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
-                               (FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH));
+  // Bit 0 set: a variable pitch. A file is fixed-pitch when its PostScript
+  // table says so or its PANOSE proportion is monospaced (9), as the
+  // Japanese gothic and mincho faces are, half and full widths alike.
+  const TT_Postscript* post = (const TT_Postscript*)FT_Get_Sfnt_Table(face, FT_SFNT_POST);
+  bool fixed = (post && post->isFixedPitch) || (os2 && os2->panose[3] == 9);
+  tm.tmPitchAndFamily = (BYTE)(TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
+  // The strokes stay inside the cell: the underline below the baseline, the
+  // strike-out above it.
+  int ul_size = std::max(1, scaled(face->underline_thickness, f.em, upem));
+  int ul_at = std::max(1, scaled(-face->underline_position, f.em, upem) - ul_size / 2);
+  f.underline_size = std::min(ul_size, std::max(1, (int)tm.tmDescent - 1));
+  f.underline_at = std::min(ul_at, std::max(1, (int)tm.tmDescent - f.underline_size));
+  f.strikeout_size = std::max(1, os2 ? scaled(os2->yStrikeoutSize, f.em, upem) : ul_size);
+  f.strikeout_at = -std::max(1, os2 ? scaled(os2->yStrikeoutPosition, f.em, upem) : (int)tm.tmAscent / 3);
   bool japanese = os2 && (os2->ulCodePageRange1 & (1u << 17));
   tm.tmCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
-using FaceKey = std::tuple<std::string, int, int, int>;  // file, index, em, cell
+// file, index, em, horizontal em, cell, synthetic bold, synthetic italic, escapement
+using FaceKey = std::tuple<std::string, int, int, int, int, bool, bool, int>;
 
 std::map<FaceKey, std::weak_ptr<FontFace>>& faces() {
   static std::map<FaceKey, std::weak_ptr<FontFace>> m;
   return m;
 }
 
+
+}  // namespace
+
 std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   FT_Library lib = library();
   if (!lib || !fontconfig_ready()) return nullptr;
-  std::string face_name = kvplat::text::cp932_to_utf8(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   FontFile file;
-  if (!match_file(font_family(face_name), lf.lfWeight >= 600, lf.lfItalic != 0, file)) return nullptr;
+  if (!match_file(font_family(lf.lfFaceName), lf.lfWeight >= 600, lf.lfItalic != 0, file)) return nullptr;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
   const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
@@ -132,7 +162,16 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   int cell = lf.lfHeight > 0 ? (int)lf.lfHeight : lf.lfHeight == 0 ? kDefaultCell : 0;
   int em = cell ? (int)lround((double)cell * upem / (cell_units > 0 ? cell_units : upem)) : (int)-lf.lfHeight;
   if (em < 1) em = 1;
-  FaceKey key{file.path, file.index, em, cell};
+  // A width asks for glyphs stretched or narrowed until the average
+  // character width is that many pixels; the font's own average (as a
+  // listing of fonts gives it) leaves them as they are.
+  long avg_units = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
+  int width = (int)labs(lf.lfWidth), em_x = em;
+  if (width && width != scaled(avg_units, em, upem)) em_x = std::max(1, (int)lround((double)width * upem / avg_units));
+  bool bolder = lf.lfWeight >= 600 && !file.bold, slanted = lf.lfItalic && !file.italic;
+  int escapement = (int)(lf.lfEscapement % 3600);
+  if (escapement < 0) escapement += 3600;
+  FaceKey key{file.path, file.index, em, em_x, cell, bolder, slanted, escapement};
   if (auto known = faces()[key].lock()) {
     FT_Done_Face(face);
     return known;
@@ -143,13 +182,36 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
   });
   f->face = face;
   f->em = em;
-  FT_Set_Pixel_Sizes(face, 0, em);
-  fill_metrics(*f, lf, cell);
+  f->em_x = em_x;
+  f->synthetic_bold = bolder;
+  f->synthetic_italic = slanted;
+  f->escapement = escapement;
+  f->cos_a = cos(escapement * M_PI / 1800);
+  f->sin_a = sin(escapement * M_PI / 1800);
+  FT_Set_Pixel_Sizes(face, em_x, em);
+  if (escapement || slanted) {
+    // Glyphs turned by the escapement (y up), after a slant of about 12
+    // degrees for synthetic italic; hinting happens before the turn.
+    double k = slanted ? 0x0366A / 65536.0 : 0;
+    FT_Matrix m{(FT_Fixed)lround(f->cos_a * 65536), (FT_Fixed)lround((k * f->cos_a - f->sin_a) * 65536),
+                (FT_Fixed)lround(f->sin_a * 65536), (FT_Fixed)lround((k * f->sin_a + f->cos_a) * 65536)};
+    FT_Set_Transform(face, &m, nullptr);
+  }
+  fill_metrics(*f, cell);
   faces()[key] = f;
   return f;
 }
 
-}  // namespace
+
+TEXTMETRICA text_metrics(const FontFace& f, const LOGFONTA& lf) {
+  TEXTMETRICA tm = f.tm;
+  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  tm.tmPitchAndFamily |= lf.lfPitchAndFamily & 0xF0;
+  return tm;
+}
 
 const Glyph& FontFace::glyph(uint32_t cp) {
   auto it = glyphs.find(cp);
@@ -157,19 +219,39 @@ const Glyph& FontFace::glyph(uint32_t cp) {
   Glyph& g = glyphs[cp];
   if (FT_Load_Char(face, cp, FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
-  g.advance = (int)((slot->advance.x + 32) >> 6);
+  // The hinted advance along the baseline, before any turn.
+  g.advance = (int)((slot->metrics.horiAdvance + 32) >> 6) + (synthetic_bold ? 1 : 0);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
   const FT_Bitmap& bm = slot->bitmap;
   g.left = slot->bitmap_left;
   g.top = slot->bitmap_top;
-  g.width = (int)bm.width;
+  int src_w = (int)bm.width;
+  // Synthetic bold draws each glyph twice, the second a pixel to the right.
+  g.width = src_w + (synthetic_bold && src_w ? 1 : 0);
   g.height = (int)bm.rows;
-  g.ink.resize((size_t)g.width * g.height);
+  g.ink.assign((size_t)g.width * g.height, 0);
   for (int y = 0; y < g.height; ++y) {
     const uint8_t* row = bm.buffer + (ptrdiff_t)y * bm.pitch;
-    for (int x = 0; x < g.width; ++x) g.ink[(size_t)y * g.width + x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+    uint8_t* out = &g.ink[(size_t)y * g.width];
+    for (int x = 0; x < src_w; ++x)
+      if (row[x >> 3] >> (7 - (x & 7)) & 1) {
+        out[x] = 1;
+        if (synthetic_bold) out[x + 1] = 1;
+      }
   }
   return g;
+}
+
+int FontFace::byte_width(unsigned char b) {
+  int half = glyph(0x3000).advance / 2;  // the ideographic space is full width
+  if (IsDBCSLeadByteEx(932, b)) return half;
+  WCHAR w = 0;
+  char c = (char)b;
+  // A byte with a character of its own in the face: that character. The
+  // rest (0x80, 0xA0, 0xFD..0xFF) only stand in double-byte characters.
+  if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, &c, 1, &w, 1) == 1 && FT_Get_Char_Index(face, w))
+    return glyph(w).advance;
+  return half;
 }
 
 FontFace* face_of(Font* f) {
@@ -212,7 +294,7 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  *lptm = f->tm;
+  *lptm = text_metrics(*f, dc->st.font->lf);
   return TRUE;
 }
 
@@ -228,4 +310,33 @@ int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
   memcpy(lpName, name, k);
   lpName[k] = 0;
   return k + 1;
+}
+
+namespace {
+
+// The widths of the byte codes first..last, as GetCharWidth answers them.
+BOOL char_widths(HDC hdc, UINT first, UINT last, LPINT widths) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || !widths || first > last || last > 0xFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FontFace* f = face_of(dc->st.font);
+  if (!f) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  for (UINT b = first; b <= last; ++b) widths[b - first] = f->byte_width((unsigned char)b);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI GetCharWidthA(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
+  return char_widths(hdc, iFirst, iLast, lpBuffer);
+}
+
+BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
+  return char_widths(hdc, iFirst, iLast, lpBuffer);
 }

@@ -1,43 +1,39 @@
-// The alias table of font faces: the names the system asks for and the
-// installed families that stand in for them.
-#include <strings.h>
-
+// Face names to families: the generated alias table first, then the name
+// itself for fontconfig.
+#include "fontalias.h"
 #include "fontface.h"
+#include "textcodec.h"
 
 namespace kvgdi {
 namespace {
 
-struct Alias {
-  const char* face;
-  const char* family;
-};
-
-const Alias kAliases[] = {
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"MS Gothic", "IPAGothic"},
-    {"System", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS PGothic", "IPAPGothic"},
-    {"MS UI Gothic", "IPAPGothic"},
-    {"ＭＳ 明朝", "IPAMincho"},
-    {"MS Mincho", "IPAMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},
-    {"MS PMincho", "IPAPMincho"},
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Small Fonts", "DejaVu Sans"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    // A font without a face name: the Japanese user-interface face.
-    {"", "IPAPGothic"},
-};
+bool lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+unsigned char fold(unsigned char b) { return b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b; }
 
 }  // namespace
 
-std::string font_family(const std::string& face) {
-  for (const Alias& a : kAliases)
-    if (strcasecmp(a.face, face.c_str()) == 0) return a.family;
-  return face;
+bool same_face(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
+    if (fold(x) != fold(y)) return false;
+    if (!x) return true;
+    if (lead_byte(x)) {
+      if (a[1] != b[1]) return false;
+      if (!a[1]) return true;
+      ++a, ++b;
+    }
+  }
+}
+
+const FontAlias* find_alias(const char* face) {
+  for (int i = 0; i < kFontAliasCount; ++i)
+    if (same_face(kFontAliases[i].face, face)) return &kFontAliases[i];
+  return nullptr;
+}
+
+std::string font_family(const char* face) {
+  if (const FontAlias* a = find_alias(face)) return a->family;
+  return kvplat::text::cp932_to_utf8(face, strlen(face));
 }
 
 }  // namespace kvgdi

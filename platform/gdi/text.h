@@ -22,9 +22,16 @@ int text_width(const std::vector<TextChar>& chars, size_t from, size_t to);
 // The DC's font's face, or nullptr.
 FontFace* dc_face(Dc* dc);
 
+struct Canvas;
+
+// Draws laid-out characters in the text colour along the baseline from the
+// surface point (bx, by) in the direction of the font's escapement, with its
+// underline and strike-out; opaque fills their cells in the background
+// colour first.
+void draw_run(Dc* dc, const Canvas& c, double bx, double by, const TextChar* chars, size_t count, bool opaque);
 // Draws laid-out characters with the top left of their cell at logical
-// (x, y) in the text colour; an OPAQUE background mode fills the cells in
-// the background colour first. Nothing outside clip (logical) when given.
+// (x, y); an OPAQUE background mode fills the cells. Nothing outside clip
+// (logical) when given.
 void draw_chars(Dc* dc, int x, int y, const TextChar* chars, size_t count, const RECT* clip);
 
 }  // namespace kvgdi

@@ -2,8 +2,8 @@
 // where text draws (boxes, never glyph shapes).
 #include <stdio.h>
 
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "gdi_fixture.h"
@@ -17,12 +17,6 @@ const char kMsGothic[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  /
 const char kKan[] = "\x8a\xbf";  // 漢
 const char kJi[] = "\x8e\x9a";   // 字
 
-// The numbers of a TrueType file the metric rules start from, read here
-// from the file's tables, apart from the code under test.
-struct FontNumbers {
-  int upem = 0, win_ascent = 0, win_descent = 0, avg_width = 0, line_gap = 0;
-};
-
 std::string matched_file(const char* family) {
   std::string cmd = std::string("fc-match -f '%{file}' '") + family + "'";
   FILE* p = popen(cmd.c_str(), "r");
@@ -33,31 +27,25 @@ std::string matched_file(const char* family) {
   return out;
 }
 
-FontNumbers read_numbers(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto u16 = [&](size_t o) { return (int)((uint8_t)d.at(o) << 8 | (uint8_t)d.at(o + 1)); };
-  auto s16 = [&](size_t o) { return (int)(int16_t)u16(o); };
-  auto u32 = [&](size_t o) { return (size_t)u16(o) << 16 | (size_t)u16(o + 2); };
-  FontNumbers n;
-  int tables = u16(4);
-  for (int i = 0; i < tables; ++i) {
-    size_t rec = 12 + 16 * i;
-    std::string tag = d.substr(rec, 4);
-    size_t off = u32(rec + 8);
-    if (tag == "head") n.upem = u16(off + 18);
-    if (tag == "hhea") n.line_gap = s16(off + 8);
-    if (tag == "OS/2") {
-      n.avg_width = s16(off + 2);
-      n.win_ascent = u16(off + 74);
-      n.win_descent = u16(off + 76);
-    }
+// What font_metrics.py, a reader of the font file apart from the code under
+// test (fontTools), gives for the family at the height: key to value.
+std::map<std::string, int> file_metrics(const char* family, int height) {
+  std::string cmd = "/usr/bin/python3 " KV_GDI_DIR "/font_metrics.py '" + matched_file(family) + "' " +
+                    std::to_string(height);
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string line;
+  char buf[4096];
+  while (p && fgets(buf, sizeof buf, p)) line += buf;
+  if (p) pclose(p);
+  std::map<std::string, int> m;
+  std::istringstream in(line);
+  std::string field;
+  while (in >> field) {
+    size_t eq = field.find('=');
+    if (eq != std::string::npos) m[field.substr(0, eq)] = std::stoi(field.substr(eq + 1));
   }
-  return n;
+  return m;
 }
-
-int round_div(long long a, long long b) { return (int)((2 * a + b) / (2 * b)); }
-
 
 }  // namespace
 
@@ -75,30 +63,31 @@ TEST(GdiFont, MetricsFollowTheWindowsTablesOfTheFile) {
       {"Arial", "Liberation Sans", -13, ANSI_CHARSET},
       {"Times New Roman", "Liberation Serif", 20, ANSI_CHARSET},
       {"Courier New", "Liberation Mono", -15, ANSI_CHARSET},
+      {"\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "IPAPGothic", -12, SHIFTJIS_CHARSET},
+      {"System", "IPAGothic", 16, SHIFTJIS_CHARSET},
   };
   for (const Case& k : cases) {
-    FontNumbers n = read_numbers(matched_file(k.family));
-    ASSERT_GT(n.upem, 0) << k.family;
-    int cell = n.win_ascent + n.win_descent;
-    int em = k.height < 0 ? -k.height : round_div((long long)k.height * n.upem, cell);
-    int ascent = k.height < 0 ? round_div((long long)n.win_ascent * em, n.upem)
-                              : round_div((long long)n.win_ascent * k.height, cell);
-    int descent = k.height < 0 ? round_div((long long)n.win_descent * em, n.upem) : k.height - ascent;
+    std::map<std::string, int> want = file_metrics(k.family, k.height);
+    ASSERT_GT(want["em"], 0) << k.family;
     FontCanvas f(k.height, k.face);
     TEXTMETRICA tm{};
     ASSERT_TRUE(GetTextMetricsA(f.c.dc, &tm)) << k.family;
-    EXPECT_EQ(tm.tmAscent, ascent) << k.family << " " << k.height;
-    EXPECT_EQ(tm.tmDescent, descent) << k.family << " " << k.height;
-    EXPECT_EQ(tm.tmHeight, ascent + descent) << k.family << " " << k.height;
+    EXPECT_EQ(tm.tmAscent, want["ascent"]) << k.family << " " << k.height;
+    EXPECT_EQ(tm.tmDescent, want["descent"]) << k.family << " " << k.height;
+    EXPECT_EQ(tm.tmHeight, want["height"]) << k.family << " " << k.height;
     if (k.height > 0) {
       EXPECT_EQ(tm.tmHeight, k.height) << "a positive height is the cell";
     }
-    EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - em) << k.family << " " << k.height;
-    EXPECT_EQ(tm.tmExternalLeading, round_div((long long)n.line_gap * em, n.upem)) << k.family;
-    EXPECT_EQ(tm.tmAveCharWidth, round_div((long long)n.avg_width * em, n.upem)) << k.family;
+    EXPECT_EQ(tm.tmInternalLeading, want["internal"]) << k.family << " " << k.height;
+    EXPECT_EQ(tm.tmExternalLeading, want["external"]) << k.family;
+    EXPECT_EQ(tm.tmAveCharWidth, want["ave"]) << k.family;
+    EXPECT_EQ(tm.tmMaxCharWidth, want["max"]) << k.family;
+    EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, want["pitch"]) << k.family << ": bit 0 is a variable pitch";
+    EXPECT_EQ(tm.tmCharSet, want["charset"]) << k.family;
     EXPECT_EQ(tm.tmCharSet, k.charset) << k.family;
     EXPECT_NE(tm.tmPitchAndFamily & TMPF_TRUETYPE, 0) << k.family;
     EXPECT_EQ(tm.tmWeight, FW_NORMAL);
+    EXPECT_EQ(tm.tmOverhang, 0);
     char face[LF_FACESIZE];
     EXPECT_EQ(GetTextFaceA(f.c.dc, sizeof face, face), (int)strlen(k.face) + 1);
     EXPECT_STREQ(face, k.face) << "the name asked";
@@ -130,6 +119,44 @@ TEST(GdiFont, AnAliasMeasuresAsItsFamily) {
   EXPECT_EQ(mono.extent("iiii").cx, mono.extent("MMMM").cx) << "fixed pitch";
 }
 
+// A face name finds its alias without regard to the case of its Latin
+// letters; inside a double-byte character every byte counts as it is.
+TEST(GdiFont, FaceNamesFindTheirAliasesByteForByteInDoubleByteCharacters) {
+  struct Case {
+    const char* face;
+    const char* family;  // "" when it must not measure as the gothic face
+  } cases[] = {
+      {kMsGothic, "IPAGothic"},
+      {"ms gothic", "IPAGothic"},
+      {"SYSTEM", "IPAGothic"},
+      {"\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "IPAPGothic"},  // ＭＳ Ｐゴシック
+      {"", "IPAPGothic"},
+      {"aRiAl", "Liberation Sans"},
+      {"Courier New", "Liberation Mono"},
+      // The trail bytes 0x6C 0x72 of ＭＳ with their case changed: another name.
+      {"\x82\x4c\x82\x52 \x83\x53\x83\x56\x83\x62\x83\x4e", ""},
+  };
+  const std::string sample = "Wim" + std::string(kKan);
+  FontCanvas gothic(-15, "IPAGothic");
+  for (const Case& k : cases) {
+    FontCanvas f(-15, k.face);
+    TEXTMETRICA a{}, b{};
+    ASSERT_TRUE(GetTextMetricsA(f.c.dc, &a)) << k.face;
+    if (!*k.family) {
+      EXPECT_TRUE(a.tmCharSet != SHIFTJIS_CHARSET || f.width(sample) != gothic.width(sample)) << k.face;
+      continue;
+    }
+    FontCanvas family(-15, k.family);
+    GetTextMetricsA(family.c.dc, &b);
+    EXPECT_EQ(a.tmHeight, b.tmHeight) << k.face;
+    EXPECT_EQ(a.tmAveCharWidth, b.tmAveCharWidth) << k.face;
+    EXPECT_EQ(f.width(sample), family.width(sample)) << k.face;
+    char face[LF_FACESIZE] = "?";
+    EXPECT_EQ(GetTextFaceA(f.c.dc, sizeof face, face), (int)strlen(k.face) + 1);
+    EXPECT_STREQ(face, k.face) << "the name asked, not the family";
+  }
+}
+
 TEST(GdiText, ExtentsAddUpByCharacterAndCountDoubleByteCharactersOnce) {
   FontCanvas f(-16, kMsGothic);
   TEXTMETRICA tm{};
@@ -144,6 +171,81 @@ TEST(GdiText, ExtentsAddUpByCharacterAndCountDoubleByteCharactersOnce) {
   EXPECT_EQ(f.extent(std::string("a") + kKan + kJi).cx, 40);
   SIZE sz{};
   EXPECT_FALSE(GetTextExtentPoint32A(f.c.dc, "a", -1, &sz));
+}
+
+// GetCharWidth answers by byte code: single-byte characters their advance
+// from the file, lead bytes and bytes that only trail one half the
+// full-width advance, so that a line's byte widths add up to its extent.
+TEST(GdiFont, CharWidthsOfTheJapaneseFacesGoByByte) {
+  struct Case {
+    const char* face;
+    const char* family;
+    int height;
+  } cases[] = {{kMsGothic, "IPAGothic", -12}, {kMsGothic, "IPAGothic", -16}, {"MS Mincho", "IPAMincho", -14}};
+  for (const Case& k : cases) {
+    std::map<std::string, int> want = file_metrics(k.family, k.height);
+    FontCanvas f(k.height, k.face);
+    INT w[256], w32[256];
+    ASSERT_TRUE(GetCharWidthA(f.c.dc, 0, 255, w));
+    ASSERT_TRUE(GetCharWidth32A(f.c.dc, 0, 255, w32));
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(w[b], w32[b]) << b;
+    for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(w[b], want["adv" + std::to_string(b)]) << k.family << " " << b;
+    int half = want["full"] / 2;
+    for (int b : {0x81, 0x8A, 0x9F, 0xE0, 0xFC, 0x80, 0xA0}) EXPECT_EQ(w[b], half) << k.family << " byte " << b;
+    EXPECT_EQ(w[0xB1], f.width("\xb1")) << "half-width katakana is a character of its own";
+    std::string line = std::string("a") + kKan + "\xb1" + kJi + "Z";
+    int sum = 0;
+    for (unsigned char b : line) sum += w[b];
+    EXPECT_EQ(sum, f.width(line)) << k.family << " " << k.height;
+    INT one = -1;
+    ASSERT_TRUE(GetCharWidthA(f.c.dc, 'W', 'W', &one));
+    EXPECT_EQ(one, w['W']) << "a range starting anywhere";
+  }
+  FontCanvas f(-12, kMsGothic);
+  INT w[2];
+  EXPECT_FALSE(GetCharWidthA(f.c.dc, 'b', 'a', w));
+  EXPECT_FALSE(GetCharWidthA(f.c.dc, 0xFF, 0x100, w));
+  EXPECT_FALSE(GetCharWidth32A(f.c.dc, 0, 1, nullptr));
+  EXPECT_FALSE(GetCharWidthA(nullptr, 0, 1, w));
+}
+
+// Extents are the advances plus the character extra after each character
+// (one for a double-byte character); GetCharWidth leaves the extra out.
+TEST(GdiText, ExtentsAddTheCharacterExtraAndFitWholeCharacters) {
+  FontCanvas f(-16, kMsGothic);
+  const std::string s = std::string("ab") + kKan + "c";  // 5 bytes, 4 characters: 8 8 16 8
+  EXPECT_EQ(GetTextCharacterExtra(f.c.dc), 0);
+  EXPECT_EQ(SetTextCharacterExtra(f.c.dc, 3), 0);
+  EXPECT_EQ(GetTextCharacterExtra(f.c.dc), 3);
+  EXPECT_EQ(f.width(s), 40 + 4 * 3);
+  INT w = 0;
+  GetCharWidthA(f.c.dc, 'a', 'a', &w);
+  EXPECT_EQ(w, 8);
+  struct Case {
+    int max;
+    int fit;  // bytes
+  } cases[] = {{0, 0}, {10, 0}, {11, 1}, {21, 1}, {22, 2}, {40, 2}, {41, 4}, {51, 4}, {52, 5}, {1000, 5}};
+  for (const Case& k : cases) {
+    INT fit = -1, dx[5] = {};
+    SIZE sz{};
+    ASSERT_TRUE(GetTextExtentExPointA(f.c.dc, s.data(), 5, k.max, &fit, dx, &sz));
+    EXPECT_EQ(fit, k.fit) << k.max;
+    EXPECT_EQ(sz.cx, 52);
+    EXPECT_EQ(sz.cy, f.tm.tmHeight);
+    const INT want_dx[5] = {11, 22, 41, 41, 52};  // both bytes of the kanji end at its end
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dx[i], want_dx[i]) << i;
+  }
+  SetTextCharacterExtra(f.c.dc, -2);
+  EXPECT_EQ(f.width(s), 40 - 8);
+  SIZE sz{};
+  EXPECT_TRUE(GetTextExtentExPointA(f.c.dc, s.data(), 5, 0, nullptr, nullptr, &sz)) << "fit and widths are optional";
+  EXPECT_FALSE(GetTextExtentExPointA(f.c.dc, s.data(), 5, 0, nullptr, nullptr, nullptr));
+  EXPECT_EQ(SetTextCharacterExtra(nullptr, 1), (int)0x80000000);
+  // SaveDC keeps the extra.
+  int saved = SaveDC(f.c.dc);
+  SetTextCharacterExtra(f.c.dc, 9);
+  RestoreDC(f.c.dc, saved);
+  EXPECT_EQ(GetTextCharacterExtra(f.c.dc), -2);
 }
 
 TEST(GdiText, TextDrawsOnlyInsideItsCell) {

@@ -386,10 +386,21 @@ WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom
  * Faces the system names map to installed fonts (MS Gothic and MS Mincho
  * to the IPA fonts, Arial, Times New Roman and Courier New to the
  * Liberation fonts); other names go to fontconfig. A negative height is the
- * em size in pixels, a positive one the cell height, 0 a cell of 16 pixels.
- * Text is CP932. */
+ * em size in pixels, a positive one the cell height, 0 a cell of 16 pixels;
+ * a width other than 0 scales the glyphs across until the average character
+ * width is that many pixels. Text is CP932. */
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define TA_RTLREADING 256
+#define TA_MASK (TA_BASELINE | TA_CENTER | TA_UPDATECP | TA_RTLREADING)
 
 WINBASEAPI HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                                     DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
@@ -401,12 +412,113 @@ WINBASEAPI HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
 WINBASEAPI BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 WINBASEAPI BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 WINBASEAPI int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName);
-/* (x, y) is the top left of the text's cell; an OPAQUE background fills the cell. */
+/* Character widths, bytes and extents. Text is code page 932 whatever the
+ * font's character set. GetCharWidth answers a width for each byte code: a
+ * single-byte character its advance, a lead or trail byte half the advance
+ * of a full-width character (so that byte widths add up to a line). Extents
+ * are the characters' advances plus the character extra after each;
+ * GetTextExtentExPointA fills lpnDx for every byte with the extent through
+ * the character the byte belongs to, and lpnFit with the bytes of the whole
+ * characters that fit in nMaxExtent. */
+WINBASEAPI BOOL WINAPI GetCharWidthA(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
+WINBASEAPI BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
+WINBASEAPI BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent,
+                                             LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize);
+WINBASEAPI int WINAPI SetTextCharacterExtra(HDC hdc, int extra);
+WINBASEAPI int WINAPI GetTextCharacterExtra(HDC hdc);
+/* (x, y) is the reference point SetTextAlign names (by default the top left
+ * of the text's cell); with TA_UPDATECP the current position is, and the
+ * text moves it. An OPAQUE background fills the cells. Text turns by the
+ * font's escapement; the raster operation does not apply to it. */
+WINBASEAPI UINT WINAPI SetTextAlign(HDC hdc, UINT align);
+WINBASEAPI UINT WINAPI GetTextAlign(HDC hdc);
 WINBASEAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 /* ETO_OPAQUE fills lprect with the background colour, ETO_CLIPPED keeps the
- * text inside it; lpDx, when given, are the advances to use. */
+ * text inside it; lpDx, when given, are the advances to use, one a byte
+ * (the character extra is not added to them). */
 WINBASEAPI BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString,
                                    UINT c, const INT* lpDx);
+
+/* ---- Font enumeration -----------------------------------------------------
+ * The alias faces come first, in the alias table's order, as TrueType faces
+ * with the table's character set (SHIFTJIS_CHARSET for the Japanese ones),
+ * then fontconfig's scalable families by name. Each entry describes the
+ * face at a cell of 16 pixels; a callback answering 0 ends the listing, and
+ * the result is the last callback's answer (1 when none was called). */
+#define LF_FULLFACESIZE 64
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+#define NTM_ITALIC 0x00000001
+#define NTM_BOLD 0x00000020
+#define NTM_REGULAR 0x00000040
+#define OUT_STROKE_PRECIS 3
+#define CLIP_STROKE_PRECIS 2
+#define DRAFT_QUALITY 1
+
+typedef struct tagENUMLOGFONTA {
+  LOGFONTA elfLogFont;
+  BYTE elfFullName[LF_FULLFACESIZE];
+  BYTE elfStyle[LF_FACESIZE];
+} ENUMLOGFONTA, *LPENUMLOGFONTA;
+
+typedef struct tagENUMLOGFONTEXA {
+  LOGFONTA elfLogFont;
+  BYTE elfFullName[LF_FULLFACESIZE];
+  BYTE elfStyle[LF_FACESIZE];
+  BYTE elfScript[LF_FACESIZE];
+} ENUMLOGFONTEXA, *LPENUMLOGFONTEXA;
+
+/* The TEXTMETRICA fields, then four of its own. */
+typedef struct tagNEWTEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+} NEWTEXTMETRICA, *LPNEWTEXTMETRICA;
+
+typedef struct tagFONTSIGNATURE {
+  DWORD fsUsb[4];
+  DWORD fsCsb[2];
+} FONTSIGNATURE, *LPFONTSIGNATURE;
+
+typedef struct tagNEWTEXTMETRICEXA {
+  NEWTEXTMETRICA ntmTm;
+  FONTSIGNATURE ntmFontSig;
+} NEWTEXTMETRICEXA;
+
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM);
+
+/* Without a family, one entry a face; with one, an entry for each style of
+ * that face (an alias has the one). */
+WINBASEAPI int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpLogfont, FONTENUMPROCA lpProc, LPARAM lParam);
+/* lfCharSet DEFAULT_CHARSET lists every character set of a face (a
+ * fontconfig family covering Japanese as SHIFTJIS_CHARSET, one covering
+ * English as ANSI_CHARSET), another only the faces of that set; an empty
+ * lfFaceName lists the faces, a name the styles of that face. The entries
+ * are ENUMLOGFONTEXA and NEWTEXTMETRICEXA. */
+WINBASEAPI int WINAPI EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPARAM lParam,
+                                          DWORD dwFlags);
 
 /* ---- Window-manager drawing helpers -------------------------------------- */
 #define COLOR_SCROLLBAR 0
@@ -483,7 +595,15 @@ WINBASEAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
 /* Answers the height of the text drawn (0 on failure). Lines break at CR,
  * LF and CR LF; DT_WORDBREAK also after blanks and between double-byte
  * characters. "&x" underlines x unless DT_NOPREFIX; "&&" is one '&'.
- * DT_CALCRECT only measures: right and bottom of lpRect become the text's. */
+ * DT_CALCRECT only measures: right and bottom of lpRect become the text's.
+ * DT_EXPANDTABS sets tab stops 8 average character widths apart from each
+ * line's start; with DT_TABSTOP bits 8 to 15 are the number instead (and no
+ * flags). The ellipses cut a line too wide at its end by characters
+ * (DT_END_ELLIPSIS), by words where one fits (DT_WORD_ELLIPSIS), or before
+ * the last backslash (DT_PATH_ELLIPSIS); DT_MODIFYSTRING writes a single
+ * cut line back into lpchText, which holds four bytes more. DT_PREFIXONLY
+ * draws only the mnemonic's underline, DT_EDITCONTROL no last line shown in
+ * part, DT_INTERNAL uses the system font; DT_RTLREADING reads left to right. */
 WINBASEAPI int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
 #define BDR_RAISEDOUTER 0x0001

@@ -13,7 +13,7 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind")
+KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind", "fontalias")
 
 
 def generate(kind, definition, outputs):

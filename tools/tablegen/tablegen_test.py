@@ -12,6 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+import fontalias  # noqa: E402
 import opcodes  # noqa: E402
 import sysbind  # noqa: E402
 import syscolors  # noqa: E402
@@ -26,8 +27,10 @@ DEFINITIONS = {
     "sysmetrics": os.path.join(ROOT, "platform", "user", "metrics.table"),
     "syscolors": os.path.join(ROOT, "platform", "gdi", "syscolors.table"),
     "sysbind": os.path.join(ROOT, "runtime", "sysbind", "sysbind.table"),
+    "fontalias": os.path.join(ROOT, "platform", "gdi", "fontalias.table"),
 }
-MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind}
+MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
+           "fontalias": fontalias}
 
 
 def run(kind, definition, outdir, names=None):
@@ -98,6 +101,12 @@ class Generator(unittest.TestCase):
         self.assertIn("RGB(192, 192, 192),  // COLOR_BTNFACE", colours["syscolor_rows.cpp"])
         self.assertIn("static_assert(COLOR_BTNFACE == 15,", colours["syscolor_rows.cpp"])
         self.assertIn("#define KV_SYSCOLOR_COUNT 25", colours["syscolor_count.h"])
+        aliases = generated["fontalias"]["fontalias_rows.cpp"]
+        # Faces in code page 932, in octal so that no escape runs into the next byte.
+        self.assertIn('{"\\202l\\202r \\203S\\203V\\203b\\203N", "IPAGothic", SHIFTJIS_CHARSET, '
+                      'FIXED_PITCH | FF_MODERN, true},', aliases)
+        self.assertIn('{"Times New Roman", "Liberation Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, true},', aliases)
+        self.assertIn('{"", "IPAPGothic", SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS, false},', aliases)
         summary = generated["sysbind"]["sysbind_tables.txt"]
         self.assertIn("group _typedef getVtableInfo__typedef 136 ", summary)
         self.assertIn("class 16517 rzobject 26:late:kvrze70j.dll:rzDestroyObjectStorage 21:", summary)
@@ -109,6 +118,7 @@ class Generator(unittest.TestCase):
             "winmsgs": "0x0500 WM_NEWONE\n",
             "sysmetrics": "metric 90 SM_NEWONE 5\n",
             "syscolors": "10   COLOR_NEWONE     1 2 3\n",
+            "fontalias": "New Face -> Some Family charset=0 pitch=fixed class=modern\n",
         }
         changed = {}
         for kind, row in changes.items():
@@ -128,6 +138,7 @@ class Generator(unittest.TestCase):
         opcode_rows = "0 SM_A 0 0 sm_a\n1 SM_B 1 -1 sm_b\n"
         event_rows = "type long 2\n0 kvm_a\n1 kvm_b x:long\n"
         colour_rows = "0 COLOR_A 0 0 0\n1 COLOR_B 255 255 255\n"
+        alias_rows = "Arial -> Liberation Sans charset=0 pitch=variable class=swiss\nB -> C charset=0 pitch=fixed class=modern\n"
         cases = [
             ("opcodes", "0 SM_A 0 0 sm_a\n2 SM_B 0 0 sm_b\n", 2, "out of order"),
             ("opcodes", opcode_rows + "2 SM_A 0 0 sm_c\n", 3, "again"),
@@ -154,6 +165,19 @@ class Generator(unittest.TestCase):
             ("syscolors", colour_rows + "2 COLOR_C 1 2 256\n", 3, "0 to 255"),
             ("syscolors", colour_rows + "2 COLOR_C 1 2\n", 3, "expected"),
             ("syscolors", colour_rows + "2 color_c 1 2 3\n", 3, "capitals"),
+            ("fontalias", alias_rows + "ARIAL -> Other charset=0 pitch=fixed class=modern\n", 3, "again"),
+            ("fontalias", alias_rows + "Face Other charset=0 pitch=fixed class=modern\n", 3, "-> <family>"),
+            ("fontalias", alias_rows + "A -> B -> C charset=0 pitch=fixed class=modern\n", 3, "-> <family>"),
+            ("fontalias", alias_rows + "Face -> Other charset=1 pitch=fixed class=modern\n", 3, "charset=1"),
+            ("fontalias", alias_rows + "Face -> Other charset=0 pitch=wide class=modern\n", 3, "pitch=wide"),
+            ("fontalias", alias_rows + "Face -> Other charset=0 pitch=fixed\n", 3, "class=None"),
+            ("fontalias", alias_rows + "Face -> Other charset=0 pitch=fixed class=modern size=9\n", 3, "unknown flag"),
+            ("fontalias", alias_rows + "Face -> Other charset=0 pitch=fixed class=modern listed=yes\n", 3, "listed=yes"),
+            ("fontalias", alias_rows + "- -> Other charset=0 pitch=fixed class=modern\n", 3, "listed=no expected"),
+            ("fontalias", alias_rows + "\u00c5\u0101 -> Other charset=0 pitch=fixed class=modern\n", 3, "code page 932"),
+            ("fontalias", alias_rows + "A Face Name Much Longer Than A LOGFONT -> X charset=0 pitch=fixed class=modern\n",
+             3, "31 bytes"),
+            ("fontalias", alias_rows + "\uff2d -> \u00c9cole charset=128 pitch=fixed class=modern\n", 3, "ASCII"),
         ]
         for kind, text, line, words in cases:
             out = self.out("faulty")

@@ -1,0 +1,26 @@
+// The alias table of font faces (generated from fontalias.table): the names
+// the system asks for and the installed families that stand in for them.
+#pragma once
+#include "wingdi.h"
+
+namespace kvgdi {
+
+struct FontAlias {
+  const char* face;    // code page 932; "" for a font that names none
+  const char* family;  // fontconfig's family
+  BYTE charset;
+  BYTE pitch_and_family;
+  bool listed;  // enumerated; false for a second spelling
+};
+
+extern const FontAlias kFontAliases[];
+extern const int kFontAliasCount;
+
+// Equal face names in code page 932: ASCII letters without regard to case,
+// the trail bytes of double-byte characters as they are.
+bool same_face(const char* a, const char* b);
+// The row of a face name (code page 932, compared without regard to ASCII
+// case), or nullptr.
+const FontAlias* find_alias(const char* face);
+
+}  // namespace kvgdi
