@@ -67,4 +67,21 @@ KVEXPORT int KVAPI shCenterWindow(HWND window);
  * not used); answers the height of the lines. */
 KVEXPORT int KVAPI shWinDrawText(HDC dc, const char* text, int length, const RECT* rect, UINT format, HRGN clip);
 
+/* Layout flags of shDrawText. */
+#define SH_DT_LEFT 0x0002
+#define SH_DT_CENTER 0x0004
+#define SH_DT_RIGHT 0x0008
+#define SH_DT_ANCHOR_CENTER 0x0040
+#define SH_DT_ANCHOR_LEFT 0x0080
+#define SH_DT_ANCHOR_RIGHT 0x0100
+#define SH_DT_ANCHOR_BOTTOM 0x0200
+#define SH_DT_ANCHOR_VCENTER 0x0400
+#define SH_DT_ANCHOR_TOP 0x0800
+#define SH_DT_SHRINK 0x1000
+/* Draws the text wrapped at spaces and line breaks into the rectangle,
+ * rotated about the anchor by the font's escapement, shrinking the font
+ * (SH_DT_SHRINK) until it fits; the lines the layout allowed, 1 for an empty
+ * text, 0 when the line tables cannot be allocated. */
+KVEXPORT int KVAPI shDrawText(HDC dc, const char* text, const RECT* rect, LOGFONTA* font, UINT flags, HDC ref);
+
 #endif
