@@ -70,8 +70,9 @@ int WINAPI GetClipBox(HDC hdc, LPRECT lprect) {
     return NULLREGION;
   }
   RECT b = c.clip.box();
-  // Surface to device, device to logical.
-  int dx = c.ox - dc->st.win_org.x + dc->st.vp_org.x, dy = c.oy - dc->st.win_org.y + dc->st.vp_org.y;
-  *lprect = RECT{b.left - dx, b.top - dy, b.right - dx, b.bottom - dy};
+  // Surface to device, device to logical; a flipped y axis gives a top
+  // below the bottom.
+  POINT lt = to_logical(dc, b.left - c.ox, b.top - c.oy), rb = to_logical(dc, b.right - c.ox, b.bottom - c.oy);
+  *lprect = RECT{lt.x, lt.y, rb.x, rb.y};
   return c.clip.kind();
 }

@@ -27,6 +27,12 @@ struct DcState {
   POINT pos{0, 0};
   bool has_clip = false;
   Region clip;  // device units, when has_clip
+  // Mapping: logical to device units is
+  //   device = (logical - win_org) * vp_ext / win_ext + vp_org,
+  // rounded half away from zero.
+  int map_mode = MM_TEXT;
+  SIZE win_ext{1, 1};
+  SIZE vp_ext{1, 1};
 };
 
 struct Dc : Object {
@@ -43,11 +49,19 @@ struct Dc : Object {
 };
 
 Dc* find_dc(HDC h);
-// Logical to device units (MM_TEXT).
-inline POINT to_device(const Dc* dc, int x, int y) {
-  return POINT{x - dc->st.win_org.x + dc->st.vp_org.x, y - dc->st.win_org.y + dc->st.vp_org.y};
-}
+// Logical to device units through the DC's mapping.
+POINT to_device(const Dc* dc, int x, int y);
+// A logical rectangle in device units, its corners in order (a flipped y
+// axis turns top and bottom round).
 RECT to_device(const Dc* dc, const RECT& r);
+// Device to logical units, the inverse mapping.
+POINT to_logical(const Dc* dc, int x, int y);
+// Lengths along x (pen widths) and along y (font heights) in device units:
+// the magnitude scaled, the sign kept.
+int width_to_device(const Dc* dc, int width);
+int height_to_device(const Dc* dc, int height);
+// A logical region in device units.
+Region to_device(const Dc* dc, const Region& r);
 // Makes a DC of the kind with the default objects selected and a handle;
 // nullptr when out of handles.
 Dc* make_dc(int kind);

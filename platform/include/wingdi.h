@@ -560,5 +560,30 @@ WINBASEAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
  * grip and unknown kinds. */
 WINBASEAPI BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);
 
+/* ---- Mapping modes, regions, clipping and scrolling ----------------------
+ * device = (logical - window origin) * viewport extent / window extent
+ *          + viewport origin, rounded half away from zero. The metric and
+ * English modes scale by 96 pixels an inch, y growing upwards. */
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+
+/* Answers the old mode, 0 on failure. */
+WINBASEAPI int WINAPI SetMapMode(HDC hdc, int iMode);
+WINBASEAPI int WINAPI GetMapMode(HDC hdc);
+/* Extents change only in MM_ISOTROPIC and MM_ANISOTROPIC (elsewhere the call
+ * does nothing and succeeds); an isotropic viewport shrinks to scale x and y
+ * alike. */
+WINBASEAPI BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+WINBASEAPI BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize);
+WINBASEAPI BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+WINBASEAPI BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize);
+WINBASEAPI BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c);
+WINBASEAPI BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c);
+
 
 #endif
