@@ -585,5 +585,45 @@ WINBASEAPI BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize);
 WINBASEAPI BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c);
 WINBASEAPI BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c);
 
+/* Region data: a header, then nCount rectangles in bands from the top, each
+ * band from the left. */
+#define RDH_RECTANGLES 1
+typedef struct _RGNDATAHEADER {
+  DWORD dwSize;
+  DWORD iType;
+  DWORD nCount;
+  DWORD nRgnSize;
+  RECT rcBound;
+} RGNDATAHEADER, *PRGNDATAHEADER;
+typedef struct _RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];
+} RGNDATA, *PRGNDATA, *LPRGNDATA;
+typedef struct tagXFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+} XFORM, *PXFORM, *LPXFORM;
+
+/* With lpRgnData NULL answers the bytes needed; with a buffer of nCount
+ * bytes answers nCount, or 0 when it is too small. */
+WINBASEAPI DWORD WINAPI GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData);
+/* A region from region data of nCount bytes, moved and scaled by lpx when
+ * given (rotations and shears are refused). */
+WINBASEAPI HRGN WINAPI ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData);
+/* A frame w wide and h high inside the region's edges, in the brush. */
+WINBASEAPI BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
+/* Fills with the selected brush through the binary raster operation. */
+WINBASEAPI BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn);
+WINBASEAPI BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn);
+/* The clip region combined with hrgn (device units) by an RGN_ mode; RGN_COPY
+ * with NULL removes it. Answers the type of what the DC may draw on. */
+WINBASEAPI int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);
+/* Copies the clip region (device units) into hrgn: 1, or 0 without one, -1 on failure. */
+WINBASEAPI int WINAPI GetClipRgn(HDC hdc, HRGN hrgn);
+
 
 #endif
