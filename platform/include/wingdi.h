@@ -624,6 +624,12 @@ WINBASEAPI BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn);
 WINBASEAPI int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);
 /* Copies the clip region (device units) into hrgn: 1, or 0 without one, -1 on failure. */
 WINBASEAPI int WINAPI GetClipRgn(HDC hdc, HRGN hrgn);
+/* Moves the pixels of lprcScroll (logical units; NULL: all the DC may draw
+ * on) by dx, dy device pixels, writing only inside lprcClip (NULL: the
+ * scroll rectangle) and only where the DC may draw. hrgnUpdate and
+ * lprcUpdate receive, in device units, what the move uncovered. */
+WINBASEAPI BOOL WINAPI ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll, const RECT* lprcClip,
+                                HRGN hrgnUpdate, LPRECT lprcUpdate);
 
 
 #endif
