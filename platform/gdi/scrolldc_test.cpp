@@ -1,5 +1,6 @@
 // ScrollDC: which pixels move, which stay, and the uncovered region it answers.
 #include "gdi_fixture.h"
+#include "region_fixture.h"
 #include "gdi_window.h"
 
 namespace {
@@ -21,18 +22,6 @@ struct Marked {
     return s;
   }
 };
-
-std::string rects_of(HRGN rgn) {
-  std::vector<char> buf(GetRegionData(rgn, 0, nullptr));
-  RGNDATA* data = (RGNDATA*)buf.data();
-  GetRegionData(rgn, (DWORD)buf.size(), data);
-  std::string s;
-  const RECT* r = (const RECT*)data->Buffer;
-  for (DWORD i = 0; i < data->rdh.nCount; ++i)
-    s += (i ? " " : "") + std::to_string(r[i].left) + "," + std::to_string(r[i].top) + "," + std::to_string(r[i].right) +
-         "," + std::to_string(r[i].bottom);
-  return s;
-}
 
 }  // namespace
 
