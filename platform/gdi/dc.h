@@ -56,6 +56,9 @@ POINT to_device(const Dc* dc, int x, int y);
 RECT to_device(const Dc* dc, const RECT& r);
 // Device to logical units, the inverse mapping.
 POINT to_logical(const Dc* dc, int x, int y);
+// A device rectangle in logical units, its corners in the order of like's
+// (the logical rectangle it was made from).
+RECT to_logical(const Dc* dc, const RECT& device, const RECT& like);
 // Lengths along x (pen widths) and along y (font heights) in device units:
 // the magnitude scaled, the sign kept.
 int width_to_device(const Dc* dc, int width);

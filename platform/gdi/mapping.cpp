@@ -78,6 +78,17 @@ POINT to_logical(const Dc* dc, int x, int y) {
                scale(y, st.vp_org.y, st.win_ext.cy, st.vp_ext.cy, st.win_org.y)};
 }
 
+RECT to_logical(const Dc* dc, const RECT& device, const RECT& like) {
+  POINT a = to_logical(dc, device.left, device.top), b = to_logical(dc, device.right, device.bottom);
+  auto order = [](LONG& lo, LONG& hi, bool rising) {
+    if ((lo <= hi) != rising) std::swap(lo, hi);
+  };
+  RECT r{a.x, a.y, b.x, b.y};
+  order(r.left, r.right, like.left <= like.right);
+  order(r.top, r.bottom, like.top <= like.bottom);
+  return r;
+}
+
 int width_to_device(const Dc* dc, int width) { return length(width, dc->st.vp_ext.cx, dc->st.win_ext.cx); }
 int height_to_device(const Dc* dc, int height) { return length(height, dc->st.vp_ext.cy, dc->st.win_ext.cy); }
 

@@ -555,9 +555,10 @@ WINBASEAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
 #define DFCS_FLAT 0x4000
 #define DFCS_MONO 0x8000
 
-/* Push buttons, check boxes, radio buttons, scroll arrows, caption buttons
- * and menu marks (black on white, for the menu to copy); FALSE for the size
- * grip and unknown kinds. */
+/* Push buttons, check boxes, radio buttons, scroll arrows and size grips,
+ * caption buttons and menu marks (black on white, for the menu to copy;
+ * DFCS_TRANSPARENT leaves backgrounds and faces' middles as they are;
+ * DFCS_HOT looks plain); FALSE for unknown kinds. */
 WINBASEAPI BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);
 
 /* ---- Mapping modes, regions, clipping and scrolling ----------------------
@@ -630,6 +631,21 @@ WINBASEAPI int WINAPI GetClipRgn(HDC hdc, HRGN hrgn);
  * lprcUpdate receive, in device units, what the move uncovered. */
 WINBASEAPI BOOL WINAPI ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll, const RECT* lprcClip,
                                 HRGN hrgnUpdate, LPRECT lprcUpdate);
+
+/* Diagonal edges run across the rectangle to the corner the side flags name
+ * (BF_TOP or else the bottom, BF_RIGHT or else the left). One ending at the
+ * top takes the top-left colours and has the shape (BF_MIDDLE) on its
+ * right; one ending at the bottom the bottom-right colours, the shape on its
+ * left. BF_ADJUST leaves the rectangle of a diagonal as it is. */
+#define BF_DIAGONAL 0x0010
+#define BF_DIAGONAL_ENDTOPRIGHT (BF_DIAGONAL | BF_TOP | BF_RIGHT)
+#define BF_DIAGONAL_ENDTOPLEFT (BF_DIAGONAL | BF_TOP | BF_LEFT)
+#define BF_DIAGONAL_ENDBOTTOMLEFT (BF_DIAGONAL | BF_BOTTOM | BF_LEFT)
+#define BF_DIAGONAL_ENDBOTTOMRIGHT (BF_DIAGONAL | BF_BOTTOM | BF_RIGHT)
+/* The menu marks as a popup menu draws them; the size grip of a window's
+ * lower-left corner (right-to-left layouts). */
+#define DFC_POPUPMENU 5
+#define DFCS_SCROLLSIZEGRIPRIGHT 0x0010
 
 
 #endif
