@@ -21,13 +21,18 @@ Region::Region(const RECT& rc) {
 void Region::set_rect(const RECT& rc) { set_rects(&rc, 1); }
 
 void Region::set_rects(const RECT* rc, int count) {
-  pixman_region32_clear(&r_);
+  std::vector<pixman_box32_t> boxes;
+  boxes.reserve(count > 0 ? (size_t)count : 0);
   for (int i = 0; i < count; ++i) {
     // Windows orders the corners itself.
     int x0 = std::min(rc[i].left, rc[i].right), x1 = std::max(rc[i].left, rc[i].right);
     int y0 = std::min(rc[i].top, rc[i].bottom), y1 = std::max(rc[i].top, rc[i].bottom);
-    if (x0 < x1 && y0 < y1) pixman_region32_union_rect(&r_, &r_, x0, y0, x1 - x0, y1 - y0);
+    if (x0 < x1 && y0 < y1) boxes.push_back(pixman_box32_t{x0, y0, x1, y1});
   }
+  // One pass over all of them (overlaps allowed), not one union a rectangle:
+  // regions made of scan lines have thousands.
+  pixman_region32_fini(&r_);
+  pixman_region32_init_rects(&r_, boxes.data(), (int)boxes.size());
 }
 
 RECT Region::box() const {

@@ -149,6 +149,11 @@ TEST(GdiRegionData, ExtCreateRegionRefusesDataOutsideItsBuffer) {
   HRGN rgn = ExtCreateRegion(nullptr, sizeof(Data), (const RGNDATA*)&good);
   EXPECT_EQ(rects_of(rgn), "0,0,2,2 2,2,4,4");
   DeleteObject(rgn);
+  // Overlapping rectangles and corners in any order make their union.
+  Data overlap{good.h, {{3, 3, 0, 0}, {1, 1, 4, 4}}};
+  rgn = ExtCreateRegion(nullptr, sizeof(Data), (const RGNDATA*)&overlap);
+  EXPECT_EQ(rects_of(rgn), "0,0,3,1 0,1,4,3 1,3,4,4");
+  DeleteObject(rgn);
 }
 
 TEST(GdiRegionDraw, FillFramePaintAndInvert) {

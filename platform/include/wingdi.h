@@ -4,8 +4,9 @@
  *
  * Headless and deterministic: the screen is a 1024 x 768, 32-bpp, 96-dpi
  * device; pixels are 0x00RRGGBB; right and bottom edges of rectangles and the
- * end points of lines are not drawn; drawing is aliased. Coordinates use the
- * MM_TEXT mapping: device = logical - window origin + viewport origin. */
+ * end points of lines are not drawn; drawing is aliased. Coordinates map to
+ * device units by the DC's mapping mode (below); in MM_TEXT, the default,
+ * device = logical - window origin + viewport origin. */
 #ifndef KVPLAT_WINGDI_H
 #define KVPLAT_WINGDI_H
 #include "windef.h"
