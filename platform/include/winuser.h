@@ -710,6 +710,9 @@ WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgn
 #define SW_ERASE 0x0004
 WINBASEAPI int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip,
                                      HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
+/* Copies the update region (client coordinates) into hRgn and answers its
+ * type, ERROR for a bad window; bErase erases as GetUpdateRect does. */
+WINBASEAPI int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 /* Sends the due WM_PAINT to the window and its descendants at once. */
 WINBASEAPI BOOL WINAPI UpdateWindow(HWND hWnd);
 /* Hides the caret, sends WM_NCPAINT and WM_ERASEBKGND when due, and
