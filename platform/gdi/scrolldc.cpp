@@ -2,6 +2,7 @@
 // uncovered, so that a window repaints only that.
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "canvas.h"
@@ -37,6 +38,11 @@ BOOL WINAPI ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll, const RECT
   Dc* dc = find_dc(hDC);
   RegionObj* out = hrgnUpdate ? find_as<RegionObj>(hrgnUpdate) : nullptr;
   if (!dc || (hrgnUpdate && !out)) return FALSE;
+  // Any move longer than a surface moves nothing; shorter ones keep the
+  // region arithmetic far from overflowing.
+  constexpr int kFarthest = 1 << 24;
+  dx = std::clamp(dx, -kFarthest, kFarthest);
+  dy = std::clamp(dy, -kFarthest, kFarthest);
   Canvas c;
   Region uncovered;
   if (open_canvas(dc, c)) {

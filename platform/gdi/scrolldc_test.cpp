@@ -1,4 +1,6 @@
 // ScrollDC: which pixels move, which stay, and the uncovered region it answers.
+#include <limits.h>
+
 #include "gdi_fixture.h"
 #include "region_fixture.h"
 #include "gdi_window.h"
@@ -59,6 +61,8 @@ TEST(GdiScrollDc, MovesPixelsAndAnswersWhatIsUncovered) {
       {"past a column held out of the clip", 1, 0, nullptr, nullptr, &column, "aabdee|gghjkk|mmnpqq|sstvww",
        "0,0,1,4 4,0,5,4", {0, 0, 5, 4}},
       {"no move", 0, 0, nullptr, nullptr, nullptr, "abcdef|ghijkl|mnopqr|stuvwx", "", {0, 0, 0, 0}},
+      {"as far as can be", INT_MAX, INT_MIN, nullptr, nullptr, nullptr, "abcdef|ghijkl|mnopqr|stuvwx", "0,0,6,4",
+       {0, 0, 6, 4}},
   };
   Marked m(6, 4);
   HRGN update = CreateRectRgn(0, 0, 0, 0);
