@@ -51,8 +51,9 @@ struct Dc : Object {
 Dc* find_dc(HDC h);
 // Logical to device units through the DC's mapping.
 POINT to_device(const Dc* dc, int x, int y);
-// A logical rectangle in device units, its corners in order (a flipped y
-// axis turns top and bottom round).
+// A logical rectangle in device units. Under MM_TEXT the corners stay as
+// they are; under the scaling modes they come in order (a flipped y axis
+// would otherwise turn top and bottom round).
 RECT to_device(const Dc* dc, const RECT& r);
 // Device to logical units, the inverse mapping.
 POINT to_logical(const Dc* dc, int x, int y);
