@@ -32,7 +32,8 @@ void Region::set_rects(const RECT* rc, int count) {
   // One pass over all of them (overlaps allowed), not one union a rectangle:
   // regions made of scan lines have thousands.
   pixman_region32_fini(&r_);
-  pixman_region32_init_rects(&r_, boxes.data(), (int)boxes.size());
+  if (boxes.empty()) pixman_region32_init(&r_);
+  else pixman_region32_init_rects(&r_, boxes.data(), (int)boxes.size());
 }
 
 RECT Region::box() const {
@@ -234,7 +235,7 @@ HRGN WINAPI ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpDat
     return nullptr;
   }
   std::vector<RECT> rects(h->nCount);
-  memcpy(rects.data(), (const char*)lpData + h->dwSize, rects.size() * sizeof(RECT));
+  if (!rects.empty()) memcpy(rects.data(), (const char*)lpData + h->dwSize, rects.size() * sizeof(RECT));
   if (lpx)
     for (RECT& rc : rects) {
       auto x = [&](LONG v) { return (LONG)lround(v * (double)lpx->eM11 + lpx->eDx); };

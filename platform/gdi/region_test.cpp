@@ -109,6 +109,9 @@ TEST(GdiRegionData, SizeQueryHeaderAndRoundTrip) {
   EXPECT_EQ(GetRegionData(empty, sizeof h, (RGNDATA*)&h), sizeof h);
   EXPECT_EQ(h.nCount, 0u);
   EXPECT_EQ(h.rcBound, (RECT{0, 0, 0, 0}));
+  HRGN none = ExtCreateRegion(nullptr, sizeof h, (const RGNDATA*)&h);
+  EXPECT_EQ(GetRgnBox(none, &box), NULLREGION) << "a header without rectangles";
+  DeleteObject(none);
   EXPECT_EQ(GetRegionData(nullptr, 0, nullptr), 0u);
   DeleteObject(empty);
   DeleteObject(copy);
