@@ -52,11 +52,6 @@ Dc::~Dc() {
 
 Dc* find_dc(HDC h) { return static_cast<Dc*>(find(h, OBJ_DC)); }
 
-RECT to_device(const Dc* dc, const RECT& r) {
-  POINT a = to_device(dc, r.left, r.top), b = to_device(dc, r.right, r.bottom);
-  return RECT{a.x, a.y, b.x, b.y};
-}
-
 Dc* make_dc(int kind) {
   Dc* dc = new Dc(kind);
   dc->st.pen = static_cast<Pen*>(stock_object(BLACK_PEN));
@@ -234,11 +229,6 @@ int WINAPI SetBkMode(HDC hdc, int mode) { return set_mode(hdc, &DcState::bk_mode
 int WINAPI GetBkMode(HDC hdc) { return get_mode(hdc, &DcState::bk_mode); }
 int WINAPI SetROP2(HDC hdc, int rop2) { return set_mode(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE); }
 int WINAPI GetROP2(HDC hdc) { return get_mode(hdc, &DcState::rop2); }
-
-int WINAPI GetMapMode(HDC hdc) {
-  Lock lock(gdi_mutex());
-  return find_dc(hdc) ? MM_TEXT : 0;
-}
 
 namespace {
 

@@ -31,6 +31,12 @@ struct DcState {
   // the TA_* alignment of SetTextAlign.
   int char_extra = 0;
   UINT text_align = TA_NOUPDATECP | TA_LEFT | TA_TOP;
+  // Mapping: logical to device units is
+  //   device = (logical - win_org) * vp_ext / win_ext + vp_org,
+  // rounded half away from zero.
+  int map_mode = MM_TEXT;
+  SIZE win_ext{1, 1};
+  SIZE vp_ext{1, 1};
 };
 
 struct Dc : Object {
@@ -47,11 +53,23 @@ struct Dc : Object {
 };
 
 Dc* find_dc(HDC h);
-// Logical to device units (MM_TEXT).
-inline POINT to_device(const Dc* dc, int x, int y) {
-  return POINT{x - dc->st.win_org.x + dc->st.vp_org.x, y - dc->st.win_org.y + dc->st.vp_org.y};
-}
+// Logical to device units through the DC's mapping.
+POINT to_device(const Dc* dc, int x, int y);
+// A logical rectangle in device units. Under MM_TEXT the corners stay as
+// they are; under the scaling modes they come in order (a flipped y axis
+// would otherwise turn top and bottom round).
 RECT to_device(const Dc* dc, const RECT& r);
+// Device to logical units, the inverse mapping.
+POINT to_logical(const Dc* dc, int x, int y);
+// A device rectangle in logical units, its corners in the order of like's
+// (the logical rectangle it was made from).
+RECT to_logical(const Dc* dc, const RECT& device, const RECT& like);
+// Lengths along x (pen widths) and along y (font heights) in device units:
+// the magnitude scaled, the sign kept.
+int width_to_device(const Dc* dc, int width);
+int height_to_device(const Dc* dc, int height);
+// A logical region in device units.
+Region to_device(const Dc* dc, const Region& r);
 // Makes a DC of the kind with the default objects selected and a handle;
 // nullptr when out of handles.
 Dc* make_dc(int kind);

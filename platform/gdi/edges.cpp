@@ -1,4 +1,9 @@
 // DrawEdge and DrawFocusRect.
+#include <stdint.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "canvas.h"
 #include "edges.h"
 #include "syscolor.h"
@@ -40,15 +45,66 @@ void ring(const Canvas* c, RECT& r, EdgeColours col, UINT flags) {
   if (flags & BF_RIGHT) --r.right;
 }
 
+int middle_colour(UINT flags) { return flags & (BF_MONO | BF_FLAT) ? COLOR_WINDOW : COLOR_BTNFACE; }
+
+// A diagonal edge across d from one corner to the corner its flags name:
+// BF_TOP or else the bottom, BF_RIGHT or else the left. Like the outline of
+// a rectangle run clockwise, where the lines going up take the top-left
+// colours and those going down the bottom-right ones, a diagonal ending at
+// the top takes the top-left colours, one ending at the bottom the
+// bottom-right ones, and the shape lies on its right-hand side: right of
+// the line when it ends at the top, left of it when it ends at the bottom.
+// The inner ring runs one pixel further in; BF_MIDDLE fills the shape beyond.
+void diagonal(const Canvas& c, const RECT& d, UINT edge, UINT flags) {
+  int w = d.right - d.left, h = d.bottom - d.top;
+  if (w <= 0 || h <= 0) return;
+  bool top = flags & BF_TOP, right = flags & BF_RIGHT;
+  int x0 = right ? d.left : d.right - 1, x1 = right ? d.right - 1 : d.left;
+  int y0 = top ? d.bottom - 1 : d.top, y1 = top ? d.top : d.bottom - 1;
+  int steps = std::max(w, h) - 1, in = top ? 1 : -1;
+  // Row by row, the pixel of the outer line furthest into the shape.
+  std::vector<int> edge_x((size_t)h, in > 0 ? INT32_MIN : INT32_MAX);
+  auto along = [&](int i, int from, int to) {
+    return steps ? from + (int)((2LL * i * (to - from) + (to > from ? steps : -steps)) / (2LL * steps)) : from;
+  };
+  for (int i = 0; i <= steps; ++i) {
+    int x = along(i, x0, x1), y = along(i, y0, y1);
+    int& e = edge_x[(size_t)(y - d.top)];
+    e = in > 0 ? std::max(e, x) : std::min(e, x);
+  }
+  int rings = 0;
+  for (bool outer : {true, false}) {
+    UINT part = edge & (outer ? BDR_OUTER : BDR_INNER);
+    if (!part) continue;
+    EdgeColours col = ring_colours(outer, part & (BDR_RAISEDOUTER | BDR_RAISEDINNER), flags);
+    Paint p = sys_paint(c, top ? col.lt : col.rb);
+    for (int i = 0; i <= steps; ++i) {
+      int x = along(i, x0, x1) + rings * in, y = along(i, y0, y1);
+      if (x >= d.left && x < d.right) fill_rect(c, RECT{x, y, x + 1, y + 1}, p, 0xF0);
+    }
+    ++rings;
+  }
+  if (!(flags & BF_MIDDLE)) return;
+  Paint mid = sys_paint(c, middle_colour(flags));
+  for (int y = d.top; y < d.bottom; ++y) {
+    int e = edge_x[(size_t)(y - d.top)] + rings * in;
+    RECT span = in > 0 ? RECT{std::max<LONG>(e, d.left), y, d.right, y + 1} : RECT{d.left, y, std::min<LONG>(e + 1, d.right), y + 1};
+    fill_rect(c, span, mid, 0xF0);
+  }
+}
+
 }  // namespace
 
 Paint sys_paint(const Canvas& c, int index) { return solid_paint(c.s, GetSysColor(index)); }
 
 void edge_rect(const Canvas* c, RECT& d, UINT edge, UINT flags) {
+  if (flags & BF_DIAGONAL) {
+    if (c) diagonal(*c, d, edge, flags);
+    return;
+  }
   if (edge & BDR_OUTER) ring(c, d, ring_colours(true, edge & BDR_RAISEDOUTER, flags), flags);
   if (edge & BDR_INNER) ring(c, d, ring_colours(false, edge & BDR_RAISEDINNER, flags), flags);
-  if (c && (flags & BF_MIDDLE))
-    fill_rect(*c, d, sys_paint(*c, flags & (BF_MONO | BF_FLAT) ? COLOR_WINDOW : COLOR_BTNFACE), 0xF0);
+  if (c && (flags & BF_MIDDLE)) fill_rect(*c, d, sys_paint(*c, middle_colour(flags)), 0xF0);
 }
 
 }  // namespace kvgdi
@@ -59,13 +115,10 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || !qrc) return FALSE;
-  // UNFINISHED: BF_DIAGONAL edges.
   Canvas c;
   RECT d = to_device(dc, *qrc), inside = d;
   edge_rect(open_canvas(dc, c) ? &c : nullptr, inside, edge, grfFlags);
-  if (grfFlags & BF_ADJUST)
-    *qrc = RECT{qrc->left + inside.left - d.left, qrc->top + inside.top - d.top, qrc->right + inside.right - d.right,
-                qrc->bottom + inside.bottom - d.bottom};
+  if (grfFlags & BF_ADJUST) *qrc = to_logical(dc, inside, *qrc);
   return TRUE;
 }
 

@@ -156,7 +156,7 @@ TEST_F(EdgeColours, FrameControlsButtonsMarksAndArrows) {
   DrawFrameControl(c.dc, &r, DFC_SCROLL, DFCS_SCROLLUP | DFCS_INACTIVE);
   EXPECT_EQ(c.count(kValues[6]), 0);
   EXPECT_EQ(c.count(kValues[7]), 16) << "greyed";
-  EXPECT_FALSE(DrawFrameControl(c.dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP));
+  EXPECT_FALSE(DrawFrameControl(c.dc, &r, DFC_SCROLL, 4)) << "no such arrow";
 }
 
 TEST_F(EdgeColours, CaptionButtonsAndMenuMarks) {
@@ -202,4 +202,109 @@ TEST_F(EdgeColours, CaptionButtonsAndMenuMarks) {
     EXPECT_EQ(c.count(RECT{0, 0, 12, 12}, kWhite), 144 - k.ink) << "on white, kind " << k.kind;
     EXPECT_EQ(c.count(RGB(1, 2, 3)), 16 * 14 - 144) << "nothing outside, kind " << k.kind;
   }
+}
+
+TEST_F(EdgeColours, DiagonalsRunToTheCornerTheirSidesName) {
+  struct Case {
+    UINT edge, flags;
+    RECT r;
+    const char* art;  // 8 x 7 from (0,0)
+  } cases[] = {
+      // Ending top right: the top-left colours, the shape to the right of the line.
+      {EDGE_RAISED, BF_DIAGONAL_ENDTOPRIGHT | BF_MIDDLE, {1, 1, 6, 6},
+       "........|.....L..|....LH..|...LHF..|..LHFF..|.LHFFF..|........"},
+      // Ending bottom right: the bottom-right colours, the shape to the left.
+      {EDGE_RAISED, BF_DIAGONAL_ENDBOTTOMRIGHT, {1, 1, 6, 6},
+       "........|.D......|.SD.....|..SD....|...SD...|....SD..|........"},
+      {EDGE_RAISED, BF_DIAGONAL_ENDBOTTOMRIGHT | BF_MIDDLE, {1, 1, 6, 6},
+       "........|.D......|.SD.....|.FSD....|.FFSD...|.FFFSD..|........"},
+      {EDGE_SUNKEN, BF_DIAGONAL_ENDTOPLEFT, {1, 1, 6, 6},
+       "........|.SD.....|..SD....|...SD...|....SD..|.....S..|........"},
+      {BDR_SUNKENOUTER, BF_DIAGONAL_ENDBOTTOMLEFT | BF_MIDDLE, {1, 1, 6, 6},
+       "........|.FFFFH..|.FFFH...|.FFH....|.FH.....|.H......|........"},
+      // Wider than high: the line steps along the width.
+      {BDR_SUNKENOUTER, BF_DIAGONAL_ENDTOPRIGHT, {1, 1, 7, 4},
+       "........|.....SS.|...SS...|.SS.....|........|........|........"},
+      {EDGE_ETCHED, BF_DIAGONAL_ENDTOPRIGHT | BF_FLAT, {1, 1, 4, 4},
+       "........|...S....|..SF....|.SF.....|........|........|........"},
+  };
+  Canvas32 c(8, 7);
+  for (const Case& k : cases) {
+    c.clear(kWhite);
+    RECT r = k.r;
+    ASSERT_TRUE(DrawEdge(c.dc, &r, k.edge, k.flags | BF_ADJUST));
+    EXPECT_EQ(c.art(RECT{0, 0, 8, 7}, legend()), k.art) << k.edge << " " << k.flags;
+    EXPECT_EQ(r, k.r) << "a diagonal's rectangle stays";
+  }
+}
+
+TEST_F(EdgeColours, AdjustAnswersLogicalUnits) {
+  Canvas32 c(100, 100);
+  SetMapMode(c.dc, MM_LOMETRIC);
+  RECT r{0, 0, 254, -254};  // device (0,0)-(96,96)
+  DrawEdge(c.dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+  EXPECT_EQ(r, (RECT{5, -5, 249, -249})) << "device (2,2)-(94,94), the top still above the bottom";
+  EXPECT_EQ(c.at(95, 95), Canvas32::rgb(kValues[4])) << "drawn at the device rectangle";
+  RECT b{0, 0, 254, -254};
+  DrawFrameControl(c.dc, &b, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT);
+  EXPECT_EQ(b, (RECT{5, -5, 249, -249}));
+}
+
+TEST_F(EdgeColours, SizeGripsTransparencyAndMirroredMarks) {
+  Canvas32 c(12, 12);
+  RECT r{0, 0, 12, 12};
+  ASSERT_TRUE(DrawFrameControl(c.dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP));
+  // Three ridges across the lower-right corner on the face: from the
+  // corner pixel out, two shadow lines and a highlight, then a gap.
+  EXPECT_EQ(c.art(r, legend()),
+            "FFFFFFFFFFFH|FFFFFFFFFFHS|FFFFFFFFFHSS|FFFFFFFFHSSF|FFFFFFFHSSFH|FFFFFFHSSFHS|"
+            "FFFFFHSSFHSS|FFFFHSSFHSSF|FFFHSSFHSSFH|FFHSSFHSSFHS|FHSSFHSSFHSS|HSSFHSSFHSSF");
+  auto mirrored = [](const std::string& art) {
+    std::string out;
+    size_t from = 0;
+    while (from <= art.size()) {
+      size_t to = art.find('|', from);
+      if (to == std::string::npos) to = art.size();
+      std::string row = art.substr(from, to - from);
+      out += (out.empty() ? "" : "|") + std::string(row.rbegin(), row.rend());
+      from = to + 1;
+    }
+    return out;
+  };
+  std::string grip = c.art(r, legend());
+  DrawFrameControl(c.dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIPRIGHT);
+  EXPECT_EQ(c.art(r, legend()), mirrored(grip)) << "the lower-left grip is the mirror image";
+  c.clear(kWhite);
+  DrawFrameControl(c.dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP | DFCS_TRANSPARENT);
+  EXPECT_EQ(c.count(kValues[2]), 0) << "no face under a transparent grip";
+  EXPECT_EQ(c.count(kWhite) + c.count(kValues[0]) + c.count(kValues[3]), 144);
+
+  // A transparent push button keeps its middle; a hot one looks plain.
+  c.clear(kWhite);
+  DrawFrameControl(c.dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_TRANSPARENT);
+  EXPECT_EQ(c.count(RECT{2, 2, 10, 10}, kWhite), 64);
+  DrawFrameControl(c.dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+  std::string plain = c.art(r, legend());
+  c.clear(kWhite);
+  DrawFrameControl(c.dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_HOT);
+  EXPECT_EQ(c.art(r, legend()), plain);
+
+  // The right-to-left menu arrow is the arrow mirrored; popup menus draw the same marks.
+  const COLORREF black = RGB(0, 0, 0);
+  const std::vector<std::pair<COLORREF, char>> ink{{kWhite, '.'}, {black, '#'}, {RGB(9, 9, 9), 'o'}};
+  RECT m{0, 0, 12, 12};
+  DrawFrameControl(c.dc, &m, DFC_MENU, DFCS_MENUARROW);
+  std::string arrow = c.art(m, ink);
+  // The 4-pixel mark centred on 12 sits at columns 4-7 either way round.
+  DrawFrameControl(c.dc, &m, DFC_MENU, DFCS_MENUARROWRIGHT);
+  EXPECT_EQ(c.art(m, ink), mirrored(arrow));
+  EXPECT_NE(c.art(m, ink), arrow);
+  DrawFrameControl(c.dc, &m, DFC_POPUPMENU, DFCS_MENUARROWRIGHT);
+  EXPECT_EQ(c.art(m, ink), mirrored(arrow));
+  c.clear(RGB(9, 9, 9));
+  DrawFrameControl(c.dc, &m, DFC_MENU, DFCS_MENUBULLET | DFCS_TRANSPARENT);
+  EXPECT_EQ(c.count(kWhite), 0) << "no white under a transparent mark";
+  EXPECT_EQ(c.count(black), 12);
+  EXPECT_FALSE(DrawFrameControl(c.dc, &m, DFC_MENU, 3));
+  EXPECT_FALSE(DrawFrameControl(c.dc, &m, 6, 0));
 }

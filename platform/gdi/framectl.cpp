@@ -1,5 +1,6 @@
-// DrawFrameControl: push buttons, check boxes, radio buttons and scroll
-// arrows as the standard controls draw them.
+// DrawFrameControl: push buttons, check boxes, radio buttons, scroll arrows
+// and size grips, caption buttons and menu marks as the standard controls
+// and the window manager draw them. A hot control looks like a plain one.
 #include <algorithm>
 
 #include "canvas.h"
@@ -40,11 +41,12 @@ const Mark kMenuMarks[3] = {
     {4, 7, {"#...", "##..", "###.", "####", "###.", "##..", "#..."}},
 };
 
-void mark(const Canvas& c, const RECT& r, const Mark& g, int dx, int dy, const Paint& p) {
+// A mark centred on r, moved by dx, dy; mirrored, right to left.
+void mark(const Canvas& c, const RECT& r, const Mark& g, int dx, int dy, const Paint& p, bool mirrored = false) {
   int x = r.left + (r.right - r.left - g.w) / 2 + dx, y = r.top + (r.bottom - r.top - g.h) / 2 + dy;
   for (int j = 0; j < g.h; ++j)
     for (int i = 0; i < g.w; ++i)
-      if (g.rows[j][i] == '#') fill_rect(c, RECT{x + i, y + j, x + i + 1, y + j + 1}, p, 0xF0);
+      if (g.rows[j][mirrored ? g.w - 1 - i : i] == '#') fill_rect(c, RECT{x + i, y + j, x + i + 1, y + j + 1}, p, 0xF0);
 }
 
 // A square of side n centred vertically at the left of r.
@@ -113,11 +115,29 @@ void arrow(const Canvas& c, const RECT& r, UINT kind, int depth, const Paint& p)
   }
 }
 
-// A raised face, sunken when pushed, on the device rectangle d; leaves d the inside.
+// A raised face, sunken when pushed, on the device rectangle d; leaves d the
+// inside. A transparent face leaves its middle as it was.
 void button_face(const Canvas* c, RECT& d, UINT state) {
   UINT flat = state & DFCS_MONO ? BF_MONO : state & DFCS_FLAT ? BF_FLAT : 0;
   UINT edge = state & (DFCS_PUSHED | DFCS_CHECKED) ? EDGE_SUNKEN : EDGE_RAISED;
-  edge_rect(c, d, edge, BF_RECT | BF_SOFT | BF_MIDDLE | flat);
+  edge_rect(c, d, edge, BF_RECT | BF_SOFT | (state & DFCS_TRANSPARENT ? 0 : BF_MIDDLE) | flat);
+}
+
+// The size grip in the lower-right corner of r (the lower-left one when
+// mirrored): three ridges across the corner, each two shadow lines with a
+// highlight line above them, on the face.
+void size_grip(const Canvas& c, const RECT& r, UINT state, bool mirrored) {
+  if (!(state & DFCS_TRANSPARENT)) fill_rect(c, r, sys_paint(c, COLOR_BTNFACE), 0xF0);
+  int n = std::min(r.right - r.left, r.bottom - r.top);
+  Paint shadow = sys_paint(c, COLOR_BTNSHADOW), light = sys_paint(c, COLOR_BTNHIGHLIGHT);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      // Distance from the corner along the diagonal: 1, 2 shadow, 3 light, 4 none, ...
+      int t = i + j, k = t % 4;
+      if (t == 0 || t > 11 || k == 0) continue;
+      int x = mirrored ? r.left + i : r.right - 1 - i, y = r.bottom - 1 - j;
+      fill_rect(c, RECT{x, y, x + 1, y + 1}, k == 3 ? light : shadow, 0xF0);
+    }
 }
 
 }  // namespace
@@ -133,9 +153,7 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
   if (uType == DFC_BUTTON && kind == DFCS_BUTTONPUSH) {
     RECT in = d;
     button_face(c, in, uState);
-    if (uState & DFCS_ADJUSTRECT)
-      *lprc = RECT{lprc->left + in.left - d.left, lprc->top + in.top - d.top, lprc->right + in.right - d.right,
-                   lprc->bottom + in.bottom - d.bottom};
+    if (uState & DFCS_ADJUSTRECT) *lprc = to_logical(dc, in, *lprc);
     return TRUE;
   }
   if (uType == DFC_BUTTON && (kind & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK))) {
@@ -144,6 +162,10 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
   }
   if (uType == DFC_BUTTON && (kind == DFCS_BUTTONCHECK || kind == DFCS_BUTTON3STATE)) {
     if (c) check_box(*c, d, uState);
+    return TRUE;
+  }
+  if (uType == DFC_SCROLL && (kind == DFCS_SCROLLSIZEGRIP || kind == DFCS_SCROLLSIZEGRIPRIGHT)) {
+    if (c) size_grip(*c, d, uState, kind == DFCS_SCROLLSIZEGRIPRIGHT);
     return TRUE;
   }
   if (uType == DFC_SCROLL && kind <= DFCS_SCROLLCOMBOBOX && kind != 4) {
@@ -172,13 +194,14 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
     }
     return TRUE;
   }
-  if (uType == DFC_MENU && kind <= DFCS_MENUBULLET) {
+  // Menu marks are black on white for the menu to copy through a mask; a
+  // transparent one leaves the white out.
+  if ((uType == DFC_MENU || uType == DFC_POPUPMENU) && kind <= DFCS_MENUARROWRIGHT && kind != 3) {
     if (!c) return TRUE;
-    fill_rect(*c, d, solid_paint(c->s, RGB(255, 255, 255)), 0xF0);
+    if (!(uState & DFCS_TRANSPARENT)) fill_rect(*c, d, solid_paint(c->s, RGB(255, 255, 255)), 0xF0);
     const Mark& g = kMenuMarks[kind == DFCS_MENUCHECK ? 0 : kind == DFCS_MENUBULLET ? 1 : 2];
-    mark(*c, d, g, 0, 0, solid_paint(c->s, 0));
+    mark(*c, d, g, 0, 0, solid_paint(c->s, 0), kind == DFCS_MENUARROWRIGHT);
     return TRUE;
   }
-  // UNFINISHED: the size grip and the arrow of right-to-left menus.
   return FALSE;
 }

@@ -26,6 +26,8 @@ class Region {
   void intersect(const Region& o) { pixman_region32_intersect(&r_, &r_, &o.r_); }
   void unite(const Region& o) { pixman_region32_union(&r_, &r_, &o.r_); }
   void subtract(const Region& o) { pixman_region32_subtract(&r_, &r_, &o.r_); }
+  // this = this op o by RGN_AND, RGN_OR, RGN_XOR or RGN_DIFF.
+  void combine(const Region& o, int mode);
   void offset(int dx, int dy) { pixman_region32_translate(&r_, dx, dy); }
   bool empty() const { return !pixman_region32_not_empty(&r_); }
   bool contains(int x, int y) const { return pixman_region32_contains_point(&r_, x, y, nullptr); }

@@ -4,8 +4,9 @@
  *
  * Headless and deterministic: the screen is a 1024 x 768, 32-bpp, 96-dpi
  * device; pixels are 0x00RRGGBB; right and bottom edges of rectangles and the
- * end points of lines are not drawn; drawing is aliased. Coordinates use the
- * MM_TEXT mapping: device = logical - window origin + viewport origin. */
+ * end points of lines are not drawn; drawing is aliased. Coordinates map to
+ * device units by the DC's mapping mode (below); in MM_TEXT, the default,
+ * device = logical - window origin + viewport origin. */
 #ifndef KVPLAT_WINGDI_H
 #define KVPLAT_WINGDI_H
 #include "windef.h"
@@ -675,10 +676,97 @@ WINBASEAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
 #define DFCS_FLAT 0x4000
 #define DFCS_MONO 0x8000
 
-/* Push buttons, check boxes, radio buttons, scroll arrows, caption buttons
- * and menu marks (black on white, for the menu to copy); FALSE for the size
- * grip and unknown kinds. */
+/* Push buttons, check boxes, radio buttons, scroll arrows and size grips,
+ * caption buttons and menu marks (black on white, for the menu to copy;
+ * DFCS_TRANSPARENT leaves backgrounds and faces' middles as they are;
+ * DFCS_HOT looks plain); FALSE for unknown kinds. */
 WINBASEAPI BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);
+
+/* ---- Mapping modes, regions, clipping and scrolling ----------------------
+ * device = (logical - window origin) * viewport extent / window extent
+ *          + viewport origin, rounded half away from zero. The metric and
+ * English modes scale by 96 pixels an inch, y growing upwards. */
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+
+/* Answers the old mode, 0 on failure. */
+WINBASEAPI int WINAPI SetMapMode(HDC hdc, int iMode);
+WINBASEAPI int WINAPI GetMapMode(HDC hdc);
+/* Extents change only in MM_ISOTROPIC and MM_ANISOTROPIC (elsewhere the call
+ * does nothing and succeeds); an isotropic viewport shrinks to scale x and y
+ * alike. */
+WINBASEAPI BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+WINBASEAPI BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize);
+WINBASEAPI BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+WINBASEAPI BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize);
+WINBASEAPI BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c);
+WINBASEAPI BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c);
+
+/* Region data: a header, then nCount rectangles in bands from the top, each
+ * band from the left. */
+#define RDH_RECTANGLES 1
+typedef struct _RGNDATAHEADER {
+  DWORD dwSize;
+  DWORD iType;
+  DWORD nCount;
+  DWORD nRgnSize;
+  RECT rcBound;
+} RGNDATAHEADER, *PRGNDATAHEADER;
+typedef struct _RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];
+} RGNDATA, *PRGNDATA, *LPRGNDATA;
+typedef struct tagXFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+} XFORM, *PXFORM, *LPXFORM;
+
+/* With lpRgnData NULL answers the bytes needed; with a buffer of nCount
+ * bytes answers nCount, or 0 when it is too small. */
+WINBASEAPI DWORD WINAPI GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData);
+/* A region from region data of nCount bytes, moved and scaled by lpx when
+ * given (rotations and shears are refused). */
+WINBASEAPI HRGN WINAPI ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData);
+/* A frame w wide and h high inside the region's edges, in the brush. */
+WINBASEAPI BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
+/* Fills with the selected brush through the binary raster operation. */
+WINBASEAPI BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn);
+WINBASEAPI BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn);
+/* The clip region combined with hrgn (device units) by an RGN_ mode; RGN_COPY
+ * with NULL removes it. Answers the type of what the DC may draw on. */
+WINBASEAPI int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);
+/* Copies the clip region (device units) into hrgn: 1, or 0 without one, -1 on failure. */
+WINBASEAPI int WINAPI GetClipRgn(HDC hdc, HRGN hrgn);
+/* Moves the pixels of lprcScroll (logical units; NULL: all the DC may draw
+ * on) by dx, dy device pixels, writing only inside lprcClip (NULL: the
+ * scroll rectangle) and only where the DC may draw. hrgnUpdate and
+ * lprcUpdate receive, in device units, what the move uncovered. */
+WINBASEAPI BOOL WINAPI ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll, const RECT* lprcClip,
+                                HRGN hrgnUpdate, LPRECT lprcUpdate);
+
+/* Diagonal edges run across the rectangle to the corner the side flags name
+ * (BF_TOP or else the bottom, BF_RIGHT or else the left). One ending at the
+ * top takes the top-left colours and has the shape (BF_MIDDLE) on its
+ * right; one ending at the bottom the bottom-right colours, the shape on its
+ * left. BF_ADJUST leaves the rectangle of a diagonal as it is. */
+#define BF_DIAGONAL 0x0010
+#define BF_DIAGONAL_ENDTOPRIGHT (BF_DIAGONAL | BF_TOP | BF_RIGHT)
+#define BF_DIAGONAL_ENDTOPLEFT (BF_DIAGONAL | BF_TOP | BF_LEFT)
+#define BF_DIAGONAL_ENDBOTTOMLEFT (BF_DIAGONAL | BF_BOTTOM | BF_LEFT)
+#define BF_DIAGONAL_ENDBOTTOMRIGHT (BF_DIAGONAL | BF_BOTTOM | BF_RIGHT)
+/* The menu marks as a popup menu draws them; the size grip of a window's
+ * lower-left corner (right-to-left layouts). */
+#define DFC_POPUPMENU 5
+#define DFCS_SCROLLSIZEGRIPRIGHT 0x0010
 
 
 #endif

@@ -716,6 +716,21 @@ WINBASEAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase
 WINBASEAPI BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect);
 WINBASEAPI BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+
+/* Scrolling a window: its client area's pixels move by dx, dy as ScrollDC
+ * moves them (client coordinates), the part of its update region in the
+ * moved area moves along, SW_SCROLLCHILDREN moves the children that overlap
+ * prcScroll (all without it), SW_INVALIDATE invalidates what was uncovered
+ * (erasing with SW_ERASE). Answers the type of the uncovered region, which
+ * hrgnUpdate and prcUpdate receive; ERROR for a bad window. */
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+WINBASEAPI int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip,
+                                     HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
+/* Copies the update region (client coordinates) into hRgn and answers its
+ * type, ERROR for a bad window; bErase erases as GetUpdateRect does. */
+WINBASEAPI int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 /* Sends the due WM_PAINT to the window and its descendants at once. */
 WINBASEAPI BOOL WINAPI UpdateWindow(HWND hWnd);
 /* Hides the caret, sends WM_NCPAINT and WM_ERASEBKGND when due, and

@@ -13,16 +13,6 @@ using PaintTest = WmTest;
 
 constexpr DWORD kShownPopup = WS_POPUP | WS_VISIBLE;
 
-std::string str(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
-std::string update_of(HWND h) {
-  RECT r = {};
-  return GetUpdateRect(h, &r, FALSE) ? str(r) : "none";
-}
-
 // The window WM_PAINT is due for now, nullptr when none.
 HWND paint_due() {
   MSG m;

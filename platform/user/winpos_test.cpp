@@ -30,11 +30,6 @@ bool same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::string str(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
 TEST_F(WinPosTest, VisibleCreationShowsAndActivates) {
   HWND top = make_at(kVisibleTop, nullptr, 10, 20, 200, 100);
   ASSERT_TRUE(top);

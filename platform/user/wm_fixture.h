@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "kvplat_clock.h"
@@ -144,3 +145,15 @@ class WmTest : public ::testing::Test {
  private:
   std::vector<HWND> made_;
 };
+
+// A rectangle as "left,top,right,bottom".
+inline std::string str(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// The bounds of a window's update region, or "none".
+inline std::string update_of(HWND h) {
+  RECT r = {};
+  return GetUpdateRect(h, &r, FALSE) ? str(r) : "none";
+}
