@@ -76,4 +76,11 @@ SF_HANDLER(fnSqrt);
 SF_HANDLER(fnTan);
 SF_HANDLER(fnTruncate);
 
+// Conversions and unit conversion. FN_ConvertUnits converts a value by its
+// mode (1 and 2 pixels to units horizontally and vertically, 3 and 4 units
+// to pixels); any other mode gives 0.
+OBEXPORT int32_t OBAPI FN_ConvertUnits(int32_t value, int32_t mode);
+SF_HANDLER(fnPixelsToUnits);
+SF_HANDLER(fnUnitsToPixels);
+
 #endif

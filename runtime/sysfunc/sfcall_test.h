@@ -1,0 +1,25 @@
+// Test support of the handlers: a call through the argument interface that
+// answers the result item.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "obref.h"
+#include "sysfunc_fixture.h"
+
+class HandlerTest : public NativeCallTest {
+ protected:
+  using Handler = int32_t(OBAPI*)(obThis*, uint32_t);
+  // Calls the handler with the arguments; expects it to answer 1.
+  OT_STACK_NODE call(Handler h, std::vector<OT_DATA_NODE> args) {
+    ot_set_arglist(ctx_, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, nullptr);
+    EXPECT_EQ(1, h(ctx_, (uint32_t)args.size()));
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    return *ot_get_return_value(ctx_, &group);
+  }
+  static OT_DATA_NODE i(int16_t v) { return OT_DATA_NODE{(uint16_t)v, 0x0500, OT_INTEGER}; }
+  static bool is_null(const OT_STACK_NODE& r) { return (r.item.flags & OT_FLAG_NULL) != 0; }
+};
