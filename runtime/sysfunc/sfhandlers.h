@@ -7,6 +7,7 @@
 
 #include "obthis.h"
 #include "obtypes.h"
+#include "shformat.h"
 
 #define SF_HANDLER(name) OBEXPORT int32_t OBAPI name(obThis* ctx, uint32_t argc)
 
@@ -82,5 +83,23 @@ SF_HANDLER(fnTruncate);
 OBEXPORT int32_t OBAPI FN_ConvertUnits(int32_t value, int32_t mode);
 SF_HANDLER(fnPixelsToUnits);
 SF_HANDLER(fnUnitsToPixels);
+
+// Display formatting. A compiled format (kinds numeric, date-time, string)
+// is a block of the session pool that the caller frees; null when the mask
+// does not compile. The mask formatters write the value (its null section
+// when null is set) into at most length bytes with the terminator, or ""
+// when the mask does not compile; they answer 1 when they formatted.
+// FN_FormatData writes the default text of an item; 0 for a type without one.
+enum : int32_t { kMaskNumeric = 1, kMaskDateTime = 2, kMaskString = 3 };
+OBEXPORT SH_FORMAT* OBAPI FN_CompileMask(obThis* ctx, const char* mask, int32_t kind);
+int32_t OBAPI FN_FormatDoubleMask(obThis* ctx, char* out, int32_t length, const char* mask, double value,
+                                  int32_t null);
+int32_t OBAPI FN_FormatDecimalMask(obThis* ctx, char* out, int32_t length, const char* mask, const SH_DEC* value,
+                                   int32_t null);
+int32_t OBAPI FN_FormatStringMask(obThis* ctx, char* out, int32_t length, const char* mask, const char* text,
+                                  int32_t null);
+int32_t OBAPI FN_FormatDateTimeMask(obThis* ctx, char* out, int32_t length, const char* mask, const SH_TIME* value,
+                                    int32_t null);
+OBEXPORT int32_t OBAPI FN_FormatData(obThis* ctx, const OT_DATA_NODE* v, char* out, int32_t length);
 
 #endif
