@@ -83,6 +83,12 @@ SF_HANDLER(fnTruncate);
 OBEXPORT int32_t OBAPI FN_ConvertUnits(int32_t value, int32_t mode);
 SF_HANDLER(fnPixelsToUnits);
 SF_HANDLER(fnUnitsToPixels);
+SF_HANDLER(fnDec);
+SF_HANDLER(fnDouble);
+SF_HANDLER(fnInteger);
+SF_HANDLER(fnLong);
+SF_HANDLER(fnLong2);
+SF_HANDLER(fnReal);
 
 // Display formatting. A compiled format (kinds numeric, date-time, string)
 // is a block of the session pool that the caller frees; null when the mask
