@@ -89,6 +89,11 @@ SF_HANDLER(fnInteger);
 SF_HANDLER(fnLong);
 SF_HANDLER(fnLong2);
 SF_HANDLER(fnReal);
+SF_HANDLER(fnBlob);
+SF_HANDLER(fnBlobEdit);
+SF_HANDLER(fnBlobMid);
+SF_HANDLER(fnToAnsi);
+SF_HANDLER(fnFromAnsi);
 
 // Display formatting. A compiled format (kinds numeric, date-time, string)
 // is a block of the session pool that the caller frees; null when the mask
