@@ -94,6 +94,9 @@ SF_HANDLER(fnBlobEdit);
 SF_HANDLER(fnBlobMid);
 SF_HANDLER(fnToAnsi);
 SF_HANDLER(fnFromAnsi);
+SF_HANDLER(fnDate);
+SF_HANDLER(fnDateTime);
+SF_HANDLER(fnTime);
 
 // Display formatting. A compiled format (kinds numeric, date-time, string)
 // is a block of the session pool that the caller frees; null when the mask
