@@ -2,6 +2,9 @@
 // answers the result item.
 #pragma once
 
+#include <string.h>
+
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,4 +25,12 @@ class HandlerTest : public NativeCallTest {
   }
   static OT_DATA_NODE i(int16_t v) { return OT_DATA_NODE{(uint16_t)v, 0x0500, OT_INTEGER}; }
   static bool is_null(const OT_STACK_NODE& r) { return (r.item.flags & OT_FLAG_NULL) != 0; }
+  // A blob value of the bytes, with a body of its own.
+  OT_DATA_NODE blob(const std::string& bytes) {
+    const uint32_t n = (uint32_t)bytes.size();
+    std::string body(reinterpret_cast<const char*>(&n), sizeof n);
+    body += bytes;
+    return heap(OT_BLOB, body.data(), body.size());
+  }
+  OT_DATA_NODE blob(const void* bytes, uint32_t n) { return blob(std::string((const char*)bytes, n)); }
 };

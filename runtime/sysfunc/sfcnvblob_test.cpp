@@ -12,13 +12,6 @@ namespace {
 
 class BlobConversions : public HandlerTest {
  protected:
-  OT_DATA_NODE blob(const std::string& bytes) {
-    std::string body(4, '\0');
-    const uint32_t n = (uint32_t)bytes.size();
-    memcpy(&body[0], &n, 4);
-    body += bytes;
-    return heap(OT_BLOB, body.data(), body.size());
-  }
   // A blob result's bytes (freed), or "<null>".
   std::string bytes(Handler h, std::vector<OT_DATA_NODE> args) {
     OT_STACK_NODE r = call(h, std::move(args));

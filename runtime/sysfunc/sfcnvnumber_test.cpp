@@ -12,12 +12,6 @@ namespace {
 
 class NumberConversions : public HandlerTest {
  protected:
-  OT_DATA_NODE blob(const void* bytes, uint32_t n) {
-    std::string body(4 + n, '\0');
-    memcpy(&body[0], &n, 4);
-    memcpy(&body[4], bytes, n);
-    return heap(OT_BLOB, body.data(), body.size());
-  }
   int32_t whole(Handler h, OT_DATA_NODE x, uint16_t type, uint16_t flags) {
     OT_STACK_NODE r = call(h, {x});
     EXPECT_EQ(type, r.item.type);

@@ -12,12 +12,6 @@ namespace {
 class DateTimeConversions : public HandlerTest {
  protected:
   OT_DATA_NODE record(uint16_t type, const SH_TIME& t) { return heap(type, &t, sizeof t); }
-  OT_DATA_NODE blob(const void* bytes, uint32_t n) {
-    std::string body(4 + n, '\0');
-    memcpy(&body[0], &n, 4);
-    memcpy(&body[4], bytes, n);
-    return heap(OT_BLOB, body.data(), body.size());
-  }
   // The result record as y-m-d h:m:s.u of its fields (freed), or "<null>".
   std::string when(Handler h, uint16_t type, std::vector<OT_DATA_NODE> args) {
     OT_STACK_NODE r = call(h, std::move(args));

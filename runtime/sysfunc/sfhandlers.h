@@ -97,6 +97,8 @@ SF_HANDLER(fnFromAnsi);
 SF_HANDLER(fnDate);
 SF_HANDLER(fnDateTime);
 SF_HANDLER(fnTime);
+SF_HANDLER(fnToUnicode);
+SF_HANDLER(fnFromUnicode);
 
 // Display formatting. A compiled format (kinds numeric, date-time, string)
 // is a block of the session pool that the caller frees; null when the mask
