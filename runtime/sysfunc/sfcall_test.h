@@ -33,4 +33,19 @@ class HandlerTest : public NativeCallTest {
     return heap(OT_BLOB, body.data(), body.size());
   }
   OT_DATA_NODE blob(const void* bytes, uint32_t n) { return blob(std::string((const char*)bytes, n)); }
+  // A string result's text or a blob result's bytes, freed; "<null>" for a
+  // null result, which carries no data.
+  std::string text(Handler h, std::vector<OT_DATA_NODE> args) { return result_data(h, std::move(args), OT_STRING); }
+  std::string bytes(Handler h, std::vector<OT_DATA_NODE> args) { return result_data(h, std::move(args), OT_BLOB); }
+
+ private:
+  std::string result_data(Handler h, std::vector<OT_DATA_NODE> args, uint16_t type) {
+    OT_STACK_NODE r = call(h, std::move(args));
+    EXPECT_EQ(type, r.item.type);
+    if (is_null(r)) return r.item.value ? "<null with data>" : "<null>";
+    char* data = at<char>(r.item.value);
+    std::string s = type == OT_STRING ? std::string(data) : std::string(data + 4, *(const uint32_t*)data);
+    kvstg_fee(pool_, data);
+    return s;
+  }
 };

@@ -12,24 +12,6 @@ namespace {
 
 class BlobConversions : public HandlerTest {
  protected:
-  // A blob result's bytes (freed), or "<null>".
-  std::string bytes(Handler h, std::vector<OT_DATA_NODE> args) {
-    OT_STACK_NODE r = call(h, std::move(args));
-    EXPECT_EQ(OT_BLOB, r.item.type);
-    if (is_null(r)) return "<null>";
-    const uint8_t* body = at<uint8_t>(r.item.value);
-    std::string s((const char*)body + 4, *(const uint32_t*)body);
-    kvstg_fee(pool_, (void*)body);
-    return s;
-  }
-  std::string text(Handler h, std::vector<OT_DATA_NODE> args) {
-    OT_STACK_NODE r = call(h, std::move(args));
-    EXPECT_EQ(OT_STRING, r.item.type);
-    if (is_null(r)) return r.item.value ? "<null with data>" : "<null>";
-    std::string s = at<char>(r.item.value);
-    kvstg_fee(pool_, at<char>(r.item.value));
-    return s;
-  }
 };
 
 TEST_F(BlobConversions, TextsToBlobsAndBack) {

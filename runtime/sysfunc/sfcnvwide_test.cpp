@@ -34,21 +34,8 @@ std::vector<std::string> reference(const std::vector<std::string>& texts) {
 
 class WideConversions : public HandlerTest {
  protected:
-  std::string wide(const std::string& text) {
-    OT_STACK_NODE r = call(fnToUnicode, {stringv(text.c_str())});
-    EXPECT_EQ(OT_BLOB, r.item.type);
-    const uint8_t* body = at<uint8_t>(r.item.value);
-    std::string s((const char*)body + 4, *(const uint32_t*)body);
-    kvstg_fee(pool_, (void*)body);
-    return s;
-  }
-  std::string narrow(const std::string& units) {
-    OT_STACK_NODE r = call(fnFromUnicode, {blob(units)});
-    EXPECT_EQ(OT_STRING, r.item.type);
-    std::string s = at<char>(r.item.value);
-    kvstg_fee(pool_, at<char>(r.item.value));
-    return s;
-  }
+  std::string wide(const std::string& t) { return bytes(fnToUnicode, {stringv(t.c_str())}); }
+  std::string narrow(const std::string& units) { return text(fnFromUnicode, {blob(units)}); }
   static std::string units(std::u16string u) { return std::string((const char*)u.data(), u.size() * 2); }
 };
 

@@ -99,6 +99,7 @@ SF_HANDLER(fnDateTime);
 SF_HANDLER(fnTime);
 SF_HANDLER(fnToUnicode);
 SF_HANDLER(fnFromUnicode);
+SF_HANDLER(fnString);
 
 // Display formatting. A compiled format (kinds numeric, date-time, string)
 // is a block of the session pool that the caller frees; null when the mask
