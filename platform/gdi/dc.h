@@ -27,6 +27,8 @@ struct DcState {
   POINT pos{0, 0};
   bool has_clip = false;
   Region clip;  // device units, when has_clip
+  // Shapes: how polygons fill (ALTERNATE or WINDING).
+  int poly_fill_mode = ALTERNATE;
 };
 
 struct Dc : Object {
