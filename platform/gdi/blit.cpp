@@ -20,6 +20,12 @@ void convert(const Canvas& c, const Surface& src, COLORREF src_back, const uint3
   }
 }
 
+// SRCCOPY's row, as rop_row does it, without the choice of code.
+void copy_row(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+#pragma GCC unroll 4
+  for (int i = 0; i < n; ++i) d[i] = s[i] & 0xFFFFFF;
+}
+
 void blit(const Canvas& c, int x, int y, int w, int h, const Surface* src, int sx, int sy, COLORREF src_back,
           const Surface* mask, int mx, int my, unsigned fore, unsigned back) {
   if (w <= 0 || h <= 0) return;
@@ -57,6 +63,12 @@ void blit(const Canvas& c, int x, int y, int w, int h, const Surface* src, int s
     }
   }
   bool converts = source && src->mono != c.s.mono;
+  if (fore == 0xCC && !mask && !converts) {  // the plain copy
+    for_spans(c, RECT{(int)left, (int)top, (int)right, (int)bottom}, [&](uint32_t* row, int yy, int xa, int xb) {
+      copy_row(row + xa, from.row(yy - (int)top) + (xa - left), xb - xa);
+    });
+    return;
+  }
   uint32_t sbuf[kChunk], pbuf[kChunk], alt[kChunk];
   uint8_t keep[kChunk];
   for_spans(c, RECT{(int)left, (int)top, (int)right, (int)bottom}, [&](uint32_t* row, int yy, int xa, int xb) {

@@ -7,17 +7,25 @@
 
 namespace kvgdi {
 
-bool open_canvas(Dc* dc, Canvas& c) {
-  c.dc = dc;
+bool dc_surface(const Dc* dc, Surface& s, POINT& origin) {
+  origin = POINT{0, 0};
   if (dc->win) {
-    c.s = dc->win->surface();
-    c.ox = dc->origin.x;
-    c.oy = dc->origin.y;
+    s = dc->win->surface();
+    origin = dc->origin;
   } else if (dc->st.bitmap) {
-    c.s = dc->st.bitmap->surface;
+    s = dc->st.bitmap->surface;
   } else {
     return false;
   }
+  return true;
+}
+
+bool open_canvas(Dc* dc, Canvas& c) {
+  c.dc = dc;
+  POINT o;
+  if (!dc_surface(dc, c.s, o)) return false;
+  c.ox = o.x;
+  c.oy = o.y;
   c.clip.set_rect(RECT{0, 0, c.s.width, c.s.height});
   if (dc->win) c.clip.intersect(dc->win_clip);
   if (dc->st.has_clip) {
@@ -106,15 +114,35 @@ constexpr uint32_t kMask = 0xFFFFFF;
 // d = op(p, s, d) over n pixels, the pattern from p or pc, the source from s
 // when the operation reads it.
 template <bool kSource, class Op>
-void apply(uint32_t* d, const uint32_t* s, const uint32_t* p, uint32_t pc, int n, Op op) {
+void apply(uint32_t* __restrict d, const uint32_t* __restrict s, const uint32_t* __restrict p, uint32_t pc, int n,
+           Op op) {
   if (p) {
+#pragma GCC unroll 4
     for (int i = 0; i < n; ++i) d[i] = op(p[i], kSource ? s[i] : 0, d[i]) & kMask;
   } else {
+#pragma GCC unroll 4
     for (int i = 0; i < n; ++i) d[i] = op(pc, kSource ? s[i] : 0, d[i]) & kMask;
   }
 }
 
 }  // namespace
+
+SolidOp::SolidOp(unsigned code, uint32_t p) {
+  Rop3 r(code & 0xFF);
+  keep = r(p, 0, 0);
+  flip = keep ^ r(p, 0, kMask);
+}
+
+void SolidOp::run(uint32_t* __restrict d, int n) const {
+  if (!flip) {
+#pragma GCC unroll 4
+    for (int i = 0; i < n; ++i) d[i] = keep;
+  } else if (flip == kMask && !keep) {
+    for (int i = 0; i < n; ++i) d[i] &= kMask;
+  } else {
+    for (int i = 0; i < n; ++i) d[i] = (keep ^ (d[i] & flip)) & kMask;
+  }
+}
 
 void rop_row_generic(unsigned code, uint32_t* d, const uint32_t* s, const uint32_t* p, uint32_t pconst, int n) {
   Rop3 r(code & 0xFF);
@@ -128,21 +156,13 @@ void rop_row(unsigned code, uint32_t* d, const uint32_t* s, const uint32_t* p, u
   using U = uint32_t;
   code &= 0xFF;
   if (!p && !(s && rop_uses_source(code))) {
-    // The pattern is one colour and the source is not read: the result is
-    // a function of the destination alone, keep ^ (D & flip).
-    U keep = Rop3(code)(pconst, 0, 0), flip = keep ^ Rop3(code)(pconst, 0, kMask);
-    if (!flip) {
-      std::fill(d, d + n, keep);
-    } else if (flip == kMask && !keep) {
-      for (int i = 0; i < n; ++i) d[i] &= kMask;
-    } else {
-      for (int i = 0; i < n; ++i) d[i] = (keep ^ (d[i] & flip)) & kMask;
-    }
+    // The pattern is one colour and the source is not read.
+    SolidOp(code, pconst).run(d, n);
     return;
   }
   if (s) {
     switch (code) {
-      case 0xCC: for (int i = 0; i < n; ++i) d[i] = s[i] & kMask; return;
+      case 0xCC: apply<true>(d, s, p, pconst, n, [](U, U sv, U) { return sv; }); return;
       case 0x33: apply<true>(d, s, p, pconst, n, [](U, U sv, U) { return ~sv; }); return;
       case 0x88: apply<true>(d, s, p, pconst, n, [](U, U sv, U dv) { return sv & dv; }); return;
       case 0xEE: apply<true>(d, s, p, pconst, n, [](U, U sv, U dv) { return sv | dv; }); return;
@@ -177,7 +197,7 @@ void write_span(const Canvas& c, int y, int x0, int x1, const Paint& p, unsigned
     if (y < b[i].y1 || y >= b[i].y2) continue;
     int a = std::max<int>(x0, b[i].x1), e = std::min<int>(x1, b[i].x2);
     if (!p.brush) {
-      if (a < e) rop_row(code, row + a, nullptr, nullptr, p.colour, e - a);
+      if (a < e) SolidOp(code, p.colour).run(row + a, e - a);
       continue;
     }
     for (; a < e; a += 256) {
@@ -201,6 +221,11 @@ void draw_spans(const Canvas& c, const Spans& set, const Paint& p, unsigned code
 void fill_rect(const Canvas& c, const RECT& r, const Paint& p, unsigned code) {
   if (p.none) return;
   RECT sr = on_surface(c, r);
+  if (!p.brush) {
+    SolidOp op(code, p.colour);
+    for_spans(c, sr, [&](uint32_t* row, int, int x0, int x1) { op.run(row + x0, x1 - x0); });
+    return;
+  }
   int y0 = std::max<int>(sr.top, 0), y1 = std::min<int>(sr.bottom, c.s.height);
   for (int y = y0; y < y1; ++y) write_span(c, y, sr.left, sr.right, p, code);
 }

@@ -16,6 +16,9 @@ struct Canvas {
   Dc* dc = nullptr;
 };
 
+// The surface a DC draws on and where its device point (0,0) lies there;
+// false without one.
+bool dc_surface(const Dc* dc, Surface& s, POINT& origin);
 // The canvas of a DC; false when it draws nothing at all.
 bool open_canvas(Dc* dc, Canvas& c);
 // A device rectangle on the surface.
@@ -66,6 +69,14 @@ inline unsigned rop3_of_rop2(int r2) {
 }
 inline bool rop_uses_source(unsigned code) { return (code >> 2 & 0x33) != (code & 0x33); }
 inline bool rop_uses_pattern(unsigned code) { return (code >> 4 & 0x0F) != (code & 0x0F); }
+
+// A code with a one-colour pattern p and no source, as a function of the
+// destination alone: keep ^ (D & flip).
+struct SolidOp {
+  SolidOp(unsigned code, uint32_t p);
+  void run(uint32_t* d, int n) const;
+  uint32_t keep, flip;
+};
 
 // n destination pixels d through index code with the source pixels s
 // (nullptr: all 0) and the pattern pixels p (nullptr: pconst for all).

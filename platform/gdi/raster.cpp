@@ -72,14 +72,12 @@ namespace {
 // logical point (x, y) and its background colour; false without one.
 bool source_of(HDC hdc, int x, int y, Surface& s, int& sx, int& sy, COLORREF& back) {
   Dc* sdc = find_dc(hdc);
-  if (!sdc) return false;
-  Canvas sc;
+  POINT o;
   // The source has no clip, only its surface's bounds.
-  if (!open_canvas(sdc, sc) && !sc.s.px) return false;
+  if (!sdc || !dc_surface(sdc, s, o) || !s.px) return false;
   POINT p = to_device(sdc, x, y);
-  s = sc.s;
-  sx = p.x + sc.ox;
-  sy = p.y + sc.oy;
+  sx = p.x + o.x;
+  sy = p.y + o.y;
   back = sdc->st.bk;
   return true;
 }
