@@ -45,12 +45,6 @@ int wrap(int v, int n) {
 
 }  // namespace
 
-bool Paint::at(const Surface& s, int x, int y, uint32_t& out) const {
-  uint8_t keep = 1;
-  fetch(s, x, y, 1, &out, &keep);
-  return keep;
-}
-
 bool Paint::fetch(const Surface& s, int x, int y, int n, uint32_t* out, uint8_t* keep) const {
   if (!brush) {
     std::fill(out, out + n, colour);

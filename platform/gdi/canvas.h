@@ -92,8 +92,6 @@ struct Paint {
   uint32_t back = 0;    // hatch background; monochrome pattern 1 bits
   bool clear_back = false;  // hatch background left as it is
   int org_x = 0, org_y = 0;  // the brush origin on the surface
-  // The pixel at surface point (x, y); false where nothing is drawn.
-  bool at(const Surface& s, int x, int y, uint32_t& out) const;
   // The n pixels from surface point (x, y) rightwards; keep[i] (when given)
   // is 0 where nothing is drawn. False when every pixel is drawn.
   bool fetch(const Surface& s, int x, int y, int n, uint32_t* out, uint8_t* keep) const;

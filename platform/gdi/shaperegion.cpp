@@ -12,6 +12,10 @@ using namespace kvgdi;
 
 namespace {
 
+// Shape regions are made within 65536 pixels of the origin each way, far
+// beyond any surface, so that a shape of absurd size costs no more.
+constexpr RECT kRegionLimit{-65536, -65536, 65536, 65536};
+
 HRGN region_of(const Spans& s) {
   std::vector<pixman_box32_t> boxes;
   s.each([&](int y, int x0, int x1) { boxes.push_back(pixman_box32_t{x0, y, x1, y + 1}); });
@@ -43,7 +47,7 @@ HRGN WINAPI CreatePolyPolygonRgn(const POINT* pptl, const INT* pc, int cPoly, in
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-  return region_of(polygon_spans(pptl, pc, cPoly, iMode));
+  return region_of(polygon_spans(pptl, pc, cPoly, iMode, kRegionLimit));
 }
 
 HRGN WINAPI CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
@@ -51,7 +55,7 @@ HRGN WINAPI CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
 }
 
 HRGN WINAPI CreateEllipticRgn(int x1, int y1, int x2, int y2) {
-  return region_of(ellipse_spans(ordered(x1, y1, x2, y2)));
+  return region_of(ellipse_spans(ordered(x1, y1, x2, y2), kRegionLimit));
 }
 
 HRGN WINAPI CreateEllipticRgnIndirect(const RECT* lprect) {
@@ -63,5 +67,5 @@ HRGN WINAPI CreateEllipticRgnIndirect(const RECT* lprect) {
 }
 
 HRGN WINAPI CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) {
-  return region_of(round_rect_spans(ordered(x1, y1, x2, y2), abs(w), abs(h)));
+  return region_of(round_rect_spans(ordered(x1, y1, x2, y2), abs(w), abs(h), kRegionLimit));
 }

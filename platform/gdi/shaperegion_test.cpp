@@ -38,6 +38,11 @@ TEST(GdiShapeRegions, EllipticAndRoundRegionsAreWhatTheFiguresDraw) {
     DeleteObject(rgn);
   }
   EXPECT_EQ(CreateEllipticRgnIndirect(nullptr), nullptr);
+  // A shape of absurd size is made as far as a surface could ever reach.
+  HRGN huge = CreateEllipticRgn(-100000000, -100000000, 100000000, 100000000);
+  EXPECT_TRUE(PtInRegion(huge, 0, 0));
+  EXPECT_TRUE(PtInRegion(huge, 60000, -60000));
+  DeleteObject(huge);
   POINT two[] = {{0, 0}, {4, 4}};
   HRGN flat = CreatePolygonRgn(two, 2, ALTERNATE);
   RECT box{};

@@ -20,7 +20,16 @@ struct Figure {
   Canvas c;
   std::optional<Stroke> pen;
   RECT box{};
+  RECT limit{};  // what can show, with room for the pen
 };
+
+// The device pixels a figure drawn on c can show, and a margin beyond them
+// for the pen: the scan conversion goes no further.
+RECT limit_of(const Canvas& c, int pen_width) {
+  RECT b = c.clip.box();
+  int m = pen_width + 2;
+  return RECT{b.left - c.ox - m, b.top - c.oy - m, b.right - c.ox + m, b.bottom - c.oy + m};
+}
 
 // Opens the figure; false when there is nothing to draw, *result then being
 // the call's answer.
@@ -38,6 +47,7 @@ bool open_figure(HDC hdc, int left, int top, int right, int bottom, Figure& f, B
     r = RECT{r.left + w / 2, r.top + w / 2, r.right - (w - 1) / 2, r.bottom - (w - 1) / 2};
   }
   f.box = r;
+  f.limit = limit_of(f.c, f.pen->width());
   return r.left < r.right && r.top < r.bottom;
 }
 
@@ -54,7 +64,7 @@ void finish(Figure& f, Spans inside, bool filled) {
 
 // The outline of a round figure (its one-pixel border) along the pen.
 void round_outline(Figure& f, const Spans& shape) {
-  if (!f.pen->none()) f.pen->path(round_path(shape.border(), f.box));
+  if (!f.pen->none()) f.pen->path(round_path(shape.border(f.limit), f.box));
 }
 
 }  // namespace
@@ -65,8 +75,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   BOOL result;
   if (!open_figure(hdc, left, top, right, bottom, f, &result)) return result;
   const RECT& b = f.box;
-  Spans inside;
-  for (int y = b.top; y < b.bottom; ++y) inside.add(y, b.left, b.right);
+  Spans inside = round_rect_spans(b, 0, 0, f.limit);
   if (!f.pen->none()) {
     // Clockwise from the top left corner, each side without its end.
     POINT p[] = {{b.left, b.top}, {b.right - 1, b.top}, {b.right - 1, b.bottom - 1}, {b.left, b.bottom - 1}};
@@ -86,7 +95,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Figure f;
   BOOL result;
   if (!open_figure(hdc, left, top, right, bottom, f, &result)) return result;
-  Spans shape = ellipse_spans(f.box);
+  Spans shape = ellipse_spans(f.box, f.limit);
   round_outline(f, shape);
   finish(f, shape, true);
   return TRUE;
@@ -97,7 +106,7 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
   Figure f;
   BOOL result;
   if (!open_figure(hdc, left, top, right, bottom, f, &result)) return result;
-  Spans shape = round_rect_spans(f.box, abs(width), abs(height));
+  Spans shape = round_rect_spans(f.box, abs(width), abs(height), f.limit);
   round_outline(f, shape);
   finish(f, shape, true);
   return TRUE;
@@ -138,10 +147,10 @@ BOOL arc_figure(HDC hdc, int left, int top, int right, int bottom, int xs, int y
   if (!sx && !sy) sx = 1;
   if (!ex && !ey) ex = 1;
   auto inside = [&](int x, int y) { return in_turn(sx, sy, ex, ey, 2LL * x + 1 - cx, -(2LL * y + 1 - cy)); };
-  Spans shape = ellipse_spans(b);
+  Spans shape = ellipse_spans(b, f.limit);
   // The arc: the outline's pixels on the turn, from the start on.
   std::vector<POINT> arc;
-  for (const POINT& p : round_path(shape.border(), b, atan2((double)sy, (double)sx)))
+  for (const POINT& p : round_path(shape.border(f.limit), b, atan2((double)sy, (double)sx)))
     if (inside(p.x, p.y)) arc.push_back(p);
   if (arc.empty()) return TRUE;
   POINT first = arc.front(), last = arc.back();
@@ -212,6 +221,7 @@ BOOL polygons(HDC hdc, const POINT* apt, const INT* counts, int polys) {
   f.dc = dc;
   f.c = c;
   Stroke& pen = f.pen.emplace(c);
+  f.limit = limit_of(c, pen.width());
   if (!pen.none()) {
     const POINT* p = pts.data();
     for (int i = 0; i < polys; ++i) {
@@ -219,7 +229,7 @@ BOOL polygons(HDC hdc, const POINT* apt, const INT* counts, int polys) {
       p += counts[i];
     }
   }
-  finish(f, polygon_spans(pts.data(), counts, polys, dc->st.poly_fill_mode), true);
+  finish(f, polygon_spans(pts.data(), counts, polys, dc->st.poly_fill_mode, f.limit), true);
   return TRUE;
 }
 

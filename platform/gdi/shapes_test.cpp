@@ -59,12 +59,33 @@ TEST(GdiLines, EachOctantByTheLineRuleWithTiesToTheSmallerCoordinate) {
   }
 }
 
-TEST(GdiLines, EndsFarOutsideTheSurfaceDrawOnlyWhatShows) {
+TEST(GdiLines, FiguresFarOutsideTheSurfaceDrawOnlyWhatShows) {
   Canvas32 c(8, 4);
+  const int far = 100000000;
+  MoveToEx(c.dc, -far, 1, nullptr);
+  EXPECT_TRUE(LineTo(c.dc, far, 3));
+  EXPECT_EQ(c.count(RECT{0, 2, 8, 3}, 0), 8) << "the middle of a long slanted line";
+  EXPECT_EQ(c.count(0), 8);
+  // Figures many times the surface's size fill what shows of them.
+  c.clear(RGB(255, 255, 255));
+  SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Ellipse(c.dc, -far, -far, far, far));
+  EXPECT_EQ(c.count(0), 32);
+  c.clear(RGB(255, 255, 255));
+  const POINT quad[] = {{-far, -far}, {far, -far / 2}, {far, far}, {-far, far}};
+  EXPECT_TRUE(Polygon(c.dc, quad, 4));
+  EXPECT_EQ(c.count(0), 32);
+  c.clear(RGB(255, 255, 255));
+  EXPECT_TRUE(Rectangle(c.dc, -far, -far, far, far));
+  EXPECT_TRUE(RoundRect(c.dc, -far, -far, far, far, far, far));
+  EXPECT_TRUE(Pie(c.dc, -far, -far, far, far, far, 0, far, 1));
+  EXPECT_EQ(c.count(0), 32);
+  // Beyond the coordinates the core works in nothing is drawn.
+  c.clear(RGB(255, 255, 255));
   MoveToEx(c.dc, -2000000000, 1, nullptr);
   EXPECT_TRUE(LineTo(c.dc, 2000000000, 1));
-  EXPECT_EQ(c.count(RECT{0, 1, 8, 2}, 0), 8);
-  EXPECT_EQ(c.count(0), 8);
+  EXPECT_EQ(c.count(0), 0);
+  SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
 }
 
 TEST(GdiPens, DashPatternsRunOnAcrossSegmentsWithGapsInTheBackground) {

@@ -121,8 +121,9 @@ const std::vector<Spans::Run>& Spans::row(int y) const {
   return y >= top_ && y < bottom() ? rows_[(size_t)(y - top_)] : kNoRow;
 }
 
-Spans Spans::border() const {
+Spans Spans::border(const RECT& limit) const {
   Spans out;
+  RECT inner_limit{limit.left + 1, limit.top + 1, limit.right - 1, limit.bottom - 1};
   for (int y = top(); y < bottom(); ++y) {
     const Row& r = row(y);
     if (r.empty()) continue;
@@ -132,50 +133,61 @@ Spans Spans::border() const {
     Row shrunk;
     for (const Run& run : r)
       if (run.x1 - run.x0 > 2) shrunk.push_back({run.x0 + 1, run.x1 - 1});
-    for (const Run& run : minus(r, intersect(inner, shrunk))) out.add(y, run.x0, run.x1);
+    for (const Run& run : minus(r, intersect(inner, shrunk))) out.add_within(inner_limit, y, run.x0, run.x1);
   }
   return out;
 }
 
-Spans round_rect_spans(const RECT& box, int ew, int eh) {
+Spans round_rect_spans(const RECT& box, int ew, int eh, const RECT& limit) {
   Spans s;
+  if (!in_range(box.left) || !in_range(box.right) || !in_range(box.top) || !in_range(box.bottom)) return s;
   int w = box.right - box.left, h = box.bottom - box.top;
   if (w <= 0 || h <= 0) return s;
   ew = std::clamp(ew, 0, w);
   eh = std::clamp(eh, 0, h);
+  int first = std::max<int>(box.top, limit.top), last = std::min<int>(box.bottom, limit.bottom);  // rows made
   if (ew < 2 || eh < 2) {  // corners too small to round
-    for (int y = box.top; y < box.bottom; ++y) s.add(y, box.left, box.right);
+    for (int y = first; y < last; ++y) s.add_within(limit, y, box.left, box.right);
     return s;
   }
   // Row j of the corner ellipse: its pixel x (from the left) is inside when
   // (2x + 1 - ew)^2 eh^2 + (2j + 1 - eh)^2 ew^2 <= ew^2 eh^2; the first
-  // such x gives the row's indent, the same on the right.
+  // such x gives the row's indent, the same on the right. Exact in 64-bit
+  // integers up to corners of 40000 pixels; larger ones, which show only in
+  // part, in long double.
+  const bool exact = ew <= 40000 && eh <= 40000;
   const int64_t W2 = (int64_t)ew * ew, H2 = (int64_t)eh * eh;
   auto indent = [&](int j) {
-    int64_t dy = 2 * j + 1 - eh;
-    int64_t room = W2 * H2 - dy * dy * W2;  // (2x + 1 - ew)^2 eh^2 must not exceed it
-    if (room < 0) return -1;
-    int64_t half = (int64_t)sqrt((double)room / (double)H2);  // |2x + 1 - ew| at most
-    while ((half + 1) * (half + 1) * H2 <= room) ++half;
-    while (half >= 0 && half * half * H2 > room) --half;
+    int64_t dy = 2 * j + 1 - eh, half;  // |2x + 1 - ew| at most half
+    if (exact) {
+      int64_t room = W2 * H2 - dy * dy * W2;  // (2x + 1 - ew)^2 eh^2 must not exceed it
+      if (room < 0) return -1;
+      half = (int64_t)sqrt((double)room / (double)H2);
+      while ((half + 1) * (half + 1) * H2 <= room) ++half;
+      while (half >= 0 && half * half * H2 > room) --half;
+    } else {
+      long double t = (long double)dy / eh, room = 1 - t * t;
+      if (room < 0) return -1;
+      half = (int64_t)floorl(ew * sqrtl(room));
+    }
     // The smallest x with |2x + 1 - ew| <= half: 2x + 1 - ew >= -half.
     int64_t x = floor_div(ew - 1 - half + 1, 2);  // ceil((ew - 1 - half) / 2)
     return x * 2 + 1 - ew > half ? -1 : (int)x;
   };
   int upper = eh / 2, lower = eh - upper;  // corner rows at the top and at the bottom
-  for (int k = 0; k < h; ++k) {
-    int j = k < upper ? k : k >= h - lower ? k - (h - eh) : -1;
+  for (int y = first; y < last; ++y) {
+    int k = y - box.top, j = k < upper ? k : k >= h - lower ? k - (h - eh) : -1;
     int in = j < 0 ? 0 : indent(j);
-    if (in >= 0 && box.left + in < box.right - in) s.add(box.top + k, box.left + in, box.right - in);
+    if (in >= 0 && box.left + in < box.right - in) s.add_within(limit, y, box.left + in, box.right - in);
   }
   return s;
 }
 
-Spans ellipse_spans(const RECT& box) {
-  return round_rect_spans(box, box.right - box.left, box.bottom - box.top);
+Spans ellipse_spans(const RECT& box, const RECT& limit) {
+  return round_rect_spans(box, box.right - box.left, box.bottom - box.top, limit);
 }
 
-Spans polygon_spans(const POINT* pts, const int* counts, int polys, int mode) {
+Spans polygon_spans(const POINT* pts, const int* counts, int polys, int mode, const RECT& limit) {
   struct Edge {
     int64_t x0, y0, x1, y1;
     int dir;  // +1 downwards
@@ -187,6 +199,7 @@ Spans polygon_spans(const POINT* pts, const int* counts, int polys, int mode) {
     int n = counts[i];
     for (int k = 0; k < n; ++k) {
       POINT a = p[k], b = p[(k + 1) % n];
+      if (!in_range(a.x) || !in_range(a.y)) return Spans{};
       if (a.y == b.y) continue;
       Edge e = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
       edges.push_back(e);
@@ -201,6 +214,9 @@ Spans polygon_spans(const POINT* pts, const int* counts, int polys, int mode) {
     int dir;
   };
   std::vector<Cross> xs;
+  auto clamp_x = [](int64_t x) { return (int)std::clamp<int64_t>(x, -0x7FFFFFFF, 0x7FFFFFFF); };
+  top = std::max<int64_t>(top, limit.top);
+  bottom = std::min<int64_t>(bottom, limit.bottom);
   for (int64_t y = top; y < bottom; ++y) {
     xs.clear();
     // Row y is sampled at y + 1/2: an edge from y0 to y1 crosses it when
@@ -216,10 +232,10 @@ Spans polygon_spans(const POINT* pts, const int* counts, int polys, int mode) {
       int wind = 0;
       for (size_t k = 0; k + 1 < xs.size(); ++k) {
         wind += xs[k].dir;
-        if (wind) s.add((int)y, (int)xs[k].x, (int)xs[k + 1].x);
+        if (wind) s.add_within(limit, (int)y, clamp_x(xs[k].x), clamp_x(xs[k + 1].x));
       }
     } else {
-      for (size_t k = 0; k + 1 < xs.size(); k += 2) s.add((int)y, (int)xs[k].x, (int)xs[k + 1].x);
+      for (size_t k = 0; k + 1 < xs.size(); k += 2) s.add_within(limit, (int)y, clamp_x(xs[k].x), clamp_x(xs[k + 1].x));
     }
   }
   return s;

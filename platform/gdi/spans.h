@@ -7,6 +7,16 @@
 
 namespace kvgdi {
 
+// Device coordinates run from -kMaxCoord to kMaxCoord: a line or shape
+// with a point beyond draws nothing, as the integer arithmetic of the scan
+// conversion is exact only within them.
+constexpr int kMaxCoord = 1 << 27;
+inline bool in_range(long long v) { return v >= -kMaxCoord && v <= kMaxCoord; }
+
+// The scan converters make only the part of a shape inside limit, which
+// keeps the work to what can show; kEverywhere takes all of it.
+constexpr RECT kEverywhere{-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+
 // For each row, sorted, disjoint and not touching runs of pixels [x0, x1).
 class Spans {
  public:
@@ -18,6 +28,10 @@ class Spans {
   void add(const Spans& o);
   void subtract(const Spans& o);
   void plot(int x, int y) { add(y, x, x + 1); }
+  // Adds [x0, x1) of row y where it lies inside limit.
+  void add_within(const RECT& limit, int y, int x0, int x1) {
+    if (y >= limit.top && y < limit.bottom) add(y, x0 > limit.left ? x0 : limit.left, x1 < limit.right ? x1 : limit.right);
+  }
   bool contains(int x, int y) const;
   bool empty() const;
   // The rows that may hold pixels: [top(), bottom()).
@@ -31,8 +45,9 @@ class Spans {
       for (const Run& r : rows_[j]) f(top_ + (int)j, r.x0, r.x1);
   }
   // The pixels of the set with a neighbour above, below, left or right
-  // outside it: the set's one-pixel outline.
-  Spans border() const;
+  // outside it: the set's one-pixel outline. For a set made within limit,
+  // the pixels on limit's edges are left out: the shape goes on there.
+  Spans border(const RECT& limit) const;
 
  private:
   std::vector<Run>& grow(int y);
@@ -42,13 +57,13 @@ class Spans {
 
 // The ellipse inside box: the pixels whose centres lie within the ellipse
 // the box encloses (right and bottom edges excluded). Symmetric both ways.
-Spans ellipse_spans(const RECT& box);
+Spans ellipse_spans(const RECT& box, const RECT& limit = kEverywhere);
 // A rectangle whose corners are quarters of an ew x eh ellipse (each at
 // most the box's size); an ellipse when they are the box's size.
-Spans round_rect_spans(const RECT& box, int ew, int eh);
+Spans round_rect_spans(const RECT& box, int ew, int eh, const RECT& limit = kEverywhere);
 // The polygons (counts[i] points each, closed) as filled by mode
 // (ALTERNATE or WINDING): the pixels whose centres lie inside; a centre on
 // a left edge is inside, on a right edge outside.
-Spans polygon_spans(const POINT* pts, const int* counts, int polys, int mode);
+Spans polygon_spans(const POINT* pts, const int* counts, int polys, int mode, const RECT& limit = kEverywhere);
 
 }  // namespace kvgdi

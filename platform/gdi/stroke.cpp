@@ -64,6 +64,7 @@ void Stroke::pixel(int x, int y) {
 }
 
 void Stroke::line(POINT a, POINT b, bool with_end) {
+  if (!in_range(a.x) || !in_range(a.y) || !in_range(b.x) || !in_range(b.y)) return;
   long long dx = (long long)b.x - a.x, dy = (long long)b.y - a.y;
   bool xmajor = llabs(dx) >= llabs(dy);
   long long major = xmajor ? llabs(dx) : llabs(dy), step = (xmajor ? dx : dy) < 0 ? -1 : 1;
