@@ -54,17 +54,24 @@ bool Paint::fetch(const Surface& s, int x, int y, int n, uint32_t* out, uint8_t*
   const uint32_t* cells = brush->cells.data() + (size_t)wrap(y - org_y, brush->cell_h) * w;
   int cx = wrap(x - org_x, w);
   bool hatch = brush->lb.lbStyle == BS_HATCHED, holes = hatch && clear_back;
-  for (int i = 0; i < n; ++i) {
-    uint32_t v = cells[cx];
-    if (++cx == w) cx = 0;
+  // The cell row from cx on, again and again, each kind of brush its own
+  // loop.
+  for (int i = 0; i < n; cx = 0) {
+    int k = std::min(w - cx, n - i);
+    const uint32_t* v = cells + cx;
+    uint32_t* o = out + i;
     if (hatch) {
-      out[i] = v ? colour : back;
-      if (keep) keep[i] = v || !clear_back;
+      for (int j = 0; j < k; ++j) o[j] = v[j] ? colour : back;
+      if (keep)
+        for (int j = 0; j < k; ++j) keep[i + j] = v[j] || !clear_back;
     } else if (brush->mono_cells) {
-      out[i] = v ? back : colour;
+      for (int j = 0; j < k; ++j) o[j] = v[j] ? back : colour;
+    } else if (s.mono) {
+      for (int j = 0; j < k; ++j) o[j] = to_mono(v[j]);
     } else {
-      out[i] = s.mono ? to_mono(v) : v & 0xFFFFFF;
+      for (int j = 0; j < k; ++j) o[j] = v[j] & 0xFFFFFF;
     }
+    i += k;
   }
   if (keep && !holes) std::fill(keep, keep + n, 1);
   return holes;

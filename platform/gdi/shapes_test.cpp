@@ -110,6 +110,14 @@ TEST(GdiPens, DashPatternsRunOnAcrossSegmentsWithGapsInTheBackground) {
     ASSERT_TRUE(Polyline(c.dc, pts, 4));
     EXPECT_EQ(art(c), k.row) << k.style;
   }
+  // Round a rectangle clockwise from its top left corner.
+  Canvas32 r(8, 6);
+  SelectObject(r.dc, o.keep(CreatePen(PS_DOT, 1, 0)));
+  SelectObject(r.dc, GetStockObject(NULL_BRUSH));
+  SetBkColor(r.dc, kBlue);
+  ASSERT_TRUE(Rectangle(r.dc, 0, 0, 8, 6));
+  EXPECT_EQ(art(r), "###bbb##|b......#|b......b|b......b|#......b|##bbb###");
+  SelectObject(r.dc, GetStockObject(BLACK_PEN));
   // A pen wider than a pixel draws solid whatever its style.
   Canvas32 c(10, 5);
   SelectObject(c.dc, o.keep(CreatePen(PS_DOT, 3, 0)));
