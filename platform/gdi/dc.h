@@ -37,6 +37,8 @@ struct DcState {
   int map_mode = MM_TEXT;
   SIZE win_ext{1, 1};
   SIZE vp_ext{1, 1};
+  // Shapes: how polygons fill (ALTERNATE or WINDING).
+  int poly_fill_mode = ALTERNATE;
 };
 
 struct Dc : Object {

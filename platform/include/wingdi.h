@@ -383,6 +383,43 @@ WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bott
  * those at its edge in the pen, the others in the brush. */
 WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
 
+/* ---- Shapes, masks and shape regions ---------------------------------------
+ * Figures draw each pixel once: the outline in the pen, the inside in the
+ * brush, both through the ROP2. A one-pixel pen draws on the box's edge
+ * pixels (right and bottom inside the box); a wide pen is round, centred on
+ * that outline, or for PS_INSIDEFRAME wholly inside the box. Without a pen
+ * the figure is one pixel smaller each way. Arcs run counterclockwise from
+ * the radial through the start point to the radial through the end point. */
+#define ALTERNATE 1
+#define WINDING 2
+#define MAKEROP4(fore, back) ((DWORD)((((back) << 8) & 0xFF000000) | (fore)))
+
+WINBASEAPI int WINAPI SetPolyFillMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetPolyFillMode(HDC hdc);
+/* A pixel is inside when its centre is: on a left edge inside, on a right
+ * edge outside; the pen closes the outline through every point. */
+WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
+WINBASEAPI BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+WINBASEAPI BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+WINBASEAPI BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+WINBASEAPI BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
+WINBASEAPI BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+/* Where the monochrome mask is 1 the foreground code (bits 16-23 of rop),
+ * where it is 0 the background code (bits 24-31: MAKEROP4); without a
+ * mask, BitBlt with the foreground code. */
+WINBASEAPI BOOL WINAPI MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc,
+                               int ySrc, HBITMAP hbmMask, int xMask, int yMask, DWORD rop);
+/* Brushes are always tiled from the DC's current brush origin: TRUE for a
+ * brush or palette, which need nothing more. */
+WINBASEAPI BOOL WINAPI UnrealizeObject(HGDIOBJ h);
+/* The pixels Polygon fills, and those Ellipse and RoundRect draw with a
+ * one-pixel pen, as regions. */
+WINBASEAPI HRGN WINAPI CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
+WINBASEAPI HRGN WINAPI CreatePolyPolygonRgn(const POINT* pptl, const INT* pc, int cPoly, int iMode);
+WINBASEAPI HRGN WINAPI CreateEllipticRgn(int x1, int y1, int x2, int y2);
+WINBASEAPI HRGN WINAPI CreateEllipticRgnIndirect(const RECT* lprect);
+WINBASEAPI HRGN WINAPI CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);
+
 /* ---- Fonts and text ------------------------------------------------------
  * Faces the system names map to installed fonts (MS Gothic and MS Mincho
  * to the IPA fonts, Arial, Times New Roman and Courier New to the
