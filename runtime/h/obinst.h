@@ -111,6 +111,10 @@ class OB_OBJECT {
   int32_t references;    /* live entries */
   int32_t counted;       /* live counted entries */
   uint32_t mark;         /* garbage-collection mark */
+  /* The field and element packets that hold the instance (OT_REFPAK, in
+   * memory only), linked through their next word; each counts as a
+   * counted reference. */
+  struct OT_REFPAK* packets;
 
   OB_OBJECT();
 };

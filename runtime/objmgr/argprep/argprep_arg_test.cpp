@@ -68,7 +68,7 @@ TEST_F(PrepareArg, OwnershipByPassingFormAndMode) {
     SCOPED_TRACE(testing::Message() << "form " << c.form << " mode " << c.mode << " type " << c.declared);
     const uint32_t start = blocks();
     OT_DATA_NODE variable = heap_double(2.5);
-    OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr};
+    OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr, nullptr};
     OT_DATA_NODE* args = (OT_DATA_NODE*)kvstg_alc(session_.pool(), 8, (KVSTG_SUBPOOL*)ctx_->value_subpool);
     uint8_t* owners = (uint8_t*)kvstg_alc(session_.pool(), 1, (KVSTG_SUBPOOL*)ctx_->value_subpool);
     args[0] = variable;
