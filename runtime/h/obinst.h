@@ -164,6 +164,12 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
 };
 #pragma pack(pop)
 
+/* Whether anything holds the instance: an entry of its reference list
+ * (counted or not) or a packet. */
+inline bool ob_inst_is_held(const OB_OBJECT* inst) { return inst->references != 0 || inst->packets; }
+/* Whether a counted reference or a packet holds the instance. */
+inline bool ob_inst_is_counted(const OB_OBJECT* inst) { return inst->counted > 0 || inst->packets; }
+
 /* True when the item holds an object reference of its own: a class type
  * held by pointer, no array, no reference packet. (The low flag bits of a
  * field item repeat its declaration and say nothing here.) */

@@ -122,12 +122,9 @@ int ob_inst_packet_unlink(OB_OBJECT* inst, struct OT_REFPAK* packet);
  * registered in the reference list (its instance word the holder) goes
  * through that list. */
 void ob_clear_packet_ref(struct obThis* ctx, struct OT_REFPAK* packet);
-/* Entries of the reference list and packets. */
+/* Entries of the reference list and packets (ob_inst_is_held and
+ * ob_inst_is_counted, obinst.h, answer the questions of the collector). */
 int32_t ob_inst_holder_count(const OB_OBJECT* inst);
-/* Whether anything holds the instance (counted or not). */
-int ob_inst_is_held(const OB_OBJECT* inst);
-/* Whether a counted reference or a packet holds the instance. */
-int ob_inst_is_counted(const OB_OBJECT* inst);
 /* Stores the instance (or 0) into the holder word with an uncounted entry,
  * first letting go of the instance the word held before. */
 OBEXPORT void OBAPI ob_assign_obinst_ref(struct obThis* ctx, uint32_t* holder, OB_OBJECT* inst);

@@ -26,7 +26,7 @@ OBEXPORT void OBAPI ob_insert_local_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint3
 // After a holder let go: the instance goes when nothing holds it any more
 // and the interpreter does not hold it either.
 void collect_unheld(obThis* ctx, OB_OBJECT* inst) {
-  if (ob_inst_is_held(inst) || ob_rtinst_stack_holds(ctx, inst)) return;
+  if (ob_inst_is_held(inst) || inst == ctx->curr_rtinst || ob_rtinst_stack_holds(ctx, inst)) return;
   if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
     _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting instance after removal of last reference: %#08lX\n",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inst)));

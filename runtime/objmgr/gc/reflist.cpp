@@ -196,5 +196,3 @@ int32_t ob_inst_holder_count(const OB_OBJECT* inst) {
   return n;
 }
 
-int ob_inst_is_held(const OB_OBJECT* inst) { return inst->references != 0 || inst->packets; }
-int ob_inst_is_counted(const OB_OBJECT* inst) { return inst->counted > 0 || inst->packets; }
