@@ -9,6 +9,22 @@
 
 namespace {
 
+// The declared types whose values ob_assign_field_value keeps in the value
+// word alone.
+bool held_in_word(uint16_t type) {
+  switch (type) {
+    case OT_INTEGER:
+    case OT_BOOLEAN:
+    case OT_UINT:
+    case OT_CHARACTER:
+    case OT_LONG:
+    case OT_REAL:
+    case OT_ULONG:
+      return true;
+    default:
+      return false;
+  }
+}
 
 OB_OBJECT* object_of(const OT_DATA_NODE* item) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
@@ -94,6 +110,18 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   bool is_null = (value->flags & OT_FLAG_NULL) != 0;
   if (is_array && !is_null && !(value->flags & OT_FLAG_ARRAY)) return OB_E_FAIL;
   obThis* ctx = session;
+  uint16_t declared = runtime_class && runtime_class->image && index < runtime_class->field_count
+                         ? runtime_class->image[index].type
+                         : field->type;
+  // A number or character for a field declared with a type held in the
+  // value word: the field holds nothing to let go of, and the value no
+  // object to keep alive.
+  if (!is_null && !is_array && !(value->flags & OT_FLAG_ARRAY) && held_in_word(declared) &&
+      !ob_item_holds_object(value)) {
+    ob_assign_field_value(ctx, field, declared, value);
+    if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
+    return 0;
+  }
   // The object being assigned stays alive while the old value is let go.
   uint32_t keep = 0;
   OB_OBJECT* incoming = ob_item_holds_object(value) && !is_null ? object_of(value) : nullptr;
@@ -102,9 +130,6 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   // as it is: neither freed nor copied.
   bool same_block =
       !incoming && value->value && field->value == value->value && OT_STYLE(value->flags) == OT_STYLE_HEAP;
-  uint16_t declared = runtime_class && runtime_class->image && index < runtime_class->field_count
-                         ? runtime_class->image[index].type
-                         : field->type;
   if ((declared != OT_BLOB || (is_array && is_null)) && !same_block) ob_free_field_value(ctx, field);
   int32_t rc = 0;
   if (is_null) {
