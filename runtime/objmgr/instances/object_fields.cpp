@@ -9,20 +9,22 @@
 
 namespace {
 
-// The declared types whose values ob_assign_field_value keeps in the value
-// word alone.
-bool held_in_word(uint16_t type) {
+// The bits of the value word that a field of a number or character type
+// keeps; 0 for the other declared types.
+uint32_t word_mask(uint16_t type) {
   switch (type) {
     case OT_INTEGER:
     case OT_BOOLEAN:
     case OT_UINT:
+      return 0xFFFFu;
     case OT_CHARACTER:
+      return 0xFFu;
     case OT_LONG:
     case OT_REAL:
     case OT_ULONG:
-      return true;
+      return 0xFFFFFFFFu;
     default:
-      return false;
+      return 0;
   }
 }
 
@@ -116,9 +118,10 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   // A number or character for a field declared with a type held in the
   // value word: the field holds nothing to let go of, and the value no
   // object to keep alive.
-  if (!is_null && !is_array && !(value->flags & OT_FLAG_ARRAY) && held_in_word(declared) &&
-      !ob_item_holds_object(value)) {
-    ob_assign_field_value(ctx, field, declared, value);
+  const uint32_t mask = word_mask(declared);
+  if (mask && !is_null && !is_array && !(value->flags & OT_FLAG_ARRAY) && !ob_item_holds_object(value)) {
+    field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+    field->value = value->value & mask;
     if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
     return 0;
   }
@@ -156,18 +159,11 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
 
 int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, const OT_DATA_NODE* value) {
   field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+  if (const uint32_t mask = word_mask(type)) {
+    field->value = value->value & mask;
+    return 0;
+  }
   switch (type) {
-    case OT_INTEGER:
-    case OT_BOOLEAN:
-    case OT_UINT:
-      field->value = value->value & 0xFFFFu;
-      return 0;
-    case OT_CHARACTER:
-      field->value = value->value & 0xFFu;
-      return 0;
-    case OT_LONG:
-    case OT_REAL:
-    case OT_ULONG:
     case OT_CURSOR:
     case OT_DBPROC:
     case OT_BASICTYPE:
