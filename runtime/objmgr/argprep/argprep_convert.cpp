@@ -179,20 +179,8 @@ int prepare_arg(obThis* ctx, OT_DATA_NODE* arg, OB_GROUP* impl_group, const OB_P
                 uint16_t source_group, uint8_t* ownership, bool* made) {
   *made = false;
   *ownership = OB_ARG_CALLER;
+  if (take_as_it_is(arg, param, ownership)) return 1;
   const uint32_t mode = OB_PARM_MODE(param->flags);
-  // A plain value of a built-in type, no array, for a parameter of that
-  // type stands as it is (ob_convert_arg changes nothing): the parameter's
-  // declaration and groups are not looked at.
-  if (passing_form(arg) == 0 && mode != OB_PASS_REF && arg->type == param->type && !is_class_type(arg->type) &&
-      !(param->flags & OB_PARM_ARRAY) && !(arg->flags & OT_FLAG_ARRAY)) {
-    if (mode == OB_PASS_VALUE) {
-      *ownership = OB_ARG_ADOPTED;
-    } else {
-      set_passing_form(arg, 3);
-      *ownership = OB_ARG_TEMPORARY;
-    }
-    return 1;
-  }
   const void* declared = nullptr;
   OT_DATA_NODE target{0, 0, param->type};
   if (param->flags & OB_PARM_ARRAY) {

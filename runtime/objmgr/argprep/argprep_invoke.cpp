@@ -308,7 +308,8 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     const bool varargs = !p || OB_PARM_MODE(p->flags) == OB_PASS_VARARGS;
     if (convert && !varargs) {
       bool m = false;
-      ok = prepare_arg(ctx, &array[i], *group, p, OB_NO_GROUP, &owners[i], &m);
+      ok = take_as_it_is(&array[i], p, &owners[i]) ||
+           prepare_arg(ctx, &array[i], *group, p, OB_NO_GROUP, &owners[i], &m);
       made[i] = m;
       if (!ok) break;
     } else if (!convert && p && OB_PARM_MODE(p->flags) == OB_PASS_READONLY) {
