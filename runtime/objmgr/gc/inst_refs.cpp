@@ -11,18 +11,6 @@ OB_OBJECT* held_instance(const uint32_t* holder) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(*holder));
 }
 
-OBEXPORT void OBAPI ob_insert_instance_ref(obThis*, OB_OBJECT* inst, uint32_t* holder) {
-  if (inst) ob_inst_reflist_add(inst, holder, 0);
-}
-
-OBEXPORT void OBAPI ob_insert_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint32_t* holder, const char*, int) {
-  if (inst) ob_inst_reflist_add(inst, holder, 0);
-}
-
-OBEXPORT void OBAPI ob_insert_local_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint32_t* holder, const char*, int) {
-  if (inst) ob_inst_reflist_add(inst, holder, 1);
-}
-
 // After a holder let go: the instance goes when nothing holds it any more
 // and the interpreter does not hold it either.
 void collect_unheld(obThis* ctx, OB_OBJECT* inst) {
@@ -34,6 +22,18 @@ void collect_unheld(obThis* ctx, OB_OBJECT* inst) {
 }
 
 }  // namespace
+
+OBEXPORT void OBAPI ob_insert_instance_ref(obThis*, OB_OBJECT* inst, uint32_t* holder) {
+  if (inst) ob_inst_reflist_add(inst, holder, 0);
+}
+
+OBEXPORT void OBAPI ob_insert_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint32_t* holder, const char*, int) {
+  if (inst) ob_inst_reflist_add(inst, holder, 0);
+}
+
+OBEXPORT void OBAPI ob_insert_local_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint32_t* holder, const char*, int) {
+  if (inst) ob_inst_reflist_add(inst, holder, 1);
+}
 
 OBEXPORT void OBAPI ob_clear_instance_ref(obThis* ctx, uint32_t* holder) {
   OB_OBJECT* inst = held_instance(holder);

@@ -195,4 +195,3 @@ int32_t ob_inst_holder_count(const OB_OBJECT* inst) {
   for (const OT_REFPAK* p = inst->packets; p; p = p->next) ++n;
   return n;
 }
-
