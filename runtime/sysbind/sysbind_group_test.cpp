@@ -16,7 +16,13 @@
 #include <string>
 #include <vector>
 
+#include <string.h>
+#include <unistd.h>
+
 #include "libloaderapi.h"
+#include "obloader.h"
+#include "obmgr.h"
+#include "shdbg.h"
 #include "ob_section_test.h"
 #include "obref.h"
 #include "otarglist.h"
@@ -140,13 +146,25 @@ std::vector<uint8_t> file_bytes(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The tool appends the group behind a copy of the freshly linked runtime
-// library: the image stays as it was, the library follows it on a block
-// boundary and ends in a trailer, and the group reads back from it.
+// The image part of the delivered runtime library: the bytes before the
+// library its trailer names.
+std::vector<uint8_t> runtime_image() {
+  const std::vector<uint8_t> delivered = file_bytes(SYSBIND_RUNTIME);
+  if (delivered.size() < 512 || std::string(delivered.end() - 512, delivered.end() - 508) != "TRL*") return {};
+  uint32_t start = 0;
+  memcpy(&start, &delivered[delivered.size() - 508], sizeof start);
+  return std::vector<uint8_t>(delivered.begin(), delivered.begin() + start);
+}
+
+// The build has the freshly linked runtime library carry its group; the
+// tool does the same to an image without one: the image stays as it was,
+// the library follows it on a block boundary and ends in a trailer, and the
+// group reads back from it.
 TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
+  const std::vector<uint8_t> image = runtime_image();
+  ASSERT_GT(image.size(), 4096u) << "the delivered runtime library carries no group";
   const std::string copy = dir_ + "/kvvm70j.dll";
-  std::filesystem::copy_file(SYSBIND_RUNTIME, copy);
-  const std::vector<uint8_t> image = file_bytes(copy);
+  std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
   int rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + copy).c_str());
   ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
   const std::vector<uint8_t> carried = file_bytes(copy);
@@ -154,17 +172,76 @@ TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
   EXPECT_TRUE(std::equal(image.begin(), image.end(), carried.begin()));
   EXPECT_EQ(carried.size() % 512, 0u);
   EXPECT_EQ(std::string(carried.end() - 512, carried.end() - 508), "TRL*");
-  rc = std::system(("python3 " KV_LIBCHECK " " + copy + " >/dev/null").c_str());
-  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
-  int status = -1;
-  OB_GROUP* g = ob_open_and_read_group(ctx_, copy.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
-  ASSERT_NE(g, nullptr);
-  EXPECT_EQ(status, OB_READ_OK);
+  for (const std::string& file : {copy, std::string(SYSBIND_RUNTIME)}) {
+    SCOPED_TRACE(file);
+    rc = std::system(("python3 " KV_LIBCHECK " " + file + " >/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+    int status = -1;
+    OB_GROUP* g = ob_open_and_read_group(ctx_, file.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(status, OB_READ_OK);
+    for (const std::vector<std::string>& t : source_rows("type"))
+      EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
+    ob_del_group_structure(ctx_, g);
+  }
+  // Neither a missing file nor one that is no runtime library carries one.
+  const std::string plain = dir_ + "/plain.dll";
+  std::ofstream(plain) << "no image";
+  for (const std::string& file : {dir_ + "/absent.dll", plain}) {
+    rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + file + " 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << file;
+  }
+  EXPECT_EQ(file_bytes(plain).size(), 8u);
+}
+
+// The runtime library's exports a session of its own needs, found in the
+// loaded library.
+struct Runtime {
+  HMODULE module = LoadLibraryA(SYSBIND_RUNTIME);
+  template <typename Fn>
+  Fn* get(Fn*, const char* name) const {
+    return reinterpret_cast<Fn*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  }
+};
+#define KV_RUNTIME_EXPORT(rt, fn) (rt).get(&fn, #fn)
+
+// A session of the delivered runtime library reads the system type group
+// out of the library's own image, wherever the program runs; a program that
+// links the runtime's objects itself has no such image to read.
+TEST_F(SystemGroup, TheSessionReadsItsSystemTypeGroupFromTheRuntimeImage) {
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  EXPECT_EQ(ob_open_system_type_group(ctx_), 0);
+  EXPECT_EQ(ctx_->system_group, nullptr);
+
+  Runtime rt;
+  ASSERT_NE(rt.module, nullptr);
+  auto begin = KV_RUNTIME_EXPORT(rt, kvstg_begin);
+  auto end = KV_RUNTIME_EXPORT(rt, kvstg_end);
+  auto trace_init = KV_RUNTIME_EXPORT(rt, sh_dbg_init);
+  auto trace_term = KV_RUNTIME_EXPORT(rt, sh_dbg_term);
+  auto init = KV_RUNTIME_EXPORT(rt, ob_mgr_init_ex);
+  auto terminate = KV_RUNTIME_EXPORT(rt, ob_mgr_terminate);
+  auto set_liblist = KV_RUNTIME_EXPORT(rt, ob_set_liblist);
+  auto open = KV_RUNTIME_EXPORT(rt, ob_open_system_type_group);
+  auto reference = KV_RUNTIME_EXPORT(rt, ob_type_reference);
+  ASSERT_TRUE(begin && end && trace_init && trace_term && init && terminate && set_liblist && open && reference);
+  KVSTG_POOL* pool = begin(0);
+  SH_DBG_CONTEXT* trace = trace_init(pool);
+  obThis* ctx = init(trace, pool, nullptr);
+  ASSERT_NE(ctx, nullptr);
+  set_liblist(ctx, nullptr, 0);
+  EXPECT_EQ(open(ctx), 1);
+  ASSERT_NE(ctx->system_group, nullptr);
+  EXPECT_EQ(ctx->current_group, ctx->system_group);
   for (const std::vector<std::string>& t : source_rows("type"))
-    EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
-  ob_del_group_structure(ctx_, g);
-  rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + dir_ + "/absent.dll 2>/dev/null").c_str());
-  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
+    EXPECT_EQ(reference(ctx, static_cast<OB_GROUP*>(ctx->system_group), t[2].c_str()), 0x4000 + std::stoi(t[1]))
+        << t[2];
+  terminate(ctx);
+  trace_term(trace);
+  end(pool);
+  ASSERT_EQ(chdir(cwd), 0);
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);

@@ -77,3 +77,15 @@ extern const SYSBIND_FIELD sysbind_fields[];
 // of the library and writes it as the entry "_typedef.grp"; 0, or the
 // first failing step's code (1 declaring, 2 opening, else the writer's).
 extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
+
+// What sysbind_carry_system_group answers when a step fails.
+enum {
+  SYSBIND_CARRY_NO_SESSION = 1,   // no session could be made
+  SYSBIND_CARRY_NO_LIBRARY = 2,   // the library beside the file cannot be created
+  SYSBIND_CARRY_NOT_WRITTEN = 3,  // the group cannot be written into it
+  SYSBIND_CARRY_NOT_APPENDED = 4  // the library cannot be appended behind the file
+};
+
+// Writes the system type group in a session of its own into a fresh
+// library and appends that behind the file; 0, or the failing step.
+extern "C" KVEXPORT int KVAPI sysbind_carry_system_group(const char* file);

@@ -156,6 +156,11 @@ void GroupLoaderRegistry::free_group_subpool(KVSTG_SUBPOOL* sub) {
   LeaveCriticalSection(&subpool_lock);
 }
 
+OBEXPORT int OBAPI ob_open_system_type_group(obThis* ctx) {
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  return registry && registry->open_system_type_group(ctx) == OB_LOADER_OK ? 1 : 0;
+}
+
 OBEXPORT void OBAPI ob_destroy_loader_registry(void) {
   GroupLoaderRegistry* registry = static_cast<GroupLoaderRegistry*>(
       InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&the_registry), nullptr));
