@@ -1,10 +1,12 @@
 // Writes the system type group from the generated declarations through the
 // object manager's own declaration functions and group writer.
 #include <stdio.h>
+#include <string.h>
 
 #include <vector>
 
 #include "obclass.h"
+#include "obenum.h"
 #include "obentryio.h"
 #include "obgroupio.h"
 #include "oblookup.h"
@@ -34,7 +36,7 @@ bool declare_types(obThis* ctx, OB_GROUP* group) {
     uint16_t ancestor = t->ancestor ? ob_type_reference(ctx, group, t->ancestor) : (uint16_t)OB_NO_CLASS;
     int status = 0;
     uint16_t id = ob_type_declare(ctx, group, t->name, OB_KIND_SYSTEM, t->is_enum ? OB_DESC_ENUM : OB_DESC_CLASS,
-                                  ancestor, OB_NO_CLASS, 0, &status);
+                                  ancestor, OB_NO_CLASS, (t->flags & OB_TREC_AUTOINST) != 0, &status);
     if (id == OB_NO_CLASS || OB_CLASS_INDEX(id) != t->index) return false;
     next = (uint16_t)(t->index + 1);
   }
@@ -43,6 +45,20 @@ bool declare_types(obThis* ctx, OB_GROUP* group) {
     OB_CLASS_ENTRY* e = &td->classes.lookup->entries[OB_CLASS_INDEX(id)];
     ob_del_type_descript(ctx, td, e->value.value);
     ob_looksym_delete(ctx, &td->classes, OB_CLASS_INDEX(id));
+  }
+  return true;
+}
+
+// Declares the values of each enumeration with their codes; the values of
+// one enumeration stand together in the generated list.
+bool declare_values(obThis* ctx, OB_GROUP* group) {
+  for (const SYSBIND_VALUE* v = sysbind_values; v->owner;) {
+    const char* owner = v->owner;
+    uint16_t id = ob_type_reference(ctx, group, owner);
+    ob_enum_pending_reset(ctx);
+    for (; v->owner && strcmp(v->owner, owner) == 0; ++v)
+      if (ob_enum_entry_decl(ctx, group, id, v->name, 1, v->code) != 1) return false;
+    if (ob_enum_decl_process(ctx, group, id) != 1) return false;
   }
   return true;
 }
@@ -64,7 +80,7 @@ KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) 
   uint16_t system_group_id = ctx->system_group_id;
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
-  int rc = declare_types(ctx, group) && declare_fields(ctx, group) ? 0 : 1;
+  int rc = declare_types(ctx, group) && declare_values(ctx, group) && declare_fields(ctx, group) ? 0 : 1;
   ctx->system_group = system_group;
   ctx->system_group_id = system_group_id;
   if (rc == 0) {

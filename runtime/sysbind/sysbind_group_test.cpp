@@ -27,6 +27,7 @@
 #include "obref.h"
 #include "otarglist.h"
 #include "obclass.h"
+#include "obenum.h"
 #include "obgroupio.h"
 #include "obtypedef.h"
 #include "sysbind_local.h"
@@ -48,6 +49,13 @@ std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
     if (!row.empty() && row[0] == kind) rows.push_back(row);
   }
   return rows;
+}
+
+// The value of the row's flag key=value, or "".
+std::string flag_of(const std::vector<std::string>& row, const std::string& key) {
+  for (const std::string& w : row)
+    if (w.rfind(key + "=", 0) == 0) return w.substr(key.size() + 1);
+  return "";
 }
 
 class SystemGroup : public SessionTest {
@@ -103,7 +111,15 @@ TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
     OB_GROUP* gg = g;
     OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, id);
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(OB_TREC_KIND(def->record->flags), t[3] == "enum" ? OB_DESC_ENUM : OB_DESC_CLASS);
+    const uint16_t kind = t[3] == "enum" ? OB_DESC_ENUM : OB_DESC_CLASS;
+    EXPECT_EQ(OB_TREC_KIND(def->record->flags), kind);
+    // A type entry's flags word: as the row gives it, else in use with its
+    // kind (and the auto-instantiation a class takes over).
+    const std::string given = flag_of(t, "flags");
+    if (!given.empty())
+      EXPECT_EQ(def->record->flags, std::stoi(given, nullptr, 0));
+    else
+      EXPECT_EQ(def->record->flags & ~OB_TREC_AUTOINST, OB_TREC_INUSE | kind << 1);
     if (t[3] == "class" && t[4] != "?") {
       OB_CLASS_HEADER* header = def->header;  // a copy: the record is packed
       ASSERT_NE(header, nullptr);
@@ -139,6 +155,28 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
     EXPECT_EQ(field_no, std::stoi(f[2]));
     EXPECT_EQ(type, expected);
   }
+}
+
+// Each enumeration holds exactly its values with their codes, and one the
+// source gives no values holds none.
+TEST_F(SystemGroup, EnumerationsHoldTheirValuesWithTheirCodes) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  std::map<std::string, std::map<std::string, int>> expected;
+  for (const std::vector<std::string>& t : source_rows("type"))
+    if (t[3] == "enum") expected[t[2]];
+  for (const std::vector<std::string>& v : source_rows("value")) expected.at(v[1])[v[3]] = std::stoi(v[2], nullptr, 0);
+  size_t values = 0;
+  for (const auto& [name, items] : expected) {
+    SCOPED_TRACE(name);
+    uint32_t count = 0;
+    OB_ENUM_INFO* info = ob_get_type_enum_info(ctx_, g, ob_type_reference(ctx_, g, name.c_str()), &count);
+    std::map<std::string, int> found;
+    for (uint32_t i = 0; i < count; ++i) found[info[i].name] = info[i].value;
+    EXPECT_EQ(found, items);
+    values += items.size();
+  }
+  EXPECT_GT(values, 80u);
 }
 
 std::vector<uint8_t> file_bytes(const std::string& path) {

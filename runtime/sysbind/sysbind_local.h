@@ -51,13 +51,23 @@ int32_t sysbind_late_call(obThis* ctx, uint32_t arg_count, SysbindLate* record);
 int32_t sysbind_placeholder(obThis* ctx, const char* name);
 
 // A type of the system type group: its index in the class table (its class
-// id is 0x4000 plus it), its name, whether it is an enumeration, and a
-// class's ancestor by name (null for the root and while not known).
+// id is 0x4000 plus it), its name, whether it is an enumeration, a class's
+// ancestor by name (null for the root and while not known), and its type
+// entry's flags word.
 struct SYSBIND_TYPE {
   uint16_t index;
   const char* name;
   uint8_t is_enum;
   const char* ancestor;
+  uint16_t flags;
+};
+
+// A value of an enumeration of the system type group, by the
+// enumeration's name.
+struct SYSBIND_VALUE {
+  const char* owner;
+  int16_t code;
+  const char* name;
 };
 
 // A field of a class of the system type group, by its class's name, with
@@ -71,6 +81,7 @@ struct SYSBIND_FIELD {
 // Generated from the declaration source; each ends with a record whose name
 // is null.
 extern const SYSBIND_TYPE sysbind_types[];
+extern const SYSBIND_VALUE sysbind_values[];
 extern const SYSBIND_FIELD sysbind_fields[];
 
 // Declares the types and fields of the system type group into a new group

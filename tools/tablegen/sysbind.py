@@ -105,6 +105,7 @@ class Library:
     def __init__(self):
         self.types = []  # (index, name, kind, row), in declaration order
         self.enums = {}  # name -> [(code, value name)]
+        self.type_flags = {}  # type name -> its type entry's flags word
         self.groups = []
         self.classes = {}
 
@@ -233,6 +234,8 @@ def read_type(lib, group, system, row):
         row.fail(f"type name {name!r}: letters, digits and '_' expected")
     if name in lib.classes or name in lib.enums:
         row.fail(f"type {name!r} again")
+    inherited = lib.type_flags.get(row.fields[4], 0) & TREC_AUTOINST if what == "class" and len(row.fields) == 5 else 0
+    flags = type_flags(row, 1 if what == "enum" else 0, inherited)
     if what == "enum":
         if len(row.fields) != 4:
             row.fail("an enumeration has no ancestor")
@@ -249,6 +252,29 @@ def read_type(lib, group, system, row):
     else:
         row.fail(f"type {name!r}: 'class' or 'enum' expected, not {what!r}")
     lib.types.append((index, name, what, row))
+    lib.type_flags[name] = flags
+
+
+# The bits of a type entry's flags word the declaration sets: in use, the
+# descriptor kind, and the auto-instantiation flag of a structure.
+TREC_INUSE = 0x0001
+TREC_AUTOINST = 0x0100
+
+
+def type_flags(row, kind, inherited):
+    """The type entry's flags word: as the row gives it, else in use with
+    the descriptor kind and the auto-instantiation flag a class takes over
+    from its ancestor."""
+    plain = TREC_INUSE | kind << 1 | inherited
+    text = row.flag("flags")
+    if text is None:
+        return plain
+    flags = number(row, text, "type-entry flags", 0xFFFF)
+    allowed = sorted({plain, plain | TREC_AUTOINST})
+    if flags not in allowed:
+        row.fail(f"type-entry flags {text}: {' or '.join(f'{a:#x}' for a in allowed)} expected (in use, the kind, "
+                 "auto-instantiation, which a class takes over from its ancestor)")
+    return flags
 
 
 def read_group_class(lib, group, system, row):
@@ -273,7 +299,7 @@ def read_value(lib, row):
     enum = row.fields[1]
     if enum not in lib.enums:
         row.fail(f"{enum!r} is no enumeration declared before")
-    code = number(row, row.fields[2], "value code", 0x7FFFFFFF)
+    code = number(row, row.fields[2], "value code", 0x7FFF)
     name = row.fields[3]
     if any(c == code or v == name for c, v in lib.enums[enum]):
         row.fail(f"value {name!r} = {code} of {enum!r}: name or code again")
@@ -468,13 +494,18 @@ def types_cpp(lib, definition):
            "extern const SYSBIND_TYPE sysbind_types[] = {"]
     system = lib.groups[0] if lib.groups else None
     for index, name, kind, _ in lib.types:
+        flags = f"{lib.type_flags[name]:#06x}"
         if kind == "enum":
-            out.append(f'    {{{index}, "{name}", 1, nullptr}},')
+            out.append(f'    {{{index}, "{name}", 1, nullptr, {flags}}},')
         else:
             ancestor = lib.classes[name].ancestor
             ancestor = f'"{ancestor}"' if ancestor not in ("-", "?") else "nullptr"
-            out.append(f'    {{{index}, "{name}", 0, {ancestor}}},')
-    out += ["    {0, nullptr, 0, nullptr},", "};", "", "extern const SYSBIND_FIELD sysbind_fields[] = {"]
+            out.append(f'    {{{index}, "{name}", 0, {ancestor}, {flags}}},')
+    out += ["    {0, nullptr, 0, nullptr, 0},", "};", "", "extern const SYSBIND_VALUE sysbind_values[] = {"]
+    for _, name, kind, _ in lib.types:
+        for code, value in lib.enums.get(name, []):
+            out.append(f'    {{"{name}", {code}, "{value}"}},')
+    out += ["    {nullptr, 0, nullptr},", "};", "", "extern const SYSBIND_FIELD sysbind_fields[] = {"]
     for cls in (system.classes if system else []):
         for name, _, _, _, code in cls.fields:
             out.append(f'    {{"{cls.name}", "{name}", {code}}},')
