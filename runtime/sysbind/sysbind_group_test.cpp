@@ -28,6 +28,7 @@
 #include "otarglist.h"
 #include "obclass.h"
 #include "obenum.h"
+#include "obinst.h"
 #include "obgroupio.h"
 #include "obtypedef.h"
 #include "sysbind_local.h"
@@ -232,8 +233,7 @@ TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
   EXPECT_EQ(file_bytes(plain).size(), 8u);
 }
 
-// The runtime library's exports a session of its own needs, found in the
-// loaded library.
+// The runtime library's exports, found in the loaded delivered library.
 struct Runtime {
   HMODULE module = LoadLibraryA(SYSBIND_RUNTIME);
   template <typename Fn>
@@ -241,45 +241,80 @@ struct Runtime {
     return reinterpret_cast<Fn*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
   }
 };
-#define KV_RUNTIME_EXPORT(rt, fn) (rt).get(&fn, #fn)
+#define KV_RUNTIME_EXPORT(fn) decltype(&fn) fn##_ = rt_.get(&fn, #fn)
+
+// A session of the delivered runtime library on its own system type group,
+// which it opens from the library's image; run in a directory of the test's
+// own, so that the library is found by the session and not on a path.
+class DeliveredSession {
+ public:
+  explicit DeliveredSession(const std::string& dir) {
+    if (!getcwd(cwd_, sizeof cwd_) || chdir(dir.c_str()) != 0) return;
+    if (!rt_.module || !kvstg_begin_ || !kvstg_end_ || !sh_dbg_init_ || !sh_dbg_term_ || !ob_mgr_init_ex_ ||
+        !ob_mgr_terminate_ || !ob_set_liblist_ || !ob_open_system_type_group_)
+      return;
+    pool_ = kvstg_begin_(0);
+    trace_ = sh_dbg_init_(pool_);
+    ctx_ = ob_mgr_init_ex_(trace_, pool_, nullptr);
+    if (!ctx_) return;
+    ob_set_liblist_(ctx_, nullptr, 0);
+    opened_ = ob_open_system_type_group_(ctx_);
+  }
+  ~DeliveredSession() {
+    if (ctx_) ob_mgr_terminate_(ctx_);
+    if (trace_) sh_dbg_term_(trace_);
+    if (pool_) kvstg_end_(pool_);
+    if (cwd_[0] && chdir(cwd_) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
+  }
+  obThis* ctx() const { return ctx_; }
+  int opened() const { return opened_; }
+
+ private:
+  Runtime rt_;
+  char cwd_[1024] = {};
+  KVSTG_POOL* pool_ = nullptr;
+  SH_DBG_CONTEXT* trace_ = nullptr;
+  obThis* ctx_ = nullptr;
+  int opened_ = 0;
+  KV_RUNTIME_EXPORT(kvstg_begin);
+  KV_RUNTIME_EXPORT(kvstg_end);
+  KV_RUNTIME_EXPORT(sh_dbg_init);
+  KV_RUNTIME_EXPORT(sh_dbg_term);
+  KV_RUNTIME_EXPORT(ob_mgr_init_ex);
+  KV_RUNTIME_EXPORT(ob_mgr_terminate);
+  KV_RUNTIME_EXPORT(ob_set_liblist);
+  KV_RUNTIME_EXPORT(ob_open_system_type_group);
+
+ public:
+  KV_RUNTIME_EXPORT(ob_type_reference);
+  KV_RUNTIME_EXPORT(ob_instantiate_system_object);
+  KV_RUNTIME_EXPORT(ob_destroy_obinst);
+  KV_RUNTIME_EXPORT(ob_set_curr_rtinst_and_return);
+  KV_RUNTIME_EXPORT(ob_unset_curr_rtinst_and_return);
+  KV_RUNTIME_EXPORT(ot_get_return_value);
+  KV_RUNTIME_EXPORT(fnTypeOf);
+  KV_RUNTIME_EXPORT(fnObjClassName);
+};
 
 // A session of the delivered runtime library reads the system type group
 // out of the library's own image, wherever the program runs; a program that
 // links the runtime's objects itself has no such image to read.
 TEST_F(SystemGroup, TheSessionReadsItsSystemTypeGroupFromTheRuntimeImage) {
-  char cwd[1024];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
-  EXPECT_EQ(ob_open_system_type_group(ctx_), 0);
-  EXPECT_EQ(ctx_->system_group, nullptr);
-
-  Runtime rt;
-  ASSERT_NE(rt.module, nullptr);
-  auto begin = KV_RUNTIME_EXPORT(rt, kvstg_begin);
-  auto end = KV_RUNTIME_EXPORT(rt, kvstg_end);
-  auto trace_init = KV_RUNTIME_EXPORT(rt, sh_dbg_init);
-  auto trace_term = KV_RUNTIME_EXPORT(rt, sh_dbg_term);
-  auto init = KV_RUNTIME_EXPORT(rt, ob_mgr_init_ex);
-  auto terminate = KV_RUNTIME_EXPORT(rt, ob_mgr_terminate);
-  auto set_liblist = KV_RUNTIME_EXPORT(rt, ob_set_liblist);
-  auto open = KV_RUNTIME_EXPORT(rt, ob_open_system_type_group);
-  auto reference = KV_RUNTIME_EXPORT(rt, ob_type_reference);
-  ASSERT_TRUE(begin && end && trace_init && trace_term && init && terminate && set_liblist && open && reference);
-  KVSTG_POOL* pool = begin(0);
-  SH_DBG_CONTEXT* trace = trace_init(pool);
-  obThis* ctx = init(trace, pool, nullptr);
-  ASSERT_NE(ctx, nullptr);
-  set_liblist(ctx, nullptr, 0);
-  EXPECT_EQ(open(ctx), 1);
-  ASSERT_NE(ctx->system_group, nullptr);
-  EXPECT_EQ(ctx->current_group, ctx->system_group);
+  {
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    EXPECT_EQ(ob_open_system_type_group(ctx_), 0);
+    EXPECT_EQ(ctx_->system_group, nullptr);
+    ASSERT_EQ(chdir(cwd), 0);
+  }
+  DeliveredSession s(dir_);
+  ASSERT_NE(s.ctx(), nullptr);
+  EXPECT_EQ(s.opened(), 1);
+  ASSERT_NE(s.ctx()->system_group, nullptr);
+  EXPECT_EQ(s.ctx()->current_group, s.ctx()->system_group);
   for (const std::vector<std::string>& t : source_rows("type"))
-    EXPECT_EQ(reference(ctx, static_cast<OB_GROUP*>(ctx->system_group), t[2].c_str()), 0x4000 + std::stoi(t[1]))
-        << t[2];
-  terminate(ctx);
-  trace_term(trace);
-  end(pool);
-  ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(s.ob_type_reference_(s.ctx(), s.ctx()->system_group, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);

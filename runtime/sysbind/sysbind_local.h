@@ -82,12 +82,27 @@ struct SYSBIND_FIELD {
 // is null.
 extern const SYSBIND_TYPE sysbind_types[];
 extern const SYSBIND_VALUE sysbind_values[];
+// The value of the object enumeration of each system class, by the class's
+// index (its class id less 0x4000), -1 for a type without one; the count of
+// indexes it covers.
+extern const int16_t sysbind_object_values[];
+extern const uint16_t sysbind_object_value_count;
 extern const SYSBIND_FIELD sysbind_fields[];
 
 // Declares the types and fields of the system type group into a new group
 // of the library and writes it as the entry "_typedef.grp"; 0, or the
 // first failing step's code (1 declaring, 2 opening, else the writer's).
 extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
+
+// The value of the object enumeration that names the system class, with
+// the not-mapped flag 0; 3 with the flag 1 for any other class id.
+extern "C" KVEXPORT uint32_t KVAPI fnClassIdToObjectType(uint16_t class_id, uint32_t* not_mapped);
+
+// The root class's handlers: the object enumeration's value of the current
+// object's nearest system class (null when it has none), and the name of
+// its class (empty without one); 1.
+extern "C" KVEXPORT int32_t KVAPI fnTypeOf(obThis* ctx, uint32_t arg_count);
+extern "C" KVEXPORT int32_t KVAPI fnObjClassName(obThis* ctx, uint32_t arg_count);
 
 // What sysbind_carry_system_group answers when a step fails.
 enum {

@@ -21,6 +21,8 @@ SYSTEM_EVENTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.
                              "runtime", "shell", "sysevents", "sysevents.table")
 
 SYSTEM_BASE = 0x4000
+# The enumeration whose values name the system classes (TypeOf answers them).
+OBJECT_ENUM = "object"
 GROUP_BASE = 0x8000
 SYSTEM_GROUP = "_typedef"
 SYSTEM_ENTRY = "_typedef.grp"
@@ -31,7 +33,7 @@ HEADING = re.compile(r"^## +(\S+)\s*$")
 VARLIST = "..."
 BINDINGS = ("kvvm", "pending", "late", "body")
 FLAGS = {
-    "type": ("flags", "inf"),
+    "type": ("flags", "object", "inf"),
     "value": ("inf",),
     "field": ("init", "words", "inf"),
     "event": ("bind", "inf"),
@@ -91,6 +93,8 @@ class Class:
         self.ancestor = ancestor
         self.fields = []
         self.routines = []
+        self.object_value = True  # whether it has a value of the object enumeration
+        self.object_code = None
 
 
 class Group:
@@ -207,7 +211,30 @@ def load(path):
             if first[0] != r.binding.kind:
                 r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
     check_marks(path, rows)
+    object_values(lib)
     return lib
+
+
+def object_values(lib):
+    """Gives each system class its value of the object enumeration, once
+    that has values: the one named like the class without its underscores,
+    none for a class whose row says object=-. A class without such a
+    value, or two classes with one value, are refused."""
+    values = dict((name, code) for code, name in lib.enums.get(OBJECT_ENUM, []))
+    taken = {}
+    for cls in lib.classes.values():
+        if cls.group.name != SYSTEM_GROUP or not cls.object_value:
+            continue
+        if not values:
+            continue  # a library without the enumeration maps no class
+        code = values.get(cls.name.replace("_", ""))
+        if code is None:
+            cls.row.fail(f"class {cls.name!r}: no value {cls.name.replace('_', '')!r} of {OBJECT_ENUM!r}; "
+                         "object=- when it has none")
+        if code in taken:
+            cls.row.fail(f"class {cls.name!r}: value {code} of {OBJECT_ENUM!r} is that of {taken[code]!r} already")
+        taken[code] = cls.name
+        cls.object_code = code
 
 
 _system_events = None
@@ -239,6 +266,8 @@ def read_type(lib, group, system, row):
     if what == "enum":
         if len(row.fields) != 4:
             row.fail("an enumeration has no ancestor")
+        if row.flag("object") is not None:
+            row.fail(f"enumeration {name!r}: only a class takes object=")
         lib.enums[name] = []
     elif what == "class":
         if len(row.fields) != 5:
@@ -247,6 +276,9 @@ def read_type(lib, group, system, row):
         if ancestor not in ("-", "?") and ancestor not in lib.classes:
             row.fail(f"class {name!r}: ancestor {ancestor!r} is not a class declared before it")
         cls = Class(row, group, SYSTEM_BASE + index, name, ancestor)
+        if row.flag("object") not in (None, "-"):
+            row.fail(f"class {name!r}: object=- (no value of the {OBJECT_ENUM!r} enumeration) or nothing expected")
+        cls.object_value = row.flag("object") != "-"
         lib.classes[name] = cls
         group.classes.append(cls)
     else:
@@ -505,7 +537,22 @@ def types_cpp(lib, definition):
     for _, name, kind, _ in lib.types:
         for code, value in lib.enums.get(name, []):
             out.append(f'    {{"{name}", {code}, "{value}"}},')
-    out += ["    {nullptr, 0, nullptr},", "};", "", "extern const SYSBIND_FIELD sysbind_fields[] = {"]
+    out += ["    {nullptr, 0, nullptr},", "};", ""]
+    # The object enumeration's value of each system class, by type index.
+    codes = {cls.class_id - SYSTEM_BASE: cls.object_code for cls in (system.classes if system else [])}
+    count = max(codes) + 1 if codes else 0
+    out.append(f"extern const uint16_t sysbind_object_value_count = {count};")
+    out.append("extern const int16_t sysbind_object_values[] = {")
+    row = []
+    for k in range(count):
+        code = codes.get(k)
+        row.append(str(code if code is not None else -1))
+        if len(row) == 16:
+            out.append("    " + ", ".join(row) + ",")
+            row = []
+    if row:
+        out.append("    " + ", ".join(row) + ",")
+    out += ["    -1,", "};", "", "extern const SYSBIND_FIELD sysbind_fields[] = {"]
     for cls in (system.classes if system else []):
         for name, _, _, _, code in cls.fields:
             out.append(f'    {{"{cls.name}", "{name}", {code}}},')
