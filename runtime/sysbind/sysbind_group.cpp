@@ -7,6 +7,9 @@
 
 #include "obclass.h"
 #include "obenum.h"
+#include "obevent.h"
+#include "obproto.h"
+#include "obtypedef.h"
 #include "obentryio.h"
 #include "obgroupio.h"
 #include "oblookup.h"
@@ -69,6 +72,54 @@ bool declare_fields(obThis* ctx, OB_GROUP* group) {
   return true;
 }
 
+// Declares one routine's prototype in its class; its slot, or 0xFFFF.
+uint16_t declare_routine(obThis* ctx, OB_GROUP* group, uint16_t id, const SYSBIND_ROUTINE& r) {
+  std::vector<int32_t> modes, arrays(r.arg_count, 0);
+  std::vector<const char*> types, names;
+  for (uint16_t k = 0; k < r.arg_count; ++k) {
+    modes.push_back(r.args[k].mode);
+    types.push_back(r.args[k].type);
+    names.push_back(r.args[k].name);
+  }
+  const uint32_t n = r.arg_count;
+  if (r.is_event) {
+    // An event bound to a system event takes that event's signature.
+    if (r.system_event)
+      return ob_new_event(ctx, OB_HNDL(group->group_id, id), r.name, r.system_event, nullptr, 0, nullptr, nullptr,
+                          nullptr, nullptr, 0);
+    return ob_new_event(ctx, OB_HNDL(group->group_id, id), r.name, nullptr, "long", n, n ? modes.data() : nullptr,
+                        n ? types.data() : nullptr, n ? names.data() : nullptr, n ? arrays.data() : nullptr, 0);
+  }
+  uint16_t ret = 0;
+  OB_PARAM_DESC* params = nullptr;
+  if (!ob_create_proto_args(ctx, group->group_id, r.result, n, modes.data(), types.data(), arrays.data(),
+                            names.data(), &ret, &params))
+    return OB_NO_INDEX;
+  int status = 0;
+  uint16_t k = ob_type_proto_add(ctx, group, id, r.name, 0, ret, OB_NO_INDEX, params, n, r.kind, r.library, r.alias,
+                                 0, 0, r.access, 1, 0, OB_NO_INDEX, 0, &status);
+  if (params) kvstg_fee(ob_pool(ctx), params);
+  OB_GROUP* g = group;
+  OB_CLASS_DEF* def = status == 0 ? ob_get_class_entry(ctx, &g, id) : nullptr;
+  return def && k < def->header->protos ? def->proto_list[k].record->slot : (uint16_t)OB_NO_INDEX;
+}
+
+// Declares the routines the source holds whole enough, each at its slot,
+// then gives every class its virtual table (its ancestor's, followed by its
+// own prototypes) in declaration order, so that each class takes over its
+// ancestor's slots.
+bool declare_routines(obThis* ctx, OB_GROUP* group) {
+  for (const SYSBIND_ROUTINE* r = sysbind_routines; r->name; ++r)
+    if (declare_routine(ctx, group, ob_type_reference(ctx, group, r->owner), *r) != r->slot) return false;
+  for (const SYSBIND_TYPE* t = sysbind_types; t->name; ++t) {
+    if (t->is_enum) continue;
+    OB_GROUP* g = group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, (uint16_t)(0x4000 + t->index));
+    if (!def || ob_build_proto_vtable(ctx, group, def) != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) {
@@ -80,7 +131,10 @@ KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) 
   uint16_t system_group_id = ctx->system_group_id;
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
-  int rc = declare_types(ctx, group) && declare_values(ctx, group) && declare_fields(ctx, group) ? 0 : 1;
+  int rc = declare_types(ctx, group) && declare_values(ctx, group) && declare_fields(ctx, group) &&
+                   declare_routines(ctx, group)
+               ? 0
+               : 1;
   ctx->system_group = system_group;
   ctx->system_group_id = system_group_id;
   if (rc == 0) {

@@ -31,6 +31,8 @@
 #include "obinst.h"
 #include "obgroupio.h"
 #include "obtypedef.h"
+#include "obconpool.h"
+#include "obproto.h"
 #include "sysbind_local.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
@@ -180,6 +182,73 @@ TEST_F(SystemGroup, EnumerationsHoldTheirValuesWithTheirCodes) {
   EXPECT_GT(values, 80u);
 }
 
+// A text of the group's prototype name pool, "" for none.
+std::string proto_text(OB_GROUP* g, uint32_t offset) {
+  if (offset == OB_CONST_FAIL) return "";
+  return reinterpret_cast<const char*>(OB_CONST_ADDR(g->type_table->proto_names, offset));
+}
+
+// Each routine the group holds stands at its slot of its class's virtual
+// table as the source declares it (name, event or function, result type,
+// the library and native name of its binding), and every descendant's
+// table begins with its ancestor's. A routine beyond its class's table is
+// one the group does not hold yet; the root's first three are held.
+TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  auto def_of = [&](const std::string& name) {
+    OB_GROUP* gg = g;
+    return ob_get_class_entry(ctx_, &gg, ob_type_reference(ctx_, g, name.c_str()));
+  };
+  std::map<std::string, size_t> held;
+  for (const char* kind : {"event", "function"})
+    for (const std::vector<std::string>& r : source_rows(kind)) {
+      SCOPED_TRACE(r[1] + " " + r[2] + " " + r[3]);
+      OB_CLASS_DEF* def = def_of(r[1]);
+      ASSERT_NE(def, nullptr);
+      const uint16_t slot = (uint16_t)std::stoi(r[2]);
+      if (!def->vtable || slot >= def->header->vtable_size) continue;
+      const OB_VTABLE_ENTRY& e = def->vtable[slot];
+      ASSERT_EQ(e.class_id, def->record->class_id);
+      ASSERT_LT(e.proto, def->header->protos);
+      const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
+      EXPECT_EQ(p->slot, slot);
+      const bool event = std::string(kind) == "event";
+      EXPECT_EQ(proto_text(g, p->name), (event ? "+" : "") + r[3]);
+      EXPECT_EQ((p->flags & OB_PROTO_EVENT) != 0, event);
+      if (!event) {
+        EXPECT_EQ(p->ret_type, r[4] == "-" ? (uint16_t)OT_VOID : ob_resolve_type_name(ctx_, g, r[4].c_str()));
+      }
+      std::string library, alias;
+      const std::string bind = flag_of(r, "bind");
+      if (bind.rfind("late:", 0) == 0) {
+        library = bind.substr(5, bind.find(':', 5) - 5);
+        alias = bind.substr(bind.find(':', 5) + 1);
+      } else if (!bind.empty()) {
+        library = "kvvm70j.dll";
+        alias = bind.substr(bind.find(':') + 1);
+      }
+      EXPECT_EQ(proto_text(g, p->library), library);
+      EXPECT_EQ(proto_text(g, p->alias), alias);
+      EXPECT_EQ(OB_PROTO_KIND(p->flags), bind.empty() ? OB_PKIND_SCRIPT : OB_PKIND_NATIVE);
+      ++held[r[1]];
+    }
+  EXPECT_EQ(held["korvobject"], 3u);
+  OB_CLASS_DEF* root = def_of("korvobject");
+  ASSERT_NE(root, nullptr);
+  for (const std::vector<std::string>& t : source_rows("type")) {
+    if (t[3] != "class" || t[4] == "?" || t[4] == "-") continue;
+    SCOPED_TRACE(t[2]);
+    OB_CLASS_DEF* def = def_of(t[2]);
+    OB_CLASS_DEF* ancestor = def_of(t[4]);
+    ASSERT_TRUE(def && ancestor && def->vtable && ancestor->vtable);
+    ASSERT_GE(def->header->vtable_size, ancestor->header->vtable_size);
+    for (uint16_t k = 0; k < ancestor->header->vtable_size; ++k)
+      EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
+  }
+}
+
 std::vector<uint8_t> file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -315,6 +384,60 @@ TEST_F(SystemGroup, TheSessionReadsItsSystemTypeGroupFromTheRuntimeImage) {
   EXPECT_EQ(s.ctx()->current_group, s.ctx()->system_group);
   for (const std::vector<std::string>& t : source_rows("type"))
     EXPECT_EQ(s.ob_type_reference_(s.ctx(), s.ctx()->system_group, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
+}
+
+// The root's TypeOf and ClassName on an instance of each class whose
+// ancestry the source knows: the object enumeration's value that names the
+// class (null for a class without one) and the class's own name.
+TEST_F(SystemGroup, TypeOfAndClassNameAnswerForEveryClass) {
+  DeliveredSession s(dir_);
+  obThis* ctx = s.ctx();
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_EQ(s.opened(), 1);
+  std::map<std::string, int> values;
+  for (const std::vector<std::string>& v : source_rows("value"))
+    if (v[1] == "object") values[v[3]] = std::stoi(v[2]);
+  ASSERT_EQ(values.size(), 153u);
+  // The answer of a root method called on the instance.
+  auto answer = [&](OB_OBJECT* inst, decltype(&fnTypeOf) fn) {
+    s.ob_set_curr_rtinst_and_return_(ctx, inst);
+    EXPECT_EQ(fn(ctx, 0), 1);
+    s.ob_unset_curr_rtinst_and_return_(ctx);
+    uint16_t group = 0;
+    OT_STACK_NODE* node = s.ot_get_return_value_(ctx, &group);
+    return node ? node->item : OT_DATA_NODE{0, 0xFFFF, 0xFFFF};
+  };
+  // A class can be made once its ancestry up to the root is known.
+  std::map<std::string, bool> known;
+  size_t made = 0, creatable = 0;
+  for (const std::vector<std::string>& t : source_rows("type")) {
+    if (t[3] != "class") continue;
+    known[t[2]] = t[4] == "-" || (t[4] != "?" && known.at(t[4]));
+    if (!known[t[2]]) continue;
+    ++creatable;
+    SCOPED_TRACE(t[2]);
+    const uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
+    OB_OBJECT* inst = nullptr;
+    s.ob_instantiate_system_object_(ctx, id, &inst);
+    ASSERT_NE(inst, nullptr);
+    ++made;
+    std::string plain = t[2];
+    plain.erase(std::remove(plain.begin(), plain.end(), '_'), plain.end());
+    const OT_DATA_NODE type = answer(inst, s.fnTypeOf_);
+    EXPECT_EQ(type.type, 0x403B);
+    if (flag_of(t, "object") == "-") {
+      EXPECT_EQ(type.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+    } else {
+      EXPECT_EQ(type.flags, 0x0502);
+      EXPECT_EQ((int)type.value, values.at(plain));
+    }
+    const OT_DATA_NODE name = answer(inst, s.fnObjClassName_);
+    EXPECT_EQ(name.type, OT_STRING);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name.value)), t[2].c_str());
+    s.ob_destroy_obinst_(ctx, inst);
+  }
+  EXPECT_EQ(made, creatable);
+  EXPECT_GE(made, 20u);
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);

@@ -12,7 +12,7 @@ namespace {
 // The object enumeration's type code, and the flags of its values: a
 // 16-bit value of a type of the system type group.
 constexpr uint16_t kObjectType = 0x403B;
-constexpr uint16_t kObjectFlags = OT_WITH_STYLE(OT_FLAG_CONST_CLASSREF, OT_STYLE_U16);
+constexpr uint16_t kObjectFlags = 0x0502;
 // What a class outside the table answers, with the not-mapped flag set.
 constexpr uint32_t kNotMapped = 3;
 

@@ -78,6 +78,35 @@ struct SYSBIND_FIELD {
   uint16_t type;
 };
 
+// An argument of a routine of the system type group: its name, its type's
+// name, and its passing form (OB_PASS_*).
+struct SYSBIND_ARG {
+  const char* name;
+  const char* type;
+  int32_t mode;
+};
+
+// A routine of a class of the system type group whose prototype the group
+// holds: its class by name, its slot, its name, whether it is an event (and
+// then the system event it is bound to, or null for a user event), a
+// function's result type by name (null for none), its arguments, the
+// prototype's kind and access, and the library and native name of its
+// binding (null when it has none).
+struct SYSBIND_ROUTINE {
+  const char* owner;
+  uint16_t slot;
+  const char* name;
+  uint8_t is_event;
+  const char* system_event;
+  const char* result;
+  uint16_t arg_count;
+  const SYSBIND_ARG* args;
+  uint8_t kind;
+  uint8_t access;
+  const char* library;
+  const char* alias;
+};
+
 // Generated from the declaration source; each ends with a record whose name
 // is null.
 extern const SYSBIND_TYPE sysbind_types[];
@@ -88,6 +117,7 @@ extern const SYSBIND_VALUE sysbind_values[];
 extern const int16_t sysbind_object_values[];
 extern const uint16_t sysbind_object_value_count;
 extern const SYSBIND_FIELD sysbind_fields[];
+extern const SYSBIND_ROUTINE sysbind_routines[];
 
 // Declares the types and fields of the system type group into a new group
 // of the library and writes it as the entry "_typedef.grp"; 0, or the

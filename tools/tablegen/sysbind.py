@@ -522,7 +522,7 @@ def types_cpp(lib, definition):
     out = [deftable.banner(definition),
            "// The types of the system type group in declaration order and the fields of",
            "// its classes, inherited ones before a class's own.",
-           '#include "sysbind_local.h"', "",
+           '#include "obproto.h"', '#include "sysbind_local.h"', "",
            "extern const SYSBIND_TYPE sysbind_types[] = {"]
     system = lib.groups[0] if lib.groups else None
     for index, name, kind, _ in lib.types:
@@ -552,12 +552,90 @@ def types_cpp(lib, definition):
             row = []
     if row:
         out.append("    " + ", ".join(row) + ",")
-    out += ["    -1,", "};", "", "extern const SYSBIND_FIELD sysbind_fields[] = {"]
+    out += ["    -1,", "};", ""]
+    records, arrays = [], []
+    for k, (_, r) in enumerate(written_routines(lib) if system else []):
+        record, args = routine_record(lib, r, k)
+        records.append(record)
+        if args:
+            arrays.append(args)
+    if arrays:
+        out += ["namespace {", ""] + arrays + ["", "}  // namespace", ""]
+    out.append("extern const SYSBIND_ROUTINE sysbind_routines[] = {")
+    out += records
+    out += ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", "",
+            "extern const SYSBIND_FIELD sysbind_fields[] = {"]
     for cls in (system.classes if system else []):
         for name, _, _, _, code in cls.fields:
             out.append(f'    {{"{cls.name}", "{name}", {code}}},')
     out += ["    {nullptr, nullptr, 0},", "};", ""]
     return "\n".join(out)
+
+
+# Prototype kinds of a routine's flags word (bits 9-11), and the library a
+# kvvm or pending binding names.
+PKIND_SCRIPT = 0
+PKIND_NATIVE = 5
+RUNTIME_LIBRARY = "kvvm70j.dll"
+
+
+def declarable(lib, r):
+    """Whether the group can declare the routine's prototype: no variable
+    list, no array argument, and every type a value type or a system type
+    declared."""
+    types = [a[1] for a in r.args] + ([] if r.kind == "event" or r.second == "-" else [r.second])
+    if any(a[0] == VARLIST for a in r.args):
+        return False
+    return all("[" not in t and (t in VALUE_TYPES or any(t == n for _, n, _, _ in lib.types)) for t in types)
+
+
+def written_routines(lib):
+    """The routines of the system classes whose prototypes the group
+    holds, class by class in declaration order, each class's in slot order.
+    A class's virtual table begins with its ancestor's; its own prototypes
+    take the slots after it in declaration order. So a class's routines are
+    written from the slot its ancestor's table ends at, as far as their
+    slots follow on one another and each can be declared; a class whose
+    first slot lies elsewhere (an ancestor not declared whole, or an
+    override of an ancestor's slot) gets none yet."""
+    system = lib.groups[0]
+    size = {}
+    out = []
+    for cls in system.classes:
+        start = 0 if cls.ancestor == "-" else size.get(cls.ancestor)
+        next_slot = start
+        if start is not None:
+            for r in sorted(cls.routines, key=lambda r: r.slot):
+                if r.slot != next_slot or not declarable(lib, r):
+                    break
+                out.append((cls, r))
+                next_slot += 1
+        size[cls.name] = next_slot if start is not None else None
+    return out
+
+
+def routine_record(lib, r, index):
+    """The generated record of a routine's prototype, and the argument
+    array it refers to (or None)."""
+    flags = int(r.row.flag("flags"), 16) if r.row.flag("flags") else None
+    b = r.binding
+    kind = (flags >> 9) & 7 if flags is not None else (PKIND_NATIVE if b else PKIND_SCRIPT)
+    access = (flags >> 12) & 3 if flags is not None else 0
+    library = b.library if b and b.kind == "late" else RUNTIME_LIBRARY if b and b.kind in ("kvvm", "pending") else None
+    alias = b.name if b and b.kind != "body" else None
+    event = r.kind == "event"
+    system_event = r.second if event and r.second != "user" else None
+    result = None if event or r.second == "-" else r.second
+    quoted = lambda t: f'"{t}"' if t else "nullptr"  # noqa: E731
+    args = None
+    if r.args:
+        modes = {"value": "OB_PASS_VALUE", "ref": "OB_PASS_REF", "readonly": "OB_PASS_READONLY"}
+        items = ", ".join(f'{{"{a[0]}", "{a[1]}", {modes[a[2]]}}}' for a in r.args)
+        args = f"const SYSBIND_ARG sysbind_args_{index}[] = {{{items}}};"
+    record = (f'    {{"{r.row.fields[1]}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
+              f'{quoted(result)}, {len(r.args)}, {f"sysbind_args_{index}" if args else "nullptr"}, {kind}, {access}, '
+              f'{quoted(library)}, {quoted(alias)}}},')
+    return record, args
 
 
 def standin_inc(lib, definition):
