@@ -33,6 +33,7 @@
 #include "obtypedef.h"
 #include "obconpool.h"
 #include "obproto.h"
+#include "pasm.h"
 #include "sysbind_local.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
@@ -246,6 +247,43 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     ASSERT_GE(def->header->vtable_size, ancestor->header->vtable_size);
     for (uint16_t k = 0; k < ancestor->header->vtable_size; ++k)
       EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
+  }
+}
+
+// An application class assembled over the real group: it inherits from a
+// system class, its create event takes the root's slot 0, and making an
+// instance runs it; called again by that slot it answers its value.
+TEST_F(SystemGroup, AssembledClassesInheritFromSystemClassesAndTheirCreateEventsRun) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  const std::string library = dir_ + "/app.kvl";
+  const char* const ancestors[] = {"window", "userobject", "nonvisualobject"};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(ancestors[k]);
+    const std::string cls = std::string("u_") + ancestors[k];
+    const std::string value = std::to_string(40 + k);
+    std::string error;
+    obtest::Assembly a = pasm_assemble(ctx_,
+                                       "group \"" + library + "\" \"app" + std::to_string(k) + ".udo\"\n" + "class " + cls +
+                                           " : " + ancestors[k] + "\n  event long create()\n    push_const_long " +
+                                           value + "\n    return 1, 0\n  end\nendclass\n",
+                                       &error);
+    ASSERT_TRUE(a.ok) << error;
+    const obtest::AsmRoutine* create = a.find(cls + ".create");
+    ASSERT_NE(create, nullptr);
+    OB_GROUP* ag = a.group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &ag, a.classes.at(cls));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->proto_list[create->proto].record->slot, OB_VTID_CONSTRUCTOR);
+    EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, ancestors[k]));
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at(cls)));
+    ASSERT_NE(inst, nullptr);
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(inst, nullptr, OB_VTID_CONSTRUCTOR, 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(result.type, OT_LONG);
+    EXPECT_EQ(result.value, 40u + k);
+    ob_destroy_obinst(ctx_, inst);
   }
 }
 
