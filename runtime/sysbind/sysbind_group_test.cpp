@@ -287,6 +287,48 @@ TEST_F(SystemGroup, AssembledClassesInheritFromSystemClassesAndTheirCreateEvents
   }
 }
 
+// The output of a command, with its exit code.
+std::pair<int, std::string> run_command(const std::string& command) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return {-1, out};
+  char buffer[512];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  int rc = pclose(p);
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+}
+
+// The assembler's command line builds over the system type group that the
+// runtime library beside it carries: a class of the real group is an
+// ancestor, a name the group does not hold is refused, and the written
+// group reads back as the same text.
+TEST_F(SystemGroup, TheAssemblerBuildsOverTheGroupTheRuntimeLibraryCarries) {
+  struct Case {
+    const char* ancestor;
+    int rc;
+    const char* says;
+  };
+  const Case cases[] = {{"window", 0, "class w_app : window"},
+                        {"korvobject", 0, "class w_app : korvobject"},
+                        {"rootobject", 1, "unknown class 'rootobject'"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ancestor);
+    const std::string library = dir_ + "/" + c.ancestor + ".kvl";
+    const std::string text = "group \"" + library + "\" \"w_app.udo\"\n\nclass w_app : " + c.ancestor +
+                             "\n  event long create()\n    push_const_long 5\n    return 1, 0\n  end\nendclass\n";
+    const std::string source = dir_ + "/" + c.ancestor + ".pasm";
+    std::ofstream(source) << text;
+    auto [rc, out] = run_command(std::string("cd ") + dir_ + " && " SYSBIND_PASM " asm " + source);
+    EXPECT_EQ(rc, c.rc) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(out, text);
+    auto [dis_rc, dis] = run_command(std::string("cd ") + dir_ + " && " SYSBIND_PASM " dis " + library + " w_app.udo");
+    EXPECT_EQ(dis_rc, 0) << dis;
+    EXPECT_EQ(dis, text);
+  }
+}
+
 std::vector<uint8_t> file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
