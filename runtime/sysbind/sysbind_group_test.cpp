@@ -443,6 +443,8 @@ class DeliveredSession {
   KV_RUNTIME_EXPORT(ot_get_return_value);
   KV_RUNTIME_EXPORT(fnTypeOf);
   KV_RUNTIME_EXPORT(fnObjClassName);
+  KV_RUNTIME_EXPORT(fnGetParent);
+  KV_RUNTIME_EXPORT(ob_instantiate_child_object);
 };
 
 // A session of the delivered runtime library reads the system type group
@@ -466,10 +468,11 @@ TEST_F(SystemGroup, TheSessionReadsItsSystemTypeGroupFromTheRuntimeImage) {
     EXPECT_EQ(s.ob_type_reference_(s.ctx(), s.ctx()->system_group, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
 }
 
-// The root's TypeOf and ClassName on an instance of each class whose
-// ancestry the source knows: the object enumeration's value that names the
-// class (null for a class without one) and the class's own name.
-TEST_F(SystemGroup, TypeOfAndClassNameAnswerForEveryClass) {
+// The root's TypeOf, ClassName and GetParent on an instance of each class
+// whose ancestry the source knows: the object enumeration's value that
+// names the class (null for a class without one), the class's own name, and
+// the object it was made in.
+TEST_F(SystemGroup, TypeOfClassNameAndGetParentAnswerForEveryClass) {
   DeliveredSession s(dir_);
   obThis* ctx = s.ctx();
   ASSERT_NE(ctx, nullptr);
@@ -514,6 +517,17 @@ TEST_F(SystemGroup, TypeOfAndClassNameAnswerForEveryClass) {
     const OT_DATA_NODE name = answer(inst, s.fnObjClassName_);
     EXPECT_EQ(name.type, OT_STRING);
     EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name.value)), t[2].c_str());
+    // GetParent: none for an object made on its own, the enclosing one for
+    // an object made as its child.
+    const OT_DATA_NODE none = answer(inst, s.fnGetParent_);
+    EXPECT_EQ(none.type, 0x405E);
+    EXPECT_EQ(none.flags, 0x0D00);
+    EXPECT_EQ(none.value, 0u);
+    OB_OBJECT* child = nullptr;
+    s.ob_instantiate_child_object_(ctx, inst, id, 0, &child);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(answer(child, s.fnGetParent_).value, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst)));
+    s.ob_destroy_obinst_(ctx, child);
     s.ob_destroy_obinst_(ctx, inst);
   }
   EXPECT_EQ(made, creatable);

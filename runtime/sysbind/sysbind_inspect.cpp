@@ -1,7 +1,9 @@
-// What the root class answers about an object: the name of its class, and
-// the value of the object enumeration that names its nearest system class.
+// What the root class answers about an object: the name of its class, the
+// value of the object enumeration that names its nearest system class, and
+// the object that encloses it.
 #include "kvstg.h"
 #include "obclass.h"
+#include "obfield.h"
 #include "obinst.h"
 #include "obtypedef.h"
 #include "otarglist.h"
@@ -13,6 +15,9 @@ namespace {
 // 16-bit value of a type of the system type group.
 constexpr uint16_t kObjectType = 0x403B;
 constexpr uint16_t kObjectFlags = 0x0502;
+// The root class, the type of a parent, and the flags of an object value.
+constexpr uint16_t kRootClass = 0x405E;
+constexpr uint16_t kParentFlags = 0x0D00;
 // What a class outside the table answers, with the not-mapped flag set.
 constexpr uint32_t kNotMapped = 3;
 
@@ -58,6 +63,14 @@ KVEXPORT int32_t KVAPI fnObjClassName(obThis* ctx, uint32_t) {
                             static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
   const OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), OT_WITH_STYLE(0, OT_STYLE_HEAP),
                           OT_STRING};
+  ot_set_return_val(ctx, &item);
+  return 1;
+}
+
+KVEXPORT int32_t KVAPI fnGetParent(obThis* ctx, uint32_t) {
+  OB_OBJECT* object = current_object(ctx);
+  OB_OBJECT* parent = object ? ob_get_parent_obinst(ctx, object) : nullptr;
+  const OT_DATA_NODE item{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parent)), kParentFlags, kRootClass};
   ot_set_return_val(ctx, &item);
   return 1;
 }

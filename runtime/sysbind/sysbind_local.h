@@ -133,6 +133,8 @@ extern "C" KVEXPORT uint32_t KVAPI fnClassIdToObjectType(uint16_t class_id, uint
 // its class (empty without one); 1.
 extern "C" KVEXPORT int32_t KVAPI fnTypeOf(obThis* ctx, uint32_t arg_count);
 extern "C" KVEXPORT int32_t KVAPI fnObjClassName(obThis* ctx, uint32_t arg_count);
+// The object that encloses the current object, 0 when it has none; 1.
+extern "C" KVEXPORT int32_t KVAPI fnGetParent(obThis* ctx, uint32_t arg_count);
 
 // What sysbind_carry_system_group answers when a step fails.
 enum {
