@@ -364,6 +364,7 @@ TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
     SCOPED_TRACE(file);
     rc = std::system(("python3 " KV_LIBCHECK " " + file + " >/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+    EXPECT_EQ(check_section("group", entry_bytes(file, "_typedef.grp")), 0);
     int status = -1;
     OB_GROUP* g = ob_open_and_read_group(ctx_, file.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
     ASSERT_NE(g, nullptr);
