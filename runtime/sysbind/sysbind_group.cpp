@@ -14,6 +14,7 @@
 #include "obgroupio.h"
 #include "oblookup.h"
 #include "obmgr.h"
+#include "otvalue.h"
 #include "sysbind_local.h"
 
 namespace {
@@ -66,9 +67,23 @@ bool declare_values(obThis* ctx, OB_GROUP* group) {
   return true;
 }
 
+// Declares each field with its type. A field with an initial value holds
+// it in its value item, in the storage style its type keeps inline (a
+// number, a boolean, an enumeration's code); the declaration leaves the
+// item without a value.
 bool declare_fields(obThis* ctx, OB_GROUP* group) {
-  for (const SYSBIND_FIELD* f = sysbind_fields; f->name; ++f)
-    if (ob_type_field_add(ctx, group, ob_type_reference(ctx, group, f->owner), f->name, f->type) != 0) return false;
+  for (const SYSBIND_FIELD* f = sysbind_fields; f->name; ++f) {
+    const uint16_t owner = ob_type_reference(ctx, group, f->owner);
+    if (ob_type_field_add(ctx, group, owner, f->name, f->type) != 0) return false;
+    if (!f->has_init) continue;
+    uint16_t type = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx, group, owner, f->name, &type, &number);
+    OT_DATA_NODE* value = entry != OB_NO_INDEX ? ob_get_field_init_value(ctx, group, owner, entry) : nullptr;
+    const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f->type)));
+    if (!value || (style != OT_STYLE_U16 && style != OT_STYLE_U32 && style != OT_STYLE_WORD)) return false;
+    value->flags = OT_WITH_STYLE(value->flags, style);
+    value->value = f->init;
+  }
   return true;
 }
 

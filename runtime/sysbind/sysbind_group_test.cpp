@@ -33,6 +33,7 @@
 #include "obtypedef.h"
 #include "obconpool.h"
 #include "obproto.h"
+#include "otvalue.h"
 #include "pasm.h"
 #include "sysbind_local.h"
 
@@ -140,7 +141,7 @@ TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
   EXPECT_EQ(listed, types.size());
 }
 
-TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
+TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
   const std::map<std::string, uint16_t> value_types = {
@@ -148,6 +149,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
       {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
+  size_t initialised = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
@@ -155,10 +157,20 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
     uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, f[4].c_str());
     ASSERT_NE(expected, (uint16_t)OB_NO_CLASS) << f[4];
     uint16_t type = 0, field_no = 0;
-    ASSERT_NE(ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no), (uint16_t)OB_NO_INDEX);
+    const uint16_t entry = ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no);
+    ASSERT_NE(entry, (uint16_t)OB_NO_INDEX);
     EXPECT_EQ(field_no, std::stoi(f[2]));
     EXPECT_EQ(type, expected);
+    // An initial value stands in the field's value item.
+    const std::string init = flag_of(f, "init");
+    if (init.empty()) continue;
+    ++initialised;
+    const OT_DATA_NODE* item = ob_get_field_init_value(ctx_, g, owner, entry);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->value, init == "true" ? 1u : init == "false" ? 0u : (uint32_t)std::stoul(init, nullptr, 0));
+    EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
   }
+  EXPECT_GT(initialised, 30u);
 }
 
 // Each enumeration holds exactly its values with their codes, and one the

@@ -350,7 +350,26 @@ def read_field(lib, row):
     # UNFINISHED: array forms of fields are neither read nor written into the group.
     if "[" in typ:
         row.fail(f"field {row.fields[3]!r}: array forms are not written into the group yet")
-    owner.fields.append((row.fields[3], typ, row.flag("init"), row.flag("words"), type_code(lib, typ, row)))
+    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row)))
+
+
+# The value types whose initial value the field's value item holds itself.
+INLINE_TYPES = ("integer", "long", "boolean", "unsignedinteger", "unsignedlong")
+
+
+def initial_value(lib, row, typ):
+    """A field's initial value as the word its value item holds: true 1,
+    false 0, a number, or an enumeration's code; None without one."""
+    text = row.flag("init")
+    if text is None:
+        return None
+    if typ == "boolean":
+        if text not in ("true", "false"):
+            row.fail(f"initial value {text!r} of a boolean: true or false expected")
+        return 1 if text == "true" else 0
+    if typ not in INLINE_TYPES and typ not in lib.enums:
+        row.fail(f"initial value of a {typ}: only a number, a boolean or an enumeration's code is held yet")
+    return number(row, text, "initial value", 0xFFFFFFFF)
 
 
 def inherited_fields(lib, cls, row):
@@ -566,9 +585,10 @@ def types_cpp(lib, definition):
     out += ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", "",
             "extern const SYSBIND_FIELD sysbind_fields[] = {"]
     for cls in (system.classes if system else []):
-        for name, _, _, _, code in cls.fields:
-            out.append(f'    {{"{cls.name}", "{name}", {code}}},')
-    out += ["    {nullptr, nullptr, 0},", "};", ""]
+        for name, _, init, _, code in cls.fields:
+            initial = f"1, {init}u" if init is not None else "0, 0"
+            out.append(f'    {{"{cls.name}", "{name}", {code}, {initial}}},')
+    out += ["    {nullptr, nullptr, 0, 0, 0},", "};", ""]
     return "\n".join(out)
 
 
