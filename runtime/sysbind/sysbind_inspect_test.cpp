@@ -1,21 +1,12 @@
-// The root class's answers about an object: the object enumeration's value
-// of its nearest system class (TypeOf) and its class name (ClassName), and
-// the mapping from a system class id to that value.
+// The mapping from a system class id to its value of the object enumeration,
+// which TypeOf answers for an object's nearest system class.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <utility>
 
-#include "ob_section_test.h"
-#include "obclass.h"
-#include "obgroupio.h"
-#include "obinst.h"
-#include "obtypedef.h"
-#include "otarglist.h"
 #include "sysbind_local.h"
 
 namespace {
@@ -49,6 +40,39 @@ TEST(ClassIdToObjectType, MapsTheSystemClassesAndNothingElse) {
     uint32_t flag = 7;
     EXPECT_EQ(fnClassIdToObjectType(c.class_id, &flag), c.value) << c.class_id;
     EXPECT_EQ(flag, c.not_mapped) << c.class_id;
+  }
+}
+
+// The whole mapping: each system class id with the value it answers; every
+// other id of the classes' range answers 3 with the flag set.
+TEST(ClassIdToObjectType, AnswersTheWholeTable) {
+  const std::pair<uint16_t, uint32_t> table[] = {
+      {16478, 78}, {16479, 32}, {16480, 99}, {16481, 57}, {16482, 34}, {16483, 135}, {16484, 18}, {16485, 19},
+      {16486, 36}, {16487, 128}, {16488, 1}, {16489, 35}, {16490, 50}, {16491, 28}, {16492, 48}, {16493, 49},
+      {16494, 16}, {16495, 15}, {16496, 134}, {16497, 122}, {16498, 23}, {16499, 24}, {16500, 29}, {16501, 31},
+      {16502, 55}, {16503, 51}, {16504, 67}, {16505, 68}, {16506, 69}, {16507, 77}, {16508, 60}, {16509, 61},
+      {16510, 62}, {16511, 63}, {16512, 17}, {16513, 73}, {16514, 98}, {16515, 3}, {16516, 6}, {16517, 22},
+      {16519, 20}, {16520, 21}, {16521, 33}, {16522, 37}, {16523, 38}, {16524, 39}, {16525, 40}, {16526, 44},
+      {16527, 45}, {16528, 76}, {16529, 47}, {16530, 46}, {16531, 52}, {16532, 53}, {16533, 54}, {16534, 56},
+      {16535, 71}, {16536, 64}, {16537, 66}, {16538, 65}, {16539, 58}, {16540, 59}, {16541, 84}, {16542, 85},
+      {16543, 89}, {16544, 90}, {16545, 94}, {16546, 97}, {16547, 101}, {16548, 126}, {16549, 125}, {16550, 131},
+      {16551, 132}, {16552, 133}, {16553, 25}, {16554, 74}, {16555, 75}, {16560, 72}, {16561, 5}, {16562, 91},
+      {16563, 127}, {16564, 4}, {16565, 100}, {16566, 14}, {16567, 9}, {16568, 8}, {16569, 7}, {16570, 124},
+      {16571, 86}, {16572, 80}, {16573, 79}, {16574, 82}, {16576, 81}, {16577, 83}, {16578, 117}, {16579, 119},
+      {16580, 115}, {16581, 116}, {16582, 118}, {16583, 114}, {16584, 120}, {16585, 113}, {16586, 112}, {16587, 103},
+      {16588, 107}, {16589, 106}, {16590, 111}, {16591, 109}, {16592, 110}, {16593, 121}, {16594, 105}, {16595, 104},
+      {16596, 108}, {16603, 130}, {16604, 2}, {16605, 27}, {16606, 93}, {16607, 26}, {16608, 129}, {16609, 42},
+      {16610, 92}, {16611, 11}, {16612, 41}, {16613, 10}, {16614, 123}, {16615, 30}, {16616, 102}, {16617, 12},
+      {16618, 13}, {16620, 70}, {16621, 43}, {16622, 96}, {16623, 95},
+  };
+  std::map<uint16_t, uint32_t> expected(std::begin(table), std::end(table));
+  ASSERT_EQ(expected.size(), 133u);
+  for (uint32_t id = 16478; id <= 16640; ++id) {
+    uint32_t flag = 7;
+    const uint32_t value = fnClassIdToObjectType(static_cast<uint16_t>(id), &flag);
+    auto it = expected.find(static_cast<uint16_t>(id));
+    EXPECT_EQ(value, it != expected.end() ? it->second : 3u) << id;
+    EXPECT_EQ(flag, it != expected.end() ? 0u : 1u) << id;
   }
 }
 
