@@ -27,6 +27,8 @@ struct DcState {
   POINT pos{0, 0};
   bool has_clip = false;
   Region clip;  // device units, when has_clip
+  // Bitmaps and stretching.
+  int stretch_mode = BLACKONWHITE;
 };
 
 struct Dc : Object {

@@ -277,8 +277,8 @@ WINBASEAPI HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UI
 /* Of the DC's kind: colour for a window or screen DC, the format of the
  * selected bitmap for a memory DC (monochrome for a fresh one). */
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
-/* 32 bits per pixel, BI_RGB, top-down (negative height) or bottom-up;
- * *ppvBits receives the pixels, which drawing on the bitmap changes. */
+/* Every DIB format but RLE; *ppvBits receives the bits, which drawing on the
+ * bitmap changes. Sections of file mappings are not made. */
 WINBASEAPI HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                                            HANDLE hSection, DWORD offset);
 
@@ -407,6 +407,85 @@ WINBASEAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
  * text inside it; lpDx, when given, are the advances to use. */
 WINBASEAPI BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString,
                                    UINT c, const INT* lpDx);
+
+/* ---- Bitmaps in device-independent formats, stretching, the screen -------
+ * DIBs of 1, 4, 8, 16, 24 and 32 bits a pixel: BI_RGB (16 bits are 5-5-5),
+ * BI_BITFIELDS (16 and 32 bits), BI_RLE8 and BI_RLE4 (bottom-up only); a
+ * positive height is bottom-up, a negative one top-down; the 12-byte core
+ * header too. Headers, tables and bits that do not describe such a picture,
+ * or whose sizes overflow, answer 0 or NULL with ERROR_INVALID_PARAMETER.
+ * DIB_PAL_COLORS tables index the default palette: palettes have no effect
+ * on this true-colour device. */
+#define BI_RLE8 1L
+#define BI_RLE4 2L
+#define BI_BITFIELDS 3L
+#define CBM_INIT 0x04L
+
+typedef struct tagRGBTRIPLE {
+  BYTE rgbtBlue;
+  BYTE rgbtGreen;
+  BYTE rgbtRed;
+} RGBTRIPLE;
+
+typedef struct tagBITMAPCOREHEADER {
+  DWORD bcSize;
+  WORD bcWidth;
+  WORD bcHeight;
+  WORD bcPlanes;
+  WORD bcBitCount;
+} BITMAPCOREHEADER, *PBITMAPCOREHEADER, *LPBITMAPCOREHEADER;
+
+#pragma pack(push, 2)
+typedef struct tagBITMAPFILEHEADER {
+  WORD bfType;
+  DWORD bfSize;
+  WORD bfReserved1;
+  WORD bfReserved2;
+  DWORD bfOffBits;
+} BITMAPFILEHEADER, *PBITMAPFILEHEADER, *LPBITMAPFILEHEADER;
+#pragma pack(pop)
+
+/* Stretch modes: how StretchBlt and StretchDIBits merge the source pixels that
+ * shrink into one. BLACKONWHITE ANDs them, WHITEONBLACK ORs them, the others
+ * keep one. */
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
+#define STRETCH_DELETESCANS COLORONCOLOR
+#define STRETCH_HALFTONE HALFTONE
+
+/* Sizes in bytes of the bitmap's rows padded to 16 bits (DIB sections: to 32). */
+WINBASEAPI LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
+WINBASEAPI LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits);
+/* A colour bitmap (monochrome for a 1-bpp header with CBM_INIT of black and
+ * white), drawn with the bits when fdwInit has CBM_INIT. */
+WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                                         const BITMAPINFO* pbmi, UINT iUsage);
+/* Scan lines counted from the bottom for bottom-up DIBs; answers the lines
+ * set or read. GetDIBits with lpvBits NULL fills in the header (and for
+ * 1, 4 and 8 bits a pixel the default colour table); into 1, 4 and 8 bits it
+ * writes the default table and the nearest colours. */
+WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
+                                UINT usage);
+WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+                                const BITMAPINFO* lpbmi, UINT ColorUse);
+WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                                        UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
+                                        UINT ColorUse);
+WINBASEAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                                    int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
+                                    UINT iUsage, DWORD rop);
+/* A negative width or height mirrors the picture. */
+WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                                  int ySrc, int wSrc, int hSrc, DWORD rop);
+WINBASEAPI int WINAPI SetStretchBltMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetStretchBltMode(HDC hdc);
+/* Bits of DIB sections in other formats than 32-bit BI_RGB follow the
+ * drawing when each GDI call returns; nothing is left to flush. */
+WINBASEAPI BOOL WINAPI GdiFlush(void);
 
 /* ---- Window-manager drawing helpers -------------------------------------- */
 #define COLOR_SCROLLBAR 0
