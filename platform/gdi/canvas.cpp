@@ -8,6 +8,7 @@ namespace kvgdi {
 
 bool open_canvas(Dc* dc, Canvas& c) {
   c.dc = dc;
+  if (dc->win && dc->win->refresh) dc->win->refresh(*dc->win);
   if (dc->win) {
     c.s = dc->win->surface();
     c.ox = dc->origin.x;

@@ -246,6 +246,7 @@ typedef struct tagDIBSECTION {
 #define RC_DI_BITMAP 0x0080
 #define RC_DIBTODEV 0x0200
 #define RC_STRETCHBLT 0x0800
+#define RC_STRETCHDIB 0x2000
 
 WINBASEAPI HGDIOBJ WINAPI GetStockObject(int i);
 /* Answers the object it replaces (for a region: its region type); NULL
@@ -457,6 +458,9 @@ typedef struct tagBITMAPFILEHEADER {
 #define STRETCH_DELETESCANS COLORONCOLOR
 #define STRETCH_HALFTONE HALFTONE
 
+#define CAPS1 94
+#define C1_TRANSPARENT 0x0001
+
 /* Sizes in bytes of the bitmap's rows padded to 16 bits (DIB sections: to 32). */
 WINBASEAPI LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
 WINBASEAPI LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits);
@@ -486,6 +490,8 @@ WINBASEAPI int WINAPI GetStretchBltMode(HDC hdc);
 /* Bits of DIB sections in other formats than 32-bit BI_RGB follow the
  * drawing when each GDI call returns; nothing is left to flush. */
 WINBASEAPI BOOL WINAPI GdiFlush(void);
+/* "DISPLAY" (any case) only: a DC of the screen like GetDC(NULL). */
+WINBASEAPI HDC WINAPI CreateDCA(LPCSTR pwszDriver, LPCSTR pwszDevice, LPCSTR pszPort, const void* pdm);
 
 /* ---- Window-manager drawing helpers -------------------------------------- */
 #define COLOR_SCROLLBAR 0
