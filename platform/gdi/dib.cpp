@@ -9,8 +9,10 @@
 namespace kvgdi {
 namespace {
 
-// No picture GDI keeps is larger; it keeps every byte count far from overflow.
+// No picture GDI keeps is larger; they keep every byte and pixel count far
+// from overflow.
 constexpr long long kMaxImageBytes = 1LL << 30;
+constexpr long long kMaxPixels = 1LL << 26;
 
 uint32_t load32(const uint8_t* p) {
   uint32_t v;
@@ -110,7 +112,8 @@ bool read_dib_format(const void* info, size_t size, UINT usage, DibFormat& f, bo
   f.width = (int)width;
   f.height = (int)height;
   f.stride = (size_t)((width * f.bpp + 31) / 32 * 4);
-  if ((long long)f.stride * height > kMaxImageBytes || (rle && (size_image == 0 || size_image > kMaxImageBytes)))
+  if (width * height > kMaxPixels || (long long)f.stride * height > kMaxImageBytes ||
+      (rle && (size_image == 0 || size_image > kMaxImageBytes)))
     return false;
   f.image_size = rle ? size_image : f.stride * (size_t)height;
 

@@ -34,7 +34,7 @@ struct DibFormat {
 // colour table; size is how many bytes may be read (SIZE_MAX when the caller
 // does not know). Colours of DIB_PAL_COLORS tables index the default palette.
 // False for what GDI does not draw: other bit counts or planes, compressions
-// that do not suit the bit count, sizes whose byte counts overflow, more
+// that do not suit the bit count, more pixels than a bitmap may hold, more
 // colours than the bit count can index. Without with_table only the header
 // and masks are read: the colour table is the caller's to fill.
 bool read_dib_format(const void* info, size_t size, UINT usage, DibFormat& f, bool with_table = true);

@@ -343,6 +343,7 @@ TEST(GdiDib, InputThatIsNoPictureIsRefused) {
       {"a field with a gap", 4, 4, 16, BI_BITFIELDS, 1, 0, {0xF000, 0x0500, 0x001F}},
       {"16-bit fields past 16 bits", 4, 4, 16, BI_BITFIELDS, 1, 0, {0xF80000, 0x07E0, 0x001F}},
       {"bytes that overflow", 0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB, 1, 0, {}},
+      {"more pixels than a bitmap holds", 1 << 20, 1 << 13, 1, BI_RGB, 1, 0, {}},
       {"an unknown compression", 4, 4, 8, 9, 1, 0, {}},
   };
   HDC dc = CreateCompatibleDC(nullptr);

@@ -109,18 +109,19 @@ void stretch(Dc* dc, int dx, int dy, int dw, int dh, const Source& src, long lon
 }
 
 // The whole picture of a DIB's bits: kAbsent where the bits leave pixels out
-// (scan lines not given, RLE skips). 0 when the DIB is not one GDI draws.
+// (scan lines not given, RLE skips). The scan lines decoded, -1 when the DIB
+// is not one GDI draws.
 int decode_picture(const BITMAPINFO* bmi, UINT usage, const void* bits, int scan0, int scans, DibFormat& f,
                    Picture& pic) {
-  if (!bits || !read_dib_format(bmi, SIZE_MAX, usage, f)) return 0;
-  if (!pic.make(f.width, f.height)) return 0;
+  if (!bits || !read_dib_format(bmi, SIZE_MAX, usage, f)) return -1;
+  if (!pic.make(f.width, f.height)) return -1;
   std::fill(pic.px.get(), pic.px.get() + (size_t)f.width * f.height, kAbsent);
   bool rle = f.compression == BI_RLE8 || f.compression == BI_RLE4;
   if (rle) scan0 = 0, scans = f.height;
   scans = std::max(0, std::min(scans, f.height - scan0));
   size_t size = rle ? f.image_size : (size_t)scans * f.stride;
-  if (scan0 < 0 || !decode_dib(f, (const uint8_t*)bits, size, scan0, scans, pic.s)) return 0;
-  return std::max(scans, 1);
+  if (scan0 < 0 || !decode_dib(f, (const uint8_t*)bits, size, scan0, scans, pic.s)) return -1;
+  return scans;
 }
 
 int invalid() {
@@ -162,7 +163,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
   if (!dc) return 0;
   DibFormat f;
   Picture pic;
-  if (!decode_picture(lpbmi, iUsage, lpBits, 0, INT32_MAX, f, pic)) return invalid();
+  if (decode_picture(lpbmi, iUsage, lpBits, 0, INT32_MAX, f, pic) < 0) return invalid();
   Source src;
   src.s = pic.s;
   stretch(dc, xDest, yDest, DestWidth, DestHeight, src, xSrc, picture_top(f, ySrc, SrcHeight), SrcWidth, SrcHeight,
@@ -179,7 +180,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
   DibFormat f;
   Picture pic;
   int lines = decode_picture(lpbmi, ColorUse, lpvBits, (int)StartScan, (int)cLines, f, pic);
-  if (!lines) return invalid();
+  if (lines < 0) return invalid();
   Source src;
   src.s = pic.s;
   stretch(dc, xDest, yDest, (int)w, (int)h, src, xSrc, picture_top(f, ySrc, h), (int)w, (int)h, 0xCC);

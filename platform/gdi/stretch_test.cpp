@@ -142,3 +142,16 @@ TEST(GdiStretch, StretchDIBitsOntoAMonochromeBitmapTakesTheNearerOfBlackAndWhite
   DeleteObject(bm);
   DeleteDC(dc);
 }
+
+TEST(GdiStretch, ScanLinesPastThePictureDrawNothing) {
+  Dib d = dib_header(1, 2, 8, BI_RGB, {0xFF0000});
+  d.bits = {0, 0, 0, 0};
+  Canvas32 c(1, 2);
+  SetLastError(0);
+  EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 1, 2, 0, 0, 2, 1, d.bits.data(), d.bi(), DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetLastError(), 0u) << "no lines, but no fault";
+  EXPECT_EQ(c.count(RGB(255, 255, 255)), 2);
+  EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 1, 2, 0, 0, 1, 5, d.bits.data(), d.bi(), DIB_RGB_COLORS), 1)
+      << "the lines there are";
+  EXPECT_EQ(c.at(0, 0), 0xFF0000u) << "scan line 1 is the top one";
+}

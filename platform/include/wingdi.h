@@ -471,7 +471,7 @@ WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih,
 /* Scan lines counted from the bottom for bottom-up DIBs; answers the lines
  * set or read. GetDIBits with lpvBits NULL fills in the header (and for
  * 1, 4 and 8 bits a pixel the default colour table); into 1, 4 and 8 bits it
- * writes the default table and the nearest colours. */
+ * writes the default table and the nearest colours (DIB_RGB_COLORS only). */
 WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
                                 UINT usage);
 WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,

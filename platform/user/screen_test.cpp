@@ -13,20 +13,29 @@ namespace {
 
 const COLORREF kRed = RGB(200, 0, 0), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0);
 
+const struct {
+  const char* name;
+  COLORREF colour;
+} kClasses[] = {{"KvScreenRed", kRed}, {"KvScreenBlue", kBlue}, {"KvScreenGreen", kGreen}};
+
 class ScreenTest : public WmTest {
  protected:
   static void SetUpTestSuite() {
     WmTest::SetUpTestSuite();
-    const struct {
-      const char* name;
-      COLORREF colour;
-    } classes[] = {{"KvScreenRed", kRed}, {"KvScreenBlue", kBlue}, {"KvScreenGreen", kGreen}};
-    for (const auto& c : classes) {
+    for (const auto& c : kClasses) {
       WNDCLASSA wc = {};
       wc.lpfnWndProc = DefWindowProcA;
       wc.lpszClassName = c.name;
       wc.hbrBackground = CreateSolidBrush(c.colour);
       RegisterClassA(&wc);
+    }
+  }
+  static void TearDownTestSuite() {
+    for (const auto& c : kClasses) {
+      WNDCLASSA wc = {};
+      GetClassInfoA(nullptr, c.name, &wc);
+      UnregisterClassA(c.name, nullptr);
+      DeleteObject(wc.hbrBackground);
     }
   }
   HWND window(const char* cls, int x, int y, int w, int h, DWORD style = WS_POPUP | WS_VISIBLE,
