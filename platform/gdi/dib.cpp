@@ -1,6 +1,10 @@
 // DIB headers, colour tables and the pixel formats of uncompressed rows.
 #include "dib.h"
 
+#include "errhandlingapi.h"
+#include "kvplat_dib.h"
+#include "winerror.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -258,3 +262,14 @@ int nearest(const uint32_t* table, int count, uint32_t px) {
 }
 
 }  // namespace kvgdi
+
+DWORD kvplat_dib_size(const void* packed, DWORD size, UINT usage, DWORD* bits_size) {
+  kvgdi::DibFormat f;
+  if (bits_size) *bits_size = 0;
+  if (!kvgdi::read_dib_format(packed, size, usage, f)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (bits_size) *bits_size = (DWORD)f.image_size;
+  return (DWORD)f.header_size;
+}
