@@ -5,6 +5,7 @@
 
 #include "dib_fixture.h"
 #include "gdi_fixture.h"
+#include "kvplat_dib.h"
 #include "test_env.h"
 
 namespace {
@@ -462,5 +463,66 @@ TEST(GdiRle, CutDataDrawsWhatItHolds) {
       EXPECT_LE(outside.right, 7) << n;
       EXPECT_LE(outside.bottom, 5) << n;
     }
+  }
+}
+
+TEST(GdiDib, PaletteIndexTablesTakeTheDefaultPalette) {
+  // DIB_PAL_COLORS: the table holds 16-bit indices into the DC's palette,
+  // which is the default one on this device: 13 is red, 19 white.
+  Dib d = dib_header(3, -1, 8, BI_RGB);
+  d.h().biClrUsed = 3;
+  const uint16_t indices[3] = {13, 19, 0};
+  d.info.insert(d.info.end(), (const uint8_t*)indices, (const uint8_t*)indices + sizeof indices);
+  uint8_t* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, d.bi(), DIB_PAL_COLORS, (void**)&bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  bits[0] = 0, bits[1] = 1, bits[2] = 2;
+  EXPECT_EQ(pixels_of(bm, 3, 1), (std::vector<uint32_t>{0xFF0000, 0xFFFFFF, 0x000000}));
+  DeleteObject(bm);
+}
+
+TEST(GdiDib, AFieldsSectionAnswersItsMasks) {
+  Dib d = dib_header(2, 2, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F});
+  HBITMAP bm = CreateDIBSection(nullptr, d.bi(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  Dib q = dib_header(1, 1, 0, BI_RGB, {0, 0, 0});
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_NE(GetDIBits(dc, bm, 0, 0, nullptr, q.bi(), DIB_RGB_COLORS), 0);
+  EXPECT_EQ(q.h().biCompression, (DWORD)BI_BITFIELDS);
+  const DWORD* masks = (const DWORD*)(q.info.data() + sizeof(BITMAPINFOHEADER));
+  EXPECT_EQ(masks[0], 0xF800u);
+  EXPECT_EQ(masks[1], 0x07E0u);
+  EXPECT_EQ(masks[2], 0x001Fu);
+  DIBSECTION ds{};
+  EXPECT_EQ(GetObjectA(bm, sizeof ds, &ds), (int)sizeof ds);
+  EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
+  EXPECT_EQ(ds.dsBm.bmWidthBytes, 4);
+  DeleteDC(dc);
+  DeleteObject(bm);
+}
+
+TEST(GdiDib, APackedDibGivesTheSizesOfItsHeaderAndBits) {
+  struct Case {
+    const char* name;
+    Dib dib;
+    DWORD size;  // bytes given; 0: the header's own
+    DWORD head, bits;
+  };
+  Dib rle8 = dib_header(4, 4, 8, BI_RLE8, palette(5));
+  rle8.h().biSizeImage = 30;
+  const Case cases[] = {
+      {"8 bits with 3 colours", dib_header(5, 3, 8, BI_RGB, palette(3)), 0, 52, 24},
+      {"fields after the header", dib_header(3, -2, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}), 0, 52, 16},
+      {"RLE data of its stated size", rle8, 0, 60, 30},
+      {"24 bits, no table", dib_header(2, 2, 24, BI_RGB), 0, 40, 16},
+      {"a table cut short", dib_header(5, 3, 8, BI_RGB, palette(3)), 51, 0, 0},
+      {"a header cut short", dib_header(5, 3, 8, BI_RGB), 39, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DWORD bits = 77;
+    EXPECT_EQ(kvplat_dib_size(c.dib.info.data(), c.size ? c.size : (DWORD)c.dib.info.size(), DIB_RGB_COLORS, &bits),
+              c.head);
+    EXPECT_EQ(bits, c.bits);
   }
 }
