@@ -17,9 +17,10 @@
 namespace kvgdi {
 namespace {
 
+// Kept for the life of the process: bitmaps may go after static objects do.
 std::vector<Bitmap*>& sections() {
-  static std::vector<Bitmap*> list;
-  return list;
+  static auto* list = new std::vector<Bitmap*>;
+  return *list;
 }
 int g_depth = 0;  // holds of the lock by its owner
 
