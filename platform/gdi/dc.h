@@ -27,8 +27,9 @@ struct DcState {
   POINT pos{0, 0};
   bool has_clip = false;
   Region clip;  // device units, when has_clip
-  // Bitmaps and stretching.
+  // Bitmaps, stretching and palettes.
   int stretch_mode = BLACKONWHITE;
+  HPALETTE palette = nullptr;  // the handle selected; nullptr: the default one
 };
 
 struct Dc : Object {

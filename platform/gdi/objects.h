@@ -52,6 +52,16 @@ struct Bitmap : Object {
   std::unique_ptr<uint32_t[]> synced_px;
 };
 
+struct Palette : Object {
+  static constexpr int kType = OBJ_PAL;
+  Palette() : Object(OBJ_PAL) {}
+  int describe(int c, void* pv) const override;
+  std::vector<PALETTEENTRY> entries;
+};
+
+// The stock default palette's object: the 20 colours of the default palette.
+Palette* make_default_palette();
+
 // Makes a black bitmap of w x h pixels; nullptr (ERROR_INVALID_PARAMETER
 // or ERROR_NOT_ENOUGH_MEMORY) when the size is not positive or too large.
 Bitmap* make_bitmap(int w, int h, int bpp);

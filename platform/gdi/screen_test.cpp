@@ -180,3 +180,42 @@ TEST_F(GdiScreenDc, ScreenshotsReadByPilHoldTheScreenAndTheWindow) {
   EXPECT_FALSE(kvplat_screenshot((HWND)0x7300, (tmp.path() + "/none.png").c_str())) << "no such window";
   EXPECT_FALSE(kvplat_screenshot(nullptr, (tmp.path() + "/no/such/dir.png").c_str()));
 }
+
+TEST(GdiScreen, PalettesAreKeptButLeaveTheColoursAsTheyAre) {
+  std::vector<uint8_t> block(sizeof(LOGPALETTE) + 2 * sizeof(PALETTEENTRY));
+  LOGPALETTE* lp = (LOGPALETTE*)block.data();
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 3;
+  lp->palPalEntry[0] = PALETTEENTRY{10, 20, 30, 0};
+  lp->palPalEntry[1] = PALETTEENTRY{40, 50, 60, 0};
+  lp->palPalEntry[2] = PALETTEENTRY{70, 80, 90, 0};
+  HPALETTE pal = CreatePalette(lp);
+  ASSERT_NE(pal, nullptr);
+  WORD count = 0;
+  EXPECT_EQ(GetObjectA(pal, sizeof count, &count), 2);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(GetObjectType(pal), (DWORD)OBJ_PAL);
+  EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), 3u);
+  PALETTEENTRY got[4] = {};
+  EXPECT_EQ(GetPaletteEntries(pal, 1, 4, got), 2u) << "only the entries there are";
+  EXPECT_EQ(got[1].peBlue, 90);
+  EXPECT_EQ(GetPaletteEntries(pal, 3, 1, got), 0u);
+
+  HPALETTE stock = (HPALETTE)GetStockObject(DEFAULT_PALETTE);
+  ASSERT_NE(stock, nullptr);
+  PALETTEENTRY def[20] = {};
+  EXPECT_EQ(GetPaletteEntries(stock, 0, 20, def), 20u);
+  EXPECT_EQ(RGB(def[7].peRed, def[7].peGreen, def[7].peBlue), RGB(192, 192, 192));
+  EXPECT_EQ(RGB(def[12].peRed, def[12].peGreen, def[12].peBlue), RGB(128, 128, 128));
+
+  Canvas32 c(1, 1);
+  EXPECT_EQ(SelectPalette(c.dc, pal, FALSE), stock) << "a DC starts with the default palette";
+  EXPECT_EQ(RealizePalette(c.dc), 0u) << "nothing to map on a true-colour device";
+  SetPixel(c.dc, 0, 0, RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(1, 2, 3)) << "a colour outside the palette stays";
+  EXPECT_EQ(SelectPalette(c.dc, stock, TRUE), pal);
+  EXPECT_EQ(SelectPalette(c.dc, (HPALETTE)GetStockObject(WHITE_BRUSH), FALSE), nullptr);
+  EXPECT_TRUE(DeleteObject(pal));
+  lp->palNumEntries = 0;
+  EXPECT_EQ(CreatePalette(lp), nullptr);
+}

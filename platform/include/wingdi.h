@@ -493,6 +493,31 @@ WINBASEAPI BOOL WINAPI GdiFlush(void);
 /* "DISPLAY" (any case) only: a DC of the screen like GetDC(NULL). */
 WINBASEAPI HDC WINAPI CreateDCA(LPCSTR pwszDriver, LPCSTR pwszDevice, LPCSTR pszPort, const void* pdm);
 
+/* ---- Palettes -------------------------------------------------------------
+ * Logical palettes are kept and answered, but have no effect on this
+ * true-colour device: colours draw as they are, RealizePalette maps no
+ * entries. */
+typedef struct tagPALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+
+/* 1 to 1024 entries; GetObjectA of a palette gives its entry count as a WORD. */
+WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
+/* Answers the palette selected before (at first the stock DEFAULT_PALETTE). */
+WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+WINBASEAPI UINT WINAPI RealizePalette(HDC hdc);
+/* Without a buffer: the number of entries. */
+WINBASEAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
+
 /* ---- Window-manager drawing helpers -------------------------------------- */
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
