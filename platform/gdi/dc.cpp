@@ -1,5 +1,5 @@
-// Device contexts: creation, the saved states, the selection of objects,
-// and the attributes.
+// Device contexts: creation, the saved states, the selection of objects and
+// the attributes.
 #include "dc.h"
 
 #include "errhandlingapi.h"
