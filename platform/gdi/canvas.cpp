@@ -9,6 +9,8 @@ namespace kvgdi {
 
 bool dc_surface(const Dc* dc, Surface& s, POINT& origin) {
   origin = POINT{0, 0};
+  // The screen's surface is composed afresh before it is drawn on or read.
+  if (dc->win && dc->win->refresh) dc->win->refresh(*dc->win);
   if (dc->win) {
     s = dc->win->surface();
     origin = dc->origin;

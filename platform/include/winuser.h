@@ -737,6 +737,8 @@ WINBASEAPI BOOL WINAPI UpdateWindow(HWND hWnd);
  * validates the update region. */
 WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 WINBASEAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+/* NULL: a DC of the screen, which reads the top-level windows as they lie
+ * over the desktop and draws on an overlay above them all. */
 WINBASEAPI HDC WINAPI GetDC(HWND hWnd);
 WINBASEAPI HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);
 WINBASEAPI HDC WINAPI GetWindowDC(HWND hWnd);
