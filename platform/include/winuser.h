@@ -636,6 +636,10 @@ WINBASEAPI BOOL WINAPI WaitMessage(void);
 WINBASEAPI UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 WINBASEAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
+/* The bitmap resource of the module (null: the program) as a bitmap of the
+ * screen's format; null when there is none or it is no picture. */
+WINBASEAPI HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
+
 /* ---- Rectangles: right and bottom edges exclusive; a rectangle is empty
  * when it has no width or no height. A null argument answers FALSE. */
 WINBASEAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
