@@ -57,15 +57,22 @@ inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NU
 
 // The instance made current for one call, held by a counted reference of
 // the call's own so that it outlives the call (unless it is the caller's
-// current instance, which the running-instance stack holds already);
-// undone in reverse order.
+// current instance, which the running-instance stack holds already). The
+// holder word (0 when none was taken) is the reference: it stays where it
+// is until invoke_release_instance, which lets go of it (the topmost
+// arg_count + 1 expression-stack entries are the call's own, no
+// references) and restores the caller's instance.
+void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder);
+void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_count);
+// The call's return slot's item, when the call has a slot.
+bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out);
+
+// The two in one scope, undone in reverse order.
 class InvokeScope {
  public:
-  InvokeScope(obThis* ctx, OB_OBJECT* inst);
-  // The call's return slot's item, when the call set one.
+  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx) { invoke_hold_instance(ctx, inst, &holder_); }
+  // The call's return slot's item, while the scope is open.
   bool returned(OT_DATA_NODE* out) const;
-  // Lets go of the holder (the topmost arg_count + 1 expression-stack
-  // entries are the call's own, no references) and restores the instance.
   void end(uint32_t arg_count);
   ~InvokeScope() { end(0); }
   InvokeScope(const InvokeScope&) = delete;
@@ -73,7 +80,7 @@ class InvokeScope {
 
  private:
   obThis* ctx_;
-  uint32_t holder_ = 0;
+  uint32_t holder_;
   bool open_ = true;
 };
 
