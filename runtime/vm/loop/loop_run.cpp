@@ -43,7 +43,7 @@ enum Hot : uint8_t {
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
-  kPushConstString, kCatString, kPushThis, kPushConstRef, kEventCall,
+  kPushConstString, kCatString, kPushThis, kPushConstRef, kEventCall, kReturn,
   kHotCount
 };
 
@@ -143,7 +143,7 @@ __attribute__((noinline)) KV_DISPATCH_APART Ended run_fast(obThis* ctx, OT_STACK
       &&incr_long, &&decr_long, &&assign_long,
       &&add_double, &&sub_double, &&mult_double,
       &&push_const_double, &&assign_double, &&unbounded_subscript, &&index, &&index_lv,
-      &&push_const_string, &&cat_string, &&push_this, &&push_const_ref, &&event_call,
+      &&push_const_string, &&cat_string, &&push_this, &&push_const_ref, &&event_call, &&return_top,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
   static const FormMap map(kForm);
@@ -231,6 +231,10 @@ index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r), kIndexLv);
 add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }), kAddDouble);
 sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }), kSubDouble);
 mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }), kMultDouble);
+return_top:
+  if (!return_top(ctx, r.ip, r)) goto by_handler;
+  r.ip += form_words(kReturn);
+  goto finished;
 event_call: {
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
