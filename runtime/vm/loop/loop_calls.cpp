@@ -3,6 +3,7 @@
 #include "loop_calls.h"
 
 #include "kvstg.h"
+#include "obmgr.h"
 #include "otarglist.h"
 #include "rtrunctl.h"
 #include "shdbg.h"
@@ -11,7 +12,7 @@
 namespace loopcall {
 
 bool traced(const obThis* ctx, int32_t category) {
-  return ctx->trace && sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category);
+  return ob_trace_active(ctx) && sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category);
 }
 
 bool profiling_on(const obThis* ctx) {
@@ -27,12 +28,6 @@ namespace {
 // Profiling, debugging or watchpoints: the debug copy's reasons beside a
 // trace.
 bool debug_state_on(const obThis* ctx) { return profiling_on(ctx) || ctx->debugging || watching(ctx); }
-
-// No category of the session's trace is on: a call then writes no trace
-// line on its way.
-bool trace_quiet(const obThis* ctx) {
-  return !ctx->trace || !static_cast<const SH_DBG_CONTEXT*>(ctx->trace)->active;
-}
 
 // Room for the block's maximum on top of the nodes in use, grown in steps
 // of the maximum (at least RT_STACK_STEP nodes); false when the pool has no
@@ -103,14 +98,16 @@ bool start_block(obThis* ctx, const OB_PCODE_BLK* block) {
 int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
   if (ctx->halt_request) rt_take_halt_request(ctx);
   restore_caller(ctx, saved);
-  if (ran && ctx->expr_base && rt_stack_depth(ctx) != saved.depth && traced(ctx, RT_TRACE_CALLS))
+  if (ran && ob_trace_active(ctx) && ctx->expr_base && rt_stack_depth(ctx) != saved.depth &&
+      traced(ctx, RT_TRACE_CALLS))
     _sh_dbg_out(RT_TRACE_CALLS, "stack size changed during a routine call\n");
   return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
 }
 
 Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
                  int32_t* answer) {
-  if (levels.count == kLevels || !trace_quiet(ctx) || must_stop(ctx) || debug_state_on(ctx) ||
+  // With a trace on, the call takes the whole way, which writes its lines.
+  if (levels.count == kLevels || ob_trace_active(ctx) || must_stop(ctx) || debug_state_on(ctx) ||
       !ctx->current_group)
     return Opened::kByHandler;
   OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3]);
