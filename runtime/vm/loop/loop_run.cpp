@@ -238,10 +238,12 @@ return_top:
 event_call: {
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
-    switch (loopcall::open_call(ctx, r.ip, *levels, result, &ok)) {
+    int32_t answer;  // apart from ok, which a register can then keep
+    switch (loopcall::open_call(ctx, r.ip, *levels, result, &answer)) {
       case loopcall::Opened::kByHandler:
         goto by_handler;
       case loopcall::Opened::kEnded:
+        ok = answer;
         goto handled;
       case loopcall::Opened::kRunBlock:
         return Ended::kEntered;
