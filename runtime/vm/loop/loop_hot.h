@@ -471,10 +471,10 @@ KV_FORM bool double_op(Regs& r, Op op) {
 // block. The caller then ends the block.
 KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
+  if (instruction[1] == 0 || instruction[2] != 0 || !slot) return false;
   const OT_STACK_NODE* node = r.top - 1;
-  const bool number = (node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) &&
-                      !(node->item.flags & OT_FLAG_ARRAY);
-  if (instruction[1] == 0 || instruction[2] != 0 || !slot || number) return false;
+  if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
+    return false;
   slot->item = node->item;
   slot->group = node->group;
   rt_vm_state(ctx)->return_set = 1;
