@@ -483,4 +483,11 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   return true;
 }
 
+// POP_N_TIMES: the W1 topmost nodes go and the call-result node takes
+// their place.
+KV_FORM void pop_n_times(const uint16_t* instruction, Regs& r, const OT_STACK_NODE* result) {
+  r.top -= instruction[1];
+  rt_copy_call_result(r.top++, result);
+}
+
 }  // namespace loophot

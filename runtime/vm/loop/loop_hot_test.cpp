@@ -200,6 +200,8 @@ const HotCase kCases[] = {
     {"return no value", SM_RETURN, {0, 0}, {lng(3)}},
     {"return a value that is missing", SM_RETURN, {0, 1}, {}},
     {"call of a routine without a runtime class", SM_EVENTCALL, {0, 0, 0, 0, 0}, {}},
+    {"call result in place of no node", SM_POP_N_TIMES, {0}, {lng(1)}},
+    {"call result in place of two nodes", SM_POP_N_TIMES, {2}, {lng(1), dbl(2.5), lng(3)}},
     // Pairs that a form carries out in one step, and their neighbours that
     // it leaves to the loop.
     {"le then jumpfalse jumps", SM_LE_LONG, {}, {lng(8), lng(7)}, false, {SM_JUMPFALSE, 0}},

@@ -43,7 +43,7 @@ enum Hot : uint8_t {
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
-  kPushConstString, kCatString, kPushThis, kPushConstRef, kEventCall, kReturn,
+  kPushConstString, kCatString, kPushThis, kPushConstRef, kEventCall, kReturn, kPopNTimes,
   kHotCount
 };
 
@@ -144,6 +144,7 @@ __attribute__((noinline)) KV_DISPATCH_APART Ended run_fast(obThis* ctx, OT_STACK
       &&add_double, &&sub_double, &&mult_double,
       &&push_const_double, &&assign_double, &&unbounded_subscript, &&index, &&index_lv,
       &&push_const_string, &&cat_string, &&push_this, &&push_const_ref, &&event_call, &&return_top,
+      &&pop_n_times,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
   static const FormMap map(kForm);
@@ -231,6 +232,7 @@ index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r), kIndexLv);
 add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }), kAddDouble);
 sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }), kSubDouble);
 mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }), kMultDouble);
+pop_n_times: pop_n_times(r.ip, r, result); STEP(kPopNTimes);
 return_top:
   if (!return_top(ctx, r.ip, r)) goto by_handler;
   r.ip += form_words(kReturn);
