@@ -104,8 +104,10 @@ int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
   return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
 }
 
-Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
-                 int32_t* answer) {
+// Both are run on every call: the block's entry and exit are inlined into
+// them.
+__attribute__((flatten)) Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels,
+                                          OT_STACK_NODE* caller_result, int32_t* answer) {
   // With a trace on, the call takes the whole way, which writes its lines.
   if (levels.count == kLevels || ob_trace_active(ctx) || must_stop(ctx) || debug_state_on(ctx) ||
       !ctx->current_group)
@@ -134,7 +136,7 @@ Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_ST
   return Opened::kRunBlock;
 }
 
-int32_t close_call(obThis* ctx, Levels& levels, int32_t ran) {
+__attribute__((flatten)) int32_t close_call(obThis* ctx, Levels& levels, int32_t ran) {
   return finish_level(ctx, levels, leave_block(ctx, levels.at[levels.count - 1].caller, ran));
 }
 
