@@ -217,8 +217,11 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   return code;
 }
 
-OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                               uint16_t vtable_id, uint16_t arg_count, OB_LOOP_CALL* run) {
+// Run on every call that the loop runs in its own dispatch: the start and
+// the route are inlined into it.
+OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
+                                                                         OB_OBJECT* inst, uint16_t vtable_id,
+                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
   if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
