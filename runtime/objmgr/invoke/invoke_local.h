@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "obinvoke.h"
+#include "obref.h"
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutine.h"
@@ -62,10 +63,35 @@ inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NU
 // is until invoke_release_instance, which lets go of it (the topmost
 // arg_count + 1 expression-stack entries are the call's own, no
 // references) and restores the caller's instance.
-void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder);
-void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_count);
+inline void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder) {
+  // A call on the caller's own instance takes no reference: the entry made
+  // here saves that instance as the caller's, and the running-instance
+  // stack keeps it alive for the collector and the release of its last
+  // reference until the call has returned.
+  const bool own = inst == ctx->curr_rtinst;
+  ob_set_curr_rtinst_and_return(ctx, inst);
+  *holder = 0;
+  if (!inst || own) return;
+  *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  if (ob_inst_reflist_add(inst, holder, 0) != 0) *holder = 0;
+}
+
+inline void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_count) {
+  if (*holder) {
+    ctx->call_entries = arg_count + 1;
+    ob_clear_instance_ref(ctx, holder);
+    ctx->call_entries = 0;
+  }
+  ob_unset_curr_rtinst_and_return(ctx);
+}
+
 // The call's return slot's item, when the call has a slot.
-bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out);
+inline bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out) {
+  const auto* slot = static_cast<const OT_STACK_NODE*>(ctx->return_slot);
+  if (!slot) return false;
+  *out = slot->item;
+  return true;
+}
 
 // The two in one scope, undone in reverse order.
 class InvokeScope {
