@@ -3,6 +3,8 @@
 #include "loop_calls.h"
 
 #include "kvstg.h"
+#include "obext.h"
+#include "obgroup.h"
 #include "obmgr.h"
 #include "otarglist.h"
 #include "rtrunctl.h"
@@ -44,6 +46,28 @@ bool make_room(obThis* ctx, const OB_PCODE_BLK* block) {
   ctx->expr_capacity = capacity;
   ctx->expr_top = static_cast<OT_STACK_NODE*>(grown) + depth;
   return true;
+}
+
+// The runtime class that the session's last call in the loop named, kept
+// while the group generation stands, as the object manager keeps the ones
+// found last (without a thread's own table to reach on every call).
+struct CallClass {
+  OB_GROUP* group;
+  OB_RUNTIME_CLASS* rc;
+  uint32_t generation;
+  uint16_t class_id;
+};
+const OB_EXT_KIND kCallClass = {sizeof(CallClass), nullptr, nullptr};
+const int call_class_slot = ob_ext_register(&kCallClass);
+
+OB_RUNTIME_CLASS* runtime_class_of(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
+  CallClass& known = *static_cast<CallClass*>(ctx->ext[call_class_slot]);
+  const uint32_t generation = ob_group_generation();
+  if (known.rc && known.group == group && known.class_id == class_id && known.generation == generation)
+    return known.rc;
+  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, group, class_id);
+  if (rc) known = CallClass{group, rc, generation, class_id};
+  return rc;
 }
 
 // The innermost level closed after the answer of its block's run: the
@@ -112,7 +136,7 @@ __attribute__((flatten)) Opened open_call(obThis* ctx, const uint16_t* instructi
   if (levels.count == kLevels || ob_trace_active(ctx) || must_stop(ctx) || debug_state_on(ctx) ||
       !ctx->current_group)
     return Opened::kByHandler;
-  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3]);
+  OB_RUNTIME_CLASS* rc = runtime_class_of(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3]);
   if (!rc) return Opened::kByHandler;
   Level& level = levels.at[levels.count];
   const OB_PCODE_BLK* block = ob_open_loop_call(rc, ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst), instruction[1],
