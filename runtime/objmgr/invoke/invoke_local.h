@@ -45,6 +45,23 @@ inline OB_ROUTINE_FRAME* invoke_top_frame(const obThis* ctx) {
   return stack && stack->count ? stack->frames[stack->count - 1] : nullptr;
 }
 
+// The call stack's first room, which it keeps when it shrinks again.
+constexpr uint32_t kCallStackFirst = 32;
+
+// ob_call_stack_push and ob_call_stack_pop, in line while the stack has room
+// and needs no shrinking (every call passes here).
+inline bool invoke_push_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
+  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  if (!stack || stack->count == stack->capacity) return ob_call_stack_push(ctx, frame) != 0;
+  stack->frames[stack->count++] = frame;
+  return true;
+}
+inline OB_ROUTINE_FRAME* invoke_pop_frame(obThis* ctx) {
+  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  if (!stack || !stack->count || stack->capacity > kCallStackFirst) return ob_call_stack_pop(ctx);
+  return stack->frames[--stack->count];
+}
+
 // The prototype of a class definition's routine symbol when it has code,
 // else null.
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);

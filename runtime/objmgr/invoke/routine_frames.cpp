@@ -170,7 +170,7 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = rt_get_last_debug_line(ctx);
   frame->last_trace_line = rt_get_last_trace_line(ctx);
-  if (!ob_call_stack_push(ctx, frame)) {
+  if (!invoke_push_frame(ctx, frame)) {
     ob_looksym_free_values(ctx, &inst->locals);
     free_frame(ctx, frame);
     return nullptr;
@@ -191,7 +191,7 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   if (ctx->watchpoints) rt_drop_local_watchpoints(ctx);
-  OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx);
+  OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx);
   if (frame && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
