@@ -489,6 +489,16 @@ static_assert(sizeof(PAINTSTRUCT) == 64 && sizeof(SCROLLINFO) == 28, "paint and 
 
 #define SIZE_RESTORED 0
 
+/* The edge of a window being sized (WM_SIZING). */
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
+
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002

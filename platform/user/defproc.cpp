@@ -15,6 +15,9 @@
 
 namespace {
 
+// The screen point a mouse message of the frame carries.
+POINT point_of(LPARAM lparam) { return POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)}; }
+
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 struct Look {
@@ -108,13 +111,15 @@ LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lparam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE:
+    case SC_SIZE: wm_size_move(hwnd, command, point_of(lparam)); break;
     case SC_KEYMENU: wm_menu_key(hwnd, (WPARAM)lparam); break;
     case SC_MOUSEMENU:
       // The low bits tell where the press was: the system menu box or the bar.
       if ((command & 0x0F) == HTSYSMENU)
         wm_menu_key(hwnd, ' ');
       else
-        wm_menu_click(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+        wm_menu_click(hwnd, point_of(lparam));
       break;
     default: break;
   }
@@ -132,7 +137,7 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       client->top = std::min(client->bottom, client->top + wm_menu_bar_height(hwnd));
       return 0;
     }
-    case WM_NCHITTEST: return hit_test(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+    case WM_NCHITTEST: return hit_test(hwnd, point_of(lparam));
     case WM_WINDOWPOSCHANGED: wm_send_move_size(hwnd, (const WINDOWPOS*)lparam); return 0;
     case WM_ACTIVATE:
       if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam)) SetFocus(hwnd);
@@ -173,9 +178,9 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + wparam, lparam);
       else if (wparam == HTVSCROLL || wparam == HTHSCROLL)
         wm_scroll_click(hwnd, wparam == HTVSCROLL ? SB_VERT : SB_HORZ,
-                        POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+                        point_of(lparam));
       else
-        wm_frame_click(hwnd, (LRESULT)wparam);
+        wm_frame_click(hwnd, (LRESULT)wparam, point_of(lparam));
       return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
