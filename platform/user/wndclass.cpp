@@ -7,6 +7,7 @@
 #include "errhandlingapi.h"
 #include "system_classes.h"
 #include "winerror.h"
+#include "wm_menu.h"
 #include "wm_state.h"
 
 namespace {
@@ -39,6 +40,14 @@ void add_system_classes() {
   dialog->proc = DefDlgProcA;
   dialog->wnd_extra = DLGWINDOWEXTRA;
   g_classes.push_back(std::move(dialog));
+  // So do the popup menus with "#32768".
+  auto menu = std::make_shared<WmClass>();
+  menu->atom = kMenuClassAtom;
+  menu->name = "#32768";
+  menu->style = CS_GLOBALCLASS | CS_SAVEBITS;
+  menu->proc = wm_menu_popup_proc;
+  menu->wnd_extra = sizeof(void*);
+  g_classes.push_back(std::move(menu));
 }
 
 // The class registered under the name for exactly this instance.
