@@ -195,6 +195,13 @@ HWND wm_window_at(POINT screen, const std::vector<HWND>& skip);
 // rectangle for a window of the styles (without menu bar).
 RECT wm_client_of(DWORD style, DWORD exstyle, RECT window);
 
+// The icon slot of the index in the area (parent client coordinates) where
+// a minimised window lies.
+RECT wm_icon_slot(const RECT& area, int index);
+// With the lock held: the first icon slot of the area that no other
+// minimised sibling of w takes.
+RECT wm_free_icon_slot(WmWindow* w, const RECT& area);
+
 // The sizes a window may take: the defaults for its frame and parent, as
 // its procedure's WM_GETMINMAXINFO leaves them.
 MINMAXINFO wm_min_max(HWND hwnd);

@@ -1,4 +1,5 @@
-// Test support: rectangles compared and printed by the test framework.
+// Test support: rectangles and points compared and printed by the test
+// framework.
 #pragma once
 #include <ostream>
 
@@ -10,3 +11,5 @@ inline bool operator==(const RECT& a, const RECT& b) {
 inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
   return os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
+inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+inline std::ostream& operator<<(std::ostream& os, const POINT& p) { return os << "(" << p.x << ", " << p.y << ")"; }
