@@ -95,6 +95,25 @@ LRESULT hit_test(HWND hwnd, POINT p) {
   return HTBORDER;
 }
 
+// The cursor of a part of the frame (HT* code): the sizing arrows on the
+// borders, the arrow elsewhere; nullptr outside the window.
+LPCSTR frame_cursor(int hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    case HTNOWHERE:
+    case HTERROR:
+    case HTTRANSPARENT: return nullptr;
+    default: return IDC_ARROW;
+  }
+}
+
 // The system colour a control's background takes.
 int control_colour(UINT msg) {
   switch (msg) {
@@ -153,8 +172,13 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETCURSOR: {
       Look l = look(hwnd);
       if (l.parent && SendMessageA(l.parent, WM_SETCURSOR, wparam, lparam)) return TRUE;
-      if (LOWORD(lparam) == HTCLIENT && l.cursor) {
+      if (LOWORD(lparam) == HTCLIENT) {
+        if (!l.cursor) return FALSE;
         SetCursor(l.cursor);
+        return TRUE;
+      }
+      if (LPCSTR id = frame_cursor((short)LOWORD(lparam))) {
+        SetCursor(wm_system_cursor(id));
         return TRUE;
       }
       return FALSE;

@@ -195,6 +195,9 @@ HWND wm_window_at(POINT screen, const std::vector<HWND>& skip);
 // rectangle for a window of the styles (without menu bar).
 RECT wm_client_of(DWORD style, DWORD exstyle, RECT window);
 
+// The shared handle of a system cursor (an IDC_* id), nullptr for another.
+HCURSOR wm_system_cursor(LPCSTR id);
+
 // The icon slot of the index in the area (parent client coordinates) where
 // a minimised window lies.
 RECT wm_icon_slot(const RECT& area, int index);
