@@ -41,6 +41,11 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* tpl, HWND owner, DLGPROC pr
                std::unique_ptr<DlgState> state);
 // Runs the loop of a modal dialog until it ends; destroys it and answers its result.
 INT_PTR dlg_run(HWND hdlg);
+// Shows the dialog; one of DS_SETFOREGROUND takes the foreground.
+void dlg_show(HWND hdlg);
+// Moves a top-level dialog into the work area where it reaches out of it
+// (DM_REPOSITION); a child dialog stays.
+void dlg_reposition(HWND hdlg);
 // The bytes of a dialog resource; nullptr and ERROR_RESOURCE_NAME_NOT_FOUND when none.
 const void* dlg_resource(HINSTANCE inst, LPCSTR name, DWORD* size);
 // The dialog's WM_GETDLGCODE of a control (0 for nullptr).

@@ -76,7 +76,7 @@ INT_PTR dlg_run(HWND hdlg) {
       continue;
     }
     if (!IsWindowVisible(hdlg)) {
-      ShowWindow(hdlg, SW_SHOWNORMAL);
+      dlg_show(hdlg);
       continue;
     }
     answer(hdlg, s);

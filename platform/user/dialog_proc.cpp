@@ -85,6 +85,7 @@ LRESULT default_handling(HWND hdlg, DlgState* s, UINT msg, WPARAM wparam, LPARAM
       s->defid = (UINT)wparam;
       show_default(hdlg, GetDlgItem(hdlg, (int)wparam));
       return TRUE;
+    case DM_REPOSITION: dlg_reposition(hdlg); return 0;
     case WM_NEXTDLGCTL: {
       HWND to = lparam ? (HWND)wparam : GetNextDlgTabItem(hdlg, GetFocus(), (BOOL)wparam);
       if (to) dlg_set_focus(hdlg, to);
