@@ -164,7 +164,7 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
   RECT client = dialog_units(*state, t->x, t->y, t->cx, t->cy);
   if (state->modal && owner && IsWindowEnabled(owner)) {
     EnableWindow(owner, FALSE);
-    state->disabled_owner = owner;
+    state->disabled.push_back(owner);
   }
   // A dialog that is a control of another is a control parent without a caption.
   DWORD style = t->style & DS_CONTROL ? t->style & ~(WS_CAPTION | WS_SYSMENU) : t->style;
@@ -185,7 +185,7 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
   }
   if (!hdlg || dlg_state(hdlg) != s) {
     if (hdlg) DestroyWindow(hdlg);
-    if (s->disabled_owner) EnableWindow(s->disabled_owner, TRUE);
+    dlg_enable_disabled(s);
     if (s->own_font) DeleteObject(s->font);
     return nullptr;
   }
@@ -202,6 +202,11 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
   if (!IsWindow(hdlg)) return nullptr;
   if ((t->style & WS_VISIBLE) && !s->ended && !IsWindowVisible(hdlg)) dlg_show(hdlg);
   return hdlg;
+}
+
+void dlg_enable_disabled(DlgState* s) {
+  for (HWND h : s->disabled) EnableWindow(h, TRUE);
+  s->disabled.clear();
 }
 
 void dlg_show(HWND hdlg) {

@@ -146,10 +146,7 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
   }
   s->ended = true;
   s->result = nResult;
-  if (s->disabled_owner) {
-    EnableWindow(s->disabled_owner, TRUE);
-    s->disabled_owner = nullptr;
-  }
+  dlg_enable_disabled(s);
   if (IsWindowVisible(hDlg))
     SetWindowPos(hDlg, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   PostMessageA(hDlg, WM_NULL, 0, 0);  // wakes the modal loop

@@ -609,6 +609,49 @@ int CALLBACK look_at_box(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
   return a.what;
 }
 
+// Which windows are enabled while a box runs, seen from the responder.
+struct Enabled {
+  std::vector<HWND> windows;
+  std::vector<bool> during;
+  bool box = false;
+  static int CALLBACK look(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+    auto* e = static_cast<Enabled*>(ctx);
+    for (HWND h : e->windows) e->during.push_back(IsWindowEnabled(h) != FALSE);
+    e->box = IsWindowEnabled(loop->hwnd) != FALSE;
+    *value = IDOK;
+    return KVPLAT_MODAL_END;
+  }
+};
+
+// MB_TASKMODAL without an owner disables the thread's top-level windows
+// while the box runs, and enables again only those it disabled.
+TEST_F(DialogTest, ATaskModalBoxDisablesTheThreadsWindows) {
+  HWND a = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE), b = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND off = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(a && b && off);
+  EnableWindow(off, FALSE);
+  struct Case {
+    HWND owner;
+    UINT type;
+    std::vector<bool> during;  // a, b, off
+  } cases[] = {
+      {nullptr, MB_OK | MB_TASKMODAL, {false, false, false}},
+      {nullptr, MB_OK, {true, true, false}},
+      {a, MB_OK | MB_TASKMODAL, {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    Enabled e;
+    e.windows = {a, b, off};
+    kvplat_set_modal_responder(Enabled::look, &e);
+    EXPECT_EQ(IDOK, MessageBoxA(c.owner, "text", "Box", c.type));
+    EXPECT_EQ(c.during, e.during) << c.type << " owner " << (void*)c.owner;
+    EXPECT_TRUE(e.box) << "the box itself takes input";
+    EXPECT_TRUE(IsWindowEnabled(a));
+    EXPECT_TRUE(IsWindowEnabled(b));
+    EXPECT_FALSE(IsWindowEnabled(off)) << "disabled before, it stays so";
+  }
+}
+
 TEST_F(DialogTest, MessageBoxIsADialogOfItsButtons) {
   HWND owner = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   struct Case {
