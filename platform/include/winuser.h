@@ -828,6 +828,20 @@ typedef struct tagDELETEITEMSTRUCT {
   ULONG_PTR itemData;
 } DELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
 
+/* WM_COMPAREITEM: the owner answers -1 when item 1 comes before item 2, 0
+ * when they are equal, 1 when it comes after; an item not yet in the list
+ * has the index -1. */
+typedef struct tagCOMPAREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  HWND hwndItem;
+  UINT itemID1;
+  ULONG_PTR itemData1;
+  UINT itemID2;
+  ULONG_PTR itemData2;
+  DWORD dwLocaleId;
+} COMPAREITEMSTRUCT, *LPCOMPAREITEMSTRUCT;
+
 /* ---- Answers to WM_GETDLGCODE ------------------------------------------- */
 /* Answers to WM_GETDLGCODE. */
 #define DLGC_WANTARROWS 0x0001
