@@ -5,6 +5,7 @@
 // would, one it cancels sends no SB_THUMBPOSITION.
 #include <algorithm>
 
+#include "scroll_range.h"
 #include "wm_input.h"
 #include "wm_scroll.h"
 #include "wm_state.h"
@@ -50,7 +51,7 @@ Bar measure(HWND hwnd, int bar) {
 WmBarParts wm_scroll_parts(const WmScrollBar& s, bool vertical, int length) {
   WmBarParts p;
   p.arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
-  p.top = std::max(s.min, s.page ? (int)((long long)s.max - s.page + 1) : s.max);
+  p.top = scroll_range_last(ScrollRange{s.min, s.max, s.page, s.pos});
   int track = length - 2 * p.arrow;
   long long range = (long long)p.top - s.min;
   p.thumb = GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
