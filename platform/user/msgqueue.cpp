@@ -172,16 +172,14 @@ void WINAPI PostQuitMessage(int nExitCode) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC proc = nullptr;
+  if (wm_own_proc(hWnd, &proc)) return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
   wm_lock();
-  WmWindow* w = wm_window_or_error(hWnd);
-  if (!w) {
+  WmWindow* w = wm_window(hWnd);
+  if (!w || w->queue == wm_queue_current()) {
+    // Gone, or made ours, since the look above.
     wm_unlock();
-    return 0;
-  }
-  if (w->tid == GetCurrentThreadId()) {
-    WNDPROC proc = w->proc;
-    wm_unlock();
-    return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
+    return w ? SendMessageA(hWnd, Msg, wParam, lParam) : 0;
   }
   LRESULT result = w->queue && w->queue->alive ? send_across(w->queue, hWnd, Msg, wParam, lParam) : 0;
   wm_unlock();
@@ -226,20 +224,16 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   if (!lpMsg) return 0;
-  wm_lock();
   if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
     // Only the callback of a live timer is called, never an arbitrary pointer.
+    wm_lock();
     bool live = wm_timer_has_proc(wm_queue_self(), lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
     wm_unlock();
     if (live) ((TIMERPROC)lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
     return 0;
   }
   WNDPROC proc = nullptr;
-  if (lpMsg->hwnd) {
-    WmWindow* w = wm_window_or_error(lpMsg->hwnd);
-    if (w && w->tid == GetCurrentThreadId()) proc = w->proc;
-  }
-  wm_unlock();
+  if (lpMsg->hwnd && !wm_own_proc(lpMsg->hwnd, &proc)) proc = nullptr;  // another thread's window
   return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
 }
 

@@ -1,11 +1,13 @@
 // The window table, the registry of thread queues and the end of a thread.
 #include "wm_state.h"
 
+#include <linux/futex.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <map>
-#include <mutex>
 
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
@@ -13,9 +15,6 @@
 #include "winerror.h"
 
 namespace {
-
-// Never freed: threads may still end while the process exits.
-std::mutex& g_mutex = *new std::mutex;
 
 // Window handles are (generation << 16) | slot: a handle kept after its
 // window was destroyed is refused even when the slot serves a new window.
@@ -38,6 +37,21 @@ const KVPLAT_WAIT_OPS kQueueOps = {queue_signalled, nullptr};
 
 void queue_destroy(KVPLAT_KOBJ* obj) { delete (WmQueue*)obj; }
 
+// The calling thread's queue. It is looked up for every message: a plain
+// pointer of the initial-exec model (the library is loaded at start) needs
+// no call to find it, where the owner below, which has a destructor, does.
+thread_local WmQueue* t_queue __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// The procedure of the window the calling thread last sent or dispatched
+// to, as of a count of the changes of windows and procedures.
+struct ProcSeen {
+  HWND hwnd;
+  WNDPROC proc;
+  unsigned changes;
+};
+thread_local ProcSeen t_proc __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, 0};
+std::atomic<unsigned> g_proc_changes{1};
+
 // Ends the calling thread's queue when the thread ends.
 struct QueueOwner {
   WmQueue* queue = nullptr;
@@ -45,18 +59,26 @@ struct QueueOwner {
     if (!queue) return;
     wm_lock();
     wm_thread_ended(queue);
+    t_queue = nullptr;
     wm_unlock();
   }
 };
-// Initial-exec: the library is loaded at start, and the queue is looked up
-// for every message.
-thread_local QueueOwner t_owner __attribute__((tls_model("initial-exec")));
+thread_local QueueOwner t_owner;
+
+long futex(std::atomic<int>* word, int op, int value) {
+  return syscall(SYS_futex, (int*)word, op | FUTEX_PRIVATE_FLAG, value, nullptr, nullptr, 0);
+}
 
 }  // namespace
 
-void wm_lock() { g_mutex.lock(); }
+std::atomic<int> wm_lock_word{0};
 
-void wm_unlock() { g_mutex.unlock(); }
+void wm_lock_contended() {
+  // Marked as waited for; whoever releases it then wakes one waiter.
+  while (wm_lock_word.exchange(2, std::memory_order_acquire) != 0) futex(&wm_lock_word, FUTEX_WAIT, 2);
+}
+
+void wm_unlock_contended() { futex(&wm_lock_word, FUTEX_WAKE, 1); }
 
 WmWindow* wm_window(HWND hwnd) {
   DWORD value = (DWORD)(ULONG_PTR)hwnd;
@@ -92,6 +114,7 @@ HWND wm_window_insert(WmWindow* w) {
 }
 
 void wm_window_remove(WmWindow* w) {
+  wm_procs_changed();
   DWORD slot = (DWORD)(ULONG_PTR)w->self & 0xFFFF;
   g_slots[slot].window = nullptr;
   g_free.push_back(slot);
@@ -99,13 +122,34 @@ void wm_window_remove(WmWindow* w) {
   delete w;
 }
 
+WmQueue* wm_queue_current() { return t_queue; }
+
+bool wm_own_proc(HWND hwnd, WNDPROC* proc) {
+  if (hwnd && t_proc.hwnd == hwnd && t_proc.changes == g_proc_changes.load(std::memory_order_acquire)) {
+    *proc = t_proc.proc;
+    return true;
+  }
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hwnd);
+  bool own = w && t_queue && w->queue == t_queue;
+  if (own) {
+    t_proc = ProcSeen{hwnd, w->proc, g_proc_changes.load(std::memory_order_relaxed)};
+    *proc = w->proc;
+  }
+  wm_unlock();
+  return own;
+}
+
+void wm_procs_changed() { g_proc_changes.fetch_add(1, std::memory_order_release); }
+
 WmQueue* wm_queue_self() {
-  if (t_owner.queue) return t_owner.queue;
+  if (t_queue) return t_queue;
   WmQueue* q = new WmQueue;
   kvplat_waitable_init(&q->hdr, KVH_OTHER, queue_destroy, &kQueueOps);
   q->tid = GetCurrentThreadId();
   g_queues[q->tid] = q;
   t_owner.queue = q;
+  t_queue = q;
   return q;
 }
 
@@ -117,7 +161,7 @@ WmQueue* wm_queue_of(DWORD tid) {
 void wm_queue_wake(WmQueue* q, DWORD bits) {
   q->wake_new.store(q->wake_new.load(std::memory_order_relaxed) | bits, std::memory_order_relaxed);
   // Only the owner waits for its queue: input it gives itself wakes nobody.
-  if (q == t_owner.queue) return;
+  if (q == t_queue) return;
   kvplat_wait_lock();
   kvplat_waitable_wake(&q->hdr);
   kvplat_wait_unlock();

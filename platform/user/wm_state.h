@@ -148,8 +148,19 @@ struct WmQueue {
   DWORD wake_mask = 0;  // what the waiting owner wants to be woken for; guarded by the wait lock
 };
 
-void wm_lock();
-void wm_unlock();
+// The lock is a word: 0 free, 1 held, 2 held with threads waiting for it.
+// Taking and releasing it without contention is one atomic operation; the
+// waits are futex waits.
+extern std::atomic<int> wm_lock_word;
+void wm_lock_contended();
+void wm_unlock_contended();
+inline void wm_lock() {
+  int free = 0;
+  if (!wm_lock_word.compare_exchange_strong(free, 1, std::memory_order_acquire)) wm_lock_contended();
+}
+inline void wm_unlock() {
+  if (wm_lock_word.exchange(0, std::memory_order_release) == 2) wm_unlock_contended();
+}
 
 // What f answers, asked with the lock held.
 template <typename F>
@@ -217,6 +228,16 @@ std::vector<HWND> wm_windows_owned_by(HWND owner);
 
 // With the lock held: the calling thread's queue, made on first use.
 WmQueue* wm_queue_self();
+// The calling thread's queue, nullptr when it has none yet.
+WmQueue* wm_queue_current();
+// Whether hwnd is a window of the calling thread, with its procedure in
+// *proc; sets ERROR_INVALID_WINDOW_HANDLE for no window. Called without the
+// lock: while no window went and none changed its procedure since the
+// thread last asked about the same window, the answer needs no lock.
+bool wm_own_proc(HWND hwnd, WNDPROC* proc);
+// With the lock held: a window went or changed its procedure; what threads
+// remember of procedures is looked up again.
+void wm_procs_changed();
 // With the lock held: the live queue of a thread, or nullptr.
 WmQueue* wm_queue_of(DWORD tid);
 // With the lock held: marks new input on the queue and wakes its owner if it
