@@ -63,6 +63,12 @@ BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
   DWORD kinds = flags >> 16 ? flags >> 16 : QS_ALLINPUT;
   if (kinds & QS_POSTMESSAGE) {
+    if (!filter && !lo && !hi && !q->posted.empty()) {
+      // No filter: the first posted message, as the search below would find it.
+      *out = q->posted.front();
+      if (remove) q->posted.pop_front();
+      return TRUE;
+    }
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
       if (!in_range(it->message, lo, hi) || !wm_filter_matches(filter, it->hwnd)) continue;
       *out = *it;
