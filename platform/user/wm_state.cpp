@@ -37,21 +37,6 @@ const KVPLAT_WAIT_OPS kQueueOps = {queue_signalled, nullptr};
 
 void queue_destroy(KVPLAT_KOBJ* obj) { delete (WmQueue*)obj; }
 
-// The calling thread's queue. It is looked up for every message: a plain
-// pointer of the initial-exec model (the library is loaded at start) needs
-// no call to find it, where the owner below, which has a destructor, does.
-thread_local WmQueue* t_queue __attribute__((tls_model("initial-exec"))) = nullptr;
-
-// The procedure of the window the calling thread last sent or dispatched
-// to, as of a count of the changes of windows and procedures.
-struct ProcSeen {
-  HWND hwnd;
-  WNDPROC proc;
-  unsigned changes;
-};
-thread_local ProcSeen t_proc __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, 0};
-std::atomic<unsigned> g_proc_changes{1};
-
 // Ends the calling thread's queue when the thread ends.
 struct QueueOwner {
   WmQueue* queue = nullptr;
@@ -59,7 +44,7 @@ struct QueueOwner {
     if (!queue) return;
     wm_lock();
     wm_thread_ended(queue);
-    t_queue = nullptr;
+    wm_thread_queue = nullptr;
     wm_unlock();
   }
 };
@@ -72,6 +57,9 @@ long futex(std::atomic<int>* word, int op, int value) {
 }  // namespace
 
 std::atomic<int> wm_lock_word{0};
+__thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, 0};
+std::atomic<unsigned> wm_proc_changes{1};
 
 void wm_lock_contended() {
   // Marked as waited for; whoever releases it then wakes one waiter.
@@ -122,34 +110,29 @@ void wm_window_remove(WmWindow* w) {
   delete w;
 }
 
-WmQueue* wm_queue_current() { return t_queue; }
-
-bool wm_own_proc(HWND hwnd, WNDPROC* proc) {
-  if (hwnd && t_proc.hwnd == hwnd && t_proc.changes == g_proc_changes.load(std::memory_order_acquire)) {
-    *proc = t_proc.proc;
-    return true;
-  }
+bool wm_own_proc_look(HWND hwnd, WNDPROC* proc) {
   wm_lock();
   WmWindow* w = wm_window_or_error(hwnd);
-  bool own = w && t_queue && w->queue == t_queue;
+  WmQueue* self = wm_thread_queue;
+  bool own = w && self && w->queue == self;
   if (own) {
-    t_proc = ProcSeen{hwnd, w->proc, g_proc_changes.load(std::memory_order_relaxed)};
+    wm_proc_seen = WmProcSeen{hwnd, w->proc, wm_proc_changes.load(std::memory_order_relaxed)};
     *proc = w->proc;
   }
   wm_unlock();
   return own;
 }
 
-void wm_procs_changed() { g_proc_changes.fetch_add(1, std::memory_order_release); }
+void wm_procs_changed() { wm_proc_changes.fetch_add(1, std::memory_order_release); }
 
 WmQueue* wm_queue_self() {
-  if (t_queue) return t_queue;
+  if (wm_thread_queue) return wm_thread_queue;
   WmQueue* q = new WmQueue;
   kvplat_waitable_init(&q->hdr, KVH_OTHER, queue_destroy, &kQueueOps);
   q->tid = GetCurrentThreadId();
   g_queues[q->tid] = q;
   t_owner.queue = q;
-  t_queue = q;
+  wm_thread_queue = q;
   return q;
 }
 
@@ -161,7 +144,7 @@ WmQueue* wm_queue_of(DWORD tid) {
 void wm_queue_wake(WmQueue* q, DWORD bits) {
   q->wake_new.store(q->wake_new.load(std::memory_order_relaxed) | bits, std::memory_order_relaxed);
   // Only the owner waits for its queue: input it gives itself wakes nobody.
-  if (q == t_queue) return;
+  if (q == wm_thread_queue) return;
   kvplat_wait_lock();
   kvplat_waitable_wake(&q->hdr);
   kvplat_wait_unlock();

@@ -228,13 +228,32 @@ std::vector<HWND> wm_windows_owned_by(HWND owner);
 
 // With the lock held: the calling thread's queue, made on first use.
 WmQueue* wm_queue_self();
-// The calling thread's queue, nullptr when it has none yet.
-WmQueue* wm_queue_current();
+// The calling thread's queue, nullptr when it has none yet. It is looked up
+// for every message: a pointer of the initial-exec model (the library is
+// loaded at start) is read without a call.
+extern __thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec")));
+inline WmQueue* wm_queue_current() { return wm_thread_queue; }
+// The procedure of the window the calling thread last sent or dispatched
+// to, as of a count of the changes of windows and procedures.
+struct WmProcSeen {
+  HWND hwnd;
+  WNDPROC proc;
+  unsigned changes;
+};
+extern __thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec")));
+extern std::atomic<unsigned> wm_proc_changes;
+bool wm_own_proc_look(HWND hwnd, WNDPROC* proc);
 // Whether hwnd is a window of the calling thread, with its procedure in
 // *proc; sets ERROR_INVALID_WINDOW_HANDLE for no window. Called without the
 // lock: while no window went and none changed its procedure since the
 // thread last asked about the same window, the answer needs no lock.
-bool wm_own_proc(HWND hwnd, WNDPROC* proc);
+inline bool wm_own_proc(HWND hwnd, WNDPROC* proc) {
+  if (hwnd && wm_proc_seen.hwnd == hwnd && wm_proc_seen.changes == wm_proc_changes.load(std::memory_order_acquire)) {
+    *proc = wm_proc_seen.proc;
+    return true;
+  }
+  return wm_own_proc_look(hwnd, proc);
+}
 // With the lock held: a window went or changed its procedure; what threads
 // remember of procedures is looked up again.
 void wm_procs_changed();
