@@ -76,4 +76,20 @@ SF_HANDLER(fnSqrt);
 SF_HANDLER(fnTan);
 SF_HANDLER(fnTruncate);
 
+// Dates and times.
+SF_HANDLER(fnDay);
+SF_HANDLER(fnDayName);
+SF_HANDLER(fnDayNumber);
+SF_HANDLER(fnDaysAfter);
+SF_HANDLER(fnMonth);
+SF_HANDLER(fnYear);
+SF_HANDLER(fnRelativeDate);
+SF_HANDLER(fnToday);
+SF_HANDLER(fnHour);
+SF_HANDLER(fnMinute);
+SF_HANDLER(fnSecond);
+SF_HANDLER(fnNow);
+SF_HANDLER(fnRelativeTime);
+SF_HANDLER(fnSecondsAfter);
+
 #endif
