@@ -52,7 +52,6 @@ int32_t clock(obThis* ctx, uint16_t type) {
 
 }  // namespace
 
-
 SF_HANDLER(fnDay) {
   return field(ctx, 0, [](const SH_TIME& t) -> int16_t { return t.day; });
 }
@@ -98,14 +97,10 @@ SF_HANDLER(fnDayName) {
   return 1;
 }
 
-SF_HANDLER(fnDaysAfter) {
-  return distance(ctx, shdtDiffDate);
-}
+SF_HANDLER(fnDaysAfter) { return distance(ctx, shdtDiffDate); }
 
 // Microseconds do not count.
-SF_HANDLER(fnSecondsAfter) {
-  return distance(ctx, shdtDiffTime);
-}
+SF_HANDLER(fnSecondsAfter) { return distance(ctx, shdtDiffTime); }
 
 // The whole record is moved: its time of day and microseconds stay.
 SF_HANDLER(fnRelativeDate) {
@@ -143,11 +138,6 @@ SF_HANDLER(fnRelativeTime) {
   return 1;
 }
 
-SF_HANDLER(fnToday) {
-  return clock(ctx, OT_DATE);
-}
+SF_HANDLER(fnToday) { return clock(ctx, OT_DATE); }
 
-SF_HANDLER(fnNow) {
-  return clock(ctx, OT_TIME);
-}
-
+SF_HANDLER(fnNow) { return clock(ctx, OT_TIME); }

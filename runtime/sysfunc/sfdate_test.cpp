@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "obref.h"
+#include "sfhandler_testing.h"
 #include "sfhandlers.h"
 #include "shdt.h"
-#include "sysfunc_fixture.h"
 
 namespace {
-
-using Handler = int32_t(OBAPI*)(obThis*, uint32_t);
 
 SH_TIME make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, long us = 0) {
   SH_TIME t{};
@@ -23,16 +20,8 @@ SH_TIME make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, long us = 0
   return t;
 }
 
-class DateFunctions : public NativeCallTest {
+class DateFunctions : public HandlerCallTest {
  protected:
-  OT_STACK_NODE call(Handler h, std::vector<OT_DATA_NODE> args) {
-    ot_set_arglist(ctx_, args.data(), nullptr);
-    ob_set_curr_rtinst_and_return(ctx_, nullptr);
-    EXPECT_EQ(1, h(ctx_, (uint32_t)args.size()));
-    ob_unset_curr_rtinst_and_return(ctx_);
-    uint16_t group = 0;
-    return *ot_get_return_value(ctx_, &group);
-  }
   OT_DATA_NODE date(int y, int mo, int d) {
     SH_TIME t = make(y, mo, d, SH_NO_TIME);
     return heap(OT_DATE, &t, sizeof t);
@@ -44,7 +33,6 @@ class DateFunctions : public NativeCallTest {
   }
   OT_DATA_NODE stamp(const SH_TIME& t) { return heap(OT_DATETIME, &t, sizeof t); }
   static OT_DATA_NODE l(int32_t v) { return longv(v); }
-  static OT_DATA_NODE i(int16_t v) { return OT_DATA_NODE{(uint16_t)v, 0x0500, OT_INTEGER}; }
   // A date or time result's record (freed), checking its type.
   SH_TIME record(uint16_t type, Handler h, std::vector<OT_DATA_NODE> args) {
     OT_STACK_NODE r = call(h, std::move(args));
@@ -148,8 +136,8 @@ TEST_F(DateFunctions, DistancesBetweenDatesAndTimes) {
       {"a minute back", fnSecondsAfter, time(10, 0, 0), time(9, 59, 0), -60},
       {"microseconds do not count", fnSecondsAfter, time(10, 0, 0, 999999), time(10, 0, 1, 0), 1},
       {"the whole day", fnSecondsAfter, time(0, 0, 0), time(23, 59, 59), 86399},
-      {"the date does not count", fnSecondsAfter, stamp(make(2026, 1, 1, 12, 0, 0)),
-       stamp(make(2027, 1, 1, 11, 0, 0)), -3600},
+      {"the date does not count", fnSecondsAfter, stamp(make(2026, 1, 1, 12, 0, 0)), stamp(make(2027, 1, 1, 11, 0, 0)),
+       -3600},
   };
   for (const Case& c : cases) {
     OT_STACK_NODE r = call(c.h, {c.from, c.to});
@@ -166,9 +154,9 @@ TEST_F(DateFunctions, MovingADateKeepsTheRestOfTheRecord) {
     int32_t days;
     const char* want;
   } cases[] = {
-      {make(1999, 12, 31), 1, "2000-01-01"},     {make(2000, 1, 1), -1, "1999-12-31"},
-      {make(2000, 2, 28), 1, "2000-02-29"},      {make(1900, 2, 28), 1, "1900-03-01"},
-      {make(2024, 6, 15), 0, "2024-06-15"},      {make(1600, 1, 1), 146097, "2000-01-01"},
+      {make(1999, 12, 31), 1, "2000-01-01"},        {make(2000, 1, 1), -1, "1999-12-31"},
+      {make(2000, 2, 28), 1, "2000-02-29"},         {make(1900, 2, 28), 1, "1900-03-01"},
+      {make(2024, 6, 15), 0, "2024-06-15"},         {make(1600, 1, 1), 146097, "2000-01-01"},
       {make(9999, 12, 31), -3287181, "1000-01-01"},
   };
   for (const Case& c : cases) {
@@ -278,11 +266,11 @@ TEST_F(DateFunctions, AgreeWithPythonOnRandomDates) {
     SH_TIME from = make(y1, m1, d1, 6, 7, 8, 9);
     SH_TIME moved = record(OT_DATE, fnRelativeDate, {stamp(from), l(days)});
     SH_TIME want = make(ry, rm, rd, 6, 7, 8, 9);
-    const bool same = moved.year == want.year && moved.month == want.month && moved.day == want.day &&
-                      hms(moved) == hms(want);
+    const bool same =
+        moved.year == want.year && moved.month == want.month && moved.day == want.day && hms(moved) == hms(want);
     if ((got != diff || !same) && ++wrong <= 5)
-      ADD_FAILURE() << y1 << "-" << m1 << "-" << d1 << ": DaysAfter to " << y2 << "-" << m2 << "-" << d2 << " "
-                    << got << " (Python " << diff << "), RelativeDate " << days << " " << ymd(moved) << " (Python "
+      ADD_FAILURE() << y1 << "-" << m1 << "-" << d1 << ": DaysAfter to " << y2 << "-" << m2 << "-" << d2 << " " << got
+                    << " (Python " << diff << "), RelativeDate " << days << " " << ymd(moved) << " (Python "
                     << ymd(want) << ")";
   }
   EXPECT_EQ(0, pclose(p)) << command;

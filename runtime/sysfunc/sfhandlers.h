@@ -92,4 +92,20 @@ SF_HANDLER(fnNow);
 SF_HANDLER(fnRelativeTime);
 SF_HANDLER(fnSecondsAfter);
 
+// Inspecting values.
+SF_HANDLER(fnIsNull);
+SF_HANDLER(fnIsDate);
+SF_HANDLER(fnIsTime);
+SF_HANDLER(fnIsNumber);
+SF_HANDLER(fnIsValid);
+SF_HANDLER(fnLowerBound);
+SF_HANDLER(fnUpperBound);
+SF_HANDLER(fnSetNull);
+SF_HANDLER(fnRgb);
+SF_HANDLER(fnGetParent);
+SF_HANDLER(fnSizeOf);
+// The value of the `object` enumeration of a system class; for a class id
+// that has none, 3 with *not_mapped set to 1.
+OBEXPORT uint32_t OBAPI fnClassIdToObjectType(uint16_t class_id, uint32_t* not_mapped);
+
 #endif
