@@ -5,27 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "obref.h"
+#include "sfhandler_testing.h"
 #include "sfhandlers.h"
-#include "sysfunc_fixture.h"
 
 namespace {
 
 const char kT[] = "a\x82\xa0" "b";
 
-using Handler = int32_t(OBAPI*)(obThis*, uint32_t);
-
-class StringFunctions : public NativeCallTest {
+class StringFunctions : public HandlerCallTest {
  protected:
-  // Calls the handler with the arguments; answers the result item.
-  OT_STACK_NODE call(Handler h, std::vector<OT_DATA_NODE> args) {
-    ot_set_arglist(ctx_, args.data(), nullptr);
-    ob_set_curr_rtinst_and_return(ctx_, nullptr);
-    EXPECT_EQ(1, h(ctx_, (uint32_t)args.size()));
-    ob_unset_curr_rtinst_and_return(ctx_);
-    uint16_t group = 0;
-    return *ot_get_return_value(ctx_, &group);
-  }
   // A string result's bytes (freed), or "<null>".
   std::string text(Handler h, std::vector<OT_DATA_NODE> args) {
     OT_STACK_NODE r = call(h, std::move(args));
