@@ -45,6 +45,18 @@ KVEXPORT int KVAPI shInitLineCombo(HWND combo, int value, int with_none, int wit
 KVEXPORT int KVAPI shMeasureLineCombo(HWND dialog, MEASUREITEMSTRUCT* item);
 KVEXPORT int KVAPI shDrawLineCombo(const DRAWITEMSTRUCT* item);
 
+/* Recolouring 16-colour bitmaps: the bitmap is read as a 4-bit DIB, palette
+ * entries change and the bits are written back; buffers come from the pool.
+ * 0 when the bitmap cannot be read or written or the index is outside 0-15. */
+KVEXPORT int KVAPI shBitmapColor(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, int system_colour);
+KVEXPORT int KVAPI shBitmapColorSet(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, int index, COLORREF colour);
+/* Each entry equal to from[k] takes to[k], the pairs in order (a later pair
+ * may change an entry again). */
+KVEXPORT int KVAPI shBitmapColorMap(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap, const COLORREF* from,
+                                    const COLORREF* to, int count);
+/* Grey, silver and light grey become the button shadow, face and highlight. */
+KVEXPORT int KVAPI shBitmapColorMap3D(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, HBITMAP bitmap);
+
 /* The window property "shPROP": one pointer in a local memory block. */
 KVEXPORT void* KVAPI shPropSet(HWND window, void* pointer);
 /* Locks the block and answers the pointer; null without the property. */

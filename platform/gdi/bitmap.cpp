@@ -1,6 +1,6 @@
-// Bitmaps: device-dependent ones of 1 or 32 bits a pixel and 32-bpp DIB
-// sections. Every bitmap keeps 32-bit pixels; a monochrome one only black
-// and white.
+// Device-dependent bitmaps of 1 or 32 bits a pixel, their bits, and bitmaps
+// made from DIBs. Every bitmap keeps 32-bit pixels; a monochrome one only
+// black and white.
 #include <string.h>
 
 #include <new>
@@ -16,43 +16,68 @@ constexpr int kMaxSide = 1 << 15;
 constexpr long long kMaxPixels = 1 << 26;
 
 int row_bytes(int w, int bpp, int align_bits) {
-  return (w * bpp + align_bits - 1) / align_bits * (align_bits / 8);
+  return (int)(((long long)w * bpp + align_bits - 1) / align_bits * (align_bits / 8));
 }
 
-// A bitmap of w x h whose pixels live in store (a DIB section's in its bits).
-Bitmap* new_bitmap(int w, int h, int bpp) {
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if ((long long)w * h > kMaxPixels) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+// The layout of a bitmap's bits as GetBitmapBits gives them: a section's
+// own, else top-down rows padded to 16 bits.
+DibFormat memory_format(const Bitmap* b) {
+  if (b->format) return *b->format;
+  DibFormat f;
+  f.width = b->surface.width;
+  f.height = b->surface.height;
+  f.top_down = true;
+  f.bpp = b->bpp;
+  f.stride = (size_t)row_bytes(f.width, f.bpp, 16);
+  f.image_size = f.stride * f.height;
+  f.colours = b->bpp == 1 ? 2 : 0;
+  default_table(1, f.table);
+  f.masks[0] = 0xFF0000, f.masks[1] = 0xFF00, f.masks[2] = 0xFF;
+  return f;
+}
+
+HBITMAP fail(DWORD error) {
+  SetLastError(error);
+  return nullptr;
+}
+
+}  // namespace
+
+Bitmap* make_bitmap(int w, int h, int bpp) {
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return fail(ERROR_INVALID_PARAMETER), nullptr;
+  if ((long long)w * h > kMaxPixels) return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
   Bitmap* b = new Bitmap;
   b->store.reset(new (std::nothrow) uint32_t[(size_t)w * h]());
   if (!b->store) {
     delete b;
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
+    return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
   }
   b->bpp = bpp;
   b->surface = Surface{b->store.get(), w, h, w, bpp == 1};
   return b;
 }
 
-}  // namespace
-
-Bitmap* make_bitmap(int w, int h, int bpp) { return new_bitmap(w, h, bpp); }
-
 int Bitmap::describe(int c, void* pv) const {
-  BITMAP bm{0, surface.width, surface.height, row_bytes(surface.width, bpp, dib ? 32 : 16), 1, (WORD)bpp,
-            dib ? (void*)(surface.stride < 0 ? surface.row(surface.height - 1) : surface.px) : nullptr};
+  DibFormat f = memory_format(this);
+  void* at = nullptr;
+  if (dib) at = bits ? (void*)bits.get() : (void*)(surface.stride < 0 ? surface.row(surface.height - 1) : surface.px);
+  BITMAP bm{0, surface.width, surface.height, (LONG)f.stride, 1, (WORD)bpp, at};
   if (!dib || (pv && c < (int)sizeof(DIBSECTION))) return copy_record(&bm, sizeof bm, c, pv);
   DIBSECTION ds{};
   ds.dsBm = bm;
   ds.dsBmih = bih;
+  if (f.compression == BI_BITFIELDS) memcpy(ds.dsBitfields, f.masks, sizeof ds.dsBitfields);
   return copy_record(&ds, sizeof ds, c, pv);
+}
+
+void put_picture(Bitmap* b, const Surface& pic) {
+  int w = std::min(pic.width, b->surface.width), h = std::min(pic.height, b->surface.height);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = pic.row(y)[x];
+      if (v >> 24) continue;
+      b->surface.row(y)[x] = b->surface.mono ? to_mono(v) : v;
+    }
 }
 
 }  // namespace kvgdi
@@ -60,29 +85,13 @@ int Bitmap::describe(int c, void* pv) const {
 using namespace kvgdi;
 
 HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
-  if (nPlanes != 1 || (nBitCount != 1 && nBitCount != 32)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+  if (nPlanes != 1 || (nBitCount != 1 && nBitCount != 32)) return fail(ERROR_INVALID_PARAMETER);
   Lock lock(gdi_mutex());
-  Bitmap* b = new_bitmap(nWidth, nHeight, (int)nBitCount);
+  Bitmap* b = make_bitmap(nWidth, nHeight, (int)nBitCount);
   if (!b) return nullptr;
   if (lpBits) {
-    const uint8_t* src = (const uint8_t*)lpBits;
-    int stride = row_bytes(nWidth, (int)nBitCount, 16);
-    for (int y = 0; y < nHeight; ++y) {
-      uint32_t* row = b->surface.row(y);
-      const uint8_t* s = src + (size_t)y * stride;
-      for (int x = 0; x < nWidth; ++x) {
-        if (nBitCount == 1) {
-          row[x] = (s[x >> 3] >> (7 - (x & 7)) & 1) ? kWhite : 0;
-        } else {
-          uint32_t v;
-          memcpy(&v, s + 4 * x, 4);
-          row[x] = v & 0xFFFFFF;
-        }
-      }
-    }
+    DibFormat f = memory_format(b);
+    decode_dib(f, (const uint8_t*)lpBits, f.image_size, 0, f.height, b->surface);
   }
   return (HBITMAP)open_handle(b);
 }
@@ -91,34 +100,81 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return nullptr;
-  int bpp = dc->type == OBJ_MEMDC && dc->st.bitmap ? dc->st.bitmap->bpp : 32;
-  Bitmap* b = new_bitmap(cx, cy, bpp);
+  int bpp = dc->type == OBJ_MEMDC && dc->st.bitmap && dc->st.bitmap->surface.mono ? 1 : 32;
+  Bitmap* b = make_bitmap(cx, cy, bpp);
   return b ? (HBITMAP)open_handle(b) : nullptr;
 }
 
-HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
-                                DWORD offset) {
-  if (ppvBits) *ppvBits = nullptr;
-  if (!pbmi || pbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || pbmi->bmiHeader.biPlanes != 1 ||
-      pbmi->bmiHeader.biBitCount != 32 || pbmi->bmiHeader.biCompression != BI_RGB || hSection ||
-      pbmi->bmiHeader.biHeight == INT32_MIN) {
-    // UNFINISHED: DIB sections of 1, 4, 8, 16 and 24 bits a pixel, bit fields, file mappings.
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
   Lock lock(gdi_mutex());
-  const BITMAPINFOHEADER& h = pbmi->bmiHeader;
-  int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  Bitmap* b = new_bitmap(h.biWidth, height, 32);
-  if (!b) return nullptr;
-  b->dib = true;
-  b->bih = h;
-  b->bih.biSize = sizeof(BITMAPINFOHEADER);
-  b->bih.biSizeImage = (DWORD)h.biWidth * height * 4;
-  if (h.biHeight > 0) {  // bottom-up: the first row in memory is the bottom one
-    b->surface.px = b->store.get() + (size_t)(height - 1) * h.biWidth;
-    b->surface.stride = -h.biWidth;
+  Bitmap* b = find_as<Bitmap>(hbit);
+  if (!b) return 0;
+  DibFormat f = memory_format(b);
+  if (!lpvBits) return (LONG)f.image_size;
+  if (cb <= 0) return 0;
+  size_t n = std::min((size_t)cb, f.image_size);
+  if (b->bits) {
+    memcpy(lpvBits, b->bits.get(), n);
+    return (LONG)n;
   }
-  if (ppvBits) *ppvBits = b->store.get();
+  std::unique_ptr<uint8_t[]> all(new (std::nothrow) uint8_t[f.image_size]);
+  if (!all) return fail(ERROR_NOT_ENOUGH_MEMORY), 0;
+  if (b->dib) {  // a section of plain pixels: its bits as they lie
+    memcpy(all.get(), b->store.get(), f.image_size);
+  } else {
+    encode_dib(f, b->surface, 0, f.height, all.get());
+  }
+  memcpy(lpvBits, all.get(), n);
+  return (LONG)n;
+}
+
+LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits) {
+  Lock lock(gdi_mutex());
+  Bitmap* b = find_as<Bitmap>(hbm);
+  if (!b || !pvBits) return 0;
+  DibFormat f = memory_format(b);
+  size_t n = std::min((size_t)cb, f.image_size);
+  if (b->bits) {  // the lock writes the pixels from them
+    memcpy(b->bits.get(), pvBits, n);
+    return (LONG)n;
+  }
+  if (b->dib) {
+    memcpy(b->store.get(), pvBits, n);
+    return (LONG)n;
+  }
+  std::unique_ptr<uint8_t[]> all(new (std::nothrow) uint8_t[f.image_size]);
+  if (!all) return fail(ERROR_NOT_ENOUGH_MEMORY), 0;
+  encode_dib(f, b->surface, 0, f.height, all.get());
+  memcpy(all.get(), pvBits, n);
+  decode_dib(f, all.get(), f.image_size, 0, f.height, b->surface);
+  return (LONG)n;
+}
+
+HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                              const BITMAPINFO* pbmi, UINT iUsage) {
+  DibFormat head, f;
+  if (!read_dib_format(pbmih, SIZE_MAX, DIB_RGB_COLORS, head, false)) return fail(ERROR_INVALID_PARAMETER);
+  bool init = flInit & CBM_INIT;
+  if (init && (!pjBits || !read_dib_format(pbmi, SIZE_MAX, iUsage, f))) return fail(ERROR_INVALID_PARAMETER);
+  Lock lock(gdi_mutex());
+  Dc* dc = hdc ? find_dc(hdc) : nullptr;
+  if (hdc && !dc) return nullptr;
+  // Of the DC's kind; without one, monochrome only for a 1-bit header.
+  bool mono = dc ? dc->type == OBJ_MEMDC && dc->st.bitmap && dc->st.bitmap->surface.mono : head.bpp == 1;
+  Bitmap* b = make_bitmap(head.width, head.height, mono ? 1 : 32);
+  if (!b) return nullptr;
+  if (init) {
+    Picture pic;
+    if (!pic.make(f.width, f.height)) {
+      delete b;
+      return fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    std::fill(pic.px.get(), pic.px.get() + (size_t)f.width * f.height, 0xFF000000u);
+    if (!decode_dib(f, (const uint8_t*)pjBits, f.image_size, 0, f.height, pic.s)) {
+      delete b;
+      return fail(ERROR_INVALID_PARAMETER);
+    }
+    put_picture(b, pic.s);
+  }
   return (HBITMAP)open_handle(b);
 }

@@ -1,5 +1,5 @@
-// Device contexts: creation, the saved states, the selection of objects,
-// the attributes and the device's capabilities.
+// Device contexts: creation, the saved states, the selection of objects and
+// the attributes.
 #include "dc.h"
 
 #include "errhandlingapi.h"
@@ -160,29 +160,6 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   if (o->type == OBJ_BITMAP && static_cast<Bitmap*>(o)->owner) return FALSE;
   close_handle(o);
   return TRUE;
-}
-
-int WINAPI GetDeviceCaps(HDC hdc, int index) {
-  Lock lock(gdi_mutex());
-  if (!find_dc(hdc)) return 0;
-  switch (index) {
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return 270;
-    case VERTSIZE: return 203;
-    case HORZRES: return 1024;
-    case VERTRES: return 768;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS: return -1;
-    case NUMFONTS: return 0;
-    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case SIZEPALETTE: return 0;
-  }
-  return 0;
 }
 
 // ---- Attributes -------------------------------------------------------------

@@ -37,6 +37,11 @@ struct DcState {
   int map_mode = MM_TEXT;
   SIZE win_ext{1, 1};
   SIZE vp_ext{1, 1};
+  // Shapes: how polygons fill (ALTERNATE or WINDING).
+  int poly_fill_mode = ALTERNATE;
+  // Bitmaps, stretching and palettes.
+  int stretch_mode = BLACKONWHITE;
+  HPALETTE palette = nullptr;  // the handle selected; nullptr: the default one
 };
 
 struct Dc : Object {

@@ -1,7 +1,6 @@
 // Every edge and every frame control in the default system colours,
 // compared with golden pictures a person has looked at.
 #include "gdi_fixture.h"
-#include "golden_png.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ TEST(GdiGolden, EdgesOfEveryKindAndFlag) {
       RECT r{x + 2, y + 2, x + cw - 2, y + ch - 2};
       ASSERT_TRUE(DrawEdge(c.dc, &r, edges[row], flags[col]));
     }
-  expect_golden("edges", c.bits, c.w, c.h, c.w);
+  EXPECT_TRUE(matches_golden(c, "edges"));
 }
 
 TEST(GdiGolden, FrameControlsOfEveryKindAndState) {
@@ -72,5 +71,5 @@ TEST(GdiGolden, FrameControlsOfEveryKindAndState) {
       RECT r{x + 2, y + 2, x + side - 2, y + side - 2};
       ASSERT_TRUE(DrawFrameControl(c.dc, &r, rows[row].type, rows[row].states[col])) << row << " " << col;
     }
-  expect_golden("frame_controls", c.bits, c.w, c.h, c.w);
+  EXPECT_TRUE(matches_golden(c, "frame_controls"));
 }

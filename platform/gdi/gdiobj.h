@@ -21,7 +21,19 @@ struct Object {
 };
 
 std::recursive_mutex& gdi_mutex();
-using Lock = std::lock_guard<std::recursive_mutex>;
+// Holds the module's lock. The outermost hold of a thread brings the pixels
+// of DIB sections in formats other than 32-bit pixels up to date with their
+// bits on entry, and their bits with the pixels on leaving (dibsection.cpp).
+class Lock {
+ public:
+  explicit Lock(std::recursive_mutex& m);
+  ~Lock();
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  std::recursive_mutex& m_;
+};
 
 // Gives obj a handle (the handle holds the reference obj was made with);
 // frees obj and answers nullptr when the table is full.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "dib.h"
 #include "gdiobj.h"
 #include "surface.h"
 
@@ -34,17 +35,38 @@ struct Brush : Object {
 struct Bitmap : Object {
   static constexpr int kType = OBJ_BITMAP;
   Bitmap() : Object(OBJ_BITMAP) {}
+  ~Bitmap() override;
   int describe(int c, void* pv) const override;
   Surface surface;
   int bpp = 32;
-  std::unique_ptr<uint32_t[]> store;  // the pixels; a DIB section's are its bits
+  std::unique_ptr<uint32_t[]> store;  // the pixels; a 32-bit DIB section's are its bits
   bool dib = false;
   BITMAPINFOHEADER bih{};
   Dc* owner = nullptr;  // the memory DC it is selected into
+  // DIB sections in other formats: the bits in their format, the picture's
+  // format and the bits and pixels as they were when last made to agree
+  // (dibsection.cpp).
+  std::unique_ptr<uint8_t[]> bits;
+  std::unique_ptr<DibFormat> format;
+  std::unique_ptr<uint8_t[]> synced_bits;
+  std::unique_ptr<uint32_t[]> synced_px;
 };
+
+struct Palette : Object {
+  static constexpr int kType = OBJ_PAL;
+  Palette() : Object(OBJ_PAL) {}
+  int describe(int c, void* pv) const override;
+  std::vector<PALETTEENTRY> entries;
+};
+
+// The stock default palette's object: the 20 colours of the default palette.
+Palette* make_default_palette();
 
 // Makes a black bitmap of w x h pixels; nullptr (ERROR_INVALID_PARAMETER
 // or ERROR_NOT_ENOUGH_MEMORY) when the size is not positive or too large.
 Bitmap* make_bitmap(int w, int h, int bpp);
+// Pixels of a picture onto a bitmap from its top left: colours become black
+// or white on a monochrome one; pixels with a set top byte are left out.
+void put_picture(Bitmap* b, const Surface& pic);
 
 }  // namespace kvgdi

@@ -114,3 +114,11 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
   SetLastError(ERROR_INVALID_PARAMETER);
   return nullptr;
 }
+
+// Every fill tiles its brush from the DC's brush origin at the time it
+// draws, so a brush needs no resetting for a new origin.
+BOOL WINAPI UnrealizeObject(HGDIOBJ h) {
+  Lock lock(gdi_mutex());
+  Object* o = find(h, 0);
+  return o && (o->type == OBJ_BRUSH || o->type == OBJ_PAL) ? TRUE : FALSE;
+}

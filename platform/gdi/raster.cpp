@@ -1,7 +1,5 @@
 // Rectangle fills and block transfers: FillRect, FrameRect, InvertRect,
-// PatBlt, BitBlt, SetPixel and GetPixel.
-#include <vector>
-
+// PatBlt, BitBlt, MaskBlt, SetPixel and GetPixel.
 #include "canvas.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
@@ -11,8 +9,6 @@ using namespace kvgdi;
 namespace {
 
 unsigned rop_index(DWORD rop) { return rop >> 16 & 0xFF; }
-bool uses_source(unsigned code) { return (code >> 2 & 0x33) != (code & 0x33); }
-bool uses_pattern(unsigned code) { return (code >> 4 & 0x0F) != (code & 0x0F); }
 
 // x, y, w, h to a rectangle with its corners in order.
 RECT extent(int x, int y, int w, int h) {
@@ -59,66 +55,73 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   unsigned code = rop_index(rop);
   Dc* dc = find_dc(hdc);
   if (!dc) return FALSE;
-  if (uses_source(code)) {
+  if (rop_uses_source(code)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   Canvas c;
   if (!open_canvas(dc, c)) return TRUE;
-  Paint p = uses_pattern(code) ? paint_of(c, dc->st.brush) : Paint{};
+  Paint p = rop_uses_pattern(code) ? paint_of(c, dc->st.brush) : Paint{};
   if (!p.none) fill_rect(c, to_device(dc, extent(x, y, w, h)), p, code);
   return TRUE;
 }
 
+namespace {
+
+// The source of a block transfer: its surface, the surface point of its
+// logical point (x, y) and its background colour; false without one.
+bool source_of(HDC hdc, int x, int y, Surface& s, int& sx, int& sy, COLORREF& back) {
+  Dc* sdc = find_dc(hdc);
+  POINT o;
+  // The source has no clip, only its surface's bounds.
+  if (!sdc || !dc_surface(sdc, s, o) || !s.px) return false;
+  POINT p = to_device(sdc, x, y);
+  sx = p.x + o.x;
+  sy = p.y + o.y;
+  back = sdc->st.bk;
+  return true;
+}
+
+}  // namespace
+
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   Lock lock(gdi_mutex());
   unsigned code = rop_index(rop);
-  if (!uses_source(code)) return PatBlt(hdc, x, y, cx, cy, rop);
+  if (!rop_uses_source(code)) return PatBlt(hdc, x, y, cx, cy, rop);
   Dc* dc = find_dc(hdc);
-  Dc* sdc = find_dc(hdcSrc);
-  if (!dc || !sdc || cx < 0 || cy < 0) return FALSE;
-  Canvas c, sc;
+  Surface src;
+  int sx, sy;
+  COLORREF back;
+  if (!dc || !source_of(hdcSrc, x1, y1, src, sx, sy, back) || cx < 0 || cy < 0) return FALSE;
+  Canvas c;
   if (!open_canvas(dc, c)) return TRUE;
-  // The source has no clip, only its surface's bounds.
-  if (!open_canvas(sdc, sc) && !sc.s.px) return FALSE;
-  POINT d0 = to_device(dc, x, y), s0 = to_device(sdc, x1, y1);
-  // Only the part of the destination inside its clip is read and written.
-  RECT box = c.clip.box();
-  long long left = std::max<long long>((long long)d0.x + c.ox, box.left);
-  long long top = std::max<long long>((long long)d0.y + c.oy, box.top);
-  long long right = std::min<long long>((long long)d0.x + c.ox + cx, box.right);
-  long long bottom = std::min<long long>((long long)d0.y + c.oy + cy, box.bottom);
-  if (left >= right || top >= bottom) return TRUE;
-  int w = (int)(right - left), h = (int)(bottom - top);
-  // Where the destination's top left takes its source pixel from.
-  long long sx = (long long)s0.x + sc.ox + (left - d0.x - c.ox), sy = (long long)s0.y + sc.oy + (top - d0.y - c.oy);
-  // The source pixels first, as the destination will draw them: the two
-  // may be one surface.
-  std::vector<uint32_t> src((size_t)w * h);
-  std::vector<char> present((size_t)w * h);
-  uint32_t text = to_pixel(dc->st.text), back = to_pixel(dc->st.bk);
-  uint32_t src_back = to_pixel(sdc->st.bk);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      long long px = sx + i, py = sy + j;
-      if (px < 0 || py < 0 || px >= sc.s.width || py >= sc.s.height) continue;
-      uint32_t v = sc.s.row((int)py)[px] & 0xFFFFFF;
-      if (sc.s.mono && !c.s.mono) v = v ? back : text;
-      else if (!sc.s.mono && c.s.mono) v = v == src_back ? kWhite : 0;
-      src[(size_t)j * w + i] = v;
-      present[(size_t)j * w + i] = 1;
-    }
-  Paint p = uses_pattern(code) ? paint_of(c, dc->st.brush) : Paint{};
-  if (p.none) return TRUE;
-  int ox = (int)left, oy = (int)top;
-  for_spans(c, RECT{ox, oy, ox + w, oy + h}, [&](uint32_t* row, int yy, int xa, int xb) {
-    for (int xx = xa; xx < xb; ++xx) {
-      size_t k = (size_t)(yy - oy) * w + (xx - ox);
-      uint32_t pv = 0;
-      if (!present[k] || !p.at(c.s, xx, yy, pv)) continue;
-      row[xx] = code == 0xCC ? src[k] : rop3(code, pv, src[k], row[xx]);
-    }
-  });
+  POINT d = to_device(dc, x, y);
+  blit_surface(c, d.x, d.y, cx, cy, src, sx, sy, back, rop);
+  return TRUE;
+}
+
+BOOL WINAPI MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
+                    HBITMAP hbmMask, int xMask, int yMask, DWORD rop) {
+  Lock lock(gdi_mutex());
+  unsigned fore = rop_index(rop), back = rop >> 24 & 0xFF;
+  if (!hbmMask) return BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, rop & 0xFFFFFF);
+  Dc* dc = find_dc(hdcDest);
+  Bitmap* mask = find_as<Bitmap>(hbmMask);
+  if (!dc || !mask || width < 0 || height < 0) return FALSE;
+  if (mask->bpp != 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Surface src;
+  int sx = 0, sy = 0;
+  COLORREF src_back = 0;
+  bool has_source = source_of(hdcSrc, xSrc, ySrc, src, sx, sy, src_back);
+  if (!has_source && (rop_uses_source(fore) || rop_uses_source(back))) return FALSE;
+  Canvas c;
+  if (!open_canvas(dc, c)) return TRUE;
+  POINT d = to_device(dc, xDest, yDest);
+  blit_masked(c, d.x, d.y, width, height, has_source ? &src : nullptr, sx, sy, src_back, mask->surface, xMask, yMask,
+              fore, back);
   return TRUE;
 }
 

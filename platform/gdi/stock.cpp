@@ -55,8 +55,9 @@ Object* make(int i) {
     case DEVICE_DEFAULT_FONT: return font(16, "System", SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS);
     case SYSTEM_FIXED_FONT: return font(16, MS_GOTHIC, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN);
     case DEFAULT_GUI_FONT: return font(-12, MS_PGOTHIC, SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS);
+    case DEFAULT_PALETTE: return make_default_palette();
   }
-  return nullptr;  // 9 is unused; palettes have no objects here
+  return nullptr;  // 9 is unused
 }
 
 }  // namespace

@@ -1,79 +1,15 @@
 // Each alias face drawn at three sizes and in its styles, compared pixel for
-// pixel with the picture kept in testdata/text_<face>.png. A mismatch writes
-// the actual, expected and difference pictures and names them; with
-// KV_GDI_GOLDEN_UPDATE set the test writes the kept pictures afresh instead.
-#include <stdio.h>
-#include <stdlib.h>
+// pixel with the picture kept in testdata/text_<face>.png (see matches_golden).
 #include <string.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gdi_fixture.h"
-#include "gdi_png.h"
 
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255);
-
-// The pixels of a PNG file as read by the tests' own reader, or empty.
-// UNFINISHED: the comparison of pictures moves into the golden-picture helper
-// of gdi_fixture.h when that lands, and this file calls it instead.
-std::vector<uint32_t> read_png(const std::string& path, int& w, int& h) {
-  std::string cmd = "/usr/bin/python3 " KV_TOOLS_DIR "/testsupport/png_pixels.py '" + path + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[8192];
-  while (p && fgets(buf, sizeof buf, p)) out += buf;
-  if (!p || pclose(p) != 0) return {};
-  std::istringstream in(out);
-  in >> w >> h;
-  std::vector<uint32_t> px((size_t)w * h);
-  for (uint32_t& v : px) in >> std::hex >> v;
-  return in.fail() ? std::vector<uint32_t>{} : px;
-}
-
-std::string out_dir() {
-  const char* keep = getenv("KV_GDI_PNG_DIR");
-  if (keep) return keep;
-  static std::string tmp = [] {
-    char templ[] = "/tmp/kv-gdi-golden-XXXXXX";
-    return std::string(mkdtemp(templ) ? templ : "/tmp");
-  }();
-  return tmp;
-}
-
-// Compares the canvas with testdata/<name>.png.
-void expect_golden(const Canvas32& c, const std::string& name) {
-  std::vector<uint32_t> actual((size_t)c.w * c.h);
-  for (int i = 0; i < c.w * c.h; ++i) actual[i] = c.bits[i] & 0xFFFFFF;
-  std::string golden = std::string(KV_GDI_DIR) + "/testdata/" + name + ".png";
-  if (getenv("KV_GDI_GOLDEN_UPDATE")) {
-    ASSERT_TRUE(save_png(golden, actual.data(), c.w, c.h, c.w)) << golden;
-    return;
-  }
-  int w = 0, h = 0;
-  std::vector<uint32_t> expected = read_png(golden, w, h);
-  ASSERT_FALSE(expected.empty()) << "no picture " << golden;
-  int differ = -1;
-  std::vector<uint32_t> diff;
-  if (w == c.w && h == c.h) {
-    differ = 0;
-    for (size_t i = 0; i < actual.size(); ++i) {
-      bool same = actual[i] == expected[i];
-      differ += !same;
-      diff.push_back(same ? 0xFFFFFF : 0xFF0000);
-    }
-  }
-  if (differ == 0) return;
-  std::string base = out_dir() + "/" + name;
-  save_png(base + ".actual.png", actual.data(), c.w, c.h, c.w);
-  save_png(base + ".expected.png", expected.data(), w, h, w);
-  if (!diff.empty()) save_png(base + ".difference.png", diff.data(), c.w, c.h, c.w);
-  ADD_FAILURE() << name << ": " << (differ < 0 ? "another size" : std::to_string(differ) + " pixels differ")
-                << "; see " << base << ".actual.png, .expected.png and .difference.png";
-}
 
 struct FaceSample {
   const char* name;  // of the picture
@@ -139,6 +75,6 @@ TEST(GdiTextGolden, EachAliasFaceDrawsAsItsPicture) {
     Canvas32 c(360, 150, kWhite);
     draw_sample(c, s.face);
     EXPECT_GT(c.count(kWhite), 0);
-    expect_golden(c, s.name);
+    EXPECT_TRUE(matches_golden(c, s.name));
   }
 }

@@ -39,6 +39,19 @@ Dc* window_dc(HDC h) {
 
 }  // namespace
 
+WinSurface* find_window_surface(HWND top) { return surface_of(top, false); }
+
+Dc* make_window_dc(WinSurface* s, HWND hwnd, POINT origin, const RECT* clip, int count) {
+  Dc* dc = make_dc(OBJ_DC);
+  if (!dc) return nullptr;
+  dc->win = s;
+  dc->hwnd = hwnd;
+  dc->origin = origin;
+  dc->win_clip.set_rects(clip, clip ? count : 0);
+  s->dcs.push_back(dc);
+  return dc;
+}
+
 void forget_window_dc(Dc* dc) {
   auto& v = dc->win->dcs;
   v.erase(std::remove(v.begin(), v.end(), dc), v.end());
@@ -79,15 +92,8 @@ void gdi_surface_drop(HWND top) {
 
 HDC gdi_window_dc(HWND top, HWND hwnd, POINT origin, const RECT* clip, int count) {
   Lock lock(gdi_mutex());
-  Dc* dc = make_dc(OBJ_DC);
-  if (!dc) return nullptr;
-  WinSurface* s = surface_of(top, true);
-  dc->win = s;
-  dc->hwnd = hwnd;
-  dc->origin = origin;
-  dc->win_clip.set_rects(clip, clip ? count : 0);
-  s->dcs.push_back(dc);
-  return (HDC)dc->handle;
+  Dc* dc = make_window_dc(surface_of(top, true), hwnd, origin, clip, count);
+  return dc ? (HDC)dc->handle : nullptr;
 }
 
 BOOL gdi_window_dc_set_clip(HDC h, const RECT* clip, int count) {

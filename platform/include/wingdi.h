@@ -247,6 +247,7 @@ typedef struct tagDIBSECTION {
 #define RC_DI_BITMAP 0x0080
 #define RC_DIBTODEV 0x0200
 #define RC_STRETCHBLT 0x0800
+#define RC_STRETCHDIB 0x2000
 
 WINBASEAPI HGDIOBJ WINAPI GetStockObject(int i);
 /* Answers the object it replaces (for a region: its region type); NULL
@@ -278,8 +279,8 @@ WINBASEAPI HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UI
 /* Of the DC's kind: colour for a window or screen DC, the format of the
  * selected bitmap for a memory DC (monochrome for a fresh one). */
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
-/* 32 bits per pixel, BI_RGB, top-down (negative height) or bottom-up;
- * *ppvBits receives the pixels, which drawing on the bitmap changes. */
+/* Every DIB format but RLE; *ppvBits receives the bits, which drawing on the
+ * bitmap changes. Sections of file mappings are not made. */
 WINBASEAPI HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                                            HANDLE hSection, DWORD offset);
 
@@ -382,6 +383,43 @@ WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bott
 /* The ellipse inside the rectangle: the pixels whose centres lie within it,
  * those at its edge in the pen, the others in the brush. */
 WINBASEAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+
+/* ---- Shapes, masks and shape regions ---------------------------------------
+ * Figures draw each pixel once: the outline in the pen, the inside in the
+ * brush, both through the ROP2. A one-pixel pen draws on the box's edge
+ * pixels (right and bottom inside the box); a wide pen is round, centred on
+ * that outline, or for PS_INSIDEFRAME wholly inside the box. Without a pen
+ * the figure is one pixel smaller each way. Arcs run counterclockwise from
+ * the radial through the start point to the radial through the end point. */
+#define ALTERNATE 1
+#define WINDING 2
+#define MAKEROP4(fore, back) ((DWORD)((((back) << 8) & 0xFF000000) | (fore)))
+
+WINBASEAPI int WINAPI SetPolyFillMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetPolyFillMode(HDC hdc);
+/* A pixel is inside when its centre is: on a left edge inside, on a right
+ * edge outside; the pen closes the outline through every point. */
+WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
+WINBASEAPI BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+WINBASEAPI BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+WINBASEAPI BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+WINBASEAPI BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
+WINBASEAPI BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+/* Where the monochrome mask is 1 the foreground code (bits 16-23 of rop),
+ * where it is 0 the background code (bits 24-31: MAKEROP4); without a
+ * mask, BitBlt with the foreground code. */
+WINBASEAPI BOOL WINAPI MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc,
+                               int ySrc, HBITMAP hbmMask, int xMask, int yMask, DWORD rop);
+/* Brushes are always tiled from the DC's current brush origin: TRUE for a
+ * brush or palette, which need nothing more. */
+WINBASEAPI BOOL WINAPI UnrealizeObject(HGDIOBJ h);
+/* The pixels Polygon fills, and those Ellipse and RoundRect draw with a
+ * one-pixel pen, as regions. */
+WINBASEAPI HRGN WINAPI CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
+WINBASEAPI HRGN WINAPI CreatePolyPolygonRgn(const POINT* pptl, const INT* pc, int cPoly, int iMode);
+WINBASEAPI HRGN WINAPI CreateEllipticRgn(int x1, int y1, int x2, int y2);
+WINBASEAPI HRGN WINAPI CreateEllipticRgnIndirect(const RECT* lprect);
+WINBASEAPI HRGN WINAPI CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);
 
 /* ---- Fonts and text ------------------------------------------------------
  * Faces the system names map to installed fonts (MS Gothic and MS Mincho
@@ -520,6 +558,115 @@ WINBASEAPI int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpLogfont, FONTENUMPROCA
  * are ENUMLOGFONTEXA and NEWTEXTMETRICEXA. */
 WINBASEAPI int WINAPI EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPARAM lParam,
                                           DWORD dwFlags);
+
+/* ---- Bitmaps in device-independent formats, stretching, the screen -------
+ * DIBs of 1, 4, 8, 16, 24 and 32 bits a pixel: BI_RGB (16 bits are 5-5-5),
+ * BI_BITFIELDS (16 and 32 bits), BI_RLE8 and BI_RLE4 (bottom-up only); a
+ * positive height is bottom-up, a negative one top-down; the 12-byte core
+ * header too. Headers, tables and bits that do not describe such a picture,
+ * or whose sizes overflow, answer 0 or NULL with ERROR_INVALID_PARAMETER.
+ * DIB_PAL_COLORS tables index the default palette: palettes have no effect
+ * on this true-colour device. */
+#define BI_RLE8 1L
+#define BI_RLE4 2L
+#define BI_BITFIELDS 3L
+#define CBM_INIT 0x04L
+
+typedef struct tagRGBTRIPLE {
+  BYTE rgbtBlue;
+  BYTE rgbtGreen;
+  BYTE rgbtRed;
+} RGBTRIPLE;
+
+typedef struct tagBITMAPCOREHEADER {
+  DWORD bcSize;
+  WORD bcWidth;
+  WORD bcHeight;
+  WORD bcPlanes;
+  WORD bcBitCount;
+} BITMAPCOREHEADER, *PBITMAPCOREHEADER, *LPBITMAPCOREHEADER;
+
+#pragma pack(push, 2)
+typedef struct tagBITMAPFILEHEADER {
+  WORD bfType;
+  DWORD bfSize;
+  WORD bfReserved1;
+  WORD bfReserved2;
+  DWORD bfOffBits;
+} BITMAPFILEHEADER, *PBITMAPFILEHEADER, *LPBITMAPFILEHEADER;
+#pragma pack(pop)
+
+/* Stretch modes: how StretchBlt and StretchDIBits merge the source pixels that
+ * shrink into one. BLACKONWHITE ANDs them, WHITEONBLACK ORs them, the others
+ * keep one. */
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
+#define STRETCH_DELETESCANS COLORONCOLOR
+#define STRETCH_HALFTONE HALFTONE
+
+#define CAPS1 94
+#define C1_TRANSPARENT 0x0001
+
+/* Sizes in bytes of the bitmap's rows padded to 16 bits (DIB sections: to 32). */
+WINBASEAPI LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
+WINBASEAPI LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits);
+/* A colour bitmap (monochrome for a 1-bpp header with CBM_INIT of black and
+ * white), drawn with the bits when fdwInit has CBM_INIT. */
+WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                                         const BITMAPINFO* pbmi, UINT iUsage);
+/* Scan lines counted from the bottom for bottom-up DIBs; answers the lines
+ * set or read. GetDIBits with lpvBits NULL fills in the header (and for
+ * 1, 4 and 8 bits a pixel the default colour table); into 1, 4 and 8 bits it
+ * writes the default table and the nearest colours (DIB_RGB_COLORS only). */
+WINBASEAPI int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
+                                UINT usage);
+WINBASEAPI int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+                                const BITMAPINFO* lpbmi, UINT ColorUse);
+WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                                        UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
+                                        UINT ColorUse);
+WINBASEAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                                    int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
+                                    UINT iUsage, DWORD rop);
+/* A negative width or height mirrors the picture. */
+WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                                  int ySrc, int wSrc, int hSrc, DWORD rop);
+WINBASEAPI int WINAPI SetStretchBltMode(HDC hdc, int mode);
+WINBASEAPI int WINAPI GetStretchBltMode(HDC hdc);
+/* Bits of DIB sections in other formats than 32-bit BI_RGB follow the
+ * drawing when each GDI call returns; nothing is left to flush. */
+WINBASEAPI BOOL WINAPI GdiFlush(void);
+/* "DISPLAY" (any case) only: a DC of the screen like GetDC(NULL). */
+WINBASEAPI HDC WINAPI CreateDCA(LPCSTR pwszDriver, LPCSTR pwszDevice, LPCSTR pszPort, const void* pdm);
+
+/* ---- Palettes -------------------------------------------------------------
+ * Logical palettes are kept and answered, but have no effect on this
+ * true-colour device: colours draw as they are, RealizePalette maps no
+ * entries. */
+typedef struct tagPALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+
+/* 1 to 1024 entries; GetObjectA of a palette gives its entry count as a WORD. */
+WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
+/* Answers the palette selected before (at first the stock DEFAULT_PALETTE). */
+WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+WINBASEAPI UINT WINAPI RealizePalette(HDC hdc);
+/* Without a buffer: the number of entries. */
+WINBASEAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
 
 /* ---- Window-manager drawing helpers -------------------------------------- */
 #define COLOR_SCROLLBAR 0

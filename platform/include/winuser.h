@@ -458,6 +458,15 @@ static_assert(sizeof(PAINTSTRUCT) == 64 && sizeof(SCROLLINFO) == 28, "paint and 
 #define IDC_SIZEWE MAKEINTRESOURCEA(32644)
 #define IDC_SIZENS MAKEINTRESOURCEA(32645)
 #define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_UPARROW MAKEINTRESOURCEA(32516)
+#define IDC_SIZE MAKEINTRESOURCEA(32640)
+#define IDC_ICON MAKEINTRESOURCEA(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+#define IDC_HELP MAKEINTRESOURCEA(32651)
 
 #define CW_USEDEFAULT ((int)0x80000000)
 #define HWND_MESSAGE ((HWND)(LONG_PTR)-3)
@@ -488,6 +497,16 @@ static_assert(sizeof(PAINTSTRUCT) == 64 && sizeof(SCROLLINFO) == 28, "paint and 
 #include "sysmetric_codes.h"
 
 #define SIZE_RESTORED 0
+
+/* The edge of a window being sized (WM_SIZING). */
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -636,6 +655,10 @@ WINBASEAPI BOOL WINAPI WaitMessage(void);
 WINBASEAPI UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 WINBASEAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
+/* The bitmap resource of the module (null: the program) as a bitmap of the
+ * screen's format; null when there is none or it is no picture. */
+WINBASEAPI HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
+
 /* ---- Rectangles: right and bottom edges exclusive; a rectangle is empty
  * when it has no width or no height. A null argument answers FALSE. */
 WINBASEAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
@@ -737,6 +760,8 @@ WINBASEAPI BOOL WINAPI UpdateWindow(HWND hWnd);
  * validates the update region. */
 WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 WINBASEAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+/* NULL: a DC of the screen, which reads the top-level windows as they lie
+ * over the desktop and draws on an overlay above them all. */
 WINBASEAPI HDC WINAPI GetDC(HWND hWnd);
 WINBASEAPI HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);
 WINBASEAPI HDC WINAPI GetWindowDC(HWND hWnd);
@@ -761,6 +786,9 @@ WINBASEAPI HWND WINAPI GetCapture(void);
 WINBASEAPI SHORT WINAPI GetKeyState(int nVirtKey);
 WINBASEAPI SHORT WINAPI GetAsyncKeyState(int vKey);
 WINBASEAPI BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState);
+/* A cursor of the system (hInstance NULL, an IDC_* id): the same shared
+ * handle for every caller. */
+WINBASEAPI HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 WINBASEAPI HCURSOR WINAPI SetCursor(HCURSOR hCursor);
 WINBASEAPI HCURSOR WINAPI GetCursor(void);
 WINBASEAPI BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
@@ -838,6 +866,20 @@ typedef struct tagDELETEITEMSTRUCT {
   HWND hwndItem;
   ULONG_PTR itemData;
 } DELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
+
+/* WM_COMPAREITEM: the owner answers -1 when item 1 comes before item 2, 0
+ * when they are equal, 1 when it comes after; an item not yet in the list
+ * has the index -1. */
+typedef struct tagCOMPAREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  HWND hwndItem;
+  UINT itemID1;
+  ULONG_PTR itemData1;
+  UINT itemID2;
+  ULONG_PTR itemData2;
+  DWORD dwLocaleId;
+} COMPAREITEMSTRUCT, *LPCOMPAREITEMSTRUCT;
 
 /* ---- Answers to WM_GETDLGCODE ------------------------------------------- */
 /* Answers to WM_GETDLGCODE. */

@@ -19,4 +19,18 @@ BOOL gdi_window_dc_free(HDC dc);
 HWND gdi_window_dc_hwnd(HDC dc);
 // Test support: the pixels of top's surface (0x00RRGGBB, row by row), nullptr when none.
 const unsigned int* gdi_surface_pixels(HWND top, int* width, int* height);
+
+/* The screen. The window manager names the visible top-level windows from the bottom of the
+   z-order up, with their window rectangles on the screen: fills at most max of each and answers
+   how many there are (tops and rects may be NULL when max is 0). */
+typedef int (*GDI_TOP_LEVELS)(HWND* tops, RECT* rects, int max);
+/* Where a window lies: its top-level window and its window rectangle on that window's surface;
+   FALSE when hwnd is no window. */
+typedef BOOL (*GDI_WINDOW_PLACE)(HWND hwnd, HWND* top, RECT* on_surface);
+/* The window manager's answers to those questions. The drawing module asks them only while it
+   holds no lock of its own, so they may take the window manager's. */
+void gdi_set_screen_hooks(GDI_TOP_LEVELS top_levels, GDI_WINDOW_PLACE place);
+/* A DC of the whole screen (GetDC(NULL)): it reads the desktop as the windows compose it at the
+   time, and draws on an overlay above every window. nullptr when out of memory. */
+HDC gdi_screen_dc(void);
 #endif

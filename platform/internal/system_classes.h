@@ -10,6 +10,7 @@ struct KvSystemClass {
   WNDPROC proc;
   UINT style;
   int wnd_extra;
+  LPCSTR cursor;  // the IDC_* id of the class cursor
 };
 
 // The list, one line a class, ended by an entry without a name.

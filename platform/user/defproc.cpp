@@ -15,6 +15,9 @@
 
 namespace {
 
+// The screen point a mouse message of the frame carries.
+POINT point_of(LPARAM lparam) { return POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)}; }
+
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 struct Look {
@@ -92,6 +95,25 @@ LRESULT hit_test(HWND hwnd, POINT p) {
   return HTBORDER;
 }
 
+// The cursor of a part of the frame (HT* code): the sizing arrows on the
+// borders, the arrow elsewhere; nullptr outside the window.
+LPCSTR frame_cursor(int hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    case HTNOWHERE:
+    case HTERROR:
+    case HTTRANSPARENT: return nullptr;
+    default: return IDC_ARROW;
+  }
+}
+
 // The system colour a control's background takes.
 int control_colour(UINT msg) {
   switch (msg) {
@@ -108,13 +130,15 @@ LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lparam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE:
+    case SC_SIZE: wm_size_move(hwnd, command, point_of(lparam)); break;
     case SC_KEYMENU: wm_menu_key(hwnd, (WPARAM)lparam); break;
     case SC_MOUSEMENU:
       // The low bits tell where the press was: the system menu box or the bar.
       if ((command & 0x0F) == HTSYSMENU)
         wm_menu_key(hwnd, ' ');
       else
-        wm_menu_click(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+        wm_menu_click(hwnd, point_of(lparam));
       break;
     default: break;
   }
@@ -132,7 +156,7 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       client->top = std::min(client->bottom, client->top + wm_menu_bar_height(hwnd));
       return 0;
     }
-    case WM_NCHITTEST: return hit_test(hwnd, POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+    case WM_NCHITTEST: return hit_test(hwnd, point_of(lparam));
     case WM_WINDOWPOSCHANGED: wm_send_move_size(hwnd, (const WINDOWPOS*)lparam); return 0;
     case WM_ACTIVATE:
       if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam)) SetFocus(hwnd);
@@ -148,8 +172,13 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETCURSOR: {
       Look l = look(hwnd);
       if (l.parent && SendMessageA(l.parent, WM_SETCURSOR, wparam, lparam)) return TRUE;
-      if (LOWORD(lparam) == HTCLIENT && l.cursor) {
+      if (LOWORD(lparam) == HTCLIENT) {
+        if (!l.cursor) return FALSE;
         SetCursor(l.cursor);
+        return TRUE;
+      }
+      if (LPCSTR id = frame_cursor((short)LOWORD(lparam))) {
+        SetCursor(wm_system_cursor(id));
         return TRUE;
       }
       return FALSE;
@@ -173,9 +202,9 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + wparam, lparam);
       else if (wparam == HTVSCROLL || wparam == HTHSCROLL)
         wm_scroll_click(hwnd, wparam == HTVSCROLL ? SB_VERT : SB_HORZ,
-                        POINT{(short)LOWORD(lparam), (short)HIWORD(lparam)});
+                        point_of(lparam));
       else
-        wm_frame_click(hwnd, (LRESULT)wparam);
+        wm_frame_click(hwnd, (LRESULT)wparam, point_of(lparam));
       return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();

@@ -1,5 +1,6 @@
 // Dialogs from templates: the font, the base units, the dialog window and
 // its controls, WM_INITDIALOG and the first focus.
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -65,7 +66,11 @@ void place(HWND hdlg, const KVDLG_TEMPLATE& t, HWND owner, RECT client) {
   int cx = client.right - client.left + (w.right - w.left) - c.right;
   int cy = client.bottom - client.top + (w.bottom - w.top) - c.bottom;
   POINT at = {client.left, client.top};
-  if (t.style & DS_CENTER) {
+  if (t.style & DS_CENTERMOUSE) {
+    GetCursorPos(&at);
+    at = {at.x - cx / 2, at.y - cy / 2};
+    if (t.style & WS_CHILD) ScreenToClient(owner, &at);
+  } else if (t.style & DS_CENTER) {
     RECT area;
     if (owner && !(t.style & WS_CHILD))
       GetWindowRect(owner, &area);
@@ -77,6 +82,8 @@ void place(HWND hdlg, const KVDLG_TEMPLATE& t, HWND owner, RECT client) {
     ClientToScreen(owner, &at);
   }
   SetWindowPos(hdlg, nullptr, at.x, at.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Centred on the mouse near an edge, it is kept on the screen.
+  if (t.style & DS_CENTERMOUSE) dlg_reposition(hdlg);
 }
 
 bool create_items(HWND hdlg, const KVDLG_TEMPLATE& t, DlgState& s, HINSTANCE inst) {
@@ -148,13 +155,16 @@ HWND dlg_create(HINSTANCE inst, const void* data, DWORD size, HWND owner, DLGPRO
 
 HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc, LPARAM param,
                std::unique_ptr<DlgState> state) {
-  if (t->has_font && (state->font = template_font(*t))) state->own_font = true;
+  if (t->has_font && (state->font = template_font(*t)))
+    state->own_font = true;
+  else if (t->style & DS_FIXEDSYS)
+    state->font = (HFONT)GetStockObject(SYSTEM_FIXED_FONT);
   dlg_base_units(state->font, &state->base_x, &state->base_y);
   LPCSTR cls = t->cls.name || t->cls.ordinal ? class_name(t->cls) : MAKEINTRESOURCEA(kDialogClassAtom);
   RECT client = dialog_units(*state, t->x, t->y, t->cx, t->cy);
   if (state->modal && owner && IsWindowEnabled(owner)) {
     EnableWindow(owner, FALSE);
-    state->disabled_owner = owner;
+    state->disabled.push_back(owner);
   }
   // A dialog that is a control of another is a control parent without a caption.
   DWORD style = t->style & DS_CONTROL ? t->style & ~(WS_CAPTION | WS_SYSMENU) : t->style;
@@ -175,7 +185,7 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
   }
   if (!hdlg || dlg_state(hdlg) != s) {
     if (hdlg) DestroyWindow(hdlg);
-    if (s->disabled_owner) EnableWindow(s->disabled_owner, TRUE);
+    dlg_enable_disabled(s);
     if (s->own_font) DeleteObject(s->font);
     return nullptr;
   }
@@ -190,8 +200,28 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* t, HWND owner, DLGPROC proc
   HWND first = GetNextDlgTabItem(hdlg, nullptr, FALSE);
   if (SendMessageA(hdlg, WM_INITDIALOG, (WPARAM)first, param) && IsWindow(hdlg) && first) dlg_set_focus(hdlg, first);
   if (!IsWindow(hdlg)) return nullptr;
-  if ((t->style & WS_VISIBLE) && !s->ended && !IsWindowVisible(hdlg)) ShowWindow(hdlg, SW_SHOWNORMAL);
+  if ((t->style & WS_VISIBLE) && !s->ended && !IsWindowVisible(hdlg)) dlg_show(hdlg);
   return hdlg;
+}
+
+void dlg_enable_disabled(DlgState* s) {
+  for (HWND h : s->disabled) EnableWindow(h, TRUE);
+  s->disabled.clear();
+}
+
+void dlg_show(HWND hdlg) {
+  ShowWindow(hdlg, SW_SHOWNORMAL);
+  if (GetWindowLongA(hdlg, GWL_STYLE) & DS_SETFOREGROUND) SetForegroundWindow(hdlg);
+}
+
+void dlg_reposition(HWND hdlg) {
+  if (GetWindowLongA(hdlg, GWL_STYLE) & WS_CHILD) return;
+  RECT area, r;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  GetWindowRect(hdlg, &r);
+  LONG x = std::max(area.left, std::min(r.left, area.right - (r.right - r.left)));
+  LONG y = std::max(area.top, std::min(r.top, area.bottom - (r.bottom - r.top)));
+  if (x != r.left || y != r.top) SetWindowPos(hdlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,

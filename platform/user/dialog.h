@@ -3,6 +3,7 @@
 #define KV_USER_DIALOG_H
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "kvplat_templates.h"
 #include "winuser.h"
@@ -21,7 +22,9 @@ struct DlgState {
   INT_PTR result = 0;
   int defaults = 0;         // default steps taken in a row since the responder last answered
   bool input_came = true;   // input came since the responder last said run on
-  HWND disabled_owner = nullptr;  // the owner a modal dialog disabled
+  // The windows a modal dialog disabled while it runs: its owner, or the
+  // top-level windows of a task-modal message box's thread.
+  std::vector<HWND> disabled;
   // The control a modal loop presses when the responder leaves the answer
   // to it (0: cancel); empty for the listed answer or the default button.
   std::function<int(HWND)> default_answer;
@@ -41,6 +44,13 @@ HWND dlg_build(HINSTANCE inst, const KVDLG_TEMPLATE* tpl, HWND owner, DLGPROC pr
                std::unique_ptr<DlgState> state);
 // Runs the loop of a modal dialog until it ends; destroys it and answers its result.
 INT_PTR dlg_run(HWND hdlg);
+// Enables again the windows the modal dialog disabled.
+void dlg_enable_disabled(DlgState* s);
+// Shows the dialog; one of DS_SETFOREGROUND takes the foreground.
+void dlg_show(HWND hdlg);
+// Moves a top-level dialog into the work area where it reaches out of it
+// (DM_REPOSITION); a child dialog stays.
+void dlg_reposition(HWND hdlg);
 // The bytes of a dialog resource; nullptr and ERROR_RESOURCE_NAME_NOT_FOUND when none.
 const void* dlg_resource(HINSTANCE inst, LPCSTR name, DWORD* size);
 // The dialog's WM_GETDLGCODE of a control (0 for nullptr).

@@ -76,7 +76,7 @@ INT_PTR dlg_run(HWND hdlg) {
       continue;
     }
     if (!IsWindowVisible(hdlg)) {
-      ShowWindow(hdlg, SW_SHOWNORMAL);
+      dlg_show(hdlg);
       continue;
     }
     answer(hdlg, s);
@@ -84,8 +84,7 @@ INT_PTR dlg_run(HWND hdlg) {
   g_running.pop_back();
   if (!alive(hdlg, s)) return -1;
   INT_PTR result = s->ended ? s->result : IDCANCEL;
-  if (s->disabled_owner) EnableWindow(s->disabled_owner, TRUE);
-  s->disabled_owner = nullptr;
+  dlg_enable_disabled(s);
   DestroyWindow(hdlg);
   return result;
 }

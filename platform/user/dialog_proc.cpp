@@ -85,6 +85,7 @@ LRESULT default_handling(HWND hdlg, DlgState* s, UINT msg, WPARAM wparam, LPARAM
       s->defid = (UINT)wparam;
       show_default(hdlg, GetDlgItem(hdlg, (int)wparam));
       return TRUE;
+    case DM_REPOSITION: dlg_reposition(hdlg); return 0;
     case WM_NEXTDLGCTL: {
       HWND to = lparam ? (HWND)wparam : GetNextDlgTabItem(hdlg, GetFocus(), (BOOL)wparam);
       if (to) dlg_set_focus(hdlg, to);
@@ -145,10 +146,7 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
   }
   s->ended = true;
   s->result = nResult;
-  if (s->disabled_owner) {
-    EnableWindow(s->disabled_owner, TRUE);
-    s->disabled_owner = nullptr;
-  }
+  dlg_enable_disabled(s);
   if (IsWindowVisible(hDlg))
     SetWindowPos(hDlg, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   PostMessageA(hDlg, WM_NULL, 0, 0);  // wakes the modal loop

@@ -24,6 +24,7 @@ namespace {
 constexpr int kPrinterDialog = 1001;
 constexpr int kOptionsDialog = 1003;
 constexpr int kMenuDialog = 1005, kMissingMenuDialog = 1006;
+constexpr int kMouseDialog = 1007;
 enum { kName = 10, kRed = 20, kGreen = 21, kBlue = 22, kWrap = 30, kSave = 40, kList = 100, kSetup = 101 };
 
 // What the test dialog procedure saw and does.
@@ -423,6 +424,63 @@ TEST_F(DialogTest, TheMenuATemplateNamesBecomesItsBar) {
   EXPECT_EQ((frame.bottom - frame.top) - (bare_frame.bottom - bare_frame.top), GetSystemMetrics(SM_CYMENU));
 }
 
+// DS_CENTERMOUSE centres the dialog on the mouse and keeps it in the work
+// area; DS_FIXEDSYS lays it out in the fixed system font; DS_SETFOREGROUND
+// takes the foreground; DM_REPOSITION brings a top-level dialog back into
+// the work area.
+TEST_F(DialogTest, PlacementAndFontStyles) {
+  RECT area;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  struct Case {
+    POINT mouse;
+    bool centred;  // else kept in the work area's corner
+  } cases[] = {{{500, 400}, true}, {{area.right - 3, area.bottom - 3}, false}, {{2, 2}, false}};
+  for (const Case& c : cases) {
+    kvplat_input_mouse_move(c.mouse.x, c.mouse.y);
+    HWND d = modeless(kMouseDialog);
+    ASSERT_NE(d, nullptr);
+    RECT r;
+    GetWindowRect(d, &r);
+    if (c.centred) {
+      EXPECT_LE(std::abs((r.left + r.right) / 2 - c.mouse.x), 1) << c.mouse.x;
+      EXPECT_LE(std::abs((r.top + r.bottom) / 2 - c.mouse.y), 1) << c.mouse.y;
+    } else {
+      EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
+          << r;
+      EXPECT_TRUE(r.left == area.left || r.right == area.right) << r;
+    }
+    EXPECT_EQ(d, GetForegroundWindow());
+    DestroyWindow(d);
+  }
+  HWND d = modeless(kMouseDialog);
+  ASSERT_NE(d, nullptr);
+  HFONT fixed = (HFONT)GetStockObject(SYSTEM_FIXED_FONT);
+  EXPECT_EQ((LRESULT)fixed, SendMessageA(d, WM_GETFONT, 0, 0));
+  EXPECT_EQ((LRESULT)fixed, SendDlgItemMessageA(d, IDOK, WM_GETFONT, 0, 0));
+  int bx, by;
+  measure(fixed, &bx, &by);
+  RECT units = {0, 0, 4, 8};
+  MapDialogRect(d, &units);
+  EXPECT_EQ((RECT{0, 0, bx, by}), units);
+  // Half off the screen, DM_REPOSITION brings it back.
+  SetWindowPos(d, nullptr, -40, area.bottom - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RECT before;
+  GetWindowRect(d, &before);
+  EXPECT_EQ(0, SendMessageA(d, DM_REPOSITION, 0, 0));
+  RECT after;
+  GetWindowRect(d, &after);
+  EXPECT_EQ((RECT{area.left, area.bottom - (before.bottom - before.top), area.left + (before.right - before.left),
+                  area.bottom}),
+            after);
+  HWND page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(1004), d, script_proc, 0);
+  ASSERT_NE(page, nullptr);
+  SetWindowPos(page, nullptr, -30, -30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessageA(page, DM_REPOSITION, 0, 0);
+  RECT in_parent = in_client(d, page);
+  EXPECT_EQ(-30, in_parent.left) << "a child dialog stays";
+  DestroyWindow(d);
+}
+
 TEST_F(DialogTest, ItemHelpers) {
   HWND d = modeless(kOptionsDialog);
   ASSERT_NE(d, nullptr);
@@ -549,6 +607,49 @@ int CALLBACK look_at_box(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
   }
   *value = a.value;
   return a.what;
+}
+
+// Which windows are enabled while a box runs, seen from the responder.
+struct Enabled {
+  std::vector<HWND> windows;
+  std::vector<bool> during;
+  bool box = false;
+  static int CALLBACK look(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+    auto* e = static_cast<Enabled*>(ctx);
+    for (HWND h : e->windows) e->during.push_back(IsWindowEnabled(h) != FALSE);
+    e->box = IsWindowEnabled(loop->hwnd) != FALSE;
+    *value = IDOK;
+    return KVPLAT_MODAL_END;
+  }
+};
+
+// MB_TASKMODAL without an owner disables the thread's top-level windows
+// while the box runs, and enables again only those it disabled.
+TEST_F(DialogTest, ATaskModalBoxDisablesTheThreadsWindows) {
+  HWND a = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE), b = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND off = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(a && b && off);
+  EnableWindow(off, FALSE);
+  struct Case {
+    HWND owner;
+    UINT type;
+    std::vector<bool> during;  // a, b, off
+  } cases[] = {
+      {nullptr, MB_OK | MB_TASKMODAL, {false, false, false}},
+      {nullptr, MB_OK, {true, true, false}},
+      {a, MB_OK | MB_TASKMODAL, {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    Enabled e;
+    e.windows = {a, b, off};
+    kvplat_set_modal_responder(Enabled::look, &e);
+    EXPECT_EQ(IDOK, MessageBoxA(c.owner, "text", "Box", c.type));
+    EXPECT_EQ(c.during, e.during) << c.type << " owner " << (void*)c.owner;
+    EXPECT_TRUE(e.box) << "the box itself takes input";
+    EXPECT_TRUE(IsWindowEnabled(a));
+    EXPECT_TRUE(IsWindowEnabled(b));
+    EXPECT_FALSE(IsWindowEnabled(off)) << "disabled before, it stays so";
+  }
 }
 
 TEST_F(DialogTest, MessageBoxIsADialogOfItsButtons) {

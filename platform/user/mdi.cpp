@@ -113,9 +113,7 @@ void activate(HWND client, HWND child) {
 }
 
 // The position of a new document window: staggered by a caption and a frame.
-RECT default_place(HWND client, size_t n) {
-  RECT r;
-  GetClientRect(client, &r);
+RECT default_place(const RECT& r, size_t n) {
   int spacing = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) - 1;
   int stagger = std::max(1, (int)(r.bottom / (3 * spacing)));
   int at = spacing * (int)(n % (size_t)(stagger + 1));
@@ -125,7 +123,9 @@ RECT default_place(HWND client, size_t n) {
 HWND create_child(HWND client, const MDICREATESTRUCTA* cs) {
   size_t n = with_state(client, [](MdiState& s) { return s.children.size(); });
   UINT first = with_state(client, [](MdiState& s) { return s.first; });
-  RECT place = default_place(client, n);
+  RECT area;
+  GetClientRect(client, &area);
+  RECT place = default_place(area, n);
   int x = cs->x == CW_USEDEFAULT ? place.left : cs->x, y = cs->x == CW_USEDEFAULT ? place.top : cs->y;
   int cx = cs->cx == CW_USEDEFAULT ? place.right - place.left : cs->cx;
   int cy = cs->cx == CW_USEDEFAULT ? place.bottom - place.top : cs->cy;
@@ -171,13 +171,41 @@ void destroy_child(HWND client, HWND child) {
   refresh_list(client);
 }
 
+// Lines the minimised document windows up in the icon slots of the client
+// area, in the order of the window list. Answers the height their rows take
+// from the bottom of the area (0 when none is minimised).
+int arrange_icons(HWND client) {
+  RECT area;
+  GetClientRect(client, &area);
+  std::vector<HWND> children = with_state(client, [](MdiState& s) { return s.children; });
+  int n = 0;
+  LONG top = area.bottom;
+  for (HWND h : children) {
+    if (!IsIconic(h)) continue;
+    RECT slot = wm_icon_slot(area, n++);
+    SetWindowPos(h, nullptr, slot.left, slot.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    top = std::min(top, slot.top);
+  }
+  if (!n) return 0;
+  return area.bottom - top + (GetSystemMetrics(SM_CYMINSPACING) - GetSystemMetrics(SM_CYMINIMIZED)) / 2;
+}
+
+// The client area that tiling and cascading share: the icons lined up first
+// keep their rows.
+RECT area_above_icons(HWND client) {
+  int icons = arrange_icons(client);
+  RECT r;
+  GetClientRect(client, &r);
+  r.bottom = std::max(r.top, r.bottom - icons);
+  return r;
+}
+
 void tile(HWND client, WPARAM how) {
   std::vector<HWND> wins;
   for (HWND h : stacked(client))
     if (!IsIconic(h) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(h))) wins.push_back(h);
+  RECT r = area_above_icons(client);
   if (wins.empty()) return;
-  RECT r;
-  GetClientRect(client, &r);
   int total = (int)wins.size();
   int rows = (int)sqrt((double)total), columns = total / rows;
   if (how & MDITILE_HORIZONTAL) std::swap(rows, columns);
@@ -196,10 +224,11 @@ void tile(HWND client, WPARAM how) {
 void cascade(HWND client) {
   std::vector<HWND> wins = stacked(client);
   std::reverse(wins.begin(), wins.end());  // the bottom first, the active last and on top
+  RECT area = area_above_icons(client);
   size_t n = 0;
   for (HWND h : wins) {
     if (IsIconic(h)) continue;
-    RECT p = default_place(client, n++);
+    RECT p = default_place(area, n++);
     SetWindowPos(h, nullptr, p.left, p.top, p.right - p.left, p.bottom - p.top, SWP_NOACTIVATE | SWP_NOZORDER);
   }
 }
@@ -258,9 +287,7 @@ LRESULT CALLBACK kv_mdiclient_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
     case WM_MDIRESTORE: set_maximized(hwnd, (HWND)wparam, false); return 0;
     case WM_MDITILE: tile(hwnd, wparam); return TRUE;
     case WM_MDICASCADE: cascade(hwnd); return TRUE;
-    case WM_MDIICONARRANGE:
-      // UNFINISHED: minimized document windows are not lined up yet.
-      return 0;
+    case WM_MDIICONARRANGE: arrange_icons(hwnd); return 0;
     case WM_MDISETMENU: {
       HWND frame = frame_of(hwnd);
       HMENU old = GetMenu(frame);

@@ -177,3 +177,61 @@ TEST_F(MdiTest, ControlKeysCloseAndCycleTheDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MdiIconTest : MdiTest {
+  std::vector<POINT> corners(const std::vector<HWND>& wins) {
+    std::vector<POINT> out;
+    for (HWND h : wins) {
+      RECT r = place(h);
+      out.push_back(POINT{r.left, r.top});
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+// Minimised documents take the first free slot along the bottom of the
+// client (160 x 24 each); WM_MDIICONARRANGE lines them up in the order of
+// the window list, as many to a row as the client is wide.
+TEST_F(MdiIconTest, MinimisedDocumentsLineUpAlongTheBottom) {
+  HWND a = doc("a", 0, 0, 50, 50), b = doc("b", 0, 0, 50, 50), c = doc("c", 0, 0, 50, 50);
+  ASSERT_TRUE(a && b && c);
+  for (HWND h : {a, b, c}) ShowWindow(h, SW_MINIMIZE);
+  EXPECT_EQ((std::vector<POINT>{{0, 176}, {0, 152}, {0, 128}}), corners({a, b, c})) << "each above the last";
+  ShowWindow(b, SW_RESTORE);
+  HWND d = doc("d", 0, 0, 50, 50);
+  ShowWindow(d, SW_MINIMIZE);
+  EXPECT_EQ((std::vector<POINT>{{0, 152}}), corners({d})) << "the slot b left";
+  SetWindowPos(a, nullptr, 70, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(d, nullptr, 90, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  struct Case {
+    int width;
+    std::vector<POINT> corners;  // of a, c and d
+  } cases[] = {
+      {300, {{0, 176}, {0, 152}, {0, 128}}},
+      {340, {{0, 176}, {160, 176}, {0, 152}}},
+      {500, {{0, 176}, {160, 176}, {320, 176}}},
+  };
+  for (const Case& k : cases) {
+    MoveWindow(client, 0, 0, k.width, 200, TRUE);
+    SendMessageA(client, WM_MDIICONARRANGE, 0, 0);
+    EXPECT_EQ(k.corners, corners({a, c, d})) << k.width;
+  }
+  EXPECT_EQ((std::vector<POINT>{{0, 0}}), corners({b})) << "a restored window stays";
+}
+
+TEST_F(MdiIconTest, TilingAndCascadingLeaveTheIconRowsFree) {
+  HWND a = doc("a", 0, 0, 50, 50), b = doc("b", 0, 0, 50, 50), c = doc("c", 0, 0, 50, 50);
+  ShowWindow(a, SW_MINIMIZE);
+  ShowWindow(b, SW_MINIMIZE);
+  SetWindowPos(a, nullptr, 100, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessageA(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+  EXPECT_EQ((RECT{0, 0, 300, 200 - 2 * 24}), place(c)) << "two rows of icons";
+  EXPECT_EQ((std::vector<POINT>{{0, 176}, {0, 152}}), corners({a, b})) << "lined up first";
+  SendMessageA(client, WM_MDICASCADE, 0, 0);
+  RECT r = place(c);
+  EXPECT_LE(r.bottom, 200 - 2 * 24);
+}

@@ -1,7 +1,9 @@
 // The layout and the look of a window's menu bar: items side by side, each
-// as wide as its text and a margin on both sides.
+// as wide as its text and a margin on both sides; the window measures and
+// draws its owner-drawn items.
 #include <vector>
 
+#include "menu_state.h"
 #include "wm_menu.h"
 // After winuser.h, which declares the types it uses.
 #include "wingdi.h"
@@ -31,11 +33,12 @@ std::vector<RECT> wm_menu_bar_layout(HWND hwnd) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   int x = area.left;
-  for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
-    char text[256];
-    int len = GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+  for (const MenuItem& it : menu_items_copy(bar)) {
     RECT r = {x, area.top, x, area.bottom};
-    DrawTextA(dc, text, len, &r, DT_SINGLELINE | DT_CALCRECT);
+    if (it.type & MFT_OWNERDRAW)
+      r.right += menu_measure_owner_drawn(hwnd, it).cx;
+    else if (it.is_string())
+      DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &r, DT_SINGLELINE | DT_CALCRECT);
     r.right += 2 * kMargin;
     r.top = area.top;
     r.bottom = area.bottom;
@@ -55,12 +58,16 @@ void wm_menu_bar_draw(HWND hwnd, HDC dc) {
   std::vector<RECT> rects = wm_menu_bar_layout(hwnd);
   int mode = SetBkMode(dc, TRANSPARENT);
   HGDIOBJ font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  for (size_t i = 0; i < rects.size(); ++i) {
-    char text[256];
-    int len = GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
-    UINT state = GetMenuState(bar, (UINT)i, MF_BYPOSITION);
-    SetTextColor(dc, GetSysColor(state & (MF_GRAYED | MF_DISABLED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-    DrawTextA(dc, text, len, &rects[i], DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  std::vector<MenuItem> items = menu_items_copy(bar);
+  for (size_t i = 0; i < rects.size() && i < items.size(); ++i) {
+    const MenuItem& it = items[i];
+    if (it.type & MFT_OWNERDRAW) {
+      menu_draw_owner_drawn(hwnd, bar, it, dc, rects[i], ODA_DRAWENTIRE, false);
+      continue;
+    }
+    if (!it.is_string()) continue;
+    SetTextColor(dc, GetSysColor(it.state & (MF_GRAYED | MF_DISABLED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &rects[i], DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   }
   SelectObject(dc, font);
   SetBkMode(dc, mode);

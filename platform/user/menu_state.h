@@ -47,6 +47,17 @@ struct MenuPlace {
 };
 MenuPlace menu_find(HMENU menu, UINT item, UINT flags);
 
+// A copy of the menu's items taken under the menu lock (none for a bad handle).
+std::vector<MenuItem> menu_items_copy(HMENU menu);
+// The size the owner gives an owner-drawn item (WM_MEASUREITEM).
+SIZE menu_measure_owner_drawn(HWND owner, const MenuItem& item);
+// The ODS_* state an item is drawn in.
+UINT menu_draw_state(const MenuItem& item, bool hilited);
+// The owner draws an owner-drawn item of the menu (WM_DRAWITEM) in the
+// rectangle of the DC; action is ODA_DRAWENTIRE or ODA_SELECT.
+void menu_draw_owner_drawn(HWND owner, HMENU menu, const MenuItem& item, HDC dc, const RECT& rect, UINT action,
+                           bool hilited);
+
 // The mnemonic of an item text (the character after a single '&'), folded
 // to lower case; 0 when none.
 int menu_mnemonic(const std::string& text);

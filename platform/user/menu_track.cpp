@@ -20,6 +20,7 @@ struct Track {
   bool notify;      // not TPM_NONOTIFY
   HMENU open;       // the popup shown
   int hilite = -1;  // the position highlighted in it
+  HWND window = nullptr;  // the window showing the open popup
 };
 
 void tell(const Track& t, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -51,6 +52,7 @@ void hilite(Track& t, int pos) {
   Seen s = look(t.open, (UINT)pos, MF_BYPOSITION);
   if (!s.found) return;
   t.hilite = pos;
+  wm_menu_popup_hilite(t.window, pos);
   UINT flags = (s.flags & 0xFFFF) | MF_HILITE | (t.system ? MF_SYSMENU : 0);
   tell(t, WM_MENUSELECT, MAKEWPARAM(s.sub ? (UINT)pos : s.id, flags), (LPARAM)t.open);
 }
@@ -144,19 +146,34 @@ UINT run(Track& t) {
   }
 }
 
+// Where the popup of the bar's item at pos (or the system menu) opens: under
+// the item, or under the system menu box at the window's corner.
+POINT under_bar(HWND owner, int pos, bool system) {
+  RECT window;
+  GetWindowRect(owner, &window);
+  POINT client = {0, 0};
+  ClientToScreen(owner, &client);
+  if (system) return POINT{window.left, client.y - wm_menu_bar_height(owner)};
+  std::vector<RECT> items = wm_menu_bar_layout(owner);
+  if (pos < 0 || (size_t)pos >= items.size()) return client;
+  return POINT{window.left + items[pos].left, window.top + items[pos].bottom};
+}
+
 // Opens the popup at pos of the top menu (a bar or the system menu) for the
-// loop: it is highlighted and WM_INITMENUPOPUP goes out.
+// loop: it is highlighted, WM_INITMENUPOPUP goes out and its window shows.
 void open_popup(Track& t, int pos, HMENU popup) {
   Seen s = look(t.top, (UINT)pos, MF_BYPOSITION);
   if (!t.system)
     tell(t, WM_MENUSELECT, MAKEWPARAM((UINT)pos, (s.flags & 0xFFFF) | MF_HILITE), (LPARAM)t.top);
   t.open = popup;
   tell(t, WM_INITMENUPOPUP, (WPARAM)popup, MAKELPARAM(pos, t.system));
+  t.window = wm_menu_popup_open(popup, t.owner, under_bar(t.owner, pos, t.system), 0);
 }
 
 // Closes the loop and hands the choice on: posted as WM_COMMAND (or
 // WM_SYSCOMMAND) unless the caller takes it back.
 UINT finish(const Track& t, UINT chosen, bool post) {
+  if (t.window) DestroyWindow(t.window);
   tell(t, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   tell(t, WM_EXITMENULOOP, t.popup, 0);
   if (chosen && post) PostMessageA(t.owner, t.system ? WM_SYSCOMMAND : WM_COMMAND, chosen, 0);
@@ -222,8 +239,6 @@ void wm_menu_click(HWND hwnd, POINT screen) {
 }
 
 BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm) {
-  (void)x;
-  (void)y;
   (void)lptpm;
   menu_lock();
   bool menu_ok = menu_of(hMenu) != nullptr;
@@ -237,6 +252,7 @@ BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, 
   tell(t, WM_ENTERMENULOOP, TRUE, 0);
   tell(t, WM_INITMENU, (WPARAM)hMenu, 0);
   tell(t, WM_INITMENUPOPUP, (WPARAM)hMenu, 0);
+  t.window = wm_menu_popup_open(hMenu, hwnd, POINT{x, y}, uFlags);
   UINT chosen = finish(t, run(t), !(uFlags & TPM_RETURNCMD));
   return uFlags & TPM_RETURNCMD ? (BOOL)chosen : TRUE;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog.h"
+#include "processthreadsapi.h"
 #include "responder.h"
 #include "wingdi.h"
 
@@ -89,6 +90,15 @@ SIZE text_units(LPCSTR text, int base_x, int base_y) {
   return SIZE{(widest * 4 + base_x - 1) / base_x, lines * 8};
 }
 
+// A task-modal box without an owner disables the enabled top-level windows
+// of its thread while it runs.
+void disable_thread_windows(DlgState& s) {
+  DWORD self = GetCurrentThreadId();
+  for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (GetWindowThreadProcessId(h, nullptr) == self && IsWindowEnabled(h)) s.disabled.push_back(h);
+  for (HWND h : s.disabled) EnableWindow(h, FALSE);
+}
+
 }  // namespace
 
 int kvuser::message_dialog(HWND owner, LPCSTR caption, LPCSTR text, UINT type, const int* buttons, int count,
@@ -118,6 +128,7 @@ int kvuser::message_dialog(HWND owner, LPCSTR caption, LPCSTR text, UINT type, c
   tpl.items = items.data();
   auto state = std::make_unique<DlgState>();
   state->modal = true;
+  if ((type & MB_TASKMODAL) && !(owner && IsWindow(owner))) disable_thread_windows(*state);
   state->default_answer = [&box](HWND) { return kvuser::respond(box.caption, box.text, box.type); };
   HWND hdlg = dlg_build(nullptr, &tpl, owner && IsWindow(owner) ? owner : nullptr, box_proc, (LPARAM)&box,
                         std::move(state));

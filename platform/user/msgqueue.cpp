@@ -63,6 +63,12 @@ BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
   DWORD kinds = flags >> 16 ? flags >> 16 : QS_ALLINPUT;
   if (kinds & QS_POSTMESSAGE) {
+    if (!filter && !lo && !hi && !q->posted.empty()) {
+      // No filter: the first posted message, as the search below would find it.
+      *out = q->posted.front();
+      if (remove) q->posted.pop_front();
+      return TRUE;
+    }
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
       if (!in_range(it->message, lo, hi) || !wm_filter_matches(filter, it->hwnd)) continue;
       *out = *it;
@@ -172,16 +178,14 @@ void WINAPI PostQuitMessage(int nExitCode) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC proc = nullptr;
+  if (wm_own_proc(hWnd, &proc)) return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
   wm_lock();
-  WmWindow* w = wm_window_or_error(hWnd);
-  if (!w) {
+  WmWindow* w = wm_window(hWnd);
+  if (!w || w->queue == wm_queue_current()) {
+    // Gone, or made ours, since the look above.
     wm_unlock();
-    return 0;
-  }
-  if (w->tid == GetCurrentThreadId()) {
-    WNDPROC proc = w->proc;
-    wm_unlock();
-    return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
+    return w ? SendMessageA(hWnd, Msg, wParam, lParam) : 0;
   }
   LRESULT result = w->queue && w->queue->alive ? send_across(w->queue, hWnd, Msg, wParam, lParam) : 0;
   wm_unlock();
@@ -226,20 +230,16 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   if (!lpMsg) return 0;
-  wm_lock();
   if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
     // Only the callback of a live timer is called, never an arbitrary pointer.
+    wm_lock();
     bool live = wm_timer_has_proc(wm_queue_self(), lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
     wm_unlock();
     if (live) ((TIMERPROC)lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
     return 0;
   }
   WNDPROC proc = nullptr;
-  if (lpMsg->hwnd) {
-    WmWindow* w = wm_window_or_error(lpMsg->hwnd);
-    if (w && w->tid == GetCurrentThreadId()) proc = w->proc;
-  }
-  wm_unlock();
+  if (lpMsg->hwnd && !wm_own_proc(lpMsg->hwnd, &proc)) proc = nullptr;  // another thread's window
   return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
 }
 

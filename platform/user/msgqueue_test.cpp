@@ -132,6 +132,49 @@ TEST_F(QueueTest, PostsToAnotherThreadReachItsQueue) {
   CloseHandle(ready);
 }
 
+LRESULT CALLBACK answers_seven(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 7 : 0; }
+LRESULT CALLBACK answers_nine(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 9 : 0; }
+
+// Sending and dispatching reach the procedure the window has now: after a
+// new procedure, after the window went and its slot serves another one, and
+// never the procedure of another thread's window.
+TEST_F(QueueTest, SendsAndDispatchesReachTheWindowsProcedureOfNow) {
+  HWND h = make(WS_POPUP);
+  ASSERT_TRUE(h);
+  SetWindowLongA(h, GWL_WNDPROC, (LONG)(LONG_PTR)answers_seven);
+  EXPECT_EQ(7, SendMessageA(h, WM_USER, 0, 0));
+  MSG m = {h, WM_USER, 0, 0, 0, {0, 0}};
+  EXPECT_EQ(7, DispatchMessageA(&m));
+  SetWindowLongA(h, GWL_WNDPROC, (LONG)(LONG_PTR)answers_nine);
+  EXPECT_EQ(9, SendMessageA(h, WM_USER, 0, 0)) << "the new procedure";
+  EXPECT_EQ(9, DispatchMessageA(&m));
+  DestroyWindow(h);
+  HWND next = make(WS_POPUP);  // may take the slot h had
+  ASSERT_TRUE(next);
+  SetWindowLongA(next, GWL_WNDPROC, (LONG)(LONG_PTR)answers_seven);
+  SetLastError(0);
+  EXPECT_EQ(0, SendMessageA(h, WM_USER, 0, 0)) << "a window that went";
+  EXPECT_EQ((DWORD)ERROR_INVALID_WINDOW_HANDLE, GetLastError());
+  EXPECT_EQ(0, DispatchMessageA(&m));
+  EXPECT_EQ(7, SendMessageA(next, WM_USER, 0, 0));
+  HANDLE made = CreateEventA(nullptr, TRUE, FALSE, nullptr), done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HWND theirs = nullptr;
+  std::thread other([&] {
+    theirs = CreateWindowExA(0, kRecorderClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongA(theirs, GWL_WNDPROC, (LONG)(LONG_PTR)answers_nine);
+    SetEvent(made);
+    WaitForSingleObject(done, INFINITE);
+    DestroyWindow(theirs);
+  });
+  WaitForSingleObject(made, INFINITE);
+  MSG theirs_msg = {theirs, WM_USER, 0, 0, 0, {0, 0}};
+  EXPECT_EQ(0, DispatchMessageA(&theirs_msg)) << "another thread's window is not dispatched to here";
+  SetEvent(done);
+  other.join();
+  CloseHandle(made);
+  CloseHandle(done);
+}
+
 // The receiver's procedure for the cross-thread sends: WM_USER sends back to
 // the window in lParam (of the sender's thread) and adds one to its answer.
 LRESULT CALLBACK echo(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

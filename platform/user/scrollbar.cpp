@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "errhandlingapi.h"
+#include "scroll_range.h"
 #include "winerror.h"
 #include "wm_scroll.h"
 #include "wm_state.h"
@@ -11,9 +12,6 @@
 namespace {
 
 DWORD style_of(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
-
-// The largest position: the page's last line may not pass the maximum.
-int top_position(const WmScrollBar& b) { return b.page ? (int)((long long)b.max - b.page + 1) : b.max; }
 
 // The range's size in positions, which may not fit an int.
 long long span(const WmScrollBar& b) { return (long long)b.max - b.min + 1; }
@@ -49,14 +47,12 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
   }
   WmScrollBar& b = w->bars[nBar];
   b.set = true;
-  if (lpsi->fMask & SIF_RANGE) {
-    b.min = lpsi->nMin;
-    b.max = std::max(lpsi->nMax, lpsi->nMin);
-  }
-  if (lpsi->fMask & SIF_PAGE) b.page = lpsi->nPage;
-  b.page = (UINT)std::min<long long>(b.page, span(b));
-  if (lpsi->fMask & SIF_POS) b.pos = lpsi->nPos;
-  b.pos = std::clamp(b.pos, b.min, std::max(b.min, top_position(b)));
+  ScrollRange r = {b.min, b.max, b.page, b.pos};
+  scroll_range_apply(&r, lpsi);
+  b.min = r.min;
+  b.max = r.max;
+  b.page = r.page;
+  b.pos = r.pos;
   int pos = b.pos;
   bool range = lpsi->fMask & (SIF_RANGE | SIF_PAGE);
   bool need = needed(b);
@@ -139,7 +135,7 @@ int wm_scroll_track(HWND hwnd, int bar, int track) {
   WmWindow* w = wm_window(hwnd);
   if (w) {
     WmScrollBar& b = w->bars[bar];
-    b.track = std::clamp(track, b.min, std::max(b.min, top_position(b)));
+    b.track = std::clamp(track, b.min, scroll_range_last(ScrollRange{b.min, b.max, b.page, b.pos}));
     track = b.track;
   }
   wm_unlock();

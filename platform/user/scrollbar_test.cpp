@@ -41,9 +41,22 @@ TEST_F(ScrollBarTest, PositionStaysWithinTheRangeLessThePage) {
   EXPECT_TRUE(GetScrollRange(h, SB_VERT, &lo, &hi));
   EXPECT_EQ(0, lo);
   EXPECT_EQ(40, hi);
-  // The widest range holds as many positions as an int does.
-  SCROLLINFO widest = info(SIF_ALL, -0x7FFFFFFF - 1, 0x7FFFFFFF, 0x80000001u, 0x7FFFFFFF);
+  // The widest range spans 2^31 - 1 positions past its minimum; the
+  // position stops a page before its end.
+  SCROLLINFO widest = info(SIF_ALL, -1, 0x7FFFFFFE, 0x80000000u, 0x7FFFFFFE);
   EXPECT_EQ(-1, SetScrollInfo(h, SB_VERT, &widest, FALSE));
+  // Ranges that cannot be are emptied to 0..0, as the scroll-bar control
+  // does with them: a maximum below the minimum, a range past 2^31 - 1.
+  struct Bad {
+    int min, max;
+  } bad[] = {{30, 20}, {5, -5}, {-0x7FFFFFFF - 1, 0x7FFFFFFF}, {-2000000000, 2000000000}};
+  for (const Bad& b : bad) {
+    SCROLLINFO set = info(SIF_ALL, b.min, b.max, 0, 25);
+    EXPECT_EQ(0, SetScrollInfo(h, SB_VERT, &set, FALSE)) << b.min << ".." << b.max;
+    EXPECT_TRUE(GetScrollRange(h, SB_VERT, &lo, &hi));
+    EXPECT_EQ(0, lo) << b.min << ".." << b.max;
+    EXPECT_EQ(0, hi) << b.min << ".." << b.max;
+  }
   HWND plain = make(WS_OVERLAPPEDWINDOW);
   SCROLLINFO none = info(SIF_ALL);
   EXPECT_FALSE(GetScrollInfo(plain, SB_HORZ, &none)) << "no bar and never set";

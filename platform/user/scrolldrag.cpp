@@ -1,10 +1,11 @@
 // Clicks and thumb drags on the scroll bars of a window, as the default
 // window procedure does them on WM_NCLBUTTONDOWN.
-// UNFINISHED: a drag asks the responder before it would wait for input
-// once the responder serves modal loops; until then a drag that runs out of
-// queued input is cancelled.
+// The press is tracked with the queued input and then the modal responder
+// (wm_drag_input): a drag it ends takes the thumb's place as a release
+// would, one it cancels sends no SB_THUMBPOSITION.
 #include <algorithm>
 
+#include "scroll_range.h"
 #include "wm_input.h"
 #include "wm_scroll.h"
 #include "wm_state.h"
@@ -50,7 +51,7 @@ Bar measure(HWND hwnd, int bar) {
 WmBarParts wm_scroll_parts(const WmScrollBar& s, bool vertical, int length) {
   WmBarParts p;
   p.arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
-  p.top = std::max(s.min, s.page ? (int)((long long)s.max - s.page + 1) : s.max);
+  p.top = scroll_range_last(ScrollRange{s.min, s.max, s.page, s.pos});
   int track = length - 2 * p.arrow;
   long long range = (long long)p.top - s.min;
   p.thumb = GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
@@ -75,8 +76,6 @@ void send_scroll(HWND hwnd, int bar, int code, int pos) {
 
 bool is_button_up(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_NCLBUTTONUP; }
 
-bool next_input(MSG* m) { return wm_take_input(m); }
-
 }  // namespace
 
 void wm_scroll_click(HWND hwnd, int bar, POINT screen) {
@@ -90,7 +89,7 @@ void wm_scroll_click(HWND hwnd, int bar, POINT screen) {
                : at < b.thumb_at           ? SB_PAGEUP
                                            : SB_PAGEDOWN;
     send_scroll(hwnd, bar, code, 0);
-    while (next_input(&m) && !is_button_up(m.message)) {
+    while (wm_drag_input(hwnd, &m) == WmDragStep::kInput && !is_button_up(m.message)) {
     }
     send_scroll(hwnd, bar, SB_ENDSCROLL, 0);
     return;
@@ -99,7 +98,12 @@ void wm_scroll_click(HWND hwnd, int bar, POINT screen) {
   int track = wm_scroll_track(hwnd, bar, b.pos);
   SetCapture(hwnd);
   bool released = false;
-  while (next_input(&m)) {
+  for (;;) {
+    WmDragStep step = wm_drag_input(hwnd, &m);
+    if (step != WmDragStep::kInput) {
+      released = step == WmDragStep::kEnd;
+      break;
+    }
     if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) break;
     if (m.message != WM_MOUSEMOVE && m.message != WM_NCMOUSEMOVE && !is_button_up(m.message)) continue;
     int along = (bar == SB_VERT ? m.pt.y : m.pt.x) - b.start;

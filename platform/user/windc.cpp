@@ -18,6 +18,38 @@ void subtract_visible(RectList* clip, const std::vector<HWND>& windows) {
     if (WmWindow* o = wm_window(h); o && (o->style & WS_VISIBLE)) rects_subtract(clip, wm_screen_rect(o));
 }
 
+// The visible top-level windows from the bottom up, for the screen DC and
+// the screenshots of the drawing module.
+int screen_top_levels(HWND* tops, RECT* rects, int max) {
+  wm_lock();
+  std::vector<HWND>& order = wm_desktop()->children;  // the top first
+  int n = 0;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    WmWindow* w = wm_window(*it);
+    if (!w || !wm_really_visible(w)) continue;
+    if (n < max) tops[n] = *it, rects[n] = wm_screen_rect(w);
+    ++n;
+  }
+  wm_unlock();
+  return n;
+}
+
+BOOL window_place(HWND hwnd, HWND* top, RECT* on_surface) {
+  wm_lock();
+  WmWindow* w = hwnd ? wm_window(hwnd) : nullptr;
+  if (w && w != wm_desktop()) {
+    WmWindow* t = wm_top_level(w);
+    RECT base = wm_screen_rect(t);
+    *top = t->self;
+    *on_surface = rect_offset(wm_screen_rect(w), -base.left, -base.top);
+  }
+  wm_unlock();
+  return w && w != wm_desktop();
+}
+
+// Tells the drawing module about the screen as the library loads.
+const bool g_screen_hooks = (gdi_set_screen_hooks(screen_top_levels, window_place), true);
+
 }  // namespace
 
 WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within) {
@@ -75,7 +107,8 @@ HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags) {
   // UNFINISHED: DCX_EXCLUDERGN and DCX_INTERSECTRGN wait for GDI regions;
   // the region argument is not applied.
   (void)hrgnClip;
-  if (hWnd && !IsWindow(hWnd)) return nullptr;
+  if (!hWnd) return gdi_screen_dc();
+  if (!IsWindow(hWnd)) return nullptr;
   return wm_get_dc(hWnd, flags, nullptr);
 }
 

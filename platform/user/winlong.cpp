@@ -41,6 +41,7 @@ LONG window_long(HWND hwnd, int index, const LONG* value) {
     } else if (LONG* field = window_field(*w, index)) {
       old = *field;
       if (value) *field = *value;
+      if (value && index == GWL_WNDPROC) wm_procs_changed();
     } else {
       SetLastError(ERROR_INVALID_INDEX);
     }

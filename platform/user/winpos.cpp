@@ -202,6 +202,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   RECT parent_client = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (WmWindow* p = w ? wm_window(w->parent) : nullptr)
     parent_client = RECT{0, 0, width(p->client), height(p->client)};
+  RECT icon = w ? (style & WS_MINIMIZE ? rect : wm_free_icon_slot(w, parent_client)) : RECT{};
   wm_unlock();
   if (!w) return FALSE;
 
@@ -219,8 +220,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE: {
       set = WS_MINIMIZE, clear = WS_MAXIMIZE;
-      int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
-      target = RECT{0, parent_client.bottom - cy, cx, parent_client.bottom};
+      target = icon;
       flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED | (nCmdShow == SW_SHOWMINIMIZED ? 0 : SWP_NOACTIVATE);
       break;
     }

@@ -11,6 +11,7 @@
 
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
+#include "rect_compare.h"
 #include "winuser.h"
 #include "wm_names.h"
 

@@ -1,11 +1,13 @@
 // The window table, the registry of thread queues and the end of a thread.
 #include "wm_state.h"
 
+#include <linux/futex.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <map>
-#include <mutex>
 
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
@@ -13,9 +15,6 @@
 #include "winerror.h"
 
 namespace {
-
-// Never freed: threads may still end while the process exits.
-std::mutex& g_mutex = *new std::mutex;
 
 // Window handles are (generation << 16) | slot: a handle kept after its
 // window was destroyed is refused even when the slot serves a new window.
@@ -45,18 +44,29 @@ struct QueueOwner {
     if (!queue) return;
     wm_lock();
     wm_thread_ended(queue);
+    wm_thread_queue = nullptr;
     wm_unlock();
   }
 };
-// Initial-exec: the library is loaded at start, and the queue is looked up
-// for every message.
-thread_local QueueOwner t_owner __attribute__((tls_model("initial-exec")));
+thread_local QueueOwner t_owner;
+
+long futex(std::atomic<int>* word, int op, int value) {
+  return syscall(SYS_futex, (int*)word, op | FUTEX_PRIVATE_FLAG, value, nullptr, nullptr, 0);
+}
 
 }  // namespace
 
-void wm_lock() { g_mutex.lock(); }
+std::atomic<int> wm_lock_word{0};
+__thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, 0};
+std::atomic<unsigned> wm_proc_changes{1};
 
-void wm_unlock() { g_mutex.unlock(); }
+void wm_lock_contended() {
+  // Marked as waited for; whoever releases it then wakes one waiter.
+  while (wm_lock_word.exchange(2, std::memory_order_acquire) != 0) futex(&wm_lock_word, FUTEX_WAIT, 2);
+}
+
+void wm_unlock_contended() { futex(&wm_lock_word, FUTEX_WAKE, 1); }
 
 WmWindow* wm_window(HWND hwnd) {
   DWORD value = (DWORD)(ULONG_PTR)hwnd;
@@ -92,6 +102,7 @@ HWND wm_window_insert(WmWindow* w) {
 }
 
 void wm_window_remove(WmWindow* w) {
+  wm_procs_changed();
   DWORD slot = (DWORD)(ULONG_PTR)w->self & 0xFFFF;
   g_slots[slot].window = nullptr;
   g_free.push_back(slot);
@@ -99,13 +110,29 @@ void wm_window_remove(WmWindow* w) {
   delete w;
 }
 
+bool wm_own_proc_look(HWND hwnd, WNDPROC* proc) {
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hwnd);
+  WmQueue* self = wm_thread_queue;
+  bool own = w && self && w->queue == self;
+  if (own) {
+    wm_proc_seen = WmProcSeen{hwnd, w->proc, wm_proc_changes.load(std::memory_order_relaxed)};
+    *proc = w->proc;
+  }
+  wm_unlock();
+  return own;
+}
+
+void wm_procs_changed() { wm_proc_changes.fetch_add(1, std::memory_order_release); }
+
 WmQueue* wm_queue_self() {
-  if (t_owner.queue) return t_owner.queue;
+  if (wm_thread_queue) return wm_thread_queue;
   WmQueue* q = new WmQueue;
   kvplat_waitable_init(&q->hdr, KVH_OTHER, queue_destroy, &kQueueOps);
   q->tid = GetCurrentThreadId();
   g_queues[q->tid] = q;
   t_owner.queue = q;
+  wm_thread_queue = q;
   return q;
 }
 
@@ -117,7 +144,7 @@ WmQueue* wm_queue_of(DWORD tid) {
 void wm_queue_wake(WmQueue* q, DWORD bits) {
   q->wake_new.store(q->wake_new.load(std::memory_order_relaxed) | bits, std::memory_order_relaxed);
   // Only the owner waits for its queue: input it gives itself wakes nobody.
-  if (q == t_owner.queue) return;
+  if (q == wm_thread_queue) return;
   kvplat_wait_lock();
   kvplat_waitable_wake(&q->hdr);
   kvplat_wait_unlock();

@@ -148,8 +148,19 @@ struct WmQueue {
   DWORD wake_mask = 0;  // what the waiting owner wants to be woken for; guarded by the wait lock
 };
 
-void wm_lock();
-void wm_unlock();
+// The lock is a word: 0 free, 1 held, 2 held with threads waiting for it.
+// Taking and releasing it without contention is one atomic operation; the
+// waits are futex waits.
+extern std::atomic<int> wm_lock_word;
+void wm_lock_contended();
+void wm_unlock_contended();
+inline void wm_lock() {
+  int free = 0;
+  if (!wm_lock_word.compare_exchange_strong(free, 1, std::memory_order_acquire)) wm_lock_contended();
+}
+inline void wm_unlock() {
+  if (wm_lock_word.exchange(0, std::memory_order_release) == 2) wm_unlock_contended();
+}
 
 // What f answers, asked with the lock held.
 template <typename F>
@@ -195,6 +206,16 @@ HWND wm_window_at(POINT screen, const std::vector<HWND>& skip);
 // rectangle for a window of the styles (without menu bar).
 RECT wm_client_of(DWORD style, DWORD exstyle, RECT window);
 
+// The shared handle of a system cursor (an IDC_* id), nullptr for another.
+HCURSOR wm_system_cursor(LPCSTR id);
+
+// The icon slot of the index in the area (parent client coordinates) where
+// a minimised window lies.
+RECT wm_icon_slot(const RECT& area, int index);
+// With the lock held: the first icon slot of the area that no other
+// minimised sibling of w takes.
+RECT wm_free_icon_slot(WmWindow* w, const RECT& area);
+
 // The sizes a window may take: the defaults for its frame and parent, as
 // its procedure's WM_GETMINMAXINFO leaves them.
 MINMAXINFO wm_min_max(HWND hwnd);
@@ -207,6 +228,35 @@ std::vector<HWND> wm_windows_owned_by(HWND owner);
 
 // With the lock held: the calling thread's queue, made on first use.
 WmQueue* wm_queue_self();
+// The calling thread's queue, nullptr when it has none yet. It is looked up
+// for every message: a pointer of the initial-exec model (the library is
+// loaded at start) is read without a call.
+extern __thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec")));
+inline WmQueue* wm_queue_current() { return wm_thread_queue; }
+// The procedure of the window the calling thread last sent or dispatched
+// to, as of a count of the changes of windows and procedures.
+struct WmProcSeen {
+  HWND hwnd;
+  WNDPROC proc;
+  unsigned changes;
+};
+extern __thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec")));
+extern std::atomic<unsigned> wm_proc_changes;
+bool wm_own_proc_look(HWND hwnd, WNDPROC* proc);
+// Whether hwnd is a window of the calling thread, with its procedure in
+// *proc; sets ERROR_INVALID_WINDOW_HANDLE for no window. Called without the
+// lock: while no window went and none changed its procedure since the
+// thread last asked about the same window, the answer needs no lock.
+inline bool wm_own_proc(HWND hwnd, WNDPROC* proc) {
+  if (hwnd && wm_proc_seen.hwnd == hwnd && wm_proc_seen.changes == wm_proc_changes.load(std::memory_order_acquire)) {
+    *proc = wm_proc_seen.proc;
+    return true;
+  }
+  return wm_own_proc_look(hwnd, proc);
+}
+// With the lock held: a window went or changed its procedure; what threads
+// remember of procedures is looked up again.
+void wm_procs_changed();
 // With the lock held: the live queue of a thread, or nullptr.
 WmQueue* wm_queue_of(DWORD tid);
 // With the lock held: marks new input on the queue and wakes its owner if it

@@ -7,6 +7,7 @@
 #include "errhandlingapi.h"
 #include "system_classes.h"
 #include "winerror.h"
+#include "wm_menu.h"
 #include "wm_state.h"
 
 namespace {
@@ -29,6 +30,7 @@ void add_system_classes() {
     c->style = s->style;
     c->proc = s->proc;
     c->wnd_extra = s->wnd_extra;
+    c->cursor = wm_system_cursor(s->cursor);
     g_classes.push_back(std::move(c));
   }
   // The dialog class keeps the atom its name "#32770" spells.
@@ -38,7 +40,17 @@ void add_system_classes() {
   dialog->style = CS_GLOBALCLASS | CS_DBLCLKS | CS_SAVEBITS;
   dialog->proc = DefDlgProcA;
   dialog->wnd_extra = DLGWINDOWEXTRA;
+  dialog->cursor = wm_system_cursor(IDC_ARROW);
   g_classes.push_back(std::move(dialog));
+  // So do the popup menus with "#32768".
+  auto menu = std::make_shared<WmClass>();
+  menu->atom = kMenuClassAtom;
+  menu->name = "#32768";
+  menu->style = CS_GLOBALCLASS | CS_SAVEBITS;
+  menu->proc = wm_menu_popup_proc;
+  menu->wnd_extra = sizeof(void*);
+  menu->cursor = wm_system_cursor(IDC_ARROW);
+  g_classes.push_back(std::move(menu));
 }
 
 // The class registered under the name for exactly this instance.

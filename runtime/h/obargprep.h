@@ -93,23 +93,27 @@ OBEXPORT void OBAPI ob_free_invoke_args_in(const OB_INVOKE_ROOM* room, obThis* c
 #ifdef __cplusplus
 }
 
-#include <vector>
-
 /* One value per argument for the length of one call's preparation: in the
- * object itself for the usual few arguments, on the heap beyond. */
+ * object itself for the usual few arguments, on the heap beyond. Every
+ * call passes here: the few-argument case makes no heap object at all. */
 template <typename T>
 class ArgWords {
  public:
-  ArgWords(uint32_t count, T initial) : heap_(count > kInline ? count : 0, initial) {
-    for (uint32_t i = 0; i < count && i < kInline; ++i) inline_[i] = initial;
+  ArgWords(uint32_t count, T initial) : data_(count > kInline ? new T[count] : inline_) {
+    for (uint32_t i = 0; i < count; ++i) data_[i] = initial;
   }
-  T* data() { return heap_.empty() ? inline_ : heap_.data(); }
-  T& operator[](uint32_t i) { return data()[i]; }
+  ~ArgWords() {
+    if (data_ != inline_) delete[] data_;
+  }
+  ArgWords(const ArgWords&) = delete;
+  ArgWords& operator=(const ArgWords&) = delete;
+  T* data() { return data_; }
+  T& operator[](uint32_t i) { return data_[i]; }
 
  private:
   static constexpr uint32_t kInline = 16;
   T inline_[kInline];
-  std::vector<T> heap_;
+  T* data_;
 };
 #endif
 

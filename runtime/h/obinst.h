@@ -111,6 +111,10 @@ class OB_OBJECT {
   int32_t references;    /* live entries */
   int32_t counted;       /* live counted entries */
   uint32_t mark;         /* garbage-collection mark */
+  /* The field and element packets that hold the instance (OT_REFPAK, in
+   * memory only), linked through their next word; each counts as a
+   * counted reference. */
+  struct OT_REFPAK* packets;
 
   OB_OBJECT();
 };
@@ -159,6 +163,12 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
   OB_OBJECT_LOCAL();
 };
 #pragma pack(pop)
+
+/* Whether anything holds the instance: an entry of its reference list
+ * (counted or not) or a packet. */
+inline bool ob_inst_is_held(const OB_OBJECT* inst) { return inst->references != 0 || inst->packets; }
+/* Whether a counted reference or a packet holds the instance. */
+inline bool ob_inst_is_counted(const OB_OBJECT* inst) { return inst->counted > 0 || inst->packets; }
 
 /* True when the item holds an object reference of its own: a class type
  * held by pointer, no array, no reference packet. (The low flag bits of a

@@ -122,6 +122,35 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
                                                uint16_t arg_count, OT_DATA_NODE* args, int convert, int posted,
                                                OT_DATA_NODE* result);
 
+/* A call by slot whose code block the running execution loop carries out
+ * in its own dispatch instead of a loop of its own: ob_open_loop_call does
+ * what the synchronous call does before the block runs, ob_close_loop_call
+ * what it does after, and this record carries what the one leaves for the
+ * other. */
+typedef struct OB_LOOP_CALL {
+  uint32_t holder;           /* counted reference on the callee's instance, 0 when none */
+  struct OB_GROUP* group;    /* the routine's group, current during the call */
+  uint32_t generation;       /* the group generation, when the group was current already */
+  uint16_t group_id;
+  uint16_t arg_count;
+  uint8_t group_entered;     /* the group was made current (the routine opened) */
+  uint8_t group_pushed;      /* it took a group-stack entry */
+  uint8_t closing;           /* the application object's close event of a halted session */
+} OB_LOOP_CALL;
+
+/* Opens a call by slot (the arguments the topmost arg_count entries of the
+ * expression stack) when its route is kept and leads to a script routine of
+ * a p-code session: the callee's instance and group are current, its frame
+ * is pushed and its arguments bound. The routine's code block, which the
+ * caller runs as rt_run_pcode_block would; null with nothing changed when
+ * the call needs the whole route of ob_invoke_runtime_class. */
+OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                               uint16_t vtable_id, uint16_t arg_count, OB_LOOP_CALL* call);
+/* Closes an opened call after its block ran: the frame popped, group and
+ * instance restored. The answer of the run (RT_LOOP_*) is the code
+ * ob_invoke_runtime_class answers for the same call. */
+OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* call);
+
 /* Posted calls by slot and by name: prepared to outlive the caller and
  * queued on the session's own request queue, where the session's dispatch
  * loop runs them later; the status of the preparation or of the queueing. */

@@ -62,6 +62,11 @@ OBEXPORT OB_GROUP* OBAPI ob_get_groupref_group(OB_GROUP_SLOT* slot);
 /* Destroys the registry with its pool, and with it every group sub-pool;
  * called when the executable or host ends. */
 OBEXPORT void OBAPI ob_destroy_loader_registry(void);
+/* Opens "_typedef.grp" of the session's system library (the runtime
+ * library's own image unless the session names another) as the shared
+ * system type group, which becomes the session's current and system type
+ * group; 1, or 0 when it cannot be read. */
+OBEXPORT int OBAPI ob_open_system_type_group(struct obThis* ctx);
 
 #ifdef __cplusplus
 

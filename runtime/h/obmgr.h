@@ -27,10 +27,16 @@
 #define OB_TRACE_GROUPDUMP 47     /* group dump after writing */
 #define OB_TRACE_SOURCE 56        /* source blocks */
 
+/* Whether any category of the session's trace is on: a context that is not
+ * active writes nothing, so the question costs no call then. */
+static inline int ob_trace_active(const struct obThis* ctx) {
+  return ctx && ctx->trace && __atomic_load_n(&((const SH_DBG_CONTEXT*)ctx->trace)->active, __ATOMIC_RELAXED);
+}
+
 /* 1 when the session's trace writes the category (the trace context then is
  * the current one, so _sh_dbg_out writes through it). */
 static inline int ob_traced(struct obThis* ctx, long category) {
-  return ctx && ctx->trace && sh_dbg_query((SH_DBG_CONTEXT*)ctx->trace, category);
+  return ob_trace_active(ctx) && sh_dbg_query((SH_DBG_CONTEXT*)ctx->trace, category);
 }
 
 /* The session's memory pool. */

@@ -103,8 +103,28 @@ OBEXPORT void OBAPI ob_inst_reflist_release(OB_OBJECT* inst);
  * with its kind; this list is then freed and emptied. 0, or OB_E_FAIL when
  * the target's list could not grow. */
 OBEXPORT int32_t OBAPI ob_inst_reflist_hand_over(OB_OBJECT* inst, OB_OBJECT* target);
-/* Frees the list without touching the holders; the counts become 0. */
+/* Frees the list without touching the holders; the counts become 0. The
+ * instance's packets let go of it as on release. */
 OBEXPORT void OBAPI ob_inst_reflist_free(OB_OBJECT* inst);
+
+/* The field and element packets of an instance (OB_OBJECT::packets). Each
+ * holds the instance as a counted reference does, without an entry in the
+ * reference list; release, hand-over and free of the list treat them as
+ * their holders. */
+
+/* The packet's instance word set and the packet put first in the list. */
+void ob_inst_packet_link(OB_OBJECT* inst, struct OT_REFPAK* packet);
+/* Takes the packet out of the list (its instance word becomes 0); 0 when
+ * it is not in the list. */
+int ob_inst_packet_unlink(OB_OBJECT* inst, struct OT_REFPAK* packet);
+/* Lets go of the packet's instance as ob_clear_instance_ref lets go of a
+ * holder: an instance that nothing holds any more is destroyed. A packet
+ * registered in the reference list (its instance word the holder) goes
+ * through that list. */
+void ob_clear_packet_ref(struct obThis* ctx, struct OT_REFPAK* packet);
+/* Entries of the reference list and packets (ob_inst_is_held and
+ * ob_inst_is_counted, obinst.h, answer the questions of the collector). */
+int32_t ob_inst_holder_count(const OB_OBJECT* inst);
 /* Stores the instance (or 0) into the holder word with an uncounted entry,
  * first letting go of the instance the word held before. */
 OBEXPORT void OBAPI ob_assign_obinst_ref(struct obThis* ctx, uint32_t* holder, OB_OBJECT* inst);

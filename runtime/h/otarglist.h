@@ -100,6 +100,10 @@ OBEXPORT uint16_t OBAPI ot_get_return_type(obThis* ctx);
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_value(obThis* ctx, uint16_t* group);
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_double(obThis* ctx, double* out, uint16_t* group);
 OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_dec(obThis* ctx, struct SH_DEC* out, uint16_t* group);
+/* The last return moved into a loop's call-result node as a call
+ * instruction without a result form takes it: 1, or 0 after the overflow
+ * error of a real that is not finite. */
+OBEXPORT int32_t OBAPI ot_take_call_result(obThis* ctx, OT_STACK_NODE* result);
 
 /* --- class-routine calls from native code, arguments on the expression
  * stack; 1, or 0 after raising the failure's runtime error (a class without
@@ -112,6 +116,10 @@ OBEXPORT int32_t OBAPI ot_invoke_class_routine(obThis* ctx, uint16_t group_id, s
 /* The routine of the class of the current group, on the current object. */
 OBEXPORT int32_t OBAPI ot_invoke_runtime_routine(obThis* ctx, uint16_t routine_id, uint16_t arg_count,
                                                  uint16_t class_id);
+/* A call of that kind ended with code (an invoke's result code, or the
+ * answer of its code block's run when the execution loop ran the block
+ * itself): 1, or 0 after raising the failure's runtime error. */
+OBEXPORT int32_t OBAPI ot_settle_invoke(obThis* ctx, int32_t code);
 /* Posts the routine call through the runtime class, without an object. */
 OBEXPORT int32_t OBAPI ot_post_call(obThis* ctx, struct OB_RUNTIME_CLASS* rc, uint16_t routine_id,
                                     uint16_t arg_count, uint32_t passed_on);

@@ -109,9 +109,12 @@ OBEXPORT void OBAPI ot_free_expr_stack(obThis* ctx);
 /* The reference packet an item with the passing form 0x80 points to: it
  * leads to a variable's item (kind 0), a field of an instance (kind 1) or
  * an item of an instance's array field (kind 2). The builder owns it and
- * releases it with ot_release_refpak; a field packet holds its instance
- * through a counted reference (the instance word is the holder) while it
- * lives. */
+ * releases it with ot_release_refpak; a field or element packet holds its
+ * instance while it lives, as a counted reference would: the instance
+ * keeps its packets in a list of its own (next), which costs no entry in
+ * its reference list, and its destruction sets their instance words to 0.
+ * A copy registered in the reference list with the instance word as its
+ * holder is let go the same way. */
 #define OT_REFPAK_VARIABLE 0u
 #define OT_REFPAK_FIELD 1u
 #define OT_REFPAK_ITEM 2u
@@ -130,9 +133,10 @@ typedef struct OT_REFPAK {
   uint16_t type;        /* the target's type word when built */
   uint16_t flags;       /* the target's flag word when built */
   OT_REFPAK_UPDATE_FN update; /* notification after a write, or 0 */
+  struct OT_REFPAK* next;     /* in memory only: the instance's next packet */
 } OT_REFPAK;
 #pragma pack(pop)
-static_assert(sizeof(OT_REFPAK) == 28, "packed reference packet");
+static_assert(sizeof(OT_REFPAK) == 32, "packed reference packet");
 
 /* The window layer's update notifications of field and element packets;
  * they do nothing and answer 1 until the window system takes them over. */

@@ -70,6 +70,13 @@ static inline OT_STACK_NODE* rt_stack_push(obThis* ctx) {
   ctx->expr_top = node + 1;
   return node;
 }
+/* The call-result node copied into node: a double or decimal that the
+ * result holds in its room is then in node's room. */
+static inline void rt_copy_call_result(OT_STACK_NODE* node, const OT_STACK_NODE* result) {
+  *node = *result;
+  if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
+    node->item.value = (uint32_t)(uintptr_t)node->room;
+}
 /* Nodes in use. */
 static inline uint32_t rt_stack_depth(const obThis* ctx) {
   return (uint32_t)((const OT_STACK_NODE*)ctx->expr_top - (const OT_STACK_NODE*)ctx->expr_base);

@@ -16,13 +16,25 @@
 #include <string>
 #include <vector>
 
+#include <string.h>
+#include <unistd.h>
+
 #include "libloaderapi.h"
+#include "obloader.h"
+#include "obmgr.h"
+#include "shdbg.h"
 #include "ob_section_test.h"
 #include "obref.h"
 #include "otarglist.h"
 #include "obclass.h"
+#include "obenum.h"
+#include "obinst.h"
 #include "obgroupio.h"
 #include "obtypedef.h"
+#include "obconpool.h"
+#include "obproto.h"
+#include "otvalue.h"
+#include "pasm.h"
 #include "sysbind_local.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
@@ -42,6 +54,13 @@ std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
     if (!row.empty() && row[0] == kind) rows.push_back(row);
   }
   return rows;
+}
+
+// The value of the row's flag key=value, or "".
+std::string flag_of(const std::vector<std::string>& row, const std::string& key) {
+  for (const std::string& w : row)
+    if (w.rfind(key + "=", 0) == 0) return w.substr(key.size() + 1);
+  return "";
 }
 
 class SystemGroup : public SessionTest {
@@ -97,7 +116,15 @@ TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
     OB_GROUP* gg = g;
     OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, id);
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(OB_TREC_KIND(def->record->flags), t[3] == "enum" ? OB_DESC_ENUM : OB_DESC_CLASS);
+    const uint16_t kind = t[3] == "enum" ? OB_DESC_ENUM : OB_DESC_CLASS;
+    EXPECT_EQ(OB_TREC_KIND(def->record->flags), kind);
+    // A type entry's flags word: as the row gives it, else in use with its
+    // kind (and the auto-instantiation a class takes over).
+    const std::string given = flag_of(t, "flags");
+    if (!given.empty())
+      EXPECT_EQ(def->record->flags, std::stoi(given, nullptr, 0));
+    else
+      EXPECT_EQ(def->record->flags & ~OB_TREC_AUTOINST, OB_TREC_INUSE | kind << 1);
     if (t[3] == "class" && t[4] != "?") {
       OB_CLASS_HEADER* header = def->header;  // a copy: the record is packed
       ASSERT_NE(header, nullptr);
@@ -114,7 +141,7 @@ TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
   EXPECT_EQ(listed, types.size());
 }
 
-TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
+TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
   const std::map<std::string, uint16_t> value_types = {
@@ -122,6 +149,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
       {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
+  size_t initialised = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
@@ -129,9 +157,187 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypes) {
     uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, f[4].c_str());
     ASSERT_NE(expected, (uint16_t)OB_NO_CLASS) << f[4];
     uint16_t type = 0, field_no = 0;
-    ASSERT_NE(ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no), (uint16_t)OB_NO_INDEX);
+    const uint16_t entry = ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no);
+    ASSERT_NE(entry, (uint16_t)OB_NO_INDEX);
     EXPECT_EQ(field_no, std::stoi(f[2]));
     EXPECT_EQ(type, expected);
+    // An initial value stands in the field's value item.
+    const std::string init = flag_of(f, "init");
+    if (init.empty()) continue;
+    ++initialised;
+    const OT_DATA_NODE* item = ob_get_field_init_value(ctx_, g, owner, entry);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->value, init == "true" ? 1u : init == "false" ? 0u : (uint32_t)std::stoul(init, nullptr, 0));
+    EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
+  }
+  EXPECT_GT(initialised, 30u);
+}
+
+// Each enumeration holds exactly its values with their codes, and one the
+// source gives no values holds none.
+TEST_F(SystemGroup, EnumerationsHoldTheirValuesWithTheirCodes) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  std::map<std::string, std::map<std::string, int>> expected;
+  for (const std::vector<std::string>& t : source_rows("type"))
+    if (t[3] == "enum") expected[t[2]];
+  for (const std::vector<std::string>& v : source_rows("value")) expected.at(v[1])[v[3]] = std::stoi(v[2], nullptr, 0);
+  size_t values = 0;
+  for (const auto& [name, items] : expected) {
+    SCOPED_TRACE(name);
+    uint32_t count = 0;
+    OB_ENUM_INFO* info = ob_get_type_enum_info(ctx_, g, ob_type_reference(ctx_, g, name.c_str()), &count);
+    std::map<std::string, int> found;
+    for (uint32_t i = 0; i < count; ++i) found[info[i].name] = info[i].value;
+    EXPECT_EQ(found, items);
+    values += items.size();
+  }
+  EXPECT_GT(values, 80u);
+}
+
+// A text of the group's prototype name pool, "" for none.
+std::string proto_text(OB_GROUP* g, uint32_t offset) {
+  if (offset == OB_CONST_FAIL) return "";
+  return reinterpret_cast<const char*>(OB_CONST_ADDR(g->type_table->proto_names, offset));
+}
+
+// Each routine the group holds stands at its slot of its class's virtual
+// table as the source declares it (name, event or function, result type,
+// the library and native name of its binding), and every descendant's
+// table begins with its ancestor's. A routine beyond its class's table is
+// one the group does not hold yet; the root's first three are held.
+TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  auto def_of = [&](const std::string& name) {
+    OB_GROUP* gg = g;
+    return ob_get_class_entry(ctx_, &gg, ob_type_reference(ctx_, g, name.c_str()));
+  };
+  std::map<std::string, size_t> held;
+  for (const char* kind : {"event", "function"})
+    for (const std::vector<std::string>& r : source_rows(kind)) {
+      SCOPED_TRACE(r[1] + " " + r[2] + " " + r[3]);
+      OB_CLASS_DEF* def = def_of(r[1]);
+      ASSERT_NE(def, nullptr);
+      const uint16_t slot = (uint16_t)std::stoi(r[2]);
+      if (!def->vtable || slot >= def->header->vtable_size) continue;
+      const OB_VTABLE_ENTRY& e = def->vtable[slot];
+      ASSERT_EQ(e.class_id, def->record->class_id);
+      ASSERT_LT(e.proto, def->header->protos);
+      const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
+      EXPECT_EQ(p->slot, slot);
+      const bool event = std::string(kind) == "event";
+      EXPECT_EQ(proto_text(g, p->name), (event ? "+" : "") + r[3]);
+      EXPECT_EQ((p->flags & OB_PROTO_EVENT) != 0, event);
+      if (!event) {
+        EXPECT_EQ(p->ret_type, r[4] == "-" ? (uint16_t)OT_VOID : ob_resolve_type_name(ctx_, g, r[4].c_str()));
+      }
+      std::string library, alias;
+      const std::string bind = flag_of(r, "bind");
+      if (bind.rfind("late:", 0) == 0) {
+        library = bind.substr(5, bind.find(':', 5) - 5);
+        alias = bind.substr(bind.find(':', 5) + 1);
+      } else if (!bind.empty()) {
+        library = "kvvm70j.dll";
+        alias = bind.substr(bind.find(':') + 1);
+      }
+      EXPECT_EQ(proto_text(g, p->library), library);
+      EXPECT_EQ(proto_text(g, p->alias), alias);
+      EXPECT_EQ(OB_PROTO_KIND(p->flags), bind.empty() ? OB_PKIND_SCRIPT : OB_PKIND_NATIVE);
+      ++held[r[1]];
+    }
+  EXPECT_EQ(held["korvobject"], 3u);
+  OB_CLASS_DEF* root = def_of("korvobject");
+  ASSERT_NE(root, nullptr);
+  for (const std::vector<std::string>& t : source_rows("type")) {
+    if (t[3] != "class" || t[4] == "?" || t[4] == "-") continue;
+    SCOPED_TRACE(t[2]);
+    OB_CLASS_DEF* def = def_of(t[2]);
+    OB_CLASS_DEF* ancestor = def_of(t[4]);
+    ASSERT_TRUE(def && ancestor && def->vtable && ancestor->vtable);
+    ASSERT_GE(def->header->vtable_size, ancestor->header->vtable_size);
+    for (uint16_t k = 0; k < ancestor->header->vtable_size; ++k)
+      EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
+  }
+}
+
+// An application class assembled over the real group: it inherits from a
+// system class, its create event takes the root's slot 0, and making an
+// instance runs it; called again by that slot it answers its value.
+TEST_F(SystemGroup, AssembledClassesInheritFromSystemClassesAndTheirCreateEventsRun) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  const std::string library = dir_ + "/app.kvl";
+  const char* const ancestors[] = {"window", "userobject", "nonvisualobject"};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(ancestors[k]);
+    const std::string cls = std::string("u_") + ancestors[k];
+    const std::string value = std::to_string(40 + k);
+    std::string error;
+    obtest::Assembly a = pasm_assemble(ctx_,
+                                       "group \"" + library + "\" \"app" + std::to_string(k) + ".udo\"\n" + "class " + cls +
+                                           " : " + ancestors[k] + "\n  event long create()\n    push_const_long " +
+                                           value + "\n    return 1, 0\n  end\nendclass\n",
+                                       &error);
+    ASSERT_TRUE(a.ok) << error;
+    const obtest::AsmRoutine* create = a.find(cls + ".create");
+    ASSERT_NE(create, nullptr);
+    OB_GROUP* ag = a.group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &ag, a.classes.at(cls));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->proto_list[create->proto].record->slot, OB_VTID_CONSTRUCTOR);
+    EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, ancestors[k]));
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at(cls)));
+    ASSERT_NE(inst, nullptr);
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(inst, nullptr, OB_VTID_CONSTRUCTOR, 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(result.type, OT_LONG);
+    EXPECT_EQ(result.value, 40u + k);
+    ob_destroy_obinst(ctx_, inst);
+  }
+}
+
+// The output of a command, with its exit code.
+std::pair<int, std::string> run_command(const std::string& command) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return {-1, out};
+  char buffer[512];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  int rc = pclose(p);
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+}
+
+// The assembler's command line builds over the system type group that the
+// runtime library beside it carries: a class of the real group is an
+// ancestor, a name the group does not hold is refused, and the written
+// group reads back as the same text.
+TEST_F(SystemGroup, TheAssemblerBuildsOverTheGroupTheRuntimeLibraryCarries) {
+  struct Case {
+    const char* ancestor;
+    int rc;
+    const char* says;
+  };
+  const Case cases[] = {{"window", 0, "class w_app : window"},
+                        {"korvobject", 0, "class w_app : korvobject"},
+                        {"rootobject", 1, "unknown class 'rootobject'"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ancestor);
+    const std::string library = dir_ + "/" + c.ancestor + ".kvl";
+    const std::string text = "group \"" + library + "\" \"w_app.udo\"\n\nclass w_app : " + c.ancestor +
+                             "\n  event long create()\n    push_const_long 5\n    return 1, 0\n  end\nendclass\n";
+    const std::string source = dir_ + "/" + c.ancestor + ".pasm";
+    std::ofstream(source) << text;
+    auto [rc, out] = run_command(std::string("cd ") + dir_ + " && " SYSBIND_PASM " asm " + source);
+    EXPECT_EQ(rc, c.rc) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(out, text);
+    auto [dis_rc, dis] = run_command(std::string("cd ") + dir_ + " && " SYSBIND_PASM " dis " + library + " w_app.udo");
+    EXPECT_EQ(dis_rc, 0) << dis;
+    EXPECT_EQ(dis, text);
   }
 }
 
@@ -140,13 +346,25 @@ std::vector<uint8_t> file_bytes(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The tool appends the group behind a copy of the freshly linked runtime
-// library: the image stays as it was, the library follows it on a block
-// boundary and ends in a trailer, and the group reads back from it.
+// The image part of the delivered runtime library: the bytes before the
+// library its trailer names.
+std::vector<uint8_t> runtime_image() {
+  const std::vector<uint8_t> delivered = file_bytes(SYSBIND_RUNTIME);
+  if (delivered.size() < 512 || std::string(delivered.end() - 512, delivered.end() - 508) != "TRL*") return {};
+  uint32_t start = 0;
+  memcpy(&start, &delivered[delivered.size() - 508], sizeof start);
+  return std::vector<uint8_t>(delivered.begin(), delivered.begin() + start);
+}
+
+// The build has the freshly linked runtime library carry its group; the
+// tool does the same to an image without one: the image stays as it was,
+// the library follows it on a block boundary and ends in a trailer, and the
+// group reads back from it.
 TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
+  const std::vector<uint8_t> image = runtime_image();
+  ASSERT_GT(image.size(), 4096u) << "the delivered runtime library carries no group";
   const std::string copy = dir_ + "/kvvm70j.dll";
-  std::filesystem::copy_file(SYSBIND_RUNTIME, copy);
-  const std::vector<uint8_t> image = file_bytes(copy);
+  std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
   int rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + copy).c_str());
   ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
   const std::vector<uint8_t> carried = file_bytes(copy);
@@ -154,17 +372,179 @@ TEST_F(SystemGroup, TheToolCarriesTheGroupBehindTheRuntimeLibrary) {
   EXPECT_TRUE(std::equal(image.begin(), image.end(), carried.begin()));
   EXPECT_EQ(carried.size() % 512, 0u);
   EXPECT_EQ(std::string(carried.end() - 512, carried.end() - 508), "TRL*");
-  rc = std::system(("python3 " KV_LIBCHECK " " + copy + " >/dev/null").c_str());
-  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
-  int status = -1;
-  OB_GROUP* g = ob_open_and_read_group(ctx_, copy.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
-  ASSERT_NE(g, nullptr);
-  EXPECT_EQ(status, OB_READ_OK);
+  for (const std::string& file : {copy, std::string(SYSBIND_RUNTIME)}) {
+    SCOPED_TRACE(file);
+    rc = std::system(("python3 " KV_LIBCHECK " " + file + " >/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+    EXPECT_EQ(check_section("group", entry_bytes(file, "_typedef.grp")), 0);
+    int status = -1;
+    OB_GROUP* g = ob_open_and_read_group(ctx_, file.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(status, OB_READ_OK);
+    for (const std::vector<std::string>& t : source_rows("type"))
+      EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
+    ob_del_group_structure(ctx_, g);
+  }
+  // Neither a missing file nor one that is no runtime library carries one.
+  const std::string plain = dir_ + "/plain.dll";
+  std::ofstream(plain) << "no image";
+  for (const std::string& file : {dir_ + "/absent.dll", plain}) {
+    rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + file + " 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << file;
+  }
+  EXPECT_EQ(file_bytes(plain).size(), 8u);
+}
+
+// The runtime library's exports, found in the loaded delivered library.
+struct Runtime {
+  HMODULE module = LoadLibraryA(SYSBIND_RUNTIME);
+  template <typename Fn>
+  Fn* get(Fn*, const char* name) const {
+    return reinterpret_cast<Fn*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  }
+};
+#define KV_RUNTIME_EXPORT(fn) decltype(&fn) fn##_ = rt_.get(&fn, #fn)
+
+// A session of the delivered runtime library on its own system type group,
+// which it opens from the library's image; run in a directory of the test's
+// own, so that the library is found by the session and not on a path.
+class DeliveredSession {
+ public:
+  explicit DeliveredSession(const std::string& dir) {
+    if (!getcwd(cwd_, sizeof cwd_) || chdir(dir.c_str()) != 0) return;
+    if (!rt_.module || !kvstg_begin_ || !kvstg_end_ || !sh_dbg_init_ || !sh_dbg_term_ || !ob_mgr_init_ex_ ||
+        !ob_mgr_terminate_ || !ob_set_liblist_ || !ob_open_system_type_group_)
+      return;
+    pool_ = kvstg_begin_(0);
+    trace_ = sh_dbg_init_(pool_);
+    ctx_ = ob_mgr_init_ex_(trace_, pool_, nullptr);
+    if (!ctx_) return;
+    ob_set_liblist_(ctx_, nullptr, 0);
+    opened_ = ob_open_system_type_group_(ctx_);
+  }
+  ~DeliveredSession() {
+    if (ctx_) ob_mgr_terminate_(ctx_);
+    if (trace_) sh_dbg_term_(trace_);
+    if (pool_) kvstg_end_(pool_);
+    if (cwd_[0] && chdir(cwd_) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
+  }
+  obThis* ctx() const { return ctx_; }
+  int opened() const { return opened_; }
+
+ private:
+  Runtime rt_;
+  char cwd_[1024] = {};
+  KVSTG_POOL* pool_ = nullptr;
+  SH_DBG_CONTEXT* trace_ = nullptr;
+  obThis* ctx_ = nullptr;
+  int opened_ = 0;
+  KV_RUNTIME_EXPORT(kvstg_begin);
+  KV_RUNTIME_EXPORT(kvstg_end);
+  KV_RUNTIME_EXPORT(sh_dbg_init);
+  KV_RUNTIME_EXPORT(sh_dbg_term);
+  KV_RUNTIME_EXPORT(ob_mgr_init_ex);
+  KV_RUNTIME_EXPORT(ob_mgr_terminate);
+  KV_RUNTIME_EXPORT(ob_set_liblist);
+  KV_RUNTIME_EXPORT(ob_open_system_type_group);
+
+ public:
+  KV_RUNTIME_EXPORT(ob_type_reference);
+  KV_RUNTIME_EXPORT(ob_instantiate_system_object);
+  KV_RUNTIME_EXPORT(ob_destroy_obinst);
+  KV_RUNTIME_EXPORT(ob_set_curr_rtinst_and_return);
+  KV_RUNTIME_EXPORT(ob_unset_curr_rtinst_and_return);
+  KV_RUNTIME_EXPORT(ot_get_return_value);
+  KV_RUNTIME_EXPORT(fnTypeOf);
+  KV_RUNTIME_EXPORT(fnObjClassName);
+  KV_RUNTIME_EXPORT(fnGetParent);
+  KV_RUNTIME_EXPORT(ob_instantiate_child_object);
+};
+
+// A session of the delivered runtime library reads the system type group
+// out of the library's own image, wherever the program runs; a program that
+// links the runtime's objects itself has no such image to read.
+TEST_F(SystemGroup, TheSessionReadsItsSystemTypeGroupFromTheRuntimeImage) {
+  {
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    EXPECT_EQ(ob_open_system_type_group(ctx_), 0);
+    EXPECT_EQ(ctx_->system_group, nullptr);
+    ASSERT_EQ(chdir(cwd), 0);
+  }
+  DeliveredSession s(dir_);
+  ASSERT_NE(s.ctx(), nullptr);
+  EXPECT_EQ(s.opened(), 1);
+  ASSERT_NE(s.ctx()->system_group, nullptr);
+  EXPECT_EQ(s.ctx()->current_group, s.ctx()->system_group);
   for (const std::vector<std::string>& t : source_rows("type"))
-    EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
-  ob_del_group_structure(ctx_, g);
-  rc = std::system((std::string(SYSBIND_GROUP_TOOL) + " " + dir_ + "/absent.dll 2>/dev/null").c_str());
-  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
+    EXPECT_EQ(s.ob_type_reference_(s.ctx(), s.ctx()->system_group, t[2].c_str()), 0x4000 + std::stoi(t[1])) << t[2];
+}
+
+// The root's TypeOf, ClassName and GetParent on an instance of each class
+// whose ancestry the source knows: the object enumeration's value that
+// names the class (null for a class without one), the class's own name, and
+// the object it was made in.
+TEST_F(SystemGroup, TypeOfClassNameAndGetParentAnswerForEveryClass) {
+  DeliveredSession s(dir_);
+  obThis* ctx = s.ctx();
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_EQ(s.opened(), 1);
+  std::map<std::string, int> values;
+  for (const std::vector<std::string>& v : source_rows("value"))
+    if (v[1] == "object") values[v[3]] = std::stoi(v[2]);
+  ASSERT_EQ(values.size(), 153u);
+  // The answer of a root method called on the instance.
+  auto answer = [&](OB_OBJECT* inst, decltype(&fnTypeOf) fn) {
+    s.ob_set_curr_rtinst_and_return_(ctx, inst);
+    EXPECT_EQ(fn(ctx, 0), 1);
+    s.ob_unset_curr_rtinst_and_return_(ctx);
+    uint16_t group = 0;
+    OT_STACK_NODE* node = s.ot_get_return_value_(ctx, &group);
+    return node ? node->item : OT_DATA_NODE{0, 0xFFFF, 0xFFFF};
+  };
+  // A class can be made once its ancestry up to the root is known.
+  std::map<std::string, bool> known;
+  size_t made = 0, creatable = 0;
+  for (const std::vector<std::string>& t : source_rows("type")) {
+    if (t[3] != "class") continue;
+    known[t[2]] = t[4] == "-" || (t[4] != "?" && known.at(t[4]));
+    if (!known[t[2]]) continue;
+    ++creatable;
+    SCOPED_TRACE(t[2]);
+    const uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
+    OB_OBJECT* inst = nullptr;
+    s.ob_instantiate_system_object_(ctx, id, &inst);
+    ASSERT_NE(inst, nullptr);
+    ++made;
+    std::string plain = t[2];
+    plain.erase(std::remove(plain.begin(), plain.end(), '_'), plain.end());
+    const OT_DATA_NODE type = answer(inst, s.fnTypeOf_);
+    EXPECT_EQ(type.type, 0x403B);
+    if (flag_of(t, "object") == "-") {
+      EXPECT_EQ(type.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+    } else {
+      EXPECT_EQ(type.flags, 0x0502);
+      EXPECT_EQ((int)type.value, values.at(plain));
+    }
+    const OT_DATA_NODE name = answer(inst, s.fnObjClassName_);
+    EXPECT_EQ(name.type, OT_STRING);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name.value)), t[2].c_str());
+    // GetParent: none for an object made on its own, the enclosing one for
+    // an object made as its child.
+    const OT_DATA_NODE none = answer(inst, s.fnGetParent_);
+    EXPECT_EQ(none.type, 0x405E);
+    EXPECT_EQ(none.flags, 0x0D00);
+    EXPECT_EQ(none.value, 0u);
+    OB_OBJECT* child = nullptr;
+    s.ob_instantiate_child_object_(ctx, inst, id, 0, &child);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(answer(child, s.fnGetParent_).value, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst)));
+    s.ob_destroy_obinst_(ctx, child);
+    s.ob_destroy_obinst_(ctx, inst);
+  }
+  EXPECT_EQ(made, creatable);
+  EXPECT_GE(made, 20u);
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);

@@ -51,29 +51,101 @@ int32_t sysbind_late_call(obThis* ctx, uint32_t arg_count, SysbindLate* record);
 int32_t sysbind_placeholder(obThis* ctx, const char* name);
 
 // A type of the system type group: its index in the class table (its class
-// id is 0x4000 plus it), its name, whether it is an enumeration, and a
-// class's ancestor by name (null for the root and while not known).
+// id is 0x4000 plus it), its name, whether it is an enumeration, a class's
+// ancestor by name (null for the root and while not known), and its type
+// entry's flags word.
 struct SYSBIND_TYPE {
   uint16_t index;
   const char* name;
   uint8_t is_enum;
   const char* ancestor;
+  uint16_t flags;
+};
+
+// A value of an enumeration of the system type group, by the
+// enumeration's name.
+struct SYSBIND_VALUE {
+  const char* owner;
+  int16_t code;
+  const char* name;
 };
 
 // A field of a class of the system type group, by its class's name, with
-// its type code or the class id of its system type.
+// its type code or the class id of its system type, and its initial value.
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
   uint16_t type;
+  uint8_t has_init;  // the field has an initial value: the word of its value item
+  uint32_t init;
+};
+
+// An argument of a routine of the system type group: its name, its type's
+// name, and its passing form (OB_PASS_*).
+struct SYSBIND_ARG {
+  const char* name;
+  const char* type;
+  int32_t mode;
+};
+
+// A routine of a class of the system type group whose prototype the group
+// holds: its class by name, its slot, its name, whether it is an event (and
+// then the system event it is bound to, or null for a user event), a
+// function's result type by name (null for none), its arguments, the
+// prototype's kind and access, and the library and native name of its
+// binding (null when it has none).
+struct SYSBIND_ROUTINE {
+  const char* owner;
+  uint16_t slot;
+  const char* name;
+  uint8_t is_event;
+  const char* system_event;
+  const char* result;
+  uint16_t arg_count;
+  const SYSBIND_ARG* args;
+  uint8_t kind;
+  uint8_t access;
+  const char* library;
+  const char* alias;
 };
 
 // Generated from the declaration source; each ends with a record whose name
 // is null.
 extern const SYSBIND_TYPE sysbind_types[];
+extern const SYSBIND_VALUE sysbind_values[];
+// The value of the object enumeration of each system class, by the class's
+// index (its class id less 0x4000), -1 for a type without one; the count of
+// indexes it covers.
+extern const int16_t sysbind_object_values[];
+extern const uint16_t sysbind_object_value_count;
 extern const SYSBIND_FIELD sysbind_fields[];
+extern const SYSBIND_ROUTINE sysbind_routines[];
 
 // Declares the types and fields of the system type group into a new group
 // of the library and writes it as the entry "_typedef.grp"; 0, or the
 // first failing step's code (1 declaring, 2 opening, else the writer's).
 extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
+
+// The value of the object enumeration that names the system class, with
+// the not-mapped flag 0; 3 with the flag 1 for any other class id.
+extern "C" KVEXPORT uint32_t KVAPI fnClassIdToObjectType(uint16_t class_id, uint32_t* not_mapped);
+
+// The root class's handlers: the object enumeration's value of the current
+// object's nearest system class (null when it has none), and the name of
+// its class (empty without one); 1.
+extern "C" KVEXPORT int32_t KVAPI fnTypeOf(obThis* ctx, uint32_t arg_count);
+extern "C" KVEXPORT int32_t KVAPI fnObjClassName(obThis* ctx, uint32_t arg_count);
+// The object that encloses the current object, 0 when it has none; 1.
+extern "C" KVEXPORT int32_t KVAPI fnGetParent(obThis* ctx, uint32_t arg_count);
+
+// What sysbind_carry_system_group answers when a step fails.
+enum {
+  SYSBIND_CARRY_NO_SESSION = 1,   // no session could be made
+  SYSBIND_CARRY_NO_LIBRARY = 2,   // the library beside the file cannot be created
+  SYSBIND_CARRY_NOT_WRITTEN = 3,  // the group cannot be written into it
+  SYSBIND_CARRY_NOT_APPENDED = 4  // the library cannot be appended behind the file
+};
+
+// Writes the system type group in a session of its own into a fresh
+// library and appends that behind the file; 0, or the failing step.
+extern "C" KVEXPORT int KVAPI sysbind_carry_system_group(const char* file);

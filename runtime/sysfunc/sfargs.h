@@ -8,6 +8,7 @@
 #include "kvstg.h"
 #include "obthis.h"
 #include "otarglist.h"
+#include "shdt.h"
 
 namespace sf {
 
@@ -45,6 +46,27 @@ class TextArg {
  private:
   obThis* ctx_;
   char* data_ = nullptr;
+  bool null_ = false;
+};
+
+// A date, time or datetime argument: the handler's own copy of its record
+// (freed with the object), null for a null argument.
+class TimeArg {
+ public:
+  explicit TimeArg(obThis* ctx) : ctx_(ctx) {
+    int32_t null = 0;
+    data_ = static_cast<SH_TIME*>(ot_get_valptr_arg(ctx, &null));
+    null_ = null != 0 || !data_;
+  }
+  ~TimeArg() { kvstg_fee(static_cast<KVSTG_POOL*>(ctx_->pool), data_); }
+  TimeArg(const TimeArg&) = delete;
+  TimeArg& operator=(const TimeArg&) = delete;
+  bool null() const { return null_; }
+  const SH_TIME* time() const { return data_; }
+
+ private:
+  obThis* ctx_;
+  SH_TIME* data_ = nullptr;
   bool null_ = false;
 };
 

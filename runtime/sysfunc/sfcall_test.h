@@ -1,5 +1,5 @@
-// Test support of the handlers: a call through the argument interface that
-// answers the result item.
+// Test support of the conversion tests: blob arguments, and the data of
+// string and blob results.
 #pragma once
 
 #include <string.h>
@@ -8,22 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "obref.h"
-#include "sysfunc_fixture.h"
+#include "sfhandler_testing.h"
 
-class HandlerTest : public NativeCallTest {
+class HandlerTest : public HandlerCallTest {
  protected:
-  using Handler = int32_t(OBAPI*)(obThis*, uint32_t);
-  // Calls the handler with the arguments; expects it to answer 1.
-  OT_STACK_NODE call(Handler h, std::vector<OT_DATA_NODE> args) {
-    ot_set_arglist(ctx_, args.data(), nullptr);
-    ob_set_curr_rtinst_and_return(ctx_, nullptr);
-    EXPECT_EQ(1, h(ctx_, (uint32_t)args.size()));
-    ob_unset_curr_rtinst_and_return(ctx_);
-    uint16_t group = 0;
-    return *ot_get_return_value(ctx_, &group);
-  }
-  static OT_DATA_NODE i(int16_t v) { return OT_DATA_NODE{(uint16_t)v, 0x0500, OT_INTEGER}; }
   static bool is_null(const OT_STACK_NODE& r) { return (r.item.flags & OT_FLAG_NULL) != 0; }
   // A blob value of the bytes, with a body of its own.
   OT_DATA_NODE blob(const std::string& bytes) {

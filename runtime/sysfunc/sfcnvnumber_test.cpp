@@ -54,6 +54,7 @@ TEST_F(NumberConversions, IntegersAndLongsKeepTheirLowBits) {
       {"thousands", stringv("1,234.5"), 1234, 1234},
       {"3e9", stringv("3000000000"), 24064, -1294967296},
       {"101 bytes", stringv(valid101.c_str()), 0, 0},
+      {"beyond 64 bits", stringv(("1" + std::string(99, '0')).c_str()), 0, 0},
       {"no number", stringv("12x"), 0, 0},
       {"empty", stringv(""), 0, 0},
       {"double", doublev(-3.7), -3, -3},

@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "kvstg.h"
 #include "otvalue.h"
 #include "sfargs.h"
 #include "sfframe.h"
@@ -131,13 +130,12 @@ SF_HANDLER(fnDateTime) {
   SH_TIME t{};
   bool null = false;
   if (argc >= 2) {
-    int32_t dnull = 0, tnull = 0;
-    SH_TIME* d = (SH_TIME*)ot_get_valptr_arg(ctx, &dnull);
-    SH_TIME* c = (SH_TIME*)ot_get_valptr_arg(ctx, &tnull);
-    null = dnull || tnull || !d || !c;
-    if (!null) t = SH_TIME{c->microsecond, d->year, d->month, d->day, c->hour, c->minute, c->second, 0};
-    kvstg_fee((KVSTG_POOL*)ctx->pool, d);
-    kvstg_fee((KVSTG_POOL*)ctx->pool, c);
+    TimeArg date(ctx), time(ctx);
+    null = date.null() || time.null();
+    if (!null) {
+      const SH_TIME &d = *date.time(), &c = *time.time();
+      t = SH_TIME{c.microsecond, d.year, d.month, d.day, c.hour, c.minute, c.second, 0};
+    }
   } else {
     OT_DATA_NODE* x = ot_get_next_evaled_arg(ctx);
     null = is_null_item(x);

@@ -77,6 +77,36 @@ SF_HANDLER(fnSqrt);
 SF_HANDLER(fnTan);
 SF_HANDLER(fnTruncate);
 
+// Dates and times.
+SF_HANDLER(fnDay);
+SF_HANDLER(fnDayName);
+SF_HANDLER(fnDayNumber);
+SF_HANDLER(fnDaysAfter);
+SF_HANDLER(fnMonth);
+SF_HANDLER(fnYear);
+SF_HANDLER(fnRelativeDate);
+SF_HANDLER(fnToday);
+SF_HANDLER(fnHour);
+SF_HANDLER(fnMinute);
+SF_HANDLER(fnSecond);
+SF_HANDLER(fnNow);
+SF_HANDLER(fnRelativeTime);
+SF_HANDLER(fnSecondsAfter);
+
+// Inspecting values.
+SF_HANDLER(fnIsNull);
+SF_HANDLER(fnIsDate);
+SF_HANDLER(fnIsTime);
+SF_HANDLER(fnIsNumber);
+SF_HANDLER(fnIsValid);
+SF_HANDLER(fnLowerBound);
+SF_HANDLER(fnUpperBound);
+SF_HANDLER(fnSetNull);
+SF_HANDLER(fnRgb);
+SF_HANDLER(fnSizeOf);
+// The value of the `object` enumeration of a system class; for a class id
+// that has none, 3 with *not_mapped set to 1.
+
 // Conversions and unit conversion. FN_ConvertUnits converts a value by its
 // mode (1 and 2 pixels to units horizontally and vertically, 3 and 4 units
 // to pixels); any other mode gives 0.

@@ -92,14 +92,14 @@ TEST_F(NumberFunctions, FactorialsLogarithmsAndRoots) {
   EXPECT_EQ(1.5511210043330986e+25, dbl(fnFact, {i(25)}));
   EXPECT_EQ(2432902008176640000.0, dbl(fnFact, {i(20)}));
   EXPECT_TRUE(call(fnFact, {i(171)}).null());
-  EXPECT_EQ(0, ctx_->rt_error_id);
+  EXPECT_EQ(0, +ctx_->rt_error_id);
   EXPECT_EQ(0.0, dbl(fnLog, {i(0)}));
-  EXPECT_EQ(RT_ERR_NEGATIVE_VALUE, ctx_->rt_error_id);
+  EXPECT_EQ(RT_ERR_NEGATIVE_VALUE, +ctx_->rt_error_id);
   EXPECT_EQ(0.0, dbl(fnLogTen, {i(0)}));
-  EXPECT_EQ(0, ctx_->rt_error_id);
+  EXPECT_EQ(0, +ctx_->rt_error_id);
   EXPECT_EQ(2.0, dbl(fnLogTen, {i(100)}));
   EXPECT_EQ(-4.0, dbl(fnSqrt, {i(-4)}));
-  EXPECT_EQ(RT_ERR_NEGATIVE_VALUE, ctx_->rt_error_id);
+  EXPECT_EQ(RT_ERR_NEGATIVE_VALUE, +ctx_->rt_error_id);
   EXPECT_EQ(3.0, dbl(fnSqrt, {doublev(9)}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(NumberFunctions, ExtremesAndRemaindersInTheCommonType) {
   EXPECT_EQ(baseline_, bytes_in_use());
   for (auto divisor : {decv(0), i(0), doublev(0), u(0)}) {
     Result zero = call(fnMod, {decv(7), divisor});
-    EXPECT_EQ(RT_ERR_DIVIDE_BY_ZERO, ctx_->rt_error_id);
+    EXPECT_EQ(RT_ERR_DIVIDE_BY_ZERO, +ctx_->rt_error_id);
     EXPECT_TRUE(zero.null());
   }
 }

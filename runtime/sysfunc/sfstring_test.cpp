@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "sfcall_test.h"
+#include "sfhandler_testing.h"
 #include "sfhandlers.h"
 
 namespace {
 
 const char kT[] = "a\x82\xa0" "b";
 
-class StringFunctions : public HandlerTest {
+class StringFunctions : public HandlerCallTest {
  protected:
   // A string result's bytes (freed), or "<null>".
   std::string text(Handler h, std::vector<OT_DATA_NODE> args) {

@@ -11,6 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvrc  # noqa: E402
+import rcnames  # noqa: E402
 import resread  # noqa: E402
 
 TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "user", "testdata",
@@ -315,17 +316,28 @@ class NamesAndBlockErrors(unittest.TestCase):
             with open(os.path.join(d, "mine.h"), "w", encoding="utf-8") as f:
                 f.write("#define MY_A 0x10L\n#define MY_B (MY_A | \\\n  0x2)\n#define MY_F(x) x\n"
                         "#define MY_C ((int)3)\n#define MY_S (1 << 4) /* sixteen */\n")
-            res = compile_text("RCDATA 1 { MY_B, MY_S, DS_SETFONT }", d, d)
-            self.assertEqual(res[(10, 1, 0)], struct.pack("<HHH", 0x12, 16, 0x40))
+            res = compile_text("RCDATA 1 { MY_B, MY_S, MY_A }", d, d)
+            self.assertEqual(res[(10, 1, 0)], struct.pack("<HHH", 0x12, 16, 0x10))
             for name in ("MY_F", "MY_C", "WS_VISIBLE"):  # not a constant, or not in this directory
                 with self.subTest(name=name), self.assertRaises(kvrc.RcError) as cm:
                     compile_text("RCDATA 1 { " + name + " }", d, d)
                 self.assertIn("unknown name " + name, str(cm.exception))
             with open(os.path.join(d, "clash.h"), "w", encoding="utf-8") as f:
-                f.write("#define DS_SETFONT 0x41\n")
+                f.write("#define MY_A 0x11\n")
             with self.assertRaises(kvrc.RcError) as cm:
                 compile_text("RCDATA 1 { 1 }", d, d)
-            self.assertIn("DS_SETFONT is 0x40 here but 0x41 in clash.h:1", str(cm.exception))
+            self.assertIn("mine.h:1: MY_A is 0x10 here but 0x11 in clash.h:1", str(cm.exception))
+
+    def test_the_extra_table_repeats_no_header_name(self):
+        headers, _ = rcnames.load_names(extra_file=os.devnull)
+        with open(rcnames.EXTRA_FILE, encoding="utf-8") as f:
+            listed = [line.split("#", 1)[0].split()[0] for line in f if line.split("#", 1)[0].split()]
+        self.assertTrue(listed)
+        self.assertEqual([n for n in listed if n in headers], [])
+        # It stands without the headers, so a directory of other headers can be read with it.
+        with tempfile.TemporaryDirectory() as d:
+            names, _ = rcnames.load_names(include_dir=d)
+        self.assertEqual(sorted(names), sorted(set(listed)))
 
     def test_block_errors_name_the_line(self):
         cases = [

@@ -21,6 +21,8 @@ SYSTEM_EVENTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.
                              "runtime", "shell", "sysevents", "sysevents.table")
 
 SYSTEM_BASE = 0x4000
+# The enumeration whose values name the system classes (TypeOf answers them).
+OBJECT_ENUM = "object"
 GROUP_BASE = 0x8000
 SYSTEM_GROUP = "_typedef"
 SYSTEM_ENTRY = "_typedef.grp"
@@ -31,7 +33,7 @@ HEADING = re.compile(r"^## +(\S+)\s*$")
 VARLIST = "..."
 BINDINGS = ("kvvm", "pending", "late", "body")
 FLAGS = {
-    "type": ("flags", "inf"),
+    "type": ("flags", "object", "inf"),
     "value": ("inf",),
     "field": ("init", "words", "inf"),
     "event": ("bind", "inf"),
@@ -91,6 +93,8 @@ class Class:
         self.ancestor = ancestor
         self.fields = []
         self.routines = []
+        self.object_value = True  # whether it has a value of the object enumeration
+        self.object_code = None
 
 
 class Group:
@@ -105,6 +109,7 @@ class Library:
     def __init__(self):
         self.types = []  # (index, name, kind, row), in declaration order
         self.enums = {}  # name -> [(code, value name)]
+        self.type_flags = {}  # type name -> its type entry's flags word
         self.groups = []
         self.classes = {}
 
@@ -206,7 +211,30 @@ def load(path):
             if first[0] != r.binding.kind:
                 r.row.fail(f"handler {r.binding.name!r} bound as {r.binding.kind}, but as {first[0]} on line {first[1]}")
     check_marks(path, rows)
+    object_values(lib)
     return lib
+
+
+def object_values(lib):
+    """Gives each system class its value of the object enumeration, once
+    that has values: the one named like the class without its underscores,
+    none for a class whose row says object=-. A class without such a
+    value, or two classes with one value, are refused."""
+    values = dict((name, code) for code, name in lib.enums.get(OBJECT_ENUM, []))
+    taken = {}
+    for cls in lib.classes.values():
+        if cls.group.name != SYSTEM_GROUP or not cls.object_value:
+            continue
+        if not values:
+            continue  # a library without the enumeration maps no class
+        code = values.get(cls.name.replace("_", ""))
+        if code is None:
+            cls.row.fail(f"class {cls.name!r}: no value {cls.name.replace('_', '')!r} of {OBJECT_ENUM!r}; "
+                         "object=- when it has none")
+        if code in taken:
+            cls.row.fail(f"class {cls.name!r}: value {code} of {OBJECT_ENUM!r} is that of {taken[code]!r} already")
+        taken[code] = cls.name
+        cls.object_code = code
 
 
 _system_events = None
@@ -233,9 +261,13 @@ def read_type(lib, group, system, row):
         row.fail(f"type name {name!r}: letters, digits and '_' expected")
     if name in lib.classes or name in lib.enums:
         row.fail(f"type {name!r} again")
+    inherited = lib.type_flags.get(row.fields[4], 0) & TREC_AUTOINST if what == "class" and len(row.fields) == 5 else 0
+    flags = type_flags(row, 1 if what == "enum" else 0, inherited)
     if what == "enum":
         if len(row.fields) != 4:
             row.fail("an enumeration has no ancestor")
+        if row.flag("object") is not None:
+            row.fail(f"enumeration {name!r}: only a class takes object=")
         lib.enums[name] = []
     elif what == "class":
         if len(row.fields) != 5:
@@ -244,11 +276,37 @@ def read_type(lib, group, system, row):
         if ancestor not in ("-", "?") and ancestor not in lib.classes:
             row.fail(f"class {name!r}: ancestor {ancestor!r} is not a class declared before it")
         cls = Class(row, group, SYSTEM_BASE + index, name, ancestor)
+        if row.flag("object") not in (None, "-"):
+            row.fail(f"class {name!r}: object=- (no value of the {OBJECT_ENUM!r} enumeration) or nothing expected")
+        cls.object_value = row.flag("object") != "-"
         lib.classes[name] = cls
         group.classes.append(cls)
     else:
         row.fail(f"type {name!r}: 'class' or 'enum' expected, not {what!r}")
     lib.types.append((index, name, what, row))
+    lib.type_flags[name] = flags
+
+
+# The bits of a type entry's flags word the declaration sets: in use, the
+# descriptor kind, and the auto-instantiation flag of a structure.
+TREC_INUSE = 0x0001
+TREC_AUTOINST = 0x0100
+
+
+def type_flags(row, kind, inherited):
+    """The type entry's flags word: as the row gives it, else in use with
+    the descriptor kind and the auto-instantiation flag a class takes over
+    from its ancestor."""
+    plain = TREC_INUSE | kind << 1 | inherited
+    text = row.flag("flags")
+    if text is None:
+        return plain
+    flags = number(row, text, "type-entry flags", 0xFFFF)
+    allowed = sorted({plain, plain | TREC_AUTOINST})
+    if flags not in allowed:
+        row.fail(f"type-entry flags {text}: {' or '.join(f'{a:#x}' for a in allowed)} expected (in use, the kind, "
+                 "auto-instantiation, which a class takes over from its ancestor)")
+    return flags
 
 
 def read_group_class(lib, group, system, row):
@@ -273,7 +331,7 @@ def read_value(lib, row):
     enum = row.fields[1]
     if enum not in lib.enums:
         row.fail(f"{enum!r} is no enumeration declared before")
-    code = number(row, row.fields[2], "value code", 0x7FFFFFFF)
+    code = number(row, row.fields[2], "value code", 0x7FFF)
     name = row.fields[3]
     if any(c == code or v == name for c, v in lib.enums[enum]):
         row.fail(f"value {name!r} = {code} of {enum!r}: name or code again")
@@ -292,7 +350,26 @@ def read_field(lib, row):
     # UNFINISHED: array forms of fields are neither read nor written into the group.
     if "[" in typ:
         row.fail(f"field {row.fields[3]!r}: array forms are not written into the group yet")
-    owner.fields.append((row.fields[3], typ, row.flag("init"), row.flag("words"), type_code(lib, typ, row)))
+    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row)))
+
+
+# The value types whose initial value the field's value item holds itself.
+INLINE_TYPES = ("integer", "long", "boolean", "unsignedinteger", "unsignedlong")
+
+
+def initial_value(lib, row, typ):
+    """A field's initial value as the word its value item holds: true 1,
+    false 0, a number, or an enumeration's code; None without one."""
+    text = row.flag("init")
+    if text is None:
+        return None
+    if typ == "boolean":
+        if text not in ("true", "false"):
+            row.fail(f"initial value {text!r} of a boolean: true or false expected")
+        return 1 if text == "true" else 0
+    if typ not in INLINE_TYPES and typ not in lib.enums:
+        row.fail(f"initial value of a {typ}: only a number, a boolean or an enumeration's code is held yet")
+    return number(row, text, "initial value", 0xFFFFFFFF)
 
 
 def inherited_fields(lib, cls, row):
@@ -464,22 +541,121 @@ def types_cpp(lib, definition):
     out = [deftable.banner(definition),
            "// The types of the system type group in declaration order and the fields of",
            "// its classes, inherited ones before a class's own.",
-           '#include "sysbind_local.h"', "",
+           '#include "obproto.h"', '#include "sysbind_local.h"', "",
            "extern const SYSBIND_TYPE sysbind_types[] = {"]
     system = lib.groups[0] if lib.groups else None
     for index, name, kind, _ in lib.types:
+        flags = f"{lib.type_flags[name]:#06x}"
         if kind == "enum":
-            out.append(f'    {{{index}, "{name}", 1, nullptr}},')
+            out.append(f'    {{{index}, "{name}", 1, nullptr, {flags}}},')
         else:
             ancestor = lib.classes[name].ancestor
             ancestor = f'"{ancestor}"' if ancestor not in ("-", "?") else "nullptr"
-            out.append(f'    {{{index}, "{name}", 0, {ancestor}}},')
-    out += ["    {0, nullptr, 0, nullptr},", "};", "", "extern const SYSBIND_FIELD sysbind_fields[] = {"]
+            out.append(f'    {{{index}, "{name}", 0, {ancestor}, {flags}}},')
+    out += ["    {0, nullptr, 0, nullptr, 0},", "};", "", "extern const SYSBIND_VALUE sysbind_values[] = {"]
+    for _, name, kind, _ in lib.types:
+        for code, value in lib.enums.get(name, []):
+            out.append(f'    {{"{name}", {code}, "{value}"}},')
+    out += ["    {nullptr, 0, nullptr},", "};", ""]
+    # The object enumeration's value of each system class, by type index.
+    codes = {cls.class_id - SYSTEM_BASE: cls.object_code for cls in (system.classes if system else [])}
+    count = max(codes) + 1 if codes else 0
+    out.append(f"extern const uint16_t sysbind_object_value_count = {count};")
+    out.append("extern const int16_t sysbind_object_values[] = {")
+    row = []
+    for k in range(count):
+        code = codes.get(k)
+        row.append(str(code if code is not None else -1))
+        if len(row) == 16:
+            out.append("    " + ", ".join(row) + ",")
+            row = []
+    if row:
+        out.append("    " + ", ".join(row) + ",")
+    out += ["    -1,", "};", ""]
+    records, arrays = [], []
+    for k, (_, r) in enumerate(written_routines(lib) if system else []):
+        record, args = routine_record(lib, r, k)
+        records.append(record)
+        if args:
+            arrays.append(args)
+    if arrays:
+        out += ["namespace {", ""] + arrays + ["", "}  // namespace", ""]
+    out.append("extern const SYSBIND_ROUTINE sysbind_routines[] = {")
+    out += records
+    out += ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", "",
+            "extern const SYSBIND_FIELD sysbind_fields[] = {"]
     for cls in (system.classes if system else []):
-        for name, _, _, _, code in cls.fields:
-            out.append(f'    {{"{cls.name}", "{name}", {code}}},')
-    out += ["    {nullptr, nullptr, 0},", "};", ""]
+        for name, _, init, _, code in cls.fields:
+            initial = f"1, {init}u" if init is not None else "0, 0"
+            out.append(f'    {{"{cls.name}", "{name}", {code}, {initial}}},')
+    out += ["    {nullptr, nullptr, 0, 0, 0},", "};", ""]
     return "\n".join(out)
+
+
+# Prototype kinds of a routine's flags word (bits 9-11), and the library a
+# kvvm or pending binding names.
+PKIND_SCRIPT = 0
+PKIND_NATIVE = 5
+RUNTIME_LIBRARY = "kvvm70j.dll"
+
+
+def declarable(lib, r):
+    """Whether the group can declare the routine's prototype: no variable
+    list, no array argument, and every type a value type or a system type
+    declared."""
+    types = [a[1] for a in r.args] + ([] if r.kind == "event" or r.second == "-" else [r.second])
+    if any(a[0] == VARLIST for a in r.args):
+        return False
+    return all("[" not in t and (t in VALUE_TYPES or any(t == n for _, n, _, _ in lib.types)) for t in types)
+
+
+def written_routines(lib):
+    """The routines of the system classes whose prototypes the group
+    holds, class by class in declaration order, each class's in slot order.
+    A class's virtual table begins with its ancestor's; its own prototypes
+    take the slots after it in declaration order. So a class's routines are
+    written from the slot its ancestor's table ends at, as far as their
+    slots follow on one another and each can be declared; a class whose
+    first slot lies elsewhere (an ancestor not declared whole, or an
+    override of an ancestor's slot) gets none yet."""
+    system = lib.groups[0]
+    size = {}
+    out = []
+    for cls in system.classes:
+        start = 0 if cls.ancestor == "-" else size.get(cls.ancestor)
+        next_slot = start
+        if start is not None:
+            for r in sorted(cls.routines, key=lambda r: r.slot):
+                if r.slot != next_slot or not declarable(lib, r):
+                    break
+                out.append((cls, r))
+                next_slot += 1
+        size[cls.name] = next_slot if start is not None else None
+    return out
+
+
+def routine_record(lib, r, index):
+    """The generated record of a routine's prototype, and the argument
+    array it refers to (or None)."""
+    flags = int(r.row.flag("flags"), 16) if r.row.flag("flags") else None
+    b = r.binding
+    kind = (flags >> 9) & 7 if flags is not None else (PKIND_NATIVE if b else PKIND_SCRIPT)
+    access = (flags >> 12) & 3 if flags is not None else 0
+    library = b.library if b and b.kind == "late" else RUNTIME_LIBRARY if b and b.kind in ("kvvm", "pending") else None
+    alias = b.name if b and b.kind != "body" else None
+    event = r.kind == "event"
+    system_event = r.second if event and r.second != "user" else None
+    result = None if event or r.second == "-" else r.second
+    quoted = lambda t: f'"{t}"' if t else "nullptr"  # noqa: E731
+    args = None
+    if r.args:
+        modes = {"value": "OB_PASS_VALUE", "ref": "OB_PASS_REF", "readonly": "OB_PASS_READONLY"}
+        items = ", ".join(f'{{"{a[0]}", "{a[1]}", {modes[a[2]]}}}' for a in r.args)
+        args = f"const SYSBIND_ARG sysbind_args_{index}[] = {{{items}}};"
+    record = (f'    {{"{r.row.fields[1]}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
+              f'{quoted(result)}, {len(r.args)}, {f"sysbind_args_{index}" if args else "nullptr"}, {kind}, {access}, '
+              f'{quoted(library)}, {quoted(alias)}}},')
+    return record, args
 
 
 def standin_inc(lib, definition):

@@ -195,6 +195,11 @@ LRESULT owner_draw(const ComboBox& cb, UINT msg, LPARAM lparam) {
     di->CtlType = ODT_COMBOBOX;
     di->CtlID = id;
     di->hwndItem = cb.hwnd;
+  } else if (msg == WM_COMPAREITEM) {
+    auto* ci = (COMPAREITEMSTRUCT*)lparam;
+    ci->CtlType = ODT_COMBOBOX;
+    ci->CtlID = id;
+    ci->hwndItem = cb.hwnd;
   } else {
     auto* di = (DELETEITEMSTRUCT*)lparam;
     di->CtlType = ODT_COMBOBOX;
@@ -263,6 +268,7 @@ LRESULT message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND: return child_command(cb, wparam);
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
+    case WM_COMPAREITEM:
     case WM_DELETEITEM: return owner_draw(cb, msg, lparam);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX: return SendMessageA(GetParent(cb.hwnd), msg, wparam, lparam);

@@ -329,6 +329,14 @@ TEST_F(ComboBoxTest, OwnerDrawnItemsAreTheBoxOwnToItsParent) {
   ASSERT_EQ(1u, parent_log().deleted.size());
   EXPECT_EQ(h, parent_log().deleted[0].hwndItem);
   EXPECT_EQ(5u, parent_log().deleted[0].itemData);
+  // Sorted items without strings are compared by the parent, as the box's.
+  HWND sorted = make("combobox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT);
+  for (ULONG_PTR v : {20, 10}) send(sorted, CB_ADDSTRING, 0, (LPARAM)v);
+  ASSERT_FALSE(parent_log().compared.empty());
+  EXPECT_EQ((UINT)ODT_COMBOBOX, parent_log().compared[0].CtlType);
+  EXPECT_EQ(sorted, parent_log().compared[0].hwndItem);
+  EXPECT_EQ(10, send(sorted, CB_GETITEMDATA, 0));
+  EXPECT_EQ(20, send(sorted, CB_GETITEMDATA, 1));
 }
 
 }  // namespace

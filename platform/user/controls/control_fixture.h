@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commctrl.h"
+#include "rect_compare.h"
 #include "winbtn.h"
 #include "winuser.h"
 
@@ -22,13 +23,6 @@ struct Told {
 inline std::ostream& operator<<(std::ostream& os, const Told& t) {
   return os << "{0x" << std::hex << t.msg << std::dec << ", " << t.low << ", " << t.high << ", " << (void*)t.from
             << "}";
-}
-
-inline bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
-  return os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
 
 class ParentedControlTest : public ::testing::Test {

@@ -36,4 +36,13 @@ int control_text_width(HANDLE font, std::string_view text) {
   });
 }
 
+int control_font_margin(HANDLE font) {
+  if (!font) return 0;
+  return measure(font, 0, [](HDC dc) {
+    TEXTMETRICA tm = {};
+    if (!GetTextMetricsA(dc, &tm) || !(tm.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR))) return 0;
+    return (int)tm.tmAveCharWidth / 2;
+  });
+}
+
 bool control_key_down(int vk) { return GetKeyState(vk) < 0; }

@@ -69,6 +69,46 @@ TEST_F(ControlMetricsTest, AClickInAnEditFallsBetweenMeasuredCharacters) {
   DeleteObject(font);
 }
 
+// EC_USEFONTINFO takes half the average character width of the control's
+// font for each side it names; a new font brings its own margins.
+TEST_F(ControlMetricsTest, FontInfoMarginsComeFromTheFont) {
+  HFONT font = CreateFontA(-27, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "");
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  WORD half = (WORD)(tm.tmAveCharWidth / 2);
+  ASSERT_GT(half, 1);
+  HWND edit = make("edit", 0, "text", 300, 40);
+  EXPECT_EQ(MAKELONG(0, 0), send(edit, EM_GETMARGINS)) << "the system font keeps none";
+  send(edit, WM_SETFONT, (WPARAM)font, 0);
+  EXPECT_EQ(MAKELONG(half, half), send(edit, EM_GETMARGINS)) << "the font's margins come with it";
+  struct Case {
+    WPARAM which;
+    LPARAM margins;
+    LRESULT after;
+  } cases[] = {
+      {EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(3, 5), MAKELONG(3, 5)},
+      {EC_USEFONTINFO, 0, MAKELONG(half, half)},
+      {EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(0, EC_USEFONTINFO), MAKELONG(0, half)},
+      {EC_LEFTMARGIN, MAKELONG(EC_USEFONTINFO, 9), MAKELONG(half, half)},
+      {EC_RIGHTMARGIN, MAKELONG(7, 2), MAKELONG(half, 2)},
+  };
+  for (const Case& c : cases) {
+    send(edit, EM_SETMARGINS, c.which, c.margins);
+    EXPECT_EQ(c.after, send(edit, EM_GETMARGINS)) << c.which << " " << c.margins;
+  }
+  RECT r = {};
+  send(edit, EM_GETRECT, 0, (LPARAM)&r);
+  EXPECT_EQ(half, r.left) << "the text starts after the margin";
+  send(edit, WM_SETFONT, 0, 0);
+  EXPECT_EQ(MAKELONG(0, 0), send(edit, EM_GETMARGINS)) << "back to the system font";
+  DestroyWindow(edit);
+  DeleteObject(font);
+}
+
 // Shift held (as the last message taken saw it) extends a list selection.
 TEST_F(ControlMetricsTest, ShiftFromTheKeyStateExtendsASelection) {
   ShowWindow(parent_, SW_SHOW);

@@ -79,6 +79,10 @@ void control_notify(HWND hwnd, WORD code);
 int control_line_height(HANDLE font);
 // The width of a code page 932 text in the font.
 int control_text_width(HANDLE font, std::string_view text);
+// The margin an edit control keeps on each side of its text for the font
+// (EC_USEFONTINFO): half the average character width of an outline font,
+// none for the system font.
+int control_font_margin(HANDLE font);
 // A press of the mouse: the control takes the focus (when asked) and the
 // mouse capture; the release gives the capture back if it still holds it.
 void control_hold_mouse(HWND hwnd, bool focus);

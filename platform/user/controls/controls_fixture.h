@@ -26,6 +26,7 @@ struct ParentLog {
   std::vector<MEASUREITEMSTRUCT> measured;
   std::vector<DRAWITEMSTRUCT> drawn;
   std::vector<DELETEITEMSTRUCT> deleted;
+  std::vector<COMPAREITEMSTRUCT> compared;
   UINT item_height = 20;  // the answer to WM_MEASUREITEM
 };
 
@@ -46,6 +47,12 @@ inline LRESULT CALLBACK recording_parent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_DRAWITEM: log.drawn.push_back(*(DRAWITEMSTRUCT*)lp); return TRUE;
     case WM_DELETEITEM: log.deleted.push_back(*(DELETEITEMSTRUCT*)lp); return TRUE;
+    case WM_COMPAREITEM: {
+      // Items compare by their values.
+      auto* ci = (COMPAREITEMSTRUCT*)lp;
+      log.compared.push_back(*ci);
+      return ci->itemData1 < ci->itemData2 ? -1 : ci->itemData1 > ci->itemData2 ? 1 : 0;
+    }
     default: return DefWindowProcA(h, msg, wp, lp);
   }
 }

@@ -91,10 +91,16 @@ LRESULT dialog_code(const Edit& e, const MSG* msg) {
   return code;
 }
 
+// EM_SETMARGINS: a side given EC_USEFONTINFO, or both when which is
+// EC_USEFONTINFO, takes the margin of the control's font.
 void set_margins(Edit& e, WPARAM which, LPARAM lparam) {
-  // UNFINISHED: EC_USEFONTINFO takes the font's margins once fonts are measured.
-  WORD left = LOWORD(lparam) == EC_USEFONTINFO ? 0 : LOWORD(lparam);
-  WORD right = HIWORD(lparam) == EC_USEFONTINFO ? 0 : HIWORD(lparam);
+  WORD from_font = (WORD)control_font_margin(e.font);
+  if (which == EC_USEFONTINFO) {
+    e.margin_left = e.margin_right = from_font;
+    return;
+  }
+  WORD left = LOWORD(lparam) == EC_USEFONTINFO ? from_font : LOWORD(lparam);
+  WORD right = HIWORD(lparam) == EC_USEFONTINFO ? from_font : HIWORD(lparam);
   if (which & EC_LEFTMARGIN) e.margin_left = left;
   if (which & EC_RIGHTMARGIN) e.margin_right = right;
 }
@@ -144,7 +150,11 @@ LRESULT message(Edit& e, UINT msg, WPARAM wparam, LPARAM lparam) {
       control_redraw(e.hwnd);
       edit_notify(e, EN_KILLFOCUS);
       return 0;
-    case WM_SETFONT: e.font = (HANDLE)wparam; return 0;
+    case WM_SETFONT:
+      // A new font brings its own margins.
+      e.font = (HANDLE)wparam;
+      set_margins(e, EC_USEFONTINFO, 0);
+      return 0;
     case WM_GETFONT: return (LRESULT)e.font;
     case WM_GETDLGCODE: return dialog_code(e, (const MSG*)lparam);
     case WM_CHAR: edit_char(e, (BYTE)wparam); return 0;

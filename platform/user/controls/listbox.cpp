@@ -1,7 +1,6 @@
 // The window procedure of the list box: the messages keep the items,
-// selection and notifications; a change of what is shown repaints it.
-// UNFINISHED: the list box sets no range on its own scroll bars (WS_VSCROLL,
-// WS_HSCROLL) as items come and go.
+// selection and notifications; a change of what is shown repaints it and
+// sets its own scroll bars.
 #include "listbox.h"
 
 #include <string.h>
@@ -161,6 +160,7 @@ ListBox* create(HWND hwnd, const CREATESTRUCTA* cs) {
   lb->hwnd = hwnd;
   lb->width = cs->cx;
   lb->height = cs->cy;
+  lb->bars = (DWORD)cs->style & (WS_VSCROLL | WS_HSCROLL);
   return lb;
 }
 
@@ -228,7 +228,15 @@ LRESULT message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
       lb.item_height = LOWORD(lparam);
       return 0;
     case LB_GETITEMHEIGHT: return lb.item_height;
-    case LB_SETHORIZONTALEXTENT: lb.extent = (int)wparam; return 0;
+    case LB_SETHORIZONTALEXTENT:
+      lb.extent = (int)wparam;
+      lb.left = std::clamp(lb.left, 0, std::max(0, lb.extent - (int)lb.width));
+      return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      // Those of the list box's own bars; a scroll bar control's carry it.
+      if (!lparam) listbox_scroll(lb, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, wparam);
+      return 0;
     case LB_GETHORIZONTALEXTENT: return lb.extent;
     case LB_SETTABSTOPS: lb.tabs.assign((const int*)lparam, (const int*)lparam + (lparam ? wparam : 0)); return TRUE;
     case LB_GETITEMRECT: return item_rect(lb, wparam, (RECT*)lparam);
@@ -270,6 +278,10 @@ bool changes_look(UINT msg) {
     case LB_SETITEMHEIGHT:
     case LB_SETTABSTOPS:
     case LB_SETCARETINDEX:
+    case LB_SETHORIZONTALEXTENT:
+    case WM_SETFONT:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
     case LB_DIR: return true;
     default: return false;
   }
@@ -278,7 +290,10 @@ bool changes_look(UINT msg) {
 LRESULT looked_message(ListBox& lb, UINT msg, WPARAM wparam, LPARAM lparam) {
   HWND hwnd = lb.hwnd;
   LRESULT result = message(lb, msg, wparam, lparam);
-  if (changes_look(msg) && listbox_of(hwnd) == &lb) InvalidateRect(hwnd, nullptr, FALSE);
+  if (changes_look(msg) && listbox_of(hwnd) == &lb) {
+    listbox_update_bars(lb);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
   return result;
 }
 

@@ -22,6 +22,8 @@ struct ListBox {
   int top = 0;
   int item_height = 0;
   int extent = 0;  // horizontal extent
+  int left = 0;    // how far the items are scrolled to the left
+  DWORD bars = 0;  // WS_VSCROLL, WS_HSCROLL: the bars it was made with, shown or not
   LONG width = 0;
   LONG height = 0;
   HANDLE font = nullptr;
@@ -60,6 +62,13 @@ void listbox_click(ListBox& lb, int x, int y, bool shift, bool ctrl);
 void listbox_drag(ListBox& lb, int x, int y);
 void listbox_key_down(ListBox& lb, UINT vk, bool shift, bool ctrl);
 void listbox_char(ListBox& lb, BYTE c);
+
+// Sets the list box's own scroll bars to the items, the top index, the
+// horizontal extent and the client size.
+void listbox_update_bars(ListBox& lb);
+// WM_VSCROLL (bar SB_VERT) or WM_HSCROLL (SB_HORZ) from the list box's own
+// bar: moves the top index or the horizontal offset.
+void listbox_scroll(ListBox& lb, int bar, WPARAM wparam);
 
 // LB_DIR: adds the files, directories and drives of the attributes that
 // match the pattern; the index of the last one added, or LB_ERR.

@@ -101,9 +101,23 @@ LRESULT listbox_insert_at(ListBox& lb, size_t at, LPCSTR text) {
 }
 
 LRESULT listbox_add(ListBox& lb, LPCSTR text) {
-  // UNFINISHED: sorted owner-drawn items without strings are compared by WM_COMPAREITEM; they go to the end.
-  if (!(listbox_style(lb) & LBS_SORT) || !listbox_has_strings(lb)) return listbox_insert_at(lb, lb.items.size(), text);
-  auto at = std::find_if(lb.items.begin(), lb.items.end(),
-                         [text](const ListItem& i) { return lstrcmpiA(i.text.c_str(), text ? text : "") > 0; });
-  return listbox_insert_at(lb, (size_t)(at - lb.items.begin()), text);
+  if (!(listbox_style(lb) & LBS_SORT)) return listbox_insert_at(lb, lb.items.size(), text);
+  // After the items it does not come before; an owner-drawn item without a
+  // string is compared by the owner (WM_COMPAREITEM), the new one as item 1.
+  bool by_owner = !listbox_has_strings(lb);
+  UINT id = (UINT)GetWindowLongA(lb.hwnd, GWL_ID);
+  auto before = [&](const ListItem& item, size_t index) {
+    if (!by_owner) return lstrcmpiA(text ? text : "", item.text.c_str()) < 0;
+    COMPAREITEMSTRUCT ci = {ODT_LISTBOX, id, lb.hwnd, (UINT)-1, (ULONG_PTR)text, (UINT)index, item.data, 0};
+    return (int)SendMessageA(GetParent(lb.hwnd), WM_COMPAREITEM, id, (LPARAM)&ci) < 0;
+  };
+  size_t lo = 0, hi = lb.items.size();
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (before(lb.items[mid], mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return listbox_insert_at(lb, lo, text);
 }

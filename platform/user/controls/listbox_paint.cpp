@@ -14,7 +14,7 @@ void paint_item(HDC dc, const ListBox& lb, int index, const RECT& box) {
   if (selected) FillRect(dc, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
   COLORREF old = selected ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : 0;
   const std::string& text = lb.items[(size_t)index].text;
-  RECT t = {box.left + 2, box.top, box.right, box.bottom};
+  RECT t = {box.left + 2 - lb.left, box.top, box.right, box.bottom};
   UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER |
                 ((listbox_style(lb) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0);
   control_draw_text(dc, text, &t, format, false);

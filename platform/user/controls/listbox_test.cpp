@@ -308,6 +308,87 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredDrawnAndDeletedByTheParent) {
   EXPECT_EQ(0, send(values, LB_FINDSTRING, (WPARAM)-1, 0x1234));
 }
 
+// Sorted owner-drawn items without strings take their places by what the
+// parent's WM_COMPAREITEM answers; an equal item goes after its equals.
+TEST_F(ListBoxTest, SortedOwnerDrawnItemsAreComparedByTheParent) {
+  HWND h = make("listbox", LBS_OWNERDRAWFIXED | LBS_SORT);
+  struct Step {
+    ULONG_PTR value;
+    LRESULT index;
+  } steps[] = {{30, 0}, {10, 0}, {20, 1}, {10, 1}, {40, 4}, {5, 0}};
+  std::vector<ULONG_PTR> values;
+  for (const Step& s : steps) {
+    parent_log().compared.clear();
+    EXPECT_EQ(s.index, send(h, LB_ADDSTRING, 0, (LPARAM)s.value)) << s.value;
+    for (const COMPAREITEMSTRUCT& ci : parent_log().compared) {
+      EXPECT_EQ((UINT)ODT_LISTBOX, ci.CtlType);
+      EXPECT_EQ((UINT)kId, ci.CtlID);
+      EXPECT_EQ(h, ci.hwndItem);
+      EXPECT_EQ((UINT)-1, ci.itemID1) << "the new item is not in the list yet";
+      EXPECT_EQ(s.value, ci.itemData1);
+      ASSERT_LT(ci.itemID2, values.size());
+      EXPECT_EQ(values[ci.itemID2], ci.itemData2) << "the item at the index it names";
+    }
+    EXPECT_EQ(values.empty(), parent_log().compared.empty());
+    values.insert(values.begin() + s.index, s.value);
+  }
+  std::vector<ULONG_PTR> kept;
+  for (int i = 0; i < send(h, LB_GETCOUNT); ++i) kept.push_back((ULONG_PTR)send(h, LB_GETITEMDATA, (WPARAM)i));
+  EXPECT_EQ((std::vector<ULONG_PTR>{5, 10, 10, 20, 30, 40}), kept);
+  parent_log().compared.clear();
+  HWND strings = make("listbox", LBS_OWNERDRAWFIXED | LBS_SORT | LBS_HASSTRINGS);
+  for (const char* s : {"b", "a"}) add(strings, s);
+  EXPECT_TRUE(parent_log().compared.empty()) << "items with strings compare by them";
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), items(strings));
+}
+
+// The list box's own scroll bars follow its items, its top index and its
+// horizontal extent, show while there is more than a page, and scroll it.
+TEST_F(ListBoxTest, ItsOwnScrollBarsFollowItsItems) {
+  HWND h = make("listbox", WS_VSCROLL | WS_HSCROLL, "", 200, 100);
+  int shown = (int)(100 / send(h, LB_GETITEMHEIGHT));
+  ASSERT_GT(shown, 1);
+  auto bar = [&](int which) {
+    SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(h, which, &si);
+    return std::vector<int>{si.nMin, si.nMax, (int)si.nPage, si.nPos};
+  };
+  auto showing = [&](DWORD bit) { return (GetWindowLongA(h, GWL_STYLE) & bit) != 0; };
+  add(h, "one");
+  EXPECT_FALSE(showing(WS_VSCROLL)) << "one item fits";
+  EXPECT_FALSE(showing(WS_HSCROLL)) << "no extent";
+  for (int i = 0; i < 3 * shown; ++i) add(h, "item");
+  int count = 3 * shown + 1;
+  EXPECT_TRUE(showing(WS_VSCROLL));
+  RECT client;
+  GetClientRect(h, &client);
+  EXPECT_EQ(200 - GetSystemMetrics(SM_CXVSCROLL), client.right) << "the bar takes its width";
+  EXPECT_EQ((std::vector<int>{0, count - 1, shown, 0}), bar(SB_VERT));
+  send(h, LB_SETTOPINDEX, 3);
+  EXPECT_EQ(3, bar(SB_VERT)[3]);
+  struct Scroll {
+    WPARAM code;
+    int top;
+  } scrolls[] = {{SB_LINEDOWN, 4}, {SB_LINEUP, 3}, {SB_PAGEDOWN, 3 + shown}, {SB_BOTTOM, count - shown},
+                 {SB_LINEDOWN, count - shown}, {SB_TOP, 0}, {MAKEWPARAM(SB_THUMBPOSITION, 5), 5}};
+  for (const Scroll& s : scrolls) {
+    send(h, WM_VSCROLL, s.code, 0);
+    EXPECT_EQ(s.top, send(h, LB_GETTOPINDEX)) << LOWORD(s.code);
+    EXPECT_EQ(s.top, bar(SB_VERT)[3]) << LOWORD(s.code);
+  }
+  send(h, LB_SETHORIZONTALEXTENT, 500);
+  EXPECT_TRUE(showing(WS_HSCROLL));
+  GetClientRect(h, &client);
+  EXPECT_EQ((std::vector<int>{0, 499, (int)client.right, 0}), bar(SB_HORZ));
+  send(h, WM_HSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ((int)client.right, bar(SB_HORZ)[3]);
+  send(h, LB_RESETCONTENT);
+  EXPECT_FALSE(showing(WS_VSCROLL)) << "no items";
+  HWND kept = make("listbox", WS_VSCROLL | LBS_DISABLENOSCROLL, "", 200, 100);
+  add(kept, "one");
+  EXPECT_TRUE((GetWindowLongA(kept, GWL_STYLE) & WS_VSCROLL) != 0) << "LBS_DISABLENOSCROLL keeps it";
+}
+
 TEST_F(ListBoxTest, DirectoryListingsAddFilesDirectoriesAndDrives) {
   char dir[] = "/tmp/kvlbdirXXXXXX";
   ASSERT_TRUE(mkdtemp(dir));

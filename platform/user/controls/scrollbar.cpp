@@ -6,7 +6,7 @@
 // scrolling key tells SB_ENDSCROLL. The parent moves the position.
 #include "control_base.h"
 #include "control_paint.h"
-#include "scrollrange.h"
+#include "scroll_range.h"
 // After winuser.h, which declares the types it uses.
 #include "scrollbar_paint.h"
 

@@ -1,17 +1,23 @@
 // Searching and selecting the items of the font pickers' combo and list boxes.
 #include <string.h>
 
+#include "fontsvc_local.h"
 #include "shfont.h"
 #include "winctl.h"
 
-namespace {
+namespace fontsvc {
 
-// Whether the control is a combo box, by its class name.
 bool is_combo(HWND control) {
   char name[32] = "";
   GetClassNameA(control, name, (int)sizeof name);
   return strcasecmp(name, "ComboBox") == 0;
 }
+
+}  // namespace fontsvc
+
+using fontsvc::is_combo;
+
+namespace {
 
 int find_exact(HWND control, const char* text) {
   if (!control || !text) return -1;

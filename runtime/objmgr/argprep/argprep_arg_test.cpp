@@ -52,6 +52,8 @@ TEST_F(PrepareArg, OwnershipByPassingFormAndMode) {
       {PLAIN, OB_PASS_READONLY, OT_LONG, 1, OB_ARG_TEMPORARY, OT_LONG, SHARED, false},
       {PLAIN, OB_PASS_REF, OT_LONG, 0, 0, OT_DOUBLE, PLAIN, true},
       {PLAIN, OB_PASS_VALUE, OT_DOUBLE, 1, OB_ARG_ADOPTED, OT_DOUBLE, PLAIN, false},
+      {PLAIN, OB_PASS_READONLY, OT_DOUBLE, 1, OB_ARG_TEMPORARY, OT_DOUBLE, SHARED, false},
+      {PLAIN, OB_PASS_VARARGS, OT_DOUBLE, 1, OB_ARG_TEMPORARY, OT_DOUBLE, SHARED, false},
       {SHARED, OB_PASS_VALUE, OT_LONG, 1, OB_ARG_ADOPTED, OT_LONG, PLAIN, true},
       {SHARED, OB_PASS_VALUE, OT_DOUBLE, 1, OB_ARG_ADOPTED, OT_DOUBLE, PLAIN, true},
       {SHARED, OB_PASS_READONLY, OT_LONG, 1, OB_ARG_TEMPORARY, OT_LONG, SHARED, true},
@@ -68,7 +70,7 @@ TEST_F(PrepareArg, OwnershipByPassingFormAndMode) {
     SCOPED_TRACE(testing::Message() << "form " << c.form << " mode " << c.mode << " type " << c.declared);
     const uint32_t start = blocks();
     OT_DATA_NODE variable = heap_double(2.5);
-    OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr};
+    OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr, nullptr};
     OT_DATA_NODE* args = (OT_DATA_NODE*)kvstg_alc(session_.pool(), 8, (KVSTG_SUBPOOL*)ctx_->value_subpool);
     uint8_t* owners = (uint8_t*)kvstg_alc(session_.pool(), 1, (KVSTG_SUBPOOL*)ctx_->value_subpool);
     args[0] = variable;

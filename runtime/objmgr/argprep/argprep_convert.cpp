@@ -179,6 +179,7 @@ int prepare_arg(obThis* ctx, OT_DATA_NODE* arg, OB_GROUP* impl_group, const OB_P
                 uint16_t source_group, uint8_t* ownership, bool* made) {
   *made = false;
   *ownership = OB_ARG_CALLER;
+  if (take_as_it_is(arg, param, ownership)) return 1;
   const uint32_t mode = OB_PARM_MODE(param->flags);
   const void* declared = nullptr;
   OT_DATA_NODE target{0, 0, param->type};

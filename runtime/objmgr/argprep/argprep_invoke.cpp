@@ -123,11 +123,9 @@ int copy_for_post(obThis* ctx, OT_DATA_NODE* arg, uint16_t group_id, bool* made,
     OT_REFPAK* copy = (OT_REFPAK*)kvstg_alc(ob_pool(ctx), sizeof(OT_REFPAK), lvalues_of(ctx));
     if (!copy) return 0;
     memcpy(copy, (const void*)(uintptr_t)arg->value, sizeof(OT_REFPAK));
-    // A packet into an instance holds that instance by a counted
-    // reference; the copy takes one of its own, as it may outlive the
-    // original.
-    if (copy->kind != OT_REFPAK_VARIABLE && copy->instance)
-      ob_insert_inst_ref_dbg(ctx, (OB_OBJECT*)copy->instance, (uint32_t*)&copy->instance, __FILE__, __LINE__);
+    // A packet into an instance holds that instance; the copy holds it
+    // too, as it may outlive the original.
+    if (copy->kind != OT_REFPAK_VARIABLE && copy->instance) ob_inst_packet_link((OB_OBJECT*)copy->instance, copy);
     arg->value = (uint32_t)(uintptr_t)copy;
     arg->flags = OT_PASS_REFPAK;
     *made = true;
@@ -310,7 +308,8 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     const bool varargs = !p || OB_PARM_MODE(p->flags) == OB_PASS_VARARGS;
     if (convert && !varargs) {
       bool m = false;
-      ok = prepare_arg(ctx, &array[i], *group, p, OB_NO_GROUP, &owners[i], &m);
+      ok = take_as_it_is(&array[i], p, &owners[i]) ||
+           prepare_arg(ctx, &array[i], *group, p, OB_NO_GROUP, &owners[i], &m);
       made[i] = m;
       if (!ok) break;
     } else if (!convert && p && OB_PARM_MODE(p->flags) == OB_PASS_READONLY) {

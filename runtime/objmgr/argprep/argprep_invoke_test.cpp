@@ -250,7 +250,7 @@ TEST_F(PrepareInvoke, PostedCallsCopyWhatTheCallerShares) {
   double* shared = (double*)kvstg_alc(pool_, 8, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
   *shared = 1.25;
   OT_DATA_NODE variable{5, 0x1D00, OT_LONG};
-  OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr};
+  OT_REFPAK packet{OT_REFPAK_VARIABLE, OB_NO_GROUP, &variable, nullptr, 0, 0, 0, 0, nullptr, nullptr};
   struct Case {
     const char* name;
     OT_DATA_NODE arg;

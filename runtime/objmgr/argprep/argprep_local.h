@@ -38,6 +38,25 @@ void free_made(obThis* ctx, OT_DATA_NODE* item);
 // ob_deref_arg, telling whether new data was made.
 int deref(obThis* ctx, OT_DATA_NODE* arg, int copy, uint16_t* group_id, bool* copied);
 
+// A plain value of a built-in type, no array, for a parameter of that
+// type stands as it is (ob_convert_arg would change nothing): read-only
+// parameters get it as shared data. True with the ownership byte set when
+// the argument is such a value; the parameter's declaration and groups are
+// not looked at.
+inline bool take_as_it_is(OT_DATA_NODE* arg, const OB_PARAM_DESC* param, uint8_t* ownership) {
+  const uint32_t mode = OB_PARM_MODE(param->flags);
+  if (passing_form(arg) != 0 || mode == OB_PASS_REF || arg->type != param->type || is_class_type(arg->type) ||
+      (param->flags & OB_PARM_ARRAY) || (arg->flags & OT_FLAG_ARRAY))
+    return false;
+  if (mode == OB_PASS_VALUE) {
+    *ownership = OB_ARG_ADOPTED;
+  } else {
+    set_passing_form(arg, 3);
+    *ownership = OB_ARG_TEMPORARY;
+  }
+  return true;
+}
+
 // One argument for its parameter; *made tells whether the preparation
 // allocated new data for it (freed again when the call fails).
 int prepare_arg(obThis* ctx, OT_DATA_NODE* arg, OB_GROUP* impl_group, const OB_PARAM_DESC* param,

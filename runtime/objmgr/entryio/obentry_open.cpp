@@ -1,8 +1,12 @@
 // The session's open library and open entry over the library manager.
+#include <libloaderapi.h>
+#include <winnls.h>
+
 #include "lmi.h"
 #include "obentry_trace.h"
 #include "obentryio.h"
 #include "obmgr.h"
+#include "rtentry.h"
 
 namespace {
 
@@ -54,13 +58,25 @@ int keep_library(obThis* ctx, const char* library, LMI_LIBRARY* lib) {
   return OB_IO_OK;
 }
 
+// The file a library name is read from. The system library's bare name
+// stands for the runtime library's own file, which carries the system type
+// group behind its image; a program that links the runtime's objects
+// itself has no such file and searches for the name.
+const char* file_to_read(const char* library, char* own, DWORD size) {
+  if (!library || lstrcmpiA(library, OB_SYSTEM_LIBRARY) != 0) return library;
+  HINSTANCE module = rt_lib_instance();
+  DWORD n = module ? GetModuleFileNameA(module, own, size) : 0;
+  return n > 0 && n < size ? own : library;
+}
+
 }  // namespace
 
 OBEXPORT int OBAPI ob_open_lib_for_read(obThis* ctx, const char* library) {
   ObEntryTrace bracket(ctx, "ob_open_lib_for_read");
   OB_ENTRY_LINE(ctx, OB_TRACE_ENTRYIO, "Library: %s\n", library ? library : "");
   close_open_library(ctx);
-  return keep_library(ctx, library, LMI_OpenRuntimeLibrary(ctx, ob_pool(ctx), library));
+  char own[MAX_PATH];
+  return keep_library(ctx, library, LMI_OpenRuntimeLibrary(ctx, ob_pool(ctx), file_to_read(library, own, sizeof own)));
 }
 
 OBEXPORT int OBAPI ob_open_lib_for_write(obThis* ctx, const char* library) {

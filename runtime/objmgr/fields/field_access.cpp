@@ -47,6 +47,8 @@ OBEXPORT int32_t OBAPI ob_set_field(obThis*, OB_OBJECT* inst, uint32_t index, co
 
 int32_t OBAPI ob_set_field_handing_over(obThis* ctx, OB_OBJECT* inst, uint32_t index, OT_DATA_NODE* value) {
   const int32_t rc = inst ? inst->set_field(index, value) : OB_E_FAIL;
+  // A value that owns no block leaves nothing to let go of.
+  if (OT_STYLE(value->flags) != OT_STYLE_HEAP || !value->value) return rc;
   if (inst && inst->is_remote()) return rc;
   // An object's reference is the field's own; the item's goes in any case.
   const OT_DATA_NODE* field = rc == 0 ? ob_instance_lv(ctx, inst, index) : nullptr;

@@ -23,6 +23,41 @@ TEST_F(InstanceTest, IntegerFieldHoldingMinusTwoReadsSignedAndUnsigned) {
   ob_destroy_obinst(ctx_, o);
 }
 
+// Values written into fields declared with a type held in the value word:
+// the declared type's bits are kept, the NULL bit follows the value, and
+// the group is marked changed.
+TEST_F(InstanceTest, WordFieldWritesKeepTheDeclaredBits) {
+  OB_OBJECT* o = create();
+  ASSERT_NE(o, nullptr);
+  const struct {
+    const char* what;
+    uint32_t field;
+    OT_DATA_NODE value;
+    uint32_t stored;
+    bool null;
+  } cases[] = {
+      {"integer cut to 16 bits", kNumber, {0x12345u, OB_FLD_FLAGS_LONG, OT_LONG}, 0x2345u, false},
+      {"long", kCount, {0xFFFFFFF9u, OB_FLD_FLAGS_LONG, OT_LONG}, 0xFFFFFFF9u, false},
+      {"NULL long", kCount, {0, static_cast<uint16_t>(OB_FLD_FLAGS_LONG | OT_FLAG_NULL), OT_LONG}, 0xFFFFFFF9u, true},
+      {"long after NULL", kCount, {42u, OB_FLD_FLAGS_LONG, OT_LONG}, 42u, false},
+      {"integer after NULL", kNumber, {0, static_cast<uint16_t>(OB_FLD_FLAGS_INT | OT_FLAG_NULL), OT_INTEGER}, 0x2345u,
+       true},
+      {"integer", kNumber, {0xFFFEu, OB_FLD_FLAGS_INT, OT_INTEGER}, 0xFFFEu, false},
+  };
+  for (const auto& c : cases) {
+    app_->changed = 0;
+    ASSERT_EQ(o->set_field(c.field, &c.value), 0) << c.what;
+    OT_DATA_NODE item{};
+    ob_get_field(ctx_, o, c.field, &item);
+    EXPECT_EQ(item.flags & OT_FLAG_NULL, c.null ? OT_FLAG_NULL : 0) << c.what;
+    if (!c.null) {
+      EXPECT_EQ(item.value, c.stored) << c.what;
+    }
+    EXPECT_EQ(+app_->changed, 1u) << c.what;
+  }
+  ob_destroy_obinst(ctx_, o);
+}
+
 TEST_F(InstanceTest, SettersBuildTheirItems) {
   OB_OBJECT* o = create();
   ASSERT_NE(o, nullptr);

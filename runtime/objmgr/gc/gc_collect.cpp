@@ -58,7 +58,7 @@ void unmark_pass(obThis* ctx) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
     for_each_instance(ctx, static_cast<uint16_t>(id), [ctx](OB_OBJECT* inst) {
       inst->unmark();
-      if (inst->references != 0) return;
+      if (ob_inst_is_held(inst)) return;
       if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
         _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting unreferenced instance: %#08lX of class %s\n", addr(inst),
                     class_name_of(inst));

@@ -89,7 +89,7 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
       {"reference packet to a variable",
        [this](OB_OBJECT* o) {
          held_ = object_item(o);
-         packet_ = OT_REFPAK{OT_REFPAK_VARIABLE, app_->group_id, &held_, nullptr, 0, 0, 0, 0, nullptr};
+         packet_ = OT_REFPAK{OT_REFPAK_VARIABLE, app_->group_id, &held_, nullptr, 0, 0, 0, 0, nullptr, nullptr};
          push(OT_DATA_NODE{word(&packet_), OT_WITH_STYLE(OT_PASS_REFPAK, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)});
        },
        true},
@@ -100,7 +100,7 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
          owner_word_ = word(owner);
          ob_insert_local_inst_ref_dbg(ctx_, owner, &owner_word_, __FILE__, __LINE__);
          ob_set_obinst_field(ctx_, owner, kOther, o);
-         packet_ = OT_REFPAK{OT_REFPAK_FIELD, app_->group_id, nullptr, owner, kOther, 0, 0, 0, nullptr};
+         packet_ = OT_REFPAK{OT_REFPAK_FIELD, app_->group_id, nullptr, owner, kOther, 0, 0, 0, nullptr, nullptr};
          push(OT_DATA_NODE{word(&packet_), OT_WITH_STYLE(OT_PASS_REFPAK, OT_STYLE_HEAP), OB_HNDL_CLASS(item_)});
        },
        true},
@@ -166,6 +166,35 @@ TEST_F(GcTest, CyclesAreCollected) {
   EXPECT_EQ(live_instances(), 2u);
   ob_run_garbage_collection(ctx_, 1);
   EXPECT_EQ(live_instances(), 0u);
+}
+
+// A field packet that is on no stack keeps its instance through a
+// collection, as a counted reference does; the instance goes with the
+// packet's release, or with a collection after the packet left it.
+TEST_F(GcTest, FieldPacketHoldsItsInstanceThroughACollection) {
+  for (const bool release_first : {true, false}) {
+    OB_OBJECT* o = create();
+    ASSERT_NE(o, nullptr);
+    OT_REFPAK* p = ot_build_field_refpak(ctx_, app_->group_id, o, kCount, 0, 0);
+    ASSERT_NE(p, nullptr);
+    ob_run_garbage_collection(ctx_, 1);
+    EXPECT_EQ(live_instances(), 1u) << release_first;
+    EXPECT_EQ(p->instance, o);
+    if (release_first) {
+      ot_release_refpak(ctx_, p);
+      EXPECT_EQ(live_instances(), 0u);
+      continue;
+    }
+    // Held by a local word as well, the packet's release leaves it to the
+    // collector.
+    uint32_t local_word = word(o);
+    ob_insert_local_inst_ref_dbg(ctx_, o, &local_word, __FILE__, __LINE__);
+    ot_release_refpak(ctx_, p);
+    EXPECT_EQ(live_instances(), 1u);
+    ob_run_garbage_collection(ctx_, 1);
+    EXPECT_EQ(live_instances(), 0u);
+    EXPECT_EQ(local_word, 0u);
+  }
 }
 
 TEST_F(GcTest, RunsAtMostOncePerIntervalUnlessForced) {

@@ -11,6 +11,16 @@ OB_OBJECT* held_instance(const uint32_t* holder) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(*holder));
 }
 
+// After a holder let go: the instance goes when nothing holds it any more
+// and the interpreter does not hold it either.
+void collect_unheld(obThis* ctx, OB_OBJECT* inst) {
+  if (ob_inst_is_held(inst) || inst == ctx->curr_rtinst || ob_rtinst_stack_holds(ctx, inst)) return;
+  if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
+    _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting instance after removal of last reference: %#08lX\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inst)));
+  inst->destroy(1, 1);
+}
+
 }  // namespace
 
 OBEXPORT void OBAPI ob_insert_instance_ref(obThis*, OB_OBJECT* inst, uint32_t* holder) {
@@ -28,11 +38,17 @@ OBEXPORT void OBAPI ob_insert_local_inst_ref_dbg(obThis*, OB_OBJECT* inst, uint3
 OBEXPORT void OBAPI ob_clear_instance_ref(obThis* ctx, uint32_t* holder) {
   OB_OBJECT* inst = held_instance(holder);
   if (!inst || ob_inst_reflist_remove(inst, holder) < 0) return;
-  if (inst->references != 0 || ob_rtinst_stack_holds(ctx, inst)) return;
-  if (ob_traced(ctx, OB_TRACE_GC_COLLECT))
-    _sh_dbg_out(OB_TRACE_GC_COLLECT, "Collecting instance after removal of last reference: %#08lX\n",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inst)));
-  inst->destroy(1, 1);
+  collect_unheld(ctx, inst);
+}
+
+void ob_clear_packet_ref(obThis* ctx, OT_REFPAK* packet) {
+  OB_OBJECT* inst = static_cast<OB_OBJECT*>(packet->instance);
+  if (!inst) return;
+  if (!ob_inst_packet_unlink(inst, packet)) {
+    ob_clear_instance_ref(ctx, reinterpret_cast<uint32_t*>(&packet->instance));
+    return;
+  }
+  collect_unheld(ctx, inst);
 }
 
 OBEXPORT void OBAPI ob_clear_instance_ref_no_del(obThis*, uint32_t* holder) {

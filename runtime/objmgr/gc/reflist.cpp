@@ -97,6 +97,18 @@ bool list_reserve(OB_OBJECT* o, int32_t need) {
 
 uint32_t word_of(OB_OBJECT* o) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o)); }
 
+// Every packet of the instance let go of it: their instance words become 0
+// and the list is empty.
+void packets_release(OB_OBJECT* inst) {
+  for (OT_REFPAK* p = inst->packets; p;) {
+    OT_REFPAK* next = p->next;
+    p->instance = nullptr;
+    p->next = nullptr;
+    p = next;
+  }
+  inst->packets = nullptr;
+}
+
 }  // namespace
 
 OBEXPORT int32_t OBAPI ob_inst_reflist_add(OB_OBJECT* inst, uint32_t* holder, int uncounted) {
@@ -137,6 +149,7 @@ OBEXPORT void OBAPI ob_inst_reflist_release(OB_OBJECT* inst) {
     if (*holder == word_of(inst)) *holder = 0;
   }
   list_free(inst);
+  packets_release(inst);
 }
 
 OBEXPORT int32_t OBAPI ob_inst_reflist_hand_over(OB_OBJECT* inst, OB_OBJECT* target) {
@@ -147,7 +160,38 @@ OBEXPORT int32_t OBAPI ob_inst_reflist_hand_over(OB_OBJECT* inst, OB_OBJECT* tar
     if (ob_inst_reflist_add(target, holder, inst->refs[e].counted ? 0 : 1) < 0) rc = OB_E_FAIL;
   }
   list_free(inst);
+  while (OT_REFPAK* p = inst->packets) {
+    inst->packets = p->next;
+    ob_inst_packet_link(target, p);
+  }
   return rc;
 }
 
-OBEXPORT void OBAPI ob_inst_reflist_free(OB_OBJECT* inst) { list_free(inst); }
+// The packets too: the record they point to is about to go.
+OBEXPORT void OBAPI ob_inst_reflist_free(OB_OBJECT* inst) {
+  list_free(inst);
+  packets_release(inst);
+}
+
+void ob_inst_packet_link(OB_OBJECT* inst, OT_REFPAK* packet) {
+  packet->instance = inst;
+  packet->next = inst->packets;
+  inst->packets = packet;
+}
+
+int ob_inst_packet_unlink(OB_OBJECT* inst, OT_REFPAK* packet) {
+  for (OT_REFPAK** at = &inst->packets; *at; at = &(*at)->next) {
+    if (*at != packet) continue;
+    *at = packet->next;
+    packet->next = nullptr;
+    packet->instance = nullptr;
+    return 1;
+  }
+  return 0;
+}
+
+int32_t ob_inst_holder_count(const OB_OBJECT* inst) {
+  int32_t n = inst->references;
+  for (const OT_REFPAK* p = inst->packets; p; p = p->next) ++n;
+  return n;
+}

@@ -80,7 +80,7 @@ OBEXPORT int OBAPI ob_destroy_rtinst(obThis*, OB_OBJECT* inst) {
 
 OBEXPORT OB_OBJECT* OBAPI ob_copy_rtinst(obThis* ctx, OB_OBJECT* inst) {
   if (!inst) return nullptr;
-  if (inst->references == 0) return inst;
+  if (!ob_inst_is_held(inst)) return inst;
   OB_OBJECT* copy = nullptr;
   if (inst->clone(&copy) < 0) return nullptr;
   if (ob_traced(ctx, OB_TRACE_ANCESTRY))
@@ -90,7 +90,9 @@ OBEXPORT OB_OBJECT* OBAPI ob_copy_rtinst(obThis* ctx, OB_OBJECT* inst) {
   return copy;
 }
 
-OBEXPORT int32_t OBAPI ob_object_reference_count(obThis*, OB_OBJECT* inst) { return inst ? inst->references : 0; }
+OBEXPORT int32_t OBAPI ob_object_reference_count(obThis*, OB_OBJECT* inst) {
+  return inst ? ob_inst_holder_count(inst) : 0;
+}
 
 OBEXPORT OB_OBJECT* OBAPI ob_get_primary_rtinst(obThis*, OB_OBJECT* inst) {
   OB_OBJECT* outer = inst;

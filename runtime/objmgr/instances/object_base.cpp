@@ -10,7 +10,7 @@
 
 OB_OBJECT::OB_OBJECT()
     : refs(nullptr), ref_extent(0), ref_capacity(0), ref_step(OB_REFLIST_STEP), ref_pool(nullptr), references(0),
-      counted(0), mark(0) {}
+      counted(0), mark(0), packets(nullptr) {}
 
 int32_t KVAPI OB_OBJECT::query_interface(const void*, void** out) {
   if (out) *out = nullptr;
@@ -81,7 +81,7 @@ void KVAPI OB_OBJECT::mark_used() { mark = 1; }
 void KVAPI OB_OBJECT::unmark() { mark = 0; }
 
 void KVAPI OB_OBJECT::mark_if_counted() {
-  if (counted > 0) mark_used();
+  if (ob_inst_is_counted(this)) mark_used();
 }
 
 int32_t KVAPI OB_OBJECT::unnamed25() { return OB_E_NOTSUPPORTED; }

@@ -9,6 +9,24 @@
 
 namespace {
 
+// The bits of the value word that a field of a number or character type
+// keeps; 0 for the other declared types.
+uint32_t word_mask(uint16_t type) {
+  switch (type) {
+    case OT_INTEGER:
+    case OT_BOOLEAN:
+    case OT_UINT:
+      return 0xFFFFu;
+    case OT_CHARACTER:
+      return 0xFFu;
+    case OT_LONG:
+    case OT_REAL:
+    case OT_ULONG:
+      return 0xFFFFFFFFu;
+    default:
+      return 0;
+  }
+}
 
 OB_OBJECT* object_of(const OT_DATA_NODE* item) {
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
@@ -94,6 +112,19 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   bool is_null = (value->flags & OT_FLAG_NULL) != 0;
   if (is_array && !is_null && !(value->flags & OT_FLAG_ARRAY)) return OB_E_FAIL;
   obThis* ctx = session;
+  uint16_t declared = runtime_class && runtime_class->image && index < runtime_class->field_count
+                         ? runtime_class->image[index].type
+                         : field->type;
+  // A number or character for a field declared with a type held in the
+  // value word: the field holds nothing to let go of, and the value no
+  // object to keep alive.
+  const uint32_t mask = word_mask(declared);
+  if (mask && !is_null && !is_array && !(value->flags & OT_FLAG_ARRAY) && !ob_item_holds_object(value)) {
+    field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+    field->value = value->value & mask;
+    if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
+    return 0;
+  }
   // The object being assigned stays alive while the old value is let go.
   uint32_t keep = 0;
   OB_OBJECT* incoming = ob_item_holds_object(value) && !is_null ? object_of(value) : nullptr;
@@ -102,9 +133,6 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   // as it is: neither freed nor copied.
   bool same_block =
       !incoming && value->value && field->value == value->value && OT_STYLE(value->flags) == OT_STYLE_HEAP;
-  uint16_t declared = runtime_class && runtime_class->image && index < runtime_class->field_count
-                         ? runtime_class->image[index].type
-                         : field->type;
   if ((declared != OT_BLOB || (is_array && is_null)) && !same_block) ob_free_field_value(ctx, field);
   int32_t rc = 0;
   if (is_null) {
@@ -131,18 +159,11 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
 
 int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, const OT_DATA_NODE* value) {
   field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+  if (const uint32_t mask = word_mask(type)) {
+    field->value = value->value & mask;
+    return 0;
+  }
   switch (type) {
-    case OT_INTEGER:
-    case OT_BOOLEAN:
-    case OT_UINT:
-      field->value = value->value & 0xFFFFu;
-      return 0;
-    case OT_CHARACTER:
-      field->value = value->value & 0xFFu;
-      return 0;
-    case OT_LONG:
-    case OT_REAL:
-    case OT_ULONG:
     case OT_CURSOR:
     case OT_DBPROC:
     case OT_BASICTYPE:

@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include "obgroup.h"
 #include "obinvoke.h"
 #include "obproto.h"
 #include "obroutine.h"
@@ -36,8 +37,29 @@ struct CallRoute {
   const OB_PROTOTYPE* script_proto;
 };
 
-// The session's route of a call by slot with that many arguments, or null.
-const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id, uint16_t arg_count);
+// The session's routes: a small table indexed by runtime class and slot,
+// each entry replaced by the newest route of its index.
+constexpr uint32_t kCallRoutes = 64;
+struct CallRouteTable {
+  CallRoute routes[kCallRoutes];
+};
+extern const int call_route_slot;
+
+inline CallRoute& call_route_entry(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id) {
+  const uintptr_t key = (reinterpret_cast<uintptr_t>(rc) >> 3) ^ (uintptr_t{vtable_id} * 7u);
+  return static_cast<CallRouteTable*>(ctx->ext[call_route_slot])->routes[key % kCallRoutes];
+}
+
+// The session's route of a call by slot with that many arguments, or null;
+// looked up on every call, in line.
+inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id,
+                                        uint16_t arg_count) {
+  const CallRoute& route = call_route_entry(ctx, rc, vtable_id);
+  if (route.rc != rc || route.vtable_id != vtable_id || route.arg_count != arg_count ||
+      route.generation != ob_group_generation())
+    return nullptr;
+  return &route;
+}
 
 // Keeps a route; its generation is the one read before it was resolved.
 void call_route_keep(obThis* ctx, const CallRoute& route);

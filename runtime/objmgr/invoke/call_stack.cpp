@@ -21,8 +21,6 @@ void KVAPI release_stack(obThis* ctx, void* block) {
 const OB_EXT_KIND kCallStack = {sizeof(OB_CALL_STACK), nullptr, release_stack};
 const int stack_slot = ob_ext_register(&kCallStack);
 
-constexpr uint32_t kFirstCapacity = 32;
-
 const OB_CALL_STACK* stack_of(const obThis* ctx) { return static_cast<const OB_CALL_STACK*>(ctx->call_stack); }
 
 bool resize(obThis* ctx, OB_CALL_STACK* stack, uint32_t capacity) {
@@ -54,7 +52,7 @@ OBEXPORT int OBAPI ob_call_stack_push(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
   if (!stack) return 0;
   if (stack->count == stack->capacity &&
-      !resize(ctx, stack, stack->capacity ? stack->capacity * 2 : kFirstCapacity))
+      !resize(ctx, stack, stack->capacity ? stack->capacity * 2 : kCallStackFirst))
     return 0;
   stack->frames[stack->count++] = frame;
   return 1;
@@ -66,7 +64,7 @@ OBEXPORT OB_ROUTINE_FRAME* OBAPI ob_call_stack_pop(obThis* ctx) {
   OB_ROUTINE_FRAME* frame = stack->frames[--stack->count];
   // The room of deep calls is given back once they have returned; the
   // first room stays.
-  if (stack->capacity > kFirstCapacity && stack->count <= stack->capacity / 4)
+  if (stack->capacity > kCallStackFirst && stack->count <= stack->capacity / 4)
     resize(ctx, stack, stack->capacity / 2);
   return frame;
 }

@@ -217,6 +217,25 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   return code;
 }
 
+// Run on every call that the loop runs in its own dispatch: the start and
+// the route are inlined into it.
+OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
+                                                                         OB_OBJECT* inst, uint16_t vtable_id,
+                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
+  // Only a kept route stands for the preparation here: a first call, and
+  // one that has to convert, goes the whole way and keeps its route.
+  if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
+  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  if (!route) return nullptr;
+  InvokeCall call = start(rc, ctx, inst, vtable_id, nullptr, OB_CALL_UNKNOWN, arg_count);
+  OT_DATA_NODE buffer[kRouteArgs];
+  if (!take_route(call, *route, nullptr, buffer) || invoke_open_script(call, run) != OB_S_OK) return nullptr;
+  // A routed call opens the route's routine record, which is then current.
+  return ctx->current_routine->code;
+}
+
+OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { invoke_close_script(ctx, run, nullptr); }
+
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args,
                                                OT_DATA_NODE* result) {

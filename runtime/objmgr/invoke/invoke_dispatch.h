@@ -39,6 +39,14 @@ struct InvokeCall {
   bool event() const { return call_mode == OB_CALL_EVENT; }
 };
 
+// A script routine's call in two halves, around the run of its code block:
+// the opening makes the callee's instance current, pushes its frame, binds
+// the arguments and makes its group current (OB_S_OK, or the call's failure
+// code with nothing left changed); the closing undoes it in reverse order
+// and, given the call, reads what the routine returned.
+int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run);
+void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call);
+
 // The kinds of routine: each answers the call's result code.
 int32_t invoke_script(InvokeCall& call);
 int32_t invoke_native(InvokeCall& call);

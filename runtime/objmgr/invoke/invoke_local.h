@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "obinvoke.h"
+#include "obref.h"
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutine.h"
@@ -44,6 +45,23 @@ inline OB_ROUTINE_FRAME* invoke_top_frame(const obThis* ctx) {
   return stack && stack->count ? stack->frames[stack->count - 1] : nullptr;
 }
 
+// The call stack's first room, which it keeps when it shrinks again.
+constexpr uint32_t kCallStackFirst = 32;
+
+// ob_call_stack_push and ob_call_stack_pop, in line while the stack has room
+// and needs no shrinking (every call passes here).
+inline bool invoke_push_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
+  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  if (!stack || stack->count == stack->capacity) return ob_call_stack_push(ctx, frame) != 0;
+  stack->frames[stack->count++] = frame;
+  return true;
+}
+inline OB_ROUTINE_FRAME* invoke_pop_frame(obThis* ctx) {
+  auto* stack = static_cast<OB_CALL_STACK*>(ctx->call_stack);
+  if (!stack || !stack->count || stack->capacity > kCallStackFirst) return ob_call_stack_pop(ctx);
+  return stack->frames[--stack->count];
+}
+
 // The prototype of a class definition's routine symbol when it has code,
 // else null.
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);
@@ -57,15 +75,47 @@ inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NU
 
 // The instance made current for one call, held by a counted reference of
 // the call's own so that it outlives the call (unless it is the caller's
-// current instance, which the running-instance stack holds already);
-// undone in reverse order.
+// current instance, which the running-instance stack holds already). The
+// holder word (0 when none was taken) is the reference: it stays where it
+// is until invoke_release_instance, which lets go of it (the topmost
+// arg_count + 1 expression-stack entries are the call's own, no
+// references) and restores the caller's instance.
+inline void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder) {
+  // A call on the caller's own instance takes no reference: the entry made
+  // here saves that instance as the caller's, and the running-instance
+  // stack keeps it alive for the collector and the release of its last
+  // reference until the call has returned.
+  const bool own = inst == ctx->curr_rtinst;
+  ob_set_curr_rtinst_and_return(ctx, inst);
+  *holder = 0;
+  if (!inst || own) return;
+  *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  if (ob_inst_reflist_add(inst, holder, 0) != 0) *holder = 0;
+}
+
+inline void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_count) {
+  if (*holder) {
+    ctx->call_entries = arg_count + 1;
+    ob_clear_instance_ref(ctx, holder);
+    ctx->call_entries = 0;
+  }
+  ob_unset_curr_rtinst_and_return(ctx);
+}
+
+// The call's return slot's item, when the call has a slot.
+inline bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out) {
+  const auto* slot = static_cast<const OT_STACK_NODE*>(ctx->return_slot);
+  if (!slot) return false;
+  *out = slot->item;
+  return true;
+}
+
+// The two in one scope, undone in reverse order.
 class InvokeScope {
  public:
-  InvokeScope(obThis* ctx, OB_OBJECT* inst);
-  // The call's return slot's item, when the call set one.
+  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx) { invoke_hold_instance(ctx, inst, &holder_); }
+  // The call's return slot's item, while the scope is open.
   bool returned(OT_DATA_NODE* out) const;
-  // Lets go of the holder (the topmost arg_count + 1 expression-stack
-  // entries are the call's own, no references) and restores the instance.
   void end(uint32_t arg_count);
   ~InvokeScope() { end(0); }
   InvokeScope(const InvokeScope&) = delete;
@@ -73,7 +123,7 @@ class InvokeScope {
 
  private:
   obThis* ctx_;
-  uint32_t holder_ = 0;
+  uint32_t holder_;
   bool open_ = true;
 };
 

@@ -3,35 +3,12 @@
 #include "obref.h"
 #include "otvalue.h"
 
-InvokeScope::InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx) {
-  // A call on the caller's own instance takes no reference: the entry made
-  // here saves that instance as the caller's, and the running-instance
-  // stack keeps it alive for the collector and the release of its last
-  // reference until the call has returned.
-  const bool own = inst == ctx->curr_rtinst;
-  ob_set_curr_rtinst_and_return(ctx, inst);
-  if (inst && !own) {
-    holder_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
-    if (ob_inst_reflist_add(inst, &holder_, 0) != 0) holder_ = 0;
-  }
-}
-
-bool InvokeScope::returned(OT_DATA_NODE* out) const {
-  const auto* slot = static_cast<const OT_STACK_NODE*>(ctx_->return_slot);
-  if (!open_ || !slot) return false;
-  *out = slot->item;
-  return true;
-}
+bool InvokeScope::returned(OT_DATA_NODE* out) const { return open_ && invoke_returned(ctx_, out); }
 
 void InvokeScope::end(uint32_t arg_count) {
   if (!open_) return;
   open_ = false;
-  if (holder_) {
-    ctx_->call_entries = arg_count + 1;
-    ob_clear_instance_ref(ctx_, &holder_);
-    ctx_->call_entries = 0;
-  }
-  ob_unset_curr_rtinst_and_return(ctx_);
+  invoke_release_instance(ctx_, &holder_, arg_count);
 }
 
 ArglistScope::ArglistScope(obThis* ctx, OT_DATA_NODE* args, uint16_t* groups)

@@ -50,38 +50,30 @@ void leave_application_event(obThis* ctx) {
 // while the group generation stands it is still loaded and becomes current
 // again as it is; otherwise it is looked up again by its id, as the group
 // of an entry is.
-class GroupScope {
- public:
-  GroupScope(obThis* ctx, OB_GROUP* group) : ctx_(ctx), group_(group), same_(group && group == ctx->current_group) {
-    if (same_) {
-      id_ = group->group_id;
-      generation_ = ob_group_generation();
-    } else {
-      ob_push_current_group(ctx, group);
-    }
+void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run) {
+  run->group = group;
+  run->group_entered = 1;
+  run->group_pushed = !(group && group == ctx->current_group);
+  if (run->group_pushed) {
+    ob_push_current_group(ctx, group);
+    return;
   }
-  ~GroupScope() {
-    if (!same_) {
-      ob_pop_current_group(ctx_, 1);
-      return;
-    }
-    ctx_->group_status = 0;
-    ctx_->current_group = ob_group_generation() == generation_ ? group_ : ob_group_data_srch(ctx_, id_);
-  }
-  GroupScope(const GroupScope&) = delete;
-  GroupScope& operator=(const GroupScope&) = delete;
+  run->group_id = group->group_id;
+  run->generation = ob_group_generation();
+}
 
- private:
-  obThis* ctx_;
-  OB_GROUP* group_;
-  bool same_;
-  uint16_t id_ = 0;
-  uint32_t generation_ = 0;
-};
+void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
+  if (run->group_pushed) {
+    ob_pop_current_group(ctx, 1);
+    return;
+  }
+  ctx->group_status = 0;
+  ctx->current_group = ob_group_generation() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
+}
 
 }  // namespace
 
-int32_t invoke_script(InvokeCall& call) {
+int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run) {
   obThis* ctx = call.ctx;
   OB_GROUP* group = call.script_group;
   OB_CLASS_DEF* def = call.script_def;
@@ -90,28 +82,41 @@ int32_t invoke_script(InvokeCall& call) {
     def = script_of(ctx, &group, call.class_id, call.proto);
   }
   if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
-  uint32_t style = call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
-  InvokeScope scope(ctx, call.inst);
+  *run = OB_LOOP_CALL{};
+  run->arg_count = call.arg_count;
+  const uint32_t style = call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
+  invoke_hold_instance(ctx, call.inst, &run->holder);
   const bool opened =
       call.script ? invoke_open_routine(ctx, group, def, call.script, call.proto->symbol, call.args, call.arg_count,
                                         style)
                   : ob_open_routine_inst(ctx, group, def, call.proto->symbol, call.args, call.arg_count, style);
   if (!opened) {
-    scope.end(call.arg_count);
+    invoke_release_instance(ctx, &run->holder, call.arg_count);
     return OB_E_FAIL;
   }
-  bool closing = call.event() && enter_application_event(ctx, call.rc, call.name);
-  int32_t code = OB_E_FAIL;
-  if (ctx->current_routine) {
-    GroupScope current(ctx, group);
-    code = rt_run_pcode_block(ctx, def, ctx->current_routine->code);
-  }
-  ctx->call_entries = call.arg_count;
+  run->closing = call.event() && enter_application_event(ctx, call.rc, call.name);
+  if (ctx->current_routine) enter_group(ctx, group, run);
+  return OB_S_OK;
+}
+
+void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {
+  if (run->group_entered) leave_group(ctx, run);
+  ctx->call_entries = run->arg_count;
   ob_close_routine_inst(ctx);
   ctx->call_entries = 0;
-  if (closing) leave_application_event(ctx);
-  call.has_return = scope.returned(&call.returned);
-  scope.end(call.arg_count);
+  if (run->closing) leave_application_event(ctx);
+  if (call) call->has_return = invoke_returned(ctx, &call->returned);
+  invoke_release_instance(ctx, &run->holder, run->arg_count);
+}
+
+int32_t invoke_script(InvokeCall& call) {
+  obThis* ctx = call.ctx;
+  OB_LOOP_CALL run;
+  int32_t code = invoke_open_script(call, &run);
+  if (code != OB_S_OK) return code;
+  code = OB_E_FAIL;
+  if (run.group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
+  invoke_close_script(ctx, &run, &call);
   return code;
 }
 

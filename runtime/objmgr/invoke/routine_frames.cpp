@@ -1,8 +1,6 @@
 // Call-stack frames and routine instances: one frame and one routine
 // instance per running script call, pushed before its code block runs and
 // popped when it returns.
-#include <string.h>
-
 #include "frame_arena.h"
 #include "invoke_local.h"
 #include "obinvoke.h"
@@ -19,26 +17,23 @@
 
 namespace {
 
-// The local value item i of a routine instance, or null beyond its table.
-OT_DATA_NODE* local_item(OB_ROUTINE* inst, uint32_t i) {
-  OB_LOOKUP* locals = inst->locals.lookup;
-  if (!locals || !locals->entries || i >= locals->capacity || i >= locals->count) return nullptr;
-  return &locals->entries[i].value;
-}
-
 // The local takes the argument over as it is: a reference packet or a
 // read-only value stays the caller's (a routine instance's release passes
 // such items over), a plain value's data belongs to the callee from now on.
-// A local declared as any takes the argument's type as well.
+// A local declared as any takes the argument's type as well. False when the
+// routine has fewer locals than arguments: those that have one are bound
+// all the same.
 bool bind_args(OB_ROUTINE* inst, const OT_DATA_NODE* args, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    OT_DATA_NODE* local = local_item(inst, i);
-    if (!local) return false;
-    local->value = args[i].value;
-    local->flags = args[i].flags;
-    if (local->type == OT_ANY) local->type = args[i].type;
+  const OB_LOOKUP* locals = inst->locals.lookup;
+  uint32_t room = locals && locals->entries ? (locals->count < locals->capacity ? locals->count : locals->capacity) : 0;
+  if (room > count) room = count;
+  for (uint32_t i = 0; i < room; ++i) {
+    OT_DATA_NODE& local = locals->entries[i].value;
+    local.value = args[i].value;
+    local.flags = args[i].flags;
+    if (local.type == OT_ANY) local.type = args[i].type;
   }
-  return true;
+  return room == count;
 }
 
 // The current instance and argument array of the routine that makes a
@@ -94,7 +89,9 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint32
     a.lookup->capacity = locals->count;
     a.lookup->byte_size = static_cast<uint16_t>(locals->count * sizeof(OB_LOOKUP_ENTRY));
     a.lookup->entries = locals->count ? a.entries : nullptr;
-    if (locals->count) memcpy(a.entries, locals->entries, a.lookup->byte_size);
+    // Most routines have a few locals: copied here rather than through a
+    // call of the C library.
+    for (uint32_t i = 0; i < locals->count; ++i) a.entries[i] = locals->entries[i];
     a.routine->locals.lookup = a.lookup;
   }
   init_unbound(ctx, a.routine, bound);
@@ -173,7 +170,7 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = rt_get_last_debug_line(ctx);
   frame->last_trace_line = rt_get_last_trace_line(ctx);
-  if (!ob_call_stack_push(ctx, frame)) {
+  if (!invoke_push_frame(ctx, frame)) {
     ob_looksym_free_values(ctx, &inst->locals);
     free_frame(ctx, frame);
     return nullptr;
@@ -193,8 +190,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
-  rt_drop_local_watchpoints(ctx);
-  OB_ROUTINE_FRAME* frame = ob_call_stack_pop(ctx);
+  if (ctx->watchpoints) rt_drop_local_watchpoints(ctx);
+  OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx);
   if (frame && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "loader_local.h"
+#include "obtypedef.h"
 
 using namespace obloader;
 
@@ -126,7 +127,11 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   if (!group) return OB_LOADER_FAIL;
   keep_system_type_group(ctx, group, library, OB_SYSTEM_TYPE_ENTRY);
   ctx->current_group = group;
-  return OB_LOADER_OK;
+  // The stored group holds its classes' prototypes and fields, not the
+  // virtual tables and instance images made from them: they are made once
+  // here, ancestors before their descendants, with the group already the
+  // system type group in which the ancestors' ids resolve.
+  return ob_build_typedef_tables(ctx, group) == 1 ? OB_LOADER_OK : OB_LOADER_FAIL;
 }
 
 void GroupLoaderRegistry::keep_system_type_group(obThis* ctx, OB_GROUP* group, const char* library,
@@ -154,6 +159,11 @@ void GroupLoaderRegistry::free_group_subpool(KVSTG_SUBPOOL* sub) {
   EnterCriticalSection(&subpool_lock);
   kvstg_free_pool(pool, sub);
   LeaveCriticalSection(&subpool_lock);
+}
+
+OBEXPORT int OBAPI ob_open_system_type_group(obThis* ctx) {
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  return registry && registry->open_system_type_group(ctx) == OB_LOADER_OK ? 1 : 0;
 }
 
 OBEXPORT void OBAPI ob_destroy_loader_registry(void) {

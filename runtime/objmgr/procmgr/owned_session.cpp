@@ -7,6 +7,7 @@
 #include <libloaderapi.h>
 
 #include "obliblist.h"
+#include "obloader.h"
 #include "obmgr.h"
 #include "obprocmgr.h"
 #include "obsession.h"
@@ -37,6 +38,8 @@ obThis* KVAPI default_create_runtime(HINSTANCE, const char* app_name, char** lib
   ctx->native_binding = machine_code;
   ob_set_liblist(ctx, lib_names, static_cast<int>(lib_count));
   if (app_name && lib_count) ob_set_default_appl(ctx, lib_names[0], app_name);
+  // The system classes come from the runtime library's own image.
+  if (!ctx->system_group) ob_open_system_type_group(ctx);
   return ctx;
 }
 

@@ -350,7 +350,7 @@ TEST_F(RoutinesTest, ReferencesLeadToTheVariablesTheyName) {
   ctx_->current_routine = routine;
   uint16_t param = ob_local_var_declare(ctx_, group_, "al_arg", OT_LONG, 0, 0x0800 | 0x0080, &status);
   OT_DATA_NODE* target_item = &other->shared_vars.lookup->entries[target].value;
-  OT_REFPAK packet = {OT_REFPAK_VARIABLE, other->group_id, target_item, nullptr, 0, 0, 0, 0, nullptr};
+  OT_REFPAK packet = {OT_REFPAK_VARIABLE, other->group_id, target_item, nullptr, 0, 0, 0, 0, nullptr, nullptr};
   ASSERT_EQ(ob_local_set_var(ctx_, group_, param, (uint32_t)(uintptr_t)&packet), 1);
 
   const struct {

@@ -1,45 +1,44 @@
-// kvsysgroup <file>: writes the system type group from the runtime
-// library's own declarations into a fresh library and appends that library
-// behind the file (padded to 512 bytes, with a trailer naming its start).
+// kvsysgroup <runtime library>: loads the runtime library from the file
+// and has it carry its own system type group: the group is written from the
+// library's declarations into a fresh library appended behind the file
+// (padded to 512 bytes, with a trailer naming its start). The tool links
+// only the platform layer, so that the build can run it on the freshly
+// linked runtime library before anything else uses that.
 // Exit 0 on success, 1 when a step fails (named on stderr), 2 on wrong
 // arguments.
 #include <stdio.h>
-#include <unistd.h>
 
-#include <string>
-
-#include "kvstg.h"
-#include "lmi.h"
-#include "obmgr.h"
-#include "shdbg.h"
+#include "libloaderapi.h"
 #include "sysbind_local.h"
+
+namespace {
+
+const char* failure(int rc) {
+  switch (rc) {
+    case SYSBIND_CARRY_NO_SESSION: return "no session";
+    case SYSBIND_CARRY_NO_LIBRARY: return "the library cannot be created";
+    case SYSBIND_CARRY_NOT_WRITTEN: return "the group cannot be written";
+    case SYSBIND_CARRY_NOT_APPENDED: return "the library cannot be appended";
+    default: return "the step fails";
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: kvsysgroup <file>\n");
+    fprintf(stderr, "usage: kvsysgroup <runtime library>\n");
     return 2;
   }
-  const std::string target = argv[1];
-  const std::string library = target + ".sysgroup.kvl";
-  KVSTG_POOL* pool = kvstg_begin(0);
-  SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
-  obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
-  const char* failed = nullptr;
-  unlink(library.c_str());
-  if (!ctx)
-    failed = "no session";
-  else if (LMI_CreateLibrary(pool, library.c_str(), "system type group") != 0)
-    failed = "the library cannot be created";
-  else if (sysbind_write_system_group(ctx, library.c_str()) != 0)
-    failed = "the group cannot be written";
-  else if (LMI_AppendExecutable(pool, target.c_str(), library.c_str()) != 0)
-    failed = "the library cannot be appended";
-  unlink(library.c_str());
-  if (ctx) ob_mgr_terminate(ctx);
-  sh_dbg_term(trace);
-  kvstg_end(pool);
+  HMODULE runtime = LoadLibraryA(argv[1]);
+  auto carry = runtime ? reinterpret_cast<decltype(&sysbind_carry_system_group)>(
+                             reinterpret_cast<void*>(GetProcAddress(runtime, "sysbind_carry_system_group")))
+                       : nullptr;
+  const char* failed = !runtime ? "not a runtime library" : !carry ? "no system type group to carry" : nullptr;
+  int rc = carry ? carry(argv[1]) : 0;
+  if (rc != 0) failed = failure(rc);
   if (failed) {
-    fprintf(stderr, "kvsysgroup: %s: %s\n", target.c_str(), failed);
+    fprintf(stderr, "kvsysgroup: %s: %s\n", argv[1], failed);
     return 1;
   }
   return 0;

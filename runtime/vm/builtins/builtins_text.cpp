@@ -11,8 +11,8 @@
 #include "obfield.h"
 #include "obmgr.h"
 #include "otvalue.h"
+#include "rtinspect.h"
 #include "shdt.h"
-#include "shintl.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ void set_length(OT_STACK_NODE* node, int32_t length, bool null) {
 // The date and time tests: true when the parser takes the text.
 int32_t parses_as(obThis* ctx, const uint16_t* instruction, int kind) {
   const Argument a = argument(ctx);
-  SH_TIME parsed;
-  const bool truth = a.text && shdtParse(&parsed, a.text, kind) == 0;
+  const bool truth = rtinspect::text_is(a.text, kind);
   release(ctx, instruction, a.node);
   set_boolean(a.node, truth, a.null);
   return 1;
@@ -159,7 +158,7 @@ SM_HANDLER(sm_istime) { return parses_as(ctx, instruction, SHDT_TIME); }
 // A number under the current decimal and thousands separators.
 SM_HANDLER(sm_isnumber) {
   const Argument a = argument(ctx);
-  const bool truth = a.text && a.text[0] && shIsValidReal(a.text);
+  const bool truth = rtinspect::text_is_number(a.text);
   release(ctx, instruction, a.node);
   set_boolean(a.node, truth, a.null);
   return 1;

@@ -3,13 +3,16 @@
 // return value out.
 #include "../../objmgr/classes/class_test_support.h"
 #include "kvstg.h"
+#include "obinvoke.h"
 #include "pasm.h"
 #include "rtexec.h"
 #include "rtvmstate.h"
+#include "shdbg.h"
 
 namespace {
 
-// of_sum(n): the sum 1 + 2 + ... + n, counted in a loop over two locals.
+// of_sum(n): the sum 1 + 2 + ... + n, counted in a loop over two locals;
+// of_depth(n) the same sum by calls of itself n deep.
 const char* kSumClass = R"(
 class u_calc : nonvisualobject
   function long of_sum(long al_n)
@@ -38,6 +41,23 @@ class u_calc : nonvisualobject
     jump top
   done:
     push_local_var ll_s
+    return 1, 0
+  end
+  function long of_depth(long al_n)
+    push_local_var al_n
+    push_const_long 0
+    le_long
+    jumpfalse deeper
+    push_const_long 0
+    return 1, 0
+  deeper:
+    push_local_var al_n
+    push_const_long 1
+    sub_long
+    eventcall u_calc.of_depth, 1, 0, 0
+    pop_n_times 1
+    push_local_var al_n
+    add_long
     return 1, 0
   end
 endclass
@@ -139,6 +159,40 @@ TEST_F(LoopExecTest, ArgumentsHandedOverAreConsumedOnEveryPath) {
     }
     EXPECT_EQ(bytes_in_use(), before) << c.what;
   }
+}
+
+// Calls nested deeper than the loop keeps open in its own dispatch go on in
+// a loop of their own: every depth gives its sum and leaves nothing behind,
+// with a trace on (every call the whole way) as without.
+TEST_F(LoopExecTest, RecursiveCallsGiveTheirValueAtEveryDepth) {
+  uint32_t slot = slot_of("of_depth", {longv(1)});
+  ASSERT_NE(slot, RT_NO_ROUTINE);
+  auto* trace = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+  for (bool traced : {false, true}) {
+    if (traced) {
+      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/depth.trace").c_str());
+      sh_dbg_set(trace, 97);
+      sh_dbg_on(trace);
+    }
+    for (int32_t n : {0, 1, 2, 15, 16, 17, 33, 200}) {
+      // The second run of a depth finds the room the first one made.
+      DWORD before = 0;
+      for (int run = 0; run < 2; ++run) {
+        before = bytes_in_use();
+        std::vector<OT_DATA_NODE> args = {longv(n)};
+        ASSERT_EQ(
+            rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 1, slot, RT_KIND_FUNCTION, 1),
+            RT_EXEC_RAN)
+            << n << (traced ? " traced" : "");
+        EXPECT_EQ(static_cast<int32_t>(rtReturnValGet(ctx_)->item.value), n * (n + 1) / 2) << n;
+      }
+      EXPECT_EQ(bytes_in_use(), before) << n << (traced ? " traced" : "");
+      EXPECT_EQ(+ctx_->call_depth, 0u) << n;
+      EXPECT_EQ(ob_call_stack_count(ctx_), 0u) << n;
+      EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << n;
+    }
+  }
+  sh_dbg_off(trace);
 }
 
 }  // namespace

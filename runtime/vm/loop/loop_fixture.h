@@ -28,6 +28,9 @@ class Code {
  public:
   // Appends an instruction; its byte offset.
   uint16_t op(uint16_t opcode, std::initializer_list<uint16_t> operands = {}) {
+    return op(opcode, std::vector<uint16_t>(operands));
+  }
+  uint16_t op(uint16_t opcode, const std::vector<uint16_t>& operands) {
     EXPECT_EQ(operands.size(), rt_semfun_args_index(opcode)) << rt_pcode_name_index(opcode);
     const uint16_t at = here();
     words_.push_back(opcode);

@@ -35,6 +35,7 @@
 #include "otarglist.h"
 #include "rtappend.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 #include "smopcode.h"
 
 namespace loophot {
@@ -462,6 +463,31 @@ KV_FORM bool double_op(Regs& r, Op op) {
   left->item.type = OT_DOUBLE;
   r.top = right;
   return true;
+}
+
+// RETURN of the top node (W1 a value is returned, W2 none missing) into the
+// running call's return slot, for a value that the slot takes as it is: not
+// a double or decimal, which move into the slot's room and may free their
+// block. The caller then ends the block.
+KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
+  auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
+  if (instruction[1] == 0 || instruction[2] != 0 || !slot) return false;
+  const OT_STACK_NODE* node = r.top - 1;
+  if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
+    return false;
+  slot->item = node->item;
+  slot->group = node->group;
+  rt_vm_state(ctx)->return_set = 1;
+  r.top = r.top - 1;
+  ctx->returning = 1;
+  return true;
+}
+
+// POP_N_TIMES: the W1 topmost nodes go and the call-result node takes
+// their place.
+KV_FORM void pop_n_times(const uint16_t* instruction, Regs& r, const OT_STACK_NODE* result) {
+  r.top -= instruction[1];
+  rt_copy_call_result(r.top++, result);
 }
 
 }  // namespace loophot

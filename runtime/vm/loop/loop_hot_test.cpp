@@ -31,6 +31,7 @@ struct Node {
   // A new array of longs 10, 20, 30: unbounded, bounded 1 to 3, unbounded
   // with an item callback, or unbounded and filling its first block.
   enum { kNoArray, kDynamic, kBounded, kInitialised, kFullBlock } array = kNoArray;
+  uint16_t group = 0;  // the node's group word
 };
 Node item(OT_DATA_NODE i) { return Node{i}; }
 Node lng(int32_t v, uint16_t null = 0) {
@@ -41,6 +42,10 @@ Node dbl(double v, uint16_t null = 0) {
 }
 Node boolean(uint32_t v, uint16_t null = 0) {
   return item(OT_DATA_NODE{v, static_cast<uint16_t>(RT_FLAGS_WORD16 | null), OT_BOOLEAN});
+}
+Node in_group(Node n, uint16_t group) {
+  n.group = group;
+  return n;
 }
 Node address_of_local(int local) {
   Node n;
@@ -187,6 +192,16 @@ const HotCase kCases[] = {
     {"push string constant without routine", SM_PUSH_CONST_STRING, {0, 0}, {}, true},
     {"push constant word", SM_PUSH_CONST_REF, {0x1234, 0x8000}, {}},
     {"push the running object, none", SM_PUSH_THIS, {}, {}},
+    {"return a long", SM_RETURN, {1, 0}, {lng(12)}},
+    {"return a NULL long", SM_RETURN, {1, 0}, {lng(12, OT_FLAG_NULL)}},
+    {"return a text", SM_RETURN, {1, 0}, {text(g_left)}},
+    {"return a value of a group", SM_RETURN, {1, 0}, {in_group(lng(4), 7)}},
+    {"return a double", SM_RETURN, {1, 0}, {dbl(2.5)}},
+    {"return no value", SM_RETURN, {0, 0}, {lng(3)}},
+    {"return a value that is missing", SM_RETURN, {0, 1}, {}},
+    {"call of a routine without a runtime class", SM_EVENTCALL, {0, 0, 0, 0, 0}, {}},
+    {"call result in place of no node", SM_POP_N_TIMES, {0}, {lng(1)}},
+    {"call result in place of two nodes", SM_POP_N_TIMES, {2}, {lng(1), dbl(2.5), lng(3)}},
     // Pairs that a form carries out in one step, and their neighbours that
     // it leaves to the loop.
     {"le then jumpfalse jumps", SM_LE_LONG, {}, {lng(8), lng(7)}, false, {SM_JUMPFALSE, 0}},
@@ -281,6 +296,8 @@ struct Outcome {
   uint32_t elements = 0;  // of the case's array after the run
   std::vector<OT_STACK_NODE> stack;
   std::vector<OT_DATA_NODE> locals;
+  OT_STACK_NODE returned{};  // the return slot
+  int32_t return_set = 0;
 };
 
 bool same_nodes(const std::vector<OT_STACK_NODE>& a, const std::vector<OT_STACK_NODE>& b) {
@@ -300,11 +317,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
     g_double = 6.5;
     if (c.no_routine) ctx_->current_routine = nullptr;
     Code code;
-    const auto emit = [&code](uint16_t opcode, const std::vector<uint16_t>& w) {
-      return w.empty()       ? code.op(opcode)
-             : w.size() == 1 ? code.op(opcode, {w[0]})
-                             : code.op(opcode, {w[0], w[1]});
-    };
+    const auto emit = [&code](uint16_t opcode, const std::vector<uint16_t>& w) { return code.op(opcode, w); };
     const auto jumps = [](uint16_t opcode) {
       return opcode == SM_JUMP || opcode == SM_JUMPFALSE || opcode == SM_JUMPTRUE;
     };
@@ -330,6 +343,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
     OB_NARRAY* array = nullptr;
     for (const Node& n : c.stack) {
       OT_STACK_NODE* node = push(n.item);
+      node->group = n.group;
       if (n.in_room) rt_node_set_double(node, n.room);
       if (n.local >= 0) {
         node->item = OT_DATA_NODE{address_of(&locals[n.local]), locals[n.local].flags, locals[n.local].type};
@@ -340,9 +354,13 @@ class FastAgainstDebug : public looptest::HandlerTest {
       }
     }
     ctx_->debugging = debug ? 1 : 0;
+    memset(&slot_, 0, sizeof slot_);
+    rt_vm_state(ctx_)->return_set = 0;
     Outcome out;
     out.answer = run(code, 4);
     ctx_->debugging = 0;
+    out.returned = slot_;
+    out.return_set = rt_vm_state(ctx_)->return_set;
     out.stop = ctx_->stop;
     out.stored = g_double;
     ctx_->stop = 0;
@@ -377,6 +395,8 @@ TEST_F(FastAgainstDebug, InlineFormsDoWhatTheHandlersDo) {
     EXPECT_EQ(fast.elements, debug.elements);
     EXPECT_EQ(memcmp(&fast.stored, &debug.stored, sizeof fast.stored), 0) << fast.stored << " vs " << debug.stored;
     EXPECT_TRUE(same_nodes(fast.stack, debug.stack)) << "depth " << fast.stack.size() << " vs " << debug.stack.size();
+    EXPECT_TRUE(same_nodes({fast.returned}, {debug.returned})) << "the return slot";
+    EXPECT_EQ(fast.return_set, debug.return_set);
     for (size_t i = 0; i < fast.locals.size(); ++i) {
       EXPECT_EQ(fast.locals[i].value, debug.locals[i].value) << "local " << i;
       EXPECT_EQ(fast.locals[i].flags, debug.locals[i].flags) << "local " << i;

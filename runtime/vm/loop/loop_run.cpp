@@ -3,7 +3,7 @@
 // debug copy of the instruction loop.
 #include <setjmp.h>
 
-#include "kvstg.h"
+#include "loop_calls.h"
 #include "loop_hot.h"
 #include "obinvoke.h"
 #include "opcode_hot.h"
@@ -14,6 +14,11 @@
 
 namespace {
 
+using loopcall::must_stop;
+using loopcall::profiling_on;
+using loopcall::traced;
+using loopcall::watching;
+
 RT_DEBUG_CHECK g_debug_check = nullptr;
 
 // A number outside the opcode set: no operands, the never-emitted handler.
@@ -21,45 +26,6 @@ constexpr SM_OPCODE_INFO kUnknownOpcode = {0, 0, nullptr, sm_never_emitted};
 
 inline const SM_OPCODE_INFO* row_of(uint16_t op) {
   return op < SM_OPCODE_COUNT ? &sm_opcode_rows[op] : &kUnknownOpcode;
-}
-
-// The one test after every instruction: an error stopped execution (the
-// error flag is the session's stop word), or another thread asked for a
-// halt.
-inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request) != 0; }
-
-bool traced(const obThis* ctx, int32_t category) {
-  return ctx->trace && sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category);
-}
-
-bool profiling_on(const obThis* ctx) {
-  return ctx->profiling && static_cast<const uint32_t*>(ctx->profiling)[0] != 0;
-}
-
-bool watching(const obThis* ctx) {
-  return ctx->watchpoints && shlist_get_count(static_cast<SH_LIST*>(ctx->watchpoints)) != 0;
-}
-
-bool wants_debug_copy(const obThis* ctx) {
-  return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || profiling_on(ctx) || ctx->debugging ||
-         watching(ctx);
-}
-
-// Room for the block's maximum on top of the nodes in use, grown in steps
-// of the maximum (at least RT_STACK_STEP nodes); false when the pool has no
-// memory left (the stack is then as it was).
-bool make_room(obThis* ctx, const OB_PCODE_BLK* block) {
-  const uint32_t depth = ctx->expr_base ? rt_stack_depth(ctx) : 0;
-  if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
-  const uint32_t step = block->max_stack > RT_STACK_STEP ? block->max_stack : RT_STACK_STEP;
-  const uint32_t capacity = ctx->expr_capacity + step;
-  void* grown = kvstg_realc(static_cast<KVSTG_POOL*>(ctx->pool), ctx->expr_base,
-                            capacity * static_cast<uint32_t>(sizeof(OT_STACK_NODE)), nullptr);
-  if (!grown) return false;
-  ctx->expr_base = grown;
-  ctx->expr_capacity = capacity;
-  ctx->expr_top = static_cast<OT_STACK_NODE*>(grown) + depth;
-  return true;
 }
 
 inline const uint16_t* instruction_at(const OB_PCODE_BLK* block, uint32_t pc) { return block->code + pc / 2; }
@@ -77,7 +43,7 @@ enum Hot : uint8_t {
   kIncrLong, kDecrLong, kAssignLong,
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
-  kPushConstString, kCatString, kPushThis, kPushConstRef,
+  kPushConstString, kCatString, kPushThis, kPushConstRef, kEventCall, kReturn, kPopNTimes,
   kHotCount
 };
 
@@ -135,6 +101,11 @@ struct FormMap {
 #define KV_DISPATCH_APART
 #endif
 
+// How a run of the fast copy over one block ended: by itself (to the
+// block's end or a return), stopped, or with a call's level opened, whose
+// block the caller runs next.
+enum class Ended { kStopped, kDone, kEntered };
+
 // The fast copy keeps the instruction pointer and the stack top in locals
 // and carries out the hottest instructions' common cases inline
 // (loop_hot.h); every other instruction goes to its handler through the
@@ -147,14 +118,19 @@ struct FormMap {
 // the text that the last append in place grew is kept until the next
 // handler call, which may change any text. Kept out of the function that
 // calls setjmp, where the compiler keeps no variable in a register across
-// calls. 1 when the block ended by itself, 0 when it was stopped.
-__attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const OB_PCODE_BLK* block, OT_STACK_NODE* result) {
+// calls. Runs the session's running block from its program counter; a call
+// that opens a level in levels ends the run with the callee's block
+// running and the caller's program counter past the call.
+__attribute__((noinline)) KV_DISPATCH_APART Ended run_fast(obThis* ctx, OT_STACK_NODE* result,
+                                                            loopcall::Levels* levels) {
   using namespace loophot;
+  const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
   const uint16_t* const code = block->code;
   const uint16_t* const end = code + (block->code_length + 1) / 2;
   Regs r{static_cast<OT_STACK_NODE*>(ctx->expr_top), code + ctx->pc / 2, code, end};
   Scope scope = scope_of(ctx);
   RT_APPEND_CHAIN chain{};
+  int32_t ok;
   auto pc_of = [&r] { return static_cast<uint32_t>(r.ip - r.code) * 2; };
   // One label per inline form, in the order of the Hot list: every form
   // ends by going straight to the next instruction's form.
@@ -167,7 +143,8 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, const 
       &&incr_long, &&decr_long, &&assign_long,
       &&add_double, &&sub_double, &&mult_double,
       &&push_const_double, &&assign_double, &&unbounded_subscript, &&index, &&index_lv,
-      &&push_const_string, &&cat_string, &&push_this, &&push_const_ref,
+      &&push_const_string, &&cat_string, &&push_this, &&push_const_ref, &&event_call, &&return_top,
+      &&pop_n_times,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
   static const FormMap map(kForm);
@@ -255,19 +232,40 @@ index_lv: DONE_OR_HANDLER(index_element<true>(ctx, r), kIndexLv);
 add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; }), kAddDouble);
 sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }), kSubDouble);
 mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }), kMultDouble);
+pop_n_times: pop_n_times(r.ip, r, result); STEP(kPopNTimes);
+return_top:
+  if (!return_top(ctx, r.ip, r)) goto by_handler;
+  r.ip += form_words(kReturn);
+  goto finished;
+event_call: {
+    ctx->pc = pc_of() + 2 * form_words(kEventCall);
+    ctx->expr_top = r.top;
+    int32_t answer;  // apart from ok, which a register can then keep
+    switch (loopcall::open_call(ctx, r.ip, *levels, result, &answer)) {
+      case loopcall::Opened::kByHandler:
+        goto by_handler;
+      case loopcall::Opened::kEnded:
+        ok = answer;
+        goto handled;
+      case loopcall::Opened::kRunBlock:
+        return Ended::kEntered;
+    }
+  }
 by_handler: {
     const SM_OPCODE_INFO* info = row_of(r.ip[0]);
-    ctx->pc = static_cast<uint32_t>(r.ip - code) * 2 + instruction_bytes(info);
+    ctx->pc = pc_of() + instruction_bytes(info);
     ctx->expr_top = r.top;
-    const int32_t ok = info->handler(ctx, r.ip, ctx, result, 0);
-    r.ip = code + ctx->pc / 2;
-    r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
-    scope = scope_of(ctx);
-    chain = RT_APPEND_CHAIN{};
-    if (!ok || must_stop(ctx)) return 0;
-    if (ctx->returning) goto finished;
-    NEXT_INSTRUCTION();
+    ok = info->handler(ctx, r.ip, ctx, result, 0);
   }
+  // After a handler, or a call that ended at once with the handler's answer.
+handled:
+  r.ip = code + ctx->pc / 2;
+  r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
+  scope = scope_of(ctx);
+  chain = RT_APPEND_CHAIN{};
+  if (!ok || must_stop(ctx)) return Ended::kStopped;
+  if (ctx->returning) goto finished;
+  NEXT_INSTRUCTION();
 #undef COMPARE_LONG
 #undef AFTER_JUMP
 #undef DONE_OR_HANDLER
@@ -276,11 +274,33 @@ by_handler: {
 stopped:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
-  return 0;
+  return Ended::kStopped;
 finished:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
-  return 1;
+  return Ended::kDone;
+}
+
+// The fast copy over the running block and the blocks of the calls it
+// opens: when a called block ends, its level is closed and the caller goes
+// on as after a handler that answered (its returning flag is clear again).
+// 1 when the block ended by itself, 0 when it was stopped.
+int32_t run_fast_levels(obThis* ctx, OT_STACK_NODE* base_result, loopcall::Levels& levels) {
+  OT_STACK_NODE* result = base_result;
+  Ended ended = run_fast(ctx, result, &levels);
+  for (;;) {
+    if (ended == Ended::kEntered) {
+      result = &levels.at[levels.count - 1].result;
+    } else {
+      if (!levels.count) return ended == Ended::kDone;
+      result = levels.at[levels.count - 1].caller_result;
+      if (!loopcall::close_call(ctx, levels, ended == Ended::kDone) || must_stop(ctx)) {
+        ended = Ended::kStopped;
+        continue;
+      }
+    }
+    ended = run_fast(ctx, result, &levels);
+  }
 }
 
 inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
@@ -314,29 +334,25 @@ __attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* blo
 }
 
 // Runs the chosen copy under this level's guard: an external halt on this
-// thread resumes here, and the level then counts as stopped.
+// thread resumes here, and the level then counts as stopped, with the calls
+// the fast copy had open in its dispatch: each is closed as its level
+// stopped (the halt set the stop word, so no caller goes on).
 int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
   OT_STACK_NODE result = {};
+  loopcall::Levels levels;
   RT_LOOP_GUARD guard;
   rt_push_loop_guard(&guard, ctx);
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
-    ok = debug ? run_debug(ctx, block, &result) : run_fast(ctx, block, &result);
+    ok = debug ? run_debug(ctx, block, &result) : run_fast_levels(ctx, &result, levels);
   } else {
     ok = 0;
+    // The levels live in memory that the fast copy changed through their
+    // address, never in a register of this function.
+    while (levels.count) loopcall::close_call(ctx, levels, 0);
   }
   rt_pop_loop_guard(&guard);
   return ok;
-}
-
-// The group and class the block runs in: those of the newest frame (the
-// caller pushed it); the group stays the current one when the frame names
-// none.
-void enter_routine(obThis* ctx) {
-  const OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
-  if (!frame) return;
-  if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
-  ctx->run_class = frame->class_id;
 }
 
 }  // namespace
@@ -349,53 +365,18 @@ OBEXPORT RT_DEBUG_CHECK OBAPI rt_set_debug_check(RT_DEBUG_CHECK check) {
   return previous;
 }
 
-OBEXPORT int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
-                                                                OB_PCODE_BLK* block) {
-  const uint32_t saved_pc = ctx->pc;
-  const uint16_t saved_group = ctx->run_group;
-  const uint16_t saved_class = ctx->run_class;
-  void* const saved_block = ctx->code_block;
-  const uint32_t saved_depth = ctx->expr_base ? rt_stack_depth(ctx) : 0;
-
-  ctx->line_cache[0] = RT_NO_LINE;
-  ctx->line_cache[1] = RT_NO_LINE;
-  ctx->line_index = 0;
-  enter_routine(ctx);
-
-  int32_t answer = RT_LOOP_DONE;
-  int32_t ok = 1;
+OBEXPORT int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/, OB_PCODE_BLK* block) {
+  const loopcall::CallerState saved = loopcall::enter_block(ctx);
   if (!ctx->halted && ctx->stop) {
-    answer = RT_LOOP_ERROR_PENDING;
-  } else {
-    ctx->pc = 0;
-    ctx->returning = 0;
-    ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
-    ctx->code_block = block;
-    if (!make_room(ctx, block)) {
-      ok = 0;
-    } else {
-      // A block entered while the session is to stop (a halted session's
-      // close event) runs its first instruction and stops: the debug copy
-      // tests after every instruction, the fast copy only after jumps and
-      // handlers.
-      ok = run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
-    }
-    // A halt another thread asked for becomes the session's halt state, so
-    // that every enclosing level unwinds as well.
-    if (ctx->halt_request) rt_take_halt_request(ctx);
-    if (!ok) answer = RT_LOOP_STOPPED;
+    loopcall::restore_caller(ctx, saved);
+    return RT_LOOP_ERROR_PENDING;
   }
-
-  ctx->pc = saved_pc;
-  ctx->run_group = saved_group;
-  ctx->run_class = saved_class;
-  ctx->code_block = saved_block;
-  ctx->returning = 0;
-  if (ok && answer == RT_LOOP_DONE && ctx->expr_base && rt_stack_depth(ctx) != saved_depth &&
-      traced(ctx, RT_TRACE_CALLS)) {
-    _sh_dbg_out(RT_TRACE_CALLS, "stack size changed during a routine call\n");
-  }
-  return answer;
+  // A block entered while the session is to stop (a halted session's close
+  // event) runs its first instruction and stops: the debug copy tests after
+  // every instruction, the fast copy only after jumps and handlers.
+  const int32_t ran = loopcall::start_block(ctx, block) &&
+                      run_guarded(ctx, block, loopcall::wants_debug_copy(ctx) || must_stop(ctx));
+  return loopcall::leave_block(ctx, saved, ran);
 }
 
 }  // extern "C"

@@ -59,7 +59,7 @@ void push_substitute(obThis* ctx, Shape shape, const OT_STACK_NODE& object, uint
 
 int32_t dot(obThis* ctx, Shape shape) {
   const DotOperands ops = pop_dot_operands(ctx);
-  std::optional<HeldInstance> held;
+  HeldInstance held;
   const DotField target = start_dot(ctx, ops, held);
   if (target.start == DotStart::Failed) return 0;
   if (target.start == DotStart::Raised) {
@@ -67,8 +67,8 @@ int32_t dot(obThis* ctx, Shape shape) {
     return target.go_on;
   }
   OT_DATA_NODE field{};
-  if (held->inst()->get_field(target.field, &field) < 0) return 0;
-  push_field(ctx, shape, field, *held);
+  if (held.inst()->get_field(target.field, &field) < 0) return 0;
+  push_field(ctx, shape, field, held);
   return 1;
 }
 

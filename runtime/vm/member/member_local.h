@@ -5,8 +5,6 @@
 
 #include <stdint.h>
 
-#include <optional>
-
 #include "obinst.h"
 #include "rtloop.h"
 
@@ -33,27 +31,29 @@ inline bool is_null(const OT_DATA_NODE& item) { return (item.flags & OT_FLAG_NUL
 // routine's pool); null when there is none.
 MemberRecord* member_record(obThis* ctx, uint32_t offset);
 
-// An instance held by a counted reference of its own for as long as this
-// lives, so that a field access cannot destroy the object under it; the
-// running local instance, which nothing in a field access can destroy, is
-// not held.
+// An instance held by a counted reference of its own from hold() for as
+// long as this lives, so that a field access cannot destroy the object
+// under it; the running local instance, which nothing in a field access can
+// destroy, is not held.
 class HeldInstance {
  public:
-  HeldInstance(obThis* ctx, OB_OBJECT* inst);
+  HeldInstance() = default;
   ~HeldInstance();
   HeldInstance(const HeldInstance&) = delete;
   HeldInstance& operator=(const HeldInstance&) = delete;
+  void hold(obThis* ctx, OB_OBJECT* inst);
 
   OB_OBJECT* inst() const { return inst_; }
   OB_GROUP* group() const { return group_; }  // the group of its class
-  uint16_t group_id() const;
+  uint16_t group_id() const { return group_id_; }
   uint16_t class_id() const { return class_id_; }
 
  private:
-  obThis* ctx_;
-  OB_OBJECT* inst_;
-  uint32_t holder_;  // the reference: holds the instance (0: not held)
+  obThis* ctx_ = nullptr;
+  OB_OBJECT* inst_ = nullptr;
+  uint32_t holder_ = 0;  // the reference: holds the instance (0: not held)
   OB_GROUP* group_ = nullptr;
+  uint16_t group_id_ = OB_NO_GROUP;
   uint16_t class_id_ = OB_NO_CLASS;
 };
 
@@ -80,7 +80,7 @@ struct DotField {
 };
 // Holds the object in held and finds the field its record names; raises
 // 20502 for a NULL object and 20513 for an unknown field.
-DotField start_dot(obThis* ctx, const DotOperands& ops, std::optional<HeldInstance>& held);
+DotField start_dot(obThis* ctx, const DotOperands& ops, HeldInstance& held);
 
 // The object node pushed back with its NULL flag set and the group word.
 void push_null_object(obThis* ctx, const OT_STACK_NODE& object, uint16_t group);

@@ -39,7 +39,7 @@ extern "C" {
 SM_HANDLER(sm_dot_lv) {
   const uint16_t mode = instruction[1];
   const DotOperands ops = pop_dot_operands(ctx);
-  std::optional<HeldInstance> held;
+  HeldInstance held;
   const DotField target = start_dot(ctx, ops, held);
   if (target.start == DotStart::Failed) return 0;
   if (target.start == DotStart::Raised) {
@@ -48,7 +48,7 @@ SM_HANDLER(sm_dot_lv) {
   }
   if (mode == kNoPacket) return 1;
   OT_REFPAK* packet =
-      ot_build_field_refpak(ctx, held->group_id(), held->inst(), target.field, 0, mode == kUpdatingPacket ? 1 : 0);
+      ot_build_field_refpak(ctx, held.group_id(), held.inst(), target.field, 0, mode == kUpdatingPacket ? 1 : 0);
   if (!packet) return 0;
   rt_push_refpak(ctx, packet);
   return 1;
@@ -65,7 +65,7 @@ SM_HANDLER(sm_dot_fld_update_index_rp) {
     push_null_lvalue(ctx, ops.object, OB_NO_GROUP);
     return go_on;
   }
-  std::optional<HeldInstance> held;
+  HeldInstance held;
   const DotField target = start_dot(ctx, ops, held);
   if (target.start == DotStart::Failed) return 0;
   if (target.start == DotStart::Raised) {
@@ -73,17 +73,17 @@ SM_HANDLER(sm_dot_fld_update_index_rp) {
     return target.go_on;
   }
   OT_DATA_NODE array_item{};
-  held->inst()->get_field(target.field, &array_item);
+  held.inst()->get_field(target.field, &array_item);
   auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(array_item.value));
   const uint32_t element = index_node.item.value;
   OT_DATA_NODE* item = array && (array_item.flags & OT_FLAG_ARRAY) ? ot_array_index(ctx, array, element) : nullptr;
   if (!item) {
     const int go_on = rt_error(ctx, RT_ERR_ARRAY_BOUNDS);
-    push_null_lvalue(ctx, ops.object, held->group_id());
+    push_null_lvalue(ctx, ops.object, held.group_id());
     return go_on;
   }
   OT_REFPAK* packet =
-      ot_build_field_item_refpak(ctx, word_of(item), array_group(array), held->inst(), target.field, element);
+      ot_build_field_item_refpak(ctx, word_of(item), array_group(array), held.inst(), target.field, element);
   if (!packet) return 0;
   rt_push_refpak(ctx, packet);
   return 1;

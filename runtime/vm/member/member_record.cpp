@@ -17,14 +17,19 @@ MemberRecord* member_record(obThis* ctx, uint32_t offset) {
 // The running instance needs no reference of the access's own: the
 // running-instance stack keeps letting go of one from destroying it, and a
 // local instance's field operations run no code that could end the call.
-HeldInstance::HeldInstance(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), inst_(inst), holder_(word_of(inst)) {
-  if (inst && inst == ctx->curr_rtinst && !inst->is_remote())
-    holder_ = 0;
-  else
+void HeldInstance::hold(obThis* ctx, OB_OBJECT* inst) {
+  ctx_ = ctx;
+  inst_ = inst;
+  if (!inst) return;
+  if (inst != ctx->curr_rtinst || inst->is_remote()) {
+    holder_ = word_of(inst);
     ob_insert_inst_ref_dbg(ctx, inst, &holder_, __FILE__, __LINE__);
-  OB_RUNTIME_CLASS* rc = ob_get_obinst_runtime_class(inst);
+  }
+  OB_RUNTIME_CLASS* rc = nullptr;
+  inst->get_runtime_class(&rc);
   if (rc) {
     group_ = rc->group;
+    if (group_) group_id_ = group_->group_id;
     class_id_ = rc->class_id;
   }
 }
@@ -32,8 +37,6 @@ HeldInstance::HeldInstance(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), inst_(inst
 HeldInstance::~HeldInstance() {
   if (holder_) ob_clear_instance_ref(ctx_, &holder_);
 }
-
-uint16_t HeldInstance::group_id() const { return group_ ? group_->group_id : OB_NO_GROUP; }
 
 namespace {
 
@@ -80,14 +83,14 @@ DotOperands pop_dot_operands(obThis* ctx) {
   return ops;
 }
 
-DotField start_dot(obThis* ctx, const DotOperands& ops, std::optional<HeldInstance>& held) {
+DotField start_dot(obThis* ctx, const DotOperands& ops, HeldInstance& held) {
   if (null_object(ops)) return DotField{DotStart::Raised, 0, rt_error(ctx, RT_ERR_NULL_OBJECT), OB_NO_GROUP};
   MemberRecord* record = member_record(ctx, ops.record.item.value);
   if (!record) return DotField{DotStart::Failed, 0, 0, OB_NO_GROUP};
-  held.emplace(ctx, instance_of(ops.object.item.value));
-  const int32_t field = member_field(ctx, record, *held);
-  if (field < 0) return DotField{DotStart::Raised, 0, rt_error(ctx, RT_ERR_NO_PROPERTY), held->group_id()};
-  return DotField{DotStart::Resolved, static_cast<uint32_t>(field), 1, held->group_id()};
+  held.hold(ctx, instance_of(ops.object.item.value));
+  const int32_t field = member_field(ctx, record, held);
+  if (field < 0) return DotField{DotStart::Raised, 0, rt_error(ctx, RT_ERR_NO_PROPERTY), held.group_id()};
+  return DotField{DotStart::Resolved, static_cast<uint32_t>(field), 1, held.group_id()};
 }
 
 void push_null_object(obThis* ctx, const OT_STACK_NODE& object, uint16_t group) {

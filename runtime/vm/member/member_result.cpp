@@ -106,3 +106,7 @@ int32_t take_call_result(obThis* ctx, OT_STACK_NODE* result, ResultForm form) {
 }
 
 }  // namespace member
+
+OBEXPORT int32_t OBAPI ot_take_call_result(obThis* ctx, OT_STACK_NODE* result) {
+  return member::take_call_result(ctx, result, member::ResultForm::Plain);
+}

@@ -33,9 +33,13 @@ void rt_set_object_node(obThis* ctx, OT_STACK_NODE* node, void* instance) {
   node->item.type = OB_NO_CLASS;
   node->group = OB_NO_GROUP;
   if (!inst) return;
-  OB_GROUP* group = nullptr;
-  node->item.type = ob_get_obinst_class_id(ctx, inst, &group);
-  node->group = group ? group->group_id : OB_NO_GROUP;
+  // Every push of an object passes here: the class is asked of the
+  // instance itself.
+  OB_RUNTIME_CLASS* rc = nullptr;
+  inst->get_runtime_class(&rc);
+  if (!rc) return;
+  node->item.type = rc->class_id;
+  node->group = rc->group ? rc->group->group_id : OB_NO_GROUP;
 }
 
 SM_HANDLER(sm_push_this) {

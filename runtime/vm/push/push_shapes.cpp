@@ -83,10 +83,4 @@ void rt_push_refpak(obThis* ctx, const OT_REFPAK* packet) {
   node->group = packet->group_id;
 }
 
-void rt_push_call_result(obThis* ctx, const OT_STACK_NODE* result) {
-  OT_STACK_NODE* node = rt_stack_push(ctx);
-  *node = *result;
-  const bool inroom = node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL;
-  if (inroom && !(node->item.flags & OT_FLAG_ARRAY))
-    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node->room));
-}
+void rt_push_call_result(obThis* ctx, const OT_STACK_NODE* result) { rt_copy_call_result(rt_stack_push(ctx), result); }

@@ -42,6 +42,8 @@ OBEXPORT int32_t OBAPI ot_invoke_runtime_routine(obThis* ctx, uint16_t routine_i
                                              arg_count, nullptr, &result));
 }
 
+OBEXPORT int32_t OBAPI ot_settle_invoke(obThis* ctx, int32_t code) { return settle(ctx, code); }
+
 OBEXPORT int32_t OBAPI ot_post_call(obThis* ctx, OB_RUNTIME_CLASS* rc, uint16_t routine_id, uint16_t arg_count,
                                     uint32_t) {
   if (!rc) return 0;

@@ -22,10 +22,8 @@ OT_REFPAK* new_packet(obThis* ctx, uint16_t kind, uint16_t group_id, uint16_t ty
   return packet;
 }
 
-uint32_t* holder_of(OT_REFPAK* packet) { return reinterpret_cast<uint32_t*>(&packet->instance); }
-
 // A packet for a field of the instance, taking the field item's type and
-// flags; the instance is held through the packet's instance word.
+// flags; the packet joins the instance's packets, which hold it.
 OT_REFPAK* field_packet(obThis* ctx, uint16_t kind, uint16_t group_id, void* instance, uint32_t field) {
   OB_OBJECT* inst = static_cast<OB_OBJECT*>(instance);
   const OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
@@ -33,8 +31,7 @@ OT_REFPAK* field_packet(obThis* ctx, uint16_t kind, uint16_t group_id, void* ins
   OT_REFPAK* packet = new_packet(ctx, kind, group_id, item->type, item->flags);
   if (!packet) return nullptr;
   packet->field = field;
-  packet->instance = inst;
-  ob_insert_instance_ref(ctx, inst, holder_of(packet));
+  ob_inst_packet_link(inst, packet);
   return packet;
 }
 
@@ -68,6 +65,6 @@ OBEXPORT OT_REFPAK* OBAPI ot_build_field_item_refpak(obThis* ctx, uint32_t, uint
 
 OBEXPORT void OBAPI ot_release_refpak(obThis* ctx, OT_REFPAK* packet) {
   if (!packet) return;
-  if (packet->kind != OT_REFPAK_VARIABLE && packet->instance) ob_clear_instance_ref(ctx, holder_of(packet));
+  if (packet->kind != OT_REFPAK_VARIABLE) ob_clear_packet_ref(ctx, packet);
   kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), packet);
 }

@@ -9,12 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "libloaderapi.h"
 #include "obgroup.h"
 #include "obliblist.h"
+#include "obloader.h"
 #include "obmgr.h"
 #include "pasm.h"
 #include "shdbg.h"
-#include "systype_fixture.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ int disassemble_entry(obThis* ctx, const char* library, const char* entry) {
   return 0;
 }
 
+// The runtime library beside the program, which carries the system type
+// group: the program links the runtime's objects itself, so the library's
+// bare name would be searched for in the working directory.
+std::string runtime_library() {
+  char path[1024];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dir = n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+  size_t cut = dir.find_last_of("/\\");
+  return (cut == std::string::npos ? std::string() : dir.substr(0, cut + 1)) + OB_SYSTEM_LIBRARY;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,13 +67,13 @@ int main(int argc, char** argv) {
     return fail("usage: pasm asm <file> | pasm dis <library> <entry>");
   KVSTG_POOL* pool = kvstg_begin(0);
   SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
-  obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
+  obThis* ctx = ob_mgr_init_ex(trace, pool, runtime_library().c_str());
   if (!ctx) return fail("no session");
   // The library list goes before the system type group: groups made before
   // it would share ids with the groups its loader hands out.
   const char* libraries[] = {command == "dis" ? argv[2] : ""};
   int rc = command == "dis" && ob_set_liblist(ctx, libraries, 1) != 1 ? fail(std::string("cannot use ") + argv[2])
-           : !kvtest_make_system_group(ctx)                            ? fail("no system type group")
+           : !ob_open_system_type_group(ctx)                           ? fail("no system type group in " + runtime_library())
            : command == "asm"                                          ? assemble_file(ctx, argv[2])
                                                                        : disassemble_entry(ctx, argv[2], argv[3]);
   ob_mgr_terminate(ctx);

@@ -1,9 +1,10 @@
 // The range, page and position of a scroll bar, with the rules that keep
-// them consistent: the page at most the range's size, the position between
-// the minimum and max - page + 1 (the maximum with no page).
-#ifndef KV_USER_CONTROLS_SCROLLRANGE_H
-#define KV_USER_CONTROLS_SCROLLRANGE_H
-#include "winbtn.h"
+// them consistent, one for the bars of windows and the scroll-bar control:
+// the page at most the range's size, the position between the minimum and
+// max - page + 1 (the maximum with no page).
+#ifndef KVPLAT_SCROLL_RANGE_H
+#define KVPLAT_SCROLL_RANGE_H
+#include "winuser.h"
 
 struct ScrollRange {
   int min = 0;

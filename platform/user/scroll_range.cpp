@@ -1,5 +1,5 @@
 // Keeping a scroll bar's page and position inside its range.
-#include "scrollrange.h"
+#include "scroll_range.h"
 
 int scroll_range_last(const ScrollRange& r) {
   int last = r.page > 1 ? (int)((long long)r.max - r.page + 1) : r.max;

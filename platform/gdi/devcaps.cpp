@@ -1,0 +1,31 @@
+// What the device can do: every DC answers for the screen, a 1024 x 768
+// true-colour display at 96 dpi without palettes, whose drivers do not draw
+// transparently by themselves (no C1_TRANSPARENT).
+#include "dc.h"
+#include "screen.h"
+
+using namespace kvgdi;
+
+int WINAPI GetDeviceCaps(HDC hdc, int index) {
+  Lock lock(gdi_mutex());
+  if (!find_dc(hdc)) return 0;
+  switch (index) {
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return 270;
+    case VERTSIZE: return 203;
+    case HORZRES: return kScreenWidth;
+    case VERTRES: return kScreenHeight;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS: return -1;
+    case NUMFONTS: return 0;
+    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case SIZEPALETTE: return 0;
+    case CAPS1: return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,133 @@
+// Pens along paths.
+#include "stroke.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+namespace kvgdi {
+namespace {
+
+// The dash patterns of the one-pixel pens, in pixels: on, off, on, off ...
+const unsigned char kDash[] = {18, 6, 0}, kDot[] = {3, 3, 0}, kDashDot[] = {9, 6, 3, 6, 0},
+                    kDashDotDot[] = {9, 3, 3, 3, 3, 3, 0};
+
+// floor((2 num + den - 1) / (2 den)) for den > 0: num / den rounded to the
+// nearer integer, a tie to the smaller.
+long long round_down_ties(long long num, long long den) {
+  long long a = 2 * num + den - 1, b = 2 * den;
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+Stroke::Stroke(const Canvas& c) {
+  const LOGPEN& lp = c.dc->st.pen->lp;
+  int style = (int)(lp.lopnStyle & PS_STYLE_MASK);
+  none_ = style == PS_NULL;
+  // UNFINISHED: the width is taken as device pixels; under a mapping mode
+  // other than MM_TEXT it is to be scaled to them.
+  width_ = std::max<int>(1, lp.lopnWidth.x);
+  inside_ = style == PS_INSIDEFRAME && width_ > 1;
+  if (width_ == 1) {
+    dashes_ = style == PS_DASH ? kDash : style == PS_DOT ? kDot : style == PS_DASHDOT ? kDashDot
+            : style == PS_DASHDOTDOT ? kDashDotDot : nullptr;
+    for (const unsigned char* d = dashes_; d && *d; ++d) period_ += *d;
+  } else {
+    int r = width_ / 2;
+    dab_ = ellipse_spans(RECT{-r, -r, width_ - r, width_ - r});
+  }
+  RECT box = c.clip.box();
+  bounds_ = RECT{box.left - c.ox - width_, box.top - c.oy - width_, box.right - c.ox + width_,
+                 box.bottom - c.oy + width_};
+}
+
+void Stroke::pixel(int x, int y) {
+  bool on = true;
+  if (dashes_) {
+    unsigned at = pos_++ % period_;
+    for (int k = 0; dashes_[k]; ++k) {
+      if (at < dashes_[k]) {
+        on = k % 2 == 0;
+        break;
+      }
+      at -= dashes_[k];
+    }
+  }
+  if (x < bounds_.left || x >= bounds_.right || y < bounds_.top || y >= bounds_.bottom) return;
+  if (width_ == 1) {
+    (on ? on_ : gaps_).plot(x, y);
+    all_.plot(x, y);
+    return;
+  }
+  dab_.each([&](int dy, int x0, int x1) {
+    on_.add(y + dy, x + x0, x + x1);
+    all_.add(y + dy, x + x0, x + x1);
+  });
+}
+
+void Stroke::line(POINT a, POINT b, bool with_end) {
+  if (!in_range(a.x) || !in_range(a.y) || !in_range(b.x) || !in_range(b.y)) return;
+  long long dx = (long long)b.x - a.x, dy = (long long)b.y - a.y;
+  bool xmajor = llabs(dx) >= llabs(dy);
+  long long major = xmajor ? llabs(dx) : llabs(dy), step = (xmajor ? dx : dy) < 0 ? -1 : 1;
+  long long minor = xmajor ? dy : dx, start = xmajor ? a.x : a.y;
+  long long n = major + (with_end ? 1 : 0);
+  // Only the steps whose major coordinate can show are walked; the dash
+  // pattern moves on over the others.
+  long long lo = xmajor ? bounds_.left : bounds_.top, hi = xmajor ? bounds_.right : bounds_.bottom;
+  long long first = 0, last = n;  // steps [first, last)
+  if (step > 0) {
+    first = std::max(first, lo - start);
+    last = std::min(last, hi - start);
+  } else {
+    first = std::max(first, start - hi + 1);
+    last = std::min(last, start - lo + 1);
+  }
+  if (first >= last) {
+    pos_ += (unsigned)n;
+    return;
+  }
+  pos_ += (unsigned)first;
+  for (long long i = first; i < last; ++i) {
+    long long m = start + step * i, o = major ? round_down_ties(i * minor, major) : 0;
+    if (xmajor)
+      pixel((int)m, (int)(a.y + o));
+    else
+      pixel((int)(a.x + o), (int)m);
+  }
+  pos_ += (unsigned)(n - last);
+}
+
+void Stroke::path(const std::vector<POINT>& pixels) {
+  for (const POINT& p : pixels) pixel(p.x, p.y);
+}
+
+void Stroke::draw(const Canvas& c) const {
+  if (none_) return;
+  const DcState& st = c.dc->st;
+  unsigned code = rop3_of_rop2(st.rop2);
+  draw_spans(c, on_, solid_paint(c.s, st.pen->lp.lopnColor), code);
+  if (!gaps_.empty() && st.bk_mode == OPAQUE) {
+    Spans gaps = gaps_;
+    gaps.subtract(on_);
+    draw_spans(c, gaps, solid_paint(c.s, st.bk), code);
+  }
+}
+
+std::vector<POINT> round_path(const Spans& outline, const RECT& box, double start) {
+  std::vector<std::pair<double, POINT>> keyed;
+  double cx = box.left + box.right, cy = box.top + box.bottom;  // doubled
+  outline.each([&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x) {
+      double a = atan2(-(2.0 * y + 1 - cy), 2.0 * x + 1 - cx) - start;
+      a = fmod(a, 2 * M_PI);
+      keyed.push_back({a < 0 ? a + 2 * M_PI : a, POINT{x, y}});
+    }
+  });
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+  std::vector<POINT> out;
+  for (auto& k : keyed) out.push_back(k.second);
+  return out;
+}
+
+}  // namespace kvgdi

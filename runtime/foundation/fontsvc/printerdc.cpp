@@ -1,0 +1,30 @@
+// Device contexts of the current printer.
+#include "fdhooks.h"
+#include "prprint.h"
+#include "shfont.h"
+#include "winprofile.h"
+
+namespace {
+
+constexpr int kDeviceEntry = 80;
+
+HDC current_printer_dc() {
+  char buffer[PRP_PRINTER_TEXT];
+  char *driver = nullptr, *device = nullptr, *port = nullptr;
+  if (!fd_printer_info(&driver, &device, &port, buffer)) return nullptr;
+  return CreateDCA(driver, device, port, nullptr);
+}
+
+}  // namespace
+
+HDC KVAPI shGetPrinterDC(char* buffer) {
+  if (buffer) GetProfileStringA("windows", "Device", "", buffer, kDeviceEntry);
+  return current_printer_dc();
+}
+
+int KVAPI shIsThereAPrinter(void) {
+  HDC dc = current_printer_dc();
+  if (!dc) return 0;
+  DeleteDC(dc);
+  return 1;
+}

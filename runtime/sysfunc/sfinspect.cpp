@@ -1,0 +1,137 @@
+// The value inspection functions: whether a value is null, whether a text
+// reads as a date, a time or a number, whether an object reference refers
+// to an object, the bounds of arrays, setting a variable to null, colours
+// from their components. The object types of system classes and the parent
+// of an object are the system class library's.
+#include "obfield.h"
+#include "obnarray.h"
+#include "otrefpak.h"
+#include "otvalue.h"
+#include "rtexec.h"
+#include "rtinspect.h"
+#include "sfargs.h"
+#include "sfframe.h"
+#include "sfhandlers.h"
+#include "shdt.h"
+
+using namespace sf;
+
+namespace {
+
+bool is_null_item(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_NULL); }
+
+// Whether the next argument is null; its data is freed.
+bool next_is_null(obThis* ctx) {
+  OT_DATA_NODE* item = ot_get_next_evaled_arg(ctx);
+  const bool null = is_null_item(item);
+  if (item) ot_free_val_ptr(ctx, item);
+  return null;
+}
+
+// The item a by-reference argument stands for: the target of its reference
+// packet, or the item itself when it came by value.
+OT_DATA_NODE* target_of(obThis* ctx, OT_DATA_NODE* arg) {
+  if (!arg || (arg->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK) return arg;
+  const OT_REFPAK* packet = (const OT_REFPAK*)(uintptr_t)arg->value;
+  return packet ? ot_refpak_target(ctx, packet) : nullptr;
+}
+
+// The text tests; null for a null text.
+int32_t text_test(obThis* ctx, bool (*test)(const char*)) {
+  TextArg t(ctx);
+  return_bool(ctx, !t.null() && test(t.text()), t.null());
+  return 1;
+}
+
+// The bounds of dimension (from 1) of an array: a bounded array's own, an
+// unbounded array's 1 to its element count. False for another dimension.
+bool dimension_of(const OB_NARRAY* array, int32_t dimension, OB_ARRAY_DIM* out) {
+  if (array->kind == OB_NARRAY_UNBOUNDED) {
+    if (dimension != 1) return false;
+    const OB_DYNARRAY* store = (const OB_DYNARRAY*)array->items;
+    *out = OB_ARRAY_DIM{1, store ? (int32_t)store->usedSize : 0};
+    return true;
+  }
+  if (dimension < 1 || dimension > array->dim_count) return false;
+  *out = OB_NARRAY_DIMS(array)[dimension - 1];
+  return true;
+}
+
+// LowerBound and UpperBound: -1 for a variable that is no array and for a
+// dimension the array does not have; null when the variable or the
+// dimension is null.
+int32_t bound(obThis* ctx, uint32_t argc, bool upper) {
+  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(ctx, nullptr);
+  int32_t dimension_null = 0;
+  const int32_t dimension = argc >= 2 ? ot_get_intarg(ctx, &dimension_null) : 1;
+  const OT_DATA_NODE* target = is_null_item(arg) ? nullptr : target_of(ctx, arg);
+  if (is_null_item(arg) || (target && (target->flags & OT_FLAG_NULL)) || dimension_null) {
+    return_long(ctx, -1, true);
+    return 1;
+  }
+  OB_NARRAY* array = target && (target->flags & OT_FLAG_ARRAY) ? (OB_NARRAY*)ot_get_valptr(ctx, target) : nullptr;
+  OB_ARRAY_DIM dim;
+  if (!array || !dimension_of(array, dimension, &dim))
+    return_long(ctx, -1);
+  else
+    return_long(ctx, upper ? dim.upper : dim.lower);
+  return 1;
+}
+
+}  // namespace
+
+// The null flag itself: never null.
+SF_HANDLER(fnIsNull) {
+  return_bool(ctx, next_is_null(ctx));
+  return 1;
+}
+
+SF_HANDLER(fnIsDate) {
+  return text_test(ctx, [](const char* t) { return rtinspect::text_is(t, SHDT_DATE); });
+}
+
+SF_HANDLER(fnIsTime) {
+  return text_test(ctx, [](const char* t) { return rtinspect::text_is(t, SHDT_TIME); });
+}
+
+SF_HANDLER(fnIsNumber) { return text_test(ctx, rtinspect::text_is_number); }
+
+// True when the reference refers to an object; null for a null reference.
+SF_HANDLER(fnIsValid) {
+  uint32_t instance = 0;
+  int32_t null = 0;
+  ot_get_obinstarg(ctx, &instance, &null);
+  return_bool(ctx, instance != 0, null != 0);
+  return 1;
+}
+
+SF_HANDLER(fnLowerBound) { return bound(ctx, argc, false); }
+SF_HANDLER(fnUpperBound) { return bound(ctx, argc, true); }
+
+// Frees what the variable holds and makes it null: 1, or -1 when the
+// argument leads to no variable; never null.
+SF_HANDLER(fnSetNull) {
+  OT_DATA_NODE* target = target_of(ctx, ot_get_next_lvalue_arg(ctx, nullptr));
+  if (target) {
+    rtDataFree(ctx, target);
+    target->flags |= OT_FLAG_NULL;
+  }
+  return_int(ctx, target ? 1 : -1);
+  return 1;
+}
+
+// Each component counts by its low eight bits; null (0) when one is null.
+SF_HANDLER(fnRgb) {
+  int32_t null[3] = {0, 0, 0};
+  uint32_t part[3];
+  for (int k = 0; k < 3; ++k) part[k] = (uint16_t)ot_get_intarg(ctx, &null[k]) & 0xFFu;
+  const bool any_null = null[0] || null[1] || null[2];
+  return_long(ctx, any_null ? 0 : (int32_t)(part[2] << 16 | part[1] << 8 | part[0]), any_null);
+  return 1;
+}
+
+// Bound to no script function: fetches its argument and answers 0.
+SF_HANDLER(fnSizeOf) {
+  return_long(ctx, 0, next_is_null(ctx));
+  return 1;
+}

@@ -1,0 +1,241 @@
+// Calls between compiled routines: once a call's route is kept, the called
+// routine runs in the caller's loop, without a loop level of its own. What
+// the routine sees, what an error or a halt inside it leaves and what the
+// caller gets back are those of the call that ran it in a level of its own
+// (the first call, or any call while a trace is on).
+#include <setjmp.h>
+
+#include <string>
+
+#include "exec_fixture.h"
+#include "ob_session.h"
+#include "rtrunctl.h"
+#include "rtthread.h"
+#include "shdbg.h"
+
+namespace {
+
+// The loop levels guarded on the calling thread.
+uint32_t guard_count() {
+  uint32_t n = 0;
+  for (auto* g = static_cast<RT_LOOP_GUARD*>(rt_get_current_task_info(0)); g; g = g->outer) ++n;
+  return n;
+}
+
+// How a call runs: its first call takes the whole invoke path and keeps the
+// route; a later one runs in the caller's loop unless a trace is on.
+enum class Way { kFirst, kInLoop, kTraced };
+const char* name_of(Way way) {
+  switch (way) {
+    case Way::kFirst:
+      return "first call";
+    case Way::kInLoop:
+      return "in the caller's loop";
+    default:
+      return "traced";
+  }
+}
+
+// Where a runtime error raised now would be reported: the record the
+// error path builds from the session's current location.
+struct Report {
+  uint32_t line = 0;
+  std::string group, class_name, routine;
+  bool operator==(const Report&) const = default;
+};
+std::string text_of(const char* s) { return s ? s : "(none)"; }
+Report report_here(obThis* ctx) {
+  RT_ERROR_STRUCT* record = _rt_build_error_struct(ctx, RT_ERR_NO_RETURN_VALUE);
+  if (!record) return Report{};
+  Report r{record->line, text_of(record->group), text_of(record->class_name), text_of(record->routine)};
+  rt_free_error_struct(ctx, record);
+  return r;
+}
+
+class LoopCallTest : public ExecTest {
+ protected:
+  // The loop keeps its guards in the thread's slots; the session is the
+  // thread's.
+  void SetUp() override {
+    ExecTest::SetUp();
+    obtest::bind_thread_slots();
+    rt_move_thread(ctx_);
+    ASSERT_EQ(rt_get_current_this(), ctx_);
+  }
+  void TearDown() override {
+    trace(false);
+    probe_hook_ = nullptr;
+    rt_add_task(nullptr);
+    ExecTest::TearDown();
+  }
+  // A trace with one category on that no call writes: the calls then take
+  // the whole way, and nothing else changes.
+  void trace(bool on) {
+    auto* context = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+    if (!on) {
+      if (tracing_) sh_dbg_off(context);
+      tracing_ = false;
+      return;
+    }
+    sh_dbg_outfile(context, (std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/calls.trace").c_str());
+    sh_dbg_set(context, 97);
+    sh_dbg_on(context);
+    tracing_ = true;
+  }
+  // Records the loop levels guarded at each probe.
+  void count_guards() {
+    probe_hook_ = [this](obThis*) { guards_.push_back(guard_count()); };
+  }
+  std::vector<uint32_t> guards_;
+  bool tracing_ = false;
+};
+
+// inner(a) answers a; outer answers inner(7) - inner(8). The first inner
+// call keeps the route, the second runs in outer's loop: both see the same
+// frames, depth, instance and argument, and give their value back.
+TEST_F(LoopCallTest, ASecondCallRunsInTheCallersLoopAndSeesWhatTheFirstSaw) {
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t inner = event("ue_inner", "long", {{"long", "al_a", OB_PASS_VALUE}});
+  script(outer, {});
+  script(inner, {OT_LONG});
+  set_code(outer, words(push_long(7), call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, push_long(8),
+                        call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1},
+                        std::vector<uint16_t>{SM_SUB_LONG}, return_top()));
+  set_code(inner, words(probe_op(), push_local(0), return_top()));
+  count_guards();
+  ASSERT_EQ(exec(outer, {}), RT_EXEC_RAN);
+  EXPECT_EQ(static_cast<int32_t>(returned().item.value), -1);
+  ASSERT_EQ(probes_.size(), 2u);
+  ASSERT_EQ(guards_, (std::vector<uint32_t>{2, 1})) << "the second call has no loop level of its own";
+  const ProbeRun& first = probes_[0];
+  const ProbeRun& second = probes_[1];
+  EXPECT_EQ(second.routine_id, proto(inner)->symbol);
+  EXPECT_EQ(second.routine_id, first.routine_id);
+  EXPECT_EQ(second.group_id, first.group_id);
+  EXPECT_EQ(second.class_id, first.class_id);
+  EXPECT_EQ(second.call_style, first.call_style);
+  EXPECT_EQ(second.depth, 2u);
+  EXPECT_EQ(second.depth, first.depth);
+  EXPECT_EQ(second.frames, first.frames);
+  EXPECT_EQ(second.instance, first.instance);
+  ASSERT_EQ(first.args.size(), 1u);
+  ASSERT_EQ(second.args.size(), 1u);
+  EXPECT_EQ(first.args[0].value, 7u);
+  EXPECT_EQ(second.args[0].value, 8u);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+}
+
+// A runtime error in a called routine: outer probes, calls inner, probes
+// again; inner probes and fails. Each way stops both routines, reports the
+// same error and gives back every frame, entry and block.
+TEST_F(LoopCallTest, AnErrorInACalledRoutineReportsAndUnwindsTheSameEveryWay) {
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(inner, {});
+  set_code(outer, words(probe_op(), call_op(inner), probe_op(), push_long(1), return_top()));
+  set_code(inner, words(probe_op(), fail_op()));
+  Report report;  // as the probe in inner saw it
+  probe_hook_ = [&](obThis* ctx) {
+    guards_.push_back(guard_count());
+    if (probes_.back().routine_id == proto(inner)->symbol) report = report_here(ctx);
+  };
+  struct Seen {
+    int32_t answer;
+    int32_t error;
+    Report report;
+    uint32_t inner_depth;
+    uint32_t inner_guards;
+  };
+  std::vector<Seen> seen;
+  for (Way way : {Way::kFirst, Way::kInLoop, Way::kTraced}) {
+    trace(way == Way::kTraced);
+    probes_.clear();
+    guards_.clear();
+    ctx_->rt_error_id = 0;
+    report = Report{};
+    void* const instance_before = ctx_->curr_rtinst;
+    void* const group_before = ctx_->current_group;
+    const DWORD bytes_before = bytes_in_use();
+    const int32_t answer = exec(outer, {});
+    ASSERT_EQ(probes_.size(), 2u) << name_of(way) << ": outer went on after the error";
+    seen.push_back({answer, +ctx_->rt_error_id, report, probes_[1].depth, guards_[1]});
+    EXPECT_EQ(+ctx_->call_depth, 0u) << name_of(way);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u) << name_of(way);
+    EXPECT_EQ(+ctx_->current_routine, nullptr) << name_of(way);
+    EXPECT_EQ(+ctx_->curr_rtinst, instance_before) << name_of(way);
+    EXPECT_EQ(+ctx_->current_group, group_before) << name_of(way);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << name_of(way);
+    if (way != Way::kFirst) {
+      EXPECT_EQ(bytes_in_use(), bytes_before) << name_of(way);
+    }
+    ctx_->stop = 0;
+  }
+  EXPECT_EQ(seen[0].inner_guards, 2u);
+  EXPECT_EQ(seen[1].inner_guards, 1u) << "the kept route runs inner in outer's loop";
+  EXPECT_EQ(seen[2].inner_guards, 2u);
+  EXPECT_NE(seen[0].error, 0);
+  EXPECT_EQ(seen[0].report.routine, "ue_inner") << "a report names the running routine";
+  EXPECT_EQ(seen[0].report.class_name, "n_calc");
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].answer, seen[0].answer) << i;
+    EXPECT_EQ(seen[i].error, seen[0].error) << i;
+    EXPECT_TRUE(seen[i].report == seen[0].report) << i << ": " << seen[i].report.routine << " line "
+                                                  << seen[i].report.line;
+    EXPECT_EQ(seen[i].inner_depth, seen[0].inner_depth) << i;
+  }
+}
+
+// A halt on the thread (from a native routine that the called routine
+// calls) resumes at the only loop guard when the called routine runs in
+// the caller's loop: every call it had open is closed as after a halt in a
+// level of its own.
+TEST_F(LoopCallTest, AnExternalHaltInsideACalledRoutineClosesEveryOpenCall) {
+  const uint16_t outer = event("ue_outer", "long");
+  const uint16_t middle = event("ue_middle", "long");
+  const uint16_t inner = event("ue_inner", "long");
+  script(outer, {});
+  script(middle, {});
+  script(inner, {});
+  // outer calls middle twice, middle calls inner, inner probes: the probe
+  // halts on its given run.
+  set_code(outer, words(call_op(middle), call_op(middle), push_long(1), return_top()));
+  set_code(middle, words(call_op(inner), push_long(2), return_top()));
+  set_code(inner, words(probe_op(), push_long(3), return_top()));
+  struct Case {
+    size_t halt_at;  // the probe run that halts
+    uint32_t guards;  // loop levels guarded there
+  } cases[] = {{0, 3}, {1, 1}};
+  for (const Case& c : cases) {
+    probes_.clear();
+    guards_.clear();
+    probe_hook_ = [this, c](obThis*) {
+      guards_.push_back(guard_count());
+      if (probes_.size() == c.halt_at + 1) rt_external_halt();
+    };
+    void* const instance_before = ctx_->curr_rtinst;
+    void* const group_before = ctx_->current_group;
+    const DWORD bytes_before = bytes_in_use();
+    exec(outer, {});
+    ASSERT_EQ(probes_.size(), c.halt_at + 1) << c.halt_at << ": a routine went on after the halt";
+    EXPECT_EQ(guards_.back(), c.guards) << c.halt_at;
+    EXPECT_NE(+ctx_->halted, 0) << c.halt_at;
+    EXPECT_NE(+ctx_->stop, 0) << c.halt_at;
+    EXPECT_EQ(guard_count(), 0u) << c.halt_at;
+    EXPECT_EQ(+ctx_->call_depth, 0u) << c.halt_at;
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u) << c.halt_at;
+    EXPECT_EQ(+ctx_->current_routine, nullptr) << c.halt_at;
+    EXPECT_EQ(+ctx_->curr_rtinst, instance_before) << c.halt_at;
+    EXPECT_EQ(+ctx_->current_group, group_before) << c.halt_at;
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << c.halt_at;
+    if (c.halt_at) {
+      EXPECT_EQ(bytes_in_use(), bytes_before) << c.halt_at;
+    }
+    ctx_->stop = 0;
+    ctx_->halted = 0;
+  }
+}
+
+}  // namespace

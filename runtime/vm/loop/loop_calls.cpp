@@ -1,0 +1,167 @@
+// A code block's run between the caller's state saved and given back, and
+// the calls that the fast copy runs in its own dispatch (loop_calls.h).
+#include "loop_calls.h"
+
+#include "kvstg.h"
+#include "obext.h"
+#include "obgroup.h"
+#include "obmgr.h"
+#include "otarglist.h"
+#include "rtrunctl.h"
+#include "shdbg.h"
+#include "shlist.h"
+
+namespace loopcall {
+
+bool traced(const obThis* ctx, int32_t category) {
+  return ob_trace_active(ctx) && sh_dbg_query(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category);
+}
+
+bool profiling_on(const obThis* ctx) {
+  return ctx->profiling && static_cast<const uint32_t*>(ctx->profiling)[0] != 0;
+}
+
+bool watching(const obThis* ctx) {
+  return ctx->watchpoints && shlist_get_count(static_cast<SH_LIST*>(ctx->watchpoints)) != 0;
+}
+
+namespace {
+
+// Profiling, debugging or watchpoints: the debug copy's reasons beside a
+// trace.
+bool debug_state_on(const obThis* ctx) { return profiling_on(ctx) || ctx->debugging || watching(ctx); }
+
+// Room for the block's maximum on top of the nodes in use, grown in steps
+// of the maximum (at least RT_STACK_STEP nodes); false when the pool has no
+// memory left (the stack is then as it was).
+bool make_room(obThis* ctx, const OB_PCODE_BLK* block) {
+  const uint32_t depth = ctx->expr_base ? rt_stack_depth(ctx) : 0;
+  if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
+  const uint32_t step = block->max_stack > RT_STACK_STEP ? block->max_stack : RT_STACK_STEP;
+  const uint32_t capacity = ctx->expr_capacity + step;
+  void* grown = kvstg_realc(static_cast<KVSTG_POOL*>(ctx->pool), ctx->expr_base,
+                            capacity * static_cast<uint32_t>(sizeof(OT_STACK_NODE)), nullptr);
+  if (!grown) return false;
+  ctx->expr_base = grown;
+  ctx->expr_capacity = capacity;
+  ctx->expr_top = static_cast<OT_STACK_NODE*>(grown) + depth;
+  return true;
+}
+
+// The runtime class that the session's last call in the loop named, kept
+// while the group generation stands, as the object manager keeps the ones
+// found last (without a thread's own table to reach on every call).
+struct CallClass {
+  OB_GROUP* group;
+  OB_RUNTIME_CLASS* rc;
+  uint32_t generation;
+  uint16_t class_id;
+};
+const OB_EXT_KIND kCallClass = {sizeof(CallClass), nullptr, nullptr};
+const int call_class_slot = ob_ext_register(&kCallClass);
+
+OB_RUNTIME_CLASS* runtime_class_of(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
+  CallClass& known = *static_cast<CallClass*>(ctx->ext[call_class_slot]);
+  const uint32_t generation = ob_group_generation();
+  if (known.rc && known.group == group && known.class_id == class_id && known.generation == generation)
+    return known.rc;
+  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, group, class_id);
+  if (rc) known = CallClass{group, rc, generation, class_id};
+  return rc;
+}
+
+// The innermost level closed after the answer of its block's run: the
+// caller's state is back already.
+int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
+  Level& level = levels.at[levels.count - 1];
+  ob_close_loop_call(ctx, &level.call);
+  levels.count--;
+  int32_t ok = ot_settle_invoke(ctx, answer);
+  if (ok == 1) ok = ot_take_call_result(ctx, level.caller_result);
+  return ok;
+}
+
+}  // namespace
+
+bool wants_debug_copy(const obThis* ctx) {
+  return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || debug_state_on(ctx);
+}
+
+CallerState enter_block(obThis* ctx) {
+  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block,
+                          ctx->expr_base ? rt_stack_depth(ctx) : 0};
+  ctx->line_cache[0] = RT_NO_LINE;
+  ctx->line_cache[1] = RT_NO_LINE;
+  ctx->line_index = 0;
+  // The group and class the block runs in: those of the newest frame (the
+  // caller pushed it); the group stays the current one when the frame
+  // names none.
+  if (const OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx)) {
+    if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
+    ctx->run_class = frame->class_id;
+  }
+  return saved;
+}
+
+void restore_caller(obThis* ctx, const CallerState& saved) {
+  ctx->pc = saved.pc;
+  ctx->run_group = saved.group;
+  ctx->run_class = saved.cls;
+  ctx->code_block = saved.block;
+  ctx->returning = 0;
+}
+
+bool start_block(obThis* ctx, const OB_PCODE_BLK* block) {
+  ctx->pc = 0;
+  ctx->returning = 0;
+  ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
+  ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
+  return make_room(ctx, block);
+}
+
+int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
+  if (ctx->halt_request) rt_take_halt_request(ctx);
+  restore_caller(ctx, saved);
+  if (ran && ob_trace_active(ctx) && ctx->expr_base && rt_stack_depth(ctx) != saved.depth &&
+      traced(ctx, RT_TRACE_CALLS))
+    _sh_dbg_out(RT_TRACE_CALLS, "stack size changed during a routine call\n");
+  return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
+}
+
+// Both are run on every call: the block's entry and exit are inlined into
+// them.
+__attribute__((flatten)) Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels,
+                                          OT_STACK_NODE* caller_result, int32_t* answer) {
+  // With a trace on, the call takes the whole way, which writes its lines.
+  if (levels.count == kLevels || ob_trace_active(ctx) || must_stop(ctx) || debug_state_on(ctx) ||
+      !ctx->current_group)
+    return Opened::kByHandler;
+  OB_RUNTIME_CLASS* rc = runtime_class_of(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3]);
+  if (!rc) return Opened::kByHandler;
+  Level& level = levels.at[levels.count];
+  const OB_PCODE_BLK* block = ob_open_loop_call(rc, ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst), instruction[1],
+                                                instruction[2], &level.call);
+  if (!block) return Opened::kByHandler;
+  levels.count++;
+  level.caller_result = caller_result;
+  level.result = OT_STACK_NODE{};
+  level.caller = enter_block(ctx);
+  // What rt_run_pcode_block does when the error flag is set on entry, or
+  // the stack cannot grow: the block does not run.
+  if (!ctx->halted && ctx->stop) {
+    restore_caller(ctx, level.caller);
+    *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
+    return Opened::kEnded;
+  }
+  if (!start_block(ctx, block)) {
+    *answer = finish_level(ctx, levels, leave_block(ctx, level.caller, 0));
+    return Opened::kEnded;
+  }
+  return Opened::kRunBlock;
+}
+
+__attribute__((flatten)) int32_t close_call(obThis* ctx, Levels& levels, int32_t ran) {
+  return finish_level(ctx, levels, leave_block(ctx, levels.at[levels.count - 1].caller, ran));
+}
+
+}  // namespace loopcall

@@ -1,0 +1,90 @@
+// A code block's run between the caller's state saved and given back, and
+// the calls between compiled routines that the fast copy of the loop
+// carries out in its own dispatch: the callee's frame is opened as the
+// invoke path opens it, the loop goes on with the callee's block, and when
+// that block returns or stops the frame is closed and the caller's block
+// goes on, without a loop, a guard or a setjmp of the callee's own.
+#pragma once
+
+#include <stdint.h>
+
+#include "obinvoke.h"
+#include "rtloop.h"
+
+namespace loopcall {
+
+// The test after handlers and backward jumps: an error stopped execution
+// (the error flag is the session's stop word), or another thread asked for
+// a halt.
+inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request) != 0; }
+
+// The session's trace has the category on; profiling is on; watchpoints
+// are set.
+bool traced(const obThis* ctx, int32_t category);
+bool profiling_on(const obThis* ctx);
+bool watching(const obThis* ctx);
+// Whether a block entered now runs in the debug copy: a line or p-code
+// trace, profiling, debugging or watchpoints.
+bool wants_debug_copy(const obThis* ctx);
+
+// What a block's run keeps of the level that runs it.
+struct CallerState {
+  uint32_t pc;
+  uint16_t group;
+  uint16_t cls;
+  void* block;
+  uint32_t depth;  // expression-stack nodes in use
+};
+
+// Saves the caller's state, clears the line caches and makes the newest
+// frame's group and class the running ones.
+CallerState enter_block(obThis* ctx);
+// The caller's state back, the returning flag cleared.
+void restore_caller(obThis* ctx, const CallerState& saved);
+// Makes the block the running one from its start, with room on the
+// expression stack for its maximum; false when the stack cannot grow.
+bool start_block(obThis* ctx, const OB_PCODE_BLK* block);
+// After the block's run (ran: 1 to its end or a return, 0 stopped): a halt
+// another thread asked for becomes the session's halt state, so that every
+// enclosing level unwinds as well, and the caller's state is back. The
+// run's answer, RT_LOOP_DONE or RT_LOOP_STOPPED.
+int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran);
+
+// A call the loop carries out in its own dispatch.
+struct Level {
+  OB_LOOP_CALL call;
+  CallerState caller;
+  OT_STACK_NODE* caller_result;  // the calling level's call-result node
+  OT_STACK_NODE result;          // the called level's own
+};
+
+// The calls one run of the loop has open, innermost last. A call nested
+// deeper takes the handler's way, which runs its block in a loop of its own.
+constexpr uint32_t kLevels = 16;
+struct Levels {
+  uint32_t count = 0;
+  Level at[kLevels];
+};
+
+enum class Opened {
+  kByHandler,  // nothing done: the instruction goes to its handler
+  kRunBlock,   // the callee's block is the running one: the loop runs it next
+  kEnded,      // the call ended before its block ran: the handler's answer is given
+};
+
+// A call of a routine of the current object (SM_EVENTCALL) at the session's
+// program counter, which is past the instruction, with its arguments on top
+// of the expression stack. It runs in the loop when its route is kept and
+// leads to a script routine, nothing traces and nothing asks for the debug
+// copy: then its level is opened on top of levels. answer: the handler's
+// answer when the call ended at once.
+Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
+                 int32_t* answer);
+
+// Closes the innermost level after its block's run (ran as for leave_block):
+// the caller's state back, the callee's frame closed, the call's failure
+// raised as the handler raises it and the return value moved into the
+// caller's call-result node. The handler's answer (1 go on, 0 stop).
+int32_t close_call(obThis* ctx, Levels& levels, int32_t ran);
+
+}  // namespace loopcall
