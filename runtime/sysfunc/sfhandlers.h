@@ -104,8 +104,6 @@ SF_HANDLER(fnUpperBound);
 SF_HANDLER(fnSetNull);
 SF_HANDLER(fnRgb);
 SF_HANDLER(fnSizeOf);
-// The value of the `object` enumeration of a system class; for a class id
-// that has none, 3 with *not_mapped set to 1.
 
 // Conversions and unit conversion. FN_ConvertUnits converts a value by its
 // mode (1 and 2 pixels to units horizontally and vertically, 3 and 4 units
