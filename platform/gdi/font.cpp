@@ -259,6 +259,21 @@ FontFace* face_of(Font* f) {
   return f->face.get();
 }
 
+FontFace* face_of(const Dc* dc) {
+  Font* f = dc->st.font;
+  LONG h = height_to_device(dc, f->lf.lfHeight), w = width_to_device(dc, f->lf.lfWidth);
+  if (h == f->lf.lfHeight && w == f->lf.lfWidth) return face_of(f);
+  if (!f->mapped || f->mapped_height != h || f->mapped_width != w) {
+    LOGFONTA lf = f->lf;
+    lf.lfHeight = h;
+    lf.lfWidth = w;
+    f->mapped = realise(lf);
+    f->mapped_height = h;
+    f->mapped_width = w;
+  }
+  return f->mapped.get();
+}
+
 }  // namespace kvgdi
 
 using namespace kvgdi;

@@ -17,7 +17,7 @@
 
 namespace kvgdi {
 
-FontFace* dc_face(Dc* dc) { return face_of(dc->st.font); }
+FontFace* dc_face(Dc* dc) { return face_of(dc); }
 
 bool lay_out(Dc* dc, const char* s, int n, std::vector<TextChar>& out) {
   out.clear();
@@ -183,8 +183,19 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   Dc* dc = find_dc(hdc);
   std::vector<TextChar> chars;
   if (!dc || (c && !lpString) || (int)c < 0 || !lay_out(dc, lpString, (int)c, chars)) return FALSE;
-  if (lpDx)  // one advance a byte: a double-byte character takes the sum of its two
-    for (TextChar& ch : chars) ch.advance = lpDx[ch.offset] + (ch.bytes == 2 ? lpDx[ch.offset + 1] : 0);
+  if (lpDx) {
+    // One logical advance a byte: a double-byte character takes the sum of
+    // its two. Each character ends where the sum so far lies in device
+    // units, so rounding does not add up along the line.
+    long long sum = 0;
+    int end = 0;
+    for (TextChar& ch : chars) {
+      sum += lpDx[ch.offset] + (ch.bytes == 2 ? lpDx[ch.offset + 1] : 0);
+      int at = width_to_device(dc, (int)sum);
+      ch.advance = at - end;
+      end = at;
+    }
+  }
   FontFace* f = dc_face(dc);
   UINT align = dc->st.text_align;
   bool update = align & TA_UPDATECP;

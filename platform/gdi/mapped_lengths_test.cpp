@@ -1,0 +1,135 @@
+// Lengths in logical units: pen widths, font heights, ExtTextOut advances
+// and block transfer sizes come out on the surface scaled by the mapping.
+#include <functional>
+
+#include "gdi_fixture.h"
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+// Logical units twice the device ones on both axes, y down.
+void halve(HDC dc) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 2, 2, nullptr);
+  SetViewportExtEx(dc, 1, 1, nullptr);
+}
+
+// Tenths of a millimetre, y up from device row 100.
+void lometric(HDC dc) {
+  SetMapMode(dc, MM_LOMETRIC);
+  SetViewportOrgEx(dc, 0, 100, nullptr);
+}
+
+bool same_pixels(const Canvas32& a, const Canvas32& b) {
+  for (int i = 0; i < a.w * a.h; ++i)
+    if (a.bits[i] != b.bits[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(GdiMappedLengths, PenWidthIsScaledAlongX) {
+  struct Case {
+    int width, rows;  // the logical width and the device rows a horizontal line covers
+  } cases[] = {{26, 10}, {13, 5}, {0, 1}, {1, 1}};  // 9.8, 4.9, the cosmetic pen, 0.38
+  for (const Case& k : cases) {
+    Canvas32 c(120, 120);
+    lometric(c.dc);
+    HPEN pen = CreatePen(PS_SOLID, k.width, kRed);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    MoveToEx(c.dc, 0, 127, nullptr);  // device row 52
+    LineTo(c.dc, 254, 127);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+    RECT r = c.changed(kWhite, RECT{40, 0, 41, 120});
+    EXPECT_EQ(r.bottom - r.top, k.rows) << "width " << k.width;
+  }
+}
+
+TEST(GdiMappedLengths, FontHeightAndAdvancesAreDeviceLengthsOfTheLogicalOnes) {
+  // A font of 80 tenths of a millimetre draws as one of 30 pixels (30.2),
+  // and advances of 14 end each character where the sum so far lands (5.3,
+  // 10.6, 15.9 pixels), not at a sum of rounded advances.
+  struct Case {
+    const char* text;
+    bool with_widths;
+    INT logical[3], device[3];
+  } cases[] = {
+      {"Hg", false, {}, {}},
+      {"iii", true, {14, 14, 14}, {5, 6, 5}},
+      {"WW", true, {127, 40}, {48, 15}},
+  };
+  for (const Case& k : cases) {
+    Canvas32 want(120, 60), got(120, 60);
+    HFONT px = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HFONT mm = CreateFontA(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old_px = SelectObject(want.dc, px), old_mm = SelectObject(got.dc, mm);
+    SetMapMode(got.dc, MM_LOMETRIC);
+    int n = (int)strlen(k.text);
+    ASSERT_TRUE(ExtTextOutA(want.dc, 2, 4, 0, nullptr, k.text, n, k.with_widths ? k.device : nullptr));
+    // Device (2, 4) in tenths of a millimetre, y up: (5.3, -10.6).
+    ASSERT_TRUE(ExtTextOutA(got.dc, 5, -11, 0, nullptr, k.text, n, k.with_widths ? k.logical : nullptr));
+    EXPECT_NE(want.count(kWhite), want.w * want.h) << k.text;
+    EXPECT_TRUE(same_pixels(want, got)) << k.text;
+    SelectObject(want.dc, old_px);
+    SelectObject(got.dc, old_mm);
+    DeleteObject(px);
+    DeleteObject(mm);
+  }
+}
+
+TEST(GdiMappedLengths, BlockTransferSizesAreScaled) {
+  // The source is red in its top left 10 x 10 device pixels, blue elsewhere.
+  struct Case {
+    const char* what;
+    std::function<void(HDC dst, HDC src)> draw;
+    RECT red;  // the device rectangle that turns red, the rest staying white or blue
+    bool blue_elsewhere;
+  } cases[] = {
+      {"PatBlt halved", [](HDC d, HDC) { halve(d); PatBlt(d, 4, 4, 20, 20, PATCOPY); }, {2, 2, 12, 12}, false},
+      {"PatBlt y up", [](HDC d, HDC) { lometric(d); PatBlt(d, 0, 0, 127, 127, PATCOPY); }, {0, 52, 48, 100}, false},
+      {"BitBlt halved", [](HDC d, HDC s) { halve(d); halve(s); BitBlt(d, 4, 4, 20, 20, s, 0, 0, SRCCOPY); },
+       {2, 2, 12, 12}, false},
+      {"BitBlt y up",
+       [](HDC d, HDC s) {
+         lometric(d);
+         SetMapMode(s, MM_LOMETRIC);
+         // The logical rectangle from source row 10 up to row 0 lands on
+         // device rows 90 to 100.
+         BitBlt(d, 0, 0, 26, 26, s, 0, -26, SRCCOPY);
+       },
+       {0, 90, 10, 100}, false},
+      {"BitBlt from a halved source stretches",
+       [](HDC d, HDC s) { halve(s); BitBlt(d, 0, 0, 20, 20, s, 0, 0, SRCCOPY); }, {0, 0, 20, 20}, false},
+      {"StretchBlt from a halved source",
+       [](HDC d, HDC s) { halve(s); StretchBlt(d, 0, 0, 40, 40, s, 0, 0, 20, 20, SRCCOPY); }, {0, 0, 40, 40}, false},
+      {"StretchBlt onto a halved destination",
+       [](HDC d, HDC s) { halve(d); StretchBlt(d, 0, 0, 40, 40, s, 0, 0, 20, 20, SRCCOPY); }, {0, 0, 10, 10}, true},
+      {"MaskBlt halved",
+       [](HDC d, HDC s) {
+         static const WORD ones[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+         HBITMAP mask = CreateBitmap(16, 8, 1, 1, ones);
+         halve(d);
+         MaskBlt(d, 0, 0, 16, 16, s, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, SRCCOPY));
+         DeleteObject(mask);
+       },
+       {0, 0, 8, 8}, false},
+  };
+  for (const Case& k : cases) {
+    Canvas32 dst(120, 120), src(40, 40, kBlue);
+    RECT corner{0, 0, 10, 10};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(src.dc, &corner, red);
+    HGDIOBJ old = SelectObject(dst.dc, red);
+    k.draw(dst.dc, src.dc);
+    SelectObject(dst.dc, old);
+    DeleteObject(red);
+    RECT r = k.red;
+    EXPECT_EQ(dst.count(r, kRed), (r.right - r.left) * (r.bottom - r.top)) << k.what;
+    EXPECT_EQ(dst.count(kRed), (r.right - r.left) * (r.bottom - r.top)) << k.what;
+    EXPECT_EQ(dst.count(kBlue) > 0, k.blue_elsewhere) << k.what;
+  }
+}
