@@ -15,6 +15,7 @@
 
 #include "dc.h"
 #include "errhandlingapi.h"
+#include "fontalias.h"
 #include "fontface.h"
 #include "winerror.h"
 #include "winnls.h"
@@ -198,6 +199,17 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
     FT_Set_Transform(face, &m, nullptr);
   }
   fill_metrics(*f, cell);
+  if (f->tm.tmCharSet != SHIFTJIS_CHARSET) {
+    const FontAlias* own = find_alias(lf.lfFaceName);
+    if (const FontAlias* ja = japanese_stand_in(own ? own->pitch_and_family : lf.lfPitchAndFamily)) {
+      f->has_stand_in = true;
+      f->stand_in_lf = lf;
+      f->stand_in_lf.lfHeight = -em;
+      f->stand_in_lf.lfWidth = 0;
+      strncpy(f->stand_in_lf.lfFaceName, ja->face, LF_FACESIZE - 1);
+      f->stand_in_lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    }
+  }
   faces()[key] = f;
   return f;
 }
@@ -217,6 +229,13 @@ const Glyph& FontFace::glyph(uint32_t cp) {
   auto it = glyphs.find(cp);
   if (it != glyphs.end()) return it->second;
   Glyph& g = glyphs[cp];
+  if (!FT_Get_Char_Index(face, cp) && has_stand_in) {
+    if (!stand_in_tried) {
+      stand_in_tried = true;
+      stand_in = realise(stand_in_lf);
+    }
+    if (stand_in && FT_Get_Char_Index(stand_in->face, cp)) return g = stand_in->glyph(cp);
+  }
   if (FT_Load_Char(face, cp, FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
   // The hinted advance along the baseline, before any turn.
