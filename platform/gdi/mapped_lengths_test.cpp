@@ -23,12 +23,6 @@ void lometric(HDC dc) {
   SetViewportOrgEx(dc, 0, 100, nullptr);
 }
 
-bool same_pixels(const Canvas32& a, const Canvas32& b) {
-  for (int i = 0; i < a.w * a.h; ++i)
-    if (a.bits[i] != b.bits[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 TEST(GdiMappedLengths, PenWidthIsScaledAlongX) {

@@ -16,12 +16,6 @@ void draw(FontCanvas& f, const char* s) {
   ASSERT_TRUE(TextOutA(f.c.dc, 2, 24, s, (int)strlen(s)));
 }
 
-bool same_pixels(const Canvas32& a, const Canvas32& b) {
-  for (int i = 0; i < a.w * a.h; ++i)
-    if (a.bits[i] != b.bits[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 TEST(GdiTextStandIn, LatinFacesDrawJapaneseWithTheJapaneseFaceOfTheirKind) {
