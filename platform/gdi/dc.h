@@ -73,6 +73,9 @@ RECT to_logical(const Dc* dc, const RECT& device, const RECT& like);
 // the magnitude scaled, the sign kept.
 int width_to_device(const Dc* dc, int width);
 int height_to_device(const Dc* dc, int height);
+// Device lengths along x and y in logical units, the inverse.
+int width_to_logical(const Dc* dc, int width);
+int height_to_logical(const Dc* dc, int height);
 // -1 where the mapping turns the axis round (y up under the metric and
 // English modes), else 1.
 int x_direction(const Dc* dc);

@@ -278,10 +278,13 @@ FontFace* face_of(Font* f) {
   return f->face.get();
 }
 
-FontFace* face_of(const Dc* dc) {
+std::shared_ptr<FontFace> mapped_face(const Dc* dc) {
   Font* f = dc->st.font;
   LONG h = height_to_device(dc, f->lf.lfHeight), w = width_to_device(dc, f->lf.lfWidth);
-  if (h == f->lf.lfHeight && w == f->lf.lfWidth) return face_of(f);
+  if (h == f->lf.lfHeight && w == f->lf.lfWidth) {
+    face_of(f);
+    return f->face;
+  }
   if (!f->mapped || f->mapped_height != h || f->mapped_width != w) {
     LOGFONTA lf = f->lf;
     lf.lfHeight = h;
@@ -290,8 +293,10 @@ FontFace* face_of(const Dc* dc) {
     f->mapped_height = h;
     f->mapped_width = w;
   }
-  return f->mapped.get();
+  return f->mapped;
 }
+
+FontFace* face_of(const Dc* dc) { return mapped_face(dc).get(); }
 
 }  // namespace kvgdi
 

@@ -24,7 +24,8 @@ struct Font : Object {
 // The face of a font, realised on first use; nullptr when no font file serves it.
 FontFace* face_of(Font* f);
 // The face of a DC's font with its height and width taken through the DC's
-// mapping to device units.
+// mapping to device units, which the font keeps.
+std::shared_ptr<FontFace> mapped_face(const Dc* dc);
 FontFace* face_of(const Dc* dc);
 
 }  // namespace kvgdi

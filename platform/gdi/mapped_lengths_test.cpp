@@ -127,3 +127,48 @@ TEST(GdiMappedLengths, BlockTransferSizesAreScaled) {
     EXPECT_EQ(dst.count(kBlue) > 0, k.blue_elsewhere) << k.what;
   }
 }
+
+TEST(GdiMappedLengths, TextMeasuresAndDrawTextComeInLogicalUnits) {
+  // The same font and box as 30 pixels and (2, 4)-(189, 94) on the device.
+  Canvas32 want(200, 100), got(200, 100);
+  HFONT px = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HFONT mm = CreateFontA(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old_px = SelectObject(want.dc, px), old_mm = SelectObject(got.dc, mm);
+  SetMapMode(got.dc, MM_LOMETRIC);
+  auto logical = [&](int device) { return (int)lround(device * 254.0 / 96); };
+
+  SIZE device{}, size{};
+  ASSERT_TRUE(GetTextExtentPoint32A(want.dc, "Hg", 2, &device));
+  ASSERT_TRUE(GetTextExtentPoint32A(got.dc, "Hg", 2, &size));
+  EXPECT_EQ(size.cx, logical(device.cx));
+  EXPECT_EQ(size.cy, logical(device.cy));
+
+  // The current position moves on by the text's logical width.
+  SetTextAlign(got.dc, TA_UPDATECP);
+  MoveToEx(got.dc, 100, -100, nullptr);
+  TextOutA(got.dc, 0, 0, "Hg", 2);
+  POINT at{};
+  GetCurrentPositionEx(got.dc, &at);
+  EXPECT_EQ(at.x, 100 + size.cx);
+  EXPECT_EQ(at.y, -100);
+  SetTextAlign(got.dc, TA_NOUPDATECP);
+  got.clear(kWhite);
+
+  const char text[] = "Mapped lines of wrapped text";
+  RECT box_px{2, 4, 189, 94}, box_mm{5, -11, 500, -250};
+  int h_px = DrawTextA(want.dc, text, -1, &box_px, DT_WORDBREAK);
+  int h_mm = DrawTextA(got.dc, text, -1, &box_mm, DT_WORDBREAK);
+  EXPECT_GT(h_px, device.cy) << "more than one line";
+  EXPECT_EQ(h_mm, logical(h_px));
+  EXPECT_TRUE(same_pixels(want, got));
+
+  RECT calc_px = box_px, calc_mm = box_mm;
+  DrawTextA(want.dc, text, -1, &calc_px, DT_WORDBREAK | DT_CALCRECT);
+  DrawTextA(got.dc, text, -1, &calc_mm, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(calc_mm, (RECT{5, -11, logical(calc_px.right), -logical(calc_px.bottom)}));
+
+  SelectObject(want.dc, old_px);
+  SelectObject(got.dc, old_mm);
+  DeleteObject(px);
+  DeleteObject(mm);
+}
