@@ -328,12 +328,17 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || !lptm) return FALSE;
-  FontFace* f = face_of(dc->st.font);
+  FontFace* f = face_of(dc);
   if (!f) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  *lptm = text_metrics(*f, dc->st.font->lf);
+  // The metrics of the face drawn with, in logical units.
+  TEXTMETRICA tm = text_metrics(*f, dc->st.font->lf);
+  for (LONG* v : {&tm.tmHeight, &tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmExternalLeading})
+    *v = height_to_logical(dc, *v);
+  for (LONG* v : {&tm.tmAveCharWidth, &tm.tmMaxCharWidth, &tm.tmOverhang}) *v = width_to_logical(dc, *v);
+  *lptm = tm;
   return TRUE;
 }
 
@@ -361,12 +366,12 @@ BOOL char_widths(HDC hdc, UINT first, UINT last, LPINT widths) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  FontFace* f = face_of(dc->st.font);
+  FontFace* f = face_of(dc);
   if (!f) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  for (UINT b = first; b <= last; ++b) widths[b - first] = f->byte_width((unsigned char)b);
+  for (UINT b = first; b <= last; ++b) widths[b - first] = width_to_logical(dc, f->byte_width((unsigned char)b));
   return TRUE;
 }
 

@@ -143,6 +143,19 @@ TEST(GdiMappedLengths, TextMeasuresAndDrawTextComeInLogicalUnits) {
   EXPECT_EQ(size.cx, logical(device.cx));
   EXPECT_EQ(size.cy, logical(device.cy));
 
+  // The metrics and widths of the face drawn with, in logical units.
+  TEXTMETRICA tm_px{}, tm_mm{};
+  ASSERT_TRUE(GetTextMetricsA(want.dc, &tm_px));
+  ASSERT_TRUE(GetTextMetricsA(got.dc, &tm_mm));
+  EXPECT_EQ(tm_mm.tmHeight, logical(tm_px.tmHeight));
+  EXPECT_EQ(tm_mm.tmAscent, logical(tm_px.tmAscent));
+  EXPECT_EQ(tm_mm.tmAveCharWidth, logical(tm_px.tmAveCharWidth));
+  INT w_px[2], w_mm[2];
+  ASSERT_TRUE(GetCharWidthA(want.dc, 'H', 'I', w_px));
+  ASSERT_TRUE(GetCharWidthA(got.dc, 'H', 'I', w_mm));
+  EXPECT_EQ(w_mm[0], logical(w_px[0]));
+  EXPECT_EQ(w_mm[1], logical(w_px[1]));
+
   // The current position moves on by the text's logical width.
   SetTextAlign(got.dc, TA_UPDATECP);
   MoveToEx(got.dc, 100, -100, nullptr);
