@@ -40,6 +40,8 @@ void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
 
 LPARAM text(const char* s) { return (LPARAM)s; }
 
+// UNFINISHED: the combo box paints nothing of its own yet (no face, no
+// button); its picture joins these once it does.
 const Picture kPictures[] = {
     {"buttons",
      {200, 150},
