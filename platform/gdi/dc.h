@@ -73,6 +73,13 @@ RECT to_logical(const Dc* dc, const RECT& device, const RECT& like);
 // the magnitude scaled, the sign kept.
 int width_to_device(const Dc* dc, int width);
 int height_to_device(const Dc* dc, int height);
+// Device lengths along x and y in logical units, the inverse.
+int width_to_logical(const Dc* dc, int width);
+int height_to_logical(const Dc* dc, int height);
+// -1 where the mapping turns the axis round (y up under the metric and
+// English modes), else 1.
+int x_direction(const Dc* dc);
+int y_direction(const Dc* dc);
 // A logical region in device units.
 Region to_device(const Dc* dc, const Region& r);
 // Makes a DC of the kind with the default objects selected and a handle;

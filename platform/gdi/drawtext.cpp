@@ -182,12 +182,8 @@ void write_back(char* buf, const std::string& text, const std::vector<TextChar>&
 
 constexpr UINT kEllipses = DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
 
-}  // namespace
-
-int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
-  Lock lock(gdi_mutex());
-  Dc* dc = find_dc(hdc);
-  if (!dc || !lprc || (!lpchText && cchText)) return 0;
+// DrawText in the DC's own units.
+int draw_text(Dc* dc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   int n = cchText < 0 ? (int)strlen(lpchText) : cchText;
   // DT_TABSTOP takes bits 8 to 15 for the characters between tab stops.
   int tab_chars = 8;
@@ -244,4 +240,55 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
     y += line_h;
   }
   return format & (DT_VCENTER | DT_BOTTOM) && format & DT_SINGLELINE ? top - r.top + line_h : total;
+}
+
+// Under a scaling mode the text is laid out in device units: the rectangle
+// and the font are taken there, the DC maps nothing while it is drawn, and
+// the rectangle DT_CALCRECT makes and the height come back in logical units.
+class DeviceUnits {
+ public:
+  explicit DeviceUnits(Dc* dc) : dc_(dc), kept_(dc->st) {
+    font_.lf = dc->st.font->lf;
+    font_.lf.lfHeight = height_to_device(dc, font_.lf.lfHeight);
+    font_.lf.lfWidth = width_to_device(dc, font_.lf.lfWidth);
+    font_.face = mapped_face(dc);
+    DcState& st = dc->st;
+    st.font = &font_;
+    st.map_mode = MM_TEXT;
+    st.win_org = st.vp_org = POINT{0, 0};
+    st.win_ext = st.vp_ext = SIZE{1, 1};
+  }
+  ~DeviceUnits() {
+    DcState& st = dc_->st;
+    st.font = kept_.font;
+    st.map_mode = kept_.map_mode;
+    st.win_org = kept_.win_org;
+    st.vp_org = kept_.vp_org;
+    st.win_ext = kept_.win_ext;
+    st.vp_ext = kept_.vp_ext;
+  }
+  DeviceUnits(const DeviceUnits&) = delete;
+  DeviceUnits& operator=(const DeviceUnits&) = delete;
+
+ private:
+  Dc* dc_;
+  DcState kept_;
+  Font font_;
+};
+
+}  // namespace
+
+int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || !lprc || (!lpchText && cchText)) return 0;
+  if (dc->st.map_mode == MM_TEXT) return draw_text(dc, lpchText, cchText, lprc, format);
+  RECT device = to_device(dc, *lprc);
+  int height;
+  {
+    DeviceUnits units(dc);
+    height = draw_text(dc, lpchText, cchText, &device, format);
+  }
+  if (format & DT_CALCRECT) *lprc = to_logical(dc, device, *lprc);
+  return height_to_logical(dc, height);
 }

@@ -15,6 +15,7 @@
 
 #include "dc.h"
 #include "errhandlingapi.h"
+#include "fontalias.h"
 #include "fontface.h"
 #include "winerror.h"
 #include "winnls.h"
@@ -198,6 +199,17 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
     FT_Set_Transform(face, &m, nullptr);
   }
   fill_metrics(*f, cell);
+  if (f->tm.tmCharSet != SHIFTJIS_CHARSET) {
+    const FontAlias* own = find_alias(lf.lfFaceName);
+    if (const FontAlias* ja = japanese_stand_in(own ? own->pitch_and_family : lf.lfPitchAndFamily)) {
+      f->has_stand_in = true;
+      f->stand_in_lf = lf;
+      f->stand_in_lf.lfHeight = -em;
+      f->stand_in_lf.lfWidth = 0;
+      strncpy(f->stand_in_lf.lfFaceName, ja->face, LF_FACESIZE - 1);
+      f->stand_in_lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    }
+  }
   faces()[key] = f;
   return f;
 }
@@ -217,6 +229,13 @@ const Glyph& FontFace::glyph(uint32_t cp) {
   auto it = glyphs.find(cp);
   if (it != glyphs.end()) return it->second;
   Glyph& g = glyphs[cp];
+  if (!FT_Get_Char_Index(face, cp) && has_stand_in) {
+    if (!stand_in_tried) {
+      stand_in_tried = true;
+      stand_in = realise(stand_in_lf);
+    }
+    if (stand_in && FT_Get_Char_Index(stand_in->face, cp)) return g = stand_in->glyph(cp);
+  }
   if (FT_Load_Char(face, cp, FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
   // The hinted advance along the baseline, before any turn.
@@ -259,6 +278,26 @@ FontFace* face_of(Font* f) {
   return f->face.get();
 }
 
+std::shared_ptr<FontFace> mapped_face(const Dc* dc) {
+  Font* f = dc->st.font;
+  LONG h = height_to_device(dc, f->lf.lfHeight), w = width_to_device(dc, f->lf.lfWidth);
+  if (h == f->lf.lfHeight && w == f->lf.lfWidth) {
+    face_of(f);
+    return f->face;
+  }
+  if (!f->mapped || f->mapped_height != h || f->mapped_width != w) {
+    LOGFONTA lf = f->lf;
+    lf.lfHeight = h;
+    lf.lfWidth = w;
+    f->mapped = realise(lf);
+    f->mapped_height = h;
+    f->mapped_width = w;
+  }
+  return f->mapped;
+}
+
+FontFace* face_of(const Dc* dc) { return mapped_face(dc).get(); }
+
 }  // namespace kvgdi
 
 using namespace kvgdi;
@@ -289,12 +328,17 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || !lptm) return FALSE;
-  FontFace* f = face_of(dc->st.font);
+  FontFace* f = face_of(dc);
   if (!f) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  *lptm = text_metrics(*f, dc->st.font->lf);
+  // The metrics of the face drawn with, in logical units.
+  TEXTMETRICA tm = text_metrics(*f, dc->st.font->lf);
+  for (LONG* v : {&tm.tmHeight, &tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmExternalLeading})
+    *v = height_to_logical(dc, *v);
+  for (LONG* v : {&tm.tmAveCharWidth, &tm.tmMaxCharWidth, &tm.tmOverhang}) *v = width_to_logical(dc, *v);
+  *lptm = tm;
   return TRUE;
 }
 
@@ -322,12 +366,12 @@ BOOL char_widths(HDC hdc, UINT first, UINT last, LPINT widths) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  FontFace* f = face_of(dc->st.font);
+  FontFace* f = face_of(dc);
   if (!f) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  for (UINT b = first; b <= last; ++b) widths[b - first] = f->byte_width((unsigned char)b);
+  for (UINT b = first; b <= last; ++b) widths[b - first] = width_to_logical(dc, f->byte_width((unsigned char)b));
   return TRUE;
 }
 

@@ -22,5 +22,9 @@ bool same_face(const char* a, const char* b);
 // The row of a face name (code page 932, compared without regard to ASCII
 // case), or nullptr.
 const FontAlias* find_alias(const char* face);
+// The Japanese face of the table that draws the characters a face of the
+// pitch and family lacks: the listed one of the same pitch and family, else
+// of the same pitch, else the one for a font that names no face.
+const FontAlias* japanese_stand_in(BYTE pitch_and_family);
 
 }  // namespace kvgdi

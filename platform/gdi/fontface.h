@@ -35,6 +35,11 @@ struct FontFace {
   int underline_at = 1, underline_size = 1, strikeout_at = -1, strikeout_size = 1;
   TEXTMETRICA tm{};
   std::unordered_map<uint32_t, Glyph> glyphs;
+  // A face without Japanese characters takes those it lacks from the
+  // Japanese face of its kind, realised at the same em on first need.
+  bool has_stand_in = false, stand_in_tried = false;
+  LOGFONTA stand_in_lf{};
+  std::shared_ptr<FontFace> stand_in;
   // The glyph of a Unicode code point, aliased and hinted.
   const Glyph& glyph(uint32_t cp);
   // What a byte of text counts in GetCharWidth: a single-byte character its

@@ -31,6 +31,20 @@ const FontAlias* find_alias(const char* face) {
   return nullptr;
 }
 
+const FontAlias* japanese_stand_in(BYTE pitch_and_family) {
+  const FontAlias* same_pitch = nullptr;
+  const FontAlias* unnamed = nullptr;
+  for (int i = 0; i < kFontAliasCount; ++i) {
+    const FontAlias& a = kFontAliases[i];
+    if (a.charset != SHIFTJIS_CHARSET) continue;
+    if (!*a.face) unnamed = &a;
+    if (!a.listed) continue;
+    if (a.pitch_and_family == pitch_and_family) return &a;
+    if (!same_pitch && (a.pitch_and_family & 3) == (pitch_and_family & 3)) same_pitch = &a;
+  }
+  return same_pitch ? same_pitch : unnamed;
+}
+
 std::string font_family(const char* face) {
   if (const FontAlias* a = find_alias(face)) return a->family;
   return kvplat::text::cp932_to_utf8(face, strlen(face));

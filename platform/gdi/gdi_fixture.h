@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ inline void paint_art(Canvas32& c, const std::string& art, const std::vector<std
       if (k == ch && x < c.w && y < c.h) c.bits[y * c.w + x] = Canvas32::rgb(colour);
     ++x;
   }
+}
+
+// Two canvases of one size with the same pixels.
+inline bool same_pixels(const Canvas32& a, const Canvas32& b) {
+  return a.w == b.w && a.h == b.h && std::equal(a.bits, a.bits + a.w * a.h, b.bits);
 }
 
 // Reads an 8-bit RGB or RGBA PNG file into 0x00RRGGBB pixels.

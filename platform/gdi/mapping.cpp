@@ -91,6 +91,10 @@ RECT to_logical(const Dc* dc, const RECT& device, const RECT& like) {
 
 int width_to_device(const Dc* dc, int width) { return length(width, dc->st.vp_ext.cx, dc->st.win_ext.cx); }
 int height_to_device(const Dc* dc, int height) { return length(height, dc->st.vp_ext.cy, dc->st.win_ext.cy); }
+int width_to_logical(const Dc* dc, int width) { return length(width, dc->st.win_ext.cx, dc->st.vp_ext.cx); }
+int height_to_logical(const Dc* dc, int height) { return length(height, dc->st.win_ext.cy, dc->st.vp_ext.cy); }
+int x_direction(const Dc* dc) { return (dc->st.vp_ext.cx < 0) != (dc->st.win_ext.cx < 0) ? -1 : 1; }
+int y_direction(const Dc* dc) { return (dc->st.vp_ext.cy < 0) != (dc->st.win_ext.cy < 0) ? -1 : 1; }
 
 Region to_device(const Dc* dc, const Region& r) {
   Region out = r;

@@ -93,10 +93,21 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   int sx, sy;
   COLORREF back;
   if (!dc || !source_of(hdcSrc, x1, y1, src, sx, sy, back) || cx < 0 || cy < 0) return FALSE;
+  // The lengths are logical in both DCs; where their mappings make them
+  // different device lengths, the picture is stretched to fit.
+  Dc* sdc = find_dc(hdcSrc);
+  int w = width_to_device(dc, cx), h = height_to_device(dc, cy);
+  if (w != width_to_device(sdc, cx) || h != height_to_device(sdc, cy) || x_direction(dc) != x_direction(sdc) ||
+      y_direction(dc) != y_direction(sdc))
+    return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
   Canvas c;
   if (!open_canvas(dc, c)) return TRUE;
+  // The picture's top left corner: under a flipped axis the logical point
+  // is the device rectangle's other edge.
   POINT d = to_device(dc, x, y);
-  blit_surface(c, d.x, d.y, cx, cy, src, sx, sy, back, rop);
+  if (x_direction(dc) < 0) d.x -= w, sx -= w;
+  if (y_direction(dc) < 0) d.y -= h, sy -= h;
+  blit_surface(c, d.x, d.y, w, h, src, sx, sy, back, rop);
   return TRUE;
 }
 
@@ -119,7 +130,13 @@ BOOL WINAPI MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HD
   if (!has_source && (rop_uses_source(fore) || rop_uses_source(back))) return FALSE;
   Canvas c;
   if (!open_canvas(dc, c)) return TRUE;
+  // The mask is in its bitmap's pixels: the destination lengths are taken
+  // to device units, the source and the mask are read from their corners.
   POINT d = to_device(dc, xDest, yDest);
+  width = width_to_device(dc, width);
+  height = height_to_device(dc, height);
+  if (x_direction(dc) < 0) d.x -= width;
+  if (y_direction(dc) < 0) d.y -= height;
   blit_masked(c, d.x, d.y, width, height, has_source ? &src : nullptr, sx, sy, src_back, mask->surface, xMask, yMask,
               fore, back);
   return TRUE;

@@ -98,7 +98,8 @@ void stretch(Dc* dc, int dx, int dy, int dw, int dh, const Source& src, long lon
   RECT vis{std::max(d.left, box.left), std::max(d.top, box.top), std::min(d.right, box.right),
            std::min(d.bottom, box.bottom)};
   if (vis.left >= vis.right || vis.top >= vis.bottom) return;
-  bool flip_x = (dw < 0) != (sw < 0), flip_y = (dh < 0) != (sh < 0);
+  // Mirrored where the two rectangles run opposite ways on their surfaces.
+  bool flip_x = (dw * x_direction(dc) < 0) != (sw < 0), flip_y = (dh * y_direction(dc) < 0) != (sh < 0);
   long long w = d.right - d.left, h = d.bottom - d.top;
   long long sx0 = sw < 0 ? sx + sw : sx, sy0 = sh < 0 ? sy + sh : sy, swa = std::abs(sw), sha = std::abs(sh);
   Picture pic;
@@ -160,8 +161,11 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   src.mono = sc.s.mono;
   src.by_back = true;
   src.back = to_pixel(sdc->st.bk);
+  // The source lengths are the source DC's logical ones, their signs as they
+  // come out on its surface.
   POINT s0 = to_device(sdc, xSrc, ySrc);
-  stretch(dc, xDest, yDest, wDest, hDest, src, (long long)s0.x + sc.ox, (long long)s0.y + sc.oy, wSrc, hSrc, code);
+  stretch(dc, xDest, yDest, wDest, hDest, src, (long long)s0.x + sc.ox, (long long)s0.y + sc.oy,
+          width_to_device(sdc, wSrc) * x_direction(sdc), height_to_device(sdc, hSrc) * y_direction(sdc), code);
   return TRUE;
 }
 

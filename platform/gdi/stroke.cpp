@@ -24,9 +24,8 @@ Stroke::Stroke(const Canvas& c) {
   const LOGPEN& lp = c.dc->st.pen->lp;
   int style = (int)(lp.lopnStyle & PS_STYLE_MASK);
   none_ = style == PS_NULL;
-  // UNFINISHED: the width is taken as device pixels; under a mapping mode
-  // other than MM_TEXT it is to be scaled to them.
-  width_ = std::max<int>(1, lp.lopnWidth.x);
+  // The width is in logical units along x; zero is the one-pixel pen.
+  width_ = std::max<int>(1, std::abs(width_to_device(c.dc, lp.lopnWidth.x)));
   inside_ = style == PS_INSIDEFRAME && width_ > 1;
   if (width_ == 1) {
     dashes_ = style == PS_DASH ? kDash : style == PS_DOT ? kDot : style == PS_DASHDOT ? kDashDot

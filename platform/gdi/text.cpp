@@ -17,7 +17,7 @@
 
 namespace kvgdi {
 
-FontFace* dc_face(Dc* dc) { return face_of(dc->st.font); }
+FontFace* dc_face(Dc* dc) { return face_of(dc); }
 
 bool lay_out(Dc* dc, const char* s, int n, std::vector<TextChar>& out) {
   out.clear();
@@ -152,13 +152,15 @@ BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int
   int width = 0, fit = 0;
   for (const TextChar& ch : chars) {
     width += ch.advance;
-    if (lpnFit && width <= nMaxExtent) fit = ch.offset + ch.bytes;
+    int logical = width_to_logical(dc, width);
+    if (lpnFit && logical <= nMaxExtent) fit = ch.offset + ch.bytes;
     if (lpnDx)
-      for (int k = 0; k < ch.bytes; ++k) lpnDx[ch.offset + k] = width;
+      for (int k = 0; k < ch.bytes; ++k) lpnDx[ch.offset + k] = logical;
   }
+  // The layout is in device units, the answers in logical ones.
   if (lpnFit) *lpnFit = fit;
-  lpSize->cx = width;
-  lpSize->cy = dc_face(dc)->tm.tmHeight;
+  lpSize->cx = width_to_logical(dc, width);
+  lpSize->cy = height_to_logical(dc, dc_face(dc)->tm.tmHeight);
   return TRUE;
 }
 
@@ -183,8 +185,19 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   Dc* dc = find_dc(hdc);
   std::vector<TextChar> chars;
   if (!dc || (c && !lpString) || (int)c < 0 || !lay_out(dc, lpString, (int)c, chars)) return FALSE;
-  if (lpDx)  // one advance a byte: a double-byte character takes the sum of its two
-    for (TextChar& ch : chars) ch.advance = lpDx[ch.offset] + (ch.bytes == 2 ? lpDx[ch.offset + 1] : 0);
+  if (lpDx) {
+    // One logical advance a byte: a double-byte character takes the sum of
+    // its two. Each character ends where the sum so far lies in device
+    // units, so rounding does not add up along the line.
+    long long sum = 0;
+    int end = 0;
+    for (TextChar& ch : chars) {
+      sum += lpDx[ch.offset] + (ch.bytes == 2 ? lpDx[ch.offset + 1] : 0);
+      int at = width_to_device(dc, (int)sum);
+      ch.advance = at - end;
+      end = at;
+    }
+  }
   FontFace* f = dc_face(dc);
   UINT align = dc->st.text_align;
   bool update = align & TA_UPDATECP;
@@ -210,8 +223,9 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     // The current position moves past the text: to its right end from the
     // left, to its left end from the right, and stays at the centre.
     int move = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_CENTER) == TA_RIGHT ? -width : width;
-    dc->st.pos.x = x + (int)lround(move * f->cos_a);
-    dc->st.pos.y = y - (int)lround(move * f->sin_a);
+    // The move is in device units along the baseline.
+    dc->st.pos.x = x + width_to_logical(dc, (int)lround(move * f->cos_a)) * x_direction(dc);
+    dc->st.pos.y = y - height_to_logical(dc, (int)lround(move * f->sin_a)) * y_direction(dc);
   }
   return TRUE;
 }

@@ -1,0 +1,187 @@
+// Lengths in logical units: pen widths, font heights, ExtTextOut advances
+// and block transfer sizes come out on the surface scaled by the mapping.
+#include <functional>
+
+#include "gdi_fixture.h"
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+// Logical units twice the device ones on both axes, y down.
+void halve(HDC dc) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 2, 2, nullptr);
+  SetViewportExtEx(dc, 1, 1, nullptr);
+}
+
+// Tenths of a millimetre, y up from device row 100.
+void lometric(HDC dc) {
+  SetMapMode(dc, MM_LOMETRIC);
+  SetViewportOrgEx(dc, 0, 100, nullptr);
+}
+
+}  // namespace
+
+TEST(GdiMappedLengths, PenWidthIsScaledAlongX) {
+  struct Case {
+    int width, rows;  // the logical width and the device rows a horizontal line covers
+  } cases[] = {{26, 10}, {13, 5}, {0, 1}, {1, 1}};  // 9.8, 4.9, the cosmetic pen, 0.38
+  for (const Case& k : cases) {
+    Canvas32 c(120, 120);
+    lometric(c.dc);
+    HPEN pen = CreatePen(PS_SOLID, k.width, kRed);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    MoveToEx(c.dc, 0, 127, nullptr);  // device row 52
+    LineTo(c.dc, 254, 127);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+    RECT r = c.changed(kWhite, RECT{40, 0, 41, 120});
+    EXPECT_EQ(r.bottom - r.top, k.rows) << "width " << k.width;
+  }
+}
+
+TEST(GdiMappedLengths, FontHeightAndAdvancesAreDeviceLengthsOfTheLogicalOnes) {
+  // A font of 80 tenths of a millimetre draws as one of 30 pixels (30.2),
+  // and advances of 14 end each character where the sum so far lands (5.3,
+  // 10.6, 15.9 pixels), not at a sum of rounded advances.
+  struct Case {
+    const char* text;
+    bool with_widths;
+    INT logical[3], device[3];
+  } cases[] = {
+      {"Hg", false, {}, {}},
+      {"iii", true, {14, 14, 14}, {5, 6, 5}},
+      {"WW", true, {127, 40}, {48, 15}},
+  };
+  for (const Case& k : cases) {
+    Canvas32 want(120, 60), got(120, 60);
+    HFONT px = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HFONT mm = CreateFontA(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old_px = SelectObject(want.dc, px), old_mm = SelectObject(got.dc, mm);
+    SetMapMode(got.dc, MM_LOMETRIC);
+    int n = (int)strlen(k.text);
+    ASSERT_TRUE(ExtTextOutA(want.dc, 2, 4, 0, nullptr, k.text, n, k.with_widths ? k.device : nullptr));
+    // Device (2, 4) in tenths of a millimetre, y up: (5.3, -10.6).
+    ASSERT_TRUE(ExtTextOutA(got.dc, 5, -11, 0, nullptr, k.text, n, k.with_widths ? k.logical : nullptr));
+    EXPECT_NE(want.count(kWhite), want.w * want.h) << k.text;
+    EXPECT_TRUE(same_pixels(want, got)) << k.text;
+    SelectObject(want.dc, old_px);
+    SelectObject(got.dc, old_mm);
+    DeleteObject(px);
+    DeleteObject(mm);
+  }
+}
+
+TEST(GdiMappedLengths, BlockTransferSizesAreScaled) {
+  // The source is red in its top left 10 x 10 device pixels, blue elsewhere.
+  struct Case {
+    const char* what;
+    std::function<void(HDC dst, HDC src)> draw;
+    RECT red;  // the device rectangle that turns red, the rest staying white or blue
+    bool blue_elsewhere;
+  } cases[] = {
+      {"PatBlt halved", [](HDC d, HDC) { halve(d); PatBlt(d, 4, 4, 20, 20, PATCOPY); }, {2, 2, 12, 12}, false},
+      {"PatBlt y up", [](HDC d, HDC) { lometric(d); PatBlt(d, 0, 0, 127, 127, PATCOPY); }, {0, 52, 48, 100}, false},
+      {"BitBlt halved", [](HDC d, HDC s) { halve(d); halve(s); BitBlt(d, 4, 4, 20, 20, s, 0, 0, SRCCOPY); },
+       {2, 2, 12, 12}, false},
+      {"BitBlt y up",
+       [](HDC d, HDC s) {
+         lometric(d);
+         SetMapMode(s, MM_LOMETRIC);
+         // The logical rectangle from source row 10 up to row 0 lands on
+         // device rows 90 to 100.
+         BitBlt(d, 0, 0, 26, 26, s, 0, -26, SRCCOPY);
+       },
+       {0, 90, 10, 100}, false},
+      {"BitBlt from a halved source stretches",
+       [](HDC d, HDC s) { halve(s); BitBlt(d, 0, 0, 20, 20, s, 0, 0, SRCCOPY); }, {0, 0, 20, 20}, false},
+      {"StretchBlt from a halved source",
+       [](HDC d, HDC s) { halve(s); StretchBlt(d, 0, 0, 40, 40, s, 0, 0, 20, 20, SRCCOPY); }, {0, 0, 40, 40}, false},
+      {"StretchBlt onto a halved destination",
+       [](HDC d, HDC s) { halve(d); StretchBlt(d, 0, 0, 40, 40, s, 0, 0, 20, 20, SRCCOPY); }, {0, 0, 10, 10}, true},
+      {"MaskBlt halved",
+       [](HDC d, HDC s) {
+         static const WORD ones[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+         HBITMAP mask = CreateBitmap(16, 8, 1, 1, ones);
+         halve(d);
+         MaskBlt(d, 0, 0, 16, 16, s, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, SRCCOPY));
+         DeleteObject(mask);
+       },
+       {0, 0, 8, 8}, false},
+  };
+  for (const Case& k : cases) {
+    Canvas32 dst(120, 120), src(40, 40, kBlue);
+    RECT corner{0, 0, 10, 10};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(src.dc, &corner, red);
+    HGDIOBJ old = SelectObject(dst.dc, red);
+    k.draw(dst.dc, src.dc);
+    SelectObject(dst.dc, old);
+    DeleteObject(red);
+    RECT r = k.red;
+    EXPECT_EQ(dst.count(r, kRed), (r.right - r.left) * (r.bottom - r.top)) << k.what;
+    EXPECT_EQ(dst.count(kRed), (r.right - r.left) * (r.bottom - r.top)) << k.what;
+    EXPECT_EQ(dst.count(kBlue) > 0, k.blue_elsewhere) << k.what;
+  }
+}
+
+TEST(GdiMappedLengths, TextMeasuresAndDrawTextComeInLogicalUnits) {
+  // The same font and box as 30 pixels and (2, 4)-(189, 94) on the device.
+  Canvas32 want(200, 100), got(200, 100);
+  HFONT px = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HFONT mm = CreateFontA(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old_px = SelectObject(want.dc, px), old_mm = SelectObject(got.dc, mm);
+  SetMapMode(got.dc, MM_LOMETRIC);
+  auto logical = [&](int device) { return (int)lround(device * 254.0 / 96); };
+
+  SIZE device{}, size{};
+  ASSERT_TRUE(GetTextExtentPoint32A(want.dc, "Hg", 2, &device));
+  ASSERT_TRUE(GetTextExtentPoint32A(got.dc, "Hg", 2, &size));
+  EXPECT_EQ(size.cx, logical(device.cx));
+  EXPECT_EQ(size.cy, logical(device.cy));
+
+  // The metrics and widths of the face drawn with, in logical units.
+  TEXTMETRICA tm_px{}, tm_mm{};
+  ASSERT_TRUE(GetTextMetricsA(want.dc, &tm_px));
+  ASSERT_TRUE(GetTextMetricsA(got.dc, &tm_mm));
+  EXPECT_EQ(tm_mm.tmHeight, logical(tm_px.tmHeight));
+  EXPECT_EQ(tm_mm.tmAscent, logical(tm_px.tmAscent));
+  EXPECT_EQ(tm_mm.tmAveCharWidth, logical(tm_px.tmAveCharWidth));
+  INT w_px[2], w_mm[2];
+  ASSERT_TRUE(GetCharWidthA(want.dc, 'H', 'I', w_px));
+  ASSERT_TRUE(GetCharWidthA(got.dc, 'H', 'I', w_mm));
+  EXPECT_EQ(w_mm[0], logical(w_px[0]));
+  EXPECT_EQ(w_mm[1], logical(w_px[1]));
+
+  // The current position moves on by the text's logical width.
+  SetTextAlign(got.dc, TA_UPDATECP);
+  MoveToEx(got.dc, 100, -100, nullptr);
+  TextOutA(got.dc, 0, 0, "Hg", 2);
+  POINT at{};
+  GetCurrentPositionEx(got.dc, &at);
+  EXPECT_EQ(at.x, 100 + size.cx);
+  EXPECT_EQ(at.y, -100);
+  SetTextAlign(got.dc, TA_NOUPDATECP);
+  got.clear(kWhite);
+
+  const char text[] = "Mapped lines of wrapped text";
+  RECT box_px{2, 4, 189, 94}, box_mm{5, -11, 500, -250};
+  int h_px = DrawTextA(want.dc, text, -1, &box_px, DT_WORDBREAK);
+  int h_mm = DrawTextA(got.dc, text, -1, &box_mm, DT_WORDBREAK);
+  EXPECT_GT(h_px, device.cy) << "more than one line";
+  EXPECT_EQ(h_mm, logical(h_px));
+  EXPECT_TRUE(same_pixels(want, got));
+
+  RECT calc_px = box_px, calc_mm = box_mm;
+  DrawTextA(want.dc, text, -1, &calc_px, DT_WORDBREAK | DT_CALCRECT);
+  DrawTextA(got.dc, text, -1, &calc_mm, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(calc_mm, (RECT{5, -11, logical(calc_px.right), -logical(calc_px.bottom)}));
+
+  SelectObject(want.dc, old_px);
+  SelectObject(got.dc, old_mm);
+  DeleteObject(px);
+  DeleteObject(mm);
+}
