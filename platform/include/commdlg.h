@@ -1,7 +1,12 @@
-/* Common dialogs, headless: the open and save file-name dialogs (ANSI).
- * No person answers them: a dialog asks the file-dialog responder set with
- * kvplat_set_file_dialog_responder, which may fill lpstrFile and accept;
- * without a responder, or when it declines, the dialog is cancelled (FALSE). Every dialog is written to standard error:
+/* Common dialogs (ANSI): the colour and font choosers and the open and save
+ * file-name dialogs. Each is a modal dialog of the class "#32770" that the
+ * modal responder (kvplat_responder.h) answers like any other dialog: it
+ * clicks controls by id, types into them, or ends the dialog; without an
+ * answer the dialog's default button (OK) is pressed.
+ * The file dialogs also ask the file-dialog responder set with
+ * kvplat_set_file_dialog_responder: its answer is typed into the name field
+ * and OK is pressed; when it declines the dialog is cancelled. Every file
+ * dialog is written to standard error:
  *   --- FileDialog: <Open|Save> <title>
  *   --- answer: <file|CANCEL>
  */
@@ -62,5 +67,62 @@ WINBASEAPI BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn);
 #define KVPLAT_FILE_SAVE 1
 typedef BOOL(CALLBACK* KVPLAT_FILE_DIALOG_RESPONDER)(int kind, LPOPENFILENAMEA ofn, void* ctx);
 KVPLAT_API void kvplat_set_file_dialog_responder(KVPLAT_FILE_DIALOG_RESPONDER fn, void* ctx);
+
+/* Why the last common dialog failed: 0 after success or Cancel. */
+#define CDERR_DIALOGFAILURE 0xFFFF
+#define CDERR_STRUCTSIZE 0x0001
+#define CDERR_INITIALIZATION 0x0002
+#define CDERR_NOTEMPLATE 0x0003
+#define CDERR_NOHOOK 0x000B
+#define CFERR_NOFONTS 0x2001
+#define CFERR_MAXLESSTHANMIN 0x2002
+#define FNERR_INVALIDFILENAME 0x3002
+#define FNERR_BUFFERTOOSMALL 0x3003
+WINBASEAPI DWORD WINAPI CommDlgExtendedError(void);
+
+/* The colour chooser. */
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_PREVENTFULLOPEN 0x00000004
+#define CC_SHOWHELP 0x00000008
+#define CC_ENABLEHOOK 0x00000010
+#define CC_ENABLETEMPLATE 0x00000020
+#define CC_ENABLETEMPLATEHANDLE 0x00000040
+#define CC_SOLIDCOLOR 0x00000080
+#define CC_ANYCOLOR 0x00000100
+
+typedef UINT_PTR(CALLBACK* LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagCHOOSECOLORA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors; /* 16 colours, read and written back on OK */
+  DWORD Flags;
+  LPARAM lCustData;
+  LPCCHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+} CHOOSECOLORA, *LPCHOOSECOLORA;
+
+#ifdef __cplusplus
+static_assert(sizeof(CHOOSECOLORA) == 36, "CHOOSECOLORA layout");
+#endif
+
+WINBASEAPI BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc);
+
+/* Controls of the colour chooser: the 48 basic and 16 custom colour cells
+ * (clicking one picks its colour; a custom cell also becomes the one "Add"
+ * fills), the red, green and blue fields and the buttons of the mixing part,
+ * which CC_FULLOPEN or the "Define" button shows. */
+#define KVCC_BASIC_CELL(i) (0x700 + (i))
+#define KVCC_CUSTOM_CELL(i) (0x740 + (i))
+#define COLOR_RED 0x2C2
+#define COLOR_GREEN 0x2C3
+#define COLOR_BLUE 0x2C4
+#define COLOR_CURRENT 0x2C5
+#define COLOR_ADD 0x2C8
+#define COLOR_MIX 0x2CF
+#define pshHelp 0x040E
 
 #endif
