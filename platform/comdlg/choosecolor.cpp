@@ -87,12 +87,11 @@ void init(HWND hdlg, Chooser& c) {
 }
 
 INT_PTR CALLBACK chooser_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto* c = kvcomdlg::dialog_record<Chooser>(hdlg, msg, lparam);
   if (msg == WM_INITDIALOG) {
-    SetWindowLongA(hdlg, DWL_USER, (LONG)lparam);
-    init(hdlg, *(Chooser*)lparam);
+    init(hdlg, *c);
     return TRUE;
   }
-  auto* c = (Chooser*)(LONG_PTR)GetWindowLongA(hdlg, DWL_USER);
   if (!c) return FALSE;
   switch (msg) {
     case WM_CTLCOLORSTATIC: {

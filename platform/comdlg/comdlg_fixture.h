@@ -1,6 +1,7 @@
 // The modal responder of the common dialogs' tests: a script of steps, each
 // answering one wait of the dialog; when the script is done the dialog takes
-// its default (OK).
+// its default (OK). Only the first dialog follows the script: message boxes
+// it opens take their own defaults.
 #ifndef KV_COMDLG_FIXTURE_H
 #define KV_COMDLG_FIXTURE_H
 #include <functional>
@@ -52,11 +53,14 @@ class Script {
  private:
   static int CALLBACK answer(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
     auto* s = (Script*)ctx;
-    if (loop->kind != KVPLAT_MODAL_DIALOG || s->next_ >= s->steps_.size()) return KVPLAT_MODAL_PASS;
+    if (loop->kind != KVPLAT_MODAL_DIALOG) return KVPLAT_MODAL_PASS;
+    if (!s->dialog_ || !IsWindow(s->dialog_)) s->dialog_ = loop->hwnd;
+    if (loop->hwnd != s->dialog_ || s->next_ >= s->steps_.size()) return KVPLAT_MODAL_PASS;
     return s->steps_[s->next_++](loop->hwnd, value);
   }
   std::vector<Step> steps_;
   size_t next_ = 0;
+  HWND dialog_ = nullptr;
 };
 
 }  // namespace kvtest

@@ -28,6 +28,14 @@ class DlgBuilder {
 // Runs a modal dialog of the template; param goes to WM_INITDIALOG.
 INT_PTR run_dialog(const DlgBuilder& tpl, HWND owner, DLGPROC proc, LPARAM param);
 
+// The record a dialog procedure works on: the WM_INITDIALOG parameter, kept
+// in the dialog's DWL_USER; nullptr before WM_INITDIALOG.
+template <typename T>
+T* dialog_record(HWND hdlg, UINT msg, LPARAM lparam) {
+  if (msg == WM_INITDIALOG) SetWindowLongA(hdlg, DWL_USER, (LONG)lparam);
+  return (T*)(LONG_PTR)GetWindowLongA(hdlg, DWL_USER);
+}
+
 }  // namespace kvcomdlg
 
 #endif

@@ -13,6 +13,7 @@
 #ifndef KVPLAT_COMMDLG_H
 #define KVPLAT_COMMDLG_H
 #include "windef.h"
+#include "wingdi.h"
 
 /* Flags of OPENFILENAMEA. */
 #define OFN_READONLY 0x00000001
@@ -123,6 +124,69 @@ WINBASEAPI BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc);
 #define COLOR_CURRENT 0x2C5
 #define COLOR_ADD 0x2C8
 #define COLOR_MIX 0x2CF
+
+/* Control ids the common dialogs share. */
 #define pshHelp 0x040E
+#define chx1 0x0410
+#define chx2 0x0411
+#define lst1 0x0460
+#define lst2 0x0461
+#define cmb1 0x0470
+#define cmb2 0x0471
+#define cmb3 0x0472
+#define cmb4 0x0473
+#define edt1 0x0480
+
+/* The font chooser: faces in cmb1, the style in cmb2, the size in points in
+ * cmb3, and with CF_EFFECTS strikeout (chx1), underline (chx2) and the colour
+ * (cmb4). Each box takes typed text; on OK the style, size and colour are
+ * read from their names. */
+#define CF_SCREENFONTS 0x00000001
+#define CF_PRINTERFONTS 0x00000002
+#define CF_BOTH (CF_SCREENFONTS | CF_PRINTERFONTS)
+#define CF_SHOWHELP 0x00000004
+#define CF_ENABLEHOOK 0x00000008
+#define CF_ENABLETEMPLATE 0x00000010
+#define CF_ENABLETEMPLATEHANDLE 0x00000020
+#define CF_INITTOLOGFONTSTRUCT 0x00000040
+#define CF_USESTYLE 0x00000080
+#define CF_EFFECTS 0x00000100
+#define CF_APPLY 0x00000200
+#define CF_LIMITSIZE 0x00002000
+#define CF_FIXEDPITCHONLY 0x00004000
+#define CF_FORCEFONTEXIST 0x00010000
+
+#define BOLD_FONTTYPE 0x0100
+#define ITALIC_FONTTYPE 0x0200
+#define REGULAR_FONTTYPE 0x0400
+#define SCREEN_FONTTYPE 0x2000
+#define PRINTER_FONTTYPE 0x4000
+
+typedef UINT_PTR(CALLBACK* LPCFHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagCHOOSEFONTA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC; /* the printer's, for CF_PRINTERFONTS */
+  LOGFONTA* lpLogFont;
+  INT iPointSize; /* tenths of a point */
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPCFHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPSTR lpszStyle; /* CF_USESTYLE: the style's name, LF_FACESIZE bytes */
+  WORD nFontType;
+  WORD ___MISSING_ALIGNMENT__;
+  INT nSizeMin;
+  INT nSizeMax;
+} CHOOSEFONTA, *LPCHOOSEFONTA;
+
+#ifdef __cplusplus
+static_assert(sizeof(CHOOSEFONTA) == 60, "CHOOSEFONTA layout");
+#endif
+
+WINBASEAPI BOOL WINAPI ChooseFontA(LPCHOOSEFONTA cf);
 
 #endif
