@@ -20,9 +20,11 @@
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
 #define OFN_NOCHANGEDIR 0x00000008
+#define OFN_SHOWHELP 0x00000010
 #define OFN_ALLOWMULTISELECT 0x00000200
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
+#define OFN_CREATEPROMPT 0x00002000
 #define OFN_EXPLORER 0x00080000
 
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -58,12 +60,17 @@ WINBASEAPI BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn);
 WINBASEAPI BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn);
 
 /* The file-dialog responder: kind is KVPLAT_FILE_OPEN or KVPLAT_FILE_SAVE.
- * It may write a NUL-terminated name (or, for an Explorer-style multiple
- * selection, a directory and names each ending with NUL and a final NUL) into
- * ofn->lpstrFile, at most ofn->nMaxFile bytes, and return TRUE to accept;
- * FALSE cancels. On acceptance the dialog sets nFileOffset, nFileExtension
- * and lpstrFileTitle from the name (a multiple selection only with both
- * OFN_ALLOWMULTISELECT and OFN_EXPLORER). NULL removes the responder. */
+ * It gets a copy of the caller's record and may write a NUL-terminated name
+ * (or, with OFN_ALLOWMULTISELECT, a directory and names each ending with NUL
+ * and a final NUL) into its lpstrFile, at most nMaxFile bytes, and return
+ * TRUE to accept; FALSE cancels. The answer is typed into the name field and
+ * OK takes it as the person's choice: without the existence checks, but with
+ * the overwrite prompt. The result is written within nMaxFile (else
+ * FNERR_BUFFERTOOSMALL with the needed size in its first two bytes) with
+ * nFileOffset, nFileExtension and lpstrFileTitle (cut to nMaxFileTitle); a
+ * multiple selection has its names apart by NULs with OFN_EXPLORER, else by
+ * blanks. Without a responder the dialog's default button is Cancel. NULL
+ * removes the responder. */
 #define KVPLAT_FILE_OPEN 0
 #define KVPLAT_FILE_SAVE 1
 typedef BOOL(CALLBACK* KVPLAT_FILE_DIALOG_RESPONDER)(int kind, LPOPENFILENAMEA ofn, void* ctx);
