@@ -36,8 +36,6 @@ struct FileDialog {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-bool absolute(const std::string& s) { return s.find_first_of("\\/:") != std::string::npos; }
-
 std::string current_dir() {
   char buf[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof buf, buf);
@@ -200,13 +198,13 @@ void ok(HWND hdlg, FileDialog& d) {
   for (std::string& n : d.names) n = with_default_ext(d, n);
   if (!as_answered) {
     for (const std::string& n : d.names)
-      if (!checks_pass(hdlg, d, absolute(n) ? n : d.dir + "\\" + n)) return;
+      if (!checks_pass(hdlg, d, kvcomdlg::full_path(d.dir, n))) return;
   } else if (d.names.size() == 1 && d.kind == KVPLAT_FILE_SAVE && (d.ofn->Flags & OFN_OVERWRITEPROMPT)) {
     // The responder chose the file; only the overwrite question is still the user's.
-    std::string path = absolute(d.names[0]) ? d.names[0] : d.dir + "\\" + d.names[0];
+    std::string path = kvcomdlg::full_path(d.dir, d.names[0]);
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && !checks_pass(hdlg, d, path)) return;
   }
-  if (d.ofn->Flags & OFN_READONLY) d.ofn->Flags &= ~(DWORD)OFN_READONLY;
+  d.ofn->Flags &= ~(DWORD)OFN_READONLY;
   if (IsDlgButtonChecked(hdlg, chx1) == BST_CHECKED) d.ofn->Flags |= OFN_READONLY;
   LRESULT index = SendDlgItemMessageA(hdlg, cmb1, CB_GETCURSEL, 0, 0);
   if (index >= 0 && !d.patterns.empty()) d.ofn->nFilterIndex = (DWORD)index + 1;

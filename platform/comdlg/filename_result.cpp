@@ -34,19 +34,19 @@ void copy_cut(char* out, DWORD size, const char* text) {
   out[keep] = '\0';
 }
 
-std::string join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
+}  // namespace
+
+std::string full_path(const std::string& dir, const std::string& name) {
+  if (dir.empty() || name.find_first_of("\\/:") != std::string::npos) return name;
   char last = dir.back();
   return dir + (last == '\\' || last == '/' ? "" : "\\") + name;
 }
-
-}  // namespace
 
 DWORD write_result(LPOPENFILENAMEA ofn, const std::string& dir, const std::vector<std::string>& names) {
   std::string out;
   WORD offset, ext;
   if (names.size() == 1) {
-    out = names[0].find_first_of("\\/:") == std::string::npos ? join(dir, names[0]) : names[0];
+    out = full_path(dir, names[0]);
     out.push_back('\0');
     size_t name = name_offset(out.c_str());
     const char* dot = strrchr(out.c_str() + name, '.');

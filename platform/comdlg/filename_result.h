@@ -13,6 +13,9 @@ namespace kvcomdlg {
 // trail bytes of double-byte characters.
 size_t name_offset(const std::string& path);
 
+// A name in a directory; a name with a separator or drive is a path already.
+std::string full_path(const std::string& dir, const std::string& name);
+
 // Writes one path, or a directory and the names in it, into lpstrFile (names
 // apart by NULs with OFN_EXPLORER, else by blanks) with the offsets and the
 // file title. When lpstrFile is too small nothing is written but the needed
