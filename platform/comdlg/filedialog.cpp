@@ -45,13 +45,13 @@ std::string current_dir() {
 // Lists the files of the pattern and the directories and drives; the
 // listing makes the directory current.
 void relist(HWND hdlg, FileDialog& d) {
-  char spec[MAX_PATH];
-  snprintf(spec, sizeof spec, "%s", d.pattern.c_str());
-  DlgDirListA(hdlg, spec, lst1, 0, DDL_READWRITE);
-  snprintf(spec, sizeof spec, "*.*");
-  DlgDirListA(hdlg, spec, lst2, stc1, DDL_DIRECTORY | DDL_EXCLUSIVE);
-  snprintf(spec, sizeof spec, "*.*");
-  DlgDirListComboBoxA(hdlg, spec, cmb2, 0, DDL_DRIVES | DDL_EXCLUSIVE);
+  char listing[MAX_PATH];
+  snprintf(listing, sizeof listing, "%s", d.pattern.c_str());
+  DlgDirListA(hdlg, listing, lst1, 0, DDL_READWRITE);
+  snprintf(listing, sizeof listing, "*.*");
+  DlgDirListA(hdlg, listing, lst2, stc1, DDL_DIRECTORY | DDL_EXCLUSIVE);
+  snprintf(listing, sizeof listing, "*.*");
+  DlgDirListComboBoxA(hdlg, listing, cmb2, 0, DDL_DRIVES | DDL_EXCLUSIVE);
   d.dir = current_dir();
 }
 

@@ -2,7 +2,8 @@
  * file-name dialogs. Each is a modal dialog of the class "#32770" that the
  * modal responder (kvplat_responder.h) answers like any other dialog: it
  * clicks controls by id, types into them, or ends the dialog; without an
- * answer the dialog's default button (OK) is pressed.
+ * answer the dialog's default button is pressed: OK, but Cancel in a file
+ * dialog that no file-dialog responder answers.
  * The file dialogs also ask the file-dialog responder set with
  * kvplat_set_file_dialog_responder: its answer is typed into the name field
  * and OK is pressed; when it declines the dialog is cancelled. Every file
