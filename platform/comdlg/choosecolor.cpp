@@ -141,6 +141,7 @@ void cells(kvcomdlg::DlgBuilder& t, int first_id, int count, short top) {
 
 }  // namespace
 
+// UNFINISHED: CC_ENABLEHOOK and the template flags are not served yet.
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc) {
   kvcomdlg::set_error(0);
   if (!cc || cc->lStructSize != sizeof(CHOOSECOLORA)) {

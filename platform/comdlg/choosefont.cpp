@@ -202,6 +202,7 @@ DWORD check(LPCHOOSEFONTA cf) {
 
 }  // namespace
 
+// UNFINISHED: CF_ENABLEHOOK, CF_APPLY and the template flags are not served yet.
 BOOL WINAPI ChooseFontA(LPCHOOSEFONTA cf) {
   DWORD error = check(cf);
   kvcomdlg::set_error(error);

@@ -250,6 +250,8 @@ INT_PTR CALLBACK dialog_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) 
   return TRUE;
 }
 
+// UNFINISHED: the Explorer style, OFN_ENABLETEMPLATE and hooks are not served
+// yet: every file dialog is this old-style one, and a hook is not called.
 kvcomdlg::DlgBuilder layout(const FileDialog& d) {
   using kvcomdlg::kButton;
   using kvcomdlg::kComboBox;
