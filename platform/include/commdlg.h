@@ -1,22 +1,31 @@
-/* Common dialogs, headless: the open and save file-name dialogs (ANSI).
- * No person answers them: a dialog asks the file-dialog responder set with
- * kvplat_set_file_dialog_responder, which may fill lpstrFile and accept;
- * without a responder, or when it declines, the dialog is cancelled (FALSE). Every dialog is written to standard error:
+/* Common dialogs (ANSI): the colour and font choosers and the open and save
+ * file-name dialogs. Each is a modal dialog of the class "#32770" that the
+ * modal responder (kvplat_responder.h) answers like any other dialog: it
+ * clicks controls by id, types into them, or ends the dialog; without an
+ * answer the dialog's default button is pressed: OK, but Cancel in a file
+ * dialog that no file-dialog responder answers.
+ * The file dialogs also ask the file-dialog responder set with
+ * kvplat_set_file_dialog_responder: its answer is typed into the name field
+ * and OK is pressed; when it declines the dialog is cancelled. Every file
+ * dialog is written to standard error:
  *   --- FileDialog: <Open|Save> <title>
  *   --- answer: <file|CANCEL>
  */
 #ifndef KVPLAT_COMMDLG_H
 #define KVPLAT_COMMDLG_H
 #include "windef.h"
+#include "wingdi.h"
 
 /* Flags of OPENFILENAMEA. */
 #define OFN_READONLY 0x00000001
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
 #define OFN_NOCHANGEDIR 0x00000008
+#define OFN_SHOWHELP 0x00000010
 #define OFN_ALLOWMULTISELECT 0x00000200
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
+#define OFN_CREATEPROMPT 0x00002000
 #define OFN_EXPLORER 0x00080000
 
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -52,15 +61,140 @@ WINBASEAPI BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn);
 WINBASEAPI BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn);
 
 /* The file-dialog responder: kind is KVPLAT_FILE_OPEN or KVPLAT_FILE_SAVE.
- * It may write a NUL-terminated name (or, for an Explorer-style multiple
- * selection, a directory and names each ending with NUL and a final NUL) into
- * ofn->lpstrFile, at most ofn->nMaxFile bytes, and return TRUE to accept;
- * FALSE cancels. On acceptance the dialog sets nFileOffset, nFileExtension
- * and lpstrFileTitle from the name (a multiple selection only with both
- * OFN_ALLOWMULTISELECT and OFN_EXPLORER). NULL removes the responder. */
+ * It gets a copy of the caller's record and may write a NUL-terminated name
+ * (or, with OFN_ALLOWMULTISELECT, a directory and names each ending with NUL
+ * and a final NUL) into its lpstrFile, at most nMaxFile bytes, and return
+ * TRUE to accept; FALSE cancels. The answer is typed into the name field and
+ * OK takes it as the person's choice: without the existence checks, but with
+ * the overwrite prompt. The result is written within nMaxFile (else
+ * FNERR_BUFFERTOOSMALL with the needed size in its first two bytes) with
+ * nFileOffset, nFileExtension and lpstrFileTitle (cut to nMaxFileTitle); a
+ * multiple selection has its names apart by NULs with OFN_EXPLORER, else by
+ * blanks. Without a responder the dialog's default button is Cancel. NULL
+ * removes the responder. */
 #define KVPLAT_FILE_OPEN 0
 #define KVPLAT_FILE_SAVE 1
 typedef BOOL(CALLBACK* KVPLAT_FILE_DIALOG_RESPONDER)(int kind, LPOPENFILENAMEA ofn, void* ctx);
 KVPLAT_API void kvplat_set_file_dialog_responder(KVPLAT_FILE_DIALOG_RESPONDER fn, void* ctx);
+
+/* Why the last common dialog failed: 0 after success or Cancel. */
+#define CDERR_DIALOGFAILURE 0xFFFF
+#define CDERR_STRUCTSIZE 0x0001
+#define CDERR_INITIALIZATION 0x0002
+#define CDERR_NOTEMPLATE 0x0003
+#define CDERR_NOHOOK 0x000B
+#define CFERR_NOFONTS 0x2001
+#define CFERR_MAXLESSTHANMIN 0x2002
+#define FNERR_INVALIDFILENAME 0x3002
+#define FNERR_BUFFERTOOSMALL 0x3003
+WINBASEAPI DWORD WINAPI CommDlgExtendedError(void);
+
+/* The colour chooser. */
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_PREVENTFULLOPEN 0x00000004
+#define CC_SHOWHELP 0x00000008
+#define CC_ENABLEHOOK 0x00000010
+#define CC_ENABLETEMPLATE 0x00000020
+#define CC_ENABLETEMPLATEHANDLE 0x00000040
+#define CC_SOLIDCOLOR 0x00000080
+#define CC_ANYCOLOR 0x00000100
+
+typedef UINT_PTR(CALLBACK* LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagCHOOSECOLORA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors; /* 16 colours, read and written back on OK */
+  DWORD Flags;
+  LPARAM lCustData;
+  LPCCHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+} CHOOSECOLORA, *LPCHOOSECOLORA;
+
+#ifdef __cplusplus
+static_assert(sizeof(CHOOSECOLORA) == 36, "CHOOSECOLORA layout");
+#endif
+
+WINBASEAPI BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc);
+
+/* Controls of the colour chooser: the 48 basic and 16 custom colour cells
+ * (clicking one picks its colour; a custom cell also becomes the one "Add"
+ * fills), the red, green and blue fields and the buttons of the mixing part,
+ * which CC_FULLOPEN or the "Define" button shows. */
+#define KVCC_BASIC_CELL(i) (0x700 + (i))
+#define KVCC_CUSTOM_CELL(i) (0x740 + (i))
+#define COLOR_RED 0x2C2
+#define COLOR_GREEN 0x2C3
+#define COLOR_BLUE 0x2C4
+#define COLOR_CURRENT 0x2C5
+#define COLOR_ADD 0x2C8
+#define COLOR_MIX 0x2CF
+
+/* Control ids the common dialogs share. */
+#define pshHelp 0x040E
+#define chx1 0x0410
+#define chx2 0x0411
+#define lst1 0x0460
+#define lst2 0x0461
+#define cmb1 0x0470
+#define cmb2 0x0471
+#define cmb3 0x0472
+#define cmb4 0x0473
+#define edt1 0x0480
+
+/* The font chooser: faces in cmb1, the style in cmb2, the size in points in
+ * cmb3, and with CF_EFFECTS strikeout (chx1), underline (chx2) and the colour
+ * (cmb4). Each box takes typed text; on OK the style, size and colour are
+ * read from their names. */
+#define CF_SCREENFONTS 0x00000001
+#define CF_PRINTERFONTS 0x00000002
+#define CF_BOTH (CF_SCREENFONTS | CF_PRINTERFONTS)
+#define CF_SHOWHELP 0x00000004
+#define CF_ENABLEHOOK 0x00000008
+#define CF_ENABLETEMPLATE 0x00000010
+#define CF_ENABLETEMPLATEHANDLE 0x00000020
+#define CF_INITTOLOGFONTSTRUCT 0x00000040
+#define CF_USESTYLE 0x00000080
+#define CF_EFFECTS 0x00000100
+#define CF_APPLY 0x00000200
+#define CF_LIMITSIZE 0x00002000
+#define CF_FIXEDPITCHONLY 0x00004000
+#define CF_FORCEFONTEXIST 0x00010000
+
+#define BOLD_FONTTYPE 0x0100
+#define ITALIC_FONTTYPE 0x0200
+#define REGULAR_FONTTYPE 0x0400
+#define SCREEN_FONTTYPE 0x2000
+#define PRINTER_FONTTYPE 0x4000
+
+typedef UINT_PTR(CALLBACK* LPCFHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagCHOOSEFONTA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC; /* the printer's, for CF_PRINTERFONTS */
+  LOGFONTA* lpLogFont;
+  INT iPointSize; /* tenths of a point */
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPCFHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPSTR lpszStyle; /* CF_USESTYLE: the style's name, LF_FACESIZE bytes */
+  WORD nFontType;
+  WORD ___MISSING_ALIGNMENT__;
+  INT nSizeMin;
+  INT nSizeMax;
+} CHOOSEFONTA, *LPCHOOSEFONTA;
+
+#ifdef __cplusplus
+static_assert(sizeof(CHOOSEFONTA) == 60, "CHOOSEFONTA layout");
+#endif
+
+WINBASEAPI BOOL WINAPI ChooseFontA(LPCHOOSEFONTA cf);
 
 #endif

@@ -1,0 +1,41 @@
+// Dialog templates of the common dialogs, written in memory in the plain
+// DLGTEMPLATE layout that DialogBoxIndirectParamA reads.
+#ifndef KV_COMDLG_DLGBUILD_H
+#define KV_COMDLG_DLGBUILD_H
+#include <vector>
+
+#include "windows.h"
+
+namespace kvcomdlg {
+
+// The ordinals of the system control classes in a template.
+enum : WORD { kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kComboBox = 0x85 };
+
+class DlgBuilder {
+ public:
+  // The dialog itself: a modal "#32770" popup with a caption.
+  DlgBuilder(LPCSTR title, short cx, short cy);
+  // One control; text is in code page 932.
+  void item(WORD cls, LPCSTR text, WORD id, DWORD style, short x, short y, short cx, short cy);
+  // The template, valid while the builder lives.
+  LPCDLGTEMPLATEA get() const { return (LPCDLGTEMPLATEA)words_.data(); }
+
+ private:
+  void text(LPCSTR s);
+  std::vector<WORD> words_;
+};
+
+// Runs a modal dialog of the template; param goes to WM_INITDIALOG.
+INT_PTR run_dialog(const DlgBuilder& tpl, HWND owner, DLGPROC proc, LPARAM param);
+
+// The record a dialog procedure works on: the WM_INITDIALOG parameter, kept
+// in the dialog's DWL_USER; nullptr before WM_INITDIALOG.
+template <typename T>
+T* dialog_record(HWND hdlg, UINT msg, LPARAM lparam) {
+  if (msg == WM_INITDIALOG) SetWindowLongA(hdlg, DWL_USER, (LONG)lparam);
+  return (T*)(LONG_PTR)GetWindowLongA(hdlg, DWL_USER);
+}
+
+}  // namespace kvcomdlg
+
+#endif
