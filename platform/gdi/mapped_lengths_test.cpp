@@ -185,3 +185,27 @@ TEST(GdiMappedLengths, TextMeasuresAndDrawTextComeInLogicalUnits) {
   DeleteObject(px);
   DeleteObject(mm);
 }
+
+namespace {
+
+// SetDIBitsToDevice maps only its destination point: the picture lands
+// pixel for pixel, whatever the scaling.
+TEST(GdiMappedLengths, DibsToTheDeviceAreNotScaled) {
+  Canvas32 c(8, 8, RGB(255, 255, 255));
+  SetMapMode(c.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(c.dc, 1, 1, nullptr);
+  SetViewportExtEx(c.dc, 2, 2, nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 2;
+  bi.bmiHeader.biHeight = -2;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  const uint32_t px[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
+  EXPECT_EQ(2, SetDIBitsToDevice(c.dc, 1, 1, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS));
+  const std::vector<std::pair<COLORREF, char>> legend = {
+      {RGB(255, 255, 255), '.'}, {RGB(255, 0, 0), 'r'}, {RGB(0, 255, 0), 'g'}, {RGB(0, 0, 255), 'b'}, {RGB(0, 0, 0), 'k'}};
+  EXPECT_EQ("......|......|..rg..|..bk..|......|......", c.art(RECT{0, 0, 6, 6}, legend));
+}
+
+}  // namespace

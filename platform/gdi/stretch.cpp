@@ -87,19 +87,23 @@ uint32_t merge(const Surface& s, long long x0, long long x1, long long y0, long 
 
 // Draws the source rectangle (sx, sy, sw, sh) of src (surface coordinates)
 // on the logical rectangle (dx, dy, dw, dh) of dc; sizes of opposite signs
-// mirror the picture.
+// mirror the picture. With device_size the sizes dw and dh are device
+// pixels from the mapped point (dx, dy), whatever the mapping mode.
 void stretch(Dc* dc, int dx, int dy, int dw, int dh, const Source& src, long long sx, long long sy, int sw, int sh,
-             unsigned code) {
+             unsigned code, bool device_size = false) {
   Canvas c;
   if (!dw || !dh || !sw || !sh || !open_canvas(dc, c)) return;
-  RECT d = on_surface(c, to_device(dc, RECT{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw),
-                                            std::max(dy, dy + dh)}));
+  const POINT at = to_device(dc, dx, dy);
+  RECT d = on_surface(c, device_size ? RECT{at.x, at.y, at.x + dw, at.y + dh}
+                                     : to_device(dc, RECT{std::min(dx, dx + dw), std::min(dy, dy + dh),
+                                                          std::max(dx, dx + dw), std::max(dy, dy + dh)}));
   RECT box = c.clip.box();
   RECT vis{std::max(d.left, box.left), std::max(d.top, box.top), std::min(d.right, box.right),
            std::min(d.bottom, box.bottom)};
   if (vis.left >= vis.right || vis.top >= vis.bottom) return;
   // Mirrored where the two rectangles run opposite ways on their surfaces.
-  bool flip_x = (dw * x_direction(dc) < 0) != (sw < 0), flip_y = (dh * y_direction(dc) < 0) != (sh < 0);
+  const int xdir = device_size ? 1 : x_direction(dc), ydir = device_size ? 1 : y_direction(dc);
+  bool flip_x = (dw * xdir < 0) != (sw < 0), flip_y = (dh * ydir < 0) != (sh < 0);
   long long w = d.right - d.left, h = d.bottom - d.top;
   long long sx0 = sw < 0 ? sx + sw : sx, sy0 = sh < 0 ? sy + sh : sy, swa = std::abs(sw), sha = std::abs(sh);
   Picture pic;
@@ -197,7 +201,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
   if (lines < 0) return invalid();
   Source src;
   src.s = pic.s;
-  stretch(dc, xDest, yDest, (int)w, (int)h, src, xSrc, picture_top(f, ySrc, h), (int)w, (int)h, 0xCC);
+  stretch(dc, xDest, yDest, (int)w, (int)h, src, xSrc, picture_top(f, ySrc, h), (int)w, (int)h, 0xCC, true);
   return lines;
 }
 
