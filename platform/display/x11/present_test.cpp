@@ -1,0 +1,293 @@
+// The X11 presenter under an Xvfb the test starts on a free display: the X
+// window shows the pixels of the headless screenshot, and X input comes back
+// as window messages. Skipped with a message where Xvfb or xdotool is missing.
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display_host.h"
+#include "gdi_window.h"
+#include "keys.h"
+#include "windows.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+
+bool on_path(const char* name) {
+  const char* path = getenv("PATH");
+  std::string all = path ? path : "";
+  for (size_t at = 0; at <= all.size();) {
+    size_t end = all.find(':', at);
+    if (end == std::string::npos) end = all.size();
+    std::string file = all.substr(at, end - at) + "/" + name;
+    if (access(file.c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+pid_t spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int run(std::vector<std::string> args) {
+  pid_t pid = spawn(std::move(args));
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the test window was sent, from any thread.
+struct Seen {
+  UINT msg;
+  LPARAM lparam;
+};
+std::mutex g_mu;
+std::vector<Seen> g_seen;
+
+LRESULT CALLBACK record_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_CLOSE || msg == WM_CHAR) {
+    std::lock_guard<std::mutex> l(g_mu);
+    g_seen.push_back({msg, msg == WM_CHAR ? (LPARAM)wp : lp});
+    if (msg == WM_CLOSE) return 0;  // the window stays for the other cases
+  }
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT band{10, 10, 150, 40};
+    HBRUSH b = CreateSolidBrush(RGB(30, 140, 60));
+    FillRect(dc, &band, b);
+    DeleteObject(b);
+    TextOutA(dc, 12, 50, "X11", 3);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void pump_for(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Pumps messages until pred holds or about five seconds pass.
+template <class Pred>
+bool pump_until(Pred pred) {
+  for (int i = 0; i < 250; ++i) {
+    if (pred()) return true;
+    pump_for(20);
+  }
+  return pred();
+}
+
+std::vector<Seen> seen_of(UINT msg) {
+  std::lock_guard<std::mutex> l(g_mu);
+  std::vector<Seen> out;
+  for (const Seen& s : g_seen)
+    if (s.msg == msg) out.push_back(s);
+  return out;
+}
+
+class X11PresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed: no X11 test";
+    for (int n = 90; n < 140 && !conn_; ++n) {
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      struct stat st;
+      if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
+      display_ = ":" + std::to_string(n);
+      xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+      if (xvfb_ < 0) break;
+      for (int i = 0; i < 100 && !conn_; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+        if (!xcb_connection_has_error(c))
+          conn_ = c;
+        else
+          xcb_disconnect(c);
+      }
+    }
+    ASSERT_NE(conn_, nullptr) << "Xvfb did not start";
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("KVDISPLAY", "x11", 1);
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = record_proc;
+    wc.lpszClassName = "KvX11Probe";
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    RegisterClassA(&wc);
+    hwnd_ = CreateWindowExA(0, "KvX11Probe", "Probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 320, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd_, nullptr);
+    pump_for(50);
+    ASSERT_TRUE(kvplat_display_start());
+  }
+  void TearDown() override {
+    kvplat_display_stop();
+    if (hwnd_) DestroyWindow(hwnd_);
+    UnregisterClassA("KvX11Probe", nullptr);
+    if (conn_) xcb_disconnect(conn_);
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+    unsetenv("KVDISPLAY");
+    std::lock_guard<std::mutex> l(g_mu);
+    g_seen.clear();
+  }
+
+  // The presenter's window: the desktop-sized child of the root.
+  xcb_window_t presenter_window() {
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, s->root), nullptr);
+    xcb_window_t found = 0;
+    if (tree) {
+      xcb_window_t* kids = xcb_query_tree_children(tree);
+      for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, kids[i]), nullptr);
+        if (g && g->width == kW && g->height == kH) found = kids[i];
+        free(g);
+      }
+      free(tree);
+    }
+    return found;
+  }
+
+  // The X window's pixels, 0x00RRGGBB; empty when it cannot be read.
+  std::vector<uint32_t> x_pixels(xcb_window_t w) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kH; y += 128) {  // bands within the request size
+      xcb_get_image_reply_t* r = xcb_get_image_reply(
+          conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, (int16_t)y, kW, 128, 0xffffff), nullptr);
+      if (!r || xcb_get_image_data_length(r) != kW * 128 * 4) {
+        free(r);
+        return {};
+      }
+      const uint32_t* px = (const uint32_t*)xcb_get_image_data(r);
+      for (int i = 0; i < kW * 128; ++i) out.push_back(px[i] & 0xffffff);
+      free(r);
+    }
+    return out;
+  }
+
+  std::vector<uint32_t> screenshot() {
+    std::vector<uint32_t> px((size_t)kW * kH);
+    gdi_screen_copy(px.data());
+    return px;
+  }
+
+  std::string display_;
+  pid_t xvfb_ = -1;
+  xcb_connection_t* conn_ = nullptr;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(X11PresenterTest, WindowShowsTheScreenshotAndFollowsChanges) {
+  xcb_window_t w = 0;
+  ASSERT_TRUE(pump_until([&] { return (w = presenter_window()) != 0; }));
+  std::vector<uint32_t> want = screenshot();
+  ASSERT_NE(want[(size_t)(90 + 40) * kW + 150], want[5]) << "the probe window is not on the screen";
+  EXPECT_TRUE(pump_until([&] { return x_pixels(w) == want; }));
+
+  // A move draws nothing new on the surface; the X window follows it all the same.
+  SetWindowPos(hwnd_, nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  pump_for(50);
+  want = screenshot();
+  EXPECT_TRUE(pump_until([&] { return x_pixels(w) == want; }));
+
+  // Drawing on the window is blitted after it ends.
+  HDC dc = GetDC(hwnd_);
+  PatBlt(dc, 0, 0, 60, 30, BLACKNESS);
+  ReleaseDC(hwnd_, dc);
+  want = screenshot();
+  EXPECT_TRUE(pump_until([&] { return x_pixels(w) == want; }));
+}
+
+TEST_F(X11PresenterTest, XInputReachesTheWindow) {
+  ASSERT_TRUE(pump_until([&] { return presenter_window() != 0; }));
+  POINT client{0, 0};
+  ClientToScreen(hwnd_, &client);
+  std::string x = std::to_string(client.x + 37), y = std::to_string(client.y + 21);
+  ASSERT_EQ(run({"xdotool", "mousemove", x, y, "click", "1"}), 0);
+  ASSERT_TRUE(pump_until([] { return !seen_of(WM_LBUTTONDOWN).empty(); }));
+  LPARAM at = seen_of(WM_LBUTTONDOWN)[0].lparam;
+  EXPECT_EQ(LOWORD(at), 37);
+  EXPECT_EQ(HIWORD(at), 21);
+
+  // Letters arrive as keys (their characters by TranslateMessage), punctuation as text.
+  SetFocus(hwnd_);
+  ASSERT_EQ(run({"xdotool", "type", "aB,"}), 0);
+  ASSERT_TRUE(pump_until([] { return seen_of(WM_CHAR).size() >= 3; }));
+  std::string typed;
+  for (const Seen& s : seen_of(WM_CHAR)) typed += (char)s.lparam;
+  EXPECT_EQ(typed, "aB,");
+}
+
+TEST_F(X11PresenterTest, DeleteWindowClosesTheActiveWindow) {
+  xcb_window_t w = 0;
+  ASSERT_TRUE(pump_until([&] { return (w = presenter_window()) != 0; }));
+  SetForegroundWindow(hwnd_);
+  auto atom = [&](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, (uint16_t)strlen(name), name), nullptr);
+    xcb_atom_t a = r ? r->atom : 0;
+    free(r);
+    return a;
+  };
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = w;
+  ev.type = atom("WM_PROTOCOLS");
+  ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+  xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, (const char*)&ev);
+  xcb_flush(conn_);
+  EXPECT_TRUE(pump_until([] { return !seen_of(WM_CLOSE).empty(); }));
+}
+
+TEST(X11Keys, KeysymsToVirtualKeysAndCharacters) {
+  const struct {
+    uint32_t keysym;
+    unsigned vk;
+    uint32_t ch;
+  } cases[] = {
+      {'a', 'A', 'a'},          {'Z', 'Z', 'Z'},          {'7', '7', '7'},          {' ', VK_SPACE, ' '},
+      {',', 0, ','},            {0xe9, 0, 0xe9},          {0x10030a2, 0, 0x30a2},   {0xff0d, VK_RETURN, 0},
+      {0xff08, VK_BACK, 0},     {0xffbe, VK_F1, 0},       {0xffc9, VK_F12, 0},      {0xffb3, VK_NUMPAD0 + 3, 0},
+      {0xffe2, VK_SHIFT, 0},    {0xffe4, VK_CONTROL, 0},  {0xffe9, VK_MENU, 0},     {0xffff, VK_DELETE, 0},
+      {0xff51, VK_LEFT, 0},     {0xff56, VK_NEXT, 0},     {0x100d800, 0, 0},        {0x1f, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(x11_keysym_vk(c.keysym), c.vk) << std::hex << c.keysym;
+    EXPECT_EQ(x11_keysym_char(c.keysym), c.ch) << std::hex << c.keysym;
+  }
+}
+
+}  // namespace
