@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "clipboard_text.h"
 #include "gdi_window.h"
 #include "kvplat_input.h"
 #include "textcodec.h"
@@ -30,7 +31,8 @@ void close_active() {
 
 const KVDISPLAY_HOST kHost = {1024,         768,        gdi_screen_copy,          gdi_set_damage_hook,
                               kvplat_input_mouse_move,  kvplat_input_mouse_button, kvplat_input_mouse_wheel,
-                              kvplat_input_key,         type_char,                close_active};
+                              kvplat_input_key,         type_char,                close_active,
+                              display_clipboard_get,    display_clipboard_set};
 
 std::mutex g_mutex;
 void* g_module = nullptr;

@@ -16,6 +16,10 @@ typedef struct KVDISPLAY_HOST {
   void (*key)(UINT vk, BOOL down);
   void (*type_char)(unsigned int codepoint);         /* typed as code page 932 */
   void (*close_active)(void);                       /* WM_CLOSE to the active window */
+  /* CF_TEXT as UTF-8: get copies at most cap bytes and answers the whole
+     length (-1 when there is no text); set answers FALSE when it cannot. */
+  int (*clipboard_get)(char* out, int cap);
+  int (*clipboard_set)(const char* utf8, int len);
 } KVDISPLAY_HOST;
 
 /* The module's entry points, looked up by these names. Start answers FALSE

@@ -7,7 +7,7 @@
 // hook writes to. Damage is gathered for a short while, so that a burst of
 // drawing is blitted once; a comparison with the last picture finds what
 // changed (moves and z-order changes draw nothing, so the comparison also
-// runs on a slow period of its own).
+// runs on a slow period of its own). The same thread serves the CLIPBOARD.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
@@ -25,6 +25,7 @@
 
 #include "display_host.h"
 #include "keys.h"
+#include "selection.h"
 #include "kvplat_input.h"
 #include "windows.h"
 
@@ -43,6 +44,7 @@ struct Presenter {
   int wake[2] = {-1, -1};  // the damage hook and stop write here
   std::atomic<bool> stop{false};
   std::vector<uint32_t> shown, now;  // what the X window shows; the screen just copied
+  Selection selection;
   std::thread thread;
 };
 
@@ -54,13 +56,6 @@ void on_damage() {
     ssize_t r = write(p->wake[1], &c, 1);  // a full pipe already wakes the thread
     (void)r;
   }
-}
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)strlen(name), name), nullptr);
-  xcb_atom_t a = r ? r->atom : 0;
-  free(r);
-  return a;
 }
 
 // Puts a rectangle of shown into the window, in requests the server accepts.
@@ -147,7 +142,7 @@ void handle(Presenter& p, xcb_generic_event_t* ev) {
       if (e->type == p.wm_protocols && e->format == 32 && e->data.data32[0] == p.wm_delete) p.host->close_active();
       break;
     }
-    default: break;
+    default: selection_event(p.selection, ev); break;
   }
 }
 
@@ -164,6 +159,7 @@ void run(Presenter& p) {
       fprintf(stderr, "kvplat: the X display closed the connection\n");
       return;
     }
+    selection_tick(p.selection);
     Clock::time_point now = Clock::now();
     if (now >= next) {
       refresh(p);
@@ -208,7 +204,7 @@ bool open_window(Presenter& p) {
   int W = p.host->width, H = p.host->height;
   p.window = xcb_generate_id(p.conn);
   uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+                    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
   uint32_t values[] = {screen->black_pixel, events};
   xcb_create_window(p.conn, XCB_COPY_FROM_PARENT, p.window, screen->root, 0, 0, (uint16_t)W, (uint16_t)H, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -221,6 +217,7 @@ bool open_window(Presenter& p) {
   p.wm_protocols = intern(p.conn, "WM_PROTOCOLS");
   p.wm_delete = intern(p.conn, "WM_DELETE_WINDOW");
   xcb_icccm_set_wm_protocols(p.conn, p.window, p.wm_protocols, 1, &p.wm_delete);
+  selection_init(p.selection, p.host, p.conn, p.window);
   p.gc = xcb_generate_id(p.conn);
   xcb_create_gc(p.conn, p.gc, p.window, 0, nullptr);
   p.keysyms = xcb_key_symbols_alloc(p.conn);

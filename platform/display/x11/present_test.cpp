@@ -197,6 +197,88 @@ class X11PresenterTest : public ::testing::Test {
     return out;
   }
 
+  xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, (uint16_t)strlen(name), name), nullptr);
+    xcb_atom_t a = r ? r->atom : 0;
+    free(r);
+    return a;
+  }
+
+  // A small window of the test's own client, the other side of the CLIPBOARD.
+  xcb_window_t other_window() {
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
+    xcb_window_t t = xcb_generate_id(conn_);
+    uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, t, s->root, 0, 0, 4, 4, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      s->root_visual, XCB_CW_EVENT_MASK, &events);
+    xcb_map_window(conn_, t);
+    xcb_flush(conn_);
+    return t;
+  }
+
+  // Serves the test client's events while the layer's messages are pumped:
+  // requests for the CLIPBOARD are answered with bytes of the given type.
+  // Answers the first SelectionNotify that came, with its property's bytes.
+  struct Notified {
+    bool came = false;
+    xcb_atom_t property = 0;
+    std::string bytes;
+  };
+  Notified serve(int ms, xcb_atom_t type, const std::string& bytes, bool stop_at_notify) {
+    Notified got;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end && !(stop_at_notify && got.came)) {
+      while (xcb_generic_event_t* ev = xcb_poll_for_event(conn_)) {
+        if ((ev->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+          auto* r = (xcb_selection_request_event_t*)ev;
+          xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, type, 8,
+                              (uint32_t)bytes.size(), bytes.data());
+          xcb_selection_notify_event_t n{};
+          n.response_type = XCB_SELECTION_NOTIFY;
+          n.requestor = r->requestor, n.selection = r->selection, n.target = r->target, n.property = r->property;
+          xcb_send_event(conn_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, (const char*)&n);
+          xcb_flush(conn_);
+        } else if ((ev->response_type & 0x7f) == XCB_SELECTION_NOTIFY && !got.came) {
+          auto* n = (xcb_selection_notify_event_t*)ev;
+          got.came = true;
+          got.property = n->property;
+          if (n->property) {
+            xcb_get_property_reply_t* p = xcb_get_property_reply(
+                conn_, xcb_get_property(conn_, 1, n->requestor, n->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                nullptr);
+            if (p) got.bytes.assign((const char*)xcb_get_property_value(p), xcb_get_property_value_length(p));
+            free(p);
+          }
+        }
+        free(ev);
+      }
+      pump_for(10);
+    }
+    return got;
+  }
+
+  std::string layer_text() {
+    std::string out = "(none)";
+    if (!OpenClipboard(hwnd_)) return "(not opened)";
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+      out = (const char*)GlobalLock(h);
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return out;
+  }
+
+  void set_layer_text(const char* cp932) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, strlen(cp932) + 1);
+    strcpy((char*)GlobalLock(h), cp932);
+    GlobalUnlock(h);
+    ASSERT_TRUE(OpenClipboard(hwnd_));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+  }
+
   std::vector<uint32_t> screenshot() {
     std::vector<uint32_t> px((size_t)kW * kH);
     gdi_screen_copy(px.data());
@@ -254,13 +336,6 @@ TEST_F(X11PresenterTest, DeleteWindowClosesTheActiveWindow) {
   xcb_window_t w = 0;
   ASSERT_TRUE(pump_until([&] { return (w = presenter_window()) != 0; }));
   SetForegroundWindow(hwnd_);
-  auto atom = [&](const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, (uint16_t)strlen(name), name), nullptr);
-    xcb_atom_t a = r ? r->atom : 0;
-    free(r);
-    return a;
-  };
   xcb_client_message_event_t ev{};
   ev.response_type = XCB_CLIENT_MESSAGE;
   ev.format = 32;
@@ -270,6 +345,75 @@ TEST_F(X11PresenterTest, DeleteWindowClosesTheActiveWindow) {
   xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, (const char*)&ev);
   xcb_flush(conn_);
   EXPECT_TRUE(pump_until([] { return !seen_of(WM_CLOSE).empty(); }));
+}
+
+// Text another client owns comes in when the desktop's window gets the
+// focus; what it answers in pieces (INCR) is refused and the desktop's text stays.
+TEST_F(X11PresenterTest, ClipboardTextFromAnotherClient) {
+  xcb_window_t w = 0;
+  ASSERT_TRUE(pump_until([&] { return (w = presenter_window()) != 0; }));
+  xcb_window_t t = other_window();
+  const struct {
+    const char* answered_type;
+    std::string bytes;
+    const char* layer_text;  // CP932
+  } cases[] = {
+      {"UTF8_STRING", "Japan \xe6\x97\xa5\xe6\x9c\xac", "Japan \x93\xfa\x96\x7b"},
+      {"UTF8_STRING", "bad \xff byte", "bad ? byte"},
+      {"INCR", std::string("\x00\x00\x10\x00", 4), "bad ? byte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    xcb_set_selection_owner(conn_, t, atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+    xcb_flush(conn_);
+    xcb_atom_t type = atom(c.answered_type);
+    serve(300, type, c.bytes, false);
+    std::string want = c.layer_text;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (layer_text() != want && std::chrono::steady_clock::now() < deadline) serve(50, type, c.bytes, false);
+    EXPECT_EQ(layer_text(), want);
+    xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, t, XCB_CURRENT_TIME);
+    xcb_flush(conn_);
+    serve(100, type, c.bytes, false);
+  }
+}
+
+// The desktop's text is offered when the focus leaves its window, as
+// UTF8_STRING and as Latin-1 STRING.
+TEST_F(X11PresenterTest, ClipboardTextToAnotherClient) {
+  xcb_window_t w = 0;
+  ASSERT_TRUE(pump_until([&] { return (w = presenter_window()) != 0; }));
+  xcb_window_t t = other_window();
+  set_layer_text("caf\x82\xa0 \x93\xfa\x96\x7b");  // "caf" HIRAGANA A, then two kanji
+  xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+  xcb_flush(conn_);
+  serve(200, XCB_ATOM_STRING, "", false);
+  xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, t, XCB_CURRENT_TIME);
+  xcb_flush(conn_);
+  xcb_atom_t clipboard = atom("CLIPBOARD");
+  ASSERT_TRUE(pump_until([&] {
+    xcb_get_selection_owner_reply_t* o =
+        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, clipboard), nullptr);
+    bool ours = o && o->owner == w;
+    free(o);
+    return ours;
+  }));
+  const struct {
+    xcb_atom_t target;
+    std::string want;
+  } cases[] = {
+      {atom("UTF8_STRING"), "caf\xe3\x81\x82 \xe6\x97\xa5\xe6\x9c\xac"},
+      {XCB_ATOM_STRING, "caf? ??"},
+  };
+  for (const auto& c : cases) {
+    xcb_convert_selection(conn_, t, clipboard, c.target, atom("KV_TEST"), XCB_CURRENT_TIME);
+    xcb_flush(conn_);
+    Notified got = serve(3000, XCB_ATOM_STRING, "", true);
+    ASSERT_TRUE(got.came);
+    EXPECT_NE(got.property, (xcb_atom_t)XCB_NONE);
+    EXPECT_EQ(got.bytes, c.want);
+  }
 }
 
 TEST(X11Keys, KeysymsToVirtualKeysAndCharacters) {
