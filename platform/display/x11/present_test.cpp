@@ -1,10 +1,10 @@
-// The X11 presenter under an Xvfb the test starts on a free display: the X
+// The X11 presenter under an Xvfb each test starts on a free display: the X
 // window shows the pixels of the headless screenshot, and X input comes back
 // as window messages. Skipped with a message where Xvfb or xdotool is missing.
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -117,23 +117,23 @@ class X11PresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed: no X11 test";
-    for (int n = 90; n < 140 && !conn_; ++n) {
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      struct stat st;
-      if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
-      display_ = ":" + std::to_string(n);
-      xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-      if (xvfb_ < 0) break;
-      for (int i = 0; i < 100 && !conn_; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
-        if (!xcb_connection_has_error(c))
-          conn_ = c;
-        else
-          xcb_disconnect(c);
-      }
-    }
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    pollfd in{fds[0], POLLIN, 0};
+    char digit;
+    while (xvfb_ > 0 && poll(&in, 1, 10000) > 0 && read(fds[0], &digit, 1) == 1 && digit != '\n') number += digit;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (!xcb_connection_has_error(c))
+      conn_ = c;
+    else
+      xcb_disconnect(c);
     ASSERT_NE(conn_, nullptr) << "Xvfb did not start";
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("KVDISPLAY", "x11", 1);
