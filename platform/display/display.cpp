@@ -49,7 +49,11 @@ std::string module_path(const char* name) {
   return dir + "libkvdisplay_" + name + ".so";
 }
 
-__attribute__((constructor)) void start_when_asked() { kvplat_display_start(); }
+// The presenter's thread reads the screen: it stops before the process's
+// objects are destroyed.
+__attribute__((constructor)) void start_when_asked() {
+  if (kvplat_display_start()) atexit(kvplat_display_stop);
+}
 
 }  // namespace
 

@@ -117,6 +117,7 @@ class X11PresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed: no X11 test";
+    kvplat_display_stop();  // one the environment started when the layer loaded shows elsewhere
     // Xvfb picks a free display itself and writes its number to the pipe.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
