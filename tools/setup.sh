@@ -33,6 +33,12 @@ PACKAGES=(
   python3-fonttools
   python3-pil
   libcairo2-dev:i386
+  libxcb1-dev:i386
+  libxcb-shm0-dev:i386
+  libxcb-keysyms1-dev:i386
+  libxcb-icccm4-dev:i386
+  xvfb
+  xdotool
 )
 
 # Office suite used by the export tests to convert written files back to CSV.

@@ -15,5 +15,7 @@ void capture_screen_layout();
 WinSurface& composed_screen();
 // The window manager's answer on where a window lies (without the lock).
 bool window_place(HWND hwnd, HWND* top, RECT* on_surface);
+// Tells the presenter, when one listens, that pixels of the screen may have changed.
+void notify_damage();
 
 }  // namespace kvgdi

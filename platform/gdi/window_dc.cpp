@@ -8,6 +8,7 @@
 
 #include "dc.h"
 #include "gdi_window.h"
+#include "screen.h"
 #include "winsurface.h"
 
 namespace kvgdi {
@@ -77,6 +78,7 @@ void gdi_surface_set_size(HWND top, int width, int height) {
   s->px = std::move(px);
   s->width = width;
   s->height = height;
+  notify_damage();
 }
 
 void gdi_surface_drop(HWND top) {
@@ -88,6 +90,7 @@ void gdi_surface_drop(HWND top) {
     free_dc(dc);
   }
   surfaces().erase(top);
+  notify_damage();
 }
 
 HDC gdi_window_dc(HWND top, HWND hwnd, POINT origin, const RECT* clip, int count) {
@@ -110,6 +113,7 @@ BOOL gdi_window_dc_free(HDC h) {
   if (!dc) return FALSE;
   forget_window_dc(dc);
   free_dc(dc);
+  notify_damage();
   return TRUE;
 }
 

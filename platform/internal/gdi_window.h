@@ -33,4 +33,12 @@ void gdi_set_screen_hooks(GDI_TOP_LEVELS top_levels, GDI_WINDOW_PLACE place);
 /* A DC of the whole screen (GetDC(NULL)): it reads the desktop as the windows compose it at the
    time, and draws on an overlay above every window. nullptr when out of memory. */
 HDC gdi_screen_dc(void);
+/* What a presenter shows. The damage hook is called, from the drawing thread and possibly with
+   the drawing module's lock held, after drawing on a window's surface ends and when a surface
+   changes size or goes: it only takes note (it neither draws nor reads the screen). */
+typedef void (*GDI_DAMAGE)(void);
+void gdi_set_damage_hook(GDI_DAMAGE damage);
+/* Copies the screen as kvplat_screenshot(NULL) shows it to out (1024 x 768 pixels, 0x00RRGGBB,
+   row by row). Called without the drawing module's lock held, from any thread. */
+void gdi_screen_copy(unsigned int* out);
 #endif

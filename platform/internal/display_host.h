@@ -1,0 +1,39 @@
+/* The presenter modules: a shared object loaded at run time that shows the
+ * headless desktop on a real display and feeds that display's mouse and keys
+ * back. The layer hands the module the calls it may make, so the module
+ * depends on nothing of the layer but this record. */
+#ifndef KVPLAT_DISPLAY_HOST_H
+#define KVPLAT_DISPLAY_HOST_H
+#include "windef.h"
+
+typedef struct KVDISPLAY_HOST {
+  int width, height;                                /* the screen, in pixels */
+  void (*screen_copy)(unsigned int* out);           /* width * height pixels, 0x00RRGGBB */
+  void (*set_damage_hook)(void (*damage)(void));    /* NULL to stop listening */
+  void (*mouse_move)(int x, int y);
+  void (*mouse_button)(int button, BOOL down);      /* KVPLAT_MOUSE_* */
+  void (*mouse_wheel)(int delta);
+  void (*key)(UINT vk, BOOL down);
+  void (*type_char)(unsigned int codepoint);         /* typed as code page 932 */
+  void (*close_active)(void);                       /* WM_CLOSE to the active window */
+  /* CF_TEXT as UTF-8: get copies at most cap bytes and answers the whole
+     length (-1 when there is no text); set answers FALSE when it cannot. */
+  int (*clipboard_get)(char* out, int cap);
+  int (*clipboard_set)(const char* utf8, int len);
+} KVDISPLAY_HOST;
+
+/* The module's entry points, looked up by these names. Start answers FALSE
+ * (with a line on standard error) when the display cannot be used. */
+#define KVDISPLAY_START_NAME "kvdisplay_start"
+#define KVDISPLAY_STOP_NAME "kvdisplay_stop"
+typedef BOOL (*KVDISPLAY_START)(const KVDISPLAY_HOST* host);
+typedef void (*KVDISPLAY_STOP)(void);
+
+/* Loads and starts the presenter KVDISPLAY names ("x11": libkvdisplay_x11.so
+ * beside the layer); FALSE, and the desktop stays headless, when KVDISPLAY is
+ * unset or names no presenter that starts. Called once when the layer loads;
+ * a second call while one runs answers TRUE and does nothing. */
+BOOL kvplat_display_start(void);
+/* Stops the running presenter and unloads it. */
+void kvplat_display_stop(void);
+#endif
