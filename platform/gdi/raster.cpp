@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
@@ -51,6 +52,7 @@ BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc) {
 }
 
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_PATBLT, rop, {h, w, y, x});
   Lock lock(gdi_mutex());
   unsigned code = rop_index(rop);
   Dc* dc = find_dc(hdc);
@@ -141,6 +143,7 @@ bool clipped_point(HDC hdc, int x, int y, Canvas& c, uint32_t*& px) {
 }  // namespace
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETPIXEL, color, {y, x}) ? color : CLR_INVALID;
   Lock lock(gdi_mutex());
   Canvas c;
   uint32_t* px;

@@ -7,6 +7,7 @@
 #include "errhandlingapi.h"
 #include "stroke.h"
 #include "winerror.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
@@ -70,6 +71,7 @@ void round_outline(Figure& f, const Spans& shape) {
 }  // namespace
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_RECTANGLE, {bottom, right, top, left});
   Lock lock(gdi_mutex());
   Figure f;
   BOOL result;
@@ -91,6 +93,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_ELLIPSE, {bottom, right, top, left});
   Lock lock(gdi_mutex());
   Figure f;
   BOOL result;
@@ -236,6 +239,7 @@ BOOL polygons(HDC hdc, const POINT* apt, const INT* counts, int polys) {
 }  // namespace
 
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_points(m, META_POLYGON, apt, cpt);
   Lock lock(gdi_mutex());
   return polygons(hdc, apt, &cpt, 1);
 }
@@ -246,6 +250,7 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
 }
 
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETPOLYFILLMODE, {mode});
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || (mode != ALTERNATE && mode != WINDING)) {

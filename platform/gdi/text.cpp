@@ -14,6 +14,7 @@
 #include "fontface.h"
 #include "winerror.h"
 #include "winnls.h"
+#include "metafile.h"
 
 namespace kvgdi {
 
@@ -217,10 +218,12 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
 }
 
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+  if (MetaDc* m = find_meta(hdc)) return meta_text(m, x, y, lpString, c);
   return c >= 0 && ExtTextOutA(hdc, x, y, 0, nullptr, lpString, (UINT)c, nullptr);
 }
 
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETTEXTALIGN, {(int)align});
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return GDI_ERROR;

@@ -916,4 +916,56 @@ WINBASEAPI BOOL WINAPI ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll,
 #define DFCS_SCROLLSIZEGRIPRIGHT 0x0010
 
 
+
+/* Windows metafiles: a recording DC writes one record per call (16-bit
+ * coordinates), the player calls them again on another DC. */
+#define DT_METAFILE 5
+DECLARE_HANDLE(HMETAFILE);
+typedef struct tagMETARECORD {
+  DWORD rdSize; /* in 16-bit words, these six bytes included */
+  WORD rdFunction;
+  WORD rdParm[1];
+} METARECORD, *LPMETARECORD;
+typedef struct tagHANDLETABLE {
+  HGDIOBJ objectHandle[1];
+} HANDLETABLE, *LPHANDLETABLE;
+typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, int nObj, LPARAM lParam);
+#define META_EOF 0x0000
+#define META_SAVEDC 0x001E
+#define META_SETBKMODE 0x0102
+#define META_SETMAPMODE 0x0103
+#define META_SETROP2 0x0104
+#define META_SETPOLYFILLMODE 0x0106
+#define META_RESTOREDC 0x0127
+#define META_SELECTOBJECT 0x012D
+#define META_SETTEXTALIGN 0x012E
+#define META_DELETEOBJECT 0x01F0
+#define META_SETBKCOLOR 0x0201
+#define META_SETTEXTCOLOR 0x0209
+#define META_SETWINDOWORG 0x020B
+#define META_SETWINDOWEXT 0x020C
+#define META_SETVIEWPORTORG 0x020D
+#define META_SETVIEWPORTEXT 0x020E
+#define META_LINETO 0x0213
+#define META_MOVETO 0x0214
+#define META_CREATEPENINDIRECT 0x02FA
+#define META_CREATEBRUSHINDIRECT 0x02FC
+#define META_POLYGON 0x0324
+#define META_POLYLINE 0x0325
+#define META_ELLIPSE 0x0418
+#define META_RECTANGLE 0x041B
+#define META_SETPIXEL 0x041F
+#define META_TEXTOUT 0x0521
+#define META_PATBLT 0x061D
+/* lpszFile NULL: in memory; else the file CloseMetaFile writes. */
+WINBASEAPI HDC WINAPI CreateMetaFileA(LPCSTR lpszFile);
+WINBASEAPI HMETAFILE WINAPI CloseMetaFile(HDC hdc);
+WINBASEAPI BOOL WINAPI DeleteMetaFile(HMETAFILE hmf);
+WINBASEAPI HMETAFILE WINAPI GetMetaFileA(LPCSTR lpName);
+WINBASEAPI UINT WINAPI GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData);
+WINBASEAPI HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData);
+WINBASEAPI BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf);
+WINBASEAPI BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE lpHandleTable, LPMETARECORD lpMR, UINT noObjs);
+WINBASEAPI BOOL WINAPI EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param);
+
 #endif
