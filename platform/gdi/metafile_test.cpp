@@ -2,11 +2,13 @@
 // table, the 16-bit limit), playing them back pixel for pixel against the
 // same drawing done directly, metafiles on disk, record-by-record playing,
 // and malformed bits that the player refuses.
+#include <stdio.h>
 #include <string.h>
 
 #include <functional>
 
 #include "gdi_fixture.h"
+#include "test_env.h"
 
 namespace {
 
@@ -240,6 +242,36 @@ TEST(Metafile, DiskMetafileIsTypeTwoAndReadsBack) {
   EXPECT_FALSE(GetMetaFileA("C:\\none.wmf"));
   DeleteMetaFile(written);
   DeleteMetaFile(read);
+}
+
+// The output of a command and its exit status.
+int run(const std::string& cmd, std::string& out) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  return pclose(p);
+}
+
+TEST(Metafile, IndependentReaderAcceptsTheRecordedScene) {
+  TempDir tmp;
+  std::string path = tmp.path() + "/scene.wmf";
+  HMETAFILE mf = record(scene);
+  std::vector<uint8_t> bits = bits_of(mf);
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(fwrite(bits.data(), 1, bits.size(), f), bits.size());
+  fclose(f);
+  std::string out;
+  EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/wmfcheck/wmfcheck.py '" + path + "'", out), 0) << out;
+  // The reader replays the object table: the slots it needed are the ones the header declares.
+  std::string want = "type 1 records " + std::to_string(records(bits).size()) + " objects " +
+                     std::to_string(word(bits, 10)) + " used " + std::to_string(word(bits, 10));
+  EXPECT_NE(out.find(want), std::string::npos) << out;
+  std::string kind;
+  EXPECT_EQ(run("file -b '" + path + "'", kind), 0);
+  EXPECT_NE(kind.find("etafile"), std::string::npos) << kind;
+  DeleteMetaFile(mf);
 }
 
 TEST(Metafile, BitsRoundTripAndShortBufferGetsNothing) {
