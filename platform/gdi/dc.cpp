@@ -157,12 +157,12 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
-  meta_forget(ho);
   Lock lock(gdi_mutex());
   Object* o = find(ho, 0);
-  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC) return FALSE;
+  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC) return FALSE;
   if (o->permanent) return TRUE;
   if (o->type == OBJ_BITMAP && static_cast<Bitmap*>(o)->owner) return FALSE;
+  meta_forget(ho);
   close_handle(o);
   return TRUE;
 }

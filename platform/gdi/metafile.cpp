@@ -84,6 +84,7 @@ bool write_file(const std::string& name, const std::vector<uint8_t>& bits) {
 }  // namespace
 
 MetaDc* find_meta(HDC h) {
+  Lock lock(gdi_mutex());
   DWORD error = GetLastError();
   Object* o = find(h, OBJ_METADC);
   if (!o) SetLastError(error);

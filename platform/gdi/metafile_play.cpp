@@ -116,6 +116,8 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
     case META_SETMAPMODE: return needs(1) && SetMapMode(hdc, p[0]) != 0;
     case META_SETROP2: return needs(1) && SetROP2(hdc, p[0]) != 0;
     case META_SETPOLYFILLMODE: return needs(1) && SetPolyFillMode(hdc, p[0]) != 0;
+    case META_SETSTRETCHBLTMODE: return needs(1) && SetStretchBltMode(hdc, p[0]) != 0;
+    case META_SETTEXTCHAREXTRA: return needs(1) && SetTextCharacterExtra(hdc, s(0)) != (int)0x80000000;
     case META_SETTEXTALIGN: return needs(1) && SetTextAlign(hdc, p[0]) != GDI_ERROR;
     case META_SETBKCOLOR: return needs(2) && SetBkColor(hdc, colour(0)) != CLR_INVALID;
     case META_SETTEXTCOLOR: return needs(2) && SetTextColor(hdc, colour(0)) != CLR_INVALID;
@@ -127,6 +129,12 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
     case META_LINETO: return needs(2) && LineTo(hdc, s(1), s(0));
     case META_RECTANGLE: return needs(4) && Rectangle(hdc, s(3), s(2), s(1), s(0));
     case META_ELLIPSE: return needs(4) && Ellipse(hdc, s(3), s(2), s(1), s(0));
+    case META_INTERSECTCLIPRECT: return needs(4) && IntersectClipRect(hdc, s(3), s(2), s(1), s(0)) != ERROR;
+    case META_EXCLUDECLIPRECT: return needs(4) && ExcludeClipRect(hdc, s(3), s(2), s(1), s(0)) != ERROR;
+    case META_ROUNDRECT: return needs(6) && RoundRect(hdc, s(5), s(4), s(3), s(2), s(1), s(0));
+    case META_ARC: return needs(8) && Arc(hdc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+    case META_PIE: return needs(8) && Pie(hdc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+    case META_CHORD: return needs(8) && Chord(hdc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
     case META_SETPIXEL: return needs(4) && SetPixel(hdc, s(3), s(2), colour(0)) != CLR_INVALID;
     case META_PATBLT: return needs(6) && PatBlt(hdc, s(5), s(4), s(3), s(2), colour(0));
     case META_POLYGON:

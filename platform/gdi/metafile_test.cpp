@@ -35,6 +35,17 @@ void scene(HDC dc) {
   Polyline(dc, zig, 4);
   SetROP2(dc, R2_NOTXORPEN);
   LineTo(dc, 0, 0);
+  SelectObject(dc, green);
+  RoundRect(dc, 2, 64, 20, 78, 6, 4);
+  Arc(dc, 22, 64, 40, 78, 40, 64, 22, 78);
+  Pie(dc, 42, 64, 58, 78, 58, 71, 42, 71);
+  Chord(dc, 60, 64, 78, 78, 78, 64, 60, 78);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  RestoreDC(dc, -1);
+  SaveDC(dc);
+  IntersectClipRect(dc, 20, 0, 60, 80);
+  ExcludeClipRect(dc, 30, 10, 40, 20);
+  PatBlt(dc, 0, 0, 80, 30, PATINVERT);
   RestoreDC(dc, -1);
   SetPixel(dc, 75, 5, kRed);
   PatBlt(dc, 72, 10, 6, 6, DSTINVERT);
@@ -42,6 +53,7 @@ void scene(HDC dc) {
   SetBkColor(dc, RGB(255, 255, 0));
   SetBkMode(dc, OPAQUE);
   SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  SetTextCharacterExtra(dc, 2);
   TextOutA(dc, 4, 62, "Meta", 4);
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowExtEx(dc, 1, 1, nullptr);
@@ -142,6 +154,7 @@ TEST(Metafile, HeaderAndRecordsWithTheLowestFreeSlot) {
   HDC mdc = CreateMetaFileA(nullptr);
   EXPECT_EQ(GetObjectType(mdc), (DWORD)OBJ_METADC);
   EXPECT_EQ(GetDeviceCaps(mdc, TECHNOLOGY), DT_METAFILE);
+  EXPECT_FALSE(DeleteObject(mdc));  // only CloseMetaFile ends a recording
   EXPECT_EQ(SelectObject(mdc, a), GetStockObject(BLACK_PEN));
   EXPECT_EQ(SelectObject(mdc, b), (HGDIOBJ)a);
   SelectObject(mdc, a);  // already in the table: selected again, not created

@@ -105,6 +105,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_ROUNDRECT, {height, width, bottom, right, top, left});
   Lock lock(gdi_mutex());
   Figure f;
   BOOL result;
@@ -190,14 +191,17 @@ BOOL arc_figure(HDC hdc, int left, int top, int right, int bottom, int xs, int y
 }  // namespace
 
 BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_ARC, {y4, x4, y3, x3, y2, x2, y1, x1});
   return arc_figure(hdc, x1, y1, x2, y2, x3, y3, x4, y4, kArc);
 }
 
 BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_PIE, {yr2, xr2, yr1, xr1, bottom, right, top, left});
   return arc_figure(hdc, left, top, right, bottom, xr1, yr1, xr2, yr2, kPie);
 }
 
 BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_CHORD, {y4, x4, y3, x3, y2, x2, y1, x1});
   return arc_figure(hdc, x1, y1, x2, y2, x3, y3, x4, y4, kChord);
 }
 

@@ -164,6 +164,7 @@ BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int
 }
 
 int WINAPI SetTextCharacterExtra(HDC hdc, int extra) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETTEXTCHAREXTRA, {extra}) ? 0 : (int)0x80000000;
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return (int)0x80000000;

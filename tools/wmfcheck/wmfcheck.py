@@ -22,6 +22,8 @@ FUNCTIONS = {
     0x0103: ("SetMapMode", 1),
     0x0104: ("SetROP2", 1),
     0x0106: ("SetPolyFillMode", 1),
+    0x0107: ("SetStretchBltMode", 1),
+    0x0108: ("SetTextCharacterExtra", 1),
     0x0127: ("RestoreDC", 1),
     0x012D: ("SelectObject", 1),
     0x012E: ("SetTextAlign", 1),
@@ -38,11 +40,17 @@ FUNCTIONS = {
     0x02FC: ("CreateBrushIndirect", 4),
     0x0324: ("Polygon", None),
     0x0325: ("Polyline", None),
+    0x0415: ("ExcludeClipRect", 4),
+    0x0416: ("IntersectClipRect", 4),
     0x0418: ("Ellipse", 4),
     0x041B: ("Rectangle", 4),
     0x041F: ("SetPixel", 4),
     0x0521: ("TextOut", None),
+    0x061C: ("RoundRect", 6),
     0x061D: ("PatBlt", 6),
+    0x0817: ("Arc", 8),
+    0x081A: ("Pie", 8),
+    0x0830: ("Chord", 8),
 }
 CREATES = {0x02FA, 0x02FC}
 
