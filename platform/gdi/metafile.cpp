@@ -8,6 +8,7 @@
 
 #include "errhandlingapi.h"
 #include "fileapi.h"
+#include "font.h"
 #include "kvplat_handles.h"
 #include "objects.h"
 #include "winerror.h"
@@ -63,7 +64,18 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
     p = {(uint16_t)lb.lbStyle, (uint16_t)lb.lbColor, (uint16_t)(lb.lbColor >> 16), (uint16_t)lb.lbHatch};
     return true;
   }
-  // UNFINISHED: fonts, palettes and regions are not recorded yet.
+  if (o->type == OBJ_FONT) {
+    const LOGFONTA& lf = static_cast<const Font*>(o)->lf;
+    for (LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight})
+      if (!fits(v)) return false;
+    func = META_CREATEFONTINDIRECT;
+    p = {(uint16_t)lf.lfHeight, (uint16_t)lf.lfWidth, (uint16_t)lf.lfEscapement, (uint16_t)lf.lfOrientation,
+         (uint16_t)lf.lfWeight};
+    const uint8_t* bytes = &lf.lfItalic;  // the eight bytes from lfItalic, then the face
+    for (int i = 0; i < 8 + LF_FACESIZE; i += 2) p.push_back((uint16_t)(bytes[i] | bytes[i + 1] << 8));
+    return true;
+  }
+  // UNFINISHED: palettes and regions are not recorded yet.
   return false;
 }
 
@@ -143,7 +155,7 @@ HGDIOBJ meta_select(MetaDc* m, HGDIOBJ h) {
     put(m, func, p);
   }
   put(m, META_SELECTOBJECT, {(uint16_t)(slot - m->table.begin())});
-  HGDIOBJ& current = o->type == OBJ_PEN ? m->pen : m->brush;
+  HGDIOBJ& current = o->type == OBJ_PEN ? m->pen : o->type == OBJ_BRUSH ? m->brush : m->font;
   HGDIOBJ old = current;
   current = h;
   return old;
@@ -169,6 +181,7 @@ HDC WINAPI CreateMetaFileA(LPCSTR lpszFile) {
   if (lpszFile) m->file = lpszFile;
   m->pen = GetStockObject(BLACK_PEN);
   m->brush = GetStockObject(WHITE_BRUSH);
+  m->font = GetStockObject(SYSTEM_FONT);
   if (!open_handle(m)) return nullptr;
   recorders().push_back(m);
   return (HDC)m->handle;

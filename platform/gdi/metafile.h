@@ -20,7 +20,7 @@ struct MetaDc : Object {
   std::vector<HGDIOBJ> table;
   uint32_t max_record = 0;  // words of the longest record
   std::string file;         // empty: the metafile stays in memory
-  HGDIOBJ pen = nullptr, brush = nullptr;  // what is selected, for SelectObject's answer
+  HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;  // what is selected, for SelectObject's answer
 };
 
 struct MetaFile : Object {

@@ -3,6 +3,7 @@
 // object index are checked, and the player stops at the first bad record.
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "errhandlingapi.h"
@@ -155,6 +156,16 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       if (!needs(5)) return FALSE;
       LOGPEN lp{p[0], POINT{s(1), s(2)}, colour(3)};
       return keep_object(ht, n, CreatePenIndirect(&lp));
+    }
+    case META_CREATEFONTINDIRECT: {
+      // Five words of sizes, eight bytes of flags, then the face (at most 32 bytes, ended early by a NUL).
+      if (!needs(9)) return FALSE;
+      LOGFONTA lf{};
+      lf.lfHeight = s(0), lf.lfWidth = s(1), lf.lfEscapement = s(2), lf.lfOrientation = s(3), lf.lfWeight = s(4);
+      size_t tail = std::min<size_t>((count - 5) * 2, 8 + LF_FACESIZE);
+      memcpy(&lf.lfItalic, p + 5, tail);
+      lf.lfFaceName[LF_FACESIZE - 1] = 0;
+      return keep_object(ht, n, CreateFontIndirectA(&lf));
     }
     case META_CREATEBRUSHINDIRECT: {
       if (!needs(4) || (p[0] != BS_SOLID && p[0] != BS_NULL && p[0] != BS_HATCHED)) return FALSE;

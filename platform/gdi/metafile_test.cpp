@@ -55,6 +55,11 @@ void scene(HDC dc) {
   SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   SetTextCharacterExtra(dc, 2);
   TextOutA(dc, 4, 62, "Meta", 4);
+  HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old_font = SelectObject(dc, font);
+  TextOutA(dc, 40, 50, "Wq", 2);
+  EXPECT_EQ(SelectObject(dc, old_font), (HGDIOBJ)font);
+  DeleteObject(font);
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowExtEx(dc, 1, 1, nullptr);
   SetViewportExtEx(dc, 2, 2, nullptr);

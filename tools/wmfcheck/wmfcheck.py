@@ -37,6 +37,7 @@ FUNCTIONS = {
     0x0213: ("LineTo", 2),
     0x0214: ("MoveTo", 2),
     0x02FA: ("CreatePenIndirect", 5),
+    0x02FB: ("CreateFontIndirect", 9),
     0x02FC: ("CreateBrushIndirect", 4),
     0x0324: ("Polygon", None),
     0x0325: ("Polyline", None),
@@ -52,7 +53,7 @@ FUNCTIONS = {
     0x081A: ("Pie", 8),
     0x0830: ("Chord", 8),
 }
-CREATES = {0x02FA, 0x02FC}
+CREATES = {0x02FA, 0x02FB, 0x02FC}
 
 
 class WmfError(Exception):
