@@ -79,6 +79,12 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
   return false;
 }
 
+// Bytes two to a word, the last one padded with 0.
+void put_bytes(std::vector<uint16_t>& p, const char* s, int n) {
+  for (int i = 0; i < n; i += 2)
+    p.push_back((uint16_t)((uint8_t)s[i] | (i + 1 < n ? (uint8_t)s[i + 1] << 8 : 0)));
+}
+
 void put_word(std::vector<uint8_t>& b, size_t at, uint16_t v) {
   b[at] = (uint8_t)v;
   b[at + 1] = (uint8_t)(v >> 8);
@@ -133,11 +139,29 @@ BOOL meta_text(MetaDc* m, int x, int y, const char* s, int n) {
   Lock lock(gdi_mutex());
   if (!s || n < 0 || n > 32767 || !fits(x) || !fits(y)) return FALSE;
   std::vector<uint16_t> p{(uint16_t)n};
-  for (int i = 0; i < n; i += 2)
-    p.push_back((uint16_t)((uint8_t)s[i] | (i + 1 < n ? (uint8_t)s[i + 1] << 8 : 0)));
+  put_bytes(p, s, n);
   p.push_back((uint16_t)y);
   p.push_back((uint16_t)x);
   put(m, META_TEXTOUT, p);
+  return TRUE;
+}
+
+BOOL meta_ext_text(MetaDc* m, int x, int y, UINT options, const RECT* r, const char* s, UINT n, const INT* dx) {
+  Lock lock(gdi_mutex());
+  if ((n && !s) || n > 32767 || !fits(x) || !fits(y)) return FALSE;
+  std::vector<uint16_t> p{(uint16_t)y, (uint16_t)x, (uint16_t)n, (uint16_t)options};
+  if (r) {
+    for (int v : {r->left, r->top, r->right, r->bottom}) {
+      if (!fits(v)) return FALSE;
+      p.push_back((uint16_t)v);
+    }
+  }
+  put_bytes(p, s, (int)n);
+  for (UINT i = 0; dx && i < n; ++i) {
+    if (!fits(dx[i])) return FALSE;
+    p.push_back((uint16_t)dx[i]);
+  }
+  put(m, META_EXTTEXTOUT, p);
   return TRUE;
 }
 

@@ -39,6 +39,9 @@ BOOL meta_record(MetaDc* m, uint16_t func, DWORD first, std::initializer_list<in
 BOOL meta_points(MetaDc* m, uint16_t func, const POINT* pts, int n);
 // META_TEXTOUT: the count, the bytes padded to a word, y, x.
 BOOL meta_text(MetaDc* m, int x, int y, const char* s, int n);
+// META_EXTTEXTOUT: y, x, the count, the options, the rectangle when given,
+// the bytes padded to a word, the advances when given.
+BOOL meta_ext_text(MetaDc* m, int x, int y, UINT options, const RECT* r, const char* s, UINT n, const INT* dx);
 // Selects an object: its creation record goes into the lowest free slot the
 // first time. Answers the handle selected before of the kind, nullptr for a
 // kind a metafile does not keep.

@@ -152,6 +152,26 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       if (!needs(at + 2)) return FALSE;
       return TextOutA(hdc, s(at + 1), s(at), reinterpret_cast<const char*>(p + 1), (int)len);
     }
+    case META_EXTTEXTOUT: {
+      // With a rectangle when the options name one; with advances when words are left for them.
+      if (!needs(4)) return FALSE;
+      DWORD len = p[2], at = 4;
+      RECT r{};
+      bool has_rect = p[3] & (ETO_CLIPPED | ETO_OPAQUE);
+      if (has_rect) {
+        if (!needs(8)) return FALSE;
+        r = RECT{s(4), s(5), s(6), s(7)};
+        at = 8;
+      }
+      DWORD text = at;
+      at += (len + 1) / 2;
+      if (!needs(at)) return FALSE;
+      std::vector<INT> dx;
+      if (count >= at + len)
+        for (DWORD i = 0; i < len; ++i) dx.push_back(s(at + i));
+      return ExtTextOutA(hdc, s(1), s(0), p[3], has_rect ? &r : nullptr, reinterpret_cast<const char*>(p + text),
+                         len, dx.empty() ? nullptr : dx.data());
+    }
     case META_CREATEPENINDIRECT: {
       if (!needs(5)) return FALSE;
       LOGPEN lp{p[0], POINT{s(1), s(2)}, colour(3)};

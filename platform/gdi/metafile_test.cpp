@@ -58,6 +58,10 @@ void scene(HDC dc) {
   HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   HGDIOBJ old_font = SelectObject(dc, font);
   TextOutA(dc, 40, 50, "Wq", 2);
+  RECT box{50, 62, 78, 76};
+  INT gaps[] = {9, 7, 8};
+  ExtTextOutA(dc, 50, 63, ETO_OPAQUE | ETO_CLIPPED, &box, "Xyz", 3, gaps);
+  ExtTextOutA(dc, 50, 40, 0, nullptr, "ab", 2, nullptr);
   EXPECT_EQ(SelectObject(dc, old_font), (HGDIOBJ)font);
   DeleteObject(font);
   SetMapMode(dc, MM_ANISOTROPIC);
@@ -222,6 +226,14 @@ TEST(Metafile, CoordinatesBeyondSixteenBitsFailAndWriteNothing) {
          return Polygon(d, p, 3);
        }},
       {"TextOutA", [](HDC d, int v) { return TextOutA(d, v, 0, "x", 1); }},
+      {"ExtTextOutA rectangle", [](HDC d, int v) {
+         RECT r{0, 0, v, 1};
+         return ExtTextOutA(d, 0, 0, ETO_OPAQUE, &r, "x", 1, nullptr);
+       }},
+      {"ExtTextOutA advance", [](HDC d, int v) {
+         INT dx[] = {v};
+         return ExtTextOutA(d, 0, 0, 0, nullptr, "x", 1, dx);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -342,6 +354,8 @@ std::vector<uint8_t> fixture() {
     POINT p[] = {{1, 1}, {9, 1}, {5, 9}};
     Polygon(dc, p, 3);
     TextOutA(dc, 0, 0, "abc", 3);
+    RECT r{0, 0, 8, 8};
+    ExtTextOutA(dc, 0, 0, ETO_CLIPPED, &r, "de", 2, nullptr);
     DeleteObject(b);
   });
   std::vector<uint8_t> bits = bits_of(mf);
@@ -374,6 +388,7 @@ TEST(Metafile, MalformedBitsStopThePlayerWithFalse) {
       {"record size past the end", [](auto& b) { set_word(b, offset_of(b, META_POLYGON) + 2, 1); }},
       {"polygon count past its record", [](auto& b) { set_word(b, offset_of(b, META_POLYGON) + 6, 200); }},
       {"text length past its record", [](auto& b) { set_word(b, offset_of(b, META_TEXTOUT) + 6, 9000); }},
+      {"extended text length past its record", [](auto& b) { set_word(b, offset_of(b, META_EXTTEXTOUT) + 6 + 4, 60); }},
       {"select outside the table", [](auto& b) { set_word(b, offset_of(b, META_SELECTOBJECT) + 6, 5); }},
       // The select becomes a delete, so the delete at the end finds the slot empty.
       {"delete of an empty slot", [](auto& b) { set_word(b, offset_of(b, META_SELECTOBJECT) + 4, META_DELETEOBJECT); }},

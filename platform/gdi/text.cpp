@@ -181,6 +181,7 @@ int WINAPI GetTextCharacterExtra(HDC hdc) {
 
 BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                         const INT* lpDx) {
+  if (MetaDc* m = find_meta(hdc)) return meta_ext_text(m, x, y, options, lprect, lpString, c, lpDx);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   std::vector<TextChar> chars;

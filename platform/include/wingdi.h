@@ -966,6 +966,7 @@ typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, 
 #define META_ARC 0x0817
 #define META_PIE 0x081A
 #define META_CHORD 0x0830
+#define META_EXTTEXTOUT 0x0A32
 /* lpszFile NULL: in memory; else the file CloseMetaFile writes. */
 WINBASEAPI HDC WINAPI CreateMetaFileA(LPCSTR lpszFile);
 WINBASEAPI HMETAFILE WINAPI CloseMetaFile(HDC hdc);

@@ -52,6 +52,7 @@ FUNCTIONS = {
     0x0817: ("Arc", 8),
     0x081A: ("Pie", 8),
     0x0830: ("Chord", 8),
+    0x0A32: ("ExtTextOut", None),
 }
 CREATES = {0x02FA, 0x02FB, 0x02FC}
 
@@ -69,6 +70,11 @@ def needed(func, params):
         return 1
     if func == 0x0521:  # count, the bytes padded to a word, y, x
         return 1 + (params[0] + 1) // 2 + 2
+    if func == 0x0A32:  # y, x, count, options, [rectangle], the bytes padded to a word
+        if len(params) < 4:
+            return 4
+        rect = 4 if params[3] & 0x0006 else 0
+        return 4 + rect + (params[2] + 1) // 2
     return 1 + 2 * params[0]  # count, then x, y pairs
 
 

@@ -48,6 +48,7 @@ class Reader(unittest.TestCase):
              "type 1 records 7 objects 2 used 2"),
             ([rec(0x0324, 3, 0, 0, 5, 0, 0, 5)], "type 1 records 2 objects 0 used 0"),
             ([rec(0x0521, 3, 0x6261, 0x0063, 4, 2)], "type 1 records 2 objects 0 used 0"),
+            ([rec(0x0A32, 4, 2, 3, 0x0002, 0, 0, 9, 9, 0x6261, 0x0063)], "type 1 records 2 objects 0 used 0"),
         ]
         for body, want in cases:
             with self.subTest(want=want):
@@ -66,6 +67,7 @@ class Reader(unittest.TestCase):
             ("parameters", wmf([rec(0x0324, 4, 0, 0, 5, 0, 0, 5)])),
             ("parameters", wmf([rec(0x0521, 9, 0x6261, 4, 2)])),
             ("parameters", wmf([rec(0x041B, 1, 2, 3)])),
+            ("parameters", wmf([rec(0x0A32, 0, 0, 2, 0x0004, 0, 0, 5, 5)])),  # clipped, no text
             ("unknown", wmf([rec(0x0999)])),
             ("past the end", without_end(wmf(good))),
             ("header", b"\x01\x00\x09\x00"),
