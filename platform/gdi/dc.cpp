@@ -86,7 +86,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 }
 
 int WINAPI SaveDC(HDC hdc) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SAVEDC, {});
+  if (MetaDc* m = find_meta(hdc)) return meta_save(m);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return 0;
@@ -96,7 +96,7 @@ int WINAPI SaveDC(HDC hdc) {
 }
 
 BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_RESTOREDC, {nSavedDC});
+  if (MetaDc* m = find_meta(hdc)) return meta_restore(m, nSavedDC);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return FALSE;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "canvas.h"
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "font.h"
@@ -179,10 +180,42 @@ HGDIOBJ meta_select(MetaDc* m, HGDIOBJ h) {
     put(m, func, p);
   }
   put(m, META_SELECTOBJECT, {(uint16_t)(slot - m->table.begin())});
-  HGDIOBJ& current = o->type == OBJ_PEN ? m->pen : o->type == OBJ_BRUSH ? m->brush : m->font;
+  HGDIOBJ& current = o->type == OBJ_PEN ? m->sel.pen : o->type == OBJ_BRUSH ? m->sel.brush : m->sel.font;
   HGDIOBJ old = current;
   current = h;
   return old;
+}
+
+int meta_save(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  m->saved.push_back(m->sel);
+  put(m, META_SAVEDC, {});
+  return (int)m->saved.size();
+}
+
+BOOL meta_restore(MetaDc* m, int level) {
+  Lock lock(gdi_mutex());
+  int n = (int)m->saved.size(), to = level < 0 ? n + level + 1 : level;
+  if (level == 0 || to < 1 || to > n || !fits(level)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  m->sel = m->saved[to - 1];
+  m->saved.resize(to - 1);
+  put(m, META_RESTOREDC, {(uint16_t)level});
+  return TRUE;
+}
+
+BOOL meta_fill(MetaDc* m, const RECT* r, HBRUSH hbr) {
+  Lock lock(gdi_mutex());
+  Brush* b = brush_arg(hbr);
+  if (!r || !b) return FALSE;
+  HGDIOBJ old = m->sel.brush;
+  if (!meta_select(m, b->handle)) return FALSE;
+  BOOL ok = record(m, META_PATBLT, {(uint16_t)PATCOPY, (uint16_t)(PATCOPY >> 16)},
+                   {r->bottom - r->top, r->right - r->left, r->top, r->left});
+  meta_select(m, old);
+  return ok;
 }
 
 void meta_forget(HGDIOBJ h) {
@@ -203,9 +236,9 @@ HDC WINAPI CreateMetaFileA(LPCSTR lpszFile) {
   Lock lock(gdi_mutex());
   MetaDc* m = new MetaDc;
   if (lpszFile) m->file = lpszFile;
-  m->pen = GetStockObject(BLACK_PEN);
-  m->brush = GetStockObject(WHITE_BRUSH);
-  m->font = GetStockObject(SYSTEM_FONT);
+  m->sel.pen = GetStockObject(BLACK_PEN);
+  m->sel.brush = GetStockObject(WHITE_BRUSH);
+  m->sel.font = GetStockObject(SYSTEM_FONT);
   if (!open_handle(m)) return nullptr;
   recorders().push_back(m);
   return (HDC)m->handle;

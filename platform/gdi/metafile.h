@@ -20,7 +20,13 @@ struct MetaDc : Object {
   std::vector<HGDIOBJ> table;
   uint32_t max_record = 0;  // words of the longest record
   std::string file;         // empty: the metafile stays in memory
-  HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;  // what is selected, for SelectObject's answer
+  // What is selected, for SelectObject's answer and for FillRect to select
+  // again, and what SaveDC kept of it.
+  struct Selection {
+    HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
+  };
+  Selection sel;
+  std::vector<Selection> saved;
 };
 
 struct MetaFile : Object {
@@ -42,6 +48,13 @@ BOOL meta_text(MetaDc* m, int x, int y, const char* s, int n);
 // META_EXTTEXTOUT: y, x, the count, the options, the rectangle when given,
 // the bytes padded to a word, the advances when given.
 BOOL meta_ext_text(MetaDc* m, int x, int y, UINT options, const RECT* r, const char* s, UINT n, const INT* dx);
+// SaveDC and RestoreDC: the records, and the selection kept and taken back.
+// RestoreDC of a level the recording never saved fails and writes nothing.
+int meta_save(MetaDc* m);
+BOOL meta_restore(MetaDc* m, int level);
+// FillRect as a metafile keeps it: the brush selected for a pattern copy of
+// the rectangle, then the brush before it selected again.
+BOOL meta_fill(MetaDc* m, const RECT* r, HBRUSH hbr);
 // Selects an object: its creation record goes into the lowest free slot the
 // first time. Answers the handle selected before of the kind, nullptr for a
 // kind a metafile does not keep.

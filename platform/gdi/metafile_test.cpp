@@ -48,6 +48,10 @@ void scene(HDC dc) {
   PatBlt(dc, 0, 0, 80, 30, PATINVERT);
   RestoreDC(dc, -1);
   SetPixel(dc, 75, 5, kRed);
+  RECT band{60, 30, 79, 36};
+  FillRect(dc, &band, (HBRUSH)(COLOR_HIGHLIGHT + 1));
+  band.top = 37, band.bottom = 40;
+  FillRect(dc, &band, green);
   PatBlt(dc, 72, 10, 6, 6, DSTINVERT);
   SetTextColor(dc, kBlue);
   SetBkColor(dc, RGB(255, 255, 0));
@@ -166,7 +170,11 @@ TEST(Metafile, HeaderAndRecordsWithTheLowestFreeSlot) {
   EXPECT_FALSE(DeleteObject(mdc));  // only CloseMetaFile ends a recording
   EXPECT_EQ(SelectObject(mdc, a), GetStockObject(BLACK_PEN));
   EXPECT_EQ(SelectObject(mdc, b), (HGDIOBJ)a);
+  EXPECT_EQ(SaveDC(mdc), 1);
   SelectObject(mdc, a);  // already in the table: selected again, not created
+  EXPECT_FALSE(RestoreDC(mdc, 2));  // never saved: nothing written
+  EXPECT_TRUE(RestoreDC(mdc, -1));
+  EXPECT_EQ(SelectObject(mdc, a), (HGDIOBJ)b);  // what was selected when saved
   DeleteObject(a);       // frees slot 0 ...
   SelectObject(mdc, c);  // ... which the next object takes
   LineTo(mdc, -5, 300);
@@ -188,6 +196,9 @@ TEST(Metafile, HeaderAndRecordsWithTheLowestFreeSlot) {
       {META_SELECTOBJECT, {0}},
       {META_CREATEPENINDIRECT, {PS_DASH, 1, 0, 0, 0x00FF}},
       {META_SELECTOBJECT, {1}},
+      {META_SAVEDC, {}},
+      {META_SELECTOBJECT, {0}},
+      {META_RESTOREDC, {0xFFFF}},
       {META_SELECTOBJECT, {0}},
       {META_DELETEOBJECT, {0}},
       {META_CREATEPENINDIRECT, {PS_SOLID, 0, 0, 0, 0}},

@@ -27,6 +27,7 @@ bool fill_logical(HDC hdc, const RECT* rc, Brush* b, unsigned code) {
 }  // namespace
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (MetaDc* m = find_meta(hDC)) return meta_fill(m, lprc, hbr);
   Lock lock(gdi_mutex());
   return fill_logical(hDC, lprc, brush_arg(hbr), 0xF0);
 }
