@@ -162,6 +162,26 @@ TEST(Metafile, PlayerDrawsThroughTheTargetsTransformAndClip) {
   DeleteMetaFile(mf);
 }
 
+// A pen far wider than the target draws only the rows that show, so a
+// metafile from outside with such a pen plays as quickly as any other.
+TEST(Metafile, PenFarWiderThanTheTargetCoversItWhole) {
+  auto draw = [](HDC dc) {
+    HPEN wide = CreatePen(PS_SOLID, 30000, kBlue);
+    SelectObject(dc, wide);
+    Rectangle(dc, 4, 4, 20, 20);
+    Ellipse(dc, -300, -300, 300, 300);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+  };
+  Canvas32 direct(32, 32), played(32, 32);
+  draw(direct.dc);
+  EXPECT_EQ(direct.count(kBlue), 32 * 32);
+  HMETAFILE mf = record(draw);
+  EXPECT_TRUE(PlayMetaFile(played.dc, mf));
+  EXPECT_TRUE(same_pixels(direct, played));
+  DeleteMetaFile(mf);
+}
+
 TEST(Metafile, HeaderAndRecordsWithTheLowestFreeSlot) {
   HPEN a = CreatePen(PS_SOLID, 2, kRed), b = CreatePen(PS_DASH, 1, kBlue), c = CreatePen(PS_SOLID, 0, 0);
   HDC mdc = CreateMetaFileA(nullptr);
