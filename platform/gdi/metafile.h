@@ -12,7 +12,10 @@
 namespace kvgdi {
 
 // A DC that records: the calls that reach it append records instead of
-// drawing. Its object table holds the handle in each slot (nullptr: free).
+// drawing. UNFINISHED: the block transfers and DIB calls (BitBlt,
+// StretchBlt, StretchDIBits, SetDIBitsToDevice), PolyPolygon, FrameRect,
+// InvertRect, DrawText, the offset and scale mapping calls and clip
+// regions are not recorded: on a metafile DC they fail as on no DC. Its object table holds the handle in each slot (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
   MetaDc() : Object(OBJ_METADC) {}
