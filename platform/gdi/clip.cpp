@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
@@ -75,10 +76,12 @@ int WINAPI GetClipRgn(HDC hdc, HRGN hrgn) {
 }
 
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_INTERSECTCLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
   return narrow_clip(hdc, RECT{left, top, right, bottom}, true);
 }
 
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_EXCLUDECLIPRECT, {bottom, right, top, left}) ? SIMPLEREGION : ERROR;
   return narrow_clip(hdc, RECT{left, top, right, bottom}, false);
 }
 

@@ -7,6 +7,7 @@
 #include "stock.h"
 #include "winerror.h"
 #include "winsurface.h"
+#include "metafile.h"
 
 namespace kvgdi {
 namespace {
@@ -85,6 +86,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 }
 
 int WINAPI SaveDC(HDC hdc) {
+  if (MetaDc* m = find_meta(hdc)) return meta_save(m);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return 0;
@@ -94,6 +96,7 @@ int WINAPI SaveDC(HDC hdc) {
 }
 
 BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
+  if (MetaDc* m = find_meta(hdc)) return meta_restore(m, nSavedDC);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return FALSE;
@@ -117,6 +120,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  if (MetaDc* m = find_meta(hdc)) return meta_select(m, h);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   Object* o = dc ? find(h, 0) : nullptr;
@@ -155,32 +159,34 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   Lock lock(gdi_mutex());
   Object* o = find(ho, 0);
-  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC) return FALSE;
+  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC) return FALSE;
   if (o->permanent) return TRUE;
   if (o->type == OBJ_BITMAP && static_cast<Bitmap*>(o)->owner) return FALSE;
+  meta_forget(ho);
   close_handle(o);
   return TRUE;
 }
 
 // ---- Attributes -------------------------------------------------------------
 
-#define DC_ATTRIBUTE(type, get_name, set_name, field, fail)  \
-  type WINAPI set_name(HDC hdc, type value) {                \
-    Lock lock(gdi_mutex());                                  \
-    Dc* dc = find_dc(hdc);                                   \
-    if (!dc) return fail;                                    \
-    type old = dc->st.field;                                 \
-    dc->st.field = value;                                    \
-    return old;                                              \
-  }                                                          \
-  type WINAPI get_name(HDC hdc) {                            \
-    Lock lock(gdi_mutex());                                  \
-    Dc* dc = find_dc(hdc);                                   \
-    return dc ? dc->st.field : fail;                         \
+#define DC_ATTRIBUTE(type, get_name, set_name, field, fail, meta_func)                      \
+  type WINAPI set_name(HDC hdc, type value) {                                               \
+    if (MetaDc* m = find_meta(hdc)) return meta_record(m, meta_func, value, {}) ? 0 : fail; \
+    Lock lock(gdi_mutex());                                                                 \
+    Dc* dc = find_dc(hdc);                                                                  \
+    if (!dc) return fail;                                                                   \
+    type old = dc->st.field;                                                                \
+    dc->st.field = value;                                                                   \
+    return old;                                                                             \
+  }                                                                                         \
+  type WINAPI get_name(HDC hdc) {                                                           \
+    Lock lock(gdi_mutex());                                                                 \
+    Dc* dc = find_dc(hdc);                                                                  \
+    return dc ? dc->st.field : fail;                                                        \
   }
 
-DC_ATTRIBUTE(COLORREF, GetTextColor, SetTextColor, text, CLR_INVALID)
-DC_ATTRIBUTE(COLORREF, GetBkColor, SetBkColor, bk, CLR_INVALID)
+DC_ATTRIBUTE(COLORREF, GetTextColor, SetTextColor, text, CLR_INVALID, META_SETTEXTCOLOR)
+DC_ATTRIBUTE(COLORREF, GetBkColor, SetBkColor, bk, CLR_INVALID, META_SETBKCOLOR)
 
 namespace {
 
@@ -202,9 +208,15 @@ int get_mode(HDC hdc, int DcState::*field) {
 
 }  // namespace
 
-int WINAPI SetBkMode(HDC hdc, int mode) { return set_mode(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE); }
+int WINAPI SetBkMode(HDC hdc, int mode) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETBKMODE, {mode});
+  return set_mode(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE);
+}
 int WINAPI GetBkMode(HDC hdc) { return get_mode(hdc, &DcState::bk_mode); }
-int WINAPI SetROP2(HDC hdc, int rop2) { return set_mode(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE); }
+int WINAPI SetROP2(HDC hdc, int rop2) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETROP2, {rop2});
+  return set_mode(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE);
+}
 int WINAPI GetROP2(HDC hdc) { return get_mode(hdc, &DcState::rop2); }
 
 namespace {
@@ -234,6 +246,7 @@ BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
 }
 BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::brush_org, lppt); }
 BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETVIEWPORTORG, {y, x});
   return set_point(hdc, &DcState::vp_org, x, y, lppt, false);
 }
 BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
@@ -241,6 +254,7 @@ BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
 }
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::vp_org, lppoint); }
 BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETWINDOWORG, {y, x});
   return set_point(hdc, &DcState::win_org, x, y, lppt, false);
 }
 BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::win_org, lppoint); }

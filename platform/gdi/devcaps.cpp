@@ -3,10 +3,12 @@
 // transparently by themselves (no C1_TRANSPARENT).
 #include "dc.h"
 #include "screen.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
+  if (find_meta(hdc)) return index == TECHNOLOGY ? DT_METAFILE : 0;
   Lock lock(gdi_mutex());
   if (!find_dc(hdc)) return 0;
   switch (index) {

@@ -1,5 +1,6 @@
 // Lines: MoveToEx, LineTo and Polyline through the DC's pen and ROP2.
 #include "stroke.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
@@ -26,6 +27,7 @@ BOOL line_to(HDC hdc, int x, int y, bool draw) {
 }  // namespace
 
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_MOVETO, {y, x});
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (dc && lppt) *lppt = dc->st.pos;
@@ -33,6 +35,7 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
 }
 
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_LINETO, {y, x});
   Lock lock(gdi_mutex());
   return line_to(hdc, x, y, true);
 }
@@ -40,6 +43,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
 // The segments as one path: the dash pattern runs on from one to the next
 // and a point two segments share is drawn once.
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_points(m, META_POLYLINE, apt, cpt);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dc.h"
+#include "metafile.h"
 
 namespace kvgdi {
 namespace {
@@ -116,6 +117,7 @@ Region to_device(const Dc* dc, const Region& r) {
 using namespace kvgdi;
 
 int WINAPI SetMapMode(HDC hdc, int iMode) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETMAPMODE, {iMode});
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || iMode < MM_TEXT || iMode > MM_ANISOTROPIC) return 0;
@@ -175,9 +177,15 @@ BOOL map_points(HDC hdc, LPPOINT pts, int count, POINT (*map)(const Dc*, int, in
 
 }  // namespace
 
-BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) { return set_extent(hdc, &DcState::win_ext, x, y, lpsz); }
+BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETWINDOWEXT, {y, x});
+  return set_extent(hdc, &DcState::win_ext, x, y, lpsz);
+}
 BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize) { return get_extent(hdc, &DcState::win_ext, lpsize); }
-BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) { return set_extent(hdc, &DcState::vp_ext, x, y, lpsz); }
+BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETVIEWPORTEXT, {y, x});
+  return set_extent(hdc, &DcState::vp_ext, x, y, lpsz);
+}
 BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize) { return get_extent(hdc, &DcState::vp_ext, lpsize); }
 
 BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c) {

@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
@@ -26,6 +27,7 @@ bool fill_logical(HDC hdc, const RECT* rc, Brush* b, unsigned code) {
 }  // namespace
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (MetaDc* m = find_meta(hDC)) return meta_fill(m, lprc, hbr);
   Lock lock(gdi_mutex());
   return fill_logical(hDC, lprc, brush_arg(hbr), 0xF0);
 }
@@ -51,6 +53,7 @@ BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc) {
 }
 
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_PATBLT, rop, {h, w, y, x});
   Lock lock(gdi_mutex());
   unsigned code = rop_index(rop);
   Dc* dc = find_dc(hdc);
@@ -158,6 +161,7 @@ bool clipped_point(HDC hdc, int x, int y, Canvas& c, uint32_t*& px) {
 }  // namespace
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETPIXEL, color, {y, x}) ? color : CLR_INVALID;
   Lock lock(gdi_mutex());
   Canvas c;
   uint32_t* px;

@@ -7,6 +7,7 @@
 #include "errhandlingapi.h"
 #include "stroke.h"
 #include "winerror.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
@@ -70,6 +71,7 @@ void round_outline(Figure& f, const Spans& shape) {
 }  // namespace
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_RECTANGLE, {bottom, right, top, left});
   Lock lock(gdi_mutex());
   Figure f;
   BOOL result;
@@ -91,6 +93,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_ELLIPSE, {bottom, right, top, left});
   Lock lock(gdi_mutex());
   Figure f;
   BOOL result;
@@ -102,6 +105,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_ROUNDRECT, {height, width, bottom, right, top, left});
   Lock lock(gdi_mutex());
   Figure f;
   BOOL result;
@@ -187,14 +191,17 @@ BOOL arc_figure(HDC hdc, int left, int top, int right, int bottom, int xs, int y
 }  // namespace
 
 BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_ARC, {y4, x4, y3, x3, y2, x2, y1, x1});
   return arc_figure(hdc, x1, y1, x2, y2, x3, y3, x4, y4, kArc);
 }
 
 BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_PIE, {yr2, xr2, yr1, xr1, bottom, right, top, left});
   return arc_figure(hdc, left, top, right, bottom, xr1, yr1, xr2, yr2, kPie);
 }
 
 BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_CHORD, {y4, x4, y3, x3, y2, x2, y1, x1});
   return arc_figure(hdc, x1, y1, x2, y2, x3, y3, x4, y4, kChord);
 }
 
@@ -236,6 +243,7 @@ BOOL polygons(HDC hdc, const POINT* apt, const INT* counts, int polys) {
 }  // namespace
 
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_points(m, META_POLYGON, apt, cpt);
   Lock lock(gdi_mutex());
   return polygons(hdc, apt, &cpt, 1);
 }
@@ -246,6 +254,7 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
 }
 
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETPOLYFILLMODE, {mode});
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || (mode != ALTERNATE && mode != WINDING)) {

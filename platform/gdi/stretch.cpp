@@ -9,6 +9,7 @@
 #include "canvas.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
+#include "metafile.h"
 
 using namespace kvgdi;
 
@@ -206,6 +207,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
 }
 
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETSTRETCHBLTMODE, {mode});
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return invalid();

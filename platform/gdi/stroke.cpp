@@ -36,6 +36,7 @@ Stroke::Stroke(const Canvas& c) {
     dab_ = ellipse_spans(RECT{-r, -r, width_ - r, width_ - r});
   }
   RECT box = c.clip.box();
+  shown_ = RECT{box.left - c.ox, box.top - c.oy, box.right - c.ox, box.bottom - c.oy};
   bounds_ = RECT{box.left - c.ox - width_, box.top - c.oy - width_, box.right - c.ox + width_,
                  box.bottom - c.oy + width_};
 }
@@ -58,10 +59,14 @@ void Stroke::pixel(int x, int y) {
     all_.plot(x, y);
     return;
   }
-  dab_.each([&](int dy, int x0, int x1) {
-    on_.add(y + dy, x + x0, x + x1);
-    all_.add(y + dy, x + x0, x + x1);
-  });
+  // Only the rows of the dab that can show: a pen far wider than the canvas
+  // costs no more than its height a pixel.
+  int from = std::max<int>(dab_.top(), shown_.top - y), to = std::min<int>(dab_.bottom(), shown_.bottom - y);
+  for (int dy = from; dy < to; ++dy)
+    for (const Spans::Run& r : dab_.row(dy)) {
+      on_.add_within(shown_, y + dy, x + r.x0, x + r.x1);
+      all_.add_within(shown_, y + dy, x + r.x0, x + r.x1);
+    }
 }
 
 void Stroke::line(POINT a, POINT b, bool with_end) {

@@ -33,7 +33,8 @@ class Stroke {
   int width_ = 1;
   const unsigned char* dashes_ = nullptr;  // on, off, on, off ... pixel counts, 0 ended
   unsigned period_ = 0, pos_ = 0;
-  RECT bounds_{};  // device pixels that can show
+  RECT bounds_{};  // device pixels whose dab can show
+  RECT shown_{};   // device pixels that can show
   Spans dab_;      // a wide pen's round dab around (0, 0)
   Spans on_, gaps_, all_;
 };

@@ -14,6 +14,7 @@
 #include "fontface.h"
 #include "winerror.h"
 #include "winnls.h"
+#include "metafile.h"
 
 namespace kvgdi {
 
@@ -165,6 +166,7 @@ BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int
 }
 
 int WINAPI SetTextCharacterExtra(HDC hdc, int extra) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETTEXTCHAREXTRA, {extra}) ? 0 : (int)0x80000000;
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return (int)0x80000000;
@@ -181,6 +183,7 @@ int WINAPI GetTextCharacterExtra(HDC hdc) {
 
 BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                         const INT* lpDx) {
+  if (MetaDc* m = find_meta(hdc)) return meta_ext_text(m, x, y, options, lprect, lpString, c, lpDx);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   std::vector<TextChar> chars;
@@ -231,10 +234,12 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
 }
 
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+  if (MetaDc* m = find_meta(hdc)) return meta_text(m, x, y, lpString, c);
   return c >= 0 && ExtTextOutA(hdc, x, y, 0, nullptr, lpString, (UINT)c, nullptr);
 }
 
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETTEXTALIGN, {(int)align});
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return GDI_ERROR;

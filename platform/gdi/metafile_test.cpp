@@ -1,0 +1,459 @@
+// Windows metafiles: what the recording DC writes (header, records, object
+// table, the 16-bit limit), playing them back pixel for pixel against the
+// same drawing done directly, metafiles on disk, record-by-record playing,
+// and malformed bits that the player refuses.
+#include <stdio.h>
+#include <string.h>
+
+#include <functional>
+
+#include "gdi_fixture.h"
+#include "test_env.h"
+
+namespace {
+
+const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 160, 0);
+
+// A scene of every call a metafile records.
+void scene(HDC dc) {
+  HPEN red = CreatePen(PS_SOLID, 3, kRed), dash = CreatePen(PS_DOT, 1, kBlue);
+  HBRUSH green = CreateSolidBrush(kGreen), hatch = CreateHatchBrush(HS_DIAGCROSS, kBlue);
+  SaveDC(dc);
+  SetWindowOrgEx(dc, -4, -2, nullptr);
+  SelectObject(dc, red);
+  SelectObject(dc, green);
+  Rectangle(dc, 2, 2, 30, 20);
+  SelectObject(dc, hatch);
+  Ellipse(dc, 34, 2, 70, 26);
+  SelectObject(dc, dash);
+  MoveToEx(dc, 0, 40, nullptr);
+  LineTo(dc, 70, 30);
+  POINT tri[] = {{10, 30}, {30, 60}, {2, 55}};
+  SetPolyFillMode(dc, WINDING);
+  Polygon(dc, tri, 3);
+  POINT zig[] = {{40, 40}, {50, 60}, {60, 40}, {70, 60}};
+  Polyline(dc, zig, 4);
+  SetROP2(dc, R2_NOTXORPEN);
+  LineTo(dc, 0, 0);
+  SelectObject(dc, green);
+  RoundRect(dc, 2, 64, 20, 78, 6, 4);
+  Arc(dc, 22, 64, 40, 78, 40, 64, 22, 78);
+  Pie(dc, 42, 64, 58, 78, 58, 71, 42, 71);
+  Chord(dc, 60, 64, 78, 78, 78, 64, 60, 78);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  RestoreDC(dc, -1);
+  SaveDC(dc);
+  IntersectClipRect(dc, 20, 0, 60, 80);
+  ExcludeClipRect(dc, 30, 10, 40, 20);
+  PatBlt(dc, 0, 0, 80, 30, PATINVERT);
+  RestoreDC(dc, -1);
+  SetPixel(dc, 75, 5, kRed);
+  RECT band{60, 30, 79, 36};
+  FillRect(dc, &band, (HBRUSH)(COLOR_HIGHLIGHT + 1));
+  band.top = 37, band.bottom = 40;
+  FillRect(dc, &band, green);
+  PatBlt(dc, 72, 10, 6, 6, DSTINVERT);
+  SetTextColor(dc, kBlue);
+  SetBkColor(dc, RGB(255, 255, 0));
+  SetBkMode(dc, OPAQUE);
+  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  SetTextCharacterExtra(dc, 2);
+  TextOutA(dc, 4, 62, "Meta", 4);
+  HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old_font = SelectObject(dc, font);
+  TextOutA(dc, 40, 50, "Wq", 2);
+  RECT box{50, 62, 78, 76};
+  INT gaps[] = {9, 7, 8};
+  ExtTextOutA(dc, 50, 63, ETO_OPAQUE | ETO_CLIPPED, &box, "Xyz", 3, gaps);
+  ExtTextOutA(dc, 50, 40, 0, nullptr, "ab", 2, nullptr);
+  EXPECT_EQ(SelectObject(dc, old_font), (HGDIOBJ)font);
+  DeleteObject(font);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, 2, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  Rectangle(dc, 30, 30, 36, 36);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+  DeleteObject(dash);
+  DeleteObject(green);
+  DeleteObject(hatch);
+}
+
+HMETAFILE record(const std::function<void(HDC)>& draw) {
+  HDC mdc = CreateMetaFileA(nullptr);
+  if (!mdc) return nullptr;
+  draw(mdc);
+  return CloseMetaFile(mdc);
+}
+
+std::vector<uint8_t> bits_of(HMETAFILE mf) {
+  std::vector<uint8_t> b(GetMetaFileBitsEx(mf, 0, nullptr));
+  if (!b.empty()) {
+    EXPECT_EQ(GetMetaFileBitsEx(mf, (UINT)b.size(), b.data()), b.size());
+  }
+  return b;
+}
+
+uint16_t word(const std::vector<uint8_t>& b, size_t at) { return (uint16_t)(b[at] | b[at + 1] << 8); }
+uint32_t dword(const std::vector<uint8_t>& b, size_t at) { return word(b, at) | (uint32_t)word(b, at + 2) << 16; }
+
+struct Rec {
+  uint16_t func;
+  std::vector<uint16_t> params;
+};
+
+// The records after the header, the last one included.
+std::vector<Rec> records(const std::vector<uint8_t>& b) {
+  std::vector<Rec> out;
+  for (size_t at = 18; at + 6 <= b.size();) {
+    uint32_t size = dword(b, at);
+    if (size < 3) break;
+    Rec r{word(b, at + 4), {}};
+    for (uint32_t i = 3; i < size; ++i) r.params.push_back(word(b, at + i * 2));
+    out.push_back(r);
+    at += size * 2;
+  }
+  return out;
+}
+
+bool same_pixels(const Canvas32& a, const Canvas32& b) { return memcmp(a.bits, b.bits, a.w * a.h * 4) == 0; }
+
+TEST(Metafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
+  Canvas32 direct(80, 80), played(80, 80);
+  scene(direct.dc);
+  EXPECT_GT(direct.count(RECT{0, 0, 80, 80}, RGB(255, 255, 255), false), 400);
+  HMETAFILE mf = record(scene);
+  ASSERT_TRUE(mf);
+  EXPECT_TRUE(PlayMetaFile(played.dc, mf));
+  EXPECT_TRUE(same_pixels(direct, played));
+  EXPECT_TRUE(DeleteMetaFile(mf));
+  EXPECT_FALSE(DeleteMetaFile(mf));
+}
+
+TEST(Metafile, PlayerDrawsThroughTheTargetsTransformAndClip) {
+  auto setup = [](HDC dc) {
+    SetViewportOrgEx(dc, 7, 3, nullptr);
+    HRGN clip = CreateRectRgn(10, 10, 50, 40);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+  };
+  auto draw = [](HDC dc) {
+    HBRUSH b = CreateSolidBrush(kRed);
+    SelectObject(dc, b);
+    Rectangle(dc, 0, 0, 60, 60);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(b);
+  };
+  Canvas32 direct(80, 80), played(80, 80);
+  setup(direct.dc);
+  draw(direct.dc);
+  setup(played.dc);
+  HMETAFILE mf = record(draw);
+  ASSERT_TRUE(PlayMetaFile(played.dc, mf));
+  EXPECT_TRUE(same_pixels(direct, played));
+  EXPECT_EQ(played.count(RECT{0, 0, 80, 80}, RGB(255, 255, 255), false), 40 * 30);
+  // Playing leaves the target's own state as it found it.
+  POINT org{};
+  GetViewportOrgEx(played.dc, &org);
+  EXPECT_EQ(org.x, 7);
+  EXPECT_EQ(GetCurrentObject(played.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+  DeleteMetaFile(mf);
+}
+
+// A pen far wider than the target draws only the rows that show, so a
+// metafile from outside with such a pen plays as quickly as any other.
+TEST(Metafile, PenFarWiderThanTheTargetCoversItWhole) {
+  auto draw = [](HDC dc) {
+    HPEN wide = CreatePen(PS_SOLID, 30000, kBlue);
+    SelectObject(dc, wide);
+    Rectangle(dc, 4, 4, 20, 20);
+    Ellipse(dc, -300, -300, 300, 300);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+  };
+  Canvas32 direct(32, 32), played(32, 32);
+  draw(direct.dc);
+  EXPECT_EQ(direct.count(kBlue), 32 * 32);
+  HMETAFILE mf = record(draw);
+  EXPECT_TRUE(PlayMetaFile(played.dc, mf));
+  EXPECT_TRUE(same_pixels(direct, played));
+  DeleteMetaFile(mf);
+}
+
+TEST(Metafile, HeaderAndRecordsWithTheLowestFreeSlot) {
+  HPEN a = CreatePen(PS_SOLID, 2, kRed), b = CreatePen(PS_DASH, 1, kBlue), c = CreatePen(PS_SOLID, 0, 0);
+  HDC mdc = CreateMetaFileA(nullptr);
+  EXPECT_EQ(GetObjectType(mdc), (DWORD)OBJ_METADC);
+  EXPECT_EQ(GetDeviceCaps(mdc, TECHNOLOGY), DT_METAFILE);
+  EXPECT_FALSE(DeleteObject(mdc));  // only CloseMetaFile ends a recording
+  EXPECT_EQ(SelectObject(mdc, a), GetStockObject(BLACK_PEN));
+  EXPECT_EQ(SelectObject(mdc, b), (HGDIOBJ)a);
+  EXPECT_EQ(SaveDC(mdc), 1);
+  SelectObject(mdc, a);  // already in the table: selected again, not created
+  EXPECT_FALSE(RestoreDC(mdc, 2));  // never saved: nothing written
+  EXPECT_TRUE(RestoreDC(mdc, -1));
+  EXPECT_EQ(SelectObject(mdc, a), (HGDIOBJ)b);  // what was selected when saved
+  DeleteObject(a);       // frees slot 0 ...
+  SelectObject(mdc, c);  // ... which the next object takes
+  LineTo(mdc, -5, 300);
+  SetMapMode(mdc, MM_ANISOTROPIC);
+  HMETAFILE mf = CloseMetaFile(mdc);
+  ASSERT_TRUE(mf);
+  EXPECT_EQ(GetObjectType(mf), (DWORD)OBJ_METAFILE);
+  EXPECT_EQ(GetObjectType(mdc), 0u);
+  std::vector<uint8_t> bits = bits_of(mf);
+  ASSERT_GE(bits.size(), 18u);
+  EXPECT_EQ(word(bits, 0), 1);  // in memory
+  EXPECT_EQ(word(bits, 2), 9);
+  EXPECT_EQ(word(bits, 4), 0x300);
+  EXPECT_EQ(dword(bits, 6) * 2, bits.size());
+  EXPECT_EQ(word(bits, 10), 2);  // two slots were ever in use
+  EXPECT_EQ(dword(bits, 12), 8u);  // CreatePenIndirect: 3 + 5 words
+  const std::vector<Rec> want = {
+      {META_CREATEPENINDIRECT, {PS_SOLID, 2, 0, 0x00FF, 0}},
+      {META_SELECTOBJECT, {0}},
+      {META_CREATEPENINDIRECT, {PS_DASH, 1, 0, 0, 0x00FF}},
+      {META_SELECTOBJECT, {1}},
+      {META_SAVEDC, {}},
+      {META_SELECTOBJECT, {0}},
+      {META_RESTOREDC, {0xFFFF}},
+      {META_SELECTOBJECT, {0}},
+      {META_DELETEOBJECT, {0}},
+      {META_CREATEPENINDIRECT, {PS_SOLID, 0, 0, 0, 0}},
+      {META_SELECTOBJECT, {0}},
+      {META_LINETO, {300, (uint16_t)-5}},
+      {META_SETMAPMODE, {MM_ANISOTROPIC}},
+      {META_EOF, {}},
+  };
+  std::vector<Rec> got = records(bits);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].func, want[i].func);
+    EXPECT_EQ(got[i].params, want[i].params);
+  }
+  DeleteObject(b);
+  DeleteObject(c);
+  DeleteMetaFile(mf);
+}
+
+TEST(Metafile, CoordinatesBeyondSixteenBitsFailAndWriteNothing) {
+  struct Case {
+    const char* what;
+    std::function<BOOL(HDC, int)> call;
+  };
+  const Case cases[] = {
+      {"LineTo x", [](HDC d, int v) { return LineTo(d, v, 0); }},
+      {"MoveToEx y", [](HDC d, int v) { return MoveToEx(d, 0, v, nullptr); }},
+      {"Rectangle", [](HDC d, int v) { return Rectangle(d, 0, 0, v, 1); }},
+      {"Ellipse", [](HDC d, int v) { return Ellipse(d, v, 0, 1, 1); }},
+      {"PatBlt", [](HDC d, int v) { return PatBlt(d, 0, 0, v, 1, BLACKNESS); }},
+      {"SetWindowOrgEx", [](HDC d, int v) { return SetWindowOrgEx(d, v, 0, nullptr); }},
+      {"SetViewportExtEx", [](HDC d, int v) { return SetViewportExtEx(d, 1, v, nullptr); }},
+      {"Polygon", [](HDC d, int v) {
+         POINT p[] = {{0, 0}, {v, 0}, {0, 1}};
+         return Polygon(d, p, 3);
+       }},
+      {"TextOutA", [](HDC d, int v) { return TextOutA(d, v, 0, "x", 1); }},
+      {"ExtTextOutA rectangle", [](HDC d, int v) {
+         RECT r{0, 0, v, 1};
+         return ExtTextOutA(d, 0, 0, ETO_OPAQUE, &r, "x", 1, nullptr);
+       }},
+      {"ExtTextOutA advance", [](HDC d, int v) {
+         INT dx[] = {v};
+         return ExtTextOutA(d, 0, 0, 0, nullptr, "x", 1, dx);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int v : {32767, -32767}) {
+      HDC mdc = CreateMetaFileA(nullptr);
+      EXPECT_TRUE(c.call(mdc, v)) << v;
+      HMETAFILE mf = CloseMetaFile(mdc);
+      EXPECT_EQ(records(bits_of(mf)).size(), 2u) << v;
+      DeleteMetaFile(mf);
+    }
+    for (int v : {32768, -32768, 100000}) {
+      HDC mdc = CreateMetaFileA(nullptr);
+      EXPECT_FALSE(c.call(mdc, v)) << v;
+      HMETAFILE mf = CloseMetaFile(mdc);
+      EXPECT_EQ(records(bits_of(mf)).size(), 1u) << v;  // the end record alone
+      DeleteMetaFile(mf);
+    }
+  }
+}
+
+TEST(Metafile, DiskMetafileIsTypeTwoAndReadsBack) {
+  HDC mdc = CreateMetaFileA("C:\\scene.wmf");
+  ASSERT_TRUE(mdc);
+  scene(mdc);
+  HMETAFILE written = CloseMetaFile(mdc);
+  ASSERT_TRUE(written);
+  HMETAFILE read = GetMetaFileA("C:\\scene.wmf");
+  ASSERT_TRUE(read);
+  std::vector<uint8_t> a = bits_of(written), b = bits_of(read);
+  EXPECT_EQ(word(a, 0), 2);
+  EXPECT_EQ(a, b);
+  Canvas32 direct(80, 80), played(80, 80);
+  scene(direct.dc);
+  EXPECT_TRUE(PlayMetaFile(played.dc, read));
+  EXPECT_TRUE(same_pixels(direct, played));
+  EXPECT_FALSE(GetMetaFileA("C:\\none.wmf"));
+  DeleteMetaFile(written);
+  DeleteMetaFile(read);
+}
+
+// The output of a command and its exit status.
+int run(const std::string& cmd, std::string& out) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  return pclose(p);
+}
+
+TEST(Metafile, IndependentReaderAcceptsTheRecordedScene) {
+  TempDir tmp;
+  std::string path = tmp.path() + "/scene.wmf";
+  HMETAFILE mf = record(scene);
+  std::vector<uint8_t> bits = bits_of(mf);
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(fwrite(bits.data(), 1, bits.size(), f), bits.size());
+  fclose(f);
+  std::string out;
+  EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/wmfcheck/wmfcheck.py '" + path + "'", out), 0) << out;
+  // The reader replays the object table: the slots it needed are the ones the header declares.
+  std::string want = "type 1 records " + std::to_string(records(bits).size()) + " objects " +
+                     std::to_string(word(bits, 10)) + " used " + std::to_string(word(bits, 10));
+  EXPECT_NE(out.find(want), std::string::npos) << out;
+  std::string kind;
+  EXPECT_EQ(run("file -b '" + path + "'", kind), 0);
+  EXPECT_NE(kind.find("etafile"), std::string::npos) << kind;
+  DeleteMetaFile(mf);
+}
+
+TEST(Metafile, BitsRoundTripAndShortBufferGetsNothing) {
+  HMETAFILE mf = record(scene);
+  std::vector<uint8_t> bits = bits_of(mf);
+  std::vector<uint8_t> small(bits.size() - 1, 0xCC);
+  EXPECT_EQ(GetMetaFileBitsEx(mf, (UINT)small.size(), small.data()), 0u);
+  EXPECT_EQ(small, std::vector<uint8_t>(bits.size() - 1, 0xCC));
+  HMETAFILE copy = SetMetaFileBitsEx((UINT)bits.size(), bits.data());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(bits_of(copy), bits);
+  DeleteMetaFile(mf);
+  DeleteMetaFile(copy);
+}
+
+struct Seen {
+  std::vector<uint16_t> funcs;
+  size_t stop_after = 1000;
+};
+
+int CALLBACK each_record(HDC hdc, HANDLETABLE* ht, METARECORD* mr, int n, LPARAM lp) {
+  Seen* s = reinterpret_cast<Seen*>(lp);
+  s->funcs.push_back(mr->rdFunction);
+  if (s->funcs.size() >= s->stop_after) return 0;
+  return PlayMetaFileRecord(hdc, ht, mr, n);
+}
+
+TEST(Metafile, EnumeratesEveryRecordAndStopsWhenTheCallbackSaysSo) {
+  HMETAFILE mf = record(scene);
+  std::vector<Rec> recs = records(bits_of(mf));
+  Canvas32 direct(80, 80), played(80, 80);
+  scene(direct.dc);
+  Seen all;
+  EXPECT_TRUE(EnumMetaFile(played.dc, mf, each_record, (LPARAM)&all));
+  ASSERT_EQ(all.funcs.size() + 1, recs.size());  // the end record is not handed out
+  for (size_t i = 0; i < all.funcs.size(); ++i) EXPECT_EQ(all.funcs[i], recs[i].func) << i;
+  EXPECT_TRUE(same_pixels(direct, played));
+  Seen some;
+  some.stop_after = 3;
+  EXPECT_FALSE(EnumMetaFile(played.dc, mf, each_record, (LPARAM)&some));
+  EXPECT_EQ(some.funcs.size(), 3u);
+  DeleteMetaFile(mf);
+}
+
+// A small metafile whose records the cases below break one at a time.
+std::vector<uint8_t> fixture() {
+  HMETAFILE mf = record([](HDC dc) {
+    HBRUSH b = CreateSolidBrush(kRed);
+    SelectObject(dc, b);
+    POINT p[] = {{1, 1}, {9, 1}, {5, 9}};
+    Polygon(dc, p, 3);
+    TextOutA(dc, 0, 0, "abc", 3);
+    RECT r{0, 0, 8, 8};
+    ExtTextOutA(dc, 0, 0, ETO_CLIPPED, &r, "de", 2, nullptr);
+    DeleteObject(b);
+  });
+  std::vector<uint8_t> bits = bits_of(mf);
+  DeleteMetaFile(mf);
+  return bits;
+}
+
+// The byte offset of the first record of the function.
+size_t offset_of(const std::vector<uint8_t>& b, uint16_t func) {
+  for (size_t at = 18; at + 6 <= b.size(); at += dword(b, at) * 2)
+    if (word(b, at + 4) == func) return at;
+  ADD_FAILURE() << "no record " << func;
+  return 18;
+}
+
+void set_word(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+  b[at] = (uint8_t)v;
+  b[at + 1] = (uint8_t)(v >> 8);
+}
+
+TEST(Metafile, MalformedBitsStopThePlayerWithFalse) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+  };
+  const Case cases[] = {
+      {"no end record", [](auto& b) { b.resize(b.size() - 6); }},
+      {"cut inside a record", [](auto& b) { b.resize(offset_of(b, META_TEXTOUT) + 8); }},
+      {"record size zero", [](auto& b) { set_word(b, offset_of(b, META_POLYGON), 0); }},
+      {"record size past the end", [](auto& b) { set_word(b, offset_of(b, META_POLYGON) + 2, 1); }},
+      {"polygon count past its record", [](auto& b) { set_word(b, offset_of(b, META_POLYGON) + 6, 200); }},
+      {"text length past its record", [](auto& b) { set_word(b, offset_of(b, META_TEXTOUT) + 6, 9000); }},
+      {"extended text length past its record", [](auto& b) { set_word(b, offset_of(b, META_EXTTEXTOUT) + 6 + 4, 60); }},
+      {"select outside the table", [](auto& b) { set_word(b, offset_of(b, META_SELECTOBJECT) + 6, 5); }},
+      // The select becomes a delete, so the delete at the end finds the slot empty.
+      {"delete of an empty slot", [](auto& b) { set_word(b, offset_of(b, META_SELECTOBJECT) + 4, META_DELETEOBJECT); }},
+      {"table too small for the objects", [](auto& b) { set_word(b, 10, 0); }},
+      {"unknown function", [](auto& b) { set_word(b, offset_of(b, META_TEXTOUT) + 4, 0x0999); }},
+  };
+  std::vector<uint8_t> good = fixture();
+  {
+    Canvas32 c(16, 16);
+    HMETAFILE mf = SetMetaFileBitsEx((UINT)good.size(), good.data());
+    EXPECT_TRUE(PlayMetaFile(c.dc, mf));
+    DeleteMetaFile(mf);
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<uint8_t> bad = good;
+    k.spoil(bad);
+    Canvas32 c(16, 16);
+    HMETAFILE mf = SetMetaFileBitsEx((UINT)bad.size(), bad.data());
+    ASSERT_TRUE(mf);
+    EXPECT_FALSE(PlayMetaFile(c.dc, mf));
+    DeleteMetaFile(mf);
+  }
+}
+
+TEST(Metafile, BitsThatAreNoMetafileAreRefused) {
+  std::vector<uint8_t> good = fixture();
+  const std::vector<std::pair<size_t, uint16_t>> spoils = {{0, 3}, {2, 8}, {4, 0x200}};
+  for (auto [at, v] : spoils) {
+    std::vector<uint8_t> bad = good;
+    set_word(bad, at, v);
+    EXPECT_FALSE(SetMetaFileBitsEx((UINT)bad.size(), bad.data())) << at;
+  }
+  EXPECT_FALSE(SetMetaFileBitsEx(17, good.data()));
+}
+
+}  // namespace
