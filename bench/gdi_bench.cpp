@@ -8,35 +8,16 @@
 
 #include <vector>
 
+#include "dib_canvas.h"
 #include "ratio_reporter.h"
 #include "windows.h"
 
 namespace {
 
-// A memory DC drawing on a top-down 32-bpp DIB section.
-struct Dib {
-  HDC dc;
-  HBITMAP bm;
-  HGDIOBJ old;
-  uint32_t* bits = nullptr;
-  explicit Dib(int side) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = side;
-    bi.bmiHeader.biHeight = -side;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    dc = CreateCompatibleDC(nullptr);
-    void* p = nullptr;
-    bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = (uint32_t*)p;
-    old = SelectObject(dc, bm);
+// A memory DC drawing on a top-down 32-bpp DIB section, filled with a pattern.
+struct Dib : DibCanvas {
+  explicit Dib(int side) : DibCanvas(side, side) {
     for (int i = 0; i < side * side; ++i) bits[i] = (uint32_t)i * 2654435761u >> 8;
-  }
-  ~Dib() {
-    SelectObject(dc, old);
-    DeleteObject(bm);
-    DeleteDC(dc);
   }
 };
 

@@ -118,8 +118,6 @@ std::vector<Rec> records(const std::vector<uint8_t>& b) {
   return out;
 }
 
-bool same_pixels(const Canvas32& a, const Canvas32& b) { return memcmp(a.bits, b.bits, a.w * a.h * 4) == 0; }
-
 TEST(Metafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
   Canvas32 direct(80, 80), played(80, 80);
   scene(direct.dc);
