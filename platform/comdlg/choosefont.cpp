@@ -13,6 +13,7 @@
 #include "comdlg_error.h"
 #include "commdlg.h"
 #include "dlgbuild.h"
+#include "winmuldiv.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ struct Chooser {
   std::vector<Face> faces;
   int dpi;
 };
-
-// a * b / c rounded half away from zero.
-int mul_div(int a, int b, int c) {
-  long long p = (long long)a * b;
-  long long half = c / 2;
-  return (int)((p >= 0 ? p + half : p - half) / c);
-}
 
 int CALLBACK add_face(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param) {
   auto* f = (std::pair<std::vector<Face>*, WORD>*)param;
@@ -97,7 +91,7 @@ void init(HWND hdlg, Chooser& c) {
     style = (lf->lfItalic ? 1 : 0) + (lf->lfWeight > (FW_NORMAL + FW_BOLD) / 2 ? 2 : 0);
     if (lf->lfHeight) {
       // Whole points: a height made from a size gives that size back.
-      snprintf(num, sizeof num, "%d", mul_div(abs(lf->lfHeight), 72, c.dpi));
+      snprintf(num, sizeof num, "%d", MulDiv(abs(lf->lfHeight), 72, c.dpi));
       SetDlgItemTextA(hdlg, cmb3, num);
     }
     if (cf->Flags & CF_EFFECTS) {
@@ -158,7 +152,7 @@ bool accept(HWND hdlg, Chooser& c) {
     lf.lfCharSet = DEFAULT_CHARSET;
     snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", name.c_str());
   }
-  lf.lfHeight = -mul_div(tenths, c.dpi, 720);
+  lf.lfHeight = -MulDiv(tenths, c.dpi, 720);
   lf.lfWidth = 0;
   lf.lfEscapement = lf.lfOrientation = 0;
   lf.lfWeight = style & 2 ? FW_BOLD : FW_NORMAL;

@@ -10,6 +10,7 @@
 #include "synchapi.h"
 #include "processthreadsapi.h"
 #include "sysinfoapi.h"
+#include "winmuldiv.h"
 #include "fileapi.h"
 #include "libloaderapi.h"
 #include "globalmem.h"

@@ -1,19 +1,6 @@
 // A logical font's size in points on a device.
-#include <stdlib.h>
-
 #include "shfont.h"
-
-namespace {
-
-// a * b / c rounded half away from zero; -1 for c 0.
-int mul_div(int a, int b, int c) {
-  if (c == 0) return -1;
-  long long p = (long long)a * b;
-  long long q = (llabs(p) + llabs(c) / 2) / llabs(c);
-  return (int)((p < 0) != (c < 0) ? -q : q);
-}
-
-}  // namespace
+#include "winmuldiv.h"
 
 int KVAPI shFontLogfontToPoint(HDC dc, const LOGFONTA* font) {
   if (!font) return 0;
@@ -28,5 +15,5 @@ int KVAPI shFontLogfontToPoint(HDC dc, const LOGFONTA* font) {
   SelectObject(target, old);
   DeleteObject(made);
   if (screen) DeleteDC(screen);
-  return mul_div(tm.tmHeight - tm.tmInternalLeading, 72, per_inch);
+  return MulDiv(tm.tmHeight - tm.tmInternalLeading, 72, per_inch);
 }
