@@ -12,6 +12,9 @@
 
 namespace sf {
 
+// An argument item that is missing or null.
+inline bool is_null_item(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_NULL); }
+
 // The numeric type codes: integer, long, real, double, decimal and the unsigned ones.
 inline bool is_numeric(uint16_t type) {
   switch (type) {

@@ -139,7 +139,7 @@ SF_HANDLER(fnBlobEdit) {
   const uint32_t p = ot_get_ulongarg(ctx, &pnull);
   OT_DATA_NODE* x = ot_get_next_evaled_arg(ctx);
   uint32_t result = 0xFFFFFFFFu;
-  const bool usable = ref && !(ref->flags & OT_FLAG_NULL) && !pnull && x && !(x->flags & OT_FLAG_NULL);
+  const bool usable = !is_null_item(ref) && !pnull && !is_null_item(x);
   if (usable && p > 0 && ref->value) {
     OT_DATA_NODE* target = ot_refpak_target(ctx, (OT_REFPAK*)(uintptr_t)ref->value);
     uint8_t* body = target && !(target->flags & OT_FLAG_NULL) ? (uint8_t*)ot_get_valptr(ctx, target) : nullptr;

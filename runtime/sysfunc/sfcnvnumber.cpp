@@ -148,7 +148,7 @@ void set_result(obThis* ctx, Target t, Value v) {
 
 int32_t convert(obThis* ctx, Target t) {
   OT_DATA_NODE* x = ot_get_next_evaled_arg(ctx);
-  if (!x || (x->flags & OT_FLAG_NULL)) {
+  if (is_null_item(x)) {
     if (x) ot_free_val_ptr(ctx, x);
     return_null(ctx, type_of(t));
     return 1;

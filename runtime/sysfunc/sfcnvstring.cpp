@@ -132,7 +132,7 @@ SF_HANDLER(fnString) {
   OT_DATA_NODE* x = ot_get_next_evaled_arg(ctx);
   std::optional<TextArg> format;
   if (argc >= 2) format.emplace(ctx);
-  const bool null = !x || (x->flags & OT_FLAG_NULL);
+  const bool null = is_null_item(x);
   if ((format && format->null()) || (null && !format) || !x) {
     if (x) ot_free_val_ptr(ctx, x);
     return_string(ctx, nullptr, 0, true);

@@ -17,8 +17,6 @@ namespace {
 constexpr SH_TIME kDefaultDate{0, 0, 0, 1, 0, 0, 0, 0};
 constexpr SH_TIME kDefaultTime{0, 0, 0, 0, 0, 0, 0, 0};
 
-bool is_null_item(const OT_DATA_NODE* x) { return !x || (x->flags & OT_FLAG_NULL); }
-
 // The first 12 bytes of a blob that holds at least that many.
 bool record_of_blob(const uint8_t* body, SH_TIME* out) {
   uint32_t n = 0;

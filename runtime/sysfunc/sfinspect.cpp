@@ -18,8 +18,6 @@ using namespace sf;
 
 namespace {
 
-bool is_null_item(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_NULL); }
-
 // Whether the next argument is null; its data is freed.
 bool next_is_null(obThis* ctx) {
   OT_DATA_NODE* item = ot_get_next_evaled_arg(ctx);

@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint32_t kDrawRange = 32768;  // draws are masked to 15 bits
 
-bool is_null_item(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_NULL); }
-
 void free_items(obThis* ctx, OT_DATA_NODE* a, OT_DATA_NODE* b) {
   if (a) ot_free_val_ptr(ctx, a);
   if (b) ot_free_val_ptr(ctx, b);

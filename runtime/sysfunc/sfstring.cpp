@@ -101,7 +101,7 @@ int32_t change_case(obThis* ctx, char*(KVAPI* change)(char*)) {
 // Len and LenW: a string's bytes or characters, a blob's bytes.
 int32_t length(obThis* ctx, bool characters) {
   OT_DATA_NODE* item = ot_get_next_evaled_arg(ctx);
-  const bool null = !item || (item->flags & OT_FLAG_NULL);
+  const bool null = is_null_item(item);
   int32_t n = 0;
   if (!null) {
     const void* data = ot_get_valptr(ctx, item);
@@ -150,7 +150,7 @@ bool matches_wide(const char* text, const char* pattern) {
 const char* lvalue_text(obThis* ctx, OT_DATA_NODE** item, bool* null) {
   uint16_t* group = nullptr;
   *item = ot_get_next_lvalue_arg(ctx, &group);
-  *null = !*item || ((*item)->flags & OT_FLAG_NULL);
+  *null = is_null_item(*item);
   const char* t = *null ? nullptr : (const char*)ot_get_valptr(ctx, *item);
   return t ? t : "";
 }
@@ -225,7 +225,7 @@ SF_HANDLER(fnAsc) {
 // blob's first data byte; 0 for any other type.
 SF_HANDLER(fnChar) {
   OT_DATA_NODE* item = ot_get_next_evaled_arg(ctx);
-  if (!item || (item->flags & OT_FLAG_NULL)) {
+  if (is_null_item(item)) {
     if (item) ot_free_val_ptr(ctx, item);
     return_char(ctx, 0, true);
     return 1;
