@@ -4,13 +4,13 @@
 #include <string.h>
 
 #include "kvstg.h"
+#include "obmgr.h"
 #include "otvalue.h"
 #include "sfhandlers.h"
+#include "sfmaskcache.h"
 #include "shformat.h"
 
 namespace {
-
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 int kind_of(int32_t null) { return null ? SHFMT_NULL : SHFMT_VALUE; }
 
@@ -20,10 +20,10 @@ template <typename Format>
 int32_t with_mask(obThis* ctx, char* out, int32_t length, const char* mask, int32_t kind, Format format) {
   if (length <= 0) return 0;
   out[0] = '\0';
-  SH_FORMAT* fmt = FN_CompileMask(ctx, mask, kind);
+  SH_FORMAT spare[SH_FORMAT_SIZE];
+  const SH_FORMAT* fmt = sf::cached_mask(ctx, mask, kind, spare);
   if (!fmt) return 0;
   format(fmt, (int)length - 1);
-  kvstg_fee(pool_of(ctx), fmt);
   return 1;
 }
 
@@ -39,16 +39,10 @@ const char* default_mask(uint16_t type) {
 }  // namespace
 
 OBEXPORT SH_FORMAT* OBAPI FN_CompileMask(obThis* ctx, const char* mask, int32_t kind) {
-  int(KVAPI * compile)(SH_FORMAT*, const char*, int);
-  switch (kind) {
-    case kMaskNumeric: compile = shformatCmplNumericMask; break;
-    case kMaskDateTime: compile = shformatCmplDateTimeMask; break;
-    case kMaskString: compile = shformatCmplStringMask; break;
-    default: return nullptr;
-  }
-  SH_FORMAT* fmt = (SH_FORMAT*)kvstg_alc(pool_of(ctx), SH_FORMAT_SIZE, nullptr);
-  if (compile(fmt, mask ? mask : "", SH_FORMAT_SIZE) != SHFMT_OK) {
-    kvstg_fee(pool_of(ctx), fmt);
+  if (kind != kMaskNumeric && kind != kMaskDateTime && kind != kMaskString) return nullptr;
+  SH_FORMAT* fmt = (SH_FORMAT*)kvstg_alc(ob_pool(ctx), SH_FORMAT_SIZE, nullptr);
+  if (fmt && !sf::compile_mask(fmt, mask, kind)) {
+    kvstg_fee(ob_pool(ctx), fmt);
     return nullptr;
   }
   return fmt;
@@ -57,19 +51,19 @@ OBEXPORT SH_FORMAT* OBAPI FN_CompileMask(obThis* ctx, const char* mask, int32_t 
 int32_t OBAPI FN_FormatDoubleMask(obThis* ctx, char* out, int32_t length, const char* mask, double value,
                                   int32_t null) {
   return with_mask(ctx, out, length, mask, kMaskNumeric,
-                   [&](SH_FORMAT* f, int size) { shformatDouble(out, size, f, value, kind_of(null)); });
+                   [&](const SH_FORMAT* f, int size) { shformatDouble(out, size, f, value, kind_of(null)); });
 }
 
 int32_t OBAPI FN_FormatDecimalMask(obThis* ctx, char* out, int32_t length, const char* mask, const SH_DEC* value,
                                    int32_t null) {
-  return with_mask(ctx, out, length, mask, kMaskNumeric, [&](SH_FORMAT* f, int size) {
+  return with_mask(ctx, out, length, mask, kMaskNumeric, [&](const SH_FORMAT* f, int size) {
     shformatDecimal(out, size, f, null ? nullptr : value, kind_of(null || !value));
   });
 }
 
 int32_t OBAPI FN_FormatStringMask(obThis* ctx, char* out, int32_t length, const char* mask, const char* text,
                                   int32_t null) {
-  return with_mask(ctx, out, length, mask, kMaskString, [&](SH_FORMAT* f, int size) {
+  return with_mask(ctx, out, length, mask, kMaskString, [&](const SH_FORMAT* f, int size) {
     shformatString(out, size, f, null ? nullptr : text, kind_of(null || !text));
   });
 }
@@ -86,7 +80,7 @@ int32_t OBAPI FN_FormatDateTimeMask(obThis* ctx, char* out, int32_t length, cons
     if (t.hour > 23 || t.minute >= 60 || t.second >= 60 || t.microsecond < 0 || t.microsecond > 999999)
       t.hour = t.minute = t.second = 0, t.microsecond = 0;
   }
-  return with_mask(ctx, out, length, mask, kMaskDateTime, [&](SH_FORMAT* f, int size) {
+  return with_mask(ctx, out, length, mask, kMaskDateTime, [&](const SH_FORMAT* f, int size) {
     shformatDateTime(out, size, f, none ? nullptr : &t, kind_of(none));
   });
 }

@@ -7,6 +7,7 @@
 
 #include "sfhandlers.h"
 #include "sysfunc_fixture.h"
+#include "winprofile.h"
 
 namespace {
 
@@ -125,6 +126,34 @@ TEST_F(DisplayFormatting, MasksThatDoNotCompileGiveEmptyTexts) {
   ASSERT_NE(nullptr, fmt);
   kvstg_fee(pool_, fmt);
   EXPECT_EQ(nullptr, FN_CompileMask(ctx_, "[nokeyword]", kMaskDateTime));
+  EXPECT_EQ(baseline_, bytes_in_use());
+}
+
+// A mask compiled once serves the calls after it until the settings it was
+// compiled under change; more masks than the cache holds, masks too long to
+// keep and locale keywords give what compiling each time gives.
+TEST_F(DisplayFormatting, CompiledMasksFollowTheSettings) {
+  char out[200];
+  auto money = [&](const char* mask, double d) {
+    FN_FormatDoubleMask(ctx_, out, sizeof out, mask, d, 0);
+    return std::string(out);
+  };
+  ASSERT_TRUE(WriteProfileStringA("intl", "sCurrency", "$"));
+  EXPECT_EQ("$5.00", money("[currency]", 5));
+  EXPECT_EQ("$7.00", money("[currency]", 7));
+  ASSERT_TRUE(WriteProfileStringA("intl", "sCurrency", "EUR"));
+  EXPECT_EQ("EUR7.00", money("[currency]", 7));
+  ASSERT_TRUE(WriteProfileStringA("intl", "sCurrency", nullptr));
+
+  // Twenty masks in turn, twice over, each giving its own text.
+  for (int round = 0; round < 2; ++round)
+    for (int places = 0; places < 20; ++places) {
+      std::string mask = "0." + std::string((size_t)places, '0') + ";-0";
+      EXPECT_EQ(places ? "1." + std::string((size_t)places, '0') : "1.", money(mask.c_str(), 1)) << mask;
+    }
+  const std::string long_mask = "'" + std::string(80, 'x') + "'0";
+  EXPECT_EQ(std::string(80, 'x') + "3", money(long_mask.c_str(), 3));
+  EXPECT_EQ("3", money("0", 3));
   EXPECT_EQ(baseline_, bytes_in_use());
 }
 
