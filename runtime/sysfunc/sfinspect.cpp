@@ -41,20 +41,6 @@ int32_t text_test(obThis* ctx, bool (*test)(const char*)) {
   return 1;
 }
 
-// The bounds of dimension (from 1) of an array: a bounded array's own, an
-// unbounded array's 1 to its element count. False for another dimension.
-bool dimension_of(const OB_NARRAY* array, int32_t dimension, OB_ARRAY_DIM* out) {
-  if (array->kind == OB_NARRAY_UNBOUNDED) {
-    if (dimension != 1) return false;
-    const OB_DYNARRAY* store = (const OB_DYNARRAY*)array->items;
-    *out = OB_ARRAY_DIM{1, store ? (int32_t)store->usedSize : 0};
-    return true;
-  }
-  if (dimension < 1 || dimension > array->dim_count) return false;
-  *out = OB_NARRAY_DIMS(array)[dimension - 1];
-  return true;
-}
-
 // LowerBound and UpperBound: -1 for a variable that is no array and for a
 // dimension the array does not have; null when the variable or the
 // dimension is null.
@@ -67,12 +53,12 @@ int32_t bound(obThis* ctx, uint32_t argc, bool upper) {
     return_long(ctx, -1, true);
     return 1;
   }
-  OB_NARRAY* array = target && (target->flags & OT_FLAG_ARRAY) ? (OB_NARRAY*)ot_get_valptr(ctx, target) : nullptr;
-  OB_ARRAY_DIM dim;
-  if (!array || !dimension_of(array, dimension, &dim))
+  OB_ARRAY_INFO* info = target ? ob_get_array_info(ctx, target) : nullptr;
+  if (!info || dimension < 1 || (uint32_t)dimension > info->dim_count)
     return_long(ctx, -1);
   else
-    return_long(ctx, upper ? dim.upper : dim.lower);
+    return_long(ctx, upper ? info->dims[dimension - 1].upper : info->dims[dimension - 1].lower);
+  ob_free_memory(ctx, info);
   return 1;
 }
 

@@ -77,6 +77,10 @@ OBEXPORT void OBAPI ob_narray_free(obThis* ctx, OB_NARRAY* array) {
 }
 
 OBEXPORT uint32_t OBAPI ob_narray_element_count(obThis*, OB_NARRAY* array) {
+  if (array->kind == OB_NARRAY_UNBOUNDED) {
+    const OB_DYNARRAY* store = (const OB_DYNARRAY*)array->items;
+    return store ? store->usedSize : 0;
+  }
   uint32_t count = 1;
   const OB_ARRAY_DIM* dims = OB_NARRAY_DIMS(array);
   for (uint16_t d = 0; d < array->dim_count; d++) count *= (uint32_t)(dims[d].upper - dims[d].lower + 1);
@@ -104,4 +108,23 @@ OBEXPORT OB_NARRAY* OBAPI ob_narray_duplicate(obThis* ctx, KVSTG_SUBPOOL* sub, O
   memcpy(copy->items, array->items, (size_t)array->item_count * array->item_size);
   if (array->extra) memcpy(copy->extra, array->extra, (size_t)array->item_count * 4);
   return copy;
+}
+
+OBEXPORT OB_ARRAY_INFO* OBAPI ob_get_array_info(obThis* ctx, const OT_DATA_NODE* item) {
+  if (!item || !(item->flags & OT_FLAG_ARRAY) || !item->value) return nullptr;
+  const OB_NARRAY* array = (const OB_NARRAY*)(uintptr_t)item->value;
+  const uint32_t dims = array->kind == OB_NARRAY_UNBOUNDED ? 1u : array->dim_count;
+  if (dims == 0) return nullptr;
+  const DWORD size = (DWORD)(sizeof(OB_ARRAY_INFO) + (dims - 1) * sizeof(OB_ARRAY_INFO_DIM));
+  OB_ARRAY_INFO* info = (OB_ARRAY_INFO*)kvstg_alc(ob_pool(ctx), size, nullptr);
+  if (!info) return nullptr;
+  info->array = (OB_NARRAY*)array;
+  info->dim_count = dims;
+  if (array->kind == OB_NARRAY_UNBOUNDED) {
+    info->dims[0] = OB_ARRAY_INFO_DIM{(int32_t)ob_narray_element_count(ctx, (OB_NARRAY*)array), 1};
+    return info;
+  }
+  for (uint32_t d = 0; d < dims; d++)
+    info->dims[d] = OB_ARRAY_INFO_DIM{OB_NARRAY_DIMS(array)[d].upper, OB_NARRAY_DIMS(array)[d].lower};
+  return info;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ob_section_test.h"
+#include "obfield.h"
 #include "obnarray.h"
 
 namespace {
@@ -82,6 +83,36 @@ TEST_F(NarrayTest, TheElementCountIsTheProductOfTheExtents) {
     EXPECT_EQ(ob_narray_element_count(ctx_, a), c.count);
     ob_narray_free(ctx_, a);
   }
+}
+
+// The description of an array value item: the bounds of every dimension
+// upper first, an unbounded array from 1 to its element count (so an empty
+// one from 1 to 0), nothing for an item that holds no array.
+TEST_F(NarrayTest, TheArrayDescriptionGivesEachDimensionsBounds) {
+  const OB_ARRAY_DIM dims[] = {{-2, 2}, {5, 7}};
+  OB_NARRAY* bounded = ob_narray_create_static(ctx_, sub_, 15, 1, 8, 2, dims, 0, 0, 0, nullptr);
+  OB_NARRAY* unbounded = ob_narray_create_dynamic(ctx_, sub_, 1, 8, 0, 0, 1, nullptr);
+  ASSERT_TRUE(bounded && unbounded);
+  auto item = [](OB_NARRAY* a, uint16_t flags) { return OT_DATA_NODE{(uint32_t)(uintptr_t)a, flags, OT_LONG}; };
+  auto bounds = [&](const OT_DATA_NODE& v) {
+    std::vector<int32_t> out;
+    OB_ARRAY_INFO* info = ob_get_array_info(ctx_, &v);
+    if (!info) return out;
+    EXPECT_EQ(info->array, (OB_NARRAY*)(uintptr_t)v.value);
+    for (uint32_t d = 0; d < info->dim_count; d++) out.insert(out.end(), {info->dims[d].upper, info->dims[d].lower});
+    ob_free_memory(ctx_, info);
+    return out;
+  };
+  EXPECT_EQ(bounds(item(bounded, OT_FLAG_ARRAY)), (std::vector<int32_t>{2, -2, 7, 5}));
+  EXPECT_EQ(bounds(item(unbounded, OT_FLAG_ARRAY)), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(ob_narray_element_count(ctx_, unbounded), 0u);
+  ASSERT_NE(ob_dynarray_index(ctx_, (OB_DYNARRAY*)unbounded->items, 3, 1), nullptr);
+  EXPECT_EQ(bounds(item(unbounded, OT_FLAG_ARRAY)), (std::vector<int32_t>{4, 1}));
+  EXPECT_EQ(ob_narray_element_count(ctx_, unbounded), 4u);
+  EXPECT_TRUE(bounds(item(bounded, 0)).empty());
+  EXPECT_TRUE(bounds(item(nullptr, OT_FLAG_ARRAY)).empty());
+  ob_narray_free(ctx_, bounded);
+  ob_narray_free(ctx_, unbounded);
 }
 
 TEST_F(NarrayTest, TheItemCallbackRunsInOrderUntilItAnswersZero) {
