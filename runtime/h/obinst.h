@@ -201,6 +201,9 @@ OBEXPORT int32_t OBAPI ob_object_reference_count(struct obThis* ctx, OB_OBJECT* 
 OBEXPORT OB_OBJECT* OBAPI ob_get_primary_rtinst(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT OB_RUNTIME_CLASS* OBAPI ob_get_obinst_runtime_class(OB_OBJECT* inst);
 OBEXPORT uint16_t OBAPI ob_get_obinst_class_id(struct obThis* ctx, OB_OBJECT* inst, struct OB_GROUP** group);
+/* The id of the system class the instance's class descends from (the class
+ * itself when it is one) in the low 16 bits; OB_NO_CLASS when none. */
+OBEXPORT uint32_t OBAPI ob_get_obinst_system_class(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT int OBAPI ob_is_rtinst_autoinstantiate(struct obThis* ctx, OB_OBJECT* inst);
 /* 1 for the same instance, or two structures equal value by value. */
 OBEXPORT int OBAPI ob_object_compare(struct obThis* ctx, OB_OBJECT* a, OB_OBJECT* b);

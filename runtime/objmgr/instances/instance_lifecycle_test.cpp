@@ -224,6 +224,10 @@ TEST_F(InstanceTest, SystemObjectsAndChildObjects) {
   ASSERT_NE(sys, nullptr);
   EXPECT_EQ(ob_get_obinst_class_id(ctx_, sys, nullptr), nvo);
   OB_OBJECT* parent = create();
+  // The nearest system class of a system object and of an application's.
+  EXPECT_EQ(ob_get_obinst_system_class(ctx_, sys), nvo);
+  EXPECT_EQ(ob_get_obinst_system_class(ctx_, parent), nvo);
+  EXPECT_EQ(ob_get_obinst_system_class(ctx_, nullptr), (uint32_t)OB_NO_CLASS);
   OB_OBJECT* child = nullptr;
   EXPECT_EQ(ob_instantiate_child_object(ctx_, parent, nvo, kOther, &child), 1);
   ASSERT_NE(child, nullptr);

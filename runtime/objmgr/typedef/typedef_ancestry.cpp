@@ -1,4 +1,5 @@
 /* Ancestry of classes: walks from a class up its ancestors across groups. */
+#include "obinst.h"
 #include "typedef_local.h"
 
 namespace {
@@ -117,6 +118,12 @@ OBEXPORT uint16_t OBAPI ob_get_ancestor_system_class(obThis* ctx, OB_GROUP** gro
     if (!step_up(ctx, &c)) break;
   }
   return OB_NO_CLASS;
+}
+
+OBEXPORT uint32_t OBAPI ob_get_obinst_system_class(obThis* ctx, OB_OBJECT* inst) {
+  OB_GROUP* group = nullptr;
+  const uint16_t id = inst ? ob_get_obinst_class_id(ctx, inst, &group) : (uint16_t)OB_NO_CLASS;
+  return id != OB_NO_CLASS && group ? ob_get_ancestor_system_class(ctx, &group, id) : (uint32_t)OB_NO_CLASS;
 }
 
 OBEXPORT uint16_t OBAPI ob_match_sec_class_ancestry(obThis* ctx, OB_GROUP** group1, uint16_t class1,
