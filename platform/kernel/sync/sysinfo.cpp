@@ -4,7 +4,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "errhandlingapi.h"
+#include "kvplat_version.h"
 #include "sysinfoapi.h"
 #include "winerror.h"
 
@@ -15,9 +18,18 @@ constexpr DWORD kMinor = 0;
 constexpr DWORD kBuild = 1381;
 constexpr char kServicePack[] = "Service Pack 6";
 
+std::atomic<DWORD> g_major{0};  // a test's major version, 0 for kMajor
+
+DWORD major_version() {
+  DWORD major = g_major.load(std::memory_order_relaxed);
+  return major ? major : kMajor;
+}
+
 }  // namespace
 
-DWORD WINAPI GetVersion(void) { return kMajor | (kMinor << 8) | (kBuild << 16); }
+void kvplat_set_major_version(DWORD major) { g_major.store(major & 0xFF, std::memory_order_relaxed); }
+
+DWORD WINAPI GetVersion(void) { return major_version() | (kMinor << 8) | (kBuild << 16); }
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation) {
   DWORD size = lpVersionInformation->dwOSVersionInfoSize;
@@ -27,7 +39,7 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation) {
   }
   memset(lpVersionInformation, 0, size);
   lpVersionInformation->dwOSVersionInfoSize = size;
-  lpVersionInformation->dwMajorVersion = kMajor;
+  lpVersionInformation->dwMajorVersion = major_version();
   lpVersionInformation->dwMinorVersion = kMinor;
   lpVersionInformation->dwBuildNumber = kBuild;
   lpVersionInformation->dwPlatformId = VER_PLATFORM_WIN32_NT;
