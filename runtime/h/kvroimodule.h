@@ -26,6 +26,9 @@ KVEXPORT int KVAPI KVROI_TxnServerWhich(void);
  * 0, or the negative failure of the OLE initialisation (then a later call
  * tries again). */
 KVEXPORT int KVAPI KVROI_Init(void);
+/* Drops the calling thread's OLE state made by KVROI_Init (nothing when it
+ * has none); answers 0. */
+KVEXPORT int KVAPI KVROI_Term(void);
 /* Waits at most 20,000 ms for the module mutex / releases it; both do nothing
  * when the mutex does not exist. */
 void KVROI_ModuleLock(void);

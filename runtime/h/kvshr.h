@@ -16,6 +16,10 @@ extern int KVSHR_NewShell;
 /* Byte size of the launcher-template resource, 0 when the library has none:
  * where a library stands behind an executable without trailer. */
 DWORD KVSHR_LauncherTemplateSize(void);
+/* Starts and ends the three-dimensional look of the controls for a session
+ * of the module instance; starts and ends pair up, the last end stops it. */
+KVEXPORT int KVAPI KVC_Initialize(HINSTANCE module);
+KVEXPORT int KVAPI KVC_Terminate(void);
 KV_END_C
 
 #endif

@@ -14,3 +14,10 @@ int KVAPI KVROI_Init(void) {
   t_ready = true;
   return 0;
 }
+
+int KVAPI KVROI_Term(void) {
+  if (!t_ready) return 0;
+  OleUninitialize();
+  t_ready = false;
+  return 0;
+}
