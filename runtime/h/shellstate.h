@@ -8,5 +8,8 @@
 HINSTANCE fn_lib_instance(void);
 /* 1 when the Windows major version is 4 or later. */
 int fn_is_windows4(void);
+/* The atom of the window property "CTLDATA", added by the first window layer
+ * of the process and deleted by the last (0 while none runs). */
+ATOM fn_ctldata_atom(void);
 
 #endif

@@ -1,5 +1,9 @@
-// The count of open response windows of a session.
-// UNFINISHED: response windows are not made yet, so none is ever open.
+// The count of open response windows of a session, kept in its window-layer
+// context (0 for a session without one).
+#include "fnrtctx.h"
 #include "fnrtstate.h"
 
-OBEXPORT int32_t OBAPI FN_RtRespCnt(obThis*) { return 0; }
+OBEXPORT int32_t OBAPI FN_RtRespCnt(obThis* ctx) {
+  const FN_RTCONTEXT* rt = fn_rt_context(ctx);
+  return rt ? rt->response_windows : 0;
+}
