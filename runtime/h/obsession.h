@@ -23,18 +23,23 @@ struct obThis;
 /* The session thread id of a context that no thread serves. */
 #define OB_NO_SESSION_THREAD (-1)
 
-/* The object the window system installs for a dispatch loop. */
-class FN_DISPATCH_HANDLER {
+/* The interface of the object the window system installs for a dispatch
+ * loop. */
+class OB_DISPATCH_HANDLER {
  public:
-  virtual ~FN_DISPATCH_HANDLER() {}
-  /* Receives the session context when installed, null when removed. */
-  virtual void KVAPI Attach(struct obThis* session) = 0;
+  virtual ~OB_DISPATCH_HANDLER() {}
+  /* Receives the session context when installed, null when removed; kept
+   * as the handler's owner. */
+  virtual void KVAPI Attach(struct obThis* session) { owner_ = session; }
   /* Takes at most one window message off the thread's queue and dispatches
    * it: handled := 1 when a message was taken; exit := 1 when the loop must
    * end. A status, negative on failure. */
   virtual int32_t KVAPI PumpOneMessage(int* handled, int* exit) = 0;
   /* Called when nothing was handled and no exit was asked for. */
   virtual int32_t KVAPI Idle() = 0;
+
+ protected:
+  struct obThis* owner_ = nullptr;
 };
 
 /* What the session thread needs of the window system: its message loop for
@@ -54,7 +59,7 @@ OBEXPORT const OB_SESSION_THREAD_HOOKS* OBAPI ob_set_session_thread_hooks(const 
 /* Installs the handler and returns the previous one (or null): the previous
  * one is detached first, the new one attached with the context. The caller
  * keeps ownership of both. */
-OBEXPORT FN_DISPATCH_HANDLER* OBAPI ob_set_windows_dispatch_handler(struct obThis* ctx, FN_DISPATCH_HANDLER* handler);
+OBEXPORT OB_DISPATCH_HANDLER* OBAPI ob_set_windows_dispatch_handler(struct obThis* ctx, OB_DISPATCH_HANDLER* handler);
 /* Starts the session thread; 0, or OB_E_FAIL when the session already has a
  * thread id (or no thread could be started). */
 OBEXPORT int32_t OBAPI ob_activate_session(struct obThis* ctx);

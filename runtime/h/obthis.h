@@ -81,7 +81,7 @@ struct obThis {
   uint32_t gc_last;             /* tick count of the last collection */
   int32_t gc_running;           /* collecting */
   void* request_queue;          /* OB_REQUEST_QUEUE */
-  void* dispatch_handler;       /* FN_DISPATCH_HANDLER */
+  void* dispatch_handler;       /* OB_DISPATCH_HANDLER */
   int32_t session_thread;       /* -1 */
   int32_t session_thread_running;
   int32_t deferred_delete;

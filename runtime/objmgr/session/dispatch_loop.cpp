@@ -57,8 +57,8 @@ int32_t serve_request(obThis* ctx, OB_REQUEST_QUEUE* queue, OB_REQUEST* request)
 
 }  // namespace
 
-OBEXPORT FN_DISPATCH_HANDLER* OBAPI ob_set_windows_dispatch_handler(obThis* ctx, FN_DISPATCH_HANDLER* handler) {
-  FN_DISPATCH_HANDLER* old = static_cast<FN_DISPATCH_HANDLER*>(ctx->dispatch_handler);
+OBEXPORT OB_DISPATCH_HANDLER* OBAPI ob_set_windows_dispatch_handler(obThis* ctx, OB_DISPATCH_HANDLER* handler) {
+  OB_DISPATCH_HANDLER* old = static_cast<OB_DISPATCH_HANDLER*>(ctx->dispatch_handler);
   if (old) old->Attach(nullptr);
   ctx->dispatch_handler = handler;
   if (handler) handler->Attach(ctx);
@@ -78,7 +78,7 @@ OBEXPORT int32_t OBAPI ob_dispatch_one(obThis* ctx, OB_REQUEST_QUEUE* queue, int
     status = serve_request(ctx, queue, request);
   } else if (!*exit && mode != OB_QUEUE_NESTED && pump) {
     handled = 0;
-    FN_DISPATCH_HANDLER* handler = static_cast<FN_DISPATCH_HANDLER*>(ctx->dispatch_handler);
+    OB_DISPATCH_HANDLER* handler = static_cast<OB_DISPATCH_HANDLER*>(ctx->dispatch_handler);
     if (handler) {
       status = handler->PumpOneMessage(&handled, exit);
       if (status >= 0 && !*exit && !handled) handler->Idle();

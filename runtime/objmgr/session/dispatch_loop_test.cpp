@@ -21,7 +21,7 @@ using reqtest::Log;
 
 // A window system's handler with an empty message queue, or with a few
 // messages to hand out.
-class FakeHandler : public FN_DISPATCH_HANDLER {
+class FakeHandler : public OB_DISPATCH_HANDLER {
  public:
   int messages = 0;
   int pumped = 0, idles = 0;

@@ -14,9 +14,8 @@ namespace {
 
 // The thread's own message pump, for sessions whose window system installs
 // no loop of its own: a quit message ends the dispatch loop.
-class MessagePump : public FN_DISPATCH_HANDLER {
+class MessagePump : public OB_DISPATCH_HANDLER {
  public:
-  void KVAPI Attach(obThis*) override {}
   int32_t KVAPI PumpOneMessage(int* handled, int* exit) override {
     MSG msg;
     *handled = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0;
@@ -34,7 +33,7 @@ class MessagePump : public FN_DISPATCH_HANDLER {
 
 void KVAPI default_message_loop(obThis* ctx) {
   MessagePump pump;
-  FN_DISPATCH_HANDLER* previous = ob_set_windows_dispatch_handler(ctx, &pump);
+  OB_DISPATCH_HANDLER* previous = ob_set_windows_dispatch_handler(ctx, &pump);
   ob_run_dispatch_loop(ctx, 0, 0);
   ob_set_windows_dispatch_handler(ctx, previous);
 }
