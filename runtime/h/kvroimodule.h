@@ -4,6 +4,7 @@
 #define KV_KVROIMODULE_H
 
 #include <windef.h>
+#include <winuser.h>
 
 #include "kvapi.h"
 
@@ -29,6 +30,9 @@ KVEXPORT int KVAPI KVROI_Init(void);
 /* Drops the calling thread's OLE state made by KVROI_Init (nothing when it
  * has none); answers 0. */
 KVEXPORT int KVAPI KVROI_Term(void);
+/* Nonzero when an OLE object took the queued message, which is then neither
+ * translated nor dispatched. */
+KVEXPORT int KVAPI FN_OlePreTranslateMessage(const MSG* msg);
 /* Waits at most 20,000 ms for the module mutex / releases it; both do nothing
  * when the mutex does not exist. */
 void KVROI_ModuleLock(void);
