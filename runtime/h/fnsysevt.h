@@ -14,6 +14,16 @@
 #define FN_SYSEVT_RESULT_TYPE 2 /* every event returns a long */
 #define FN_SYSEVT_WHOLE 0xFFFFFFFFu /* argument index: the event itself */
 
+/* The families of window procedures with a map of user messages. */
+#define FN_SYSEVT_USER_BUTTON 0     /* buttons, statics, graphs, OLE controls */
+#define FN_SYSEVT_USER_DROPDOWN 1   /* drop-down list boxes */
+#define FN_SYSEVT_USER_EDIT 2       /* single-line, multi-line edits, edit masks */
+#define FN_SYSEVT_USER_LISTBOX 3    /* list boxes, picture list boxes */
+#define FN_SYSEVT_USER_ROWSCRIBER 4 /* Rowscriber controls and data stores */
+#define FN_SYSEVT_USER_MAPS 5
+/* Control kinds 1 to 14 of the command and notify maps. */
+#define FN_SYSEVT_CONTROL_KINDS 15
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -23,6 +33,20 @@ KVEXPORT int32_t KVAPI FN_SysEvtCount(void);
 KVEXPORT const char* KVAPI FN_SysEvtName(uint32_t id);
 /* Id of the name, compared without regard to case; -1 when none. */
 KVEXPORT int32_t KVAPI FN_SysEvtSrch(const char* name);
+/* The name at that position of the names sorted without regard to case
+ * (position below 659). */
+KVEXPORT const char* KVAPI FN_SysEvtNameSorted(uint32_t position);
+/* How the event packs its message into its arguments (0 to 46); 0 for an id
+ * beyond the events. */
+KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id);
+/* The event of a window message below 0x400, of a user message in the map of
+ * a family (FN_SYSEVT_USER_*), of a control's WM_COMMAND code (16-bit signed)
+ * and of a common control's WM_NOTIFY code, per control kind; FN_SYSEVT_NONE
+ * where the map has none. */
+KVEXPORT uint32_t KVAPI FN_SysEvtFromMessage(uint32_t message);
+KVEXPORT uint32_t KVAPI FN_SysEvtFromUserMessage(uint32_t family, uint32_t message);
+KVEXPORT uint32_t KVAPI FN_SysEvtFromCommand(uint32_t kind, int32_t code);
+KVEXPORT uint32_t KVAPI FN_SysEvtFromNotify(uint32_t kind, int32_t code);
 /* Argument index 0xFFFFFFFF: count := the number of arguments, type := 2.
  * Otherwise type, by-reference word and name of that argument. 1. */
 KVEXPORT int32_t KVAPI FN_LookupEventDecl(uint32_t id, uint32_t* count, uint16_t* type, uint32_t* by_ref,

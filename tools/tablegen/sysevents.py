@@ -1,5 +1,7 @@
 """The system events: names by id, the names sorted for the search without
-regard to case, and each event's argument declarations."""
+regard to case, each event's argument declarations and signature kind, and
+the maps from window messages, control commands and notifications to
+events."""
 import re
 
 import deftable
@@ -7,10 +9,41 @@ import deftable
 RESERVED = "-"
 EVENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 CATCH_ALL = "kvm_other"
+FLAGS = ("kind", "msg", "user", "cmd", "notify")
+KINDS = 47
+# The families of window procedures with a map of user messages, in the
+# order of their codes (FN_SYSEVT_USER_*).
+USER_MAPS = ("button", "dropdown", "edit", "listbox", "rowscriber")
+CONTROL_KINDS = 15  # control kinds 1 to 14
+
+
+def _number(row, text, what):
+    try:
+        return int(text, 0)
+    except ValueError:
+        row.fail(f"{what} {text!r} is not a number")
+
+
+def _pairs(row, flag, first_ok):
+    """The key:value list of a flag: [(key, number)]."""
+    out = []
+    for item in (row.flag(flag) or "").split(",") if row.flag(flag) else []:
+        key, sep, value = item.partition(":")
+        if not sep or not first_ok(key):
+            row.fail(f"{flag}={row.flag(flag)}: <{'map' if flag == 'user' else 'kind'}>:<number> expected")
+        out.append((key, _number(row, value, flag)))
+    return out
 
 
 def load(path):
-    rows = deftable.read(path)
+    return load_full(path)["events"]
+
+
+def load_full(path):
+    """The events and the maps: {"events": [(name, args)], "kinds": [kind by
+    id], "msg": {message: id}, "user": {map: {message: id}}, "cmd": {kind:
+    {code: id}}, "notify": {kind: {code: id}}}."""
+    rows = deftable.read(path, FLAGS)
     types = {}
     events = []
     for row in rows:
@@ -38,7 +71,36 @@ def load(path):
                 row.fail(f"argument {arg!r}: type {parts[1]!r} is not declared")
             args.append((types[parts[1]], 1 if len(parts) == 3 else 0, parts[0], parts[1]))
         table.append(("" if name == RESERVED else name, args))
-    return table
+    maps = {"events": table, "kinds": [], "msg": {}, "user": {m: {} for m in USER_MAPS},
+            "cmd": {k: {} for k in range(1, CONTROL_KINDS)}, "notify": {k: {} for k in range(1, CONTROL_KINDS)}}
+
+    def put(row, table_, key, what, event):
+        if key in table_:
+            row.fail(f"{what} again (also event {table_[key]})")
+        table_[key] = event
+
+    for event, row in enumerate(events):
+        kind = _number(row, row.flag("kind") or "0", "kind")
+        if not 0 <= kind < KINDS:
+            row.fail(f"kind {kind}: 0 to {KINDS - 1} expected")
+        if row.fields[1] == RESERVED and row.flags:
+            row.fail("the reserved id has no flags")
+        maps["kinds"].append(kind)
+        if row.flag("msg"):
+            msg = _number(row, row.flag("msg"), "msg")
+            if not 0 <= msg < 0x400:
+                row.fail(f"msg {msg:#x}: below 0x400 expected")
+            put(row, maps["msg"], msg, f"message {msg:#06x}", event)
+        for family, msg in _pairs(row, "user", lambda k: k in USER_MAPS):
+            if not 0x400 <= msg <= 0xFFFF:
+                row.fail(f"user message {msg:#x}: 0x400 to 0xFFFF expected")
+            put(row, maps["user"][family], msg, f"{family} message {msg:#x}", event)
+        for flag, lo, hi in (("cmd", -0x8000, 0x7FFF), ("notify", -0x80000000, 0x7FFFFFFF)):
+            for kind_text, code in _pairs(row, flag, lambda k: k.isdigit() and 1 <= int(k) < CONTROL_KINDS):
+                if not lo <= code <= hi:
+                    row.fail(f"{flag} code {code} out of range")
+                put(row, maps[flag][int(kind_text)], code, f"{flag} code {code} of kind {kind_text}", event)
+    return maps
 
 
 def pooled(table):
@@ -55,7 +117,8 @@ def pooled(table):
     return pool, decls
 
 
-def tables_cpp(table, definition):
+def tables_cpp(maps, definition):
+    table = maps["events"]
     ids = {name: i for i, (name, _) in enumerate(table)}
     pool, decls = pooled(table)
     out = [deftable.banner(definition), '#include "sysevt_tables.h"', "",
@@ -72,7 +135,43 @@ def tables_cpp(table, definition):
     out += ["};", "", "const SysEvtDecl kSysEvtDecls[FN_SYSEVT_COUNT] = {"]
     out += [f"    {{{c}, {f}}},  /* {i} */" for i, (c, f) in enumerate(decls)]
     out += ["};", ""]
+    out += _maps_cpp(maps, table)
     return "\n".join(out)
 
 
+def _code_table(name, entries, table):
+    """A map as pairs {code, event} ordered by code, with its bounds."""
+    rows = sorted(entries.items())
+    out = [f"const SysEvtCode {name}[{max(len(rows), 1)}] = {{"]
+    out += [f"    {{{code}, {event}}},  /* {table[event][0]} */" for code, event in rows] or ["    {0, FN_SYSEVT_NONE},"]
+    return out + ["};"], len(rows)
+
+
+def _maps_cpp(maps, table):
+    out = ["/* The signature kind of each event: how its message is packed into its arguments. */",
+           "const uint8_t kSysEvtKinds[FN_SYSEVT_COUNT] = {"]
+    kinds = maps["kinds"]
+    out += ["    " + ", ".join(str(k) for k in kinds[i:i + 20]) + "," for i in range(0, len(kinds), 20)]
+    out += ["};", "", "/* Window messages below 0x400. */", "const uint16_t kSysEvtMsgMap[0x400] = {"]
+    msg = [maps["msg"].get(m, 0xFFFF) for m in range(0x400)]
+    out += ["    " + ", ".join(f"{e:#06x}" if e == 0xFFFF else str(e) for e in msg[i:i + 16]) + ","
+            for i in range(0, 0x400, 16)]
+    out += ["};", ""]
+    specs = []
+    for family in USER_MAPS:
+        part, n = _code_table(f"kSysEvtUser_{family}", maps["user"][family], table)
+        out += part + [""]
+        specs.append(f"    {{kSysEvtUser_{family}, {n}}},  /* {family} */")
+    out += ["const SysEvtCodeMap kSysEvtUserMaps[FN_SYSEVT_USER_MAPS] = {"] + specs + ["};", ""]
+    for flag, what in (("cmd", "Command"), ("notify", "Notify")):
+        specs = ["    {nullptr, 0},  /* no kind 0 */"]
+        for kind in range(1, CONTROL_KINDS):
+            part, n = _code_table(f"kSysEvt{what}_{kind}", maps[flag][kind], table)
+            out += part + [""]
+            specs.append(f"    {{kSysEvt{what}_{kind}, {n}}},")
+        out += [f"const SysEvtCodeMap kSysEvt{what}Maps[FN_SYSEVT_CONTROL_KINDS] = {{"] + specs + ["};", ""]
+    return out
+
+
 OUTPUTS = {"sysevt_tables.cpp": tables_cpp}
+LOADER = load_full

@@ -20,7 +20,7 @@ def generate(kind, definition, outputs):
     if kind not in KINDS:
         raise deftable.DefError(f"unknown kind {kind!r} (known: {', '.join(KINDS)})")
     module = importlib.import_module(kind)
-    table = module.load(definition)
+    table = getattr(module, "LOADER", module.load)(definition)
     texts = {}
     for path in outputs:
         name = os.path.basename(path)

@@ -1,6 +1,9 @@
-/* Names of the system events, the search by name and the declarations. */
+/* Names of the system events, the search by name, the declarations and the
+ * maps from messages and notifications to events. */
 #include "fnsysevt.h"
 #include "sysevt_tables.h"
+
+#include <algorithm>
 
 KVEXPORT int32_t KVAPI FN_SysEvtCount(void) { return FN_SYSEVT_COUNT; }
 
@@ -29,4 +32,39 @@ KVEXPORT int32_t KVAPI FN_LookupEventDecl(uint32_t id, uint32_t* count, uint16_t
   if (by_ref) *by_ref = arg ? arg->by_ref : 0;
   if (name) *name = arg ? arg->name : nullptr;
   return 1;
+}
+
+KVEXPORT const char* KVAPI FN_SysEvtNameSorted(uint32_t position) {
+  return position < FN_SYSEVT_COUNT ? kSysEvtSorted[position].text : nullptr;
+}
+
+KVEXPORT uint32_t KVAPI FN_SysEvtKind(uint32_t id) { return id < FN_SYSEVT_COUNT ? kSysEvtKinds[id] : 0; }
+
+namespace {
+
+uint32_t find_code(const SysEvtCodeMap& map, int32_t code) {
+  const SysEvtCode* end = map.entries + map.count;
+  const SysEvtCode* at =
+      std::lower_bound(map.entries, end, code, [](const SysEvtCode& e, int32_t c) { return e.code < c; });
+  return at != end && at->code == code ? at->event : FN_SYSEVT_NONE;
+}
+
+}  // namespace
+
+KVEXPORT uint32_t KVAPI FN_SysEvtFromMessage(uint32_t message) {
+  return message < 0x400 ? kSysEvtMsgMap[message] : FN_SYSEVT_NONE;
+}
+
+KVEXPORT uint32_t KVAPI FN_SysEvtFromUserMessage(uint32_t family, uint32_t message) {
+  return family < FN_SYSEVT_USER_MAPS && message <= 0xFFFF ? find_code(kSysEvtUserMaps[family], (int32_t)message)
+                                                          : FN_SYSEVT_NONE;
+}
+
+KVEXPORT uint32_t KVAPI FN_SysEvtFromCommand(uint32_t kind, int32_t code) {
+  return kind >= 1 && kind < FN_SYSEVT_CONTROL_KINDS ? find_code(kSysEvtCommandMaps[kind], (int16_t)code)
+                                                     : FN_SYSEVT_NONE;
+}
+
+KVEXPORT uint32_t KVAPI FN_SysEvtFromNotify(uint32_t kind, int32_t code) {
+  return kind >= 1 && kind < FN_SYSEVT_CONTROL_KINDS ? find_code(kSysEvtNotifyMaps[kind], code) : FN_SYSEVT_NONE;
 }

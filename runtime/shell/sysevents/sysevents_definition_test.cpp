@@ -1,6 +1,6 @@
 // The generated event tables against their definition, read here
 // independently of the generator: every event's name, search and
-// declaration.
+// declaration, its signature kind and the maps that name it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,7 +23,19 @@ struct DefEvent {
   uint32_t id;
   std::string name;
   std::vector<DefArg> args;
+  std::map<std::string, std::string> flags;
 };
+
+// The items of a list flag "a:1,b:0x2": (a, 1), (b, 2).
+std::vector<std::pair<std::string, long>> items(const std::string& list) {
+  std::vector<std::pair<std::string, long>> out;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    const size_t colon = item.find(':');
+    out.push_back({item.substr(0, colon), std::stol(item.substr(colon + 1), nullptr, 0)});
+  }
+  return out;
+}
 
 std::vector<DefEvent> read_definition() {
   std::ifstream in(KV_SOURCE_DIR "/sysevents.table");
@@ -42,10 +54,15 @@ std::vector<DefEvent> read_definition() {
       types[name] = static_cast<uint16_t>(code);
       continue;
     }
-    DefEvent event{static_cast<uint32_t>(std::stoul(first)), "", {}};
+    DefEvent event{static_cast<uint32_t>(std::stoul(first)), "", {}, {}};
     fields >> event.name;
     if (event.name == "-") event.name.clear();
     for (std::string arg; fields >> arg;) {
+      const size_t equals = arg.find('=');
+      if (equals != std::string::npos) {
+        event.flags[arg.substr(0, equals)] = arg.substr(equals + 1);
+        continue;
+      }
       const size_t colon = arg.find(':');
       const size_t ref = arg.find(":ref", colon + 1);
       const std::string type = arg.substr(colon + 1, ref == std::string::npos ? std::string::npos : ref - colon - 1);
@@ -81,6 +98,35 @@ TEST(SysEvtDefinition, EveryEventIsItsRowOfTheDefinition) {
     }
   }
   EXPECT_EQ(events[FN_SYSEVT_OTHER].name, "kvm_other");
+}
+
+TEST(SysEvtDefinition, EveryMapHoldsWhatTheDefinitionNames) {
+  const std::map<std::string, uint32_t> families = {{"button", FN_SYSEVT_USER_BUTTON},
+                                                    {"dropdown", FN_SYSEVT_USER_DROPDOWN},
+                                                    {"edit", FN_SYSEVT_USER_EDIT},
+                                                    {"listbox", FN_SYSEVT_USER_LISTBOX},
+                                                    {"rowscriber", FN_SYSEVT_USER_ROWSCRIBER}};
+  size_t messages = 0;
+  for (const DefEvent& e : read_definition()) {
+    auto flag = [&](const char* key) { return e.flags.count(key) ? e.flags.at(key) : std::string(); };
+    EXPECT_EQ(FN_SysEvtKind(e.id), flag("kind").empty() ? 0u : std::stoul(flag("kind"))) << e.name;
+    if (!flag("msg").empty()) {
+      ++messages;
+      EXPECT_EQ(FN_SysEvtFromMessage(std::stoul(flag("msg"), nullptr, 0)), e.id) << e.name;
+    }
+    for (const auto& [family, message] : items(flag("user"))) {
+      ASSERT_TRUE(families.count(family)) << e.name;
+      EXPECT_EQ(FN_SysEvtFromUserMessage(families.at(family), (uint32_t)message), e.id) << e.name;
+    }
+    for (const auto& [kind, code] : items(flag("cmd")))
+      EXPECT_EQ(FN_SysEvtFromCommand(std::stoul(kind), (int32_t)code), e.id) << e.name;
+    for (const auto& [kind, code] : items(flag("notify")))
+      EXPECT_EQ(FN_SysEvtFromNotify(std::stoul(kind), (int32_t)code), e.id) << e.name;
+  }
+  // No message beyond those the definition names has an event.
+  size_t mapped = 0;
+  for (uint32_t m = 0; m < 0x400; m++) mapped += FN_SysEvtFromMessage(m) != FN_SYSEVT_NONE;
+  EXPECT_EQ(mapped, messages);
 }
 
 }  // namespace
