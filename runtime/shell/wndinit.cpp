@@ -3,6 +3,7 @@
 // layer's window classes and the "CTLDATA" atom.
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "fnrtctx.h"
@@ -35,10 +36,11 @@ const LayerClass kClasses[] = {
 
 // The session count and the process-wide registrations change together
 // under the lock, so that a second session never finds the classes half
-// registered or already gone.
+// registered or already gone. The atom is read without it: any thread maps a
+// window to its record.
 std::mutex g_lock;
 int g_sessions = 0;
-ATOM g_ctldata = 0;
+std::atomic<ATOM> g_ctldata{0};
 
 void register_classes(HINSTANCE instance) {
   for (const LayerClass& c : kClasses) {
@@ -74,16 +76,13 @@ void delete_object(HGDIOBJ object) {
 
 }  // namespace
 
-ATOM fn_ctldata_atom(void) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  return g_ctldata;
-}
+ATOM fn_ctldata_atom(void) { return g_ctldata.load(std::memory_order_acquire); }
 
 FN_RTCONTEXT* OBAPI FN_Init(obThis* ctx, KVSTG_POOL* pool, HINSTANCE instance, int32_t hosted) {
   {
     std::lock_guard<std::mutex> guard(g_lock);
     if (++g_sessions == 1) {
-      g_ctldata = AddAtomA("CTLDATA");
+      g_ctldata.store(AddAtomA("CTLDATA"), std::memory_order_release);
       register_classes(fn_lib_instance());
     }
   }
@@ -114,8 +113,7 @@ int32_t OBAPI FN_Uninit(obThis* ctx) {
     if (--g_sessions == 0) {
       FN_RichTextLibFree();
       unregister_classes(fn_lib_instance());
-      DeleteAtom(g_ctldata);
-      g_ctldata = 0;
+      DeleteAtom(g_ctldata.exchange(0));
     }
   }
   FN_RTCONTEXT* rt = fn_rt_context(ctx);

@@ -1,0 +1,177 @@
+// The session's active control records: activation ties a record to its
+// window (the "CTLDATA" property), its object (field 0 holds the window, the
+// record holds a reference) and its session; the lookups the window
+// procedures and system functions use; what ends with a window.
+#include <string.h>
+
+#include "fnactive.h"
+#include "fnactive_local.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "shellstate.h"
+#include "shlist.h"
+
+namespace {
+
+// The control kind of a system class; 0 for a class the table leaves out.
+uint32_t kind_of_class(uint32_t class_id) {
+  static const struct {
+    uint32_t kind;
+    uint32_t classes[10];
+  } kTable[] = {
+      {FN_KIND_BUTTON, {16513, 16514, 16515, 16516, FN_CLASS_GRAPH, 16541, 16546, 16554, 16555}},
+      {FN_KIND_ROWSCRIBER, {FN_CLASS_ROWSCRIBER, FN_CLASS_DATASTORE}},
+      {FN_KIND_DROPDOWN, {16519, 16520}},
+      {FN_KIND_EDIT, {16534, 16545, 16553}},
+      {FN_KIND_LISTBOX, {16527, 16528}},
+      {FN_KIND_SCROLL, {16524, 16525, 16551, 16552}},
+      {FN_KIND_USEROBJECT, {FN_CLASS_USEROBJECT}},
+      {FN_KIND_DRAWING, {16526, 16535, 16542, 16544}},
+      {FN_KIND_OLE, {16539, 16540}},
+      {FN_KIND_TAB, {16547}},
+      {FN_KIND_RICHTEXT, {16543}},
+      {FN_KIND_LISTVIEW, {16530}},
+      {FN_KIND_TREEVIEW, {16549}},
+      {FN_KIND_PROGRESS, {16523, 16550}},
+  };
+  for (const auto& row : kTable)
+    for (uint32_t id : row.classes)
+      if (id && id == class_id) return row.kind;
+  return 0;
+}
+
+}  // namespace
+
+SH_LIST* fn_active_list(obThis* C) {
+  FN_RTCONTEXT* rt = fn_rt_context(C);
+  return rt ? rt->active_objects : nullptr;
+}
+
+FN_CTLDATA* OBAPI FN_CtlActivate(obThis* C, FN_CTLDATA* rec, HWND owner) {
+  FN_RTCONTEXT* rt = fn_rt_context(C);
+  if (!rt->active_objects) rt->active_objects = shlist_new(rt->pool, nullptr);
+  uint32_t* holder = (uint32_t*)&rec->object;
+  OB_OBJECT* object = rec->object;
+  if (rec->class_id != FN_CLASS_DATASTORE) {
+    ob_set_ulong_field(C, object, 0, (uint32_t)(uintptr_t)rec->window);
+    ob_insert_inst_ref_dbg(C, object, holder, "fnactobj", 116);
+  } else {
+    ob_insert_local_inst_ref_dbg(C, object, holder, "fnactobj", 112);
+  }
+  if (const uint32_t kind = kind_of_class(rec->class_id)) rec->control_kind = kind;
+  rec->owner_ctx = C;
+  rec->owner_window = owner;
+  if (rec->control_kind != FN_KIND_DRAWING) SetPropA(rec->window, MAKEINTATOM(fn_ctldata_atom()), (HANDLE)rec);
+  shlist_insert(rt->active_objects, rec);
+  return rec;
+}
+
+FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) {
+  if (!window || !IsWindow(window)) return nullptr;
+  return (FN_CTLDATA*)GetPropA(window, MAKEINTATOM(fn_ctldata_atom()));
+}
+
+obThis* OBAPI FN_WndRt(HWND window) {
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  return rec ? rec->owner_ctx : nullptr;
+}
+
+obThis* OBAPI FN_WndRt2(HWND window) { return FN_WndRt(window); }
+
+FN_RTCONTEXT* OBAPI FN_WndRtContext(HWND window) {
+  obThis* C = FN_WndRt(window);
+  return C ? fn_rt_context(C) : nullptr;
+}
+
+void* OBAPI FN_WndInfo(HWND window, int32_t selector) {
+  switch (selector) {
+    case 0:
+    case 1: return FN_WndRt(window);
+    case 2: return FN_WndRtContext(window);
+    case 3:
+    case 4: return FN_CtlFromWnd(window);
+    default: return nullptr;
+  }
+}
+
+FN_CTLDATA* OBAPI FN_ActiveFindWnd(obThis* C, HWND window) {
+  for (FN_CTLDATA* rec : ActiveRecords(C))
+    if (rec->window == window) return rec;
+  return nullptr;
+}
+
+int32_t OBAPI FN_RtIsActiveWnd(obThis* C, HWND window) { return FN_ActiveFindWnd(C, window) ? 1 : 0; }
+
+FN_CTLDATA* OBAPI FN_CtlIsActive(obThis* C, FN_CTLDATA* rec) {
+  for (FN_CTLDATA* r : ActiveRecords(C))
+    if (r == rec) return rec;
+  return nullptr;
+}
+
+FN_CTLDATA* OBAPI FN_CtlFromObj(obThis* C, OB_OBJECT* object) {
+  if (!object) return nullptr;
+  if ((ob_get_obinst_system_class(C, object) & 0xFFFF) != FN_CLASS_DATASTORE) {
+    HWND window = (HWND)(uintptr_t)ob_get_ulong_field(C, object, 0);
+    if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) return rec;
+  }
+  for (FN_CTLDATA* rec : ActiveRecords(C))
+    if (rec->object == object) return rec;
+  return nullptr;
+}
+
+int32_t OBAPI FN_ActiveWindowCount(obThis* C) {
+  int32_t n = 0;
+  for (FN_CTLDATA* rec : ActiveRecords(C)) n += rec->class_id != FN_CLASS_DATASTORE;
+  return n;
+}
+
+void OBAPI FN_RtBroadcastClass(obThis* C, uint32_t class_id, UINT message, WPARAM wparam, LPARAM lparam) {
+  for (FN_CTLDATA* rec : ActiveRecords(C))
+    if (rec->class_id == class_id && rec->window) SendMessageA(rec->window, message, wparam, lparam);
+}
+
+// The records a window's end takes with it: the controls it owns first,
+// then its own record; the list goes when nothing is left in it.
+int32_t OBAPI FN_WndDeactivate(obThis* C, HWND window) {
+  FN_WndMenuDeactivate(C, window);
+  SH_LIST* list = fn_active_list(C);
+  for (FN_CTLDATA* rec = (FN_CTLDATA*)shlist_get_first(list); rec;) {
+    if (rec->owner_window != window || rec->class_id == FN_CLASS_WINDOW) {
+      rec = (FN_CTLDATA*)shlist_get_next(list);
+      continue;
+    }
+    SH_LIST_NODE* at = shlist_curr_node(list);
+    if (rec->owns_object && rec->object) ob_destroy_obinst(C, rec->object);
+    shlist_set_current(list, at);
+    ob_clear_instance_ref(C, (uint32_t*)&rec->object);
+    shlist_remove(list);
+    if (rec->control_kind == FN_KIND_DRAWING)
+      FN_CtlFreeClassData(C, rec);
+    else
+      FN_CtlFree(C, rec);
+    kvstg_fee(ob_pool(C), rec);
+    rec = (FN_CTLDATA*)shlist_get_curr(list);
+  }
+  if (FN_CTLDATA* own = FN_ActiveFindWnd(C, window)) {
+    ob_clear_instance_ref(C, (uint32_t*)&own->object);
+    FN_CtlFree(C, own);
+    RemovePropA(window, MAKEINTATOM(fn_ctldata_atom()));
+    // UNFINISHED: the window's DDE conversation and server lists and the
+    // session's pending DDE exchange are released here once the DDE
+    // functions keep them; until then a record never holds them.
+    for (FN_CTLDATA* r = (FN_CTLDATA*)shlist_get_first(list); r; r = (FN_CTLDATA*)shlist_get_next(list))
+      if (r == own) {
+        shlist_remove(list);
+        break;
+      }
+    kvstg_fee(ob_pool(C), own);
+  }
+  const bool only_stores = FN_ActiveWindowCount(C) == 0;
+  if (list && shlist_get_count(list) == 0) {
+    shlist_delete(list);
+    fn_rt_context(C)->active_objects = nullptr;
+  }
+  return only_stores ? 1 : 0;
+}

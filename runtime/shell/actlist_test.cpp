@@ -1,0 +1,240 @@
+// The session's active records: activation and the lookups it makes
+// possible, the window lists, what a window's end takes with it, closing
+// every window, and the menu item lists.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fnactive.h"
+#include "libhooks.h"
+#include "ob_session.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obloader.h"
+#include "obmgr.h"
+#include "windows.h"
+
+namespace {
+
+class ActiveRecords : public ::testing::Test {
+ protected:
+  // The session reads the system type group from the built runtime library.
+  ActiveRecords() : session_(KV_BIN_DIR "/kvvm70j.dll") {}
+  void SetUp() override {
+    FN_LibAttach(GetModuleHandleA(nullptr));
+    C = session_.ctx();
+    const char* libraries[] = {""};
+    ASSERT_EQ(ob_set_liblist(C, libraries, 1), 1);
+    ASSERT_TRUE(ob_open_system_type_group(C));
+    rt_ = FN_Init(C, session_.pool(), nullptr, 1);
+    ASSERT_NE(rt_, nullptr);
+  }
+  void TearDown() override {
+    for (HWND w : windows_)
+      if (IsWindow(w)) DestroyWindow(w);
+    FN_Uninit(C);
+  }
+  HWND make_window(HWND parent = nullptr) {
+    HWND w = CreateWindowExA(0, "FNWND370", "", parent ? WS_CHILD : WS_OVERLAPPED, 0, 0, 50, 50, parent, nullptr,
+                             nullptr, nullptr);
+    windows_.push_back(w);
+    return w;
+  }
+  // A record of a new object of the system class, with its window.
+  FN_CTLDATA* record(uint16_t class_id, HWND window, uint16_t kind = FN_WND_MAIN) {
+    FN_CTLDATA* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
+    memset(rec, 0, sizeof *rec);
+    OB_OBJECT* object = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, class_id, &object), 1);
+    rec->class_id = class_id;
+    rec->object = object;
+    rec->window = window;
+    if (class_id == FN_CLASS_WINDOW) {
+      FN_WNDDATA* data = (FN_WNDDATA*)kvstg_alc(session_.pool(), sizeof(FN_WNDDATA), nullptr);
+      memset(data, 0, sizeof *data);
+      data->kind = kind;
+      rec->runtime_data = data;
+    }
+    return rec;
+  }
+  // The windows of a list function, its array freed.
+  template <typename List>
+  std::vector<HWND> listed(List list) {
+    int32_t count = -1;
+    HWND* array = list(&count);
+    std::vector<HWND> out(array, array + count);
+    kvstg_fee(session_.pool(), array);
+    return out;
+  }
+  obtest::Session session_;
+  obThis* C = nullptr;
+  FN_RTCONTEXT* rt_ = nullptr;
+  std::vector<HWND> windows_;
+};
+
+constexpr uint16_t kCommandButton = 16516;
+
+TEST_F(ActiveRecords, ActivationTiesRecordWindowObjectAndSession) {
+  HWND main = make_window(), button = make_window(main);
+  FN_CTLDATA* win = FN_CtlActivate(C, record(FN_CLASS_WINDOW, main), nullptr);
+  FN_CTLDATA* ctl = FN_CtlActivate(C, record(kCommandButton, button), main);
+  FN_CTLDATA* store = FN_CtlActivate(C, record(FN_CLASS_DATASTORE, nullptr), main);
+  FN_CTLDATA* unlisted = record(kCommandButton, button);
+
+  EXPECT_EQ(ctl->control_kind, (uint32_t)FN_KIND_BUTTON);
+  EXPECT_EQ(store->control_kind, (uint32_t)FN_KIND_ROWSCRIBER);
+  EXPECT_EQ(win->control_kind, 0u);  // windows have no control kind
+  EXPECT_EQ(ctl->owner_ctx, C);
+  EXPECT_EQ(ctl->owner_window, main);
+  EXPECT_EQ(ob_get_ulong_field(C, ctl->object, 0), (uint32_t)(uintptr_t)button);
+  EXPECT_EQ(ob_object_reference_count(C, ctl->object), 1);
+
+  struct {
+    HWND window;
+    FN_CTLDATA* rec;
+  } by_window[] = {{main, win}, {button, ctl}, {nullptr, nullptr}, {(HWND)(uintptr_t)0x7777, nullptr}};
+  for (const auto& c : by_window) {
+    EXPECT_EQ(FN_CtlFromWnd(c.window), c.rec);
+    EXPECT_EQ(FN_WndRt(c.window), c.rec ? C : nullptr);
+    EXPECT_EQ(FN_WndRt2(c.window), FN_WndRt(c.window));
+    EXPECT_EQ(FN_WndRtContext(c.window), c.rec ? rt_ : nullptr);
+    for (int32_t s : {0, 1}) EXPECT_EQ(FN_WndInfo(c.window, s), (void*)FN_WndRt(c.window));
+    EXPECT_EQ(FN_WndInfo(c.window, 2), (void*)FN_WndRtContext(c.window));
+    for (int32_t s : {3, 4}) EXPECT_EQ(FN_WndInfo(c.window, s), (void*)c.rec);
+    EXPECT_EQ(FN_WndInfo(c.window, 5), nullptr);
+    if (c.window) {
+      EXPECT_EQ(FN_RtIsActiveWnd(C, c.window), c.rec ? 1 : 0);
+    }
+  }
+  // An object reaches its record through its window, a data store through
+  // the list.
+  EXPECT_EQ(FN_CtlFromObj(C, ctl->object), ctl);
+  EXPECT_EQ(FN_CtlFromObj(C, store->object), store);
+  EXPECT_EQ(FN_CtlFromObj(C, unlisted->object), nullptr);  // never active
+  EXPECT_EQ(FN_CtlFromObj(C, nullptr), nullptr);
+  EXPECT_EQ(FN_CtlIsActive(C, ctl), ctl);
+  EXPECT_EQ(FN_CtlIsActive(C, unlisted), nullptr);
+  EXPECT_EQ(FN_ActiveWindowCount(C), 2);
+  EXPECT_EQ(FN_WndCountOwned(C, main), 3);  // itself, the button, the store
+}
+
+TEST_F(ActiveRecords, WindowListsAndTheEndOfAWindow) {
+  HWND frame = make_window(), sheet = make_window(), popup = make_window(), button = make_window(frame);
+  FN_CtlActivate(C, record(FN_CLASS_WINDOW, frame, FN_WND_MDI), nullptr);
+  FN_CtlActivate(C, record(FN_CLASS_WINDOW, sheet, FN_WND_SHEET), frame);
+  FN_CtlActivate(C, record(FN_CLASS_WINDOW, popup, FN_WND_POPUP), nullptr);
+  FN_CTLDATA* ctl = FN_CtlActivate(C, record(kCommandButton, button), frame);
+  FN_CTLDATA* store = FN_CtlActivate(C, record(FN_CLASS_DATASTORE, nullptr), popup);
+  store->owns_object = 1;
+  OB_OBJECT* button_object = ctl->object;
+
+  EXPECT_EQ(listed([&](int32_t* n) { return FN_WndList(C, nullptr, n); }), (std::vector<HWND>{frame, sheet, popup}));
+  EXPECT_EQ(listed([&](int32_t* n) { return FN_WndList(C, frame, n); }), (std::vector<HWND>{sheet}));
+  EXPECT_EQ(listed([&](int32_t* n) { return FN_WndListOfKind(C, FN_WND_SHEET, n); }), (std::vector<HWND>{sheet}));
+  int32_t n = -1;
+  EXPECT_EQ(FN_WndListOfKind(C, FN_WND_RESPONSE, &n), nullptr);
+  EXPECT_EQ(n, 0);
+
+  // The frame's end takes its button, not its sheet (a window of its own).
+  EXPECT_EQ(FN_WndDeactivate(C, frame), 0);
+  EXPECT_EQ(FN_CtlFromWnd(frame), nullptr);
+  EXPECT_EQ(FN_ActiveFindWnd(C, button), nullptr);
+  EXPECT_EQ(ob_object_reference_count(C, button_object), 0);
+  EXPECT_EQ(FN_ActiveWindowCount(C), 2);
+  EXPECT_EQ(FN_WndDeactivate(C, sheet), 0);
+  // The popup's data store is destroyed with it: nothing but stores was
+  // left, so the answer is 1 and the list is gone.
+  EXPECT_EQ(FN_WndDeactivate(C, popup), 1);
+  EXPECT_EQ(rt_->active_objects, nullptr);
+  EXPECT_EQ(FN_ActiveWindowCount(C), 0);
+}
+
+TEST_F(ActiveRecords, ClosingEveryWindowPostsTheirCloses) {
+  HWND a = make_window(), b = make_window();
+  FN_CTLDATA* ra = FN_CtlActivate(C, record(FN_CLASS_WINDOW, a), nullptr);
+  FN_CtlActivate(C, record(FN_CLASS_WINDOW, b), nullptr);
+  DestroyWindow(b);  // a window already gone is skipped
+  rt_->active = 1;
+  FN_RtCloseAll(C, 1);
+  EXPECT_EQ(C->halted, 1);
+  EXPECT_EQ(rt_->active, 0);
+  EXPECT_EQ(rt_->events_suppressed, 1);
+  EXPECT_EQ(((FN_WNDDATA*)ra->runtime_data)->opened, 1u);
+  std::vector<HWND> closes;
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);)
+    if (m.message == WM_CLOSE) closes.push_back(m.hwnd);
+  EXPECT_EQ(closes, (std::vector<HWND>{a}));
+}
+
+TEST_F(ActiveRecords, MenuItemsAreFoundInTheActiveListThenTheSavedOne) {
+  HWND owner = make_window();
+  HMENU bar = CreateMenu(), hidden = CreatePopupMenu();
+  auto item = [&](HWND o, HMENU holding, uint16_t id, uint16_t flags, HMENU submenu = nullptr) {
+    FN_MENUITEM* rec = (FN_MENUITEM*)kvstg_alc(session_.pool(), sizeof(FN_MENUITEM), nullptr);
+    memset(rec, 0, sizeof *rec);
+    OB_OBJECT* object = nullptr;
+    ob_instantiate_system_object(C, FN_CLASS_MENU, &object);
+    *rec = FN_MENUITEM{};
+    rec->owner = o;
+    rec->holding_menu = holding;
+    rec->item_id = id;
+    rec->flags = flags;
+    rec->submenu = submenu;
+    rec->position = submenu ? -1 : 0;
+    rec->item_object = object;
+    return rec;
+  };
+  EXPECT_EQ(FN_MenuNextId(C), 10001u);
+  FN_MENUITEM* open = item(owner, bar, 10001, 0);
+  FN_MENUITEM* popup = item(owner, bar, 40000, MF_POPUP, hidden);
+  FN_MENUITEM* unbound = item((HWND)-1, bar, 10002, 0);
+  for (FN_MENUITEM* r : {open, popup, unbound}) FN_MenuRegister(C, r);
+  EXPECT_EQ(ob_object_reference_count(C, open->item_object), 1);
+  // Popups hold positions, not ids: they do not count.
+  EXPECT_EQ(FN_MenuNextId(C), 10003u);
+  EXPECT_EQ(FN_MenuFromId(C, 10002), unbound);
+  EXPECT_EQ(FN_MenuFromSubmenu(C, owner, hidden), popup);
+  EXPECT_EQ(FN_MenuFromHandle(C, popup->item_object), popup);
+  EXPECT_EQ(FN_MenuFromItem(C, owner, nullptr, 10001), open);
+  EXPECT_EQ(FN_MenuFromItem(C, owner, nullptr, 10002), nullptr);
+  int32_t n = 0;
+  FN_MENUITEM** last_bar = FN_MenuFind(C, (HWND)-1, nullptr, &n);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(last_bar[0], unbound);
+  kvstg_fee(session_.pool(), last_bar);
+  FN_MENUITEM** in_bar = FN_MenuFind(C, nullptr, bar, &n);
+  EXPECT_EQ(n, 3);
+  kvstg_fee(session_.pool(), in_bar);
+
+  // While a popup menu is tracked, its own records come first.
+  FN_MENUITEM* tracked = item(owner, nullptr, 10001, 0);
+  tracked->item_object = open->item_object;
+  rt_->saved_menus = rt_->active_menus;
+  rt_->active_menus = nullptr;
+  FN_MenuRegister(C, tracked);
+  EXPECT_EQ(FN_MenuFromId(C, 10001), tracked);
+  EXPECT_EQ(FN_MenuFromId(C, 10002), unbound);
+  EXPECT_EQ(FN_MenuNextId(C), 10003u);  // over the saved list
+  std::vector<FN_MENUITEM*> walk;
+  for (FN_MENUITEM* r = FN_MenuNextOfObject(C, open->item_object, 1); r; r = FN_MenuNextOfObject(C, open->item_object, 0))
+    walk.push_back(r);
+  EXPECT_EQ(walk, (std::vector<FN_MENUITEM*>{tracked, open}));
+  FN_WndMenuDeactivate(C, owner);  // the tracked list's record of the window
+  EXPECT_EQ(rt_->active_menus, nullptr);
+  rt_->active_menus = rt_->saved_menus;
+  rt_->saved_menus = nullptr;
+
+  // The window's end frees its records and the hidden popup's menu.
+  OB_OBJECT* kept = unbound->item_object;
+  FN_WndMenuDeactivate(C, owner);
+  EXPECT_EQ(GetMenuItemCount(hidden), -1);  // destroyed
+  EXPECT_EQ(GetMenuItemCount(bar), 0);
+  EXPECT_EQ(FN_MenuFromId(C, 10001), nullptr);
+  EXPECT_EQ(FN_MenuFromId(C, 10002), unbound);
+  EXPECT_EQ(ob_object_reference_count(C, kept), 1);
+  FN_WndMenuDeactivate(C, (HWND)-1);
+  EXPECT_EQ(rt_->active_menus, nullptr);
+  DestroyMenu(bar);
+}
+
+}  // namespace
