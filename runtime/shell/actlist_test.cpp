@@ -116,6 +116,16 @@ TEST_F(ActiveRecords, ActivationTiesRecordWindowObjectAndSession) {
   EXPECT_EQ(FN_CtlIsActive(C, unlisted), nullptr);
   EXPECT_EQ(FN_ActiveWindowCount(C), 2);
   EXPECT_EQ(FN_WndCountOwned(C, main), 3);  // itself, the button, the store
+
+  // A broadcast reaches the windows of the class's active records only.
+  SetWindowTextA(main, "main");
+  SetWindowTextA(button, "button");
+  FN_RtBroadcastClass(C, kCommandButton, WM_SETTEXT, 0, (LPARAM) "sent");
+  char text[16];
+  GetWindowTextA(button, text, sizeof text);
+  EXPECT_STREQ(text, "sent");
+  GetWindowTextA(main, text, sizeof text);
+  EXPECT_STREQ(text, "main");
 }
 
 TEST_F(ActiveRecords, WindowListsAndTheEndOfAWindow) {
