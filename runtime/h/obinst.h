@@ -204,6 +204,10 @@ OBEXPORT uint16_t OBAPI ob_get_obinst_class_id(struct obThis* ctx, OB_OBJECT* in
 /* The id of the system class the instance's class descends from (the class
  * itself when it is one) in the low 16 bits; OB_NO_CLASS when none. */
 OBEXPORT uint32_t OBAPI ob_get_obinst_system_class(struct obThis* ctx, OB_OBJECT* inst);
+/* The instance's class handle (class id OB_NO_CLASS when none) and its
+ * class name (null when none). */
+OBEXPORT OB_CLASS_HNDL OBAPI ob_get_obinst_class_hndl(struct obThis* ctx, OB_OBJECT* inst);
+OBEXPORT const char* OBAPI ob_get_obinst_class_name(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT int OBAPI ob_is_rtinst_autoinstantiate(struct obThis* ctx, OB_OBJECT* inst);
 /* 1 for the same instance, or two structures equal value by value. */
 OBEXPORT int OBAPI ob_object_compare(struct obThis* ctx, OB_OBJECT* a, OB_OBJECT* b);

@@ -228,6 +228,11 @@ TEST_F(InstanceTest, SystemObjectsAndChildObjects) {
   EXPECT_EQ(ob_get_obinst_system_class(ctx_, sys), nvo);
   EXPECT_EQ(ob_get_obinst_system_class(ctx_, parent), nvo);
   EXPECT_EQ(ob_get_obinst_system_class(ctx_, nullptr), (uint32_t)OB_NO_CLASS);
+  EXPECT_STREQ(ob_get_obinst_class_name(ctx_, parent), "n_item");
+  EXPECT_STREQ(ob_get_obinst_class_name(ctx_, sys), "nonvisualobject");
+  EXPECT_EQ(ob_get_obinst_class_hndl(ctx_, parent), item_);
+  EXPECT_EQ(ob_get_obinst_class_name(ctx_, nullptr), nullptr);
+  EXPECT_EQ(OB_HNDL_CLASS(ob_get_obinst_class_hndl(ctx_, nullptr)), (uint16_t)OB_NO_CLASS);
   OB_OBJECT* child = nullptr;
   EXPECT_EQ(ob_instantiate_child_object(ctx_, parent, nvo, kOther, &child), 1);
   ASSERT_NE(child, nullptr);

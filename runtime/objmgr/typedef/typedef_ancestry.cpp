@@ -1,4 +1,5 @@
 /* Ancestry of classes: walks from a class up its ancestors across groups. */
+#include "obclass.h"
 #include "obinst.h"
 #include "typedef_local.h"
 
@@ -118,6 +119,17 @@ OBEXPORT uint16_t OBAPI ob_get_ancestor_system_class(obThis* ctx, OB_GROUP** gro
     if (!step_up(ctx, &c)) break;
   }
   return OB_NO_CLASS;
+}
+
+OBEXPORT OB_CLASS_HNDL OBAPI ob_get_obinst_class_hndl(obThis* ctx, OB_OBJECT* inst) {
+  OB_GROUP* group = nullptr;
+  const uint16_t id = inst ? ob_get_obinst_class_id(ctx, inst, &group) : (uint16_t)OB_NO_CLASS;
+  return id != OB_NO_CLASS && group ? OB_HNDL(group->group_id, id) : OB_HNDL(0, OB_NO_CLASS);
+}
+
+OBEXPORT const char* OBAPI ob_get_obinst_class_name(obThis* ctx, OB_OBJECT* inst) {
+  const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(ctx, inst);
+  return OB_HNDL_CLASS(cls) != OB_NO_CLASS ? ob_class_name(ctx, cls) : nullptr;
 }
 
 OBEXPORT uint32_t OBAPI ob_get_obinst_system_class(obThis* ctx, OB_OBJECT* inst) {
