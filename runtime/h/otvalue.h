@@ -126,7 +126,8 @@ typedef int32_t(OBAPI* OT_REFPAK_UPDATE_FN)(obThis* ctx, void* instance, uint32_
 typedef struct OT_REFPAK {
   uint16_t kind;
   uint16_t group_id;    /* group of a class-typed target, else 0xFFFF */
-  OT_DATA_NODE* item;   /* kind 0: the variable's item */
+  OT_DATA_NODE* item;   /* kind 0: the variable's item; other kinds: 0, or the
+                         * session's store the packet was taken from */
   void* instance;       /* other kinds: the instance (counted reference) */
   uint32_t field;       /* field index */
   uint32_t index;       /* array element, counted from 0 */

@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include "kvstg.h"
+#include "obext.h"
 #include "obinst.h"
 #include "obref.h"
 #include "otvalue.h"
@@ -10,11 +11,52 @@ namespace {
 
 bool is_class_type(uint16_t type) { return (type & 0xC000u) != 0; }
 
-OT_REFPAK* new_packet(obThis* ctx, uint16_t kind, uint16_t group_id, uint16_t type, uint16_t flags) {
-  OT_REFPAK* packet = static_cast<OT_REFPAK*>(
-      kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(OT_REFPAK), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
-  if (!packet) return nullptr;
+// A field assignment builds a field packet and lets go of it a few
+// instructions later: each session keeps a few field and element packets
+// that it hands out and takes back without the pool, beyond them packets
+// come from the pool. A packet of the store points at the store with its
+// item word, which the field kinds do not use otherwise; its address tells
+// it from a copy (which copies the word too).
+constexpr uint32_t kStoredPackets = 8;
+struct PacketStore {
+  OT_REFPAK packets[kStoredPackets];
+  uint32_t free;  // bit i: packets[i] is free
+};
+void KVAPI init_store(obThis*, void* block) { static_cast<PacketStore*>(block)->free = (1u << kStoredPackets) - 1; }
+const OB_EXT_KIND kPacketStore = {sizeof(PacketStore), init_store, nullptr};
+const int g_store_slot = ob_ext_register(&kPacketStore);
+
+PacketStore* store_of(obThis* ctx) { return static_cast<PacketStore*>(ob_ext_block(ctx, g_store_slot)); }
+
+OT_REFPAK* take_stored(obThis* ctx) {
+  PacketStore* store = store_of(ctx);
+  if (!store || !store->free) return nullptr;
+  const uint32_t i = static_cast<uint32_t>(__builtin_ctz(store->free));
+  store->free &= ~(1u << i);
+  OT_REFPAK* packet = &store->packets[i];
   *packet = OT_REFPAK{};
+  packet->item = reinterpret_cast<OT_DATA_NODE*>(store);
+  return packet;
+}
+
+// Gives a packet of a store back to it; false for a packet of the pool.
+bool give_back(OT_REFPAK* packet) {
+  auto* store = reinterpret_cast<PacketStore*>(packet->item);
+  if (packet->kind == OT_REFPAK_VARIABLE || !store || packet < store->packets ||
+      packet >= store->packets + kStoredPackets)
+    return false;
+  store->free |= 1u << static_cast<uint32_t>(packet - store->packets);
+  return true;
+}
+
+OT_REFPAK* new_packet(obThis* ctx, uint16_t kind, uint16_t group_id, uint16_t type, uint16_t flags) {
+  OT_REFPAK* packet = kind == OT_REFPAK_VARIABLE ? nullptr : take_stored(ctx);
+  if (!packet) {
+    packet = static_cast<OT_REFPAK*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(OT_REFPAK),
+                                               static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool)));
+    if (!packet) return nullptr;
+    *packet = OT_REFPAK{};
+  }
   packet->kind = kind;
   packet->group_id = is_class_type(type) ? group_id : OB_NO_GROUP;
   packet->type = type;
@@ -66,5 +108,5 @@ OBEXPORT OT_REFPAK* OBAPI ot_build_field_item_refpak(obThis* ctx, uint32_t, uint
 OBEXPORT void OBAPI ot_release_refpak(obThis* ctx, OT_REFPAK* packet) {
   if (!packet) return;
   if (packet->kind != OT_REFPAK_VARIABLE) ob_clear_packet_ref(ctx, packet);
-  kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), packet);
+  if (!give_back(packet)) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), packet);
 }
