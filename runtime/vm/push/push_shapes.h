@@ -7,6 +7,8 @@
 // The item's value, flag and type words (the node shares its data) and the
 // group word.
 void rt_push_shared_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group);
+// The same written into a node of the stack.
+void rt_set_shared_node(OT_STACK_NODE* node, const OT_DATA_NODE* item, uint16_t group);
 // The item's double (decimal) copied into the node's room, read through
 // its storage style; a NULL item gives 0.0 (the zero decimal) with the NULL
 // flag. Type 4 (5); the group word is not written.
@@ -20,6 +22,8 @@ void rt_push_any_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group);
 // A node holding the reference packet: its type and group words, its flag
 // word marked as a packet (bit 7 set, bit 6 clear).
 void rt_push_refpak(obThis* ctx, const OT_REFPAK* packet);
+// The same written into a node of the stack.
+void rt_set_refpak_node(OT_STACK_NODE* node, const OT_REFPAK* packet);
 // A copy of the call-result node; a double or decimal that is no array
 // points into the new node's own room.
 void rt_push_call_result(obThis* ctx, const OT_STACK_NODE* result);
