@@ -16,10 +16,10 @@ namespace {
 constexpr uint16_t kNoPacket = 0;
 constexpr uint16_t kPlainPacket = 1;
 
-// The field a dot resolves without its handler: the instance, the id of
-// its class's group and the field index.
+// The field a dot resolves without its handler: the local instance, the
+// id of its class's group and the field index.
 struct Resolved {
-  OB_OBJECT* inst;
+  OB_OBJECT_LOCAL* inst;
   uint16_t group_id;
   uint32_t field;
 };
@@ -40,10 +40,9 @@ bool resolve(obThis* ctx, const OT_STACK_NODE* top, Resolved* out) {
   if (!object.item.value || is_null(object.item) || is_null(record_node.item)) return false;
   const MemberRecord* record = member_record(ctx, record_node.item.value);
   if (!record || (ctx->group_validation && record->name != kConfirmed)) return false;
-  OB_OBJECT* inst = instance_of(object.item.value);
-  if (inst->is_remote() || !kept_without_hold(ctx, inst)) return false;
-  OB_RUNTIME_CLASS* rc = nullptr;
-  inst->get_runtime_class(&rc);
+  OB_OBJECT_LOCAL* inst = instance_of(object.item.value)->local;
+  if (!inst || !kept_without_hold(ctx, inst)) return false;
+  const OB_RUNTIME_CLASS* rc = inst->runtime_class;
   out->inst = inst;
   out->group_id = rc && rc->group ? rc->group->group_id : OB_NO_GROUP;
   out->field = record->index;
@@ -56,9 +55,9 @@ extern "C" {
 
 OT_STACK_NODE* rt_dot_in_place(obThis* ctx, const uint16_t*, OT_STACK_NODE* top) {
   Resolved r;
-  OT_DATA_NODE field{};
-  if (!resolve(ctx, top, &r) || r.inst->get_field(r.field, &field) < 0) return nullptr;
-  rt_set_shared_node(top - 2, &field, r.group_id);
+  const OT_DATA_NODE* field = resolve(ctx, top, &r) ? r.inst->field_item(r.field) : nullptr;
+  if (!field) return nullptr;
+  rt_set_shared_node(top - 2, field, r.group_id);
   return top - 1;
 }
 
@@ -67,7 +66,8 @@ OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_S
   Resolved r;
   if ((mode != kNoPacket && mode != kPlainPacket) || !resolve(ctx, top, &r)) return nullptr;
   if (mode == kNoPacket) return top - 2;
-  OT_REFPAK* packet = ot_build_field_refpak(ctx, r.group_id, r.inst, r.field, 0, 0);
+  const OT_DATA_NODE* item = r.inst->field_item(r.field);
+  OT_REFPAK* packet = item ? ot_build_field_refpak_of(ctx, r.group_id, r.inst, r.field, item) : nullptr;
   if (!packet) return nullptr;
   rt_set_refpak_node(top - 2, packet);
   return top - 1;
@@ -80,15 +80,17 @@ OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT
   if (!packet || packet->kind != OT_REFPAK_FIELD || packet->update || packet->type != OT_LONG ||
       (packet->flags & OT_FLAG_ARRAY))
     return nullptr;
-  auto* inst = static_cast<OB_OBJECT*>(packet->instance);
-  if (!inst || inst->is_remote()) return nullptr;
+  auto* instance = static_cast<OB_OBJECT*>(packet->instance);
+  OB_OBJECT_LOCAL* inst = instance ? instance->local : nullptr;
+  if (!inst) return nullptr;
   // The release must not be the one that lets go of the instance.
   const bool other_holder = inst == ctx->curr_rtinst || inst->references || inst->packets != packet || packet->next;
   if (mode == RT_ACCESS_REFPAK_RELEASE && !other_holder) return nullptr;
   const OT_STACK_NODE& value = top[-1];
-  const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | (value.item.flags & OT_FLAG_NULL)),
-                          OT_LONG};
-  if (inst->set_field(packet->field, &item) != 0) return nullptr;
+  const uint16_t null = value.item.flags & OT_FLAG_NULL;
+  const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
+  if (!(null == 0 && inst->set_word_field(packet->field, value.item.value)) && inst->set_field(packet->field, &item) != 0)
+    return nullptr;
   if (mode == RT_ACCESS_REFPAK_RELEASE) ot_release_refpak(ctx, packet);
   return top - 2;
 }

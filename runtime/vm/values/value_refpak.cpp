@@ -26,7 +26,9 @@ void KVAPI init_store(obThis*, void* block) { static_cast<PacketStore*>(block)->
 const OB_EXT_KIND kPacketStore = {sizeof(PacketStore), init_store, nullptr};
 const int g_store_slot = ob_ext_register(&kPacketStore);
 
-PacketStore* store_of(obThis* ctx) { return static_cast<PacketStore*>(ob_ext_block(ctx, g_store_slot)); }
+PacketStore* store_of(obThis* ctx) {
+  return g_store_slot >= 0 ? static_cast<PacketStore*>(ctx->ext[g_store_slot]) : nullptr;
+}
 
 OT_REFPAK* take_stored(obThis* ctx) {
   PacketStore* store = store_of(ctx);
@@ -66,15 +68,19 @@ OT_REFPAK* new_packet(obThis* ctx, uint16_t kind, uint16_t group_id, uint16_t ty
 
 // A packet for a field of the instance, taking the field item's type and
 // flags; the packet joins the instance's packets, which hold it.
-OT_REFPAK* field_packet(obThis* ctx, uint16_t kind, uint16_t group_id, void* instance, uint32_t field) {
-  OB_OBJECT* inst = static_cast<OB_OBJECT*>(instance);
-  const OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
-  if (!item) return nullptr;
+OT_REFPAK* packet_of_item(obThis* ctx, uint16_t kind, uint16_t group_id, OB_OBJECT* inst, uint32_t field,
+                          const OT_DATA_NODE* item) {
   OT_REFPAK* packet = new_packet(ctx, kind, group_id, item->type, item->flags);
   if (!packet) return nullptr;
   packet->field = field;
   ob_inst_packet_link(inst, packet);
   return packet;
+}
+
+OT_REFPAK* field_packet(obThis* ctx, uint16_t kind, uint16_t group_id, void* instance, uint32_t field) {
+  OB_OBJECT* inst = static_cast<OB_OBJECT*>(instance);
+  const OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
+  return item ? packet_of_item(ctx, kind, group_id, inst, field, item) : nullptr;
 }
 
 }  // namespace
@@ -94,6 +100,11 @@ OBEXPORT OT_REFPAK* OBAPI ot_build_field_refpak(obThis* ctx, uint16_t group_id, 
   OT_REFPAK* packet = field_packet(ctx, OT_REFPAK_FIELD, group_id, instance, field);
   if (packet && notify) packet->update = FN_FieldUpdate;
   return packet;
+}
+
+OT_REFPAK* ot_build_field_refpak_of(obThis* ctx, uint16_t group_id, void* instance, uint32_t field,
+                                    const OT_DATA_NODE* item) {
+  return packet_of_item(ctx, OT_REFPAK_FIELD, group_id, static_cast<OB_OBJECT*>(instance), field, item);
 }
 
 OBEXPORT OT_REFPAK* OBAPI ot_build_field_item_refpak(obThis* ctx, uint32_t, uint16_t group_id, void* instance,
