@@ -222,10 +222,13 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     array = static_cast<OT_DATA_NODE*>(
         take_block(ctx, room, room ? room->args : nullptr, arg_count, arg_count * sizeof(OT_DATA_NODE)));
     if (!array) return OB_E_FAIL;
-    if (!from_stack) memcpy(array, args, arg_count * sizeof(OT_DATA_NODE));
+    // Item by item: a call has few arguments, fewer than a copy's call costs.
+    for (uint16_t i = 0; !from_stack && i < arg_count; i++) array[i] = args[i];
   }
-  // group of each argument: its stack entry's, else none known yet
-  ArgWords<uint16_t> groups(arg_count, OB_NO_GROUP);
+  const bool by_name = *vtable_id == OB_VTABLE_BY_NAME;
+  // group of each argument: its stack entry's, else none known yet (read
+  // only for arguments on the stack and calls by name)
+  ArgWords<uint16_t> groups(from_stack || by_name ? arg_count : 0, OB_NO_GROUP);
   bool filled = !from_stack;
   auto fill = [&]() {
     for (uint16_t i = 0; i < arg_count; i++) {
@@ -236,7 +239,6 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     filled = true;
   };
 
-  const bool by_name = *vtable_id == OB_VTABLE_BY_NAME;
   // A call without a calling class (another session, a remote client)
   // reaches public routines only.
   const uint16_t caller_class = ctx->run_class;
@@ -290,12 +292,15 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
 
   uint8_t* owners = nullptr;
   uint16_t* ids = nullptr;
-  ArgWords<uint8_t> made(arg_count, 0), counted(arg_count, 0);
+  // What the preparation made or counted for an argument, which a failure
+  // undoes: only conversions make data, only posted calls count references.
+  const uint16_t undoable = convert || posted ? arg_count : 0;
+  ArgWords<uint8_t> made(undoable, 0), counted(posted ? arg_count : 0, 0);
   bool ok = true;
   if (arg_count && convert) {
     owners = static_cast<uint8_t*>(take_block(ctx, room, room ? room->ownership : nullptr, arg_count, arg_count));
     ok = owners != nullptr;
-    if (ok) memset(owners, 0, arg_count);
+    for (uint16_t i = 0; ok && i < arg_count; i++) owners[i] = 0;
   }
   if (ok && arg_count && (*kind == OB_PKIND_NATIVE || posted)) {
     ids = (uint16_t*)kvstg_alc(ob_pool(ctx), arg_count * sizeof(uint16_t), values_of(ctx));
@@ -332,9 +337,9 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     }
   }
   if (!ok) {
-    for (uint16_t i = 0; i < arg_count; i++) {
+    for (uint16_t i = 0; i < undoable; i++) {
       if (made[i]) release_made(ctx, &array[i]);
-      if (counted[i]) ob_clear_instance_ref_no_del(ctx, &array[i].value);
+      if (posted && counted[i]) ob_clear_instance_ref_no_del(ctx, &array[i].value);
     }
     give_block(ctx, room, owners);
     free_block(ctx, ids);
