@@ -157,6 +157,10 @@ OBEXPORT OT_REFPAK* OBAPI ot_build_field_item_refpak(obThis* ctx, uint32_t unuse
 /* Drops a field packet's instance reference and frees the packet; a null
  * packet is ignored. */
 OBEXPORT void OBAPI ot_release_refpak(obThis* ctx, OT_REFPAK* packet);
+/* The same for a field or element packet of an instance that something
+ * else holds too, or the running instance: letting go of it cannot destroy
+ * the instance, which is not asked. */
+void ot_release_field_refpak_held(obThis* ctx, OT_REFPAK* packet);
 
 /* The item of that zero-based index: inside a bounded array's item area
  * (null beyond it); an unbounded array grows to reach it (null when no

@@ -91,7 +91,7 @@ OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT
   const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
   if (!(null == 0 && inst->set_word_field(packet->field, value.item.value)) && inst->set_field(packet->field, &item) != 0)
     return nullptr;
-  if (mode == RT_ACCESS_REFPAK_RELEASE) ot_release_refpak(ctx, packet);
+  if (mode == RT_ACCESS_REFPAK_RELEASE) ot_release_field_refpak_held(ctx, packet);
   return top - 2;
 }
 

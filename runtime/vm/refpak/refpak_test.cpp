@@ -197,8 +197,10 @@ TEST_F(Writers, StoreThroughAFieldPacketReleasesIt) {
 }
 
 // Field packets beyond the few a session keeps come from the pool: every
-// one holds the instance, lets go of it when released in any order, and a
-// copy of a kept packet is a packet of the pool of its own.
+// one holds the instance, lets go of it when released in any order (also
+// by the release that does not ask whether the instance goes, which the
+// test's hold allows), and a copy of a kept packet is a packet of the pool
+// of its own, which holds the instance through the reference list.
 TEST_F(Writers, KeptAndPooledFieldPacketsHoldAndReleaseAlike) {
   uint32_t holder = 0;
   OB_OBJECT* inst = make_held(&holder);
@@ -220,10 +222,14 @@ TEST_F(Writers, KeptAndPooledFieldPacketsHoldAndReleaseAlike) {
   EXPECT_EQ(ob_object_reference_count(ctx_, inst), 14);
   EXPECT_EQ(ot_assign_ref_long(ctx_, pointer_of<OT_REFPAK>(copy.value), 31, 0), 1);
   EXPECT_EQ(render(ctx_, field(inst, kLong)), "31");
-  rtReferenceArgFree(ctx_, &copy);
+  ot_release_field_refpak_held(ctx_, pointer_of<OT_REFPAK>(copy.value));
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), 13);
   // Released from the middle, then the rest: taken and given back again.
   for (size_t i : {5u, 0u, 11u, 7u}) {
-    ot_release_refpak(ctx_, packets[i]);
+    if (i % 2)
+      ot_release_field_refpak_held(ctx_, packets[i]);
+    else
+      ot_release_refpak(ctx_, packets[i]);
     packets[i] = ot_build_field_refpak(ctx_, asm_.group_id, inst, kInt, 0, 0);
     ASSERT_NE(packets[i], nullptr);
   }

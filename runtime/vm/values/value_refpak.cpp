@@ -116,6 +116,14 @@ OBEXPORT OT_REFPAK* OBAPI ot_build_field_item_refpak(obThis* ctx, uint32_t, uint
   return packet;
 }
 
+void ot_release_field_refpak_held(obThis* ctx, OT_REFPAK* packet) {
+  // A copy that holds its instance through the reference list lets go
+  // there.
+  auto* inst = static_cast<OB_OBJECT*>(packet->instance);
+  if (inst && !ob_inst_packet_unlink(inst, packet)) ob_clear_packet_ref(ctx, packet);
+  if (!give_back(packet)) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), packet);
+}
+
 OBEXPORT void OBAPI ot_release_refpak(obThis* ctx, OT_REFPAK* packet) {
   if (!packet) return;
   if (packet->kind != OT_REFPAK_VARIABLE) ob_clear_packet_ref(ctx, packet);
