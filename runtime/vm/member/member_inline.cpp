@@ -34,7 +34,7 @@ bool kept_without_hold(const obThis* ctx, const OB_OBJECT* inst) {
 // The object node and member-record node under top resolved as the dot's
 // start resolves them when it raises nothing and the record's index stands
 // as it is; false in every other case.
-bool resolve(obThis* ctx, const OT_STACK_NODE* top, Resolved* out) {
+inline __attribute__((always_inline)) bool resolve(obThis* ctx, const OT_STACK_NODE* top, Resolved* out) {
   const OT_STACK_NODE& object = top[-2];
   const OT_STACK_NODE& record_node = top[-1];
   if (!object.item.value || is_null(object.item) || is_null(record_node.item)) return false;

@@ -30,7 +30,7 @@ PacketStore* store_of(obThis* ctx) {
   return g_store_slot >= 0 ? static_cast<PacketStore*>(ctx->ext[g_store_slot]) : nullptr;
 }
 
-OT_REFPAK* take_stored(obThis* ctx) {
+inline OT_REFPAK* take_stored(obThis* ctx) {
   PacketStore* store = store_of(ctx);
   if (!store || !store->free) return nullptr;
   const uint32_t i = static_cast<uint32_t>(__builtin_ctz(store->free));
@@ -42,7 +42,7 @@ OT_REFPAK* take_stored(obThis* ctx) {
 }
 
 // Gives a packet of a store back to it; false for a packet of the pool.
-bool give_back(OT_REFPAK* packet) {
+inline bool give_back(OT_REFPAK* packet) {
   auto* store = reinterpret_cast<PacketStore*>(packet->item);
   if (packet->kind == OT_REFPAK_VARIABLE || !store || packet < store->packets ||
       packet >= store->packets + kStoredPackets)
@@ -51,7 +51,8 @@ bool give_back(OT_REFPAK* packet) {
   return true;
 }
 
-OT_REFPAK* new_packet(obThis* ctx, uint16_t kind, uint16_t group_id, uint16_t type, uint16_t flags) {
+inline __attribute__((always_inline)) OT_REFPAK* new_packet(obThis* ctx, uint16_t kind, uint16_t group_id,
+                                                             uint16_t type, uint16_t flags) {
   OT_REFPAK* packet = kind == OT_REFPAK_VARIABLE ? nullptr : take_stored(ctx);
   if (!packet) {
     packet = static_cast<OT_REFPAK*>(kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(OT_REFPAK),
@@ -68,8 +69,9 @@ OT_REFPAK* new_packet(obThis* ctx, uint16_t kind, uint16_t group_id, uint16_t ty
 
 // A packet for a field of the instance, taking the field item's type and
 // flags; the packet joins the instance's packets, which hold it.
-OT_REFPAK* packet_of_item(obThis* ctx, uint16_t kind, uint16_t group_id, OB_OBJECT* inst, uint32_t field,
-                          const OT_DATA_NODE* item) {
+inline __attribute__((always_inline)) OT_REFPAK* packet_of_item(obThis* ctx, uint16_t kind, uint16_t group_id,
+                                                                 OB_OBJECT* inst, uint32_t field,
+                                                                 const OT_DATA_NODE* item) {
   OT_REFPAK* packet = new_packet(ctx, kind, group_id, item->type, item->flags);
   if (!packet) return nullptr;
   packet->field = field;
