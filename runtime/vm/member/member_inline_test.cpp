@@ -31,9 +31,14 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                           setter("of_set_that", "any ao_item, long al_v", "push_local_var ao_item", 1) +
                           setter("of_set_new", "long al_v", "create 0, 0", 1) +
                           setter("of_set_updating", "long al_v", "push_this", 2) +
-                          setter("of_set_destroying", "any ao_item, long al_v", "push_local_var ao_item", 1,
-                                 "    push_local_var ao_item\n    destroy\n") +
                           setter("of_set_null", "long al_v", "push_null 0", 1) + R"(
+  function long of_set_through(ref long ar_t)
+    push_local_argref_rp ar_t
+    push_const_long 9
+    assign_long 2
+    push_const_long 1
+    return 1, 0
+  end
   function long of_address_only()
     push_const_long 3
     push_this
@@ -70,8 +75,6 @@ const InlineCase kCases[] = {
     {"long stored through a packet", "u_item.of_set", "count", Object::kThis, {kLong9}},
     {"NULL stored through a packet", "u_item.of_set", "count", Object::kThis, {kNullLong}},
     {"long stored into another instance", "u_item.of_set_that", "count", Object::kArgument, {kLong9}},
-    {"long stored into an instance destroyed after its field's packet was made", "u_item.of_set_destroying", "count",
-     Object::kArgument, {kLong9}},
     {"long stored into an instance only the packet holds", "u_item.of_set_new", "count", Object::kThis, {kLong9}},
     {"long stored through an updating packet", "u_item.of_set_updating", "count", Object::kThis, {kLong9}},
     {"long stored into a field of a NULL object", "u_item.of_set_null", "count", Object::kThis, {kLong9}},
@@ -178,6 +181,31 @@ TEST_F(FieldsFastAgainstDebug, InlineFieldAccessDoesWhatTheHandlersDo) {
     EXPECT_EQ(fast.instance, debug.instance);
   }
   ctx_->runtime_flag = 0;
+}
+
+// A field packet whose instance was destroyed before the store: both
+// copies refuse the store alike.
+TEST_F(FieldsFastAgainstDebug, AStoreThroughThePacketOfADestroyedInstance) {
+  Outcome outcomes[2];
+  for (int debug = 0; debug < 2; ++debug) {
+    OB_OBJECT* inst = new_item(7, "abc", 2.5, "1.25");
+    ASSERT_NE(inst, nullptr);
+    OT_REFPAK* packet = ot_build_field_refpak(ctx_, asm_.group_id, inst, kCount, 0, 0);
+    ASSERT_NE(packet, nullptr);
+    ASSERT_EQ(ob_destroy_obinst(ctx_, inst), 1);
+    ASSERT_EQ(packet->instance, nullptr);
+    OB_OBJECT* runner = new_item(1, "runner", 0.5, "0.5");
+    uint32_t holder = word(runner);
+    ob_insert_instance_ref(ctx_, runner, &holder);
+    ctx_->debugging = debug;
+    outcomes[debug].answer =
+        run("u_item.of_set_through", runner, {OT_DATA_NODE{word(packet), 0x1D00 | OT_PASS_REFPAK, OT_LONG}});
+    ctx_->debugging = 0;
+    outcomes[debug].error = ctx_->rt_error_id;
+    ob_clear_instance_ref(ctx_, &holder);
+  }
+  EXPECT_EQ(outcomes[0].answer, outcomes[1].answer);
+  EXPECT_EQ(outcomes[0].error, outcomes[1].error);
 }
 
 }  // namespace
