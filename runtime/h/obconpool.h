@@ -88,6 +88,12 @@ static_assert(offsetof(OB_CONPOOL, growth) == 16 && offsetof(OB_CONPOOL, texts) 
 
 /* The address of the item at an offset (bit 31 ignored). */
 #define OB_CONST_ADDR(pool, offset) ((pool)->data + ((uint32_t)(offset) & OB_CONST_OFFSET_MASK))
+/* The same checked: null without pool or data, or for an offset beyond the
+ * data in use. */
+static inline void* ob_const_in(const OB_CONPOOL* pool, uint32_t offset) {
+  const uint32_t at = offset & OB_CONST_OFFSET_MASK;
+  return pool && pool->data && at < pool->data_used ? pool->data + at : (uint8_t*)0;
+}
 
 /* A new pool holding the blank text at offset 0, with a text table; null
  * when memory runs out. */

@@ -115,6 +115,10 @@ class OB_OBJECT {
    * memory only), linked through their next word; each counts as a
    * counted reference. */
   struct OT_REFPAK* packets;
+  /* In memory only: the instance itself when its field operations are
+   * those of OB_OBJECT_LOCAL, which read and write its field image in
+   * place; 0 for the other kinds. */
+  OB_OBJECT_LOCAL* local;
 
   OB_OBJECT();
 };
@@ -139,6 +143,16 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
   void KVAPI mark_used() override;
   int32_t KVAPI clone(OB_OBJECT** out) override;
   int32_t KVAPI get_field_address(uint32_t index, OT_DATA_NODE** out) override;
+
+  /* The field item of that index, or 0 outside the field count or without
+   * a field image. */
+  OT_DATA_NODE* field_item(uint32_t index) { return fields && index < field_count ? &fields[index] : nullptr; }
+  /* set_field of a value held in the value word that is not NULL, no
+   * array and no object: a field declared with a number or character type
+   * keeps the bits of the value its type keeps and loses its NULL bit. 1
+   * when stored; 0, with nothing changed, for a field of another declared
+   * type or an array field. */
+  int32_t set_word_field(uint32_t index, uint32_t value);
 
   struct obThis* session;
   OB_RUNTIME_CLASS* runtime_class;

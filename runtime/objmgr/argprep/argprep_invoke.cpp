@@ -168,25 +168,39 @@ void give_block(obThis* ctx, const OB_INVOKE_ROOM* room, void* block) {
   free_block(ctx, block);
 }
 
+// The routine a slot leads to: the implementing class's definition (null
+// when the slot leads nowhere) and the routine's prototype there, with the
+// prototype's name and parameters when the definition holds it.
+struct SlotTarget {
+  OB_CLASS_DEF* def;
+  uint16_t proto;
+  const char* name;
+  const OB_PARAM_DESC* params;
+};
+
 // Where calls by slot led last, by session, starting class and slot: what
-// ob_type_vtable_module_srch answers and the implementing class's
-// definition, kept while the group generation says that no group and no
-// class or routine table changed.
+// ob_type_vtable_module_srch answers and the target in the implementing
+// class, kept while the group generation says that no group and no class or
+// routine table changed.
 struct SlotRoute {
   uint32_t generation;  // 0: empty
   const obThis* ctx;
   const OB_GROUP* group;
   uint16_t class_id, slot;
   OB_GROUP* impl_group;
-  uint16_t impl_class, proto;
-  OB_CLASS_DEF* def;
+  uint16_t impl_class;
+  SlotTarget target;
 };
 constexpr uint32_t kSlotRoutes = 64;
 thread_local SlotRoute t_slot_routes[kSlotRoutes];
 
-// The routine of the slot and the definition of the class that implements
-// it (null when the slot leads nowhere).
-uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t slot, OB_CLASS_DEF** def) {
+// Whether the definition holds the prototype.
+bool holds_proto(const OB_CLASS_DEF* def, uint16_t proto) {
+  return def && def->header && proto < def->header->protos && def->proto_list[proto].record;
+}
+
+// The routine of the slot in the class that implements it.
+SlotTarget routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint16_t slot) {
   const uintptr_t key = (reinterpret_cast<uintptr_t>(*group) >> 4) ^ (uintptr_t{*class_id} * 31u) ^ (uintptr_t{slot} * 7u);
   SlotRoute& route = t_slot_routes[key % kSlotRoutes];
   const uint32_t generation = ob_group_generation();
@@ -194,16 +208,20 @@ uint16_t routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, uint
       route.slot == slot) {
     *group = route.impl_group;
     *class_id = route.impl_class;
-    *def = route.def;
-    return route.proto;
+    return route.target;
   }
   const OB_GROUP* start = *group;
   const uint16_t start_class = *class_id;
-  const uint16_t proto = ob_type_vtable_module_srch(ctx, group, class_id, slot);
-  *def = proto == OB_NO_INDEX ? nullptr : overload::class_def(ctx, *group, *class_id);
-  if (proto != OB_NO_INDEX && *group && *def)
-    route = SlotRoute{generation, ctx, start, start_class, slot, *group, *class_id, proto, *def};
-  return proto;
+  SlotTarget target{nullptr, ob_type_vtable_module_srch(ctx, group, class_id, slot), nullptr, nullptr};
+  target.def = target.proto == OB_NO_INDEX ? nullptr : overload::class_def(ctx, *group, *class_id);
+  if (holds_proto(target.def, target.proto) && *group) {
+    const OB_PROTOTYPE* rec = target.def->proto_list[target.proto].record;
+    target.name = overload::proto_name(*group, rec);
+    target.params = overload::proto_params(*group, rec);
+  }
+  if (target.proto != OB_NO_INDEX && *group && target.def)
+    route = SlotRoute{generation, ctx, start, start_class, slot, *group, *class_id, target};
+  return target;
 }
 
 }  // namespace
@@ -222,10 +240,13 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     array = static_cast<OT_DATA_NODE*>(
         take_block(ctx, room, room ? room->args : nullptr, arg_count, arg_count * sizeof(OT_DATA_NODE)));
     if (!array) return OB_E_FAIL;
-    if (!from_stack) memcpy(array, args, arg_count * sizeof(OT_DATA_NODE));
+    // Item by item: a call has few arguments, fewer than a copy's call costs.
+    for (uint16_t i = 0; !from_stack && i < arg_count; i++) array[i] = args[i];
   }
-  // group of each argument: its stack entry's, else none known yet
-  ArgWords<uint16_t> groups(arg_count, OB_NO_GROUP);
+  const bool by_name = *vtable_id == OB_VTABLE_BY_NAME;
+  // group of each argument: its stack entry's, else none known yet (read
+  // only for arguments on the stack and calls by name)
+  ArgWords<uint16_t> groups(from_stack || by_name ? arg_count : 0, OB_NO_GROUP);
   bool filled = !from_stack;
   auto fill = [&]() {
     for (uint16_t i = 0; i < arg_count; i++) {
@@ -236,7 +257,6 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     filled = true;
   };
 
-  const bool by_name = *vtable_id == OB_VTABLE_BY_NAME;
   // A call without a calling class (another session, a remote client)
   // reaches public routines only.
   const uint16_t caller_class = ctx->run_class;
@@ -256,18 +276,17 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     code = resolve_by_name(ctx, *group, *class_id, *name, *call_mode, OB_ACCESS_NONE, array, groups.data(),
                            arg_count, vtable_id);
   }
-  OB_CLASS_DEF* def = nullptr;
-  uint16_t proto = OB_NO_INDEX;
+  SlotTarget target{};
   if (code == OB_S_OK) {
-    proto = routine_of_slot(ctx, group, class_id, *vtable_id, &def);
-    if (!def || !def->header || proto >= def->header->protos) code = OB_E_EMPTY_SLOT;
+    target = routine_of_slot(ctx, group, class_id, *vtable_id);
+    if (!target.def || !target.def->header || target.proto >= target.def->header->protos) code = OB_E_EMPTY_SLOT;
   }
   const OB_PROTOTYPE* rec = nullptr;
   if (code == OB_S_OK) {
-    *routine = &def->proto_list[proto];
+    *routine = &target.def->proto_list[target.proto];
     rec = (*routine)->record;
     *kind = OB_PROTO_KIND(rec->flags);
-    *name = overload::proto_name(*group, rec);
+    *name = target.name;
     const bool event = (rec->flags & OB_PROTO_EVENT) != 0;
     *call_mode = event ? OB_CALL_EVENT : OB_CALL_FUNCTION;
     // the caller's access towards the implementing class (calls by name)
@@ -280,7 +299,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
         code = event ? OB_S_EVENT_ACCESS : OB_E_ACCESS;
     }
   }
-  const OB_PARAM_DESC* params = rec ? overload::proto_params(*group, rec) : nullptr;
+  const OB_PARAM_DESC* params = rec ? target.params : nullptr;
   const uint32_t param_count = params ? OB_PROTO_PARMS(rec->flags) : 0;
   if (code == OB_S_OK && !count_fits(params, param_count, arg_count)) code = OB_E_FAIL;
   if (code != OB_S_OK) {
@@ -290,12 +309,15 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
 
   uint8_t* owners = nullptr;
   uint16_t* ids = nullptr;
-  ArgWords<uint8_t> made(arg_count, 0), counted(arg_count, 0);
+  // What the preparation made or counted for an argument, which a failure
+  // undoes: only conversions make data, only posted calls count references.
+  const uint16_t undoable = convert || posted ? arg_count : 0;
+  ArgWords<uint8_t> made(undoable, 0), counted(posted ? arg_count : 0, 0);
   bool ok = true;
   if (arg_count && convert) {
     owners = static_cast<uint8_t*>(take_block(ctx, room, room ? room->ownership : nullptr, arg_count, arg_count));
     ok = owners != nullptr;
-    if (ok) memset(owners, 0, arg_count);
+    for (uint16_t i = 0; ok && i < arg_count; i++) owners[i] = 0;
   }
   if (ok && arg_count && (*kind == OB_PKIND_NATIVE || posted)) {
     ids = (uint16_t*)kvstg_alc(ob_pool(ctx), arg_count * sizeof(uint16_t), values_of(ctx));
@@ -332,9 +354,9 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     }
   }
   if (!ok) {
-    for (uint16_t i = 0; i < arg_count; i++) {
+    for (uint16_t i = 0; i < undoable; i++) {
       if (made[i]) release_made(ctx, &array[i]);
-      if (counted[i]) ob_clear_instance_ref_no_del(ctx, &array[i].value);
+      if (posted && counted[i]) ob_clear_instance_ref_no_del(ctx, &array[i].value);
     }
     give_block(ctx, room, owners);
     free_block(ctx, ids);

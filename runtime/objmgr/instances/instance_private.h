@@ -6,10 +6,7 @@
 
 // The field item of that index, or null outside the field count or without
 // a field image.
-inline OT_DATA_NODE* ob_local_field(OB_OBJECT_LOCAL* inst, uint32_t index) {
-  if (!inst->fields || index >= inst->field_count) return nullptr;
-  return &inst->fields[index];
-}
+inline OT_DATA_NODE* ob_local_field(OB_OBJECT_LOCAL* inst, uint32_t index) { return inst->field_item(index); }
 
 // The result item of a creation: the instance, or a NULL object of the
 // class.

@@ -10,7 +10,7 @@
 
 OB_OBJECT::OB_OBJECT()
     : refs(nullptr), ref_extent(0), ref_capacity(0), ref_step(OB_REFLIST_STEP), ref_pool(nullptr), references(0),
-      counted(0), mark(0), packets(nullptr) {}
+      counted(0), mark(0), packets(nullptr), local(nullptr) {}
 
 int32_t KVAPI OB_OBJECT::query_interface(const void*, void** out) {
   if (out) *out = nullptr;

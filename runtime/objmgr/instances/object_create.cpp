@@ -121,7 +121,9 @@ void bind_menu_owner(obThis* ctx, OB_OBJECT_LOCAL* menu) {
 }  // namespace
 
 OB_OBJECT_LOCAL::OB_OBJECT_LOCAL()
-    : session(nullptr), runtime_class(nullptr), parent(nullptr), fields(nullptr), instlist_slot(0), field_count(0) {}
+    : session(nullptr), runtime_class(nullptr), parent(nullptr), fields(nullptr), instlist_slot(0), field_count(0) {
+  local = this;
+}
 
 int32_t OB_OBJECT_LOCAL::initialize(obThis* ctx, OB_GROUP* group, uint16_t class_id, OB_OBJECT* parent_inst) {
   references = 0;

@@ -105,26 +105,41 @@ int32_t KVAPI OB_OBJECT_LOCAL::get_field_address(uint32_t index, OT_DATA_NODE** 
   return *out ? 1 : 0;
 }
 
+namespace {
+
+// The type a field of the instance is declared with: the runtime class's
+// image says, else the field item.
+uint16_t declared_type(const OB_RUNTIME_CLASS* rc, const OT_DATA_NODE* field, uint32_t index) {
+  return rc && rc->image && index < rc->field_count ? rc->image[index].type : field->type;
+}
+
+}  // namespace
+
+// A number or character for a field declared with a type held in the value
+// word: the field holds nothing to let go of, and the value no object to
+// keep alive.
+int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
+  OT_DATA_NODE* field = ob_local_field(this, index);
+  if (!field || (field->flags & OT_FLAG_ARRAY)) return 0;
+  const uint32_t mask = word_mask(declared_type(runtime_class, field, index));
+  if (!mask) return 0;
+  field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+  field->value = value & mask;
+  if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
+  return 1;
+}
+
 int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* value) {
   OT_DATA_NODE* field = ob_local_field(this, index);
   if (!field) return OB_E_FAIL;
   bool is_array = (field->flags & OT_FLAG_ARRAY) != 0;
   bool is_null = (value->flags & OT_FLAG_NULL) != 0;
   if (is_array && !is_null && !(value->flags & OT_FLAG_ARRAY)) return OB_E_FAIL;
-  obThis* ctx = session;
-  uint16_t declared = runtime_class && runtime_class->image && index < runtime_class->field_count
-                         ? runtime_class->image[index].type
-                         : field->type;
-  // A number or character for a field declared with a type held in the
-  // value word: the field holds nothing to let go of, and the value no
-  // object to keep alive.
-  const uint32_t mask = word_mask(declared);
-  if (mask && !is_null && !is_array && !(value->flags & OT_FLAG_ARRAY) && !ob_item_holds_object(value)) {
-    field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
-    field->value = value->value & mask;
-    if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
+  if (!is_null && !(value->flags & OT_FLAG_ARRAY) && !ob_item_holds_object(value) &&
+      set_word_field(index, value->value))
     return 0;
-  }
+  obThis* ctx = session;
+  const uint16_t declared = declared_type(runtime_class, field, index);
   // The object being assigned stays alive while the old value is let go.
   uint32_t keep = 0;
   OB_OBJECT* incoming = ob_item_holds_object(value) && !is_null ? object_of(value) : nullptr;

@@ -32,10 +32,7 @@ OBEXPORT void* OBAPI ob_const_span(obThis* ctx, uint16_t group_id, uint32_t offs
 }
 
 OBEXPORT void* OBAPI ob_get_const(obThis* ctx, OB_GROUP* group, uint32_t offset) {
-  OB_CONPOOL* pool = pool_of_offset(ctx, group, offset);
-  uint32_t at = offset & OB_CONST_OFFSET_MASK;
-  if (!pool || !pool->data || at >= pool->data_used) return nullptr;
-  return pool->data + at;
+  return ob_const_in(pool_of_offset(ctx, group, offset), offset);
 }
 
 OBEXPORT void* OBAPI ob_const_address(obThis* ctx, uint16_t group_id, uint32_t offset) {

@@ -7,6 +7,7 @@
 #include "loop_hot.h"
 #include "obinvoke.h"
 #include "opcode_hot.h"
+#include "rtdot.h"
 #include "rtloop.h"
 #include "shdbg.h"
 #include "shlist.h"
@@ -44,6 +45,7 @@ enum Hot : uint8_t {
   kAddDouble, kSubDouble, kMultDouble,
   kPushConstDouble, kAssignDouble, kUnboundedSubscript, kIndex, kIndexLv,
   kPushConstString, kCatString, kPushThis, kPushConstRef, kEventCall, kReturn, kPopNTimes,
+  kDot, kDotLv,
   kHotCount
 };
 
@@ -145,6 +147,7 @@ __attribute__((noinline)) KV_DISPATCH_APART Ended run_fast(obThis* ctx, OT_STACK
       &&push_const_double, &&assign_double, &&unbounded_subscript, &&index, &&index_lv,
       &&push_const_string, &&cat_string, &&push_this, &&push_const_ref, &&event_call, &&return_top,
       &&pop_n_times,
+      &&dot, &&dot_lv,
   };
   static_assert(sizeof kForm / sizeof kForm[0] == kHotCount, "a label for every inline form");
   static const FormMap map(kForm);
@@ -224,7 +227,13 @@ jump_true: {
   }
 incr_long: DONE_OR_HANDLER(step_long(r.ip, r, 1u), kIncrLong);
 decr_long: DONE_OR_HANDLER(step_long(r.ip, r, 0xFFFFFFFFu), kDecrLong);
-assign_long: DONE_OR_HANDLER(assign_long(r.ip, r), kAssignLong);
+assign_long:
+  if (assign_long(r.ip, r)) STEP(kAssignLong);
+  if (OT_STACK_NODE* top = rt_assign_field_long(ctx, r.ip, r.top)) {
+    r.top = top;
+    STEP(kAssignLong);
+  }
+  goto by_handler;
 assign_double: DONE_OR_HANDLER(assign_double(r.ip, r), kAssignDouble);
 unbounded_subscript: DONE_OR_HANDLER(unbounded_subscript(r), kUnboundedSubscript);
 index: DONE_OR_HANDLER(index_element<false>(ctx, r), kIndex);
@@ -233,6 +242,19 @@ add_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a + b; 
 sub_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a - b; }), kSubDouble);
 mult_double: DONE_OR_HANDLER(double_op(r, [](double a, double b) { return a * b; }), kMultDouble);
 pop_n_times: pop_n_times(r.ip, r, result); STEP(kPopNTimes);
+  // Field access in place (rtdot.h).
+dot:
+  if (OT_STACK_NODE* top = rt_dot_in_place(ctx, r.ip, r.top)) {
+    r.top = top;
+    STEP(kDot);
+  }
+  goto by_handler;
+dot_lv:
+  if (OT_STACK_NODE* top = rt_dot_lv_in_place(ctx, r.ip, r.top)) {
+    r.top = top;
+    STEP(kDotLv);
+  }
+  goto by_handler;
 return_top:
   if (!return_top(ctx, r.ip, r)) goto by_handler;
   r.ip += form_words(kReturn);

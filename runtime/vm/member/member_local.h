@@ -5,7 +5,10 @@
 
 #include <stdint.h>
 
+#include "obconpool.h"
+#include "obgroup.h"
 #include "obinst.h"
+#include "obroutine.h"
 #include "rtloop.h"
 
 namespace member {
@@ -29,7 +32,11 @@ inline bool is_null(const OT_DATA_NODE& item) { return (item.flags & OT_FLAG_NUL
 
 // The record at the constant offset of the current group (or the running
 // routine's pool); null when there is none.
-MemberRecord* member_record(obThis* ctx, uint32_t offset);
+inline MemberRecord* member_record(const obThis* ctx, uint32_t offset) {
+  const OB_CONPOOL* pool = offset & OB_CONST_GROUP_BIT ? (ctx->current_group ? ctx->current_group->conpool : nullptr)
+                                                       : (ctx->current_routine ? ctx->current_routine->consts : nullptr);
+  return static_cast<MemberRecord*>(ob_const_in(pool, offset));
+}
 
 // An instance held by a counted reference of its own from hold() for as
 // long as this lives, so that a field access cannot destroy the object

@@ -10,9 +10,6 @@
 
 namespace member {
 
-MemberRecord* member_record(obThis* ctx, uint32_t offset) {
-  return static_cast<MemberRecord*>(ob_get_const(ctx, ctx->current_group, offset));
-}
 
 // The running instance needs no reference of the access's own: the
 // running-instance stack keeps letting go of one from destroying it, and a

@@ -34,9 +34,12 @@ void rt_set_object_node(obThis* ctx, OT_STACK_NODE* node, void* instance) {
   node->group = OB_NO_GROUP;
   if (!inst) return;
   // Every push of an object passes here: the class is asked of the
-  // instance itself.
+  // instance itself (a local instance's record holds it).
   OB_RUNTIME_CLASS* rc = nullptr;
-  inst->get_runtime_class(&rc);
+  if (inst->local)
+    rc = inst->local->runtime_class;
+  else
+    inst->get_runtime_class(&rc);
   if (!rc) return;
   node->item.type = rc->class_id;
   node->group = rc->group ? rc->group->group_id : OB_NO_GROUP;

@@ -29,10 +29,7 @@ bool copied_by_any(uint16_t type) {
 }  // namespace
 
 void rt_push_shared_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group) {
-  OT_STACK_NODE* node = rt_stack_push(ctx);
-  node->item = *item;
-  node->item.flags = rt_shared_push_flags(item);
-  node->group = group;
+  rt_set_shared_node(rt_stack_push(ctx), item, group);
 }
 
 void rt_push_inroom_double(obThis* ctx, const OT_DATA_NODE* item) {
@@ -75,12 +72,6 @@ void rt_push_any_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group) {
   pushed->flags = OT_OWN_HEAP_FLAGS;
 }
 
-void rt_push_refpak(obThis* ctx, const OT_REFPAK* packet) {
-  OT_STACK_NODE* node = rt_stack_push(ctx);
-  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet));
-  node->item.flags = static_cast<uint16_t>((packet->flags & ~0x0040u) | OT_PASS_REFPAK);
-  node->item.type = packet->type;
-  node->group = packet->group_id;
-}
+void rt_push_refpak(obThis* ctx, const OT_REFPAK* packet) { rt_set_refpak_node(rt_stack_push(ctx), packet); }
 
 void rt_push_call_result(obThis* ctx, const OT_STACK_NODE* result) { rt_copy_call_result(rt_stack_push(ctx), result); }

@@ -3,10 +3,17 @@
 #pragma once
 
 #include "otvalue.h"
+#include "rtloop.h"
 
 // The item's value, flag and type words (the node shares its data) and the
 // group word.
 void rt_push_shared_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group);
+// The same written into a node of the stack.
+inline void rt_set_shared_node(OT_STACK_NODE* node, const OT_DATA_NODE* item, uint16_t group) {
+  node->item = *item;
+  node->item.flags = rt_shared_push_flags(item);
+  node->group = group;
+}
 // The item's double (decimal) copied into the node's room, read through
 // its storage style; a NULL item gives 0.0 (the zero decimal) with the NULL
 // flag. Type 4 (5); the group word is not written.
@@ -20,6 +27,13 @@ void rt_push_any_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group);
 // A node holding the reference packet: its type and group words, its flag
 // word marked as a packet (bit 7 set, bit 6 clear).
 void rt_push_refpak(obThis* ctx, const OT_REFPAK* packet);
+// The same written into a node of the stack.
+inline void rt_set_refpak_node(OT_STACK_NODE* node, const OT_REFPAK* packet) {
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet));
+  node->item.flags = static_cast<uint16_t>((packet->flags & ~0x0040u) | OT_PASS_REFPAK);
+  node->item.type = packet->type;
+  node->group = packet->group_id;
+}
 // A copy of the call-result node; a double or decimal that is no array
 // points into the new node's own room.
 void rt_push_call_result(obThis* ctx, const OT_STACK_NODE* result);

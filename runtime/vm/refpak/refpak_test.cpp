@@ -9,6 +9,7 @@
 #include "obclass.h"
 #include "obnarray.h"
 #include "obinst.h"
+#include "rtexec.h"
 #include "rtvmstate.h"
 #include "shdec.h"
 
@@ -190,6 +191,49 @@ TEST_F(Writers, StoreThroughAFieldPacketReleasesIt) {
   EXPECT_EQ(render(ctx_, field(inst, kLong)), "9");
   ASSERT_EQ(g_updates.size(), 1u);
   EXPECT_EQ(g_updates[0].field, +kLong);
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), 1);
+  EXPECT_EQ(bytes_in_use(), before);
+  ob_clear_instance_ref(ctx_, &holder);
+}
+
+// Field packets beyond the few a session keeps come from the pool: every
+// one holds the instance, lets go of it when released in any order (also
+// by the release that does not ask whether the instance goes, which the
+// test's hold allows), and a copy of a kept packet is a packet of the pool
+// of its own, which holds the instance through the reference list.
+TEST_F(Writers, KeptAndPooledFieldPacketsHoldAndReleaseAlike) {
+  uint32_t holder = 0;
+  OB_OBJECT* inst = make_held(&holder);
+  ASSERT_NE(inst, nullptr);
+  const DWORD before = bytes_in_use();
+  std::vector<OT_REFPAK*> packets;
+  for (int i = 0; i < 12; ++i) {
+    OT_REFPAK* p = i % 3 ? ot_build_field_refpak(ctx_, asm_.group_id, inst, kLong, 0, 0)
+                         : ot_build_field_item_refpak(ctx_, 0, asm_.group_id, inst, kArray, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->instance, inst);
+    packets.push_back(p);
+  }
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), 13);
+  EXPECT_GT(bytes_in_use(), before);
+  OT_DATA_NODE ref{word_of(packets[1]), OT_FLAG_BYREF, OT_LONG}, copy{};
+  ASSERT_EQ(rtDataCopy(ctx_, &copy, &ref, 0), 1);
+  ASSERT_NE(copy.value, ref.value);
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), 14);
+  EXPECT_EQ(ot_assign_ref_long(ctx_, pointer_of<OT_REFPAK>(copy.value), 31, 0), 1);
+  EXPECT_EQ(render(ctx_, field(inst, kLong)), "31");
+  ot_release_field_refpak_held(ctx_, pointer_of<OT_REFPAK>(copy.value));
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), 13);
+  // Released from the middle, then the rest: taken and given back again.
+  for (size_t i : {5u, 0u, 11u, 7u}) {
+    if (i % 2)
+      ot_release_field_refpak_held(ctx_, packets[i]);
+    else
+      ot_release_refpak(ctx_, packets[i]);
+    packets[i] = ot_build_field_refpak(ctx_, asm_.group_id, inst, kInt, 0, 0);
+    ASSERT_NE(packets[i], nullptr);
+  }
+  for (OT_REFPAK* p : packets) ot_release_refpak(ctx_, p);
   EXPECT_EQ(ob_object_reference_count(ctx_, inst), 1);
   EXPECT_EQ(bytes_in_use(), before);
   ob_clear_instance_ref(ctx_, &holder);

@@ -1,0 +1,98 @@
+// Field access in place for the fast copy of the loop (rtdot.h): the dot
+// instructions' common case without the handlers' pops, holds and pushes.
+#include "../push/push_shapes.h"
+#include "member_local.h"
+#include "obgroup.h"
+#include "obref.h"
+#include "otrefpak.h"
+#include "rtdot.h"
+#include "smopcode.h"
+
+using namespace member;
+
+namespace {
+
+// W1 of SM_DOT_LV: no packet, or one without update notification.
+constexpr uint16_t kNoPacket = 0;
+constexpr uint16_t kPlainPacket = 1;
+
+// The field a dot resolves without its handler: the local instance, the
+// id of its class's group and the field index.
+struct Resolved {
+  OB_OBJECT_LOCAL* inst;
+  uint16_t group_id;
+  uint32_t field;
+};
+
+// Whether letting go of a hold that a dot took would leave the instance as
+// it is: the running instance, or one that something else holds. A dot of
+// an instance that nothing holds destroys it when its handler lets go.
+bool kept_without_hold(const obThis* ctx, const OB_OBJECT* inst) {
+  return inst == ctx->curr_rtinst || ob_inst_is_held(inst);
+}
+
+// The object node and member-record node under top resolved as the dot's
+// start resolves them when it raises nothing and the record's index stands
+// as it is; false in every other case.
+inline __attribute__((always_inline)) bool resolve(obThis* ctx, const OT_STACK_NODE* top, Resolved* out) {
+  const OT_STACK_NODE& object = top[-2];
+  const OT_STACK_NODE& record_node = top[-1];
+  if (!object.item.value || is_null(object.item) || is_null(record_node.item)) return false;
+  const MemberRecord* record = member_record(ctx, record_node.item.value);
+  if (!record || (ctx->group_validation && record->name != kConfirmed)) return false;
+  OB_OBJECT_LOCAL* inst = instance_of(object.item.value)->local;
+  if (!inst || !kept_without_hold(ctx, inst)) return false;
+  const OB_RUNTIME_CLASS* rc = inst->runtime_class;
+  out->inst = inst;
+  out->group_id = rc && rc->group ? rc->group->group_id : OB_NO_GROUP;
+  out->field = record->index;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+OT_STACK_NODE* rt_dot_in_place(obThis* ctx, const uint16_t*, OT_STACK_NODE* top) {
+  Resolved r;
+  const OT_DATA_NODE* field = resolve(ctx, top, &r) ? r.inst->field_item(r.field) : nullptr;
+  if (!field) return nullptr;
+  rt_set_shared_node(top - 2, field, r.group_id);
+  return top - 1;
+}
+
+OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
+  const uint16_t mode = instruction[1];
+  Resolved r;
+  if ((mode != kNoPacket && mode != kPlainPacket) || !resolve(ctx, top, &r)) return nullptr;
+  if (mode == kNoPacket) return top - 2;
+  const OT_DATA_NODE* item = r.inst->field_item(r.field);
+  OT_REFPAK* packet = item ? ot_build_field_refpak_of(ctx, r.group_id, r.inst, r.field, item) : nullptr;
+  if (!packet) return nullptr;
+  rt_set_refpak_node(top - 2, packet);
+  return top - 1;
+}
+
+OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
+  const uint16_t mode = instruction[1];
+  if (mode != RT_ACCESS_REFPAK && mode != RT_ACCESS_REFPAK_RELEASE) return nullptr;
+  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
+  if (!packet || packet->kind != OT_REFPAK_FIELD || packet->update || packet->type != OT_LONG ||
+      (packet->flags & OT_FLAG_ARRAY))
+    return nullptr;
+  auto* instance = static_cast<OB_OBJECT*>(packet->instance);
+  OB_OBJECT_LOCAL* inst = instance ? instance->local : nullptr;
+  if (!inst) return nullptr;
+  // The release must not be the one that lets go of the instance.
+  const bool other_holder = inst == ctx->curr_rtinst || inst->references || inst->packets != packet || packet->next;
+  if (mode == RT_ACCESS_REFPAK_RELEASE && !other_holder) return nullptr;
+  const OT_STACK_NODE& value = top[-1];
+  const uint16_t null = value.item.flags & OT_FLAG_NULL;
+  const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
+  if (!(null == 0 && inst->set_word_field(packet->field, value.item.value)) && inst->set_field(packet->field, &item) != 0)
+    return nullptr;
+  if (mode == RT_ACCESS_REFPAK_RELEASE) ot_release_field_refpak_held(ctx, packet);
+  return top - 2;
+}
+
+}  // extern "C"

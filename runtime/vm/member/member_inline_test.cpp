@@ -1,0 +1,211 @@
+// Field access in the fast copy of the loop against the debug copy, which
+// calls every instruction's handler: for each shape of dot, field address
+// and long store through a field packet, both copies must answer the same,
+// raise the same error, return the same value and leave the instance's
+// fields and references the same. The cases cover the shapes the fast copy
+// carries out in place and those it leaves to the handlers.
+#include "member_fixture.h"
+
+namespace {
+
+// A routine that returns the field the record names of the object that
+// the code pushes (dot, no packet).
+std::string getter(const std::string& name, const std::string& params, const std::string& object) {
+  return "  function any " + name + "(" + params + ")\n    " + object +
+         "\n    push_const_ref 0, 0\n    dot 0\n    return 1, 0\n  end\n";
+}
+// A routine that stores al_v through a packet of the mode into the field
+// the record names of the object the code pushes, running the code between
+// the packet and the store, and returns 1.
+std::string setter(const std::string& name, const std::string& params, const std::string& object, int mode,
+                   const std::string& between = "") {
+  return "  function long " + name + "(" + params + ")\n    " + object + "\n    push_const_ref 0, 0\n    dot_lv " +
+         std::to_string(mode) + "\n" + between + "    push_local_var al_v\n    assign_long 2\n" +
+         "    push_const_long 1\n    return 1, 0\n  end\n";
+}
+
+const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this", "", "push_this") +
+                          getter("of_that", "any ao_item", "push_local_var ao_item") +
+                          getter("of_new", "", "create 0, 0") + getter("of_null", "", "push_null 0") +
+                          setter("of_set", "long al_v", "push_this", 1) +
+                          setter("of_set_that", "any ao_item, long al_v", "push_local_var ao_item", 1) +
+                          setter("of_set_new", "long al_v", "create 0, 0", 1) +
+                          setter("of_set_updating", "long al_v", "push_this", 2) +
+                          setter("of_set_null", "long al_v", "push_null 0", 1) + R"(
+  function long of_set_through(ref long ar_t)
+    push_local_argref_rp ar_t
+    push_const_long 9
+    assign_long 2
+    push_const_long 1
+    return 1, 0
+  end
+  function long of_address_only()
+    push_const_long 3
+    push_this
+    push_const_ref 0, 0
+    dot_lv 0
+    return 1, 0
+  end
+endclass
+)";
+
+// How the case's instance is handed to the routine: the routine runs on
+// it, or it is the first argument and the routine runs on another u_item.
+enum class Object { kThis, kArgument };
+
+struct InlineCase {
+  const char* what;
+  const char* routine;
+  const char* field;  // the member record's field; its index is the field's
+  Object object;
+  std::vector<OT_DATA_NODE> values;  // arguments after the object
+};
+
+const OT_DATA_NODE kLong9{9, RT_FLAGS_WORD32, OT_LONG};
+const OT_DATA_NODE kNullLong{9, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG};
+
+const InlineCase kCases[] = {
+    {"dot of a long field", "u_item.of_this", "count", Object::kThis, {}},
+    {"dot of a text field", "u_item.of_this", "label", Object::kThis, {}},
+    {"dot of a double field shares it", "u_item.of_this", "ratio", Object::kThis, {}},
+    {"dot of another instance", "u_item.of_that", "count", Object::kArgument, {}},
+    {"dot of an instance nothing holds", "u_item.of_new", "count", Object::kThis, {}},
+    {"dot of a NULL object", "u_item.of_null", "count", Object::kThis, {}},
+    {"dot of a field beyond the instance", "u_item.of_this", "", Object::kThis, {}},
+    {"long stored through a packet", "u_item.of_set", "count", Object::kThis, {kLong9}},
+    {"NULL stored through a packet", "u_item.of_set", "count", Object::kThis, {kNullLong}},
+    {"long stored into another instance", "u_item.of_set_that", "count", Object::kArgument, {kLong9}},
+    {"long stored into an instance only the packet holds", "u_item.of_set_new", "count", Object::kThis, {kLong9}},
+    {"long stored through an updating packet", "u_item.of_set_updating", "count", Object::kThis, {kLong9}},
+    {"long stored into a field of a NULL object", "u_item.of_set_null", "count", Object::kThis, {kLong9}},
+    {"field address without a packet", "u_item.of_address_only", "count", Object::kThis, {}},
+};
+
+// What a run left: its answer and error, the returned value and the fields
+// and references of the case's instance, as text.
+struct Outcome {
+  int32_t answer = 0;
+  int32_t error = 0;
+  std::string returned;
+  std::string instance;
+};
+
+class FieldsFastAgainstDebug : public MemberTest {
+ protected:
+  void SetUp() override {
+    MemberTest::SetUp();
+    build(kItem);
+  }
+
+  std::string render(const OT_DATA_NODE& item) {
+    std::string text = std::to_string(item.type) + "/" + std::to_string(item.flags) + ":";
+    const void* data = item.value && !(item.flags & OT_FLAG_ARRAY) ? ot_get_valptr(ctx_, &item) : nullptr;
+    if (item.flags & OT_FLAG_NULL) return text + "null";
+    switch (item.type) {
+      case OT_STRING:
+        return text + (data ? static_cast<const char*>(data) : "-");
+      case OT_DOUBLE: {
+        double d = 0;
+        if (data) memcpy(&d, data, sizeof d);
+        return text + std::to_string(d);
+      }
+      case OT_DECIMAL: {
+        char digits[64] = "-";
+        SH_DEC d;
+        if (data) {
+          memcpy(&d, data, sizeof d);
+          ConvDecimalToAscii(digits, &d);
+        }
+        return text + digits;
+      }
+      default:
+        return text + std::to_string(static_cast<int32_t>(item.value));
+    }
+  }
+
+  Outcome run_case(const InlineCase& c, uint32_t record_offset, bool debug) {
+    OB_OBJECT* target = new_item(7, "abc", 2.5, "1.25");
+    OB_OBJECT* runner = c.object == Object::kThis ? target : new_item(1, "runner", 0.5, "0.5");
+    uint32_t target_holder = word(target), runner_holder = word(runner);
+    ob_insert_instance_ref(ctx_, target, &target_holder);
+    if (runner != target) ob_insert_instance_ref(ctx_, runner, &runner_holder);
+    std::vector<OT_DATA_NODE> args;
+    if (c.object != Object::kThis) args.push_back(OT_DATA_NODE{word(target), 0x0C00, OB_HNDL_CLASS(item_)});
+    args.insert(args.end(), c.values.begin(), c.values.end());
+    // The creations make a u_item, the records name the case's field.
+    const std::string routine = c.routine;
+    const bool creates = routine.find("_new") != std::string::npos;
+    std::vector<uint32_t> offsets;
+    if (creates) offsets.push_back(record("u_item", 0));
+    offsets.push_back(record_offset);
+    patch(routine, offsets);
+    ctx_->debugging = debug ? 1 : 0;
+    Outcome out;
+    out.answer = run(routine, runner, args);
+    ctx_->debugging = 0;
+    out.error = ctx_->rt_error_id;
+    out.returned = out.answer == RT_EXEC_RAN ? render(returned().item) + " group " + std::to_string(returned().group) : "";
+    // Destroying the instance set its holders' words to 0.
+    if (!target_holder) {
+      out.instance = "destroyed";
+    } else {
+      for (uint32_t f = kCount; f < kFields; ++f) out.instance += render(field_of(target, f)) + " ";
+      out.instance += "refs " + std::to_string(ob_object_reference_count(ctx_, target));
+    }
+    if (runner != target) ob_clear_instance_ref(ctx_, &runner_holder);
+    ob_clear_instance_ref(ctx_, &target_holder);
+    return out;
+  }
+};
+
+TEST_F(FieldsFastAgainstDebug, InlineFieldAccessDoesWhatTheHandlersDo) {
+  ctx_->runtime_flag = 1;
+  const struct {
+    const char* name;
+    uint16_t index;
+  } fields[] = {{"count", kCount}, {"label", kLabel}, {"ratio", kRatio}, {"", kFields + 3}};
+  for (const InlineCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    uint16_t index = 0;
+    for (const auto& f : fields) {
+      if (std::string(f.name) == c.field) index = f.index;
+    }
+    // One record for the three runs: the first confirms its index.
+    const uint32_t offset = record(*c.field ? c.field : "nosuch", index);
+    run_case(c, offset, false);
+    const Outcome fast = run_case(c, offset, false);
+    const Outcome debug = run_case(c, offset, true);
+    EXPECT_EQ(fast.answer, debug.answer);
+    EXPECT_EQ(fast.error, debug.error);
+    EXPECT_EQ(fast.returned, debug.returned);
+    EXPECT_EQ(fast.instance, debug.instance);
+  }
+  ctx_->runtime_flag = 0;
+}
+
+// A field packet whose instance was destroyed before the store: both
+// copies refuse the store alike.
+TEST_F(FieldsFastAgainstDebug, AStoreThroughThePacketOfADestroyedInstance) {
+  Outcome outcomes[2];
+  for (int debug = 0; debug < 2; ++debug) {
+    OB_OBJECT* inst = new_item(7, "abc", 2.5, "1.25");
+    ASSERT_NE(inst, nullptr);
+    OT_REFPAK* packet = ot_build_field_refpak(ctx_, asm_.group_id, inst, kCount, 0, 0);
+    ASSERT_NE(packet, nullptr);
+    ASSERT_EQ(ob_destroy_obinst(ctx_, inst), 1);
+    ASSERT_EQ(packet->instance, nullptr);
+    OB_OBJECT* runner = new_item(1, "runner", 0.5, "0.5");
+    uint32_t holder = word(runner);
+    ob_insert_instance_ref(ctx_, runner, &holder);
+    ctx_->debugging = debug;
+    outcomes[debug].answer =
+        run("u_item.of_set_through", runner, {OT_DATA_NODE{word(packet), 0x1D00 | OT_PASS_REFPAK, OT_LONG}});
+    ctx_->debugging = 0;
+    outcomes[debug].error = ctx_->rt_error_id;
+    ob_clear_instance_ref(ctx_, &holder);
+  }
+  EXPECT_EQ(outcomes[0].answer, outcomes[1].answer);
+  EXPECT_EQ(outcomes[0].error, outcomes[1].error);
+}
+
+}  // namespace
