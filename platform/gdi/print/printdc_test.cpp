@@ -131,4 +131,40 @@ TEST(PrinterDc, ResetTakesNewSettingsBetweenPagesOnly) {
   DeleteDC(dc);
 }
 
+// The height of the font a DC draws with, in its logical units.
+int text_height(HDC dc) {
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  return tm.tmHeight;
+}
+
+TEST(PrinterDc, ItsDefaultFontIsTwelvePointsWhateverTheMapping) {
+  PrintRoot root;
+  HDC dc = printer_dc("KV PDF");
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  // The stock font's face at 12 points in the printer's pixels.
+  LOGFONTA lf{};
+  GetObjectA(GetStockObject(DEVICE_DEFAULT_FONT), sizeof lf, &lf);
+  lf.lfHeight = -MulDiv(12, dpi, 72);
+  HFONT twelve = CreateFontIndirectA(&lf);
+  SelectObject(dc, twelve);
+  int pixels = text_height(dc);
+  ASSERT_GT(pixels, 0);
+  SelectObject(dc, GetStockObject(DEVICE_DEFAULT_FONT));
+  EXPECT_EQ(text_height(dc), pixels);
+  SetMapMode(dc, MM_HIENGLISH);
+  EXPECT_EQ(text_height(dc), MulDiv(pixels, 1000, dpi));
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  EXPECT_LT(text_height(dc), pixels) << "other stock fonts keep their logical height";
+  DeleteDC(dc);
+  DeleteObject(twelve);
+  // On the screen the device's default font is the stock font as it is.
+  HDC mem = CreateCompatibleDC(nullptr);
+  SelectObject(mem, GetStockObject(SYSTEM_FONT));
+  int system = text_height(mem);
+  SelectObject(mem, GetStockObject(DEVICE_DEFAULT_FONT));
+  EXPECT_EQ(text_height(mem), system);
+  DeleteDC(mem);
+}
+
 }  // namespace
