@@ -136,6 +136,8 @@ struct PrinterDc {
   std::unique_ptr<Job> job;
 };
 
+// What the drawing module asks of printer DCs (gdi_printer.h).
+extern const struct GDI_PRINTER_HOOKS kPrinterDcHooks;
 // The printer DC of a handle, or nullptr.
 PrinterDc* find_printer_dc(HDC dc);
 // Ends the DC's job, if any, leaving no output behind.

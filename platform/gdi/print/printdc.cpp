@@ -108,10 +108,9 @@ void hook_deleting_dc(HDC dc) {
   abort_job(*p);
 }
 
-const GDI_PRINTER_HOOKS kHooks = {hook_create_dc, hook_device_caps, hook_deleting_dc};
-const bool g_hooks_set = (gdi_set_printer_hooks(&kHooks), true);
-
 }  // namespace
+
+const GDI_PRINTER_HOOKS kPrinterDcHooks = {hook_create_dc, hook_device_caps, hook_deleting_dc};
 
 PrinterDc* find_printer_dc(HDC dc) {
   std::lock_guard<std::mutex> hold(g_lock);

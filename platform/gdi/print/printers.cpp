@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "gdi_printer.h"
 #include "print.h"
 
 namespace kvprint {
@@ -26,6 +27,10 @@ struct OpenedPrinter {
 
 std::mutex g_lock;
 std::set<OpenedPrinter*> g_open;
+
+// The drawing module hands printer DCs to this module from the start (here,
+// where every use of the printers links the hooks in).
+const bool g_hooks_set = (gdi_set_printer_hooks(&kPrinterDcHooks), true);
 
 }  // namespace
 
