@@ -16,7 +16,8 @@
  * the name being the document name cleaned of path separators, ".." and
  * control characters, created exclusively with mode 0600. The PNG pages of
  * an output "x.png" are "x.png", "x-2.png", "x-3.png" ... (the page number
- * goes before the extension). PASSTHROUGH bytes go to "<output>.raw". */
+ * goes before the extension); a document without pages leaves no file.
+ * PASSTHROUGH bytes go to "<output>.raw". */
 #ifndef KVPLAT_WINSPOOL_H
 #define KVPLAT_WINSPOOL_H
 #include "wingdi.h"

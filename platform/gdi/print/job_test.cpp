@@ -154,6 +154,16 @@ TEST(PrintJob, AbortingLeavesNoOutput) {
   }
 }
 
+TEST(PrintJob, ADocumentWithoutPagesLeavesNoFile) {
+  PrintRoot root;
+  for (const char* printer : {"KV PDF", "KV PNG"}) {
+    HDC dc = printer_dc(printer);
+    EXPECT_EQ(print_pages(dc, doc("empty"), 0), 1) << printer;
+    EXPECT_TRUE(files_in(root.spool()).empty()) << printer;
+    DeleteDC(dc);
+  }
+}
+
 TEST(PrintJob, PagesAndDocumentsNestOnlyOneWay) {
   PrintRoot root;
   HDC dc = printer_dc("KV PNG");

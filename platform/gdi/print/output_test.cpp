@@ -65,8 +65,10 @@ TEST(PrintOutput, PngPagesHoldTheRuledGridExactly) {
   // Page 3: DRAWPATTERNRECT in device units whatever the mapping.
   ASSERT_GT(StartPage(dc), 0);
   SetMapMode(dc, MM_LOMETRIC);
-  DRAWPATRECT r{{10, 20}, {30, 40}, 0, 0};
-  EXPECT_EQ(Escape(dc, DRAWPATTERNRECT, sizeof r, (LPCSTR)&r, nullptr), 1);
+  // Black, then a half grey, then black with white inside it.
+  const DRAWPATRECT rects[] = {
+      {{10, 20}, {30, 40}, 0, 0}, {{100, 100}, {10, 10}, 2, 50}, {{200, 200}, {20, 20}, 0, 0}, {{205, 205}, {10, 10}, 1, 0}};
+  for (const DRAWPATRECT& r : rects) EXPECT_EQ(Escape(dc, DRAWPATTERNRECT, sizeof r, (LPCSTR)&r, nullptr), 1);
   ASSERT_GT(EndPage(dc), 0);
   ASSERT_GT(EndDoc(dc), 0);
   DeleteDC(dc);
@@ -83,9 +85,10 @@ TEST(PrintOutput, PngPagesHoldTheRuledGridExactly) {
   EXPECT_EQ(square.dark, 300L * 300);
   EXPECT_EQ(square.colours, (std::vector<std::string>{"ffffff", "000000", "000000", "ffffff"}));
 
-  Probe pattern = probe(root.path() + "/grid-3.png", {{10, 20}, {39, 59}, {40, 60}});
-  EXPECT_EQ(pattern.dark, 30L * 40);
-  EXPECT_EQ(pattern.colours, (std::vector<std::string>{"000000", "000000", "ffffff"}));
+  Probe pattern = probe(root.path() + "/grid-3.png", {{10, 20}, {39, 59}, {40, 60}, {109, 109}, {202, 202}, {207, 207}});
+  EXPECT_EQ(pattern.dark, 30L * 40 + 20 * 20 - 10 * 10);
+  EXPECT_EQ(pattern.colours,
+            (std::vector<std::string>{"000000", "000000", "ffffff", "808080", "000000", "ffffff"}));
   EXPECT_FALSE(exists(root.path() + "/grid-4.png"));
 }
 

@@ -59,12 +59,17 @@ class PdfSink : public DocumentSink {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_show_page(cr);
+    ++pages_;
     cairo_surface_destroy(picture);
     bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && !out_.failed;
     cairo_destroy(cr);
     return ok;
   }
   bool finish() override {
+    if (pages_ == 0) {  // a document without pages leaves no file
+      discard();
+      return true;
+    }
     cairo_surface_finish(pdf_);
     bool ok = cairo_surface_status(pdf_) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(pdf_);
@@ -84,6 +89,7 @@ class PdfSink : public DocumentSink {
   std::string path_;
   Stream out_;
   cairo_surface_t* pdf_ = nullptr;
+  int pages_ = 0;
 };
 
 class PngSink : public DocumentSink {
