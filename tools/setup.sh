@@ -39,6 +39,7 @@ PACKAGES=(
   libxcb-icccm4-dev:i386
   xvfb
   xdotool
+  poppler-utils
 )
 
 # Office suite used by the export tests to convert written files back to CSV.

@@ -4,6 +4,7 @@
 
 #include "errhandlingapi.h"
 #include "font.h"
+#include "gdi_printer.h"
 #include "stock.h"
 #include "winerror.h"
 #include "winsurface.h"
@@ -77,6 +78,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
+  if (const GDI_PRINTER_HOOKS* printer = gdi_printer_hooks()) printer->deleting_dc(hdc);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return FALSE;

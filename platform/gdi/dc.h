@@ -42,6 +42,9 @@ struct DcState {
   // Bitmaps, stretching and palettes.
   int stretch_mode = BLACKONWHITE;
   HPALETTE palette = nullptr;  // the handle selected; nullptr: the default one
+  // The device's resolution, which the metric and English modes scale by
+  // (a printer's; the screen's 96 dpi for every other DC).
+  SIZE dpi{96, 96};
 };
 
 struct Dc : Object {

@@ -1,7 +1,9 @@
-// What the device can do: every DC answers for the screen, a 1024 x 768
-// true-colour display at 96 dpi without palettes, whose drivers do not draw
-// transparently by themselves (no C1_TRANSPARENT).
+// What the device can do: a printer's DC answers for its printer, every
+// other DC for the screen, a 1024 x 768 true-colour display at 96 dpi
+// without palettes, whose drivers do not draw transparently by themselves
+// (no C1_TRANSPARENT).
 #include "dc.h"
+#include "gdi_printer.h"
 #include "screen.h"
 #include "metafile.h"
 
@@ -9,6 +11,9 @@ using namespace kvgdi;
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
   if (find_meta(hdc)) return index == TECHNOLOGY ? DT_METAFILE : 0;
+  const GDI_PRINTER_HOOKS* printer = gdi_printer_hooks();
+  int value = 0;
+  if (printer && printer->device_caps(hdc, index, &value)) return value;
   Lock lock(gdi_mutex());
   if (!find_dc(hdc)) return 0;
   switch (index) {

@@ -17,7 +17,9 @@
 #include "errhandlingapi.h"
 #include "fontalias.h"
 #include "fontface.h"
+#include "stock.h"
 #include "winerror.h"
+#include "winmuldiv.h"
 #include "winnls.h"
 
 namespace kvgdi {
@@ -281,6 +283,11 @@ FontFace* face_of(Font* f) {
 std::shared_ptr<FontFace> mapped_face(const Dc* dc) {
   Font* f = dc->st.font;
   LONG h = height_to_device(dc, f->lf.lfHeight), w = width_to_device(dc, f->lf.lfWidth);
+  // A printer's own default font is 12 points high at its resolution,
+  // whatever the mapping.
+  constexpr int kScreenDpi = 96, kPrinterFontPoints = 12;
+  if (dc->st.dpi.cy != kScreenDpi && f == stock_object(DEVICE_DEFAULT_FONT))
+    h = -MulDiv(kPrinterFontPoints, dc->st.dpi.cy, 72);
   if (h == f->lf.lfHeight && w == f->lf.lfWidth) {
     face_of(f);
     return f->face;

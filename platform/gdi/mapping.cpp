@@ -1,7 +1,8 @@
 // Mapping modes: logical units to device units through the window and
 // viewport origins and extents. The metric and English modes scale by the
-// screen's 96 pixels an inch with y growing upwards; every conversion rounds
-// half away from zero (1000 HIMETRIC is 37.8 pixels and lands on 38).
+// device's pixels an inch (the screen's 96, a printer's own) with y growing
+// upwards; every conversion rounds half away from zero (1000 HIMETRIC is
+// 37.8 pixels on the screen and lands on 38).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 
 namespace kvgdi {
 namespace {
-
-constexpr int kPixelsPerInch = 96;
 
 // num / den rounded half away from zero; den is not 0.
 int div_round(long long num, long long den) {
@@ -131,7 +130,7 @@ int WINAPI SetMapMode(HDC hdc, int iMode) {
     st.win_ext = st.vp_ext = SIZE{1, 1};
   } else if (per_inch) {
     st.win_ext = SIZE{per_inch, per_inch};
-    st.vp_ext = SIZE{kPixelsPerInch, -kPixelsPerInch};
+    st.vp_ext = SIZE{st.dpi.cx, -st.dpi.cy};
   }
   return old;
 }

@@ -15,6 +15,7 @@
 
 #include "dc.h"
 #include "errhandlingapi.h"
+#include "gdi_printer.h"
 #include "gdi_window.h"
 #include "winerror.h"
 
@@ -114,9 +115,9 @@ HDC gdi_screen_dc(void) {
 }
 
 HDC WINAPI CreateDCA(LPCSTR pwszDriver, LPCSTR pwszDevice, LPCSTR pszPort, const void* pdm) {
-  (void)pszPort, (void)pdm;
   LPCSTR name = pwszDriver ? pwszDriver : pwszDevice;
   if (!name || strcasecmp(name, "DISPLAY") != 0) {
+    if (const GDI_PRINTER_HOOKS* printer = gdi_printer_hooks()) return printer->create_dc(pwszDriver, pwszDevice, pszPort, pdm);
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

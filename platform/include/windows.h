@@ -20,6 +20,7 @@
 #include "winuser.h"
 #include "kvplat_responder.h"
 #include "wingdi.h"
+#include "winspool.h"
 #include "winctl.h"
 #include "commctrl.h"
 #include "kvplat_input.h"

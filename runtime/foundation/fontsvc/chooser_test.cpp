@@ -10,6 +10,7 @@
 #include "shfont.h"
 #include "winctl.h"
 #include "winprofile.h"
+#include "winspool.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Pool {
 };
 
 TEST(FontChooser, TheScreensFacesAreListedOnceEachWithTheGothicFaceCurrent) {
+  ASSERT_TRUE(WriteProfileStringA("windows", "device", "Nowhere,nodriver,LPT9:"));
   Pool p;
   SH_FONT_CHOOSER* c = shFontNew(p.pool, nullptr, 7, 16, SH_FONT_PRINTER | 0x100);
   ASSERT_NE(nullptr, c);
@@ -114,6 +116,26 @@ TEST(PrinterDC, WithoutAPrinterThereIsNoDeviceContextAndTheEntryIsCopied) {
   EXPECT_EQ(nullptr, shGetPrinterDC(entry));
   EXPECT_STREQ("Nowhere,nodriver,LPT9:", entry);
   EXPECT_EQ(0, shIsThereAPrinter());
+}
+
+TEST(PrinterDC, TheDefaultPrinterIsInstalledWhenTheProfileNamesNone) {
+  ASSERT_TRUE(WriteProfileStringA("windows", "device", nullptr));
+  EXPECT_EQ(1, shIsThereAPrinter());
+  char entry[80] = "x";
+  HDC dc = shGetPrinterDC(entry);
+  ASSERT_NE(nullptr, dc);
+  EXPECT_STREQ("KV PDF,kvpdf,FILE:", entry);
+  EXPECT_EQ(DT_RASPRINTER, GetDeviceCaps(dc, TECHNOLOGY));
+  DeleteDC(dc);
+  // The chooser lists the printer's faces, the TrueType faces of the screen.
+  Pool p;
+  SH_FONT_CHOOSER* c = shFontNew(p.pool, nullptr, 7, 16, SH_FONT_PRINTER);
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(SH_FONT_PRINTER, c->flags);
+  EXPECT_GT(c->count, 3);
+  ASSERT_NE(nullptr, c->current);
+  EXPECT_STREQ(kGothic, c->current->name);
+  shFontDelete(c);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// What the jobs write, read back by independent readers: the PNG pages by
+// PIL, the PDF documents by poppler's pdfinfo and pdftoppm.
+#include <sstream>
+
+#include "print_fixture.h"
+
+namespace {
+
+using kvprinttest::Choice;
+using kvprinttest::exists;
+using kvprinttest::printer_dc;
+using kvprinttest::PrintRoot;
+using kvprinttest::run;
+
+// What page_probe.py says of a picture: its size, its dark pixels and the
+// colours at the points asked for.
+struct Probe {
+  int width = 0, height = 0;
+  long dark = -1;
+  std::vector<std::string> colours;
+};
+
+Probe probe(const std::string& file, const std::vector<POINT>& points = {}) {
+  std::string cmd = "/usr/bin/python3 " KV_PRINT_DIR "/page_probe.py '" + file + "'";
+  for (const POINT& p : points) cmd += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+  std::string out;
+  Probe r;
+  if (run(cmd, out) != 0) return r;
+  std::istringstream in(out);
+  in >> r.width >> r.height >> r.dark;
+  for (std::string c; in >> c;) r.colours.push_back(c);
+  return r;
+}
+
+constexpr int kRule = 100;  // the grid's spacing in pixels
+
+// A grid of one-pixel rules every kRule pixels over the printable area.
+void draw_grid(HDC dc) {
+  int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
+  for (int x = 0; x < w; x += kRule) {
+    MoveToEx(dc, x, 0, nullptr);
+    LineTo(dc, x, h);
+  }
+  for (int y = 0; y < h; y += kRule) {
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, w, y);
+  }
+}
+
+TEST(PrintOutput, PngPagesHoldTheRuledGridExactly) {
+  PrintRoot root;
+  std::string out = root.path() + "/grid.png";
+  HDC dc = printer_dc("KV PNG");
+  DOCINFOA di{sizeof di, "grid", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  draw_grid(dc);
+  ASSERT_GT(EndPage(dc), 0);
+  // Page 2: an inch square one inch in, in thousandths of an inch.
+  ASSERT_GT(StartPage(dc), 0);
+  SetMapMode(dc, MM_HIENGLISH);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  Rectangle(dc, 1000, -1000, 2000, -2000);
+  ASSERT_GT(EndPage(dc), 0);
+  // Page 3: DRAWPATTERNRECT in device units whatever the mapping.
+  ASSERT_GT(StartPage(dc), 0);
+  SetMapMode(dc, MM_LOMETRIC);
+  // Black, then a half grey, then black with white inside it.
+  const DRAWPATRECT rects[] = {
+      {{10, 20}, {30, 40}, 0, 0}, {{100, 100}, {10, 10}, 2, 50}, {{200, 200}, {20, 20}, 0, 0}, {{205, 205}, {10, 10}, 1, 0}};
+  for (const DRAWPATRECT& r : rects) EXPECT_EQ(Escape(dc, DRAWPATTERNRECT, sizeof r, (LPCSTR)&r, nullptr), 1);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  const int w = 2380, h = 3408;  // A4 at 300 dpi less a sixth of an inch on each side
+  const int columns = (w + kRule - 1) / kRule, rows = (h + kRule - 1) / kRule;
+  Probe grid = probe(out, {{0, 0}, {100, 50}, {50, 100}, {2300, 3400}, {50, 50}, {2379, 3407}});
+  EXPECT_EQ(grid.width, w);
+  EXPECT_EQ(grid.height, h);
+  EXPECT_EQ(grid.dark, (long)columns * h + (long)rows * w - (long)columns * rows);
+  EXPECT_EQ(grid.colours, (std::vector<std::string>{"000000", "000000", "000000", "000000", "ffffff", "ffffff"}));
+
+  Probe square = probe(root.path() + "/grid-2.png", {{299, 299}, {300, 300}, {599, 599}, {600, 600}});
+  EXPECT_EQ(square.dark, 300L * 300);
+  EXPECT_EQ(square.colours, (std::vector<std::string>{"ffffff", "000000", "000000", "ffffff"}));
+
+  Probe pattern = probe(root.path() + "/grid-3.png", {{10, 20}, {39, 59}, {40, 60}, {109, 109}, {202, 202}, {207, 207}});
+  EXPECT_EQ(pattern.dark, 30L * 40 + 20 * 20 - 10 * 10);
+  EXPECT_EQ(pattern.colours,
+            (std::vector<std::string>{"000000", "000000", "ffffff", "808080", "000000", "ffffff"}));
+  EXPECT_FALSE(exists(root.path() + "/grid-4.png"));
+}
+
+// The value of a pdfinfo field ("Pages", "Title", "Page size").
+std::string pdf_field(const std::string& info, const std::string& name) {
+  std::istringstream in(info);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(name + ":", 0) == 0) {
+      size_t v = line.find_first_not_of(' ', name.size() + 1);
+      return v == std::string::npos ? "" : line.substr(v);
+    }
+  return "";
+}
+
+TEST(PrintOutput, APdfHasAPageForEachPageAtThePapersSizeAndTheDocumentsTitle) {
+  PrintRoot root;
+  const struct {
+    const char* what;
+    Choice choice;
+    double width, height;  // points: A4 is 210 x 297 mm
+  } cases[] = {
+      {"portrait", {}, 595.28, 841.89},
+      {"landscape", {DM_ORIENTATION, DMORIENT_LANDSCAPE}, 841.89, 595.28},
+  };
+  for (const auto& c : cases) {
+    std::string out = root.path() + "/" + c.what + ".pdf";
+    HDC dc = printer_dc("KV PDF", c.choice);
+    // "Print test" in Japanese.
+    DOCINFOA di{sizeof di, "\x88\xf3\x8d\xfc\x83\x65\x83\x58\x83\x67 1", out.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    for (int page = 1; page <= 3; ++page) {
+      ASSERT_GT(StartPage(dc), 0);
+      // A black square of page * 100 pixels at (100, 100).
+      PatBlt(dc, 100, 100, page * 100, page * 100, BLACKNESS);
+      ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+
+    std::string info;
+    ASSERT_EQ(run("pdfinfo '" + out + "'", info), 0) << c.what;
+    EXPECT_EQ(pdf_field(info, "Pages"), "3") << c.what;
+    EXPECT_EQ(pdf_field(info, "Title"), "\xe5\x8d\xb0\xe5\x88\xb7\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88 1") << c.what;
+    double pw = 0, ph = 0;
+    sscanf(pdf_field(info, "Page size").c_str(), "%lf x %lf", &pw, &ph);
+    EXPECT_NEAR(pw, c.width, 0.5) << c.what;
+    EXPECT_NEAR(ph, c.height, 0.5) << c.what;
+
+    // Rendered at 300 dpi, page 2's square lies a sixth of an inch further
+    // in (the unprintable border), 200 pixels wide.
+    std::string ignored;
+    ASSERT_EQ(run("pdftoppm -r 300 -f 2 -l 2 -png '" + out + "' '" + root.path() + "/seen'", ignored), 0);
+    Probe seen = probe(root.path() + "/seen-2.png", {{146, 146}, {152, 152}, {347, 347}, {353, 353}});
+    EXPECT_NEAR(seen.width, c.width * 300 / 72, 1) << c.what;
+    EXPECT_EQ(seen.colours, (std::vector<std::string>{"ffffff", "000000", "000000", "ffffff"})) << c.what;
+    EXPECT_NEAR(seen.dark, 200L * 200, 2 * 200 * 2) << c.what;
+  }
+}
+
+}  // namespace

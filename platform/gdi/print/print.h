@@ -1,0 +1,159 @@
+// The virtual printers, their settings and page geometry, printer DCs and
+// the page pipeline of a print job.
+#pragma once
+#include <stdio.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+#include "winspool.h"
+
+namespace kvprint {
+
+// ---- The printers (printers.cpp) ------------------------------------------
+
+enum class Output { kPdf, kPng };
+
+struct Printer {
+  const char* name;    // the device name
+  const char* driver;
+  Output output;
+};
+
+// Writes the printers into win.ini's [devices] and the first one as the
+// [windows] "device" when those entries are absent.
+void install_printers();
+// The installed printer of that device name (any case), or nullptr.
+const Printer* find_printer(const char* name);
+// The printer of a handle of OpenPrinterA, or nullptr.
+const Printer* opened_printer(HANDLE h);
+
+// ---- Settings and geometry (devmode.cpp) ------------------------------------
+
+// The private bytes after the standard part of a printer's DEVMODEA.
+constexpr int kDriverExtra = 8;
+constexpr int kDevModeSize = (int)sizeof(DEVMODEA) + kDriverExtra;
+
+// A whole settings record, private bytes included.
+struct Settings {
+  DEVMODEA dm;
+  char extra[kDriverExtra];
+};
+
+// The printer's defaults: A4 portrait, 300 dpi, one copy.
+Settings default_settings(const Printer& p);
+// The fields of in that its dmFields name, merged over s (values the
+// printer cannot take are left out). False when in's dmSize or dmDriverExtra
+// differ from the printer's (strict), or in is too short to hold the fields.
+bool merge_settings(Settings& s, const DEVMODEA& in, bool strict);
+
+// A sheet in device pixels.
+struct PageGeometry {
+  int dpi = 300;
+  int width = 0, height = 0;  // the whole sheet
+  int border = 0;             // the unprintable margin on every side
+  int printable_width() const { return width - 2 * border; }
+  int printable_height() const { return height - 2 * border; }
+};
+PageGeometry page_geometry(const DEVMODEA& dm);
+
+// The papers the printers know.
+struct Paper {
+  short code;
+  const char* name;
+  short width, height;  // tenths of a millimetre, portrait
+};
+const std::vector<Paper>& papers();
+// The resolutions the printers print at, finest first.
+const std::vector<int>& resolutions();
+
+// ---- The properties dialog (propdialog.cpp) -----------------------------------
+
+// Shows the printer's properties for s; IDOK (s changed as chosen) or IDCANCEL.
+LONG prompt_settings(HWND owner, const Printer& p, Settings& s);
+
+// ---- The page pipeline (pages.cpp, sinks.cpp) ---------------------------------
+
+// A finished page as the sink receives it.
+struct Page {
+  const uint32_t* px = nullptr;  // the printable area, 0x00RRGGBB, top row first
+  int stride = 0;                // pixels from one row to the next
+  PageGeometry geometry;
+};
+
+// The document being written: it takes the pages one by one, and is either
+// finished or discarded (leaving no file behind).
+class DocumentSink {
+ public:
+  virtual ~DocumentSink() = default;
+  virtual bool add_page(const Page& page) = 0;
+  virtual bool finish() = 0;
+  virtual void discard() = 0;
+};
+
+// Where a job's output goes: the host path of the file, or of the first
+// page's file, and whether it is a spool file (created exclusively).
+struct Destination {
+  std::string path;
+  bool spool = false;
+};
+// The document of the kind whose first (or only) file is open as f; the
+// sink owns f from now on. title is UTF-8.
+std::unique_ptr<DocumentSink> make_sink(Output kind, FILE* f, const Destination& to, const std::string& title);
+
+// Where pages are drawn: the DC's page surface. begin_page readies it for a
+// new page, end_page hands the page drawn to the sink.
+class PageSurface {
+ public:
+  virtual ~PageSurface() = default;
+  virtual bool begin_page() = 0;
+  virtual bool end_page(DocumentSink& sink) = 0;
+};
+// A raster page of the geometry selected into the memory DC dc; nullptr when
+// it cannot be made.
+std::unique_ptr<PageSurface> make_raster_page(HDC dc, const PageGeometry& g);
+
+// ---- Printer DCs and their jobs (printdc.cpp, job.cpp) ------------------------
+
+struct Job {
+  int id = 0;
+  Destination to;
+  std::unique_ptr<DocumentSink> sink;
+  bool in_page = false;
+  FILE* raw = nullptr;  // the PASSTHROUGH file, once opened
+};
+
+struct PrinterDc {
+  HDC dc = nullptr;
+  const Printer* printer = nullptr;
+  Settings settings;
+  PageGeometry geometry;
+  std::string port;  // the first port given, "" when none
+  std::unique_ptr<PageSurface> page;  // nullptr for an information context
+  ABORTPROC abort = nullptr;
+  std::unique_ptr<Job> job;
+};
+
+// What the drawing module asks of printer DCs (gdi_printer.h).
+extern const struct GDI_PRINTER_HOOKS kPrinterDcHooks;
+// The printer DC of a handle, or nullptr.
+PrinterDc* find_printer_dc(HDC dc);
+// Ends the DC's job, if any, leaving no output behind.
+void abort_job(PrinterDc& p);
+
+// ---- Output files (outfiles.cpp) ------------------------------------------------
+
+// Creates the file (exclusively with mode 0600 when exclusive), open for
+// writing; nullptr on failure.
+FILE* create_output(const std::string& path, bool exclusive);
+// A spool file for the document: $KVROOT/spool/<name>-<n><ext>, created
+// exclusively; n starts at first and counts up past names taken. The open
+// file and its path in *path, or nullptr.
+FILE* create_spool_file(const char* doc_name, int first, const char* ext, std::string* path);
+// The file of page n (1-based) of a document whose first page goes to path:
+// path itself, then "<stem>-<n><ext>".
+std::string page_file(const std::string& path, int n);
+
+}  // namespace kvprint
