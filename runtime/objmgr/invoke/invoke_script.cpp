@@ -47,10 +47,11 @@ void leave_application_event(obThis* ctx) {
 
 // The routine's group made current for its run, the caller's restored
 // after it. A group that is current already takes no group-stack entry:
-// while the group generation stands it is still loaded and becomes current
+// while the group generation (the one read before the group was found)
+// stands it is still loaded and becomes current
 // again as it is; otherwise it is looked up again by its id, as the group
 // of an entry is.
-void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run) {
+void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
   run->group = group;
   run->group_entered = 1;
   run->group_pushed = !(group && group == ctx->current_group);
@@ -59,7 +60,7 @@ void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run) {
     return;
   }
   run->group_id = group->group_id;
-  run->generation = ob_group_generation();
+  run->generation = generation;
 }
 
 void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
@@ -73,6 +74,26 @@ void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
 
 }  // namespace
 
+int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
+  *run = OB_LOOP_CALL{};
+  run->arg_count = open.arg_count;
+  invoke_hold_instance(ctx, open.inst, &run->holder);
+  OB_ROUTINE* script = open.script;
+  if (!script) {
+    const OB_PROTOTYPE* proto = invoke_symbol_proto(open.def, open.symbol);
+    uint32_t external = 0;
+    script = proto ? ob_fetch_routine(ctx, open.def, proto->code, &external) : nullptr;
+  }
+  if (!invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                           open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION)) {
+    invoke_release_instance(ctx, &run->holder, open.arg_count);
+    return OB_E_FAIL;
+  }
+  run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
+  enter_group(ctx, open.group, run, open.generation);
+  return OB_S_OK;
+}
+
 int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run) {
   obThis* ctx = call.ctx;
   OB_GROUP* group = call.script_group;
@@ -82,21 +103,10 @@ int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run) {
     def = script_of(ctx, &group, call.class_id, call.proto);
   }
   if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
-  *run = OB_LOOP_CALL{};
-  run->arg_count = call.arg_count;
-  const uint32_t style = call.event() ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
-  invoke_hold_instance(ctx, call.inst, &run->holder);
-  const bool opened =
-      call.script ? invoke_open_routine(ctx, group, def, call.script, call.proto->symbol, call.args, call.arg_count,
-                                        style)
-                  : ob_open_routine_inst(ctx, group, def, call.proto->symbol, call.args, call.arg_count, style);
-  if (!opened) {
-    invoke_release_instance(ctx, &run->holder, call.arg_count);
-    return OB_E_FAIL;
-  }
-  run->closing = call.event() && enter_application_event(ctx, call.rc, call.name);
-  if (ctx->current_routine) enter_group(ctx, group, run);
-  return OB_S_OK;
+  const ScriptOpen open{group,     def,       call.script, call.proto->symbol, call.rc, call.inst,
+                        call.name, call.event(), invoke_array_args(call.args), call.arg_count,
+                        ob_group_generation()};
+  return invoke_open_found(ctx, open, run);
 }
 
 void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {

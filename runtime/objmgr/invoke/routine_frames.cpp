@@ -23,15 +23,16 @@ namespace {
 // A local declared as any takes the argument's type as well. False when the
 // routine has fewer locals than arguments: those that have one are bound
 // all the same.
-bool bind_args(OB_ROUTINE* inst, const OT_DATA_NODE* args, uint32_t count) {
+bool bind_args(OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const OB_LOOKUP* locals = inst->locals.lookup;
   uint32_t room = locals && locals->entries ? (locals->count < locals->capacity ? locals->count : locals->capacity) : 0;
   if (room > count) room = count;
   for (uint32_t i = 0; i < room; ++i) {
     OT_DATA_NODE& local = locals->entries[i].value;
-    local.value = args[i].value;
-    local.flags = args[i].flags;
-    if (local.type == OT_ANY) local.type = args[i].type;
+    const OT_DATA_NODE& arg = args.at(i);
+    local.value = arg.value;
+    local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+    if (local.type == OT_ANY) local.type = arg.type;
   }
   return room == count;
 }
@@ -205,12 +206,12 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
 }
 
 bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
-                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+                         const CallArgs& args, uint32_t arg_count, uint32_t call_style) {
   if (!routine || !group || !def->record) return false;
   OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                call_style, arg_count, args ? arg_count : 0);
+                                call_style, arg_count, args.first ? arg_count : 0);
   if (!inst) return false;
-  if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
+  if (arg_count && (!args.first || !bind_args(inst, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     ob_pop_routine(ctx);
     return false;
@@ -224,7 +225,8 @@ OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_D
   const OB_PROTOTYPE* proto = invoke_symbol_proto(def, symbol);
   uint32_t external = 0;
   OB_ROUTINE* routine = proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
-  return invoke_open_routine(ctx, group, def, routine, symbol, args, arg_count, call_style) ? 1 : 0;
+  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1
+                                                                                                             : 0;
 }
 
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) {
