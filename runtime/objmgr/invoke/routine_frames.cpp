@@ -188,7 +188,8 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   return push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
 }
 
-OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
+// Run on every call: the frame's release is inlined into it.
+OBEXPORT __attribute__((flatten)) OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   if (ctx->watchpoints) rt_drop_local_watchpoints(ctx);
@@ -205,8 +206,10 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
   return caller ? caller->routine : nullptr;
 }
 
-bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
-                         const CallArgs& args, uint32_t arg_count, uint32_t call_style) {
+// Run on every call: the frame's push is inlined into it.
+__attribute__((flatten)) bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
+                                                  uint16_t symbol, const CallArgs& args, uint32_t arg_count,
+                                                  uint32_t call_style) {
   if (!routine || !group || !def->record) return false;
   OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
                                 call_style, arg_count, args.first ? arg_count : 0);
