@@ -61,6 +61,14 @@ inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc,
   return &route;
 }
 
+// The routine record of a kept route's script; null when the routine is no
+// script or has no code any more: the call is then prepared.
+inline OB_ROUTINE* route_script(obThis* ctx, const CallRoute& route) {
+  if (OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT || route.script_proto->code == OB_NO_INDEX)
+    return nullptr;
+  return ob_fetch_routine(ctx, route.script_def, route.script_proto->code, nullptr);
+}
+
 // Keeps a route; its generation is the one read before it was resolved.
 void call_route_keep(obThis* ctx, const CallRoute& route);
 

@@ -28,14 +28,6 @@ void free_prepared(InvokeCall& call) {
   call.group_ids = nullptr;
 }
 
-// The routine record of a kept route's script; null when the routine is no
-// script or has no code any more: the call is then prepared.
-OB_ROUTINE* route_script(obThis* ctx, const CallRoute& route) {
-  if (OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT || route.script_proto->code == OB_NO_INDEX)
-    return nullptr;
-  return ob_fetch_routine(ctx, route.script_def, route.script_proto->code, nullptr);
-}
-
 // A kept route stands for the preparation: the arguments are copied from
 // the caller's array or the expression stack into the caller's buffer,
 // those of read-only parameters marked as the caller's data. False when the
@@ -222,40 +214,6 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
   return code;
 }
-
-// Run on every call that the loop runs in its own dispatch: the route is
-// inlined into it, and the frame binds the arguments where they lie on the
-// expression stack.
-OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
-                                                                         OB_OBJECT* inst, uint16_t vtable_id,
-                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
-  // Only a kept route stands for the preparation here: a first call, and
-  // one that has to convert, goes the whole way and keeps its route.
-  if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
-  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
-  OB_ROUTINE* script = route ? route_script(ctx, *route) : nullptr;
-  if (!script) return nullptr;
-  const OB_PROTOTYPE* proto = route->routine->record;
-  const bool event = route->call_mode == OB_CALL_EVENT;
-  // The route's generation is the one that stands: the group it names is
-  // still loaded.
-  const ScriptOpen open{route->script_group,
-                        route->script_def,
-                        script,
-                        proto->symbol,
-                        rc,
-                        inst,
-                        event ? overload::proto_name(route->group, proto) : nullptr,
-                        event,
-                        invoke_stack_args(ctx, arg_count, route->readonly),
-                        arg_count,
-                        route->generation};
-  if (invoke_open_found(ctx, open, run) != OB_S_OK) return nullptr;
-  // A routed call opens the route's routine record, which is then current.
-  return ctx->current_routine->code;
-}
-
-OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { invoke_close_script(ctx, run, nullptr); }
 
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args,

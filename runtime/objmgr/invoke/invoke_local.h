@@ -91,6 +91,12 @@ inline CallArgs invoke_stack_args(const obThis* ctx, uint32_t count, uint32_t re
 bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
                          const CallArgs& args, uint32_t arg_count, uint32_t call_style);
 
+// A routine name without the mark of an event's name.
+inline const char* invoke_bare_name(const char* name) {
+  if (!name) return "";
+  return *name == '+' ? name + 1 : name;
+}
+
 // The NULL value of a type that a call answers when it returns no value.
 inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type}; }
 

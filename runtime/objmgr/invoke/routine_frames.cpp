@@ -1,7 +1,14 @@
 // Call-stack frames and routine instances: one frame and one routine
 // instance per running script call, pushed before its code block runs and
-// popped when it returns.
+// popped when it returns; and a script call's two halves around the run of
+// its block, those of the synchronous call and of a call that the loop runs
+// in its own dispatch (one unit, so that every call's steps are inlined).
+#include <strings.h>
+
+#include "../overload/overload_local.h"
+#include "call_route.h"
 #include "frame_arena.h"
+#include "invoke_dispatch.h"
 #include "invoke_local.h"
 #include "obinvoke.h"
 #include "oblookup.h"
@@ -14,6 +21,7 @@
 #include "obmgr.h"
 #include "rtdebug.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -188,8 +196,10 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   return push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
 }
 
-// Run on every call: the frame's release is inlined into it.
-OBEXPORT __attribute__((flatten)) OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
+namespace {
+
+// ob_pop_routine, run on every call.
+OB_ROUTINE* pop_frame(obThis* ctx) {
   if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   if (ctx->watchpoints) rt_drop_local_watchpoints(ctx);
@@ -206,8 +216,18 @@ OBEXPORT __attribute__((flatten)) OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) 
   return caller ? caller->routine : nullptr;
 }
 
-// Run on every call: the frame's push is inlined into it.
-__attribute__((flatten)) bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
+// ob_close_routine_inst, run on every call.
+void close_routine(obThis* ctx) {
+  int32_t returning = ctx->returning;
+  ctx->current_routine = pop_frame(ctx);
+  ctx->returning = returning;
+}
+
+}  // namespace
+
+OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); }
+
+bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
                                                   uint16_t symbol, const CallArgs& args, uint32_t arg_count,
                                                   uint32_t call_style) {
   if (!routine || !group || !def->record) return false;
@@ -216,7 +236,7 @@ __attribute__((flatten)) bool invoke_open_routine(obThis* ctx, OB_GROUP* group, 
   if (!inst) return false;
   if (arg_count && (!args.first || !bind_args(inst, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
-    ob_pop_routine(ctx);
+    pop_frame(ctx);
     return false;
   }
   ctx->current_routine = inst;
@@ -232,8 +252,143 @@ OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_D
                                                                                                              : 0;
 }
 
-OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) {
-  int32_t returning = ctx->returning;
-  ctx->current_routine = ob_pop_routine(ctx);
-  ctx->returning = returning;
+OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx); }
+
+namespace {
+
+// The class definition that has the routine's script, when it has one.
+OB_CLASS_DEF* script_of(obThis* ctx, OB_GROUP** group, uint16_t class_id, const OB_PROTOTYPE* proto) {
+  if (!proto || !ob_class_indirect(ctx, group, &class_id)) return nullptr;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, group, class_id);
+  return invoke_symbol_proto(def, proto->symbol) ? def : nullptr;
+}
+
+// A halted session still runs its application object's close event: the
+// stop flag is cleared while the outermost such call runs. A destroy event
+// of the application object ends debugger stepping.
+bool enter_application_event(obThis* ctx, OB_RUNTIME_CLASS* rc, const char* name) {
+  if (!rc->group || ctx->app_class != OB_HNDL(rc->group->group_id, rc->class_id)) return false;
+  const char* bare = invoke_bare_name(name);
+  if (ctx->halted && strcasecmp(bare, "close") == 0) {
+    ctx->stop = 0;
+    rt_vm_state(ctx)->close_nesting++;
+    return true;
+  }
+  if (strcasecmp(bare, "destroy") == 0) rt_debug_state(ctx)->step_mode = 0;
+  return false;
+}
+
+void leave_application_event(obThis* ctx) {
+  if (--rt_vm_state(ctx)->close_nesting == 0) ctx->stop = 1;
+}
+
+// The routine's group made current for its run, the caller's restored
+// after it. A group that is current already takes no group-stack entry:
+// while the group generation (the one read before the group was found)
+// stands it is still loaded and becomes current
+// again as it is; otherwise it is looked up again by its id, as the group
+// of an entry is.
+void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
+  run->group = group;
+  run->group_entered = 1;
+  run->group_pushed = !(group && group == ctx->current_group);
+  if (run->group_pushed) {
+    ob_push_current_group(ctx, group);
+    return;
+  }
+  run->group_id = group->group_id;
+  run->generation = generation;
+}
+
+void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
+  if (run->group_pushed) {
+    ob_pop_current_group(ctx, 1);
+    return;
+  }
+  ctx->group_status = 0;
+  ctx->current_group = ob_group_generation() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
+}
+
+}  // namespace
+
+int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
+  *run = OB_LOOP_CALL{};
+  run->arg_count = open.arg_count;
+  invoke_hold_instance(ctx, open.inst, &run->holder);
+  OB_ROUTINE* script = open.script;
+  if (!script) {
+    const OB_PROTOTYPE* proto = invoke_symbol_proto(open.def, open.symbol);
+    uint32_t external = 0;
+    script = proto ? ob_fetch_routine(ctx, open.def, proto->code, &external) : nullptr;
+  }
+  if (!invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                           open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION)) {
+    invoke_release_instance(ctx, &run->holder, open.arg_count);
+    return OB_E_FAIL;
+  }
+  run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
+  enter_group(ctx, open.group, run, open.generation);
+  return OB_S_OK;
+}
+
+// The halves of the synchronous call: every step is inlined into them.
+__attribute__((flatten)) int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run) {
+  obThis* ctx = call.ctx;
+  OB_GROUP* group = call.script_group;
+  OB_CLASS_DEF* def = call.script_def;
+  if (!def) {
+    group = call.group;
+    def = script_of(ctx, &group, call.class_id, call.proto);
+  }
+  if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
+  const ScriptOpen open{group,     def,       call.script, call.proto->symbol, call.rc, call.inst,
+                        call.name, call.event(), invoke_array_args(call.args), call.arg_count,
+                        ob_group_generation()};
+  return invoke_open_found(ctx, open, run);
+}
+
+__attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {
+  if (run->group_entered) leave_group(ctx, run);
+  ctx->call_entries = run->arg_count;
+  close_routine(ctx);
+  ctx->call_entries = 0;
+  if (run->closing) leave_application_event(ctx);
+  if (call) call->has_return = invoke_returned(ctx, &call->returned);
+  invoke_release_instance(ctx, &run->holder, run->arg_count);
+}
+
+// Run on every call that the loop runs in its own dispatch: the route is
+// inlined into it, and the frame binds the arguments where they lie on the
+// expression stack.
+OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
+                                                                         OB_OBJECT* inst, uint16_t vtable_id,
+                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
+  // Only a kept route stands for the preparation here: a first call, and
+  // one that has to convert, goes the whole way and keeps its route.
+  if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
+  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  OB_ROUTINE* script = route ? route_script(ctx, *route) : nullptr;
+  if (!script) return nullptr;
+  const OB_PROTOTYPE* proto = route->routine->record;
+  const bool event = route->call_mode == OB_CALL_EVENT;
+  // The route's generation is the one that stands: the group it names is
+  // still loaded.
+  const ScriptOpen open{route->script_group,
+                        route->script_def,
+                        script,
+                        proto->symbol,
+                        rc,
+                        inst,
+                        event ? overload::proto_name(route->group, proto) : nullptr,
+                        event,
+                        invoke_stack_args(ctx, arg_count, route->readonly),
+                        arg_count,
+                        route->generation};
+  if (invoke_open_found(ctx, open, run) != OB_S_OK) return nullptr;
+  // A routed call opens the route's routine record, which is then current.
+  return ctx->current_routine->code;
+}
+
+OBEXPORT __attribute__((flatten)) void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) {
+  invoke_close_script(ctx, run, nullptr);
 }
