@@ -177,8 +177,8 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
   frame->state1 = caller.instance;
   frame->state2 = caller.args;
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
-  frame->last_debug_line = rt_get_last_debug_line(ctx);
-  frame->last_trace_line = rt_get_last_trace_line(ctx);
+  frame->last_debug_line = ctx->line_cache[0];
+  frame->last_trace_line = ctx->line_cache[1];
   if (!invoke_push_frame(ctx, frame)) {
     ob_looksym_free_values(ctx, &inst->locals);
     free_frame(ctx, frame);
@@ -198,6 +198,15 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
 
 namespace {
 
+// Whether a local of the table may have a block to let go: most calls'
+// locals have none, and their release is then no call.
+bool on_heap(const OB_LOOKUP* locals) {
+  if (!locals) return false;
+  for (uint32_t i = 0; i < locals->count && i < locals->capacity; ++i)
+    if (ob_lookup_value_on_heap(&locals->entries[i].value)) return true;
+  return false;
+}
+
 // ob_pop_routine, run on every call.
 OB_ROUTINE* pop_frame(obThis* ctx) {
   if (!invoke_frame_count(ctx)) return nullptr;
@@ -209,7 +218,7 @@ OB_ROUTINE* pop_frame(obThis* ctx) {
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;
   if (frame) {
-    ob_looksym_free_values(ctx, &frame->routine->locals);
+    if (on_heap(frame->routine->locals.lookup)) ob_looksym_free_values(ctx, &frame->routine->locals);
     free_frame(ctx, frame);
   }
   OB_ROUTINE_FRAME* caller = invoke_top_frame(ctx);
