@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "../gc/rtinst_calls.h"
 #include "obinvoke.h"
 #include "obref.h"
 #include "obmgr.h"
@@ -113,7 +114,7 @@ inline void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder)
   // stack keeps it alive for the collector and the release of its last
   // reference until the call has returned.
   const bool own = inst == ctx->curr_rtinst;
-  ob_set_curr_rtinst_and_return(ctx, inst);
+  if (!rtinst::push_in_place(ctx, inst)) ob_set_curr_rtinst_and_return(ctx, inst);
   *holder = 0;
   if (!inst || own) return;
   *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
@@ -126,7 +127,7 @@ inline void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_
     ob_clear_instance_ref(ctx, holder);
     ctx->call_entries = 0;
   }
-  ob_unset_curr_rtinst_and_return(ctx);
+  rtinst::pop(ctx);
 }
 
 // The call's return slot's item, when the call has a slot.
