@@ -335,6 +335,7 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
   }
+  run->frame = invoke_top_frame(ctx);
   run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
