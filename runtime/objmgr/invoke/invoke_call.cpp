@@ -33,7 +33,7 @@ void free_prepared(InvokeCall& call) {
 // those of read-only parameters marked as the caller's data. False when the
 // route has no script to run.
 bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* args, OT_DATA_NODE* buffer) {
-  OB_ROUTINE* script = route_script(call.ctx, route);
+  OB_ROUTINE* script = route_script(route);
   if (!script) return false;
   call.group = route.group;
   call.class_id = route.class_id;

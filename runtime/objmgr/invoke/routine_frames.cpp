@@ -5,6 +5,7 @@
 // in its own dispatch (one unit, so that every call's steps are inlined).
 #include <strings.h>
 
+#include "../group/group_generation.h"
 #include "../overload/overload_local.h"
 #include "call_route.h"
 #include "frame_arena.h"
@@ -315,7 +316,8 @@ void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
     return;
   }
   ctx->group_status = 0;
-  ctx->current_group = ob_group_generation() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
+  ctx->current_group =
+      obgroup::generation_now() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
 }
 
 }  // namespace
@@ -377,7 +379,7 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTI
   // one that has to convert, goes the whole way and keeps its route.
   if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
-  OB_ROUTINE* script = route ? route_script(ctx, *route) : nullptr;
+  OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
   const OB_PROTOTYPE* proto = route->routine->record;
   const bool event = route->call_mode == OB_CALL_EVENT;
