@@ -237,9 +237,8 @@ void close_routine(obThis* ctx) {
 
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); }
 
-bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
-                                                  uint16_t symbol, const CallArgs& args, uint32_t arg_count,
-                                                  uint32_t call_style) {
+bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                         const CallArgs& args, uint32_t arg_count, uint32_t call_style) {
   if (!routine || !group || !def->record) return false;
   OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
                                 call_style, arg_count, args.first ? arg_count : 0);
@@ -253,11 +252,20 @@ bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROU
   return true;
 }
 
-OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
-                                        OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+namespace {
+
+// The routine record of a class definition's routine symbol, or null.
+OB_ROUTINE* symbol_routine(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
   const OB_PROTOTYPE* proto = invoke_symbol_proto(def, symbol);
   uint32_t external = 0;
-  OB_ROUTINE* routine = proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
+  return proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
+                                        OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+  OB_ROUTINE* routine = symbol_routine(ctx, def, symbol);
   return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1
                                                                                                              : 0;
 }
@@ -327,11 +335,7 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
   run->arg_count = open.arg_count;
   invoke_hold_instance(ctx, open.inst, &run->holder);
   OB_ROUTINE* script = open.script;
-  if (!script) {
-    const OB_PROTOTYPE* proto = invoke_symbol_proto(open.def, open.symbol);
-    uint32_t external = 0;
-    script = proto ? ob_fetch_routine(ctx, open.def, proto->code, &external) : nullptr;
-  }
+  if (!script) script = symbol_routine(ctx, open.def, open.symbol);
   if (!invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                            open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION)) {
     invoke_release_instance(ctx, &run->holder, open.arg_count);
@@ -355,7 +359,7 @@ __attribute__((flatten)) int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CA
   if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
   const ScriptOpen open{group,     def,       call.script, call.proto->symbol, call.rc, call.inst,
                         call.name, call.event(), invoke_array_args(call.args), call.arg_count,
-                        ob_group_generation()};
+                        obgroup::generation_now()};
   return invoke_open_found(ctx, open, run);
 }
 
