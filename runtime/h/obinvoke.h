@@ -136,6 +136,7 @@ typedef struct OB_LOOP_CALL {
   uint8_t group_entered;     /* the group was made current (the routine opened) */
   uint8_t group_pushed;      /* it took a group-stack entry */
   uint8_t closing;           /* the application object's close event of a halted session */
+  const struct OB_ROUTINE_FRAME* frame; /* the call's frame, the newest while the call is open */
 } OB_LOOP_CALL;
 
 /* Opens a call by slot (the arguments the topmost arg_count entries of the

@@ -154,6 +154,11 @@ OBEXPORT void OBAPI ob_remove_routine_name(obThis* ctx, OB_LOOKSYM* table, uint1
 OBEXPORT void OBAPI ob_looksym_delete_current(obThis* ctx, OB_LOOKSYM* table, uint16_t index);
 /* Frees the heap values of the entries (see the owner's entry kinds). */
 OBEXPORT void OBAPI ob_looksym_free_values(obThis* ctx, OB_LOOKSYM* table);
+/* Whether an entry's value may have a block to let go: it is set and held
+ * on the heap. ob_looksym_free_values passes every other value by. */
+static inline int ob_lookup_value_on_heap(const OT_DATA_NODE* value) {
+  return !(value->flags & OT_FLAG_NULL) && OT_STYLE(value->flags) == OT_STYLE_HEAP;
+}
 /* Key function of symbol tables: the name text of a node in the pool. */
 OBEXPORT void* OBAPI ob_looksym_keyfunc(void* node, void* names);
 /* Stored form: 6-byte header, the name pool, the lookup table. */

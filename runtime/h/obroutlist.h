@@ -56,6 +56,13 @@ static_assert(sizeof(OB_ROUTINE_HEADER) == 4, "routine header is two words");
 static_assert(sizeof(OB_ROUTINE) == 38 && offsetof(OB_ROUTINE, locals) == 16, "packed routine record");
 static_assert(sizeof(OB_ROUTLIST) == 34, "packed routine list record");
 
+/* The record of a routine id (its flag aside) in the list, or 0 beyond the
+ * records in use. */
+static inline OB_ROUTINE* ob_routlist_record(const OB_ROUTLIST* list, uint16_t routine_id) {
+  const uint32_t index = OB_ROUTINE_INDEX(routine_id);
+  return list && index < list->used ? &list->records[index] : 0;
+}
+
 OBEXPORT OB_ROUTLIST* OBAPI ob_init_routlist(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub);
 /* A list holds at most this many routines, so that no routine id equals
  * the failure answer 0xFFFF. */

@@ -8,6 +8,7 @@
 #include "obinvoke.h"
 #include "obref.h"
 #include "shgrwblk.h"
+#include "rtinst_calls.h"
 
 namespace {
 
@@ -23,58 +24,28 @@ uint32_t depth(obThis* ctx) {
   return s ? s->count : 0;
 }
 
-uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+using rtinst::word_of;
 
 }  // namespace
 
 OBEXPORT void OBAPI ob_set_curr_rtinst_and_return(obThis* ctx, OB_OBJECT* inst) {
+  if (rtinst::push_in_place(ctx, inst)) return;
   if (!ctx->rtinst_stack)
     ctx->rtinst_stack = sh_new_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), OB_RTINST_STACK_STEP,
                                       sizeof(OB_RTINST_ENTRY), static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
   SH_GRWBLK* s = stack_of(ctx);
   if (!s) return;
-  // Every call passes here: the entry is made in place while the stack has
-  // room, and grows the stack through a copy only when it has none.
+  // The stack has no room: the entry grows it through a copy.
+  if (rtinst::push_in_place(ctx, inst)) return;
   OB_RTINST_ENTRY made;
-  const bool in_place = s->count < s->capacity;
-  OB_RTINST_ENTRY* e = in_place ? &entries(ctx)[s->count] : &made;
-  memset(e, 0, sizeof *e);
-  e->return_slot.item.flags = OB_NULL_ANY_FLAGS;
-  e->return_slot.item.type = OT_ANY;
-  e->return_slot.group = OB_NO_GROUP;
-  e->saved_instance = word_of(ctx->curr_rtinst);
-  e->saved_args = word_of(ctx->curr_args);
-  e->saved_arg_count = ctx->curr_arg_count;
-  if (in_place) {
-    s->count++;
-  } else if (sh_add_to_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), s, &made,
-                              static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) < 0) {
+  rtinst::fill(ctx, &made);
+  if (sh_add_to_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), s, &made,
+                       static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) < 0)
     return;
-  }
-  ctx->curr_args = nullptr;
-  ctx->curr_arg_count = 0;
-  ctx->last_return_slot = nullptr;
-  ctx->curr_rtinst = inst;
-  ctx->return_slot = &entries(ctx)[s->count - 1].return_slot;
+  rtinst::enter(ctx, inst, s);
 }
 
-OBEXPORT void OBAPI ob_unset_curr_rtinst_and_return(obThis* ctx) {
-  ctx->last_return_slot = ctx->return_slot;
-  uint32_t n = depth(ctx);
-  if (n == 0) {
-    ctx->curr_rtinst = nullptr;
-    ctx->return_slot = nullptr;
-    ctx->curr_args = nullptr;
-    ctx->curr_arg_count = 0;
-    return;
-  }
-  OB_RTINST_ENTRY* top = &entries(ctx)[n - 1];
-  ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(top->saved_instance));
-  ctx->curr_args = reinterpret_cast<void*>(static_cast<uintptr_t>(top->saved_args));
-  ctx->curr_arg_count = top->saved_arg_count;
-  stack_of(ctx)->count = n - 1;
-  ctx->return_slot = n > 1 ? &entries(ctx)[n - 2].return_slot : nullptr;
-}
+OBEXPORT void OBAPI ob_unset_curr_rtinst_and_return(obThis* ctx) { rtinst::pop(ctx); }
 
 OBEXPORT void OBAPI ob_clear_rtinst_from_stack(obThis* ctx, OB_OBJECT* inst) {
   uint32_t w = word_of(inst);

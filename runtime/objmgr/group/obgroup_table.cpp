@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "group_generation.h"
 #include "group_local.h"
 #include "obglbsym.h"
 #include "obinst.h"
@@ -46,15 +47,11 @@ const char* extension_of(const char* entry) {
 
 }  // namespace obgroup
 
-namespace {
+uint32_t obgroup::generation = 1;
 
-uint32_t g_group_generation = 1;
+OBEXPORT uint32_t OBAPI ob_group_generation(void) { return obgroup::generation_now(); }
 
-}  // namespace
-
-OBEXPORT uint32_t OBAPI ob_group_generation(void) { return __atomic_load_n(&g_group_generation, __ATOMIC_ACQUIRE); }
-
-OBEXPORT void OBAPI ob_group_generation_raise(void) { __atomic_add_fetch(&g_group_generation, 1, __ATOMIC_ACQ_REL); }
+OBEXPORT void OBAPI ob_group_generation_raise(void) { __atomic_add_fetch(&obgroup::generation, 1, __ATOMIC_ACQ_REL); }
 
 OBEXPORT void OBAPI ob_group_init(obThis* ctx) {
   ctx->symbol_keyfunc = reinterpret_cast<void*>(ob_looksym_keyfunc);

@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include "../group/group_generation.h"
 #include "obgroup.h"
 #include "obinvoke.h"
 #include "obproto.h"
@@ -56,9 +57,17 @@ inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc,
                                         uint16_t arg_count) {
   const CallRoute& route = call_route_entry(ctx, rc, vtable_id);
   if (route.rc != rc || route.vtable_id != vtable_id || route.arg_count != arg_count ||
-      route.generation != ob_group_generation())
+      route.generation != obgroup::generation_now())
     return nullptr;
   return &route;
+}
+
+// The routine record of a kept route's script; null when the routine is no
+// script or has no code any more: the call is then prepared.
+inline OB_ROUTINE* route_script(const CallRoute& route) {
+  if (OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT || route.script_proto->code == OB_NO_INDEX)
+    return nullptr;
+  return route.script_def ? ob_routlist_record(route.script_def->routlist, route.script_proto->code) : nullptr;
 }
 
 // Keeps a route; its generation is the one read before it was resolved.

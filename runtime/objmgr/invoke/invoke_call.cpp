@@ -31,11 +31,9 @@ void free_prepared(InvokeCall& call) {
 // A kept route stands for the preparation: the arguments are copied from
 // the caller's array or the expression stack into the caller's buffer,
 // those of read-only parameters marked as the caller's data. False when the
-// routine is no script or has no code any more: the call is then prepared.
+// route has no script to run.
 bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* args, OT_DATA_NODE* buffer) {
-  if (OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT || route.script_proto->code == OB_NO_INDEX)
-    return false;
-  OB_ROUTINE* script = ob_fetch_routine(call.ctx, route.script_def, route.script_proto->code, nullptr);
+  OB_ROUTINE* script = route_script(route);
   if (!script) return false;
   call.group = route.group;
   call.class_id = route.class_id;
@@ -216,25 +214,6 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
   return code;
 }
-
-// Run on every call that the loop runs in its own dispatch: the start and
-// the route are inlined into it.
-OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
-                                                                         OB_OBJECT* inst, uint16_t vtable_id,
-                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
-  // Only a kept route stands for the preparation here: a first call, and
-  // one that has to convert, goes the whole way and keeps its route.
-  if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
-  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
-  if (!route) return nullptr;
-  InvokeCall call = start(rc, ctx, inst, vtable_id, nullptr, OB_CALL_UNKNOWN, arg_count);
-  OT_DATA_NODE buffer[kRouteArgs];
-  if (!take_route(call, *route, nullptr, buffer) || invoke_open_script(call, run) != OB_S_OK) return nullptr;
-  // A routed call opens the route's routine record, which is then current.
-  return ctx->current_routine->code;
-}
-
-OBEXPORT void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) { invoke_close_script(ctx, run, nullptr); }
 
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args,

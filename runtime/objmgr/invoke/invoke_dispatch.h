@@ -45,6 +45,25 @@ struct InvokeCall {
 // code with nothing left changed); the closing undoes it in reverse order
 // and, given the call, reads what the routine returned.
 int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run);
+
+// The opening with the script's group and class definition found: the
+// routine record when known (else the one of the symbol is fetched), the
+// arguments as the frame binds them and the group generation read before
+// the group was found.
+struct ScriptOpen {
+  OB_GROUP* group;
+  OB_CLASS_DEF* def;
+  OB_ROUTINE* script;
+  uint16_t symbol;
+  OB_RUNTIME_CLASS* rc;
+  OB_OBJECT* inst;
+  const char* name;  // read for an event only
+  bool event;
+  CallArgs args;
+  uint16_t arg_count;
+  uint32_t generation;
+};
+int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run);
 void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call);
 
 // The kinds of routine: each answers the call's result code.

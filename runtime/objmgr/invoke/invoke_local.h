@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "../gc/rtinst_calls.h"
 #include "obinvoke.h"
 #include "obref.h"
 #include "obmgr.h"
@@ -66,9 +67,36 @@ inline OB_ROUTINE_FRAME* invoke_pop_frame(obThis* ctx) {
 // else null.
 const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol);
 
+// The arguments a frame binds to its first locals: values stride bytes
+// apart from the first (an argument array, or the items of the topmost
+// expression-stack nodes), none when first is null; bit i of readonly
+// marks argument i as the caller's data (passed read-only).
+struct CallArgs {
+  const uint8_t* first;
+  uint32_t stride;
+  uint32_t readonly;
+  const OT_DATA_NODE& at(uint32_t i) const {
+    return *reinterpret_cast<const OT_DATA_NODE*>(first + i * stride);
+  }
+};
+inline CallArgs invoke_array_args(const OT_DATA_NODE* args) {
+  return CallArgs{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), 0};
+}
+// The topmost count nodes of the expression stack.
+inline CallArgs invoke_stack_args(const obThis* ctx, uint32_t count, uint32_t readonly) {
+  const auto* node = static_cast<const OT_STACK_NODE*>(ctx->expr_top) - count;
+  return CallArgs{reinterpret_cast<const uint8_t*>(&node->item), sizeof(OT_STACK_NODE), readonly};
+}
+
 // ob_open_routine_inst with the routine record already fetched.
 bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
-                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style);
+                         const CallArgs& args, uint32_t arg_count, uint32_t call_style);
+
+// A routine name without the mark of an event's name.
+inline const char* invoke_bare_name(const char* name) {
+  if (!name) return "";
+  return *name == '+' ? name + 1 : name;
+}
 
 // The NULL value of a type that a call answers when it returns no value.
 inline OT_DATA_NODE invoke_null_of(uint16_t type) { return OT_DATA_NODE{0, OB_NULL_ANY_FLAGS, type}; }
@@ -86,7 +114,7 @@ inline void invoke_hold_instance(obThis* ctx, OB_OBJECT* inst, uint32_t* holder)
   // stack keeps it alive for the collector and the release of its last
   // reference until the call has returned.
   const bool own = inst == ctx->curr_rtinst;
-  ob_set_curr_rtinst_and_return(ctx, inst);
+  if (!rtinst::push_in_place(ctx, inst)) ob_set_curr_rtinst_and_return(ctx, inst);
   *holder = 0;
   if (!inst || own) return;
   *holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
@@ -99,7 +127,7 @@ inline void invoke_release_instance(obThis* ctx, uint32_t* holder, uint32_t arg_
     ob_clear_instance_ref(ctx, holder);
     ctx->call_entries = 0;
   }
-  ob_unset_curr_rtinst_and_return(ctx);
+  rtinst::pop(ctx);
 }
 
 // The call's return slot's item, when the call has a slot.

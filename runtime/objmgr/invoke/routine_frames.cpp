@@ -1,7 +1,15 @@
 // Call-stack frames and routine instances: one frame and one routine
 // instance per running script call, pushed before its code block runs and
-// popped when it returns.
+// popped when it returns; and a script call's two halves around the run of
+// its block, those of the synchronous call and of a call that the loop runs
+// in its own dispatch (one unit, so that every call's steps are inlined).
+#include <strings.h>
+
+#include "../group/group_generation.h"
+#include "../overload/overload_local.h"
+#include "call_route.h"
 #include "frame_arena.h"
+#include "invoke_dispatch.h"
 #include "invoke_local.h"
 #include "obinvoke.h"
 #include "oblookup.h"
@@ -14,6 +22,7 @@
 #include "obmgr.h"
 #include "rtdebug.h"
 #include "rtloop.h"
+#include "rtvmstate.h"
 
 namespace {
 
@@ -23,15 +32,16 @@ namespace {
 // A local declared as any takes the argument's type as well. False when the
 // routine has fewer locals than arguments: those that have one are bound
 // all the same.
-bool bind_args(OB_ROUTINE* inst, const OT_DATA_NODE* args, uint32_t count) {
+bool bind_args(OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const OB_LOOKUP* locals = inst->locals.lookup;
   uint32_t room = locals && locals->entries ? (locals->count < locals->capacity ? locals->count : locals->capacity) : 0;
   if (room > count) room = count;
   for (uint32_t i = 0; i < room; ++i) {
     OT_DATA_NODE& local = locals->entries[i].value;
-    local.value = args[i].value;
-    local.flags = args[i].flags;
-    if (local.type == OT_ANY) local.type = args[i].type;
+    const OT_DATA_NODE& arg = args.at(i);
+    local.value = arg.value;
+    local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+    if (local.type == OT_ANY) local.type = arg.type;
   }
   return room == count;
 }
@@ -168,8 +178,8 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
   frame->state1 = caller.instance;
   frame->state2 = caller.args;
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
-  frame->last_debug_line = rt_get_last_debug_line(ctx);
-  frame->last_trace_line = rt_get_last_trace_line(ctx);
+  frame->last_debug_line = ctx->line_cache[0];
+  frame->last_trace_line = ctx->line_cache[1];
   if (!invoke_push_frame(ctx, frame)) {
     ob_looksym_free_values(ctx, &inst->locals);
     free_frame(ctx, frame);
@@ -187,7 +197,19 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
   return push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
 }
 
-OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
+namespace {
+
+// Whether a local of the table may have a block to let go: most calls'
+// locals have none, and their release is then no call.
+bool on_heap(const OB_LOOKUP* locals) {
+  if (!locals) return false;
+  for (uint32_t i = 0; i < locals->count && i < locals->capacity; ++i)
+    if (ob_lookup_value_on_heap(&locals->entries[i].value)) return true;
+  return false;
+}
+
+// ob_pop_routine, run on every call.
+OB_ROUTINE* pop_frame(obThis* ctx) {
   if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
   if (ctx->watchpoints) rt_drop_local_watchpoints(ctx);
@@ -197,38 +219,192 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) {
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;
   if (frame) {
-    ob_looksym_free_values(ctx, &frame->routine->locals);
+    if (on_heap(frame->routine->locals.lookup)) ob_looksym_free_values(ctx, &frame->routine->locals);
     free_frame(ctx, frame);
   }
   OB_ROUTINE_FRAME* caller = invoke_top_frame(ctx);
   return caller ? caller->routine : nullptr;
 }
 
+// ob_close_routine_inst, run on every call.
+void close_routine(obThis* ctx) {
+  int32_t returning = ctx->returning;
+  ctx->current_routine = pop_frame(ctx);
+  ctx->returning = returning;
+}
+
+}  // namespace
+
+OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); }
+
 bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
-                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+                         const CallArgs& args, uint32_t arg_count, uint32_t call_style) {
   if (!routine || !group || !def->record) return false;
   OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                call_style, arg_count, args ? arg_count : 0);
+                                call_style, arg_count, args.first ? arg_count : 0);
   if (!inst) return false;
-  if (arg_count && (!args || !bind_args(inst, args, arg_count))) {
+  if (arg_count && (!args.first || !bind_args(inst, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
-    ob_pop_routine(ctx);
+    pop_frame(ctx);
     return false;
   }
   ctx->current_routine = inst;
   return true;
 }
 
-OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
-                                        OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+namespace {
+
+// The routine record of a class definition's routine symbol, or null.
+OB_ROUTINE* symbol_routine(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
   const OB_PROTOTYPE* proto = invoke_symbol_proto(def, symbol);
   uint32_t external = 0;
-  OB_ROUTINE* routine = proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
-  return invoke_open_routine(ctx, group, def, routine, symbol, args, arg_count, call_style) ? 1 : 0;
+  return proto ? ob_fetch_routine(ctx, def, proto->code, &external) : nullptr;
 }
 
-OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) {
-  int32_t returning = ctx->returning;
-  ctx->current_routine = ob_pop_routine(ctx);
-  ctx->returning = returning;
+}  // namespace
+
+OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
+                                        OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
+  OB_ROUTINE* routine = symbol_routine(ctx, def, symbol);
+  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1
+                                                                                                             : 0;
+}
+
+OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx); }
+
+namespace {
+
+// The class definition that has the routine's script, when it has one.
+OB_CLASS_DEF* script_of(obThis* ctx, OB_GROUP** group, uint16_t class_id, const OB_PROTOTYPE* proto) {
+  if (!proto || !ob_class_indirect(ctx, group, &class_id)) return nullptr;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, group, class_id);
+  return invoke_symbol_proto(def, proto->symbol) ? def : nullptr;
+}
+
+// A halted session still runs its application object's close event: the
+// stop flag is cleared while the outermost such call runs. A destroy event
+// of the application object ends debugger stepping.
+bool enter_application_event(obThis* ctx, OB_RUNTIME_CLASS* rc, const char* name) {
+  if (!rc->group || ctx->app_class != OB_HNDL(rc->group->group_id, rc->class_id)) return false;
+  const char* bare = invoke_bare_name(name);
+  if (ctx->halted && strcasecmp(bare, "close") == 0) {
+    ctx->stop = 0;
+    rt_vm_state(ctx)->close_nesting++;
+    return true;
+  }
+  if (strcasecmp(bare, "destroy") == 0) rt_debug_state(ctx)->step_mode = 0;
+  return false;
+}
+
+void leave_application_event(obThis* ctx) {
+  if (--rt_vm_state(ctx)->close_nesting == 0) ctx->stop = 1;
+}
+
+// The routine's group made current for its run, the caller's restored
+// after it. A group that is current already takes no group-stack entry:
+// while the group generation (the one read before the group was found)
+// stands it is still loaded and becomes current
+// again as it is; otherwise it is looked up again by its id, as the group
+// of an entry is.
+void enter_group(obThis* ctx, OB_GROUP* group, OB_LOOP_CALL* run, uint32_t generation) {
+  run->group = group;
+  run->group_entered = 1;
+  run->group_pushed = !(group && group == ctx->current_group);
+  if (run->group_pushed) {
+    ob_push_current_group(ctx, group);
+    return;
+  }
+  run->group_id = group->group_id;
+  run->generation = generation;
+}
+
+void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
+  if (run->group_pushed) {
+    ob_pop_current_group(ctx, 1);
+    return;
+  }
+  ctx->group_status = 0;
+  ctx->current_group =
+      obgroup::generation_now() == run->generation ? run->group : ob_group_data_srch(ctx, run->group_id);
+}
+
+}  // namespace
+
+int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
+  *run = OB_LOOP_CALL{};
+  run->arg_count = open.arg_count;
+  invoke_hold_instance(ctx, open.inst, &run->holder);
+  OB_ROUTINE* script = open.script;
+  if (!script) script = symbol_routine(ctx, open.def, open.symbol);
+  if (!invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                           open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION)) {
+    invoke_release_instance(ctx, &run->holder, open.arg_count);
+    return OB_E_FAIL;
+  }
+  run->frame = invoke_top_frame(ctx);
+  run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
+  enter_group(ctx, open.group, run, open.generation);
+  return OB_S_OK;
+}
+
+// The halves of the synchronous call: every step is inlined into them.
+__attribute__((flatten)) int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run) {
+  obThis* ctx = call.ctx;
+  OB_GROUP* group = call.script_group;
+  OB_CLASS_DEF* def = call.script_def;
+  if (!def) {
+    group = call.group;
+    def = script_of(ctx, &group, call.class_id, call.proto);
+  }
+  if (!def) return call.event() ? OB_S_NO_SCRIPT : OB_E_NOT_FOUND;
+  const ScriptOpen open{group,     def,       call.script, call.proto->symbol, call.rc, call.inst,
+                        call.name, call.event(), invoke_array_args(call.args), call.arg_count,
+                        obgroup::generation_now()};
+  return invoke_open_found(ctx, open, run);
+}
+
+__attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {
+  if (run->group_entered) leave_group(ctx, run);
+  ctx->call_entries = run->arg_count;
+  close_routine(ctx);
+  ctx->call_entries = 0;
+  if (run->closing) leave_application_event(ctx);
+  if (call) call->has_return = invoke_returned(ctx, &call->returned);
+  invoke_release_instance(ctx, &run->holder, run->arg_count);
+}
+
+// Run on every call that the loop runs in its own dispatch: the route is
+// inlined into it, and the frame binds the arguments where they lie on the
+// expression stack.
+OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
+                                                                         OB_OBJECT* inst, uint16_t vtable_id,
+                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
+  // Only a kept route stands for the preparation here: a first call, and
+  // one that has to convert, goes the whole way and keeps its route.
+  if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
+  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  OB_ROUTINE* script = route ? route_script(*route) : nullptr;
+  if (!script) return nullptr;
+  const OB_PROTOTYPE* proto = route->routine->record;
+  const bool event = route->call_mode == OB_CALL_EVENT;
+  // The route's generation is the one that stands: the group it names is
+  // still loaded.
+  const ScriptOpen open{route->script_group,
+                        route->script_def,
+                        script,
+                        proto->symbol,
+                        rc,
+                        inst,
+                        event ? overload::proto_name(route->group, proto) : nullptr,
+                        event,
+                        invoke_stack_args(ctx, arg_count, route->readonly),
+                        arg_count,
+                        route->generation};
+  if (invoke_open_found(ctx, open, run) != OB_S_OK) return nullptr;
+  // A routed call opens the route's routine record, which is then current.
+  return ctx->current_routine->code;
+}
+
+OBEXPORT __attribute__((flatten)) void OBAPI ob_close_loop_call(obThis* ctx, OB_LOOP_CALL* run) {
+  invoke_close_script(ctx, run, nullptr);
 }

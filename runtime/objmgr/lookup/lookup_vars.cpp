@@ -85,8 +85,7 @@ OBEXPORT void OBAPI ob_looksym_free_values(obThis* ctx, OB_LOOKSYM* table) {
   if (!lookup) return;
   for (uint32_t i = 0; i < lookup->count && i < lookup->capacity; ++i) {
     OT_DATA_NODE* value = &lookup->entries[i].value;
-    // Only a value that is set and held on the heap has a block to let go.
-    if ((value->flags & OT_FLAG_NULL) || OT_STYLE(value->flags) != OT_STYLE_HEAP) continue;
+    if (!ob_lookup_value_on_heap(value)) continue;
     if (holds_value(*value) && ot_type_loc(ctx, value) == 1) ot_free_out_node(ctx, value);
   }
 }

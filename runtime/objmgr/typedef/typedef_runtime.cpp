@@ -121,7 +121,5 @@ OBEXPORT int OBAPI ob_bind_runtime_class_natives(obThis* ctx, OB_GROUP* group, O
 
 OBEXPORT OB_ROUTINE* OBAPI ob_fetch_routine(obThis*, OB_CLASS_DEF* def, uint16_t routine_id, uint32_t* external) {
   if (external) *external = routine_id >> 15;
-  uint32_t index = routine_id & OB_ROUTINE_INDEX_MASK;
-  if (!def || !def->routlist || index >= def->routlist->used) return nullptr;
-  return &def->routlist->records[index];
+  return def ? ob_routlist_record(def->routlist, routine_id) : nullptr;
 }

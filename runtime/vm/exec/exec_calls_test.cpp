@@ -127,6 +127,47 @@ TEST_F(LoopCallTest, ASecondCallRunsInTheCallersLoopAndSeesWhatTheFirstSaw) {
   EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
 }
 
+// The arguments a called routine's locals take, by the first parameter's
+// pass mode: the call in the caller's loop binds them where they lie on the
+// expression stack, and they carry what the first call's prepared copies
+// carry (a read-only argument is marked as the caller's data).
+TEST_F(LoopCallTest, ACallInTheCallersLoopBindsItsArgumentsAsTheFirstCallDoes) {
+  const struct {
+    const char* outer;
+    const char* inner;
+    int32_t mode;
+    uint32_t marked;  // the mark of the first argument
+  } cases[] = {{"ue_by_value", "ue_value", OB_PASS_VALUE, 0},
+               {"ue_by_readonly", "ue_readonly", OB_PASS_READONLY, OT_FLAG_REFMASK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inner);
+    const uint16_t outer = event(c.outer, "long");
+    const uint16_t inner = event(c.inner, "long", {{"long", "al_a", c.mode}, {"long", "al_b", OB_PASS_VALUE}});
+    script(outer, {});
+    script(inner, {OT_LONG, OT_LONG});
+    const std::vector<uint16_t> call =
+        words(push_long(7), push_long(8), call_op(inner, 2), std::vector<uint16_t>{SM_POP_N_TIMES, 2});
+    set_code(outer, words(call, call, push_long(1), return_top()));
+    set_code(inner, words(probe_op(), push_long(2), return_top()));
+    count_guards();
+    probes_.clear();
+    guards_.clear();
+    ASSERT_EQ(exec(outer, {}), RT_EXEC_RAN);
+    ASSERT_EQ(probes_.size(), 2u);
+    ASSERT_EQ(guards_, (std::vector<uint32_t>{2, 1})) << "the second call runs in the caller's loop";
+    for (const ProbeRun& run : probes_) {
+      ASSERT_EQ(run.args.size(), 2u);
+      EXPECT_EQ(run.args[0].value, 7u);
+      EXPECT_EQ(run.args[1].value, 8u);
+      EXPECT_EQ(run.args[0].flags & OT_FLAG_REFMASK, c.marked);
+      EXPECT_EQ(run.args[1].flags & OT_FLAG_REFMASK, 0u);
+    }
+    EXPECT_EQ(probes_[1].args[0].flags, probes_[0].args[0].flags);
+    EXPECT_EQ(probes_[1].args[1].flags, probes_[0].args[1].flags);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
+}
+
 // A runtime error in a called routine: outer probes, calls inner, probes
 // again; inner probes and fails. Each way stops both routines, reports the
 // same error and gives back every frame, entry and block.

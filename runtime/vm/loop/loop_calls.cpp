@@ -76,7 +76,8 @@ int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
   Level& level = levels.at[levels.count - 1];
   ob_close_loop_call(ctx, &level.call);
   levels.count--;
-  int32_t ok = ot_settle_invoke(ctx, answer);
+  // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
+  int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
   if (ok == 1) ok = ot_take_call_result(ctx, level.caller_result);
   return ok;
 }
@@ -87,16 +88,15 @@ bool wants_debug_copy(const obThis* ctx) {
   return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || debug_state_on(ctx);
 }
 
-CallerState enter_block(obThis* ctx) {
+CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
   const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block,
                           ctx->expr_base ? rt_stack_depth(ctx) : 0};
   ctx->line_cache[0] = RT_NO_LINE;
   ctx->line_cache[1] = RT_NO_LINE;
   ctx->line_index = 0;
-  // The group and class the block runs in: those of the newest frame (the
-  // caller pushed it); the group stays the current one when the frame
-  // names none.
-  if (const OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx)) {
+  // The group and class the block runs in: those of its frame (the caller
+  // pushed it); the group stays the current one when the frame names none.
+  if (frame) {
     if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
     ctx->run_class = frame->class_id;
   }
@@ -145,7 +145,7 @@ __attribute__((flatten)) Opened open_call(obThis* ctx, const uint16_t* instructi
   levels.count++;
   level.caller_result = caller_result;
   level.result = OT_STACK_NODE{};
-  level.caller = enter_block(ctx);
+  level.caller = enter_block(ctx, level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
   if (!ctx->halted && ctx->stop) {

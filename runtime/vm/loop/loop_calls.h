@@ -36,9 +36,9 @@ struct CallerState {
   uint32_t depth;  // expression-stack nodes in use
 };
 
-// Saves the caller's state, clears the line caches and makes the newest
-// frame's group and class the running ones.
-CallerState enter_block(obThis* ctx);
+// Saves the caller's state, clears the line caches and makes the group and
+// class of the block's frame (the newest, or none) the running ones.
+CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame);
 // The caller's state back, the returning flag cleared.
 void restore_caller(obThis* ctx, const CallerState& saved);
 // Makes the block the running one from its start, with room on the

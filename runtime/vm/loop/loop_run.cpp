@@ -388,7 +388,7 @@ OBEXPORT RT_DEBUG_CHECK OBAPI rt_set_debug_check(RT_DEBUG_CHECK check) {
 }
 
 OBEXPORT int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/, OB_PCODE_BLK* block) {
-  const loopcall::CallerState saved = loopcall::enter_block(ctx);
+  const loopcall::CallerState saved = loopcall::enter_block(ctx, ob_call_stack_top(ctx));
   if (!ctx->halted && ctx->stop) {
     loopcall::restore_caller(ctx, saved);
     return RT_LOOP_ERROR_PENDING;

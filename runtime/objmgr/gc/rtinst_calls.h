@@ -1,0 +1,76 @@
+// The running-instance stack's two steps of every call, in line: the
+// entry made while the stack has room, and the entry taken off again.
+// ob_set_curr_rtinst_and_return and ob_unset_curr_rtinst_and_return are
+// these steps, the first growing the stack when it has no room.
+#ifndef KV_RTINST_CALLS_H
+#define KV_RTINST_CALLS_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include "obinvoke.h"
+#include "obref.h"
+#include "shgrwblk.h"
+
+namespace rtinst {
+
+inline uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+inline OB_RTINST_ENTRY* entries_of(const SH_GRWBLK* s) { return static_cast<OB_RTINST_ENTRY*>(s->data); }
+
+// A call's entry: the caller's current instance and arguments saved, the
+// return slot NULL any.
+inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
+  memset(e, 0, sizeof *e);
+  e->return_slot.item.flags = OB_NULL_ANY_FLAGS;
+  e->return_slot.item.type = OT_ANY;
+  e->return_slot.group = OB_NO_GROUP;
+  e->saved_instance = word_of(ctx->curr_rtinst);
+  e->saved_args = word_of(ctx->curr_args);
+  e->saved_arg_count = ctx->curr_arg_count;
+}
+
+// The call's instance current, with no arguments, and the newest entry's
+// slot the call's return slot.
+inline void enter(obThis* ctx, OB_OBJECT* inst, const SH_GRWBLK* s) {
+  ctx->curr_args = nullptr;
+  ctx->curr_arg_count = 0;
+  ctx->last_return_slot = nullptr;
+  ctx->curr_rtinst = inst;
+  ctx->return_slot = &entries_of(s)[s->count - 1].return_slot;
+}
+
+// The entry made in place; false when the stack has no room (or none yet).
+inline bool push_in_place(obThis* ctx, OB_OBJECT* inst) {
+  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  if (!s || s->count >= s->capacity) return false;
+  fill(ctx, &entries_of(s)[s->count]);
+  s->count++;
+  enter(ctx, inst, s);
+  return true;
+}
+
+// The newest entry off: the caller's instance and arguments current again,
+// the call's slot the last one, the caller's slot the return slot.
+inline void pop(obThis* ctx) {
+  ctx->last_return_slot = ctx->return_slot;
+  auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  const uint32_t n = s ? s->count : 0;
+  if (n == 0) {
+    ctx->curr_rtinst = nullptr;
+    ctx->return_slot = nullptr;
+    ctx->curr_args = nullptr;
+    ctx->curr_arg_count = 0;
+    return;
+  }
+  const OB_RTINST_ENTRY* top = &entries_of(s)[n - 1];
+  ctx->curr_rtinst = reinterpret_cast<void*>(static_cast<uintptr_t>(top->saved_instance));
+  ctx->curr_args = reinterpret_cast<void*>(static_cast<uintptr_t>(top->saved_args));
+  ctx->curr_arg_count = top->saved_arg_count;
+  s->count = n - 1;
+  ctx->return_slot = n > 1 ? &entries_of(s)[n - 2].return_slot : nullptr;
+}
+
+}  // namespace rtinst
+
+#endif
