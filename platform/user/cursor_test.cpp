@@ -1,6 +1,7 @@
 // The system cursors: shared handles by IDC_* id, the cursors of the
 // system classes, and the cursor the mouse sets over the parts of a window.
 #include "errhandlingapi.h"
+#include "icon_record.h"
 #include "winerror.h"
 #include "wm_fixture.h"
 
@@ -17,6 +18,10 @@ TEST_F(CursorTest, LoadCursorSharesOneHandleForEachSystemId) {
     HCURSOR c = LoadCursorA(nullptr, id);
     ASSERT_NE(nullptr, c) << (ULONG_PTR)id;
     EXPECT_EQ(c, LoadCursorA(nullptr, id)) << "shared";
+    const IconRecord* record = icon_record(c);
+    ASSERT_NE(nullptr, record) << (ULONG_PTR)id;
+    EXPECT_FALSE(record->icon);
+    EXPECT_TRUE(record->shared);
     for (HCURSOR other : seen) EXPECT_NE(other, c) << (ULONG_PTR)id;
     seen.push_back(c);
   }
