@@ -2,6 +2,7 @@
 // system classes, and the cursor the mouse sets over the parts of a window.
 #include "errhandlingapi.h"
 #include "icon_record.h"
+#include "libloaderapi.h"
 #include "winerror.h"
 #include "wm_fixture.h"
 
@@ -25,14 +26,19 @@ TEST_F(CursorTest, LoadCursorSharesOneHandleForEachSystemId) {
     for (HCURSOR other : seen) EXPECT_NE(other, c) << (ULONG_PTR)id;
     seen.push_back(c);
   }
+  // A module's cursors are its own: it is asked, not the system.
   struct Bad {
     HINSTANCE instance;
     LPCSTR name;
-  } bad[] = {{nullptr, MAKEINTRESOURCEA(1)}, {nullptr, "arrow"}, {(HINSTANCE)0x400000, IDC_ARROW}};
+    DWORD error;
+  } bad[] = {{nullptr, MAKEINTRESOURCEA(1), ERROR_RESOURCE_NAME_NOT_FOUND},
+             {nullptr, "arrow", ERROR_RESOURCE_NAME_NOT_FOUND},
+             {(HINSTANCE)0x400000, IDC_ARROW, ERROR_MOD_NOT_FOUND},
+             {GetModuleHandleA(nullptr), IDC_ARROW, ERROR_RESOURCE_NAME_NOT_FOUND}};
   for (const Bad& b : bad) {
     SetLastError(0);
     EXPECT_EQ(nullptr, LoadCursorA(b.instance, b.name));
-    EXPECT_EQ((DWORD)ERROR_RESOURCE_NAME_NOT_FOUND, GetLastError());
+    EXPECT_EQ(b.error, GetLastError()) << (ULONG_PTR)b.instance;
   }
   HCURSOR before = GetCursor();
   HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
