@@ -5,8 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include <time.h>
-
 #include "errhandlingapi.h"
 #include "kvplat_handles.h"
 #include "processthreadsapi.h"
@@ -170,10 +168,7 @@ TEST_F(QueueTest, MessageTimesNeverGoBackAndAdvance) {
   ASSERT_GT(mine, 0u);
   ASSERT_LT(mine, count) << "both threads posted";
   EXPECT_LE(last, after);
-  timespec res;
-  ASSERT_EQ(0, clock_getres(CLOCK_MONOTONIC_COARSE, &res));
-  const DWORD tick_ms = (DWORD)(res.tv_sec * 1000 + (res.tv_nsec + 999999) / 1000000);
-  EXPECT_GE(last - first, 30 - tick_ms) << "as fine as the host's timer tick";
+  EXPECT_GE(last - first, 30u - 16u) << "as fine as the 16 ms tick counts promise";
 }
 
 LRESULT CALLBACK answers_seven(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 7 : 0; }

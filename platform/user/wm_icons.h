@@ -11,6 +11,8 @@ HICON wm_icon_add(IconRecord* record);
 // the XOR image and below it the AND mask); nullptr with
 // ERROR_INVALID_PARAMETER when it is none GDI reads.
 IconRecord* wm_icon_of_image(const BYTE* data, DWORD size, BOOL icon);
+// Takes a shared handle out of the live ones and answers its record.
+IconRecord* wm_icon_take_shared(HICON h);
 // Frees the record and its bitmaps.
 void wm_icon_free(IconRecord* record);
 // The shared handle of a system icon (an IDI_* id), nullptr for another.
