@@ -4,6 +4,7 @@
 // loaded. LR_SHARED hands out one handle for each image, kept until the end.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -94,6 +95,9 @@ void scale(IconRecord* r, int width, int height) {
 HICON load_icon(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, UINT load) {
   if (!cx && (load & LR_DEFAULTSIZE)) cx = GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON);
   if (!cy && (load & LR_DEFAULTSIZE)) cy = GetSystemMetrics(cursor ? SM_CYCURSOR : SM_CYICON);
+  // One side given: a square.
+  if (!cy) cy = cx;
+  if (!cx) cx = cy;
   DWORD size = 0;
   const BYTE* group = resource(module, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, &size);
   if (!group) return nullptr;
