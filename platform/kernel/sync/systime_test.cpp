@@ -188,25 +188,17 @@ TEST_F(ZoneTest, LocalTimeFollowsTz) {
   }
 }
 
-// Tick counts promise to be as fine as 16 ms: they may lag the time by up
-// to that much (the host's timer tick, late under load).
-constexpr ULONGLONG kTickPromiseMs = 16;
-
 TEST(Clocks, TickCountsAndPerformanceCounterMoveForward) {
   LARGE_INTEGER freq, c0, c1;
   ASSERT_TRUE(QueryPerformanceFrequency(&freq));
   EXPECT_EQ(freq.QuadPart, 10000000);
-  timespec res;
-  ASSERT_EQ(0, clock_getres(CLOCK_MONOTONIC_COARSE, &res));
-  EXPECT_LE(res.tv_sec * 1000 + res.tv_nsec / 1000000, (long long)kTickPromiseMs) << "the host's timer tick";
   ULONGLONG t0 = GetTickCount64();
   DWORD low = GetTickCount();
   QueryPerformanceCounter(&c0);
   Sleep(20);
   QueryPerformanceCounter(&c1);
   ULONGLONG t1 = GetTickCount64();
-  // The end of the sleep may be read up to the promised resolution late.
-  EXPECT_GE(t1 - t0, 20u - kTickPromiseMs);
+  EXPECT_GE(t1 - t0, 19u);
   EXPECT_GE(c1.QuadPart - c0.QuadPart, 20 * freq.QuadPart / 1000 - 1);
   EXPECT_GE(low, (DWORD)t0);  // the 32-bit count is the low half of the 64-bit one
   EXPECT_LE(low, (DWORD)t1);
@@ -215,8 +207,8 @@ TEST(Clocks, TickCountsAndPerformanceCounterMoveForward) {
 TEST(Clocks, TickCountsNeverGoBackAndAdvanceWithTime) {
   LARGE_INTEGER freq, start, now;
   QueryPerformanceFrequency(&freq);
+  const ULONGLONG first = GetTickCount64();  // read before start
   QueryPerformanceCounter(&start);
-  const ULONGLONG first = GetTickCount64();
   ULONGLONG last = first;
   do {
     ULONGLONG t = GetTickCount64();
@@ -224,5 +216,7 @@ TEST(Clocks, TickCountsNeverGoBackAndAdvanceWithTime) {
     last = t;
     QueryPerformanceCounter(&now);
   } while (now.QuadPart - start.QuadPart < 30 * freq.QuadPart / 1000);
-  EXPECT_GE(last - first, 30u - kTickPromiseMs);
+  const ULONGLONG final_count = GetTickCount64();  // read after now
+  const LONGLONG elapsed_ms = (now.QuadPart - start.QuadPart) * 1000 / freq.QuadPart;
+  EXPECT_GE((LONGLONG)(final_count - first), elapsed_ms - 1) << "whole milliseconds";
 }
