@@ -132,6 +132,50 @@ TEST_F(QueueTest, PostsToAnotherThreadReachItsQueue) {
   CloseHandle(ready);
 }
 
+// Message times are tick counts: they never go back in the order the
+// queue hands the messages out, though two threads post them, and they
+// advance with the time.
+TEST_F(QueueTest, MessageTimesNeverGoBackAndAdvance) {
+  HWND window = make(WS_POPUP);
+  const DWORD before = GetTickCount();
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    while (!stop) {
+      PostMessageA(window, WM_USER + 1, 0, 0);
+      Sleep(1);
+    }
+  });
+  // This thread's first message is stamped before first_posted, its last
+  // one after last_posting.
+  LARGE_INTEGER freq, first_posted, last_posting;
+  QueryPerformanceFrequency(&freq);
+  PostMessageA(window, WM_USER, 0, 0);
+  QueryPerformanceCounter(&first_posted);
+  do {
+    Sleep(1);
+    QueryPerformanceCounter(&last_posting);
+    PostMessageA(window, WM_USER, 0, 0);
+  } while (last_posting.QuadPart - first_posted.QuadPart < 30 * freq.QuadPart / 1000);
+  stop = true;
+  other.join();
+  const DWORD after = GetTickCount();
+  MSG m;
+  DWORD last = before, first_mine = 0, last_mine = 0;
+  size_t count = 0, mine = 0;
+  while (PeekMessageA(&m, window, 0, 0, PM_REMOVE)) {
+    ++count;
+    ASSERT_GE(m.time, last) << "message " << count;
+    last = m.time;
+    if (m.message != WM_USER) continue;
+    if (mine++ == 0) first_mine = m.time;
+    last_mine = m.time;
+  }
+  ASSERT_LT(mine, count) << "both threads posted";
+  EXPECT_LE(last, after);
+  const LONGLONG apart_ms = (last_posting.QuadPart - first_posted.QuadPart) * 1000 / freq.QuadPart;
+  EXPECT_GE((LONGLONG)(last_mine - first_mine), apart_ms - 1) << "whole milliseconds";
+}
+
 LRESULT CALLBACK answers_seven(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 7 : 0; }
 LRESULT CALLBACK answers_nine(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 9 : 0; }
 

@@ -10,6 +10,14 @@ inline int64_t kv_monotonic_ns() {
   return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
+// Milliseconds of the monotonic clock. The sum avoids a 64-bit division,
+// which costs more than the read on i386.
+inline uint64_t kv_monotonic_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (uint64_t)ts.tv_sec * 1000 + (uint32_t)ts.tv_nsec / 1000000u;
+}
+
 // The tick source of tick counts, message times, timers and wait time-outs:
 // the monotonic clock, or the virtual clock while tests have switched it on
 // (kvplat_clock.h).

@@ -113,9 +113,14 @@ void kvplat_clock_advance(DWORD milliseconds) {
   kv_wait_clock_moved();
 }
 
-DWORD WINAPI GetTickCount(void) { return (DWORD)GetTickCount64(); }
+// Tick counts stamp every message: the monotonic clock's milliseconds
+// without a 64-bit division; the virtual clock's from its nanoseconds.
+static inline ULONGLONG tick_count() { return g_virtual.load() ? (ULONGLONG)(g_virtual_ns.load() / 1000000) : kv_monotonic_ms(); }
 
-ULONGLONG WINAPI GetTickCount64(void) { return (ULONGLONG)(kv_clock_ns() / 1000000); }
+ULONGLONG WINAPI GetTickCount64(void) { return tick_count(); }
+
+// Its own copy of the count, without a call through the export table.
+DWORD WINAPI GetTickCount(void) { return (DWORD)tick_count(); }
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
   lpPerformanceCount->QuadPart = kv_monotonic_ns() / 100;

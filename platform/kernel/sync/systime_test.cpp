@@ -203,3 +203,20 @@ TEST(Clocks, TickCountsAndPerformanceCounterMoveForward) {
   EXPECT_GE(low, (DWORD)t0);  // the 32-bit count is the low half of the 64-bit one
   EXPECT_LE(low, (DWORD)t1);
 }
+
+TEST(Clocks, TickCountsNeverGoBackAndAdvanceWithTime) {
+  LARGE_INTEGER freq, start, now;
+  QueryPerformanceFrequency(&freq);
+  const ULONGLONG first = GetTickCount64();  // read before start
+  QueryPerformanceCounter(&start);
+  ULONGLONG last = first;
+  do {
+    ULONGLONG t = GetTickCount64();
+    ASSERT_GE(t, last);
+    last = t;
+    QueryPerformanceCounter(&now);
+  } while (now.QuadPart - start.QuadPart < 30 * freq.QuadPart / 1000);
+  const ULONGLONG final_count = GetTickCount64();  // read after now
+  const LONGLONG elapsed_ms = (now.QuadPart - start.QuadPart) * 1000 / freq.QuadPart;
+  EXPECT_GE((LONGLONG)(final_count - first), elapsed_ms - 1) << "whole milliseconds";
+}
