@@ -40,8 +40,6 @@ void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
 
 LPARAM text(const char* s) { return (LPARAM)s; }
 
-// UNFINISHED: the combo box paints nothing of its own yet (no face, no
-// button); its picture joins these once it does.
 const Picture kPictures[] = {
     {"buttons",
      {200, 150},
@@ -97,6 +95,29 @@ const Picture kPictures[] = {
            {LB_ADDSTRING, 0, text("Three")},
            {LB_SETSEL, TRUE, 0},
            {LB_SETSEL, TRUE, 2}}},
+     }},
+    {"combobox",
+     {220, 150},
+     {
+         {"combobox", "", CBS_SIMPLE,
+          {8, 8, 100, 80},
+          {{CB_ADDSTRING, 0, text("Apple")}, {CB_ADDSTRING, 0, text("Banana")}, {CB_SETCURSEL, 1, 0}}},
+         {"combobox", "", CBS_DROPDOWN, {112, 8, 212, 100}, {{WM_SETTEXT, 0, text("Typed")}}},
+         {"combobox", "", CBS_DROPDOWNLIST,
+          {112, 36, 212, 100},
+          {{CB_ADDSTRING, 0, text("Chosen")}, {CB_SETCURSEL, 0, 0}},
+          true},
+         {"combobox", "", CBS_DROPDOWNLIST | WS_DISABLED,
+          {112, 64, 212, 100},
+          {{CB_ADDSTRING, 0, text("Disabled")}, {CB_SETCURSEL, 0, 0}}},
+         // A sibling the dropped list lies over.
+         {"static", "Under the list", SS_LEFT, {8, 110, 100, 140}, {}},
+         {"combobox", "", CBS_DROPDOWNLIST,
+          {8, 88, 100, 146},
+          {{CB_ADDSTRING, 0, text("One")},
+           {CB_ADDSTRING, 0, text("Two")},
+           {CB_SETCURSEL, 1, 0},
+           {CB_SHOWDROPDOWN, TRUE, 0}}},
      }},
     {"static",
      {200, 100},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "wingdi.h"
 #include "winuser.h"
@@ -30,11 +31,17 @@ class PaintedControlTest : public ::testing::Test {
     static HBRUSH b = nullptr;
     return b;
   }
+  // What the parent was asked to draw, in order.
+  static std::vector<DRAWITEMSTRUCT>& drawn_items() {
+    static std::vector<DRAWITEMSTRUCT> d;
+    return d;
+  }
   static LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_MEASUREITEM) {
       ((MEASUREITEMSTRUCT*)lparam)->itemHeight = 20;
       return TRUE;
     }
+    if (msg == WM_DRAWITEM) drawn_items().push_back(*(const DRAWITEMSTRUCT*)lparam);
     if (msg == WM_DRAWITEM && owner_brush()) {
       const auto* d = (const DRAWITEMSTRUCT*)lparam;
       FillRect(d->hDC, &d->rcItem, (d->itemState & ODS_SELECTED) ? GetSysColorBrush(COLOR_HIGHLIGHT) : owner_brush());
@@ -63,6 +70,7 @@ class PaintedControlTest : public ::testing::Test {
   }
   void SetUp() override {
     colour_brush() = owner_brush() = nullptr;
+    drawn_items().clear();
     parent_ = CreateWindowExA(0, "KvPaintParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
                               nullptr, nullptr);
     ASSERT_TRUE(parent_);
