@@ -1,6 +1,7 @@
 // Static controls: hit testing, the SS_NOTIFY notifications, images by kind,
 // owner drawing, text and styles.
 #include "control_fixture.h"
+#include "wingdi.h"
 
 namespace {
 
@@ -42,6 +43,44 @@ TEST_F(StaticTest, ImageIsKeptOnlyForTheKindThatShowsIt) {
     EXPECT_EQ(c.kept ? (LRESULT)first : 0, SendMessageA(s, STM_SETIMAGE, c.type, (LPARAM)second)) << "the old one";
     DestroyWindow(s);
   }
+}
+
+TEST_F(StaticTest, ABitmapControlTakesItsBitmapsSize) {
+  HBITMAP made = CreateBitmap(24, 13, 1, 32, nullptr);
+  struct Case {
+    const char* what;
+    DWORD style;
+    LPCSTR text;
+    HBITMAP set;  // by STM_SETIMAGE after creation
+    SIZE client;
+    bool loaded;  // the control holds a bitmap of its own
+  } cases[] = {
+      {"set by message", SS_BITMAP, "", made, {24, 13}, false},
+      {"with a border", SS_BITMAP | WS_BORDER, "", made, {24, 13}, false},
+      {"named by its text", SS_BITMAP, "#101", nullptr, {6, 3}, true},
+      {"a name no resource has", SS_BITMAP, "#999", nullptr, {80, 20}, false},
+      {"a handle that is no bitmap", SS_BITMAP, "", (HBITMAP)GetStockObject(WHITE_BRUSH), {80, 20}, false},
+      {"a text control", SS_LEFT, "#101", made, {80, 20}, false},
+  };
+  for (const Case& c : cases) {
+    HWND s = make("static", c.style, 80, 20, 100, c.text);
+    ASSERT_TRUE(s) << c.what;
+    if (c.set) SendMessageA(s, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)c.set);
+    RECT client, window;
+    GetClientRect(s, &client);
+    GetWindowRect(s, &window);
+    EXPECT_EQ((std::vector<LONG>{c.client.cx, c.client.cy}), (std::vector<LONG>{client.right, client.bottom}))
+        << c.what;
+    int border = (c.style & WS_BORDER) ? 2 : 0;
+    EXPECT_EQ(client.right + border, window.right - window.left) << c.what;
+    POINT corner = {window.left, window.top};
+    ScreenToClient(parent_, &corner);
+    EXPECT_EQ((std::vector<LONG>{10, 10}), (std::vector<LONG>{corner.x, corner.y})) << c.what << ": in its place";
+    HANDLE held = (HANDLE)SendMessageA(s, STM_GETIMAGE, IMAGE_BITMAP, 0);
+    EXPECT_EQ(c.loaded, held != nullptr && held != c.set) << c.what;
+    DestroyWindow(s);
+  }
+  DeleteObject(made);
 }
 
 TEST_F(StaticTest, IconMessagesAreTheIconImage) {
