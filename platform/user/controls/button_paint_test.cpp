@@ -35,6 +35,33 @@ TEST_F(ButtonPaintTest, PushButtonsShowTheirStateInTheirEdges) {
   }
 }
 
+TEST_F(ButtonPaintTest, FlatButtonsDrawTheirFaceAndMarksFlat) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    WPARAM check;
+    bool pushed;
+    RECT box;    // where DrawFrameControl's picture lies in a 80x24 button
+    UINT state;  // the DFC_BUTTON state it is drawn in
+  } cases[] = {
+      {"push", BS_PUSHBUTTON | BS_FLAT, 0, false, {0, 0, 80, 24}, DFCS_BUTTONPUSH | DFCS_FLAT},
+      {"push, pushed", BS_PUSHBUTTON | BS_FLAT, 0, true, {0, 0, 80, 24}, DFCS_BUTTONPUSH | DFCS_FLAT | DFCS_PUSHED},
+      {"check box", BS_AUTOCHECKBOX | BS_FLAT, BST_CHECKED, false, {0, 5, 13, 18},
+       DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_CHECKED},
+      {"radio button", BS_AUTORADIOBUTTON | BS_FLAT, 0, false, {0, 5, 13, 18}, DFCS_BUTTONRADIO | DFCS_FLAT},
+      {"not flat: 3-D", BS_PUSHBUTTON, 0, false, {0, 0, 80, 24}, DFCS_BUTTONPUSH},
+  };
+  for (const Case& k : cases) {
+    HWND b = make("button", k.style, 80, 24);
+    ASSERT_TRUE(b) << k.what;
+    if (k.check) SendMessageA(b, BM_SETCHECK, k.check, 0);
+    if (k.pushed) SendMessageA(b, BM_SETSTATE, TRUE, 0);
+    // Without text the whole face is the frame control's picture.
+    EXPECT_EQ(0, unlike_frame(b, k.box, DFC_BUTTON, k.state)) << k.what;
+    drop(b);
+  }
+}
+
 TEST_F(ButtonPaintTest, FocusDrawsADottedRectangleInsideTheFace) {
   HWND b = make("button", BS_PUSHBUTTON, 80, 24);
   ASSERT_TRUE(b);

@@ -4,7 +4,6 @@
 // neighbours.
 #include <vector>
 
-#include "gdi_fixture.h"
 #include "kvplat_input.h"
 #include "paint_fixture.h"
 #include "winctl.h"
@@ -43,16 +42,8 @@ class ComboPaintTest : public PaintedControlTest {
     kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, down);
     pump();
   }
-  // How many pixels of the button differ from DrawFrameControl's drawing of it.
   int button_unlike(HWND h, UINT state) {
-    RECT b = button(h);
-    Canvas32 want(b.right - b.left, b.bottom - b.top);
-    RECT all = {0, 0, want.w, want.h};
-    DrawFrameControl(want.dc, &all, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | state);
-    int n = 0;
-    for (int y = 0; y < want.h; ++y)
-      for (int x = 0; x < want.w; ++x) n += at(h, b.left + x, b.top + y) != (want.bits[y * want.w + x] & 0xFFFFFF);
-    return n;
+    return unlike_frame(h, button(h), DFC_SCROLL, DFCS_SCROLLCOMBOBOX | state);
   }
 };
 

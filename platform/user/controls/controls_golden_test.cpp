@@ -152,6 +152,27 @@ const Picture kPictures[] = {
          {TRACKBAR_CLASSA, "", TBS_AUTOTICKS, {8, 44, 208, 74}, {{TBM_SETPOS, TRUE, 100}}},
          {TRACKBAR_CLASSA, "", TBS_NOTICKS, {8, 80, 208, 104}, {{TBM_SETPOS, TRUE, 0}}},
      }},
+    {"flat",
+     {200, 80},
+     {
+         {"button", "Flat", BS_PUSHBUTTON | BS_FLAT, {8, 8, 92, 32}, {}},
+         {"button", "Pushed", BS_PUSHBUTTON | BS_FLAT, {104, 8, 188, 32}, {{BM_SETSTATE, TRUE, 0}}},
+         {"button", "Check", BS_AUTOCHECKBOX | BS_FLAT, {8, 44, 92, 62}, {{BM_SETCHECK, BST_CHECKED, 0}}},
+         {"button", "Radio", BS_AUTORADIOBUTTON | BS_FLAT, {104, 44, 188, 62}, {{BM_SETCHECK, BST_CHECKED, 0}}},
+     }},
+    {"trackbar_sides",
+     {220, 110},
+     {
+         {TRACKBAR_CLASSA, "", TBS_AUTOTICKS | TBS_TOP, {8, 8, 160, 38}, {{TBM_SETTICFREQ, 20, 0}, {TBM_SETPOS, TRUE, 40}}},
+         {TRACKBAR_CLASSA, "", TBS_AUTOTICKS | TBS_BOTH, {8, 48, 160, 78}, {{TBM_SETTICFREQ, 20, 0}, {TBM_SETPOS, TRUE, 60}}},
+         {TRACKBAR_CLASSA, "", TBS_AUTOTICKS | TBS_VERT | TBS_LEFT, {176, 8, 206, 102}, {{TBM_SETTICFREQ, 25, 0}}},
+     }},
+    {"scrollbar_disabled",
+     {200, 60},
+     {
+         {"scrollbar", "", SBS_HORZ | WS_DISABLED, {8, 8, 160, 24}, {{SBM_SETRANGE, 0, 100}, {SBM_SETPOS, 40, TRUE}}},
+         {"scrollbar", "", SBS_VERT | WS_DISABLED, {176, 8, 192, 52}, {}},
+     }},
 };
 
 LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

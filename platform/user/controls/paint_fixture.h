@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dib_canvas.h"
 #include "wingdi.h"
 #include "winuser.h"
 // After winuser.h, which declares the types it uses.
@@ -109,6 +110,18 @@ class PaintedControlTest : public ::testing::Test {
     int n = 0;
     for (int y = box.top; y < box.bottom; ++y)
       for (int x = box.left; x < box.right; ++x) n += at(control, x, y) != colour;
+    return n;
+  }
+  // How many pixels of the box (client coordinates of the control) differ
+  // from DrawFrameControl's drawing of the type and state filling it on the
+  // button face.
+  int unlike_frame(HWND control, RECT box, UINT type, UINT state) {
+    DibCanvas want(box.right - box.left, box.bottom - box.top, GetSysColor(COLOR_BTNFACE));
+    RECT all = {0, 0, want.w, want.h};
+    DrawFrameControl(want.dc, &all, type, state);
+    int n = 0;
+    for (int y = 0; y < want.h; ++y)
+      for (int x = 0; x < want.w; ++x) n += at(control, box.left + x, box.top + y) != want.at(x, y);
     return n;
   }
   HWND parent_ = nullptr;
