@@ -737,6 +737,8 @@ WINBASEAPI HWND WINAPI GetFocus(void);
  * surface; without DCX_CLIPCHILDREN a DC draws over the children. */
 WINBASEAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 WINBASEAPI BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect);
+WINBASEAPI BOOL WINAPI InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+WINBASEAPI BOOL WINAPI ValidateRgn(HWND hWnd, HRGN hRgn);
 WINBASEAPI BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 
@@ -786,8 +788,8 @@ WINBASEAPI HWND WINAPI GetCapture(void);
 WINBASEAPI SHORT WINAPI GetKeyState(int nVirtKey);
 WINBASEAPI SHORT WINAPI GetAsyncKeyState(int vKey);
 WINBASEAPI BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState);
-/* A cursor of the system (hInstance NULL, an IDC_* id): the same shared
- * handle for every caller. */
+/* A cursor of the system (hInstance NULL, an IDC_* id) or of a module's
+ * cursor groups: the same shared handle for every caller. */
 WINBASEAPI HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 WINBASEAPI HCURSOR WINAPI SetCursor(HCURSOR hCursor);
 WINBASEAPI HCURSOR WINAPI GetCursor(void);
@@ -901,6 +903,54 @@ typedef struct tagCOMPAREITEMSTRUCT {
 #define IMAGE_ICON 1
 #define IMAGE_CURSOR 2
 #define IMAGE_ENHMETAFILE 3
+
+/* ---- Icons, cursors and images ------------------------------------------- */
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEA(32516)
+#define IDI_WINLOGO MAKEINTRESOURCEA(32517)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ERROR IDI_HAND
+#define IDI_INFORMATION IDI_ASTERISK
+
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_MONOCHROME 0x0001
+#define LR_LOADFROMFILE 0x0010
+#define LR_DEFAULTSIZE 0x0040
+#define LR_SHARED 0x8000
+
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_COMPAT 0x0004
+#define DI_DEFAULTSIZE 0x0008
+
+typedef struct _ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+} ICONINFO, *PICONINFO;
+
+/* An icon of the system (hInstance NULL, an IDI_* id) or of a module's icon
+ * groups at the default size: the same shared handle for every caller. */
+WINBASEAPI HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
+/* A bitmap, icon or cursor of a module's resources; an icon or cursor group
+ * gives the image nearest to cx x cy (0: the default size with
+ * LR_DEFAULTSIZE, else the first image's). */
+WINBASEAPI HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+/* The masks are copied: the caller keeps and deletes its bitmaps; GetIconInfo
+ * hands out new copies the caller deletes. */
+WINBASEAPI HICON WINAPI CreateIconIndirect(PICONINFO piconinfo);
+WINBASEAPI BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo);
+WINBASEAPI BOOL WINAPI DestroyIcon(HICON hIcon);
+WINBASEAPI BOOL WINAPI DestroyCursor(HCURSOR hCursor);
+WINBASEAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
+WINBASEAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                                  UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 
 #include "winctl.h"
 #include "winbtn.h"

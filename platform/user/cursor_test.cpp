@@ -1,6 +1,8 @@
 // The system cursors: shared handles by IDC_* id, the cursors of the
 // system classes, and the cursor the mouse sets over the parts of a window.
 #include "errhandlingapi.h"
+#include "icon_record.h"
+#include "libloaderapi.h"
 #include "winerror.h"
 #include "wm_fixture.h"
 
@@ -17,17 +19,26 @@ TEST_F(CursorTest, LoadCursorSharesOneHandleForEachSystemId) {
     HCURSOR c = LoadCursorA(nullptr, id);
     ASSERT_NE(nullptr, c) << (ULONG_PTR)id;
     EXPECT_EQ(c, LoadCursorA(nullptr, id)) << "shared";
+    const IconRecord* record = icon_record(c);
+    ASSERT_NE(nullptr, record) << (ULONG_PTR)id;
+    EXPECT_FALSE(record->icon);
+    EXPECT_TRUE(record->shared);
     for (HCURSOR other : seen) EXPECT_NE(other, c) << (ULONG_PTR)id;
     seen.push_back(c);
   }
+  // A module's cursors are its own: it is asked, not the system.
   struct Bad {
     HINSTANCE instance;
     LPCSTR name;
-  } bad[] = {{nullptr, MAKEINTRESOURCEA(1)}, {nullptr, "arrow"}, {(HINSTANCE)0x400000, IDC_ARROW}};
+    DWORD error;
+  } bad[] = {{nullptr, MAKEINTRESOURCEA(1), ERROR_RESOURCE_NAME_NOT_FOUND},
+             {nullptr, "arrow", ERROR_RESOURCE_NAME_NOT_FOUND},
+             {(HINSTANCE)0x400000, IDC_ARROW, ERROR_MOD_NOT_FOUND},
+             {GetModuleHandleA(nullptr), IDC_ARROW, ERROR_RESOURCE_NAME_NOT_FOUND}};
   for (const Bad& b : bad) {
     SetLastError(0);
     EXPECT_EQ(nullptr, LoadCursorA(b.instance, b.name));
-    EXPECT_EQ((DWORD)ERROR_RESOURCE_NAME_NOT_FOUND, GetLastError());
+    EXPECT_EQ(b.error, GetLastError()) << (ULONG_PTR)b.instance;
   }
   HCURSOR before = GetCursor();
   HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include <time.h>
+
 #include "errhandlingapi.h"
 #include "kvplat_handles.h"
 #include "processthreadsapi.h"
@@ -130,6 +132,48 @@ TEST_F(QueueTest, PostsToAnotherThreadReachItsQueue) {
   EXPECT_EQ((DWORD)ERROR_INVALID_THREAD_ID, GetLastError());
   EXPECT_FALSE(PostMessageA(window, WM_USER, 0, 0));
   CloseHandle(ready);
+}
+
+// Message times are tick counts: they never go back in the order the
+// queue hands the messages out, though two threads post them, and they
+// advance with the time.
+TEST_F(QueueTest, MessageTimesNeverGoBackAndAdvance) {
+  HWND window = make(WS_POPUP);
+  const DWORD before = GetTickCount();
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    while (!stop) {
+      PostMessageA(window, WM_USER + 1, 0, 0);
+      Sleep(1);
+    }
+  });
+  LARGE_INTEGER freq, start, now;
+  QueryPerformanceFrequency(&freq);
+  QueryPerformanceCounter(&start);
+  do {
+    PostMessageA(window, WM_USER, 0, 0);
+    Sleep(1);
+    QueryPerformanceCounter(&now);
+  } while (now.QuadPart - start.QuadPart < 30 * freq.QuadPart / 1000);
+  stop = true;
+  other.join();
+  const DWORD after = GetTickCount();
+  MSG m;
+  DWORD last = before, first = 0;
+  size_t count = 0, mine = 0;
+  while (PeekMessageA(&m, window, 0, 0, PM_REMOVE)) {
+    if (count++ == 0) first = m.time;
+    ASSERT_GE(m.time, last) << "message " << count;
+    last = m.time;
+    mine += m.message == WM_USER;
+  }
+  ASSERT_GT(mine, 0u);
+  ASSERT_LT(mine, count) << "both threads posted";
+  EXPECT_LE(last, after);
+  timespec res;
+  ASSERT_EQ(0, clock_getres(CLOCK_MONOTONIC_COARSE, &res));
+  const DWORD tick_ms = (DWORD)(res.tv_sec * 1000 + (res.tv_nsec + 999999) / 1000000);
+  EXPECT_GE(last - first, 30 - tick_ms) << "as fine as the host's timer tick";
 }
 
 LRESULT CALLBACK answers_seven(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 7 : 0; }

@@ -1,8 +1,6 @@
 // Update regions and the painting messages: InvalidateRect, ValidateRect,
 // RedrawWindow, UpdateWindow, BeginPaint, EndPaint and when WM_PAINT is due.
-// Regions are lists of rectangles.
-// UNFINISHED: RedrawWindow and the update functions take no GDI region yet
-// (an HRGN argument is refused).
+// Regions are lists of rectangles; the region arguments give theirs.
 #include "errhandlingapi.h"
 #include "rects.h"
 #include "winerror.h"
@@ -20,26 +18,27 @@ RECT client_box(const WmWindow* w) {
 
 bool paints(const WmWindow* w) { return !w->update.empty() || w->internal || w->frame; }
 
-// With the lock held: adds r (client coordinates of w; nullptr: all of it)
-// to the update region of w, and to its children's unless it clips them or
-// the flags say otherwise.
-void invalidate(WmWindow* w, const RECT* r, UINT flags) {
+// With the lock held: adds parts (rectangles that do not overlap, client
+// coordinates of w; nullptr: all of it) to the update region of w, and to
+// its children's unless it clips them or the flags say otherwise.
+void invalidate(WmWindow* w, const RectList* parts, UINT flags) {
   if (!wm_really_visible(w) || w->no_redraw) return;
-  RECT part = r ? rect_intersect(*r, client_box(w)) : client_box(w);
+  RectList part = parts ? *parts : RectList{client_box(w)};
+  rects_clip(&part, client_box(w));
   if (flags & RDW_INVALIDATE) {
-    rects_add(&w->update, part);
-    if ((flags & RDW_ERASE) && !rect_empty(part)) w->erase = true;
+    for (const RECT& r : part) rects_add(&w->update, r);
+    if ((flags & RDW_ERASE) && !part.empty()) w->erase = true;
     if (flags & RDW_FRAME) w->frame = true;
   }
   if (flags & RDW_INTERNALPAINT) w->internal = true;
   if (flags & RDW_VALIDATE) {
     // Validating the whole window validates its frame too.
-    if (r)
-      rects_subtract(&w->update, part);
+    if (parts)
+      for (const RECT& r : part) rects_subtract(&w->update, r);
     else
       w->update.clear();
     if (w->update.empty()) w->erase = false;
-    if (!r || (flags & RDW_NOFRAME)) w->frame = false;
+    if (!parts || (flags & RDW_NOFRAME)) w->frame = false;
   }
   if (flags & RDW_NOERASE) w->erase = false;
   if (flags & RDW_NOINTERNALPAINT) w->internal = false;
@@ -49,11 +48,12 @@ void invalidate(WmWindow* w, const RECT* r, UINT flags) {
   for (HWND h : w->children) {
     WmWindow* c = wm_window(h);
     if (!c) continue;
-    // The part in the child's client coordinates.
-    RECT in_child = rect_intersect(part, c->client);
-    if (rect_empty(in_child) && !(flags & RDW_VALIDATE)) continue;
-    in_child = rect_offset(in_child, -c->client.left, -c->client.top);
-    invalidate(c, r ? &in_child : nullptr, flags);
+    // The parts in the child's client coordinates.
+    RectList in_child = part;
+    rects_clip(&in_child, c->client);
+    if (in_child.empty() && !(flags & RDW_VALIDATE)) continue;
+    for (RECT& r : in_child) r = rect_offset(r, -c->client.left, -c->client.top);
+    invalidate(c, parts ? &in_child : nullptr, flags);
   }
 }
 
@@ -68,17 +68,33 @@ HWND first_due(WmWindow* w, WmQueue* q, HWND filter) {
   return nullptr;
 }
 
-BOOL redraw(HWND hwnd, const RECT* r, UINT flags) {
+BOOL redraw(HWND hwnd, const RectList* parts, UINT flags) {
   wm_lock();
   WmWindow* w = hwnd ? wm_window_or_error(hwnd) : wm_desktop();
   if (w == wm_desktop() && hwnd == nullptr) {
     for (HWND h : w->children)
       if (WmWindow* top = wm_window(h)) invalidate(top, nullptr, flags | RDW_ALLCHILDREN);
   } else if (w) {
-    invalidate(w, r, flags);
+    invalidate(w, parts, flags);
   }
   wm_unlock();
   return w != nullptr;
+}
+
+// The parts a rectangle names (nullptr: all of the window).
+BOOL redraw_rect(HWND hwnd, const RECT* r, UINT flags) {
+  RectList one = r ? RectList{*r} : RectList();
+  return redraw(hwnd, r ? &one : nullptr, flags);
+}
+
+// The parts a region names (nullptr: all of the window).
+BOOL redraw_rgn(HWND hwnd, HRGN rgn, UINT flags) {
+  RectList parts;
+  if (rgn && !wm_rgn_rects(rgn, &parts)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return redraw(hwnd, rgn ? &parts : nullptr, flags);
 }
 
 // Sends the due WM_PAINT (or only WM_NCPAINT and WM_ERASEBKGND) to hwnd and,
@@ -103,7 +119,10 @@ void update_now(HWND hwnd, bool children, bool erase_only) {
 
 }  // namespace
 
-void wm_invalidate_part(WmWindow* w, const RECT& r) { invalidate(w, &r, RDW_INVALIDATE | RDW_ERASE); }
+void wm_invalidate_part(WmWindow* w, const RECT& r) {
+  RectList one = {r};
+  invalidate(w, &one, RDW_INVALIDATE | RDW_ERASE);
+}
 
 void wm_invalidate_all(WmWindow* w) { invalidate(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN); }
 
@@ -127,12 +146,18 @@ void wm_set_redraw(HWND hwnd, bool on) {
 }
 
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
-  return redraw(hWnd, lpRect, RDW_INVALIDATE | (bErase ? RDW_ERASE : 0));
+  return redraw_rect(hWnd, lpRect, RDW_INVALIDATE | (bErase ? RDW_ERASE : 0));
 }
 
 BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
-  return redraw(hWnd, lpRect, RDW_VALIDATE | RDW_NOCHILDREN);
+  return redraw_rect(hWnd, lpRect, RDW_VALIDATE | RDW_NOCHILDREN);
 }
+
+BOOL WINAPI InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) {
+  return redraw_rgn(hWnd, hRgn, RDW_INVALIDATE | (bErase ? RDW_ERASE : 0));
+}
+
+BOOL WINAPI ValidateRgn(HWND hWnd, HRGN hRgn) { return redraw_rgn(hWnd, hRgn, RDW_VALIDATE | RDW_NOCHILDREN); }
 
 BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   wm_lock();
@@ -153,11 +178,8 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
 }
 
 BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
-  if (hrgnUpdate) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!redraw(hWnd, lprcUpdate, flags)) return FALSE;
+  // A region names the parts in place of the rectangle.
+  if (!(hrgnUpdate ? redraw_rgn(hWnd, hrgnUpdate, flags) : redraw_rect(hWnd, lprcUpdate, flags))) return FALSE;
   HWND target = hWnd ? hWnd : GetDesktopWindow();
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
     update_now(target, (flags & RDW_ALLCHILDREN) || !hWnd, !(flags & RDW_UPDATENOW));
@@ -189,10 +211,12 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   if (!(w->style & WS_CLIPCHILDREN))
     for (HWND h : w->children)
       if (WmWindow* c = wm_window(h))
-        for (const RECT& r : update) {
-          RECT part = rect_offset(rect_intersect(r, c->rect), -c->client.left, -c->client.top);
-          if (!rect_empty(part)) invalidate(c, &part, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-        }
+      {
+        RectList part = update;
+        rects_clip(&part, c->rect);
+        for (RECT& r : part) r = rect_offset(r, -c->client.left, -c->client.top);
+        if (!part.empty()) invalidate(c, &part, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+      }
   wm_unlock();
   HideCaret(hWnd);
   if (frame) SendMessageA(hWnd, WM_NCPAINT, 1, 0);

@@ -53,3 +53,13 @@ void rects_clip(RectList* list, const RECT& clip) {
     if (RECT i = rect_intersect(r, clip); !rect_empty(i)) out.push_back(i);
   *list = std::move(out);
 }
+
+void rects_clip_to(RectList* list, const RectList& by) {
+  RectList out;
+  for (const RECT& b : by) {
+    RectList part = *list;
+    rects_clip(&part, b);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  *list = std::move(out);
+}

@@ -19,5 +19,7 @@ void rects_subtract(RectList* list, const RECT& r);
 void rects_add(RectList* list, const RECT& r);
 // list cut down to r.
 void rects_clip(RectList* list, const RECT& r);
+// list cut down to the union of by (whose rectangles do not overlap).
+void rects_clip_to(RectList* list, const RectList& by);
 
 #endif

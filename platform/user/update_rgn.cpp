@@ -1,11 +1,35 @@
-// GetUpdateRgn: a window's update region as a GDI region.
+// Update regions as GDI regions: GetUpdateRgn, and the rectangles of a
+// region for InvalidateRgn, ValidateRgn, RedrawWindow and GetDCEx.
 #include <vector>
 
 #include "errhandlingapi.h"
 #include "rects.h"
 #include "winerror.h"
 #include "wingdi.h"
+#include "wm_paint.h"
 #include "wm_state.h"
+
+bool wm_rgn_rects(HRGN rgn, RectList* out) {
+  out->clear();
+  DWORD size = GetRegionData(rgn, 0, nullptr);
+  if (size < sizeof(RGNDATAHEADER)) return false;
+  std::vector<char> buf(size);
+  RGNDATA* data = (RGNDATA*)buf.data();
+  if (!GetRegionData(rgn, size, data)) return false;
+  const RECT* rects = (const RECT*)data->Buffer;
+  out->assign(rects, rects + data->rdh.nCount);
+  return true;
+}
+
+HRGN wm_rgn_of_rects(const RectList& rects) {
+  // Region data takes rectangles that do not overlap as they are.
+  std::vector<char> buf(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  RGNDATA* data = (RGNDATA*)buf.data();
+  data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, (DWORD)rects.size(),
+                            (DWORD)(rects.size() * sizeof(RECT)), rects_bounds(rects)};
+  std::copy(rects.begin(), rects.end(), (RECT*)data->Buffer);
+  return ExtCreateRegion(nullptr, (DWORD)buf.size(), data);
+}
 
 int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) {
   wm_lock();
@@ -13,13 +37,7 @@ int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) {
   RectList update = w ? w->update : RectList();
   wm_unlock();
   if (!w) return ERROR;
-  // The update region's rectangles do not overlap: region data takes them as they are.
-  std::vector<char> buf(sizeof(RGNDATAHEADER) + update.size() * sizeof(RECT));
-  RGNDATA* data = (RGNDATA*)buf.data();
-  data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, (DWORD)update.size(),
-                            (DWORD)(update.size() * sizeof(RECT)), rects_bounds(update)};
-  std::copy(update.begin(), update.end(), (RECT*)data->Buffer);
-  HRGN made = ExtCreateRegion(nullptr, (DWORD)buf.size(), data);
+  HRGN made = wm_rgn_of_rects(update);
   int kind = made ? CombineRgn(hRgn, made, nullptr, RGN_COPY) : ERROR;
   if (made) DeleteObject(made);
   // Erasing as GetUpdateRect erases.

@@ -1,6 +1,7 @@
 // Device contexts of windows: where they draw on the top-level window's
 // surface and what they are clipped to. The drawing module makes the DCs.
 #include "rects.h"
+#include "wingdi.h"
 #include "wm_paint.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
@@ -107,13 +108,9 @@ WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within) {
     }
     if (within) {
       POINT o = wm_client_origin(w);
-      RectList narrowed;
-      for (const RECT& r : *within) {
-        RectList part = place.clip;
-        rects_clip(&part, rect_offset(r, o.x, o.y));
-        narrowed.insert(narrowed.end(), part.begin(), part.end());
-      }
-      place.clip = std::move(narrowed);
+      RectList on_screen;
+      for (const RECT& r : *within) on_screen.push_back(rect_offset(r, o.x, o.y));
+      rects_clip_to(&place.clip, on_screen);
     }
     for (RECT& r : place.clip) r = rect_offset(r, -surface.left, -surface.top);
   }
@@ -127,13 +124,26 @@ HDC wm_get_dc(HWND hwnd, DWORD flags, const RectList* within) {
   return gdi_window_dc(place.top, hwnd ? hwnd : place.top, place.origin, place.clip.data(), (int)place.clip.size());
 }
 
+// DCX_INTERSECTRGN and DCX_EXCLUDERGN narrow the clip by a region in screen
+// coordinates (as WM_NCPAINT hands one out); the DC takes the region over,
+// which is deleted here once applied.
 HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags) {
-  // UNFINISHED: DCX_EXCLUDERGN and DCX_INTERSECTRGN wait for GDI regions;
-  // the region argument is not applied.
-  (void)hrgnClip;
   if (!hWnd) return gdi_screen_dc();
   if (!IsWindow(hWnd)) return nullptr;
-  return wm_get_dc(hWnd, flags, nullptr);
+  if (!hrgnClip || !(flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) return wm_get_dc(hWnd, flags, nullptr);
+  WmDcPlace place = wm_dc_place(hWnd, flags, nullptr);
+  RectList region;
+  bool is_region = wm_rgn_rects(hrgnClip, &region);
+  if (is_region) DeleteObject(hrgnClip);
+  if (!place.top || !is_region) return nullptr;
+  RECT surface;
+  GetWindowRect(place.top, &surface);
+  for (RECT& r : region) r = rect_offset(r, -surface.left, -surface.top);
+  if (flags & DCX_INTERSECTRGN)
+    rects_clip_to(&place.clip, region);
+  else
+    for (const RECT& r : region) rects_subtract(&place.clip, r);
+  return gdi_window_dc(place.top, hWnd, place.origin, place.clip.data(), (int)place.clip.size());
 }
 
 HDC WINAPI GetDC(HWND hWnd) { return GetDCEx(hWnd, nullptr, DCX_CACHE | DCX_USESTYLE); }

@@ -44,4 +44,10 @@ WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within);
 // A DC for hwnd placed as wm_dc_place says; nullptr when none can be made.
 HDC wm_get_dc(HWND hwnd, DWORD flags, const RectList* within);
 
+// The rectangles of a GDI region (they do not overlap; FALSE when rgn is no
+// region), and a new region of rectangles that do not overlap (nullptr when
+// out of memory).
+bool wm_rgn_rects(HRGN rgn, RectList* out);
+HRGN wm_rgn_of_rects(const RectList& rects);
+
 #endif

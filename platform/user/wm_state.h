@@ -208,6 +208,9 @@ RECT wm_client_of(DWORD style, DWORD exstyle, RECT window);
 
 // The shared handle of a system cursor (an IDC_* id), nullptr for another.
 HCURSOR wm_system_cursor(LPCSTR id);
+// The record of a system cursor's or icon's handle, nullptr for another handle.
+struct IconRecord;
+const IconRecord* wm_system_cursor_record(HCURSOR h);
 
 // The icon slot of the index in the area (parent client coordinates) where
 // a minimised window lies.

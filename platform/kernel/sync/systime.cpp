@@ -103,7 +103,8 @@ int64_t kv_clock_ns() { return g_virtual.load() ? g_virtual_ns.load() : kv_monot
 bool kv_clock_is_virtual() { return g_virtual.load(); }
 
 void kvplat_clock_set_virtual(int on) {
-  if (on && !g_virtual.load()) g_virtual_ns.store(kv_monotonic_ns());
+  // It starts from the tick count, so that tick counts do not jump.
+  if (on && !g_virtual.load()) g_virtual_ns.store((int64_t)kv_coarse_ms() * 1000000);
   g_virtual.store(on != 0);
   kv_wait_clock_moved();
 }
@@ -113,9 +114,16 @@ void kvplat_clock_advance(DWORD milliseconds) {
   kv_wait_clock_moved();
 }
 
-DWORD WINAPI GetTickCount(void) { return (DWORD)GetTickCount64(); }
+// Tick counts, which stamp every message, come from the coarse clock (as
+// fine as the host's timer tick, a few milliseconds); the virtual clock's
+// from its nanoseconds.
+ULONGLONG WINAPI GetTickCount64(void) {
+  return g_virtual.load() ? (ULONGLONG)(g_virtual_ns.load() / 1000000) : kv_coarse_ms();
+}
 
-ULONGLONG WINAPI GetTickCount64(void) { return (ULONGLONG)(kv_clock_ns() / 1000000); }
+DWORD WINAPI GetTickCount(void) {
+  return g_virtual.load() ? (DWORD)(g_virtual_ns.load() / 1000000) : kv_coarse_ms_low();
+}
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
   lpPerformanceCount->QuadPart = kv_monotonic_ns() / 100;

@@ -1,0 +1,144 @@
+// Images of a module's resources: bitmaps, and icons and cursors from their
+// groups (RT_GROUP_ICON, RT_GROUP_CURSOR), a directory of the images of one
+// picture in several sizes, of which the nearest to the size asked is
+// loaded. LR_SHARED hands out one handle for each image, kept until the end.
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "errhandlingapi.h"
+#include "libloaderapi.h"
+#include "winerror.h"
+#include "wingdi.h"
+#include "wm_icons.h"
+
+namespace {
+
+// One entry of a group directory (6-byte header, then 14-byte entries).
+struct GroupEntry {
+  int width;
+  int height;
+  int bits;
+  WORD id;
+};
+
+const BYTE* resource(HINSTANCE module, LPCSTR name, LPCSTR type, DWORD* size) {
+  HRSRC res = FindResourceA(module, name, type);
+  if (!res) return nullptr;
+  *size = SizeofResource(module, res);
+  return static_cast<const BYTE*>(LockResource(LoadResource(module, res)));
+}
+
+WORD word_at(const BYTE* p) { return (WORD)(p[0] | p[1] << 8); }
+
+// An icon entry: BYTE width, height, colours, reserved (0 means 256), WORD
+// planes, bit count, DWORD bytes, WORD id. A cursor entry: WORD width,
+// height (of both masks), planes, bit count, DWORD bytes, WORD id.
+GroupEntry entry_at(const BYTE* p, bool cursor) {
+  if (cursor) return GroupEntry{word_at(p), word_at(p + 2) / 2, word_at(p + 6), word_at(p + 12)};
+  return GroupEntry{p[0] ? p[0] : 256, p[1] ? p[1] : 256, word_at(p + 6), word_at(p + 12)};
+}
+
+// The image of the group nearest to cx x cy (0: the first entry's size); of
+// equal distance the one of more colours. 0 when the group holds none.
+WORD nearest_image(const BYTE* group, DWORD size, bool cursor, int cx, int cy) {
+  if (size < 6 || word_at(group + 2) != (cursor ? 2 : 1)) return 0;
+  const DWORD count = std::min<DWORD>(word_at(group + 4), (size - 6) / 14);
+  WORD best = 0;
+  long best_distance = 0;
+  int best_bits = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    GroupEntry e = entry_at(group + 6 + 14 * i, cursor);
+    if (!cx) cx = e.width, cy = e.height;
+    long distance = labs(e.width - cx) + labs(e.height - cy);
+    if (!best || distance < best_distance || (distance == best_distance && e.bits > best_bits))
+      best = e.id, best_distance = distance, best_bits = e.bits;
+  }
+  return best;
+}
+
+std::mutex g_shared_lock;
+// The shared handles by module, kind and image id.
+std::map<std::tuple<HINSTANCE, bool, WORD>, HICON>& shared_images() {
+  static std::map<std::tuple<HINSTANCE, bool, WORD>, HICON> map;
+  return map;
+}
+
+// Scales the record's bitmaps to width x height.
+void scale(IconRecord* r, int width, int height) {
+  const bool mono = !r->color;
+  HBITMAP mask = wm_copy_bitmap(r->mask, width, mono ? 2 * height : height);
+  HBITMAP color = mono ? nullptr : wm_copy_bitmap(r->color, width, height);
+  if (!mask || (!mono && !color)) {
+    if (mask) DeleteObject(mask);
+    if (color) DeleteObject(color);
+    return;
+  }
+  DeleteObject(r->mask);
+  if (r->color) DeleteObject(r->color);
+  r->hotspot_x = r->hotspot_x * (DWORD)width / (DWORD)r->width;
+  r->hotspot_y = r->hotspot_y * (DWORD)height / (DWORD)r->height;
+  r->mask = mask, r->color = color, r->width = width, r->height = height;
+}
+
+HICON load_icon(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, UINT load) {
+  if (!cx && (load & LR_DEFAULTSIZE)) cx = GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON);
+  if (!cy && (load & LR_DEFAULTSIZE)) cy = GetSystemMetrics(cursor ? SM_CYCURSOR : SM_CYICON);
+  DWORD size = 0;
+  const BYTE* group = resource(module, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, &size);
+  if (!group) return nullptr;
+  WORD id = nearest_image(group, size, cursor, cx, cy);
+  if (!id) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::unique_lock<std::mutex> hold(g_shared_lock, std::defer_lock);
+  const auto key = std::make_tuple(module, cursor, id);
+  if (load & LR_SHARED) {
+    hold.lock();
+    auto it = shared_images().find(key);
+    if (it != shared_images().end()) return it->second;
+  }
+  const BYTE* image = resource(module, MAKEINTRESOURCEA(id), cursor ? RT_CURSOR : RT_ICON, &size);
+  IconRecord* record = image ? wm_icon_of_image(image, size, !cursor) : nullptr;
+  if (!record) return nullptr;
+  // The image's own size unless another was asked.
+  if ((cx && cx != record->width) || (cy && cy != record->height))
+    scale(record, cx ? cx : record->width, cy ? cy : record->height);
+  record->shared = (load & LR_SHARED) != 0;
+  HICON h = wm_icon_add(record);
+  if (load & LR_SHARED) shared_images()[key] = h;
+  return h;
+}
+
+HBITMAP load_bitmap(HINSTANCE module, LPCSTR name, int cx, int cy) {
+  HBITMAP b = LoadBitmapA(module, name);
+  if (!b || (!cx && !cy)) return b;
+  BITMAP bm;
+  GetObjectA(b, sizeof bm, &bm);
+  HBITMAP scaled = wm_copy_bitmap(b, cx ? cx : bm.bmWidth, cy ? cy : bm.bmHeight);
+  DeleteObject(b);
+  return scaled;
+}
+
+}  // namespace
+
+HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (fuLoad & LR_LOADFROMFILE || cx < 0 || cy < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  switch (type) {
+    case IMAGE_BITMAP: return load_bitmap(hInst, name, cx, cy);
+    case IMAGE_ICON: return load_icon(hInst, name, false, cx, cy, fuLoad);
+    case IMAGE_CURSOR: return load_icon(hInst, name, true, cx, cy, fuLoad);
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+  }
+}
+
+HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
+  if (hInstance) return load_icon(hInstance, lpIconName, false, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
+  HICON shared = wm_system_icon(lpIconName);
+  if (!shared) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return shared;
+}

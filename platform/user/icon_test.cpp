@@ -1,0 +1,258 @@
+// Icons and cursors: loading from a module's groups (the nearest image,
+// shared handles), making them from masks, taking them apart, drawing them
+// with their masks, and freeing them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "errhandlingapi.h"
+#include "icon_record.h"
+#include "libloaderapi.h"
+#include "winerror.h"
+#include "wingdi.h"
+#include "winuser.h"
+
+namespace {
+
+const COLORREF kBack = RGB(64, 128, 192), kInverted = RGB(191, 127, 63);
+const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
+const COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kMagenta = RGB(255, 0, 255);
+
+// A memory DC on a 40 x 40 bitmap of kBack.
+class IconTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dc_ = CreateCompatibleDC(nullptr);
+    HDC screen = GetDC(nullptr);
+    bitmap_ = CreateCompatibleBitmap(screen, 40, 40);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    clear();
+  }
+  void TearDown() override {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  void clear() {
+    HBRUSH back = CreateSolidBrush(kBack);
+    RECT all{0, 0, 40, 40};
+    FillRect(dc_, &all, back);
+    DeleteObject(back);
+  }
+  // The colours at the middles of the four quarters of a size x size square
+  // at (x, y) and just beyond its corner.
+  std::string quarters(int size, int x = 0, int y = 0) {
+    const int a = size / 4, b = size * 3 / 4;
+    std::string out;
+    for (POINT p : {POINT{x + a, y + a}, POINT{x + b, y + a}, POINT{x + a, y + b}, POINT{x + b, y + b},
+                    POINT{x + size, y + size}})
+      out += name(GetPixel(dc_, p.x, p.y));
+    return out;
+  }
+  static char name(COLORREF c) {
+    struct Named {
+      COLORREF colour;
+      char name;
+    } names[] = {{kBack, '.'}, {kInverted, '~'}, {kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}, {kBlack, 'k'}, {kWhite, 'w'}, {kMagenta, 'm'}};
+    for (const Named& n : names)
+      if (n.colour == c) return n.name;
+    return '?';
+  }
+  static SIZE bitmap_size(HBITMAP b) {
+    BITMAP bm{};
+    GetObjectA(b, sizeof bm, &bm);
+    return SIZE{bm.bmWidth, bm.bmHeight};
+  }
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+HINSTANCE self() { return GetModuleHandleA(nullptr); }
+
+}  // namespace
+
+TEST_F(IconTest, LoadImagePicksTheNearestImageOfTheGroup) {
+  // The group holds 32 x 32 (green) first, then 16 x 16 (red).
+  struct Case {
+    LPCSTR name;
+    int cx, cy;
+    UINT load;
+    int size;  // of the loaded icon
+    const char* drawn;
+  } cases[] = {
+      {MAKEINTRESOURCEA(20), 16, 16, 0, 16, "rb.~."},
+      {MAKEINTRESOURCEA(20), GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0, 16, "rb.~."},
+      {MAKEINTRESOURCEA(20), 32, 32, 0, 32, "gb.~."},
+      {MAKEINTRESOURCEA(20), 0, 0, 0, 32, "gb.~."},  // the first entry's size
+      {MAKEINTRESOURCEA(20), 0, 0, LR_DEFAULTSIZE, 32, "gb.~."},
+      {MAKEINTRESOURCEA(20), 20, 20, 0, 20, "rb.~."},  // the 16 stretched
+      {MAKEINTRESOURCEA(20), 28, 28, 0, 28, "gb.~."},  // the 32 shrunk
+      {"NAMED", 16, 16, 0, 16, "rb.~."},
+  };
+  for (const Case& c : cases) {
+    clear();
+    HICON h = (HICON)LoadImageA(self(), c.name, IMAGE_ICON, c.cx, c.cy, c.load);
+    ASSERT_NE(nullptr, h) << c.cx << " " << GetLastError();
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(h, &info));
+    EXPECT_TRUE(info.fIcon);
+    EXPECT_EQ(c.size, bitmap_size(info.hbmColor).cx) << c.cx;
+    EXPECT_EQ(c.size, bitmap_size(info.hbmMask).cy) << c.cx;
+    EXPECT_EQ((DWORD)c.size / 2, info.xHotspot) << "an icon's hot spot is its centre";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_TRUE(DrawIconEx(dc_, 0, 0, h, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(c.drawn, quarters(c.size)) << c.cx;
+    EXPECT_EQ(icon_record(h)->width, c.size);
+    EXPECT_TRUE(DestroyIcon(h));
+    EXPECT_EQ(nullptr, icon_record(h)) << "freed";
+  }
+  struct Bad {
+    LPCSTR name;
+    UINT type;
+    UINT load;
+  } bad[] = {{MAKEINTRESOURCEA(99), IMAGE_ICON, 0},
+             {MAKEINTRESOURCEA(20), IMAGE_CURSOR, 0},
+             {MAKEINTRESOURCEA(21), IMAGE_ICON, 0},
+             {MAKEINTRESOURCEA(20), 7, 0}};
+  for (const Bad& b : bad) EXPECT_EQ(nullptr, LoadImageA(self(), b.name, b.type, 0, 0, b.load)) << b.type;
+}
+
+TEST_F(IconTest, AMonochromeCursorKeepsItsHotSpotAndBothMasksInOne) {
+  HCURSOR c = LoadCursorA(self(), MAKEINTRESOURCEA(21));
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(c, LoadCursorA(self(), MAKEINTRESOURCEA(21))) << "shared";
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(c, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(5u, info.xHotspot);
+  EXPECT_EQ(7u, info.yHotspot);
+  EXPECT_EQ(nullptr, info.hbmColor);
+  SIZE mask = bitmap_size(info.hbmMask);
+  EXPECT_EQ(32, mask.cx);
+  EXPECT_EQ(64, mask.cy) << "the AND mask above the XOR one";
+  DeleteObject(info.hbmMask);
+  // Black, white, the background and the background inverted.
+  EXPECT_TRUE(DrawIconEx(dc_, 0, 0, c, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ("kw.~.", quarters(32));
+  clear();
+  EXPECT_TRUE(DrawIconEx(dc_, 0, 0, c, 0, 0, 0, nullptr, DI_MASK));
+  EXPECT_EQ("kkww.", quarters(32)) << "the AND mask alone";
+  clear();
+  EXPECT_TRUE(DrawIconEx(dc_, 0, 0, c, 0, 0, 0, nullptr, DI_IMAGE));
+  EXPECT_EQ("kwkw.", quarters(32)) << "the XOR mask alone";
+  EXPECT_TRUE(DestroyCursor(c)) << "a shared cursor stays";
+  EXPECT_NE(nullptr, icon_record(c));
+}
+
+TEST_F(IconTest, CreateIconIndirectCopiesTheMasksAndDrawIconUsesTheDefaultSize) {
+  // 4 x 4: opaque red top half; the bottom half transparent over black on
+  // the left and inverting over white on the right.
+  HDC screen = GetDC(nullptr);
+  HBITMAP color = CreateCompatibleBitmap(screen, 4, 4);
+  ReleaseDC(nullptr, screen);
+  HBITMAP mask = CreateBitmap(4, 4, 1, 1, nullptr);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, color);
+  RECT top{0, 0, 4, 2}, bottom_left{0, 2, 2, 4}, bottom_right{2, 2, 4, 4};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(mem, &top, red);
+  DeleteObject(red);
+  FillRect(mem, &bottom_left, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  FillRect(mem, &bottom_right, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  SelectObject(mem, mask);
+  RECT all{0, 0, 4, 4}, bottom{0, 2, 4, 4};
+  FillRect(mem, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  FillRect(mem, &bottom, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ICONINFO made{TRUE, 0, 0, mask, color};
+  HICON h = CreateIconIndirect(&made);
+  ASSERT_NE(nullptr, h);
+  DeleteObject(mask);
+  DeleteObject(color);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(h, &info));
+  EXPECT_EQ(2u, info.xHotspot);
+  EXPECT_NE(nullptr, info.hbmColor);
+  EXPECT_EQ(4, bitmap_size(info.hbmColor).cx);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  struct Case {
+    int cx;
+    UINT flags;
+    int size;  // drawn
+    const char* drawn;
+  } cases[] = {
+      {0, DI_NORMAL, 4, "rr.~."},
+      {8, DI_NORMAL, 8, "rr.~."},
+      {0, DI_NORMAL | DI_DEFAULTSIZE, 32, "rr.~."},
+  };
+  for (const Case& c : cases) {
+    clear();
+    EXPECT_TRUE(DrawIconEx(dc_, 2, 3, h, c.cx, c.cx, 0, nullptr, c.flags));
+    EXPECT_EQ(c.drawn, quarters(c.size, 2, 3)) << c.cx;
+  }
+  clear();
+  EXPECT_TRUE(DrawIcon(dc_, 2, 3, h));
+  EXPECT_EQ("rr.~.", quarters(32, 2, 3)) << "DrawIcon draws at the icon metrics";
+  clear();
+  HBRUSH green = CreateSolidBrush(kGreen);
+  EXPECT_TRUE(DrawIconEx(dc_, 0, 0, h, 0, 0, 0, green, DI_NORMAL));
+  EXPECT_EQ("rrgm.", quarters(4)) << "drawn on the brush: green kept, green inverted";
+  DeleteObject(green);
+  EXPECT_FALSE(DrawIconEx(dc_, 0, 0, h, 0, 0, 0, nullptr, 0));
+  EXPECT_TRUE(DestroyIcon(h));
+  SetLastError(0);
+  EXPECT_FALSE(DestroyIcon(h));
+  EXPECT_EQ((DWORD)ERROR_INVALID_CURSOR_HANDLE, GetLastError());
+  EXPECT_FALSE(DrawIconEx(dc_, 0, 0, h, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_FALSE(GetIconInfo(h, &info));
+  ICONINFO no_mask{TRUE, 0, 0, nullptr, nullptr};
+  EXPECT_EQ(nullptr, CreateIconIndirect(&no_mask));
+}
+
+TEST_F(IconTest, LoadIconSharesTheSystemsAndAModulesIcons) {
+  LPCSTR ids[] = {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK, IDI_WINLOGO};
+  for (LPCSTR id : ids) {
+    HICON h = LoadIconA(nullptr, id);
+    ASSERT_NE(nullptr, h) << (ULONG_PTR)id;
+    EXPECT_EQ(h, LoadIconA(nullptr, id));
+    EXPECT_TRUE(icon_record(h)->icon);
+    EXPECT_NE((HCURSOR)h, LoadCursorA(nullptr, id)) << "not the cursor of the same number";
+  }
+  HICON own = LoadIconA(self(), MAKEINTRESOURCEA(20));
+  ASSERT_NE(nullptr, own);
+  EXPECT_EQ(own, LoadIconA(self(), MAKEINTRESOURCEA(20)));
+  EXPECT_EQ(32, icon_record(own)->width) << "the default size";
+  EXPECT_EQ(own, LoadImageA(self(), MAKEINTRESOURCEA(20), IMAGE_ICON, 32, 32, LR_SHARED)) << "the same image";
+  EXPECT_NE(own, LoadImageA(self(), MAKEINTRESOURCEA(20), IMAGE_ICON, 16, 16, LR_SHARED)) << "another image";
+  EXPECT_EQ(nullptr, LoadIconA(self(), MAKEINTRESOURCEA(99)));
+  EXPECT_EQ(nullptr, LoadIconA(nullptr, MAKEINTRESOURCEA(1)));
+}
+
+TEST_F(IconTest, LoadImageLoadsBitmapsAtTheirSizeOrStretched) {
+  struct Case {
+    int cx, cy;
+    int width, height;
+    const char* row;  // the colours of the top row
+  } cases[] = {{0, 0, 2, 1, "rb"}, {4, 2, 4, 2, "rrbb"}, {0, 3, 2, 3, "rb"}};
+  for (const Case& c : cases) {
+    HBITMAP b = (HBITMAP)LoadImageA(self(), MAKEINTRESOURCEA(22), IMAGE_BITMAP, c.cx, c.cy, 0);
+    ASSERT_NE(nullptr, b) << c.cx;
+    SIZE s = bitmap_size(b);
+    EXPECT_EQ(c.width, s.cx);
+    EXPECT_EQ(c.height, s.cy);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, b);
+    std::string row;
+    for (int x = 0; x < s.cx; ++x) row += name(GetPixel(mem, x, 0));
+    EXPECT_EQ(c.row, row) << c.cx;
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(b);
+  }
+  EXPECT_EQ(nullptr, LoadImageA(self(), "red_blue.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}

@@ -1,0 +1,183 @@
+// The icons and cursors made at run time: their records, each the target of
+// its handle, are kept in one set so that a handle can be told from any
+// other value. Made from masks (CreateIconIndirect) or resource images,
+// taken apart (GetIconInfo) and freed (DestroyIcon, DestroyCursor).
+#include <string.h>
+
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "errhandlingapi.h"
+#include "kvplat_dib.h"
+#include "winerror.h"
+#include "wingdi.h"
+#include "wm_icons.h"
+#include "wm_state.h"
+
+namespace {
+
+std::mutex g_icons_lock;
+std::unordered_set<const IconRecord*>& icons() {
+  static std::unordered_set<const IconRecord*> set;
+  return set;
+}
+
+BOOL invalid_handle() {
+  SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+  return FALSE;
+}
+
+// A header of a 1-bpp DIB whose 0 is black and 1 white, of width x height (bottom-up).
+struct MonoInfo {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[2];
+};
+MonoInfo mono_info(LONG width, LONG height) {
+  return MonoInfo{{sizeof(BITMAPINFOHEADER), width, height, 1, 1, BI_RGB, 0, 0, 0, 0, 0},
+                  {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+}
+
+BOOL destroy(HICON h) {
+  if (!icon_record(h)) return invalid_handle();
+  IconRecord* record = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_icons_lock);
+    auto it = icons().find((const IconRecord*)h);
+    if (it != icons().end() && !(*it)->shared) {
+      icons().erase(it);
+      record = (IconRecord*)h;
+    }
+  }
+  // A shared handle stays for its other users.
+  if (record) wm_icon_free(record);
+  return TRUE;
+}
+
+}  // namespace
+
+HICON wm_icon_add(IconRecord* record) {
+  std::lock_guard<std::mutex> hold(g_icons_lock);
+  icons().insert(record);
+  return (HICON)record;
+}
+
+void wm_icon_free(IconRecord* record) {
+  if (record->mask) DeleteObject(record->mask);
+  if (record->color) DeleteObject(record->color);
+  delete record;
+}
+
+const IconRecord* icon_record(HICON h) {
+  if (const IconRecord* system = wm_system_cursor_record(h)) return system;
+  std::lock_guard<std::mutex> hold(g_icons_lock);
+  return icons().count((const IconRecord*)h) ? (const IconRecord*)h : nullptr;
+}
+
+HBITMAP wm_copy_bitmap(HBITMAP src, int width, int height) {
+  BITMAP bm;
+  if (GetObjectType(src) != OBJ_BITMAP || !GetObjectA(src, sizeof bm, &bm)) return nullptr;
+  if (!width) width = bm.bmWidth, height = bm.bmHeight;
+  HDC screen = GetDC(nullptr);
+  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+  HBITMAP copy = bm.bmBitsPixel == 1 ? CreateBitmap(width, height, 1, 1, nullptr)
+                                     : CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old_from = SelectObject(from, src), old_to = SelectObject(to, copy);
+  BOOL done = old_from && old_to && StretchBlt(to, 0, 0, width, height, from, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  SelectObject(from, old_from);
+  SelectObject(to, old_to);
+  DeleteDC(from);
+  DeleteDC(to);
+  ReleaseDC(nullptr, screen);
+  if (!done && copy) DeleteObject(copy), copy = nullptr;
+  return copy;
+}
+
+IconRecord* wm_icon_of_image(const BYTE* data, DWORD size, BOOL icon) {
+  DWORD hotspot_x = 0, hotspot_y = 0;
+  if (!icon) {
+    if (size < 4) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    hotspot_x = data[0] | data[1] << 8;
+    hotspot_y = data[2] | data[3] << 8;
+    data += 4, size -= 4;
+  }
+  DWORD bits_size = 0;
+  const DWORD header = kvplat_dib_size(data, size, DIB_RGB_COLORS, &bits_size);
+  if (!header) return nullptr;
+  BITMAPINFOHEADER head;
+  memcpy(&head, data, sizeof head);
+  const LONG width = head.biWidth, height = head.biHeight / 2;
+  const UINT bpp = head.biBitCount;
+  const DWORD xor_stride = ((DWORD)width * bpp + 31) / 32 * 4, and_stride = ((DWORD)width + 31) / 32 * 4;
+  if (head.biSize != sizeof head || head.biCompression != BI_RGB || width <= 0 || height <= 0 ||
+      (uint64_t)(xor_stride + and_stride) * (DWORD)height > size - header)
+    return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+  const BYTE* xor_bits = data + header;
+  const BYTE* and_bits = xor_bits + xor_stride * (DWORD)height;
+  // An icon's hot spot is its centre.
+  if (icon) hotspot_x = (DWORD)width / 2, hotspot_y = (DWORD)height / 2;
+  IconRecord* record = new IconRecord{icon, (int)width, (int)height, hotspot_x, hotspot_y, nullptr, nullptr, FALSE};
+  if (bpp == 1) {
+    // Monochrome: one mask of twice the height, the AND mask above the XOR
+    // one, as the image's rows lie bottom-up.
+    MonoInfo both = mono_info(width, 2 * height);
+    record->mask = CreateDIBitmap(nullptr, &both.header, CBM_INIT, xor_bits, (BITMAPINFO*)&both, DIB_RGB_COLORS);
+  } else {
+    std::vector<BYTE> info(data, data + header);
+    ((BITMAPINFOHEADER*)info.data())->biHeight = height;
+    ((BITMAPINFOHEADER*)info.data())->biSizeImage = 0;
+    MonoInfo mask = mono_info(width, height);
+    HDC screen = GetDC(nullptr);
+    record->color = CreateDIBitmap(screen, (BITMAPINFOHEADER*)info.data(), CBM_INIT, xor_bits, (BITMAPINFO*)info.data(),
+                                   DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    record->mask = CreateDIBitmap(nullptr, &mask.header, CBM_INIT, and_bits, (BITMAPINFO*)&mask, DIB_RGB_COLORS);
+  }
+  if (!record->mask || (bpp != 1 && !record->color)) {
+    wm_icon_free(record);
+    return SetLastError(ERROR_NOT_ENOUGH_MEMORY), nullptr;
+  }
+  return record;
+}
+
+HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
+  BITMAP mask;
+  if (!piconinfo || GetObjectType(piconinfo->hbmMask) != OBJ_BITMAP ||
+      !GetObjectA(piconinfo->hbmMask, sizeof mask, &mask)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const bool mono = !piconinfo->hbmColor;
+  const int width = (int)mask.bmWidth, height = (int)(mono ? mask.bmHeight / 2 : mask.bmHeight);
+  // An icon's hot spot is its centre.
+  IconRecord* record = new IconRecord{piconinfo->fIcon,
+                                      width,
+                                      height,
+                                      piconinfo->fIcon ? (DWORD)width / 2 : piconinfo->xHotspot,
+                                      piconinfo->fIcon ? (DWORD)height / 2 : piconinfo->yHotspot,
+                                      wm_copy_bitmap(piconinfo->hbmMask, 0, 0),
+                                      mono ? nullptr : wm_copy_bitmap(piconinfo->hbmColor, width, height),
+                                      FALSE};
+  if (!record->mask || (!mono && !record->color)) {
+    wm_icon_free(record);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return wm_icon_add(record);
+}
+
+BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
+  const IconRecord* r = icon_record(hIcon);
+  if (!r) return invalid_handle();
+  if (!piconinfo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *piconinfo = ICONINFO{r->icon, r->hotspot_x, r->hotspot_y, r->mask ? wm_copy_bitmap(r->mask, 0, 0) : nullptr,
+                        r->color ? wm_copy_bitmap(r->color, 0, 0) : nullptr};
+  return TRUE;
+}
+
+BOOL WINAPI DestroyIcon(HICON hIcon) { return destroy(hIcon); }
+
+BOOL WINAPI DestroyCursor(HCURSOR hCursor) { return destroy(hCursor); }

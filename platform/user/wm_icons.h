@@ -1,0 +1,23 @@
+// Icons and cursors between the window manager's parts.
+#ifndef KV_USER_WM_ICONS_H
+#define KV_USER_WM_ICONS_H
+#include "icon_record.h"
+#include "winuser.h"
+
+// Makes record (new'ed) a live icon or cursor and answers its handle.
+HICON wm_icon_add(IconRecord* record);
+// An icon or cursor of a resource image (for a cursor its hot spot as two
+// WORDs first, then the image: a DIB of twice the image's height holding
+// the XOR image and below it the AND mask); nullptr with
+// ERROR_INVALID_PARAMETER when it is none GDI reads.
+IconRecord* wm_icon_of_image(const BYTE* data, DWORD size, BOOL icon);
+// Frees the record and its bitmaps.
+void wm_icon_free(IconRecord* record);
+// The shared handle of a system icon (an IDI_* id), nullptr for another.
+HICON wm_system_icon(LPCSTR id);
+// A monochrome bitmap stays one, any other becomes one of the screen's
+// format; scaled to width x height (0, 0: its own size). nullptr when src is
+// no bitmap.
+HBITMAP wm_copy_bitmap(HBITMAP src, int width, int height);
+
+#endif
