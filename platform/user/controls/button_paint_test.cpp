@@ -1,5 +1,6 @@
 // How buttons and static controls look: faces, edges, marks, frames and the
 // parent's colours, read from the pixels (never from glyphs).
+#include "libloaderapi.h"
 #include "paint_fixture.h"
 #include "winbtn.h"
 
@@ -140,6 +141,20 @@ TEST_F(ButtonPaintTest, GroupBoxIsAnEtchedFrameBelowHalfTheTextHeight) {
   int shadow_pixels = 0;
   for (int x = 8; x < 30; ++x) shadow_pixels += at(g, x, line) == sys_pixel(COLOR_BTNSHADOW);
   EXPECT_EQ(0, shadow_pixels) << "the text's place cuts the line";
+}
+
+TEST_F(ButtonPaintTest, AnIconControlDrawsItsIconOverItsBackground) {
+  colour_brush() = CreateSolidBrush(kChosen);
+  // 32 x 32: the left 8 columns transparent, the rest red.
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(102));
+  ASSERT_TRUE(icon);
+  HWND s = make("static", SS_ICON, 60, 40);
+  ASSERT_TRUE(s);
+  SendMessageA(s, STM_SETICON, (WPARAM)icon, 0);
+  EXPECT_EQ(0, other_than(s, RECT{0, 0, 8, 32}, as_pixel(kChosen))) << "the parent's colour shows through";
+  EXPECT_EQ(0, other_than(s, RECT{8, 0, 32, 32}, as_pixel(RGB(255, 0, 0))));
+  SendMessageA(s, STM_SETICON, 0, 0);
+  EXPECT_EQ(0, other_than(s, RECT{0, 0, 32, 32}, as_pixel(kChosen))) << "no icon: the background alone";
 }
 
 TEST_F(ButtonPaintTest, StaticKindsFillFrameOrEtch) {

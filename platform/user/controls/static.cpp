@@ -4,6 +4,7 @@
 // double clicks and enabling to the parent.
 #include "control_base.h"
 #include "control_paint.h"
+#include "icon_record.h"
 
 namespace {
 
@@ -29,20 +30,25 @@ void notify(HWND hwnd, WORD code) {
   if (control_style(hwnd) & SS_NOTIFY) control_notify(hwnd, code);
 }
 
-// The size of a bitmap; nothing for another handle.
-bool bitmap_size(HANDLE image, SIZE* size) {
+// The size of the image a kind shows: a bitmap's, or an icon's or cursor's
+// own; false for a handle that is no such image.
+bool image_size(DWORD kind, HANDLE image, SIZE* size) {
+  if (!image) return false;
+  if (kind == SS_ICON) {
+    const IconRecord* r = icon_record((HICON)image);
+    if (r) *size = SIZE{r->width, r->height};
+    return r != nullptr;
+  }
   BITMAP bm = {};
-  if (!image || GetObjectType(image) != OBJ_BITMAP || !GetObjectA(image, sizeof bm, &bm)) return false;
+  if (kind != SS_BITMAP || GetObjectType(image) != OBJ_BITMAP || !GetObjectA(image, sizeof bm, &bm)) return false;
   *size = SIZE{bm.bmWidth, bm.bmHeight};
   return true;
 }
 
-// A bitmap control fits its client area to its bitmap, keeping its place.
-// UNFINISHED: an SS_ICON control keeps its size and draws no icon (icons
-// have no records to measure and draw yet).
+// An image control fits its client area to its image, keeping its place.
 void fit_image(HWND hwnd, DWORD kind, HANDLE image) {
   SIZE size;
-  if (kind != SS_BITMAP || !bitmap_size(image, &size)) return;
+  if (!image_size(kind, image, &size)) return;
   RECT window, client;
   GetWindowRect(hwnd, &window);
   GetClientRect(hwnd, &client);
@@ -50,11 +56,17 @@ void fit_image(HWND hwnd, DWORD kind, HANDLE image) {
                size.cy + (window.bottom - window.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A bitmap control's text names its bitmap among the module's resources.
+// An image control's text names its bitmap or icon among the module's
+// resources. A bitmap is the control's own; an icon is shared.
 void load_named(HWND hwnd, Static& s, DWORD kind, const CREATESTRUCTA* cs) {
-  if (kind != SS_BITMAP || !cs->lpszName || (!IS_INTRESOURCE(cs->lpszName) && !*cs->lpszName)) return;
-  s.image = LoadBitmapA(cs->hInstance, cs->lpszName);
-  s.owned = s.image != nullptr;
+  if ((kind != SS_BITMAP && kind != SS_ICON) || !cs->lpszName) return;
+  if (!IS_INTRESOURCE(cs->lpszName) && !*cs->lpszName) return;
+  if (kind == SS_BITMAP) {
+    s.image = LoadBitmapA(cs->hInstance, cs->lpszName);
+    s.owned = s.image != nullptr;
+  } else {
+    s.image = LoadIconA(cs->hInstance, cs->lpszName);
+  }
   fit_image(hwnd, kind, s.image);
 }
 
