@@ -73,8 +73,9 @@ void set_field_item(ComboBox& cb, int height) {
   layout(cb);
 }
 
+// The children of a box made disabled are disabled with it.
 DWORD list_style(DWORD style) {
-  DWORD out = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+  DWORD out = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | (style & WS_DISABLED);
   if (style & CBS_SORT) out |= LBS_SORT;
   if (style & CBS_OWNERDRAWFIXED) out |= LBS_OWNERDRAWFIXED;
   if (style & CBS_OWNERDRAWVARIABLE) out |= LBS_OWNERDRAWVARIABLE;
@@ -85,7 +86,7 @@ DWORD list_style(DWORD style) {
 }
 
 DWORD edit_style(DWORD style) {
-  DWORD out = WS_CHILD | WS_VISIBLE;
+  DWORD out = WS_CHILD | WS_VISIBLE | (style & WS_DISABLED);
   if (style & CBS_AUTOHSCROLL) out |= ES_AUTOHSCROLL;
   if (style & CBS_UPPERCASE) out |= ES_UPPERCASE;
   if (style & CBS_LOWERCASE) out |= ES_LOWERCASE;
@@ -277,6 +278,7 @@ LRESULT message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_COMPAREITEM:
     case WM_DELETEITEM: return owner_draw(cb, msg, lparam);
     case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:  // a disabled or read-only edit
     case WM_CTLCOLORLISTBOX: return SendMessageA(GetParent(cb.hwnd), msg, wparam, lparam);
     case CB_ADDSTRING: return to_list(cb, LB_ADDSTRING, wparam, lparam);
     case CB_INSERTSTRING: return to_list(cb, LB_INSERTSTRING, wparam, lparam);

@@ -49,7 +49,7 @@ void draw_selection(const ComboBox& cb, const ControlCanvas& c, const RECT& box)
     return;
   }
   bool lit = (field_state(cb) & ODS_FOCUS) != 0;
-  FillRect(c.dc, &box, lit ? GetSysColorBrush(COLOR_HIGHLIGHT) : disabled(cb) ? GetSysColorBrush(COLOR_BTNFACE) : c.brush);
+  FillRect(c.dc, &box, lit ? GetSysColorBrush(COLOR_HIGHLIGHT) : c.brush);
   std::string text = control_text(cb.hwnd);
   RECT t = {box.left + 1, box.top, box.right, box.bottom};
   COLORREF old = lit ? SetTextColor(c.dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : 0;
@@ -82,12 +82,13 @@ RECT combo_text_box(const ComboBox& cb) {
 
 void combo_paint(const ComboBox& cb) {
   ControlCanvas c;
-  UINT colour = cb.edit ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX;
+  // A disabled box has the colours of a disabled edit.
+  UINT colour = disabled(cb) ? WM_CTLCOLORSTATIC : cb.edit ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX;
   if (!control_canvas_open(&c, cb.hwnd, true, (WPARAM)cb.font, colour)) return;
   RECT field = combo_field(cb);
   // The margin between the edge and the text box is the field's background.
   RECT inside = control_inset(field, kEdge, kEdge);
-  FillRect(c.dc, &inside, disabled(cb) && !cb.edit ? GetSysColorBrush(COLOR_BTNFACE) : c.brush);
+  FillRect(c.dc, &inside, c.brush);
   DrawEdge(c.dc, &field, EDGE_SUNKEN, BF_RECT);
   if (cb.kind != CBS_SIMPLE) {
     RECT button = combo_button(cb);

@@ -91,6 +91,7 @@ TEST_F(ComboPaintTest, TheFieldOfADropDownListShowsFocusListAndEnabling) {
       {"focused, list dropped", 0, true, true, false, sys_pixel(COLOR_WINDOW), false},
       {"disabled", WS_DISABLED, false, false, false, sys_pixel(COLOR_BTNFACE), false},
       {"the parent's colour", 0, false, false, true, as_pixel(RGB(0, 0, 255)), false},
+      {"disabled, the parent's colour", WS_DISABLED, false, false, true, as_pixel(RGB(0, 0, 255)), false},
   };
   for (const Case& c : cases) {
     colour_brush() = c.own_colour ? CreateSolidBrush(RGB(0, 0, 255)) : nullptr;
@@ -105,6 +106,28 @@ TEST_F(ComboPaintTest, TheFieldOfADropDownListShowsFocusListAndEnabling) {
     EXPECT_EQ(c.framed, other_than(h, RECT{t.left, t.top, t.right, t.top + 1}, c.fill) > 0) << c.what;
     EXPECT_GT(other_than(h, RECT{t.left, t.top + 1, t.left + 8, t.bottom - 1}, c.fill), 0) << c.what << ": the text";
     SetFocus(nullptr);
+    drop(h);
+    if (colour_brush()) DeleteObject(colour_brush());
+    colour_brush() = nullptr;
+  }
+}
+
+TEST_F(ComboPaintTest, ADisabledDropDownBoxIsOneColourInsideItsEdge) {
+  struct Case {
+    const char* what;
+    bool own_colour;  // the parent answers WM_CTLCOLORSTATIC
+    unsigned int fill;
+  } cases[] = {
+      {"the default", false, sys_pixel(COLOR_BTNFACE)},
+      {"the parent's colour", true, as_pixel(RGB(0, 0, 255))},
+  };
+  for (const Case& c : cases) {
+    colour_brush() = c.own_colour ? CreateSolidBrush(RGB(0, 0, 255)) : nullptr;
+    HWND h = make("combobox", CBS_DROPDOWN | WS_DISABLED, kWidth, 100);
+    ASSERT_TRUE(h);
+    UpdateWindow(parent_);
+    // The margin inside the edge and the (empty) edit in it.
+    EXPECT_EQ(0, other_than(h, RECT{2, 2, button(h).left, field(h) - 2}, c.fill)) << c.what;
     drop(h);
     if (colour_brush()) DeleteObject(colour_brush());
     colour_brush() = nullptr;

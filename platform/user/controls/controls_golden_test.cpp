@@ -110,6 +110,7 @@ const Picture kPictures[] = {
          {"combobox", "", CBS_DROPDOWNLIST | WS_DISABLED,
           {112, 64, 212, 100},
           {{CB_ADDSTRING, 0, text("Disabled")}, {CB_SETCURSEL, 0, 0}}},
+         {"combobox", "", CBS_DROPDOWN | WS_DISABLED, {112, 92, 212, 140}, {{WM_SETTEXT, 0, text("Off")}}},
          // A sibling the dropped list lies over.
          {"static", "Under the list", SS_LEFT, {8, 110, 100, 140}, {}},
          {"combobox", "", CBS_DROPDOWNLIST,
