@@ -227,6 +227,14 @@
 #define CF_ENHMETAFILE 14
 #define CF_HDROP 15
 #define CF_LOCALE 16
+#define CF_DSPBITMAP 0x0082
+#define CF_DSPMETAFILEPICT 0x0083
+#define CF_DSPENHMETAFILE 0x008E
+/* The owner frees private formats; the clipboard deletes GDI-object ones. */
+#define CF_PRIVATEFIRST 0x0200
+#define CF_PRIVATELAST 0x02FF
+#define CF_GDIOBJFIRST 0x0300
+#define CF_GDIOBJLAST 0x03FF
 
 
 /* Fails (ERROR_ACCESS_DENIED) while another thread or window has it open. */

@@ -921,6 +921,14 @@ WINBASEAPI BOOL WINAPI ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll,
  * coordinates), the player calls them again on another DC. */
 #define DT_METAFILE 5
 DECLARE_HANDLE(HMETAFILE);
+/* A metafile on the clipboard (CF_METAFILEPICT): global memory holding its
+ * mapping mode, extents and handle. */
+typedef struct tagMETAFILEPICT {
+  LONG mm;
+  LONG xExt;
+  LONG yExt;
+  HMETAFILE hMF;
+} METAFILEPICT, *LPMETAFILEPICT;
 typedef struct tagMETARECORD {
   DWORD rdSize; /* in 16-bit words, these six bytes included */
   WORD rdFunction;

@@ -1,12 +1,15 @@
-// The clipboard of the process: formats with global memory handles or
-// promised data rendered by the owner on demand, opened by one window (or
-// thread) at a time.
+// The clipboard of the process: formats with global memory handles, GDI
+// objects or promised data rendered by the owner on demand, opened by one
+// window (or thread) at a time. CF_BITMAP and CF_DIB are made of each other
+// when only one of them was set.
 #include <algorithm>
 
 #include "errhandlingapi.h"
 #include "globalmem.h"
 #include "processthreadsapi.h"
 #include "winerror.h"
+#include "wingdi.h"
+#include "wm_icons.h"
 #include "wm_state.h"
 
 namespace {
@@ -45,13 +48,77 @@ HWND live_owner() {
   return g_clip.owner;
 }
 
-// Frees the data of a format the clipboard lets go of.
+// Frees the data of a format the clipboard lets go of, as its kind asks:
+// GDI objects are deleted, a metafile picture goes with its metafile, the
+// owner frees its private formats itself (on WM_DESTROYCLIPBOARD), anything
+// else is global memory.
 void release(UINT format, HANDLE data) {
-  if (!data) return;
-  // UNFINISHED: bitmaps, palettes and metafiles are GDI objects that go with
-  // DeleteObject once the graphics layer lands; until then they stay.
-  if (format == CF_BITMAP || format == CF_PALETTE || format == CF_ENHMETAFILE || format == CF_METAFILEPICT) return;
+  if (!data || (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST)) return;
+  if (format == CF_BITMAP || format == CF_DSPBITMAP || format == CF_PALETTE ||
+      (format >= CF_GDIOBJFIRST && format <= CF_GDIOBJLAST)) {
+    DeleteObject(data);
+    return;
+  }
+  // UNFINISHED: enhanced metafiles stay until the graphics layer deletes
+  // them (DeleteEnhMetaFile).
+  if (format == CF_ENHMETAFILE || format == CF_DSPENHMETAFILE) return;
+  if (format == CF_METAFILEPICT || format == CF_DSPMETAFILEPICT) {
+    if (const METAFILEPICT* pict = (const METAFILEPICT*)GlobalLock(data)) {
+      if (GlobalSize(data) >= sizeof(METAFILEPICT)) DeleteMetaFile(pict->hMF);
+      GlobalUnlock(data);
+    }
+  }
   GlobalFree(data);
+}
+
+// The format the clipboard can make one of from another, 0 for none.
+UINT converted_from(UINT format) { return format == CF_DIB ? CF_BITMAP : format == CF_BITMAP ? CF_DIB : 0; }
+
+// With the lock held: the formats the clipboard can make of the set ones, not set themselves.
+std::vector<UINT> convertible() {
+  std::vector<UINT> out;
+  for (UINT f : {CF_BITMAP, CF_DIB})
+    if (find(f) == g_clip.formats.end() && find(converted_from(f)) != g_clip.formats.end()) out.push_back(f);
+  return out;
+}
+
+// The data of a set format, asking the owner to render a promise.
+HANDLE get_set(UINT uFormat) {
+  wm_lock();
+  auto it = find(uFormat);
+  HANDLE data = it == g_clip.formats.end() ? nullptr : it->data;
+  HWND owner = live_owner();
+  if (it != g_clip.formats.end() && !data && owner && !g_clip.rendering) {
+    g_clip.rendering = uFormat;
+    wm_unlock();
+    SendMessageA(owner, WM_RENDERFORMAT, uFormat, 0);
+    wm_lock();
+    g_clip.rendering = 0;
+    it = find(uFormat);
+    data = it == g_clip.formats.end() ? nullptr : it->data;
+  }
+  wm_unlock();
+  return data;
+}
+
+// Makes format of the one it converts from and keeps it like set data.
+HANDLE convert(UINT format) {
+  HANDLE from = get_set(converted_from(format));
+  if (!from) return nullptr;
+  HANDLE made = format == CF_DIB ? (HANDLE)wm_dib_of_bitmap((HBITMAP)from) : (HANDLE)wm_bitmap_of_global_dib(from);
+  if (!made) return nullptr;
+  wm_lock();
+  HANDLE kept = made;
+  auto it = find(format);
+  if (it == g_clip.formats.end())
+    g_clip.formats.push_back(ClipFormat{format, made});
+  else if (it->data)  // set meanwhile
+    kept = it->data;
+  else
+    it->data = made;
+  wm_unlock();
+  if (kept != made) release(format, made);
+  return kept;
 }
 
 }  // namespace
@@ -129,29 +196,21 @@ HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem) {
 
 HANDLE WINAPI GetClipboardData(UINT uFormat) {
   wm_lock();
-  if (!opened_here()) {
-    wm_unlock();
-    return nullptr;
-  }
-  auto it = find(uFormat);
-  HANDLE data = it == g_clip.formats.end() ? nullptr : it->data;
-  HWND owner = live_owner();
-  if (it != g_clip.formats.end() && !data && owner && !g_clip.rendering) {
-    g_clip.rendering = uFormat;
-    wm_unlock();
-    SendMessageA(owner, WM_RENDERFORMAT, uFormat, 0);
-    wm_lock();
-    g_clip.rendering = 0;
-    it = find(uFormat);
-    data = it == g_clip.formats.end() ? nullptr : it->data;
-  }
+  bool open = opened_here();
+  bool set = find(uFormat) != g_clip.formats.end();
+  bool made = !set && open && find(converted_from(uFormat)) != g_clip.formats.end();
   wm_unlock();
-  return data;
+  if (!open) return nullptr;
+  return made ? convert(uFormat) : get_set(uFormat);
 }
 
 BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
   wm_lock();
   BOOL there = find(format) != g_clip.formats.end();
+  if (!there) {
+    std::vector<UINT> more = convertible();
+    there = std::find(more.begin(), more.end(), format) != more.end();
+  }
   wm_unlock();
   return there;
 }
@@ -160,9 +219,13 @@ UINT WINAPI EnumClipboardFormats(UINT format) {
   wm_lock();
   UINT next = 0;
   if (opened_here()) {
-    auto it = format == 0 ? g_clip.formats.begin() : find(format);
-    if (format != 0 && it != g_clip.formats.end()) ++it;
-    if (it != g_clip.formats.end()) next = it->format;
+    // The set formats in their order, then those the clipboard can make.
+    std::vector<UINT> all;
+    for (const ClipFormat& f : g_clip.formats) all.push_back(f.format);
+    for (UINT f : convertible()) all.push_back(f);
+    auto it = format == 0 ? all.begin() : std::find(all.begin(), all.end(), format);
+    if (format != 0 && it != all.end()) ++it;
+    if (it != all.end()) next = *it;
     SetLastError(ERROR_SUCCESS);
   }
   wm_unlock();
@@ -171,7 +234,7 @@ UINT WINAPI EnumClipboardFormats(UINT format) {
 
 int WINAPI CountClipboardFormats(void) {
   wm_lock();
-  int n = (int)g_clip.formats.size();
+  int n = (int)(g_clip.formats.size() + convertible().size());
   wm_unlock();
   return n;
 }

@@ -7,6 +7,7 @@
 
 #include "errhandlingapi.h"
 #include "globalmem.h"
+#include "wingdi.h"
 #include "winerror.h"
 #include "wm_fixture.h"
 
@@ -199,6 +200,109 @@ TEST_F(ClipboardTest, FormatsEnumerateInTheOrderSetAndRegisteredOnesShareTheAtom
   EXPECT_EQ(ERROR_SUCCESS, (LONG)GetLastError()) << "the end is no error";
   EXPECT_EQ(0u, EnumClipboardFormats(CF_DIB)) << "a format not there has no next";
   EXPECT_TRUE(CloseClipboard());
+}
+
+// The kinds of data the clipboard frees itself: GDI objects are deleted, a
+// metafile picture goes with its metafile; private formats are the owner's.
+TEST_F(ClipboardTest, GdiObjectsAndMetafilePicturesGoAsTheirKindsAsk) {
+  HDC recorder = CreateMetaFileA(nullptr);
+  HMETAFILE metafile = CloseMetaFile(recorder);
+  HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+  *(METAFILEPICT*)GlobalLock(pict) = METAFILEPICT{MM_TEXT, 10, 20, metafile};
+  GlobalUnlock(pict);
+  LOGPALETTE palette = {0x300, 1, {{1, 2, 3, 0}}};
+  HGLOBAL mine = text_block("the owner's");
+  struct Case {
+    UINT format;
+    HANDLE data;
+    bool (*gone)(HANDLE);
+  } cases[] = {
+      {CF_BITMAP, CreateBitmap(2, 2, 1, 32, nullptr), [](HANDLE h) { return GetObjectType(h) == 0; }},
+      {CF_PALETTE, CreatePalette(&palette), [](HANDLE h) { return GetObjectType(h) == 0; }},
+      {CF_GDIOBJFIRST + 5, CreateSolidBrush(RGB(1, 2, 3)), [](HANDLE h) { return GetObjectType(h) == 0; }},
+      {CF_METAFILEPICT, pict, freed},
+      {CF_PRIVATEFIRST + 1, mine, [](HANDLE h) { return !freed(h); }},
+  };
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, c.data) << c.format;
+    SetClipboardData(c.format, c.data);
+  }
+  EmptyClipboard();
+  CloseClipboard();
+  for (const Case& c : cases) EXPECT_TRUE(c.gone(c.data)) << c.format;
+  EXPECT_FALSE(DeleteMetaFile(metafile)) << "deleted with its picture";
+  EXPECT_FALSE(freed(mine)) << "kept for its owner";
+  GlobalFree(mine);
+}
+
+// A packed DIB of width x 1, 24 bits, of the colours.
+HGLOBAL dib_block(std::initializer_list<COLORREF> colours) {
+  const LONG width = (LONG)colours.size();
+  const DWORD stride = ((DWORD)width * 3 + 3) / 4 * 4;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + stride);
+  BYTE* p = (BYTE*)GlobalLock(h);
+  *(BITMAPINFOHEADER*)p = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, 1, 1, 24, BI_RGB, stride, 0, 0, 0, 0};
+  BYTE* px = p + sizeof(BITMAPINFOHEADER);
+  for (COLORREF c : colours) *px++ = GetBValue(c), *px++ = GetGValue(c), *px++ = GetRValue(c);
+  GlobalUnlock(h);
+  return h;
+}
+
+// CF_BITMAP and CF_DIB are offered as soon as one of them is set and made
+// of it when asked; what is made is the clipboard's and goes with the rest.
+TEST_F(ClipboardTest, BitmapsAndDibsAreMadeOfEachOtherOnRequest) {
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HGLOBAL packed = dib_block({red, blue});
+  SetClipboardData(CF_DIB, packed);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_EQ(2, CountClipboardFormats());
+  EXPECT_EQ((UINT)CF_BITMAP, EnumClipboardFormats(CF_DIB)) << "after the set ones";
+  HBITMAP bitmap = (HBITMAP)GetClipboardData(CF_BITMAP);
+  ASSERT_NE(nullptr, bitmap);
+  EXPECT_EQ(bitmap, GetClipboardData(CF_BITMAP)) << "made once";
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  EXPECT_EQ(red, GetPixel(mem, 0, 0));
+  EXPECT_EQ(blue, GetPixel(mem, 1, 0));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  EmptyClipboard();
+  EXPECT_TRUE(freed(packed));
+  EXPECT_EQ(0u, GetObjectType(bitmap)) << "the made bitmap goes too";
+
+  // Of a bitmap: a DIB of its depth, bottom-up, blue-green-red.
+  struct Case {
+    HBITMAP source;
+    WORD bits;
+    std::vector<BYTE> first;  // the first bytes of the pixels
+  } cases[] = {
+      {CreateBitmap(2, 1, 1, 32, "\x00\x00\xFF\x00\xFF\x00\x00\x00"), 32, {0, 0, 255, 0, 255, 0, 0, 0}},
+      {CreateBitmap(8, 1, 1, 1, "\xA5\x00"), 1, {0xA5}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, c.source);
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, c.source);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    HGLOBAL dib = GetClipboardData(CF_DIB);
+    ASSERT_NE(nullptr, dib) << c.bits;
+    const BYTE* p = (const BYTE*)GlobalLock(dib);
+    const BITMAPINFOHEADER* head = (const BITMAPINFOHEADER*)p;
+    EXPECT_EQ(c.bits, head->biBitCount);
+    EXPECT_EQ(1, head->biHeight);
+    const BYTE* pixels = p + head->biSize + (c.bits == 1 ? 8 : 0);
+    EXPECT_EQ(c.first, std::vector<BYTE>(pixels, pixels + c.first.size())) << c.bits;
+    GlobalUnlock(dib);
+    EmptyClipboard();
+    EXPECT_TRUE(freed(dib));
+    EXPECT_EQ(0u, GetObjectType(c.source));
+  }
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_EQ(nullptr, GetClipboardData(CF_DIB)) << "nothing to make it of";
+  CloseClipboard();
+  EXPECT_EQ(nullptr, GetClipboardData(CF_DIB)) << "closed";
 }
 
 }  // namespace

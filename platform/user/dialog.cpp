@@ -209,6 +209,10 @@ void dlg_enable_disabled(DlgState* s) {
   s->disabled.clear();
 }
 
+// DS_SETFOREGROUND asks for the foreground. Every activation takes it here
+// (one process: no other application holds it, nothing locks it), so the
+// dialog shown has it already and the call changes nothing; no caller reads
+// the foreground apart from the active window.
 void dlg_show(HWND hdlg) {
   ShowWindow(hdlg, SW_SHOWNORMAL);
   if (GetWindowLongA(hdlg, GWL_STYLE) & DS_SETFOREGROUND) SetForegroundWindow(hdlg);

@@ -2,6 +2,9 @@
 // groups (RT_GROUP_ICON, RT_GROUP_CURSOR), a directory of the images of one
 // picture in several sizes, of which the nearest to the size asked is
 // loaded. LR_SHARED hands out one handle for each image, kept until the end.
+#include <stdlib.h>
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -60,8 +63,16 @@ WORD nearest_image(const BYTE* group, DWORD size, bool cursor, int cx, int cy) {
 std::mutex g_shared_lock;
 // The shared handles by module, kind and image id.
 std::map<std::tuple<HINSTANCE, bool, WORD>, HICON>& shared_images() {
-  static std::map<std::tuple<HINSTANCE, bool, WORD>, HICON> map;
+  static auto& map = *new std::map<std::tuple<HINSTANCE, bool, WORD>, HICON>;
   return map;
+}
+
+// As the process ends the shared images go, before the drawing module's
+// handle table (made before the first image, so gone after this runs).
+void free_shared_images() {
+  std::lock_guard<std::mutex> hold(g_shared_lock);
+  for (auto& [key, h] : shared_images()) wm_icon_free(wm_icon_take_shared(h));
+  shared_images().clear();
 }
 
 // Scales the record's bitmaps to width x height.
@@ -84,6 +95,9 @@ void scale(IconRecord* r, int width, int height) {
 HICON load_icon(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, UINT load) {
   if (!cx && (load & LR_DEFAULTSIZE)) cx = GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON);
   if (!cy && (load & LR_DEFAULTSIZE)) cy = GetSystemMetrics(cursor ? SM_CYCURSOR : SM_CYICON);
+  // One side given: a square.
+  if (!cy) cy = cx;
+  if (!cx) cx = cy;
   DWORD size = 0;
   const BYTE* group = resource(module, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, &size);
   if (!group) return nullptr;
@@ -107,7 +121,11 @@ HICON load_icon(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, UINT
     scale(record, cx ? cx : record->width, cy ? cy : record->height);
   record->shared = (load & LR_SHARED) != 0;
   HICON h = wm_icon_add(record);
-  if (load & LR_SHARED) shared_images()[key] = h;
+  if (load & LR_SHARED) {
+    static const bool at_exit = atexit(free_shared_images) == 0;
+    (void)at_exit;
+    shared_images()[key] = h;
+  }
   return h;
 }
 

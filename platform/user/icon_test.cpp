@@ -89,6 +89,7 @@ TEST_F(IconTest, LoadImagePicksTheNearestImageOfTheGroup) {
       {MAKEINTRESOURCEA(20), 0, 0, LR_DEFAULTSIZE, 32, "gb.~."},
       {MAKEINTRESOURCEA(20), 20, 20, 0, 20, "rb.~."},  // the 16 stretched
       {MAKEINTRESOURCEA(20), 28, 28, 0, 28, "gb.~."},  // the 32 shrunk
+      {MAKEINTRESOURCEA(20), 16, 0, 0, 16, "rb.~."},   // one side: a square
       {"NAMED", 16, 16, 0, 16, "rb.~."},
   };
   for (const Case& c : cases) {

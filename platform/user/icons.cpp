@@ -19,7 +19,8 @@ namespace {
 
 std::mutex g_icons_lock;
 std::unordered_set<const IconRecord*>& icons() {
-  static std::unordered_set<const IconRecord*> set;
+  // Never destroyed: shared handles live until the process ends.
+  static auto& set = *new std::unordered_set<const IconRecord*>;
   return set;
 }
 
@@ -62,6 +63,12 @@ HICON wm_icon_add(IconRecord* record) {
   return (HICON)record;
 }
 
+IconRecord* wm_icon_take_shared(HICON h) {
+  std::lock_guard<std::mutex> hold(g_icons_lock);
+  icons().erase((const IconRecord*)h);
+  return (IconRecord*)h;
+}
+
 void wm_icon_free(IconRecord* record) {
   if (record->mask) DeleteObject(record->mask);
   if (record->color) DeleteObject(record->color);
@@ -93,6 +100,8 @@ HBITMAP wm_copy_bitmap(HBITMAP src, int width, int height) {
   return copy;
 }
 
+// UNFINISHED: PNG images (the 256 x 256 entries of icon groups) are not
+// read; they answer ERROR_INVALID_PARAMETER.
 IconRecord* wm_icon_of_image(const BYTE* data, DWORD size, BOOL icon) {
   DWORD hotspot_x = 0, hotspot_y = 0;
   if (!icon) {

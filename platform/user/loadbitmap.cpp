@@ -7,12 +7,9 @@
 #include "winerror.h"
 #include "wingdi.h"
 #include "winuser.h"
+#include "wm_icons.h"
 
-HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
-  HRSRC res = FindResourceA(hInstance, lpBitmapName, RT_BITMAP);
-  if (!res) return nullptr;
-  const DWORD size = SizeofResource(hInstance, res);
-  const void* packed = LockResource(LoadResource(hInstance, res));
+HBITMAP wm_bitmap_of_dib(const void* packed, DWORD size) {
   DWORD bits_size = 0;
   const DWORD header = packed ? kvplat_dib_size(packed, size, DIB_RGB_COLORS, &bits_size) : 0;
   if (!header || bits_size > size - header) {
@@ -25,4 +22,10 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
                                   DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
   return bitmap;
+}
+
+HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
+  HRSRC res = FindResourceA(hInstance, lpBitmapName, RT_BITMAP);
+  if (!res) return nullptr;
+  return wm_bitmap_of_dib(LockResource(LoadResource(hInstance, res)), SizeofResource(hInstance, res));
 }

@@ -5,8 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include <time.h>
-
 #include "errhandlingapi.h"
 #include "kvplat_handles.h"
 #include "processthreadsapi.h"
@@ -147,33 +145,35 @@ TEST_F(QueueTest, MessageTimesNeverGoBackAndAdvance) {
       Sleep(1);
     }
   });
-  LARGE_INTEGER freq, start, now;
+  // This thread's first message is stamped before first_posted, its last
+  // one after last_posting.
+  LARGE_INTEGER freq, first_posted, last_posting;
   QueryPerformanceFrequency(&freq);
-  QueryPerformanceCounter(&start);
+  PostMessageA(window, WM_USER, 0, 0);
+  QueryPerformanceCounter(&first_posted);
   do {
-    PostMessageA(window, WM_USER, 0, 0);
     Sleep(1);
-    QueryPerformanceCounter(&now);
-  } while (now.QuadPart - start.QuadPart < 30 * freq.QuadPart / 1000);
+    QueryPerformanceCounter(&last_posting);
+    PostMessageA(window, WM_USER, 0, 0);
+  } while (last_posting.QuadPart - first_posted.QuadPart < 30 * freq.QuadPart / 1000);
   stop = true;
   other.join();
   const DWORD after = GetTickCount();
   MSG m;
-  DWORD last = before, first = 0;
+  DWORD last = before, first_mine = 0, last_mine = 0;
   size_t count = 0, mine = 0;
   while (PeekMessageA(&m, window, 0, 0, PM_REMOVE)) {
-    if (count++ == 0) first = m.time;
+    ++count;
     ASSERT_GE(m.time, last) << "message " << count;
     last = m.time;
-    mine += m.message == WM_USER;
+    if (m.message != WM_USER) continue;
+    if (mine++ == 0) first_mine = m.time;
+    last_mine = m.time;
   }
-  ASSERT_GT(mine, 0u);
   ASSERT_LT(mine, count) << "both threads posted";
   EXPECT_LE(last, after);
-  timespec res;
-  ASSERT_EQ(0, clock_getres(CLOCK_MONOTONIC_COARSE, &res));
-  const DWORD tick_ms = (DWORD)(res.tv_sec * 1000 + (res.tv_nsec + 999999) / 1000000);
-  EXPECT_GE(last - first, 30 - tick_ms) << "as fine as the host's timer tick";
+  const LONGLONG apart_ms = (last_posting.QuadPart - first_posted.QuadPart) * 1000 / freq.QuadPart;
+  EXPECT_GE((LONGLONG)(last_mine - first_mine), apart_ms - 1) << "whole milliseconds";
 }
 
 LRESULT CALLBACK answers_seven(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_USER ? 7 : 0; }

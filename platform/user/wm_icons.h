@@ -1,4 +1,4 @@
-// Icons and cursors between the window manager's parts.
+// Icons, cursors and bitmaps between the window manager's parts.
 #ifndef KV_USER_WM_ICONS_H
 #define KV_USER_WM_ICONS_H
 #include "icon_record.h"
@@ -11,6 +11,8 @@ HICON wm_icon_add(IconRecord* record);
 // the XOR image and below it the AND mask); nullptr with
 // ERROR_INVALID_PARAMETER when it is none GDI reads.
 IconRecord* wm_icon_of_image(const BYTE* data, DWORD size, BOOL icon);
+// Takes a shared handle out of the live ones and answers its record.
+IconRecord* wm_icon_take_shared(HICON h);
 // Frees the record and its bitmaps.
 void wm_icon_free(IconRecord* record);
 // The shared handle of a system icon (an IDI_* id), nullptr for another.
@@ -19,5 +21,13 @@ HICON wm_system_icon(LPCSTR id);
 // format; scaled to width x height (0, 0: its own size). nullptr when src is
 // no bitmap.
 HBITMAP wm_copy_bitmap(HBITMAP src, int width, int height);
+// A bitmap of the screen's format of a packed DIB of size bytes; nullptr
+// with ERROR_INVALID_PARAMETER when it is none GDI draws.
+HBITMAP wm_bitmap_of_dib(const void* packed, DWORD size);
+// The clipboard's conversions: a packed DIB in new global memory of a
+// bitmap, and a bitmap of a packed DIB in global memory; nullptr when the
+// source is none.
+HGLOBAL wm_dib_of_bitmap(HBITMAP bitmap);
+HBITMAP wm_bitmap_of_global_dib(HGLOBAL dib);
 
 #endif

@@ -24,8 +24,9 @@ def compile_text(text, basedir=".", include_dir=None):
 
 
 def compile_templates():
+    """The templates' resources; the images they name lie beside them."""
     with open(TEMPLATES, encoding="utf-8") as f:
-        return compile_text(f.read())
+        return compile_text(f.read(), os.path.dirname(TEMPLATES))
 
 
 def read_block(units):

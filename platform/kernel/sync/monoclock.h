@@ -10,20 +10,12 @@ inline int64_t kv_monotonic_ns() {
   return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
-// Milliseconds of the coarse monotonic clock: the host moves it at each of its
-// timer ticks (clock_getres tells by how much) and reads it without a
-// hardware counter. The sum avoids a 64-bit division, which costs more than
-// the read on i386.
-inline uint64_t kv_coarse_ms() {
+// Milliseconds of the monotonic clock. The sum avoids a 64-bit division,
+// which costs more than the read on i386.
+inline uint64_t kv_monotonic_ms() {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   return (uint64_t)ts.tv_sec * 1000 + (uint32_t)ts.tv_nsec / 1000000u;
-}
-// Its low 32 bits, in 32-bit arithmetic.
-inline uint32_t kv_coarse_ms_low() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return (uint32_t)ts.tv_sec * 1000u + (uint32_t)ts.tv_nsec / 1000000u;
 }
 
 // The tick source of tick counts, message times, timers and wait time-outs:

@@ -103,8 +103,7 @@ int64_t kv_clock_ns() { return g_virtual.load() ? g_virtual_ns.load() : kv_monot
 bool kv_clock_is_virtual() { return g_virtual.load(); }
 
 void kvplat_clock_set_virtual(int on) {
-  // It starts from the tick count, so that tick counts do not jump.
-  if (on && !g_virtual.load()) g_virtual_ns.store((int64_t)kv_coarse_ms() * 1000000);
+  if (on && !g_virtual.load()) g_virtual_ns.store(kv_monotonic_ns());
   g_virtual.store(on != 0);
   kv_wait_clock_moved();
 }
@@ -114,16 +113,14 @@ void kvplat_clock_advance(DWORD milliseconds) {
   kv_wait_clock_moved();
 }
 
-// Tick counts, which stamp every message, come from the coarse clock (as
-// fine as the host's timer tick, a few milliseconds); the virtual clock's
-// from its nanoseconds.
-ULONGLONG WINAPI GetTickCount64(void) {
-  return g_virtual.load() ? (ULONGLONG)(g_virtual_ns.load() / 1000000) : kv_coarse_ms();
-}
+// Tick counts stamp every message: the monotonic clock's milliseconds
+// without a 64-bit division; the virtual clock's from its nanoseconds.
+static inline ULONGLONG tick_count() { return g_virtual.load() ? (ULONGLONG)(g_virtual_ns.load() / 1000000) : kv_monotonic_ms(); }
 
-DWORD WINAPI GetTickCount(void) {
-  return g_virtual.load() ? (DWORD)(g_virtual_ns.load() / 1000000) : kv_coarse_ms_low();
-}
+ULONGLONG WINAPI GetTickCount64(void) { return tick_count(); }
+
+// Its own copy of the count, without a call through the export table.
+DWORD WINAPI GetTickCount(void) { return (DWORD)tick_count(); }
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
   lpPerformanceCount->QuadPart = kv_monotonic_ns() / 100;
