@@ -127,6 +127,15 @@ void blit_surface(const Canvas& c, int x, int y, int w, int h, const Surface& sr
 void blit_masked(const Canvas& c, int x, int y, int w, int h, const Surface* src, int sx, int sy, COLORREF src_back,
                  const Surface& mask, int mx, int my, unsigned fore, unsigned back);
 
+// A pixel of a picture that has nothing to draw.
+constexpr uint32_t kAbsent = 0xFF000000u;
+// The stretching core: fills pic with what the pixels of a w x h block show,
+// from its point (ox, oy) on, of the block (sx, sy, sw, sh) of src (sizes
+// positive), mirrored by flip_x and flip_y; the source pixels a block pixel
+// covers are merged by the stretch mode, kAbsent where none lies in src.
+void stretch_sample(const Surface& src, long long sx, long long sy, long long sw, long long sh, bool flip_x,
+                    bool flip_y, long long w, long long h, long long ox, long long oy, int mode, const Surface& pic);
+
 // The brush for a FillRect argument: a handle, or a system colour index + 1.
 Brush* brush_arg(HBRUSH hbr);
 

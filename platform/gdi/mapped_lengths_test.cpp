@@ -102,6 +102,8 @@ TEST(GdiMappedLengths, BlockTransferSizesAreScaled) {
        [](HDC d, HDC s) { halve(s); StretchBlt(d, 0, 0, 40, 40, s, 0, 0, 20, 20, SRCCOPY); }, {0, 0, 40, 40}, false},
       {"StretchBlt onto a halved destination",
        [](HDC d, HDC s) { halve(d); StretchBlt(d, 0, 0, 40, 40, s, 0, 0, 20, 20, SRCCOPY); }, {0, 0, 10, 10}, true},
+      // The source's 16 x 16 pixels shrink to 8 x 8 as StretchBlt's would:
+      // the red 10 x 10 corner becomes 5 x 5.
       {"MaskBlt halved",
        [](HDC d, HDC s) {
          static const WORD ones[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -110,7 +112,7 @@ TEST(GdiMappedLengths, BlockTransferSizesAreScaled) {
          MaskBlt(d, 0, 0, 16, 16, s, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, SRCCOPY));
          DeleteObject(mask);
        },
-       {0, 0, 8, 8}, false},
+       {0, 0, 5, 5}, true},
   };
   for (const Case& k : cases) {
     Canvas32 dst(120, 120), src(40, 40, kBlue);
@@ -125,6 +127,75 @@ TEST(GdiMappedLengths, BlockTransferSizesAreScaled) {
     EXPECT_EQ(dst.count(r, kRed), (r.right - r.left) * (r.bottom - r.top)) << k.what;
     EXPECT_EQ(dst.count(kRed), (r.right - r.left) * (r.bottom - r.top)) << k.what;
     EXPECT_EQ(dst.count(kBlue) > 0, k.blue_elsewhere) << k.what;
+  }
+}
+
+namespace {
+
+// Logical unit 1 is k device pixels on both axes.
+void magnify(HDC dc, int k) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, k, k, nullptr);
+}
+
+// A w x h monochrome bitmap whose pixel (x, y) is white where on(x, y).
+template <class F>
+HBITMAP mono_bitmap(int w, int h, F on) {
+  HBITMAP bm = CreateBitmap(w, h, 1, 1, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) SetPixel(dc, x, y, on(x, y) ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bm;
+}
+
+}  // namespace
+
+TEST(GdiMappedLengths, MaskBltReadsSourceAndMaskThroughTheScaling) {
+  // A 4 x 4 logical block of a source of distinct pixels through a
+  // checkered mask: source and mask are the destination's scaling, made by
+  // hand in device pixels, under one MaskBlt without any mapping.
+  struct Case {
+    int dest, source;  // device pixels a logical unit
+  } cases[] = {{2, 1}, {2, 2}, {1, 2}, {3, 1}};
+  const int n = 4;
+  auto checker = [](int x, int y) { return (x + y) % 3 != 0; };
+  for (const Case& k : cases) {
+    Canvas32 src(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) src.bits[y * 16 + x] = Canvas32::rgb(RGB(x * 16, y * 16, 128));
+    HBITMAP mask = mono_bitmap(n + 1, n + 1, checker);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 200, 0));
+    Canvas32 got(40, 40), want(40, 40);
+    for (Canvas32* c : {&got, &want}) {
+      SelectObject(c->dc, brush);
+      SetStretchBltMode(c->dc, COLORONCOLOR);
+    }
+    magnify(got.dc, k.dest);
+    magnify(src.dc, k.source);
+    // The block starts at logical (1, 1) of the destination and the source
+    // and at (1, 0) of the mask.
+    ASSERT_TRUE(MaskBlt(got.dc, 1, 1, n, n, src.dc, 1, 1, mask, 1, 0, MAKEROP4(SRCCOPY, PATINVERT)));
+
+    // By hand: device pixel (x, y) of the block shows source device pixel
+    // (x * source / dest) and mask pixel (x / dest) from their corners.
+    int w = n * k.dest;
+    Canvas32 source(w, w);
+    for (int y = 0; y < w; ++y)
+      for (int x = 0; x < w; ++x)
+        source.bits[y * w + x] = src.bits[(k.source + y * k.source / k.dest) * 16 + k.source + x * k.source / k.dest];
+    HBITMAP device_mask = mono_bitmap(w, w, [&](int x, int y) { return checker(1 + x / k.dest, y / k.dest); });
+    ASSERT_TRUE(MaskBlt(want.dc, k.dest, k.dest, w, w, source.dc, 0, 0, device_mask, 0, 0,
+                        MAKEROP4(SRCCOPY, PATINVERT)));
+    EXPECT_GT(want.count(RECT{0, 0, 40, 40}, RGB(255, 255, 255), false), w * w / 2) << k.dest << ":" << k.source;
+    EXPECT_TRUE(same_pixels(want, got)) << k.dest << ":" << k.source;
+    DeleteObject(device_mask);
+    DeleteObject(mask);
+    for (Canvas32* c : {&got, &want}) SelectObject(c->dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
   }
 }
 

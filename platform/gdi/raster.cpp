@@ -1,6 +1,7 @@
 // Rectangle fills and block transfers: FillRect, FrameRect, InvertRect,
 // PatBlt, BitBlt, MaskBlt, SetPixel and GetPixel.
 #include "canvas.h"
+#include "dib.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
 #include "metafile.h"
@@ -114,6 +115,54 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   return TRUE;
 }
 
+namespace {
+
+// The bounds of the pixels of a picture that are not kAbsent; those of a
+// picture sampled from a rectangle form a rectangle.
+RECT present(const Surface& s) {
+  RECT r{s.width, s.height, 0, 0};
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.row(y)[x] != kAbsent) r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
+                                           std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+  return r;
+}
+
+// A masked transfer whose source or mask is not read pixel for pixel: the
+// device block (x, y, w, h) shows the source block (sx, sy, sw, sh) and the
+// mask block (mx, my, mw, mh), both read as StretchBlt reads a source (the
+// source merged by the stretch mode, the mask pixel by pixel). Only what
+// the clip shows is read, and only where the source has pixels is drawn.
+void masked_scaled(const Canvas& c, const RECT& d, const Surface* src, int sx, int sy, int sw, int sh,
+                   COLORREF src_back, const Surface& mask, int mx, int my, int mw, int mh, unsigned fore,
+                   unsigned back) {
+  RECT box = c.clip.box(), at = on_surface(c, d);
+  RECT vis{std::max(at.left, box.left), std::max(at.top, box.top), std::min(at.right, box.right),
+           std::min(at.bottom, box.bottom)};
+  if (vis.left >= vis.right || vis.top >= vis.bottom || mw <= 0 || mh <= 0) return;
+  long long w = at.right - at.left, h = at.bottom - at.top, ox = vis.left - at.left, oy = vis.top - at.top;
+  Picture mpic, spic;
+  if (!mpic.make(vis.right - vis.left, vis.bottom - vis.top)) return;
+  stretch_sample(mask, mx, my, mw, mh, false, false, w, h, ox, oy, COLORONCOLOR, mpic.s);
+  mpic.s.mono = true;
+  RECT part{0, 0, mpic.s.width, mpic.s.height};
+  if (src) {
+    if (sw <= 0 || sh <= 0 || !spic.make(mpic.s.width, mpic.s.height)) return;
+    stretch_sample(*src, sx, sy, sw, sh, false, false, w, h, ox, oy, c.dc->st.stretch_mode, spic.s);
+    spic.s.mono = src->mono;
+    part = present(spic.s);
+  }
+  // A mask pixel outside the mask takes the background code.
+  for (int j = 0; j < mpic.s.height; ++j)
+    for (int i = 0; i < mpic.s.width; ++i)
+      if (mpic.s.row(j)[i] == kAbsent) mpic.s.row(j)[i] = 0;
+  blit_masked(c, vis.left - c.ox + part.left, vis.top - c.oy + part.top, part.right - part.left,
+              part.bottom - part.top, src ? &spic.s : nullptr, part.left, part.top, src_back, mpic.s, part.left,
+              part.top, fore, back);
+}
+
+}  // namespace
+
 BOOL WINAPI MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
                     HBITMAP hbmMask, int xMask, int yMask, DWORD rop) {
   Lock lock(gdi_mutex());
@@ -133,15 +182,24 @@ BOOL WINAPI MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HD
   if (!has_source && (rop_uses_source(fore) || rop_uses_source(back))) return FALSE;
   Canvas c;
   if (!open_canvas(dc, c)) return TRUE;
-  // The mask is in its bitmap's pixels: the destination lengths are taken
-  // to device units, the source and the mask are read from their corners.
+  // The lengths are logical: the destination's in its DC, the source's in
+  // the source DC and the mask's in its bitmap's pixels. Under a flipped
+  // axis a logical point is its device block's other edge.
   POINT d = to_device(dc, xDest, yDest);
-  width = width_to_device(dc, width);
-  height = height_to_device(dc, height);
-  if (x_direction(dc) < 0) d.x -= width;
-  if (y_direction(dc) < 0) d.y -= height;
-  blit_masked(c, d.x, d.y, width, height, has_source ? &src : nullptr, sx, sy, src_back, mask->surface, xMask, yMask,
-              fore, back);
+  int w = width_to_device(dc, width), h = height_to_device(dc, height);
+  if (x_direction(dc) < 0) d.x -= w;
+  if (y_direction(dc) < 0) d.y -= h;
+  Dc* sdc = has_source ? find_dc(hdcSrc) : nullptr;
+  int sw = sdc ? width_to_device(sdc, width) : w, sh = sdc ? height_to_device(sdc, height) : h;
+  if (sdc && x_direction(sdc) < 0) sx -= sw;
+  if (sdc && y_direction(sdc) < 0) sy -= sh;
+  if (w == width && h == height && sw == w && sh == h) {
+    blit_masked(c, d.x, d.y, w, h, has_source ? &src : nullptr, sx, sy, src_back, mask->surface, xMask, yMask, fore,
+                back);
+    return TRUE;
+  }
+  masked_scaled(c, RECT{d.x, d.y, d.x + w, d.y + h}, has_source ? &src : nullptr, sx, sy, sw, sh, src_back,
+                mask->surface, xMask, yMask, width, height, fore, back);
   return TRUE;
 }
 

@@ -15,7 +15,57 @@ using namespace kvgdi;
 
 namespace {
 
-constexpr uint32_t kAbsent = 0xFF000000u;  // a pixel with nothing to draw
+// The source indices [a, b) destination index i of n covers in the source
+// range [s0, s0 + sn); mirrored when flip. Growing, b is a + 1.
+void cover(long long i, long long n, long long s0, long long sn, bool flip, long long& a, long long& b) {
+  if (flip) i = n - 1 - i;
+  a = s0 + i * sn / n;
+  b = s0 + (i + 1) * sn / n;
+  if (b <= a) b = a + 1;
+}
+
+// The merge of the source pixels in [x0, x1) x [y0, y1) by the stretch mode.
+uint32_t merge(const Surface& s, long long x0, long long x1, long long y0, long long y1, int mode) {
+  if (mode == COLORONCOLOR) x1 = x0 + 1, y1 = y0 + 1;
+  uint32_t all = mode == BLACKONWHITE ? 0xFFFFFF : 0;
+  unsigned long long sum[3] = {0, 0, 0}, n = 0;
+  for (long long y = std::max(y0, 0LL); y < y1 && y < s.height; ++y)
+    for (long long x = std::max(x0, 0LL); x < x1 && x < s.width; ++x) {
+      uint32_t v = s.row((int)y)[x];
+      if (v == kAbsent) continue;
+      v &= 0xFFFFFF;
+      ++n;
+      if (mode == BLACKONWHITE) all &= v;
+      else if (mode == WHITEONBLACK || mode == COLORONCOLOR) all |= v;
+      for (int k = 0; k < 3; ++k) sum[k] += v >> (8 * k) & 0xFF;
+    }
+  if (!n) return kAbsent;
+  if (mode != HALFTONE) return all;
+  uint32_t r = 0;
+  for (int k = 0; k < 3; ++k) r |= (uint32_t)((sum[k] + n / 2) / n) << (8 * k);
+  return r;
+}
+
+}  // namespace
+
+namespace kvgdi {
+
+void stretch_sample(const Surface& src, long long sx, long long sy, long long sw, long long sh, bool flip_x,
+                    bool flip_y, long long w, long long h, long long ox, long long oy, int mode, const Surface& pic) {
+  for (int j = 0; j < pic.height; ++j) {
+    long long y0, y1;
+    cover(oy + j, h, sy, sh, flip_y, y0, y1);
+    for (int i = 0; i < pic.width; ++i) {
+      long long x0, x1;
+      cover(ox + i, w, sx, sw, flip_x, x0, x1);
+      pic.row(j)[i] = merge(src, x0, x1, y0, y1, mode);
+    }
+  }
+}
+
+}  // namespace kvgdi
+
+namespace {
 
 // Where the pixels come from and how colour and monochrome meet.
 struct Source {
@@ -55,37 +105,6 @@ void write_picture(const Canvas& c, int x, int y, const Source& src, unsigned co
   });
 }
 
-// The source indices [a, b) destination index i of n covers in the source
-// range [s0, s0 + sn); mirrored when flip. Growing, b is a + 1.
-void cover(long long i, long long n, long long s0, long long sn, bool flip, long long& a, long long& b) {
-  if (flip) i = n - 1 - i;
-  a = s0 + i * sn / n;
-  b = s0 + (i + 1) * sn / n;
-  if (b <= a) b = a + 1;
-}
-
-// The merge of the source pixels in [x0, x1) x [y0, y1) by the stretch mode.
-uint32_t merge(const Surface& s, long long x0, long long x1, long long y0, long long y1, int mode) {
-  if (mode == COLORONCOLOR) x1 = x0 + 1, y1 = y0 + 1;
-  uint32_t all = mode == BLACKONWHITE ? 0xFFFFFF : 0;
-  unsigned long long sum[3] = {0, 0, 0}, n = 0;
-  for (long long y = std::max(y0, 0LL); y < y1 && y < s.height; ++y)
-    for (long long x = std::max(x0, 0LL); x < x1 && x < s.width; ++x) {
-      uint32_t v = s.row((int)y)[x];
-      if (v == kAbsent) continue;
-      v &= 0xFFFFFF;
-      ++n;
-      if (mode == BLACKONWHITE) all &= v;
-      else if (mode == WHITEONBLACK || mode == COLORONCOLOR) all |= v;
-      for (int k = 0; k < 3; ++k) sum[k] += v >> (8 * k) & 0xFF;
-    }
-  if (!n) return kAbsent;
-  if (mode != HALFTONE) return all;
-  uint32_t r = 0;
-  for (int k = 0; k < 3; ++k) r |= (uint32_t)((sum[k] + n / 2) / n) << (8 * k);
-  return r;
-}
-
 // Draws the source rectangle (sx, sy, sw, sh) of src (surface coordinates)
 // on the logical rectangle (dx, dy, dw, dh) of dc; sizes of opposite signs
 // mirror the picture. With device_size the sizes dw and dh are device
@@ -109,16 +128,8 @@ void stretch(Dc* dc, int dx, int dy, int dw, int dh, const Source& src, long lon
   long long sx0 = sw < 0 ? sx + sw : sx, sy0 = sh < 0 ? sy + sh : sy, swa = std::abs(sw), sha = std::abs(sh);
   Picture pic;
   if (!pic.make(vis.right - vis.left, vis.bottom - vis.top)) return;
-  int mode = dc->st.stretch_mode;
-  for (int j = 0; j < pic.s.height; ++j) {
-    long long y0, y1;
-    cover(vis.top - d.top + j, h, sy0, sha, flip_y, y0, y1);
-    for (int i = 0; i < pic.s.width; ++i) {
-      long long x0, x1;
-      cover(vis.left - d.left + i, w, sx0, swa, flip_x, x0, x1);
-      pic.s.row(j)[i] = merge(src.s, x0, x1, y0, y1, mode);
-    }
-  }
+  stretch_sample(src.s, sx0, sy0, swa, sha, flip_x, flip_y, w, h, vis.left - d.left, vis.top - d.top,
+                 dc->st.stretch_mode, pic.s);
   Source scaled = src;
   scaled.s = pic.s;
   write_picture(c, vis.left, vis.top, scaled, code);

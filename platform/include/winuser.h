@@ -839,6 +839,7 @@ WINBASEAPI UINT WINAPI GetDoubleClickTime(void);
 #define ODS_DISABLED 0x0004
 #define ODS_CHECKED 0x0008
 #define ODS_FOCUS 0x0010
+#define ODS_COMBOBOXEDIT 0x1000
 
 typedef struct tagDRAWITEMSTRUCT {
   UINT CtlType;

@@ -19,6 +19,26 @@ void subtract_visible(RectList* clip, const std::vector<HWND>& windows) {
     if (WmWindow* o = wm_window(h); o && (o->style & WS_VISIBLE)) rects_subtract(clip, wm_screen_rect(o));
 }
 
+bool dropped_list(const WmWindow* w) { return (w->style & WS_CHILD) && (w->exstyle & WS_EX_TOPMOST); }
+
+// Leaves out of the clip the visible dropped lists (children of the topmost
+// style, as a combo box drops) under w that do not hold self: they lie
+// above every other window.
+bool holds(const WmWindow* a, WmWindow* w) {
+  for (; w; w = wm_window(w->parent))
+    if (w == a) return true;
+  return false;
+}
+
+void subtract_dropped(RectList* clip, WmWindow* w, WmWindow* self) {
+  for (HWND h : w->children) {
+    WmWindow* c = wm_window(h);
+    if (!c || !(c->style & WS_VISIBLE)) continue;
+    if (dropped_list(c) && !holds(c, self)) rects_subtract(clip, wm_screen_rect(c));
+    else subtract_dropped(clip, c, self);
+  }
+}
+
 // The visible top-level windows from the bottom up, for the screen DC and
 // the screenshots of the drawing module.
 int screen_top_levels(HWND* tops, RECT* rects, int max) {
@@ -72,7 +92,11 @@ WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within) {
   place.origin = POINT{base.left - surface.left, base.top - surface.top};
   if (wm_really_visible(w)) {
     place.clip = {base};
-    for (WmWindow* a = wm_window(w->parent); a; a = wm_window(a->parent)) rects_clip(&place.clip, client_on_screen(a));
+    // A dropped list reaches outside its parents, within its top-level window.
+    if (dropped_list(w)) rects_clip(&place.clip, surface);
+    else
+      for (WmWindow* a = wm_window(w->parent); a; a = wm_window(a->parent)) rects_clip(&place.clip, client_on_screen(a));
+    subtract_dropped(&place.clip, top, w);
     if (flags & DCX_CLIPCHILDREN) subtract_visible(&place.clip, w->children);
     if (std::vector<HWND>* siblings = (flags & DCX_CLIPSIBLINGS) ? wm_siblings(w) : nullptr) {
       std::vector<HWND> above;

@@ -87,4 +87,65 @@ TEST_F(BarPaintTest, TrackBarThumbAndTicksFollowTheState) {
   expect(t, "home key", {{13, 21, dark, true}, {116, 21, dark, false}});
 }
 
+TEST_F(BarPaintTest, TrackBarTicksStandOnTheSidesTheStyleNames) {
+  unsigned int ink = sys_pixel(COLOR_BTNTEXT);
+  // The tick of 50 at pixel 59 of a 120-pixel bar 30 thick: 3 pixels long
+  // from 2 on the top (left) side, 2 pixels past the thumb on the other.
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool above, below;
+    int below_at;  // where the lower (right) tick starts: past the thumb
+  } cases[] = {
+      {"below by default", TBS_AUTOTICKS, false, true, 24},
+      {"above", TBS_AUTOTICKS | TBS_TOP, true, false, 26},
+      {"both", TBS_AUTOTICKS | TBS_BOTH, true, true, 26},
+      {"left of a vertical bar", TBS_AUTOTICKS | TBS_VERT | TBS_LEFT, true, false, 26},
+      {"right of a vertical bar", TBS_AUTOTICKS | TBS_VERT, false, true, 24},
+  };
+  for (const Case& k : cases) {
+    bool v = k.style & TBS_VERT;
+    HWND t = make(TRACKBAR_CLASSA, k.style, v ? 30 : 120, v ? 120 : 30);
+    ASSERT_TRUE(t) << k.what;
+    SendMessageA(t, TBM_SETTICFREQ, 50, 0);
+    SendMessageA(t, TBM_SETPOS, TRUE, 100);  // the thumb away from the tick
+    auto px = [&](int across) { return v ? at(t, across, 59) : at(t, 59, across); };
+    for (int across = 2; across < 5; ++across) EXPECT_EQ(k.above, px(across) == ink) << k.what << " at " << across;
+    for (int across = k.below_at; across < k.below_at + 3; ++across)
+      EXPECT_EQ(k.below, px(across) == ink) << k.what << " at " << across;
+    drop(t);
+  }
+}
+
+TEST_F(BarPaintTest, ADisabledScrollBarHasInactiveArrowsAndNoThumb) {
+  unsigned int dark = sys_pixel(COLOR_3DDKSHADOW), ink = sys_pixel(COLOR_BTNTEXT);
+  RECT inside_arrow = {2, 2, 14, 14};
+  int inside = (14 - 2) * (14 - 2);
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool disable_later;
+    bool enabled;
+  } cases[] = {
+      {"enabled", 0, false, true},
+      {"disabled when made", WS_DISABLED, false, false},
+      {"disabled later", 0, true, false},
+  };
+  for (const Case& k : cases) {
+    HWND s = make("scrollbar", SBS_HORZ | k.style, 120, 16);
+    ASSERT_TRUE(s) << k.what;
+    SendMessageA(s, SBM_SETRANGE, 0, 100);
+    SendMessageA(s, SBM_SETPOS, 0, TRUE);
+    if (k.disable_later) EnableWindow(s, FALSE);
+    // The thumb's dark bottom edge right of the left arrow.
+    EXPECT_EQ(k.enabled, at(s, 31, 15) == dark) << k.what;
+    EXPECT_EQ(k.enabled, other_than(s, inside_arrow, ink) < inside) << k.what << ": the arrow's ink";
+    if (k.disable_later) {
+      EnableWindow(s, TRUE);
+      EXPECT_EQ(dark, at(s, 31, 15)) << k.what << ": enabled again";
+    }
+    drop(s);
+  }
+}
+
 }  // namespace

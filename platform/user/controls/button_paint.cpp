@@ -1,7 +1,8 @@
 // How buttons look: a push button is a raised face (sunk while pushed, framed
 // in black when it is the default one) with its text centred; a check box or
 // radio button is its mark beside the text; a group box is an etched frame
-// with the text over its top line. The focus is a dotted rectangle.
+// with the text over its top line. The focus is a dotted rectangle. BS_FLAT
+// draws the face and the marks flat, in one-pixel frames.
 #include "control_paint.h"
 #include "winbtn.h"
 
@@ -15,6 +16,8 @@ bool push_like(DWORD style) {
   return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_USERBUTTON || kind == BS_PUSHBOX ||
          (style & BS_PUSHLIKE);
 }
+
+UINT flat(DWORD style) { return style & BS_FLAT ? DFCS_FLAT : 0; }
 
 // The DrawText format of the text by the alignment styles; centred is the
 // default of push buttons, left of the others.
@@ -55,7 +58,7 @@ void paint_push(HDC dc, const ControlCanvas& c, DWORD style, WORD state, const s
     FrameRect(dc, &r, (HBRUSH)(COLOR_WINDOWFRAME + 1));
     r = control_inset(r, 1, 1);
   }
-  DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | flat(style));
   RECT inside = control_inset(r, 3, 3);
   RECT t = pushed ? control_moved(inside, 1, 1) : inside;
   control_draw_text(dc, text, &t, text_format(style, true), style & WS_DISABLED);
@@ -74,7 +77,7 @@ void paint_mark(HDC dc, const ControlCanvas& c, DWORD style, WORD state, const s
   if (state & (BST_CHECKED | BST_INDETERMINATE)) look |= DFCS_CHECKED;
   if (state & BST_PUSHED) look |= DFCS_PUSHED;
   if (style & WS_DISABLED) look |= DFCS_INACTIVE;
-  DrawFrameControl(dc, &mark, DFC_BUTTON, look);
+  DrawFrameControl(dc, &mark, DFC_BUTTON, look | flat(style));
   RECT area = right ? RECT{r.left, r.top, mark.left - kGap, r.bottom} : RECT{mark.right + kGap, r.top, r.right, r.bottom};
   UINT format = text_format(style, false);
   RECT t = area;

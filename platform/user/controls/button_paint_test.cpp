@@ -1,5 +1,6 @@
 // How buttons and static controls look: faces, edges, marks, frames and the
 // parent's colours, read from the pixels (never from glyphs).
+#include "libloaderapi.h"
 #include "paint_fixture.h"
 #include "winbtn.h"
 
@@ -31,6 +32,33 @@ TEST_F(ButtonPaintTest, PushButtonsShowTheirStateInTheirEdges) {
     ASSERT_TRUE(b) << k.what;
     if (k.pushed) SendMessageA(b, (k.style & BS_PUSHLIKE) ? BM_SETCHECK : BM_SETSTATE, TRUE, 0);
     EXPECT_EQ(sys_pixel(k.colour), at(b, k.x, k.y)) << k.what;
+    drop(b);
+  }
+}
+
+TEST_F(ButtonPaintTest, FlatButtonsDrawTheirFaceAndMarksFlat) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    WPARAM check;
+    bool pushed;
+    RECT box;    // where DrawFrameControl's picture lies in a 80x24 button
+    UINT state;  // the DFC_BUTTON state it is drawn in
+  } cases[] = {
+      {"push", BS_PUSHBUTTON | BS_FLAT, 0, false, {0, 0, 80, 24}, DFCS_BUTTONPUSH | DFCS_FLAT},
+      {"push, pushed", BS_PUSHBUTTON | BS_FLAT, 0, true, {0, 0, 80, 24}, DFCS_BUTTONPUSH | DFCS_FLAT | DFCS_PUSHED},
+      {"check box", BS_AUTOCHECKBOX | BS_FLAT, BST_CHECKED, false, {0, 5, 13, 18},
+       DFCS_BUTTONCHECK | DFCS_FLAT | DFCS_CHECKED},
+      {"radio button", BS_AUTORADIOBUTTON | BS_FLAT, 0, false, {0, 5, 13, 18}, DFCS_BUTTONRADIO | DFCS_FLAT},
+      {"not flat: 3-D", BS_PUSHBUTTON, 0, false, {0, 0, 80, 24}, DFCS_BUTTONPUSH},
+  };
+  for (const Case& k : cases) {
+    HWND b = make("button", k.style, 80, 24);
+    ASSERT_TRUE(b) << k.what;
+    if (k.check) SendMessageA(b, BM_SETCHECK, k.check, 0);
+    if (k.pushed) SendMessageA(b, BM_SETSTATE, TRUE, 0);
+    // Without text the whole face is the frame control's picture.
+    EXPECT_EQ(0, unlike_frame(b, k.box, DFC_BUTTON, k.state)) << k.what;
     drop(b);
   }
 }
@@ -113,6 +141,20 @@ TEST_F(ButtonPaintTest, GroupBoxIsAnEtchedFrameBelowHalfTheTextHeight) {
   int shadow_pixels = 0;
   for (int x = 8; x < 30; ++x) shadow_pixels += at(g, x, line) == sys_pixel(COLOR_BTNSHADOW);
   EXPECT_EQ(0, shadow_pixels) << "the text's place cuts the line";
+}
+
+TEST_F(ButtonPaintTest, AnIconControlDrawsItsIconOverItsBackground) {
+  colour_brush() = CreateSolidBrush(kChosen);
+  // 32 x 32: the left 8 columns transparent, the rest red.
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(102));
+  ASSERT_TRUE(icon);
+  HWND s = make("static", SS_ICON, 60, 40);
+  ASSERT_TRUE(s);
+  SendMessageA(s, STM_SETICON, (WPARAM)icon, 0);
+  EXPECT_EQ(0, other_than(s, RECT{0, 0, 8, 32}, as_pixel(kChosen))) << "the parent's colour shows through";
+  EXPECT_EQ(0, other_than(s, RECT{8, 0, 32, 32}, as_pixel(RGB(255, 0, 0))));
+  SendMessageA(s, STM_SETICON, 0, 0);
+  EXPECT_EQ(0, other_than(s, RECT{0, 0, 32, 32}, as_pixel(kChosen))) << "no icon: the background alone";
 }
 
 TEST_F(ButtonPaintTest, StaticKindsFillFrameOrEtch) {

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The selection field is the text's height and 3 pixels above and below.
-constexpr int kFieldMargin = 3;
-
 LRESULT to_list(const ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
   return SendMessageA(cb.list, msg, wparam, lparam);
 }
@@ -31,7 +28,10 @@ std::string item_text(const ComboBox& cb, LRESULT index) {
 
 // The edit child shows the selected item (nothing when none is).
 void show_selection(ComboBox& cb) {
-  if (!cb.edit) return;
+  if (!cb.edit) {
+    combo_redraw(cb);
+    return;
+  }
   std::string s = item_text(cb, to_list(cb, LB_GETCURSEL, 0, 0));
   cb.quiet = true;
   SetWindowTextA(cb.edit, s.c_str());
@@ -39,17 +39,18 @@ void show_selection(ComboBox& cb) {
   if (cb.focus) SendMessageA(cb.edit, EM_SETSEL, 0, -1);
 }
 
-int field_height(const ComboBox& cb) { return cb.field_item + 2 * kFieldMargin; }
+int field_height(const ComboBox& cb) { return combo_field(cb).bottom; }
 
-// Places the children: the edit over the field (left of the arrow of a drop-
-// down box), the list below the field.
+// Places the children: the edit in the field's text box, the list below the
+// field.
 void layout(ComboBox& cb) {
   RECT rc = control_client(cb.hwnd);
   int width = rc.right - rc.left;
   int field = field_height(cb);
   if (cb.edit) {
-    int arrow = cb.kind == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL);
-    SetWindowPos(cb.edit, nullptr, 0, 0, std::max(0, width - arrow), field, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT box = combo_text_box(cb);
+    SetWindowPos(cb.edit, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (cb.kind == CBS_SIMPLE) {
     SetWindowPos(cb.list, nullptr, 0, field, width, std::max(0, (int)rc.bottom - field), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -72,8 +73,9 @@ void set_field_item(ComboBox& cb, int height) {
   layout(cb);
 }
 
+// The children of a box made disabled are disabled with it.
 DWORD list_style(DWORD style) {
-  DWORD out = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+  DWORD out = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | (style & WS_DISABLED);
   if (style & CBS_SORT) out |= LBS_SORT;
   if (style & CBS_OWNERDRAWFIXED) out |= LBS_OWNERDRAWFIXED;
   if (style & CBS_OWNERDRAWVARIABLE) out |= LBS_OWNERDRAWVARIABLE;
@@ -84,7 +86,7 @@ DWORD list_style(DWORD style) {
 }
 
 DWORD edit_style(DWORD style) {
-  DWORD out = WS_CHILD | WS_VISIBLE;
+  DWORD out = WS_CHILD | WS_VISIBLE | (style & WS_DISABLED);
   if (style & CBS_AUTOHSCROLL) out |= ES_AUTOHSCROLL;
   if (style & CBS_UPPERCASE) out |= ES_UPPERCASE;
   if (style & CBS_LOWERCASE) out |= ES_LOWERCASE;
@@ -216,9 +218,11 @@ void click(ComboBox& cb, LPARAM lparam) {
   else SetFocus(cb.hwnd);
   if (cb.kind == CBS_SIMPLE) return;
   POINT pt = control_point(lparam);
-  RECT rc = control_client(cb.hwnd);
-  if (cb.kind == CBS_DROPDOWN && pt.x < rc.right - GetSystemMetrics(SM_CXVSCROLL)) return;
-  combo_drop(cb, !cb.dropped, true);
+  RECT button = combo_button(cb);
+  if (cb.kind == CBS_DROPDOWN && !PtInRect(&button, pt)) return;
+  bool drop = !cb.dropped;
+  combo_drop(cb, drop, true);
+  if (drop && cb.dropped) combo_press(cb, true);
 }
 
 ComboBox* create(HWND hwnd, const CREATESTRUCTA*) {
@@ -231,6 +235,8 @@ LRESULT message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_CREATE: return create_children(cb, (const CREATESTRUCTA*)lparam);
     case WM_SIZE: layout(cb); return 0;
+    case WM_PAINT: combo_paint(cb); return 0;
+    case WM_LBUTTONUP: combo_press(cb, false); return 0;
     case WM_SETFONT:
       cb.font = (HANDLE)wparam;
       if (cb.edit) SendMessageA(cb.edit, WM_SETFONT, wparam, lparam);
@@ -242,6 +248,7 @@ LRESULT message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ENABLE:
       if (cb.edit) EnableWindow(cb.edit, (BOOL)wparam);
       EnableWindow(cb.list, (BOOL)wparam);
+      combo_redraw(cb);
       return 0;
     case WM_SETFOCUS:
       if (cb.edit) SetFocus(cb.edit);
@@ -271,6 +278,7 @@ LRESULT message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_COMPAREITEM:
     case WM_DELETEITEM: return owner_draw(cb, msg, lparam);
     case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:  // a disabled or read-only edit
     case WM_CTLCOLORLISTBOX: return SendMessageA(GetParent(cb.hwnd), msg, wparam, lparam);
     case CB_ADDSTRING: return to_list(cb, LB_ADDSTRING, wparam, lparam);
     case CB_INSERTSTRING: return to_list(cb, LB_INSERTSTRING, wparam, lparam);

@@ -22,6 +22,7 @@ struct ComboBox {
   bool focus = false;
   bool quiet = false;  // the box itself sets the edit's text: no CBN_EDIT*
   bool extended_ui = false;
+  bool pressed = false;  // a press on the drop button holds it down
 };
 
 // The record of a combo box window, nullptr for another window.
@@ -33,6 +34,19 @@ void combo_drop(ComboBox& cb, bool show, bool ok);
 bool combo_key(ComboBox& cb, UINT vk, bool alt);
 // The box gains or loses the focus (CBN_SETFOCUS, CBN_KILLFOCUS).
 void combo_focus(ComboBox& cb, bool on);
+
+// The selection field (client coordinates): its sunken edge, the drop
+// button inside the edge at the right (empty for a simple box) and the text
+// box left of the button, where the edit child lies.
+RECT combo_field(const ComboBox& cb);
+RECT combo_button(const ComboBox& cb);
+RECT combo_text_box(const ComboBox& cb);
+// WM_PAINT: the field's edge, the drop button and a drop-down list's text.
+void combo_paint(const ComboBox& cb);
+// Draws the field again after a change of what it shows.
+void combo_redraw(const ComboBox& cb);
+// The drop button is pressed or released.
+void combo_press(ComboBox& cb, bool down);
 
 LRESULT CALLBACK kv_combo_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 

@@ -7,6 +7,23 @@
 #include "listbox.h"
 #include "winctl.h"
 
+namespace {
+
+// The windows under a list that closes draw again where it lay: it lay
+// above them, outside its box too.
+// UNFINISHED: a list is drawn only inside its top-level window's surface;
+// the part reaching beyond that window is not shown.
+void uncover(HWND list) {
+  RECT r;
+  GetWindowRect(list, &r);
+  HWND top = list;
+  while ((GetWindowLongA(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+  MapWindowPoints(nullptr, top, (POINT*)&r, 2);
+  RedrawWindow(top, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+}  // namespace
+
 void combo_drop(ComboBox& cb, bool show, bool ok) {
   if (cb.kind == CBS_SIMPLE || show == cb.dropped) return;
   if (show) {
@@ -14,14 +31,31 @@ void combo_drop(ComboBox& cb, bool show, bool ok) {
     cb.dropped = true;
     SetWindowPos(cb.list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SetCapture(cb.list);
+    combo_redraw(cb);
     return;
   }
   control_notify(cb.hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
   cb.dropped = false;
+  cb.pressed = false;
   SetWindowPos(cb.list, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  uncover(cb.list);
   if (GetCapture() == cb.list) ReleaseCapture();
   control_notify(cb.hwnd, CBN_CLOSEUP);
+  combo_redraw(cb);
+}
+
+void combo_press(ComboBox& cb, bool down) {
+  if (cb.pressed == down) return;
+  cb.pressed = down;
+  combo_redraw(cb);
+}
+
+void combo_redraw(const ComboBox& cb) {
+  if (!IsWindowVisible(cb.hwnd)) return;
+  RECT field = combo_field(cb);
+  InvalidateRect(cb.hwnd, &field, FALSE);
+  UpdateWindow(cb.hwnd);
 }
 
 bool combo_key(ComboBox& cb, UINT vk, bool alt) {
@@ -49,10 +83,12 @@ void combo_focus(ComboBox& cb, bool on) {
   cb.focus = on;
   if (on) {
     if (cb.edit) SendMessageA(cb.edit, EM_SETSEL, 0, -1);
+    combo_redraw(cb);
     control_notify(cb.hwnd, CBN_SETFOCUS);
     return;
   }
   combo_drop(cb, false, false);
+  combo_redraw(cb);
   control_notify(cb.hwnd, CBN_KILLFOCUS);
 }
 
@@ -94,6 +130,7 @@ LRESULT CALLBACK kv_combolbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
         if ((wparam & MK_LBUTTON) && inside(hwnd, lparam)) pick(hwnd, lparam);
         return 0;
       case WM_LBUTTONUP:
+        combo_press(*cb, false);
         if (!inside(hwnd, lparam)) return 0;
         pick(hwnd, lparam);
         combo_drop(*cb, false, true);

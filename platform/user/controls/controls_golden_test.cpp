@@ -40,8 +40,6 @@ void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
 
 LPARAM text(const char* s) { return (LPARAM)s; }
 
-// UNFINISHED: the combo box paints nothing of its own yet (no face, no
-// button); its picture joins these once it does.
 const Picture kPictures[] = {
     {"buttons",
      {200, 150},
@@ -98,6 +96,30 @@ const Picture kPictures[] = {
            {LB_SETSEL, TRUE, 0},
            {LB_SETSEL, TRUE, 2}}},
      }},
+    {"combobox",
+     {220, 150},
+     {
+         {"combobox", "", CBS_SIMPLE,
+          {8, 8, 100, 80},
+          {{CB_ADDSTRING, 0, text("Apple")}, {CB_ADDSTRING, 0, text("Banana")}, {CB_SETCURSEL, 1, 0}}},
+         {"combobox", "", CBS_DROPDOWN, {112, 8, 212, 100}, {{WM_SETTEXT, 0, text("Typed")}}},
+         {"combobox", "", CBS_DROPDOWNLIST,
+          {112, 36, 212, 100},
+          {{CB_ADDSTRING, 0, text("Chosen")}, {CB_SETCURSEL, 0, 0}},
+          true},
+         {"combobox", "", CBS_DROPDOWNLIST | WS_DISABLED,
+          {112, 64, 212, 100},
+          {{CB_ADDSTRING, 0, text("Disabled")}, {CB_SETCURSEL, 0, 0}}},
+         {"combobox", "", CBS_DROPDOWN | WS_DISABLED, {112, 92, 212, 140}, {{WM_SETTEXT, 0, text("Off")}}},
+         // A sibling the dropped list lies over.
+         {"static", "Under the list", SS_LEFT, {8, 110, 100, 140}, {}},
+         {"combobox", "", CBS_DROPDOWNLIST,
+          {8, 88, 100, 146},
+          {{CB_ADDSTRING, 0, text("One")},
+           {CB_ADDSTRING, 0, text("Two")},
+           {CB_SETCURSEL, 1, 0},
+           {CB_SHOWDROPDOWN, TRUE, 0}}},
+     }},
     {"static",
      {200, 100},
      {
@@ -130,6 +152,27 @@ const Picture kPictures[] = {
          {TRACKBAR_CLASSA, "", TBS_AUTOTICKS, {8, 8, 208, 38}, {{TBM_SETTICFREQ, 10, 0}, {TBM_SETPOS, TRUE, 30}}},
          {TRACKBAR_CLASSA, "", TBS_AUTOTICKS, {8, 44, 208, 74}, {{TBM_SETPOS, TRUE, 100}}},
          {TRACKBAR_CLASSA, "", TBS_NOTICKS, {8, 80, 208, 104}, {{TBM_SETPOS, TRUE, 0}}},
+     }},
+    {"flat",
+     {200, 80},
+     {
+         {"button", "Flat", BS_PUSHBUTTON | BS_FLAT, {8, 8, 92, 32}, {}},
+         {"button", "Pushed", BS_PUSHBUTTON | BS_FLAT, {104, 8, 188, 32}, {{BM_SETSTATE, TRUE, 0}}},
+         {"button", "Check", BS_AUTOCHECKBOX | BS_FLAT, {8, 44, 92, 62}, {{BM_SETCHECK, BST_CHECKED, 0}}},
+         {"button", "Radio", BS_AUTORADIOBUTTON | BS_FLAT, {104, 44, 188, 62}, {{BM_SETCHECK, BST_CHECKED, 0}}},
+     }},
+    {"trackbar_sides",
+     {220, 110},
+     {
+         {TRACKBAR_CLASSA, "", TBS_AUTOTICKS | TBS_TOP, {8, 8, 160, 38}, {{TBM_SETTICFREQ, 20, 0}, {TBM_SETPOS, TRUE, 40}}},
+         {TRACKBAR_CLASSA, "", TBS_AUTOTICKS | TBS_BOTH, {8, 48, 160, 78}, {{TBM_SETTICFREQ, 20, 0}, {TBM_SETPOS, TRUE, 60}}},
+         {TRACKBAR_CLASSA, "", TBS_AUTOTICKS | TBS_VERT | TBS_LEFT, {176, 8, 206, 102}, {{TBM_SETTICFREQ, 25, 0}}},
+     }},
+    {"scrollbar_disabled",
+     {200, 60},
+     {
+         {"scrollbar", "", SBS_HORZ | WS_DISABLED, {8, 8, 160, 24}, {{SBM_SETRANGE, 0, 100}, {SBM_SETPOS, 40, TRUE}}},
+         {"scrollbar", "", SBS_VERT | WS_DISABLED, {176, 8, 192, 52}, {}},
      }},
 };
 

@@ -46,7 +46,8 @@ void listbox_draw(const ListBox& lb, int index, UINT action, HDC dc) {
   di.hwndItem = lb.hwnd;
   di.hDC = dc ? dc : GetDC(lb.hwnd);
   int y = (index - lb.top) * lb.item_height;
-  di.rcItem = RECT{0, y, lb.width, y + lb.item_height};
+  // The item spans the horizontal extent and moves left with the scroll.
+  di.rcItem = RECT{-lb.left, y, std::max((int)lb.width, lb.extent) - lb.left, y + lb.item_height};
   di.itemData = lb.items[(size_t)index].data;
   SendMessageA(GetParent(lb.hwnd), WM_DRAWITEM, (WPARAM)di.CtlID, (LPARAM)&di);
   if (!dc && di.hDC) ReleaseDC(lb.hwnd, di.hDC);

@@ -92,4 +92,27 @@ TEST_F(ListBoxPaintTest, OwnerDrawnItemsAndButtonsAreDrawnOnTheirOwnDc) {
   EXPECT_EQ(0, other_than(b, RECT{0, 0, 60, 20}, sys_pixel(COLOR_HIGHLIGHT))) << "pushed";
 }
 
+TEST_F(ListBoxPaintTest, OwnerDrawnItemsFollowTheHorizontalScroll) {
+  owner_brush() = CreateSolidBrush(kOwnerFill);
+  HWND lb = make("listbox", LBS_OWNERDRAWFIXED | WS_HSCROLL, 100, 80);
+  ASSERT_TRUE(lb);
+  SendMessageA(lb, LB_ADDSTRING, 0, 1);
+  SendMessageA(lb, LB_SETHORIZONTALEXTENT, 300, 0);
+  RECT client;
+  GetClientRect(lb, &client);
+  int last = 300 - client.right;  // the farthest the items scroll
+  struct Case {
+    WPARAM scroll;
+    int left;
+  } cases[] = {{MAKEWPARAM(SB_THUMBPOSITION, 40), -40}, {SB_LINEUP, -20}, {SB_BOTTOM, -last}, {SB_TOP, 0}};
+  for (const Case& c : cases) {
+    drawn_items().clear();
+    SendMessageA(lb, WM_HSCROLL, c.scroll, 0);
+    UpdateWindow(lb);
+    ASSERT_FALSE(drawn_items().empty()) << c.left;
+    const RECT& r = drawn_items().back().rcItem;
+    EXPECT_EQ((std::vector<LONG>{c.left, 0, c.left + 300, 20}), (std::vector<LONG>{r.left, r.top, r.right, r.bottom}));
+  }
+}
+
 }  // namespace

@@ -3,7 +3,6 @@
 // index; the horizontal bar spans the horizontal extent, a page being the
 // client width. A bar shows while there is more than a page, or stays
 // disabled with LBS_DISABLENOSCROLL.
-// UNFINISHED: owner-drawn items are drawn without the horizontal offset.
 #include <algorithm>
 
 #include "controls.h"

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "dib_canvas.h"
 #include "wingdi.h"
 #include "winuser.h"
 // After winuser.h, which declares the types it uses.
@@ -30,11 +32,17 @@ class PaintedControlTest : public ::testing::Test {
     static HBRUSH b = nullptr;
     return b;
   }
+  // What the parent was asked to draw, in order.
+  static std::vector<DRAWITEMSTRUCT>& drawn_items() {
+    static std::vector<DRAWITEMSTRUCT> d;
+    return d;
+  }
   static LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_MEASUREITEM) {
       ((MEASUREITEMSTRUCT*)lparam)->itemHeight = 20;
       return TRUE;
     }
+    if (msg == WM_DRAWITEM) drawn_items().push_back(*(const DRAWITEMSTRUCT*)lparam);
     if (msg == WM_DRAWITEM && owner_brush()) {
       const auto* d = (const DRAWITEMSTRUCT*)lparam;
       FillRect(d->hDC, &d->rcItem, (d->itemState & ODS_SELECTED) ? GetSysColorBrush(COLOR_HIGHLIGHT) : owner_brush());
@@ -63,6 +71,7 @@ class PaintedControlTest : public ::testing::Test {
   }
   void SetUp() override {
     colour_brush() = owner_brush() = nullptr;
+    drawn_items().clear();
     parent_ = CreateWindowExA(0, "KvPaintParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
                               nullptr, nullptr);
     ASSERT_TRUE(parent_);
@@ -101,6 +110,18 @@ class PaintedControlTest : public ::testing::Test {
     int n = 0;
     for (int y = box.top; y < box.bottom; ++y)
       for (int x = box.left; x < box.right; ++x) n += at(control, x, y) != colour;
+    return n;
+  }
+  // How many pixels of the box (client coordinates of the control) differ
+  // from DrawFrameControl's drawing of the type and state filling it on the
+  // button face.
+  int unlike_frame(HWND control, RECT box, UINT type, UINT state) {
+    DibCanvas want(box.right - box.left, box.bottom - box.top, GetSysColor(COLOR_BTNFACE));
+    RECT all = {0, 0, want.w, want.h};
+    DrawFrameControl(want.dc, &all, type, state);
+    int n = 0;
+    for (int y = 0; y < want.h; ++y)
+      for (int x = 0; x < want.w; ++x) n += at(control, box.left + x, box.top + y) != want.at(x, y);
     return n;
   }
   HWND parent_ = nullptr;

@@ -183,12 +183,14 @@ LRESULT get_info(const ScrollBar& s, SCROLLINFO* si) {
   return TRUE;
 }
 
-// The arrows, the track and the thumb at the dragged position while dragged.
+// The arrows, the track and the thumb at the dragged position while dragged;
+// a disabled bar has inactive arrows and no thumb.
 void paint(HWND hwnd, const ScrollBar& s) {
   ControlCanvas c;
   if (!control_canvas_open(&c, hwnd, true, 0, WM_CTLCOLORSCROLLBAR)) return;
   Layout l = layout_of(hwnd, s, s.pressed == Part::kThumb ? s.track : s.range.pos);
   KvScrollBarLook look = {vertical(hwnd), l.arrow, l.thumb, l.start, s.arrows};
+  if (control_style(hwnd) & WS_DISABLED) look.thumb = 0, look.disabled = ESB_DISABLE_BOTH;
   kv_draw_scroll_bar(c.dc, &c.client, &look);
   control_canvas_close(&c);
 }
@@ -196,6 +198,7 @@ void paint(HWND hwnd, const ScrollBar& s) {
 LRESULT handle(HWND hwnd, ScrollBar& s, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_PAINT: paint(hwnd, s); return 0;
+    case WM_ENABLE: control_redraw(hwnd); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -4,11 +4,13 @@
 // double clicks and enabling to the parent.
 #include "control_base.h"
 #include "control_paint.h"
+#include "icon_record.h"
 
 namespace {
 
 struct Static {
   HANDLE image = nullptr;  // STM_SETIMAGE, STM_SETICON
+  bool owned = false;      // the control loaded the image itself and frees it
   WPARAM font = 0;
 };
 
@@ -28,11 +30,56 @@ void notify(HWND hwnd, WORD code) {
   if (control_style(hwnd) & SS_NOTIFY) control_notify(hwnd, code);
 }
 
-// UNFINISHED: an SS_ICON or SS_BITMAP control takes its image's size and
-// loads the image its text names.
+// The size of the image a kind shows: a bitmap's, or an icon's or cursor's
+// own; false for a handle that is no such image.
+bool image_size(DWORD kind, HANDLE image, SIZE* size) {
+  if (!image) return false;
+  if (kind == SS_ICON) {
+    const IconRecord* r = icon_record((HICON)image);
+    if (r) *size = SIZE{r->width, r->height};
+    return r != nullptr;
+  }
+  BITMAP bm = {};
+  if (kind != SS_BITMAP || GetObjectType(image) != OBJ_BITMAP || !GetObjectA(image, sizeof bm, &bm)) return false;
+  *size = SIZE{bm.bmWidth, bm.bmHeight};
+  return true;
+}
+
+// An image control fits its client area to its image, keeping its place.
+void fit_image(HWND hwnd, DWORD kind, HANDLE image) {
+  SIZE size;
+  if (!image_size(kind, image, &size)) return;
+  RECT window, client;
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  SetWindowPos(hwnd, nullptr, 0, 0, size.cx + (window.right - window.left) - client.right,
+               size.cy + (window.bottom - window.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// An image control's text names its bitmap or icon among the module's
+// resources. A bitmap is the control's own; an icon is shared.
+void load_named(HWND hwnd, Static& s, DWORD kind, const CREATESTRUCTA* cs) {
+  if ((kind != SS_BITMAP && kind != SS_ICON) || !cs->lpszName) return;
+  if (!IS_INTRESOURCE(cs->lpszName) && !*cs->lpszName) return;
+  if (kind == SS_BITMAP) {
+    s.image = LoadBitmapA(cs->hInstance, cs->lpszName);
+    s.owned = s.image != nullptr;
+  } else {
+    s.image = LoadIconA(cs->hInstance, cs->lpszName);
+  }
+  fit_image(hwnd, kind, s.image);
+}
+
+void free_owned(Static& s) {
+  if (s.owned && s.image) DeleteObject(s.image);
+  s.owned = false;
+}
+
 LRESULT handle(HWND hwnd, Static& s, UINT msg, WPARAM wparam, LPARAM lparam) {
   DWORD kind = kind_of(hwnd);
   switch (msg) {
+    case WM_CREATE: load_named(hwnd, s, kind, (const CREATESTRUCTA*)lparam); return 0;
+    case WM_NCDESTROY: free_owned(s); break;
     case WM_NCHITTEST: return (control_style(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_LBUTTONDOWN: notify(hwnd, STN_CLICKED); return 0;
@@ -68,6 +115,8 @@ LRESULT handle(HWND hwnd, Static& s, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!shows(kind, wparam)) return 0;
       HANDLE old = s.image;
       s.image = (HANDLE)lparam;
+      s.owned = false;  // an image the control loaded goes to the caller with the answer
+      fit_image(hwnd, kind, s.image);
       control_redraw(hwnd);
       return (LRESULT)old;
     }

@@ -1,6 +1,6 @@
 // How static controls look: text aligned by the kind, filled and framed
-// rectangles in the 3-D colours, etched lines and frames, a bitmap at the
-// top left; SS_SUNKEN adds a sunken edge.
+// rectangles in the 3-D colours, etched lines and frames, a bitmap or an
+// icon at the top left; SS_SUNKEN adds a sunken edge.
 #include "control_paint.h"
 #include "winbtn.h"
 
@@ -59,8 +59,10 @@ void static_paint(HWND hwnd, DWORD style, WPARAM font, HANDLE image) {
     FillRect(c.dc, &r, c.brush);
     if (kind == SS_BITMAP) {
       draw_bitmap(c.dc, image);
-    } else if (kind != SS_ICON && kind != SS_ENHMETAFILE) {
-      // UNFINISHED: icons and enhanced metafiles are not drawn.
+    } else if (kind == SS_ICON) {
+      if (image) DrawIconEx(c.dc, 0, 0, (HICON)image, 0, 0, 0, nullptr, DI_NORMAL);
+    } else if (kind != SS_ENHMETAFILE) {
+      // UNFINISHED: enhanced metafiles are not drawn (SS_ENHMETAFILE).
       std::string text = control_text(hwnd);
       RECT t = r;
       control_draw_text(c.dc, text, &t, text_format(style), style & WS_DISABLED);

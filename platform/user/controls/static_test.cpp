@@ -1,6 +1,8 @@
 // Static controls: hit testing, the SS_NOTIFY notifications, images by kind,
 // owner drawing, text and styles.
 #include "control_fixture.h"
+#include "libloaderapi.h"
+#include "wingdi.h"
 
 namespace {
 
@@ -42,6 +44,65 @@ TEST_F(StaticTest, ImageIsKeptOnlyForTheKindThatShowsIt) {
     EXPECT_EQ(c.kept ? (LRESULT)first : 0, SendMessageA(s, STM_SETIMAGE, c.type, (LPARAM)second)) << "the old one";
     DestroyWindow(s);
   }
+}
+
+// A 20 x 10 icon of one colour.
+HICON make_icon() {
+  ICONINFO ii = {TRUE, 0, 0, CreateBitmap(20, 10, 1, 1, nullptr), CreateBitmap(20, 10, 1, 32, nullptr)};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  return icon;
+}
+
+TEST_F(StaticTest, AnImageControlTakesItsImagesSize) {
+  HBITMAP bitmap = CreateBitmap(24, 13, 1, 32, nullptr);
+  HICON icon = make_icon();
+  ASSERT_TRUE(bitmap && icon);
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  struct Case {
+    const char* what;
+    DWORD style;
+    LPCSTR text;
+    HINSTANCE module;
+    UINT type;  // of the image set by STM_SETIMAGE after creation
+    HANDLE set;
+    SIZE client;
+    bool loaded;  // the control holds an image of its own choosing
+  } cases[] = {
+      {"bitmap set by message", SS_BITMAP, "", nullptr, IMAGE_BITMAP, bitmap, {24, 13}, false},
+      {"bitmap with a border", SS_BITMAP | WS_BORDER, "", nullptr, IMAGE_BITMAP, bitmap, {24, 13}, false},
+      {"bitmap named by its text", SS_BITMAP, "#101", nullptr, 0, nullptr, {6, 3}, true},
+      {"a name no resource has", SS_BITMAP, "#999", nullptr, 0, nullptr, {80, 20}, false},
+      {"a handle that is no bitmap", SS_BITMAP, "", nullptr, IMAGE_BITMAP, GetStockObject(WHITE_BRUSH), {80, 20},
+       false},
+      {"icon set by message", SS_ICON, "", nullptr, IMAGE_ICON, icon, {20, 10}, false},
+      {"icon named by its text", SS_ICON, "#102", self, 0, nullptr, {32, 32}, true},
+      {"a handle that is no icon", SS_ICON, "", nullptr, IMAGE_ICON, bitmap, {80, 20}, false},
+      {"a text control", SS_LEFT, "#101", nullptr, IMAGE_BITMAP, bitmap, {80, 20}, false},
+  };
+  for (const Case& c : cases) {
+    HWND s = CreateWindowExA(0, "static", c.text, WS_CHILD | WS_VISIBLE | c.style, 10, 10, 80, 20, parent_,
+                             (HMENU)100, c.module, nullptr);
+    ASSERT_TRUE(s) << c.what;
+    if (c.set) SendMessageA(s, STM_SETIMAGE, c.type, (LPARAM)c.set);
+    RECT client, window;
+    GetClientRect(s, &client);
+    GetWindowRect(s, &window);
+    EXPECT_EQ((std::vector<LONG>{c.client.cx, c.client.cy}), (std::vector<LONG>{client.right, client.bottom}))
+        << c.what;
+    int border = (c.style & WS_BORDER) ? 2 : 0;
+    EXPECT_EQ(client.right + border, window.right - window.left) << c.what;
+    POINT corner = {window.left, window.top};
+    ScreenToClient(parent_, &corner);
+    EXPECT_EQ((std::vector<LONG>{10, 10}), (std::vector<LONG>{corner.x, corner.y})) << c.what << ": in its place";
+    UINT type = (c.style & SS_TYPEMASK) == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
+    HANDLE held = (HANDLE)SendMessageA(s, STM_GETIMAGE, type, 0);
+    EXPECT_EQ(c.loaded, held != nullptr && held != c.set) << c.what;
+    DestroyWindow(s);
+  }
+  DestroyIcon(icon);
+  DeleteObject(bitmap);
 }
 
 TEST_F(StaticTest, IconMessagesAreTheIconImage) {

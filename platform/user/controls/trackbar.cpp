@@ -152,10 +152,12 @@ void set_tic(TrackBar& t, LONG at) {
   t.tics.insert(std::upper_bound(t.tics.begin(), t.tics.end(), at), at);
 }
 
-// Across the bar: the thumb from kEdge, the channel centred on it, the
-// ticks below (right of) it.
+// Across the bar: the ticks above (left of) the thumb with TBS_TOP, below
+// (right of) it by default, on both sides with TBS_BOTH; the thumb from
+// kEdge, or below the ticks above it; the channel centred on the thumb.
 constexpr int kEdge = 2;
-
+constexpr int kTick = 3;     // a tick's length
+constexpr int kTickGap = 2;  // between a tick and the thumb
 // A box of the bar from..to along it and across..across + thickness across it.
 RECT box_of(bool v, int from, int to, int across, int thickness) {
   return v ? RECT{across, from, across + thickness, to} : RECT{from, across, to, across + thickness};
@@ -170,8 +172,12 @@ void paint(HWND hwnd, const TrackBar& t) {
   bool v = vertical(hwnd);
   FillRect(c.dc, &c.client, c.brush);
   int breadth = v ? c.client.right : c.client.bottom;
-  int thumb = std::max(0, std::min(t.thumb_length, breadth - 2 * kEdge - 4));
-  int middle = kEdge + thumb / 2;
+  bool ticks = !(style & TBS_NOTICKS);
+  bool above = ticks && (style & (TBS_TOP | TBS_BOTH));
+  bool below = ticks && (!(style & TBS_TOP) || (style & TBS_BOTH));
+  int start = kEdge + (above ? kTick + kTickGap : 0);
+  int thumb = std::max(0, std::min(t.thumb_length, breadth - start - kEdge - 4));
+  int middle = start + thumb / 2;
   int length = length_of(hwnd);
   RECT groove = box_of(v, kMargin - 2, length - kMargin + 2, middle - 2, 4);
   DrawEdge(c.dc, &groove, EDGE_SUNKEN, BF_RECT);
@@ -179,19 +185,22 @@ void paint(HWND hwnd, const TrackBar& t) {
     RECT sel = box_of(v, pixel_of(hwnd, t, t.sel_start), pixel_of(hwnd, t, t.sel_end) + 1, middle - 1, 2);
     FillRect(c.dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
   }
-  if (!(style & TBS_NOTICKS)) {
+  if (ticks) {
     std::vector<LONG> at = t.tics;
     at.push_back(t.min);
     at.push_back(t.max);
     for (LONG tic : at) {
       int px = pixel_of(hwnd, t, tic);
-      RECT mark = box_of(v, px, px + 1, kEdge + thumb + 2, 3);
-      FillRect(c.dc, &mark, GetSysColorBrush(COLOR_BTNTEXT));
+      for (int across : {above ? kEdge : -1, below ? start + thumb + kTickGap : -1}) {
+        if (across < 0) continue;
+        RECT mark = box_of(v, px, px + 1, across, kTick);
+        FillRect(c.dc, &mark, GetSysColorBrush(COLOR_BTNTEXT));
+      }
     }
   }
   if (!(style & TBS_NOTHUMB)) {
     int px = pixel_of(hwnd, t, t.pos);
-    RECT knob = box_of(v, px - kThumbHalf, px + kThumbHalf + 1, kEdge, thumb);
+    RECT knob = box_of(v, px - kThumbHalf, px + kThumbHalf + 1, start, thumb);
     DrawEdge(c.dc, &knob, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }
   control_canvas_close(&c);
