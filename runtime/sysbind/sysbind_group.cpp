@@ -120,16 +120,17 @@ uint16_t declare_routine(obThis* ctx, OB_GROUP* group, uint16_t id, const SYSBIN
 }
 
 // Declares the routines the source holds whole enough, each at its slot,
-// then gives every class its virtual table (its ancestor's, followed by its
-// own prototypes) in declaration order, so that each class takes over its
-// ancestor's slots.
+// class by class in declaration order, and gives each class its virtual
+// table (its ancestor's, followed by its own prototypes) before the next
+// is declared, so that each class's own slots follow its ancestor's.
 bool declare_routines(obThis* ctx, OB_GROUP* group) {
-  for (const SYSBIND_ROUTINE* r = sysbind_routines; r->name; ++r)
-    if (declare_routine(ctx, group, ob_type_reference(ctx, group, r->owner), *r) != r->slot) return false;
   for (const SYSBIND_TYPE* t = sysbind_types; t->name; ++t) {
     if (t->is_enum) continue;
+    const uint16_t id = (uint16_t)(0x4000 + t->index);
+    for (const SYSBIND_ROUTINE* r = sysbind_routines; r->name; ++r)
+      if (strcmp(r->owner, t->name) == 0 && declare_routine(ctx, group, id, *r) != r->slot) return false;
     OB_GROUP* g = group;
-    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, (uint16_t)(0x4000 + t->index));
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
     if (!def || ob_build_proto_vtable(ctx, group, def) != 1) return false;
   }
   return true;

@@ -205,7 +205,9 @@ std::string proto_text(OB_GROUP* g, uint32_t offset) {
 // table as the source declares it (name, event or function, result type,
 // the library and native name of its binding), and every descendant's
 // table begins with its ancestor's. A routine beyond its class's table is
-// one the group does not hold yet; the root's first three are held.
+// one the group does not hold yet: the root holds all its 19 slots, and
+// the child Rowscriber, whose own slots follow them, those before its
+// first one with a variable argument list (112).
 TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -247,7 +249,8 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       EXPECT_EQ(OB_PROTO_KIND(p->flags), bind.empty() ? OB_PKIND_SCRIPT : OB_PKIND_NATIVE);
       ++held[r[1]];
     }
-  EXPECT_EQ(held["korvobject"], 3u);
+  EXPECT_EQ(held["korvobject"], 19u);
+  EXPECT_EQ(held["rowscriberchild"], 112u - 19u);
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
   for (const std::vector<std::string>& t : source_rows("type")) {
