@@ -89,10 +89,11 @@ bool declare_fields(obThis* ctx, OB_GROUP* group) {
 
 // Declares one routine's prototype in its class; its slot, or 0xFFFF.
 uint16_t declare_routine(obThis* ctx, OB_GROUP* group, uint16_t id, const SYSBIND_ROUTINE& r) {
-  std::vector<int32_t> modes, arrays(r.arg_count, 0);
+  std::vector<int32_t> modes, arrays;
   std::vector<const char*> types, names;
   for (uint16_t k = 0; k < r.arg_count; ++k) {
     modes.push_back(r.args[k].mode);
+    arrays.push_back(r.args[k].array);
     types.push_back(r.args[k].type);
     names.push_back(r.args[k].name);
   }

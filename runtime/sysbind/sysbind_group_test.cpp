@@ -205,9 +205,10 @@ std::string proto_text(OB_GROUP* g, uint32_t offset) {
 // table as the source declares it (name, event or function, result type,
 // the library and native name of its binding), and every descendant's
 // table begins with its ancestor's. A routine beyond its class's table is
-// one the group does not hold yet: the root holds all its 19 slots, and
-// the child Rowscriber, whose own slots follow them, those before its
-// first one with a variable argument list (112).
+// one the group does not hold yet: the root holds all its 19 slots, the
+// child Rowscriber, whose own slots follow them, all but the three with a
+// variable argument list, and the dynamic-access routines of extobject
+// stand where rzobject redeclares them.
 TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -216,6 +217,23 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     OB_GROUP* gg = g;
     return ob_get_class_entry(ctx_, &gg, ob_type_reference(ctx_, g, name.c_str()));
   };
+  // Whether the group can declare the routine of the row: no variable
+  // list, and every type of its result and arguments resolves in it.
+  auto declarable = [&](const std::vector<std::string>& r) {
+    std::vector<std::string> types;
+    if (r[0] == "function" && r[4] != "-") types.push_back(r[4]);
+    for (size_t k = 5; k < r.size(); ++k) {
+      if (r[k] == "...") return false;
+      if (r[k].find('=') != std::string::npos) continue;
+      std::string type = r[k].substr(r[k].find(':') + 1);
+      type = type.substr(0, type.find(':'));
+      if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0) type.resize(type.size() - 2);
+      types.push_back(type);
+    }
+    return std::all_of(types.begin(), types.end(),
+                       [&](const std::string& t) { return ob_resolve_type_name(ctx_, g, t.c_str()) != OB_NO_CLASS; });
+  };
+  const std::set<std::string> whole = {"korvobject", "nonvisualobject", "extobject", "rzobject", "rowscriberchild"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -223,12 +241,25 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       OB_CLASS_DEF* def = def_of(r[1]);
       ASSERT_NE(def, nullptr);
       const uint16_t slot = (uint16_t)std::stoi(r[2]);
-      if (!def->vtable || slot >= def->header->vtable_size) continue;
+      if (!def->vtable || slot >= def->header->vtable_size) {
+        // Of a class whose ancestry the group holds whole, every routine
+        // it can declare is held.
+        EXPECT_FALSE(whole.count(r[1]) && declarable(r));
+        continue;
+      }
       const OB_VTABLE_ENTRY& e = def->vtable[slot];
       ASSERT_EQ(e.class_id, def->record->class_id);
       ASSERT_LT(e.proto, def->header->protos);
       const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
       EXPECT_EQ(p->slot, slot);
+      if (!declarable(r)) {
+        // A routine with a variable argument list or a type the group does
+        // not hold cannot be declared yet: a stand-in that no script can
+        // name keeps its slot, unbound.
+        EXPECT_EQ(proto_text(g, p->name), "$slot" + r[2]);
+        EXPECT_EQ(proto_text(g, p->library), "");
+        continue;
+      }
       const bool event = std::string(kind) == "event";
       EXPECT_EQ(proto_text(g, p->name), (event ? "+" : "") + r[3]);
       EXPECT_EQ((p->flags & OB_PROTO_EVENT) != 0, event);
@@ -250,7 +281,8 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       ++held[r[1]];
     }
   EXPECT_EQ(held["korvobject"], 19u);
-  EXPECT_EQ(held["rowscriberchild"], 112u - 19u);
+  EXPECT_EQ(held["extobject"], 5u);
+  EXPECT_EQ(held["rzobject"], 6u);
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
   for (const std::vector<std::string>& t : source_rows("type")) {
@@ -260,8 +292,12 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     OB_CLASS_DEF* ancestor = def_of(t[4]);
     ASSERT_TRUE(def && ancestor && def->vtable && ancestor->vtable);
     ASSERT_GE(def->header->vtable_size, ancestor->header->vtable_size);
-    for (uint16_t k = 0; k < ancestor->header->vtable_size; ++k)
-      EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
+    // A slot the class redeclares is its own; every other is the ancestor's.
+    for (uint16_t k = 0; k < ancestor->header->vtable_size; ++k) {
+      if (def->vtable[k].class_id != def->record->class_id) {
+        EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
+      }
+    }
   }
 }
 

@@ -81,11 +81,13 @@ struct SYSBIND_FIELD {
 };
 
 // An argument of a routine of the system type group: its name, its type's
-// name, and its passing form (OB_PASS_*).
+// name, its passing form (OB_PASS_*), and whether it is an array of that
+// type.
 struct SYSBIND_ARG {
   const char* name;
   const char* type;
   int32_t mode;
+  uint8_t array;
 };
 
 // A routine of a class of the system type group whose prototype the group
@@ -93,7 +95,9 @@ struct SYSBIND_ARG {
 // then the system event it is bound to, or null for a user event), a
 // function's result type by name (null for none), its arguments, the
 // prototype's kind and access, and the library and native name of its
-// binding (null when it has none).
+// binding (null when it has none). A slot the source leaves open holds a
+// stand-in: a function without arguments, result or binding, whose name
+// begins with '$' so that no script can name it.
 struct SYSBIND_ROUTINE {
   const char* owner;
   uint16_t slot;

@@ -524,8 +524,14 @@ VALUE_TYPES = ("void", "integer", "long", "real", "double", "decimal", "string",
                "dbprocedure", "basictype", "character", "objhandle")
 
 
+# The short keywords of value types that the object manager resolves too.
+TYPE_ALIASES = {"char": "character", "dec": "decimal", "int": "integer", "uint": "unsignedinteger",
+                "ulong": "unsignedlong", "unsignedint": "unsignedinteger"}
+
+
 def type_code(lib, name, row):
     """The type code of a built-in type, or the class id of a system type."""
+    name = TYPE_ALIASES.get(name, name)
     if name in VALUE_TYPES:
         return VALUE_TYPES.index(name)
     for index, type_name, _, _ in lib.types:
@@ -573,8 +579,8 @@ def types_cpp(lib, definition):
         out.append("    " + ", ".join(row) + ",")
     out += ["    -1,", "};", ""]
     records, arrays = [], []
-    for k, (_, r) in enumerate(written_routines(lib) if system else []):
-        record, args = routine_record(lib, r, k)
+    for k, (cls, slot, r) in enumerate(written_routines(lib) if system else []):
+        record, args = routine_record(lib, cls, r, slot, k)
         records.append(record)
         if args:
             arrays.append(args)
@@ -599,44 +605,61 @@ PKIND_NATIVE = 5
 RUNTIME_LIBRARY = "kvvm70j.dll"
 
 
+ARRAY = "[]"
+
+
 def declarable(lib, r):
     """Whether the group can declare the routine's prototype: no variable
-    list, no array argument, and every type a value type or a system type
-    declared."""
-    types = [a[1] for a in r.args] + ([] if r.kind == "event" or r.second == "-" else [r.second])
+    list, no array result, and every type (of an argument, with or without
+    its array form) a value type or a system type declared."""
+    types = [a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1] for a in r.args]
+    types += [] if r.kind == "event" or r.second == "-" else [r.second]
     if any(a[0] == VARLIST for a in r.args):
         return False
-    return all("[" not in t and (t in VALUE_TYPES or any(t == n for _, n, _, _ in lib.types)) for t in types)
+    return all("[" not in t and (TYPE_ALIASES.get(t, t) in VALUE_TYPES or any(t == n for _, n, _, _ in lib.types))
+               for t in types)
+
+
+# A slot of a class's own run that the source leaves open, or whose
+# routine the group cannot declare yet, holds a stand-in: a prototype no
+# script can name, so that the slots after it keep their numbers.
+STAND_IN = "$slot"
 
 
 def written_routines(lib):
     """The routines of the system classes whose prototypes the group
-    holds, class by class in declaration order, each class's in slot order.
-    A class's virtual table begins with its ancestor's; its own prototypes
-    take the slots after it in declaration order. So a class's routines are
-    written from the slot its ancestor's table ends at, as far as their
-    slots follow on one another and each can be declared; a class whose
-    first slot lies elsewhere (an ancestor not declared whole, or an
-    override of an ancestor's slot) gets none yet."""
+    holds, class by class in declaration order, each class's in slot order,
+    as (class, slot, routine); a routine of None is the stand-in of an
+    open slot. A class's virtual table begins with its ancestor's; its own
+    prototypes take the slots after it in declaration order, and one that
+    redeclares an ancestor's routine keeps that routine's slot. So a class's
+    redeclarations are written where they can be declared, and its own run
+    from the slot its ancestor's table ends at to its last routine that can
+    be declared, every other slot of the run as a stand-in; a class whose
+    ancestry is not declared whole gets none yet."""
     system = lib.groups[0]
     size = {}
     out = []
     for cls in system.classes:
         start = 0 if cls.ancestor == "-" else size.get(cls.ancestor)
-        next_slot = start
-        if start is not None:
-            for r in sorted(cls.routines, key=lambda r: r.slot):
-                if r.slot != next_slot or not declarable(lib, r):
-                    break
-                out.append((cls, r))
-                next_slot += 1
-        size[cls.name] = next_slot if start is not None else None
+        if start is None:
+            size[cls.name] = None
+            continue
+        rows = sorted(cls.routines, key=lambda r: r.slot)
+        out += [(cls, r.slot, r) for r in rows if r.slot < start and declarable(lib, r)]
+        own = {r.slot: r for r in rows if r.slot >= start and declarable(lib, r)}
+        end = max(own) + 1 if own else start
+        out += [(cls, slot, own.get(slot)) for slot in range(start, end)]
+        size[cls.name] = end
     return out
 
 
-def routine_record(lib, r, index):
-    """The generated record of a routine's prototype, and the argument
-    array it refers to (or None)."""
+def routine_record(lib, cls, r, slot, index):
+    """The generated record of a routine's prototype (or of the stand-in
+    at the slot), and the argument array it refers to (or None)."""
+    if r is None:
+        return (f'    {{"{cls.name}", {slot}, "{STAND_IN}{slot}", 0, nullptr, nullptr, 0, nullptr, {PKIND_SCRIPT}, 0, '
+                'nullptr, nullptr},'), None
     flags = int(r.row.flag("flags"), 16) if r.row.flag("flags") else None
     b = r.binding
     kind = (flags >> 9) & 7 if flags is not None else (PKIND_NATIVE if b else PKIND_SCRIPT)
@@ -650,9 +673,10 @@ def routine_record(lib, r, index):
     args = None
     if r.args:
         modes = {"value": "OB_PASS_VALUE", "ref": "OB_PASS_REF", "readonly": "OB_PASS_READONLY"}
-        items = ", ".join(f'{{"{a[0]}", "{a[1]}", {modes[a[2]]}}}' for a in r.args)
+        items = ", ".join(f'{{"{a[0]}", "{a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1]}", {modes[a[2]]}, '
+                          f'{1 if a[1].endswith(ARRAY) else 0}}}' for a in r.args)
         args = f"const SYSBIND_ARG sysbind_args_{index}[] = {{{items}}};"
-    record = (f'    {{"{r.row.fields[1]}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
+    record = (f'    {{"{cls.name}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
               f'{quoted(result)}, {len(r.args)}, {f"sysbind_args_{index}" if args else "nullptr"}, {kind}, {access}, '
               f'{quoted(library)}, {quoted(alias)}}},')
     return record, args
