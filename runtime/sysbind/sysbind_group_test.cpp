@@ -233,7 +233,8 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     return std::all_of(types.begin(), types.end(),
                        [&](const std::string& t) { return ob_resolve_type_name(ctx_, g, t.c_str()) != OB_NO_CLASS; });
   };
-  const std::set<std::string> whole = {"korvobject", "nonvisualobject", "extobject", "rzobject", "rowscriberchild"};
+  const std::set<std::string> whole = {"korvobject", "nonvisualobject", "extobject", "rzobject", "rowscriberchild",
+                                           "systemfunctions"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -542,12 +543,13 @@ TEST_F(SystemGroup, TypeOfClassNameAndGetParentAnswerForEveryClass) {
     OT_STACK_NODE* node = s.ot_get_return_value_(ctx, &group);
     return node ? node->item : OT_DATA_NODE{0, 0xFFFF, 0xFFFF};
   };
-  // A class can be made once its ancestry up to the root is known.
+  // A class can be made once its ancestry up to the root korvobject is
+  // known; systemfunctions, a root of its own, is only called through.
   std::map<std::string, bool> known;
   size_t made = 0, creatable = 0;
   for (const std::vector<std::string>& t : source_rows("type")) {
     if (t[3] != "class") continue;
-    known[t[2]] = t[4] == "-" || (t[4] != "?" && known.at(t[4]));
+    known[t[2]] = t[4] == "-" ? t[2] == "korvobject" : t[4] != "?" && known.at(t[4]);
     if (!known[t[2]]) continue;
     ++creatable;
     SCOPED_TRACE(t[2]);
