@@ -33,6 +33,8 @@
 #include "obtypedef.h"
 #include "obconpool.h"
 #include "obproto.h"
+#include "obsearch.h"
+#include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
 #include "sysbind_local.h"
@@ -650,3 +652,86 @@ TEST_F(SystemGroup, TheRichTextStandInTakesTheDeclaredArgumentsAndAnswersNeutral
 }
 
 }  // namespace
+
+// A p-code application calls global functions through the class that holds
+// them, by their slots, and gets what the handlers answer on their own: each
+// function of the assembled class pushes its arguments, pushes
+// systemfunctions and calls one of its slots, whose prototype names the
+// handler of the runtime library.
+TEST_F(SystemGroup, AnApplicationCallsGlobalFunctionsThroughTheirClass) {
+  struct Case {
+    const char* name;
+    const char* result;
+    uint16_t slot;
+    const char* args;  // the pushes of the arguments
+    uint16_t count;
+    uint16_t type;     // of the answer
+    double number;     // the answer, for a number or boolean
+    const char* text;  // the answer, for a string
+  };
+  // Constants passed by value are copied as compiled code copies them
+  // before a call, so that the handler owns its argument's data.
+  const Case cases[] = {
+      {"of_abs", "double", 0, "push_const_long -2147483648", 1, OT_DOUBLE, 2147483648.0, nullptr},
+      {"of_asc", "integer", 1, "push_const_string \"A\"\n    copy_const_string 1", 1, OT_INTEGER, 65, nullptr},
+      {"of_days", "long", 28,
+       "push_const_date date 2024-01-31\n    copy_const_date 1\n    push_const_date date 2024-03-01\n"
+       "    copy_const_date 1",
+       2, OT_LONG, 30, nullptr},
+      {"of_int", "integer", 85, "push_const_double 70000.5\n    copy_const_double 1", 1, OT_INTEGER, 4464, nullptr},
+      {"of_inthigh", "integer", 87, "push_const_long -1", 1, OT_INTEGER, -1, nullptr},
+      {"of_isnull", "boolean", 90, "push_const_long 5", 1, OT_BOOLEAN, 0, nullptr},
+      {"of_mid", "string", 130,
+       "push_const_string \"abcdef\"\n    copy_const_string 1\n    push_const_long 2\n    push_const_long 3", 3,
+       OT_STRING, 0, "bcd"},
+      {"of_midtail", "string", 129, "push_const_string \"abcdef\"\n    copy_const_string 1\n    push_const_long 4", 2,
+       OT_STRING, 0, "def"},
+      {"of_mod", "double", 133, "push_const_long 7\n    push_const_long -3", 2, OT_DOUBLE, 1, nullptr},
+      {"of_pos", "long", 181,
+       "push_const_string \"abcabc\"\n    copy_const_string 1\n    push_const_string \"c\"\n    copy_const_string 1\n"
+       "    push_const_long 4",
+       3, OT_LONG, 6, nullptr},
+      {"of_rgb", "long", 237, "push_const_int 0\n    push_const_int 0\n    push_const_int 255", 3, OT_LONG, 16711680,
+       nullptr},
+      {"of_year", "integer", 300, "push_const_date date 2024-01-31\n    copy_const_date 1", 1, OT_INTEGER, 2024,
+       nullptr},
+  };
+
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  // The program's own copy of the runtime stands for the runtime library
+  // that the prototypes name, so that the handlers run on this session.
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  std::string text = "group \"" + dir_ + "/calls.kvl\" \"u_calls.udo\"\nclass u_calls : nonvisualobject\n";
+  for (const Case& c : cases)
+    text += std::string("  function ") + c.result + " " + c.name + "()\n    " + c.args +
+            "\n    push_func_class systemfunctions\n    class_call " + std::to_string(c.slot) + ", " +
+            std::to_string(c.count) + ", 0\n    push_result\n    return 1, 0\n  end\n";
+  text += "endclass\n";
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_, text, &error);
+  ASSERT_TRUE(a.ok) << error;
+  OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_calls")));
+  ASSERT_NE(inst, nullptr);
+  // The class's own functions follow the 21 slots of nonvisualobject.
+  uint32_t slot = 21;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OT_DATA_NODE result{};
+    ASSERT_EQ(ob_invoke_static(inst, nullptr, slot++, 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(result.type, c.type);
+    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+    if (c.type == OT_STRING) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value)), c.text);
+    } else if (c.type == OT_DOUBLE) {
+      double d = 0;
+      memcpy(&d, reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), sizeof d);
+      EXPECT_EQ(d, c.number);
+    } else {
+      EXPECT_EQ(static_cast<int32_t>(c.type == OT_INTEGER ? static_cast<int16_t>(result.value) : result.value),
+                static_cast<int32_t>(c.number));
+    }
+  }
+  ob_destroy_obinst(ctx_, inst);
+}
