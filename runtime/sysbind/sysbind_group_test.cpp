@@ -235,8 +235,9 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     return std::all_of(types.begin(), types.end(),
                        [&](const std::string& t) { return ob_resolve_type_name(ctx_, g, t.c_str()) != OB_NO_CLASS; });
   };
-  const std::set<std::string> whole = {"korvobject", "nonvisualobject", "extobject", "rzobject", "rowscriberchild",
-                                           "systemfunctions"};
+  const std::set<std::string> whole = {"korvobject",        "nonvisualobject", "extobject",         "rzobject",
+                                       "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
+                                       "contextinformation", "transactionserver", "errorlogging",   "corbaobject"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
