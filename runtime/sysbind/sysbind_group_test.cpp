@@ -41,19 +41,26 @@
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
 
+// The published registration functions of the hosts' context-information
+// groups.
+KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
+KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
+
 namespace {
 
-// The rows of the source of one kind, as their fields (flags last).
-std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
+// The rows of the source of one kind in one group (the system class
+// library unless named), as their fields (flags last).
+std::vector<std::vector<std::string>> source_rows(const std::string& kind, const std::string& group = "_typedef") {
   std::ifstream in(SYSBIND_SOURCE);
   std::vector<std::vector<std::string>> rows;
-  std::string line;
+  std::string line, current;
   while (std::getline(in, line)) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::vector<std::string> row;
     for (std::string w; words >> w;) row.push_back(w);
-    if (!row.empty() && row[0] == kind) rows.push_back(row);
+    if (row.size() > 1 && row[0] == "group") current = row[1];
+    if (!row.empty() && row[0] == kind && current == group) rows.push_back(row);
   }
   return rows;
 }
@@ -735,4 +742,85 @@ TEST_F(SystemGroup, AnApplicationCallsGlobalFunctionsThroughTheirClass) {
     }
   }
   ob_destroy_obinst(ctx_, inst);
+}
+
+// The compiled routines of the plug-in and ActiveX hosts' context
+// information, reached through their groups' published registration
+// functions: each stores its host's text through its by-reference argument,
+// the secure one only when the object's issecuremode is 1, answers the
+// integer 1, and leaves depth, current group and argument list as they were.
+TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  using Registration = void(KVAPI*)(obThis*, uint32_t, uint32_t*);
+  struct Case {
+    const char* cls;
+    Registration registration;
+    uint16_t slot;
+    int16_t secure;  // issecuremode, -1 for null
+    const char* text;
+  };
+  const Case cases[] = {
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 22, 1, "Korvanthemis Window Plug-in Secure"},
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 22, 0, "Korvanthemis Window Plug-in"},
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 23, 1, "KVWinPluginScr"},
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 23, -1, "KVWinPlugin"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 22, 1, "Korvanthemis Window ActiveX Secure"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 22, 2, "Korvanthemis Window ActiveX"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 23, 1, "KVRXS70"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 23, 0, "KVRX70"},
+  };
+  std::map<std::string, std::pair<uint16_t, OB_OBJECT*>> objects;  // class -> group id, instance
+  for (const char* cls : {"plugincontextinformation", "rtxcontextinformation"}) {
+    std::string error;
+    obtest::Assembly a = pasm_assemble(ctx_,
+                                       "group \"" + dir_ + "/" + cls + ".kvl\" \"" + cls + ".udo\"\nclass " + cls +
+                                           " : contextinformation\n  field integer issecuremode\n  field string is_out\n"
+                                           "endclass\n",
+                                       &error);
+    ASSERT_TRUE(a.ok) << error;
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at(cls)));
+    ASSERT_NE(inst, nullptr);
+    objects[cls] = {a.group_id, inst};
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.slot) + " " + std::to_string(c.secure));
+    auto [group_id, inst] = objects.at(c.cls);
+    uint32_t out = 0;
+    c.registration(ctx_, group_id, &out);
+    const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->ranges[0].class_id, 32769u);
+    SysbindNative fn = nullptr;
+    for (uint32_t i = d->ranges[0].first; i < d->ranges[0].end; ++i)
+      if (d->functions[i].slot == c.slot) fn = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+    ASSERT_NE(fn, nullptr);
+    OT_DATA_NODE* flag = ob_instance_lv(ctx_, inst, 2);
+    ASSERT_NE(flag, nullptr);
+    flag->value = static_cast<uint16_t>(c.secure < 0 ? 1 : c.secure);
+    flag->flags = c.secure < 0 ? (flag->flags | OT_FLAG_NULL) : (flag->flags & ~OT_FLAG_NULL);
+    OT_DATA_NODE arg{};
+    ASSERT_NE(ob_instance_fldupdate_refpkt(ctx_, &arg, inst, 3), nullptr);
+    OT_ARGLIST list{&arg, nullptr, 0};
+    ctx_->arglist = &list;
+    OB_GROUP* current = ctx_->current_group;
+    const uint32_t depth = ctx_->call_depth;
+    ob_set_curr_rtinst_and_return(ctx_, inst);
+    EXPECT_EQ(fn(ctx_, 1), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    EXPECT_EQ(ctx_->arglist, &list);
+    EXPECT_EQ(ctx_->current_group, current);
+    EXPECT_EQ(ctx_->call_depth, depth);
+    uint16_t result_group = 0;
+    const OT_STACK_NODE* result = ot_get_return_value(ctx_, &result_group);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->item.type, OT_INTEGER);
+    EXPECT_EQ(result->item.value & 0xFFFF, 1u);
+    const OT_DATA_NODE* text = ob_instance_lv(ctx_, inst, 3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(text->value)), c.text);
+    ctx_->arglist = nullptr;
+  }
+  for (auto& [cls, held] : objects) ob_destroy_obinst(ctx_, held.second);
 }

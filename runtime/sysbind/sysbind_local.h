@@ -41,6 +41,12 @@ void sysbind_register(obThis* ctx, uint32_t group_id, uint32_t* out, const OB_NA
 // for an index never written, beyond the block, or negative.
 uint16_t sysbind_registered_group(const obThis* ctx, int32_t index);
 
+// The frame of a compiled routine of a group: the call depth one higher,
+// the status word cleared, the group whose registration index is given
+// current, and the argument list, the current group and the depth restored
+// on every way out; the body's result.
+int32_t sysbind_frame(obThis* ctx, const std::atomic<int32_t>* index, int32_t (*body)(obThis*, void*), void* data);
+
 // One call through a late-binding function: the export runs with the system
 // class group current and the call depth one higher; 0 when it cannot be
 // found or leaves the error word set.

@@ -479,12 +479,11 @@ def tables_cpp(lib, definition):
         else:
             out.append(f"const OB_NATIVE_CLASS_RANGE* const ranges_{g} = nullptr;")
         out.append(f"const OB_NATIVE_DESCRIPTOR descriptor_{g} = {{functions_{g}, ranges_{g}}};")
-        if group.name != SYSTEM_GROUP:
-            out.append(f"std::atomic<int32_t> sysbind_index_{g}{{-1}};")
         out.append("")
     out.append("}  // namespace")
     out.append("")
-    out.append(f"std::atomic<int32_t> sysbind_index_{SYSTEM_GROUP}{{-1}};")
+    out.append("// Each group's registration index, which its compiled bodies read too.")
+    out += [f"std::atomic<int32_t> sysbind_index_{c_name(group.name)}{{-1}};" for group in lib.groups]
     out.append("")
     for group in lib.groups:
         g = c_name(group.name)
