@@ -824,3 +824,56 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
   }
   for (auto& [cls, held] : objects) ob_destroy_obinst(ctx_, held.second);
 }
+
+// The small groups stand in the library beside the system type group, each
+// in its own entry: its class at the id after its external reference to its
+// system ancestor, the field issecuremode after the ancestor's fields with
+// its initial value 0, and its routines at the slots of the ancestor's
+// routines they replace, as the source declares them; the library and the
+// entries pass the independent checkers.
+TEST_F(SystemGroup, TheSmallGroupsStandBesideTheSystemGroup) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  const std::vector<std::vector<std::string>> classes = {
+      {"plugincontextkeyword", "contextkeyword"},
+      {"plugincontextinformation", "contextinformation"},
+      {"rtxcontextinformation", "contextinformation"}};
+  for (const std::vector<std::string>& c : classes) {
+    SCOPED_TRACE(c[0]);
+    const std::string entry = c[0] + ".udo";
+    EXPECT_EQ(check_section("group", entry_bytes(lib_, entry)), 0);
+    int status = -1;
+    OB_GROUP* sg = ob_open_and_read_group(ctx_, lib_.c_str(), entry.c_str(), OB_NO_GROUP, &status);
+    ASSERT_NE(sg, nullptr);
+    EXPECT_EQ(status, OB_READ_OK);
+    const uint16_t id = ob_type_reference(ctx_, sg, c[0].c_str());
+    EXPECT_EQ(id, 0x8001);
+    OB_GROUP* dg = sg;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, c[1].c_str()));
+    uint16_t type = 0, field_no = 0;
+    const uint16_t field = ob_type_field_search(ctx_, sg, id, "issecuremode", &type, &field_no);
+    ASSERT_NE(field, (uint16_t)OB_NO_INDEX);
+    EXPECT_EQ(field_no, 2);
+    EXPECT_EQ(type, OT_INTEGER);
+    const OT_DATA_NODE* init = ob_get_field_init_value(ctx_, sg, id, field);
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init->value, 0u);
+    ASSERT_EQ(ob_build_typedef_tables(ctx_, sg), 1);
+    ASSERT_NE(def->vtable, nullptr);
+    for (const std::vector<std::string>& r : source_rows("function", c[0])) {
+      SCOPED_TRACE(r[3]);
+      const uint16_t slot = (uint16_t)std::stoi(r[2]);
+      ASSERT_LT(slot, def->header->vtable_size);
+      EXPECT_EQ(def->vtable[slot].class_id, id);
+      const OB_PROTOTYPE* p = def->proto_list[def->vtable[slot].proto].record;
+      EXPECT_EQ(proto_text(sg, p->name), r[3]);
+      EXPECT_EQ(p->slot, slot);
+    }
+    ob_del_group_structure(ctx_, sg);
+  }
+  const int rc = std::system(("python3 " KV_LIBCHECK " " + lib_ + " >/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+}

@@ -119,6 +119,15 @@ struct SYSBIND_ROUTINE {
   const char* alias;
 };
 
+// A class of a small group the runtime library carries: the group's entry,
+// the class's name and id in it, and its ancestor, a system class.
+struct SYSBIND_GROUP_CLASS {
+  const char* entry;
+  const char* name;
+  uint16_t class_id;
+  const char* ancestor;
+};
+
 // Generated from the declaration source; each ends with a record whose name
 // is null.
 extern const SYSBIND_TYPE sysbind_types[];
@@ -130,10 +139,15 @@ extern const int16_t sysbind_object_values[];
 extern const uint16_t sysbind_object_value_count;
 extern const SYSBIND_FIELD sysbind_fields[];
 extern const SYSBIND_ROUTINE sysbind_routines[];
+// The small groups' classes, their own fields and their routines.
+extern const SYSBIND_GROUP_CLASS sysbind_group_classes[];
+extern const SYSBIND_FIELD sysbind_group_fields[];
+extern const SYSBIND_ROUTINE sysbind_group_routines[];
 
 // Declares the types and fields of the system type group into a new group
-// of the library and writes it as the entry "_typedef.grp"; 0, or the
-// first failing step's code (1 declaring, 2 opening, else the writer's).
+// of the library and writes it as the entry "_typedef.grp", then each small
+// group over it as its own entry; 0, or the first failing step's code (1
+// declaring, 2 opening, else the writer's).
 extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
 
 // The value of the object enumeration that names the system class, with

@@ -577,24 +577,59 @@ def types_cpp(lib, definition):
     if row:
         out.append("    " + ", ".join(row) + ",")
     out += ["    -1,", "};", ""]
+    routines = written_routines(lib) if system else []
+    out += routines_cpp(lib, "sysbind_routines", routines, 0)
+    out += fields_cpp("sysbind_fields", system.classes if system else [])
+    out += small_groups_cpp(lib, len(routines))
+    return "\n".join(out)
+
+
+def written_small_classes(lib):
+    """The classes of the small groups that the library carries: a group
+    whose one class takes the id right after its ancestor's reference
+    (0x8001); the default application's class stands after the group's
+    initialisation entry and its shared variables' classes, which are not
+    declared yet."""
+    return [c for g in lib.groups[1:] for c in g.classes if c.class_id == GROUP_BASE + 1 and len(g.classes) == 1]
+
+
+def small_groups_cpp(lib, first_index):
+    """The declarations of the small groups the library carries: each
+    group's entry, class, class id and ancestor, the class's own fields
+    and its routines that can be declared."""
+    classes = written_small_classes(lib)
+    out = ["extern const SYSBIND_GROUP_CLASS sysbind_group_classes[] = {"]
+    out += [f'    {{"{c.group.entry}", "{c.name}", {c.class_id:#06x}, "{c.ancestor}"}},' for c in classes]
+    out += ["    {nullptr, nullptr, 0, nullptr},", "};", ""]
+    out += fields_cpp("sysbind_group_fields", classes)
+    routines = [(c, r.slot, r) for c in classes for r in sorted(c.routines, key=lambda r: r.slot) if declarable(lib, r)]
+    return out + routines_cpp(lib, "sysbind_group_routines", routines, first_index)
+
+
+def fields_cpp(name, classes):
+    """The array of the classes' own fields, with their type codes and
+    initial values."""
+    out = [f"extern const SYSBIND_FIELD {name}[] = {{"]
+    for cls in classes:
+        for field, _, init, _, code in cls.fields:
+            initial = f"1, {init}u" if init is not None else "0, 0"
+            out.append(f'    {{"{cls.name}", "{field}", {code}, {initial}}},')
+    return out + ["    {nullptr, nullptr, 0, 0, 0},", "};", ""]
+
+
+def routines_cpp(lib, name, routines, first_index):
+    """The array of the (class, slot, routine) records, with the argument
+    arrays they refer to, numbered from the index given."""
     records, arrays = [], []
-    for k, (cls, slot, r) in enumerate(written_routines(lib) if system else []):
+    for k, (cls, slot, r) in enumerate(routines, first_index):
         record, args = routine_record(lib, cls, r, slot, k)
         records.append(record)
         if args:
             arrays.append(args)
-    if arrays:
-        out += ["namespace {", ""] + arrays + ["", "}  // namespace", ""]
-    out.append("extern const SYSBIND_ROUTINE sysbind_routines[] = {")
+    out = ["namespace {", ""] + arrays + ["", "}  // namespace", ""] if arrays else []
+    out.append(f"extern const SYSBIND_ROUTINE {name}[] = {{")
     out += records
-    out += ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", "",
-            "extern const SYSBIND_FIELD sysbind_fields[] = {"]
-    for cls in (system.classes if system else []):
-        for name, _, init, _, code in cls.fields:
-            initial = f"1, {init}u" if init is not None else "0, 0"
-            out.append(f'    {{"{cls.name}", "{name}", {code}, {initial}}},')
-    out += ["    {nullptr, nullptr, 0, 0, 0},", "};", ""]
-    return "\n".join(out)
+    return out + ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", ""]
 
 
 # Prototype kinds of a routine's flags word (bits 9-11), and the library a
@@ -661,7 +696,9 @@ def routine_record(lib, cls, r, slot, index):
                 'nullptr, nullptr},'), None
     flags = int(r.row.flag("flags"), 16) if r.row.flag("flags") else None
     b = r.binding
-    kind = (flags >> 9) & 7 if flags is not None else (PKIND_NATIVE if b else PKIND_SCRIPT)
+    # A compiled body stands for the routine's script, so its prototype is a
+    # script routine's.
+    kind = (flags >> 9) & 7 if flags is not None else (PKIND_NATIVE if b and b.kind != "body" else PKIND_SCRIPT)
     access = (flags >> 12) & 3 if flags is not None else 0
     library = b.library if b and b.kind == "late" else RUNTIME_LIBRARY if b and b.kind in ("kvvm", "pending") else None
     alias = b.name if b and b.kind != "body" else None
