@@ -155,7 +155,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   ASSERT_NE(g, nullptr);
   const std::map<std::string, uint16_t> value_types = {
       {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
-      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}};
+      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}, {"double", OT_DOUBLE}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
   size_t initialised = 0;
@@ -244,7 +244,8 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   };
   const std::set<std::string> whole = {"korvobject",        "nonvisualobject", "extobject",         "rzobject",
                                        "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
-                                       "contextinformation", "transactionserver", "errorlogging",   "corbaobject"};
+                                       "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
+                                       "timing",            "orb",             "sslserviceprovider", "sslcallback"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
