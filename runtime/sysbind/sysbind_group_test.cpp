@@ -245,7 +245,8 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   const std::set<std::string> whole = {"korvobject",        "nonvisualobject", "extobject",         "rzobject",
                                        "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
                                        "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
-                                       "timing",            "orb",             "sslserviceprovider", "sslcallback"};
+                                       "timing",            "orb",             "sslserviceprovider", "sslcallback",
+                                       "application"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
