@@ -584,6 +584,9 @@ def types_cpp(lib, definition):
     return "\n".join(out)
 
 
+# UNFINISHED: the default application's group is not written: its type table
+# begins with the group's initialisation entry and its shared variables'
+# classes, and its shared variables are not declared.
 def written_small_classes(lib):
     """The classes of the small groups that the library carries: a group
     whose one class takes the id right after its ancestor's reference
