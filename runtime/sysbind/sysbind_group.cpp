@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "obarray.h"
 #include "obclass.h"
 #include "obclassref.h"
 #include "obenum.h"
@@ -69,6 +70,18 @@ bool declare_values(obThis* ctx, OB_GROUP* group) {
   return true;
 }
 
+// Declares an unbounded array field: its definition has no dimensions and
+// gives each item the flags of the item type.
+bool declare_unbounded_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
+  uint16_t def[2] = {0, 0};
+  ob_set_arraydef(ctx, def, 0, 0, nullptr);
+  def[1] = ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type));
+  int inherited = 0, status = 0;
+  return ob_type_field_decl(ctx, group, owner, f.name, OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY, 0, f.type, def,
+                            &inherited, &status) != OB_NO_INDEX &&
+         status == 0;
+}
+
 // Declares each field (of the one class when named) with its type. A field with an initial value holds
 // it in its value item, in the storage style its type keeps inline (a
 // number, a boolean, an enumeration's code); the declaration leaves the
@@ -77,6 +90,10 @@ bool declare_fields(obThis* ctx, OB_GROUP* group, const SYSBIND_FIELD* fields, c
   for (const SYSBIND_FIELD* f = fields; f->name; ++f) {
     if (owner_only && strcmp(f->owner, owner_only) != 0) continue;
     const uint16_t owner = ob_type_reference(ctx, group, f->owner);
+    if (f->unbounded) {
+      if (!declare_unbounded_field(ctx, group, owner, *f)) return false;
+      continue;
+    }
     if (ob_type_field_add(ctx, group, owner, f->name, f->type) != 0) return false;
     if (!f->has_init) continue;
     uint16_t type = 0, number = 0;

@@ -829,8 +829,9 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
 
 // The small groups stand in the library beside the system type group, each
 // in its own entry: its class at the id after its external reference to its
-// system ancestor, the field issecuremode after the ancestor's fields with
-// its initial value 0, and its routines at the slots of the ancestor's
+// system ancestor, its fields after the ancestor's (issecuremode with its
+// initial value 0, the keyword host's two unbounded arrays of names and
+// values), and its routines at the slots of the ancestor's
 // routines they replace, as the source declares them; the library and the
 // entries pass the independent checkers.
 TEST_F(SystemGroup, TheSmallGroupsStandBesideTheSystemGroup) {
@@ -855,14 +856,25 @@ TEST_F(SystemGroup, TheSmallGroupsStandBesideTheSystemGroup) {
     OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, c[1].c_str()));
-    uint16_t type = 0, field_no = 0;
-    const uint16_t field = ob_type_field_search(ctx_, sg, id, "issecuremode", &type, &field_no);
-    ASSERT_NE(field, (uint16_t)OB_NO_INDEX);
-    EXPECT_EQ(field_no, 2);
-    EXPECT_EQ(type, OT_INTEGER);
-    const OT_DATA_NODE* init = ob_get_field_init_value(ctx_, sg, id, field);
-    ASSERT_NE(init, nullptr);
-    EXPECT_EQ(init->value, 0u);
+    // Each field at its index with its type; issecuremode starts at 0, an
+    // unbounded array field is an array.
+    const std::vector<std::vector<std::string>> fields = source_rows("field", c[0]);
+    EXPECT_FALSE(fields.empty());
+    for (const std::vector<std::string>& f : fields) {
+      SCOPED_TRACE(f[3]);
+      uint16_t type = 0, field_no = 0;
+      const uint16_t field = ob_type_field_search(ctx_, sg, id, f[3].c_str(), &type, &field_no);
+      ASSERT_NE(field, (uint16_t)OB_NO_INDEX);
+      EXPECT_EQ(field_no, std::stoi(f[2]));
+      const bool array = f[4].size() > 2 && f[4].compare(f[4].size() - 2, 2, "[]") == 0;
+      EXPECT_EQ(type, f[4].rfind("integer", 0) == 0 ? OT_INTEGER : OT_STRING);
+      const OT_DATA_NODE* init = ob_get_field_init_value(ctx_, sg, id, field);
+      ASSERT_NE(init, nullptr);
+      EXPECT_EQ((init->flags & OT_FLAG_ARRAY) != 0, array);
+      if (!array) {
+        EXPECT_EQ(init->value, 0u);
+      }
+    }
     ASSERT_EQ(ob_build_typedef_tables(ctx_, sg), 1);
     ASSERT_NE(def->vtable, nullptr);
     for (const std::vector<std::string>& r : source_rows("function", c[0])) {

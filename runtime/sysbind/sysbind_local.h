@@ -77,13 +77,15 @@ struct SYSBIND_VALUE {
 };
 
 // A field of a class of the system type group, by its class's name, with
-// its type code or the class id of its system type, and its initial value.
+// its type code or the class id of its system type, its initial value, and
+// whether it is an unbounded array of that type.
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
   uint16_t type;
   uint8_t has_init;  // the field has an initial value: the word of its value item
   uint32_t init;
+  uint8_t unbounded;
 };
 
 // An argument of a routine of the system type group: its name, its type's

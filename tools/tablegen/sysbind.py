@@ -347,10 +347,16 @@ def read_field(lib, row):
     if index != first + len(owner.fields):
         row.fail(f"field index {index} of {owner.name!r} out of order: {first + len(owner.fields)} expected")
     typ = row.fields[4]
-    # UNFINISHED: array forms of fields are neither read nor written into the group.
+    unbounded = typ.endswith(ARRAY)
+    if unbounded:
+        typ = typ[:-len(ARRAY)]
+        if row.flag("init") is not None:
+            row.fail(f"field {row.fields[3]!r}: an array starts empty and takes no initial value")
+    # UNFINISHED: bounded array forms of fields are neither read nor written into the group.
     if "[" in typ:
-        row.fail(f"field {row.fields[3]!r}: array forms are not written into the group yet")
-    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row)))
+        row.fail(f"field {row.fields[3]!r}: bounded array forms are not written into the group yet")
+    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row),
+                         unbounded))
 
 
 # The value types whose initial value the field's value item holds itself.
@@ -614,10 +620,10 @@ def fields_cpp(name, classes):
     initial values."""
     out = [f"extern const SYSBIND_FIELD {name}[] = {{"]
     for cls in classes:
-        for field, _, init, _, code in cls.fields:
+        for field, _, init, _, code, unbounded in cls.fields:
             initial = f"1, {init}u" if init is not None else "0, 0"
-            out.append(f'    {{"{cls.name}", "{field}", {code}, {initial}}},')
-    return out + ["    {nullptr, nullptr, 0, 0, 0},", "};", ""]
+            out.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {1 if unbounded else 0}}},')
+    return out + ["    {nullptr, nullptr, 0, 0, 0, 0},", "};", ""]
 
 
 def routines_cpp(lib, name, routines, first_index):
