@@ -82,10 +82,10 @@ bool declare_unbounded_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const
          status == 0;
 }
 
-// Declares each field (of the one class when named) with its type. A field with an initial value holds
-// it in its value item, in the storage style its type keeps inline (a
-// number, a boolean, an enumeration's code); the declaration leaves the
-// item without a value.
+// Declares each field (of the one class when named) with its type. A field
+// with an initial value holds it in its value item, in the storage style
+// its type keeps inline (a number, a boolean, an enumeration's code); the
+// declaration leaves the item without a value.
 bool declare_fields(obThis* ctx, OB_GROUP* group, const SYSBIND_FIELD* fields, const char* owner_only = nullptr) {
   for (const SYSBIND_FIELD* f = fields; f->name; ++f) {
     if (owner_only && strcmp(f->owner, owner_only) != 0) continue;
