@@ -811,9 +811,13 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
     ob_set_curr_rtinst_and_return(ctx_, inst);
     EXPECT_EQ(fn(ctx_, 1), 1);
     ob_unset_curr_rtinst_and_return(ctx_);
-    EXPECT_EQ(ctx_->arglist, &list);
-    EXPECT_EQ(ctx_->current_group, current);
-    EXPECT_EQ(ctx_->call_depth, depth);
+    // The context is packed: its words are read into locals to be compared.
+    const void* arglist = ctx_->arglist;
+    const OB_GROUP* group_after = ctx_->current_group;
+    const uint32_t depth_after = ctx_->call_depth;
+    EXPECT_EQ(arglist, &list);
+    EXPECT_EQ(group_after, current);
+    EXPECT_EQ(depth_after, depth);
     uint16_t result_group = 0;
     const OT_STACK_NODE* result = ot_get_return_value(ctx_, &result_group);
     ASSERT_NE(result, nullptr);
