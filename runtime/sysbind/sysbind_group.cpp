@@ -1,11 +1,14 @@
-// Writes the system type group from the generated declarations through the
-// object manager's own declaration functions and group writer.
+// Writes the system type group and the small groups over it from the
+// generated declarations through the object manager's own declaration
+// functions and group writer.
 #include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
+#include "obarray.h"
 #include "obclass.h"
+#include "obclassref.h"
 #include "obenum.h"
 #include "obevent.h"
 #include "obproto.h"
@@ -67,13 +70,30 @@ bool declare_values(obThis* ctx, OB_GROUP* group) {
   return true;
 }
 
-// Declares each field with its type. A field with an initial value holds
-// it in its value item, in the storage style its type keeps inline (a
-// number, a boolean, an enumeration's code); the declaration leaves the
-// item without a value.
-bool declare_fields(obThis* ctx, OB_GROUP* group) {
-  for (const SYSBIND_FIELD* f = sysbind_fields; f->name; ++f) {
+// Declares an unbounded array field: its definition has no dimensions and
+// gives each item the flags of the item type.
+bool declare_unbounded_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
+  uint16_t def[2] = {0, 0};
+  ob_set_arraydef(ctx, def, 0, 0, nullptr);
+  def[1] = ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type));
+  int inherited = 0, status = 0;
+  return ob_type_field_decl(ctx, group, owner, f.name, OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY, 0, f.type, def,
+                            &inherited, &status) != OB_NO_INDEX &&
+         status == 0;
+}
+
+// Declares each field (of the one class when named) with its type. A field
+// with an initial value holds it in its value item, in the storage style
+// its type keeps inline (a number, a boolean, an enumeration's code); the
+// declaration leaves the item without a value.
+bool declare_fields(obThis* ctx, OB_GROUP* group, const SYSBIND_FIELD* fields, const char* owner_only = nullptr) {
+  for (const SYSBIND_FIELD* f = fields; f->name; ++f) {
+    if (owner_only && strcmp(f->owner, owner_only) != 0) continue;
     const uint16_t owner = ob_type_reference(ctx, group, f->owner);
+    if (f->unbounded) {
+      if (!declare_unbounded_field(ctx, group, owner, *f)) return false;
+      continue;
+    }
     if (ob_type_field_add(ctx, group, owner, f->name, f->type) != 0) return false;
     if (!f->has_init) continue;
     uint16_t type = 0, number = 0;
@@ -89,10 +109,11 @@ bool declare_fields(obThis* ctx, OB_GROUP* group) {
 
 // Declares one routine's prototype in its class; its slot, or 0xFFFF.
 uint16_t declare_routine(obThis* ctx, OB_GROUP* group, uint16_t id, const SYSBIND_ROUTINE& r) {
-  std::vector<int32_t> modes, arrays(r.arg_count, 0);
+  std::vector<int32_t> modes, arrays;
   std::vector<const char*> types, names;
   for (uint16_t k = 0; k < r.arg_count; ++k) {
     modes.push_back(r.args[k].mode);
+    arrays.push_back(r.args[k].array);
     types.push_back(r.args[k].type);
     names.push_back(r.args[k].name);
   }
@@ -120,19 +141,65 @@ uint16_t declare_routine(obThis* ctx, OB_GROUP* group, uint16_t id, const SYSBIN
 }
 
 // Declares the routines the source holds whole enough, each at its slot,
-// then gives every class its virtual table (its ancestor's, followed by its
-// own prototypes) in declaration order, so that each class takes over its
-// ancestor's slots.
+// class by class in declaration order, and gives each class its virtual
+// table (its ancestor's, followed by its own prototypes) before the next
+// is declared, so that each class's own slots follow its ancestor's.
 bool declare_routines(obThis* ctx, OB_GROUP* group) {
-  for (const SYSBIND_ROUTINE* r = sysbind_routines; r->name; ++r)
-    if (declare_routine(ctx, group, ob_type_reference(ctx, group, r->owner), *r) != r->slot) return false;
   for (const SYSBIND_TYPE* t = sysbind_types; t->name; ++t) {
     if (t->is_enum) continue;
+    const uint16_t id = (uint16_t)(0x4000 + t->index);
+    for (const SYSBIND_ROUTINE* r = sysbind_routines; r->name; ++r)
+      if (strcmp(r->owner, t->name) == 0 && declare_routine(ctx, group, id, *r) != r->slot) return false;
     OB_GROUP* g = group;
-    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, (uint16_t)(0x4000 + t->index));
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
     if (!def || ob_build_proto_vtable(ctx, group, def) != 1) return false;
   }
   return true;
+}
+
+// Writes the group as the entry of the library; 0, or 2 when the entry
+// cannot be opened, else the writer's code.
+int write_entry(obThis* ctx, OB_GROUP* group, const char* library, const char* entry) {
+  int rc = ob_open_lib_for_write(ctx, library) == 0 && ob_open_entry_for_write(ctx, entry, nullptr) == 0 ? 0 : 2;
+  if (rc == 0) rc = ob_group_write(ctx, group);
+  ob_close_entry(ctx);
+  ob_close_lib(ctx);
+  return rc;
+}
+
+// Declares a small group's class over its system ancestor, at the id the
+// source gives it, with its own fields and routines, each routine at the
+// slot it overrides or takes.
+bool declare_small_group(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_CLASS& c) {
+  // The group's type table begins with its external reference to the
+  // ancestor, a system class; the class follows it.
+  OB_GROUP* system = ctx->system_group;
+  const uint16_t ancestor = ob_type_reference(ctx, system, c.ancestor);
+  int status = 0;
+  if (ob_add_external_class_ref(ctx, c.ancestor, group, system->group_id, ancestor, 0, &status) == OB_NO_CLASS)
+    return false;
+  const OB_CLASS_HNDL cls = ob_class_declare(ctx, group->group_id, c.name, OB_HNDL(system->group_id, ancestor),
+                                             OB_NO_CLASS);
+  if (OB_HNDL_CLASS(cls) != c.class_id) return false;
+  if (!declare_fields(ctx, group, sysbind_group_fields, c.name)) return false;
+  for (const SYSBIND_ROUTINE* r = sysbind_group_routines; r->name; ++r)
+    if (strcmp(r->owner, c.name) == 0 && declare_routine(ctx, group, c.class_id, *r) != r->slot) return false;
+  OB_GROUP* g = group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, c.class_id);
+  return def && ob_build_proto_vtable(ctx, group, def) == 1;
+}
+
+// Declares and writes each small group, over the system type group; 0, or
+// the first failing step's code.
+int write_small_groups(obThis* ctx, const char* library) {
+  for (const SYSBIND_GROUP_CLASS* c = sysbind_group_classes; c->name; ++c) {
+    OB_GROUP* group = ob_new_group(ctx, library, c->entry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+    if (!group) return 1;
+    int rc = declare_small_group(ctx, group, *c) ? write_entry(ctx, group, library, c->entry) : 1;
+    ob_remove_group_from_memory(ctx, group);
+    if (rc != 0) return rc;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -146,17 +213,21 @@ KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) 
   uint16_t system_group_id = ctx->system_group_id;
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
-  int rc = declare_types(ctx, group) && declare_values(ctx, group) && declare_fields(ctx, group) &&
+  int rc = declare_types(ctx, group) && declare_values(ctx, group) && declare_fields(ctx, group, sysbind_fields) &&
                    declare_routines(ctx, group)
                ? 0
                : 1;
   ctx->system_group = system_group;
   ctx->system_group_id = system_group_id;
+  if (rc == 0) rc = write_entry(ctx, group, library, kSystemEntry);
+  // The small groups' classes derive from system classes, whose ids
+  // resolve in the group while they are declared and written.
   if (rc == 0) {
-    rc = ob_open_lib_for_write(ctx, library) == 0 && ob_open_entry_for_write(ctx, kSystemEntry, nullptr) == 0 ? 0 : 2;
-    if (rc == 0) rc = ob_group_write(ctx, group);
-    ob_close_entry(ctx);
-    ob_close_lib(ctx);
+    ctx->system_group = group;
+    ctx->system_group_id = group->group_id;
+    rc = write_small_groups(ctx, library);
+    ctx->system_group = system_group;
+    ctx->system_group_id = system_group_id;
   }
   ob_remove_group_from_memory(ctx, group);
   return rc;

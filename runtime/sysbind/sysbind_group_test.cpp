@@ -33,25 +33,34 @@
 #include "obtypedef.h"
 #include "obconpool.h"
 #include "obproto.h"
+#include "obsearch.h"
+#include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
 #include "sysbind_local.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
 
+// The published registration functions of the hosts' context-information
+// groups.
+KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
+KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
+
 namespace {
 
-// The rows of the source of one kind, as their fields (flags last).
-std::vector<std::vector<std::string>> source_rows(const std::string& kind) {
+// The rows of the source of one kind in one group (the system class
+// library unless named), as their fields (flags last).
+std::vector<std::vector<std::string>> source_rows(const std::string& kind, const std::string& group = "_typedef") {
   std::ifstream in(SYSBIND_SOURCE);
   std::vector<std::vector<std::string>> rows;
-  std::string line;
+  std::string line, current;
   while (std::getline(in, line)) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::vector<std::string> row;
     for (std::string w; words >> w;) row.push_back(w);
-    if (!row.empty() && row[0] == kind) rows.push_back(row);
+    if (row.size() > 1 && row[0] == "group") current = row[1];
+    if (!row.empty() && row[0] == kind && current == group) rows.push_back(row);
   }
   return rows;
 }
@@ -146,7 +155,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   ASSERT_NE(g, nullptr);
   const std::map<std::string, uint16_t> value_types = {
       {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
-      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}};
+      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}, {"double", OT_DOUBLE}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
   size_t initialised = 0;
@@ -205,7 +214,10 @@ std::string proto_text(OB_GROUP* g, uint32_t offset) {
 // table as the source declares it (name, event or function, result type,
 // the library and native name of its binding), and every descendant's
 // table begins with its ancestor's. A routine beyond its class's table is
-// one the group does not hold yet; the root's first three are held.
+// one the group does not hold yet: the root holds all its 19 slots, the
+// child Rowscriber, whose own slots follow them, all but the three with a
+// variable argument list, and the dynamic-access routines of extobject
+// stand where rzobject redeclares them.
 TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -214,6 +226,27 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     OB_GROUP* gg = g;
     return ob_get_class_entry(ctx_, &gg, ob_type_reference(ctx_, g, name.c_str()));
   };
+  // Whether the group can declare the routine of the row: no variable
+  // list, and every type of its result and arguments resolves in it.
+  auto declarable = [&](const std::vector<std::string>& r) {
+    std::vector<std::string> types;
+    if (r[0] == "function" && r[4] != "-") types.push_back(r[4]);
+    for (size_t k = 5; k < r.size(); ++k) {
+      if (r[k] == "...") return false;
+      if (r[k].find('=') != std::string::npos) continue;
+      std::string type = r[k].substr(r[k].find(':') + 1);
+      type = type.substr(0, type.find(':'));
+      if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0) type.resize(type.size() - 2);
+      types.push_back(type);
+    }
+    return std::all_of(types.begin(), types.end(),
+                       [&](const std::string& t) { return ob_resolve_type_name(ctx_, g, t.c_str()) != OB_NO_CLASS; });
+  };
+  const std::set<std::string> whole = {"korvobject",        "nonvisualobject", "extobject",         "rzobject",
+                                       "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
+                                       "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
+                                       "timing",            "orb",             "sslserviceprovider", "sslcallback",
+                                       "application"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -221,12 +254,25 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       OB_CLASS_DEF* def = def_of(r[1]);
       ASSERT_NE(def, nullptr);
       const uint16_t slot = (uint16_t)std::stoi(r[2]);
-      if (!def->vtable || slot >= def->header->vtable_size) continue;
+      if (!def->vtable || slot >= def->header->vtable_size) {
+        // Of a class whose ancestry the group holds whole, every routine
+        // it can declare is held.
+        EXPECT_FALSE(whole.count(r[1]) && declarable(r));
+        continue;
+      }
       const OB_VTABLE_ENTRY& e = def->vtable[slot];
       ASSERT_EQ(e.class_id, def->record->class_id);
       ASSERT_LT(e.proto, def->header->protos);
       const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
       EXPECT_EQ(p->slot, slot);
+      if (!declarable(r)) {
+        // A routine with a variable argument list or a type the group does
+        // not hold cannot be declared yet: a stand-in that no script can
+        // name keeps its slot, unbound.
+        EXPECT_EQ(proto_text(g, p->name), "$slot" + r[2]);
+        EXPECT_EQ(proto_text(g, p->library), "");
+        continue;
+      }
       const bool event = std::string(kind) == "event";
       EXPECT_EQ(proto_text(g, p->name), (event ? "+" : "") + r[3]);
       EXPECT_EQ((p->flags & OB_PROTO_EVENT) != 0, event);
@@ -247,7 +293,9 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       EXPECT_EQ(OB_PROTO_KIND(p->flags), bind.empty() ? OB_PKIND_SCRIPT : OB_PKIND_NATIVE);
       ++held[r[1]];
     }
-  EXPECT_EQ(held["korvobject"], 3u);
+  EXPECT_EQ(held["korvobject"], 19u);
+  EXPECT_EQ(held["extobject"], 5u);
+  EXPECT_EQ(held["rzobject"], 6u);
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
   for (const std::vector<std::string>& t : source_rows("type")) {
@@ -257,8 +305,12 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     OB_CLASS_DEF* ancestor = def_of(t[4]);
     ASSERT_TRUE(def && ancestor && def->vtable && ancestor->vtable);
     ASSERT_GE(def->header->vtable_size, ancestor->header->vtable_size);
-    for (uint16_t k = 0; k < ancestor->header->vtable_size; ++k)
-      EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
+    // A slot the class redeclares is its own; every other is the ancestor's.
+    for (uint16_t k = 0; k < ancestor->header->vtable_size; ++k) {
+      if (def->vtable[k].class_id != def->record->class_id) {
+        EXPECT_EQ(def->vtable[k].class_id, ancestor->vtable[k].class_id) << k;
+      }
+    }
   }
 }
 
@@ -503,12 +555,13 @@ TEST_F(SystemGroup, TypeOfClassNameAndGetParentAnswerForEveryClass) {
     OT_STACK_NODE* node = s.ot_get_return_value_(ctx, &group);
     return node ? node->item : OT_DATA_NODE{0, 0xFFFF, 0xFFFF};
   };
-  // A class can be made once its ancestry up to the root is known.
+  // A class can be made once its ancestry up to the root korvobject is
+  // known; systemfunctions, a root of its own, is only called through.
   std::map<std::string, bool> known;
   size_t made = 0, creatable = 0;
   for (const std::vector<std::string>& t : source_rows("type")) {
     if (t[3] != "class") continue;
-    known[t[2]] = t[4] == "-" || (t[4] != "?" && known.at(t[4]));
+    known[t[2]] = t[4] == "-" ? t[2] == "korvobject" : t[4] != "?" && known.at(t[4]);
     if (!known[t[2]]) continue;
     ++creatable;
     SCOPED_TRACE(t[2]);
@@ -609,3 +662,236 @@ TEST_F(SystemGroup, TheRichTextStandInTakesTheDeclaredArgumentsAndAnswersNeutral
 }
 
 }  // namespace
+
+// A p-code application calls global functions through the class that holds
+// them, by their slots, and gets what the handlers answer on their own: each
+// function of the assembled class pushes its arguments, pushes
+// systemfunctions and calls one of its slots, whose prototype names the
+// handler of the runtime library.
+TEST_F(SystemGroup, AnApplicationCallsGlobalFunctionsThroughTheirClass) {
+  struct Case {
+    const char* name;
+    const char* result;
+    uint16_t slot;
+    const char* args;  // the pushes of the arguments
+    uint16_t count;
+    uint16_t type;     // of the answer
+    double number;     // the answer, for a number or boolean
+    const char* text;  // the answer, for a string
+  };
+  // Constants passed by value are copied as compiled code copies them
+  // before a call, so that the handler owns its argument's data.
+  const Case cases[] = {
+      {"of_abs", "double", 0, "push_const_long -2147483648", 1, OT_DOUBLE, 2147483648.0, nullptr},
+      {"of_asc", "integer", 1, "push_const_string \"A\"\n    copy_const_string 1", 1, OT_INTEGER, 65, nullptr},
+      {"of_days", "long", 28,
+       "push_const_date date 2024-01-31\n    copy_const_date 1\n    push_const_date date 2024-03-01\n"
+       "    copy_const_date 1",
+       2, OT_LONG, 30, nullptr},
+      {"of_int", "integer", 85, "push_const_double 70000.5\n    copy_const_double 1", 1, OT_INTEGER, 4464, nullptr},
+      {"of_inthigh", "integer", 87, "push_const_long -1", 1, OT_INTEGER, -1, nullptr},
+      {"of_isnull", "boolean", 90, "push_const_long 5", 1, OT_BOOLEAN, 0, nullptr},
+      {"of_mid", "string", 130,
+       "push_const_string \"abcdef\"\n    copy_const_string 1\n    push_const_long 2\n    push_const_long 3", 3,
+       OT_STRING, 0, "bcd"},
+      {"of_midtail", "string", 129, "push_const_string \"abcdef\"\n    copy_const_string 1\n    push_const_long 4", 2,
+       OT_STRING, 0, "def"},
+      {"of_mod", "double", 133, "push_const_long 7\n    push_const_long -3", 2, OT_DOUBLE, 1, nullptr},
+      {"of_pos", "long", 181,
+       "push_const_string \"abcabc\"\n    copy_const_string 1\n    push_const_string \"c\"\n    copy_const_string 1\n"
+       "    push_const_long 4",
+       3, OT_LONG, 6, nullptr},
+      {"of_rgb", "long", 237, "push_const_int 0\n    push_const_int 0\n    push_const_int 255", 3, OT_LONG, 16711680,
+       nullptr},
+      {"of_year", "integer", 300, "push_const_date date 2024-01-31\n    copy_const_date 1", 1, OT_INTEGER, 2024,
+       nullptr},
+  };
+
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  // The program's own copy of the runtime stands for the runtime library
+  // that the prototypes name, so that the handlers run on this session.
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  std::string text = "group \"" + dir_ + "/calls.kvl\" \"u_calls.udo\"\nclass u_calls : nonvisualobject\n";
+  for (const Case& c : cases)
+    text += std::string("  function ") + c.result + " " + c.name + "()\n    " + c.args +
+            "\n    push_func_class systemfunctions\n    class_call " + std::to_string(c.slot) + ", " +
+            std::to_string(c.count) + ", 0\n    push_result\n    return 1, 0\n  end\n";
+  text += "endclass\n";
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_, text, &error);
+  ASSERT_TRUE(a.ok) << error;
+  OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_calls")));
+  ASSERT_NE(inst, nullptr);
+  // The class's own functions follow the 21 slots of nonvisualobject.
+  uint32_t slot = 21;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OT_DATA_NODE result{};
+    ASSERT_EQ(ob_invoke_static(inst, nullptr, slot++, 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(result.type, c.type);
+    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+    if (c.type == OT_STRING) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value)), c.text);
+    } else if (c.type == OT_DOUBLE) {
+      double d = 0;
+      memcpy(&d, reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), sizeof d);
+      EXPECT_EQ(d, c.number);
+    } else {
+      EXPECT_EQ(static_cast<int32_t>(c.type == OT_INTEGER ? static_cast<int16_t>(result.value) : result.value),
+                static_cast<int32_t>(c.number));
+    }
+  }
+  ob_destroy_obinst(ctx_, inst);
+}
+
+// The compiled routines of the plug-in and ActiveX hosts' context
+// information, reached through their groups' published registration
+// functions: each stores its host's text through its by-reference argument,
+// the secure one only when the object's issecuremode is 1, answers the
+// integer 1, and leaves depth, current group and argument list as they were.
+TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  using Registration = void(KVAPI*)(obThis*, uint32_t, uint32_t*);
+  struct Case {
+    const char* cls;
+    Registration registration;
+    uint16_t slot;
+    int16_t secure;  // issecuremode, -1 for null
+    const char* text;
+  };
+  const Case cases[] = {
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 22, 1, "Korvanthemis Window Plug-in Secure"},
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 22, 0, "Korvanthemis Window Plug-in"},
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 23, 1, "KVWinPluginScr"},
+      {"plugincontextinformation", getVtableInfo_plugincontextinformation, 23, -1, "KVWinPlugin"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 22, 1, "Korvanthemis Window ActiveX Secure"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 22, 2, "Korvanthemis Window ActiveX"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 23, 1, "KVRXS70"},
+      {"rtxcontextinformation", getVtableInfo_rtxcontextinformation, 23, 0, "KVRX70"},
+  };
+  std::map<std::string, std::pair<uint16_t, OB_OBJECT*>> objects;  // class -> group id, instance
+  for (const char* cls : {"plugincontextinformation", "rtxcontextinformation"}) {
+    std::string error;
+    obtest::Assembly a = pasm_assemble(ctx_,
+                                       "group \"" + dir_ + "/" + cls + ".kvl\" \"" + cls + ".udo\"\nclass " + cls +
+                                           " : contextinformation\n  field integer issecuremode\n  field string is_out\n"
+                                           "endclass\n",
+                                       &error);
+    ASSERT_TRUE(a.ok) << error;
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at(cls)));
+    ASSERT_NE(inst, nullptr);
+    objects[cls] = {a.group_id, inst};
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.slot) + " " + std::to_string(c.secure));
+    auto [group_id, inst] = objects.at(c.cls);
+    uint32_t out = 0;
+    c.registration(ctx_, group_id, &out);
+    const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->ranges[0].class_id, 32769u);
+    SysbindNative fn = nullptr;
+    for (uint32_t i = d->ranges[0].first; i < d->ranges[0].end; ++i)
+      if (d->functions[i].slot == c.slot) fn = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+    ASSERT_NE(fn, nullptr);
+    OT_DATA_NODE* flag = ob_instance_lv(ctx_, inst, 2);
+    ASSERT_NE(flag, nullptr);
+    flag->value = static_cast<uint16_t>(c.secure < 0 ? 1 : c.secure);
+    flag->flags = c.secure < 0 ? (flag->flags | OT_FLAG_NULL) : (flag->flags & ~OT_FLAG_NULL);
+    OT_DATA_NODE arg{};
+    ASSERT_NE(ob_instance_fldupdate_refpkt(ctx_, &arg, inst, 3), nullptr);
+    OT_ARGLIST list{&arg, nullptr, 0};
+    ctx_->arglist = &list;
+    OB_GROUP* current = ctx_->current_group;
+    const uint32_t depth = ctx_->call_depth;
+    ob_set_curr_rtinst_and_return(ctx_, inst);
+    EXPECT_EQ(fn(ctx_, 1), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    // The context is packed: its words are read into locals to be compared.
+    const void* arglist = ctx_->arglist;
+    const OB_GROUP* group_after = ctx_->current_group;
+    const uint32_t depth_after = ctx_->call_depth;
+    EXPECT_EQ(arglist, &list);
+    EXPECT_EQ(group_after, current);
+    EXPECT_EQ(depth_after, depth);
+    uint16_t result_group = 0;
+    const OT_STACK_NODE* result = ot_get_return_value(ctx_, &result_group);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->item.type, OT_INTEGER);
+    EXPECT_EQ(result->item.value & 0xFFFF, 1u);
+    const OT_DATA_NODE* text = ob_instance_lv(ctx_, inst, 3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(text->value)), c.text);
+    ctx_->arglist = nullptr;
+  }
+  for (auto& [cls, held] : objects) ob_destroy_obinst(ctx_, held.second);
+}
+
+// The small groups stand in the library beside the system type group, each
+// in its own entry: its class at the id after its external reference to its
+// system ancestor, its fields after the ancestor's (issecuremode with its
+// initial value 0, the keyword host's two unbounded arrays of names and
+// values), and its routines at the slots of the ancestor's
+// routines they replace, as the source declares them; the library and the
+// entries pass the independent checkers.
+TEST_F(SystemGroup, TheSmallGroupsStandBesideTheSystemGroup) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  const std::vector<std::vector<std::string>> classes = {
+      {"plugincontextkeyword", "contextkeyword"},
+      {"plugincontextinformation", "contextinformation"},
+      {"rtxcontextinformation", "contextinformation"}};
+  for (const std::vector<std::string>& c : classes) {
+    SCOPED_TRACE(c[0]);
+    const std::string entry = c[0] + ".udo";
+    EXPECT_EQ(check_section("group", entry_bytes(lib_, entry)), 0);
+    int status = -1;
+    OB_GROUP* sg = ob_open_and_read_group(ctx_, lib_.c_str(), entry.c_str(), OB_NO_GROUP, &status);
+    ASSERT_NE(sg, nullptr);
+    EXPECT_EQ(status, OB_READ_OK);
+    const uint16_t id = ob_type_reference(ctx_, sg, c[0].c_str());
+    EXPECT_EQ(id, 0x8001);
+    OB_GROUP* dg = sg;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, c[1].c_str()));
+    // Each field at its index with its type; issecuremode starts at 0, an
+    // unbounded array field is an array.
+    const std::vector<std::vector<std::string>> fields = source_rows("field", c[0]);
+    EXPECT_FALSE(fields.empty());
+    for (const std::vector<std::string>& f : fields) {
+      SCOPED_TRACE(f[3]);
+      uint16_t type = 0, field_no = 0;
+      const uint16_t field = ob_type_field_search(ctx_, sg, id, f[3].c_str(), &type, &field_no);
+      ASSERT_NE(field, (uint16_t)OB_NO_INDEX);
+      EXPECT_EQ(field_no, std::stoi(f[2]));
+      const bool array = f[4].size() > 2 && f[4].compare(f[4].size() - 2, 2, "[]") == 0;
+      EXPECT_EQ(type, f[4].rfind("integer", 0) == 0 ? OT_INTEGER : OT_STRING);
+      const OT_DATA_NODE* init = ob_get_field_init_value(ctx_, sg, id, field);
+      ASSERT_NE(init, nullptr);
+      EXPECT_EQ((init->flags & OT_FLAG_ARRAY) != 0, array);
+      if (!array) {
+        EXPECT_EQ(init->value, 0u);
+      }
+    }
+    ASSERT_EQ(ob_build_typedef_tables(ctx_, sg), 1);
+    ASSERT_NE(def->vtable, nullptr);
+    for (const std::vector<std::string>& r : source_rows("function", c[0])) {
+      SCOPED_TRACE(r[3]);
+      const uint16_t slot = (uint16_t)std::stoi(r[2]);
+      ASSERT_LT(slot, def->header->vtable_size);
+      EXPECT_EQ(def->vtable[slot].class_id, id);
+      const OB_PROTOTYPE* p = def->proto_list[def->vtable[slot].proto].record;
+      EXPECT_EQ(proto_text(sg, p->name), r[3]);
+      EXPECT_EQ(p->slot, slot);
+    }
+    ob_del_group_structure(ctx_, sg);
+  }
+  const int rc = std::system(("python3 " KV_LIBCHECK " " + lib_ + " >/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+}

@@ -1,4 +1,5 @@
-// The one form of the late-binding functions: each bound slot has its own
+// The frame every compiled routine and late-binding function runs in, and
+// the one form of the late-binding functions: each bound slot has its own
 // record, whose cell keeps the export's address once it has been found.
 #include "libloaderapi.h"
 #include "otdllcall.h"
@@ -22,20 +23,38 @@ SysbindNative resolve(obThis* ctx, SysbindLate* record) {
   return fn;
 }
 
+// What a late-binding call forwards: the script call's argument count and
+// the slot's record.
+struct LateCall {
+  uint32_t arg_count;
+  SysbindLate* record;
+};
+
+int32_t late_body(obThis* ctx, void* data) {
+  const LateCall* call = static_cast<const LateCall*>(data);
+  SysbindNative fn = resolve(ctx, call->record);
+  if (!fn) return 0;
+  const int32_t result = fn(ctx, call->arg_count);
+  return ctx->stop ? 0 : result;
+}
+
 }  // namespace
 
 int32_t sysbind_late_call(obThis* ctx, uint32_t arg_count, SysbindLate* record) {
+  LateCall call{arg_count, record};
+  return sysbind_frame(ctx, &sysbind_index__typedef, late_body, &call);
+}
+
+int32_t sysbind_frame(obThis* ctx, const std::atomic<int32_t>* index, int32_t (*body)(obThis*, void*), void* data) {
   ++ctx->call_depth;
   ctx->group_status = 0;
-  OB_GROUP* group = ob_group_find(ctx, sysbind_registered_group(ctx, sysbind_index__typedef.load(std::memory_order_acquire)));
-  OB_GROUP* saved = ctx->current_group;
+  OB_GROUP* group = ob_group_find(ctx, sysbind_registered_group(ctx, index->load(std::memory_order_acquire)));
+  OB_GROUP* saved_group = ctx->current_group;
+  void* saved_arglist = ctx->arglist;
   ctx->current_group = group;
-  int32_t result = 0;
-  if (SysbindNative fn = resolve(ctx, record)) {
-    result = fn(ctx, arg_count);
-    if (ctx->stop) result = 0;
-  }
-  ctx->current_group = saved;
+  const int32_t result = body(ctx, data);
+  ctx->arglist = saved_arglist;
+  ctx->current_group = saved_group;
   --ctx->call_depth;
   return result;
 }

@@ -41,6 +41,12 @@ void sysbind_register(obThis* ctx, uint32_t group_id, uint32_t* out, const OB_NA
 // for an index never written, beyond the block, or negative.
 uint16_t sysbind_registered_group(const obThis* ctx, int32_t index);
 
+// The frame of a compiled routine of a group: the call depth one higher,
+// the status word cleared, the group whose registration index is given
+// current, and the argument list, the current group and the depth restored
+// on every way out; the body's result.
+int32_t sysbind_frame(obThis* ctx, const std::atomic<int32_t>* index, int32_t (*body)(obThis*, void*), void* data);
+
 // One call through a late-binding function: the export runs with the system
 // class group current and the call depth one higher; 0 when it cannot be
 // found or leaves the error word set.
@@ -71,21 +77,25 @@ struct SYSBIND_VALUE {
 };
 
 // A field of a class of the system type group, by its class's name, with
-// its type code or the class id of its system type, and its initial value.
+// its type code or the class id of its system type, its initial value, and
+// whether it is an unbounded array of that type.
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
   uint16_t type;
   uint8_t has_init;  // the field has an initial value: the word of its value item
   uint32_t init;
+  uint8_t unbounded;
 };
 
 // An argument of a routine of the system type group: its name, its type's
-// name, and its passing form (OB_PASS_*).
+// name, its passing form (OB_PASS_*), and whether it is an array of that
+// type.
 struct SYSBIND_ARG {
   const char* name;
   const char* type;
   int32_t mode;
+  uint8_t array;
 };
 
 // A routine of a class of the system type group whose prototype the group
@@ -93,7 +103,9 @@ struct SYSBIND_ARG {
 // then the system event it is bound to, or null for a user event), a
 // function's result type by name (null for none), its arguments, the
 // prototype's kind and access, and the library and native name of its
-// binding (null when it has none).
+// binding (null when it has none). A slot the source leaves open holds a
+// stand-in: a function without arguments, result or binding, whose name
+// begins with '$' so that no script can name it.
 struct SYSBIND_ROUTINE {
   const char* owner;
   uint16_t slot;
@@ -109,6 +121,15 @@ struct SYSBIND_ROUTINE {
   const char* alias;
 };
 
+// A class of a small group the runtime library carries: the group's entry,
+// the class's name and id in it, and its ancestor, a system class.
+struct SYSBIND_GROUP_CLASS {
+  const char* entry;
+  const char* name;
+  uint16_t class_id;
+  const char* ancestor;
+};
+
 // Generated from the declaration source; each ends with a record whose name
 // is null.
 extern const SYSBIND_TYPE sysbind_types[];
@@ -120,10 +141,15 @@ extern const int16_t sysbind_object_values[];
 extern const uint16_t sysbind_object_value_count;
 extern const SYSBIND_FIELD sysbind_fields[];
 extern const SYSBIND_ROUTINE sysbind_routines[];
+// The small groups' classes, their own fields and their routines.
+extern const SYSBIND_GROUP_CLASS sysbind_group_classes[];
+extern const SYSBIND_FIELD sysbind_group_fields[];
+extern const SYSBIND_ROUTINE sysbind_group_routines[];
 
 // Declares the types and fields of the system type group into a new group
-// of the library and writes it as the entry "_typedef.grp"; 0, or the
-// first failing step's code (1 declaring, 2 opening, else the writer's).
+// of the library and writes it as the entry "_typedef.grp", then each small
+// group over it as its own entry; 0, or the first failing step's code (1
+// declaring, 2 opening, else the writer's).
 extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
 
 // The value of the object enumeration that names the system class, with

@@ -46,7 +46,9 @@
 //   calls: push_func_class <class>.<routine> (routine symbol, class id),
 //     class_call <class>.<routine>, <argument count>, <flags> (virtual-table
 //     slot), eventcall <class>.<routine>, <argument count>, <w4>, <w5> (slot
-//     and class id);
+//     and class id); push_func_class <system class> names a class of the
+//     system type group alone (no routine symbol), and the class calls after
+//     it give their slots as numbers (class_call 129, 2, 0);
 //   member records: push_const_ref member <class>.<field> (a record in the
 //     routine's pool with the offset of the field's name and the field's
 //     number in that class of this group);

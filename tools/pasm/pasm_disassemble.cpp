@@ -149,6 +149,11 @@ class Printer {
       }
       case Operand::FuncRef: {
         last_class_ = w[1];
+        if (w[0] == OB_NO_INDEX) {
+          // A system class by name; its calls give their slots as numbers.
+          last_class_ = OB_NO_CLASS;
+          return type_text(ctx_, group_, w[1]);
+        }
         OB_CLASS_DEF* def = class_def(ctx_, group_, w[1]);
         if (!def) break;
         return type_text(ctx_, group_, w[1]) + "." + routine_name(ctx_, def, w[0]);

@@ -179,6 +179,16 @@ bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
       return true;
     }
     case Operand::FuncRef:
+      // A class of the system type group by its name alone: the class whose
+      // functions the following class calls reach by slot.
+      if (text.find('.') == std::string::npos && ctx_->system_group) {
+        cls = ob_type_reference(ctx_, static_cast<OB_GROUP*>(ctx_->system_group), text.c_str());
+        if (cls != OB_NO_CLASS) {
+          w[0] = OB_NO_INDEX;
+          w[1] = cls;
+          return true;
+        }
+      }
       if (!target(text, &cls, &symbol, &slot)) return false;
       w[0] = symbol;
       w[1] = cls;

@@ -347,10 +347,16 @@ def read_field(lib, row):
     if index != first + len(owner.fields):
         row.fail(f"field index {index} of {owner.name!r} out of order: {first + len(owner.fields)} expected")
     typ = row.fields[4]
-    # UNFINISHED: array forms of fields are neither read nor written into the group.
+    unbounded = typ.endswith(ARRAY)
+    if unbounded:
+        typ = typ[:-len(ARRAY)]
+        if row.flag("init") is not None:
+            row.fail(f"field {row.fields[3]!r}: an array starts empty and takes no initial value")
+    # UNFINISHED: bounded array forms of fields are neither read nor written into the group.
     if "[" in typ:
-        row.fail(f"field {row.fields[3]!r}: array forms are not written into the group yet")
-    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row)))
+        row.fail(f"field {row.fields[3]!r}: bounded array forms are not written into the group yet")
+    owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row),
+                         unbounded))
 
 
 # The value types whose initial value the field's value item holds itself.
@@ -479,12 +485,11 @@ def tables_cpp(lib, definition):
         else:
             out.append(f"const OB_NATIVE_CLASS_RANGE* const ranges_{g} = nullptr;")
         out.append(f"const OB_NATIVE_DESCRIPTOR descriptor_{g} = {{functions_{g}, ranges_{g}}};")
-        if group.name != SYSTEM_GROUP:
-            out.append(f"std::atomic<int32_t> sysbind_index_{g}{{-1}};")
         out.append("")
     out.append("}  // namespace")
     out.append("")
-    out.append(f"std::atomic<int32_t> sysbind_index_{SYSTEM_GROUP}{{-1}};")
+    out.append("// Each group's registration index, which its compiled bodies read too.")
+    out += [f"std::atomic<int32_t> sysbind_index_{c_name(group.name)}{{-1}};" for group in lib.groups]
     out.append("")
     for group in lib.groups:
         g = c_name(group.name)
@@ -524,8 +529,14 @@ VALUE_TYPES = ("void", "integer", "long", "real", "double", "decimal", "string",
                "dbprocedure", "basictype", "character", "objhandle")
 
 
+# The short keywords of value types that the object manager resolves too.
+TYPE_ALIASES = {"char": "character", "dec": "decimal", "int": "integer", "uint": "unsignedinteger",
+                "ulong": "unsignedlong", "unsignedint": "unsignedinteger"}
+
+
 def type_code(lib, name, row):
     """The type code of a built-in type, or the class id of a system type."""
+    name = TYPE_ALIASES.get(name, name)
     if name in VALUE_TYPES:
         return VALUE_TYPES.index(name)
     for index, type_name, _, _ in lib.types:
@@ -572,24 +583,62 @@ def types_cpp(lib, definition):
     if row:
         out.append("    " + ", ".join(row) + ",")
     out += ["    -1,", "};", ""]
+    routines = written_routines(lib) if system else []
+    out += routines_cpp(lib, "sysbind_routines", routines, 0)
+    out += fields_cpp("sysbind_fields", system.classes if system else [])
+    out += small_groups_cpp(lib, len(routines))
+    return "\n".join(out)
+
+
+# UNFINISHED: the default application's group is not written: its type table
+# begins with the group's initialisation entry and its shared variables'
+# classes, and its shared variables are not declared.
+def written_small_classes(lib):
+    """The classes of the small groups that the library carries: a group
+    whose one class takes the id right after its ancestor's reference
+    (0x8001); the default application's class stands after the group's
+    initialisation entry and its shared variables' classes, which are not
+    declared yet."""
+    return [c for g in lib.groups[1:] for c in g.classes if c.class_id == GROUP_BASE + 1 and len(g.classes) == 1]
+
+
+def small_groups_cpp(lib, first_index):
+    """The declarations of the small groups the library carries: each
+    group's entry, class, class id and ancestor, the class's own fields
+    and its routines that can be declared."""
+    classes = written_small_classes(lib)
+    out = ["extern const SYSBIND_GROUP_CLASS sysbind_group_classes[] = {"]
+    out += [f'    {{"{c.group.entry}", "{c.name}", {c.class_id:#06x}, "{c.ancestor}"}},' for c in classes]
+    out += ["    {nullptr, nullptr, 0, nullptr},", "};", ""]
+    out += fields_cpp("sysbind_group_fields", classes)
+    routines = [(c, r.slot, r) for c in classes for r in sorted(c.routines, key=lambda r: r.slot) if declarable(lib, r)]
+    return out + routines_cpp(lib, "sysbind_group_routines", routines, first_index)
+
+
+def fields_cpp(name, classes):
+    """The array of the classes' own fields, with their type codes and
+    initial values."""
+    out = [f"extern const SYSBIND_FIELD {name}[] = {{"]
+    for cls in classes:
+        for field, _, init, _, code, unbounded in cls.fields:
+            initial = f"1, {init}u" if init is not None else "0, 0"
+            out.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {1 if unbounded else 0}}},')
+    return out + ["    {nullptr, nullptr, 0, 0, 0, 0},", "};", ""]
+
+
+def routines_cpp(lib, name, routines, first_index):
+    """The array of the (class, slot, routine) records, with the argument
+    arrays they refer to, numbered from the index given."""
     records, arrays = [], []
-    for k, (_, r) in enumerate(written_routines(lib) if system else []):
-        record, args = routine_record(lib, r, k)
+    for k, (cls, slot, r) in enumerate(routines, first_index):
+        record, args = routine_record(lib, cls, r, slot, k)
         records.append(record)
         if args:
             arrays.append(args)
-    if arrays:
-        out += ["namespace {", ""] + arrays + ["", "}  // namespace", ""]
-    out.append("extern const SYSBIND_ROUTINE sysbind_routines[] = {")
+    out = ["namespace {", ""] + arrays + ["", "}  // namespace", ""] if arrays else []
+    out.append(f"extern const SYSBIND_ROUTINE {name}[] = {{")
     out += records
-    out += ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", "",
-            "extern const SYSBIND_FIELD sysbind_fields[] = {"]
-    for cls in (system.classes if system else []):
-        for name, _, init, _, code in cls.fields:
-            initial = f"1, {init}u" if init is not None else "0, 0"
-            out.append(f'    {{"{cls.name}", "{name}", {code}, {initial}}},')
-    out += ["    {nullptr, nullptr, 0, 0, 0},", "};", ""]
-    return "\n".join(out)
+    return out + ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", ""]
 
 
 # Prototype kinds of a routine's flags word (bits 9-11), and the library a
@@ -599,47 +648,66 @@ PKIND_NATIVE = 5
 RUNTIME_LIBRARY = "kvvm70j.dll"
 
 
+ARRAY = "[]"
+
+
 def declarable(lib, r):
     """Whether the group can declare the routine's prototype: no variable
-    list, no array argument, and every type a value type or a system type
-    declared."""
-    types = [a[1] for a in r.args] + ([] if r.kind == "event" or r.second == "-" else [r.second])
+    list, no array result, and every type (of an argument, with or without
+    its array form) a value type or a system type declared."""
+    types = [a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1] for a in r.args]
+    types += [] if r.kind == "event" or r.second == "-" else [r.second]
     if any(a[0] == VARLIST for a in r.args):
         return False
-    return all("[" not in t and (t in VALUE_TYPES or any(t == n for _, n, _, _ in lib.types)) for t in types)
+    return all("[" not in t and (TYPE_ALIASES.get(t, t) in VALUE_TYPES or any(t == n for _, n, _, _ in lib.types))
+               for t in types)
+
+
+# A slot of a class's own run that the source leaves open, or whose
+# routine the group cannot declare yet, holds a stand-in: a prototype no
+# script can name, so that the slots after it keep their numbers.
+STAND_IN = "$slot"
 
 
 def written_routines(lib):
     """The routines of the system classes whose prototypes the group
-    holds, class by class in declaration order, each class's in slot order.
-    A class's virtual table begins with its ancestor's; its own prototypes
-    take the slots after it in declaration order. So a class's routines are
-    written from the slot its ancestor's table ends at, as far as their
-    slots follow on one another and each can be declared; a class whose
-    first slot lies elsewhere (an ancestor not declared whole, or an
-    override of an ancestor's slot) gets none yet."""
+    holds, class by class in declaration order, each class's in slot order,
+    as (class, slot, routine); a routine of None is the stand-in of an
+    open slot. A class's virtual table begins with its ancestor's; its own
+    prototypes take the slots after it in declaration order, and one that
+    redeclares an ancestor's routine keeps that routine's slot. So a class's
+    redeclarations are written where they can be declared, and its own run
+    from the slot its ancestor's table ends at to its last routine that can
+    be declared, every other slot of the run as a stand-in; a class whose
+    ancestry is not declared whole gets none yet."""
     system = lib.groups[0]
     size = {}
     out = []
     for cls in system.classes:
         start = 0 if cls.ancestor == "-" else size.get(cls.ancestor)
-        next_slot = start
-        if start is not None:
-            for r in sorted(cls.routines, key=lambda r: r.slot):
-                if r.slot != next_slot or not declarable(lib, r):
-                    break
-                out.append((cls, r))
-                next_slot += 1
-        size[cls.name] = next_slot if start is not None else None
+        if start is None:
+            size[cls.name] = None
+            continue
+        rows = sorted(cls.routines, key=lambda r: r.slot)
+        out += [(cls, r.slot, r) for r in rows if r.slot < start and declarable(lib, r)]
+        own = {r.slot: r for r in rows if r.slot >= start and declarable(lib, r)}
+        end = max(own) + 1 if own else start
+        out += [(cls, slot, own.get(slot)) for slot in range(start, end)]
+        size[cls.name] = end
     return out
 
 
-def routine_record(lib, r, index):
-    """The generated record of a routine's prototype, and the argument
-    array it refers to (or None)."""
+def routine_record(lib, cls, r, slot, index):
+    """The generated record of a routine's prototype (or of the stand-in
+    at the slot), and the argument array it refers to (or None)."""
+    if r is None:
+        return (f'    {{"{cls.name}", {slot}, "{STAND_IN}{slot}", 0, nullptr, nullptr, 0, nullptr, {PKIND_SCRIPT}, 0, '
+                'nullptr, nullptr},'), None
     flags = int(r.row.flag("flags"), 16) if r.row.flag("flags") else None
     b = r.binding
-    kind = (flags >> 9) & 7 if flags is not None else (PKIND_NATIVE if b else PKIND_SCRIPT)
+    # A compiled body stands for the routine's script, so its prototype is a
+    # script routine's.
+    kind = (flags >> 9) & 7 if flags is not None else (PKIND_NATIVE if b and b.kind != "body" else PKIND_SCRIPT)
     access = (flags >> 12) & 3 if flags is not None else 0
     library = b.library if b and b.kind == "late" else RUNTIME_LIBRARY if b and b.kind in ("kvvm", "pending") else None
     alias = b.name if b and b.kind != "body" else None
@@ -650,9 +718,10 @@ def routine_record(lib, r, index):
     args = None
     if r.args:
         modes = {"value": "OB_PASS_VALUE", "ref": "OB_PASS_REF", "readonly": "OB_PASS_READONLY"}
-        items = ", ".join(f'{{"{a[0]}", "{a[1]}", {modes[a[2]]}}}' for a in r.args)
+        items = ", ".join(f'{{"{a[0]}", "{a[1][:-len(ARRAY)] if a[1].endswith(ARRAY) else a[1]}", {modes[a[2]]}, '
+                          f'{1 if a[1].endswith(ARRAY) else 0}}}' for a in r.args)
         args = f"const SYSBIND_ARG sysbind_args_{index}[] = {{{items}}};"
-    record = (f'    {{"{r.row.fields[1]}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
+    record = (f'    {{"{cls.name}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
               f'{quoted(result)}, {len(r.args)}, {f"sysbind_args_{index}" if args else "nullptr"}, {kind}, {access}, '
               f'{quoted(library)}, {quoted(alias)}}},')
     return record, args

@@ -220,7 +220,8 @@ class Generator(unittest.TestCase):
             (head + "type 2 leaf class ?\nfield leaf 0 tag string\n", "", 5, "not known yet"),
             (head + "field root 0 tag widget\n", "", 4, "no value type and no system type"),
             (head + "field root 0 tag later\ntype 2 later class root\n", "", 4, "declared before"),
-            (head + "field root 0 tags string[3]\n", "", 4, "array forms"),
+            (head + "field root 0 tags string[3]\n", "", 4, "bounded array forms"),
+            (head + "field root 0 tags long[] init=0\n", "", 4, "takes no initial value"),
             (head + "field root 0 tag string init=x\n", "", 4, "only a number, a boolean"),
             (head + "field root 0 on boolean init=1\n", "", 4, "true or false expected"),
             (head + "field root 0 n long init=-1\n", "", 4, "outside 0..4294967295"),
@@ -253,6 +254,39 @@ class Generator(unittest.TestCase):
             self.assertIn(f"{where}:{line}:", err, text)
             self.assertIn(words, err, text)
             self.assertEqual(texts, {}, text)
+
+    def test_open_slots_of_a_run_hold_stand_ins_and_overrides_keep_their_slots(self):
+        text = ("group _typedef _typedef.grp\n"
+                "type 0 root class -\ntype 1 leaf class root\ntype 2 other class ?\n"
+                "function root 0 f long\nfunction root 2 g long ... \nfunction root 3 h long\n"
+                "function leaf 0 f long\nfunction leaf 5 k - v:long[]\n"
+                "function other 1 o long\n"
+                "group side side.udo\nclass 1 side_leaf leaf\nfield side_leaf 0 names string[]\n"
+                "function side_leaf 5 k - v:long[] bind=pending:SideK\n")
+        definition = os.path.join(tempfile.mkdtemp(dir=self.dir.name), "runs.table")
+        with open(definition, "w", encoding="utf-8") as f:
+            f.write(text)
+        code, err, texts = run("sysbind", definition, self.out("runs"))
+        self.assertEqual(code, 0, err)
+        types = texts["sysbind_types.cpp"]
+        routines = types[types.index("sysbind_routines[]"):types.index("sysbind_fields[]")]
+        # The root's run: f, stand-ins at 1 (open) and 2 (a variable list), h.
+        self.assertIn('{"root", 0, "f",', routines)
+        self.assertIn('{"root", 1, "$slot1",', routines)
+        self.assertIn('{"root", 2, "$slot2",', routines)
+        self.assertIn('{"root", 3, "h",', routines)
+        # leaf redeclares f at 0, and its own run from 4 holds a stand-in
+        # before k, whose array argument is declared as one.
+        self.assertIn('{"leaf", 0, "f",', routines)
+        self.assertIn('{"leaf", 4, "$slot4",', routines)
+        self.assertIn('{"leaf", 5, "k",', routines)
+        self.assertRegex(types, r'\{"v", "long", OB_PASS_VALUE, 1\}')
+        # A class of unknown ancestry has none.
+        self.assertNotIn('"other"', routines)
+        # The small group's class, its unbounded field and its routine.
+        self.assertIn('{"side.udo", "side_leaf", 0x8001, "leaf"},', types)
+        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1},', types)
+        self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
 
     def test_an_output_the_kind_does_not_write_is_refused(self):
         code, err, texts = run("opcodes", DEFINITIONS["opcodes"], self.out("x"), ["opcode_rows.cpp", "other.h"])
