@@ -159,7 +159,9 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   Lock lock(gdi_mutex());
   Object* o = find(ho, 0);
-  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC) return FALSE;
+  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC ||
+      o->type == OBJ_ENHMETADC)
+    return FALSE;
   if (o->permanent) return TRUE;
   if (o->type == OBJ_BITMAP && static_cast<Bitmap*>(o)->owner) return FALSE;
   meta_forget(ho);
@@ -250,6 +252,7 @@ BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return set_point(hdc, &DcState::vp_org, x, y, lppt, false);
 }
 BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_OFFSETVIEWPORTORG, {y, x});
   return set_point(hdc, &DcState::vp_org, x, y, lppt, true);
 }
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::vp_org, lppoint); }

@@ -8,7 +8,7 @@
 using namespace kvgdi;
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
-  if (find_meta(hdc)) return index == TECHNOLOGY ? DT_METAFILE : 0;
+  if (MetaDc* m = find_meta(hdc)) return meta_caps(m, index);
   Lock lock(gdi_mutex());
   if (!find_dc(hdc)) return 0;
   switch (index) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "canvas.h"
+#include "enhmeta.h"
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "font.h"
@@ -91,7 +92,10 @@ void put_word(std::vector<uint8_t>& b, size_t at, uint16_t v) {
   b[at + 1] = (uint8_t)(v >> 8);
 }
 
-bool write_file(const std::string& name, const std::vector<uint8_t>& bits) {
+
+}  // namespace
+
+bool meta_write_file(const std::string& name, const std::vector<uint8_t>& bits) {
   HANDLE f = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   DWORD done = 0;
@@ -99,29 +103,62 @@ bool write_file(const std::string& name, const std::vector<uint8_t>& bits) {
   CloseHandle(f);
   return ok;
 }
-
-}  // namespace
-
 MetaDc* find_meta(HDC h) {
   Lock lock(gdi_mutex());
   DWORD error = GetLastError();
-  Object* o = find(h, OBJ_METADC);
-  if (!o) SetLastError(error);
+  Object* o = find(h, 0);
+  if (!o || (o->type != OBJ_METADC && o->type != OBJ_ENHMETADC)) {
+    SetLastError(error);
+    return nullptr;
+  }
   return static_cast<MetaDc*>(o);
 }
 
+HDC meta_open(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  m->sel.pen = GetStockObject(BLACK_PEN);
+  m->sel.brush = GetStockObject(WHITE_BRUSH);
+  m->sel.font = GetStockObject(SYSTEM_FONT);
+  if (!open_handle(m)) return nullptr;
+  recorders().push_back(m);
+  return (HDC)m->handle;
+}
+
+void meta_close(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  recorders().erase(std::find(recorders().begin(), recorders().end(), m));
+  close_handle(m);
+}
+
+size_t meta_slot(MetaDc* m, HGDIOBJ h, bool& fresh) {
+  Lock lock(gdi_mutex());
+  auto slot = std::find(m->table.begin(), m->table.end(), h);
+  fresh = slot == m->table.end();
+  if (fresh) {
+    slot = std::find(m->table.begin(), m->table.end(), nullptr);
+    if (slot == m->table.end()) slot = m->table.insert(m->table.end(), nullptr);
+    *slot = h;
+  }
+  return (size_t)(slot - m->table.begin());
+}
+
+EmfDc* enhanced(MetaDc* m) { return m->type == OBJ_ENHMETADC ? static_cast<EmfDc*>(m) : nullptr; }
+
 BOOL meta_record(MetaDc* m, uint16_t func, std::initializer_list<int> params) {
   Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_record(e, func, nullptr, params);
   return record(m, func, {}, params);
 }
 
 BOOL meta_record(MetaDc* m, uint16_t func, DWORD first, std::initializer_list<int> params) {
   Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_record(e, func, &first, params);
   return record(m, func, {(uint16_t)first, (uint16_t)(first >> 16)}, params);
 }
 
 BOOL meta_points(MetaDc* m, uint16_t func, const POINT* pts, int n) {
   Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_points(e, func, pts, n);
   if (!pts || n < 2 || n > 32767) return FALSE;
   std::vector<uint16_t> p{(uint16_t)n};
   for (int i = 0; i < n; ++i) {
@@ -138,6 +175,7 @@ BOOL meta_points(MetaDc* m, uint16_t func, const POINT* pts, int n) {
 
 BOOL meta_text(MetaDc* m, int x, int y, const char* s, int n) {
   Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return n >= 0 && emf_text(e, x, y, 0, nullptr, s, (UINT)n, nullptr);
   if (!s || n < 0 || n > 32767 || !fits(x) || !fits(y)) return FALSE;
   std::vector<uint16_t> p{(uint16_t)n};
   put_bytes(p, s, n);
@@ -149,6 +187,7 @@ BOOL meta_text(MetaDc* m, int x, int y, const char* s, int n) {
 
 BOOL meta_ext_text(MetaDc* m, int x, int y, UINT options, const RECT* r, const char* s, UINT n, const INT* dx) {
   Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_text(e, x, y, options, r, s, n, dx);
   if ((n && !s) || n > 32767 || !fits(x) || !fits(y)) return FALSE;
   std::vector<uint16_t> p{(uint16_t)y, (uint16_t)x, (uint16_t)n, (uint16_t)options};
   if (r) {
@@ -169,17 +208,18 @@ BOOL meta_ext_text(MetaDc* m, int x, int y, UINT options, const RECT* r, const c
 HGDIOBJ meta_select(MetaDc* m, HGDIOBJ h) {
   Lock lock(gdi_mutex());
   Object* o = find(h, 0);
-  uint16_t func = 0;
-  std::vector<uint16_t> p;
-  if (!o || !creation(o, func, p)) return nullptr;
-  auto slot = std::find(m->table.begin(), m->table.end(), h);
-  if (slot == m->table.end()) {
-    slot = std::find(m->table.begin(), m->table.end(), nullptr);
-    if (slot == m->table.end()) slot = m->table.insert(m->table.end(), nullptr);
-    *slot = h;
-    put(m, func, p);
+  if (!o || (o->type != OBJ_PEN && o->type != OBJ_BRUSH && o->type != OBJ_FONT)) return nullptr;
+  if (EmfDc* e = enhanced(m)) {
+    if (!emf_select(e, h)) return nullptr;
+  } else {
+    uint16_t func = 0;
+    std::vector<uint16_t> p;
+    if (!creation(o, func, p)) return nullptr;
+    bool fresh = false;
+    size_t slot = meta_slot(m, h, fresh);
+    if (fresh) put(m, func, p);
+    put(m, META_SELECTOBJECT, {(uint16_t)slot});
   }
-  put(m, META_SELECTOBJECT, {(uint16_t)(slot - m->table.begin())});
   HGDIOBJ& current = o->type == OBJ_PEN ? m->sel.pen : o->type == OBJ_BRUSH ? m->sel.brush : m->sel.font;
   HGDIOBJ old = current;
   current = h;
@@ -189,7 +229,8 @@ HGDIOBJ meta_select(MetaDc* m, HGDIOBJ h) {
 int meta_save(MetaDc* m) {
   Lock lock(gdi_mutex());
   m->saved.push_back(m->sel);
-  put(m, META_SAVEDC, {});
+  if (EmfDc* e = enhanced(m)) emf_save(e);
+  else put(m, META_SAVEDC, {});
   return (int)m->saved.size();
 }
 
@@ -202,7 +243,8 @@ BOOL meta_restore(MetaDc* m, int level) {
   }
   m->sel = m->saved[to - 1];
   m->saved.resize(to - 1);
-  put(m, META_RESTOREDC, {(uint16_t)level});
+  if (EmfDc* e = enhanced(m)) emf_restore(e, level);
+  else put(m, META_RESTOREDC, {(uint16_t)level});
   return TRUE;
 }
 
@@ -212,10 +254,42 @@ BOOL meta_fill(MetaDc* m, const RECT* r, HBRUSH hbr) {
   if (!r || !b) return FALSE;
   HGDIOBJ old = m->sel.brush;
   if (!meta_select(m, b->handle)) return FALSE;
-  BOOL ok = record(m, META_PATBLT, {(uint16_t)PATCOPY, (uint16_t)(PATCOPY >> 16)},
-                   {r->bottom - r->top, r->right - r->left, r->top, r->left});
+  BOOL ok = meta_record(m, META_PATBLT, PATCOPY, {r->bottom - r->top, r->right - r->left, r->top, r->left});
   meta_select(m, old);
   return ok;
+}
+
+BOOL meta_blt(MetaDc* m, const BltCall& c) {
+  Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_blt(e, c);
+  return FALSE;
+}
+
+BOOL meta_poly_polygon(MetaDc* m, const POINT* pts, const INT* counts, int polys) {
+  Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_poly_polygon(e, pts, counts, polys);
+  return FALSE;
+}
+
+int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
+  Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_clip_region(e, hrgn, mode);
+  return ERROR;
+}
+
+int meta_caps(MetaDc* m, int index) {
+  if (index == TECHNOLOGY) return DT_METAFILE;
+  Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_caps(e, index);
+  return 0;
+}
+
+BOOL meta_delete(HGDIOBJ h, int type) {
+  Lock lock(gdi_mutex());
+  Object* o = find(h, type);
+  if (!o) return FALSE;
+  close_handle(o);
+  return TRUE;
 }
 
 void meta_forget(HGDIOBJ h) {
@@ -223,7 +297,8 @@ void meta_forget(HGDIOBJ h) {
   for (MetaDc* m : recorders())
     for (size_t i = 0; i < m->table.size(); ++i)
       if (m->table[i] == h) {
-        put(m, META_DELETEOBJECT, {(uint16_t)i});
+        if (EmfDc* e = enhanced(m)) emf_delete(e, i);
+        else put(m, META_DELETEOBJECT, {(uint16_t)i});
         m->table[i] = nullptr;
       }
 }
@@ -236,18 +311,13 @@ HDC WINAPI CreateMetaFileA(LPCSTR lpszFile) {
   Lock lock(gdi_mutex());
   MetaDc* m = new MetaDc;
   if (lpszFile) m->file = lpszFile;
-  m->sel.pen = GetStockObject(BLACK_PEN);
-  m->sel.brush = GetStockObject(WHITE_BRUSH);
-  m->sel.font = GetStockObject(SYSTEM_FONT);
-  if (!open_handle(m)) return nullptr;
-  recorders().push_back(m);
-  return (HDC)m->handle;
+  return meta_open(m);
 }
 
 HMETAFILE WINAPI CloseMetaFile(HDC hdc) {
   Lock lock(gdi_mutex());
   MetaDc* m = find_meta(hdc);
-  if (!m) {
+  if (!m || m->type != OBJ_METADC) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -267,19 +337,12 @@ HMETAFILE WINAPI CloseMetaFile(HDC hdc) {
   put_word(b, 16, 0);
   for (size_t i = 0; i < m->words.size(); ++i) put_word(b, (kHeaderWords + i) * 2, m->words[i]);
   std::string file = m->file;
-  recorders().erase(std::find(recorders().begin(), recorders().end(), m));
-  close_handle(m);
-  if (!file.empty() && !write_file(file, b)) {
+  meta_close(m);
+  if (!file.empty() && !meta_write_file(file, b)) {
     delete mf;
     return nullptr;
   }
   return (HMETAFILE)open_handle(mf);
 }
 
-BOOL WINAPI DeleteMetaFile(HMETAFILE hmf) {
-  Lock lock(gdi_mutex());
-  Object* o = find(hmf, OBJ_METAFILE);
-  if (!o) return FALSE;
-  close_handle(o);
-  return TRUE;
-}
+BOOL WINAPI DeleteMetaFile(HMETAFILE hmf) { return meta_delete(hmf, OBJ_METAFILE); }

@@ -12,13 +12,14 @@
 namespace kvgdi {
 
 // A DC that records: the calls that reach it append records instead of
-// drawing. UNFINISHED: the block transfers and DIB calls (BitBlt,
-// StretchBlt, StretchDIBits, SetDIBitsToDevice), PolyPolygon, FrameRect,
-// InvertRect, DrawText, the offset and scale mapping calls and clip
-// regions are not recorded: on a metafile DC they fail as on no DC. Its object table holds the handle in each slot (nullptr: free).
+// drawing. UNFINISHED: a Windows metafile does not record the block
+// transfers and DIB calls (BitBlt, StretchBlt, StretchDIBits,
+// SetDIBitsToDevice), PolyPolygon, FrameRect, InvertRect, DrawText, the
+// scale mapping calls and clip regions yet: on its DC they fail as on no DC. Its object table holds the handle in each slot (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
-  MetaDc() : Object(OBJ_METADC) {}
+  // kind: OBJ_METADC for a Windows metafile, OBJ_ENHMETADC for an enhanced one.
+  explicit MetaDc(int kind = OBJ_METADC) : Object(kind) {}
   std::vector<uint16_t> words;  // the records written so far
   std::vector<HGDIOBJ> table;
   uint32_t max_record = 0;  // words of the longest record
@@ -38,10 +39,37 @@ struct MetaFile : Object {
   std::vector<uint8_t> bits;  // the header and the records
 };
 
-// The recording DC behind a handle; nullptr for any other, the last error kept.
+// A block transfer or DIB call to record: the destination rectangle
+// (logical units) and either a source DC's rectangle or a DIB with the
+// stored rows it gives.
+struct BltCall {
+  uint16_t func;  // META_DIBBITBLT, META_DIBSTRETCHBLT, META_STRETCHDIB or META_SETDIBTODEV
+  int x, y, w, h;
+  HDC src;
+  int sx, sy, sw, sh;
+  DWORD rop;
+  const void* bits = nullptr;
+  const BITMAPINFO* info = nullptr;
+  UINT usage = DIB_RGB_COLORS;
+  UINT start = 0, lines = 0;  // META_SETDIBTODEV: the stored rows given
+};
+
+// The recording DC of either kind behind a handle; nullptr for any other, the last error kept.
 MetaDc* find_meta(HDC h);
+// Gives a new recording DC its handle, the default objects selected, and
+// puts it among the recorders meta_forget tells of deletions; nullptr when
+// out of handles.
+HDC meta_open(MetaDc* m);
+// Takes a recording DC out of the recorders and frees it with its handle.
+void meta_close(MetaDc* m);
+// The slot of the object table that holds h, the lowest free one (fresh
+// true) when none does yet.
+size_t meta_slot(MetaDc* m, HGDIOBJ h, bool& fresh);
 // A record of 16-bit parameters, after the two words of first when
 // with_dword; FALSE (nothing written) when a parameter lies beyond ±32767.
+// An enhanced recording writes the call's own record instead (32-bit
+// parameters) and applies the state calls to its scratch DC. The record's
+// function names the call, the parameters in its order.
 BOOL meta_record(MetaDc* m, uint16_t func, std::initializer_list<int> params);
 BOOL meta_record(MetaDc* m, uint16_t func, DWORD first, std::initializer_list<int> params);
 // A count and that many points (x, y), as META_POLYGON and META_POLYLINE keep them.
@@ -62,6 +90,27 @@ BOOL meta_fill(MetaDc* m, const RECT* r, HBRUSH hbr);
 // first time. Answers the handle selected before of the kind, nullptr for a
 // kind a metafile does not keep.
 HGDIOBJ meta_select(MetaDc* m, HGDIOBJ h);
+// A block transfer or DIB call; false (nothing written) for a source that
+// is no DC or a DIB that GDI would not draw.
+BOOL meta_blt(MetaDc* m, const BltCall& c);
+// PolyPolygon: the counts and the points of every polygon.
+BOOL meta_poly_polygon(MetaDc* m, const POINT* pts, const INT* counts, int polys);
+// ExtSelectClipRgn: the region (device units) combined with the clip by mode.
+int meta_clip_region(MetaDc* m, HRGN hrgn, int mode);
+// GetDeviceCaps: DT_METAFILE for TECHNOLOGY; an enhanced recording answers
+// the rest for its reference device.
+int meta_caps(MetaDc* m, int index);
+// The source rectangle of a DC as a bottom-up DIB of 32 bits a pixel: the
+// header in info, the rows in bits; false when src is no DC.
+bool capture_dib(HDC src, int x, int y, int w, int h, std::vector<uint8_t>& info, std::vector<uint8_t>& bits);
+// A metafile's bits written to a file, read from one (at most 64 MiB).
+bool meta_write_file(const std::string& name, const std::vector<uint8_t>& bits);
+bool meta_read_file(LPCSTR name, std::vector<uint8_t>& bits);
+// Get*Bits: the size of the bits without a buffer, else the bits copied
+// into one of size bytes (0 when it is too small).
+UINT meta_copy_bits(const std::vector<uint8_t>& bits, UINT size, void* out);
+// DeleteMetaFile and DeleteEnhMetaFile: frees a metafile of the type.
+BOOL meta_delete(HGDIOBJ h, int type);
 // An object being deleted: the recording DCs that hold it record its
 // deletion and free its slot.
 void meta_forget(HGDIOBJ h);

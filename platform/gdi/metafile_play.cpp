@@ -74,18 +74,6 @@ BOOL play_bits(HDC hdc, const std::vector<uint8_t>& bits, MFENUMPROC proc, LPARA
   return ok;
 }
 
-bool read_file(LPCSTR name, std::vector<uint8_t>& bits) {
-  HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD size = GetFileSize(f, nullptr), done = 0;
-  bool ok = size != INVALID_FILE_SIZE && size < (64u << 20);
-  if (ok) {
-    bits.resize(size);
-    ok = ReadFile(f, bits.data(), size, &done, nullptr) && done == size;
-  }
-  CloseHandle(f);
-  return ok;
-}
 
 HMETAFILE make_metafile(std::vector<uint8_t> bits) {
   unsigned objects = 0;
@@ -99,6 +87,27 @@ HMETAFILE make_metafile(std::vector<uint8_t> bits) {
 }
 
 }  // namespace
+
+UINT meta_copy_bits(const std::vector<uint8_t>& bits, UINT size, void* out) {
+  if (!out) return (UINT)bits.size();
+  if (size < bits.size()) return 0;
+  memcpy(out, bits.data(), bits.size());
+  return (UINT)bits.size();
+}
+
+bool meta_read_file(LPCSTR name, std::vector<uint8_t>& bits) {
+  HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD size = GetFileSize(f, nullptr), done = 0;
+  bool ok = size != INVALID_FILE_SIZE && size < (64u << 20);
+  if (ok) {
+    bits.resize(size);
+    ok = ReadFile(f, bits.data(), size, &done, nullptr) && done == size;
+  }
+  CloseHandle(f);
+  return ok;
+}
+
 }  // namespace kvgdi
 
 using namespace kvgdi;
@@ -222,11 +231,7 @@ BOOL WINAPI EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param) 
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData) {
   Lock lock(gdi_mutex());
   MetaFile* mf = find_as<MetaFile>(hMF);
-  if (!mf) return 0;
-  if (!lpData) return (UINT)mf->bits.size();
-  if (cbBuffer < mf->bits.size()) return 0;
-  memcpy(lpData, mf->bits.data(), mf->bits.size());
-  return (UINT)mf->bits.size();
+  return mf ? meta_copy_bits(mf->bits, cbBuffer, lpData) : 0;
 }
 
 HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData) {
@@ -237,7 +242,7 @@ HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData) {
 
 HMETAFILE WINAPI GetMetaFileA(LPCSTR lpName) {
   std::vector<uint8_t> bits;
-  if (!lpName || !read_file(lpName, bits)) return nullptr;
+  if (!lpName || !meta_read_file(lpName, bits)) return nullptr;
   Lock lock(gdi_mutex());
   return make_metafile(std::move(bits));
 }

@@ -8,78 +8,10 @@
 #include <functional>
 
 #include "gdi_fixture.h"
+#include "metafile_fixture.h"
 #include "test_env.h"
 
 namespace {
-
-const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 160, 0);
-
-// A scene of every call a metafile records.
-void scene(HDC dc) {
-  HPEN red = CreatePen(PS_SOLID, 3, kRed), dash = CreatePen(PS_DOT, 1, kBlue);
-  HBRUSH green = CreateSolidBrush(kGreen), hatch = CreateHatchBrush(HS_DIAGCROSS, kBlue);
-  SaveDC(dc);
-  SetWindowOrgEx(dc, -4, -2, nullptr);
-  SelectObject(dc, red);
-  SelectObject(dc, green);
-  Rectangle(dc, 2, 2, 30, 20);
-  SelectObject(dc, hatch);
-  Ellipse(dc, 34, 2, 70, 26);
-  SelectObject(dc, dash);
-  MoveToEx(dc, 0, 40, nullptr);
-  LineTo(dc, 70, 30);
-  POINT tri[] = {{10, 30}, {30, 60}, {2, 55}};
-  SetPolyFillMode(dc, WINDING);
-  Polygon(dc, tri, 3);
-  POINT zig[] = {{40, 40}, {50, 60}, {60, 40}, {70, 60}};
-  Polyline(dc, zig, 4);
-  SetROP2(dc, R2_NOTXORPEN);
-  LineTo(dc, 0, 0);
-  SelectObject(dc, green);
-  RoundRect(dc, 2, 64, 20, 78, 6, 4);
-  Arc(dc, 22, 64, 40, 78, 40, 64, 22, 78);
-  Pie(dc, 42, 64, 58, 78, 58, 71, 42, 71);
-  Chord(dc, 60, 64, 78, 78, 78, 64, 60, 78);
-  SetStretchBltMode(dc, COLORONCOLOR);
-  RestoreDC(dc, -1);
-  SaveDC(dc);
-  IntersectClipRect(dc, 20, 0, 60, 80);
-  ExcludeClipRect(dc, 30, 10, 40, 20);
-  PatBlt(dc, 0, 0, 80, 30, PATINVERT);
-  RestoreDC(dc, -1);
-  SetPixel(dc, 75, 5, kRed);
-  RECT band{60, 30, 79, 36};
-  FillRect(dc, &band, (HBRUSH)(COLOR_HIGHLIGHT + 1));
-  band.top = 37, band.bottom = 40;
-  FillRect(dc, &band, green);
-  PatBlt(dc, 72, 10, 6, 6, DSTINVERT);
-  SetTextColor(dc, kBlue);
-  SetBkColor(dc, RGB(255, 255, 0));
-  SetBkMode(dc, OPAQUE);
-  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-  SetTextCharacterExtra(dc, 2);
-  TextOutA(dc, 4, 62, "Meta", 4);
-  HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  HGDIOBJ old_font = SelectObject(dc, font);
-  TextOutA(dc, 40, 50, "Wq", 2);
-  RECT box{50, 62, 78, 76};
-  INT gaps[] = {9, 7, 8};
-  ExtTextOutA(dc, 50, 63, ETO_OPAQUE | ETO_CLIPPED, &box, "Xyz", 3, gaps);
-  ExtTextOutA(dc, 50, 40, 0, nullptr, "ab", 2, nullptr);
-  EXPECT_EQ(SelectObject(dc, old_font), (HGDIOBJ)font);
-  DeleteObject(font);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, 1, 1, nullptr);
-  SetViewportExtEx(dc, 2, 2, nullptr);
-  SetViewportOrgEx(dc, 0, 0, nullptr);
-  Rectangle(dc, 30, 30, 36, 36);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  DeleteObject(red);
-  DeleteObject(dash);
-  DeleteObject(green);
-  DeleteObject(hatch);
-}
 
 HMETAFILE record(const std::function<void(HDC)>& draw) {
   HDC mdc = CreateMetaFileA(nullptr);
@@ -301,15 +233,6 @@ TEST(Metafile, DiskMetafileIsTypeTwoAndReadsBack) {
   EXPECT_FALSE(GetMetaFileA("C:\\none.wmf"));
   DeleteMetaFile(written);
   DeleteMetaFile(read);
-}
-
-// The output of a command and its exit status.
-int run(const std::string& cmd, std::string& out) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  return pclose(p);
 }
 
 TEST(Metafile, IndependentReaderAcceptsTheRecordedScene) {

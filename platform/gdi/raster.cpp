@@ -91,6 +91,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   Lock lock(gdi_mutex());
   unsigned code = rop_index(rop);
   if (!rop_uses_source(code)) return PatBlt(hdc, x, y, cx, cy, rop);
+  if (MetaDc* m = find_meta(hdc)) return meta_blt(m, BltCall{META_DIBBITBLT, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop});
   Dc* dc = find_dc(hdc);
   Surface src;
   int sx, sy;
