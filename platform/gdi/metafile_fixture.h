@@ -68,6 +68,7 @@ inline void scene(HDC dc) {
   SetWindowExtEx(dc, 1, 1, nullptr);
   SetViewportExtEx(dc, 2, 2, nullptr);
   SetViewportOrgEx(dc, 0, 0, nullptr);
+  OffsetViewportOrgEx(dc, 1, 1, nullptr);
   Rectangle(dc, 30, 30, 36, 36);
   SelectObject(dc, GetStockObject(BLACK_PEN));
   SelectObject(dc, GetStockObject(WHITE_BRUSH));

@@ -134,6 +134,7 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
     case META_SETWINDOWORG: return needs(2) && SetWindowOrgEx(hdc, s(1), s(0), nullptr);
     case META_SETWINDOWEXT: return needs(2) && SetWindowExtEx(hdc, s(1), s(0), nullptr);
     case META_SETVIEWPORTORG: return needs(2) && SetViewportOrgEx(hdc, s(1), s(0), nullptr);
+    case META_OFFSETVIEWPORTORG: return needs(2) && OffsetViewportOrgEx(hdc, s(1), s(0), nullptr);
     case META_SETVIEWPORTEXT: return needs(2) && SetViewportExtEx(hdc, s(1), s(0), nullptr);
     case META_MOVETO: return needs(2) && MoveToEx(hdc, s(1), s(0), nullptr);
     case META_LINETO: return needs(2) && LineTo(hdc, s(1), s(0));

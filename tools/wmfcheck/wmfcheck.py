@@ -34,6 +34,7 @@ FUNCTIONS = {
     0x020C: ("SetWindowExt", 2),
     0x020D: ("SetViewportOrg", 2),
     0x020E: ("SetViewportExt", 2),
+    0x0211: ("OffsetViewportOrg", 2),
     0x0213: ("LineTo", 2),
     0x0214: ("MoveTo", 2),
     0x02FA: ("CreatePenIndirect", 5),
