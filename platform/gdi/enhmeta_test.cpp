@@ -346,6 +346,46 @@ TEST(EnhMetafile, BitsRoundTripAndShortBuffersGetNothing) {
   DeleteEnhMetaFile(copy);
 }
 
+TEST(EnhMetafile, IndependentReaderAcceptsTheRecordedScene) {
+  TempDir tmp;
+  std::string path = tmp.path() + "/scene.emf";
+  HENHMETAFILE mf = record(whole);
+  std::vector<uint8_t> bits = bits_of(mf);
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(fwrite(bits.data(), 1, bits.size(), f), bits.size());
+  fclose(f);
+  std::string out;
+  EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/emfcheck/emfcheck.py '" + path + "'", out), 0) << out;
+  // The reader replays the object table: every index the header declares was once in use at the same time.
+  ENHMETAHEADER h = header_of(mf);
+  std::string want = "records " + std::to_string(records(bits).size()) + " handles " + std::to_string(h.nHandles) +
+                     " used " + std::to_string(h.nHandles - 1) + " bounds " + std::to_string(h.rclBounds.left) + "," +
+                     std::to_string(h.rclBounds.top) + "," + std::to_string(h.rclBounds.right) + "," +
+                     std::to_string(h.rclBounds.bottom);
+  EXPECT_NE(out.find(want), std::string::npos) << out;
+  std::string kind;
+  EXPECT_EQ(run("file -b '" + path + "'", kind), 0);
+  EXPECT_NE(kind.find("Enhanced Metafile"), std::string::npos) << kind;
+  DeleteEnhMetaFile(mf);
+}
+
+// Metafiles another writer made (the fuzz corpus, built field by field
+// from the record layout) play whole, the wide-character text and the
+// records this recorder does not write included.
+TEST(EnhMetafile, MetafilesOfAnotherWriterPlay) {
+  for (const char* name : {"shapes", "text", "blocks", "mapping"}) {
+    SCOPED_TRACE(name);
+    HENHMETAFILE mf = GetEnhMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/emf/") + name + ".emf").c_str());
+    ASSERT_TRUE(mf);
+    Canvas32 c(20, 20);
+    RECT to{0, 0, 20, 20};
+    EXPECT_TRUE(PlayEnhMetaFile(c.dc, mf, &to));
+    EXPECT_GT(c.count(RECT{0, 0, 20, 20}, RGB(255, 255, 255), false), 0);
+    DeleteEnhMetaFile(mf);
+  }
+}
+
 struct Seen {
   std::vector<uint32_t> types;
   size_t stop_after = 1000;
