@@ -193,7 +193,12 @@ BOOL keep(LPHANDLETABLE ht, UINT n, uint32_t index, HGDIOBJ h) {
   return TRUE;
 }
 
+// The largest font height and width a metafile may ask for: glyphs are
+// rendered whole, and one far taller than any page takes seconds.
+constexpr int kLargestFont = 16384;
+
 HFONT font_of(const ENHMETARECORD* r) {
+  if (llabs(s32(r, 12)) > kLargestFont || llabs(s32(r, 16)) > kLargestFont) return nullptr;
   LOGFONTA lf{};
   lf.lfHeight = s32(r, 12), lf.lfWidth = s32(r, 16), lf.lfEscapement = s32(r, 20);
   lf.lfOrientation = s32(r, 24), lf.lfWeight = s32(r, 28);
@@ -258,7 +263,10 @@ BOOL blt(HDC hdc, const ENHMETARECORD* r) {
 
 // Draws one checked record; p is the play it belongs to, nullptr outside one.
 BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
-  int a = s32(r, 8), b = s32(r, 12), c = s32(r, 16), d = s32(r, 20);
+  // The first four values, as far as the record holds them: every type
+  // reads only those its checked fixed part has.
+  auto value = [r](size_t off) { return off + 4 <= r->nSize ? s32(r, off) : 0; };
+  int a = value(8), b = value(12), c = value(16), d = value(20);
   switch (r->iType) {
     case EMR_HEADER:
     case EMR_EOF: return TRUE;

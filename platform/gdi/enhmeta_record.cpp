@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "dib.h"
 #include "enhmeta.h"
 #include "enhmeta_out.h"
 #include "errhandlingapi.h"
@@ -80,8 +79,6 @@ BOOL shape(EmfDc* e, uint32_t type, const std::vector<int>& v) {
   return TRUE;
 }
 
-bool needs_source(DWORD rop) { return ((rop >> 2 ^ rop) & 0x330000) != 0; }
-
 // The fixed part of EMR_BITBLT and EMR_STRETCHBLT up to the source's
 // transform; the DIB offsets follow it.
 void blt_head(EmfOut& o, const RECT& bounds, int x, int y, int w, int h, DWORD rop) {
@@ -92,22 +89,6 @@ void blt_head(EmfOut& o, const RECT& bounds, int x, int y, int w, int h, DWORD r
 RECT blt_bounds(EmfDc* e, int x, int y, int w, int h) {
   POINT corners[] = {{x, y}, {x + w, y + h}};
   return device_box(scratch_of(e), corners, 2, 0, true);
-}
-
-// The DIB's header with its colour table and the bytes of its rows: whole
-// rows of the stored rows [start, start + lines).
-bool dib_parts(const BltCall& c, size_t& head, size_t& body) {
-  DibFormat f;
-  if (!c.info || !c.bits || !read_dib_format(c.info, SIZE_MAX, c.usage, f)) return false;
-  head = f.header_size;
-  if (c.func != META_SETDIBTODEV) {
-    body = f.image_size;
-    return true;
-  }
-  if (f.compression != BI_RGB && f.compression != BI_BITFIELDS) return false;
-  UINT lines = std::min<UINT>(c.lines, (UINT)f.height - std::min<UINT>(c.start, (UINT)f.height));
-  body = f.stride * lines;
-  return true;
 }
 
 }  // namespace
@@ -354,11 +335,12 @@ BOOL emf_blt(EmfDc* e, const BltCall& c) {
   if (!scratch_of(e)) return FALSE;
   RECT b = blt_bounds(e, c.x, c.y, c.w, c.h);
   std::vector<uint8_t> info, bits;
+  UINT lines = 0;
+  if (!call_dib(c, info, bits, &lines)) return FALSE;
   EmfOut o(0);
   uint32_t fixed = 0;
   if (c.func == META_DIBBITBLT || c.func == META_DIBSTRETCHBLT) {
     bool stretch = c.func == META_DIBSTRETCHBLT;
-    if (needs_source(c.rop) && !capture_dib(c.src, c.sx, c.sy, c.sw, c.sh, info, bits)) return FALSE;
     fixed = stretch ? 108 : 100;
     o = EmfOut(stretch ? EMR_STRETCHBLT : EMR_BITBLT);
     blt_head(o, b, c.x, c.y, c.w, c.h, c.rop);
@@ -368,10 +350,7 @@ BOOL emf_blt(EmfDc* e, const BltCall& c) {
     o.u32(info.empty() ? 0 : fixed + (uint32_t)info.size()).u32((uint32_t)bits.size());
     if (stretch) o.i32(c.sw).i32(c.sh);
   } else {
-    size_t head = 0, body = 0;
-    if (!dib_parts(c, head, body)) return FALSE;
-    info.assign((const uint8_t*)c.info, (const uint8_t*)c.info + head);
-    bits.assign((const uint8_t*)c.bits, (const uint8_t*)c.bits + body);
+    size_t head = info.size(), body = bits.size();
     uint32_t at_bits = 0;
     if (c.func == META_STRETCHDIB) {
       fixed = 80;
@@ -384,7 +363,7 @@ BOOL emf_blt(EmfDc* e, const BltCall& c) {
       at_bits = fixed + (uint32_t)head;
       o = EmfOut(EMR_SETDIBITSTODEVICE);
       o.rect(b).i32(c.x).i32(c.y).i32(c.sx).i32(c.sy).i32(c.sw).i32(c.sh);
-      o.u32(fixed).u32((uint32_t)head).u32(at_bits).u32((uint32_t)body).u32(c.usage).u32(c.start).u32(c.lines);
+      o.u32(fixed).u32((uint32_t)head).u32(at_bits).u32((uint32_t)body).u32(c.usage).u32(c.start).u32(lines);
     }
   }
   o.bytes(info.data(), info.size()).bytes(bits.data(), bits.size());

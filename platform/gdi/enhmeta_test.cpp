@@ -13,38 +13,9 @@
 
 namespace {
 
-// The calls only an enhanced metafile records: block transfers from a DC,
-// DIBs, polygon sets, clip regions, offsets of the origin and coordinates
-// beyond 16 bits.
+// The calls only an enhanced metafile records: clip regions and
+// coordinates beyond 16 bits.
 void blocks(HDC dc) {
-  HDC src = CreateCompatibleDC(nullptr);
-  HBITMAP bm = CreateCompatibleBitmap(GetDC(nullptr), 8, 6);
-  HGDIOBJ old = SelectObject(src, bm);
-  PatBlt(src, 0, 0, 8, 6, WHITENESS);
-  HBRUSH red = CreateSolidBrush(kRed);
-  RECT part{2, 1, 6, 5};
-  FillRect(src, &part, red);
-  BitBlt(dc, 4, 82, 8, 6, src, 0, 0, SRCCOPY);
-  BitBlt(dc, 14, 82, 6, 4, src, 1, 1, SRCINVERT);
-  StretchBlt(dc, 22, 82, 16, 12, src, 0, 0, 8, 6, SRCCOPY);
-  BitBlt(dc, 40, 82, 6, 6, nullptr, 0, 0, DSTINVERT);
-  SelectObject(src, old);
-  DeleteObject(bm);
-  DeleteDC(src);
-  // A 4 x 3 DIB of 24 bits, bottom-up.
-  BITMAPINFO bi{};
-  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  uint8_t px[3][12];
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) px[y][3 * x] = (uint8_t)(60 * x), px[y][3 * x + 1] = (uint8_t)(100 * y), px[y][3 * x + 2] = 200;
-  StretchDIBits(dc, 48, 82, 8, 9, 0, 0, 4, 3, px, &bi, DIB_RGB_COLORS, SRCCOPY);
-  SetDIBitsToDevice(dc, 58, 82, 4, 3, 0, 0, 0, 3, px, &bi, DIB_RGB_COLORS);
-  // Two squares, one inside the other: alternate filling leaves a hole.
-  SelectObject(dc, red);
-  POINT sq[] = {{64, 82}, {78, 82}, {78, 96}, {64, 96}, {68, 86}, {74, 86}, {74, 92}, {68, 92}};
-  INT counts[] = {4, 4};
-  SetPolyFillMode(dc, ALTERNATE);
-  PolyPolygon(dc, sq, counts, 2);
   SaveDC(dc);
   HRGN clip = CreateEllipticRgn(2, 96, 40, 118);
   SelectClipRgn(dc, clip);
@@ -54,14 +25,10 @@ void blocks(HDC dc) {
   RestoreDC(dc, -1);
   MoveToEx(dc, 100000, 100, nullptr);  // far outside 16 bits: the line still reaches the picture
   LineTo(dc, 50, 110);
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  DeleteObject(red);
 }
 
 void whole(HDC dc) {
-  SaveDC(dc);
-  scene(dc);
-  RestoreDC(dc, -1);
+  scene_and_transfers(dc);
   blocks(dc);
 }
 
@@ -426,7 +393,11 @@ std::vector<uint8_t> fixture() {
     INT counts[] = {3};
     PolyPolygon(dc, p, counts, 1);
     RECT r{0, 0, 8, 8};
+    HFONT font = CreateFontA(-9, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old_font = SelectObject(dc, font);
     ExtTextOutA(dc, 0, 0, ETO_CLIPPED, &r, "de", 2, nullptr);
+    SelectObject(dc, old_font);
+    DeleteObject(font);
     HRGN rgn = CreateRectRgn(0, 0, 6, 6);
     SelectClipRgn(dc, rgn);
     DeleteObject(rgn);
@@ -479,6 +450,9 @@ TEST(EnhMetafile, MalformedBitsStopThePlayerWithFalse) {
       {"delete of an empty slot", [&](auto& b) { at(b, EMR_SELECTOBJECT, 0, EMR_DELETEOBJECT); }},
       {"table too small for the objects", [](auto& b) { set_dword(b, 56, 1); }},
       {"unknown type", [&](auto& b) { at(b, EMR_POLYGON, 0, 0x999); }},
+      {"coordinate beyond 27 bits", [&](auto& b) { at(b, EMR_POLYGON, 28, 1 << 27); }},
+      {"advances adding up beyond 27 bits", [&](auto& b) { at(b, EMR_EXTTEXTOUTA, 84, (1 << 27) - 1); }},
+      {"font far taller than any page", [&](auto& b) { at(b, EMR_EXTCREATEFONTINDIRECTW, 12, (uint32_t)-20000); }},
       {"a second header", [&](auto& b) { at(b, EMR_EXTTEXTOUTA, 0, EMR_HEADER); }},
   };
   std::vector<uint8_t> good = fixture();

@@ -2,6 +2,7 @@
 // header and every record are checked before a back end draws one: sizes,
 // counts and offsets inside the record, DIBs and region data whole. A bad
 // record stops the walk.
+#include <stdlib.h>
 #include <string.h>
 
 #include "dib.h"
@@ -23,57 +24,79 @@ bool inside(uint64_t fixed, uint64_t size, uint64_t off, uint64_t len) {
   return off >= fixed && off <= size && len <= size - off;
 }
 
-// The fixed size of each type the back ends draw; 0 for an unknown type.
-uint32_t fixed_size(uint32_t type) {
-  switch (type) {
-    case EMR_HEADER: return kHeaderLeast;
-    case EMR_SAVEDC: return 8;
-    case EMR_SETMAPMODE:
-    case EMR_SETBKMODE:
-    case EMR_SETPOLYFILLMODE:
-    case EMR_SETROP2:
-    case EMR_SETSTRETCHBLTMODE:
-    case EMR_SETTEXTALIGN:
-    case EMR_SETTEXTCOLOR:
-    case EMR_SETBKCOLOR:
-    case EMR_RESTOREDC:
-    case EMR_SELECTOBJECT:
-    case EMR_DELETEOBJECT: return 12;
-    case EMR_SETWINDOWEXTEX:
-    case EMR_SETWINDOWORGEX:
-    case EMR_SETVIEWPORTEXTEX:
-    case EMR_SETVIEWPORTORGEX:
-    case EMR_SETBRUSHORGEX:
-    case EMR_OFFSETCLIPRGN:
-    case EMR_MOVETOEX:
-    case EMR_LINETO:
-    case EMR_EXTSELECTCLIPRGN: return 16;
-    case EMR_EOF:
-    case EMR_SETPIXELV: return 20;
-    case EMR_EXCLUDECLIPRECT:
-    case EMR_INTERSECTCLIPRECT:
-    case EMR_SCALEVIEWPORTEXTEX:
-    case EMR_SCALEWINDOWEXTEX:
-    case EMR_ELLIPSE:
-    case EMR_RECTANGLE:
-    case EMR_CREATEBRUSHINDIRECT: return 24;
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_CREATEPEN: return 28;
-    case EMR_ROUNDRECT:
-    case EMR_POLYPOLYGON: return 32;
-    case EMR_ARC:
-    case EMR_CHORD:
-    case EMR_PIE: return 40;
-    case EMR_SETDIBITSTODEVICE:
-    case EMR_EXTTEXTOUTA:
-    case EMR_EXTTEXTOUTW: return 76;
-    case EMR_STRETCHDIBITS: return 80;
-    case EMR_BITBLT: return 100;
-    case EMR_EXTCREATEFONTINDIRECTW: return 104;  // the index and a LOGFONTW
-    case EMR_STRETCHBLT: return 108;
+// Coordinates lie within 27 bits, as on the devices the format comes from:
+// sums and doubles of them stay inside 32 bits for every back end.
+constexpr int32_t kFarthest = (1 << 27) - 1;
+
+// Each type the back ends draw: the size of its fixed part, and up to three
+// byte ranges [from, to) of it that hold coordinates.
+struct TypeInfo {
+  uint32_t type;
+  uint32_t fixed;
+  uint8_t coords[3][2];
+};
+
+constexpr TypeInfo kTypes[] = {
+    {EMR_HEADER, kHeaderLeast, {}},
+    {EMR_SAVEDC, 8, {}},
+    {EMR_SETMAPMODE, 12, {}},
+    {EMR_SETBKMODE, 12, {}},
+    {EMR_SETPOLYFILLMODE, 12, {}},
+    {EMR_SETROP2, 12, {}},
+    {EMR_SETSTRETCHBLTMODE, 12, {}},
+    {EMR_SETTEXTALIGN, 12, {}},
+    {EMR_SETTEXTCOLOR, 12, {}},
+    {EMR_SETBKCOLOR, 12, {}},
+    {EMR_RESTOREDC, 12, {}},
+    {EMR_SELECTOBJECT, 12, {}},
+    {EMR_DELETEOBJECT, 12, {}},
+    {EMR_SETWINDOWEXTEX, 16, {{8, 16}}},
+    {EMR_SETWINDOWORGEX, 16, {{8, 16}}},
+    {EMR_SETVIEWPORTEXTEX, 16, {{8, 16}}},
+    {EMR_SETVIEWPORTORGEX, 16, {{8, 16}}},
+    {EMR_SETBRUSHORGEX, 16, {{8, 16}}},
+    {EMR_OFFSETCLIPRGN, 16, {{8, 16}}},
+    {EMR_MOVETOEX, 16, {{8, 16}}},
+    {EMR_LINETO, 16, {{8, 16}}},
+    {EMR_EXTSELECTCLIPRGN, 16, {}},
+    {EMR_EOF, 20, {}},
+    {EMR_SETPIXELV, 20, {{8, 16}}},
+    {EMR_EXCLUDECLIPRECT, 24, {{8, 24}}},
+    {EMR_INTERSECTCLIPRECT, 24, {{8, 24}}},
+    {EMR_SCALEVIEWPORTEXTEX, 24, {{8, 24}}},
+    {EMR_SCALEWINDOWEXTEX, 24, {{8, 24}}},
+    {EMR_ELLIPSE, 24, {{8, 24}}},
+    {EMR_RECTANGLE, 24, {{8, 24}}},
+    {EMR_CREATEBRUSHINDIRECT, 24, {}},
+    {EMR_POLYGON, 28, {}},
+    {EMR_POLYLINE, 28, {}},
+    {EMR_CREATEPEN, 28, {}},
+    {EMR_ROUNDRECT, 32, {{8, 32}}},
+    {EMR_POLYPOLYGON, 32, {}},
+    {EMR_ARC, 40, {{8, 40}}},
+    {EMR_CHORD, 40, {{8, 40}}},
+    {EMR_PIE, 40, {{8, 40}}},
+    {EMR_SETDIBITSTODEVICE, 76, {{24, 48}}},
+    {EMR_EXTTEXTOUTA, 76, {{36, 44}, {56, 72}}},
+    {EMR_EXTTEXTOUTW, 76, {{36, 44}, {56, 72}}},
+    {EMR_STRETCHDIBITS, 80, {{24, 48}, {72, 80}}},
+    {EMR_BITBLT, 100, {{24, 40}, {44, 52}}},
+    {EMR_EXTCREATEFONTINDIRECTW, 104, {}},  // the index and a LOGFONTW
+    {EMR_STRETCHBLT, 108, {{24, 40}, {44, 52}, {100, 108}}},
+};
+
+const TypeInfo* type_info(uint32_t type) {
+  for (const TypeInfo& t : kTypes)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
+bool near(const ENHMETARECORD* r, size_t from, size_t to) {
+  for (size_t at = from; at + 4 <= to; at += 4) {
+    int32_t v = (int32_t)at32(r, at);
+    if (v < -kFarthest || v > kFarthest) return false;
   }
-  return 0;
+  return true;
 }
 
 // A DIB a record carries: the header and colour table in the cbBmi bytes at
@@ -105,13 +128,16 @@ bool emf_header_ok(const uint8_t* b, size_t n) {
 
 bool emf_record_ok(const ENHMETARECORD* r, size_t n) {
   if (!r || n < 8 || r->nSize < 8 || r->nSize % 4 || r->nSize > n) return false;
-  uint32_t fixed = fixed_size(r->iType), size = r->nSize;
-  if (!fixed || size < fixed) return false;
+  const TypeInfo* t = type_info(r->iType);
+  if (!t || r->nSize < t->fixed) return false;
+  for (const auto& range : t->coords)
+    if (!near(r, range[0], range[1])) return false;
+  uint32_t fixed = t->fixed, size = r->nSize;
   switch (r->iType) {
     case EMR_POLYGON:
     case EMR_POLYLINE: {
       uint32_t count = at32(r, 24);
-      return count >= 2 && inside(fixed, size, fixed, 8ull * count);
+      return count >= 2 && inside(fixed, size, fixed, 8ull * count) && near(r, fixed, fixed + 8ull * count);
     }
     case EMR_POLYPOLYGON: {
       uint32_t polys = at32(r, 24), count = at32(r, 28);
@@ -122,7 +148,7 @@ bool emf_record_ok(const ENHMETARECORD* r, size_t n) {
         if (c < 2) return false;
         sum += c;
       }
-      return sum == count;
+      return sum == count && near(r, fixed + 4ull * polys, fixed + 4ull * polys + 8ull * count);
     }
     case EMR_EXTSELECTCLIPRGN: {
       uint32_t cb = at32(r, 8);
@@ -136,7 +162,12 @@ bool emf_record_ok(const ENHMETARECORD* r, size_t n) {
       uint32_t chars = at32(r, 44), off_string = at32(r, 48), off_dx = at32(r, 72);
       uint64_t unit = r->iType == EMR_EXTTEXTOUTW ? 2 : 1;
       if (!inside(fixed, size, off_string, unit * chars)) return false;
-      return !off_dx || inside(fixed, size, off_dx, 4ull * chars);
+      if (!off_dx) return true;
+      if (!inside(fixed, size, off_dx, 4ull * chars)) return false;
+      // The advances add up to a distance: within 27 bits too.
+      long long along = 0;
+      for (uint32_t i = 0; i < chars; ++i) along += llabs((int32_t)at32(r, off_dx + 4ull * i));
+      return along <= kFarthest;
     }
     case EMR_BITBLT:
     case EMR_STRETCHBLT: return dib_ok(r, fixed, 84, at32(r, 80), -1);

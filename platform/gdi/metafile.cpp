@@ -81,6 +81,19 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
   return false;
 }
 
+// Points as x, y words; false (the last error set) for one beyond 16 bits.
+bool put_points(std::vector<uint16_t>& p, const POINT* pts, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (!fits(pts[i].x) || !fits(pts[i].y)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    p.push_back((uint16_t)pts[i].x);
+    p.push_back((uint16_t)pts[i].y);
+  }
+  return true;
+}
+
 // Bytes two to a word, the last one padded with 0.
 void put_bytes(std::vector<uint16_t>& p, const char* s, int n) {
   for (int i = 0; i < n; i += 2)
@@ -161,14 +174,7 @@ BOOL meta_points(MetaDc* m, uint16_t func, const POINT* pts, int n) {
   if (EmfDc* e = enhanced(m)) return emf_points(e, func, pts, n);
   if (!pts || n < 2 || n > 32767) return FALSE;
   std::vector<uint16_t> p{(uint16_t)n};
-  for (int i = 0; i < n; ++i) {
-    if (!fits(pts[i].x) || !fits(pts[i].y)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    p.push_back((uint16_t)pts[i].x);
-    p.push_back((uint16_t)pts[i].y);
-  }
+  if (!put_points(p, pts, (size_t)n)) return FALSE;
   put(m, func, p);
   return TRUE;
 }
@@ -248,27 +254,82 @@ BOOL meta_restore(MetaDc* m, int level) {
   return TRUE;
 }
 
-BOOL meta_fill(MetaDc* m, const RECT* r, HBRUSH hbr) {
-  Lock lock(gdi_mutex());
+namespace {
+
+// Pattern copies of the rectangles with the brush selected for them, the
+// brush before it selected again after them.
+BOOL pattern_copies(MetaDc* m, HBRUSH hbr, std::initializer_list<RECT> rects) {
   Brush* b = brush_arg(hbr);
-  if (!r || !b) return FALSE;
+  if (!b) return FALSE;
   HGDIOBJ old = m->sel.brush;
   if (!meta_select(m, b->handle)) return FALSE;
-  BOOL ok = meta_record(m, META_PATBLT, PATCOPY, {r->bottom - r->top, r->right - r->left, r->top, r->left});
+  BOOL ok = TRUE;
+  for (const RECT& r : rects)
+    ok = ok && meta_record(m, META_PATBLT, PATCOPY, {r.bottom - r.top, r.right - r.left, r.top, r.left});
   meta_select(m, old);
   return ok;
+}
+
+}  // namespace
+
+BOOL meta_fill(MetaDc* m, const RECT* r, HBRUSH hbr) {
+  Lock lock(gdi_mutex());
+  return r && pattern_copies(m, hbr, {*r});
+}
+
+BOOL meta_frame(MetaDc* m, const RECT* r, HBRUSH hbr) {
+  Lock lock(gdi_mutex());
+  if (!r) return FALSE;
+  if (r->right <= r->left || r->bottom <= r->top) return TRUE;
+  LONG l = r->left, t = r->top, rt = r->right, b = r->bottom;
+  return pattern_copies(m, hbr, {{l, t, rt, t + 1}, {l, b - 1, rt, b}, {l, t, l + 1, b}, {rt - 1, t, rt, b}});
 }
 
 BOOL meta_blt(MetaDc* m, const BltCall& c) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_blt(e, c);
-  return FALSE;
+  std::vector<uint8_t> info, bits;
+  UINT lines = 0;
+  if (!call_dib(c, info, bits, &lines)) return FALSE;
+  if (info.empty()) return meta_record(m, META_PATBLT, c.rop, {c.h, c.w, c.y, c.x});
+  // The words after the raster operation (none for META_SETDIBTODEV) hold
+  // the call's parameters last first; a DIB taken from a DC starts at (0, 0).
+  std::vector<int> args;
+  switch (c.func) {
+    case META_DIBBITBLT: args = {c.x, c.y, c.w, c.h, 0, 0}; break;
+    case META_DIBSTRETCHBLT: args = {c.x, c.y, c.w, c.h, 0, 0, c.sw, c.sh}; break;
+    case META_STRETCHDIB: args = {c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, (int)c.usage}; break;
+    default: args = {c.x, c.y, c.w, c.h, c.sx, c.sy, (int)c.start, (int)lines, (int)c.usage};
+  }
+  std::vector<uint16_t> p;
+  if (c.func != META_SETDIBTODEV) p = {(uint16_t)c.rop, (uint16_t)(c.rop >> 16)};
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    if (!fits(*it)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    p.push_back((uint16_t)*it);
+  }
+  info.insert(info.end(), bits.begin(), bits.end());
+  put_bytes(p, reinterpret_cast<const char*>(info.data()), (int)info.size());
+  put(m, c.func, p);
+  return TRUE;
 }
 
 BOOL meta_poly_polygon(MetaDc* m, const POINT* pts, const INT* counts, int polys) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_poly_polygon(e, pts, counts, polys);
-  return FALSE;
+  if (!pts || !counts || polys < 1 || polys > 32767) return FALSE;
+  std::vector<uint16_t> p{(uint16_t)polys};
+  long long total = 0;
+  for (int i = 0; i < polys; ++i) {
+    if (counts[i] < 2 || counts[i] > 32767) return FALSE;
+    p.push_back((uint16_t)counts[i]);
+    total += counts[i];
+  }
+  if (!put_points(p, pts, (size_t)total)) return FALSE;
+  put(m, META_POLYPOLYGON, p);
+  return TRUE;
 }
 
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {

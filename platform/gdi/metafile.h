@@ -12,10 +12,9 @@
 namespace kvgdi {
 
 // A DC that records: the calls that reach it append records instead of
-// drawing. UNFINISHED: a Windows metafile does not record the block
-// transfers and DIB calls (BitBlt, StretchBlt, StretchDIBits,
-// SetDIBitsToDevice), PolyPolygon, FrameRect, InvertRect, DrawText, the
-// scale mapping calls and clip regions yet: on its DC they fail as on no DC. Its object table holds the handle in each slot (nullptr: free).
+// drawing. UNFINISHED: a Windows metafile does not record DrawText and
+// clip regions yet (on its DC they fail as on no DC), nor pattern and DIB
+// brushes, palettes and regions. Its object table holds the handle in each slot (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
   // kind: OBJ_METADC for a Windows metafile, OBJ_ENHMETADC for an enhanced one.
@@ -79,6 +78,9 @@ BOOL meta_text(MetaDc* m, int x, int y, const char* s, int n);
 // META_EXTTEXTOUT: y, x, the count, the options, the rectangle when given,
 // the bytes padded to a word, the advances when given.
 BOOL meta_ext_text(MetaDc* m, int x, int y, UINT options, const RECT* r, const char* s, UINT n, const INT* dx);
+// FrameRect as a metafile keeps it: pattern copies of the four edges with
+// the brush, selected as for FillRect.
+BOOL meta_frame(MetaDc* m, const RECT* r, HBRUSH hbr);
 // SaveDC and RestoreDC: the records, and the selection kept and taken back.
 // RestoreDC of a level the recording never saved fails and writes nothing.
 int meta_save(MetaDc* m);
@@ -111,6 +113,12 @@ bool meta_read_file(LPCSTR name, std::vector<uint8_t>& bits);
 UINT meta_copy_bits(const std::vector<uint8_t>& bits, UINT size, void* out);
 // DeleteMetaFile and DeleteEnhMetaFile: frees a metafile of the type.
 BOOL meta_delete(HGDIOBJ h, int type);
+// The DIB a block transfer or DIB call carries: the source rectangle taken
+// from its DC (nothing for a raster operation without a source), or the
+// caller's header with its colour table and the bytes of the rows it gives.
+// False for a source that is no DC or a DIB that GDI would not draw. lines,
+// when given, receives the rows of META_SETDIBTODEV that the DIB holds.
+bool call_dib(const BltCall& c, std::vector<uint8_t>& info, std::vector<uint8_t>& bits, UINT* lines = nullptr);
 // An object being deleted: the recording DCs that hold it record its
 // deletion and free its slot.
 void meta_forget(HGDIOBJ h);

@@ -2,6 +2,9 @@
 // the pixels a source DC held at the time of the call.
 #include <string.h>
 
+#include <algorithm>
+
+#include "dib.h"
 #include "metafile.h"
 
 namespace kvgdi {
@@ -27,6 +30,28 @@ bool capture_dib(HDC src, int x, int y, int w, int h, std::vector<uint8_t>& info
   }
   DeleteDC(mem);
   return ok;
+}
+
+bool uses_source(DWORD rop) { return ((rop >> 2 ^ rop) & 0x330000) != 0; }
+
+bool call_dib(const BltCall& c, std::vector<uint8_t>& info, std::vector<uint8_t>& bits, UINT* lines) {
+  info.clear();
+  bits.clear();
+  if (c.func == META_DIBBITBLT || c.func == META_DIBSTRETCHBLT)
+    return !uses_source(c.rop) || capture_dib(c.src, c.sx, c.sy, c.sw, c.sh, info, bits);
+  DibFormat f;
+  if (!c.info || !c.bits || !read_dib_format(c.info, SIZE_MAX, c.usage, f)) return false;
+  size_t body = f.image_size;
+  if (c.func == META_SETDIBTODEV) {
+    if (f.compression != BI_RGB && f.compression != BI_BITFIELDS) return false;
+    UINT rows = (UINT)f.height, start = std::min(c.start, rows);
+    UINT given = std::min(c.lines, rows - start);
+    body = f.stride * given;
+    if (lines) *lines = given;
+  }
+  info.assign((const uint8_t*)c.info, (const uint8_t*)c.info + f.header_size);
+  bits.assign((const uint8_t*)c.bits, (const uint8_t*)c.bits + body);
+  return true;
 }
 
 }  // namespace kvgdi

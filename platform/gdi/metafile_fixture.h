@@ -1,5 +1,5 @@
 // Test support of the metafile tests: a scene of every call both kinds of
-// metafile record, and the output of a command the tests run.
+// metafile record, block transfers and DIBs below it, and the output of a command the tests run.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -76,6 +76,53 @@ inline void scene(HDC dc) {
   DeleteObject(dash);
   DeleteObject(green);
   DeleteObject(hatch);
+}
+
+// Block transfers from a DC and of DIBs, polygon sets, framed and inverted
+// rectangles, below the scene (from y 82).
+inline void transfers(HDC dc) {
+  HDC src = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(GetDC(nullptr), 8, 6);
+  HGDIOBJ old = SelectObject(src, bm);
+  PatBlt(src, 0, 0, 8, 6, WHITENESS);
+  HBRUSH red = CreateSolidBrush(kRed);
+  RECT part{2, 1, 6, 5};
+  FillRect(src, &part, red);
+  BitBlt(dc, 4, 82, 8, 6, src, 0, 0, SRCCOPY);
+  BitBlt(dc, 14, 82, 6, 4, src, 1, 1, SRCINVERT);
+  StretchBlt(dc, 22, 82, 16, 12, src, 0, 0, 8, 6, SRCCOPY);
+  BitBlt(dc, 40, 82, 6, 6, nullptr, 0, 0, DSTINVERT);
+  SelectObject(src, old);
+  DeleteObject(bm);
+  DeleteDC(src);
+  // A 4 x 3 DIB of 24 bits, bottom-up.
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  uint8_t px[3][12];
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) px[y][3 * x] = (uint8_t)(60 * x), px[y][3 * x + 1] = (uint8_t)(100 * y), px[y][3 * x + 2] = 200;
+  StretchDIBits(dc, 48, 82, 8, 9, 0, 0, 4, 3, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+  SetDIBitsToDevice(dc, 58, 82, 4, 3, 0, 0, 0, 3, px, &bi, DIB_RGB_COLORS);
+  // Two squares, one inside the other: alternate filling leaves a hole.
+  SelectObject(dc, red);
+  POINT sq[] = {{64, 82}, {78, 82}, {78, 96}, {64, 96}, {68, 86}, {74, 86}, {74, 92}, {68, 92}};
+  INT counts[] = {4, 4};
+  SetPolyFillMode(dc, ALTERNATE);
+  PolyPolygon(dc, sq, counts, 2);
+  RECT frame{44, 98, 78, 108};
+  FrameRect(dc, &frame, red);
+  RECT inverted{50, 104, 70, 118};
+  InvertRect(dc, &inverted);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+}
+
+// The scene, then the transfers below it.
+inline void scene_and_transfers(HDC dc) {
+  SaveDC(dc);
+  scene(dc);
+  RestoreDC(dc, -1);
+  transfers(dc);
 }
 
 // The output of a command and its exit status.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dib.h"
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "kvplat_handles.h"
@@ -43,6 +44,40 @@ BOOL keep_object(LPHANDLETABLE ht, UINT n, HGDIOBJ h) {
 
 // The object a record names, nullptr when the index is outside the table or the slot empty.
 HGDIOBJ object_at(LPHANDLETABLE ht, UINT n, uint16_t index) { return index < n ? ht->objectHandle[index] : nullptr; }
+
+// The DIB records: the raster operation (but for META_SETDIBTODEV), the
+// call's parameters last first, then a DIB whose header and rows must lie
+// inside the record. A block transfer without a source has no DIB and one
+// reserved word more.
+BOOL play_dib(HDC hdc, WORD func, const WORD* p, DWORD count) {
+  auto s = [p](DWORD i) { return (int)(int16_t)p[i]; };
+  bool transfer = func == META_DIBBITBLT || func == META_DIBSTRETCHBLT;
+  DWORD fixed = func == META_DIBBITBLT ? 8 : func == META_DIBSTRETCHBLT ? 10 : func == META_STRETCHDIB ? 11 : 9;
+  if (count < fixed) return FALSE;
+  DWORD rop = func == META_SETDIBTODEV ? SRCCOPY : p[0] | (DWORD)p[1] << 16;
+  if (transfer && count == fixed + 1) return PatBlt(hdc, s(fixed), s(fixed - 1), s(fixed - 2), s(fixed - 3), rop);
+  size_t bytes = (size_t)(count - fixed) * 2;
+  std::vector<uint32_t> dib((bytes + 3) / 4);  // aligned for the header's fields
+  memcpy(dib.data(), p + fixed, bytes);
+  UINT usage = func == META_STRETCHDIB ? p[2] : func == META_SETDIBTODEV ? p[0] : DIB_RGB_COLORS;
+  DibFormat f;
+  if (!read_dib_format(dib.data(), bytes, usage, f)) return FALSE;
+  bool rows_given = func == META_SETDIBTODEV;
+  if (rows_given && f.compression != BI_RGB && f.compression != BI_BITFIELDS) return FALSE;
+  size_t need = rows_given ? (size_t)p[1] * f.stride : f.image_size;
+  if (f.header_size > bytes || need > bytes - f.header_size) return FALSE;
+  const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
+  const uint8_t* bits = reinterpret_cast<const uint8_t*>(dib.data()) + f.header_size;
+  int x = s(fixed - 1), y = s(fixed - 2), w = s(fixed - 3), h = s(fixed - 4);
+  switch (func) {
+    case META_DIBBITBLT: return StretchDIBits(hdc, x, y, w, h, s(3), s(2), w, h, bits, info, usage, rop) != 0 || !h;
+    case META_DIBSTRETCHBLT:
+      return StretchDIBits(hdc, x, y, w, h, s(5), s(4), s(3), s(2), bits, info, usage, rop) != 0 || !s(2);
+    case META_STRETCHDIB:
+      return StretchDIBits(hdc, x, y, w, h, s(6), s(5), s(4), s(3), bits, info, usage, rop) != 0 || !s(3);
+  }
+  return SetDIBitsToDevice(hdc, x, y, p[6], p[5], s(4), s(3), p[2], p[1], bits, info, usage) != 0 || !p[1];
+}
 
 // Plays every record of the bits through proc (nullptr: PlayMetaFileRecord).
 BOOL play_bits(HDC hdc, const std::vector<uint8_t>& bits, MFENUMPROC proc, LPARAM param) {
@@ -156,6 +191,20 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       return mr->rdFunction == META_POLYGON ? Polygon(hdc, pts.data(), (int)pts.size())
                                             : Polyline(hdc, pts.data(), (int)pts.size());
     }
+    case META_POLYPOLYGON: {
+      if (!needs(1) || !p[0] || !needs(1 + (DWORD)p[0])) return FALSE;
+      DWORD polys = p[0], total = 0;
+      std::vector<INT> counts(polys);
+      for (DWORD i = 0; i < polys; ++i) total += counts[i] = p[1 + i];
+      if (!needs(1 + polys + 2 * total)) return FALSE;
+      std::vector<POINT> pts(total);
+      for (DWORD i = 0; i < total; ++i) pts[i] = POINT{s(1 + polys + 2 * i), s(2 + polys + 2 * i)};
+      return PolyPolygon(hdc, pts.data(), counts.data(), (int)polys);
+    }
+    case META_DIBBITBLT:
+    case META_DIBSTRETCHBLT:
+    case META_STRETCHDIB:
+    case META_SETDIBTODEV: return play_dib(hdc, mr->rdFunction, p, count);
     case META_TEXTOUT: {
       if (!needs(1)) return FALSE;
       DWORD len = p[0], at = 1 + (len + 1) / 2;

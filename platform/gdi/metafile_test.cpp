@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "gdi_fixture.h"
@@ -60,6 +61,21 @@ TEST(Metafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
   EXPECT_TRUE(same_pixels(direct, played));
   EXPECT_TRUE(DeleteMetaFile(mf));
   EXPECT_FALSE(DeleteMetaFile(mf));
+}
+
+TEST(Metafile, PlayedTransfersEqualTheDrawingDoneDirectly) {
+  Canvas32 direct(80, 120), played(80, 120);
+  scene_and_transfers(direct.dc);
+  EXPECT_GT(direct.count(RECT{0, 80, 80, 120}, RGB(255, 255, 255), false), 600);
+  HMETAFILE mf = record(scene_and_transfers);
+  ASSERT_TRUE(mf);
+  std::vector<uint16_t> funcs;
+  for (const Rec& r : records(bits_of(mf))) funcs.push_back(r.func);
+  for (uint16_t f : {META_DIBBITBLT, META_DIBSTRETCHBLT, META_STRETCHDIB, META_SETDIBTODEV, META_POLYPOLYGON})
+    EXPECT_NE(std::find(funcs.begin(), funcs.end(), f), funcs.end()) << f;
+  EXPECT_TRUE(PlayMetaFile(played.dc, mf));
+  EXPECT_TRUE(same_pixels(direct, played));
+  DeleteMetaFile(mf);
 }
 
 TEST(Metafile, PlayerDrawsThroughTheTargetsTransformAndClip) {
@@ -238,7 +254,7 @@ TEST(Metafile, DiskMetafileIsTypeTwoAndReadsBack) {
 TEST(Metafile, IndependentReaderAcceptsTheRecordedScene) {
   TempDir tmp;
   std::string path = tmp.path() + "/scene.wmf";
-  HMETAFILE mf = record(scene);
+  HMETAFILE mf = record(scene_and_transfers);
   std::vector<uint8_t> bits = bits_of(mf);
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
@@ -267,6 +283,18 @@ TEST(Metafile, BitsRoundTripAndShortBufferGetsNothing) {
   EXPECT_EQ(bits_of(copy), bits);
   DeleteMetaFile(mf);
   DeleteMetaFile(copy);
+}
+
+// Block transfers and DIBs another writer made (the fuzz corpus, built
+// word by word from the record layout) play whole, the transfer without a
+// source and a DIB of 24 bits included.
+TEST(Metafile, TransfersOfAnotherWriterPlay) {
+  HMETAFILE mf = GetMetaFileA(KV_TOOLS_DIR "/fuzz/corpus/metafile/blocks.wmf");
+  ASSERT_TRUE(mf);
+  Canvas32 c(20, 20);
+  EXPECT_TRUE(PlayMetaFile(c.dc, mf));
+  EXPECT_GT(c.count(RECT{0, 0, 20, 20}, RGB(255, 255, 255), false), 0);
+  DeleteMetaFile(mf);
 }
 
 struct Seen {
@@ -308,6 +336,13 @@ std::vector<uint8_t> fixture() {
     TextOutA(dc, 0, 0, "abc", 3);
     RECT r{0, 0, 8, 8};
     ExtTextOutA(dc, 0, 0, ETO_CLIPPED, &r, "de", 2, nullptr);
+    INT counts[] = {3};
+    PolyPolygon(dc, p, counts, 1);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    uint32_t px[4] = {0xFF, 0xFF00, 0xFF0000, 0};
+    StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+    SetDIBitsToDevice(dc, 4, 4, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
     DeleteObject(b);
   });
   std::vector<uint8_t> bits = bits_of(mf);
@@ -346,6 +381,13 @@ TEST(Metafile, MalformedBitsStopThePlayerWithFalse) {
       {"delete of an empty slot", [](auto& b) { set_word(b, offset_of(b, META_SELECTOBJECT) + 4, META_DELETEOBJECT); }},
       {"table too small for the objects", [](auto& b) { set_word(b, 10, 0); }},
       {"unknown function", [](auto& b) { set_word(b, offset_of(b, META_TEXTOUT) + 4, 0x0999); }},
+      {"polygon set counts past its record", [](auto& b) { set_word(b, offset_of(b, META_POLYPOLYGON) + 8, 90); }},
+      {"no polygons in a set", [](auto& b) { set_word(b, offset_of(b, META_POLYPOLYGON) + 6, 0); }},
+      // The DIB header sits after the raster operation and nine words.
+      {"DIB of a bad format", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB) + 6 + 22 + 14, 7); }},
+      {"DIB taller than its record", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB) + 6 + 22 + 8, 60); }},
+      {"DIB record without its DIB", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB), 3 + 11); }},
+      {"more rows than the record holds", [](auto& b) { set_word(b, offset_of(b, META_SETDIBTODEV) + 8, 9); }},
   };
   std::vector<uint8_t> good = fixture();
   {

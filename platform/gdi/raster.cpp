@@ -33,6 +33,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (MetaDc* m = find_meta(hDC)) return meta_frame(m, lprc, hbr);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hDC);
   Brush* b = brush_arg(hbr);
@@ -43,6 +44,9 @@ int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc) {
+  if (MetaDc* m = find_meta(hDC))
+    return lprc && meta_record(m, META_PATBLT, DSTINVERT,
+                               {lprc->bottom - lprc->top, lprc->right - lprc->left, lprc->top, lprc->left});
   Lock lock(gdi_mutex());
   Paint none;
   Dc* dc = find_dc(hDC);

@@ -54,7 +54,15 @@ FUNCTIONS = {
     0x081A: ("Pie", 8),
     0x0830: ("Chord", 8),
     0x0A32: ("ExtTextOut", None),
+    0x0538: ("PolyPolygon", None),
+    0x0940: ("DIBBitBlt", None),
+    0x0B41: ("DIBStretchBlt", None),
+    0x0D33: ("SetDIBitsToDevice", None),
+    0x0F43: ("StretchDIBits", None),
 }
+# DIB records: the words before the DIB; a block transfer without one has a
+# reserved word more and no DIB.
+DIB_WORDS = {0x0940: 8, 0x0B41: 10, 0x0D33: 9, 0x0F43: 11}
 CREATES = {0x02FA, 0x02FB, 0x02FC}
 
 
@@ -69,6 +77,13 @@ def needed(func, params):
         return fewest
     if not params:
         return 1
+    if func in DIB_WORDS:
+        return dib_needed(func, params)
+    if func == 0x0538:  # polygons, a count each, then x, y pairs
+        polys = params[0]
+        if len(params) < 1 + polys:
+            return 1 + polys
+        return 1 + polys + 2 * sum(params[1:1 + polys])
     if func == 0x0521:  # count, the bytes padded to a word, y, x
         return 1 + (params[0] + 1) // 2 + 2
     if func == 0x0A32:  # y, x, count, options, [rectangle], the bytes padded to a word
@@ -77,6 +92,25 @@ def needed(func, params):
         rect = 4 if params[3] & 0x0006 else 0
         return 4 + rect + (params[2] + 1) // 2
     return 1 + 2 * params[0]  # count, then x, y pairs
+
+
+def dib_needed(func, params):
+    """The words of a DIB record: its parameters, the DIB header and colour table, and its rows."""
+    fixed = DIB_WORDS[func]
+    if func in (0x0940, 0x0B41) and len(params) == fixed + 1:
+        return fixed + 1
+    if len(params) < fixed + 20:
+        return fixed + 20
+    dib = struct.pack(f"<{len(params) - fixed}H", *params[fixed:])
+    size, width, height, planes, bpp, compression, _, _, _, used = struct.unpack_from("<IiiHHIIiiI", dib, 0)
+    if size < 40 or planes != 1 or bpp not in (1, 4, 8, 16, 24, 32) or width <= 0 or compression not in (0, 3):
+        raise WmfError(f"{FUNCTIONS[func][0]} DIB {width}x{height} of {bpp} bits")
+    usage = params[2] if func == 0x0F43 else params[0] if func == 0x0D33 else 0
+    colours = used or (1 << bpp if bpp <= 8 else 0)
+    table = colours * (2 if usage == 1 else 4) + (12 if compression == 3 and size == 40 else 0)
+    rows = params[1] if func == 0x0D33 else abs(height)
+    data = (width * bpp + 31) // 32 * 4 * rows
+    return fixed + (size + table + data + 1) // 2
 
 
 def read(data):

@@ -35,6 +35,18 @@ def without_end(data):
 
 
 PEN = rec(0x02FA, 0, 1, 0, 0, 0)
+
+
+def dib(width, height, bpp=32, rows=None):
+    """A DIB header and its rows as words (height rows, or rows)."""
+    stride = (width * bpp + 31) // 32 * 4
+    data = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bpp, 0, 0, 0, 0, 0, 0)
+    data += b"\0" * (stride * (abs(height) if rows is None else rows))
+    return struct.unpack(f"<{len(data) // 2}H", data)
+
+
+# StretchDIBits of a 2 x 2 DIB: rop, usage, source height, width, y, x, destination height, width, y, x.
+STRETCH = (0x0020, 0x00CC, 0, 2, 2, 0, 0, 4, 4, 0, 0)
 BRUSH = rec(0x02FC, 0, 0xFF, 0, 0)
 
 
@@ -49,6 +61,12 @@ class Reader(unittest.TestCase):
             ([rec(0x0324, 3, 0, 0, 5, 0, 0, 5)], "type 1 records 2 objects 0 used 0"),
             ([rec(0x0521, 3, 0x6261, 0x0063, 4, 2)], "type 1 records 2 objects 0 used 0"),
             ([rec(0x0A32, 4, 2, 3, 0x0002, 0, 0, 9, 9, 0x6261, 0x0063)], "type 1 records 2 objects 0 used 0"),
+            ([rec(0x0538, 2, 3, 3, 0, 0, 5, 0, 0, 5, 1, 1, 2, 1, 1, 2)], "type 1 records 2 objects 0 used 0"),
+            ([rec(0x0F43, *STRETCH, *dib(2, 2))], "type 1 records 2 objects 0 used 0"),
+            # SetDIBitsToDevice of one row: usage, rows, first row, y, x of the DIB, height, width, y, x.
+            ([rec(0x0D33, 0, 1, 0, 0, 0, 2, 2, 0, 0, *dib(2, 2, rows=1))], "type 1 records 2 objects 0 used 0"),
+            # A block transfer without a source: no DIB, a reserved word.
+            ([rec(0x0940, 0x0009, 0x0055, 0, 0, 0, 4, 4, 0, 0)], "type 1 records 2 objects 0 used 0"),
         ]
         for body, want in cases:
             with self.subTest(want=want):
@@ -69,6 +87,10 @@ class Reader(unittest.TestCase):
             ("parameters", wmf([rec(0x041B, 1, 2, 3)])),
             ("parameters", wmf([rec(0x0A32, 0, 0, 2, 0x0004, 0, 0, 5, 5)])),  # clipped, no text
             ("unknown", wmf([rec(0x0999)])),
+            ("parameters", wmf([rec(0x0538, 2, 3, 3, 0, 0, 5, 0, 0, 5)])),
+            ("parameters", wmf([rec(0x0F43, *STRETCH, *dib(2, 2)[:-2])])),
+            ("parameters", wmf([rec(0x0D33, 0, 2, 0, 0, 0, 2, 2, 0, 0, *dib(2, 2, rows=1))])),
+            ("DIB", wmf([rec(0x0F43, *STRETCH, *dib(2, 2, bpp=7))])),
             ("past the end", without_end(wmf(good))),
             ("header", b"\x01\x00\x09\x00"),
         ]
