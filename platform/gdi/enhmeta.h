@@ -45,6 +45,7 @@ BOOL emf_points(EmfDc* e, uint16_t func, const POINT* pts, int n);
 BOOL emf_poly_polygon(EmfDc* e, const POINT* pts, const INT* counts, int polys);
 BOOL emf_text(EmfDc* e, int x, int y, UINT options, const RECT* r, const char* s, UINT n, const INT* dx);
 BOOL emf_select(EmfDc* e, HGDIOBJ h);
+BOOL emf_palette(EmfDc* e, HPALETTE h);
 void emf_delete(EmfDc* e, size_t slot);
 int emf_save(EmfDc* e);
 BOOL emf_restore(EmfDc* e, int level);

@@ -341,6 +341,20 @@ BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
       return keep(ht, n, (uint32_t)a, CreateBrushIndirect(&lb));
     }
     case EMR_EXTCREATEFONTINDIRECTW: return keep(ht, n, (uint32_t)a, font_of(r));
+    case EMR_CREATEPALETTE: {
+      uint32_t count = (uint32_t)b >> 16;
+      std::vector<uint8_t> pal(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
+      LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(pal.data());
+      lp->palVersion = 0x300;
+      lp->palNumEntries = (WORD)count;
+      memcpy(lp->palPalEntry, (const uint8_t*)r + 16, count * sizeof(PALETTEENTRY));
+      return keep(ht, n, (uint32_t)a, CreatePalette(lp));
+    }
+    case EMR_SELECTPALETTE: {
+      HGDIOBJ h = object_at(ht, n, (uint32_t)a);
+      return h && SelectPalette(hdc, (HPALETTE)h, FALSE);
+    }
+    case EMR_REALIZEPALETTE: return RealizePalette(hdc) != GDI_ERROR;
     case EMR_SELECTOBJECT: {
       HGDIOBJ h = object_at(ht, n, (uint32_t)a);
       return h && SelectObject(hdc, h);
@@ -356,18 +370,18 @@ BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
 }
 
 // Sets up the play of a header's frame onto the rectangle; false when the
-// frame is empty.
+// target takes no SaveDC.
 bool begin(Play& p, HDC hdc, const ENHMETAHEADER& h, const RECT& rc) {
   long long frame[4] = {h.rclFrame.left, h.rclFrame.top, h.rclFrame.right, h.rclFrame.bottom};
   long long dev[2] = {h.szlDevice.cx, h.szlDevice.cy}, mm100[2] = {100LL * h.szlMillimeters.cx, 100LL * h.szlMillimeters.cy};
   long long rect[4] = {rc.left, rc.top, rc.right, rc.bottom};
   for (int i = 0; i < 2; ++i) {
     long long fw = frame[i + 2] - frame[i], rw = rect[i + 2] - rect[i];
-    if (fw == 0 || rw == 0) return false;
     // d = frame * dev / mm100 along the axis: a frame whose size in device
     // units rounds to the rectangle's is played at scale one, so a picture
-    // played on a rectangle of its own size keeps every pixel.
-    if (div_round(fw * dev[i], mm100[i]) == rw) {
+    // played on a rectangle of its own size keeps every pixel. An empty
+    // frame or rectangle plays at scale one too.
+    if (fw == 0 || rw == 0 || div_round(fw * dev[i], mm100[i]) == rw) {
       p.num[i] = p.den[i] = 1;
       p.off[i] = div_round(frame[i] * dev[i], mm100[i]);
     } else {

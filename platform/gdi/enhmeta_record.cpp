@@ -127,6 +127,9 @@ BOOL emf_record(EmfDc* e, uint16_t func, const DWORD* first, std::initializer_li
       if (SetTextAlign(s, (UINT)arg(0)) == GDI_ERROR) return FALSE;
       simple(e, EMR_SETTEXTALIGN, {arg(0)});
       return TRUE;
+    case META_REALIZEPALETTE:
+      simple(e, EMR_REALIZEPALETTE, {});
+      return TRUE;
     case META_SETTEXTCHAREXTRA:
       // No record of its own: the advances of the text records carry it.
       return SetTextCharacterExtra(s, arg(0)) != (int)0x80000000;
@@ -316,6 +319,25 @@ BOOL emf_select(EmfDc* e, HGDIOBJ h) {
     emit(e, rec);
   }
   simple(e, EMR_SELECTOBJECT, {(int32_t)slot + 1});
+  return TRUE;
+}
+
+BOOL emf_palette(EmfDc* e, HPALETTE h) {
+  Palette* pal = find_as<Palette>(h);
+  if (!pal || !SelectPalette(e->scratch, h, FALSE)) return FALSE;
+  if (h == GetStockObject(DEFAULT_PALETTE)) {
+    simple(e, EMR_SELECTPALETTE, {(int32_t)(ENHMETA_STOCK_OBJECT | DEFAULT_PALETTE)});
+    return TRUE;
+  }
+  bool fresh = false;
+  size_t slot = meta_slot(e, h, fresh);
+  if (fresh) {
+    EmfOut o(EMR_CREATEPALETTE);
+    o.u32((uint32_t)slot + 1).u32(0x300 | (uint32_t)pal->entries.size() << 16);
+    o.bytes(pal->entries.data(), pal->entries.size() * sizeof(PALETTEENTRY));
+    emit(e, o);
+  }
+  simple(e, EMR_SELECTPALETTE, {(int32_t)slot + 1});
   return TRUE;
 }
 

@@ -206,6 +206,34 @@ TEST(EnhMetafile, RecordsWithTheObjectTableFromOne) {
   DeleteEnhMetaFile(mf);
 }
 
+TEST(EnhMetafile, PalettesTakeIndexesOfTheTable) {
+  HPALETTE pal = palette_of(PALETTEENTRY{1, 2, 3, 0}, PALETTEENTRY{4, 5, 6, 4});
+  HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SelectPalette(mdc, pal, FALSE), GetStockObject(DEFAULT_PALETTE));
+  EXPECT_NE(RealizePalette(mdc), GDI_ERROR);
+  EXPECT_EQ(SelectPalette(mdc, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE), pal);
+  DeleteObject(pal);
+  HENHMETAFILE mf = CloseEnhMetaFile(mdc);
+  std::vector<Rec> got = records(bits_of(mf));
+  const std::vector<Rec> want = {
+      {EMR_CREATEPALETTE, {1, 0x300 | 2 << 16, 0x030201, 0x04060504}},
+      {EMR_SELECTPALETTE, {1}},
+      {EMR_REALIZEPALETTE, {}},
+      {EMR_SELECTPALETTE, {ENHMETA_STOCK_OBJECT | DEFAULT_PALETTE}},
+      {EMR_DELETEOBJECT, {1}},
+  };
+  ASSERT_EQ(got.size(), want.size() + 2);
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i + 1].type, want[i].type);
+    EXPECT_EQ(got[i + 1].params, want[i].params);
+  }
+  Canvas32 c(8, 8);
+  RECT to{0, 0, 8, 8};
+  EXPECT_TRUE(EnumEnhMetaFile(c.dc, mf, nullptr, nullptr, &to));
+  DeleteEnhMetaFile(mf);
+}
+
 TEST(EnhMetafile, PlayerMapsTheFrameOntoTheRectangle) {
   auto draw = [](HDC dc) {
     HBRUSH b = CreateSolidBrush(kRed);
@@ -341,7 +369,7 @@ TEST(EnhMetafile, IndependentReaderAcceptsTheRecordedScene) {
 // from the record layout) play whole, the wide-character text and the
 // records this recorder does not write included.
 TEST(EnhMetafile, MetafilesOfAnotherWriterPlay) {
-  for (const char* name : {"shapes", "text", "blocks", "mapping"}) {
+  for (const char* name : {"shapes", "text", "blocks", "mapping", "palette"}) {
     SCOPED_TRACE(name);
     HENHMETAFILE mf = GetEnhMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/emf/") + name + ".emf").c_str());
     ASSERT_TRUE(mf);

@@ -39,6 +39,9 @@ struct TypeInfo {
 constexpr TypeInfo kTypes[] = {
     {EMR_HEADER, kHeaderLeast, {}},
     {EMR_SAVEDC, 8, {}},
+    {EMR_REALIZEPALETTE, 8, {}},
+    {EMR_SELECTPALETTE, 12, {}},
+    {EMR_CREATEPALETTE, 16, {}},
     {EMR_SETMAPMODE, 12, {}},
     {EMR_SETBKMODE, 12, {}},
     {EMR_SETPOLYFILLMODE, 12, {}},
@@ -149,6 +152,10 @@ bool emf_record_ok(const ENHMETARECORD* r, size_t n) {
         sum += c;
       }
       return sum == count && near(r, fixed + 4ull * polys, fixed + 4ull * polys + 8ull * count);
+    }
+    case EMR_CREATEPALETTE: {
+      uint32_t count = at32(r, 12) >> 16;
+      return count && inside(fixed, size, fixed, 4ull * count);
     }
     case EMR_EXTSELECTCLIPRGN: {
       uint32_t cb = at32(r, 8);

@@ -77,7 +77,7 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
     for (int i = 0; i < 8 + LF_FACESIZE; i += 2) p.push_back((uint16_t)(bytes[i] | bytes[i + 1] << 8));
     return true;
   }
-  // UNFINISHED: palettes and regions are not recorded yet.
+  // UNFINISHED: regions are not recorded yet.
   return false;
 }
 
@@ -132,6 +132,7 @@ HDC meta_open(MetaDc* m) {
   m->sel.pen = GetStockObject(BLACK_PEN);
   m->sel.brush = GetStockObject(WHITE_BRUSH);
   m->sel.font = GetStockObject(SYSTEM_FONT);
+  m->sel.palette = GetStockObject(DEFAULT_PALETTE);
   if (!open_handle(m)) return nullptr;
   recorders().push_back(m);
   return (HDC)m->handle;
@@ -230,6 +231,31 @@ HGDIOBJ meta_select(MetaDc* m, HGDIOBJ h) {
   HGDIOBJ old = current;
   current = h;
   return old;
+}
+
+HPALETTE meta_palette(MetaDc* m, HPALETTE h) {
+  Lock lock(gdi_mutex());
+  Palette* pal = find_as<Palette>(h);
+  if (!pal) return nullptr;
+  if (EmfDc* e = enhanced(m)) {
+    if (!emf_palette(e, h)) return nullptr;
+  } else {
+    bool fresh = false;
+    size_t slot = meta_slot(m, h, fresh);
+    if (fresh) {
+      // The version, the count and each entry's red, green, blue and flags.
+      std::vector<uint16_t> p{0x300, (uint16_t)pal->entries.size()};
+      for (const PALETTEENTRY& pe : pal->entries) {
+        p.push_back((uint16_t)(pe.peRed | pe.peGreen << 8));
+        p.push_back((uint16_t)(pe.peBlue | pe.peFlags << 8));
+      }
+      put(m, META_CREATEPALETTE, p);
+    }
+    put(m, META_SELECTPALETTE, {(uint16_t)slot});
+  }
+  HGDIOBJ old = m->sel.palette;
+  m->sel.palette = h;
+  return (HPALETTE)old;
 }
 
 int meta_save(MetaDc* m) {

@@ -26,7 +26,7 @@ struct MetaDc : Object {
   // What is selected, for SelectObject's answer and for FillRect to select
   // again, and what SaveDC kept of it.
   struct Selection {
-    HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
+    HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr, palette = nullptr;
   };
   Selection sel;
   std::vector<Selection> saved;
@@ -119,6 +119,9 @@ BOOL meta_delete(HGDIOBJ h, int type);
 // False for a source that is no DC or a DIB that GDI would not draw. lines,
 // when given, receives the rows of META_SETDIBTODEV that the DIB holds.
 bool call_dib(const BltCall& c, std::vector<uint8_t>& info, std::vector<uint8_t>& bits, UINT* lines = nullptr);
+// SelectPalette: the palette's creation record the first time, as for
+// meta_select. Answers the palette selected before.
+HPALETTE meta_palette(MetaDc* m, HPALETTE h);
 // An object being deleted: the recording DCs that hold it record its
 // deletion and free its slot.
 void meta_forget(HGDIOBJ h);

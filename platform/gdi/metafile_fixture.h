@@ -78,6 +78,17 @@ inline void scene(HDC dc) {
   DeleteObject(hatch);
 }
 
+// A palette of two entries.
+inline HPALETTE palette_of(PALETTEENTRY a, PALETTEENTRY b) {
+  alignas(LOGPALETTE) uint8_t bytes[sizeof(LOGPALETTE) + sizeof(PALETTEENTRY)] = {};
+  LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(bytes);
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 2;
+  lp->palPalEntry[0] = a;
+  lp->palPalEntry[1] = b;
+  return CreatePalette(lp);
+}
+
 // Block transfers from a DC and of DIBs, polygon sets, framed and inverted
 // rectangles, below the scene (from y 82).
 inline void transfers(HDC dc) {
@@ -109,6 +120,12 @@ inline void transfers(HDC dc) {
   INT counts[] = {4, 4};
   SetPolyFillMode(dc, ALTERNATE);
   PolyPolygon(dc, sq, counts, 2);
+  // A palette selected and realised: nothing a true-colour target shows.
+  HPALETTE pal = palette_of(PALETTEENTRY{255, 0, 0, 0}, PALETTEENTRY{0, 0, 255, 0});
+  HPALETTE old_pal = SelectPalette(dc, pal, FALSE);
+  RealizePalette(dc);
+  SelectPalette(dc, old_pal, FALSE);
+  DeleteObject(pal);
   RECT frame{44, 98, 78, 108};
   FrameRect(dc, &frame, red);
   RECT inverted{50, 104, 70, 118};

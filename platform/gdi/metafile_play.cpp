@@ -251,6 +251,20 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       LOGBRUSH lb{p[0], colour(1), p[3]};
       return keep_object(ht, n, CreateBrushIndirect(&lb));
     }
+    case META_CREATEPALETTE: {
+      if (!needs(2) || !p[1] || !needs(2 + 2 * (DWORD)p[1])) return FALSE;
+      std::vector<uint8_t> pal(sizeof(LOGPALETTE) + p[1] * sizeof(PALETTEENTRY));
+      LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(pal.data());
+      lp->palVersion = 0x300;
+      lp->palNumEntries = p[1];
+      memcpy(lp->palPalEntry, p + 2, p[1] * sizeof(PALETTEENTRY));
+      return keep_object(ht, n, CreatePalette(lp));
+    }
+    case META_SELECTPALETTE: {
+      HGDIOBJ h = needs(1) ? object_at(ht, n, p[0]) : nullptr;
+      return h && SelectPalette(hdc, (HPALETTE)h, FALSE);
+    }
+    case META_REALIZEPALETTE: return RealizePalette(hdc) != GDI_ERROR;
     case META_SELECTOBJECT: {
       HGDIOBJ h = needs(1) ? object_at(ht, n, p[0]) : nullptr;
       return h && SelectObject(hdc, h);

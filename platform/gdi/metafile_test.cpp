@@ -71,7 +71,8 @@ TEST(Metafile, PlayedTransfersEqualTheDrawingDoneDirectly) {
   ASSERT_TRUE(mf);
   std::vector<uint16_t> funcs;
   for (const Rec& r : records(bits_of(mf))) funcs.push_back(r.func);
-  for (uint16_t f : {META_DIBBITBLT, META_DIBSTRETCHBLT, META_STRETCHDIB, META_SETDIBTODEV, META_POLYPOLYGON})
+  for (uint16_t f : {META_DIBBITBLT, META_DIBSTRETCHBLT, META_STRETCHDIB, META_SETDIBTODEV, META_POLYPOLYGON,
+                     META_CREATEPALETTE, META_SELECTPALETTE, META_REALIZEPALETTE})
     EXPECT_NE(std::find(funcs.begin(), funcs.end(), f), funcs.end()) << f;
   EXPECT_TRUE(PlayMetaFile(played.dc, mf));
   EXPECT_TRUE(same_pixels(direct, played));
@@ -285,16 +286,19 @@ TEST(Metafile, BitsRoundTripAndShortBufferGetsNothing) {
   DeleteMetaFile(copy);
 }
 
-// Block transfers and DIBs another writer made (the fuzz corpus, built
-// word by word from the record layout) play whole, the transfer without a
-// source and a DIB of 24 bits included.
-TEST(Metafile, TransfersOfAnotherWriterPlay) {
-  HMETAFILE mf = GetMetaFileA(KV_TOOLS_DIR "/fuzz/corpus/metafile/blocks.wmf");
-  ASSERT_TRUE(mf);
-  Canvas32 c(20, 20);
-  EXPECT_TRUE(PlayMetaFile(c.dc, mf));
-  EXPECT_GT(c.count(RECT{0, 0, 20, 20}, RGB(255, 255, 255), false), 0);
-  DeleteMetaFile(mf);
+// Block transfers, DIBs and palettes another writer made (the fuzz corpus,
+// built word by word from the record layout) play whole, the transfer
+// without a source and a DIB of 24 bits included.
+TEST(Metafile, TransfersAndPalettesOfAnotherWriterPlay) {
+  for (const char* name : {"blocks", "palette"}) {
+    SCOPED_TRACE(name);
+    HMETAFILE mf = GetMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/metafile/") + name + ".wmf").c_str());
+    ASSERT_TRUE(mf);
+    Canvas32 c(20, 20);
+    EXPECT_TRUE(PlayMetaFile(c.dc, mf));
+    EXPECT_GT(c.count(RECT{0, 0, 20, 20}, RGB(255, 255, 255), false), 0);
+    DeleteMetaFile(mf);
+  }
 }
 
 struct Seen {

@@ -57,6 +57,9 @@ TYPES = {
     45: ("Arc", 40),
     46: ("Chord", 40),
     47: ("Pie", 40),
+    48: ("SelectPalette", 12),
+    49: ("CreatePalette", 16),
+    52: ("RealizePalette", 8),
     54: ("LineTo", 16),
     75: ("ExtSelectClipRgn", 16),
     76: ("BitBlt", 100),
@@ -67,8 +70,8 @@ TYPES = {
     83: ("ExtTextOutA", 76),
     84: ("ExtTextOutW", 76),
 }
-CREATES = {38, 39, 82}
-SELECT, DELETE = 37, 40
+CREATES = {38, 39, 49, 82}
+SELECTS, DELETE = {37, 48}, 40
 # Types with their own bounds right after the type and size.
 BOUNDED = {3, 4, 8, 76, 77, 80, 81, 83, 84}
 LAST_STOCK = 19
@@ -122,6 +125,10 @@ def check_record(rtype, rec):
             raise EmfError(f"{name} text of {chars} outside the record")
         if off_dx and not inside(size, fixed, off_dx, 4 * chars):
             raise EmfError(f"{name} advances outside the record")
+    elif rtype == 49:
+        count = u32(rec, 12) >> 16
+        if count == 0 or not inside(size, fixed, fixed, 4 * count):
+            raise EmfError(f"{name} of {count} entries")
     elif rtype == 75:
         cb, mode = u32(rec, 8), u32(rec, 12)
         if cb == 0:
@@ -207,9 +214,9 @@ def check_objects(handles, records):
                 raise EmfError(f"{TYPES[rtype][0]} into {index}, lowest free {free[:1]}")
             table[index] = True
             most = max(most, sum(1 for t in table if t))
-        elif rtype in (SELECT, DELETE):
+        elif rtype in SELECTS or rtype == DELETE:
             index = u32(rec, 8)
-            if rtype == SELECT and index & 0x80000000 and index & 0x7FFFFFFF <= LAST_STOCK:
+            if rtype in SELECTS and index & 0x80000000 and index & 0x7FFFFFFF <= LAST_STOCK:
                 continue
             if index >= len(table) or index == 0 or not table[index]:
                 raise EmfError(f"{TYPES[rtype][0]} of free index {index:#x}")

@@ -18,6 +18,9 @@ import sys
 # Function: (name, the fewest parameter words; None: counted from a prefix).
 FUNCTIONS = {
     0x001E: ("SaveDC", 0),
+    0x0035: ("RealizePalette", 0),
+    0x00F7: ("CreatePalette", None),
+    0x0234: ("SelectPalette", 1),
     0x0102: ("SetBkMode", 1),
     0x0103: ("SetMapMode", 1),
     0x0104: ("SetROP2", 1),
@@ -63,7 +66,7 @@ FUNCTIONS = {
 # DIB records: the words before the DIB; a block transfer without one has a
 # reserved word more and no DIB.
 DIB_WORDS = {0x0940: 8, 0x0B41: 10, 0x0D33: 9, 0x0F43: 11}
-CREATES = {0x02FA, 0x02FB, 0x02FC}
+CREATES = {0x00F7, 0x02FA, 0x02FB, 0x02FC}
 
 
 class WmfError(Exception):
@@ -79,6 +82,8 @@ def needed(func, params):
         return 1
     if func in DIB_WORDS:
         return dib_needed(func, params)
+    if func == 0x00F7:  # version, count, then two words an entry
+        return 2 if len(params) < 2 else 2 + 2 * params[1]
     if func == 0x0538:  # polygons, a count each, then x, y pairs
         polys = params[0]
         if len(params) < 1 + polys:
@@ -161,7 +166,7 @@ def check_objects(objects, records):
                 table.append(False)
             table[slot] = True
             most = max(most, slot + 1)
-        elif func in (0x012D, 0x01F0):
+        elif func in (0x012D, 0x0234, 0x01F0):
             index = params[0]
             if index >= len(table) or not table[index]:
                 raise WmfError(f"{FUNCTIONS[func][0]} of free slot {index}")
