@@ -341,6 +341,9 @@ BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
       return keep(ht, n, (uint32_t)a, CreateBrushIndirect(&lb));
     }
     case EMR_EXTCREATEFONTINDIRECTW: return keep(ht, n, (uint32_t)a, font_of(r));
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+      return keep(ht, n, (uint32_t)a, pattern_of_dib(info_at(r, 16), u32(r, 20), bits_at(r, 24), u32(r, 28), (UINT)b));
     case EMR_CREATEPALETTE: {
       uint32_t count = (uint32_t)b >> 16;
       std::vector<uint8_t> pal(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));

@@ -298,11 +298,22 @@ BOOL emf_select(EmfDc* e, HGDIOBJ h) {
     rec = EmfOut(EMR_CREATEPEN);
     rec.u32(0).u32(lp.lopnStyle).i32(lp.lopnWidth.x).i32(lp.lopnWidth.y).u32(lp.lopnColor);
   } else if (o->type == OBJ_BRUSH) {
-    const LOGBRUSH& lb = static_cast<const Brush*>(o)->lb;
-    // UNFINISHED: pattern and DIB pattern brushes need EMR_CREATEDIBPATTERNBRUSHPT.
-    if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED) return FALSE;
-    rec = EmfOut(EMR_CREATEBRUSHINDIRECT);
-    rec.u32(0).u32(lb.lbStyle).u32(lb.lbColor).u32((uint32_t)lb.lbHatch);
+    const Brush* br = static_cast<const Brush*>(o);
+    const LOGBRUSH& lb = br->lb;
+    if (lb.lbStyle == BS_PATTERN) {
+      // The cells as a DIB after the fixed part: monochrome ones draw in
+      // the text and background colours.
+      std::vector<uint8_t> info, bits;
+      pattern_dib(br, info, bits);
+      rec = EmfOut(br->mono_cells ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT);
+      rec.u32(0).u32(DIB_RGB_COLORS).u32(32).u32((uint32_t)info.size()).u32(32 + (uint32_t)info.size());
+      rec.u32((uint32_t)bits.size()).bytes(info.data(), info.size()).bytes(bits.data(), bits.size());
+    } else if (lb.lbStyle == BS_SOLID || lb.lbStyle == BS_NULL || lb.lbStyle == BS_HATCHED) {
+      rec = EmfOut(EMR_CREATEBRUSHINDIRECT);
+      rec.u32(0).u32(lb.lbStyle).u32(lb.lbColor).u32((uint32_t)lb.lbHatch);
+    } else {
+      return FALSE;
+    }
   } else {
     const LOGFONTA& lf = static_cast<const Font*>(o)->lf;
     rec = EmfOut(EMR_EXTCREATEFONTINDIRECTW);

@@ -89,7 +89,7 @@ RECT bounds_rect(HENHMETAFILE mf) {
 }
 
 TEST(EnhMetafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
-  Canvas32 direct(80, 120), played(80, 120);
+  Canvas32 direct(80, 140), played(80, 140);
   whole(direct.dc);
   HENHMETAFILE mf = record(whole);
   ASSERT_TRUE(mf);
@@ -369,7 +369,7 @@ TEST(EnhMetafile, IndependentReaderAcceptsTheRecordedScene) {
 // from the record layout) play whole, the wide-character text and the
 // records this recorder does not write included.
 TEST(EnhMetafile, MetafilesOfAnotherWriterPlay) {
-  for (const char* name : {"shapes", "text", "blocks", "mapping", "palette"}) {
+  for (const char* name : {"shapes", "text", "blocks", "mapping", "palette", "brushes"}) {
     SCOPED_TRACE(name);
     HENHMETAFILE mf = GetEnhMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/emf/") + name + ".emf").c_str());
     ASSERT_TRUE(mf);
@@ -396,7 +396,7 @@ int CALLBACK each_record(HDC hdc, HANDLETABLE* ht, const ENHMETARECORD* r, int n
 TEST(EnhMetafile, EnumeratesEveryRecordAndStopsWhenTheCallbackSaysSo) {
   HENHMETAFILE mf = record(whole);
   std::vector<Rec> recs = records(bits_of(mf));
-  Canvas32 direct(80, 120), played(80, 120);
+  Canvas32 direct(80, 140), played(80, 140);
   whole(direct.dc);
   Seen all;
   RECT at = bounds_rect(mf);
@@ -426,6 +426,11 @@ std::vector<uint8_t> fixture() {
     ExtTextOutA(dc, 0, 0, ETO_CLIPPED, &r, "de", 2, nullptr);
     SelectObject(dc, old_font);
     DeleteObject(font);
+    HBRUSH pattern = checked_brush();
+    SelectObject(dc, pattern);
+    PatBlt(dc, 0, 0, 8, 8, PATCOPY);
+    SelectObject(dc, b);
+    DeleteObject(pattern);
     HRGN rgn = CreateRectRgn(0, 0, 6, 6);
     SelectClipRgn(dc, rgn);
     DeleteObject(rgn);
@@ -472,6 +477,8 @@ TEST(EnhMetafile, MalformedBitsStopThePlayerWithFalse) {
       {"DIB bits shorter than the picture", [&](auto& b) { at(b, EMR_STRETCHDIBITS, 60, 8); }},
       {"DIB of a bad format", [&](auto& b) { at(b, EMR_STRETCHDIBITS, 80 + 12, 7 << 16 | 1); }},
       {"DIB rows more than the bits", [&](auto& b) { at(b, EMR_SETDIBITSTODEVICE, 72, 9); }},
+      {"pattern DIB past its record", [&](auto& b) { at(b, EMR_CREATEMONOBRUSH, 28, 4000); }},
+      {"pattern DIB of a bad format", [&](auto& b) { at(b, EMR_CREATEMONOBRUSH, 32 + 12, 7 << 16 | 1); }},
       {"select outside the table", [&](auto& b) { at(b, EMR_SELECTOBJECT, 8, 9); }},
       {"select of a stock object past the last", [&](auto& b) { at(b, EMR_SELECTOBJECT, 8, ENHMETA_STOCK_OBJECT | 40); }},
       {"object into index 0", [&](auto& b) { at(b, EMR_CREATEBRUSHINDIRECT, 8, 0); }},

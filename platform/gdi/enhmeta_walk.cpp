@@ -85,6 +85,8 @@ constexpr TypeInfo kTypes[] = {
     {EMR_STRETCHDIBITS, 80, {{24, 48}, {72, 80}}},
     {EMR_BITBLT, 100, {{24, 40}, {44, 52}}},
     {EMR_EXTCREATEFONTINDIRECTW, 104, {}},  // the index and a LOGFONTW
+    {EMR_CREATEMONOBRUSH, 32, {}},
+    {EMR_CREATEDIBPATTERNBRUSHPT, 32, {}},
     {EMR_STRETCHBLT, 108, {{24, 40}, {44, 52}, {100, 108}}},
 };
 
@@ -108,6 +110,7 @@ bool near(const ENHMETARECORD* r, size_t from, size_t to) {
 bool dib_ok(const ENHMETARECORD* r, uint32_t fixed, size_t at, UINT usage, long long lines) {
   uint32_t off_bmi = at32(r, at), cb_bmi = at32(r, at + 4), off_bits = at32(r, at + 8), cb_bits = at32(r, at + 12);
   if (!cb_bmi) return r->iType == EMR_BITBLT || r->iType == EMR_STRETCHBLT;
+  if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return false;
   if (!inside(fixed, r->nSize, off_bmi, cb_bmi) || !inside(fixed, r->nSize, off_bits, cb_bits)) return false;
   DibFormat f;
   if (!read_dib_format((const uint8_t*)r + off_bmi, cb_bmi, usage, f)) return false;
@@ -180,6 +183,8 @@ bool emf_record_ok(const ENHMETARECORD* r, size_t n) {
     case EMR_STRETCHBLT: return dib_ok(r, fixed, 84, at32(r, 80), -1);
     case EMR_STRETCHDIBITS: return dib_ok(r, fixed, 48, at32(r, 64), -1);
     case EMR_SETDIBITSTODEVICE: return dib_ok(r, fixed, 48, at32(r, 64), at32(r, 72));
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT: return dib_ok(r, fixed, 16, at32(r, 12), -1);
   }
   return true;
 }

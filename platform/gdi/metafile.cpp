@@ -48,6 +48,12 @@ BOOL record(MetaDc* m, uint16_t func, std::vector<uint16_t> head, std::initializ
   return TRUE;
 }
 
+// Bytes two to a word, the last one padded with 0.
+void put_bytes(std::vector<uint16_t>& p, const char* s, int n) {
+  for (int i = 0; i < n; i += 2)
+    p.push_back((uint16_t)((uint8_t)s[i] | (i + 1 < n ? (uint8_t)s[i + 1] << 8 : 0)));
+}
+
 // The creation record of an object a metafile can keep; false for others.
 bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
   if (o->type == OBJ_PEN) {
@@ -60,7 +66,16 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
   }
   if (o->type == OBJ_BRUSH) {
     const LOGBRUSH& lb = static_cast<const Brush*>(o)->lb;
-    // UNFINISHED: pattern and DIB pattern brushes need META_DIBCREATEPATTERNBRUSH.
+    if (lb.lbStyle == BS_PATTERN) {
+      // The style, the colour use, then the cells as a DIB.
+      std::vector<uint8_t> info, bits;
+      pattern_dib(static_cast<const Brush*>(o), info, bits);
+      info.insert(info.end(), bits.begin(), bits.end());
+      func = META_DIBCREATEPATTERNBRUSH;
+      p = {BS_DIBPATTERN, DIB_RGB_COLORS};
+      put_bytes(p, reinterpret_cast<const char*>(info.data()), (int)info.size());
+      return true;
+    }
     if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED) return false;
     func = META_CREATEBRUSHINDIRECT;
     p = {(uint16_t)lb.lbStyle, (uint16_t)lb.lbColor, (uint16_t)(lb.lbColor >> 16), (uint16_t)lb.lbHatch};
@@ -94,11 +109,6 @@ bool put_points(std::vector<uint16_t>& p, const POINT* pts, size_t n) {
   return true;
 }
 
-// Bytes two to a word, the last one padded with 0.
-void put_bytes(std::vector<uint16_t>& p, const char* s, int n) {
-  for (int i = 0; i < n; i += 2)
-    p.push_back((uint16_t)((uint8_t)s[i] | (i + 1 < n ? (uint8_t)s[i + 1] << 8 : 0)));
-}
 
 void put_word(std::vector<uint8_t>& b, size_t at, uint16_t v) {
   b[at] = (uint8_t)v;

@@ -11,6 +11,8 @@
 
 namespace kvgdi {
 
+struct Brush;
+
 // A DC that records: the calls that reach it append records instead of
 // drawing. UNFINISHED: a Windows metafile does not record DrawText and
 // clip regions yet (on its DC they fail as on no DC), nor pattern and DIB
@@ -122,6 +124,13 @@ bool call_dib(const BltCall& c, std::vector<uint8_t>& info, std::vector<uint8_t>
 // SelectPalette: the palette's creation record the first time, as for
 // meta_select. Answers the palette selected before.
 HPALETTE meta_palette(MetaDc* m, HPALETTE h);
+// A pattern brush's cells as a bottom-up DIB: 1 bit a pixel with black and
+// white for a monochrome pattern (white the background), else 32 bits.
+void pattern_dib(const Brush* b, std::vector<uint8_t>& info, std::vector<uint8_t>& bits);
+// A pattern brush of a DIB from a metafile: info_size bytes of header and
+// colour table, bits_size of rows; nullptr when they do not hold a DIB GDI
+// draws. A DIB of 1 bit a pixel makes a monochrome pattern.
+HBRUSH pattern_of_dib(const void* info, size_t info_size, const void* bits, size_t bits_size, UINT usage);
 // An object being deleted: the recording DCs that hold it record its
 // deletion and free its slot.
 void meta_forget(HGDIOBJ h);

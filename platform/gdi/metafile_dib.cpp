@@ -6,6 +6,7 @@
 
 #include "dib.h"
 #include "metafile.h"
+#include "objects.h"
 
 namespace kvgdi {
 
@@ -30,6 +31,41 @@ bool capture_dib(HDC src, int x, int y, int w, int h, std::vector<uint8_t>& info
   }
   DeleteDC(mem);
   return ok;
+}
+
+void pattern_dib(const Brush* b, std::vector<uint8_t>& info, std::vector<uint8_t>& bits) {
+  int w = b->cell_w, h = b->cell_h, bpp = b->mono_cells ? 1 : 32;
+  size_t stride = ((size_t)w * bpp + 31) / 32 * 4;
+  BITMAPINFOHEADER bh{sizeof(BITMAPINFOHEADER), w, h, 1, (WORD)bpp, BI_RGB, (DWORD)(stride * h), 0, 0, 0, 0};
+  info.assign((const uint8_t*)&bh, (const uint8_t*)&bh + sizeof bh);
+  if (b->mono_cells) {
+    const RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    info.insert(info.end(), (const uint8_t*)table, (const uint8_t*)table + sizeof table);
+  }
+  bits.assign(stride * h, 0);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = bits.data() + (size_t)(h - 1 - y) * stride;
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = b->cells[(size_t)y * w + x];
+      if (b->mono_cells) row[x / 8] |= (uint8_t)((v ? 1 : 0) << (7 - x % 8));
+      else memcpy(row + 4 * x, &v, 4);
+    }
+  }
+}
+
+HBRUSH pattern_of_dib(const void* info, size_t info_size, const void* bits, size_t bits_size, UINT usage) {
+  DibFormat f;
+  if (!read_dib_format(info, info_size, usage, f) || f.image_size > bits_size) return nullptr;
+  HBITMAP bm = f.bpp == 1 ? CreateBitmap(f.width, f.height, 1, 1, nullptr)
+                          : CreateBitmap(f.width, f.height, 1, 32, nullptr);
+  if (!bm) return nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBRUSH brush = nullptr;
+  if (SetDIBits(dc, bm, 0, (UINT)f.height, bits, reinterpret_cast<const BITMAPINFO*>(info), usage) == f.height)
+    brush = CreatePatternBrush(bm);
+  DeleteDC(dc);
+  DeleteObject(bm);
+  return brush;
 }
 
 bool uses_source(DWORD rop) { return ((rop >> 2 ^ rop) & 0x330000) != 0; }

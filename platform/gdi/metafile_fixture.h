@@ -78,6 +78,15 @@ inline void scene(HDC dc) {
   DeleteObject(hatch);
 }
 
+// A monochrome pattern brush of 8 x 8 alternate cells.
+inline HBRUSH checked_brush() {
+  const WORD checks[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, checks);
+  HBRUSH brush = CreatePatternBrush(mono);
+  DeleteObject(mono);
+  return brush;
+}
+
 // A palette of two entries.
 inline HPALETTE palette_of(PALETTEENTRY a, PALETTEENTRY b) {
   alignas(LOGPALETTE) uint8_t bytes[sizeof(LOGPALETTE) + sizeof(PALETTEENTRY)] = {};
@@ -90,7 +99,7 @@ inline HPALETTE palette_of(PALETTEENTRY a, PALETTEENTRY b) {
 }
 
 // Block transfers from a DC and of DIBs, polygon sets, framed and inverted
-// rectangles, below the scene (from y 82).
+// rectangles, palettes and pattern brushes, below the scene (from y 82 to 138).
 inline void transfers(HDC dc) {
   HDC src = CreateCompatibleDC(nullptr);
   HBITMAP bm = CreateCompatibleBitmap(GetDC(nullptr), 8, 6);
@@ -126,6 +135,30 @@ inline void transfers(HDC dc) {
   RealizePalette(dc);
   SelectPalette(dc, old_pal, FALSE);
   DeleteObject(pal);
+  // Pattern brushes below the rest (from y 120): monochrome cells in the
+  // text and background colours, and colour cells.
+  const WORD checks[8] = {0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78};
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, checks);
+  HBITMAP colour = CreateCompatibleBitmap(GetDC(nullptr), 3, 5);
+  HDC cells = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_cells = SelectObject(cells, colour);
+  PatBlt(cells, 0, 0, 3, 5, WHITENESS);
+  SetPixel(cells, 1, 1, kGreen);
+  SetPixel(cells, 2, 4, kBlue);
+  SelectObject(cells, old_cells);
+  DeleteDC(cells);
+  HBRUSH mono_brush = CreatePatternBrush(mono), colour_brush = CreatePatternBrush(colour);
+  DeleteObject(mono);
+  DeleteObject(colour);
+  SetTextColor(dc, kBlue);
+  SetBkColor(dc, RGB(255, 255, 0));
+  HGDIOBJ old_brush = SelectObject(dc, mono_brush);
+  PatBlt(dc, 2, 120, 30, 18, PATCOPY);
+  SelectObject(dc, colour_brush);
+  Rectangle(dc, 36, 120, 76, 138);
+  SelectObject(dc, old_brush);
+  DeleteObject(mono_brush);
+  DeleteObject(colour_brush);
   RECT frame{44, 98, 78, 108};
   FrameRect(dc, &frame, red);
   RECT inverted{50, 104, 70, 118};

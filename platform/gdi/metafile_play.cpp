@@ -251,6 +251,17 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       LOGBRUSH lb{p[0], colour(1), p[3]};
       return keep_object(ht, n, CreateBrushIndirect(&lb));
     }
+    case META_DIBCREATEPATTERNBRUSH: {
+      // The style, the colour use, then a DIB whose rows end the record.
+      if (!needs(2)) return FALSE;
+      size_t bytes = (size_t)(count - 2) * 2;
+      std::vector<uint32_t> dib((bytes + 3) / 4);  // aligned for the header's fields
+      memcpy(dib.data(), p + 2, bytes);
+      DibFormat f;
+      if (!read_dib_format(dib.data(), bytes, p[1], f) || f.header_size > bytes) return FALSE;
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(dib.data());
+      return keep_object(ht, n, pattern_of_dib(b, f.header_size, b + f.header_size, bytes - f.header_size, p[1]));
+    }
     case META_CREATEPALETTE: {
       if (!needs(2) || !p[1] || !needs(2 + 2 * (DWORD)p[1])) return FALSE;
       std::vector<uint8_t> pal(sizeof(LOGPALETTE) + p[1] * sizeof(PALETTEENTRY));

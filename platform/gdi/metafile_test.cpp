@@ -64,15 +64,16 @@ TEST(Metafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
 }
 
 TEST(Metafile, PlayedTransfersEqualTheDrawingDoneDirectly) {
-  Canvas32 direct(80, 120), played(80, 120);
+  Canvas32 direct(80, 140), played(80, 140);
   scene_and_transfers(direct.dc);
   EXPECT_GT(direct.count(RECT{0, 80, 80, 120}, RGB(255, 255, 255), false), 600);
+  EXPECT_GT(direct.count(RECT{2, 120, 32, 138}, kBlue), 200);  // the monochrome pattern's text colour
   HMETAFILE mf = record(scene_and_transfers);
   ASSERT_TRUE(mf);
   std::vector<uint16_t> funcs;
   for (const Rec& r : records(bits_of(mf))) funcs.push_back(r.func);
   for (uint16_t f : {META_DIBBITBLT, META_DIBSTRETCHBLT, META_STRETCHDIB, META_SETDIBTODEV, META_POLYPOLYGON,
-                     META_CREATEPALETTE, META_SELECTPALETTE, META_REALIZEPALETTE})
+                     META_CREATEPALETTE, META_SELECTPALETTE, META_REALIZEPALETTE, META_DIBCREATEPATTERNBRUSH})
     EXPECT_NE(std::find(funcs.begin(), funcs.end(), f), funcs.end()) << f;
   EXPECT_TRUE(PlayMetaFile(played.dc, mf));
   EXPECT_TRUE(same_pixels(direct, played));
@@ -286,11 +287,11 @@ TEST(Metafile, BitsRoundTripAndShortBufferGetsNothing) {
   DeleteMetaFile(copy);
 }
 
-// Block transfers, DIBs and palettes another writer made (the fuzz corpus,
-// built word by word from the record layout) play whole, the transfer
-// without a source and a DIB of 24 bits included.
-TEST(Metafile, TransfersAndPalettesOfAnotherWriterPlay) {
-  for (const char* name : {"blocks", "palette"}) {
+// Block transfers, DIBs, palettes and pattern brushes another writer made
+// (the fuzz corpus, built word by word from the record layout) play whole,
+// the transfer without a source and a DIB of 24 bits included.
+TEST(Metafile, TransfersPalettesAndBrushesOfAnotherWriterPlay) {
+  for (const char* name : {"blocks", "palette", "brushes"}) {
     SCOPED_TRACE(name);
     HMETAFILE mf = GetMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/metafile/") + name + ".wmf").c_str());
     ASSERT_TRUE(mf);
@@ -347,6 +348,11 @@ std::vector<uint8_t> fixture() {
     uint32_t px[4] = {0xFF, 0xFF00, 0xFF0000, 0};
     StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
     SetDIBitsToDevice(dc, 4, 4, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+    HBRUSH pattern = checked_brush();
+    SelectObject(dc, pattern);
+    PatBlt(dc, 0, 0, 8, 8, PATCOPY);
+    SelectObject(dc, b);
+    DeleteObject(pattern);
     DeleteObject(b);
   });
   std::vector<uint8_t> bits = bits_of(mf);
@@ -391,6 +397,8 @@ TEST(Metafile, MalformedBitsStopThePlayerWithFalse) {
       {"DIB of a bad format", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB) + 6 + 22 + 14, 7); }},
       {"DIB taller than its record", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB) + 6 + 22 + 8, 60); }},
       {"DIB record without its DIB", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB), 3 + 11); }},
+      // The brush's DIB header sits after the style and the colour use.
+      {"pattern DIB taller than its record", [](auto& b) { set_word(b, offset_of(b, META_DIBCREATEPATTERNBRUSH) + 10 + 8, 90); }},
       {"more rows than the record holds", [](auto& b) { set_word(b, offset_of(b, META_SETDIBTODEV) + 8, 9); }},
   };
   std::vector<uint8_t> good = fixture();

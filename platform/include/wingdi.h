@@ -69,6 +69,7 @@
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
 #define BS_PATTERN 3
+#define BS_DIBPATTERN 5
 
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
@@ -934,6 +935,7 @@ typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, 
 #define META_REALIZEPALETTE 0x0035
 #define META_CREATEPALETTE 0x00F7
 #define META_SELECTPALETTE 0x0234
+#define META_DIBCREATEPATTERNBRUSH 0x0142
 #define META_SAVEDC 0x001E
 #define META_SETBKMODE 0x0102
 #define META_SETMAPMODE 0x0103
@@ -1074,6 +1076,8 @@ typedef int(CALLBACK* ENHMFENUMPROC)(HDC hdc, HANDLETABLE* lpht, const ENHMETARE
 #define EMR_EXTCREATEFONTINDIRECTW 82
 #define EMR_EXTTEXTOUTA 83
 #define EMR_EXTTEXTOUTW 84
+#define EMR_CREATEMONOBRUSH 93
+#define EMR_CREATEDIBPATTERNBRUSHPT 94
 /* hdcRef NULL: the screen; lpFilename NULL: in memory; lprc NULL: the frame
  * from what is drawn; lpDesc two NUL-ended texts and a NUL. */
 WINBASEAPI HDC WINAPI CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc);

@@ -69,8 +69,10 @@ TYPES = {
     82: ("ExtCreateFontIndirectW", 104),
     83: ("ExtTextOutA", 76),
     84: ("ExtTextOutW", 76),
+    93: ("CreateMonoBrush", 32),
+    94: ("CreateDIBPatternBrushPt", 32),
 }
-CREATES = {38, 39, 49, 82}
+CREATES = {38, 39, 49, 82, 93, 94}
 SELECTS, DELETE = {37, 48}, 40
 # Types with their own bounds right after the type and size.
 BOUNDED = {3, 4, 8, 76, 77, 80, 81, 83, 84}
@@ -138,11 +140,11 @@ def check_record(rtype, rec):
             raise EmfError(f"{name} region of {cb} bytes")
         elif u32(rec, 16) + 16 * u32(rec, 24) > cb:
             raise EmfError(f"{name} of {u32(rec, 24)} rectangles in {cb} bytes")
-    elif rtype in (76, 77, 80, 81):
-        at = 84 if rtype in (76, 77) else 48
+    elif rtype in (76, 77, 80, 81, 93, 94):
+        at = {76: 84, 77: 84, 93: 16, 94: 16}.get(rtype, 48)
         off_bmi, cb_bmi, off_bits, cb_bits = struct.unpack_from("<4I", rec, at)
         if cb_bmi == 0:
-            if rtype not in (76, 77):
+            if rtype not in (76, 77):  # only a block transfer without a source has none
                 raise EmfError(f"{name} without a DIB")
             return
         if not inside(size, fixed, off_bmi, cb_bmi) or not inside(size, fixed, off_bits, cb_bits):

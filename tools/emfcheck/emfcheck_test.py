@@ -50,6 +50,12 @@ def text(chars, dx=True):
     return rec(83, 0, 0, 9, 9, 1, 0, 0, 1, 2, len(chars), 76, 0, 0, 0, -1, -1, off_dx, tail=tail)
 
 
+def pattern(cb_bits=16):
+    """A brush of a 2 x 2 DIB of 32 bits a pixel into index 1."""
+    bmi = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    return rec(94, 1, 0, 32, 40, 72, cb_bits, tail=bmi + b"\0" * 16)
+
+
 def dib_blt(width, height, cb_bits=None):
     """StretchDIBits of a DIB of 32 bits a pixel."""
     bits = b"\0" * (4 * width * height)
@@ -69,6 +75,7 @@ class Reader(unittest.TestCase):
             ([rec(8, 0, 0, 5, 5, 2, 5, 3, 2, 0, 0, 5, 0, 5, 5, 1, 1, 2, 2)], 1, "records 3 handles 1 used 0 bounds 0,0,9,9"),
             ([text(b"abc"), text(b"", dx=False)], 1, "records 4 handles 1 used 0 bounds 0,0,9,9"),
             ([dib_blt(2, 2)], 1, "records 3 handles 1 used 0 bounds 0,0,9,9"),
+            ([pattern(), rec(37, 1)], 2, "records 4 handles 2 used 1 bounds 0,0,9,9"),
         ]
         for body, handles, want in cases:
             with self.subTest(want=want):
@@ -92,6 +99,7 @@ class Reader(unittest.TestCase):
             ("text", emf([rec(83, 0, 0, 9, 9, 1, 0, 0, 1, 2, 40, 76, 0, 0, 0, -1, -1, 0)])),
             ("advances", emf([rec(83, 0, 0, 9, 9, 1, 0, 0, 1, 2, 3, 76, 0, 0, 0, -1, -1, 80, tail=b"abc")])),
             ("DIB", emf([dib_blt(2, 2, cb_bits=8)])),
+            ("DIB", emf([pattern(cb_bits=8)], handles=2)),
             ("bounds", emf([polyline((0, 0, 10, 9), 0, 0, 10, 9)])),
             ("unknown", emf([rec(999)])),
             ("type 1", emf([rec(1, *([0] * 20))])),

@@ -19,6 +19,7 @@ import sys
 FUNCTIONS = {
     0x001E: ("SaveDC", 0),
     0x0035: ("RealizePalette", 0),
+    0x0142: ("DIBCreatePatternBrush", None),
     0x00F7: ("CreatePalette", None),
     0x0234: ("SelectPalette", 1),
     0x0102: ("SetBkMode", 1),
@@ -63,10 +64,10 @@ FUNCTIONS = {
     0x0D33: ("SetDIBitsToDevice", None),
     0x0F43: ("StretchDIBits", None),
 }
-# DIB records: the words before the DIB; a block transfer without one has a
-# reserved word more and no DIB.
-DIB_WORDS = {0x0940: 8, 0x0B41: 10, 0x0D33: 9, 0x0F43: 11}
-CREATES = {0x00F7, 0x02FA, 0x02FB, 0x02FC}
+# DIB records and the pattern brush of a DIB: the words before the DIB; a
+# block transfer without one has a reserved word more and no DIB.
+DIB_WORDS = {0x0142: 2, 0x0940: 8, 0x0B41: 10, 0x0D33: 9, 0x0F43: 11}
+CREATES = {0x00F7, 0x0142, 0x02FA, 0x02FB, 0x02FC}
 
 
 class WmfError(Exception):
@@ -110,7 +111,7 @@ def dib_needed(func, params):
     size, width, height, planes, bpp, compression, _, _, _, used = struct.unpack_from("<IiiHHIIiiI", dib, 0)
     if size < 40 or planes != 1 or bpp not in (1, 4, 8, 16, 24, 32) or width <= 0 or compression not in (0, 3):
         raise WmfError(f"{FUNCTIONS[func][0]} DIB {width}x{height} of {bpp} bits")
-    usage = params[2] if func == 0x0F43 else params[0] if func == 0x0D33 else 0
+    usage = {0x0F43: params[2], 0x0D33: params[0], 0x0142: params[1]}.get(func, 0)
     colours = used or (1 << bpp if bpp <= 8 else 0)
     table = colours * (2 if usage == 1 else 4) + (12 if compression == 3 and size == 40 else 0)
     rows = params[1] if func == 0x0D33 else abs(height)

@@ -63,6 +63,7 @@ class Reader(unittest.TestCase):
             ([rec(0x0A32, 4, 2, 3, 0x0002, 0, 0, 9, 9, 0x6261, 0x0063)], "type 1 records 2 objects 0 used 0"),
             ([rec(0x0538, 2, 3, 3, 0, 0, 5, 0, 0, 5, 1, 1, 2, 1, 1, 2)], "type 1 records 2 objects 0 used 0"),
             ([rec(0x0F43, *STRETCH, *dib(2, 2))], "type 1 records 2 objects 0 used 0"),
+            ([rec(0x0142, 5, 0, *dib(2, 2)), rec(0x012D, 0)], "type 1 records 3 objects 1 used 1"),
             # SetDIBitsToDevice of one row: usage, rows, first row, y, x of the DIB, height, width, y, x.
             ([rec(0x0D33, 0, 1, 0, 0, 0, 2, 2, 0, 0, *dib(2, 2, rows=1))], "type 1 records 2 objects 0 used 0"),
             # A block transfer without a source: no DIB, a reserved word.
@@ -91,6 +92,7 @@ class Reader(unittest.TestCase):
             ("parameters", wmf([rec(0x0F43, *STRETCH, *dib(2, 2)[:-2])])),
             ("parameters", wmf([rec(0x0D33, 0, 2, 0, 0, 0, 2, 2, 0, 0, *dib(2, 2, rows=1))])),
             ("DIB", wmf([rec(0x0F43, *STRETCH, *dib(2, 2, bpp=7))])),
+            ("parameters", wmf([rec(0x0142, 5, 0, *dib(4, 4)[:-3])])),
             ("past the end", without_end(wmf(good))),
             ("header", b"\x01\x00\x09\x00"),
         ]
