@@ -261,6 +261,23 @@ BOOL blt(HDC hdc, const ENHMETARECORD* r) {
                        rop) != 0;
 }
 
+// FillRgn, FrameRgn, PaintRgn and InvertRgn of the record's region (logical units).
+BOOL paint_region(HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
+  uint32_t fixed = r->iType == EMR_FILLRGN ? 32 : r->iType == EMR_FRAMERGN ? 40 : 28;
+  HRGN rgn = ExtCreateRegion(nullptr, u32(r, 24), reinterpret_cast<const RGNDATA*>((const uint8_t*)r + fixed));
+  if (!rgn) return FALSE;
+  HBRUSH brush = r->iType == EMR_FILLRGN || r->iType == EMR_FRAMERGN ? (HBRUSH)object_at(ht, n, u32(r, 28)) : nullptr;
+  BOOL ok = FALSE;
+  switch (r->iType) {
+    case EMR_FILLRGN: ok = brush && FillRgn(hdc, rgn, brush); break;
+    case EMR_FRAMERGN: ok = brush && FrameRgn(hdc, rgn, brush, s32(r, 32), s32(r, 36)); break;
+    case EMR_PAINTRGN: ok = PaintRgn(hdc, rgn); break;
+    default: ok = InvertRgn(hdc, rgn);
+  }
+  DeleteObject(rgn);
+  return ok;
+}
+
 // Draws one checked record; p is the play it belongs to, nullptr outside one.
 BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
   // The first four values, as far as the record holds them: every type
@@ -291,6 +308,10 @@ BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
     case EMR_INTERSECTCLIPRECT: return IntersectClipRect(hdc, a, b, c, d) != ERROR;
     case EMR_EXCLUDECLIPRECT: return ExcludeClipRect(hdc, a, b, c, d) != ERROR;
     case EMR_EXTSELECTCLIPRGN: return clip_region(p, hdc, r);
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+    case EMR_PAINTRGN:
+    case EMR_INVERTRGN: return paint_region(hdc, ht, n, r);
     case EMR_RECTANGLE: return Rectangle(hdc, a, b, c, d);
     case EMR_ELLIPSE: return Ellipse(hdc, a, b, c, d);
     case EMR_ROUNDRECT: return RoundRect(hdc, a, b, c, d, s32(r, 24), s32(r, 28));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "canvas.h"
 #include "enhmeta.h"
 #include "enhmeta_out.h"
 #include "errhandlingapi.h"
@@ -284,13 +285,18 @@ BOOL emf_text(EmfDc* e, int x, int y, UINT options, const RECT* r, const char* s
   return TRUE;
 }
 
-BOOL emf_select(EmfDc* e, HGDIOBJ h) {
+namespace {
+
+// The index of a pen, brush or font in the records: a stock object's, or
+// the slot + 1 it takes in the table, its creation record written the first
+// time. False for an object the records cannot hold.
+bool object_index(EmfDc* e, HGDIOBJ h, uint32_t& index) {
   Object* o = find(h, 0);
-  if (!o || !SelectObject(e->scratch, h)) return FALSE;
+  if (!o) return false;
   for (int i = 0; i <= DEFAULT_GUI_FONT; ++i)
     if (GetStockObject(i) == h) {
-      simple(e, EMR_SELECTOBJECT, {(int32_t)(ENHMETA_STOCK_OBJECT | (DWORD)i)});
-      return TRUE;
+      index = ENHMETA_STOCK_OBJECT | (DWORD)i;
+      return true;
     }
   EmfOut rec(0);
   if (o->type == OBJ_PEN) {
@@ -312,9 +318,9 @@ BOOL emf_select(EmfDc* e, HGDIOBJ h) {
       rec = EmfOut(EMR_CREATEBRUSHINDIRECT);
       rec.u32(0).u32(lb.lbStyle).u32(lb.lbColor).u32((uint32_t)lb.lbHatch);
     } else {
-      return FALSE;
+      return false;
     }
-  } else {
+  } else if (o->type == OBJ_FONT) {
     const LOGFONTA& lf = static_cast<const Font*>(o)->lf;
     rec = EmfOut(EMR_EXTCREATEFONTINDIRECTW);
     rec.u32(0).i32(lf.lfHeight).i32(lf.lfWidth).i32(lf.lfEscapement).i32(lf.lfOrientation).i32(lf.lfWeight);
@@ -322,6 +328,8 @@ BOOL emf_select(EmfDc* e, HGDIOBJ h) {
     WCHAR face[LF_FACESIZE] = {};
     MultiByteToWideChar(932, 0, lf.lfFaceName, (int)strnlen(lf.lfFaceName, LF_FACESIZE), face, LF_FACESIZE - 1);
     rec.bytes(face, sizeof face);
+  } else {
+    return false;
   }
   bool fresh = false;
   size_t slot = meta_slot(e, h, fresh);
@@ -329,7 +337,43 @@ BOOL emf_select(EmfDc* e, HGDIOBJ h) {
     rec.set32(8, (uint32_t)slot + 1);
     emit(e, rec);
   }
-  simple(e, EMR_SELECTOBJECT, {(int32_t)slot + 1});
+  index = (uint32_t)slot + 1;
+  return true;
+}
+
+}  // namespace
+
+BOOL emf_select(EmfDc* e, HGDIOBJ h) {
+  uint32_t index = 0;
+  if (!find(h, 0) || !object_index(e, h, index) || !SelectObject(e->scratch, h)) return FALSE;
+  simple(e, EMR_SELECTOBJECT, {(int32_t)index});
+  return TRUE;
+}
+
+BOOL emf_region(EmfDc* e, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h) {
+  Dc* dc = scratch_of(e);
+  RECT box{};
+  std::vector<uint8_t> data(hrgn ? GetRegionData(hrgn, 0, nullptr) : 0);
+  if (!dc || data.empty() || !GetRegionData(hrgn, (DWORD)data.size(), (LPRGNDATA)data.data()) ||
+      GetRgnBox(hrgn, &box) == ERROR)
+    return FALSE;
+  uint32_t brush = 0;
+  bool with_brush = func == META_FILLREGION || func == META_FRAMEREGION;
+  Brush* given = with_brush ? brush_arg(hbr) : nullptr;
+  if (with_brush && (!given || !object_index(e, given->handle, brush))) return FALSE;
+  POINT corners[] = {{box.left, box.top}, {box.right, box.bottom}};
+  RECT b = device_box(dc, corners, 2, 0, true);
+  uint32_t type = func == META_FILLREGION    ? EMR_FILLRGN
+                  : func == META_FRAMEREGION ? EMR_FRAMERGN
+                  : func == META_PAINTREGION ? EMR_PAINTRGN
+                                             : EMR_INVERTRGN;
+  EmfOut o(type);
+  o.rect(b).u32((uint32_t)data.size());
+  if (with_brush) o.u32(brush);
+  if (func == META_FRAMEREGION) o.i32(w).i32(h);
+  o.bytes(data.data(), data.size());
+  touch(e, b);
+  emit(e, o);
   return TRUE;
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-// The calls only an enhanced metafile records: clip regions and
-// coordinates beyond 16 bits.
+// The calls only an enhanced metafile records: clip regions, coordinates
+// beyond 16 bits and painted regions.
 void blocks(HDC dc) {
   SaveDC(dc);
   HRGN clip = CreateEllipticRgn(2, 96, 40, 118);
@@ -25,6 +25,20 @@ void blocks(HDC dc) {
   RestoreDC(dc, -1);
   MoveToEx(dc, 100000, 100, nullptr);  // far outside 16 bits: the line still reaches the picture
   LineTo(dc, 50, 110);
+  // Regions painted below the rest (from y 140).
+  HRGN round = CreateEllipticRgn(2, 140, 40, 158), box = CreateRectRgn(44, 140, 78, 158);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);
+  FillRgn(dc, round, hatch);
+  FrameRgn(dc, round, (HBRUSH)GetStockObject(BLACK_BRUSH), 2, 1);
+  SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  SetROP2(dc, R2_COPYPEN);
+  PaintRgn(dc, box);
+  OffsetRgn(box, 10, 4);
+  InvertRgn(dc, box);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(hatch);
+  DeleteObject(round);
+  DeleteObject(box);
 }
 
 void whole(HDC dc) {
@@ -89,7 +103,7 @@ RECT bounds_rect(HENHMETAFILE mf) {
 }
 
 TEST(EnhMetafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
-  Canvas32 direct(80, 140), played(80, 140);
+  Canvas32 direct(80, 160), played(80, 160);
   whole(direct.dc);
   HENHMETAFILE mf = record(whole);
   ASSERT_TRUE(mf);
@@ -99,6 +113,7 @@ TEST(EnhMetafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
   EXPECT_TRUE(PlayEnhMetaFile(played.dc, mf, &at));
   EXPECT_TRUE(same_pixels(direct, played));
   EXPECT_GT(played.count(RECT{0, 80, 80, 120}, RGB(255, 255, 255), false), 600);
+  EXPECT_GT(played.count(RECT{0, 140, 80, 160}, RGB(255, 255, 255), false), 600);
   EXPECT_TRUE(DeleteEnhMetaFile(mf));
   EXPECT_FALSE(DeleteEnhMetaFile(mf));
 }
@@ -369,7 +384,7 @@ TEST(EnhMetafile, IndependentReaderAcceptsTheRecordedScene) {
 // from the record layout) play whole, the wide-character text and the
 // records this recorder does not write included.
 TEST(EnhMetafile, MetafilesOfAnotherWriterPlay) {
-  for (const char* name : {"shapes", "text", "blocks", "mapping", "palette", "brushes"}) {
+  for (const char* name : {"shapes", "text", "blocks", "mapping", "palette", "brushes", "regions"}) {
     SCOPED_TRACE(name);
     HENHMETAFILE mf = GetEnhMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/emf/") + name + ".emf").c_str());
     ASSERT_TRUE(mf);
@@ -396,7 +411,7 @@ int CALLBACK each_record(HDC hdc, HANDLETABLE* ht, const ENHMETARECORD* r, int n
 TEST(EnhMetafile, EnumeratesEveryRecordAndStopsWhenTheCallbackSaysSo) {
   HENHMETAFILE mf = record(whole);
   std::vector<Rec> recs = records(bits_of(mf));
-  Canvas32 direct(80, 140), played(80, 140);
+  Canvas32 direct(80, 160), played(80, 160);
   whole(direct.dc);
   Seen all;
   RECT at = bounds_rect(mf);
@@ -432,6 +447,7 @@ std::vector<uint8_t> fixture() {
     SelectObject(dc, b);
     DeleteObject(pattern);
     HRGN rgn = CreateRectRgn(0, 0, 6, 6);
+    FillRgn(dc, rgn, (HBRUSH)GetStockObject(GRAY_BRUSH));
     SelectClipRgn(dc, rgn);
     DeleteObject(rgn);
     BITMAPINFO bi{};
@@ -473,6 +489,9 @@ TEST(EnhMetafile, MalformedBitsStopThePlayerWithFalse) {
       {"advances past the record", [&](auto& b) { at(b, EMR_EXTTEXTOUTA, 72, 0x7FFFFFF0); }},
       {"region data past its record", [&](auto& b) { at(b, EMR_EXTSELECTCLIPRGN, 8, 4000); }},
       {"region rectangles past its data", [&](auto& b) { at(b, EMR_EXTSELECTCLIPRGN, 24, 50); }},
+      {"painted region past its record", [&](auto& b) { at(b, EMR_FILLRGN, 24, 4000); }},
+      {"painted region beyond 27 bits", [&](auto& b) { at(b, EMR_FILLRGN, 32 + 32 + 8, 1 << 28); }},
+      {"painted region with a brush outside the table", [&](auto& b) { at(b, EMR_FILLRGN, 28, 7); }},
       {"DIB header past its record", [&](auto& b) { at(b, EMR_STRETCHDIBITS, 48, 0xFFFFFFF0); }},
       {"DIB bits shorter than the picture", [&](auto& b) { at(b, EMR_STRETCHDIBITS, 60, 8); }},
       {"DIB of a bad format", [&](auto& b) { at(b, EMR_STRETCHDIBITS, 80 + 12, 7 << 16 | 1); }},

@@ -62,6 +62,10 @@ constexpr TypeInfo kTypes[] = {
     {EMR_MOVETOEX, 16, {{8, 16}}},
     {EMR_LINETO, 16, {{8, 16}}},
     {EMR_EXTSELECTCLIPRGN, 16, {}},
+    {EMR_INVERTRGN, 28, {{8, 24}}},
+    {EMR_PAINTRGN, 28, {{8, 24}}},
+    {EMR_FILLRGN, 32, {{8, 24}}},
+    {EMR_FRAMERGN, 40, {{8, 24}, {32, 40}}},
     {EMR_EOF, 20, {}},
     {EMR_SETPIXELV, 20, {{8, 16}}},
     {EMR_EXCLUDECLIPRECT, 24, {{8, 24}}},
@@ -102,6 +106,15 @@ bool near(const ENHMETARECORD* r, size_t from, size_t to) {
     if (v < -kFarthest || v > kFarthest) return false;
   }
   return true;
+}
+
+// Region data of cb bytes at the record's fixed part: a header of its size
+// and the rectangles it counts inside them, every coordinate near.
+bool region_ok(const ENHMETARECORD* r, uint32_t fixed, uint32_t cb) {
+  if (!inside(fixed, r->nSize, fixed, cb) || cb < sizeof(RGNDATAHEADER)) return false;
+  uint32_t header = at32(r, fixed), count = at32(r, fixed + 8);
+  if (header < sizeof(RGNDATAHEADER) || header > cb || count > (cb - header) / sizeof(RECT)) return false;
+  return near(r, fixed + header, fixed + header + 16ull * count);
 }
 
 // A DIB a record carries: the header and colour table in the cbBmi bytes at
@@ -163,10 +176,12 @@ bool emf_record_ok(const ENHMETARECORD* r, size_t n) {
     case EMR_EXTSELECTCLIPRGN: {
       uint32_t cb = at32(r, 8);
       if (!cb) return at32(r, 12) == RGN_COPY;
-      if (!inside(fixed, size, fixed, cb) || cb < sizeof(RGNDATAHEADER)) return false;
-      uint32_t header = at32(r, 16), count = at32(r, 24);
-      return header >= sizeof(RGNDATAHEADER) && header <= cb && count <= (cb - header) / sizeof(RECT);
+      return region_ok(r, fixed, cb);
     }
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN: return region_ok(r, fixed, at32(r, 24));
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW: {
       uint32_t chars = at32(r, 44), off_string = at32(r, 48), off_dx = at32(r, 72);

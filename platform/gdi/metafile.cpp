@@ -368,6 +368,12 @@ BOOL meta_poly_polygon(MetaDc* m, const POINT* pts, const INT* counts, int polys
   return TRUE;
 }
 
+BOOL meta_region(MetaDc* m, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h) {
+  Lock lock(gdi_mutex());
+  if (EmfDc* e = enhanced(m)) return emf_region(e, func, hrgn, hbr, w, h);
+  return FALSE;  // UNFINISHED: a Windows metafile keeps regions as objects of its table.
+}
+
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_clip_region(e, hrgn, mode);

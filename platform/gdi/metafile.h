@@ -99,6 +99,10 @@ HGDIOBJ meta_select(MetaDc* m, HGDIOBJ h);
 BOOL meta_blt(MetaDc* m, const BltCall& c);
 // PolyPolygon: the counts and the points of every polygon.
 BOOL meta_poly_polygon(MetaDc* m, const POINT* pts, const INT* counts, int polys);
+// FillRgn, FrameRgn (w, h the frame's size), PaintRgn and InvertRgn (no
+// brush), named by func: META_FILLREGION, META_FRAMEREGION,
+// META_PAINTREGION, META_INVERTREGION. The region is in logical units.
+BOOL meta_region(MetaDc* m, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h);
 // ExtSelectClipRgn: the region (device units) combined with the clip by mode.
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode);
 // GetDeviceCaps: DT_METAFILE for TECHNOLOGY; an enhanced recording answers

@@ -61,6 +61,10 @@ TYPES = {
     49: ("CreatePalette", 16),
     52: ("RealizePalette", 8),
     54: ("LineTo", 16),
+    71: ("FillRgn", 32),
+    72: ("FrameRgn", 40),
+    73: ("InvertRgn", 28),
+    74: ("PaintRgn", 28),
     75: ("ExtSelectClipRgn", 16),
     76: ("BitBlt", 100),
     77: ("StretchBlt", 108),
@@ -75,7 +79,9 @@ TYPES = {
 CREATES = {38, 39, 49, 82, 93, 94}
 SELECTS, DELETE = {37, 48}, 40
 # Types with their own bounds right after the type and size.
-BOUNDED = {3, 4, 8, 76, 77, 80, 81, 83, 84}
+BOUNDED = {3, 4, 8, 71, 72, 73, 74, 76, 77, 80, 81, 83, 84}
+# Region painting with a brush of the table at byte 28.
+BRUSHED = {71, 72}
 LAST_STOCK = 19
 
 
@@ -101,6 +107,14 @@ def dib_bytes(rec, off_bmi, cb_bmi):
     if compression not in (0, 3):
         raise EmfError(f"DIB compression {compression}")
     return (width * bpp + 31) // 32 * 4, abs(height)
+
+
+def check_region(name, rec, at, cb):
+    """Region data of cb bytes at: its header and the rectangles it counts inside them."""
+    if not inside(len(rec), at, at, cb) or cb < 32:
+        raise EmfError(f"{name} region of {cb} bytes")
+    if u32(rec, at) + 16 * u32(rec, at + 8) > cb:
+        raise EmfError(f"{name} of {u32(rec, at + 8)} rectangles in {cb} bytes")
 
 
 def check_record(rtype, rec):
@@ -136,10 +150,10 @@ def check_record(rtype, rec):
         if cb == 0:
             if mode != 5:
                 raise EmfError(f"{name} without a region in mode {mode}")
-        elif not inside(size, fixed, fixed, cb) or cb < 32:
-            raise EmfError(f"{name} region of {cb} bytes")
-        elif u32(rec, 16) + 16 * u32(rec, 24) > cb:
-            raise EmfError(f"{name} of {u32(rec, 24)} rectangles in {cb} bytes")
+        else:
+            check_region(name, rec, fixed, cb)
+    elif rtype in (71, 72, 73, 74):
+        check_region(name, rec, fixed, u32(rec, 24))
     elif rtype in (76, 77, 80, 81, 93, 94):
         at = {76: 84, 77: 84, 93: 16, 94: 16}.get(rtype, 48)
         off_bmi, cb_bmi, off_bits, cb_bits = struct.unpack_from("<4I", rec, at)
@@ -216,9 +230,9 @@ def check_objects(handles, records):
                 raise EmfError(f"{TYPES[rtype][0]} into {index}, lowest free {free[:1]}")
             table[index] = True
             most = max(most, sum(1 for t in table if t))
-        elif rtype in SELECTS or rtype == DELETE:
-            index = u32(rec, 8)
-            if rtype in SELECTS and index & 0x80000000 and index & 0x7FFFFFFF <= LAST_STOCK:
+        elif rtype in SELECTS or rtype == DELETE or rtype in BRUSHED:
+            index = u32(rec, 28 if rtype in BRUSHED else 8)
+            if rtype != DELETE and index & 0x80000000 and index & 0x7FFFFFFF <= LAST_STOCK:
                 continue
             if index >= len(table) or index == 0 or not table[index]:
                 raise EmfError(f"{TYPES[rtype][0]} of free index {index:#x}")

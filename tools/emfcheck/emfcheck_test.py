@@ -50,6 +50,9 @@ def text(chars, dx=True):
     return rec(83, 0, 0, 9, 9, 1, 0, 0, 1, 2, len(chars), 76, 0, 0, 0, -1, -1, off_dx, tail=tail)
 
 
+REGION = struct.pack("<IIII4i4i", 32, 1, 1, 16, 1, 1, 5, 5, 1, 1, 5, 5)
+
+
 def pattern(cb_bits=16):
     """A brush of a 2 x 2 DIB of 32 bits a pixel into index 1."""
     bmi = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 32, 0, 0, 0, 0, 0, 0)
@@ -76,6 +79,8 @@ class Reader(unittest.TestCase):
             ([text(b"abc"), text(b"", dx=False)], 1, "records 4 handles 1 used 0 bounds 0,0,9,9"),
             ([dib_blt(2, 2)], 1, "records 3 handles 1 used 0 bounds 0,0,9,9"),
             ([pattern(), rec(37, 1)], 2, "records 4 handles 2 used 1 bounds 0,0,9,9"),
+            ([rec(71, 1, 1, 4, 4, 48, -0x80000000 + 4, tail=REGION), rec(74, 1, 1, 4, 4, 48, tail=REGION)], 1,
+             "records 4 handles 1 used 0 bounds 0,0,9,9"),
         ]
         for body, handles, want in cases:
             with self.subTest(want=want):
@@ -102,6 +107,8 @@ class Reader(unittest.TestCase):
             ("DIB", emf([pattern(cb_bits=8)], handles=2)),
             ("bounds", emf([polyline((0, 0, 10, 9), 0, 0, 10, 9)])),
             ("unknown", emf([rec(999)])),
+            ("rectangles", emf([rec(73, 1, 1, 4, 4, 48, tail=REGION[:8] + struct.pack("<I", 9) + REGION[12:])])),
+            ("free index", emf([rec(71, 1, 1, 4, 4, 48, 1, tail=REGION)], handles=2)),
             ("type 1", emf([rec(1, *([0] * 20))])),
             ("Polygon of 12", emf([rec(3, 1)])),
             ("not the last", emf([], end=END + END)),
