@@ -13,8 +13,8 @@
 
 namespace {
 
-// The calls only an enhanced metafile records: clip regions, coordinates
-// beyond 16 bits and painted regions.
+// The calls only an enhanced metafile records: clip regions combined with
+// the clip and coordinates beyond 16 bits.
 void blocks(HDC dc) {
   SaveDC(dc);
   HRGN clip = CreateEllipticRgn(2, 96, 40, 118);
@@ -25,20 +25,6 @@ void blocks(HDC dc) {
   RestoreDC(dc, -1);
   MoveToEx(dc, 100000, 100, nullptr);  // far outside 16 bits: the line still reaches the picture
   LineTo(dc, 50, 110);
-  // Regions painted below the rest (from y 140).
-  HRGN round = CreateEllipticRgn(2, 140, 40, 158), box = CreateRectRgn(44, 140, 78, 158);
-  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);
-  FillRgn(dc, round, hatch);
-  FrameRgn(dc, round, (HBRUSH)GetStockObject(BLACK_BRUSH), 2, 1);
-  SelectObject(dc, GetStockObject(GRAY_BRUSH));
-  SetROP2(dc, R2_COPYPEN);
-  PaintRgn(dc, box);
-  OffsetRgn(box, 10, 4);
-  InvertRgn(dc, box);
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  DeleteObject(hatch);
-  DeleteObject(round);
-  DeleteObject(box);
 }
 
 void whole(HDC dc) {

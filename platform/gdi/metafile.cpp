@@ -92,7 +92,7 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
     for (int i = 0; i < 8 + LF_FACESIZE; i += 2) p.push_back((uint16_t)(bytes[i] | bytes[i + 1] << 8));
     return true;
   }
-  // UNFINISHED: regions are not recorded yet.
+  // Palettes and regions have records of their own (meta_palette, create_region).
   return false;
 }
 
@@ -368,16 +368,97 @@ BOOL meta_poly_polygon(MetaDc* m, const POINT* pts, const INT* counts, int polys
   return TRUE;
 }
 
+namespace {
+
+// META_CREATEREGION for the region, in the lowest free slot: a header
+// (next 0, type 6, a count, the object's size, the scans, the most values
+// of a scan, the bounds), then a scan for each band of rectangles: the
+// count of x values, top, bottom, left and right of each rectangle, the
+// count again. False (nothing written) beyond 16 bits.
+bool create_region(MetaDc* m, HRGN hrgn, size_t& slot) {
+  std::vector<uint8_t> data(hrgn ? GetRegionData(hrgn, 0, nullptr) : 0);
+  if (data.empty() || !GetRegionData(hrgn, (DWORD)data.size(), (LPRGNDATA)data.data())) return false;
+  const RGNDATA* rd = reinterpret_cast<const RGNDATA*>(data.data());
+  const RECT* rects = reinterpret_cast<const RECT*>(rd->Buffer);
+  std::vector<uint16_t> scans;
+  uint16_t scan_count = 0, most = 0;
+  for (DWORD i = 0; i < rd->rdh.nCount;) {
+    DWORD j = i;
+    while (j < rd->rdh.nCount && rects[j].top == rects[i].top && rects[j].bottom == rects[i].bottom) ++j;
+    uint16_t values = (uint16_t)(2 * (j - i));
+    scans.push_back(values);
+    for (int v : {rects[i].top, rects[i].bottom}) {
+      if (!fits(v)) return false;
+      scans.push_back((uint16_t)v);
+    }
+    for (DWORD k = i; k < j; ++k)
+      for (int v : {rects[k].left, rects[k].right}) {
+        if (!fits(v)) return false;
+        scans.push_back((uint16_t)v);
+      }
+    scans.push_back(values);
+    most = std::max(most, values);
+    ++scan_count;
+    i = j;
+  }
+  RECT b = rd->rdh.rcBound;
+  for (int v : {b.left, b.top, b.right, b.bottom})
+    if (!fits(v)) return false;
+  std::vector<uint16_t> p{0, 6, 0, 0, 0, scan_count, most, (uint16_t)b.left, (uint16_t)b.top, (uint16_t)b.right,
+                          (uint16_t)b.bottom};
+  p.insert(p.end(), scans.begin(), scans.end());
+  p[4] = (uint16_t)(p.size() * 2);
+  bool fresh = false;
+  slot = meta_slot(m, hrgn, fresh);
+  put(m, META_CREATEREGION, p);
+  return true;
+}
+
+// Frees the slot of a region made for one record.
+void free_region(MetaDc* m, size_t slot) {
+  put(m, META_DELETEOBJECT, {(uint16_t)slot});
+  m->table[slot] = nullptr;
+}
+
+// The slot of a brush, its creation record written the first time.
+bool brush_slot(MetaDc* m, HBRUSH hbr, size_t& slot) {
+  Brush* b = brush_arg(hbr);
+  uint16_t func = 0;
+  std::vector<uint16_t> p;
+  if (!b || !creation(b, func, p)) return false;
+  bool fresh = false;
+  slot = meta_slot(m, b->handle, fresh);
+  if (fresh) put(m, func, p);
+  return true;
+}
+
+}  // namespace
+
 BOOL meta_region(MetaDc* m, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_region(e, func, hrgn, hbr, w, h);
-  return FALSE;  // UNFINISHED: a Windows metafile keeps regions as objects of its table.
+  size_t brush = 0, region = 0;
+  bool with_brush = func == META_FILLREGION || func == META_FRAMEREGION;
+  if ((with_brush && !brush_slot(m, hbr, brush)) || (func == META_FRAMEREGION && (!fits(w) || !fits(h))) ||
+      !create_region(m, hrgn, region))
+    return FALSE;
+  std::vector<uint16_t> p{(uint16_t)region};
+  if (with_brush) p.push_back((uint16_t)brush);
+  if (func == META_FRAMEREGION) p.insert(p.end(), {(uint16_t)h, (uint16_t)w});
+  put(m, func, p);
+  free_region(m, region);
+  return TRUE;
 }
 
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_clip_region(e, hrgn, mode);
-  return ERROR;
+  // A Windows metafile selects a region object: it replaces the clip.
+  size_t region = 0;
+  if (mode != RGN_COPY || !create_region(m, hrgn, region)) return ERROR;
+  put(m, META_SELECTCLIPREGION, {(uint16_t)region});
+  free_region(m, region);
+  return SIMPLEREGION;
 }
 
 int meta_caps(MetaDc* m, int index) {

@@ -14,9 +14,8 @@ namespace kvgdi {
 struct Brush;
 
 // A DC that records: the calls that reach it append records instead of
-// drawing. UNFINISHED: a Windows metafile does not record DrawText and
-// clip regions yet (on its DC they fail as on no DC), nor pattern and DIB
-// brushes, palettes and regions. Its object table holds the handle in each slot (nullptr: free).
+// drawing. A Windows metafile keeps a region as an object made for the one
+// record that uses it; of clip regions it selects one (RGN_COPY) only. Its object table holds the handle in each slot (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
   // kind: OBJ_METADC for a Windows metafile, OBJ_ENHMETADC for an enhanced one.

@@ -99,7 +99,8 @@ inline HPALETTE palette_of(PALETTEENTRY a, PALETTEENTRY b) {
 }
 
 // Block transfers from a DC and of DIBs, polygon sets, framed and inverted
-// rectangles, palettes and pattern brushes, below the scene (from y 82 to 138).
+// rectangles, palettes, pattern brushes and regions, below the scene (from
+// y 82 to 158).
 inline void transfers(HDC dc) {
   HDC src = CreateCompatibleDC(nullptr);
   HBITMAP bm = CreateCompatibleBitmap(GetDC(nullptr), 8, 6);
@@ -159,6 +160,23 @@ inline void transfers(HDC dc) {
   SelectObject(dc, old_brush);
   DeleteObject(mono_brush);
   DeleteObject(colour_brush);
+  // Regions painted below the rest (from y 140), and one selected as the clip.
+  HRGN round = CreateEllipticRgn(2, 140, 40, 158), box = CreateRectRgn(44, 140, 78, 158);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);
+  FillRgn(dc, round, hatch);
+  FrameRgn(dc, round, (HBRUSH)GetStockObject(BLACK_BRUSH), 2, 1);
+  SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  SetROP2(dc, R2_COPYPEN);
+  PaintRgn(dc, box);
+  OffsetRgn(box, 10, 4);
+  InvertRgn(dc, box);
+  SaveDC(dc);
+  SelectClipRgn(dc, round);
+  PatBlt(dc, 0, 150, 80, 4, BLACKNESS);
+  RestoreDC(dc, -1);
+  DeleteObject(hatch);
+  DeleteObject(round);
+  DeleteObject(box);
   RECT frame{44, 98, 78, 108};
   FrameRect(dc, &frame, red);
   RECT inverted{50, 104, 70, 118};

@@ -79,6 +79,29 @@ BOOL play_dib(HDC hdc, WORD func, const WORD* p, DWORD count) {
   return SetDIBitsToDevice(hdc, x, y, p[6], p[5], s(4), s(3), p[2], p[1], bits, info, usage) != 0 || !p[1];
 }
 
+// META_CREATEREGION: the header's eleven words, then scans of a count of x
+// values, top, bottom, the values in left and right pairs and the count
+// again, every one inside the record.
+HRGN region_of(const WORD* p, DWORD count) {
+  auto s = [p](DWORD i) { return (int)(int16_t)p[i]; };
+  if (count < 11 || p[1] != 6) return nullptr;
+  std::vector<RECT> rects;
+  DWORD at = 11;
+  for (DWORD scan = 0; scan < p[5]; ++scan) {
+    if (at + 3 > count) return nullptr;
+    DWORD values = p[at];
+    if (values % 2 || at + 3 + values + 1 > count || p[at + 3 + values] != values) return nullptr;
+    int top = s(at + 1), bottom = s(at + 2);
+    for (DWORD k = 0; k < values; k += 2) rects.push_back(RECT{s(at + 3 + k), top, s(at + 4 + k), bottom});
+    at += 4 + values;
+  }
+  std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
+  rd->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, (DWORD)rects.size(), 0, RECT{s(7), s(8), s(9), s(10)}};
+  if (!rects.empty()) memcpy(rd->Buffer, rects.data(), rects.size() * sizeof(RECT));
+  return ExtCreateRegion(nullptr, (DWORD)data.size(), rd);
+}
+
 // Plays every record of the bits through proc (nullptr: PlayMetaFileRecord).
 BOOL play_bits(HDC hdc, const std::vector<uint8_t>& bits, MFENUMPROC proc, LPARAM param) {
   const uint8_t* b = bits.data();
@@ -261,6 +284,23 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       if (!read_dib_format(dib.data(), bytes, p[1], f) || f.header_size > bytes) return FALSE;
       const uint8_t* b = reinterpret_cast<const uint8_t*>(dib.data());
       return keep_object(ht, n, pattern_of_dib(b, f.header_size, b + f.header_size, bytes - f.header_size, p[1]));
+    }
+    case META_CREATEREGION: return keep_object(ht, n, region_of(p, count));
+    case META_SELECTCLIPREGION: {
+      HGDIOBJ h = needs(1) ? object_at(ht, n, p[0]) : nullptr;
+      return h && SelectClipRgn(hdc, (HRGN)h) != ERROR;
+    }
+    case META_FILLREGION:
+    case META_FRAMEREGION:
+    case META_PAINTREGION:
+    case META_INVERTREGION: {
+      bool with_brush = mr->rdFunction == META_FILLREGION || mr->rdFunction == META_FRAMEREGION;
+      HGDIOBJ rgn = needs(1) ? object_at(ht, n, p[0]) : nullptr;
+      HGDIOBJ brush = with_brush && needs(2) ? object_at(ht, n, p[1]) : nullptr;
+      if (!rgn || GetObjectType(rgn) != OBJ_REGION || (with_brush && !brush)) return FALSE;
+      if (mr->rdFunction == META_FILLREGION) return FillRgn(hdc, (HRGN)rgn, (HBRUSH)brush);
+      if (mr->rdFunction == META_FRAMEREGION) return needs(4) && FrameRgn(hdc, (HRGN)rgn, (HBRUSH)brush, s(3), s(2));
+      return mr->rdFunction == META_PAINTREGION ? PaintRgn(hdc, (HRGN)rgn) : InvertRgn(hdc, (HRGN)rgn);
     }
     case META_CREATEPALETTE: {
       if (!needs(2) || !p[1] || !needs(2 + 2 * (DWORD)p[1])) return FALSE;

@@ -64,7 +64,7 @@ TEST(Metafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
 }
 
 TEST(Metafile, PlayedTransfersEqualTheDrawingDoneDirectly) {
-  Canvas32 direct(80, 140), played(80, 140);
+  Canvas32 direct(80, 160), played(80, 160);
   scene_and_transfers(direct.dc);
   EXPECT_GT(direct.count(RECT{0, 80, 80, 120}, RGB(255, 255, 255), false), 600);
   EXPECT_GT(direct.count(RECT{2, 120, 32, 138}, kBlue), 200);  // the monochrome pattern's text colour
@@ -73,7 +73,9 @@ TEST(Metafile, PlayedTransfersEqualTheDrawingDoneDirectly) {
   std::vector<uint16_t> funcs;
   for (const Rec& r : records(bits_of(mf))) funcs.push_back(r.func);
   for (uint16_t f : {META_DIBBITBLT, META_DIBSTRETCHBLT, META_STRETCHDIB, META_SETDIBTODEV, META_POLYPOLYGON,
-                     META_CREATEPALETTE, META_SELECTPALETTE, META_REALIZEPALETTE, META_DIBCREATEPATTERNBRUSH})
+                     META_CREATEPALETTE, META_SELECTPALETTE, META_REALIZEPALETTE, META_DIBCREATEPATTERNBRUSH,
+                     META_CREATEREGION, META_FILLREGION, META_FRAMEREGION, META_PAINTREGION, META_INVERTREGION,
+                     META_SELECTCLIPREGION})
     EXPECT_NE(std::find(funcs.begin(), funcs.end(), f), funcs.end()) << f;
   EXPECT_TRUE(PlayMetaFile(played.dc, mf));
   EXPECT_TRUE(same_pixels(direct, played));
@@ -287,11 +289,11 @@ TEST(Metafile, BitsRoundTripAndShortBufferGetsNothing) {
   DeleteMetaFile(copy);
 }
 
-// Block transfers, DIBs, palettes and pattern brushes another writer made
-// (the fuzz corpus, built word by word from the record layout) play whole,
-// the transfer without a source and a DIB of 24 bits included.
-TEST(Metafile, TransfersPalettesAndBrushesOfAnotherWriterPlay) {
-  for (const char* name : {"blocks", "palette", "brushes"}) {
+// Block transfers, DIBs, palettes, pattern brushes and regions another
+// writer made (the fuzz corpus, built word by word from the record layout)
+// play whole, the transfer without a source and a DIB of 24 bits included.
+TEST(Metafile, RecordsOfAnotherWriterPlay) {
+  for (const char* name : {"blocks", "palette", "brushes", "regions"}) {
     SCOPED_TRACE(name);
     HMETAFILE mf = GetMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/metafile/") + name + ".wmf").c_str());
     ASSERT_TRUE(mf);
@@ -348,6 +350,9 @@ std::vector<uint8_t> fixture() {
     uint32_t px[4] = {0xFF, 0xFF00, 0xFF0000, 0};
     StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
     SetDIBitsToDevice(dc, 4, 4, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+    HRGN rgn = CreateRectRgn(1, 1, 6, 6);
+    FillRgn(dc, rgn, b);
+    DeleteObject(rgn);
     HBRUSH pattern = checked_brush();
     SelectObject(dc, pattern);
     PatBlt(dc, 0, 0, 8, 8, PATCOPY);
@@ -399,6 +404,10 @@ TEST(Metafile, MalformedBitsStopThePlayerWithFalse) {
       {"DIB record without its DIB", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB), 3 + 11); }},
       // The brush's DIB header sits after the style and the colour use.
       {"pattern DIB taller than its record", [](auto& b) { set_word(b, offset_of(b, META_DIBCREATEPATTERNBRUSH) + 10 + 8, 90); }},
+      // The region's first scan: its count after the eleven words of header.
+      {"region scan past its record", [](auto& b) { set_word(b, offset_of(b, META_CREATEREGION) + 6 + 22, 900); }},
+      {"region scan counts that differ", [](auto& b) { set_word(b, offset_of(b, META_CREATEREGION) + 6 + 22 + 10, 4); }},
+      {"region filled with a freed brush", [](auto& b) { set_word(b, offset_of(b, META_FILLREGION) + 8, 7); }},
       {"more rows than the record holds", [](auto& b) { set_word(b, offset_of(b, META_SETDIBTODEV) + 8, 9); }},
   };
   std::vector<uint8_t> good = fixture();

@@ -20,6 +20,12 @@ FUNCTIONS = {
     0x001E: ("SaveDC", 0),
     0x0035: ("RealizePalette", 0),
     0x0142: ("DIBCreatePatternBrush", None),
+    0x012A: ("InvertRegion", 1),
+    0x012B: ("PaintRegion", 1),
+    0x012C: ("SelectClipRegion", 1),
+    0x0228: ("FillRegion", 2),
+    0x0429: ("FrameRegion", 4),
+    0x06FF: ("CreateRegion", None),
     0x00F7: ("CreatePalette", None),
     0x0234: ("SelectPalette", 1),
     0x0102: ("SetBkMode", 1),
@@ -67,7 +73,9 @@ FUNCTIONS = {
 # DIB records and the pattern brush of a DIB: the words before the DIB; a
 # block transfer without one has a reserved word more and no DIB.
 DIB_WORDS = {0x0142: 2, 0x0940: 8, 0x0B41: 10, 0x0D33: 9, 0x0F43: 11}
-CREATES = {0x00F7, 0x0142, 0x02FA, 0x02FB, 0x02FC}
+CREATES = {0x00F7, 0x0142, 0x02FA, 0x02FB, 0x02FC, 0x06FF}
+# Records that name live slots in their first words: how many.
+USES = {0x012A: 1, 0x012B: 1, 0x012C: 1, 0x0228: 2, 0x0429: 2}
 
 
 class WmfError(Exception):
@@ -83,6 +91,8 @@ def needed(func, params):
         return 1
     if func in DIB_WORDS:
         return dib_needed(func, params)
+    if func == 0x06FF:
+        return region_needed(params)
     if func == 0x00F7:  # version, count, then two words an entry
         return 2 if len(params) < 2 else 2 + 2 * params[1]
     if func == 0x0538:  # polygons, a count each, then x, y pairs
@@ -98,6 +108,29 @@ def needed(func, params):
         rect = 4 if params[3] & 0x0006 else 0
         return 4 + rect + (params[2] + 1) // 2
     return 1 + 2 * params[0]  # count, then x, y pairs
+
+
+def region_needed(params):
+    """The words of a region object: eleven of header (type 6, the scan count at 5),
+    then scans of a count, top, bottom, the count of x values, the count again."""
+    if len(params) < 11:
+        return 11
+    if params[1] != 6:
+        raise WmfError(f"CreateRegion of object type {params[1]}")
+    at = 11
+    for _ in range(params[5]):
+        if at + 1 > len(params):
+            return at + 1
+        values = params[at]
+        if values % 2:
+            raise WmfError(f"CreateRegion scan of {values} values")
+        end = at + 3 + values
+        if end + 1 > len(params):
+            return end + 1
+        if params[end] != values:
+            raise WmfError(f"CreateRegion scan counts {values} and {params[end]}")
+        at = end + 1
+    return at
 
 
 def dib_needed(func, params):
@@ -167,6 +200,10 @@ def check_objects(objects, records):
                 table.append(False)
             table[slot] = True
             most = max(most, slot + 1)
+        elif func in USES:
+            for index in params[:USES[func]]:
+                if index >= len(table) or not table[index]:
+                    raise WmfError(f"{FUNCTIONS[func][0]} of free slot {index}")
         elif func in (0x012D, 0x0234, 0x01F0):
             index = params[0]
             if index >= len(table) or not table[index]:
