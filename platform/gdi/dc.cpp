@@ -244,6 +244,7 @@ BOOL get_point(HDC hdc, POINT DcState::*field, LPPOINT out) {
 }  // namespace
 
 BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_brush_org(m, x, y);
   return set_point(hdc, &DcState::brush_org, x, y, lppt, false);
 }
 BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::brush_org, lppt); }

@@ -51,6 +51,7 @@ int emf_save(EmfDc* e);
 BOOL emf_restore(EmfDc* e, int level);
 BOOL emf_blt(EmfDc* e, const BltCall& c);
 BOOL emf_clip_region(EmfDc* e, HRGN hrgn, int mode);
+BOOL emf_brush_org(EmfDc* e, int x, int y);
 BOOL emf_region(EmfDc* e, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h);
 int emf_caps(EmfDc* e, int index);
 

@@ -459,6 +459,12 @@ BOOL emf_clip_region(EmfDc* e, HRGN hrgn, int mode) {
   return SIMPLEREGION;
 }
 
+BOOL emf_brush_org(EmfDc* e, int x, int y) {
+  if (!SetBrushOrgEx(e->scratch, x, y, nullptr)) return FALSE;
+  simple(e, EMR_SETBRUSHORGEX, {x, y});
+  return TRUE;
+}
+
 int emf_caps(EmfDc* e, int index) { return GetDeviceCaps(e->scratch, index); }
 
 }  // namespace kvgdi

@@ -14,14 +14,19 @@
 namespace {
 
 // The calls only an enhanced metafile records: clip regions combined with
-// the clip and coordinates beyond 16 bits.
+// the clip, the brush origin and coordinates beyond 16 bits.
 void blocks(HDC dc) {
   SaveDC(dc);
   HRGN clip = CreateEllipticRgn(2, 96, 40, 118);
   SelectClipRgn(dc, clip);
   DeleteObject(clip);
   OffsetViewportOrgEx(dc, 3, 2, nullptr);
+  SetBrushOrgEx(dc, 3, 1, nullptr);
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, kGreen);
+  HGDIOBJ old = SelectObject(dc, hatch);
   Rectangle(dc, 0, 94, 44, 120);
+  SelectObject(dc, old);
+  DeleteObject(hatch);
   RestoreDC(dc, -1);
   MoveToEx(dc, 100000, 100, nullptr);  // far outside 16 bits: the line still reaches the picture
   LineTo(dc, 50, 110);

@@ -450,6 +450,12 @@ BOOL meta_region(MetaDc* m, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h) 
   return TRUE;
 }
 
+BOOL meta_brush_org(MetaDc* m, int x, int y) {
+  Lock lock(gdi_mutex());
+  EmfDc* e = enhanced(m);
+  return e && emf_brush_org(e, x, y);
+}
+
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_clip_region(e, hrgn, mode);

@@ -102,6 +102,9 @@ BOOL meta_poly_polygon(MetaDc* m, const POINT* pts, const INT* counts, int polys
 // brush), named by func: META_FILLREGION, META_FRAMEREGION,
 // META_PAINTREGION, META_INVERTREGION. The region is in logical units.
 BOOL meta_region(MetaDc* m, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h);
+// SetBrushOrgEx: an enhanced metafile records it; a Windows metafile has
+// no record for it and fails.
+BOOL meta_brush_org(MetaDc* m, int x, int y);
 // ExtSelectClipRgn: the region (device units) combined with the clip by mode.
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode);
 // GetDeviceCaps: DT_METAFILE for TECHNOLOGY; an enhanced recording answers
