@@ -15,7 +15,10 @@ struct Brush;
 
 // A DC that records: the calls that reach it append records instead of
 // drawing. A Windows metafile keeps a region as an object made for the one
-// record that uses it; of clip regions it selects one (RGN_COPY) only. Its object table holds the handle in each slot (nullptr: free).
+// record that uses it; of clip regions it selects one (RGN_COPY) only.
+// UNFINISHED: DrawText lays out on a drawing DC only; on a recording DC of
+// either kind it fails. The object table holds the handle in each slot
+// (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
   // kind: OBJ_METADC for a Windows metafile, OBJ_ENHMETADC for an enhanced one.
