@@ -58,7 +58,7 @@ BOOL play_dib(HDC hdc, WORD func, const WORD* p, DWORD count) {
   if (transfer && count == fixed + 1) return PatBlt(hdc, s(fixed), s(fixed - 1), s(fixed - 2), s(fixed - 3), rop);
   size_t bytes = (size_t)(count - fixed) * 2;
   std::vector<uint32_t> dib((bytes + 3) / 4);  // aligned for the header's fields
-  memcpy(dib.data(), p + fixed, bytes);
+  if (bytes) memcpy(dib.data(), p + fixed, bytes);
   UINT usage = func == META_STRETCHDIB ? p[2] : func == META_SETDIBTODEV ? p[0] : DIB_RGB_COLORS;
   DibFormat f;
   if (!read_dib_format(dib.data(), bytes, usage, f)) return FALSE;
@@ -279,7 +279,7 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       if (!needs(2)) return FALSE;
       size_t bytes = (size_t)(count - 2) * 2;
       std::vector<uint32_t> dib((bytes + 3) / 4);  // aligned for the header's fields
-      memcpy(dib.data(), p + 2, bytes);
+      if (bytes) memcpy(dib.data(), p + 2, bytes);
       DibFormat f;
       if (!read_dib_format(dib.data(), bytes, p[1], f) || f.header_size > bytes) return FALSE;
       const uint8_t* b = reinterpret_cast<const uint8_t*>(dib.data());
