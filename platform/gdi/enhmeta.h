@@ -30,6 +30,7 @@ struct EmfDc : MetaDc {
   bool drawn = false;
   RECT bounds{};  // device units, inclusive, of everything drawn
   SIZE device{}, mm{};  // the reference device's pixels and millimetres
+  std::vector<int> caps;  // GetDeviceCaps of the reference device, by index
   std::vector<uint16_t> description;  // UTF-16, its NULs included
 };
 

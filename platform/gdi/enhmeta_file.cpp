@@ -16,6 +16,9 @@ namespace kvgdi {
 namespace {
 
 constexpr uint32_t kHeaderFixed = 108;  // the header record without its description
+// The device capability indexes a recording answers for its reference device
+// (all of them lie below).
+constexpr int kCapsKept = 128;
 
 // num / den rounded to the nearest, halves away from zero; den above 0.
 int32_t div_round(long long num, long long den) { return (int32_t)(num >= 0 ? (num * 2 + den) / (den * 2) : -((-num * 2 + den) / (den * 2))); }
@@ -91,6 +94,7 @@ HDC WINAPI CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, L
   EmfDc* e = new EmfDc;
   e->scratch = scratch;
   HDC ref = hdcRef ? hdcRef : scratch;
+  for (int i = 0; i < kCapsKept; ++i) e->caps.push_back(GetDeviceCaps(ref, i));
   e->device = SIZE{GetDeviceCaps(ref, HORZRES), GetDeviceCaps(ref, VERTRES)};
   e->mm = SIZE{GetDeviceCaps(ref, HORZSIZE), GetDeviceCaps(ref, VERTSIZE)};
   if (e->device.cx <= 0 || e->device.cy <= 0 || e->mm.cx <= 0 || e->mm.cy <= 0) {

@@ -465,6 +465,6 @@ BOOL emf_brush_org(EmfDc* e, int x, int y) {
   return TRUE;
 }
 
-int emf_caps(EmfDc* e, int index) { return GetDeviceCaps(e->scratch, index); }
+int emf_caps(EmfDc* e, int index) { return index >= 0 && (size_t)index < e->caps.size() ? e->caps[index] : 0; }
 
 }  // namespace kvgdi

@@ -115,6 +115,7 @@ TEST(EnhMetafile, HeaderFrameBoundsAndDescription) {
   EXPECT_EQ(GetObjectType(mdc), (DWORD)OBJ_ENHMETADC);
   EXPECT_EQ(GetDeviceCaps(mdc, TECHNOLOGY), DT_METAFILE);
   EXPECT_EQ(GetDeviceCaps(mdc, HORZRES), 1024);
+  EXPECT_EQ(GetDeviceCaps(mdc, LOGPIXELSY), 96);
   EXPECT_FALSE(DeleteObject(mdc));  // only CloseEnhMetaFile ends a recording
   HPEN wide = CreatePen(PS_SOLID, 5, kBlue);
   SelectObject(mdc, wide);
