@@ -249,26 +249,43 @@ TEST(EnhMetafile, PlayerMapsTheFrameOntoTheRectangle) {
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(b);
   };
-  HENHMETAFILE mf = record(draw);
-  ASSERT_TRUE(mf);
+  // The same square at half scale through the metafile's own mapping.
+  auto halved = [&](HDC dc) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 2, 2, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
+    SetWindowOrgEx(dc, 6, 6, nullptr);
+    HBRUSH b = CreateSolidBrush(kRed);
+    SelectObject(dc, b);
+    PatBlt(dc, 6, 6, 20, 20, PATCOPY);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(b);
+  };
+  HENHMETAFILE mf = record(draw), half = record(halved);
+  ASSERT_TRUE(mf && half);
   struct Case {
+    HENHMETAFILE mf;
     RECT to;
     int red;  // pixels
     RECT box;  // where they lie
   };
   const Case cases[] = {
-      {{0, 0, 10, 10}, 100, {0, 0, 10, 10}},
-      {{5, 7, 15, 17}, 100, {5, 7, 15, 17}},
-      {{0, 0, 20, 20}, 400, {0, 0, 20, 20}},
-      {{10, 10, 30, 15}, 100, {10, 10, 30, 15}},
+      {mf, {0, 0, 10, 10}, 100, {0, 0, 10, 10}},
+      {mf, {5, 7, 15, 17}, 100, {5, 7, 15, 17}},
+      {mf, {0, 0, 20, 20}, 400, {0, 0, 20, 20}},
+      {mf, {10, 10, 30, 15}, 100, {10, 10, 30, 15}},
+      {half, {0, 0, 10, 10}, 100, {0, 0, 10, 10}},
+      {half, {5, 7, 15, 17}, 100, {5, 7, 15, 17}},
+      {half, {4, 0, 34, 30}, 900, {4, 0, 34, 30}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.to.right);
+    SCOPED_TRACE(testing::Message() << (c.mf == mf ? "square " : "halved ") << c.to.left << "," << c.to.right);
     Canvas32 canvas(40, 40);
-    EXPECT_TRUE(PlayEnhMetaFile(canvas.dc, mf, &c.to));
+    EXPECT_TRUE(PlayEnhMetaFile(canvas.dc, c.mf, &c.to));
     EXPECT_EQ(canvas.count(kRed), c.red);
     EXPECT_EQ(canvas.count(c.box, kRed), c.red);
   }
+  DeleteEnhMetaFile(half);
   // Through the target's own transform and clip, which stay as they were.
   Canvas32 canvas(40, 40);
   SetViewportOrgEx(canvas.dc, 7, 3, nullptr);
