@@ -44,6 +44,7 @@ int narrow_clip(HDC hdc, const RECT& r, bool inside) {
 }  // namespace
 
 int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
+  if (MetaDc* m = find_meta(hdc)) return meta_clip_region(m, hrgn, mode);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return ERROR;

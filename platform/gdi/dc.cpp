@@ -161,7 +161,9 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   Lock lock(gdi_mutex());
   Object* o = find(ho, 0);
-  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC) return FALSE;
+  if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC ||
+      o->type == OBJ_ENHMETADC)
+    return FALSE;
   if (o->permanent) return TRUE;
   if (o->type == OBJ_BITMAP && static_cast<Bitmap*>(o)->owner) return FALSE;
   meta_forget(ho);
@@ -244,6 +246,7 @@ BOOL get_point(HDC hdc, POINT DcState::*field, LPPOINT out) {
 }  // namespace
 
 BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_brush_org(m, x, y);
   return set_point(hdc, &DcState::brush_org, x, y, lppt, false);
 }
 BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::brush_org, lppt); }
@@ -252,6 +255,7 @@ BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return set_point(hdc, &DcState::vp_org, x, y, lppt, false);
 }
 BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_OFFSETVIEWPORTORG, {y, x});
   return set_point(hdc, &DcState::vp_org, x, y, lppt, true);
 }
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::vp_org, lppoint); }

@@ -10,7 +10,7 @@
 using namespace kvgdi;
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
-  if (find_meta(hdc)) return index == TECHNOLOGY ? DT_METAFILE : 0;
+  if (MetaDc* m = find_meta(hdc)) return meta_caps(m, index);
   const GDI_PRINTER_HOOKS* printer = gdi_printer_hooks();
   int value = 0;
   if (printer && printer->device_caps(hdc, index, &value)) return value;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dib.h"
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "kvplat_handles.h"
@@ -44,6 +45,63 @@ BOOL keep_object(LPHANDLETABLE ht, UINT n, HGDIOBJ h) {
 // The object a record names, nullptr when the index is outside the table or the slot empty.
 HGDIOBJ object_at(LPHANDLETABLE ht, UINT n, uint16_t index) { return index < n ? ht->objectHandle[index] : nullptr; }
 
+// The DIB records: the raster operation (but for META_SETDIBTODEV), the
+// call's parameters last first, then a DIB whose header and rows must lie
+// inside the record. A block transfer without a source has no DIB and one
+// reserved word more.
+BOOL play_dib(HDC hdc, WORD func, const WORD* p, DWORD count) {
+  auto s = [p](DWORD i) { return (int)(int16_t)p[i]; };
+  bool transfer = func == META_DIBBITBLT || func == META_DIBSTRETCHBLT;
+  DWORD fixed = func == META_DIBBITBLT ? 8 : func == META_DIBSTRETCHBLT ? 10 : func == META_STRETCHDIB ? 11 : 9;
+  if (count < fixed) return FALSE;
+  DWORD rop = func == META_SETDIBTODEV ? SRCCOPY : p[0] | (DWORD)p[1] << 16;
+  if (transfer && count == fixed + 1) return PatBlt(hdc, s(fixed), s(fixed - 1), s(fixed - 2), s(fixed - 3), rop);
+  size_t bytes = (size_t)(count - fixed) * 2;
+  std::vector<uint32_t> dib((bytes + 3) / 4);  // aligned for the header's fields
+  if (bytes) memcpy(dib.data(), p + fixed, bytes);
+  UINT usage = func == META_STRETCHDIB ? p[2] : func == META_SETDIBTODEV ? p[0] : DIB_RGB_COLORS;
+  DibFormat f;
+  if (!read_dib_format(dib.data(), bytes, usage, f)) return FALSE;
+  bool rows_given = func == META_SETDIBTODEV;
+  if (rows_given && f.compression != BI_RGB && f.compression != BI_BITFIELDS) return FALSE;
+  size_t need = rows_given ? (size_t)p[1] * f.stride : f.image_size;
+  if (f.header_size > bytes || need > bytes - f.header_size) return FALSE;
+  const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
+  const uint8_t* bits = reinterpret_cast<const uint8_t*>(dib.data()) + f.header_size;
+  int x = s(fixed - 1), y = s(fixed - 2), w = s(fixed - 3), h = s(fixed - 4);
+  switch (func) {
+    case META_DIBBITBLT: return StretchDIBits(hdc, x, y, w, h, s(3), s(2), w, h, bits, info, usage, rop) != 0 || !h;
+    case META_DIBSTRETCHBLT:
+      return StretchDIBits(hdc, x, y, w, h, s(5), s(4), s(3), s(2), bits, info, usage, rop) != 0 || !s(2);
+    case META_STRETCHDIB:
+      return StretchDIBits(hdc, x, y, w, h, s(6), s(5), s(4), s(3), bits, info, usage, rop) != 0 || !s(3);
+  }
+  return SetDIBitsToDevice(hdc, x, y, p[6], p[5], s(4), s(3), p[2], p[1], bits, info, usage) != 0 || !p[1];
+}
+
+// META_CREATEREGION: the header's eleven words, then scans of a count of x
+// values, top, bottom, the values in left and right pairs and the count
+// again, every one inside the record.
+HRGN region_of(const WORD* p, DWORD count) {
+  auto s = [p](DWORD i) { return (int)(int16_t)p[i]; };
+  if (count < 11 || p[1] != 6) return nullptr;
+  std::vector<RECT> rects;
+  DWORD at = 11;
+  for (DWORD scan = 0; scan < p[5]; ++scan) {
+    if (at + 3 > count) return nullptr;
+    DWORD values = p[at];
+    if (values % 2 || at + 3 + values + 1 > count || p[at + 3 + values] != values) return nullptr;
+    int top = s(at + 1), bottom = s(at + 2);
+    for (DWORD k = 0; k < values; k += 2) rects.push_back(RECT{s(at + 3 + k), top, s(at + 4 + k), bottom});
+    at += 4 + values;
+  }
+  std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
+  rd->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, (DWORD)rects.size(), 0, RECT{s(7), s(8), s(9), s(10)}};
+  if (!rects.empty()) memcpy(rd->Buffer, rects.data(), rects.size() * sizeof(RECT));
+  return ExtCreateRegion(nullptr, (DWORD)data.size(), rd);
+}
+
 // Plays every record of the bits through proc (nullptr: PlayMetaFileRecord).
 BOOL play_bits(HDC hdc, const std::vector<uint8_t>& bits, MFENUMPROC proc, LPARAM param) {
   const uint8_t* b = bits.data();
@@ -74,18 +132,6 @@ BOOL play_bits(HDC hdc, const std::vector<uint8_t>& bits, MFENUMPROC proc, LPARA
   return ok;
 }
 
-bool read_file(LPCSTR name, std::vector<uint8_t>& bits) {
-  HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD size = GetFileSize(f, nullptr), done = 0;
-  bool ok = size != INVALID_FILE_SIZE && size < (64u << 20);
-  if (ok) {
-    bits.resize(size);
-    ok = ReadFile(f, bits.data(), size, &done, nullptr) && done == size;
-  }
-  CloseHandle(f);
-  return ok;
-}
 
 HMETAFILE make_metafile(std::vector<uint8_t> bits) {
   unsigned objects = 0;
@@ -99,6 +145,27 @@ HMETAFILE make_metafile(std::vector<uint8_t> bits) {
 }
 
 }  // namespace
+
+UINT meta_copy_bits(const std::vector<uint8_t>& bits, UINT size, void* out) {
+  if (!out) return (UINT)bits.size();
+  if (size < bits.size()) return 0;
+  memcpy(out, bits.data(), bits.size());
+  return (UINT)bits.size();
+}
+
+bool meta_read_file(LPCSTR name, std::vector<uint8_t>& bits) {
+  HANDLE f = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD size = GetFileSize(f, nullptr), done = 0;
+  bool ok = size != INVALID_FILE_SIZE && size < (64u << 20);
+  if (ok) {
+    bits.resize(size);
+    ok = ReadFile(f, bits.data(), size, &done, nullptr) && done == size;
+  }
+  CloseHandle(f);
+  return ok;
+}
+
 }  // namespace kvgdi
 
 using namespace kvgdi;
@@ -125,6 +192,7 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
     case META_SETWINDOWORG: return needs(2) && SetWindowOrgEx(hdc, s(1), s(0), nullptr);
     case META_SETWINDOWEXT: return needs(2) && SetWindowExtEx(hdc, s(1), s(0), nullptr);
     case META_SETVIEWPORTORG: return needs(2) && SetViewportOrgEx(hdc, s(1), s(0), nullptr);
+    case META_OFFSETVIEWPORTORG: return needs(2) && OffsetViewportOrgEx(hdc, s(1), s(0), nullptr);
     case META_SETVIEWPORTEXT: return needs(2) && SetViewportExtEx(hdc, s(1), s(0), nullptr);
     case META_MOVETO: return needs(2) && MoveToEx(hdc, s(1), s(0), nullptr);
     case META_LINETO: return needs(2) && LineTo(hdc, s(1), s(0));
@@ -146,6 +214,20 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       return mr->rdFunction == META_POLYGON ? Polygon(hdc, pts.data(), (int)pts.size())
                                             : Polyline(hdc, pts.data(), (int)pts.size());
     }
+    case META_POLYPOLYGON: {
+      if (!needs(1) || !p[0] || !needs(1 + (DWORD)p[0])) return FALSE;
+      DWORD polys = p[0], total = 0;
+      std::vector<INT> counts(polys);
+      for (DWORD i = 0; i < polys; ++i) total += counts[i] = p[1 + i];
+      if (!needs(1 + polys + 2 * total)) return FALSE;
+      std::vector<POINT> pts(total);
+      for (DWORD i = 0; i < total; ++i) pts[i] = POINT{s(1 + polys + 2 * i), s(2 + polys + 2 * i)};
+      return PolyPolygon(hdc, pts.data(), counts.data(), (int)polys);
+    }
+    case META_DIBBITBLT:
+    case META_DIBSTRETCHBLT:
+    case META_STRETCHDIB:
+    case META_SETDIBTODEV: return play_dib(hdc, mr->rdFunction, p, count);
     case META_TEXTOUT: {
       if (!needs(1)) return FALSE;
       DWORD len = p[0], at = 1 + (len + 1) / 2;
@@ -192,6 +274,48 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
       LOGBRUSH lb{p[0], colour(1), p[3]};
       return keep_object(ht, n, CreateBrushIndirect(&lb));
     }
+    case META_DIBCREATEPATTERNBRUSH: {
+      // The style, the colour use, then a DIB whose rows end the record.
+      if (!needs(2)) return FALSE;
+      size_t bytes = (size_t)(count - 2) * 2;
+      std::vector<uint32_t> dib((bytes + 3) / 4);  // aligned for the header's fields
+      if (bytes) memcpy(dib.data(), p + 2, bytes);
+      DibFormat f;
+      if (!read_dib_format(dib.data(), bytes, p[1], f) || f.header_size > bytes) return FALSE;
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(dib.data());
+      return keep_object(ht, n, pattern_of_dib(b, f.header_size, b + f.header_size, bytes - f.header_size, p[1]));
+    }
+    case META_CREATEREGION: return keep_object(ht, n, region_of(p, count));
+    case META_SELECTCLIPREGION: {
+      HGDIOBJ h = needs(1) ? object_at(ht, n, p[0]) : nullptr;
+      return h && SelectClipRgn(hdc, (HRGN)h) != ERROR;
+    }
+    case META_FILLREGION:
+    case META_FRAMEREGION:
+    case META_PAINTREGION:
+    case META_INVERTREGION: {
+      bool with_brush = mr->rdFunction == META_FILLREGION || mr->rdFunction == META_FRAMEREGION;
+      HGDIOBJ rgn = needs(1) ? object_at(ht, n, p[0]) : nullptr;
+      HGDIOBJ brush = with_brush && needs(2) ? object_at(ht, n, p[1]) : nullptr;
+      if (!rgn || GetObjectType(rgn) != OBJ_REGION || (with_brush && !brush)) return FALSE;
+      if (mr->rdFunction == META_FILLREGION) return FillRgn(hdc, (HRGN)rgn, (HBRUSH)brush);
+      if (mr->rdFunction == META_FRAMEREGION) return needs(4) && FrameRgn(hdc, (HRGN)rgn, (HBRUSH)brush, s(3), s(2));
+      return mr->rdFunction == META_PAINTREGION ? PaintRgn(hdc, (HRGN)rgn) : InvertRgn(hdc, (HRGN)rgn);
+    }
+    case META_CREATEPALETTE: {
+      if (!needs(2) || !p[1] || !needs(2 + 2 * (DWORD)p[1])) return FALSE;
+      std::vector<uint8_t> pal(sizeof(LOGPALETTE) + p[1] * sizeof(PALETTEENTRY));
+      LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(pal.data());
+      lp->palVersion = 0x300;
+      lp->palNumEntries = p[1];
+      memcpy(lp->palPalEntry, p + 2, p[1] * sizeof(PALETTEENTRY));
+      return keep_object(ht, n, CreatePalette(lp));
+    }
+    case META_SELECTPALETTE: {
+      HGDIOBJ h = needs(1) ? object_at(ht, n, p[0]) : nullptr;
+      return h && SelectPalette(hdc, (HPALETTE)h, FALSE);
+    }
+    case META_REALIZEPALETTE: return RealizePalette(hdc) != GDI_ERROR;
     case META_SELECTOBJECT: {
       HGDIOBJ h = needs(1) ? object_at(ht, n, p[0]) : nullptr;
       return h && SelectObject(hdc, h);
@@ -222,11 +346,7 @@ BOOL WINAPI EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param) 
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData) {
   Lock lock(gdi_mutex());
   MetaFile* mf = find_as<MetaFile>(hMF);
-  if (!mf) return 0;
-  if (!lpData) return (UINT)mf->bits.size();
-  if (cbBuffer < mf->bits.size()) return 0;
-  memcpy(lpData, mf->bits.data(), mf->bits.size());
-  return (UINT)mf->bits.size();
+  return mf ? meta_copy_bits(mf->bits, cbBuffer, lpData) : 0;
 }
 
 HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData) {
@@ -237,7 +357,7 @@ HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData) {
 
 HMETAFILE WINAPI GetMetaFileA(LPCSTR lpName) {
   std::vector<uint8_t> bits;
-  if (!lpName || !read_file(lpName, bits)) return nullptr;
+  if (!lpName || !meta_read_file(lpName, bits)) return nullptr;
   Lock lock(gdi_mutex());
   return make_metafile(std::move(bits));
 }

@@ -5,81 +5,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "gdi_fixture.h"
+#include "metafile_fixture.h"
 #include "test_env.h"
 
 namespace {
-
-const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 160, 0);
-
-// A scene of every call a metafile records.
-void scene(HDC dc) {
-  HPEN red = CreatePen(PS_SOLID, 3, kRed), dash = CreatePen(PS_DOT, 1, kBlue);
-  HBRUSH green = CreateSolidBrush(kGreen), hatch = CreateHatchBrush(HS_DIAGCROSS, kBlue);
-  SaveDC(dc);
-  SetWindowOrgEx(dc, -4, -2, nullptr);
-  SelectObject(dc, red);
-  SelectObject(dc, green);
-  Rectangle(dc, 2, 2, 30, 20);
-  SelectObject(dc, hatch);
-  Ellipse(dc, 34, 2, 70, 26);
-  SelectObject(dc, dash);
-  MoveToEx(dc, 0, 40, nullptr);
-  LineTo(dc, 70, 30);
-  POINT tri[] = {{10, 30}, {30, 60}, {2, 55}};
-  SetPolyFillMode(dc, WINDING);
-  Polygon(dc, tri, 3);
-  POINT zig[] = {{40, 40}, {50, 60}, {60, 40}, {70, 60}};
-  Polyline(dc, zig, 4);
-  SetROP2(dc, R2_NOTXORPEN);
-  LineTo(dc, 0, 0);
-  SelectObject(dc, green);
-  RoundRect(dc, 2, 64, 20, 78, 6, 4);
-  Arc(dc, 22, 64, 40, 78, 40, 64, 22, 78);
-  Pie(dc, 42, 64, 58, 78, 58, 71, 42, 71);
-  Chord(dc, 60, 64, 78, 78, 78, 64, 60, 78);
-  SetStretchBltMode(dc, COLORONCOLOR);
-  RestoreDC(dc, -1);
-  SaveDC(dc);
-  IntersectClipRect(dc, 20, 0, 60, 80);
-  ExcludeClipRect(dc, 30, 10, 40, 20);
-  PatBlt(dc, 0, 0, 80, 30, PATINVERT);
-  RestoreDC(dc, -1);
-  SetPixel(dc, 75, 5, kRed);
-  RECT band{60, 30, 79, 36};
-  FillRect(dc, &band, (HBRUSH)(COLOR_HIGHLIGHT + 1));
-  band.top = 37, band.bottom = 40;
-  FillRect(dc, &band, green);
-  PatBlt(dc, 72, 10, 6, 6, DSTINVERT);
-  SetTextColor(dc, kBlue);
-  SetBkColor(dc, RGB(255, 255, 0));
-  SetBkMode(dc, OPAQUE);
-  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-  SetTextCharacterExtra(dc, 2);
-  TextOutA(dc, 4, 62, "Meta", 4);
-  HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  HGDIOBJ old_font = SelectObject(dc, font);
-  TextOutA(dc, 40, 50, "Wq", 2);
-  RECT box{50, 62, 78, 76};
-  INT gaps[] = {9, 7, 8};
-  ExtTextOutA(dc, 50, 63, ETO_OPAQUE | ETO_CLIPPED, &box, "Xyz", 3, gaps);
-  ExtTextOutA(dc, 50, 40, 0, nullptr, "ab", 2, nullptr);
-  EXPECT_EQ(SelectObject(dc, old_font), (HGDIOBJ)font);
-  DeleteObject(font);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, 1, 1, nullptr);
-  SetViewportExtEx(dc, 2, 2, nullptr);
-  SetViewportOrgEx(dc, 0, 0, nullptr);
-  Rectangle(dc, 30, 30, 36, 36);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  DeleteObject(red);
-  DeleteObject(dash);
-  DeleteObject(green);
-  DeleteObject(hatch);
-}
 
 HMETAFILE record(const std::function<void(HDC)>& draw) {
   HDC mdc = CreateMetaFileA(nullptr);
@@ -128,6 +61,25 @@ TEST(Metafile, PlayedSceneEqualsTheSceneDrawnDirectly) {
   EXPECT_TRUE(same_pixels(direct, played));
   EXPECT_TRUE(DeleteMetaFile(mf));
   EXPECT_FALSE(DeleteMetaFile(mf));
+}
+
+TEST(Metafile, PlayedTransfersEqualTheDrawingDoneDirectly) {
+  Canvas32 direct(80, 160), played(80, 160);
+  scene_and_transfers(direct.dc);
+  EXPECT_GT(direct.count(RECT{0, 80, 80, 120}, RGB(255, 255, 255), false), 600);
+  EXPECT_GT(direct.count(RECT{2, 120, 32, 138}, kBlue), 200);  // the monochrome pattern's text colour
+  HMETAFILE mf = record(scene_and_transfers);
+  ASSERT_TRUE(mf);
+  std::vector<uint16_t> funcs;
+  for (const Rec& r : records(bits_of(mf))) funcs.push_back(r.func);
+  for (uint16_t f : {META_DIBBITBLT, META_DIBSTRETCHBLT, META_STRETCHDIB, META_SETDIBTODEV, META_POLYPOLYGON,
+                     META_CREATEPALETTE, META_SELECTPALETTE, META_REALIZEPALETTE, META_DIBCREATEPATTERNBRUSH,
+                     META_CREATEREGION, META_FILLREGION, META_FRAMEREGION, META_PAINTREGION, META_INVERTREGION,
+                     META_SELECTCLIPREGION})
+    EXPECT_NE(std::find(funcs.begin(), funcs.end(), f), funcs.end()) << f;
+  EXPECT_TRUE(PlayMetaFile(played.dc, mf));
+  EXPECT_TRUE(same_pixels(direct, played));
+  DeleteMetaFile(mf);
 }
 
 TEST(Metafile, PlayerDrawsThroughTheTargetsTransformAndClip) {
@@ -303,19 +255,10 @@ TEST(Metafile, DiskMetafileIsTypeTwoAndReadsBack) {
   DeleteMetaFile(read);
 }
 
-// The output of a command and its exit status.
-int run(const std::string& cmd, std::string& out) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  return pclose(p);
-}
-
 TEST(Metafile, IndependentReaderAcceptsTheRecordedScene) {
   TempDir tmp;
   std::string path = tmp.path() + "/scene.wmf";
-  HMETAFILE mf = record(scene);
+  HMETAFILE mf = record(scene_and_transfers);
   std::vector<uint8_t> bits = bits_of(mf);
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
@@ -344,6 +287,21 @@ TEST(Metafile, BitsRoundTripAndShortBufferGetsNothing) {
   EXPECT_EQ(bits_of(copy), bits);
   DeleteMetaFile(mf);
   DeleteMetaFile(copy);
+}
+
+// Block transfers, DIBs, palettes, pattern brushes and regions another
+// writer made (the fuzz corpus, built word by word from the record layout)
+// play whole, the transfer without a source and a DIB of 24 bits included.
+TEST(Metafile, RecordsOfAnotherWriterPlay) {
+  for (const char* name : {"blocks", "palette", "brushes", "regions"}) {
+    SCOPED_TRACE(name);
+    HMETAFILE mf = GetMetaFileA((std::string(KV_TOOLS_DIR "/fuzz/corpus/metafile/") + name + ".wmf").c_str());
+    ASSERT_TRUE(mf);
+    Canvas32 c(20, 20);
+    EXPECT_TRUE(PlayMetaFile(c.dc, mf));
+    EXPECT_GT(c.count(RECT{0, 0, 20, 20}, RGB(255, 255, 255), false), 0);
+    DeleteMetaFile(mf);
+  }
 }
 
 struct Seen {
@@ -385,6 +343,21 @@ std::vector<uint8_t> fixture() {
     TextOutA(dc, 0, 0, "abc", 3);
     RECT r{0, 0, 8, 8};
     ExtTextOutA(dc, 0, 0, ETO_CLIPPED, &r, "de", 2, nullptr);
+    INT counts[] = {3};
+    PolyPolygon(dc, p, counts, 1);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    uint32_t px[4] = {0xFF, 0xFF00, 0xFF0000, 0};
+    StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+    SetDIBitsToDevice(dc, 4, 4, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+    HRGN rgn = CreateRectRgn(1, 1, 6, 6);
+    FillRgn(dc, rgn, b);
+    DeleteObject(rgn);
+    HBRUSH pattern = checked_brush();
+    SelectObject(dc, pattern);
+    PatBlt(dc, 0, 0, 8, 8, PATCOPY);
+    SelectObject(dc, b);
+    DeleteObject(pattern);
     DeleteObject(b);
   });
   std::vector<uint8_t> bits = bits_of(mf);
@@ -423,6 +396,19 @@ TEST(Metafile, MalformedBitsStopThePlayerWithFalse) {
       {"delete of an empty slot", [](auto& b) { set_word(b, offset_of(b, META_SELECTOBJECT) + 4, META_DELETEOBJECT); }},
       {"table too small for the objects", [](auto& b) { set_word(b, 10, 0); }},
       {"unknown function", [](auto& b) { set_word(b, offset_of(b, META_TEXTOUT) + 4, 0x0999); }},
+      {"polygon set counts past its record", [](auto& b) { set_word(b, offset_of(b, META_POLYPOLYGON) + 8, 90); }},
+      {"no polygons in a set", [](auto& b) { set_word(b, offset_of(b, META_POLYPOLYGON) + 6, 0); }},
+      // The DIB header sits after the raster operation and nine words.
+      {"DIB of a bad format", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB) + 6 + 22 + 14, 7); }},
+      {"DIB taller than its record", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB) + 6 + 22 + 8, 60); }},
+      {"DIB record without its DIB", [](auto& b) { set_word(b, offset_of(b, META_STRETCHDIB), 3 + 11); }},
+      // The brush's DIB header sits after the style and the colour use.
+      {"pattern DIB taller than its record", [](auto& b) { set_word(b, offset_of(b, META_DIBCREATEPATTERNBRUSH) + 10 + 8, 90); }},
+      // The region's first scan: its count after the eleven words of header.
+      {"region scan past its record", [](auto& b) { set_word(b, offset_of(b, META_CREATEREGION) + 6 + 22, 900); }},
+      {"region scan counts that differ", [](auto& b) { set_word(b, offset_of(b, META_CREATEREGION) + 6 + 22 + 10, 4); }},
+      {"region filled with a freed brush", [](auto& b) { set_word(b, offset_of(b, META_FILLREGION) + 8, 7); }},
+      {"more rows than the record holds", [](auto& b) { set_word(b, offset_of(b, META_SETDIBTODEV) + 8, 9); }},
   };
   std::vector<uint8_t> good = fixture();
   {

@@ -6,6 +6,7 @@
 #include "dc.h"
 #include "dib.h"
 #include "errhandlingapi.h"
+#include "metafile.h"
 #include "stock.h"
 #include "winerror.h"
 
@@ -39,6 +40,7 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal) {
 
 HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) {
   (void)bForceBkgd;
+  if (MetaDc* m = find_meta(hdc)) return meta_palette(m, hPal);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || !find_as<Palette>(hPal)) return nullptr;
@@ -48,6 +50,7 @@ HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) {
 }
 
 UINT WINAPI RealizePalette(HDC hdc) {
+  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_REALIZEPALETTE, {}) ? 0 : GDI_ERROR;
   Lock lock(gdi_mutex());
   return find_dc(hdc) ? 0 : GDI_ERROR;
 }

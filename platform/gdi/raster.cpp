@@ -34,6 +34,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (MetaDc* m = find_meta(hDC)) return meta_frame(m, lprc, hbr);
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hDC);
   Brush* b = brush_arg(hbr);
@@ -44,6 +45,9 @@ int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc) {
+  if (MetaDc* m = find_meta(hDC))
+    return lprc && meta_record(m, META_PATBLT, DSTINVERT,
+                               {lprc->bottom - lprc->top, lprc->right - lprc->left, lprc->top, lprc->left});
   Lock lock(gdi_mutex());
   Paint none;
   Dc* dc = find_dc(hDC);
@@ -92,6 +96,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   Lock lock(gdi_mutex());
   unsigned code = rop_index(rop);
   if (!rop_uses_source(code)) return PatBlt(hdc, x, y, cx, cy, rop);
+  if (MetaDc* m = find_meta(hdc)) return meta_blt(m, BltCall{META_DIBBITBLT, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop});
   Dc* dc = find_dc(hdc);
   Surface src;
   int sx, sy;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "metafile.h"
 #include "stock.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
@@ -192,12 +193,22 @@ constexpr int kPatCopy = 0xF0, kDstInvert = 0x55;
 
 }  // namespace
 
-BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) { return draw_region(hdc, hrgn, given_brush, hbr, kPatCopy); }
-BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn) { return draw_region(hdc, hrgn, selected_brush, nullptr, kDcRop2); }
-BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn) { return draw_region(hdc, hrgn, any_brush, nullptr, kDstInvert); }
+BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
+  if (MetaDc* m = find_meta(hdc)) return meta_region(m, META_FILLREGION, hrgn, hbr, 0, 0);
+  return draw_region(hdc, hrgn, given_brush, hbr, kPatCopy);
+}
+BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn) {
+  if (MetaDc* m = find_meta(hdc)) return meta_region(m, META_PAINTREGION, hrgn, nullptr, 0, 0);
+  return draw_region(hdc, hrgn, selected_brush, nullptr, kDcRop2);
+}
+BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn) {
+  if (MetaDc* m = find_meta(hdc)) return meta_region(m, META_INVERTREGION, hrgn, nullptr, 0, 0);
+  return draw_region(hdc, hrgn, any_brush, nullptr, kDstInvert);
+}
 
 BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
   if (w <= 0 || h <= 0) return FALSE;
+  if (MetaDc* m = find_meta(hdc)) return meta_region(m, META_FRAMEREGION, hrgn, hbr, w, h);
   return draw_region(hdc, hrgn, given_brush, hbr, kPatCopy, w, h);
 }
 

@@ -249,6 +249,7 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
 }
 
 BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
+  if (MetaDc* m = find_meta(hdc)) return meta_poly_polygon(m, apt, asz, csz);
   Lock lock(gdi_mutex());
   return polygons(hdc, apt, asz, csz);
 }

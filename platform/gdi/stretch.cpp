@@ -167,6 +167,8 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   Lock lock(gdi_mutex());
   unsigned code = rop >> 16 & 0xFF;
   if ((code >> 2 & 0x33) == (code & 0x33)) return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
+  if (MetaDc* m = find_meta(hdcDest))
+    return meta_blt(m, BltCall{META_DIBSTRETCHBLT, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop});
   Dc* dc = find_dc(hdcDest);
   Dc* sdc = find_dc(hdcSrc);
   if (!dc || !sdc) return FALSE;
@@ -189,6 +191,11 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
                          int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                          DWORD rop) {
   Lock lock(gdi_mutex());
+  if (MetaDc* m = find_meta(hdc))
+    return meta_blt(m, BltCall{META_STRETCHDIB, xDest, yDest, DestWidth, DestHeight, nullptr, xSrc, ySrc, SrcWidth,
+                               SrcHeight, rop, lpBits, lpbmi, iUsage})
+               ? std::abs(SrcHeight)
+               : 0;
   Dc* dc = find_dc(hdc);
   if (!dc) return 0;
   DibFormat f;
@@ -204,6 +211,11 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
 int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
                              UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
   Lock lock(gdi_mutex());
+  if (MetaDc* m = find_meta(hdc))
+    return meta_blt(m, BltCall{META_SETDIBTODEV, xDest, yDest, (int)w, (int)h, nullptr, xSrc, ySrc, (int)w, (int)h,
+                               SRCCOPY, lpvBits, lpbmi, ColorUse, StartScan, cLines})
+               ? (int)cLines
+               : 0;
   Dc* dc = find_dc(hdc);
   if (!dc) return 0;
   if (w > INT32_MAX || h > INT32_MAX || StartScan > INT32_MAX || cLines > INT32_MAX) return invalid();

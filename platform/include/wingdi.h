@@ -69,6 +69,7 @@
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
 #define BS_PATTERN 3
+#define BS_DIBPATTERN 5
 
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
@@ -939,6 +940,16 @@ typedef struct tagHANDLETABLE {
 } HANDLETABLE, *LPHANDLETABLE;
 typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, int nObj, LPARAM lParam);
 #define META_EOF 0x0000
+#define META_REALIZEPALETTE 0x0035
+#define META_CREATEPALETTE 0x00F7
+#define META_SELECTPALETTE 0x0234
+#define META_SELECTCLIPREGION 0x012C
+#define META_CREATEREGION 0x06FF
+#define META_INVERTREGION 0x012A
+#define META_PAINTREGION 0x012B
+#define META_FILLREGION 0x0228
+#define META_FRAMEREGION 0x0429
+#define META_DIBCREATEPATTERNBRUSH 0x0142
 #define META_SAVEDC 0x001E
 #define META_SETBKMODE 0x0102
 #define META_SETMAPMODE 0x0103
@@ -956,6 +967,7 @@ typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, 
 #define META_SETWINDOWEXT 0x020C
 #define META_SETVIEWPORTORG 0x020D
 #define META_SETVIEWPORTEXT 0x020E
+#define META_OFFSETVIEWPORTORG 0x0211
 #define META_LINETO 0x0213
 #define META_MOVETO 0x0214
 #define META_CREATEPENINDIRECT 0x02FA
@@ -975,6 +987,11 @@ typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, 
 #define META_PIE 0x081A
 #define META_CHORD 0x0830
 #define META_EXTTEXTOUT 0x0A32
+#define META_POLYPOLYGON 0x0538
+#define META_SETDIBTODEV 0x0D33
+#define META_DIBBITBLT 0x0940
+#define META_DIBSTRETCHBLT 0x0B41
+#define META_STRETCHDIB 0x0F43
 /* lpszFile NULL: in memory; else the file CloseMetaFile writes. */
 WINBASEAPI HDC WINAPI CreateMetaFileA(LPCSTR lpszFile);
 WINBASEAPI HMETAFILE WINAPI CloseMetaFile(HDC hdc);
@@ -985,5 +1002,113 @@ WINBASEAPI HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData)
 WINBASEAPI BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf);
 WINBASEAPI BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE lpHandleTable, LPMETARECORD lpMR, UINT noObjs);
 WINBASEAPI BOOL WINAPI EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param);
+
+
+/* Enhanced metafiles: records of 32-bit coordinates after a header that
+ * names the picture's bounds (device units of the reference device) and
+ * frame (.01 mm); the player maps the frame onto a rectangle of the target. */
+DECLARE_HANDLE(HENHMETAFILE);
+typedef RECT RECTL, *PRECTL;
+typedef SIZE SIZEL, *PSIZEL;
+typedef struct tagENHMETARECORD {
+  DWORD iType;
+  DWORD nSize; /* in bytes, a multiple of 4, these eight included */
+  DWORD dParm[1];
+} ENHMETARECORD, *LPENHMETARECORD;
+typedef struct tagENHMETAHEADER {
+  DWORD iType;
+  DWORD nSize;
+  RECTL rclBounds;
+  RECTL rclFrame;
+  DWORD dSignature;
+  DWORD nVersion;
+  DWORD nBytes;
+  DWORD nRecords;
+  WORD nHandles;
+  WORD sReserved;
+  DWORD nDescription; /* characters, the NULs included */
+  DWORD offDescription;
+  DWORD nPalEntries;
+  SIZEL szlDevice;
+  SIZEL szlMillimeters;
+  DWORD cbPixelFormat;
+  DWORD offPixelFormat;
+  DWORD bOpenGL;
+  SIZEL szlMicrometers;
+} ENHMETAHEADER, *LPENHMETAHEADER;
+typedef int(CALLBACK* ENHMFENUMPROC)(HDC hdc, HANDLETABLE* lpht, const ENHMETARECORD* lpmr, int nHandles,
+                                     LPARAM data);
+#define ENHMETA_SIGNATURE 0x464D4520
+#define ENHMETA_STOCK_OBJECT 0x80000000
+#define GM_COMPATIBLE 1
+#define EMR_HEADER 1
+#define EMR_POLYGON 3
+#define EMR_POLYLINE 4
+#define EMR_POLYPOLYGON 8
+#define EMR_SETWINDOWEXTEX 9
+#define EMR_SETWINDOWORGEX 10
+#define EMR_SETVIEWPORTEXTEX 11
+#define EMR_SETVIEWPORTORGEX 12
+#define EMR_SETBRUSHORGEX 13
+#define EMR_EOF 14
+#define EMR_SETPIXELV 15
+#define EMR_SETMAPMODE 17
+#define EMR_SETBKMODE 18
+#define EMR_SETPOLYFILLMODE 19
+#define EMR_SETROP2 20
+#define EMR_SETSTRETCHBLTMODE 21
+#define EMR_SETTEXTALIGN 22
+#define EMR_SETTEXTCOLOR 24
+#define EMR_SETBKCOLOR 25
+#define EMR_MOVETOEX 27
+#define EMR_EXCLUDECLIPRECT 29
+#define EMR_INTERSECTCLIPRECT 30
+#define EMR_SAVEDC 33
+#define EMR_RESTOREDC 34
+#define EMR_SELECTOBJECT 37
+#define EMR_CREATEPEN 38
+#define EMR_CREATEBRUSHINDIRECT 39
+#define EMR_DELETEOBJECT 40
+#define EMR_ELLIPSE 42
+#define EMR_RECTANGLE 43
+#define EMR_ROUNDRECT 44
+#define EMR_ARC 45
+#define EMR_CHORD 46
+#define EMR_PIE 47
+#define EMR_SELECTPALETTE 48
+#define EMR_CREATEPALETTE 49
+#define EMR_REALIZEPALETTE 52
+#define EMR_LINETO 54
+#define EMR_FILLRGN 71
+#define EMR_FRAMERGN 72
+#define EMR_INVERTRGN 73
+#define EMR_PAINTRGN 74
+#define EMR_EXTSELECTCLIPRGN 75
+#define EMR_BITBLT 76
+#define EMR_STRETCHBLT 77
+#define EMR_SETDIBITSTODEVICE 80
+#define EMR_STRETCHDIBITS 81
+#define EMR_EXTCREATEFONTINDIRECTW 82
+#define EMR_EXTTEXTOUTA 83
+#define EMR_EXTTEXTOUTW 84
+#define EMR_CREATEMONOBRUSH 93
+#define EMR_CREATEDIBPATTERNBRUSHPT 94
+/* hdcRef NULL: the screen; lpFilename NULL: in memory; lprc NULL: the frame
+ * from what is drawn; lpDesc two NUL-ended texts and a NUL. */
+WINBASEAPI HDC WINAPI CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, LPCSTR lpDesc);
+WINBASEAPI HENHMETAFILE WINAPI CloseEnhMetaFile(HDC hdc);
+WINBASEAPI BOOL WINAPI DeleteEnhMetaFile(HENHMETAFILE hmf);
+/* lpFilename NULL: a copy in memory; else the bits written to that file. */
+WINBASEAPI HENHMETAFILE WINAPI CopyEnhMetaFileA(HENHMETAFILE hEnh, LPCSTR lpFileName);
+WINBASEAPI HENHMETAFILE WINAPI GetEnhMetaFileA(LPCSTR lpName);
+WINBASEAPI UINT WINAPI GetEnhMetaFileBits(HENHMETAFILE hEMF, UINT nSize, LPBYTE lpData);
+WINBASEAPI HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT nSize, const BYTE* pb);
+WINBASEAPI UINT WINAPI GetEnhMetaFileHeader(HENHMETAFILE hemf, UINT nSize, LPENHMETAHEADER lpEnhMetaHeader);
+/* Characters (NULs included) without a buffer; else those copied, at most cchBuffer. */
+WINBASEAPI UINT WINAPI GetEnhMetaFileDescriptionA(HENHMETAFILE hemf, UINT cchBuffer, LPSTR lpDescription);
+WINBASEAPI BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lprect);
+WINBASEAPI BOOL WINAPI PlayEnhMetaFileRecord(HDC hdc, LPHANDLETABLE pht, const ENHMETARECORD* pmr, UINT cht);
+WINBASEAPI BOOL WINAPI EnumEnhMetaFile(HDC hdc, HENHMETAFILE hmf, ENHMFENUMPROC proc, LPVOID param,
+                                       const RECT* lpRect);
 
 #endif

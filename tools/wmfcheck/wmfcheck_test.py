@@ -35,6 +35,21 @@ def without_end(data):
 
 
 PEN = rec(0x02FA, 0, 1, 0, 0, 0)
+
+
+def dib(width, height, bpp=32, rows=None):
+    """A DIB header and its rows as words (height rows, or rows)."""
+    stride = (width * bpp + 31) // 32 * 4
+    data = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bpp, 0, 0, 0, 0, 0, 0)
+    data += b"\0" * (stride * (abs(height) if rows is None else rows))
+    return struct.unpack(f"<{len(data) // 2}H", data)
+
+
+# A region of two scans: (1, 1)-(5, 3) and (2, 3)-(4, 6).
+REGION = rec(0x06FF, 0, 6, 0, 0, 50, 2, 2, 1, 1, 5, 6, 2, 1, 3, 1, 5, 2, 2, 3, 6, 2, 4, 2)
+
+# StretchDIBits of a 2 x 2 DIB: rop, usage, source height, width, y, x, destination height, width, y, x.
+STRETCH = (0x0020, 0x00CC, 0, 2, 2, 0, 0, 4, 4, 0, 0)
 BRUSH = rec(0x02FC, 0, 0xFF, 0, 0)
 
 
@@ -49,6 +64,15 @@ class Reader(unittest.TestCase):
             ([rec(0x0324, 3, 0, 0, 5, 0, 0, 5)], "type 1 records 2 objects 0 used 0"),
             ([rec(0x0521, 3, 0x6261, 0x0063, 4, 2)], "type 1 records 2 objects 0 used 0"),
             ([rec(0x0A32, 4, 2, 3, 0x0002, 0, 0, 9, 9, 0x6261, 0x0063)], "type 1 records 2 objects 0 used 0"),
+            ([rec(0x0538, 2, 3, 3, 0, 0, 5, 0, 0, 5, 1, 1, 2, 1, 1, 2)], "type 1 records 2 objects 0 used 0"),
+            ([rec(0x0F43, *STRETCH, *dib(2, 2))], "type 1 records 2 objects 0 used 0"),
+            ([rec(0x0142, 5, 0, *dib(2, 2)), rec(0x012D, 0)], "type 1 records 3 objects 1 used 1"),
+            ([BRUSH, REGION, rec(0x0228, 1, 0), rec(0x0429, 1, 0, 1, 1), rec(0x012C, 1), rec(0x01F0, 1)],
+             "type 1 records 7 objects 2 used 2"),
+            # SetDIBitsToDevice of one row: usage, rows, first row, y, x of the DIB, height, width, y, x.
+            ([rec(0x0D33, 0, 1, 0, 0, 0, 2, 2, 0, 0, *dib(2, 2, rows=1))], "type 1 records 2 objects 0 used 0"),
+            # A block transfer without a source: no DIB, a reserved word.
+            ([rec(0x0940, 0x0009, 0x0055, 0, 0, 0, 4, 4, 0, 0)], "type 1 records 2 objects 0 used 0"),
         ]
         for body, want in cases:
             with self.subTest(want=want):
@@ -69,6 +93,15 @@ class Reader(unittest.TestCase):
             ("parameters", wmf([rec(0x041B, 1, 2, 3)])),
             ("parameters", wmf([rec(0x0A32, 0, 0, 2, 0x0004, 0, 0, 5, 5)])),  # clipped, no text
             ("unknown", wmf([rec(0x0999)])),
+            ("free slot", wmf([REGION, rec(0x0228, 0, 1)], objects=2)),
+            ("parameters", wmf([rec(0x06FF, 0, 6, 0, 0, 50, 2, 2, 1, 1, 5, 6, 2, 1, 3, 1, 5, 2, 2, 3)])),
+            ("scan counts", wmf([rec(0x06FF, 0, 6, 0, 0, 30, 1, 2, 1, 1, 5, 3, 2, 1, 3, 1, 5, 4)])),
+            ("object type", wmf([rec(0x06FF, 0, 5, 0, 0, 22, 0, 0, 0, 0, 0, 0)])),
+            ("parameters", wmf([rec(0x0538, 2, 3, 3, 0, 0, 5, 0, 0, 5)])),
+            ("parameters", wmf([rec(0x0F43, *STRETCH, *dib(2, 2)[:-2])])),
+            ("parameters", wmf([rec(0x0D33, 0, 2, 0, 0, 0, 2, 2, 0, 0, *dib(2, 2, rows=1))])),
+            ("DIB", wmf([rec(0x0F43, *STRETCH, *dib(2, 2, bpp=7))])),
+            ("parameters", wmf([rec(0x0142, 5, 0, *dib(4, 4)[:-3])])),
             ("past the end", without_end(wmf(good))),
             ("header", b"\x01\x00\x09\x00"),
         ]
