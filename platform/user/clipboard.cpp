@@ -59,9 +59,10 @@ void release(UINT format, HANDLE data) {
     DeleteObject(data);
     return;
   }
-  // UNFINISHED: enhanced metafiles stay until the graphics layer deletes
-  // them (DeleteEnhMetaFile).
-  if (format == CF_ENHMETAFILE || format == CF_DSPENHMETAFILE) return;
+  if (format == CF_ENHMETAFILE || format == CF_DSPENHMETAFILE) {
+    DeleteEnhMetaFile((HENHMETAFILE)data);
+    return;
+  }
   if (format == CF_METAFILEPICT || format == CF_DSPMETAFILEPICT) {
     if (const METAFILEPICT* pict = (const METAFILEPICT*)GlobalLock(data)) {
       if (GlobalSize(data) >= sizeof(METAFILEPICT)) DeleteMetaFile(pict->hMF);

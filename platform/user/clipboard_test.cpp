@@ -212,6 +212,7 @@ TEST_F(ClipboardTest, GdiObjectsAndMetafilePicturesGoAsTheirKindsAsk) {
   GlobalUnlock(pict);
   LOGPALETTE palette = {0x300, 1, {{1, 2, 3, 0}}};
   HGLOBAL mine = text_block("the owner's");
+  HENHMETAFILE enhanced = CloseEnhMetaFile(CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr));
   struct Case {
     UINT format;
     HANDLE data;
@@ -221,6 +222,7 @@ TEST_F(ClipboardTest, GdiObjectsAndMetafilePicturesGoAsTheirKindsAsk) {
       {CF_PALETTE, CreatePalette(&palette), [](HANDLE h) { return GetObjectType(h) == 0; }},
       {CF_GDIOBJFIRST + 5, CreateSolidBrush(RGB(1, 2, 3)), [](HANDLE h) { return GetObjectType(h) == 0; }},
       {CF_METAFILEPICT, pict, freed},
+      {CF_ENHMETAFILE, enhanced, [](HANDLE h) { return GetEnhMetaFileBits((HENHMETAFILE)h, 0, nullptr) == 0; }},
       {CF_PRIVATEFIRST + 1, mine, [](HANDLE h) { return !freed(h); }},
   };
   ASSERT_TRUE(OpenClipboard(nullptr));

@@ -157,6 +157,28 @@ TEST_F(ButtonPaintTest, AnIconControlDrawsItsIconOverItsBackground) {
   EXPECT_EQ(0, other_than(s, RECT{0, 0, 32, 32}, as_pixel(kChosen))) << "no icon: the background alone";
 }
 
+// An enhanced metafile is stretched over the client area: a picture whose
+// left half is blue and right half green, recorded 10 x 10, fills 60 x 40.
+TEST_F(ButtonPaintTest, AnEnhancedMetafileControlStretchesItsPicture) {
+  HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(rec);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255)), green = CreateSolidBrush(RGB(0, 255, 0));
+  RECT left{0, 0, 5, 10}, right{5, 0, 10, 10};
+  FillRect(rec, &left, blue);
+  FillRect(rec, &right, green);
+  HENHMETAFILE picture = CloseEnhMetaFile(rec);
+  ASSERT_TRUE(picture);
+  HWND s = make("static", SS_ENHMETAFILE, 60, 40);
+  ASSERT_TRUE(s);
+  SendMessageA(s, STM_SETIMAGE, IMAGE_ENHMETAFILE, (LPARAM)picture);
+  EXPECT_EQ(0, other_than(s, RECT{2, 2, 28, 38}, as_pixel(RGB(0, 0, 255))));
+  EXPECT_EQ(0, other_than(s, RECT{32, 2, 58, 38}, as_pixel(RGB(0, 255, 0))));
+  SendMessageA(s, STM_SETIMAGE, IMAGE_ENHMETAFILE, 0);
+  DeleteEnhMetaFile(picture);
+  DeleteObject(blue);
+  DeleteObject(green);
+}
+
 TEST_F(ButtonPaintTest, StaticKindsFillFrameOrEtch) {
   struct Case {
     const char* what;

@@ -61,8 +61,10 @@ void static_paint(HWND hwnd, DWORD style, WPARAM font, HANDLE image) {
       draw_bitmap(c.dc, image);
     } else if (kind == SS_ICON) {
       if (image) DrawIconEx(c.dc, 0, 0, (HICON)image, 0, 0, 0, nullptr, DI_NORMAL);
-    } else if (kind != SS_ENHMETAFILE) {
-      // UNFINISHED: enhanced metafiles are not drawn (SS_ENHMETAFILE).
+    } else if (kind == SS_ENHMETAFILE) {
+      // The picture is stretched over the client area.
+      if (image) PlayEnhMetaFile(c.dc, (HENHMETAFILE)image, &r);
+    } else {
       std::string text = control_text(hwnd);
       RECT t = r;
       control_draw_text(c.dc, text, &t, text_format(style), style & WS_DISABLED);
