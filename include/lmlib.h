@@ -165,6 +165,7 @@ typedef struct LMI_LIBRARY {
   DWORD record_area;  /* 3040 or 992 */
   DWORD lowest_data;  /* S + 4096 or S + 2048: no data below */
   struct LM_NODE_CACHE* cache; /* directory nodes read from the file, while it is unchanged */
+  struct LM_TXN* txn; /* blocks changed since the last commit */
   DWORD node_reads;   /* nodes read from the file since the open */
   LM_FREE_BLOCK free_buf; /* a free-space block other than the first */
   DWORD free_off;     /* offset of the block in free_buf, 0 none */
@@ -203,8 +204,7 @@ typedef struct LMI_LIBRARY {
   DWORD write_first;          /* first block of the chain being written */
   DWORD write_length;         /* bytes written to the chain */
   int unsynced;       /* writes since the file was last flushed to the disk */
-  int freed_unsynced; /* blocks released since the bitmaps were last flushed */
-  int released;       /* blocks were released: shrink on close */
+  int released;       /* blocks were released: shrink at the commit */
   int end_alloc;      /* a free-space scan reached the end of the file */
   int search_result;  /* last directory search (LM_FOUND ... LM_BELOW) */
   DWORD search_node;  /* node last visited */
@@ -311,8 +311,12 @@ KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void*
 /* --- Test support (no part of the system's behaviour) --------------------- */
 
 /* Makes write number n from now (1 = the next) fail: kind 0 the write
- * fails, kind 1 it stores only half of its bytes. n = 0 removes the fault.
- * Process-wide. */
+ * fails, kind 1 it stores only half of its bytes; kind 2 the process ends
+ * (exit code LM_FAULT_EXIT) instead of the write, kind 3 it ends after
+ * storing half of its bytes. n = 0 removes the fault. Process-wide. */
+#define LM_FAULT_END_BEFORE 2
+#define LM_FAULT_END_HALF 3
+#define LM_FAULT_EXIT 86
 KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind);
 /* Milliseconds an open waits before it tries a file held by another writer
  * once more (5000 unless changed). */

@@ -182,8 +182,8 @@ KVEXPORT int KVAPI LM_ChainWrite(LMI_LIBRARY* lib, const void* data, DWORD lengt
   return static_cast<int>(length);
 }
 
-// The new blocks are on the disk before the block that links to them is
-// written, so that a chain on disk never points at a block not yet written.
+// Every block of a chain being written was allocated since the last commit:
+// no committed block names them, so their order on the disk does not matter.
 KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   DWORD n = lib->write_pending;
   if (n == 0) {
@@ -205,8 +205,7 @@ KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   }
   if (lib->write_last_off) {
     lib->write_last.next = offs[0];
-    rc = sync_file(lib);
-    if (!rc) rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
+    rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
     if (rc) return rc;
   } else {
     lib->write_first = offs[0];

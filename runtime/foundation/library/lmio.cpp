@@ -1,6 +1,7 @@
 // Block input and output of a library file with the operator's retry dialog,
 // and the process-wide write fault of the tests.
 #include <windows.h>
+#include <unistd.h>
 
 #include "lmint.h"
 #include "rtentry.h"
@@ -9,16 +10,6 @@ namespace {
 
 int g_fail_countdown = 0;  // write number that fails, counted down; 0 none
 int g_fail_kind = 0;
-
-// The box that asks whether a failed read or write is to be repeated.
-bool ask_retry(UINT text_id) {
-  char caption[128] = "";
-  char text[256] = "";
-  LoadStringA(rt_lib_instance(), LM_IDS_CAPTION, caption, sizeof caption);
-  LoadStringA(rt_lib_instance(), text_id, text, sizeof text);
-  MessageBeep(MB_ICONHAND);
-  return MessageBoxA(nullptr, text, caption, MB_ICONHAND | MB_RETRYCANCEL) == IDRETRY;
-}
 
 bool seek(HANDLE file, DWORD offset) {
   LARGE_INTEGER to;
@@ -34,6 +25,11 @@ LONGLONG file_size(HANDLE file) {
 // One write, with the test fault applied.
 BOOL write_once(HANDLE file, const void* data, DWORD length, DWORD* stored) {
   if (g_fail_countdown > 0 && --g_fail_countdown == 0) {
+    if (g_fail_kind == LM_FAULT_END_BEFORE) _exit(LM_FAULT_EXIT);
+    if (g_fail_kind == LM_FAULT_END_HALF) {
+      WriteFile(file, data, length / 2, stored, nullptr);
+      _exit(LM_FAULT_EXIT);
+    }
     if (g_fail_kind == 0) {
       *stored = 0;
       SetLastError(ERROR_GEN_FAILURE);
@@ -47,6 +43,15 @@ BOOL write_once(HANDLE file, const void* data, DWORD length, DWORD* stored) {
 }  // namespace
 
 namespace lmlib {
+
+bool ask_retry(UINT text_id) {
+  char caption[128] = "";
+  char text[256] = "";
+  LoadStringA(rt_lib_instance(), LM_IDS_CAPTION, caption, sizeof caption);
+  LoadStringA(rt_lib_instance(), text_id, text, sizeof text);
+  MessageBeep(MB_ICONHAND);
+  return MessageBoxA(nullptr, text, caption, MB_ICONHAND | MB_RETRYCANCEL) == IDRETRY;
+}
 
 int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length) {
   for (;;) {
@@ -85,11 +90,23 @@ int write_trailer(HANDLE file, DWORD at, DWORD start) {
 
 int cut_file(HANDLE file, DWORD length) { return seek(file, length) && SetEndOfFile(file) ? 0 : LME_IO; }
 
-int sync_file(LMI_LIBRARY* lib) {
-  while (lib->unsynced && !FlushFileBuffers(lib->file))
+int flush_handle(HANDLE file) {
+  while (!FlushFileBuffers(file))
     if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
+  return 0;
+}
+
+int sync_file(LMI_LIBRARY* lib) {
+  if (lib->unsynced)
+    if (int rc = flush_handle(lib->file)) return rc;
   lib->unsynced = 0;
   return 0;
+}
+
+int read_library_at(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length, DWORD* got) {
+  int rc = read_file_at(lib->file, offset, buffer, length, got);
+  if (!rc) txn_overlay(lib, offset, buffer, *got);
+  return rc;
 }
 
 }  // namespace lmlib
@@ -98,14 +115,15 @@ using namespace lmlib;
 
 KVEXPORT int KVAPI LM_ReadAt(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length) {
   DWORD got = 0;
-  int rc = read_file_at(lib->file, offset, buffer, length, &got);
+  int rc = read_library_at(lib, offset, buffer, length, &got);
   if (rc) return rc;
   return got == length ? 0 : LME_DAMAGED;
 }
 
 // A carried library keeps its trailer the last block of the file at every
 // moment: before the library grows over the old trailer, the trailer is
-// written at the new end and flushed to the disk.
+// written at the new end and flushed to the disk. What the committed library
+// names waits for the commit (lmtxn.cpp).
 KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
   // Below the lowest data offset lie only the header, the first free-space
   // block and the root node.
@@ -122,7 +140,7 @@ KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, 
     lib->end = offset + length;
   }
   lib->unsynced = 1;
-  return write_file_at(lib->file, offset, data, length);
+  return txn_write(lib, offset, data, length);
 }
 
 KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind) {
