@@ -55,24 +55,26 @@ void commit_unlock(LMI_LIBRARY* lib);
 // The transaction of an open (lmtxn.cpp).
 bool txn_begin(LMI_LIBRARY* lib);
 void txn_end(LMI_LIBRARY* lib);
-// Whether blocks of the committed library wait to be written in place.
-bool txn_pending(const LMI_LIBRARY* lib);
 // A block's allocation and release since the last commit; whether a
 // released one is held (not to be handed out before the commit).
 void txn_allocated(LMI_LIBRARY* lib, DWORD block);
 void txn_released(LMI_LIBRARY* lib, DWORD block);
 bool txn_held(const LMI_LIBRARY* lib, DWORD block);
-// A write of whole blocks: those allocated since the last commit go to the
-// file, the others become pages.
-int txn_write(LMI_LIBRARY* lib, DWORD off, const void* data, DWORD length);
-// Copies the pages that overlap the range over the bytes read.
-void txn_overlay(const LMI_LIBRARY* lib, DWORD off, void* buffer, DWORD length);
+bool txn_fresh(const LMI_LIBRARY* lib, DWORD block);
+// A write of whole blocks: they become pages, except blocks allocated since
+// the last commit when `keep` is false (data), which go to the file.
+int txn_write(LMI_LIBRARY* lib, DWORD off, const void* data, DWORD length, bool keep);
+// Copies the pages that overlap the range over the `got` bytes read; the
+// bytes of the range known now (pages may lie behind the end of the file).
+DWORD txn_overlay(const LMI_LIBRARY* lib, DWORD off, void* buffer, DWORD length, DWORD got);
+// A write of data blocks (lmio.cpp): as LM_WriteAt, but blocks allocated
+// since the last commit go to the file at once.
+int write_data_at(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length);
 void txn_put_page(LMI_LIBRARY* lib, DWORD off, const BYTE* image);
 // Drops the pages and the allocation marks (after a commit).
 void txn_clear(LMI_LIBRARY* lib);
 // Calls visit for each page in offset order; stops at the first code.
 int txn_each_page(LMI_LIBRARY* lib, int (*visit)(LMI_LIBRARY*, DWORD, const BYTE*, void*), void* arg);
-DWORD txn_page_count(const LMI_LIBRARY* lib);
 
 // The commit and the journal (lmjournal.cpp). commit_changes writes the
 // pages in place through the journal and shrinks the file when blocks were

@@ -55,7 +55,6 @@ bool ask_retry(UINT text_id) {
 
 int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length) {
   for (;;) {
-    LONGLONG before = file_size(file);
     DWORD stored = 0;
     BOOL ok = seek(file, offset) && write_once(file, data, length, &stored);
     if (ok && stored == length) return 0;
@@ -64,8 +63,10 @@ int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length) {
       continue;
     }
     if (!ask_retry(LM_IDS_DISKFULL)) return LME_NOROOM;
-    // The bytes that were stored go again; the file loses what they added.
-    if (before >= 0 && file_size(file) > before && seek(file, static_cast<DWORD>(before))) SetEndOfFile(file);
+    // The bytes that were stored go again. When they end the file, they are
+    // cut off: the repeated write either stores them again or the file does
+    // not keep half of them.
+    if (stored && file_size(file) == static_cast<LONGLONG>(offset) + stored && seek(file, offset)) SetEndOfFile(file);
   }
 }
 
@@ -105,7 +106,7 @@ int sync_file(LMI_LIBRARY* lib) {
 
 int read_library_at(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length, DWORD* got) {
   int rc = read_file_at(lib->file, offset, buffer, length, got);
-  if (!rc) txn_overlay(lib, offset, buffer, *got);
+  if (!rc && lib->txn) *got = txn_overlay(lib, offset, buffer, length, *got);
   return rc;
 }
 
@@ -120,11 +121,13 @@ KVEXPORT int KVAPI LM_ReadAt(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD
   return got == length ? 0 : LME_DAMAGED;
 }
 
+namespace {
+
 // A carried library keeps its trailer the last block of the file at every
 // moment: before the library grows over the old trailer, the trailer is
-// written at the new end and flushed to the disk. What the committed library
-// names waits for the commit (lmtxn.cpp).
-KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
+// written at the new end and flushed to the disk. The blocks wait for the
+// commit as pages (lmtxn.cpp), but for data when `keep` is false.
+int write_blocks(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length, bool keep) {
   // Below the lowest data offset lie only the header, the first free-space
   // block and the root node.
   if (offset < lib->lowest_data && offset != lib->start && offset != lib->start + 512 &&
@@ -140,7 +143,17 @@ KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, 
     lib->end = offset + length;
   }
   lib->unsynced = 1;
-  return txn_write(lib, offset, data, length);
+  return txn_write(lib, offset, data, length, keep);
+}
+
+}  // namespace
+
+int lmlib::write_data_at(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
+  return write_blocks(lib, offset, data, length, false);
+}
+
+KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
+  return write_blocks(lib, offset, data, length, true);
 }
 
 KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind) {

@@ -1,5 +1,7 @@
-// The commit of an update open and its journal. A commit first saves the
-// committed images of the blocks it is about to overwrite in a journal file
+// The commit of an update open and its journal. A commit first writes the
+// pages of blocks allocated since the last commit (no committed block names
+// them yet), then saves the committed images of the blocks it is about to
+// overwrite in a journal file
 // beside the library (its path with "-journal" appended), flushes that and
 // the blocks written since the last commit to the disk, then writes its
 // pages in place, flushes the library and removes the journal. A journal
@@ -93,12 +95,20 @@ int drop_journal(HANDLE h, const std::string& path) {
   return rc;
 }
 
+bool in_place(LMI_LIBRARY* lib, DWORD off) { return !txn_fresh(lib, block_of(lib, off)); }
+
+int count_in_place(LMI_LIBRARY* lib, DWORD off, const BYTE*, void* arg) {
+  *static_cast<DWORD*>(arg) += in_place(lib, off);
+  return 0;
+}
+
 struct Builder {
   std::vector<BYTE>* journal;
   DWORD at;
 };
 
 int add_committed_image(LMI_LIBRARY* lib, DWORD off, const BYTE*, void* arg) {
+  if (!in_place(lib, off)) return 0;
   Builder* b = static_cast<Builder*>(arg);
   BYTE* image = b->journal->data() + b->at;
   memcpy(image, &off, 4);
@@ -110,8 +120,10 @@ int add_committed_image(LMI_LIBRARY* lib, DWORD off, const BYTE*, void* arg) {
   return 0;
 }
 
-// Writes the pages in place, consecutive ones in one write.
+// Writes pages, consecutive ones in one write: those of new blocks, or the
+// others (in place).
 struct Run {
+  bool in_place;
   DWORD off = 0, length = 0;
   std::vector<BYTE> bytes;
 };
@@ -127,6 +139,7 @@ int write_run(LMI_LIBRARY* lib, Run& r) {
 
 int add_to_run(LMI_LIBRARY* lib, DWORD off, const BYTE* image, void* arg) {
   Run* r = static_cast<Run*>(arg);
+  if (in_place(lib, off) != r->in_place) return 0;
   if (r->length && (off != r->off + r->length || r->length + 512 > LM_MAX_IO))
     if (int rc = write_run(lib, *r)) return rc;
   if (!r->length) r->off = off;
@@ -135,21 +148,31 @@ int add_to_run(LMI_LIBRARY* lib, DWORD off, const BYTE* image, void* arg) {
   return 0;
 }
 
+int write_pages(LMI_LIBRARY* lib, bool in_place) {
+  Run run;
+  run.in_place = in_place;
+  int rc = txn_each_page(lib, add_to_run, &run);
+  return rc ? rc : write_run(lib, run);
+}
+
 }  // namespace
 
 namespace lmlib {
 
 int commit_changes(LMI_LIBRARY* lib) {
-  if (!txn_pending(lib)) {
+  DWORD n = 0;
+  txn_each_page(lib, count_in_place, &n);
+  if (n == 0) {
     // Nothing the committed library names has changed.
     txn_clear(lib);
     return lib->released ? shrink_now(lib) : 0;
   }
-  std::vector<BYTE> j(kHead + txn_page_count(lib) * kPage);
+  if (int rc = write_pages(lib, false)) return rc;
+  std::vector<BYTE> j(kHead + n * kPage);
   memcpy(j.data(), "JNL*", 4);
   put32(j, 4, lib->start);
   put32(j, 8, header(lib)->created);
-  put32(j, 12, txn_page_count(lib));
+  put32(j, 12, n);
   Builder b{&j, kHead};
   if (int rc = txn_each_page(lib, add_committed_image, &b)) return rc;
   put32(j, 16, crc32(j.data() + kHead, j.size() - kHead));
@@ -168,9 +191,7 @@ int commit_changes(LMI_LIBRARY* lib) {
     DeleteFileA(path.c_str());
     return rc;
   }
-  Run run;
-  rc = txn_each_page(lib, add_to_run, &run);
-  if (!rc) rc = write_run(lib, run);
+  rc = write_pages(lib, true);
   if (!rc) rc = sync_file(lib);
   if (!rc) rc = drop_journal(h, path);
   else CloseHandle(h);
