@@ -171,7 +171,10 @@ def check_header(scan):
     if 0 not in head[28:284]:
         scan.problem("header: library comment is not zero-terminated "
                      "within 256 bytes")
-    if (scan.end - scan.start) % BLOCK:
+    # A library file of its own may end in part of a block that a write
+    # extending it left when it broke off: the library ends at its last whole
+    # block. A trailer is written only behind whole blocks.
+    if (scan.end - scan.start) % BLOCK and scan.end != len(scan.data):
         scan.problem(f"library: length {scan.end - scan.start} is not a "
                      f"multiple of {BLOCK}")
     return version

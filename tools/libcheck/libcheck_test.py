@@ -179,6 +179,13 @@ class SoundLibraries(unittest.TestCase):
         img = sample(start=len(prefix), prefix=prefix)
         data = img.data + b"TRL*" + struct.pack("<I", len(prefix)) + bytes(504)
         self.assert_ok(data, SAMPLE_LISTING)
+        # Part of a block before the trailer is damage.
+        problems, _ = libcheck.check(bytes(img.data + bytes(100) + data[-512:]))
+        self.assertIn("not a multiple", "\n".join(problems))
+
+    def test_part_of_a_block_behind_a_library_file(self):
+        img = sample()
+        self.assert_ok(img.data + b"DAT*" + bytes(96), SAMPLE_LISTING)
 
     def test_old_version_has_small_nodes(self):
         img = Image(version=b"0100")
@@ -342,7 +349,7 @@ def damage_cases():
          "reserved bytes are not zero"),
         ("name twice", duplicate, "appears twice"),
         ("file cut short", lambda img: img.data.__delitem__(
-            slice(len(img.data) - 100, None)), "not a multiple"),
+            slice(len(img.data) - 100, None)), "beyond the end of the library"),
     ]
 
 

@@ -104,6 +104,12 @@ bool header_sound(const LMI_LIBRARY* lib) {
          h->checkout_first + 512 <= lib->end && h->checkout_length / LM_DATA_ROOM <= (lib->end - lib->start) / 512;
 }
 
+// A write that extended a library file and broke off may have left part of
+// a block behind its last whole one: the library ends before it.
+void end_at_whole_block(LMI_LIBRARY* lib) {
+  if (!lib->carried && lib->end > lib->start) lib->end -= (lib->end - lib->start) % 512;
+}
+
 void free_record(LMI_LIBRARY* lib) {
   KVSTG_POOL* pool = lib->pool;
   lmlib::cache_end(lib);
@@ -130,6 +136,7 @@ int refresh_area(LMI_LIBRARY* lib) {
   LONGLONG trailer = lib->carried ? 512 : 0;
   if (size < trailer || size - trailer > 0xFFFFFFFFLL) return LME_IO;
   lib->end = static_cast<DWORD>(size - trailer);
+  end_at_whole_block(lib);
   lib->alloc_end = lib->end;
   if (int rc = journal_recover(lib)) return rc;
   return read_area(lib) ? 0 : LME_IO;
@@ -200,6 +207,9 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   } else {
     lib->start = osIsApplication(full) ? fd_launcher_template_size() : 0;
     lib->end = size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(size);
+    DWORD whole = lib->end;
+    end_at_whole_block(lib);
+    if (lib->end != whole && mode != LM_MODE_READ) cut_file(h, lib->end);
   }
   lib->alloc_end = lib->end;
   lib->buf_size = b;
