@@ -313,9 +313,15 @@ KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void*
 /* Makes write number n from now (1 = the next) fail: kind 0 the write
  * fails, kind 1 it stores only half of its bytes; kind 2 the process ends
  * (exit code LM_FAULT_EXIT) instead of the write, kind 3 it ends after
- * storing half of its bytes. n = 0 removes the fault. Process-wide. */
+ * storing half of its bytes. Kinds 4 and 5 end the process instead of the
+ * write as a loss of power would: every write since the last flush of its
+ * file is undone (4), or all of them but the newest of all files' writes
+ * (5: the disk kept a later write and lost earlier ones). n = 0
+ * removes the fault. Process-wide. */
 #define LM_FAULT_END_BEFORE 2
 #define LM_FAULT_END_HALF 3
+#define LM_FAULT_LOSE_UNFLUSHED 4
+#define LM_FAULT_LOSE_EARLIER 5
 #define LM_FAULT_EXIT 86
 KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind);
 /* Milliseconds an open waits before it tries a file held by another writer

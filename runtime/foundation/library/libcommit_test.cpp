@@ -1,11 +1,13 @@
 // Commits of an update open: a writer (a child process) that dies at any of
-// its writes, before the write or halfway through it, leaves the library as
+// its writes (before the write, halfway through it, or as in a loss of power
+// that also loses writes not yet flushed to the disk) leaves the library as
 // last committed; the checker and a reader see that library whole, and the
 // next update open puts the file back. A reader in another process sees
 // every commit whole while a writer commits again and again.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -77,30 +79,33 @@ Contents make_base(const std::string& path) {
   return base;
 }
 
-// One session: new entries in several nodes, replaced ones (new chains,
-// the old released) and deleted ones.
-Changes session_changes() {
+// Session `round` (1 or 2): new entries in several nodes, replaced ones
+// (new chains, the old released) and deleted ones.
+Changes session_changes(int round) {
   Changes c;
   for (int i = 0; i < 10; ++i) {
-    std::string name = name_of("e", i * 23) + "x";
-    c.emplace_back(name, data_for(name, 1, 700 + i * 900));
+    std::string name = name_of("e", i * 23 + round) + "x";
+    c.emplace_back(name, data_for(name, round, 700 + i * 900));
   }
-  for (int i : {5, 60, 130, 200}) c.emplace_back(name_of("e", i), data_for(name_of("e", i), 2, 2500));
-  for (int i : {7, 77, 177}) c.emplace_back(name_of("e", i), std::nullopt);
+  for (int i : {5, 60, 130, 200}) c.emplace_back(name_of("e", i + round), data_for(name_of("e", i), 2, 2500));
+  for (int i : {7, 77, 177}) c.emplace_back(name_of("e", i + round * 2), std::nullopt);
   return c;
 }
 
-// Runs the session in a child process whose writes end at write n (kind
-// LM_FAULT_END_*, or no end for n = 0): true when the process ended there,
-// false when it closed the library.
-bool session_in_child(const std::string& path, const Changes& changes, int n, int kind) {
+// Runs the sessions one after the other in a child process whose writes
+// end at write n (kind LM_FAULT_*): true when the process ended there,
+// false when it closed the library after the last session.
+bool sessions_in_child(const std::string& path, const std::vector<Changes>& sessions, int n, int kind) {
   pid_t child = fork();
   if (child == 0) {
     LM_TestFailWrite(n, kind);
-    LMI_LIBRARY* lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_UPDATE, 0);
-    if (!lib) _exit(2);
-    int rc = change(lib, changes);
-    _exit(LM_CloseFile(lib) == 0 && rc == 0 ? 0 : 3);
+    for (const Changes& changes : sessions) {
+      LMI_LIBRARY* lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_UPDATE, 0);
+      if (!lib) _exit(2);
+      int rc = change(lib, changes);
+      if (LM_CloseFile(lib) || rc) _exit(3);
+    }
+    _exit(0);
   }
   int status = 0;
   EXPECT_EQ(child, waitpid(child, &status, 0));
@@ -110,19 +115,27 @@ bool session_in_child(const std::string& path, const Changes& changes, int n, in
 
 }  // namespace
 
+// Two sessions, each committed at its close: an end at any write leaves
+// the library as it was before the first, between them, or after the
+// second, and an end at a later write never an older one.
 TEST(LibraryCommit, WriterEndingAtAnyWriteLeavesTheLastCommit) {
   std::string base_path = dir() + "/crash-base.kvl", path = dir() + "/crash.kvl";
-  const Contents before = make_base(base_path);
-  const Changes changes = session_changes();
-  Contents after = before;
-  change(after, changes);
+  const std::vector<Changes> sessions{session_changes(1), session_changes(2)};
+  std::vector<Contents> states{make_base(base_path)};
+  for (const Changes& c : sessions) {
+    states.push_back(states.back());
+    change(states.back(), c);
+  }
 
   const struct {
     int kind;
     const char* label;
-  } kinds[] = {{LM_FAULT_END_BEFORE, "ends before write "}, {LM_FAULT_END_HALF, "ends halfway through write "}};
+  } kinds[] = {{LM_FAULT_END_BEFORE, "ends before write "},
+               {LM_FAULT_END_HALF, "ends halfway through write "},
+               {LM_FAULT_LOSE_UNFLUSHED, "loses power, and the writes not flushed, at write "},
+               {LM_FAULT_LOSE_EARLIER, "loses power, and the writes not flushed but the newest, at write "}};
   for (const auto& k : kinds) {
-    bool committed = false;
+    size_t committed = 0;
     int journals = 0, n = 1;
     // The files as the writer left them (with their journals) and as the
     // next update open put them back, for the checker's one run over each.
@@ -131,7 +144,7 @@ TEST(LibraryCommit, WriterEndingAtAnyWriteLeavesTheLastCommit) {
       ASSERT_LT(n, 500) << "the session never closed";
       fs::copy_file(base_path, path, fs::copy_options::overwrite_existing);
       fs::remove(path + "-journal");
-      bool ended = session_in_child(path, changes, n, k.kind);
+      bool ended = sessions_in_child(path, sessions, n, k.kind);
       std::string copy = dir() + "/left" + std::to_string(n) + ".kvl";
       fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
       fs::remove(copy + "-journal");
@@ -142,10 +155,11 @@ TEST(LibraryCommit, WriterEndingAtAnyWriteLeavesTheLastCommit) {
       left.push_back(copy);
       // Read as it was left: through a journal left behind, if any.
       Contents got = read_all(path);
-      ASSERT_TRUE(got == before || got == after) << k.label << n << ": neither the last commit nor the new one";
-      // Once the commit is on the disk, a later end keeps it.
-      ASSERT_TRUE(!committed || got == after) << k.label << n;
-      committed = got == after;
+      size_t state = std::find(states.begin(), states.end(), got) - states.begin();
+      ASSERT_LT(state, states.size()) << k.label << n << ": no committed library";
+      // Once a commit is on the disk, a later end keeps it.
+      ASSERT_GE(state, committed) << k.label << n;
+      committed = state;
       // The next update open puts the file back and removes the journal.
       LMI_LIBRARY* lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_UPDATE, 0);
       ASSERT_NE(nullptr, lib) << k.label << n;
@@ -161,11 +175,11 @@ TEST(LibraryCommit, WriterEndingAtAnyWriteLeavesTheLastCommit) {
     for (const std::string& p : left) fs::remove(p + "-journal");
     for (const auto* files : {&left, &put_back})
       for (const std::string& p : *files) fs::remove(p);
-    EXPECT_TRUE(committed) << k.label;
-    // The session's data blocks, its commit's new blocks, the journal, the
-    // pages in place and the journal's end are writes of their own.
-    EXPECT_GT(n, 20) << k.label;
-    EXPECT_GT(journals, 1) << k.label << ": no end fell between the journal and its removal";
+    EXPECT_EQ(2u, committed) << k.label;
+    // The sessions' data blocks, their commits' new blocks, the journals,
+    // the pages in place and the journals' ends are writes of their own.
+    EXPECT_GT(n, 40) << k.label;
+    EXPECT_GT(journals, 3) << k.label << ": no end fell between a journal and its removal";
   }
 }
 

@@ -49,7 +49,7 @@ void close_handle(LMI_LIBRARY* lib) {
   if (lib->file == INVALID_HANDLE_VALUE) return;
   if (lib->locked) UnlockFile(lib->file, kLockOffset, 0, kLockLength, 0);
   lib->locked = 0;
-  CloseHandle(lib->file);
+  lmlib::close_file(lib->file);
   lib->file = INVALID_HANDLE_VALUE;
 }
 
@@ -105,7 +105,8 @@ bool header_sound(const LMI_LIBRARY* lib) {
 }
 
 // A write that extended a library file and broke off may have left part of
-// a block behind its last whole one: the library ends before it.
+// a block behind its last whole one: the library ends before it (the next
+// block allocated behind the end is written over it).
 void end_at_whole_block(LMI_LIBRARY* lib) {
   if (!lib->carried && lib->end > lib->start) lib->end -= (lib->end - lib->start) % 512;
 }
@@ -207,9 +208,7 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   } else {
     lib->start = osIsApplication(full) ? fd_launcher_template_size() : 0;
     lib->end = size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(size);
-    DWORD whole = lib->end;
     end_at_whole_block(lib);
-    if (lib->end != whole && mode != LM_MODE_READ) cut_file(h, lib->end);
   }
   lib->alloc_end = lib->end;
   lib->buf_size = b;
@@ -246,7 +245,7 @@ KVEXPORT int KVAPI LM_CloseFile(LMI_LIBRARY* lib) {
   if (lib->file != INVALID_HANDLE_VALUE && lib->mode != LM_MODE_READ) rc = commit(lib);
   if (lib->file != INVALID_HANDLE_VALUE) {
     if (lib->locked) UnlockFile(lib->file, kLockOffset, 0, kLockLength, 0);
-    if (!CloseHandle(lib->file) && !rc) rc = LME_IO;
+    if (!close_file(lib->file) && !rc) rc = LME_IO;
   }
   free_record(lib);
   return rc;
@@ -310,7 +309,7 @@ KVEXPORT int KVAPI LM_AppendEmptyLibrary(const char* path) {
     memcpy(t->tag, "TRL*", 4);
     t->start = start;
     rc = write_file_at(h, static_cast<DWORD>(size), image.data(), pad + LM_NEW_LIBRARY_SIZE + 512);
-    if (!rc && !FlushFileBuffers(h)) rc = LME_IO;
+    if (!rc) rc = flush_handle(h);
     if (!rc) rc = static_cast<int>(start);
   }
   UnlockFile(h, kLockOffset, 0, kLockLength, 0);

@@ -39,6 +39,13 @@ int read_file_at(HANDLE file, DWORD offset, void* buffer, DWORD length, DWORD* g
 // its transaction over it.
 int read_library_at(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length, DWORD* got);
 int write_trailer(HANDLE file, DWORD at, DWORD start);
+// One write at the file pointer (at `offset`) with the tests' write fault
+// applied, and the end of a flush of the file (lmfault.cpp).
+BOOL write_with_faults(HANDLE file, DWORD offset, const void* data, DWORD length, DWORD* stored);
+void faults_flushed(HANDLE file);
+// Closes a file the library wrote; under a fault that will lose the writes
+// not flushed, a file with such writes stays open until the process ends.
+BOOL close_file(HANDLE file);
 int cut_file(HANDLE file, DWORD length);
 // Flushes the file's writes to the disk (lmio.cpp); sync_file only when the
 // library has written since its last flush.

@@ -1,15 +1,10 @@
-// Block input and output of a library file with the operator's retry dialog,
-// and the process-wide write fault of the tests.
+// Block input and output of a library file with the operator's retry dialog.
 #include <windows.h>
-#include <unistd.h>
 
 #include "lmint.h"
 #include "rtentry.h"
 
 namespace {
-
-int g_fail_countdown = 0;  // write number that fails, counted down; 0 none
-int g_fail_kind = 0;
 
 bool seek(HANDLE file, DWORD offset) {
   LARGE_INTEGER to;
@@ -20,24 +15,6 @@ bool seek(HANDLE file, DWORD offset) {
 LONGLONG file_size(HANDLE file) {
   LARGE_INTEGER size;
   return GetFileSizeEx(file, &size) ? size.QuadPart : -1;
-}
-
-// One write, with the test fault applied.
-BOOL write_once(HANDLE file, const void* data, DWORD length, DWORD* stored) {
-  if (g_fail_countdown > 0 && --g_fail_countdown == 0) {
-    if (g_fail_kind == LM_FAULT_END_BEFORE) _exit(LM_FAULT_EXIT);
-    if (g_fail_kind == LM_FAULT_END_HALF) {
-      WriteFile(file, data, length / 2, stored, nullptr);
-      _exit(LM_FAULT_EXIT);
-    }
-    if (g_fail_kind == 0) {
-      *stored = 0;
-      SetLastError(ERROR_GEN_FAILURE);
-      return FALSE;
-    }
-    return WriteFile(file, data, length / 2, stored, nullptr);
-  }
-  return WriteFile(file, data, length, stored, nullptr);
 }
 
 }  // namespace
@@ -56,7 +33,7 @@ bool ask_retry(UINT text_id) {
 int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length) {
   for (;;) {
     DWORD stored = 0;
-    BOOL ok = seek(file, offset) && write_once(file, data, length, &stored);
+    BOOL ok = seek(file, offset) && write_with_faults(file, offset, data, length, &stored);
     if (ok && stored == length) return 0;
     if (!ok) {
       if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
@@ -94,6 +71,7 @@ int cut_file(HANDLE file, DWORD length) { return seek(file, length) && SetEndOfF
 int flush_handle(HANDLE file) {
   while (!FlushFileBuffers(file))
     if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
+  faults_flushed(file);
   return 0;
 }
 
@@ -156,7 +134,3 @@ KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, 
   return write_blocks(lib, offset, data, length, true);
 }
 
-KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind) {
-  g_fail_countdown = n > 0 ? n : 0;
-  g_fail_kind = kind;
-}

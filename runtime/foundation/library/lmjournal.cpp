@@ -1,15 +1,17 @@
-// The commit of an update open and its journal. A commit first writes the
-// pages of blocks allocated since the last commit (no committed block names
-// them yet), then saves the committed images of the blocks it is about to
-// overwrite in a journal file
-// beside the library (its path with "-journal" appended), flushes that and
-// the blocks written since the last commit to the disk, then writes its
-// pages in place, flushes the library and removes the journal. A journal
-// that is whole (its check word agrees) names a library whose in-place
-// writes may have broken off: the next update open writes its images back,
-// a read-only open reads through them, and the independent checker does
-// the same. Readers keep out of the file while its pages are written: both
-// hold the commit lock for that time (lmfile.cpp).
+// The commit of an update open and its journal. A commit writes the pages
+// of blocks allocated since the last commit (no committed block names them
+// yet), saves the committed images of the blocks it is about to overwrite
+// in a journal file beside the library (its path with "-journal" appended)
+// and flushes the journal to the disk; then it writes its pages in place,
+// flushes the library (the data written since the last commit with them)
+// and makes the journal invalid on the disk before it removes it: three
+// flushes. Until the journal is invalid it puts the committed library back,
+// so the new blocks need not be on the disk before the pages in place.
+// A journal that is whole (its check word agrees) names a library whose
+// in-place writes may have broken off: the next update open writes its
+// images back, a read-only open reads through them, and the independent
+// checker does the same. Readers keep out of the file while its pages are
+// written: both hold the commit lock for that time (lmfile.cpp).
 //
 // Journal layout (little-endian): "JNL*", u32 library start, u32 the
 // header's creation time, u32 page count n, u32 CRC-32 of what follows,
@@ -52,12 +54,6 @@ DWORD get32(const std::vector<BYTE>& b, DWORD at) {
 
 std::string journal_path(const LMI_LIBRARY* lib) { return std::string(lib->path) + "-journal"; }
 
-int flush_handle(HANDLE h) {
-  while (!FlushFileBuffers(h))
-    if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
-  return 0;
-}
-
 // The whole journal of this library, or an empty vector: none, unreadable,
 // broken off before it was complete, or another library's.
 std::vector<BYTE> read_journal(LMI_LIBRARY* lib) {
@@ -90,7 +86,7 @@ int drop_journal(HANDLE h, const std::string& path) {
   const BYTE none[4] = {};
   int rc = write_file_at(h, 0, none, sizeof none);
   if (!rc) rc = flush_handle(h);
-  CloseHandle(h);
+  close_file(h);
   if (!rc) DeleteFileA(path.c_str());
   return rc;
 }
@@ -183,18 +179,18 @@ int commit_changes(LMI_LIBRARY* lib) {
   if (h == INVALID_HANDLE_VALUE) return LME_IO;
   int rc = write_file_at(h, 0, j.data(), static_cast<DWORD>(j.size()));
   if (!rc) rc = flush_handle(h);
-  if (!rc) rc = sync_file(lib);
   if (!rc) rc = commit_lock(lib);
   if (rc) {
     // Nothing was written in place: the journal is not needed.
-    CloseHandle(h);
+    close_file(h);
     DeleteFileA(path.c_str());
     return rc;
   }
   rc = write_pages(lib, true);
   if (!rc) rc = sync_file(lib);
   if (!rc) rc = drop_journal(h, path);
-  else CloseHandle(h);
+  else
+    close_file(h);
   commit_unlock(lib);
   if (rc) return rc;
   txn_clear(lib);
@@ -218,14 +214,15 @@ int journal_recover(LMI_LIBRARY* lib) {
   if (h == INVALID_HANDLE_VALUE) return LME_IO;
   int rc = commit_lock(lib);
   if (rc) {
-    CloseHandle(h);
+    close_file(h);
     return rc;
   }
   for (DWORD at = kHead; !rc && at < j.size(); at += kPage) rc = write_file_at(lib->file, get32(j, at), j.data() + at + 4, 512);
   lib->unsynced = 1;
   if (!rc) rc = sync_file(lib);
   if (!rc) rc = drop_journal(h, path);
-  else CloseHandle(h);
+  else
+    close_file(h);
   commit_unlock(lib);
   return rc;
 }
