@@ -226,16 +226,24 @@ KV_BEGIN_C
  * the length of the open (a file another writer holds is tried once more
  * after a wait). Directory nodes are kept in the open's node cache while
  * the file is unchanged (a read-only open checks the file's size and write
- * time at every directory operation). Writes are flushed to the disk where
- * their order matters and at the end of every change, not one by one.
- * Null when the file cannot be opened or is no library. */
+ * time at every directory operation, holding the commit lock meanwhile).
+ * An update open changes the file so that it holds the last committed
+ * library at every moment: data go to blocks free in it, and the blocks it
+ * names that change wait in memory for the commit at the close (a journal
+ * beside the file, "<path>-journal", guards their writing in place). An
+ * open puts back (update) or reads through (read-only) the journal of a
+ * commit that broke off. Null when the file cannot be opened or is no
+ * library. */
 KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int mode, int buffer_size);
-/* Writes back the free space, shrinks the library when blocks were
- * released, closes the file and frees the record; -3 when the close failed.
- * The trailer of a carried library is kept the last block at all times. */
+/* Commits the changes of an update open (on the disk when it returns),
+ * shrinks the library when blocks were released, closes the file and frees
+ * the record; a code when the commit or the close failed (the library is
+ * then as last committed). The trailer of a carried library is kept the
+ * last block at all times. */
 KVEXPORT int KVAPI LM_CloseFile(LMI_LIBRARY* lib);
-/* Closes the file alone (the record stays) and opens it again read-only,
- * reading the header area anew: the runtime cache's work units. */
+/* Closes the file alone (the record stays; an update open commits first)
+ * and opens it again read-only, reading the header area anew: the runtime
+ * cache's work units. */
 KVEXPORT int KVAPI LM_CloseHandle(LMI_LIBRARY* lib);
 KVEXPORT int KVAPI LM_ReopenFile(LMI_LIBRARY* lib);
 /* Creates a new, empty library file (exclusive create): 4096 bytes, the
@@ -252,7 +260,9 @@ KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib);
 /* --- Blocks --------------------------------------------------------------- */
 
 /* Reads and writes at an absolute offset with the operator's retry dialog:
- * 0, -3 (Cancel after a failure), -17 (Cancel after a short write). */
+ * 0, -3 (Cancel after a failure), -17 (Cancel after a short write). An
+ * update open's writes of whole blocks wait in memory for the commit, and
+ * its reads see them. */
 KVEXPORT int KVAPI LM_ReadAt(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length);
 KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length);
 /* Allocates n blocks (consecutive when asked: a node) and stores their
@@ -263,9 +273,11 @@ KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset);
 /* Releases a data chain of the given length from its first block (it
  * reads through the data buffer: not while a chain is being written). */
 KVEXPORT int KVAPI LM_ReleaseChain(LMI_LIBRARY* lib, DWORD first, DWORD length);
-/* Writes back a modified free-space block. */
+/* Writes back the modified free-space blocks (into the open's changes). */
 KVEXPORT int KVAPI LM_FlushFreeSpace(LMI_LIBRARY* lib);
-/* Cuts the file behind the last used block when blocks were released. */
+/* Writes back the free space; the file is cut behind the last used block
+ * at the commit, when blocks were released (the committed library still
+ * names them until then). */
 KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib);
 
 /* --- Data chains ---------------------------------------------------------- */
