@@ -328,14 +328,20 @@ KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void*
  * storing half of its bytes. Kinds 4 and 5 end the process instead of the
  * write as a loss of power would: every write since the last flush of its
  * file is undone (4), or all of them but the newest of all files' writes
- * (5: the disk kept a later write and lost earlier ones). n = 0
- * removes the fault. Process-wide. */
+ * (5: the disk kept a later write and lost earlier ones). Kind 6 makes
+ * the write wait LM_FAULT_PAUSE_MS milliseconds first. n = 0 removes the
+ * fault. Process-wide. */
 #define LM_FAULT_END_BEFORE 2
 #define LM_FAULT_END_HALF 3
 #define LM_FAULT_LOSE_UNFLUSHED 4
 #define LM_FAULT_LOSE_EARLIER 5
+#define LM_FAULT_PAUSE 6
+#define LM_FAULT_PAUSE_MS 150
 #define LM_FAULT_EXIT 86
 KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind);
+/* Writes still to come before the fault set by LM_TestFailWrite (0 once it
+ * was met, or when none is set). */
+KVEXPORT int KVAPI LM_TestWritesLeft(void);
 /* Milliseconds an open waits before it tries a file held by another writer
  * once more (5000 unless changed). */
 KVEXPORT void KVAPI LM_TestSetRetryWait(DWORD ms);

@@ -185,6 +185,60 @@ TEST(LibraryCommit, WriterEndingAtAnyWriteLeavesTheLastCommit) {
 
 namespace {
 
+std::vector<std::string> names_of(const Contents& c) {
+  std::vector<std::string> names;
+  for (const auto& [name, data] : c) names.push_back(name);
+  return names;
+}
+
+}  // namespace
+
+// A writer that waits at one of its writes, for each of them in turn, while
+// a reader in this process lists the library again and again: every listing
+// shows the library before the session or after it, also when the writer
+// waits between two of its writes in place (the reader waits for the commit).
+TEST(LibraryCommit, ReaderNeverSeesACommitHalfWritten) {
+  std::string base_path = dir() + "/pause-base.kvl", path = dir() + "/pause.kvl";
+  const Changes changes = session_changes(1);
+  Contents after = make_base(base_path);
+  const std::vector<std::string> before_names = names_of(after);
+  change(after, changes);
+  const std::vector<std::string> after_names = names_of(after);
+  int listings = 0;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 500) << "the session never closed";
+    fs::copy_file(base_path, path, fs::copy_options::overwrite_existing);
+    LMI_LIBRARY* reader = LM_OpenFile(pool(), path.c_str(), LM_MODE_READ, 0);
+    ASSERT_NE(nullptr, reader);
+    pid_t child = fork();
+    if (child == 0) {
+      LM_TestFailWrite(n, LM_FAULT_PAUSE);
+      LMI_LIBRARY* lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_UPDATE, 0);
+      if (!lib) _exit(2);
+      int rc = change(lib, changes);
+      // 1 when the session had fewer writes than n: every write was tried.
+      _exit(LM_CloseFile(lib) || rc ? 3 : LM_TestWritesLeft() > 0);
+    }
+    int status = 0;
+    for (bool done = false; !done;) {
+      done = waitpid(child, &status, WNOHANG) == child;
+      std::vector<std::string> names = list_names(reader);
+      std::sort(names.begin(), names.end());
+      ASSERT_TRUE(names == before_names || names == after_names) << "write " << n << ": a listing of neither library";
+      ++listings;
+    }
+    std::vector<std::string> names = list_names(reader);
+    std::sort(names.begin(), names.end());
+    EXPECT_TRUE(names == after_names) << "write " << n;
+    LM_CloseFile(reader);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << status;
+    if (WEXITSTATUS(status) == 1) break;
+  }
+  EXPECT_GT(listings, 2 * 20);
+}
+
+namespace {
+
 struct Listing {
   std::map<std::string, DWORD> lengths;
 };

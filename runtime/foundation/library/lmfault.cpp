@@ -1,6 +1,7 @@
 // The process-wide write fault of the tests (LM_TestFailWrite): a write that
-// fails or stores half of its bytes, or the end of the process at a write,
-// as a crash or, with the writes not yet flushed undone, a loss of power.
+// fails or stores half of its bytes, or waits before it is done, or the end
+// of the process at a write, as a crash or, with the writes not yet flushed
+// undone, a loss of power.
 #include <windows.h>
 #include <unistd.h>
 
@@ -66,6 +67,10 @@ namespace lmlib {
 BOOL write_with_faults(HANDLE file, DWORD offset, const void* data, DWORD length, DWORD* stored) {
   if (g_fail_countdown > 0 && --g_fail_countdown == 0) {
     if (g_fail_kind == LM_FAULT_END_BEFORE) _exit(LM_FAULT_EXIT);
+    if (g_fail_kind == LM_FAULT_PAUSE) {
+      Sleep(LM_FAULT_PAUSE_MS);
+      return WriteFile(file, data, length, stored, nullptr);
+    }
     if (losing()) lose_power();
     if (g_fail_kind == LM_FAULT_END_HALF) {
       WriteFile(file, data, length / 2, stored, nullptr);
@@ -100,3 +105,5 @@ KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind) {
   g_fail_kind = kind;
   g_unflushed.clear();
 }
+
+KVEXPORT int KVAPI LM_TestWritesLeft(void) { return g_fail_countdown; }
