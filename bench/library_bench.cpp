@@ -1,9 +1,9 @@
 // Library files against SQLite on one set of entries: 10,000 entries of 2 to
-// 20 KB (fixed-seed sizes and contents) written into a new library and read
-// back by name in a shuffled order; the peer holds the same entries as BLOBs
-// keyed by name in one table, written in one transaction and read with
-// prepared statements. A second write peer commits each entry on its own,
-// as the library makes each closed entry durable before the call returns. The library is read at rest: a read-only open keeps
+// 20 KB (fixed-seed sizes and contents) written into a new library by one
+// update open, whose close commits them (on the disk when it returns), and
+// read back by name in a shuffled order; the peer holds the same entries as
+// BLOBs keyed by name in one table, written in one transaction and read with
+// prepared statements. The library is read at rest: a read-only open keeps
 // no directory nodes while the file's write time is less than a second old
 // (a change in the same time step could hide behind it), so the read waits
 // for that second before it is timed. SQLite is opened at run time (libsqlite3.so.0); its
@@ -167,15 +167,14 @@ const Sqlite& sqlite() {
 constexpr int kOpenReadWrite = 0x2, kOpenCreate = 0x4, kOpenReadOnly = 0x1;
 constexpr int kRow = 100, kDone = 101;
 
-// All entries in one transaction, or each in a transaction of its own
-// (autocommit).
-bool write_sqlite(bool one_transaction = true) {
+// All entries in one transaction.
+bool write_sqlite() {
   const Sqlite& q = sqlite();
   unlink(sqlite_path().c_str());
   void* db = nullptr;
   if (q.open_v2(sqlite_path().c_str(), &db, kOpenReadWrite | kOpenCreate, nullptr) != 0) return false;
   bool ok = q.exec(db, "CREATE TABLE entries(name TEXT PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr) == 0;
-  if (one_transaction) ok = ok && q.exec(db, "BEGIN", nullptr, nullptr, nullptr) == 0;
+  ok = ok && q.exec(db, "BEGIN", nullptr, nullptr, nullptr) == 0;
   void* st = nullptr;
   ok = ok && q.prepare_v2(db, "INSERT INTO entries(name, data) VALUES(?1, ?2)", -1, &st, nullptr) == 0;
   for (const Entry& e : entries()) {
@@ -186,7 +185,7 @@ bool write_sqlite(bool one_transaction = true) {
     q.reset(st);
   }
   if (st) q.finalize(st);
-  if (one_transaction) ok = ok && q.exec(db, "COMMIT", nullptr, nullptr, nullptr) == 0;
+  ok = ok && q.exec(db, "COMMIT", nullptr, nullptr, nullptr) == 0;
   q.close(db);
   return ok;
 }
@@ -195,12 +194,6 @@ void BM_Sqlite_Write(benchmark::State& state) {
   if (!sqlite().loaded) return state.SkipWithError("libsqlite3.so.0 not available");
   for (auto _ : state)
     if (!write_sqlite()) state.SkipWithError("sqlite write failed");
-}
-
-void BM_Sqlite_WriteEachCommitted(benchmark::State& state) {
-  if (!sqlite().loaded) return state.SkipWithError("libsqlite3.so.0 not available");
-  for (auto _ : state)
-    if (!write_sqlite(false)) state.SkipWithError("sqlite write failed");
 }
 
 void BM_Sqlite_Read(benchmark::State& state) {
@@ -238,7 +231,6 @@ void BM_Sqlite_Read(benchmark::State& state) {
 
 BENCHMARK(BM_Library_Write)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Sqlite_Write)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Sqlite_WriteEachCommitted)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Library_Read)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Sqlite_Read)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -249,8 +241,6 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratio("BM_Library_Write/iterations:2/real_time", "BM_Sqlite_Write/iterations:2/real_time");
-  reporter.print_ratio("BM_Library_Write/iterations:2/real_time",
-                       "BM_Sqlite_WriteEachCommitted/iterations:1/real_time");
   reporter.print_ratio("BM_Library_Read/iterations:3/real_time", "BM_Sqlite_Read/iterations:3/real_time");
   std::string cmd = "rm -rf " + scratch();
   if (system(cmd.c_str()) != 0) return 1;

@@ -165,6 +165,7 @@ typedef struct LMI_LIBRARY {
   DWORD record_area;  /* 3040 or 992 */
   DWORD lowest_data;  /* S + 4096 or S + 2048: no data below */
   struct LM_NODE_CACHE* cache; /* directory nodes read from the file, while it is unchanged */
+  struct LM_TXN* txn; /* blocks changed since the last commit */
   DWORD node_reads;   /* nodes read from the file since the open */
   LM_FREE_BLOCK free_buf; /* a free-space block other than the first */
   DWORD free_off;     /* offset of the block in free_buf, 0 none */
@@ -203,8 +204,7 @@ typedef struct LMI_LIBRARY {
   DWORD write_first;          /* first block of the chain being written */
   DWORD write_length;         /* bytes written to the chain */
   int unsynced;       /* writes since the file was last flushed to the disk */
-  int freed_unsynced; /* blocks released since the bitmaps were last flushed */
-  int released;       /* blocks were released: shrink on close */
+  int released;       /* blocks were released: shrink at the commit */
   int end_alloc;      /* a free-space scan reached the end of the file */
   int search_result;  /* last directory search (LM_FOUND ... LM_BELOW) */
   DWORD search_node;  /* node last visited */
@@ -226,16 +226,24 @@ KV_BEGIN_C
  * the length of the open (a file another writer holds is tried once more
  * after a wait). Directory nodes are kept in the open's node cache while
  * the file is unchanged (a read-only open checks the file's size and write
- * time at every directory operation). Writes are flushed to the disk where
- * their order matters and at the end of every change, not one by one.
- * Null when the file cannot be opened or is no library. */
+ * time at every directory operation, holding the commit lock meanwhile).
+ * An update open changes the file so that it holds the last committed
+ * library at every moment: data go to blocks free in it, and the blocks it
+ * names that change wait in memory for the commit at the close (a journal
+ * beside the file, "<path>-journal", guards their writing in place). An
+ * open puts back (update) or reads through (read-only) the journal of a
+ * commit that broke off. Null when the file cannot be opened or is no
+ * library. */
 KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int mode, int buffer_size);
-/* Writes back the free space, shrinks the library when blocks were
- * released, closes the file and frees the record; -3 when the close failed.
- * The trailer of a carried library is kept the last block at all times. */
+/* Commits the changes of an update open (on the disk when it returns),
+ * shrinks the library when blocks were released, closes the file and frees
+ * the record; a code when the commit or the close failed (the library is
+ * then as last committed). The trailer of a carried library is kept the
+ * last block at all times. */
 KVEXPORT int KVAPI LM_CloseFile(LMI_LIBRARY* lib);
-/* Closes the file alone (the record stays) and opens it again read-only,
- * reading the header area anew: the runtime cache's work units. */
+/* Closes the file alone (the record stays; an update open commits first)
+ * and opens it again read-only, reading the header area anew: the runtime
+ * cache's work units. */
 KVEXPORT int KVAPI LM_CloseHandle(LMI_LIBRARY* lib);
 KVEXPORT int KVAPI LM_ReopenFile(LMI_LIBRARY* lib);
 /* Creates a new, empty library file (exclusive create): 4096 bytes, the
@@ -252,7 +260,9 @@ KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib);
 /* --- Blocks --------------------------------------------------------------- */
 
 /* Reads and writes at an absolute offset with the operator's retry dialog:
- * 0, -3 (Cancel after a failure), -17 (Cancel after a short write). */
+ * 0, -3 (Cancel after a failure), -17 (Cancel after a short write). An
+ * update open's writes of whole blocks wait in memory for the commit, and
+ * its reads see them. */
 KVEXPORT int KVAPI LM_ReadAt(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length);
 KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length);
 /* Allocates n blocks (consecutive when asked: a node) and stores their
@@ -263,9 +273,11 @@ KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset);
 /* Releases a data chain of the given length from its first block (it
  * reads through the data buffer: not while a chain is being written). */
 KVEXPORT int KVAPI LM_ReleaseChain(LMI_LIBRARY* lib, DWORD first, DWORD length);
-/* Writes back a modified free-space block. */
+/* Writes back the modified free-space blocks (into the open's changes). */
 KVEXPORT int KVAPI LM_FlushFreeSpace(LMI_LIBRARY* lib);
-/* Cuts the file behind the last used block when blocks were released. */
+/* Writes back the free space; the file is cut behind the last used block
+ * at the commit, when blocks were released (the committed library still
+ * names them until then). */
 KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib);
 
 /* --- Data chains ---------------------------------------------------------- */
@@ -311,9 +323,25 @@ KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void*
 /* --- Test support (no part of the system's behaviour) --------------------- */
 
 /* Makes write number n from now (1 = the next) fail: kind 0 the write
- * fails, kind 1 it stores only half of its bytes. n = 0 removes the fault.
- * Process-wide. */
+ * fails, kind 1 it stores only half of its bytes; kind 2 the process ends
+ * (exit code LM_FAULT_EXIT) instead of the write, kind 3 it ends after
+ * storing half of its bytes. Kinds 4 and 5 end the process instead of the
+ * write as a loss of power would: every write since the last flush of its
+ * file is undone (4), or all of them but the newest of all files' writes
+ * (5: the disk kept a later write and lost earlier ones). Kind 6 makes
+ * the write wait LM_FAULT_PAUSE_MS milliseconds first. n = 0 removes the
+ * fault. Process-wide. */
+#define LM_FAULT_END_BEFORE 2
+#define LM_FAULT_END_HALF 3
+#define LM_FAULT_LOSE_UNFLUSHED 4
+#define LM_FAULT_LOSE_EARLIER 5
+#define LM_FAULT_PAUSE 6
+#define LM_FAULT_PAUSE_MS 150
+#define LM_FAULT_EXIT 86
 KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind);
+/* Writes still to come before the fault set by LM_TestFailWrite (0 once it
+ * was met, or when none is set). */
+KVEXPORT int KVAPI LM_TestWritesLeft(void);
 /* Milliseconds an open waits before it tries a file held by another writer
  * once more (5000 unless changed). */
 KVEXPORT void KVAPI LM_TestSetRetryWait(DWORD ms);

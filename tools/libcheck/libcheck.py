@@ -11,9 +11,11 @@ with --list, the entries in tree order) and exits 0 when it is sound;
 otherwise prints one line per problem and exits 1.
 """
 
+import os
 import re
 import struct
 import sys
+import zlib
 
 BLOCK = 512
 MAP_BLOCKS = 4032          # blocks covered by one free-space block
@@ -30,6 +32,9 @@ NODE_RECORDS = 32          # start of the record area in a node
 RECORD_HEAD = 24           # entry record size without its name
 LARGE_NODE_VERSIONS = {b"0200", b"0300", b"0301", b"0400", b"0500",
                        b"0600", b"0700"}
+JOURNAL_MAGIC = b"JNL*"
+JOURNAL_HEAD = 20          # magic, start, creation time, count, CRC-32
+JOURNAL_PAGE = 4 + BLOCK   # block offset and the block's committed bytes
 
 
 def u16(buf, pos):
@@ -166,7 +171,10 @@ def check_header(scan):
     if 0 not in head[28:284]:
         scan.problem("header: library comment is not zero-terminated "
                      "within 256 bytes")
-    if (scan.end - scan.start) % BLOCK:
+    # A library file of its own may end in part of a block that a write
+    # extending it left when it broke off: the library ends at its last whole
+    # block. A trailer is written only behind whole blocks.
+    if (scan.end - scan.start) % BLOCK and scan.end != len(scan.data):
         scan.problem(f"library: length {scan.end - scan.start} is not a "
                      f"multiple of {BLOCK}")
     return version
@@ -391,6 +399,31 @@ def check_bitmaps(scan, bitmaps):
         scan.problem(f"blocks {run}: in use but marked free")
 
 
+def committed(data, journal):
+    """The library file's bytes as last committed. A whole journal (its
+    CRC-32 agrees and it names this library's start and creation time) holds
+    the committed images of blocks that a commit was overwriting in place
+    when it broke off: they are put back. Any other journal is no part of
+    the library."""
+    if len(journal) < JOURNAL_HEAD or journal[:4] != JOURNAL_MAGIC:
+        return data
+    start, created, count, crc = struct.unpack_from("<IIII", journal, 4)
+    body = journal[JOURNAL_HEAD:]
+    if len(body) != count * JOURNAL_PAGE or zlib.crc32(body) != crc:
+        return data
+    if find_library(data)[0] != start or len(data) < start + 26 \
+            or u32(data, start + 22) != created:
+        return data
+    out = bytearray(data)
+    for at in range(0, len(body), JOURNAL_PAGE):
+        offset = u32(body, at)
+        if offset < start or (offset - start) % BLOCK \
+                or offset + BLOCK > len(out):
+            return data
+        out[offset:offset + BLOCK] = body[at + 4:at + JOURNAL_PAGE]
+    return bytes(out)
+
+
 def check(data):
     """Checks a library file's bytes; returns (problems, entries)."""
     start, end, problems = find_library(data)
@@ -414,14 +447,30 @@ def check(data):
     return scan.problems, scan.entries
 
 
+def read_journal(path):
+    """The journal beside a library file (its path with "-journal"; the
+    runtime names it after the lower-cased path), or no bytes."""
+    folder, name = os.path.split(path)
+    for candidate in (path + "-journal",
+                      os.path.join(folder, name.lower() + "-journal")):
+        try:
+            with open(candidate, "rb") as f:
+                return f.read()
+        except OSError:
+            pass
+    return b""
+
+
 def read_file(path, out):
-    """The file's bytes, or None after a line saying why it cannot be read."""
+    """The library's bytes as last committed, or None after a line saying
+    why the file cannot be read."""
     try:
         with open(path, "rb") as f:
-            return f.read()
+            data = f.read()
     except OSError as error:
         out.write(f"{path}: cannot read: {error.strerror}\n".encode("utf-8"))
         return None
+    return committed(data, read_journal(path))
 
 
 def check_many(paths, out):

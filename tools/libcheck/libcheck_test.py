@@ -7,6 +7,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import libcheck  # noqa: E402
@@ -178,6 +179,13 @@ class SoundLibraries(unittest.TestCase):
         img = sample(start=len(prefix), prefix=prefix)
         data = img.data + b"TRL*" + struct.pack("<I", len(prefix)) + bytes(504)
         self.assert_ok(data, SAMPLE_LISTING)
+        # Part of a block before the trailer is damage.
+        problems, _ = libcheck.check(bytes(img.data + bytes(100) + data[-512:]))
+        self.assertIn("not a multiple", "\n".join(problems))
+
+    def test_part_of_a_block_behind_a_library_file(self):
+        img = sample()
+        self.assert_ok(img.data + b"DAT*" + bytes(96), SAMPLE_LISTING)
 
     def test_old_version_has_small_nodes(self):
         img = Image(version=b"0100")
@@ -341,7 +349,7 @@ def damage_cases():
          "reserved bytes are not zero"),
         ("name twice", duplicate, "appears twice"),
         ("file cut short", lambda img: img.data.__delitem__(
-            slice(len(img.data) - 100, None)), "not a multiple"),
+            slice(len(img.data) - 100, None)), "beyond the end of the library"),
     ]
 
 
@@ -389,6 +397,68 @@ class DamagedLibraries(unittest.TestCase):
             with self.subTest(expected):
                 problems, _ = libcheck.check(bytes(img.data + trailer))
                 self.assertIn(expected, "\n".join(problems))
+
+
+def journal(data, blocks, start=0, created=None, crc_delta=0):
+    """A journal holding the current images of the library's blocks (by
+    number), as a commit writes it before it overwrites them."""
+    body = b"".join(struct.pack("<I", start + (n - 1) * BLOCK)
+                    + bytes(data[start + (n - 1) * BLOCK:start + n * BLOCK])
+                    for n in blocks)
+    if created is None:
+        created = struct.unpack_from("<I", data, start + 22)[0]
+    return (b"JNL*" + struct.pack("<IIII", start, created, len(blocks),
+                                  (zlib.crc32(body) + crc_delta) & 0xFFFFFFFF)
+            + body)
+
+
+class BrokenOffCommits(unittest.TestCase):
+    """A commit overwrote the first free-space block and half of the root
+    when it broke off; its journal puts them back unless it is not whole or
+    names another library."""
+
+    def test_journal_puts_back_the_committed_library(self):
+        img = sample()
+        torn = bytearray(img.data)
+        torn[512:2560] = bytes(range(256)) * 8
+        self.assertNotEqual(libcheck.check(bytes(torn))[0], [])
+        created = struct.unpack_from("<I", img.data, 22)[0]
+        cases = [
+            ("whole", {}, True),
+            ("check word wrong", {"crc_delta": 1}, False),
+            ("another start", {"start": BLOCK}, False),
+            ("another library's creation time", {"created": created + 1},
+             False),
+        ]
+        for label, args, restored in cases:
+            with self.subTest(label):
+                j = journal(img.data, [2, 3, 4, 5, 6], **args)
+                problems, entries = libcheck.check(libcheck.committed(
+                    bytes(torn), j))
+                self.assertEqual(problems == [], restored, problems)
+                if restored:
+                    self.assertEqual(entries, SAMPLE_LISTING)
+        self.assertEqual(libcheck.committed(bytes(torn), journal(
+            img.data, [2])[:-1]), bytes(torn), "a journal cut short")
+
+    def test_journal_behind_an_executable_and_beside_the_file(self):
+        prefix = bytes(1000)
+        img = sample(start=len(prefix), prefix=prefix)
+        data = img.data + b"TRL*" + struct.pack("<I", len(prefix)) + bytes(504)
+        torn = bytearray(data)
+        torn[len(prefix) + 1024:len(prefix) + 1536] = bytes(512)
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "App")
+            with open(path, "wb") as f:
+                f.write(torn)
+            result = subprocess.run([sys.executable, CHECKER, path],
+                                    capture_output=True)
+            self.assertEqual(result.returncode, 1)
+            with open(os.path.join(tmp, "app-journal"), "wb") as f:
+                f.write(journal(data, [3], start=len(prefix)))
+            result = subprocess.run([sys.executable, CHECKER, path],
+                                    capture_output=True)
+            self.assertEqual((result.returncode, result.stdout), (0, b"ok\n"))
 
 
 class CommandLine(unittest.TestCase):

@@ -72,12 +72,16 @@ std::map<std::string, std::string> fill(const std::string& path, int n) {
 }
 
 // The other process replaces an entry by one of a name of the same length
-// and data of the same length: the file keeps its size.
+// and data of the same length: the file keeps its size. The write is an
+// open of its own, so that it takes the blocks the delete released.
 void swap_entry(const std::string& path, std::map<std::string, std::string>& all, const std::string& from,
                 const std::string& to) {
   std::string data = all[from];
   in_other_process(path, [&](LMI_LIBRARY* lib) {
-    if (delete_entry(lib, from) || write_entry(lib, to, data)) _exit(4);
+    if (delete_entry(lib, from)) _exit(4);
+  });
+  in_other_process(path, [&](LMI_LIBRARY* lib) {
+    if (write_entry(lib, to, data)) _exit(4);
   });
   all.erase(from);
   all[to] = data;

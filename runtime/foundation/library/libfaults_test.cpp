@@ -152,7 +152,8 @@ TEST(LibraryFaults, CarriedLibraryKeepsItsTrailer) {
   EXPECT_TRUE(file_bytes(exe).size() > 1000 &&
               std::equal(image.begin(), image.end(), file_bytes(exe).begin()));
 
-  // An update that breaks off at its n-th write (Cancel in the dialog).
+  // An update that breaks off at its n-th write (Cancel in the dialog),
+  // its commit at the close included.
   for (int n = 1;; ++n) {
     lib = LM_OpenFile(pool(), exe.c_str(), LM_MODE_UPDATE, 0);
     ASSERT_NE(nullptr, lib);
@@ -160,9 +161,9 @@ TEST(LibraryFaults, CarriedLibraryKeepsItsTrailer) {
     kvplat_set_responder(answer, &box);
     LM_TestFailWrite(n, 0);
     int rc = write_entry(lib, "new" + std::to_string(n), std::string(40000, 'n'));
+    if (int closed = LM_CloseFile(lib); !rc) rc = closed;
     LM_TestFailWrite(0, 0);
     kvplat_set_responder(nullptr, nullptr);
-    LM_CloseFile(lib);
     ASSERT_EQ(1024, trailer_start(exe)) << "write " << n;
     lib = LM_OpenFile(pool(), exe.c_str(), LM_MODE_READ, 0);
     ASSERT_NE(nullptr, lib) << "write " << n;

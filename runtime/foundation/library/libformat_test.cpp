@@ -92,9 +92,10 @@ TEST(LibraryFormat, ChainsBitmapsAndShrinking) {
   }
 
   // Past 4032 blocks: a second free-space block, linked from the first,
-  // at the first block of its range.
+  // at the first block of its range (in the file once the close commits).
   std::string big = pattern(2100000, 2);
   ASSERT_EQ(0, write_entry(lib, "big", big));
+  ASSERT_EQ(0, LM_CloseFile(lib));
   std::vector<unsigned char> b = file_bytes(path);
   unsigned second = u32_at(b, 512 + 4);
   EXPECT_EQ(4032u * 512, second);
@@ -104,6 +105,8 @@ TEST(LibraryFormat, ChainsBitmapsAndShrinking) {
   EXPECT_EQ(0x80, b[second + 8] & 0x80);
   EXPECT_EQ("", check(path));
 
+  lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_UPDATE, 0);
+  ASSERT_NE(nullptr, lib);
   std::string back;
   ASSERT_TRUE(read_entry(lib, "big", &back));
   EXPECT_TRUE(back == big);
@@ -156,6 +159,7 @@ TEST(LibraryFormat, NodeAllocationAcrossARangeBoundary) {
     ASSERT_EQ(0, write_entry(lib, name, ""));
   }
   ASSERT_EQ(0, write_entry(lib, "z" + std::string(70, 'z'), "above"));
+  ASSERT_EQ(0, LM_CloseFile(lib));
   std::vector<unsigned char> b = file_bytes(path);
   unsigned right = u32_at(b, 1024 + 12);
   EXPECT_EQ(4032u * 512, u32_at(b, 512 + 4));
@@ -163,6 +167,8 @@ TEST(LibraryFormat, NodeAllocationAcrossARangeBoundary) {
   EXPECT_EQ(0, memcmp(&b[right], "NOD*", 4));
   EXPECT_EQ(1024u, u32_at(b, right + 8));
   EXPECT_EQ("", check(path));
+  lib = LM_OpenFile(pool(), path.c_str(), LM_MODE_READ, 0);
+  ASSERT_NE(nullptr, lib);
   std::string back;
   ASSERT_TRUE(read_entry(lib, "z" + std::string(70, 'z'), &back));
   EXPECT_EQ("above", back);
@@ -244,13 +250,13 @@ TEST(LibraryFormat, OldVersionHasSmallNodes) {
     ASSERT_EQ(0, write_entry(lib, name, name));
     names.insert(name);
   }
-  std::vector<unsigned char> b = file_bytes(path);
-  EXPECT_NE(0u, u32_at(b, 1024 + 4) | u32_at(b, 1024 + 12));  // the full root got a child
-  EXPECT_EQ(0, memcmp(&b[2048], "DAT*", 4));
   std::vector<std::string> listed = list_names(lib);
   EXPECT_EQ(names, std::set<std::string>(listed.begin(), listed.end()));
   EXPECT_EQ(names.size(), listed.size());
   EXPECT_EQ(0, LM_CloseFile(lib));
+  std::vector<unsigned char> b = file_bytes(path);
+  EXPECT_NE(0u, u32_at(b, 1024 + 4) | u32_at(b, 1024 + 12));  // the full root got a child
+  EXPECT_EQ(0, memcmp(&b[2048], "DAT*", 4));
   EXPECT_EQ("", check(path));
 }
 

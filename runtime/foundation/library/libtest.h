@@ -24,6 +24,8 @@ long long file_size(const std::string& path);
 // The independent checker's verdict: empty when the file is sound, else
 // its messages.
 std::string check(const std::string& path);
+// The same for several files in one run of the checker.
+std::string check(const std::vector<std::string>& paths);
 
 KVSTG_POOL* pool();
 

@@ -54,8 +54,12 @@ long long file_size(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
-std::string check(const std::string& path) {
-  std::string cmd = "python3 '" + checker_path() + "' '" + path + "' 2>&1";
+std::string check(const std::string& path) { return check(std::vector<std::string>{path}); }
+
+std::string check(const std::vector<std::string>& paths) {
+  std::string cmd = "python3 '" + checker_path() + "'";
+  for (const std::string& path : paths) cmd += " '" + path + "'";
+  cmd += " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return "checker did not start";
   std::string out;

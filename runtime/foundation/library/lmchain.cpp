@@ -182,13 +182,13 @@ KVEXPORT int KVAPI LM_ChainWrite(LMI_LIBRARY* lib, const void* data, DWORD lengt
   return static_cast<int>(length);
 }
 
-// The new blocks are on the disk before the block that links to them is
-// written, so that a chain on disk never points at a block not yet written.
+// Every block of a chain being written was allocated since the last commit:
+// no committed block names them, so their order on the disk does not matter.
 KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   DWORD n = lib->write_pending;
   if (n == 0) {
     if (!lib->write_last_dirty) return 0;
-    int rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
+    int rc = write_data_at(lib, lib->write_last_off, &lib->write_last, 512);
     if (!rc) lib->write_last_dirty = 0;
     return rc;
   }
@@ -199,14 +199,13 @@ KVEXPORT int KVAPI LM_ChainFlush(LMI_LIBRARY* lib) {
   for (DWORD i = 0; i < n;) {
     DWORD j = i + 1;
     while (j < n && offs[j] == offs[j - 1] + 512 && (j - i + 1) * 512 <= LM_MAX_IO) ++j;
-    rc = LM_WriteAt(lib, offs[i], pending(lib, i), (j - i) * 512);
+    rc = write_data_at(lib, offs[i], pending(lib, i), (j - i) * 512);
     if (rc) return rc;
     i = j;
   }
   if (lib->write_last_off) {
     lib->write_last.next = offs[0];
-    rc = sync_file(lib);
-    if (!rc) rc = LM_WriteAt(lib, lib->write_last_off, &lib->write_last, 512);
+    rc = write_data_at(lib, lib->write_last_off, &lib->write_last, 512);
     if (rc) return rc;
   } else {
     lib->write_first = offs[0];

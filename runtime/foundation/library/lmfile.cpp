@@ -14,13 +14,17 @@ namespace {
 
 DWORD g_retry_wait = 5000;
 
-// Writes are not written through one by one: the library flushes them to
-// the disk where the order matters and at the end of every change (sync_file).
+// Writes are not written through one by one: an update open brings its
+// changes to the disk when it commits (lmjournal.cpp).
 //
 // Update opens hold this byte range of the file with LockFile: two writers
 // never work on one library at the same time.
 constexpr DWORD kLockOffset = 0;
 constexpr DWORD kLockLength = 1;
+// The commit lock: a commit writing in place, or a reader's directory
+// operation. A holder keeps it for milliseconds; the others wait for it.
+constexpr DWORD kCommitOffset = 1;
+constexpr DWORD kCommitWaitMs = 60000;
 
 HANDLE open_handle(const char* path, int mode) {
   DWORD access = mode == LM_MODE_READ ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
@@ -45,7 +49,7 @@ void close_handle(LMI_LIBRARY* lib) {
   if (lib->file == INVALID_HANDLE_VALUE) return;
   if (lib->locked) UnlockFile(lib->file, kLockOffset, 0, kLockLength, 0);
   lib->locked = 0;
-  CloseHandle(lib->file);
+  lmlib::close_file(lib->file);
   lib->file = INVALID_HANDLE_VALUE;
 }
 
@@ -75,14 +79,14 @@ bool read_trailer(HANDLE h, LONGLONG size, DWORD* start) {
 // Reads the header area at the library's start and sets the node geometry.
 bool read_area(LMI_LIBRARY* lib) {
   DWORD got = 0;
-  if (lmlib::read_file_at(lib->file, lib->start, lib->area, 2048, &got) || got != 2048) return false;
+  if (lmlib::read_library_at(lib, lib->start, lib->area, 2048, &got) || got != 2048) return false;
   LM_HEADER_BLOCK* h = lmlib::header(lib);
   if (!lmlib::tag_is(h->tag, "HDR*") || memcmp(h->product, LM_PRODUCT, sizeof LM_PRODUCT) != 0) return false;
   lib->node_size = lmlib::node_size_for_version(h->version);
   lib->record_area = lib->node_size - LM_NODE_HEAD;
   lib->lowest_data = lib->start + LM_ROOT_OFFSET + lib->node_size;
   if (lib->node_size == 3072 &&
-      (lmlib::read_file_at(lib->file, lib->start + 2048, lib->area + 2048, 2048, &got) || got != 2048))
+      (lmlib::read_library_at(lib, lib->start + 2048, lib->area + 2048, 2048, &got) || got != 2048))
     return false;
   lmlib::cache_clear(lib);
   lib->free_off = 0;
@@ -100,9 +104,17 @@ bool header_sound(const LMI_LIBRARY* lib) {
          h->checkout_first + 512 <= lib->end && h->checkout_length / LM_DATA_ROOM <= (lib->end - lib->start) / 512;
 }
 
+// A write that extended a library file and broke off may have left part of
+// a block behind its last whole one: the library ends before it (the next
+// block allocated behind the end is written over it).
+void end_at_whole_block(LMI_LIBRARY* lib) {
+  if (!lib->carried && lib->end > lib->start) lib->end -= (lib->end - lib->start) % 512;
+}
+
 void free_record(LMI_LIBRARY* lib) {
   KVSTG_POOL* pool = lib->pool;
   lmlib::cache_end(lib);
+  lmlib::txn_end(lib);
   kvstg_fee(pool, lib->data);
   kvstg_fee(pool, lib->free_chain);
   kvstg_fee(pool, lib->chain_seen);
@@ -125,9 +137,21 @@ int refresh_area(LMI_LIBRARY* lib) {
   LONGLONG trailer = lib->carried ? 512 : 0;
   if (size < trailer || size - trailer > 0xFFFFFFFFLL) return LME_IO;
   lib->end = static_cast<DWORD>(size - trailer);
+  end_at_whole_block(lib);
   lib->alloc_end = lib->end;
+  if (int rc = journal_recover(lib)) return rc;
   return read_area(lib) ? 0 : LME_IO;
 }
+
+int commit_lock(LMI_LIBRARY* lib) {
+  for (DWORD waited = 0; !LockFile(lib->file, kCommitOffset, 0, 1, 0); ++waited) {
+    if (GetLastError() != ERROR_LOCK_VIOLATION || waited == kCommitWaitMs) return LME_IO;
+    Sleep(1);
+  }
+  return 0;
+}
+
+void commit_unlock(LMI_LIBRARY* lib) { UnlockFile(lib->file, kCommitOffset, 0, 1, 0); }
 
 void build_empty_library(BYTE* image, const char* comment) {
   memset(image, 0, LM_NEW_LIBRARY_SIZE);
@@ -184,14 +208,20 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   } else {
     lib->start = osIsApplication(full) ? fd_launcher_template_size() : 0;
     lib->end = size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(size);
+    end_at_whole_block(lib);
   }
   lib->alloc_end = lib->end;
   lib->buf_size = b;
+  // A commit that broke off is put back (update) or read through (read-only)
+  // before the header area is read.
+  bool reading = mode == LM_MODE_READ;
+  bool begun = size >= 0 && cache_begin(lib) && txn_begin(lib) && (!reading || !commit_lock(lib));
+  bool read = begun && !journal_recover(lib) && read_area(lib);
+  if (begun && reading) commit_unlock(lib);
   lib->data = static_cast<BYTE*>(kvstg_alc(pool, b + (b / 512) * sizeof(DWORD), nullptr));
   // An update refuses a library whose header area or free space is damaged
   // before anything is written.
-  if (size < 0 || !cache_begin(lib) || !lib->data || !read_area(lib) ||
-      (mode != LM_MODE_READ && (!header_sound(lib) || !free_space_sound(lib)))) {
+  if (!read || !lib->data || (!reading && (!header_sound(lib) || !free_space_sound(lib)))) {
     close_handle(lib);
     free_record(lib);
     return nullptr;
@@ -200,22 +230,29 @@ KVEXPORT LMI_LIBRARY* KVAPI LM_OpenFile(KVSTG_POOL* pool, const char* path, int 
   return lib;
 }
 
+namespace {
+
+// The changes of an update open are committed when it closes.
+int commit(LMI_LIBRARY* lib) {
+  int rc = write_back_free(lib);
+  return rc ? rc : commit_changes(lib);
+}
+
+}  // namespace
+
 KVEXPORT int KVAPI LM_CloseFile(LMI_LIBRARY* lib) {
   int rc = 0;
-  if (lib->file != INVALID_HANDLE_VALUE && lib->mode != LM_MODE_READ) {
-    rc = flush_free(lib);
-    if (!rc && lib->released) rc = LM_Shrink(lib);
-  }
+  if (lib->file != INVALID_HANDLE_VALUE && lib->mode != LM_MODE_READ) rc = commit(lib);
   if (lib->file != INVALID_HANDLE_VALUE) {
     if (lib->locked) UnlockFile(lib->file, kLockOffset, 0, kLockLength, 0);
-    if (!CloseHandle(lib->file) && !rc) rc = LME_IO;
+    if (!close_file(lib->file) && !rc) rc = LME_IO;
   }
   free_record(lib);
   return rc;
 }
 
 KVEXPORT int KVAPI LM_CloseHandle(LMI_LIBRARY* lib) {
-  int rc = lib->mode != LM_MODE_READ ? flush_free(lib) : 0;
+  int rc = lib->mode != LM_MODE_READ ? commit(lib) : 0;
   close_handle(lib);
   return rc;
 }
@@ -226,7 +263,12 @@ KVEXPORT int KVAPI LM_ReopenFile(LMI_LIBRARY* lib) {
   if (lib->file == INVALID_HANDLE_VALUE) return LME_IO;
   lib->mode = LM_MODE_READ;
   // Another process may have changed the file meanwhile.
-  if (refresh_area(lib)) {
+  int rc = commit_lock(lib);
+  if (!rc) {
+    rc = refresh_area(lib);
+    commit_unlock(lib);
+  }
+  if (rc) {
     close_handle(lib);
     return LME_IO;
   }
@@ -267,7 +309,7 @@ KVEXPORT int KVAPI LM_AppendEmptyLibrary(const char* path) {
     memcpy(t->tag, "TRL*", 4);
     t->start = start;
     rc = write_file_at(h, static_cast<DWORD>(size), image.data(), pad + LM_NEW_LIBRARY_SIZE + 512);
-    if (!rc && !FlushFileBuffers(h)) rc = LME_IO;
+    if (!rc) rc = flush_handle(h);
     if (!rc) rc = static_cast<int>(start);
   }
   UnlockFile(h, kLockOffset, 0, kLockLength, 0);
@@ -275,11 +317,6 @@ KVEXPORT int KVAPI LM_AppendEmptyLibrary(const char* path) {
   return rc;
 }
 
-// The check-out list the header names is on the disk before the header.
-KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib) {
-  int rc = sync_file(lib);
-  if (!rc) rc = LM_WriteAt(lib, lib->start, lib->area, 512);
-  return rc ? rc : sync_file(lib);
-}
+KVEXPORT int KVAPI LM_WriteHeader(LMI_LIBRARY* lib) { return LM_WriteAt(lib, lib->start, lib->area, 512); }
 
 KVEXPORT void KVAPI LM_TestSetRetryWait(DWORD ms) { g_retry_wait = ms; }

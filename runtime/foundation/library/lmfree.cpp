@@ -85,6 +85,10 @@ int flip(LMI_LIBRARY* lib, DWORD block, bool use, bool force = false) {
   }
   f->bits[n / 8] ^= mask;
   set_modified(lib, k);
+  if (use)
+    txn_allocated(lib, block);
+  else
+    txn_released(lib, block);
   return 0;
 }
 
@@ -112,8 +116,8 @@ int add_free_block(LMI_LIBRARY* lib, DWORD block) {
   memcpy(f.tag, "FRE*", 4);
   f.bits[0] = 0x80;
   DWORD off = offset_of(lib, block);
+  txn_allocated(lib, block);
   int rc = LM_WriteAt(lib, off, &f, sizeof f);
-  if (!rc) rc = sync_file(lib);
   LM_FREE_BLOCK* last;
   if (!rc) rc = get_free(lib, lib->free_count, &last);
   if (rc) return rc;
@@ -121,7 +125,7 @@ int add_free_block(LMI_LIBRARY* lib, DWORD block) {
   set_modified(lib, lib->free_count);
   lib->free_chain[lib->free_count++] = off;
   lib->alloc_end = std::max(lib->alloc_end, off + 512);
-  return flush_free(lib);
+  return 0;
 }
 
 bool past_limit(const LMI_LIBRARY* lib, DWORD block) {
@@ -140,7 +144,9 @@ int mark_all(LMI_LIBRARY* lib, DWORD n, const DWORD* offsets) {
 
 // Scans the bitmaps up to the end of the file; true when n blocks were found.
 // Every block below scan_from is in use, so the scan starts there; it moves
-// scan_from up to the first free block it meets.
+// scan_from up to the first free block it meets. A block released since the
+// last commit is passed over like a used one, but still counts as free for
+// scan_from.
 int scan(LMI_LIBRARY* lib, DWORD n, bool consecutive, DWORD* offsets, bool* found) {
   DWORD last = last_block(lib), got = 0;
   DWORD from = lib->scan_from ? lib->scan_from : 1;
@@ -172,6 +178,10 @@ int scan(LMI_LIBRARY* lib, DWORD n, bool consecutive, DWORD* offsets, bool* foun
       }
       if (past_limit(lib, b)) return LME_NOROOM;
       meet(b);
+      if (txn_held(lib, b)) {
+        if (consecutive) got = 0;
+        continue;
+      }
       offsets[got++] = offset_of(lib, b);
       if (got == n) {
         *found = true;
@@ -210,22 +220,41 @@ int write_back_free(LMI_LIBRARY* lib) {
   return 0;
 }
 
-// The end of a change: when blocks were released, what was written before
-// (nodes that no longer name them) is on the disk before the bitmaps; and
-// everything is on the disk when it returns.
-int flush_free(LMI_LIBRARY* lib) {
-  int rc = 0;
-  if (lib->first_free_modified || lib->free_modified) {
-    if (lib->freed_unsynced) rc = sync_file(lib);
-    if (!rc) rc = write_back_free(lib);
-    if (!rc) lib->freed_unsynced = 0;
+// The library ends behind the last used block of the last range; a longer
+// file is cut there (a carried library's trailer is written at the new end
+// first, so that the file still ends in a trailer when the cut fails).
+int shrink_now(LMI_LIBRARY* lib) {
+  int rc = load_chain(lib);
+  if (!rc) rc = write_back_free(lib);
+  LM_FREE_BLOCK* f;
+  if (!rc) rc = get_free(lib, lib->free_count, &f);
+  if (rc) return rc;
+  DWORD u = 0;
+  for (DWORD i = LM_FREE_BITS; i > 0; --i)
+    if (f->bits[(i - 1) / 8] & (0x80 >> ((i - 1) % 8))) {
+      u = i;
+      break;
+    }
+  DWORD end = lib->start + (lib->free_count - 1) * LM_FREE_RANGE + u * 512;
+  lib->released = 0;
+  if (end >= lib->end) return 0;
+  if (lib->carried) {
+    lib->unsynced = 1;
+    rc = write_trailer(lib->file, end, lib->start);
+    if (!rc) rc = sync_file(lib);
+    if (!rc) rc = cut_file(lib->file, end + 512);
+  } else {
+    rc = cut_file(lib->file, end);
   }
-  return rc ? rc : sync_file(lib);
+  if (rc) return rc;
+  lib->end = end;
+  lib->alloc_end = end;
+  return 0;
 }
 
 }  // namespace lmlib
 
-KVEXPORT int KVAPI LM_FlushFreeSpace(LMI_LIBRARY* lib) { return flush_free(lib); }
+KVEXPORT int KVAPI LM_FlushFreeSpace(LMI_LIBRARY* lib) { return write_back_free(lib); }
 
 KVEXPORT int KVAPI LM_AllocBlocks(LMI_LIBRARY* lib, DWORD n, int consecutive, DWORD* offsets) {
   if (n == 0) return 0;
@@ -260,39 +289,11 @@ KVEXPORT int KVAPI LM_FreeBlock(LMI_LIBRARY* lib, DWORD offset) {
   if (offset < lib->lowest_data || (offset - lib->start) % 512) return LME_DAMAGED;
   int rc = load_chain(lib);
   if (!rc) rc = flip(lib, block_of(lib, offset), false);
-  if (!rc) lib->released = lib->freed_unsynced = 1;
+  if (!rc) lib->released = 1;
   if (!rc && (!lib->scan_from || block_of(lib, offset) < lib->scan_from)) lib->scan_from = block_of(lib, offset);
   return rc;
 }
 
-// The library ends behind the last used block of the last range; a longer
-// file is cut there (a carried library's trailer is written at the new end
-// first, so that the file still ends in a trailer when the cut fails).
-KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib) {
-  int rc = load_chain(lib);
-  if (!rc) rc = write_back_free(lib);
-  LM_FREE_BLOCK* f;
-  if (!rc) rc = get_free(lib, lib->free_count, &f);
-  if (rc) return rc;
-  DWORD u = 0;
-  for (DWORD i = LM_FREE_BITS; i > 0; --i)
-    if (f->bits[(i - 1) / 8] & (0x80 >> ((i - 1) % 8))) {
-      u = i;
-      break;
-    }
-  DWORD end = lib->start + (lib->free_count - 1) * LM_FREE_RANGE + u * 512;
-  lib->released = 0;
-  if (end >= lib->end) return 0;
-  if (lib->carried) {
-    lib->unsynced = 1;
-    rc = write_trailer(lib->file, end, lib->start);
-    if (!rc) rc = sync_file(lib);
-    if (!rc) rc = cut_file(lib->file, end + 512);
-  } else {
-    rc = cut_file(lib->file, end);
-  }
-  if (rc) return rc;
-  lib->end = end;
-  lib->alloc_end = end;
-  return 0;
-}
+// Blocks released since the last commit are still named by the committed
+// library: the file is cut at the commit.
+KVEXPORT int KVAPI LM_Shrink(LMI_LIBRARY* lib) { return write_back_free(lib); }

@@ -28,20 +28,68 @@ void build_empty_library(BYTE* image, const char* comment);
 bool free_space_sound(LMI_LIBRARY* lib);
 // Writes back modified free-space blocks.
 int write_back_free(LMI_LIBRARY* lib);
-// The end of a change: the bitmaps written back after what was written
-// before is on the disk, and everything on the disk.
-int flush_free(LMI_LIBRARY* lib);
+// Cuts the file behind the last used block (lmfree.cpp).
+int shrink_now(LMI_LIBRARY* lib);
+// The box that asks whether a failed read or write is to be repeated.
+bool ask_retry(UINT text_id);
 // Raw file I/O with the retry dialog (no trailer handling).
 int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length);
 int read_file_at(HANDLE file, DWORD offset, void* buffer, DWORD length, DWORD* got);
+// A read of the library as this open sees it: the file with the pages of
+// its transaction over it.
+int read_library_at(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length, DWORD* got);
 int write_trailer(HANDLE file, DWORD at, DWORD start);
+// One write at the file pointer (at `offset`) with the tests' write fault
+// applied, and the end of a flush of the file (lmfault.cpp).
+BOOL write_with_faults(HANDLE file, DWORD offset, const void* data, DWORD length, DWORD* stored);
+void faults_flushed(HANDLE file);
+// Closes a file the library wrote; under a fault that will lose the writes
+// not flushed, a file with such writes stays open until the process ends.
+BOOL close_file(HANDLE file);
 int cut_file(HANDLE file, DWORD length);
-// Flushes the library's writes to the disk when there are any (lmio.cpp):
-// what was written before is on the disk before anything written after.
+// Flushes the file's writes to the disk (lmio.cpp); sync_file only when the
+// library has written since its last flush.
+int flush_handle(HANDLE file);
 int sync_file(LMI_LIBRARY* lib);
 // Reads the file's size and the header area again (lmfile.cpp); drops the
 // cached nodes.
 int refresh_area(LMI_LIBRARY* lib);
+// The commit lock (lmfile.cpp): held by a commit while it writes in place
+// and by a read-only open during each directory operation. 0 or a code.
+int commit_lock(LMI_LIBRARY* lib);
+void commit_unlock(LMI_LIBRARY* lib);
+
+// The transaction of an open (lmtxn.cpp).
+bool txn_begin(LMI_LIBRARY* lib);
+void txn_end(LMI_LIBRARY* lib);
+// A block's allocation and release since the last commit; whether a
+// released one is held (not to be handed out before the commit).
+void txn_allocated(LMI_LIBRARY* lib, DWORD block);
+void txn_released(LMI_LIBRARY* lib, DWORD block);
+bool txn_held(const LMI_LIBRARY* lib, DWORD block);
+bool txn_fresh(const LMI_LIBRARY* lib, DWORD block);
+// A write of whole blocks: they become pages, except blocks allocated since
+// the last commit when `keep` is false (data), which go to the file.
+int txn_write(LMI_LIBRARY* lib, DWORD off, const void* data, DWORD length, bool keep);
+// Copies the pages that overlap the range over the `got` bytes read; the
+// bytes of the range known now (pages may lie behind the end of the file).
+DWORD txn_overlay(const LMI_LIBRARY* lib, DWORD off, void* buffer, DWORD length, DWORD got);
+// A write of data blocks (lmio.cpp): as LM_WriteAt, but blocks allocated
+// since the last commit go to the file at once.
+int write_data_at(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length);
+void txn_put_page(LMI_LIBRARY* lib, DWORD off, const BYTE* image);
+// Drops the pages and the allocation marks (after a commit).
+void txn_clear(LMI_LIBRARY* lib);
+// Calls visit for each page in offset order; stops at the first code.
+int txn_each_page(LMI_LIBRARY* lib, int (*visit)(LMI_LIBRARY*, DWORD, const BYTE*, void*), void* arg);
+
+// The commit and the journal (lmjournal.cpp). commit_changes writes the
+// pages in place through the journal and shrinks the file when blocks were
+// released; journal_recover, at an open and when a read-only open reads the
+// header area again, puts back (update) or reads through (read-only) the
+// committed images of a commit that broke off.
+int commit_changes(LMI_LIBRARY* lib);
+int journal_recover(LMI_LIBRARY* lib);
 
 // The node cache (lmcache.cpp). A node image from cache_find or cache_slot
 // stays valid until the next cache_validate, cache_slot of another node,

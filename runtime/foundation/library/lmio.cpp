@@ -1,24 +1,10 @@
-// Block input and output of a library file with the operator's retry dialog,
-// and the process-wide write fault of the tests.
+// Block input and output of a library file with the operator's retry dialog.
 #include <windows.h>
 
 #include "lmint.h"
 #include "rtentry.h"
 
 namespace {
-
-int g_fail_countdown = 0;  // write number that fails, counted down; 0 none
-int g_fail_kind = 0;
-
-// The box that asks whether a failed read or write is to be repeated.
-bool ask_retry(UINT text_id) {
-  char caption[128] = "";
-  char text[256] = "";
-  LoadStringA(rt_lib_instance(), LM_IDS_CAPTION, caption, sizeof caption);
-  LoadStringA(rt_lib_instance(), text_id, text, sizeof text);
-  MessageBeep(MB_ICONHAND);
-  return MessageBoxA(nullptr, text, caption, MB_ICONHAND | MB_RETRYCANCEL) == IDRETRY;
-}
 
 bool seek(HANDLE file, DWORD offset) {
   LARGE_INTEGER to;
@@ -31,36 +17,33 @@ LONGLONG file_size(HANDLE file) {
   return GetFileSizeEx(file, &size) ? size.QuadPart : -1;
 }
 
-// One write, with the test fault applied.
-BOOL write_once(HANDLE file, const void* data, DWORD length, DWORD* stored) {
-  if (g_fail_countdown > 0 && --g_fail_countdown == 0) {
-    if (g_fail_kind == 0) {
-      *stored = 0;
-      SetLastError(ERROR_GEN_FAILURE);
-      return FALSE;
-    }
-    return WriteFile(file, data, length / 2, stored, nullptr);
-  }
-  return WriteFile(file, data, length, stored, nullptr);
-}
-
 }  // namespace
 
 namespace lmlib {
 
+bool ask_retry(UINT text_id) {
+  char caption[128] = "";
+  char text[256] = "";
+  LoadStringA(rt_lib_instance(), LM_IDS_CAPTION, caption, sizeof caption);
+  LoadStringA(rt_lib_instance(), text_id, text, sizeof text);
+  MessageBeep(MB_ICONHAND);
+  return MessageBoxA(nullptr, text, caption, MB_ICONHAND | MB_RETRYCANCEL) == IDRETRY;
+}
+
 int write_file_at(HANDLE file, DWORD offset, const void* data, DWORD length) {
   for (;;) {
-    LONGLONG before = file_size(file);
     DWORD stored = 0;
-    BOOL ok = seek(file, offset) && write_once(file, data, length, &stored);
+    BOOL ok = seek(file, offset) && write_with_faults(file, offset, data, length, &stored);
     if (ok && stored == length) return 0;
     if (!ok) {
       if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
       continue;
     }
     if (!ask_retry(LM_IDS_DISKFULL)) return LME_NOROOM;
-    // The bytes that were stored go again; the file loses what they added.
-    if (before >= 0 && file_size(file) > before && seek(file, static_cast<DWORD>(before))) SetEndOfFile(file);
+    // The bytes that were stored go again. When they end the file, they are
+    // cut off: the repeated write either stores them again or the file does
+    // not keep half of them.
+    if (stored && file_size(file) == static_cast<LONGLONG>(offset) + stored && seek(file, offset)) SetEndOfFile(file);
   }
 }
 
@@ -85,11 +68,24 @@ int write_trailer(HANDLE file, DWORD at, DWORD start) {
 
 int cut_file(HANDLE file, DWORD length) { return seek(file, length) && SetEndOfFile(file) ? 0 : LME_IO; }
 
-int sync_file(LMI_LIBRARY* lib) {
-  while (lib->unsynced && !FlushFileBuffers(lib->file))
+int flush_handle(HANDLE file) {
+  while (!FlushFileBuffers(file))
     if (!ask_retry(LM_IDS_DISKERR)) return LME_IO;
+  faults_flushed(file);
+  return 0;
+}
+
+int sync_file(LMI_LIBRARY* lib) {
+  if (lib->unsynced)
+    if (int rc = flush_handle(lib->file)) return rc;
   lib->unsynced = 0;
   return 0;
+}
+
+int read_library_at(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length, DWORD* got) {
+  int rc = read_file_at(lib->file, offset, buffer, length, got);
+  if (!rc && lib->txn) *got = txn_overlay(lib, offset, buffer, length, *got);
+  return rc;
 }
 
 }  // namespace lmlib
@@ -98,15 +94,18 @@ using namespace lmlib;
 
 KVEXPORT int KVAPI LM_ReadAt(LMI_LIBRARY* lib, DWORD offset, void* buffer, DWORD length) {
   DWORD got = 0;
-  int rc = read_file_at(lib->file, offset, buffer, length, &got);
+  int rc = read_library_at(lib, offset, buffer, length, &got);
   if (rc) return rc;
   return got == length ? 0 : LME_DAMAGED;
 }
 
+namespace {
+
 // A carried library keeps its trailer the last block of the file at every
 // moment: before the library grows over the old trailer, the trailer is
-// written at the new end and flushed to the disk.
-KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
+// written at the new end and flushed to the disk. The blocks wait for the
+// commit as pages (lmtxn.cpp), but for data when `keep` is false.
+int write_blocks(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length, bool keep) {
   // Below the lowest data offset lie only the header, the first free-space
   // block and the root node.
   if (offset < lib->lowest_data && offset != lib->start && offset != lib->start + 512 &&
@@ -122,10 +121,16 @@ KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, 
     lib->end = offset + length;
   }
   lib->unsynced = 1;
-  return write_file_at(lib->file, offset, data, length);
+  return txn_write(lib, offset, data, length, keep);
 }
 
-KVEXPORT void KVAPI LM_TestFailWrite(int n, int kind) {
-  g_fail_countdown = n > 0 ? n : 0;
-  g_fail_kind = kind;
+}  // namespace
+
+int lmlib::write_data_at(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
+  return write_blocks(lib, offset, data, length, false);
 }
+
+KVEXPORT int KVAPI LM_WriteAt(LMI_LIBRARY* lib, DWORD offset, const void* data, DWORD length) {
+  return write_blocks(lib, offset, data, length, true);
+}
+

@@ -158,16 +158,13 @@ class Nodes {
     return 0;
   }
   void drop(DWORD off) { released_.push_back(off); }
-  // New nodes first, on the disk before the changed nodes that link to them
-  // are written, then the changed ones, then the released blocks (their bits
-  // reach the disk after the nodes, when the free space is written back).
+  // New nodes, the changed ones, then the released blocks (the commit of
+  // the open brings them to the disk together).
   int commit() {
     for (DWORD off : created_) {
       int rc = write_node(lib_, off, nodes_[off].data());
       if (rc) return rc;
     }
-    if (!created_.empty())
-      if (int rc = sync_file(lib_)) return rc;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
       if (is_created(it->first) || is_released(it->first)) continue;
       int rc = write_node(lib_, it->first, it->second.data());
@@ -398,22 +395,48 @@ int split(LMI_LIBRARY* lib, Nodes& nodes, DWORD off, const LM_ENTRY* e, DWORD* p
   }
 }
 
-}  // namespace
+// A directory operation of a read-only open holds the commit lock, so that
+// no commit writes in place while it reads nodes.
+class Reading {
+ public:
+  explicit Reading(LMI_LIBRARY* lib) : lib_(lib), held_(!lib->locked) {
+    rc_ = held_ ? commit_lock(lib) : 0;
+    held_ = held_ && !rc_;
+    if (!rc_) rc_ = cache_validate(lib);
+  }
+  ~Reading() {
+    if (held_) commit_unlock(lib_);
+  }
+  int rc() const { return rc_; }
 
-KVEXPORT int KVAPI LM_DirSearch(LMI_LIBRARY* lib, const char* name) {
-  if (!name) return LME_BADNAME;
-  int rc = cache_validate(lib);
-  return rc ? rc : search_from(lib, root_offset(lib), name);
-}
+ private:
+  LMI_LIBRARY* lib_;
+  bool held_;
+  int rc_;
+};
 
-KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
-  int r = LM_DirSearch(lib, name);
+int search_tolerant(LMI_LIBRARY* lib, const char* name) {
+  int r = search_from(lib, root_offset(lib), name);
   if (r != LM_IN_NODE || lib->search_node != root_offset(lib)) return r;
   LM_NODE* root = reinterpret_cast<LM_NODE*>(lib->area + LM_ROOT_OFFSET);
   DWORD left = root->left, right = root->right;
   if (left) r = search_from(lib, left, name);
   if (r == LM_IN_NODE && right) r = search_from(lib, right, name);
   return r;
+}
+
+}  // namespace
+
+KVEXPORT int KVAPI LM_DirSearch(LMI_LIBRARY* lib, const char* name) {
+  if (!name) return LME_BADNAME;
+  Reading reading(lib);
+  return reading.rc() ? reading.rc() : search_from(lib, root_offset(lib), name);
+}
+
+KVEXPORT int KVAPI LM_DirSearchTolerant(LMI_LIBRARY* lib, const char* name) {
+  if (!name) return LME_BADNAME;
+  Reading reading(lib);
+  return reading.rc() ? reading.rc() : search_tolerant(lib, name);
 }
 
 KVEXPORT int KVAPI LM_DirPlace(LMI_LIBRARY* lib, const char* name) {
@@ -472,8 +495,6 @@ KVEXPORT LM_ENTRY* KVAPI LM_DirRecord(LMI_LIBRARY* lib) {
 KVEXPORT int KVAPI LM_DirWriteRecord(LMI_LIBRARY* lib) {
   BYTE* img;
   int rc = node_image(lib, lib->entry_node, &img);
-  // The data the record names are on the disk before the record.
-  if (!rc) rc = sync_file(lib);
   return rc ? rc : write_node(lib, lib->entry_node, img);
 }
 
@@ -515,7 +536,7 @@ KVEXPORT int KVAPI LM_DirRemove(LMI_LIBRARY* lib) {
 KVEXPORT int KVAPI LM_DirList(LMI_LIBRARY* lib, LM_LIST_CALLBACK callback, void* arg) {
   return kv_guarded(LME_IO, [&] {
     if (!callback) return LME_BADNAME;
-    int rc = cache_validate(lib);
-    return rc ? rc : list_node(lib, root_offset(lib), callback, arg, 0);
+    Reading reading(lib);
+    return reading.rc() ? reading.rc() : list_node(lib, root_offset(lib), callback, arg, 0);
   });
 }
