@@ -11,6 +11,7 @@
 #include "obfield.h"
 #include "obinst.h"
 #include "obloader.h"
+#include "obref.h"
 #include "obmgr.h"
 #include "windows.h"
 
@@ -136,7 +137,11 @@ TEST_F(ActiveRecords, WindowListsAndTheEndOfAWindow) {
   FN_CTLDATA* ctl = FN_CtlActivate(C, record(kCommandButton, button), frame);
   FN_CTLDATA* store = FN_CtlActivate(C, record(FN_CLASS_DATASTORE, nullptr), popup);
   store->owns_object = 1;
+  // A holder of the test's own keeps the button's object, so that its count
+  // can be read after the record let go of it.
   OB_OBJECT* button_object = ctl->object;
+  uint32_t keep = 0;
+  ob_insert_instance_ref(C, button_object, &keep);
 
   EXPECT_EQ(listed([&](int32_t* n) { return FN_WndList(C, nullptr, n); }), (std::vector<HWND>{frame, sheet, popup}));
   EXPECT_EQ(listed([&](int32_t* n) { return FN_WndList(C, frame, n); }), (std::vector<HWND>{sheet}));
@@ -149,7 +154,8 @@ TEST_F(ActiveRecords, WindowListsAndTheEndOfAWindow) {
   EXPECT_EQ(FN_WndDeactivate(C, frame), 0);
   EXPECT_EQ(FN_CtlFromWnd(frame), nullptr);
   EXPECT_EQ(FN_ActiveFindWnd(C, button), nullptr);
-  EXPECT_EQ(ob_object_reference_count(C, button_object), 0);
+  EXPECT_EQ(ob_object_reference_count(C, button_object), 1);
+  ob_clear_instance_ref(C, &keep);
   EXPECT_EQ(FN_ActiveWindowCount(C), 2);
   EXPECT_EQ(FN_WndDeactivate(C, sheet), 0);
   // The popup's data store is destroyed with it: nothing but stores was
