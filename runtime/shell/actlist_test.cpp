@@ -172,7 +172,8 @@ TEST_F(ActiveRecords, ClosingEveryWindowPostsTheirCloses) {
   DestroyWindow(b);  // a window already gone is skipped
   rt_->active = 1;
   FN_RtCloseAll(C, 1);
-  EXPECT_EQ(C->halted, 1);
+  const int32_t halted = C->halted;  // a packed field: read, not bound to a reference
+  EXPECT_EQ(halted, 1);
   EXPECT_EQ(rt_->active, 0);
   EXPECT_EQ(rt_->events_suppressed, 1);
   EXPECT_EQ(((FN_WNDDATA*)ra->runtime_data)->opened, 1u);

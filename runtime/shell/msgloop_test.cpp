@@ -153,7 +153,8 @@ TEST_F(MessageLoop, NestedLoopsEndOneAtATime) {
   EXPECT_EQ(depth, (std::vector<int>{1, -1, 2, -1, 1}));
   EXPECT_EQ(rt_->loop_nesting, 0);
   EXPECT_EQ(rt_->pending_loop_exits, 0);
-  EXPECT_EQ(session_.ctx()->dispatch_handler, nullptr);
+  const void* handler = session_.ctx()->dispatch_handler;  // a packed field
+  EXPECT_EQ(handler, nullptr);
   EXPECT_EQ(seen(), (std::vector<std::string>{"1025:0", "1026:0", "1027:0"}));
 }
 

@@ -75,7 +75,8 @@ TEST_F(WindowLayerInit, TheFirstSessionRegistersAndTheLastUnregisters) {
   FN_Uninit(first_.ctx());
   for (const char* name : kClassNames) EXPECT_TRUE(registered(name)) << name;
   EXPECT_EQ(fn_ctldata_atom(), atom);
-  EXPECT_EQ(first_.ctx()->window_context, nullptr);
+  const void* window_context = first_.ctx()->window_context;  // a packed field
+  EXPECT_EQ(window_context, nullptr);
   EXPECT_EQ(pool_bytes(first_.pool()), before);
 
   FN_Uninit(second_.ctx());
