@@ -117,7 +117,7 @@ const char* run(const std::string& line) {
   std::getline(in >> std::ws, rest);
   if (verb == "key") {
     if (rest.empty()) return "bad line";
-    if (UINT vk = key_code(rest)) {
+    if (UINT vk = key_code(rest.substr(0, rest.find_last_not_of(" \t") + 1))) {
       kvplat_input_key(vk, TRUE);
       kvplat_input_key(vk, FALSE);
     } else {

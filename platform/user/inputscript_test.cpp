@@ -77,7 +77,7 @@ TEST_F(InputScript, AClickReachesTheButtonAShotIsSavedAndCloseEndsTheWindow) {
 TEST_F(InputScript, KeysGoToTheFocusWindow) {
   HWND w = make_at(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, 0, 200, 100);
   SetFocus(w);
-  script("keys.txt", "key VK_F5\nkey 0x41\nkey vk_return\nkey ab\nkey\nclose\n");
+  script("keys.txt", "key VK_F5 \nkey 0x41\nkey vk_return\nkey ab\nkey\nclose\n");
   std::string err = loop(w);
   EXPECT_FALSE(IsWindow(w));
   std::vector<Seen> keys;
