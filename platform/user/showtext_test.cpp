@@ -12,6 +12,13 @@ namespace {
 
 constexpr const char* kShowClass = "KvShowText";
 
+// The class and id columns of a top-level window's line.
+std::string top_of(HWND w) {
+  char id[16];
+  snprintf(id, sizeof id, "0x%08lx", (unsigned long)(ULONG_PTR)w);
+  return std::string(kShowClass) + " " + id;
+}
+
 class ShowText : public WmTest {
  protected:
   static void SetUpTestSuite() {
@@ -46,9 +53,7 @@ TEST_F(ShowText, EachChangeOfTheWindowAndItsButtonIsOneLine) {
   setenv("KVPLAT_SHOW", "text", 1);
   HWND w = nullptr;
   std::string out = lives(&w);
-  char id[16];
-  snprintf(id, sizeof id, "0x%08lx", (unsigned long)(ULONG_PTR)w);
-  std::string top = std::string(kShowClass) + " " + id;
+  std::string top = top_of(w);
   EXPECT_EQ(out, "create " + top + " \"Main\" 10 20 310 220\n"
                  "  create button 7 \"OK\" 5 5 85 30\n"
                  "  show button 7 \"OK\" 5 5 85 30\n"
@@ -59,6 +64,19 @@ TEST_F(ShowText, EachChangeOfTheWindowAndItsButtonIsOneLine) {
                  "hide " + top + " \"say \\\"hi\\\"\\\\\\x09\" 10 20 310 220\n"
                  "  destroy button 7 \"Go\" 40 50 100 70\n"
                  "destroy " + top + " \"say \\\"hi\\\"\\\\\\x09\" 10 20 310 220\n");
+}
+
+TEST_F(ShowText, EachParentIndentsTheLineTwoSpaces) {
+  setenv("KVPLAT_SHOW", "text", 1);
+  testing::internal::CaptureStdout();
+  HWND w = CreateWindowExA(0, kShowClass, "top", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND c = CreateWindowExA(0, kShowClass, "child", WS_CHILD, 1, 2, 50, 50, w, (HMENU)4, nullptr, nullptr);
+  CreateWindowExA(0, kShowClass, "grandchild", WS_CHILD, 3, 4, 10, 10, c, (HMENU)5, nullptr, nullptr);
+  std::string out = testing::internal::GetCapturedStdout();
+  DestroyWindow(w);
+  EXPECT_EQ(out, "create " + top_of(w) + " \"top\" 0 0 100 100\n" +
+                     "  create " + kShowClass + " 4 \"child\" 1 2 51 52\n" +
+                     "    create " + kShowClass + " 5 \"grandchild\" 3 4 13 14\n");
 }
 
 TEST_F(ShowText, NothingIsWrittenWithoutTheSetting) {
