@@ -8,6 +8,7 @@
 #include "sysinfoapi.h"
 #include "winerror.h"
 #include "wm_input.h"
+#include "wm_inputscript.h"
 #include "wm_paint.h"
 #include "wm_state.h"
 
@@ -217,7 +218,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   while (!peek(q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) {
     DWORD timeout = until_next_timer(q);
     wm_unlock();
-    if (dlg_before_wait()) {  // a modal dialog was answered instead of a person
+    if (dlg_before_wait() || wm_input_script_step()) {  // a modal dialog answered, a scripted step fed
       wm_lock();
       continue;
     }

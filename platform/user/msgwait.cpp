@@ -6,6 +6,7 @@
 #include "synchapi.h"
 #include "sysinfoapi.h"
 #include "winerror.h"
+#include "wm_inputscript.h"
 #include "wm_paint.h"
 #include "wm_state.h"
 
@@ -43,6 +44,7 @@ DWORD wait(DWORD count, KVPLAT_KOBJ* const* objs, DWORD milliseconds, DWORD mask
     wm_unlock();
     if (now) return input;
     if (milliseconds && (mask & QS_INPUT) && dlg_before_wait()) return input;  // a modal dialog answered
+    if (milliseconds && (mask & QS_INPUT) && wm_input_script_step()) return input;  // a scripted step fed
     ULONGLONG elapsed = GetTickCount64() - start;
     DWORD left = milliseconds == INFINITE ? INFINITE
                  : elapsed >= milliseconds ? 0

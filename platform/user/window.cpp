@@ -10,6 +10,7 @@
 #include "wm_activation.h"
 #include "wm_input.h"
 #include "wm_menu.h"
+#include "wm_showtext.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
 #include "gdi_window.h"
@@ -137,6 +138,7 @@ void send_nc_destroy(HWND hwnd) {
   for (HWND child : children_of(hwnd)) send_nc_destroy(child);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   wm_menu_window_gone(hwnd);
+  wm_show_destroyed(hwnd);
   wm_lock();
   WmWindow* w = wm_window(hwnd);
   bool top_level = w && !w->parent;
@@ -213,6 +215,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   wm_lock();
   if (WmWindow* made = wm_window(hwnd)) made->client = rect;
   wm_unlock();
+  wm_show_created(hwnd);
   if (wm_call_proc(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
     DestroyWindow(hwnd);
     return nullptr;

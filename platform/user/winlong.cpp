@@ -9,6 +9,7 @@
 #include "kvplat_base.h"
 #include "winerror.h"
 #include "wm_defproc.h"
+#include "wm_showtext.h"
 #include "wm_state.h"
 
 namespace {
@@ -52,8 +53,11 @@ LONG window_long(HWND hwnd, int index, const LONG* value) {
 
 void set_text(HWND hwnd, LPCSTR text) {
   wm_lock();
-  if (WmWindow* w = wm_window(hwnd)) w->text = text ? text : "";
+  WmWindow* w = wm_window(hwnd);
+  bool changed = w && w->text != (text ? text : "");
+  if (changed) w->text = text ? text : "";
   wm_unlock();
+  if (changed) wm_show_text_changed(hwnd);
 }
 
 // Copies the window text into buf (size bytes, terminated); answers its length.

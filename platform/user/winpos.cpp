@@ -7,6 +7,7 @@
 #include "winerror.h"
 #include "wm_activation.h"
 #include "wm_paint.h"
+#include "wm_showtext.h"
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
 #include "gdi_window.h"
@@ -155,6 +156,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     return FALSE;
   }
   bool was_visible = wm_really_visible(w);
+  bool had_visible = (w->style & WS_VISIBLE) != 0;
   w->rect = new_rect;
   w->client = new_client;
   if (!(pos.flags & SWP_NOZORDER)) place(w, pos.hwndInsertAfter);
@@ -183,6 +185,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   pos.y = new_rect.top;
   pos.cx = width(new_rect);
   pos.cy = height(new_rect);
+  wm_show_placed(hWnd, old_rect, had_visible);
   if (changed) SendMessageA(hWnd, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos);
   return TRUE;
 }
