@@ -130,6 +130,12 @@ class Startup : public ::testing::Test {
   std::map<std::string, uint16_t> ids_;
 };
 
+// Records read straight from their bytes, in a block of exactly their size.
+OB_CLASS_HNDL read_record(obThis* ctx, const std::string& bytes) {
+  std::vector<uint8_t> block(bytes.begin(), bytes.end());
+  return ob_read_exe_info(ctx, "/nowhere/demo.exe", block.data(), static_cast<uint32_t>(block.size()));
+}
+
 TEST_F(Startup, RecordHoldsTheTableOfTheBuild) {
   obThis* b = builder_.ctx();
   ASSERT_EQ(write({"/apps/shared/base.lib.kvl", "rep.pbl"}), 1);
@@ -197,10 +203,31 @@ TEST_F(Startup, ProgramWithoutItsApplicationAnswersNoClass) {
   }
 }
 
-// Records read straight from their bytes, in a block of exactly their size.
-OB_CLASS_HNDL read_record(obThis* ctx, const std::string& bytes) {
-  std::vector<uint8_t> block(bytes.begin(), bytes.end());
-  return ob_read_exe_info(ctx, "/nowhere/demo.exe", block.data(), static_cast<uint32_t>(block.size()));
+
+TEST_F(Startup, ApplicationFoundOverTheSearchList) {
+  // The program does not carry the group: the search list's library that
+  // holds it gives the application, when the entry is an application's.
+  const std::vector<std::string> groups = group_table(builder_.ctx());
+  struct Case {
+    const char* entry;
+    const char* class_name;  // null: none, error 25000
+  } cases[] = {{"demo.apl", "demo"}, {"u_help.udo", nullptr}, {"gone.apl", nullptr}};
+  for (const Case& c : cases) {
+    StartSession run;
+    obThis* r = run.ctx();
+    OB_CLASS_HNDL h = read_record(r, record(c.entry, {lib_}, groups));
+    if (!c.class_name) {
+      EXPECT_EQ(h, OB_HNDL(OB_NO_GROUP, OB_NO_CLASS)) << c.entry;
+      EXPECT_EQ(r->rt_error_id, 25000) << c.entry;
+      EXPECT_EQ(r->appl_entry, nullptr) << c.entry;
+      continue;
+    }
+    ASSERT_NE(OB_HNDL_CLASS(h), OB_NO_CLASS) << c.entry << " error " << r->rt_error_id;
+    EXPECT_STREQ(ob_class_name(r, h), c.class_name);
+    EXPECT_EQ(OB_HNDL_GROUP(h), ids_[c.entry]);
+    EXPECT_STREQ(r->appl_library, lib_.c_str());
+    EXPECT_STREQ(r->appl_entry, c.entry);
+  }
 }
 
 TEST(ExeRecord, CorruptRecordsChangeNothing) {
