@@ -3,6 +3,7 @@
 // session (search list, group table, system type group, application).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -116,10 +117,10 @@ class Startup : public ::testing::Test {
     return bytes;
   }
 
-  // The program: a small image with the library behind it.
+  // The program: a copy of a small program with the library behind it.
   std::string program() {
     std::string exe = scratch_.file("demo.exe");
-    { std::ofstream(exe, std::ios::binary) << std::string(700, 'P'); }
+    std::filesystem::copy_file(KV_SMALL_PROGRAM, exe, std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(LMI_AppendExecutable(builder_.pool(), exe.c_str(), lib_.c_str()), 0);
     return exe;
   }
