@@ -2,6 +2,8 @@
 // appended behind a program image, and read back at start-up into a fresh
 // session (search list, group table, system type group, application).
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,18 @@ class Startup : public ::testing::Test {
     return exe;
   }
 
+  // The independent checker's listing of the library behind the program.
+  static std::string listing(const std::string& exe) {
+    std::string out;
+    FILE* p = popen(("python3 " KV_TOOLS_DIR "/libcheck/libcheck.py " + exe + " --list").c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int rc = pclose(p);
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+    return out;
+  }
+
   Scratch scratch_;
   std::string lib_ = scratch_.file("demo.kvl");
   StartSession builder_;
@@ -165,6 +179,9 @@ TEST_F(Startup, ProgramStartsItsApplication) {
   for (const Case& c : cases) {
     ASSERT_EQ(write(c.separate), 1);
     const std::string exe = program();
+    const std::string entries = listing(exe);
+    EXPECT_NE(entries.find(OB_EXE_INFO_ENTRY "\t" + std::to_string(stored().size()) + "\n"), std::string::npos)
+        << entries;
     StartSession run;
     obThis* r = run.ctx();
     OB_CLASS_HNDL h = ob_init_executable(r, exe.c_str());
