@@ -191,15 +191,15 @@ TEST_F(Startup, ProgramStartsItsApplication) {
     EXPECT_EQ(OB_HNDL_GROUP(h), ids_["demo.apl"]);
     EXPECT_EQ(group_table(r), group_table(builder_.ctx()));
     EXPECT_EQ(+r->system_group_id, +builder_.ctx()->system_group_id);
-    ASSERT_NE(r->system_group, nullptr);
-    EXPECT_EQ(ob_group_entry(r, r->system_group_id)->lock_state, uint32_t{OB_LOCK_PERMANENT});
+    ASSERT_NE(+r->system_group, nullptr);
+    EXPECT_EQ(+ob_group_entry(r, r->system_group_id)->lock_state, uint32_t{OB_LOCK_PERMANENT});
     std::vector<std::string> search{exe};
     search.insert(search.end(), c.search_tail.begin(), c.search_tail.end());
     EXPECT_EQ(liblist(r), search);
     EXPECT_STREQ(r->appl_library, exe.c_str());
     EXPECT_STREQ(r->appl_entry, "demo.apl");
     EXPECT_STREQ(r->exe_path, exe.c_str());
-    EXPECT_EQ(r->rt_error_id, 0);
+    EXPECT_EQ(+r->rt_error_id, 0);
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(Startup, ProgramWithoutItsApplicationAnswersNoClass) {
   for (const Case& c : cases) {
     StartSession run;
     EXPECT_EQ(ob_init_executable(run.ctx(), c.path.c_str()), OB_HNDL(OB_NO_GROUP, OB_NO_CLASS)) << c.path;
-    EXPECT_EQ(run.ctx()->rt_error_id, c.error) << c.path;
+    EXPECT_EQ(+run.ctx()->rt_error_id, c.error) << c.path;
   }
 }
 
@@ -236,8 +236,8 @@ TEST_F(Startup, ApplicationFoundOverTheSearchList) {
     OB_CLASS_HNDL h = read_record(r, record(c.entry, {lib_}, groups));
     if (!c.class_name) {
       EXPECT_EQ(h, OB_HNDL(OB_NO_GROUP, OB_NO_CLASS)) << c.entry;
-      EXPECT_EQ(r->rt_error_id, 25000) << c.entry;
-      EXPECT_EQ(r->appl_entry, nullptr) << c.entry;
+      EXPECT_EQ(+r->rt_error_id, 25000) << c.entry;
+      EXPECT_EQ(+r->appl_entry, nullptr) << c.entry;
       continue;
     }
     ASSERT_NE(OB_HNDL_CLASS(h), OB_NO_CLASS) << c.entry << " error " << r->rt_error_id;
@@ -270,16 +270,16 @@ TEST(ExeRecord, CorruptRecordsChangeNothing) {
     StartSession s;
     EXPECT_EQ(read_record(s.ctx(), c.bytes), OB_HNDL(OB_NO_GROUP, OB_NO_CLASS)) << c.what;
     EXPECT_TRUE(liblist(s.ctx()).empty()) << c.what;
-    EXPECT_EQ(s.ctx()->group_table_size, 0u) << c.what;
-    EXPECT_EQ(s.ctx()->system_group, nullptr) << c.what;
+    EXPECT_EQ(+s.ctx()->group_table_size, 0u) << c.what;
+    EXPECT_EQ(+s.ctx()->system_group, nullptr) << c.what;
   }
   // The whole record is taken: the search list and the system type group
   // are set; the application is not there.
   StartSession s;
   EXPECT_EQ(read_record(s.ctx(), good), OB_HNDL(OB_NO_GROUP, OB_NO_CLASS));
   EXPECT_EQ(liblist(s.ctx()), (std::vector<std::string>{"/nowhere/demo.exe", "other.kvd"}));
-  EXPECT_NE(s.ctx()->system_group, nullptr);
-  EXPECT_EQ(s.ctx()->rt_error_id, 25000);
+  EXPECT_NE(+s.ctx()->system_group, nullptr);
+  EXPECT_EQ(+s.ctx()->rt_error_id, 25000);
 }
 
 TEST(ExeRecord, FirstUnderscoreGroupIsTheSystemTypeGroup) {
@@ -300,13 +300,13 @@ TEST(ExeRecord, FirstUnderscoreGroupIsTheSystemTypeGroup) {
     obThis* ctx = s.ctx();
     EXPECT_EQ(read_record(ctx, record("demo.apl", {}, c.groups)), OB_HNDL(OB_NO_GROUP, OB_NO_CLASS));
     EXPECT_EQ(group_table(ctx), c.groups);
-    EXPECT_EQ(ctx->rt_error_id, c.error);
+    EXPECT_EQ(+ctx->rt_error_id, c.error);
     if (c.system_id < 0) {
-      EXPECT_EQ(ctx->system_group, nullptr);
+      EXPECT_EQ(+ctx->system_group, nullptr);
     } else {
-      ASSERT_NE(ctx->system_group, nullptr);
+      ASSERT_NE(+ctx->system_group, nullptr);
       EXPECT_EQ(+ctx->system_group_id, c.system_id);
-      EXPECT_EQ(ob_group_entry(ctx, c.system_id)->lock_state, uint32_t{OB_LOCK_PERMANENT});
+      EXPECT_EQ(+ob_group_entry(ctx, c.system_id)->lock_state, uint32_t{OB_LOCK_PERMANENT});
     }
   }
 }
