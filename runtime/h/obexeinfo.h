@@ -14,7 +14,8 @@
  * its file name without directory, from its first "." on replaced by ".dll"
  * with machine code, else ".kvd"), and the count and names of the first
  * group_count entries of the session's group table, in table order. 1, or
- * 0 when a write does not take all its bytes. */
+ * 0 when an argument is missing or out of range, or a write does not take
+ * all its bytes. */
 OBEXPORT int OBAPI ob_write_exe_info(struct obThis* ctx, LMI_LIBRARY* target, const char* appl_entry,
                                      const char* const* libraries, int library_count, int machine_code,
                                      uint16_t group_count);

@@ -167,6 +167,17 @@ TEST_F(Startup, RecordHoldsTheTableOfTheBuild) {
   // name without dot gains the extension.
   ASSERT_EQ(write({"C:\\apps\\base.lib.kvl", "plain"}, 1), 1);
   EXPECT_EQ(stored().substr(10, 21), std::string("\2\0base.dll\0plain.dll\0", 21));
+
+  // Refused requests leave the stored record as it was.
+  const std::string before = stored();
+  LMI_LIBRARY* lib = LMI_OpenLibrary(builder_.pool(), lib_.c_str(), LM_MODE_UPDATE, 0);
+  ASSERT_NE(lib, nullptr);
+  const char* missing[] = {"a.kvl", nullptr};
+  EXPECT_EQ(ob_write_exe_info(b, lib, "demo.apl", nullptr, 0, 0, static_cast<uint16_t>(b->group_table_size + 1)), 0);
+  EXPECT_EQ(ob_write_exe_info(b, lib, "demo.apl", missing, 2, 0, 1), 0);
+  EXPECT_EQ(ob_write_exe_info(b, lib, nullptr, nullptr, 0, 0, 1), 0);
+  LMI_CloseLibrary(lib);
+  EXPECT_EQ(stored(), before);
 }
 
 TEST_F(Startup, ProgramStartsItsApplication) {
