@@ -67,6 +67,10 @@ OBEXPORT void OBAPI ob_destroy_loader_registry(void);
  * system type group, which becomes the session's current and system type
  * group; 1, or 0 when it cannot be read. */
 OBEXPORT int OBAPI ob_open_system_type_group(struct obThis* ctx);
+/* Rebuilds the session's group table from stored entry names, id i for
+ * name i, through the session's loader; 1, or 0 without a loader or when
+ * the table cannot be made. */
+OBEXPORT int OBAPI ob_loader_load_group_table(struct obThis* ctx, const char* const* names, int count);
 
 #ifdef __cplusplus
 

@@ -94,3 +94,8 @@ void GroupLoader::unload_other_groups(obThis* ctx, int keep_system, uint16_t kee
   slot_count = static_cast<uint16_t>(highest_kept == OB_NO_GROUP ? 0 : highest_kept + 1);
   LeaveCriticalSection(&lock);
 }
+
+OBEXPORT int OBAPI ob_loader_load_group_table(obThis* ctx, const char* const* names, int count) {
+  GroupLoader* loader = ob_loader_of(ctx);
+  return loader && loader->build_session_table(ctx, names, count) == OB_LOADER_OK ? 1 : 0;
+}
