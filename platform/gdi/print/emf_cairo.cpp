@@ -506,6 +506,21 @@ class CairoPlay {
     else if (align & TA_RIGHT) x -= total;
     POINT start = device(x, y);
     double baseline = start.y + ((align & TA_BASELINE) == TA_BASELINE ? 0 : align & TA_BOTTOM ? -f.descent : f.ascent);
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    std::string utf8;
+    int along = x;
+    for (size_t i = 0; i < cps.size(); ++i) {
+      POINT p = device(along, y);
+      // A character the file lacks the core takes from a stand-in face.
+      FT_UInt glyph = FT_Get_Char_Index(ft, cps[i]);
+      if (!glyph) return false;
+      glyphs.push_back(cairo_glyph_t{glyph, (double)p.x, baseline});
+      size_t before = utf8.size();
+      append_utf8(utf8, cps[i]);
+      clusters.push_back(cairo_text_cluster_t{(int)(utf8.size() - before), 1});
+      along += dx[i];
+    }
     RECT rc{s32(r, 56), s32(r, 60), s32(r, 64), s32(r, 68)};
     POINT ra = device(rc.left, rc.top), rb = device(rc.right, rc.bottom);
     cairo_rectangle(cr_, std::min(ra.x, rb.x), std::min(ra.y, rb.y), labs(rb.x - ra.x), labs(rb.y - ra.y));
@@ -515,18 +530,6 @@ class CairoPlay {
     }
     if (options & ETO_CLIPPED) cairo_clip(cr_);
     cairo_new_path(cr_);
-    std::vector<cairo_glyph_t> glyphs;
-    std::vector<cairo_text_cluster_t> clusters;
-    std::string utf8;
-    int along = x;
-    for (size_t i = 0; i < cps.size(); ++i) {
-      POINT p = device(along, y);
-      glyphs.push_back(cairo_glyph_t{FT_Get_Char_Index(ft, cps[i]), (double)p.x, baseline});
-      size_t before = utf8.size();
-      append_utf8(utf8, cps[i]);
-      clusters.push_back(cairo_text_cluster_t{(int)(utf8.size() - before), 1});
-      along += dx[i];
-    }
     if (GetBkMode(state_) == OPAQUE && !glyphs.empty()) {
       POINT end = device(along, y);
       set_colour(cr_, GetBkColor(state_));

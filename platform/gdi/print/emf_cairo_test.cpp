@@ -61,8 +61,8 @@ void draw_shapes(HDC dc) {
 }
 
 // In tenths of a millimetre (y up) inside a clip rectangle: centred text on
-// its baseline's bottom, a shape half clipped, wide and dotted lines, an arc
-// and a hatched fill.
+// its baseline's bottom, a shape half clipped, wide and dotted lines, an arc,
+// a hatched fill and characters a face lacks.
 void draw_mapped(HDC dc) {
   SetMapMode(dc, MM_LOMETRIC);
   IntersectClipRect(dc, 100, -100, 1500, -2000);
@@ -74,6 +74,15 @@ void draw_mapped(HDC dc) {
   SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
   SetTextColor(dc, RGB(0x80, 0, 0));
   TextOutA(dc, 800, -300, "Centred 7", 9);
+  SelectObject(dc, old_font);
+  DeleteObject(font);
+  // A Latin face without the Japanese characters, which the core takes from
+  // a stand-in face: drawn as the core draws it.
+  strcpy(lf.lfFaceName, "Arial");
+  font = CreateFontIndirectA(&lf);
+  SelectObject(dc, font);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  TextOutA(dc, 1000, -1800, "\x88\xf3\x8d\xfc", 4);
   SelectObject(dc, old_font);
   DeleteObject(font);
   HBRUSH brush = CreateSolidBrush(RGB(0, 0x60, 0));
@@ -110,7 +119,7 @@ TEST(PrintVectors, APdfPageOfRecordsHoldsItsTextAndMatchesThePngPage) {
   } cases[] = {
       // "Printing" in Japanese as the second text.
       {"shapes", draw_shapes, {"Vector page 42", "\xe5\x8d\xb0\xe5\x88\xb7"}, 3},
-      {"mapped", draw_mapped, {"Centred 7"}, 1},
+      {"mapped", draw_mapped, {"Centred 7"}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,11 @@
 // The raster page: a 32-bit DIB section of the printable area selected into
 // the printer's memory DC, which the drawing core draws on at the printer's
 // resolution.
+// UNFINISHED: the page is not recorded as an enhanced metafile yet, so the
+// PDF sink gets only its pixels. Recording it (the printer DC recording
+// between begin_page and end_page, the PNG sink playing the records into
+// these pixels) hands Page::records to the PDF sink, which draws them as
+// vectors.
 #include <algorithm>
 
 #include "print.h"
