@@ -43,19 +43,9 @@ struct Picture {
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
   uint32_t* px = nullptr;
-  int width = 0, height = 0;
-  Picture(int w, int h, uint32_t fill) : width(w), height(h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
+  Picture(int w, int h, uint32_t fill) {
     dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    px = (uint32_t*)bits;
+    bitmap = page_pixels(dc, w, h, &px);
     if (dc && bitmap) old = SelectObject(dc, bitmap);
     if (px) std::fill(px, px + (size_t)w * h, fill);
   }

@@ -18,16 +18,7 @@ constexpr uint32_t kPaper = 0xFFFFFF;
 class RasterPage : public PageSurface {
  public:
   RasterPage(HDC dc, const PageGeometry& g) : dc_(dc), g_(g) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = g.printable_width();
-    bi.bmiHeader.biHeight = -g.printable_height();  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    px_ = (uint32_t*)bits;
+    bitmap_ = page_pixels(dc, g.printable_width(), g.printable_height(), &px_);
     if (bitmap_) old_ = SelectObject(dc, bitmap_);
   }
   ~RasterPage() override {
@@ -58,6 +49,20 @@ class RasterPage : public PageSurface {
 };
 
 }  // namespace
+
+HBITMAP page_pixels(HDC dc, int width, int height, uint32_t** px) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  *px = (uint32_t*)bits;
+  return bitmap;
+}
 
 std::unique_ptr<PageSurface> make_raster_page(HDC dc, const PageGeometry& g) {
   auto page = std::make_unique<RasterPage>(dc, g);

@@ -116,6 +116,9 @@ class PageSurface {
   virtual bool begin_page() = 0;
   virtual bool end_page(DocumentSink& sink) = 0;
 };
+// A 32-bit DIB section of width x height pixels, 0x00RRGGBB, top row first,
+// its pixels in *px; nullptr when it cannot be made.
+HBITMAP page_pixels(HDC dc, int width, int height, uint32_t** px);
 // A raster page of the geometry selected into the memory DC dc; nullptr when
 // it cannot be made.
 std::unique_ptr<PageSurface> make_raster_page(HDC dc, const PageGeometry& g);
