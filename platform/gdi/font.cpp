@@ -184,6 +184,8 @@ std::shared_ptr<FontFace> realise(const LOGFONTA& lf) {
     delete p;
   });
   f->face = face;
+  f->path = file.path;
+  f->index = file.index;
   f->em = em;
   f->em_x = em_x;
   f->synthetic_bold = bolder;

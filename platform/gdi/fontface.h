@@ -22,6 +22,8 @@ struct Glyph {
 
 struct FontFace {
   FT_Face face = nullptr;
+  std::string path;  // the font file and the face's index in it
+  long index = 0;
   int em = 0;    // pixels
   int em_x = 0;  // the em across, which lfWidth changes
   // Drawn thicker or slanted because the file has no bold or italic of its own.

@@ -1,6 +1,11 @@
 // The raster page: a 32-bit DIB section of the printable area selected into
 // the printer's memory DC, which the drawing core draws on at the printer's
 // resolution.
+// UNFINISHED: the page is not recorded as an enhanced metafile yet, so the
+// PDF sink gets only its pixels. Recording it (the printer DC recording
+// between begin_page and end_page, the PNG sink playing the records into
+// these pixels) hands Page::records to the PDF sink, which draws them as
+// vectors.
 #include <algorithm>
 
 #include "print.h"
@@ -13,16 +18,7 @@ constexpr uint32_t kPaper = 0xFFFFFF;
 class RasterPage : public PageSurface {
  public:
   RasterPage(HDC dc, const PageGeometry& g) : dc_(dc), g_(g) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = g.printable_width();
-    bi.bmiHeader.biHeight = -g.printable_height();  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    px_ = (uint32_t*)bits;
+    bitmap_ = page_pixels(dc, g.printable_width(), g.printable_height(), &px_);
     if (bitmap_) old_ = SelectObject(dc, bitmap_);
   }
   ~RasterPage() override {
@@ -53,6 +49,20 @@ class RasterPage : public PageSurface {
 };
 
 }  // namespace
+
+HBITMAP page_pixels(HDC dc, int width, int height, uint32_t** px) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  *px = (uint32_t*)bits;
+  return bitmap;
+}
 
 std::unique_ptr<PageSurface> make_raster_page(HDC dc, const PageGeometry& g) {
   auto page = std::make_unique<RasterPage>(dc, g);

@@ -10,6 +10,8 @@
 #include "windows.h"
 #include "winspool.h"
 
+typedef struct _cairo cairo_t;
+
 namespace kvprint {
 
 // ---- The printers (printers.cpp) ------------------------------------------
@@ -81,6 +83,9 @@ struct Page {
   const uint32_t* px = nullptr;  // the printable area, 0x00RRGGBB, top row first
   int stride = 0;                // pixels from one row to the next
   PageGeometry geometry;
+  // The page as an enhanced metafile recorded on a reference device of the
+  // printable area's pixels, when it was recorded; nullptr: only the pixels.
+  const std::vector<uint8_t>* records = nullptr;
 };
 
 // The document being written: it takes the pages one by one, and is either
@@ -111,9 +116,20 @@ class PageSurface {
   virtual bool begin_page() = 0;
   virtual bool end_page(DocumentSink& sink) = 0;
 };
+// A 32-bit DIB section of width x height pixels, 0x00RRGGBB, top row first,
+// its pixels in *px; nullptr when it cannot be made.
+HBITMAP page_pixels(HDC dc, int width, int height, uint32_t** px);
 // A raster page of the geometry selected into the memory DC dc; nullptr when
 // it cannot be made.
 std::unique_ptr<PageSurface> make_raster_page(HDC dc, const PageGeometry& g);
+
+// ---- Enhanced metafiles as vectors (emf_cairo.cpp) --------------------------
+
+// Draws the records of enhanced metafile bits on cr, whose user units are the
+// reference device's pixels, the printable area width x height of them:
+// shapes, text and DIBs as vectors, glyphs and images; what they cannot show
+// as the pixels the drawing core draws. False when the bits are not whole.
+bool play_on_cairo(cairo_t* cr, const std::vector<uint8_t>& bits, int width, int height);
 
 // ---- Printer DCs and their jobs (printdc.cpp, job.cpp) ------------------------
 

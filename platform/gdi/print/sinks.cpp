@@ -51,17 +51,22 @@ class PdfSink : public DocumentSink {
     cairo_pdf_surface_set_size(pdf_, points(g.width, g.dpi), points(g.height, g.dpi));
     cairo_t* cr = cairo_create(pdf_);
     cairo_scale(cr, 72.0 / g.dpi, 72.0 / g.dpi);
-    // UNFINISHED: the page goes into the PDF as the raster picture the core
-    // drew; recorded as a metafile and played as vectors and glyphs, its text
-    // would extract.
-    cairo_surface_t* picture = picture_of(page);
-    cairo_set_source_surface(cr, picture, g.border, g.border);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
+    bool played = true;
+    if (page.records) {
+      cairo_translate(cr, g.border, g.border);
+      cairo_rectangle(cr, 0, 0, g.printable_width(), g.printable_height());
+      cairo_clip(cr);
+      played = play_on_cairo(cr, *page.records, g.printable_width(), g.printable_height());
+    } else {
+      cairo_surface_t* picture = picture_of(page);
+      cairo_set_source_surface(cr, picture, g.border, g.border);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      cairo_paint(cr);
+      cairo_surface_destroy(picture);
+    }
     cairo_show_page(cr);
     ++pages_;
-    cairo_surface_destroy(picture);
-    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && !out_.failed;
+    bool ok = played && cairo_status(cr) == CAIRO_STATUS_SUCCESS && !out_.failed;
     cairo_destroy(cr);
     return ok;
   }
