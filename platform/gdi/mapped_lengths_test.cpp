@@ -43,6 +43,21 @@ TEST(GdiMappedLengths, PenWidthIsScaledAlongX) {
   }
 }
 
+// A rounded rectangle's corners are logical lengths like its box: under
+// tenths of a millimetre it draws what the same figure in pixels draws.
+TEST(GdiMappedLengths, RoundRectCornersAreScaled) {
+  struct Case {
+    int corner, pixels;  // logical and device corner size (a 254-unit box is 96 pixels)
+  } cases[] = {{132, 50}, {40, 15}, {0, 0}, {254, 96}};
+  for (const Case& k : cases) {
+    Canvas32 mapped(120, 120), plain(120, 120);
+    lometric(mapped.dc);
+    RoundRect(mapped.dc, 0, 100, 254, -154, k.corner, k.corner);
+    RoundRect(plain.dc, 0, 62, 96, 158, k.pixels, k.pixels);
+    EXPECT_TRUE(same_pixels(mapped, plain)) << "corner " << k.corner;
+  }
+}
+
 TEST(GdiMappedLengths, FontHeightAndAdvancesAreDeviceLengthsOfTheLogicalOnes) {
   // A font of 80 tenths of a millimetre draws as one of 30 pixels (30.2),
   // and advances of 14 end each character where the sum so far lands (5.3,

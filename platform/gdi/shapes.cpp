@@ -110,7 +110,8 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
   Figure f;
   BOOL result;
   if (!open_figure(hdc, left, top, right, bottom, f, &result)) return result;
-  Spans shape = round_rect_spans(f.box, abs(width), abs(height), f.limit);
+  // The corner ellipse's size is a pair of logical lengths.
+  Spans shape = round_rect_spans(f.box, abs(width_to_device(f.dc, width)), abs(height_to_device(f.dc, height)), f.limit);
   round_outline(f, shape);
   finish(f, shape, true);
   return TRUE;
