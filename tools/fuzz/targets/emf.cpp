@@ -3,6 +3,7 @@
 // EnumEnhMetaFile, then its header, description and bits read back.
 #include <vector>
 
+#include "../fuzz_canvas.h"
 #include "../fuzz_target.h"
 #include "windows.h"
 
@@ -19,12 +20,8 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   std::vector<uint8_t> copy(data, data + size);
   HENHMETAFILE mf = SetEnhMetaFileBits((UINT)size, copy.data());
   if (!mf) return 0;
-  BITMAPINFO bi{};
-  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC dc = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bm);
+  FuzzCanvas canvas;
+  HDC dc = canvas.dc;
   RECT own{0, 0, 10, 10}, stretched{30, 2, 1, 31};
   PlayEnhMetaFile(dc, mf, &own);
   PlayEnhMetaFile(dc, mf, &stretched);
@@ -37,9 +34,6 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   GetEnhMetaFileBits(mf, (UINT)back.size(), back.data());
   HENHMETAFILE again = CopyEnhMetaFileA(mf, nullptr);
   DeleteEnhMetaFile(again);
-  SelectObject(dc, old);
-  DeleteObject(bm);
-  DeleteDC(dc);
   DeleteEnhMetaFile(mf);
   return 0;
 }
