@@ -370,12 +370,8 @@ TEST(EnhMetafile, IndependentReaderAcceptsTheRecordedScene) {
   std::string path = tmp.path() + "/scene.emf";
   HENHMETAFILE mf = record(whole);
   std::vector<uint8_t> bits = bits_of(mf);
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f);
-  ASSERT_EQ(fwrite(bits.data(), 1, bits.size(), f), bits.size());
-  fclose(f);
   std::string out;
-  EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/emfcheck/emfcheck.py '" + path + "'", out), 0) << out;
+  EXPECT_EQ(check_with_reader("emfcheck/emfcheck.py", path, bits, out), 0) << out;
   // The reader replays the object table: every index the header declares was once in use at the same time.
   ENHMETAHEADER h = header_of(mf);
   std::string want = "records " + std::to_string(records(bits).size()) + " handles " + std::to_string(h.nHandles) +

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "windows.h"
 
@@ -200,4 +201,16 @@ inline int run(const std::string& cmd, std::string& out) {
   char buf[512];
   while (fgets(buf, sizeof buf, p)) out += buf;
   return pclose(p);
+}
+
+// The bits written to the file and read by an independent checker of
+// tools/ (its script path below KV_TOOLS_DIR): its exit status, -1 when the
+// file cannot be written.
+inline int check_with_reader(const char* script, const std::string& path, const std::vector<uint8_t>& bits,
+                             std::string& out) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return -1;
+  const bool whole = fwrite(bits.data(), 1, bits.size(), f) == bits.size();
+  if (fclose(f) != 0 || !whole) return -1;
+  return run(std::string("/usr/bin/python3 ") + KV_TOOLS_DIR + "/" + script + " '" + path + "'", out);
 }

@@ -260,12 +260,8 @@ TEST(Metafile, IndependentReaderAcceptsTheRecordedScene) {
   std::string path = tmp.path() + "/scene.wmf";
   HMETAFILE mf = record(scene_and_transfers);
   std::vector<uint8_t> bits = bits_of(mf);
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f);
-  ASSERT_EQ(fwrite(bits.data(), 1, bits.size(), f), bits.size());
-  fclose(f);
   std::string out;
-  EXPECT_EQ(run("/usr/bin/python3 " KV_TOOLS_DIR "/wmfcheck/wmfcheck.py '" + path + "'", out), 0) << out;
+  EXPECT_EQ(check_with_reader("wmfcheck/wmfcheck.py", path, bits, out), 0) << out;
   // The reader replays the object table: the slots it needed are the ones the header declares.
   std::string want = "type 1 records " + std::to_string(records(bits).size()) + " objects " +
                      std::to_string(word(bits, 10)) + " used " + std::to_string(word(bits, 10));
