@@ -6,9 +6,8 @@
 
 #include "fnxcom.h"
 
-struct FNX_COMSERVER {
-  int registered;  // class objects registered
-};
+// Holds nothing until the class objects are registered.
+struct FNX_COMSERVER {};
 
 FNX_COMSERVER* KVAPI FNX_ComServerCreate(void) { return (FNX_COMSERVER*)calloc(1, sizeof(FNX_COMSERVER)); }
 

@@ -27,7 +27,8 @@ def _number(row, text, what):
 def _pairs(row, flag, first_ok):
     """The key:value list of a flag: [(key, number)]."""
     out = []
-    for item in (row.flag(flag) or "").split(",") if row.flag(flag) else []:
+    text = row.flag(flag)
+    for item in text.split(",") if text else []:
         key, sep, value = item.partition(":")
         if not sep or not first_ok(key):
             row.fail(f"{flag}={row.flag(flag)}: <{'map' if flag == 'user' else 'kind'}>:<number> expected")
