@@ -2,6 +2,7 @@
 // window shows the pixels of the headless screenshot, and X input comes back
 // as window messages. Skipped with a message where Xvfb or xdotool is missing.
 #include <poll.h>
+#include <stdio.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -121,7 +122,10 @@ class X11PresenterTest : public ::testing::Test {
     // Xvfb picks a free display itself and writes its number to the pipe.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"};
+    if (!server_shares_memory()) args.insert(args.end(), {"-extension", "MIT-SHM"});
+    xvfb_ = spawn(args);
     close(fds[1]);
     std::string number;
     pollfd in{fds[0], POLLIN, 0};
@@ -163,6 +167,9 @@ class X11PresenterTest : public ::testing::Test {
     std::lock_guard<std::mutex> l(g_mu);
     g_seen.clear();
   }
+
+  // Whether the test's X server offers MIT-SHM (Xvfb does unless told not to).
+  virtual bool server_shares_memory() const { return true; }
 
   // The presenter's window: the desktop-sized child of the root.
   xcb_window_t presenter_window() {
@@ -292,7 +299,33 @@ class X11PresenterTest : public ::testing::Test {
   HWND hwnd_ = nullptr;
 };
 
-TEST_F(X11PresenterTest, WindowShowsTheScreenshotAndFollowsChanges) {
+// Whether this process has a shared memory segment of the screen's size.
+bool shares_a_screen_segment() {
+  FILE* f = fopen("/proc/sysvipc/shm", "r");
+  if (!f) return false;
+  char line[512];
+  bool found = false;
+  while (fgets(line, sizeof line, f)) {
+    long key, id, perms, size, cpid;
+    if (sscanf(line, "%ld %ld %lo %ld %ld", &key, &id, &perms, &size, &cpid) == 5 && size == kW * kH * 4 &&
+        cpid == getpid())
+      found = true;
+  }
+  fclose(f);
+  return found;
+}
+
+// The pictures go through shared memory where the server offers it, else in
+// image requests: the X window shows the same either way.
+class X11PicturePaths : public X11PresenterTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool server_shares_memory() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(SharedOrNot, X11PicturePaths, ::testing::Bool());
+
+TEST_P(X11PicturePaths, WindowShowsTheScreenshotAndFollowsChanges) {
+  EXPECT_EQ(shares_a_screen_segment(), GetParam());
   xcb_window_t w = 0;
   ASSERT_TRUE(pump_until([&] { return (w = presenter_window()) != 0; }));
   std::vector<uint32_t> want = screenshot();
