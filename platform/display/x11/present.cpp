@@ -7,7 +7,8 @@
 // hook writes to. Damage is gathered for a short while, so that a burst of
 // drawing is blitted once; a comparison with the last picture finds what
 // changed (moves and z-order changes draw nothing, so the comparison also
-// runs on a slow period of its own). The same thread serves the CLIPBOARD.
+// runs on a slow period of its own). The same thread serves the CLIPBOARD
+// and follows the desktop's cursor.
 // Where the server shares memory with us (MIT-SHM, a local display) the
 // pictures go through a shared segment, else in image requests.
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "cursor.h"
 #include "display_host.h"
 #include "keys.h"
 #include "selection.h"
@@ -54,6 +56,7 @@ struct Presenter {
   uint32_t* shared = nullptr;
   xcb_shm_seg_t segment = 0;
   Selection selection;
+  CursorShown cursor;
   std::thread thread;
 };
 
@@ -178,6 +181,7 @@ void run(Presenter& p) {
       return;
     }
     selection_tick(p.selection);
+    cursor_update(p.cursor, p.host, p.conn, p.window);
     Clock::time_point now = Clock::now();
     if (now >= next) {
       refresh(p);
@@ -274,6 +278,7 @@ bool open_window(Presenter& p) {
 }
 
 void close_all(Presenter* p) {
+  if (p->conn) cursor_close(p->cursor, p->conn);
   if (p->shared) {
     xcb_shm_detach(p->conn, p->segment);
     xcb_flush(p->conn);
