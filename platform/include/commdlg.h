@@ -15,6 +15,7 @@
 #define KVPLAT_COMMDLG_H
 #include "windef.h"
 #include "wingdi.h"
+#include "winuser.h"
 
 /* Flags of OPENFILENAMEA. */
 #define OFN_READONLY 0x00000001
@@ -22,10 +23,14 @@
 #define OFN_HIDEREADONLY 0x00000004
 #define OFN_NOCHANGEDIR 0x00000008
 #define OFN_SHOWHELP 0x00000010
+#define OFN_ENABLEHOOK 0x00000020
+#define OFN_ENABLETEMPLATE 0x00000040
+#define OFN_ENABLETEMPLATEHANDLE 0x00000080
 #define OFN_ALLOWMULTISELECT 0x00000200
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
 #define OFN_CREATEPROMPT 0x00002000
+#define OFN_NOREADONLYRETURN 0x00008000
 #define OFN_EXPLORER 0x00080000
 
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -57,6 +62,41 @@ typedef struct tagOFNA {
 static_assert(sizeof(OPENFILENAMEA) == 76, "OPENFILENAMEA layout");
 #endif
 
+/* Hooks and templates. Old style (no OFN_EXPLORER): the caller's template
+ * (OFN_ENABLETEMPLATE: lpTemplateName in hInstance; OFN_ENABLETEMPLATEHANDLE:
+ * hInstance is the template's memory) replaces the dialog, and whichever of
+ * the standard controls (edt1, lst1, lst2, cmb1, cmb2, chx1, pshHelp, IDOK,
+ * IDCANCEL) it holds are served. The hook sees every message of the dialog
+ * before the layer does (a nonzero answer takes the message) and
+ * WM_INITDIALOG after the layer's own with the caller's record in lParam.
+ * Explorer style: the dialog is the layer's own; the caller's template, or an
+ * empty one when there is only a hook, becomes a DS_CONTROL child below its
+ * controls, the hook its dialog procedure (WM_INITDIALOG with the record).
+ * The child gets WM_NOTIFY with an OFNOTIFYA from the dialog: CDN_INITDONE
+ * and CDN_FOLDERCHANGE when the dialog is ready, CDN_FOLDERCHANGE when the
+ * directory changes, CDN_SELCHANGE when a file of the list is chosen, and
+ * CDN_FILEOK when OK takes a name (the result is in the record already); a
+ * nonzero DWL_MSGRESULT of the child to CDN_FILEOK keeps the dialog. The
+ * dialog (the child's parent) answers the CDM_ messages: the bytes needed,
+ * copied into lParam when wParam holds them. */
+#define CDN_FIRST (0U - 601U)
+#define CDN_INITDONE (CDN_FIRST - 0U)
+#define CDN_SELCHANGE (CDN_FIRST - 1U)
+#define CDN_FOLDERCHANGE (CDN_FIRST - 2U)
+#define CDN_FILEOK (CDN_FIRST - 5U)
+
+#define CDM_FIRST (WM_USER + 100)
+#define CDM_LAST (WM_USER + 200)
+#define CDM_GETSPEC (CDM_FIRST + 0)       /* the name field */
+#define CDM_GETFILEPATH (CDM_FIRST + 1)   /* the name field in the directory */
+#define CDM_GETFOLDERPATH (CDM_FIRST + 2) /* the directory */
+
+typedef struct _OFNOTIFYA {
+  NMHDR hdr;
+  LPOPENFILENAMEA lpOFN;
+  LPSTR pszFile;
+} OFNOTIFYA, *LPOFNOTIFYA;
+
 WINBASEAPI BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn);
 WINBASEAPI BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn);
 
@@ -82,6 +122,9 @@ KVPLAT_API void kvplat_set_file_dialog_responder(KVPLAT_FILE_DIALOG_RESPONDER fn
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002
 #define CDERR_NOTEMPLATE 0x0003
+#define CDERR_NOHINSTANCE 0x0004
+#define CDERR_FINDRESFAILURE 0x0006
+#define CDERR_LOCKRESFAILURE 0x0008
 #define CDERR_NOHOOK 0x000B
 #define CFERR_NOFONTS 0x2001
 #define CFERR_MAXLESSTHANMIN 0x2002
