@@ -264,14 +264,14 @@ INT_PTR CALLBACK dialog_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) 
         EndDialog(hdlg, -1);
         return FALSE;
       }
-    } else if (d->hook) {
-      focus = (INT_PTR)d->hook(hdlg, msg, wparam, (LPARAM)d->ofn);
+    } else {
+      focus = d->hook.start(hdlg, wparam, (LPARAM)d->ofn);
     }
     ask_responder(hdlg, *d);
     return focus;
   }
   INT_PTR answer;
-  if (!d->explorer() && kvcomdlg::hook_took(d->hook, hdlg, msg, wparam, lparam, &answer)) return answer;
+  if (!d->explorer() && d->hook.took(hdlg, msg, wparam, lparam, &answer)) return answer;
   if (d->explorer() && msg >= CDM_FIRST && msg <= CDM_LAST) {
     SetWindowLongA(hdlg, DWL_MSGRESULT, (LONG)kvcomdlg::explorer_message(hdlg, *d, msg, wparam, lparam));
     return TRUE;
@@ -312,29 +312,23 @@ BOOL run(int kind, LPOPENFILENAMEA ofn) {
     kvcomdlg::set_error(CDERR_STRUCTSIZE);
     return FALSE;
   }
-  if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
-    kvcomdlg::set_error(CDERR_NOHOOK);
-    return FALSE;
-  }
   kvcomdlg::CallerTemplate custom(ofn->Flags & OFN_ENABLETEMPLATEHANDLE, ofn->Flags & OFN_ENABLETEMPLATE,
                                   ofn->hInstance, ofn->lpTemplateName);
-  if (custom.error()) {
-    kvcomdlg::set_error(custom.error());
+  if (DWORD error = kvcomdlg::caller_parts_error(ofn->Flags & OFN_ENABLEHOOK, ofn->lpfnHook, custom)) {
+    kvcomdlg::set_error(error);
     return FALSE;
   }
   FileDialog d;
   d.kind = kind;
   d.ofn = ofn;
   d.title = ofn->lpstrTitle ? ofn->lpstrTitle : kind == KVPLAT_FILE_SAVE ? "Save As" : "Open";
-  d.hook = (ofn->Flags & OFN_ENABLEHOOK) ? ofn->lpfnHook : nullptr;
+  d.hook = kvcomdlg::DialogHook((ofn->Flags & OFN_ENABLEHOOK) ? ofn->lpfnHook : nullptr);
   d.custom = &custom;
   std::string start_dir = current_dir();
   kvcomdlg::DlgBuilder t = layout(d);
-  HWND owner = ofn->hwndOwner && IsWindow(ofn->hwndOwner) ? ofn->hwndOwner : nullptr;
-  // Old style, the caller's template is the dialog.
-  INT_PTR r = custom.asked() && !d.explorer()
-                  ? DialogBoxIndirectParamA(custom.module(), custom.data(), owner, dialog_proc, (LPARAM)&d)
-                  : kvcomdlg::run_dialog(t, owner, dialog_proc, (LPARAM)&d);
+  // Old style, the caller's template is the dialog; Explorer style, a part of it.
+  static const kvcomdlg::CallerTemplate kNone(false, false, nullptr, nullptr);
+  INT_PTR r = kvcomdlg::run_dialog(t, d.explorer() ? kNone : custom, ofn->hwndOwner, dialog_proc, (LPARAM)&d);
   if (r == -1 && !d.error) kvcomdlg::set_error(CDERR_DIALOGFAILURE);
   if (d.error) kvcomdlg::set_error(d.error);
   if (r != IDOK || (ofn->Flags & OFN_NOCHANGEDIR)) SetCurrentDirectoryA(start_dir.c_str());

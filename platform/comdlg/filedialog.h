@@ -20,7 +20,7 @@ struct FileDialog {
   std::string answered;               // what the responder typed; taken as it is
   std::vector<std::string> names;     // the result's names
   DWORD error = 0;
-  Hook hook = nullptr;                        // OFN_ENABLEHOOK
+  DialogHook hook{};                          // OFN_ENABLEHOOK
   const CallerTemplate* custom = nullptr;     // the caller's template
   HWND child = nullptr;                       // Explorer style: the caller's part
   bool explorer() const { return (ofn->Flags & OFN_EXPLORER) != 0; }

@@ -39,10 +39,10 @@ std::string name_field(HWND hdlg) {
 }  // namespace
 
 bool explorer_init(HWND hdlg, FileDialog& d) {
-  if (!d.hook && !d.custom->asked()) return true;  // nothing of the caller's to show
+  if (!d.hook.proc() && !d.custom->asked()) return true;  // nothing of the caller's to show
   DlgBuilder empty("", 0, 0, kChildStyle);
   LPCDLGTEMPLATEA tpl = d.custom->asked() ? d.custom->data() : empty.get();
-  HWND child = CreateDialogIndirectParamA(d.custom->module(), tpl, hdlg, (DLGPROC)d.hook, (LPARAM)d.ofn);
+  HWND child = CreateDialogIndirectParamA(d.custom->module(), tpl, hdlg, (DLGPROC)d.hook.proc(), (LPARAM)d.ofn);
   if (!child) return false;
   d.child = child;
   place_child(hdlg, child);

@@ -4,10 +4,26 @@
 
 namespace kvcomdlg {
 
-bool hook_took(Hook hook, HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam, INT_PTR* answer) {
-  if (!hook || msg == WM_INITDIALOG) return false;
-  *answer = (INT_PTR)hook(hdlg, msg, wparam, lparam);
+INT_PTR DialogHook::start(HWND hdlg, WPARAM wparam, LPARAM record) {
+  if (!proc_) return TRUE;
+  started_ = true;
+  return (INT_PTR)proc_(hdlg, WM_INITDIALOG, wparam, record);
+}
+
+bool DialogHook::took(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam, INT_PTR* answer) const {
+  if (!started_ || msg == WM_INITDIALOG) return false;
+  *answer = (INT_PTR)proc_(hdlg, msg, wparam, lparam);
   return *answer != 0;
+}
+
+DWORD caller_parts_error(bool hook_asked, Hook hook, const CallerTemplate& custom) {
+  return hook_asked && !hook ? CDERR_NOHOOK : custom.error();
+}
+
+INT_PTR run_dialog(const DlgBuilder& own, const CallerTemplate& custom, HWND owner, DLGPROC proc, LPARAM param) {
+  if (!custom.asked()) return run_dialog(own, owner, proc, param);
+  return DialogBoxIndirectParamA(custom.module(), custom.data(), owner && IsWindow(owner) ? owner : nullptr, proc,
+                                 param);
 }
 
 CallerTemplate::CallerTemplate(bool by_handle, bool by_name, HINSTANCE inst, LPCSTR name) {

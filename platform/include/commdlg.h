@@ -177,6 +177,7 @@ WINBASEAPI BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc);
 #define COLOR_MIX 0x2CF
 
 /* Control ids the common dialogs share. */
+#define psh3 0x0402 /* the font chooser's Apply */
 #define pshHelp 0x040E
 #define chx1 0x0410
 #define chx2 0x0411
@@ -202,7 +203,7 @@ WINBASEAPI BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc);
 #define CF_INITTOLOGFONTSTRUCT 0x00000040
 #define CF_USESTYLE 0x00000080
 #define CF_EFFECTS 0x00000100
-#define CF_APPLY 0x00000200
+#define CF_APPLY 0x00000200 /* an Apply button (psh3) for the hook */
 #define CF_LIMITSIZE 0x00002000
 #define CF_FIXEDPITCHONLY 0x00004000
 #define CF_FORCEFONTEXIST 0x00010000
@@ -237,6 +238,12 @@ typedef struct tagCHOOSEFONTA {
 #ifdef __cplusplus
 static_assert(sizeof(CHOOSEFONTA) == 60, "CHOOSEFONTA layout");
 #endif
+
+/* Hooks and templates as in the file dialogs' old style (CF_ENABLEHOOK,
+ * CF_ENABLETEMPLATE, CF_ENABLETEMPLATEHANDLE; and the same CC_ flags of the
+ * colour chooser). The font chooser answers WM_CHOOSEFONT_GETLOGFONT (lParam
+ * a LOGFONTA) with the font its fields hold. */
+#define WM_CHOOSEFONT_GETLOGFONT (WM_USER + 1)
 
 WINBASEAPI BOOL WINAPI ChooseFontA(LPCHOOSEFONTA cf);
 
