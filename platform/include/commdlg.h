@@ -1,6 +1,7 @@
-/* Common dialogs (ANSI): the colour and font choosers and the open and save
- * file-name dialogs. Each is a modal dialog of the class "#32770" that the
- * modal responder (kvplat_responder.h) answers like any other dialog: it
+/* Common dialogs (ANSI): the colour and font choosers, the open and save
+ * file-name dialogs and the print and page set-up dialogs. Each is a modal
+ * dialog of the class "#32770" that the modal responder
+ * (kvplat_responder.h) answers like any other dialog: it
  * clicks controls by id, types into them, or ends the dialog; without an
  * answer the dialog's default button is pressed: OK, but Cancel in a file
  * dialog that no file-dialog responder answers.
@@ -125,6 +126,7 @@ KVPLAT_API void kvplat_set_file_dialog_responder(KVPLAT_FILE_DIALOG_RESPONDER fn
 #define CDERR_NOHINSTANCE 0x0004
 #define CDERR_FINDRESFAILURE 0x0006
 #define CDERR_LOCKRESFAILURE 0x0008
+#define CDERR_MEMALLOCFAILURE 0x0009
 #define CDERR_NOHOOK 0x000B
 #define CFERR_NOFONTS 0x2001
 #define CFERR_MAXLESSTHANMIN 0x2002
@@ -246,5 +248,135 @@ static_assert(sizeof(CHOOSEFONTA) == 60, "CHOOSEFONTA layout");
 #define WM_CHOOSEFONT_GETLOGFONT (WM_USER + 1)
 
 WINBASEAPI BOOL WINAPI ChooseFontA(LPCHOOSEFONTA cf);
+
+/* The print and page set-up dialogs. Both work on the printer the record's
+ * hDevNames names (else the default printer) with the settings of its
+ * hDevMode (when they are that printer's); on OK both handles are replaced
+ * by new GMEM_MOVEABLE blocks the caller frees: a DEVMODEA of
+ * DocumentPropertiesA's size and a DEVNAMES. The old ones are freed. Hooks
+ * and templates of these two are not taken (their flags are ignored). */
+#define rad1 0x0420 /* all pages; portrait */
+#define rad2 0x0421 /* the selection; landscape */
+#define rad3 0x0422 /* the pages from edt1 to edt2 */
+#define edt2 0x0481
+#define edt3 0x0482 /* copies */
+#define edt4 0x0483 /* margins: left, top, right, bottom */
+#define edt5 0x0484
+#define edt6 0x0485
+#define edt7 0x0486
+#define psh2 0x0401 /* the printer's properties */
+
+#define PD_ALLPAGES 0x00000000
+#define PD_SELECTION 0x00000001
+#define PD_PAGENUMS 0x00000002
+#define PD_NOSELECTION 0x00000004
+#define PD_NOPAGENUMS 0x00000008
+#define PD_COLLATE 0x00000010
+#define PD_PRINTTOFILE 0x00000020
+#define PD_PRINTSETUP 0x00000040
+#define PD_NOWARNING 0x00000080
+#define PD_RETURNDC 0x00000100
+#define PD_RETURNIC 0x00000200
+#define PD_RETURNDEFAULT 0x00000400
+#define PD_SHOWHELP 0x00000800
+#define PD_DISABLEPRINTTOFILE 0x00080000
+#define PD_HIDEPRINTTOFILE 0x00100000
+
+typedef UINT_PTR(CALLBACK* LPPRINTHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK* LPSETUPHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+#pragma pack(push, 1)
+typedef struct tagPDA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC; /* PD_RETURNDC / PD_RETURNIC: of the chosen printer and settings */
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;
+  LPSETUPHOOKPROC lpfnSetupHook;
+  LPCSTR lpPrintTemplateName;
+  LPCSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+} PRINTDLGA, *LPPRINTDLGA;
+#pragma pack(pop)
+
+/* The printer's names: offsets from the record's start of its driver,
+ * device and port, each NUL-terminated behind the record. */
+typedef struct tagDEVNAMES {
+  WORD wDriverOffset;
+  WORD wDeviceOffset;
+  WORD wOutputOffset;
+  WORD wDefault; /* DN_DEFAULTPRN: the default printer */
+} DEVNAMES, *LPDEVNAMES;
+#define DN_DEFAULTPRN 0x0001
+
+#ifdef __cplusplus
+static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA layout");
+static_assert(sizeof(DEVNAMES) == 8, "DEVNAMES layout");
+#endif
+
+/* Without PD_RETURNDEFAULT a "#32770" dialog: the printer (cmb4) and its
+ * properties (psh2), the range (rad1 all, rad2 selection, rad3 pages edt1 to
+ * edt2 within nMinPage..nMaxPage), the copies (edt3), print to file (chx1)
+ * and collate (chx2); PD_PRINTSETUP shows the printer and the orientation
+ * (rad1 portrait, rad2 landscape) instead. PD_RETURNDEFAULT shows nothing
+ * and needs both handles NULL. */
+WINBASEAPI BOOL WINAPI PrintDlgA(LPPRINTDLGA pd);
+
+#define PSD_MINMARGINS 0x00000001
+#define PSD_MARGINS 0x00000002
+#define PSD_INTHOUSANDTHSOFINCHES 0x00000004
+#define PSD_INHUNDREDTHSOFMILLIMETERS 0x00000008
+#define PSD_DISABLEMARGINS 0x00000010
+#define PSD_DISABLEPRINTER 0x00000020
+#define PSD_DISABLEORIENTATION 0x00000100
+#define PSD_RETURNDEFAULT 0x00000400
+
+typedef UINT_PTR(CALLBACK* LPPAGESETUPHOOK)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK* LPPAGEPAINTHOOK)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagPSDA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  DWORD Flags;
+  POINT ptPaperSize; /* out; in the units of the flags */
+  RECT rtMinMargin;  /* in with PSD_MINMARGINS, else out: the printable area's */
+  RECT rtMargin;     /* in with PSD_MARGINS (else 1 inch or 25 mm), out */
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPAGESETUPHOOK lpfnPageSetupHook;
+  LPPAGEPAINTHOOK lpfnPagePaintHook;
+  LPCSTR lpPageSetupTemplateName;
+  HGLOBAL hPageSetupTemplate;
+} PAGESETUPDLGA, *LPPAGESETUPDLGA;
+
+#ifdef __cplusplus
+static_assert(sizeof(PAGESETUPDLGA) == 84, "PAGESETUPDLGA layout");
+#endif
+
+/* Sizes are in thousandths of an inch (PSD_INTHOUSANDTHSOFINCHES) or in
+ * hundredths of a millimetre (PSD_INHUNDREDTHSOFMILLIMETERS, also without
+ * either: the locale is metric), the flag set on return. The dialog shows
+ * the margins (edt4..edt7: left, top, right, bottom) in millimetres or inches
+ * and the orientation (rad1, rad2); a margin below its minimum or margins
+ * that leave no paper keep the dialog. PSD_RETURNDEFAULT shows nothing. */
+WINBASEAPI BOOL WINAPI PageSetupDlgA(LPPAGESETUPDLGA psd);
+
+#define PDERR_SETUPFAILURE 0x1001
+#define PDERR_RETDEFFAILURE 0x1009
+#define PDERR_CREATEICFAILURE 0x100A
+#define PDERR_PRINTERNOTFOUND 0x100B
+#define PDERR_NODEFAULTPRN 0x1008
 
 #endif
