@@ -243,9 +243,12 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   return run_prepared(call, prepare(call, args, convert, posted, buffer), result);
 }
 
-OBEXPORT int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id,
-                                        uint16_t arg_count, OT_DATA_NODE* args, int matched, OT_DATA_NODE* result,
-                                        int32_t* code) {
+// Run on every call from outside that its route takes: every step of the
+// call around its script's run is inlined into it.
+OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                                 uint16_t vtable_id, uint16_t arg_count,
+                                                                 OT_DATA_NODE* args, int matched,
+                                                                 OT_DATA_NODE* result, int32_t* code) {
   if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !takes_as_they_are(*route, args, arg_count))) return 0;
