@@ -1,8 +1,7 @@
 // Calls of a class routine through the host interface: answers, return
 // values, the ownership of the arguments, the session flags around a call.
-#include <string.h>
-
 #include <ostream>
+#include <string>
 
 #include "exec_fixture.h"
 #include "obinst.h"
@@ -297,12 +296,18 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
     OB_OBJECT* inst = nullptr;
     uint32_t holder = 0;
     int32_t nested_answer = -1;
+    // The text a string argument's local holds, read while the event runs.
+    std::string text;
     probe_hook_ = [&](obThis* ctx) {
+      const ProbeRun& run = probes_.back();
+      if (shape.arg == Arg::kString && !run.args.empty() && run.args[0].value)
+        text = reinterpret_cast<const char*>(static_cast<uintptr_t>(run.args[0].value));
       if (shape.around == Around::kNestedEvent) nested_answer = exec(nested, {});
       if (shape.around == Around::kLetGo) ob_clear_instance_ref(ctx, &holder);
     };
     auto call = [&] {
       probes_.clear();
+      text.clear();
       ctx_->rt_error_id = 0;
       ctx_->stop = 0;
       rt_vm_state(ctx_)->external_call = 0;
@@ -333,9 +338,11 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
         end.probe_stop = run.stop;
         end.probe_on_target = run.instance == inst;
       }
-      // A value in the heap differs from call to call: its text is the same.
-      if (shape.arg == Arg::kString && end.arg.value)
-        end.arg.value = static_cast<uint32_t>(strlen(reinterpret_cast<const char*>(end.arg.value)));
+      // A value in the heap lies elsewhere on each call: its text must not.
+      if (shape.arg == Arg::kString) {
+        EXPECT_EQ(text, "text");
+        end.arg.value = 0;
+      }
       rtReturnValFree(ctx_);
       if (shape.around == Around::kLetGo) {
         // The instance outlived its last reference while its event ran;
