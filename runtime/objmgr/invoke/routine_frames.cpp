@@ -347,8 +347,10 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
   return OB_S_OK;
 }
 
-// The halves of the synchronous call: every step is inlined into them.
-__attribute__((flatten)) int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run) {
+namespace {
+
+// The opening half of the synchronous call.
+int32_t open_script(InvokeCall& call, OB_LOOP_CALL* run) {
   obThis* ctx = call.ctx;
   OB_GROUP* group = call.script_group;
   OB_CLASS_DEF* def = call.script_def;
@@ -363,6 +365,10 @@ __attribute__((flatten)) int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CA
   return invoke_open_found(ctx, open, run);
 }
 
+}  // namespace
+
+// The closing half of a call, the synchronous call's or one the loop ran in
+// its own dispatch: every step is inlined into it.
 __attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {
   if (run->group_entered) leave_group(ctx, run);
   ctx->call_entries = run->arg_count;
@@ -371,6 +377,19 @@ __attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run
   if (run->closing) leave_application_event(ctx);
   if (call) call->has_return = invoke_returned(ctx, &call->returned);
   invoke_release_instance(ctx, &run->holder, run->arg_count);
+}
+
+// The synchronous call of a script routine: its opening, the run of its
+// block and its closing in one unit, every step inlined.
+__attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
+  obThis* ctx = call.ctx;
+  OB_LOOP_CALL run;
+  int32_t code = open_script(call, &run);
+  if (code != OB_S_OK) return code;
+  code = OB_E_FAIL;
+  if (run.group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
+  invoke_close_script(ctx, &run, &call);
+  return code;
 }
 
 // Run on every call that the loop runs in its own dispatch: the route is
