@@ -29,20 +29,22 @@ namespace {
 // The local takes the argument over as it is: a reference packet or a
 // read-only value stays the caller's (a routine instance's release passes
 // such items over), a plain value's data belongs to the callee from now on.
-// A local declared as any takes the argument's type as well. False when the
+// A local declared as any takes the argument's type as well.
+inline void bind_arg(OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
+  const OT_DATA_NODE& arg = args.at(i);
+  local.value = arg.value;
+  local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+  if (local.type == OT_ANY) local.type = arg.type;
+}
+
+// The locals of a routine instance bound to the arguments. False when the
 // routine has fewer locals than arguments: those that have one are bound
 // all the same.
 bool bind_args(OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const OB_LOOKUP* locals = inst->locals.lookup;
   uint32_t room = locals && locals->entries ? (locals->count < locals->capacity ? locals->count : locals->capacity) : 0;
   if (room > count) room = count;
-  for (uint32_t i = 0; i < room; ++i) {
-    OT_DATA_NODE& local = locals->entries[i].value;
-    const OT_DATA_NODE& arg = args.at(i);
-    local.value = arg.value;
-    local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
-    if (local.type == OT_ANY) local.type = arg.type;
-  }
+  for (uint32_t i = 0; i < room; ++i) bind_arg(locals->entries[i].value, args, i);
   return room == count;
 }
 
@@ -65,23 +67,47 @@ CallerState caller_state(const obThis* ctx) {
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
 }
 
+// Locals [from, to) of a routine instance's table as a table of their own,
+// for the calls that give a whole table's locals their values or release
+// them. False when the table has none of them.
+struct LocalsPart {
+  OB_LOOKUP part;
+  OB_LOOKSYM table;
+};
+bool locals_part(OB_ROUTINE* inst, uint32_t from, uint32_t to, LocalsPart* out) {
+  const OB_LOOKUP* locals = inst->locals.lookup;
+  if (!locals || !locals->entries) return false;
+  const uint32_t room = locals->count < locals->capacity ? locals->count : locals->capacity;
+  if (to > room) to = room;
+  if (from >= to) return false;
+  out->part = *locals;
+  out->part.entries += from;
+  out->part.count = to - from;
+  out->part.capacity = to - from;
+  out->table = inst->locals;
+  out->table.lookup = &out->part;
+  return true;
+}
+
+// Releases the values of locals [from, to) of a routine instance.
+void free_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t from, uint32_t to) {
+  LocalsPart part;
+  if (locals_part(inst, from, to, &part)) ob_looksym_free_values(ctx, &part.table);
+}
+
 // The locals of a routine instance from the first one not bound to an
 // argument get values of their own, as a copied routine instance's do; the
 // bound ones take their argument's value over it at once.
 void init_unbound(obThis* ctx, OB_ROUTINE* inst, uint32_t bound) {
-  OB_LOOKUP* locals = inst->locals.lookup;
+  const OB_LOOKUP* locals = inst->locals.lookup;
   if (!locals || bound == 0) {
     ob_init_table_values(ctx, ctx->current_group, &inst->locals, inst);
     return;
   }
-  if (!locals->entries || bound >= locals->count || bound >= locals->capacity) return;
-  OB_LOOKUP rest = *locals;
-  rest.entries += bound;
-  rest.count -= bound;
-  rest.capacity -= bound;
-  OB_LOOKSYM view = inst->locals;
-  view.lookup = &rest;
-  ob_init_table_values(ctx, ctx->current_group, &view, inst);
+  // Most calls bind all their locals: then nothing is left to do.
+  if (bound >= locals->count) return;
+  LocalsPart rest;
+  if (locals_part(inst, bound, locals->count, &rest)) ob_init_table_values(ctx, ctx->current_group, &rest.table, inst);
 }
 
 // The frame and a routine instance of the record in the session's frame
@@ -151,6 +177,7 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 namespace {
 
 // ob_push_routine whose caller binds the first `bound` locals to arguments.
+// A failed push leaves the arguments and the routine record as they were.
 OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
                        uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound) {
   if (ob_traced(ctx, OB_TRACE_FRAMES))
@@ -158,9 +185,16 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
                 routine_id);
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
-  OB_ROUTINE* inst =
-      in_arena(ctx, routine, sub, bound, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
-  if (!inst) return nullptr;
+  OB_ROUTINE* inst = nullptr;
+  if (in_arena(ctx, routine, sub, bound, &frame)) {
+    inst = frame->routine;
+  } else {
+    inst = in_pool(ctx, routine, sub, &frame);
+    if (!inst) return nullptr;
+    // Every local of a pool copy has a value of its own: those the
+    // arguments take over go now.
+    free_locals(ctx, inst, 0, bound);
+  }
   frame->routine = inst;
   frame->group_id = group_id;
   frame->class_id = class_id;
@@ -181,7 +215,8 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
   frame->last_debug_line = ctx->line_cache[0];
   frame->last_trace_line = ctx->line_cache[1];
   if (!invoke_push_frame(ctx, frame)) {
-    ob_looksym_free_values(ctx, &inst->locals);
+    // Only the unbound locals have values of their own.
+    free_locals(ctx, inst, bound, inst->locals.lookup ? inst->locals.lookup->count : 0);
     free_frame(ctx, frame);
     return nullptr;
   }
