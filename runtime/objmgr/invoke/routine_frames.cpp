@@ -42,10 +42,12 @@ inline void bind_arg(OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
 // all the same.
 bool bind_args(OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const OB_LOOKUP* locals = inst->locals.lookup;
-  uint32_t room = locals && locals->entries ? (locals->count < locals->capacity ? locals->count : locals->capacity) : 0;
-  if (room > count) room = count;
-  for (uint32_t i = 0; i < room; ++i) bind_arg(locals->entries[i].value, args, i);
-  return room == count;
+  OB_LOOKUP_ENTRY* entries = locals ? locals->entries : nullptr;
+  if (!entries) return count == 0;
+  const uint32_t room = locals->count < locals->capacity ? locals->count : locals->capacity;
+  const uint32_t n = room < count ? room : count;
+  for (uint32_t i = 0; i < n; ++i) bind_arg(entries[i].value, args, i);
+  return n == count;
 }
 
 // The current instance and argument array of the routine that makes a
@@ -127,7 +129,8 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint32
     a.lookup->entries = locals->count ? a.entries : nullptr;
     // Most routines have a few locals: copied here rather than through a
     // call of the C library.
-    for (uint32_t i = 0; i < locals->count; ++i) a.entries[i] = locals->entries[i];
+    const OB_LOOKUP_ENTRY* from = locals->entries;
+    for (OB_LOOKUP_ENTRY *to = a.entries, *end = a.entries + locals->count; to != end;) *to++ = *from++;
     a.routine->locals.lookup = a.lookup;
   }
   init_unbound(ctx, a.routine, bound);
@@ -176,9 +179,10 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 
 namespace {
 
-// ob_push_routine whose caller binds the first `bound` locals to arguments.
-// A failed push leaves the arguments and the routine record as they were.
-OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
+// ob_push_routine whose caller binds the first `bound` locals to arguments:
+// the pushed frame. A failed push leaves the arguments and the routine
+// record as they were.
+OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
                        uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound) {
   if (ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
@@ -195,7 +199,6 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
     // arguments take over go now.
     free_locals(ctx, inst, 0, bound);
   }
-  frame->routine = inst;
   frame->group_id = group_id;
   frame->class_id = class_id;
   frame->routine_id = routine_id;
@@ -221,7 +224,7 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
     return nullptr;
   }
   ctx->call_depth++;
-  return inst;
+  return frame;
 }
 
 }  // namespace
@@ -229,7 +232,8 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
 OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
                                            uint16_t class_id, uint16_t routine_id, uint32_t call_style,
                                            uint32_t arg_count) {
-  return push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+  return frame ? frame->routine : nullptr;
 }
 
 namespace {
@@ -238,8 +242,10 @@ namespace {
 // locals have none, and their release is then no call.
 bool on_heap(const OB_LOOKUP* locals) {
   if (!locals) return false;
-  for (uint32_t i = 0; i < locals->count && i < locals->capacity; ++i)
-    if (ob_lookup_value_on_heap(&locals->entries[i].value)) return true;
+  const OB_LOOKUP_ENTRY* entry = locals->entries;
+  const OB_LOOKUP_ENTRY* end = entry + (locals->count < locals->capacity ? locals->count : locals->capacity);
+  for (; entry != end; ++entry)
+    if (ob_lookup_value_on_heap(&entry->value)) return true;
   return false;
 }
 
@@ -272,19 +278,20 @@ void close_routine(obThis* ctx) {
 
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); }
 
-bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
-                         const CallArgs& args, uint32_t arg_count, uint32_t call_style) {
-  if (!routine || !group || !def->record) return false;
-  OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                call_style, arg_count, args.first ? arg_count : 0);
-  if (!inst) return false;
-  if (arg_count && (!args.first || !bind_args(inst, args, arg_count))) {
+OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
+                                      uint16_t symbol, const CallArgs& args, uint32_t arg_count,
+                                      uint32_t call_style) {
+  if (!routine || !group || !def->record) return nullptr;
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
+                                       call_style, arg_count, args.first ? arg_count : 0);
+  if (!frame) return nullptr;
+  if (arg_count && (!args.first || !bind_args(frame->routine, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     pop_frame(ctx);
-    return false;
+    return nullptr;
   }
-  ctx->current_routine = inst;
-  return true;
+  ctx->current_routine = frame->routine;
+  return frame;
 }
 
 namespace {
@@ -301,8 +308,7 @@ OB_ROUTINE* symbol_routine(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
 OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
                                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
   OB_ROUTINE* routine = symbol_routine(ctx, def, symbol);
-  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1
-                                                                                                             : 0;
+  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1 : 0;
 }
 
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx); }
@@ -371,12 +377,12 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
   invoke_hold_instance(ctx, open.inst, &run->holder);
   OB_ROUTINE* script = open.script;
   if (!script) script = symbol_routine(ctx, open.def, open.symbol);
-  if (!invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
-                           open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION)) {
+  run->frame = invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                                   open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION);
+  if (!run->frame) {
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
   }
-  run->frame = invoke_top_frame(ctx);
   run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
