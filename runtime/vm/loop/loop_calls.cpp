@@ -8,6 +8,7 @@
 #include "obmgr.h"
 #include "otarglist.h"
 #include "rtrunctl.h"
+#include "rtvmstate.h"
 #include "shdbg.h"
 #include "shlist.h"
 
@@ -70,6 +71,23 @@ OB_RUNTIME_CLASS* runtime_class_of(obThis* ctx, OB_GROUP* group, uint16_t class_
   return rc;
 }
 
+// The return value of the call that ended last moved into the caller's
+// call-result node. Its common case, a value that the call set and that is
+// no real (which may have overflowed), is done here as ot_take_call_result
+// does it: the node takes the slot whole, a value in the slot's own room
+// into the node's room.
+int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
+  auto* slot = static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
+  RT_VM_STATE* state = rt_vm_state(ctx);
+  if (!slot || !state->return_set || slot->item.type == OT_REAL) return ot_take_call_result(ctx, result);
+  *result = *slot;
+  if (slot->item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot->room)))
+    result->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result->room));
+  state->return_set = 0;
+  slot->item.value = 0;
+  return 1;
+}
+
 // The innermost level closed after the answer of its block's run: the
 // caller's state is back already.
 int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
@@ -78,7 +96,7 @@ int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
   levels.count--;
   // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
   int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
-  if (ok == 1) ok = ot_take_call_result(ctx, level.caller_result);
+  if (ok == 1) ok = take_result(ctx, level.caller_result);
   return ok;
 }
 
