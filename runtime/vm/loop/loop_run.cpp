@@ -104,9 +104,8 @@ struct FormMap {
 #endif
 
 // How a run of the fast copy over one block ended: by itself (to the
-// block's end or a return), stopped, or with a call's level opened, whose
-// block the caller runs next.
-enum class Ended { kStopped, kDone, kEntered };
+// block's end or a return) or stopped.
+enum class Ended { kStopped, kDone };
 
 // The fast copy keeps the instruction pointer and the stack top in locals
 // and carries out the hottest instructions' common cases inline
@@ -121,8 +120,9 @@ enum class Ended { kStopped, kDone, kEntered };
 // handler call, which may change any text. Kept out of the function that
 // calls setjmp, where the compiler keeps no variable in a register across
 // calls. Runs the session's running block from its program counter; a call
-// that opens a level in levels ends the run with the callee's block
-// running and the caller's program counter past the call.
+// that opens a level in levels runs the callee's block in a run of its own,
+// nested in this one, then closes the level, and this block goes on as
+// after a handler that answered (its returning flag is clear again).
 __attribute__((noinline)) KV_DISPATCH_APART Ended run_fast(obThis* ctx, OT_STACK_NODE* result,
                                                             loopcall::Levels* levels) {
   using namespace loophot;
@@ -269,8 +269,11 @@ event_call: {
       case loopcall::Opened::kEnded:
         ok = answer;
         goto handled;
-      case loopcall::Opened::kRunBlock:
-        return Ended::kEntered;
+      case loopcall::Opened::kRunBlock: {
+        const Ended callee = run_fast(ctx, &levels->at[levels->count - 1].result, levels);
+        ok = loopcall::close_call(ctx, *levels, callee == Ended::kDone);
+        goto handled;
+      }
     }
   }
 by_handler: {
@@ -301,28 +304,6 @@ finished:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return Ended::kDone;
-}
-
-// The fast copy over the running block and the blocks of the calls it
-// opens: when a called block ends, its level is closed and the caller goes
-// on as after a handler that answered (its returning flag is clear again).
-// 1 when the block ended by itself, 0 when it was stopped.
-int32_t run_fast_levels(obThis* ctx, OT_STACK_NODE* base_result, loopcall::Levels& levels) {
-  OT_STACK_NODE* result = base_result;
-  Ended ended = run_fast(ctx, result, &levels);
-  for (;;) {
-    if (ended == Ended::kEntered) {
-      result = &levels.at[levels.count - 1].result;
-    } else {
-      if (!levels.count) return ended == Ended::kDone;
-      result = levels.at[levels.count - 1].caller_result;
-      if (!loopcall::close_call(ctx, levels, ended == Ended::kDone) || must_stop(ctx)) {
-        ended = Ended::kStopped;
-        continue;
-      }
-    }
-    ended = run_fast(ctx, result, &levels);
-  }
 }
 
 inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
@@ -366,7 +347,7 @@ int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
   rt_push_loop_guard(&guard, ctx);
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
-    ok = debug ? run_debug(ctx, block, &result) : run_fast_levels(ctx, &result, levels);
+    ok = debug ? run_debug(ctx, block, &result) : run_fast(ctx, &result, &levels) == Ended::kDone;
   } else {
     ok = 0;
     // The levels live in memory that the fast copy changed through their
