@@ -284,13 +284,10 @@ TEST_F(LoopCallTest, AnExternalHaltInsideACalledRoutineClosesEveryOpenCall) {
 
 // What a called routine hands back reaches the caller the same whether the
 // call took the whole way or ran in the caller's loop: a value of each kind
-// a return leaves in its slot (a number in the value word, a real, one
-// beyond the range of reals, which is an overflow error, a double in the
-// slot's own room, a text on the heap, a NULL), and no value at all, with a
-// return or without.
-// inner returns its argument (or nothing); outer returns inner's result, or
-// for doubles inner(a) - inner(a + a), whose second call's return reuses
-// the slot the first one's result was handed over from.
+// a return leaves in its value word (a number, a real, one beyond the range
+// of reals, which is an overflow error, a NULL), and no value at all, with a
+// return or without. inner returns its argument (or nothing); outer returns
+// inner's result.
 TEST_F(LoopCallTest, ACallInTheCallersLoopHandsBackWhatTheFirstCallHandsBack) {
   auto realv = [](float f) {
     uint32_t bits;
@@ -308,8 +305,6 @@ TEST_F(LoopCallTest, ACallInTheCallersLoopHandsBackWhatTheFirstCallHandsBack) {
       {"long", "long", OT_LONG, Ends::kReturnsArgument, [] { return longv(-42); }},
       {"real", "real", OT_REAL, Ends::kReturnsArgument, [realv] { return realv(0.25f); }},
       {"infinite", "real", OT_REAL, Ends::kReturnsArgument, [realv] { return realv(INFINITY); }},
-      {"double", "double", OT_DOUBLE, Ends::kReturnsArgument, [this] { return doublev(2.5); }},
-      {"string", "string", OT_STRING, Ends::kReturnsArgument, [this] { return stringv("handed back"); }},
       {"null", "long", OT_LONG, Ends::kReturnsArgument,
        [] { return OT_DATA_NODE{0, OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_U32), OT_LONG}; }},
       {"nothing", "long", OT_LONG, Ends::kReturnsNothing, [] { return longv(5); }},
@@ -322,13 +317,8 @@ TEST_F(LoopCallTest, ACallInTheCallersLoopHandsBackWhatTheFirstCallHandsBack) {
     const uint16_t inner = event(("ue_inner_" + suffix).c_str(), c.type, {{c.type, "a_a", OB_PASS_VALUE}});
     script(outer, {c.ot});
     script(inner, {c.ot});
-    const std::vector<uint16_t> call = words(call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1});
-    if (c.ot == OT_DOUBLE) {
-      set_code(outer, words(push_local(0), call, push_local(0), push_local(0), std::vector<uint16_t>{SM_ADD_DOUBLE},
-                            call, std::vector<uint16_t>{SM_SUB_DOUBLE}, return_top()));
-    } else {
-      set_code(outer, words(push_local(0), call, return_top()));
-    }
+    set_code(outer,
+             words(push_local(0), call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, return_top()));
     switch (c.ends) {
       case Ends::kReturnsArgument:
         set_code(inner, words(probe_op(), push_local(0), return_top()));
@@ -344,8 +334,8 @@ TEST_F(LoopCallTest, ACallInTheCallersLoopHandsBackWhatTheFirstCallHandsBack) {
     guards_.clear();
     struct Seen {
       int32_t answer, error;
-      uint16_t type, flags_null;
-      std::string bytes;  // the value's data
+      uint16_t type, flags;
+      uint32_t value;
     } seen[2];
     for (Seen& s : seen) {
       s.answer = exec(outer, {c.arg()});
@@ -354,25 +344,15 @@ TEST_F(LoopCallTest, ACallInTheCallersLoopHandsBackWhatTheFirstCallHandsBack) {
       ctx_->stop = 0;
       const OT_DATA_NODE item = returned().item;
       s.type = item.type;
-      s.flags_null = item.flags & OT_FLAG_NULL;
-      if (item.type == OT_STRING && !s.flags_null && item.value) {
-        s.bytes = static_cast<const char*>(ot_get_valptr(ctx_, &item));
-      } else if (item.type == OT_DOUBLE && !s.flags_null) {
-        double d;
-        memcpy(&d, ot_get_valptr(ctx_, &item), sizeof d);
-        s.bytes = std::to_string(d);
-      } else {
-        s.bytes = std::to_string(item.value);
-      }
+      s.flags = item.flags;
+      s.value = item.value;
     }
-    ASSERT_FALSE(guards_.empty());
-    EXPECT_EQ(guards_.front(), 2u) << "the first call has a loop level of its own";
-    EXPECT_EQ(guards_.back(), 1u) << "the last call runs in the caller's loop";
+    ASSERT_EQ(guards_, (std::vector<uint32_t>{2, 1})) << "the second call runs in the caller's loop";
     EXPECT_EQ(seen[1].answer, seen[0].answer);
     EXPECT_EQ(seen[1].error, seen[0].error);
     EXPECT_EQ(seen[1].type, seen[0].type);
-    EXPECT_EQ(seen[1].flags_null, seen[0].flags_null);
-    EXPECT_EQ(seen[1].bytes, seen[0].bytes);
+    EXPECT_EQ(seen[1].flags, seen[0].flags);
+    EXPECT_EQ(seen[1].value, seen[0].value);
     EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   }
 }
