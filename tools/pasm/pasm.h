@@ -142,6 +142,16 @@ std::string pasm_disassemble_routine(obThis* ctx, uint16_t group_id, uint16_t cl
 // "class u_main : nonvisualobject").
 int pasm_write_library(obThis* ctx, uint16_t group_id);
 
+// Writes a program: a copy of the launcher with a library appended behind
+// it (through the library manager) that holds the groups, each with its
+// main class declared as a global class as the compiler declares it, and
+// the start record "ob.exe" naming the first group whose entry is an
+// application (".a..."), no separate libraries and the session's group
+// table in table order. "" on success, else the error; no program is left
+// on failure.
+std::string pasm_write_executable(obThis* ctx, const std::string& launcher, const std::string& program,
+                                  const std::vector<const obtest::Assembly*>& groups);
+
 // The maximum expression-stack depth of a code of words bytes long: walks
 // every path from offset 0 with the opcodes' stack effects, following jumps,
 // the larger depth at a join. -1 when the code is malformed (an opcode

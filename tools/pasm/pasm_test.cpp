@@ -1,8 +1,12 @@
 // The p-code assembler and disassembler: round trips, stack depths,
-// constants, errors and groups written to a library and loaded back.
+// constants, globals, initial values, errors, groups written to a library
+// and loaded back, and programs written behind a launcher.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -577,6 +581,70 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
   OB_GROUP* g = load_written(reader, "w_main.win");
   ASSERT_NE(g, nullptr);
   check(reader.ctx(), g, "loaded from the library");
+}
+
+TEST_F(Pasm, AProgramCarriesTheGroupsAndTheStartRecordBehindTheLauncher) {
+  const std::string helper = with_group("global long gl_code\nclass u_help : nonvisualobject\nendclass\n", "u_help.udo");
+  const std::string app = with_group("class demo : application\nendclass\n", "demo.apl");
+  obtest::Assembly h = assemble(helper), a = assemble(app);
+  ASSERT_TRUE(h.ok && a.ok);
+  const std::string exe = scratch_.file("demo.exe");
+  ASSERT_EQ(pasm_write_executable(ctx_, KV_SMALL_PROGRAM, exe, {&h, &a}), "");
+
+  // the launcher's image comes first, unchanged
+  std::ifstream in(exe, std::ios::binary), original(KV_SMALL_PROGRAM, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string image((std::istreambuf_iterator<char>(original)), {});
+  ASSERT_GT(bytes.size(), image.size());
+  EXPECT_EQ(bytes.compare(0, image.size(), image), 0);
+  EXPECT_EQ(bytes.size() % 512, 0u);
+
+  // the independent checker accepts the library and lists its entries
+  FILE* p = popen(("python3 " KV_TOOLS_DIR "/libcheck/libcheck.py " + exe + " --list").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string listing;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) listing.append(buf, n);
+  const int rc = pclose(p);
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << listing;
+  for (const char* entry : {"u_help.udo", "demo.apl", "ob.exe"})
+    EXPECT_NE(listing.find(std::string(entry) + "\t"), std::string::npos) << entry << " in\n" << listing;
+
+  // the start record: the application entry, no separate library, the
+  // group table in its order
+  LMI_LIBRARY* lib = LMI_OpenLibrary(ob_pool(ctx_), exe.c_str(), LM_MODE_READ, 0);
+  ASSERT_NE(lib, nullptr);
+  LMI_ENTRY_INFO info;
+  std::string record;
+  if (LMI_EntryInformation(lib, "ob.exe", &info) == 0 && LMI_OpenEntry(lib, "ob.exe", LM_ENTRY_READ, nullptr) == 0) {
+    record.resize(info.length);
+    EXPECT_EQ(LMI_ReadEntry(lib, record.data(), info.length), (int)info.length);
+    LMI_CloseEntry(lib);
+  }
+  LMI_CloseLibrary(lib);
+  const uint16_t groups = (uint16_t)(a.group_id + 1);
+  ASSERT_GT(a.group_id, h.group_id);
+  std::string want = std::string("\1demo.apl\0\0\0", 12) + (char)(groups & 0xFF) + (char)(groups >> 8);
+  for (uint16_t id = 0; id < groups; ++id) want += std::string(ob_group_entry(ctx_, id)->entry_name) + '\0';
+  EXPECT_EQ(record, want);
+
+  // each group's main class is its declared global class
+  for (const obtest::Assembly* g : {&h, &a}) {
+    const std::string main = g->entry.substr(0, g->entry.find('.'));
+    const OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx_, g->group, main.c_str(), OB_GLB_CLASS);
+    ASSERT_NE(decl, nullptr) << main;
+    EXPECT_EQ(decl->word8, g->classes.at(main));
+  }
+}
+
+TEST_F(Pasm, AProgramNeedsAnApplicationAndALauncher) {
+  obtest::Assembly h = assemble(with_group("class u_help : nonvisualobject\nendclass\n", "u_help.udo"));
+  const std::string exe = scratch_.file("demo.exe");
+  EXPECT_EQ(pasm_write_executable(ctx_, KV_SMALL_PROGRAM, exe, {&h}),
+            "no application group (an entry \"<name>.apl\") among the sources");
+  obtest::Assembly a = assemble(with_group("class demo : application\nendclass\n", "demo.apl"));
+  EXPECT_NE(pasm_write_executable(ctx_, scratch_.file("none"), exe, {&a}).rfind("cannot copy", 0), std::string::npos);
+  EXPECT_FALSE(std::ifstream(exe).good()) << "no program is left";
 }
 
 TEST_F(Pasm, BadInputIsReportedWithItsLine) {
