@@ -71,9 +71,12 @@ int run_launcher(const std::vector<std::string>& args, const std::string& code, 
   char dir[] = "/tmp/kvlauncherXXXXXX";
   if (!mkdtemp(dir)) return -1;
   const std::string out = std::string(dir) + "/record";
-  std::vector<std::string> env = {"LD_PRELOAD=" KV_RUNTIME_STANDIN, "KV_STANDIN_OUT=" + out, "KV_STANDIN_CODE=" + code};
+  // A sanitizer's run time need not come first: the stand-in is loaded ahead.
+  const char* sanitizer = getenv("ASAN_OPTIONS");
+  std::vector<std::string> env = {"LD_PRELOAD=" KV_RUNTIME_STANDIN, "KV_STANDIN_OUT=" + out, "KV_STANDIN_CODE=" + code,
+                                  std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"};
   for (char** e = environ; *e; ++e)
-    if (strncmp(*e, "LD_PRELOAD=", 11) != 0) env.push_back(*e);
+    if (strncmp(*e, "LD_PRELOAD=", 11) != 0 && strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
