@@ -26,7 +26,9 @@ extern "C" __attribute__((visibility("default"))) int32_t KVAPI FN_RunExecutable
   fprintf(out, "machine code %d\n", machine_code);
   const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
   fprintf(out, "icon %d\n", LoadIconA(instance, icon) != nullptr);
-  fprintf(out, "small icon %dx%d %d\n", cx, cy, LoadImageA(instance, icon, IMAGE_ICON, cx, cy, 0) != nullptr);
+  HICON small = (HICON)LoadImageA(instance, icon, IMAGE_ICON, cx, cy, 0);
+  fprintf(out, "small icon %dx%d %d\n", cx, cy, small != nullptr);
+  if (small) DestroyIcon(small);
   fclose(out);
   return (int32_t)strtoul(getenv("KV_STANDIN_CODE"), nullptr, 0);
 }

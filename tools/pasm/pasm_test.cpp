@@ -513,7 +513,8 @@ TEST_F(Pasm, GlobalsAreReachedAsTheInstructionsFindThem) {
     EXPECT_EQ(ob_global_indirect(ctx_, &group, &glbsym), items[u.name]);
   }
   EXPECT_EQ(w[3], w[7]) << "one reference for each name";
-  EXPECT_EQ(a.group->glbsym->count, 4u) << "a declaration and three references";
+  const uint32_t entries = a.group->glbsym->count;  // a packed record's field
+  EXPECT_EQ(entries, 4u) << "a declaration and three references";
 }
 
 TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
