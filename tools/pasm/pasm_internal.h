@@ -32,6 +32,8 @@ enum class Operand : char {
   FuncRef = 'F',   // class.routine: routine symbol and class id, two words
   ClassSlot = 'c', // class.routine: virtual-table slot (class from the preceding push_func_class)
   EventSlot = 'E', // class.routine: slot in W1 and class id in W3
+  Shared = 'g',    // a global of this group: index in the group's variable table
+  Global = 'G',    // a global of a group of the session: index of this group's reference to it
   Filled = '-',    // a word another operand fills; not in the text
 };
 
