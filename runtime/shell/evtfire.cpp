@@ -68,9 +68,11 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
     rt->event_window = rec->class_id == FN_CLASS_WINDOW ? rec->window : rec->owner_window;
   }
   if (!object) return FN_EVT_NOT_FIRED;
+  // The arguments have the declared types already; they are passed as they
+  // are.
   FnPackedArgs args(C, event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id), wparam, lparam);
   const int32_t result = rtRoutineExec(C, 0, object, RT_MODE_OBJECT, 0, args.items(), args.count(), routine_id,
-                                       RT_KIND_EVENT, 1);
+                                       RT_KIND_EVENT, 0);
   if (rec && rt) {
     if (IsWindow(saved))
       rt->event_window = saved;

@@ -14,11 +14,15 @@
 // object; nothing when the session has none.
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type);
 
-// The arguments of one event call. The texts it copies are the call's:
-// the routine consumes what it takes by value.
+// The arguments of one event call, of exactly the types the event
+// declares. The texts it copies are the call's: the routine reads them as
+// shared data, and they are freed with the arguments.
 class FnPackedArgs {
  public:
   FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam);
+  ~FnPackedArgs();
+  FnPackedArgs(const FnPackedArgs&) = delete;
+  FnPackedArgs& operator=(const FnPackedArgs&) = delete;
   OT_DATA_NODE* items() { return count_ ? items_ : nullptr; }
   uint32_t count() const { return count_; }
 
@@ -28,6 +32,8 @@ class FnPackedArgs {
   obThis* C_;
   OT_DATA_NODE items_[6] = {};
   uint32_t count_ = 0;
+  char* texts_[3] = {};
+  uint32_t text_count_ = 0;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "evtfire_local.h"
 #include "fnwindow.h"
 #include "kvstg.h"
+#include "otvalue.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ struct Kind {
 constexpr uint16_t kFlags16 = 0x0500;
 constexpr uint16_t kFlags32 = 0x1D00;
 constexpr uint16_t kKeyCodeType = 0x4000 + 42;
+// A text the routine reads as shared data: the call's own copy.
+constexpr uint16_t kSharedText = 0x0D00 | OT_PASS_SHARED;
 
 // The kinds whose arguments are numbers taken from the message, by kind.
 // UNFINISHED: the kinds of texts by reference, rectangles, window
@@ -127,5 +130,10 @@ void FnPackedArgs::add_text(const char* text) {
   const size_t n = strlen(text) + 1;
   char* copy = (char*)kvstg_alc((KVSTG_POOL*)C_->pool, (DWORD)n, (KVSTG_SUBPOOL*)C_->value_subpool);
   if (copy) memcpy(copy, text, n);
-  add((uint32_t)(uintptr_t)copy, copy ? 0x0D00 : 0x0D01, OT_STRING);
+  add((uint32_t)(uintptr_t)copy, copy ? kSharedText : 0x0D01, OT_STRING);
+  if (copy) texts_[text_count_++] = copy;
+}
+
+FnPackedArgs::~FnPackedArgs() {
+  for (uint32_t k = 0; k < text_count_; ++k) kvstg_fee((KVSTG_POOL*)C_->pool, texts_[k]);
 }

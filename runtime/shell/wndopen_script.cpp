@@ -59,7 +59,7 @@ int32_t OBAPI fnOpenWnd(obThis* C, uint32_t argc) {
   }
   if (OB_OBJECT* made = ot_create_obinst_at_lval(C, &packet, 0, 0)) {
     fnClearMessageParms(C);
-    uint32_t hold = 0;
+    uint32_t hold = (uint32_t)(uintptr_t)made;
     ob_insert_inst_ref_dbg(C, made, &hold, "fnshow", 1);
     result = (int16_t)FN_WndOpen(C, made, nullptr);
     // A destroyed instance clears the words that hold it.
