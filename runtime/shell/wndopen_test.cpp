@@ -49,6 +49,10 @@ std::string event(const std::string& head, int code, bool to_logger, const std::
   return "  event long " + head + "\n" + log_code(code, to_logger) + "    " + result + "\n    return 1, 0\n  end\n";
 }
 
+// The call of Open with the window variable pushed before it, and its answer.
+const std::string kOpenCall =
+    "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n";
+
 // The scripts: the events that run while Open makes and shows the window log
 // into the window, the later ones into the logger the test gives it; the close query
 // answers il_keep, the catch-all 7 for a message whose wParam is 11 and 0
@@ -69,10 +73,10 @@ std::string group_text(const std::string& library) {
          "    eq_ulong\n    jumpfalse pass\n    push_const_long 7\n    return 1, 0\n  pass:\n    push_const_long 0\n"
          "    return 1, 0\n  end\n" +
          "endclass\n"
-         "class a_road : application\n"
-         "  function integer of_open()\n    local w_road lw_main\n    push_local_var_rp lw_main\n"
-         "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n"
-         "endclass\n";
+         "class a_road : application\n  field w_road iw_main\n"
+         "  function integer of_open()\n    local w_road lw_main\n    push_local_var_rp lw_main\n" +
+         kOpenCall + "  function integer of_open_field()\n    push_this\n    push_const_ref member a_road.iw_main\n"
+         "    dot_lv 1\n" + kOpenCall + "endclass\n";
 }
 
 // Fields of the window class after the 41 it inherits, and of the message.
@@ -80,8 +84,9 @@ constexpr uint32_t kSeqField = 41, kLogField = 42, kKeepField = 43;
 // The logger's after nonvisualobject's one.
 constexpr uint32_t kLoggerSeqField = 1;
 constexpr uint16_t kMessageClass = 16502;
-// The application's own functions follow its events 19 to 22.
-constexpr uint32_t kOpenFunctionSlot = 23;
+// The application's own functions follow its events 19 to 22: Open into
+// a local variable, Open into its field.
+constexpr uint32_t kOpenLocalSlot = 23, kOpenFieldSlot = 24;
 
 class WindowRoad : public WindowLayerTest {
  protected:
@@ -117,9 +122,9 @@ class WindowRoad : public WindowLayerTest {
     return out;
   }
   // Opens the window as the application's script does; Open's answer.
-  int16_t open(OB_OBJECT* app) {
+  int16_t open(OB_OBJECT* app, uint32_t slot = kOpenLocalSlot) {
     OT_DATA_NODE result{};
-    EXPECT_EQ(ob_invoke_static(app, nullptr, kOpenFunctionSlot, 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(ob_invoke_static(app, nullptr, slot, 0, nullptr, &result), OB_S_OK);
     EXPECT_EQ(result.type, OT_INTEGER);
     return (int16_t)result.value;
   }
@@ -208,6 +213,90 @@ TEST_F(WindowRoad, AnOpenedWindowFiresItsEventsInOrderUntilItsCloseEndsTheLoop) 
   EXPECT_EQ(rt_->pending_loop_exits, 0);
   EXPECT_EQ(rt_->loop_nesting, 0);
   ob_clear_instance_ref(C, &keep_logger);
+  ob_destroy_obinst(C, app);
+}
+
+// Open of a variable whose window is open only brings that window to the
+// top: no second window or instance, the message object as it was. The
+// first Open gave the message object's parameters their empty values.
+TEST_F(WindowRoad, OpenOfAnOpenWindowBringsItToTheTop) {
+  OB_OBJECT* app = make("a_road");
+  OB_OBJECT* msg = (OB_OBJECT*)rt_->message_object;
+  ASSERT_EQ(open(app, kOpenFieldSlot), 1);
+  ASSERT_EQ(windows().size(), 1u);
+  OB_OBJECT* held = ob_get_inst_field(C, app, 1);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(FN_CtlFromObj(C, held)->window, windows()[0]);
+  const OT_DATA_NODE* text = ob_get_field_data(C, msg, FN_MSG_STRINGPARM);
+  EXPECT_EQ(text->flags & OT_FLAG_NULL, 0);
+  EXPECT_STREQ((const char*)ot_get_valptr(C, text), "");
+  const OT_DATA_NODE* number = ob_get_field_data(C, msg, FN_MSG_DOUBLEPARM);
+  ASSERT_EQ(number->flags & OT_FLAG_NULL, 0);
+  EXPECT_EQ(*(const double*)(uintptr_t)number->value, 0.0);
+  const OT_DATA_NODE* object = ob_get_field_data(C, msg, FN_MSG_OBJECTPARM);
+  EXPECT_EQ(object->value, 0u);
+  EXPECT_EQ(object->flags & OT_FLAG_NULL, 0);  // no object, yet not null
+
+  OT_DATA_NODE kept{(uint32_t)(uintptr_t)ob_dup_string(C, "kept"), OB_FLD_FLAGS_STRING, OT_STRING};
+  ob_set_field_handing_over(C, msg, FN_MSG_STRINGPARM, &kept);
+  EXPECT_EQ(open(app, kOpenFieldSlot), 1);
+  EXPECT_EQ(windows().size(), 1u);
+  EXPECT_EQ(ob_get_inst_field(C, app, 1), held);
+  EXPECT_STREQ((const char*)ot_get_valptr(C, ob_get_field_data(C, msg, FN_MSG_STRINGPARM)), "kept");
+  ob_destroy_obinst(C, app);
+}
+
+// Why an event did not run: no object, events suppressed, a mode without
+// events (2), or no script for it in the object's class (1).
+TEST_F(WindowRoad, FiringAnswersWhyAnEventDidNotRun) {
+  OB_OBJECT* app = make("a_road");
+  ASSERT_EQ(open(app), 1);
+  HWND window = windows()[0];
+  OB_OBJECT* object = FN_CtlFromWnd(window)->object;
+  constexpr uint32_t kOpenEvent = 433, kHelp = 656, kOpenSlot = 37, kEmptySlot = 50;
+  EXPECT_EQ(FN_EvtFireToken(C, nullptr, 0, 0, kOpenEvent), FN_EVT_NOT_FIRED);
+  EXPECT_EQ(FN_EvtFireVtbl(C, nullptr, kOpenSlot), FN_EVT_NOT_FIRED);
+  EXPECT_EQ(FN_EvtFireToken(C, object, 0, 0, kHelp), FN_EVT_NO_SCRIPT);
+  EXPECT_EQ(FN_EvtFireVtbl(C, object, kEmptySlot), FN_EVT_NO_SCRIPT);
+  EXPECT_EQ(FN_EvtFireWnd(GetDesktopWindow(), 0, 0, kOpenEvent), FN_EVT_NOT_FIRED);
+  for (int mode : {5, 9}) {
+    SCOPED_TRACE(mode);
+    ob_set_mode(C, mode);
+    EXPECT_EQ(FN_EvtFireToken(C, object, 0, 0, kOpenEvent), FN_EVT_NOT_FIRED);
+  }
+  ob_set_mode(C, 2);
+  rt_->events_suppressed = 1;
+  EXPECT_EQ(FN_EvtFireWnd(window, 0, 0, kOpenEvent), FN_EVT_NOT_FIRED);
+  EXPECT_EQ(FN_EvtFireVtbl(C, object, kOpenSlot), FN_EVT_NOT_FIRED);
+  rt_->events_suppressed = 0;
+  const int32_t before = ob_get_long_field(C, object, kSeqField);
+  EXPECT_EQ(FN_EvtFireVtbl(C, object, kOpenSlot), FN_EVT_RAN);
+  EXPECT_EQ(ob_get_long_field(C, object, kSeqField), (before << 4) | kOpen);
+  ob_destroy_obinst(C, app);
+}
+
+// While a loop runs, the end of one of two opened windows leaves the loop
+// alone; the end of the last posts its end and counts a pending exit.
+TEST_F(WindowRoad, OnlyTheLastWindowsEndEndsTheLoop) {
+  OB_OBJECT* app = make("a_road");
+  ASSERT_EQ(open(app), 1);
+  ASSERT_EQ(open(app), 1);
+  const std::vector<HWND> both = windows();
+  ASSERT_EQ(both.size(), 2u);
+  pump();
+  rt_->loop_nesting = 1;
+  DestroyWindow(both[0]);
+  EXPECT_EQ(rt_->pending_loop_exits, 0);
+  EXPECT_EQ(FN_ActiveWindowCount(C), 1);
+  DestroyWindow(both[1]);
+  EXPECT_EQ(rt_->pending_loop_exits, 1);
+  EXPECT_EQ(FN_ActiveWindowCount(C), 0);
+  MSG m{};
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, nullptr);
+  EXPECT_EQ(m.message, 0u);
+  rt_->loop_nesting = 0;
+  rt_->pending_loop_exits = 0;
   ob_destroy_obinst(C, app);
 }
 
