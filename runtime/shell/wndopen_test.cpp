@@ -193,10 +193,12 @@ TEST_F(WindowRoad, AnOpenedWindowFiresItsEventsInOrderUntilItsCloseEndsTheLoop) 
   EXPECT_EQ(message_field(FN_MSG_LONGPARM), 22u);
   EXPECT_EQ(message_field(FN_MSG_PROCESSED), 0u);
 
-  // A close query that answers 1 keeps the window.
+  // A close query that answers 1 keeps the window. The close goes to the
+  // active window, as the platform's input script closes one.
   ob_set_long_field(C, object, kKeepField, 1);
   ob_set_long_field(C, logger, kLoggerSeqField, 0);
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(GetActiveWindow(), window);
+  PostMessageA(GetActiveWindow(), WM_CLOSE, 0, 0);
   pump();
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(log(), (uint32_t)kCloseQuery);
