@@ -302,4 +302,36 @@ TEST_F(WindowRoad, OnlyTheLastWindowsEndEndsTheLoop) {
   ob_destroy_obinst(C, app);
 }
 
+// A child window takes the session's frame window as its parent; without
+// an open frame it is refused and nothing is made.
+TEST_F(WindowRoad, AChildWindowNeedsAnOpenFrame) {
+  auto child_object = [&] {
+    OB_OBJECT* object = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, FN_CLASS_WINDOW, &object), 1);
+    constexpr uint32_t kWindowTypeField = 19;
+    OT_DATA_NODE child{FN_WND_CHILD, 0x0500, ob_get_field_type(C, object, kWindowTypeField)};
+    EXPECT_EQ(ob_set_field(C, object, kWindowTypeField, &child), 0);
+    return object;
+  };
+  OB_OBJECT* orphan = child_object();
+  EXPECT_EQ(FN_WndOpen(C, orphan, nullptr), -1);
+  EXPECT_EQ(FN_ActiveWindowCount(C), 0);
+  EXPECT_EQ(rt_->active_objects, nullptr);
+  ob_destroy_obinst(C, orphan);
+
+  OB_OBJECT* app = make("a_road");
+  ASSERT_EQ(open(app), 1);
+  HWND frame = rt_->frame_window;
+  ASSERT_TRUE(IsWindow(frame));
+  OB_OBJECT* child = child_object();
+  ASSERT_EQ(FN_WndOpen(C, child, nullptr), 1);
+  const FN_CTLDATA* rec = FN_CtlFromObj(C, child);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(GetParent(rec->window), frame);
+  EXPECT_EQ(rec->owner_window, frame);
+  EXPECT_EQ(((const FN_WNDDATA*)rec->runtime_data)->kind, FN_WND_CHILD);
+  EXPECT_EQ(rt_->frame_window, frame);  // a child does not become the frame
+  ob_destroy_obinst(C, app);
+}
+
 }  // namespace
