@@ -141,6 +141,7 @@ TEST_F(ActiveRecords, WindowListsAndTheEndOfAWindow) {
   EXPECT_EQ(FN_WndDeactivate(C, frame), 0);
   EXPECT_EQ(FN_CtlFromWnd(frame), nullptr);
   EXPECT_EQ(FN_ActiveFindWnd(C, button), nullptr);
+  EXPECT_EQ(FN_CtlFromWnd(button), nullptr);  // the freed record is out of its reach
   EXPECT_EQ(ob_object_reference_count(C, button_object), 1);
   ob_clear_instance_ref(C, &keep);
   EXPECT_EQ(FN_ActiveWindowCount(C), 2);
