@@ -150,6 +150,10 @@ int32_t OBAPI FN_WndDeactivate(obThis* C, HWND window) {
     shlist_set_current(list, at);
     ob_clear_instance_ref(C, (uint32_t*)&rec->object);
     shlist_remove(list);
+    // A control window that outlives its record no longer leads to it.
+    if (rec->control_kind != FN_KIND_DRAWING && IsWindow(rec->window) &&
+        GetPropA(rec->window, MAKEINTATOM(fn_ctldata_atom())) == (HANDLE)rec)
+      RemovePropA(rec->window, MAKEINTATOM(fn_ctldata_atom()));
     if (rec->control_kind == FN_KIND_DRAWING)
       FN_CtlFreeClassData(C, rec);
     else
