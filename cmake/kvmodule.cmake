@@ -1,6 +1,8 @@
 # One folder, one module: every *.cpp of the folder except *_test.cpp is a
-# source of the module; the *_test.cpp files form the folder's one GoogleTest
-# program, registered with CTest.
+# source of the module. The *_test.cpp files of a platform module form the
+# folder's one GoogleTest program; those of the runtime library's modules join
+# the one program of their subsystem (kv_runtime_module below). Each program
+# is registered with CTest.
 #
 # kv_module_sources(<out-var>)         sources of the current folder
 # kv_module_tests(<name> LIBS <libs>)  the folder's test program, when it has tests
