@@ -1,6 +1,8 @@
 # One folder, one module: every *.cpp of the folder except *_test.cpp is a
-# source of the module; the *_test.cpp files form the folder's one GoogleTest
-# program, registered with CTest.
+# source of the module. The *_test.cpp files of a platform module form the
+# folder's one GoogleTest program; those of the runtime library's modules join
+# the one program of their subsystem (kv_runtime_module below). Each program
+# is registered with CTest.
 #
 # kv_module_sources(<out-var>)         sources of the current folder
 # kv_module_tests(<name> LIBS <libs>)  the folder's test program, when it has tests
@@ -23,6 +25,11 @@ set_target_properties(kv_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 target_compile_options(kv_test_pch PRIVATE -fPIE -fpch-preprocess "$<$<NOT:$<CONFIG:Debug>>:-O1;-g1;-Wno-array-bounds;-Wno-stringop-overflow>")
 target_precompile_headers(kv_test_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
                           "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+
+# What a test program run as several shards links: the shard settings,
+# once taken, are not handed on to the programs its tests start.
+add_library(kv_test_shards OBJECT ${CMAKE_CURRENT_LIST_DIR}/kv_test_shards.cpp)
+target_link_libraries(kv_test_shards PRIVATE GTest::gtest)
 
 # kv_test_program(<target>): the compile settings every test program shares.
 # At -O1, GCC 12 takes the inlined copies of std::string for accesses out of
@@ -66,11 +73,17 @@ function(kv_platform_module mod)
 endfunction()
 
 # A module of the runtime library: its objects go into kvvm70j.dll and into
-# kvvm70j_static. Its tests link the module's own objects, those of the
-# modules named after DEPS (what it builds on) and libkvplat.so; without DEPS
-# they link the whole of kvvm70j_static.
+# kvvm70j_static. Its tests join the one test program of its subsystem (the
+# first folder below runtime/: rt_objmgr_test holds the tests of every
+# runtime/objmgr/* module), which links the module's own objects, those of
+# the modules named after DEPS (what it builds on) and libkvplat.so; without
+# DEPS the whole of kvvm70j_static. The program links what all its modules'
+# tests need.
 #
 # kv_runtime_module(<name> [DEPS <module>...] [LIBS <lib>...])
+#
+# Sets KV_MODULE_TESTS in the caller to the folder's test sources (empty when
+# it has none) and KV_MODULE_TEST_PROGRAM to the name of their program.
 function(kv_runtime_module sub)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
   # A shared DEPS list may name the module itself.
@@ -96,11 +109,130 @@ function(kv_runtime_module sub)
   else()
     set(testlibs kvvm70j_static kvplat)
   endif()
-  kv_module_tests(rt_${sub} LIBS ${testlibs} ${M_LIBS}
-                  DEFS KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-                       KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-                       KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools")
-  if(TARGET rt_${sub}_test)
-    target_include_directories(rt_${sub}_test PRIVATE ${KV_RUNTIME_INCLUDE})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(KV_MODULE_TESTS ${tests} PARENT_SCOPE)
+  if(NOT tests)
+    return()
   endif()
+  kv_runtime_subsystem(subsys)
+  # The subsystems named in KV_RUNTIME_MODULE_PROGRAMS keep a program per module.
+  if(subsys IN_LIST KV_RUNTIME_MODULE_PROGRAMS)
+    set(subsys ${sub})
+  endif()
+  set(KV_MODULE_TEST_PROGRAM ${subsys} PARENT_SCOPE)
+  set_property(GLOBAL APPEND PROPERTY KV_TEST_SUBSYSTEMS ${subsys})
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_MODULES ${sub})
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_SOURCES ${tests})
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_LIBS ${testlibs} ${M_LIBS})
+  # Where a test finds its fixtures is a setting of the folder it lies in.
+  kv_runtime_test_settings("${tests}" DEFS KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                           KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools")
+endfunction()
+
+# kv_runtime_subsystem(<out-var>): the subsystem of the current folder.
+function(kv_runtime_subsystem out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/runtime ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" subsys "${rel}")
+  set(${out} ${subsys} PARENT_SCOPE)
+endfunction()
+
+# kv_runtime_test_settings(<sources> [DEFS <def>...] [INCLUDES <dir>...]):
+# compile settings of the given test sources only. The test programs are
+# made in the runtime folder, whose scope holds their sources' properties.
+function(kv_runtime_test_settings files)
+  cmake_parse_arguments(S "" "" "DEFS;INCLUDES" ${ARGN})
+  if(S_DEFS)
+    set_property(SOURCE ${files} DIRECTORY ${CMAKE_SOURCE_DIR}/runtime APPEND PROPERTY COMPILE_DEFINITIONS ${S_DEFS})
+  endif()
+  if(S_INCLUDES)
+    set_property(SOURCE ${files} DIRECTORY ${CMAKE_SOURCE_DIR}/runtime APPEND PROPERTY INCLUDE_DIRECTORIES ${S_INCLUDES})
+  endif()
+endfunction()
+
+# What the tests of the current module's folder need beyond kv_runtime_module,
+# called after it; nothing when the folder has no tests.
+#
+# kv_runtime_tests([SOURCES <file>...])   further sources of the folder's tests
+#                 [DEFS <def>...]        compile definitions of the folder's tests
+#                 [INCLUDES <dir>...]    include directories of the folder's tests
+#                 [LIBS <lib>...]        what the program links as well
+#                 [DEPENDS <target>...]  what must be built before the tests run
+#                 [RESOURCES <file.rc>]  resources the program carries
+#                 [ENABLE_EXPORTS]       the program exports its symbols
+function(kv_runtime_tests)
+  cmake_parse_arguments(T "ENABLE_EXPORTS" "" "SOURCES;DEFS;INCLUDES;LIBS;DEPENDS;RESOURCES" ${ARGN})
+  if(NOT KV_MODULE_TESTS)
+    return()
+  endif()
+  set(subsys ${KV_MODULE_TEST_PROGRAM})
+  set(files ${KV_MODULE_TESTS})
+  foreach(f ${T_SOURCES})
+    cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_SOURCES ${f})
+    list(APPEND files ${f})
+    # A test source of another folder keeps the settings of its own folder.
+    get_property(defs SOURCE ${f} DIRECTORY ${CMAKE_SOURCE_DIR}/runtime PROPERTY COMPILE_DEFINITIONS)
+    if(NOT defs)
+      kv_runtime_test_settings(${f} DEFS KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                               KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools")
+    endif()
+  endforeach()
+  kv_runtime_test_settings("${files}" DEFS ${T_DEFS} INCLUDES ${T_INCLUDES})
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_LIBS ${T_LIBS})
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_DEPENDS ${T_DEPENDS})
+  foreach(rc ${T_RESOURCES})
+    get_filename_component(rc ${rc} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY KV_TESTS_${subsys}_RESOURCES ${rc})
+  endforeach()
+  if(T_ENABLE_EXPORTS)
+    set_property(GLOBAL PROPERTY KV_TESTS_${subsys}_EXPORTS ON)
+  endif()
+endfunction()
+
+# kv_runtime_test_programs(): one GoogleTest program per subsystem that has
+# tests, rt_<subsystem>_test, called in the runtime folder once every module
+# is in. CTest runs each program as one entry per module it holds, each entry
+# a GoogleTest shard (an even share of the program's tests), so that
+# `ctest -j` keeps the programs' tests running side by side.
+function(kv_runtime_test_programs)
+  get_property(subsystems GLOBAL PROPERTY KV_TEST_SUBSYSTEMS)
+  list(REMOVE_DUPLICATES subsystems)
+  foreach(subsys ${subsystems})
+    foreach(what MODULES SOURCES LIBS DEPENDS RESOURCES EXPORTS)
+      get_property(${what} GLOBAL PROPERTY KV_TESTS_${subsys}_${what})
+    endforeach()
+    list(REMOVE_DUPLICATES SOURCES)
+    list(REMOVE_DUPLICATES LIBS)
+    list(REMOVE_DUPLICATES RESOURCES)
+    set(prog rt_${subsys}_test)
+    add_executable(${prog} ${SOURCES})
+    kv_test_program(${prog})
+    target_link_libraries(${prog} PRIVATE ${LIBS} kv_test_shards GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    target_include_directories(${prog} PRIVATE ${KV_RUNTIME_INCLUDE} ${CMAKE_SOURCE_DIR}/tools/testsupport)
+    if(DEPENDS)
+      add_dependencies(${prog} ${DEPENDS})
+    endif()
+    if(EXPORTS)
+      set_target_properties(${prog} PROPERTIES ENABLE_EXPORTS ON)
+    endif()
+    # A program carries one resource table.
+    list(LENGTH RESOURCES nrc)
+    if(nrc GREATER 1)
+      message(FATAL_ERROR "${prog}: the tests of its modules ask for different resources: ${RESOURCES}")
+    elseif(nrc EQUAL 1)
+      kv_add_resources(${prog} ${RESOURCES})
+    endif()
+    list(LENGTH MODULES shards)
+    if(shards EQUAL 1)
+      add_test(NAME rt_${subsys} COMMAND ${prog})
+      set_tests_properties(rt_${subsys} PROPERTIES TIMEOUT 600)
+      continue()
+    endif()
+    foreach(i RANGE 1 ${shards})
+      math(EXPR index "${i} - 1")
+      add_test(NAME rt_${subsys}.${i} COMMAND ${prog})
+      set_tests_properties(rt_${subsys}.${i} PROPERTIES TIMEOUT 600
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  endforeach()
 endfunction()

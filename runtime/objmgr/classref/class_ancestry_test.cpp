@@ -19,12 +19,12 @@ std::string cp932(const std::string& utf8) {
   return std::string(out, n > 0 ? (size_t)n : 0);
 }
 
-class Ancestry : public BaseChildSession {
+class AncestryCheck : public BaseChildSession {
  protected:
   std::string error_text() const { return rt_vm_state(ctx_)->rt_error_text ? rt_vm_state(ctx_)->rt_error_text : ""; }
 };
 
-TEST_F(Ancestry, ConsistentAncestryRaisesNothing) {
+TEST_F(AncestryCheck, ConsistentAncestryRaisesNothing) {
   EXPECT_EQ(ob_check_ancestry(ctx_, child_g_, child_), 1);
   EXPECT_EQ(+ctx_->rt_error_id, 0);
   // Checked once: a later break goes unnoticed until the group is reloaded.
@@ -33,7 +33,7 @@ TEST_F(Ancestry, ConsistentAncestryRaisesNothing) {
   EXPECT_EQ(+ctx_->rt_error_id, 0);
 }
 
-TEST_F(Ancestry, ProblemsBecomeRuntimeErrors) {
+TEST_F(AncestryCheck, ProblemsBecomeRuntimeErrors) {
   enum Break { kNestedLost, kNamedLikeAncestorGroup, kChangedAncestorGroup };
   struct Case {
     Break what;
@@ -74,10 +74,10 @@ TEST_F(Ancestry, ProblemsBecomeRuntimeErrors) {
   SetUp();
 }
 
-class Linking : public Ancestry {
+class Linking : public AncestryCheck {
  protected:
   void SetUp() override {
-    Ancestry::SetUp();
+    AncestryCheck::SetUp();
     // A global group of the system library declaring u_glob, a descendant
     // of u_mid, whose own ancestor is gone.
     const char* system_library = ctx_->system_library ? ctx_->system_library : "kvvm70j.dll";

@@ -111,6 +111,8 @@ TEST(ObMgrMode, EndRunFreesTheCallStack) {
 // making a context installs: the session bound to the thread runs an
 // executable exactly in executable mode.
 TEST(ObMgrMode, TheFoundationSeesPoolAndRunMode) {
+  // The session is bound to the thread through the thread slots.
+  obtest::bind_thread_slots();
   Session s;
   obThis* ctx = s.ctx();
   EXPECT_EQ(fd_session_pool(ctx), s.pool());

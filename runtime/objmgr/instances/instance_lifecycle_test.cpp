@@ -39,9 +39,10 @@ TEST_F(InstanceTest, DestroyingClearsEveryHolder) {
 }
 
 TEST_F(InstanceTest, FailingConstructorLeavesNoInstance) {
-  // A first instance makes the runtime class and the instance list.
+  // A first instance makes the runtime class and the instance list, a first
+  // error the session's error text, as long as that of the error to come.
   ob_destroy_obinst(ctx_, create());
-  rt_error(ctx_, RT_ERR_INVOKE_ID);  // and the session's error text
+  rt_error(ctx_, RT_ERR_NO_RETURN_VALUE);
   DWORD before = bytes_in_use();
   fail_events(true);
   OB_OBJECT* inst = reinterpret_cast<OB_OBJECT*>(1);
