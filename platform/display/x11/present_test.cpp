@@ -215,6 +215,15 @@ class X11PresenterTest : public ::testing::Test {
   }
 
   // A small window of the test's own client, the other side of the CLIPBOARD.
+  // The window that owns CLIPBOARD, 0 for none.
+  xcb_window_t clipboard_owner() {
+    xcb_get_selection_owner_reply_t* o =
+        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, atom("CLIPBOARD")), nullptr);
+    xcb_window_t owner = o ? o->owner : 0;
+    free(o);
+    return owner;
+  }
+
   xcb_window_t other_window() {
     xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
     xcb_window_t t = xcb_generate_id(conn_);
@@ -485,9 +494,13 @@ TEST_F(X11PresenterTest, ClipboardTextFromAnotherClient) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (layer_text() != want && std::chrono::steady_clock::now() < deadline) serve(50, type, c.bytes, false);
     EXPECT_EQ(layer_text(), want);
+    // Leaving the window offers the desktop's text: the next case begins
+    // once the presenter owns CLIPBOARD, so that its taking ownership cannot
+    // come after the other client's and keep the next text out.
     xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, t, XCB_CURRENT_TIME);
     xcb_flush(conn_);
-    serve(100, type, c.bytes, false);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (clipboard_owner() != w && std::chrono::steady_clock::now() < deadline) serve(50, type, c.bytes, false);
   }
 }
 
@@ -503,14 +516,7 @@ TEST_F(X11PresenterTest, ClipboardTextToAnotherClient) {
   serve(200, XCB_ATOM_STRING, "", false);
   xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, t, XCB_CURRENT_TIME);
   xcb_flush(conn_);
-  xcb_atom_t clipboard = atom("CLIPBOARD");
-  ASSERT_TRUE(pump_until([&] {
-    xcb_get_selection_owner_reply_t* o =
-        xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, clipboard), nullptr);
-    bool ours = o && o->owner == w;
-    free(o);
-    return ours;
-  }));
+  ASSERT_TRUE(pump_until([&] { return clipboard_owner() == w; }));
   const struct {
     xcb_atom_t target;
     std::string want;
@@ -519,7 +525,7 @@ TEST_F(X11PresenterTest, ClipboardTextToAnotherClient) {
       {XCB_ATOM_STRING, "caf? ??"},
   };
   for (const auto& c : cases) {
-    xcb_convert_selection(conn_, t, clipboard, c.target, atom("KV_TEST"), XCB_CURRENT_TIME);
+    xcb_convert_selection(conn_, t, atom("CLIPBOARD"), c.target, atom("KV_TEST"), XCB_CURRENT_TIME);
     xcb_flush(conn_);
     Notified got = serve(3000, XCB_ATOM_STRING, "", true);
     ASSERT_TRUE(got.came);
