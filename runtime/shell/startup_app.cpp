@@ -36,7 +36,7 @@ uint32_t* holder(void** field) { return reinterpret_cast<uint32_t*>(field); }
 // letting go of the one held before.
 void hold(obThis* C, void** field, OB_OBJECT* object) {
   if (*field) ob_clear_instance_ref_no_del(C, holder(field));
-  *field = nullptr;
+  *field = object;
   if (object) ob_insert_inst_ref_dbg(C, object, holder(field), "fnrun", 0);
 }
 
@@ -80,9 +80,12 @@ char** copy_library_list(obThis* C, KVSTG_POOL* pool) {
 
 int32_t OBAPI FN_AppCreate(obThis* C, OB_CLASS_HNDL application_class) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
+  // The restart is taken here, also when the new object cannot be made:
+  // the run's passes end once no restart is asked for.
   if (rt->restart_requested) {
     ob_clear_unlocked_groups(C);
     ob_mgr_restart(C);
+    rt->restart_requested = 0;
   }
   rt->active = 1;
   OB_OBJECT* object = ob_create_obinst(C, application_class);
@@ -99,7 +102,6 @@ int32_t OBAPI FN_AppCreate(obThis* C, OB_CLASS_HNDL application_class) {
   rt->application_class = application_class;
   hold(C, &rt->message_object, global_object(C, "message"));
 
-  rt->restart_requested = 0;
   rt->menu_init = 0;
   rt->events_suppressed = 0;
   rt->loop_nesting = 0;
