@@ -139,7 +139,10 @@ int32_t OBAPI FN_RunExecutableEx(const FN_STARTUP_BLOCK* block) {
   fn_start_debug_output(trace, pool, exe_path.c_str(), given);
   char* command_line = kvstg_strdup(pool, given, nullptr);
 
-  obThis* C = ob_mgr_init(trace, pool);
+  // The system classes come from the runtime library's own image, named by
+  // its whole path so that no other file of that name is taken.
+  const std::string runtime_path = module_path(fn_lib_instance());
+  obThis* C = ob_mgr_init_ex(trace, pool, runtime_path.empty() ? nullptr : runtime_path.c_str());
   ob_set_mode(C, OB_MODE_EXECUTABLE);
   C->native_binding = block->machine_code == 1 ? 1 : 0;
   C->compile_flags |= 3;

@@ -81,11 +81,10 @@ struct ProgramSpec {
 // Builds the program demo.exe in the directory: an application class
 // assembled into a library, the start record written there, the library
 // appended behind a copy of the image. The building session ends before
-// the program runs, since a run ends the process's loader registry; it
-// names the system library as a run does.
+// the program runs, since a run ends the process's loader registry.
 std::string build_program(const Scratch& dir, const ProgramSpec& spec = {}) {
   const std::string lib = dir.file("demo.kvl"), exe = dir.file("demo.exe");
-  Session builder;
+  Session builder(kRuntime);
   obThis* b = builder.ctx();
   const char* libraries[] = {lib.c_str()};
   EXPECT_EQ(ob_set_liblist(b, libraries, 1), 1);
@@ -128,19 +127,18 @@ class ExecutableRun : public ::testing::Test {
  protected:
   void SetUp() override {
     obtest::bind_thread_slots();
-    FN_LibAttach(GetModuleHandleA(nullptr));
-    // A run opens the system type group of the runtime library by its
-    // name, in the current directory; earlier sessions named it by its
-    // full path.
-    ASSERT_GT(GetCurrentDirectoryA(sizeof cwd_, cwd_), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryA(KV_BIN_DIR));
-    ob_destroy_loader_registry();
+    // The window layer's module is the built runtime library, as in a
+    // program: its string table and the system type group behind its image.
+    runtime_ = LoadLibraryA(kRuntime);
+    ASSERT_NE(runtime_, nullptr);
+    FN_LibAttach(runtime_);
     fn_set_run_step_hook(watch_step);
   }
   void TearDown() override {
     fn_set_run_step_hook(nullptr);
     g_watch = nullptr;
-    SetCurrentDirectoryA(cwd_);
+    FN_LibAttach(GetModuleHandleA(nullptr));
+    if (runtime_) FreeLibrary(runtime_);
   }
   // Loads the program as the run's module and runs it; the exit code.
   int32_t run(const std::string& exe, const char* command_line = "") {
@@ -163,7 +161,7 @@ class ExecutableRun : public ::testing::Test {
 
   Scratch scratch_;
   HMODULE module_ = nullptr;
-  char cwd_[MAX_PATH * 4] = "";
+  HMODULE runtime_ = nullptr;
 };
 
 TEST_F(ExecutableRun, DebugSwitchesChooseTheTraceAndTheApplicationSeesThemUnchanged) {
