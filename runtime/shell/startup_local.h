@@ -1,28 +1,14 @@
 // What the files of an executable run share: the debug switches of its
-// command line, the refusal of a program that carries no runnable
-// application, and the hook through which tests watch the run's steps.
+// command line and the trace they choose, the refusal of a program that
+// carries no runnable application, and the hook through which tests watch
+// the run's steps.
 #ifndef KV_STARTUP_LOCAL_H
 #define KV_STARTUP_LOCAL_H
 
 #include <stdint.h>
 
-#include <vector>
-
 #include "fnrtctx.h"
 #include "shdbg.h"
-
-// The debug switches found in a command line: whether one is present and
-// the trace categories they switch on.
-struct FnDebugSwitches {
-  bool present = false;
-  std::vector<long> categories;
-};
-
-// Scans the command line for "/KVDEBUG", "-KVDEBUG", "/DEBUG=<level>" and
-// "-DEBUG=<level>", without regard to case. Each level switch reads its own
-// digits; a positive level that fits 31 bits switches its category on, any
-// other level (and "/KVDEBUG") categories 30 and 31.
-FnDebugSwitches fn_scan_debug_switches(KVSTG_POOL* pool, const char* command_line);
 
 // Points the trace at the file named like the executable with the extension
 // "dbg" when a switch is present, else at "nul", and switches it on. A file

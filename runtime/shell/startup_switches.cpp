@@ -1,10 +1,10 @@
 // The debug switches of an executable's command line and the trace output
 // they choose. The command line itself reaches the application unchanged:
 // the scan works on an upper-cased copy.
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "fjstr.h"
 #include "kvplat_base.h"
@@ -14,20 +14,27 @@
 
 namespace {
 
+// The debug switches found in a command line: whether one is present and
+// the trace categories they switch on.
+struct DebugSwitches {
+  bool present = false;
+  std::vector<long> categories;
+};
+
 // Categories of a switch without a usable level.
 constexpr long kDefaultCategories[] = {30, 31};
 constexpr uint64_t kLevelLimit = 0x7FFFFFFF;
 
 bool at(const char* p, const char* word) { return strncmp(p, word, strlen(word)) == 0; }
 
-void add_level(FnDebugSwitches& out, uint64_t level) {
+void add_level(DebugSwitches& out, uint64_t level) {
   if (level > 0 && level <= kLevelLimit)
     out.categories.push_back(static_cast<long>(level));
   else
     out.categories.insert(out.categories.end(), std::begin(kDefaultCategories), std::end(kDefaultCategories));
 }
 
-void scan(const char* text, FnDebugSwitches& out) {
+void scan(const char* text, DebugSwitches& out) {
   const size_t n = strlen(text);
   for (size_t i = 0; i < n;) {
     const char* p = text + i;
@@ -63,10 +70,12 @@ std::string debug_file_name(KVSTG_POOL* pool, const char* exe_path) {
   return name;
 }
 
-}  // namespace
-
-FnDebugSwitches fn_scan_debug_switches(KVSTG_POOL* pool, const char* command_line) {
-  FnDebugSwitches out;
+// Scans an upper-cased copy of the command line for "/KVDEBUG",
+// "-KVDEBUG", "/DEBUG=<level>" and "-DEBUG=<level>". Each level switch
+// reads its own digits; a positive level that fits 31 bits switches its
+// category on, any other level (and "/KVDEBUG") categories 30 and 31.
+DebugSwitches scan_debug_switches(KVSTG_POOL* pool, const char* command_line) {
+  DebugSwitches out;
   if (!command_line) return out;
   char* upper = kvstg_strdup(pool, command_line, nullptr);
   if (!upper) return out;
@@ -76,9 +85,11 @@ FnDebugSwitches fn_scan_debug_switches(KVSTG_POOL* pool, const char* command_lin
   return out;
 }
 
+}  // namespace
+
 void fn_start_debug_output(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, const char* exe_path,
                            const char* command_line) {
-  const FnDebugSwitches switches = fn_scan_debug_switches(pool, command_line);
+  const DebugSwitches switches = scan_debug_switches(pool, command_line);
   bool to_file = false;
   if (switches.present) {
     const std::string file = debug_file_name(pool, exe_path);

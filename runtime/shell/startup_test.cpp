@@ -56,6 +56,12 @@ std::string file_bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string dir_of(const Scratch& scratch) {
+  std::string path = scratch.file("");
+  path.pop_back();
+  return path;
+}
+
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -82,8 +88,8 @@ struct ProgramSpec {
 // assembled into a library, the start record written there, the library
 // appended behind a copy of the image. The building session ends before
 // the program runs, since a run ends the process's loader registry.
-std::string build_program(const Scratch& dir, const ProgramSpec& spec = {}) {
-  const std::string lib = dir.file("demo.kvl"), exe = dir.file("demo.exe");
+std::string build_program(const std::string& dir, const ProgramSpec& spec = {}) {
+  const std::string lib = dir + "/demo.kvl", exe = dir + "/demo.exe";
   Session builder(kRuntime);
   obThis* b = builder.ctx();
   const char* libraries[] = {lib.c_str()};
@@ -165,7 +171,7 @@ class ExecutableRun : public ::testing::Test {
 };
 
 TEST_F(ExecutableRun, DebugSwitchesChooseTheTraceAndTheApplicationSeesThemUnchanged) {
-  const std::string exe = build_program(scratch_);
+  const std::string exe = build_program(dir_of(scratch_));
   const std::string dbg = scratch_.file("demo.dbg");
   const long probes[] = {5, 7, 9, 12, 30, 31};
   struct Case {
@@ -223,7 +229,7 @@ TEST_F(ExecutableRun, DebugSwitchesChooseTheTraceAndTheApplicationSeesThemUnchan
 }
 
 TEST_F(ExecutableRun, DebugFileThatCannotBeMadeTracesToNulWithOneLine) {
-  const std::string exe = build_program(scratch_);
+  const std::string exe = build_program(dir_of(scratch_));
   std::filesystem::create_directory(scratch_.file("demo.dbg"));
   std::string outfile;
   g_watch = [&](FnRunStep s, obThis* C) {
@@ -240,7 +246,7 @@ TEST_F(ExecutableRun, DebugFileThatCannotBeMadeTracesToNulWithOneLine) {
 }
 
 TEST_F(ExecutableRun, RunEndsInTheReverseOrderOfItsStart) {
-  const std::string exe = build_program(scratch_);
+  const std::string exe = build_program(dir_of(scratch_));
   std::vector<FnRunStep> steps;
   std::vector<std::string> faults;
   auto expect = [&](bool ok, const char* what) {
@@ -272,8 +278,34 @@ TEST_F(ExecutableRun, RunEndsInTheReverseOrderOfItsStart) {
   EXPECT_EQ(steps_of(exe), order);
 }
 
+TEST_F(ExecutableRun, ProgramPathLongerThanABufferIsTakenWhole) {
+  std::string dir = dir_of(scratch_);
+  for (int i = 0; i < 3; ++i) dir += "/" + std::string(90, static_cast<char>('a' + i));
+  std::filesystem::create_directories(dir);
+  const std::string exe = dir + "/demo.exe";
+  std::filesystem::rename(build_program(dir_of(scratch_)), exe);
+  ASSERT_GT(exe.size(), 260u);
+  std::string program;
+  g_watch = [&](FnRunStep s, obThis* C) {
+    if (s == FN_STEP_SHARED_OBJECTS) program = C->exe_path ? C->exe_path : "";
+  };
+  testing::internal::CaptureStderr();
+  const int32_t code = run(exe);
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::string named = exe;
+  std::replace(named.begin(), named.end(), '/', '\\');
+  ASSERT_GE(program.size(), named.size());
+  EXPECT_EQ(program.substr(program.size() - named.size()), named);
+  // The library manager takes names of up to 260 bytes: such a program
+  // is refused, and the refusal names it whole.
+  if (code != 0) {
+    EXPECT_EQ(code, FN_NOT_RUNNABLE);
+    EXPECT_NE(err.find(named + " "), std::string::npos) << err;
+  }
+}
+
 TEST_F(ExecutableRun, RestartRunsAnotherPassAndClosesOnce) {
-  const std::string exe = build_program(scratch_);
+  const std::string exe = build_program(dir_of(scratch_));
   struct Pass {
     int32_t restart;
   };
@@ -334,7 +366,7 @@ TEST_F(ExecutableRun, ProgramWithoutRunnableApplicationIsRefusedWith65) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scratch dir;
-    const std::string exe = build_program(dir, c.spec);
+    const std::string exe = build_program(dir_of(dir), c.spec);
     std::string bytes = file_bytes(exe);
     c.change(bytes);
     write_bytes(exe, bytes);
