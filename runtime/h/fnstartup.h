@@ -27,17 +27,17 @@ OBEXPORT int32_t OBAPI FN_RunExecutableEx(const FN_STARTUP_BLOCK* block);
 /* Makes the application object of the class (after a restart the unlocked
  * groups are dropped first) and records it in the session; 1, or 0 when it
  * cannot be made. */
-OBEXPORT int32_t OBAPI FN_AppCreate(struct obThis* C, OB_CLASS_HNDL application_class);
+int32_t OBAPI FN_AppCreate(struct obThis* C, OB_CLASS_HNDL application_class);
 /* FN_AppCreate, then the object's open event with the session's command
  * line; 1 when the event ran without error. */
-OBEXPORT int32_t OBAPI FN_AppOpen(struct obThis* C, OB_CLASS_HNDL application_class);
+int32_t OBAPI FN_AppOpen(struct obThis* C, OB_CLASS_HNDL application_class);
 /* Ends the application object: with fire, its close event first, whose
  * message object's longparm is the exit code (else 0); windows still open
  * are closed. The exit code; 0 when there is no application object. */
-OBEXPORT int32_t OBAPI FN_AppClose(struct obThis* C, int32_t fire);
+int32_t OBAPI FN_AppClose(struct obThis* C, int32_t fire);
 /* Gives back what an application start took: the library list copy, the
  * script files, the idle timer, the mail sessions; clears the active flag. */
-OBEXPORT void OBAPI FN_AppRelease(struct obThis* C);
+void OBAPI FN_AppRelease(struct obThis* C);
 
 #ifdef __cplusplus
 }

@@ -17,7 +17,7 @@
 #include "otrefpak.h"
 #include "rtexec.h"
 #include "rtrunctl.h"
-#include "sfsessionend.h"
+#include "fnsessionend.h"
 #include "startup_local.h"
 
 namespace {
@@ -45,6 +45,12 @@ OB_OBJECT* global_object(obThis* C, const char* name) {
   const OT_DATA_NODE* var = ob_get_global_var_data(C, name);
   if (!var || (var->flags & OT_FLAG_NULL)) return nullptr;
   return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(var->value));
+}
+
+// The global variable named like the object's class, or null.
+OT_DATA_NODE* class_variable(obThis* C, OB_OBJECT* object) {
+  const char* name = ob_get_obinst_class_name(C, object);
+  return name ? ob_get_global_var_data(C, name) : nullptr;
 }
 
 // The start tick of the outermost session of the chain of parents.
@@ -93,8 +99,7 @@ int32_t OBAPI FN_AppCreate(obThis* C, OB_CLASS_HNDL application_class) {
     rt->active = 0;
     return 0;
   }
-  if (OT_DATA_NODE* var = ob_get_global_var_data(C, ob_get_obinst_class_name(C, object)))
-    ot_assign_lvalue_obinst(C, var, object, 0);
+  if (OT_DATA_NODE* var = class_variable(C, object)) ot_assign_lvalue_obinst(C, var, object, 0);
   rt_set_class_handle(C, application_class, object);
   // Every start and restart sees the same random sequence.
   crt_srand(1);
@@ -144,7 +149,7 @@ int32_t OBAPI FN_AppClose(obThis* C, int32_t fire) {
       code = ob_get_long_field(C, static_cast<OB_OBJECT*>(rt->message_object), kLongparmField);
   }
   if (FN_ActiveWindowCount(C) != 0 && !rt->events_suppressed) FN_RtCloseAll(C, 1);
-  OT_DATA_NODE* var = ob_get_global_var_data(C, ob_get_obinst_class_name(C, object));
+  OT_DATA_NODE* var = class_variable(C, object);
   hold(C, &rt->application_object, nullptr);
   ob_destroy_obinst(C, object);
   if (var) {

@@ -48,6 +48,6 @@ FnRunStepHook fn_set_run_step_hook(FnRunStepHook hook);
 #define FN_EVT_NO_SCRIPT 1
 #define FN_EVT_NOT_FIRED 2
 class OB_OBJECT;
-extern "C" OBEXPORT int32_t OBAPI FN_EvtFireVtbl(struct obThis* C, OB_OBJECT* object, uint32_t slot);
+extern "C" int32_t OBAPI FN_EvtFireVtbl(struct obThis* C, OB_OBJECT* object, uint32_t slot);
 
 #endif

@@ -1,6 +1,6 @@
 // The end of the script file functions' files with the application.
 #include "shlist.h"
-#include "sfsessionend.h"
+#include "fnsessionend.h"
 
 void OBAPI fnFileCloseAll(obThis* C) {
   FN_RTCONTEXT* rt = fn_rt_context(C);

@@ -1,6 +1,6 @@
 // The end of the script mail functions' sessions with the application.
 #include "shlist.h"
-#include "sfsessionend.h"
+#include "fnsessionend.h"
 
 void OBAPI fnmailLogoffAll(FN_RTCONTEXT* rt) {
   if (!rt || !rt->mail_sessions) return;

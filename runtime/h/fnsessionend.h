@@ -1,7 +1,7 @@
 /* What the script file and mail functions give back when an application
  * ends: every file they opened and every mail session they logged on. */
-#ifndef KV_SFSESSIONEND_H
-#define KV_SFSESSIONEND_H
+#ifndef KV_FNSESSIONEND_H
+#define KV_FNSESSIONEND_H
 
 #include "fnrtctx.h"
 
@@ -11,10 +11,10 @@ extern "C" {
 
 /* Closes every file of the session's script file functions and frees
  * their list. */
-OBEXPORT void OBAPI fnFileCloseAll(struct obThis* C);
+void OBAPI fnFileCloseAll(struct obThis* C);
 /* Logs off every mail session of the window-layer context and frees their
  * list. */
-OBEXPORT void OBAPI fnmailLogoffAll(FN_RTCONTEXT* rt);
+void OBAPI fnmailLogoffAll(FN_RTCONTEXT* rt);
 
 #ifdef __cplusplus
 }
