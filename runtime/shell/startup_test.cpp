@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fnmsgloop.h"
 #include "fnstartup.h"
 #include "kvcrt.h"
 #include "libhooks.h"
@@ -401,12 +402,12 @@ class ApplicationObject : public ::testing::Test {
     ASSERT_TRUE(ob_open_system_type_group(C));
     std::string error;
     asm_ = pasm_assemble(C,
-                         "group \"" + lib_ +
-                             "\" demo.apl\nclass demo : application\nendclass\n"
+                         "group \"" + lib_ + "\" demo.apl\n" + kApplication +
                              "class u_msg : nonvisualobject\n  field long f1, f2, f3, f4, f5\nendclass\n",
                          &error);
     ASSERT_TRUE(asm_.ok) << error;
     cls_ = OB_HNDL(asm_.group_id, asm_.classes.at("demo"));
+
     ob_set_mode(C, OB_MODE_EXECUTABLE);
     rt_ = FN_Init(C, session_.pool(), nullptr, 1);
     ASSERT_NE(rt_, nullptr);
@@ -483,23 +484,47 @@ TEST_F(ApplicationObject, CreateStartsTheContextAfresh) {
 }
 
 TEST_F(ApplicationObject, CreateAfterARestartClearsTheHaltingState) {
+  // A locked group stays loaded over the restart's unloading.
+  ob_group_entry(C, asm_.group_id)->lock_state = OB_LOCK_PERMANENT;
   const struct {
     int32_t restart;
-    int32_t stop_after;
-  } cases[] = {{1, 0}, {0, 1}};
+    int32_t created;  // a halted session runs no constructor script
+  } cases[] = {{1, 1}, {0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.restart);
     // As the script function that restarts the application leaves it.
     rt_->restart_requested = c.restart;
     C->stop = 1;
     rt_->events_suppressed = 1;
-    ASSERT_EQ(FN_AppCreate(C, cls_), 1);
-    EXPECT_EQ(C->stop, c.stop_after);
+    EXPECT_EQ(FN_AppCreate(C, cls_), c.created);
+    EXPECT_EQ(rt_->active, c.created);
     EXPECT_EQ(rt_->restart_requested, 0);
-    EXPECT_EQ(rt_->events_suppressed, 0);
+    if (c.created) {
+      EXPECT_EQ(C->stop, 0);
+      EXPECT_EQ(rt_->events_suppressed, 0);
+    }
     C->stop = 0;
     FN_AppClose(C, 0);
   }
+}
+
+TEST_F(ApplicationObject, OpenRunsTheOpenEventUnderItsOwnDispatchHandler) {
+  FN_DISPATCH_HANDLER before;
+  ob_set_windows_dispatch_handler(C, &before);
+  for (const char* line : {"a /kvdebug b", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(line ? line : "(none)");
+    rt_->command_line = line ? kvstg_strdup(session_.pool(), line, nullptr) : nullptr;
+    EXPECT_EQ(FN_AppOpen(C, cls_), 1);
+    EXPECT_EQ(+C->stop, 0);
+    EXPECT_EQ(before.owner(), C) << "the handler before is installed again";
+    FN_AppClose(C, 0);
+    kvstg_fee(session_.pool(), rt_->command_line);
+    rt_->command_line = nullptr;
+  }
+  EXPECT_EQ(ob_set_windows_dispatch_handler(C, nullptr), &before);
+  // An application object that cannot be made fires nothing.
+  EXPECT_EQ(FN_AppOpen(C, OB_HNDL(asm_.group_id, 0x3FFF)), 0);
+  EXPECT_EQ(rt_->active, 0);
 }
 
 TEST_F(ApplicationObject, CloseAnswersTheMessageObjectsLongparm) {
