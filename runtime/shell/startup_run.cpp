@@ -73,8 +73,10 @@ OB_CLASS_HNDL open_application(obThis* C, KVSTG_POOL* pool, const std::string& e
     cls = ob_init_executable(C, exe_path.c_str());
     vm->error_no_box = no_box;
   }
-  if (OB_HNDL_CLASS(cls) == OB_NO_CLASS)
-    fn_refuse_program(exe_path.c_str(), exe_path.empty() ? FnNotRunnable::NoLibrary : cause_of(C, pool, exe_path.c_str()));
+  if (OB_HNDL_CLASS(cls) == OB_NO_CLASS) {
+    const FnNotRunnable cause = exe_path.empty() ? FnNotRunnable::NoLibrary : cause_of(C, pool, exe_path.c_str());
+    fn_refuse_program(exe_path.c_str(), cause);
+  }
   return cls;
 }
 

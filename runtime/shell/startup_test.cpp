@@ -15,6 +15,7 @@
 #include "fnmsgloop.h"
 #include "fnstartup.h"
 #include "kvcrt.h"
+#include "kvplat_version.h"
 #include "libhooks.h"
 #include "lmi.h"
 #include "ob_session.h"
@@ -303,6 +304,39 @@ TEST_F(ExecutableRun, ProgramPathLongerThanABufferIsTakenWhole) {
     EXPECT_EQ(code, FN_NOT_RUNNABLE);
     EXPECT_NE(err.find(named + " "), std::string::npos) << err;
   }
+}
+
+TEST_F(ExecutableRun, RunExecutableRefusesAnOldSystemAndElseRunsWithItsValues) {
+  const std::string exe = build_program(dir_of(scratch_));
+  HMODULE module = LoadLibraryA(exe.c_str());
+  ASSERT_NE(module, nullptr);
+  struct Seen {
+    int32_t show = -1, native = -1;
+    std::string line;
+  };
+  std::vector<Seen> runs;
+  g_watch = [&](FnRunStep s, obThis* C) {
+    if (s != FN_STEP_APPLICATION_OPENED) return;
+    const FN_RTCONTEXT* rt = fn_rt_context(C);
+    runs.push_back({rt->show_command, C->native_binding, rt->command_line});
+  };
+  kvplat_set_major_version(3);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(FN_RunExecutable(module, nullptr, "x", SW_SHOWMINIMIZED, 1000, 1), 0);
+  testing::internal::GetCapturedStderr();
+  kvplat_set_major_version(0);
+  EXPECT_TRUE(runs.empty()) << "nothing runs on an old system";
+  // The machine-code flag is 1 only for the value 1.
+  for (uint32_t machine_code : {1u, 7u})
+    EXPECT_EQ(FN_RunExecutable(module, nullptr, "x", SW_SHOWMINIMIZED, 1000, machine_code), 0);
+  FreeLibrary(module);
+  ASSERT_EQ(runs.size(), 2u);
+  for (const Seen& r : runs) {
+    EXPECT_EQ(r.show, SW_SHOWMINIMIZED);
+    EXPECT_EQ(r.line, "x");
+  }
+  EXPECT_EQ(runs[0].native, 1);
+  EXPECT_EQ(runs[1].native, 0);
 }
 
 TEST_F(ExecutableRun, RestartRunsAnotherPassAndClosesOnce) {
