@@ -98,7 +98,8 @@ static_assert(offsetof(OS_PATH, attrs) == 528 && offsetof(OS_PATH, one) == 532 &
 /* Files. osOpenFile answers the file handle, (HANDLE)1 for parse, exist and
  * delete requests, or INVALID_HANDLE_VALUE with the error in of->nErrCode.
  * A relative name without parse/delete/create is searched in the current
- * directory and then in the application's directory, never along PATH. */
+ * directory, then in the application's directory and along the library
+ * search path (KVPATH), never along the host's PATH. */
 KVEXPORT HANDLE KVAPI osOpenFile(const char* name, OS_OFSTRUCT* of, UINT flags);
 KVEXPORT int KVAPI osFileExists(const char* name);
 KVEXPORT int KVAPI osLibraryExists(const char* name);

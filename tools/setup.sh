@@ -37,6 +37,7 @@ PACKAGES=(
   libxcb-shm0-dev:i386
   libxcb-keysyms1-dev:i386
   libxcb-icccm4-dev:i386
+  libxcb-xfixes0-dev:i386
   xvfb
   xdotool
   poppler-utils

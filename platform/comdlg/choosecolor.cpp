@@ -1,8 +1,11 @@
 // The colour chooser: 48 basic and 16 custom colour cells, and a mixing
-// part with red, green and blue fields that CC_FULLOPEN or "Define" shows.
+// part with red, green and blue fields that CC_FULLOPEN or "Define" shows;
+// or the caller's template with whichever of these controls it holds, and
+// the caller's hook.
 #include "comdlg_error.h"
 #include "commdlg.h"
 #include "dlgbuild.h"
+#include "hooks.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ struct Chooser {
   COLORREF current;
   int custom_slot = 0;    // the cell "Add" fills
   bool filling = false;   // the fields are being set from the current colour
+  kvcomdlg::DialogHook hook{};
+  bool own_layout = true;  // the layer's template, which the mixing part widens
   HBRUSH brushes[kBasic + kCustom + 1] = {};
 };
 
@@ -41,7 +46,8 @@ HBRUSH brush(Chooser& c, int slot, COLORREF color) {
   return c.brushes[slot] = CreateSolidBrush(color);
 }
 
-void show_mix(HWND hdlg, bool show) {
+void show_mix(HWND hdlg, const Chooser& c, bool show) {
+  if (!c.own_layout) return;
   for (int id : kMixIds) ShowWindow(GetDlgItem(hdlg, id), show ? SW_SHOW : SW_HIDE);
   for (int id : kMixLabels) ShowWindow(GetDlgItem(hdlg, id), show ? SW_SHOW : SW_HIDE);
   RECT outer, inner, unit = {0, 0, show ? kWide : kNarrow, kHeight};
@@ -82,17 +88,23 @@ void init(HWND hdlg, Chooser& c) {
   for (int i = 0; i < kCustom; ++i) c.custom[i] = c.cc->lpCustColors ? c.cc->lpCustColors[i] & 0xFFFFFF : 0xFFFFFF;
   for (int id : {COLOR_RED, COLOR_GREEN, COLOR_BLUE}) SendDlgItemMessageA(hdlg, id, EM_LIMITTEXT, 3, 0);
   set_current(hdlg, c, (c.cc->Flags & CC_RGBINIT) ? c.cc->rgbResult : 0);
-  show_mix(hdlg, (c.cc->Flags & CC_FULLOPEN) != 0);
+  show_mix(hdlg, c, (c.cc->Flags & CC_FULLOPEN) != 0);
   if (c.cc->Flags & CC_PREVENTFULLOPEN) EnableWindow(GetDlgItem(hdlg, COLOR_MIX), FALSE);
 }
 
 INT_PTR CALLBACK chooser_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto* c = kvcomdlg::dialog_record<Chooser>(hdlg, msg, lparam);
+  if (!c) return FALSE;
   if (msg == WM_INITDIALOG) {
     init(hdlg, *c);
-    return TRUE;
+    return c->hook.start(hdlg, wparam, (LPARAM)c->cc);
   }
-  if (!c) return FALSE;
+  INT_PTR answer;
+  bool taken = c->hook.took(hdlg, msg, wparam, lparam, &answer);
+  if (msg == WM_DESTROY)
+    for (HBRUSH& b : c->brushes)
+      if (b) DeleteObject(b), b = nullptr;
+  if (taken) return answer;
   switch (msg) {
     case WM_CTLCOLORSTATIC: {
       int id = GetDlgCtrlID((HWND)lparam);
@@ -116,7 +128,7 @@ INT_PTR CALLBACK chooser_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam)
         InvalidateRect(GetDlgItem(hdlg, KVCC_CUSTOM_CELL(c->custom_slot)), nullptr, TRUE);
         c->custom_slot = (c->custom_slot + 1) % kCustom;
       } else if (id == COLOR_MIX) {
-        show_mix(hdlg, true);
+        show_mix(hdlg, *c, true);
       } else if (id == IDOK) {
         field_changed(hdlg, *c);  // the fields always hold the current colour
         EndDialog(hdlg, id);
@@ -125,10 +137,6 @@ INT_PTR CALLBACK chooser_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam)
       }
       return TRUE;
     }
-    case WM_DESTROY:
-      for (HBRUSH& b : c->brushes)
-        if (b) DeleteObject(b), b = nullptr;
-      return FALSE;
   }
   return FALSE;
 }
@@ -141,11 +149,16 @@ void cells(kvcomdlg::DlgBuilder& t, int first_id, int count, short top) {
 
 }  // namespace
 
-// UNFINISHED: CC_ENABLEHOOK and the template flags are not served yet.
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc) {
   kvcomdlg::set_error(0);
   if (!cc || cc->lStructSize != sizeof(CHOOSECOLORA)) {
     kvcomdlg::set_error(CDERR_STRUCTSIZE);
+    return FALSE;
+  }
+  kvcomdlg::CallerTemplate custom(cc->Flags & CC_ENABLETEMPLATEHANDLE, cc->Flags & CC_ENABLETEMPLATE,
+                                  (HINSTANCE)cc->hInstance, cc->lpTemplateName);
+  if (DWORD error = kvcomdlg::caller_parts_error(cc->Flags & CC_ENABLEHOOK, cc->lpfnHook, custom)) {
+    kvcomdlg::set_error(error);
     return FALSE;
   }
   using kvcomdlg::kButton;
@@ -171,7 +184,9 @@ BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc) {
   t.item(kButton, "&Add to Custom Colors", COLOR_ADD, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kMixLeft, 140, 90, 14);
 
   Chooser c{cc, {}, 0};
-  INT_PTR r = kvcomdlg::run_dialog(t, cc->hwndOwner, chooser_proc, (LPARAM)&c);
+  c.hook = kvcomdlg::DialogHook((cc->Flags & CC_ENABLEHOOK) ? cc->lpfnHook : nullptr);
+  c.own_layout = !custom.asked();
+  INT_PTR r = kvcomdlg::run_dialog(t, custom, cc->hwndOwner, chooser_proc, (LPARAM)&c);
   if (r == -1) kvcomdlg::set_error(CDERR_DIALOGFAILURE);
   if (r != IDOK) return FALSE;
   cc->rgbResult = c.current;

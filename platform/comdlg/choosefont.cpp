@@ -1,7 +1,9 @@
 // The font chooser: the faces the screen (or the printer) enumerates, a
 // style, a size in points and, with CF_EFFECTS, strikeout, underline and a
 // colour; OK fills the caller's LOGFONTA with the height in logical units
-// of the device.
+// of the device. The caller's template and hook may take the layer's place;
+// CF_APPLY adds an Apply button for the hook, which asks the font chosen so
+// far with WM_CHOOSEFONT_GETLOGFONT.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +15,7 @@
 #include "comdlg_error.h"
 #include "commdlg.h"
 #include "dlgbuild.h"
+#include "hooks.h"
 #include "winmuldiv.h"
 
 namespace {
@@ -39,6 +42,16 @@ struct Chooser {
   LPCHOOSEFONTA cf;
   std::vector<Face> faces;
   int dpi;
+  kvcomdlg::DialogHook hook{};
+};
+
+// What the fields hold.
+struct Choice {
+  LOGFONTA lf = {};
+  const Face* face = nullptr;
+  int tenths = 0;  // of a point
+  int style = 0;   // an index of kStyles
+  COLORREF color = 0;
 };
 
 int CALLBACK add_face(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param) {
@@ -121,65 +134,90 @@ int size_tenths(HWND hdlg) {
   return (int)(points * 10 + 0.5);
 }
 
-// Takes the fields into the caller's record; false (the dialog stays) when one is refused.
-bool accept(HWND hdlg, Chooser& c) {
+// Reads the fields into a choice (its font as far as they make one); the id
+// of the first field refused, with the reason, else 0.
+int read_choice(HWND hdlg, const Chooser& c, Choice* ch, std::string* why) {
   LPCHOOSEFONTA cf = c.cf;
   std::string name = item_text(hdlg, cmb1);
-  const Face* face = find_face(c, name.c_str());
-  if (!face && (name.empty() || (cf->Flags & CF_FORCEFONTEXIST))) {
-    complain(hdlg, cmb1, "There is no font with that name.\nChoose a font from the list of fonts.");
-    return false;
-  }
-  int tenths = size_tenths(hdlg);
-  if (!tenths) {
-    complain(hdlg, cmb3, "Size must be a number.");
-    return false;
-  }
-  if ((cf->Flags & CF_LIMITSIZE) && (tenths < cf->nSizeMin * 10 || tenths > cf->nSizeMax * 10)) {
-    char text[80];
-    snprintf(text, sizeof text, "Size must be between %d and %d points.", cf->nSizeMin, cf->nSizeMax);
-    complain(hdlg, cmb3, text);
-    return false;
-  }
+  ch->face = find_face(c, name.c_str());
+  ch->tenths = size_tenths(hdlg);
   std::string style_name = item_text(hdlg, cmb2);
-  int style = 0;
   for (int i = 0; i < 4; ++i)
-    if (strcasecmp(style_name.c_str(), kStyles[i]) == 0) style = i;
-  LOGFONTA lf = {};
-  if (face) {
-    lf = face->lf;
+    if (strcasecmp(style_name.c_str(), kStyles[i]) == 0) ch->style = i;
+  LOGFONTA& lf = ch->lf;
+  if (ch->face) {
+    lf = ch->face->lf;
   } else {
     lf.lfCharSet = DEFAULT_CHARSET;
     snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", name.c_str());
   }
-  lf.lfHeight = -MulDiv(tenths, c.dpi, 720);
+  lf.lfHeight = -MulDiv(ch->tenths, c.dpi, 720);
   lf.lfWidth = 0;
   lf.lfEscapement = lf.lfOrientation = 0;
-  lf.lfWeight = style & 2 ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (BYTE)(style & 1);
+  lf.lfWeight = ch->style & 2 ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (BYTE)(ch->style & 1);
   lf.lfUnderline = lf.lfStrikeOut = 0;
+  ch->color = cf->rgbColors;
   if (cf->Flags & CF_EFFECTS) {
     lf.lfStrikeOut = IsDlgButtonChecked(hdlg, chx1) == BST_CHECKED;
     lf.lfUnderline = IsDlgButtonChecked(hdlg, chx2) == BST_CHECKED;
     std::string color = item_text(hdlg, cmb4);
     for (const auto& e : kColors)
-      if (strcasecmp(color.c_str(), e.name) == 0) cf->rgbColors = e.color;
+      if (strcasecmp(color.c_str(), e.name) == 0) ch->color = e.color;
   }
-  *cf->lpLogFont = lf;
-  cf->iPointSize = tenths;
+  if (!ch->face && (name.empty() || (cf->Flags & CF_FORCEFONTEXIST))) {
+    *why = "There is no font with that name.\nChoose a font from the list of fonts.";
+    return cmb1;
+  }
+  if (!ch->tenths) {
+    *why = "Size must be a number.";
+    return cmb3;
+  }
+  if ((cf->Flags & CF_LIMITSIZE) && (ch->tenths < cf->nSizeMin * 10 || ch->tenths > cf->nSizeMax * 10)) {
+    char text[80];
+    snprintf(text, sizeof text, "Size must be between %d and %d points.", cf->nSizeMin, cf->nSizeMax);
+    *why = text;
+    return cmb3;
+  }
+  return 0;
+}
+
+// Takes the fields into the caller's record; false (the dialog stays) when one is refused.
+bool accept(HWND hdlg, Chooser& c) {
+  LPCHOOSEFONTA cf = c.cf;
+  Choice ch;
+  std::string why;
+  if (int refused = read_choice(hdlg, c, &ch, &why)) {
+    complain(hdlg, refused, why.c_str());
+    return false;
+  }
+  *cf->lpLogFont = ch.lf;
+  cf->rgbColors = ch.color;
+  cf->iPointSize = ch.tenths;
+  int style = ch.style;
   cf->nFontType = (WORD)((style & 2 ? BOLD_FONTTYPE : 0) | (style & 1 ? ITALIC_FONTTYPE : 0) |
-                         (style ? 0 : REGULAR_FONTTYPE) | (face ? face->source : SCREEN_FONTTYPE));
+                         (style ? 0 : REGULAR_FONTTYPE) | (ch.face ? ch.face->source : SCREEN_FONTTYPE));
   if ((cf->Flags & CF_USESTYLE) && cf->lpszStyle) snprintf(cf->lpszStyle, LF_FACESIZE, "%s", kStyles[style]);
   return true;
 }
 
 INT_PTR CALLBACK chooser_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto* c = kvcomdlg::dialog_record<Chooser>(hdlg, msg, lparam);
+  if (!c) return FALSE;
   if (msg == WM_INITDIALOG) {
     init(hdlg, *c);
+    return c->hook.start(hdlg, wparam, (LPARAM)c->cf);
+  }
+  INT_PTR answer;
+  if (c->hook.took(hdlg, msg, wparam, lparam, &answer)) return answer;
+  if (msg == WM_CHOOSEFONT_GETLOGFONT && lparam) {
+    Choice ch;
+    std::string why;
+    read_choice(hdlg, *c, &ch, &why);
+    *(LOGFONTA*)lparam = ch.lf;
     return TRUE;
   }
-  if (!c || msg != WM_COMMAND) return FALSE;
+  if (msg != WM_COMMAND) return FALSE;
   int id = LOWORD(wparam);
   if (id == IDOK && accept(hdlg, *c)) EndDialog(hdlg, IDOK);
   if (id == IDCANCEL) EndDialog(hdlg, IDCANCEL);
@@ -196,12 +234,18 @@ DWORD check(LPCHOOSEFONTA cf) {
 
 }  // namespace
 
-// UNFINISHED: CF_ENABLEHOOK, CF_APPLY and the template flags are not served yet.
 BOOL WINAPI ChooseFontA(LPCHOOSEFONTA cf) {
   DWORD error = check(cf);
   kvcomdlg::set_error(error);
   if (error) return FALSE;
+  kvcomdlg::CallerTemplate custom(cf->Flags & CF_ENABLETEMPLATEHANDLE, cf->Flags & CF_ENABLETEMPLATE, cf->hInstance,
+                                  cf->lpTemplateName);
+  if ((error = kvcomdlg::caller_parts_error(cf->Flags & CF_ENABLEHOOK, cf->lpfnHook, custom))) {
+    kvcomdlg::set_error(error);
+    return FALSE;
+  }
   Chooser c{cf, {}, 96};
+  c.hook = kvcomdlg::DialogHook((cf->Flags & CF_ENABLEHOOK) ? cf->lpfnHook : nullptr);
   HDC screen = GetDC(nullptr);
   if (cf->Flags & CF_SCREENFONTS) enum_faces(screen, SCREEN_FONTTYPE, &c.faces);
   if (cf->Flags & CF_PRINTERFONTS) enum_faces(cf->hDC, PRINTER_FONTTYPE, &c.faces);
@@ -226,14 +270,15 @@ BOOL WINAPI ChooseFontA(LPCHOOSEFONTA cf) {
   t.item(kComboBox, "", cmb3, box, 189, 17, 30, 76);
   t.item(kButton, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 224, 17, 36, 14);
   t.item(kButton, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 224, 34, 36, 14);
-  if (cf->Flags & CF_SHOWHELP) t.item(kButton, "&Help", pshHelp, BS_PUSHBUTTON | WS_TABSTOP, 224, 51, 36, 14);
+  if (cf->Flags & CF_APPLY) t.item(kButton, "&Apply", psh3, BS_PUSHBUTTON | WS_TABSTOP, 224, 51, 36, 14);
+  if (cf->Flags & CF_SHOWHELP) t.item(kButton, "&Help", pshHelp, BS_PUSHBUTTON | WS_TABSTOP, 224, 68, 36, 14);
   if (cf->Flags & CF_EFFECTS) {
     t.item(kButton, "Effects", 0xFFFF, BS_GROUPBOX | WS_GROUP, 7, 98, 98, 46);
     t.item(kButton, "Stri&keout", chx1, BS_AUTOCHECKBOX | WS_TABSTOP, 13, 108, 60, 10);
     t.item(kButton, "&Underline", chx2, BS_AUTOCHECKBOX | WS_TABSTOP, 13, 120, 60, 10);
     t.item(kComboBox, "", cmb4, box, 13, 131, 86, 60);
   }
-  INT_PTR r = kvcomdlg::run_dialog(t, cf->hwndOwner, chooser_proc, (LPARAM)&c);
+  INT_PTR r = kvcomdlg::run_dialog(t, custom, cf->hwndOwner, chooser_proc, (LPARAM)&c);
   if (r == -1) kvcomdlg::set_error(CDERR_DIALOGFAILURE);
   return r == IDOK;
 }

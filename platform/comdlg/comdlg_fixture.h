@@ -44,6 +44,49 @@ inline Step look(std::function<void(HWND)> f) {
   };
 }
 
+// The files the file dialogs' tests list: C:\fdlg with a.txt, b.txt, c.doc
+// and the directory sub, made the current directory.
+inline void make_file_tree() {
+  CreateDirectoryA("C:\\fdlg", nullptr);
+  CreateDirectoryA("C:\\fdlg\\sub", nullptr);
+  for (const char* f : {"C:\\fdlg\\a.txt", "C:\\fdlg\\b.txt", "C:\\fdlg\\c.doc"}) {
+    HANDLE h = CreateFileA(f, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << f;
+    CloseHandle(h);
+  }
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\fdlg"));
+}
+
+// A test in the file tree, the current directory put back after it.
+class InFileTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    saved_ = cwd;
+    make_file_tree();
+  }
+  void TearDown() override {
+    kvplat_set_file_dialog_responder(nullptr, nullptr);
+    SetCurrentDirectoryA(saved_.c_str());
+  }
+
+ private:
+  std::string saved_;
+};
+
+// The texts of a dialog's list box.
+inline std::vector<std::string> list_items(HWND dlg, int id) {
+  std::vector<std::string> out;
+  int n = (int)SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    char buf[MAX_PATH] = {};
+    SendDlgItemMessageA(dlg, id, LB_GETTEXT, i, (LPARAM)buf);
+    out.push_back(buf);
+  }
+  return out;
+}
+
 class Script {
  public:
   explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) { kvplat_set_modal_responder(answer, this); }

@@ -13,8 +13,10 @@ void put_dword(std::vector<WORD>& w, DWORD v) {
 
 }  // namespace
 
-DlgBuilder::DlgBuilder(LPCSTR title, short cx, short cy) {
-  put_dword(words_, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER);
+const char kRecordProp[] = "kvcomdlg.record";
+
+DlgBuilder::DlgBuilder(LPCSTR title, short cx, short cy, DWORD style) {
+  put_dword(words_, style);
   put_dword(words_, 0);
   words_.push_back(0);  // the count, raised by every item
   for (short v : {(short)0, (short)0, cx, cy}) words_.push_back((WORD)v);

@@ -1,7 +1,8 @@
 // The open and save file-name dialogs: a name field, the files of the
 // current filter and the directories of the current directory, the filter
-// and drive boxes and the read-only box. The file-dialog responder's answer
-// is typed into the name field, where OK takes it.
+// and drive boxes and the read-only box, in the layer's template or the
+// caller's, with the caller's hook. The file-dialog responder's answer is
+// typed into the name field, where OK takes it.
 #include <string.h>
 
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "comdlg_error.h"
 #include "commdlg.h"
 #include "dlgbuild.h"
+#include "filedialog.h"
 #include "filename_result.h"
 #include "kvplat_base.h"
 
@@ -22,17 +24,7 @@ void* g_ctx = nullptr;
 
 constexpr int stc1 = 0x0440;  // the current directory
 
-struct FileDialog {
-  int kind = KVPLAT_FILE_OPEN;
-  LPOPENFILENAMEA ofn = nullptr;
-  std::string title;
-  std::vector<std::string> patterns;  // of the filter's entries
-  std::string pattern;                // the files listed
-  std::string dir;                    // the directory listed
-  std::string answered;               // what the responder typed; taken as it is
-  std::vector<std::string> names;     // the result's names
-  DWORD error = 0;
-};
+using kvcomdlg::FileDialog;
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
@@ -52,7 +44,9 @@ void relist(HWND hdlg, FileDialog& d) {
   DlgDirListA(hdlg, listing, lst2, stc1, DDL_DIRECTORY | DDL_EXCLUSIVE);
   snprintf(listing, sizeof listing, "*.*");
   DlgDirListComboBoxA(hdlg, listing, cmb2, 0, DDL_DRIVES | DDL_EXCLUSIVE);
+  std::string was = d.dir;
   d.dir = current_dir();
+  if (d.dir != was) kvcomdlg::explorer_notify(hdlg, d, CDN_FOLDERCHANGE);
 }
 
 // Goes into a directory (a path without a pattern); false when there is none.
@@ -110,15 +104,17 @@ void ask_responder(HWND hdlg, FileDialog& d) {
   if (multi) {
     d.dir = first;
     typed.clear();
+    // Explorer style quotes each name, so that a name may hold blanks.
+    const char* quote = d.explorer() ? "\"" : "";
     for (const char* n = first + len + 1; n < file.data() + d.ofn->nMaxFile && *n; n += strlen(n) + 1)
-      typed += (typed.empty() ? "" : " ") + std::string(n);
+      typed += (typed.empty() ? "" : " ") + (quote + std::string(n) + quote);
   }
   d.answered = typed;
   SetDlgItemTextA(hdlg, edt1, typed.c_str());
 }
 
 void init(HWND hdlg, FileDialog& d) {
-  SetWindowTextA(hdlg, d.title.c_str());
+  if (d.ofn->lpstrTitle || !d.custom->asked() || d.explorer()) SetWindowTextA(hdlg, d.title.c_str());
   read_filter(d, hdlg);
   if (d.ofn->lpstrInitialDir && *d.ofn->lpstrInitialDir) SetCurrentDirectoryA(d.ofn->lpstrInitialDir);
   relist(hdlg, d);
@@ -129,7 +125,6 @@ void init(HWND hdlg, FileDialog& d) {
   SendDlgItemMessageA(hdlg, edt1, EM_LIMITTEXT, MAX_PATH - 1, 0);
   CheckDlgButton(hdlg, chx1, (d.ofn->Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
   if (d.ofn->Flags & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(hdlg, chx1), SW_HIDE);
-  ask_responder(hdlg, d);
 }
 
 bool ask(HWND hdlg, const FileDialog& d, const std::string& name, const char* text, UINT type) {
@@ -157,6 +152,11 @@ bool checks_pass(HWND hdlg, const FileDialog& d, const std::string& path) {
   }
   if (!exists && (flags & OFN_CREATEPROMPT))
     return ask(hdlg, d, path, "\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION);
+  if (exists && (flags & OFN_NOREADONLYRETURN) && (attr & FILE_ATTRIBUTE_READONLY)) {
+    ask(hdlg, d, path, "\nThis file is set to read-only.\nTry again with a different file name.",
+        MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   if (exists && d.kind == KVPLAT_FILE_SAVE && (flags & OFN_OVERWRITEPROMPT))
     return ask(hdlg, d, path, " already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION);
   return true;
@@ -166,6 +166,23 @@ std::string with_default_ext(const FileDialog& d, const std::string& name) {
   const char* ext = d.ofn->lpstrDefExt;
   if (!ext || !*ext || name.find('.', kvcomdlg::name_offset(name)) != std::string::npos) return name;
   return name + "." + std::string(ext).substr(0, 3);
+}
+
+// The names of a multiple selection: apart by blanks, a quoted one as it is.
+std::vector<std::string> split_names(const std::string& typed) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at < typed.size();) {
+    if (typed[at] == ' ') {
+      ++at;
+      continue;
+    }
+    bool quoted = typed[at] == '"';
+    size_t start = at + quoted, end = typed.find(quoted ? '"' : ' ', start);
+    if (end == std::string::npos) end = typed.size();
+    if (end > start) names.push_back(typed.substr(start, end - start));
+    at = end + 1;
+  }
+  return names;
 }
 
 // OK: a pattern lists, a directory is entered, a name (or names) ends the dialog.
@@ -184,17 +201,7 @@ void ok(HWND hdlg, FileDialog& d) {
     SetDlgItemTextA(hdlg, edt1, d.pattern.c_str());
     return;
   }
-  d.names.clear();
-  if (d.ofn->Flags & OFN_ALLOWMULTISELECT) {
-    for (size_t at = 0; at < typed.size();) {
-      size_t end = typed.find(' ', at);
-      if (end == std::string::npos) end = typed.size();
-      if (end > at) d.names.push_back(typed.substr(at, end - at));
-      at = end + 1;
-    }
-  } else {
-    d.names.push_back(typed);
-  }
+  d.names = (d.ofn->Flags & OFN_ALLOWMULTISELECT) ? split_names(typed) : std::vector<std::string>{typed};
   for (std::string& n : d.names) n = with_default_ext(d, n);
   if (!as_answered) {
     for (const std::string& n : d.names)
@@ -209,6 +216,8 @@ void ok(HWND hdlg, FileDialog& d) {
   LRESULT index = SendDlgItemMessageA(hdlg, cmb1, CB_GETCURSEL, 0, 0);
   if (index >= 0 && !d.patterns.empty()) d.ofn->nFilterIndex = (DWORD)index + 1;
   d.error = kvcomdlg::write_result(d.ofn, d.dir, d.names);
+  // The caller's part may refuse the name it finds in the record.
+  if (!d.error && kvcomdlg::explorer_notify(hdlg, d, CDN_FILEOK)) return;
   EndDialog(hdlg, d.error ? IDABORT : IDOK);
 }
 
@@ -220,6 +229,7 @@ void command(HWND hdlg, FileDialog& d, int id, int code) {
     case lst1:
       if ((code == LBN_SELCHANGE || code == LBN_DBLCLK) && !DlgDirSelectExA(hdlg, buf, sizeof buf, lst1)) {
         SetDlgItemTextA(hdlg, edt1, buf);
+        if (code == LBN_SELCHANGE) kvcomdlg::explorer_notify(hdlg, d, CDN_SELCHANGE);
         if (code == LBN_DBLCLK) ok(hdlg, d);
       }
       break;
@@ -239,19 +249,38 @@ void command(HWND hdlg, FileDialog& d, int id, int code) {
   }
 }
 
+// The dialog's procedure. Old style, the caller's hook sees each message
+// first, and WM_INITDIALOG with the record once the dialog is filled; the
+// responder answers once the hook (or the Explorer child) is ready.
 INT_PTR CALLBACK dialog_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto* d = kvcomdlg::dialog_record<FileDialog>(hdlg, msg, lparam);
+  if (!d) return FALSE;
   if (msg == WM_INITDIALOG) {
     init(hdlg, *d);
+    INT_PTR focus = TRUE;
+    if (d->explorer()) {
+      if (!kvcomdlg::explorer_init(hdlg, *d)) {
+        d->error = CDERR_DIALOGFAILURE;
+        EndDialog(hdlg, -1);
+        return FALSE;
+      }
+    } else {
+      focus = d->hook.start(hdlg, wparam, (LPARAM)d->ofn);
+    }
+    ask_responder(hdlg, *d);
+    return focus;
+  }
+  INT_PTR answer;
+  if (!d->explorer() && d->hook.took(hdlg, msg, wparam, lparam, &answer)) return answer;
+  if (d->explorer() && msg >= CDM_FIRST && msg <= CDM_LAST) {
+    SetWindowLongA(hdlg, DWL_MSGRESULT, (LONG)kvcomdlg::explorer_message(hdlg, *d, msg, wparam, lparam));
     return TRUE;
   }
-  if (!d || msg != WM_COMMAND) return FALSE;
+  if (msg != WM_COMMAND) return FALSE;
   command(hdlg, *d, LOWORD(wparam), HIWORD(wparam));
   return TRUE;
 }
 
-// UNFINISHED: the Explorer style, OFN_ENABLETEMPLATE and hooks are not served
-// yet: every file dialog is this old-style one, and a hook is not called.
 kvcomdlg::DlgBuilder layout(const FileDialog& d) {
   using kvcomdlg::kButton;
   using kvcomdlg::kComboBox;
@@ -283,14 +312,24 @@ BOOL run(int kind, LPOPENFILENAMEA ofn) {
     kvcomdlg::set_error(CDERR_STRUCTSIZE);
     return FALSE;
   }
+  kvcomdlg::CallerTemplate custom(ofn->Flags & OFN_ENABLETEMPLATEHANDLE, ofn->Flags & OFN_ENABLETEMPLATE,
+                                  ofn->hInstance, ofn->lpTemplateName);
+  if (DWORD error = kvcomdlg::caller_parts_error(ofn->Flags & OFN_ENABLEHOOK, ofn->lpfnHook, custom)) {
+    kvcomdlg::set_error(error);
+    return FALSE;
+  }
   FileDialog d;
   d.kind = kind;
   d.ofn = ofn;
   d.title = ofn->lpstrTitle ? ofn->lpstrTitle : kind == KVPLAT_FILE_SAVE ? "Save As" : "Open";
+  d.hook = kvcomdlg::DialogHook((ofn->Flags & OFN_ENABLEHOOK) ? ofn->lpfnHook : nullptr);
+  d.custom = &custom;
   std::string start_dir = current_dir();
   kvcomdlg::DlgBuilder t = layout(d);
-  INT_PTR r = kvcomdlg::run_dialog(t, ofn->hwndOwner, dialog_proc, (LPARAM)&d);
-  if (r == -1) kvcomdlg::set_error(CDERR_DIALOGFAILURE);
+  // Old style, the caller's template is the dialog; Explorer style, a part of it.
+  static const kvcomdlg::CallerTemplate kNone(false, false, nullptr, nullptr);
+  INT_PTR r = kvcomdlg::run_dialog(t, d.explorer() ? kNone : custom, ofn->hwndOwner, dialog_proc, (LPARAM)&d);
+  if (r == -1 && !d.error) kvcomdlg::set_error(CDERR_DIALOGFAILURE);
   if (d.error) kvcomdlg::set_error(d.error);
   if (r != IDOK || (ofn->Flags & OFN_NOCHANGEDIR)) SetCurrentDirectoryA(start_dir.c_str());
   BOOL ok = r == IDOK;

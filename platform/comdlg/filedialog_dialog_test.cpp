@@ -30,31 +30,10 @@ int CALLBACK answer_box(LPCSTR, LPCSTR, UINT, void* ctx) {
   return b->answer;
 }
 
-std::vector<std::string> items(HWND dlg, int id) {
-  std::vector<std::string> out;
-  int n = (int)SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    char buf[MAX_PATH] = {};
-    SendDlgItemMessageA(dlg, id, LB_GETTEXT, i, (LPARAM)buf);
-    out.push_back(buf);
-  }
-  return out;
-}
-
-class FileDialogBox : public ::testing::Test {
+class FileDialogBox : public kvtest::InFileTree {
  protected:
   void SetUp() override {
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    saved_ = cwd;
-    CreateDirectoryA("C:\\fdlg", nullptr);
-    CreateDirectoryA("C:\\fdlg\\sub", nullptr);
-    for (const char* f : {"C:\\fdlg\\a.txt", "C:\\fdlg\\b.txt", "C:\\fdlg\\c.doc"}) {
-      HANDLE h = CreateFileA(f, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      ASSERT_NE(h, INVALID_HANDLE_VALUE) << f;
-      CloseHandle(h);
-    }
-    ASSERT_TRUE(SetCurrentDirectoryA("C:\\fdlg"));
+    InFileTree::SetUp();
     memset(file_, 'x', sizeof file_);
     memset(title_, 'x', sizeof title_);
     strcpy(file_, "");
@@ -69,8 +48,7 @@ class FileDialogBox : public ::testing::Test {
   }
   void TearDown() override {
     kvplat_set_responder(nullptr, nullptr);
-    kvplat_set_file_dialog_responder(nullptr, nullptr);
-    SetCurrentDirectoryA(saved_.c_str());
+    InFileTree::TearDown();
   }
   // Runs the dialog through the steps, then presses OK (unless press_ok is false).
   BOOL open(std::vector<kvtest::Step> steps, bool save = false, bool press_ok = true) {
@@ -84,7 +62,6 @@ class FileDialogBox : public ::testing::Test {
     for (size_t i = ofn_.nMaxFileTitle; i < sizeof title_; ++i) ASSERT_EQ(title_[i], 'x') << i;
   }
   static constexpr DWORD kMax = 64;
-  std::string saved_;
   char file_[kMax + 16];
   char title_[kMax + 16];
   OPENFILENAMEA ofn_ = {};
@@ -138,9 +115,9 @@ TEST_F(FileDialogBox, TheListsFollowTheFilterAndDirectory) {
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), (LPARAM)GetDlgItem(dlg, cmb1));
   });
   ofn_.nFilterIndex = 1;
-  EXPECT_TRUE(open({look([&](HWND dlg) { first = items(dlg, lst1), dirs = items(dlg, lst2); }), type(edt1, "*.doc"),
-                    click(IDOK), look([&](HWND dlg) { typed = items(dlg, lst1); }), choose_filter,
-                    look([&](HWND dlg) { chosen = items(dlg, lst1); }), type(edt1, "c.doc")}));
+  EXPECT_TRUE(open({look([&](HWND dlg) { first = kvtest::list_items(dlg, lst1), dirs = kvtest::list_items(dlg, lst2); }), type(edt1, "*.doc"),
+                    click(IDOK), look([&](HWND dlg) { typed = kvtest::list_items(dlg, lst1); }), choose_filter,
+                    look([&](HWND dlg) { chosen = kvtest::list_items(dlg, lst1); }), type(edt1, "c.doc")}));
   EXPECT_EQ(first, (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(typed, (std::vector<std::string>{"c.doc"}));
   EXPECT_EQ(chosen, (std::vector<std::string>{"c.doc"}));

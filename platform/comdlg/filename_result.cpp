@@ -37,7 +37,8 @@ void copy_cut(char* out, DWORD size, const char* text) {
 }  // namespace
 
 std::string full_path(const std::string& dir, const std::string& name) {
-  if (dir.empty() || name.find_first_of("\\/:") != std::string::npos) return name;
+  if (dir.empty() || name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos)
+    return name;
   char last = dir.back();
   return dir + (last == '\\' || last == '/' ? "" : "\\") + name;
 }

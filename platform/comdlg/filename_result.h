@@ -13,7 +13,8 @@ namespace kvcomdlg {
 // trail bytes of double-byte characters.
 size_t name_offset(const std::string& path);
 
-// A name in a directory; a name with a separator or drive is a path already.
+// A name in a directory; a name that starts at a root or names a drive is a
+// path already, another one with separators goes below the directory.
 std::string full_path(const std::string& dir, const std::string& name);
 
 // Writes one path, or a directory and the names in it, into lpstrFile (names

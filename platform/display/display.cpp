@@ -32,7 +32,7 @@ void close_active() {
 const KVDISPLAY_HOST kHost = {1024,         768,        gdi_screen_copy,          gdi_set_damage_hook,
                               kvplat_input_mouse_move,  kvplat_input_mouse_button, kvplat_input_mouse_wheel,
                               kvplat_input_key,         type_char,                close_active,
-                              display_clipboard_get,    display_clipboard_set};
+                              display_clipboard_get,    display_clipboard_set,     wm_cursor_shape};
 
 std::mutex g_mutex;
 void* g_module = nullptr;

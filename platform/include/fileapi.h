@@ -214,6 +214,14 @@ WINBASEAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength,
                                          LPSTR* lpFilePart);
 WINBASEAPI DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
 WINBASEAPI BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName);
+/* The file of a name: in the directories of the path (';' between them), or
+ * without one in the main program's directory, the current directory and
+ * the module loader's directories (the platform library's, KVPATH's); a name
+ * with a directory part is that file. The extension is appended to a name
+ * that has none. Returns the full path's length, the size needed (with the
+ * terminator) when the buffer is too small, 0 with ERROR_FILE_NOT_FOUND. */
+WINBASEAPI DWORD WINAPI SearchPathA(LPCSTR lpPath, LPCSTR lpFileName, LPCSTR lpExtension, DWORD nBufferLength,
+                                    LPSTR lpBuffer, LPSTR* lpFilePart);
 /* There are no 8.3 names: the short name of an existing path is the path. */
 WINBASEAPI DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath,
                                           DWORD cchBuffer);

@@ -111,6 +111,13 @@ typedef struct tagMINMAXINFO {
   POINT ptMaxTrackSize;
 } MINMAXINFO, *LPMINMAXINFO;
 
+/* The head of every WM_NOTIFY record: the sender, its id and the code. */
+typedef struct tagNMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+} NMHDR, *LPNMHDR;
+
 
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 

@@ -6,6 +6,23 @@
 #define KVPLAT_DISPLAY_HOST_H
 #include "windef.h"
 
+/* The cursor the desktop shows, for a presenter to show it alike. */
+#define KVDISPLAY_CURSOR_MAX 64
+typedef struct KVDISPLAY_CURSOR {
+  unsigned id;     /* changes whenever the cursor does; 0 while none is shown */
+  unsigned system; /* the IDC_* id of a system cursor (its look is the display's), else 0 */
+  int width, height, hot_x, hot_y;
+  /* Of another cursor, two planes of width x height (at most
+     KVDISPLAY_CURSOR_MAX square), rows of KVDISPLAY_CURSOR_MAX / 8 bytes, the
+     leftmost pixel in the high bit: shape 1 dark, 0 light; mask 1 shown. A
+     pixel the cursor inverts is shown dark. */
+  unsigned char shape[KVDISPLAY_CURSOR_MAX * KVDISPLAY_CURSOR_MAX / 8];
+  unsigned char mask[KVDISPLAY_CURSOR_MAX * KVDISPLAY_CURSOR_MAX / 8];
+} KVDISPLAY_CURSOR;
+
+/* The desktop's cursor now (SetCursor's, hidden by ShowCursor). */
+void wm_cursor_shape(KVDISPLAY_CURSOR* out);
+
 typedef struct KVDISPLAY_HOST {
   int width, height;                                /* the screen, in pixels */
   void (*screen_copy)(unsigned int* out);           /* width * height pixels, 0x00RRGGBB */
@@ -20,6 +37,7 @@ typedef struct KVDISPLAY_HOST {
      length (-1 when there is no text); set answers FALSE when it cannot. */
   int (*clipboard_get)(char* out, int cap);
   int (*clipboard_set)(const char* utf8, int len);
+  void (*cursor)(KVDISPLAY_CURSOR* out);
 } KVDISPLAY_HOST;
 
 /* The module's entry points, looked up by these names. Start answers FALSE

@@ -47,6 +47,12 @@ const IconRecord* wm_system_cursor_record(HCURSOR h) {
   return nullptr;
 }
 
+WORD wm_system_cursor_id(HCURSOR h) {
+  for (const SystemImage& c : kImages)
+    if (h == (HCURSOR)&c.record && !c.record.icon) return c.id;
+  return 0;
+}
+
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
   if (hInstance) return (HCURSOR)LoadImageA(hInstance, lpCursorName, IMAGE_CURSOR, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
   HCURSOR shared = wm_system_cursor(lpCursorName);

@@ -304,6 +304,11 @@ HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
   return wm_locked([=] { return std::exchange(g_cursor, hCursor); });
 }
 
+HCURSOR wm_current_cursor(int* show_count) {
+  *show_count = g_cursor_count;
+  return g_cursor;
+}
+
 HCURSOR WINAPI GetCursor(void) {
   return wm_locked([] { return g_cursor; });
 }

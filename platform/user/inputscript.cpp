@@ -1,6 +1,6 @@
 // The input script: a text file, one step a line, run in order:
 //   key <name>      press and release a virtual key: VK_RETURN, VK_F5, ...
-//                   (the names of the table below) or a code such as 0x41
+//                   (the names the step reader knows) or a code such as 0x41
 //   key <text>      type the text (anything that is not a key)
 //   click <x> <y>   press and release the left button at the screen point
 //   click <id>      the same at the centre of the visible control of the id
@@ -12,12 +12,9 @@
 // it is.
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <strings.h>
 
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,15 +25,6 @@
 #include "wm_state.h"
 
 namespace {
-
-const struct {
-  const char* name;
-  UINT vk;
-} kKeys[] = {{"VK_BACK", VK_BACK},     {"VK_TAB", VK_TAB},       {"VK_RETURN", VK_RETURN}, {"VK_SHIFT", VK_SHIFT},
-             {"VK_CONTROL", VK_CONTROL}, {"VK_MENU", VK_MENU},   {"VK_ESCAPE", VK_ESCAPE}, {"VK_SPACE", VK_SPACE},
-             {"VK_PRIOR", VK_PRIOR},   {"VK_NEXT", VK_NEXT},     {"VK_END", VK_END},       {"VK_HOME", VK_HOME},
-             {"VK_LEFT", VK_LEFT},     {"VK_UP", VK_UP},         {"VK_RIGHT", VK_RIGHT},   {"VK_DOWN", VK_DOWN},
-             {"VK_INSERT", VK_INSERT}, {"VK_DELETE", VK_DELETE}};
 
 struct Script {
   std::string setting;  // KVPLAT_INPUT as last seen
@@ -49,18 +37,6 @@ Script g_script;
 
 void report(const Script& s, size_t index, const char* what) {
   fprintf(stderr, "KVPLAT_INPUT: %s:%zu: %s: %s\n", s.setting.c_str(), index + 1, what, s.lines[index].c_str());
-}
-
-// The virtual key of a name or a 0x code; 0 for anything else.
-UINT key_code(const std::string& word) {
-  for (const auto& k : kKeys)
-    if (strcasecmp(word.c_str(), k.name) == 0) return k.vk;
-  int f = 0;
-  char end = 0;
-  if (sscanf(word.c_str(), "VK_F%d%c", &f, &end) == 1 && f >= 1 && f <= 12) return (UINT)(VK_F1 + f - 1);
-  unsigned code = 0;
-  if (sscanf(word.c_str(), "0x%x%c", &code, &end) == 1 && code > 0 && code < 0x100) return code;
-  return 0;
 }
 
 // With the lock held: does the calling thread own a top-level window?
@@ -109,38 +85,30 @@ bool click_control(LONG id) {
   return found;
 }
 
-// Runs one line; nullptr when it ran, else why it could not.
-const char* run(const std::string& line) {
-  std::istringstream in(line);
-  std::string verb, rest;
-  in >> verb;
-  std::getline(in >> std::ws, rest);
-  if (verb == "key") {
-    if (rest.empty()) return "bad line";
-    if (UINT vk = key_code(rest.substr(0, rest.find_last_not_of(" \t") + 1))) {
-      kvplat_input_key(vk, TRUE);
-      kvplat_input_key(vk, FALSE);
-    } else {
-      kvplat_input_text(rest.c_str());
-    }
-    return nullptr;
-  }
-  if (verb == "click") {
-    int x = 0, y = 0;
-    char end = 0;
-    int n = sscanf(rest.c_str(), "%d %d %c", &x, &y, &end);
-    if (n == 2) {
-      click_at(x, y);
+// Runs one step; nullptr when it ran, else why it could not.
+const char* run(const WmInputStep& step) {
+  switch (step.verb) {
+    case WM_INPUT_SKIP:
       return nullptr;
+    case WM_INPUT_KEY:
+      kvplat_input_key(step.vk, TRUE);
+      kvplat_input_key(step.vk, FALSE);
+      return nullptr;
+    case WM_INPUT_TEXT:
+      kvplat_input_text(step.text.c_str());
+      return nullptr;
+    case WM_INPUT_CLICK_AT:
+      click_at(step.x, step.y);
+      return nullptr;
+    case WM_INPUT_CLICK_ID:
+      return click_control(step.x) ? nullptr : "no such control";
+    case WM_INPUT_CLOSE: {
+      HWND active = GetActiveWindow();
+      return active && PostMessageA(active, WM_CLOSE, 0, 0) ? nullptr : "no active window";
     }
-    if (n == 1 && sscanf(rest.c_str(), "%d %c", &x, &end) == 1) return click_control(x) ? nullptr : "no such control";
-    return "bad line";
+    case WM_INPUT_SHOT:
+      return kvplat_screenshot(nullptr, step.text.c_str()) ? nullptr : "no screenshot";
   }
-  if (verb == "close" && rest.empty()) {
-    HWND active = GetActiveWindow();
-    return active && PostMessageA(active, WM_CLOSE, 0, 0) ? nullptr : "no active window";
-  }
-  if (verb == "shot" && !rest.empty()) return kvplat_screenshot(nullptr, rest.c_str()) ? nullptr : "no screenshot";
   return "bad line";
 }
 
@@ -155,19 +123,11 @@ bool next_line(std::string* line) {
     s = Script{setting, {}, 0};
     std::ifstream file(setting);
     if (!file) fprintf(stderr, "KVPLAT_INPUT: %s: cannot be read\n", setting);
-    for (std::string l; std::getline(file, l);) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      s.lines.push_back(l);
-    }
+    for (std::string l; std::getline(file, l);) s.lines.push_back(l);
   }
-  while (s.next < s.lines.size()) {
-    const std::string& l = s.lines[s.next++];
-    size_t start = l.find_first_not_of(" \t");
-    if (start == std::string::npos || l[start] == '#') continue;
-    *line = l.substr(start);
-    return true;
-  }
-  return false;
+  if (s.next >= s.lines.size()) return false;
+  *line = s.lines[s.next++];
+  return true;
 }
 
 void report_line(const char* what) {
@@ -183,7 +143,12 @@ bool wm_input_script_step() {
   if (!wm_locked([] { return owns_top_level(GetCurrentThreadId()); })) return false;
   std::string line;
   while (next_line(&line)) {
-    const char* failed = run(line);
+    WmInputStep step;
+    const char* failed = wm_input_parse(line, &step);
+    if (!failed) {
+      if (step.verb == WM_INPUT_SKIP) continue;
+      failed = run(step);
+    }
     if (!failed) return true;
     report_line(failed);
   }

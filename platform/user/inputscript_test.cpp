@@ -7,6 +7,7 @@
 #include <string>
 
 #include "winbtn.h"
+#include "wm_inputscript.h"
 #include "wm_fixture.h"
 
 namespace {
@@ -100,3 +101,50 @@ TEST_F(InputScript, TheScriptsEndLeavesTheWindowAsItIs) {
 }
 
 }  // namespace
+
+TEST(InputScriptSteps, EachLineReadsAsItsStepOrIsRefused) {
+  const struct {
+    const char* line;
+    const char* error;  // nullptr: a step
+    WmInputVerb verb;
+    UINT vk;
+    int x, y;
+    const char* text;
+  } cases[] = {
+      {"", nullptr, WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"  # click 7", nullptr, WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"\r", nullptr, WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"key VK_F5 \r", nullptr, WM_INPUT_KEY, VK_F5, 0, 0, ""},
+      {"key vk_f12", nullptr, WM_INPUT_KEY, VK_F12, 0, 0, ""},
+      {"key VK_F13", nullptr, WM_INPUT_TEXT, 0, 0, 0, "VK_F13"},
+      {"key VK_F+5", nullptr, WM_INPUT_TEXT, 0, 0, 0, "VK_F+5"},
+      {"key 0x41", nullptr, WM_INPUT_KEY, 0x41, 0, 0, ""},
+      {"key 0x100", nullptr, WM_INPUT_TEXT, 0, 0, 0, "0x100"},
+      {"key 0x", nullptr, WM_INPUT_TEXT, 0, 0, 0, "0x"},
+      {"key a b ", nullptr, WM_INPUT_TEXT, 0, 0, 0, "a b "},
+      {"key", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"key   ", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"click 10 -20", nullptr, WM_INPUT_CLICK_AT, 0, 10, -20, ""},
+      {"click 7", nullptr, WM_INPUT_CLICK_ID, 0, 7, 0, ""},
+      {"click 7 x", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"click 1 2 3", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"click 99999999999 1", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"click 40000 1", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"click", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"close ", nullptr, WM_INPUT_CLOSE, 0, 0, 0, ""},
+      {"close now", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"shot /tmp/a b.png", nullptr, WM_INPUT_SHOT, 0, 0, 0, "/tmp/a b.png"},
+      {"shot", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+      {"jump 3", "bad line", WM_INPUT_SKIP, 0, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    WmInputStep step;
+    const char* error = wm_input_parse(c.line, &step);
+    EXPECT_STREQ(error, c.error) << c.line;
+    EXPECT_EQ(step.verb, c.verb) << c.line;
+    EXPECT_EQ(step.vk, c.vk) << c.line;
+    EXPECT_EQ(step.x, c.x) << c.line;
+    EXPECT_EQ(step.y, c.y) << c.line;
+    EXPECT_EQ(step.text, c.text) << c.line;
+  }
+}

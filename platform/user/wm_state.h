@@ -211,6 +211,10 @@ HCURSOR wm_system_cursor(LPCSTR id);
 // The record of a system cursor's or icon's handle, nullptr for another handle.
 struct IconRecord;
 const IconRecord* wm_system_cursor_record(HCURSOR h);
+// The IDC_* id of a system cursor's handle, 0 for another handle.
+WORD wm_system_cursor_id(HCURSOR h);
+// With the lock held: the cursor SetCursor set, and ShowCursor's count.
+HCURSOR wm_current_cursor(int* show_count);
 
 // The icon slot of the index in the area (parent client coordinates) where
 // a minimised window lies.

@@ -12,6 +12,7 @@
 #include "oblocalsession.h"
 #include "obreqqueue.h"
 #include "obthis.h"
+#include "obtypes.h"
 #include "rterror.h"
 #include "obtypes.h"
 
@@ -28,7 +29,7 @@
 
 /* The root system class: the type of a null object reference that crossed
  * sessions. */
-#define OB_ROOT_CLASS_TYPE 16478u
+#define OB_ROOT_CLASS_TYPE KV_SYSCLASS_KORVOBJECT
 
 /* Forms of a packed object reference. */
 #define OB_PACKED_BY_HANDLE 0u

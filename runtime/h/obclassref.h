@@ -40,7 +40,7 @@
 #define OB_QUAL_SEP '`'
 
 /* The system class whose routines are the system functions. */
-#define OB_SYSCLASS_SYSFUNCS 0x40B5u
+#define OB_SYSCLASS_SYSFUNCS KV_SYSCLASS_SYSTEMFUNCTIONS
 
 /* Access types of a calling class towards a routine's class. */
 #define OB_ACCESS_NONE 0      /* no calling class */

@@ -35,14 +35,14 @@
 #define OB_GLB_LEVEL(flags) ((uint16_t)(((flags) & OB_GLB_LEVEL_MASK) >> OB_GLB_LEVEL_SHIFT))
 
 /* System class ids of the group kinds that have an entry suffix. */
-#define OB_SYS_FUNCTION 16479u    /* ".fun" */
-#define OB_SYS_STRUCTURE 16480u   /* ".str" */
-#define OB_SYS_USEROBJECT 16487u  /* ".udo" */
-#define OB_SYS_APPLICATION 16488u /* ".apl" */
-#define OB_SYS_ROWSCRIBER 16494u  /* ".rzo" */
-#define OB_SYS_WINDOW 16496u      /* ".win" */
-#define OB_SYS_MENU 16532u        /* ".men" */
-#define OB_SYS_PROXY 16571u       /* ".xxy" */
+#define OB_SYS_FUNCTION KV_SYSCLASS_FUNCTION_OBJECT /* ".fun" */
+#define OB_SYS_STRUCTURE KV_SYSCLASS_STRUCTURE     /* ".str" */
+#define OB_SYS_USEROBJECT KV_SYSCLASS_USEROBJECT   /* ".udo" */
+#define OB_SYS_APPLICATION KV_SYSCLASS_APPLICATION /* ".apl" */
+#define OB_SYS_ROWSCRIBER KV_SYSCLASS_ROWSCRIBER   /* ".rzo" */
+#define OB_SYS_WINDOW KV_SYSCLASS_WINDOW           /* ".win" */
+#define OB_SYS_MENU KV_SYSCLASS_MENU               /* ".men" */
+#define OB_SYS_PROXY KV_SYSCLASS_REMOTEOBJECT      /* ".xxy" */
 
 /* Buckets of a library's declaration hash. */
 #define OB_GLOBDECL_BUCKETS 229

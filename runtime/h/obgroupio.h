@@ -31,7 +31,7 @@
 
 /* System classes that steer the interface class made after a compile (the
  * kind suffixes' classes are OB_SYS_* of obglbsym.h). */
-#define OB_SYS_NONVISUAL 16481u
+#define OB_SYS_NONVISUAL KV_SYSCLASS_NONVISUALOBJECT
 
 /* Compile passes. */
 #define OB_PASS_TYPEDEFS 0

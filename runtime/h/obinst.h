@@ -32,7 +32,7 @@
 #define OB_VTID_CONSTRUCTOR 0u
 #define OB_VTID_DESTRUCTOR 1u
 /* The menu system class (the structure class is in obtypedef.h). */
-#define OB_SYSCLASS_MENU 0x4094u
+#define OB_SYSCLASS_MENU KV_SYSCLASS_MENU
 /* Field of a menu that holds the window it belongs to. */
 #define OB_MENU_OWNER_FIELD 9u
 /* Flags of a creation's result item. */

@@ -122,6 +122,16 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(struct OB_RUNTIME_CLASS* rc, obTh
                                                uint16_t arg_count, OT_DATA_NODE* args, int convert, int posted,
                                                OT_DATA_NODE* result);
 
+/* ob_runtime_class_invoke of a call by slot (no conversion, not posted)
+ * with the arguments that ob_prepare_invoke made of args (matched: matching
+ * them to the parameters), without that preparation: done when the call's
+ * route is kept and the preparation would take every argument as it is.
+ * 1 with the invoke's code and result; 0 with nothing done when the call
+ * needs the preparation. */
+OBEXPORT int OBAPI ob_invoke_kept_route(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                        uint16_t vtable_id, uint16_t arg_count, OT_DATA_NODE* args, int matched,
+                                        OT_DATA_NODE* result, int32_t* code);
+
 /* A call by slot whose code block the running execution loop carries out
  * in its own dispatch instead of a loop of its own: ob_open_loop_call does
  * what the synchronous call does before the block runs, ob_close_loop_call

@@ -21,7 +21,7 @@ struct obThis;
 #define OB_E_SHOBJ_NAME ((int32_t)0x80040C67)        /* name taken (register) or unknown (unregister) */
 
 /* Values of the script functions' enumerated return type. */
-#define OB_SHOBJ_RESULT_TYPE 0x40AEu
+#define OB_SHOBJ_RESULT_TYPE KV_SYSENUM_ERRORRETURN
 #define OB_SHOBJ_RESULT_FLAGS 0x0502u
 #define OB_SHOBJ_SUCCESS 1
 #define OB_SHOBJ_NOT_FOUND 19

@@ -38,7 +38,7 @@ struct KVSTG_SUBPOOL;
 #define OB_CENTRY_INHERITED 0x0080u
 
 /* The system structure class, root of every structure. */
-#define OB_SYSCLASS_STRUCTURE 0x4060u
+#define OB_SYSCLASS_STRUCTURE KV_SYSCLASS_STRUCTURE
 
 /* Growth counts of a group's type table. */
 #define OB_TYPEDEF_TYPE_GROWTH 10u

@@ -7,6 +7,10 @@
 #include <stdint.h>
 
 #include "kvapi.h"
+/* The system classes' and enumerations' ids (KV_SYSCLASS_<name>,
+ * KV_SYSENUM_<name>), generated from the system class library's
+ * declarations. */
+#include "kvsysclass.h"
 
 /* The object manager's operations: C linkage, stdcall, visible from the
  * runtime library. */

@@ -13,27 +13,17 @@
 #include "obloader.h"
 #include "obref.h"
 #include "obmgr.h"
+#include "window_layer_fixture.h"
 #include "windows.h"
 
 namespace {
 
-class ActiveRecords : public ::testing::Test {
+class ActiveRecords : public WindowLayerTest {
  protected:
-  // The session reads the system type group from the built runtime library.
-  ActiveRecords() : session_(KV_BIN_DIR "/kvvm70j.dll") {}
-  void SetUp() override {
-    FN_LibAttach(GetModuleHandleA(nullptr));
-    C = session_.ctx();
-    const char* libraries[] = {""};
-    ASSERT_EQ(ob_set_liblist(C, libraries, 1), 1);
-    ASSERT_TRUE(ob_open_system_type_group(C));
-    rt_ = FN_Init(C, session_.pool(), nullptr, 1);
-    ASSERT_NE(rt_, nullptr);
-  }
   void TearDown() override {
     for (HWND w : windows_)
       if (IsWindow(w)) DestroyWindow(w);
-    FN_Uninit(C);
+    WindowLayerTest::TearDown();
   }
   HWND make_window(HWND parent = nullptr) {
     HWND w = CreateWindowExA(0, "FNWND370", "", parent ? WS_CHILD : WS_OVERLAPPED, 0, 0, 50, 50, parent, nullptr,
@@ -67,9 +57,6 @@ class ActiveRecords : public ::testing::Test {
     kvstg_fee(session_.pool(), array);
     return out;
   }
-  obtest::Session session_;
-  obThis* C = nullptr;
-  FN_RTCONTEXT* rt_ = nullptr;
   std::vector<HWND> windows_;
 };
 
@@ -154,6 +141,7 @@ TEST_F(ActiveRecords, WindowListsAndTheEndOfAWindow) {
   EXPECT_EQ(FN_WndDeactivate(C, frame), 0);
   EXPECT_EQ(FN_CtlFromWnd(frame), nullptr);
   EXPECT_EQ(FN_ActiveFindWnd(C, button), nullptr);
+  EXPECT_EQ(FN_CtlFromWnd(button), nullptr);  // the freed record is out of its reach
   EXPECT_EQ(ob_object_reference_count(C, button_object), 1);
   ob_clear_instance_ref(C, &keep);
   EXPECT_EQ(FN_ActiveWindowCount(C), 2);

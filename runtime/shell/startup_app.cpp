@@ -6,6 +6,7 @@
 #include "fnactive.h"
 #include "fnmsgloop.h"
 #include "fnstartup.h"
+#include "fnwindow.h"
 #include "kvcrt.h"
 #include "obfield.h"
 #include "obinst.h"

@@ -40,14 +40,4 @@ using FnRunStepHook = void (*)(FnRunStep step, obThis* C);
 // Installs the hook (null: none); answers the previous one.
 FnRunStepHook fn_set_run_step_hook(FnRunStepHook hook);
 
-// UNFINISHED: declared here until the window layer's firing functions
-// land with their header. Fires the object's event of the slot: FN_EVT_RAN,
-// FN_EVT_NO_SCRIPT (the class has no script there) or FN_EVT_NOT_FIRED (no
-// object, or events are suppressed).
-#define FN_EVT_RAN 0
-#define FN_EVT_NO_SCRIPT 1
-#define FN_EVT_NOT_FIRED 2
-class OB_OBJECT;
-extern "C" int32_t OBAPI FN_EvtFireVtbl(struct obThis* C, OB_OBJECT* object, uint32_t slot);
-
 #endif

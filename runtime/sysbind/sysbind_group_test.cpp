@@ -155,15 +155,18 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   ASSERT_NE(g, nullptr);
   const std::map<std::string, uint16_t> value_types = {
       {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
-      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}, {"double", OT_DOUBLE}};
+      {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}, {"double", OT_DOUBLE},
+      {"unsignedinteger", OT_UINT}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
   size_t initialised = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
-    auto value = value_types.find(f[4]);
-    uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, f[4].c_str());
+    // An unbounded array field is declared with its items' type.
+    const std::string item_type = f[4].size() > 2 && f[4].ends_with("[]") ? f[4].substr(0, f[4].size() - 2) : f[4];
+    auto value = value_types.find(item_type);
+    uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, item_type.c_str());
     ASSERT_NE(expected, (uint16_t)OB_NO_CLASS) << f[4];
     uint16_t type = 0, field_no = 0;
     const uint16_t entry = ob_type_field_search(ctx_, g, owner, f[3].c_str(), &type, &field_no);

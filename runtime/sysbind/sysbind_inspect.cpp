@@ -13,10 +13,10 @@ namespace {
 
 // The object enumeration's type code, and the flags of its values: a
 // 16-bit value of a type of the system type group.
-constexpr uint16_t kObjectType = 0x403B;
+constexpr uint16_t kObjectType = KV_SYSENUM_OBJECT;
 constexpr uint16_t kObjectFlags = 0x0502;
 // The root class, the type of a parent, and the flags of an object value.
-constexpr uint16_t kRootClass = 0x405E;
+constexpr uint16_t kRootClass = KV_SYSCLASS_KORVOBJECT;
 constexpr uint16_t kParentFlags = 0x0D00;
 // What a class outside the table answers, with the not-mapped flag set.
 constexpr uint32_t kNotMapped = 3;

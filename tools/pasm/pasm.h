@@ -9,11 +9,19 @@
 //   group <library> <entry>             first statement: the library file and
 //                                       the entry name of the group ("..."
 //                                       quotes a path with blanks)
+//   global <type> <name>[, <name>...]   global variables of the group (before,
+//                                       between or after its classes): entries
+//                                       of its variable table that other
+//                                       groups find by name
 //   class <name> [: <ancestor>]          a class; the ancestor a class declared
 //                                       above or one of the session's system
 //                                       type group
 //   field <type> <name>[, <name>...]    instance variables of the class, in
 //                                       order after those it inherits
+//   init <field> = <literal>             an inherited field's initial value in
+//                                       this class (a literal of the field's
+//                                       type, written as the constant pushes
+//                                       write theirs)
 //   function <type> <name>(<args>)       a function routine ("void": none)
 //   event <type> <name>(<args>)          an event routine
 //     args: [ref|readonly] <type> <name>, ...   ("ref": by reference); the
@@ -34,6 +42,12 @@
 // Operands, by what the instruction takes:
 //   push/lvalue/reference forms of local variables and by-reference
 //     arguments: the variable's name;
+//   push forms of the group's globals (push_shared_var...): the name of a
+//     global of this group; push forms of global references
+//     (push_local_globref..., push_shared_globref...): the name of a global
+//     of this group or of a group assembled before it, reached through this
+//     group's reference to it (one per name, resolved to the declaring group);
+//     a number in place of the name is the table index itself;
 //   jumps: a label (stored as the label's byte offset from the start of the
 //     code);
 //   constant pushes, written literally: push_const_int -5, push_const_uint
@@ -57,12 +71,12 @@
 // The code block gets its line table from the .line statements and its
 // maximum stack from a walk of every path (see pasm_max_stack).
 //
-// Disassembly prints the normalised form: a blank line before each class,
-// routines indented by two, their statements by four (fields are not
-// printed, member records are the raw offset words), labels named
-// l<byte offset> on their own line (indented by two) before the .line of the
-// same instruction, opcode names in lower case without "SM_", operands
-// separated by ", ".
+// Disassembly prints the normalised form: the globals right after the group
+// statement, a blank line before each class, routines indented by two, their
+// statements by four (fields and initial values are not printed, member
+// records are the raw offset words), labels named l<byte offset> on their
+// own line (indented by two) before the .line of the same instruction,
+// opcode names in lower case without "SM_", operands separated by ", ".
 #pragma once
 
 #include <stdint.h>
@@ -127,6 +141,16 @@ std::string pasm_disassemble_routine(obThis* ctx, uint16_t group_id, uint16_t cl
 // without its extension, with an ancestor (e.g. "u_main.udo" holding
 // "class u_main : nonvisualobject").
 int pasm_write_library(obThis* ctx, uint16_t group_id);
+
+// Writes a program: a copy of the launcher with a library appended behind
+// it (through the library manager) that holds the groups, each with its
+// main class declared as a global class as the compiler declares it, and
+// the start record "ob.exe" naming the first group whose entry is an
+// application (".a..."), no separate libraries and the session's group
+// table in table order. "" on success, else the error; no program is left
+// on failure.
+std::string pasm_write_executable(obThis* ctx, const std::string& launcher, const std::string& program,
+                                  const std::vector<const obtest::Assembly*>& groups);
 
 // The maximum expression-stack depth of a code of words bytes long: walks
 // every path from offset 0 with the opcodes' stack effects, following jumps,

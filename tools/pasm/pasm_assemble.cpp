@@ -1,14 +1,21 @@
 // Builds the parsed group through the object manager: the group, its
+// classes, its globals, the fields and inherited initial values of the
 // classes, the prototypes and routine records of their routines with their
 // arguments and locals, then the code blocks.
 #include <string.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "obclass.h"
 #include "obconpool.h"
 #include "obevent.h"
+#include "obglbsym.h"
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutine.h"
+#include "otvalue.h"
 #include "pasm.h"
 #include "pasm_encode.h"
 #include "pasm_internal.h"
@@ -33,8 +40,10 @@ class Builder {
     out_->entry = g.entry;
     for (const ClassDecl& c : g.classes)
       if (!declare_class(c)) return false;
+    for (const VarDecl& v : g.globals)
+      if (!declare_global(v)) return false;
     for (const ClassDecl& c : g.classes)
-      if (!declare_fields(c)) return false;
+      if (!declare_fields(c) || !declare_inits(c)) return false;
     for (const ClassDecl& c : g.classes)
       if (!declare_routines(c)) return false;
     for (const ClassDecl& c : g.classes)
@@ -72,6 +81,7 @@ class Builder {
     std::vector<int32_t> modes, arrays(r.args.size(), 0);
     std::vector<const char*> types, names;
     for (const ArgDecl& a : r.args) {
+      reference_system_type(ctx_, group_, a.type);
       modes.push_back(a.mode);
       types.push_back(a.type.c_str());
       names.push_back(a.name.c_str());
@@ -136,6 +146,68 @@ class Builder {
     return true;
   }
 
+  // A global variable: an entry of the group's variable table and the
+  // group's declaration of it, through which other groups find it.
+  bool declare_global(const VarDecl& v) {
+    const uint16_t type = ob_resolve_type_name(ctx_, group_, v.type.c_str());
+    if (type == OB_NO_CLASS) return fail(v.line, "unknown type '" + v.type + "'");
+    if (ob_shared_var_reference(ctx_, group_, v.name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr) !=
+        OB_NO_INDEX)
+      return fail(v.line, "'" + v.name + "' declared twice");
+    int status = 0;
+    const uint16_t index = ob_global_var_declare(ctx_, group_, v.name.c_str(), type, 0, local_flags(type, 0), &status);
+    if (index == OB_NO_INDEX || ob_add_glbsym_var(ctx_, group_, v.name.c_str(), OB_GLB_DECL, type, index) == OB_NO_INDEX)
+      return fail(v.line, "global '" + v.name + "' cannot be declared");
+    return true;
+  }
+
+  // Inherited fields with an initial value of this class: each redeclared in
+  // the class with the ancestor's type and flags, holding the value.
+  bool declare_inits(const ClassDecl& c) {
+    const uint16_t cls = out_->classes[c.name];
+    for (const InitDecl& d : c.inits) {
+      OB_GROUP* owner = group_;
+      uint16_t owner_class = cls, type = 0, attributes = 0;
+      int is_array = 0, status = 0;
+      OT_DATA_NODE* inherited = nullptr;
+      const uint16_t field = ob_type_field_ref(ctx_, &owner, &owner_class, d.name.c_str(), nullptr, OB_NO_CLASS, nullptr,
+                                               &type, &is_array, &attributes, &inherited, nullptr, nullptr, &status);
+      if (field == OB_NO_INDEX) return fail(d.line, "no inherited field '" + d.name + "'");
+      if (owner == group_ && owner_class == cls) return fail(d.line, "'" + d.name + "' is a field of " + c.name + " itself");
+      if (is_array) return fail(d.line, "'" + d.name + "' is an array");
+      uint32_t word = 0;
+      bool pooled = false;
+      std::string message;
+      Encoder enc(ctx_, group_, out_, nullptr);
+      if (!enc.literal(type, d.value, &word, &pooled, &message)) return fail(d.line, message);
+      const uint16_t flags = (uint16_t)(inherited->flags & ~OT_FLAG_NULL);
+      const uint16_t entry = ob_type_field_decl(ctx_, group_, cls, d.name.c_str(), flags, 0, type, nullptr, nullptr,
+                                                &status);
+      if (entry == OB_NO_INDEX) return fail(d.line, "'" + d.name + "' is given a value twice");
+      if (pooled) {
+        ob_set_field_init_value(ctx_, group_, cls, entry, word);
+        pooled_inits_[cls].push_back({field, word});
+      } else {
+        OT_DATA_NODE* value = ob_get_field_init_value(ctx_, group_, cls, entry);
+        value->value = word;
+        value->flags = OT_WITH_STYLE(value->flags & ~OT_FLAG_NULL, OT_STYLE(local_flags(type, 0)));
+      }
+    }
+    return true;
+  }
+
+  // The instance image copies pooled initial values to the heap; the
+  // stored image holds them as the constants they are.
+  void restore_pooled_inits(uint16_t cls) {
+    OB_CLASS_DEF* def = class_def(ctx_, group_, cls);
+    for (const auto& [field, offset] : pooled_inits_[cls]) {
+      OT_DATA_NODE& item = def->image[field];
+      ot_free_val_ptr(ctx_, &item);
+      item.value = offset;
+      item.flags = OT_WITH_STYLE(item.flags, OT_STYLE_CONST);
+    }
+  }
+
   bool declare_routines(const ClassDecl& c) {
     uint16_t cls = out_->classes[c.name];
     for (const RoutineDecl& r : c.routines) {
@@ -167,6 +239,7 @@ class Builder {
     OB_CLASS_DEF* def = class_def(ctx_, group_, cls);
     if (ob_build_proto_vtable(ctx_, group_, def) != 1 || ob_build_instance_image(ctx_, group_, cls) != 0)
       return fail(c.line, "class " + c.name + " cannot be completed");
+    restore_pooled_inits(cls);
     // Later declarations may have moved the prototypes; each routine symbol
     // holds the index of its prototype as it stands now.
     for (const RoutineDecl& r : c.routines) {
@@ -201,6 +274,7 @@ class Builder {
   obtest::Assembly* out_;
   std::string* error_;
   OB_GROUP* group_ = nullptr;
+  std::map<uint16_t, std::vector<std::pair<uint16_t, uint32_t>>> pooled_inits_;  // class -> field number, offset
 };
 
 }  // namespace

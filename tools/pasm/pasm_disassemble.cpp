@@ -6,6 +6,7 @@
 #include <set>
 
 #include "obconpool.h"
+#include "obglbsym.h"
 #include "obgroup.h"
 #include "obliblist.h"
 #include "obproto.h"
@@ -25,12 +26,32 @@ std::string routine_name(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
   return n[0] == OB_EVENT_PREFIX ? std::string(n + 1) : std::string(n);
 }
 
+const char* var_name(const OB_LOOKUP* t, OB_CONPOOL* names, uint16_t index);
+
 const char* local_name(const OB_ROUTINE* r, uint16_t index) {
   const OB_LOOKUP* t = r->locals.lookup;
-  OB_CONPOOL* names = r->locals.names ? r->locals.names : (t ? t->names : nullptr);
+  return var_name(t, r->locals.names ? r->locals.names : (t ? t->names : nullptr), index);
+}
+
+// The name of an entry of a variable table, or null when it is not in use.
+const char* var_name(const OB_LOOKUP* t, OB_CONPOOL* names, uint16_t index) {
   if (!t || !names || index >= t->count || !(t->entries[index].value.flags & OT_FLAG_INUSE)) return nullptr;
   uint32_t off = t->entries[index].name & OB_CONST_OFFSET_MASK;
   return off < names->data_used ? (const char*)names->data + off : nullptr;
+}
+
+// A variable of the group's table as the session reaches it.
+const char* global_name(obThis* ctx, OB_GROUP* g, uint16_t index) {
+  const OB_LOOKSYM* vars = ob_group_var_table(ctx, g);
+  if (!vars) return nullptr;
+  return var_name(vars->lookup, vars->names ? vars->names : (vars->lookup ? vars->lookup->names : nullptr), index);
+}
+
+// The name a reference of the group's global symbol table stands for.
+const char* reference_name(OB_GROUP* g, uint16_t ref) {
+  if (!g->glbsym || ref >= g->glbsym->count || !g->conpool) return nullptr;
+  uint32_t off = g->glbsym->entries[ref].name & OB_CONST_OFFSET_MASK;
+  return off < g->conpool->data_used ? (const char*)g->conpool->data + off : nullptr;
 }
 
 class Printer {
@@ -147,6 +168,11 @@ class Printer {
         const char* n = local_name(routine_, w[0]);
         return n ? std::string(n) : std::to_string(w[0]);
       }
+      case Operand::Shared:
+      case Operand::Global: {
+        const char* n = kind == Operand::Shared ? global_name(ctx_, group_, w[0]) : reference_name(group_, w[0]);
+        return n ? std::string(n) : std::to_string(w[0]);
+      }
       case Operand::FuncRef: {
         last_class_ = w[1];
         if (w[0] == OB_NO_INDEX) {
@@ -252,6 +278,11 @@ std::string pasm_disassemble(obThis* ctx, uint16_t group_id, std::string* error)
   const OB_GROUP_ENTRY& slot = ((const OB_GROUP_ENTRY*)ctx->group_table)[group_id];
   std::string library = slot.library && slot.library->name ? slot.library->name : "";
   std::string out = "group " + pasm::quote(library) + " " + pasm::quote(slot.entry_name ? slot.entry_name : "") + "\n";
+  const OB_LOOKSYM* table = ob_group_var_table(ctx, g);
+  const OB_LOOKUP* vars = table ? table->lookup : nullptr;
+  for (uint32_t i = 0; vars && i < vars->count; ++i)
+    if (const char* name = pasm::global_name(ctx, g, (uint16_t)i))
+      out += "global " + pasm::type_text(ctx, g, vars->entries[i].value.type) + " " + name + "\n";
   const OB_TYPE_DESCRIPT* d = g->type_table->descript;
   for (uint32_t i = 0; d && i < d->used; ++i) {
     const OB_TYPE_RECORD& rec = d->records[i];

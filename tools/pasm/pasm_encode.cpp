@@ -8,6 +8,7 @@
 #include "kvstg.h"
 #include "obclass.h"
 #include "obconpool.h"
+#include "obglbsym.h"
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutine.h"
@@ -99,6 +100,74 @@ bool Encoder::member(const std::string& raw, uint16_t* w) {
   return constant(record, OB_CONST_TEXT, sizeof record, w);
 }
 
+// A global declared by this group or another group of the session: this
+// group's reference to it, resolved to the declaring group's variable.
+bool Encoder::global_reference(const std::string& name, uint16_t* w) {
+  const OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx_, group_, name.c_str(), OB_GLB_VAR);
+  uint16_t owner = group_->group_id;
+  for (uint16_t id = 0; !decl && id < ctx_->group_table_size; ++id) {
+    OB_GROUP* other = ob_group_find(ctx_, id);
+    decl = other && other != group_ ? ob_glbsym_decl_search(ctx_, other, name.c_str(), OB_GLB_VAR) : nullptr;
+    owner = id;
+  }
+  if (!decl) {
+    message_ = "unknown global '" + name + "'";
+    return false;
+  }
+  const uint16_t type = decl->word6, index = decl->word8;  // the table may move below
+  const uint16_t ref = ob_add_glbsym_var(ctx_, group_, name.c_str(), OB_GLB_REF, type, index);
+  if (ref == OB_NO_INDEX) {
+    message_ = "no reference to '" + name + "' can be made";
+    return false;
+  }
+  OB_GLBSYM_ENTRY& entry = group_->glbsym->entries[ref];
+  entry.group = owner;
+  entry.flags = (uint16_t)((entry.flags & ~OB_GLB_STATE_MASK) | (OB_GLB_RESOLVED << OB_GLB_STATE_SHIFT));
+  w[0] = ref;
+  return true;
+}
+
+// A variable of this group's own table.
+bool Encoder::group_variable(const std::string& name, uint16_t* w) {
+  const uint16_t index = ob_shared_var_reference(ctx_, group_, name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (index == OB_NO_INDEX) {
+    message_ = "unknown global '" + name + "' of this group";
+    return false;
+  }
+  w[0] = index;
+  return true;
+}
+
+bool Encoder::literal(uint16_t type, const std::string& text, uint32_t* word, bool* pooled, std::string* message) {
+  Operand kind;
+  switch (type) {
+    case OT_INTEGER: kind = Operand::Int; break;
+    case OT_UINT: kind = Operand::Uint; break;
+    case OT_BOOLEAN: kind = Operand::Bool; break;
+    case OT_LONG: kind = Operand::Long; break;
+    case OT_ULONG: kind = Operand::Ulong; break;
+    case OT_REAL: kind = Operand::Float; break;
+    case OT_DOUBLE: kind = Operand::Double; break;
+    case OT_DECIMAL: kind = Operand::Decimal; break;
+    case OT_STRING: kind = Operand::String; break;
+    case OT_DATE:
+    case OT_TIME:
+    case OT_DATETIME: kind = Operand::Date; break;
+    default:
+      *message = "no literal of the type " + type_text(ctx_, group_, type);
+      return false;
+  }
+  uint16_t w[2] = {0, 0};
+  message_.clear();
+  if (!operand(kind, text, w)) {
+    *message = message_;
+    return false;
+  }
+  *word = w[0] | (operand_words(kind) == 2 ? (uint32_t)w[1] << 16 : 0u);
+  *pooled = kind == Operand::Double || kind == Operand::Decimal || kind == Operand::String || kind == Operand::Date;
+  return true;
+}
+
 bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
   std::string text = raw;
   if (kind != Operand::String)
@@ -178,6 +247,14 @@ bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
       w[0] = index;
       return true;
     }
+    case Operand::Shared:
+    case Operand::Global:
+      // a number is the index itself, for tables made by hand
+      if (parse_int(text, 0, 65535, &v)) {
+        w[0] = (uint16_t)v;
+        return true;
+      }
+      return kind == Operand::Global ? global_reference(text, w) : group_variable(text, w);
     case Operand::FuncRef:
       // A class of the system type group by its name alone: the class whose
       // functions the following class calls reach by slot.

@@ -27,11 +27,19 @@ class Encoder {
   // False with "line N: message" in error.
   bool encode(const RoutineDecl& r, std::string* error);
 
+  // A literal of a simple type as a value word: inline for the integer,
+  // boolean and real types, else a constant of the group's pool (pooled
+  // true, the word its offset); false with the message when the text is no
+  // literal of the type or the type has none. Without an open routine.
+  bool literal(uint16_t type, const std::string& text, uint32_t* word, bool* pooled, std::string* message);
+
  private:
   bool operand(Operand kind, const std::string& text, uint16_t* words);
   bool constant(const void* data, uint16_t kind, uint32_t length, uint16_t* words);
   bool target(const std::string& text, uint16_t* class_id, uint16_t* symbol, uint16_t* slot);
   bool member(const std::string& text, uint16_t* words);
+  bool global_reference(const std::string& name, uint16_t* words);
+  bool group_variable(const std::string& name, uint16_t* words);
   bool store(const std::vector<uint16_t>& code, const std::vector<OB_PCODE_LINE>& lines);
 
   obThis* ctx_;

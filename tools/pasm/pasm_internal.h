@@ -32,6 +32,8 @@ enum class Operand : char {
   FuncRef = 'F',   // class.routine: routine symbol and class id, two words
   ClassSlot = 'c', // class.routine: virtual-table slot (class from the preceding push_func_class)
   EventSlot = 'E', // class.routine: slot in W1 and class id in W3
+  Shared = 'g',    // a global of this group: index in the group's variable table
+  Global = 'G',    // a global of a group of the session: index of this group's reference to it
   Filled = '-',    // a word another operand fills; not in the text
 };
 
@@ -82,5 +84,9 @@ uint16_t local_flags(uint16_t type, int mode);
 
 // Maximum depth of the code, or -1 with the failing pc.
 int max_stack(obThis* ctx, const uint16_t* code, uint32_t bytes, uint32_t* bad_pc);
+
+// Gives the group an external reference to the system type group's type of
+// that name when the group does not know the name yet.
+void reference_system_type(obThis* ctx, OB_GROUP* group, const std::string& name);
 
 }  // namespace pasm

@@ -114,9 +114,11 @@ class Parser {
     if (head == "group") return fail("a second group statement");
     if (head == "class") return class_decl(text.substr(5));
     if (head == "endclass") return w.size() == 1 ? end_class() : fail("endclass takes nothing");
+    if (head == "global" && !cls_) return declarations(text.substr(6), "global", &g_->globals);
     if (!cls_) return fail("'" + w[0] + "' outside a class");
     if (head == "function" || head == "event") return routine(head == "event", text.substr(head.size()));
     if (head == "field" && !rt_) return declarations(text.substr(5), "field", &cls_->fields);
+    if (head == "init" && !rt_) return init(text.substr(4));
     if (!rt_) return fail("'" + w[0] + "' outside a routine");
     if (head == "end") return w.size() == 1 ? end_routine() : fail("end takes nothing");
     if (head == "local") return declarations(text.substr(5), "local", &rt_->locals);
@@ -214,6 +216,19 @@ class Parser {
       if (!is_name(n)) return fail("bad " + what + " name '" + n + "'");
       out->push_back({no_, type, lower(n)});
     }
+    return true;
+  }
+
+  // "<field> = <literal>"; the literal is read with the field's type.
+  bool init(const std::string& rest) {
+    const size_t eq = rest.find('=');
+    InitDecl d;
+    d.line = no_;
+    d.name = lower(trim(rest.substr(0, eq)));
+    if (eq == std::string::npos || !is_name(d.name) || trim(rest.substr(eq + 1)).empty())
+      return fail("init takes a field and its value: init <field> = <value>");
+    d.value = trim(rest.substr(eq + 1));
+    cls_->inits.push_back(d);
     return true;
   }
 

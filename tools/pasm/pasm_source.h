@@ -38,16 +38,24 @@ struct RoutineDecl {
   std::vector<BodyItem> body;
 };
 
+// "init <field> = <literal>": the initial value of an inherited field.
+struct InitDecl {
+  int line = 0;
+  std::string name, value;
+};
+
 struct ClassDecl {
   int line = 0;
   std::string name, ancestor;
   std::vector<VarDecl> fields;  // instance variables, in order
+  std::vector<InitDecl> inits;  // inherited fields given their own initial value
   std::vector<RoutineDecl> routines;
 };
 
 struct GroupDecl {
   int line = 0;
   std::string library, entry;
+  std::vector<VarDecl> globals;  // the group's global variables, in order
   std::vector<ClassDecl> classes;
 };
 

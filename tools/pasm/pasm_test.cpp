@@ -1,8 +1,13 @@
 // The p-code assembler and disassembler: round trips, stack depths,
-// constants, errors and groups written to a library and loaded back.
+// constants, globals, initial values, errors, groups written to a library
+// and loaded back, and programs written behind a launcher.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +15,12 @@
 #include "lmi.h"
 #include "ob_session.h"
 #include "obclass.h"
+#include "obglbsym.h"
 #include "obgroup.h"
 #include "obliblist.h"
 #include "obproto.h"
 #include "obroutine.h"
+#include "otvalue.h"
 #include "pasm.h"
 #include "pasm_internal.h"
 #include "shdec.h"
@@ -46,6 +53,18 @@ class Pasm : public ::testing::Test {
     return a;
   }
 
+  // The entry of this test's library loaded in another session; null when
+  // it does not load.
+  OB_GROUP* load_written(obtest::Session& reader, const char* entry) {
+    // the library list first: groups made before it would share ids with
+    // the groups its loader hands out
+    const char* libraries[] = {lib_.c_str()};
+    if (ob_set_liblist(reader.ctx(), libraries, 1) != 1 || !kvtest_make_system_group(reader.ctx())) return nullptr;
+    OB_GROUP* g = ob_load_group_by_name(reader.ctx(), lib_.c_str(), entry, OB_LOCK_READ, 0);
+    EXPECT_NE(g, nullptr) << "group status " << reader.ctx()->group_status;
+    return g;
+  }
+
   std::vector<uint16_t> words(const obtest::AsmRoutine* r) {
     const OB_PCODE_BLK* b = r->code;
     return std::vector<uint16_t>(b->code, b->code + b->code_length / 2);
@@ -59,6 +78,8 @@ class Pasm : public ::testing::Test {
 
 // One text in normalised form that uses every named operand form.
 const char* const kProgram =
+    "global long gl_count\n"
+    "global string gs_name\n"
     "\n"
     "class u_base : nonvisualobject\n"
     "  function long of_add(long al_a, ref long al_b)\n"
@@ -104,6 +125,10 @@ const char* const kProgram =
     "    push_const_time datetime 1999-12-31 23:59:59\n"
     "    push_const_enum 3, 16400\n"
     "    pop_n_times 9\n"
+    "    push_shared_var gl_count\n"
+    "    push_local_globref gs_name\n"
+    "    push_shared_globref_lv gl_count\n"
+    "    pop_n_times 3\n"
     "    push_func_class u_base.of_add\n"
     "    class_call u_base.of_add, 2, 0\n"
     "    eventcall u_base.ue_go, 1, 0, 0\n"
@@ -430,6 +455,199 @@ TEST_F(Pasm, FieldsAndMemberRecordsAreDeclaredAsTheDotReadsThem) {
   ctx_->current_routine = nullptr;
 }
 
+TEST_F(Pasm, GlobalsAreReachedAsTheInstructionsFindThem) {
+  obtest::Assembly owner = assemble(with_group("global long gl_count\nglobal string gs_name\n", "owner.udo"));
+  ASSERT_TRUE(owner.ok);
+  obtest::Assembly a = assemble(with_group(
+      "global double gd_own\n" +
+      one_routine("push_shared_var gd_own\n"
+                  "push_local_globref gs_name\n"
+                  "push_shared_globref_any gl_count\n"
+                  "push_local_globref gs_name\n"
+                  "push_local_globref gd_own\n"
+                  "pop_n_times 5\n")));
+  ASSERT_TRUE(a.ok);
+  // each declaration is a variable of its group and the group's declaration
+  // of it, by which other groups find it
+  const struct {
+    const obtest::Assembly* group;
+    const char* name;
+    uint16_t type;
+  } globals[] = {{&owner, "gl_count", OT_LONG}, {&owner, "gs_name", OT_STRING}, {&a, "gd_own", OT_DOUBLE}};
+  std::map<std::string, OT_DATA_NODE*> items;
+  for (const auto& g : globals) {
+    SCOPED_TRACE(g.name);
+    uint16_t type = 0;
+    OT_DATA_NODE* item = nullptr;
+    const uint16_t index = ob_shared_var_reference(ctx_, g.group->group, g.name, &type, nullptr, nullptr, &item, nullptr);
+    ASSERT_NE(index, OB_NO_INDEX);
+    EXPECT_EQ(type, g.type);
+    const OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx_, g.group->group, g.name, OB_GLB_VAR);
+    ASSERT_NE(decl, nullptr);
+    EXPECT_EQ(decl->word6, g.type);
+    EXPECT_EQ(decl->word8, index);
+    items[g.name] = item;
+  }
+  // the operands: a variable of the group's own table, or the group's
+  // reference (one per name) that leads to the declaring group's variable
+  const std::vector<uint16_t> w = words(a.find("u_one.of_f"));
+  const struct {
+    size_t at;
+    uint16_t op;
+    const char* name;
+  } uses[] = {{0, SM_PUSH_SHARED_VAR, "gd_own"},
+              {2, SM_PUSH_LOCAL_GLOBREF, "gs_name"},
+              {4, SM_PUSH_SHARED_GLOBREF_ANY, "gl_count"},
+              {6, SM_PUSH_LOCAL_GLOBREF, "gs_name"},
+              {8, SM_PUSH_LOCAL_GLOBREF, "gd_own"}};
+  for (const auto& u : uses) {
+    SCOPED_TRACE(u.name);
+    ASSERT_EQ(w[u.at], u.op);
+    const uint16_t operand = w[u.at + 1];
+    OB_GROUP* group = a.group;
+    if (u.op == SM_PUSH_SHARED_VAR) {
+      EXPECT_EQ(&ob_group_var_table(ctx_, group)->lookup->entries[operand].value, items[u.name]);
+      continue;
+    }
+    uint16_t glbsym = operand;
+    EXPECT_EQ(ob_global_indirect(ctx_, &group, &glbsym), items[u.name]);
+  }
+  EXPECT_EQ(w[3], w[7]) << "one reference for each name";
+  const uint32_t entries = a.group->glbsym->count;  // a packed record's field
+  EXPECT_EQ(entries, 4u) << "a declaration and three references";
+}
+
+TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
+  const std::string text = with_group(
+      "class w_main : window\n"
+      "  init title = \"Hello \\\"you\\\"\"\n"
+      "  init windowstate = -2\n"
+      "  init visible = true\n"
+      "  field long il_own\n"
+      "endclass\n"
+      "class w_plain : window\n"
+      "endclass\n",
+      "w_main.win");
+  obtest::Assembly a = assemble(text);
+  ASSERT_TRUE(a.ok);
+  ASSERT_EQ(pasm_write_library(ctx_, a.group_id), 0);
+  struct Want {
+    const char* name;
+    uint16_t type;
+    const char* text;  // string fields
+    uint32_t value;    // the others
+  };
+  const Want given[] = {
+      {"title", OT_STRING, "Hello \"you\"", 0}, {"windowstate", OT_INTEGER, nullptr, 0xFFFE}, {"visible", OT_BOOLEAN, nullptr, 1}};
+  // the image of each class of a group, by field name
+  auto image_of = [](obThis* ctx, OB_GROUP* g, uint16_t cls) {
+    std::map<std::string, OT_DATA_NODE> out;
+    uint32_t n = 0;
+    int status = 0;
+    OB_FIELD_INFO* info = ob_get_type_field_info(ctx, g, cls, &n, &status, 1);
+    OB_CLASS_DEF* def = pasm::class_def(ctx, g, cls);
+    for (uint32_t i = 0; def && i < n; ++i) out[(const char*)(uintptr_t)info[i].name] = def->image[i];
+    kvstg_fee(ob_pool(ctx), info);
+    return out;
+  };
+  auto check = [&](obThis* ctx, OB_GROUP* g, const char* stage) {
+    SCOPED_TRACE(stage);
+    std::map<std::string, OT_DATA_NODE> image = image_of(ctx, g, ob_type_reference(ctx, g, "w_main"));
+    for (const Want& f : given) {
+      SCOPED_TRACE(f.name);
+      ASSERT_TRUE(image.count(f.name));
+      OT_DATA_NODE item = image[f.name];
+      EXPECT_EQ(item.type, f.type);
+      EXPECT_EQ(item.flags & OT_FLAG_NULL, 0u);
+      if (f.text) {
+        ot_resolve_const_in_place(ctx, g, &item);
+        ASSERT_EQ(OT_STYLE(item.flags), OT_STYLE_HEAP);
+        EXPECT_STREQ((const char*)(uintptr_t)item.value, f.text);
+      } else {
+        EXPECT_EQ(item.value & (f.type == OT_INTEGER || f.type == OT_BOOLEAN ? 0xFFFFu : ~0u), f.value);
+      }
+    }
+    EXPECT_TRUE(image.count("il_own"));
+    EXPECT_TRUE(image.count("tag")) << "the fields without a value of their own stay";
+    // the ancestor's and a sibling's images are untouched
+    std::map<std::string, OT_DATA_NODE> plain = image_of(ctx, g, ob_type_reference(ctx, g, "w_plain"));
+    EXPECT_EQ(plain.size() + 1, image.size());
+    EXPECT_EQ(plain["windowstate"].value, 0u);
+    EXPECT_EQ(plain["visible"].value, 0u);
+  };
+  check(ctx_, a.group, "as assembled");
+  session_.reset();
+
+  obtest::Session reader;
+  OB_GROUP* g = load_written(reader, "w_main.win");
+  ASSERT_NE(g, nullptr);
+  check(reader.ctx(), g, "loaded from the library");
+}
+
+TEST_F(Pasm, AProgramCarriesTheGroupsAndTheStartRecordBehindTheLauncher) {
+  const std::string helper = with_group("global long gl_code\nclass u_help : nonvisualobject\nendclass\n", "u_help.udo");
+  const std::string app = with_group("class demo : application\nendclass\n", "demo.apl");
+  obtest::Assembly h = assemble(helper), a = assemble(app);
+  ASSERT_TRUE(h.ok && a.ok);
+  const std::string exe = scratch_.file("demo.exe");
+  ASSERT_EQ(pasm_write_executable(ctx_, KV_SMALL_PROGRAM, exe, {&h, &a}), "");
+
+  // the launcher's image comes first, unchanged
+  std::ifstream in(exe, std::ios::binary), original(KV_SMALL_PROGRAM, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string image((std::istreambuf_iterator<char>(original)), {});
+  ASSERT_GT(bytes.size(), image.size());
+  EXPECT_EQ(bytes.compare(0, image.size(), image), 0);
+  EXPECT_EQ(bytes.size() % 512, 0u);
+
+  // the independent checker accepts the library and lists its entries
+  FILE* p = popen(("python3 " KV_TOOLS_DIR "/libcheck/libcheck.py " + exe + " --list").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string listing;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) listing.append(buf, n);
+  const int rc = pclose(p);
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << listing;
+  for (const char* entry : {"u_help.udo", "demo.apl", "ob.exe"})
+    EXPECT_NE(listing.find(std::string(entry) + "\t"), std::string::npos) << entry << " in\n" << listing;
+
+  // the start record: the application entry, no separate library, the
+  // group table in its order
+  LMI_LIBRARY* lib = LMI_OpenLibrary(ob_pool(ctx_), exe.c_str(), LM_MODE_READ, 0);
+  ASSERT_NE(lib, nullptr);
+  LMI_ENTRY_INFO info;
+  std::string record;
+  if (LMI_EntryInformation(lib, "ob.exe", &info) == 0 && LMI_OpenEntry(lib, "ob.exe", LM_ENTRY_READ, nullptr) == 0) {
+    record.resize(info.length);
+    EXPECT_EQ(LMI_ReadEntry(lib, record.data(), info.length), (int)info.length);
+    LMI_CloseEntry(lib);
+  }
+  LMI_CloseLibrary(lib);
+  const uint16_t groups = (uint16_t)(a.group_id + 1);
+  ASSERT_GT(a.group_id, h.group_id);
+  std::string want = std::string("\1demo.apl\0\0\0", 12) + (char)(groups & 0xFF) + (char)(groups >> 8);
+  for (uint16_t id = 0; id < groups; ++id) want += std::string(ob_group_entry(ctx_, id)->entry_name) + '\0';
+  EXPECT_EQ(record, want);
+
+  // each group's main class is its declared global class
+  for (const obtest::Assembly* g : {&h, &a}) {
+    const std::string main = g->entry.substr(0, g->entry.find('.'));
+    const OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx_, g->group, main.c_str(), OB_GLB_CLASS);
+    ASSERT_NE(decl, nullptr) << main;
+    EXPECT_EQ(decl->word8, g->classes.at(main));
+  }
+}
+
+TEST_F(Pasm, AProgramNeedsAnApplicationAndALauncher) {
+  obtest::Assembly h = assemble(with_group("class u_help : nonvisualobject\nendclass\n", "u_help.udo"));
+  const std::string exe = scratch_.file("demo.exe");
+  EXPECT_EQ(pasm_write_executable(ctx_, KV_SMALL_PROGRAM, exe, {&h}),
+            "no application group (an entry \"<name>.apl\") among the sources");
+  obtest::Assembly a = assemble(with_group("class demo : application\nendclass\n", "demo.apl"));
+  EXPECT_NE(pasm_write_executable(ctx_, scratch_.file("none"), exe, {&a}).rfind("cannot copy", 0), std::string::npos);
+  EXPECT_FALSE(std::ifstream(exe).good()) << "no program is left";
+}
+
 TEST_F(Pasm, BadInputIsReportedWithItsLine) {
   const struct {
     const char* name;
@@ -458,6 +676,22 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
       {"field without a name", with_group("class u\nfield long\nendclass\n"), "line 3: field takes a type and names"},
       {"member of an unknown field", with_group(one_routine("push_this\npush_const_ref member u_one.il_none\n")),
        "line 5: unknown field 'il_none' of u_one"},
+      {"global twice", with_group("global long gl\nglobal string gl\n"), "line 3: 'gl' declared twice"},
+      {"global of an unknown type", with_group("global widget gw\n"), "line 2: unknown type 'widget'"},
+      {"global inside a class", with_group("class u\nglobal long gl\nendclass\n"), "line 3: 'global' outside a routine"},
+      {"unknown global of the group", with_group(one_routine("push_shared_var gl_none\n")),
+       "line 4: unknown global 'gl_none' of this group"},
+      {"unknown global", with_group(one_routine("push_local_globref gl_none\n")), "line 4: unknown global 'gl_none'"},
+      {"init of no field", with_group("class u : window\ninit nosuch = 1\nendclass\n"),
+       "line 3: no inherited field 'nosuch'"},
+      {"init of an own field", with_group("class u : window\nfield long il\ninit il = 1\nendclass\n"),
+       "line 4: 'il' is a field of u itself"},
+      {"init twice", with_group("class u : window\ninit title = \"a\"\ninit title = \"b\"\nendclass\n"),
+       "line 4: 'title' is given a value twice"},
+      {"init with a literal of another type", with_group("class u : window\ninit windowstate = \"a\"\nendclass\n"),
+       "line 3: bad operand '\"a\"'"},
+      {"init without a value", with_group("class u : window\ninit title\nendclass\n"),
+       "line 3: init takes a field and its value: init <field> = <value>"},
       {"member of an unknown class", with_group(one_routine("push_this\npush_const_ref member u_none.il\n")),
        "line 5: unknown class in 'member u_none.il' (member class.field)"},
   };
@@ -496,13 +730,8 @@ TEST_F(Pasm, AGroupWrittenToALibraryLoadsBackWithTheSameDisassembly) {
   session_.reset();  // nothing of the writing session is left in memory
 
   obtest::Session reader;
-  // the library list first: groups made before it would share ids with the
-  // groups its loader hands out
-  const char* libraries[] = {lib_.c_str()};
-  ASSERT_EQ(ob_set_liblist(reader.ctx(), libraries, 1), 1);
-  ASSERT_NE(kvtest_make_system_group(reader.ctx()), nullptr);
-  OB_GROUP* g = ob_load_group_by_name(reader.ctx(), lib_.c_str(), "u_base.udo", OB_LOCK_READ, 0);
-  ASSERT_NE(g, nullptr) << "group status " << reader.ctx()->group_status;
+  OB_GROUP* g = load_written(reader, "u_base.udo");
+  ASSERT_NE(g, nullptr);
   EXPECT_EQ(pasm_disassemble(reader.ctx(), g->group_id), text);
 }
 

@@ -261,6 +261,9 @@ def read_type(lib, group, system, row):
         row.fail(f"type name {name!r}: letters, digits and '_' expected")
     if name in lib.classes or name in lib.enums:
         row.fail(f"type {name!r} again")
+    for _, other, other_kind, _ in lib.types:
+        if c_type_name(other, other_kind) == c_type_name(name, what):
+            row.fail(f"type {name!r}: its C name {c_type_name(name, what)} is that of {other!r} already")
     inherited = lib.type_flags.get(row.fields[4], 0) & TREC_AUTOINST if what == "class" and len(row.fields) == 5 else 0
     flags = type_flags(row, 1 if what == "enum" else 0, inherited)
     if what == "enum":
@@ -752,7 +755,26 @@ def standin_inc(lib, definition):
     return "\n".join(out) + "\n"
 
 
+def c_type_name(name, kind):
+    """The C name of a system type's id: KV_SYSCLASS_<name> or KV_SYSENUM_<name>
+    in capitals."""
+    return ("KV_SYSCLASS_" if kind == "class" else "KV_SYSENUM_") + name.upper()
+
+
+def sysclass_h(lib, definition):
+    """The type id of every class and enumeration of the system type group, by
+    name, for the code of every layer that tells system types apart."""
+    out = [deftable.banner(definition, c_style=True),
+           "/* The ids of the system type group's classes and enumerations: 0x4000 plus",
+           "   the type index. */", "#ifndef KVSYSCLASS_H", "#define KVSYSCLASS_H", ""]
+    for index, name, kind, _ in lib.types:
+        out.append(f"#define {c_type_name(name, kind)} {SYSTEM_BASE + index}u")
+    out += ["", "#endif", ""]
+    return "\n".join(out)
+
+
 OUTPUTS = {
+    "kvsysclass.h": sysclass_h,
     "sysbind_tables.cpp": tables_cpp,
     "kvrtc70j_standin.inc": standin_inc,
     "sysbind_types.cpp": types_cpp,

@@ -43,3 +43,30 @@ function(kv_tablegen name)
   set(KV_TABLES_${name}_SOURCES ${sources} PARENT_SCOPE)
 endfunction()
 
+# kv_tablegen_header(<name> KIND <kind> DEFINITION <file> OUTPUTS <header>...
+#                    [INPUTS <file>...])
+#
+# Generates headers when the build is configured, into
+# ${CMAKE_BINARY_DIR}/tables/<name>, named in KV_TABLES_<name>_DIR: for a
+# header that code of many targets includes (tools and test libraries among
+# them), which then need no dependency on a generating target. A change of
+# the definition, its inputs or the generator configures the build again.
+function(kv_tablegen_header name)
+  cmake_parse_arguments(T "" "KIND;DEFINITION" "OUTPUTS;INPUTS" ${ARGN})
+  get_filename_component(definition ${T_DEFINITION} ABSOLUTE)
+  set(dir ${CMAKE_BINARY_DIR}/tables/${name})
+  set(outputs)
+  foreach(out ${T_OUTPUTS})
+    list(APPEND outputs ${dir}/${out})
+  endforeach()
+  file(GLOB generator ${KV_TABLEGEN_DIR}/*.py)
+  list(FILTER generator EXCLUDE REGEX "_test\\.py$")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${definition} ${T_INPUTS} ${generator})
+  execute_process(COMMAND ${KV_PYTHON3} ${KV_TABLEGEN_DIR}/tablegen.py ${T_KIND} ${definition} ${outputs}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Generating the ${name} tables from ${T_DEFINITION}: ${err}")
+  endif()
+  set(KV_TABLES_${name}_DIR ${dir} PARENT_SCOPE)
+endfunction()
+

@@ -110,6 +110,9 @@ class Generator(unittest.TestCase):
         summary = generated["sysbind"]["sysbind_tables.txt"]
         self.assertIn("group _typedef getVtableInfo__typedef 136 ", summary)
         self.assertIn("class 16517 rzobject 26:late:kvrze70j.dll:rzDestroyObjectStorage 21:", summary)
+        ids = generated["sysbind"]["kvsysclass.h"]
+        self.assertIn("#define KV_SYSCLASS_WINDOW 16496u\n", ids)
+        self.assertIn("#define KV_SYSENUM_OBJECT 16443u\n", ids)
 
     def test_a_changed_definition_changes_every_output(self):
         changes = {
@@ -210,6 +213,7 @@ class Generator(unittest.TestCase):
             (head + "type 2 object enum\nvalue object 0 root\ntype 3 ro_ot class root\n", "", 6,
              "that of 'root' already"),
             (head + "type 2 leaf class root object=1\n", "", 4, "object=- "),
+            (head + "type 2 Root class root\n", "", 4, "KV_SYSCLASS_ROOT is that of 'root'"),
             (head + "type 2 object enum object=-\n", "", 4, "only a class takes object="),
             (head + "value state 40000 on\n", "", 4, "outside 0..32767"),
             (head + "type 2 leaf class root flags=0x103\n", "", 4, "0x1 or 0x101 expected"),

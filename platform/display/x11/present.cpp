@@ -7,12 +7,18 @@
 // hook writes to. Damage is gathered for a short while, so that a burst of
 // drawing is blitted once; a comparison with the last picture finds what
 // changed (moves and z-order changes draw nothing, so the comparison also
-// runs on a slow period of its own). The same thread serves the CLIPBOARD.
+// runs on a slow period of its own). The same thread serves the CLIPBOARD
+// and follows the desktop's cursor.
+// Where the server shares memory with us (MIT-SHM, a local display) the
+// pictures go through a shared segment, else in image requests.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 #include <xcb/xcb_keysyms.h>
@@ -23,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "cursor.h"
 #include "display_host.h"
 #include "keys.h"
 #include "selection.h"
@@ -44,7 +51,12 @@ struct Presenter {
   int wake[2] = {-1, -1};  // the damage hook and stop write here
   std::atomic<bool> stop{false};
   std::vector<uint32_t> shown, now;  // what the X window shows; the screen just copied
+  // The shared segment, the screen's size, when the server takes pictures
+  // from it; null otherwise.
+  uint32_t* shared = nullptr;
+  xcb_shm_seg_t segment = 0;
   Selection selection;
+  CursorShown cursor;
   std::thread thread;
 };
 
@@ -58,12 +70,21 @@ void on_damage() {
   }
 }
 
-// Puts a rectangle of shown into the window, in requests the server accepts.
+// Puts a rectangle of shown into the window: through the shared segment
+// (waiting until the server has read it, so that the next picture cannot
+// tear this one), or in image requests the server accepts.
 void blit(Presenter& p, int x, int y, int w, int h) {
   int W = p.host->width;
   x = std::max(x, 0), y = std::max(y, 0);
   w = std::min(w, W - x), h = std::min(h, p.host->height - y);
   if (w <= 0 || h <= 0) return;
+  if (p.shared) {
+    for (int r = y; r < y + h; ++r) memcpy(&p.shared[(size_t)r * W + x], &p.shown[(size_t)r * W + x], (size_t)w * 4);
+    xcb_shm_put_image(p.conn, p.window, p.gc, (uint16_t)W, (uint16_t)p.host->height, (uint16_t)x, (uint16_t)y,
+                      (uint16_t)w, (uint16_t)h, (int16_t)x, (int16_t)y, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, p.segment, 0);
+    free(xcb_get_input_focus_reply(p.conn, xcb_get_input_focus(p.conn), nullptr));
+    return;
+  }
   uint32_t max_bytes = xcb_get_maximum_request_length(p.conn) * 4;
   int rows = std::max<int>(1, (int)((max_bytes - 64) / ((uint32_t)w * 4)));
   std::vector<uint32_t> band((size_t)w * std::min(rows, h));
@@ -160,6 +181,7 @@ void run(Presenter& p) {
       return;
     }
     selection_tick(p.selection);
+    cursor_update(p.cursor, p.host, p.conn, p.window);
     Clock::time_point now = Clock::now();
     if (now >= next) {
       refresh(p);
@@ -173,6 +195,31 @@ void run(Presenter& p) {
       next = std::min(next, Clock::now() + std::chrono::milliseconds(kGatherMs));
     }
   }
+}
+
+// A segment of the screen's size shared with the server, when it has MIT-SHM
+// and can attach it (a display on another machine cannot).
+void share_memory(Presenter& p) {
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(p.conn, &xcb_shm_id);
+  if (!ext || !ext->present) return;
+  free(xcb_shm_query_version_reply(p.conn, xcb_shm_query_version(p.conn), nullptr));
+  size_t bytes = (size_t)p.host->width * p.host->height * 4;
+  int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return;
+  void* at = shmat(id, nullptr, 0);
+  if (at != (void*)-1) {
+    xcb_shm_seg_t seg = xcb_generate_id(p.conn);
+    xcb_generic_error_t* err = xcb_request_check(p.conn, xcb_shm_attach_checked(p.conn, seg, (uint32_t)id, 1));
+    if (!err) {
+      p.shared = (uint32_t*)at;
+      p.segment = seg;
+    } else {
+      free(err);
+      shmdt(at);
+    }
+  }
+  // Removed once both sides have let go of it.
+  shmctl(id, IPC_RMID, nullptr);
 }
 
 bool open_window(Presenter& p) {
@@ -221,6 +268,7 @@ bool open_window(Presenter& p) {
   p.gc = xcb_generate_id(p.conn);
   xcb_create_gc(p.conn, p.gc, p.window, 0, nullptr);
   p.keysyms = xcb_key_symbols_alloc(p.conn);
+  share_memory(p);
   p.shown.assign((size_t)W * H, 0);
   p.now.assign((size_t)W * H, 0);
   p.host->screen_copy(p.shown.data());
@@ -230,6 +278,12 @@ bool open_window(Presenter& p) {
 }
 
 void close_all(Presenter* p) {
+  if (p->conn) cursor_close(p->cursor, p->conn);
+  if (p->shared) {
+    xcb_shm_detach(p->conn, p->segment);
+    xcb_flush(p->conn);
+    shmdt(p->shared);
+  }
   if (p->keysyms) xcb_key_symbols_free(p->keysyms);
   if (p->conn) xcb_disconnect(p->conn);
   for (int fd : p->wake)

@@ -2,12 +2,14 @@
 // window shows the pixels of the headless screenshot, and X input comes back
 // as window messages. Skipped with a message where Xvfb or xdotool is missing.
 #include <poll.h>
+#include <stdio.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <chrono>
 #include <mutex>
@@ -121,7 +123,10 @@ class X11PresenterTest : public ::testing::Test {
     // Xvfb picks a free display itself and writes its number to the pipe.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"};
+    if (!server_shares_memory()) args.insert(args.end(), {"-extension", "MIT-SHM"});
+    xvfb_ = spawn(args);
     close(fds[1]);
     std::string number;
     pollfd in{fds[0], POLLIN, 0};
@@ -163,6 +168,9 @@ class X11PresenterTest : public ::testing::Test {
     std::lock_guard<std::mutex> l(g_mu);
     g_seen.clear();
   }
+
+  // Whether the test's X server offers MIT-SHM (Xvfb does unless told not to).
+  virtual bool server_shares_memory() const { return true; }
 
   // The presenter's window: the desktop-sized child of the root.
   xcb_window_t presenter_window() {
@@ -292,7 +300,33 @@ class X11PresenterTest : public ::testing::Test {
   HWND hwnd_ = nullptr;
 };
 
-TEST_F(X11PresenterTest, WindowShowsTheScreenshotAndFollowsChanges) {
+// Whether this process has a shared memory segment of the screen's size.
+bool shares_a_screen_segment() {
+  FILE* f = fopen("/proc/sysvipc/shm", "r");
+  if (!f) return false;
+  char line[512];
+  bool found = false;
+  while (fgets(line, sizeof line, f)) {
+    long key, id, perms, size, cpid;
+    if (sscanf(line, "%ld %ld %lo %ld %ld", &key, &id, &perms, &size, &cpid) == 5 && size == kW * kH * 4 &&
+        cpid == getpid())
+      found = true;
+  }
+  fclose(f);
+  return found;
+}
+
+// The pictures go through shared memory where the server offers it, else in
+// image requests: the X window shows the same either way.
+class X11PicturePaths : public X11PresenterTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool server_shares_memory() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(SharedOrNot, X11PicturePaths, ::testing::Bool());
+
+TEST_P(X11PicturePaths, WindowShowsTheScreenshotAndFollowsChanges) {
+  EXPECT_EQ(shares_a_screen_segment(), GetParam());
   xcb_window_t w = 0;
   ASSERT_TRUE(pump_until([&] { return (w = presenter_window()) != 0; }));
   std::vector<uint32_t> want = screenshot();
@@ -331,6 +365,83 @@ TEST_F(X11PresenterTest, XInputReachesTheWindow) {
   std::string typed;
   for (const Seen& s : seen_of(WM_CHAR)) typed += (char)s.lparam;
   EXPECT_EQ(typed, "aB,");
+}
+
+// The cursor the server shows: width, height, hot spot and ARGB pixels;
+// empty pixels when it cannot be read.
+struct XCursor {
+  int w = 0, h = 0, hot_x = 0, hot_y = 0;
+  std::vector<uint32_t> argb;
+  bool operator==(const XCursor& o) const {
+    return w == o.w && h == o.h && hot_x == o.hot_x && hot_y == o.hot_y && argb == o.argb;
+  }
+};
+
+XCursor x_cursor(xcb_connection_t* c) {
+  XCursor out;
+  free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+  xcb_xfixes_get_cursor_image_reply_t* r = xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
+  if (!r) return out;
+  out = XCursor{r->width, r->height, r->xhot, r->yhot, {}};
+  const uint32_t* px = xcb_xfixes_get_cursor_image_cursor_image(r);
+  out.argb.assign(px, px + xcb_xfixes_get_cursor_image_cursor_image_length(r));
+  free(r);
+  return out;
+}
+
+TEST_F(X11PresenterTest, TheXWindowShowsTheDesktopsCursor) {
+  ASSERT_TRUE(pump_until([&] { return presenter_window() != 0; }));
+  POINT client{0, 0};
+  ClientToScreen(hwnd_, &client);
+  ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(client.x + 5), std::to_string(client.y + 5)}), 0);
+  pump_for(50);
+  const XCursor before = x_cursor(conn_);
+
+  // A cursor of its own, 16 x 16 with its hot spot at 3, 4: the left half
+  // black, the right top quarter white, the right bottom quarter the screen
+  // itself except one inverting row.
+  uint8_t planes[2][16][2] = {};  // AND then XOR, rows of 16 bits
+  for (int y = 0; y < 16; ++y) {
+    planes[0][y][0] = 0x00;
+    planes[0][y][1] = y < 8 ? 0x00 : 0xFF;
+    planes[1][y][1] = y < 8 || y == 12 ? 0xFF : 0x00;
+  }
+  HBITMAP mask = CreateBitmap(16, 32, 1, 1, planes);
+  ICONINFO info{FALSE, 3, 4, mask, nullptr};
+  HCURSOR mine = CreateIconIndirect(&info);
+  ASSERT_NE(mine, nullptr);
+  SetCursor(mine);
+  XCursor want{16, 16, 3, 4, std::vector<uint32_t>(256)};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint32_t& px = want.argb[(size_t)y * 16 + x];
+      px = x < 8 ? 0xFF000000u : y < 8 ? 0xFFFFFFFFu : y == 12 ? 0xFF000000u : 0;
+    }
+  XCursor got;
+  EXPECT_TRUE(pump_until([&] { return (got = x_cursor(conn_)) == want; }))
+      << got.w << "x" << got.h << " hot " << got.hot_x << "," << got.hot_y;
+
+  // A system cursor takes a look of the display's own.
+  SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
+  EXPECT_TRUE(pump_until([&] {
+    got = x_cursor(conn_);
+    return !got.argb.empty() && !(got == want) && !(got == before);
+  }));
+  const XCursor ibeam = got;
+
+  // Hidden, nothing of it is drawn.
+  ShowCursor(FALSE);
+  EXPECT_TRUE(pump_until([&] {
+    got = x_cursor(conn_);
+    bool clear = !got.argb.empty();
+    for (uint32_t px : got.argb) clear = clear && (px >> 24) == 0;
+    return clear;
+  }));
+  ShowCursor(TRUE);
+  EXPECT_TRUE(pump_until([&] { return x_cursor(conn_) == ibeam; }));
+  SetCursor(nullptr);
+  DestroyCursor(mine);
+  DeleteObject(mask);
 }
 
 TEST_F(X11PresenterTest, DeleteWindowClosesTheActiveWindow) {

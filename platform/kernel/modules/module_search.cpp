@@ -27,8 +27,9 @@ void add_dir(std::vector<std::string>* dirs, const std::string& dir) {
   dirs->push_back(dir);
 }
 
-// The directories a name without a directory part is looked up in, in order.
-std::vector<std::string> search_dirs() {
+} // namespace
+
+std::vector<std::string> kvmod_search_dirs() {
   std::vector<std::string> dirs;
   std::string path;
   if (kvmod_module_path(kvmod_platform_base(), &path)) add_dir(&dirs, directory_of(path));
@@ -48,6 +49,8 @@ std::vector<std::string> search_dirs() {
   }
   return dirs;
 }
+
+namespace {
 
 bool is_file(const char* host) {
   struct stat st;
@@ -85,7 +88,7 @@ KvModFound kvmod_find_file(const KvModName& name, std::string* host_path) {
   case KVMOD_ALIAS_ABSENT: return KVMOD_NOT_FOUND;
   case KVMOD_ALIAS_NONE: break;
   }
-  for (const std::string& dir : search_dirs()) {
+  for (const std::string& dir : kvmod_search_dirs()) {
     char dir932[PATH_MAX];
     if (kvplat_utf8_to_cp932(dir.c_str(), -1, dir932, sizeof dir932) < 0) continue;
     if (existing_file(std::string(dir932) + "/" + name.path, host_path)) return KVMOD_FOUND;

@@ -2,6 +2,7 @@
 #ifndef KVPLAT_MODULES_MODULE_SEARCH_H
 #define KVPLAT_MODULES_MODULE_SEARCH_H
 #include <string>
+#include <vector>
 
 struct KvModName {
   std::string path;    // code page 932; ".dll" appended when the name had no extension
@@ -11,6 +12,11 @@ struct KvModName {
 
 // Splits a module name; false when it names no file.
 bool kvmod_parse_name(const char* name, KvModName* out);
+
+// The directories a name without a directory part is looked up in, in
+// order (UTF-8 host paths): the platform library's, the main program's, then
+// those of the setting KVPATH.
+std::vector<std::string> kvmod_search_dirs();
 
 enum KvModFound { KVMOD_FOUND, KVMOD_FOUND_PLATFORM, KVMOD_NOT_FOUND };
 

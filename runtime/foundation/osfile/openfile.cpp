@@ -86,16 +86,11 @@ DWORD os_search_file(const char* name, char* full) {
   if (n > 0 && n < sizeof dir && join(dir, name, candidate, sizeof candidate) &&
       full_path(candidate, full) == 0 && is_file(full))
     return 0;
-  n = GetModuleFileNameA(nullptr, dir, sizeof dir);
-  if (n > 0 && n < sizeof dir) {
-    int sep = os_last_separator(dir);
-    if (sep >= 0) {
-      dir[sep + 1] = '\0';
-      if (join(dir, name, candidate, sizeof candidate) && full_path(candidate, full) == 0 &&
-          is_file(full))
-        return 0;
-    }
-  }
+  // Then the system's search: the program's directory and the library
+  // search path.
+  char found[MAX_PATH * 2];
+  n = SearchPathA(nullptr, name, nullptr, sizeof found, found, nullptr);
+  if (n > 0 && n < sizeof found && full_path(found, full) == 0 && is_file(full)) return 0;
   return ERROR_FILE_NOT_FOUND;
 }
 

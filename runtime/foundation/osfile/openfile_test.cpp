@@ -48,6 +48,29 @@ TEST_F(OsOpenFileTest, FlagTable) {
   EXPECT_EQ(osLibraryExists("missing.dll"), 0);
 }
 
+TEST_F(OsOpenFileTest, ANameOutsideTheCurrentDirectoryIsFoundAlongTheLibrarySearchPath) {
+  mkdir(host("libs").c_str(), 0755);
+  write_host("libs/kvrtc70j.dll", "library");
+  write_host("libs/data.txt", "on the path");
+  write_host("data.txt", "current");
+  EXPECT_EQ(osLibraryExists("kvrtc70j.dll"), 0);
+  setenv("KVPATH", host("libs").c_str(), 1);
+  EXPECT_EQ(osLibraryExists("kvrtc70j.dll"), 1);
+  OS_OFSTRUCT of;
+  EXPECT_EQ(osOpenFile("kvrtc70j.dll", &of, OS_OF_EXIST), (HANDLE)1);
+  EXPECT_STREQ(of.szPathName, "C:\\libs\\kvrtc70j.dll");
+  // The current directory comes first.
+  EXPECT_EQ(osOpenFile("data.txt", &of, OS_OF_EXIST), (HANDLE)1);
+  EXPECT_STREQ(of.szPathName, "C:\\data.txt");
+  OS_FILE file;
+  ASSERT_EQ(osFileOpenRead(pool_, nullptr, &file, "kvrtc70j.dll", 0), 1);
+  char text[16] = "";
+  EXPECT_EQ(osFileRead(&file, text, sizeof text), 7u);
+  EXPECT_EQ(std::string(text, 7), "library");
+  osFileClose(&file, 0);
+  unsetenv("KVPATH");
+}
+
 TEST_F(OsOpenFileTest, PathOfMaxPathCharactersIsError111) {
   std::string name = "C:\\" + std::string(MAX_PATH - 3, 'x');
   OS_OFSTRUCT of;

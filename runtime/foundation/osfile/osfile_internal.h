@@ -4,7 +4,9 @@
 #include "windef.h"
 
 /* Finds an existing file: an absolute name as it is; a relative one in the
- * current directory, then in the application's directory (never along PATH).
+ * current directory, then along the system's search (SearchPathA: the
+ * application's directory and the library search path KVPATH, never the
+ * host's PATH).
  * Writes the full path (size MAX_PATH) and returns 0, or a Windows error
  * number (ERROR_BUFFER_OVERFLOW for a path of MAX_PATH characters or more). */
 DWORD os_search_file(const char* name, char* full);

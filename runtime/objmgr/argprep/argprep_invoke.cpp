@@ -21,7 +21,7 @@ namespace {
 
 // The root system class: a null object of an application class matches
 // every object parameter as this class.
-constexpr uint16_t kRootClass = 0x405E;
+constexpr uint16_t kRootClass = KV_SYSCLASS_KORVOBJECT;
 
 // The expression stack's entries: expr_top is the next free node, so
 // argument i of count lies count - i nodes below it.

@@ -29,11 +29,15 @@ OB_GROUP_STACK* with_room(obThis* ctx) {
 
 }  // namespace
 
+// With nothing current over saved groups, "none" is saved, so that the pop
+// makes none current again rather than the group saved before; over an
+// empty stack nothing need be saved, as popping it gives none.
 OBEXPORT void OBAPI ob_push_current_group(obThis* ctx, OB_GROUP* group) {
   OB_GROUP* current = ctx->current_group;
-  if (current) {
+  OB_GROUP_STACK* saved = stack_of(ctx);
+  if (current || (saved && saved->count)) {
     OB_GROUP_STACK* stack = with_room(ctx);
-    if (stack) stack->ids[stack->count++] = current->group_id;
+    if (stack) stack->ids[stack->count++] = current ? current->group_id : OB_NO_GROUP;
   }
   ctx->current_group = group;
 }

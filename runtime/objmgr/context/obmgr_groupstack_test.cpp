@@ -66,6 +66,26 @@ TEST(ObMgrGroupStack, PoppingAnEmptyStackLeavesNoCurrentGroup) {
   EXPECT_EQ(ctx->current_group, nullptr);
 }
 
+// A push while nothing is current over saved groups: its pop makes none
+// current again, and the group saved before comes back at the next pop.
+TEST(ObMgrGroupStack, APushWhileNothingIsCurrentPopsBackToNone) {
+  Scratch scratch;
+  Session s;
+  obThis* ctx = s.ctx();
+  OB_GROUP* a = registered(ctx, "a.win");
+  OB_GROUP* b = registered(ctx, "b.win");
+  OB_GROUP* c = registered(ctx, "c.win");
+  ASSERT_TRUE(a && b && c);
+  ob_push_current_group(ctx, a);
+  ob_push_current_group(ctx, b);  // a saved
+  ctx->current_group = nullptr;   // as when a popped group had gone
+  ob_push_current_group(ctx, c);
+  ob_pop_current_group(ctx, 1);
+  EXPECT_EQ(ctx->current_group, nullptr);
+  ob_pop_current_group(ctx, 1);
+  EXPECT_EQ(ctx->current_group, a);
+}
+
 TEST(ObMgrGroupStack, SavedGroupThatIsGoneOrUnregisteredGivesNone) {
   Scratch scratch;
   Session s;

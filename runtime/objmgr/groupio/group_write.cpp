@@ -8,6 +8,7 @@
 #include "obentryio.h"
 #include "obglbsym.h"
 #include "oblookup.h"
+#include "obroutine.h"
 #include "obroutlist.h"
 #include "obsource.h"
 #include "obtypedef.h"
@@ -33,13 +34,6 @@ void for_each_class_def(OB_GROUP* group, Fn fn) {
     uint16_t flags = d->records[i].flags;
     if ((flags & OB_TREC_INUSE) && OB_TREC_KIND(flags) == OB_DESC_CLASS) fn(&d->defs[i]);
   }
-}
-
-// The session's shared-variable table of the group: its table entry's,
-// else the group's own.
-OB_LOOKSYM* session_shared_vars(obThis* ctx, OB_GROUP* group) {
-  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
-  return entry && entry->shared_vars ? entry->shared_vars : &group->shared_vars;
 }
 
 // The system class from which the group's main class (the class named like
@@ -79,7 +73,7 @@ OBEXPORT int OBAPI ob_group_write(obThis* ctx, OB_GROUP* group) {
   if (rc == 0) rc = ob_write(ctx, &header, sizeof header);
   if (rc == 0) rc = ob_glbsym_write(ctx, group->glbsym);
   if (rc == 0) rc = ob_const_write(ctx, group->conpool);
-  if (rc == 0) rc = ob_looksym_write(ctx, session_shared_vars(ctx, group));
+  if (rc == 0) rc = ob_looksym_write(ctx, ob_group_var_table(ctx, group));
   if (rc == 0) rc = ob_typedef_write(ctx, group->type_table);
   if (rc == 0) {
     group->changed = 0;

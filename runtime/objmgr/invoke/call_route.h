@@ -30,6 +30,11 @@ struct CallRoute {
   uint32_t call_mode;
   OB_PROTO_ENTRY* routine;  // its name is read from the group on each call
   uint32_t readonly;  // bit i: argument i is passed read-only
+  // For a call whose arguments are matched to the parameters: bit i of
+  // plain says that parameter i takes a value (by value or read-only, no
+  // array), which a plain value of its type param_types[i] fits as it is.
+  uint32_t plain;
+  uint16_t param_types[kRouteArgs];
   // The script: its class definition, the group that holds it, and the
   // prototype there whose code it is (read on each call, so that new code
   // of the routine is run).

@@ -99,7 +99,15 @@ inline bool frame_arena_give_back(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   OB_FRAME_ARENA* arena = arena_of(ctx);
   const auto* p = reinterpret_cast<const uint8_t*>(frame);
   if (!arena || p < arena->base || p >= arena->base + arena->used) return false;
-  head_at(arena, static_cast<uint32_t>(p - arena->base) - kFrameAt)->given_back = 1;
+  const uint32_t at = static_cast<uint32_t>(p - arena->base) - kFrameAt;
+  if (at != arena->last) {
+    head_at(arena, at)->given_back = 1;
+    return true;
+  }
+  // The newest block (a call returning, the common case) goes at once, and
+  // the marked blocks below it with it.
+  arena->used = at;
+  arena->last = head_at(arena, at)->below;
   while (arena->last != kNoArenaBlock && head_at(arena, arena->last)->given_back) {
     arena->used = arena->last;
     arena->last = head_at(arena, arena->last)->below;

@@ -81,8 +81,13 @@ void keep_route(InvokeCall& call, uint32_t generation) {
   route.routine = call.routine;
   const OB_PARAM_DESC* params = overload::proto_params(call.group, proto);
   const uint32_t param_count = params ? OB_PROTO_PARMS(proto->flags) : 0;
-  for (uint32_t i = 0; i < call.arg_count && i < param_count; ++i)
-    if (OB_PARM_MODE(params[i].flags) == OB_PASS_READONLY) route.readonly |= 1u << i;
+  for (uint32_t i = 0; i < call.arg_count && i < param_count; ++i) {
+    const uint32_t mode = OB_PARM_MODE(params[i].flags);
+    if (mode == OB_PASS_READONLY) route.readonly |= 1u << i;
+    if ((mode == OB_PASS_VALUE || mode == OB_PASS_READONLY) && !(params[i].flags & OB_PARM_ARRAY))
+      route.plain |= 1u << i;
+    route.param_types[i] = params[i].type;
+  }
   route.script_group = group;
   route.script_def = def;
   route.script_proto = own;
@@ -171,6 +176,39 @@ int32_t dispatch(InvokeCall& call) {
   }
 }
 
+// The synchronous call's name in the debug trace.
+constexpr const char* kInvokeTrace = "OB_RUNTIME_CLASS::invoke";
+
+// The call's run once it is prepared (code: the preparation's), its
+// prepared arguments released after it.
+int32_t run_prepared(InvokeCall& call, int32_t code, OT_DATA_NODE* result) {
+  obThis* ctx = call.ctx;
+  if (code >= 0) {
+    if (code == OB_S_OK) code = dispatch(call);
+    if (code == OB_S_NO_SCRIPT) release_unrun(call);
+    if (code >= 0 && call.has_return && call.proto && call.proto->ret_type) *result = call.returned;
+    free_prepared(call);
+  }
+  // When no routine of the session runs any more, nothing is left on the
+  // expression stack.
+  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
+  return code;
+}
+
+// Whether the preparation that matches arguments to the parameters would
+// take each of the caller's arguments as it is: a plain value of the
+// parameter's own built-in type, by value or read-only, whose data lies in
+// the item itself (nothing the call would consume or copy).
+bool takes_as_they_are(const CallRoute& route, const OT_DATA_NODE* args, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    const OT_DATA_NODE& a = args[i];
+    if (!(route.plain & (1u << i)) || a.type != route.param_types[i] || OB_CLASS_KIND(a.type) != OB_KIND_TYPE ||
+        (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) || OT_STYLE(a.flags) == OT_STYLE_HEAP)
+      return false;
+  }
+  return true;
+}
+
 // In a machine-code session: the slot's native function with the given
 // arguments as the session's argument list; 1 success, 0 failure, -1 when
 // the slot has no function.
@@ -198,21 +236,29 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
                                                uint16_t vtable_id, const char* name, uint32_t call_mode,
                                                uint16_t arg_count, OT_DATA_NODE* args, int convert, int posted,
                                                OT_DATA_NODE* result) {
-  TraceScope trace(ctx, OB_TRACE_INVOKE, "OB_RUNTIME_CLASS::invoke");
+  TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
   *result = invoke_null_of(OT_ANY);
   InvokeCall call = start(rc, ctx, inst, vtable_id, name, call_mode, arg_count);
   OT_DATA_NODE buffer[kRouteArgs];
-  int32_t code = prepare(call, args, convert, posted, buffer);
-  if (code >= 0) {
-    if (code == OB_S_OK) code = dispatch(call);
-    if (code == OB_S_NO_SCRIPT) release_unrun(call);
-    if (code >= 0 && call.has_return && call.proto && call.proto->ret_type) *result = call.returned;
-    free_prepared(call);
-  }
-  // When no routine of the session runs any more, nothing is left on the
-  // expression stack.
-  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
-  return code;
+  return run_prepared(call, prepare(call, args, convert, posted, buffer), result);
+}
+
+// Run on every call from outside that its route takes: every step of the
+// call around its script's run is inlined into it.
+OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                                 uint16_t vtable_id, uint16_t arg_count,
+                                                                 OT_DATA_NODE* args, int matched,
+                                                                 OT_DATA_NODE* result, int32_t* code) {
+  if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
+  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  if (!route || (matched && !takes_as_they_are(*route, args, arg_count))) return 0;
+  InvokeCall call = start(rc, ctx, inst, vtable_id, nullptr, OB_CALL_UNKNOWN, arg_count);
+  OT_DATA_NODE buffer[kRouteArgs];
+  if (!take_route(call, *route, args, buffer)) return 0;
+  TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+  *result = invoke_null_of(OT_ANY);
+  *code = run_prepared(call, OB_S_OK, result);
+  return 1;
 }
 
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,

@@ -44,8 +44,7 @@ struct InvokeCall {
 // the arguments and makes its group current (OB_S_OK, or the call's failure
 // code with nothing left changed); the closing undoes it in reverse order
 // and, given the call, reads what the routine returned.
-int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run);
-
+//
 // The opening with the script's group and class definition found: the
 // routine record when known (else the one of the symbol is fetched), the
 // arguments as the frame binds them and the group generation read before

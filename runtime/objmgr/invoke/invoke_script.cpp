@@ -1,4 +1,4 @@
-// Dispatch of a resolved routine by its kind, in a p-code session.
+// The native and external routines of a resolved call, in a p-code session.
 #include "invoke_dispatch.h"
 #include "obgroup.h"
 #include "obmgr.h"
@@ -6,17 +6,6 @@
 #include "otdllcall.h"
 #include "rterror.h"
 #include "rtloop.h"
-
-int32_t invoke_script(InvokeCall& call) {
-  obThis* ctx = call.ctx;
-  OB_LOOP_CALL run;
-  int32_t code = invoke_open_script(call, &run);
-  if (code != OB_S_OK) return code;
-  code = OB_E_FAIL;
-  if (run.group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
-  invoke_close_script(ctx, &run, &call);
-  return code;
-}
 
 // A library function of the system classes, bound by its library and
 // export name on its first call. In a protected session only those of the

@@ -29,21 +29,25 @@ namespace {
 // The local takes the argument over as it is: a reference packet or a
 // read-only value stays the caller's (a routine instance's release passes
 // such items over), a plain value's data belongs to the callee from now on.
-// A local declared as any takes the argument's type as well. False when the
+// A local declared as any takes the argument's type as well.
+inline void bind_arg(OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
+  const OT_DATA_NODE& arg = args.at(i);
+  local.value = arg.value;
+  local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+  if (local.type == OT_ANY) local.type = arg.type;
+}
+
+// The locals of a routine instance bound to the arguments. False when the
 // routine has fewer locals than arguments: those that have one are bound
 // all the same.
 bool bind_args(OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const OB_LOOKUP* locals = inst->locals.lookup;
-  uint32_t room = locals && locals->entries ? (locals->count < locals->capacity ? locals->count : locals->capacity) : 0;
-  if (room > count) room = count;
-  for (uint32_t i = 0; i < room; ++i) {
-    OT_DATA_NODE& local = locals->entries[i].value;
-    const OT_DATA_NODE& arg = args.at(i);
-    local.value = arg.value;
-    local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
-    if (local.type == OT_ANY) local.type = arg.type;
-  }
-  return room == count;
+  OB_LOOKUP_ENTRY* entries = locals ? locals->entries : nullptr;
+  if (!entries) return count == 0;
+  const uint32_t room = locals->count < locals->capacity ? locals->count : locals->capacity;
+  const uint32_t n = room < count ? room : count;
+  for (uint32_t i = 0; i < n; ++i) bind_arg(entries[i].value, args, i);
+  return n == count;
 }
 
 // The current instance and argument array of the routine that makes a
@@ -65,23 +69,47 @@ CallerState caller_state(const obThis* ctx) {
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
 }
 
+// Locals [from, to) of a routine instance's table as a table of their own,
+// for the calls that give a whole table's locals their values or release
+// them. False when the table has none of them.
+struct LocalsPart {
+  OB_LOOKUP part;
+  OB_LOOKSYM table;
+};
+bool locals_part(OB_ROUTINE* inst, uint32_t from, uint32_t to, LocalsPart* out) {
+  const OB_LOOKUP* locals = inst->locals.lookup;
+  if (!locals || !locals->entries) return false;
+  const uint32_t room = locals->count < locals->capacity ? locals->count : locals->capacity;
+  if (to > room) to = room;
+  if (from >= to) return false;
+  out->part = *locals;
+  out->part.entries += from;
+  out->part.count = to - from;
+  out->part.capacity = to - from;
+  out->table = inst->locals;
+  out->table.lookup = &out->part;
+  return true;
+}
+
+// Releases the values of locals [from, to) of a routine instance.
+void free_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t from, uint32_t to) {
+  LocalsPart part;
+  if (locals_part(inst, from, to, &part)) ob_looksym_free_values(ctx, &part.table);
+}
+
 // The locals of a routine instance from the first one not bound to an
 // argument get values of their own, as a copied routine instance's do; the
 // bound ones take their argument's value over it at once.
 void init_unbound(obThis* ctx, OB_ROUTINE* inst, uint32_t bound) {
-  OB_LOOKUP* locals = inst->locals.lookup;
+  const OB_LOOKUP* locals = inst->locals.lookup;
   if (!locals || bound == 0) {
     ob_init_table_values(ctx, ctx->current_group, &inst->locals, inst);
     return;
   }
-  if (!locals->entries || bound >= locals->count || bound >= locals->capacity) return;
-  OB_LOOKUP rest = *locals;
-  rest.entries += bound;
-  rest.count -= bound;
-  rest.capacity -= bound;
-  OB_LOOKSYM view = inst->locals;
-  view.lookup = &rest;
-  ob_init_table_values(ctx, ctx->current_group, &view, inst);
+  // Most calls bind all their locals: then nothing is left to do.
+  if (bound >= locals->count) return;
+  LocalsPart rest;
+  if (locals_part(inst, bound, locals->count, &rest)) ob_init_table_values(ctx, ctx->current_group, &rest.table, inst);
 }
 
 // The frame and a routine instance of the record in the session's frame
@@ -101,7 +129,8 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint32
     a.lookup->entries = locals->count ? a.entries : nullptr;
     // Most routines have a few locals: copied here rather than through a
     // call of the C library.
-    for (uint32_t i = 0; i < locals->count; ++i) a.entries[i] = locals->entries[i];
+    const OB_LOOKUP_ENTRY* from = locals->entries;
+    for (OB_LOOKUP_ENTRY *to = a.entries, *end = a.entries + locals->count; to != end;) *to++ = *from++;
     a.routine->locals.lookup = a.lookup;
   }
   init_unbound(ctx, a.routine, bound);
@@ -150,18 +179,26 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 
 namespace {
 
-// ob_push_routine whose caller binds the first `bound` locals to arguments.
-OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
+// ob_push_routine whose caller binds the first `bound` locals to arguments:
+// the pushed frame. A failed push leaves the arguments and the routine
+// record as they were.
+OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
                        uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound) {
   if (ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
-  OB_ROUTINE* inst =
-      in_arena(ctx, routine, sub, bound, &frame) ? frame->routine : in_pool(ctx, routine, sub, &frame);
-  if (!inst) return nullptr;
-  frame->routine = inst;
+  OB_ROUTINE* inst = nullptr;
+  if (in_arena(ctx, routine, sub, bound, &frame)) {
+    inst = frame->routine;
+  } else {
+    inst = in_pool(ctx, routine, sub, &frame);
+    if (!inst) return nullptr;
+    // Every local of a pool copy has a value of its own: those the
+    // arguments take over go now.
+    free_locals(ctx, inst, 0, bound);
+  }
   frame->group_id = group_id;
   frame->class_id = class_id;
   frame->routine_id = routine_id;
@@ -181,12 +218,13 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
   frame->last_debug_line = ctx->line_cache[0];
   frame->last_trace_line = ctx->line_cache[1];
   if (!invoke_push_frame(ctx, frame)) {
-    ob_looksym_free_values(ctx, &inst->locals);
+    // Only the unbound locals have values of their own.
+    free_locals(ctx, inst, bound, inst->locals.lookup ? inst->locals.lookup->count : 0);
     free_frame(ctx, frame);
     return nullptr;
   }
   ctx->call_depth++;
-  return inst;
+  return frame;
 }
 
 }  // namespace
@@ -194,7 +232,8 @@ OB_ROUTINE* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uin
 OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
                                            uint16_t class_id, uint16_t routine_id, uint32_t call_style,
                                            uint32_t arg_count) {
-  return push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+  return frame ? frame->routine : nullptr;
 }
 
 namespace {
@@ -203,8 +242,10 @@ namespace {
 // locals have none, and their release is then no call.
 bool on_heap(const OB_LOOKUP* locals) {
   if (!locals) return false;
-  for (uint32_t i = 0; i < locals->count && i < locals->capacity; ++i)
-    if (ob_lookup_value_on_heap(&locals->entries[i].value)) return true;
+  const OB_LOOKUP_ENTRY* entry = locals->entries;
+  const OB_LOOKUP_ENTRY* end = entry + (locals->count < locals->capacity ? locals->count : locals->capacity);
+  for (; entry != end; ++entry)
+    if (ob_lookup_value_on_heap(&entry->value)) return true;
   return false;
 }
 
@@ -237,19 +278,20 @@ void close_routine(obThis* ctx) {
 
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); }
 
-bool invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
-                         const CallArgs& args, uint32_t arg_count, uint32_t call_style) {
-  if (!routine || !group || !def->record) return false;
-  OB_ROUTINE* inst = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                call_style, arg_count, args.first ? arg_count : 0);
-  if (!inst) return false;
-  if (arg_count && (!args.first || !bind_args(inst, args, arg_count))) {
+OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
+                                      uint16_t symbol, const CallArgs& args, uint32_t arg_count,
+                                      uint32_t call_style) {
+  if (!routine || !group || !def->record) return nullptr;
+  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
+                                       call_style, arg_count, args.first ? arg_count : 0);
+  if (!frame) return nullptr;
+  if (arg_count && (!args.first || !bind_args(frame->routine, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     pop_frame(ctx);
-    return false;
+    return nullptr;
   }
-  ctx->current_routine = inst;
-  return true;
+  ctx->current_routine = frame->routine;
+  return frame;
 }
 
 namespace {
@@ -266,8 +308,7 @@ OB_ROUTINE* symbol_routine(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
 OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
                                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
   OB_ROUTINE* routine = symbol_routine(ctx, def, symbol);
-  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1
-                                                                                                             : 0;
+  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1 : 0;
 }
 
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx); }
@@ -336,19 +377,21 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
   invoke_hold_instance(ctx, open.inst, &run->holder);
   OB_ROUTINE* script = open.script;
   if (!script) script = symbol_routine(ctx, open.def, open.symbol);
-  if (!invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
-                           open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION)) {
+  run->frame = invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                                   open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION);
+  if (!run->frame) {
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
   }
-  run->frame = invoke_top_frame(ctx);
   run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
 }
 
-// The halves of the synchronous call: every step is inlined into them.
-__attribute__((flatten)) int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CALL* run) {
+namespace {
+
+// The opening half of the synchronous call.
+int32_t open_script(InvokeCall& call, OB_LOOP_CALL* run) {
   obThis* ctx = call.ctx;
   OB_GROUP* group = call.script_group;
   OB_CLASS_DEF* def = call.script_def;
@@ -363,6 +406,10 @@ __attribute__((flatten)) int32_t invoke_open_script(InvokeCall& call, OB_LOOP_CA
   return invoke_open_found(ctx, open, run);
 }
 
+}  // namespace
+
+// The closing half of a call, the synchronous call's or one the loop ran in
+// its own dispatch: every step is inlined into it.
 __attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {
   if (run->group_entered) leave_group(ctx, run);
   ctx->call_entries = run->arg_count;
@@ -371,6 +418,19 @@ __attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run
   if (run->closing) leave_application_event(ctx);
   if (call) call->has_return = invoke_returned(ctx, &call->returned);
   invoke_release_instance(ctx, &run->holder, run->arg_count);
+}
+
+// The synchronous call of a script routine: its opening, the run of its
+// block and its closing in one unit, every step inlined.
+__attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
+  obThis* ctx = call.ctx;
+  OB_LOOP_CALL run;
+  int32_t code = open_script(call, &run);
+  if (code != OB_S_OK) return code;
+  code = OB_E_FAIL;
+  if (run.group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
+  invoke_close_script(ctx, &run, &call);
+  return code;
 }
 
 // Run on every call that the loop runs in its own dispatch: the route is

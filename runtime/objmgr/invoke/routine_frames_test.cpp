@@ -5,6 +5,7 @@
 #include "obinst.h"
 #include "rtdebug.h"
 #include "rtvmstate.h"
+#include "heapkit.h"
 
 #include <stdio.h>
 
@@ -97,6 +98,84 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   EXPECT_EQ(ob_pop_routine(ctx_), nullptr);
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(bytes_in_use(), before);
+}
+
+// A routine whose record gives its string parameter a text of its own to
+// start from: every call copies that text into its local, unless the
+// argument takes the local over.
+class HeldLocalTest : public InvokeTest {
+ protected:
+  void SetUp() override {
+    InvokeTest::SetUp();
+    slot_ = event("ue_s", "long", {{"string", "s", OB_PASS_VALUE}});
+    script(slot_, {OT_STRING});
+    record_ = record(slot_);
+    OT_DATA_NODE& local = record_->locals.lookup->entries[0].value;
+    initial_ = stringv("initial text");
+    local.value = initial_.value;
+    local.flags = static_cast<uint16_t>(OT_WITH_STYLE(local.flags & ~OT_FLAG_NULL, OT_STYLE_HEAP));
+  }
+  // Opens the routine with one string argument, which the call takes over.
+  bool open_with(const char* text) {
+    OT_DATA_NODE arg = stringv(text);
+    if (ob_open_routine_inst(ctx_, group(), calc(), proto(slot_)->symbol, &arg, 1, OB_STYLE_EVENT)) return true;
+    ot_free_val_ptr(ctx_, &arg);
+    return false;
+  }
+  // The record's own text is there as it was.
+  void expect_record_intact() {
+    const OT_DATA_NODE& v = record_->locals.lookup->entries[0].value;
+    EXPECT_EQ(v.value, initial_.value);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(v.value)), "initial text");
+  }
+  uint16_t slot_ = 0;
+  OB_ROUTINE* record_ = nullptr;
+  OT_DATA_NODE initial_{};
+};
+
+// Calls nested deeper than the frame arena holds take pool blocks: what
+// the arguments took over is let go with each call, and nothing else stays
+// behind.
+TEST_F(HeldLocalTest, DeepCallsBindingTheirArgumentsLeaveNothingBehind) {
+  ASSERT_TRUE(open_with("warm"));
+  ob_close_routine_inst(ctx_);
+  const DWORD before = bytes_in_use();
+  constexpr uint32_t kDepth = 300;
+  for (uint32_t i = 0; i < kDepth; ++i) {
+    ASSERT_TRUE(open_with("argument")) << i;
+    ASSERT_STREQ(reinterpret_cast<const char*>(
+                     static_cast<uintptr_t>(ctx_->current_routine->locals.lookup->entries[0].value.value)),
+                 "argument");
+  }
+  for (uint32_t i = 0; i < kDepth; ++i) ob_close_routine_inst(ctx_);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+  EXPECT_EQ(bytes_in_use(), before);
+  expect_record_intact();
+}
+
+// A call whose frame finds no room on the call stack fails, and leaves the
+// record's values and the pool as they were (the argument stays the
+// caller's).
+TEST_F(HeldLocalTest, FailedFramePushLeavesTheRecordsValues) {
+  // Calls up to the call stack's first room, so that the next one must grow it.
+  while (ob_call_stack_count(ctx_) == 0 || ob_call_stack_count(ctx_) % 32 != 0) ASSERT_TRUE(open_with("below"));
+  const DWORD before = bytes_in_use();
+  HK_ERROR_HANDLER installed = hk_set_error_handler(nullptr);
+  const size_t limit = hk_pool_set_limit(pool_->kitpool, hk_pool_size(pool_->kitpool));
+  std::vector<void*> filled;
+  while (void* b = kvstg_alc(pool_, 64, nullptr)) filled.push_back(b);
+  OT_DATA_NODE arg = longv(0);
+  arg.type = OT_STRING;
+  arg.flags = OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_HEAP);
+  const int opened = ob_open_routine_inst(ctx_, group(), calc(), proto(slot_)->symbol, &arg, 1, OB_STYLE_EVENT);
+  for (void* b : filled) kvstg_fee(pool_, b);
+  hk_pool_set_limit(pool_->kitpool, limit);
+  hk_set_error_handler(installed);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 32u);
+  EXPECT_EQ(bytes_in_use(), before);
+  expect_record_intact();
+  while (ob_call_stack_count(ctx_)) ob_close_routine_inst(ctx_);
 }
 
 // Frames are read by depth from the outermost, whatever room the stack

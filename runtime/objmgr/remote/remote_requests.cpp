@@ -21,7 +21,8 @@ namespace {
 constexpr uint32_t kEventCallMode = 1;
 
 // System classes whose instances may be passed to another session.
-constexpr uint16_t kPassableSystemClasses[] = {16481, 16518, 16617, 16619};
+constexpr uint16_t kPassableSystemClasses[] = {KV_SYSCLASS_NONVISUALOBJECT, KV_SYSCLASS_RESULTSET, KV_SYSCLASS_CORBAOBJECT,
+                                                KV_SYSCLASS_RESULTSETS};
 
 bool is_byref(const OT_DATA_NODE& item) { return (item.flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK; }
 

@@ -3,8 +3,11 @@
 // the routine sees, what an error or a halt inside it leaves and what the
 // caller gets back are those of the call that ran it in a level of its own
 // (the first call, or any call while a trace is on).
+#include <math.h>
 #include <setjmp.h>
 
+#include <functional>
+#include <string.h>
 #include <string>
 
 #include "exec_fixture.h"
@@ -276,6 +279,81 @@ TEST_F(LoopCallTest, AnExternalHaltInsideACalledRoutineClosesEveryOpenCall) {
     }
     ctx_->stop = 0;
     ctx_->halted = 0;
+  }
+}
+
+// What a called routine hands back reaches the caller the same whether the
+// call took the whole way or ran in the caller's loop: a value of each kind
+// a return leaves in its value word (a number, a real, one beyond the range
+// of reals, which is an overflow error, a NULL), and no value at all, with a
+// return or without. inner returns its argument (or nothing); outer returns
+// inner's result.
+TEST_F(LoopCallTest, ACallInTheCallersLoopHandsBackWhatTheFirstCallHandsBack) {
+  auto realv = [](float f) {
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    return OT_DATA_NODE{bits, OT_WITH_STYLE(0, OT_STYLE_U32), OT_REAL};
+  };
+  enum class Ends { kReturnsArgument, kReturnsNothing, kFallsOffItsEnd };
+  const struct {
+    const char* name;
+    const char* type;
+    uint16_t ot;
+    Ends ends;
+    std::function<OT_DATA_NODE()> arg;
+  } cases[] = {
+      {"long", "long", OT_LONG, Ends::kReturnsArgument, [] { return longv(-42); }},
+      {"real", "real", OT_REAL, Ends::kReturnsArgument, [realv] { return realv(0.25f); }},
+      {"infinite", "real", OT_REAL, Ends::kReturnsArgument, [realv] { return realv(INFINITY); }},
+      {"null", "long", OT_LONG, Ends::kReturnsArgument,
+       [] { return OT_DATA_NODE{0, OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_U32), OT_LONG}; }},
+      {"nothing", "long", OT_LONG, Ends::kReturnsNothing, [] { return longv(5); }},
+      {"no return", "long", OT_LONG, Ends::kFallsOffItsEnd, [] { return longv(5); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string suffix = c.name;
+    const uint16_t outer = event(("ue_outer_" + suffix).c_str(), c.type, {{c.type, "a_a", OB_PASS_VALUE}});
+    const uint16_t inner = event(("ue_inner_" + suffix).c_str(), c.type, {{c.type, "a_a", OB_PASS_VALUE}});
+    script(outer, {c.ot});
+    script(inner, {c.ot});
+    set_code(outer,
+             words(push_local(0), call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, return_top()));
+    switch (c.ends) {
+      case Ends::kReturnsArgument:
+        set_code(inner, words(probe_op(), push_local(0), return_top()));
+        break;
+      case Ends::kReturnsNothing:
+        set_code(inner, words(probe_op(), std::vector<uint16_t>{SM_RETURN, 0, 0}));
+        break;
+      case Ends::kFallsOffItsEnd:
+        set_code(inner, probe_op());
+        break;
+    }
+    count_guards();
+    guards_.clear();
+    struct Seen {
+      int32_t answer, error;
+      uint16_t type, flags;
+      uint32_t value;
+    } seen[2];
+    for (Seen& s : seen) {
+      s.answer = exec(outer, {c.arg()});
+      s.error = ctx_->rt_error_id;
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      const OT_DATA_NODE item = returned().item;
+      s.type = item.type;
+      s.flags = item.flags;
+      s.value = item.value;
+    }
+    ASSERT_EQ(guards_, (std::vector<uint32_t>{2, 1})) << "the second call runs in the caller's loop";
+    EXPECT_EQ(seen[1].answer, seen[0].answer);
+    EXPECT_EQ(seen[1].error, seen[0].error);
+    EXPECT_EQ(seen[1].type, seen[0].type);
+    EXPECT_EQ(seen[1].flags, seen[0].flags);
+    EXPECT_EQ(seen[1].value, seen[0].value);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   }
 }
 

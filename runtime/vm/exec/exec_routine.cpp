@@ -130,6 +130,50 @@ int32_t run(obThis* ctx, const ExecTarget& target, Prepared& p) {
   return RT_EXEC_RAN;
 }
 
+// A call from outside the machine: the external-call word and the error
+// flag of its caller are set aside for it, its instance is current while
+// it runs, and the caller's are back after it.
+class ExternalEntry {
+ public:
+  ExternalEntry(obThis* ctx, OB_OBJECT* inst, uint32_t external)
+      : ctx_(ctx), external_(rt_vm_state(ctx)->external_call), error_(ctx->stop) {
+    rt_vm_state(ctx)->external_call = static_cast<int32_t>(external);
+    ctx->stop = 0;
+    ob_set_curr_rtinst_and_return(ctx, inst);
+    rt_vm_state(ctx)->return_set = 0;
+  }
+  ~ExternalEntry() {
+    ob_unset_curr_rtinst_and_return(ctx_);
+    if (!ctx_->stop) ctx_->stop = error_;
+    rt_vm_state(ctx_)->external_call = external_;
+  }
+  ExternalEntry(const ExternalEntry&) = delete;
+  ExternalEntry& operator=(const ExternalEntry&) = delete;
+
+ private:
+  obThis* ctx_;
+  int32_t external_;
+  int32_t error_;
+};
+
+// A call by slot whose route the object manager keeps and whose arguments
+// its preparation would take as they are: the routine runs without a
+// preparation here. False with everything as it was when the call needs
+// the preparation.
+bool run_kept(obThis* ctx, const ExecTarget& target, uint16_t slot, uint32_t external, OT_DATA_NODE* args,
+              uint32_t nargs, uint32_t match, int32_t* answer) {
+  if (slot == OB_VTABLE_BY_NAME || nargs > 0xFFFFu) return false;
+  ExternalEntry entry(ctx, target.inst, external);
+  OT_DATA_NODE result{};
+  int32_t code = OB_S_OK;
+  if (!ob_invoke_kept_route(target.rc, ctx, target.inst, slot, static_cast<uint16_t>(nargs), args, match != 0,
+                            &result, &code))
+    return false;
+  keep_return(ctx, static_cast<const OT_STACK_NODE*>(ctx->last_return_slot), result);
+  *answer = code < 0 || ctx->stop ? RT_EXEC_FAILED : RT_EXEC_RAN;
+  return true;
+}
+
 }  // namespace
 
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out) {
@@ -145,6 +189,8 @@ bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode
 
 int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,
                      uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+  int32_t kept = RT_EXEC_RAN;
+  if (run_kept(ctx, target, slot, external, args, nargs, match, &kept)) return kept;
   const bool by_name = slot == OB_VTABLE_BY_NAME;
   const bool event = call_mode == OB_CALL_EVENT;
   CallerArgs caller(ctx, args, nargs, match != 0);

@@ -1,6 +1,11 @@
 // Calls of a class routine through the host interface: answers, return
 // values, the ownership of the arguments, the session flags around a call.
+#include <ostream>
+#include <string>
+
 #include "exec_fixture.h"
+#include "obinst.h"
+#include "obref.h"
 #include "rtvmstate.h"
 
 namespace {
@@ -197,5 +202,177 @@ TEST_F(ExecTest, FlagsOfTheSessionAroundACall) {
 }
 
 TEST_F(ExecTest, PostedExecutionIsNoEntryPoint) { EXPECT_EQ(rtRoutineExecPosted(ctx_), RT_EXEC_FAILED); }
+
+// What one call from outside leaves for its caller to see.
+struct CallEnd {
+  int32_t answer;
+  uint16_t ret_type, ret_flags;
+  uint32_t ret_value;
+  int32_t error, stop, external;
+  uint32_t depth, frames;
+  bool stack_empty, instance_back;
+  // As the event's probe saw the session: the event's first local, the
+  // call depth and frames, the stop flag and whether the call's own
+  // instance was the current one.
+  size_t probes;
+  OT_DATA_NODE arg;
+  uint32_t probe_depth, probe_frames;
+  int32_t probe_stop;
+  bool probe_on_target;
+  bool operator==(const CallEnd& o) const {
+    return answer == o.answer && ret_type == o.ret_type && ret_flags == o.ret_flags && ret_value == o.ret_value &&
+           error == o.error && stop == o.stop && external == o.external && depth == o.depth && frames == o.frames &&
+           stack_empty == o.stack_empty && instance_back == o.instance_back && probes == o.probes &&
+           arg.value == o.arg.value && arg.flags == o.arg.flags && arg.type == o.arg.type &&
+           probe_depth == o.probe_depth && probe_frames == o.probe_frames && probe_stop == o.probe_stop &&
+           probe_on_target == o.probe_on_target;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const CallEnd& e) {
+  return out << "answer " << e.answer << ", returned " << e.ret_type << "/" << e.ret_flags << "/" << e.ret_value
+             << ", error " << e.error << ", stop " << e.stop << ", external " << e.external << ", depth " << e.depth
+             << ", frames " << e.frames << ", stack empty " << e.stack_empty << ", instance back "
+             << e.instance_back << ", probes " << e.probes << ", arg " << e.arg.value << "/" << e.arg.flags << "/"
+             << e.arg.type << ", probe depth " << e.probe_depth << ", frames " << e.probe_frames << ", stop "
+             << e.probe_stop << ", on target " << e.probe_on_target;
+}
+
+// The calls of an event by slot after the first take the route that the
+// first one kept, without a preparation of their own, when the arguments
+// fit their parameters as they are; every shape of call ends the same way
+// on each call, and the later calls hold on to no memory.
+TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
+  const uint16_t nested = event("ue_nested", "long");
+  script(nested, {});
+  set_code(nested, words(push_long(9), return_top()));
+  OT_DATA_NODE small{5, OT_WITH_STYLE(0, OT_STYLE_U16), OT_INTEGER};
+  enum class Arg { kNone, kLong, kInteger, kString };
+  enum class Around { kNothing, kNestedEvent, kDebugging, kLetGo };
+  const struct Shape {
+    const char* what;
+    Arg arg;           // passed to the one parameter (none: no parameter)
+    const char* type;  // of the parameter
+    int32_t mode;
+    uint16_t local;  // the type of the local that takes it
+    bool fails;      // the event stops with a runtime error after its probe
+    uint32_t match;
+    Around around;
+  } shapes[] = {
+      {"long by value", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1, Around::kNothing},
+      {"long read-only", Arg::kLong, "long", OB_PASS_READONLY, OT_LONG, false, 1, Around::kNothing},
+      {"integer passed as given", Arg::kInteger, "long", OB_PASS_VALUE, OT_ANY, false, 0, Around::kNothing},
+      {"integer matched to a long", Arg::kInteger, "long", OB_PASS_VALUE, OT_LONG, false, 1, Around::kNothing},
+      {"string by value", Arg::kString, "string", OB_PASS_VALUE, OT_STRING, false, 1, Around::kNothing},
+      {"string read-only", Arg::kString, "string", OB_PASS_READONLY, OT_STRING, false, 1, Around::kNothing},
+      {"no arguments", Arg::kNone, nullptr, 0, 0, false, 1, Around::kNothing},
+      {"runtime error inside", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, true, 1, Around::kNothing},
+      {"another event called from inside", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1,
+       Around::kNestedEvent},
+      {"under the debugger", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1, Around::kDebugging},
+      {"instance let go inside its own event", Arg::kLong, "long", OB_PASS_VALUE, OT_LONG, false, 1,
+       Around::kLetGo},
+  };
+  int n = 0;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    const std::string name = "ue_shape" + std::to_string(n++);
+    std::vector<Param> params;
+    if (shape.arg != Arg::kNone) params.push_back({shape.type, "a0", shape.mode});
+    const uint16_t slot = event(name.c_str(), "long", params);
+    script(slot, shape.arg != Arg::kNone ? std::vector<uint16_t>{shape.local} : std::vector<uint16_t>{});
+    set_code(slot, shape.fails ? words(probe_op(), fail_op()) : words(probe_op(), push_long(42), return_top()));
+    auto arguments = [&] {
+      switch (shape.arg) {
+        case Arg::kLong:
+          return std::vector<OT_DATA_NODE>{longv(5)};
+        case Arg::kInteger:
+          return std::vector<OT_DATA_NODE>{small};
+        case Arg::kString:
+          return std::vector<OT_DATA_NODE>{stringv("text")};
+        default:
+          return std::vector<OT_DATA_NODE>{};
+      }
+    };
+    OB_OBJECT* inst = nullptr;
+    uint32_t holder = 0;
+    int32_t nested_answer = -1;
+    // The text a string argument's local holds, read while the event runs.
+    std::string text;
+    probe_hook_ = [&](obThis* ctx) {
+      const ProbeRun& run = probes_.back();
+      if (shape.arg == Arg::kString && !run.args.empty() && run.args[0].value)
+        text = reinterpret_cast<const char*>(static_cast<uintptr_t>(run.args[0].value));
+      if (shape.around == Around::kNestedEvent) nested_answer = exec(nested, {});
+      if (shape.around == Around::kLetGo) ob_clear_instance_ref(ctx, &holder);
+    };
+    auto call = [&] {
+      probes_.clear();
+      text.clear();
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      rt_vm_state(ctx_)->external_call = 0;
+      void* const instance_before = ctx_->curr_rtinst;
+      if (shape.around == Around::kLetGo) {
+        inst = ob_create_obinst(ctx_, cls_);
+        EXPECT_NE(inst, nullptr);
+        holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+        ob_insert_instance_ref(ctx_, inst, &holder);
+      }
+      if (shape.around == Around::kDebugging) ctx_->debugging = 1;
+      std::vector<OT_DATA_NODE> args = arguments();
+      const int32_t answer =
+          rtRoutineExec(ctx_, cls_, inst, inst ? RT_MODE_OBJECT : RT_MODE_CLASS, 1,
+                        args.empty() ? nullptr : args.data(), static_cast<uint32_t>(args.size()), slot,
+                        RT_KIND_EVENT, shape.match);
+      ctx_->debugging = 0;
+      const OT_STACK_NODE& ret = returned();
+      CallEnd end{answer, ret.item.type, ret.item.flags, ret.item.value, +ctx_->rt_error_id, +ctx_->stop,
+                  +rt_vm_state(ctx_)->external_call, +ctx_->call_depth, ob_call_stack_count(ctx_),
+                  ctx_->expr_top == ctx_->expr_base, ctx_->curr_rtinst == instance_before, probes_.size(),
+                  OT_DATA_NODE{}, 0, 0, 0, false};
+      if (!probes_.empty()) {
+        const ProbeRun& run = probes_[0];
+        if (!run.args.empty()) end.arg = run.args[0];
+        end.probe_depth = run.depth;
+        end.probe_frames = run.frames;
+        end.probe_stop = run.stop;
+        end.probe_on_target = run.instance == inst;
+      }
+      // A value in the heap lies elsewhere on each call: its text must not.
+      if (shape.arg == Arg::kString) {
+        EXPECT_EQ(text, "text");
+        end.arg.value = 0;
+      }
+      rtReturnValFree(ctx_);
+      if (shape.around == Around::kLetGo) {
+        // The instance outlived its last reference while its event ran;
+        // the test ends it.
+        EXPECT_EQ(holder, 0u);
+        ob_destroy_obinst(ctx_, inst);
+        inst = nullptr;
+      }
+      ctx_->stop = 0;
+      ctx_->rt_error_id = 0;
+      return end;
+    };
+    const CallEnd first = call();
+    EXPECT_EQ(first.answer, shape.fails ? RT_EXEC_FAILED : RT_EXEC_RAN) << first;
+    EXPECT_EQ(first.probes, 1u) << first;
+    if (shape.around == Around::kNestedEvent) {
+      EXPECT_EQ(nested_answer, RT_EXEC_RAN);
+      nested_answer = -1;
+    }
+    const CallEnd second = call();
+    const DWORD bytes = bytes_in_use();
+    const CallEnd third = call();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(bytes_in_use(), bytes);
+    if (shape.around == Around::kNestedEvent) {
+      EXPECT_EQ(nested_answer, RT_EXEC_RAN);
+    }
+  }
+  probe_hook_ = nullptr;
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "obmgr.h"
 #include "otarglist.h"
 #include "rtrunctl.h"
+#include "rtvmstate.h"
 #include "shdbg.h"
 #include "shlist.h"
 
@@ -70,6 +71,23 @@ OB_RUNTIME_CLASS* runtime_class_of(obThis* ctx, OB_GROUP* group, uint16_t class_
   return rc;
 }
 
+// The return value of the call that ended last moved into the caller's
+// call-result node. Its common case, a value that the call set and that is
+// no real (which may have overflowed), is done here as ot_take_call_result
+// does it: the node takes the slot whole, a value in the slot's own room
+// into the node's room.
+int32_t take_result(obThis* ctx, OT_STACK_NODE* result) {
+  auto* slot = static_cast<OT_STACK_NODE*>(ctx->last_return_slot);
+  RT_VM_STATE* state = rt_vm_state(ctx);
+  if (!slot || !state->return_set || slot->item.type == OT_REAL) return ot_take_call_result(ctx, result);
+  *result = *slot;
+  if (slot->item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot->room)))
+    result->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(result->room));
+  state->return_set = 0;
+  slot->item.value = 0;
+  return 1;
+}
+
 // The innermost level closed after the answer of its block's run: the
 // caller's state is back already.
 int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
@@ -78,7 +96,7 @@ int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
   levels.count--;
   // A run's answer (RT_LOOP_*) is a failure of the call only when negative.
   int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
-  if (ok == 1) ok = ot_take_call_result(ctx, level.caller_result);
+  if (ok == 1) ok = take_result(ctx, level.caller_result);
   return ok;
 }
 
@@ -128,20 +146,23 @@ int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
   return ran ? RT_LOOP_DONE : RT_LOOP_STOPPED;
 }
 
-// Both are run on every call: the block's entry and exit are inlined into
-// them.
-__attribute__((flatten)) Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels,
-                                          OT_STACK_NODE* caller_result, int32_t* answer) {
+namespace {
+
+// Opens a call that runs in the loop: kEnded when it ended before its block
+// ran, kRunBlock when its level is open and its block the running one.
+enum class Opening { kByHandler, kRunBlock, kEnded };
+Opening open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
+                  int32_t* answer) {
   // With a trace on, the call takes the whole way, which writes its lines.
   if (levels.count == kLevels || ob_trace_active(ctx) || must_stop(ctx) || debug_state_on(ctx) ||
       !ctx->current_group)
-    return Opened::kByHandler;
+    return Opening::kByHandler;
   OB_RUNTIME_CLASS* rc = runtime_class_of(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3]);
-  if (!rc) return Opened::kByHandler;
+  if (!rc) return Opening::kByHandler;
   Level& level = levels.at[levels.count];
   const OB_PCODE_BLK* block = ob_open_loop_call(rc, ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst), instruction[1],
                                                 instruction[2], &level.call);
-  if (!block) return Opened::kByHandler;
+  if (!block) return Opening::kByHandler;
   levels.count++;
   level.caller_result = caller_result;
   level.result = OT_STACK_NODE{};
@@ -151,16 +172,34 @@ __attribute__((flatten)) Opened open_call(obThis* ctx, const uint16_t* instructi
   if (!ctx->halted && ctx->stop) {
     restore_caller(ctx, level.caller);
     *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
-    return Opened::kEnded;
+    return Opening::kEnded;
   }
   if (!start_block(ctx, block)) {
     *answer = finish_level(ctx, levels, leave_block(ctx, level.caller, 0));
-    return Opened::kEnded;
+    return Opening::kEnded;
   }
-  return Opened::kRunBlock;
+  return Opening::kRunBlock;
 }
 
-__attribute__((flatten)) int32_t close_call(obThis* ctx, Levels& levels, int32_t ran) {
+}  // namespace
+
+// Run on every call: the block's entry and exit are inlined into it.
+__attribute__((flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, Levels& levels,
+                                             OT_STACK_NODE* caller_result, RunBlock run, int32_t* answer) {
+  switch (open_call(ctx, instruction, levels, caller_result, answer)) {
+    case Opening::kByHandler:
+      return Opened::kByHandler;
+    case Opening::kEnded:
+      return Opened::kEnded;
+    case Opening::kRunBlock:
+      break;
+  }
+  const int32_t ran = run(ctx, &levels.at[levels.count - 1].result, &levels);
+  *answer = finish_level(ctx, levels, leave_block(ctx, levels.at[levels.count - 1].caller, ran));
+  return Opened::kEnded;
+}
+
+int32_t close_call(obThis* ctx, Levels& levels, int32_t ran) {
   return finish_level(ctx, levels, leave_block(ctx, levels.at[levels.count - 1].caller, ran));
 }
 

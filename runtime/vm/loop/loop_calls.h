@@ -1,9 +1,10 @@
 // A code block's run between the caller's state saved and given back, and
 // the calls between compiled routines that the fast copy of the loop
 // carries out in its own dispatch: the callee's frame is opened as the
-// invoke path opens it, the loop goes on with the callee's block, and when
-// that block returns or stops the frame is closed and the caller's block
-// goes on, without a loop, a guard or a setjmp of the callee's own.
+// invoke path opens it, a run of the fast copy nested in the caller's runs
+// the callee's block, and when that block returns or stops the frame is
+// closed and the caller's block goes on, without a guard or a setjmp of the
+// callee's own.
 #pragma once
 
 #include <stdint.h>
@@ -68,18 +69,23 @@ struct Levels {
 
 enum class Opened {
   kByHandler,  // nothing done: the instruction goes to its handler
-  kRunBlock,   // the callee's block is the running one: the loop runs it next
-  kEnded,      // the call ended before its block ran: the handler's answer is given
+  kEnded,      // the call ended: the handler's answer is given
 };
+
+// A run of the loop's fast copy over the session's running block and the
+// calls it opens on top of levels, result its call-result node: 1 when the
+// block ran to its end or a return, 0 when it stopped.
+using RunBlock = int32_t (*)(obThis* ctx, OT_STACK_NODE* result, Levels* levels);
 
 // A call of a routine of the current object (SM_EVENTCALL) at the session's
 // program counter, which is past the instruction, with its arguments on top
 // of the expression stack. It runs in the loop when its route is kept and
 // leads to a script routine, nothing traces and nothing asks for the debug
-// copy: then its level is opened on top of levels. answer: the handler's
-// answer when the call ended at once.
-Opened open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
-                 int32_t* answer);
+// copy: then its level is opened on top of levels, run runs the callee's
+// block and the level is closed again, or the call ends before its block
+// runs. answer: the handler's answer when the call ended.
+Opened call_in_loop(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
+                    RunBlock run, int32_t* answer);
 
 // Closes the innermost level after its block's run (ran as for leave_block):
 // the caller's state back, the callee's frame closed, the call's failure

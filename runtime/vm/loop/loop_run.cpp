@@ -103,11 +103,6 @@ struct FormMap {
 #define KV_DISPATCH_APART
 #endif
 
-// How a run of the fast copy over one block ended: by itself (to the
-// block's end or a return), stopped, or with a call's level opened, whose
-// block the caller runs next.
-enum class Ended { kStopped, kDone, kEntered };
-
 // The fast copy keeps the instruction pointer and the stack top in locals
 // and carries out the hottest instructions' common cases inline
 // (loop_hot.h); every other instruction goes to its handler through the
@@ -121,9 +116,11 @@ enum class Ended { kStopped, kDone, kEntered };
 // handler call, which may change any text. Kept out of the function that
 // calls setjmp, where the compiler keeps no variable in a register across
 // calls. Runs the session's running block from its program counter; a call
-// that opens a level in levels ends the run with the callee's block
-// running and the caller's program counter past the call.
-__attribute__((noinline)) KV_DISPATCH_APART Ended run_fast(obThis* ctx, OT_STACK_NODE* result,
+// that opens a level in levels runs the callee's block in a run of its own,
+// nested in this one, then closes the level, and this block goes on as
+// after a handler that answered (its returning flag is clear again). 1 when
+// the block ran to its end or a return, 0 when it stopped.
+__attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STACK_NODE* result,
                                                             loopcall::Levels* levels) {
   using namespace loophot;
   const auto* block = static_cast<const OB_PCODE_BLK*>(ctx->code_block);
@@ -263,15 +260,10 @@ event_call: {
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
     int32_t answer;  // apart from ok, which a register can then keep
-    switch (loopcall::open_call(ctx, r.ip, *levels, result, &answer)) {
-      case loopcall::Opened::kByHandler:
-        goto by_handler;
-      case loopcall::Opened::kEnded:
-        ok = answer;
-        goto handled;
-      case loopcall::Opened::kRunBlock:
-        return Ended::kEntered;
-    }
+    if (loopcall::call_in_loop(ctx, r.ip, *levels, result, run_fast, &answer) == loopcall::Opened::kByHandler)
+      goto by_handler;
+    ok = answer;
+    goto handled;
   }
 by_handler: {
     const SM_OPCODE_INFO* info = row_of(r.ip[0]);
@@ -285,7 +277,7 @@ handled:
   r.top = static_cast<OT_STACK_NODE*>(ctx->expr_top);
   scope = scope_of(ctx);
   chain = RT_APPEND_CHAIN{};
-  if (!ok || must_stop(ctx)) return Ended::kStopped;
+  if (!ok || must_stop(ctx)) return 0;
   if (ctx->returning) goto finished;
   NEXT_INSTRUCTION();
 #undef COMPARE_LONG
@@ -296,33 +288,11 @@ handled:
 stopped:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
-  return Ended::kStopped;
+  return 0;
 finished:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
-  return Ended::kDone;
-}
-
-// The fast copy over the running block and the blocks of the calls it
-// opens: when a called block ends, its level is closed and the caller goes
-// on as after a handler that answered (its returning flag is clear again).
-// 1 when the block ended by itself, 0 when it was stopped.
-int32_t run_fast_levels(obThis* ctx, OT_STACK_NODE* base_result, loopcall::Levels& levels) {
-  OT_STACK_NODE* result = base_result;
-  Ended ended = run_fast(ctx, result, &levels);
-  for (;;) {
-    if (ended == Ended::kEntered) {
-      result = &levels.at[levels.count - 1].result;
-    } else {
-      if (!levels.count) return ended == Ended::kDone;
-      result = levels.at[levels.count - 1].caller_result;
-      if (!loopcall::close_call(ctx, levels, ended == Ended::kDone) || must_stop(ctx)) {
-        ended = Ended::kStopped;
-        continue;
-      }
-    }
-    ended = run_fast(ctx, result, &levels);
-  }
+  return 1;
 }
 
 inline uint32_t override_pc(const obThis* ctx) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->next_instr)); }
@@ -366,7 +336,7 @@ int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
   rt_push_loop_guard(&guard, ctx);
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
-    ok = debug ? run_debug(ctx, block, &result) : run_fast_levels(ctx, &result, levels);
+    ok = debug ? run_debug(ctx, block, &result) : run_fast(ctx, &result, &levels);
   } else {
     ok = 0;
     // The levels live in memory that the fast copy changed through their

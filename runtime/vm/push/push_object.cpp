@@ -13,9 +13,6 @@
 
 namespace {
 
-// The class of the global system functions in the system type group.
-constexpr uint16_t kSystemFunctionsClass = 16565;
-
 inline uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 inline OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
@@ -103,7 +100,7 @@ SM_HANDLER(sm_push_func_class) {
   OB_GROUP* group;
   OB_CLASS_DEF* def;
   uint16_t type = class_id;
-  if (class_id == kSystemFunctionsClass) {
+  if (class_id == KV_SYSCLASS_SYSTEMFUNCTIONS) {
     group = static_cast<OB_GROUP*>(ctx->system_group);
     def = ob_get_class_entry(ctx, &group, class_id);
   } else {

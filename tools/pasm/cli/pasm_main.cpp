@@ -2,12 +2,17 @@
 //   pasm asm <file>               assembles the text, writes the group to its
 //                                 library and prints its normalised text
 //   pasm dis <library> <entry>    prints the text of a compiled group entry
+//   pasm exe <launcher> <program> <file>...
+//                                 assembles the files in order and writes the
+//                                 program: the launcher with the groups and
+//                                 the start record behind it
 // Exit code 0 on success, 1 with a message on standard error otherwise.
 #include <stdio.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "libloaderapi.h"
 #include "obgroup.h"
@@ -24,14 +29,23 @@ int fail(const std::string& message) {
   return 1;
 }
 
-int assemble_file(obThis* ctx, const char* path) {
+// The group of the text in the file; ok false after the message.
+obtest::Assembly assemble(obThis* ctx, const char* path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot read ") + path);
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
-  obtest::Assembly a = pasm_assemble(ctx, text.str(), &error);
-  if (!a.ok) return fail(std::string(path) + ": " + error);
+  obtest::Assembly a;
+  if (!in)
+    fail(std::string("cannot read ") + path);
+  else if (!(a = pasm_assemble(ctx, text.str(), &error)).ok)
+    fail(std::string(path) + ": " + error);
+  return a;
+}
+
+int assemble_file(obThis* ctx, const char* path) {
+  obtest::Assembly a = assemble(ctx, path);
+  if (!a.ok) return 1;
   int rc = pasm_write_library(ctx, a.group_id);
   if (rc != 0) return fail("writing " + a.library + " failed with " + std::to_string(rc));
   fputs(pasm_disassemble(ctx, a.group_id).c_str(), stdout);
@@ -46,6 +60,18 @@ int disassemble_entry(obThis* ctx, const char* library, const char* entry) {
   if (text.empty()) return fail(error);
   fputs(text.c_str(), stdout);
   return 0;
+}
+
+int write_program(obThis* ctx, const char* launcher, const char* program, char** files, int count) {
+  std::vector<obtest::Assembly> groups;
+  for (int i = 0; i < count; ++i) {
+    groups.push_back(assemble(ctx, files[i]));
+    if (!groups.back().ok) return 1;
+  }
+  std::vector<const obtest::Assembly*> written;
+  for (const obtest::Assembly& a : groups) written.push_back(&a);
+  std::string error = pasm_write_executable(ctx, launcher, program, written);
+  return error.empty() ? 0 : fail(error);
 }
 
 // The runtime library beside the program, which carries the system type
@@ -63,8 +89,8 @@ std::string runtime_library() {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (!((command == "asm" && argc == 3) || (command == "dis" && argc == 4)))
-    return fail("usage: pasm asm <file> | pasm dis <library> <entry>");
+  if (!((command == "asm" && argc == 3) || (command == "dis" && argc == 4) || (command == "exe" && argc >= 5)))
+    return fail("usage: pasm asm <file> | pasm dis <library> <entry> | pasm exe <launcher> <program> <file>...");
   KVSTG_POOL* pool = kvstg_begin(0);
   SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
   obThis* ctx = ob_mgr_init_ex(trace, pool, runtime_library().c_str());
@@ -75,6 +101,7 @@ int main(int argc, char** argv) {
   int rc = command == "dis" && ob_set_liblist(ctx, libraries, 1) != 1 ? fail(std::string("cannot use ") + argv[2])
            : !ob_open_system_type_group(ctx)                           ? fail("no system type group in " + runtime_library())
            : command == "asm"                                          ? assemble_file(ctx, argv[2])
+           : command == "exe"                                          ? write_program(ctx, argv[2], argv[3], argv + 4, argc - 4)
                                                                        : disassemble_entry(ctx, argv[2], argv[3]);
   ob_mgr_terminate(ctx);
   sh_dbg_term(trace);

@@ -1,0 +1,156 @@
+// Firing events: a window message stored in the message object and fired
+// as the event of the window's object (or its catch-all), an event fired by
+// its system event id or by its slot, and the dispatch that packs the
+// message into the event's arguments and runs the routine.
+#include <string.h>
+
+#include "evtfire_local.h"
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwindow.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "oboverload.h"
+#include "obevent.h"
+#include "obref.h"
+#include "rtexec.h"
+
+namespace {
+
+// Events fired from messages nest while their scripts run; the objects
+// they leave behind are collected once the outermost one has returned. One
+// GUI thread serves one session, so the count is the thread's.
+thread_local int32_t event_nesting = 0;
+
+void nesting_up() { ++event_nesting; }
+void nesting_down(obThis* C) {
+  if (--event_nesting == 0) ob_run_garbage_collection(C, 0);
+}
+
+// The message object of the session, or null.
+OB_OBJECT* message_object(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return rt ? (OB_OBJECT*)rt->message_object : nullptr;
+}
+
+bool events_off(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return !rt || rt->events_suppressed;
+}
+
+// The slot of the class's event for that system event when the class has a
+// script for it, else 0xFFFF.
+uint16_t scripted_slot(obThis* C, OB_CLASS_HNDL cls, uint32_t event_id) {
+  if (event_id == FN_SYSEVT_NONE) return 0xFFFF;
+  const uint16_t slot = ob_get_event_id_from_token(C, cls, (uint16_t)event_id);
+  if (slot == 0xFFFF || ob_get_routid_from_vtable_id(C, cls, slot) == 0xFFFF) return 0xFFFF;
+  return slot;
+}
+
+}  // namespace
+
+void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type) {
+  OB_OBJECT* msg = message_object(C);
+  if (!msg) return;
+  OT_DATA_NODE item{value, (uint16_t)(type == OT_LONG || type == OT_ULONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT),
+                    type};
+  ob_set_field(C, msg, index, &item);
+}
+
+int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                             uint32_t routine_id) {
+  FN_RTCONTEXT* rt = fn_rt_context(C);
+  FN_CTLDATA* rec = FN_CtlFromObj(C, object);
+  HWND saved = nullptr;
+  if (rec && rt) {
+    saved = rt->event_window;
+    rt->event_window = rec->class_id == FN_CLASS_WINDOW ? rec->window : rec->owner_window;
+  }
+  if (!object) return FN_EVT_NOT_FIRED;
+  // The arguments have the declared types already; they are passed as they
+  // are.
+  FnPackedArgs args(C, event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id), wparam, lparam);
+  const int32_t result = rtRoutineExec(C, 0, object, RT_MODE_OBJECT, 0, args.items(), args.count(), routine_id,
+                                       RT_KIND_EVENT, 0);
+  if (rec && rt) {
+    if (IsWindow(saved))
+      rt->event_window = saved;
+    else if (!IsWindow(rt->event_window))
+      rt->event_window = rt->frame_window;
+  }
+  return result;
+}
+
+int32_t OBAPI FN_EvtFireToken(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
+  if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || events_off(C)) return FN_EVT_NOT_FIRED;
+  const uint16_t slot = scripted_slot(C, ob_get_obinst_class_hndl(C, object), event_id);
+  if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
+  fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
+  fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
+  return FN_EvtDispatch(C, object, wparam, lparam, event_id, slot);
+}
+
+int32_t OBAPI FN_EvtFireWnd(HWND window, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
+  obThis* C = FN_WndRt(window);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (!C || !rec || events_off(C)) return FN_EVT_NOT_FIRED;
+  return FN_EvtFireToken(C, rec->object, wparam, lparam, event_id);
+}
+
+int32_t OBAPI FN_EvtFireVtbl(obThis* C, OB_OBJECT* object, uint32_t slot) {
+  if (!object || events_off(C)) return FN_EVT_NOT_FIRED;
+  if (ob_get_routid_from_vtable_id(C, ob_get_obinst_class_hndl(C, object), (uint16_t)slot) == 0xFFFF)
+    return FN_EVT_NO_SCRIPT;
+  return FN_EvtDispatch(C, object, 0, 0, FN_SYSEVT_NONE, slot);
+}
+
+LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                            int32_t* handled) {
+  *handled = 0;
+  obThis* C = FN_WndRt(window);
+  if (!C || events_off(C) || !message_object(C)) return 0;
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (!rec || !rec->object) return 0;
+  OB_OBJECT* object = rec->object;
+  const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(C, object);
+  uint16_t slot = scripted_slot(C, cls, event_id);
+  if (slot == 0xFFFF) {
+    event_id = FN_SYSEVT_OTHER;
+    slot = scripted_slot(C, cls, event_id);
+    if (slot == 0xFFFF) return 0;
+  }
+  fn_msg_set(C, FN_MSG_HANDLE, (uint32_t)(uintptr_t)window, OT_LONG);
+  fn_msg_set(C, FN_MSG_NUMBER, message & 0xFFFF, OT_UINT);
+  fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
+  fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
+  fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
+  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+  nesting_up();
+  const int32_t ran = FN_EvtDispatch(C, object, wparam, lparam, event_id, slot);
+  nesting_down(C);
+  if (ran != FN_EVT_RAN) return 0;
+  const OT_STACK_NODE* result = rtReturnValGet(C);
+  const LRESULT value = result ? (LRESULT)result->item.value : 0;
+  if (value) {
+    *handled = 1;
+    return value;
+  }
+  OB_OBJECT* msg = message_object(C);
+  const OT_DATA_NODE* processed = msg ? ob_get_field_data(C, msg, FN_MSG_PROCESSED) : nullptr;
+  if (processed && !(processed->flags & OT_FLAG_NULL) && processed->value) *handled = 1;
+  return 0;
+}
+
+LRESULT OBAPI FN_CallOldProc(WNDPROC previous, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!previous) return 0;
+  if (previous == DefWindowProcA || previous == FN_WndProc) return previous(window, message, wparam, lparam);
+  return CallWindowProcA(previous, window, message, wparam, lparam);
+}
+
+LRESULT OBAPI FN_EvtProcessMsg(WNDPROC previous, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                               uint32_t event_id) {
+  int32_t handled = 0;
+  const LRESULT result = FN_EvtFireMsg(window, message, wparam, lparam, event_id, &handled);
+  return handled ? result : FN_CallOldProc(previous, window, message, wparam, lparam);
+}

@@ -1,0 +1,188 @@
+// A window object's life in the window layer: opened with its parent and
+// kind, made active by its creation message, shown, closed after its
+// close query agreed, and ended after its final destroy message, which may
+// end the message loop that waits for it.
+#include <string.h>
+
+#include "fnactive.h"
+#include "fnmsgloop.h"
+#include "fnwindow.h"
+#include "lmi.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "wndfields_local.h"
+
+namespace {
+
+FN_WNDDATA* window_data(const FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
+const FN_WNDCLASSDATA* class_data(const FN_CTLDATA* rec) { return (const FN_WNDCLASSDATA*)rec->class_data; }
+
+bool active_window(obThis* C, HWND window) { return window && FN_RtIsActiveWnd(C, window); }
+
+// The parent a window of that type takes when its opener names none; null
+// with *refused set when it may not open.
+HWND default_parent(obThis* C, uint32_t type, bool* refused) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  *refused = false;
+  if (type == FN_WND_CHILD) {
+    if (active_window(C, rt->frame_window)) return rt->frame_window;
+    *refused = true;
+    return nullptr;
+  }
+  if (type == FN_WND_POPUP || type == FN_WND_RESPONSE) {
+    if (active_window(C, rt->frame_window)) return rt->frame_window;
+    return rt->helper_window ? rt->helper_window : GetActiveWindow();
+  }
+  return rt->helper_window;
+}
+
+// A record that never became active is the opener's to free.
+void free_unused(obThis* C, FN_CTLDATA* rec) {
+  if (FN_CtlIsActive(C, rec)) return;
+  FN_CtlFree(C, rec);
+  kvstg_fee(ob_pool(C), rec);
+}
+
+// The window's kind from its type: main to response keep their number,
+// the MDI frames and any other type are frames.
+uint16_t kind_of_type(uint32_t type) { return type <= FN_WND_RESPONSE ? (uint16_t)type : (uint16_t)FN_WND_MDI; }
+
+}  // namespace
+
+// UNFINISHED: a session hosted as a browser plug-in refuses main and MDI
+// windows and strips a child window's caption; plug-in sessions come with
+// the hosted runtimes.
+int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
+  FN_RTCONTEXT* rt = fn_rt_context(C);
+  auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
+  if (!rec) return -1;
+  if (!FN_FieldGetWN(C, object, rec)) {
+    free_unused(C, rec);
+    return -1;
+  }
+  const uint32_t type = class_data(rec)->window_type;
+  if (!parent) {
+    bool refused = false;
+    parent = default_parent(C, type, &refused);
+    if (refused) {
+      free_unused(C, rec);
+      return -1;
+    }
+  }
+  HWND remembered_frame = nullptr;
+  if (type == FN_WND_RESPONSE) {
+    if (HWND focus = GetFocus()) SendMessageA(focus, WM_CANCELMODE, 0, 0);
+    if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+    remembered_frame = rt->frame_window;
+    rt->response_windows++;
+  }
+  int32_t result = -1;
+  if (FN_CtlCreate(C, rec, parent) && IsWindow(rec->window)) {
+    FN_WndShowOpened(C, rec);  // a response window's loop ends with it
+    result = 1;
+  } else {
+    free_unused(C, rec);
+  }
+  if (type == FN_WND_RESPONSE) {
+    if (!rt->frame_window) rt->frame_window = remembered_frame;
+    rt->response_windows--;
+  }
+  return result;
+}
+
+// UNFINISHED: sheets of MDI frames, the controls of the window, its colour
+// resources, tab order, menu bar and accelerators, the response window's
+// system menu and the frames' toolbars and micro-help come with their
+// parts of the window layer; until then a window is made active without
+// children and takes the focus itself.
+int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
+  const auto* packet = creation ? (const FN_WNDCREATE*)creation->lpCreateParams : nullptr;
+  if (!packet || !packet->context || !packet->record) return 0;
+  obThis* C = packet->context;
+  FN_CTLDATA* rec = packet->record;
+  rec->window = window;
+  FN_CtlActivate(C, rec, creation->hwndParent);
+  FN_WNDDATA* data = window_data(rec);
+  data->kind = kind_of_type(class_data(rec)->window_type);
+  if (data->kind != FN_WND_CHILD) fn_rt_context(C)->frame_window = window;
+  data->focus_control = window;
+  data->first_tab = window;
+  return 1;
+}
+
+void OBAPI FN_WndShow(obThis* C, HWND window) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (rec && !(rec->style & WS_VISIBLE)) return;
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  int command = SW_SHOW;
+  const bool first = FN_WndCountOwned(C, window) == FN_ActiveWindowCount(C);
+  if (first && rt->show_command != -1 && rt->show_command != SW_SHOWNORMAL && rt->show_command != SW_SHOWDEFAULT)
+    command = rt->show_command;
+  else if (rec && class_data(rec)->window_state == 1)
+    command = SW_SHOWMINIMIZED;
+  else if (rec && class_data(rec)->window_state == 2)
+    command = SW_SHOWMAXIMIZED;
+  ShowWindow(window, command);
+  UpdateWindow(window);
+}
+
+void OBAPI FN_WndShowOpened(obThis* C, FN_CTLDATA* rec) {
+  HWND window = rec->window;
+  FN_WNDDATA* data = window_data(rec);
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  FN_WndShow(C, window);
+  data->opened = 1;
+  if (data->kind == FN_WND_RESPONSE) {
+    LMI_StopRuntimeWorkUnit(C, 0);
+    FN_AppMessageLoop(C);
+  } else if (data->kind == FN_WND_CHILD && IsWindow(data->focus_control)) {
+    SetFocus(data->focus_control);
+  }
+}
+
+// UNFINISHED: the window's DDE conversations end here and an object active
+// in place in it is deactivated once DDE and OLE windows come.
+void OBAPI FN_WndClose(HWND window) {
+  obThis* C = FN_WndRt(window);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  FN_WNDDATA* data = window_data(rec);
+  if (!C || !data) return;
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (!owner || IsIconic(owner) || !IsWindowVisible(owner) || !IsWindowEnabled(owner)) owner = nullptr;
+  data->closing = 1;
+  FN_EvtFireWnd(window, 0, 0, 70);
+  int32_t count = 0;
+  HWND* owned = FN_WndList(C, window, &count);
+  for (int32_t k = 0; k < count; ++k) {
+    if (!IsWindow(owned[k])) continue;
+    FN_WndClose(owned[k]);
+    const FN_WNDDATA* other = window_data(FN_CtlFromWnd(owned[k]));
+    if (data->kind == FN_WND_CHILD && other && other->kind != FN_WND_CHILD) DestroyWindow(owned[k]);
+  }
+  kvstg_fee(ob_pool(C), owned);
+  if (owner) SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  if (data->kind == FN_WND_CHILD && IsChild(window, GetFocus()) && IsWindow(rt->frame_window))
+    SetFocus(rt->frame_window);
+  if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(C, nullptr, 1);
+}
+
+// UNFINISHED: the menus, accelerators, toolbars and micro-help of MDI
+// frames and sheets are released here once they are made.
+int32_t OBAPI FN_WndNcDestroy(HWND window) {
+  obThis* C = FN_WndRt(window);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  const FN_WNDDATA* data = window_data(rec);
+  if (!C || !data) return 0;
+  FN_RTCONTEXT* rt = fn_rt_context(C);
+  const uint16_t kind = data->kind;
+  const bool opened = data->opened != 0;
+  if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);
+  const int32_t none_left = FN_WndDeactivate(C, window);
+  if (rt->loop_nesting > 0 && opened) {
+    if (!none_left && kind != FN_WND_RESPONSE) return 0;
+    PostThreadMessageA(GetCurrentThreadId(), 0, 0, 0);
+    rt->pending_loop_exits++;
+  }
+  return none_left;
+}
