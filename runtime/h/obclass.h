@@ -168,6 +168,9 @@ OBEXPORT int OBAPI ob_build_instance_image(struct obThis* ctx, struct OB_GROUP* 
 OBEXPORT int OBAPI ob_build_proto_vtable(struct obThis* ctx, struct OB_GROUP* group, OB_CLASS_DEF* def);
 /* After reading: the table from the ancestor's and the override list; 1. */
 OBEXPORT int OBAPI ob_expand_vtable(struct obThis* ctx, struct OB_GROUP* group, OB_CLASS_DEF* def);
+/* After reading: every class's table of the group expanded, a class's
+ * ancestor of the same group before the class. */
+void ob_expand_group_vtables(struct obThis* ctx, struct OB_GROUP* group);
 /* Before writing: the override list of the slots this class fills. */
 OBEXPORT void OBAPI ob_compact_vtable(struct obThis* ctx, struct OB_GROUP* group, OB_CLASS_DEF* def);
 

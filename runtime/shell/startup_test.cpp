@@ -262,6 +262,9 @@ TEST_F(ExecutableRun, RunEndsInTheReverseOrderOfItsStart) {
         expect(rt->run_flags & 2, "started as an executable");
         expect(rt->show_command == SW_SHOWNORMAL, "show command stored");
         expect(rt->run_instance == module_ && rt->application_instance == module_, "instance stored");
+        // The application class read from the program's library has its
+        // virtual table, so its object is made.
+        expect(rt->application_object != nullptr, "application object made");
         break;
       case FN_STEP_RUN_STOP: expect(!rt->application_object && !rt->active, "application closed"); break;
       case FN_STEP_WINDOW_LAYER: expect(C->window_context != nullptr, "window layer alive"); break;

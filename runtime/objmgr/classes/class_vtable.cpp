@@ -198,3 +198,27 @@ OBEXPORT int OBAPI ob_expand_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* 
   h->overrides = 0;
   return 1;
 }
+
+namespace {
+
+// Expands a class read with its override list, its ancestor of the same
+// group first, since the class's table begins with the ancestor's.
+void expand_after_ancestor(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, int depth) {
+  if (!def->header || def->vtable || depth >= kClMaxChain) return;
+  OB_GROUP* g = group;
+  OB_CLASS_DEF* a = cl_ancestor(ctx, group, def, &g, nullptr);
+  if (a && g == group) expand_after_ancestor(ctx, group, a, depth + 1);
+  ob_expand_vtable(ctx, group, def);
+}
+
+}  // namespace
+
+void ob_expand_group_vtables(obThis* ctx, OB_GROUP* group) {
+  OB_TYPEDEF* td = group ? group->type_table : nullptr;
+  if (!td || !td->descript) return;
+  for (uint32_t i = 0; i < td->descript->used; i++) {
+    const OB_TYPE_RECORD& rec = td->descript->records[i];
+    if ((rec.flags & OB_TREC_INUSE) && OB_TREC_KIND(rec.flags) == OB_DESC_CLASS)
+      expand_after_ancestor(ctx, group, &td->descript->defs[i], 0);
+  }
+}

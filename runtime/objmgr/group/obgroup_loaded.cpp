@@ -1,6 +1,7 @@
 // What a session does with a group the loader has just read: checks of its
 // classes, native binding, and the rebuild of out-of-date type tables.
 #include "group_local.h"
+#include "obclass.h"
 #include "obloader.h"
 #include "obtypedef.h"
 #include "winnls.h"
@@ -35,14 +36,19 @@ bool main_class_sound(obThis* ctx, OB_GROUP* group) {
   return ob_class_indirect(ctx, &g, &ancestor) != 0;
 }
 
-// Rebuilds the type tables once when a class's ancestry is out of date.
-bool tables_current(obThis* ctx, OB_GROUP* group) {
+// Rebuilds the type tables once when a class's ancestry is out of date
+// (only where loaded groups are validated); else the classes' virtual
+// tables are expanded from the overrides they were stored with.
+bool tables_current(obThis* ctx, OB_GROUP* group, bool validate) {
   bool outdated = false;
-  for_each_class(group, [&](const OB_TYPE_RECORD& rec, OB_CLASS_DEF&) {
-    outdated = ob_is_ancestry_outdated(ctx, group, rec.class_id) != 0;
-    return !outdated;
-  });
-  return !outdated || ob_build_typedef_tables(ctx, group) != 0;
+  if (validate)
+    for_each_class(group, [&](const OB_TYPE_RECORD& rec, OB_CLASS_DEF&) {
+      outdated = ob_is_ancestry_outdated(ctx, group, rec.class_id) != 0;
+      return !outdated;
+    });
+  if (outdated) return ob_build_typedef_tables(ctx, group) != 0;
+  ob_expand_group_vtables(ctx, group);
+  return true;
 }
 
 // A failed load leaves the entry without slot and the slot without group.
@@ -67,7 +73,7 @@ OBEXPORT int OBAPI ob_group_loaded(obThis* ctx, OB_GROUP* group, const char* ent
   bool sound = !validate || placeholders_resolve(ctx, group);
   if (sound && !(entry && lstrcmpiA(entry, OB_SYSTEM_TYPE_ENTRY) == 0)) sound = main_class_sound(ctx, group);
   if (sound && ctx->native_binding == 1) ob_group_bind_natives(ctx, group, entry, library);
-  if (sound && validate) sound = tables_current(ctx, group);
+  if (sound) sound = tables_current(ctx, group, validate);
   if (!sound) {
     unload(ctx, group);
     return 0;
