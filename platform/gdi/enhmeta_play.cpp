@@ -13,6 +13,7 @@
 #include "dc.h"
 #include "enhmeta.h"
 #include "errhandlingapi.h"
+#include "gdi_printer.h"
 #include "winerror.h"
 #include "winnls.h"
 
@@ -423,6 +424,9 @@ bool begin(Play& p, HDC hdc, const ENHMETAHEADER& h, const RECT& rc) {
     p.clip = nullptr;
   }
   p.mapper = CreateCompatibleDC(nullptr);
+  // The metric and English modes of the metafile scale as on its reference device.
+  SIZE dpi = emf_resolution(h);
+  if (p.mapper) gdi_set_dc_resolution(p.mapper, dpi.cx, dpi.cy);
   p.level = SaveDC(hdc);
   return p.mapper && p.level;
 }

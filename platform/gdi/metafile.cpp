@@ -126,15 +126,42 @@ bool meta_write_file(const std::string& name, const std::vector<uint8_t>& bits) 
   CloseHandle(f);
   return ok;
 }
-MetaDc* find_meta(HDC h) {
+EmfDc* page_recorder(HDC dc) {
   Lock lock(gdi_mutex());
-  DWORD error = GetLastError();
-  Object* o = find(h, 0);
-  if (!o || (o->type != OBJ_METADC && o->type != OBJ_ENHMETADC)) {
+  for (MetaDc* m : recorders())
+    if (m->type == OBJ_ENHMETADC) {
+      EmfDc* e = static_cast<EmfDc*>(m);
+      if (e->drawing == dc && dc) return e->applying ? nullptr : e;
+    }
+  return nullptr;
+}
+
+MetaDc* find_meta(HDC h) {
+  void (*long_page)(HDC) = nullptr;
+  {
+    Lock lock(gdi_mutex());
+    DWORD error = GetLastError();
+    Object* o = find(h, 0);
+    if (o && (o->type == OBJ_METADC || o->type == OBJ_ENHMETADC)) return static_cast<MetaDc*>(o);
+    EmfDc* e = o && (o->type == OBJ_DC || o->type == OBJ_MEMDC) ? page_recorder(h) : nullptr;
     SetLastError(error);
-    return nullptr;
+    if (!e || !e->long_page || e->records - e->checked < kRecordsBetweenChecks) return e;
+    e->checked = e->records;
+    long_page = e->long_page;
   }
-  return static_cast<MetaDc*>(o);
+  // The procedure may end the recording or the DC: asked again after it.
+  long_page(h);
+  return find_meta(h);
+}
+
+void meta_join(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  recorders().push_back(m);
+}
+
+void meta_leave(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  recorders().erase(std::find(recorders().begin(), recorders().end(), m));
 }
 
 HDC meta_open(MetaDc* m) {
@@ -144,13 +171,13 @@ HDC meta_open(MetaDc* m) {
   m->sel.font = GetStockObject(SYSTEM_FONT);
   m->sel.palette = GetStockObject(DEFAULT_PALETTE);
   if (!open_handle(m)) return nullptr;
-  recorders().push_back(m);
+  meta_join(m);
   return (HDC)m->handle;
 }
 
 void meta_close(MetaDc* m) {
   Lock lock(gdi_mutex());
-  recorders().erase(std::find(recorders().begin(), recorders().end(), m));
+  meta_leave(m);
   close_handle(m);
 }
 
@@ -468,10 +495,11 @@ int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
 }
 
 int meta_caps(MetaDc* m, int index) {
-  if (index == TECHNOLOGY) return DT_METAFILE;
   Lock lock(gdi_mutex());
-  if (EmfDc* e = enhanced(m)) return emf_caps(e, index);
-  return 0;
+  EmfDc* e = enhanced(m);
+  // A drawing DC's page recorder answers for that DC's device, its kind too.
+  if (index == TECHNOLOGY && !(e && e->drawing)) return DT_METAFILE;
+  return e ? emf_caps(e, index) : 0;
 }
 
 BOOL meta_delete(HGDIOBJ h, int type) {

@@ -57,7 +57,8 @@ struct BltCall {
   UINT start = 0, lines = 0;  // META_SETDIBTODEV: the stored rows given
 };
 
-// The recording DC of either kind behind a handle; nullptr for any other, the last error kept.
+// The recording DC of either kind behind a handle, or the page recorder of a
+// drawing DC (enhmeta.h); nullptr for any other, the last error kept.
 MetaDc* find_meta(HDC h);
 // Gives a new recording DC its handle, the default objects selected, and
 // puts it among the recorders meta_forget tells of deletions; nullptr when
@@ -65,6 +66,9 @@ MetaDc* find_meta(HDC h);
 HDC meta_open(MetaDc* m);
 // Takes a recording DC out of the recorders and frees it with its handle.
 void meta_close(MetaDc* m);
+// Puts a recording DC among the recorders, or takes it out, its handle left alone.
+void meta_join(MetaDc* m);
+void meta_leave(MetaDc* m);
 // The slot of the object table that holds h, the lowest free one (fresh
 // true) when none does yet.
 size_t meta_slot(MetaDc* m, HGDIOBJ h, bool& fresh);

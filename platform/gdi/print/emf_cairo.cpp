@@ -19,6 +19,7 @@
 
 #include "enhmeta.h"
 #include "fontface.h"
+#include "gdi_printer.h"
 #include "gdiobj.h"
 #include "print.h"
 #include "winnls.h"
@@ -102,6 +103,8 @@ class CairoPlay {
     const ENHMETAHEADER& head = *reinterpret_cast<const ENHMETAHEADER*>(bits.data());
     table_.assign(std::max<size_t>(head.nHandles, 1), nullptr);
     state_ = CreateCompatibleDC(nullptr);
+    SIZE dpi = kvgdi::emf_resolution(head);
+    if (state_) gdi_set_dc_resolution(state_, dpi.cx, dpi.cy);
     // The clip regions of the page need a surface as large as the page.
     mask_ = CreateBitmap(w, h, 1, 1, nullptr);
     if (state_ && mask_) old_ = SelectObject(state_, mask_);

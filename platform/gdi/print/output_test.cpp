@@ -119,12 +119,26 @@ TEST(PrintOutput, APdfHasAPageForEachPageAtThePapersSizeAndTheDocumentsTitle) {
     // "Print test" in Japanese.
     DOCINFOA di{sizeof di, "\x88\xf3\x8d\xfc\x83\x65\x83\x58\x83\x67 1", out.c_str(), nullptr, 0};
     ASSERT_GT(StartDocA(dc, &di), 0);
+    // The font is chosen before the first page and kept over the pages.
+    LOGFONTA lf{};
+    lf.lfHeight = -MulDiv(12, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    strcpy(lf.lfFaceName, "MS Mincho");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old_font = SelectObject(dc, font);
     for (int page = 1; page <= 3; ++page) {
       ASSERT_GT(StartPage(dc), 0);
       // A black square of page * 100 pixels at (100, 100).
       PatBlt(dc, 100, 100, page * 100, page * 100, BLACKNESS);
+      // "Page" in Japanese and its number, then a Latin line under it.
+      std::string title = "\x83\x79\x81\x5b\x83\x57 " + std::to_string(page);
+      std::string latin = "Latin line " + std::to_string(page);
+      TextOutA(dc, 100, 600, title.c_str(), (int)title.size());
+      TextOutA(dc, 100, 800, latin.c_str(), (int)latin.size());
       ASSERT_GT(EndPage(dc), 0);
     }
+    SelectObject(dc, old_font);
+    DeleteObject(font);
     ASSERT_GT(EndDoc(dc), 0);
     DeleteDC(dc);
 
@@ -137,6 +151,18 @@ TEST(PrintOutput, APdfHasAPageForEachPageAtThePapersSizeAndTheDocumentsTitle) {
     EXPECT_NEAR(pw, c.width, 0.5) << c.what;
     EXPECT_NEAR(ph, c.height, 0.5) << c.what;
 
+    // The text is text: every page's strings, in the order of the pages.
+    std::string text;
+    ASSERT_EQ(run("pdftotext '" + out + "' -", text), 0) << c.what;
+    size_t at = 0;
+    for (int page = 1; page <= 3; ++page)
+      for (const std::string& want : {"\xe3\x83\x9a\xe3\x83\xbc\xe3\x82\xb8 " + std::to_string(page),
+                                      "Latin line " + std::to_string(page)}) {
+        size_t found = text.find(want, at);
+        EXPECT_NE(found, std::string::npos) << c.what << ": " << want << " after " << at << " in " << text;
+        if (found != std::string::npos) at = found + want.size();
+      }
+
     // Rendered at 300 dpi, page 2's square lies a sixth of an inch further
     // in (the unprintable border), 200 pixels wide.
     std::string ignored;
@@ -144,7 +170,12 @@ TEST(PrintOutput, APdfHasAPageForEachPageAtThePapersSizeAndTheDocumentsTitle) {
     Probe seen = probe(root.path() + "/seen-2.png", {{146, 146}, {152, 152}, {347, 347}, {353, 353}});
     EXPECT_NEAR(seen.width, c.width * 300 / 72, 1) << c.what;
     EXPECT_EQ(seen.colours, (std::vector<std::string>{"ffffff", "000000", "000000", "ffffff"})) << c.what;
-    EXPECT_NEAR(seen.dark, 200L * 200, 2 * 200 * 2) << c.what;
+    // Above the text (at y 600 and below) only the square is dark.
+    ASSERT_EQ(run("pdftoppm -r 300 -f 2 -l 2 -x 0 -y 0 -W 500 -H 500 -png -singlefile '" + out + "' '" + root.path() +
+                      "/square'",
+                  ignored),
+              0);
+    EXPECT_NEAR(probe(root.path() + "/square.png").dark, 200L * 200, 2 * 200 * 2) << c.what;
   }
 }
 
