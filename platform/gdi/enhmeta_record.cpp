@@ -266,8 +266,18 @@ BOOL emf_text(EmfDc* e, int x, int y, UINT options, const RECT* r, const char* s
   // double-byte character gets 0.
   std::vector<int> adv(n, 0);
   if (dx) adv.assign(dx, dx + n);
-  else
-    for (const TextChar& ch : chars) adv[ch.offset] = width_to_logical(dc, ch.advance);
+  else {
+    // Each character ends where the device sum so far lies in logical
+    // units, as a player adds the advances up: rounding does not add up.
+    long long device = 0;
+    int logical = 0;
+    for (const TextChar& ch : chars) {
+      device += ch.advance;
+      int at = width_to_logical(dc, (int)device);
+      adv[ch.offset] = at - logical;
+      logical = at;
+    }
+  }
   // The bounds: the cells along the baseline from the aligned origin.
   UINT align = dc->st.text_align;
   if (align & TA_UPDATECP) x = dc->st.pos.x, y = dc->st.pos.y;
