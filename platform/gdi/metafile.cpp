@@ -197,12 +197,14 @@ EmfDc* enhanced(MetaDc* m) { return m->type == OBJ_ENHMETADC ? static_cast<EmfDc
 
 BOOL meta_record(MetaDc* m, uint16_t func, std::initializer_list<int> params) {
   Lock lock(gdi_mutex());
+  if (func == META_SETTEXTCHAREXTRA && params.size() == 1) m->sel.char_extra = *params.begin();
   if (EmfDc* e = enhanced(m)) return emf_record(e, func, nullptr, params);
   return record(m, func, {}, params);
 }
 
 BOOL meta_record(MetaDc* m, uint16_t func, DWORD first, std::initializer_list<int> params) {
   Lock lock(gdi_mutex());
+  if (func == META_SETTEXTCOLOR) m->sel.text = first;
   if (EmfDc* e = enhanced(m)) return emf_record(e, func, &first, params);
   return record(m, func, {(uint16_t)first, (uint16_t)(first >> 16)}, params);
 }

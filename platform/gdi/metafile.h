@@ -16,9 +16,7 @@ struct Brush;
 // A DC that records: the calls that reach it append records instead of
 // drawing. A Windows metafile keeps a region as an object made for the one
 // record that uses it; of clip regions it selects one (RGN_COPY) only.
-// UNFINISHED: DrawText lays out on a drawing DC only; on a recording DC of
-// either kind it fails. The object table holds the handle in each slot
-// (nullptr: free).
+// The object table holds the handle in each slot (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
   // kind: OBJ_METADC for a Windows metafile, OBJ_ENHMETADC for an enhanced one.
@@ -31,6 +29,9 @@ struct MetaDc : Object {
   // again, and what SaveDC kept of it.
   struct Selection {
     HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr, palette = nullptr;
+    // What DrawText on a Windows metafile lays out and underlines with.
+    COLORREF text = 0;
+    int char_extra = 0;
   };
   Selection sel;
   std::vector<Selection> saved;
@@ -144,6 +145,12 @@ void pattern_dib(const Brush* b, std::vector<uint8_t>& info, std::vector<uint8_t
 // colour table, bits_size of rows; nullptr when they do not hold a DIB GDI
 // draws. A DIB of 1 bit a pixel makes a monochrome pattern.
 HBRUSH pattern_of_dib(const void* info, size_t info_size, const void* bits, size_t bits_size, UINT usage);
+// DrawText on a recording DC: laid out with the reference device's metrics
+// (an enhanced recording's scratch DC; for a Windows metafile the screen's,
+// the font selected, in its logical units) and recorded as text records in
+// the top-left alignment, clipped to the rectangle unless DT_NOCLIP, each
+// mnemonic's underline a fill in the text colour. Answers as DrawTextA.
+int meta_draw_text(MetaDc* m, LPCSTR text, int count, LPRECT rc, UINT format);
 // An object being deleted: the recording DCs that hold it record its
 // deletion and free its slot.
 void meta_forget(HGDIOBJ h);

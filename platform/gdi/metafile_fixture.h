@@ -63,6 +63,11 @@ inline void scene(HDC dc) {
   INT gaps[] = {9, 7, 8};
   ExtTextOutA(dc, 50, 63, ETO_OPAQUE | ETO_CLIPPED, &box, "Xyz", 3, gaps);
   ExtTextOutA(dc, 50, 40, 0, nullptr, "ab", 2, nullptr);
+  // Laid out by DrawText: wrapped at words with a mnemonic, cut with an ellipsis.
+  RECT para{2, 40, 40, 62};
+  EXPECT_GT(DrawTextA(dc, "&Draw text wraps", -1, &para, DT_WORDBREAK), 0);
+  RECT cut{42, 20, 79, 32};
+  EXPECT_GT(DrawTextA(dc, "Cut off here", -1, &cut, DT_SINGLELINE | DT_END_ELLIPSIS | DT_VCENTER), 0);
   EXPECT_EQ(SelectObject(dc, old_font), (HGDIOBJ)font);
   DeleteObject(font);
   SetMapMode(dc, MM_ANISOTROPIC);

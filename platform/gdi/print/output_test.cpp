@@ -140,6 +140,12 @@ void draw_scene(HDC dc) {
   DeleteObject(wide);
   DeleteObject(hatch);
   for (int x = 100; x <= 1400; x += 100) LineTo(dc, x, x % 200 ? -1100 : -1400);
+  // DrawText lays out in the page's pixels: wrapped words with a mnemonic,
+  // and a line cut with an ellipsis by the clip's edge.
+  RECT para{100, -1150, 700, -1450};
+  EXPECT_GT(DrawTextA(dc, "&Wrapped words of a paragraph", -1, &para, DT_WORDBREAK | DT_CENTER), 0);
+  RECT cut{800, -1150, 1600, -1250};
+  EXPECT_GT(DrawTextA(dc, "A line far too long to fit its box", -1, &cut, DT_SINGLELINE | DT_END_ELLIPSIS), 0);
 }
 
 TEST(PrintOutput, PngPagesAreThePixelsOfTheDrawingWhereverItsStateWasSet) {
