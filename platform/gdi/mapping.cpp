@@ -116,7 +116,10 @@ Region to_device(const Dc* dc, const Region& r) {
 using namespace kvgdi;
 
 int WINAPI SetMapMode(HDC hdc, int iMode) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETMAPMODE, {iMode});
+  if (MetaDc* m = find_meta(hdc)) {
+    int old = meta_old(m, &DcState::map_mode, 1);
+    return meta_record(m, META_SETMAPMODE, {iMode}) ? old : 0;
+  }
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || iMode < MM_TEXT || iMode > MM_ANISOTROPIC) return 0;
@@ -177,12 +180,18 @@ BOOL map_points(HDC hdc, LPPOINT pts, int count, POINT (*map)(const Dc*, int, in
 }  // namespace
 
 BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETWINDOWEXT, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::win_ext, lpsz);
+    return meta_record(m, META_SETWINDOWEXT, {y, x});
+  }
   return set_extent(hdc, &DcState::win_ext, x, y, lpsz);
 }
 BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize) { return get_extent(hdc, &DcState::win_ext, lpsize); }
 BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETVIEWPORTEXT, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::vp_ext, lpsz);
+    return meta_record(m, META_SETVIEWPORTEXT, {y, x});
+  }
   return set_extent(hdc, &DcState::vp_ext, x, y, lpsz);
 }
 BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize) { return get_extent(hdc, &DcState::vp_ext, lpsize); }

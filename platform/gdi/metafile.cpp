@@ -164,6 +164,13 @@ void meta_leave(MetaDc* m) {
   recorders().erase(std::find(recorders().begin(), recorders().end(), m));
 }
 
+const DcState* meta_state(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  if (m->type != OBJ_ENHMETADC) return nullptr;
+  Dc* dc = find_dc(static_cast<EmfDc*>(m)->scratch);
+  return dc ? &dc->st : nullptr;
+}
+
 HDC meta_open(MetaDc* m) {
   Lock lock(gdi_mutex());
   m->sel.pen = GetStockObject(BLACK_PEN);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dc.h"
 #include "gdiobj.h"
 
 namespace kvgdi {
@@ -151,6 +152,22 @@ HBRUSH pattern_of_dib(const void* info, size_t info_size, const void* bits, size
 // the top-left alignment, clipped to the rectangle unless DT_NOCLIP, each
 // mnemonic's underline a fill in the text colour. Answers as DrawTextA.
 int meta_draw_text(MetaDc* m, LPCSTR text, int count, LPRECT rc, UINT format);
+// The state an enhanced recording keeps on its scratch DC as it stands,
+// nullptr for a Windows metafile, which keeps none: what the calls that set
+// state answer they replace.
+const DcState* meta_state(MetaDc* m);
+// A field of the state before a call changes it; otherwise without a state.
+template <class T>
+T meta_old(MetaDc* m, T DcState::*field, T otherwise) {
+  const DcState* st = meta_state(m);
+  return st ? st->*field : otherwise;
+}
+// Fills *out (when given) with a point or size of the state before a call.
+template <class T>
+void meta_before(MetaDc* m, T DcState::*field, T* out) {
+  const DcState* st = meta_state(m);
+  if (out && st) *out = st->*field;
+}
 // An object being deleted: the recording DCs that hold it record its
 // deletion and free its slot.
 void meta_forget(HGDIOBJ h);
