@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dib_canvas.h"
 #include "ratio_reporter.h"
 #include "windows.h"
 #include "winspool.h"
@@ -151,27 +152,12 @@ void calls(HDC dc, HPEN pen, HBRUSH brush) {
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
 }
 
-struct Target {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bm = nullptr;
-  HGDIOBJ old = nullptr;
+// The DIB both draw on, with the pen and brush of the calls.
+struct Target : DibCanvas {
   HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 200));
   HBRUSH brush = CreateSolidBrush(RGB(0, 160, 0));
-  Target() {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kSize;
-    bi.bmiHeader.biHeight = -kSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old = SelectObject(dc, bm);
-  }
+  Target() : DibCanvas(kSize, kSize) {}
   ~Target() {
-    SelectObject(dc, old);
-    DeleteObject(bm);
-    DeleteDC(dc);
     DeleteObject(pen);
     DeleteObject(brush);
   }
