@@ -284,5 +284,12 @@ BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   }
   return set_point(hdc, &DcState::win_org, x, y, lppt, false);
 }
+BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::win_org, lppt);
+    return meta_record(m, META_OFFSETWINDOWORG, {y, x});
+  }
+  return set_point(hdc, &DcState::win_org, x, y, lppt, true);
+}
 BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::win_org, lppoint); }
 BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::pos, lppt); }

@@ -150,6 +150,8 @@ BOOL mapping(Play* p, HDC hdc, const ENHMETARECORD* r) {
     case EMR_SETWINDOWORGEX: ok = SetWindowOrgEx(on, a, b, nullptr); break;
     case EMR_SETVIEWPORTEXTEX: ok = SetViewportExtEx(on, a, b, nullptr); break;
     case EMR_SETVIEWPORTORGEX: ok = SetViewportOrgEx(on, a, b, nullptr); break;
+    case EMR_SCALEVIEWPORTEXTEX: ok = ScaleViewportExtEx(on, a, b, s32(r, 16), s32(r, 20), nullptr); break;
+    case EMR_SCALEWINDOWEXTEX: ok = ScaleWindowExtEx(on, a, b, s32(r, 16), s32(r, 20), nullptr); break;
   }
   if (ok && p) compose(*p);
   return ok;
@@ -292,7 +294,9 @@ BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
     case EMR_SETWINDOWEXTEX:
     case EMR_SETWINDOWORGEX:
     case EMR_SETVIEWPORTEXTEX:
-    case EMR_SETVIEWPORTORGEX: return mapping(p, hdc, r);
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX: return mapping(p, hdc, r);
     case EMR_SAVEDC: return save(p, hdc);
     case EMR_RESTOREDC: return restore(p, hdc, a);
     case EMR_SETBKMODE: return SetBkMode(hdc, a) != 0;

@@ -176,6 +176,21 @@ BOOL emf_record(EmfDc* e, uint16_t func, const DWORD* first, std::initializer_li
       simple(e, EMR_SETVIEWPORTORGEX, {org.x, org.y});
       return TRUE;
     }
+    case META_OFFSETWINDOWORG: {
+      // Recorded as the origin it comes to.
+      POINT org{};
+      OffsetWindowOrgEx(s, arg(0), arg(1), nullptr);
+      GetWindowOrgEx(s, &org);
+      simple(e, EMR_SETWINDOWORGEX, {org.x, org.y});
+      return TRUE;
+    }
+    case META_SCALEVIEWPORTEXT:
+    case META_SCALEWINDOWEXT: {
+      bool view = func == META_SCALEVIEWPORTEXT;
+      if (!(view ? ScaleViewportExtEx : ScaleWindowExtEx)(s, arg(0), arg(1), arg(2), arg(3), nullptr)) return FALSE;
+      simple(e, view ? EMR_SCALEVIEWPORTEXTEX : EMR_SCALEWINDOWEXTEX, {arg(0), arg(1), arg(2), arg(3)});
+      return TRUE;
+    }
     case META_SETVIEWPORTEXT:
       if (!SetViewportExtEx(s, arg(0), arg(1), nullptr)) return FALSE;
       simple(e, EMR_SETVIEWPORTEXTEX, {arg(0), arg(1)});

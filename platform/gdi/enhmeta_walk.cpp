@@ -59,6 +59,8 @@ constexpr TypeInfo kTypes[] = {
     {EMR_SETWINDOWORGEX, 16, {{8, 16}}},
     {EMR_SETVIEWPORTEXTEX, 16, {{8, 16}}},
     {EMR_SETVIEWPORTORGEX, 16, {{8, 16}}},
+    {EMR_SCALEVIEWPORTEXTEX, 24, {}},
+    {EMR_SCALEWINDOWEXTEX, 24, {}},
     {EMR_SETBRUSHORGEX, 16, {{8, 16}}},
     {EMR_MOVETOEX, 16, {{8, 16}}},
     {EMR_LINETO, 16, {{8, 16}}},

@@ -76,6 +76,11 @@ inline void scene(HDC dc) {
   SetViewportOrgEx(dc, 0, 0, nullptr);
   OffsetViewportOrgEx(dc, 1, 1, nullptr);
   Rectangle(dc, 30, 30, 36, 36);
+  // One and a half device pixels a unit, the window moved by (-10, 4).
+  EXPECT_TRUE(ScaleViewportExtEx(dc, 3, 2, 3, 2, nullptr));
+  EXPECT_TRUE(ScaleWindowExtEx(dc, 2, 1, 2, 1, nullptr));
+  EXPECT_TRUE(OffsetWindowOrgEx(dc, -10, 4, nullptr));
+  Rectangle(dc, 2, 30, 12, 38);
   SelectObject(dc, GetStockObject(BLACK_PEN));
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(red);

@@ -311,6 +311,9 @@ WINBASEAPI BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint);
 WINBASEAPI BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 WINBASEAPI BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint);
 WINBASEAPI BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINBASEAPI BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINBASEAPI BOOL WINAPI ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz);
+WINBASEAPI BOOL WINAPI ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz);
 
 /* ---- Regions -------------------------------------------------------------
  * Rectangle regions (unions of rectangles) over pixman. */
@@ -968,6 +971,9 @@ typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, 
 #define META_SETVIEWPORTORG 0x020D
 #define META_SETVIEWPORTEXT 0x020E
 #define META_OFFSETVIEWPORTORG 0x0211
+#define META_OFFSETWINDOWORG 0x020F
+#define META_SCALEWINDOWEXT 0x0410
+#define META_SCALEVIEWPORTEXT 0x0412
 #define META_LINETO 0x0213
 #define META_MOVETO 0x0214
 #define META_CREATEPENINDIRECT 0x02FA
@@ -1048,6 +1054,8 @@ typedef int(CALLBACK* ENHMFENUMPROC)(HDC hdc, HANDLETABLE* lpht, const ENHMETARE
 #define EMR_SETWINDOWEXTEX 9
 #define EMR_SETWINDOWORGEX 10
 #define EMR_SETVIEWPORTEXTEX 11
+#define EMR_SCALEVIEWPORTEXTEX 31
+#define EMR_SCALEWINDOWEXTEX 32
 #define EMR_SETVIEWPORTORGEX 12
 #define EMR_SETBRUSHORGEX 13
 #define EMR_EOF 14
