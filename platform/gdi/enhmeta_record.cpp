@@ -168,20 +168,14 @@ BOOL emf_record(EmfDc* e, uint16_t func, const DWORD* first, std::initializer_li
       SetViewportOrgEx(s, arg(0), arg(1), nullptr);
       simple(e, EMR_SETVIEWPORTORGEX, {arg(0), arg(1)});
       return TRUE;
-    case META_OFFSETVIEWPORTORG: {
-      // Recorded as the origin it comes to.
-      POINT org{};
-      OffsetViewportOrgEx(s, arg(0), arg(1), nullptr);
-      GetViewportOrgEx(s, &org);
-      simple(e, EMR_SETVIEWPORTORGEX, {org.x, org.y});
-      return TRUE;
-    }
+    case META_OFFSETVIEWPORTORG:
     case META_OFFSETWINDOWORG: {
       // Recorded as the origin it comes to.
+      bool view = func == META_OFFSETVIEWPORTORG;
       POINT org{};
-      OffsetWindowOrgEx(s, arg(0), arg(1), nullptr);
-      GetWindowOrgEx(s, &org);
-      simple(e, EMR_SETWINDOWORGEX, {org.x, org.y});
+      (view ? OffsetViewportOrgEx : OffsetWindowOrgEx)(s, arg(0), arg(1), nullptr);
+      (view ? GetViewportOrgEx : GetWindowOrgEx)(s, &org);
+      simple(e, view ? EMR_SETVIEWPORTORGEX : EMR_SETWINDOWORGEX, {org.x, org.y});
       return TRUE;
     }
     case META_SCALEVIEWPORTEXT:
