@@ -344,7 +344,7 @@ bool object_index(EmfDc* e, HGDIOBJ h, uint32_t& index) {
   } else if (o->type == OBJ_BRUSH) {
     const Brush* br = static_cast<const Brush*>(o);
     const LOGBRUSH& lb = br->lb;
-    if (lb.lbStyle == BS_PATTERN) {
+    if (lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN) {
       // The cells as a DIB after the fixed part: monochrome ones draw in
       // the text and background colours.
       std::vector<uint8_t> info, bits;

@@ -66,7 +66,7 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
   }
   if (o->type == OBJ_BRUSH) {
     const LOGBRUSH& lb = static_cast<const Brush*>(o)->lb;
-    if (lb.lbStyle == BS_PATTERN) {
+    if (lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN) {
       // The style, the colour use, then the cells as a DIB.
       std::vector<uint8_t> info, bits;
       pattern_dib(static_cast<const Brush*>(o), info, bits);

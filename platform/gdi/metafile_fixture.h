@@ -168,9 +168,23 @@ inline void transfers(HDC dc) {
   PatBlt(dc, 2, 120, 30, 18, PATCOPY);
   SelectObject(dc, colour_brush);
   Rectangle(dc, 36, 120, 76, 138);
+  // A brush of a packed DIB: 4 x 2 cells of 24 bits, bottom row first,
+  // across both fills.
+  struct {
+    BITMAPINFOHEADER h;
+    uint8_t rows[2][12];
+  } packed{{sizeof(BITMAPINFOHEADER), 4, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
+           {{0, 0, 255, 255, 255, 255, 0, 160, 0, 255, 255, 255}, {255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255}}};
+  HBRUSH dib_brush = CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+  LOGBRUSH dib_lb{};
+  EXPECT_EQ(GetObjectA(dib_brush, sizeof dib_lb, &dib_lb), (int)sizeof dib_lb);
+  EXPECT_EQ(dib_lb.lbStyle, (UINT)BS_DIBPATTERN);
+  SelectObject(dc, dib_brush);
+  PatBlt(dc, 20, 128, 40, 8, PATCOPY);
   SelectObject(dc, old_brush);
   DeleteObject(mono_brush);
   DeleteObject(colour_brush);
+  DeleteObject(dib_brush);
   // Regions painted below the rest (from y 140), and one selected as the clip.
   HRGN round = CreateEllipticRgn(2, 140, 40, 158), box = CreateRectRgn(44, 140, 78, 158);
   HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);

@@ -70,6 +70,7 @@
 #define BS_HATCHED 2
 #define BS_PATTERN 3
 #define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
 
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
@@ -271,6 +272,8 @@ WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 /* The brush keeps a copy of the bitmap's pixels; a monochrome pattern draws
  * 0 bits in the DC's text colour and 1 bits in its background colour. */
 WINBASEAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
+// A pattern brush of a packed DIB (header, colour table, rows); usage names what the table holds.
+WINBASEAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage);
 WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
 
 /* Planes 1; bits per pixel 1 or 32. Monochrome rows of the initial bits
