@@ -213,7 +213,8 @@ TEST(PrinterDc, AnswersInAPageAsOutsideIt) {
     EXPECT_EQ(outside[2], TRANSPARENT) << "the mode set before";
     EXPECT_EQ(outside[4], (long)RGB(1, 2, 3));
     EXPECT_EQ(outside[6], MM_LOMETRIC);
-    DOCINFOA di{sizeof di, "answers", (root.path() + "/answers").c_str(), nullptr, 0};
+    std::string out = root.path() + "/answers";
+    DOCINFOA di{sizeof di, "answers", out.c_str(), nullptr, 0};
     ASSERT_GT(StartDocA(dc, &di), 0);
     ASSERT_GT(StartPage(dc), 0);
     EXPECT_EQ(answers(dc), outside) << printer;
