@@ -492,9 +492,48 @@ BOOL meta_brush_org(MetaDc* m, int x, int y) {
   return e && emf_brush_org(e, x, y);
 }
 
+namespace {
+
+// The rectangles of a region; empty when it has none or is no region.
+std::vector<RECT> region_rects(HRGN hrgn) {
+  std::vector<uint8_t> data(hrgn ? GetRegionData(hrgn, 0, nullptr) : 0);
+  if (data.empty() || !GetRegionData(hrgn, (DWORD)data.size(), (LPRGNDATA)data.data())) return {};
+  const RGNDATA* rd = reinterpret_cast<const RGNDATA*>(data.data());
+  const RECT* rects = reinterpret_cast<const RECT*>(rd->Buffer);
+  return std::vector<RECT>(rects, rects + rd->rdh.nCount);
+}
+
+// A Windows metafile has no record that combines a region with the clip it
+// does not know; RGN_AND and RGN_DIFF are what the clip rectangles do: the
+// region's box intersected, less the parts of it outside the region, or
+// each of the region's rectangles excluded.
+int clip_by_rects(MetaDc* m, HRGN hrgn, int mode) {
+  RECT box{};
+  if (!hrgn || GetRgnBox(hrgn, &box) == ERROR) return ERROR;
+  std::vector<RECT> out;
+  if (mode == RGN_AND) {
+    HRGN outside = CreateRectRgnIndirect(&box);
+    if (!outside || CombineRgn(outside, outside, hrgn, RGN_DIFF) == ERROR) {
+      if (outside) DeleteObject(outside);
+      return ERROR;
+    }
+    out = region_rects(outside);
+    DeleteObject(outside);
+    if (!meta_record(m, META_INTERSECTCLIPRECT, {box.bottom, box.right, box.top, box.left})) return ERROR;
+  } else {
+    out = region_rects(hrgn);
+  }
+  for (const RECT& r : out)
+    if (!meta_record(m, META_EXCLUDECLIPRECT, {r.bottom, r.right, r.top, r.left})) return ERROR;
+  return SIMPLEREGION;
+}
+
+}  // namespace
+
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_clip_region(e, hrgn, mode);
+  if (mode == RGN_AND || mode == RGN_DIFF) return clip_by_rects(m, hrgn, mode);
   // A Windows metafile selects a region object: it replaces the clip.
   size_t region = 0;
   if (mode != RGN_COPY || !create_region(m, hrgn, region)) return ERROR;

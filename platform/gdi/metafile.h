@@ -16,7 +16,7 @@ struct Brush;
 
 // A DC that records: the calls that reach it append records instead of
 // drawing. A Windows metafile keeps a region as an object made for the one
-// record that uses it; of clip regions it selects one (RGN_COPY) only.
+// record that uses it.
 // The object table holds the handle in each slot (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
@@ -114,7 +114,10 @@ BOOL meta_region(MetaDc* m, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h);
 // SetBrushOrgEx: an enhanced metafile records it; a Windows metafile has
 // no record for it and fails.
 BOOL meta_brush_org(MetaDc* m, int x, int y);
-// ExtSelectClipRgn: the region (device units) combined with the clip by mode.
+// ExtSelectClipRgn: the region (device units) combined with the clip by
+// mode. A Windows metafile selects it (RGN_COPY) or writes it as clip
+// rectangles (RGN_AND, RGN_DIFF: units of the play, device units of a play
+// without a mapping); RGN_OR and RGN_XOR fail on it.
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode);
 // GetDeviceCaps: DT_METAFILE for TECHNOLOGY; an enhanced recording answers
 // the rest for its reference device.

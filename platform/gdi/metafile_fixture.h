@@ -44,6 +44,15 @@ inline void scene(HDC dc) {
   ExcludeClipRect(dc, 30, 10, 40, 20);
   PatBlt(dc, 0, 0, 80, 30, PATINVERT);
   RestoreDC(dc, -1);
+  // Regions combined with the clip: inside a disc, less a hole.
+  SaveDC(dc);
+  HRGN disc = CreateEllipticRgn(2, 2, 30, 26), hole = CreateRectRgn(10, 8, 16, 14);
+  EXPECT_NE(ExtSelectClipRgn(dc, disc, RGN_AND), ERROR);
+  EXPECT_NE(ExtSelectClipRgn(dc, hole, RGN_DIFF), ERROR);
+  PatBlt(dc, 0, 0, 40, 30, DSTINVERT);
+  RestoreDC(dc, -1);
+  DeleteObject(disc);
+  DeleteObject(hole);
   SetPixel(dc, 75, 5, kRed);
   RECT band{60, 30, 79, 36};
   FillRect(dc, &band, (HBRUSH)(COLOR_HIGHLIGHT + 1));
