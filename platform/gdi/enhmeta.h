@@ -94,8 +94,8 @@ std::vector<uint8_t> emf_end_recording(HDC dc);
 EmfDc* page_recorder(HDC dc);
 
 // The reference device's pixels an inch that a header gives (from its
-// micrometres, else its millimetres); what its metric and English mapping
-// modes scale by.
+// micrometres, else its millimetres, at most 9600); what its metric and
+// English mapping modes scale by.
 SIZE emf_resolution(const ENHMETAHEADER& h);
 
 // Whether bits hold an enhanced metafile header: the header record inside

@@ -223,13 +223,16 @@ namespace kvgdi {
 
 SIZE emf_resolution(const ENHMETAHEADER& h) {
   // Pixels / (micrometres / 25400), or pixels / (millimetres / 25.4),
-  // rounded to the nearest; at least 1.
+  // rounded to the nearest; kept within 1 to kFinestDpi, so that a header
+  // from outside cannot make the metric modes magnify without end.
+  constexpr long long kFinestDpi = 9600;
   bool micro = h.nSize >= sizeof(ENHMETAHEADER) && h.szlMicrometers.cx > 0 && h.szlMicrometers.cy > 0;
   long long dev[2] = {h.szlDevice.cx, h.szlDevice.cy};
   long long len[2] = {micro ? h.szlMicrometers.cx : h.szlMillimeters.cx * 1000LL,
                       micro ? h.szlMicrometers.cy : h.szlMillimeters.cy * 1000LL};
   int dpi[2];
-  for (int i = 0; i < 2; ++i) dpi[i] = (int)std::max<long long>(1, (dev[i] * 25400 * 2 + len[i]) / (len[i] * 2));
+  for (int i = 0; i < 2; ++i)
+    dpi[i] = (int)std::min(kFinestDpi, std::max<long long>(1, (dev[i] * 25400 * 2 + len[i]) / (len[i] * 2)));
   return SIZE{dpi[0], dpi[1]};
 }
 
