@@ -102,3 +102,42 @@ TEST(GdiBrushes, UnrealizeObjectKeepsTheBrushFollowingTheOrigin) {
   SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(b);
 }
+
+TEST(GdiBrushes, PackedDibPatternsTileTheirPixels) {
+  // 3 x 2 DIBs: 24 bits bottom row first, and 4 bits top row first with a
+  // table (white, red, blue, black), the second by CreateBrushIndirect.
+  struct {
+    BITMAPINFOHEADER h;
+    uint8_t rows[2][12];
+  } deep{{sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
+         {{255, 255, 255, 0, 0, 255, 0, 0, 0}, {255, 0, 0, 255, 0, 0, 255, 255, 255}}};
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD table[4];
+    uint8_t rows[2][4];
+  } indexed{{sizeof(BITMAPINFOHEADER), 3, -2, 1, 4, BI_RGB, 0, 0, 0, 4, 0},
+            {{255, 255, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 0, 0, 0}},
+            {{0x12, 0x30}, {0x00, 0x10}}};
+  LOGBRUSH by_pointer{BS_DIBPATTERNPT, DIB_RGB_COLORS, (ULONG_PTR)&indexed};
+  const struct {
+    const char* what;
+    HBRUSH brush;
+    const char* art;
+  } cases[] = {
+      {"24 bits", CreateDIBPatternBrushPt(&deep, DIB_RGB_COLORS), "bb.bb.b|.r#.r#.|bb.bb.b|.r#.r#."},
+      {"4 bits", CreateBrushIndirect(&by_pointer), "rb#rb#r|..r..r.|rb#rb#r|..r..r."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.brush) << c.what;
+    LOGBRUSH lb{};
+    EXPECT_EQ(GetObjectA(c.brush, sizeof lb, &lb), (int)sizeof lb);
+    EXPECT_EQ(lb.lbStyle, (UINT)BS_DIBPATTERN) << c.what;
+    Canvas32 canvas(7, 4);
+    RECT all{0, 0, 7, 4};
+    FillRect(canvas.dc, &all, c.brush);
+    EXPECT_EQ(canvas.art(all, kArt), c.art) << c.what;
+    DeleteObject(c.brush);
+  }
+  EXPECT_FALSE(CreateDIBPatternBrushPt(nullptr, DIB_RGB_COLORS));
+  EXPECT_FALSE(CreateDIBPatternBrushPt(&deep, 7)) << "no such colour use";
+}

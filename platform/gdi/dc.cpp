@@ -175,7 +175,10 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 
 #define DC_ATTRIBUTE(type, get_name, set_name, field, fail, meta_func)                      \
   type WINAPI set_name(HDC hdc, type value) {                                               \
-    if (MetaDc* m = find_meta(hdc)) return meta_record(m, meta_func, value, {}) ? 0 : fail; \
+    if (MetaDc* m = find_meta(hdc)) {                                                       \
+      type old = meta_old(m, &DcState::field, (type)0);                                     \
+      return meta_record(m, meta_func, value, {}) ? old : fail;                             \
+    }                                                                                       \
     Lock lock(gdi_mutex());                                                                 \
     Dc* dc = find_dc(hdc);                                                                  \
     if (!dc) return fail;                                                                   \
@@ -213,12 +216,18 @@ int get_mode(HDC hdc, int DcState::*field) {
 }  // namespace
 
 int WINAPI SetBkMode(HDC hdc, int mode) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETBKMODE, {mode});
+  if (MetaDc* m = find_meta(hdc)) {
+    int old = meta_old(m, &DcState::bk_mode, 1);
+    return meta_record(m, META_SETBKMODE, {mode}) ? old : 0;
+  }
   return set_mode(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE);
 }
 int WINAPI GetBkMode(HDC hdc) { return get_mode(hdc, &DcState::bk_mode); }
 int WINAPI SetROP2(HDC hdc, int rop2) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETROP2, {rop2});
+  if (MetaDc* m = find_meta(hdc)) {
+    int old = meta_old(m, &DcState::rop2, 1);
+    return meta_record(m, META_SETROP2, {rop2}) ? old : 0;
+  }
   return set_mode(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE);
 }
 int WINAPI GetROP2(HDC hdc) { return get_mode(hdc, &DcState::rop2); }
@@ -246,22 +255,41 @@ BOOL get_point(HDC hdc, POINT DcState::*field, LPPOINT out) {
 }  // namespace
 
 BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  if (MetaDc* m = find_meta(hdc)) return meta_brush_org(m, x, y);
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::brush_org, lppt);
+    return meta_brush_org(m, x, y);
+  }
   return set_point(hdc, &DcState::brush_org, x, y, lppt, false);
 }
 BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::brush_org, lppt); }
 BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETVIEWPORTORG, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::vp_org, lppt);
+    return meta_record(m, META_SETVIEWPORTORG, {y, x});
+  }
   return set_point(hdc, &DcState::vp_org, x, y, lppt, false);
 }
 BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_OFFSETVIEWPORTORG, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::vp_org, lppt);
+    return meta_record(m, META_OFFSETVIEWPORTORG, {y, x});
+  }
   return set_point(hdc, &DcState::vp_org, x, y, lppt, true);
 }
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::vp_org, lppoint); }
 BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETWINDOWORG, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::win_org, lppt);
+    return meta_record(m, META_SETWINDOWORG, {y, x});
+  }
   return set_point(hdc, &DcState::win_org, x, y, lppt, false);
+}
+BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::win_org, lppt);
+    return meta_record(m, META_OFFSETWINDOWORG, {y, x});
+  }
+  return set_point(hdc, &DcState::win_org, x, y, lppt, true);
 }
 BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) { return get_point(hdc, &DcState::win_org, lppoint); }
 BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt) { return get_point(hdc, &DcState::pos, lppt); }

@@ -4,11 +4,14 @@
 // left to right.
 #include <string.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "canvas.h"
 #include "font.h"
 #include "fontface.h"
+#include "metafile.h"
 #include "stock.h"
 #include "text.h"
 #include "winnls.h"
@@ -154,22 +157,25 @@ struct FontSwap {
   ~FontSwap() { dc->st.font = kept; }
 };
 
-// The mnemonic's underline under the character at byte offset underline of
-// the shown characters: one pixel below the baseline, as wide as the character.
-void underline_mnemonic(Dc* dc, int x, int y, const std::vector<TextChar>& shown, int underline, const RECT* clip) {
+// The box of the mnemonic's underline under the character at byte offset
+// underline of the shown characters, one pixel below the baseline and as
+// wide as the character; empty when there is none.
+RECT underline_box(Dc* dc, int x, int y, const std::vector<TextChar>& shown, int underline) {
   FontFace* f = dc_face(dc);
   int ux = x;
   for (const TextChar& ch : shown) {
-    if (underline >= 0 && ch.offset == underline) {
-      Canvas c;
-      if (open_canvas(dc, c)) {
-        if (clip) c.clip.intersect(Region(on_surface(c, to_device(dc, *clip))));
-        POINT p = to_device(dc, ux, y + f->tm.tmAscent + 1);
-        fill_rect(c, RECT{p.x, p.y, p.x + ch.advance, p.y + 1}, solid_paint(c.s, dc->st.text), 0xF0);
-      }
-    }
+    if (underline >= 0 && ch.offset == underline) return RECT{ux, y + f->tm.tmAscent + 1, ux + ch.advance, y + f->tm.tmAscent + 2};
     ux += ch.advance;
   }
+  return RECT{};
+}
+
+void underline_mnemonic(Dc* dc, const RECT& box, const RECT* clip) {
+  Canvas c;
+  if (box.right <= box.left || !open_canvas(dc, c)) return;
+  if (clip) c.clip.intersect(Region(on_surface(c, to_device(dc, *clip))));
+  POINT p = to_device(dc, box.left, box.top);
+  fill_rect(c, RECT{p.x, p.y, p.x + box.right - box.left, p.y + 1}, solid_paint(c.s, dc->st.text), 0xF0);
 }
 
 // DT_MODIFYSTRING: the shown text of a line that ellipses cut goes back into
@@ -182,8 +188,9 @@ void write_back(char* buf, const std::string& text, const std::vector<TextChar>&
 
 constexpr UINT kEllipses = DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
 
-// DrawText in the DC's own units.
-int draw_text(Dc* dc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+// DrawText in the DC's own units; the lines go into runs instead of being
+// drawn when it is given.
+int draw_text(Dc* dc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format, std::vector<TextRun>* runs) {
   int n = cchText < 0 ? (int)strlen(lpchText) : cchText;
   // DT_TABSTOP takes bits 8 to 15 for the characters between tab stops.
   int tab_chars = 8;
@@ -235,8 +242,27 @@ int draw_text(Dc* dc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     if ((format & DT_EDITCONTROL) && y + line_h > r.bottom && y > top) break;
     int w = text_width(s, 0, s.size());
     int x = format & DT_CENTER ? r.left + (width - w) / 2 : format & DT_RIGHT ? r.right - w : r.left;
-    if (!(format & DT_PREFIXONLY)) draw_chars(dc, x, y, s.data(), s.size(), clip);
-    underline_mnemonic(dc, x, y, s, underline, clip);
+    RECT under = underline_box(dc, x, y, s, underline);
+    if (runs) {
+      if (clip) {
+        under.left = std::max(under.left, clip->left), under.top = std::max(under.top, clip->top);
+        under.right = std::min(under.right, clip->right), under.bottom = std::min(under.bottom, clip->bottom);
+        if (under.left >= under.right || under.top >= under.bottom) under = RECT{};
+      }
+      TextRun run{x, y, {}, {}, clip != nullptr, r, under};
+      for (size_t i = 0; !(format & DT_PREFIXONLY) && i < s.size(); ++i) {
+        // The dots of an ellipsis and blanks (expanded tabs too) as themselves.
+        const TextChar& ch = s[i];
+        bool own = ch.offset >= 0 && ch.cp != ' ';
+        run.bytes += own ? text.substr(ch.offset, ch.bytes) : std::string(1, ch.offset < 0 ? '.' : ' ');
+        run.dx.push_back(ch.advance);
+        if (own && ch.bytes == 2) run.dx.push_back(0);
+      }
+      runs->push_back(run);
+    } else {
+      if (!(format & DT_PREFIXONLY)) draw_chars(dc, x, y, s.data(), s.size(), clip);
+      underline_mnemonic(dc, under, clip);
+    }
     y += line_h;
   }
   return format & (DT_VCENTER | DT_BOTTOM) && format & DT_SINGLELINE ? top - r.top + line_h : total;
@@ -276,19 +302,52 @@ class DeviceUnits {
   Font font_;
 };
 
+// A run laid out in device units in dc's logical units: the advances so
+// that their sums land where the device ones do.
+void run_to_logical(Dc* dc, TextRun& run, const RECT& like) {
+  POINT at = to_logical(dc, run.x, run.y);
+  long long device = 0;
+  int logical = 0;
+  for (int& a : run.dx) {
+    device += a;
+    int end = width_to_logical(dc, (int)device);
+    a = end - logical;
+    logical = end;
+  }
+  run.x = at.x, run.y = at.y;
+  run.clip = to_logical(dc, run.clip, like);
+}
+
 }  // namespace
 
-int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
-  Lock lock(gdi_mutex());
-  Dc* dc = find_dc(hdc);
-  if (!dc || !lprc || (!lpchText && cchText)) return 0;
-  if (dc->st.map_mode == MM_TEXT) return draw_text(dc, lpchText, cchText, lprc, format);
+namespace kvgdi {
+
+int draw_text_on(Dc* dc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format, std::vector<TextRun>* runs) {
+  if (dc->st.map_mode == MM_TEXT) {
+    int height = draw_text(dc, lpchText, cchText, lprc, format, runs);
+    if (runs)
+      for (TextRun& run : *runs)
+        if (run.underline.right > run.underline.left) run.underline = to_device(dc, run.underline);
+    return height;
+  }
   RECT device = to_device(dc, *lprc);
   int height;
   {
     DeviceUnits units(dc);
-    height = draw_text(dc, lpchText, cchText, &device, format);
+    height = draw_text(dc, lpchText, cchText, &device, format, runs);
   }
+  if (runs)
+    for (TextRun& run : *runs) run_to_logical(dc, run, *lprc);
   if (format & DT_CALCRECT) *lprc = to_logical(dc, device, *lprc);
   return height_to_logical(dc, height);
+}
+
+}  // namespace kvgdi
+
+int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+  if (MetaDc* m = find_meta(hdc)) return meta_draw_text(m, lpchText, cchText, lprc, format);
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc || !lprc || (!lpchText && cchText)) return 0;
+  return draw_text_on(dc, lpchText, cchText, lprc, format, nullptr);
 }

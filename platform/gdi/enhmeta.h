@@ -32,7 +32,24 @@ struct EmfDc : MetaDc {
   SIZE device{}, mm{};  // the reference device's pixels and millimetres
   std::vector<int> caps;  // GetDeviceCaps of the reference device, by index
   std::vector<uint16_t> description;  // UTF-16, its NULs included
+  SIZE dpi{};  // the reference device's pixels an inch
+  // A drawing DC's page recorder (emf_begin_recording): the DC whose calls
+  // it takes, which is its scratch DC as well, and what it calls every
+  // kRecordsBetweenChecks records.
+  HDC drawing = nullptr;
+  void (*long_page)(HDC dc) = nullptr;
+  uint32_t checked = 0;  // the records written when long_page was last called
+  // Above 0 while a recording call works on the scratch DC: a drawing DC's
+  // own calls then draw instead of recording again.
+  int applying = 0;
 };
+
+// The device capability indexes a recording answers for its reference device
+// (all of them lie below).
+constexpr int kCapsKept = 128;
+
+// How often a page recorder calls its long_page procedure.
+constexpr uint32_t kRecordsBetweenChecks = 1000;
 
 struct EnhMetaFile : Object {
   static constexpr int kType = OBJ_ENHMETAFILE;
@@ -55,9 +72,31 @@ BOOL emf_clip_region(EmfDc* e, HRGN hrgn, int mode);
 BOOL emf_brush_org(EmfDc* e, int x, int y);
 BOOL emf_region(EmfDc* e, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h);
 int emf_caps(EmfDc* e, int index);
+// Records that set the scratch DC's state (mapping, modes, colours, the
+// position, the objects selected and the clip) as it stands.
+void emf_write_state(EmfDc* e);
 
 // The bits of a finished recording: the header record first.
 std::vector<uint8_t> emf_finish(EmfDc* e);
+
+// Recording the pages of a drawing DC (a printer's). From emf_begin_recording
+// on, the calls that reach dc are recorded as an enhanced metafile whose
+// reference device is dc itself (its caps, its resolution, a frame of the
+// whole device); the state calls change dc's own state, so every query on dc
+// answers as it would while drawing. The first records set up the state dc
+// has then. long_page, when given, is called every kRecordsBetweenChecks
+// records, outside the module's lock. emf_end_recording answers the bits
+// (empty when dc was not recording) and dc draws again.
+bool emf_begin_recording(HDC dc, void (*long_page)(HDC dc));
+std::vector<uint8_t> emf_end_recording(HDC dc);
+// The page recorder of a drawing DC's object, or nullptr: the recorder
+// while it takes dc's calls, nullptr while it works on dc itself.
+EmfDc* page_recorder(HDC dc);
+
+// The reference device's pixels an inch that a header gives (from its
+// micrometres, else its millimetres, at most 9600); what its metric and
+// English mapping modes scale by.
+SIZE emf_resolution(const ENHMETAHEADER& h);
 
 // Whether bits hold an enhanced metafile header: the header record inside
 // the bits, its signature, its size and its description inside it.

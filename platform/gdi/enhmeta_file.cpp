@@ -16,12 +16,12 @@ namespace kvgdi {
 namespace {
 
 constexpr uint32_t kHeaderFixed = 108;  // the header record without its description
-// The device capability indexes a recording answers for its reference device
-// (all of them lie below).
-constexpr int kCapsKept = 128;
 
 // num / den rounded to the nearest, halves away from zero; den above 0.
 int32_t div_round(long long num, long long den) { return (int32_t)(num >= 0 ? (num * 2 + den) / (den * 2) : -((-num * 2 + den) / (den * 2))); }
+
+// A length of pixels at dpi in micrometres; the millimetres' without a resolution.
+int32_t micrometres(int pixels, int dpi, int mm) { return dpi > 0 ? div_round(pixels * 25400LL, dpi) : mm * 1000; }
 
 // The description's characters up to the NUL after its second text, that
 // NUL and one more included; an empty one without a text.
@@ -73,7 +73,9 @@ std::vector<uint8_t> emf_finish(EmfDc* e) {
   h.u32((uint32_t)(e->table.size() + 1));  // nHandles, and sReserved 0
   h.u32((uint32_t)e->description.size()).u32(e->description.empty() ? 0 : kHeaderFixed).u32(0);
   h.i32(e->device.cx).i32(e->device.cy).i32(e->mm.cx).i32(e->mm.cy);
-  h.u32(0).u32(0).u32(0).i32(e->mm.cx * 1000).i32(e->mm.cy * 1000);
+  // The micrometres from the resolution, so that a player maps the metric
+  // and English modes as the reference device did.
+  h.u32(0).u32(0).u32(0).i32(micrometres(e->device.cx, e->dpi.cx, e->mm.cx)).i32(micrometres(e->device.cy, e->dpi.cy, e->mm.cy));
   h.bytes(e->description.data(), desc_bytes);
   h.finish();
   std::vector<uint8_t> bits = std::move(h.b);
@@ -97,6 +99,7 @@ HDC WINAPI CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, L
   for (int i = 0; i < kCapsKept; ++i) e->caps.push_back(GetDeviceCaps(ref, i));
   e->device = SIZE{GetDeviceCaps(ref, HORZRES), GetDeviceCaps(ref, VERTRES)};
   e->mm = SIZE{GetDeviceCaps(ref, HORZSIZE), GetDeviceCaps(ref, VERTSIZE)};
+  e->dpi = SIZE{GetDeviceCaps(ref, LOGPIXELSX), GetDeviceCaps(ref, LOGPIXELSY)};
   if (e->device.cx <= 0 || e->device.cy <= 0 || e->mm.cx <= 0 || e->mm.cy <= 0) {
     delete e;
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -114,7 +117,7 @@ HDC WINAPI CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lprc, L
 HENHMETAFILE WINAPI CloseEnhMetaFile(HDC hdc) {
   Lock lock(gdi_mutex());
   MetaDc* m = find_meta(hdc);
-  if (!m || m->type != OBJ_ENHMETADC) {
+  if (!m || m->type != OBJ_ENHMETADC || static_cast<EmfDc*>(m)->drawing) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }

@@ -13,6 +13,7 @@
 #include "dc.h"
 #include "enhmeta.h"
 #include "errhandlingapi.h"
+#include "gdi_printer.h"
 #include "winerror.h"
 #include "winnls.h"
 
@@ -149,6 +150,8 @@ BOOL mapping(Play* p, HDC hdc, const ENHMETARECORD* r) {
     case EMR_SETWINDOWORGEX: ok = SetWindowOrgEx(on, a, b, nullptr); break;
     case EMR_SETVIEWPORTEXTEX: ok = SetViewportExtEx(on, a, b, nullptr); break;
     case EMR_SETVIEWPORTORGEX: ok = SetViewportOrgEx(on, a, b, nullptr); break;
+    case EMR_SCALEVIEWPORTEXTEX: ok = ScaleViewportExtEx(on, a, b, s32(r, 16), s32(r, 20), nullptr); break;
+    case EMR_SCALEWINDOWEXTEX: ok = ScaleWindowExtEx(on, a, b, s32(r, 16), s32(r, 20), nullptr); break;
   }
   if (ok && p) compose(*p);
   return ok;
@@ -291,7 +294,9 @@ BOOL draw(Play* p, HDC hdc, LPHANDLETABLE ht, UINT n, const ENHMETARECORD* r) {
     case EMR_SETWINDOWEXTEX:
     case EMR_SETWINDOWORGEX:
     case EMR_SETVIEWPORTEXTEX:
-    case EMR_SETVIEWPORTORGEX: return mapping(p, hdc, r);
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX: return mapping(p, hdc, r);
     case EMR_SAVEDC: return save(p, hdc);
     case EMR_RESTOREDC: return restore(p, hdc, a);
     case EMR_SETBKMODE: return SetBkMode(hdc, a) != 0;
@@ -423,6 +428,9 @@ bool begin(Play& p, HDC hdc, const ENHMETAHEADER& h, const RECT& rc) {
     p.clip = nullptr;
   }
   p.mapper = CreateCompatibleDC(nullptr);
+  // The metric and English modes of the metafile scale as on its reference device.
+  SIZE dpi = emf_resolution(h);
+  if (p.mapper) gdi_set_dc_resolution(p.mapper, dpi.cx, dpi.cy);
   p.level = SaveDC(hdc);
   return p.mapper && p.level;
 }

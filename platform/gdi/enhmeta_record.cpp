@@ -22,6 +22,19 @@ namespace {
 
 Dc* scratch_of(EmfDc* e) { return find_dc(e->scratch); }
 
+// Held while a recording call works on the scratch DC: a drawing DC that is
+// its own scratch DC then takes the calls itself.
+class OnScratch {
+ public:
+  explicit OnScratch(EmfDc* e) : e_(e) { ++e_->applying; }
+  ~OnScratch() { --e_->applying; }
+  OnScratch(const OnScratch&) = delete;
+  OnScratch& operator=(const OnScratch&) = delete;
+
+ private:
+  EmfDc* e_;
+};
+
 void emit(EmfDc* e, EmfOut& o) {
   o.finish();
   e->bytes.insert(e->bytes.end(), o.b.begin(), o.b.end());
@@ -95,10 +108,11 @@ RECT blt_bounds(EmfDc* e, int x, int y, int w, int h) {
 }  // namespace
 
 EmfDc::~EmfDc() {
-  if (scratch) DeleteDC(scratch);
+  if (scratch && !drawing) DeleteDC(scratch);
 }
 
 BOOL emf_record(EmfDc* e, uint16_t func, const DWORD* first, std::initializer_list<int> params) {
+  OnScratch hold(e);
   std::vector<int> v(params.begin(), params.end());
   std::reverse(v.begin(), v.end());  // the calls' order: a record's words hold them last first
   HDC s = e->scratch;
@@ -154,12 +168,21 @@ BOOL emf_record(EmfDc* e, uint16_t func, const DWORD* first, std::initializer_li
       SetViewportOrgEx(s, arg(0), arg(1), nullptr);
       simple(e, EMR_SETVIEWPORTORGEX, {arg(0), arg(1)});
       return TRUE;
-    case META_OFFSETVIEWPORTORG: {
+    case META_OFFSETVIEWPORTORG:
+    case META_OFFSETWINDOWORG: {
       // Recorded as the origin it comes to.
+      bool view = func == META_OFFSETVIEWPORTORG;
       POINT org{};
-      OffsetViewportOrgEx(s, arg(0), arg(1), nullptr);
-      GetViewportOrgEx(s, &org);
-      simple(e, EMR_SETVIEWPORTORGEX, {org.x, org.y});
+      (view ? OffsetViewportOrgEx : OffsetWindowOrgEx)(s, arg(0), arg(1), nullptr);
+      (view ? GetViewportOrgEx : GetWindowOrgEx)(s, &org);
+      simple(e, view ? EMR_SETVIEWPORTORGEX : EMR_SETWINDOWORGEX, {org.x, org.y});
+      return TRUE;
+    }
+    case META_SCALEVIEWPORTEXT:
+    case META_SCALEWINDOWEXT: {
+      bool view = func == META_SCALEVIEWPORTEXT;
+      if (!(view ? ScaleViewportExtEx : ScaleWindowExtEx)(s, arg(0), arg(1), arg(2), arg(3), nullptr)) return FALSE;
+      simple(e, view ? EMR_SCALEVIEWPORTEXTEX : EMR_SCALEWINDOWEXTEX, {arg(0), arg(1), arg(2), arg(3)});
       return TRUE;
     }
     case META_SETVIEWPORTEXT:
@@ -179,6 +202,10 @@ BOOL emf_record(EmfDc* e, uint16_t func, const DWORD* first, std::initializer_li
     }
     case META_INTERSECTCLIPRECT:
     case META_EXCLUDECLIPRECT:
+      // The scratch DC clips too, so that a drawing DC's clip box and its
+      // next page know the clip.
+      if ((func == META_INTERSECTCLIPRECT ? IntersectClipRect : ExcludeClipRect)(s, arg(0), arg(1), arg(2), arg(3)) == ERROR)
+        return FALSE;
       simple(e, func == META_INTERSECTCLIPRECT ? EMR_INTERSECTCLIPRECT : EMR_EXCLUDECLIPRECT,
              {arg(0), arg(1), arg(2), arg(3)});
       return TRUE;
@@ -240,6 +267,7 @@ BOOL emf_poly_polygon(EmfDc* e, const POINT* pts, const INT* counts, int polys) 
 }
 
 BOOL emf_text(EmfDc* e, int x, int y, UINT options, const RECT* r, const char* s, UINT n, const INT* dx) {
+  OnScratch hold(e);
   Dc* dc = scratch_of(e);
   std::vector<TextChar> chars;
   if (!dc || (n && !s) || (int)n < 0 || !lay_out(dc, s ? s : "", (int)n, chars)) return FALSE;
@@ -247,8 +275,18 @@ BOOL emf_text(EmfDc* e, int x, int y, UINT options, const RECT* r, const char* s
   // double-byte character gets 0.
   std::vector<int> adv(n, 0);
   if (dx) adv.assign(dx, dx + n);
-  else
-    for (const TextChar& ch : chars) adv[ch.offset] = width_to_logical(dc, ch.advance);
+  else {
+    // Each character ends where the device sum so far lies in logical
+    // units, as a player adds the advances up: rounding does not add up.
+    long long device = 0;
+    int logical = 0;
+    for (const TextChar& ch : chars) {
+      device += ch.advance;
+      int at = width_to_logical(dc, (int)device);
+      adv[ch.offset] = at - logical;
+      logical = at;
+    }
+  }
   // The bounds: the cells along the baseline from the aligned origin.
   UINT align = dc->st.text_align;
   if (align & TA_UPDATECP) x = dc->st.pos.x, y = dc->st.pos.y;
@@ -306,7 +344,7 @@ bool object_index(EmfDc* e, HGDIOBJ h, uint32_t& index) {
   } else if (o->type == OBJ_BRUSH) {
     const Brush* br = static_cast<const Brush*>(o);
     const LOGBRUSH& lb = br->lb;
-    if (lb.lbStyle == BS_PATTERN) {
+    if (lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN) {
       // The cells as a DIB after the fixed part: monochrome ones draw in
       // the text and background colours.
       std::vector<uint8_t> info, bits;
@@ -344,6 +382,7 @@ bool object_index(EmfDc* e, HGDIOBJ h, uint32_t& index) {
 }  // namespace
 
 BOOL emf_select(EmfDc* e, HGDIOBJ h) {
+  OnScratch hold(e);
   uint32_t index = 0;
   if (!find(h, 0) || !object_index(e, h, index) || !SelectObject(e->scratch, h)) return FALSE;
   simple(e, EMR_SELECTOBJECT, {(int32_t)index});
@@ -378,6 +417,7 @@ BOOL emf_region(EmfDc* e, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h) {
 }
 
 BOOL emf_palette(EmfDc* e, HPALETTE h) {
+  OnScratch hold(e);
   Palette* pal = find_as<Palette>(h);
   if (!pal || !SelectPalette(e->scratch, h, FALSE)) return FALSE;
   if (h == GetStockObject(DEFAULT_PALETTE)) {
@@ -399,16 +439,19 @@ BOOL emf_palette(EmfDc* e, HPALETTE h) {
 void emf_delete(EmfDc* e, size_t slot) { simple(e, EMR_DELETEOBJECT, {(int32_t)slot + 1}); }
 
 int emf_save(EmfDc* e) {
+  OnScratch hold(e);
   simple(e, EMR_SAVEDC, {});
   return SaveDC(e->scratch);
 }
 
 BOOL emf_restore(EmfDc* e, int level) {
+  OnScratch hold(e);
   simple(e, EMR_RESTOREDC, {level});
   return RestoreDC(e->scratch, level);
 }
 
 BOOL emf_blt(EmfDc* e, const BltCall& c) {
+  OnScratch hold(e);
   if (!scratch_of(e)) return FALSE;
   RECT b = blt_bounds(e, c.x, c.y, c.w, c.h);
   std::vector<uint8_t> info, bits;
@@ -450,9 +493,11 @@ BOOL emf_blt(EmfDc* e, const BltCall& c) {
 }
 
 BOOL emf_clip_region(EmfDc* e, HRGN hrgn, int mode) {
+  OnScratch hold(e);
   if (mode < RGN_AND || mode > RGN_COPY || (!hrgn && mode != RGN_COPY)) return ERROR;
   std::vector<uint8_t> data(hrgn ? GetRegionData(hrgn, 0, nullptr) : 0);
   if (hrgn && (data.empty() || !GetRegionData(hrgn, (DWORD)data.size(), (LPRGNDATA)data.data()))) return ERROR;
+  if (ExtSelectClipRgn(e->scratch, hrgn, mode) == ERROR) return ERROR;
   EmfOut o(EMR_EXTSELECTCLIPRGN);
   o.u32((uint32_t)data.size()).u32((uint32_t)mode).bytes(data.data(), data.size());
   emit(e, o);
@@ -460,9 +505,54 @@ BOOL emf_clip_region(EmfDc* e, HRGN hrgn, int mode) {
 }
 
 BOOL emf_brush_org(EmfDc* e, int x, int y) {
+  OnScratch hold(e);
   if (!SetBrushOrgEx(e->scratch, x, y, nullptr)) return FALSE;
   simple(e, EMR_SETBRUSHORGEX, {x, y});
   return TRUE;
+}
+
+void emf_write_state(EmfDc* e) {
+  Dc* dc = scratch_of(e);
+  if (!dc) return;
+  const DcState& st = dc->st;
+  simple(e, EMR_SETMAPMODE, {st.map_mode});
+  if (st.map_mode == MM_ISOTROPIC || st.map_mode == MM_ANISOTROPIC) {
+    simple(e, EMR_SETWINDOWEXTEX, {st.win_ext.cx, st.win_ext.cy});
+    simple(e, EMR_SETVIEWPORTEXTEX, {st.vp_ext.cx, st.vp_ext.cy});
+  }
+  simple(e, EMR_SETWINDOWORGEX, {st.win_org.x, st.win_org.y});
+  simple(e, EMR_SETVIEWPORTORGEX, {st.vp_org.x, st.vp_org.y});
+  simple(e, EMR_SETBKMODE, {st.bk_mode});
+  simple(e, EMR_SETBKCOLOR, {(int32_t)st.bk});
+  simple(e, EMR_SETTEXTCOLOR, {(int32_t)st.text});
+  simple(e, EMR_SETTEXTALIGN, {(int32_t)st.text_align});
+  simple(e, EMR_SETROP2, {st.rop2});
+  simple(e, EMR_SETPOLYFILLMODE, {st.poly_fill_mode});
+  simple(e, EMR_SETSTRETCHBLTMODE, {st.stretch_mode});
+  simple(e, EMR_SETBRUSHORGEX, {st.brush_org.x, st.brush_org.y});
+  simple(e, EMR_MOVETOEX, {st.pos.x, st.pos.y});
+  e->sel.pen = st.pen->handle, e->sel.brush = st.brush->handle, e->sel.font = st.font->handle;
+  for (HGDIOBJ h : {e->sel.pen, e->sel.brush, e->sel.font}) {
+    uint32_t index = 0;
+    if (object_index(e, h, index)) simple(e, EMR_SELECTOBJECT, {(int32_t)index});
+  }
+  if (st.palette) {
+    e->sel.palette = st.palette;
+    emf_palette(e, st.palette);
+  }
+  if (st.has_clip) {
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    std::vector<uint8_t> data;
+    if (clip && GetClipRgn(e->scratch, clip) == 1) {
+      data.resize(GetRegionData(clip, 0, nullptr));
+      if (!data.empty() && GetRegionData(clip, (DWORD)data.size(), (LPRGNDATA)data.data())) {
+        EmfOut o(EMR_EXTSELECTCLIPRGN);
+        o.u32((uint32_t)data.size()).u32(RGN_COPY).bytes(data.data(), data.size());
+        emit(e, o);
+      }
+    }
+    if (clip) DeleteObject(clip);
+  }
 }
 
 int emf_caps(EmfDc* e, int index) { return index >= 0 && (size_t)index < e->caps.size() ? e->caps[index] : 0; }

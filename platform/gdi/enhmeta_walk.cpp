@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "dib.h"
 #include "enhmeta.h"
 
@@ -57,6 +59,8 @@ constexpr TypeInfo kTypes[] = {
     {EMR_SETWINDOWORGEX, 16, {{8, 16}}},
     {EMR_SETVIEWPORTEXTEX, 16, {{8, 16}}},
     {EMR_SETVIEWPORTORGEX, 16, {{8, 16}}},
+    {EMR_SCALEVIEWPORTEXTEX, 24, {}},
+    {EMR_SCALEWINDOWEXTEX, 24, {}},
     {EMR_SETBRUSHORGEX, 16, {{8, 16}}},
     {EMR_MOVETOEX, 16, {{8, 16}}},
     {EMR_LINETO, 16, {{8, 16}}},
@@ -211,6 +215,25 @@ BOOL emf_walk(const std::vector<uint8_t>& bits, const std::function<bool(const E
     at += r->nSize;
   }
   return FALSE;
+}
+
+}  // namespace kvgdi
+
+namespace kvgdi {
+
+SIZE emf_resolution(const ENHMETAHEADER& h) {
+  // Pixels / (micrometres / 25400), or pixels / (millimetres / 25.4),
+  // rounded to the nearest; kept within 1 to kFinestDpi, so that a header
+  // from outside cannot make the metric modes magnify without end.
+  constexpr long long kFinestDpi = 9600;
+  bool micro = h.nSize >= sizeof(ENHMETAHEADER) && h.szlMicrometers.cx > 0 && h.szlMicrometers.cy > 0;
+  long long dev[2] = {h.szlDevice.cx, h.szlDevice.cy};
+  long long len[2] = {micro ? h.szlMicrometers.cx : h.szlMillimeters.cx * 1000LL,
+                      micro ? h.szlMicrometers.cy : h.szlMillimeters.cy * 1000LL};
+  int dpi[2];
+  for (int i = 0; i < 2; ++i)
+    dpi[i] = (int)std::min(kFinestDpi, std::max<long long>(1, (dev[i] * 25400 * 2 + len[i]) / (len[i] * 2)));
+  return SIZE{dpi[0], dpi[1]};
 }
 
 }  // namespace kvgdi

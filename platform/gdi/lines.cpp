@@ -27,7 +27,10 @@ BOOL line_to(HDC hdc, int x, int y, bool draw) {
 }  // namespace
 
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_MOVETO, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::pos, lppt);
+    return meta_record(m, META_MOVETO, {y, x});
+  }
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (dc && lppt) *lppt = dc->st.pos;

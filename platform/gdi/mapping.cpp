@@ -116,7 +116,10 @@ Region to_device(const Dc* dc, const Region& r) {
 using namespace kvgdi;
 
 int WINAPI SetMapMode(HDC hdc, int iMode) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETMAPMODE, {iMode});
+  if (MetaDc* m = find_meta(hdc)) {
+    int old = meta_old(m, &DcState::map_mode, 1);
+    return meta_record(m, META_SETMAPMODE, {iMode}) ? old : 0;
+  }
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || iMode < MM_TEXT || iMode > MM_ANISOTROPIC) return 0;
@@ -158,6 +161,25 @@ BOOL set_extent(HDC hdc, SIZE DcState::*field, int x, int y, LPSIZE old) {
   return TRUE;
 }
 
+// Scales an extent by num / den along each axis (the quotient truncated),
+// in the isotropic and anisotropic modes only (the others keep theirs and
+// succeed); a denominator or a result of 0 fails.
+BOOL scale_extent(HDC hdc, SIZE DcState::*field, int xn, int xd, int yn, int yd, LPSIZE old) {
+  Lock lock(gdi_mutex());
+  Dc* dc = find_dc(hdc);
+  if (!dc) return FALSE;
+  DcState& st = dc->st;
+  SIZE& ext = st.*field;
+  if (old) *old = ext;
+  if (st.map_mode != MM_ISOTROPIC && st.map_mode != MM_ANISOTROPIC) return TRUE;
+  if (xd == 0 || yd == 0) return FALSE;
+  long long cx = (long long)ext.cx * xn / xd, cy = (long long)ext.cy * yn / yd;
+  if (cx == 0 || cy == 0 || cx != (int)cx || cy != (int)cy) return FALSE;
+  ext = SIZE{(LONG)cx, (LONG)cy};
+  make_isotropic(st);
+  return TRUE;
+}
+
 BOOL get_extent(HDC hdc, SIZE DcState::*field, LPSIZE out) {
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
@@ -177,15 +199,35 @@ BOOL map_points(HDC hdc, LPPOINT pts, int count, POINT (*map)(const Dc*, int, in
 }  // namespace
 
 BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETWINDOWEXT, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::win_ext, lpsz);
+    return meta_record(m, META_SETWINDOWEXT, {y, x});
+  }
   return set_extent(hdc, &DcState::win_ext, x, y, lpsz);
 }
 BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize) { return get_extent(hdc, &DcState::win_ext, lpsize); }
 BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETVIEWPORTEXT, {y, x});
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::vp_ext, lpsz);
+    return meta_record(m, META_SETVIEWPORTEXT, {y, x});
+  }
   return set_extent(hdc, &DcState::vp_ext, x, y, lpsz);
 }
 BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize) { return get_extent(hdc, &DcState::vp_ext, lpsize); }
+BOOL WINAPI ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::win_ext, lpsz);
+    return meta_record(m, META_SCALEWINDOWEXT, {yd, yn, xd, xn});
+  }
+  return scale_extent(hdc, &DcState::win_ext, xn, xd, yn, yd, lpsz);
+}
+BOOL WINAPI ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
+  if (MetaDc* m = find_meta(hdc)) {
+    meta_before(m, &DcState::vp_ext, lpsz);
+    return meta_record(m, META_SCALEVIEWPORTEXT, {yd, yn, xd, xn});
+  }
+  return scale_extent(hdc, &DcState::vp_ext, xn, xd, yn, yd, lpsz);
+}
 
 BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c) {
   return map_points(hdc, lppt, c, [](const Dc* dc, int x, int y) { return to_device(dc, x, y); });

@@ -238,3 +238,43 @@ TEST(GdiMapping, LengthsScaleAndKeepTheirSign) {
   EXPECT_EQ(kvgdi::height_to_device(dc, -3), -5) << "-4.5";
   DeleteDC(h);
 }
+
+TEST(GdiMapping, ScalingExtentsAndMovingTheWindowOrigin) {
+  struct Case {
+    const char* what;
+    int mode;
+    int xn, xd, yn, yd;  // ScaleViewportExtEx, then ScaleWindowExtEx by yn/yd, xn/xd
+    BOOL ok;
+    SIZE vp, win;  // the extents after both
+    POINT at;      // where logical (10, 10) lands, the window origin moved by (2, -3) too
+  } cases[] = {
+      {"anisotropic", MM_ANISOTROPIC, 3, 2, 5, 1, TRUE, {6, 20}, {10, 3}, {5, 87}},
+      {"truncated", MM_ANISOTROPIC, 2, 3, 3, 4, TRUE, {2, 3}, {1, 1}, {16, 39}},
+      {"a zero denominator", MM_ANISOTROPIC, 1, 0, 1, 1, FALSE, {4, 4}, {2, 2}, {16, 26}},
+      {"a fixed mode keeps its own", MM_TEXT, 3, 2, 5, 1, TRUE, {1, 1}, {1, 1}, {8, 13}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetMapMode(dc, c.mode);
+    SetWindowExtEx(dc, 2, 2, nullptr);
+    SetViewportExtEx(dc, 4, 4, nullptr);
+    SIZE before{};
+    EXPECT_EQ(ScaleViewportExtEx(dc, c.xn, c.xd, c.yn, c.yd, &before), c.ok);
+    EXPECT_EQ(before.cx, c.mode == MM_TEXT ? 1 : 4);
+    EXPECT_EQ(ScaleWindowExtEx(dc, c.yn, c.yd, c.xn, c.xd, nullptr), c.ok);
+    SIZE vp{}, win{};
+    GetViewportExtEx(dc, &vp);
+    GetWindowExtEx(dc, &win);
+    EXPECT_EQ(vp.cx, c.vp.cx);
+    EXPECT_EQ(vp.cy, c.vp.cy);
+    EXPECT_EQ(win.cx, c.win.cx);
+    EXPECT_EQ(win.cy, c.win.cy);
+    POINT old{-1, -1};
+    SetWindowOrgEx(dc, 1, 1, nullptr);
+    EXPECT_TRUE(OffsetWindowOrgEx(dc, 1, -4, &old));
+    EXPECT_EQ(old, (POINT{1, 1}));
+    EXPECT_EQ(lp_to_dp(dc, 10, 10), c.at);
+    DeleteDC(dc);
+  }
+}

@@ -66,7 +66,7 @@ bool creation(const Object* o, uint16_t& func, std::vector<uint16_t>& p) {
   }
   if (o->type == OBJ_BRUSH) {
     const LOGBRUSH& lb = static_cast<const Brush*>(o)->lb;
-    if (lb.lbStyle == BS_PATTERN) {
+    if (lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN) {
       // The style, the colour use, then the cells as a DIB.
       std::vector<uint8_t> info, bits;
       pattern_dib(static_cast<const Brush*>(o), info, bits);
@@ -126,15 +126,49 @@ bool meta_write_file(const std::string& name, const std::vector<uint8_t>& bits) 
   CloseHandle(f);
   return ok;
 }
-MetaDc* find_meta(HDC h) {
+EmfDc* page_recorder(HDC dc) {
   Lock lock(gdi_mutex());
-  DWORD error = GetLastError();
-  Object* o = find(h, 0);
-  if (!o || (o->type != OBJ_METADC && o->type != OBJ_ENHMETADC)) {
+  for (MetaDc* m : recorders())
+    if (m->type == OBJ_ENHMETADC) {
+      EmfDc* e = static_cast<EmfDc*>(m);
+      if (e->drawing == dc && dc) return e->applying ? nullptr : e;
+    }
+  return nullptr;
+}
+
+MetaDc* find_meta(HDC h) {
+  void (*long_page)(HDC) = nullptr;
+  {
+    Lock lock(gdi_mutex());
+    DWORD error = GetLastError();
+    Object* o = find(h, 0);
+    if (o && (o->type == OBJ_METADC || o->type == OBJ_ENHMETADC)) return static_cast<MetaDc*>(o);
+    EmfDc* e = o && (o->type == OBJ_DC || o->type == OBJ_MEMDC) ? page_recorder(h) : nullptr;
     SetLastError(error);
-    return nullptr;
+    if (!e || !e->long_page || e->records - e->checked < kRecordsBetweenChecks) return e;
+    e->checked = e->records;
+    long_page = e->long_page;
   }
-  return static_cast<MetaDc*>(o);
+  // The procedure may end the recording or the DC: asked again after it.
+  long_page(h);
+  return find_meta(h);
+}
+
+void meta_join(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  recorders().push_back(m);
+}
+
+void meta_leave(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  recorders().erase(std::find(recorders().begin(), recorders().end(), m));
+}
+
+const DcState* meta_state(MetaDc* m) {
+  Lock lock(gdi_mutex());
+  if (m->type != OBJ_ENHMETADC) return nullptr;
+  Dc* dc = find_dc(static_cast<EmfDc*>(m)->scratch);
+  return dc ? &dc->st : nullptr;
 }
 
 HDC meta_open(MetaDc* m) {
@@ -144,13 +178,13 @@ HDC meta_open(MetaDc* m) {
   m->sel.font = GetStockObject(SYSTEM_FONT);
   m->sel.palette = GetStockObject(DEFAULT_PALETTE);
   if (!open_handle(m)) return nullptr;
-  recorders().push_back(m);
+  meta_join(m);
   return (HDC)m->handle;
 }
 
 void meta_close(MetaDc* m) {
   Lock lock(gdi_mutex());
-  recorders().erase(std::find(recorders().begin(), recorders().end(), m));
+  meta_leave(m);
   close_handle(m);
 }
 
@@ -170,12 +204,14 @@ EmfDc* enhanced(MetaDc* m) { return m->type == OBJ_ENHMETADC ? static_cast<EmfDc
 
 BOOL meta_record(MetaDc* m, uint16_t func, std::initializer_list<int> params) {
   Lock lock(gdi_mutex());
+  if (func == META_SETTEXTCHAREXTRA && params.size() == 1) m->sel.char_extra = *params.begin();
   if (EmfDc* e = enhanced(m)) return emf_record(e, func, nullptr, params);
   return record(m, func, {}, params);
 }
 
 BOOL meta_record(MetaDc* m, uint16_t func, DWORD first, std::initializer_list<int> params) {
   Lock lock(gdi_mutex());
+  if (func == META_SETTEXTCOLOR) m->sel.text = first;
   if (EmfDc* e = enhanced(m)) return emf_record(e, func, &first, params);
   return record(m, func, {(uint16_t)first, (uint16_t)(first >> 16)}, params);
 }
@@ -456,9 +492,48 @@ BOOL meta_brush_org(MetaDc* m, int x, int y) {
   return e && emf_brush_org(e, x, y);
 }
 
+namespace {
+
+// The rectangles of a region; empty when it has none or is no region.
+std::vector<RECT> region_rects(HRGN hrgn) {
+  std::vector<uint8_t> data(hrgn ? GetRegionData(hrgn, 0, nullptr) : 0);
+  if (data.empty() || !GetRegionData(hrgn, (DWORD)data.size(), (LPRGNDATA)data.data())) return {};
+  const RGNDATA* rd = reinterpret_cast<const RGNDATA*>(data.data());
+  const RECT* rects = reinterpret_cast<const RECT*>(rd->Buffer);
+  return std::vector<RECT>(rects, rects + rd->rdh.nCount);
+}
+
+// A Windows metafile has no record that combines a region with the clip it
+// does not know; RGN_AND and RGN_DIFF are what the clip rectangles do: the
+// region's box intersected, less the parts of it outside the region, or
+// each of the region's rectangles excluded.
+int clip_by_rects(MetaDc* m, HRGN hrgn, int mode) {
+  RECT box{};
+  if (!hrgn || GetRgnBox(hrgn, &box) == ERROR) return ERROR;
+  std::vector<RECT> out;
+  if (mode == RGN_AND) {
+    HRGN outside = CreateRectRgnIndirect(&box);
+    if (!outside || CombineRgn(outside, outside, hrgn, RGN_DIFF) == ERROR) {
+      if (outside) DeleteObject(outside);
+      return ERROR;
+    }
+    out = region_rects(outside);
+    DeleteObject(outside);
+    if (!meta_record(m, META_INTERSECTCLIPRECT, {box.bottom, box.right, box.top, box.left})) return ERROR;
+  } else {
+    out = region_rects(hrgn);
+  }
+  for (const RECT& r : out)
+    if (!meta_record(m, META_EXCLUDECLIPRECT, {r.bottom, r.right, r.top, r.left})) return ERROR;
+  return SIMPLEREGION;
+}
+
+}  // namespace
+
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
   Lock lock(gdi_mutex());
   if (EmfDc* e = enhanced(m)) return emf_clip_region(e, hrgn, mode);
+  if (mode == RGN_AND || mode == RGN_DIFF) return clip_by_rects(m, hrgn, mode);
   // A Windows metafile selects a region object: it replaces the clip.
   size_t region = 0;
   if (mode != RGN_COPY || !create_region(m, hrgn, region)) return ERROR;
@@ -468,10 +543,11 @@ int meta_clip_region(MetaDc* m, HRGN hrgn, int mode) {
 }
 
 int meta_caps(MetaDc* m, int index) {
-  if (index == TECHNOLOGY) return DT_METAFILE;
   Lock lock(gdi_mutex());
-  if (EmfDc* e = enhanced(m)) return emf_caps(e, index);
-  return 0;
+  EmfDc* e = enhanced(m);
+  // A drawing DC's page recorder answers for that DC's device, its kind too.
+  if (index == TECHNOLOGY && !(e && e->drawing)) return DT_METAFILE;
+  return e ? emf_caps(e, index) : 0;
 }
 
 BOOL meta_delete(HGDIOBJ h, int type) {

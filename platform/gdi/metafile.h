@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dc.h"
 #include "gdiobj.h"
 
 namespace kvgdi {
@@ -15,10 +16,8 @@ struct Brush;
 
 // A DC that records: the calls that reach it append records instead of
 // drawing. A Windows metafile keeps a region as an object made for the one
-// record that uses it; of clip regions it selects one (RGN_COPY) only.
-// UNFINISHED: DrawText lays out on a drawing DC only; on a recording DC of
-// either kind it fails. The object table holds the handle in each slot
-// (nullptr: free).
+// record that uses it.
+// The object table holds the handle in each slot (nullptr: free).
 struct MetaDc : Object {
   static constexpr int kType = OBJ_METADC;
   // kind: OBJ_METADC for a Windows metafile, OBJ_ENHMETADC for an enhanced one.
@@ -31,6 +30,9 @@ struct MetaDc : Object {
   // again, and what SaveDC kept of it.
   struct Selection {
     HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr, palette = nullptr;
+    // What DrawText on a Windows metafile lays out and underlines with.
+    COLORREF text = 0;
+    int char_extra = 0;
   };
   Selection sel;
   std::vector<Selection> saved;
@@ -57,7 +59,8 @@ struct BltCall {
   UINT start = 0, lines = 0;  // META_SETDIBTODEV: the stored rows given
 };
 
-// The recording DC of either kind behind a handle; nullptr for any other, the last error kept.
+// The recording DC of either kind behind a handle, or the page recorder of a
+// drawing DC (enhmeta.h); nullptr for any other, the last error kept.
 MetaDc* find_meta(HDC h);
 // Gives a new recording DC its handle, the default objects selected, and
 // puts it among the recorders meta_forget tells of deletions; nullptr when
@@ -65,6 +68,9 @@ MetaDc* find_meta(HDC h);
 HDC meta_open(MetaDc* m);
 // Takes a recording DC out of the recorders and frees it with its handle.
 void meta_close(MetaDc* m);
+// Puts a recording DC among the recorders, or takes it out, its handle left alone.
+void meta_join(MetaDc* m);
+void meta_leave(MetaDc* m);
 // The slot of the object table that holds h, the lowest free one (fresh
 // true) when none does yet.
 size_t meta_slot(MetaDc* m, HGDIOBJ h, bool& fresh);
@@ -108,7 +114,10 @@ BOOL meta_region(MetaDc* m, uint16_t func, HRGN hrgn, HBRUSH hbr, int w, int h);
 // SetBrushOrgEx: an enhanced metafile records it; a Windows metafile has
 // no record for it and fails.
 BOOL meta_brush_org(MetaDc* m, int x, int y);
-// ExtSelectClipRgn: the region (device units) combined with the clip by mode.
+// ExtSelectClipRgn: the region (device units) combined with the clip by
+// mode. A Windows metafile selects it (RGN_COPY) or writes it as clip
+// rectangles (RGN_AND, RGN_DIFF: units of the play, device units of a play
+// without a mapping); RGN_OR and RGN_XOR fail on it.
 int meta_clip_region(MetaDc* m, HRGN hrgn, int mode);
 // GetDeviceCaps: DT_METAFILE for TECHNOLOGY; an enhanced recording answers
 // the rest for its reference device.
@@ -140,6 +149,28 @@ void pattern_dib(const Brush* b, std::vector<uint8_t>& info, std::vector<uint8_t
 // colour table, bits_size of rows; nullptr when they do not hold a DIB GDI
 // draws. A DIB of 1 bit a pixel makes a monochrome pattern.
 HBRUSH pattern_of_dib(const void* info, size_t info_size, const void* bits, size_t bits_size, UINT usage);
+// DrawText on a recording DC: laid out with the reference device's metrics
+// (an enhanced recording's scratch DC; for a Windows metafile the screen's,
+// the font selected, in its logical units) and recorded as text records in
+// the top-left alignment, clipped to the rectangle unless DT_NOCLIP, each
+// mnemonic's underline a fill in the text colour. Answers as DrawTextA.
+int meta_draw_text(MetaDc* m, LPCSTR text, int count, LPRECT rc, UINT format);
+// The state an enhanced recording keeps on its scratch DC as it stands,
+// nullptr for a Windows metafile, which keeps none: what the calls that set
+// state answer they replace.
+const DcState* meta_state(MetaDc* m);
+// A field of the state before a call changes it; otherwise without a state.
+template <class T>
+T meta_old(MetaDc* m, T DcState::*field, T otherwise) {
+  const DcState* st = meta_state(m);
+  return st ? st->*field : otherwise;
+}
+// Fills *out (when given) with a point or size of the state before a call.
+template <class T>
+void meta_before(MetaDc* m, T DcState::*field, T* out) {
+  const DcState* st = meta_state(m);
+  if (out && st) *out = st->*field;
+}
 // An object being deleted: the recording DCs that hold it record its
 // deletion and free its slot.
 void meta_forget(HGDIOBJ h);

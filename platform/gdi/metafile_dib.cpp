@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "dib.h"
+#include "errhandlingapi.h"
 #include "metafile.h"
 #include "objects.h"
+#include "winerror.h"
 
 namespace kvgdi {
 
@@ -91,3 +93,20 @@ bool call_dib(const BltCall& c, std::vector<uint8_t>& info, std::vector<uint8_t>
 }
 
 }  // namespace kvgdi
+
+using namespace kvgdi;
+
+HBRUSH WINAPI CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage) {
+  DibFormat f;
+  if (!lpPackedDIB || (iUsage != DIB_RGB_COLORS && iUsage != DIB_PAL_COLORS) ||
+      !read_dib_format(lpPackedDIB, SIZE_MAX, iUsage, f)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Lock lock(gdi_mutex());
+  const uint8_t* bits = (const uint8_t*)lpPackedDIB + f.header_size;
+  HBRUSH h = pattern_of_dib(lpPackedDIB, f.header_size, bits, f.image_size, iUsage);
+  // Drawn as any pattern brush; it tells of the DIB it came from.
+  if (Brush* b = find_as<Brush>(h)) b->lb.lbStyle = BS_DIBPATTERN;
+  return h;
+}

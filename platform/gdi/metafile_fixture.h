@@ -44,6 +44,15 @@ inline void scene(HDC dc) {
   ExcludeClipRect(dc, 30, 10, 40, 20);
   PatBlt(dc, 0, 0, 80, 30, PATINVERT);
   RestoreDC(dc, -1);
+  // Regions combined with the clip: inside a disc, less a hole.
+  SaveDC(dc);
+  HRGN disc = CreateEllipticRgn(2, 2, 30, 26), hole = CreateRectRgn(10, 8, 16, 14);
+  EXPECT_NE(ExtSelectClipRgn(dc, disc, RGN_AND), ERROR);
+  EXPECT_NE(ExtSelectClipRgn(dc, hole, RGN_DIFF), ERROR);
+  PatBlt(dc, 0, 0, 40, 30, DSTINVERT);
+  RestoreDC(dc, -1);
+  DeleteObject(disc);
+  DeleteObject(hole);
   SetPixel(dc, 75, 5, kRed);
   RECT band{60, 30, 79, 36};
   FillRect(dc, &band, (HBRUSH)(COLOR_HIGHLIGHT + 1));
@@ -63,6 +72,11 @@ inline void scene(HDC dc) {
   INT gaps[] = {9, 7, 8};
   ExtTextOutA(dc, 50, 63, ETO_OPAQUE | ETO_CLIPPED, &box, "Xyz", 3, gaps);
   ExtTextOutA(dc, 50, 40, 0, nullptr, "ab", 2, nullptr);
+  // Laid out by DrawText: wrapped at words with a mnemonic, cut with an ellipsis.
+  RECT para{2, 40, 40, 62};
+  EXPECT_GT(DrawTextA(dc, "&Draw text wraps", -1, &para, DT_WORDBREAK), 0);
+  RECT cut{42, 20, 79, 32};
+  EXPECT_GT(DrawTextA(dc, "Cut off here", -1, &cut, DT_SINGLELINE | DT_END_ELLIPSIS | DT_VCENTER), 0);
   EXPECT_EQ(SelectObject(dc, old_font), (HGDIOBJ)font);
   DeleteObject(font);
   SetMapMode(dc, MM_ANISOTROPIC);
@@ -71,6 +85,11 @@ inline void scene(HDC dc) {
   SetViewportOrgEx(dc, 0, 0, nullptr);
   OffsetViewportOrgEx(dc, 1, 1, nullptr);
   Rectangle(dc, 30, 30, 36, 36);
+  // One and a half device pixels a unit, the window moved by (-10, 4).
+  EXPECT_TRUE(ScaleViewportExtEx(dc, 3, 2, 3, 2, nullptr));
+  EXPECT_TRUE(ScaleWindowExtEx(dc, 2, 1, 2, 1, nullptr));
+  EXPECT_TRUE(OffsetWindowOrgEx(dc, -10, 4, nullptr));
+  Rectangle(dc, 2, 30, 12, 38);
   SelectObject(dc, GetStockObject(BLACK_PEN));
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(red);
@@ -158,9 +177,23 @@ inline void transfers(HDC dc) {
   PatBlt(dc, 2, 120, 30, 18, PATCOPY);
   SelectObject(dc, colour_brush);
   Rectangle(dc, 36, 120, 76, 138);
+  // A brush of a packed DIB: 4 x 2 cells of 24 bits, bottom row first,
+  // across both fills.
+  struct {
+    BITMAPINFOHEADER h;
+    uint8_t rows[2][12];
+  } packed{{sizeof(BITMAPINFOHEADER), 4, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
+           {{0, 0, 255, 255, 255, 255, 0, 160, 0, 255, 255, 255}, {255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255}}};
+  HBRUSH dib_brush = CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+  LOGBRUSH dib_lb{};
+  EXPECT_EQ(GetObjectA(dib_brush, sizeof dib_lb, &dib_lb), (int)sizeof dib_lb);
+  EXPECT_EQ(dib_lb.lbStyle, (UINT)BS_DIBPATTERN);
+  SelectObject(dc, dib_brush);
+  PatBlt(dc, 20, 128, 40, 8, PATCOPY);
   SelectObject(dc, old_brush);
   DeleteObject(mono_brush);
   DeleteObject(colour_brush);
+  DeleteObject(dib_brush);
   // Regions painted below the rest (from y 140), and one selected as the clip.
   HRGN round = CreateEllipticRgn(2, 140, 40, 158), box = CreateRectRgn(44, 140, 78, 158);
   HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);

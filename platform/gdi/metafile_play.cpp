@@ -193,6 +193,9 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE ht, LPMETARECORD mr, UINT 
     case META_SETWINDOWEXT: return needs(2) && SetWindowExtEx(hdc, s(1), s(0), nullptr);
     case META_SETVIEWPORTORG: return needs(2) && SetViewportOrgEx(hdc, s(1), s(0), nullptr);
     case META_OFFSETVIEWPORTORG: return needs(2) && OffsetViewportOrgEx(hdc, s(1), s(0), nullptr);
+    case META_OFFSETWINDOWORG: return needs(2) && OffsetWindowOrgEx(hdc, s(1), s(0), nullptr);
+    case META_SCALEWINDOWEXT: return needs(4) && ScaleWindowExtEx(hdc, s(3), s(2), s(1), s(0), nullptr);
+    case META_SCALEVIEWPORTEXT: return needs(4) && ScaleViewportExtEx(hdc, s(3), s(2), s(1), s(0), nullptr);
     case META_SETVIEWPORTEXT: return needs(2) && SetViewportExtEx(hdc, s(1), s(0), nullptr);
     case META_MOVETO: return needs(2) && MoveToEx(hdc, s(1), s(0), nullptr);
     case META_LINETO: return needs(2) && LineTo(hdc, s(1), s(0));

@@ -110,6 +110,8 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
       return hatch_brush((int)plbrush->lbHatch, plbrush->lbColor);
     case BS_PATTERN:
       return pattern_brush((HBITMAP)plbrush->lbHatch);
+    case BS_DIBPATTERNPT:
+      return CreateDIBPatternBrushPt((const void*)plbrush->lbHatch, plbrush->lbColor);
   }
   SetLastError(ERROR_INVALID_PARAMETER);
   return nullptr;

@@ -256,7 +256,10 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
 }
 
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETPOLYFILLMODE, {mode});
+  if (MetaDc* m = find_meta(hdc)) {
+    int old = meta_old(m, &DcState::poly_fill_mode, 1);
+    return meta_record(m, META_SETPOLYFILLMODE, {mode}) ? old : 0;
+  }
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || (mode != ALTERNATE && mode != WINDING)) {

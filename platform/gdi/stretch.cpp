@@ -230,7 +230,10 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
 }
 
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETSTRETCHBLTMODE, {mode});
+  if (MetaDc* m = find_meta(hdc)) {
+    int old = meta_old(m, &DcState::stretch_mode, 1);
+    return meta_record(m, META_SETSTRETCHBLTMODE, {mode}) ? old : 0;
+  }
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return invalid();

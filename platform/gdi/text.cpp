@@ -166,7 +166,10 @@ BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int
 }
 
 int WINAPI SetTextCharacterExtra(HDC hdc, int extra) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETTEXTCHAREXTRA, {extra}) ? 0 : (int)0x80000000;
+  if (MetaDc* m = find_meta(hdc)) {
+    int old = meta_old(m, &DcState::char_extra, 0);
+    return meta_record(m, META_SETTEXTCHAREXTRA, {extra}) ? old : (int)0x80000000;
+  }
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return (int)0x80000000;
@@ -239,7 +242,10 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
 }
 
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
-  if (MetaDc* m = find_meta(hdc)) return meta_record(m, META_SETTEXTALIGN, {(int)align});
+  if (MetaDc* m = find_meta(hdc)) {
+    UINT old = meta_old(m, &DcState::text_align, 1u);
+    return meta_record(m, META_SETTEXTALIGN, {(int)align}) ? old : GDI_ERROR;
+  }
   Lock lock(gdi_mutex());
   Dc* dc = find_dc(hdc);
   if (!dc) return GDI_ERROR;

@@ -1,5 +1,6 @@
 // Text on a DC: CP932 characters laid out with the DC's font, and drawn.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "dc.h"
@@ -33,5 +34,22 @@ void draw_run(Dc* dc, const Canvas& c, double bx, double by, const TextChar* cha
 // (x, y); an OPAQUE background mode fills the cells. Nothing outside clip
 // (logical) when given.
 void draw_chars(Dc* dc, int x, int y, const TextChar* chars, size_t count, const RECT* clip);
+
+// A line DrawText lays out, as a recording keeps it: the top left of its
+// cells, its bytes (the dots of an ellipsis and blanks as themselves) with
+// an advance a byte (0 on a trail byte), its clip when clipped, and the
+// mnemonic's underline inside the clip in device units (empty: none).
+struct TextRun {
+  int x, y;
+  std::string bytes;
+  std::vector<int> dx;
+  bool clipped;
+  RECT clip;
+  RECT underline;
+};
+// DrawText on dc in its logical units: the answer DrawTextA gives; the lines
+// go into runs (in logical units but for the underlines) instead of being
+// drawn when it is given.
+int draw_text_on(Dc* dc, LPCSTR text, int count, LPRECT rc, UINT format, std::vector<TextRun>* runs);
 
 }  // namespace kvgdi

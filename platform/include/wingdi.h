@@ -70,6 +70,7 @@
 #define BS_HATCHED 2
 #define BS_PATTERN 3
 #define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
 
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
@@ -271,6 +272,8 @@ WINBASEAPI HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 /* The brush keeps a copy of the bitmap's pixels; a monochrome pattern draws
  * 0 bits in the DC's text colour and 1 bits in its background colour. */
 WINBASEAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
+// A pattern brush of a packed DIB (header, colour table, rows); usage names what the table holds.
+WINBASEAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage);
 WINBASEAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
 
 /* Planes 1; bits per pixel 1 or 32. Monochrome rows of the initial bits
@@ -311,6 +314,9 @@ WINBASEAPI BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint);
 WINBASEAPI BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 WINBASEAPI BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint);
 WINBASEAPI BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINBASEAPI BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINBASEAPI BOOL WINAPI ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz);
+WINBASEAPI BOOL WINAPI ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz);
 
 /* ---- Regions -------------------------------------------------------------
  * Rectangle regions (unions of rectangles) over pixman. */
@@ -968,6 +974,9 @@ typedef int(CALLBACK* MFENUMPROC)(HDC hdc, HANDLETABLE* lpht, METARECORD* lpMR, 
 #define META_SETVIEWPORTORG 0x020D
 #define META_SETVIEWPORTEXT 0x020E
 #define META_OFFSETVIEWPORTORG 0x0211
+#define META_OFFSETWINDOWORG 0x020F
+#define META_SCALEWINDOWEXT 0x0410
+#define META_SCALEVIEWPORTEXT 0x0412
 #define META_LINETO 0x0213
 #define META_MOVETO 0x0214
 #define META_CREATEPENINDIRECT 0x02FA
@@ -1048,6 +1057,8 @@ typedef int(CALLBACK* ENHMFENUMPROC)(HDC hdc, HANDLETABLE* lpht, const ENHMETARE
 #define EMR_SETWINDOWEXTEX 9
 #define EMR_SETWINDOWORGEX 10
 #define EMR_SETVIEWPORTEXTEX 11
+#define EMR_SCALEVIEWPORTEXTEX 31
+#define EMR_SCALEWINDOWEXTEX 32
 #define EMR_SETVIEWPORTORGEX 12
 #define EMR_SETBRUSHORGEX 13
 #define EMR_EOF 14

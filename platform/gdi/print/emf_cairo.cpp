@@ -14,11 +14,13 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <string>
 
 #include "enhmeta.h"
 #include "fontface.h"
+#include "gdi_printer.h"
 #include "gdiobj.h"
 #include "print.h"
 #include "winnls.h"
@@ -102,21 +104,18 @@ class CairoPlay {
     const ENHMETAHEADER& head = *reinterpret_cast<const ENHMETAHEADER*>(bits.data());
     table_.assign(std::max<size_t>(head.nHandles, 1), nullptr);
     state_ = CreateCompatibleDC(nullptr);
-    // The clip regions of the page need a surface as large as the page.
-    mask_ = CreateBitmap(w, h, 1, 1, nullptr);
-    if (state_ && mask_) old_ = SelectObject(state_, mask_);
+    SIZE dpi = kvgdi::emf_resolution(head);
+    if (state_) gdi_set_dc_resolution(state_, dpi.cx, dpi.cy);
   }
   ~CairoPlay() {
     for (size_t i = 1; i < table_.size(); ++i)
       if (table_[i]) DeleteObject(table_[i]);
-    if (old_) SelectObject(state_, old_);
     if (state_) DeleteDC(state_);
-    if (mask_) DeleteObject(mask_);
     if (emf_) DeleteEnhMetaFile(emf_);
   }
 
   bool run() {
-    if (!old_) return false;
+    if (!state_) return false;
     size_t index = 0;
     return kvgdi::emf_walk(bits_, [&](const ENHMETARECORD* r) {
       bool ok = record(r, index);
@@ -183,8 +182,10 @@ class CairoPlay {
   }
 
   void clip() {
-    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-    if (GetClipRgn(state_, rgn) == 1) {
+    // The state DC keeps the clip in device units without a surface of the
+    // page's size: cut to the page here.
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0), page = CreateRectRgn(0, 0, w_, h_);
+    if (GetClipRgn(state_, rgn) == 1 && CombineRgn(rgn, rgn, page, RGN_AND) != ERROR) {
       DWORD size = GetRegionData(rgn, 0, nullptr);
       std::vector<uint8_t> data(size);
       if (size && GetRegionData(rgn, size, reinterpret_cast<RGNDATA*>(data.data()))) {
@@ -196,6 +197,7 @@ class CairoPlay {
       }
     }
     DeleteObject(rgn);
+    DeleteObject(page);
   }
 
   // The pen and brush of the state DC as cairo sources; false when a path
@@ -467,14 +469,34 @@ class CairoPlay {
     POINT o = device(0, 0), e = device(lf.lfWidth, lf.lfHeight);
     lf.lfHeight = lf.lfHeight < 0 ? -labs(e.y - o.y) : (LONG)labs(e.y - o.y);
     lf.lfWidth = labs(e.x - o.x);
-    kvgdi::Lock lock(kvgdi::gdi_mutex());
-    std::shared_ptr<kvgdi::FontFace> face = kvgdi::realise(lf);
-    if (!face) return false;
-    f.path = face->path;
-    f.index = face->index;
-    f.em = face->em, f.em_x = face->em_x;
-    f.ascent = face->tm.tmAscent, f.descent = face->tm.tmDescent;
-    f.bold = face->synthetic_bold, f.italic = face->synthetic_italic;
+    // What the core realises for a font depends on the font alone: each is
+    // asked once for the process (a document shows a few fonts on every
+    // page), the table emptied should it grow past kMostFonts.
+    constexpr size_t kMostFonts = 256;
+    static std::mutex lock;
+    static auto* known = new std::map<std::string, Realised>;
+    std::string key((const char*)&lf, sizeof lf);
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      auto it = known->find(key);
+      if (it != known->end()) {
+        f = it->second;
+        return true;
+      }
+    }
+    {
+      kvgdi::Lock hold(kvgdi::gdi_mutex());
+      std::shared_ptr<kvgdi::FontFace> face = kvgdi::realise(lf);
+      if (!face) return false;
+      f.path = face->path;
+      f.index = face->index;
+      f.em = face->em, f.em_x = face->em_x;
+      f.ascent = face->tm.tmAscent, f.descent = face->tm.tmDescent;
+      f.bold = face->synthetic_bold, f.italic = face->synthetic_italic;
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    if (known->size() >= kMostFonts) known->clear();
+    (*known)[key] = f;
     return true;
   }
 
@@ -581,8 +603,6 @@ class CairoPlay {
   int w_, h_;
   std::vector<HGDIOBJ> table_;
   HDC state_ = nullptr;
-  HBITMAP mask_ = nullptr;
-  HGDIOBJ old_ = nullptr;
   HENHMETAFILE emf_ = nullptr;
   POINT pos_{};
   COLORREF pen_colour_ = 0, brush_colour_ = 0;

@@ -96,9 +96,15 @@ bool close_raw(Job& job, bool keep) {
 
 void abort_job(PrinterDc& p) {
   if (!p.job) return;
+  if (p.job->in_page) p.page->cancel_page();
   p.job->sink->discard();
   close_raw(*p.job, false);
   p.job.reset();
+}
+
+void check_long_page(HDC dc) {
+  PrinterDc* p = find_printer_dc(dc);
+  if (p && p->job && p->job->in_page) go_on(*p);
 }
 
 }  // namespace kvprint

@@ -154,6 +154,38 @@ TEST(PrintJob, AbortingLeavesNoOutput) {
   }
 }
 
+TEST(PrintJob, TheAbortProcedureIsAskedWhileALongPageIsDrawn) {
+  PrintRoot root;
+  const struct {
+    int lines;    // drawing calls on the page
+    int stop_at;  // the call of the abort procedure that answers FALSE, 0: none
+    int calls;    // the calls it gets
+    bool printed;
+  } cases[] = {
+      {10, 0, 3, true},        // StartPage, EndPage, EndDoc
+      {2500, 0, 3 + 2, true},  // and twice as the page is drawn
+      {2500, 3, 3, false},     // the second time ends the job in the page
+  };
+  for (const char* printer : {"KV PDF", "KV PNG"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(printer) + " " + std::to_string(c.lines) + " lines, stop at " + std::to_string(c.stop_at));
+      HDC dc = printer_dc(printer);
+      SetAbortProc(dc, AbortCounter::proc);
+      AbortCounter::calls = 0;
+      AbortCounter::stop_at = c.stop_at;
+      DOCINFOA di = doc("long");
+      ASSERT_GT(StartDocA(dc, &di), 0);
+      ASSERT_GT(StartPage(dc), 0);
+      for (int i = 0; i < c.lines; ++i) LineTo(dc, i % 2 ? 0 : 1000, i);
+      EXPECT_EQ(EndPage(dc) > 0, c.printed);
+      EXPECT_EQ(EndDoc(dc) > 0, c.printed);
+      EXPECT_EQ(AbortCounter::calls, c.calls);
+      EXPECT_EQ(files_in(root.spool()).size(), c.printed ? 1u : 0u);
+      for (const std::string& f : files_in(root.spool())) remove((root.spool() + "/" + f).c_str());
+      DeleteDC(dc);
+    }
+}
+
 TEST(PrintJob, ADocumentWithoutPagesLeavesNoFile) {
   PrintRoot root;
   for (const char* printer : {"KV PDF", "KV PNG"}) {

@@ -78,14 +78,15 @@ LONG prompt_settings(HWND owner, const Printer& p, Settings& s);
 
 // ---- The page pipeline (pages.cpp, sinks.cpp) ---------------------------------
 
-// A finished page as the sink receives it.
+// A finished page as the sink receives it: its records, and for the PNG
+// sink the pixels they give.
 struct Page {
+  PageGeometry geometry;
+  // The page as an enhanced metafile recorded on the printer DC, a reference
+  // device of the printable area's pixels.
+  const std::vector<uint8_t>* records = nullptr;
   const uint32_t* px = nullptr;  // the printable area, 0x00RRGGBB, top row first
   int stride = 0;                // pixels from one row to the next
-  PageGeometry geometry;
-  // The page as an enhanced metafile recorded on a reference device of the
-  // printable area's pixels, when it was recorded; nullptr: only the pixels.
-  const std::vector<uint8_t>* records = nullptr;
 };
 
 // The document being written: it takes the pages one by one, and is either
@@ -109,19 +110,22 @@ struct Destination {
 std::unique_ptr<DocumentSink> make_sink(Output kind, FILE* f, const Destination& to, const std::string& title);
 
 // Where pages are drawn: the DC's page surface. begin_page readies it for a
-// new page, end_page hands the page drawn to the sink.
+// new page, end_page hands the page drawn to the sink, cancel_page drops it.
 class PageSurface {
  public:
   virtual ~PageSurface() = default;
   virtual bool begin_page() = 0;
   virtual bool end_page(DocumentSink& sink) = 0;
+  virtual void cancel_page() = 0;
 };
 // A 32-bit DIB section of width x height pixels, 0x00RRGGBB, top row first,
 // its pixels in *px; nullptr when it cannot be made.
 HBITMAP page_pixels(HDC dc, int width, int height, uint32_t** px);
-// A raster page of the geometry selected into the memory DC dc; nullptr when
-// it cannot be made.
-std::unique_ptr<PageSurface> make_raster_page(HDC dc, const PageGeometry& g);
+// The page surface of the geometry on the memory DC dc, its pages recorded
+// and handed over as the output kind takes them (the PNG pages rastered);
+// long_page is called as a long page is being recorded. nullptr when it
+// cannot be made.
+std::unique_ptr<PageSurface> make_printed_page(HDC dc, const PageGeometry& g, Output kind, void (*long_page)(HDC));
 
 // ---- Enhanced metafiles as vectors (emf_cairo.cpp) --------------------------
 
@@ -158,6 +162,9 @@ extern const struct GDI_PRINTER_HOOKS kPrinterDcHooks;
 PrinterDc* find_printer_dc(HDC dc);
 // Ends the DC's job, if any, leaving no output behind.
 void abort_job(PrinterDc& p);
+// Asks the abort procedure of the printer DC whether to go on with the page
+// being recorded; FALSE aborts the job.
+void check_long_page(HDC dc);
 
 // ---- Output files (outfiles.cpp) ------------------------------------------------
 

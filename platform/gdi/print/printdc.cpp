@@ -27,7 +27,7 @@ bool set_up_page(PrinterDc& p, bool drawing) {
   p.page.reset();
   gdi_set_dc_resolution(p.dc, p.geometry.dpi, p.geometry.dpi);
   if (!drawing) return true;
-  p.page = make_raster_page(p.dc, p.geometry);
+  p.page = make_printed_page(p.dc, p.geometry, p.printer->output, check_long_page);
   return p.page != nullptr;
 }
 

@@ -168,3 +168,58 @@ TEST(PrinterDc, ItsDefaultFontIsTwelvePointsWhateverTheMapping) {
 }
 
 }  // namespace
+
+namespace {
+
+// The answers of setters and queries on a printer DC, the same whether a
+// page is being recorded or not.
+std::vector<long> answers(HDC dc) {
+  std::vector<long> a;
+  a.push_back(GetDeviceCaps(dc, TECHNOLOGY));
+  a.push_back(SetBkMode(dc, TRANSPARENT));
+  a.push_back(SetBkMode(dc, OPAQUE));
+  a.push_back((long)SetTextColor(dc, RGB(1, 2, 3)));
+  a.push_back((long)SetTextColor(dc, 0));
+  a.push_back(SetMapMode(dc, MM_LOMETRIC));
+  a.push_back(SetMapMode(dc, MM_TEXT));
+  a.push_back((long)SetTextAlign(dc, TA_BASELINE));
+  a.push_back((long)SetTextAlign(dc, TA_TOP));
+  a.push_back(SetROP2(dc, R2_NOT));
+  a.push_back(SetROP2(dc, R2_COPYPEN));
+  POINT p{-1, -1};
+  SetViewportOrgEx(dc, 7, 8, nullptr);
+  SetViewportOrgEx(dc, 0, 0, &p);
+  a.insert(a.end(), {p.x, p.y});
+  MoveToEx(dc, 5, 6, nullptr);
+  MoveToEx(dc, 0, 0, &p);
+  a.insert(a.end(), {p.x, p.y});
+  TEXTMETRICA tm{};
+  a.push_back(GetTextMetricsA(dc, &tm) ? tm.tmHeight : -1);
+  RECT box{};
+  a.push_back(GetClipBox(dc, &box));
+  a.insert(a.end(), {box.right, box.bottom});
+  return a;
+}
+
+}  // namespace
+
+TEST(PrinterDc, AnswersInAPageAsOutsideIt) {
+  PrintRoot root;
+  for (const char* printer : {"KV PDF", "KV PNG"}) {
+    HDC dc = printer_dc(printer);
+    ASSERT_TRUE(dc);
+    std::vector<long> outside = answers(dc);
+    EXPECT_EQ(outside[0], DT_RASPRINTER);
+    EXPECT_EQ(outside[2], TRANSPARENT) << "the mode set before";
+    EXPECT_EQ(outside[4], (long)RGB(1, 2, 3));
+    EXPECT_EQ(outside[6], MM_LOMETRIC);
+    std::string out = root.path() + "/answers";
+    DOCINFOA di{sizeof di, "answers", out.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    EXPECT_EQ(answers(dc), outside) << printer;
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+  }
+}

@@ -51,19 +51,10 @@ class PdfSink : public DocumentSink {
     cairo_pdf_surface_set_size(pdf_, points(g.width, g.dpi), points(g.height, g.dpi));
     cairo_t* cr = cairo_create(pdf_);
     cairo_scale(cr, 72.0 / g.dpi, 72.0 / g.dpi);
-    bool played = true;
-    if (page.records) {
-      cairo_translate(cr, g.border, g.border);
-      cairo_rectangle(cr, 0, 0, g.printable_width(), g.printable_height());
-      cairo_clip(cr);
-      played = play_on_cairo(cr, *page.records, g.printable_width(), g.printable_height());
-    } else {
-      cairo_surface_t* picture = picture_of(page);
-      cairo_set_source_surface(cr, picture, g.border, g.border);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-      cairo_paint(cr);
-      cairo_surface_destroy(picture);
-    }
+    cairo_translate(cr, g.border, g.border);
+    cairo_rectangle(cr, 0, 0, g.printable_width(), g.printable_height());
+    cairo_clip(cr);
+    bool played = page.records && play_on_cairo(cr, *page.records, g.printable_width(), g.printable_height());
     cairo_show_page(cr);
     ++pages_;
     bool ok = played && cairo_status(cr) == CAIRO_STATUS_SUCCESS && !out_.failed;
@@ -104,6 +95,7 @@ class PngSink : public DocumentSink {
     if (first_ || !files_.empty()) discard();
   }
   bool add_page(const Page& page) override {
+    if (!page.px) return false;
     std::string path = page_file(to_.path, (int)files_.size() + 1);
     Stream out;
     out.f = files_.empty() ? first_ : create_output(path, to_.spool);
