@@ -147,4 +147,23 @@ int32_t OBAPI FN_FormatDateTimeMask(obThis* ctx, char* out, int32_t length, cons
                                     int32_t null);
 OBEXPORT int32_t OBAPI FN_FormatData(obThis* ctx, const OT_DATA_NODE* v, char* out, int32_t length);
 
+// Initialization files.
+SF_HANDLER(fnProfileInt);
+SF_HANDLER(fnProfileString);
+SF_HANDLER(fnSetProfileString);
+
+// The registry. FN_RegistryRootKey splits a key path "ROOT\below": the
+// root is a root key's full name or a beginning that only one root name
+// has, without regard to case; 1 with the root key (a HKEY value) and the
+// path below it (empty without a backslash), 0 with root 0 when the root
+// is unknown.
+OBEXPORT int32_t OBAPI FN_RegistryRootKey(const char* path, uint32_t* root, const char** below);
+SF_HANDLER(fnRegistryGet);
+SF_HANDLER(fnRegistryGet2);
+SF_HANDLER(fnRegistrySet);
+SF_HANDLER(fnRegistrySet2);
+SF_HANDLER(fnRegistryDelete);
+SF_HANDLER(fnRegistryKeys);
+SF_HANDLER(fnRegistryValues);
+
 #endif
