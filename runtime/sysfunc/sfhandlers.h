@@ -166,4 +166,26 @@ SF_HANDLER(fnRegistryDelete);
 SF_HANDLER(fnRegistryKeys);
 SF_HANDLER(fnRegistryValues);
 
+// Library files. FN_LibraryEntryList is the listing callback of
+// LibraryDirectory: it appends "name TAB date time TAB comment TAB LF" for
+// an entry (its name cut at the first '.'; without the compiled flag only
+// entries whose extension begins with "sr"), each part only while it fits
+// below the listing's 60,000 bytes; a part that does not fit sets the
+// length to 60,000, which ends the listing.
+struct LMI_ENTRY_INFO_EX;
+typedef struct FN_LIBRARY_LISTING {
+  SH_FORMAT* date_format;  // compiled "[GENERAL]"
+  SH_FORMAT* time_format;  // compiled "hh:mm:ss"
+  char* buffer;            // the listing, kept terminated
+  uint32_t length;
+  uint32_t compiled;       // 1: the compiled entries of an executable are listed
+} FN_LIBRARY_LISTING;
+OBEXPORT int OBAPI FN_LibraryEntryList(struct LMI_ENTRY_INFO_EX* info, void* listing);
+SF_HANDLER(fnLibraryCreate);
+SF_HANDLER(fnLibraryDelete);
+SF_HANDLER(fnLibraryDirectory);
+SF_HANDLER(fnLibraryExport);
+SF_HANDLER(fnSetLibraryList);
+SF_HANDLER(fnGetLibraryList);
+
 #endif

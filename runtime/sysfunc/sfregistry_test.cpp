@@ -263,28 +263,16 @@ TEST_F(ProfileRegistry, ProfilesReadWriteAndNeverMakeAFile) {
 }
 
 TEST_F(ProfileRegistry, EachFunctionIsRefusedInAProtectedSession) {
-  rt_vm_state(ctx_)->errors_absorbed = 1;
-  struct Case {
-    Handler h;
-    const char* name;
-  } cases[] = {
-      {fnProfileInt, "ProfileInt"},         {fnProfileString, "ProfileString"},
-      {fnSetProfileString, "SetProfileString"}, {fnRegistryGet, "RegistryGet"},
-      {fnRegistryGet2, "RegistryGet"},      {fnRegistrySet, "RegistrySet"},
-      {fnRegistrySet2, "RegistrySet"},      {fnRegistryDelete, "RegistryDelete"},
-      {fnRegistryKeys, "RegistryKeys"},     {fnRegistryValues, "RegistryValues"},
-  };
-  ctx_->protected_session = 1;
-  for (const Case& c : cases) {
-    ctx_->rt_error_id = 0;
-    call(c.h, {});
-    EXPECT_EQ(20569, +ctx_->rt_error_id) << c.name;
-    const char* message = rt_vm_state(ctx_)->rt_error_text;
-    ASSERT_NE(message, nullptr);
-    EXPECT_NE(strstr(message, c.name), nullptr) << message;
-  }
-  ctx_->protected_session = 0;
-  rt_vm_state(ctx_)->errors_absorbed = 0;
+  expect_refusals({{fnProfileInt, "ProfileInt"},
+                   {fnProfileString, "ProfileString"},
+                   {fnSetProfileString, "SetProfileString"},
+                   {fnRegistryGet, "RegistryGet"},
+                   {fnRegistryGet2, "RegistryGet"},
+                   {fnRegistrySet, "RegistrySet"},
+                   {fnRegistrySet2, "RegistrySet"},
+                   {fnRegistryDelete, "RegistryDelete"},
+                   {fnRegistryKeys, "RegistryKeys"},
+                   {fnRegistryValues, "RegistryValues"}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <strings.h>
 #include <string.h>
 
+#include "sfdbcs.h"
 #include "sfhandlers.h"
 #include "winreg.h"
 
@@ -19,22 +20,13 @@ const Root kRoots[] = {
     {"HKEY_DYN_DATA", HKEY_DYN_DATA},
 };
 
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Where the root part ends: the first backslash that is no trail byte.
-size_t root_length(const char* path) {
-  size_t i = 0;
-  while (path[i] && path[i] != '\\') i += is_lead((unsigned char)path[i]) && path[i + 1] ? 2 : 1;
-  return i;
-}
-
 }  // namespace
 
 OBEXPORT int32_t OBAPI FN_RegistryRootKey(const char* path, uint32_t* root, const char** below) {
   *root = 0;
   *below = nullptr;
   if (!path) return 0;
-  const size_t n = root_length(path);
+  const size_t n = sf::find_single_byte(path, '\\');
   const Root* found = nullptr;
   for (const Root& r : kRoots) {
     if (n == 0 || n > strlen(r.name) || strncasecmp(path, r.name, n) != 0) continue;

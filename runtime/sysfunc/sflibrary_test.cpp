@@ -1,0 +1,191 @@
+// Library functions: files the independent checker accepts, listings of
+// entries by kind, source text read back, a Rowscriber's two entries
+// deleted, the library search list, and the refusal in a protected session.
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "libloaderapi.h"
+#include "lmi.h"
+#include "obmgr.h"
+#include "rtvmstate.h"
+#include "sfcall_test.h"
+#include "sfhandlers.h"
+
+#define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
+
+namespace {
+
+class Libraries : public HandlerTest {
+ protected:
+  void SetUp() override {
+    HandlerTest::SetUp();
+    char tmpl[] = "/tmp/sflibrary_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    EXPECT_EQ(system(("rm -rf " + dir_).c_str()), 0);
+    HandlerTest::TearDown();
+  }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  int16_t int_of(Handler h, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
+    OT_STACK_NODE r = call(h, std::move(args));
+    EXPECT_EQ(OT_INTEGER, r.item.type);
+    if (null) *null = is_null(r);
+    return (int16_t)r.item.value;
+  }
+  // A library with the entries {name, data, comment}.
+  // An executable's name is given to a library made under another name.
+  void make(const std::string& lib, const std::vector<std::vector<std::string>>& entries) {
+    const std::string made = lib + ".kvl";
+    ASSERT_EQ(LMI_CreateLibrary(pool_, made.c_str(), "lib"), 0);
+    LMI_LIBRARY* l = LMI_OpenLibrary(pool_, made.c_str(), LM_MODE_UPDATE, 0);
+    ASSERT_NE(l, nullptr);
+    for (const auto& e : entries) {
+      ASSERT_EQ(LMI_OpenEntry(l, e[0].c_str(), 3, e[2].c_str()), 0) << e[0];
+      if (!e[1].empty()) {
+        ASSERT_EQ(LMI_WriteEntry(l, e[1].data(), (DWORD)e[1].size()), (int)e[1].size()) << e[0];
+      }
+      ASSERT_EQ(LMI_CloseEntry(l), 0);
+    }
+    LMI_CloseLibrary(l);
+    ASSERT_EQ(rename(made.c_str(), lib.c_str()), 0);
+  }
+  bool has_entry(const std::string& lib, const char* name) {
+    LMI_LIBRARY* l = LMI_OpenLibrary(pool_, lib.c_str(), LM_MODE_READ, 0);
+    bool found = l && LMI_EntryExists(l, name) == 0;
+    if (l) LMI_CloseLibrary(l);
+    return found;
+  }
+  static bool checker_accepts(const std::string& lib) {
+    int rc = system(("python3 " KV_LIBCHECK " " + lib + " >/dev/null").c_str());
+    return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+  }
+  std::string dir_;
+};
+
+// The lines of a listing, each checked for the form name TAB date time TAB
+// comment TAB LF; answers "name|comment" per line, sorted.
+std::vector<std::string> lines_of(const std::string& listing) {
+  static const std::regex line("([^\\t\\n]+)\\t[^\\t\\n]+ \\d\\d:\\d\\d:\\d\\d\\t([^\\t\\n]*)\\t");
+  std::vector<std::string> out;
+  std::istringstream in(listing);
+  std::string l;
+  while (std::getline(in, l)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, line)) {
+      out.push_back("<bad line> " + l);
+      continue;
+    }
+    out.push_back(m[1].str() + "|" + m[2].str());
+  }
+  EXPECT_TRUE(listing.empty() || listing.back() == '\n') << listing;
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(Libraries, CreateAndDeleteLibraryFiles) {
+  std::string lib = path("made.kvl");
+  EXPECT_EQ(int_of(fnLibraryCreate, {stringv(lib.c_str()), stringv("a comment")}), 1);
+  EXPECT_TRUE(checker_accepts(lib));
+  EXPECT_EQ(int_of(fnLibraryCreate, {stringv(lib.c_str())}), -1);  // exists already
+  bool null = false;
+  int_of(fnLibraryCreate, {stringv(lib.c_str()), nullv(OT_STRING)}, &null);
+  EXPECT_TRUE(null);
+  EXPECT_EQ(int_of(fnLibraryDelete, {stringv(lib.c_str())}), 1);
+  EXPECT_NE(access(lib.c_str(), F_OK), 0);
+  EXPECT_EQ(int_of(fnLibraryDelete, {stringv(lib.c_str())}), -1);
+}
+
+TEST_F(Libraries, ListingsByKindInSourceLibrariesAndExecutables) {
+  std::string src = path("src.kvl"), exe = path("app.exe");
+  make(src, {{"w_main.srw", "window", "main window"},
+             {"w_other.srw", "window", ""},
+             {"f_x.srf", "function", "fn"},
+             {"d_emp.srd", "rowscriber", "rows"},
+             {"d_emp.rzo", "compiled", "compiled rows"}});
+  make(exe, {{"w_main.win", "compiled window", "cw"}, {"w_main.srw", "window", "sw"}, {"p_a.srp", "pipe", "pp"}});
+  struct Case {
+    std::string lib;
+    int16_t kind;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {src, 10, {"w_main|main window", "w_other|"}},
+      {src, 0, {"d_emp|rows", "f_x|fn", "w_main|main window", "w_other|"}},
+      {src, 11, {"d_emp|rows", "f_x|fn", "w_main|main window", "w_other|"}},
+      {src, 2, {"d_emp|rows"}},
+      {exe, 10, {"w_main|cw"}},
+      {exe, 0, {"p_a|pp", "w_main|sw"}},
+      {path("none.kvl"), 10, {}},
+  };
+  for (const Case& c : cases) {
+    std::string listing = text(fnLibraryDirectory, {stringv(c.lib.c_str()), i(c.kind)});
+    EXPECT_EQ(lines_of(listing), c.lines) << c.lib << " kind " << c.kind << "\n" << listing;
+  }
+  // An entry without a comment: its line ends in two tabs and a line feed.
+  std::string listing = text(fnLibraryDirectory, {stringv(src.c_str()), i(10)});
+  EXPECT_NE(listing.find("\t\t\n"), std::string::npos) << listing;
+  EXPECT_EQ(text(fnLibraryDirectory, {nullv(OT_STRING), i(10)}), "<null>");
+}
+
+TEST_F(Libraries, ExportReadsTheSourceEntry) {
+  std::string src = path("src.kvl");
+  make(src, {{"w_main.srw", "forward\r\nend forward", "c"}, {"f_x.srf", "", "empty"}});
+  EXPECT_EQ(text(fnLibraryExport, {stringv(src.c_str()), stringv("w_main"), i(9)}), "forward\r\nend forward");
+  EXPECT_EQ(text(fnLibraryExport, {stringv(src.c_str()), stringv("w_main"), i(2)}), "");  // .srf: none
+  EXPECT_EQ(text(fnLibraryExport, {stringv(src.c_str()), stringv("missing"), i(9)}), "");
+  EXPECT_EQ(text(fnLibraryExport, {stringv(path("none.kvl").c_str()), stringv("w_main"), i(9)}), "");
+  EXPECT_EQ(text(fnLibraryExport, {stringv(src.c_str()), nullv(OT_STRING), i(9)}), "<null>");
+}
+
+TEST_F(Libraries, DeletingARowscriberTakesBothEntriesOrNone) {
+  std::string src = path("src.kvl");
+  make(src, {{"d_a.srd", "s", ""}, {"d_a.rzo", "c", ""}, {"d_b.srd", "s", ""}});
+  EXPECT_EQ(int_of(fnLibraryDelete, {stringv(src.c_str()), stringv("d_a"), i(0)}), 1);
+  EXPECT_FALSE(has_entry(src, "d_a.srd"));
+  EXPECT_FALSE(has_entry(src, "d_a.rzo"));
+  EXPECT_EQ(int_of(fnLibraryDelete, {stringv(src.c_str()), stringv("d_b"), i(0)}), -1);  // no compiled entry
+  EXPECT_TRUE(has_entry(src, "d_b.srd"));
+  EXPECT_TRUE(checker_accepts(src));
+}
+
+TEST_F(Libraries, TheLibraryListStartsWithTheExecutable) {
+  std::string a = path("a.kvl"), b = path("b.kvl");
+  make(a, {});
+  make(b, {});
+  char self[260];
+  DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  ASSERT_GT(n, 0u);
+  const int before = ob_set_mode(ctx_, OB_MODE_EXECUTABLE);
+  EXPECT_EQ(int_of(fnSetLibraryList, {stringv((" " + a + " ,, " + b + " ").c_str())}), 1);
+  const std::string listed = std::string(self, n) + "," + a + "," + b;
+  EXPECT_EQ(text(fnGetLibraryList, {}), listed);
+
+  // More names than the list holds: refused, the list unchanged.
+  std::string many;
+  for (int k = 0; k < 500; ++k) many += (k ? "," : "") + a;
+  EXPECT_EQ(int_of(fnSetLibraryList, {stringv(many.c_str())}), -1);
+  EXPECT_EQ(text(fnGetLibraryList, {}), listed);
+
+  ob_set_mode(ctx_, OB_MODE_DEVELOPMENT);
+  EXPECT_EQ(int_of(fnSetLibraryList, {stringv(a.c_str())}), -1);
+  EXPECT_EQ(text(fnGetLibraryList, {}), listed);
+  ob_set_mode(ctx_, before);
+}
+
+TEST_F(Libraries, EachFunctionButGetLibraryListIsRefusedInAProtectedSession) {
+  expect_refusals({{fnLibraryCreate, "LibraryCreate"},
+                   {fnLibraryDelete, "LibraryDelete"},
+                   {fnLibraryDirectory, "LibraryDirectory"},
+                   {fnLibraryExport, "LibraryExport"},
+                   {fnSetLibraryList, "SetLibraryList"},
+                   {fnGetLibraryList, nullptr}});
+}
+
+}  // namespace
