@@ -185,6 +185,7 @@ SF_HANDLER(fnLibraryCreate);
 SF_HANDLER(fnLibraryDelete);
 SF_HANDLER(fnLibraryDirectory);
 SF_HANDLER(fnLibraryExport);
+SF_HANDLER(fnLibraryImport);
 SF_HANDLER(fnSetLibraryList);
 SF_HANDLER(fnGetLibraryList);
 

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "lmi.h"
 #include "obmgr.h"
+#include "otvalue.h"
 #include "rtvmstate.h"
 #include "sfcall_test.h"
 #include "sfhandlers.h"
@@ -179,11 +181,75 @@ TEST_F(Libraries, TheLibraryListStartsWithTheExecutable) {
   ob_set_mode(ctx_, before);
 }
 
+// The stand-in engine's record of its last save and its objects still live.
+std::string engine_saved(int* live) {
+  HMODULE engine = GetModuleHandleA("kvrze70j.dll");
+  auto take = reinterpret_cast<const char* (*)(int*)>(reinterpret_cast<void*>(GetProcAddress(engine, "engine_take_saved")));
+  return take ? take(live) : "<no engine>";
+}
+
+void engine_save_answer(int32_t answer) {
+  HMODULE engine = GetModuleHandleA("kvrze70j.dll");
+  auto set = reinterpret_cast<void (*)(int32_t)>(reinterpret_cast<void*>(GetProcAddress(engine, "engine_save_answer")));
+  if (set) set(answer);
+}
+
+TEST_F(Libraries, ImportCompilesThroughTheEngineAndStoresTheSource) {
+  setenv("KVPATH", SYSFUNC_ENGINE_DIR, 1);
+  kvplat_reset_settings();
+  std::string lib = path("src.kvl");
+  make(lib, {{"d_a.srd", "old source", "old"}, {"d_a.rzo", "old compiled", ""}});
+  OT_DATA_NODE var = stringv("before");
+  OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+  const OT_DATA_NODE errors{word(pak), 0x0D80, OT_STRING};
+  auto import = [&](const char* entry, int16_t type, const char* syntax) {
+    return int_of(fnLibraryImport, {stringv(lib.c_str()), stringv(entry), i(type), stringv(syntax), errors, stringv("new")});
+  };
+  auto errors_text = [&] { return std::string(at<char>(var.value)); };
+
+  // A blank in the name: resource 319's text.
+  EXPECT_EQ(import("d a", 0, "select"), -1);
+  EXPECT_EQ(errors_text(), "\x83\x47\x83\x93\x83\x67\x83\x8a\x96\xbc\x82\xaa\x95\x73\x93\x4b\x90\xd8\x82\xc5\x82\xb7");
+  // Another type imports nothing.
+  EXPECT_EQ(import("d_a", 1, "select"), -1);
+  EXPECT_EQ(errors_text(), "");
+  // A syntax that does not compile leaves both entries as they were.
+  EXPECT_EQ(import("d_a", 0, "an error"), -1);
+  EXPECT_EQ(errors_text(), "line 1: the syntax does not compile");
+  EXPECT_EQ(text(fnLibraryExport, {stringv(lib.c_str()), stringv("d_a"), i(1)}), "old source");
+  EXPECT_TRUE(has_entry(lib, "d_a.rzo"));
+  int live = -1;
+  EXPECT_EQ(engine_saved(&live), "");
+
+  // Compiled: the source entry with its comment, the compiled entry stored
+  // by the engine, the compiled object freed.
+  EXPECT_EQ(import("d_a", 0, "select x"), 1);
+  EXPECT_EQ(errors_text(), "");
+  EXPECT_EQ(engine_saved(&live), lib + "|d_a|select x");
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(text(fnLibraryExport, {stringv(lib.c_str()), stringv("d_a"), i(1)}), "select x");
+  EXPECT_EQ(lines_of(text(fnLibraryDirectory, {stringv(lib.c_str()), i(2)})), std::vector<std::string>{"d_a|new"});
+  EXPECT_TRUE(checker_accepts(lib));
+  // The engine's answer counts by its low 16 bits.
+  engine_save_answer(0x10000);
+  EXPECT_EQ(import("d_b", 0, "select y"), -1);
+  engine_save_answer(1);
+
+  bool null = false;
+  int_of(fnLibraryImport, {stringv(lib.c_str()), stringv("d_c"), i(0), nullv(OT_STRING), errors}, &null);
+  EXPECT_TRUE(null);
+  ot_release_refpak(ctx_, pak);
+  kvstg_fee(pool_, at<void>(var.value));
+  unsetenv("KVPATH");
+  kvplat_reset_settings();
+}
+
 TEST_F(Libraries, EachFunctionButGetLibraryListIsRefusedInAProtectedSession) {
   expect_refusals({{fnLibraryCreate, "LibraryCreate"},
                    {fnLibraryDelete, "LibraryDelete"},
                    {fnLibraryDirectory, "LibraryDirectory"},
                    {fnLibraryExport, "LibraryExport"},
+                   {fnLibraryImport, "LibraryImport"},
                    {fnSetLibraryList, "SetLibraryList"},
                    {fnGetLibraryList, nullptr}});
 }
