@@ -102,6 +102,8 @@ KVPLAT_API BOOL kvplat_start_program(LPCSTR path, const LPCSTR* args);
  * when the program ends; the ended program is reaped once all its handles
  * are closed. dwProcessId and dwThreadId are the host's process id. The
  * startup information, inheritance and creation flags are not used. */
+#define STARTF_USESHOWWINDOW 0x00000001
+#define CREATE_DEFAULT_ERROR_MODE 0x04000000
 typedef struct _STARTUPINFOA {
   DWORD cb;
   LPSTR lpReserved;

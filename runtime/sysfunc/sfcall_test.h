@@ -27,6 +27,13 @@ class HandlerTest : public HandlerCallTest {
   std::string text(Handler h, std::vector<OT_DATA_NODE> args) { return result_data(h, std::move(args), OT_STRING); }
   std::string bytes(Handler h, std::vector<OT_DATA_NODE> args) { return result_data(h, std::move(args), OT_BLOB); }
 
+  // An integer result's value; *null (when given) gets its null flag.
+  int16_t int_of(Handler h, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
+    OT_STACK_NODE r = call(h, std::move(args));
+    EXPECT_EQ(OT_INTEGER, r.item.type);
+    if (null) *null = is_null(r);
+    return (int16_t)r.item.value;
+  }
   // Each handler called without arguments in a protected session: refused
   // with error 20569 naming its script name, or (name null) not refused.
   struct Refusal {

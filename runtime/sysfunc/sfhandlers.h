@@ -189,4 +189,13 @@ SF_HANDLER(fnLibraryImport);
 SF_HANDLER(fnSetLibraryList);
 SF_HANDLER(fnGetLibraryList);
 
+// The user and the desktop.
+SF_HANDLER(fnMessageBox);
+SF_HANDLER(fnBeep);
+SF_HANDLER(fnClipboardSys);
+SF_HANDLER(fnKeyDown);
+SF_HANDLER(fnSetPointer);
+SF_HANDLER(fnRun);
+SF_HANDLER(fnShowHelp);
+
 #endif

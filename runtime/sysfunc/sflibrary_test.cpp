@@ -36,12 +36,6 @@ class Libraries : public HandlerTest {
     HandlerTest::TearDown();
   }
   std::string path(const char* name) const { return dir_ + "/" + name; }
-  int16_t int_of(Handler h, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
-    OT_STACK_NODE r = call(h, std::move(args));
-    EXPECT_EQ(OT_INTEGER, r.item.type);
-    if (null) *null = is_null(r);
-    return (int16_t)r.item.value;
-  }
   // A library with the entries {name, data, comment}.
   // An executable's name is given to a library made under another name.
   void make(const std::string& lib, const std::vector<std::vector<std::string>>& entries) {

@@ -79,12 +79,6 @@ class ProfileRegistry : public HandlerTest {
     ob_free_memory(ctx_, info);
     return out;
   }
-  int16_t int_of(Handler h, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
-    OT_STACK_NODE r = call(h, std::move(args));
-    EXPECT_EQ(OT_INTEGER, r.item.type);
-    if (null) *null = is_null(r);
-    return (int16_t)r.item.value;
-  }
   static OT_DATA_NODE ulongv(uint32_t v) { return OT_DATA_NODE{v, 0x1D00, OT_ULONG}; }
   std::string ini(const char* name, const char* text) {
     std::string path = dir_ + "/" + name;
