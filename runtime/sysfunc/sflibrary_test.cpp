@@ -130,6 +130,28 @@ TEST_F(Libraries, ListingsByKindInSourceLibrariesAndExecutables) {
   EXPECT_EQ(text(fnLibraryDirectory, {nullv(OT_STRING), i(10)}), "<null>");
 }
 
+TEST_F(Libraries, AListingStopsAtThePartThatDoesNotFit) {
+  // 300 entries with comments of 250 bytes need about 80,000 bytes.
+  std::vector<std::vector<std::string>> entries;
+  for (int k = 0; k < 300; ++k) {
+    char name[32];
+    snprintf(name, sizeof name, "w_%03d.srw", k);
+    entries.push_back({name, "w", std::string(250, 'c')});
+  }
+  std::string lib = path("big.kvl");
+  make(lib, entries);
+  std::string listing = text(fnLibraryDirectory, {stringv(lib.c_str()), i(10)});
+  EXPECT_LT(listing.size(), 60000u);
+  EXPECT_GT(listing.size(), 59000u);
+  // Whole lines up to the part that did not fit; nothing after it.
+  size_t end = listing.rfind('\n');
+  ASSERT_NE(end, std::string::npos);
+  std::vector<std::string> whole = lines_of(listing.substr(0, end + 1));
+  EXPECT_LT(whole.size(), 300u);
+  for (const std::string& l : whole) EXPECT_EQ(l.find("<bad line>"), std::string::npos) << l;
+  EXPECT_LE(listing.size() - (end + 1), 30u) << "at most a name and a time after the last whole line";
+}
+
 TEST_F(Libraries, ExportReadsTheSourceEntry) {
   std::string src = path("src.kvl");
   make(src, {{"w_main.srw", "forward\r\nend forward", "c"}, {"f_x.srf", "", "empty"}});
