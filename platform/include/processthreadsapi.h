@@ -87,4 +87,58 @@ WINBASEAPI LPSTR WINAPI GetCommandLineA(void);
  * (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED). */
 KVPLAT_API BOOL kvplat_start_program(LPCSTR path, const LPCSTR* args);
 
+/* ---- Processes. CreateProcessA takes the program from the command line
+ * (lpApplicationName must be NULL): the text to the closing quote when the
+ * line starts with one, else to the first blank or tab. The rest is split
+ * into arguments by the C runtime's rules and handed over in UTF-8, never
+ * through a shell. A program with a directory part is that file (path
+ * translation as for every path); a bare name is looked up in the main
+ * program's directory, then in the absolute entries of the host's PATH (the
+ * current directory never), as written and, without an extension, with
+ * ".exe" added. No descriptor above 2 is inherited; the environment is the
+ * process's, the directory lpCurrentDirectory when given. A program that
+ * cannot be run fails the call (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED).
+ * hProcess and hThread are two handles of one process object, signalled
+ * when the program ends; the ended program is reaped once all its handles
+ * are closed. dwProcessId and dwThreadId are the host's process id. The
+ * startup information, inheritance and creation flags are not used. */
+#define STARTF_USESHOWWINDOW 0x00000001
+#define CREATE_DEFAULT_ERROR_MODE 0x04000000
+typedef struct _STARTUPINFOA {
+  DWORD cb;
+  LPSTR lpReserved;
+  LPSTR lpDesktop;
+  LPSTR lpTitle;
+  DWORD dwX;
+  DWORD dwY;
+  DWORD dwXSize;
+  DWORD dwYSize;
+  DWORD dwXCountChars;
+  DWORD dwYCountChars;
+  DWORD dwFillAttribute;
+  DWORD dwFlags;
+  WORD wShowWindow;
+  WORD cbReserved2;
+  LPBYTE lpReserved2;
+  HANDLE hStdInput;
+  HANDLE hStdOutput;
+  HANDLE hStdError;
+} STARTUPINFOA, *LPSTARTUPINFOA;
+
+typedef struct _PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+} PROCESS_INFORMATION, *PPROCESS_INFORMATION, *LPPROCESS_INFORMATION;
+
+WINBASEAPI BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
+                                      LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                                      LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
+                                      DWORD dwCreationFlags, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
+                                      LPSTARTUPINFOA lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation);
+/* STILL_ACTIVE until the program ends, then its exit status (128 + the
+ * signal number for a program ended by a signal). */
+WINBASEAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
+
 #endif

@@ -40,8 +40,28 @@
 /* Headless: the responder (kvplat_responder.h) chooses the answer; a NULL
  * caption is "Error". An unknown button set answers 0 (ERROR_INVALID_PARAMETER). */
 WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
-/* Sounds nothing; answers TRUE. */
+/* Sounds nothing: appends "MessageBeep\t<type>" to the request log
+ * (<root>/requests.log, kvplat_base.h) and answers TRUE. */
 WINBASEAPI BOOL WINAPI MessageBeep(UINT uType);
+
+/* ---- Help. No help viewer is opened: each request appends the line
+ * "WinHelp\t<file>\t<command>\t<data>" (file in UTF-8, command in decimal;
+ * the data is the keyword text for HELP_COMMAND, HELP_KEY and
+ * HELP_PARTIALKEY, else its number in decimal) to the request log. The
+ * answer is TRUE when the help file (the name before a ">" window suffix)
+ * exists, and for HELP_QUIT; else FALSE. */
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+#define HELP_HELPONHELP 0x0004
+#define HELP_SETINDEX 0x0005
+#define HELP_CONTEXTPOPUP 0x0008
+#define HELP_FINDER 0x000B
+#define HELP_KEY 0x0101
+#define HELP_COMMAND 0x0102
+#define HELP_PARTIALKEY 0x0105
+WINBASEAPI BOOL WINAPI WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
 /* Writes the message to standard error and ends the process at once with
  * exit status 3. */
 WINBASEAPI void WINAPI FatalAppExitA(UINT uAction, LPCSTR lpMessageText);

@@ -1,5 +1,5 @@
 // Message boxes (dialogs answered by the responder, each written to standard
-// error), the message beep and the fatal exit.
+// error), the message beep (recorded) and the fatal exit.
 #include <stdio.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include "errhandlingapi.h"
 #include "kvplat_base.h"
 #include "messagebox_dialog.h"
+#include "requestlog.h"
 #include "responder.h"
 #include "winerror.h"
 #include "winuser.h"
@@ -42,7 +43,10 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   return answer;
 }
 
-BOOL WINAPI MessageBeep(UINT uType) { return TRUE; }
+BOOL WINAPI MessageBeep(UINT uType) {
+  kvuser::log_request({"MessageBeep", std::to_string(uType)});
+  return TRUE;
+}
 
 void WINAPI FatalAppExitA(UINT uAction, LPCSTR lpMessageText) {
   report("FatalAppExit", lpMessageText, "the process ends");

@@ -3,6 +3,7 @@
 
 #include "dialog.h"
 #include "errhandlingapi.h"
+#include "kvplat_post.h"
 #include "processthreadsapi.h"
 #include "synchapi.h"
 #include "sysinfoapi.h"
@@ -67,7 +68,10 @@ BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
     if (!filter && !lo && !hi && !q->posted.empty()) {
       // No filter: the first posted message, as the search below would find it.
       *out = q->posted.front();
-      if (remove) q->posted.pop_front();
+      if (remove) {
+        q->posted.pop_front();
+        wm_release_taken(q, *out);
+      }
       return TRUE;
     }
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
@@ -77,6 +81,7 @@ BOOL take(WmQueue* q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
         q->posted.pop_front();
       else if (remove)
         q->posted.erase(it);
+      if (remove) wm_release_taken(q, *out);
       return TRUE;
     }
     if (q->quit && in_range(WM_QUIT, lo, hi)) {
@@ -161,6 +166,20 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return ok;
 }
 
+BOOL kvplat_post_released(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, KVPLAT_POST_RELEASE release) {
+  wm_lock();
+  WmQueue* q = wm_queue_self();
+  if (hWnd) {
+    WmWindow* w = wm_window_or_error(hWnd);
+    q = w ? w->queue : nullptr;
+  }
+  BOOL ok = q && post(q, hWnd, Msg, wParam, lParam);
+  if (ok) q->releases.push_back(WmRelease{hWnd, Msg, lParam, release, WmRelease::kQueued});
+  wm_unlock();
+  if (!ok) release(lParam);
+  return ok;
+}
+
 BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
   wm_lock();
   WmQueue* q = idThread == GetCurrentThreadId() ? wm_queue_self() : wm_queue_of(idThread);
@@ -241,7 +260,10 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   }
   WNDPROC proc = nullptr;
   if (lpMsg->hwnd && !wm_own_proc(lpMsg->hwnd, &proc)) proc = nullptr;  // another thread's window
-  return proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+  bool owned = wm_release_dispatching(*lpMsg);
+  LRESULT result = proc ? proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+  if (owned) wm_release_dispatched(*lpMsg);
+  return result;
 }
 
 DWORD WINAPI GetMessagePos(void) {

@@ -128,6 +128,7 @@ void free_window(WmWindow* w) {
   if (std::vector<HWND>* siblings = wm_siblings(w)) std::erase(*siblings, w->self);
   HWND self = w->self;
   std::erase_if(w->queue->posted, [self](const MSG& m) { return m.hwnd == self; });
+  wm_release_dropped(w->queue, self);
   std::erase_if(w->queue->input, [self](const MSG& m) { return m.hwnd == self; });
   wm_timers_remove_window(w->queue, self);
   wm_window_remove(w);

@@ -158,6 +158,7 @@ void wm_thread_ended(WmQueue* q) {
     wm_queue_wake(s->sender, kWakeReply);
   }
   q->sent.clear();
+  wm_release_dropped(q, nullptr);
   // The windows of the thread go without messages: nobody is left to serve them.
   for (DWORD slot = 1; slot < g_slots.size(); ++slot) {
     WmWindow* w = g_slots[slot].window;

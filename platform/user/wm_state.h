@@ -120,11 +120,23 @@ struct WmCaret {
 
 // The queue of one thread; a waitable kernel object (KVH_OTHER) that is
 // signalled when input of its wake mask is new.
+// A message posted with a release callback, found by its window, message
+// and lParam (the live block it owns).
+struct WmRelease {
+  HWND hwnd;
+  UINT msg;
+  LPARAM lparam;
+  void (*release)(LPARAM);
+  enum State { kQueued, kTaken, kDispatching } state;
+};
+
 struct WmQueue {
   KVPLAT_KOBJ hdr;
   DWORD tid = 0;
   bool alive = true;
   std::deque<MSG> posted;
+  // The blocks of messages posted with a release callback (postrelease.cpp).
+  std::vector<struct WmRelease> releases;
   std::deque<WmSent*> sent;  // sent to this thread, not yet served
   WmSent* serving = nullptr;  // the sent message being served, for InSendMessage
   bool quit = false;
@@ -283,6 +295,19 @@ bool wm_filter_matches(HWND filter, HWND hwnd);
 // Called with the lock held: when a thread ends, the windows it owns go
 // away and the messages sent to it are answered with 0.
 void wm_thread_ended(WmQueue* q);
+
+// With the lock held, for messages posted with a release callback. A
+// message taken from the queue: the blocks of messages taken before and
+// never dispatched are released, the message's own is now taken.
+void wm_release_taken(WmQueue* q, const MSG& m);
+// The blocks of the messages still queued for hwnd (NULL: every block of
+// the queue) are released.
+void wm_release_dropped(WmQueue* q, HWND hwnd);
+// Without the lock, around DispatchMessageA's call: true when the message
+// is a taken one of the calling thread with a block, now being dispatched;
+// dispatched releases its block.
+bool wm_release_dispatching(const MSG& m);
+void wm_release_dispatched(const MSG& m);
 
 // With the lock held: drops the timers of a window of q.
 void wm_timers_remove_window(WmQueue* q, HWND hwnd);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "rtvmstate.h"
 #include "sfhandler_testing.h"
 
 class HandlerTest : public HandlerCallTest {
@@ -25,6 +26,39 @@ class HandlerTest : public HandlerCallTest {
   // null result, which carries no data.
   std::string text(Handler h, std::vector<OT_DATA_NODE> args) { return result_data(h, std::move(args), OT_STRING); }
   std::string bytes(Handler h, std::vector<OT_DATA_NODE> args) { return result_data(h, std::move(args), OT_BLOB); }
+
+  // An integer result's value; *null (when given) gets its null flag.
+  int16_t int_of(Handler h, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
+    OT_STACK_NODE r = call(h, std::move(args));
+    EXPECT_EQ(OT_INTEGER, r.item.type);
+    if (null) *null = is_null(r);
+    return (int16_t)r.item.value;
+  }
+  // Each handler called without arguments in a protected session: refused
+  // with error 20569 naming its script name, or (name null) not refused.
+  struct Refusal {
+    Handler h;
+    const char* name;
+  };
+  void expect_refusals(const std::vector<Refusal>& cases) {
+    rt_vm_state(ctx_)->errors_absorbed = 1;
+    ctx_->protected_session = 1;
+    for (const Refusal& c : cases) {
+      ctx_->rt_error_id = 0;
+      OT_STACK_NODE r = call(c.h, {});
+      if (!c.name) {
+        EXPECT_EQ(0, +ctx_->rt_error_id);
+        if (!is_null(r) && r.item.value && (r.item.flags & 0x0F00) == 0x0D00) kvstg_fee(pool_, at<void>(r.item.value));
+        continue;
+      }
+      EXPECT_EQ(20569, +ctx_->rt_error_id) << c.name;
+      const char* message = rt_vm_state(ctx_)->rt_error_text;
+      ASSERT_NE(message, nullptr);
+      EXPECT_NE(strstr(message, c.name), nullptr) << message;
+    }
+    ctx_->protected_session = 0;
+    rt_vm_state(ctx_)->errors_absorbed = 0;
+  }
 
  private:
   std::string result_data(Handler h, std::vector<OT_DATA_NODE> args, uint16_t type) {

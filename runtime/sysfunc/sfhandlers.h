@@ -147,4 +147,55 @@ int32_t OBAPI FN_FormatDateTimeMask(obThis* ctx, char* out, int32_t length, cons
                                     int32_t null);
 OBEXPORT int32_t OBAPI FN_FormatData(obThis* ctx, const OT_DATA_NODE* v, char* out, int32_t length);
 
+// Initialization files.
+SF_HANDLER(fnProfileInt);
+SF_HANDLER(fnProfileString);
+SF_HANDLER(fnSetProfileString);
+
+// The registry. FN_RegistryRootKey splits a key path "ROOT\below": the
+// root is a root key's full name or a beginning that only one root name
+// has, without regard to case; 1 with the root key (a HKEY value) and the
+// path below it (empty without a backslash), 0 with root 0 when the root
+// is unknown.
+OBEXPORT int32_t OBAPI FN_RegistryRootKey(const char* path, uint32_t* root, const char** below);
+SF_HANDLER(fnRegistryGet);
+SF_HANDLER(fnRegistryGet2);
+SF_HANDLER(fnRegistrySet);
+SF_HANDLER(fnRegistrySet2);
+SF_HANDLER(fnRegistryDelete);
+SF_HANDLER(fnRegistryKeys);
+SF_HANDLER(fnRegistryValues);
+
+// Library files. FN_LibraryEntryList is the listing callback of
+// LibraryDirectory: it appends "name TAB date time TAB comment TAB LF" for
+// an entry (its name cut at the first '.'; without the compiled flag only
+// entries whose extension begins with "sr"), each part only while it fits
+// below the listing's 60,000 bytes; a part that does not fit sets the
+// length to 60,000, which ends the listing.
+struct LMI_ENTRY_INFO_EX;
+typedef struct FN_LIBRARY_LISTING {
+  SH_FORMAT* date_format;  // compiled "[GENERAL]"
+  SH_FORMAT* time_format;  // compiled "hh:mm:ss"
+  char* buffer;            // the listing, kept terminated
+  uint32_t length;
+  uint32_t compiled;       // 1: the compiled entries of an executable are listed
+} FN_LIBRARY_LISTING;
+OBEXPORT int OBAPI FN_LibraryEntryList(struct LMI_ENTRY_INFO_EX* info, void* listing);
+SF_HANDLER(fnLibraryCreate);
+SF_HANDLER(fnLibraryDelete);
+SF_HANDLER(fnLibraryDirectory);
+SF_HANDLER(fnLibraryExport);
+SF_HANDLER(fnLibraryImport);
+SF_HANDLER(fnSetLibraryList);
+SF_HANDLER(fnGetLibraryList);
+
+// The user and the desktop.
+SF_HANDLER(fnMessageBox);
+SF_HANDLER(fnBeep);
+SF_HANDLER(fnClipboardSys);
+SF_HANDLER(fnKeyDown);
+SF_HANDLER(fnSetPointer);
+SF_HANDLER(fnRun);
+SF_HANDLER(fnShowHelp);
+
 #endif

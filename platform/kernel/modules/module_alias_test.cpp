@@ -23,8 +23,8 @@ TEST(ModuleAlias, TableMatchesWithOrWithoutExtensionInAnyCase) {
   } cases[] = {
       {"kernel32", KVMOD_ALIAS_PLATFORM},   {"KERNEL32.DLL", KVMOD_ALIAS_PLATFORM},
       {"User32.dll", KVMOD_ALIAS_PLATFORM}, {"wsock32", KVMOD_ALIAS_PLATFORM},
-      {"COMCTL32.DLL", KVMOD_ALIAS_ABSENT}, {"hhctrl", KVMOD_ALIAS_ABSENT},
-      {"HHCTRL.OCX", KVMOD_ALIAS_ABSENT},   {"winspool", KVMOD_ALIAS_ABSENT},
+      {"COMCTL32.DLL", KVMOD_ALIAS_ABSENT}, {"hhctrl", KVMOD_ALIAS_PLATFORM},
+      {"HHCTRL.OCX", KVMOD_ALIAS_PLATFORM},   {"winspool", KVMOD_ALIAS_ABSENT},
       {"WinSpool.Drv", KVMOD_ALIAS_ABSENT}, {"ws2_32.dll", KVMOD_ALIAS_ABSENT},
       {"hhctrl.dll", KVMOD_ALIAS_NONE},     {"kernel32.exe", KVMOD_ALIAS_NONE},
       {"kernel3", KVMOD_ALIAS_NONE},        {"kernel32x.dll", KVMOD_ALIAS_NONE},
@@ -99,7 +99,7 @@ TEST(ModuleAlias, ForeignSystemLibrariesAreNotPresentEvenAsFiles) {
   kvmod_testing::TempDir dir;
   dir.copy_module("comctl32.dll");
   setenv("KVPATH", dir.path().c_str(), 1);
-  for (const char* name : {"COMCTL32.DLL", "comctl32", "MAPI32.DLL", "ole32.dll", "hhctrl.ocx", "winspool.drv",
+  for (const char* name : {"COMCTL32.DLL", "comctl32", "MAPI32.DLL", "ole32.dll", "winmm.dll", "winspool.drv",
                            "msvcrt", "ws2_32"}) {
     SCOPED_TRACE(name);
     SetLastError(0);

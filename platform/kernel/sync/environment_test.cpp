@@ -51,36 +51,6 @@ std::string expand(const char* text) {
   return n ? std::string(buf) : std::string("<failed>");
 }
 
-// Splits a command line by the Windows rules: blanks separate arguments
-// outside quotes; 2n backslashes before a quote give n and the quote
-// toggles quoting, 2n+1 give n and a literal quote; other backslashes stay.
-std::vector<std::string> split_windows(const std::string& line) {
-  std::vector<std::string> args;
-  size_t i = 0;
-  const size_t end = line.size();
-  while (true) {
-    while (i < end && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i == end) return args;
-    std::string arg;
-    bool quoted = false;
-    while (i < end && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
-      if (line[i] == '\\') {
-        size_t slashes = 0;
-        while (i < end && line[i] == '\\') ++slashes, ++i;
-        bool before_quote = i < end && line[i] == '"';
-        arg.append(before_quote ? slashes / 2 : slashes, '\\');
-        if (before_quote && slashes % 2) arg += line[i++];
-      } else if (line[i] == '"') {
-        quoted = !quoted;
-        ++i;
-      } else {
-        arg += line[i++];
-      }
-    }
-    args.push_back(arg);
-  }
-}
-
 }  // namespace
 
 TEST(Environment, ValuesRoundTripWithBufferSizes) {
@@ -173,7 +143,7 @@ TEST(CommandLine, JoinedArgumentsSplitBackTheWindowsWay) {
       {"prog", "say \"hi\"", "\"", "\\\""},
       {"prog", "back\\slash\\", "dir with space\\", "a\\\\b", "\\\\\"x"},
   };
-  for (const auto& args : cases) EXPECT_EQ(split_windows(kv_join_command_line(args)), args) << kv_join_command_line(args);
+  for (const auto& args : cases) EXPECT_EQ(kv_split_arguments(kv_join_command_line(args)), args) << kv_join_command_line(args);
   EXPECT_EQ(kv_join_command_line({"C:\\a b\\x.exe", "-x", "y z", "back\\"}), "\"C:\\a b\\x.exe\" -x \"y z\" back\\");
   EXPECT_EQ(kv_join_command_line({"p", "end\\ here\\"}), "p \"end\\ here\\\\\"");
 }

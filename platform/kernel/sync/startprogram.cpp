@@ -15,14 +15,26 @@
 
 extern char** environ;
 
+int kvplat_spawn_pid(const std::string& file, bool search_path, const std::vector<std::string>& argv,
+                     const std::string& dir, pid_t* pid) {
+  std::vector<char*> vec;
+  for (const std::string& a : argv) vec.push_back(const_cast<char*>(a.c_str()));
+  vec.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  int rc = search_path ? posix_spawnp(pid, file.c_str(), &actions, nullptr, vec.data(), environ)
+                       : posix_spawn(pid, file.c_str(), &actions, nullptr, vec.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc;
+}
+
 int kvplat_spawn(const std::string& file, bool search_path, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(file.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> argv{file};
+  argv.insert(argv.end(), args.begin(), args.end());
   pid_t pid;
-  int rc = search_path ? posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ)
-                       : posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ);
+  int rc = kvplat_spawn_pid(file, search_path, argv, std::string(), &pid);
   if (rc != 0) return rc;
   // The program outlives nothing of ours; a thread of its own waits for its end.
   std::thread([pid] {
