@@ -81,7 +81,6 @@ class Builder {
     std::vector<int32_t> modes, arrays(r.args.size(), 0);
     std::vector<const char*> types, names;
     for (const ArgDecl& a : r.args) {
-      reference_system_type(ctx_, group_, a.type);
       modes.push_back(a.mode);
       types.push_back(a.type.c_str());
       names.push_back(a.name.c_str());
