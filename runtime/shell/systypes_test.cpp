@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ob_session.h"
+#include "obargprep.h"
+#include "obclassref.h"
+#include "obfield.h"
 #include "obgroup.h"
 #include "obproto.h"
 #include "obsearch.h"
@@ -65,6 +68,39 @@ TEST_F(SystemTypeNames, AParameterTakesASystemEnumerationByName) {
   const char* unknown[] = {"nosuchtype", "unsignedlong"};
   EXPECT_EQ(ob_create_proto_args(C, app_->group_id, "long", 2, modes, unknown, arrays, names, &ret, &params), 0);
   EXPECT_EQ(params, nullptr);
+}
+
+// A compiled group names a system type through an external class reference
+// of its own; the reference resolves, on first use, to the system type, and
+// a value of that type matches a parameter typed through it while another
+// enumeration's value does not.
+TEST_F(SystemTypeNames, AnEnumerationValueMatchesAParameterTypedThroughAReference) {
+  int status = -1;
+  const uint16_t ref = ob_get_local_class(C, app_, "keycode", 0, &status);
+  ASSERT_EQ(OB_CLASS_KIND(ref), OB_KIND_APPL);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ob_get_local_class(C, app_, "keycode", 0, &status), ref) << "the group's own reference is taken again";
+  OB_GROUP* g = app_;
+  uint16_t id = ref;
+  ASSERT_EQ(ob_class_indirect(C, &g, &id), 1);
+  EXPECT_EQ(g, C->system_group);
+  EXPECT_EQ(id, 0x402A);
+
+  struct Case {
+    uint16_t type;
+    int matches;
+  };
+  const Case cases[] = {{0x402A, 1}, {0x4000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    OT_DATA_NODE arg{0x41, OB_FLD_FLAGS_INT, c.type};
+    const OT_DATA_NODE param{0, 0, ref};
+    int changed = -1;
+    EXPECT_EQ(ob_convert_arg(C, &arg, &param, nullptr, app_->group_id, &changed, OB_NO_GROUP), c.matches);
+    if (!c.matches) continue;
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(arg.value, 0x41u);
+  }
 }
 
 }  // namespace
