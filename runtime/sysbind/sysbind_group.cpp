@@ -11,6 +11,7 @@
 #include "obclassref.h"
 #include "obenum.h"
 #include "obevent.h"
+#include "obglbsym.h"
 #include "obproto.h"
 #include "obtypedef.h"
 #include "obentryio.h"
@@ -52,6 +53,18 @@ bool declare_types(obThis* ctx, OB_GROUP* group) {
     OB_CLASS_ENTRY* e = &td->classes.lookup->entries[OB_CLASS_INDEX(id)];
     ob_del_type_descript(ctx, td, e->value.value);
     ob_looksym_delete(ctx, &td->classes, OB_CLASS_INDEX(id));
+  }
+  return true;
+}
+
+// Declares every type as a class of the group's global symbols, its own
+// system class: a search over the libraries finds a system class or
+// enumeration by name through the system library's global groups.
+bool declare_globals(obThis* ctx, OB_GROUP* group) {
+  for (const SYSBIND_TYPE* t = sysbind_types; t->name; ++t) {
+    const uint16_t id = (uint16_t)(0x4000 + t->index);
+    if (ob_add_glbsym_class(ctx, group, t->name, OB_GLB_DECL, 0, group->group_id, id, id) == OB_NO_INDEX)
+      return false;
   }
   return true;
 }
@@ -213,8 +226,8 @@ KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) 
   uint16_t system_group_id = ctx->system_group_id;
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
-  int rc = declare_types(ctx, group) && declare_values(ctx, group) && declare_fields(ctx, group, sysbind_fields) &&
-                   declare_routines(ctx, group)
+  int rc = declare_types(ctx, group) && declare_globals(ctx, group) && declare_values(ctx, group) &&
+                   declare_fields(ctx, group, sysbind_fields) && declare_routines(ctx, group)
                ? 0
                : 1;
   ctx->system_group = system_group;

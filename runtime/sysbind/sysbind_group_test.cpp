@@ -396,6 +396,39 @@ TEST_F(SystemGroup, TheAssemblerBuildsOverTheGroupTheRuntimeLibraryCarries) {
   }
 }
 
+// A class of an application that derives from window inherits the window's
+// unbounded array of controls: the group the assembler writes holds the
+// array as a constant of its own, passes the independent checker and reads
+// back.
+TEST_F(SystemGroup, AWindowClassOfAnApplicationWritesTheControlsArrayItInherits) {
+  OB_GROUP* sys = written();
+  ASSERT_NE(sys, nullptr);
+  const std::string library = dir_ + "/controls.kvl";
+  const std::string source = dir_ + "/controls.pasm";
+  std::ofstream(source) << "group \"" + library + "\" \"w_app.udo\"\n\nclass w_app : window\nendclass\n";
+  auto [rc, out] = run_command(std::string("cd ") + dir_ + " && " SYSBIND_PASM " asm " + source);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_EQ(check_section("group", entry_bytes(library, "w_app.udo")), 0);
+
+  int status = -1;
+  OB_GROUP* app = ob_open_and_read_group(ctx_, library.c_str(), "w_app.udo", OB_NO_GROUP, &status);
+  ASSERT_EQ(status, OB_READ_OK);
+  ASSERT_NE(app, nullptr);
+  uint16_t type = 0, number = 0;
+  ASSERT_NE(ob_type_field_search(ctx_, sys, ob_type_reference(ctx_, sys, "window"), "control", &type, &number),
+            OB_NO_INDEX);
+  EXPECT_EQ(type, ob_type_reference(ctx_, sys, "windowobject"));
+  OB_GROUP* g = app;
+  const OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, ob_type_reference(ctx_, app, "w_app"));
+  ASSERT_NE(def, nullptr);
+  ASSERT_LT(number, def->header->fields);
+  const OT_DATA_NODE item = def->image[number];
+  EXPECT_NE(item.flags & OT_FLAG_ARRAY, 0u);
+  EXPECT_EQ(item.type, type);
+  EXPECT_EQ(OT_STYLE(item.flags), OT_STYLE_CONST);
+  ob_del_group_structure(ctx_, app);
+}
+
 std::vector<uint8_t> file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "obarray.h"
 #include "obclass.h"
 #include "obconpool.h"
 #include "obevent.h"
@@ -81,7 +82,6 @@ class Builder {
     std::vector<int32_t> modes, arrays(r.args.size(), 0);
     std::vector<const char*> types, names;
     for (const ArgDecl& a : r.args) {
-      reference_system_type(ctx_, group_, a.type);
       modes.push_back(a.mode);
       types.push_back(a.type.c_str());
       names.push_back(a.name.c_str());
@@ -208,6 +208,16 @@ class Builder {
     }
   }
 
+  // The instance image makes a live array for each array field, its own
+  // or inherited; the stored image holds it as a constant of the group, as
+  // a compiled group does. False when the group's pool cannot take one.
+  bool store_image_arrays(uint16_t cls) {
+    OB_CLASS_DEF* def = class_def(ctx_, group_, cls);
+    for (uint32_t i = 0; i < def->header->fields; ++i)
+      if (ob_store_array_const(ctx_, group_, &def->image[i]) != 1) return false;
+    return true;
+  }
+
   bool declare_routines(const ClassDecl& c) {
     uint16_t cls = out_->classes[c.name];
     for (const RoutineDecl& r : c.routines) {
@@ -237,7 +247,8 @@ class Builder {
       rec.proto = proto;
     }
     OB_CLASS_DEF* def = class_def(ctx_, group_, cls);
-    if (ob_build_proto_vtable(ctx_, group_, def) != 1 || ob_build_instance_image(ctx_, group_, cls) != 0)
+    if (ob_build_proto_vtable(ctx_, group_, def) != 1 || ob_build_instance_image(ctx_, group_, cls) != 0 ||
+        !store_image_arrays(cls))
       return fail(c.line, "class " + c.name + " cannot be completed");
     restore_pooled_inits(cls);
     // Later declarations may have moved the prototypes; each routine symbol

@@ -85,8 +85,4 @@ uint16_t local_flags(uint16_t type, int mode);
 // Maximum depth of the code, or -1 with the failing pc.
 int max_stack(obThis* ctx, const uint16_t* code, uint32_t bytes, uint32_t* bad_pc);
 
-// Gives the group an external reference to the system type group's type of
-// that name when the group does not know the name yet.
-void reference_system_type(obThis* ctx, OB_GROUP* group, const std::string& name);
-
 }  // namespace pasm
