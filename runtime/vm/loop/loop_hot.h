@@ -69,8 +69,7 @@ KV_FORM uint32_t word32(const uint16_t* instruction) {
 // handlers change the routine, the run mode, the group or the table, so
 // the loop reads the scope again after each handler.
 struct Scope {
-  OB_LOOKUP_ENTRY* entries = nullptr;
-  uint32_t count = 0;
+  OB_LOCALS locals{};
   uint16_t group = 0;
   const OB_CONPOOL* routine_pool = nullptr;
   const OB_CONPOOL* group_pool = nullptr;
@@ -81,10 +80,7 @@ KV_FORM Scope scope_of(const obThis* ctx) {
   s.routine_pool = ctx->current_routine ? ctx->current_routine->consts : nullptr;
   s.group_pool = ctx->current_group ? ctx->current_group->conpool : nullptr;
   if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return s;
-  const OB_LOOKUP* lookup = ctx->current_routine->locals.lookup;
-  if (!lookup || !lookup->entries) return s;
-  s.entries = lookup->entries;
-  s.count = lookup->count;
+  s.locals = ob_routine_locals(ctx->current_routine);
   return s;
 }
 
@@ -96,8 +92,7 @@ KV_FORM const OB_CONPOOL* const_pool_of(const Scope& scope, uint32_t offset) {
 
 // The local W1, or none.
 KV_FORM OT_DATA_NODE* local_item(const Scope& scope, const uint16_t* instruction) {
-  const uint16_t index = instruction[1];
-  return index < scope.count ? &scope.entries[index].value : nullptr;
+  return ob_local_value(scope.locals, instruction[1]);
 }
 
 // A local's item and flags as the value (shared data: only a number held
