@@ -16,6 +16,26 @@
 #include "obtypedef.h"
 #include "obtypes.h"
 
+/* The locals of a running routine instance as the interpreter reads them:
+ * count values, local i's at ob_local_value(locals, i). Every access of the
+ * handlers to a local's value goes through these two. */
+typedef struct OB_LOCALS {
+  OB_LOOKUP_ENTRY* slots; /* null without locals */
+  uint32_t count;
+} OB_LOCALS;
+static inline OB_LOCALS ob_routine_locals(const OB_ROUTINE* routine) {
+  OB_LOCALS locals = {0, 0};
+  const OB_LOOKUP* lookup = routine ? routine->locals.lookup : 0;
+  if (lookup && lookup->entries) {
+    locals.slots = lookup->entries;
+    locals.count = lookup->count;
+  }
+  return locals;
+}
+static inline OT_DATA_NODE* ob_local_value(OB_LOCALS locals, uint32_t index) {
+  return index < locals.count ? &locals.slots[index].value : 0;
+}
+
 /* Value item of a routine symbol: flags (in use, storage style 5) with the
  * routine-symbol kind in bits 1-5, type word 0xC000. */
 #define OB_ROUTSYM_FLAGS 0x1500u

@@ -93,14 +93,24 @@ static inline void rt_node_set_double(OT_STACK_NODE* node, double value) {
   node->item.value = (uint32_t)(uintptr_t)node->room;
 }
 
-/* A double or decimal held by pointer is pushed as shared data (passing bits
- * 0xC0) when it is a variable's, an element's or a field's own block: the
- * node reads it but does not own it, so that RETURN frees only a block of
- * the stack's own (one that a copy instruction made). */
+/* A double, decimal or text held by pointer is pushed as shared data
+ * (passing bits 0xC0) when it is a variable's, an element's or a field's own
+ * block: the node reads it but does not own it, so that RETURN frees only a
+ * block of the stack's own (one that a copy instruction made), and a routine
+ * that takes it as an argument by value gets a copy of its own. An item with
+ * passing bits already (a by-reference argument's packet, data shared
+ * before) keeps its flags. */
 static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
-  const int number = (item->type == OT_DOUBLE || item->type == OT_DECIMAL) &&
-                     !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) && OT_STYLE(item->flags) == OT_STYLE_HEAP;
-  return (uint16_t)(number ? item->flags | OT_PASS_SHARED : item->flags);
+  const int held = (item->type == OT_DOUBLE || item->type == OT_DECIMAL || item->type == OT_STRING) &&
+                   !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL | OT_FLAG_REFMASK)) &&
+                   OT_STYLE(item->flags) == OT_STYLE_HEAP;
+  return (uint16_t)(held ? item->flags | OT_PASS_SHARED : item->flags);
+}
+/* A text pushed as shared data: RETURN gives the return slot a copy, since
+ * the variable's block goes with its frame. */
+static inline int rt_shared_text(const OT_DATA_NODE* item) {
+  return item->type == OT_STRING && (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED &&
+         !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) && OT_STYLE(item->flags) == OT_STYLE_HEAP;
 }
 
 typedef int32_t(OBAPI* RT_PCODE_HANDLER)(obThis* ctx, const uint16_t* instruction, obThis* om,

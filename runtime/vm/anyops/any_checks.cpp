@@ -133,9 +133,10 @@ OBEXPORT int OBAPI ot_duplicate_any(obThis* ctx, OT_DATA_NODE* item) {
       osAssert("Invalid type in ot_duplicate_any", "otany", __LINE__);
       return 1;
   }
-  // The copy is the item's own data.
+  // The copy is the item's own data, no longer a variable's shared one.
   item->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy));
   item->flags = OT_WITH_STYLE(item->flags, OT_STYLE_HEAP);
+  if ((item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) item->flags = static_cast<uint16_t>(item->flags & ~OT_FLAG_REFMASK);
   return 1;
 }
 

@@ -181,12 +181,10 @@ TEST_F(Index, AnyTypedReadsOwnTheirData) {
   for (uint16_t op : {SM_INDEX, SM_INDEX_ANY}) {
     ASSERT_EQ(run_words(element(push_long(2), op) + ret()), RT_LOOP_DONE);
     EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(slot_.item.value)), "xyz");
-    if (op == SM_INDEX) {
-      EXPECT_EQ(+slot_.item.value, +e->value);  // shares the element's text
-    } else {
-      EXPECT_NE(+slot_.item.value, +e->value);  // a copy of its own
-      ot_free_val_ptr(ctx_, &slot_.item);
-    }
+    // The plain read shares the element's text, of which the return hands
+    // back a copy; the any read has a copy of its own.
+    EXPECT_NE(+slot_.item.value, +e->value);
+    ot_free_val_ptr(ctx_, &slot_.item);
   }
 }
 

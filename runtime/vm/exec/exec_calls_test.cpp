@@ -357,4 +357,70 @@ TEST_F(LoopCallTest, ACallInTheCallersLoopHandsBackWhatTheFirstCallHandsBack) {
   }
 }
 
+// A text or double that a caller pushes from its local (a double in the
+// node's room or as shared data, a text as shared data), passes by value and
+// gets back from the routine it calls belongs to one holder at a time: the
+// caller's local keeps its block, the callee's local releases nothing of the
+// caller's, and the value handed back is the callee's to give. The first
+// call (the whole way) and the later ones hand back the same value, the
+// caller's local still holds its own afterwards, and repeated calls leave
+// the pool's bytes where they were (a block released twice would lower
+// them, one kept would raise them). outer(a) answers inner(a), joined with a
+// second read of a where the case has a join; inner(a) answers a.
+TEST_F(LoopCallTest, ATextOrDoubleLocalPassedByValueAndHandedBackIsReleasedOnce) {
+  const struct {
+    const char* name;
+    uint16_t ot;
+    uint16_t push;                // the push of the local
+    std::vector<uint16_t> join;  // what joins inner's result and a second read of a, if anything
+    const char* answer;
+  } cases[] = {
+      {"text", OT_STRING, SM_PUSH_LOCAL_VAR, {}, "handed back"},
+      {"double in the node's room", OT_DOUBLE, SM_PUSH_LOCAL_VAR_DOUBLE, {SM_ADD_DOUBLE}, "5"},
+      {"double as shared data", OT_DOUBLE, SM_PUSH_LOCAL_VAR, {}, "2.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string suffix = c.name;
+    const char* type = c.ot == OT_STRING ? "string" : "double";
+    const uint16_t outer = event(("ue_outer_" + suffix).c_str(), type, {{type, "a_a", OB_PASS_VALUE}});
+    const uint16_t inner = event(("ue_inner_" + suffix).c_str(), type, {{type, "a_a", OB_PASS_VALUE}});
+    script(outer, {c.ot});
+    script(inner, {c.ot});
+    const std::vector<uint16_t> push{c.push, 0};
+    const std::vector<uint16_t> join = c.join.empty() ? c.join : words(push, c.join);
+    set_code(outer, words(push, call_op(inner, 1), std::vector<uint16_t>{SM_POP_N_TIMES, 1}, join, return_top()));
+    set_code(inner, words(probe_op(), push, return_top()));
+    count_guards();
+    guards_.clear();
+    std::vector<std::string> seen;
+    std::vector<DWORD> bytes;
+    for (int run = 0; run < 4; ++run) {
+      ASSERT_EQ(exec(outer, {c.ot == OT_STRING ? stringv("handed back") : doublev(2.5)}), RT_EXEC_RAN);
+      EXPECT_EQ(+ctx_->rt_error_id, 0);
+      const OT_DATA_NODE item = returned().item;
+      ASSERT_EQ(item.type, c.ot);
+      ASSERT_FALSE(item.flags & OT_FLAG_NULL);
+      const void* data = ot_get_valptr(ctx_, &item);
+      ASSERT_NE(data, nullptr);
+      if (c.ot == OT_STRING) {
+        seen.push_back(static_cast<const char*>(data));
+      } else {
+        double d;
+        memcpy(&d, data, sizeof d);
+        char text[32];
+        snprintf(text, sizeof text, "%g", d);
+        seen.push_back(text);
+      }
+      rtReturnValFree(ctx_);  // the host's to let go
+      bytes.push_back(bytes_in_use());
+    }
+    EXPECT_EQ(guards_.size(), 4u);
+    EXPECT_EQ(seen, std::vector<std::string>(4, c.answer));
+    EXPECT_EQ(bytes[2], bytes[1]);
+    EXPECT_EQ(bytes[3], bytes[1]);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
+}
+
 }  // namespace

@@ -69,8 +69,7 @@ KV_FORM uint32_t word32(const uint16_t* instruction) {
 // handlers change the routine, the run mode, the group or the table, so
 // the loop reads the scope again after each handler.
 struct Scope {
-  OB_LOOKUP_ENTRY* entries = nullptr;
-  uint32_t count = 0;
+  OB_LOCALS locals{};
   uint16_t group = 0;
   const OB_CONPOOL* routine_pool = nullptr;
   const OB_CONPOOL* group_pool = nullptr;
@@ -81,10 +80,7 @@ KV_FORM Scope scope_of(const obThis* ctx) {
   s.routine_pool = ctx->current_routine ? ctx->current_routine->consts : nullptr;
   s.group_pool = ctx->current_group ? ctx->current_group->conpool : nullptr;
   if (ctx->run_mode == OB_MODE_GROUPKIND1 || !ctx->current_routine) return s;
-  const OB_LOOKUP* lookup = ctx->current_routine->locals.lookup;
-  if (!lookup || !lookup->entries) return s;
-  s.entries = lookup->entries;
-  s.count = lookup->count;
+  s.locals = ob_routine_locals(ctx->current_routine);
   return s;
 }
 
@@ -96,16 +92,16 @@ KV_FORM const OB_CONPOOL* const_pool_of(const Scope& scope, uint32_t offset) {
 
 // The local W1, or none.
 KV_FORM OT_DATA_NODE* local_item(const Scope& scope, const uint16_t* instruction) {
-  const uint16_t index = instruction[1];
-  return index < scope.count ? &scope.entries[index].value : nullptr;
+  return ob_local_value(scope.locals, instruction[1]);
 }
 
-// A local's item and flags as the value (shared data: only a number held
-// by pointer has other flags).
+// A local's item and flags as the value (shared data: only a number or a
+// text held by pointer has other flags).
 KV_FORM void push_item(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   OT_STACK_NODE* node = r.top++;
   node->item = *item;
-  if (item->type == OT_DOUBLE || item->type == OT_DECIMAL) node->item.flags = rt_shared_push_flags(item);
+  if (item->type == OT_DOUBLE || item->type == OT_DECIMAL || item->type == OT_STRING)
+    node->item.flags = rt_shared_push_flags(item);
   node->group = scope.group;
 }
 
@@ -468,13 +464,15 @@ KV_FORM bool double_op(Regs& r, Op op) {
 // RETURN of the top node (W1 a value is returned, W2 none missing) into the
 // running call's return slot, for a value that the slot takes as it is: not
 // a double or decimal, which move into the slot's room and may free their
-// block. The caller then ends the block.
+// block, nor a variable's text, of which the slot takes a copy. The caller
+// then ends the block.
 KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
   if (instruction[1] == 0 || instruction[2] != 0 || !slot) return false;
   const OT_STACK_NODE* node = r.top - 1;
   if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
     return false;
+  if (rt_shared_text(&node->item)) return false;
   slot->item = node->item;
   slot->group = node->group;
   rt_vm_state(ctx)->return_set = 1;

@@ -104,12 +104,15 @@ TEST_F(MemberDot, EachShapeOfAFieldValue) {
     EXPECT_EQ(+ret.item.type, c.type) << c.routine;
     EXPECT_EQ(ret.item.flags & OT_FLAG_NULL, 0) << c.routine;
   }
-  // The values, read back: the plain dot shares the field's text, the any
-  // dot gives the value a text of its own.
+  // The values, read back: the plain dot shares the field's text, of which
+  // the return hands back a copy; the any dot gives the value a text of its
+  // own.
   run("u_item.of_count", item_obj_);
   EXPECT_EQ(static_cast<int32_t>(returned().item.value), 7);
   run("u_item.of_label", item_obj_);
-  EXPECT_EQ(+returned().item.value, +label.value);
+  EXPECT_NE(+returned().item.value, +label.value);
+  EXPECT_STREQ(static_cast<const char*>(ot_get_valptr(ctx_, &returned().item)), "abc");
+  rtReturnValFree(ctx_);
   run("u_item.of_label_any", item_obj_);
   EXPECT_NE(+returned().item.value, +label.value);
   EXPECT_STREQ(static_cast<const char*>(ot_get_valptr(ctx_, &returned().item)), "abc");

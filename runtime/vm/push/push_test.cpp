@@ -105,10 +105,11 @@ class Push : public asmtest::AsmRun {
     const bool null = source->flags & OT_FLAG_NULL;
     switch (shape) {
       case Shape::Shared: {
-        // A double or decimal held by pointer is marked as shared data, so
-        // that no one frees the variable's block through the node.
-        const bool heap_number = (source->type == OT_DOUBLE || source->type == OT_DECIMAL) && !null &&
-                                 !(source->flags & OT_FLAG_ARRAY) && OT_STYLE(source->flags) == OT_STYLE_HEAP;
+        // A double, decimal or text held by pointer is marked as shared
+        // data, so that no one frees the variable's block through the node.
+        const bool heap_number =
+            (source->type == OT_DOUBLE || source->type == OT_DECIMAL || source->type == OT_STRING) && !null &&
+            !(source->flags & (OT_FLAG_ARRAY | OT_FLAG_REFMASK)) && OT_STYLE(source->flags) == OT_STYLE_HEAP;
         EXPECT_EQ(+node->item.value, +source->value);
         EXPECT_EQ(+node->item.flags, source->flags | (heap_number ? 0x00C0u : 0u));
         EXPECT_EQ(+node->item.type, +source->type);

@@ -31,8 +31,7 @@ OT_DATA_NODE* table_item(OB_LOOKSYM* table, uint16_t index) {
 
 // Entry index of the running routine instance's local table, as stored.
 OT_DATA_NODE* routine_entry(obThis* ctx, uint16_t index) {
-  OB_ROUTINE* routine = ctx->current_routine;
-  return routine ? table_item(&routine->locals, index) : nullptr;
+  return ob_local_value(ob_routine_locals(ctx->current_routine), index);
 }
 
 inline uint16_t id_of(const OB_GROUP* group) { return group ? group->group_id : OB_NO_GROUP; }

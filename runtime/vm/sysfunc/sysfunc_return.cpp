@@ -5,6 +5,7 @@
 #include "kvstg.h"
 #include "obgroup.h"
 #include "otarglist.h"
+#include "rtloop.h"
 #include "rtvmstate.h"
 #include "shdec.h"
 
@@ -101,6 +102,13 @@ OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, u
   if (inline_type(item) && !(item.flags & OT_FLAG_NULL)) {
     store_inline(slot, ot_get_valptr(ctx, &item), item.type == OT_DOUBLE ? sizeof(double) : sizeof(SH_DEC), false,
                  item.type);
+  } else if (rt_shared_text(&item)) {
+    // A variable's text, which goes with its frame: the slot takes a copy
+    // in the lvalue sub-pool, as a copy instruction makes it.
+    const char* text = static_cast<const char*>(ot_get_valptr(ctx, &item));
+    char* copy = kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), text ? text : "",
+                              static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+    slot->item = OT_DATA_NODE{word_of(copy), OT_OWN_HEAP_FLAGS, OT_STRING};
   } else {
     slot->item = item;
   }
