@@ -80,7 +80,7 @@ std::string record(const std::string& appl, const std::vector<std::string>& grou
 }
 
 // What a program carries behind its image.
-struct ProgramSpec {
+struct ProgramContents {
   bool start_record = true;
   std::string appl = "demo.apl";
   bool system_group = true;  // the record names the system type group
@@ -90,7 +90,7 @@ struct ProgramSpec {
 // assembled into a library, the start record written there, the library
 // appended behind a copy of the image. The building session ends before
 // the program runs, since a run ends the process's loader registry.
-std::string build_program(const std::string& dir, const ProgramSpec& spec = {}) {
+std::string build_program(const std::string& dir, const ProgramContents& contents = {}) {
   const std::string lib = dir + "/demo.kvl", exe = dir + "/demo.exe";
   Session builder(kRuntime);
   obThis* b = builder.ctx();
@@ -106,13 +106,13 @@ std::string build_program(const std::string& dir, const ProgramSpec& spec = {}) 
                                 OB_SYS_APPLICATION),
             OB_NO_INDEX);
   EXPECT_EQ(pasm_write_library(b, a.group_id), 0);
-  if (spec.start_record) {
+  if (contents.start_record) {
     std::vector<std::string> groups;
     for (uint16_t id = 0; id < b->group_table_size; ++id) {
       const char* name = ob_group_entry(b, id)->entry_name;
-      if (name && (spec.system_group || name[0] != '_')) groups.push_back(name);
+      if (name && (contents.system_group || name[0] != '_')) groups.push_back(name);
     }
-    const std::string bytes = record(spec.appl, groups);
+    const std::string bytes = record(contents.appl, groups);
     LMI_LIBRARY* l = LMI_OpenLibrary(builder.pool(), lib.c_str(), LM_MODE_UPDATE, 0);
     EXPECT_NE(l, nullptr);
     EXPECT_EQ(LMI_OpenEntry(l, OB_EXE_INFO_ENTRY, LM_ENTRY_WRITE, nullptr), 0);
@@ -389,7 +389,7 @@ TEST_F(ExecutableRun, ProgramWithoutRunnableApplicationIsRefusedWith65) {
   const std::string no_system = "システム型グループを開けません";
   struct Case {
     const char* what;
-    ProgramSpec spec;
+    ProgramContents contents;
     std::function<void(std::string&)> change;
     std::string cause;
   } cases[] = {
@@ -404,7 +404,7 @@ TEST_F(ExecutableRun, ProgramWithoutRunnableApplicationIsRefusedWith65) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scratch dir;
-    const std::string exe = build_program(dir_of(dir), c.spec);
+    const std::string exe = build_program(dir_of(dir), c.contents);
     std::string bytes = file_bytes(exe);
     c.change(bytes);
     write_bytes(exe, bytes);
