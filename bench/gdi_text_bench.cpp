@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <string>
 
+#include "gothic_file.h"
 #include "ratio_reporter.h"
 #include "windows.h"
 
@@ -52,22 +52,6 @@ void BM_TextOut(benchmark::State& state) {
   DeleteDC(dc);
 }
 BENCHMARK(BM_TextOut)->MinTime(0.5);
-
-// The file fontconfig gives the gothic family the alias table names.
-std::string gothic_file() {
-  FcInit();
-  FcPattern* pat = FcNameParse((const FcChar8*)"IPAGothic");
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res;
-  FcPattern* found = FcFontMatch(nullptr, pat, &res);
-  FcChar8* file = nullptr;
-  std::string path;
-  if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) path = (const char*)file;
-  if (found) FcPatternDestroy(found);
-  FcPatternDestroy(pat);
-  return path;
-}
 
 void BM_CairoShowText(benchmark::State& state) {
   FT_Library lib = nullptr;

@@ -8,7 +8,6 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <stdlib.h>
 #include FT_FREETYPE_H
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "dib_canvas.h"
+#include "gothic_file.h"
 #include "ratio_reporter.h"
 #include "windows.h"
 #include "winspool.h"
@@ -73,22 +73,6 @@ void BM_PrintPdfThroughTheLayer(benchmark::State& state) {
   DeleteDC(dc);
 }
 BENCHMARK(BM_PrintPdfThroughTheLayer)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-// The file fontconfig gives the gothic family the alias table names.
-std::string gothic_file() {
-  FcInit();
-  FcPattern* pat = FcNameParse((const FcChar8*)"IPAGothic");
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res;
-  FcPattern* found = FcFontMatch(nullptr, pat, &res);
-  FcChar8* file = nullptr;
-  std::string path;
-  if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) path = (const char*)file;
-  if (found) FcPatternDestroy(found);
-  FcPatternDestroy(pat);
-  return path;
-}
 
 void BM_PrintPdfWithCairo(benchmark::State& state) {
   FT_Library lib = nullptr;

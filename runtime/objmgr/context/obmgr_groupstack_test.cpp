@@ -13,13 +13,20 @@ OB_GROUP* registered(obThis* ctx, const char* entry) {
   return ob_new_group(ctx, "kvvm70j.dll", entry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
 }
 
-TEST(ObMgrGroupStack, PopsGiveBackThePushedGroupsInReverseOrder) {
+// A session with three groups registered.
+struct ThreeGroups {
   Scratch scratch;
   Session s;
   obThis* ctx = s.ctx();
   OB_GROUP* a = registered(ctx, "a.win");
   OB_GROUP* b = registered(ctx, "b.win");
   OB_GROUP* c = registered(ctx, "c.win");
+};
+
+TEST(ObMgrGroupStack, PopsGiveBackThePushedGroupsInReverseOrder) {
+  ThreeGroups g;
+  obThis* ctx = g.ctx;
+  OB_GROUP *a = g.a, *b = g.b, *c = g.c;
   ASSERT_TRUE(a && b && c);
 
   ob_push_current_group(ctx, a);  // nothing current: nothing saved
@@ -69,12 +76,9 @@ TEST(ObMgrGroupStack, PoppingAnEmptyStackLeavesNoCurrentGroup) {
 // A push while nothing is current over saved groups: its pop makes none
 // current again, and the group saved before comes back at the next pop.
 TEST(ObMgrGroupStack, APushWhileNothingIsCurrentPopsBackToNone) {
-  Scratch scratch;
-  Session s;
-  obThis* ctx = s.ctx();
-  OB_GROUP* a = registered(ctx, "a.win");
-  OB_GROUP* b = registered(ctx, "b.win");
-  OB_GROUP* c = registered(ctx, "c.win");
+  ThreeGroups g;
+  obThis* ctx = g.ctx;
+  OB_GROUP *a = g.a, *b = g.b, *c = g.c;
   ASSERT_TRUE(a && b && c);
   ob_push_current_group(ctx, a);
   ob_push_current_group(ctx, b);  // a saved
