@@ -158,6 +158,9 @@ int32_t OBAPI FN_RunExecutableEx(const FN_STARTUP_BLOCK* block) {
     rt_start_run(C);
     store_run_values(rt, block, command_line);
     code = run_application(C, cls);
+    // The small icon was made for this run; the large one is shared.
+    if (rt->small_icon) DestroyIcon(rt->small_icon);
+    rt->small_icon = nullptr;
   }
 
   step(FN_STEP_SHARED_OBJECTS, C);

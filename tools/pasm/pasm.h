@@ -65,7 +65,7 @@
 //     it give their slots as numbers (class_call 129, 2, 0);
 //   member records: push_const_ref member <class>.<field> (a record in the
 //     routine's pool with the offset of the field's name and the field's
-//     number in that class of this group);
+//     number in that class, a class of this group or else a system class);
 //   every other operand: the raw operand word, decimal or 0x hexadecimal.
 //
 // The code block gets its line table from the .line statements and its

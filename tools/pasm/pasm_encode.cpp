@@ -72,23 +72,31 @@ bool Encoder::target(const std::string& text, uint16_t* class_id, uint16_t* symb
 }
 
 // "member <class>.<field>": a member record of the routine's pool, the
-// field's name and its number in the class of this group.
+// field's name and its number in the class, one of this group or else a
+// class of the system type group.
 bool Encoder::member(const std::string& raw, uint16_t* w) {
   std::string text = raw.substr(raw.find_first_not_of(" \t", 6));
   for (char& c : text) c = (char)tolower((unsigned char)c);
   const size_t dot = text.find('.');
-  auto cls = asm_->classes.find(text.substr(0, dot));
-  if (dot == std::string::npos || cls == asm_->classes.end()) {
+  const std::string class_name = text.substr(0, dot);
+  auto own = asm_->classes.find(class_name);
+  OB_GROUP* group = group_;
+  uint16_t class_id = OB_NO_CLASS;
+  if (own != asm_->classes.end()) {
+    class_id = own->second;
+  } else if (dot != std::string::npos && ctx_->system_group) {
+    group = ctx_->system_group;
+    class_id = ob_type_reference(ctx_, group, class_name.c_str());
+  }
+  if (dot == std::string::npos || class_id == OB_NO_CLASS) {
     message_ = "unknown class in '" + raw + "' (member class.field)";
     return false;
   }
   const std::string name = text.substr(dot + 1);
-  OB_GROUP* group = group_;
-  uint16_t class_id = cls->second;
   const uint16_t field = ob_type_field_ref(ctx_, &group, &class_id, name.c_str(), nullptr, OB_NO_CLASS, nullptr,
                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (field == OB_NO_INDEX) {
-    message_ = "unknown field '" + name + "' of " + cls->first;
+    message_ = "unknown field '" + name + "' of " + class_name;
     return false;
   }
   uint16_t name_words[2];

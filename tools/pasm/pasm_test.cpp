@@ -517,6 +517,33 @@ TEST_F(Pasm, GlobalsAreReachedAsTheInstructionsFindThem) {
   EXPECT_EQ(entries, 4u) << "a declaration and three references";
 }
 
+// A global may be of a system class the group names nowhere else, and a
+// member record may name a field of a system class: its number there.
+TEST_F(Pasm, GlobalsAndMemberRecordsNameSystemClasses) {
+  obtest::Assembly a = assemble(with_group("global application ga_app\n" +
+                                           one_routine("push_shared_var ga_app\n"
+                                                       "push_const_ref member application.appname\n"
+                                                       "pop_pop\n")));
+  ASSERT_TRUE(a.ok);
+  uint16_t type = 0;
+  ASSERT_NE(ob_shared_var_reference(ctx_, a.group, "ga_app", &type, nullptr, nullptr, nullptr, nullptr), OB_NO_INDEX);
+  EXPECT_EQ(type, ob_type_reference(ctx_, a.group, "application"));
+  const uint16_t cls = ob_type_reference(ctx_, ctx_->system_group, "application");
+
+  const obtest::AsmRoutine* r = a.find("u_one.of_f");
+  const std::vector<uint16_t> w = words(r);
+  ASSERT_EQ(w[2], SM_PUSH_CONST_REF);
+  ctx_->current_routine = r->routine;
+  const auto* record = static_cast<const uint8_t*>(ob_get_const(ctx_, a.group, w[3] | ((uint32_t)w[4] << 16)));
+  ASSERT_NE(record, nullptr);
+  uint16_t number = 0, field_type = 0, expected = 0;
+  memcpy(&number, record + 4, 2);
+  ASSERT_NE(ob_type_field_search(ctx_, ctx_->system_group, cls, "appname", &field_type, &expected), OB_NO_INDEX);
+  EXPECT_EQ(number, expected);
+  EXPECT_EQ(field_type, OT_STRING);
+  ctx_->current_routine = nullptr;
+}
+
 TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
   const std::string text = with_group(
       "class w_main : window\n"

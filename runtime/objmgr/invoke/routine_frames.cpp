@@ -3,7 +3,10 @@
 // popped when it returns; and a script call's two halves around the run of
 // its block, those of the synchronous call and of a call that the loop runs
 // in its own dispatch (one unit, so that every call's steps are inlined).
+#include <ctype.h>
 #include <strings.h>
+
+#include <string>
 
 #include "../group/group_generation.h"
 #include "../overload/overload_local.h"
@@ -371,6 +374,26 @@ void leave_group(obThis* ctx, const OB_LOOP_CALL* run) {
 
 }  // namespace
 
+namespace {
+
+std::string upper_case(const char* text) {
+  std::string out(text ? text : "");
+  for (char& c : out) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The call trace's line for an event whose script is about to run: the
+// event, the class of the object it runs for and the entry of the
+// script's group, upper-cased.
+void trace_event(obThis* ctx, const ScriptOpen& open) {
+  const OB_GROUP_ENTRY* entry = open.group ? ob_group_entry(ctx, open.group->group_id) : nullptr;
+  _sh_dbg_out(RT_TRACE_CALLS, "%s %s for class %s, lib entry %s\n", "Executing event",
+              upper_case(invoke_bare_name(open.name)).c_str(), upper_case(open.rc ? open.rc->name : nullptr).c_str(),
+              upper_case(entry ? entry->entry_name : nullptr).c_str());
+}
+
+}  // namespace
+
 int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   *run = OB_LOOP_CALL{};
   run->arg_count = open.arg_count;
@@ -383,6 +406,7 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
   }
+  if (open.event && ob_traced(ctx, RT_TRACE_CALLS)) trace_event(ctx, open);
   run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;

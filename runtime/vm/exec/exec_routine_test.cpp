@@ -1,9 +1,12 @@
 // Calls of a class routine through the host interface: answers, return
 // values, the ownership of the arguments, the session flags around a call.
+#include <stdio.h>
+
 #include <ostream>
 #include <string>
 
 #include "exec_fixture.h"
+#include "hostfile.h"
 #include "obinst.h"
 #include "obref.h"
 #include "rtvmstate.h"
@@ -42,6 +45,37 @@ TEST_F(ExecTest, AnswerAndReturnValueOfACallBySlot) {
   }
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(+ctx_->rt_error_id, 0);
+}
+
+// With routine calls traced, an event whose script runs is announced by
+// its name, its object's class and its group's entry, upper-cased; an event
+// without script and an untraced run write nothing.
+TEST_F(ExecTest, TracedCallsAnnounceTheEventsThatRun) {
+  uint16_t none = event("ue_none", "long");
+  uint16_t code = event("ue_Code", "long");
+  script(code, {});
+  set_code(code, words(push_long(1), return_top()));
+  const std::string path = lib_ + ".trace";
+  const struct {
+    const char* what;
+    uint16_t slot;
+    bool traced;
+    const char* line;  // the trace's line, or null for none
+  } cases[] = {
+      {"event with script", code, true, "Executing event UE_CODE for class N_CALC, lib entry APP.PBG"},
+      {"event without script", none, true, nullptr},
+      {"trace off", code, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path.c_str());
+    if (c.traced) session_->trace_to(path, {RT_TRACE_CALLS});
+    exec(c.slot, {});
+    sh_dbg_off(trace_);
+    sh_dbg_outfile(trace_, "nul");
+    const std::string text = kvtest::read_file(path);
+    EXPECT_EQ(text, c.line ? std::string(c.line) + "\r\n" : std::string());
+  }
 }
 
 TEST_F(ExecTest, ValueArgumentsAreConsumedOnEveryPath) {

@@ -91,6 +91,22 @@ TEST_F(MemberCreate, ObjectsOfTheNamedClass) {
   EXPECT_EQ(live_items(), before);
 }
 
+// A class that no library declares is looked for among the system classes:
+// the new object is one of the system type group's class of that name.
+TEST_F(MemberCreate, SystemClassesAreCreatedByName) {
+  for (const char* name : {"nonvisualobject", "NonVisualObject"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(run("u_main.of_create_using", nullptr, {text(name)}), RT_EXEC_RAN) << +ctx_->rt_error_id;
+    OB_OBJECT* inst = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(returned().item.value));
+    ASSERT_NE(inst, nullptr);
+    OB_GROUP* group = nullptr;
+    ob_get_obinst_class_id(ctx_, inst, &group);
+    EXPECT_EQ(group, ctx_->system_group);
+    EXPECT_STREQ(ob_get_obinst_class_name(ctx_, inst), "nonvisualobject");
+    ob_destroy_rtinst(ctx_, inst);
+  }
+}
+
 TEST_F(MemberCreate, DestroyEndsTheCreatedObject) {
   const uint32_t before = live_items();
   ASSERT_EQ(run("u_main.of_create_destroy"), RT_EXEC_RAN) << +ctx_->rt_error_id;

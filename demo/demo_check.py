@@ -1,0 +1,82 @@
+"""Runs the demo program as tools/run-demo.sh runs it and checks what it
+does: the exit code its close event sets, its window's title among the
+lines the platform shows, the screenshot its input takes (a PNG of the
+desktop's size read by PIL), and, traced with "/DEBUG=30", the order of the
+events its scripts run.
+
+usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+EXIT_CODE = 7
+DESKTOP = "1024 768"
+# The events the demo scripts, in the order a run fires them.
+EVENTS = [("create", "KVDEMO"), ("open", "KVDEMO"), ("create", "W_DEMO"), ("open", "W_DEMO"),
+          ("closequery", "W_DEMO"), ("close", "W_DEMO"), ("destroy", "W_DEMO"), ("close", "KVDEMO"),
+          ("destroy", "KVDEMO")]
+
+
+def fail(what, detail=""):
+    print("FAIL:", what)
+    if detail:
+        print(detail)
+    return 1
+
+
+def run(script, program, runs, *args):
+    """Runs the program through the script; the exit code, the output, and
+    the screenshot's path (its directory, the run's own, added to runs)."""
+    done = subprocess.run(["bash", script, "--run", program] + list(args), capture_output=True)
+    out = done.stdout.decode("latin-1")
+    found = re.search(r"^== screenshot: (.*)$", out, re.M)
+    if found:
+        runs.append(os.path.dirname(found.group(1)))
+    return done.returncode, out + done.stderr.decode("latin-1"), found.group(1) if found else ""
+
+
+def check(program, title, script, pil, d, runs):
+    copy = os.path.join(d, "kvdemo.exe")
+    shutil.copy2(program, copy)
+    code, out, shot = run(script, copy, runs)
+    if code != EXIT_CODE:
+        return fail("exit code %d, not %d" % (code, EXIT_CODE), out)
+    if not re.search(r'^create FNWND370 0x[0-9a-f]{8} "%s"' % re.escape(title), out, re.M):
+        return fail("no window titled %r was shown" % title, out)
+    # PIL is the system Python's package.
+    size = subprocess.run(["/usr/bin/python3", pil, shot], capture_output=True, text=True)
+    with open(shot, "rb") as f:
+        magic = f.read(8)
+    if magic != b"\x89PNG\r\n\x1a\n" or size.returncode != 0 or size.stdout.split("\n")[0] != DESKTOP:
+        return fail("the screenshot is not a PNG of %s" % DESKTOP, size.stderr)
+
+    code, out, _ = run(script, copy, runs, "/DEBUG=30")
+    if code != EXIT_CODE:
+        return fail("traced run: exit code %d" % code, out)
+    with open(os.path.join(d, "kvdemo.dbg"), "rb") as f:
+        trace = f.read().decode("latin-1")
+    ran = [(m.group(1).lower(), m.group(2)) for m in
+           re.finditer(r"^\s*Executing event (\S+) for class (\S+), lib entry", trace, re.M)]
+    if ran != EVENTS:
+        return fail("events in the order %s, not %s" % (ran, EVENTS), trace[:2000])
+    return 0
+
+
+def main(argv):
+    program, source, script, pil = argv[1:5]
+    with open(source, encoding="utf-8") as f:
+        title = re.search(r'init title = "([^"]*)"', f.read()).group(1)
+    runs = []
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            return check(program, title, script, pil, d, runs)
+    finally:
+        for r in runs:
+            shutil.rmtree(r, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
