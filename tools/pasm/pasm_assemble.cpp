@@ -149,7 +149,6 @@ class Builder {
   // A global variable: an entry of the group's variable table and the
   // group's declaration of it, through which other groups find it.
   bool declare_global(const VarDecl& v) {
-    reference_system_type(ctx_, group_, v.type);
     const uint16_t type = ob_resolve_type_name(ctx_, group_, v.type.c_str());
     if (type == OB_NO_CLASS) return fail(v.line, "unknown type '" + v.type + "'");
     if (ob_shared_var_reference(ctx_, group_, v.name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr) !=

@@ -18,6 +18,7 @@
 #include "obglbsym.h"
 #include "obgroup.h"
 #include "obliblist.h"
+#include "obloader.h"
 #include "obproto.h"
 #include "obroutine.h"
 #include "otvalue.h"
@@ -519,29 +520,44 @@ TEST_F(Pasm, GlobalsAreReachedAsTheInstructionsFindThem) {
 
 // A global may be of a system class the group names nowhere else, and a
 // member record may name a field of a system class: its number there.
-TEST_F(Pasm, GlobalsAndMemberRecordsNameSystemClasses) {
-  obtest::Assembly a = assemble(with_group("global application ga_app\n" +
-                                           one_routine("push_shared_var ga_app\n"
-                                                       "push_const_ref member application.appname\n"
-                                                       "pop_pop\n")));
-  ASSERT_TRUE(a.ok);
+// Over the system type group the runtime library carries, which declares
+// its types among its global symbols: globals and member records name
+// system classes.
+TEST(PasmOverTheRuntimesGroup, GlobalsAndMemberRecordsNameSystemClasses) {
+  obtest::Scratch scratch;
+  obtest::Session session(KV_BIN_DIR "/kvvm70j.dll");
+  obThis* ctx = session.ctx();
+  const char* libraries[] = {""};
+  ASSERT_EQ(ob_set_liblist(ctx, libraries, 1), 1);
+  ASSERT_TRUE(ob_open_system_type_group(ctx));
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx, "group \"" + scratch.file("test.kvl") + "\" \"demo.udo\"\n"
+                                     "global application ga_app\n" +
+                                     one_routine("push_shared_var ga_app\n"
+                                                 "push_const_ref member application.appname\n"
+                                                 "pop_pop\n"),
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
   uint16_t type = 0;
-  ASSERT_NE(ob_shared_var_reference(ctx_, a.group, "ga_app", &type, nullptr, nullptr, nullptr, nullptr), OB_NO_INDEX);
-  EXPECT_EQ(type, ob_type_reference(ctx_, a.group, "application"));
-  const uint16_t cls = ob_type_reference(ctx_, ctx_->system_group, "application");
+  ASSERT_NE(ob_shared_var_reference(ctx, a.group, "ga_app", &type, nullptr, nullptr, nullptr, nullptr), OB_NO_INDEX);
+  // The global's type is the system class itself.
+  const uint16_t cls = ob_type_reference(ctx, ctx->system_group, "application");
+  EXPECT_EQ(type, cls);
 
   const obtest::AsmRoutine* r = a.find("u_one.of_f");
-  const std::vector<uint16_t> w = words(r);
+  ASSERT_NE(r, nullptr);
+  const std::vector<uint16_t> w(r->code->code, r->code->code + r->code->code_length / 2);
+  ASSERT_GT(w.size(), 4u);
   ASSERT_EQ(w[2], SM_PUSH_CONST_REF);
-  ctx_->current_routine = r->routine;
-  const auto* record = static_cast<const uint8_t*>(ob_get_const(ctx_, a.group, w[3] | ((uint32_t)w[4] << 16)));
+  ctx->current_routine = r->routine;
+  const auto* record = static_cast<const uint8_t*>(ob_get_const(ctx, a.group, w[3] | ((uint32_t)w[4] << 16)));
   ASSERT_NE(record, nullptr);
   uint16_t number = 0, field_type = 0, expected = 0;
   memcpy(&number, record + 4, 2);
-  ASSERT_NE(ob_type_field_search(ctx_, ctx_->system_group, cls, "appname", &field_type, &expected), OB_NO_INDEX);
+  ASSERT_NE(ob_type_field_search(ctx, ctx->system_group, cls, "appname", &field_type, &expected), OB_NO_INDEX);
   EXPECT_EQ(number, expected);
   EXPECT_EQ(field_type, OT_STRING);
-  ctx_->current_routine = nullptr;
+  ctx->current_routine = nullptr;
 }
 
 TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
