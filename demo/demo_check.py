@@ -2,11 +2,13 @@
 does: the exit code its close event sets, its window's title among the
 lines the platform shows, the screenshot its input takes (a PNG of the
 desktop's size read by PIL), and, traced with "/DEBUG=30", the order of the
-events its scripts run.
+events its scripts run; and a second instance started while a first one
+waits with its window open runs and ends on its own.
 
 usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>"""
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -38,6 +40,36 @@ def run(script, program, runs, *args):
     return done.returncode, out + done.stderr.decode("latin-1"), found.group(1) if found else ""
 
 
+def second_instance(copy, title, script, d, runs):
+    """A first instance whose input script leaves its window open waits in
+    its loop; a second one, run meanwhile, ends with its own exit code."""
+    wait = os.path.join(d, "wait.txt")
+    with open(wait, "w") as f:
+        f.write("# no step: the window stays open\n")
+    root = tempfile.mkdtemp(dir=d)
+    env = dict(os.environ, KVROOT=root, KVPLAT_SHOW="text", KVPLAT_INPUT=wait)
+    first = subprocess.Popen([copy], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=root)
+    try:
+        shown, seen = False, b""
+        while not shown and select.select([first.stdout], [], [], 30)[0]:
+            line = first.stdout.readline()
+            if not line:
+                break
+            seen += line
+            shown = line.decode("latin-1").startswith("create FNWND370") and title in line.decode("latin-1")
+        if not shown:
+            return fail("the first instance showed no window", seen.decode("latin-1"))
+        code, out, _ = run(script, copy, runs)
+        if code != EXIT_CODE:
+            return fail("second instance: exit code %d, not %d" % (code, EXIT_CODE), out)
+        if first.poll() is not None:
+            return fail("the first instance ended with the second (%d)" % first.returncode)
+        return 0
+    finally:
+        first.kill()
+        first.wait()
+
+
 def check(program, title, script, pil, d, runs):
     copy = os.path.join(d, "kvdemo.exe")
     shutil.copy2(program, copy)
@@ -62,7 +94,7 @@ def check(program, title, script, pil, d, runs):
            re.finditer(r"^\s*Executing event (\S+) for class (\S+), lib entry", trace, re.M)]
     if ran != EVENTS:
         return fail("events in the order %s, not %s" % (ran, EVENTS), trace[:2000])
-    return 0
+    return second_instance(copy, title, script, d, runs)
 
 
 def main(argv):
