@@ -277,6 +277,13 @@ OBEXPORT uint16_t OBAPI ob_inherited_type_declare(struct obThis* ctx, struct OB_
 OBEXPORT uint16_t OBAPI ob_indirect_type_declare(struct obThis* ctx, struct OB_GROUP* group, const char* name,
                                                  uint16_t glbsym_index, int* status);
 OBEXPORT uint16_t OBAPI ob_type_reference(struct obThis* ctx, struct OB_GROUP* group, const char* name);
+/* Declares the group's pseudo-class of the name: "_initsrc" (descriptor kind
+ * 2, the initialisation source), "_globsrc" or "_sharsrc" (kind 4, the
+ * global or shared variable source), with no ancestor, no outer class and
+ * no virtual table. Its class id (the existing entry's when declared
+ * before); 0xC000 for another name, a name the table holds as another
+ * type, or when it cannot be stored. */
+OBEXPORT uint16_t OBAPI ob_pseudo_class_declare(struct obThis* ctx, struct OB_GROUP* group, const char* name);
 OBEXPORT uint16_t OBAPI ob_find_sec_class_in_ancestry(struct obThis* ctx, struct OB_GROUP** group,
                                                       uint16_t class_id, const char* name);
 OBEXPORT OB_CLASS_DEF* OBAPI ob_get_class_entry(struct obThis* ctx, struct OB_GROUP** group, uint16_t class_id);
