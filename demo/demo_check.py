@@ -2,8 +2,10 @@
 does: the exit code its close event sets, its window's title among the
 lines the platform shows, the screenshot its input takes (a PNG of the
 desktop's size read by PIL), and, traced with "/DEBUG=30", the order of the
-events its scripts run; and a second instance started while a first one
-waits with its window open runs and ends on its own.
+events its scripts run, and with "/DEBUG=25" the objects it makes and ends
+(its create event makes the message and error objects, which end with the
+application); and a second instance started while a first one waits with
+its window open runs and ends on its own.
 
 usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>"""
 import os
@@ -20,6 +22,9 @@ DESKTOP = "1024 768"
 EVENTS = [("create", "KVDEMO"), ("open", "KVDEMO"), ("create", "W_DEMO"), ("open", "W_DEMO"),
           ("closequery", "W_DEMO"), ("close", "W_DEMO"), ("destroy", "W_DEMO"), ("close", "KVDEMO"),
           ("destroy", "KVDEMO")]
+# The objects the application's create event makes, in order, after the
+# application object itself.
+OBJECTS = ["message", "error"]
 
 
 def fail(what, detail=""):
@@ -70,6 +75,23 @@ def second_instance(copy, title, script, d, runs):
         first.wait()
 
 
+def objects(script, copy, d, runs):
+    """Traced with "/DEBUG=25", the application's create event makes its
+    global objects right after the application object, and each of them is
+    ended when the application ends."""
+    code, out, _ = run(script, copy, runs, "/DEBUG=25")
+    if code != EXIT_CODE:
+        return fail("run traced with /DEBUG=25: exit code %d" % code, out)
+    with open(os.path.join(d, "kvdemo.dbg"), "rb") as f:
+        trace = f.read().decode("latin-1")
+    made = re.findall(r"^\s*Initialized object of class (\S+):", trace, re.M)
+    ended = re.findall(r"^\s*Deinitializing object of class (\S+):", trace, re.M)
+    if made[:1 + len(OBJECTS)] != ["kvdemo"] + OBJECTS or any(o not in ended for o in OBJECTS):
+        return fail("objects made %s and ended %s, not kvdemo then %s, each ended" % (made, ended, OBJECTS),
+                    trace[:2000])
+    return 0
+
+
 def check(program, title, script, pil, d, runs):
     copy = os.path.join(d, "kvdemo.exe")
     shutil.copy2(program, copy)
@@ -94,7 +116,7 @@ def check(program, title, script, pil, d, runs):
            re.finditer(r"^\s*Executing event (\S+) for class (\S+), lib entry", trace, re.M)]
     if ran != EVENTS:
         return fail("events in the order %s, not %s" % (ran, EVENTS), trace[:2000])
-    return second_instance(copy, title, script, d, runs)
+    return objects(script, copy, d, runs) or second_instance(copy, title, script, d, runs)
 
 
 def main(argv):

@@ -1,6 +1,6 @@
-; The demo application: it makes the message object when it is created,
-; opens its main window when it opens, and ends with the exit code its close
-; event leaves in message.longparm.
+; The demo application: it makes the message and error objects when it is
+; created, opens its main window when it opens, and ends with the exit code
+; its close event leaves in message.longparm.
 group "kvdemo.kvl" "kvdemo.apl"
 global message message
 global error error
@@ -40,9 +40,10 @@ class kvdemo : application
     push_const_string "message"
     create_using 0
     assign_obinst 0
-    ; UNFINISHED: the error object is not made yet: the system type group
-    ; declares the class error without its ancestor, and creating it fails
-    ; with "function could not be referenced".
+    push_shared_var_lv error
+    push_const_string "error"
+    create_using 0
+    assign_obinst 0
     push_const_long 0
     return 1, 0
   end

@@ -17,6 +17,7 @@
 #include "obentryio.h"
 #include "obgroupio.h"
 #include "oblookup.h"
+#include "obroutine.h"
 #include "obmgr.h"
 #include "otvalue.h"
 #include "sysbind_local.h"
@@ -180,19 +181,19 @@ int write_entry(obThis* ctx, OB_GROUP* group, const char* library, const char* e
   return rc;
 }
 
-// Declares a small group's class over its system ancestor, at the id the
-// source gives it, with its own fields and routines, each routine at the
-// slot it overrides or takes.
-bool declare_small_group(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_CLASS& c) {
-  // The group's type table begins with its external reference to the
-  // ancestor, a system class; the class follows it.
+// Declares a class of a small group at the id the source gives it, over its
+// ancestor (an entry of the group's type table before it), with its own
+// fields and routines, each routine at the slot it overrides or takes.
+bool declare_group_class(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_TYPE& c) {
+  // An ancestor reached through the group's reference is named by the
+  // class it refers to, whose reference the declaration then takes.
+  const uint16_t local = ob_type_reference(ctx, group, c.ancestor);
+  if (local == OB_NO_CLASS) return false;
   OB_GROUP* system = ctx->system_group;
-  const uint16_t ancestor = ob_type_reference(ctx, system, c.ancestor);
-  int status = 0;
-  if (ob_add_external_class_ref(ctx, c.ancestor, group, system->group_id, ancestor, 0, &status) == OB_NO_CLASS)
-    return false;
-  const OB_CLASS_HNDL cls = ob_class_declare(ctx, group->group_id, c.name, OB_HNDL(system->group_id, ancestor),
-                                             OB_NO_CLASS);
+  const OB_CLASS_HNDL ancestor = ob_is_class_indirect(ctx, group, local)
+                                     ? OB_HNDL(system->group_id, ob_type_reference(ctx, system, c.ancestor))
+                                     : OB_HNDL(group->group_id, local);
+  const OB_CLASS_HNDL cls = ob_class_declare(ctx, group->group_id, c.name, ancestor, OB_NO_CLASS);
   if (OB_HNDL_CLASS(cls) != c.class_id) return false;
   if (!declare_fields(ctx, group, sysbind_group_fields, c.name)) return false;
   for (const SYSBIND_ROUTINE* r = sysbind_group_routines; r->name; ++r)
@@ -202,13 +203,48 @@ bool declare_small_group(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_CLASS
   return def && ob_build_proto_vtable(ctx, group, def) == 1;
 }
 
+// Declares one entry of a small group's type table at its own id: the
+// group's initialisation pseudo-class, an external reference to a system
+// class, or a class of the group.
+bool declare_group_type(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_TYPE& t) {
+  if (t.kind == SYSBIND_GROUP_CLASS) return declare_group_class(ctx, group, t);
+  if (t.kind == SYSBIND_GROUP_INIT_SOURCE) return ob_pseudo_class_declare(ctx, group, t.name) == t.class_id;
+  OB_GROUP* system = ctx->system_group;
+  const uint16_t target = ob_type_reference(ctx, system, t.name);
+  int status = 0;
+  return target != OB_NO_CLASS &&
+         ob_add_external_class_ref(ctx, t.name, group, system->group_id, target, 0, &status) == t.class_id;
+}
+
+// Declares a shared variable of a small group at its index, an object
+// variable of a class of the group's type table that holds no object, and
+// the group's declaration of it, through which other groups find it.
+bool declare_shared(obThis* ctx, OB_GROUP* group, const SYSBIND_SHARED& v) {
+  const uint16_t type = ob_type_reference(ctx, group, v.type);
+  if (type == OB_NO_CLASS) return false;
+  const uint16_t flags = (uint16_t)(ot_type_default_flags(ctx, OB_HNDL(group->group_id, type)) | OT_FLAG_NULL);
+  int status = 0;
+  const uint16_t index = ob_global_var_declare(ctx, group, v.name, type, 0, flags, &status);
+  return index == v.index && ob_add_glbsym_var(ctx, group, v.name, OB_GLB_DECL, type, index) != OB_NO_INDEX;
+}
+
+// Declares a small group's type table in order and its shared variables.
+bool declare_small_group(obThis* ctx, OB_GROUP* group, const char* entry) {
+  for (const SYSBIND_GROUP_TYPE* t = sysbind_group_types; t->name; ++t)
+    if (strcmp(t->entry, entry) == 0 && !declare_group_type(ctx, group, *t)) return false;
+  for (const SYSBIND_SHARED* v = sysbind_group_shared; v->name; ++v)
+    if (strcmp(v->entry, entry) == 0 && !declare_shared(ctx, group, *v)) return false;
+  return true;
+}
+
 // Declares and writes each small group, over the system type group; 0, or
-// the first failing step's code.
+// the first failing step's code. A group's entries stand together.
 int write_small_groups(obThis* ctx, const char* library) {
-  for (const SYSBIND_GROUP_CLASS* c = sysbind_group_classes; c->name; ++c) {
-    OB_GROUP* group = ob_new_group(ctx, library, c->entry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  for (const SYSBIND_GROUP_TYPE* t = sysbind_group_types; t->name; ++t) {
+    if (t != sysbind_group_types && strcmp(t[-1].entry, t->entry) == 0) continue;
+    OB_GROUP* group = ob_new_group(ctx, library, t->entry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
     if (!group) return 1;
-    int rc = declare_small_group(ctx, group, *c) ? write_entry(ctx, group, library, c->entry) : 1;
+    int rc = declare_small_group(ctx, group, t->entry) ? write_entry(ctx, group, library, t->entry) : 1;
     ob_remove_group_from_memory(ctx, group);
     if (rc != 0) return rc;
   }

@@ -29,7 +29,12 @@
 #include "obclass.h"
 #include "obenum.h"
 #include "obinst.h"
+#include "obgroup.h"
 #include "obgroupio.h"
+#include "obglbsym.h"
+#include "obroutine.h"
+#include "runtime_group.h"
+#include "rterror.h"
 #include "obtypedef.h"
 #include "obconpool.h"
 #include "obproto.h"
@@ -106,9 +111,14 @@ TEST_F(SystemGroup, LibraryAndEntryPassTheCheckers) {
   std::string cmd = "python3 " KV_LIBCHECK " " + lib_ + " >/dev/null";
   int rc = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
-  std::vector<uint8_t> bytes = entry_bytes(lib_, "_typedef.grp");
-  ASSERT_GT(bytes.size(), 8u);
-  EXPECT_EQ(check_section("group", bytes), 0);
+  // The system class library and each small group beside it.
+  for (const char* entry : {"_typedef.grp", "__kv_default_application.apl", "plugincontextkeyword.udo",
+                            "plugincontextinformation.udo", "rtxcontextinformation.udo"}) {
+    SCOPED_TRACE(entry);
+    std::vector<uint8_t> bytes = entry_bytes(lib_, entry);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(check_section("group", bytes), 0);
+  }
 }
 
 TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
@@ -634,6 +644,135 @@ TEST_F(SystemGroup, TypeOfClassNameAndGetParentAnswerForEveryClass) {
   }
   EXPECT_EQ(made, creatable);
   EXPECT_GE(made, 20u);
+}
+
+// The group the runtime library carries, read as every session reads it:
+// each class of the source but the two roots (korvobject, and
+// systemfunctions, a root of its own) has its ancestor, and an assembled
+// program makes an object of each class that descends from korvobject by
+// its name, an object of that very system class; a structure, which is
+// auto-instantiated, is refused with its own error and no object.
+TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
+  obtest::Scratch scratch;
+  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  OB_GROUP* system = ctx->system_group;
+  obtest::ObjectMaker maker(session, scratch.file("make.kvl"));
+  ASSERT_TRUE(maker.ok()) << maker.error();
+  // Whether a class descends from the root korvobject, by name.
+  std::map<std::string, bool> from_root;
+  size_t made = 0, refused = 0, structures = 0;
+  for (const std::vector<std::string>& t : source_rows("type")) {
+    if (t[3] != "class") continue;
+    SCOPED_TRACE(t[2]);
+    structures += flag_of(t, "flags") == "0x101";
+    const bool root = t[2] == "korvobject" || t[2] == "systemfunctions";
+    EXPECT_EQ(t[4] == "-", root);
+    const uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
+    OB_GROUP* g = system;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
+    ASSERT_NE(def, nullptr);
+    const uint16_t ancestor = def->header->ancestor;
+    if (!root) {
+      EXPECT_NE(ancestor, (uint16_t)OB_NO_CLASS);
+    }
+    EXPECT_EQ(ancestor, root ? (uint16_t)OB_NO_CLASS : ob_type_reference(ctx, system, t[4].c_str()));
+    from_root[t[2]] = t[2] == "korvobject" || (!root && from_root.count(t[4]) && from_root.at(t[4]));
+    if (!from_root[t[2]]) continue;
+    // The name as a script writes it, in capitals.
+    std::string name = t[2];
+    for (char& c : name) c = (char)toupper((unsigned char)c);
+    int32_t rc = 0;
+    OB_OBJECT* inst = maker.make(name.c_str(), &rc);
+    if (def->record->flags & OB_TREC_AUTOINST) {
+      EXPECT_EQ(+ctx->rt_error_id, RT_ERR_CREATE_AUTOINST);
+      EXPECT_EQ(inst, nullptr);
+      ++refused;
+      continue;
+    }
+    ASSERT_EQ(rc, OB_S_OK) << +ctx->rt_error_id;
+    ASSERT_NE(inst, nullptr);
+    OB_GROUP* inst_group = nullptr;
+    EXPECT_EQ(ob_get_obinst_class_id(ctx, inst, &inst_group), id);
+    EXPECT_EQ(inst_group, system);
+    ob_destroy_rtinst(ctx, inst);
+    ++made;
+  }
+  // Every class of the source: two roots, the structures, the rest made.
+  EXPECT_EQ(made + refused + 1, from_root.size());
+  EXPECT_EQ(refused, structures);
+  EXPECT_GE(structures, 1u);
+}
+
+// The default application's group, read by a session out of the library the
+// runtime carries: its type table begins with the initialisation
+// pseudo-class and the references to its shared variables' system classes,
+// its class derives from application, and each
+// shared variable is found by name at its index, of its class, holding no
+// object; the group declares each for other groups to find.
+TEST(CarriedSystemGroup, TheDefaultApplicationGroupHoldsItsSharedVariables) {
+  obtest::Session session(SYSBIND_RUNTIME);
+  obThis* ctx = session.ctx();
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_TRUE(ob_open_system_type_group(ctx));
+  OB_GROUP* system = ctx->system_group;
+  OB_GROUP* g = ob_load_group_by_name(ctx, SYSBIND_RUNTIME, "__kv_default_application.apl", OB_LOCK_UNLOCKED, 0);
+  ASSERT_NE(g, nullptr);
+  std::map<std::string, uint16_t> types;  // the group's types by name
+  for (const std::vector<std::string>& t : source_rows("pseudo", "__kv_default_application"))
+    types[t[2]] = (uint16_t)(0x8000 + std::stoi(t[1]));
+  for (const std::vector<std::string>& t : source_rows("reference", "__kv_default_application"))
+    types[t[2]] = (uint16_t)(0x8000 + std::stoi(t[1]));
+  for (const std::vector<std::string>& t : source_rows("class", "__kv_default_application"))
+    types[t[2]] = (uint16_t)(0x8000 + std::stoi(t[1]));
+  ASSERT_EQ(types.size(), 8u);
+  EXPECT_EQ(types.at("_initsrc"), 0x8000);
+  for (const auto& [name, id] : types) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ob_type_reference(ctx, g, name.c_str()), id);
+  }
+  OB_GROUP* gg = g;
+  OB_CLASS_DEF* init = ob_get_class_entry(ctx, &gg, 0x8000);
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ(OB_TREC_KIND(init->record->flags), OB_DESC_INITSRC);
+  EXPECT_EQ(init->header, nullptr);
+  for (const std::vector<std::string>& t : source_rows("reference", "__kv_default_application")) {
+    SCOPED_TRACE(t[2]);
+    const uint16_t id = types.at(t[2]);
+    EXPECT_EQ(ob_is_class_indirect(ctx, g, id), 1);
+    gg = g;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx, &gg, id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(gg, system);
+    EXPECT_EQ(def->record->class_id, ob_type_reference(ctx, system, t[2].c_str()));
+  }
+  gg = g;
+  OB_CLASS_DEF* app = ob_get_class_entry(ctx, &gg, types.at("__kv_default_application"));
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(gg, g);
+  OB_GROUP* ag = g;
+  OB_CLASS_DEF* ancestor = ob_get_class_entry(ctx, &ag, app->header->ancestor);
+  ASSERT_NE(ancestor, nullptr);
+  EXPECT_EQ(ag, system);
+  EXPECT_EQ(ancestor->record->class_id, ob_type_reference(ctx, system, "application"));
+  const std::vector<std::vector<std::string>> shared = source_rows("shared", "__kv_default_application");
+  ASSERT_EQ(shared.size(), 6u);
+  for (const std::vector<std::string>& v : shared) {
+    SCOPED_TRACE(v[2]);
+    uint16_t type = 0;
+    OT_DATA_NODE* item = nullptr;
+    const uint16_t index = ob_shared_var_reference(ctx, g, v[2].c_str(), &type, nullptr, nullptr, &item, nullptr);
+    EXPECT_EQ(index, std::stoi(v[1]));
+    EXPECT_EQ(type, types.at(v[3]));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->value, 0u);
+    EXPECT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL);
+    const OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx, g, v[2].c_str(), OB_GLB_VAR);
+    ASSERT_NE(decl, nullptr);
+    EXPECT_EQ(decl->word6, type);
+    EXPECT_EQ(decl->word8, index);
+  }
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);

@@ -121,13 +121,30 @@ struct SYSBIND_ROUTINE {
   const char* alias;
 };
 
-// A class of a small group the runtime library carries: the group's entry,
-// the class's name and id in it, and its ancestor, a system class.
-struct SYSBIND_GROUP_CLASS {
+// An entry of the type table of a small group the runtime library carries,
+// in the table's order: the group's entry, the kind, the name and the class
+// id in the group; a class's ancestor is a class or reference of the group
+// declared before it, by name.
+enum SYSBIND_GROUP_TYPE_KIND : uint8_t {
+  SYSBIND_GROUP_CLASS,        // a class of the group
+  SYSBIND_GROUP_REFERENCE,    // an external reference to the system class of the name
+  SYSBIND_GROUP_INIT_SOURCE,  // the pseudo-class holding the group's initialisation source
+};
+struct SYSBIND_GROUP_TYPE {
   const char* entry;
+  SYSBIND_GROUP_TYPE_KIND kind;
   const char* name;
   uint16_t class_id;
   const char* ancestor;
+};
+
+// A shared variable of a small group: the group's entry, its index, its
+// name and its type, an entry of the group's type table by name.
+struct SYSBIND_SHARED {
+  const char* entry;
+  uint16_t index;
+  const char* name;
+  const char* type;
 };
 
 // Generated from the declaration source; each ends with a record whose name
@@ -141,8 +158,10 @@ extern const int16_t sysbind_object_values[];
 extern const uint16_t sysbind_object_value_count;
 extern const SYSBIND_FIELD sysbind_fields[];
 extern const SYSBIND_ROUTINE sysbind_routines[];
-// The small groups' classes, their own fields and their routines.
-extern const SYSBIND_GROUP_CLASS sysbind_group_classes[];
+// The small groups' type tables and shared variables, their classes' own
+// fields and routines.
+extern const SYSBIND_GROUP_TYPE sysbind_group_types[];
+extern const SYSBIND_SHARED sysbind_group_shared[];
 extern const SYSBIND_FIELD sysbind_group_fields[];
 extern const SYSBIND_ROUTINE sysbind_group_routines[];
 

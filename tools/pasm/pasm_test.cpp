@@ -14,6 +14,7 @@
 
 #include "lmi.h"
 #include "ob_session.h"
+#include "runtime_group.h"
 #include "obclass.h"
 #include "obglbsym.h"
 #include "obgroup.h"
@@ -525,11 +526,9 @@ TEST_F(Pasm, GlobalsAreReachedAsTheInstructionsFindThem) {
 // system classes.
 TEST(PasmOverTheRuntimesGroup, GlobalsAndMemberRecordsNameSystemClasses) {
   obtest::Scratch scratch;
-  obtest::Session session(KV_BIN_DIR "/kvvm70j.dll");
+  obtest::RuntimeGroupSession session(KV_BIN_DIR "/kvvm70j.dll");
+  ASSERT_TRUE(session.opened());
   obThis* ctx = session.ctx();
-  const char* libraries[] = {""};
-  ASSERT_EQ(ob_set_liblist(ctx, libraries, 1), 1);
-  ASSERT_TRUE(ob_open_system_type_group(ctx));
   std::string error;
   obtest::Assembly a = pasm_assemble(ctx, "group \"" + scratch.file("test.kvl") + "\" \"demo.udo\"\n"
                                      "global application ga_app\n" +

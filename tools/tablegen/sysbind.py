@@ -40,6 +40,9 @@ FLAGS = {
     "function": ("flags", "attr", "bind", "inf"),
     "group": ("inf",),
     "class": ("inf",),
+    "pseudo": ("inf",),
+    "reference": ("inf",),
+    "shared": ("inf",),
 }
 
 
@@ -103,6 +106,19 @@ class Group:
         self.name = name
         self.entry = entry
         self.classes = []
+        # A small group's type table in order: (number, kind, name), the
+        # kind one of TYPE_KINDS; and its shared variables: (index, name,
+        # type).
+        self.types = []
+        self.shared = []
+
+
+# The kinds of the entries of a small group's type table: a class of its
+# own, an external reference to a system class, and the pseudo-class
+# holding the group's initialisation source.
+TYPE_KINDS = ("class", "reference", "pseudo")
+# The one pseudo-class a group's type table holds, by its name.
+INIT_SOURCE = "_initsrc"
 
 
 class Library:
@@ -183,8 +199,10 @@ def load(path):
             row.fail("a group row must come first")
         if kind == "type":
             read_type(lib, group, system, row)
-        elif kind == "class":
-            read_group_class(lib, group, system, row)
+        elif kind in ("class", "reference", "pseudo"):
+            read_group_type(lib, group, system, row)
+        elif kind == "shared":
+            read_shared(group, system, row)
         elif kind == "value":
             read_value(lib, row)
         elif kind == "field":
@@ -312,20 +330,60 @@ def type_flags(row, kind, inherited):
     return flags
 
 
-def read_group_class(lib, group, system, row):
+def read_group_type(lib, group, system, row):
+    """An entry of a small group's type table, numbered in order from 0 (the
+    class id is 0x8000 plus the number): a class of the group with its
+    ancestor, a class or a reference of the group declared before it; an
+    external reference to a system class; or the group's initialisation
+    pseudo-class."""
+    kind = row.fields[0]
     if group is system:
         row.fail(f"the classes of {SYSTEM_GROUP!r} are type rows")
+    shapes = {"class": "class <number> <name> <ancestor>", "reference": "reference <number> <system class>",
+              "pseudo": f"pseudo <number> {INIT_SOURCE}"}
+    if len(row.fields) != (4 if kind == "class" else 3):
+        row.fail(f"{shapes[kind]} expected")
+    n = number(row, row.fields[1], "class number", 0x3FFF)
+    if n != len(group.types):
+        row.fail(f"type number {n} of {group.name!r} out of order: {len(group.types)} expected")
+    name = row.fields[2]
+    if any(t[2] == name for t in group.types):
+        row.fail(f"{name!r} is in the type table of {group.name!r} already")
+    if kind == "pseudo":
+        if name != INIT_SOURCE:
+            row.fail(f"pseudo-class {name!r}: only {INIT_SOURCE!r} expected")
+    elif kind == "reference":
+        target = lib.classes.get(name)
+        if target is None or target.group is not system:
+            row.fail(f"reference {name!r}: no system class of that name")
+    else:
+        ancestor = row.fields[3]
+        if name in lib.classes:
+            row.fail(f"class {name!r} again")
+        if not any(t[2] == ancestor and t[1] != "pseudo" for t in group.types):
+            row.fail(f"class {name!r}: ancestor {ancestor!r} is no class or reference of {group.name!r} before it")
+        cls = Class(row, group, GROUP_BASE + n, name, ancestor)
+        lib.classes[name] = cls
+        group.classes.append(cls)
+    group.types.append((n, kind, name))
+
+
+def read_shared(group, system, row):
+    """A shared variable of a small group: its index, in order from 0, its
+    name and its type, an object class of the group's type table."""
+    if group is system:
+        row.fail(f"the group {SYSTEM_GROUP!r} has no shared variables")
     if len(row.fields) != 4:
-        row.fail("class <number> <name> <ancestor> expected")
-    n = number(row, row.fields[1], "class number", 0x7FFE)
-    name, ancestor = row.fields[2], row.fields[3]
-    if name in lib.classes:
-        row.fail(f"class {name!r} again")
-    if ancestor not in lib.classes:
-        row.fail(f"class {name!r}: ancestor {ancestor!r} is not a class declared before it")
-    cls = Class(row, group, GROUP_BASE + n, name, ancestor)
-    lib.classes[name] = cls
-    group.classes.append(cls)
+        row.fail("shared <index> <name> <type> expected")
+    index = number(row, row.fields[1], "shared variable index", 0xFFFE)
+    if index != len(group.shared):
+        row.fail(f"shared variable {index} of {group.name!r} out of order: {len(group.shared)} expected")
+    name, typ = row.fields[2], row.fields[3]
+    if not NAME.match(name) or any(v[1] == name for v in group.shared):
+        row.fail(f"shared variable {name!r}: a name of letters, digits and '_' once expected")
+    if not any(t[2] == typ and t[1] != "pseudo" for t in group.types):
+        row.fail(f"shared variable {name!r}: {typ!r} is no class or reference of {group.name!r}")
+    group.shared.append((index, name, typ))
 
 
 def read_value(lib, row):
@@ -403,12 +461,14 @@ def check_marks(path, rows):
     record, keys = inferences(path)
     used = set()
     for row in rows:
-        key = row.flag("inf")
-        if key is None:
+        marks = row.flag("inf")
+        if marks is None:
             continue
-        if key not in keys:
-            row.fail(f"inference {key!r} is not recorded in INFERRED.md")
-        used.add(key)
+        # A row may hold several inferences: inf=<key>,<key>.
+        for key in marks.split(","):
+            if key not in keys:
+                row.fail(f"inference {key!r} is not recorded in INFERRED.md")
+            used.add(key)
     for key, line_no in keys.items():
         if key not in used:
             raise deftable.DefError(f"{record}:{line_no}: inference {key!r} is recorded but no row uses it")
@@ -593,26 +653,28 @@ def types_cpp(lib, definition):
     return "\n".join(out)
 
 
-# UNFINISHED: the default application's group is not written: its type table
-# begins with the group's initialisation entry and its shared variables'
-# classes, and its shared variables are not declared.
-def written_small_classes(lib):
-    """The classes of the small groups that the library carries: a group
-    whose one class takes the id right after its ancestor's reference
-    (0x8001); the default application's class stands after the group's
-    initialisation entry and its shared variables' classes, which are not
-    declared yet."""
-    return [c for g in lib.groups[1:] for c in g.classes if c.class_id == GROUP_BASE + 1 and len(g.classes) == 1]
+# The kinds of a small group's type-table entries in the generated records.
+GROUP_TYPE_KINDS = {"class": "SYSBIND_GROUP_CLASS", "reference": "SYSBIND_GROUP_REFERENCE",
+                    "pseudo": "SYSBIND_GROUP_INIT_SOURCE"}
 
 
 def small_groups_cpp(lib, first_index):
     """The declarations of the small groups the library carries: each
-    group's entry, class, class id and ancestor, the class's own fields
-    and its routines that can be declared."""
-    classes = written_small_classes(lib)
-    out = ["extern const SYSBIND_GROUP_CLASS sysbind_group_classes[] = {"]
-    out += [f'    {{"{c.group.entry}", "{c.name}", {c.class_id:#06x}, "{c.ancestor}"}},' for c in classes]
-    out += ["    {nullptr, nullptr, 0, nullptr},", "};", ""]
+    group's type table in order (its classes with their ancestors, its
+    references to system classes, its initialisation pseudo-class), its
+    shared variables, its classes' own fields and their routines that can
+    be declared."""
+    groups = lib.groups[1:]
+    out = ["extern const SYSBIND_GROUP_TYPE sysbind_group_types[] = {"]
+    for g in groups:
+        for n, kind, name in g.types:
+            ancestor = f'"{lib.classes[name].ancestor}"' if kind == "class" else "nullptr"
+            out.append(f'    {{"{g.entry}", {GROUP_TYPE_KINDS[kind]}, "{name}", {GROUP_BASE + n:#06x}, {ancestor}}},')
+    out += ["    {nullptr, SYSBIND_GROUP_CLASS, nullptr, 0, nullptr},", "};", ""]
+    out.append("extern const SYSBIND_SHARED sysbind_group_shared[] = {")
+    out += [f'    {{"{g.entry}", {index}, "{name}", "{typ}"}},' for g in groups for index, name, typ in g.shared]
+    out += ["    {nullptr, 0, nullptr, nullptr},", "};", ""]
+    classes = [c for g in groups for c in g.classes]
     out += fields_cpp("sysbind_group_fields", classes)
     routines = [(c, r.slot, r) for c in classes for r in sorted(c.routines, key=lambda r: r.slot) if declarable(lib, r)]
     return out + routines_cpp(lib, "sysbind_group_routines", routines, first_index)

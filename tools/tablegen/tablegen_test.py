@@ -241,7 +241,18 @@ class Generator(unittest.TestCase):
             (head + "event root 0 create kvm_constructor x:long\n", "", 4, "not the row's"),
             (head + "function root 3 f - bind=kvvm:F\nfunction root 4 g - bind=pending:F\n", "", 5, "as kvvm"),
             (head + "type 2 leaf class root inf=guess\n", "## guess\n## other\n", 2, "no row uses it"),
+            (head + "type 2 leaf class root inf=guess,other\n", "## guess\n", 4, "'other' is not recorded"),
+            (head + "type 2 leaf class root inf=guess,other\n", "## guess\n## other\n## third\n", 3,
+             "no row uses it"),
             ("type 0 root class -\n", "", 1, "must come first"),
+            (head + "group g g.udo\nclass 1 leaf root\n", "", 5, "out of order: 0 expected"),
+            (head + "group g g.udo\nclass 0 leaf root\n", "", 5, "is no class or reference of 'g'"),
+            (head + "group g g.udo\nreference 0 nothing\n", "", 5, "no system class of that name"),
+            (head + "group g g.udo\npseudo 0 _globsrc\n", "", 5, "only '_initsrc' expected"),
+            (head + "group g g.udo\nreference 0 root\nreference 1 root\n", "", 6, "in the type table of 'g' already"),
+            (head + "group g g.udo\npseudo 0 _initsrc\nshared 0 v _initsrc\n", "", 6, "is no class or reference"),
+            (head + "group g g.udo\nreference 0 root\nshared 1 v root\n", "", 6, "out of order: 0 expected"),
+            (head + "shared 0 v root\n", "", 4, "has no shared variables"),
         ]
         for text, record, line, words in cases:
             out = self.out("faulty-sysbind")
@@ -265,8 +276,10 @@ class Generator(unittest.TestCase):
                 "function root 0 f long\nfunction root 2 g long ... \nfunction root 3 h long\n"
                 "function leaf 0 f long\nfunction leaf 5 k - v:long[]\n"
                 "function other 1 o long\n"
-                "group side side.udo\nclass 1 side_leaf leaf\nfield side_leaf 0 names string[]\n"
-                "function side_leaf 5 k - v:long[] bind=pending:SideK\n")
+                "group side side.udo\nreference 0 leaf\nclass 1 side_leaf leaf\nfield side_leaf 0 names string[]\n"
+                "function side_leaf 5 k - v:long[] bind=pending:SideK\n"
+                "group app app.apl\npseudo 0 _initsrc\nreference 1 root\nclass 2 app root\nshared 0 g_root root\n"
+                "shared 1 g_app app\n")
         definition = os.path.join(tempfile.mkdtemp(dir=self.dir.name), "runs.table")
         with open(definition, "w", encoding="utf-8") as f:
             f.write(text)
@@ -287,8 +300,14 @@ class Generator(unittest.TestCase):
         self.assertRegex(types, r'\{"v", "long", OB_PASS_VALUE, 1\}')
         # A class of unknown ancestry has none.
         self.assertNotIn('"other"', routines)
-        # The small group's class, its unbounded field and its routine.
-        self.assertIn('{"side.udo", "side_leaf", 0x8001, "leaf"},', types)
+        # The small groups' type tables in order, their shared variables, the
+        # class's unbounded field and its routine.
+        self.assertIn('{"side.udo", SYSBIND_GROUP_REFERENCE, "leaf", 0x8000, nullptr},\n'
+                      '    {"side.udo", SYSBIND_GROUP_CLASS, "side_leaf", 0x8001, "leaf"},\n'
+                      '    {"app.apl", SYSBIND_GROUP_INIT_SOURCE, "_initsrc", 0x8000, nullptr},\n'
+                      '    {"app.apl", SYSBIND_GROUP_REFERENCE, "root", 0x8001, nullptr},\n'
+                      '    {"app.apl", SYSBIND_GROUP_CLASS, "app", 0x8002, "root"},', types)
+        self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
         self.assertIn('{"side_leaf", "names", 6, 0, 0, 1},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
 

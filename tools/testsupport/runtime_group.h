@@ -1,0 +1,88 @@
+// Test support: a session over the system type group that the runtime
+// library carries, opened as every program's session opens it, and an
+// assembled object that makes objects by a class name at run time, as
+// CREATE USING does.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "kvstg.h"
+#include "ob_session.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obliblist.h"
+#include "obloader.h"
+#include "pasm.h"
+#include "rtvmstate.h"
+
+namespace obtest {
+
+// A session whose library list is the runtime library's own, and whose
+// system type group is the one the runtime library given carries.
+class RuntimeGroupSession : public Session {
+ public:
+  explicit RuntimeGroupSession(const char* runtime) : Session(runtime) {
+    const char* libraries[] = {""};
+    opened_ = ctx() && ob_set_liblist(ctx(), libraries, 1) == 1 && ob_open_system_type_group(ctx());
+  }
+  bool opened() const { return opened_; }
+
+ private:
+  bool opened_ = false;
+};
+
+// An object of the class u_maker : nonvisualobject, assembled into a group
+// of the library given, whose function of_make(string) makes an object of
+// the class named by its argument. Runtime errors show no message box.
+class ObjectMaker {
+ public:
+  ObjectMaker(Session& session, const std::string& library) : session_(session) {
+    obThis* ctx = session.ctx();
+    rt_vm_state(ctx)->error_no_box = 1;
+    assembly_ = pasm_assemble(ctx,
+                              "group \"" + library +
+                                  "\" \"u_maker.udo\"\n"
+                                  "class u_maker : nonvisualobject\n"
+                                  "  function any of_make(string as_name)\n"
+                                  "    push_local_var as_name\n"
+                                  "    create_using 0\n"
+                                  "    return 1, 0\n"
+                                  "  end\n"
+                                  "endclass\n",
+                              &error_);
+    if (assembly_.ok) maker_ = ob_create_obinst(ctx, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_maker")));
+  }
+  ~ObjectMaker() {
+    if (maker_) ob_destroy_obinst(session_.ctx(), maker_);
+  }
+  ObjectMaker(const ObjectMaker&) = delete;
+  ObjectMaker& operator=(const ObjectMaker&) = delete;
+
+  bool ok() const { return maker_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  // Calls of_make with the name, as a fresh run of the session's scripts
+  // (a refused creation stops them); the object it answers, or null, and
+  // the call's code.
+  OB_OBJECT* make(const char* name, int32_t* code) {
+    obThis* ctx = session_.ctx();
+    ctx->rt_error_id = 0;
+    ctx->stop = 0;
+    OT_DATA_NODE arg{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(kvstg_strdup(session_.pool(), name, nullptr))),
+                     OB_FLD_FLAGS_STRING, OT_STRING};
+    OT_DATA_NODE result{};
+    // The function follows the 21 slots of nonvisualobject.
+    *code = ob_invoke_static(maker_, nullptr, 21, 1, &arg, &result);
+    return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(result.value));
+  }
+
+ private:
+  Session& session_;
+  Assembly assembly_;
+  std::string error_;
+  OB_OBJECT* maker_ = nullptr;
+};
+
+}  // namespace obtest
