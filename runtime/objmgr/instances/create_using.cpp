@@ -1,29 +1,19 @@
 // CREATE USING: an instance of a class named at run time.
-#include <ctype.h>
-
-#include <string>
-
 #include "obenum.h"
 #include "obfield.h"
 #include "obgroup.h"
 #include "obinst.h"
 #include "obsearch.h"
-#include "obtypedef.h"
 #include "rterror.h"
 
 #include "instance_private.h"
 
 OBEXPORT int32_t OBAPI ob_create_object_using(obThis* ctx, OT_DATA_NODE* result, OB_OBJECT*, const char* name) {
   uint16_t group_id = OB_NO_GROUP;
+  // A system class is found like any other: the system type group declares
+  // each among the global symbols of the system library, first on every
+  // session's library list.
   uint16_t class_id = name ? ob_global_class_search(ctx, name, &group_id) : static_cast<uint16_t>(OB_NO_CLASS);
-  // A class no library declares may be a system class: the system type
-  // group defines those, under lower-case names.
-  if (class_id == OB_NO_CLASS && name && ctx->system_group) {
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    class_id = ob_type_reference(ctx, ctx->system_group, lower.c_str());
-    if (class_id != OB_NO_CLASS) group_id = ctx->system_group->group_id;
-  }
   OB_GROUP* group = group_id != OB_NO_GROUP ? ob_group_find(ctx, group_id) : nullptr;
   int32_t code = 0;
   OB_OBJECT* inst = nullptr;

@@ -1,6 +1,7 @@
 // Creation by name, by a name computed at run time and by class id, the
 // object destroyed again, run through the loop.
 #include "member_fixture.h"
+#include "runtime_group.h"
 #include "rtvmstate.h"
 
 namespace {
@@ -91,19 +92,28 @@ TEST_F(MemberCreate, ObjectsOfTheNamedClass) {
   EXPECT_EQ(live_items(), before);
 }
 
-// A class that no library declares is looked for among the system classes:
-// the new object is one of the system type group's class of that name.
-TEST_F(MemberCreate, SystemClassesAreCreatedByName) {
+// A class that no library of the application declares may be a system
+// class: the system type group declares each among the global symbols of
+// the runtime library, the first library of every session, so that CREATE
+// USING of its name, in any case, makes an object of that system class.
+TEST(MemberCreateOverTheRuntimesGroup, SystemClassesAreCreatedByName) {
+  obtest::Scratch scratch;
+  obtest::RuntimeGroupSession session(KV_BIN_DIR "/kvvm70j.dll");
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  obtest::ObjectMaker maker(session, scratch.file("main.kvl"));
+  ASSERT_TRUE(maker.ok()) << maker.error();
   for (const char* name : {"nonvisualobject", "NonVisualObject"}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(run("u_main.of_create_using", nullptr, {text(name)}), RT_EXEC_RAN) << +ctx_->rt_error_id;
-    OB_OBJECT* inst = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(returned().item.value));
+    int32_t code = -1;
+    OB_OBJECT* inst = maker.make(name, &code);
+    ASSERT_EQ(code, OB_S_OK) << +ctx->rt_error_id;
     ASSERT_NE(inst, nullptr);
     OB_GROUP* group = nullptr;
-    ob_get_obinst_class_id(ctx_, inst, &group);
-    EXPECT_EQ(group, ctx_->system_group);
-    EXPECT_STREQ(ob_get_obinst_class_name(ctx_, inst), "nonvisualobject");
-    ob_destroy_rtinst(ctx_, inst);
+    ob_get_obinst_class_id(ctx, inst, &group);
+    EXPECT_EQ(group, ctx->system_group);
+    EXPECT_STREQ(ob_get_obinst_class_name(ctx, inst), "nonvisualobject");
+    ob_destroy_rtinst(ctx, inst);
   }
 }
 
