@@ -736,7 +736,8 @@ TEST(CarriedSystemGroup, TheDefaultApplicationGroupHoldsItsSharedVariables) {
   OB_CLASS_DEF* init = ob_get_class_entry(ctx, &gg, 0x8000);
   ASSERT_NE(init, nullptr);
   EXPECT_EQ(OB_TREC_KIND(init->record->flags), OB_DESC_INITSRC);
-  EXPECT_EQ(init->header, nullptr);
+  const OB_CLASS_HEADER* init_header = init->header;  // a copy: the definition is packed
+  EXPECT_EQ(init_header, nullptr);
   for (const std::vector<std::string>& t : source_rows("reference", "__kv_default_application")) {
     SCOPED_TRACE(t[2]);
     const uint16_t id = types.at(t[2]);

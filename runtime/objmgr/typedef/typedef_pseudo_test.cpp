@@ -25,12 +25,16 @@ TEST_F(PseudoClass, EachSourceNameTakesItsKindOnce) {
     OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, id);
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(OB_TREC_KIND(def->record->flags), c.kind);
-    EXPECT_EQ(def->header, nullptr);
-    EXPECT_EQ(def->vtable, nullptr);
+    // Copies: the definition is packed.
+    const OB_CLASS_HEADER* header = def->header;
+    const OB_VTABLE_ENTRY* vtable = def->vtable;
+    EXPECT_EQ(header, nullptr);
+    EXPECT_EQ(vtable, nullptr);
     // Declared again: the same entry, no second descriptor.
     const uint32_t used = g->type_table->descript->used;
     EXPECT_EQ(ob_pseudo_class_declare(ctx_, g, c.name), id);
-    EXPECT_EQ(g->type_table->descript->used, used);
+    const uint32_t after = g->type_table->descript->used;
+    EXPECT_EQ(after, used);
   }
   EXPECT_EQ(ob_type_reference(ctx_, g, "w_main"), w);
 }
@@ -49,7 +53,8 @@ TEST_F(PseudoClass, OtherNamesAndOtherTypesAreRefused) {
   }
   EXPECT_EQ(ob_pseudo_class_declare(ctx_, g, nullptr), OB_NO_CLASS);
   EXPECT_EQ(ob_pseudo_class_declare(ctx_, nullptr, "_initsrc"), OB_NO_CLASS);
-  EXPECT_EQ(g->type_table->descript->used, used);
+  const uint32_t after = g->type_table->descript->used;
+  EXPECT_EQ(after, used);
 }
 
 }  // namespace
