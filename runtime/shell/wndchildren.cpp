@@ -36,7 +36,7 @@ void register_buttons(obThis* C, FN_WNDDATA* data, FN_CTLDATA* r) {
     if (!data->default_button) {
       data->default_button = data->current_default = r->window;
     } else {
-      SendMessageA(r->window, BM_SETSTYLE, (GetWindowLongA(r->window, GWL_STYLE) & ~0xF) | BS_PUSHBUTTON, TRUE);
+      SendMessageA(r->window, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     }
   }
 }

@@ -31,4 +31,8 @@ inline bool fn_ctl_reachable(HWND window) {
   return window && IsWindow(window) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+// Frees a record whose window was not made, unless the window's destruction
+// already released it.
+void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec);
+
 #endif

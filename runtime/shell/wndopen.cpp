@@ -15,6 +15,7 @@
 #include "obmgr.h"
 #include "winmdi.h"
 #include "wndfields_local.h"
+#include "wndmain_local.h"
 #include "wndpending_local.h"
 
 namespace {
@@ -43,12 +44,9 @@ HWND default_parent(obThis* C, uint32_t type, bool* refused) {
   return rt->helper_window;
 }
 
-// A record that never became active is the opener's to free.
-void free_unused(obThis* C, FN_CTLDATA* rec) {
-  if (FN_CtlIsActive(C, rec)) return;
-  FN_CtlFree(C, rec);
-  kvstg_fee(ob_pool(C), rec);
-}
+// The record whose window this thread's last failed creation destroyed:
+// the destruction released it (and its object) already.
+thread_local const FN_CTLDATA* released_by_destroy = nullptr;
 
 // The window's kind from its type: main to response keep their number,
 // the MDI frames and any other type are frames.
@@ -56,6 +54,15 @@ uint16_t kind_of_type(uint32_t type) { return type <= FN_WND_RESPONSE ? (uint16_
 
 }  // namespace
 
+void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec) {
+  if (released_by_destroy == rec) {
+    released_by_destroy = nullptr;
+    return;
+  }
+  if (FN_CtlIsActive(C, rec)) return;
+  FN_CtlFree(C, rec);
+  kvstg_fee(ob_pool(C), rec);
+}
 
 // UNFINISHED: a session hosted as a browser plug-in refuses main and MDI
 // windows and strips a child window's caption; plug-in sessions come with
@@ -65,7 +72,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
   if (!FN_FieldGetWN(C, object, rec)) {
-    free_unused(C, rec);
+    fn_wnd_free_unopened(C, rec);
     return -1;
   }
   const uint32_t type = class_data(rec)->window_type;
@@ -73,7 +80,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     bool refused = false;
     parent = default_parent(C, type, &refused);
     if (refused) {
-      free_unused(C, rec);
+      fn_wnd_free_unopened(C, rec);
       return -1;
     }
   }
@@ -89,7 +96,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     FN_WndShowOpened(C, rec);  // a response window's loop ends with it
     result = 1;
   } else {
-    free_unused(C, rec);
+    fn_wnd_free_unopened(C, rec);
   }
   if (type == FN_WND_RESPONSE) {
     if (!rt->frame_window) rt->frame_window = remembered_frame;
@@ -144,6 +151,7 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   FN_CTLDATA* children = FN_CtlCreateAll ? FN_CtlCreateAll(C, rec->object, window) : nullptr;
   if (children == (FN_CTLDATA*)(intptr_t)-1) {
     rec->first_child = nullptr;
+    released_by_destroy = rec;
     if (IsWindow(window)) DestroyWindow(window);
     return 0;
   }

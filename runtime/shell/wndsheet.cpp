@@ -20,12 +20,6 @@ void make_normal(obThis* C, FN_CTLDATA* rec) {
   ((FN_WNDCLASSDATA*)rec->class_data)->window_state = 0;
 }
 
-void free_record(obThis* C, FN_CTLDATA* rec) {
-  if (FN_CtlIsActive(C, rec)) return;
-  FN_CtlFree(C, rec);
-  kvstg_fee(ob_pool(C), rec);
-}
-
 }  // namespace
 
 // UNFINISHED: the sheet's own menu bar is made from its menu object once
@@ -39,7 +33,7 @@ int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
   if (!FN_FieldGetWN(C, object, rec) || ((const FN_WNDCLASSDATA*)rec->class_data)->window_type >= FN_WND_MDI) {
-    free_record(C, rec);
+    fn_wnd_free_unopened(C, rec);
     return -1;
   }
   const auto* attrs = (const FN_WNDCLASSDATA*)rec->class_data;
@@ -69,7 +63,7 @@ int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t
   create.style = style | WS_VISIBLE | WS_CLIPCHILDREN;
   HWND sheet = (HWND)SendMessageA(client, WM_MDICREATE, 0, (LPARAM)&create);
   if (!sheet || !FN_CtlIsActive(C, rec)) {
-    free_record(C, rec);
+    fn_wnd_free_unopened(C, rec);
     return -1;
   }
   fn_wnd_data(rec)->opened = 1;
