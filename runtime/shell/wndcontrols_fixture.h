@@ -67,6 +67,13 @@ class WindowControlsTest : public WindowLayerTest {
   static FN_CTLDATA* record(size_t k) { return wndtest::built().at(k); }
   static FN_WNDDATA* data(HWND window) { return (FN_WNDDATA*)FN_CtlFromWnd(window)->runtime_data; }
 
+  // A window class of the test with its procedure.
+  static void register_class(const char* name, WNDPROC proc) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
   static void pump() {
     for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) {
       TranslateMessage(&m);

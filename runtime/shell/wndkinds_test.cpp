@@ -156,6 +156,20 @@ TEST_F(WindowKinds, AClosedChildWindowHandsTheFocusToTheFramesFirstControl) {
   EXPECT_EQ(GetFocus(), first);
 }
 
+// The launcher's minimized start shows the first window minimized whatever
+// its state; a window opened beside it shows its own state.
+TEST_F(WindowKinds, TheFirstWindowTakesTheShowCommandOfTheStart) {
+  rt_->show_command = SW_SHOWMINIMIZED;
+  HWND first = open(window_object(FN_WND_MAIN), Plan{{Control{KV_SYSCLASS_COMMANDBUTTON, "button", WS_VISIBLE, 1, 1, 9, 9, 1}}});
+  HWND second = open(window_object(FN_WND_MAIN), Plan{});
+  HWND zoomed = open(window_object(FN_WND_MAIN, 400, 300, 2), Plan{});
+  ASSERT_TRUE(first && second && zoomed);
+  EXPECT_TRUE(IsIconic(first));
+  EXPECT_FALSE(IsIconic(second));
+  EXPECT_TRUE(IsZoomed(zoomed));
+  rt_->show_command = -1;
+}
+
 // Line, page and range from the object's attributes; each scroll code moves
 // the position within 0 and the range, and the controls move with it.
 TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {

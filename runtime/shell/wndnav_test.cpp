@@ -210,6 +210,33 @@ TEST_F(WindowKeys, CtrlTabCyclesTheAcceptedPagesOfTheEnclosingTab) {
   EXPECT_EQ(FN_TabCyclePage(record(2)), 0);
 }
 
+// Tab into a Rowscriber control tells it first (message 1325); Tab from
+// the control to itself does not.
+int g_before_tab_focus = 0;
+LRESULT CALLBACK rowscriber_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 1325 && wparam == 0 && lparam == 0) ++g_before_tab_focus;
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(WindowKeys, TabIntoARowscriberTellsItBeforeTheFocusMoves) {
+  register_class("kvtest_rowscriber", rowscriber_proc);
+  const Control rowscriber{KV_SYSCLASS_ROWSCRIBER, "kvtest_rowscriber", kVis, 100, 40, 200, 100, 2};
+  g_before_tab_focus = 0;
+  HWND window = open(Plan{{button(0, 1), rowscriber}});
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(GetFocus(), control(0));
+  press(VK_TAB);
+  EXPECT_EQ(GetFocus(), control(1));
+  EXPECT_EQ(g_before_tab_focus, 1);
+  HWND alone = open(Plan{{rowscriber}});
+  ASSERT_NE(alone, nullptr);
+  SetFocus(control(0));
+  g_before_tab_focus = 0;
+  press(VK_TAB);
+  EXPECT_EQ(GetFocus(), control(0));
+  EXPECT_EQ(g_before_tab_focus, 0);
+}
+
 // The ring goes through the tab control and then the controls of its
 // current page only.
 TEST_F(WindowKeys, TheRingEntersTheCurrentPageOfATab) {
