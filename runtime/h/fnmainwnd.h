@@ -58,6 +58,7 @@ OBEXPORT void OBAPI FN_WndChildClosed(struct obThis* C, HWND window);
 OBEXPORT void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated);
 OBEXPORT int32_t OBAPI FN_WndSetCursor(HWND window, uint32_t hit_test);
 OBEXPORT void OBAPI FN_WndPaintIcon(HWND window, HDC dc);
+OBEXPORT void OBAPI FN_WndFrameSize(HWND window);
 OBEXPORT void OBAPI FN_WndPaletteCheck(HWND window);
 OBEXPORT int32_t OBAPI FN_WndSendDescendants(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 OBEXPORT void OBAPI FN_MdiSendSheets(HWND client, UINT message, WPARAM wparam, LPARAM lparam);

@@ -84,6 +84,12 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   if (FN_RTCONTEXT* rt = FN_WndRtContext(sheet)) rt->accelerators = t->accelerators;
 }
 
+// UNFINISHED: an MDI frame's size lays out its toolbars, places its
+// micro-help bar and resizes the in-place border of an OLE object once
+// toolbars, micro-help and in-place activation come; until then its client
+// is placed by the frame's default processing alone.
+void OBAPI FN_WndFrameSize(HWND window) { (void)window; }
+
 int32_t OBAPI FN_WndSetCursor(HWND window, uint32_t hit_test) {
   const FN_CTLDATA* rec = FN_CtlFromWnd(window);
   if (rec && rec->class_id == KV_SYSCLASS_MDICLIENT) rec = FN_CtlFromWnd(GetParent(window));

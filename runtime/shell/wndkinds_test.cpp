@@ -72,6 +72,52 @@ TEST_F(WindowKinds, AnMdiFrameGetsItsClientAtId2000AndSheetsFrom200) {
   EXPECT_TRUE(IsZoomed(window_of(original)));
 }
 
+// Activation: a frame takes the accelerators of its active sheet; a sheet's
+// activation asks the client for a menu refresh when it shows the frame's
+// menu bar, else for its own menu and window list, and the frame redraws
+// its menu bar.
+TEST_F(WindowKinds, SheetActivationChoosesMenusAndAccelerators) {
+  HWND frame = open_frame();
+  ASSERT_NE(frame, nullptr);
+  HWND client = control(0);
+  OB_OBJECT* object = window_object(FN_WND_MAIN, 100, 80);
+  ASSERT_EQ(FN_WndOpenSheet(C, object, frame, -1, FN_SHEET_CASCADED), 1);
+  HWND sheet = window_of(object);
+  FN_WNDDATA* own = data(sheet);
+  own->accelerators = (HACCEL)(uintptr_t)0x5A5A;
+  SendMessageA(client, WM_MDIACTIVATE, (WPARAM)sheet, 0);
+  FN_WndActivated(frame);
+  EXPECT_EQ(rt_->accelerators, own->accelerators);
+  EXPECT_EQ(rt_->frame_window, frame);
+  pump();
+
+  const struct {
+    bool own_menu;
+    UINT expected;
+  } cases[] = {{false, WM_MDIREFRESHMENU}, {true, WM_MDISETMENU}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.own_menu);
+    HMENU menu = c.own_menu ? CreateMenu() : data(frame)->menu;
+    HMENU list = CreatePopupMenu();
+    own->menu = menu;
+    own->window_list_menu = list;
+    rt_->accelerators = nullptr;
+    FN_WndMdiActivate(sheet, nullptr, sheet);
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, client, c.expected, c.expected, PM_REMOVE));
+    if (c.expected == WM_MDISETMENU) {
+      EXPECT_EQ((HMENU)m.wParam, menu);
+      EXPECT_EQ((HMENU)m.lParam, list);
+    }
+    EXPECT_TRUE(PeekMessageA(&m, frame, 2058, 2058, PM_REMOVE));
+    EXPECT_EQ(rt_->accelerators, own->accelerators);
+    pump();
+    own->menu = nullptr;
+    if (c.own_menu) DestroyMenu(menu);
+    DestroyMenu(list);
+  }
+}
+
 // A sheet needs an MDI frame and may not be an MDI frame itself.
 TEST_F(WindowKinds, SheetsOfMdiTypesOrOutsideMdiFramesAreRefused) {
   HWND frame = open_frame();
