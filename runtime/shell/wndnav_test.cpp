@@ -309,6 +309,38 @@ TEST_F(WindowKeys, UnhandledKeysGoOnAndTheFinalDestroyDropsTheRecordProperty) {
   EXPECT_EQ(FN_CtlFromWnd(control(0)), nullptr);
 }
 
+// The control that had the focus is remembered with its window, from any
+// depth, and the window gives the focus back to it; a closed child control's
+// focus goes to the frame's first control.
+TEST_F(WindowKeys, TheFocusControlIsRememberedAndRestored) {
+  Control inner{KV_SYSCLASS_USEROBJECT, "FNUDO370", WS_VISIBLE, 200, 100, 150, 80, 3};
+  inner.children = {button(1, 1)};
+  HWND window = open(Plan{{button(0, 1), button(1, 2), inner}});
+  ASSERT_NE(window, nullptr);
+  // 0, 1 buttons, 2 user object, 3 its button.
+  for (size_t k : {1, 3}) {
+    SCOPED_TRACE(k);
+    FN_WndSetFocusCtl(control(k));
+    EXPECT_EQ(data(window)->focus_control, control(k));
+    SetFocus(window);
+    FN_WndRestoreFocus(window);
+    EXPECT_EQ(GetFocus(), control(k));
+  }
+  // A focus control outside the window is not restored.
+  data(window)->focus_control = GetDesktopWindow();
+  SetFocus(control(0));
+  FN_WndRestoreFocus(window);
+  EXPECT_EQ(GetFocus(), control(0));
+  // The focus inside a closing control moves to the frame's first control.
+  SetFocus(control(3));
+  FN_WndChildClosed(C, control(2));
+  EXPECT_EQ(GetFocus(), control(0));
+  // Focus elsewhere stays where it is.
+  SetFocus(control(1));
+  FN_WndChildClosed(C, control(2));
+  EXPECT_EQ(GetFocus(), control(1));
+}
+
 // Controls that cannot be made leave no window behind and the open fails.
 TEST_F(WindowKeys, AWindowWhoseControlsCannotBeMadeDoesNotOpen) {
   Plan failing{{button(0, 1)}};
