@@ -50,6 +50,7 @@ FN_CTLDATA* build(obThis* C, const std::vector<Control>& controls, HWND parent) 
     rec->width = c.width;
     rec->height = c.height;
     rec->tab_order = c.tab_order;
+    rec->text = (char*)c.text;  // the plan's own text; the record does not own it
     rec->class_data = zeroed(C, 14);
     rec->runtime_data = zeroed(C, 12);
     ((uint32_t*)rec->class_data)[0] = c.word1;
