@@ -47,8 +47,9 @@ TEST_F(WindowHelp, DescendantsHearAMessageDepthFirst) {
 // and without a record nothing. A control finds its window as the nearest
 // window of the layer's classes.
 TEST_F(WindowHelp, ThePointerOverAWindowAndTheNearestWindowOfTheLayer) {
-  HWND window = open(Plan{{Control{KV_SYSCLASS_USEROBJECT, "FNUDO370", WS_VISIBLE, 10, 10, 100, 80, 1,
-                                   "", 0, 0, {Control{KV_SYSCLASS_COMMANDBUTTON, "button", WS_VISIBLE, 1, 1, 9, 9, 1}}}}});
+  Control holder{KV_SYSCLASS_USEROBJECT, "FNUDO370", WS_VISIBLE, 10, 10, 100, 80, 1};
+  holder.children = {Control{KV_SYSCLASS_COMMANDBUTTON, "button", WS_VISIBLE, 1, 1, 9, 9, 1}};
+  HWND window = open(Plan{{holder}});
   ASSERT_NE(window, nullptr);
   HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
   FN_CtlFromWnd(window)->cursor = wait;

@@ -3,8 +3,12 @@
 // other windows wait, a child window's close that hands the focus back, and
 // the scroll bars and background of a window.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "fnmsgloop.h"
+#include "kvplat_base.h"
 #include "wndcontrols_fixture.h"
 
 namespace {
@@ -206,7 +210,8 @@ TEST_F(WindowKinds, AClosedChildWindowHandsTheFocusToTheFramesFirstControl) {
 // its state; a window opened beside it shows its own state.
 TEST_F(WindowKinds, TheFirstWindowTakesTheShowCommandOfTheStart) {
   rt_->show_command = SW_SHOWMINIMIZED;
-  HWND first = open(window_object(FN_WND_MAIN), Plan{{Control{KV_SYSCLASS_COMMANDBUTTON, "button", WS_VISIBLE, 1, 1, 9, 9, 1}}});
+  const Control button{KV_SYSCLASS_COMMANDBUTTON, "button", WS_VISIBLE, 1, 1, 9, 9, 1};
+  HWND first = open(window_object(FN_WND_MAIN), Plan{{button}});
   HWND second = open(window_object(FN_WND_MAIN), Plan{});
   HWND zoomed = open(window_object(FN_WND_MAIN, 400, 300, 2), Plan{});
   ASSERT_TRUE(first && second && zoomed);
@@ -214,6 +219,32 @@ TEST_F(WindowKinds, TheFirstWindowTakesTheShowCommandOfTheStart) {
   EXPECT_FALSE(IsIconic(second));
   EXPECT_TRUE(IsZoomed(zoomed));
   rt_->show_command = -1;
+}
+
+// While a loop runs, the end of the session's last window quits the help
+// for it; the end of one of two windows does not.
+TEST_F(WindowKinds, TheLastWindowsEndQuitsItsHelp) {
+  const std::string log = std::string(kvplat_root()) + "/requests.log";
+  auto help_quits = [&] {
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string quit = "WinHelp\t\t2\t0\n";
+    size_t n = 0;
+    for (size_t at = text.find(quit); at != std::string::npos; at = text.find(quit, at + 1)) ++n;
+    return n;
+  };
+  HWND one = open(Plan{});
+  HWND two = open(Plan{});
+  ASSERT_TRUE(one && two);
+  const size_t before = help_quits();
+  rt_->loop_nesting = 1;
+  DestroyWindow(one);
+  EXPECT_EQ(help_quits(), before);
+  DestroyWindow(two);
+  EXPECT_EQ(help_quits(), before + 1);
+  rt_->loop_nesting = 0;
+  rt_->pending_loop_exits = 0;
+  pump();
 }
 
 // Line, page and range from the object's attributes; each scroll code moves
