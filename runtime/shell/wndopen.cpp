@@ -163,11 +163,11 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     data->focus_control = FN_WndTabOrder(C, window);
   }
   if (data->kind == FN_WND_RESPONSE) strip_system_menu(window);
-  if (!packet->menu && sheet) {
-    if (const FN_WNDDATA* own = window_data(FN_CtlFromWnd(frame))) {
-      data->menu = own->menu;
-      data->accelerators = own->accelerators;
-    }
+  const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
+  if (frame_data) data->toolbar = frame_data->toolbar;
+  if (!packet->menu && frame_data) {
+    data->menu = frame_data->menu;
+    data->accelerators = frame_data->accelerators;
   } else if (packet->menu) {
     if (!sheet) SetMenu(window, packet->menu);
     data->menu = packet->menu;
