@@ -145,6 +145,9 @@ int32_t OBAPI FN_AppClose(obThis* C, int32_t fire) {
   if (!object) return 0;
   int32_t code = 0;
   if (fire) {
+    // The exit code is what the close script stores, not what the last
+    // window message fired before left in longparm.
+    if (rt->message_object) ob_set_long_field(C, static_cast<OB_OBJECT*>(rt->message_object), kLongparmField, 0);
     FN_EvtFireVtbl(C, object, kCloseSlot);
     if (rt->message_object)
       code = ob_get_long_field(C, static_cast<OB_OBJECT*>(rt->message_object), kLongparmField);

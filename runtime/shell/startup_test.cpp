@@ -53,6 +53,17 @@ constexpr const char* kApplication =
     "  end\n"
     "endclass\n";
 
+// An application whose close script stores 77 as the exit code into the
+// object its field names.
+constexpr const char* kCloser =
+    "class closer : application\n"
+    "  field u_msg io_msg\n"
+    "  event long close()\n"
+    "    push_this\n    push_const_ref member closer.io_msg\n    dot 0\n    push_const_ref member u_msg.f4\n"
+    "    dot_lv 1\n    push_const_long 77\n    assign_long 2\n"
+    "    push_const_long 0\n    return 1, 0\n  end\n"
+    "endclass\n";
+
 std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -440,7 +451,8 @@ class ApplicationObject : public ::testing::Test {
     std::string error;
     asm_ = pasm_assemble(C,
                          "group \"" + lib_ + "\" demo.apl\n" + kApplication +
-                             "class u_msg : nonvisualobject\n  field long f1, f2, f3, f4, f5\nendclass\n",
+                             "class u_msg : nonvisualobject\n  field long f1, f2, f3, f4, f5\nendclass\n" +
+                             kCloser,
                          &error);
     ASSERT_TRUE(asm_.ok) << error;
     cls_ = OB_HNDL(asm_.group_id, asm_.classes.at("demo"));
@@ -564,22 +576,29 @@ TEST_F(ApplicationObject, OpenRunsTheOpenEventUnderItsOwnDispatchHandler) {
   EXPECT_EQ(rt_->active, 0);
 }
 
+// The exit code is the message object's longparm as the close script leaves
+// it; a value left there before the close event does not count.
 TEST_F(ApplicationObject, CloseAnswersTheMessageObjectsLongparm) {
   OB_OBJECT* message = ob_create_obinst(C, OB_HNDL(asm_.group_id, asm_.classes.at("u_msg")));
   ASSERT_NE(message, nullptr);
+  const OB_CLASS_HNDL closer = OB_HNDL(asm_.group_id, asm_.classes.at("closer"));
   const struct {
+    OB_CLASS_HNDL cls;
     int32_t fire;
     bool with_message;
     int32_t code;
-  } cases[] = {{1, true, 77}, {0, true, 0}, {1, false, 0}};
+  } cases[] = {{closer, 1, true, 77}, {cls_, 1, true, 0}, {cls_, 0, true, 0}, {cls_, 1, false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fire);
-    ASSERT_EQ(FN_AppCreate(C, cls_), 1);
+    ASSERT_EQ(FN_AppCreate(C, c.cls), 1);
     if (c.with_message) {
       rt_->message_object = message;
       ob_insert_inst_ref_dbg(C, message, reinterpret_cast<uint32_t*>(&rt_->message_object), "test", 0);
-      const OT_DATA_NODE value{77, OB_FLD_FLAGS_LONG, OT_LONG};
+      const OT_DATA_NODE value{55, OB_FLD_FLAGS_LONG, OT_LONG};
       ASSERT_GE(ob_set_field(C, message, 4, &value), 0);
+      if (c.cls == closer) {
+        ASSERT_EQ(ob_set_obinst_field(C, static_cast<OB_OBJECT*>(rt_->application_object), 1, message), 1);
+      }
     }
     EXPECT_EQ(FN_AppClose(C, c.fire), c.code);
     EXPECT_EQ(rt_->application_object, nullptr);

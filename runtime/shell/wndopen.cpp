@@ -4,15 +4,23 @@
 // end the message loop that waits for it.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "fnactive.h"
+#include "fnmainwnd.h"
 #include "fnmsgloop.h"
 #include "fnwindow.h"
 #include "lmi.h"
 #include "obinst.h"
 #include "obmgr.h"
+#include "winmdi.h"
 #include "wndfields_local.h"
+#include "wndmain_local.h"
+#include "wndpending_local.h"
 
 namespace {
+
+constexpr uint32_t kRightToLeftReading = 0x2000;  // extended style
 
 FN_WNDDATA* window_data(const FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
 const FN_WNDCLASSDATA* class_data(const FN_CTLDATA* rec) { return (const FN_WNDCLASSDATA*)rec->class_data; }
@@ -36,18 +44,25 @@ HWND default_parent(obThis* C, uint32_t type, bool* refused) {
   return rt->helper_window;
 }
 
-// A record that never became active is the opener's to free.
-void free_unused(obThis* C, FN_CTLDATA* rec) {
-  if (FN_CtlIsActive(C, rec)) return;
-  FN_CtlFree(C, rec);
-  kvstg_fee(ob_pool(C), rec);
-}
+// The record whose window this thread's last failed creation destroyed:
+// the destruction released it (and its object) already.
+thread_local const FN_CTLDATA* released_by_destroy = nullptr;
 
 // The window's kind from its type: main to response keep their number,
 // the MDI frames and any other type are frames.
 uint16_t kind_of_type(uint32_t type) { return type <= FN_WND_RESPONSE ? (uint16_t)type : (uint16_t)FN_WND_MDI; }
 
 }  // namespace
+
+void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec) {
+  if (released_by_destroy == rec) {
+    released_by_destroy = nullptr;
+    return;
+  }
+  if (FN_CtlIsActive(C, rec)) return;
+  FN_CtlFree(C, rec);
+  kvstg_fee(ob_pool(C), rec);
+}
 
 // UNFINISHED: a session hosted as a browser plug-in refuses main and MDI
 // windows and strips a child window's caption; plug-in sessions come with
@@ -57,7 +72,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
   if (!FN_FieldGetWN(C, object, rec)) {
-    free_unused(C, rec);
+    fn_wnd_free_unopened(C, rec);
     return -1;
   }
   const uint32_t type = class_data(rec)->window_type;
@@ -65,7 +80,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     bool refused = false;
     parent = default_parent(C, type, &refused);
     if (refused) {
-      free_unused(C, rec);
+      fn_wnd_free_unopened(C, rec);
       return -1;
     }
   }
@@ -81,7 +96,7 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     FN_WndShowOpened(C, rec);  // a response window's loop ends with it
     result = 1;
   } else {
-    free_unused(C, rec);
+    fn_wnd_free_unopened(C, rec);
   }
   if (type == FN_WND_RESPONSE) {
     if (!rt->frame_window) rt->frame_window = remembered_frame;
@@ -90,23 +105,74 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   return result;
 }
 
-// UNFINISHED: sheets of MDI frames, the controls of the window, its colour
-// resources, tab order, menu bar and accelerators, the response window's
-// system menu and the frames' toolbars and micro-help come with their
-// parts of the window layer; until then a window is made active without
-// children and takes the focus itself.
+namespace {
+
+// The creation packet of a window, and for a sheet (a window made inside an
+// MDI client) its frame.
+const FN_WNDCREATE* creation_packet(const CREATESTRUCTA* creation, HWND* frame) {
+  *frame = nullptr;
+  if (!creation || !creation->lpCreateParams) return nullptr;
+  if (creation->hwndParent && GetDlgCtrlID(creation->hwndParent) == FN_MDI_CLIENT_ID) {
+    *frame = GetParent(creation->hwndParent);
+    return (const FN_WNDCREATE*)((const MDICREATESTRUCTA*)creation->lpCreateParams)->lParam;
+  }
+  return (const FN_WNDCREATE*)creation->lpCreateParams;
+}
+
+// A response window's system menu keeps only move and close.
+void strip_system_menu(HWND window) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  if (!menu) return;
+  for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_TASKLIST})
+    DeleteMenu(menu, command, MF_BYCOMMAND);
+  DeleteMenu(menu, 1, MF_BYPOSITION);
+  DeleteMenu(menu, 2, MF_BYPOSITION);
+}
+
+}  // namespace
+
+// UNFINISHED: the accelerator table of a menu bar, the toolbars and
+// micro-help of MDI frames and sheets, the window-list menu and the design
+// tools' callback come with menus, toolbars and micro-help; until then a
+// window with a menu bar shows it without accelerators.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
-  const auto* packet = creation ? (const FN_WNDCREATE*)creation->lpCreateParams : nullptr;
+  HWND frame = nullptr;
+  const FN_WNDCREATE* packet = creation_packet(creation, &frame);
   if (!packet || !packet->context || !packet->record) return 0;
   obThis* C = packet->context;
   FN_CTLDATA* rec = packet->record;
+  const bool sheet = frame != nullptr;
   rec->window = window;
-  FN_CtlActivate(C, rec, creation->hwndParent);
+  FN_CtlActivate(C, rec, sheet ? frame : creation->hwndParent);
   FN_WNDDATA* data = window_data(rec);
-  data->kind = kind_of_type(class_data(rec)->window_type);
-  if (data->kind != FN_WND_CHILD) fn_rt_context(C)->frame_window = window;
-  data->focus_control = window;
-  data->first_tab = window;
+  data->kind = sheet ? (uint16_t)FN_WND_SHEET : kind_of_type(class_data(rec)->window_type);
+  if (!sheet && data->kind != FN_WND_CHILD) fn_rt_context(C)->frame_window = window;
+  if (FN_CtlResCreate) FN_CtlResCreate(C, rec);
+  FN_CTLDATA* children = FN_CtlCreateAll ? FN_CtlCreateAll(C, rec->object, window) : nullptr;
+  if (children == (FN_CTLDATA*)(intptr_t)-1) {
+    rec->first_child = nullptr;
+    released_by_destroy = rec;
+    if (IsWindow(window)) DestroyWindow(window);
+    return 0;
+  }
+  rec->first_child = children;
+  if (!children) {
+    data->focus_control = data->first_tab = window;
+  } else {
+    FN_CtlActivateChildren(C, window, rec);
+    data->focus_control = FN_WndTabOrder(C, window);
+  }
+  if (data->kind == FN_WND_RESPONSE) strip_system_menu(window);
+  const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
+  if (frame_data) data->toolbar = frame_data->toolbar;
+  if (!packet->menu && frame_data) {
+    data->menu = frame_data->menu;
+    data->accelerators = frame_data->accelerators;
+  } else if (packet->menu) {
+    if (!sheet) SetMenu(window, packet->menu);
+    data->menu = packet->menu;
+  }
+  kvstg_fee(ob_pool(C), packet->items);
   return 1;
 }
 
@@ -131,12 +197,20 @@ void OBAPI FN_WndShowOpened(obThis* C, FN_CTLDATA* rec) {
   FN_WNDDATA* data = window_data(rec);
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   FN_WndShow(C, window);
-  data->opened = 1;
   if (data->kind == FN_WND_RESPONSE) {
+    data->opened = 1;
     LMI_StopRuntimeWorkUnit(C, 0);
     FN_AppMessageLoop(C);
-  } else if (data->kind == FN_WND_CHILD && IsWindow(data->focus_control)) {
-    SetFocus(data->focus_control);
+    return;
+  }
+  if (data->kind == FN_WND_CHILD) FN_WndRestoreFocus(window);
+  data->opened = 1;
+  // Right-to-left reading starts at the right end of the range.
+  if ((rec->style & WS_HSCROLL) && (rec->ex_style & kRightToLeftReading)) {
+    int low = 0, high = 0;
+    GetScrollRange(window, SB_HORZ, &low, &high);
+    SetScrollPos(window, SB_HORZ, high, TRUE);
+    data->hscroll = (data->hscroll & 0xFFFF) | ((uint32_t)high << 16);
   }
 }
 
@@ -163,7 +237,7 @@ void OBAPI FN_WndClose(HWND window) {
   if (owner) SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   if (data->kind == FN_WND_CHILD && IsChild(window, GetFocus()) && IsWindow(rt->frame_window))
-    SetFocus(rt->frame_window);
+    SetFocus(FN_WndTabOrder(C, rt->frame_window));
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(C, nullptr, 1);
 }
 
@@ -181,6 +255,7 @@ int32_t OBAPI FN_WndNcDestroy(HWND window) {
   const int32_t none_left = FN_WndDeactivate(C, window);
   if (rt->loop_nesting > 0 && opened) {
     if (!none_left && kind != FN_WND_RESPONSE) return 0;
+    if (none_left) WinHelpA(window, nullptr, HELP_QUIT, 0);
     PostThreadMessageA(GetCurrentThreadId(), 0, 0, 0);
     rt->pending_loop_exits++;
   }

@@ -1,0 +1,104 @@
+// Ctrl+Tab on a control switches the page of the tab control that encloses
+// it, skipping the pages the tab control marks as not to be visited; and a
+// tree-view item's script handle from the item's parameter.
+#include <string.h>
+
+#include "fnactive.h"
+#include "fnmainwnd.h"
+#include "wndmain_local.h"
+
+namespace {
+
+// Messages of the tab control and its item record with the runtime tab
+// control's own two words at the end.
+constexpr UINT kTabGetItemCount = 0x1304, kTabGetItem = 0x1305, kTabGetCurSel = 0x130B, kTabSetCurSel = 0x130C;
+constexpr UINT kTabSelChange = (UINT)(0u - 551u);
+constexpr uint32_t kTabItemExtMask = 0x600;
+struct TabItem {
+  uint32_t mask;
+  uint32_t words[12];
+  uint32_t skip;     // non-zero: the page is not visited
+  uint32_t present;  // non-zero: the page exists
+};
+static_assert(sizeof(TabItem) == 60, "the runtime tab control's 60-byte item record");
+
+// The tree-view item request with the parameter mask.
+constexpr UINT kTreeGetItem = 0x110C;
+constexpr uint32_t kTreeItemParam = 4;
+struct TreeItem {
+  uint32_t mask;
+  uint32_t item;
+  uint32_t state, state_mask;
+  char* text;
+  int32_t text_max;
+  int32_t image, selected_image, children;
+  LPARAM param;
+};
+static_assert(sizeof(TreeItem) == 40, "tree-view item record");
+
+bool accepted(HWND tab, int32_t page) {
+  TabItem item;
+  memset(&item, 0, sizeof item);
+  item.mask = kTabItemExtMask;
+  if (!SendMessageA(tab, kTabGetItem, (WPARAM)page, (LPARAM)&item)) return false;
+  return item.present != 0 && item.skip == 0;
+}
+
+}  // namespace
+
+FN_CTLDATA* OBAPI FN_TabFindInWindow(FN_CTLDATA* rec) {
+  for (FN_CTLDATA* r = rec ? rec->first_child : nullptr; r; r = r->next_sibling) {
+    if (r->class_id == KV_SYSCLASS_TAB) return r;
+    if (r->class_id == KV_SYSCLASS_USEROBJECT)
+      if (FN_CTLDATA* inner = FN_TabFindInWindow(r)) return inner;
+  }
+  return nullptr;
+}
+
+// UNFINISHED: the selection of a tab's page is the least form of the tab
+// functions of the system functions: the runtime tab control's own page
+// creation on demand comes with the tab control.
+int32_t OBAPI FN_TabSetCurSel(obThis* C, FN_CTLDATA* rec, int32_t index) {
+  (void)C;
+  if (!rec || !IsWindow(rec->window)) return -1;
+  const int32_t old = (int32_t)SendMessageA(rec->window, kTabSetCurSel, (WPARAM)index, 0);
+  NMHDR note{rec->window, (UINT_PTR)GetDlgCtrlID(rec->window), kTabSelChange};
+  SendMessageA(GetParent(rec->window), WM_NOTIFY, note.idFrom, (LPARAM)&note);
+  return old;
+}
+
+int32_t OBAPI FN_TabCyclePage(FN_CTLDATA* rec) {
+  FN_CTLDATA* tab = nullptr;
+  for (FN_CTLDATA* r = rec; r && !tab; r = FN_CtlFromWnd(GetParent(r->window))) {
+    if (r->class_id == KV_SYSCLASS_TAB) tab = r;
+    else if (r->class_id == FN_CLASS_WINDOW) {
+      tab = FN_TabFindInWindow(r);
+      if (!tab) return 0;
+    }
+  }
+  if (!tab) return 0;
+  const int32_t count = (int32_t)SendMessageA(tab->window, kTabGetItemCount, 0, 0);
+  if (count < 2) return 0;
+  const int32_t current = (int32_t)SendMessageA(tab->window, kTabGetCurSel, 0, 0);
+  const bool back = GetKeyState(VK_SHIFT) < 0;
+  int32_t page = current;
+  for (int32_t step = 0; step < count; ++step) {
+    page = back ? (page > 0 ? page - 1 : count - 1) : (page + 1 < count ? page + 1 : 0);
+    if (page == current) return 1;
+    if (accepted(tab->window, page)) {
+      FN_TabSetCurSel(tab->owner_ctx, tab, page);
+      return 1;
+    }
+  }
+  return 1;
+}
+
+uint32_t OBAPI FN_TreeViewItemData(obThis* C, FN_CTLDATA* rec, uint32_t item) {
+  (void)C;
+  if (!item || !rec) return 0;
+  TreeItem query{};
+  query.mask = kTreeItemParam;
+  query.item = item;
+  if (!SendMessageA(rec->window, kTreeGetItem, 0, (LPARAM)&query) || !query.param) return 0;
+  return ((const uint32_t*)query.param)[3];
+}

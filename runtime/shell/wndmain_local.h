@@ -1,0 +1,38 @@
+// What the window code's own files share: the records' per-class data read
+// by word, and the tests of a control window the keyboard may reach.
+#ifndef KV_WNDMAIN_LOCAL_H
+#define KV_WNDMAIN_LOCAL_H
+
+#include "fnactive.h"
+#include "fnctldata.h"
+#include "fnmainwnd.h"
+
+// A window's own run-time data; null without a record.
+inline FN_WNDDATA* fn_wnd_data(const FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
+inline FN_WNDDATA* fn_wnd_data_of(HWND window) { return fn_wnd_data(FN_CtlFromWnd(window)); }
+
+// Word k (from 1) of a record's class data, 0 without class data.
+inline uint32_t fn_class_word(const FN_CTLDATA* rec, uint32_t k) {
+  return rec->class_data ? ((const uint32_t*)rec->class_data)[k - 1] : 0;
+}
+inline void fn_set_class_word(FN_CTLDATA* rec, uint32_t k, uint32_t value) {
+  if (rec->class_data) ((uint32_t*)rec->class_data)[k - 1] = value;
+}
+
+// A radio button's group record.
+inline FN_RADIODATA* fn_radio_data(const FN_CTLDATA* rec) {
+  return rec && rec->class_id == KV_SYSCLASS_RADIOBUTTON ? (FN_RADIODATA*)rec->runtime_data : nullptr;
+}
+
+// A control window that has the visible style and is not disabled: the
+// keyboard may move the focus to it (also before its window is shown).
+inline bool fn_ctl_reachable(HWND window) {
+  const uint32_t style = (uint32_t)GetWindowLongA(window, GWL_STYLE);
+  return window && IsWindow(window) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// Frees a record whose window was not made, unless the window's destruction
+// already released it.
+void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec);
+
+#endif
