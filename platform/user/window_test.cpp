@@ -220,6 +220,86 @@ TEST_F(WindowTest, PropertiesByStringOrAtom) {
   GlobalDeleteAtom(atom);
 }
 
+// A property keeps its key's atom: found by the atom and by the name, in
+// any case, while it lives, whatever the caller does with its own reference;
+// the number never passes to another name meanwhile, and the property's
+// hold on the atom ends with it. A name is its global atom: a property under
+// a local atom is found by that atom only.
+TEST_F(WindowTest, PropertiesHoldTheirAtoms) {
+  enum Key { NAME, ATOM_KEY, OTHER_NAME, OTHER_ATOM };
+  enum Between { NOTHING, DELETED, DELETED_TWICE, DELETED_THEN_OTHER_ADDED };
+  enum Ends { REMOVED, WINDOW_DESTROYED };
+  const struct Case {
+    const char* name;  // null: a string atom of the case's own
+    Key set;
+    Between between;  // done to the caller's reference
+    Key get;
+    bool found;
+    Ends ends;
+    bool local = false;  // the caller's atom is of the local table
+  } cases[] = {
+      {nullptr, NAME, NOTHING, ATOM_KEY, true, REMOVED},
+      {nullptr, ATOM_KEY, NOTHING, NAME, true, WINDOW_DESTROYED},
+      {nullptr, ATOM_KEY, DELETED, ATOM_KEY, true, REMOVED},
+      {nullptr, ATOM_KEY, DELETED, NAME, true, WINDOW_DESTROYED},
+      {nullptr, NAME, DELETED, NAME, true, REMOVED},
+      {nullptr, ATOM_KEY, DELETED_TWICE, ATOM_KEY, true, WINDOW_DESTROYED},
+      {nullptr, ATOM_KEY, DELETED_THEN_OTHER_ADDED, OTHER_ATOM, false, REMOVED},
+      {nullptr, NAME, DELETED_THEN_OTHER_ADDED, OTHER_NAME, false, WINDOW_DESTROYED},
+      {"#300", NAME, NOTHING, ATOM_KEY, true, REMOVED},
+      {"#301", ATOM_KEY, DELETED, NAME, true, WINDOW_DESTROYED},
+      {nullptr, ATOM_KEY, NOTHING, ATOM_KEY, true, REMOVED, true},
+      {nullptr, ATOM_KEY, DELETED, ATOM_KEY, true, WINDOW_DESTROYED, true},
+      {nullptr, ATOM_KEY, NOTHING, NAME, false, REMOVED, true},
+      {nullptr, ATOM_KEY, DELETED_THEN_OTHER_ADDED, OTHER_ATOM, false, WINDOW_DESTROYED, true},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    const std::string name = c.name ? c.name : "KvHeldProp" + std::to_string(row);
+    const std::string other = "KvOtherProp" + std::to_string(row);
+    std::string lower = name, upper = name;
+    for (char& ch : lower) ch = (char)tolower((unsigned char)ch);
+    for (char& ch : upper) ch = (char)toupper((unsigned char)ch);
+    HWND h = make();
+    auto add = c.local ? AddAtomA : GlobalAddAtomA;
+    auto remove = c.local ? DeleteAtom : GlobalDeleteAtom;
+    const ATOM atom = add(name.c_str());
+    ATOM other_atom = 0;
+    ASSERT_TRUE(atom) << row;
+    ASSERT_TRUE(SetPropA(h, c.set == NAME ? lower.c_str() : MAKEINTATOM(atom), (HANDLE)7)) << row;
+    bool caller_holds = true;
+    if (c.between != NOTHING) {
+      EXPECT_EQ(0, remove(atom)) << row;
+      caller_holds = false;
+    }
+    if (c.between == DELETED_TWICE && atom >= MAXINTATOM) {
+      EXPECT_EQ(atom, remove(atom)) << row << ": the property's hold is not the caller's to delete";
+    }
+    if (c.between == DELETED_THEN_OTHER_ADDED) {
+      other_atom = add(other.c_str());
+      EXPECT_NE(atom, other_atom) << row << ": a held number goes to no other name";
+    }
+    const LPCSTR key = c.get == NAME ? upper.c_str()
+                       : c.get == ATOM_KEY ? MAKEINTATOM(atom)
+                       : c.get == OTHER_NAME ? other.c_str()
+                                             : MAKEINTATOM(other_atom);
+    EXPECT_EQ(c.found ? (HANDLE)7 : nullptr, GetPropA(h, key)) << row;
+    if (c.ends == REMOVED) {
+      EXPECT_EQ((HANDLE)7, RemovePropA(h, MAKEINTATOM(atom))) << row;
+    } else {
+      DestroyWindow(h);
+    }
+    if (caller_holds) {
+      EXPECT_EQ(0, remove(atom)) << row;
+    }
+    if (other_atom) remove(other_atom);
+    if (atom >= MAXINTATOM) {
+      EXPECT_EQ(0, (c.local ? FindAtomA : GlobalFindAtomA)(name.c_str())) << row << ": the hold ends with the property";
+    }
+  }
+}
+
 TEST_F(WindowTest, TextThroughTheDefaultProcedure) {
   HWND h = make();
   char buf[8];
