@@ -300,6 +300,54 @@ TEST_F(WindowTest, PropertiesHoldTheirAtoms) {
   }
 }
 
+// What a window is sent while it is destroyed, with its property as read
+// during each message.
+struct EndSeen {
+  HWND hwnd;
+  UINT msg;
+  HANDLE prop;
+  bool operator==(const EndSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const EndSeen& e) {
+  return os << "{" << (void*)e.hwnd << ", " << e.msg << ", " << e.prop << "}";
+}
+std::vector<EndSeen> g_end_seen;
+bool g_end_recording = false;
+LRESULT CALLBACK end_recorder(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (g_end_recording) g_end_seen.push_back(EndSeen{h, msg, GetPropA(h, "KvEndProp")});
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// WM_NCDESTROY is the last message a window gets, children before their
+// parent, and its properties can still be read in it.
+TEST_F(WindowTest, NcDestroyComesLastWithThePropertiesStillThere) {
+  ASSERT_TRUE(register_plain_class("KvEndRecorder", end_recorder));
+  HWND parent = CreateWindowExA(0, "KvEndRecorder", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "KvEndRecorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(parent && child);
+  ASSERT_TRUE(SetPropA(parent, "KvEndProp", (HANDLE)1));
+  ASSERT_TRUE(SetPropA(child, "KvEndProp", (HANDLE)2));
+  g_end_seen.clear();
+  g_end_recording = true;
+  DestroyWindow(parent);
+  g_end_recording = false;
+  auto last = [](HWND h) {
+    size_t at = g_end_seen.size();
+    for (size_t i = 0; i < g_end_seen.size(); ++i)
+      if (g_end_seen[i].hwnd == h) at = i;
+    return at;
+  };
+  ASSERT_LT(last(parent), g_end_seen.size());
+  ASSERT_LT(last(child), g_end_seen.size());
+  EXPECT_EQ((EndSeen{child, WM_NCDESTROY, (HANDLE)2}), g_end_seen[last(child)]);
+  EXPECT_EQ((EndSeen{parent, WM_NCDESTROY, (HANDLE)1}), g_end_seen[last(parent)]);
+  EXPECT_LT(last(child), last(parent)) << "the child's end before its parent's";
+  EXPECT_EQ(g_end_seen.size() - 1, last(parent)) << "nothing after the parent's WM_NCDESTROY";
+  UnregisterClassA("KvEndRecorder", nullptr);
+}
+
 TEST_F(WindowTest, TextThroughTheDefaultProcedure) {
   HWND h = make();
   char buf[8];
