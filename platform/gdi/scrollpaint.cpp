@@ -1,5 +1,6 @@
 // Scroll bars drawn with the drawing functions: the arrows as frame controls,
-// the track in COLOR_SCROLLBAR and the thumb as a raised button face.
+// the track in its brush (COLOR_SCROLLBAR unless given) and the thumb as a
+// raised button face.
 #include "scrollbar_paint.h"
 #include "wingdi.h"
 #include "winuser.h"
@@ -17,7 +18,7 @@ void kv_draw_scroll_bar(HDC dc, const RECT* box, const KvScrollBarLook* look) {
   DrawFrameControl(dc, &last, DFC_SCROLL,
                    (v ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (look->disabled & ESB_DISABLE_RTDN ? DFCS_INACTIVE : 0));
   RECT track = along(start + look->arrow, end - look->arrow);
-  FillRect(dc, &track, (HBRUSH)(COLOR_SCROLLBAR + 1));
+  FillRect(dc, &track, look->track ? look->track : (HBRUSH)(COLOR_SCROLLBAR + 1));
   if (look->thumb > 0) {
     RECT thumb = along(start + look->thumb_at, start + look->thumb_at + look->thumb);
     DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);

@@ -14,6 +14,7 @@
 #include "fileapi.h"
 #include "libloaderapi.h"
 #include "globalmem.h"
+#include "memprobe.h"
 #include "winatom.h"
 #include "winprofile.h"
 #include "winreg.h"

@@ -11,10 +11,11 @@ struct KvScrollBarLook {
   int thumb;      // length of the thumb, 0 when there is none
   int thumb_at;   // where the thumb starts
   UINT disabled;  // ESB_DISABLE_ bits: an arrow drawn inactive
+  HBRUSH track;   // the track's brush; null for the scroll-bar colour
 };
 
 // Draws the bar filling the rectangle (logical units of the DC): the two
-// arrows, the track in the scroll-bar colour and the raised thumb.
+// arrows, the track and the raised thumb.
 void kv_draw_scroll_bar(HDC dc, const RECT* box, const KvScrollBarLook* look);
 
 #endif

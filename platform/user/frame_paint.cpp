@@ -108,7 +108,7 @@ RECT draw_caption(HDC dc, const FrameLook& f, RECT inner) {
 // default window procedure's clicks find them.
 KvScrollBarLook bar_look(const WmScrollBar& s, bool vertical, int length) {
   WmBarParts p = wm_scroll_parts(s, vertical, length);
-  return KvScrollBarLook{vertical, p.arrow, p.thumb, p.thumb_at, s.disabled};
+  return KvScrollBarLook{vertical, p.arrow, p.thumb, p.thumb_at, s.disabled, nullptr};
 }
 
 void draw_scroll_bars(HDC dc, const FrameLook& f) {

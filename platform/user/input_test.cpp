@@ -357,6 +357,100 @@ TEST_F(InputTest, KeysGoToTheFocusElseToTheActiveWindowAsSystemKeys) {
   }
 }
 
+// What a control's procedure sees of the keys while it has the focus: each
+// key message with its lParam and the state of the modifiers as
+// GetKeyState reads them during the message.
+struct KeySeen {
+  UINT msg;
+  WPARAM wparam;
+  LPARAM lparam;
+  bool shift, control, alt;
+  bool operator==(const KeySeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const KeySeen& k) {
+  return os << "{" << k.msg << ", " << k.wparam << ", " << k.lparam << ", " << k.shift << k.control << k.alt << "}";
+}
+std::vector<KeySeen>& keys_seen() {
+  static std::vector<KeySeen> seen;
+  return seen;
+}
+LRESULT CALLBACK key_recorder(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_SYSCOMMAND) {
+    auto down = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+    // Of a key message only the transition and Alt bits.
+    const LPARAM kept = msg == WM_SYSCOMMAND ? lp : lp & (LPARAM)(KF_ALTDOWN << 16 | 1u << 31);
+    keys_seen().push_back(KeySeen{msg, wp, kept, down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU)});
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// A child of the top-level window that records its keys, with the focus.
+HWND focused_key_recorder(HWND top) {
+  register_plain_class("KvKeyRecorder", key_recorder);  // once a process: later calls find it there
+  HWND control = CreateWindowExA(0, "KvKeyRecorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, nullptr, nullptr,
+                                 nullptr);
+  SetFocus(control);
+  return control;
+}
+
+// Alt and a letter in a focused control: the system keys and character come
+// to the control, and so does the keyboard-menu command that the
+// character's default processing sends, with the character.
+TEST_F(InputTest, AltAndALetterInAFocusedControlBringItsSystemCommand) {
+  HWND control = focused_key_recorder(make_at(kVisibleTop, nullptr, 0, 0, 200, 150));
+  ASSERT_TRUE(control);
+  take(0, 0);
+  keys_seen().clear();
+  alt_key('S');
+  pump();
+  const LPARAM alt = (LPARAM)KF_ALTDOWN << 16, up = (LPARAM)(1u << 31);
+  const std::vector<KeySeen> expected = {
+      {WM_SYSKEYDOWN, VK_MENU, alt, false, false, true}, {WM_SYSKEYDOWN, 'S', alt, false, false, true},
+      {WM_SYSCHAR, 's', alt, false, false, true},         {WM_SYSCOMMAND, SC_KEYMENU, 's', false, false, true},
+      {WM_SYSKEYUP, 'S', alt | up, false, false, true},  {WM_KEYUP, VK_MENU, up, false, false, false}};
+  EXPECT_EQ(expected, keys_seen());
+  DestroyWindow(control);
+}
+
+// The modifiers injected before a key are down while that key's messages
+// are handled, and up once their releases have been taken.
+TEST_F(InputTest, GetKeyStateShowsTheInjectedModifiersDuringTheKeysTheyHold) {
+  HWND control = focused_key_recorder(make_at(kVisibleTop, nullptr, 0, 0, 200, 150));
+  ASSERT_TRUE(control);
+  const struct Case {
+    std::vector<UINT> held;
+    UINT down_msg;  // of the Tab key
+    bool shift, control, alt;
+  } cases[] = {
+      {{}, WM_KEYDOWN, false, false, false},
+      {{VK_SHIFT}, WM_KEYDOWN, true, false, false},
+      {{VK_CONTROL}, WM_KEYDOWN, false, true, false},
+      {{VK_CONTROL, VK_SHIFT}, WM_KEYDOWN, true, true, false},
+      {{VK_MENU}, WM_SYSKEYDOWN, false, false, true},
+  };
+  for (const Case& c : cases) {
+    take(0, 0);
+    keys_seen().clear();
+    for (UINT k : c.held) kvplat_input_key(k, TRUE);
+    kvplat_input_key(VK_TAB, TRUE);
+    kvplat_input_key(VK_TAB, FALSE);
+    for (UINT k : c.held) kvplat_input_key(k, FALSE);
+    pump();
+    std::vector<KeySeen> tab;
+    for (const KeySeen& k : keys_seen())
+      if (k.wparam == VK_TAB && k.msg != WM_SYSCOMMAND && k.msg != WM_CHAR && k.msg != WM_SYSCHAR) tab.push_back(k);
+    ASSERT_EQ(2u, tab.size()) << c.held.size();
+    for (const KeySeen& k : tab) {
+      EXPECT_EQ(c.shift, k.shift) << k;
+      EXPECT_EQ(c.control, k.control) << k;
+      EXPECT_EQ(c.alt, k.alt) << k;
+    }
+    EXPECT_EQ(c.down_msg, tab[0].msg);
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_FALSE(GetKeyState(vk) & 0x8000) << vk << " released";
+  }
+  DestroyWindow(control);
+}
+
 TEST_F(InputTest, TextArrivesAsBytesLeadByteFirst) {
   HWND h = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
   ASSERT_EQ(h, GetFocus());

@@ -34,7 +34,7 @@ class MdiTest : public WmTest {
                             nullptr, nullptr);
     CLIENTCREATESTRUCT ccs = {window_menu, 200};
     client = g_client = CreateWindowExA(0, "mdiclient", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200,
-                                        frame, (HMENU)1, nullptr, &ccs);
+                                        frame, (HMENU)2000, nullptr, &ccs);
   }
   void TearDown() override {
     DestroyWindow(frame);
@@ -69,6 +69,7 @@ class MdiTest : public WmTest {
 
 TEST_F(MdiTest, DocumentsTakeIdsFromTheFirstAndListInTheWindowMenu) {
   ASSERT_TRUE(client);
+  EXPECT_EQ(client, GetDlgItem(frame, 2000)) << "the frame finds its client by the client's id";
   HWND a = doc("One"), b = doc("Two");
   ASSERT_TRUE(a && b);
   EXPECT_EQ(GetWindowLongA(a, GWL_ID), 200);

@@ -220,6 +220,134 @@ TEST_F(WindowTest, PropertiesByStringOrAtom) {
   GlobalDeleteAtom(atom);
 }
 
+// A property keeps its key's atom: found by the atom and by the name, in
+// any case, while it lives, whatever the caller does with its own reference;
+// the number never passes to another name meanwhile, and the property's
+// hold on the atom ends with it. A name is its global atom: a property under
+// a local atom is found by that atom only.
+TEST_F(WindowTest, PropertiesHoldTheirAtoms) {
+  enum Key { NAME, ATOM_KEY, OTHER_NAME, OTHER_ATOM };
+  enum Between { NOTHING, DELETED, DELETED_TWICE, DELETED_THEN_OTHER_ADDED };
+  enum Ends { REMOVED, WINDOW_DESTROYED };
+  const struct Case {
+    const char* name;  // null: a string atom of the case's own
+    Key set;
+    Between between;  // done to the caller's reference
+    Key get;
+    bool found;
+    Ends ends;
+    bool local = false;  // the caller's atom is of the local table
+  } cases[] = {
+      {nullptr, NAME, NOTHING, ATOM_KEY, true, REMOVED},
+      {nullptr, ATOM_KEY, NOTHING, NAME, true, WINDOW_DESTROYED},
+      {nullptr, ATOM_KEY, DELETED, ATOM_KEY, true, REMOVED},
+      {nullptr, ATOM_KEY, DELETED, NAME, true, WINDOW_DESTROYED},
+      {nullptr, NAME, DELETED, NAME, true, REMOVED},
+      {nullptr, ATOM_KEY, DELETED_TWICE, ATOM_KEY, true, WINDOW_DESTROYED},
+      {nullptr, ATOM_KEY, DELETED_THEN_OTHER_ADDED, OTHER_ATOM, false, REMOVED},
+      {nullptr, NAME, DELETED_THEN_OTHER_ADDED, OTHER_NAME, false, WINDOW_DESTROYED},
+      {"#300", NAME, NOTHING, ATOM_KEY, true, REMOVED},
+      {"#301", ATOM_KEY, DELETED, NAME, true, WINDOW_DESTROYED},
+      {nullptr, ATOM_KEY, NOTHING, ATOM_KEY, true, REMOVED, true},
+      {nullptr, ATOM_KEY, DELETED, ATOM_KEY, true, WINDOW_DESTROYED, true},
+      {nullptr, ATOM_KEY, NOTHING, NAME, false, REMOVED, true},
+      {nullptr, ATOM_KEY, DELETED_THEN_OTHER_ADDED, OTHER_ATOM, false, WINDOW_DESTROYED, true},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    const std::string name = c.name ? c.name : "KvHeldProp" + std::to_string(row);
+    const std::string other = "KvOtherProp" + std::to_string(row);
+    std::string lower = name, upper = name;
+    for (char& ch : lower) ch = (char)tolower((unsigned char)ch);
+    for (char& ch : upper) ch = (char)toupper((unsigned char)ch);
+    HWND h = make();
+    auto add = c.local ? AddAtomA : GlobalAddAtomA;
+    auto remove = c.local ? DeleteAtom : GlobalDeleteAtom;
+    const ATOM atom = add(name.c_str());
+    ATOM other_atom = 0;
+    ASSERT_TRUE(atom) << row;
+    ASSERT_TRUE(SetPropA(h, c.set == NAME ? lower.c_str() : MAKEINTATOM(atom), (HANDLE)7)) << row;
+    bool caller_holds = true;
+    if (c.between != NOTHING) {
+      EXPECT_EQ(0, remove(atom)) << row;
+      caller_holds = false;
+    }
+    if (c.between == DELETED_TWICE && atom >= MAXINTATOM) {
+      EXPECT_EQ(atom, remove(atom)) << row << ": the property's hold is not the caller's to delete";
+    }
+    if (c.between == DELETED_THEN_OTHER_ADDED) {
+      other_atom = add(other.c_str());
+      EXPECT_NE(atom, other_atom) << row << ": a held number goes to no other name";
+    }
+    const LPCSTR key = c.get == NAME ? upper.c_str()
+                       : c.get == ATOM_KEY ? MAKEINTATOM(atom)
+                       : c.get == OTHER_NAME ? other.c_str()
+                                             : MAKEINTATOM(other_atom);
+    EXPECT_EQ(c.found ? (HANDLE)7 : nullptr, GetPropA(h, key)) << row;
+    if (c.ends == REMOVED) {
+      EXPECT_EQ((HANDLE)7, RemovePropA(h, MAKEINTATOM(atom))) << row;
+    } else {
+      DestroyWindow(h);
+    }
+    if (caller_holds) {
+      EXPECT_EQ(0, remove(atom)) << row;
+    }
+    if (other_atom) remove(other_atom);
+    if (atom >= MAXINTATOM) {
+      EXPECT_EQ(0, (c.local ? FindAtomA : GlobalFindAtomA)(name.c_str())) << row << ": the hold ends with the property";
+    }
+  }
+}
+
+// What a window is sent while it is destroyed, with its property as read
+// during each message.
+struct EndSeen {
+  HWND hwnd;
+  UINT msg;
+  HANDLE prop;
+  bool operator==(const EndSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const EndSeen& e) {
+  return os << "{" << (void*)e.hwnd << ", " << e.msg << ", " << e.prop << "}";
+}
+std::vector<EndSeen> g_end_seen;
+bool g_end_recording = false;
+LRESULT CALLBACK end_recorder(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (g_end_recording) g_end_seen.push_back(EndSeen{h, msg, GetPropA(h, "KvEndProp")});
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// WM_NCDESTROY is the last message a window gets, children before their
+// parent, and its properties can still be read in it.
+TEST_F(WindowTest, NcDestroyComesLastWithThePropertiesStillThere) {
+  ASSERT_TRUE(register_plain_class("KvEndRecorder", end_recorder));
+  HWND parent = CreateWindowExA(0, "KvEndRecorder", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "KvEndRecorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(parent && child);
+  ASSERT_TRUE(SetPropA(parent, "KvEndProp", (HANDLE)1));
+  ASSERT_TRUE(SetPropA(child, "KvEndProp", (HANDLE)2));
+  g_end_seen.clear();
+  g_end_recording = true;
+  DestroyWindow(parent);
+  g_end_recording = false;
+  auto last = [](HWND h) {
+    size_t at = g_end_seen.size();
+    for (size_t i = 0; i < g_end_seen.size(); ++i)
+      if (g_end_seen[i].hwnd == h) at = i;
+    return at;
+  };
+  ASSERT_LT(last(parent), g_end_seen.size());
+  ASSERT_LT(last(child), g_end_seen.size());
+  EXPECT_EQ((EndSeen{child, WM_NCDESTROY, (HANDLE)2}), g_end_seen[last(child)]);
+  EXPECT_EQ((EndSeen{parent, WM_NCDESTROY, (HANDLE)1}), g_end_seen[last(parent)]);
+  EXPECT_LT(last(child), last(parent)) << "the child's end before its parent's";
+  EXPECT_EQ(g_end_seen.size() - 1, last(parent)) << "nothing after the parent's WM_NCDESTROY";
+  UnregisterClassA("KvEndRecorder", nullptr);
+}
+
 TEST_F(WindowTest, TextThroughTheDefaultProcedure) {
   HWND h = make();
   char buf[8];

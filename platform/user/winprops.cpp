@@ -1,74 +1,86 @@
-// Window properties: handles kept under a string or a global atom. An atom
-// key is the same key as its name; names compare case-insensitively.
-#include <stdio.h>
-
+// Window properties: handles kept under an atom. A string key is the global
+// atom of its name, so a property set by name is found by its atom and the
+// reverse; names compare as the atom table compares them. Each property
+// holds its atom, so the atom's number cannot pass to another name while
+// the property lives.
+#include "atom_hold.h"
 #include "errhandlingapi.h"
-#include "winatom.h"
 #include "winerror.h"
 #include "wm_state.h"
 
 namespace {
 
-// The name of a key: the string, or the atom's name ("#n" for an integer
-// atom or an unknown one). FALSE for a null or empty key.
-bool key_name(LPCSTR key, std::string* name) {
-  if (!key) return false;
-  if (!IS_INTRESOURCE(key)) {
-    *name = key;
-    return !name->empty();
-  }
-  ATOM atom = (ATOM)(ULONG_PTR)key;
-  char buf[256];
-  if (atom == 0) return false;
-  if (atom < 0xC000 || GlobalGetAtomNameA(atom, buf, sizeof buf) == 0) snprintf(buf, sizeof buf, "#%u", atom);
-  *name = buf;
-  return true;
-}
-
-std::vector<WmProp>::iterator find(WmWindow& w, const std::string& name) {
+std::vector<WmProp>::iterator find(WmWindow& w, ATOM atom) {
   auto it = w.props.begin();
-  while (it != w.props.end() && !wm_same_name(it->name, name.c_str())) ++it;
+  while (it != w.props.end() && it->atom != atom) ++it;
   return it;
 }
 
-// Looks the key up on the window under the lock: fn(window, iterator).
+// A null atom or an empty name names no property.
+bool bad_key(LPCSTR key) {
+  if (key != nullptr && (IS_INTRESOURCE(key) || *key != '\0')) return false;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return true;
+}
+
+// Looks the key's property up on the window under the lock: fn(window,
+// iterator). A key without an atom has no property.
 template <typename Fn>
 HANDLE with_prop(HWND hwnd, LPCSTR key, Fn fn) {
-  std::string name;
-  if (!key_name(key, &name)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+  if (bad_key(key)) return nullptr;
+  const ATOM atom = kvatom_lookup(key);
   wm_lock();
   HANDLE result = nullptr;
-  if (WmWindow* w = wm_window_or_error(hwnd)) result = fn(*w, find(*w, name), name);
+  if (WmWindow* w = wm_window_or_error(hwnd)) result = atom ? fn(*w, find(*w, atom)) : nullptr;
   wm_unlock();
   return result;
 }
 
 }  // namespace
 
+void wm_props_release(WmWindow* w) {
+  for (const WmProp& p : w->props) kvatom_release(p.atom);
+  w->props.clear();
+}
+
 BOOL WINAPI SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData) {
-  return with_prop(hWnd, lpString, [hData](WmWindow& w, std::vector<WmProp>::iterator it, const std::string& name) {
-           if (it != w.props.end())
-             it->data = hData;
-           else
-             w.props.push_back(WmProp{name, hData});
-           return (HANDLE)1;
-         }) != nullptr;
+  if (bad_key(lpString)) return FALSE;
+  const ATOM atom = kvatom_hold(lpString);
+  if (!atom) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  wm_lock();
+  WmWindow* w = wm_window_or_error(hWnd);
+  bool held = false;
+  if (w) {
+    auto it = find(*w, atom);
+    held = it == w->props.end();
+    if (held)
+      w->props.push_back(WmProp{atom, hData});
+    else
+      it->data = hData;
+  }
+  wm_unlock();
+  if (!held) kvatom_release(atom);
+  return w != nullptr;
 }
 
 HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
-  return with_prop(hWnd, lpString, [](WmWindow& w, std::vector<WmProp>::iterator it, const std::string&) {
+  return with_prop(hWnd, lpString, [](WmWindow& w, std::vector<WmProp>::iterator it) {
     return it != w.props.end() ? it->data : nullptr;
   });
 }
 
 HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString) {
-  return with_prop(hWnd, lpString, [](WmWindow& w, std::vector<WmProp>::iterator it, const std::string&) {
+  ATOM released = 0;
+  HANDLE data = with_prop(hWnd, lpString, [&released](WmWindow& w, std::vector<WmProp>::iterator it) {
     if (it == w.props.end()) return (HANDLE) nullptr;
     HANDLE data = it->data;
+    released = it->atom;
     w.props.erase(it);
     return data;
   });
+  if (released) kvatom_release(released);
+  return data;
 }

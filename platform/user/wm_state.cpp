@@ -107,6 +107,7 @@ void wm_window_remove(WmWindow* w) {
   g_slots[slot].window = nullptr;
   g_free.push_back(slot);
   if (w->cls) --w->cls->windows;
+  wm_props_release(w);
   delete w;
 }
 

@@ -33,7 +33,7 @@ struct WmClass {
 };
 
 struct WmProp {
-  std::string name;  // the key, an atom key by its name in the global atom table
+  ATOM atom;  // the key, an atom the property holds
   HANDLE data;
 };
 
@@ -331,6 +331,9 @@ std::shared_ptr<WmClass> wm_class_find(LPCSTR name, HINSTANCE instance);
 // value is given, replaces it. FALSE with ERROR_INVALID_INDEX when the index
 // is outside the bytes.
 BOOL wm_extra_access(std::vector<BYTE>& bytes, int index, LONG* old, const LONG* value);
+
+// With the lock held: the window's properties go and release their atoms.
+void wm_props_release(WmWindow* w);
 
 // Case-insensitive comparison of ASCII names.
 bool wm_same_name(const std::string& a, LPCSTR b);

@@ -1,8 +1,10 @@
 // The session's active records: activation and the lookups it makes
 // possible, the window lists, what a window's end takes with it, closing
-// every window, and the menu item lists.
+// every window, the menu item lists, and the listings of the windows' and
+// their menus' global variables.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fnactive.h"
@@ -13,6 +15,8 @@
 #include "obloader.h"
 #include "obref.h"
 #include "obmgr.h"
+#include "obroutine.h"
+#include "pasm.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 
@@ -240,6 +244,114 @@ TEST_F(ActiveRecords, MenuItemsAreFoundInTheActiveListThenTheSavedOne) {
   FN_WndMenuDeactivate(C, (HWND)-1);
   EXPECT_EQ(rt_->active_menus, nullptr);
   DestroyMenu(bar);
+}
+
+// The listings name the global variables of the session's active windows
+// (named after each window's class) and of their menus (named by the
+// window's menu name), in the order the windows became active, each with
+// its variable's value; a variable without a value, a window without a menu
+// name, a closed window and a control are left out.
+TEST_F(ActiveRecords, ListingsNameTheGlobalsOfActiveWindowsAndTheirMenus) {
+  auto window_class = [](const std::string& name, const std::string& menu) {
+    return "class " + name + " : window\n  init menuname = \"" + menu + "\"\nendclass\n";
+  };
+  obtest::Scratch scratch;
+  std::string error;
+  const obtest::Assembly a = pasm_assemble(
+      C,
+      "group \"" + scratch.file("lists.kvl") + "\" \"w_second.win\"\n" + window_class("w_second", "m_second") +
+          window_class("w_first", "") + window_class("w_empty", "m_unset") + window_class("w_closed", "m_closed") +
+          "global w_second w_second\nglobal w_first w_first\nglobal w_empty w_empty\nglobal w_closed w_closed\n"
+          "global menu m_second\nglobal menu m_unset\nglobal menu m_closed\n",
+      &error);
+  ASSERT_TRUE(a.ok) << error;
+  // Global variables are found in the application's group first.
+  const char* libraries[] = {a.library.c_str()};
+  ASSERT_EQ(ob_set_liblist(C, libraries, 1), 1);
+  C->appl_library = kvstg_strdup(session_.pool(), a.library.c_str(), nullptr);
+  C->appl_entry = kvstg_strdup(session_.pool(), a.entry.c_str(), nullptr);
+  struct Listing {
+    std::string name, kind;
+    uint32_t value[2];
+    bool zero_elsewhere;
+  };
+  auto listing = [&](FN_RTLISTENTRY* (OBAPI * list)(obThis*, int32_t*)) {
+    int32_t count = -1;
+    FN_RTLISTENTRY* entries = list(C, &count);
+    std::vector<Listing> out;
+    for (int32_t i = 0; i < count; ++i) {
+      const FN_RTLISTENTRY& e = entries[i];
+      bool zero = e.zero == 0;
+      for (uint8_t b : e.reserved) zero = zero && b == 0;
+      out.push_back(Listing{e.name, e.kind, {e.value[0], e.value[1]}, zero});
+    }
+    kvstg_fee(session_.pool(), entries);
+    return out;
+  };
+  auto names = [](const std::vector<Listing>& entries) {
+    std::vector<std::string> out;
+    for (const Listing& e : entries) out.push_back(e.name + " " + e.kind);
+    return out;
+  };
+  EXPECT_TRUE(listing(FN_RtWindowList).empty()) << "nothing is active yet";
+  EXPECT_TRUE(listing(FN_RtMenuList).empty());
+
+  // A global holding an object; what it holds is let go at the end.
+  std::vector<OT_DATA_NODE*> held;
+  auto hold = [&](const char* global, OB_OBJECT* object) {
+    OT_DATA_NODE* item = ob_get_global_var_data(C, global);
+    ASSERT_NE(item, nullptr) << global;
+    item->value = (uint32_t)(uintptr_t)object;
+    item->flags &= (uint16_t)~OT_FLAG_NULL;
+    ob_insert_instance_ref(C, object, &item->value);
+    held.push_back(item);
+  };
+  std::vector<HWND> windows;
+  for (const char* name : {"w_second", "w_first", "w_empty", "w_closed"}) {
+    HWND window = make_window();
+    FN_CTLDATA* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
+    memset(rec, 0, sizeof *rec);
+    rec->class_id = FN_CLASS_WINDOW;
+    rec->object = ob_create_obinst(C, OB_HNDL(a.group_id, a.classes.at(name)));
+    ASSERT_NE(rec->object, nullptr) << name;
+    rec->window = window;
+    FN_CtlActivate(C, rec, nullptr);
+    if (strcmp(name, "w_empty") != 0) hold(name, rec->object);
+    windows.push_back(window);
+  }
+  for (const char* menu : {"m_second", "m_closed"}) {
+    OB_OBJECT* object = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(C, FN_CLASS_MENU, &object), 1);
+    hold(menu, object);
+  }
+  FN_CtlActivate(C, record(kCommandButton, make_window(windows[0])), windows[0]);
+  EXPECT_EQ(FN_WndDeactivate(C, windows[3]), 0);
+
+  const std::vector<Listing> listed_windows = listing(FN_RtWindowList);
+  EXPECT_EQ(names(listed_windows), (std::vector<std::string>{"w_second window", "w_first window"}));
+  const std::vector<Listing> listed_menus = listing(FN_RtMenuList);
+  EXPECT_EQ(names(listed_menus), (std::vector<std::string>{"m_second menu"}));
+  // Each entry carries its variable's value item, and zeros around it.
+  const struct {
+    const std::vector<Listing>* entries;
+    size_t index;
+    const char* global;
+  } values[] = {{&listed_windows, 0, "w_second"}, {&listed_windows, 1, "w_first"}, {&listed_menus, 0, "m_second"}};
+  for (const auto& v : values) {
+    if (v.index >= v.entries->size()) continue;
+    const Listing& e = (*v.entries)[v.index];
+    uint32_t words[2];
+    memcpy(words, ob_get_global_var_data(C, v.global), sizeof words);
+    EXPECT_EQ(e.value[0], words[0]) << v.global;
+    EXPECT_EQ(e.value[1], words[1]) << v.global;
+    EXPECT_TRUE(e.zero_elsewhere) << v.global;
+  }
+
+  for (OT_DATA_NODE* item : held) {
+    ob_clear_instance_ref(C, &item->value);
+    item->value = 0;
+    item->flags |= OT_FLAG_NULL;
+  }
 }
 
 }  // namespace

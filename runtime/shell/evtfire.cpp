@@ -105,13 +105,12 @@ int32_t OBAPI FN_EvtFireVtbl(obThis* C, OB_OBJECT* object, uint32_t slot) {
   return FN_EvtDispatch(C, object, 0, 0, FN_SYSEVT_NONE, slot);
 }
 
-LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t event_id,
-                            int32_t* handled) {
+LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                           uint32_t event_id, int32_t* handled, bool* ran_script) {
   *handled = 0;
-  obThis* C = FN_WndRt(window);
-  if (!C || events_off(C) || !message_object(C)) return 0;
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  if (!rec || !rec->object) return 0;
+  *ran_script = false;
+  obThis* C = rec ? rec->owner_ctx : nullptr;
+  if (!C || events_off(C) || !message_object(C) || !rec->object) return 0;
   OB_OBJECT* object = rec->object;
   const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(C, object);
   uint16_t slot = scripted_slot(C, cls, event_id);
@@ -127,6 +126,7 @@ LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
   fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
   nesting_up();
+  *ran_script = true;
   const int32_t ran = FN_EvtDispatch(C, object, wparam, lparam, event_id, slot);
   nesting_down(C);
   if (ran != FN_EVT_RAN) return 0;
@@ -140,6 +140,12 @@ LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   const OT_DATA_NODE* processed = msg ? ob_get_field_data(C, msg, FN_MSG_PROCESSED) : nullptr;
   if (processed && !(processed->flags & OT_FLAG_NULL) && processed->value) *handled = 1;
   return 0;
+}
+
+LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                            int32_t* handled) {
+  bool ran_script;
+  return fn_evt_fire_msg_of(FN_CtlFromWnd(window), window, message, wparam, lparam, event_id, handled, &ran_script);
 }
 
 LRESULT OBAPI FN_CallOldProc(WNDPROC previous, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "fnctldata.h"
 #include "obthis.h"
 #include "obtypes.h"
 #include "windows.h"
@@ -13,6 +14,12 @@
 // Stores a number of that type into the field of the session's message
 // object; nothing when the session has none.
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type);
+
+// FN_EvtFireMsg for the window's record, already looked up (null when the
+// window has none). *ran_script tells whether a script ran: the record can
+// be gone after one.
+LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                           uint32_t event_id, int32_t* handled, bool* ran_script);
 
 // The arguments of one event call, of exactly the types the event
 // declares. The texts it copies are the call's: the routine reads them as

@@ -6,6 +6,7 @@
 // micro-help window take their messages to their objects as their parts of
 // the window layer come; until then each of them answers as the platform's
 // default window procedure does.
+#include "evtfire_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -28,10 +29,9 @@ constexpr uint32_t kCustomBase = 945;  // message - 945: kvm_custom01 to kvm_cus
 // Window object fields the procedure keeps in step.
 constexpr uint32_t kWidthField = 5, kHeightField = 6, kWindowStateField = 20;
 
-FN_WNDDATA* window_data(HWND window) {
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr;
-}
+FN_WNDDATA* data_of(FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
+
+FN_WNDDATA* window_data(HWND window) { return data_of(FN_CtlFromWnd(window)); }
 
 // The last input of the session, for its idle timer.
 void idle_stamp(HWND window) {
@@ -48,6 +48,32 @@ uint32_t event_of(UINT message) {
 
 LRESULT common_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return FN_EvtProcessMsg(FN_WndProc, window, message, wparam, lparam, event_of(message));
+}
+
+// The default processing of the window's kind.
+LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))) return 0;
+  switch (data ? data->kind : (uint16_t)FN_WND_MAIN) {
+    case FN_WND_MAIN:
+    case FN_WND_CHILD:
+    case FN_WND_POPUP:
+    case FN_WND_RESPONSE: return DefWindowProcA(window, message, wparam, lparam);
+    case FN_WND_MDI: return DefFrameProcA(window, GetDlgItem(window, 2000), message, wparam, lparam);
+    case FN_WND_SHEET: return DefMDIChildProcA(window, message, wparam, lparam);
+    default: return 0;
+  }
+}
+
+// The common path over the window's record looked up once: the default
+// processing takes it again only after a script ran, which can end the
+// window.
+LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  int32_t handled = 0;
+  bool ran_script = false;
+  const LRESULT result =
+      fn_evt_fire_msg_of(rec, window, message, wparam, lparam, event_of(message), &handled, &ran_script);
+  if (handled) return result;
+  return default_proc(ran_script ? window_data(window) : data_of(rec), window, message, wparam, lparam);
 }
 
 // The window state and the size in layout units, kept in the object.
@@ -112,17 +138,7 @@ LRESULT query_close(HWND window, FN_WNDDATA* data, WPARAM wparam, LPARAM lparam)
 }  // namespace
 
 LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND && lparam && (!IsWindow(window) || !IsWindow((HWND)lparam))) return 0;
-  const FN_WNDDATA* data = window_data(window);
-  switch (data ? data->kind : (uint16_t)FN_WND_MAIN) {
-    case FN_WND_MAIN:
-    case FN_WND_CHILD:
-    case FN_WND_POPUP:
-    case FN_WND_RESPONSE: return DefWindowProcA(window, message, wparam, lparam);
-    case FN_WND_MDI: return DefFrameProcA(window, GetDlgItem(window, 2000), message, wparam, lparam);
-    case FN_WND_SHEET: return DefMDIChildProcA(window, message, wparam, lparam);
-    default: return 0;
-  }
+  return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
 // UNFINISHED: the window's other own handling (destruction of its controls'
@@ -131,7 +147,8 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 // messages) comes with the window layer's controls, menus and drawing;
 // until then those messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  FN_WNDDATA* data = window_data(window);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  FN_WNDDATA* data = data_of(rec);
   switch (message) {
     case WM_CREATE:
       // A window of the class made without the layer's packet has no
@@ -188,7 +205,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     }
     default: break;
   }
-  return common_path(window, message, wparam, lparam);
+  return common_path_of(rec, window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK FN_UserCustomWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

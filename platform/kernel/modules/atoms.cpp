@@ -1,5 +1,7 @@
 // Atom tables (winatom.h): the local one and the "global" one, both of this
-// process.
+// process, and the holds the layer keeps on atoms (atom_hold.h). The two
+// tables draw their string atoms from one set of numbers, so that a number
+// names one atom of one table at a time.
 #include "winatom.h"
 
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "atom_hold.h"
 #include "cp932_text.h"
 #include "errhandlingapi.h"
 #include "winerror.h"
@@ -20,16 +23,45 @@ const unsigned kLastString = 0xFFFF;
 
 struct Named {
   std::string name; // as first added
-  long refs;
+  long refs;        // GlobalAddAtomA's, dropped by GlobalDeleteAtom
+  long holds = 0;   // the layer's own (atom_hold.h)
 };
 
 struct AtomTable {
   std::mutex mu;
   std::unordered_map<std::string, ATOM> by_key; // name in upper case
   std::unordered_map<ATOM, Named> names;
+};
+
+// The string atom numbers both tables share; taken under a table's lock.
+struct Numbers {
+  std::mutex mu;
   std::vector<ATOM> free_atoms;
   unsigned next = kFirstString;
 };
+
+Numbers& numbers() {
+  static Numbers* n = new Numbers;
+  return *n;
+}
+
+// A number for a new string atom; 0 when none is left.
+ATOM take_number() {
+  Numbers& n = numbers();
+  std::lock_guard<std::mutex> lock(n.mu);
+  if (!n.free_atoms.empty()) {
+    ATOM atom = n.free_atoms.back();
+    n.free_atoms.pop_back();
+    return atom;
+  }
+  return n.next <= kLastString ? (ATOM)n.next++ : 0;
+}
+
+void give_back_number(ATOM atom) {
+  Numbers& n = numbers();
+  std::lock_guard<std::mutex> lock(n.mu);
+  n.free_atoms.push_back(atom);
+}
 
 // Never destroyed: atoms may be deleted by code that runs at exit.
 AtomTable& local_table() {
@@ -68,30 +100,40 @@ Kind classify(LPCSTR s, ATOM* value) {
   return INTEGER;
 }
 
-ATOM add(AtomTable& t, LPCSTR s) {
-  ATOM value = 0;
-  Kind kind = classify(s, &value);
-  if (kind != NAME) return value;
+// The atom of a name, added when it has none, with one more reference
+// (hold false) or hold.
+ATOM add_name(AtomTable& t, LPCSTR s, bool hold) {
   std::string key = kvmod_cp932_upper(s);
   std::lock_guard<std::mutex> lock(t.mu);
   auto it = t.by_key.find(key);
   if (it != t.by_key.end()) {
-    ++t.names[it->second].refs;
+    Named& named = t.names[it->second];
+    ++(hold ? named.holds : named.refs);
     return it->second;
   }
-  ATOM atom;
-  if (!t.free_atoms.empty()) {
-    atom = t.free_atoms.back();
-    t.free_atoms.pop_back();
-  } else if (t.next <= kLastString) {
-    atom = (ATOM)t.next++;
-  } else {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  const ATOM atom = take_number();
+  if (atom == 0) {
+    if (!hold) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
   t.by_key.emplace(key, atom);
-  t.names.emplace(atom, Named{s, 1});
+  t.names.emplace(atom, hold ? Named{s, 0, 1} : Named{s, 1});
   return atom;
+}
+
+ATOM add(AtomTable& t, LPCSTR s) {
+  ATOM value = 0;
+  Kind kind = classify(s, &value);
+  if (kind != NAME) return value;
+  return add_name(t, s, false);
+}
+
+// With the lock held: the atom leaves the table once nothing keeps it.
+void drop_if_unused(AtomTable& t, std::unordered_map<ATOM, Named>::iterator it) {
+  if (it->second.refs > 0 || it->second.holds > 0) return;
+  t.by_key.erase(kvmod_cp932_upper(it->second.name.c_str()));
+  give_back_number(it->first);
+  t.names.erase(it);
 }
 
 ATOM find(AtomTable& t, LPCSTR s) {
@@ -111,15 +153,13 @@ ATOM remove(AtomTable& t, ATOM atom) {
   if (atom < kFirstString) return 0;
   std::lock_guard<std::mutex> lock(t.mu);
   auto it = t.names.find(atom);
-  if (it == t.names.end()) {
+  // An atom only held has no reference left to delete.
+  if (it == t.names.end() || it->second.refs == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return atom;
   }
-  if (--it->second.refs == 0) {
-    t.by_key.erase(kvmod_cp932_upper(it->second.name.c_str()));
-    t.names.erase(it);
-    t.free_atoms.push_back(atom);
-  }
+  --it->second.refs;
+  drop_if_unused(t, it);
   return 0;
 }
 
@@ -160,4 +200,46 @@ ATOM WINAPI GlobalFindAtomA(LPCSTR lpString) { return find(global_table(), lpStr
 ATOM WINAPI GlobalDeleteAtom(ATOM nAtom) { return remove(global_table(), nAtom); }
 UINT WINAPI GlobalGetAtomNameA(ATOM nAtom, LPSTR lpBuffer, int nSize) {
   return name_of(global_table(), nAtom, lpBuffer, nSize);
+}
+
+namespace {
+
+// With the table's lock: one more hold on a string atom of the table, or
+// one less; FALSE when the table has no such atom (or no hold to end).
+bool change_hold(AtomTable& t, ATOM atom, int by) {
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.names.find(atom);
+  if (it == t.names.end() || it->second.holds + by < 0) return false;
+  it->second.holds += by;
+  drop_if_unused(t, it);
+  return true;
+}
+
+} // namespace
+
+ATOM kvatom_hold(LPCSTR key) {
+  if (key == nullptr) return 0;
+  ATOM value = (ATOM)(ULONG_PTR)key;
+  if (!IS_INTRESOURCE(key) || value < kFirstString) {
+    const DWORD error = GetLastError();
+    const Kind kind = classify(key, &value);
+    SetLastError(error);
+    if (kind == INVALID) return 0;
+    if (kind == NAME) return add_name(global_table(), key, true);
+    return value;
+  }
+  return change_hold(global_table(), value, 1) || change_hold(local_table(), value, 1) ? value : 0;
+}
+
+void kvatom_release(ATOM atom) {
+  if (atom >= kFirstString && !change_hold(global_table(), atom, -1)) change_hold(local_table(), atom, -1);
+}
+
+ATOM kvatom_lookup(LPCSTR key) {
+  if (key == nullptr) return 0;
+  if (IS_INTRESOURCE(key)) return (ATOM)(ULONG_PTR)key;
+  const DWORD error = GetLastError();
+  const ATOM atom = find(global_table(), key);
+  SetLastError(error);
+  return atom;
 }

@@ -1,6 +1,7 @@
 // Local and global atom tables.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "errhandlingapi.h"
 #include "winatom.h"
@@ -101,6 +102,24 @@ TEST(Atoms, GlobalTableIsSeparateFromTheLocalOne) {
   EXPECT_EQ(GlobalDeleteAtom(g), 0);
   EXPECT_EQ(GlobalFindAtomA("Only Global"), 0);
   EXPECT_EQ(GlobalAddAtomA("#7"), 7);
+}
+
+// A number names one atom of one table: a key given as an atom number
+// can never mean a local atom and a global one at once.
+TEST(Atoms, TheTwoTablesNeverShareANumber) {
+  std::vector<ATOM> local, global;
+  for (int i = 0; i < 4; ++i) {
+    local.push_back(AddAtomA(("Local number " + std::to_string(i)).c_str()));
+    global.push_back(GlobalAddAtomA(("Global number " + std::to_string(i)).c_str()));
+  }
+  char buf[32];
+  for (ATOM l : local) {
+    for (ATOM g : global) EXPECT_NE(l, g);
+    EXPECT_EQ(GlobalGetAtomNameA(l, buf, sizeof buf), 0u) << l;
+  }
+  for (ATOM g : global) EXPECT_EQ(GetAtomNameA(g, buf, sizeof buf), 0u) << g;
+  for (ATOM l : local) EXPECT_EQ(DeleteAtom(l), 0);
+  for (ATOM g : global) EXPECT_EQ(GlobalDeleteAtom(g), 0);
 }
 
 } // namespace

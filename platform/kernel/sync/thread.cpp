@@ -15,7 +15,9 @@
 
 namespace {
 
-thread_local DWORD t_tid = 0;
+// Read by every critical section's entry and exit: a number of the
+// initial-exec model (the library is loaded at start) is read without a call.
+__thread DWORD t_tid __attribute__((tls_model("initial-exec"))) = 0;
 thread_local KThread* t_self = nullptr;
 volatile DWORD g_last_tid = 0;
 pthread_key_t g_key;

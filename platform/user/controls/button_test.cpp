@@ -2,6 +2,7 @@
 // states of each kind, radio groups, double clicks, focus, owner drawing,
 // style and image.
 #include "control_fixture.h"
+#include "kvplat_input.h"
 
 namespace {
 
@@ -33,11 +34,29 @@ TEST_F(ButtonTest, DialogCodeFollowsTheKind) {
   }
 }
 
-// The three ways of clicking a button.
-enum class Way { kMouse, kSpace, kMessage };
+// The ways of clicking a button: messages of the mouse or the space bar
+// sent to it, the space bar pressed and released on the keyboard while it
+// has the focus (given by focus(); the keys taken from the queue and
+// translated), BM_CLICK.
+enum class Way { kMouse, kSpace, kSpaceKeys, kMessage };
+
+void focus(HWND b) {
+  ShowWindow(GetParent(b), SW_SHOW);
+  SetFocus(b);
+}
 
 void click(HWND b, Way way) {
   switch (way) {
+    case Way::kSpaceKeys: {
+      kvplat_input_key(VK_SPACE, TRUE);
+      kvplat_input_key(VK_SPACE, FALSE);
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      break;
+    }
     case Way::kMouse:
       SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
       SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
@@ -62,11 +81,13 @@ TEST_F(ButtonTest, ClickChangesTheAutomaticKindsAndNotifies) {
       {BS_AUTO3STATE, 2, 0},          {BS_RADIOBUTTON, 0, 0},           {BS_AUTORADIOBUTTON, 0, 1},
       {BS_AUTORADIOBUTTON, 1, 1},     {BS_OWNERDRAW, 0, 0},
   };
-  for (Way way : {Way::kMouse, Way::kSpace, Way::kMessage}) {
+  for (Way way : {Way::kMouse, Way::kSpace, Way::kSpaceKeys, Way::kMessage}) {
     for (const Case& c : cases) {
       HWND b = make("button", c.kind);
       ASSERT_TRUE(b);
       SendMessageA(b, BM_SETCHECK, c.before, 0);
+      // An unchecked radio button that takes the focus is chosen: before the record.
+      if (way == Way::kSpaceKeys) focus(b);
       forget();
       click(b, way);
       EXPECT_EQ(c.after, SendMessageA(b, BM_GETCHECK, 0, 0)) << c.kind << " from " << c.before << " way " << (int)way;

@@ -189,7 +189,8 @@ void paint(HWND hwnd, const ScrollBar& s) {
   ControlCanvas c;
   if (!control_canvas_open(&c, hwnd, true, 0, WM_CTLCOLORSCROLLBAR)) return;
   Layout l = layout_of(hwnd, s, s.pressed == Part::kThumb ? s.track : s.range.pos);
-  KvScrollBarLook look = {vertical(hwnd), l.arrow, l.thumb, l.start, s.arrows};
+  // The track takes the brush the parent answers for the bar.
+  KvScrollBarLook look = {vertical(hwnd), l.arrow, l.thumb, l.start, s.arrows, c.brush};
   if (control_style(hwnd) & WS_DISABLED) look.thumb = 0, look.disabled = ESB_DISABLE_BOTH;
   kv_draw_scroll_bar(c.dc, &c.client, &look);
   control_canvas_close(&c);
