@@ -22,6 +22,7 @@
 #include "obref.h"
 #include "obroutlist.h"
 #include "obtypedef.h"
+#include "otvalue.h"
 #include "shgrwblk.h"
 #include "obmgr.h"
 #include "rtdebug.h"
@@ -30,23 +31,45 @@
 
 namespace {
 
+// Whether a by-value argument's data is still the caller's: a variable's
+// text, double or decimal pushed as shared data, or a double or decimal in
+// the room of an expression-stack node, which moves when the stack grows
+// while the callee runs.
+bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
+  if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
+  const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
+  if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED)
+    return (number || arg.type == OT_STRING) && OT_STYLE(arg.flags) == OT_STYLE_HEAP;
+  const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));
+  const auto* stack = static_cast<const uint8_t*>(ctx->expr_base);
+  return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
+}
+
 // The local takes the argument over as it is: a reference packet or a
 // read-only value stays the caller's (a routine instance's release passes
-// such items over), a plain value's data belongs to the callee from now on.
-// A local declared as any takes the argument's type as well.
-inline void bind_arg(OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
+// such items over), a plain value's data belongs to the callee from now on;
+// data the caller still holds is copied for the local. A local declared as
+// any takes the argument's type as well.
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
   const OT_DATA_NODE& arg = args.at(i);
+  const bool readonly = (args.readonly & (1u << i)) != 0;
   local.value = arg.value;
-  local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+  local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
   if (local.type == OT_ANY) local.type = arg.type;
+  if (!held_by_caller(ctx, arg)) return;
+  // A variable's data passed read-only stays the caller's: the variable
+  // outlives the call and the callee does not change it.
+  if (readonly && (arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return;
+  local.flags = static_cast<uint16_t>(OT_WITH_STYLE(arg.flags & ~OT_FLAG_REFMASK, OT_STYLE_HEAP));
+  ot_dup_heap_value(ctx, &local);
 }
 
 // The locals of a routine instance bound to the arguments. False when the
 // routine has fewer locals than arguments: those that have one are bound
 // all the same.
-bool bind_args(OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
+bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const uint32_t n = inst->value_count < count ? inst->value_count : count;
-  for (uint32_t i = 0; i < n; ++i) bind_arg(inst->values[i], args, i);
+  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->values[i], args, i);
   return n == count;
 }
 
@@ -231,7 +254,7 @@ OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF
   OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
                                        call_style, arg_count, args.first ? arg_count : 0);
   if (!frame) return nullptr;
-  if (arg_count && (!args.first || !bind_args(frame->routine, args, arg_count))) {
+  if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     pop_frame(ctx);
     return nullptr;
