@@ -36,10 +36,11 @@ namespace {
 // the room of an expression-stack node, which moves when the stack grows
 // while the callee runs.
 bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
-  if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
+  // Most arguments are of other types: they are told first.
   const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
-  if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED)
-    return (number || arg.type == OT_STRING) && OT_STYLE(arg.flags) == OT_STYLE_HEAP;
+  if (!number && arg.type != OT_STRING) return false;
+  if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
+  if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
   const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));
   const auto* stack = static_cast<const uint8_t*>(ctx->expr_base);
   return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
@@ -106,7 +107,9 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   a.routine->value_count = record.count;
   // Most routines have a few locals: copied here rather than through a
   // call of the C library.
-  for (uint32_t i = 0; i < record.count; ++i) a.values[i] = *ob_local_value(record, i);
+  const uint8_t* from = record.first;
+  for (uint32_t i = 0; i < record.count; ++i, from += record.stride)
+    a.values[i] = *reinterpret_cast<const OT_DATA_NODE*>(from);
   // Most calls bind all their locals: then nothing is left to do.
   if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
