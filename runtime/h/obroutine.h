@@ -18,33 +18,30 @@
 
 /* The locals of a running routine instance as the interpreter reads them:
  * count values, local i's at ob_local_value(locals, i): an instance's own
- * values, or a record's in the entries of its local table (for the runs
- * that address a routine record). Every access of the handlers to a
- * local's value goes through these two. */
+ * value slots, or a record's entries of its local table (for the runs that
+ * address a routine record). Every access of the handlers to a local's
+ * value goes through these two. */
 typedef struct OB_LOCALS {
-  uint8_t* first; /* local 0's value, null without locals */
+  OB_LOOKUP_ENTRY* slots; /* null without locals */
   uint32_t count;
-  uint32_t stride; /* bytes from one local's value to the next */
 } OB_LOCALS;
 static inline OB_LOCALS ob_routine_locals(const OB_ROUTINE* routine) {
-  OB_LOCALS locals = {0, 0, 0};
+  OB_LOCALS locals = {0, 0};
   if (!routine) return locals;
-  if (routine->values) {
-    locals.first = (uint8_t*)routine->values;
+  if (routine->value_slots) {
+    locals.slots = routine->value_slots;
     locals.count = routine->value_count;
-    locals.stride = (uint32_t)sizeof(OT_DATA_NODE);
     return locals;
   }
   const OB_LOOKUP* lookup = routine->locals.lookup;
   if (lookup && lookup->entries) {
-    locals.first = (uint8_t*)&lookup->entries[0].value;
+    locals.slots = lookup->entries;
     locals.count = lookup->count;
-    locals.stride = (uint32_t)sizeof(OB_LOOKUP_ENTRY);
   }
   return locals;
 }
 static inline OT_DATA_NODE* ob_local_value(OB_LOCALS locals, uint32_t index) {
-  return index < locals.count ? (OT_DATA_NODE*)(locals.first + index * locals.stride) : 0;
+  return index < locals.count ? &locals.slots[index].value : 0;
 }
 
 /* Value item of a routine symbol: flags (in use, storage style 5) with the

@@ -37,11 +37,13 @@ typedef struct OB_ROUTINE {
   OB_PCODE_BLK* code;         /* code block, or 0 */
   OB_LOOKSYM locals;          /* local variable table */
   struct OB_CONPOOL* consts;  /* the routine's constant pool */
-  /* A routine instance's own values of its locals, local i's at i, and
-   * their count; null and 0 in a routine record, whose local table's
-   * entries hold the values. An instance shares the record's local table
-   * (names, attributes, array definitions) and holds only the values. */
-  OT_DATA_NODE* values;
+  /* A routine instance's own values of its locals, local i's in the value
+   * of slot i, and their count; null and 0 in a routine record, whose local
+   * table's entries hold the values. An instance shares the record's local
+   * table (names, attributes, array definitions) and holds only the
+   * values: its slots have the entries' size, so that one step reads the
+   * locals of a record and of an instance, but only their values are set. */
+  OB_LOOKUP_ENTRY* value_slots;
   uint32_t value_count;
 } OB_ROUTINE;
 

@@ -64,7 +64,7 @@ class GcTest : public InstanceTest {
   OB_ROUTINE routine_{};
   OB_LOOKUP lookup_{};
   OB_LOOKUP_ENTRY local_{};
-  OT_DATA_NODE call_value_{};
+  OB_LOOKUP_ENTRY call_slot_{};
   OT_STACK_NODE stack_[2]{};
   OB_LOOKSYM shared_{};
   OT_DATA_NODE held_{};
@@ -90,8 +90,8 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
       // A routine instance shares its record's table and holds the values.
       {"local variable of a routine instance",
        [this](OB_OBJECT* o) {
-         call_value_ = object_item(o);
-         routine_.values = &call_value_;
+         call_slot_.value = object_item(o);
+         routine_.value_slots = &call_slot_;
          routine_.value_count = 1;
        },
        true},
@@ -151,7 +151,7 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
     stop_routine();
     ctx_->expr_base = ctx_->expr_top = nullptr;
     local_ = {};
-    routine_.values = nullptr;
+    routine_.value_slots = nullptr;
     routine_.value_count = 0;
     if (ctx_->return_slot) ob_unset_curr_rtinst_and_return(ctx_);
     ctx_->last_return_slot = nullptr;

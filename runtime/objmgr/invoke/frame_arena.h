@@ -24,11 +24,11 @@ struct OB_FRAME_ARENA {
 constexpr uint32_t kNoArenaBlock = 0xFFFFFFFFu;
 
 // One call's storage in the arena: the frame, the routine instance and
-// room for the values of value_count locals.
+// value slots for value_count locals.
 struct ArenaFrame {
   OB_ROUTINE_FRAME* frame;
   OB_ROUTINE* routine;
-  OT_DATA_NODE* values;
+  OB_LOOKUP_ENTRY* value_slots;
 };
 
 // The session's block of the invoke path: its arena, made by the first
@@ -78,7 +78,7 @@ inline bool frame_arena_take(obThis* ctx, uint32_t value_count, ArenaFrame* out)
   if (!held) held = frame_arena_make(ctx);
   OB_FRAME_ARENA* arena = held;
   if (!arena) return false;
-  const uint32_t bytes = rounded(kValuesAt + value_count * static_cast<uint32_t>(sizeof(OT_DATA_NODE)));
+  const uint32_t bytes = rounded(kValuesAt + value_count * static_cast<uint32_t>(sizeof(OB_LOOKUP_ENTRY)));
   if (bytes > arena->size - arena->used) return false;
   const uint32_t at = arena->used;
   *head_at(arena, at) = BlockHead{arena->last, 0};
@@ -87,7 +87,7 @@ inline bool frame_arena_take(obThis* ctx, uint32_t value_count, ArenaFrame* out)
   uint8_t* block = arena->base + at;
   out->frame = reinterpret_cast<OB_ROUTINE_FRAME*>(block + kFrameAt);
   out->routine = reinterpret_cast<OB_ROUTINE*>(block + kRoutineAt);
-  out->values = reinterpret_cast<OT_DATA_NODE*>(block + kValuesAt);
+  out->value_slots = reinterpret_cast<OB_LOOKUP_ENTRY*>(block + kValuesAt);
   return true;
 }
 

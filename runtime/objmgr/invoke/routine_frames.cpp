@@ -70,7 +70,7 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, const CallArgs& args, uin
 // all the same.
 bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const uint32_t n = inst->value_count < count ? inst->value_count : count;
-  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->values[i], args, i);
+  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, args, i);
   return n == count;
 }
 
@@ -103,13 +103,11 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   ArenaFrame a;
   if (!frame_arena_take(ctx, record.count, &a)) return false;
   *a.routine = *routine;
-  a.routine->values = a.values;
+  a.routine->value_slots = a.value_slots;
   a.routine->value_count = record.count;
   // Most routines have a few locals: copied here rather than through a
-  // call of the C library.
-  const uint8_t* from = record.first;
-  for (uint32_t i = 0; i < record.count; ++i, from += record.stride)
-    a.values[i] = *reinterpret_cast<const OT_DATA_NODE*>(from);
+  // call of the C library, only the values.
+  for (uint32_t i = 0; i < record.count; ++i) a.value_slots[i].value = record.slots[i].value;
   // Most calls bind all their locals: then nothing is left to do.
   if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
@@ -216,8 +214,8 @@ namespace {
 // Whether a local of the instance may have a block to let go: most calls'
 // locals have none, and their release is then no call.
 bool on_heap(const OB_ROUTINE* inst) {
-  for (const OT_DATA_NODE *value = inst->values, *end = value + inst->value_count; value != end; ++value)
-    if (ob_lookup_value_on_heap(value)) return true;
+  for (const OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + inst->value_count; slot != end; ++slot)
+    if (ob_lookup_value_on_heap(&slot->value)) return true;
   return false;
 }
 

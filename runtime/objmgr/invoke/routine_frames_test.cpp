@@ -31,8 +31,8 @@ TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   // Each instance shares the record's local table (names, attributes) and
   // has values of its own.
   EXPECT_EQ(+inner->locals.lookup, +record->locals.lookup);
-  ASSERT_NE(+inner->values, nullptr);
-  EXPECT_NE(+inner->values, +outer->values);
+  ASSERT_NE(+inner->value_slots, nullptr);
+  EXPECT_NE(+inner->value_slots, +outer->value_slots);
   EXPECT_EQ(+inner->value_count, +record->locals.lookup->count);
   EXPECT_EQ(+ctx_->call_depth, 2u);
   OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx_);

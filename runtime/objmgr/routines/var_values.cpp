@@ -85,7 +85,7 @@ void init_value(obThis* ctx, OB_GROUP* group, OB_LOOKSYM* table, const OB_LOOKUP
 }  // namespace
 
 OBEXPORT void OBAPI ob_init_table_values(obThis* ctx, OB_GROUP* group, OB_LOOKSYM* table, OB_ROUTINE* routine) {
-  if (routine && routine->values && table == &routine->locals) {
+  if (routine && routine->value_slots && table == &routine->locals) {
     routines_init_values(ctx, group, routine, 0, routine->value_count);
     return;
   }
@@ -103,14 +103,14 @@ void routines_init_values(obThis* ctx, OB_GROUP* group, OB_ROUTINE* inst, uint32
   if (to > entries) to = entries;
   if (to > inst->value_count) to = inst->value_count;
   OB_ROUTINE* saved = ctx->current_routine;
-  for (uint32_t i = from; i < to; i++) init_value(ctx, group, table, table->lookup->entries[i], &inst->values[i], inst);
+  for (uint32_t i = from; i < to; i++) init_value(ctx, group, table, table->lookup->entries[i], &inst->value_slots[i].value, inst);
   ctx->current_routine = saved;
 }
 
 void routines_free_values(obThis* ctx, OB_ROUTINE* inst, uint32_t from, uint32_t to) {
   if (to > inst->value_count) to = inst->value_count;
   for (uint32_t i = from; i < to; i++) {
-    OT_DATA_NODE* value = &inst->values[i];
+    OT_DATA_NODE* value = &inst->value_slots[i].value;
     if (ob_lookup_value_on_heap(value) && ob_lookup_value_owned(value) && ot_type_loc(ctx, value) == 1)
       ot_free_out_node(ctx, value);
   }

@@ -137,15 +137,15 @@ OBEXPORT int OBAPI ob_reset_routlist_pcode(obThis* ctx, OB_ROUTLIST* list) {
 OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine,
                                                 KVSTG_SUBPOOL* sub) {
   const OB_LOCALS record = ob_routine_locals(routine);
-  // The values follow the instance in its block, on a word boundary.
-  const uint32_t values_at = (RECORD_SIZE + 7u) & ~7u;
-  auto* block = (uint8_t*)kvstg_alc(ob_pool(ctx), values_at + record.count * (uint32_t)sizeof(OT_DATA_NODE), sub);
+  // The value slots follow the instance in its block, on a word boundary.
+  const uint32_t slots_at = (RECORD_SIZE + 7u) & ~7u;
+  auto* block = (uint8_t*)kvstg_alc(ob_pool(ctx), slots_at + record.count * (uint32_t)sizeof(OB_LOOKUP_ENTRY), sub);
   if (!block) return nullptr;
   OB_ROUTINE* copy = (OB_ROUTINE*)block;
   *copy = *routine;
-  copy->values = (OT_DATA_NODE*)(block + values_at);
+  copy->value_slots = (OB_LOOKUP_ENTRY*)(block + slots_at);
   copy->value_count = record.count;
-  for (uint32_t i = 0; i < record.count; i++) copy->values[i] = *ob_local_value(record, i);
+  for (uint32_t i = 0; i < record.count; i++) copy->value_slots[i].value = record.slots[i].value;
   // The call's locals get values of their own: private copies of their
   // data, live arrays from their definitions or stored constants.
   ob_init_table_values(ctx, group, &copy->locals, copy);
@@ -153,7 +153,7 @@ OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP* group, OB
 }
 
 OBEXPORT int OBAPI ob_routine_inst_release(obThis* ctx, OB_ROUTINE* copy) {
-  if (copy->values) routines_free_values(ctx, copy, 0, copy->value_count);
+  if (copy->value_slots) routines_free_values(ctx, copy, 0, copy->value_count);
   copy->value_count = 0;
   return 1;
 }

@@ -236,11 +236,11 @@ TEST_F(RoutlistTest, ACallCopyHasLocalsOfItsOwn) {
   // The copy shares the record's local table (names, attributes) and holds
   // values of its own.
   EXPECT_EQ(+copy->locals.lookup, +r->locals.lookup);
-  EXPECT_EQ(+r->values, nullptr);
-  ASSERT_NE(+copy->values, nullptr);
+  EXPECT_EQ(+r->value_slots, nullptr);
+  ASSERT_NE(+copy->value_slots, nullptr);
   ASSERT_EQ(+copy->value_count, 1u);
-  EXPECT_EQ(ob_local_value(ob_routine_locals(copy), 0), +copy->values);
-  copy->values[0].value = 42;
+  EXPECT_EQ(ob_local_value(ob_routine_locals(copy), 0), &copy->value_slots[0].value);
+  copy->value_slots[0].value.value = 42;
   EXPECT_NE(r->locals.lookup->entries[0].value.value, 42u);
   EXPECT_EQ(ob_routine_inst_release(ctx_, copy), 1);
   EXPECT_EQ(+copy->value_count, 0u);

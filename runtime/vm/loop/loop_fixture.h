@@ -70,18 +70,23 @@ inline OT_DATA_NODE long_item(int32_t value) {
 class Locals {
  public:
   Locals(obThis* ctx, std::initializer_list<OT_DATA_NODE> values)
-      : ctx_(ctx), saved_(ctx->current_routine), values_(values) {
-    routine_.values = values_.data();
-    routine_.value_count = static_cast<uint32_t>(values_.size());
+      : ctx_(ctx), saved_(ctx->current_routine) {
+    for (const OT_DATA_NODE& v : values) {
+      OB_LOOKUP_ENTRY slot{};
+      slot.value = v;
+      slots_.push_back(slot);
+    }
+    routine_.value_slots = slots_.data();
+    routine_.value_count = static_cast<uint32_t>(slots_.size());
     ctx->current_routine = &routine_;
   }
   ~Locals() { ctx_->current_routine = saved_; }
-  OT_DATA_NODE& operator[](size_t i) { return values_[i]; }
+  OT_DATA_NODE& operator[](size_t i) { return slots_[i].value; }
 
  private:
   obThis* ctx_;
   OB_ROUTINE* saved_;
-  std::vector<OT_DATA_NODE> values_;
+  std::vector<OB_LOOKUP_ENTRY> slots_;
   OB_ROUTINE routine_{};
 };
 
