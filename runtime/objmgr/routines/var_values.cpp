@@ -103,7 +103,8 @@ void routines_init_values(obThis* ctx, OB_GROUP* group, OB_ROUTINE* inst, uint32
   if (to > entries) to = entries;
   if (to > inst->value_count) to = inst->value_count;
   OB_ROUTINE* saved = ctx->current_routine;
-  for (uint32_t i = from; i < to; i++) init_value(ctx, group, table, table->lookup->entries[i], &inst->value_slots[i].value, inst);
+  for (uint32_t i = from; i < to; i++)
+    init_value(ctx, group, table, table->lookup->entries[i], &inst->value_slots[i].value, inst);
   ctx->current_routine = saved;
 }
 
