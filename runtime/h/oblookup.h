@@ -159,6 +159,16 @@ OBEXPORT void OBAPI ob_looksym_free_values(obThis* ctx, OB_LOOKSYM* table);
 static inline int ob_lookup_value_on_heap(const OT_DATA_NODE* value) {
   return !(value->flags & OT_FLAG_NULL) && OT_STYLE(value->flags) == OT_STYLE_HEAP;
 }
+/* Whether such a value's data is the entry's own: entries of kinds 1 and 2
+ * (flags bits 6-7) hold no values of their own, kind 3 entries only an
+ * object reference held on the heap. */
+static inline int ob_lookup_value_owned(const OT_DATA_NODE* value) {
+  const uint16_t kind = (uint16_t)((value->flags & 0x00C0u) >> 6);
+  if (kind == 1 || kind == 2) return 0;
+  if (kind == 3)
+    return value->type >= 0x4000u && OT_STYLE(value->flags) == OT_STYLE_HEAP && !(value->flags & OT_FLAG_ARRAY);
+  return 1;
+}
 /* Key function of symbol tables: the name text of a node in the pool. */
 OBEXPORT void* OBAPI ob_looksym_keyfunc(void* node, void* names);
 /* Stored form: 6-byte header, the name pool, the lookup table. */

@@ -17,15 +17,23 @@
 #include "obtypes.h"
 
 /* The locals of a running routine instance as the interpreter reads them:
- * count values, local i's at ob_local_value(locals, i). Every access of the
- * handlers to a local's value goes through these two. */
+ * count values, local i's at ob_local_value(locals, i): an instance's own
+ * value slots, or a record's entries of its local table (for the runs that
+ * address a routine record). Every access of the handlers to a local's
+ * value goes through these two. */
 typedef struct OB_LOCALS {
   OB_LOOKUP_ENTRY* slots; /* null without locals */
   uint32_t count;
 } OB_LOCALS;
 static inline OB_LOCALS ob_routine_locals(const OB_ROUTINE* routine) {
   OB_LOCALS locals = {0, 0};
-  const OB_LOOKUP* lookup = routine ? routine->locals.lookup : 0;
+  if (!routine) return locals;
+  if (routine->value_slots) {
+    locals.slots = routine->value_slots;
+    locals.count = routine->value_count;
+    return locals;
+  }
+  const OB_LOOKUP* lookup = routine->locals.lookup;
   if (lookup && lookup->entries) {
     locals.slots = lookup->entries;
     locals.count = lookup->count;

@@ -37,6 +37,14 @@ typedef struct OB_ROUTINE {
   OB_PCODE_BLK* code;         /* code block, or 0 */
   OB_LOOKSYM locals;          /* local variable table */
   struct OB_CONPOOL* consts;  /* the routine's constant pool */
+  /* A routine instance's own values of its locals, local i's in the value
+   * of slot i, and their count; null and 0 in a routine record, whose local
+   * table's entries hold the values. An instance shares the record's local
+   * table (names, attributes, array definitions) and holds only the
+   * values: its slots have the entries' size, so that one step reads the
+   * locals of a record and of an instance, but only their values are set. */
+  OB_LOOKUP_ENTRY* value_slots;
+  uint32_t value_count;
 } OB_ROUTINE;
 
 typedef struct OB_ROUTLIST {
@@ -53,7 +61,7 @@ typedef struct OB_ROUTLIST {
 #pragma pack(pop)
 
 static_assert(sizeof(OB_ROUTINE_HEADER) == 4, "routine header is two words");
-static_assert(sizeof(OB_ROUTINE) == 38 && offsetof(OB_ROUTINE, locals) == 16, "packed routine record");
+static_assert(sizeof(OB_ROUTINE) == 46 && offsetof(OB_ROUTINE, locals) == 16, "packed routine record");
 static_assert(sizeof(OB_ROUTLIST) == 34, "packed routine list record");
 
 /* The record of a routine id (its flag aside) in the list, or 0 beyond the
@@ -88,12 +96,13 @@ OBEXPORT int OBAPI ob_reset_routlist_pcode(obThis* ctx, OB_ROUTLIST* list);
  * error. */
 OBEXPORT int OBAPI ob_routlist_write(obThis* ctx, OB_ROUTLIST* list);
 OBEXPORT OB_ROUTLIST* OBAPI ob_routlist_read(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub);
-/* A copy of the record for one running call, with a lookup table of its own
- * for the local values; null when no memory is left. */
+/* A routine instance of the record for one running call: the record's
+ * words, sharing its local table, with values of its own for the locals
+ * (in the same block of the sub-pool); null when no memory is left. */
 OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, struct OB_GROUP* group, OB_ROUTINE* routine,
                                                 KVSTG_SUBPOOL* sub);
-/* Frees the copy's local heap values and its lookup table; 1. The copy
- * itself lives on in the sub-pool it was made in. */
+/* Frees the heap data of the instance's values and leaves it without
+ * values; 1. The instance itself lives on in the sub-pool it was made in. */
 OBEXPORT int OBAPI ob_routine_inst_release(obThis* ctx, OB_ROUTINE* copy);
 
 #endif

@@ -128,9 +128,8 @@ class ProbeRecorder {
       r.class_id = frame->class_id;
       r.routine_id = frame->routine_id;
       r.call_style = frame->call_style;
-      OB_LOOKUP* locals = frame->routine ? frame->routine->locals.lookup : nullptr;
-      for (uint32_t i = 0; locals && i < frame->arg_count && i < locals->count; ++i)
-        r.args.push_back(locals->entries[i].value);
+      const OB_LOCALS locals = ob_routine_locals(frame->routine);
+      for (uint32_t i = 0; i < frame->arg_count && i < locals.count; ++i) r.args.push_back(*ob_local_value(locals, i));
     }
     self->runs.push_back(r);
     if (self->hook) self->hook(ctx);

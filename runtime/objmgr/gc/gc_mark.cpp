@@ -9,6 +9,7 @@
 #include "obmgr.h"
 #include "obnarray.h"
 #include "obref.h"
+#include "obroutine.h"
 #include "obroutlist.h"
 
 #include "gc_private.h"
@@ -127,10 +128,8 @@ void ob_gc_mark_stacks(obThis* ctx) {
   for (const OT_STACK_NODE* n = base; base && n < top; ++n) ob_mark_item_references(ctx, &n->item);
   const uint32_t frames = ob_call_stack_count(ctx);
   for (uint32_t f = 0; f < frames; ++f) {
-    const OB_ROUTINE* routine = ob_call_stack_frame(ctx, f)->routine;
-    const OB_LOOKUP* locals = routine ? routine->locals.lookup : nullptr;
-    for (uint32_t i = 0; locals && locals->entries && i < locals->count; ++i)
-      ob_mark_item_references(ctx, &locals->entries[i].value);
+    const OB_LOCALS locals = ob_routine_locals(ob_call_stack_frame(ctx, f)->routine);
+    for (uint32_t i = 0; i < locals.count; ++i) ob_mark_item_references(ctx, ob_local_value(locals, i));
   }
 }
 

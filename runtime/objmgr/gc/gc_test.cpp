@@ -64,6 +64,7 @@ class GcTest : public InstanceTest {
   OB_ROUTINE routine_{};
   OB_LOOKUP lookup_{};
   OB_LOOKUP_ENTRY local_{};
+  OB_LOOKUP_ENTRY call_slot_{};
   OT_STACK_NODE stack_[2]{};
   OB_LOOKSYM shared_{};
   OT_DATA_NODE held_{};
@@ -86,6 +87,14 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
        },
        true},
       {"local variable", [this](OB_OBJECT* o) { local_.value = object_item(o); }, true},
+      // A routine instance shares its record's table and holds the values.
+      {"local variable of a routine instance",
+       [this](OB_OBJECT* o) {
+         call_slot_.value = object_item(o);
+         routine_.value_slots = &call_slot_;
+         routine_.value_count = 1;
+       },
+       true},
       {"reference packet to a variable",
        [this](OB_OBJECT* o) {
          held_ = object_item(o);
@@ -142,6 +151,8 @@ TEST_F(GcTest, InstanceHeldOnlyUncountedSurvivesOnlyWhenReachable) {
     stop_routine();
     ctx_->expr_base = ctx_->expr_top = nullptr;
     local_ = {};
+    routine_.value_slots = nullptr;
+    routine_.value_count = 0;
     if (ctx_->return_slot) ob_unset_curr_rtinst_and_return(ctx_);
     ctx_->last_return_slot = nullptr;
     ob_group_entry(ctx_, app_->group_id)->shared_vars = nullptr;

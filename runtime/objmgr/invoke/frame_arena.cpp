@@ -13,7 +13,7 @@ void KVAPI release_arena_state(obThis* ctx, void* block) {
 
 const OB_EXT_KIND kArenaState = {sizeof(FrameArenaState), nullptr, release_arena_state};
 
-// The arena of one session: frames of calls nested about 80 deep with a
+// The arena of one session: frames of calls nested about 45 deep with a
 // dozen locals each; deeper calls take pool blocks.
 constexpr uint32_t kArenaBytes = 16 * 1024;
 

@@ -2,7 +2,9 @@
 // given back in call order, so that a call's frame, routine instance and
 // local table cost one bump of an offset instead of pool blocks. The
 // session's first call makes the arena; it stays until the session ends, so
-// that outermost calls (events) do not make and free it each time.
+// that outermost calls (events) do not make and free it each time. A
+// routine instance shares its record's local table: only the values of its
+// locals lie here.
 #ifndef KV_FRAME_ARENA_H
 #define KV_FRAME_ARENA_H
 
@@ -21,13 +23,12 @@ struct OB_FRAME_ARENA {
 
 constexpr uint32_t kNoArenaBlock = 0xFFFFFFFFu;
 
-// One call's storage in the arena: the frame, the routine instance and its
-// local table with room for entry_count entries.
+// One call's storage in the arena: the frame, the routine instance and
+// value slots for value_count locals.
 struct ArenaFrame {
   OB_ROUTINE_FRAME* frame;
   OB_ROUTINE* routine;
-  OB_LOOKUP* lookup;
-  OB_LOOKUP_ENTRY* entries;
+  OB_LOOKUP_ENTRY* value_slots;
 };
 
 // The session's block of the invoke path: its arena, made by the first
@@ -57,8 +58,7 @@ constexpr uint32_t rounded(uint32_t n) { return (n + kAlign - 1) & ~(kAlign - 1)
 
 constexpr uint32_t kFrameAt = rounded(sizeof(BlockHead));
 constexpr uint32_t kRoutineAt = kFrameAt + rounded(sizeof(OB_ROUTINE_FRAME));
-constexpr uint32_t kLookupAt = kRoutineAt + rounded(sizeof(OB_ROUTINE));
-constexpr uint32_t kEntriesAt = kLookupAt + rounded(sizeof(OB_LOOKUP));
+constexpr uint32_t kValuesAt = kRoutineAt + rounded(sizeof(OB_ROUTINE));
 
 inline OB_FRAME_ARENA*& arena_of(const obThis* ctx) {
   return static_cast<FrameArenaState*>(ctx->ext[frame_arena_slot])->arena;
@@ -72,13 +72,13 @@ inline BlockHead* head_at(OB_FRAME_ARENA* arena, uint32_t offset) {
 
 // Takes the storage of one call; false when the arena has no room (or no
 // memory is left to make it): the call then takes pool blocks.
-inline bool frame_arena_take(obThis* ctx, uint32_t entry_count, ArenaFrame* out) {
+inline bool frame_arena_take(obThis* ctx, uint32_t value_count, ArenaFrame* out) {
   using namespace frame_arena;
   OB_FRAME_ARENA*& held = arena_of(ctx);
   if (!held) held = frame_arena_make(ctx);
   OB_FRAME_ARENA* arena = held;
   if (!arena) return false;
-  const uint32_t bytes = rounded(kEntriesAt + entry_count * static_cast<uint32_t>(sizeof(OB_LOOKUP_ENTRY)));
+  const uint32_t bytes = rounded(kValuesAt + value_count * static_cast<uint32_t>(sizeof(OB_LOOKUP_ENTRY)));
   if (bytes > arena->size - arena->used) return false;
   const uint32_t at = arena->used;
   *head_at(arena, at) = BlockHead{arena->last, 0};
@@ -87,8 +87,7 @@ inline bool frame_arena_take(obThis* ctx, uint32_t entry_count, ArenaFrame* out)
   uint8_t* block = arena->base + at;
   out->frame = reinterpret_cast<OB_ROUTINE_FRAME*>(block + kFrameAt);
   out->routine = reinterpret_cast<OB_ROUTINE*>(block + kRoutineAt);
-  out->lookup = reinterpret_cast<OB_LOOKUP*>(block + kLookupAt);
-  out->entries = reinterpret_cast<OB_LOOKUP_ENTRY*>(block + kEntriesAt);
+  out->value_slots = reinterpret_cast<OB_LOOKUP_ENTRY*>(block + kValuesAt);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "../group/group_generation.h"
 #include "../overload/overload_local.h"
+#include "../routines/routines_local.h"
 #include "call_route.h"
 #include "frame_arena.h"
 #include "invoke_dispatch.h"
@@ -21,6 +22,7 @@
 #include "obref.h"
 #include "obroutlist.h"
 #include "obtypedef.h"
+#include "otvalue.h"
 #include "shgrwblk.h"
 #include "obmgr.h"
 #include "rtdebug.h"
@@ -29,27 +31,46 @@
 
 namespace {
 
+// Whether a by-value argument's data is still the caller's: a variable's
+// text, double or decimal pushed as shared data, or a double or decimal in
+// the room of an expression-stack node, which moves when the stack grows
+// while the callee runs.
+bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
+  // Most arguments are of other types: they are told first.
+  const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
+  if (!number && arg.type != OT_STRING) return false;
+  if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
+  if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
+  const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));
+  const auto* stack = static_cast<const uint8_t*>(ctx->expr_base);
+  return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
+}
+
 // The local takes the argument over as it is: a reference packet or a
 // read-only value stays the caller's (a routine instance's release passes
-// such items over), a plain value's data belongs to the callee from now on.
-// A local declared as any takes the argument's type as well.
-inline void bind_arg(OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
+// such items over), a plain value's data belongs to the callee from now on;
+// data the caller still holds is copied for the local. A local declared as
+// any takes the argument's type as well.
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
   const OT_DATA_NODE& arg = args.at(i);
+  const bool readonly = (args.readonly & (1u << i)) != 0;
   local.value = arg.value;
-  local.flags = (args.readonly & (1u << i)) ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
+  local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
   if (local.type == OT_ANY) local.type = arg.type;
+  if (!held_by_caller(ctx, arg)) return;
+  // A variable's data passed read-only stays the caller's: the variable
+  // outlives the call and the callee does not change it.
+  if (readonly && (arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return;
+  local.flags = static_cast<uint16_t>(OT_WITH_STYLE(arg.flags & ~OT_FLAG_REFMASK, OT_STYLE_HEAP));
+  ot_dup_heap_value(ctx, &local);
 }
 
 // The locals of a routine instance bound to the arguments. False when the
 // routine has fewer locals than arguments: those that have one are bound
 // all the same.
-bool bind_args(OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
-  const OB_LOOKUP* locals = inst->locals.lookup;
-  OB_LOOKUP_ENTRY* entries = locals ? locals->entries : nullptr;
-  if (!entries) return count == 0;
-  const uint32_t room = locals->count < locals->capacity ? locals->count : locals->capacity;
-  const uint32_t n = room < count ? room : count;
-  for (uint32_t i = 0; i < n; ++i) bind_arg(entries[i].value, args, i);
+bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
+  const uint32_t n = inst->value_count < count ? inst->value_count : count;
+  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, args, i);
   return n == count;
 }
 
@@ -72,71 +93,23 @@ CallerState caller_state(const obThis* ctx) {
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
 }
 
-// Locals [from, to) of a routine instance's table as a table of their own,
-// for the calls that give a whole table's locals their values or release
-// them. False when the table has none of them.
-struct LocalsPart {
-  OB_LOOKUP part;
-  OB_LOOKSYM table;
-};
-bool locals_part(OB_ROUTINE* inst, uint32_t from, uint32_t to, LocalsPart* out) {
-  const OB_LOOKUP* locals = inst->locals.lookup;
-  if (!locals || !locals->entries) return false;
-  const uint32_t room = locals->count < locals->capacity ? locals->count : locals->capacity;
-  if (to > room) to = room;
-  if (from >= to) return false;
-  out->part = *locals;
-  out->part.entries += from;
-  out->part.count = to - from;
-  out->part.capacity = to - from;
-  out->table = inst->locals;
-  out->table.lookup = &out->part;
-  return true;
-}
-
-// Releases the values of locals [from, to) of a routine instance.
-void free_locals(obThis* ctx, OB_ROUTINE* inst, uint32_t from, uint32_t to) {
-  LocalsPart part;
-  if (locals_part(inst, from, to, &part)) ob_looksym_free_values(ctx, &part.table);
-}
-
-// The locals of a routine instance from the first one not bound to an
-// argument get values of their own, as a copied routine instance's do; the
-// bound ones take their argument's value over it at once.
-void init_unbound(obThis* ctx, OB_ROUTINE* inst, uint32_t bound) {
-  const OB_LOOKUP* locals = inst->locals.lookup;
-  if (!locals || bound == 0) {
-    ob_init_table_values(ctx, ctx->current_group, &inst->locals, inst);
-    return;
-  }
-  // Most calls bind all their locals: then nothing is left to do.
-  if (bound >= locals->count) return;
-  LocalsPart rest;
-  if (locals_part(inst, bound, locals->count, &rest)) ob_init_table_values(ctx, ctx->current_group, &rest.table, inst);
-}
-
 // The frame and a routine instance of the record in the session's frame
-// arena: the instance copies the record and its local table (the entries
-// as the record holds them), and its locals beyond the first bound ones
-// get values of their own. False when the arena has no room.
-bool in_arena(obThis* ctx, const OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint32_t bound, OB_ROUTINE_FRAME** frame) {
-  const OB_LOOKUP* locals = routine->locals.lookup;
+// arena: the instance takes the record's words and shares its local table,
+// its locals' values are copied from the record's, and those beyond the
+// first bound ones get values of their own (the bound ones take their
+// argument's value over it at once). False when the arena has no room.
+bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame) {
+  const OB_LOCALS record = ob_routine_locals(routine);
   ArenaFrame a;
-  if (!frame_arena_take(ctx, locals ? locals->count : 0, &a)) return false;
+  if (!frame_arena_take(ctx, record.count, &a)) return false;
   *a.routine = *routine;
-  if (locals) {
-    *a.lookup = *locals;
-    a.lookup->sub = sub;
-    a.lookup->capacity = locals->count;
-    a.lookup->byte_size = static_cast<uint16_t>(locals->count * sizeof(OB_LOOKUP_ENTRY));
-    a.lookup->entries = locals->count ? a.entries : nullptr;
-    // Most routines have a few locals: copied here rather than through a
-    // call of the C library.
-    const OB_LOOKUP_ENTRY* from = locals->entries;
-    for (OB_LOOKUP_ENTRY *to = a.entries, *end = a.entries + locals->count; to != end;) *to++ = *from++;
-    a.routine->locals.lookup = a.lookup;
-  }
-  init_unbound(ctx, a.routine, bound);
+  a.routine->value_slots = a.value_slots;
+  a.routine->value_count = record.count;
+  // Most routines have a few locals: copied here rather than through a
+  // call of the C library, only the values.
+  for (uint32_t i = 0; i < record.count; ++i) a.value_slots[i].value = record.slots[i].value;
+  // Most calls bind all their locals: then nothing is left to do.
+  if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
   *frame = a.frame;
   return true;
@@ -160,10 +133,7 @@ OB_ROUTINE* in_pool(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, OB_ROU
 // table goes here).
 void free_frame(obThis* ctx, OB_ROUTINE_FRAME* frame) {
   if (!frame || frame_arena_give_back(ctx, frame)) return;
-  if (OB_ROUTINE* inst = frame->routine) {
-    if (inst->locals.lookup) ob_del_lookup(ctx, inst->locals.lookup);
-    kvstg_fee(ob_pool(ctx), inst);
-  }
+  if (OB_ROUTINE* inst = frame->routine) kvstg_fee(ob_pool(ctx), inst);
   kvstg_fee(ob_pool(ctx), frame);
 }
 
@@ -193,14 +163,14 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   if (!routine) return nullptr;
   OB_ROUTINE_FRAME* frame = nullptr;
   OB_ROUTINE* inst = nullptr;
-  if (in_arena(ctx, routine, sub, bound, &frame)) {
+  if (in_arena(ctx, routine, bound, &frame)) {
     inst = frame->routine;
   } else {
     inst = in_pool(ctx, routine, sub, &frame);
     if (!inst) return nullptr;
     // Every local of a pool copy has a value of its own: those the
     // arguments take over go now.
-    free_locals(ctx, inst, 0, bound);
+    routines_free_values(ctx, inst, 0, bound);
   }
   frame->group_id = group_id;
   frame->class_id = class_id;
@@ -222,7 +192,7 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   frame->last_trace_line = ctx->line_cache[1];
   if (!invoke_push_frame(ctx, frame)) {
     // Only the unbound locals have values of their own.
-    free_locals(ctx, inst, bound, inst->locals.lookup ? inst->locals.lookup->count : 0);
+    routines_free_values(ctx, inst, bound, inst->value_count);
     free_frame(ctx, frame);
     return nullptr;
   }
@@ -241,14 +211,11 @@ OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVS
 
 namespace {
 
-// Whether a local of the table may have a block to let go: most calls'
+// Whether a local of the instance may have a block to let go: most calls'
 // locals have none, and their release is then no call.
-bool on_heap(const OB_LOOKUP* locals) {
-  if (!locals) return false;
-  const OB_LOOKUP_ENTRY* entry = locals->entries;
-  const OB_LOOKUP_ENTRY* end = entry + (locals->count < locals->capacity ? locals->count : locals->capacity);
-  for (; entry != end; ++entry)
-    if (ob_lookup_value_on_heap(&entry->value)) return true;
+bool on_heap(const OB_ROUTINE* inst) {
+  for (const OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + inst->value_count; slot != end; ++slot)
+    if (ob_lookup_value_on_heap(&slot->value)) return true;
   return false;
 }
 
@@ -263,7 +230,7 @@ OB_ROUTINE* pop_frame(obThis* ctx) {
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;
   if (frame) {
-    if (on_heap(frame->routine->locals.lookup)) ob_looksym_free_values(ctx, &frame->routine->locals);
+    if (on_heap(frame->routine)) routines_free_values(ctx, frame->routine, 0, frame->routine->value_count);
     free_frame(ctx, frame);
   }
   OB_ROUTINE_FRAME* caller = invoke_top_frame(ctx);
@@ -288,7 +255,7 @@ OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF
   OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
                                        call_style, arg_count, args.first ? arg_count : 0);
   if (!frame) return nullptr;
-  if (arg_count && (!args.first || !bind_args(frame->routine, args, arg_count))) {
+  if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
     pop_frame(ctx);
     return nullptr;

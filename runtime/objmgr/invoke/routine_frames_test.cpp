@@ -28,7 +28,12 @@ TEST_F(InvokeTest, PushAndPopKeepTheCallersFrameAndRoutineInstance) {
   EXPECT_NE(outer, record);
   OB_ROUTINE* inner = ob_push_routine(ctx_, record, group()->subpool, 2, 0x8002, 6, OB_STYLE_EVENT, 1);
   ASSERT_NE(inner, nullptr);
-  EXPECT_NE(+inner->locals.lookup, +record->locals.lookup);
+  // Each instance shares the record's local table (names, attributes) and
+  // has values of its own.
+  EXPECT_EQ(+inner->locals.lookup, +record->locals.lookup);
+  ASSERT_NE(+inner->value_slots, nullptr);
+  EXPECT_NE(+inner->value_slots, +outer->value_slots);
+  EXPECT_EQ(+inner->value_count, +record->locals.lookup->count);
   EXPECT_EQ(+ctx_->call_depth, 2u);
   OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx_);
   ASSERT_NE(frame, nullptr);
@@ -57,7 +62,7 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   uint16_t slot = event("ue_a", "long", {{"long", "n", OB_PASS_VALUE}});
   script(slot, {OT_LONG});
   OB_ROUTINE* record = &calc()->routlist->records[OB_ROUTINE_INDEX(proto(slot)->code)];
-  auto local0 = [](OB_ROUTINE* inst) -> OT_DATA_NODE& { return inst->locals.lookup->entries[0].value; };
+  auto local0 = [](OB_ROUTINE* inst) -> OT_DATA_NODE& { return *ob_local_value(ob_routine_locals(inst), 0); };
   // The call-stack list is made by the first push and kept.
   ASSERT_NE(ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0), nullptr);
   ob_pop_routine(ctx_);
@@ -67,7 +72,7 @@ TEST_F(InvokeTest, DeepAndReorderedFramesKeepTheirLocals) {
   for (uint32_t i = 0; i < kDepth; ++i) {
     OB_ROUTINE* inst = ob_push_routine(ctx_, record, group()->subpool, 1, 0x8001, 5, OB_STYLE_FUNCTION, 0);
     ASSERT_NE(inst, nullptr) << i;
-    ASSERT_NE(+inst->locals.lookup, nullptr);
+    ASSERT_NE(ob_local_value(ob_routine_locals(inst), 0), nullptr);
     local0(inst).value = 1000 + i;
     insts.push_back(inst);
   }
@@ -144,7 +149,7 @@ TEST_F(HeldLocalTest, DeepCallsBindingTheirArgumentsLeaveNothingBehind) {
   for (uint32_t i = 0; i < kDepth; ++i) {
     ASSERT_TRUE(open_with("argument")) << i;
     ASSERT_STREQ(reinterpret_cast<const char*>(
-                     static_cast<uintptr_t>(ctx_->current_routine->locals.lookup->entries[0].value.value)),
+                     static_cast<uintptr_t>(ob_local_value(ob_routine_locals(ctx_->current_routine), 0)->value)),
                  "argument");
   }
   for (uint32_t i = 0; i < kDepth; ++i) ob_close_routine_inst(ctx_);

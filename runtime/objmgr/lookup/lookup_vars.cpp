@@ -5,7 +5,6 @@
 
 namespace {
 
-const uint16_t kKindMask = 0x00C0u;
 const uint16_t kArrayStyle = 0x0C00u;  // style 3: the value word holds the array
 const uint16_t kClearStyle4 = 0xEFFFu;
 
@@ -14,16 +13,6 @@ int declaration_status(int status) {
   if (status == OB_SYM_DECLARED) return OB_SYM_NOMEM;
   if (status == OB_SYM_NOMEM) return OB_SYM_DECLARED;
   return status;
-}
-
-// Entries of kinds 1 and 2 hold no values of their own; kind 3 entries only
-// an object reference held on the heap.
-bool holds_value(const OT_DATA_NODE& value) {
-  uint16_t kind = (value.flags & kKindMask) >> 6;
-  if (kind == 1 || kind == 2) return false;
-  if (kind == 3)
-    return value.type >= 0x4000u && OT_STYLE(value.flags) == OT_STYLE_HEAP && !(value.flags & OT_FLAG_ARRAY);
-  return true;
 }
 
 }  // namespace
@@ -86,6 +75,6 @@ OBEXPORT void OBAPI ob_looksym_free_values(obThis* ctx, OB_LOOKSYM* table) {
   for (uint32_t i = 0; i < lookup->count && i < lookup->capacity; ++i) {
     OT_DATA_NODE* value = &lookup->entries[i].value;
     if (!ob_lookup_value_on_heap(value)) continue;
-    if (holds_value(*value) && ot_type_loc(ctx, value) == 1) ot_free_out_node(ctx, value);
+    if (ob_lookup_value_owned(value) && ot_type_loc(ctx, value) == 1) ot_free_out_node(ctx, value);
   }
 }

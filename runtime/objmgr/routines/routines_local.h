@@ -14,6 +14,18 @@ inline OB_LOOKSYM* routines_local_table(obThis* ctx, OB_GROUP* group) {
   return ctx->current_routine ? &ctx->current_routine->locals : ob_group_var_table(ctx, group);
 }
 
+// The value item of entry index of a table, or null outside it: the
+// current routine instance's own value when the table is that instance's
+// local table, else the entry's.
+OT_DATA_NODE* routines_item(obThis* ctx, OB_LOOKSYM* table, uint16_t index);
+
+// Locals [from, to) of a routine instance with values of its own get
+// values for the call, as ob_init_table_values gives a table's entries.
+void routines_init_values(obThis* ctx, OB_GROUP* group, OB_ROUTINE* inst, uint32_t from, uint32_t to);
+// Lets go of the heap data of the values of locals [from, to) of such an
+// instance.
+void routines_free_values(obThis* ctx, OB_ROUTINE* inst, uint32_t from, uint32_t to);
+
 // Entries of a table that exist (0 for an empty table).
 uint32_t routines_entry_count(OB_LOOKSYM* table);
 

@@ -16,6 +16,14 @@ OB_LOOKUP_ENTRY* routines_entry(OB_LOOKSYM* table, uint16_t index) {
   return &table->lookup->entries[index];
 }
 
+OT_DATA_NODE* routines_item(obThis* ctx, OB_LOOKSYM* table, uint16_t index) {
+  const OB_ROUTINE* routine = ctx->current_routine;
+  if (routine && routine->value_slots && table == &routine->locals)
+    return ob_local_value(ob_routine_locals(routine), index);
+  OB_LOOKUP_ENTRY* entry = routines_entry(table, index);
+  return entry ? &entry->value : nullptr;
+}
+
 uint32_t routines_entry_count(OB_LOOKSYM* table) {
   if (!table || !table->lookup) return 0;
   return table->lookup->count < table->lookup->capacity ? table->lookup->count : table->lookup->capacity;

@@ -243,7 +243,7 @@ TEST_F(RoutinesTest, ACopyOfARoutineForACallHasLocalsOfItsOwn) {
 
   OB_ROUTINE* copy = ob_routine_inst_copy(ctx_, group_, routine, (KVSTG_SUBPOOL*)ctx_->lvalue_subpool);
   ASSERT_NE(copy, nullptr);
-  const OT_DATA_NODE& value = copy->locals.lookup->entries[index].value;
+  const OT_DATA_NODE& value = *ob_local_value(ob_routine_locals(copy), index);
   EXPECT_EQ(OT_STYLE(value.flags), OT_STYLE_HEAP);
   EXPECT_STREQ((const char*)(uintptr_t)value.value, "local");
   EXPECT_EQ(memcmp(&routine->locals.lookup->entries[index].value, &stored, sizeof stored), 0);  // untouched

@@ -95,41 +95,41 @@ OBEXPORT OT_DATA_NODE* OBAPI ob_get_unupdated_global_var(obThis* ctx, OB_GROUP**
 OBEXPORT OT_DATA_NODE* OBAPI ob_get_unupdated_var(obThis* ctx, OB_GROUP** group, OB_LOOKSYM* table,
                                                   uint16_t index) {
   RoutinesTrace trace(ctx, "ob_get_unupdated_var");
-  OB_LOOKUP_ENTRY* entry = routines_entry(table, index);
-  if (!entry) return nullptr;
-  if (OB_VAR_KIND(entry->value.flags) == OB_VAR_GLOBALREF) {
+  OT_DATA_NODE* item = routines_item(ctx, table, index);
+  if (!item) return nullptr;
+  if (OB_VAR_KIND(item->flags) == OB_VAR_GLOBALREF) {
     uint16_t found;
-    OB_LOOKUP_ENTRY* declared = declared_by_name(ctx, group, (uint16_t)entry->value.value, &found);
+    OB_LOOKUP_ENTRY* declared = declared_by_name(ctx, group, (uint16_t)item->value, &found);
     return declared ? &declared->value : nullptr;
   }
   // While a group of kind 1 is compiled, by-reference parameters and
   // entries of kind 3 cannot be read: the compiler hears of it.
-  uint16_t kind = OB_VAR_KIND(entry->value.flags);
+  uint16_t kind = OB_VAR_KIND(item->flags);
   if (ctx->run_mode == OB_MODE_GROUPKIND1 && (kind == OB_VAR_BYREF || kind == OB_VAR_OTHER)) {
     ob_cm_bind_compiler_error(ctx);
     ob_cm_report(ctx, kCompileErrorByRef, nullptr);
   }
-  return &entry->value;
+  return item;
 }
 
 OBEXPORT OT_DATA_NODE* OBAPI ob_get_var(obThis* ctx, OB_GROUP** group, OB_LOOKSYM* table, uint16_t index) {
   RoutinesTrace trace(ctx, "ob_get_var");
-  OB_LOOKUP_ENTRY* entry = routines_entry(table, index);
-  if (!entry) return nullptr;
-  switch (OB_VAR_KIND(entry->value.flags)) {
+  OT_DATA_NODE* item = routines_item(ctx, table, index);
+  if (!item) return nullptr;
+  switch (OB_VAR_KIND(item->flags)) {
     case OB_VAR_GLOBALREF: {
-      uint16_t glbsym = (uint16_t)entry->value.value;
+      uint16_t glbsym = (uint16_t)item->value;
       return ob_global_indirect(ctx, group, &glbsym);
     }
     case OB_VAR_BYREF: {
-      const OT_REFPAK* packet = (const OT_REFPAK*)(uintptr_t)entry->value.value;
+      const OT_REFPAK* packet = (const OT_REFPAK*)(uintptr_t)item->value;
       if (!packet) return nullptr;
       OB_GROUP* owner = ob_group_find(ctx, packet->group_id);
       if (owner) *group = owner;
       return packet_target(ctx, packet);
     }
     default:
-      return &entry->value;
+      return item;
   }
 }
 
@@ -148,19 +148,19 @@ OBEXPORT OT_DATA_NODE* OBAPI ob_get_unconverted_var(obThis* ctx, OB_GROUP** grou
 }
 
 OBEXPORT OT_DATA_NODE* OBAPI ob_get_argref_lv(obThis* ctx, uint16_t* group_id, uint16_t index) {
-  OB_LOOKUP_ENTRY* entry = ctx->current_routine ? routines_entry(&ctx->current_routine->locals, index) : nullptr;
-  if (!entry || OB_VAR_KIND(entry->value.flags) != OB_VAR_BYREF || !entry->value.value) return nullptr;
-  const OT_REFPAK* packet = (const OT_REFPAK*)(uintptr_t)entry->value.value;
+  OT_DATA_NODE* item = ctx->current_routine ? routines_item(ctx, &ctx->current_routine->locals, index) : nullptr;
+  if (!item || OB_VAR_KIND(item->flags) != OB_VAR_BYREF || !item->value) return nullptr;
+  const OT_REFPAK* packet = (const OT_REFPAK*)(uintptr_t)item->value;
   *group_id = packet->group_id;
   return packet_target(ctx, packet);
 }
 
 OBEXPORT OB_LOOKSYM* OBAPI ob_get_symtab(obThis* ctx, OB_GROUP** group, OB_LOOKSYM* table, uint16_t* index) {
   RoutinesTrace trace(ctx, "ob_get_symtab");
-  OB_LOOKUP_ENTRY* entry = routines_entry(table, *index);
-  if (!entry || OB_VAR_KIND(entry->value.flags) != OB_VAR_GLOBALREF) return table;
+  OT_DATA_NODE* item = routines_item(ctx, table, *index);
+  if (!item || OB_VAR_KIND(item->flags) != OB_VAR_GLOBALREF) return table;
   uint16_t found = OB_NO_INDEX;
-  if (!declared_by_name(ctx, group, (uint16_t)entry->value.value, &found)) {
+  if (!declared_by_name(ctx, group, (uint16_t)item->value, &found)) {
     *index = OB_NO_INDEX;
     return table;
   }

@@ -10,11 +10,12 @@ uint16_t reference(obThis* ctx, OB_LOOKSYM* table, const char* name, uint16_t* t
   if (!table) return OB_NO_INDEX;
   uint16_t index = ob_looksym_reference(ctx, table, name);
   OB_LOOKUP_ENTRY* entry = routines_entry(table, index);
-  if (!entry) return OB_NO_INDEX;
-  if (type) *type = entry->value.type;
-  if (flags) *flags = entry->value.flags;
+  OT_DATA_NODE* value = routines_item(ctx, table, index);
+  if (!entry || !value) return OB_NO_INDEX;
+  if (type) *type = value->type;
+  if (flags) *flags = value->flags;
   if (attributes) *attributes = entry->attributes;
-  if (item) *item = &entry->value;
+  if (item) *item = value;
   if (name_text) *name_text = routines_entry_name(table, entry);
   return index;
 }

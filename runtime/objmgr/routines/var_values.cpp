@@ -60,27 +60,61 @@ OBEXPORT int OBAPI ob_convert_vars_to_const(obThis* ctx, OB_GROUP* group) {
   return ob_convert_table_vars_to_const(ctx, group, routines_local_table(ctx, group));
 }
 
-OBEXPORT void OBAPI ob_init_table_values(obThis* ctx, OB_GROUP* group, OB_LOOKSYM* table, OB_ROUTINE* routine) {
-  OB_ROUTINE* saved = ctx->current_routine;
+namespace {
+
+// Prepares the value item of an entry of the table for a run, with the
+// current routine set to the routine instance (or null).
+void init_value(obThis* ctx, OB_GROUP* group, OB_LOOKSYM* table, const OB_LOOKUP_ENTRY& entry, OT_DATA_NODE* item,
+                OB_ROUTINE* routine) {
+  if (!(item->flags & OT_FLAG_INUSE) || OB_VAR_KIND(item->flags) != OB_VAR_ORDINARY) return;
   uint16_t group_id = group ? group->group_id : (uint16_t)OB_NO_GROUP;
+  ctx->current_routine = routine;
+  if (!(item->flags & OT_FLAG_ARRAY)) {
+    if (OT_STYLE(item->flags) == OT_STYLE_CONST)
+      ot_copy_group_const_to_heap(ctx, item, group_id);
+    else if (OT_STYLE(item->flags) == OT_STYLE_HEAP && item->value && OB_CLASS_KIND(item->type) == OB_KIND_TYPE)
+      ot_dup_heap_value(ctx, item);
+  } else if (OT_STYLE(item->flags) == OT_STYLE_CONST) {
+    ob_init_array_from_def(ctx, item, group_id);
+  } else if (table->names && entry.extra != OB_LOOKUP_NO_EXTRA) {
+    const uint16_t* def = (const uint16_t*)OB_CONST_ADDR(table->names, entry.extra);
+    item->value = (uint32_t)(uintptr_t)ob_init_array(ctx, def, group, item->type, 1);
+  }
+}
+
+}  // namespace
+
+OBEXPORT void OBAPI ob_init_table_values(obThis* ctx, OB_GROUP* group, OB_LOOKSYM* table, OB_ROUTINE* routine) {
+  if (routine && routine->value_slots && table == &routine->locals) {
+    routines_init_values(ctx, group, routine, 0, routine->value_count);
+    return;
+  }
+  OB_ROUTINE* saved = ctx->current_routine;
   for (uint32_t i = 0, n = routines_entry_count(table); i < n; i++) {
     OB_LOOKUP_ENTRY& entry = table->lookup->entries[i];
-    if (!in_use(entry) || !ordinary(entry)) continue;
-    ctx->current_routine = routine;
-    OT_DATA_NODE* item = &entry.value;
-    if (!is_array(entry)) {
-      if (OT_STYLE(item->flags) == OT_STYLE_CONST)
-        ot_copy_group_const_to_heap(ctx, item, group_id);
-      else if (OT_STYLE(item->flags) == OT_STYLE_HEAP && item->value && OB_CLASS_KIND(item->type) == OB_KIND_TYPE)
-        ot_dup_heap_value(ctx, item);
-    } else if (OT_STYLE(item->flags) == OT_STYLE_CONST) {
-      ob_init_array_from_def(ctx, item, group_id);
-    } else if (table->names && entry.extra != OB_LOOKUP_NO_EXTRA) {
-      const uint16_t* def = (const uint16_t*)OB_CONST_ADDR(table->names, entry.extra);
-      item->value = (uint32_t)(uintptr_t)ob_init_array(ctx, def, group, item->type, 1);
-    }
+    init_value(ctx, group, table, entry, &entry.value, routine);
   }
   ctx->current_routine = saved;
+}
+
+void routines_init_values(obThis* ctx, OB_GROUP* group, OB_ROUTINE* inst, uint32_t from, uint32_t to) {
+  OB_LOOKSYM* table = &inst->locals;
+  const uint32_t entries = routines_entry_count(table);
+  if (to > entries) to = entries;
+  if (to > inst->value_count) to = inst->value_count;
+  OB_ROUTINE* saved = ctx->current_routine;
+  for (uint32_t i = from; i < to; i++)
+    init_value(ctx, group, table, table->lookup->entries[i], &inst->value_slots[i].value, inst);
+  ctx->current_routine = saved;
+}
+
+void routines_free_values(obThis* ctx, OB_ROUTINE* inst, uint32_t from, uint32_t to) {
+  if (to > inst->value_count) to = inst->value_count;
+  for (uint32_t i = from; i < to; i++) {
+    OT_DATA_NODE* value = &inst->value_slots[i].value;
+    if (ob_lookup_value_on_heap(value) && ob_lookup_value_owned(value) && ot_type_loc(ctx, value) == 1)
+      ot_free_out_node(ctx, value);
+  }
 }
 
 OBEXPORT void OBAPI ob_init_group_vars(obThis* ctx, OB_GROUP* group) {

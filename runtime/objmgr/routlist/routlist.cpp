@@ -3,6 +3,7 @@
 // another index, so routine ids stay valid.
 #include <string.h>
 
+#include "../routines/routines_local.h"
 #include "obgroup.h"
 #include "obconpool.h"
 #include "obmgr.h"
@@ -135,16 +136,16 @@ OBEXPORT int OBAPI ob_reset_routlist_pcode(obThis* ctx, OB_ROUTLIST* list) {
 
 OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine,
                                                 KVSTG_SUBPOOL* sub) {
-  OB_ROUTINE* copy = (OB_ROUTINE*)kvstg_alc(ob_pool(ctx), sizeof(OB_ROUTINE), sub);
-  if (!copy) return nullptr;
+  const OB_LOCALS record = ob_routine_locals(routine);
+  // The value slots follow the instance in its block, on a word boundary.
+  const uint32_t slots_at = (RECORD_SIZE + 7u) & ~7u;
+  auto* block = (uint8_t*)kvstg_alc(ob_pool(ctx), slots_at + record.count * (uint32_t)sizeof(OB_LOOKUP_ENTRY), sub);
+  if (!block) return nullptr;
+  OB_ROUTINE* copy = (OB_ROUTINE*)block;
   *copy = *routine;
-  if (routine->locals.lookup) {
-    copy->locals.lookup = ob_lookup_copy(ctx, routine->locals.lookup, sub);
-    if (!copy->locals.lookup) {
-      kvstg_fee(ob_pool(ctx), copy);
-      return nullptr;
-    }
-  }
+  copy->value_slots = (OB_LOOKUP_ENTRY*)(block + slots_at);
+  copy->value_count = record.count;
+  for (uint32_t i = 0; i < record.count; i++) copy->value_slots[i].value = record.slots[i].value;
   // The call's locals get values of their own: private copies of their
   // data, live arrays from their definitions or stored constants.
   ob_init_table_values(ctx, group, &copy->locals, copy);
@@ -152,8 +153,7 @@ OBEXPORT OB_ROUTINE* OBAPI ob_routine_inst_copy(obThis* ctx, OB_GROUP* group, OB
 }
 
 OBEXPORT int OBAPI ob_routine_inst_release(obThis* ctx, OB_ROUTINE* copy) {
-  ob_looksym_free_values(ctx, &copy->locals);
-  if (copy->locals.lookup) ob_del_lookup(ctx, copy->locals.lookup);
-  copy->locals.lookup = nullptr;
+  if (copy->value_slots) routines_free_values(ctx, copy, 0, copy->value_count);
+  copy->value_count = 0;
   return 1;
 }

@@ -5,6 +5,7 @@
 #include "ob_section_test.h"
 #include "obconpool.h"
 #include "oblookup.h"
+#include "obroutine.h"
 #include "obroutlist.h"
 
 namespace {
@@ -232,13 +233,17 @@ TEST_F(RoutlistTest, ACallCopyHasLocalsOfItsOwn) {
   EXPECT_EQ(+copy->consts, +r->consts);
   EXPECT_EQ(+copy->header, +r->header);
   EXPECT_EQ(+copy->locals.names, +r->locals.names);
-  ASSERT_NE(+copy->locals.lookup, nullptr);
-  EXPECT_NE(+copy->locals.lookup, +r->locals.lookup);
-  EXPECT_NE(+copy->locals.lookup->entries, +r->locals.lookup->entries);
-  copy->locals.lookup->entries[0].value.value = 42;
+  // The copy shares the record's local table (names, attributes) and holds
+  // values of its own.
+  EXPECT_EQ(+copy->locals.lookup, +r->locals.lookup);
+  EXPECT_EQ(+r->value_slots, nullptr);
+  ASSERT_NE(+copy->value_slots, nullptr);
+  ASSERT_EQ(+copy->value_count, 1u);
+  EXPECT_EQ(ob_local_value(ob_routine_locals(copy), 0), &copy->value_slots[0].value);
+  copy->value_slots[0].value.value = 42;
   EXPECT_NE(r->locals.lookup->entries[0].value.value, 42u);
   EXPECT_EQ(ob_routine_inst_release(ctx_, copy), 1);
-  EXPECT_EQ(+copy->locals.lookup, nullptr);
+  EXPECT_EQ(+copy->value_count, 0u);
   ob_del_routlist(ctx_, list);
 }
 

@@ -117,8 +117,7 @@ class DebugTest : public MemberTest {
   }
   static OT_DATA_NODE* first_local_item(obThis* ctx) {
     OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
-    OB_LOOKUP* locals = frame && frame->routine ? frame->routine->locals.lookup : nullptr;
-    return locals && locals->count ? &locals->entries[0].value : nullptr;
+    return frame ? ob_local_value(ob_routine_locals(frame->routine), 0) : nullptr;
   }
 
   static constexpr uint32_t kData = 0x5EED;

@@ -12,7 +12,12 @@
 namespace {
 
 // of_sum(n): the sum 1 + 2 + ... + n, counted in a loop over two locals;
-// of_depth(n) the same sum by calls of itself n deep.
+// of_depth(n) the same sum by calls of itself n deep. of_twice_text(s)
+// passes its text twice by value to of_change, which sets its own local to
+// another text, and joins both answers and its own text; of_twice_double(d)
+// passes its double, pushed in the node's room, twice by value to
+// of_after_deep, which answers its argument after calls 300 deep (which
+// give the expression stack more room).
 const char* kSumClass = R"(
 class u_calc : nonvisualobject
   function long of_sum(long al_n)
@@ -58,6 +63,46 @@ class u_calc : nonvisualobject
     pop_n_times 1
     push_local_var al_n
     add_long
+    return 1, 0
+  end
+  function string of_change(string as_s)
+    push_local_var_lv as_s
+    push_const_string "changed "
+    copy_const_string 1
+    assign_string 0
+    push_local_var as_s
+    return 1, 0
+  end
+  function string of_twice_text(string as_s)
+    push_local_var as_s
+    eventcall u_calc.of_change, 1, 0, 0
+    pop_n_times 1
+    push_local_var as_s
+    eventcall u_calc.of_change, 1, 0, 0
+    pop_n_times 1
+    cat_string
+    pop_pop
+    push_local_var as_s
+    cat_string
+    pop_pop
+    return 1, 0
+  end
+  function double of_after_deep(double ad_d)
+    push_const_long 300
+    eventcall u_calc.of_depth, 1, 0, 0
+    pop_n_times 1
+    pop_n_times 1
+    push_local_var ad_d
+    return 1, 0
+  end
+  function double of_twice_double(double ad_d)
+    push_local_var_double ad_d
+    eventcall u_calc.of_after_deep, 1, 0, 0
+    pop_n_times 1
+    push_local_var_double ad_d
+    eventcall u_calc.of_after_deep, 1, 0, 0
+    pop_n_times 1
+    add_double
     return 1, 0
   end
 endclass
@@ -193,6 +238,53 @@ TEST_F(LoopExecTest, RecursiveCallsGiveTheirValueAtEveryDepth) {
     }
   }
   sh_dbg_off(trace);
+}
+
+// A text or double a caller passes by value is the callee's own copy on
+// every call, the first (the whole way) and the later ones in the caller's
+// loop: a callee that sets its local to another text leaves the caller's
+// text as it was, and a double the caller pushed in the node's room stays
+// the callee's while the expression stack moves under it.
+TEST_F(LoopExecTest, AValuePassedByValueIsTheCalleesOwnOnEveryCall) {
+  const struct {
+    const char* routine;
+    bool text;  // the argument: the text "kept", else the double 2.25
+    const char* answer;
+  } cases[] = {
+      {"of_twice_text", true, "changed changed kept"},
+      {"of_twice_double", false, "4.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    // The routine takes each argument over: a new one for every run.
+    auto arg = [&] { return c.text ? stringv("kept") : doublev(2.25); };
+    const OT_DATA_NODE probe = arg();
+    const uint32_t slot = slot_of(c.routine, {probe});
+    kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(probe.value)));
+    ASSERT_NE(slot, RT_NO_ROUTINE);
+    for (int run = 0; run < 2; ++run) {
+      std::vector<OT_DATA_NODE> args = {arg()};
+      ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 1, slot, RT_KIND_FUNCTION, 1),
+                RT_EXEC_RAN);
+      const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+      ASSERT_NE(ret, nullptr);
+      const void* data = ot_get_valptr(ctx_, &ret->item);
+      ASSERT_NE(data, nullptr);
+      std::string seen;
+      if (ret->item.type == OT_STRING) {
+        seen = static_cast<const char*>(data);
+      } else {
+        double d;
+        memcpy(&d, data, sizeof d);
+        char text[32];
+        snprintf(text, sizeof text, "%g", d);
+        seen = text;
+      }
+      EXPECT_EQ(seen, c.answer) << "run " << run;
+      rtReturnValFree(ctx_);
+    }
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
 }
 
 }  // namespace

@@ -69,25 +69,24 @@ inline OT_DATA_NODE long_item(int32_t value) {
 // The running routine instance of the session, with these locals.
 class Locals {
  public:
-  Locals(obThis* ctx, std::initializer_list<OT_DATA_NODE> values) : ctx_(ctx), saved_(ctx->current_routine) {
+  Locals(obThis* ctx, std::initializer_list<OT_DATA_NODE> values)
+      : ctx_(ctx), saved_(ctx->current_routine) {
     for (const OT_DATA_NODE& v : values) {
-      OB_LOOKUP_ENTRY entry{};
-      entry.value = v;
-      entries_.push_back(entry);
+      OB_LOOKUP_ENTRY slot{};
+      slot.value = v;
+      slots_.push_back(slot);
     }
-    lookup_.entries = entries_.data();
-    lookup_.count = static_cast<uint32_t>(entries_.size());
-    routine_.locals.lookup = &lookup_;
+    routine_.value_slots = slots_.data();
+    routine_.value_count = static_cast<uint32_t>(slots_.size());
     ctx->current_routine = &routine_;
   }
   ~Locals() { ctx_->current_routine = saved_; }
-  OT_DATA_NODE& operator[](size_t i) { return entries_[i].value; }
+  OT_DATA_NODE& operator[](size_t i) { return slots_[i].value; }
 
  private:
   obThis* ctx_;
   OB_ROUTINE* saved_;
-  std::vector<OB_LOOKUP_ENTRY> entries_;
-  OB_LOOKUP lookup_{};
+  std::vector<OB_LOOKUP_ENTRY> slots_;
   OB_ROUTINE routine_{};
 };
 
