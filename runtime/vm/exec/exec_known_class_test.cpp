@@ -46,7 +46,7 @@ TEST_F(ExecTest, AClassKeptByHandleIsTheOneItsGroupHoldsAfterTheGroupChanged) {
     EXPECT_EQ(target.rc, now);
     if (!found) continue;
     EXPECT_EQ(rtRoutineExec(ctx_, handle, nullptr, RT_MODE_CLASS, 1, nullptr, 0, slot, RT_KIND_EVENT, 1), RT_EXEC_RAN);
-    EXPECT_EQ(returned().item.value, 1u);
+    EXPECT_EQ(+returned().item.value, 1u);
     rtReturnValFree(ctx_);
   }
 }

@@ -8,24 +8,11 @@
 #include <vector>
 
 #include "exec_fixture.h"
-#include "ob_session.h"
-#include "rtthread.h"
 
 namespace {
 
-class SharedBlobTest : public ExecTest {
+class SharedBlobTest : public ThreadExecTest {
  protected:
-  // The loop keeps its guards in the thread's slots; the session is the
-  // thread's, so that later calls run in the caller's loop.
-  void SetUp() override {
-    ExecTest::SetUp();
-    obtest::bind_thread_slots();
-    rt_move_thread(ctx_);
-  }
-  void TearDown() override {
-    rt_add_task(nullptr);
-    ExecTest::TearDown();
-  }
   // A blob of the bytes held by pointer in the session's pool: its u32
   // length, the bytes and one spare byte.
   OT_DATA_NODE blobv(const std::string& bytes) {
