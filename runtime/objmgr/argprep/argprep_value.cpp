@@ -46,7 +46,7 @@ void free_made(obThis* ctx, OT_DATA_NODE* item) {
   }
   // The data is the preparation's own, even where the routine read it as
   // shared data.
-  if ((item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) item->flags = static_cast<uint16_t>(item->flags & ~OT_FLAG_REFMASK);
+  item->flags = ot_own_data_flags(item->flags);
   ot_free_val_ptr(ctx, item);
 }
 

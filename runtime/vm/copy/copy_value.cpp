@@ -96,9 +96,7 @@ SM_HANDLER(sm_copy_lvalue_binary) {
   const OT_DATA_NODE kept = node->item;
   own_copy(ctx, node, body, sizeof length + length, OT_BLOB, 1);
   uint8_t* copy = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(node->item.value));
-  node->item.flags = (kept.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED
-                         ? static_cast<uint16_t>(kept.flags & ~OT_FLAG_REFMASK)
-                         : kept.flags;
+  node->item.flags = ot_own_data_flags(kept.flags);
   node->item.type = kept.type;
   if (copy) copy[sizeof length + length] = 0;
   return 1;

@@ -33,7 +33,9 @@ TEST_F(ExecTest, AClassKeptByHandleIsTheOneItsGroupHoldsAfterTheGroupChanged) {
       {"first call", [](obThis*, uint32_t) {}},
       {"same tables", [](obThis*, uint32_t) {}},
       {"group out of memory",
-       [](obThis* ctx, uint32_t handle) { ob_remove_group_from_memory(ctx, ob_group_find(ctx, OB_HNDL_GROUP(handle))); }},
+       [](obThis* ctx, uint32_t handle) {
+         ob_remove_group_from_memory(ctx, ob_group_find(ctx, OB_HNDL_GROUP(handle)));
+       }},
       {"a later call", [](obThis*, uint32_t) {}},
   };
   for (const auto& step : steps) {
