@@ -12,6 +12,11 @@
 #define OT_PASS_OWN 0x0000u
 #define OT_PASS_REFPAK 0x0080u /* the value word points to a reference packet */
 #define OT_PASS_SHARED 0x00C0u /* read-only shared data */
+/* The flags of an item whose data has become its own: a mark of shared data
+ * dropped, any other passing form kept. */
+static inline uint16_t ot_own_data_flags(uint16_t flags) {
+  return (uint16_t)((flags & OT_FLAG_REFMASK) == OT_PASS_SHARED ? flags & ~OT_FLAG_REFMASK : flags);
+}
 /* Storage styles not named in obtypes.h. */
 #define OT_STYLE_INROOM 0u   /* data in a stack node's inline room */
 #define OT_STYLE_INROOM5 5u  /* initialised like style 0 */

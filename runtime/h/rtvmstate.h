@@ -26,6 +26,11 @@ typedef struct RT_VM_STATE {
   uint32_t return_set;          /* 1 when the running call level has set its return value */
   int32_t posted_call;          /* a posted call from the request queue is running */
   struct OT_ARGLIST* own_arglist; /* the list that ot_set_arglist fills, made on first use */
+  /* the runtime class a host's call by class handle found last, valid while
+   * the group generation is the one it was found in (0: none) */
+  uint32_t known_class_handle;
+  uint32_t known_class_generation;
+  struct OB_RUNTIME_CLASS* known_class;
 } RT_VM_STATE;
 
 /* Slot of the block in every context, registered when the library starts. */

@@ -44,6 +44,9 @@ void free_made(obThis* ctx, OT_DATA_NODE* item) {
     item->value = 0;
     return;
   }
+  // The data is the preparation's own, even where the routine read it as
+  // shared data.
+  item->flags = ot_own_data_flags(item->flags);
   ot_free_val_ptr(ctx, item);
 }
 

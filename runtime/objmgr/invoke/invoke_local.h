@@ -20,10 +20,13 @@
 // Enter and leave lines of one operation in the session's debug trace.
 class TraceScope {
  public:
+  // A trace that is not active writes nothing: no call then.
   TraceScope(obThis* ctx, long category, const char* name) : ctx_(ctx), category_(category), name_(name) {
+    if (!ob_trace_active(ctx)) return;
     if (ctx->trace) sh_dbg_enter(static_cast<SH_DBG_CONTEXT*>(ctx->trace), category, name);
   }
   ~TraceScope() {
+    if (!ob_trace_active(ctx_)) return;
     if (ctx_->trace) sh_dbg_leave(static_cast<SH_DBG_CONTEXT*>(ctx_->trace), category_, name_);
   }
   TraceScope(const TraceScope&) = delete;

@@ -136,7 +136,7 @@ OBEXPORT int OBAPI ot_duplicate_any(obThis* ctx, OT_DATA_NODE* item) {
   // The copy is the item's own data, no longer a variable's shared one.
   item->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy));
   item->flags = OT_WITH_STYLE(item->flags, OT_STYLE_HEAP);
-  if ((item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) item->flags = static_cast<uint16_t>(item->flags & ~OT_FLAG_REFMASK);
+  item->flags = ot_own_data_flags(item->flags);
   return 1;
 }
 

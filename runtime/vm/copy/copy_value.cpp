@@ -83,7 +83,9 @@ SM_HANDLER(sm_copy_lvalue_datetime) { return copy_data(ctx, instruction, OT_DATE
 SM_HANDLER(sm_copy_lvalue_string) { return copy_data(ctx, instruction, OT_STRING, true); }
 
 // A new blob body (length word, the bytes and the closing zero byte blobs
-// are given) of the same length; the flag and type words stay.
+// are given) of the same length; the flag and type words stay, but for the
+// mark of a variable's shared data that the push gave the node: the copy is
+// the node's own.
 SM_HANDLER(sm_copy_lvalue_binary) {
   OT_STACK_NODE* node = target_of(ctx, instruction);
   if (is_null(node) || !node->item.value) return 1;
@@ -94,7 +96,7 @@ SM_HANDLER(sm_copy_lvalue_binary) {
   const OT_DATA_NODE kept = node->item;
   own_copy(ctx, node, body, sizeof length + length, OT_BLOB, 1);
   uint8_t* copy = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(node->item.value));
-  node->item.flags = kept.flags;
+  node->item.flags = ot_own_data_flags(kept.flags);
   node->item.type = kept.type;
   if (copy) copy[sizeof length + length] = 0;
   return 1;

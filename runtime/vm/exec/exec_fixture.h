@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "../../objmgr/invoke/invoke_fixture.h"
+#include "ob_session.h"
 #include "otarglist.h"
 #include "rtexec.h"
 #include "rterror.h"
+#include "rtthread.h"
 #include "rtvmstate.h"
 
 class ExecTest : public InvokeTest {
@@ -45,5 +47,22 @@ class ExecTest : public InvokeTest {
     EXPECT_NE(last, nullptr);
     static OT_STACK_NODE none{};
     return last ? *last : none;
+  }
+};
+
+// The same with the session bound to the calling thread, whose slots keep
+// the loop's guards: later calls run in the caller's loop, and an external
+// halt finds the session.
+class ThreadExecTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    obtest::bind_thread_slots();
+    rt_move_thread(ctx_);
+  }
+  void TearDown() override {
+    probe_hook_ = nullptr;
+    rt_add_task(nullptr);
+    ExecTest::TearDown();
   }
 };

@@ -18,6 +18,11 @@ struct ExecTarget {
 };
 bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, ExecTarget* out);
 
+// The runtime class the last call by this class handle found, while it is
+// still valid (exec_known_class.cpp); exec_keep_class records a class found.
+bool exec_known_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS** rc);
+void exec_keep_class(obThis* ctx, uint32_t class_handle, OB_RUNTIME_CLASS* rc);
+
 // One call of a routine given by slot or (slot OB_VTABLE_BY_NAME) by name;
 // answers RT_EXEC_*.
 int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,

@@ -103,6 +103,8 @@ int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
 }  // namespace
 
 bool wants_debug_copy(const obThis* ctx) {
+  // The common case, no trace on and no debug state at all, in one test.
+  if (!ob_trace_active(ctx) && !ctx->profiling && !ctx->debugging && !ctx->watchpoints) return false;
   return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || debug_state_on(ctx);
 }
 

@@ -102,6 +102,7 @@ KV_FORM void push_item(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   node->item = *item;
   if (item->type == OT_DOUBLE || item->type == OT_DECIMAL || item->type == OT_STRING)
     node->item.flags = rt_shared_push_flags(item);
+  if (item->type == OT_BLOB) node->item.flags = rt_shared_push_flags(item);
   node->group = scope.group;
 }
 
@@ -473,6 +474,7 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   if ((node->item.type == OT_DOUBLE || node->item.type == OT_DECIMAL) && !(node->item.flags & OT_FLAG_ARRAY))
     return false;
   if (rt_shared_text(&node->item)) return false;
+  if (rt_shared_blob(&node->item)) return false;
   slot->item = node->item;
   slot->group = node->group;
   rt_vm_state(ctx)->return_set = 1;

@@ -257,6 +257,7 @@ return_top:
   r.ip += form_words(kReturn);
   goto finished;
 event_call: {
+    if (!levels->guarded) goto unguarded;
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
     int32_t answer;  // apart from ok, which a register can then keep
@@ -266,6 +267,7 @@ event_call: {
     goto handled;
   }
 by_handler: {
+    if (!levels->guarded) goto unguarded;
     const SM_OPCODE_INFO* info = row_of(r.ip[0]);
     ctx->pc = pc_of() + instruction_bytes(info);
     ctx->expr_top = r.top;
@@ -289,6 +291,12 @@ stopped:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return 0;
+  // A handler or a call is next, which may reach code outside the machine
+  // that halts: the run goes on from this instruction under its guard.
+unguarded:
+  ctx->pc = pc_of();
+  ctx->expr_top = r.top;
+  return loopcall::kNeedsGuard;
 finished:
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
@@ -332,8 +340,17 @@ __attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* blo
 int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
   OT_STACK_NODE result = {};
   loopcall::Levels levels;
+  // Only a handler or a call can reach code outside the machine that halts
+  // (rt_external_halt), and the inline forms call neither: the fast copy
+  // runs without the guard until its first handler or call, and a block
+  // that needs neither (a short event) never sets it.
+  if (!debug) {
+    const int32_t ran = run_fast(ctx, &result, &levels);
+    if (ran != loopcall::kNeedsGuard) return ran;
+  }
   RT_LOOP_GUARD guard;
   rt_push_loop_guard(&guard, ctx);
+  levels.guarded = true;
   int32_t ok;
   if (setjmp(guard.resume) == 0) {
     ok = debug ? run_debug(ctx, block, &result) : run_fast(ctx, &result, &levels);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "kvstg.h"
+#include "obfield.h"
 #include "obgroup.h"
 #include "otarglist.h"
 #include "rtloop.h"
@@ -109,6 +110,9 @@ OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, u
     char* copy = kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), text ? text : "",
                               static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
     slot->item = OT_DATA_NODE{word_of(copy), OT_OWN_HEAP_FLAGS, OT_STRING};
+  } else if (rt_shared_blob(&item)) {
+    // A variable's blob likewise.
+    slot->item = OT_DATA_NODE{word_of(ob_dup_blob(ctx, ot_get_valptr(ctx, &item))), OT_OWN_HEAP_FLAGS, OT_BLOB};
   } else {
     slot->item = item;
   }

@@ -21,8 +21,11 @@ void trace_refusal(obThis* ctx, const OT_DATA_NODE* item) {
 
 }  // namespace
 
+// Shared data (passing bits 0xC0) is another's block that the item only
+// reads: it is never freed through the item.
 OBEXPORT void OBAPI ot_free_val_ptr(obThis* ctx, OT_DATA_NODE* item) {
-  bool owns = OT_STYLE(item->flags) == OT_STYLE_HEAP && item->type < 0x4000u && !(item->flags & OT_FLAG_NULL);
+  bool owns = OT_STYLE(item->flags) == OT_STYLE_HEAP && item->type < 0x4000u && !(item->flags & OT_FLAG_NULL) &&
+              (item->flags & OT_FLAG_REFMASK) != OT_PASS_SHARED;
   if (owns) {
     uintptr_t p = item->value;
     uintptr_t room = reinterpret_cast<uintptr_t>(item) + sizeof(OT_DATA_NODE);

@@ -72,6 +72,8 @@ TEST_F(ValueFree, FreeValPtrFreesOnlyOwnedHeapData) {
     bool freed;
   } cases[] = {
       {"heap string", 0x0C00, OT_STRING, kHeap, true},
+      {"shared text", 0x0CC0, OT_STRING, kHeap, false},
+      {"shared double", 0x0CC0, OT_DOUBLE, kHeap, false},
       {"null item", 0x0C01, OT_STRING, kHeap, false},
       {"object", 0x0C00, 0x8001, kHeap, false},
       {"constant", 0x1000, OT_STRING, kHeap, false},
