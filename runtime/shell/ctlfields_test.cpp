@@ -1,0 +1,418 @@
+// The field readers of the controls: the fields every visual class of the
+// built system type group declares, at the indexes the readers read; the
+// readers' edge cases as one table; geometry in pixels with the units
+// written back.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fnactive.h"
+#include "fnctlclass.h"
+#include "fnwindow.h"
+#include "kvshr.h"
+#include "obclass.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "otvalue.h"
+#include "window_layer_fixture.h"
+
+namespace {
+
+// The font group's fields, in their order.
+const char kFont[] = "textsize weight fontcharset fontpitch fontfamily facename italic underline";
+
+std::string font_at(const char* before, const char* after) { return std::string(before) + " " + kFont + " " + after; }
+
+// A class's own fields: the index of the first and the names in order.
+struct OwnFields {
+  uint32_t class_id;
+  uint32_t first;
+  std::string names;
+};
+
+std::vector<OwnFields> visual_classes() {
+  return {
+      {KV_SYSCLASS_USEROBJECT, 11,
+       "enabled hscrollbar vscrollbar border objecttype control backcolor pointer classname libraryname text style "
+       "unitsperline linesperpage unitspercolumn columnsperpage borderstyle tabtextcolor tabbackcolor picturename "
+       "picturemaskcolor korvtiptext"},
+      {KV_SYSCLASS_ROWSCRIBER, 11,
+       "enabled titlebar title dataobject controlmenu minbox maxbox hscrollbar vscrollbar resizable border icon "
+       "hsplitscroll livescroll borderstyle object righttoleft"},
+      {KV_SYSCLASS_DATASTORE, 1, "dataobject object"},
+      {KV_SYSCLASS_WINDOW, 3,
+       "x y width height enabled titlebar title menuname menuid controlmenu minbox maxbox hscrollbar vscrollbar "
+       "resizable border windowtype windowstate control backcolor icon pointer unitsperline linesperpage "
+       "unitspercolumn columnsperpage bringtotop toolbarvisible toolbaralignment toolbarx toolbary toolbarwidth "
+       "toolbarheight righttoleft keyboardicon clientedge palettewindow contexthelp"},
+      {KV_SYSCLASS_PICTURE, 11, "pointer enabled originalsize picturename invert border borderstyle focusrectangle"},
+      {KV_SYSCLASS_PICTUREHYPERLINK, 11,
+       "pointer enabled originalsize picturename invert border borderstyle focusrectangle url"},
+      {KV_SYSCLASS_STATICTEXT, 11,
+       font_at("", "pointer textcolor backcolor enabled text alignment border bordercolor fillpattern borderstyle "
+                   "focusrectangle righttoleft disabledlook")},
+      {KV_SYSCLASS_STATICHYPERLINK, 32, "url"},
+      {KV_SYSCLASS_CHECKBOX, 11,
+       font_at("", "pointer textcolor backcolor enabled text automatic checked lefttext threestate thirdstate "
+                   "borderstyle righttoleft")},
+      {KV_SYSCLASS_COMMANDBUTTON, 11, font_at("", "pointer enabled text cancel default")},
+      {KV_SYSCLASS_PICTUREBUTTON, 24, "originalsize picturename disabledname htextalign vtextalign"},
+      {KV_SYSCLASS_DROPDOWNLISTBOX, 11,
+       font_at("init_imemode", "pointer textcolor backcolor enabled text allowedit autohscroll border sorted showlist "
+                               "hscrollbar vscrollbar limit item accelerator borderstyle righttoleft")},
+      {KV_SYSCLASS_DROPDOWNPICTURELISTBOX, 37,
+       "itempictureindex picturename picturewidth pictureheight picturemaskcolor"},
+      {KV_SYSCLASS_GRAPH, 11,
+       "pointer enabled border graphtype textcolor backcolor shadecolor overlappercent spacing title titledispattr "
+       "elevation rotation perspective depth series category values legend legenddispattr borderstyle "
+       "focusrectangle seriessort categorysort piedispattr"},
+      {KV_SYSCLASS_GROUPBOX, 11, font_at("", "pointer textcolor backcolor enabled text borderstyle righttoleft")},
+      {KV_SYSCLASS_HPROGRESSBAR, 11, "pointer minposition maxposition position setstep smoothscroll"},
+      {KV_SYSCLASS_VPROGRESSBAR, 11, "pointer minposition maxposition position setstep smoothscroll"},
+      {KV_SYSCLASS_HSCROLLBAR, 11, "pointer stdheight minposition maxposition position"},
+      {KV_SYSCLASS_VSCROLLBAR, 11, "pointer stdwidth minposition maxposition position"},
+      {KV_SYSCLASS_HTRACKBAR, 11,
+       "pointer minposition maxposition position tickfrequency pagesize linesize slidersize slider tickmarks"},
+      {KV_SYSCLASS_VTRACKBAR, 11,
+       "pointer minposition maxposition position tickfrequency pagesize linesize slidersize slider tickmarks"},
+      {KV_SYSCLASS_LISTBOX, 11,
+       font_at("", "pointer textcolor backcolor enabled border hscrollbar vscrollbar sorted multiselect tabstop item "
+                   "accelerator borderstyle extendedselect disablenoscroll righttoleft")},
+      {KV_SYSCLASS_PICTURELISTBOX, 35, "itempictureindex picturename picturewidth pictureheight picturemaskcolor"},
+      {KV_SYSCLASS_LISTVIEW, 11,
+       font_at("init_imemode",
+               "pointer textcolor backcolor enabled border accelerator borderstyle autoarrange buttonheader "
+               "deleteitems editlabels extendedselect fixedlocations showheader labelwrap scrolling hideselection "
+               "checkboxes trackselect oneclickactivate twoclickactivate gridlines headerdragdrop fullrowselect "
+               "underlinecold underlinehot sorttype view item itempictureindex largepicturename largepicturewidth "
+               "largepictureheight largepicturemaskcolor smallpicturename smallpicturewidth smallpictureheight "
+               "smallpicturemaskcolor statepicturename statepicturewidth statepictureheight statepicturemaskcolor")},
+      {KV_SYSCLASS_MDICLIENT, 3, "x y width height backcolor microhelpheight bringtotop"},
+      {KV_SYSCLASS_MULTILINEEDIT, 11,
+       font_at("init_imemode", "pointer textcolor backcolor enabled text border hscrollbar vscrollbar autohscroll "
+                               "autovscroll alignment textcase limit tabstop accelerator displayonly borderstyle "
+                               "hideselection ignoredefaultbutton righttoleft")},
+      {KV_SYSCLASS_EDITMASK, 40, "maskdatatype mask autoskip spin displaydata increment minmax usecodetable"},
+      {KV_SYSCLASS_OMCONTROL, 11,
+       "anchor object enabled border borderstyle backcolor pointer focusrectangle isdragtarget binarykey binaryindex "
+       "displayname"},
+      {KV_SYSCLASS_OLECONTROL, 23,
+       "resizable parentstorage activation displaytype contentsallowed linkupdateoptions sizemode"},
+      {KV_SYSCLASS_OLECUSTOMCONTROL, 23, font_at("default cancel", "textcolor alignment")},
+      {KV_SYSCLASS_RADIOBUTTON, 11,
+       font_at("", "pointer textcolor backcolor enabled text checked automatic lefttext borderstyle righttoleft")},
+      {KV_SYSCLASS_RICHTEXTEDIT, 11,
+       "init_pointer init_hscrollbar init_vscrollbar init_backcolor init_modified init_wordwrap init_pictureframe "
+       "init_returnsvisible init_spacesvisible init_tabsvisible init_inputfieldbackcolor init_inputfieldsvisible "
+       "init_inputfieldnamesvisible init_rulerbar init_tabbar init_toolbar init_headerfooter init_popmenu "
+       "init_undodepth init_leftmargin init_topmargin init_rightmargin init_bottommargin init_documentname "
+       "init_displayonly init_imemode enabled border accelerator borderstyle resizable"},
+      {KV_SYSCLASS_SINGLELINEEDIT, 11,
+       font_at("init_imemode", "pointer textcolor backcolor enabled text border autohscroll password textcase limit "
+                               "accelerator displayonly borderstyle hideselection righttoleft")},
+      {KV_SYSCLASS_TAB, 11,
+       font_at("enabled control", "pointer backcolor fixedwidth multiline raggedright focusonbuttondown korvtips "
+                                  "showtext showpicture boldselectedtext perpendiculartext pictureonright "
+                                  "createondemand tabposition alignment selectedtab")},
+      {KV_SYSCLASS_TREEVIEW, 11,
+       font_at("init_imemode",
+               "pointer textcolor backcolor enabled border accelerator borderstyle indent editlabels deleteitems "
+               "hasbuttons haslines linesatroot disabledragdrop hideselection tooltips checkboxes trackselect "
+               "fullrowselect singleexpand sorttype picturename picturewidth pictureheight picturemaskcolor "
+               "statepicturename statepicturewidth statepictureheight statepicturemaskcolor")},
+      {KV_SYSCLASS_LINE, 3, "linecolor linestyle linethickness beginx beginy endx endy"},
+      {KV_SYSCLASS_OVAL, 6, "fillcolor fillpattern x y width height"},
+      {KV_SYSCLASS_RECTANGLE, 6, "fillcolor fillpattern x y width height"},
+      {KV_SYSCLASS_ROUNDRECTANGLE, 6, "fillcolor fillpattern x y width height cornerheight cornerwidth"},
+      {KV_SYSCLASS_MENU, 3, "text enabled checked default shortcut item parentwindow microhelp"},
+  };
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+class ControlFields : public WindowLayerTest {
+ public:
+  using WindowLayerTest::C;
+  // The controls' module state, as the runtime library's entry starts it
+  // (Windows 4 and later: sunken borders).
+  void SetUp() override {
+    WindowLayerTest::SetUp();
+    KVSHR_Initialize(GetModuleHandleA(nullptr));
+  }
+  void TearDown() override {
+    for (OB_OBJECT* o : objects_) ob_destroy_obinst(C, o);
+    WindowLayerTest::TearDown();
+  }
+  OB_OBJECT* make(uint32_t class_id) {
+    OB_OBJECT* o = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, (uint16_t)class_id, &o), 1) << class_id;
+    if (o) objects_.push_back(o);
+    return o;
+  }
+  void set(OB_OBJECT* o, uint32_t index, uint32_t value) {
+    OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
+    ASSERT_EQ(ob_set_field(C, o, index, &item), 0) << index;
+  }
+  void set_text(OB_OBJECT* o, uint32_t index, const char* text) {
+    OT_DATA_NODE item{(uint32_t)(uintptr_t)ob_dup_string(C, text), OB_FLD_FLAGS_STRING, OT_STRING};
+    ob_set_field_handing_over(C, o, index, &item);
+  }
+  // Elements appended to an array field: texts, or objects.
+  void append_text(OB_OBJECT* o, uint32_t index, const char* text) {
+    uint32_t count = 0;
+    OB_NARRAY* array = ob_get_array_field(C, o, index, &count);
+    ASSERT_NE(array, nullptr);
+    OT_DATA_NODE* item = ob_array_index(C, array, count + 1, nullptr);
+    ASSERT_NE(item, nullptr);
+    OT_DATA_NODE text_item{(uint32_t)(uintptr_t)ob_dup_string(C, text), OB_FLD_FLAGS_STRING, OT_STRING};
+    *item = text_item;
+  }
+  uint32_t word(OB_OBJECT* o, uint32_t index) { return ob_get_field_data(C, o, index)->value; }
+
+  std::vector<OB_OBJECT*> objects_;
+};
+
+TEST_F(ControlFields, EveryVisualClassDeclaresItsFieldsAtTheIndexesTheReadersRead) {
+  for (const OwnFields& c : visual_classes()) {
+    SCOPED_TRACE(c.class_id);
+    OB_OBJECT* o = make(c.class_id);
+    ASSERT_NE(o, nullptr);
+    OB_GROUP* group = nullptr;
+    const uint16_t id = ob_get_obinst_class_id(C, o, &group);
+    uint32_t count = 0;
+    int status = -1;
+    const OB_FIELD_INFO* info = ob_get_type_field_info(C, group, id, &count, &status, 1);
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> names = split(c.names);
+    ASSERT_EQ(count, c.first + names.size()) << "fields after the own ones, or some missing";
+    for (size_t k = 0; k < names.size(); ++k)
+      EXPECT_STREQ((const char*)(uintptr_t)info[c.first + k].name, names[k].c_str()) << "index " << c.first + k;
+  }
+}
+
+// The shared fields every control inherits.
+TEST_F(ControlFields, ControlsInheritTheirPlaceAndDragFields) {
+  OB_OBJECT* o = make(KV_SYSCLASS_CHECKBOX);
+  OB_GROUP* group = nullptr;
+  const uint16_t id = ob_get_obinst_class_id(C, o, &group);
+  uint32_t count = 0;
+  int status = -1;
+  const OB_FIELD_INFO* info = ob_get_type_field_info(C, group, id, &count, &status, 1);
+  const std::vector<std::string> names =
+      split("__hwnd tag visible x y width height taborder dragicon dragauto bringtotop");
+  ASSERT_GE(count, names.size());
+  for (size_t k = 0; k < names.size(); ++k) EXPECT_STREQ((const char*)(uintptr_t)info[k].name, names[k].c_str());
+}
+
+TEST_F(ControlFields, ReaderEdgeCases) {
+  const char kGothic[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+  struct Case {
+    const char* name;
+    uint32_t class_id;
+    std::function<void(ControlFields*, OB_OBJECT*)> setup;
+    std::function<void(ControlFields*, OB_OBJECT*, const FN_CTLDATA&)> check;
+  };
+  const Case cases[] = {
+      {"a statictext with an empty face and no font fields has no font of its own", KV_SYSCLASS_STATICTEXT,
+       [](ControlFields*, OB_OBJECT*) {},
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) { EXPECT_EQ(r.font_desc.lfHeight, -1); }},
+      {"a text size with an empty face takes the Gothic face in Shift-JIS", KV_SYSCLASS_STATICTEXT,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_STATICTEXT_TEXTSIZE, (uint16_t)-12); },
+       [&](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.font_desc.lfHeight, -12);
+         EXPECT_EQ(r.font_desc.lfCharSet, 128);
+         EXPECT_STREQ(r.font_desc.lfFaceName, kGothic);
+       }},
+      {"pitch and family share a byte, and a face given is kept", KV_SYSCLASS_SINGLELINEEDIT,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_SINGLELINEEDIT_FONTPITCH, 2);
+         t->set(o, FNF_SINGLELINEEDIT_FONTFAMILY, 3);
+         t->set_text(o, FNF_SINGLELINEEDIT_FACENAME, "Arial");
+         t->set(o, FNF_SINGLELINEEDIT_ITALIC, 1);
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.font_desc.lfPitchAndFamily, VARIABLE_PITCH | 0x30);
+         EXPECT_STREQ(r.font_desc.lfFaceName, "Arial");
+         EXPECT_EQ(r.font_desc.lfCharSet, 0);
+         EXPECT_EQ(r.font_desc.lfItalic, 1);
+       }},
+      {"a list box whose items are one empty text has no item list", KV_SYSCLASS_LISTBOX,
+       [](ControlFields* t, OB_OBJECT* o) { t->append_text(o, FNF_LISTBOX_ITEM, ""); },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(((const FN_LISTDATA*)r.class_data)->items, nullptr);
+       }},
+      {"a list box's items, empty ones among several kept", KV_SYSCLASS_LISTBOX,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->append_text(o, FNF_LISTBOX_ITEM, "one");
+         t->append_text(o, FNF_LISTBOX_ITEM, "");
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         char** items = ((const FN_LISTDATA*)r.class_data)->items;
+         ASSERT_NE(items, nullptr);
+         EXPECT_STREQ(items[0], "one");
+         EXPECT_STREQ(items[1], "");
+         EXPECT_EQ(items[2], nullptr);
+       }},
+      {"a tab aligned 5 is written back as 0 and labels left", KV_SYSCLASS_TAB,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_TAB_ALIGNMENT, 5); },
+       [](ControlFields* t, OB_OBJECT* o, const FN_CTLDATA& r) {
+         EXPECT_EQ(t->word(o, FNF_TAB_ALIGNMENT) & 0xFFFF, 0u);
+         EXPECT_EQ(r.style & 0x20, 0x20u);
+       }},
+      {"a tab aligned right has no left labels and the right flag", KV_SYSCLASS_TAB,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_TAB_ALIGNMENT, 2); },
+       [](ControlFields* t, OB_OBJECT* o, const FN_CTLDATA& r) {
+         EXPECT_EQ(t->word(o, FNF_TAB_ALIGNMENT) & 0xFFFF, 2u);
+         EXPECT_EQ(r.style & 0x20, 0u);
+         EXPECT_EQ(((const FN_TABDATA*)r.class_data)->style_flags & 0x400000, 0x400000u);
+       }},
+      {"a track bar with tick marks 7 writes back 0 and gets no tick bits", KV_SYSCLASS_HTRACKBAR,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_HTRACKBAR_TICKMARKS, 7); },
+       [](ControlFields* t, OB_OBJECT* o, const FN_CTLDATA& r) {
+         EXPECT_EQ(t->word(o, FNF_HTRACKBAR_TICKMARKS) & 0xFFFF, 0u);
+         EXPECT_EQ(r.style & 0x1C, 0u);
+       }},
+      {"a track bar with both tick marks", KV_SYSCLASS_VTRACKBAR,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_HTRACKBAR_TICKMARKS, 2); },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) { EXPECT_EQ(r.style & 0x1C, 8u); }},
+      {"a window of type 2 is a pop-up of the sheet class", KV_SYSCLASS_WINDOW,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_WINDOW_WINDOWTYPE, 2); },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style & (WS_POPUP | WS_CHILD), (uint32_t)WS_POPUP);
+         EXPECT_STREQ(r.class_name, "FNWNS370");
+       }},
+      {"a window of type 1 is a child of the window class", KV_SYSCLASS_WINDOW,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_WINDOW_WINDOWTYPE, 1); },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style & (WS_POPUP | WS_CHILD), (uint32_t)WS_CHILD);
+         EXPECT_STREQ(r.class_name, "FNWND370");
+       }},
+      {"an external user object takes its own style and class", KV_SYSCLASS_USEROBJECT,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_USEROBJECT_OBJECTTYPE, 1);
+         OT_DATA_NODE style{0x00010013, OB_FLD_FLAGS_LONG, OT_LONG};
+         ASSERT_EQ(ob_set_field(t->C, o, FNF_USEROBJECT_STYLE, &style), 0);
+         t->set_text(o, FNF_USEROBJECT_CLASSNAME, "MyCtl");
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style, 0x00010013u | WS_VISIBLE);
+         EXPECT_STREQ(r.class_name, "MyCtl");
+       }},
+      {"a visual user object clips its children in its own class", KV_SYSCLASS_USEROBJECT,
+       [](ControlFields*, OB_OBJECT*) {},
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style, 0x46000000u | WS_VISIBLE);
+         EXPECT_STREQ(r.class_name, "FNUDO370");
+       }},
+      {"a check box: automatic three states, text on the left", KV_SYSCLASS_CHECKBOX,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_CHECKBOX_THREESTATE, 1);
+         t->set(o, FNF_CHECKBOX_LEFTTEXT, 1);
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style & 0xFF, (uint32_t)(BS_AUTO3STATE | BS_LEFTTEXT));
+       }},
+      {"a check box that is not automatic", KV_SYSCLASS_CHECKBOX,
+       [](ControlFields* t, OB_OBJECT* o) { t->set(o, FNF_CHECKBOX_AUTOMATIC, 0); },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) { EXPECT_EQ(r.style & 0xFF, (uint32_t)BS_CHECKBOX); }},
+      {"a disabled, hidden edit", KV_SYSCLASS_MULTILINEEDIT,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_MULTILINEEDIT_ENABLED, 0);
+         t->set(o, FNF_GRAPHICOBJECT_VISIBLE, 0);
+         t->set(o, FNF_MULTILINEEDIT_ALIGNMENT, 7);
+       },
+       [](ControlFields* t, OB_OBJECT* o, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style & (WS_VISIBLE | WS_DISABLED), (uint32_t)WS_DISABLED);
+         EXPECT_EQ(r.style & 3, 0u) << "an alignment out of range is left";
+         EXPECT_EQ(t->word(o, FNF_MULTILINEEDIT_ALIGNMENT) & 0xFFFF, 0u);
+       }},
+      {"a group box's border is plain unless sunken", KV_SYSCLASS_GROUPBOX, [](ControlFields*, OB_OBJECT*) {},
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) { EXPECT_EQ(r.border, 2u); }},
+      {"a list box border kind 5 sinks it", KV_SYSCLASS_LISTBOX,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_LISTBOX_BORDER, 1);
+         t->set(o, FNF_LISTBOX_BORDERSTYLE, 5);
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.border, 5u);
+         EXPECT_EQ(r.ex_style & WS_EX_CLIENTEDGE, (uint32_t)WS_EX_CLIENTEDGE);
+         EXPECT_EQ(r.style & (WS_BORDER | WS_THICKFRAME), 0u);
+       }},
+      {"a drawing object has no window class", KV_SYSCLASS_ROUNDRECTANGLE,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_ROUNDRECTANGLE_CORNERWIDTH, 40);
+         t->set(o, FNF_DRAWOBJECT_LINETHICKNESS, 8);
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.class_name, nullptr);
+         EXPECT_EQ(r.style, (uint32_t)WS_VISIBLE);
+         EXPECT_EQ(((const FN_DRAWDATA*)r.class_data)->corner_width, 10);
+         EXPECT_EQ(((const FN_DRAWDATA*)r.class_data)->thickness, 2);
+       }},
+      {"an empty drag icon is none!", KV_SYSCLASS_COMMANDBUTTON, [](ControlFields*, OB_OBJECT*) {},
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) { EXPECT_STREQ(r.drag_icon, "none!"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OB_OBJECT* o = make(c.class_id);
+    ASSERT_NE(o, nullptr);
+    c.setup(this, o);
+    FN_CTLDATA rec{};
+    ASSERT_EQ(FN_CtlDataInit(C, o, c.class_id, &rec), 1);
+    EXPECT_EQ(rec.object, o);
+    EXPECT_EQ(rec.class_id, c.class_id);
+    c.check(this, o, rec);
+    FN_CtlFree(C, &rec);
+  }
+}
+
+TEST_F(ControlFields, ASingleLineEditAtFiveUnitsSitsAtPixelOneAndReadsFourUnits) {
+  OB_OBJECT* o = make(KV_SYSCLASS_SINGLELINEEDIT);
+  set(o, FNF_DRAGOBJECT_X, 5);
+  set(o, FNF_DRAGOBJECT_Y, 64);
+  FN_CTLDATA rec{};
+  ASSERT_EQ(FN_CtlDataInit(C, o, KV_SYSCLASS_SINGLELINEEDIT, &rec), 1);
+  EXPECT_EQ(rec.x, 1);
+  EXPECT_EQ((int16_t)word(o, FNF_DRAGOBJECT_X), 4);
+  EXPECT_EQ(rec.y, 18);  // 64 units: 18 pixels, which stand for 64 again
+  EXPECT_EQ((int16_t)word(o, FNF_DRAGOBJECT_Y), 64);
+  FN_CtlFree(C, &rec);
+}
+
+TEST_F(ControlFields, ClassesWithoutReaderFillNoRecord) {
+  for (uint32_t id : {KV_SYSCLASS_OMCONTROL, KV_SYSCLASS_MENU, KV_SYSCLASS_MESSAGE}) {
+    SCOPED_TRACE(id);
+    OB_OBJECT* o = make(id);
+    FN_CTLDATA rec{};
+    EXPECT_EQ(FN_CtlDataInit(C, o, id, &rec), 0);
+    FN_CtlFree(C, &rec);
+  }
+}
+
+TEST_F(ControlFields, AMenuItemRecordFromItsMenuObject) {
+  OB_OBJECT* menu = make(KV_SYSCLASS_MENU);
+  set_text(menu, FNF_MENU_TEXT, "&Save");
+  set(menu, FNF_MENU_ENABLED, 0);
+  set(menu, FNF_MENU_CHECKED, 1);
+  set(menu, FNF_MENU_SHORTCUT, 0x153);
+  FN_MENUITEM item{};
+  ASSERT_EQ(FN_FieldGetMN(C, menu, &item), 1);
+  EXPECT_STREQ(item.text, "&Save");
+  EXPECT_EQ(item.enabled, 0u);
+  EXPECT_EQ(item.flags, MF_GRAYED | MF_CHECKED);
+  EXPECT_EQ(item.shortcut, 0x153u);
+  EXPECT_EQ(item.visible, 1u);
+  EXPECT_EQ(item.items, nullptr) << "no items: no child list";
+}
+
+}  // namespace
