@@ -19,7 +19,7 @@
 #include "obfield.h"
 #include "obinst.h"
 #include "otvalue.h"
-#include "window_layer_fixture.h"
+#include "ctl_fixture.h"
 
 namespace {
 
@@ -140,47 +140,7 @@ std::vector<std::string> split(const std::string& text) {
   return out;
 }
 
-class ControlFields : public WindowLayerTest {
- public:
-  using WindowLayerTest::C;
-  // The controls' module state, as the runtime library's entry starts it
-  // (Windows 4 and later: sunken borders).
-  void SetUp() override {
-    WindowLayerTest::SetUp();
-    KVSHR_Initialize(GetModuleHandleA(nullptr));
-  }
-  void TearDown() override {
-    for (OB_OBJECT* o : objects_) ob_destroy_obinst(C, o);
-    WindowLayerTest::TearDown();
-  }
-  OB_OBJECT* make(uint32_t class_id) {
-    OB_OBJECT* o = nullptr;
-    EXPECT_EQ(ob_instantiate_system_object(C, (uint16_t)class_id, &o), 1) << class_id;
-    if (o) objects_.push_back(o);
-    return o;
-  }
-  void set(OB_OBJECT* o, uint32_t index, uint32_t value) {
-    OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
-    ASSERT_EQ(ob_set_field(C, o, index, &item), 0) << index;
-  }
-  void set_text(OB_OBJECT* o, uint32_t index, const char* text) {
-    OT_DATA_NODE item{(uint32_t)(uintptr_t)ob_dup_string(C, text), OB_FLD_FLAGS_STRING, OT_STRING};
-    ob_set_field_handing_over(C, o, index, &item);
-  }
-  // Elements appended to an array field: texts, or objects.
-  void append_text(OB_OBJECT* o, uint32_t index, const char* text) {
-    uint32_t count = 0;
-    OB_NARRAY* array = ob_get_array_field(C, o, index, &count);
-    ASSERT_NE(array, nullptr);
-    OT_DATA_NODE* item = ob_array_index(C, array, count + 1, nullptr);
-    ASSERT_NE(item, nullptr);
-    OT_DATA_NODE text_item{(uint32_t)(uintptr_t)ob_dup_string(C, text), OB_FLD_FLAGS_STRING, OT_STRING};
-    *item = text_item;
-  }
-  uint32_t word(OB_OBJECT* o, uint32_t index) { return ob_get_field_data(C, o, index)->value; }
-
-  std::vector<OB_OBJECT*> objects_;
-};
+using ControlFields = ControlObjects;
 
 TEST_F(ControlFields, EveryVisualClassDeclaresItsFieldsAtTheIndexesTheReadersRead) {
   for (const OwnFields& c : visual_classes()) {

@@ -1,0 +1,295 @@
+// Controls made windows: one window holding a control of every standard
+// window class, built from its control array by FN_CtlCreateAll, with the
+// window classes, styles, post-creation steps and Z order the records
+// give; classes that cannot be made take the failure path.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <stdio.h>
+#include <strings.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commctrl.h"
+#include "fnactive.h"
+#include "fnctlclass.h"
+#include "fnwindow.h"
+#include "kvplat_screenshot.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obref.h"
+#include "otvalue.h"
+#include "ctl_fixture.h"
+
+namespace {
+
+class ControlCreation : public ControlObjects {
+ public:
+  void SetUp() override {
+    ControlObjects::SetUp();
+    if (HasFatalFailure()) return;
+    window_ = make(KV_SYSCLASS_WINDOW);
+    ASSERT_NE(window_, nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "CtlCreationParent";
+    RegisterClassA(&wc);
+    parent_ = CreateWindowExA(0, "CtlCreationParent", "controls", WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN, 0, 0,
+                              640, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent_, nullptr);
+  }
+  void TearDown() override {
+    if (parent_) DestroyWindow(parent_);
+    if (first_ && first_ != (FN_CTLDATA*)-1) FN_CtlFreeAll(C, first_);
+    ControlObjects::TearDown();
+  }
+  // A control of the class appended to the window's control array, placed
+  // at x, y with its size (layout units).
+  OB_OBJECT* add(uint32_t class_id, int16_t x, int16_t y, int16_t w, int16_t h) {
+    OB_OBJECT* o = make(class_id);
+    if (!o) return nullptr;
+    append_object(window_, FNF_WINDOW_CONTROL, o);
+    const int16_t place[] = {x, y, w, h};
+    for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, o, FNF_DRAGOBJECT_X + k, place[k]);
+    return o;
+  }
+  // The records, in control-array order.
+  std::vector<FN_CTLDATA*> records() const {
+    std::vector<FN_CTLDATA*> out;
+    for (FN_CTLDATA* r = first_; r && r != (FN_CTLDATA*)-1; r = r->next_sibling) out.push_back(r);
+    return out;
+  }
+
+  OB_OBJECT* window_ = nullptr;
+  HWND parent_ = nullptr;
+  FN_CTLDATA* first_ = nullptr;
+};
+
+std::string class_of(HWND w) {
+  char name[64] = "";
+  GetClassNameA(w, name, sizeof name);
+  return name;
+}
+
+TEST_F(ControlCreation, AWindowWithEveryStandardClass) {
+  struct Control {
+    uint32_t class_id;
+    const char* window_class;
+    int16_t x, y, w, h;
+    std::function<void(ControlCreation*, OB_OBJECT*)> setup;
+    std::function<void(HWND)> check;
+  };
+  const Control controls[] = {
+      {KV_SYSCLASS_COMMANDBUTTON, "button", 40, 40, 300, 100,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->set_text(o, FNF_COMMANDBUTTON_TEXT, "&Save");
+         t->set(o, FNF_COMMANDBUTTON_DEFAULT, 1);
+       },
+       [](HWND w) {
+         char text[16] = "";
+         GetWindowTextA(w, text, sizeof text);
+         EXPECT_STREQ(text, "&Save");
+       }},
+      {KV_SYSCLASS_CHECKBOX, "button", 40, 160, 400, 80,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->set_text(o, FNF_CHECKBOX_TEXT, "third");
+         t->set(o, FNF_CHECKBOX_THREESTATE, 1);
+         t->set(o, FNF_CHECKBOX_CHECKED, 1);
+         t->set(o, FNF_CHECKBOX_THIRDSTATE, 1);
+       },
+       [](HWND w) { EXPECT_EQ(SendMessageA(w, BM_GETCHECK, 0, 0), 2) << "the third state is set last"; }},
+      {KV_SYSCLASS_CHECKBOX, "button", 40, 240, 400, 80,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->set_text(o, FNF_CHECKBOX_TEXT, "checked");
+         t->set(o, FNF_CHECKBOX_CHECKED, 1);
+       },
+       [](HWND w) { EXPECT_EQ(SendMessageA(w, BM_GETCHECK, 0, 0), 1); }},
+      {KV_SYSCLASS_GROUPBOX, "button", 480, 20, 700, 560,
+       [](ControlCreation* t, OB_OBJECT* o) { t->set_text(o, FNF_GROUPBOX_TEXT, "group"); }, [](HWND) {}},
+      {KV_SYSCLASS_RADIOBUTTON, "button", 520, 100, 300, 80,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->set_text(o, FNF_RADIOBUTTON_TEXT, "one");
+         t->set(o, FNF_RADIOBUTTON_CHECKED, 1);
+       },
+       [](HWND w) { EXPECT_EQ(SendMessageA(w, BM_GETCHECK, 0, 0), 1); }},
+      {KV_SYSCLASS_RADIOBUTTON, "button", 520, 200, 300, 80,
+       [](ControlCreation* t, OB_OBJECT* o) { t->set_text(o, FNF_RADIOBUTTON_TEXT, "two"); },
+       [](HWND w) { EXPECT_EQ(SendMessageA(w, BM_GETCHECK, 0, 0), 0); }},
+      {KV_SYSCLASS_RADIOBUTTON, "button", 520, 300, 300, 80,
+       [](ControlCreation* t, OB_OBJECT* o) { t->set_text(o, FNF_RADIOBUTTON_TEXT, "three"); }, [](HWND) {}},
+      {KV_SYSCLASS_STATICTEXT, "button", 40, 360, 400, 70,
+       [](ControlCreation* t, OB_OBJECT* o) { t->set_text(o, FNF_STATICTEXT_TEXT, "static"); }, [](HWND) {}},
+      {KV_SYSCLASS_SINGLELINEEDIT, "edit", 1300, 40, 600, 90,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->set_text(o, FNF_SINGLELINEEDIT_TEXT, "single");
+         t->set(o, FNF_SINGLELINEEDIT_LIMIT, 20);
+         t->set(o, FNF_SINGLELINEEDIT_ENABLED, 0);
+       },
+       [](HWND w) {
+         EXPECT_EQ(SendMessageA(w, EM_GETLIMITTEXT, 0, 0), 20);
+         EXPECT_FALSE(IsWindowEnabled(w)) << "disabled after its creation";
+       }},
+      {KV_SYSCLASS_MULTILINEEDIT, "edit", 1300, 160, 600, 240,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->set_text(o, FNF_MULTILINEEDIT_TEXT, "multi\r\nline");
+         t->set(o, FNF_MULTILINEEDIT_VSCROLLBAR, 1);
+         t->set(o, FNF_MULTILINEEDIT_LIMIT, 0x7FFF);
+       },
+       [](HWND w) { EXPECT_EQ(SendMessageA(w, EM_GETLIMITTEXT, 0, 0), 0x7FFF); }},
+      {KV_SYSCLASS_LISTBOX, "listbox", 1300, 440, 600, 300,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->append_text(o, FNF_LISTBOX_ITEM, "first");
+         t->append_text(o, FNF_LISTBOX_ITEM, "second");
+         t->set(o, FNF_LISTBOX_BORDER, 1);
+         t->set(o, FNF_LISTBOX_BORDERSTYLE, 5);
+       },
+       [](HWND w) {
+         EXPECT_EQ(SendMessageA(w, LB_GETCOUNT, 0, 0), 2);
+         EXPECT_EQ(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, WS_EX_CLIENTEDGE);
+       }},
+      {KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", 40, 460, 400, 400,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->append_text(o, FNF_DROPDOWNLISTBOX_ITEM, "red");
+         t->append_text(o, FNF_DROPDOWNLISTBOX_ITEM, "green");
+         t->set_text(o, FNF_DROPDOWNLISTBOX_TEXT, "green");
+       },
+       [](HWND w) {
+         EXPECT_EQ(SendMessageA(w, CB_GETCOUNT, 0, 0), 2);
+         EXPECT_EQ(SendMessageA(w, CB_GETCURSEL, 0, 0), 1) << "its text is selected";
+       }},
+      {KV_SYSCLASS_HSCROLLBAR, "scrollbar", 40, 900, 800, 60,
+       [](ControlCreation* t, OB_OBJECT* o) { t->set(o, FNF_HSCROLLBAR_POSITION, 30); },
+       [](HWND w) {
+         int lo = -1, hi = -1;
+         GetScrollRange(w, SB_CTL, &lo, &hi);
+         EXPECT_EQ(lo, 0);
+         EXPECT_EQ(hi, 100);
+         EXPECT_EQ(GetScrollPos(w, SB_CTL), 30);
+       }},
+      {KV_SYSCLASS_VSCROLLBAR, "scrollbar", 2100, 40, 60, 500,
+       [](ControlCreation* t, OB_OBJECT* o) { t->set(o, FNF_VSCROLLBAR_STDWIDTH, 1); },
+       [](HWND w) {
+         RECT r;
+         GetWindowRect(w, &r);
+         EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVSCROLL)) << "the standard width";
+       }},
+      {KV_SYSCLASS_HPROGRESSBAR, "msctls_progress32", 900, 900, 600, 60,
+       [](ControlCreation* t, OB_OBJECT* o) { t->set(o, FNF_HPROGRESSBAR_POSITION, 40); },
+       [](HWND w) { EXPECT_EQ(SendMessageA(w, WM_USER + 8, 0, 0), 40) << "its position"; }},
+      {KV_SYSCLASS_VPROGRESSBAR, "msctls_progress32", 2200, 40, 60, 500, [](ControlCreation*, OB_OBJECT*) {},
+       [](HWND) {}},
+      {KV_SYSCLASS_HTRACKBAR, "msctls_trackbar32", 900, 1000, 600, 90,
+       [](ControlCreation* t, OB_OBJECT* o) {
+         t->set(o, FNF_HTRACKBAR_MAXPOSITION, 50);
+         t->set(o, FNF_HTRACKBAR_POSITION, 20);
+       },
+       [](HWND w) {
+         EXPECT_EQ(SendMessageA(w, TBM_GETRANGEMAX, 0, 0), 50);
+         EXPECT_EQ(SendMessageA(w, TBM_GETPOS, 0, 0), 20);
+       }},
+      {KV_SYSCLASS_VTRACKBAR, "msctls_trackbar32", 2300, 40, 90, 500, [](ControlCreation*, OB_OBJECT*) {},
+       [](HWND) {}},
+  };
+  std::vector<OB_OBJECT*> objects;
+  for (const Control& c : controls) {
+    objects.push_back(add(c.class_id, c.x, c.y, c.w, c.h));
+    ASSERT_NE(objects.back(), nullptr);
+    c.setup(this, objects.back());
+  }
+  // The multi-line edit, made after the first controls, is brought on top.
+  const size_t top = 9;
+  set(objects[top], FNF_DRAGOBJECT_BRINGTOTOP, 1);
+
+  first_ = FN_CtlCreateAll(C, window_, parent_);
+  ASSERT_NE(first_, (FN_CTLDATA*)-1);
+  const std::vector<FN_CTLDATA*> recs = records();
+  ASSERT_EQ(recs.size(), std::size(controls));
+  for (size_t k = 0; k < recs.size(); ++k) {
+    SCOPED_TRACE(std::to_string(k) + " " + controls[k].window_class);
+    const FN_CTLDATA* r = recs[k];
+    EXPECT_EQ(r->object, objects[k]);
+    ASSERT_TRUE(IsWindow(r->window));
+    EXPECT_EQ(GetParent(r->window), parent_);
+    EXPECT_EQ(strcasecmp(class_of(r->window).c_str(), controls[k].window_class), 0) << class_of(r->window);
+    EXPECT_STREQ(r->class_name, controls[k].window_class);
+    // A checked radio button is a tab stop, as the button control makes it.
+    const bool checked_radio = r->class_id == KV_SYSCLASS_RADIOBUTTON && ((FN_RADIODATA*)r->class_data)->checked;
+    EXPECT_EQ((uint32_t)GetWindowLongA(r->window, GWL_STYLE), r->style | (checked_radio ? WS_TABSTOP : 0));
+    controls[k].check(r->window);
+  }
+  EXPECT_EQ(GetWindow(parent_, GW_CHILD), recs[top]->window) << "bringtotop puts it above its siblings";
+  EXPECT_NE(GetWindow(parent_, GW_CHILD), recs.back()->window);
+  // UNFINISHED: the control ids from 1000 and the radio groups' ids (1-3,
+  // 4-5) are given when a window activates its controls; that comes with
+  // the main window class, and its checks join this test then.
+
+  UpdateWindow(parent_);
+  const std::string dir = KV_BIN_DIR "/../test-output";
+  mkdir(dir.c_str(), 0755);
+  const std::string png = dir + "/controls_window.png";
+  ASSERT_TRUE(kvplat_screenshot(parent_, png.c_str())) << png;
+  FILE* f = fopen(png.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char signature[8] = {};
+  EXPECT_EQ(fread(signature, 1, 8, f), 8u);
+  fclose(f);
+  EXPECT_EQ(memcmp(signature, "\x89PNG\r\n\x1a\n", 8), 0);
+}
+
+TEST_F(ControlCreation, ControlsThatCannotBeMadeFailTheirWindowsControls) {
+  struct Case {
+    const char* name;
+    uint32_t class_id;
+  } cases[] = {
+      {"a control of a class without reader", KV_SYSCLASS_OMCONTROL},
+      {"a list view, whose window class is not registered yet", KV_SYSCLASS_LISTVIEW},
+      {"a tree view", KV_SYSCLASS_TREEVIEW},
+      {"a tab", KV_SYSCLASS_TAB},
+      {"an edit mask", KV_SYSCLASS_EDITMASK},
+      {"a graph, which needs the engine", KV_SYSCLASS_GRAPH},
+      {"a rowscriber", KV_SYSCLASS_ROWSCRIBER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OB_OBJECT* w = make(KV_SYSCLASS_WINDOW);
+    ASSERT_NE(w, nullptr);
+    std::swap(w, window_);
+    add(KV_SYSCLASS_COMMANDBUTTON, 0, 0, 100, 100);
+    add(c.class_id, 0, 200, 100, 100);
+    EXPECT_EQ(FN_CtlCreateAll(C, window_, parent_), (FN_CTLDATA*)-1);
+    EXPECT_EQ(GetWindow(parent_, GW_CHILD), nullptr) << "no control of the window stays";
+    // Without a parent window only the records are built: a class
+    // without reader still fails, the others are read.
+    FN_CTLDATA* records_only = FN_CtlCreateAll(C, window_, nullptr);
+    if (c.class_id == KV_SYSCLASS_OMCONTROL) {
+      EXPECT_EQ(records_only, (FN_CTLDATA*)-1);
+    } else {
+      ASSERT_NE(records_only, (FN_CTLDATA*)-1);
+      ASSERT_NE(records_only->next_sibling, nullptr);
+      EXPECT_EQ(records_only->next_sibling->window, nullptr);
+      FN_CtlFreeAll(C, records_only);
+    }
+    std::swap(w, window_);
+  }
+}
+
+TEST_F(ControlCreation, NoObjectOrNoControlsGiveNoRecords) {
+  EXPECT_EQ(FN_CtlCreateAll(C, nullptr, parent_), nullptr);
+  EXPECT_EQ(FN_CtlCreateAll(C, window_, parent_), nullptr);
+  EXPECT_EQ(FN_CtlCreateAll(C, make(KV_SYSCLASS_COMMANDBUTTON), parent_), nullptr) << "a class without control array";
+}
+
+TEST_F(ControlCreation, DrawingObjectsGetRecordsButNoWindow) {
+  add(KV_SYSCLASS_RECTANGLE, 10, 10, 100, 100);
+  first_ = FN_CtlCreateAll(C, window_, parent_);
+  ASSERT_NE(first_, (FN_CTLDATA*)-1);
+  ASSERT_NE(first_, nullptr);
+  EXPECT_EQ(first_->window, nullptr);
+  EXPECT_EQ(GetWindow(parent_, GW_CHILD), nullptr);
+}
+
+}  // namespace
