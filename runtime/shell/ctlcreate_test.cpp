@@ -293,3 +293,33 @@ TEST_F(ControlCreation, DrawingObjectsGetRecordsButNoWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlCreation, AWindowOpensWithItsControlsActiveOrNotAtAll) {
+  rt_->active = 1;
+  OB_OBJECT* button = add(KV_SYSCLASS_COMMANDBUTTON, 40, 40, 300, 100);
+  set_text(button, FNF_COMMANDBUTTON_TEXT, "OK");
+  ASSERT_EQ(FN_WndOpen(C, window_, nullptr), 1);
+  const FN_CTLDATA* rec = FN_CtlFromObj(C, window_);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_NE(rec->first_child, nullptr);
+  HWND child = rec->first_child->window;
+  EXPECT_EQ(GetParent(child), rec->window);
+  EXPECT_EQ(FN_CtlFromWnd(child), rec->first_child) << "the control is active";
+  EXPECT_EQ(FN_CtlFromObj(C, button), rec->first_child);
+  // The window's end destroys its object, and with it the controls.
+  DestroyWindow(rec->window);
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
+  EXPECT_EQ(FindWindowA("FNWND370", nullptr), nullptr);
+
+  // An omcontrol among the controls: the window does not open.
+  window_ = make(KV_SYSCLASS_WINDOW);
+  add(KV_SYSCLASS_COMMANDBUTTON, 40, 40, 300, 100);
+  add(KV_SYSCLASS_OMCONTROL, 40, 200, 300, 100);
+  EXPECT_EQ(FN_WndOpen(C, window_, nullptr), -1);
+  EXPECT_EQ(FN_CtlFromObj(C, window_), nullptr);
+  EXPECT_EQ(FindWindowA("FNWND370", nullptr), nullptr) << "no window opened";
+}
+
+}  // namespace

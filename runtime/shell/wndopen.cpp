@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnmsgloop.h"
 #include "fnwindow.h"
 #include "lmi.h"
@@ -90,18 +91,26 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   return result;
 }
 
-// UNFINISHED: sheets of MDI frames, the controls of the window, its colour
-// resources, tab order, menu bar and accelerators, the response window's
-// system menu and the frames' toolbars and micro-help come with their
-// parts of the window layer; until then a window is made active without
-// children and takes the focus itself.
+// UNFINISHED: sheets of MDI frames, the controls' ids and subclassing, its
+// colour resources, tab order, menu bar and accelerators, the response
+// window's system menu and the frames' toolbars and micro-help come with
+// their parts of the window layer; until then a window makes its controls
+// active without ids and takes the focus itself.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   const auto* packet = creation ? (const FN_WNDCREATE*)creation->lpCreateParams : nullptr;
   if (!packet || !packet->context || !packet->record) return 0;
   obThis* C = packet->context;
   FN_CTLDATA* rec = packet->record;
   rec->window = window;
+  // The window's controls, made from its control array before the window
+  // becomes active, so that a control that cannot be made fails the window
+  // while its record and object are still the opener's; then the window
+  // and its controls become active.
+  FN_CTLDATA* children = FN_CtlCreateAll(C, rec->object, window);
+  if (children == (FN_CTLDATA*)-1) return 0;
   FN_CtlActivate(C, rec, creation->hwndParent);
+  rec->first_child = children;
+  for (FN_CTLDATA* child = children; child; child = child->next_sibling) FN_CtlActivate(C, child, window);
   FN_WNDDATA* data = window_data(rec);
   data->kind = kind_of_type(class_data(rec)->window_type);
   if (data->kind != FN_WND_CHILD) fn_rt_context(C)->frame_window = window;
