@@ -68,6 +68,10 @@ int32_t* fn_rd_picture_indexes(obThis* C, OB_OBJECT* o, uint32_t index);
 int32_t* fn_rd_tab_stops(obThis* C, OB_OBJECT* o, uint32_t index);
 void fn_rd_free_list(obThis* C, char** list);
 
+// Words of a packed record, which may stand at any byte: count words from
+// the address, each written without an aligned store.
+void fn_rd_put_words(void* at, const uint32_t* words, uint32_t count);
+
 // Style bits taken from flag fields.
 struct FN_RD_BIT {
   uint32_t field;

@@ -246,6 +246,8 @@ void fn_rd_free_list(obThis* C, char** list) {
   kvstg_fee(ob_pool(C), list);
 }
 
+void fn_rd_put_words(void* at, const uint32_t* words, uint32_t count) { memcpy(at, words, count * 4); }
+
 uint32_t fn_rd_bits(obThis* C, OB_OBJECT* o, const FN_RD_BIT* bits, size_t count) {
   uint32_t style = 0;
   for (size_t k = 0; k < count; ++k)

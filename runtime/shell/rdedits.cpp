@@ -1,5 +1,7 @@
 // The field readers of the edit family: single-line and multi-line edits,
 // edit masks and rich-text edits.
+#include <iterator>
+
 #include "obfield.h"
 #include "rd_local.h"
 
@@ -102,14 +104,16 @@ int32_t rd_richtextedit(obThis* C, OB_OBJECT* o, FN_CTLDATA* rec) {
       FNF_RICHTEXTEDIT_INIT_RULERBAR,         FNF_RICHTEXTEDIT_INIT_TABBAR,
       FNF_RICHTEXTEDIT_INIT_TOOLBAR,          FNF_RICHTEXTEDIT_INIT_HEADERFOOTER,
       FNF_RICHTEXTEDIT_INIT_POPMENU};
-  uint32_t* flag = &data->modified;
-  for (uint32_t field : kFlags) *flag++ = fn_rd_flag(C, o, field);
+  uint32_t flags[std::size(kFlags)];
+  for (size_t k = 0; k < std::size(kFlags); ++k) flags[k] = fn_rd_flag(C, o, kFlags[k]);
+  fn_rd_put_words(&data->modified, flags, std::size(kFlags));
   data->back_colour = FN_ResolveColor(rec->back_colour);
   data->undo_depth = (uint32_t)fn_rd_int(C, o, FNF_RICHTEXTEDIT_INIT_UNDODEPTH);
   data->pointer = rec->pointer;
   data->display_only = fn_rd_flag(C, o, FNF_RICHTEXTEDIT_INIT_DISPLAYONLY);
-  uint32_t* margin = &data->left_margin;
-  for (uint32_t k = 0; k < 4; ++k) margin[k] = fn_rd_word(C, o, FNF_RICHTEXTEDIT_INIT_LEFTMARGIN + k);
+  uint32_t margins[4];
+  for (uint32_t k = 0; k < 4; ++k) margins[k] = fn_rd_word(C, o, FNF_RICHTEXTEDIT_INIT_LEFTMARGIN + k);
+  fn_rd_put_words(&data->left_margin, margins, 4);
   data->document_name = fn_rd_text(C, o, FNF_RICHTEXTEDIT_INIT_DOCUMENTNAME);
   data->ime_mode = (uint32_t)fn_rd_int(C, o, FNF_RICHTEXTEDIT_INIT_IMEMODE);
   return 1;

@@ -67,8 +67,9 @@ int32_t OBAPI FN_GraphReadAxis(obThis* C, OB_OBJECT* graph, uint32_t index, FN_G
   rec->round_to = fn_rd_double(C, o, kAxRoundTo);
   rec->major_divisions = (uint16_t)fn_rd_int(C, o, kAxMajorDivisions);
   rec->minor_divisions = (uint16_t)fn_rd_int(C, o, kAxMinorDivisions);
-  uint32_t* word = &rec->scale_value;
-  for (uint32_t k = kAxScaleValue; k <= kAxShadeBackEdge; ++k) *word++ = fn_rd_word(C, o, k);
+  uint32_t words[kAxShadeBackEdge - kAxScaleValue + 1];
+  for (uint32_t k = kAxScaleValue; k <= kAxShadeBackEdge; ++k) words[k - kAxScaleValue] = fn_rd_word(C, o, k);
+  fn_rd_put_words(&rec->scale_value, words, kAxShadeBackEdge - kAxScaleValue + 1);
   FN_GraphReadDispAttr(C, o, kAxDispAttr, &rec->dispattr);
   FN_GraphReadDispAttr(C, o, kAxLabelDispAttr, &rec->label_dispattr);
   rec->data_type = fn_rd_word(C, o, kAxDataType);
@@ -92,8 +93,9 @@ int32_t rd_graph(obThis* C, OB_OBJECT* o, FN_CTLDATA* rec) {
   data->overlap_percent = (uint32_t)fn_rd_int(C, o, FNF_GRAPH_OVERLAPPERCENT);
   data->spacing = (uint32_t)fn_rd_int(C, o, FNF_GRAPH_SPACING);
   FN_GraphReadDispAttr(C, o, FNF_GRAPH_TITLEDISPATTR, &data->title);
-  uint32_t* view = &data->elevation;
+  uint32_t view[4];
   for (uint32_t k = 0; k < 4; ++k) view[k] = (uint32_t)fn_rd_int(C, o, FNF_GRAPH_ELEVATION + k);
+  fn_rd_put_words(&data->elevation, view, 4);
   FN_GraphReadAxis(C, o, FNF_GRAPH_SERIES, &data->series);
   FN_GraphReadAxis(C, o, FNF_GRAPH_CATEGORY, &data->category);
   FN_GraphReadAxis(C, o, FNF_GRAPH_VALUES, &data->values);
