@@ -321,6 +321,86 @@ TEST_F(ControlFields, ReaderEdgeCases) {
        }},
       {"an empty drag icon is none!", KV_SYSCLASS_COMMANDBUTTON, [](ControlFields*, OB_OBJECT*) {},
        [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) { EXPECT_STREQ(r.drag_icon, "none!"); }},
+      {"a graph without axis objects has empty labels, and sorts 3 are stored as 0", KV_SYSCLASS_GRAPH,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_GRAPH_SERIESSORT, 3);
+         t->set(o, FNF_GRAPH_CATEGORYSORT, 2);
+         t->set(o, FNF_GRAPH_ELEVATION, 20);
+         t->set(o, FNF_GRAPH_DEPTH, 100);
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         const auto* g = (const FN_GRAPHDATA*)r.class_data;
+         EXPECT_EQ(g->series_sort, 0u);
+         EXPECT_EQ(g->category_sort, 2u);
+         EXPECT_EQ(g->elevation, 20u);
+         EXPECT_EQ(g->depth, 100u);
+         ASSERT_NE(g->values.label, nullptr);
+         EXPECT_STREQ(g->values.label, "");
+         EXPECT_EQ(memcmp(&g->pie, &g->legend_dispattr, sizeof g->pie), 0) << "no pie: the legend's attributes";
+       }},
+      {"a rich-text edit's creation record", KV_SYSCLASS_RICHTEXTEDIT,
+       [](ControlFields* t, OB_OBJECT* o) {
+         OT_DATA_NODE colour{0x00123456, OB_FLD_FLAGS_LONG, OT_LONG};
+         ASSERT_EQ(ob_set_field(t->C, o, FNF_RICHTEXTEDIT_INIT_BACKCOLOR, &colour), 0);
+         OT_DATA_NODE margin{720, OB_FLD_FLAGS_LONG, OT_LONG};
+         ASSERT_EQ(ob_set_field(t->C, o, FNF_RICHTEXTEDIT_INIT_TOPMARGIN, &margin), 0);
+         t->set(o, FNF_RICHTEXTEDIT_INIT_POPMENU, 1);
+         t->set(o, FNF_RICHTEXTEDIT_RESIZABLE, 1);
+         t->set_text(o, FNF_RICHTEXTEDIT_INIT_DOCUMENTNAME, "doc.rtf");
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         const auto* d = (const FN_RTCDATA*)r.class_data;
+         EXPECT_EQ(d->back_colour, 0x00123456u);
+         EXPECT_EQ(r.back_colour, 0x00123456u);
+         EXPECT_EQ(d->top_margin, 720u);
+         EXPECT_EQ(d->pop_menu, 1u);
+         EXPECT_EQ(d->header_footer, 0u);
+         EXPECT_STREQ(d->document_name, "doc.rtf");
+         EXPECT_EQ(r.border, 3u);
+         EXPECT_STREQ(r.class_name, "KVRTC70");
+       }},
+      {"a rowscriber: caption, engine style bits, resizable frame", KV_SYSCLASS_ROWSCRIBER,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_ROWSCRIBER_TITLEBAR, 1);
+         t->set(o, FNF_ROWSCRIBER_LIVESCROLL, 1);
+         t->set(o, FNF_ROWSCRIBER_RESIZABLE, 1);
+         t->set_text(o, FNF_ROWSCRIBER_DATAOBJECT, "d_list");
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style & (WS_CAPTION | WS_THICKFRAME | 3), (uint32_t)(WS_CAPTION | WS_THICKFRAME | 2));
+         EXPECT_STREQ(((const FN_RZDATA*)r.class_data)->data_object, "d_list");
+         EXPECT_STREQ(((const FN_RZDATA*)r.class_data)->icon_name, "appicon!");
+         EXPECT_STREQ(r.class_name, "kvrz70");
+       }},
+      {"a data store owns an empty text", KV_SYSCLASS_DATASTORE,
+       [](ControlFields* t, OB_OBJECT* o) { t->set_text(o, FNF_DATASTORE_DATAOBJECT, "d_store"); },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style, 0x46000400u);
+         ASSERT_NE(r.text, nullptr);
+         EXPECT_STREQ(r.text, "");
+         EXPECT_STREQ(((const FN_RZDATA*)r.class_data)->data_object, "d_store");
+       }},
+      {"a drop-down list that allows editing and shows its list is simple", KV_SYSCLASS_DROPDOWNPICTURELISTBOX,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_DROPDOWNLISTBOX_ALLOWEDIT, 1);
+         t->set(o, FNF_DROPDOWNLISTBOX_SHOWLIST, 1);
+         t->set(o, FNF_DROPDOWNPICTURELISTBOX_PICTUREHEIGHT, 20);
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style & 3, (uint32_t)CBS_SIMPLE);
+         EXPECT_EQ(r.style & 0x210, 0x210u) << "owner-drawn with strings";
+         EXPECT_EQ(((const FN_COMBODATA*)r.class_data)->pictures.height, 20);
+       }},
+      {"a list view's styles and extended styles", KV_SYSCLASS_LISTVIEW,
+       [](ControlFields* t, OB_OBJECT* o) {
+         t->set(o, FNF_LISTVIEW_VIEW, 3);
+         t->set(o, FNF_LISTVIEW_GRIDLINES, 1);
+         t->set(o, FNF_LISTVIEW_EXTENDEDSELECT, 1);
+       },
+       [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
+         EXPECT_EQ(r.style & 0xFFFF, 0x8000u | 0x4000 | 0x2000 | 0x80 | 8 | 3) << "false flags give their bits";
+         EXPECT_EQ(((const FN_LISTVIEWDATA*)r.class_data)->ex_style, 3u);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
