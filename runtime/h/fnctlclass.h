@@ -301,6 +301,15 @@ OBEXPORT FN_CTLDATA* OBAPI FN_CtlCreateAll(struct obThis* C, struct OB_OBJECT* o
 OBEXPORT void OBAPI FN_CtlFreeAll(struct obThis* C, FN_CTLDATA* first);
 void OBAPI FN_CtlCreateFinish(struct obThis* C, FN_CTLDATA* rec);
 
+/* A control window given its class's border look and window procedure, and
+ * given back the procedure it had. */
+OBEXPORT void OBAPI FN_CtlSubclass(struct obThis* C, FN_CTLDATA* rec);
+OBEXPORT void OBAPI FN_CtlUnsubclass(struct obThis* C, FN_CTLDATA* rec);
+
+/* A window's menu object (its menuid field), or null; a blank menu name
+ * destroys the object, empties the name and clears the field. */
+OBEXPORT struct OB_OBJECT* OBAPI FN_WndGetMenuInst(struct obThis* C, struct OB_OBJECT* window);
+
 /* Display resources made and released; the colour answer to WM_CTLCOLOR*
  * of a record, and of a control window (or its fall-back); a script colour
  * as RGB. */

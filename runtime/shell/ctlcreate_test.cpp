@@ -18,6 +18,7 @@
 #include "fnctlclass.h"
 #include "fnwindow.h"
 #include "kvplat_screenshot.h"
+#include "kvshr.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obref.h"
@@ -320,6 +321,57 @@ TEST_F(ControlCreation, AWindowOpensWithItsControlsActiveOrNotAtAll) {
   EXPECT_EQ(FN_WndOpen(C, window_, nullptr), -1);
   EXPECT_EQ(FN_CtlFromObj(C, window_), nullptr);
   EXPECT_EQ(FindWindowA("FNWND370", nullptr), nullptr) << "no window opened";
+}
+
+}  // namespace
+
+namespace {
+
+// The look a control is given: its border kind, and for a visual user
+// object the main-window look too.
+TEST_F(ControlCreation, SubclassingGivesTheBorderLook) {
+  OB_OBJECT* list = add(KV_SYSCLASS_LISTBOX, 0, 0, 200, 200);
+  set(list, FNF_LISTBOX_BORDER, 1);
+  set(list, FNF_LISTBOX_BORDERSTYLE, 5);
+  add(KV_SYSCLASS_USEROBJECT, 0, 300, 200, 200);
+  first_ = FN_CtlCreateAll(C, window_, parent_);
+  ASSERT_NE(first_, (FN_CTLDATA*)-1);
+  const std::vector<FN_CTLDATA*> recs = records();
+  ASSERT_EQ(recs.size(), 2u);
+  for (FN_CTLDATA* r : recs) EXPECT_EQ(KVC_Get3DKind(r->window), -1) << "nothing before";
+  for (FN_CTLDATA* r : recs) FN_CtlSubclass(C, r);
+  EXPECT_EQ(KVC_Get3DKind(recs[0]->window), 0x100 | 5);
+  EXPECT_EQ(KVC_Get3DKind(recs[1]->window), 0x300);
+}
+
+// The styles of the border kinds on a new shell.
+TEST_F(ControlCreation, BorderKindsGiveTheirStyles) {
+  const uint32_t caption = WS_CAPTION, frame = WS_BORDER | WS_THICKFRAME;
+  const struct {
+    uint32_t kind, style, ex_style, want_style, want_ex;
+  } cases[] = {
+      {0, frame, WS_EX_CLIENTEDGE, 0, 0},
+      {1, WS_THICKFRAME, 0, WS_BORDER, 0},
+      {2, 0, WS_EX_CLIENTEDGE, WS_BORDER, 0},
+      {3, 0, 0, frame, 0},
+      {4, frame, 0, 0, 0},
+      {5, frame, 0, 0, WS_EX_CLIENTEDGE},
+      {6, 0, 0, 0, WS_EX_CLIENTEDGE},
+      {0, caption | WS_THICKFRAME, 0, caption, 0},  // the full caption keeps its border
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(KVC_Style(c.style, c.kind), c.want_style);
+    EXPECT_EQ(KVC_StyleEx(c.ex_style, c.kind), c.want_ex);
+  }
+  HWND w = CreateWindowExA(0, "button", "", WS_CHILD | WS_BORDER, 0, 0, 10, 10, parent_, nullptr, nullptr, nullptr);
+  KVC_SetBorder(w, 5);
+  EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & WS_BORDER, 0);
+  EXPECT_EQ(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, WS_EX_CLIENTEDGE);
+  EXPECT_EQ(KVC_Get3DKind(w), 5);
+  SetIMEModeToIMM(w, 0);
+  EXPECT_EQ(KVC_GetIMEMode(w), 0);
+  DestroyWindow(w);
 }
 
 }  // namespace

@@ -456,3 +456,31 @@ TEST_F(ControlFields, AMenuItemRecordFromItsMenuObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlFields, AWindowsMenuObjectGoesWithABlankMenuName) {
+  OB_OBJECT* w = make(KV_SYSCLASS_WINDOW);
+  EXPECT_EQ(FN_WndGetMenuInst(C, w), nullptr) << "no menu object";
+  const struct {
+    const char* name;
+    bool kept;
+  } cases[] = {{"m_main", true}, {"  ", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OB_OBJECT* menu = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &menu), 1);
+    ASSERT_EQ(ob_set_obinst_field(C, w, FNF_WINDOW_MENUID, menu), 1);
+    set_text(w, FNF_WINDOW_MENUNAME, c.name);
+    EXPECT_EQ(FN_WndGetMenuInst(C, w), c.kept ? menu : nullptr);
+    if (c.kept) {
+      ob_set_obinst_field(C, w, FNF_WINDOW_MENUID, nullptr);  // the field's reference was the last
+      continue;
+    }
+    EXPECT_EQ(ob_get_inst_field(C, w, FNF_WINDOW_MENUID), nullptr);
+    const OT_DATA_NODE* name = ob_get_field_data(C, w, FNF_WINDOW_MENUNAME);
+    EXPECT_STREQ((const char*)ot_get_valptr(C, name), "");
+  }
+}
+
+}  // namespace
