@@ -375,3 +375,81 @@ TEST_F(ControlCreation, BorderKindsGiveTheirStyles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlCreation, ScriptColoursResolveToRgb) {
+  const struct {
+    uint32_t colour;
+    COLORREF rgb;
+  } cases[] = {
+      {0x00123456, 0x00123456},
+      {1u << 30, GetSysColor(COLOR_WINDOW)},
+      {1u << 25, GetSysColor(COLOR_WINDOWTEXT)},
+      {1u << 28, GetSysColor(COLOR_APPWORKSPACE)},
+      {1u << 26, GetSysColor(COLOR_BTNFACE)},
+      {(1u << 27) | COLOR_HIGHLIGHT, GetSysColor(COLOR_HIGHLIGHT)},
+      {(1u << 29) | 0x00654321, 0x00654321},  // transparency is the callers' matter
+  };
+  for (const auto& c : cases) EXPECT_EQ(FN_ResolveColor(c.colour), c.rgb) << std::hex << c.colour;
+}
+
+// The colour answer a control gives its parent's WM_CTLCOLOR* handling.
+TEST_F(ControlCreation, ControlsAnswerTheirColours) {
+  const uint32_t kBack = 0x00102030, kText = 0x00405060, kTransparent = 1u << 29;
+  struct Case {
+    const char* name;
+    uint32_t class_id;
+    uint32_t colours_field;  // text colour, then background; 0 for none
+    uint32_t back, text;
+    bool disabled;
+    int brush;  // 0 none, 1 its own, 2 the stock null brush
+    bool sets_text;
+  } cases[] = {
+      {"a static text", KV_SYSCLASS_STATICTEXT, FNF_STATICTEXT_TEXTCOLOR, kBack, kText, false, 1, true},
+      {"a transparent check box", KV_SYSCLASS_CHECKBOX, FNF_CHECKBOX_TEXTCOLOR, kTransparent, kText, false, 2, true},
+      {"a command button keeps the text colour", KV_SYSCLASS_COMMANDBUTTON, 0, 0, 0, false, 0, false},
+      {"a disabled edit has no brush of its own", KV_SYSCLASS_SINGLELINEEDIT, FNF_SINGLELINEEDIT_TEXTCOLOR, kBack,
+       kText, true, 0, true},
+      {"a scroll bar does not answer", KV_SYSCLASS_HSCROLLBAR, 0, 0, 0, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    OB_OBJECT* o = add(c.class_id, 0, 0, 200, 100);
+    if (c.colours_field) {
+      for (uint32_t k = 0; k < 2; ++k) {
+        OT_DATA_NODE v{k ? c.back : c.text, OB_FLD_FLAGS_LONG, OT_LONG};
+        ASSERT_EQ(ob_set_field(C, o, c.colours_field + k, &v), 0);
+      }
+    }
+    if (c.disabled) set(o, FNF_SINGLELINEEDIT_ENABLED, 0);
+  }
+  first_ = FN_CtlCreateAll(C, window_, parent_);
+  ASSERT_NE(first_, (FN_CTLDATA*)-1);
+  const std::vector<FN_CTLDATA*> recs = records();
+  ASSERT_EQ(recs.size(), std::size(cases));
+  for (size_t k = 0; k < recs.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    FN_CTLDATA* r = recs[k];
+    HDC dc = GetDC(r->window);
+    SetTextColor(dc, 0x00777777);
+    SetBkColor(dc, 0x00777777);
+    const HBRUSH brush = FN_CtlColor(C, r, dc);
+    switch (cases[k].brush) {
+      case 0:
+        EXPECT_EQ(brush, nullptr);
+        break;
+      case 1:
+        EXPECT_EQ(brush, r->background);
+        EXPECT_NE(brush, nullptr);
+        EXPECT_EQ(GetBkColor(dc), kBack);
+        break;
+      default:
+        EXPECT_EQ(brush, (HBRUSH)GetStockObject(NULL_BRUSH));
+        break;
+    }
+    EXPECT_EQ(GetTextColor(dc), cases[k].sets_text ? kText : 0x00777777u);
+    ReleaseDC(r->window, dc);
+  }
+}
+
+}  // namespace
