@@ -330,12 +330,13 @@ TEST_F(ControlFields, ReaderEdgeCases) {
        },
        [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
          const auto* g = (const FN_GRAPHDATA*)r.class_data;
-         EXPECT_EQ(g->series_sort, 0u);
-         EXPECT_EQ(g->category_sort, 2u);
-         EXPECT_EQ(g->elevation, 20u);
-         EXPECT_EQ(g->depth, 100u);
-         ASSERT_NE(g->values.label, nullptr);
-         EXPECT_STREQ(g->values.label, "");
+         EXPECT_EQ(uint32_t{g->series_sort}, 0u);
+         EXPECT_EQ(uint32_t{g->category_sort}, 2u);
+         EXPECT_EQ(uint32_t{g->elevation}, 20u);
+         EXPECT_EQ(uint32_t{g->depth}, 100u);
+         const char* label = g->values.label;  // packed: copied out first
+         ASSERT_NE(label, nullptr);
+         EXPECT_STREQ(label, "");
          EXPECT_EQ(memcmp(&g->pie, &g->legend_dispattr, sizeof g->pie), 0) << "no pie: the legend's attributes";
        }},
       {"a rich-text edit's creation record", KV_SYSCLASS_RICHTEXTEDIT,
@@ -350,12 +351,13 @@ TEST_F(ControlFields, ReaderEdgeCases) {
        },
        [](ControlFields*, OB_OBJECT*, const FN_CTLDATA& r) {
          const auto* d = (const FN_RTCDATA*)r.class_data;
-         EXPECT_EQ(d->back_colour, 0x00123456u);
+         EXPECT_EQ(uint32_t{d->back_colour}, 0x00123456u);
          EXPECT_EQ(r.back_colour, 0x00123456u);
-         EXPECT_EQ(d->top_margin, 720u);
-         EXPECT_EQ(d->pop_menu, 1u);
-         EXPECT_EQ(d->header_footer, 0u);
-         EXPECT_STREQ(d->document_name, "doc.rtf");
+         EXPECT_EQ(uint32_t{d->top_margin}, 720u);
+         EXPECT_EQ(uint32_t{d->pop_menu}, 1u);
+         EXPECT_EQ(uint32_t{d->header_footer}, 0u);
+         const char* document = d->document_name;
+         EXPECT_STREQ(document, "doc.rtf");
          EXPECT_EQ(r.border, 3u);
          EXPECT_STREQ(r.class_name, "KVRTC70");
        }},
