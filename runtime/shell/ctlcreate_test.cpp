@@ -453,3 +453,31 @@ TEST_F(ControlCreation, ControlsAnswerTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user object's controls are made in its window while the session runs,
+// and become active with the window that holds it.
+TEST_F(ControlCreation, AUserObjectsControlsOpenInsideIt) {
+  rt_->active = 1;
+  OB_OBJECT* holder = add(KV_SYSCLASS_USEROBJECT, 40, 40, 1200, 600);
+  OB_OBJECT* button = make(KV_SYSCLASS_COMMANDBUTTON);
+  append_object(holder, FNF_USEROBJECT_CONTROL, button);
+  ob_set_int_field(C, button, FNF_DRAGOBJECT_WIDTH, 400);
+  ob_set_int_field(C, button, FNF_DRAGOBJECT_HEIGHT, 100);
+  ASSERT_EQ(FN_WndOpen(C, window_, nullptr), 1);
+  const FN_CTLDATA* uo = FN_CtlFromObj(C, holder);
+  ASSERT_NE(uo, nullptr);
+  const FN_CTLDATA* inner = FN_CtlFromObj(C, button);
+  ASSERT_NE(inner, nullptr) << "the user object's control is active";
+  EXPECT_EQ(uo->first_child, inner);
+  EXPECT_EQ(GetParent(inner->window), uo->window);
+  EXPECT_EQ(inner->owner_window, FN_CtlFromObj(C, window_)->window) << "owned by the window";
+  const HWND inner_window = inner->window;
+  DestroyWindow(FN_CtlFromObj(C, window_)->window);
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
+  EXPECT_FALSE(IsWindow(inner_window));
+  EXPECT_EQ(FN_CtlFromWnd(inner_window), nullptr);
+}
+
+}  // namespace

@@ -48,6 +48,15 @@ void free_unused(obThis* C, FN_CTLDATA* rec) {
 // the MDI frames and any other type are frames.
 uint16_t kind_of_type(uint32_t type) { return type <= FN_WND_RESPONSE ? (uint16_t)type : (uint16_t)FN_WND_MDI; }
 
+// Controls made active with the window as their owner, at every depth (the
+// controls of user objects and tabs too).
+void activate_controls(obThis* C, FN_CTLDATA* first, HWND window) {
+  for (FN_CTLDATA* child = first; child; child = child->next_sibling) {
+    FN_CtlActivate(C, child, window);
+    activate_controls(C, child->first_child, window);
+  }
+}
+
 }  // namespace
 
 // UNFINISHED: a session hosted as a browser plug-in refuses main and MDI
@@ -110,7 +119,7 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   if (children == (FN_CTLDATA*)-1) return 0;
   FN_CtlActivate(C, rec, creation->hwndParent);
   rec->first_child = children;
-  for (FN_CTLDATA* child = children; child; child = child->next_sibling) FN_CtlActivate(C, child, window);
+  activate_controls(C, children, window);
   FN_WNDDATA* data = window_data(rec);
   data->kind = kind_of_type(class_data(rec)->window_type);
   if (data->kind != FN_WND_CHILD) fn_rt_context(C)->frame_window = window;
