@@ -1,6 +1,6 @@
 """Runs the demo program as tools/run-demo.sh runs it and checks what it
-does: the exit code its close event sets, its window's title among the
-lines the platform shows, the screenshot its input takes (a PNG of the
+does: the exit code its close event sets, its window's title and its
+controls among the lines the platform shows, the screenshot its input takes (a PNG of the
 desktop's size read by PIL), and, traced with "/DEBUG=30", the order of the
 events its scripts run, and with "/DEBUG=25" the objects it makes and ends
 (its create event makes the message and error objects, which end with the
@@ -92,7 +92,7 @@ def objects(script, copy, d, runs):
     return 0
 
 
-def check(program, title, script, pil, d, runs):
+def check(program, title, controls, script, pil, d, runs):
     copy = os.path.join(d, "kvdemo.exe")
     shutil.copy2(program, copy)
     code, out, shot = run(script, copy, runs)
@@ -100,6 +100,9 @@ def check(program, title, script, pil, d, runs):
         return fail("exit code %d, not %d" % (code, EXIT_CODE), out)
     if not re.search(r'^create FNWND370 0x[0-9a-f]{8} "%s"' % re.escape(title), out, re.M):
         return fail("no window titled %r was shown" % title, out)
+    for cls, text in controls:
+        if not re.search(r'^  create %s 0 "%s"' % (cls, re.escape(text)), out, re.M | re.I):
+            return fail("the window has no %s %r" % (cls, text), out)
     # PIL is the system Python's package.
     size = subprocess.run(["/usr/bin/python3", pil, shot], capture_output=True, text=True)
     with open(shot, "rb") as f:
@@ -119,14 +122,30 @@ def check(program, title, script, pil, d, runs):
     return objects(script, copy, d, runs) or second_instance(copy, title, script, d, runs)
 
 
+# The window classes of the system classes the demo's controls derive from.
+CONTROL_WINDOW_CLASSES = {"commandbutton": "button", "singlelineedit": "edit"}
+
+
+def controls(source):
+    """The demo's controls as (window class, text): every class of the
+    source deriving from a control class, with the text it starts with."""
+    out = []
+    for m in re.finditer(r"^class (\w+) : (\w+)\n((?:  .*\n)*?)endclass", source, re.M):
+        if m.group(2) in CONTROL_WINDOW_CLASSES:
+            text = re.search(r'init text = "([^"]*)"', m.group(3))
+            out.append((CONTROL_WINDOW_CLASSES[m.group(2)], text.group(1) if text else ""))
+    return out
+
+
 def main(argv):
     program, source, script, pil = argv[1:5]
     with open(source, encoding="utf-8") as f:
-        title = re.search(r'init title = "([^"]*)"', f.read()).group(1)
+        source_text = f.read()
+    title = re.search(r'init title = "([^"]*)"', source_text).group(1)
     runs = []
     try:
         with tempfile.TemporaryDirectory() as d:
-            return check(program, title, script, pil, d, runs)
+            return check(program, title, controls(source_text), script, pil, d, runs)
     finally:
         for r in runs:
             shutil.rmtree(r, ignore_errors=True)

@@ -1,17 +1,53 @@
 ; The demo application: it makes the message and error objects when it is
 ; created, opens its main window when it opens, and ends with the exit code
-; its close event leaves in message.longparm.
+; its close event leaves in message.longparm: 7, plus the number of times the
+; window's button was clicked.
 group "kvdemo.kvl" "kvdemo.apl"
 global message message
 global error error
 global w_demo gw_main
+global long gl_clicks
+
+; The window's controls: a button that counts its clicks, and a line of
+; text that says so.
+; UNFINISHED: the clicked event runs once the control window procedures fire
+; the control's events (the system class library declares no events of
+; commandbutton yet); until then a click changes nothing.
+class cb_count : commandbutton
+  init text = "&Count"
+  init x = 64
+  init y = 64
+  init width = 480
+  init height = 128
+  event long clicked()
+    push_shared_var_lv gl_clicks
+    push_shared_var gl_clicks
+    push_const_long 1
+    add_long
+    assign_long 0
+    push_const_long 0
+    return 1, 0
+  end
+endclass
+
+class sle_hint : singlelineedit
+  init text = "Clicks add to the exit code."
+  init displayonly = true
+  init border = true
+  init x = 64
+  init y = 256
+  init width = 1060
+  init height = 96
+endclass
 
 ; The main window: its title and size are initial values of the fields it
-; inherits; its events run scripts that do nothing.
+; inherits, its controls the button and the text; its events run scripts
+; that do nothing.
 class w_demo : window
   init title = "Korvanthemis demo"
   init width = 1200
   init height = 800
+  control cb_count, sle_hint
   event long create()
     push_const_long 0
     return 1, 0
@@ -60,6 +96,8 @@ class kvdemo : application
     push_const_ref member message.longparm
     dot_lv 1
     push_const_long 7
+    push_shared_var gl_clicks
+    add_long
     assign_long 2
     push_const_long 0
     return 1, 0

@@ -61,23 +61,10 @@ typedef struct FN_CTLDATA {
   uint32_t owns_object;        /* the record destroys its object */
 } FN_CTLDATA;
 
-/* Control kinds, set from the system class when a record becomes active. */
-enum {
-  FN_KIND_BUTTON = 1,
-  FN_KIND_ROWSCRIBER = 2,
-  FN_KIND_DROPDOWN = 3,
-  FN_KIND_EDIT = 4,
-  FN_KIND_LISTBOX = 5,
-  FN_KIND_SCROLL = 6,
-  FN_KIND_USEROBJECT = 7,
-  FN_KIND_DRAWING = 8,
-  FN_KIND_OLE = 9,
-  FN_KIND_TAB = 10,
-  FN_KIND_RICHTEXT = 11,
-  FN_KIND_LISTVIEW = 12,
-  FN_KIND_TREEVIEW = 13,
-  FN_KIND_PROGRESS = 14
-};
+/* Control kinds (FN_KIND_*, set from the system class when a record becomes
+ * active) and the field indexes of the visual classes (FNF_<CLASS>_<FIELD>),
+ * generated from the control class table. */
+#include "fnctl_fields.h"
 
 /* System class ids the window layer tells apart. */
 enum {

@@ -20,6 +20,21 @@ DWORD KVSHR_LauncherTemplateSize(void);
  * of the module instance; starts and ends pair up, the last end stops it. */
 KVEXPORT int KVAPI KVC_Initialize(HINSTANCE module);
 KVEXPORT int KVAPI KVC_Terminate(void);
+/* The styles of a border kind (0 none, 1 and 2 plain, 3 resizable, 4 none,
+ * 5 and 6 sunken): the window style and the extended style it takes. */
+KVEXPORT DWORD KVAPI KVC_Style(DWORD style, UINT kind);
+KVEXPORT DWORD KVAPI KVC_StyleEx(DWORD ex_style, UINT kind);
+/* A window's border kind recorded and its styles changed to it. */
+KVEXPORT void KVAPI KVC_SetBorder(HWND window, UINT kind);
+/* A control given the three-dimensional look with its border kind, and a
+ * main window given it; both record what the window was given. */
+KVEXPORT void KVAPI KVC_SubClass3D(HWND window, UINT flag, UINT kind);
+KVEXPORT void KVAPI KVC_SubClassMain3D(HWND window);
+/* The recorded look of a window: its flag and border kind, -1 without one. */
+KVEXPORT int KVAPI KVC_Get3DKind(HWND window);
+/* A window's input-method mode, kept with the window. */
+KVEXPORT void KVAPI SetIMEModeToIMM(HWND window, int mode);
+KVEXPORT int KVAPI KVC_GetIMEMode(HWND window);
 KV_END_C
 
 #endif

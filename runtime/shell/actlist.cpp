@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnactive_local.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -17,32 +18,8 @@ namespace {
 
 // The control kind of a system class; 0 for a class the table leaves out.
 uint32_t kind_of_class(uint32_t class_id) {
-  static const struct {
-    uint32_t kind;
-    uint32_t classes[10];
-  } kTable[] = {
-      {FN_KIND_BUTTON,
-       {KV_SYSCLASS_PICTURE, KV_SYSCLASS_STATICTEXT, KV_SYSCLASS_CHECKBOX, KV_SYSCLASS_COMMANDBUTTON,
-        KV_SYSCLASS_GRAPH, KV_SYSCLASS_RADIOBUTTON, KV_SYSCLASS_STATICHYPERLINK, KV_SYSCLASS_PICTUREBUTTON,
-        KV_SYSCLASS_PICTUREHYPERLINK}},
-      {FN_KIND_ROWSCRIBER, {KV_SYSCLASS_ROWSCRIBER, KV_SYSCLASS_DATASTORE}},
-      {FN_KIND_DROPDOWN, {KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX}},
-      {FN_KIND_EDIT, {KV_SYSCLASS_MULTILINEEDIT, KV_SYSCLASS_SINGLELINEEDIT, KV_SYSCLASS_EDITMASK}},
-      {FN_KIND_LISTBOX, {KV_SYSCLASS_LISTBOX, KV_SYSCLASS_PICTURELISTBOX}},
-      {FN_KIND_SCROLL, {KV_SYSCLASS_HSCROLLBAR, KV_SYSCLASS_HTRACKBAR, KV_SYSCLASS_VSCROLLBAR, KV_SYSCLASS_VTRACKBAR}},
-      {FN_KIND_USEROBJECT, {KV_SYSCLASS_USEROBJECT}},
-      {FN_KIND_DRAWING, {KV_SYSCLASS_LINE, KV_SYSCLASS_OVAL, KV_SYSCLASS_RECTANGLE, KV_SYSCLASS_ROUNDRECTANGLE}},
-      {FN_KIND_OLE, {KV_SYSCLASS_OLECONTROL, KV_SYSCLASS_OLECUSTOMCONTROL}},
-      {FN_KIND_TAB, {KV_SYSCLASS_TAB}},
-      {FN_KIND_RICHTEXT, {KV_SYSCLASS_RICHTEXTEDIT}},
-      {FN_KIND_LISTVIEW, {KV_SYSCLASS_LISTVIEW}},
-      {FN_KIND_TREEVIEW, {KV_SYSCLASS_TREEVIEW}},
-      {FN_KIND_PROGRESS, {KV_SYSCLASS_HPROGRESSBAR, KV_SYSCLASS_VPROGRESSBAR}},
-  };
-  for (const auto& row : kTable)
-    for (uint32_t id : row.classes)
-      if (id && id == class_id) return row.kind;
-  return 0;
+  const FN_CTLCLASS* cls = fn_ctl_class(class_id);
+  return cls ? cls->kind : 0;
 }
 
 }  // namespace

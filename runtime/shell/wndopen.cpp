@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnmainwnd.h"
 #include "fnmsgloop.h"
 #include "fnwindow.h"

@@ -93,8 +93,10 @@ class WindowRoad : public WindowLayerTest {
   void SetUp() override {
     WindowLayerTest::SetUp();
     if (HasFatalFailure()) return;
-    // Executable mode, in which the window layer fires events.
+    // Executable mode, in which the window layer fires events, in a session
+    // whose application runs (so that a window shows only when opened).
     ob_set_mode(C, 2);
+    rt_->active = 1;
     rt_vm_state(C)->error_no_box = 1;
     // The program's own copy of the runtime serves the handlers the
     // prototypes name, so that they run on this session.

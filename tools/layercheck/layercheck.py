@@ -93,6 +93,7 @@ OWNERS_EXACT = {
     "kvstringptr.h": "runtime/dob/",
     "winsockdriver.h": "runtime/dob/",
     "prphooks.h": "runtime/sysfunc/",
+    "sfwindow.h": "runtime/sysfunc/",
     "mbtext.h": "runtime/foundation/",
 }
 OWNERS_PREFIX = {

@@ -22,6 +22,14 @@
 //                                       this class (a literal of the field's
 //                                       type, written as the constant pushes
 //                                       write theirs)
+//   control <class>[, <class>...]        the controls of a window, user object
+//                                       or tab class: classes of this group
+//                                       (a control class with its own initial
+//                                       values); each gets a field of its
+//                                       name, and the class's create event
+//                                       (made when it has none) first creates
+//                                       each into its field and into the
+//                                       control array, in this order
 //   function <type> <name>(<args>)       a function routine ("void": none)
 //   event <type> <name>(<args>)          an event routine
 //     args: [ref|readonly] <type> <name>, ...   ("ref": by reference); the
@@ -66,6 +74,9 @@
 //   member records: push_const_ref member <class>.<field> (a record in the
 //     routine's pool with the offset of the field's name and the field's
 //     number in that class, a class of this group or else a system class);
+//   class records: create_ext_obj class <class> (a record in the routine's
+//     pool with the offset of the class's name and its id, a class of this
+//     group);
 //   every other operand: the raw operand word, decimal or 0x hexadecimal.
 //
 // The code block gets its line table from the .line statements and its

@@ -38,6 +38,14 @@ bool member_form(const BodyItem& item) {
   return text.size() > 7 && strncasecmp(text.c_str(), "member", 6) == 0 && isspace((unsigned char)text[6]);
 }
 
+// create_ext_obj written with one operand "class <name>" in place of the
+// record's two offset words.
+bool class_form(const BodyItem& item) {
+  if (item.op != SM_CREATE_EXT_OBJ || item.operands.size() != 1) return false;
+  const std::string& text = item.operands[0];
+  return text.size() > 6 && strncasecmp(text.c_str(), "class", 5) == 0 && isspace((unsigned char)text[5]);
+}
+
 size_t text_operands(const std::string& pattern) {
   size_t n = 0;
   for (char c : pattern) n += c != (char)Operand::Filled;
@@ -99,13 +107,32 @@ bool Encoder::member(const std::string& raw, uint16_t* w) {
     message_ = "unknown field '" + name + "' of " + class_name;
     return false;
   }
+  return name_record(name, field, w);
+}
+
+// A record of a name and a number (a field's or a class's) in the pool:
+// the name's text offset and the number.
+bool Encoder::name_record(const std::string& name, uint16_t number, uint16_t* w) {
   uint16_t name_words[2];
   if (!constant(name.c_str(), OB_CONST_TEXT, (uint32_t)name.size() + 1, name_words)) return false;
   uint8_t record[6];
   const uint32_t name_offset = name_words[0] | ((uint32_t)name_words[1] << 16);
   memcpy(record, &name_offset, 4);
-  memcpy(record + 4, &field, 2);
+  memcpy(record + 4, &number, 2);
   return constant(record, OB_CONST_TEXT, sizeof record, w);
+}
+
+// "class <name>": the record of a class of this group, its name and its
+// class id.
+bool Encoder::class_record(const std::string& raw, uint16_t* w) {
+  std::string name = raw.substr(raw.find_first_not_of(" \t", 5));
+  for (char& c : name) c = (char)tolower((unsigned char)c);
+  auto own = asm_->classes.find(name);
+  if (own == asm_->classes.end()) {
+    message_ = "unknown class in '" + raw + "' (class name)";
+    return false;
+  }
+  return name_record(name, own->second, w);
 }
 
 // A global declared by this group or another group of the session: this
@@ -336,7 +363,7 @@ bool Encoder::encode(const RoutineDecl& r, std::string* error) {
       }
     } else if (item.kind == BodyItem::Instruction) {
       std::string pattern = operand_pattern(item.op);
-      if (!member_form(item) && item.operands.size() != text_operands(pattern)) {
+      if (!member_form(item) && !class_form(item) && item.operands.size() != text_operands(pattern)) {
         *error = at_line(item.line, "wrong operand count for " + opcode_text(item.op) + ": " +
                                         std::to_string(text_operands(pattern)) + " expected, " +
                                         std::to_string(item.operands.size()) + " given");
@@ -364,8 +391,8 @@ bool Encoder::encode(const RoutineDecl& r, std::string* error) {
     std::vector<uint16_t> words(1 + rt_semfun_args_index(item.op), 0);
     words[0] = item.op;
     size_t at = 1, next = 0;
-    if (member_form(item)) {
-      if (!member(item.operands[0], &words[1])) {
+    if (member_form(item) || class_form(item)) {
+      if (!(member_form(item) ? member(item.operands[0], &words[1]) : class_record(item.operands[0], &words[1]))) {
         *error = at_line(item.line, message_);
         return false;
       }

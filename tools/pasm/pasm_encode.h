@@ -38,6 +38,8 @@ class Encoder {
   bool constant(const void* data, uint16_t kind, uint32_t length, uint16_t* words);
   bool target(const std::string& text, uint16_t* class_id, uint16_t* symbol, uint16_t* slot);
   bool member(const std::string& text, uint16_t* words);
+  bool class_record(const std::string& text, uint16_t* words);
+  bool name_record(const std::string& name, uint16_t number, uint16_t* words);
   bool global_reference(const std::string& name, uint16_t* words);
   bool group_variable(const std::string& name, uint16_t* words);
   bool store(const std::vector<uint16_t>& code, const std::vector<OB_PCODE_LINE>& lines);

@@ -119,6 +119,7 @@ class Parser {
     if (head == "function" || head == "event") return routine(head == "event", text.substr(head.size()));
     if (head == "field" && !rt_) return declarations(text.substr(5), "field", &cls_->fields);
     if (head == "init" && !rt_) return init(text.substr(4));
+    if (head == "control" && !rt_) return controls(text.substr(7));
     if (!rt_) return fail("'" + w[0] + "' outside a routine");
     if (head == "end") return w.size() == 1 ? end_routine() : fail("end takes nothing");
     if (head == "local") return declarations(text.substr(5), "local", &rt_->locals);
@@ -232,6 +233,16 @@ class Parser {
     return true;
   }
 
+  bool controls(const std::string& rest) {
+    const std::vector<std::string> names = split_commas(rest);
+    if (names.empty()) return fail("control takes the names of control classes");
+    for (const std::string& n : names) {
+      if (!is_name(n)) return fail("bad control name '" + n + "'");
+      cls_->controls.push_back({no_, lower(n)});
+    }
+    return true;
+  }
+
   bool body(std::string text) {
     std::vector<std::string> w = words(text);
     if (lower(w[0]) == ".line") {
@@ -303,7 +314,7 @@ bool parse_source(const std::string& text, GroupDecl* out, std::string* error) {
     if (!p.line(++no, text.substr(start, nl - start))) return false;
     start = nl + 1;
   }
-  return p.finish();
+  return p.finish() && expand_controls(out, error);
 }
 
 }  // namespace pasm

@@ -44,11 +44,19 @@ struct InitDecl {
   std::string name, value;
 };
 
+// "control <class>[, <class>...]": controls of a window, user object or
+// tab, each an object of a class of the group held in a field of its name.
+struct ControlDecl {
+  int line = 0;
+  std::string name;
+};
+
 struct ClassDecl {
   int line = 0;
   std::string name, ancestor;
   std::vector<VarDecl> fields;  // instance variables, in order
   std::vector<InitDecl> inits;  // inherited fields given their own initial value
+  std::vector<ControlDecl> controls;  // in the order of the control array
   std::vector<RoutineDecl> routines;
 };
 
@@ -61,6 +69,13 @@ struct GroupDecl {
 
 // Parses the text; false with "line N: message" in error.
 bool parse_source(const std::string& text, GroupDecl* out, std::string* error);
+
+// The controls of each class made when an object of it is made: a field of
+// each control's class, and at the start of the class's create event (made
+// when it has none) the instructions that create each control into its
+// field and put it into the control array in order. False with the message
+// in error when a control names no class of the group.
+bool expand_controls(GroupDecl* group, std::string* error);
 
 // "line N: message".
 std::string at_line(int line, const std::string& message);

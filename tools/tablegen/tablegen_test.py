@@ -12,6 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+import ctlclasses  # noqa: E402
 import fontalias  # noqa: E402
 import opcodes  # noqa: E402
 import sysbind  # noqa: E402
@@ -28,9 +29,10 @@ DEFINITIONS = {
     "syscolors": os.path.join(ROOT, "platform", "gdi", "syscolors.table"),
     "sysbind": os.path.join(ROOT, "runtime", "sysbind", "sysbind.table"),
     "fontalias": os.path.join(ROOT, "platform", "gdi", "fontalias.table"),
+    "ctlclasses": os.path.join(ROOT, "runtime", "shell", "ctlclasses.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
-           "fontalias": fontalias}
+           "fontalias": fontalias, "ctlclasses": ctlclasses}
 
 
 def run(kind, definition, outdir, names=None):
@@ -110,6 +112,13 @@ class Generator(unittest.TestCase):
         summary = generated["sysbind"]["sysbind_tables.txt"]
         self.assertIn("group _typedef getVtableInfo__typedef 136 ", summary)
         self.assertIn("class 16517 rzobject 26:late:kvrze70j.dll:rzDestroyObjectStorage 21:", summary)
+        controls = generated["ctlclasses"]
+        self.assertIn("  FNF_CHECKBOX_CHECKED = 25,\n", controls["fnctl_fields.h"])
+        self.assertIn("  FNF_DRAGOBJECT_X = 3,\n", controls["fnctl_fields.h"])
+        self.assertIn("  FN_KIND_PROGRESS = 14,\n", controls["fnctl_fields.h"])
+        self.assertIn('{16515u, "checkbox", "button", 1u, FN_SLOT_BUTTON, FN_CTLRES_BRUSH | FN_CTLRES_FONT | '
+                      'FN_CTLCOLOR_ANSWERS, rd_checkbox},', controls["fnctl_classes.cpp"])
+        self.assertIn('{16536u, "omcontrol", nullptr, 0u, FN_SLOT_NONE, 0, nullptr},', controls["fnctl_classes.cpp"])
         ids = generated["sysbind"]["kvsysclass.h"]
         self.assertIn("#define KV_SYSCLASS_WINDOW 16496u\n", ids)
         self.assertIn("#define KV_SYSENUM_OBJECT 16443u\n", ids)
@@ -195,6 +204,42 @@ class Generator(unittest.TestCase):
             self.assertEqual(code, 1, text)
             self.assertIn(f"bad.table:{line}:", err, text)
             self.assertIn(words, err, text)
+            self.assertEqual(texts, {}, text)
+
+    def test_control_classes_take_their_fields_from_the_declarations(self):
+        decl = ("group _typedef _typedef.grp\ntype 0 root class -\ntype 1 ctl class root\ntype 2 other class root\n"
+                "field root 0 tag string\nfield ctl 1 text string\n")
+        rows = "fields decl.table\nkind 1 BUTTON\nclass ctl button BUTTON rd_ctl res=font color=1 slot=button\n"
+        self.write("decl.table", decl)
+        code, err, before = run("ctlclasses", self.write("ctl.table", rows), self.out("before"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("  FNF_CTL_TEXT = 1,\n", before["fnctl_fields.h"])
+        self.assertIn("  FNF_ROOT_TAG = 0,\n", before["fnctl_fields.h"])
+        self.assertIn('{16385u, "ctl", "button", 1u, FN_SLOT_BUTTON, FN_CTLRES_FONT | FN_CTLCOLOR_ANSWERS, rd_ctl},',
+                      before["fnctl_classes.cpp"])
+        self.assertIn("  FN_SLOT_BUTTON = 1,\n", before["fnctl_slots.h"])
+        # A field declared more is an index more, from the declarations alone.
+        self.write("decl.table", decl + "field ctl 2 extra boolean\n")
+        code, err, after = run("ctlclasses", self.write("ctl.table", rows), self.out("after"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("  FNF_CTL_EXTRA = 2,\n", after["fnctl_fields.h"])
+        self.assertNotIn("FNF_CTL_EXTRA", before["fnctl_fields.h"])
+        cases = [
+            (rows + "kind 3 OTHER\n", 4, "out of order"),
+            (rows + "class other - GONE rd_other\n", 4, "not declared"),
+            (rows + "class nothing - - rd_other\n", 4, "no class of the system type group"),
+            (rows + "class other - - rd_other res=cursor\n", 4, "res=cursor"),
+            (rows + "class ctl - - rd_other\n", 4, "again"),
+            (rows + "class other - - rd_other color=yes\n", 4, "color=1"),
+            ("kind 1 BUTTON\n", 1, "no fields row"),
+            ("class ctl button - rd_ctl\n", 1, "fields row comes before"),
+        ]
+        for text, line, words in cases:
+            code, err, texts = run("ctlclasses", self.write("bad.table", text), self.out("faulty"))
+            self.assertEqual(code, 1, text)
+            self.assertIn(words, err, text)
+            if "no fields row" not in words:
+                self.assertIn(f"bad.table:{line}:", err, text)
             self.assertEqual(texts, {}, text)
 
     def test_faulty_declarations_are_refused_with_their_line(self):

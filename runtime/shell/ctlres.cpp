@@ -1,0 +1,137 @@
+// A control's display resources (brush, font) and its colour answer to
+// WM_CTLCOLOR* requests; script colours resolved to RGB.
+// UNFINISHED: brushes and fonts are made for each record and deleted with
+// it until the picture and resource cache shares equal ones; cursors and
+// icons come by name from that cache, so until then a record takes none.
+#include "fnactive.h"
+#include "fnctlclass.h"
+#include "kvshr.h"
+#include "rd_local.h"
+
+namespace {
+
+constexpr uint32_t kTransparent = 1u << 29;
+
+bool is_class(const FN_CTLDATA* rec, uint32_t a, uint32_t b = 0) { return rec->class_id == a || (b && rec->class_id == b); }
+
+// The brush of a background: none for a transparent colour; statictexts
+// with a fill pattern hatch in their text colour.
+HBRUSH make_brush(const FN_CTLDATA* rec) {
+  if (rec->back_colour & kTransparent) return nullptr;
+  if (is_class(rec, KV_SYSCLASS_STATICTEXT, KV_SYSCLASS_STATICHYPERLINK)) {
+    const int32_t pattern = ((const FN_STATICDATA*)rec->class_data)->fill_pattern;
+    if (pattern) {
+      if (rec->text_colour & kTransparent) return nullptr;
+      return CreateHatchBrush(pattern - 1, FN_ResolveColor(rec->text_colour));
+    }
+  }
+  if (is_class(rec, KV_SYSCLASS_MDICLIENT) && (rec->back_colour & (1u << 28))) return nullptr;
+  return CreateSolidBrush(FN_ResolveColor(rec->back_colour));
+}
+
+bool is_edit(const FN_CTLDATA* rec) {
+  return is_class(rec, KV_SYSCLASS_SINGLELINEEDIT, KV_SYSCLASS_MULTILINEEDIT) || is_class(rec, KV_SYSCLASS_EDITMASK);
+}
+
+}  // namespace
+
+COLORREF OBAPI FN_ResolveColor(uint32_t colour) {
+  if (colour & (1u << 30)) return GetSysColor(COLOR_WINDOW);
+  if (colour & (1u << 25)) return GetSysColor(COLOR_WINDOWTEXT);
+  if (colour & (1u << 28)) return GetSysColor(COLOR_APPWORKSPACE);
+  if (colour & (1u << 26)) return GetSysColor(COLOR_BTNFACE);
+  if (colour & (1u << 27)) return GetSysColor((int)(colour & 0xF));
+  return colour & 0xFFFFFF;
+}
+
+void OBAPI FN_CtlResCreate(obThis*, FN_CTLDATA* rec) {
+  const FN_CTLCLASS* cls = fn_ctl_class(rec->class_id);
+  if (!cls) return;
+  bool repaint = false;
+  if (cls->flags & FN_CTLRES_BRUSH) {
+    if (rec->background) DeleteObject(rec->background);
+    rec->background = nullptr;
+    // Tabs and list views colour themselves; the others paint with a brush.
+    if (!is_class(rec, KV_SYSCLASS_TAB, KV_SYSCLASS_LISTVIEW)) rec->background = make_brush(rec);
+    repaint = true;
+  }
+  if (cls->flags & FN_CTLRES_FONT) {
+    if (rec->font) DeleteObject(rec->font);
+    rec->font = rec->font_desc.lfHeight != -1 ? CreateFontIndirectA(&rec->font_desc) : nullptr;
+    SendMessageA(rec->window, WM_SETFONT, (WPARAM)rec->font, !repaint);
+    if (is_edit(rec)) SendMessageA(rec->window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    if (is_class(rec, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX) &&
+        (rec->style & 3) != CBS_DROPDOWNLIST) {
+      if (HWND edit = GetWindow(rec->window, GW_CHILD))
+        SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    }
+  }
+  if (repaint && rec->window) {
+    InvalidateRect(rec->window, nullptr, TRUE);
+    UpdateWindow(rec->window);
+  }
+}
+
+void OBAPI FN_CtlResFree(obThis*, FN_CTLDATA* rec) {
+  if (rec->background) DeleteObject(rec->background);
+  if (rec->font) DeleteObject(rec->font);
+  rec->background = nullptr;
+  rec->cursor = nullptr;
+  rec->font = nullptr;
+  rec->large_icon = rec->small_icon = nullptr;
+}
+
+HBRUSH OBAPI FN_CtlColor(obThis*, FN_CTLDATA* rec, HDC dc) {
+  const FN_CTLCLASS* cls = fn_ctl_class(rec->class_id);
+  if (!cls || !(cls->flags & FN_CTLCOLOR_ANSWERS)) return nullptr;
+  const bool buttons = is_class(rec, KV_SYSCLASS_COMMANDBUTTON, KV_SYSCLASS_PICTUREBUTTON);
+  HBRUSH answer = nullptr;
+  const bool disabled_look = KVSHR_NewShell && (rec->style & WS_DISABLED) &&
+                             (is_edit(rec) || is_class(rec, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX) ||
+                              is_class(rec, KV_SYSCLASS_LISTVIEW, KV_SYSCLASS_TREEVIEW));
+  if (!disabled_look) {
+    if (rec->back_colour & kTransparent) {
+      answer = (HBRUSH)GetStockObject(NULL_BRUSH);
+    } else {
+      SetBkColor(dc, FN_ResolveColor(rec->back_colour));
+      if (rec->background) {
+        POINT origin = {0, 0};
+        ClientToScreen(rec->window, &origin);
+        UnrealizeObject(rec->background);
+        SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
+        answer = rec->background;
+      }
+    }
+  }
+  if (!buttons)
+    SetTextColor(dc, (rec->text_colour & kTransparent) ? GetSysColor(COLOR_WINDOWTEXT) : FN_ResolveColor(rec->text_colour));
+  return answer;
+}
+
+HBRUSH OBAPI FN_CtlColorMsg(HWND control, HWND fallback, HDC dc) {
+  FN_CTLDATA* rec = FN_CtlFromWnd(control ? control : fallback);
+  if (!rec) {
+    // The list or edit child of a drop-down list box: the combo below it.
+    RECT r;
+    if (!control || !GetWindowRect(control, &r)) return nullptr;
+    POINT p = {r.left, r.bottom - 1};
+    FN_CTLDATA* below = FN_CtlFromWnd(WindowFromPoint(p));
+    if (!below || !is_class(below, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX)) return nullptr;
+    rec = below;
+  }
+  obThis* C = rec->owner_ctx;
+  const bool from_parent = is_class(rec, KV_SYSCLASS_COMMANDBUTTON, KV_SYSCLASS_PICTUREBUTTON) ||
+                           (!KVSHR_NewShell && !control &&
+                            is_class(rec, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX) &&
+                            (rec->style & 3) == CBS_DROPDOWN);
+  FN_CTLDATA* parent = from_parent ? FN_CtlFromWnd(GetParent(rec->window)) : nullptr;
+  if (!parent) return FN_CtlColor(C, rec, dc);
+  const HBRUSH brush = rec->background;
+  const uint32_t colour = rec->back_colour;
+  rec->background = parent->background;
+  rec->back_colour = parent->back_colour;
+  HBRUSH answer = FN_CtlColor(C, rec, dc);
+  rec->background = brush;
+  rec->back_colour = colour;
+  return answer;
+}

@@ -1,0 +1,67 @@
+// The window helpers the window layer's controls use: a child window found
+// by class, the list width of a drop-down list box, and the style of an
+// external user object.
+#include <string.h>
+
+#include <algorithm>
+
+#include "fnctlclass.h"
+#include "kvcrt.h"
+#include "sfwindow.h"
+
+namespace {
+
+struct Search {
+  const char* class_name;
+  HWND found;
+};
+
+BOOL CALLBACK match(HWND window, LPARAM lparam) {
+  auto* s = (Search*)lparam;
+  char name[64];
+  if (GetParent(window) != nullptr && GetClassNameA(window, name, sizeof name) && !_stricmp(name, s->class_name)) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND OBAPI FN_FindChildByClass(HWND window, const char* class_name) {
+  Search s{class_name, nullptr};
+  if (window && class_name) EnumChildWindows(window, match, (LPARAM)&s);
+  return s.found;
+}
+
+void OBAPI FN_ComboSetItemHeight(obThis*, FN_CTLDATA* rec) {
+  const auto* d = (const FN_COMBODATA*)rec->class_data;
+  HWND combo = rec->window;
+  const bool pictures = rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
+  if (pictures && d && SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0) < d->pictures.height)
+    SendMessageA(combo, CB_SETITEMHEIGHT, 0, d->pictures.height);
+  HDC dc = GetDC(combo);
+  if (!dc) return;
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(combo, WM_GETFONT, 0, 0));
+  LONG widest = 0;
+  const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0);
+    if (len <= 0) continue;
+    char* text = (char*)malloc((size_t)len + 1);
+    if (!text) break;
+    const LRESULT got = SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+    SIZE size = {0, 0};
+    if (got > 0 && GetTextExtentPoint32A(dc, text, (int)got, &size)) widest = std::max(widest, size.cx);
+    free(text);
+  }
+  if (old) SelectObject(dc, old);
+  ReleaseDC(combo, dc);
+  if (pictures && d) widest += d->pictures.width;
+  SendMessageA(combo, CB_SETHORIZONTALEXTENT, (WPARAM)(widest + 2), 0);
+}
+
+// UNFINISHED: the external user object's library, window class check and
+// static fall-back come with external user objects; until then it gives no
+// style (0), and the object is not made.
+int32_t OBAPI FN_CtlCreateExternal(obThis*, FN_CTLDATA*, HWND) { return 0; }
