@@ -44,6 +44,9 @@ OBEXPORT int32_t OBAPI FN_EvtFireWnd(HWND window, WPARAM wparam, LPARAM lparam, 
 OBEXPORT int32_t OBAPI FN_EvtFireToken(struct obThis* C, struct OB_OBJECT* object, WPARAM wparam, LPARAM lparam,
                                        uint32_t event_id);
 OBEXPORT int32_t OBAPI FN_EvtFireVtbl(struct obThis* C, struct OB_OBJECT* object, uint32_t slot);
+/* The event on the control of the window and on every control below it
+ * (a window itself is not fired on). */
+OBEXPORT void OBAPI FN_EvtFireTree(HWND window, uint32_t event_id);
 /* Packs the message into the arguments of the event id and runs the routine
  * of that id in the object's class. */
 OBEXPORT int32_t OBAPI FN_EvtDispatch(struct obThis* C, struct OB_OBJECT* object, WPARAM wparam, LPARAM lparam,
