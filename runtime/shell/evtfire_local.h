@@ -86,6 +86,10 @@ void fn_pack_control_kind(FnPackedArgs& args, obThis* C, uint32_t kind, uint32_t
 // when the engine gives none).
 void fn_pack_rowscriber(FnPackedArgs& args, obThis* C, uint32_t event_id, const uint32_t* d);
 
+// The notifications a Rowscriber control of that class is to send: two
+// words of bits, one bit for each notification event the class scripts.
+void fn_rz_event_words(obThis* C, OB_CLASS_HNDL cls, uint32_t words[2]);
+
 // The key flags of the moment: bit 0 Shift, bit 1 Ctrl.
 uint32_t fn_key_flags();
 

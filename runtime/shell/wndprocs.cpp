@@ -18,10 +18,17 @@ namespace {
 
 // System events the window procedure fires by id.
 enum : uint32_t {
-  kActivate = 0, kClose = 70, kCloseQuery = 71, kDeactivate = 164, kKeyDown = 292, kLButtonClk = 336,
-  kLButtonDblClk = 337, kLButtonDown = 338, kLButtonUp = 339, kMouseMove = 405, kOpen = 433, kRButtonDown = 459,
+  kActivate = 0, kClose = 70, kCloseQuery = 71, kConstructor = 76, kDeactivate = 164, kDestructor = 168,
+  kDragDrop = 170, kHideWindow = 284, kKeyDown = 292, kLButtonClk = 336, kLButtonDblClk = 337,
+  kLButtonDown = 338, kLButtonUp = 339, kMouseMove = 405, kOpen = 433, kRButtonDown = 459, kShowWindow = 498,
   kSize = 499, kTimer = 526
 };
+// The runtime's own messages of windows.
+enum : UINT {
+  kSetFocusTo = 0x800, kFirstDrag = 0x801, kLastDrag = 0x804, kTriggered = 0x805, kPostedCall = 0x808,
+  kTabLayout = 0x809, kRedrawMenu = 0x80A, kDestroyMenu = 0x80B
+};
+constexpr uint32_t kVisibleField = 2;
 constexpr UINT kFirstCustom = 0x400, kLastCustom = 0x44A;
 constexpr uint32_t kCustomBase = 945;  // message - 945: kvm_custom01 to kvm_custom75
 
@@ -72,6 +79,55 @@ int32_t script_value(HWND window) {
   obThis* C = FN_WndRt(window);
   const OT_STACK_NODE* result = C ? rtReturnValGet(C) : nullptr;
   return result ? (int32_t)result->item.value : 0;
+}
+
+// The window's visible field.
+void sync_visible(HWND window, bool shown) {
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  obThis* C = FN_WndRt(window);
+  if (!rec || !C || !rec->object) return;
+  const OT_DATA_NODE item{shown ? 1u : 0u, 0x0500, OT_BOOLEAN};
+  ob_set_field(C, rec->object, kVisibleField, &item);
+}
+
+// A control's scroll bar or track bar: its commands come as scroll
+// messages.
+bool is_bar(HWND control) {
+  const FN_CTLDATA* rec = control ? FN_CtlFromWnd(control) : nullptr;
+  return rec && (rec->control_kind == FN_KIND_SCROLL);
+}
+
+// The runtime's own messages: 1 when the message was one, with its answer.
+bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* answer) {
+  *answer = 0;
+  switch (message) {
+    case kSetFocusTo:
+      if (IsWindow((HWND)wparam)) SetFocus((HWND)wparam);
+      return true;
+    case kTriggered:
+      // UNFINISHED: a triggered-event record runs here once the records of
+      // triggered and posted events come, and only a record the session's
+      // table of live records holds; any other address is ignored.
+      return true;
+    case kPostedCall:
+      // The posted call is the session's own queued request: lParam names
+      // nothing that is read.
+      if (obThis* C = FN_WndRt(window)) rtRoutineExecPosted(C);
+      return true;
+    case kTabLayout: return true;
+    case kRedrawMenu:
+      DrawMenuBar(window);
+      return true;
+    case kDestroyMenu:
+      DestroyMenu((HMENU)lparam);
+      return true;
+    default: break;
+  }
+  if (message >= kFirstDrag && message <= kLastDrag) {
+    FN_EvtFireWnd(window, wparam, lparam, kDragDrop + (message - kFirstDrag));
+    return true;
+  }
+  return false;
 }
 
 // Activation: the window becomes the session's frame, its accelerators the
@@ -125,21 +181,43 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   }
 }
 
-// UNFINISHED: the window's other own handling (destruction of its controls'
-// events, painting, erasing, cursors, owner drawing, control colours,
-// commands, menus, scrolling, focus, DDE, palettes, help and the run-time
-// messages) comes with the window layer's controls, menus and drawing;
-// until then those messages take the common path.
+// UNFINISHED: the window's other own handling (painting, erasing, cursors,
+// owner drawing, control colours, menus, default buttons, scrolling,
+// focus, DDE, palettes and help) comes with the window layer's main window
+// class, menus and drawing; until then those messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FN_WNDDATA* data = window_data(window);
+  if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
+    return answer;
   switch (message) {
     case WM_CREATE:
       // A window of the class made without the layer's packet has no
       // object: it is left to its default processing.
       if (!((const CREATESTRUCTA*)lparam)->lpCreateParams) break;
       if (!FN_WndCreate(window, (const CREATESTRUCTA*)lparam)) return -1;
+      FN_EvtFireTree(window, kConstructor);
       FN_EvtFireWnd(window, 0, 0, kOpen);
       return 0;
+    case WM_DESTROY:
+      FN_EvtFireTree(window, kDestructor);
+      break;
+    case WM_SHOWWINDOW:
+      sync_visible(window, wparam != 0);
+      FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
+      break;
+    case WM_COMMAND:
+      if (lparam) {
+        if (const LRESULT result = FN_EvtCommand(window, message, wparam, (HWND)lparam)) return result;
+        return 0;
+      }
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (is_bar((HWND)lparam)) return FN_EvtCommand(window, message, wparam, (HWND)lparam);
+      break;
+    case WM_NOTIFY:
+      if (const LRESULT result = FN_EvtNotify(window, message, wparam, (const NMHDR*)lparam)) return result;
+      break;
     case WM_SIZE:
       sync_size(window, wparam);
       FN_EvtFireWnd(window, wparam, lparam, kSize);
