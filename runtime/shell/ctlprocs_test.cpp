@@ -1,0 +1,280 @@
+// Controls of an opened window whose messages and commands run their
+// objects' scripts: a click, the script's value as the message's answer
+// (with and without the previous procedure), custom messages and the
+// catch-all, a list's selection, a rectangle handed back by reference, the
+// object's units fields of a move, a size and a hide, and the runtime's
+// messages that scripts cannot abuse.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <string>
+
+#include "fnactive.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "kvplat_input.h"
+#include "obevent.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "pasm.h"
+#include "rtvmstate.h"
+#include "window_layer_fixture.h"
+#include "winbtn.h"
+#include "winctl.h"
+#include "windows.h"
+
+namespace {
+
+// Instructions: this.<field> := <value instructions> (of the assignment's
+// type), and a routine's end with a value.
+std::string assign(const std::string& cls, const std::string& field, const std::string& value,
+                   const std::string& how = "assign_long") {
+  return "    push_this\n    push_const_ref member " + cls + "." + field + "\n    dot_lv 1\n" + value + "    " + how +
+         " 2\n";
+}
+std::string field(const std::string& cls, const std::string& name) {
+  return "    push_this\n    push_const_ref member " + cls + "." + name + "\n    dot 0\n";
+}
+std::string count(const std::string& cls, const std::string& name) {
+  return assign(cls, name, field(cls, name) + "    push_const_long 1\n    add_long\n");
+}
+const std::string kReturn0 = "    push_const_long 0\n    return 1, 0\n  end\n";
+
+// The scripts. The button counts its clicks, answers setcursor with
+// il_cursor after setting the message's processed field to ib_processed,
+// and copies its x, width and visible fields when it is moved, sized or
+// hidden. The list keeps the index of its selection; the edit hands back
+// 99 as the left of a rectangle. The window answers its custom messages and
+// counts what reaches its catch-all.
+std::string group_text(const std::string& library) {
+  std::string s = "group \"" + library + "\" \"a_ctl.apl\"\n";
+  s += "class w_host : window\n  field long il_others\n";
+  s += "  event long ue_first(unsignedlong wparam, long lparam)\n    push_const_long 101\n    return 1, 0\n  end\n";
+  s += "  event long ue_last(unsignedlong wparam, long lparam)\n    push_const_long 175\n    return 1, 0\n  end\n";
+  s += "  event long other(unsignedlong wparam, long lparam)\n" + count("w_host", "il_others") +
+       "    push_local_var wparam\n    push_const_ulong 11\n    eq_ulong\n    jumpfalse pass\n"
+       "    push_const_long 7\n    return 1, 0\n  pass:\n" + kReturn0;
+  s += "endclass\n";
+  s += "class cb_go : commandbutton\n  field long il_clicks\n  field long il_cursor\n  field integer ib_processed\n"
+       "  field message io_msg\n  field integer ii_x\n  field integer ii_width\n  field integer ii_visible\n";
+  s += "  event long clicked()\n" + count("cb_go", "il_clicks") + kReturn0;
+  s += "  event long setcursor(long hw, unsignedinteger hit, unsignedinteger msgno)\n" +
+       field("cb_go", "io_msg") + "    push_const_ref member message.processed\n    dot_lv 1\n" +
+       field("cb_go", "ib_processed") + "    assign_int 2\n" + field("cb_go", "il_cursor") + "    return 1, 0\n  end\n";
+  s += "  event long moved(integer xpos, integer ypos)\n" + assign("cb_go", "ii_x", field("cb_go", "x"), "assign_int") +
+       kReturn0;
+  s += "  event long resized(unsignedlong how, integer newwidth, integer newheight)\n" +
+       assign("cb_go", "ii_width", field("cb_go", "width"), "assign_int") + kReturn0;
+  s += "  event long shown(boolean show, long status)\n" +
+       assign("cb_go", "ii_visible", field("cb_go", "visible"), "assign_int") + kReturn0;
+  s += "endclass\n";
+  s += "class lb_pick : listbox\n  field integer ii_index\n";
+  s += "  event long selectionchanged(integer index)\n" +
+       assign("lb_pick", "ii_index", "    push_local_var index\n", "assign_int") + kReturn0;
+  s += "endclass\n";
+  s += "class sle_box : singlelineedit\n";
+  s += "  event long getrect(ref long left, ref long top, ref long right, ref long bottom)\n"
+       "    push_local_argref_rp left\n    push_const_long 99\n    assign_long 1\n" + kReturn0;
+  s += "endclass\n";
+  return s;
+}
+
+// Which system event each scripted event stands for.
+const struct {
+  const char* cls;
+  const char* event;
+  const char* sys_event;
+} kBindings[] = {
+    {"w_host", "ue_first", "kvm_custom01"},     {"w_host", "ue_last", "kvm_custom75"},
+    {"cb_go", "clicked", "kvm_bnclicked"},      {"cb_go", "setcursor", "kvm_setcursor"},
+    {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
+    {"cb_go", "shown", "kvm_showwindow"},       {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
+    {"sle_box", "getrect", "kvm_emgetrect"},
+};
+
+// The previous procedure of buttons as the tests see it: the class's own,
+// counting the messages that reach it.
+WNDPROC button_class_proc = nullptr;
+int reached_previous = 0;
+LRESULT CALLBACK counting_button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  ++reached_previous;
+  return CallWindowProcA(button_class_proc, window, message, wparam, lparam);
+}
+
+class ControlEvents : public WindowLayerTest {
+ protected:
+  void SetUp() override {
+    WindowLayerTest::SetUp();
+    if (HasFatalFailure()) return;
+    start_events();
+    if (HasFatalFailure()) return;
+    std::string error;
+    assembly_ = pasm_assemble(C, group_text(scratch_.file("ctl.kvl")), &error);
+    ASSERT_TRUE(assembly_.ok) << error;
+    for (const auto& b : kBindings)
+      ASSERT_EQ(ob_modify_event(C, handle(b.cls), b.event, b.sys_event), 1) << b.cls << "." << b.event;
+    host_object_ = ob_create_obinst(C, handle("w_host"));
+    ASSERT_EQ(FN_WndOpen(C, host_object_, nullptr), 1);
+    host_ = FN_CtlFromObj(C, host_object_)->window;
+    MoveWindow(host_, 0, 0, 300, 200, TRUE);
+  }
+  void TearDown() override {
+    if (IsWindow(host_)) DestroyWindow(host_);
+    stop_events();
+    WindowLayerTest::TearDown();
+  }
+  OB_CLASS_HNDL handle(const char* cls) { return OB_HNDL(assembly_.group_id, assembly_.classes.at(cls)); }
+
+  // A control of the window as control creation makes it: its window of
+  // that class, its record tied to it, and the family's procedure in place
+  // of the class's.
+  HWND control(const char* cls, uint32_t class_id, const char* window_class, DWORD style, WNDPROC procedure,
+               uint32_t slot, OB_OBJECT** object) {
+    *object = ob_create_obinst(C, handle(cls));
+    HWND window = CreateWindowExA(0, window_class, "Go", WS_CHILD | WS_VISIBLE | style, 10, 10, 80, 24, host_,
+                                  (HMENU)(uintptr_t)(1000 + next_id_++), nullptr, nullptr);
+    EXPECT_NE(window, nullptr);
+    auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
+    memset(rec, 0, sizeof *rec);
+    rec->class_id = class_id;
+    rec->object = *object;
+    rec->window = window;
+    rec->owns_object = 1;
+    FN_CtlActivate(C, rec, host_);
+    const WNDPROC previous = (WNDPROC)(uintptr_t)SetWindowLongA(window, GWL_WNDPROC, (LONG)(uintptr_t)procedure);
+    if (slot == FN_PROC_BUTTON) {
+      button_class_proc = previous;
+      FN_CtlProcSlotSet(slot, counting_button_proc);
+    } else {
+      FN_CtlProcSlotSet(slot, previous);
+    }
+    return window;
+  }
+  uint32_t user_field(OB_OBJECT* object, uint32_t k) { return ob_get_first_user_field(C, object) + k; }
+  static void pump() {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+
+  obtest::Scratch scratch_;
+  obtest::Assembly assembly_;
+  OB_OBJECT* host_object_ = nullptr;
+  HWND host_ = nullptr;
+  int next_id_ = 0;
+};
+
+TEST_F(ControlEvents, AClickAtAButtonsCentreRunsItsClickedScriptOnce) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  pump();
+  RECT r;
+  GetWindowRect(button, &r);
+  kvplat_input_mouse_move((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  kvplat_input_mouse_button(0, TRUE);
+  kvplat_input_mouse_button(0, FALSE);
+  pump();
+  EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 1);
+}
+
+// The script's value answers the message and the previous procedure is
+// left out; a value of 0 with processed set answers 0, also without it; a
+// value of 0 alone lets the previous procedure answer.
+TEST_F(ControlEvents, TheScriptsValueAnswersTheMessage) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  ASSERT_EQ(ob_set_obinst_field(C, go, user_field(go, 3), (OB_OBJECT*)rt_->message_object), 1);
+  const struct {
+    int32_t value;
+    int16_t processed;
+    LRESULT answer;
+    bool previous;
+  } cases[] = {{5, 0, 5, false}, {0, 1, 0, false}, {0, 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value * 10 + c.processed);
+    ob_set_long_field(C, go, user_field(go, 1), c.value);
+    ob_set_int_field(C, go, user_field(go, 2), c.processed);
+    reached_previous = 0;
+    const LRESULT answer = SendMessageA(button, WM_SETCURSOR, (WPARAM)button, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    if (!c.previous) {
+      EXPECT_EQ(answer, c.answer);
+    }
+    EXPECT_EQ(reached_previous > 0, c.previous);
+  }
+}
+
+// Messages 0x400 and 0x44A of a window are its first and last custom
+// events; what a window does not script reaches its catch-all, a runtime
+// message with an address that names no request of the session does
+// nothing at all.
+TEST_F(ControlEvents, CustomMessagesAndTheCatchAll) {
+  EXPECT_EQ(SendMessageA(host_, 0x400, 0, 0), 101);
+  EXPECT_EQ(SendMessageA(host_, 0x44A, 0, 0), 175);
+  EXPECT_EQ(SendMessageA(host_, 0x44B, 11, 0), 7);
+  EXPECT_EQ(SendMessageA(host_, WM_GETDLGCODE, 11, 0), 7);
+  pump();
+  const int32_t others = ob_get_long_field(C, host_object_, ob_get_first_user_field(C, host_object_));
+  PostMessageA(host_, 0x805, 0, 12345);
+  pump();
+  EXPECT_TRUE(IsWindow(host_));
+  EXPECT_EQ(ob_get_long_field(C, host_object_, ob_get_first_user_field(C, host_object_)), others);
+}
+
+// A list's selection change passes the selected item counted from 1, or -1
+// when nothing is selected.
+TEST_F(ControlEvents, AListsSelectionChangePassesItsItem) {
+  OB_OBJECT* pick = nullptr;
+  HWND list = control("lb_pick", KV_SYSCLASS_LISTBOX, "listbox", LBS_NOTIFY, FN_ListBoxWnd, FN_PROC_LISTBOX, &pick);
+  SendMessageA(list, LB_ADDSTRING, 0, (LPARAM) "one");
+  SendMessageA(list, LB_ADDSTRING, 0, (LPARAM) "two");
+  const WPARAM selchange = MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE);
+  SendMessageA(host_, WM_COMMAND, selchange, (LPARAM)list);
+  EXPECT_EQ(ob_get_int_field(C, pick, user_field(pick, 0)), -1);
+  SendMessageA(list, LB_SETCURSEL, 1, 0);
+  SendMessageA(host_, WM_COMMAND, selchange, (LPARAM)list);
+  EXPECT_EQ(ob_get_int_field(C, pick, user_field(pick, 0)), 2);
+}
+
+// The rectangle the script changes by reference goes back to a writable
+// record in pixels; a record that cannot be written stays as it was.
+TEST_F(ControlEvents, ARectangleHandedBackByReferenceIsWrittenOnlyWhereItCan) {
+  OB_OBJECT* box = nullptr;
+  HWND edit = control("sle_box", KV_SYSCLASS_SINGLELINEEDIT, "edit", 0, FN_SingleLineEditWnd, FN_PROC_EDIT, &box);
+  void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  const RECT original{1, 2, 3, 4};
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable);
+    RECT* record = (RECT*)page;
+    mprotect(page, 4096, PROT_READ | PROT_WRITE);
+    *record = original;
+    if (!writable) mprotect(page, 4096, PROT_READ);
+    SendMessageA(edit, 0x402, 0, (LPARAM)record);
+    EXPECT_EQ(record->left, writable ? FN_ConvertUnits(99, 3) : original.left);
+    EXPECT_EQ(record->right, original.right);
+  }
+  munmap(page, 4096);
+}
+
+// Moved, sized or hidden, the control's object holds its new position,
+// size and visibility before its event runs.
+TEST_F(ControlEvents, AControlsFieldsFollowItBeforeItsEventRuns) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  MoveWindow(button, 40, 30, 80, 24, TRUE);
+  EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 4)), FN_ConvertUnits(40, 1));
+  MoveWindow(button, 40, 30, 120, 24, TRUE);
+  EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 5)), FN_ConvertUnits(120, 1));
+  ob_set_int_field(C, go, user_field(go, 6), 5);
+  ShowWindow(button, SW_HIDE);
+  EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 6)), 0);
+  EXPECT_EQ(FN_CtlFromWnd(button)->style & 0x10000000u, 0u);
+}
+
+}  // namespace
