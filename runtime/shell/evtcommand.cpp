@@ -73,7 +73,7 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
 // replaces the event's result.
 LRESULT command_default(obThis* C, FN_CTLDATA* rec, HWND control, int32_t code) {
   if (is_dropdown(rec->class_id) && code == CBN_SELCHANGE) {
-    return FN_EvtFireToken(C, rec->object, 0, (LPARAM)control, kCbnModified) == FN_EVT_RAN ? fn_script_value(C) : 0;
+    return fn_fire_token(C, rec->object, rec, 0, (LPARAM)control, kCbnModified) == FN_EVT_RAN ? fn_script_value(C) : 0;
   }
   if (is_hyperlink(rec->class_id) && code == BN_CLICKED) FN_HyperlinkOpen(C, rec);
   return 0;
@@ -98,7 +98,7 @@ uint32_t command_event(HWND control, FN_CTLDATA* rec, int32_t code) {
 LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND control) {
   const int32_t code = message == WM_COMMAND ? (int16_t)HIWORD(wparam) : (int16_t)LOWORD(wparam);
   FN_CTLDATA* rec = control ? FN_CtlFromWnd(control) : nullptr;
-  obThis* C = FN_WndRt(control ? control : window);
+  obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
   const uint32_t event_id = rec ? command_event(control, rec, code) : FN_SYSEVT_NONE;
   if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {
     // UNFINISHED: commands 100 to 115 of a window without a control go to
@@ -106,15 +106,16 @@ LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND contr
     return 0;
   }
   sync_before_command(C, rec, control, wparam);
+  // The field update has cleared processed and returnvalue of the message
+  // object already.
   if (fn_events_off(C)) return 0;
-  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
   uint32_t held = (uint32_t)(uintptr_t)rec->object;
   ob_insert_inst_ref_dbg(C, rec->object, &held, "fnevents", __LINE__);
   fn_nesting_up();
-  LRESULT result = FN_EvtFireToken(C, rec->object, wparam, (LPARAM)control, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
+  LRESULT result = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)control, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
   fn_nesting_down(C);
   // The record may have gone with its control while the script ran.
-  if (FN_CtlFromWnd(control) == rec) {
+  if (FN_CtlIsActive(C, rec)) {
     const LRESULT replaced = command_default(C, rec, control, code);
     if (replaced) result = replaced;
     // UNFINISHED: a Rowscriber control's nonzero result goes to the

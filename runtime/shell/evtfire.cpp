@@ -62,10 +62,9 @@ void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type) {
   ob_set_field(C, msg, index, &item);
 }
 
-int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id,
-                             uint32_t routine_id) {
+int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                    uint32_t event_id, uint32_t routine_id) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
-  FN_CTLDATA* rec = FN_CtlFromObj(C, object);
   HWND saved = nullptr;
   if (rec && rt) {
     saved = rt->event_window;
@@ -87,20 +86,30 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
   return result;
 }
 
-int32_t OBAPI FN_EvtFireToken(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
+int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                             uint32_t routine_id) {
+  return fn_dispatch(C, object, FN_CtlFromObj(C, object), wparam, lparam, event_id, routine_id);
+}
+
+int32_t fn_fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                      uint32_t event_id) {
   if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || fn_events_off(C)) return FN_EVT_NOT_FIRED;
   const uint16_t slot = scripted_slot(C, ob_get_obinst_class_hndl(C, object), event_id);
   if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
   fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
   fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
-  return FN_EvtDispatch(C, object, wparam, lparam, event_id, slot);
+  return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
+}
+
+int32_t OBAPI FN_EvtFireToken(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
+  return fn_fire_token(C, object, nullptr, wparam, lparam, event_id);
 }
 
 int32_t OBAPI FN_EvtFireWnd(HWND window, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
-  obThis* C = FN_WndRt(window);
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  if (!C || !rec || fn_events_off(C)) return FN_EVT_NOT_FIRED;
-  return FN_EvtFireToken(C, rec->object, wparam, lparam, event_id);
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  obThis* C = rec ? rec->owner_ctx : nullptr;
+  if (!C || fn_events_off(C)) return FN_EVT_NOT_FIRED;
+  return fn_fire_token(C, rec->object, rec, wparam, lparam, event_id);
 }
 
 int32_t OBAPI FN_EvtFireVtbl(obThis* C, OB_OBJECT* object, uint32_t slot) {
@@ -113,10 +122,9 @@ int32_t OBAPI FN_EvtFireVtbl(obThis* C, OB_OBJECT* object, uint32_t slot) {
 LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t event_id,
                             int32_t* handled) {
   *handled = 0;
-  obThis* C = FN_WndRt(window);
-  if (!C || fn_events_off(C) || !fn_message_object(C)) return 0;
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  if (!rec || !rec->object) return 0;
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  obThis* C = rec ? rec->owner_ctx : nullptr;
+  if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0;
   OB_OBJECT* object = rec->object;
   const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(C, object);
   uint16_t slot = scripted_slot(C, cls, event_id);
@@ -132,7 +140,7 @@ LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
   fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
   fn_nesting_up();
-  const int32_t ran = FN_EvtDispatch(C, object, wparam, lparam, event_id, slot);
+  const int32_t ran = fn_dispatch(C, object, rec, wparam, lparam, event_id, slot);
   fn_nesting_down(C);
   if (ran != FN_EVT_RAN) return 0;
   const LRESULT value = fn_script_value(C);

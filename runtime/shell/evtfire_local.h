@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "fnctldata.h"
 #include "fnsysevt.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -23,6 +24,13 @@ int32_t fn_script_value(obThis* C);
 // collection.
 void fn_nesting_up();
 void fn_nesting_down(obThis* C);
+
+// FN_EvtDispatch and FN_EvtFireToken for an object whose control record
+// the caller knows (null: look it up).
+int32_t fn_dispatch(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                    uint32_t event_id, uint32_t routine_id);
+int32_t fn_fire_token(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                      uint32_t event_id);
 
 // Stores a number of that type into the field of the session's message
 // object; nothing when the session has none.
@@ -67,11 +75,12 @@ class FnPackedArgs {
   WPARAM wparam_;
   LPARAM lparam_;
   struct OB_OBJECT* object_;
-  OT_DATA_NODE items_[6] = {};
+  // Only the first count_ (text_count_, var_count_) entries are set.
+  OT_DATA_NODE items_[6];
   uint32_t count_ = 0;
-  char* texts_[3] = {};
+  char* texts_[3];
   uint32_t text_count_ = 0;
-  OT_DATA_NODE vars_[5] = {};
+  OT_DATA_NODE vars_[5];
   uint32_t var_count_ = 0;
   uint32_t first_ref_ = 0;   // the item of the first by-reference argument
   uint32_t capacity_ = 0;    // bytes the text buffer at lParam takes

@@ -47,7 +47,7 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   if (event_id == FN_SYSEVT_NONE || !rec->object || fn_events_off(C)) return 0;
   fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
   fn_nesting_up();
-  LRESULT result = FN_EvtFireToken(C, rec->object, wparam, (LPARAM)header, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
+  LRESULT result = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)header, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
   fn_nesting_down(C);
   // A tree view's rejected label edit keeps the old label: the control is
   // answered 0.

@@ -186,7 +186,6 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 // focus, DDE, palettes and help) comes with the window layer's main window
 // class, menus and drawing; until then those messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  FN_WNDDATA* data = window_data(window);
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
   switch (message) {
@@ -223,7 +222,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       FN_EvtFireWnd(window, wparam, lparam, kSize);
       return 0;
     case WM_ACTIVATE:
-      if (data && !data->closing && data->kind != FN_WND_CHILD) activated(window, data, LOWORD(wparam) != WA_INACTIVE);
+      if (FN_WNDDATA* data = window_data(window); data && !data->closing && data->kind != FN_WND_CHILD) activated(window, data, LOWORD(wparam) != WA_INACTIVE);
       return 0;
     case WM_KEYDOWN:
       FN_EvtFireWnd(window, wparam, lparam, kKeyDown);
@@ -252,13 +251,13 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       idle_stamp(window);
       return 0;
     case WM_CLOSE:
-      if (!data || data->closing) return 0;
+      if (const FN_WNDDATA* data = window_data(window); !data || data->closing) return 0;
       if (!SendMessageA(window, WM_QUERYENDSESSION, 0, 0)) return 1;
       FN_WndClose(window);
       return FN_WndProc(window, message, wparam, lparam);
     case WM_QUERYENDSESSION:
-      if (!data) break;
-      return query_close(window, data, wparam, lparam);
+      if (FN_WNDDATA* data = window_data(window)) return query_close(window, data, wparam, lparam);
+      break;
     case WM_NCDESTROY: {
       const LRESULT result = common_path(window, message, wparam, lparam);
       FN_WndNcDestroy(window);
