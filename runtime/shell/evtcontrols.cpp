@@ -4,6 +4,7 @@
 // key message queued to a control for later.
 #include <string.h>
 
+#include "evtfire_local.h"
 #include "fnactive.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -15,15 +16,6 @@
 namespace {
 
 constexpr uint32_t kDropDownTextField = 24, kStaticUrlField = 32, kPictureUrlField = 19;
-
-// The addresses a hyperlink opens: web and mail addresses, by their scheme
-// in any case.
-bool openable(const char* url) {
-  static const char* const kSchemes[] = {"http:", "https:", "mailto:"};
-  for (const char* scheme : kSchemes)
-    if (strncasecmp(url, scheme, strlen(scheme)) == 0) return true;
-  return false;
-}
 
 // A window message sent when the session's request queue serves it.
 class MessageRequest : public OB_REQUEST {
@@ -50,6 +42,13 @@ class MessageRequest : public OB_REQUEST {
 
 }  // namespace
 
+bool fn_url_openable(const char* url) {
+  static const char* const kSchemes[] = {"http:", "https:", "mailto:"};
+  for (const char* scheme : kSchemes)
+    if (strncasecmp(url, scheme, strlen(scheme)) == 0) return true;
+  return false;
+}
+
 void OBAPI FN_DropDownSetText(obThis* C, FN_CTLDATA* rec, int32_t index) {
   if (!rec || !rec->object || !rec->window || index < 0) return;
   const LRESULT n = SendMessageA(rec->window, CB_GETLBTEXTLEN, (WPARAM)index, 0);
@@ -75,7 +74,7 @@ int32_t OBAPI FN_HyperlinkOpen(obThis* C, FN_CTLDATA* rec) {
   const OT_DATA_NODE* item = ob_get_field_data(C, rec->object, field);
   if (!item || item->type != OT_STRING || (item->flags & OT_FLAG_NULL) || !item->value) return 0;
   const char* url = (const char*)(uintptr_t)item->value;
-  if (!*url || !openable(url)) return 0;
+  if (!fn_url_openable(url)) return 0;
   return shRunDefltBrowser(url) == 0;
 }
 

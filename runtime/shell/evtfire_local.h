@@ -99,6 +99,10 @@ void fn_pack_rowscriber(FnPackedArgs& args, obThis* C, uint32_t event_id, const 
 // words of bits, one bit for each notification event the class scripts.
 void fn_rz_event_words(obThis* C, OB_CLASS_HNDL cls, uint32_t words[2]);
 
+// The addresses a hyperlink opens: web and mail addresses, by their scheme
+// in any case.
+bool fn_url_openable(const char* url);
+
 // The key flags of the moment: bit 0 Shift, bit 1 Ctrl.
 uint32_t fn_key_flags();
 
