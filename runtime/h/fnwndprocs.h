@@ -69,6 +69,9 @@ enum {
 KVEXPORT void KVAPI FN_CtlProcSlotSet(uint32_t slot, WNDPROC previous);
 KVEXPORT WNDPROC KVAPI FN_CtlProcSlot(uint32_t slot);
 
+/* The drop-down lists below the window (through its user objects and tabs)
+ * closed, and the Rowscriber controls asked to close theirs. */
+KVEXPORT void KVAPI FN_CloseDropDowns(HWND window);
 /* The text of the drop-down list's item (from 0; -1: none) stored in its
  * object's text field. */
 KVEXPORT void KVAPI FN_DropDownSetText(struct obThis* C, FN_CTLDATA* rec, int32_t index);

@@ -74,6 +74,9 @@ std::string group_text(const std::string& library) {
   s += "  event long selectionchanged(integer index)\n" +
        assign("lb_pick", "ii_index", "    push_local_var index\n", "assign_int") + kReturn0;
   s += "endclass\n";
+  s += "class u_panel : userobject\n";
+  s += "  event long ue_first(unsignedlong wparam, long lparam)\n    push_const_long 201\n    return 1, 0\n  end\n";
+  s += "endclass\n";
   s += "class sle_box : singlelineedit\n";
   s += "  event long getrect(ref long left, ref long top, ref long right, ref long bottom)\n"
        "    push_local_argref_rp left\n    push_const_long 99\n    assign_long 1\n" + kReturn0;
@@ -91,7 +94,7 @@ const struct {
     {"cb_go", "clicked", "kvm_bnclicked"},      {"cb_go", "setcursor", "kvm_setcursor"},
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
     {"cb_go", "shown", "kvm_showwindow"},       {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
-    {"sle_box", "getrect", "kvm_emgetrect"},
+    {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
 };
 
 // The previous procedure of buttons as the tests see it: the class's own,
@@ -131,10 +134,10 @@ class ControlEvents : public WindowLayerTest {
   // that class, its record tied to it, and the family's procedure in place
   // of the class's.
   HWND control(const char* cls, uint32_t class_id, const char* window_class, DWORD style, WNDPROC procedure,
-               uint32_t slot, OB_OBJECT** object) {
+               uint32_t slot, OB_OBJECT** object, HWND parent = nullptr) {
     *object = ob_create_obinst(C, handle(cls));
-    HWND window = CreateWindowExA(0, window_class, "Go", WS_CHILD | WS_VISIBLE | style, 10, 10, 80, 24, host_,
-                                  (HMENU)(uintptr_t)(1000 + next_id_++), nullptr, nullptr);
+    HWND window = CreateWindowExA(0, window_class, "Go", WS_CHILD | WS_VISIBLE | style, 10, 10, 80, 24,
+                                  parent ? parent : host_, (HMENU)(uintptr_t)(1000 + next_id_++), nullptr, nullptr);
     EXPECT_NE(window, nullptr);
     auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
     memset(rec, 0, sizeof *rec);
@@ -143,6 +146,7 @@ class ControlEvents : public WindowLayerTest {
     rec->window = window;
     rec->owns_object = 1;
     FN_CtlActivate(C, rec, host_);
+    if (!procedure) return window;  // a class of the window layer's own
     const WNDPROC previous = (WNDPROC)(uintptr_t)SetWindowLongA(window, GWL_WNDPROC, (LONG)(uintptr_t)procedure);
     if (slot == FN_PROC_BUTTON) {
       button_class_proc = previous;
@@ -275,6 +279,29 @@ TEST_F(ControlEvents, AControlsFieldsFollowItBeforeItsEventRuns) {
   ShowWindow(button, SW_HIDE);
   EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 6)), 0);
   EXPECT_EQ(FN_CtlFromWnd(button)->style & 0x10000000u, 0u);
+}
+
+// A user object hands its controls' commands to its window, answers its
+// custom messages from its own scripts, and a press in the window closes the
+// open drop-down lists below it, through the user object.
+TEST_F(ControlEvents, AUserObjectPassesItsControlsCommandsOnAndItsDropDownsClose) {
+  OB_OBJECT* panel = nullptr;
+  HWND user = control("u_panel", KV_SYSCLASS_USEROBJECT, "FNUDO370", 0, nullptr, 0, &panel);
+  MoveWindow(user, 0, 40, 280, 150, TRUE);
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go, user);
+  SendMessageA(user, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
+  EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 1);
+  EXPECT_EQ(SendMessageA(user, 0x400, 0, 0), 201);
+
+  HWND combo = CreateWindowExA(0, "combobox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 100, 10, 80, 100, user,
+                               (HMENU)(uintptr_t)2000, nullptr, nullptr);
+  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "one");
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageA(host_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
 }  // namespace

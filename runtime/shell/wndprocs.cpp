@@ -2,10 +2,10 @@
 // procedure does the work that belongs to the window itself and fires its
 // object's events; every other message takes the event path with the
 // window's default processing behind it.
-// UNFINISHED: user objects, the fixed and floating toolbars and the
-// micro-help window take their messages to their objects as their parts of
-// the window layer come; until then each of them answers as the platform's
-// default window procedure does.
+// UNFINISHED: the fixed and floating toolbars and the micro-help window
+// take their messages to their objects as their parts of the window layer
+// come; until then each of them answers as the platform's default window
+// procedure does.
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -237,6 +237,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       return 0;
     case WM_LBUTTONDOWN:
       idle_stamp(window);
+      FN_CloseDropDowns(window);
       FN_EvtFireWnd(window, wparam, lparam, kLButtonDown);
       return 0;
     case WM_LBUTTONUP:
@@ -246,6 +247,10 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_LBUTTONDBLCLK:
       FN_EvtFireWnd(window, wparam, lparam, kLButtonDblClk);
       return 0;
+    case WM_NCLBUTTONDOWN:
+      idle_stamp(window);
+      FN_CloseDropDowns(window);
+      break;
     case WM_RBUTTONDOWN:
       FN_EvtFireWnd(window, wparam, lparam, kRButtonDown);
       idle_stamp(window);
@@ -266,10 +271,6 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     default: break;
   }
   return common_path(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK FN_UserCustomWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK FN_ToolBarFixedWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
