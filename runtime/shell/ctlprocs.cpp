@@ -35,6 +35,14 @@ uint32_t event_of(const FnCtlFamily& family, UINT message) {
 
 }  // namespace
 
+uint32_t fn_custom_event_of(UINT message) {
+  constexpr UINT kFirstCustom = 0x400, kLastCustom = 0x44A;
+  constexpr uint32_t kCustomBase = 945;  // message - 945: kvm_custom01 to kvm_custom75
+  if (message < kFirstCustom) return FN_SysEvtFromMessage(message);
+  if (message <= kLastCustom) return message - kCustomBase;
+  return FN_SYSEVT_NONE;
+}
+
 void KVAPI FN_CtlProcSlotSet(uint32_t slot, WNDPROC previous) {
   if (slot < FN_PROC_SLOTS) previous_procs[slot].store(previous);
 }

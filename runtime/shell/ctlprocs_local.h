@@ -26,6 +26,10 @@ LRESULT fn_ctl_skeleton(const FnCtlFamily& family, HWND window, UINT message, WP
 // The event path alone.
 LRESULT fn_ctl_event_path(const FnCtlFamily& family, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The event of a message of a window or user object: below 0x400 through
+// the message map, 0x400 to 0x44A kvm_custom01 to kvm_custom75.
+uint32_t fn_custom_event_of(UINT message);
+
 // The object's x and y, width and height (layout units), and its visible
 // field with the visible bit of the record's style.
 void fn_ctl_sync_pos(HWND window);

@@ -6,6 +6,7 @@
 // take their messages to their objects as their parts of the window layer
 // come; until then each of them answers as the platform's default window
 // procedure does.
+#include "ctlprocs_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -29,8 +30,6 @@ enum : UINT {
   kTabLayout = 0x809, kRedrawMenu = 0x80A, kDestroyMenu = 0x80B
 };
 constexpr uint32_t kVisibleField = 2;
-constexpr UINT kFirstCustom = 0x400, kLastCustom = 0x44A;
-constexpr uint32_t kCustomBase = 945;  // message - 945: kvm_custom01 to kvm_custom75
 
 // Window object fields the procedure keeps in step.
 constexpr uint32_t kWidthField = 5, kHeightField = 6, kWindowStateField = 20;
@@ -46,15 +45,8 @@ void idle_stamp(HWND window) {
     if (rt->idle_timer_running) rt->last_input_tick = GetTickCount();
 }
 
-// The event of a message that takes the common path.
-uint32_t event_of(UINT message) {
-  if (message < kFirstCustom) return FN_SysEvtFromMessage(message);
-  if (message <= kLastCustom) return message - kCustomBase;
-  return FN_SYSEVT_NONE;
-}
-
 LRESULT common_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return FN_EvtProcessMsg(FN_WndProc, window, message, wparam, lparam, event_of(message));
+  return FN_EvtProcessMsg(FN_WndProc, window, message, wparam, lparam, fn_custom_event_of(message));
 }
 
 // The window state and the size in layout units, kept in the object.

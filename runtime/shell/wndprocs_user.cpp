@@ -14,19 +14,11 @@
 
 namespace {
 
-constexpr UINT kFirstCustom = 0x400, kLastCustom = 0x44A;
-constexpr uint32_t kCustomBase = 945;  // message - 945: kvm_custom01 to kvm_custom75
 constexpr uint32_t kLButtonClk = 336;
 constexpr UINT kRowscriberCloseDropDown = 1346;
 
-uint32_t event_of(UINT message) {
-  if (message < kFirstCustom) return FN_SysEvtFromMessage(message);
-  if (message <= kLastCustom) return message - kCustomBase;
-  return FN_SYSEVT_NONE;
-}
-
 LRESULT event_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return FN_EvtProcessMsg(DefWindowProcA, window, message, wparam, lparam, event_of(message));
+  return FN_EvtProcessMsg(DefWindowProcA, window, message, wparam, lparam, fn_custom_event_of(message));
 }
 
 // A user object that is a page of a tab keeps its visible field as the tab
