@@ -69,6 +69,20 @@ enum {
 KVEXPORT void KVAPI FN_CtlProcSlotSet(uint32_t slot, WNDPROC previous);
 KVEXPORT WNDPROC KVAPI FN_CtlProcSlot(uint32_t slot);
 
+/* A character typed with Alt (or given to a control) as a mnemonic among
+ * the controls of the window's owner window: the control whose accelerator
+ * key it is, else the one whose text marks it with "&", gets the focus (and
+ * a press of the space bar); 1 when a control took it. */
+KVEXPORT int32_t KVAPI FN_MnemonicKey(HWND window, UINT character);
+/* Enter and Escape (without Ctrl) in a window press its current default
+ * button or its cancel button when that is enabled and visible; 1 then. */
+KVEXPORT int32_t KVAPI FN_DefaultButtonKey(HWND window, UINT key);
+/* A clicked radio button checked and the others of its group unchecked,
+ * of those whose automatic field is set. */
+KVEXPORT void KVAPI FN_RadioGroupCheck(HWND radio);
+/* The next (Down, Right) or previous (Up, Left) enabled and visible radio
+ * button of the group, wrapping at its ends; null for none. */
+KVEXPORT HWND KVAPI FN_RadioGroupNext(HWND radio, UINT key);
 /* The drop-down lists below the window (through its user objects and tabs)
  * closed, and the Rowscriber controls asked to close theirs. */
 KVEXPORT void KVAPI FN_CloseDropDowns(HWND window);

@@ -106,6 +106,13 @@ LRESULT CALLBACK counting_button_proc(HWND window, UINT message, WPARAM wparam, 
   return CallWindowProcA(button_class_proc, window, message, wparam, lparam);
 }
 
+// A radio button's group as the grouping of a window's radio buttons
+// leaves it: the group box and the first and last ids.
+struct RadioIds {
+  HWND group_box;
+  int32_t first, last;
+};
+
 class ControlEvents : public WindowLayerTest {
  protected:
   void SetUp() override {
@@ -134,10 +141,12 @@ class ControlEvents : public WindowLayerTest {
   // that class, its record tied to it, and the family's procedure in place
   // of the class's.
   HWND control(const char* cls, uint32_t class_id, const char* window_class, DWORD style, WNDPROC procedure,
-               uint32_t slot, OB_OBJECT** object, HWND parent = nullptr) {
-    *object = ob_create_obinst(C, handle(cls));
+               uint32_t slot, OB_OBJECT** object, HWND parent = nullptr, int id = 0) {
+    *object = cls ? ob_create_obinst(C, handle(cls)) : nullptr;
+    if (!cls) ob_instantiate_system_object(C, class_id, object);
     HWND window = CreateWindowExA(0, window_class, "Go", WS_CHILD | WS_VISIBLE | style, 10, 10, 80, 24,
-                                  parent ? parent : host_, (HMENU)(uintptr_t)(1000 + next_id_++), nullptr, nullptr);
+                                  parent ? parent : host_, (HMENU)(uintptr_t)(id ? id : 1000 + next_id_++), nullptr,
+                                  nullptr);
     EXPECT_NE(window, nullptr);
     auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
     memset(rec, 0, sizeof *rec);
@@ -146,6 +155,10 @@ class ControlEvents : public WindowLayerTest {
     rec->window = window;
     rec->owns_object = 1;
     FN_CtlActivate(C, rec, host_);
+    // Listed among the window's controls, first to last.
+    FN_CTLDATA** last = &FN_CtlFromWnd(host_)->first_child;
+    while (*last) last = &(*last)->next_sibling;
+    *last = rec;
     if (!procedure) return window;  // a class of the window layer's own
     const WNDPROC previous = (WNDPROC)(uintptr_t)SetWindowLongA(window, GWL_WNDPROC, (LONG)(uintptr_t)procedure);
     if (slot == FN_PROC_BUTTON) {
@@ -302,6 +315,100 @@ TEST_F(ControlEvents, AUserObjectPassesItsControlsCommandsOnAndItsDropDownsClose
   ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   SendMessageA(host_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+// A character as a mnemonic: the control whose accelerator it is goes
+// first, then the one whose text marks it; hidden and disabled controls
+// take none, and neither does a character nothing marks.
+TEST_F(ControlEvents, AMnemonicGivesTheFocusToTheControlItMarks) {
+  OB_OBJECT* object = nullptr;
+  HWND save = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                      FN_PROC_BUTTON, &object);
+  HWND name = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                      FN_PROC_BUTTON, &object);
+  HWND hidden = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &object);
+  HWND keyed = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                       FN_PROC_BUTTON, &object);
+  auto text = [&](HWND w, const char* t) {
+    FN_CTLDATA* rec = FN_CtlFromWnd(w);
+    rec->text = (char*)kvstg_alc(session_.pool(), (DWORD)strlen(t) + 1, nullptr);
+    strcpy(rec->text, t);
+  };
+  text(save, "&Save");
+  text(name, "\x82\xa0&Name");  // a double-byte character before the mark
+  text(hidden, "&Hidden");
+  ShowWindow(hidden, SW_HIDE);
+  FN_CtlFromWnd(keyed)->accelerator = 'N';
+  const struct {
+    UINT ch;
+    int32_t taken;
+    HWND focus;
+  } cases[] = {{'S', 1, save}, {'n', 1, keyed}, {'h', 0, nullptr}, {'x', 0, nullptr}, {' ', 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ch);
+    SetFocus(host_);
+    EXPECT_EQ(FN_MnemonicKey(host_, c.ch), c.taken);
+    EXPECT_EQ(GetFocus(), c.focus ? c.focus : host_);
+  }
+  FN_CtlFromWnd(keyed)->accelerator = 0;
+  SetFocus(host_);
+  EXPECT_EQ(FN_MnemonicKey(save, 'N'), 1) << "from a control, the mnemonics of its window";
+  EXPECT_EQ(GetFocus(), name);
+}
+
+// Enter in a window presses its default button (a space-bar key-down sent
+// to it), unless that button is disabled; Escape its cancel button.
+TEST_F(ControlEvents, EnterAndEscapePressTheDefaultAndCancelButtons) {
+  OB_OBJECT* object = nullptr;
+  HWND ok = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                    FN_PROC_BUTTON, &object);
+  HWND cancel = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &object);
+  auto* data = (FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data;
+  data->current_default = ok;
+  data->cancel_button = cancel;
+  const struct {
+    UINT key;
+    bool enabled;
+    LRESULT answer;
+  } cases[] = {{VK_RETURN, true, 1}, {VK_ESCAPE, true, 1}, {VK_RETURN, false, 0}, {VK_F1, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key * 10 + c.enabled);
+    EnableWindow(ok, c.enabled);
+    EnableWindow(cancel, c.enabled);
+    reached_previous = 0;
+    EXPECT_EQ(SendMessageA(host_, WM_KEYDOWN, c.key, 0), c.answer);
+    EXPECT_EQ(reached_previous > 0, c.answer == 1) << "the button's key-down";
+    pump();
+  }
+  data->current_default = data->cancel_button = nullptr;
+}
+
+// The arrow keys move within a radio group to the next enabled and visible
+// button, wrapping at its ends.
+TEST_F(ControlEvents, ArrowKeysMoveWithinARadioGroup) {
+  HWND radios[3];
+  RadioIds ids[3];
+  for (int k = 0; k < 3; ++k) {
+    OB_OBJECT* object = nullptr;
+    radios[k] = control(nullptr, KV_SYSCLASS_RADIOBUTTON, "button", BS_RADIOBUTTON, FN_RadioButtonWnd,
+                        FN_PROC_BUTTON, &object, nullptr, k + 1);
+    ids[k] = {nullptr, 1, 3};
+    FN_CtlFromWnd(radios[k])->runtime_data = &ids[k];
+  }
+  EnableWindow(radios[1], FALSE);
+  const struct {
+    int from;
+    UINT key;
+    int to;
+  } cases[] = {{0, VK_DOWN, 2}, {2, VK_DOWN, 0}, {0, VK_UP, 2}, {2, VK_LEFT, 0}, {2, VK_RIGHT, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from * 100 + c.key);
+    EXPECT_EQ(FN_RadioGroupNext(radios[c.from], c.key), radios[c.to]);
+  }
+  EXPECT_EQ(FN_RadioGroupNext(radios[0], VK_TAB), nullptr);
+  for (HWND r : radios) FN_CtlFromWnd(r)->runtime_data = nullptr;  // not the record's own to free
 }
 
 }  // namespace

@@ -62,9 +62,9 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
       ob_set_int_field(C, object, kTrackPosField, (int16_t)pos);
     else if (low >= 0 && low <= 3)
       ob_set_int_field(C, object, kTrackPosField, (int16_t)SendMessageA(control, TBM_GETPOS, 0, 0));
+  } else if (cls == KV_SYSCLASS_RADIOBUTTON && code == BN_CLICKED) {
+    FN_RadioGroupCheck(control);
   }
-  // UNFINISHED: a clicked radio button checks its group
-  // (FN_RadioGroupCheck) once the radio groups of a window are built.
   fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
   fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
 }

@@ -219,7 +219,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_KEYDOWN:
       FN_EvtFireWnd(window, wparam, lparam, kKeyDown);
       idle_stamp(window);
-      return 0;
+      return FN_DefaultButtonKey(window, (UINT)wparam);
     case WM_TIMER:
       FN_EvtFireWnd(window, wparam, lparam, kTimer);
       return 0;
