@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fnactive.h"
+#include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "kvplat_input.h"
@@ -409,6 +410,26 @@ TEST_F(ControlEvents, ArrowKeysMoveWithinARadioGroup) {
   }
   EXPECT_EQ(FN_RadioGroupNext(radios[0], VK_TAB), nullptr);
   for (HWND r : radios) FN_CtlFromWnd(r)->runtime_data = nullptr;  // not the record's own to free
+}
+
+// While a control's event runs, the event window is the control's window;
+// afterwards the one before comes back, or, when that one is gone, the one
+// of the event stays.
+TEST_F(ControlEvents, TheEventWindowComesBackAfterAnEvent) {
+  OB_OBJECT* go = nullptr;
+  control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd, FN_PROC_BUTTON, &go);
+  HWND other = CreateWindowExA(0, "button", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  HWND gone = CreateWindowExA(0, "button", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  const struct {
+    HWND before, after;
+  } cases[] = {{other, other}, {gone, host_}};
+  for (const auto& c : cases) {
+    rt_->event_window = c.before;
+    EXPECT_EQ(FN_EvtFireToken(C, go, 0, 0, (uint32_t)FN_SysEvtSrch("kvm_bnclicked")), FN_EVT_RAN);
+    EXPECT_EQ(rt_->event_window, c.after);
+  }
+  DestroyWindow(other);
 }
 
 }  // namespace
