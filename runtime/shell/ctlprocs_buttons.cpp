@@ -17,7 +17,7 @@ namespace {
 constexpr uint16_t kButtonFocus = 16;
 constexpr FnCtlFamily kButtons{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, kButtonFocus};
 constexpr FnCtlFamily kGroupBoxes{FN_PROC_GROUPBOX, FN_SYSEVT_USER_BUTTON, kButtonFocus};
-constexpr uint32_t kRadioChecked = 24, kCheckBoxChecked = 25, kThirdState = 28, kStaticText = 23;
+constexpr uint32_t kRadioChecked = 24, kCheckBoxChecked = 25, kThirdState = 28, kStaticText = 23, kDefaultField = 23;
 
 // A static text's text, from the window's text to its object's text field.
 void store_static_text(HWND window, const char* text) {
@@ -48,12 +48,55 @@ LRESULT CALLBACK FN_RadioButtonWnd(HWND window, UINT message, WPARAM wparam, LPA
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
 
-// UNFINISHED: focus changes that move a window's default button, double
-// clicks of owner-drawn buttons, animated pictures and palettes come with
-// the default buttons of windows and the owner-drawn controls.
+namespace {
+
+// The window data of the window a button is on, when that window has a
+// default button of its own.
+FN_WNDDATA* default_data(const FN_CTLDATA* rec) {
+  const FN_CTLDATA* owner = rec ? FN_CtlFromWnd(rec->owner_window) : nullptr;
+  FN_WNDDATA* data = owner && owner->class_id == KV_SYSCLASS_WINDOW ? (FN_WNDDATA*)owner->runtime_data : nullptr;
+  return data && IsWindow(data->default_button) ? data : nullptr;
+}
+
+bool is_push_button(const FN_CTLDATA* rec) {
+  return rec && (rec->class_id == KV_SYSCLASS_COMMANDBUTTON || rec->class_id == KV_SYSCLASS_PICTUREBUTTON);
+}
+
+// The button drawn and kept as its window's current default, or not.
+void mark_default(HWND button, bool is_default) {
+  if (!IsWindow(button)) return;
+  SendMessageA(button, BM_SETSTYLE, is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  fn_ctl_set_bool(button, kDefaultField, is_default);
+}
+
+void move_default(FN_WNDDATA* data, HWND to) {
+  if (data->current_default == to) return;
+  mark_default(data->current_default, false);
+  mark_default(to, true);
+  data->current_default = to;
+}
+
+// Focus on a command or picture button makes it its window's default
+// button while the window has one; focus leaving it for anything but such a
+// button of the same window gives the window its own default button back.
+void default_follows_focus(HWND button, UINT message, WPARAM wparam) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(button);
+  FN_WNDDATA* data = default_data(rec);
+  if (!data) return;
+  if (message == WM_SETFOCUS) return move_default(data, button);
+  const FN_CTLDATA* next = wparam ? FN_CtlFromWnd((HWND)wparam) : nullptr;
+  if (!is_push_button(next) || next->owner_window != rec->owner_window) move_default(data, data->default_button);
+}
+
+}  // namespace
+
+// UNFINISHED: double clicks of owner-drawn buttons, animated pictures and
+// palettes come with the owner-drawn controls.
 LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) default_follows_focus(window, message, wparam);
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
+
 
 // UNFINISHED: the box border, the disabled look, erasing and the
 // hyperlink's micro-help come with the owner-drawn controls and the

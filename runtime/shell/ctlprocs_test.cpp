@@ -75,8 +75,12 @@ std::string group_text(const std::string& library) {
   s += "  event long selectionchanged(integer index)\n" +
        assign("lb_pick", "ii_index", "    push_local_var index\n", "assign_int") + kReturn0;
   s += "endclass\n";
-  s += "class u_panel : userobject\n";
+  s += "class u_panel : userobject\n  field message io_msg\n  field integer ib_refuse\n";
   s += "  event long ue_first(unsignedlong wparam, long lparam)\n    push_const_long 201\n    return 1, 0\n  end\n";
+  // Answers the close query 0 (refusing) when ib_refuse is set.
+  s += "  event long ue_query(unsignedlong source, boolean logoff)\n" + field("u_panel", "io_msg") +
+       "    push_const_ref member message.processed\n    dot_lv 1\n" + field("u_panel", "ib_refuse") +
+       "    assign_int 2\n" + kReturn0;
   s += "endclass\n";
   s += "class sle_box : singlelineedit\n";
   s += "  event long getrect(ref long left, ref long top, ref long right, ref long bottom)\n"
@@ -96,6 +100,7 @@ const struct {
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
     {"cb_go", "shown", "kvm_showwindow"},       {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
+    {"u_panel", "ue_query", "kvm_queryendsession"},
 };
 
 // The previous procedure of buttons as the tests see it: the class's own,
@@ -430,6 +435,47 @@ TEST_F(ControlEvents, TheEventWindowComesBackAfterAnEvent) {
     EXPECT_EQ(rt_->event_window, c.after);
   }
   DestroyWindow(other);
+}
+
+// A user object that refuses the close query keeps its window open.
+TEST_F(ControlEvents, AUserObjectsRefusalKeepsItsWindow) {
+  OB_OBJECT* panel = nullptr;
+  control("u_panel", KV_SYSCLASS_USEROBJECT, "FNUDO370", 0, nullptr, 0, &panel);
+  ASSERT_EQ(ob_set_obinst_field(C, panel, user_field(panel, 0), (OB_OBJECT*)rt_->message_object), 1);
+  for (const int16_t refuse : {1, 0}) {
+    SCOPED_TRACE(refuse);
+    ob_set_int_field(C, panel, user_field(panel, 1), refuse);
+    EXPECT_EQ(SendMessageA(host_, WM_QUERYENDSESSION, 0, 0) != 0, refuse == 0);
+  }
+  ob_set_int_field(C, panel, user_field(panel, 1), 1);
+  SendMessageA(host_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(host_));
+  ob_set_int_field(C, panel, user_field(panel, 1), 0);
+}
+
+// Focus on a command button makes it its window's default button while the
+// window has one; focus leaving for a control of another kind gives the
+// window its own default button back.
+TEST_F(ControlEvents, TheDefaultButtonFollowsTheFocus) {
+  OB_OBJECT* object = nullptr;
+  HWND own = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_DEFPUSHBUTTON, FN_CommandButtonWnd,
+                     FN_PROC_BUTTON, &object);
+  HWND other = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                       FN_PROC_BUTTON, &object);
+  OB_OBJECT* pick = nullptr;
+  HWND list = control("lb_pick", KV_SYSCLASS_LISTBOX, "listbox", 0, FN_ListBoxWnd, FN_PROC_LISTBOX, &pick);
+  auto* data = (FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data;
+  data->default_button = data->current_default = own;
+  auto style = [](HWND b) { return GetWindowLongA(b, GWL_STYLE) & 0xF; };
+  SetFocus(other);
+  EXPECT_EQ(data->current_default, other);
+  EXPECT_EQ(style(other), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(style(own), BS_PUSHBUTTON);
+  SetFocus(list);
+  EXPECT_EQ(data->current_default, own);
+  EXPECT_EQ(style(own), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(style(other), BS_PUSHBUTTON);
+  data->default_button = data->current_default = nullptr;
 }
 
 }  // namespace

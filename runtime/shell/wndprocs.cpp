@@ -12,6 +12,7 @@
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "obfield.h"
+#include "obmgr.h"
 #include "rtexec.h"
 #include "winmdi.h"
 
@@ -144,17 +145,38 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(FN_WndRt(window), window, 0);
 }
 
+// A child that takes part in its window's close query: a user object, or
+// a Rowscriber control or data store with an engine instance.
+bool asked_to_close(const FN_CTLDATA* child) {
+  if (!IsWindow(child->window)) return false;
+  if (child->class_id == KV_SYSCLASS_USEROBJECT) return true;
+  return (child->class_id == KV_SYSCLASS_ROWSCRIBER || child->class_id == KV_SYSCLASS_DATASTORE) &&
+         GetWindowLongA(child->window, 0) != 0;
+}
+
 // The close query: the window's closequery script may keep it (a value
-// other than 0); the window counts as closing while the script runs.
-// UNFINISHED: the user objects and Rowscriber controls among its children
-// are asked as well once windows have children.
+// other than 0), and so may each of its user objects and engine controls
+// (an answer of 0); the window counts as closing while the script runs.
 LRESULT query_close(HWND window, FN_WNDDATA* data, WPARAM wparam, LPARAM lparam) {
   const uint32_t closing = data->closing;
   data->closing = 1;
   const bool refused = FN_EvtFireWnd(window, 0, 0, kCloseQuery) == FN_EVT_RAN && script_value(window) != 0;
   data->closing = closing;
   if (refused) return 0;
+  if (const FN_CTLDATA* rec = FN_CtlFromWnd(window))
+    for (const FN_CTLDATA* child = rec->first_child; child; child = child->next_sibling)
+      if (asked_to_close(child) && !SendMessageA(child->window, WM_QUERYENDSESSION, wparam, lparam)) return 0;
   return common_path(window, WM_QUERYENDSESSION, wparam, lparam);
+}
+
+// The close event of every open window of the window's session.
+void close_all(HWND window) {
+  obThis* C = FN_WndRt(window);
+  if (!C) return;
+  int32_t count = 0;
+  HWND* windows = FN_WndList(C, nullptr, &count);
+  for (int32_t k = 0; k < count; ++k) FN_EvtFireWnd(windows[k], 0, 0, kClose);
+  if (windows) kvstg_fee(ob_pool(C), windows);
 }
 
 }  // namespace
@@ -242,6 +264,23 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_NCLBUTTONDOWN:
       idle_stamp(window);
       FN_CloseDropDowns(window);
+      break;
+    case WM_SYSKEYDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCMOUSEMOVE:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+      idle_stamp(window);
+      break;
+    case WM_ENDSESSION:
+      if (wparam) close_all(window);
+      break;
+    case WM_QUERYDRAGICON:
+      if (const FN_CTLDATA* rec = FN_CtlFromWnd(window)) return (LRESULT)rec->large_icon;
+      break;
+    case WM_INPUTLANGCHANGEREQUEST:
+      if (HWND focus = GetFocus(); focus && IsChild(window, focus))
+        return SendMessageA(focus, message, wparam, lparam);
       break;
     case WM_RBUTTONDOWN:
       FN_EvtFireWnd(window, wparam, lparam, kRButtonDown);
