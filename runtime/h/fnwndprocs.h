@@ -41,6 +41,9 @@ KVEXPORT LRESULT CALLBACK FN_VScrollBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARA
 KVEXPORT LRESULT CALLBACK FN_HTrackBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 KVEXPORT LRESULT CALLBACK FN_VTrackBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 KVEXPORT LRESULT CALLBACK FN_ProgressBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+/* The engine's windows: the previous procedure is the record's original. */
+KVEXPORT LRESULT CALLBACK FN_RowscriberWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_DataStoreWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 /* The timer procedure of the script timers. */
 KVEXPORT void CALLBACK FN_EvtTimerWnd(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
 

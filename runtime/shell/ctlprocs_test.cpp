@@ -478,4 +478,48 @@ TEST_F(ControlEvents, TheDefaultButtonFollowsTheFocus) {
   data->default_button = data->current_default = nullptr;
 }
 
+// A stand-in for the engine's window procedure: it answers every message
+// with 77 and counts what reaches it.
+int engine_calls = 0;
+LRESULT CALLBACK engine_proc(HWND, UINT, WPARAM, LPARAM) {
+  ++engine_calls;
+  return 77;
+}
+
+// A Rowscriber control keeps the engine's procedure behind its own: a
+// control outside the tab order is not activated by the mouse, a close of
+// its system menu hides it when no script handles it; a data store's
+// window without a record answers nothing.
+TEST_F(ControlEvents, TheEnginesProcedureStaysBehindARowscriberControl) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "KvTestEngineWindow";
+  RegisterClassA(&wc);
+  OB_OBJECT* object = nullptr;
+  HWND rz = control(nullptr, KV_SYSCLASS_ROWSCRIBER, "KvTestEngineWindow", 0, nullptr, 0, &object);
+  FN_CTLDATA* rec = FN_CtlFromWnd(rz);
+  SetWindowLongA(rz, GWL_WNDPROC, (LONG)(uintptr_t)FN_RowscriberWnd);
+  rec->original_proc = engine_proc;
+  const struct {
+    int32_t tab_order;
+    LRESULT answer;
+    int engine;
+  } cases[] = {{0, MA_NOACTIVATE, 0}, {1, 77, 1}};
+  for (const auto& c : cases) {
+    rec->tab_order = c.tab_order;
+    engine_calls = 0;
+    EXPECT_EQ(SendMessageA(rz, WM_MOUSEACTIVATE, (WPARAM)host_, 0), c.answer);
+    EXPECT_EQ(engine_calls, c.engine);
+  }
+  ASSERT_TRUE(IsWindowVisible(rz));
+  EXPECT_EQ(SendMessageA(rz, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+  EXPECT_FALSE(IsWindowVisible(rz));
+  EXPECT_EQ(ob_get_int_field(C, object, 2), 0) << "visible";
+  EXPECT_EQ(rec->style & 0x10000000u, 0u);
+
+  HWND bare = CreateWindowExA(0, "KvTestEngineWindow", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(FN_DataStoreWnd(bare, WM_USER + 1, 0, 0), 0);
+  DestroyWindow(bare);
+}
+
 }  // namespace
