@@ -522,4 +522,31 @@ TEST_F(ControlEvents, TheEnginesProcedureStaysBehindARowscriberControl) {
   DestroyWindow(bare);
 }
 
+// Messages 1280 and 1281, which scripts can send with any word in their
+// parameters, call nothing while no OLE object is live for the control;
+// an external user object's messages go on to the procedure its run-time
+// data keeps.
+TEST_F(ControlEvents, OleAndExternalControlsCallOnlyWhatTheyHold) {
+  OB_OBJECT* object = nullptr;
+  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON, &object);
+  reached_previous = 0;
+  EXPECT_EQ(SendMessageA(ole, 1281, 0x12345678, 7), 0);
+  EXPECT_EQ(SendMessageA(ole, 1280, 0x12345678, WM_CLOSE), 0);
+  EXPECT_EQ(reached_previous, 0);
+  EXPECT_TRUE(IsWindow(host_));
+
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "KvTestExternal";
+  RegisterClassA(&wc);
+  HWND external = control(nullptr, KV_SYSCLASS_USEROBJECT, "KvTestExternal", 0, nullptr, 0, &object);
+  WNDPROC kept[3] = {nullptr, engine_proc, nullptr};
+  FN_CtlFromWnd(external)->runtime_data = kept;
+  SetWindowLongA(external, GWL_WNDPROC, (LONG)(uintptr_t)FN_UserExternalWnd);
+  engine_calls = 0;
+  EXPECT_EQ(SendMessageA(external, WM_USER + 300, 0, 0), 77);
+  EXPECT_EQ(engine_calls, 1);
+  FN_CtlFromWnd(external)->runtime_data = nullptr;
+}
+
 }  // namespace
