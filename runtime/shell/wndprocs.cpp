@@ -219,10 +219,8 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
       break;
     case WM_COMMAND:
-      if (lparam) {
+      if (lparam)
         if (const LRESULT result = FN_EvtCommand(window, message, wparam, (HWND)lparam)) return result;
-        return 0;
-      }
       break;
     case WM_HSCROLL:
     case WM_VSCROLL:
