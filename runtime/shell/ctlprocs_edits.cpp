@@ -5,6 +5,7 @@
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwndprocs.h"
+#include "globalmem.h"
 #include "winctl.h"
 
 namespace {
@@ -30,21 +31,33 @@ LRESULT line_edit(const FnCtlFamily& family, HWND window, UINT message, WPARAM w
   return fn_ctl_skeleton(family, window, message, wparam, lparam);
 }
 
+// An edit made with text memory of its own (its instance handle, when that
+// differs from its parent's) frees it with its window; only a handle of the
+// global memory is freed, never a module.
+void free_own_text_memory(HWND edit) {
+  HGLOBAL own = (HGLOBAL)(uintptr_t)GetWindowLongA(edit, GWL_HINSTANCE);
+  HWND parent = GetParent(edit);
+  if (!own || (parent && (HGLOBAL)(uintptr_t)GetWindowLongA(parent, GWL_HINSTANCE) == own)) return;
+  if (GlobalFlags(own) != GMEM_INVALID_HANDLE) GlobalFree(own);
+}
+
 }  // namespace
 
-// UNFINISHED: input-method modes, read-only edits (displayonly), Enter of
-// multi-line edits for a window's default button and the end of an edit's
-// own text memory come with the input-method and default-button support.
+// UNFINISHED: input-method modes, read-only edits (displayonly) and Enter
+// of multi-line edits for a window's default button come with the
+// input-method and default-button support.
 LRESULT CALLBACK FN_SingleLineEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return line_edit(kEdits, window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK FN_EditMaskWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCDESTROY) free_own_text_memory(window);
   return line_edit(kEditMasks, window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK FN_MultiLineEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
+  if (message == WM_NCDESTROY) free_own_text_memory(window);
   return fn_ctl_skeleton(kEdits, window, message, wparam, lparam);
 }
 

@@ -13,6 +13,7 @@
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
+#include "globalmem.h"
 #include "kvplat_input.h"
 #include "obevent.h"
 #include "obfield.h"
@@ -547,6 +548,31 @@ TEST_F(ControlEvents, OleAndExternalControlsCallOnlyWhatTheyHold) {
   EXPECT_EQ(SendMessageA(external, WM_USER + 300, 0, 0), 77);
   EXPECT_EQ(engine_calls, 1);
   FN_CtlFromWnd(external)->runtime_data = nullptr;
+}
+
+// A multi-line edit made with text memory of its own frees it with its
+// window; a module, or the parent's instance, is never freed.
+TEST_F(ControlEvents, AMultiLineEditFreesOnlyItsOwnGlobalMemory) {
+  HGLOBAL own = GlobalAlloc(GMEM_MOVEABLE, 64);
+  HGLOBAL parents = GlobalAlloc(GMEM_MOVEABLE, 64);
+  HWND parent = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, (HINSTANCE)parents, nullptr);
+  const struct {
+    HINSTANCE instance;
+    bool freed;
+  } cases[] = {{(HINSTANCE)own, true}, {(HINSTANCE)parents, false}, {GetModuleHandleA(nullptr), false}};
+  for (const auto& c : cases) {
+    HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD | ES_MULTILINE, 0, 0, 40, 40, parent, nullptr, c.instance,
+                                nullptr);
+    ASSERT_NE(edit, nullptr);
+    FN_CtlProcSlotSet(FN_PROC_EDIT,
+                      (WNDPROC)(uintptr_t)SetWindowLongA(edit, GWL_WNDPROC, (LONG)(uintptr_t)FN_MultiLineEditWnd));
+    DestroyWindow(edit);
+    if (c.instance != GetModuleHandleA(nullptr)) {
+      EXPECT_EQ(GlobalFlags((HGLOBAL)c.instance) == GMEM_INVALID_HANDLE, c.freed);
+    }
+  }
+  DestroyWindow(parent);
+  GlobalFree(parents);
 }
 
 }  // namespace
