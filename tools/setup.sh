@@ -25,6 +25,7 @@ PACKAGES=(
   fonts-dejavu-core
   python3
   lua5.4
+  liblua5.4-dev:i386
   sqlite3
   file
   python3-xlrd

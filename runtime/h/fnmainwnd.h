@@ -70,18 +70,15 @@ OBEXPORT int32_t OBAPI FN_WndHasDefaultButton(HWND window);
 
 /* A radio button's run-time record: its group box and its group's first
  * and last control ids (-1 until assigned). */
-typedef struct FN_RADIODATA {
+typedef struct FN_RADIOGROUP {
   HWND group_box;
   int32_t first_id;
   int32_t last_id;
-} FN_RADIODATA;
+} FN_RADIOGROUP;
 
 OBEXPORT int32_t OBAPI FN_RadioGroupBuild(HWND window);
 OBEXPORT HWND OBAPI FN_RadioFindGroupBox(FN_CTLDATA* first_child, FN_CTLDATA* radio);
 OBEXPORT void OBAPI FN_GroupBoxFocus(HWND group_box);
-/* The next radio button of the group that the keyboard may reach, forward
- * or backward with wrapping; 0 when there is no other. */
-OBEXPORT HWND OBAPI FN_RadioGroupNext(HWND radio, int32_t forward);
 
 /* Tab controls: Ctrl+Tab's page switch (1 when the key was used), the first
  * tab among a window's children, and a tree-view item's script handle. */

@@ -44,6 +44,9 @@ OBEXPORT int32_t OBAPI FN_EvtFireWnd(HWND window, WPARAM wparam, LPARAM lparam, 
 OBEXPORT int32_t OBAPI FN_EvtFireToken(struct obThis* C, struct OB_OBJECT* object, WPARAM wparam, LPARAM lparam,
                                        uint32_t event_id);
 OBEXPORT int32_t OBAPI FN_EvtFireVtbl(struct obThis* C, struct OB_OBJECT* object, uint32_t slot);
+/* The event on the control of the window and on every control below it
+ * (a window itself is not fired on). */
+OBEXPORT void OBAPI FN_EvtFireTree(HWND window, uint32_t event_id);
 /* Packs the message into the arguments of the event id and runs the routine
  * of that id in the object's class. */
 OBEXPORT int32_t OBAPI FN_EvtDispatch(struct obThis* C, struct OB_OBJECT* object, WPARAM wparam, LPARAM lparam,
@@ -57,6 +60,15 @@ OBEXPORT LRESULT OBAPI FN_EvtFireMsg(HWND window, UINT message, WPARAM wparam, L
 OBEXPORT LRESULT OBAPI FN_EvtProcessMsg(WNDPROC previous, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         uint32_t event_id);
 OBEXPORT LRESULT OBAPI FN_CallOldProc(WNDPROC previous, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* A control's command (WM_COMMAND, and the scroll messages of scroll bars
+ * and track bars) fired as its object's event: the script's value, or the
+ * value of the default that follows the event. */
+OBEXPORT LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND control);
+/* A common control's notification fired as its object's event. */
+OBEXPORT LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header);
+/* The notifications a Rowscriber control sends, from the events its
+ * object's class scripts. */
+OBEXPORT int32_t OBAPI FN_RzEventFlags(struct obThis* C, FN_CTLDATA* rec);
 
 /* Records: filling one from its object's fields (1, or 0 for a class
  * without a reader), the window's reader, and the window made from it

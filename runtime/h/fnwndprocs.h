@@ -1,10 +1,16 @@
-/* The window procedures of the window layer's own classes. */
+/* The window procedures of the window layer's own classes and of the
+ * controls it subclasses, the previous procedures of the control families,
+ * and the helpers the procedures share with the rest of the layer. */
 #ifndef KV_FNWNDPROCS_H
 #define KV_FNWNDPROCS_H
 
+#include <stdint.h>
 #include <windows.h>
 
+#include "fnctldata.h"
 #include "kvapi.h"
+
+struct obThis;
 
 KV_BEGIN_C
 /* "FNWND370" and "FNWNS370": windows. */
@@ -16,6 +22,105 @@ KVEXPORT LRESULT CALLBACK FN_ToolBarFixedWnd(HWND hwnd, UINT msg, WPARAM wp, LPA
 KVEXPORT LRESULT CALLBACK FN_ToolBarFloatWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 /* "FNHELP70": the micro-help line. */
 KVEXPORT LRESULT CALLBACK FN_HelpWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+/* The procedures that replace the class procedures of the controls. */
+KVEXPORT LRESULT CALLBACK FN_CheckBoxWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_RadioButtonWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_CommandButtonWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_StaticTextWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_PictureWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_GroupBoxWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_GraphWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_SingleLineEditWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_MultiLineEditWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_EditMaskWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_ListBoxWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_DropDownMainWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_HScrollBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_VScrollBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_HTrackBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_VTrackBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_ProgressBarWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_ListViewWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_TreeViewWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_TabControlWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_RichTextEditWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_DropDownEditWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_DropDownListWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_UserExternalWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_UserVBXWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_OleControlWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_MDIClientWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+/* The engine's windows: the previous procedure is the record's original. */
+KVEXPORT LRESULT CALLBACK FN_RowscriberWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+KVEXPORT LRESULT CALLBACK FN_DataStoreWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+/* The timer procedure of the script timers. */
+KVEXPORT void CALLBACK FN_EvtTimerWnd(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+
+/* The previous procedures of the control families: one slot each, written
+ * when a control of the family is first subclassed (with the same value
+ * for every window of its class) and read by the family's procedure. */
+enum {
+  FN_PROC_BUTTON = 0,   /* every class made of "button" but the group box */
+  FN_PROC_GROUPBOX,
+  FN_PROC_COMBO,
+  FN_PROC_COMBO_EDIT,
+  FN_PROC_COMBO_LIST,
+  FN_PROC_EDIT,         /* single-line and multi-line edits */
+  FN_PROC_EDITMASK,
+  FN_PROC_LISTBOX,
+  FN_PROC_SCROLLBAR,
+  FN_PROC_TRACKBAR,
+  FN_PROC_PROGRESS,
+  FN_PROC_LISTVIEW,
+  FN_PROC_TREEVIEW,
+  FN_PROC_TAB,
+  FN_PROC_RICHTEXT,
+  FN_PROC_MDICLIENT,
+  FN_PROC_SLOTS
+};
+KVEXPORT void KVAPI FN_CtlProcSlotSet(uint32_t slot, WNDPROC previous);
+KVEXPORT WNDPROC KVAPI FN_CtlProcSlot(uint32_t slot);
+
+/* A character typed with Alt (or given to a control) as a mnemonic among
+ * the controls of the window's owner window: the control whose accelerator
+ * key it is, else the one whose text marks it with "&", gets the focus (and
+ * a press of the space bar); 1 when a control took it. */
+KVEXPORT int32_t KVAPI FN_MnemonicKey(HWND window, UINT character);
+/* The tick of the last user input kept as the session's, when the window's
+ * session counts idle time. */
+KVEXPORT void KVAPI FN_IdleStamp(HWND window);
+/* Enter and Escape (without Ctrl) in a window press its current default
+ * button or its cancel button when that is enabled and visible; 1 then. */
+KVEXPORT int32_t KVAPI FN_DefaultButtonKey(HWND window, UINT key);
+/* A clicked radio button checked and the others of its group unchecked,
+ * of those whose automatic field is set. */
+KVEXPORT void KVAPI FN_RadioGroupCheck(HWND radio);
+/* The next (Down, Right) or previous (Up, Left) enabled and visible radio
+ * button of the group, wrapping at its ends; null for none. */
+KVEXPORT HWND KVAPI FN_RadioGroupNext(HWND radio, UINT key);
+/* The drop-down lists below the window (through its user objects and tabs)
+ * closed, and the Rowscriber controls asked to close theirs. */
+KVEXPORT void KVAPI FN_CloseDropDowns(HWND window);
+/* The text of the drop-down list's item (from 0; -1: none) stored in its
+ * object's text field. */
+KVEXPORT void KVAPI FN_DropDownSetText(struct obThis* C, FN_CTLDATA* rec, int32_t index);
+/* An edit whose modify flag is set clears it and sends its parent the
+ * command of that code. */
+KVEXPORT void KVAPI FN_EditModifiedCheck(HWND control, UINT code);
+/* A hyperlink's web or mail address opened in the default browser; 1 when
+ * one was started. */
+KVEXPORT int32_t KVAPI FN_HyperlinkOpen(struct obThis* C, FN_CTLDATA* rec);
+/* The message queued to the window for the session's request queue (sent
+ * when it is served); a window without a session gets it posted. 1 when
+ * queued or posted. */
+KVEXPORT int32_t KVAPI FN_PostKeyRequest(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* The script timers of all sessions: a timer id kept with its session (1,
+ * or 0 when the table is full), forgotten, and the session of a timer id
+ * (null for one not in the table). */
+KVEXPORT int32_t KVAPI FN_TimerAdd(uint32_t timer_id, struct obThis* C);
+KVEXPORT void KVAPI FN_TimerRemove(uint32_t timer_id);
+KVEXPORT struct obThis* KVAPI FN_TimerSession(uint32_t timer_id);
 KV_END_C
 
 #endif

@@ -314,12 +314,16 @@ TEST_F(ControlCreation, AWindowOpensWithItsControlsActiveOrNotAtAll) {
   objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
   EXPECT_EQ(FindWindowA("FNWND370", nullptr), nullptr);
 
-  // An omcontrol among the controls: the window does not open.
+  // An omcontrol among the controls: the window does not open, and its
+  // window's destruction ends the object with it, as any window's end does.
   window_ = make(KV_SYSCLASS_WINDOW);
   add(KV_SYSCLASS_COMMANDBUTTON, 40, 40, 300, 100);
   add(KV_SYSCLASS_OMCONTROL, 40, 200, 300, 100);
+  uint32_t window_ref = 0;
+  ob_insert_instance_ref(C, window_, &window_ref);
   EXPECT_EQ(FN_WndOpen(C, window_, nullptr), -1);
-  EXPECT_EQ(FN_CtlFromObj(C, window_), nullptr);
+  EXPECT_EQ(window_ref, 0u) << "the object ended with its window";
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
   EXPECT_EQ(FindWindowA("FNWND370", nullptr), nullptr) << "no window opened";
 }
 

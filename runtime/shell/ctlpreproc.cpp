@@ -5,10 +5,11 @@
 #include <string.h>
 
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnmainwnd.h"
 #include "shellstate.h"
 #include "wndmain_local.h"
-#include "wndpending_local.h"
+#include "fnwndprocs.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ constexpr UINT kRowscriberBeforeTabFocus = 1325;
 // control does not also open the window menu.
 thread_local LRESULT pending_mnemonic = 0;
 
-void idle_stamp(HWND window) {
-  if (FN_IdleStamp) FN_IdleStamp(window);
-}
-
-LRESULT mnemonic(HWND window, WPARAM character) {
-  return FN_MnemonicKey ? FN_MnemonicKey(window, (uint32_t)character) : 0;
-}
 
 bool held(int key) { return GetKeyState(key) < 0; }
 
@@ -33,7 +27,7 @@ bool held(int key) { return GetKeyState(key) < 0; }
 // control.
 int32_t tab_key(HWND window, FN_CTLDATA* rec, UINT message, WPARAM wparam, LPARAM lparam) {
   if (held(VK_CONTROL)) return FN_TabCyclePage(rec);
-  const FN_RADIODATA* radio = fn_radio_data(rec);
+  const FN_RADIOGROUP* radio = fn_radio_data(rec);
   if (radio && rec->tab_order == 0 && radio->group_box)
     return FN_CtlKeyDown(radio->group_box, message, wparam, lparam);
   HWND target = held(VK_SHIFT) ? rec->prev_tab : rec->next_tab;
@@ -57,7 +51,7 @@ int32_t OBAPI FN_CtlKeyDown(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   if (wparam == VK_TAB && rec) {
     handled = tab_key(window, rec, message, wparam, lparam);
   } else if (wparam >= VK_LEFT && wparam <= VK_DOWN && fn_radio_data(rec)) {
-    if (HWND next = FN_RadioGroupNext(window, wparam == VK_RIGHT || wparam == VK_DOWN)) {
+    if (HWND next = FN_RadioGroupNext(window, (UINT)wparam)) {
       SetFocus(next);
       handled = 1;
     }
@@ -71,7 +65,7 @@ int32_t OBAPI FN_CtlKeyDown(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 LRESULT OBAPI FN_CtlPreProcess(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SYSCOLORCHANGE:
-      if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && FN_CtlResCreate) FN_CtlResCreate(rec->owner_ctx, rec);
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec) FN_CtlResCreate(rec->owner_ctx, rec);
       for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         SendMessageA(child, message, wparam, lparam);
       return 0;
@@ -86,16 +80,16 @@ LRESULT OBAPI FN_CtlPreProcess(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      idle_stamp(window);
+      FN_IdleStamp(window);
       return 0;
     case WM_KEYDOWN: return FN_CtlKeyDown(window, message, wparam, lparam);
-    case WM_CHAR: return mnemonic(window, wparam);
+    case WM_CHAR: return FN_MnemonicKey(window, (UINT)wparam);
     case WM_SYSKEYDOWN: {
       const LRESULT answer = SendMessageA(GetParent(window), message, wparam, lparam);
       pending_mnemonic = 0;
       return answer == 0 ? 1 : 0;
     }
-    case WM_SYSCHAR: return pending_mnemonic = mnemonic(window, wparam);
+    case WM_SYSCHAR: return pending_mnemonic = FN_MnemonicKey(window, (UINT)wparam);
     case WM_SYSCOMMAND: {
       const LRESULT taken = pending_mnemonic;
       pending_mnemonic = 0;

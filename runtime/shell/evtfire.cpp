@@ -23,22 +23,6 @@ namespace {
 // GUI thread serves one session, so the count is the thread's.
 thread_local int32_t event_nesting = 0;
 
-void nesting_up() { ++event_nesting; }
-void nesting_down(obThis* C) {
-  if (--event_nesting == 0) ob_run_garbage_collection(C, 0);
-}
-
-// The message object of the session, or null.
-OB_OBJECT* message_object(obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  return rt ? (OB_OBJECT*)rt->message_object : nullptr;
-}
-
-bool events_off(obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  return !rt || rt->events_suppressed;
-}
-
 // The slot of the class's event for that system event when the class has a
 // script for it, else 0xFFFF.
 uint16_t scripted_slot(obThis* C, OB_CLASS_HNDL cls, uint32_t event_id) {
@@ -50,18 +34,37 @@ uint16_t scripted_slot(obThis* C, OB_CLASS_HNDL cls, uint32_t event_id) {
 
 }  // namespace
 
+void fn_nesting_up() { ++event_nesting; }
+void fn_nesting_down(obThis* C) {
+  if (--event_nesting == 0) ob_run_garbage_collection(C, 0);
+}
+
+OB_OBJECT* fn_message_object(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return rt ? (OB_OBJECT*)rt->message_object : nullptr;
+}
+
+bool fn_events_off(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return !rt || rt->events_suppressed;
+}
+
+int32_t fn_script_value(obThis* C) {
+  const OT_STACK_NODE* result = rtReturnValGet(C);
+  return result ? (int32_t)result->item.value : 0;
+}
+
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type) {
-  OB_OBJECT* msg = message_object(C);
+  OB_OBJECT* msg = fn_message_object(C);
   if (!msg) return;
   OT_DATA_NODE item{value, (uint16_t)(type == OT_LONG || type == OT_ULONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT),
                     type};
   ob_set_field(C, msg, index, &item);
 }
 
-int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id,
-                             uint32_t routine_id) {
+int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                    uint32_t event_id, uint32_t routine_id) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
-  FN_CTLDATA* rec = FN_CtlFromObj(C, object);
   HWND saved = nullptr;
   if (rec && rt) {
     saved = rt->event_window;
@@ -70,9 +73,10 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
   if (!object) return FN_EVT_NOT_FIRED;
   // The arguments have the declared types already; they are passed as they
   // are.
-  FnPackedArgs args(C, event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id), wparam, lparam);
+  FnPackedArgs args(C, event_id == FN_SYSEVT_NONE ? 0 : FN_SysEvtKind(event_id), wparam, lparam, event_id, object);
   const int32_t result = rtRoutineExec(C, 0, object, RT_MODE_OBJECT, 0, args.items(), args.count(), routine_id,
                                        RT_KIND_EVENT, 0);
+  args.write_back();
   if (rec && rt) {
     if (IsWindow(saved))
       rt->event_window = saved;
@@ -82,24 +86,34 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
   return result;
 }
 
-int32_t OBAPI FN_EvtFireToken(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
-  if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || events_off(C)) return FN_EVT_NOT_FIRED;
+int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                             uint32_t routine_id) {
+  return fn_dispatch(C, object, FN_CtlFromObj(C, object), wparam, lparam, event_id, routine_id);
+}
+
+int32_t fn_fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                      uint32_t event_id) {
+  if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || fn_events_off(C)) return FN_EVT_NOT_FIRED;
   const uint16_t slot = scripted_slot(C, ob_get_obinst_class_hndl(C, object), event_id);
   if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
   fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
   fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
-  return FN_EvtDispatch(C, object, wparam, lparam, event_id, slot);
+  return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
+}
+
+int32_t OBAPI FN_EvtFireToken(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
+  return fn_fire_token(C, object, nullptr, wparam, lparam, event_id);
 }
 
 int32_t OBAPI FN_EvtFireWnd(HWND window, WPARAM wparam, LPARAM lparam, uint32_t event_id) {
-  obThis* C = FN_WndRt(window);
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  if (!C || !rec || events_off(C)) return FN_EVT_NOT_FIRED;
-  return FN_EvtFireToken(C, rec->object, wparam, lparam, event_id);
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  obThis* C = rec ? rec->owner_ctx : nullptr;
+  if (!C || fn_events_off(C)) return FN_EVT_NOT_FIRED;
+  return fn_fire_token(C, rec->object, rec, wparam, lparam, event_id);
 }
 
 int32_t OBAPI FN_EvtFireVtbl(obThis* C, OB_OBJECT* object, uint32_t slot) {
-  if (!object || events_off(C)) return FN_EVT_NOT_FIRED;
+  if (!object || fn_events_off(C)) return FN_EVT_NOT_FIRED;
   if (ob_get_routid_from_vtable_id(C, ob_get_obinst_class_hndl(C, object), (uint16_t)slot) == 0xFFFF)
     return FN_EVT_NO_SCRIPT;
   return FN_EvtDispatch(C, object, 0, 0, FN_SYSEVT_NONE, slot);
@@ -110,7 +124,7 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
   *handled = 0;
   *ran_script = false;
   obThis* C = rec ? rec->owner_ctx : nullptr;
-  if (!C || events_off(C) || !message_object(C) || !rec->object) return 0;
+  if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0;
   OB_OBJECT* object = rec->object;
   const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(C, object);
   uint16_t slot = scripted_slot(C, cls, event_id);
@@ -125,18 +139,17 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
   fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
   fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
   fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
-  nesting_up();
+  fn_nesting_up();
   *ran_script = true;
-  const int32_t ran = FN_EvtDispatch(C, object, wparam, lparam, event_id, slot);
-  nesting_down(C);
+  const int32_t ran = fn_dispatch(C, object, rec, wparam, lparam, event_id, slot);
+  fn_nesting_down(C);
   if (ran != FN_EVT_RAN) return 0;
-  const OT_STACK_NODE* result = rtReturnValGet(C);
-  const LRESULT value = result ? (LRESULT)result->item.value : 0;
+  const LRESULT value = fn_script_value(C);
   if (value) {
     *handled = 1;
     return value;
   }
-  OB_OBJECT* msg = message_object(C);
+  OB_OBJECT* msg = fn_message_object(C);
   const OT_DATA_NODE* processed = msg ? ob_get_field_data(C, msg, FN_MSG_PROCESSED) : nullptr;
   if (processed && !(processed->flags & OT_FLAG_NULL) && processed->value) *handled = 1;
   return 0;

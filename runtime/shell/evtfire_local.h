@@ -1,15 +1,36 @@
 // What the firing functions share: the message object's fields written by
-// index, and the arguments of an event packed from its message by the
-// event's signature kind.
+// index, the arguments of an event packed from its message by the event's
+// signature kind, and probes of the records a message's lParam names.
 #ifndef KV_EVTFIRE_LOCAL_H
 #define KV_EVTFIRE_LOCAL_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "fnctldata.h"
+#include "fnsysevt.h"
 #include "obthis.h"
 #include "obtypes.h"
 #include "windows.h"
+
+struct OB_OBJECT;
+
+// The session's message object, or null; true while the session fires no
+// events; the 32-bit word of the last event's return value.
+struct OB_OBJECT* fn_message_object(obThis* C);
+bool fn_events_off(obThis* C);
+int32_t fn_script_value(obThis* C);
+// Events fired from messages nest; the outermost one's end runs a garbage
+// collection.
+void fn_nesting_up();
+void fn_nesting_down(obThis* C);
+
+// FN_EvtDispatch and FN_EvtFireToken for an object whose control record
+// the caller knows (null: look it up).
+int32_t fn_dispatch(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                    uint32_t event_id, uint32_t routine_id);
+int32_t fn_fire_token(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
+                      uint32_t event_id);
 
 // Stores a number of that type into the field of the session's message
 // object; nothing when the session has none.
@@ -21,26 +42,74 @@ void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type);
 LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                            uint32_t event_id, int32_t* handled, bool* ran_script);
 
+// True when n bytes at the address can be read (written); never faults.
+inline bool fn_mem_readable(const void* address, size_t n) { return address && !IsBadReadPtr(address, n); }
+inline bool fn_mem_writable(void* address, size_t n) { return address && !IsBadWritePtr(address, n); }
+
 // The arguments of one event call, of exactly the types the event
-// declares. The texts it copies are the call's: the routine reads them as
-// shared data, and they are freed with the arguments.
+// declares. The texts it copies and the variables behind its by-reference
+// arguments are the call's: they are freed with the arguments. The event
+// and its object matter to the kinds whose arguments depend on the event
+// (texts handed back, drag events, control notifications).
 class FnPackedArgs {
  public:
-  FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam);
+  FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam, uint32_t event_id = FN_SYSEVT_NONE,
+               struct OB_OBJECT* object = nullptr);
   ~FnPackedArgs();
   FnPackedArgs(const FnPackedArgs&) = delete;
   FnPackedArgs& operator=(const FnPackedArgs&) = delete;
   OT_DATA_NODE* items() { return count_ ? items_ : nullptr; }
   uint32_t count() const { return count_; }
+  // The kind's work after the routine ran: a text or rectangle the script
+  // handed back through its by-reference arguments goes into the record at
+  // lParam when that record can take it.
+  void write_back();
 
- private:
+  // The pieces the packers are made of.
   void add(uint32_t value, uint16_t flags, uint16_t type);
   void add_text(const char* text);
+  // A by-reference argument to a variable of the call holding the value.
+  void add_ref(const OT_DATA_NODE& value);
+  // A by-reference string holding a copy of at most capacity - 1 bytes
+  // readable at the address (a null string for no address).
+  void add_ref_text(const char* address, uint32_t capacity);
+
+ private:
+  void pack_record_kind(uint32_t kind);
   obThis* C_;
-  OT_DATA_NODE items_[6] = {};
+  uint32_t kind_, event_;
+  WPARAM wparam_;
+  LPARAM lparam_;
+  struct OB_OBJECT* object_;
+  // Only the first count_ (text_count_, var_count_) entries are set.
+  OT_DATA_NODE items_[6];
   uint32_t count_ = 0;
-  char* texts_[3] = {};
+  char* texts_[3];
   uint32_t text_count_ = 0;
+  OT_DATA_NODE vars_[5];
+  uint32_t var_count_ = 0;
+  uint32_t first_ref_ = 0;   // the item of the first by-reference argument
+  uint32_t capacity_ = 0;    // bytes the text buffer at lParam takes
+  bool rect_read_ = false;   // the rectangle at lParam was read
 };
+
+// The packers of the kinds whose arguments come from a control's
+// notification or from the control itself (37 to 45).
+void fn_pack_control_kind(FnPackedArgs& args, obThis* C, uint32_t kind, uint32_t event_id, struct OB_OBJECT* object,
+                          WPARAM wparam, LPARAM lparam);
+// Kind 39 from the engine's notification data words d0, d1, ... (zeros
+// when the engine gives none).
+void fn_pack_rowscriber(FnPackedArgs& args, obThis* C, uint32_t event_id, const uint32_t* d);
+
+// The notifications a Rowscriber control of that class is to send: two
+// words of bits, one bit for each notification event the class scripts.
+void fn_rz_event_words(obThis* C, OB_CLASS_HNDL cls, uint32_t words[2]);
+
+// The addresses a hyperlink opens: web and mail addresses, by their scheme
+// in any case.
+bool fn_url_openable(const char* url);
+
+// The key flags of the moment: bit 0 Shift, bit 1 Ctrl.
+uint32_t fn_key_flags();
 
 #endif

@@ -1,12 +1,18 @@
 // The arguments of an event, packed from its message by the event's
 // signature kind: the halves of wParam and lParam as the declared types,
-// coordinates in layout units, key flags and texts copied for the script.
+// coordinates in layout units, key flags, texts copied for the script, and
+// the texts and rectangles of records at lParam, which the script may hand
+// back through by-reference arguments.
 #include <string.h>
 
 #include "evtfire_local.h"
+#include "fnactive.h"
 #include "fnwindow.h"
 #include "kvstg.h"
+#include "obfield.h"
 #include "otvalue.h"
+#include "rtexec.h"
+#include "winctl.h"
 
 namespace {
 
@@ -32,11 +38,12 @@ constexpr uint16_t kKeyCodeType = 0x4000 + 42;
 // A text the routine reads as shared data: the call's own copy.
 constexpr uint16_t kSharedText = 0x0D00 | OT_PASS_SHARED;
 
+constexpr uint16_t kNullText = 0x0D01;
+
+// Events of kind 23, whose buffer size the control knows.
+constexpr uint32_t kCbGetLbText = 34, kEmGetLine = 232, kLbGetText = 310;
+
 // The kinds whose arguments are numbers taken from the message, by kind.
-// UNFINISHED: the kinds of texts by reference, rectangles, window
-// positions, drag events and the notifications of the common controls
-// (23, 24, 29 to 31, 36 to 45) pack no arguments yet; their events come with
-// the controls that fire them.
 const Kind* simple_kind(uint32_t kind) {
   static const struct {
     uint32_t kind;
@@ -91,17 +98,43 @@ uint32_t value_of(Source source, WPARAM wparam, LPARAM lparam) {
     case kLHigh: return l >> 16;
     case kX: return (uint32_t)FN_ConvertUnits((int16_t)(l & 0xFFFF), 1);
     case kY: return (uint32_t)FN_ConvertUnits((int16_t)(l >> 16), 2);
-    case kKeyFlags: return (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_CONTROL) < 0 ? 2u : 0u);
+    case kKeyFlags: return fn_key_flags();
     case kText: return l;
   }
   return 0;
 }
 
+// The length a text copied into a buffer of that size may have: at most
+// size - 1 bytes, without the lead byte of a double-byte character whose
+// second byte would not fit.
+size_t fitting_length(const char* text, size_t size) {
+  const size_t n = strlen(text);
+  if (n < size) return n;
+  size_t fit = 0;
+  while (fit < size - 1) {
+    const size_t step = IsDBCSLeadByte((BYTE)text[fit]) && text[fit + 1] ? 2 : 1;
+    if (fit + step > size - 1) break;
+    fit += step;
+  }
+  return fit;
+}
+
 }  // namespace
 
-FnPackedArgs::FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam) : C_(C) {
+uint32_t fn_key_flags() { return (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_CONTROL) < 0 ? 2u : 0u); }
+
+FnPackedArgs::FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam, uint32_t event_id,
+                           OB_OBJECT* object)
+    : C_(C), kind_(kind), event_(event_id), wparam_(wparam), lparam_(lparam), object_(object) {
+  if (kind >= 37 && kind <= 45) {
+    fn_pack_control_kind(*this, C, kind, event_id, object, wparam, lparam);
+    return;
+  }
   const Kind* shape = simple_kind(kind);
-  if (!shape) return;
+  if (!shape) {
+    pack_record_kind(kind);
+    return;
+  }
   for (uint8_t k = 0; k < shape->count; ++k) {
     const Slot& s = shape->slots[k];
     const uint32_t v = value_of(s.source, wparam, lparam);
@@ -134,6 +167,113 @@ void FnPackedArgs::add_text(const char* text) {
   if (copy) texts_[text_count_++] = copy;
 }
 
+void FnPackedArgs::add_ref(const OT_DATA_NODE& value) {
+  OT_DATA_NODE& var = vars_[var_count_++];
+  var = value;
+  if (!rtReferenceArgCreate(C_, &items_[count_], &var)) items_[count_] = value;
+  ++count_;
+}
+
+void FnPackedArgs::add_ref_text(const char* address, uint32_t capacity) {
+  if (!address) return add_ref({0, kNullText, OT_STRING});
+  size_t n = 0;
+  if (capacity > 1 && fn_mem_readable(address, capacity - 1)) n = strnlen(address, capacity - 1);
+  char* copy = (char*)kvstg_alc((KVSTG_POOL*)C_->pool, (DWORD)n + 1, nullptr);
+  if (!copy) return add_ref({0, kNullText, OT_STRING});
+  memcpy(copy, address, n);
+  copy[n] = 0;
+  add_ref({(uint32_t)(uintptr_t)copy, OB_FLD_FLAGS_STRING, OT_STRING});
+}
+
+// The kinds that read a record at lParam: a text buffer, a rectangle or a
+// window position, each read only where it can be read.
+void FnPackedArgs::pack_record_kind(uint32_t kind) {
+  const uint32_t w = (uint32_t)wparam_;
+  void* at = (void*)lparam_;
+  switch (kind) {
+    case 23: {
+      const FN_CTLDATA* rec = object_ ? FN_CtlFromObj(C_, object_) : nullptr;
+      HWND control = rec ? rec->window : nullptr;
+      if (event_ == kEmGetLine) {
+        if (fn_mem_readable(at, 2)) capacity_ = *(const uint16_t*)at;
+      } else if (control && (event_ == kCbGetLbText || event_ == kLbGetText)) {
+        const LRESULT n =
+            SendMessageA(control, event_ == kCbGetLbText ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, wparam_, 0);
+        if (n >= 0) capacity_ = (uint32_t)n + 1;
+      }
+      add(w, kFlags32, OT_ULONG);
+      first_ref_ = count_;
+      return add_ref_text((const char*)at, capacity_);
+    }
+    case 24:
+      capacity_ = w;
+      first_ref_ = count_;
+      return add_ref_text((const char*)at, capacity_);
+    case 29:
+    case 30:
+    case 31: {
+      int32_t r[4] = {0, 0, 0, 0};
+      rect_read_ = fn_mem_readable(at, sizeof r);
+      if (rect_read_) memcpy(r, at, sizeof r);
+      const uint32_t units[4] = {(uint32_t)FN_ConvertUnits(r[0], 1), (uint32_t)FN_ConvertUnits(r[1], 2),
+                                 (uint32_t)FN_ConvertUnits(r[2], 1), (uint32_t)FN_ConvertUnits(r[3], 2)};
+      if (kind == 31) add(w, kFlags32, OT_ULONG);
+      first_ref_ = count_;
+      for (uint32_t v : units) {
+        if (kind == 29)
+          add(v, kFlags32, OT_LONG);
+        else
+          add_ref({v, kFlags32, OT_LONG});
+      }
+      return;
+    }
+    case 36: {
+      WINDOWPOS pos{};
+      if (fn_mem_readable(at, sizeof pos)) memcpy(&pos, at, sizeof pos);
+      add((uint32_t)(uintptr_t)pos.hwndInsertAfter, kFlags32, OT_LONG);
+      add((uint32_t)FN_ConvertUnits(pos.x, 1), kFlags32, OT_LONG);
+      add((uint32_t)FN_ConvertUnits(pos.y, 2), kFlags32, OT_LONG);
+      add((uint32_t)FN_ConvertUnits(pos.cx, 1), kFlags32, OT_LONG);
+      add((uint32_t)FN_ConvertUnits(pos.cy, 2), kFlags32, OT_LONG);
+      return add(pos.flags, kFlags32, OT_ULONG);
+    }
+    default: return;
+  }
+}
+
+void FnPackedArgs::write_back() {
+  char* at = (char*)lparam_;
+  switch (kind_) {
+    case 23:
+    case 24: {
+      const char* text = var_count_ ? (const char*)(uintptr_t)vars_[0].value : nullptr;
+      if (!text || (vars_[0].flags & OT_FLAG_NULL) || capacity_ == 0) return;
+      if (kind_ == 23) {
+        const size_t n = strlen(text);
+        if (n + 1 <= capacity_ && fn_mem_writable(at, n + 1)) memcpy(at, text, n + 1);
+        return;
+      }
+      if (!fn_mem_writable(at, capacity_)) return;
+      const size_t n = fitting_length(text, capacity_);
+      memcpy(at, text, n);
+      at[n] = 0;
+      return;
+    }
+    case 30:
+    case 31: {
+      int32_t r[4];
+      if (var_count_ < 4 || !fn_mem_writable(at, sizeof r)) return;
+      for (int k = 0; k < 4; ++k) r[k] = FN_ConvertUnits((int32_t)vars_[k].value, k % 2 ? 4 : 3);
+      memcpy(at, r, sizeof r);
+      return;
+    }
+    default: return;
+  }
+}
+
 FnPackedArgs::~FnPackedArgs() {
+  for (uint32_t k = 0; k < count_; ++k)
+    if ((items_[k].flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF) rtReferenceArgFree(C_, &items_[k]);
+  for (uint32_t k = 0; k < var_count_; ++k) rtDataFree(C_, &vars_[k]);
   for (uint32_t k = 0; k < text_count_; ++k) kvstg_fee((KVSTG_POOL*)C_->pool, texts_[k]);
 }

@@ -15,7 +15,7 @@ constexpr uint32_t kAutomaticField = 25;
 
 struct Radio {
   FN_CTLDATA* rec;
-  FN_RADIODATA* data;
+  FN_RADIOGROUP* data;
 };
 
 // Sorted first: the larger group box handle (as unsigned), then the larger
@@ -68,7 +68,7 @@ int32_t OBAPI FN_RadioGroupBuild(HWND window) {
   obThis* C = parent->owner_ctx;
   std::vector<Radio> list;
   for (FN_CTLDATA* r = parent->first_child; r; r = r->next_sibling)
-    if (FN_RADIODATA* data = fn_radio_data(r)) {
+    if (FN_RADIOGROUP* data = fn_radio_data(r)) {
       data->group_box = FN_RadioFindGroupBox(parent->first_child, r);
       data->first_id = data->last_id = -1;
       list.push_back({r, data});
@@ -79,7 +79,7 @@ int32_t OBAPI FN_RadioGroupBuild(HWND window) {
   HWND box = nullptr;
   size_t group_start = list.size();
   for (size_t k = list.size(); k-- > 0;) {
-    FN_RADIODATA* d = list[k].data;
+    FN_RADIOGROUP* d = list[k].data;
     if (!d->group_box) continue;
     ++n;
     if (d->group_box != box) {
@@ -109,9 +109,9 @@ int32_t OBAPI FN_RadioGroupBuild(HWND window) {
 void OBAPI FN_GroupBoxFocus(HWND group_box) {
   const FN_CTLDATA* parent = FN_CtlFromWnd(GetParent(group_box));
   if (!parent) return;
-  const FN_RADIODATA* group = nullptr;
+  const FN_RADIOGROUP* group = nullptr;
   for (FN_CTLDATA* r = parent->first_child; r && !group; r = r->next_sibling)
-    if (const FN_RADIODATA* d = fn_radio_data(r); d && d->group_box == group_box) group = d;
+    if (const FN_RADIOGROUP* d = fn_radio_data(r); d && d->group_box == group_box) group = d;
   if (!group || group->first_id == -1 || group->last_id == -1) return;
   for (int32_t id = group->first_id; id <= group->last_id; ++id) {
     HWND radio = GetDlgItem(parent->window, id);
@@ -123,16 +123,3 @@ void OBAPI FN_GroupBoxFocus(HWND group_box) {
   if (HWND radio = GetDlgItem(parent->window, group->first_id)) SetFocus(radio);
 }
 
-HWND OBAPI FN_RadioGroupNext(HWND radio, int32_t forward) {
-  const FN_RADIODATA* d = fn_radio_data(FN_CtlFromWnd(radio));
-  HWND parent = GetParent(radio);
-  if (!d || d->first_id < 1 || d->last_id < d->first_id) return nullptr;
-  const int32_t count = d->last_id - d->first_id + 1;
-  int32_t id = GetDlgCtrlID(radio);
-  for (int32_t step = 1; step < count; ++step) {
-    id = forward ? (id < d->last_id ? id + 1 : d->first_id) : (id > d->first_id ? id - 1 : d->last_id);
-    HWND next = GetDlgItem(parent, id);
-    if (fn_ctl_reachable(next)) return next;
-  }
-  return nullptr;
-}

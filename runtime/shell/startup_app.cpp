@@ -7,6 +7,7 @@
 #include "fnmsgloop.h"
 #include "fnstartup.h"
 #include "fnwindow.h"
+#include "fnwndprocs.h"
 #include "kvcrt.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -169,9 +170,8 @@ void OBAPI FN_AppRelease(obThis* C) {
   free_library_list(rt);
   if (rt->script_files) fnFileCloseAll(C);
   if (rt->idle_timer_running) {
-    // UNFINISHED: the script timer table does not exist yet; once it does,
-    // the idle timer's entry leaves it here.
     KillTimer(nullptr, rt->idle_timer_id);
+    FN_TimerRemove(rt->idle_timer_id);
     rt->idle_timer_running = 0;
   }
   fnmailLogoffAll(rt);

@@ -7,7 +7,11 @@
 #include "fnrtctx.h"
 #include "libhooks.h"
 #include "ob_session.h"
+#include "obinst.h"
 #include "obloader.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "rtvmstate.h"
 #include "windows.h"
 
 class WindowLayerTest : public ::testing::Test {
@@ -23,6 +27,17 @@ class WindowLayerTest : public ::testing::Test {
     ASSERT_NE(rt_, nullptr);
   }
   void TearDown() override { FN_Uninit(C); }
+  // Executable mode, in which the window layer fires events, with the
+  // session's message object; a script's runtime error shows no box.
+  void start_events() {
+    ob_set_mode(C, 2);
+    rt_vm_state(C)->error_no_box = 1;
+    OB_OBJECT* message = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MESSAGE, &message), 1);
+    rt_->message_object = message;
+    ob_insert_instance_ref(C, message, (uint32_t*)&rt_->message_object);
+  }
+  void stop_events() { ob_clear_instance_ref(C, (uint32_t*)&rt_->message_object); }
 
   obtest::Session session_;
   obThis* C = nullptr;

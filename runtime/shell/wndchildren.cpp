@@ -6,7 +6,7 @@
 #include "fnmainwnd.h"
 #include "obfield.h"
 #include "wndmain_local.h"
-#include "wndpending_local.h"
+#include "fnctlclass.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int32_t OBAPI FN_CtlActivateChildren(obThis* C, HWND window, FN_CTLDATA* rec) {
       SetWindowLongA(r->window, GWL_ID, FN_MDI_CLIENT_ID);
     else if (r->class_id != KV_SYSCLASS_RADIOBUTTON)
       SetWindowLongA(r->window, GWL_ID, next_id++);
-    if (FN_CtlSubclass) FN_CtlSubclass(C, r);
+    FN_CtlSubclass(C, r);
   }
   return count;
 }

@@ -1,6 +1,7 @@
-// The stand-ins of wndcontrols_fake.h. The control layer's creation and the
-// window procedures' mnemonic search are reached by the window code through
-// weak references; these definitions fill them in the test program.
+// The stand-ins of wndcontrols_fake.h. The test program is linked with the
+// control layer's creation and the window procedures' mnemonic search
+// wrapped (--wrap): while a test plans controls or mnemonics, the window code
+// reaches these stand-ins; otherwise the wrappers hand on to the real ones.
 #include <string.h>
 
 #include "fnactive.h"
@@ -9,7 +10,8 @@
 #include "obmgr.h"
 #include "winmdi.h"
 #include "wndcontrols_fake.h"
-#include "wndpending_local.h"
+#include "fnctlclass.h"
+#include "fnwndprocs.h"
 
 namespace wndtest {
 namespace {
@@ -125,21 +127,26 @@ const std::string& mnemonic_requests() { return g_mnemonic_requests; }
 
 }  // namespace wndtest
 
-FN_CTLDATA* OBAPI FN_CtlCreateAll(obThis* C, OB_OBJECT* object, HWND parent) {
-  (void)object;
+extern "C" {
+FN_CTLDATA* OBAPI __real_FN_CtlCreateAll(obThis* C, OB_OBJECT* object, HWND parent);
+int32_t KVAPI __real_FN_MnemonicKey(HWND window, UINT character);
+
+FN_CTLDATA* OBAPI __wrap_FN_CtlCreateAll(obThis* C, OB_OBJECT* object, HWND parent) {
   using namespace wndtest;
-  if (!g_plan || g_plan->controls.empty()) return nullptr;
+  if (!g_plan) return __real_FN_CtlCreateAll(C, object, parent);
+  if (g_plan->controls.empty()) return nullptr;
   if (g_plan->fail) return (FN_CTLDATA*)(intptr_t)-1;
   FN_CTLDATA* first = build(C, g_plan->controls, parent);
   return first ? first : (FN_CTLDATA*)(intptr_t)-1;
 }
 
-int32_t OBAPI FN_MnemonicKey(HWND window, uint32_t character) {
-  (void)window;
+int32_t KVAPI __wrap_FN_MnemonicKey(HWND window, UINT character) {
   using namespace wndtest;
+  if (g_mnemonics.empty()) return __real_FN_MnemonicKey(window, character);
   g_mnemonic_requests += (char)character;
   auto found = g_mnemonics.find((char)character);
   if (found == g_mnemonics.end()) return 0;
   SetFocus(found->second);
   return 1;
+}
 }

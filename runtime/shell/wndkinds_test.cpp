@@ -320,6 +320,8 @@ TEST_F(WindowKinds, EraseFillsTheClientAreaWithTheRecordsBrush) {
   HWND window = open(Plan{});
   ASSERT_NE(window, nullptr);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  HBRUSH own = rec->background;  // the record's colour resources made it
+  rec->background = nullptr;
   HDC dc = GetDC(window);
   RECT all;
   GetClientRect(window, &all);
@@ -332,7 +334,7 @@ TEST_F(WindowKinds, EraseFillsTheClientAreaWithTheRecordsBrush) {
   EXPECT_EQ(FN_CtlEraseBkgnd(window, dc), 1);
   EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
   EXPECT_EQ(GetPixel(dc, all.right - 1, all.bottom - 1), RGB(0, 0, 255));
-  rec->background = nullptr;
+  rec->background = own;
   ReleaseDC(window, dc);
   DeleteObject(blue);
   DeleteObject(white);

@@ -20,8 +20,8 @@ inline void fn_set_class_word(FN_CTLDATA* rec, uint32_t k, uint32_t value) {
 }
 
 // A radio button's group record.
-inline FN_RADIODATA* fn_radio_data(const FN_CTLDATA* rec) {
-  return rec && rec->class_id == KV_SYSCLASS_RADIOBUTTON ? (FN_RADIODATA*)rec->runtime_data : nullptr;
+inline FN_RADIOGROUP* fn_radio_data(const FN_CTLDATA* rec) {
+  return rec && rec->class_id == KV_SYSCLASS_RADIOBUTTON ? (FN_RADIOGROUP*)rec->runtime_data : nullptr;
 }
 
 // A control window that has the visible style and is not disabled: the

@@ -117,7 +117,7 @@ TEST_F(WindowKeys, RadioButtonsAreNumberedGroupByGroup) {
   } cases[] = {{5, 1, 1, 3, true}, {3, 2, 1, 3, true}, {1, 3, 1, 3, true}, {4, 4, 4, 5, false}, {0, 5, 4, 5, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
-    const auto* r = (const FN_RADIODATA*)record(c.control)->runtime_data;
+    const auto* r = (const FN_RADIOGROUP*)record(c.control)->runtime_data;
     EXPECT_EQ(GetDlgCtrlID(control(c.control)), c.id);
     EXPECT_EQ(r->first_id, c.first);
     EXPECT_EQ(r->last_id, c.last);
@@ -130,8 +130,8 @@ TEST_F(WindowKeys, RadioButtonsAreNumberedGroupByGroup) {
 TEST_F(WindowKeys, ARadioButtonInNestedGroupBoxesBelongsToTheNearerLeftEdge) {
   HWND window = open(Plan{{group_box(10, 10, 300, 200), group_box(50, 30, 200, 150), radio(60, 60), radio(20, 60)}});
   ASSERT_NE(window, nullptr);
-  const auto* in_both = (const FN_RADIODATA*)record(2)->runtime_data;
-  const auto* in_outer = (const FN_RADIODATA*)record(3)->runtime_data;
+  const auto* in_both = (const FN_RADIOGROUP*)record(2)->runtime_data;
+  const auto* in_outer = (const FN_RADIOGROUP*)record(3)->runtime_data;
   EXPECT_EQ(in_both->group_box, control(1));
   EXPECT_EQ(in_outer->group_box, control(0));
   EXPECT_EQ(in_both->first_id, in_both->last_id);
@@ -164,9 +164,17 @@ TEST_F(WindowKeys, ArrowKeysWrapWithinARadioGroup) {
   EXPECT_EQ(FN_CtlKeyDown(control(4), WM_KEYDOWN, VK_DOWN, 0), 0);
   EXPECT_EQ(GetFocus(), control(4));
 
+  // The focus clicked each automatic button it reached, which checked it:
+  // the group box's focus goes to the checked button, or to the first.
+  SetFocus(window);
+  FN_GroupBoxFocus(control(0));
+  EXPECT_EQ(GetFocus(), control(3));
+  for (size_t k : {1, 2, 3}) SendMessageA(control(k), BM_SETCHECK, BST_UNCHECKED, 0);
   SetFocus(window);
   FN_GroupBoxFocus(control(0));
   EXPECT_EQ(GetFocus(), control(1));
+  SetFocus(window);
+  SendMessageA(control(1), BM_SETCHECK, BST_UNCHECKED, 0);
   SendMessageA(control(3), BM_SETCHECK, BST_CHECKED, 0);
   FN_GroupBoxFocus(control(0));
   EXPECT_EQ(GetFocus(), control(3));

@@ -17,7 +17,6 @@
 #include "winmdi.h"
 #include "wndfields_local.h"
 #include "wndmain_local.h"
-#include "wndpending_local.h"
 
 namespace {
 
@@ -148,8 +147,8 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   FN_WNDDATA* data = window_data(rec);
   data->kind = sheet ? (uint16_t)FN_WND_SHEET : kind_of_type(class_data(rec)->window_type);
   if (!sheet && data->kind != FN_WND_CHILD) fn_rt_context(C)->frame_window = window;
-  if (FN_CtlResCreate) FN_CtlResCreate(C, rec);
-  FN_CTLDATA* children = FN_CtlCreateAll ? FN_CtlCreateAll(C, rec->object, window) : nullptr;
+  FN_CtlResCreate(C, rec);
+  FN_CTLDATA* children = FN_CtlCreateAll(C, rec->object, window);
   if (children == (FN_CTLDATA*)(intptr_t)-1) {
     rec->first_child = nullptr;
     released_by_destroy = rec;

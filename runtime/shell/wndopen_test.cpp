@@ -83,7 +83,6 @@ std::string group_text(const std::string& library) {
 constexpr uint32_t kSeqField = 41, kLogField = 42, kKeepField = 43;
 // The logger's after nonvisualobject's one.
 constexpr uint32_t kLoggerSeqField = 1;
-constexpr uint16_t kMessageClass = 16502;
 // The application's own functions follow its events 19 to 22: Open into
 // a local variable, Open into its field.
 constexpr uint32_t kOpenLocalSlot = 23, kOpenFieldSlot = 24;
@@ -95,16 +94,12 @@ class WindowRoad : public WindowLayerTest {
     if (HasFatalFailure()) return;
     // Executable mode, in which the window layer fires events, in a session
     // whose application runs (so that a window shows only when opened).
-    ob_set_mode(C, 2);
+    start_events();
+    if (HasFatalFailure()) return;
     rt_->active = 1;
-    rt_vm_state(C)->error_no_box = 1;
     // The program's own copy of the runtime serves the handlers the
     // prototypes name, so that they run on this session.
     ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
-    OB_OBJECT* message = nullptr;
-    ASSERT_EQ(ob_instantiate_system_object(C, kMessageClass, &message), 1);
-    rt_->message_object = message;
-    ob_insert_instance_ref(C, message, (uint32_t*)&rt_->message_object);
     std::string error;
     assembly_ = pasm_assemble(C, group_text(scratch_.file("road.kvl")), &error);
     ASSERT_TRUE(assembly_.ok) << error;
@@ -112,7 +107,7 @@ class WindowRoad : public WindowLayerTest {
   void TearDown() override {
     for (HWND w : windows())
       if (IsWindow(w)) DestroyWindow(w);
-    ob_clear_instance_ref(C, (uint32_t*)&rt_->message_object);
+    stop_events();
     WindowLayerTest::TearDown();
   }
   OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }

@@ -2,16 +2,18 @@
 // procedure does the work that belongs to the window itself and fires its
 // object's events; every other message takes the event path with the
 // window's default processing behind it.
-// UNFINISHED: user objects, the fixed and floating toolbars and the
-// micro-help window take their messages to their objects as their parts of
-// the window layer come; until then each of them answers as the platform's
-// default window procedure does.
+// UNFINISHED: the fixed and floating toolbars and the micro-help window
+// take their messages to their objects as their parts of the window layer
+// come; until then each of them answers as the platform's default window
+// procedure does.
+#include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "obfield.h"
+#include "obmgr.h"
 #include "rtexec.h"
 #include "winmdi.h"
 
@@ -19,12 +21,17 @@ namespace {
 
 // System events the window procedure fires by id.
 enum : uint32_t {
-  kActivate = 0, kClose = 70, kCloseQuery = 71, kDeactivate = 164, kKeyDown = 292, kLButtonClk = 336,
-  kLButtonDblClk = 337, kLButtonDown = 338, kLButtonUp = 339, kMouseMove = 405, kOpen = 433, kRButtonDown = 459,
+  kActivate = 0, kClose = 70, kCloseQuery = 71, kConstructor = 76, kDeactivate = 164, kDestructor = 168,
+  kDragDrop = 170, kHideWindow = 284, kKeyDown = 292, kLButtonClk = 336, kLButtonDblClk = 337,
+  kLButtonDown = 338, kLButtonUp = 339, kMouseMove = 405, kOpen = 433, kRButtonDown = 459, kShowWindow = 498,
   kSize = 499, kTimer = 526
 };
-constexpr UINT kFirstCustom = 0x400, kLastCustom = 0x44A;
-constexpr uint32_t kCustomBase = 945;  // message - 945: kvm_custom01 to kvm_custom75
+// The runtime's own messages of windows.
+enum : UINT {
+  kSetFocusTo = 0x800, kFirstDrag = 0x801, kLastDrag = 0x804, kTriggered = 0x805, kPostedCall = 0x808,
+  kTabLayout = 0x809, kRedrawMenu = 0x80A, kDestroyMenu = 0x80B
+};
+constexpr uint32_t kVisibleField = 2;
 
 // Window object fields the procedure keeps in step.
 constexpr uint32_t kWidthField = 5, kHeightField = 6, kWindowStateField = 20;
@@ -33,21 +40,9 @@ FN_WNDDATA* data_of(FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_da
 
 FN_WNDDATA* window_data(HWND window) { return data_of(FN_CtlFromWnd(window)); }
 
-// The last input of the session, for its idle timer.
-void idle_stamp(HWND window) {
-  if (FN_RTCONTEXT* rt = FN_WndRtContext(window))
-    if (rt->idle_timer_running) rt->last_input_tick = GetTickCount();
-}
-
-// The event of a message that takes the common path.
-uint32_t event_of(UINT message) {
-  if (message < kFirstCustom) return FN_SysEvtFromMessage(message);
-  if (message <= kLastCustom) return message - kCustomBase;
-  return FN_SYSEVT_NONE;
-}
 
 LRESULT common_path(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return FN_EvtProcessMsg(FN_WndProc, window, message, wparam, lparam, event_of(message));
+  return FN_EvtProcessMsg(FN_WndProc, window, message, wparam, lparam, fn_custom_event_of(message));
 }
 
 // The default processing of the window's kind.
@@ -71,7 +66,7 @@ LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam
   int32_t handled = 0;
   bool ran_script = false;
   const LRESULT result =
-      fn_evt_fire_msg_of(rec, window, message, wparam, lparam, event_of(message), &handled, &ran_script);
+      fn_evt_fire_msg_of(rec, window, message, wparam, lparam, fn_custom_event_of(message), &handled, &ran_script);
   if (handled) return result;
   return default_proc(ran_script ? window_data(window) : data_of(rec), window, message, wparam, lparam);
 }
@@ -100,6 +95,55 @@ int32_t script_value(HWND window) {
   return result ? (int32_t)result->item.value : 0;
 }
 
+// The window's visible field.
+void sync_visible(HWND window, bool shown) {
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  obThis* C = FN_WndRt(window);
+  if (!rec || !C || !rec->object) return;
+  const OT_DATA_NODE item{shown ? 1u : 0u, 0x0500, OT_BOOLEAN};
+  ob_set_field(C, rec->object, kVisibleField, &item);
+}
+
+// A control's scroll bar or track bar: its commands come as scroll
+// messages.
+bool is_bar(HWND control) {
+  const FN_CTLDATA* rec = control ? FN_CtlFromWnd(control) : nullptr;
+  return rec && (rec->control_kind == FN_KIND_SCROLL);
+}
+
+// The runtime's own messages: 1 when the message was one, with its answer.
+bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* answer) {
+  *answer = 0;
+  switch (message) {
+    case kSetFocusTo:
+      if (IsWindow((HWND)wparam)) SetFocus((HWND)wparam);
+      return true;
+    case kTriggered:
+      // UNFINISHED: a triggered-event record runs here once the records of
+      // triggered and posted events come, and only a record the session's
+      // table of live records holds; any other address is ignored.
+      return true;
+    case kPostedCall:
+      // The posted call is the session's own queued request: lParam names
+      // nothing that is read.
+      if (obThis* C = FN_WndRt(window)) rtRoutineExecPosted(C);
+      return true;
+    case kTabLayout: return true;
+    case kRedrawMenu:
+      DrawMenuBar(window);
+      return true;
+    case kDestroyMenu:
+      DestroyMenu((HMENU)lparam);
+      return true;
+    default: break;
+  }
+  if (message >= kFirstDrag && message <= kLastDrag) {
+    FN_EvtFireWnd(window, wparam, lparam, kDragDrop + (message - kFirstDrag));
+    return true;
+  }
+  return false;
+}
+
 // Activation: the window becomes the session's frame, its accelerators the
 // session's, and the focus goes back to the control that had it.
 // UNFINISHED: MDI frames and sheets, objects active in place, drags in
@@ -122,61 +166,107 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(FN_WndRt(window), window, 0);
 }
 
+// A child that takes part in its window's close query: a user object, or
+// a Rowscriber control or data store with an engine instance.
+bool asked_to_close(const FN_CTLDATA* child) {
+  if (!IsWindow(child->window)) return false;
+  if (child->class_id == KV_SYSCLASS_USEROBJECT) return true;
+  return (child->class_id == KV_SYSCLASS_ROWSCRIBER || child->class_id == KV_SYSCLASS_DATASTORE) &&
+         GetWindowLongA(child->window, 0) != 0;
+}
+
 // The close query: the window's closequery script may keep it (a value
-// other than 0); the window counts as closing while the script runs.
-// UNFINISHED: the user objects and Rowscriber controls among its children
-// are asked as well once windows have children.
+// other than 0), and so may each of its user objects and engine controls
+// (an answer of 0); the window counts as closing while the script runs.
 LRESULT query_close(HWND window, FN_WNDDATA* data, WPARAM wparam, LPARAM lparam) {
   const uint32_t closing = data->closing;
   data->closing = 1;
   const bool refused = FN_EvtFireWnd(window, 0, 0, kCloseQuery) == FN_EVT_RAN && script_value(window) != 0;
   data->closing = closing;
   if (refused) return 0;
+  if (const FN_CTLDATA* rec = FN_CtlFromWnd(window))
+    for (const FN_CTLDATA* child = rec->first_child; child; child = child->next_sibling)
+      if (asked_to_close(child) && !SendMessageA(child->window, WM_QUERYENDSESSION, wparam, lparam)) return 0;
   return common_path(window, WM_QUERYENDSESSION, wparam, lparam);
 }
 
+// The close event of every open window of the window's session.
+void close_all(HWND window) {
+  obThis* C = FN_WndRt(window);
+  if (!C) return;
+  int32_t count = 0;
+  HWND* windows = FN_WndList(C, nullptr, &count);
+  for (int32_t k = 0; k < count; ++k) FN_EvtFireWnd(windows[k], 0, 0, kClose);
+  if (windows) kvstg_fee(ob_pool(C), windows);
+}
+
 }  // namespace
+
+void KVAPI FN_IdleStamp(HWND window) {
+  if (FN_RTCONTEXT* rt = FN_WndRtContext(window))
+    if (rt->idle_timer_running) rt->last_input_tick = GetTickCount();
+}
 
 LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: the window's other own handling (destruction of its controls'
-// events, painting, erasing, cursors, owner drawing, control colours,
-// commands, menus, scrolling, focus, DDE, palettes, help and the run-time
-// messages) comes with the window layer's controls, menus and drawing;
-// until then those messages take the common path.
+// UNFINISHED: the window's other own handling (painting, erasing, cursors,
+// owner drawing, control colours, menus, default buttons, scrolling,
+// focus, DDE, palettes and help) comes with the window layer's main window
+// class, menus and drawing; until then those messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
+    return answer;
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  FN_WNDDATA* data = data_of(rec);
   switch (message) {
     case WM_CREATE:
       // A window of the class made without the layer's packet has no
       // object: it is left to its default processing.
       if (!((const CREATESTRUCTA*)lparam)->lpCreateParams) break;
       if (!FN_WndCreate(window, (const CREATESTRUCTA*)lparam)) return -1;
+      FN_EvtFireTree(window, kConstructor);
       FN_EvtFireWnd(window, 0, 0, kOpen);
       return 0;
+    case WM_DESTROY:
+      FN_EvtFireTree(window, kDestructor);
+      break;
+    case WM_SHOWWINDOW:
+      sync_visible(window, wparam != 0);
+      FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
+      break;
+    case WM_COMMAND:
+      if (lparam)
+        if (const LRESULT result = FN_EvtCommand(window, message, wparam, (HWND)lparam)) return result;
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (is_bar((HWND)lparam)) return FN_EvtCommand(window, message, wparam, (HWND)lparam);
+      break;
+    case WM_NOTIFY:
+      if (const LRESULT result = FN_EvtNotify(window, message, wparam, (const NMHDR*)lparam)) return result;
+      break;
     case WM_SIZE:
       sync_size(window, wparam);
       FN_EvtFireWnd(window, wparam, lparam, kSize);
       return 0;
     case WM_ACTIVATE:
-      if (data && !data->closing && data->kind != FN_WND_CHILD) activated(window, data, LOWORD(wparam) != WA_INACTIVE);
+      if (FN_WNDDATA* data = window_data(window); data && !data->closing && data->kind != FN_WND_CHILD) activated(window, data, LOWORD(wparam) != WA_INACTIVE);
       return 0;
     case WM_KEYDOWN:
       FN_EvtFireWnd(window, wparam, lparam, kKeyDown);
-      idle_stamp(window);
-      return 0;
+      FN_IdleStamp(window);
+      return FN_DefaultButtonKey(window, (UINT)wparam);
     case WM_TIMER:
       FN_EvtFireWnd(window, wparam, lparam, kTimer);
       return 0;
     case WM_MOUSEMOVE:
-      idle_stamp(window);
+      FN_IdleStamp(window);
       FN_EvtFireWnd(window, wparam, lparam, kMouseMove);
       return 0;
     case WM_LBUTTONDOWN:
-      idle_stamp(window);
+      FN_IdleStamp(window);
+      FN_CloseDropDowns(window);
       FN_EvtFireWnd(window, wparam, lparam, kLButtonDown);
       return 0;
     case WM_LBUTTONUP:
@@ -186,18 +276,39 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_LBUTTONDBLCLK:
       FN_EvtFireWnd(window, wparam, lparam, kLButtonDblClk);
       return 0;
+    case WM_NCLBUTTONDOWN:
+      FN_IdleStamp(window);
+      FN_CloseDropDowns(window);
+      break;
+    case WM_SYSKEYDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCMOUSEMOVE:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+      FN_IdleStamp(window);
+      break;
+    case WM_ENDSESSION:
+      if (wparam) close_all(window);
+      break;
+    case WM_QUERYDRAGICON:
+      if (const FN_CTLDATA* rec = FN_CtlFromWnd(window)) return (LRESULT)rec->large_icon;
+      break;
+    case WM_INPUTLANGCHANGEREQUEST:
+      if (HWND focus = GetFocus(); focus && IsChild(window, focus))
+        return SendMessageA(focus, message, wparam, lparam);
+      break;
     case WM_RBUTTONDOWN:
       FN_EvtFireWnd(window, wparam, lparam, kRButtonDown);
-      idle_stamp(window);
+      FN_IdleStamp(window);
       return 0;
     case WM_CLOSE:
-      if (!data || data->closing) return 0;
+      if (const FN_WNDDATA* data = window_data(window); !data || data->closing) return 0;
       if (!SendMessageA(window, WM_QUERYENDSESSION, 0, 0)) return 1;
       FN_WndClose(window);
       return FN_WndProc(window, message, wparam, lparam);
     case WM_QUERYENDSESSION:
-      if (!data) break;
-      return query_close(window, data, wparam, lparam);
+      if (FN_WNDDATA* data = window_data(window)) return query_close(window, data, wparam, lparam);
+      break;
     case WM_NCDESTROY: {
       const LRESULT result = common_path(window, message, wparam, lparam);
       FN_WndNcDestroy(window);
@@ -206,10 +317,6 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     default: break;
   }
   return common_path_of(rec, window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK FN_UserCustomWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK FN_ToolBarFixedWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

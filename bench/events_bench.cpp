@@ -1,0 +1,198 @@
+// A button's clicked event against a Lua function: 100 000 BN_CLICKED
+// commands sent to the window of a button whose clicked script counts them
+// (the window's procedure maps the command to the button's object and runs
+// its event routine), against the same commands sent to a bare window
+// procedure that calls a Lua 5.4 function through lua_pcall.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "fnactive.h"
+#include "fnrtctx.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "libhooks.h"
+#include "obevent.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obliblist.h"
+#include "obloader.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "pasm.h"
+#include "ratio_reporter.h"
+#include "rtentry.h"
+#include "rtvmstate.h"
+#include "shdbg.h"
+#include "windows.h"
+#include "winbtn.h"
+
+namespace {
+
+constexpr int kClicks = 100000;
+constexpr int kButtonId = 1000;
+
+const char* const kGroup =
+    "class w_host : window\nendclass\n"
+    "class cb_go : commandbutton\n  field long il_clicks\n"
+    "  event long clicked()\n"
+    "    push_this\n    push_const_ref member cb_go.il_clicks\n    dot_lv 1\n"
+    "    push_this\n    push_const_ref member cb_go.il_clicks\n    dot 0\n"
+    "    push_const_long 1\n    add_long\n    assign_long 2\n"
+    "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+
+// A session with its window layer over the runtime library's system type
+// group, an open window and a button on it whose clicked script counts.
+struct Runtime {
+  std::string dir;
+  KVSTG_POOL* pool = nullptr;
+  SH_DBG_CONTEXT* trace = nullptr;
+  obThis* C = nullptr;
+  FN_RTCONTEXT* rt = nullptr;
+  OB_OBJECT* button_object = nullptr;
+  HWND host = nullptr, button = nullptr;
+
+  bool open() {
+    char tmp[] = "/tmp/kvevents.XXXXXX";
+    if (!mkdtemp(tmp)) return false;
+    dir = tmp;
+    setenv("KVROOT", dir.c_str(), 1);
+    rt_attach_sequence(nullptr, nullptr, 0);
+    pool = kvstg_begin(0);
+    trace = sh_dbg_init(pool);
+    C = ob_mgr_init_ex(trace, pool, KV_BIN_DIR "/kvvm70j.dll");
+    const char* libraries[] = {""};
+    if (!C || !FN_LibAttach(GetModuleHandleA(nullptr)) || ob_set_liblist(C, libraries, 1) != 1 ||
+        !ob_open_system_type_group(C))
+      return false;
+    rt = FN_Init(C, pool, nullptr, 1);
+    if (!rt) return false;
+    ob_set_mode(C, 2);
+    rt_vm_state(C)->error_no_box = 1;
+    OB_OBJECT* message = nullptr;
+    if (ob_instantiate_system_object(C, KV_SYSCLASS_MESSAGE, &message) != 1) return false;
+    rt->message_object = message;
+    ob_insert_instance_ref(C, message, (uint32_t*)&rt->message_object);
+    std::string error;
+    const obtest::Assembly a =
+        pasm_assemble(C, "group \"" + dir + "/events.kvl\" \"a_events.apl\"\n" + kGroup, &error);
+    if (!a.ok) return false;
+    const OB_CLASS_HNDL host_class = OB_HNDL(a.group_id, a.classes.at("w_host"));
+    const OB_CLASS_HNDL button_class = OB_HNDL(a.group_id, a.classes.at("cb_go"));
+    if (ob_modify_event(C, button_class, "clicked", "kvm_bnclicked") != 1) return false;
+    OB_OBJECT* host_object = ob_create_obinst(C, host_class);
+    if (FN_WndOpen(C, host_object, nullptr) != 1) return false;
+    host = FN_CtlFromObj(C, host_object)->window;
+    // The button as control creation makes it: a record tied to its window
+    // and the button procedure in place of the class's.
+    button_object = ob_create_obinst(C, button_class);
+    button = CreateWindowExA(0, "button", "Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, host,
+                             (HMENU)(uintptr_t)kButtonId, nullptr, nullptr);
+    auto* rec = (FN_CTLDATA*)kvstg_alc(pool, sizeof(FN_CTLDATA), nullptr);
+    if (!button || !rec) return false;
+    memset(rec, 0, sizeof *rec);
+    rec->class_id = KV_SYSCLASS_COMMANDBUTTON;
+    rec->object = button_object;
+    rec->window = button;
+    rec->owns_object = 1;
+    FN_CtlActivate(C, rec, host);
+    FN_CtlProcSlotSet(FN_PROC_BUTTON, (WNDPROC)(uintptr_t)SetWindowLongA(
+                                          button, GWL_WNDPROC, (LONG)(uintptr_t)FN_CommandButtonWnd));
+    return true;
+  }
+  int32_t clicks() { return ob_get_long_field(C, button_object, ob_get_first_user_field(C, button_object)); }
+  ~Runtime() {
+    if (IsWindow(host)) DestroyWindow(host);
+    if (C) {
+      ob_clear_instance_ref(C, (uint32_t*)&rt->message_object);
+      FN_Uninit(C);
+      ob_mgr_terminate(C);
+    }
+    if (trace) sh_dbg_term(trace);
+    if (pool) kvstg_end(pool);
+  }
+};
+Runtime* g_runtime = nullptr;
+
+void BM_ClickedScript(benchmark::State& state) {
+  if (!g_runtime) {
+    state.SkipWithError("no session with a scripted button");
+    return;
+  }
+  const WPARAM clicked = MAKEWPARAM(kButtonId, BN_CLICKED);
+  for (auto _ : state) {
+    const int32_t before = g_runtime->clicks();
+    for (int i = 0; i < kClicks; ++i) SendMessageA(g_runtime->host, WM_COMMAND, clicked, (LPARAM)g_runtime->button);
+    if (g_runtime->clicks() - before != kClicks) {
+      state.SkipWithError("the script did not count every click");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kClicks);
+}
+BENCHMARK(BM_ClickedScript)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+lua_State* g_lua = nullptr;
+
+LRESULT CALLBACK lua_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+    lua_getglobal(g_lua, "clicked");
+    if (lua_pcall(g_lua, 0, 1, 0) != LUA_OK) {
+      lua_pop(g_lua, 1);
+      return 0;
+    }
+    const LRESULT result = (LRESULT)lua_tointeger(g_lua, -1);
+    lua_pop(g_lua, 1);
+    return result;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+void BM_LuaFunction(benchmark::State& state) {
+  g_lua = luaL_newstate();
+  luaL_openlibs(g_lua);
+  if (luaL_dostring(g_lua, "clicks = 0\nfunction clicked() clicks = clicks + 1 return 0 end") != LUA_OK) {
+    state.SkipWithError("the Lua function did not load");
+    return;
+  }
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = lua_proc;
+  wc.lpszClassName = "KvBenchLuaHost";
+  RegisterClassA(&wc);
+  HWND host = CreateWindowExA(0, "KvBenchLuaHost", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND button = CreateWindowExA(0, "button", "Go", WS_CHILD | BS_PUSHBUTTON, 0, 0, 10, 10, host,
+                                (HMENU)(uintptr_t)kButtonId, nullptr, nullptr);
+  const WPARAM clicked = MAKEWPARAM(kButtonId, BN_CLICKED);
+  for (auto _ : state) {
+    for (int i = 0; i < kClicks; ++i) SendMessageA(host, WM_COMMAND, clicked, (LPARAM)button);
+  }
+  lua_getglobal(g_lua, "clicks");
+  if (lua_tointeger(g_lua, -1) != (lua_Integer)state.iterations() * kClicks)
+    state.SkipWithError("the Lua function did not count every click");
+  DestroyWindow(host);
+  lua_close(g_lua);
+  state.SetItemsProcessed(state.iterations() * kClicks);
+}
+BENCHMARK(BM_LuaFunction)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Runtime runtime;
+  if (runtime.open()) g_runtime = &runtime;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("BM_ClickedScript/iterations:5", "BM_LuaFunction/iterations:5");
+  benchmark::Shutdown();
+  return 0;
+}

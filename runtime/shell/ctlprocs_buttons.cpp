@@ -1,0 +1,152 @@
+// The window procedures of the controls made of buttons: check boxes and
+// radio buttons keep their check state in their objects, static texts
+// their text, group boxes answer hit tests, and every one of them follows
+// the skeleton of the control procedures.
+#include <string.h>
+
+#include "ctlprocs_local.h"
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "obfield.h"
+#include "winbtn.h"
+
+namespace {
+
+constexpr uint16_t kButtonFocus = 16;
+constexpr FnCtlFamily kButtons{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, kButtonFocus};
+constexpr FnCtlFamily kGroupBoxes{FN_PROC_GROUPBOX, FN_SYSEVT_USER_BUTTON, kButtonFocus};
+constexpr uint32_t kRadioChecked = 24, kCheckBoxChecked = 25, kThirdState = 28, kStaticText = 23, kDefaultField = 23;
+
+// A static text's text, from the window's text to its object's text field.
+void store_static_text(HWND window, const char* text) {
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  obThis* C = FN_WndRt(window);
+  if (!rec || !C || !rec->object) return;
+  char* copy = ob_dup_string(C, text ? text : "");
+  if (!copy) return;
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)copy, OB_FLD_FLAGS_STRING, OT_STRING};
+  ob_set_field_handing_over(C, rec->object, kStaticText, &value);
+}
+
+}  // namespace
+
+LRESULT CALLBACK FN_CheckBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == BM_SETCHECK) {
+    fn_ctl_set_bool(window, kCheckBoxChecked, wparam == BST_CHECKED);
+    fn_ctl_set_bool(window, kThirdState, wparam == BST_INDETERMINATE);
+  }
+  return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+}
+
+// UNFINISHED: a radio button that gains the focus unchecked and not
+// automatic is checked for the default handling, and a moved one rebuilds
+// its parent's radio groups, once the radio groups of a window are built.
+LRESULT CALLBACK FN_RadioButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == BM_SETCHECK) fn_ctl_set_bool(window, kRadioChecked, wparam != BST_UNCHECKED);
+  return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+}
+
+namespace {
+
+// The window data of the window a button is on, when that window has a
+// default button of its own.
+FN_WNDDATA* default_data(const FN_CTLDATA* rec) {
+  const FN_CTLDATA* owner = rec ? FN_CtlFromWnd(rec->owner_window) : nullptr;
+  FN_WNDDATA* data = owner && owner->class_id == KV_SYSCLASS_WINDOW ? (FN_WNDDATA*)owner->runtime_data : nullptr;
+  return data && IsWindow(data->default_button) ? data : nullptr;
+}
+
+bool is_push_button(const FN_CTLDATA* rec) {
+  return rec && (rec->class_id == KV_SYSCLASS_COMMANDBUTTON || rec->class_id == KV_SYSCLASS_PICTUREBUTTON);
+}
+
+// The button drawn and kept as its window's current default, or not.
+void mark_default(HWND button, bool is_default) {
+  if (!IsWindow(button)) return;
+  SendMessageA(button, BM_SETSTYLE, is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  fn_ctl_set_bool(button, kDefaultField, is_default);
+}
+
+void move_default(FN_WNDDATA* data, HWND to) {
+  if (data->current_default == to) return;
+  mark_default(data->current_default, false);
+  mark_default(to, true);
+  data->current_default = to;
+}
+
+// Focus on a command or picture button makes it its window's default
+// button while the window has one; focus leaving it for anything but such a
+// button of the same window gives the window its own default button back.
+void default_follows_focus(HWND button, UINT message, WPARAM wparam) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(button);
+  FN_WNDDATA* data = default_data(rec);
+  if (!data) return;
+  if (message == WM_SETFOCUS) return move_default(data, button);
+  const FN_CTLDATA* next = wparam ? FN_CtlFromWnd((HWND)wparam) : nullptr;
+  if (!is_push_button(next) || next->owner_window != rec->owner_window) move_default(data, data->default_button);
+}
+
+}  // namespace
+
+// UNFINISHED: double clicks of owner-drawn buttons, animated pictures and
+// palettes come with the owner-drawn controls.
+LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) default_follows_focus(window, message, wparam);
+  return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+}
+
+
+// UNFINISHED: the box border, the disabled look, erasing and the
+// hyperlink's micro-help come with the owner-drawn controls and the
+// micro-help.
+LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  switch (message) {
+    case WM_SETTEXT: {
+      store_static_text(window, (const char*)lparam);
+      const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    case WM_GETTEXT:
+      if (rec && rec->text && wparam) {
+        const size_t n = strnlen(rec->text, wparam - 1);
+        memcpy((char*)lparam, rec->text, n);
+        ((char*)lparam)[n] = 0;
+        return (LRESULT)n;
+      }
+      break;
+    case WM_GETTEXTLENGTH:
+      if (rec && rec->text) return (LRESULT)strlen(rec->text);
+      break;
+    default: break;
+  }
+  return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+}
+
+// UNFINISHED: palettes and animated pictures come with the picture cache.
+LRESULT CALLBACK FN_PictureWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+}
+
+// UNFINISHED: moves and sizes rebuild the radio groups, and the focus goes
+// on to the group's radio button, once the radio groups are built.
+LRESULT CALLBACK FN_GroupBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ENABLE:
+      InvalidateRect(window, nullptr, TRUE);
+      return 1;
+    case WM_NCHITTEST: {
+      const LRESULT hit = fn_ctl_event_path(kGroupBoxes, window, message, wparam, lparam);
+      return hit == HTTRANSPARENT ? HTCLIENT : hit;
+    }
+    default: return fn_ctl_skeleton(kGroupBoxes, window, message, wparam, lparam);
+  }
+}
+
+LRESULT CALLBACK FN_GraphWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ERASEBKGND) return 0;
+  return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+}

@@ -1,0 +1,179 @@
+// The window procedures of the common controls (list views, tree views,
+// tabs, rich-text edits), of the combo box's edit and list, of external user
+// objects, of OLE controls and of the MDI client: the skeleton of the
+// control procedures with what each adds to it.
+#include "ctlprocs_local.h"
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "winctl.h"
+#include "winmdi.h"
+
+namespace {
+
+constexpr uint16_t kButtonFocus = 16;
+constexpr FnCtlFamily kListViews{FN_PROC_LISTVIEW, kFnNoUserMap, 0};
+constexpr FnCtlFamily kTreeViews{FN_PROC_TREEVIEW, kFnNoUserMap, 0};
+constexpr FnCtlFamily kTabs{FN_PROC_TAB, kFnNoUserMap, 0};
+constexpr FnCtlFamily kRichTexts{FN_PROC_RICHTEXT, kFnNoUserMap, 0};
+constexpr FnCtlFamily kOleControls{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, kButtonFocus};
+constexpr UINT kComboEditModified = 19, kRichTextModified = 7;
+constexpr UINT kOleDeactivate = 1280, kOleInterface = 1281, kTabLayout = 0x809;
+
+// The modify flag of an edit told to the parent of the control it belongs
+// to, as that control's command.
+void tell_modified(HWND edit, HWND control, UINT code) {
+  if (!SendMessageA(edit, EM_GETMODIFY, 0, 0)) return;
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+  SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), (LPARAM)control);
+}
+
+LRESULT previous(uint32_t slot, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return FN_CallOldProc(FN_CtlProcSlot(slot), window, message, wparam, lparam);
+}
+
+// An external user object's previous procedure: the one its run-time data
+// keeps (second word), else the default one.
+WNDPROC external_previous(HWND window) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  const WNDPROC* data = rec ? (const WNDPROC*)rec->runtime_data : nullptr;
+  return data && data[1] ? data[1] : DefWindowProcA;
+}
+
+LRESULT external_user_object(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_MOVE: fn_ctl_sync_pos(window); break;
+    case WM_SIZE: fn_ctl_sync_size(window); break;
+    case WM_SHOWWINDOW: fn_ctl_sync_visible(window, wparam != 0); break;
+    default: break;
+  }
+  if (FN_CtlPreProcess(window, message, wparam, lparam)) return 0;
+  return FN_EvtProcessMsg(external_previous(window), window, message, wparam, lparam, fn_custom_event_of(message));
+}
+
+}  // namespace
+
+// UNFINISHED: display information, label edits, deleted items and drags of
+// list views and tree views, and their input-method modes, come with those
+// controls.
+LRESULT CALLBACK FN_ListViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_CHAR)
+    return fn_ctl_event_path(kListViews, window, message, wparam, lparam);
+  return fn_ctl_skeleton(kListViews, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_TreeViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETFOCUS || message == WM_CHAR || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+    return fn_ctl_event_path(kTreeViews, window, message, wparam, lparam);
+  return fn_ctl_skeleton(kTreeViews, window, message, wparam, lparam);
+}
+
+// UNFINISHED: the layout of the pages after a size change or message
+// 0x809 and the selection of the current page, and automatic drags, come
+// with the tab control.
+LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SIZE:
+      fn_ctl_sync_size(window);
+      return fn_ctl_event_path(kTabs, window, message, wparam, lparam);
+    case WM_SETFOCUS:
+    case WM_LBUTTONDOWN: return fn_ctl_event_path(kTabs, window, message, wparam, lparam);
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_NOTIFY:
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (const LRESULT answer = SendMessageA(GetParent(window), message, wparam, lparam)) return answer;
+      return previous(FN_PROC_TAB, window, message, wparam, lparam);
+    case WM_KEYDOWN:
+      if (GetFocus() != window) return SendMessageA(GetParent(window), message, wparam, lparam) ? 1 : 0;
+      break;
+    case kTabLayout: return 0;
+    default: break;
+  }
+  return fn_ctl_skeleton(kTabs, window, message, wparam, lparam);
+}
+
+// UNFINISHED: input-method modes and Enter for the window's default button
+// come with the input-method support and the main window class.
+LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_KILLFOCUS) tell_modified(window, window, kRichTextModified);
+  if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
+  return fn_ctl_skeleton(kRichTexts, window, message, wparam, lparam);
+}
+
+// The edit of a drop-down list: its modification and keys belong to the
+// combo box, Tab and Enter typed into it go nowhere.
+LRESULT CALLBACK FN_DropDownEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND combo = GetParent(window);
+  switch (message) {
+    case WM_KILLFOCUS: tell_modified(window, combo, kComboEditModified); break;
+    case WM_CHAR:
+      if (wparam == '\t' || wparam == '\r') return 0;
+      break;
+    case WM_KEYDOWN:
+      if (wparam == VK_RETURN) tell_modified(window, combo, kComboEditModified);
+      if (wparam != VK_UP && wparam != VK_DOWN && FN_CtlPreProcess(combo, message, wparam, lparam)) return 0;
+      break;
+    case WM_MOUSEMOVE: SendMessageA(combo, message, wparam, lparam); break;
+    default: break;
+  }
+  return previous(FN_PROC_COMBO_EDIT, window, message, wparam, lparam);
+}
+
+// The list of a drop-down list: its mouse belongs to the combo box.
+LRESULT CALLBACK FN_DropDownListWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND combo = GetParent(window);
+  if (message == WM_MOUSEMOVE) SendMessageA(combo, message, wparam, lparam);
+  if (message == WM_LBUTTONDOWN) FN_CtlPreProcess(combo, message, wparam, lparam);
+  return previous(FN_PROC_COMBO_LIST, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_UserExternalWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return external_user_object(window, message, wparam, lparam);
+}
+
+// UNFINISHED: erasing the background comes with the main window class.
+LRESULT CALLBACK FN_UserVBXWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return external_user_object(window, message, wparam, lparam);
+}
+
+// UNFINISHED: activation, focus, drags and reflected messages of the
+// objects of OLE controls come with the OLE layer; until then nothing holds
+// an interface for a control, so messages 1280 and 1281 call nothing.
+LRESULT CALLBACK FN_OleControlWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kOleDeactivate || message == kOleInterface) return 0;
+  return fn_ctl_skeleton(kOleControls, window, message, wparam, lparam);
+}
+
+// UNFINISHED: the temporary menu bar of WM_MDISETMENU comes with the menus.
+LRESULT CALLBACK FN_MDIClientWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_MOVE: fn_ctl_sync_pos(window); break;
+    case WM_SIZE: fn_ctl_sync_size(window); break;
+    case WM_MDIDESTROY: {
+      HWND sheet = (HWND)wparam;
+      if ((HWND)SendMessageA(window, WM_MDIGETACTIVE, 0, 0) == sheet) SendMessageA(window, WM_MDINEXT, wparam, 0);
+      const FN_CTLDATA* rec = FN_CtlFromWnd(sheet);
+      const FN_WNDDATA* data = rec ? (const FN_WNDDATA*)rec->runtime_data : nullptr;
+      if (!IsWindowVisible(sheet) && data && !data->opened) {
+        DestroyWindow(sheet);
+        return 0;
+      }
+      break;
+    }
+    case WM_MDINEXT: {
+      const LRESULT result = previous(FN_PROC_MDICLIENT, window, message, wparam, lparam);
+      if (HWND active = (HWND)SendMessageA(window, WM_MDIGETACTIVE, 0, 0)) {
+        InvalidateRect(active, nullptr, TRUE);
+        UpdateWindow(active);
+      }
+      return result;
+    }
+    default: break;
+  }
+  if (FN_CtlPreProcess(window, message, wparam, lparam)) return 0;
+  return previous(FN_PROC_MDICLIENT, window, message, wparam, lparam);
+}

@@ -1,0 +1,114 @@
+// The window procedures of edits, list boxes, drop-down lists, scroll
+// bars, track bars and progress bars: the skeleton of the control
+// procedures with what each family adds to it.
+#include "ctlprocs_local.h"
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwndprocs.h"
+#include "globalmem.h"
+#include "winctl.h"
+
+namespace {
+
+constexpr uint16_t kBarFocus = 19;
+constexpr FnCtlFamily kEdits{FN_PROC_EDIT, FN_SYSEVT_USER_EDIT, 0};
+constexpr FnCtlFamily kEditMasks{FN_PROC_EDITMASK, FN_SYSEVT_USER_EDIT, 0};
+constexpr FnCtlFamily kListBoxes{FN_PROC_LISTBOX, FN_SYSEVT_USER_LISTBOX, 0};
+constexpr FnCtlFamily kDropDowns{FN_PROC_COMBO, FN_SYSEVT_USER_DROPDOWN, 0};
+constexpr FnCtlFamily kScrollBars{FN_PROC_SCROLLBAR, kFnNoUserMap, kBarFocus};
+constexpr FnCtlFamily kTrackBars{FN_PROC_TRACKBAR, kFnNoUserMap, kBarFocus};
+constexpr FnCtlFamily kProgressBars{FN_PROC_PROGRESS, kFnNoUserMap, 0};
+constexpr UINT kEditModified = 0x60C;
+
+// A typed Tab, Enter or Escape that a single-line edit does not take.
+bool swallowed_char(WPARAM ch) { return ch == '\t' || ch == '\r' || ch == 27; }
+
+// The single-line edits and edit masks: Enter tells the parent of a
+// modification first; typed Tab, Enter and Escape go nowhere.
+LRESULT line_edit(const FnCtlFamily& family, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_KEYDOWN && wparam == VK_RETURN) FN_EditModifiedCheck(window, kEditModified);
+  if (message == WM_CHAR && swallowed_char(wparam)) return 0;
+  return fn_ctl_skeleton(family, window, message, wparam, lparam);
+}
+
+// An edit made with text memory of its own (its instance handle, when that
+// differs from its parent's) frees it with its window; only a handle of the
+// global memory is freed, never a module.
+void free_own_text_memory(HWND edit) {
+  HGLOBAL own = (HGLOBAL)(uintptr_t)GetWindowLongA(edit, GWL_HINSTANCE);
+  HWND parent = GetParent(edit);
+  if (!own || (parent && (HGLOBAL)(uintptr_t)GetWindowLongA(parent, GWL_HINSTANCE) == own)) return;
+  if (GlobalFlags(own) != GMEM_INVALID_HANDLE) GlobalFree(own);
+}
+
+}  // namespace
+
+// UNFINISHED: input-method modes, read-only edits (displayonly) and Enter
+// of multi-line edits for a window's default button come with the
+// input-method and default-button support.
+LRESULT CALLBACK FN_SingleLineEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return line_edit(kEdits, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_EditMaskWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCDESTROY) free_own_text_memory(window);
+  return line_edit(kEditMasks, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_MultiLineEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
+  if (message == WM_NCDESTROY) free_own_text_memory(window);
+  return fn_ctl_skeleton(kEdits, window, message, wparam, lparam);
+}
+
+// UNFINISHED: horizontal extents of lists with a horizontal scroll bar come
+// with the list box support of the owner-drawn controls.
+LRESULT CALLBACK FN_ListBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_CHAR: return fn_ctl_event_path(kListBoxes, window, message, wparam, lparam);
+    case WM_NCDESTROY: {
+      const LRESULT result = CallWindowProcA(FN_CtlProcSlot(FN_PROC_LISTBOX), window, message, wparam, lparam);
+      FN_CtlPreProcess(window, message, wparam, lparam);
+      return result;
+    }
+    default: return fn_ctl_skeleton(kListBoxes, window, message, wparam, lparam);
+  }
+}
+
+// UNFINISHED: erasing, control colours, the searched text of
+// CB_SELECTSTRING, horizontal extents, the keys of an open list and the
+// procedures of the combo box's edit and list come with the drop-down
+// lists' own support.
+LRESULT CALLBACK FN_DropDownMainWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SIZE:
+    case WM_SETFOCUS:
+    case WM_CHAR: return fn_ctl_event_path(kDropDowns, window, message, wparam, lparam);
+    case CB_SETCURSEL:
+      if ((int32_t)wparam != -1) FN_DropDownSetText(FN_WndRt(window), FN_CtlFromWnd(window), (int32_t)wparam);
+      break;
+    default: break;
+  }
+  return fn_ctl_skeleton(kDropDowns, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_HScrollBarWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return fn_ctl_skeleton(kScrollBars, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_VScrollBarWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return fn_ctl_skeleton(kScrollBars, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_HTrackBarWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return fn_ctl_skeleton(kTrackBars, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_VTrackBarWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return fn_ctl_skeleton(kTrackBars, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_ProgressBarWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return fn_ctl_skeleton(kProgressBars, window, message, wparam, lparam);
+}

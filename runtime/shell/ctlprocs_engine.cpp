@@ -1,0 +1,97 @@
+// The window procedures of the controls whose window belongs to the
+// Rowscriber engine (a Rowscriber control and the hidden window of a data
+// store): the engine's own procedure, kept in the record, stays behind the
+// event path, and the engine's private messages map through their own map
+// of user messages.
+#include "ctlprocs_local.h"
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "shellstate.h"
+
+namespace {
+
+constexpr UINT kFirstEngineMessage = 1301, kLastEngineMessage = 1346, kEngineEscape = 1302;
+constexpr uint32_t kSysCommand = 505;
+constexpr uint32_t kRowscriberObjectField = 26, kDataStoreObjectField = 2;
+
+uint32_t engine_event(UINT message) {
+  if (message < 0x400) return FN_SysEvtFromMessage(message);
+  if (message >= kFirstEngineMessage && message <= kLastEngineMessage)
+    return FN_SysEvtFromUserMessage(FN_SYSEVT_USER_ROWSCRIBER, message);
+  return FN_SYSEVT_NONE;
+}
+
+LRESULT engine_path(const FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return FN_EvtProcessMsg(rec->original_proc, window, message, wparam, lparam, engine_event(message));
+}
+
+LRESULT call_engine(const FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return FN_CallOldProc(rec->original_proc, window, message, wparam, lparam);
+}
+
+// The object a control holds in a field of its object, destroyed with its
+// window.
+void destroy_held_object(const FN_CTLDATA* rec, uint32_t field) {
+  obThis* C = rec->owner_ctx;
+  if (!C || !rec->object) return;
+  if (OB_OBJECT* held = ob_get_inst_field(C, rec->object, field)) ob_destroy_obinst(C, held);
+}
+
+}  // namespace
+
+// UNFINISHED: the icons of an iconic control and the size limits after the
+// engine's come with the engine.
+LRESULT CALLBACK FN_RowscriberWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (!rec) return DefWindowProcA(window, message, wparam, lparam);
+  switch (message) {
+    case WM_DESTROY:
+      destroy_held_object(rec, kRowscriberObjectField);
+      break;
+    case WM_MOVE: fn_ctl_sync_pos(window); break;
+    case WM_SIZE: fn_ctl_sync_size(window); break;
+    case WM_SHOWWINDOW: fn_ctl_sync_visible(window, wparam != 0); break;
+    case WM_KEYDOWN:
+      if (GetWindowLongA(window, 0) && !call_engine(rec, window, message, wparam, lparam)) return 0;
+      FN_CtlPreProcess(window, message, wparam, lparam);
+      return 0;
+    case WM_CHAR:
+      if (const LRESULT answer = call_engine(rec, window, message, wparam, lparam)) return answer;
+      return FN_CtlPreProcess(window, message, wparam, lparam);
+    case WM_SYSKEYDOWN:
+      if (!SendMessageA(GetParent(window), message, wparam, lparam)) return 0;
+      break;
+    case WM_SYSCHAR: return call_engine(rec, window, message, wparam, lparam);
+    case WM_SYSCOMMAND: {
+      if ((wparam & 0xFFF0) != SC_CLOSE) break;
+      int32_t handled = 0;
+      FN_EvtFireMsg(window, message, wparam, lparam, kSysCommand, &handled);
+      if (!handled) {
+        fn_ctl_sync_visible(window, false);
+        ShowWindow(window, SW_HIDE);
+      }
+      return 0;
+    }
+    case kEngineEscape:
+      if (SendMessageA(GetParent(window), WM_KEYDOWN, VK_ESCAPE, 0)) return 0;
+      break;
+    case WM_MOUSEACTIVATE:
+      if (rec->tab_order == 0) return MA_NOACTIVATE;
+      break;
+    default: break;
+  }
+  return engine_path(rec, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FN_DataStoreWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (!rec) return 0;
+  if (message == WM_DESTROY) destroy_held_object(rec, kDataStoreObjectField);
+  const LRESULT result = engine_path(rec, window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) RemovePropA(window, MAKEINTATOM(fn_ctldata_atom()));
+  return result;
+}

@@ -1,0 +1,43 @@
+// What the controls' window procedures share: the skeleton every control
+// family follows, and the object fields it keeps in step with the window.
+#ifndef KV_CTLPROCS_LOCAL_H
+#define KV_CTLPROCS_LOCAL_H
+
+#include <stdint.h>
+
+#include "fnctldata.h"
+#include "fnmainwnd.h"
+#include "windows.h"
+
+// A family of control classes: the slot of its previous procedure, its map
+// of user messages (FN_SYSEVT_USER_*, or none) and the code of the focus
+// notification its controls send their parents on gaining the focus (the
+// code after it on losing it; 0: none).
+struct FnCtlFamily {
+  uint32_t slot;
+  uint32_t user_map;
+  uint16_t focus_code;
+};
+constexpr uint32_t kFnNoUserMap = 0xFFFFFFFFu;
+
+// The skeleton: the fields of moves, sizes and visibility, the focus
+// notification, the common pre-processing and then the event path with the
+// family's previous procedure.
+LRESULT fn_ctl_skeleton(const FnCtlFamily& family, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The event path alone.
+LRESULT fn_ctl_event_path(const FnCtlFamily& family, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The event of a message of a window or user object: below 0x400 through
+// the message map, 0x400 to 0x44A kvm_custom01 to kvm_custom75.
+uint32_t fn_custom_event_of(UINT message);
+
+// The object's x and y, width and height (layout units), and its visible
+// field with the visible bit of the record's style.
+void fn_ctl_sync_pos(HWND window);
+void fn_ctl_sync_size(HWND window);
+void fn_ctl_sync_visible(HWND window, bool shown);
+// A boolean field of the control's object.
+void fn_ctl_set_bool(HWND window, uint32_t field, bool value);
+
+
+#endif

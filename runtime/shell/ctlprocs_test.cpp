@@ -1,0 +1,578 @@
+// Controls of an opened window whose messages and commands run their
+// objects' scripts: a click, the script's value as the message's answer
+// (with and without the previous procedure), custom messages and the
+// catch-all, a list's selection, a rectangle handed back by reference, the
+// object's units fields of a move, a size and a hide, and the runtime's
+// messages that scripts cannot abuse.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <string>
+
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "globalmem.h"
+#include "kvplat_input.h"
+#include "obevent.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "pasm.h"
+#include "rtvmstate.h"
+#include "window_layer_fixture.h"
+#include "winbtn.h"
+#include "winctl.h"
+#include "windows.h"
+
+namespace {
+
+// Instructions: this.<field> := <value instructions> (of the assignment's
+// type), and a routine's end with a value.
+std::string assign(const std::string& cls, const std::string& field, const std::string& value,
+                   const std::string& how = "assign_long") {
+  return "    push_this\n    push_const_ref member " + cls + "." + field + "\n    dot_lv 1\n" + value + "    " + how +
+         " 2\n";
+}
+std::string field(const std::string& cls, const std::string& name) {
+  return "    push_this\n    push_const_ref member " + cls + "." + name + "\n    dot 0\n";
+}
+std::string count(const std::string& cls, const std::string& name) {
+  return assign(cls, name, field(cls, name) + "    push_const_long 1\n    add_long\n");
+}
+const std::string kReturn0 = "    push_const_long 0\n    return 1, 0\n  end\n";
+
+// The scripts. The button counts its clicks, answers setcursor with
+// il_cursor after setting the message's processed field to ib_processed,
+// and copies its x, width and visible fields when it is moved, sized or
+// hidden. The list keeps the index of its selection; the edit hands back
+// 99 as the left of a rectangle. The window answers its custom messages and
+// counts what reaches its catch-all.
+std::string group_text(const std::string& library) {
+  std::string s = "group \"" + library + "\" \"a_ctl.apl\"\n";
+  s += "class w_host : window\n  field long il_others\n";
+  s += "  event long ue_first(unsignedlong wparam, long lparam)\n    push_const_long 101\n    return 1, 0\n  end\n";
+  s += "  event long ue_last(unsignedlong wparam, long lparam)\n    push_const_long 175\n    return 1, 0\n  end\n";
+  s += "  event long other(unsignedlong wparam, long lparam)\n" + count("w_host", "il_others") +
+       "    push_local_var wparam\n    push_const_ulong 11\n    eq_ulong\n    jumpfalse pass\n"
+       "    push_const_long 7\n    return 1, 0\n  pass:\n" + kReturn0;
+  s += "endclass\n";
+  s += "class cb_go : commandbutton\n  field long il_clicks\n  field long il_cursor\n  field integer ib_processed\n"
+       "  field message io_msg\n  field integer ii_x\n  field integer ii_width\n  field integer ii_visible\n";
+  s += "  event long clicked()\n" + count("cb_go", "il_clicks") + kReturn0;
+  s += "  event long setcursor(long hw, unsignedinteger hit, unsignedinteger msgno)\n" +
+       field("cb_go", "io_msg") + "    push_const_ref member message.processed\n    dot_lv 1\n" +
+       field("cb_go", "ib_processed") + "    assign_int 2\n" + field("cb_go", "il_cursor") + "    return 1, 0\n  end\n";
+  s += "  event long moved(integer xpos, integer ypos)\n" + assign("cb_go", "ii_x", field("cb_go", "x"), "assign_int") +
+       kReturn0;
+  s += "  event long resized(unsignedlong how, integer newwidth, integer newheight)\n" +
+       assign("cb_go", "ii_width", field("cb_go", "width"), "assign_int") + kReturn0;
+  s += "  event long shown(boolean show, long status)\n" +
+       assign("cb_go", "ii_visible", field("cb_go", "visible"), "assign_int") + kReturn0;
+  s += "endclass\n";
+  s += "class lb_pick : listbox\n  field integer ii_index\n";
+  s += "  event long selectionchanged(integer index)\n" +
+       assign("lb_pick", "ii_index", "    push_local_var index\n", "assign_int") + kReturn0;
+  s += "endclass\n";
+  s += "class u_panel : userobject\n  field message io_msg\n  field integer ib_refuse\n";
+  s += "  event long ue_first(unsignedlong wparam, long lparam)\n    push_const_long 201\n    return 1, 0\n  end\n";
+  // Answers the close query 0 (refusing) when ib_refuse is set.
+  s += "  event long ue_query(unsignedlong source, boolean logoff)\n" + field("u_panel", "io_msg") +
+       "    push_const_ref member message.processed\n    dot_lv 1\n" + field("u_panel", "ib_refuse") +
+       "    assign_int 2\n" + kReturn0;
+  s += "endclass\n";
+  s += "class sle_box : singlelineedit\n";
+  s += "  event long getrect(ref long left, ref long top, ref long right, ref long bottom)\n"
+       "    push_local_argref_rp left\n    push_const_long 99\n    assign_long 1\n" + kReturn0;
+  s += "endclass\n";
+  return s;
+}
+
+// Which system event each scripted event stands for.
+const struct {
+  const char* cls;
+  const char* event;
+  const char* sys_event;
+} kBindings[] = {
+    {"w_host", "ue_first", "kvm_custom01"},     {"w_host", "ue_last", "kvm_custom75"},
+    {"cb_go", "clicked", "kvm_bnclicked"},      {"cb_go", "setcursor", "kvm_setcursor"},
+    {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
+    {"cb_go", "shown", "kvm_showwindow"},       {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
+    {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
+    {"u_panel", "ue_query", "kvm_queryendsession"},
+};
+
+// The previous procedure of buttons as the tests see it: the class's own,
+// counting the messages that reach it.
+WNDPROC button_class_proc = nullptr;
+int reached_previous = 0;
+LRESULT CALLBACK counting_button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  ++reached_previous;
+  return CallWindowProcA(button_class_proc, window, message, wparam, lparam);
+}
+
+// A radio button's group as the grouping of a window's radio buttons
+// leaves it: the group box and the first and last ids.
+struct RadioIds {
+  HWND group_box;
+  int32_t first, last;
+};
+
+class ControlEvents : public WindowLayerTest {
+ protected:
+  void SetUp() override {
+    WindowLayerTest::SetUp();
+    if (HasFatalFailure()) return;
+    start_events();
+    if (HasFatalFailure()) return;
+    std::string error;
+    assembly_ = pasm_assemble(C, group_text(scratch_.file("ctl.kvl")), &error);
+    ASSERT_TRUE(assembly_.ok) << error;
+    for (const auto& b : kBindings)
+      ASSERT_EQ(ob_modify_event(C, handle(b.cls), b.event, b.sys_event), 1) << b.cls << "." << b.event;
+    host_object_ = ob_create_obinst(C, handle("w_host"));
+    ASSERT_EQ(FN_WndOpen(C, host_object_, nullptr), 1);
+    host_ = FN_CtlFromObj(C, host_object_)->window;
+    MoveWindow(host_, 0, 0, 300, 200, TRUE);
+  }
+  void TearDown() override {
+    if (IsWindow(host_)) DestroyWindow(host_);
+    stop_events();
+    WindowLayerTest::TearDown();
+  }
+  OB_CLASS_HNDL handle(const char* cls) { return OB_HNDL(assembly_.group_id, assembly_.classes.at(cls)); }
+
+  // A control of the window as control creation makes it: its window of
+  // that class, its record tied to it, and the family's procedure in place
+  // of the class's.
+  HWND control(const char* cls, uint32_t class_id, const char* window_class, DWORD style, WNDPROC procedure,
+               uint32_t slot, OB_OBJECT** object, HWND parent = nullptr, int id = 0) {
+    *object = cls ? ob_create_obinst(C, handle(cls)) : nullptr;
+    if (!cls) ob_instantiate_system_object(C, class_id, object);
+    HWND window = CreateWindowExA(0, window_class, "Go", WS_CHILD | WS_VISIBLE | style, 10, 10, 80, 24,
+                                  parent ? parent : host_, (HMENU)(uintptr_t)(id ? id : 1000 + next_id_++), nullptr,
+                                  nullptr);
+    EXPECT_NE(window, nullptr);
+    auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
+    memset(rec, 0, sizeof *rec);
+    rec->class_id = class_id;
+    rec->object = *object;
+    rec->window = window;
+    rec->owns_object = 1;
+    FN_CtlActivate(C, rec, host_);
+    // Listed among the window's controls, first to last.
+    FN_CTLDATA** last = &FN_CtlFromWnd(host_)->first_child;
+    while (*last) last = &(*last)->next_sibling;
+    *last = rec;
+    if (!procedure) return window;  // a class of the window layer's own
+    const WNDPROC previous = (WNDPROC)(uintptr_t)SetWindowLongA(window, GWL_WNDPROC, (LONG)(uintptr_t)procedure);
+    if (slot == FN_PROC_BUTTON) {
+      button_class_proc = previous;
+      FN_CtlProcSlotSet(slot, counting_button_proc);
+    } else {
+      FN_CtlProcSlotSet(slot, previous);
+    }
+    return window;
+  }
+  uint32_t user_field(OB_OBJECT* object, uint32_t k) { return ob_get_first_user_field(C, object) + k; }
+  static void pump() {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+
+  obtest::Scratch scratch_;
+  obtest::Assembly assembly_;
+  OB_OBJECT* host_object_ = nullptr;
+  HWND host_ = nullptr;
+  int next_id_ = 0;
+};
+
+TEST_F(ControlEvents, AClickAtAButtonsCentreRunsItsClickedScriptOnce) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  pump();
+  RECT r;
+  GetWindowRect(button, &r);
+  kvplat_input_mouse_move((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  kvplat_input_mouse_button(0, TRUE);
+  kvplat_input_mouse_button(0, FALSE);
+  pump();
+  EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 1);
+}
+
+// The script's value answers the message and the previous procedure is
+// left out; a value of 0 with processed set answers 0, also without it; a
+// value of 0 alone lets the previous procedure answer.
+TEST_F(ControlEvents, TheScriptsValueAnswersTheMessage) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  ASSERT_EQ(ob_set_obinst_field(C, go, user_field(go, 3), (OB_OBJECT*)rt_->message_object), 1);
+  const struct {
+    int32_t value;
+    int16_t processed;
+    LRESULT answer;
+    bool previous;
+  } cases[] = {{5, 0, 5, false}, {0, 1, 0, false}, {0, 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value * 10 + c.processed);
+    ob_set_long_field(C, go, user_field(go, 1), c.value);
+    ob_set_int_field(C, go, user_field(go, 2), c.processed);
+    reached_previous = 0;
+    const LRESULT answer = SendMessageA(button, WM_SETCURSOR, (WPARAM)button, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    if (!c.previous) {
+      EXPECT_EQ(answer, c.answer);
+    }
+    EXPECT_EQ(reached_previous > 0, c.previous);
+  }
+}
+
+// Messages 0x400 and 0x44A of a window are its first and last custom
+// events; what a window does not script reaches its catch-all, a runtime
+// message with an address that names no request of the session does
+// nothing at all.
+TEST_F(ControlEvents, CustomMessagesAndTheCatchAll) {
+  EXPECT_EQ(SendMessageA(host_, 0x400, 0, 0), 101);
+  EXPECT_EQ(SendMessageA(host_, 0x44A, 0, 0), 175);
+  EXPECT_EQ(SendMessageA(host_, 0x44B, 11, 0), 7);
+  EXPECT_EQ(SendMessageA(host_, WM_GETDLGCODE, 11, 0), 7);
+  pump();
+  const int32_t others = ob_get_long_field(C, host_object_, ob_get_first_user_field(C, host_object_));
+  PostMessageA(host_, 0x805, 0, 12345);
+  pump();
+  EXPECT_TRUE(IsWindow(host_));
+  EXPECT_EQ(ob_get_long_field(C, host_object_, ob_get_first_user_field(C, host_object_)), others);
+}
+
+// A list's selection change passes the selected item counted from 1, or -1
+// when nothing is selected.
+TEST_F(ControlEvents, AListsSelectionChangePassesItsItem) {
+  OB_OBJECT* pick = nullptr;
+  HWND list = control("lb_pick", KV_SYSCLASS_LISTBOX, "listbox", LBS_NOTIFY, FN_ListBoxWnd, FN_PROC_LISTBOX, &pick);
+  SendMessageA(list, LB_ADDSTRING, 0, (LPARAM) "one");
+  SendMessageA(list, LB_ADDSTRING, 0, (LPARAM) "two");
+  const WPARAM selchange = MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE);
+  SendMessageA(host_, WM_COMMAND, selchange, (LPARAM)list);
+  EXPECT_EQ(ob_get_int_field(C, pick, user_field(pick, 0)), -1);
+  SendMessageA(list, LB_SETCURSEL, 1, 0);
+  SendMessageA(host_, WM_COMMAND, selchange, (LPARAM)list);
+  EXPECT_EQ(ob_get_int_field(C, pick, user_field(pick, 0)), 2);
+}
+
+// The rectangle the script changes by reference goes back to a writable
+// record in pixels; a record that cannot be written stays as it was.
+TEST_F(ControlEvents, ARectangleHandedBackByReferenceIsWrittenOnlyWhereItCan) {
+  OB_OBJECT* box = nullptr;
+  HWND edit = control("sle_box", KV_SYSCLASS_SINGLELINEEDIT, "edit", 0, FN_SingleLineEditWnd, FN_PROC_EDIT, &box);
+  void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  const RECT original{1, 2, 3, 4};
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable);
+    RECT* record = (RECT*)page;
+    mprotect(page, 4096, PROT_READ | PROT_WRITE);
+    *record = original;
+    if (!writable) mprotect(page, 4096, PROT_READ);
+    SendMessageA(edit, 0x402, 0, (LPARAM)record);
+    EXPECT_EQ(record->left, writable ? FN_ConvertUnits(99, 3) : original.left);
+    EXPECT_EQ(record->right, original.right);
+  }
+  munmap(page, 4096);
+}
+
+// Moved, sized or hidden, the control's object holds its new position,
+// size and visibility before its event runs.
+TEST_F(ControlEvents, AControlsFieldsFollowItBeforeItsEventRuns) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  MoveWindow(button, 40, 30, 80, 24, TRUE);
+  EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 4)), FN_ConvertUnits(40, 1));
+  MoveWindow(button, 40, 30, 120, 24, TRUE);
+  EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 5)), FN_ConvertUnits(120, 1));
+  ob_set_int_field(C, go, user_field(go, 6), 5);
+  ShowWindow(button, SW_HIDE);
+  EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 6)), 0);
+  EXPECT_EQ(FN_CtlFromWnd(button)->style & 0x10000000u, 0u);
+}
+
+// A user object hands its controls' commands to its window, answers its
+// custom messages from its own scripts, and a press in the window closes the
+// open drop-down lists below it, through the user object.
+TEST_F(ControlEvents, AUserObjectPassesItsControlsCommandsOnAndItsDropDownsClose) {
+  OB_OBJECT* panel = nullptr;
+  HWND user = control("u_panel", KV_SYSCLASS_USEROBJECT, "FNUDO370", 0, nullptr, 0, &panel);
+  MoveWindow(user, 0, 40, 280, 150, TRUE);
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go, user);
+  SendMessageA(user, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
+  EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 1);
+  EXPECT_EQ(SendMessageA(user, 0x400, 0, 0), 201);
+
+  HWND combo = CreateWindowExA(0, "combobox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 100, 10, 80, 100, user,
+                               (HMENU)(uintptr_t)2000, nullptr, nullptr);
+  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "one");
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageA(host_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+// A character as a mnemonic: the control whose accelerator it is goes
+// first, then the one whose text marks it; hidden and disabled controls
+// take none, and neither does a character nothing marks.
+TEST_F(ControlEvents, AMnemonicGivesTheFocusToTheControlItMarks) {
+  OB_OBJECT* object = nullptr;
+  HWND save = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                      FN_PROC_BUTTON, &object);
+  HWND name = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                      FN_PROC_BUTTON, &object);
+  HWND hidden = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &object);
+  HWND keyed = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                       FN_PROC_BUTTON, &object);
+  auto text = [&](HWND w, const char* t) {
+    FN_CTLDATA* rec = FN_CtlFromWnd(w);
+    rec->text = (char*)kvstg_alc(session_.pool(), (DWORD)strlen(t) + 1, nullptr);
+    strcpy(rec->text, t);
+  };
+  text(save, "&Save");
+  text(name, "\x82\xa0&Name");  // a double-byte character before the mark
+  text(hidden, "&Hidden");
+  ShowWindow(hidden, SW_HIDE);
+  FN_CtlFromWnd(keyed)->accelerator = 'N';
+  const struct {
+    UINT ch;
+    int32_t taken;
+    HWND focus;
+  } cases[] = {{'S', 1, save}, {'n', 1, keyed}, {'h', 0, nullptr}, {'x', 0, nullptr}, {' ', 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ch);
+    SetFocus(host_);
+    EXPECT_EQ(FN_MnemonicKey(host_, c.ch), c.taken);
+    EXPECT_EQ(GetFocus(), c.focus ? c.focus : host_);
+  }
+  FN_CtlFromWnd(keyed)->accelerator = 0;
+  SetFocus(host_);
+  EXPECT_EQ(FN_MnemonicKey(save, 'N'), 1) << "from a control, the mnemonics of its window";
+  EXPECT_EQ(GetFocus(), name);
+}
+
+// Enter in a window presses its default button (a space-bar key-down sent
+// to it), unless that button is disabled; Escape its cancel button.
+TEST_F(ControlEvents, EnterAndEscapePressTheDefaultAndCancelButtons) {
+  OB_OBJECT* object = nullptr;
+  HWND ok = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                    FN_PROC_BUTTON, &object);
+  HWND cancel = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &object);
+  auto* data = (FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data;
+  data->current_default = ok;
+  data->cancel_button = cancel;
+  const struct {
+    UINT key;
+    bool enabled;
+    LRESULT answer;
+  } cases[] = {{VK_RETURN, true, 1}, {VK_ESCAPE, true, 1}, {VK_RETURN, false, 0}, {VK_F1, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key * 10 + c.enabled);
+    EnableWindow(ok, c.enabled);
+    EnableWindow(cancel, c.enabled);
+    reached_previous = 0;
+    EXPECT_EQ(SendMessageA(host_, WM_KEYDOWN, c.key, 0), c.answer);
+    EXPECT_EQ(reached_previous > 0, c.answer == 1) << "the button's key-down";
+    pump();
+  }
+  data->current_default = data->cancel_button = nullptr;
+}
+
+// The arrow keys move within a radio group to the next enabled and visible
+// button, wrapping at its ends.
+TEST_F(ControlEvents, ArrowKeysMoveWithinARadioGroup) {
+  HWND radios[3];
+  RadioIds ids[3];
+  for (int k = 0; k < 3; ++k) {
+    OB_OBJECT* object = nullptr;
+    radios[k] = control(nullptr, KV_SYSCLASS_RADIOBUTTON, "button", BS_RADIOBUTTON, FN_RadioButtonWnd,
+                        FN_PROC_BUTTON, &object, nullptr, k + 1);
+    ids[k] = {nullptr, 1, 3};
+    FN_CtlFromWnd(radios[k])->runtime_data = &ids[k];
+  }
+  EnableWindow(radios[1], FALSE);
+  const struct {
+    int from;
+    UINT key;
+    int to;
+  } cases[] = {{0, VK_DOWN, 2}, {2, VK_DOWN, 0}, {0, VK_UP, 2}, {2, VK_LEFT, 0}, {2, VK_RIGHT, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from * 100 + c.key);
+    EXPECT_EQ(FN_RadioGroupNext(radios[c.from], c.key), radios[c.to]);
+  }
+  EXPECT_EQ(FN_RadioGroupNext(radios[0], VK_TAB), nullptr);
+  for (HWND r : radios) FN_CtlFromWnd(r)->runtime_data = nullptr;  // not the record's own to free
+}
+
+// While a control's event runs, the event window is the control's window;
+// afterwards the one before comes back, or, when that one is gone, the one
+// of the event stays.
+TEST_F(ControlEvents, TheEventWindowComesBackAfterAnEvent) {
+  OB_OBJECT* go = nullptr;
+  control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd, FN_PROC_BUTTON, &go);
+  HWND other = CreateWindowExA(0, "button", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  HWND gone = CreateWindowExA(0, "button", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  const struct {
+    HWND before, after;
+  } cases[] = {{other, other}, {gone, host_}};
+  for (const auto& c : cases) {
+    rt_->event_window = c.before;
+    EXPECT_EQ(FN_EvtFireToken(C, go, 0, 0, (uint32_t)FN_SysEvtSrch("kvm_bnclicked")), FN_EVT_RAN);
+    EXPECT_EQ(rt_->event_window, c.after);
+  }
+  DestroyWindow(other);
+}
+
+// A user object that refuses the close query keeps its window open.
+TEST_F(ControlEvents, AUserObjectsRefusalKeepsItsWindow) {
+  OB_OBJECT* panel = nullptr;
+  control("u_panel", KV_SYSCLASS_USEROBJECT, "FNUDO370", 0, nullptr, 0, &panel);
+  ASSERT_EQ(ob_set_obinst_field(C, panel, user_field(panel, 0), (OB_OBJECT*)rt_->message_object), 1);
+  for (const int16_t refuse : {1, 0}) {
+    SCOPED_TRACE(refuse);
+    ob_set_int_field(C, panel, user_field(panel, 1), refuse);
+    EXPECT_EQ(SendMessageA(host_, WM_QUERYENDSESSION, 0, 0) != 0, refuse == 0);
+  }
+  ob_set_int_field(C, panel, user_field(panel, 1), 1);
+  SendMessageA(host_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(host_));
+  ob_set_int_field(C, panel, user_field(panel, 1), 0);
+}
+
+// Focus on a command button makes it its window's default button while the
+// window has one; focus leaving for a control of another kind gives the
+// window its own default button back.
+TEST_F(ControlEvents, TheDefaultButtonFollowsTheFocus) {
+  OB_OBJECT* object = nullptr;
+  HWND own = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_DEFPUSHBUTTON, FN_CommandButtonWnd,
+                     FN_PROC_BUTTON, &object);
+  HWND other = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                       FN_PROC_BUTTON, &object);
+  OB_OBJECT* pick = nullptr;
+  HWND list = control("lb_pick", KV_SYSCLASS_LISTBOX, "listbox", 0, FN_ListBoxWnd, FN_PROC_LISTBOX, &pick);
+  auto* data = (FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data;
+  data->default_button = data->current_default = own;
+  auto style = [](HWND b) { return GetWindowLongA(b, GWL_STYLE) & 0xF; };
+  SetFocus(other);
+  EXPECT_EQ(data->current_default, other);
+  EXPECT_EQ(style(other), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(style(own), BS_PUSHBUTTON);
+  SetFocus(list);
+  EXPECT_EQ(data->current_default, own);
+  EXPECT_EQ(style(own), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(style(other), BS_PUSHBUTTON);
+  data->default_button = data->current_default = nullptr;
+}
+
+// A stand-in for the engine's window procedure: it answers every message
+// with 77 and counts what reaches it.
+int engine_calls = 0;
+LRESULT CALLBACK engine_proc(HWND, UINT, WPARAM, LPARAM) {
+  ++engine_calls;
+  return 77;
+}
+
+// A Rowscriber control keeps the engine's procedure behind its own: a
+// control outside the tab order is not activated by the mouse, a close of
+// its system menu hides it when no script handles it; a data store's
+// window without a record answers nothing.
+TEST_F(ControlEvents, TheEnginesProcedureStaysBehindARowscriberControl) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "KvTestEngineWindow";
+  RegisterClassA(&wc);
+  OB_OBJECT* object = nullptr;
+  HWND rz = control(nullptr, KV_SYSCLASS_ROWSCRIBER, "KvTestEngineWindow", 0, nullptr, 0, &object);
+  FN_CTLDATA* rec = FN_CtlFromWnd(rz);
+  SetWindowLongA(rz, GWL_WNDPROC, (LONG)(uintptr_t)FN_RowscriberWnd);
+  rec->original_proc = engine_proc;
+  const struct {
+    int32_t tab_order;
+    LRESULT answer;
+    int engine;
+  } cases[] = {{0, MA_NOACTIVATE, 0}, {1, 77, 1}};
+  for (const auto& c : cases) {
+    rec->tab_order = c.tab_order;
+    engine_calls = 0;
+    EXPECT_EQ(SendMessageA(rz, WM_MOUSEACTIVATE, (WPARAM)host_, 0), c.answer);
+    EXPECT_EQ(engine_calls, c.engine);
+  }
+  ASSERT_TRUE(IsWindowVisible(rz));
+  EXPECT_EQ(SendMessageA(rz, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+  EXPECT_FALSE(IsWindowVisible(rz));
+  EXPECT_EQ(ob_get_int_field(C, object, 2), 0) << "visible";
+  EXPECT_EQ(rec->style & 0x10000000u, 0u);
+
+  HWND bare = CreateWindowExA(0, "KvTestEngineWindow", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(FN_DataStoreWnd(bare, WM_USER + 1, 0, 0), 0);
+  DestroyWindow(bare);
+}
+
+// Messages 1280 and 1281, which scripts can send with any word in their
+// parameters, call nothing while no OLE object is live for the control;
+// an external user object's messages go on to the procedure its run-time
+// data keeps.
+TEST_F(ControlEvents, OleAndExternalControlsCallOnlyWhatTheyHold) {
+  OB_OBJECT* object = nullptr;
+  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON, &object);
+  reached_previous = 0;
+  EXPECT_EQ(SendMessageA(ole, 1281, 0x12345678, 7), 0);
+  EXPECT_EQ(SendMessageA(ole, 1280, 0x12345678, WM_CLOSE), 0);
+  EXPECT_EQ(reached_previous, 0);
+  EXPECT_TRUE(IsWindow(host_));
+
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "KvTestExternal";
+  RegisterClassA(&wc);
+  HWND external = control(nullptr, KV_SYSCLASS_USEROBJECT, "KvTestExternal", 0, nullptr, 0, &object);
+  WNDPROC kept[3] = {nullptr, engine_proc, nullptr};
+  FN_CtlFromWnd(external)->runtime_data = kept;
+  SetWindowLongA(external, GWL_WNDPROC, (LONG)(uintptr_t)FN_UserExternalWnd);
+  engine_calls = 0;
+  EXPECT_EQ(SendMessageA(external, WM_USER + 300, 0, 0), 77);
+  EXPECT_EQ(engine_calls, 1);
+  FN_CtlFromWnd(external)->runtime_data = nullptr;
+}
+
+// A multi-line edit made with text memory of its own frees it with its
+// window; a module, or the parent's instance, is never freed.
+TEST_F(ControlEvents, AMultiLineEditFreesOnlyItsOwnGlobalMemory) {
+  HGLOBAL own = GlobalAlloc(GMEM_MOVEABLE, 64);
+  HGLOBAL parents = GlobalAlloc(GMEM_MOVEABLE, 64);
+  HWND parent = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, (HINSTANCE)parents, nullptr);
+  const struct {
+    HINSTANCE instance;
+    bool freed;
+  } cases[] = {{(HINSTANCE)own, true}, {(HINSTANCE)parents, false}, {GetModuleHandleA(nullptr), false}};
+  for (const auto& c : cases) {
+    HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD | ES_MULTILINE, 0, 0, 40, 40, parent, nullptr, c.instance,
+                                nullptr);
+    ASSERT_NE(edit, nullptr);
+    FN_CtlProcSlotSet(FN_PROC_EDIT,
+                      (WNDPROC)(uintptr_t)SetWindowLongA(edit, GWL_WNDPROC, (LONG)(uintptr_t)FN_MultiLineEditWnd));
+    DestroyWindow(edit);
+    if (c.instance != GetModuleHandleA(nullptr)) {
+      EXPECT_EQ(GlobalFlags((HGLOBAL)c.instance) == GMEM_INVALID_HANDLE, c.freed);
+    }
+  }
+  DestroyWindow(parent);
+  GlobalFree(parents);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Commands of controls to their parents as their objects' events: the
+// notification code mapped by the control's kind, the object's fields
+// brought up to date from the control first, the event fired with the
+// object held, and the defaults that follow some events.
+#include <string.h>
+
+#include "commctrl.h"
+#include "evtfire_local.h"
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "obfield.h"
+#include "obref.h"
+#include "winctl.h"
+
+namespace {
+
+// Fields the commands keep in step: the text of edits and drop-down lists,
+// the positions of track bars and scroll bars.
+constexpr uint32_t kTextField = 24, kTrackPosField = 14, kScrollPosField = 15;
+constexpr int32_t kEditKillFocus = 0x200, kEditUpdate = 0x400, kEditMaskTab = 0x903;
+constexpr uint32_t kCbnModified = 51;
+constexpr UINT kEditModified = 0x60C;
+
+// The window's text, or the item's, stored in a text field of the object.
+void store_window_text(obThis* C, OB_OBJECT* object, HWND control) {
+  const int n = (int)SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+  char* text = ob_alloc_string(C, (uint32_t)n + 1);
+  if (!text) return;
+  GetWindowTextA(control, text, n + 1);
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)text, OB_FLD_FLAGS_STRING, OT_STRING};
+  ob_set_field_handing_over(C, object, kTextField, &value);
+}
+
+bool is_dropdown(uint32_t cls) {
+  return cls == KV_SYSCLASS_DROPDOWNLISTBOX || cls == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
+}
+bool is_edit(uint32_t cls) {
+  return cls == KV_SYSCLASS_SINGLELINEEDIT || cls == KV_SYSCLASS_MULTILINEEDIT || cls == KV_SYSCLASS_EDITMASK;
+}
+bool is_hyperlink(uint32_t cls) {
+  return cls == KV_SYSCLASS_STATICHYPERLINK || cls == KV_SYSCLASS_PICTUREHYPERLINK;
+}
+
+// The object's fields brought up to date from the control before its
+// command's event runs.
+void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam) {
+  OB_OBJECT* object = rec->object;
+  const uint32_t cls = rec->class_id;
+  const int32_t code = (int16_t)HIWORD(wparam), low = (int16_t)LOWORD(wparam), pos = (int16_t)HIWORD(wparam);
+  if (is_dropdown(cls)) {
+    if (code == CBN_SELCHANGE) FN_DropDownSetText(C, rec, (int32_t)SendMessageA(control, CB_GETCURSEL, 0, 0));
+    if (code == CBN_EDITCHANGE || code == CBN_EDITUPDATE) store_window_text(C, object, control);
+  } else if (is_edit(cls)) {
+    if (code == kEditUpdate) store_window_text(C, object, control);
+  } else if (cls == KV_SYSCLASS_HSCROLLBAR || cls == KV_SYSCLASS_VSCROLLBAR) {
+    if (low == SB_THUMBPOSITION || low == SB_THUMBTRACK) ob_set_int_field(C, object, kScrollPosField, (int16_t)pos);
+    if (low == SB_THUMBTRACK) SetScrollPos(control, SB_CTL, pos, TRUE);
+  } else if (cls == KV_SYSCLASS_HTRACKBAR || cls == KV_SYSCLASS_VTRACKBAR) {
+    if (low == SB_THUMBPOSITION || low == SB_THUMBTRACK)
+      ob_set_int_field(C, object, kTrackPosField, (int16_t)pos);
+    else if (low >= 0 && low <= 3)
+      ob_set_int_field(C, object, kTrackPosField, (int16_t)SendMessageA(control, TBM_GETPOS, 0, 0));
+  } else if (cls == KV_SYSCLASS_RADIOBUTTON && code == BN_CLICKED) {
+    FN_RadioGroupCheck(control);
+  }
+  fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
+  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+}
+
+// What the system does after some command events; a value other than 0
+// replaces the event's result.
+LRESULT command_default(obThis* C, FN_CTLDATA* rec, HWND control, int32_t code) {
+  if (is_dropdown(rec->class_id) && code == CBN_SELCHANGE) {
+    return fn_fire_token(C, rec->object, rec, 0, (LPARAM)control, kCbnModified) == FN_EVT_RAN ? fn_script_value(C) : 0;
+  }
+  if (is_hyperlink(rec->class_id) && code == BN_CLICKED) FN_HyperlinkOpen(C, rec);
+  return 0;
+}
+
+// The event of the command, with the work some kinds do before it.
+uint32_t command_event(HWND control, FN_CTLDATA* rec, int32_t code) {
+  if (rec->control_kind == FN_KIND_EDIT && code == kEditKillFocus) FN_EditModifiedCheck(control, kEditModified);
+  if (rec->class_id == KV_SYSCLASS_EDITMASK && code == kEditMaskTab) {
+    // UNFINISHED: Shift, Ctrl and Alt are released in the thread's
+    // keyboard state once the platform can set it; the Tab goes on.
+    FN_PostKeyRequest(control, WM_KEYDOWN, VK_TAB, 0);
+  }
+  // UNFINISHED: a Rowscriber control's mnemonic (0x912) and in-place
+  // activation codes, and the moving of a list view's dropped items, come
+  // with the engine, the OLE layer and the list view.
+  return FN_SysEvtFromCommand(rec->control_kind, code);
+}
+
+}  // namespace
+
+LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND control) {
+  const int32_t code = message == WM_COMMAND ? (int16_t)HIWORD(wparam) : (int16_t)LOWORD(wparam);
+  FN_CTLDATA* rec = control ? FN_CtlFromWnd(control) : nullptr;
+  obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
+  const uint32_t event_id = rec ? command_event(control, rec, code) : FN_SYSEVT_NONE;
+  if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {
+    // UNFINISHED: commands 100 to 115 of a window without a control go to
+    // the frame's toolbars once they come.
+    return 0;
+  }
+  sync_before_command(C, rec, control, wparam);
+  // The field update has cleared processed and returnvalue of the message
+  // object already.
+  if (fn_events_off(C)) return 0;
+  uint32_t held = (uint32_t)(uintptr_t)rec->object;
+  ob_insert_inst_ref_dbg(C, rec->object, &held, "fnevents", __LINE__);
+  fn_nesting_up();
+  LRESULT result = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)control, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
+  fn_nesting_down(C);
+  // The record may have gone with its control while the script ran.
+  if (FN_CtlIsActive(C, rec)) {
+    const LRESULT replaced = command_default(C, rec, control, code);
+    if (replaced) result = replaced;
+    // UNFINISHED: a Rowscriber control's nonzero result goes to the
+    // engine's action code once the engine comes.
+  }
+  ob_clear_instance_ref(C, &held);
+  return result;
+}

@@ -1,0 +1,89 @@
+// What the window procedures do for controls beyond their events: the
+// text of a drop-down list's chosen item kept in its object, an edit's
+// modification told to its parent, a hyperlink's address opened, and a
+// key message queued to a control for later.
+#include <string.h>
+
+#include "evtfire_local.h"
+#include "fnactive.h"
+#include "fnwindow.h"
+#include "fnwndprocs.h"
+#include "obfield.h"
+#include "obreqqueue.h"
+#include "shwinos.h"
+#include "winctl.h"
+
+namespace {
+
+constexpr uint32_t kDropDownTextField = 24, kStaticUrlField = 32, kPictureUrlField = 19;
+
+// A window message sent when the session's request queue serves it.
+class MessageRequest : public OB_REQUEST {
+ public:
+  MessageRequest(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+      : window_(window), message_(message), wparam_(wparam), lparam_(lparam) {}
+  int32_t KVAPI Execute(obThis*) override {
+    SendMessageA(window_, message_, wparam_, lparam_);
+    return 0;
+  }
+  int32_t KVAPI Abort(obThis*) override { return 0; }
+  int32_t KVAPI Cancel(obThis*) override { return 0; }
+  int KVAPI IsSynchronous() override { return 0; }
+  int KVAPI IsLocal() override { return 1; }
+  int KVAPI IsReply() override { return 0; }
+  void KVAPI MarkObjects(obThis*) override {}
+
+ private:
+  HWND window_;
+  UINT message_;
+  WPARAM wparam_;
+  LPARAM lparam_;
+};
+
+}  // namespace
+
+bool fn_url_openable(const char* url) {
+  static const char* const kSchemes[] = {"http:", "https:", "mailto:"};
+  for (const char* scheme : kSchemes)
+    if (strncasecmp(url, scheme, strlen(scheme)) == 0) return true;
+  return false;
+}
+
+void OBAPI FN_DropDownSetText(obThis* C, FN_CTLDATA* rec, int32_t index) {
+  if (!rec || !rec->object || !rec->window || index < 0) return;
+  const LRESULT n = SendMessageA(rec->window, CB_GETLBTEXTLEN, (WPARAM)index, 0);
+  if (n < 0) return;
+  char* text = ob_alloc_string(C, (uint32_t)n + 1);
+  if (!text) return;
+  text[0] = 0;
+  if (SendMessageA(rec->window, CB_GETLBTEXT, (WPARAM)index, (LPARAM)text) < 0) text[0] = 0;
+  text[n] = 0;
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)text, OB_FLD_FLAGS_STRING, OT_STRING};
+  ob_set_field_handing_over(C, rec->object, kDropDownTextField, &value);
+}
+
+void OBAPI FN_EditModifiedCheck(HWND control, UINT code) {
+  if (!SendMessageA(control, EM_GETMODIFY, 0, 0)) return;
+  SendMessageA(control, EM_SETMODIFY, FALSE, 0);
+  SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), (LPARAM)control);
+}
+
+int32_t OBAPI FN_HyperlinkOpen(obThis* C, FN_CTLDATA* rec) {
+  if (!rec || !rec->object) return 0;
+  const uint32_t field = rec->class_id == KV_SYSCLASS_STATICHYPERLINK ? kStaticUrlField : kPictureUrlField;
+  const OT_DATA_NODE* item = ob_get_field_data(C, rec->object, field);
+  if (!item || item->type != OT_STRING || (item->flags & OT_FLAG_NULL) || !item->value) return 0;
+  const char* url = (const char*)(uintptr_t)item->value;
+  if (!fn_url_openable(url)) return 0;
+  return shRunDefltBrowser(url) == 0;
+}
+
+int32_t OBAPI FN_PostKeyRequest(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  obThis* C = FN_WndRt(window);
+  if (!C) return PostMessageA(window, message, wparam, lparam) ? 1 : 0;
+  MessageRequest* request = new MessageRequest(window, message, wparam, lparam);
+  request->AddRef();
+  const int32_t queued = ob_add_request(C, request);
+  request->Release();
+  return queued >= 0 ? 1 : 0;
+}

@@ -1,0 +1,103 @@
+// Notifications of the common controls to their parents as their objects'
+// events, and the notifications a Rowscriber control is asked to send,
+// from the events its object's class scripts.
+#include <string.h>
+
+#include "evtfire_local.h"
+#include "fnactive.h"
+#include "fnsysevt.h"
+#include "fnwindow.h"
+#include "obevent.h"
+#include "obinst.h"
+
+namespace {
+
+constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411;
+constexpr uint32_t kStateImageBits = 0xF000;
+// The list view's item-change record: the new state after the header, the
+// item and the sub-item.
+constexpr uint32_t kNewStateWord = 5;
+
+// A list view's item change that touches only the state images is not the
+// script's business.
+bool state_images_only(const NMHDR* header) {
+  uint32_t words[kNewStateWord + 1];
+  if (!fn_mem_readable(header, sizeof words)) return false;
+  memcpy(words, header, sizeof words);
+  return (words[kNewStateWord] & ~kStateImageBits) == 0;
+}
+
+}  // namespace
+
+// UNFINISHED: the work the tab, list view and tree view do around their
+// notifications (the tab's page change, display information, deleting the
+// selected items, input-method modes of label edits, drags, expanding,
+// storing edited labels and releasing deleted items) comes with those
+// controls.
+LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
+  if (!fn_mem_readable(header, sizeof *header)) return 0;
+  FN_CTLDATA* rec = FN_CtlFromWnd(header->hwndFrom);
+  obThis* C = FN_WndRt(header->hwndFrom);
+  if (!rec || !C) return 0;
+  const int32_t code = (int32_t)header->code;
+  if (rec->control_kind == FN_KIND_LISTVIEW && (code == kItemChanging || code == kItemChanged) &&
+      state_images_only(header))
+    return 0;
+  const uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
+  if (event_id == FN_SYSEVT_NONE || !rec->object || fn_events_off(C)) return 0;
+  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+  fn_nesting_up();
+  LRESULT result = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)header, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
+  fn_nesting_down(C);
+  // A tree view's rejected label edit keeps the old label: the control is
+  // answered 0.
+  if (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeEndLabelEdit && result) return 0;
+  return result;
+}
+
+namespace {
+
+struct Flag {
+  const char* event;
+  uint32_t word;
+  uint32_t bit;
+};
+
+const Flag kRzFlags[] = {
+    {"kvm_rznchanging", 0, 0x40000000}, {"kvm_rzndberror", 0, 0x20000000}, {"kvm_rzndragdrop", 0, 0x10000000},
+    {"kvm_rzndragenter", 0, 0x08000000}, {"kvm_rzndragleave", 0, 0x04000000}, {"kvm_rzndragwithin", 0, 0x02000000},
+    {"kvm_rzndropdown", 0, 0x01000000}, {"kvm_rzngraphcreate", 0, 0x00800000}, {"kvm_rznhscroll", 0, 0x00400000},
+    {"kvm_rznitemchange", 0, 0x00200000}, {"kvm_rznitemchangefocus", 0, 0x00100000},
+    {"kvm_rznitemvalidationerror", 0, 0x00080000}, {"kvm_rznkey", 0, 0x00040000},
+    {"kvm_rznkillfocus", 0, 0x00020000}, {"kvm_rznlbuttonclk", 0, 0x00010000},
+    {"kvm_rznlbuttondblclk", 0, 0x00008000}, {"kvm_rznlbuttonup", 0, 0x00004000},
+    {"kvm_rznmessagetext", 0, 0x00002000}, {"kvm_rznmousemove", 0, 0x00001000}, {"kvm_rznprintend", 0, 0x00000800},
+    {"kvm_rznprintmarginchange", 0, 0x00000400}, {"kvm_rznprintpage", 0, 0x00000200},
+    {"kvm_rznprintstart", 0, 0x00000100}, {"kvm_rznrbuttondblclk", 0, 0x00000040},
+    {"kvm_rznrbuttondown", 0, 0x00000020}, {"kvm_rznrbuttonup", 0, 0x00000010}, {"kvm_rznresize", 0, 0x00000008},
+    {"kvm_rznretrieveend", 0, 0x00000004}, {"kvm_rznretrieverow", 0, 0x00000002},
+    {"kvm_rznretrievestart", 0, 0x00000001}, {"kvm_rznrowchange", 1, 0x80000000},
+    {"kvm_rznsetfocus", 1, 0x40000000}, {"kvm_rznsql", 1, 0x20000000}, {"kvm_rzntabdownout", 1, 0x10000000},
+    {"kvm_rznupdateend", 1, 0x02000000}, {"kvm_rznupdatestart", 1, 0x01000000}, {"kvm_rznvscroll", 1, 0x00800000},
+    {"kvm_rznrowchanging", 1, 0x00400000}, {"kvm_rznhtmlcontextapplied", 1, 0x00200000},
+};
+
+}  // namespace
+
+void fn_rz_event_words(obThis* C, OB_CLASS_HNDL cls, uint32_t words[2]) {
+  words[0] = 0x80000080;
+  words[1] = 0x0C000000;
+  for (const Flag& f : kRzFlags) {
+    const int32_t id = FN_SysEvtSrch(f.event);
+    if (id >= 0 && ob_get_event_id_from_token(C, cls, (uint16_t)id) != 0xFFFF) words[f.word] |= f.bit;
+  }
+}
+
+// UNFINISHED: the words go to the engine's event-flag setter once the
+// Rowscriber engine is bound; until then nothing receives them.
+int32_t OBAPI FN_RzEventFlags(obThis* C, FN_CTLDATA* rec) {
+  if (!rec || !rec->object) return 0;
+  uint32_t words[2];
+  fn_rz_event_words(C, ob_get_obinst_class_hndl(C, rec->object), words);
+  return 0;
+}
