@@ -159,4 +159,98 @@ TEST_F(EngineBinding, TheHandleOfAnObjectByItsClass) {
   for (const auto& c : cases) EXPECT_EQ(FN_RZGetHandle(C, c.object), c.expected) << c.what;
 }
 
+// The Create method on a rowscriber with an active record: each case its
+// arguments, the engine calls it makes, its result and what the error
+// buffer then holds.
+class EngineCreate : public EngineBinding {
+ protected:
+  void SetUp() override {
+    EngineBinding::SetUp();
+    // The argument list's record and the call-level stack are made once.
+    ot_set_arglist(C, nullptr, nullptr);
+    ob_set_curr_rtinst_and_return(C, nullptr);
+    ob_unset_curr_rtinst_and_return(C);
+  }
+  OT_DATA_NODE text(const char* s) {
+    void* p = kvstg_alc(session_.pool(), (DWORD)strlen(s) + 1, nullptr);
+    memcpy(p, s, strlen(s) + 1);
+    return OT_DATA_NODE{(uint32_t)(uintptr_t)p, OT_OWN_HEAP_FLAGS, OT_STRING};
+  }
+  // Calls Create on the object; its integer result, *null its null flag.
+  int16_t create(OB_OBJECT* object, std::vector<OT_DATA_NODE> args, bool* null) {
+    ot_set_arglist(C, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(C, object);
+    EXPECT_EQ(fnrzCreate(C, (uint32_t)args.size()), 1);
+    ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    const OT_STACK_NODE* r = ot_get_return_value(C, &group);
+    EXPECT_EQ(r->item.type, OT_INTEGER);
+    *null = (r->item.flags & OT_FLAG_NULL) != 0;
+    return (int16_t)r->item.value;
+  }
+};
+
+TEST_F(EngineCreate, CompilesTheSyntaxOrReportsWhyNot) {
+  search(KV_ENGINE_DIR);
+  OB_OBJECT *rowscriber = nullptr, *bare = nullptr;
+  const FN_CTLDATA* rec = record(FN_CLASS_ROWSCRIBER, &rowscriber);
+  const HWND before = rec->window;
+  ASSERT_EQ(ob_instantiate_system_object(C, FN_CLASS_ROWSCRIBER, &bare), 1);
+  OT_DATA_NODE var = text("before");
+  OT_REFPAK* pak = ot_build_simple_refpak(C, &var, 0xFFFF);
+  const OT_DATA_NODE errors{(uint32_t)(uintptr_t)pak, 0x0D80, OT_STRING};
+  const OT_DATA_NODE null_errors{0, 0x0D81, OT_STRING};
+  const struct {
+    const char* what;
+    OB_OBJECT* object;
+    const char* syntax;  // null: a NULL syntax
+    int arguments;       // 1: the syntax only; 2: and the errors variable; 3: a NULL errors argument
+    const char* calls;
+    int16_t result;
+    bool null;
+    const char* errors;  // the errors variable afterwards
+  } cases[] = {
+      {"a bad syntax: the engine's message", rowscriber, "an error", 2, "rzCompile(an error,buffer);", -1, false,
+       "line 1: the syntax does not compile"},
+      {"a bad syntax without buffer assigns nothing", rowscriber, "an error", 1, "rzCompile(an error,null);", -1,
+       false, "untouched"},
+      {"a NULL syntax compiles nothing", rowscriber, nullptr, 2, "", -1, true, "untouched"},
+      {"a NULL buffer compiles nothing", rowscriber, "select x", 3, "", -1, true, "untouched"},
+      {"an object without record compiles nothing", bare, "select x", 2, "", -1, false, "untouched"},
+  };
+  for (const auto& c : cases) {
+    var = text("untouched");  // the pool takes back the texts at the session's end
+    std::vector<OT_DATA_NODE> args{c.syntax ? text(c.syntax) : OT_DATA_NODE{0, 0x0D01, OT_STRING}};
+    if (c.arguments == 2) args.push_back(errors);
+    if (c.arguments == 3) args.push_back(null_errors);
+    calls();
+    bool null = false;
+    EXPECT_EQ(create(c.object, args, &null), c.result) << c.what;
+    EXPECT_EQ(null, c.null) << c.what;
+    EXPECT_EQ(calls(), c.calls) << c.what;
+    EXPECT_STREQ((const char*)(uintptr_t)var.value, c.errors) << c.what;
+    EXPECT_EQ(rec->window, before) << c.what;
+  }
+  ot_release_refpak(C, pak);
+}
+
+TEST_F(EngineCreate, AGoodSyntaxLoadsNestedDefinitionsFromTheSessionLibraries) {
+  search(KV_ENGINE_DIR);
+  const char* libraries[] = {"/apps/first.kvl", "/apps/second.kvl"};
+  ASSERT_EQ(ob_set_liblist(C, libraries, 2), 1);
+  OB_OBJECT* rowscriber = nullptr;
+  record(FN_CLASS_ROWSCRIBER, &rowscriber);
+  calls();
+  bool null = true;
+  const int16_t result = create(rowscriber, {text("select x")}, &null);
+  EXPECT_FALSE(null);
+  const std::string made = calls();
+  const std::string compiled = "rzCompile(select x,null);rzSetLibrary(select x,/apps/first.kvl,/apps/second.kvl);";
+  EXPECT_EQ(made.substr(0, compiled.size()), compiled);
+  // A new object that does not replace the control's is freed.
+  if (result == -1) {
+    EXPECT_EQ(made.substr(compiled.size()), "rzFree(select x);");
+  }
+}
+
 }  // namespace
