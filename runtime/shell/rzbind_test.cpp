@@ -12,6 +12,7 @@
 #include "fnactive.h"
 #include "fnrzbind.h"
 #include "kvplat_base.h"
+#include "kvplat_input.h"
 #include "libloaderapi.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -157,6 +158,39 @@ TEST_F(EngineBinding, TheHandleOfAnObjectByItsClass) {
       {"no object", nullptr, nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(FN_RZGetHandle(C, c.object), c.expected) << c.what;
+}
+
+TEST_F(EngineBinding, TheHitTestAsksAtTheMessagePositionInClientCoordinates) {
+  search(KV_ENGINE_DIR);
+  OB_OBJECT* rowscriber = nullptr;
+  const FN_CTLDATA* rec = record(FN_CLASS_ROWSCRIBER, &rowscriber);
+  ShowWindow(rec->window, SW_SHOW);
+  kvplat_input_mouse_move(120, 90);
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  PostMessageA(rec->window, WM_USER, 0, 0);
+  MSG posted;
+  ASSERT_TRUE(PeekMessageA(&posted, rec->window, WM_USER, WM_USER, PM_REMOVE));
+  POINT origin{0, 0};
+  ClientToScreen(rec->window, &origin);
+  const std::string asked =
+      "rzDragObjectCreate(" + std::to_string(120 - origin.x) + "," + std::to_string(90 - origin.y) + ");";
+  FN_RZBindEngine();
+  auto answer = engine_export<void (*)(int32_t, int32_t, void*)>("engine_drag_answer");
+  ASSERT_NE(answer, nullptr);
+  // The engine's 16-bit answer, sign-extended; its row and object handed on.
+  const struct {
+    int32_t engine, expected;
+  } cases[] = {{5, 5}, {0xFFFE, -2}, {0x10003, 3}};
+  for (const auto& c : cases) {
+    answer(c.engine, 7, (void*)0x55);
+    calls();
+    int32_t row = 0;
+    void* object = nullptr;
+    EXPECT_EQ(FN_RzHitTest(C, rowscriber, &row, &object), c.expected) << c.engine;
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(object, (void*)0x55);
+    EXPECT_EQ(calls(), asked);
+  }
 }
 
 // The Create method on a rowscriber with an active record: each case its
