@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,24 @@ TEST_F(EngineBinding, EachEntryIsTheExportOfItsNameAndASecondBindLoadsNothing) {
   EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
   // Unbound again, the next use binds again.
   EXPECT_NE(entry(FN_RZ_BGR_ShowGraph, &error), nullptr);
+}
+
+TEST_F(EngineBinding, SessionsBindingAtOnceLoadTheLibraryOnce) {
+  search(KV_ENGINE_DIR);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  std::vector<void*> seen(8, nullptr);
+  for (size_t t = 0; t < seen.size(); ++t)
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      FN_RZBindEngine();
+      seen[t] = GetModuleHandleA(FN_RZ_LIBRARY);
+    });
+  go = true;
+  for (auto& t : threads) t.join();
+  for (void* module : seen) EXPECT_NE(module, nullptr);
+  FN_RZUnbindEngine();
+  EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
 }
 
 TEST_F(EngineBinding, AMissingExportRaisesItsNameAndTheOthersStayBound) {
@@ -265,6 +285,24 @@ TEST_F(EngineCreate, CompilesTheSyntaxOrReportsWhyNot) {
     EXPECT_STREQ((const char*)(uintptr_t)var.value, c.errors) << c.what;
     EXPECT_EQ(rec->window, before) << c.what;
   }
+  ot_release_refpak(C, pak);
+}
+
+TEST_F(EngineCreate, WithoutTheLibraryAnswersMinusOneAndAnEmptyMessage) {
+  search("/nonexistent-engine");
+  OB_OBJECT* rowscriber = nullptr;
+  record(FN_CLASS_ROWSCRIBER, &rowscriber);
+  OT_DATA_NODE var = text("before");
+  OT_REFPAK* pak = ot_build_simple_refpak(C, &var, 0xFFFF);
+  bool null = true;
+  C->rt_error_id = 0;
+  EXPECT_EQ(create(rowscriber, {text("select x"), OT_DATA_NODE{(uint32_t)(uintptr_t)pak, 0x0D80, OT_STRING}}, &null),
+            -1);
+  EXPECT_FALSE(null);
+  EXPECT_EQ(+C->rt_error_id, 20514);
+  EXPECT_STREQ((const char*)(uintptr_t)var.value, "");
+  C->rt_error_id = 0;
+  C->stop = 0;
   ot_release_refpak(C, pak);
 }
 
