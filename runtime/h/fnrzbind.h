@@ -8,8 +8,8 @@
 
 #include <stdint.h>
 
-#include "fnctldata.h"
 #include "obthis.h"
+#include "obtypes.h"
 #include "windows.h"
 
 struct OB_OBJECT;

@@ -15,6 +15,7 @@
 #include "fnrzbind.h"
 #include "kvplat_base.h"
 #include "kvplat_input.h"
+#include "libhooks.h"
 #include "libloaderapi.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -124,6 +125,15 @@ TEST_F(EngineBinding, EachEntryIsTheExportOfItsNameAndASecondBindLoadsNothing) {
   EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
   // Unbound again, the next use binds again.
   EXPECT_NE(entry(FN_RZ_BGR_ShowGraph, &error), nullptr);
+}
+
+TEST_F(EngineBinding, TheRuntimeLibrarysDetachFreesTheEngine) {
+  search(KV_ENGINE_DIR);
+  FN_RZBindEngine();
+  ASSERT_NE(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
+  FN_LibDetach(0);
+  EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
+  FN_LibAttach(GetModuleHandleA(nullptr));
 }
 
 TEST_F(EngineBinding, SessionsBindingAtOnceLoadTheLibraryOnce) {
