@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "fnrtstate.h"
+#include "fnrzbind.h"
 #include "libhooks.h"
 #include "prphooks.h"
 #include "rthooks.h"
@@ -23,9 +24,10 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   return 1;
 }
 
-// UNFINISHED: the engine library is freed here once the window layer loads
-// it by name; until then nothing of the window layer outlives the process.
+// The engine library, loaded by name when first needed, is freed with the
+// runtime library.
 int KVAPI FN_LibDetach(int) {
+  FN_RZUnbindEngine();
   prp_remove_hooks();
   rt_set_resp_count_hook(nullptr);
   return 1;

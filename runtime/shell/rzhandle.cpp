@@ -1,0 +1,38 @@
+// What the engine reaches of the window layer: the window behind a script
+// object, the hit test of the drag events and the data-store notification
+// callback.
+#include "fnactive.h"
+#include "fnrzbind.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "fnwindow.h"
+
+HWND OBAPI FN_RZGetHandle(obThis* C, OB_OBJECT* object) {
+  if (!object) return nullptr;
+  switch (ob_get_obinst_system_class(C, object) & 0xFFFF) {
+    case KV_SYSCLASS_ROWSCRIBER:
+    case KV_SYSCLASS_DATASTORE: {
+      const FN_CTLDATA* rec = FN_CtlFromObj(C, object);
+      return rec ? rec->window : nullptr;
+    }
+    case KV_SYSCLASS_ROWSCRIBERCHILD:
+      return (HWND)(uintptr_t)ob_get_long_field(C, object, 0);
+    default:
+      return nullptr;
+  }
+}
+
+int32_t OBAPI FN_RzHitTest(obThis* C, OB_OBJECT* object, int32_t* row, void** engine_object) {
+  const FN_CTLDATA* rec = FN_CtlFromObj(C, object);
+  if (!rec) return 0;
+  auto drag = FN_RZ(C, rzDragObjectCreate);
+  if (!drag) return 0;
+  const DWORD position = GetMessagePos();
+  POINT at{(int16_t)LOWORD(position), (int16_t)HIWORD(position)};
+  ScreenToClient(rec->window, &at);
+  return (int16_t)drag(rec->window, at.x, at.y, row, engine_object);
+}
+
+LRESULT CALLBACK fndsNotify(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  return FN_EvtCommand(nullptr, message, wparam, (HWND)lparam);
+}

@@ -1,0 +1,159 @@
+// The engine library's table entries, for the tests of the window layer's
+// binding: built with the late-binding fixture's exports into
+// "kvrze70j.dll", in a folder of its own that the tests put on KVPATH, once
+// whole and once without rzStyleChange (KV_ENGINE_WITHOUT_STYLECHANGE).
+// The entries the window layer calls record how they were called and give
+// the answers the test chose; its windows are of the class "kvrz70", with
+// their engine object in window long 0. The other entries are bound, never
+// called: they only need to exist.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "kvapi.h"
+#include "obthis.h"
+#include "windows.h"
+
+namespace {
+
+std::string g_calls;  // "name(arguments);" per recorded call
+int32_t g_drag_answer = 0;
+int32_t g_drag_row = 0;
+void* g_drag_object = nullptr;
+
+void record(const std::string& call) { g_calls += call + ";"; }
+
+LRESULT CALLBACK engine_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+// The calls recorded since the last take.
+KVEXPORT const char* engine_take_calls() {
+  static std::string taken;
+  taken.swap(g_calls);
+  g_calls.clear();
+  return taken.c_str();
+}
+
+// rzDragObjectCreate's answer and what it writes out.
+KVEXPORT void engine_drag_answer(int32_t answer, int32_t row, void* object) {
+  g_drag_answer = answer;
+  g_drag_row = row;
+  g_drag_object = object;
+}
+
+// A syntax that holds "error" does not compile; any other is the object.
+KVEXPORT void* KVAPI rzCompile(const char* syntax, char* errors, obThis*, int32_t) {
+  record(std::string("rzCompile(") + syntax + (errors ? ",buffer" : ",null") + ")");
+  if (strstr(syntax, "error")) {
+    if (errors) strcpy(errors, "line 1: the syntax does not compile");
+    return nullptr;
+  }
+  return strdup(syntax);
+}
+
+KVEXPORT void KVAPI rzFree(void* object) {
+  record(std::string("rzFree(") + static_cast<const char*>(object) + ")");
+  free(object);
+}
+
+KVEXPORT void KVAPI rzSetLibrary(void* object, char** libraries, int32_t count) {
+  std::string call = std::string("rzSetLibrary(") + static_cast<const char*>(object);
+  for (int32_t i = 0; i < count; ++i) call += std::string(",") + libraries[i];
+  record(call + ")");
+}
+
+KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* text, DWORD style, int32_t x, int32_t y,
+                                     int32_t width, int32_t height, HWND parent, HMENU id, HINSTANCE instance,
+                                     void* object) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = engine_proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.lpszClassName = "kvrz70";
+    registered = RegisterClassA(&wc) != 0;
+  }
+  record(std::string("rzCreateWindowEx(") + static_cast<const char*>(object) + ")");
+  HWND window = CreateWindowExA(ex_style, "kvrz70", text, style, x, y, width, height, parent, id, instance, nullptr);
+  if (window) SetWindowLongA(window, 0, (LONG)(uintptr_t)object);
+  return window;
+}
+
+KVEXPORT LRESULT KVAPI rzSendMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
+  record("rzSendMessage(" + std::to_string(message) + "," + std::to_string(wparam) + ")");
+  return 0;
+}
+
+#ifndef KV_ENGINE_WITHOUT_STYLECHANGE
+KVEXPORT void KVAPI rzStyleChange(HWND, DWORD style) { record("rzStyleChange(" + std::to_string(style) + ")"); }
+#endif
+
+KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, int32_t* row, void** object) {
+  record("rzDragObjectCreate(" + std::to_string(x) + "," + std::to_string(y) + ")");
+  *row = g_drag_row;
+  *object = g_drag_object;
+  return g_drag_answer;
+}
+
+// The entries bound but not called by these tests.
+#define ENGINE_UNCALLED(name) \
+  KVEXPORT int32_t name() { return 0; }
+ENGINE_UNCALLED(rzCreateObjectStorage)
+ENGINE_UNCALLED(rzCreateWindow)
+ENGINE_UNCALLED(rzDefaultArgs)
+ENGINE_UNCALLED(rzDefaultArgsFree)
+ENGINE_UNCALLED(rzDescribe)
+ENGINE_UNCALLED(rzDragObjectDestroy)
+ENGINE_UNCALLED(rzGetBandUnderMouse)
+ENGINE_UNCALLED(rzGetColumnType)
+ENGINE_UNCALLED(rzGetItemDateTime)
+ENGINE_UNCALLED(rzGetItemDouble)
+ENGINE_UNCALLED(rzGetItemLength)
+ENGINE_UNCALLED(rzGetItemString)
+ENGINE_UNCALLED(rzGetNextModifiedRow)
+ENGINE_UNCALLED(rzGetNotifyArgs)
+ENGINE_UNCALLED(rzGetObjectUnderMouse)
+ENGINE_UNCALLED(rzInfoResourceNames)
+ENGINE_UNCALLED(rzLoadData)
+ENGINE_UNCALLED(rzLoadFile)
+ENGINE_UNCALLED(rzLoadLibrary)
+ENGINE_UNCALLED(rzModify)
+ENGINE_UNCALLED(rzOleIPactivate)
+ENGINE_UNCALLED(rzOleDeactivate)
+ENGINE_UNCALLED(rzOleGetControlInfo)
+ENGINE_UNCALLED(rzOleIPResize)
+ENGINE_UNCALLED(rzRowsDiscard)
+ENGINE_UNCALLED(rzSaveLibrary)
+ENGINE_UNCALLED(rzSetCurrentRowCol)
+ENGINE_UNCALLED(rzSetEventFlags)
+ENGINE_UNCALLED(rzSetItemDouble)
+ENGINE_UNCALLED(rzSetItemStatus)
+ENGINE_UNCALLED(rzSetItemString)
+ENGINE_UNCALLED(rzSetRC)
+ENGINE_UNCALLED(rzStgFree)
+ENGINE_UNCALLED(rzSyntaxFree)
+ENGINE_UNCALLED(rzSyntaxFromDesc)
+ENGINE_UNCALLED(BGR_DestroyGraph)
+ENGINE_UNCALLED(BGR_ReCreateGraph)
+ENGINE_UNCALLED(BGR_SetAxisValues)
+ENGINE_UNCALLED(BGR_SetBkColor)
+ENGINE_UNCALLED(BGR_SetCategorySort)
+ENGINE_UNCALLED(BGR_SetColor)
+ENGINE_UNCALLED(BGR_SetDepth)
+ENGINE_UNCALLED(BGR_SetDisplayAttributes)
+ENGINE_UNCALLED(BGR_SetElevation)
+ENGINE_UNCALLED(BGR_SetGap)
+ENGINE_UNCALLED(BGR_SetGraphType)
+ENGINE_UNCALLED(BGR_SetLegend)
+ENGINE_UNCALLED(BGR_SetOverlap)
+ENGINE_UNCALLED(BGR_SetPerspective)
+ENGINE_UNCALLED(BGR_SetRotation)
+ENGINE_UNCALLED(BGR_SetSeriesSort)
+ENGINE_UNCALLED(BGR_SetShadeColor)
+ENGINE_UNCALLED(BGR_SetTitle)
+ENGINE_UNCALLED(BGR_ShowGraph)
