@@ -3,13 +3,14 @@
 // its creation message reads.
 #include <string.h>
 
+#include "fnactive.h"
+#include "fnmenu.h"
 #include "fnrtctx.h"
 #include "fnwindow.h"
 #include "wndfields_local.h"
 
 // UNFINISHED: the windows of the controls, user objects, data stores and
-// the MDI client, and a window's menu bar, come with their classes; until
-// then only windows are made, without menu.
+// the MDI client come with their classes; until then only windows are made.
 int32_t OBAPI FN_CtlCreate(obThis* C, FN_CTLDATA* rec, HWND parent) {
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   if (rec->class_id != FN_CLASS_WINDOW || !rec->class_name) return 0;
@@ -26,10 +27,16 @@ int32_t OBAPI FN_CtlCreate(obThis* C, FN_CTLDATA* rec, HWND parent) {
   packet.context = C;
   packet.record = rec;
   packet.window_list_position = -1;
+  if (rt) FN_WndMenuCreate(C, &packet, FN_WndGetMenuInst(C, rec->object));
   HWND window = CreateWindowExA(ex_style, rec->class_name, rec->text, style, rec->x, rec->y, rec->width,
                                 rec->height, parent, nullptr, rt ? rt->application_instance : nullptr, &packet);
   if (!window) {
     GetLastError();
+    if (packet.menu) {
+      FN_WndMenuDeactivate(C, (HWND)(intptr_t)-1);
+      FN_WndMenuFree(C, &packet);
+      DestroyMenu(packet.menu);
+    }
     return 0;
   }
   rec->window = window;

@@ -8,6 +8,7 @@
 // default window procedure does.
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnmenu.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -198,6 +199,13 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_QUERYENDSESSION:
       if (!data) break;
       return query_close(window, data, wparam, lparam);
+    case WM_COMMAND:
+      if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
+      break;
+    case WM_MENUSELECT:
+    case WM_INITMENUPOPUP:
+      if ((message == WM_MENUSELECT || !HIWORD(lparam)) && FN_MenuEvent(window, message, wparam, lparam)) return 0;
+      break;
     case WM_NCDESTROY: {
       const LRESULT result = common_path(window, message, wparam, lparam);
       FN_WndNcDestroy(window);
