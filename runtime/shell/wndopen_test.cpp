@@ -83,44 +83,20 @@ std::string group_text(const std::string& library) {
 constexpr uint32_t kSeqField = 41, kLogField = 42, kKeepField = 43;
 // The logger's after nonvisualobject's one.
 constexpr uint32_t kLoggerSeqField = 1;
-constexpr uint16_t kMessageClass = 16502;
 // The application's own functions follow its events 19 to 22: Open into
 // a local variable, Open into its field.
 constexpr uint32_t kOpenLocalSlot = 23, kOpenFieldSlot = 24;
 
-class WindowRoad : public WindowLayerTest {
+class WindowRoad : public ScriptedWindowTest {
  protected:
   void SetUp() override {
-    WindowLayerTest::SetUp();
+    ScriptedWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    // Executable mode, in which the window layer fires events.
-    ob_set_mode(C, 2);
-    rt_vm_state(C)->error_no_box = 1;
-    // The program's own copy of the runtime serves the handlers the
-    // prototypes name, so that they run on this session.
-    ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
-    OB_OBJECT* message = nullptr;
-    ASSERT_EQ(ob_instantiate_system_object(C, kMessageClass, &message), 1);
-    rt_->message_object = message;
-    ob_insert_instance_ref(C, message, (uint32_t*)&rt_->message_object);
     std::string error;
     assembly_ = pasm_assemble(C, group_text(scratch_.file("road.kvl")), &error);
     ASSERT_TRUE(assembly_.ok) << error;
   }
-  void TearDown() override {
-    for (HWND w : windows())
-      if (IsWindow(w)) DestroyWindow(w);
-    ob_clear_instance_ref(C, (uint32_t*)&rt_->message_object);
-    WindowLayerTest::TearDown();
-  }
   OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }
-  std::vector<HWND> windows() {
-    int32_t count = 0;
-    HWND* list = FN_WndList(C, nullptr, &count);
-    std::vector<HWND> out(list, list + count);
-    kvstg_fee(session_.pool(), list);
-    return out;
-  }
   // Opens the window as the application's script does; Open's answer.
   int16_t open(OB_OBJECT* app, uint32_t slot = kOpenLocalSlot) {
     OT_DATA_NODE result{};
