@@ -34,15 +34,19 @@ namespace {
 constexpr uint32_t kCheckSlot = 23, kDisableSlot = 24, kEnableSlot = 25, kPopMenuSlot = 26;
 constexpr uint32_t kCtrlShiftF5 = FN_SHORTCUT_CTRL | FN_SHORTCUT_SHIFT | VK_F5;
 
-// An item's clicked script counts its runs in its own field; m_derived is
-// a menu whose class inherits, m_plain one whose class does not.
-const char* kGroup =
-    "class m_item : menu\n  field long il_clicks\n"
-    "  event long clicked()\n"
-    "    push_this\n    push_const_ref member m_item.il_clicks\n    dot_lv 1\n"
-    "    push_this\n    push_const_ref member m_item.il_clicks\n    dot 0\n"
-    "    push_const_long 1\n    add_long\n    assign_long 2\n"
-    "    push_const_long 0\n    return 1, 0\n  end\n"
+// An event that counts its runs in a field of the item.
+std::string count_in(const std::string& event, const std::string& field) {
+  const std::string target = "    push_this\n    push_const_ref member m_item." + field + "\n";
+  return "  event long " + event + "()\n" + target + "    dot_lv 1\n" + target +
+         "    dot 0\n    push_const_long 1\n    add_long\n    assign_long 2\n    push_const_long 0\n"
+         "    return 1, 0\n  end\n";
+}
+
+// An item's clicked and selected scripts count their runs; m_derived is a
+// menu whose class inherits, m_plain one whose class does not.
+const std::string kGroup = std::string() +
+    "class m_item : menu\n  field long il_clicks, il_selects\n" +
+    count_in("clicked", "il_clicks") + count_in("selected", "il_selects") +
     "endclass\n"
     "class m_plain : menu\nendclass\n"
     "class m_derived : m_plain\nendclass\n"
@@ -120,6 +124,7 @@ class Menus : public ScriptedWindowTest {
     ob_insert_instance_ref(C, item, &slot->value);
   }
   int32_t clicks(OB_OBJECT* item) { return ob_get_long_field(C, item, ob_get_first_user_field(C, item)); }
+  int32_t selects(OB_OBJECT* item) { return ob_get_long_field(C, item, ob_get_first_user_field(C, item) + 1); }
   int16_t call(OB_OBJECT* item, uint32_t slot, std::vector<OT_DATA_NODE> args = {}) {
     OT_DATA_NODE result{};
     EXPECT_EQ(ob_invoke_static(item, nullptr, slot, (uint32_t)args.size(), args.data(), &result), OB_S_OK);
@@ -258,6 +263,18 @@ TEST_F(Menus, AShortcutOrAClickOnAnItemOfTheWindowsBarRunsItsClickedScript) {
   EXPECT_EQ(choice.open, GetSubMenu(bar, 0));
   EXPECT_EQ(clicks(t.close), 1);
   EXPECT_EQ(clicks(t.open), 1);
+  // The popup's opening ran File's clicked script.
+  EXPECT_EQ(clicks(t.file), 1);
+  // A selection runs selected: of a command by its id, of a popup by its
+  // menu; the menu's closing and a separator run nothing.
+  const int32_t close_selects = selects(t.close), file_selects = selects(t.file);
+  SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(choice.id, MF_STRING), (LPARAM)GetSubMenu(bar, 0));
+  SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), (LPARAM)bar);
+  SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(0, MF_SEPARATOR), (LPARAM)GetSubMenu(bar, 0));
+  EXPECT_EQ(selects(t.close), close_selects + 1);
+  EXPECT_EQ(selects(t.file), file_selects + 1);
+  EXPECT_EQ(clicks(t.close), 1);
   EXPECT_TRUE(std::filesystem::file_size(choice.picture) > 0);
 
   // A disabled item's command runs nothing.
@@ -344,6 +361,14 @@ TEST_F(Menus, PopmenuRunsTheChosenItemBeforeItReturnsAndRestoresTheBarsRecords) 
   OT_DATA_NODE none{0, 0x0501, OT_INTEGER};
   EXPECT_EQ(call(popup, kPopMenuSlot, {none, point[1]}), INT16_MIN);
   EXPECT_EQ(clicks(second), 1);
+  // A menu without items cannot pop up: the call raises an error (which
+  // the call from outside a script reports as its own) and tracks nothing.
+  OB_OBJECT* empty = make("m_plain");
+  OT_DATA_NODE args[] = {point[0], point[1]}, result{};
+  choice.open = nullptr;
+  EXPECT_NE(ob_invoke_static(empty, nullptr, kPopMenuSlot, 2, args, &result), OB_S_OK);
+  EXPECT_NE(+C->rt_error_id, 0);
+  EXPECT_EQ(choice.open, nullptr);
 }
 
 }  // namespace

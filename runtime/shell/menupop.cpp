@@ -54,8 +54,7 @@ KVEXPORT int32_t KVAPI fnPopMenu(obThis* C, uint32_t) {
   FN_FieldGetMN(C, object, rec);
   if (!rec->items) {
     FN_MenuRecordFree(C, rec);
-    rt_error(C, RT_ERR_NULL_OBJECT);
-    return 0;
+    return rt_error(C, RT_ERR_NULL_OBJECT);
   }
   FN_RTCONTEXT* rt = fn_rt_context(C);
   HMENU root = FN_MenuCreateBar(C);

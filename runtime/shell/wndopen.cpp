@@ -257,14 +257,34 @@ void OBAPI FN_WndClose(HWND window) {
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(C, nullptr, 1);
 }
 
-// UNFINISHED: the menus, accelerators, toolbars and micro-help of MDI
-// frames and sheets are released here once they are made.
+namespace {
+
+// A window's own accelerators go with it, and its own menu when no window
+// shows it (a bar a window shows goes with that window); a sheet showing
+// its frame's keeps both.
+void release_menu(FN_RTCONTEXT* rt, HWND window, const FN_WNDDATA* data) {
+  HWND frame = data->kind == FN_WND_SHEET ? GetParent(GetParent(window)) : nullptr;
+  const FN_WNDDATA* frame_data = frame ? window_data(FN_CtlFromWnd(frame)) : nullptr;
+  if (!data->menu || (frame_data && frame_data->menu == data->menu)) return;
+  if (data->accelerators) {
+    if (rt->accelerators == data->accelerators) rt->accelerators = nullptr;
+    DestroyAcceleratorTable(data->accelerators);
+  }
+  if (data->menu != GetMenu(window) && !(frame && data->menu == GetMenu(frame))) DestroyMenu(data->menu);
+}
+
+}  // namespace
+
+// UNFINISHED: the pending menu messages of MDI frames and sheets are
+// dispatched first, and their toolbars and micro-help released, once those
+// come.
 int32_t OBAPI FN_WndNcDestroy(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   const FN_WNDDATA* data = window_data(rec);
   if (!C || !data) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
+  release_menu(rt, window, data);
   const uint16_t kind = data->kind;
   const bool opened = data->opened != 0;
   if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);
