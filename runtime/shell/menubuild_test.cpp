@@ -17,6 +17,7 @@
 #include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
 #include "kvstg.h"
+#include "menu_fixture.h"
 #include "ob_session.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -95,11 +96,7 @@ class Menus : public ScriptedWindowTest {
   }
 
   OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }
-  void set_text(OB_OBJECT* object, uint32_t field, const char* text) {
-    OT_DATA_NODE value{(uint32_t)(uintptr_t)kvstg_strdup(session_.pool(), text, nullptr),
-                       OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_STRING};
-    ASSERT_GE(ob_set_field(C, object, field, &value), 0);
-  }
+  void set_text(OB_OBJECT* object, uint32_t field, const char* text) { menutest::set_text(C, object, field, text); }
   void set_bool(OB_OBJECT* object, uint32_t field, bool on) {
     OT_DATA_NODE value{on ? 1u : 0u, 0x0500, OT_BOOLEAN};
     ob_set_field(C, object, field, &value);
@@ -114,15 +111,7 @@ class Menus : public ScriptedWindowTest {
     append(menu, item);
     return item;
   }
-  void append(OB_OBJECT* menu, OB_OBJECT* item) {
-    uint32_t count = 0;
-    OB_NARRAY* array = ob_get_array_field(C, menu, FN_MENU_ITEM, &count);
-    OT_DATA_NODE* slot = ob_array_index(C, array, count + 1, nullptr);
-    ASSERT_NE(slot, nullptr);
-    *slot = OT_DATA_NODE{(uint32_t)(uintptr_t)item, 0x0D00, ob_get_obinst_class_id(C, item, nullptr)};
-    // The array holds the item as a script's assignment would.
-    ob_insert_instance_ref(C, item, &slot->value);
-  }
+  void append(OB_OBJECT* menu, OB_OBJECT* item) { menutest::append(C, menu, item); }
   int32_t clicks(OB_OBJECT* item) { return ob_get_long_field(C, item, ob_get_first_user_field(C, item)); }
   int32_t selects(OB_OBJECT* item) { return ob_get_long_field(C, item, ob_get_first_user_field(C, item) + 1); }
   int16_t call(OB_OBJECT* item, uint32_t slot, std::vector<OT_DATA_NODE> args = {}) {
