@@ -72,4 +72,43 @@ TEST_F(MdiMenus, TheWindowListGoesToThePopupAtThePositionGivenElseTheSecondLast)
   EXPECT_EQ(data(window_of(plain))->accelerators, data(frame)->accelerators);
 }
 
+// A maximized sheet's system menu stands first in the frame's bar: the
+// frame's popup items are addressed one position further, and a popup's
+// opening names the position one less.
+TEST_F(MdiMenus, AMaximizedSheetMovesTheFramesPopupsOnePositionRight) {
+  OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
+  OB_OBJECT* bar = bar_of({"File", "Window", "Help"});
+  give_menu(frame_object, bar);
+  HWND frame = open(frame_object,
+                    Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 480, 340, 0}}});
+  ASSERT_NE(frame, nullptr);
+  HMENU frame_bar = GetMenu(frame);
+  OB_OBJECT* sheet_object = window_object(FN_WND_MAIN, 200, 150, 2);
+  ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_ORIGINAL), 1);
+  HWND sheet = window_of(sheet_object);
+  SendMessageA(GetDlgItem(frame, FN_MDI_CLIENT_ID), WM_MDIMAXIMIZE, (WPARAM)sheet, 0);
+  ASSERT_TRUE(IsZoomed(sheet));
+  ASSERT_EQ(GetMenuItemCount(frame_bar), 4);
+  uint32_t count = 0;
+  OB_NARRAY* items = ob_get_array_field(C, bar, FN_MENU_ITEM, &count);
+  OB_OBJECT* window_popup = (OB_OBJECT*)(uintptr_t)ob_array_item(C, items, 2)->value;
+  FN_MENUITEM* rec = FN_MenuFromHandle(C, window_popup);
+  ASSERT_NE(rec, nullptr);
+  HWND shown_in = nullptr;
+  EXPECT_EQ(FN_MenuItemPosition(C, rec, &shown_in), 2);
+  EXPECT_EQ(shown_in, frame);
+  EXPECT_EQ(FN_MenuItemSetEnabled(C, rec, 1), 1);
+  EXPECT_TRUE(GetMenuState(frame_bar, 2, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_FALSE(GetMenuState(frame_bar, 1, MF_BYPOSITION) & MF_GRAYED);
+  FN_MenuItemSetEnabled(C, rec, 0);
+  // Hidden and shown again, it keeps its place after the system menu.
+  FN_MenuItemSetVisible(C, rec, 0);
+  EXPECT_EQ(GetMenuItemCount(frame_bar), 3);
+  EXPECT_EQ(GetSubMenu(frame_bar, 2), FN_MenuFromHandle(C, (OB_OBJECT*)(uintptr_t)ob_array_item(C, items, 3)->value)->submenu);
+  FN_MenuItemSetVisible(C, rec, 1);
+  EXPECT_EQ(GetSubMenu(frame_bar, 2), rec->submenu);
+  EXPECT_EQ(FN_MenuEvent(frame, WM_INITMENUPOPUP, (WPARAM)rec->submenu, MAKELPARAM(2, FALSE)), 1);
+  EXPECT_EQ(FN_MenuEvent(frame, WM_INITMENUPOPUP, (WPARAM)rec->submenu, MAKELPARAM(1, FALSE)), 0);
+}
+
 }  // namespace
