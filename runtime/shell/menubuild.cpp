@@ -68,7 +68,7 @@ HMENU build_level(obThis* C, HMENU menu, OB_OBJECT** items, const FN_MENUBUILD& 
       FN_MENUBUILD inner{rec, build.owner, bar ? menu : build.command_menu, build.shift_right, rec};
       rec->submenu = FN_MenuBuildPopup(C, &inner);
     } else if (!bar && rec->text && strcmp(rec->text, "-") == 0) {
-      rec->flags = (uint16_t)((rec->flags & ~(MF_GRAYED | MF_CHECKED | MF_DEFAULT)) | MF_SEPARATOR);
+      rec->flags = MF_SEPARATOR;
       rec->text = nullptr;
       rec->command_menu = build.command_menu;
     } else {
