@@ -170,6 +170,9 @@ WINBASEAPI BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, 
 WINBASEAPI HACCEL WINAPI LoadAcceleratorsA(HINSTANCE hInstance, LPCSTR lpTableName);
 WINBASEAPI HACCEL WINAPI CreateAcceleratorTableA(LPACCEL paccel, int cAccel);
 WINBASEAPI BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel);
+/* The table's entry count for a null destination, else the number of
+ * entries copied (at most cAccelEntries); 0 for an unknown table. */
+WINBASEAPI int WINAPI CopyAcceleratorTableA(HACCEL hAccelSrc, LPACCEL lpAccelDst, int cAccelEntries);
 /* A key message (WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR) matching an
  * entry sends WM_COMMAND (HIWORD 1) to the window, or WM_SYSCOMMAND for a
  * command of the window's system menu; none when the command's item in the

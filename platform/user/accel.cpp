@@ -71,6 +71,26 @@ HACCEL WINAPI LoadAcceleratorsA(HINSTANCE hInstance, LPCSTR lpTableName) {
   return add_table(std::move(entries));
 }
 
+int WINAPI CopyAcceleratorTableA(HACCEL hAccelSrc, LPACCEL lpAccelDst, int cAccelEntries) {
+  menu_lock();
+  auto found = g_tables.find((UINT_PTR)hAccelSrc);
+  int n = -1;
+  if (found != g_tables.end()) {
+    const std::vector<ACCEL>& entries = found->second;
+    n = (int)entries.size();
+    if (lpAccelDst) {
+      n = cAccelEntries < n ? cAccelEntries : n;
+      for (int k = 0; k < n; ++k) lpAccelDst[k] = entries[(size_t)k];
+    }
+  }
+  menu_unlock();
+  if (n < 0) {
+    SetLastError(ERROR_INVALID_ACCEL_HANDLE);
+    return 0;
+  }
+  return n;
+}
+
 BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel) {
   menu_lock();
   BOOL ok = g_tables.erase((UINT_PTR)hAccel) ? TRUE : FALSE;

@@ -469,8 +469,16 @@ TEST_F(MenuWindowTest, AcceleratorsSendTheirCommandUnlessTheItemIsGrayed) {
     for (UINT vk : c.held) kvplat_input_key(vk, FALSE);
     pump();
   }
+  // A copy: the count for no destination, at most the entries asked for.
+  EXPECT_EQ(CopyAcceleratorTableA(table, nullptr, 0), 3);
+  ACCEL copied[3]{};
+  EXPECT_EQ(CopyAcceleratorTableA(table, copied, 2), 2);
+  EXPECT_EQ(copied[1].key, 'a');
+  EXPECT_EQ(copied[1].cmd, 502);
+  EXPECT_EQ(copied[2].cmd, 0);
   EXPECT_TRUE(DestroyAcceleratorTable(table));
   EXPECT_FALSE(DestroyAcceleratorTable(table));
+  EXPECT_EQ(CopyAcceleratorTableA(table, copied, 3), 0);
   // A command of the system menu (and of no item of the bar) is a system command.
   ACCEL close = {FVIRTKEY, VK_F2, SC_CLOSE};
   HACCEL sys = CreateAcceleratorTableA(&close, 1);

@@ -54,6 +54,8 @@ OBEXPORT FN_MENUITEM* OBAPI FN_MenuFromItem(struct obThis* C, HWND owner, HMENU 
 OBEXPORT FN_MENUITEM* OBAPI FN_MenuNextOfObject(struct obThis* C, struct OB_OBJECT* item_object, int32_t restart);
 OBEXPORT uint32_t OBAPI FN_MenuNextId(struct obThis* C);
 OBEXPORT void OBAPI FN_WndMenuDeactivate(struct obThis* C, HWND window);
+/* The records of the active list move to the end of the saved list. */
+OBEXPORT void OBAPI FN_MenuMergeSaved(struct obThis* C);
 
 /* A record's control resources and per-class data (the record itself stays). */
 OBEXPORT void OBAPI FN_CtlFree(struct obThis* C, FN_CTLDATA* rec);

@@ -5,6 +5,7 @@
 
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnmenu.h"
 #include "fnrtctx.h"
 #include "fnrtlib.h"
 #include "fnwindow.h"
@@ -21,9 +22,8 @@ bool is_drawing(uint32_t id) {
 }
 
 // A window's creation: without its shown bit (the window opens it), with
-// its kind's frame, the creation packet its creation message reads.
-// UNFINISHED: the menu bar of the packet comes with the window's menus;
-// until then a window is made without one.
+// its kind's frame, the creation packet its creation message reads, with
+// the window's menu bar.
 void window_creation(obThis* C, FN_CTLDATA* rec, uint32_t* style, uint32_t* ex_style, FN_WNDCREATE* packet) {
   const auto* data = (const FN_WNDCLASSDATA*)rec->class_data;
   *style &= ~WS_VISIBLE;
@@ -37,6 +37,7 @@ void window_creation(obThis* C, FN_CTLDATA* rec, uint32_t* style, uint32_t* ex_s
   packet->context = C;
   packet->record = rec;
   packet->window_list_position = -1;
+  if (fn_rt_context(C)) FN_WndMenuCreate(C, packet, FN_WndGetMenuInst(C, rec->object));
 }
 
 // The edit mask's creation block: ten words.
@@ -94,7 +95,7 @@ int32_t OBAPI FN_CtlCreate(obThis* C, FN_CTLDATA* rec, HWND parent) {
   const uint32_t id = rec->class_id;
   if (is_drawing(id)) return 1;
   if (id == KV_SYSCLASS_GRAPH || id == KV_SYSCLASS_ROWSCRIBER || id == KV_SYSCLASS_DATASTORE) return 0;
-  FN_WNDCREATE packet;
+  FN_WNDCREATE packet{};
   EditMaskBlock mask;
   CLIENTCREATESTRUCT ccs;
   void* param = nullptr;
@@ -139,6 +140,11 @@ int32_t OBAPI FN_CtlCreate(obThis* C, FN_CTLDATA* rec, HWND parent) {
                                 rt ? rt->application_instance : nullptr, param);
   if (!window) {
     GetLastError();
+    if (packet.menu) {
+      FN_WndMenuDeactivate(C, (HWND)(intptr_t)-1);
+      FN_WndMenuFree(C, &packet);
+      DestroyMenu(packet.menu);
+    }
     return 0;
   }
   rec->window = window;

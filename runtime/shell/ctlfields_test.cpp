@@ -129,7 +129,10 @@ std::vector<OwnFields> visual_classes() {
       {KV_SYSCLASS_OVAL, 6, "fillcolor fillpattern x y width height"},
       {KV_SYSCLASS_RECTANGLE, 6, "fillcolor fillpattern x y width height"},
       {KV_SYSCLASS_ROUNDRECTANGLE, 6, "fillcolor fillpattern x y width height cornerheight cornerwidth"},
-      {KV_SYSCLASS_MENU, 3, "text enabled checked default shortcut item parentwindow microhelp"},
+      {KV_SYSCLASS_MENU, 3,
+       "text enabled checked default shortcut item parentwindow microhelp toolbaritemvisible toolbaritemname "
+       "toolbaritemdownname toolbaritemtext toolbaritembarindex toolbaritemorder toolbaritemspace toolbaritemdown "
+       "shifttoright mergeoption menuitemtype"},
   };
 }
 

@@ -129,3 +129,16 @@ void OBAPI FN_WndMenuDeactivate(obThis* C, HWND window) {
     rt->active_menus = nullptr;
   }
 }
+
+void OBAPI FN_MenuMergeSaved(obThis* C) {
+  FN_RTCONTEXT* rt = rt_of(C);
+  SH_LIST* list = rt->active_menus;
+  if (!list) return;
+  if (!rt->saved_menus) rt->saved_menus = shlist_new(rt->pool, nullptr);
+  for (FN_MENUITEM* rec = (FN_MENUITEM*)shlist_get_first(list); rec; rec = (FN_MENUITEM*)shlist_get_curr(list)) {
+    shlist_remove(list);
+    shlist_insert(rt->saved_menus, rec);
+  }
+  shlist_delete(list);
+  rt->active_menus = nullptr;
+}

@@ -122,6 +122,7 @@ int32_t OBAPI FN_FieldGetDS(obThis* C, FN_CTLDATA* rec) { return rd_datastore(C,
 
 int32_t OBAPI FN_FieldGetMN(obThis* C, OB_OBJECT* menu, FN_MENUITEM* item) {
   memset(item, 0, sizeof *item);
+  if (!menu) return 0;
   item->text = (char*)fn_rd_text(C, menu, FNF_MENU_TEXT);
   item->visible = fn_rd_flag(C, menu, FNF_GRAPHICOBJECT_VISIBLE);
   item->shortcut = fn_rd_word(C, menu, FNF_MENU_SHORTCUT) & 0xFFFF;

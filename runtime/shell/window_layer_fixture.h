@@ -1,16 +1,22 @@
 // Test support of the window layer's tests: a session that reads the system
-// type group from the built runtime library, with its window layer started.
+// type group from the built runtime library, with its window layer started;
+// and one whose windows run scripts.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "fnactive.h"
 #include "fnrtctx.h"
+#include "kvstg.h"
 #include "libhooks.h"
 #include "ob_session.h"
 #include "obinst.h"
 #include "obloader.h"
 #include "obmgr.h"
 #include "obref.h"
+#include "otdllcall.h"
 #include "rtvmstate.h"
 #include "windows.h"
 
@@ -42,4 +48,32 @@ class WindowLayerTest : public ::testing::Test {
   obtest::Session session_;
   obThis* C = nullptr;
   FN_RTCONTEXT* rt_ = nullptr;
+};
+
+// A session in executable mode, in which the window layer fires events: the
+// program's own copy of the runtime serves the handlers the prototypes
+// name, so that they run on this session, and the message object exists.
+// The session's windows go at the end.
+class ScriptedWindowTest : public WindowLayerTest {
+ protected:
+  void SetUp() override {
+    WindowLayerTest::SetUp();
+    if (HasFatalFailure()) return;
+    start_events();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  }
+  void TearDown() override {
+    for (HWND w : windows())
+      if (IsWindow(w)) DestroyWindow(w);
+    stop_events();
+    WindowLayerTest::TearDown();
+  }
+  std::vector<HWND> windows() {
+    int32_t count = 0;
+    HWND* list = FN_WndList(C, nullptr, &count);
+    std::vector<HWND> out(list, list + count);
+    kvstg_fee(session_.pool(), list);
+    return out;
+  }
 };

@@ -9,6 +9,7 @@
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnmainwnd.h"
+#include "fnmenu.h"
 #include "fnmsgloop.h"
 #include "fnwindow.h"
 #include "lmi.h"
@@ -129,12 +130,21 @@ void strip_system_menu(HWND window) {
   DeleteMenu(menu, 2, MF_BYPOSITION);
 }
 
+// The popup of an MDI frame's or sheet's bar that the MDI client lists its
+// windows in: the one at the given position, else the second-last (the last
+// of a bar with fewer than two items).
+HMENU window_list_menu(HMENU bar, int32_t position) {
+  HMENU popup = position >= 0 ? GetSubMenu(bar, position) : nullptr;
+  if (popup) return popup;
+  const int count = GetMenuItemCount(bar);
+  return count > 0 ? GetSubMenu(bar, count < 2 ? count - 1 : count - 2) : nullptr;
+}
+
 }  // namespace
 
-// UNFINISHED: the accelerator table of a menu bar, the toolbars and
-// micro-help of MDI frames and sheets, the window-list menu and the design
-// tools' callback come with menus, toolbars and micro-help; until then a
-// window with a menu bar shows it without accelerators.
+// UNFINISHED: the toolbars and micro-help of MDI frames and sheets, a
+// shared bar's window-list menu handed to the frame and its other sheets,
+// and the design tools' callback come with toolbars and micro-help.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   HWND frame = nullptr;
   const FN_WNDCREATE* packet = creation_packet(creation, &frame);
@@ -169,8 +179,14 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     data->menu = frame_data->menu;
     data->accelerators = frame_data->accelerators;
   } else if (packet->menu) {
-    if (!sheet) SetMenu(window, packet->menu);
+    data->accelerators = FN_MenuAccelBuild(C, packet, window);
+    if (!sheet) {
+      SetMenu(window, packet->menu);
+      fn_rt_context(C)->accelerators = data->accelerators;
+    }
     data->menu = packet->menu;
+    if (data->kind == FN_WND_MDI || data->kind == FN_WND_SHEET)
+      data->window_list_menu = window_list_menu(packet->menu, packet->window_list_position);
   }
   kvstg_fee(ob_pool(C), packet->items);
   return 1;
@@ -241,14 +257,34 @@ void OBAPI FN_WndClose(HWND window) {
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(C, nullptr, 1);
 }
 
-// UNFINISHED: the menus, accelerators, toolbars and micro-help of MDI
-// frames and sheets are released here once they are made.
+namespace {
+
+// A window's own accelerators go with it, and its own menu when no window
+// shows it (a bar a window shows goes with that window); a sheet showing
+// its frame's keeps both.
+void release_menu(FN_RTCONTEXT* rt, HWND window, const FN_WNDDATA* data) {
+  HWND frame = data->kind == FN_WND_SHEET ? GetParent(GetParent(window)) : nullptr;
+  const FN_WNDDATA* frame_data = frame ? window_data(FN_CtlFromWnd(frame)) : nullptr;
+  if (!data->menu || (frame_data && frame_data->menu == data->menu)) return;
+  if (data->accelerators) {
+    if (rt->accelerators == data->accelerators) rt->accelerators = nullptr;
+    DestroyAcceleratorTable(data->accelerators);
+  }
+  if (data->menu != GetMenu(window) && !(frame && data->menu == GetMenu(frame))) DestroyMenu(data->menu);
+}
+
+}  // namespace
+
+// UNFINISHED: the pending menu messages of MDI frames and sheets are
+// dispatched first, and their toolbars and micro-help released, once those
+// come.
 int32_t OBAPI FN_WndNcDestroy(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   const FN_WNDDATA* data = window_data(rec);
   if (!C || !data) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
+  release_menu(rt, window, data);
   const uint16_t kind = data->kind;
   const bool opened = data->opened != 0;
   if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);

@@ -87,37 +87,19 @@ constexpr uint32_t kLoggerSeqField = 1;
 // a local variable, Open into its field.
 constexpr uint32_t kOpenLocalSlot = 23, kOpenFieldSlot = 24;
 
-class WindowRoad : public WindowLayerTest {
+class WindowRoad : public ScriptedWindowTest {
  protected:
   void SetUp() override {
-    WindowLayerTest::SetUp();
+    ScriptedWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    // Executable mode, in which the window layer fires events, in a session
-    // whose application runs (so that a window shows only when opened).
-    start_events();
-    if (HasFatalFailure()) return;
+    // A session whose application runs, so that a window shows only when
+    // opened.
     rt_->active = 1;
-    // The program's own copy of the runtime serves the handlers the
-    // prototypes name, so that they run on this session.
-    ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
     std::string error;
     assembly_ = pasm_assemble(C, group_text(scratch_.file("road.kvl")), &error);
     ASSERT_TRUE(assembly_.ok) << error;
   }
-  void TearDown() override {
-    for (HWND w : windows())
-      if (IsWindow(w)) DestroyWindow(w);
-    stop_events();
-    WindowLayerTest::TearDown();
-  }
   OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }
-  std::vector<HWND> windows() {
-    int32_t count = 0;
-    HWND* list = FN_WndList(C, nullptr, &count);
-    std::vector<HWND> out(list, list + count);
-    kvstg_fee(session_.pool(), list);
-    return out;
-  }
   // Opens the window as the application's script does; Open's answer.
   int16_t open(OB_OBJECT* app, uint32_t slot = kOpenLocalSlot) {
     OT_DATA_NODE result{};

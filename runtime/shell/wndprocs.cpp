@@ -9,6 +9,7 @@
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnmenu.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -236,6 +237,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
       break;
     case WM_COMMAND:
+      if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
       if (lparam)
         if (const LRESULT result = FN_EvtCommand(window, message, wparam, (HWND)lparam)) return result;
       break;
@@ -308,6 +310,10 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       return FN_WndProc(window, message, wparam, lparam);
     case WM_QUERYENDSESSION:
       if (FN_WNDDATA* data = window_data(window)) return query_close(window, data, wparam, lparam);
+      break;
+    case WM_MENUSELECT:
+    case WM_INITMENUPOPUP:
+      if ((message == WM_MENUSELECT || !HIWORD(lparam)) && FN_MenuEvent(window, message, wparam, lparam)) return 0;
       break;
     case WM_NCDESTROY: {
       const LRESULT result = common_path(window, message, wparam, lparam);

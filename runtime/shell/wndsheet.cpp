@@ -2,6 +2,8 @@
 // by its arrangement.
 #include "fnactive.h"
 #include "fnmainwnd.h"
+#include "fnctlclass.h"
+#include "fnmenu.h"
 #include "fnwindow.h"
 #include "obfield.h"
 #include "obmgr.h"
@@ -22,8 +24,6 @@ void make_normal(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the sheet's own menu bar is made from its menu object once
-// menus come; until then a sheet shows its frame's.
 int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t position, int32_t arrangement) {
   const FN_WNDDATA* given = fn_wnd_data_of(window);
   HWND frame = given && given->kind == FN_WND_SHEET ? GetParent(GetParent(window)) : window;
@@ -41,6 +41,7 @@ int32_t OBAPI FN_WndOpenSheet(obThis* C, OB_OBJECT* object, HWND window, int32_t
   packet.context = C;
   packet.record = rec;
   packet.window_list_position = position;
+  FN_WndMenuCreate(C, &packet, FN_WndGetMenuInst(C, object));
   rec->style &= ~WS_POPUP;
   MDICREATESTRUCTA create{"FNWND370", rec->text ? rec->text : "", fn_rt_context(C)->application_instance,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, (LPARAM)&packet};

@@ -1,0 +1,33 @@
+// Test support of the menu tests: menu objects given their texts and their
+// items as a script's assignments would give them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "fnctlclass.h"
+#include "fnmenu.h"
+#include "kvstg.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obref.h"
+
+namespace menutest {
+
+inline void set_text(obThis* C, OB_OBJECT* object, uint32_t field, const char* text) {
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)kvstg_strdup(ob_pool(C), text, nullptr), OT_WITH_STYLE(0, OT_STYLE_HEAP),
+                     OT_STRING};
+  ASSERT_GE(ob_set_field(C, object, field, &value), 0);
+}
+
+// The item appended to the menu's items; the array holds it.
+inline void append(obThis* C, OB_OBJECT* menu, OB_OBJECT* item) {
+  uint32_t count = 0;
+  OB_NARRAY* array = ob_get_array_field(C, menu, FNF_MENU_ITEM, &count);
+  OT_DATA_NODE* slot = ob_array_index(C, array, count + 1, nullptr);
+  ASSERT_NE(slot, nullptr);
+  *slot = OT_DATA_NODE{(uint32_t)(uintptr_t)item, 0x0D00, ob_get_obinst_class_id(C, item, nullptr)};
+  ob_insert_instance_ref(C, item, &slot->value);
+}
+
+}  // namespace menutest

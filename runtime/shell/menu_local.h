@@ -1,0 +1,18 @@
+// What the menu code's own files share.
+#ifndef KV_MENU_LOCAL_H
+#define KV_MENU_LOCAL_H
+
+#include "fnctldata.h"
+#include "obthis.h"
+
+// Puts the record's item at a position of the menu: its text, type and
+// state, the record as item data, and its id or its submenu.
+BOOL fn_menu_insert(HMENU menu, UINT position, const FN_MENUITEM* rec);
+
+// The integer result of a menu method.
+void fn_menu_return(obThis* C, int32_t answer);
+
+// The object a method runs on, or null.
+struct OB_OBJECT* fn_menu_current_object(obThis* C);
+
+#endif

@@ -1,0 +1,65 @@
+// The menu messages of a window run as events of their item objects: a
+// command (an item chosen or its accelerator pressed) and a popup's opening
+// run the item's clicked event, a selection its selected event.
+#include "fnmenu.h"
+#include "fnrtctx.h"
+#include "winmdi.h"
+#include "wndmain_local.h"
+
+namespace {
+
+// An MDI frame's active sheet, or null.
+HWND active_sheet_of(HWND frame, BOOL* maximized) {
+  *maximized = FALSE;
+  HWND client = GetDlgItem(frame, FN_MDI_CLIENT_ID);
+  return client ? (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, (LPARAM)maximized) : nullptr;
+}
+
+// Whether the popups of the window's bar stand one position further
+// because a maximized sheet puts its system menu first.
+bool sheet_maximized(HWND window, const FN_WNDDATA* data) {
+  BOOL maximized = FALSE;
+  if (data->kind == FN_WND_MDI) return active_sheet_of(window, &maximized) && maximized;
+  if (data->kind == FN_WND_SHEET) return IsZoomed(window) != 0;
+  return false;
+}
+
+FN_MENUITEM* item_of(obThis* C, HWND window, const FN_WNDDATA* data, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: return FN_MenuFromId(C, LOWORD(wparam));
+    case WM_MENUSELECT:
+      if (HIWORD(wparam) == 0xFFFF || (HIWORD(wparam) & MF_SEPARATOR)) return nullptr;
+      if (HIWORD(wparam) & MF_POPUP) return FN_MenuFromSubmenu(C, window, GetSubMenu((HMENU)lparam, LOWORD(wparam)));
+      return FN_MenuFromId(C, LOWORD(wparam));
+    case WM_INITMENUPOPUP: {
+      const uint32_t position = LOWORD(lparam) - (sheet_maximized(window, data) ? 1 : 0);
+      return FN_MenuFromItem(C, window, (HMENU)wparam, position);
+    }
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+// UNFINISHED: a selection shows the item's micro-help text in the window's
+// micro-help bar, and a command clears an MDI frame's, once micro-help
+// comes.
+int32_t OBAPI FN_MenuEvent(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  obThis* C = FN_WndRt(window);
+  const FN_WNDDATA* data = fn_wnd_data_of(window);
+  if (!C || !data) return 0;
+  if (data->kind == FN_WND_MDI) {
+    BOOL maximized = FALSE;
+    HWND sheet = active_sheet_of(window, &maximized);
+    if (sheet && SendMessageA(sheet, message, wparam, lparam)) return 1;
+  }
+  FN_MENUITEM* rec = item_of(C, window, data, message, wparam, lparam);
+  if (!rec || !rec->enabled) return 0;
+  FN_RTCONTEXT* rt = FN_WndRtContext(window);
+  const bool opening = message == WM_INITMENUPOPUP;
+  const int32_t was = rt->menu_init;
+  if (opening) rt->menu_init = 1;
+  FN_EvtFireVtbl(C, rec->item_object, message == WM_MENUSELECT ? FN_MENU_SLOT_SELECTED : FN_MENU_SLOT_CLICKED);
+  if (opening) rt->menu_init = was;
+  return 1;
+}
