@@ -156,6 +156,7 @@ class LoopTest : public ::testing::Test {
 // leave is cleared afterwards.
 class HandlerTest : public LoopTest {
  protected:
+  using LoopTest::LoopTest;
   void SetUp() override {
     LoopTest::SetUp();
     empty_stack();
