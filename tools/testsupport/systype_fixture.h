@@ -23,6 +23,14 @@
 //
 // A test program that links the target kv_test_systype_fixture also links
 // the modules objmgr_classes, objmgr_events and shell_sysevents.
+//
+// UNFINISHED: tests move to the system type group the runtime library
+// carries (runtime_group.h); still on this group are the class fixture
+// (objmgr/classes/class_test_support.h and the tests of the object manager
+// and the virtual machine built on it, which name its fields by position),
+// the loader tests (a copy of the runtime library's group written into a
+// library of their own does not open as a system type group) and the
+// benchmarks' sessions (bench/bench_session.h, pump_bench).
 #pragma once
 
 #include <stdint.h>
