@@ -28,8 +28,9 @@
 // carries (runtime_group.h); still on this group are the class fixture
 // (objmgr/classes/class_test_support.h and the tests of the object manager
 // and the virtual machine built on it, which name its fields by position),
-// the loader tests (a copy of the runtime library's group written into a
-// library of their own does not open as a system type group) and the
+// the loader tests (they write a system type group into a library of their
+// own; the runtime library's group, opened and written there in the same
+// process, did not open again from it: not looked into yet) and the
 // benchmarks' sessions (bench/bench_session.h, pump_bench).
 #pragma once
 
