@@ -19,7 +19,7 @@
 #include "obgroupio.h"
 #include "obliblist.h"
 #include "obtypedef.h"
-#include "runtime_group.h"
+#include "systype_fixture.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class Lists : public ::testing::Test {
   void SetUp() override {
     lib_ = scratch_.file("app.kvl");
     ASSERT_EQ(LMI_CreateLibrary(writer_.pool(), lib_.c_str(), "test"), 0);
-    ASSERT_NE(kvtest::open_runtime_group(writer_.ctx()), nullptr);
+    kvtest_make_system_group(writer_.ctx());
   }
 
   // The application refers to w_main, which descends from w_base.
@@ -85,10 +85,10 @@ class Lists : public ::testing::Test {
 
   // A reading session over the library.
   obThis* reader() {
-    reader_ = std::make_unique<obtest::Session>(kvtest::kRuntimeLibrary);
+    reader_ = std::make_unique<obtest::Session>();
     obThis* ctx = reader_->ctx();
     if (!traced_.empty()) reader_->trace_to(traced_, {52});
-    EXPECT_NE(kvtest::open_runtime_group(ctx), nullptr);
+    EXPECT_NE(kvtest_make_system_group(ctx), nullptr);
     const char* names[] = {lib_.c_str()};
     EXPECT_EQ(ob_set_liblist(ctx, names, 1), 1);
     return ctx;
@@ -109,7 +109,7 @@ class Lists : public ::testing::Test {
   }
 
   obtest::Scratch scratch_;
-  obtest::Session writer_{kvtest::kRuntimeLibrary};
+  obtest::Session writer_;
   std::unique_ptr<obtest::Session> reader_;
   std::string lib_;
   std::string traced_;  // trace file of the list builders, when set
