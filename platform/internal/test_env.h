@@ -6,10 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <optional>
 #include <string>
 
 #include "kvplat_base.h"
+#include "scoped_env.h"
 
 class TempDir {
  public:
@@ -27,26 +27,3 @@ class TempDir {
   std::string path_;
 };
 
-class ScopedEnv {
- public:
-  // value nullptr unsets the variable.
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-    kvplat_reset_settings();
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-    kvplat_reset_settings();
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};

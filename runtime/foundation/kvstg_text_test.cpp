@@ -4,6 +4,7 @@
 #include <string.h>
 #include <string>
 
+#include "kit_handler.h"
 #include "kvstg.h"
 
 namespace {
@@ -142,8 +143,8 @@ TEST_F(PoolTexts, FailedGrowthKeepsTheText) {
   kvstg_str_build(pool, sub, &buf, &cap, &len, "kept");
   char* const old = buf;
   // The sub-pool may take no more memory; the kit reports the failure to the
-  // installed handler, which a test cannot answer here: use a handler of its own.
-  HK_ERROR_HANDLER before = hk_set_error_handler(nullptr);
+  // installed handler, which a test cannot answer here.
+  kvtest::WithoutKitHandler failure_comes_back;
   hk_pool_set_limit(sub->kitpool, hk_pool_size(sub->kitpool));
   std::string big(100000, 'q');
   EXPECT_EQ(kvstg_str_build(pool, sub, &buf, &cap, &len, big.c_str()), 0);
@@ -151,7 +152,6 @@ TEST_F(PoolTexts, FailedGrowthKeepsTheText) {
   EXPECT_EQ(cap, 516u);
   EXPECT_EQ(len, 4u);
   EXPECT_STREQ(buf, "kept");
-  hk_set_error_handler(before);
 }
 
 TEST(TextEdits, RemoveAndTrimKeepDoubleByteCharactersWhole) {

@@ -74,13 +74,19 @@ TEST(LibraryLoad, RunsTheHooksInOrderAndExportsWithCLinkage) {
   EXPECT_EQ(&marker, get_info(3));
 
   // The library carries its string table, and its own code finds it through
-  // its module handle (this program has no string table of its own).
+  // its module handle: the text lies in the library's own image, whatever
+  // tables the program carries.
   char text[64];
   HMODULE module = GetModuleHandleA(kLibrary.c_str());
   ASSERT_NE(nullptr, module);
   EXPECT_EQ(6, LoadStringA(module, 765, text, sizeof text));
   EXPECT_STREQ("\x93\xfa\x97\x6a\x93\xfa", text);  // 日曜日 in code page 932
-  EXPECT_EQ(0, LoadStringA(nullptr, 765, text, sizeof text));
+  const WCHAR* in_table = nullptr;
+  ASSERT_EQ(3, LoadStringW(module, 765, reinterpret_cast<LPWSTR>(&in_table), 0));
+  Dl_info table_at, library_at;
+  ASSERT_NE(0, dladdr(in_table, &table_at));
+  ASSERT_NE(0, dladdr(reinterpret_cast<void*>(set_info), &library_at));
+  EXPECT_EQ(library_at.dli_fbase, table_at.dli_fbase) << table_at.dli_fname;
   typedef char*(KVAPI * ErrorString)(char*, int);
   auto error_string = reinterpret_cast<ErrorString>(dlsym(lib, "shformatErrorString"));
   ASSERT_NE(nullptr, error_string);

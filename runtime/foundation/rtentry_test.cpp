@@ -42,14 +42,29 @@ const RT_LIB_HOOK kHooks[] = {
 
 HINSTANCE module_handle() { return reinterpret_cast<HINSTANCE>(0x10000000); }
 
+// The attach sequence keeps the module it was given (its string tables serve
+// the whole program) and sets the C library's locale: each test gives both
+// back, so that the tests after it load their texts from the program again.
 class LibEntry : public ::testing::Test {
  protected:
+  // What the test gives back is taken once, before SetUp (a test may call
+  // SetUp again for each of its cases).
+  LibEntry() : module_(rt_lib_instance()), locale_(crt_setlocale(CRT_LC_ALL, nullptr)) {}
   void SetUp() override {
     g_calls.clear();
     for (int i = 0; i < 5; ++i) g_answers[i] = 1;
     crt_setlocale(CRT_LC_ALL, "C");
   }
-  void TearDown() override { rt_detach_sequence(0, kHooks, 0); }
+  void TearDown() override {
+    // A sequence without hooks is the one way to hand the earlier module back.
+    rt_attach_sequence(module_, kHooks, 0);
+    rt_detach_sequence(0, kHooks, 0);
+    crt_setlocale(CRT_LC_ALL, locale_.c_str());
+  }
+
+ private:
+  HINSTANCE module_;
+  std::string locale_;
 };
 
 TEST_F(LibEntry, AttachRunsHooksInOrderAndStopsAtAFailure) {

@@ -28,17 +28,17 @@
 #include "shdec.h"
 #include "shdt.h"
 #include "smopcode.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
 class Pasm : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<obtest::Session>();
+    session_ = std::make_unique<obtest::Session>(kvtest::kRuntimeLibrary);
     ctx_ = session_->ctx();
     ASSERT_NE(ctx_, nullptr);
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
     lib_ = scratch_.file("test.kvl");
   }
 
@@ -55,13 +55,13 @@ class Pasm : public ::testing::Test {
     return a;
   }
 
-  // The entry of this test's library loaded in another session; null when
-  // it does not load.
+  // The entry of this test's library loaded in another session over the
+  // runtime library; null when it does not load.
   OB_GROUP* load_written(obtest::Session& reader, const char* entry) {
     // the library list first: groups made before it would share ids with
     // the groups its loader hands out
     const char* libraries[] = {lib_.c_str()};
-    if (ob_set_liblist(reader.ctx(), libraries, 1) != 1 || !kvtest_make_system_group(reader.ctx())) return nullptr;
+    if (ob_set_liblist(reader.ctx(), libraries, 1) != 1 || !kvtest::open_runtime_group(reader.ctx())) return nullptr;
     OB_GROUP* g = ob_load_group_by_name(reader.ctx(), lib_.c_str(), entry, OB_LOCK_READ, 0);
     EXPECT_NE(g, nullptr) << "group status " << reader.ctx()->group_status;
     return g;
@@ -563,8 +563,8 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
   const std::string text = with_group(
       "class w_main : window\n"
       "  init title = \"Hello \\\"you\\\"\"\n"
-      "  init windowstate = -2\n"
-      "  init visible = true\n"
+      "  init x = -2\n"
+      "  init hscrollbar = true\n"
       "  field long il_own\n"
       "endclass\n"
       "class w_plain : window\n"
@@ -580,7 +580,7 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
     uint32_t value;    // the others
   };
   const Want given[] = {
-      {"title", OT_STRING, "Hello \"you\"", 0}, {"windowstate", OT_INTEGER, nullptr, 0xFFFE}, {"visible", OT_BOOLEAN, nullptr, 1}};
+      {"title", OT_STRING, "Hello \"you\"", 0}, {"x", OT_INTEGER, nullptr, 0xFFFE}, {"hscrollbar", OT_BOOLEAN, nullptr, 1}};
   // the image of each class of a group, by field name
   auto image_of = [](obThis* ctx, OB_GROUP* g, uint16_t cls) {
     std::map<std::string, OT_DATA_NODE> out;
@@ -614,13 +614,13 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
     // the ancestor's and a sibling's images are untouched
     std::map<std::string, OT_DATA_NODE> plain = image_of(ctx, g, ob_type_reference(ctx, g, "w_plain"));
     EXPECT_EQ(plain.size() + 1, image.size());
-    EXPECT_EQ(plain["windowstate"].value, 0u);
-    EXPECT_EQ(plain["visible"].value, 0u);
+    EXPECT_EQ(plain["x"].value, 0u);
+    EXPECT_EQ(plain["hscrollbar"].value, 0u);
   };
   check(ctx_, a.group, "as assembled");
   session_.reset();
 
-  obtest::Session reader;
+  obtest::Session reader(kvtest::kRuntimeLibrary);
   OB_GROUP* g = load_written(reader, "w_main.win");
   ASSERT_NE(g, nullptr);
   check(reader.ctx(), g, "loaded from the library");
@@ -730,7 +730,7 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
        "line 4: 'il' is a field of u itself"},
       {"init twice", with_group("class u : window\ninit title = \"a\"\ninit title = \"b\"\nendclass\n"),
        "line 4: 'title' is given a value twice"},
-      {"init with a literal of another type", with_group("class u : window\ninit windowstate = \"a\"\nendclass\n"),
+      {"init with a literal of another type", with_group("class u : window\ninit x = \"a\"\nendclass\n"),
        "line 3: bad operand '\"a\"'"},
       {"init without a value", with_group("class u : window\ninit title\nendclass\n"),
        "line 3: init takes a field and its value: init <field> = <value>"},
@@ -771,7 +771,7 @@ TEST_F(Pasm, AGroupWrittenToALibraryLoadsBackWithTheSameDisassembly) {
   ASSERT_EQ(pasm_write_library(ctx_, a.group_id), 0);
   session_.reset();  // nothing of the writing session is left in memory
 
-  obtest::Session reader;
+  obtest::Session reader(kvtest::kRuntimeLibrary);
   OB_GROUP* g = load_written(reader, "u_base.udo");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pasm_disassemble(reader.ctx(), g->group_id), text);

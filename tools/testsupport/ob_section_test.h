@@ -27,11 +27,14 @@
 
 class SessionTest : public ::testing::Test {
  protected:
+  // system_library: the session's system library (null: the default name).
+  explicit SessionTest(const char* system_library = nullptr) : system_library_(system_library) {}
+
   void SetUp() override {
     char dir[] = "/tmp/kvglbsym.XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
-    session_ = std::make_unique<obtest::Session>();
+    session_ = std::make_unique<obtest::Session>(system_library_);
     pool_ = session_->pool();
     trace_ = session_->trace();
     ctx_ = session_->ctx();
@@ -135,6 +138,9 @@ class SessionTest : public ::testing::Test {
   obThis* ctx_ = nullptr;
   std::string dir_;
   std::string lib_;
+
+ private:
+  const char* system_library_;
 };
 
 #endif

@@ -23,6 +23,22 @@
 //
 // A test program that links the target kv_test_systype_fixture also links
 // the modules objmgr_classes, objmgr_events and shell_sysevents.
+//
+// UNFINISHED: tests move to the system type group the runtime library
+// carries (runtime_group.h). Still on this group:
+//  - the compile-list tests, the class-reference fixture (class references,
+//    validation, secondary ancestors, code generation) and the shared-object
+//    world (calls, local and shared sessions): over the runtime library's
+//    group they read freed memory under the sanitizer build (a session that
+//    opens the group frees the array items of the images that an ended
+//    session built);
+//  - the class fixture (objmgr/classes/class_test_support.h and the tests of
+//    the object manager and the virtual machine built on it), which names
+//    this group's fields by position;
+//  - the loader tests: they write a system type group into a library of
+//    their own, and the runtime library's group, opened and written there in
+//    the same process, did not open again from it (not looked into yet);
+//  - the benchmarks' sessions (bench/bench_session.h, pump_bench).
 #pragma once
 
 #include <stdint.h>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dict_testing.h"
+#include "kit_handler.h"
 
 namespace {
 
@@ -306,6 +307,7 @@ TEST(Dictionary, BadArgumentsAreRefused) {
 }
 
 TEST(Dictionary, SizesBeyondTheAddressSpaceAreRefused) {
+  kvtest::WithoutKitHandler failure_comes_back;
   for (ULONG size : {0xFFFFFFFFul, 0x40000000ul, 0x35555556ul}) {
     IValueStringDictionary* s = reinterpret_cast<IValueStringDictionary*>(1);
     IValueUlongDictionary* u = reinterpret_cast<IValueUlongDictionary*>(1);

@@ -1,6 +1,7 @@
-// Test support of the library file's tests: a private platform root and
-// scratch directory, files as bytes, and entries written and read the way
-// the library manager does it over the block and directory services.
+// Test support of the library file's tests: a scratch directory (the
+// platform root is the program's own, kv_test_private_root), files as bytes,
+// and entries written and read the way the library manager does it over the
+// block and directory services.
 #ifndef KV_LIBTEST_H
 #define KV_LIBTEST_H
 

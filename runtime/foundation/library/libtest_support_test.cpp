@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "kvplat_base.h"
 #include "libtest.h"
 
 namespace libtest {
@@ -13,20 +12,18 @@ namespace {
 
 std::string g_dir;
 
-class ScratchRoot : public ::testing::Environment {
+class ScratchDir : public ::testing::Environment {
  public:
   void SetUp() override {
     // tmpfs when there is one: the library is written through to the disk.
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     g_dir = std::string(base) + "/libfile_test." + std::to_string(getpid());
-    std::filesystem::create_directories(g_dir + "/root");
-    setenv("KVROOT", (g_dir + "/root").c_str(), 1);
-    kvplat_reset_settings();
+    std::filesystem::create_directories(g_dir);
   }
   void TearDown() override { std::filesystem::remove_all(g_dir); }
 };
 
-::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ScratchRoot);
+::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ScratchDir);
 
 std::string checker_path() { return std::string(KV_SOURCE_DIR) + "/../../../tools/libcheck/libcheck.py"; }
 

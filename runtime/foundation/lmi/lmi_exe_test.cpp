@@ -5,6 +5,7 @@
 
 #include "fdhooks.h"
 #include "lmitest.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -41,31 +42,30 @@ namespace {
 
 using namespace lmitest;
 
-// The test program carries the launcher templates, as the runtime library
-// does: it stands in for the window controls, which name that module.
-HINSTANCE KVAPI templates_module() { return GetModuleHandleA(nullptr); }
+// A module of the tests carries the launcher templates: it stands in for the
+// window controls' module, which the controls name.
+HINSTANCE KVAPI templates_module() {
+  static HMODULE module = LoadLibraryA(LMI_LAUNCHER_TEMPLATES);
+  return module;
+}
 DWORD KVAPI template_size() {
-  HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(FD_ID_LAUNCHER), MAKEINTRESOURCEA(FD_RT_LAUNCHER));
-  return res ? SizeofResource(nullptr, res) : 0;
+  HRSRC res = FindResourceA(templates_module(), MAKEINTRESOURCEA(FD_ID_LAUNCHER), MAKEINTRESOURCEA(FD_RT_LAUNCHER));
+  return res ? SizeofResource(templates_module(), res) : 0;
 }
 const FD_LAUNCHER_HOOKS kTemplates = {templates_module, template_size};
 
 class CreateExecutable : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fd_set_launcher_hooks(&kTemplates);
-    setenv("KVPATH", LMI_FAKE_COMPILER_DIR, 1);
-    unsetenv("LMI_FAKE_COMPILER_RESULT");
-  }
-  void TearDown() override {
-    fd_set_launcher_hooks(nullptr);
-    unsetenv("KVPATH");
-    unsetenv("LMI_FAKE_COMPILER_RESULT");
-  }
+  void SetUp() override { fd_set_launcher_hooks(&kTemplates); }
+  void TearDown() override { fd_set_launcher_hooks(nullptr); }
   static std::string template_bytes(const char* name) {
     std::vector<unsigned char> b = file_bytes(std::string(KV_SOURCE_DIR) + "/testdata/" + name);
     return {b.begin(), b.end()};
   }
+  // The stand-in compiler library is found along the library search path,
+  // and answers as a working compiler does.
+  ScopedEnv kvpath_{"KVPATH", LMI_FAKE_COMPILER_DIR};
+  ScopedEnv result_{"LMI_FAKE_COMPILER_RESULT", nullptr};
 };
 
 TEST_F(CreateExecutable, TemplateResourcesAndLibrary) {
@@ -99,15 +99,15 @@ TEST_F(CreateExecutable, FailuresLeaveNoExecutable) {
   EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 100), nullptr) << "buffer below 512";
   EXPECT_EQ(LMI_CreateExecutable(nullptr, exe.c_str(), 0, 0, 0), nullptr);
   EXPECT_EQ(LMI_CreateExecutable(pool(), nullptr, 0, 0, 0), nullptr);
-  setenv("LMI_FAKE_COMPILER_RESULT", "0", 1);
-  EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr);
-  EXPECT_FALSE(exists(exe)) << "a compiler answer of 0 fails the build";
-  unsetenv("KVPATH");
-  EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr);
-  EXPECT_FALSE(exists(exe)) << "no compiler library";
+  {
+    ScopedEnv refuses("LMI_FAKE_COMPILER_RESULT", "0");
+    EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr);
+    EXPECT_FALSE(exists(exe)) << "a compiler answer of 0 fails the build";
+    ScopedEnv no_path("KVPATH", nullptr);
+    EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr);
+    EXPECT_FALSE(exists(exe)) << "no compiler library";
+  }
   { std::ofstream(exe) << "present"; }
-  setenv("KVPATH", LMI_FAKE_COMPILER_DIR, 1);
-  unsetenv("LMI_FAKE_COMPILER_RESULT");
   EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr) << "the executable exists";
   EXPECT_EQ(file_bytes(exe).size(), 7u);
   EXPECT_EQ(LMI_CloseExecutable(nullptr), LMI_E_NULLLIB);

@@ -1,6 +1,5 @@
-// Test support of the library manager's tests: a private platform root and
-// scratch directory, a pool, libraries made and entries written and read
-// through the LMI_* operations.
+// Test support of the library manager's tests: a scratch directory, a pool,
+// libraries made and entries written and read through the LMI_* operations.
 #ifndef KV_LMITEST_H
 #define KV_LMITEST_H
 
@@ -18,13 +17,13 @@
 
 namespace lmitest {
 
-// The scratch directory of the program (lower-case: library paths are).
+// The scratch directory of the program (lower-case: library paths are). The
+// platform root is the program's own (kv_test_private_root).
 inline const std::string& dir() {
   static std::string d = [] {
     std::string base = "/tmp/lmitest" + std::to_string(getpid());
-    std::string cmd = "rm -rf " + base + " && mkdir -p " + base + "/root";
+    std::string cmd = "rm -rf " + base + " && mkdir -p " + base;
     EXPECT_EQ(system(cmd.c_str()), 0);
-    setenv("KVROOT", (base + "/root").c_str(), 1);
     return base;
   }();
   return d;

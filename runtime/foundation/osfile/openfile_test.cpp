@@ -54,7 +54,7 @@ TEST_F(OsOpenFileTest, ANameOutsideTheCurrentDirectoryIsFoundAlongTheLibrarySear
   write_host("libs/data.txt", "on the path");
   write_host("data.txt", "current");
   EXPECT_EQ(osLibraryExists("kvrtc70j.dll"), 0);
-  setenv("KVPATH", host("libs").c_str(), 1);
+  ScopedEnv kvpath("KVPATH", host("libs"));
   EXPECT_EQ(osLibraryExists("kvrtc70j.dll"), 1);
   OS_OFSTRUCT of;
   EXPECT_EQ(osOpenFile("kvrtc70j.dll", &of, OS_OF_EXIST), (HANDLE)1);
@@ -68,7 +68,6 @@ TEST_F(OsOpenFileTest, ANameOutsideTheCurrentDirectoryIsFoundAlongTheLibrarySear
   EXPECT_EQ(osFileRead(&file, text, sizeof text), 7u);
   EXPECT_EQ(std::string(text, 7), "library");
   osFileClose(&file, 0);
-  unsetenv("KVPATH");
 }
 
 TEST_F(OsOpenFileTest, PathOfMaxPathCharactersIsError111) {
@@ -148,8 +147,7 @@ TEST_F(OsOpenFileTest, RelativeNamesSearchCurrentThenApplicationDirectoryNeverPa
   std::string name = "kvosfile_" + std::to_string(getpid()) + ".txt";
   std::ofstream(pathdir + "/" + name) << "planted";
   const char* old = getenv("PATH");
-  std::string saved = old ? old : "";
-  setenv("PATH", (pathdir + ":" + saved).c_str(), 1);
+  ScopedEnv path("PATH", pathdir + ":" + (old ? old : ""));
 
   OS_OFSTRUCT of;
   EXPECT_EQ(osOpenFile(name.c_str(), &of, OS_OF_READ), INVALID_HANDLE_VALUE);
@@ -179,7 +177,6 @@ TEST_F(OsOpenFileTest, RelativeNamesSearchCurrentThenApplicationDirectoryNeverPa
   osFileClose(&f, 0);
 
   unlink(app_file.c_str());
-  setenv("PATH", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,26 +17,29 @@
 #include "winprofile.h"
 #include "winreg.h"
 #include "hostfile.h"
+#include "scoped_env.h"
 
 namespace {
 
 const char kKey[] = "Software\\Tamrel\\Korvanthemis\\7.0";
 
 // Every test starts from a platform root of its own (registry, win.ini) and
-// with no kept initialization-file name.
+// with no kept initialization-file name; the root setting is given back when
+// the test ends.
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override { fresh_root(); }
   void TearDown() override {
     kvprof::forget_ini_name();
+    root_env_.reset();
     for (const std::string& d : dirs_) std::filesystem::remove_all(d);
   }
 
   void fresh_root() {
     kvprof::forget_ini_name();
     root_ = make_dir();
-    setenv("KVROOT", root_.c_str(), 1);
-    kvplat_reset_settings();
+    root_env_.reset();
+    root_env_.emplace("KVROOT", root_);
   }
   // A new host directory; answers it.
   std::string make_dir() {
@@ -93,6 +97,7 @@ class ProfileTest : public ::testing::Test {
   }
 
   std::string root_;
+  std::optional<ScopedEnv> root_env_;
   std::vector<std::string> dirs_;
 };
 
@@ -281,7 +286,8 @@ TEST_F(ProfileTest, HostProgramByFileName) {
   for (const Case& c : cases) {
     std::string exe = dir + "/" + c.file;
     std::filesystem::copy_file("/proc/self/exe", exe, std::filesystem::copy_options::overwrite_existing);
-    std::string cmd = "KV_PROFILE_CHILD=1 LD_LIBRARY_PATH=" KV_BIN_DIR " '" + exe +
+    // The child reads the registry the test wrote: it is told this root.
+    std::string cmd = "KV_PROFILE_CHILD='" + root_ + "' LD_LIBRARY_PATH=" KV_BIN_DIR " '" + exe +
                       "' --gtest_filter=HostChild.ReportIniFile 2>/dev/null";
     FILE* child = popen(cmd.c_str(), "r");
     ASSERT_NE(child, nullptr);
@@ -298,7 +304,10 @@ TEST_F(ProfileTest, HostProgramByFileName) {
 
 // Run only as the child of HostProgramByFileName.
 TEST(HostChild, ReportIniFile) {
-  if (!getenv("KV_PROFILE_CHILD")) GTEST_SKIP() << "runs as a child of HostProgramByFileName";
+  const char* root = getenv("KV_PROFILE_CHILD");
+  if (!root) GTEST_SKIP() << "runs as a child of HostProgramByFileName";
+  // The program may have given itself a platform root of its own.
+  ScopedEnv parents_root("KVROOT", root);
   char buf[MAX_PATH];
   ASSERT_GT(UtilIniFile(buf, sizeof buf, 0), 0);
   printf("ini=%s\n", buf);

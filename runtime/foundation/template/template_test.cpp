@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "heapkit.h"
+#include "kit_handler.h"
 #include "shtemplate.h"
 
 namespace {
@@ -219,10 +220,15 @@ TEST_F(TemplateTest, FailedGrowthIsReportedAndLeavesTextIntact) {
   Text out;
   ASSERT_NE(ex_->lpVtbl->Expand(ex_, "before", &out.t, nullptr), nullptr);
   HK_POOL pool = hk_default_pool();
-  size_t old_limit = hk_pool_set_limit(pool, hk_pool_size(pool));
-  const char* stop = ex_->lpVtbl->Expand(ex_, "-x-$B-y-", &out.t, &v.iface);
-  int section = ex_->lpVtbl->ExpandSection(ex_, "#s s\n$B", "s", &out.t, &v.iface);
-  hk_pool_set_limit(pool, old_limit);
+  const char* stop;
+  int section;
+  {
+    kvtest::WithoutKitHandler failure_comes_back;
+    size_t old_limit = hk_pool_set_limit(pool, hk_pool_size(pool));
+    stop = ex_->lpVtbl->Expand(ex_, "-x-$B-y-", &out.t, &v.iface);
+    section = ex_->lpVtbl->ExpandSection(ex_, "#s s\n$B", "s", &out.t, &v.iface);
+    hk_pool_set_limit(pool, old_limit);
+  }
   EXPECT_EQ(stop, nullptr);
   EXPECT_EQ(section, SH_TEMPLATE_NOMEM);
   EXPECT_EQ(out.str(), "before");

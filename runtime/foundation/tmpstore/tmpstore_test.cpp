@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "fileapi.h"
 #include "kvplat_base.h"
+#include "scoped_env.h"
 #include "shtmpstore.h"
 
 namespace {
@@ -22,14 +24,15 @@ class TmpStoreTest : public ::testing::Test {
     dir_ = tmpl;
     mkdir((dir_ + "/root").c_str(), 0755);
     mkdir((dir_ + "/tmp").c_str(), 0755);
-    setenv("KVROOT", (dir_ + "/root").c_str(), 1);
-    setenv("TMP", (dir_ + "/tmp").c_str(), 1);
-    kvplat_reset_settings();
+    root_.emplace("KVROOT", dir_ + "/root");
+    tmp_.emplace("TMP", dir_ + "/tmp");
     pool_ = kvstg_begin(0);
     ASSERT_NE(pool_, nullptr);
   }
   void TearDown() override {
     kvstg_end(pool_);
+    tmp_.reset();
+    root_.reset();
     ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   std::string host(const KVFSTG* store) const {
@@ -40,6 +43,9 @@ class TmpStoreTest : public ::testing::Test {
 
   std::string dir_;
   KVSTG_POOL* pool_ = nullptr;
+
+ private:
+  std::optional<ScopedEnv> root_, tmp_;
 };
 
 TEST_F(TmpStoreTest, FileIsPrivateNewAndInTheTemporaryDirectory) {

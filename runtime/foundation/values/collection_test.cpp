@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit_handler.h"
 #include "values_testing.h"
 
 namespace {
@@ -111,7 +112,10 @@ TEST(BlobValue, CreationAndArgumentChecks) {
   EXPECT_EQ(E_OUTOFMEMORY, b->lpVtbl->InsertBytes(b.p, 1, &one, 0xFFFFFFFEu, r.out()));
   EXPECT_EQ(nullptr, r.p);
   // A size the allocator cannot give.
-  EXPECT_EQ(E_OUTOFMEMORY, CreateBlobWithSize(0xFFFFFF00u, r.out()));
+  {
+    kvtest::WithoutKitHandler failure_comes_back;
+    EXPECT_EQ(E_OUTOFMEMORY, CreateBlobWithSize(0xFFFFFF00u, r.out()));
+  }
   EXPECT_EQ(nullptr, r.p);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "kit_handler.h"
 #include "values_testing.h"
 
 namespace {
@@ -275,7 +276,10 @@ TEST(StringBuffer, ReadsOperandsThroughTheirInterface) {
   EXPECT_EQ(E_OUTOFMEMORY, b->lpVtbl->Append(b.p, f.get()));
   // A length that fits but cannot be allocated: the buffer keeps its text.
   f.size = 0xFFFFFFF0u;
-  EXPECT_EQ(E_OUTOFMEMORY, b->lpVtbl->Insert(b.p, 1, f.get()));
+  {
+    kvtest::WithoutKitHandler failure_comes_back;
+    EXPECT_EQ(E_OUTOFMEMORY, b->lpVtbl->Insert(b.p, 1, f.get()));
+  }
   EXPECT_EQ(E_INVALIDARG, b->lpVtbl->Append(b.p, nullptr));
   LPCSTR text = nullptr;
   b->lpVtbl->GetText(b.p, &text);

@@ -10,15 +10,16 @@
 #include "obroutine.h"
 #include "obgroup.h"
 #include "obtypedef.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
 class EnumsTest : public SessionTest {
  protected:
+  EnumsTest() : SessionTest(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     SessionTest::SetUp();
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
     group_ = ob_new_group(ctx_, lib_.c_str(), "enums.grp", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
     ASSERT_NE(group_, nullptr);
   }
@@ -56,14 +57,20 @@ TEST_F(EnumsTest, ItemsAreNumberedInDeclarationOrderAndStoredByName) {
 }
 
 TEST_F(EnumsTest, ItemsAreFoundByNameHereAndInTheSystemGroup) {
-  uint16_t sys = declare_enum(ctx_->system_group, "alignment", OB_KIND_SYSTEM, {{"left", -1}, {"right", -1}});
+  // The system type group's own enumeration, with the value its item list gives.
+  uint16_t sys = kvtest::system_class(ctx_, "alignment");
+  ASSERT_NE(sys, OB_NO_CLASS);
+  int right = -1;
+  for (const auto& [item, value] : info(ctx_->system_group, sys))
+    if (item == "right") right = value;
+  ASSERT_GE(right, 0);
   uint16_t own = declare_enum(group_, "state", OB_KIND_APPL, {{"open", -1}, {"shut", 7}});
   const struct {
     const char* name;
     int found;
     int16_t value;
     uint16_t class_id, group_id;
-  } cases[] = {{"right", 1, 1, sys, ctx_->system_group->group_id},
+  } cases[] = {{"right", 1, (int16_t)right, sys, ctx_->system_group->group_id},
                {"shut", 1, 7, own, group_->group_id},
                {"open", 1, 0, own, group_->group_id},
                {"nowhere", 0, 0, 0, 0}};

@@ -1,6 +1,6 @@
 // Test support of the group table tests: a session with the system type
-// group of the test fixture, and groups whose main class descends from a
-// system class.
+// group the runtime library carries, and groups whose main class descends
+// from a system class.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@
 #include "obgroup.h"
 #include "obinst.h"
 #include "obtypedef.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 // An instance that only records how it is destroyed.
 class CountedInstance : public OB_OBJECT {
@@ -31,9 +31,10 @@ class CountedInstance : public OB_OBJECT {
 
 class GroupTest : public SessionTest {
  protected:
+  GroupTest() : SessionTest(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     SessionTest::SetUp();
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
   }
 
   // A new group of the entry in the library, without classes.
@@ -87,7 +88,7 @@ class GroupTest : public SessionTest {
     return found;
   }
   OB_CLASS_HNDL system(const char* name) {
-    return OB_HNDL(ctx_->system_group_id, kvtest_system_class(ctx_, name));
+    return OB_HNDL(ctx_->system_group_id, kvtest::system_class(ctx_, name));
   }
   OB_GROUP_ENTRY* entry(uint16_t id) { return ob_group_entry(ctx_, id); }
   // Puts the items into the entry's instance list; the list's items.

@@ -17,7 +17,7 @@
 #include "obliblist.h"
 #include "obsearch.h"
 #include "obtypedef.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class Search : public ::testing::Test {
     lib1_ = scratch_.file("one.kvl");
     lib2_ = scratch_.file("two.kvl");
     for (const std::string& lib : {lib1_, lib2_}) ASSERT_EQ(LMI_CreateLibrary(writer_.pool(), lib.c_str(), "test"), 0);
-    kvtest_make_system_group(writer_.ctx());
+    ASSERT_NE(kvtest::open_runtime_group(writer_.ctx()), nullptr);
     write(lib1_, {"u_shared.udo", "u_shared", false, false, nullptr});
     write(lib1_, {"string.udo", "string", false, false, nullptr});
     write(lib1_, {"e_color.str", "e_color", false, true, nullptr});
@@ -47,9 +47,9 @@ class Search : public ::testing::Test {
     write(lib2_, {"u_only2.udo", "u_only2", false, false, nullptr});
     write_application();
 
-    reader_ = std::make_unique<obtest::Session>();
+    reader_ = std::make_unique<obtest::Session>(kvtest::kRuntimeLibrary);
     ctx_ = reader_->ctx();
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
     const char* names[] = {lib1_.c_str(), lib2_.c_str()};
     ASSERT_EQ(ob_set_liblist(ctx_, names, 2), 1);
   }
@@ -62,7 +62,7 @@ class Search : public ::testing::Test {
     if (plan.extra_class)
       ob_type_declare_class(w, g, "u_helper", OB_KIND_APPL, OB_DESC_CLASS, OB_NO_CLASS, OB_NO_CLASS, 0, &status);
     uint16_t id = ob_type_declare_class(w, g, plan.cls, OB_KIND_APPL, plan.enumeration ? OB_DESC_ENUM : OB_DESC_CLASS,
-                                        kvtest_system_class(w, "nonvisualobject"), OB_NO_CLASS, 0, &status);
+                                        kvtest::system_class(w, "nonvisualobject"), OB_NO_CLASS, 0, &status);
     ASSERT_EQ(status, 0);
     ASSERT_NE(ob_add_glbsym_class(w, g, plan.cls, OB_GLB_DECL, 0, g->group_id, id, OB_SYS_USEROBJECT), OB_NO_INDEX);
     if (plan.function) {
@@ -97,7 +97,7 @@ class Search : public ::testing::Test {
   }
 
   obtest::Scratch scratch_;
-  obtest::Session writer_;
+  obtest::Session writer_{kvtest::kRuntimeLibrary};
   std::unique_ptr<obtest::Session> reader_;
   obThis* ctx_ = nullptr;
   std::string lib1_, lib2_;

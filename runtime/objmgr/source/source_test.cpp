@@ -13,12 +13,14 @@
 #include "obproto.h"
 #include "obroutlist.h"
 #include "obsource.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
 class Source : public TypedefSession {
  protected:
+  using TypedefSession::TypedefSession;
+
   void SetUp() override {
     TypedefSession::SetUp();
     setenv("KVPATH", SOURCE_STANDIN_DIR, 1);
@@ -206,11 +208,21 @@ TEST_F(Source, EditPositionsGoToTheNamedClassesOnly) {
   EXPECT_EQ(def(g, ob_type_reference(ctx_, g, "w_main"))->header->edit_pos, 0);
 }
 
+// Over the system type group the runtime library carries.
+class SourceOverTheRuntimesGroup : public Source {
+ protected:
+  SourceOverTheRuntimesGroup() : Source(kvtest::kRuntimeLibrary) {}
+  void SetUp() override {
+    Source::SetUp();
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
+  }
+};
+
 // An entry answers no for a name that names no class, and for an entry that
 // does not exist.
-TEST_F(Source, EntryInheritsFromNoUnknownClass) {
-  ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
-  uint16_t window = kvtest_system_class(ctx_, "window");
+TEST_F(SourceOverTheRuntimesGroup, EntryInheritsFromNoUnknownClass) {
+  uint16_t window = kvtest::system_class(ctx_, "window");
+  ASSERT_NE(window, OB_NO_CLASS);
   put_entry("w_main.win", {0x92, 0, 3, 0, (uint8_t)window, (uint8_t)(window >> 8), 0, 0});
   EXPECT_EQ(ob_entryInheritsFromClass(ctx_, lib_.c_str(), "nosuch", "w_main.win"), 0);
   EXPECT_EQ(ob_entryInheritsFromClass(ctx_, lib_.c_str(), "window", "none.win"), 0);

@@ -13,6 +13,8 @@
 
 class TypedefSession : public SessionTest {
  protected:
+  using SessionTest::SessionTest;
+
   // A new empty group, loaded and registered in the session's group table.
   OB_GROUP* group(const std::string& name) {
     OB_GROUP* g = ob_new_group(ctx_, lib_.c_str(), (name + ".grp").c_str(), OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);

@@ -8,14 +8,18 @@
 #include "obinst.h"
 #include "rterror.h"
 #include "rtvmstate.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 #include "winuser.h"
 
 namespace {
 
 using namespace anytest;
 
-class AnyChecks : public AnyTest {};
+// Sessions over the runtime library, whose system type group a test may open.
+class AnyChecks : public AnyTest {
+ protected:
+  AnyChecks() : AnyTest(kvtest::kRuntimeLibrary) {}
+};
 
 const OT_DATA_NODE kArray{0, 0x2D00, OT_LONG};
 
@@ -56,9 +60,9 @@ TEST_F(AnyChecks, DeclaredTypeChecks) {
 }
 
 TEST_F(AnyChecks, ObjectReferencesOfTheTargetClassOrADescendant) {
-  OB_GROUP* system = kvtest_make_system_group(ctx_);
+  OB_GROUP* system = kvtest::open_runtime_group(ctx_);
   ASSERT_NE(system, nullptr);
-  const uint16_t window = kvtest_system_class(ctx_, "window");
+  const uint16_t window = kvtest::system_class(ctx_, "window");
   OB_OBJECT* instance = ob_create_obinst(ctx_, OB_HNDL(system->group_id, window));
   ASSERT_NE(instance, nullptr);
   const OT_DATA_NODE reference{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance)), 0x0C00, window};
@@ -76,7 +80,7 @@ TEST_F(AnyChecks, ObjectReferencesOfTheTargetClassOrADescendant) {
   };
   for (const auto& c : cases) {
     ctx_->rt_error_id = 0;
-    EXPECT_EQ(ot_check_any_object_type(ctx_, &c.item, system, kvtest_system_class(ctx_, c.target)), 1);
+    EXPECT_EQ(ot_check_any_object_type(ctx_, &c.item, system, kvtest::system_class(ctx_, c.target)), 1);
     EXPECT_EQ(+ctx_->rt_error_id, c.passes ? 0 : RT_ERR_ANY_CONVERT) << c.target;
   }
   EXPECT_EQ(error_text(), cp932("Any 型の変数 long を window に変換できません"));

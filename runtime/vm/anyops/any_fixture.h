@@ -71,6 +71,8 @@ inline Value Null(Value v) {
 
 class AnyTest : public ::testing::Test {
  protected:
+  // system_library: the session's system library (null: the default name).
+  explicit AnyTest(const char* system_library = nullptr) : session_(system_library) {}
   void SetUp() override {
     obtest::bind_thread_slots();
     ctx_ = session_.ctx();

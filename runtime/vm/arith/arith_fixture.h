@@ -44,6 +44,7 @@ inline std::string cp932(const std::string& utf8) {
 
 class ArithTest : public looptest::HandlerTest {
  protected:
+  using HandlerTest::HandlerTest;
   // A node as the typed pushes leave it: 16-bit values in the low half of
   // the value word, reals in the word, doubles and decimals in the room.
   OT_STACK_NODE* push_operand(const Operand& o) {

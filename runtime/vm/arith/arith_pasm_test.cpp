@@ -3,7 +3,7 @@
 // the runtime error its expression raises.
 #include "arith_fixture.h"
 #include "pasm.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -36,11 +36,13 @@ const Routine kRoutines[] = {
     {"boolean", "push_null 7\nnot", "NULL boolean true", 0},
 };
 
+// Over the system type group the runtime library carries.
 class AssembledArith : public ArithTest {
  protected:
+  AssembledArith() : ArithTest(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     ArithTest::SetUp();
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
     std::string text = "group \"" + scratch_.file("arith.kvl") + "\" \"arith.udo\"\nclass u_arith\n";
     int n = 0;
     for (const Routine& r : kRoutines) {

@@ -7,14 +7,16 @@
 #include "obgroup.h"
 #include "pasm.h"
 #include "rtvmstate.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
 using namespace arithtest;
 
+// Sessions over the runtime library, whose system type group a test may open.
 class Step : public ArithTest {
  protected:
+  Step() : ArithTest(kvtest::kRuntimeLibrary) {}
   // A variable's item owning its double or decimal block.
   OT_DATA_NODE double_var(double value, uint16_t null = 0) {
     double* block = ob_alloc_double(ctx_);
@@ -135,7 +137,7 @@ TEST_F(Step, AnyTargetsUseTheOperators) {
 // A variable whose value is still the compiled constant gets a copy of its
 // own; the constant stays as it was.
 TEST_F(Step, ConstantTargetsGetTheirOwnCopy) {
-  ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+  ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
   obtest::Scratch scratch;
   std::string error;
   const obtest::Assembly assembly =

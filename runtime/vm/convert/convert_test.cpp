@@ -6,7 +6,7 @@
 #include "kvplat_base.h"
 #include "obinst.h"
 #include "rtvmstate.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST_F(Convert, AnyTypedValuesCheckedOrTurnedIntoTexts) {
 // Enumerated and object targets (W2 a class id) refuse what is no value
 // of a class.
 TEST_F(Convert, AnyTypedValuesToClassesRefuseOtherTypes) {
-  const std::string nvo = std::to_string(kvtest_system_class(ctx_, "nonvisualobject"));
+  const std::string nvo = std::to_string(kvtest::system_class(ctx_, "nonvisualobject"));
   const std::string to_object = "cnv_any_to_object 1, " + nvo;
   const std::string to_enum = "cnv_any_to_enum 1, " + nvo;
   const std::string codes[] = {

@@ -94,6 +94,8 @@ class Locals {
 // one of the thread.
 class LoopTest : public ::testing::Test {
  protected:
+  // system_library: the session's system library (null: the default name).
+  explicit LoopTest(const char* system_library = nullptr) : session_(system_library) {}
   void SetUp() override {
     obtest::bind_thread_slots();  // the loop keeps its guards in the thread's slots
     ctx_ = session_.ctx();
@@ -153,6 +155,7 @@ class LoopTest : public ::testing::Test {
 // leave is cleared afterwards.
 class HandlerTest : public LoopTest {
  protected:
+  using LoopTest::LoopTest;
   void SetUp() override {
     LoopTest::SetUp();
     empty_stack();

@@ -2,7 +2,7 @@
 // double constants from the routine's constant pool.
 #include "loop_fixture.h"
 #include "pasm.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -42,11 +42,13 @@ const char* const kRoutines =
     "  end\n"
     "endclass\n";
 
+// Over the system type group the runtime library carries.
 class AssembledLoop : public looptest::LoopTest {
  protected:
+  AssembledLoop() : LoopTest(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     LoopTest::SetUp();
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
     std::string error;
     assembly_ = pasm_assemble(ctx_, "group \"" + scratch_.file("loop.kvl") + "\" \"loop.udo\"\n" + kRoutines, &error);
     ASSERT_TRUE(assembly_.ok) << error;

@@ -14,8 +14,8 @@
 #include "obmgr.h"
 #include "pasm.h"
 #include "rtvmstate.h"
+#include "runtime_group.h"
 #include "shdec.h"
-#include "systype_fixture.h"
 
 namespace asmtest {
 
@@ -25,11 +25,13 @@ inline T* pointer_of(uint32_t word) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(word));
 }
 
+// Over the system type group the runtime library carries.
 class AsmRun : public looptest::LoopTest {
  protected:
+  AsmRun() : LoopTest(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     LoopTest::SetUp();
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
     rt_vm_state(ctx_)->error_no_box = 1;
   }
   void TearDown() override {

@@ -330,7 +330,7 @@ TEST_F(Writers, SetLvaluePassesPacketsAndChecksObjects) {
   // An object of a class that does not conform is refused with 20523.
   OB_OBJECT* inst = make();
   ASSERT_NE(inst, nullptr);
-  const uint16_t window = kvtest_system_class(ctx_, "window");
+  const uint16_t window = kvtest::system_class(ctx_, "window");
   OT_DATA_NODE object_target{0, 0x0C01, window};
   OT_DATA_NODE object{word_of(inst), 0x0D00, rec_};
   ctx_->rt_error_id = 0;
