@@ -424,3 +424,73 @@ TEST_F(LoopCallTest, ATextOrDoubleLocalPassedByValueAndHandedBackIsReleasedOnce)
 }
 
 }  // namespace
+
+// Which calls run in the caller's loop and which take the whole way every
+// time, and that both end alike: outer calls inner three times and answers
+// the sum of what the calls hand back. A routine with a local of its own
+// beside its argument runs in the loop from the second call on and finds
+// that local as its declaration starts it, not as the call before left it;
+// more arguments than a route keeps, and the debugger on, send every call
+// the whole way.
+TEST_F(LoopCallTest, TheShapesOfCallThatRunInTheCallersLoopAndThoseThatDoNot) {
+  const std::vector<uint16_t> add{SM_ADD_LONG};
+  const struct {
+    const char* name;
+    uint16_t args;           // long arguments pushed, 1 to args
+    uint16_t locals;         // long locals of inner, its arguments first
+    bool debugging;
+    std::vector<uint32_t> guards;  // loop levels guarded at inner's probe, per call
+    int32_t answer;          // the sum of the three results
+  } cases[] = {
+      // inner answers local 1 (its own, 0 on entry) plus its argument, then
+      // sets local 1 to 100.
+      {"a local beside its argument", 1, 2, false, {2, 1, 1}, 3},
+      // inner answers its last argument minus its first.
+      {"nine arguments", 9, 9, false, {2, 2, 2}, 24},
+      {"the debugger on", 1, 2, true, {2, 2, 2}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string suffix = c.name;
+    std::vector<Param> params;
+    std::vector<uint16_t> types(c.locals, OT_LONG);
+    static const char* const kNames[] = {"al_1", "al_2", "al_3", "al_4", "al_5", "al_6", "al_7", "al_8", "al_9"};
+    for (uint16_t i = 0; i < c.args; ++i) params.push_back({"long", kNames[i], OB_PASS_VALUE});
+    const uint16_t outer = event(("ue_outer_" + suffix).c_str(), "long");
+    const uint16_t inner = event(("ue_inner_" + suffix).c_str(), "long", params);
+    script(outer, {});
+    script(inner, types);
+    std::vector<uint16_t> call;
+    for (uint16_t i = 1; i <= c.args; ++i) call = words(call, push_long(i));
+    call = words(call, call_op(inner, c.args), std::vector<uint16_t>{SM_POP_N_TIMES, c.args});
+    set_code(outer, words(call, call, add, call, add, return_top()));
+    if (c.args == 1) {
+      set_code(inner, words(probe_op(), push_local(1), push_local(0), add,
+                            std::vector<uint16_t>{SM_PUSH_LOCAL_VAR_LV, 1}, push_long(100),
+                            std::vector<uint16_t>{SM_ASSIGN_LONG, 0}, return_top()));
+    } else {
+      set_code(inner, words(probe_op(), push_local(c.args - 1), push_local(0), std::vector<uint16_t>{SM_SUB_LONG},
+                            return_top()));
+    }
+    count_guards();
+    probes_.clear();
+    guards_.clear();
+    ctx_->debugging = c.debugging ? 1 : 0;
+    const int32_t ran = exec(outer, {});
+    ctx_->debugging = 0;
+    ASSERT_EQ(ran, RT_EXEC_RAN);
+    EXPECT_EQ(+ctx_->rt_error_id, 0);
+    EXPECT_EQ(static_cast<int32_t>(returned().item.value), c.answer);
+    EXPECT_EQ(guards_, c.guards);
+    ASSERT_EQ(probes_.size(), 3u);
+    for (const ProbeRun& run : probes_) {
+      EXPECT_EQ(run.depth, probes_[0].depth);
+      EXPECT_EQ(run.frames, probes_[0].frames);
+      ASSERT_EQ(run.args.size(), c.args);
+      for (uint16_t i = 0; i < c.args; ++i) EXPECT_EQ(run.args[i].value, i + 1u);
+    }
+    EXPECT_EQ(+ctx_->call_depth, 0u);
+    EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
+}
