@@ -13,7 +13,7 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind", "fontalias")
+KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind", "fontalias", "stockpics")
 
 
 def generate(kind, definition, outputs):
