@@ -1,0 +1,191 @@
+// Pictures of files, image lists and transparent drawing, drawn onto a
+// memory bitmap and read back pixel by pixel.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "kvimagelist.h"
+#include "ospicture.h"
+
+namespace {
+
+const COLORREF kBack = RGB(0, 128, 0), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kKey = RGB(255, 0, 255);
+
+std::string testdata(const char* name) { return std::string(KV_SOURCE_DIR "/testdata/") + name; }
+
+// A bitmap of the screen's format, every pixel from colour(x, y).
+template <class F>
+HBITMAP painted(int width, int height, F colour) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP b = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) SetPixel(dc, x, y, colour(x, y));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return b;
+}
+
+// A 40 x 40 canvas of kBack; row(y, x0, n) names n colours from (x0, y).
+class Canvas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = painted(40, 40, [](int, int) { return kBack; });
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  void TearDown() override {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  void clear() {
+    RECT all{0, 0, 40, 40};
+    HBRUSH back = CreateSolidBrush(kBack);
+    FillRect(dc_, &all, back);
+    DeleteObject(back);
+  }
+  std::string row(int y, int x0, int n) {
+    std::string out;
+    for (int x = x0; x < x0 + n; ++x) {
+      const COLORREF c = GetPixel(dc_, x, y);
+      out += c == kBack ? '.' : c == kRed ? 'r' : c == kBlue ? 'b' : c == RGB(0, 255, 0) ? 'g'
+             : c == RGB(255, 127, 255) ? '~' : c == kKey ? 'm' : '?';
+    }
+    return out;
+  }
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+SIZE icon_size(HICON h) {
+  ICONINFO info{};
+  if (!GetIconInfo(h, &info)) return SIZE{0, 0};
+  BITMAP bm{};
+  GetObjectA(info.hbmMask, sizeof bm, &bm);
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  return SIZE{bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
+}
+
+TEST_F(Canvas, PicturesCursorsAndIconsLoadFromFiles) {
+  OS_PICTURE_INFO info;
+  ASSERT_NE(0, osLoadPicture(nullptr, 0, dc_, testdata("red_blue.bmp").c_str(), &info, nullptr, 0, 0, 0, nullptr));
+  BITMAP bm{};
+  GetObjectA(info.bitmap, sizeof bm, &bm);
+  EXPECT_EQ(2, bm.bmWidth);
+  EXPECT_EQ(0, info.has_transparent);
+  EXPECT_EQ(nullptr, info.palette);
+  DeleteObject(info.bitmap);
+  for (const char* name : {"", "missing.bmp", "two_sizes.ico"})
+    EXPECT_EQ(0, osLoadPicture(nullptr, 0, dc_, testdata(name).c_str(), &info, nullptr, 0, 0, 0, nullptr)) << name;
+  EXPECT_EQ(0, osLoadPicture(nullptr, 0, dc_, "", &info, nullptr, 0, 0, 0, nullptr));
+
+  HCURSOR cursor = osLoadCursor(nullptr, 0, nullptr, testdata("quadrants.cur").c_str(), 0, nullptr);
+  ASSERT_NE(nullptr, cursor);
+  EXPECT_EQ(32, icon_size(cursor).cx);
+  EXPECT_TRUE(DestroyCursor(cursor));
+  EXPECT_EQ(nullptr, osLoadCursor(nullptr, 0, nullptr, testdata("two_sizes.ico").c_str(), 0, nullptr));
+  struct Case {
+    int cx;
+    int size;
+  } cases[] = {{0, 32}, {16, 16}, {20, 20}};
+  for (const Case& c : cases) {
+    HICON icon = c.cx ? osLoadIconEx(nullptr, 0, nullptr, testdata("two_sizes.ico").c_str(), 0, nullptr, c.cx, c.cx)
+                      : osLoadIcon(nullptr, 0, nullptr, testdata("two_sizes.ico").c_str(), 0, nullptr);
+    ASSERT_NE(nullptr, icon) << c.cx;
+    EXPECT_EQ(c.size, icon_size(icon).cx) << c.cx;
+    EXPECT_TRUE(DestroyIcon(icon));
+  }
+  EXPECT_EQ(nullptr, osLoadIcon(nullptr, 0, nullptr, "", 0, nullptr));
+}
+
+TEST_F(Canvas, ImageListsKeepMaskedImagesAndIcons) {
+  KVIMAGELIST* list = KVImageList_Create(4, 4, KVILC_MASK | KVILC_COLOR24, 1, 1);
+  ASSERT_NE(nullptr, list);
+  // Two images: red with a key-coloured left column, blue with a key top row.
+  HBITMAP two = painted(8, 4, [](int x, int y) { return x < 4 ? (x == 0 ? kKey : kRed) : (y == 0 ? kKey : kBlue); });
+  EXPECT_EQ(0, KVImageList_AddMasked(list, two, kKey));
+  EXPECT_EQ(2, KVImageList_AddMasked(list, two, RGB(1, 2, 3))) << "nothing masked, and the list grew";
+  DeleteObject(two);
+  struct Case {
+    int index;
+    const char* top;  // row 0 at x = 0..3
+    const char* next; // row 1
+  } cases[] = {{0, ".rrr", ".rrr"}, {1, "....", "bbbb"}, {2, "mrrr", "mrrr"}, {3, "mmmm", "bbbb"}};
+  for (const Case& c : cases) {
+    clear();
+    EXPECT_NE(0, KVImageList_Draw(list, c.index, dc_, 0, 0, KVILD_TRANSPARENT)) << c.index;
+    EXPECT_EQ(c.top, row(0, 0, 4)) << c.index;
+    EXPECT_EQ(c.next, row(1, 0, 4)) << c.index;
+  }
+  EXPECT_EQ(0, KVImageList_Draw(list, 4, dc_, 0, 0, 0));
+  EXPECT_EQ(1, KVImageList_Remove(list, 0));
+  clear();
+  KVImageList_Draw(list, 0, dc_, 0, 0, 0);
+  EXPECT_EQ("bbbb", row(1, 0, 4)) << "the next image moved up";
+  EXPECT_EQ("....", row(0, 0, 4));
+  EXPECT_EQ(0, KVImageList_Draw(list, 3, dc_, 0, 0, 0));
+  // An icon at the list's size, its transparent and inverting parts kept.
+  KVIMAGELIST* icons = KVImageList_Create(16, 16, KVILC_MASK, 1, 1);
+  HICON icon = (HICON)LoadImageA(nullptr, testdata("two_sizes.ico").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE);
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(0, KVImageList_ReplaceIcon(icons, -1, icon));
+  EXPECT_EQ(-1, KVImageList_ReplaceIcon(icons, 0, icon)) << "only appending";
+  clear();
+  KVImageList_Draw(icons, 0, dc_, 0, 0, KVILD_NORMAL);
+  EXPECT_EQ("r", row(4, 4, 1));
+  EXPECT_EQ("b", row(4, 12, 1));
+  EXPECT_EQ(".", row(12, 4, 1)) << "transparent";
+  const COLORREF inverted = GetPixel(dc_, 12, 12);
+  EXPECT_EQ(RGB(255, 127, 255), inverted) << "inverting";
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(1, KVImageList_GetIconSize(icons, &w, &h));
+  EXPECT_EQ(16, w);
+  EXPECT_EQ(16, h);
+  DestroyIcon(icon);
+  EXPECT_EQ(1, KVImageList_Remove(icons, -1));
+  EXPECT_EQ(0, KVImageList_Draw(icons, 0, dc_, 0, 0, 0));
+  EXPECT_EQ(1, KVImageList_Destroy(icons));
+  EXPECT_EQ(1, KVImageList_Destroy(list));
+  EXPECT_EQ(nullptr, KVImageList_Create(0, 4, 0, 1, 1));
+}
+
+TEST_F(Canvas, ImagesDrawAtTheirSizeWithTheirTransparentColourLeftOut) {
+  HBITMAP keyed = painted(3, 1, [](int x, int) { return x == 1 ? kKey : kRed; });
+  EXPECT_NE(0, osDrawTransparentBitmap(dc_, keyed, 2, 0, kKey));
+  EXPECT_EQ(".r.r.", row(0, 1, 5));
+  DeleteObject(keyed);
+  EXPECT_EQ(0, osDrawTransparentBitmap(dc_, nullptr, 0, 0, kKey));
+
+  const std::string file = testdata("red_blue.bmp");
+  struct Case {
+    uint32_t flags;
+    int width, height;
+    const char* drawn;  // row 0 from x = 0
+  } cases[] = {{OS_IMAGE_WINDOW_LAYER, 4, 2, "rrbb."},
+               {OS_IMAGE_WINDOW_LAYER | OS_IMAGE_ORIGINAL_SIZE, 4, 2, "rb..."},
+               {OS_IMAGE_WINDOW_LAYER, 0, 0, "rb..."}};
+  for (const Case& c : cases) {
+    OS_IMAGE_REQUEST request{nullptr, dc_, file.c_str(), nullptr, nullptr, c.flags, c.width, c.height};
+    OS_IMAGE* image = osImageCreate(&request);
+    ASSERT_NE(nullptr, image) << c.flags;
+    clear();
+    EXPECT_NE(0, osImageDraw(image, dc_, 0, 0));
+    EXPECT_EQ(c.drawn, row(0, 0, 5)) << c.flags << " " << c.width;
+    int32_t delay = 7;
+    EXPECT_EQ(0, osAnimatedPictureReset(image));
+    EXPECT_EQ(0, osAnimatedPictureTimer(image, &delay));
+    EXPECT_EQ(0, delay);
+    EXPECT_EQ(0, osAnimatedPictureDraw(image, nullptr, 0, 0));
+    osImageDestroy(image);
+  }
+  OS_IMAGE_REQUEST missing{nullptr, dc_, "missing.bmp", nullptr, nullptr, 0, 0, 0};
+  EXPECT_EQ(nullptr, osImageCreate(&missing));
+}
+
+}  // namespace
