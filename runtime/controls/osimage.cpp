@@ -13,28 +13,25 @@ SIZE bitmap_size(HBITMAP b) {
   return SIZE{bm.bmWidth, bm.bmHeight};
 }
 
-// The bitmap stretched to width x height; the original is deleted.
-HBITMAP stretched(HBITMAP b, int width, int height) {
-  const SIZE s = bitmap_size(b);
-  if (s.cx == width && s.cy == height) return b;
+}  // namespace
+
+HBITMAP KVAPI osStretchedBitmap(HBITMAP bitmap, int32_t width, int32_t height) {
+  if (GetObjectType(bitmap) != OBJ_BITMAP || width <= 0 || height <= 0) return nullptr;
+  const SIZE s = bitmap_size(bitmap);
   HDC screen = GetDC(nullptr);
   HBITMAP to = CreateCompatibleBitmap(screen, width, height);
   ReleaseDC(nullptr, screen);
-  if (to) {
-    HDC from_dc = CreateCompatibleDC(nullptr), to_dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old_from = SelectObject(from_dc, b), old_to = SelectObject(to_dc, to);
-    SetStretchBltMode(to_dc, COLORONCOLOR);
-    StretchBlt(to_dc, 0, 0, width, height, from_dc, 0, 0, s.cx, s.cy, SRCCOPY);
-    SelectObject(from_dc, old_from);
-    SelectObject(to_dc, old_to);
-    DeleteDC(from_dc);
-    DeleteDC(to_dc);
-  }
-  DeleteObject(b);
+  if (!to) return nullptr;
+  HDC from_dc = CreateCompatibleDC(nullptr), to_dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_from = SelectObject(from_dc, bitmap), old_to = SelectObject(to_dc, to);
+  SetStretchBltMode(to_dc, COLORONCOLOR);
+  StretchBlt(to_dc, 0, 0, width, height, from_dc, 0, 0, s.cx, s.cy, SRCCOPY);
+  SelectObject(from_dc, old_from);
+  SelectObject(to_dc, old_to);
+  DeleteDC(from_dc);
+  DeleteDC(to_dc);
   return to;
 }
-
-}  // namespace
 
 int32_t KVAPI osDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int32_t x, int32_t y, COLORREF colour) {
   if (!dc || GetObjectType(bitmap) != OBJ_BITMAP) return 0;
@@ -61,7 +58,13 @@ OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
   if (info.buffer1) kvstg_fee(r->pool, info.buffer1);
   if (info.buffer2) kvstg_fee(r->pool, info.buffer2);
   HBITMAP b = info.bitmap;
-  if (!(r->flags & OS_IMAGE_ORIGINAL_SIZE) && r->width > 0 && r->height > 0) b = stretched(b, r->width, r->height);
+  const SIZE own = bitmap_size(b);
+  if (!(r->flags & OS_IMAGE_ORIGINAL_SIZE) && r->width > 0 && r->height > 0 &&
+      (own.cx != r->width || own.cy != r->height)) {
+    HBITMAP copy = osStretchedBitmap(b, r->width, r->height);
+    DeleteObject(b);
+    b = copy;
+  }
   auto* image = b ? new (std::nothrow) OS_IMAGE{b, 0, 0, info.has_transparent, info.transparent} : nullptr;
   if (!image) {
     if (b) DeleteObject(b);

@@ -52,6 +52,17 @@ OBEXPORT HBRUSH OBAPI FN_ResCacheBrush(struct obThis* C, uint32_t brush);
 OBEXPORT HCURSOR OBAPI FN_ResCacheCursor(struct obThis* C, HWND window, const char* name);
 OBEXPORT HICON OBAPI FN_ResCacheIcon(struct obThis* C, HWND window, const char* name);
 OBEXPORT HICON OBAPI FN_ResCacheSmallIcon(struct obThis* C, HWND window, const char* name);
+/* The small icon of the name (else its icon) on the button face, as a new
+ * 3-D bitmap entry under the name; 0 when neither loads. */
+OBEXPORT HBITMAP OBAPI FN_ResCreateBitmapFromIcon(struct obThis* C, HWND window, const char* name, int32_t unused);
+/* Adds the named picture to the image list (a new one, made at the size
+ * asked or the picture's own and stored through out_list, when list is
+ * null); width, height and mask (a script colour; bit 29: the bitmap's own
+ * transparent colour) are read and written back. The new index plus one,
+ * or -1. */
+OBEXPORT int32_t OBAPI FN_ImageListAddPicture(struct obThis* C, void* object, int32_t first_field, HWND window,
+                                              const char* name, int32_t* width, int32_t* height, uint32_t* mask,
+                                              void* list, void** out_list, void* unused);
 /* The face name's suffix " CE", " CYR", " Greek" or " TUR" sets the
  * character set in *font itself; a negative height is in points. */
 OBEXPORT HFONT OBAPI FN_ResCacheFont(struct obThis* C, LOGFONTA* font);

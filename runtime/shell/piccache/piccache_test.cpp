@@ -12,6 +12,7 @@
 
 #include "fnpicture.h"
 #include "fnrtctx.h"
+#include "kvimagelist.h"
 #include "kvstg.h"
 #include "windows.h"
 #include "../../../tools/testsupport/gdi_png.h"
@@ -198,6 +199,76 @@ TEST(PictureCache, EdgeCases) {
     Session s;
     c.check(s);
   }
+}
+
+// The colour of a pixel of an image list's image drawn on a canvas of
+// colour back.
+COLORREF drawn_pixel(void* list, int index, COLORREF back, int x, int y) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 32, 32);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  RECT all{0, 0, 32, 32};
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  KVImageList_Draw((KVIMAGELIST*)list, index, dc, 0, 0, KVILD_TRANSPARENT);
+  const COLORREF c = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  return c;
+}
+
+TEST(PictureCache, ImageListsTakeNamedBitmapsIconsAndCursors) {
+  Session s;
+  const COLORREF back = RGB(0, 128, 0);
+  int32_t width = 0, height = 0;
+  uint32_t mask = FN_COLOR_TRANSPARENT;
+  void* list = nullptr;
+  EXPECT_EQ(1, FN_ImageListAddPicture(&s.C, nullptr, 0, nullptr, "Save!", &width, &height, &mask, nullptr, &list,
+                                      nullptr));
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(16, width) << "the bitmap's own size";
+  EXPECT_EQ(16, height);
+  EXPECT_EQ(back, drawn_pixel(list, 0, back, 0, 0)) << "the bitmap's own transparent colour (none: black) masked";
+  EXPECT_NE(back, drawn_pixel(list, 0, back, 8, 3));
+  EXPECT_EQ(nullptr, s.rt.picture_cache) << "the bitmap went back to the cache";
+  uint32_t white = 0xFFFFFF;
+  EXPECT_EQ(2, FN_ImageListAddPicture(&s.C, nullptr, 0, nullptr, "Save!", &width, &height, &white, list, nullptr,
+                                      nullptr));
+  EXPECT_EQ(RGB(0, 0, 0), drawn_pixel(list, 1, back, 0, 0)) << "another mask colour keeps the frame";
+  EXPECT_EQ(3, FN_ImageListAddPicture(&s.C, nullptr, 0, nullptr, "Window!", &width, &height, &mask, list, nullptr,
+                                      nullptr));
+  EXPECT_EQ(4, FN_ImageListAddPicture(&s.C, nullptr, 0, nullptr, "HyperLink!", &width, &height, &mask, list, nullptr,
+                                      nullptr)) << "neither bitmap nor icon: the cursor";
+  EXPECT_EQ(RGB(0, 0, 0), drawn_pixel(list, 2, back, 0, 0)) << "the icon's frame";
+  EXPECT_EQ(RGB(0, 0, 0), drawn_pixel(list, 3, back, 0, 0)) << "the cursor's frame";
+  EXPECT_NE(back, drawn_pixel(list, 3, back, 3, 3));
+  EXPECT_NE(drawn_pixel(list, 2, back, 3, 3), drawn_pixel(list, 3, back, 3, 3)) << "each its own picture";
+  EXPECT_EQ(nullptr, s.rt.picture_cache);
+  EXPECT_EQ(-1, FN_ImageListAddPicture(&s.C, nullptr, 0, nullptr, "Nothing!", &width, &height, &mask, list, nullptr,
+                                       nullptr));
+  KVImageList_Destroy((KVIMAGELIST*)list);
+  // Without a list and a size, an icon makes a list of the small icon size.
+  width = height = 0;
+  list = nullptr;
+  EXPECT_EQ(1, FN_ImageListAddPicture(&s.C, nullptr, 0, nullptr, "Window!", &width, &height, &mask, nullptr, &list,
+                                      nullptr));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), width);
+  KVImageList_Destroy((KVIMAGELIST*)list);
+
+  HBITMAP a = FN_ResCreateBitmapFromIcon(&s.C, nullptr, "Window!", 0);
+  ASSERT_NE(nullptr, a);
+  BITMAP bm{};
+  GetObjectA(a, sizeof bm, &bm);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), bm.bmWidth);
+  EXPECT_EQ(1, s.references(FN_RES_BITMAP3D, "Window!"));
+  EXPECT_EQ(nullptr, FN_ResCacheFind(&s.C, FN_RES_SMALLICON, "Window!")) << "the icon released";
+  HBITMAP b = FN_ResCreateBitmapFromIcon(&s.C, nullptr, "Window!", 0);
+  EXPECT_NE(a, b) << "always a new entry";
+  EXPECT_EQ(nullptr, FN_ResCreateBitmapFromIcon(&s.C, nullptr, "none!", 0));
 }
 
 // The stock pictures as this program's resources (the runtime library's)
