@@ -132,6 +132,9 @@ TEST(PictureCache, EdgeCases) {
            int charset;
          } faces[] = {{"Arial CYR", 204}, {"Arial ce", 238}, {"Times Greek", 161}, {"Courier TUR", 162},
                       {" CYR", 1}, {"Arial", 1}};
+         HDC screen = GetDC(nullptr);
+         const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+         ReleaseDC(nullptr, screen);
          for (const Face& f : faces) {
            LOGFONTA lf{};
            lf.lfHeight = -12;
@@ -143,7 +146,7 @@ TEST(PictureCache, EdgeCases) {
            LOGFONTA made{};
            GetObjectA(font, sizeof made, &made);
            EXPECT_EQ(f.charset, made.lfCharSet) << f.face;
-           EXPECT_EQ(12 * 96 / 72, made.lfHeight) << f.face << ": points as pixels";
+           EXPECT_EQ(12 * dpi / 72, made.lfHeight) << f.face << ": points as pixels";
            EXPECT_EQ(-12, lf.lfHeight);
          }
          LOGFONTA again{};
@@ -298,13 +301,27 @@ TEST(PictureCache, StockTablesKeepTheirSizesAndFixedIds) {
   EXPECT_EQ(32646, FN_ResGetCursorID("Size!"));
 }
 
-// Every stock bitmap drawn in a row of 16 x 16 tiles, saved as a PNG and
-// read back by PIL: each tile shows its id in the middle row's twelve bits,
-// and NotFound! is a red cross on white.
-TEST(PictureCache, TheStockBitmapsAreDistinctPlaceholders) {
+// Every stock picture of the runtime library (bitmaps, then its own icons
+// and cursors, "nosymbol!" among them) drawn in rows of 16 x 16 tiles,
+// saved as a PNG and read back by PIL: each tile shows its id in the middle
+// row's twelve bits, and NotFound! is a red cross on white.
+TEST(PictureCache, TheStockPicturesAreDistinctPlaceholders) {
+  struct Tile {
+    std::string name;
+    UINT type;
+    int32_t id;
+  };
+  std::vector<Tile> tiles;
   int32_t count = 0;
   const FN_RESTABLE_ENTRY* table = FN_ResGetBitmapTable(&count);
-  const int per_row = 24, rows = (count + per_row - 1) / per_row, w = per_row * 16, h = rows * 16;
+  for (int32_t i = 0; i < count; ++i) tiles.push_back({table[i].name, IMAGE_BITMAP, table[i].id});
+  const FN_RESTABLE_ENTRY* icons = FN_ResGetIconTable(&count);
+  for (int32_t i = 0; i < count; ++i)
+    if (icons[i].id < 32512) tiles.push_back({icons[i].name, IMAGE_ICON, icons[i].id});
+  tiles.push_back({"nosymbol! icon", IMAGE_ICON, 300});
+  tiles.push_back({"nosymbol! cursor", IMAGE_CURSOR, 300});
+  tiles.push_back({"HyperLink! cursor", IMAGE_CURSOR, 301});
+  const int per_row = 24, n = (int)tiles.size(), rows = (n + per_row - 1) / per_row, w = per_row * 16, h = rows * 16;
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
@@ -312,19 +329,27 @@ TEST(PictureCache, TheStockBitmapsAreDistinctPlaceholders) {
   ASSERT_NE(nullptr, surface);
   HDC dc = CreateCompatibleDC(nullptr), mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, surface);
-  for (int32_t i = 0; i < count; ++i) {
-    HBITMAP b = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(table[i].id));
-    ASSERT_NE(nullptr, b) << table[i].name;
-    HGDIOBJ was = SelectObject(mem, b);
-    BitBlt(dc, i % per_row * 16, i / per_row * 16, 16, 16, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, was);
-    DeleteObject(b);
+  for (int i = 0; i < n; ++i) {
+    const Tile& t = tiles[i];
+    const int x = i % per_row * 16, y = i / per_row * 16;
+    HANDLE image = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(t.id), t.type, t.type == IMAGE_BITMAP ? 0 : 16,
+                              t.type == IMAGE_BITMAP ? 0 : 16, 0);
+    ASSERT_NE(nullptr, image) << t.name;
+    if (t.type == IMAGE_BITMAP) {
+      HGDIOBJ was = SelectObject(mem, image);
+      BitBlt(dc, x, y, 16, 16, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, was);
+      DeleteObject(image);
+    } else {
+      EXPECT_TRUE(DrawIconEx(dc, x, y, (HICON)image, 16, 16, 0, nullptr, DI_NORMAL)) << t.name;
+      DestroyIcon((HICON)image);
+    }
   }
   SelectObject(dc, old);
   DeleteDC(mem);
   DeleteDC(dc);
   const char* keep = getenv("KV_GDI_PNG_DIR");
-  const std::string path = std::string(keep ? keep : getenv("KVROOT")) + "/stock_bitmaps.png";
+  const std::string path = std::string(keep ? keep : getenv("KVROOT")) + "/stock_pictures.png";
   ASSERT_TRUE(save_png(path, (const uint32_t*)bits, w, h, w)) << path;
   DeleteObject(surface);
 
@@ -338,9 +363,10 @@ TEST(PictureCache, TheStockBitmapsAreDistinctPlaceholders) {
   for (unsigned& v : px) ASSERT_EQ(1, fscanf(p, "%x", &v));
   pclose(p);
   auto at = [&](int tile, int x, int y) { return px[(size_t)(tile / per_row * 16 + y) * w + tile % per_row * 16 + x]; };
-  for (int32_t i = 0; i < count; ++i) {
-    EXPECT_EQ(0u, at(i, 0, 0)) << table[i].name << ": the black frame";
-    if (!strcmp(table[i].name, "NotFound!")) {
+  for (int i = 0; i < n; ++i) {
+    const Tile& t = tiles[i];
+    EXPECT_EQ(0u, at(i, 0, 0)) << t.name << ": the black frame";
+    if (t.name == "NotFound!") {
       EXPECT_EQ(0xff0000u, at(i, 4, 4)) << "the red cross";
       EXPECT_EQ(0xff0000u, at(i, 11, 4));
       EXPECT_EQ(0xffffffu, at(i, 8, 3)) << "on white";
@@ -349,10 +375,10 @@ TEST(PictureCache, TheStockBitmapsAreDistinctPlaceholders) {
     int32_t id = 0;
     for (int bit = 0; bit < 12; ++bit) {
       const unsigned v = at(i, 2 + bit, 8);
-      EXPECT_TRUE(v == 0 || v == 0xffffff) << table[i].name << " bit " << bit;
+      EXPECT_TRUE(v == 0 || v == 0xffffff) << t.name << " bit " << bit;
       id = id << 1 | (v == 0);
     }
-    EXPECT_EQ(table[i].id & 0xFFF, id) << table[i].name;
+    EXPECT_EQ(t.id & 0xFFF, id) << t.name;
   }
 }
 
