@@ -172,6 +172,8 @@ TEST(PictureCache, EdgeCases) {
          EXPECT_EQ(black, FN_ResCacheBrush(&s.C, 0)) << "the value 0 is a key too";
          EXPECT_EQ(1, FN_ResRelease(&s.C, hatch));
          EXPECT_EQ(0u, GetObjectType(hatch));
+         EXPECT_EQ(1, FN_ResRelease(&s.C, hollow));
+         EXPECT_EQ((DWORD)OBJ_BRUSH, GetObjectType(hollow)) << "a stock brush outlives its entry";
        }},
       {"special and stock icons and cursors are shared; unknown names load nothing and make no entry",
        [](Session& s) {
