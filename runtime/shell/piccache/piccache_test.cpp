@@ -14,6 +14,7 @@
 #include "fnrtctx.h"
 #include "kvimagelist.h"
 #include "kvstg.h"
+#include "shlist.h"
 #include "windows.h"
 #include "../../../tools/testsupport/gdi_png.h"
 
@@ -33,7 +34,14 @@ struct Session {
     rt.small_icon = LoadIconA(nullptr, IDI_WINLOGO);
     C.window_context = &rt;
   }
-  ~Session() { kvstg_end(rt.pool); }
+  // What a case leaves cached is released, so that its handles go.
+  ~Session() {
+    while (rt.picture_cache) {
+      auto* first = (FN_RESCACHE_ENTRY*)shlist_get_first((SH_LIST*)rt.picture_cache);
+      FN_ResRelease(&C, first->handle);
+    }
+    kvstg_end(rt.pool);
+  }
   int references(int32_t kind, const char* name) {
     FN_RESCACHE_ENTRY* e = FN_ResCacheFind(&C, kind, name);
     return e ? e->references : 0;
