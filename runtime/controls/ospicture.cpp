@@ -1,16 +1,24 @@
-// Pictures of files: BMP files as bitmaps, .cur and .ico files as cursors
-// and icons.
-// UNFINISHED: names of library entries (through the library list) and
-// picture formats other than BMP load nothing yet.
+// Pictures of files and library entries: BMP pictures as bitmaps (from
+// the first library of the list that holds the name, else from the file),
+// .cur and .ico files as cursors and icons.
+// UNFINISHED: picture formats other than BMP, and cursors and icons kept as
+// library entries, load nothing yet.
 #include "ospicture.h"
 
 #include <string.h>
+
+#include <vector>
+
+#include "picture_entry.h"
 
 int32_t KVAPI osLoadPicture(KVSTG_POOL* pool, int32_t unused1, HDC dc, const char* name, OS_PICTURE_INFO* info,
                             char** library_list, int32_t unused2, int32_t unused3, int32_t unused4, void* objmgr) {
   if (!info || !name || !*name) return 0;
   memset(info, 0, sizeof *info);
-  info->bitmap = (HBITMAP)LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+  std::vector<BYTE> entry;
+  if (kv_read_library_entry(pool, library_list, name, &entry))
+    info->bitmap = kv_bitmap_of_bmp(entry.data(), (DWORD)entry.size());
+  if (!info->bitmap) info->bitmap = (HBITMAP)LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
   return info->bitmap != nullptr;
 }
 

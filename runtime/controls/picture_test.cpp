@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kvimagelist.h"
+#include "kvstg.h"
+#include "lmi.h"
+#include "lmlib.h"
 #include "ospicture.h"
 
 namespace {
@@ -102,6 +110,61 @@ TEST_F(Canvas, PicturesCursorsAndIconsLoadFromFiles) {
     EXPECT_TRUE(DestroyIcon(icon));
   }
   EXPECT_EQ(nullptr, osLoadIcon(nullptr, 0, nullptr, "", 0, nullptr));
+}
+
+// A library at path holding the entries {name, data}.
+void make_library(KVSTG_POOL* pool, const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  ASSERT_EQ(0, LMI_CreateLibrary(pool, path.c_str(), "pictures"));
+  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, path.c_str(), LM_MODE_UPDATE, 0);
+  ASSERT_NE(nullptr, lib);
+  for (const auto& [name, data] : entries) {
+    ASSERT_EQ(0, LMI_OpenEntry(lib, name.c_str(), LM_ENTRY_WRITE, nullptr)) << name;
+    ASSERT_EQ((int)data.size(), LMI_WriteEntry(lib, data.data(), (DWORD)data.size())) << name;
+    ASSERT_EQ(0, LMI_CloseEntry(lib));
+  }
+  LMI_CloseLibrary(lib);
+}
+
+TEST_F(Canvas, PicturesLoadFromTheFirstLibraryThatHoldsThem) {
+  std::string bmp;
+  FILE* f = fopen(testdata("red_blue.bmp").c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  for (int c; (c = fgetc(f)) != EOF;) bmp += (char)c;
+  fclose(f);
+  KVSTG_POOL* pool = kvstg_begin(0);
+  const std::string root = getenv("KVROOT"), empty = root + "/empty.kvl", pictures = root + "/pictures.kvl";
+  make_library(pool, empty, {{"other.bmp", bmp}});
+  make_library(pool, pictures, {{"lib_only.bmp", bmp}, {"broken.bmp", bmp.substr(0, 20)}});
+  char* list[] = {(char*)empty.c_str(), (char*)pictures.c_str(), nullptr};
+  struct Case {
+    const char* name;
+    char** libraries;
+    int width;  // 0: nothing loads
+  } cases[] = {{"lib_only.bmp", list, 2}, {"lib_only.bmp", nullptr, 0}, {"broken.bmp", list, 0},
+               {"missing.bmp", list, 0}, {"other.bmp", list + 1, 0}};
+  for (const Case& c : cases) {
+    OS_PICTURE_INFO info{};
+    const int32_t loaded = osLoadPicture(pool, 0, dc_, c.name, &info, c.libraries, 0, 0, 0, nullptr);
+    EXPECT_EQ(c.width != 0, loaded != 0) << c.name;
+    if (!loaded) continue;
+    BITMAP bm{};
+    GetObjectA(info.bitmap, sizeof bm, &bm);
+    EXPECT_EQ(c.width, bm.bmWidth) << c.name;
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, info.bitmap);
+    EXPECT_EQ(kRed, GetPixel(mem, 0, 0));
+    EXPECT_EQ(kBlue, GetPixel(mem, 1, 0));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(info.bitmap);
+  }
+  // A library entry's bytes that are no picture fall back to the file.
+  const std::string file = testdata("red_blue.bmp");
+  char* broken[] = {(char*)pictures.c_str(), nullptr};
+  OS_PICTURE_INFO info{};
+  EXPECT_NE(0, osLoadPicture(pool, 0, dc_, file.c_str(), &info, broken, 0, 0, 0, nullptr));
+  DeleteObject(info.bitmap);
+  kvstg_end(pool);
 }
 
 TEST_F(Canvas, ImageListsKeepMaskedImagesAndIcons) {
