@@ -1,23 +1,11 @@
 // Image lists over GDI bitmaps: the images stand side by side in one
 // bitmap of the screen's format and, with a mask, in one monochrome bitmap
 // of the same size; the bitmaps grow by the list's growth.
-// UNFINISHED: the drag-image functions (BeginDrag, DragEnter, DragMove,
-// DragLeave, EndDrag, GetDragImage, SetDragCursorImage) are not built yet.
 #include <initializer_list>
 #include <new>
 
-#include "kvimagelist.h"
+#include "imagelist_local.h"
 #include "picture_mask.h"
-
-struct KVIMAGELIST {
-  int32_t width;
-  int32_t height;
-  int32_t count;
-  int32_t capacity;
-  int32_t growth;
-  HBITMAP image;
-  HBITMAP mask;  // null without KVILC_MASK
-};
 
 namespace {
 

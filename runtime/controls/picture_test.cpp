@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,6 +217,83 @@ TEST_F(Canvas, ImageListsKeepMaskedImagesAndIcons) {
   EXPECT_EQ(1, KVImageList_Destroy(icons));
   EXPECT_EQ(1, KVImageList_Destroy(list));
   EXPECT_EQ(nullptr, KVImageList_Create(0, 4, 0, 1, 1));
+}
+
+// The colours of n pixels of a window from (x, y) rightwards, named as the
+// canvas names them.
+std::string window_row(HWND w, int x, int y, int n) {
+  HDC dc = GetWindowDC(w);
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    const COLORREF c = GetPixel(dc, x + i, y);
+    out += c == kBack ? '.' : c == kRed ? 'r' : c == kBlue ? 'b' : '?';
+  }
+  ReleaseDC(w, dc);
+  return out;
+}
+
+TEST(DragImage, ShowsMovesAndHidesOverAWindowAndTakesACursorImage) {
+  HWND w = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 10, 10, 40, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, w);
+  HDC dc = GetWindowDC(w);
+  RECT all{0, 0, 40, 40};
+  HBRUSH back = CreateSolidBrush(kBack);
+  FillRect(dc, &all, back);
+  DeleteObject(back);
+  ReleaseDC(w, dc);
+  // A 4 x 4 red image whose left column is transparent; the hot spot (1, 0).
+  KVIMAGELIST* list = KVImageList_Create(4, 4, KVILC_MASK, 1, 1);
+  HBITMAP red = painted(4, 4, [](int x, int) { return x == 0 ? kKey : kRed; });
+  ASSERT_EQ(0, KVImageList_AddMasked(list, red, kKey));
+  DeleteObject(red);
+  EXPECT_EQ(0, KVImageList_DragEnter(w, 5, 5)) << "no drag yet";
+  EXPECT_EQ(nullptr, KVImageList_GetDragImage(nullptr, nullptr));
+  EXPECT_EQ(0, KVImageList_BeginDrag(list, 1, 1, 0));
+  ASSERT_EQ(1, KVImageList_BeginDrag(list, 0, 1, 0));
+  KVImageList_Destroy(list);  // the drag keeps its own copy
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int y;
+    const char* row;  // window pixels 0..11 of row y
+  } steps[] = {
+      {"entered: the hot spot at (5, 5)", [&] { KVImageList_DragEnter(w, 5, 5); }, 5, ".....rrr...."},
+      {"moved: the old place restored", [] { KVImageList_DragMove(8, 5); }, 5, "........rrr."},
+      {"left: nothing shows", [&] { KVImageList_DragLeave(w); }, 5, "............"},
+      {"moved while hidden: still nothing", [] { KVImageList_DragMove(2, 5); }, 5, "............"},
+      {"entered again where it was moved", [&] { KVImageList_DragEnter(w, 2, 5); }, 5, "..rrr......."},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(s.row, window_row(w, 0, s.y, 12)) << s.what;
+  }
+  POINT at{}, hot{};
+  ASSERT_NE(nullptr, KVImageList_GetDragImage(&at, &hot));
+  EXPECT_EQ(2, at.x);
+  EXPECT_EQ(1, hot.x);
+  // A 2 x 2 blue cursor image with its hot spot (1, 1) on the drag image's:
+  // the drag image grows up by one row, its hot spot with it.
+  KVIMAGELIST* cursor = KVImageList_Create(2, 2, KVILC_MASK, 1, 1);
+  HBITMAP blue = painted(2, 2, [](int, int) { return kBlue; });
+  KVImageList_AddMasked(cursor, blue, kKey);
+  DeleteObject(blue);
+  EXPECT_EQ(1, KVImageList_SetDragCursorImage(cursor, 0, 1, 1));
+  KVImageList_Destroy(cursor);
+  KVIMAGELIST* merged = KVImageList_GetDragImage(&at, &hot);
+  int32_t mw = 0, mh = 0;
+  KVImageList_GetIconSize(merged, &mw, &mh);
+  EXPECT_EQ(4, mw);
+  EXPECT_EQ(5, mh);
+  EXPECT_EQ(1, hot.x);
+  EXPECT_EQ(1, hot.y);
+  EXPECT_EQ(".bbrr.......", window_row(w, 0, 5, 12)) << "shown again merged";
+  EXPECT_EQ(".bb.........", window_row(w, 0, 4, 12));
+  EXPECT_EQ(1, KVImageList_EndDrag());
+  EXPECT_EQ("............", window_row(w, 0, 5, 12)) << "ended: restored";
+  EXPECT_EQ("............", window_row(w, 0, 4, 12));
+  EXPECT_EQ(nullptr, KVImageList_GetDragImage(nullptr, nullptr));
+  EXPECT_EQ(0, KVImageList_EndDrag());
+  DestroyWindow(w);
 }
 
 TEST_F(Canvas, ImagesDrawAtTheirSizeWithTheirTransparentColourLeftOut) {

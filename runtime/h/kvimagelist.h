@@ -42,6 +42,21 @@ KVEXPORT int32_t KVAPI KVImageList_Draw(KVIMAGELIST* list, int32_t index, HDC dc
                                         uint32_t style);
 KVEXPORT int32_t KVAPI KVImageList_GetIconSize(KVIMAGELIST* list, int32_t* width, int32_t* height);
 
+/* The drag image: a copy of one image with its hot spot, shown over a
+ * window (window coordinates, frame included; null: the screen) with the
+ * hot spot at the point given; what it covers comes back when it moves or
+ * is hidden. One drag at a time. */
+KVEXPORT int32_t KVAPI KVImageList_BeginDrag(KVIMAGELIST* list, int32_t index, int32_t hot_x, int32_t hot_y);
+KVEXPORT int32_t KVAPI KVImageList_DragEnter(HWND window, int32_t x, int32_t y);
+KVEXPORT int32_t KVAPI KVImageList_DragMove(int32_t x, int32_t y);
+KVEXPORT int32_t KVAPI KVImageList_DragLeave(HWND window);
+KVEXPORT int32_t KVAPI KVImageList_EndDrag(void);
+/* The drag image's list (null without a drag), its point and hot spot. */
+KVEXPORT KVIMAGELIST* KVAPI KVImageList_GetDragImage(POINT* at, POINT* hot_spot);
+/* Merges image index of list into the drag image, its own hot spot on the
+ * drag image's. */
+KVEXPORT int32_t KVAPI KVImageList_SetDragCursorImage(KVIMAGELIST* list, int32_t index, int32_t hot_x, int32_t hot_y);
+
 #ifdef __cplusplus
 }
 #endif
