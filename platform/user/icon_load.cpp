@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "errhandlingapi.h"
+#include "kvplat_picture.h"
 #include "libloaderapi.h"
 #include "winerror.h"
 #include "wingdi.h"
@@ -127,12 +128,16 @@ HICON load_icon(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, UINT
 }
 
 // A file's image is the caller's own: LR_SHARED does not apply to it.
-HICON load_icon_file(LPCSTR path, bool cursor, int cx, int cy, UINT load) {
+HICON icon_of_file_bytes(const BYTE* data, DWORD size, bool cursor, int cx, int cy, UINT load) {
   asked_size(cursor, load, &cx, &cy);
+  IconRecord* record = wm_icon_of_ico(data, size, cursor, cx, cy);
+  return record ? finish(record, cx, cy, false) : nullptr;
+}
+
+HICON load_icon_file(LPCSTR path, bool cursor, int cx, int cy, UINT load) {
   std::vector<BYTE> bytes;
   if (!wm_read_image_file(path, &bytes)) return nullptr;
-  IconRecord* record = wm_icon_of_ico(bytes.data(), (DWORD)bytes.size(), cursor, cx, cy);
-  return record ? finish(record, cx, cy, false) : nullptr;
+  return icon_of_file_bytes(bytes.data(), (DWORD)bytes.size(), cursor, cx, cy, load);
 }
 
 // A bitmap of its own size unless another was asked.
@@ -164,6 +169,14 @@ const WmImageEntry* wm_nearest_image(const WmImageEntry* entries, DWORD count, i
       best = &e, best_distance = distance;
   }
   return best;
+}
+
+HICON kvplat_icon_of_ico(const BYTE* data, DWORD size, BOOL icon, int cx, int cy) {
+  if (!data || cx < 0 || cy < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return icon_of_file_bytes(data, size, !icon, cx, cy, LR_DEFAULTSIZE);
 }
 
 HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {

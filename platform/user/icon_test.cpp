@@ -11,6 +11,7 @@
 
 #include "errhandlingapi.h"
 #include "icon_record.h"
+#include "kvplat_picture.h"
 #include "libloaderapi.h"
 #include "winerror.h"
 #include "wingdi.h"
@@ -347,6 +348,41 @@ TEST_F(IconTest, FilesLoadAsTheirResourcesDo) {
     EXPECT_EQ(nullptr, LoadImageA(nullptr, b.path.c_str(), b.type, 0, 0, LR_LOADFROMFILE)) << b.path << " " << b.type;
   }
   EXPECT_EQ(nullptr, LoadImageA(nullptr, nullptr, IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+}
+
+TEST_F(IconTest, FileBytesMakeThePicturesTheFilesDo) {
+  auto bytes = [](const char* name) {
+    std::string b;
+    FILE* f = fopen(testdata(name).c_str(), "rb");
+    for (int c; f && (c = fgetc(f)) != EOF;) b += (char)c;
+    if (f) fclose(f);
+    return b;
+  };
+  const std::string bmp = bytes("red_blue.bmp"), ico = bytes("two_sizes.ico"), cur = bytes("quadrants.cur");
+  HBITMAP b = kvplat_bitmap_of_bmp((const BYTE*)bmp.data(), (DWORD)bmp.size());
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ("rb", top_row(b));
+  DeleteObject(b);
+  struct Case {
+    const std::string& data;
+    BOOL icon;
+    int cx;
+    int size;  // 0: nothing made
+  } cases[] = {{ico, TRUE, 16, 16}, {ico, TRUE, 0, GetSystemMetrics(SM_CXICON)}, {cur, FALSE, 0, 32},
+               {ico, FALSE, 0, 0}, {bmp, TRUE, 0, 0}};
+  for (const Case& c : cases) {
+    HICON h = kvplat_icon_of_ico((const BYTE*)c.data.data(), (DWORD)c.data.size(), c.icon, c.cx, c.cx);
+    EXPECT_EQ(c.size != 0, h != nullptr) << c.cx;
+    if (!h) continue;
+    EXPECT_EQ(c.size, icon_record(h)->width);
+    EXPECT_FALSE(icon_record(h)->shared);
+    EXPECT_TRUE(DestroyIcon(h));
+  }
+  // Cut short; the 16 x 16 image is the file's last.
+  for (size_t cut : {(size_t)0, (size_t)5, (size_t)40, ico.size() - 1})
+    EXPECT_EQ(nullptr, kvplat_icon_of_ico((const BYTE*)ico.data(), (DWORD)cut, TRUE, 16, 16)) << cut;
+  EXPECT_EQ(nullptr, kvplat_bitmap_of_bmp((const BYTE*)bmp.data(), (DWORD)bmp.size() - 1));
+  EXPECT_EQ(nullptr, kvplat_bitmap_of_bmp(nullptr, 10));
 }
 
 TEST_F(IconTest, CopyIconGivesAnIconOfItsOwn) {

@@ -6,6 +6,7 @@
 #include "errhandlingapi.h"
 #include "fileapi.h"
 #include "kvplat_handles.h"
+#include "kvplat_picture.h"
 #include "kvplat_dib.h"
 #include "winerror.h"
 #include "wm_icons.h"
@@ -79,4 +80,8 @@ IconRecord* wm_icon_of_ico(const BYTE* data, DWORD size, bool cursor, int cx, in
   std::vector<BYTE> image(e + 4, e + 8);
   image.insert(image.end(), data + offset, data + offset + bytes);
   return wm_icon_of_image(image.data(), (DWORD)image.size(), FALSE);
+}
+
+HBITMAP kvplat_bitmap_of_bmp(const BYTE* data, DWORD size) {
+  return data ? wm_bitmap_of_bmp(data, size) : (HBITMAP)refuse();
 }

@@ -1,11 +1,9 @@
-// Library entries read whole, and BMP files' bytes made into bitmaps. The
-// bytes are outside input: every offset and size is checked against them.
+// Library entries read whole.
 // UNFINISHED: a session's library cache (LMI_OpenRuntimeLibrary,
 // LMI_SearchForRuntimeLibrary) is not used yet; the libraries of the list
 // are opened directly.
 #include "picture_entry.h"
 
-#include "kvplat_dib.h"
 #include "lmi.h"
 #include "lmlib.h"
 
@@ -14,8 +12,6 @@ namespace {
 constexpr int kLibraryBuffer = 16384;
 // An entry larger than this is no picture the screen needs.
 constexpr DWORD kMaxEntry = 64u << 20;
-
-DWORD dword_at(const BYTE* p) { return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24; }
 
 }  // namespace
 
@@ -36,19 +32,4 @@ bool kv_read_library_entry(KVSTG_POOL* pool, char** library_list, const char* na
     if (done) return true;
   }
   return false;
-}
-
-// The 14-byte file header ("BM", size, two reserved words, the offset of
-// the bits), the DIB header and colours, the bits at the offset.
-HBITMAP kv_bitmap_of_bmp(const BYTE* data, DWORD size) {
-  if (size < 14 || data[0] != 'B' || data[1] != 'M') return nullptr;
-  DWORD bits_size = 0;
-  const DWORD header = kvplat_dib_size(data + 14, size - 14, DIB_RGB_COLORS, &bits_size);
-  const DWORD offset = dword_at(data + 10);
-  if (!header || offset < 14 + header || offset > size || bits_size > size - offset) return nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP b = CreateDIBitmap(screen, (const BITMAPINFOHEADER*)(data + 14), CBM_INIT, data + offset,
-                             (const BITMAPINFO*)(data + 14), DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return b;
 }

@@ -11,7 +11,5 @@
 // The data of the entry name in the first library of the null-terminated
 // list that holds it; false when none does.
 bool kv_read_library_entry(KVSTG_POOL* pool, char** library_list, const char* name, std::vector<BYTE>* data);
-// A bitmap of the screen's format of a BMP file's bytes, or null.
-HBITMAP kv_bitmap_of_bmp(const BYTE* data, DWORD size);
 
 #endif

@@ -126,16 +126,23 @@ void make_library(KVSTG_POOL* pool, const std::string& path, const std::vector<s
   LMI_CloseLibrary(lib);
 }
 
+std::string file_bytes(const char* name) {
+  std::string bytes;
+  FILE* f = fopen(testdata(name).c_str(), "rb");
+  for (int c; f && (c = fgetc(f)) != EOF;) bytes += (char)c;
+  if (f) fclose(f);
+  return bytes;
+}
+
 TEST_F(Canvas, PicturesLoadFromTheFirstLibraryThatHoldsThem) {
-  std::string bmp;
-  FILE* f = fopen(testdata("red_blue.bmp").c_str(), "rb");
-  ASSERT_NE(nullptr, f);
-  for (int c; (c = fgetc(f)) != EOF;) bmp += (char)c;
-  fclose(f);
+  const std::string bmp = file_bytes("red_blue.bmp");
+  ASSERT_FALSE(bmp.empty());
   KVSTG_POOL* pool = kvstg_begin(0);
   const std::string root = getenv("KVROOT"), empty = root + "/empty.kvl", pictures = root + "/pictures.kvl";
   make_library(pool, empty, {{"other.bmp", bmp}});
-  make_library(pool, pictures, {{"lib_only.bmp", bmp}, {"broken.bmp", bmp.substr(0, 20)}});
+  make_library(pool, pictures,
+               {{"lib_only.bmp", bmp}, {"broken.bmp", bmp.substr(0, 20)}, {"hand.cur", file_bytes("quadrants.cur")},
+                {"two.ico", file_bytes("two_sizes.ico")}});
   char* list[] = {(char*)empty.c_str(), (char*)pictures.c_str(), nullptr};
   struct Case {
     const char* name;
@@ -165,6 +172,20 @@ TEST_F(Canvas, PicturesLoadFromTheFirstLibraryThatHoldsThem) {
   OS_PICTURE_INFO info{};
   EXPECT_NE(0, osLoadPicture(pool, 0, dc_, file.c_str(), &info, broken, 0, 0, 0, nullptr));
   DeleteObject(info.bitmap);
+  // Cursors and icons kept as entries.
+  HCURSOR cursor = osLoadCursor(pool, 0, nullptr, "hand.cur", 0, list);
+  ASSERT_NE(nullptr, cursor);
+  EXPECT_EQ(32, icon_size(cursor).cx);
+  DestroyCursor(cursor);
+  EXPECT_EQ(nullptr, osLoadCursor(pool, 0, nullptr, "hand.cur", 0, nullptr)) << "no list, no such file";
+  EXPECT_EQ(nullptr, osLoadCursor(pool, 0, nullptr, "two.ico", 0, list)) << "an icon is no cursor";
+  HICON icon = osLoadIconEx(pool, 0, nullptr, "two.ico", 0, list, 16, 16);
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(16, icon_size(icon).cx);
+  DestroyIcon(icon);
+  icon = osLoadIcon(pool, 0, nullptr, "two.ico", 0, list);
+  EXPECT_EQ(32, icon_size(icon).cx) << "the system's size";
+  DestroyIcon(icon);
   kvstg_end(pool);
 }
 

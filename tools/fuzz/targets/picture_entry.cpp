@@ -1,6 +1,6 @@
 // Picture library entries: the input stored as an entry of a library, then
 // loaded as a picture through a library list and, when it loads, drawn
-// plain and with a transparent colour.
+// plain and with a transparent colour; and loaded as a cursor and an icon.
 #include <stdlib.h>
 
 #include <string>
@@ -37,6 +37,11 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
     osDrawTransparentBitmap(dc, info.bitmap, 0, 0, RGB(255, 0, 255));
     osImageDraw(&image, dc, 0, 0);
     DeleteObject(info.bitmap);
+  }
+  if (HCURSOR c = osLoadCursor(pool, 0, nullptr, "p.bmp", 0, list)) DestroyCursor(c);
+  if (HICON i = osLoadIconEx(pool, 0, nullptr, "p.bmp", 0, list, 16, 16)) {
+    DrawIconEx(dc, 0, 0, i, 0, 0, 0, nullptr, DI_NORMAL);
+    DestroyIcon(i);
   }
   DeleteDC(dc);
   kvstg_end(pool);
