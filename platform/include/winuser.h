@@ -968,6 +968,8 @@ WINBASEAPI HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 /* A bitmap, icon or cursor of a module's resources; an icon or cursor group
  * gives the image nearest to cx x cy (0: the default size with
  * LR_DEFAULTSIZE, else the first image's). */
+/* With LR_LOADFROMFILE the name is a .bmp, .ico or .cur file; its icons and
+ * cursors are never shared. */
 WINBASEAPI HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 /* The masks are copied: the caller keeps and deletes its bitmaps; GetIconInfo
  * hands out new copies the caller deletes. */
@@ -975,6 +977,7 @@ WINBASEAPI HICON WINAPI CreateIconIndirect(PICONINFO piconinfo);
 WINBASEAPI BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo);
 WINBASEAPI BOOL WINAPI DestroyIcon(HICON hIcon);
 WINBASEAPI BOOL WINAPI DestroyCursor(HCURSOR hCursor);
+WINBASEAPI HICON WINAPI CopyIcon(HICON hIcon);
 WINBASEAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 WINBASEAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
                                   UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);

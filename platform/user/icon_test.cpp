@@ -3,10 +3,15 @@
 // with their masks, and freeing them.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <string>
 
 #include "errhandlingapi.h"
 #include "icon_record.h"
+#include "kvplat_picture.h"
 #include "libloaderapi.h"
 #include "winerror.h"
 #include "wingdi.h"
@@ -58,6 +63,16 @@ class IconTest : public ::testing::Test {
     for (const Named& n : names)
       if (n.colour == c) return n.name;
     return '?';
+  }
+  // The named colours of a bitmap's top row.
+  static std::string top_row(HBITMAP b) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, b);
+    std::string row;
+    for (int x = 0; x < bitmap_size(b).cx; ++x) row += name(GetPixel(mem, x, 0));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    return row;
   }
   static SIZE bitmap_size(HBITMAP b) {
     BITMAP bm{};
@@ -246,14 +261,153 @@ TEST_F(IconTest, LoadImageLoadsBitmapsAtTheirSizeOrStretched) {
     SIZE s = bitmap_size(b);
     EXPECT_EQ(c.width, s.cx);
     EXPECT_EQ(c.height, s.cy);
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, b);
-    std::string row;
-    for (int x = 0; x < s.cx; ++x) row += name(GetPixel(mem, x, 0));
-    EXPECT_EQ(c.row, row) << c.cx;
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    EXPECT_EQ(c.row, top_row(b)) << c.cx;
     DeleteObject(b);
   }
-  EXPECT_EQ(nullptr, LoadImageA(self(), "red_blue.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}
+
+// The resource files of the tests' own module, read as files.
+std::string testdata(const char* name) { return std::string(KV_USER_TESTDATA "/") + name; }
+
+// A file holding the first size bytes of a test file, or those bytes with
+// one changed (at >= 0).
+std::string damaged(const char* name, size_t size, long at = -1, char value = 0) {
+  std::string bytes;
+  FILE* in = fopen(testdata(name).c_str(), "rb");
+  for (int c; in && (c = fgetc(in)) != EOF;) bytes += (char)c;
+  if (in) fclose(in);
+  bytes.resize(std::min(size, bytes.size()));
+  if (at >= 0 && (size_t)at < bytes.size()) bytes[at] = value;
+  std::string path = std::string(getenv("KVROOT")) + "/damaged_" + name;
+  FILE* out = fopen(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), out);
+  fclose(out);
+  return path;
+}
+
+TEST_F(IconTest, FilesLoadAsTheirResourcesDo) {
+  struct Case {
+    const char* file;
+    UINT type;
+    int cx;
+    int size;            // of the loaded image
+    const char* drawn;   // quarters, or the bitmap's top row
+    DWORD hotspot_x;
+  } cases[] = {
+      {"two_sizes.ico", IMAGE_ICON, 16, 16, "rb.~.", 8},
+      {"two_sizes.ico", IMAGE_ICON, 0, 32, "gb.~.", 16},  // the first entry's size
+      {"two_sizes.ico", IMAGE_ICON, 20, 20, "rb.~.", 10},  // the 16 stretched
+      {"quadrants.cur", IMAGE_CURSOR, 0, 32, "kw.~.", 5},
+      {"red_blue.bmp", IMAGE_BITMAP, 0, 2, "rb", 0},
+      {"red_blue.bmp", IMAGE_BITMAP, 4, 4, "rrbb", 0},
+  };
+  for (const Case& c : cases) {
+    clear();
+    HANDLE h = LoadImageA(nullptr, testdata(c.file).c_str(), c.type, c.cx, c.cx, LR_LOADFROMFILE);
+    ASSERT_NE(nullptr, h) << c.file << " " << c.cx << " " << GetLastError();
+    if (c.type == IMAGE_BITMAP) {
+      EXPECT_EQ(c.size, bitmap_size((HBITMAP)h).cx) << c.cx;
+      EXPECT_EQ(c.drawn, top_row((HBITMAP)h)) << c.cx;
+      EXPECT_TRUE(DeleteObject(h));
+      continue;
+    }
+    const IconRecord* r = icon_record((HICON)h);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(c.size, r->width) << c.file << " " << c.cx;
+    EXPECT_EQ(c.hotspot_x, r->hotspot_x) << c.file;
+    EXPECT_EQ(c.type == IMAGE_ICON, (bool)r->icon);
+    EXPECT_TRUE(DrawIconEx(dc_, 0, 0, (HICON)h, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(c.drawn, quarters(c.size)) << c.file << " " << c.cx;
+    EXPECT_TRUE(DestroyIcon((HICON)h));
+    EXPECT_EQ(nullptr, icon_record((HICON)h)) << "a file's image is never shared";
+  }
+  HANDLE again = LoadImageA(nullptr, testdata("quadrants.cur").c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE | LR_SHARED);
+  EXPECT_TRUE(DestroyCursor((HCURSOR)again));
+  EXPECT_EQ(nullptr, icon_record((HICON)again)) << "not even with LR_SHARED";
+  // Files that are not what they are read as, cut short, or point beyond their end.
+  struct Bad {
+    std::string path;
+    UINT type;
+  } bad[] = {
+      {testdata("missing.ico"), IMAGE_ICON},
+      {testdata("two_sizes.ico"), IMAGE_CURSOR},
+      {testdata("quadrants.cur"), IMAGE_ICON},
+      {testdata("two_sizes.ico"), IMAGE_BITMAP},
+      {testdata("red_blue.bmp"), IMAGE_ICON},
+      {damaged("two_sizes.ico", 5), IMAGE_ICON},
+      {damaged("two_sizes.ico", 40), IMAGE_ICON},
+      {damaged("two_sizes.ico", 4096, 4, 0), IMAGE_ICON},       // no entries
+      {damaged("two_sizes.ico", 4096, 21, 0x7f), IMAGE_ICON},  // the first image's offset far out
+      {damaged("quadrants.cur", 100), IMAGE_CURSOR},
+      {damaged("red_blue.bmp", 13), IMAGE_BITMAP},
+      {damaged("red_blue.bmp", 4096, 13, 0x7f), IMAGE_BITMAP},  // the bits far out
+      {damaged("red_blue.bmp", 4096, 10, 0), IMAGE_BITMAP},     // the bits inside the header
+  };
+  for (const Bad& b : bad) {
+    SetLastError(0);
+    EXPECT_EQ(nullptr, LoadImageA(nullptr, b.path.c_str(), b.type, 0, 0, LR_LOADFROMFILE)) << b.path << " " << b.type;
+  }
+  EXPECT_EQ(nullptr, LoadImageA(nullptr, nullptr, IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+}
+
+TEST_F(IconTest, FileBytesMakeThePicturesTheFilesDo) {
+  auto bytes = [](const char* name) {
+    std::string b;
+    FILE* f = fopen(testdata(name).c_str(), "rb");
+    for (int c; f && (c = fgetc(f)) != EOF;) b += (char)c;
+    if (f) fclose(f);
+    return b;
+  };
+  const std::string bmp = bytes("red_blue.bmp"), ico = bytes("two_sizes.ico"), cur = bytes("quadrants.cur");
+  HBITMAP b = kvplat_bitmap_of_bmp((const BYTE*)bmp.data(), (DWORD)bmp.size());
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ("rb", top_row(b));
+  DeleteObject(b);
+  struct Case {
+    const std::string& data;
+    BOOL icon;
+    int cx;
+    int size;  // 0: nothing made
+  } cases[] = {{ico, TRUE, 16, 16}, {ico, TRUE, 0, GetSystemMetrics(SM_CXICON)}, {cur, FALSE, 0, 32},
+               {ico, FALSE, 0, 0}, {bmp, TRUE, 0, 0}};
+  for (const Case& c : cases) {
+    HICON h = kvplat_icon_of_ico((const BYTE*)c.data.data(), (DWORD)c.data.size(), c.icon, c.cx, c.cx);
+    EXPECT_EQ(c.size != 0, h != nullptr) << c.cx;
+    if (!h) continue;
+    EXPECT_EQ(c.size, icon_record(h)->width);
+    EXPECT_FALSE(icon_record(h)->shared);
+    EXPECT_TRUE(DestroyIcon(h));
+  }
+  // Cut short; the 16 x 16 image is the file's last.
+  for (size_t cut : {(size_t)0, (size_t)5, (size_t)40, ico.size() - 1})
+    EXPECT_EQ(nullptr, kvplat_icon_of_ico((const BYTE*)ico.data(), (DWORD)cut, TRUE, 16, 16)) << cut;
+  EXPECT_EQ(nullptr, kvplat_bitmap_of_bmp((const BYTE*)bmp.data(), (DWORD)bmp.size() - 1));
+  EXPECT_EQ(nullptr, kvplat_bitmap_of_bmp(nullptr, 10));
+}
+
+TEST_F(IconTest, CopyIconGivesAnIconOfItsOwn) {
+  HICON shared = LoadIconA(self(), MAKEINTRESOURCEA(20));
+  HCURSOR cursor = LoadCursorA(self(), MAKEINTRESOURCEA(21));
+  for (HICON from : {shared, (HICON)cursor}) {
+    HICON copy = CopyIcon(from);
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(from, copy);
+    const IconRecord* a = icon_record(from);
+    const IconRecord* b = icon_record(copy);
+    EXPECT_EQ(a->icon, b->icon);
+    EXPECT_EQ(a->width, b->width);
+    EXPECT_EQ(a->hotspot_x, b->hotspot_x);
+    EXPECT_NE(a->mask, b->mask) << "bitmaps of its own";
+    clear();
+    DrawIconEx(dc_, 0, 0, from, 0, 0, 0, nullptr, DI_NORMAL);
+    const std::string original = quarters(32);
+    clear();
+    DrawIconEx(dc_, 0, 0, copy, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(original, quarters(32));
+    EXPECT_TRUE(DestroyIcon(copy));
+    EXPECT_EQ(nullptr, icon_record(copy)) << "the copy of a shared image is not shared";
+    EXPECT_NE(nullptr, icon_record(from));
+  }
+  EXPECT_EQ(nullptr, CopyIcon((HICON)&shared));
+  EXPECT_NE(nullptr, CopyIcon(LoadCursorA(nullptr, IDC_ARROW))) << "a system cursor too";
 }

@@ -1,7 +1,7 @@
 // The icons and cursors made at run time: their records, each the target of
 // its handle, are kept in one set so that a handle can be told from any
 // other value. Made from masks (CreateIconIndirect) or resource images,
-// taken apart (GetIconInfo) and freed (DestroyIcon, DestroyCursor).
+// taken apart (GetIconInfo), copied (CopyIcon) and freed (DestroyIcon, DestroyCursor).
 #include <string.h>
 
 #include <mutex>
@@ -185,6 +185,23 @@ BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
   *piconinfo = ICONINFO{r->icon, r->hotspot_x, r->hotspot_y, r->mask ? wm_copy_bitmap(r->mask, 0, 0) : nullptr,
                         r->color ? wm_copy_bitmap(r->color, 0, 0) : nullptr};
   return TRUE;
+}
+
+// The copy has bitmaps of its own and is never shared, so that its user
+// destroys it whatever the original was.
+HICON WINAPI CopyIcon(HICON hIcon) {
+  const IconRecord* r = icon_record(hIcon);
+  if (!r) return invalid_handle(), nullptr;
+  IconRecord* copy = new IconRecord{*r};
+  copy->shared = FALSE;
+  copy->mask = r->mask ? wm_copy_bitmap(r->mask, 0, 0) : nullptr;
+  copy->color = r->color ? wm_copy_bitmap(r->color, 0, 0) : nullptr;
+  if ((r->mask && !copy->mask) || (r->color && !copy->color)) {
+    wm_icon_free(copy);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return wm_icon_add(copy);
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) { return destroy(hIcon); }

@@ -317,7 +317,6 @@ OBEXPORT void OBAPI FN_CtlResCreate(struct obThis* C, FN_CTLDATA* rec);
 OBEXPORT void OBAPI FN_CtlResFree(struct obThis* C, FN_CTLDATA* rec);
 OBEXPORT HBRUSH OBAPI FN_CtlColor(struct obThis* C, FN_CTLDATA* rec, HDC dc);
 OBEXPORT HBRUSH OBAPI FN_CtlColorMsg(HWND control, HWND fallback, HDC dc);
-OBEXPORT COLORREF OBAPI FN_ResolveColor(uint32_t colour);
 
 #ifdef __cplusplus
 static_assert(sizeof(FN_GRDISPATTR) == 94 && __builtin_offsetof(FN_GRDISPATTR, font) == 26 &&

@@ -16,6 +16,7 @@
 #include "commctrl.h"
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnpicture.h"
 #include "fnwindow.h"
 #include "kvplat_screenshot.h"
 #include "kvshr.h"

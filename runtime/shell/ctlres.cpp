@@ -5,6 +5,7 @@
 // icons come by name from that cache, so until then a record takes none.
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnpicture.h"
 #include "kvshr.h"
 #include "rd_local.h"
 
@@ -34,15 +35,6 @@ bool is_edit(const FN_CTLDATA* rec) {
 }
 
 }  // namespace
-
-COLORREF OBAPI FN_ResolveColor(uint32_t colour) {
-  if (colour & (1u << 30)) return GetSysColor(COLOR_WINDOW);
-  if (colour & (1u << 25)) return GetSysColor(COLOR_WINDOWTEXT);
-  if (colour & (1u << 28)) return GetSysColor(COLOR_APPWORKSPACE);
-  if (colour & (1u << 26)) return GetSysColor(COLOR_BTNFACE);
-  if (colour & (1u << 27)) return GetSysColor((int)(colour & 0xF));
-  return colour & 0xFFFFFF;
-}
 
 void OBAPI FN_CtlResCreate(obThis*, FN_CTLDATA* rec) {
   const FN_CTLCLASS* cls = fn_ctl_class(rec->class_id);

@@ -2,6 +2,7 @@
 // edit masks and rich-text edits.
 #include <iterator>
 
+#include "fnpicture.h"
 #include "obfield.h"
 #include "rd_local.h"
 

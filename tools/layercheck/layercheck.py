@@ -88,6 +88,8 @@ OWNERS_EXACT = {
     "fnsysevt.h": "runtime/shell/sysevents/",
     "shellstate.h": "runtime/shell/",
     "kvshr.h": "runtime/controls/",
+    "kvimagelist.h": "runtime/controls/",
+    "ospicture.h": "runtime/controls/",
     "kvroimodule.h": "runtime/ole/",
     "ossave.h": "runtime/dbi/",
     "kvstringptr.h": "runtime/dob/",

@@ -36,6 +36,8 @@ names (styles, ids, keys) from the platform headers and styles.extra:
     VERSIONINFO 1 FILEVERSION 7,0,0,1 { BLOCK "StringFileInfo" { BLOCK "041104B0" {
         VALUE "FileDescription", "text" } }  BLOCK "VarFileInfo" { VALUE "Translation", 0x411, 1200 } }
     BITMAP 1 picture.bmp                    ICON 1 app.ico    CURSOR 2 hand.cur
+    PLACEHOLDERS pictures.table             a placeholder bitmap, icon or cursor for each resource of a
+                                            stock picture table (rcplaceholders.py)
 """
 
 import argparse
@@ -49,6 +51,7 @@ import rcdialog  # noqa: E402
 import rcimages  # noqa: E402
 import rcmenu  # noqa: E402
 import rcnames  # noqa: E402
+import rcplaceholders  # noqa: E402
 from rctokens import RcError, TokenStream, collect_block, read_text, tokenize_line  # noqa: E402
 
 RT_STRING = 6
@@ -159,8 +162,23 @@ def read_file(basedir, name):
 
 def add_image(res, key, words, basedir, language):
     data, path = read_file(basedir, words[2])
-    name = parse_id(words[1], "name")
-    what = f"{words[0]} {words[1]}"
+    add_image_data(res, key, parse_id(words[1], "name"), data, path, words[2], language)
+
+
+def add_placeholders(res, words, basedir, language):
+    """PLACEHOLDERS <table>: a placeholder picture for each resource of a
+    stock picture table."""
+    path = os.path.join(basedir, words[1])
+    try:
+        made = rcplaceholders.files(path)
+    except (OSError, rcplaceholders.stockpics.deftable.DefError) as e:
+        raise RcError(f"{words[1]}: {e}")
+    for key, rid, data in made:
+        add_image_data(res, key, rid, data, path, f"{words[1]} {key} {rid}", language)
+
+
+def add_image_data(res, key, name, data, path, source, language):
+    what = f"{key} {name}"
     try:
         if key == "BITMAP":
             res.add((rcimages.RT_BITMAP, name, language), rcimages.bitmap_data(data), path, what)
@@ -170,9 +188,9 @@ def add_image(res, key, words, basedir, language):
         ids = iter(range(res.next_image_id(image_type), 0x10000))
         images, group = rcimages.group_data(data, cursor, lambda: next(ids))
     except rcimages.ImageError as e:
-        raise RcError(f"{words[2]}: {e}")
+        raise RcError(f"{source}: {e}")
     for image_id, image in images:
-        res.add((image_type, image_id, language), image, path, f"{words[0]} image {image_id}")
+        res.add((image_type, image_id, language), image, path, f"{key} image {image_id}")
     res.add((rcimages.RT_GROUP_CURSOR if cursor else rcimages.RT_GROUP_ICON, name, language), group, path, what)
 
 
@@ -204,6 +222,8 @@ def parse_statement(res, line, state, basedir):
     key = words[0].upper()
     if key == "LANGUAGE" and len(words) == 2:
         state["language"] = parse_number(words[1], "language")
+    elif key == "PLACEHOLDERS" and len(words) == 2:
+        add_placeholders(res, words, basedir, state["language"])
     elif key == "STRINGTABLE" and words[1:] == ["{"]:
         state["in_table"] = True
     elif len(words) == 3:

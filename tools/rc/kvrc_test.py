@@ -258,6 +258,34 @@ class ImagesDataAndVersions(unittest.TestCase):
         self.assertEqual((kind, entries), (2, [(32, 64, 1, 1, len(dib(32, 32, 1)) + 4, 1)]))
         self.assertEqual(res[(1, 1, 0)], struct.pack("<HH", 5, 9) + dib(32, 32, 1))
 
+    def test_placeholders_give_each_resource_of_a_picture_table_its_own_image(self):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.table"), "w", encoding="utf-8") as f:
+                f.write("bitmap NotFound! 2568\nbitmap Save! 1010\nbitmap Open! 1012\n"
+                        "icon Hand! 32513\nicon Window! 1002\ncursor Arrow! 32512\ncursor Link! 301\n"
+                        "special cursor 300\nspecial icon 300\n")
+            res = compile_text("PLACEHOLDERS p.table\n", d)
+        bitmaps = {name: data for (t, name, _), data in res.items() if t == 2}
+        self.assertEqual(sorted(bitmaps), [1010, 1012, 2568])
+        self.assertEqual(len({data for data in bitmaps.values()}), 3, "each bitmap its own")
+        # Icon and cursor groups only for the library's own ids, not the system's.
+        self.assertEqual(sorted(name for (t, name, _) in res if t == 14), [300, 1002])
+        self.assertEqual(sorted(name for (t, name, _) in res if t == 12), [300, 301])
+        kind, entries = resread.read_group(res[(14, 1002, 0)])
+        self.assertEqual([(e[0], e[1]) for e in entries], [(32, 32), (16, 16)])
+        # The id's low twelve bits stand as black (1) and white (0) pixels
+        # across the middle row of the 16 x 16 bitmap (rows bottom-up, BGR).
+        header = 40
+        row = bitmaps[1012][header + 7 * 48:header + 8 * 48]
+        bits = "".join("1" if row[3 * x:3 * x + 3] == b"\0\0\0" else "0" for x in range(2, 14))
+        self.assertEqual(int(bits, 2), 1012)
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.table"), "w", encoding="utf-8") as f:
+                f.write("bitmap A! 1010\nbitmap B! 1010\n")
+            with self.assertRaises(kvrc.RcError) as cm:
+                kvrc.parse("PLACEHOLDERS p.table\n", d)
+            self.assertIn("again", str(cm.exception))
+
     def test_image_file_errors(self):
         cases = [
             ("ICON 1 f", icon_file(2, [(1, 1, 0, 0, dib(1, 1, 1))]), "not an icon file"),

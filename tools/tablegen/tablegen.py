@@ -13,7 +13,8 @@ import sys
 
 import deftable
 
-KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses")
+KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
+         "stockpics")
 
 
 def generate(kind, definition, outputs):

@@ -18,6 +18,7 @@ import opcodes  # noqa: E402
 import sysbind  # noqa: E402
 import syscolors  # noqa: E402
 import sysevents  # noqa: E402
+import stockpics  # noqa: E402
 import sysmetrics  # noqa: E402
 import winmsgs  # noqa: E402
 
@@ -30,9 +31,10 @@ DEFINITIONS = {
     "sysbind": os.path.join(ROOT, "runtime", "sysbind", "sysbind.table"),
     "fontalias": os.path.join(ROOT, "platform", "gdi", "fontalias.table"),
     "ctlclasses": os.path.join(ROOT, "runtime", "shell", "ctlclasses.table"),
+    "stockpics": os.path.join(ROOT, "runtime", "shell", "piccache", "stockpics.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
-           "fontalias": fontalias, "ctlclasses": ctlclasses}
+           "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics}
 
 
 def run(kind, definition, outdir, names=None):
@@ -109,6 +111,11 @@ class Generator(unittest.TestCase):
                       'FIXED_PITCH | FF_MODERN, true},', aliases)
         self.assertIn('{"Times New Roman", "Liberation Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, true},', aliases)
         self.assertIn('{"", "IPAPGothic", SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS, false},', aliases)
+        pictures = generated["stockpics"]["stockpics_rows.cpp"]
+        self.assertIn('kFnStockBitmaps[] = {\n    {"NotFound!", 2568},', pictures)
+        self.assertIn("kFnStockBitmapsCount = 431;", pictures)
+        self.assertIn('{"HyperLink!", 301},', pictures)
+        self.assertIn("kFnStockCursorsCount = 15;", pictures)
         summary = generated["sysbind"]["sysbind_tables.txt"]
         self.assertIn("group _typedef getVtableInfo__typedef 136 ", summary)
         self.assertIn("class 16517 rzobject 26:late:kvrze70j.dll:rzDestroyObjectStorage 21:", summary)
@@ -151,7 +158,15 @@ class Generator(unittest.TestCase):
         event_rows = "type long 2\n0 kvm_a\n1 kvm_b x:long\n"
         colour_rows = "0 COLOR_A 0 0 0\n1 COLOR_B 255 255 255\n"
         alias_rows = "Arial -> Liberation Sans charset=0 pitch=variable class=swiss\nB -> C charset=0 pitch=fixed class=modern\n"
+        picture_rows = "bitmap A! 1010\nicon B! 32512\n"
         cases = [
+            ("stockpics", picture_rows + "bitmap C! 1010\n", 3, "again"),
+            ("stockpics", picture_rows + "bitmap a! 1012\n", 3, "again"),
+            ("stockpics", picture_rows + "bitmap C! 2886\n", 3, "1010 to 2884"),
+            ("stockpics", picture_rows + "icon C 1000\n", 3, "ending in '!'"),
+            ("stockpics", picture_rows + "picture C! 1000\n", 3, "kind 'picture'"),
+            ("stockpics", picture_rows + "special icon 32513\n", 3, "not system id"),
+            ("stockpics", picture_rows + "cursor C!\n", 3, "expected"),
             ("opcodes", "0 SM_A 0 0 sm_a\n2 SM_B 0 0 sm_b\n", 2, "out of order"),
             ("opcodes", opcode_rows + "2 SM_A 0 0 sm_c\n", 3, "again"),
             ("opcodes", opcode_rows + "2 SM_C 0 many sm_c\n", 3, "stack effect"),

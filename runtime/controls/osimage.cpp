@@ -1,0 +1,97 @@
+// Images of pictures for drawing: loaded once at the size asked and drawn
+// as they are or with their transparent colour left out.
+#include <new>
+
+#include "ospicture.h"
+#include "picture_mask.h"
+
+namespace {
+
+SIZE bitmap_size(HBITMAP b) {
+  BITMAP bm{};
+  GetObjectA(b, sizeof bm, &bm);
+  return SIZE{bm.bmWidth, bm.bmHeight};
+}
+
+}  // namespace
+
+HBITMAP KVAPI osStretchedBitmap(HBITMAP bitmap, int32_t width, int32_t height) {
+  if (GetObjectType(bitmap) != OBJ_BITMAP || width <= 0 || height <= 0) return nullptr;
+  const SIZE s = bitmap_size(bitmap);
+  HDC screen = GetDC(nullptr);
+  HBITMAP to = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  if (!to) return nullptr;
+  HDC from_dc = CreateCompatibleDC(nullptr), to_dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_from = SelectObject(from_dc, bitmap), old_to = SelectObject(to_dc, to);
+  SetStretchBltMode(to_dc, COLORONCOLOR);
+  StretchBlt(to_dc, 0, 0, width, height, from_dc, 0, 0, s.cx, s.cy, SRCCOPY);
+  SelectObject(from_dc, old_from);
+  SelectObject(to_dc, old_to);
+  DeleteDC(from_dc);
+  DeleteDC(to_dc);
+  return to;
+}
+
+int32_t KVAPI osDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int32_t x, int32_t y, COLORREF colour) {
+  if (!dc || GetObjectType(bitmap) != OBJ_BITMAP) return 0;
+  const SIZE s = bitmap_size(bitmap);
+  HDC screen = GetDC(nullptr);
+  HBITMAP image = CreateCompatibleBitmap(screen, s.cx, s.cy);
+  ReleaseDC(nullptr, screen);
+  HBITMAP mask = CreateBitmap(s.cx, s.cy, 1, 1, nullptr);
+  int32_t done = 0;
+  if (image && mask) {
+    kv_copy_masked(bitmap, 0, 0, image, mask, 0, 0, s.cx, s.cy, colour);
+    done = kv_draw_masked(dc, x, y, s.cx, s.cy, image, mask, 0, 0);
+  }
+  if (image) DeleteObject(image);
+  if (mask) DeleteObject(mask);
+  return done;
+}
+
+OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
+  if (!r) return nullptr;
+  OS_PICTURE_INFO info{};
+  if (!osLoadPicture(r->pool, 0, r->dc, r->name, &info, r->library_list, 0, 0, 0, r->objmgr)) return nullptr;
+  if (info.palette) DeleteObject(info.palette);
+  if (info.buffer1) kvstg_fee(r->pool, info.buffer1);
+  if (info.buffer2) kvstg_fee(r->pool, info.buffer2);
+  HBITMAP b = info.bitmap;
+  const SIZE own = bitmap_size(b);
+  if (!(r->flags & OS_IMAGE_ORIGINAL_SIZE) && r->width > 0 && r->height > 0 &&
+      (own.cx != r->width || own.cy != r->height)) {
+    HBITMAP copy = osStretchedBitmap(b, r->width, r->height);
+    DeleteObject(b);
+    b = copy;
+  }
+  auto* image = b ? new (std::nothrow) OS_IMAGE{b, 0, 0, info.has_transparent, info.transparent} : nullptr;
+  if (!image) {
+    if (b) DeleteObject(b);
+    return nullptr;
+  }
+  const SIZE s = bitmap_size(b);
+  image->width = s.cx, image->height = s.cy;
+  return image;
+}
+
+void KVAPI osImageDestroy(OS_IMAGE* image) {
+  if (!image) return;
+  DeleteObject(image->bitmap);
+  delete image;
+}
+
+int32_t KVAPI osImageDraw(OS_IMAGE* image, HDC dc, int32_t x, int32_t y) {
+  if (!image || !dc) return 0;
+  if (image->has_transparent) return osDrawTransparentBitmap(dc, image->bitmap, x, y, image->transparent);
+  return kv_draw_masked(dc, x, y, image->width, image->height, image->bitmap, nullptr, 0, 0);
+}
+
+int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image) { return 0; }
+
+int32_t KVAPI osAnimatedPictureTimer(OS_IMAGE* image, int32_t* delay) {
+  if (delay) *delay = 0;
+  return 0;
+}
+
+int32_t KVAPI osAnimatedPictureDraw(OS_IMAGE* image, HWND window, int32_t x, int32_t y) { return 0; }

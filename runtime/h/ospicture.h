@@ -1,0 +1,78 @@
+/* Pictures of files for the window layer: bitmaps, cursors and icons. The
+ * pool, window and library-list arguments are those of the callers'
+ * interface; a name is a file's. */
+#ifndef KV_OSPICTURE_H
+#define KV_OSPICTURE_H
+
+#include <stdint.h>
+
+#include "kvstg.h"
+#include "windows.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A loaded picture: its bitmap, its transparent colour when it has one, and
+ * two buffers and a palette the caller frees (null when none). */
+typedef struct OS_PICTURE_INFO {
+  HBITMAP bitmap;
+  int32_t has_transparent;
+  COLORREF transparent;
+  void* buffer1;
+  void* buffer2;
+  HPALETTE palette;
+} OS_PICTURE_INFO;
+
+/* Non-zero when the picture loaded into *info. */
+KVEXPORT int32_t KVAPI osLoadPicture(KVSTG_POOL* pool, int32_t unused1, HDC dc, const char* name,
+                                     OS_PICTURE_INFO* info, char** library_list, int32_t unused2,
+                                     int32_t unused3, int32_t unused4, void* objmgr);
+KVEXPORT HCURSOR KVAPI osLoadCursor(KVSTG_POOL* pool, int32_t unused1, HWND window, const char* name,
+                                    int32_t unused2, char** library_list);
+KVEXPORT HICON KVAPI osLoadIcon(KVSTG_POOL* pool, int32_t unused1, HWND window, const char* name,
+                                int32_t unused2, char** library_list);
+KVEXPORT HICON KVAPI osLoadIconEx(KVSTG_POOL* pool, int32_t unused1, HWND window, const char* name,
+                                  int32_t unused2, char** library_list, int32_t width, int32_t height);
+
+/* A new bitmap of the screen's format: the bitmap stretched colour on
+ * colour to width x height; null when bitmap is none. */
+KVEXPORT HBITMAP KVAPI osStretchedBitmap(HBITMAP bitmap, int32_t width, int32_t height);
+/* Draws the bitmap at (x, y) with the pixels of colour left out. */
+KVEXPORT int32_t KVAPI osDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int32_t x, int32_t y, COLORREF colour);
+
+/* A picture to draw: what osImageCreate is asked for and makes. */
+#define OS_IMAGE_ORIGINAL_SIZE 0x20000000u /* keep the picture's own size */
+#define OS_IMAGE_WINDOW_LAYER 0x04000000u  /* set by every request of the window layer */
+typedef struct OS_IMAGE_REQUEST {
+  KVSTG_POOL* pool;
+  HDC dc;
+  const char* name;
+  char** library_list;
+  void* objmgr;
+  uint32_t flags;
+  int32_t width; /* the size to draw at unless OS_IMAGE_ORIGINAL_SIZE */
+  int32_t height;
+} OS_IMAGE_REQUEST;
+typedef struct OS_IMAGE {
+  HBITMAP bitmap;
+  int32_t width;
+  int32_t height;
+  int32_t has_transparent;
+  COLORREF transparent;
+} OS_IMAGE;
+
+/* A new image, or null when the picture does not load. */
+KVEXPORT OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* request);
+KVEXPORT void KVAPI osImageDestroy(OS_IMAGE* image);
+KVEXPORT int32_t KVAPI osImageDraw(OS_IMAGE* image, HDC dc, int32_t x, int32_t y);
+/* No picture is animated: each answers 0 and draws nothing. */
+KVEXPORT int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image);
+KVEXPORT int32_t KVAPI osAnimatedPictureTimer(OS_IMAGE* image, int32_t* delay);
+KVEXPORT int32_t KVAPI osAnimatedPictureDraw(OS_IMAGE* image, HWND window, int32_t x, int32_t y);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
