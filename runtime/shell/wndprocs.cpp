@@ -232,8 +232,10 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_SHOWWINDOW:
       sync_visible(window, wparam != 0);
+      // The show or hide event is the message's event: the default
+      // processing follows without firing it again.
       FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
-      break;
+      return default_proc(window_data(window), window, message, wparam, lparam);
     case WM_COMMAND:
       if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
       if (lparam)
