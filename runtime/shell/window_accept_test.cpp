@@ -47,6 +47,11 @@ std::string button(const std::string& name, const std::string& text, int y, cons
          event("clicked()", clicked) + event("destructor()", ended) + "endclass\n";
 }
 
+std::string radio(const std::string& name, int y) {
+  return "class " + name + " : radiobutton\n  init text = \"" + name + "\"\n  init x = 640\n  init y = " +
+         std::to_string(y) + "\n  init width = 400\n  init height = 64\nendclass\n";
+}
+
 // The application's functions after its events 19 to 22: opening the
 // window, the log (which it clears) and the close query's answer.
 constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24, kKeepSlot = 25;
@@ -58,8 +63,12 @@ std::string group_text(const std::string& library) {
          button("cb_ok", "OK", 256, "  init taborder = 20\n  init default = true\n", kOkMade, kOkClicked, kOkEnded) +
          "class sle_name : singlelineedit\n  init x = 64\n  init y = 448\n  init width = 480\n  init height = 96\n"
          "  init taborder = 30\nendclass\n"
+         "class gb_choice : groupbox\n  init text = \"Choice\"\n  init x = 600\n  init y = 32\n  init width = 500\n"
+         "  init height = 420\nendclass\n" +
+         radio("rb_one", 96) + radio("rb_two", 192) + radio("rb_three", 288) + radio("rb_four", 520) +
+         radio("rb_five", 620) +
          "class w_acc : window\n  init title = \"Accept\"\n  init width = 1200\n  init height = 800\n"
-         "  control cb_save, cb_ok, sle_name\n" +
+         "  control cb_save, cb_ok, sle_name, rb_five, rb_one, gb_choice, rb_three, rb_four, rb_two\n" +
          event("open()", kOpen) + event("resize(unsignedlong sizetype, integer newwidth, integer newheight)", kResize) +
          event("show(boolean show, long status)", kShow) + event("activate()", kActivate) +
          event("closequery()", kCloseQuery, "push_shared_var gl_keep") + event("close()", kClose) +
@@ -150,6 +159,19 @@ TEST_F(WindowAccept, OpeningRunsTheControlsConstructorsThenOpenResizeShowAndActi
   HWND save = GetDlgItem(window, 1000), ok = GetDlgItem(window, 1001);
   ASSERT_NE(save, nullptr);
   ASSERT_NE(ok, nullptr);
+  // The other controls are numbered from 1000 in the window's order, the
+  // radio buttons by their groups: the three in the group box 1 to 3, the
+  // two outside it 4 and 5, each group from the top.
+  const struct {
+    const char* text;
+    int id;
+  } ids[] = {{"", 1002}, {"rb_one", 1}, {"rb_two", 2}, {"rb_three", 3}, {"rb_four", 4}, {"rb_five", 5},
+             {"Choice", 1003}};
+  for (const auto& c : ids) {
+    char shown[16] = "";
+    GetWindowTextA(GetDlgItem(window, c.id), shown, sizeof shown);
+    EXPECT_STREQ(shown, c.text) << c.id;
+  }
   char text[16] = "";
   GetWindowTextA(save, text, sizeof text);
   EXPECT_STREQ(text, "&Save");
