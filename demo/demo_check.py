@@ -4,7 +4,7 @@ controls among the lines the platform shows, the screenshot its input takes (a P
 desktop's size read by PIL), and, traced with "/DEBUG=30", the order of the
 events its scripts run, and with "/DEBUG=25" the objects it makes and ends
 (its create event makes the message and error objects, which end with the
-application); and a second instance started while a first one waits with
+application); clicks on its button add to the exit code; and a second instance started while a first one waits with
 its window open runs and ends on its own.
 
 usage: demo_check.py <program> <kvdemo.pasm> <run-demo.sh> <pil_pixels.py>"""
@@ -17,6 +17,8 @@ import sys
 import tempfile
 
 EXIT_CODE = 7
+# The window's first control, the button whose clicks add to the exit code.
+BUTTON_ID = 1000
 DESKTOP = "1024 768"
 # The events the demo scripts, in the order a run fires them.
 EVENTS = [("create", "KVDEMO"), ("open", "KVDEMO"), ("create", "W_DEMO"), ("open", "W_DEMO"),
@@ -75,6 +77,22 @@ def second_instance(copy, title, script, d, runs):
         first.wait()
 
 
+def clicks(copy, d):
+    """Each click at the button's centre runs its clicked event once, which
+    counts it: the exit code is 7 plus the clicks."""
+    for count in (1, 3):
+        steps = os.path.join(d, "clicks%d.txt" % count)
+        with open(steps, "w") as f:
+            f.write(("click %d\n" % BUTTON_ID) * count + "close\n")
+        root = tempfile.mkdtemp(dir=d)
+        env = dict(os.environ, KVROOT=root, KVPLAT_SHOW="text", KVPLAT_INPUT=steps)
+        done = subprocess.run([copy], env=env, capture_output=True, cwd=root, timeout=60)
+        if done.returncode != EXIT_CODE + count:
+            return fail("%d clicks: exit code %d, not %d" % (count, done.returncode, EXIT_CODE + count),
+                        (done.stdout + done.stderr).decode("latin-1"))
+    return 0
+
+
 def objects(script, copy, d, runs):
     """Traced with "/DEBUG=25", the application's create event makes its
     global objects right after the application object, and each of them is
@@ -119,7 +137,8 @@ def check(program, title, controls, script, pil, d, runs):
            re.finditer(r"^\s*Executing event (\S+) for class (\S+), lib entry", trace, re.M)]
     if ran != EVENTS:
         return fail("events in the order %s, not %s" % (ran, EVENTS), trace[:2000])
-    return objects(script, copy, d, runs) or second_instance(copy, title, script, d, runs)
+    return (objects(script, copy, d, runs) or clicks(copy, d) or
+            second_instance(copy, title, script, d, runs))
 
 
 # The window classes of the system classes the demo's controls derive from.

@@ -10,9 +10,6 @@ global long gl_clicks
 
 ; The window's controls: a button that counts its clicks, and a line of
 ; text that says so.
-; UNFINISHED: the clicked event runs once the control window procedures fire
-; the control's events (the system class library declares no events of
-; commandbutton yet); until then a click changes nothing.
 class cb_count : commandbutton
   init text = "&Count"
   init x = 64

@@ -225,9 +225,8 @@ TEST_F(ControlCreation, AWindowWithEveryStandardClass) {
   }
   EXPECT_EQ(GetWindow(parent_, GW_CHILD), recs[top]->window) << "bringtotop puts it above its siblings";
   EXPECT_NE(GetWindow(parent_, GW_CHILD), recs.back()->window);
-  // UNFINISHED: the control ids from 1000 and the radio groups' ids (1-3,
-  // 4-5) are given when a window activates its controls; that comes with
-  // the main window class, and its checks join this test then.
+  // The ids from 1000 and the radio groups' ids are given when a window
+  // activates its controls (window_accept_test.cpp).
 
   UpdateWindow(parent_);
   const std::string dir = KV_BIN_DIR "/../test-output";

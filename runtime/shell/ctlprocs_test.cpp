@@ -196,11 +196,7 @@ TEST_F(ControlEvents, AClickAtAButtonsCentreRunsItsClickedScriptOnce) {
   HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
                         FN_PROC_BUTTON, &go);
   pump();
-  RECT r;
-  GetWindowRect(button, &r);
-  kvplat_input_mouse_move((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  kvplat_input_mouse_button(0, TRUE);
-  kvplat_input_mouse_button(0, FALSE);
+  click_at_centre(button);
   pump();
   EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 1);
 }

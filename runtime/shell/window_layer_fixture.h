@@ -9,6 +9,7 @@
 
 #include "fnactive.h"
 #include "fnrtctx.h"
+#include "kvplat_input.h"
 #include "kvstg.h"
 #include "libhooks.h"
 #include "ob_session.h"
@@ -19,6 +20,15 @@
 #include "otdllcall.h"
 #include "rtvmstate.h"
 #include "windows.h"
+
+// A press and release of the left button at the centre of the window.
+inline void click_at_centre(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  kvplat_input_mouse_move((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  kvplat_input_mouse_button(0, TRUE);
+  kvplat_input_mouse_button(0, FALSE);
+}
 
 class WindowLayerTest : public ::testing::Test {
  protected:

@@ -84,6 +84,11 @@ TEST_F(WindowKeys, ActivationNumbersControlsAndKeepsOneCancelAndOneDefaultButton
   } ids[] = {{0, 1000}, {1, 1001}, {2, 1002}, {3, 1}, {4, 1003}, {5, 1004}, {6, 1000}, {7, 1001}};
   for (const auto& c : ids) EXPECT_EQ(GetDlgCtrlID(control(c.control)), c.id) << "control " << c.control;
   const FN_WNDDATA* d = data(window);
+  // The focus on the first button of the ring makes it the current default
+  // for as long as it has the focus; the edit gives the window its own back.
+  ASSERT_EQ(GetFocus(), control(0));
+  EXPECT_EQ(d->current_default, control(0));
+  SetFocus(control(4));
   EXPECT_EQ(d->cancel_button, control(0));
   EXPECT_EQ(((uint32_t*)record(1)->class_data)[0], 0u) << "a second cancel button is no cancel button";
   EXPECT_EQ(d->default_button, control(2));
@@ -165,12 +170,14 @@ TEST_F(WindowKeys, ArrowKeysWrapWithinARadioGroup) {
   EXPECT_EQ(GetFocus(), control(4));
 
   // The focus clicked each automatic button it reached, which checked it:
-  // the group box's focus goes to the checked button, or to the first.
-  SetFocus(window);
+  // the group box's focus goes to the checked button, or to the first. (A
+  // focus given to the window itself goes back to its remembered control,
+  // so the focus waits on the button outside the group.)
+  SetFocus(control(4));
   FN_GroupBoxFocus(control(0));
   EXPECT_EQ(GetFocus(), control(3));
   for (size_t k : {1, 2, 3}) SendMessageA(control(k), BM_SETCHECK, BST_UNCHECKED, 0);
-  SetFocus(window);
+  SetFocus(control(4));
   FN_GroupBoxFocus(control(0));
   EXPECT_EQ(GetFocus(), control(1));
   SetFocus(window);

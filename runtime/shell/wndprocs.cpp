@@ -9,6 +9,7 @@
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnmainwnd.h"
 #include "fnmenu.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -145,26 +146,24 @@ bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LR
   return false;
 }
 
-// Activation: the window becomes the session's frame, its accelerators the
-// session's, and the focus goes back to the control that had it.
-// UNFINISHED: MDI frames and sheets, objects active in place, drags in
-// progress and palettes take part once they come.
+// Activation: the session's frame and accelerators follow the window, then
+// its activate event, the focus back to the control that had it and the
+// response window's hold on the others; deactivation remembers the focused
+// control.
+// UNFINISHED: objects active in place and drags in progress take part once
+// they come.
 void activated(HWND window, FN_WNDDATA* data, bool active) {
-  FN_RTCONTEXT* rt = FN_WndRtContext(window);
   if (!active) {
     HWND focus = GetFocus();
     if (focus && (focus == window || IsChild(window, focus))) data->focus_control = focus;
     FN_EvtFireWnd(window, 0, 0, kDeactivate);
     return;
   }
-  rt->frame_window = window;
-  rt->mdi_client = nullptr;
-  rt->accelerators = data->accelerators;
+  FN_WndActivated(window);
   FN_EvtFireWnd(window, 0, 0, kActivate);
-  if (IsWindow(data->focus_control) && GetFocus() != data->focus_control &&
-      (data->focus_control == window || IsChild(window, data->focus_control)))
-    SetFocus(data->focus_control);
+  FN_WndRestoreFocus(window);
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(FN_WndRt(window), window, 0);
+  FN_WndPaletteCheck(window);
 }
 
 // A child that takes part in its window's close query: a user object, or
@@ -212,10 +211,9 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: the window's other own handling (painting, erasing, cursors,
-// owner drawing, control colours, menus, default buttons, scrolling,
-// focus, DDE, palettes and help) comes with the window layer's main window
-// class, menus and drawing; until then those messages take the common path.
+// UNFINISHED: the window's painting, owner drawing, control colours, DDE
+// and help come with drawing, owner drawing and DDE; until then those
+// messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
@@ -234,8 +232,10 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_SHOWWINDOW:
       sync_visible(window, wparam != 0);
+      // The show or hide event is the message's event: the default
+      // processing follows without firing it again.
       FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
-      break;
+      return default_proc(window_data(window), window, message, wparam, lparam);
     case WM_COMMAND:
       if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
       if (lparam)
@@ -244,6 +244,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_HSCROLL:
     case WM_VSCROLL:
       if (is_bar((HWND)lparam)) return FN_EvtCommand(window, message, wparam, (HWND)lparam);
+      if (!lparam) (message == WM_HSCROLL ? FN_WndHScroll : FN_WndVScroll)(window, (uint32_t)wparam);
       break;
     case WM_NOTIFY:
       if (const LRESULT result = FN_EvtNotify(window, message, wparam, (const NMHDR*)lparam)) return result;
@@ -251,7 +252,27 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_SIZE:
       sync_size(window, wparam);
       FN_EvtFireWnd(window, wparam, lparam, kSize);
+      if (wparam != SIZE_MINIMIZED) FN_WndScrollSetup(window);
       return 0;
+    case WM_SETFOCUS:
+      FN_WndRestoreFocus(window);
+      break;
+    case WM_MDIACTIVATE:
+      FN_WndMdiActivate(window, (HWND)wparam, (HWND)lparam);
+      if (FN_WNDDATA* data = window_data(window)) {
+        if ((HWND)lparam == window) {
+          FN_WndRestoreFocus(window);
+        } else if (HWND focus = GetFocus(); focus && (focus == window || IsChild(window, focus))) {
+          data->focus_control = focus;
+        }
+      }
+      break;
+    case WM_ERASEBKGND:
+      if (IsIconic(window) || FN_WndEraseBkgnd(FN_WndRt(window), rec, (HDC)wparam)) return 1;
+      break;
+    case WM_SETCURSOR:
+      if (FN_WndSetCursor(window, LOWORD(lparam))) return 1;
+      break;
     case WM_ACTIVATE:
       if (FN_WNDDATA* data = window_data(window); data && !data->closing && data->kind != FN_WND_CHILD) activated(window, data, LOWORD(wparam) != WA_INACTIVE);
       return 0;

@@ -88,9 +88,10 @@ void paint_mark(HDC dc, const ControlCanvas& c, DWORD style, WORD state, const s
   }
 }
 
+// A group box draws its frame and its text on the brush and leaves its
+// inside alone: the controls it frames lie below it and show through.
 void paint_group(HDC dc, const ControlCanvas& c, DWORD style, const std::string& text) {
   RECT r = c.client;
-  FillRect(dc, &r, c.brush);
   TEXTMETRICA tm = {};
   GetTextMetricsA(dc, &tm);
   RECT frame = {r.left, r.top + tm.tmHeight / 2, r.right, r.bottom};

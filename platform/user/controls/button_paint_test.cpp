@@ -113,7 +113,6 @@ TEST_F(ButtonPaintTest, TheParentsControlColourBrushFillsTheBackground) {
   } cases[] = {
       {"check box", "button", BS_CHECKBOX},
       {"radio button", "button", BS_RADIOBUTTON},
-      {"group box inside its frame", "button", BS_GROUPBOX},
       {"static text", "static", SS_LEFT},
   };
   for (const Case& k : cases) {
@@ -136,11 +135,35 @@ TEST_F(ButtonPaintTest, GroupBoxIsAnEtchedFrameBelowHalfTheTextHeight) {
   EXPECT_EQ(sys_pixel(COLOR_BTNSHADOW), at(g, 100, line)) << "etched top line";
   EXPECT_EQ(sys_pixel(COLOR_BTNHIGHLIGHT), at(g, 100, line + 1));
   EXPECT_EQ(sys_pixel(COLOR_BTNSHADOW), at(g, 0, 40)) << "etched left line";
-  EXPECT_EQ(sys_pixel(COLOR_BTNFACE), at(g, 60, 40)) << "inside";
+  EXPECT_EQ(as_pixel(kParentFill), at(g, 60, 40)) << "inside: the parent's background";
   EXPECT_EQ(sys_pixel(COLOR_BTNSHADOW), at(g, 4, line)) << "the line runs up to the text";
   int shadow_pixels = 0;
   for (int x = 8; x < 30; ++x) shadow_pixels += at(g, x, line) == sys_pixel(COLOR_BTNSHADOW);
   EXPECT_EQ(0, shadow_pixels) << "the text's place cuts the line";
+}
+
+// The group box paints its frame and the brush behind its text only: the
+// parent's background stays inside, and a check box below it in Z order,
+// inside its frame, keeps its looks when the group box paints again.
+TEST_F(ButtonPaintTest, AGroupBoxLeavesItsInsideToTheControlsBelowIt) {
+  colour_brush() = CreateSolidBrush(kChosen);
+  HWND g = make("button", BS_GROUPBOX, 200, 150, "Group");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(0, other_than(g, RECT{60, 60, 190, 140}, as_pixel(kParentFill))) << "the parent's background inside";
+  int chosen = 0;
+  for (int x = 8; x < 40; ++x) chosen += at(g, x, 1) == as_pixel(kChosen);
+  EXPECT_GT(chosen, 0) << "the brush behind the text";
+
+  HWND inside = CreateWindowExA(0, "button", "Inside", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 30, 50, 100, 20, parent_,
+                                (HMENU)101, nullptr, nullptr);
+  ASSERT_TRUE(inside);
+  UpdateWindow(inside);
+  InvalidateRect(g, nullptr, TRUE);
+  UpdateWindow(g);
+  EXPECT_EQ(0, other_than(inside, RECT{4, 7, 9, 12}, sys_pixel(COLOR_WINDOW))) << "the check box's mark";
+  EXPECT_EQ(0, other_than(inside, RECT{90, 0, 100, 20}, as_pixel(kChosen))) << "the check box's background";
+  drop(inside);
+  drop(g);
 }
 
 TEST_F(ButtonPaintTest, AnIconControlDrawsItsIconOverItsBackground) {

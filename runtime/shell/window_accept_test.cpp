@@ -1,0 +1,263 @@
+// A window with real controls, as an application opens it: its controls'
+// scripts run from the platform's input (a click at a button's centre, Enter
+// on the default button, Alt and a mnemonic), opening and closing fire the
+// window's and the controls' events in order, a close query that answers 1
+// keeps the window, Tab goes round the controls, and the controls are
+// numbered from 1000.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "fnmsgloop.h"
+#include "fnwindow.h"
+#include "kvplat_input.h"
+#include "kvplat_screenshot.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obreqqueue.h"
+#include "obsession.h"
+#include "pasm.h"
+#include "window_layer_fixture.h"
+#include "windows.h"
+
+namespace {
+
+// Event codes as the scripts log them, one hexadecimal digit each.
+enum Code {
+  kSaveMade = 1, kSaveClicked, kOkMade, kOkClicked, kOpen, kResize, kShow, kActivate, kCloseQuery, kClose,
+  kSaveEnded, kOkEnded
+};
+
+// gl_log = gl_log * 16 + code
+std::string log_code(int code) {
+  return "    push_shared_var_lv gl_log\n    push_shared_var gl_log\n    push_const_long 16\n    mult_long\n"
+         "    push_const_long " + std::to_string(code) + "\n    add_long\n    assign_long 0\n";
+}
+
+std::string event(const std::string& head, int code, const std::string& result = "push_const_long 0") {
+  return "  event long " + head + "\n" + log_code(code) + "    " + result + "\n    return 1, 0\n  end\n";
+}
+
+std::string button(const std::string& name, const std::string& text, int y, const std::string& inits, int made,
+                   int clicked, int ended) {
+  return "class " + name + " : commandbutton\n  init text = \"" + text + "\"\n  init x = 64\n  init y = " +
+         std::to_string(y) + "\n  init width = 480\n  init height = 128\n" + inits + event("constructor()", made) +
+         event("clicked()", clicked) + event("destructor()", ended) + "endclass\n";
+}
+
+std::string radio(const std::string& name, int y) {
+  return "class " + name + " : radiobutton\n  init text = \"" + name + "\"\n  init x = 640\n  init y = " +
+         std::to_string(y) + "\n  init width = 400\n  init height = 64\nendclass\n";
+}
+
+// The application's functions after its events 19 to 22: opening the
+// window, the log (which it clears) and the close query's answer.
+constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24, kKeepSlot = 25;
+
+std::string group_text(const std::string& library) {
+  return "group \"" + library + "\" \"a_acc.apl\"\n"
+         "global long gl_log\nglobal long gl_keep\n" +
+         button("cb_save", "&Save", 64, "  init taborder = 10\n", kSaveMade, kSaveClicked, kSaveEnded) +
+         button("cb_ok", "OK", 256, "  init taborder = 20\n  init default = true\n", kOkMade, kOkClicked, kOkEnded) +
+         "class sle_name : singlelineedit\n  init x = 64\n  init y = 448\n  init width = 480\n  init height = 96\n"
+         "  init taborder = 30\nendclass\n"
+         "class gb_choice : groupbox\n  init text = \"Choice\"\n  init x = 600\n  init y = 32\n  init width = 500\n"
+         "  init height = 420\nendclass\n" +
+         radio("rb_one", 96) + radio("rb_two", 192) + radio("rb_three", 288) + radio("rb_four", 520) +
+         radio("rb_five", 620) +
+         "class w_acc : window\n  init title = \"Accept\"\n  init width = 1200\n  init height = 800\n"
+         "  control cb_save, cb_ok, sle_name, rb_five, rb_one, gb_choice, rb_three, rb_four, rb_two\n" +
+         event("open()", kOpen) + event("resize(unsignedlong sizetype, integer newwidth, integer newheight)", kResize) +
+         event("show(boolean show, long status)", kShow) + event("activate()", kActivate) +
+         event("closequery()", kCloseQuery, "push_shared_var gl_keep") + event("close()", kClose) +
+         "endclass\n"
+         "class a_acc : application\n"
+         "  function integer of_open()\n    local w_acc lw_main\n    push_local_var_rp lw_main\n"
+         "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n"
+         "  function long of_take_log()\n    push_shared_var gl_log\n    push_shared_var_lv gl_log\n"
+         "    push_const_long 0\n    assign_long 0\n    return 1, 0\n  end\n"
+         "  function long of_keep(long keep)\n    push_shared_var_lv gl_keep\n    push_local_var keep\n"
+         "    assign_long 0\n    push_const_long 0\n    return 1, 0\n  end\n"
+         "endclass\n";
+}
+
+// Codes in the order they ran.
+uint32_t seq(std::initializer_list<int> codes) {
+  uint32_t out = 0;
+  for (int c : codes) out = out * 16 + (uint32_t)c;
+  return out;
+}
+
+class WindowAccept : public ScriptedWindowTest {
+ protected:
+  void SetUp() override {
+    ScriptedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    rt_->active = 1;
+    // The keys a mnemonic presses come through the session's queue.
+    ASSERT_EQ(ob_create_request_queue(C), 0);
+    std::string error;
+    assembly_ = pasm_assemble(C, group_text(scratch_.file("accept.kvl")), &error);
+    ASSERT_TRUE(assembly_.ok) << error;
+    app_ = ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("a_acc")));
+    ASSERT_NE(app_, nullptr);
+  }
+  void TearDown() override {
+    if (app_) ob_destroy_obinst(C, app_);
+    ob_release_request_queue(C);
+    ScriptedWindowTest::TearDown();
+  }
+  int32_t call(uint32_t slot, std::vector<OT_DATA_NODE> args = {}) {
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(app_, nullptr, slot, (uint16_t)args.size(), args.empty() ? nullptr : args.data(),
+                               &result),
+              OB_S_OK);
+    return (int32_t)result.value;
+  }
+  uint32_t take_log() { return (uint32_t)call(kTakeLogSlot); }
+  HWND open() {
+    if (call(kOpenSlot) != 1) return nullptr;
+    const std::vector<HWND> open_windows = windows();
+    return open_windows.size() == 1 ? open_windows[0] : nullptr;
+  }
+  // The window messages, and the session's queued requests they add.
+  void pump() {
+    for (bool busy = true; busy;) {
+      busy = false;
+      for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); busy = true) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      auto* queue = static_cast<OB_REQUEST_QUEUE*>(C->request_queue);
+      for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL); busy = true) ob_execute_single_message(C, 1, 0, &more);
+    }
+  }
+  void key(UINT vk, std::initializer_list<UINT> held = {}) {
+    for (UINT h : held) kvplat_input_key(h, TRUE);
+    kvplat_input_key(vk, TRUE);
+    kvplat_input_key(vk, FALSE);
+    for (UINT h : held) kvplat_input_key(h, FALSE);
+    pump();
+  }
+  void click_centre(HWND control) {
+    click_at_centre(control);
+    pump();
+  }
+
+  obtest::Scratch scratch_;
+  obtest::Assembly assembly_;
+  OB_OBJECT* app_ = nullptr;
+};
+
+TEST_F(WindowAccept, OpeningRunsTheControlsConstructorsThenOpenResizeShowAndActivate) {
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  pump();
+  EXPECT_EQ(take_log(), seq({kSaveMade, kOkMade, kOpen, kResize, kShow, kActivate}));
+  HWND save = GetDlgItem(window, 1000), ok = GetDlgItem(window, 1001);
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(ok, nullptr);
+  // The other controls are numbered from 1000 in the window's order, the
+  // radio buttons by their groups: the three in the group box 1 to 3, the
+  // two outside it 4 and 5, each group from the top.
+  const struct {
+    const char* text;
+    int id;
+  } ids[] = {{"", 1002}, {"rb_one", 1}, {"rb_two", 2}, {"rb_three", 3}, {"rb_four", 4}, {"rb_five", 5},
+             {"Choice", 1003}};
+  for (const auto& c : ids) {
+    char shown[16] = "";
+    GetWindowTextA(GetDlgItem(window, c.id), shown, sizeof shown);
+    EXPECT_STREQ(shown, c.text) << c.id;
+  }
+  char text[16] = "";
+  GetWindowTextA(save, text, sizeof text);
+  EXPECT_STREQ(text, "&Save");
+  // The first button of the ring has the focus and the default look; the
+  // edit gives the look back to the window's default button.
+  EXPECT_EQ(GetFocus(), save);
+  EXPECT_EQ(GetWindowLongA(save, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  SetFocus(GetDlgItem(window, 1002));
+  EXPECT_EQ(GetWindowLongA(save, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  EXPECT_EQ(GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+
+  const std::string dir = KV_BIN_DIR "/../test-output";
+  mkdir(dir.c_str(), 0755);
+  const std::string png = dir + "/window_accept.png";
+  UpdateWindow(window);
+  ASSERT_TRUE(kvplat_screenshot(window, png.c_str())) << png;
+}
+
+// The click at the button's centre runs its clicked script once; Enter
+// presses the default button, and nothing once it is disabled; Alt+S
+// presses the button whose text marks S.
+TEST_F(WindowAccept, ClicksEnterAndTheMnemonicPressTheirButtonsOnce) {
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  pump();
+  take_log();
+  HWND save = GetDlgItem(window, 1000), ok = GetDlgItem(window, 1001);
+  click_centre(save);
+  EXPECT_EQ(take_log(), seq({kSaveClicked}));
+  click_centre(ok);
+  EXPECT_EQ(take_log(), seq({kOkClicked}));
+
+  SetFocus(GetDlgItem(window, 1002));
+  pump();
+  key(VK_RETURN);
+  EXPECT_EQ(take_log(), seq({kOkClicked})) << "Enter presses the default button";
+  EnableWindow(ok, FALSE);
+  key(VK_RETURN);
+  EXPECT_EQ(take_log(), 0u) << "a disabled default button is not pressed";
+  EnableWindow(ok, TRUE);
+
+  key('S', {VK_MENU});
+  EXPECT_EQ(take_log(), seq({kSaveClicked})) << "Alt+S presses &Save";
+  EXPECT_EQ(GetFocus(), save);
+}
+
+TEST_F(WindowAccept, TabAndShiftTabGoRoundTheControls) {
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  pump();
+  HWND save = GetDlgItem(window, 1000), ok = GetDlgItem(window, 1001), edit = GetDlgItem(window, 1002);
+  SetFocus(save);
+  const struct {
+    bool back;
+    HWND to;
+  } moves[] = {{false, ok}, {false, edit}, {false, save}, {true, edit}, {true, ok}};
+  for (const auto& m : moves) {
+    if (m.back)
+      key(VK_TAB, {VK_SHIFT});
+    else
+      key(VK_TAB);
+    EXPECT_EQ(GetFocus(), m.to) << (m.back ? "Shift+Tab" : "Tab");
+  }
+}
+
+// A close query that answers 1 keeps the window; agreed, the window's
+// close runs and then its controls' destructors.
+TEST_F(WindowAccept, ACloseQueryOfOneKeepsTheWindowAndClosingEndsTheControls) {
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  pump();
+  take_log();
+  OT_DATA_NODE keep{1, 0, OT_LONG};
+  call(kKeepSlot, {keep});
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(take_log(), seq({kCloseQuery}));
+
+  keep.value = 0;
+  call(kKeepSlot, {keep});
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  FN_AppMessageLoop(C);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(take_log(), seq({kCloseQuery, kClose, kSaveEnded, kOkEnded}));
+}
+
+}  // namespace
