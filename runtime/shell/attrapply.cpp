@@ -110,14 +110,16 @@ void OBAPI FN_UpdText(obThis* C, FN_CTLDATA* rec, uint32_t field) {
       SendMessageA(rec->window, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)(text ? text : ""));
       return;
     }
-    rec->text = (char*)text;
     SetWindowTextA(edit, text ? text : "");
+    rec->text = (char*)fn_rd_text(C, rec->object, field);
     UpdateWindow(edit);
     return;
   }
   // UNFINISHED: an edit mask hands its text to its formatter.
-  rec->text = (char*)text;
   SetWindowTextA(rec->window, text ? text : "");
+  // The window's change notification may have written the field again:
+  // the record keeps the field's text as it is now.
+  rec->text = (char*)fn_rd_text(C, rec->object, field);
   UpdateWindow(rec->window);
 }
 
