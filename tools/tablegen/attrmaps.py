@@ -55,6 +55,7 @@ def load(path):
     controls = None
     current = None
     commons = {}
+    own_rows = set()
     for row in rows:
         what = row.fields[0]
         if what == "classes":
@@ -107,19 +108,20 @@ def load(path):
             cls = current[1]
             args = [_argument(controls, cls, a, row) for a in row.fields[3:]]
             for index in _fields(controls, cls, row.fields[1], row):
-                current[3] = [r for r in current[3] if r[0] != index]  # a class's own row replaces the common one
+                # A class's own row replaces the common one; its own rows
+                # name a field once.
+                for r in current[3]:
+                    if r[0] == index and r[3].fields[0] == "field" and r[3] in own_rows:
+                        row.fail(f"{cls}: field {index} mapped twice (first on line {r[3].line})")
+                current[3] = [r for r in current[3] if r[0] != index]
                 current[3].append((index, applier, args, row))
+                own_rows.add(row)
         else:
             row.fail(f"row kind {what!r}: classes, applier, common, map or field expected")
     if controls is None:
         raise deftable.DefError(f"{path}: no classes row")
     deftable.unique([m[6] for m in table.maps], lambda r: r.fields[1], "map")
     for m in table.maps:
-        seen = {}
-        for index, _, _, r in m[3]:
-            if index in seen and seen[index] is not r:
-                r.fail(f"{m[1]}: field {index} mapped twice (first on line {seen[index].line})")
-            seen[index] = r
         m[3].sort(key=lambda r: r[0])
     table.maps.sort(key=lambda m: m[0])
     return table
