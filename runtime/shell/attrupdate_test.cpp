@@ -318,3 +318,29 @@ TEST_F(AttributeUpdates, AnEmptyMenuNameRemovesTheMenuAndAnyOtherIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, ColourAcceleratorAndZOrderFollowTheirFields) {
+  OB_OBJECT* one = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  OB_OBJECT* two = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 200);
+  open();
+  assign(one, FNF_SINGLELINEEDIT_TEXTCOLOR, 0x0000FF);
+  EXPECT_EQ(FN_CtlFromObj(C, one)->text_colour, 0x0000FFu);
+  assign(one, FNF_SINGLELINEEDIT_ACCELERATOR, 'k');
+  EXPECT_EQ(FN_CtlFromObj(C, one)->accelerator, (uint32_t)'k');
+  // Brought to the top of the window's children, then sent to the bottom.
+  const struct {
+    OB_OBJECT* object;
+    uint32_t value;
+    UINT end;  // where among the siblings it stands
+  } cases[] = {{two, 1, GW_HWNDFIRST}, {two, 0, GW_HWNDLAST}, {one, 0, GW_HWNDLAST}, {one, 1, GW_HWNDFIRST}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    assign(c.object, FNF_DRAGOBJECT_BRINGTOTOP, c.value);
+    EXPECT_EQ(GetWindow(hwnd(C, c.object), c.end), hwnd(C, c.object));
+    EXPECT_EQ(FN_CtlFromObj(C, c.object)->bring_to_top, c.value);
+  }
+}
+
+}  // namespace
