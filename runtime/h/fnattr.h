@@ -46,19 +46,19 @@ void fn_attr_install(void);
 void fn_attr_remove(void);
 
 /* The shared appliers, each for a record with a window. */
-OBEXPORT void OBAPI FN_UpdVisible(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
-OBEXPORT void OBAPI FN_UpdGeometry(struct obThis* C, FN_CTLDATA* rec, uint32_t first);
-OBEXPORT void OBAPI FN_UpdTabOrder(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
-OBEXPORT void OBAPI FN_UpdBringToTop(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
-OBEXPORT void OBAPI FN_UpdTextColor(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
-OBEXPORT void OBAPI FN_UpdEnabled(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
-OBEXPORT void OBAPI FN_UpdText(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
-OBEXPORT void OBAPI FN_UpdCheck(struct obThis* C, FN_CTLDATA* rec, uint32_t field, int32_t third_state);
-OBEXPORT void OBAPI FN_UpdLimit(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
-OBEXPORT void OBAPI FN_UpdCancel(struct obThis* C, HWND window);
-OBEXPORT void OBAPI FN_UpdDefault(struct obThis* C, FN_CTLDATA* rec);
+void OBAPI FN_UpdVisible(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdGeometry(struct obThis* C, FN_CTLDATA* rec, uint32_t first);
+void OBAPI FN_UpdTabOrder(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdBringToTop(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdTextColor(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdEnabled(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdText(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdCheck(struct obThis* C, FN_CTLDATA* rec, uint32_t field, int32_t third_state);
+void OBAPI FN_UpdLimit(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdCancel(struct obThis* C, HWND window);
+void OBAPI FN_UpdDefault(struct obThis* C, FN_CTLDATA* rec);
 /* Raises runtime error 20526 naming the class and the field. */
-OBEXPORT void OBAPI FN_UpdNotSupported(struct obThis* C, struct OB_OBJECT* instance, uint32_t field);
+void OBAPI FN_UpdNotSupported(struct obThis* C, struct OB_OBJECT* instance, uint32_t field);
 
 /* The window's own steps: geometry of one of its four fields, its state,
  * and the removal of its menu (any other menu assignment is refused). */
