@@ -11,11 +11,15 @@
 #include "ctl_fixture.h"
 #include "fnactive.h"
 #include "fnwindow.h"
+#include "fnsysevt.h"
 #include "menu_fixture.h"
+#include "ob_session.h"
+#include "obevent.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obref.h"
 #include "otvalue.h"
+#include "pasm.h"
 #include "rterror.h"
 #include "rtvmstate.h"
 #include "sfwindow.h"
@@ -341,6 +345,60 @@ TEST_F(AttributeUpdates, ColourAcceleratorAndZOrderFollowTheirFields) {
     EXPECT_EQ(GetWindow(hwnd(C, c.object), c.end), hwnd(C, c.object));
     EXPECT_EQ(FN_CtlFromObj(C, c.object)->bring_to_top, c.value);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A button whose clicked script assigns its own x, on a window class that
+// holds it.
+const char kMovingButton[] =
+    "class cb_move : commandbutton\n"
+    "  init x = 40\n"
+    "  init width = 400\n"
+    "  init height = 100\n"
+    "  event long clicked()\n"
+    "    push_this\n"
+    "    push_const_ref member cb_move.x\n"
+    "    dot_lv 2\n"
+    "    push_const_int 5\n"
+    "    assign_int 2\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "endclass\n"
+    "class w_move : window\n"
+    "  control cb_move\n"
+    "endclass\n";
+
+TEST_F(AttributeUpdates, AScriptsAssignmentReachesTheControl) {
+  start_events();
+  obtest::Scratch scratch;
+  std::string error;
+  const obtest::Assembly a =
+      pasm_assemble(C, "group \"" + scratch.file("move.kvl") + "\" \"w_move.apl\"\n" + kMovingButton, &error);
+  ASSERT_TRUE(a.ok) << error;
+  ASSERT_EQ(ob_modify_event(C, OB_HNDL(a.group_id, a.classes.at("cb_move")), "clicked", "kvm_bnclicked"), 1);
+  OB_OBJECT* w = ob_create_obinst(C, OB_HNDL(a.group_id, a.classes.at("w_move")));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(FN_WndOpen(C, w, nullptr), 1);
+  uint32_t count = 0;
+  OB_NARRAY* controls = ob_get_array_field(C, w, FNF_WINDOW_CONTROL, &count);
+  ASSERT_EQ(count, 1u);
+  OB_OBJECT* button = (OB_OBJECT*)(uintptr_t)ob_array_item(C, controls, 1)->value;
+  HWND bw = hwnd(C, button);
+  ASSERT_NE(bw, nullptr);
+  EXPECT_EQ(FN_EvtFireToken(C, button, 0, 0, (uint32_t)FN_SysEvtSrch("kvm_bnclicked")), FN_EVT_RAN);
+  EXPECT_EQ(+C->rt_error_id, 0);
+  // x = 5 units is one pixel, and the field reads back the pixel's 4 units.
+  RECT r;
+  GetWindowRect(bw, &r);
+  MapWindowPoints(nullptr, GetParent(bw), (POINT*)&r, 1);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(field(button, FNF_DRAGOBJECT_X), 4);
+  DestroyWindow(FN_CtlFromObj(C, w)->window);
+  stop_events();
 }
 
 }  // namespace
