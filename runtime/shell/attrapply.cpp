@@ -39,8 +39,10 @@ void set_word(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
   ob_set_field(C, o, index, &item);
 }
 
-FN_WNDDATA* owner_data(HWND window) {
-  FN_CTLDATA* owner = FN_CtlFromWnd(GetParent(window));
+// The window data of the window that owns the control (a control inside a
+// user object too).
+FN_WNDDATA* owner_data(const FN_CTLDATA* rec) {
+  FN_CTLDATA* owner = rec->owner_window ? FN_CtlFromWnd(rec->owner_window) : nullptr;
   return owner && owner->class_id == FN_CLASS_WINDOW ? static_cast<FN_WNDDATA*>(owner->runtime_data) : nullptr;
 }
 
@@ -170,8 +172,8 @@ void drop_current_default(obThis* C, FN_WNDDATA* owner) {
 
 void OBAPI FN_UpdCancel(obThis* C, HWND window) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  FN_WNDDATA* owner = owner_data(window);
-  if (!rec || !owner) return;
+  FN_WNDDATA* owner = rec ? owner_data(rec) : nullptr;
+  if (!owner) return;
   if (fn_rd_flag(C, rec->object, cancel_field(rec))) {
     HWND before = owner->cancel_button;
     owner->cancel_button = window;
@@ -183,7 +185,7 @@ void OBAPI FN_UpdCancel(obThis* C, HWND window) {
 }
 
 void OBAPI FN_UpdDefault(obThis* C, FN_CTLDATA* rec) {
-  FN_WNDDATA* owner = owner_data(rec->window);
+  FN_WNDDATA* owner = owner_data(rec);
   if (!owner) return;
   if (!fn_rd_flag(C, rec->object, FNF_COMMANDBUTTON_DEFAULT)) {
     if (owner->default_button == rec->window) {

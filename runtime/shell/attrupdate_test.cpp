@@ -402,3 +402,23 @@ TEST_F(AttributeUpdates, AScriptsAssignmentReachesTheControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, AButtonInsideAUserObjectIsItsWindowsCancelAndDefaultButton) {
+  OB_OBJECT* holder = add(KV_SYSCLASS_USEROBJECT, 40, 40);
+  ob_set_int_field(C, holder, FNF_DRAGOBJECT_WIDTH, 1200);
+  ob_set_int_field(C, holder, FNF_DRAGOBJECT_HEIGHT, 600);
+  OB_OBJECT* button = make(KV_SYSCLASS_COMMANDBUTTON);
+  append_object(holder, FNF_USEROBJECT_CONTROL, button);
+  ob_set_int_field(C, button, FNF_DRAGOBJECT_WIDTH, 400);
+  ob_set_int_field(C, button, FNF_DRAGOBJECT_HEIGHT, 100);
+  open();
+  ASSERT_NE(GetParent(hwnd(C, button)), window()) << "the button's parent is the user object";
+  assign(button, FNF_COMMANDBUTTON_CANCEL, 1);
+  EXPECT_EQ(data()->cancel_button, hwnd(C, button));
+  assign(button, FNF_COMMANDBUTTON_DEFAULT, 1);
+  EXPECT_EQ(data()->default_button, hwnd(C, button));
+}
+
+}  // namespace
