@@ -30,6 +30,7 @@ extern "C" {
 #include "obref.h"
 #include "pasm.h"
 #include "ratio_reporter.h"
+#include "window_session.h"
 #include "rtentry.h"
 #include "rtvmstate.h"
 #include "shdbg.h"
@@ -53,39 +54,17 @@ const char* const kGroup =
 // A session with its window layer over the runtime library's system type
 // group, an open window and a button on it whose clicked script counts.
 struct Runtime {
-  std::string dir;
-  KVSTG_POOL* pool = nullptr;
-  SH_DBG_CONTEXT* trace = nullptr;
+  WindowSession session;
   obThis* C = nullptr;
-  FN_RTCONTEXT* rt = nullptr;
+  KVSTG_POOL* pool = nullptr;
   OB_OBJECT* button_object = nullptr;
   HWND host = nullptr, button = nullptr;
 
   bool open() {
-    char tmp[] = "/tmp/kvevents.XXXXXX";
-    if (!mkdtemp(tmp)) return false;
-    dir = tmp;
-    setenv("KVROOT", dir.c_str(), 1);
-    rt_attach_sequence(nullptr, nullptr, 0);
-    pool = kvstg_begin(0);
-    trace = sh_dbg_init(pool);
-    C = ob_mgr_init_ex(trace, pool, KV_BIN_DIR "/kvvm70j.dll");
-    const char* libraries[] = {""};
-    if (!C || !FN_LibAttach(GetModuleHandleA(nullptr)) || ob_set_liblist(C, libraries, 1) != 1 ||
-        !ob_open_system_type_group(C))
-      return false;
-    rt = FN_Init(C, pool, nullptr, 1);
-    if (!rt) return false;
-    ob_set_mode(C, 2);
-    rt_vm_state(C)->error_no_box = 1;
-    OB_OBJECT* message = nullptr;
-    if (ob_instantiate_system_object(C, KV_SYSCLASS_MESSAGE, &message) != 1) return false;
-    rt->message_object = message;
-    ob_insert_instance_ref(C, message, (uint32_t*)&rt->message_object);
-    std::string error;
-    const obtest::Assembly a =
-        pasm_assemble(C, "group \"" + dir + "/events.kvl\" \"a_events.apl\"\n" + kGroup, &error);
-    if (!a.ok) return false;
+    if (!session.open("events", kGroup)) return false;
+    C = session.C;
+    pool = session.pool;
+    const obtest::Assembly& a = session.assembly;
     const OB_CLASS_HNDL host_class = OB_HNDL(a.group_id, a.classes.at("w_host"));
     const OB_CLASS_HNDL button_class = OB_HNDL(a.group_id, a.classes.at("cb_go"));
     if (ob_modify_event(C, button_class, "clicked", "kvm_bnclicked") != 1) return false;
@@ -112,13 +91,6 @@ struct Runtime {
   int32_t clicks() { return ob_get_long_field(C, button_object, ob_get_first_user_field(C, button_object)); }
   ~Runtime() {
     if (IsWindow(host)) DestroyWindow(host);
-    if (C) {
-      ob_clear_instance_ref(C, (uint32_t*)&rt->message_object);
-      FN_Uninit(C);
-      ob_mgr_terminate(C);
-    }
-    if (trace) sh_dbg_term(trace);
-    if (pool) kvstg_end(pool);
   }
 };
 Runtime* g_runtime = nullptr;
@@ -190,9 +162,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Runtime runtime;
   if (runtime.open()) g_runtime = &runtime;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("BM_ClickedScript/iterations:5", "BM_LuaFunction/iterations:5");
-  benchmark::Shutdown();
-  return 0;
+  return run_with_ratio("BM_ClickedScript/iterations:5", "BM_LuaFunction/iterations:5");
 }

@@ -35,3 +35,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, std::vector<double>> times_;
 };
+
+// The benchmarks' run behind a session a main opened: every benchmark, then
+// the ratio of ours to the peer.
+inline int run_with_ratio(const std::string& ours, const std::string& peer) {
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio(ours, peer);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -144,8 +144,8 @@ typedef struct OT_REFPAK {
 #pragma pack(pop)
 static_assert(sizeof(OT_REFPAK) == 32, "packed reference packet");
 
-/* The window layer's update notifications of field and element packets;
- * they do nothing and answer 1 until the window system takes them over. */
+/* The update notifications of field and element packets: they hand on to
+ * the window system's updates (rthooks.h) and answer 1 without them. */
 OBEXPORT int32_t OBAPI FN_FieldUpdate(obThis* ctx, void* instance, uint32_t field, uint32_t index);
 OBEXPORT int32_t OBAPI FN_FieldItemUpdate(obThis* ctx, void* instance, uint32_t field, uint32_t index);
 /* New packets in the session's lvalue sub-pool; null when no memory is

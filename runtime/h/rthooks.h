@@ -27,6 +27,17 @@ typedef int(KVAPI* RT_TXN_SERVER_FN)(void);
 RT_TXN_SERVER_FN rt_set_txn_server_hook(RT_TXN_SERVER_FN fn);
 int rt_txn_server(void);
 
+/* The window system's updates after a write into an object's field
+ * (field) or into one element of an array field (item): they bring the
+ * object's window in line with the new value. Until they are installed a
+ * write changes only the object. */
+typedef int32_t(OBAPI* RT_FIELD_UPDATE_FN)(struct obThis* ctx, void* instance, uint32_t field, uint32_t index);
+typedef struct RT_FIELD_UPDATE_HOOKS {
+  RT_FIELD_UPDATE_FN field;
+  RT_FIELD_UPDATE_FN item;
+} RT_FIELD_UPDATE_HOOKS;
+const RT_FIELD_UPDATE_HOOKS* rt_set_field_update_hooks(const RT_FIELD_UPDATE_HOOKS* hooks);
+
 #ifdef __cplusplus
 }
 #endif

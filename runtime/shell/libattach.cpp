@@ -1,6 +1,7 @@
 // The window system's part of the library entry.
 #include <windows.h>
 
+#include "fnattr.h"
 #include "fnrtstate.h"
 #include "fnrzbind.h"
 #include "libhooks.h"
@@ -20,6 +21,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   g_module = module;
   g_windows4 = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
   rt_set_resp_count_hook(FN_RtRespCnt);
+  fn_attr_install();
   prp_install_hooks();
   return 1;
 }
@@ -29,6 +31,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
 int KVAPI FN_LibDetach(int) {
   FN_RZUnbindEngine();
   prp_remove_hooks();
+  fn_attr_remove();
   rt_set_resp_count_hook(nullptr);
   return 1;
 }

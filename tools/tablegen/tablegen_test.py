@@ -12,6 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+import attrmaps  # noqa: E402
 import ctlclasses  # noqa: E402
 import fontalias  # noqa: E402
 import opcodes  # noqa: E402
@@ -32,9 +33,10 @@ DEFINITIONS = {
     "fontalias": os.path.join(ROOT, "platform", "gdi", "fontalias.table"),
     "ctlclasses": os.path.join(ROOT, "runtime", "shell", "ctlclasses.table"),
     "stockpics": os.path.join(ROOT, "runtime", "shell", "piccache", "stockpics.table"),
+    "attrmaps": os.path.join(ROOT, "runtime", "shell", "attrmaps.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
-           "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics}
+           "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps}
 
 
 def run(kind, definition, outdir, names=None):
@@ -126,6 +128,9 @@ class Generator(unittest.TestCase):
         self.assertIn('{16515u, "checkbox", "button", 1u, FN_SLOT_BUTTON, FN_CTLRES_BRUSH | FN_CTLRES_FONT | '
                       'FN_CTLCOLOR_ANSWERS, rd_checkbox},', controls["fnctl_classes.cpp"])
         self.assertIn('{16536u, "omcontrol", nullptr, 0u, FN_SLOT_NONE, 0, nullptr},', controls["fnctl_classes.cpp"])
+        maps = generated["attrmaps"]["fnattr_maps.cpp"]
+        self.assertIn("    {25u, FN_ATTR_CHECK, {0, 0, 0}},\n    {28u, FN_ATTR_CHECK, {1, 0, 0}},", maps)
+        self.assertIn("{16520u, FN_ATTRKIND_CONTROL, k_dropdownlistbox, ", maps)
         ids = generated["sysbind"]["kvsysclass.h"]
         self.assertIn("#define KV_SYSCLASS_WINDOW 16496u\n", ids)
         self.assertIn("#define KV_SYSENUM_OBJECT 16443u\n", ids)
@@ -254,6 +259,43 @@ class Generator(unittest.TestCase):
             self.assertEqual(code, 1, text)
             self.assertIn(words, err, text)
             if "no fields row" not in words:
+                self.assertIn(f"bad.table:{line}:", err, text)
+            self.assertEqual(texts, {}, text)
+
+    def test_attribute_maps_name_fields_that_the_classes_have(self):
+        decl = ("group _typedef _typedef.grp\ntype 0 root class -\ntype 1 ctl class root\ntype 2 sub class ctl\n"
+                "field root 0 visible boolean\nfield ctl 1 x integer\nfield ctl 2 y integer\nfield sub 3 text string\n")
+        self.write("decl.table", decl)
+        self.write("ctl.table", "fields decl.table\nkind 1 BUTTON\nclass ctl button BUTTON rd_ctl\n"
+                                "class sub button BUTTON rd_ctl\n")
+        head = "classes ctl.table\napplier shown\napplier place\napplier text\ncommon all\nfield visible shown\n"
+        rows = head + "map ctl control common=all\nfield x..y place x\nmap sub control first=ctl\nfield text text\n"
+        code, err, texts = run("attrmaps", self.write("maps.table", rows), self.out("maps"))
+        self.assertEqual(code, 0, err)
+        maps = texts["fnattr_maps.cpp"]
+        # The common row, the range with its first field as argument, and a
+        # class that runs another's map before its own.
+        self.assertIn("static const FN_ATTRROW k_ctl[] = {\n    {0u, FN_ATTR_SHOWN, {0, 0, 0}},\n"
+                      "    {1u, FN_ATTR_PLACE, {1, 0, 0}},\n    {2u, FN_ATTR_PLACE, {1, 0, 0}},\n};", maps)
+        self.assertIn("{16386u, FN_ATTRKIND_CONTROL, k_sub, 1u, k_ctl, 3u},", maps)
+        self.assertIn("  FN_ATTR_TEXT = 3,\n", texts["fnattr_appliers.h"])
+        cases = [
+            (rows + "field tag text\n", 11, "has no field 'tag'"),
+            (rows + "field text missing\n", 11, "not declared"),
+            (rows + "field text place\n", 11, "mapped twice"),
+            (head + "map ctl control\nfield text text\n", 8, "has no field 'text'"),
+            (head + "map ctl control\nfield y..x place\n", 8, "runs backwards"),
+            (head + "map sub control as=ctl\n", 7, "as=ctl"),
+            (head + "map ctl window\n", 7, "map <class>"),
+            (head + "map other control\n", 7, "not in the control class table"),
+            (head + "map ctl control common=none\n", 7, "common=none"),
+            ("applier shown\n", 1, "no classes row"),
+        ]
+        for text, line, words in cases:
+            code, err, texts = run("attrmaps", self.write("bad.table", text), self.out("faulty"))
+            self.assertEqual(code, 1, text)
+            self.assertIn(words, err, text)
+            if "no classes row" not in words:
                 self.assertIn(f"bad.table:{line}:", err, text)
             self.assertEqual(texts, {}, text)
 

@@ -1,11 +1,14 @@
 // Reference packets: the builders of the three kinds and their release.
 #include <stdint.h>
 
+#include <atomic>
+
 #include "kvstg.h"
 #include "obext.h"
 #include "obinst.h"
 #include "obref.h"
 #include "otvalue.h"
+#include "rthooks.h"
 
 namespace {
 
@@ -87,8 +90,22 @@ OT_REFPAK* field_packet(obThis* ctx, uint16_t kind, uint16_t group_id, void* ins
 
 }  // namespace
 
-OBEXPORT int32_t OBAPI FN_FieldUpdate(obThis*, void*, uint32_t, uint32_t) { return 1; }
-OBEXPORT int32_t OBAPI FN_FieldItemUpdate(obThis*, void*, uint32_t, uint32_t) { return 1; }
+namespace {
+std::atomic<const RT_FIELD_UPDATE_HOOKS*> g_field_updates{nullptr};
+}  // namespace
+
+const RT_FIELD_UPDATE_HOOKS* rt_set_field_update_hooks(const RT_FIELD_UPDATE_HOOKS* hooks) {
+  return g_field_updates.exchange(hooks);
+}
+
+OBEXPORT int32_t OBAPI FN_FieldUpdate(obThis* ctx, void* instance, uint32_t field, uint32_t index) {
+  const RT_FIELD_UPDATE_HOOKS* hooks = g_field_updates.load();
+  return hooks && hooks->field ? hooks->field(ctx, instance, field, index) : 1;
+}
+OBEXPORT int32_t OBAPI FN_FieldItemUpdate(obThis* ctx, void* instance, uint32_t field, uint32_t index) {
+  const RT_FIELD_UPDATE_HOOKS* hooks = g_field_updates.load();
+  return hooks && hooks->item ? hooks->item(ctx, instance, field, index) : 1;
+}
 
 OBEXPORT OT_REFPAK* OBAPI ot_build_simple_refpak(obThis* ctx, OT_DATA_NODE* item, uint16_t group_id) {
   if (!item) return nullptr;

@@ -1,0 +1,74 @@
+// The window layer's updates after a field write: the class's entry of the
+// dispatch table names the map whose row for the field runs an applier on
+// the object's control record.
+#include "fnactive.h"
+#include "fnattr.h"
+#include "fnrtctx.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "rthooks.h"
+
+namespace {
+
+const FN_ATTRROW* row_of(const FN_ATTRROW* rows, uint32_t count, uint32_t field) {
+  uint32_t lo = 0, hi = count;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (rows[mid].field == field) return &rows[mid];
+    if (rows[mid].field < field) lo = mid + 1; else hi = mid;
+  }
+  return nullptr;
+}
+
+void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
+  if (!row) return;
+  const uint32_t f = row->field;
+  switch (row->applier) {
+    case FN_ATTR_VISIBLE: FN_UpdVisible(C, rec, f); break;
+    case FN_ATTR_GEOMETRY: FN_UpdGeometry(C, rec, (uint32_t)row->args[0]); break;
+    case FN_ATTR_TABORDER: FN_UpdTabOrder(C, rec, f); break;
+    case FN_ATTR_BRINGTOTOP: FN_UpdBringToTop(C, rec, f); break;
+    case FN_ATTR_TEXTCOLOR: FN_UpdTextColor(C, rec, f); break;
+    case FN_ATTR_ENABLED: FN_UpdEnabled(C, rec, f); break;
+    case FN_ATTR_TEXT: FN_UpdText(C, rec, f); break;
+    case FN_ATTR_CHECK: FN_UpdCheck(C, rec, f, row->args[0]); break;
+    case FN_ATTR_LIMIT: FN_UpdLimit(C, rec, f); break;
+    case FN_ATTR_ACCELERATOR: rec->accelerator = (uint32_t)ob_get_int_field(C, rec->object, f); break;
+    case FN_ATTR_CANCEL: FN_UpdCancel(C, rec->window); break;
+    case FN_ATTR_DEFAULT: FN_UpdDefault(C, rec); break;
+    case FN_ATTR_NOTSUPPORTED: FN_UpdNotSupported(C, rec->object, f); break;
+    case FN_ATTR_WNDVISIBLE: fn_attr_window_visible(C, rec, f); break;
+    case FN_ATTR_WNDGEOMETRY: fn_attr_window_geometry(C, rec, f); break;
+    case FN_ATTR_WINDOWSTATE: fn_attr_window_state(C, rec, f); break;
+    case FN_ATTR_MENUNAME: fn_attr_window_menuname(C, rec, f); break;
+    default: break;
+  }
+}
+
+const RT_FIELD_UPDATE_HOOKS kHooks = {fn_attr_field_update, fn_attr_item_update};
+
+}  // namespace
+
+int32_t OBAPI fn_attr_field_update(obThis* C, void* instance, uint32_t field, uint32_t) {
+  // Before an application object exists no window shows object fields.
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  if (!rt || !rt->active || !instance) return 1;
+  OB_OBJECT* object = static_cast<OB_OBJECT*>(instance);
+  const FN_ATTRCLASS* cls = fn_attr_class(ob_get_obinst_system_class(C, object) & 0xFFFF);
+  if (!cls) return 1;
+  // UNFINISHED: the menu, graph part and non-visual object handlers.
+  if (cls->kind != FN_ATTRKIND_CONTROL) return 1;
+  FN_CTLDATA* rec = FN_CtlFromObj(C, object);
+  if (!rec || !rec->window) return 1;
+  apply(C, rec, row_of(cls->first_rows, cls->first_count, field));
+  apply(C, rec, row_of(cls->rows, cls->count, field));
+  return 1;
+}
+
+// UNFINISHED: a changed tab stop of a list box or multi-line edit rebuilds
+// the control, which control re-creation provides; an element of any other
+// array field changes only the object.
+int32_t OBAPI fn_attr_item_update(obThis*, void*, uint32_t, uint32_t) { return 1; }
+
+void fn_attr_install(void) { rt_set_field_update_hooks(&kHooks); }
+void fn_attr_remove(void) { rt_set_field_update_hooks(nullptr); }

@@ -1,0 +1,424 @@
+// Assignments reaching live windows: fields of controls on an opened window
+// written and their update notification given, as a script's assignment
+// does, and the windows read back.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ctl_fixture.h"
+#include "fnactive.h"
+#include "fnwindow.h"
+#include "fnsysevt.h"
+#include "menu_fixture.h"
+#include "ob_session.h"
+#include "obevent.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obref.h"
+#include "otvalue.h"
+#include "pasm.h"
+#include "rterror.h"
+#include "rtvmstate.h"
+#include "sfwindow.h"
+
+namespace {
+
+class AttributeUpdates : public ControlObjects {
+ public:
+  void SetUp() override {
+    ControlObjects::SetUp();
+    if (HasFatalFailure()) return;
+    rt_->active = 1;
+    rt_vm_state(C)->error_no_box = 1;
+    window_ = make(KV_SYSCLASS_WINDOW);
+    ASSERT_NE(window_, nullptr);
+    const int16_t place[] = {40, 40, 2400, 1600};
+    for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, window_, FNF_WINDOW_X + k, place[k]);
+  }
+  void TearDown() override {
+    if (HWND w = window()) DestroyWindow(w);
+    C->rt_error_id = 0;
+    C->stop = 0;
+    ControlObjects::TearDown();
+  }
+  // A control of the class on the window, at x, y with its size (layout
+  // units) and tab order.
+  OB_OBJECT* add(uint32_t class_id, int16_t x, int16_t y, int16_t tab = 0) {
+    OB_OBJECT* o = make(class_id);
+    if (!o) return nullptr;
+    append_object(window_, FNF_WINDOW_CONTROL, o);
+    const int16_t place[] = {x, y, 400, 100};
+    for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, o, FNF_DRAGOBJECT_X + k, place[k]);
+    ob_set_int_field(C, o, FNF_DRAGOBJECT_TABORDER, tab);
+    return o;
+  }
+  void open() {
+    ASSERT_EQ(FN_WndOpen(C, window_, nullptr), 1);
+    // The window owns its object now.
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
+  }
+  HWND window() {
+    const FN_CTLDATA* rec = window_ ? FN_CtlFromObj(C, window_) : nullptr;
+    return rec ? rec->window : nullptr;
+  }
+  static HWND hwnd(obThis* C, OB_OBJECT* o) {
+    const FN_CTLDATA* rec = FN_CtlFromObj(C, o);
+    return rec ? rec->window : nullptr;
+  }
+  // The assignment: the field written, then its update notification.
+  void assign(OB_OBJECT* o, uint32_t field, uint32_t value) {
+    set(o, field, value);
+    EXPECT_EQ(FN_FieldUpdate(C, o, field, 0), 1);
+  }
+  void assign_text(OB_OBJECT* o, uint32_t field, const char* text) {
+    set_text(o, field, text);
+    EXPECT_EQ(FN_FieldUpdate(C, o, field, 0), 1);
+  }
+  std::string text_of(HWND w) {
+    char text[64] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+  }
+  int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)word(o, index); }
+  FN_WNDDATA* data() { return (FN_WNDDATA*)FN_CtlFromObj(C, window_)->runtime_data; }
+
+  OB_OBJECT* window_ = nullptr;
+};
+
+TEST_F(AttributeUpdates, TextReachesTheWindowAndNothingChangesWithoutAnApplication) {
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  OB_OBJECT* button = add(KV_SYSCLASS_COMMANDBUTTON, 40, 200);
+  OB_OBJECT* check = add(KV_SYSCLASS_CHECKBOX, 40, 360);
+  open();
+  const struct {
+    OB_OBJECT* object;
+    uint32_t field;
+    const char* text;
+  } cases[] = {
+      {sle, FNF_SINGLELINEEDIT_TEXT, "edited"},
+      {button, FNF_COMMANDBUTTON_TEXT, "&Save"},
+      {check, FNF_CHECKBOX_TEXT, "ticked"},
+      {window_, FNF_WINDOW_TITLE, "new title"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    HWND w = c.object == window_ ? window() : hwnd(C, c.object);
+    assign_text(c.object, c.field, c.text);
+    EXPECT_EQ(text_of(w), c.text);
+    EXPECT_STREQ(FN_CtlFromObj(C, c.object)->text, c.text);
+  }
+  // Without an application object only the object changes.
+  rt_->active = 0;
+  assign_text(sle, FNF_SINGLELINEEDIT_TEXT, "object only");
+  EXPECT_EQ(text_of(hwnd(C, sle)), "edited");
+}
+
+TEST_F(AttributeUpdates, GeometryInLayoutUnitsMovesInPixelsAndWritesBackWhatThePixelsGive) {
+  OB_OBJECT* button = add(KV_SYSCLASS_COMMANDBUTTON, 40, 40);
+  open();
+  const struct {
+    uint32_t field;
+    int16_t units;
+    int32_t pixel;
+    int16_t kept;
+  } cases[] = {
+      {FNF_DRAGOBJECT_X, 200, 50, 200},
+      {FNF_DRAGOBJECT_X, 5, 1, 4},
+      {FNF_DRAGOBJECT_Y, 200, FN_ConvertUnits(200, 4), (int16_t)FN_ConvertUnits(FN_ConvertUnits(200, 4), 2)},
+      {FNF_DRAGOBJECT_WIDTH, 800, 200, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    assign(button, c.field, (uint16_t)c.units);
+    RECT r;
+    GetWindowRect(hwnd(C, button), &r);
+    MapWindowPoints(nullptr, window(), (POINT*)&r, 2);
+    const int32_t got[] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    EXPECT_EQ(got[c.field - FNF_DRAGOBJECT_X], c.pixel);
+    EXPECT_EQ(field(button, c.field), c.kept);
+  }
+  // A window moves by its own step and keeps what was assigned.
+  assign(window_, FNF_WINDOW_X, 200);
+  RECT r;
+  GetWindowRect(window(), &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(field(window_, FNF_WINDOW_X), 200);
+}
+
+TEST_F(AttributeUpdates, HidingOrDisablingTheFocusMovesItToTheFirstTabControlOnlyWithATabOrder) {
+  struct Case {
+    const char* what;
+    uint32_t field;  // of the second edit
+    int16_t tab;     // the second edit's tab order
+    bool moves;
+  };
+  const Case cases[] = {
+      {"hidden, in the tab order", FNF_GRAPHICOBJECT_VISIBLE, 20, true},
+      {"hidden, tab order 0", FNF_GRAPHICOBJECT_VISIBLE, 0, false},
+      {"disabled, in the tab order", FNF_SINGLELINEEDIT_ENABLED, 20, true},
+      {"disabled, tab order 0", FNF_SINGLELINEEDIT_ENABLED, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = make(KV_SYSCLASS_WINDOW);
+    OB_OBJECT* first = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40, 10);
+    OB_OBJECT* second = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 200, c.tab);
+    open();
+    SetFocus(hwnd(C, second));
+    ASSERT_EQ(GetFocus(), hwnd(C, second));
+    assign(second, c.field, 0);
+    // Without a tab order the focus is not given to the first control (the
+    // window system may take it from a disabled one).
+    EXPECT_EQ(GetFocus() == hwnd(C, first), c.moves);
+    if (c.field == FNF_GRAPHICOBJECT_VISIBLE) {
+      EXPECT_FALSE(IsWindowVisible(hwnd(C, second)));
+      EXPECT_EQ(FN_CtlFromObj(C, second)->style & WS_VISIBLE, 0u);
+    } else {
+      EXPECT_FALSE(IsWindowEnabled(hwnd(C, second)));
+      EXPECT_NE(FN_CtlFromObj(C, second)->style & WS_DISABLED, 0u);
+    }
+    // Shown and enabled again.
+    assign(second, c.field, 1);
+    EXPECT_TRUE(IsWindowVisible(hwnd(C, second)));
+    EXPECT_TRUE(IsWindowEnabled(hwnd(C, second)));
+    DestroyWindow(window());  // and with it its object
+    window_ = nullptr;
+  }
+}
+
+TEST_F(AttributeUpdates, WindowStateShowsOrOnlyStylesAHiddenWindow) {
+  open();
+  HWND w = window();
+  const struct {
+    int16_t state;
+    bool zoomed, iconic;
+  } cases[] = {{2, true, false}, {1, false, true}, {0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    assign(window_, FNF_WINDOW_WINDOWSTATE, (uint16_t)c.state);
+    EXPECT_EQ(!!IsZoomed(w), c.zoomed);
+    EXPECT_EQ(!!IsIconic(w), c.iconic);
+  }
+  // Hidden: the style only; shown later, the window is minimized.
+  ShowWindow(w, SW_HIDE);
+  assign(window_, FNF_WINDOW_WINDOWSTATE, 1);
+  EXPECT_FALSE(IsWindowVisible(w));
+  EXPECT_NE(GetWindowLongA(w, GWL_STYLE) & WS_MINIMIZE, 0);
+}
+
+TEST_F(AttributeUpdates, ChecksShowTheirStates) {
+  OB_OBJECT* check = add(KV_SYSCLASS_CHECKBOX, 40, 40);
+  set(check, FNF_CHECKBOX_THREESTATE, 1);
+  OB_OBJECT* radio = add(KV_SYSCLASS_RADIOBUTTON, 40, 200);
+  open();
+  const struct {
+    OB_OBJECT* object;
+    uint32_t field;
+    uint32_t value;
+    LRESULT state;
+  } cases[] = {
+      {check, FNF_CHECKBOX_CHECKED, 1, BST_CHECKED},
+      {check, FNF_CHECKBOX_THIRDSTATE, 1, BST_INDETERMINATE},
+      {check, FNF_CHECKBOX_THIRDSTATE, 0, BST_UNCHECKED},
+      {radio, FNF_RADIOBUTTON_CHECKED, 1, BST_CHECKED},
+      {radio, FNF_RADIOBUTTON_CHECKED, 0, BST_UNCHECKED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    assign(c.object, c.field, c.value);
+    EXPECT_EQ(SendMessageA(hwnd(C, c.object), BM_GETCHECK, 0, 0), c.state);
+  }
+}
+
+TEST_F(AttributeUpdates, ASecondCancelOrDefaultButtonTakesItFromTheFirst) {
+  OB_OBJECT* one = add(KV_SYSCLASS_COMMANDBUTTON, 40, 40);
+  OB_OBJECT* two = add(KV_SYSCLASS_COMMANDBUTTON, 40, 200);
+  open();
+  assign(one, FNF_COMMANDBUTTON_CANCEL, 1);
+  EXPECT_EQ(data()->cancel_button, hwnd(C, one));
+  assign(two, FNF_COMMANDBUTTON_CANCEL, 1);
+  EXPECT_EQ(data()->cancel_button, hwnd(C, two));
+  EXPECT_EQ(word(one, FNF_COMMANDBUTTON_CANCEL), 0u) << "the first lost its cancel";
+  EXPECT_EQ(word(two, FNF_COMMANDBUTTON_CANCEL), 1u);
+  assign(one, FNF_COMMANDBUTTON_CANCEL, 0);
+  EXPECT_EQ(data()->cancel_button, hwnd(C, two)) << "not the cancel button: nothing changes";
+  assign(two, FNF_COMMANDBUTTON_CANCEL, 0);
+  EXPECT_EQ(data()->cancel_button, nullptr);
+
+  const auto pushes_default = [&](OB_OBJECT* o) {
+    return (GetWindowLongA(hwnd(C, o), GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
+  };
+  assign(one, FNF_COMMANDBUTTON_DEFAULT, 1);
+  EXPECT_EQ(data()->default_button, hwnd(C, one));
+  EXPECT_TRUE(pushes_default(one));
+  assign(two, FNF_COMMANDBUTTON_DEFAULT, 1);
+  EXPECT_EQ(data()->default_button, hwnd(C, two));
+  EXPECT_EQ(data()->current_default, hwnd(C, two));
+  EXPECT_FALSE(pushes_default(one));
+  EXPECT_EQ(word(one, FNF_COMMANDBUTTON_DEFAULT), 0u);
+  EXPECT_TRUE(pushes_default(two));
+  assign(two, FNF_COMMANDBUTTON_DEFAULT, 0);
+  EXPECT_EQ(data()->default_button, nullptr);
+  EXPECT_FALSE(pushes_default(two));
+}
+
+TEST_F(AttributeUpdates, LimitsTakeTheLow16BitsAndAnEditsStopAt32768) {
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  OB_OBJECT* combo = add(KV_SYSCLASS_DROPDOWNLISTBOX, 40, 200);
+  set(combo, FNF_DROPDOWNLISTBOX_ALLOWEDIT, 1);
+  open();
+  HWND combo_edit = FN_FindChildByClass(hwnd(C, combo), "edit");
+  ASSERT_NE(combo_edit, nullptr);
+  const struct {
+    OB_OBJECT* object;
+    uint32_t field;
+    uint32_t limit;
+    HWND edit;  // that shows the limit
+    LRESULT sent;
+  } cases[] = {
+      {sle, FNF_SINGLELINEEDIT_LIMIT, 40000, hwnd(C, sle), 32768},
+      {sle, FNF_SINGLELINEEDIT_LIMIT, 70000, hwnd(C, sle), 70000 & 0xFFFF},
+      {sle, FNF_SINGLELINEEDIT_LIMIT, 100, hwnd(C, sle), 100},
+      {combo, FNF_DROPDOWNLISTBOX_LIMIT, 40000, combo_edit, 40000},
+      {combo, FNF_DROPDOWNLISTBOX_LIMIT, 70000, combo_edit, 70000 & 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    assign(c.object, c.field, c.limit);
+    EXPECT_EQ(SendMessageA(c.edit, EM_GETLIMITTEXT, 0, 0), c.sent);
+  }
+}
+
+TEST_F(AttributeUpdates, AnEmptyMenuNameRemovesTheMenuAndAnyOtherIsRefused) {
+  OB_OBJECT* bar = make(KV_SYSCLASS_MENU);
+  OB_OBJECT* item = make(KV_SYSCLASS_MENU);
+  menutest::set_text(C, item, FNF_MENU_TEXT, "File");
+  menutest::append(C, bar, item);
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), item), objects_.end());
+  ASSERT_EQ(ob_set_obinst_field(C, window_, FNF_WINDOW_MENUID, bar), 1);
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), bar), objects_.end());
+  set_text(window_, FNF_WINDOW_MENUNAME, "m_bar");
+  open();
+  ASSERT_NE(GetMenu(window()), nullptr);
+
+  // Another name: 20526 naming the class and the field; the menu stays.
+  C->rt_error_id = 0;
+  assign_text(window_, FNF_WINDOW_MENUNAME, "m_other");
+  EXPECT_EQ(+C->rt_error_id, RT_ERR_FIELD_ASSIGN);
+  const char* text = rt_vm_state(C)->rt_error_text;
+  EXPECT_NE(text ? strstr(text, "window.menuname") : nullptr, nullptr) << (text ? text : "");
+  EXPECT_NE(GetMenu(window()), nullptr);
+  C->rt_error_id = 0;
+  C->stop = 0;
+
+  assign_text(window_, FNF_WINDOW_MENUNAME, "  ");
+  EXPECT_EQ(+C->rt_error_id, 0);
+  EXPECT_EQ(GetMenu(window()), nullptr);
+  EXPECT_EQ(ob_get_inst_field(C, window_, FNF_WINDOW_MENUID), nullptr);
+  EXPECT_STREQ((const char*)ot_get_valptr(C, ob_get_field_data(C, window_, FNF_WINDOW_MENUNAME)), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, ColourAcceleratorAndZOrderFollowTheirFields) {
+  OB_OBJECT* one = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  OB_OBJECT* two = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 200);
+  open();
+  assign(one, FNF_SINGLELINEEDIT_TEXTCOLOR, 0x0000FF);
+  EXPECT_EQ(FN_CtlFromObj(C, one)->text_colour, 0x0000FFu);
+  assign(one, FNF_SINGLELINEEDIT_ACCELERATOR, 'k');
+  EXPECT_EQ(FN_CtlFromObj(C, one)->accelerator, (uint32_t)'k');
+  // Brought to the top of the window's children, then sent to the bottom.
+  const struct {
+    OB_OBJECT* object;
+    uint32_t value;
+    UINT end;  // where among the siblings it stands
+  } cases[] = {{two, 1, GW_HWNDFIRST}, {two, 0, GW_HWNDLAST}, {one, 0, GW_HWNDLAST}, {one, 1, GW_HWNDFIRST}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    assign(c.object, FNF_DRAGOBJECT_BRINGTOTOP, c.value);
+    EXPECT_EQ(GetWindow(hwnd(C, c.object), c.end), hwnd(C, c.object));
+    EXPECT_EQ(FN_CtlFromObj(C, c.object)->bring_to_top, c.value);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A button whose clicked script assigns its own x, on a window class that
+// holds it.
+const char kMovingButton[] =
+    "class cb_move : commandbutton\n"
+    "  init x = 40\n"
+    "  init width = 400\n"
+    "  init height = 100\n"
+    "  event long clicked()\n"
+    "    push_this\n"
+    "    push_const_ref member cb_move.x\n"
+    "    dot_lv 2\n"
+    "    push_const_int 5\n"
+    "    assign_int 2\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "endclass\n"
+    "class w_move : window\n"
+    "  control cb_move\n"
+    "endclass\n";
+
+TEST_F(AttributeUpdates, AScriptsAssignmentReachesTheControl) {
+  start_events();
+  obtest::Scratch scratch;
+  std::string error;
+  const obtest::Assembly a =
+      pasm_assemble(C, "group \"" + scratch.file("move.kvl") + "\" \"w_move.apl\"\n" + kMovingButton, &error);
+  ASSERT_TRUE(a.ok) << error;
+  ASSERT_EQ(ob_modify_event(C, OB_HNDL(a.group_id, a.classes.at("cb_move")), "clicked", "kvm_bnclicked"), 1);
+  OB_OBJECT* w = ob_create_obinst(C, OB_HNDL(a.group_id, a.classes.at("w_move")));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(FN_WndOpen(C, w, nullptr), 1);
+  uint32_t count = 0;
+  OB_NARRAY* controls = ob_get_array_field(C, w, FNF_WINDOW_CONTROL, &count);
+  ASSERT_EQ(count, 1u);
+  OB_OBJECT* button = (OB_OBJECT*)(uintptr_t)ob_array_item(C, controls, 1)->value;
+  HWND bw = hwnd(C, button);
+  ASSERT_NE(bw, nullptr);
+  EXPECT_EQ(FN_EvtFireToken(C, button, 0, 0, (uint32_t)FN_SysEvtSrch("kvm_bnclicked")), FN_EVT_RAN);
+  EXPECT_EQ(+C->rt_error_id, 0);
+  // x = 5 units is one pixel, and the field reads back the pixel's 4 units.
+  RECT r;
+  GetWindowRect(bw, &r);
+  MapWindowPoints(nullptr, GetParent(bw), (POINT*)&r, 1);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(field(button, FNF_DRAGOBJECT_X), 4);
+  DestroyWindow(FN_CtlFromObj(C, w)->window);
+  stop_events();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, AButtonInsideAUserObjectIsItsWindowsCancelAndDefaultButton) {
+  OB_OBJECT* holder = add(KV_SYSCLASS_USEROBJECT, 40, 40);
+  ob_set_int_field(C, holder, FNF_DRAGOBJECT_WIDTH, 1200);
+  ob_set_int_field(C, holder, FNF_DRAGOBJECT_HEIGHT, 600);
+  OB_OBJECT* button = make(KV_SYSCLASS_COMMANDBUTTON);
+  append_object(holder, FNF_USEROBJECT_CONTROL, button);
+  ob_set_int_field(C, button, FNF_DRAGOBJECT_WIDTH, 400);
+  ob_set_int_field(C, button, FNF_DRAGOBJECT_HEIGHT, 100);
+  open();
+  ASSERT_NE(GetParent(hwnd(C, button)), window()) << "the button's parent is the user object";
+  assign(button, FNF_COMMANDBUTTON_CANCEL, 1);
+  EXPECT_EQ(data()->cancel_button, hwnd(C, button));
+  assign(button, FNF_COMMANDBUTTON_DEFAULT, 1);
+  EXPECT_EQ(data()->default_button, hwnd(C, button));
+}
+
+}  // namespace
