@@ -36,7 +36,7 @@ bool same_list(const GroupLoader* loader, const char* first, const char* const* 
 }  // namespace
 
 GroupLoaderRegistry::GroupLoaderRegistry()
-    : pool(kvstg_begin_nofast(0)), system_group(nullptr), system_library(nullptr), system_entry(nullptr) {
+    : pool(kvstg_begin_nofast(0)), system_group(nullptr), system_library(nullptr), system_entry(nullptr), built_group(nullptr) {
   sh_grwblk_init(&loaders, OB_LOADER_GROWTH, sizeof(GroupLoader*));
   InitializeCriticalSection(&lock);
   InitializeCriticalSection(&subpool_lock);
@@ -128,10 +128,20 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   keep_system_type_group(ctx, group, library, OB_SYSTEM_TYPE_ENTRY);
   ctx->current_group = group;
   // The stored group holds its classes' prototypes and fields, not the
-  // virtual tables and instance images made from them: they are made once
-  // here, ancestors before their descendants, with the group already the
-  // system type group in which the ancestors' ids resolve.
-  return ob_build_typedef_tables(ctx, group) == 1 ? OB_LOADER_OK : OB_LOADER_FAIL;
+  // virtual tables and instance images made from them: they are made here,
+  // ancestors before their descendants, with the group already the system
+  // type group in which the ancestors' ids resolve. Every session shares
+  // the group, so they are made once, by the first session to open it:
+  // a later one neither rebuilds them under the sessions that use them
+  // nor frees what they hold.
+  EnterCriticalSection(&lock);
+  bool built = built_group == group;
+  if (!built && ob_build_typedef_tables(ctx, group) == 1) {
+    built_group = group;
+    built = true;
+  }
+  LeaveCriticalSection(&lock);
+  return built ? OB_LOADER_OK : OB_LOADER_FAIL;
 }
 
 void GroupLoaderRegistry::keep_system_type_group(obThis* ctx, OB_GROUP* group, const char* library,
