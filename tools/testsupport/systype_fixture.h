@@ -26,9 +26,6 @@
 //
 // UNFINISHED: tests move to the system type group the runtime library
 // carries (runtime_group.h). Still on this group:
-//  - the class-reference fixture (class references, validation, secondary
-//    ancestors, code generation) and the shared-object world (calls, local
-//    and shared sessions);
 //  - the class fixture (objmgr/classes/class_test_support.h and the tests of
 //    the object manager and the virtual machine built on it), which names
 //    this group's fields by position;
