@@ -169,9 +169,8 @@ class GroupLoaderRegistry final {
   void remove_loader(GroupLoader* loader);
   /* Opens "_typedef.grp" of the session's system library with permanent
    * lock kind and keeps it as the shared system type group; it becomes the
-   * session's current and system type group. The group's virtual tables and
-   * instance images are built once in the process, by the first session
-   * that opens it. OB_LOADER_OK or OB_LOADER_FAIL. */
+   * session's current and system type group. OB_LOADER_OK or
+   * OB_LOADER_FAIL. */
   int32_t open_system_type_group(obThis* ctx);
   /* Keeps the session's group, bound from the entry of the library, as the
    * shared system type group, which every new loader for that system
@@ -191,7 +190,6 @@ class GroupLoaderRegistry final {
   OB_GROUP* system_group;            /* the shared system type group, or null */
   char* system_library;              /* its library (registry pool) */
   char* system_entry;                /* its entry name (registry pool) */
-  OB_GROUP* built_group;             /* the system type group whose tables are built, or null */
 
   GroupLoaderRegistry();
   ~GroupLoaderRegistry();

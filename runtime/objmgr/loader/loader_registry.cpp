@@ -36,7 +36,7 @@ bool same_list(const GroupLoader* loader, const char* first, const char* const* 
 }  // namespace
 
 GroupLoaderRegistry::GroupLoaderRegistry()
-    : pool(kvstg_begin_nofast(0)), system_group(nullptr), system_library(nullptr), system_entry(nullptr), built_group(nullptr) {
+    : pool(kvstg_begin_nofast(0)), system_group(nullptr), system_library(nullptr), system_entry(nullptr) {
   sh_grwblk_init(&loaders, OB_LOADER_GROWTH, sizeof(GroupLoader*));
   InitializeCriticalSection(&lock);
   InitializeCriticalSection(&subpool_lock);
@@ -130,16 +130,13 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   // The stored group holds its classes' prototypes and fields, not the
   // virtual tables and instance images made from them: they are made here,
   // ancestors before their descendants, with the group already the system
-  // type group in which the ancestors' ids resolve. Every session shares
-  // the group, so they are made once, by the first session to open it:
-  // a later one neither rebuilds them under the sessions that use them
-  // nor frees what they hold.
+  // type group in which the ancestors' ids resolve. Each session that opens
+  // the group makes them again (a later session does not reach its classes'
+  // routines through the tables an earlier one made), one session at a
+  // time; the images hold only constants of the group, never a session's
+  // memory, so an ended session leaves nothing behind in them.
   EnterCriticalSection(&lock);
-  bool built = built_group == group;
-  if (!built && ob_build_typedef_tables(ctx, group) == 1) {
-    built_group = group;
-    built = true;
-  }
+  bool built = ob_build_typedef_tables(ctx, group) == 1;
   LeaveCriticalSection(&lock);
   return built ? OB_LOADER_OK : OB_LOADER_FAIL;
 }
