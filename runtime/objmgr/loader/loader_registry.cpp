@@ -135,6 +135,10 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   // routines through the tables an earlier one made), one session at a
   // time; the images hold only constants of the group, never a session's
   // memory, so an ended session leaves nothing behind in them.
+  // UNFINISHED: what of the tables a later session cannot use is not known
+  // (building them once in the process loses its classes' routines in
+  // later sessions); each build stores the images' arrays as new constants
+  // of the group, which grows by them with every session that opens it.
   EnterCriticalSection(&lock);
   bool built = ob_build_typedef_tables(ctx, group) == 1;
   LeaveCriticalSection(&lock);
