@@ -1,9 +1,9 @@
 // Test support of the call and local-session tests: one session with the
-// system type group, an application group and two classes, n_calc (an
-// object with a text field and events whose scripts run in the execution
-// loop: each calls the probe and returns what the probe answers) and
-// s_point (an auto-instantiated class with two long fields), both found by
-// name through the session's library list.
+// system type group the runtime library carries, an application group and
+// two classes, n_calc (an object with a text field and events whose scripts
+// run in the execution loop: each calls the probe and returns what the probe
+// answers) and s_point (an auto-instantiated class with two long fields),
+// both found by name through the session's library list.
 #pragma once
 
 #include <stdlib.h>
@@ -30,7 +30,7 @@
 #include "obtypedef.h"
 #include "otvalue.h"
 #include "pcode_probe.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 struct WorldParam {
   const char* type;
@@ -40,15 +40,15 @@ struct WorldParam {
 
 class SessionWorld {
  public:
-  // Field numbers: the inherited classname comes first.
+  // Field numbers: the inherited proxyname comes first.
   enum : uint32_t { kCalcText = 1, kCalcAmount = 2, kCalcBytes = 3 };
   enum : uint32_t { kPointX = 1, kPointY = 2 };
 
-  SessionWorld(const std::string& dir, const std::string& name) : dir_(dir), session_(std::make_unique<obtest::Session>()) {
+  SessionWorld(const std::string& dir, const std::string& name) : dir_(dir), session_(std::make_unique<obtest::Session>(kvtest::kRuntimeLibrary)) {
     ctx = session_->ctx();
     lib_ = dir_ + "/" + name + ".kvl";
     EXPECT_EQ(LMI_CreateLibrary(session_->pool(), lib_.c_str(), "test"), 0);
-    sys = kvtest_make_system_group(ctx);
+    sys = kvtest::open_runtime_group(ctx);
     app = ob_new_group(ctx, lib_.c_str(), "app.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
     if (!sys || !app) return;
     point = declare("s_point");
@@ -114,7 +114,7 @@ class SessionWorld {
 
  private:
   OB_CLASS_HNDL declare(const char* name) {
-    OB_CLASS_HNDL ancestor = OB_HNDL(sys->group_id, kvtest_system_class(ctx, "nonvisualobject"));
+    OB_CLASS_HNDL ancestor = OB_HNDL(sys->group_id, kvtest::system_class(ctx, "nonvisualobject"));
     OB_CLASS_HNDL h = ob_class_declare(ctx, app->group_id, name, ancestor, OB_NO_CLASS);
     EXPECT_NE(OB_HNDL_CLASS(h), OB_NO_CLASS) << name;
     EXPECT_NE(ob_add_glbsym_class(ctx, app, name, OB_GLB_DECL, 0, app->group_id, OB_HNDL_CLASS(h), OB_SYS_USEROBJECT),

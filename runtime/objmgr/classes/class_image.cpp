@@ -18,9 +18,18 @@ const char* group_name(OB_GROUP* g) {
   return g->conpool ? (const char*)OB_CONST_ADDR(g->conpool, g->name) : "";
 }
 
+/* True when the image's values are kept as constants of its group: in run
+ * mode 3, and in the system type group, which every session of the process
+ * shares, so that nothing of it lies in the pool of the session that built
+ * it. An instance makes its own copies of them when it is made. */
+bool values_in_group(obThis* ctx, const OB_GROUP* group) {
+  return ctx->run_mode == OB_MODE_GROUPKIND1 || group == ctx->system_group;
+}
+
 /* The array of an image item: a live array from the stored one, from the
- * definition, or a copy of its own; in run mode 3 stored as a constant of
- * the group again. False when the array cannot be made or stored. */
+ * definition, or a copy of its own; kept as a constant of the group again
+ * when the image's values are. False when the array cannot be made or
+ * stored. */
 bool fill_array_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r) {
   OB_GROUP* group = ctx->current_group;
   if (OT_STYLE(item->flags) == OT_STYLE_CONST) {
@@ -33,7 +42,7 @@ bool fill_array_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r) {
     item->value = (uint32_t)(uintptr_t)array;
     item->flags = OT_WITH_STYLE(item->flags, OT_STYLE_HEAP);
   }
-  if (ctx->run_mode == OB_MODE_GROUPKIND1) return ob_store_array_const(ctx, group, item) == 1;
+  if (values_in_group(ctx, group)) return ob_store_array_const(ctx, group, item) == 1;
   return true;
 }
 
@@ -45,11 +54,11 @@ bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT
   item->flags = r.flags;
   item->type = r.type;
   if (item->flags & OT_FLAG_ARRAY) return fill_array_item(ctx, item, r);
-  bool mode3 = ctx->run_mode == OB_MODE_GROUPKIND1;
-  bool equal_old = mode3 && old && i < old_count && old[i].type == item->type &&
+  bool in_group = values_in_group(ctx, ctx->current_group);
+  bool equal_old = in_group && old && i < old_count && old[i].type == item->type &&
                    (old[i].value == item->value || ot_values_equal(ctx, &old[i], item));
   if (OT_STYLE(item->flags) == OT_STYLE_HEAP && item->value) {
-    if (!mode3) {
+    if (!in_group) {
       ot_dup_heap_value(ctx, item);
       return item->value != 0;
     }
@@ -62,7 +71,7 @@ bool fill_item(obThis* ctx, OT_DATA_NODE* item, const OB_FIELD_INFO& r, const OT
     return status == 1;
   }
   if ((item->type == OT_CURSOR || item->type == OT_DBPROC) && r.decl_group != r.req_group) {
-    if (!mode3) return ot_copy_group_const_to_heap(ctx, item, r.decl_group) != nullptr;
+    if (!in_group) return ot_copy_group_const_to_heap(ctx, item, r.decl_group) != nullptr;
     if (equal_old) {
       *item = old[i];
       return true;

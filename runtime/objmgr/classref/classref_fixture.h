@@ -1,22 +1,22 @@
 // Test support for class references: groups of one session built in
-// memory over the small system type group, with classes, external
-// references, nested classes and inherited secondary classes.
+// memory over the system type group the runtime library carries, with
+// classes, external references, nested classes and inherited secondary
+// classes.
 #ifndef KV_CLASSREF_FIXTURE_H
 #define KV_CLASSREF_FIXTURE_H
 
 #include "../typedef/typedef_session.h"
 #include "obclassref.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 class ClassRefSession : public TypedefSession {
  protected:
+  ClassRefSession() : TypedefSession(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     TypedefSession::SetUp();
-    ASSERT_NE(kvtest_make_system_group(ctx_), nullptr);
-    nvo_ = kvtest_make_system_class("nonvisualobject");
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
+    nvo_ = kvtest::system_class(ctx_, "nonvisualobject");
   }
-
-  uint16_t kvtest_make_system_class(const char* name) { return kvtest_system_class(ctx_, name); }
 
   // A group whose build time equals its modification time.
   OB_GROUP* built_group(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,7 @@
 #include "obgroupio.h"
 #include "obliblist.h"
 #include "obtypedef.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class Lists : public ::testing::Test {
   void SetUp() override {
     lib_ = scratch_.file("app.kvl");
     ASSERT_EQ(LMI_CreateLibrary(writer_.pool(), lib_.c_str(), "test"), 0);
-    kvtest_make_system_group(writer_.ctx());
+    ASSERT_NE(kvtest::open_runtime_group(writer_.ctx()), nullptr);
   }
 
   // The application refers to w_main, which descends from w_base.
@@ -85,10 +86,10 @@ class Lists : public ::testing::Test {
 
   // A reading session over the library.
   obThis* reader() {
-    reader_ = std::make_unique<obtest::Session>();
+    reader_ = std::make_unique<obtest::Session>(kvtest::kRuntimeLibrary);
     obThis* ctx = reader_->ctx();
     if (!traced_.empty()) reader_->trace_to(traced_, {52});
-    EXPECT_NE(kvtest_make_system_group(ctx), nullptr);
+    EXPECT_NE(kvtest::open_runtime_group(ctx), nullptr);
     const char* names[] = {lib_.c_str()};
     EXPECT_EQ(ob_set_liblist(ctx, names, 1), 1);
     return ctx;
@@ -109,7 +110,7 @@ class Lists : public ::testing::Test {
   }
 
   obtest::Scratch scratch_;
-  obtest::Session writer_;
+  obtest::Session writer_{kvtest::kRuntimeLibrary};
   std::unique_ptr<obtest::Session> reader_;
   std::string lib_;
   std::string traced_;  // trace file of the list builders, when set
@@ -208,10 +209,13 @@ TEST_F(Lists, HierarchyPutsAncestorsFirst) {
     }
   }
   ob_free_hierarchy_list(ctx, recs, n);
-  // Another kind letter: the application alone.
+  // Another kind letter: the applications alone, the library's and the
+  // default application the runtime library carries.
   n = ob_build_hierarchy_list(ctx, &recs, OB_SYS_APPLICATION);
-  ASSERT_EQ(n, 1u);
-  EXPECT_STREQ(recs[0].name, "app");
+  std::set<std::string> apps;
+  for (uint32_t i = 0; i < n; ++i) apps.insert(recs[i].name);
+  EXPECT_EQ(apps, (std::set<std::string>{"app", "__kv_default_application"}));
+  EXPECT_EQ(n, apps.size());
   ob_free_hierarchy_list(ctx, recs, n);
 }
 

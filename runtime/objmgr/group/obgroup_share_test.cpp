@@ -38,3 +38,61 @@ TEST_F(GroupTest, SharedSystemTypeGroupKeepsItsIdAndNativeRegistration) {
 }
 
 }  // namespace
+
+namespace {
+
+// The items of the system type group's class images that hold a block of
+// memory (an array or a heap value): the number of items looked at and
+// the number of such items.
+struct ImageItems {
+  uint32_t items = 0;
+  uint32_t heap = 0;
+};
+
+ImageItems image_items(OB_GROUP* group) {
+  ImageItems found;
+  OB_TYPE_DESCRIPT* d = group->type_table->descript;
+  for (uint32_t i = 0; i < d->used; ++i) {
+    const OB_TYPE_RECORD& rec = d->records[i];
+    const OB_CLASS_DEF& def = d->defs[i];
+    if (!(rec.flags & OB_TREC_INUSE) || OB_TREC_KIND(rec.flags) != OB_DESC_CLASS || !def.image) continue;
+    for (uint32_t f = 0; f < def.header->fields; ++f, ++found.items)
+      if (OT_STYLE(def.image[f].flags) == OT_STYLE_HEAP && def.image[f].value) ++found.heap;
+  }
+  return found;
+}
+
+// Every session of the process shares the system type group: a session
+// that opens it after another has ended neither frees nor takes over what
+// that session's pool held, and the images hold nothing of a session's pool.
+TEST_F(GroupTest, SystemTypeGroupImagesOutliveTheSessionsThatOpenIt) {
+  OB_GROUP* group = ctx_->system_group;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    obtest::Session later(kvtest::kRuntimeLibrary);
+    ASSERT_NE(later.ctx(), nullptr);
+    ASSERT_EQ(kvtest::open_runtime_group(later.ctx()), group);
+  }
+  ImageItems found = image_items(group);
+  EXPECT_GT(found.items, 0u);
+  EXPECT_EQ(found.heap, 0u);
+  // An object of every class with an array field is made from the image
+  // the ended sessions left.
+  OB_TYPE_DESCRIPT* d = group->type_table->descript;
+  uint32_t made = 0;
+  for (uint32_t i = 0; i < d->used; ++i) {
+    const OB_TYPE_RECORD& rec = d->records[i];
+    const OB_CLASS_DEF& def = d->defs[i];
+    if (!(rec.flags & OB_TREC_INUSE) || OB_TREC_KIND(rec.flags) != OB_DESC_CLASS || !def.image) continue;
+    bool arrays = false;
+    for (uint32_t f = 0; f < def.header->fields && !arrays; ++f) arrays = def.image[f].flags & OT_FLAG_ARRAY;
+    if (!arrays) continue;
+    OB_OBJECT* object = ob_create_obinst(ctx_, OB_HNDL(group->group_id, rec.class_id));
+    if (!object) continue;
+    ++made;
+    ob_destroy_obinst(ctx_, object);
+  }
+  EXPECT_GT(made, 0u);
+}
+
+}  // namespace

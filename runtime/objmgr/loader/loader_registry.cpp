@@ -128,10 +128,21 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   keep_system_type_group(ctx, group, library, OB_SYSTEM_TYPE_ENTRY);
   ctx->current_group = group;
   // The stored group holds its classes' prototypes and fields, not the
-  // virtual tables and instance images made from them: they are made once
-  // here, ancestors before their descendants, with the group already the
-  // system type group in which the ancestors' ids resolve.
-  return ob_build_typedef_tables(ctx, group) == 1 ? OB_LOADER_OK : OB_LOADER_FAIL;
+  // virtual tables and instance images made from them: they are made here,
+  // ancestors before their descendants, with the group already the system
+  // type group in which the ancestors' ids resolve. Each session that opens
+  // the group makes them again (a later session does not reach its classes'
+  // routines through the tables an earlier one made), one session at a
+  // time; the images hold only constants of the group, never a session's
+  // memory, so an ended session leaves nothing behind in them.
+  // UNFINISHED: what of the tables a later session cannot use is not known
+  // (building them once in the process loses its classes' routines in
+  // later sessions); each build stores the images' arrays as new constants
+  // of the group, which grows by them with every session that opens it.
+  EnterCriticalSection(&lock);
+  bool built = ob_build_typedef_tables(ctx, group) == 1;
+  LeaveCriticalSection(&lock);
+  return built ? OB_LOADER_OK : OB_LOADER_FAIL;
 }
 
 void GroupLoaderRegistry::keep_system_type_group(obThis* ctx, OB_GROUP* group, const char* library,

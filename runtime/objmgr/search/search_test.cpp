@@ -22,13 +22,12 @@
 namespace {
 
 // What one written group declares: its own class (and, for some, a second
-// class first so that the two libraries' class ids differ), an enumeration
-// or a global function.
+// class first so that the two libraries' class ids differ) or a global
+// function.
 struct GroupPlan {
   const char* entry;
   const char* cls;
   bool extra_class;
-  bool enumeration;
   const char* function;
 };
 
@@ -38,13 +37,12 @@ class Search : public ::testing::Test {
     lib1_ = scratch_.file("one.kvl");
     lib2_ = scratch_.file("two.kvl");
     for (const std::string& lib : {lib1_, lib2_}) ASSERT_EQ(LMI_CreateLibrary(writer_.pool(), lib.c_str(), "test"), 0);
-    ASSERT_NE(kvtest::open_runtime_group(writer_.ctx()), nullptr);
-    write(lib1_, {"u_shared.udo", "u_shared", false, false, nullptr});
-    write(lib1_, {"string.udo", "string", false, false, nullptr});
-    write(lib1_, {"e_color.str", "e_color", false, true, nullptr});
-    write(lib1_, {"f_calc.fun", "f_calc", false, false, "f_calc"});
-    write(lib2_, {"u_shared.udo", "u_shared", true, false, nullptr});
-    write(lib2_, {"u_only2.udo", "u_only2", false, false, nullptr});
+    ASSERT_TRUE(writer_.opened());
+    write(lib1_, {"u_shared.udo", "u_shared", false, nullptr});
+    write(lib1_, {"string.udo", "string", false, nullptr});
+    write(lib1_, {"f_calc.fun", "f_calc", false, "f_calc"});
+    write(lib2_, {"u_shared.udo", "u_shared", true, nullptr});
+    write(lib2_, {"u_only2.udo", "u_only2", false, nullptr});
     write_application();
 
     reader_ = std::make_unique<obtest::Session>(kvtest::kRuntimeLibrary);
@@ -61,7 +59,7 @@ class Search : public ::testing::Test {
     int status = 0;
     if (plan.extra_class)
       ob_type_declare_class(w, g, "u_helper", OB_KIND_APPL, OB_DESC_CLASS, OB_NO_CLASS, OB_NO_CLASS, 0, &status);
-    uint16_t id = ob_type_declare_class(w, g, plan.cls, OB_KIND_APPL, plan.enumeration ? OB_DESC_ENUM : OB_DESC_CLASS,
+    uint16_t id = ob_type_declare_class(w, g, plan.cls, OB_KIND_APPL, OB_DESC_CLASS,
                                         kvtest::system_class(w, "nonvisualobject"), OB_NO_CLASS, 0, &status);
     ASSERT_EQ(status, 0);
     ASSERT_NE(ob_add_glbsym_class(w, g, plan.cls, OB_GLB_DECL, 0, g->group_id, id, OB_SYS_USEROBJECT), OB_NO_INDEX);
@@ -72,15 +70,25 @@ class Search : public ::testing::Test {
     written_[lib + "/" + plan.entry] = id;
   }
 
-  // The application of lib1: class app and three global variables, two of
-  // them of the class u_shared.
+  // The application of lib1: class app : application, the enumeration
+  // e_color and three global variables, two of them of the class u_shared.
+  // An enumeration is no group's main class (it has no ancestor): it is
+  // found through the application's global symbols.
   void write_application() {
     obThis* w = writer_.ctx();
     OB_GROUP* g = ob_new_group(w, lib1_.c_str(), "app.apl", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
     ASSERT_NE(g, nullptr);
     int status = 0;
-    uint16_t id = ob_type_declare_class(w, g, "app", OB_KIND_APPL, OB_DESC_CLASS, OB_NO_CLASS, OB_NO_CLASS, 0, &status);
+    uint16_t id = ob_type_declare_class(w, g, "app", OB_KIND_APPL, OB_DESC_CLASS,
+                                        kvtest::system_class(w, "application"), OB_NO_CLASS, 0, &status);
+    ASSERT_EQ(status, 0);
     ASSERT_NE(ob_add_glbsym_class(w, g, "app", OB_GLB_DECL, 0, g->group_id, id, OB_SYS_APPLICATION), OB_NO_INDEX);
+    uint16_t color = ob_type_declare_class(w, g, "e_color", OB_KIND_APPL, OB_DESC_ENUM, OB_NO_CLASS, OB_NO_CLASS, 0,
+                                           &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(ob_add_glbsym_class(w, g, "e_color", OB_GLB_DECL, 0, g->group_id, color, OB_SYS_USEROBJECT),
+              OB_NO_INDEX);
+    written_[lib1_ + "/e_color"] = color;
     uint16_t shared = written(lib1_, "u_shared.udo");
     ASSERT_NE(ob_add_glbsym_var(w, g, "gv_first", OB_GLB_DECL, shared, 3), OB_NO_INDEX);
     ASSERT_NE(ob_add_glbsym_var(w, g, "gv_count", OB_GLB_DECL, OT_LONG, 4), OB_NO_INDEX);
@@ -97,7 +105,9 @@ class Search : public ::testing::Test {
   }
 
   obtest::Scratch scratch_;
-  obtest::Session writer_{kvtest::kRuntimeLibrary};
+  // The writer keeps a library list of its own: the reader reads what it
+  // stored, not the groups it holds in memory.
+  obtest::RuntimeGroupSession writer_{kvtest::kRuntimeLibrary};
   std::unique_ptr<obtest::Session> reader_;
   obThis* ctx_ = nullptr;
   std::string lib1_, lib2_;
@@ -105,6 +115,8 @@ class Search : public ::testing::Test {
 };
 
 TEST_F(Search, ClassByNameFirstLibraryWinsAndBuiltInTypesComeFirst) {
+  // The application's library is searched through its global symbols.
+  ob_set_default_appl(ctx_, lib1_.c_str(), "app");
   struct Case {
     const char* name;
     std::string library;  // empty: the system type group
@@ -114,7 +126,7 @@ TEST_F(Search, ClassByNameFirstLibraryWinsAndBuiltInTypesComeFirst) {
       {"u_shared", lib1_, written(lib1_, "u_shared.udo"), 0},
       {"U_Shared", lib1_, written(lib1_, "u_shared.udo"), 0},
       {"u_only2", lib2_, written(lib2_, "u_only2.udo"), 0},
-      {"e_color", lib1_, written(lib1_, "e_color.str"), 1},
+      {"e_color", lib1_, written(lib1_, "e_color"), 1},
       {"string", "", OT_STRING, 0},
       {"Integer", "", OT_INTEGER, 0},
   };

@@ -1,7 +1,7 @@
 // Test support of the shared-object tests: a main session (the calls
 // tests' world: n_calc in an application library) and sessions of their
 // own runtime made by the process manager over the same library, each
-// with the system type group of the test fixture.
+// with the system type group the runtime library carries.
 #pragma once
 
 #include <string>
@@ -23,10 +23,10 @@ inline std::string& library() {
 }
 
 inline obThis* KVAPI make_runtime(HINSTANCE, const char*, char**, uint32_t, int32_t, KVSTG_POOL* pool, obThis*) {
-  obThis* ctx = ob_mgr_init_ex(sh_dbg_init(pool), pool, nullptr);
+  obThis* ctx = ob_mgr_init_ex(sh_dbg_init(pool), pool, kvtest::kRuntimeLibrary);
   if (!ctx) return nullptr;
   const char* libs[] = {library().c_str()};
-  if (!kvtest_make_system_group(ctx) || ob_set_liblist(ctx, libs, 1) != 1) {
+  if (!kvtest::open_runtime_group(ctx) || ob_set_liblist(ctx, libs, 1) != 1) {
     ob_mgr_terminate(ctx);
     return nullptr;
   }

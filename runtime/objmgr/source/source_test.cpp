@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "obroutlist.h"
 #include "obsource.h"
 #include "runtime_group.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -23,12 +25,15 @@ class Source : public TypedefSession {
 
   void SetUp() override {
     TypedefSession::SetUp();
-    setenv("KVPATH", SOURCE_STANDIN_DIR, 1);
+    kvpath_.emplace("KVPATH", SOURCE_STANDIN_DIR);
   }
   void TearDown() override {
-    unsetenv("KVPATH");
+    kvpath_.reset();
     TypedefSession::TearDown();
   }
+
+  // The search path that finds the compiler's scanner, given back at the end.
+  std::optional<ScopedEnv> kvpath_;
 
   char* text(OB_GROUP* g, const std::string& s) {
     char* t = (char*)kvstg_alc(pool_, (DWORD)s.size() + 1, g->subpool);
@@ -226,6 +231,32 @@ TEST_F(SourceOverTheRuntimesGroup, EntryInheritsFromNoUnknownClass) {
   put_entry("w_main.win", {0x92, 0, 3, 0, (uint8_t)window, (uint8_t)(window >> 8), 0, 0});
   EXPECT_EQ(ob_entryInheritsFromClass(ctx_, lib_.c_str(), "nosuch", "w_main.win"), 0);
   EXPECT_EQ(ob_entryInheritsFromClass(ctx_, lib_.c_str(), "window", "none.win"), 0);
+}
+
+// The fixture sets the search path for its test alone: a path set before
+// it, or none, is there again after it.
+class SourceFixtureRun : public Source {
+ public:
+  void TestBody() override {}
+  void run() {
+    SetUp();
+    EXPECT_STREQ(getenv("KVPATH"), SOURCE_STANDIN_DIR);
+    TearDown();
+  }
+};
+
+TEST(SourceFixture, GivesTheSearchPathBack) {
+  const char* earlier[] = {"/earlier/path", nullptr};
+  for (const char* path : earlier) {
+    SCOPED_TRACE(path ? path : "(none)");
+    ScopedEnv around("KVPATH", path);
+    SourceFixtureRun().run();
+    const char* after = getenv("KVPATH");
+    if (path)
+      EXPECT_STREQ(after, path);
+    else
+      EXPECT_EQ(after, nullptr);
+  }
 }
 
 }  // namespace
