@@ -189,6 +189,16 @@ SF_HANDLER(fnLibraryImport);
 SF_HANDLER(fnSetLibraryList);
 SF_HANDLER(fnGetLibraryList);
 
+// Script files.
+SF_HANDLER(fnFileOpen);
+SF_HANDLER(fnFileRead);
+SF_HANDLER(fnFileWrite);
+SF_HANDLER(fnFileSeek);
+SF_HANDLER(fnFileClose);
+SF_HANDLER(fnFileDelete);
+SF_HANDLER(fnFileExists);
+SF_HANDLER(fnFileLength);
+
 // The user and the desktop.
 SF_HANDLER(fnMessageBox);
 SF_HANDLER(fnBeep);

@@ -46,25 +46,6 @@ class ProfileRegistry : public HandlerTest {
     EXPECT_EQ(system(rm.c_str()), 0);
     HandlerTest::TearDown();
   }
-  // A variable, the by-reference argument that leads to it, and its packet.
-  struct Ref {
-    OT_DATA_NODE var;
-    OT_REFPAK* pak = nullptr;
-    OT_DATA_NODE arg() const { return OT_DATA_NODE{word(pak), (uint16_t)((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}; }
-  };
-  Ref ref(OT_DATA_NODE var) {
-    Ref r{var};
-    r.pak = ot_build_simple_refpak(ctx_, &r.var, 0xFFFF);
-    return r;
-  }
-  // Lets the variable and its data go.
-  void drop(Ref& r) {
-    ot_release_refpak(ctx_, r.pak);
-    if (r.var.flags & OT_FLAG_ARRAY)
-      ob_free_array_value(ctx_, at<OB_NARRAY>(r.var.value));
-    else if (r.var.value && r.var.type != OT_ULONG)
-      kvstg_fee(pool_, at<void>(r.var.value));
-  }
   OT_DATA_NODE string_array() {
     return OT_DATA_NODE{word(ot_array_create_unbounded(ctx_, OB_HNDL(OB_NO_GROUP, OT_STRING), 0)), 0x2D00, OT_STRING};
   }
