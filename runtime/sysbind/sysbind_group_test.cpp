@@ -42,6 +42,7 @@
 #include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "fnrtctx.h"
 #include "sysbind_local.h"
 #include "windows.h"
 
@@ -937,13 +938,14 @@ TEST_F(SystemGroup, AnApplicationCallsGlobalFunctionsThroughTheirClass) {
   expect_calls(cases, dir_ + "/calls.kvl");
 }
 
-// The desktop, profile, registry and library functions answer a script
-// through their slots as their handlers do: a profile key written is read
-// back as text and as an integer (its low 16 bits), a registry value set is
-// read back into a by-reference variable and is gone once deleted, a
+// The file, desktop, profile, registry and library functions answer a
+// script through their slots as their handlers do: a file opened is read
+// into a by-reference variable, closed and deleted, a profile key written is
+// read back as text and as an integer (its low 16 bits), a registry value
+// set is read back into a by-reference variable and is gone once deleted, a
 // library is made and deleted once, the clipboard answers the text before
 // each call, and a missing program does not run.
-TEST_F(SystemGroup, AScriptReachesTheDesktopProfileRegistryAndLibraryFunctions) {
+TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctions) {
   auto str = [](const std::string& text) {
     return "push_const_string \"" + text + "\"\n    copy_const_string 1";
   };
@@ -956,7 +958,26 @@ TEST_F(SystemGroup, AScriptReachesTheDesktopProfileRegistryAndLibraryFunctions) 
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   CloseClipboard();
+  // The files are the session's window layer's.
+  FN_RTCONTEXT rt{};
+  ctx_->window_context = &rt;
+  const std::string data = dir_ + "/data.txt";
+  { std::ofstream(data) << "abc\r\ndef"; }
+  const char* blob_local = "    local blob lb_out\n";
   const std::vector<SlotCall> cases = {
+      {"of_fileexists", "boolean", 41, str(data), 1, OT_BOOLEAN, 1, nullptr},
+      {"of_filelength", "long", 42, str(data), 1, OT_LONG, 8, nullptr},
+      {"of_fileopen", "integer", 43, str(data), 1, OT_INTEGER, 1, nullptr},
+      {"of_fileread", "integer", 49, "push_const_int 1\n    push_local_var_rp ls_out", 2, OT_INTEGER, 3, nullptr,
+       text_local},
+      {"of_fileseek", "long", 51, "push_const_int 1\n    push_const_long 5", 2, OT_LONG, 5, nullptr},
+      // A line-mode file gives no blob, and one opened for reading takes no
+      // writes.
+      {"of_filereadblob", "integer", 50, "push_const_int 1\n    push_local_var_rp lb_out", 2, OT_INTEGER, -1, nullptr,
+       blob_local},
+      {"of_filewrite", "integer", 53, "push_const_int 1\n    " + str("x"), 2, OT_INTEGER, -1, nullptr},
+      {"of_fileclose", "integer", 39, "push_const_int 1", 1, OT_INTEGER, 1, nullptr},
+      {"of_filedelete", "boolean", 40, str(data), 1, OT_BOOLEAN, 1, nullptr},
       {"of_setprofile", "integer", 251, profile + str("k") + "\n    " + str("70000"), 4, OT_INTEGER, 1, nullptr},
       {"of_profiletext", "string", 215, profile + str("k") + "\n    " + str("none"), 4, OT_STRING, 0, "70000"},
       {"of_profileint", "integer", 214, profile + str("k") + "\n    push_const_int 5", 4, OT_INTEGER, 4464, nullptr},
@@ -983,6 +1004,10 @@ TEST_F(SystemGroup, AScriptReachesTheDesktopProfileRegistryAndLibraryFunctions) 
   EXPECT_NE(written.find("k=70000"), std::string::npos) << written;
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/noted.kvl"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/made.kvl"));
+  EXPECT_FALSE(std::filesystem::exists(data));
+  EXPECT_EQ(rt.script_files, nullptr);
+  ctx_->window_context = nullptr;
+  kvstg_fee(pool_, rt.file_numbers);
 }
 
 // The compiled routines of the plug-in and ActiveX hosts' context
