@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include "obcall.h"
+#include "obfield.h"
+#include "obnarray.h"
 #include "otrefpak.h"
 #include "otvalue.h"
 #include "sfargs.h"
@@ -42,6 +45,22 @@ bool assign_blob(obThis* ctx, OT_REFPAK* ref, const uint8_t* bytes, uint32_t n) 
   memcpy(body, &n, sizeof n);
   memcpy(body + 4, bytes, n);
   return ot_assign_ref_blob(ctx, ref, body, 0);
+}
+
+// A new unbounded string array of the texts, assigned through the packet.
+bool assign_texts(obThis* ctx, OT_REFPAK* ref, const std::vector<std::string>& texts) {
+  OB_NARRAY* array = ot_array_create_unbounded(ctx, OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
+  if (!array) return false;
+  for (uint32_t i = 0; i < texts.size(); ++i) {
+    OT_DATA_NODE* item = ot_array_index(ctx, array, i);
+    char* copy = item ? text_copy(ctx, texts[i].c_str(), texts[i].size()) : nullptr;
+    OT_DATA_NODE source{(uint32_t)(uintptr_t)copy, OT_OWN_HEAP_FLAGS, OT_STRING};
+    if (!copy || !ot_assign_lvalue_any(ctx, item, &source, OT_STRING)) {
+      ob_free_array_value(ctx, array);
+      return false;
+    }
+  }
+  return ot_assign_ref_array(ctx, ref, array, 0);
 }
 
 }  // namespace sf

@@ -5,6 +5,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+#include <vector>
+
 #include "kvstg.h"
 #include "obthis.h"
 #include "otvalue.h"
@@ -22,6 +25,8 @@ char* text_copy(obThis* ctx, const char* bytes, size_t n);
 // bytes, stored through the packet; false when it could not be stored.
 bool assign_text(obThis* ctx, OT_REFPAK* ref, const char* bytes, size_t n);
 bool assign_blob(obThis* ctx, OT_REFPAK* ref, const uint8_t* bytes, uint32_t n);
+// A new unbounded string array of the texts, stored through the packet.
+bool assign_texts(obThis* ctx, OT_REFPAK* ref, const std::vector<std::string>& texts);
 
 }  // namespace sf
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "commdlg.h"
 #include "fnrtctx.h"
 #include "fnsessionend.h"
 #include "sfcall_test.h"
@@ -253,6 +254,141 @@ TEST_F(ScriptFiles, EachIsRefusedInAProtectedSession) {
                    {fnFileDelete, "FileDelete"},
                    {fnFileExists, "FileExists"},
                    {fnFileLength, "FileLength"}});
+}
+
+}  // namespace
+
+namespace {
+
+// What the file dialog was given, and what its responder answers.
+struct DialogSeen {
+  int kind = -1;
+  std::string title, initial_name;
+  std::vector<std::string> filter;  // the description and pattern pairs
+  bool has_filter = false;
+  DWORD flags = 0, max_file = 0, size = 0;
+  bool hooked = false;
+  std::string answer;  // the bytes to write, "" to cancel
+};
+
+BOOL CALLBACK respond(int kind, LPOPENFILENAMEA ofn, void* ctx) {
+  auto* seen = static_cast<DialogSeen*>(ctx);
+  seen->kind = kind;
+  seen->title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+  seen->initial_name = ofn->lpstrFile;
+  seen->has_filter = ofn->lpstrFilter != nullptr;
+  for (const char* f = ofn->lpstrFilter; f && *f; f += strlen(f) + 1) seen->filter.emplace_back(f);
+  seen->flags = ofn->Flags;
+  seen->max_file = ofn->nMaxFile;
+  seen->size = ofn->lStructSize;
+  seen->hooked = ofn->lpfnHook == FN_FileDlgHook;
+  if (seen->answer.empty()) return FALSE;
+  memcpy(ofn->lpstrFile, seen->answer.data(), seen->answer.size());
+  return TRUE;
+}
+
+class FileDialogs : public ScriptFiles {
+ protected:
+  void SetUp() override {
+    ScriptFiles::SetUp();
+    GetCurrentDirectoryA(sizeof directory_, directory_);
+    kvplat_set_file_dialog_responder(respond, &seen_);
+  }
+  // A choice makes its directory the current one, as the dialogs do.
+  void TearDown() override {
+    kvplat_set_file_dialog_responder(nullptr, nullptr);
+    SetCurrentDirectoryA(directory_);
+    ScriptFiles::TearDown();
+  }
+  std::string text_of(const Ref& r) { return at<char>(r.var.value); }
+  DialogSeen seen_;
+  char directory_[MAX_PATH] = "";
+};
+
+TEST_F(FileDialogs, FiltersAreCommaSeparatedPairsAndNoneWithoutAComma) {
+  const struct {
+    const char* what;
+    const char* filter;  // null: not passed
+    bool has_filter;
+    std::vector<std::string> pairs;
+  } cases[] = {
+      {"not passed", nullptr, true, {"All Files (*.*)", "*.*"}},
+      {"two pairs", "Text,*.txt,All,*.*", true, {"Text", "*.txt", "All", "*.*"}},
+      {"no comma", "*.txt", false, {}},
+      {"a double-byte description", "\x95\x2c\x8e\x9a,*.txt", true, {"\x95\x2c\x8e\x9a", "*.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen_ = DialogSeen{};
+    Ref path = ref(stringv("")), name = ref(stringv(""));
+    std::vector<OT_DATA_NODE> args{stringv("Pick"), path.arg(), name.arg()};
+    if (c.filter) {
+      args.push_back(stringv("txt"));
+      args.push_back(stringv(c.filter));
+    }
+    EXPECT_EQ(int_of(fnGetFileOpenName, args), 0);  // cancelled
+    EXPECT_EQ(seen_.kind, KVPLAT_FILE_OPEN);
+    EXPECT_EQ(seen_.has_filter, c.has_filter);
+    EXPECT_EQ(seen_.filter, c.pairs);
+    drop(path);
+    drop(name);
+  }
+}
+
+TEST_F(FileDialogs, AChoiceFillsPathAndNameAndACancelLeavesThem) {
+  const std::string chosen = path("pick.txt");
+  seen_.answer = std::string(chosen.c_str(), chosen.size() + 1);
+  put("pick.txt", "x");
+  Ref p = ref(stringv("before")), n = ref(stringv("before"));
+  EXPECT_EQ(int_of(fnGetFileOpenName, {stringv("Pick one"), p.arg(), n.arg()}), 1);
+  EXPECT_EQ(text_of(p), chosen);
+  EXPECT_EQ(text_of(n), "pick.txt");
+  EXPECT_EQ(seen_.title, "Pick one");
+  EXPECT_EQ(seen_.initial_name, "");  // the open dialog starts empty
+  EXPECT_EQ(seen_.size, 76u);
+  EXPECT_EQ(seen_.max_file, 260u);
+  EXPECT_TRUE(seen_.hooked);
+  EXPECT_EQ(seen_.flags, 0x1424u | OFN_EXPLORER);
+  seen_.answer.clear();
+  EXPECT_EQ(int_of(fnGetFileOpenName, {stringv("Pick one"), p.arg(), n.arg()}), 0);
+  EXPECT_EQ(text_of(n), "pick.txt");
+  drop(p);
+  drop(n);
+}
+
+TEST_F(FileDialogs, SaveStartsFromThePathNameAndMultipleSelectionFillsAnArray) {
+  Ref p = ref(stringv("draft.txt")), n = ref(stringv(""));
+  EXPECT_EQ(int_of(fnGetFileSaveName, {stringv("Save"), p.arg(), n.arg()}), 0);
+  EXPECT_EQ(seen_.kind, KVPLAT_FILE_SAVE);
+  EXPECT_EQ(seen_.initial_name, "draft.txt");
+  drop(p);
+  drop(n);
+
+  put("a.txt", "a");
+  put("b.txt", "b");
+  seen_ = DialogSeen{};
+  seen_.answer = dir_ + std::string("\0a.txt\0b.txt\0", 13);
+  Ref dir = ref(stringv("")), names = ref(string_array());
+  EXPECT_EQ(int_of(fnGetFileOpenName, {stringv("Many"), dir.arg(), names.arg()}), 1);
+  EXPECT_EQ(seen_.max_file, 3052u);
+  EXPECT_NE(seen_.flags & OFN_ALLOWMULTISELECT, 0u);
+  EXPECT_EQ(text_of(dir), dir_);
+  EXPECT_EQ(texts_of(names.var), (std::vector<std::string>{"a.txt", "b.txt"}));
+  drop(dir);
+  drop(names);
+}
+
+TEST_F(FileDialogs, ANullArgumentShowsNoDialogAndEachIsRefusedWhenProtected) {
+  Ref p = ref(stringv("")), n = ref(stringv(""));
+  bool null = false;
+  EXPECT_EQ(int_of(fnGetFileOpenName, {nullv(OT_STRING), p.arg(), n.arg()}, &null), -1);
+  EXPECT_TRUE(null);
+  EXPECT_EQ(int_of(fnGetFileSaveName, {stringv("t"), p.arg(), n.arg(), nullv(OT_STRING)}, &null), -1);
+  EXPECT_TRUE(null);
+  EXPECT_EQ(seen_.kind, -1);
+  drop(p);
+  drop(n);
+  expect_refusals({{fnGetFileOpenName, "GetFileOpenName"}, {fnGetFileSaveName, "GetFileSaveName"}});
 }
 
 }  // namespace

@@ -30,4 +30,7 @@ void FN_FileFreeNumber(obThis* C, int32_t number);
 // has no file with that number.
 extern "C" OBEXPORT int32_t OBAPI FN_FileGetHandle(obThis* C, int32_t number);
 
+// The hook of both file dialogs: centres a dialog of the old shell.
+extern "C" OBEXPORT UINT_PTR OBAPI FN_FileDlgHook(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 #endif

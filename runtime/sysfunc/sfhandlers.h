@@ -198,6 +198,8 @@ SF_HANDLER(fnFileClose);
 SF_HANDLER(fnFileDelete);
 SF_HANDLER(fnFileExists);
 SF_HANDLER(fnFileLength);
+SF_HANDLER(fnGetFileOpenName);
+SF_HANDLER(fnGetFileSaveName);
 
 // The user and the desktop.
 SF_HANDLER(fnMessageBox);

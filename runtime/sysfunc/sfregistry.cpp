@@ -54,26 +54,11 @@ class Key {
 
 using sf::assign_blob;
 using sf::assign_text;
+using sf::assign_texts;
 using sf::next_ref;
 using sf::pool_of;
 using sf::text_copy;
 using sf::values_of;
-
-// A new unbounded string array of the texts, assigned through the packet.
-bool assign_texts(obThis* ctx, OT_REFPAK* ref, const std::vector<std::string>& texts) {
-  OB_NARRAY* array = ot_array_create_unbounded(ctx, OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
-  if (!array) return false;
-  for (uint32_t i = 0; i < texts.size(); ++i) {
-    OT_DATA_NODE* item = ot_array_index(ctx, array, i);
-    char* copy = item ? text_copy(ctx, texts[i].c_str(), texts[i].size()) : nullptr;
-    OT_DATA_NODE source{(uint32_t)(uintptr_t)copy, OT_OWN_HEAP_FLAGS, OT_STRING};
-    if (!copy || !ot_assign_lvalue_any(ctx, item, &source, OT_STRING)) {
-      ob_free_array_value(ctx, array);
-      return false;
-    }
-  }
-  return ot_assign_ref_array(ctx, ref, array, 0);
-}
 
 // The strings of a list of zero-terminated strings ended by an empty one.
 std::vector<std::string> split_multi(const char* bytes, size_t n) {
