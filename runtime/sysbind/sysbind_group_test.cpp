@@ -978,6 +978,9 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
       {"of_filewrite", "integer", 53, "push_const_int 1\n    " + str("x"), 2, OT_INTEGER, -1, nullptr},
       {"of_fileclose", "integer", 39, "push_const_int 1", 1, OT_INTEGER, 1, nullptr},
       {"of_filedelete", "boolean", 40, str(data), 1, OT_BOOLEAN, 1, nullptr},
+      // No one answers the dialog, which is cancelled.
+      {"of_fileopenname", "integer", 65, str("Pick") + "\n    push_local_var_rp ls_out\n    push_local_var_rp ls_out", 3,
+       OT_INTEGER, 0, nullptr, text_local},
       {"of_setprofile", "integer", 251, profile + str("k") + "\n    " + str("70000"), 4, OT_INTEGER, 1, nullptr},
       {"of_profiletext", "string", 215, profile + str("k") + "\n    " + str("none"), 4, OT_STRING, 0, "70000"},
       {"of_profileint", "integer", 214, profile + str("k") + "\n    push_const_int 5", 4, OT_INTEGER, 4464, nullptr},
