@@ -43,6 +43,7 @@
 #include "otvalue.h"
 #include "pasm.h"
 #include "fnrtctx.h"
+#include "kvsysclass.h"
 #include "sysbind_local.h"
 #include "windows.h"
 
@@ -960,11 +961,15 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
   CloseClipboard();
   // The files are the session's window layer's.
   FN_RTCONTEXT rt{};
+  char command_line[] = "-x first";
+  rt.command_line = command_line;
   ctx_->window_context = &rt;
   const std::string data = dir_ + "/data.txt";
   { std::ofstream(data) << "abc\r\ndef"; }
   const char* blob_local = "    local blob lb_out\n";
   const std::vector<SlotCall> cases = {
+      {"of_commandparm", "string", 18, "", 0, OT_STRING, 0, "-x first"},
+      {"of_getapplication", "any", 59, "", 0, (uint16_t)KV_SYSCLASS_APPLICATION, 0, nullptr},
       {"of_fileexists", "boolean", 41, str(data), 1, OT_BOOLEAN, 1, nullptr},
       {"of_filelength", "long", 42, str(data), 1, OT_LONG, 8, nullptr},
       {"of_fileopen", "integer", 43, str(data), 1, OT_INTEGER, 1, nullptr},

@@ -189,6 +189,11 @@ SF_HANDLER(fnLibraryImport);
 SF_HANDLER(fnSetLibraryList);
 SF_HANDLER(fnGetLibraryList);
 
+// The run of the application.
+SF_HANDLER(fnGetApplication);
+SF_HANDLER(fnCommandParm);
+SF_HANDLER(fnCPU);
+
 // Script files.
 SF_HANDLER(fnFileOpen);
 SF_HANDLER(fnFileRead);
