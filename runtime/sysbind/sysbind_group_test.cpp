@@ -42,7 +42,10 @@
 #include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "fnrtctx.h"
+#include "kvsysclass.h"
 #include "sysbind_local.h"
+#include "windows.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
 
@@ -101,6 +104,66 @@ class SystemGroup : public SessionTest {
     }
     SessionTest::TearDown();
   }
+  // A call of a global function through its slot from a function of an
+  // assembled class: the function's locals, the pushes of the arguments,
+  // and the answer expected.
+  struct SlotCall {
+    const char* name;
+    const char* result;
+    uint16_t slot;
+    std::string args;  // the pushes of the arguments
+    uint16_t count;
+    uint16_t type;     // of the answer
+    double number;     // the answer, for a number or boolean
+    const char* text;  // the answer, for a string
+    const char* locals = "";
+  };
+  // Assembles one function per call into a class of the library file given,
+  // each pushing its arguments, pushing systemfunctions and calling the
+  // slot, and calls them in order: each answers what is expected without a
+  // runtime error.
+  void expect_calls(const std::vector<SlotCall>& cases, const std::string& file) {
+    OB_GROUP* g = written();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+    // The program's own copy of the runtime stands for the runtime library
+    // that the prototypes name, so that the handlers run on this session.
+    ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+    std::string text = "group \"" + file + "\" \"u_calls.udo\"\nclass u_calls : nonvisualobject\n";
+    for (const SlotCall& c : cases)
+      text += std::string("  function ") + c.result + " " + c.name + "()\n" + c.locals + "    " + c.args +
+              "\n    push_func_class systemfunctions\n    class_call " + std::to_string(c.slot) + ", " +
+              std::to_string(c.count) + ", 0\n    push_result\n    return 1, 0\n  end\n";
+    text += "endclass\n";
+    std::string error;
+    obtest::Assembly a = pasm_assemble(ctx_, text, &error);
+    ASSERT_TRUE(a.ok) << error;
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_calls")));
+    ASSERT_NE(inst, nullptr);
+    // The class's own functions follow the 21 slots of nonvisualobject.
+    uint32_t slot = 21;
+    for (const SlotCall& c : cases) {
+      SCOPED_TRACE(c.name);
+      ctx_->rt_error_id = 0;
+      OT_DATA_NODE result{};
+      ASSERT_EQ(ob_invoke_static(inst, nullptr, slot++, 0, nullptr, &result), OB_S_OK);
+      EXPECT_EQ(+ctx_->rt_error_id, 0);
+      EXPECT_EQ(result.type, c.type);
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+      if (c.type == OT_STRING) {
+        EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value)), c.text);
+      } else if (c.type == OT_DOUBLE) {
+        double d = 0;
+        memcpy(&d, reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), sizeof d);
+        EXPECT_EQ(d, c.number);
+      } else {
+        EXPECT_EQ(static_cast<int32_t>(c.type == OT_INTEGER ? static_cast<int16_t>(result.value) : result.value),
+                  static_cast<int32_t>(c.number));
+      }
+    }
+    ob_destroy_obinst(ctx_, inst);
+  }
+
   OB_GROUP* group_ = nullptr;
   OB_GROUP* saved_system_group_ = nullptr;
   uint16_t saved_system_group_id_ = 0;
@@ -845,19 +908,9 @@ TEST_F(SystemGroup, TheRichTextStandInTakesTheDeclaredArgumentsAndAnswersNeutral
 // systemfunctions and calls one of its slots, whose prototype names the
 // handler of the runtime library.
 TEST_F(SystemGroup, AnApplicationCallsGlobalFunctionsThroughTheirClass) {
-  struct Case {
-    const char* name;
-    const char* result;
-    uint16_t slot;
-    const char* args;  // the pushes of the arguments
-    uint16_t count;
-    uint16_t type;     // of the answer
-    double number;     // the answer, for a number or boolean
-    const char* text;  // the answer, for a string
-  };
   // Constants passed by value are copied as compiled code copies them
   // before a call, so that the handler owns its argument's data.
-  const Case cases[] = {
+  const std::vector<SlotCall> cases = {
       {"of_abs", "double", 0, "push_const_long -2147483648", 1, OT_DOUBLE, 2147483648.0, nullptr},
       {"of_asc", "integer", 1, "push_const_string \"A\"\n    copy_const_string 1", 1, OT_INTEGER, 65, nullptr},
       {"of_days", "long", 28,
@@ -883,43 +936,86 @@ TEST_F(SystemGroup, AnApplicationCallsGlobalFunctionsThroughTheirClass) {
        nullptr},
   };
 
-  OB_GROUP* g = written();
-  ASSERT_NE(g, nullptr);
-  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
-  // The program's own copy of the runtime stands for the runtime library
-  // that the prototypes name, so that the handlers run on this session.
-  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
-  std::string text = "group \"" + dir_ + "/calls.kvl\" \"u_calls.udo\"\nclass u_calls : nonvisualobject\n";
-  for (const Case& c : cases)
-    text += std::string("  function ") + c.result + " " + c.name + "()\n    " + c.args +
-            "\n    push_func_class systemfunctions\n    class_call " + std::to_string(c.slot) + ", " +
-            std::to_string(c.count) + ", 0\n    push_result\n    return 1, 0\n  end\n";
-  text += "endclass\n";
-  std::string error;
-  obtest::Assembly a = pasm_assemble(ctx_, text, &error);
-  ASSERT_TRUE(a.ok) << error;
-  OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_calls")));
-  ASSERT_NE(inst, nullptr);
-  // The class's own functions follow the 21 slots of nonvisualobject.
-  uint32_t slot = 21;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    OT_DATA_NODE result{};
-    ASSERT_EQ(ob_invoke_static(inst, nullptr, slot++, 0, nullptr, &result), OB_S_OK);
-    EXPECT_EQ(result.type, c.type);
-    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
-    if (c.type == OT_STRING) {
-      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value)), c.text);
-    } else if (c.type == OT_DOUBLE) {
-      double d = 0;
-      memcpy(&d, reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), sizeof d);
-      EXPECT_EQ(d, c.number);
-    } else {
-      EXPECT_EQ(static_cast<int32_t>(c.type == OT_INTEGER ? static_cast<int16_t>(result.value) : result.value),
-                static_cast<int32_t>(c.number));
-    }
-  }
-  ob_destroy_obinst(ctx_, inst);
+  expect_calls(cases, dir_ + "/calls.kvl");
+}
+
+// The file, desktop, profile, registry and library functions answer a
+// script through their slots as their handlers do: a file opened is read
+// into a by-reference variable, closed and deleted, a profile key written is
+// read back as text and as an integer (its low 16 bits), a registry value
+// set is read back into a by-reference variable and is gone once deleted, a
+// library is made and deleted once, the clipboard answers the text before
+// each call, and a missing program does not run.
+TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctions) {
+  auto str = [](const std::string& text) {
+    return "push_const_string \"" + text + "\"\n    copy_const_string 1";
+  };
+  const std::string ini = dir_ + "/bind.ini";
+  { std::ofstream(ini) << "[s]\nk=1\n"; }
+  const std::string key = "HKEY_CURRENT_USER\\\\Software\\\\kvbind";
+  const std::string profile = str(ini) + "\n    " + str("s") + "\n    ";
+  const std::string value = str(key) + "\n    " + str("v");
+  const char* text_local = "    local string ls_out\n";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  // The files are the session's window layer's.
+  FN_RTCONTEXT rt{};
+  char command_line[] = "-x first";
+  rt.command_line = command_line;
+  ctx_->window_context = &rt;
+  const std::string data = dir_ + "/data.txt";
+  { std::ofstream(data) << "abc\r\ndef"; }
+  const char* blob_local = "    local blob lb_out\n";
+  const std::vector<SlotCall> cases = {
+      {"of_commandparm", "string", 18, "", 0, OT_STRING, 0, "-x first"},
+      {"of_getapplication", "any", 59, "", 0, (uint16_t)KV_SYSCLASS_APPLICATION, 0, nullptr},
+      {"of_fileexists", "boolean", 41, str(data), 1, OT_BOOLEAN, 1, nullptr},
+      {"of_filelength", "long", 42, str(data), 1, OT_LONG, 8, nullptr},
+      {"of_fileopen", "integer", 43, str(data), 1, OT_INTEGER, 1, nullptr},
+      {"of_fileread", "integer", 49, "push_const_int 1\n    push_local_var_rp ls_out", 2, OT_INTEGER, 3, nullptr,
+       text_local},
+      {"of_fileseek", "long", 51, "push_const_int 1\n    push_const_long 5", 2, OT_LONG, 5, nullptr},
+      // A line-mode file gives no blob, and one opened for reading takes no
+      // writes.
+      {"of_filereadblob", "integer", 50, "push_const_int 1\n    push_local_var_rp lb_out", 2, OT_INTEGER, -1, nullptr,
+       blob_local},
+      {"of_filewrite", "integer", 53, "push_const_int 1\n    " + str("x"), 2, OT_INTEGER, -1, nullptr},
+      {"of_fileclose", "integer", 39, "push_const_int 1", 1, OT_INTEGER, 1, nullptr},
+      {"of_filedelete", "boolean", 40, str(data), 1, OT_BOOLEAN, 1, nullptr},
+      // No one answers the dialog, which is cancelled.
+      {"of_fileopenname", "integer", 65, str("Pick") + "\n    push_local_var_rp ls_out\n    push_local_var_rp ls_out", 3,
+       OT_INTEGER, 0, nullptr, text_local},
+      {"of_setprofile", "integer", 251, profile + str("k") + "\n    " + str("70000"), 4, OT_INTEGER, 1, nullptr},
+      {"of_profiletext", "string", 215, profile + str("k") + "\n    " + str("none"), 4, OT_STRING, 0, "70000"},
+      {"of_profileint", "integer", 214, profile + str("k") + "\n    push_const_int 5", 4, OT_INTEGER, 4464, nullptr},
+      {"of_profiledefault", "string", 215, profile + str("gone") + "\n    " + str("none"), 4, OT_STRING, 0, "none"},
+      {"of_regset", "integer", 228, value + "\n    " + str("text"), 3, OT_INTEGER, 1, nullptr},
+      {"of_regget", "integer", 219, value + "\n    push_local_var_rp ls_out", 3, OT_INTEGER, 1, nullptr, text_local},
+      {"of_regdelete", "integer", 229, value, 2, OT_INTEGER, 1, nullptr},
+      {"of_reggone", "integer", 219, value + "\n    push_local_var_rp ls_out", 3, OT_INTEGER, -1, nullptr, text_local},
+      {"of_libcreate", "integer", 100, str(dir_ + "/made.kvl"), 1, OT_INTEGER, 1, nullptr},
+      {"of_libnoted", "integer", 101, str(dir_ + "/noted.kvl") + "\n    " + str("note"), 2, OT_INTEGER, 1, nullptr},
+      {"of_libdelete", "integer", 102, str(dir_ + "/made.kvl"), 1, OT_INTEGER, 1, nullptr},
+      {"of_libdeleted", "integer", 102, str(dir_ + "/made.kvl"), 1, OT_INTEGER, -1, nullptr},
+      // The list is installed only in an executable.
+      {"of_setliblist", "integer", 344, str("other.kvl"), 1, OT_INTEGER, -1, nullptr},
+      {"of_clipset", "string", 11, str("one"), 1, OT_STRING, 0, ""},
+      {"of_clipread", "string", 10, "", 0, OT_STRING, 0, "one"},
+      {"of_beep", "integer", 2, "push_const_int 2", 1, OT_INTEGER, 1, nullptr},
+      {"of_keydown", "boolean", 95, "push_const_int 65", 1, OT_BOOLEAN, 0, nullptr},
+      {"of_run", "integer", 241, str(dir_ + "/no-such-program"), 1, OT_INTEGER, -1, nullptr},
+  };
+  expect_calls(cases, dir_ + "/calls.kvl");
+  std::ifstream in(ini);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("k=70000"), std::string::npos) << written;
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/noted.kvl"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/made.kvl"));
+  EXPECT_FALSE(std::filesystem::exists(data));
+  EXPECT_EQ(rt.script_files, nullptr);
+  ctx_->window_context = nullptr;
+  kvstg_fee(pool_, rt.file_numbers);
 }
 
 // The compiled routines of the plug-in and ActiveX hosts' context

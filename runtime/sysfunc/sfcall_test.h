@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "obcall.h"
+#include "obfield.h"
+#include "obnarray.h"
+#include "otrefpak.h"
+#include "otvalue.h"
 #include "rtvmstate.h"
 #include "sfhandler_testing.h"
 
@@ -22,6 +27,40 @@ class HandlerTest : public HandlerCallTest {
     return heap(OT_BLOB, body.data(), body.size());
   }
   OT_DATA_NODE blob(const void* bytes, uint32_t n) { return blob(std::string((const char*)bytes, n)); }
+  // A variable, the by-reference argument that leads to it, and its packet.
+  struct Ref {
+    OT_DATA_NODE var;
+    OT_REFPAK* pak = nullptr;
+    OT_DATA_NODE arg() const { return OT_DATA_NODE{word(pak), (uint16_t)((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}; }
+  };
+  Ref ref(OT_DATA_NODE var) {
+    Ref r{var};
+    r.pak = ot_build_simple_refpak(ctx_, &r.var, 0xFFFF);
+    return r;
+  }
+  // Lets the variable and its data go.
+  void drop(Ref& r) {
+    ot_release_refpak(ctx_, r.pak);
+    if (r.var.flags & OT_FLAG_ARRAY)
+      ob_free_array_value(ctx_, at<OB_NARRAY>(r.var.value));
+    else if (r.var.value && r.var.type != OT_ULONG)
+      kvstg_fee(pool_, at<void>(r.var.value));
+  }
+  // A new unbounded string array, and the texts of one.
+  OT_DATA_NODE string_array() {
+    return OT_DATA_NODE{word(ot_array_create_unbounded(ctx_, OB_HNDL(OB_NO_GROUP, OT_STRING), 0)), 0x2D00, OT_STRING};
+  }
+  std::vector<std::string> texts_of(const OT_DATA_NODE& var) {
+    std::vector<std::string> out;
+    OB_ARRAY_INFO* info = ob_get_array_info(ctx_, &var);
+    if (!info) return {"<no array>"};
+    for (int32_t i = 0; i < info->dims[0].upper; ++i) {
+      auto* item = (OT_DATA_NODE*)ob_narray_existing_item(info->array, (uint32_t)i);
+      out.push_back((const char*)ot_get_valptr(ctx_, item));
+    }
+    ob_free_memory(ctx_, info);
+    return out;
+  }
   // A string result's text or a blob result's bytes, freed; "<null>" for a
   // null result, which carries no data.
   std::string text(Handler h, std::vector<OT_DATA_NODE> args) { return result_data(h, std::move(args), OT_STRING); }

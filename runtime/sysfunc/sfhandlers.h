@@ -189,6 +189,23 @@ SF_HANDLER(fnLibraryImport);
 SF_HANDLER(fnSetLibraryList);
 SF_HANDLER(fnGetLibraryList);
 
+// The run of the application.
+SF_HANDLER(fnGetApplication);
+SF_HANDLER(fnCommandParm);
+SF_HANDLER(fnCPU);
+
+// Script files.
+SF_HANDLER(fnFileOpen);
+SF_HANDLER(fnFileRead);
+SF_HANDLER(fnFileWrite);
+SF_HANDLER(fnFileSeek);
+SF_HANDLER(fnFileClose);
+SF_HANDLER(fnFileDelete);
+SF_HANDLER(fnFileExists);
+SF_HANDLER(fnFileLength);
+SF_HANDLER(fnGetFileOpenName);
+SF_HANDLER(fnGetFileSaveName);
+
 // The user and the desktop.
 SF_HANDLER(fnMessageBox);
 SF_HANDLER(fnBeep);

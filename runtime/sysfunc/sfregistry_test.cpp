@@ -18,6 +18,7 @@
 #include "rtvmstate.h"
 #include "sfcall_test.h"
 #include "sfhandlers.h"
+#include "windows.h"
 #include "winerror.h"
 #include "winreg.h"
 
@@ -45,39 +46,6 @@ class ProfileRegistry : public HandlerTest {
     std::string rm = "rm -rf " + dir_;
     EXPECT_EQ(system(rm.c_str()), 0);
     HandlerTest::TearDown();
-  }
-  // A variable, the by-reference argument that leads to it, and its packet.
-  struct Ref {
-    OT_DATA_NODE var;
-    OT_REFPAK* pak = nullptr;
-    OT_DATA_NODE arg() const { return OT_DATA_NODE{word(pak), (uint16_t)((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}; }
-  };
-  Ref ref(OT_DATA_NODE var) {
-    Ref r{var};
-    r.pak = ot_build_simple_refpak(ctx_, &r.var, 0xFFFF);
-    return r;
-  }
-  // Lets the variable and its data go.
-  void drop(Ref& r) {
-    ot_release_refpak(ctx_, r.pak);
-    if (r.var.flags & OT_FLAG_ARRAY)
-      ob_free_array_value(ctx_, at<OB_NARRAY>(r.var.value));
-    else if (r.var.value && r.var.type != OT_ULONG)
-      kvstg_fee(pool_, at<void>(r.var.value));
-  }
-  OT_DATA_NODE string_array() {
-    return OT_DATA_NODE{word(ot_array_create_unbounded(ctx_, OB_HNDL(OB_NO_GROUP, OT_STRING), 0)), 0x2D00, OT_STRING};
-  }
-  std::vector<std::string> texts_of(const OT_DATA_NODE& var) {
-    std::vector<std::string> out;
-    OB_ARRAY_INFO* info = ob_get_array_info(ctx_, &var);
-    if (!info) return {"<no array>"};
-    for (int32_t i = 0; i < info->dims[0].upper; ++i) {
-      auto* item = (OT_DATA_NODE*)ob_narray_existing_item(info->array, (uint32_t)i);
-      out.push_back((const char*)ot_get_valptr(ctx_, item));
-    }
-    ob_free_memory(ctx_, info);
-    return out;
   }
   static OT_DATA_NODE ulongv(uint32_t v) { return OT_DATA_NODE{v, 0x1D00, OT_ULONG}; }
   std::string ini(const char* name, const char* text) {
@@ -247,13 +215,14 @@ TEST_F(ProfileRegistry, ProfilesReadWriteAndNeverMakeAFile) {
   EXPECT_NE(access(missing.c_str(), F_OK), 0);
 
   // A relative name: found in the current directory.
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  // The process's current directory, as the platform keeps it.
+  char cwd[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
   EXPECT_EQ(text(fnProfileString, {stringv("app.ini"), stringv("s"), stringv("name"), stringv("d")}), "new");
   EXPECT_EQ(int_of(fnSetProfileString, {stringv("other.ini"), stringv("s"), stringv("k"), stringv("v")}), -1);
   EXPECT_NE(access("other.ini", F_OK), 0);
-  ASSERT_EQ(chdir(cwd), 0);
+  ASSERT_TRUE(SetCurrentDirectoryA(cwd));
 }
 
 TEST_F(ProfileRegistry, EachFunctionIsRefusedInAProtectedSession) {

@@ -96,6 +96,7 @@ OWNERS_EXACT = {
     "winsockdriver.h": "runtime/dob/",
     "prphooks.h": "runtime/sysfunc/",
     "sfwindow.h": "runtime/sysfunc/",
+    "sffileline.h": "runtime/sysfunc/",
     "mbtext.h": "runtime/foundation/",
 }
 OWNERS_PREFIX = {
