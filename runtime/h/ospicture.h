@@ -35,9 +35,9 @@ KVEXPORT HICON KVAPI osLoadIcon(KVSTG_POOL* pool, int32_t unused1, HWND window, 
 KVEXPORT HICON KVAPI osLoadIconEx(KVSTG_POOL* pool, int32_t unused1, HWND window, const char* name,
                                   int32_t unused2, char** library_list, int32_t width, int32_t height);
 
-/* A new bitmap of the screen's format: the bitmap stretched colour on
+/* Inside the library: a new bitmap of the screen's format, the bitmap stretched colour on
  * colour to width x height; null when bitmap is none. */
-KVEXPORT HBITMAP KVAPI osStretchedBitmap(HBITMAP bitmap, int32_t width, int32_t height);
+HBITMAP KVAPI osStretchedBitmap(HBITMAP bitmap, int32_t width, int32_t height);
 /* Draws the bitmap at (x, y) with the pixels of colour left out. */
 KVEXPORT int32_t KVAPI osDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int32_t x, int32_t y, COLORREF colour);
 
