@@ -85,4 +85,14 @@ typedef struct {
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
 
+/* Tab controls and tree views: the requests the runtime sends to the tab
+ * and tree-view controls it creates. */
+#define TCM_GETITEMCOUNT 0x1304
+#define TCM_GETITEMA 0x1305
+#define TCM_GETCURSEL 0x130B
+#define TCM_SETCURSEL 0x130C
+#define TCN_SELCHANGE ((UINT)(0u - 551u))
+#define TVM_GETITEMA 0x110C
+#define TVIF_PARAM 0x0004
+
 #endif

@@ -3,16 +3,15 @@
 // tree-view item's script handle from the item's parameter.
 #include <string.h>
 
+#include "commctrl.h"
 #include "fnactive.h"
 #include "fnmainwnd.h"
 #include "wndmain_local.h"
 
 namespace {
 
-// Messages of the tab control and its item record with the runtime tab
+// The tab control's item record with the runtime tab
 // control's own two words at the end.
-constexpr UINT kTabGetItemCount = 0x1304, kTabGetItem = 0x1305, kTabGetCurSel = 0x130B, kTabSetCurSel = 0x130C;
-constexpr UINT kTabSelChange = (UINT)(0u - 551u);
 constexpr uint32_t kTabItemExtMask = 0x600;
 struct TabItem {
   uint32_t mask;
@@ -23,8 +22,6 @@ struct TabItem {
 static_assert(sizeof(TabItem) == 60, "the runtime tab control's 60-byte item record");
 
 // The tree-view item request with the parameter mask.
-constexpr UINT kTreeGetItem = 0x110C;
-constexpr uint32_t kTreeItemParam = 4;
 struct TreeItem {
   uint32_t mask;
   uint32_t item;
@@ -40,7 +37,7 @@ bool accepted(HWND tab, int32_t page) {
   TabItem item;
   memset(&item, 0, sizeof item);
   item.mask = kTabItemExtMask;
-  if (!SendMessageA(tab, kTabGetItem, (WPARAM)page, (LPARAM)&item)) return false;
+  if (!SendMessageA(tab, TCM_GETITEMA, (WPARAM)page, (LPARAM)&item)) return false;
   return item.present != 0 && item.skip == 0;
 }
 
@@ -61,8 +58,8 @@ FN_CTLDATA* OBAPI FN_TabFindInWindow(FN_CTLDATA* rec) {
 int32_t OBAPI FN_TabSetCurSel(obThis* C, FN_CTLDATA* rec, int32_t index) {
   (void)C;
   if (!rec || !IsWindow(rec->window)) return -1;
-  const int32_t old = (int32_t)SendMessageA(rec->window, kTabSetCurSel, (WPARAM)index, 0);
-  NMHDR note{rec->window, (UINT_PTR)GetDlgCtrlID(rec->window), kTabSelChange};
+  const int32_t old = (int32_t)SendMessageA(rec->window, TCM_SETCURSEL, (WPARAM)index, 0);
+  NMHDR note{rec->window, (UINT_PTR)GetDlgCtrlID(rec->window), TCN_SELCHANGE};
   SendMessageA(GetParent(rec->window), WM_NOTIFY, note.idFrom, (LPARAM)&note);
   return old;
 }
@@ -77,9 +74,9 @@ int32_t OBAPI FN_TabCyclePage(FN_CTLDATA* rec) {
     }
   }
   if (!tab) return 0;
-  const int32_t count = (int32_t)SendMessageA(tab->window, kTabGetItemCount, 0, 0);
+  const int32_t count = (int32_t)SendMessageA(tab->window, TCM_GETITEMCOUNT, 0, 0);
   if (count < 2) return 0;
-  const int32_t current = (int32_t)SendMessageA(tab->window, kTabGetCurSel, 0, 0);
+  const int32_t current = (int32_t)SendMessageA(tab->window, TCM_GETCURSEL, 0, 0);
   const bool back = GetKeyState(VK_SHIFT) < 0;
   int32_t page = current;
   for (int32_t step = 0; step < count; ++step) {
@@ -97,8 +94,8 @@ uint32_t OBAPI FN_TreeViewItemData(obThis* C, FN_CTLDATA* rec, uint32_t item) {
   (void)C;
   if (!item || !rec) return 0;
   TreeItem query{};
-  query.mask = kTreeItemParam;
+  query.mask = TVIF_PARAM;
   query.item = item;
-  if (!SendMessageA(rec->window, kTreeGetItem, 0, (LPARAM)&query) || !query.param) return 0;
+  if (!SendMessageA(rec->window, TVM_GETITEMA, 0, (LPARAM)&query) || !query.param) return 0;
   return ((const uint32_t*)query.param)[3];
 }

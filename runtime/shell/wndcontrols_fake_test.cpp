@@ -4,6 +4,7 @@
 // reaches these stand-ins; otherwise the wrappers hand on to the real ones.
 #include <string.h>
 
+#include "commctrl.h"
 #include "fnactive.h"
 #include "fnmainwnd.h"
 #include "obinst.h"
@@ -73,19 +74,18 @@ FN_CTLDATA* build(obThis* C, const std::vector<Control>& controls, HWND parent) 
   return first;
 }
 
-constexpr UINT kTabGetItemCount = 0x1304, kTabGetItem = 0x1305, kTabGetCurSel = 0x130B, kTabSetCurSel = 0x130C;
 
 LRESULT CALLBACK tab_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FakeTab& tab = g_tabs[window];
   switch (message) {
-    case kTabGetItemCount: return (LRESULT)tab.accepted.size();
-    case kTabGetCurSel: return tab.current;
-    case kTabSetCurSel: {
+    case TCM_GETITEMCOUNT: return (LRESULT)tab.accepted.size();
+    case TCM_GETCURSEL: return tab.current;
+    case TCM_SETCURSEL: {
       const int32_t old = tab.current;
       tab.current = (int32_t)wparam;
       return old;
     }
-    case kTabGetItem: {
+    case TCM_GETITEMA: {
       auto* words = (uint32_t*)lparam;
       ++tab.requests;
       bool zero = words[0] == 0x600;

@@ -3,6 +3,7 @@
 // and a tree-view item's script handle.
 #include <string>
 
+#include "commctrl.h"
 #include "wndcontrols_fixture.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(WindowHelp, ThePointerOverAWindowAndTheNearestWindowOfTheLayer) {
 // word is the script's handle of the item.
 LRESULT CALLBACK tree_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   static uint32_t record[4] = {0, 0, 0, 0x1234};
-  if (message == 0x110C) {
+  if (message == TVM_GETITEMA) {
     auto* item = (uint32_t*)lparam;
     if (item[0] != 4) return FALSE;  // only the parameter is asked for
     if (item[1] == 7) {

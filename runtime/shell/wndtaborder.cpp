@@ -6,13 +6,13 @@
 
 #include <vector>
 
+#include "commctrl.h"
 #include "fnactive.h"
 #include "fnmainwnd.h"
 #include "wndmain_local.h"
 
 namespace {
 
-constexpr UINT kTabGetCurSel = 0x130B;
 
 // The child records of rec that take part: tab order not 0, visible, not
 // disabled; their links cleared first.
@@ -32,7 +32,7 @@ std::vector<FN_CTLDATA*> collect(const FN_CTLDATA* rec) {
 
 // The page a tab control shows: its child record at the current selection.
 FN_CTLDATA* current_page(const FN_CTLDATA* tab) {
-  int32_t index = (int32_t)SendMessageA(tab->window, kTabGetCurSel, 0, 0);
+  int32_t index = (int32_t)SendMessageA(tab->window, TCM_GETCURSEL, 0, 0);
   FN_CTLDATA* page = tab->first_child;
   while (page && index-- > 0) page = page->next_sibling;
   return index < 0 ? page : nullptr;
