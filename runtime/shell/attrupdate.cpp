@@ -3,6 +3,7 @@
 // the object's control record.
 #include "fnactive.h"
 #include "fnattr.h"
+#include "fnrecreate.h"
 #include "fnrtctx.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -41,34 +42,53 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_WNDGEOMETRY: fn_attr_window_geometry(C, rec, f); break;
     case FN_ATTR_WINDOWSTATE: fn_attr_window_state(C, rec, f); break;
     case FN_ATTR_MENUNAME: fn_attr_window_menuname(C, rec, f); break;
+    case FN_ATTR_REBUILD: FN_CtlRebuild(C, rec); break;
     default: break;
   }
 }
 
 const RT_FIELD_UPDATE_HOOKS kHooks = {fn_attr_field_update, fn_attr_item_update};
 
+// The record of a live control whose assignments its class maps, or null.
+FN_CTLDATA* mapped_record(obThis* C, void* instance, const FN_ATTRCLASS** cls) {
+  // Before an application object exists no window shows object fields.
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  if (!rt || !rt->active || !instance) return nullptr;
+  OB_OBJECT* object = static_cast<OB_OBJECT*>(instance);
+  *cls = fn_attr_class(ob_get_obinst_system_class(C, object) & 0xFFFF);
+  // UNFINISHED: the menu, graph part and non-visual object handlers.
+  if (!*cls || (*cls)->kind != FN_ATTRKIND_CONTROL) return nullptr;
+  FN_CTLDATA* rec = FN_CtlFromObj(C, object);
+  return rec && rec->window ? rec : nullptr;
+}
+
+// The field's row of the map the class runs first, unless the class maps
+// the field itself, then its own row.
+void apply_field(obThis* C, FN_CTLDATA* rec, const FN_ATTRCLASS* cls, uint32_t field) {
+  const FN_ATTRROW* own = row_of(cls->rows, cls->count, field);
+  if (!own) apply(C, rec, row_of(cls->first_rows, cls->first_count, field));
+  apply(C, rec, own);
+}
+
 }  // namespace
 
 int32_t OBAPI fn_attr_field_update(obThis* C, void* instance, uint32_t field, uint32_t) {
-  // Before an application object exists no window shows object fields.
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  if (!rt || !rt->active || !instance) return 1;
-  OB_OBJECT* object = static_cast<OB_OBJECT*>(instance);
-  const FN_ATTRCLASS* cls = fn_attr_class(ob_get_obinst_system_class(C, object) & 0xFFFF);
-  if (!cls) return 1;
-  // UNFINISHED: the menu, graph part and non-visual object handlers.
-  if (cls->kind != FN_ATTRKIND_CONTROL) return 1;
-  FN_CTLDATA* rec = FN_CtlFromObj(C, object);
-  if (!rec || !rec->window) return 1;
-  apply(C, rec, row_of(cls->first_rows, cls->first_count, field));
-  apply(C, rec, row_of(cls->rows, cls->count, field));
+  const FN_ATTRCLASS* cls = nullptr;
+  if (FN_CTLDATA* rec = mapped_record(C, instance, &cls)) apply_field(C, rec, cls, field);
   return 1;
 }
 
-// UNFINISHED: a changed tab stop of a list box or multi-line edit rebuilds
-// the control, which control re-creation provides; an element of any other
-// array field changes only the object.
-int32_t OBAPI fn_attr_item_update(obThis*, void*, uint32_t, uint32_t) { return 1; }
+// An element of an array field written: list boxes and multi-line edits
+// run their map for the field (a tab stop rebuilds the control); an
+// element of any other class's array changes only the object.
+int32_t OBAPI fn_attr_item_update(obThis* C, void* instance, uint32_t field, uint32_t) {
+  const FN_ATTRCLASS* cls = nullptr;
+  FN_CTLDATA* rec = mapped_record(C, instance, &cls);
+  if (rec && (rec->class_id == KV_SYSCLASS_LISTBOX || rec->class_id == KV_SYSCLASS_PICTURELISTBOX ||
+              rec->class_id == KV_SYSCLASS_MULTILINEEDIT))
+    apply_field(C, rec, cls, field);
+  return 1;
+}
 
 void fn_attr_install(void) { rt_set_field_update_hooks(&kHooks); }
 void fn_attr_remove(void) { rt_set_field_update_hooks(nullptr); }

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <string>
 
-#include "ctl_fixture.h"
 #include "fnactive.h"
 #include "fnwindow.h"
 #include "fnsysevt.h"
 #include "menu_fixture.h"
+#include "opened_window_fixture.h"
 #include "ob_session.h"
 #include "obevent.h"
 #include "obfield.h"
@@ -26,67 +26,7 @@
 
 namespace {
 
-class AttributeUpdates : public ControlObjects {
- public:
-  void SetUp() override {
-    ControlObjects::SetUp();
-    if (HasFatalFailure()) return;
-    rt_->active = 1;
-    rt_vm_state(C)->error_no_box = 1;
-    window_ = make(KV_SYSCLASS_WINDOW);
-    ASSERT_NE(window_, nullptr);
-    const int16_t place[] = {40, 40, 2400, 1600};
-    for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, window_, FNF_WINDOW_X + k, place[k]);
-  }
-  void TearDown() override {
-    if (HWND w = window()) DestroyWindow(w);
-    C->rt_error_id = 0;
-    C->stop = 0;
-    ControlObjects::TearDown();
-  }
-  // A control of the class on the window, at x, y with its size (layout
-  // units) and tab order.
-  OB_OBJECT* add(uint32_t class_id, int16_t x, int16_t y, int16_t tab = 0) {
-    OB_OBJECT* o = make(class_id);
-    if (!o) return nullptr;
-    append_object(window_, FNF_WINDOW_CONTROL, o);
-    const int16_t place[] = {x, y, 400, 100};
-    for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, o, FNF_DRAGOBJECT_X + k, place[k]);
-    ob_set_int_field(C, o, FNF_DRAGOBJECT_TABORDER, tab);
-    return o;
-  }
-  void open() {
-    ASSERT_EQ(FN_WndOpen(C, window_, nullptr), 1);
-    // The window owns its object now.
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
-  }
-  HWND window() {
-    const FN_CTLDATA* rec = window_ ? FN_CtlFromObj(C, window_) : nullptr;
-    return rec ? rec->window : nullptr;
-  }
-  static HWND hwnd(obThis* C, OB_OBJECT* o) {
-    const FN_CTLDATA* rec = FN_CtlFromObj(C, o);
-    return rec ? rec->window : nullptr;
-  }
-  // The assignment: the field written, then its update notification.
-  void assign(OB_OBJECT* o, uint32_t field, uint32_t value) {
-    set(o, field, value);
-    EXPECT_EQ(FN_FieldUpdate(C, o, field, 0), 1);
-  }
-  void assign_text(OB_OBJECT* o, uint32_t field, const char* text) {
-    set_text(o, field, text);
-    EXPECT_EQ(FN_FieldUpdate(C, o, field, 0), 1);
-  }
-  std::string text_of(HWND w) {
-    char text[64] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-  }
-  int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)word(o, index); }
-  FN_WNDDATA* data() { return (FN_WNDDATA*)FN_CtlFromObj(C, window_)->runtime_data; }
-
-  OB_OBJECT* window_ = nullptr;
-};
+class AttributeUpdates : public OpenedWindowTest {};
 
 TEST_F(AttributeUpdates, TextReachesTheWindowAndNothingChangesWithoutAnApplication) {
   OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);

@@ -88,6 +88,14 @@ def load(path):
                 for field_name, applier, args, r in commons[common]:
                     current[3] += [(i, applier, [_argument(controls, name, a, r) for a in args], r)
                                    for i in _fields(controls, name, field_name, r)]
+        elif what == "extend":
+            # More rows for a class mapped above, kept in a block of their own.
+            if len(row.fields) != 2:
+                row.fail("extend <class> expected")
+            mapped = [m for m in table.maps if m[1] == row.fields[1]]
+            if not mapped:
+                row.fail(f"extend {row.fields[1]}: a class mapped above expected")
+            current = mapped[0]
         elif what == "common":
             if len(row.fields) != 2:
                 row.fail("common <group> expected")
@@ -117,7 +125,7 @@ def load(path):
                 current[3].append((index, applier, args, row))
                 own_rows.add(row)
         else:
-            row.fail(f"row kind {what!r}: classes, applier, common, map or field expected")
+            row.fail(f"row kind {what!r}: classes, applier, common, map, extend or field expected")
     if controls is None:
         raise deftable.DefError(f"{path}: no classes row")
     deftable.unique([m[6] for m in table.maps], lambda r: r.fields[1], "map")

@@ -129,7 +129,9 @@ class Generator(unittest.TestCase):
                       'FN_CTLCOLOR_ANSWERS, rd_checkbox},', controls["fnctl_classes.cpp"])
         self.assertIn('{16536u, "omcontrol", nullptr, 0u, FN_SLOT_NONE, 0, nullptr},', controls["fnctl_classes.cpp"])
         maps = generated["attrmaps"]["fnattr_maps.cpp"]
-        self.assertIn("    {25u, FN_ATTR_CHECK, {0, 0, 0}},\n    {28u, FN_ATTR_CHECK, {1, 0, 0}},", maps)
+        # A check box's check rows and, between them, rows of its extend block.
+        self.assertIn("    {25u, FN_ATTR_CHECK, {0, 0, 0}},\n    {26u, FN_ATTR_REBUILD, {0, 0, 0}},\n"
+                      "    {27u, FN_ATTR_REBUILD, {0, 0, 0}},\n    {28u, FN_ATTR_CHECK, {1, 0, 0}},", maps)
         self.assertIn("{16520u, FN_ATTRKIND_CONTROL, k_dropdownlistbox, ", maps)
         ids = generated["sysbind"]["kvsysclass.h"]
         self.assertIn("#define KV_SYSCLASS_WINDOW 16496u\n", ids)
@@ -279,7 +281,15 @@ class Generator(unittest.TestCase):
                       "    {1u, FN_ATTR_PLACE, {1, 0, 0}},\n    {2u, FN_ATTR_PLACE, {1, 0, 0}},\n};", maps)
         self.assertIn("{16386u, FN_ATTRKIND_CONTROL, k_sub, 1u, k_ctl, 3u},", maps)
         self.assertIn("  FN_ATTR_TEXT = 3,\n", texts["fnattr_appliers.h"])
+        # A block of its own adds rows to a class mapped above.
+        code, err, texts = run("attrmaps", self.write("more.table", rows + "extend sub\nfield visible place\n"),
+                               self.out("more"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("static const FN_ATTRROW k_sub[] = {\n    {0u, FN_ATTR_PLACE, {0, 0, 0}},\n"
+                      "    {3u, FN_ATTR_TEXT, {0, 0, 0}},\n};", texts["fnattr_maps.cpp"])
         cases = [
+            (rows + "extend none\n", 11, "extend none"),
+            (rows + "extend sub\nfield text place\n", 12, "mapped twice"),
             (rows + "field tag text\n", 11, "has no field 'tag'"),
             (rows + "field text missing\n", 11, "not declared"),
             (rows + "field text place\n", 11, "mapped twice"),
