@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fnactive.h"
+#include "fnrecreate.h"
 #include "fnrzbind.h"
 #include "kvplat_base.h"
 #include "kvplat_input.h"
@@ -79,14 +80,17 @@ class EngineBinding : public WindowLayerTest {
     windows_.push_back(w);
     return w;
   }
-  // An active record of a new object of the system class, with a window.
-  FN_CTLDATA* record(uint16_t class_id, OB_OBJECT** object) {
+  // An active record of a new object of the system class, with a window
+  // of its own, or a child window (control id 1234) of the parent.
+  FN_CTLDATA* record(uint16_t class_id, OB_OBJECT** object, HWND parent = nullptr) {
     auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
     memset(rec, 0, sizeof *rec);
     EXPECT_EQ(ob_instantiate_system_object(C, class_id, object), 1);
     rec->class_id = class_id;
     rec->object = *object;
-    rec->window = make_window();
+    rec->window = parent ? CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent,
+                                           (HMENU)1234, nullptr, nullptr)
+                         : make_window();
     return FN_CtlActivate(C, rec, nullptr);
   }
   std::vector<HWND> windows_;
@@ -316,23 +320,119 @@ TEST_F(EngineCreate, WithoutTheLibraryAnswersMinusOneAndAnEmptyMessage) {
   ot_release_refpak(C, pak);
 }
 
-TEST_F(EngineCreate, AGoodSyntaxLoadsNestedDefinitionsFromTheSessionLibraries) {
+TEST_F(EngineCreate, AGoodSyntaxLoadsNestedDefinitionsFromTheSessionLibrariesAndReplacesTheObject) {
   search(KV_ENGINE_DIR);
   const char* libraries[] = {"/apps/first.kvl", "/apps/second.kvl"};
   ASSERT_EQ(ob_set_liblist(C, libraries, 2), 1);
   OB_OBJECT* rowscriber = nullptr;
-  record(FN_CLASS_ROWSCRIBER, &rowscriber);
+  HWND parent = make_window();
+  FN_CTLDATA* rec = record(FN_CLASS_ROWSCRIBER, &rowscriber, parent);
+  const HWND old = rec->window;
   calls();
   bool null = true;
-  const int16_t result = create(rowscriber, {text("select x")}, &null);
+  EXPECT_EQ(create(rowscriber, {text("select x")}, &null), 1);
   EXPECT_FALSE(null);
-  const std::string made = calls();
-  const std::string compiled = "rzCompile(select x,null);rzSetLibrary(select x,/apps/first.kvl,/apps/second.kvl);";
-  EXPECT_EQ(made.substr(0, compiled.size()), compiled);
-  // A new object that does not replace the control's is freed.
-  if (result == -1) {
-    EXPECT_EQ(made.substr(compiled.size()), "rzFree(select x);");
+  EXPECT_EQ(calls(),
+            "rzCompile(select x,null);rzSetLibrary(select x,/apps/first.kvl,/apps/second.kvl);"
+            "rzCreateWindowEx(select x);rzCreateObjectStorage(select x);");
+  // The record, at its address, now leads to the engine's new window.
+  EXPECT_FALSE(IsWindow(old));
+  ASSERT_NE(rec->window, old);
+  EXPECT_EQ(FN_CtlFromObj(C, rowscriber), rec);
+  EXPECT_EQ(FN_CtlFromWnd(rec->window), rec);
+  EXPECT_EQ(FN_RZGetHandle(C, rowscriber), rec->window);
+  EXPECT_STREQ((const char*)(uintptr_t)GetWindowLongA(rec->window, 0), "select x");
+  EXPECT_EQ(GetParent(rec->window), parent);
+  EXPECT_EQ(GetWindowLongA(rec->window, GWL_ID), 1234);
+}
+
+// A new engine object's window replacing a rowscriber's or data store's
+// (the session's library list holds one empty name): each case the engine
+// calls, whether the control took a new window, and
+// what then holds its storage.
+TEST_F(EngineCreate, ANewWindowTakesOverTheControlOrNothingChanges) {
+  search(KV_ENGINE_DIR);
+  HWND parent = make_window();
+  const struct {
+    const char* what;
+    uint16_t class_id;
+    const char* syntax;
+    bool focused;
+    int16_t result;
+    const char* calls;
+  } cases[] = {
+      {"rowscriber", FN_CLASS_ROWSCRIBER, "select a", true, 1,
+       "rzCompile(select a,null);rzSetLibrary(select a,);rzCreateWindowEx(select a);rzCreateObjectStorage(select a);"},
+      {"data store: its notifications reach the command mapping", FN_CLASS_DATASTORE, "select b", false, 1,
+       "rzCompile(select b,null);rzSetLibrary(select b,);rzCreateWindowEx(select b);rzCreateObjectStorage(select b);"
+       "rzSendMessage(1363,0);"},
+      {"no window: the new object is freed", FN_CLASS_ROWSCRIBER, "nowindow", true, -1,
+       "rzCompile(nowindow,null);rzSetLibrary(nowindow,);rzCreateWindowEx(nowindow);rzFree(nowindow);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OB_OBJECT* object = nullptr;
+    FN_CTLDATA* rec = record(c.class_id, &object, parent);
+    const HWND old = rec->window;
+    if (c.focused) SetFocus(old);
+    const uint32_t holder =
+        c.class_id == FN_CLASS_DATASTORE ? (uint32_t)FNF_DATASTORE_OBJECT : (uint32_t)FNF_ROWSCRIBER_OBJECT;
+    OB_OBJECT* storage_before = nullptr;
+    ASSERT_EQ(ob_instantiate_child_object(C, object, KV_SYSCLASS_RZOBJECT, holder, &storage_before), 1);
+    calls();
+    bool null = true;
+    EXPECT_EQ(create(object, {text(c.syntax)}, &null), c.result);
+    EXPECT_EQ(calls(), c.calls);
+    EXPECT_EQ(FN_CtlFromObj(C, object), rec);
+    OB_OBJECT* storage = ob_get_inst_field(C, object, holder);
+    if (c.result != 1) {
+      EXPECT_EQ(rec->window, old);
+      EXPECT_EQ(FN_CtlFromWnd(old), rec);
+      EXPECT_EQ(storage, storage_before);
+      continue;
+    }
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(FN_CtlFromWnd(rec->window), rec);
+    EXPECT_EQ(FN_RZGetHandle(C, object), rec->window);
+    EXPECT_EQ(GetWindowLongA(rec->window, GWL_ID), 1234);
+    EXPECT_EQ(GetFocus() == rec->window, c.focused);
+    // The engine's procedure stays behind the control's own.
+    EXPECT_NE(rec->original_proc, nullptr);
+    EXPECT_NE((WNDPROC)(uintptr_t)GetWindowLongA(rec->window, GWL_WNDPROC), rec->original_proc);
+    // A new storage object holds the new window's engine storage.
+    ASSERT_NE(storage, nullptr);
+    EXPECT_STREQ((const char*)(uintptr_t)ob_get_ulong_field(C, storage, 1), c.syntax);
+    DestroyWindow(rec->window);
   }
+}
+
+TEST_F(EngineCreate, AChangeToANullWindowChangesNothingAndAGivenWindowTakesOver) {
+  search(KV_ENGINE_DIR);
+  HWND parent = make_window();
+  OB_OBJECT* rowscriber = nullptr;
+  FN_CTLDATA* rec = record(FN_CLASS_ROWSCRIBER, &rowscriber, parent);
+  const HWND old = rec->window;
+  const FN_CTLDATA before = *rec;
+  FN_RZBindEngine();
+  calls();
+  EXPECT_EQ(FN_RowscriberChange(C, rowscriber, nullptr), 0);
+  EXPECT_EQ(memcmp(&before, rec, sizeof before), 0);
+  EXPECT_EQ(calls(), "");
+  EXPECT_TRUE(IsWindow(old));
+
+  auto make = engine_export<FN_RZT_rzCreateWindowEx>("rzCreateWindowEx");
+  ASSERT_NE(make, nullptr);
+  char object[] = "given";
+  HWND given = make(0, "kvrz70", "", WS_CHILD, 0, 0, 40, 40, parent, nullptr, nullptr, object);
+  ASSERT_NE(given, nullptr);
+  calls();
+  EXPECT_EQ(FN_RowscriberChange(C, rowscriber, given), 1);
+  EXPECT_EQ(calls(), "rzCreateObjectStorage(given);");
+  EXPECT_EQ(rec->window, given);
+  EXPECT_EQ(FN_CtlFromWnd(given), rec);
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_EQ((HWND)(uintptr_t)ob_get_ulong_field(C, rowscriber, 0), given);
+  DestroyWindow(given);
 }
 
 }  // namespace

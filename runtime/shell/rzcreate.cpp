@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "fnactive.h"
+#include "fnrecreate.h"
 #include "fnrzbind.h"
 #include "kvstg.h"
 #include "obliblist.h"
@@ -27,15 +28,13 @@ void give_errors(obThis* C, OT_REFPAK* errors, const char* text) {
 // The new engine object loads nested definitions from the session's
 // libraries, then replaces the control's: 1, or 0 when no new window could
 // be made (the object is freed then and the control keeps its old one).
-// UNFINISHED: the replacement of a Rowscriber control's engine object comes
-// with the control re-creation; until then no new window is made, and the
-// control keeps its old object.
 int replace(obThis* C, FN_CTLDATA* rec, void* engine_object) {
   int count = 0;
   if (char** libraries = ob_get_liblist(C, &count)) {
     if (auto set_library = FN_RZ(C, rzSetLibrary)) set_library(engine_object, libraries, count);
     ob_free_memory(C, libraries);
   }
+  if (FN_RowscriberReplace(C, rec, engine_object)) return 1;
   if (auto release = FN_RZ(C, rzFree)) release(engine_object);
   return 0;
 }

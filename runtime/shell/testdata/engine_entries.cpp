@@ -79,9 +79,18 @@ KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* te
     registered = RegisterClassA(&wc) != 0;
   }
   record(std::string("rzCreateWindowEx(") + static_cast<const char*>(object) + ")");
+  // An object whose syntax holds "nowindow" gets no window.
+  if (strstr(static_cast<const char*>(object), "nowindow")) return nullptr;
   HWND window = CreateWindowExA(ex_style, "kvrz70", text, style, x, y, width, height, parent, id, instance, nullptr);
   if (window) SetWindowLongA(window, 0, (LONG)(uintptr_t)object);
   return window;
+}
+
+// The storage handle is the window's engine object.
+KVEXPORT void* KVAPI rzCreateObjectStorage(HWND window, void*, obThis*) {
+  void* object = (void*)(uintptr_t)GetWindowLongA(window, 0);
+  record(std::string("rzCreateObjectStorage(") + (object ? static_cast<const char*>(object) : "none") + ")");
+  return object;
 }
 
 KVEXPORT LRESULT KVAPI rzSendMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
@@ -103,7 +112,6 @@ KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, int32_t* r
 // The entries bound but not called by these tests.
 #define ENGINE_UNCALLED(name) \
   KVEXPORT int32_t name() { return 0; }
-ENGINE_UNCALLED(rzCreateObjectStorage)
 ENGINE_UNCALLED(rzCreateWindow)
 ENGINE_UNCALLED(rzDefaultArgs)
 ENGINE_UNCALLED(rzDefaultArgsFree)
