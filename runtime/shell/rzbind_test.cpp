@@ -22,6 +22,7 @@
 #include "obinst.h"
 #include "obref.h"
 #include "otarglist.h"
+#include "otdllcall.h"
 #include "otrefpak.h"
 #include "otvalue.h"
 #include "rtvmstate.h"
@@ -404,6 +405,28 @@ TEST_F(EngineCreate, ANewWindowTakesOverTheControlOrNothingChanges) {
     EXPECT_STREQ((const char*)(uintptr_t)ob_get_ulong_field(C, storage, 1), c.syntax);
     DestroyWindow(rec->window);
   }
+}
+
+// A script reaches Create through the data store's method slot: the
+// method runs this runtime's handler on the object it is called on.
+TEST_F(EngineCreate, ADataStoresCreateMethodReplacesItsEngineObject) {
+  search(KV_ENGINE_DIR);
+  start_events();
+  ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  OB_OBJECT* store = nullptr;
+  FN_CTLDATA* rec = record(FN_CLASS_DATASTORE, &store, make_window());
+  const HWND old = rec->window;
+  FN_RZBindEngine();
+  calls();
+  OT_DATA_NODE syntax = text("select s");
+  OT_DATA_NODE result{};
+  constexpr uint32_t kCreateSlot = 90;
+  EXPECT_EQ(ob_invoke_static(store, nullptr, kCreateSlot, 1, &syntax, &result), OB_S_OK);
+  EXPECT_EQ((int16_t)result.value, 1);
+  EXPECT_EQ(calls().substr(0, 25), "rzCompile(select s,null);");
+  EXPECT_NE(rec->window, old);
+  EXPECT_EQ(FN_RZGetHandle(C, store), rec->window);
+  stop_events();
 }
 
 TEST_F(EngineCreate, AChangeToANullWindowChangesNothingAndAGivenWindowTakesOver) {

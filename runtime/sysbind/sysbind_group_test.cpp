@@ -292,8 +292,9 @@ std::string proto_text(OB_GROUP* g, uint32_t offset) {
 // table begins with its ancestor's. A routine beyond its class's table is
 // one the group does not hold yet: the root holds all its 19 slots, the
 // child Rowscriber, whose own slots follow them, all but the three with a
-// variable argument list, and the dynamic-access routines of extobject
-// stand where rzobject redeclares them.
+// variable argument list, the dynamic-access routines of extobject stand
+// where rzobject redeclares them, and a data store's two Create methods
+// stand at their slots behind stand-ins.
 TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   OB_GROUP* g = written();
   ASSERT_NE(g, nullptr);
@@ -322,7 +323,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
                                        "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
                                        "timing",            "orb",             "sslserviceprovider", "sslcallback",
-                                       "application"};
+                                       "application",       "datastore"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -372,6 +373,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 6u);
+  EXPECT_EQ(held["datastore"], 2u);
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
   for (const std::vector<std::string>& t : source_rows("type")) {
