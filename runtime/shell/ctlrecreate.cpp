@@ -177,9 +177,11 @@ void OBAPI FN_MdiReplaceFocus(obThis* C, HWND old_window, HWND new_window) {
   const FN_WNDDATA* frame_data = fn_wnd_data(frame);
   if (!frame_data || frame->class_id != FN_CLASS_WINDOW || frame_data->kind != FN_WND_MDI) return;
   HWND client = GetDlgItem(rt->frame_window, FN_MDI_CLIENT_ID);
+  // The client's children with a record of a window are the sheets (their
+  // owner is the frame).
   for (HWND sheet = client ? GetWindow(client, GW_CHILD) : nullptr; sheet; sheet = GetWindow(sheet, GW_HWNDNEXT)) {
     const FN_CTLDATA* rec = FN_CtlFromWnd(sheet);
-    FN_WNDDATA* data = rec && !rec->owner_window && rec->class_id == FN_CLASS_WINDOW ? fn_wnd_data(rec) : nullptr;
+    FN_WNDDATA* data = rec && rec->class_id == FN_CLASS_WINDOW ? fn_wnd_data(rec) : nullptr;
     if (data && data->focus_control == old_window) data->focus_control = new_window;
   }
 }

@@ -14,13 +14,17 @@
 #include "fnactive.h"
 #include "fnrecreate.h"
 #include "fnwindow.h"
+#include "fnmainwnd.h"
 #include "opened_window_fixture.h"
 #include "obfield.h"
 #include "rterror.h"
 #include "rtvmstate.h"
+#include "wndcontrols_fixture.h"
 
 namespace {
 
+using wndtest::Control;
+using wndtest::Plan;
 using Items = std::vector<std::pair<std::string, LRESULT>>;
 
 class Rebuild : public OpenedWindowTest {
@@ -215,6 +219,59 @@ TEST_F(Rebuild, ARebuildWithoutNewWindowChangesNothingAndFreesWhatItRead) {
   EXPECT_EQ(FN_CtlRecreate(C, bare), 0);
   EXPECT_TRUE(IsWindow(bare));
   EXPECT_EQ(FN_CtlRebuild(C, nullptr), 0);
+}
+
+// A record read again takes the fields' new values and keeps its window,
+// its display resources and its run-time data.
+TEST_F(Rebuild, ARefreshedRecordReadsTheFieldsAndKeepsItsWindow) {
+  OB_OBJECT* edit = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40, 10);
+  open();
+  FN_CTLDATA* rec = FN_CtlFromObj(C, edit);
+  const FN_CTLDATA before = *rec;
+  set(edit, FNF_SINGLELINEEDIT_TEXTCOLOR, 0x00FF00);
+  set(edit, FNF_SINGLELINEEDIT_PASSWORD, 1);
+  set(edit, FNF_SINGLELINEEDIT_LIMIT, 12);
+  EXPECT_EQ(FN_CtlRefresh(C, rec), 1);
+  EXPECT_EQ(rec->text_colour, 0x00FF00u);
+  EXPECT_NE(rec->style & ES_PASSWORD, 0u);
+  EXPECT_EQ(((const FN_SLEDATA*)rec->class_data)->limit, 12u);
+  EXPECT_EQ(rec->window, before.window);
+  EXPECT_EQ(rec->runtime_data, before.runtime_data);
+  EXPECT_EQ(rec->background, before.background);
+  EXPECT_EQ(rec->font, before.font);
+  EXPECT_EQ(rec->owner_window, before.owner_window);
+  EXPECT_EQ(FN_CtlFromWnd(rec->window), rec);
+  // Nothing changed on screen: the window keeps the style it was made with.
+  EXPECT_EQ(GetWindowLongA(rec->window, GWL_STYLE) & ES_PASSWORD, 0);
+}
+
+class MdiFocus : public WindowControlsTest {};
+
+// The sheets of the frame that remembered the replaced control window as
+// their focus control remember its successor; another sheet keeps its own.
+TEST_F(MdiFocus, SheetsThatRememberedTheOldControlRememberTheNewOne) {
+  OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
+  const Control client{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 480, 340, 0};
+  HWND frame = open(frame_object, Plan{{client}});
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(fn_rt_context(C)->frame_window, frame);
+  OB_OBJECT* first = window_object();
+  OB_OBJECT* second = window_object();
+  ASSERT_EQ(FN_WndOpenSheet(C, first, frame, -1, FN_SHEET_CASCADED), 1);
+  ASSERT_EQ(FN_WndOpenSheet(C, second, frame, -1, FN_SHEET_CASCADED), 1);
+  HWND one = FN_CtlFromObj(C, first)->window, two = FN_CtlFromObj(C, second)->window;
+  HWND old_control = GetDlgItem(frame, FN_MDI_CLIENT_ID), new_control = frame, other = one;
+  data(one)->focus_control = old_control;
+  data(two)->focus_control = other;
+  FN_MdiReplaceFocus(C, old_control, new_control);
+  EXPECT_EQ(data(one)->focus_control, new_control);
+  EXPECT_EQ(data(two)->focus_control, other);
+  // A frame that is not an MDI frame has no sheets to tell.
+  data(one)->focus_control = old_control;
+  fn_rt_context(C)->frame_window = one;
+  FN_MdiReplaceFocus(C, old_control, new_control);
+  EXPECT_EQ(data(one)->focus_control, old_control);
+  fn_rt_context(C)->frame_window = frame;
 }
 
 }  // namespace
