@@ -101,9 +101,11 @@ int32_t OBAPI FN_CtlRebuild(obThis* C, FN_CTLDATA* rec) {
   if (!simple) carry_state(rec, &copy);
   SetWindowPos(copy.window, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   const LONG id = GetWindowLongA(old, GWL_ID);
-  // The old window's brush and font go with it; the new one made its own.
-  FN_CtlResFree(C, rec);
+  // The old window's brush and font go once it is gone; the new one made
+  // its own.
+  FN_CTLDATA old_resources = *rec;
   fn_recreate_take_over(C, rec, &copy, fn_recreate_has_focus(old));
+  FN_CtlResFree(C, &old_resources);
   FN_CtlSubclass(C, rec);
   SetWindowLongA(rec->window, GWL_ID, id);
   if (!simple && shown) {
