@@ -314,19 +314,9 @@ const char kMovingButton[] =
 
 TEST_F(AttributeUpdates, AScriptsAssignmentReachesTheControl) {
   start_events();
-  obtest::Scratch scratch;
-  std::string error;
-  const obtest::Assembly a =
-      pasm_assemble(C, "group \"" + scratch.file("move.kvl") + "\" \"w_move.apl\"\n" + kMovingButton, &error);
-  ASSERT_TRUE(a.ok) << error;
-  ASSERT_EQ(ob_modify_event(C, OB_HNDL(a.group_id, a.classes.at("cb_move")), "clicked", "kvm_bnclicked"), 1);
-  OB_OBJECT* w = ob_create_obinst(C, OB_HNDL(a.group_id, a.classes.at("w_move")));
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(FN_WndOpen(C, w, nullptr), 1);
-  uint32_t count = 0;
-  OB_NARRAY* controls = ob_get_array_field(C, w, FNF_WINDOW_CONTROL, &count);
-  ASSERT_EQ(count, 1u);
-  OB_OBJECT* button = (OB_OBJECT*)(uintptr_t)ob_array_item(C, controls, 1)->value;
+  OB_OBJECT* w = nullptr;
+  OB_OBJECT* button = open_scripted(kMovingButton, "w_move", "cb_move", &w);
+  ASSERT_NE(button, nullptr);
   HWND bw = hwnd(C, button);
   ASSERT_NE(bw, nullptr);
   EXPECT_EQ(FN_EvtFireToken(C, button, 0, 0, (uint32_t)FN_SysEvtSrch("kvm_bnclicked")), FN_EVT_RAN);

@@ -7,16 +7,22 @@
 #include <string.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fnactive.h"
 #include "fnrecreate.h"
+#include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnmainwnd.h"
 #include "opened_window_fixture.h"
+#include "ob_session.h"
+#include "obevent.h"
 #include "obfield.h"
+#include "kvplat_screenshot.h"
+#include "pasm.h"
 #include "rterror.h"
 #include "rtvmstate.h"
 #include "wndcontrols_fixture.h"
@@ -219,6 +225,73 @@ TEST_F(Rebuild, ARebuildWithoutNewWindowChangesNothingAndFreesWhatItRead) {
   EXPECT_EQ(FN_CtlRecreate(C, bare), 0);
   EXPECT_TRUE(IsWindow(bare));
   EXPECT_EQ(FN_CtlRebuild(C, nullptr), 0);
+}
+
+// A list box whose clicked script sorts it, on a window class that holds it.
+const char kSortingList[] =
+    "class lb_fruit : listbox\n"
+    "  init x = 40\n"
+    "  init y = 40\n"
+    "  init width = 800\n"
+    "  init height = 400\n"
+    "  event long clicked()\n"
+    "    push_this\n"
+    "    push_const_ref member lb_fruit.sorted\n"
+    "    dot_lv 2\n"
+    "    push_const_bool true\n"
+    "    assign_int 2\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "endclass\n"
+    "class w_fruit : window\n"
+    "  init width = 1200\n"
+    "  init height = 800\n"
+    "  control lb_fruit\n"
+    "endclass\n";
+
+// The script's assignment rebuilds the list; the rebuilt list takes the
+// mouse: a click on its first line selects that line (rebuild_unsorted.png
+// and rebuild_sorted.png show the window before and after).
+TEST_F(Rebuild, AScriptsAssignmentRebuildsTheListAndTheNewListTakesInput) {
+  start_events();
+  OB_OBJECT* w = nullptr;
+  OB_OBJECT* list = open_scripted(kSortingList, "w_fruit", "lb_fruit", &w);
+  ASSERT_NE(list, nullptr);
+  HWND old = hwnd(list);
+  ASSERT_NE(old, nullptr);
+  // Items the script added through the list functions, with their data.
+  const std::pair<const char*, LRESULT> added[] = {{"pear", 3}, {"apple", 1}, {"fig", 2}};
+  for (const auto& [text, value] : added)
+    SendMessageA(old, LB_SETITEMDATA, (WPARAM)SendMessageA(old, LB_ADDSTRING, 0, (LPARAM)text), value);
+  // The window before and after, as PNGs under test-output.
+  const auto shot = [&](const char* name) {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+    HWND window = FN_CtlFromObj(C, w)->window;
+    UpdateWindow(window);
+    const std::string dir = KV_BIN_DIR "/../test-output";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(kvplat_screenshot(window, (dir + "/" + name).c_str())) << name;
+  };
+  shot("rebuild_unsorted.png");
+  EXPECT_EQ(FN_EvtFireToken(C, list, 0, 0, (uint32_t)FN_SysEvtSrch("kvm_bnclicked")), FN_EVT_RAN);
+  EXPECT_EQ(+C->rt_error_id, 0);
+  EXPECT_EQ(ob_get_uint_field(C, list, FNF_LISTBOX_SORTED) & 0xFFFF, 1u);
+  HWND made = hwnd(list);
+  ASSERT_NE(made, old);
+  const Items sorted = {{"apple", 1}, {"fig", 2}, {"pear", 3}};
+  EXPECT_EQ(items(made, false), sorted);
+  const LRESULT line = SendMessageA(made, LB_GETITEMHEIGHT, 0, 0);
+  RECT r;
+  GetWindowRect(made, &r);
+  kvplat_input_mouse_move(r.left + 8, r.top + (int)line / 2 + 2);
+  kvplat_input_mouse_button(0, TRUE);
+  kvplat_input_mouse_button(0, FALSE);
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  EXPECT_EQ(SendMessageA(made, LB_GETCURSEL, 0, 0), 0);
+  shot("rebuild_sorted.png");
+  DestroyWindow(FN_CtlFromObj(C, w)->window);
+  stop_events();
 }
 
 // A record read again takes the fields' new values and keeps its window,

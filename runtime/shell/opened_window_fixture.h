@@ -12,8 +12,11 @@
 #include "ctl_fixture.h"
 #include "fnactive.h"
 #include "fnwindow.h"
+#include "ob_session.h"
+#include "obevent.h"
 #include "obfield.h"
 #include "otvalue.h"
+#include "pasm.h"
 #include "rtvmstate.h"
 
 class OpenedWindowTest : public ControlObjects {
@@ -75,5 +78,25 @@ class OpenedWindowTest : public ControlObjects {
   int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)word(o, index); }
   FN_WNDDATA* data() { return (FN_WNDDATA*)FN_CtlFromObj(C, window_)->runtime_data; }
 
+  // The window class of the assembled source opened, its one control's
+  // clicked script run by kvm_bnclicked: that control, and its window
+  // object in *window; null after a failure.
+  OB_OBJECT* open_scripted(const std::string& source, const char* window_class, const char* control_class,
+                           OB_OBJECT** window) {
+    std::string error;
+    const obtest::Assembly a = pasm_assemble(
+        C, "group \"" + scratch_.file(std::string(window_class) + ".kvl") + "\" \"app.apl\"\n" + source, &error);
+    EXPECT_TRUE(a.ok) << error;
+    if (!a.ok) return nullptr;
+    EXPECT_EQ(ob_modify_event(C, OB_HNDL(a.group_id, a.classes.at(control_class)), "clicked", "kvm_bnclicked"), 1);
+    *window = ob_create_obinst(C, OB_HNDL(a.group_id, a.classes.at(window_class)));
+    if (!*window || FN_WndOpen(C, *window, nullptr) != 1) return nullptr;
+    uint32_t count = 0;
+    OB_NARRAY* controls = ob_get_array_field(C, *window, FNF_WINDOW_CONTROL, &count);
+    EXPECT_EQ(count, 1u);
+    return count == 1 ? (OB_OBJECT*)(uintptr_t)ob_array_item(C, controls, 1)->value : nullptr;
+  }
+
   OB_OBJECT* window_ = nullptr;
+  obtest::Scratch scratch_;
 };
