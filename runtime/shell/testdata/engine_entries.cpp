@@ -4,8 +4,8 @@
 // whole and once without rzStyleChange (KV_ENGINE_WITHOUT_STYLECHANGE).
 // The entries the window layer calls record how they were called and give
 // the answers the test chose; its windows are of the class "kvrz70", with
-// their engine object in window long 0. The other entries are bound, never
-// called: they only need to exist.
+// their engine object in window long 0, which the window frees at its end.
+// The other entries are bound, never called: they only need to exist.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,7 +25,15 @@ void* g_drag_object = nullptr;
 
 void record(const std::string& call) { g_calls += call + ";"; }
 
+// The window class goes with the library: loaded again, perhaps at another
+// address, the library registers it with its procedure there.
+struct ClassOwner {
+  ~ClassOwner() { UnregisterClassA("kvrz70", nullptr); }
+} g_class_owner;
+
+// An engine window owns its engine object: it goes with the window.
 LRESULT CALLBACK engine_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCDESTROY) free((void*)(uintptr_t)SetWindowLongA(window, 0, 0));
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
@@ -70,13 +78,12 @@ KVEXPORT void KVAPI rzSetLibrary(void* object, char** libraries, int32_t count) 
 KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* text, DWORD style, int32_t x, int32_t y,
                                      int32_t width, int32_t height, HWND parent, HMENU id, HINSTANCE instance,
                                      void* object) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc{};
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(nullptr, "kvrz70", &wc)) {
     wc.lpfnWndProc = engine_proc;
     wc.cbWndExtra = sizeof(void*);
     wc.lpszClassName = "kvrz70";
-    registered = RegisterClassA(&wc) != 0;
+    RegisterClassA(&wc);
   }
   record(std::string("rzCreateWindowEx(") + static_cast<const char*>(object) + ")");
   // An object whose syntax holds "nowindow" gets no window.
