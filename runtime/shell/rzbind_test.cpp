@@ -16,6 +16,7 @@
 #include "fnrzbind.h"
 #include "kvplat_base.h"
 #include "kvplat_input.h"
+#include "kvshr.h"
 #include "libhooks.h"
 #include "libloaderapi.h"
 #include "obfield.h"
@@ -403,6 +404,37 @@ TEST_F(EngineCreate, ANewWindowTakesOverTheControlOrNothingChanges) {
     // A new storage object holds the new window's engine storage.
     ASSERT_NE(storage, nullptr);
     EXPECT_STREQ((const char*)(uintptr_t)ob_get_ulong_field(C, storage, 1), c.syntax);
+    DestroyWindow(rec->window);
+  }
+}
+
+// On the new shell a framed Rowscriber control with a minimize box but no
+// control menu gets a system menu whose close item is greyed.
+TEST_F(EngineCreate, AFrameWithABoxButNoControlMenuGetsOneWithCloseGreyed) {
+  search(KV_ENGINE_DIR);
+  KVSHR_Initialize(GetModuleHandleA(nullptr));
+  ASSERT_TRUE(KVSHR_NewShell);
+  HWND parent = make_window();
+  const struct {
+    uint32_t titlebar, minbox, controlmenu;
+    bool system_menu, greyed;
+  } cases[] = {{1, 1, 0, true, true}, {1, 1, 1, true, false}, {1, 0, 0, false, false}, {0, 1, 0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.titlebar) + std::to_string(c.minbox) + std::to_string(c.controlmenu));
+    OB_OBJECT* rowscriber = nullptr;
+    FN_CTLDATA* rec = record(FN_CLASS_ROWSCRIBER, &rowscriber, parent);
+    const uint32_t fields[] = {FNF_ROWSCRIBER_TITLEBAR, FNF_ROWSCRIBER_MINBOX, FNF_ROWSCRIBER_CONTROLMENU};
+    const uint32_t values[] = {c.titlebar, c.minbox, c.controlmenu};
+    for (size_t k = 0; k < 3; ++k) {
+      OT_DATA_NODE flag{values[k], 0x0500, OT_BOOLEAN};
+      ASSERT_GE(ob_set_field(C, rowscriber, fields[k], &flag), 0);
+    }
+    bool null = true;
+    ASSERT_EQ(create(rowscriber, {text("select m")}, &null), 1);
+    const LONG style = GetWindowLongA(rec->window, GWL_STYLE);
+    EXPECT_EQ((style & WS_SYSMENU) != 0, c.system_menu);
+    HMENU menu = c.system_menu ? GetSystemMenu(rec->window, FALSE) : nullptr;
+    EXPECT_EQ(menu && (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED), c.greyed);
     DestroyWindow(rec->window);
   }
 }
