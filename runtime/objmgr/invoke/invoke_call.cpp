@@ -179,6 +179,12 @@ int32_t dispatch(InvokeCall& call) {
 // The synchronous call's name in the debug trace.
 constexpr const char* kInvokeTrace = "OB_RUNTIME_CLASS::invoke";
 
+// When no routine of the session runs any more, nothing is left on the
+// expression stack.
+void leave_empty_stack(obThis* ctx) {
+  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
+}
+
 // The call's run once it is prepared (code: the preparation's), its
 // prepared arguments released after it.
 int32_t run_prepared(InvokeCall& call, int32_t code, OT_DATA_NODE* result) {
@@ -189,9 +195,7 @@ int32_t run_prepared(InvokeCall& call, int32_t code, OT_DATA_NODE* result) {
     if (code >= 0 && call.has_return && call.proto && call.proto->ret_type) *result = call.returned;
     free_prepared(call);
   }
-  // When no routine of the session runs any more, nothing is left on the
-  // expression stack.
-  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
+  leave_empty_stack(ctx);
   return code;
 }
 
@@ -243,21 +247,22 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   return run_prepared(call, prepare(call, args, convert, posted, buffer), result);
 }
 
-// Run on every call from outside that its route takes: every step of the
-// call around its script's run is inlined into it.
-OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                                                 uint16_t vtable_id, uint16_t arg_count,
-                                                                 OT_DATA_NODE* args, int matched,
-                                                                 OT_DATA_NODE* result, int32_t* code) {
+// Run on every call from outside that its route takes: the call opens its
+// script from the route, binding the caller's arguments where they lie, as
+// a call in the loop does.
+OBEXPORT int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtable_id,
+                                        uint16_t arg_count, OT_DATA_NODE* args, int matched, OT_DATA_NODE* result,
+                                        int32_t* code) {
   if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   if (!route || (matched && !takes_as_they_are(*route, args, arg_count))) return 0;
-  InvokeCall call = start(rc, ctx, inst, vtable_id, nullptr, OB_CALL_UNKNOWN, arg_count);
-  OT_DATA_NODE buffer[kRouteArgs];
-  if (!take_route(call, *route, args, buffer)) return 0;
+  OB_ROUTINE* script = route_script(*route);
+  if (!script) return 0;
   TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
   *result = invoke_null_of(OT_ANY);
-  *code = run_prepared(call, OB_S_OK, result);
+  const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
+  *code = invoke_routed(ctx, *route, script, rc, inst, bound, arg_count, result);
+  leave_empty_stack(ctx);
   return 1;
 }
 

@@ -400,27 +400,70 @@ int32_t open_script(InvokeCall& call, OB_LOOP_CALL* run) {
 }  // namespace
 
 // The closing half of a call, the synchronous call's or one the loop ran in
-// its own dispatch: every step is inlined into it.
-__attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {
+// its own dispatch: every step is inlined into it. Whether the call has a
+// return slot, whose item goes to returned when given.
+__attribute__((flatten)) bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
   if (run->group_entered) leave_group(ctx, run);
   ctx->call_entries = run->arg_count;
   close_routine(ctx);
   ctx->call_entries = 0;
   if (run->closing) leave_application_event(ctx);
-  if (call) call->has_return = invoke_returned(ctx, &call->returned);
+  const bool has_return = returned && invoke_returned(ctx, returned);
   invoke_release_instance(ctx, &run->holder, run->arg_count);
+  return has_return;
 }
+
+namespace {
+
+// The opened call's block run and the call closed: the run's code, the
+// opening's when it failed.
+int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* returned, bool* has_return) {
+  if (code != OB_S_OK) return code;
+  code = OB_E_FAIL;
+  if (run->group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
+  *has_return = invoke_close_script(ctx, run, returned);
+  return code;
+}
+
+// The opening of a call whose route is kept, with its script's record, from
+// the route alone: the route's generation is the one that stands, so the
+// group it names is still loaded.
+int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc,
+                    OB_OBJECT* inst, const CallArgs& args, uint16_t arg_count, OB_LOOP_CALL* run) {
+  const OB_PROTOTYPE* proto = route.routine->record;
+  const bool event = route.call_mode == OB_CALL_EVENT;
+  const ScriptOpen open{route.script_group,
+                        route.script_def,
+                        script,
+                        proto->symbol,
+                        rc,
+                        inst,
+                        event ? overload::proto_name(route.group, proto) : nullptr,
+                        event,
+                        args,
+                        arg_count,
+                        route.generation};
+  return invoke_open_found(ctx, open, run);
+}
+
+}  // namespace
 
 // The synchronous call of a script routine: its opening, the run of its
 // block and its closing in one unit, every step inlined.
 __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
-  obThis* ctx = call.ctx;
   OB_LOOP_CALL run;
-  int32_t code = open_script(call, &run);
-  if (code != OB_S_OK) return code;
-  code = OB_E_FAIL;
-  if (run.group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
-  invoke_close_script(ctx, &run, &call);
+  return run_opened(call.ctx, open_script(call, &run), &run, &call.returned, &call.has_return);
+}
+
+__attribute__((flatten)) int32_t invoke_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script,
+                                               OB_RUNTIME_CLASS* rc, OB_OBJECT* inst, const CallArgs& args,
+                                               uint16_t arg_count, OT_DATA_NODE* result) {
+  OB_LOOP_CALL run;
+  OT_DATA_NODE returned;
+  bool has_return = false;
+  const int32_t code =
+      run_opened(ctx, open_routed(ctx, route, script, rc, inst, args, arg_count, &run), &run, &returned, &has_return);
+  if (code >= 0 && has_return && route.routine->record->ret_type) *result = returned;
   return code;
 }
 
@@ -436,22 +479,9 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTI
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
-  const OB_PROTOTYPE* proto = route->routine->record;
-  const bool event = route->call_mode == OB_CALL_EVENT;
-  // The route's generation is the one that stands: the group it names is
-  // still loaded.
-  const ScriptOpen open{route->script_group,
-                        route->script_def,
-                        script,
-                        proto->symbol,
-                        rc,
-                        inst,
-                        event ? overload::proto_name(route->group, proto) : nullptr,
-                        event,
-                        invoke_stack_args(ctx, arg_count, route->readonly),
-                        arg_count,
-                        route->generation};
-  if (invoke_open_found(ctx, open, run) != OB_S_OK) return nullptr;
+  if (open_routed(ctx, *route, script, rc, inst, invoke_stack_args(ctx, arg_count, route->readonly), arg_count,
+                  run) != OB_S_OK)
+    return nullptr;
   // A routed call opens the route's routine record, which is then current.
   return ctx->current_routine->code;
 }
