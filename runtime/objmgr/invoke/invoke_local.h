@@ -91,12 +91,6 @@ inline CallArgs invoke_stack_args(const obThis* ctx, uint32_t count, uint32_t re
   return CallArgs{reinterpret_cast<const uint8_t*>(&node->item), sizeof(OT_STACK_NODE), readonly};
 }
 
-// ob_open_routine_inst with the routine record already fetched: the frame
-// it pushed, null when it failed.
-OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
-                                      uint16_t symbol, const CallArgs& args, uint32_t arg_count,
-                                      uint32_t call_style);
-
 // A routine name without the mark of an event's name.
 inline const char* invoke_bare_name(const char* name) {
   if (!name) return "";

@@ -75,22 +75,27 @@ bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t cou
 }
 
 // The current instance and argument array of the routine that makes a
-// call. The invoke path makes the callee's instance current before it
-// pushes the frame; the running-instance entry it pushed for the call keeps
-// the caller's. Without an entry the session's current ones are the
-// caller's.
+// call, which its frame records.
 struct CallerState {
   uint32_t instance;
   uint32_t args;
 };
+// The session's current ones, read before the call's running-instance
+// entry makes the callee's instance current.
+CallerState current_state(const obThis* ctx) {
+  return CallerState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst)),
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
+}
+// For a frame pushed after the invoke path made the callee's instance
+// current: the running-instance entry it pushed for the call keeps the
+// caller's. Without an entry the session's current ones are the caller's.
 CallerState caller_state(const obThis* ctx) {
   const auto* entries = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
   if (entries && entries->count && entries->data) {
     const OB_RTINST_ENTRY& top = static_cast<const OB_RTINST_ENTRY*>(entries->data)[entries->count - 1];
     return CallerState{top.saved_instance, top.saved_args};
   }
-  return CallerState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst)),
-                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
+  return current_state(ctx);
 }
 
 // The frame and a routine instance of the record in the session's frame
@@ -152,11 +157,12 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 
 namespace {
 
-// ob_push_routine whose caller binds the first `bound` locals to arguments:
-// the pushed frame. A failed push leaves the arguments and the routine
-// record as they were.
+// ob_push_routine whose caller binds the first `bound` locals to arguments,
+// for a call made in the caller's state: the pushed frame. A failed push
+// leaves the arguments and the routine record as they were.
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
-                       uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound) {
+                       uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound,
+                       const CallerState& caller) {
   if (ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
@@ -184,7 +190,6 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   // makes current again when it selects the caller, and the caller's line
   // caches. Finding the current line searches the line table, so a call
   // outside debugging does not pay for it.
-  const CallerState caller = caller_state(ctx);
   frame->state1 = caller.instance;
   frame->state2 = caller.args;
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
@@ -205,7 +210,8 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
 OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
                                            uint16_t class_id, uint16_t routine_id, uint32_t call_style,
                                            uint32_t arg_count) {
-  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+  OB_ROUTINE_FRAME* frame =
+      push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0, caller_state(ctx));
   return frame ? frame->routine : nullptr;
 }
 
@@ -248,12 +254,16 @@ void close_routine(obThis* ctx) {
 
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); }
 
-OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
-                                      uint16_t symbol, const CallArgs& args, uint32_t arg_count,
-                                      uint32_t call_style) {
+namespace {
+
+// ob_open_routine_inst with the routine record already fetched, for a call
+// made in the caller's state: the frame it pushed, null when it failed.
+OB_ROUTINE_FRAME* open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                               const CallArgs& args, uint32_t arg_count, uint32_t call_style,
+                               const CallerState& caller) {
   if (!routine || !group || !def->record) return nullptr;
   OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                       call_style, arg_count, args.first ? arg_count : 0);
+                                       call_style, arg_count, args.first ? arg_count : 0, caller);
   if (!frame) return nullptr;
   if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
@@ -263,6 +273,8 @@ OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF
   ctx->current_routine = frame->routine;
   return frame;
 }
+
+}  // namespace
 
 namespace {
 
@@ -278,7 +290,10 @@ OB_ROUTINE* symbol_routine(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
 OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
                                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
   OB_ROUTINE* routine = symbol_routine(ctx, def, symbol);
-  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1 : 0;
+  return open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style,
+                      caller_state(ctx))
+             ? 1
+             : 0;
 }
 
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx); }
@@ -364,11 +379,13 @@ void trace_event(obThis* ctx, const ScriptOpen& open) {
 int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   *run = OB_LOOP_CALL{};
   run->arg_count = open.arg_count;
+  // What the call's running-instance entry saves is what its frame records.
+  const CallerState caller = current_state(ctx);
   invoke_hold_instance(ctx, open.inst, &run->holder);
   OB_ROUTINE* script = open.script;
   if (!script) script = symbol_routine(ctx, open.def, open.symbol);
-  run->frame = invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
-                                   open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION);
+  run->frame = open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                            open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
