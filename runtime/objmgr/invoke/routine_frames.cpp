@@ -46,17 +46,17 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
   return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
 }
 
-// The local takes the argument over as it is: a reference packet or a
-// read-only value stays the caller's (a routine instance's release passes
-// such items over), a plain value's data belongs to the callee from now on;
-// data the caller still holds is copied for the local. A local declared as
-// any takes the argument's type as well.
-inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
+// The local, declared of type declared, takes the argument over as it is: a
+// reference packet or a read-only value stays the caller's (a routine
+// instance's release passes such items over), a plain value's data belongs
+// to the callee from now on; data the caller still holds is copied for the
+// local. A local declared as any takes the argument's type as well.
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const CallArgs& args, uint32_t i) {
   const OT_DATA_NODE& arg = args.at(i);
   const bool readonly = (args.readonly & (1u << i)) != 0;
   local.value = arg.value;
   local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
-  if (local.type == OT_ANY) local.type = arg.type;
+  local.type = declared == OT_ANY ? arg.type : declared;
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
@@ -65,12 +65,14 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, const CallArgs& args, uin
   ot_dup_heap_value(ctx, &local);
 }
 
-// The locals of a routine instance bound to the arguments. False when the
-// routine has fewer locals than arguments: those that have one are bound
-// all the same.
+// The locals of a routine instance bound to the arguments: each is written
+// here whole, with the type its record declares (the frame left the bound
+// ones unset). False when the routine has fewer locals than arguments:
+// those that have one are bound all the same.
 bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const uint32_t n = inst->value_count < count ? inst->value_count : count;
-  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, args, i);
+  const OB_LOOKUP_ENTRY* declared = inst->locals.lookup ? inst->locals.lookup->entries : nullptr;
+  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, declared[i].value.type, args, i);
   return n == count;
 }
 
@@ -100,9 +102,9 @@ CallerState caller_state(const obThis* ctx) {
 
 // The frame and a routine instance of the record in the session's frame
 // arena: the instance takes the record's words and shares its local table,
-// its locals' values are copied from the record's, and those beyond the
-// first bound ones get values of their own (the bound ones take their
-// argument's value over it at once). False when the arena has no room.
+// and its locals beyond the first bound ones take the record's values and
+// get values of their own (the binding writes the bound ones whole at
+// once). False when the arena has no room.
 bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame) {
   const OB_LOCALS record = ob_routine_locals(routine);
   ArenaFrame a;
@@ -111,8 +113,9 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   a.routine->value_slots = a.value_slots;
   a.routine->value_count = record.count;
   // Most routines have a few locals: copied here rather than through a
-  // call of the C library, only the values.
-  for (uint32_t i = 0; i < record.count; ++i) a.value_slots[i].value = record.slots[i].value;
+  // call of the C library, only the values, and only those of the locals
+  // that no argument binds (the binding writes the others whole).
+  for (uint32_t i = bound; i < record.count; ++i) a.value_slots[i].value = record.slots[i].value;
   // Most calls bind all their locals: then nothing is left to do.
   if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
