@@ -67,12 +67,6 @@ bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned)
 
 // The kinds of routine: each answers the call's result code.
 int32_t invoke_script(InvokeCall& call);
-// The script call of a kept route whose script is known, its arguments
-// bound where they lie: the call's code; result takes what the routine
-// returned when it returns a value and the call did not fail.
-struct CallRoute;
-int32_t invoke_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc, OB_OBJECT* inst,
-                      const CallArgs& args, uint16_t arg_count, OT_DATA_NODE* result);
 int32_t invoke_native(InvokeCall& call);
 int32_t invoke_external(InvokeCall& call);
 

@@ -17,6 +17,15 @@
 #define OB_TRACE_FRAMES OB_TRACE_GLBSYM
 #define OB_TRACE_INVOKE 32
 
+// The synchronous call's name in the debug trace.
+constexpr const char* kInvokeTrace = "OB_RUNTIME_CLASS::invoke";
+
+// When no routine of the session runs any more, nothing is left on the
+// expression stack.
+inline void invoke_leave_empty_stack(obThis* ctx) {
+  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
+}
+
 // Enter and leave lines of one operation in the session's debug trace.
 class TraceScope {
  public:

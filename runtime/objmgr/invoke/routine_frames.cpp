@@ -1,8 +1,9 @@
 // Call-stack frames and routine instances: one frame and one routine
 // instance per running script call, pushed before its code block runs and
 // popped when it returns; and a script call's two halves around the run of
-// its block, those of the synchronous call and of a call that the loop runs
-// in its own dispatch (one unit, so that every call's steps are inlined).
+// its block, those of the synchronous call, of a call from outside whose
+// route is kept and of a call that the loop runs in its own dispatch (one
+// unit, so that every call's steps are inlined).
 #include <ctype.h>
 #include <strings.h>
 
@@ -475,16 +476,29 @@ __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
   return run_opened(call.ctx, open_script(call, &run), &run, &call.returned, &call.has_return);
 }
 
-__attribute__((flatten)) int32_t invoke_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script,
-                                               OB_RUNTIME_CLASS* rc, OB_OBJECT* inst, const CallArgs& args,
-                                               uint16_t arg_count, OT_DATA_NODE* result) {
+// Run on every call from outside that its route takes: the call opens its
+// script from the route, binding the caller's arguments where they lie, as
+// a call in the loop does; every step is inlined into it.
+OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                                 uint16_t vtable_id, uint16_t arg_count,
+                                                                 OT_DATA_NODE* args, int matched,
+                                                                 OT_DATA_NODE* result, int32_t* code) {
+  if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
+  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
+  OB_ROUTINE* script = route_script(*route);
+  if (!script) return 0;
+  TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+  *result = invoke_null_of(OT_ANY);
   OB_LOOP_CALL run;
   OT_DATA_NODE returned;
   bool has_return = false;
-  const int32_t code =
-      run_opened(ctx, open_routed(ctx, route, script, rc, inst, args, arg_count, &run), &run, &returned, &has_return);
-  if (code >= 0 && has_return && route.routine->record->ret_type) *result = returned;
-  return code;
+  const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
+  *code = run_opened(ctx, open_routed(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, &returned,
+                     &has_return);
+  if (*code >= 0 && has_return && route->routine->record->ret_type) *result = returned;
+  invoke_leave_empty_stack(ctx);
+  return 1;
 }
 
 // Run on every call that the loop runs in its own dispatch: the route is
