@@ -1,5 +1,6 @@
-// A code block's run between the caller's state saved and given back, and
-// the calls that the fast copy runs in its own dispatch (loop_calls.h).
+// A code block's run between the caller's state saved and given back (the
+// loop's entry, rt_run_pcode_block), and the calls that the fast copy runs
+// in its own dispatch (loop_calls.h).
 #include "loop_calls.h"
 
 #include "kvstg.h"
@@ -226,3 +227,20 @@ int32_t close_call(obThis* ctx, Levels& levels, int32_t ran) {
 }
 
 }  // namespace loopcall
+
+// Run on every block that a call from outside the loop runs: the block's
+// entry and exit are inlined into it.
+extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
+                                                                              OB_PCODE_BLK* block) {
+  using namespace loopcall;
+  const CallerState saved = enter_block(ctx, ob_call_stack_top(ctx));
+  if (!ctx->halted && ctx->stop) {
+    restore_caller(ctx, saved);
+    return RT_LOOP_ERROR_PENDING;
+  }
+  // A block entered while the session is to stop (a halted session's close
+  // event) runs its first instruction and stops: the debug copy tests after
+  // every instruction, the fast copy only after jumps and handlers.
+  const int32_t ran = start_block(ctx, block) && run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
+  return leave_block(ctx, saved, ran);
+}
