@@ -36,9 +36,14 @@ struct BenchSession {
   uint16_t slot = OB_NO_INDEX;
 
   bool open() {
-    char tmp[] = "/tmp/kvbench.XXXXXX";
-    if (!mkdtemp(tmp)) return false;
-    dir = tmp;
+    // Under TMPDIR when it is set: a caller that gives each run an empty
+    // temporary folder of its own (vm_callgrind.sh) then gives the runs the
+    // same start-up, which otherwise grows with the entries of the shared
+    // folder that the library's creation looks through.
+    const char* base = getenv("TMPDIR");
+    std::string folder = std::string(base && *base ? base : "/tmp") + "/kvbench.XXXXXX";
+    if (!mkdtemp(folder.data())) return false;
+    dir = folder;
     setenv("KVROOT", dir.c_str(), 1);
     pool = kvstg_begin(0);
     trace = sh_dbg_init(pool);

@@ -30,24 +30,26 @@ inline void fill(const obThis* ctx, OB_RTINST_ENTRY* e) {
   e->saved_arg_count = ctx->curr_arg_count;
 }
 
-// The call's instance current, with no arguments, and the newest entry's
-// slot the call's return slot.
-inline void enter(obThis* ctx, OB_OBJECT* inst, const SH_GRWBLK* s) {
+// The call's instance current, with no arguments, and the entry's slot
+// (the newest entry's) the call's return slot.
+inline void enter(obThis* ctx, OB_OBJECT* inst, OB_RTINST_ENTRY* e) {
   ctx->curr_args = nullptr;
   ctx->curr_arg_count = 0;
   ctx->last_return_slot = nullptr;
   ctx->curr_rtinst = inst;
-  ctx->return_slot = &entries_of(s)[s->count - 1].return_slot;
+  ctx->return_slot = &e->return_slot;
 }
 
-// The entry made in place; false when the stack has no room (or none yet).
-inline bool push_in_place(obThis* ctx, OB_OBJECT* inst) {
+// The entry made in place: the entry, null when the stack has no room (or
+// none yet).
+inline OB_RTINST_ENTRY* push_in_place(obThis* ctx, OB_OBJECT* inst) {
   auto* s = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
-  if (!s || s->count >= s->capacity) return false;
-  fill(ctx, &entries_of(s)[s->count]);
+  if (!s || s->count >= s->capacity) return nullptr;
+  OB_RTINST_ENTRY* e = &entries_of(s)[s->count];
+  fill(ctx, e);
   s->count++;
-  enter(ctx, inst, s);
-  return true;
+  enter(ctx, inst, e);
+  return e;
 }
 
 // The newest entry off: the caller's instance and arguments current again,
@@ -68,7 +70,7 @@ inline void pop(obThis* ctx) {
   ctx->curr_args = reinterpret_cast<void*>(static_cast<uintptr_t>(top->saved_args));
   ctx->curr_arg_count = top->saved_arg_count;
   s->count = n - 1;
-  ctx->return_slot = n > 1 ? &entries_of(s)[n - 2].return_slot : nullptr;
+  ctx->return_slot = n > 1 ? const_cast<OT_STACK_NODE*>(&top[-1].return_slot) : nullptr;
 }
 
 }  // namespace rtinst

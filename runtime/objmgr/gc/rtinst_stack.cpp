@@ -42,7 +42,7 @@ OBEXPORT void OBAPI ob_set_curr_rtinst_and_return(obThis* ctx, OB_OBJECT* inst) 
   if (sh_add_to_grwblk(static_cast<KVSTG_POOL*>(ctx->pool), s, &made,
                        static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool)) < 0)
     return;
-  rtinst::enter(ctx, inst, s);
+  rtinst::enter(ctx, inst, &rtinst::entries_of(s)[s->count - 1]);
 }
 
 OBEXPORT void OBAPI ob_unset_curr_rtinst_and_return(obThis* ctx) { rtinst::pop(ctx); }

@@ -75,6 +75,20 @@ inline OB_ROUTINE* route_script(const CallRoute& route) {
   return route.script_def ? ob_routlist_record(route.script_def->routlist, route.script_proto->code) : nullptr;
 }
 
+// Whether the preparation that matches arguments to the parameters would
+// take each of the caller's arguments as it is: a plain value of the
+// parameter's own built-in type, by value or read-only, whose data lies in
+// the item itself (nothing the call would consume or copy).
+inline bool route_takes_as_they_are(const CallRoute& route, const OT_DATA_NODE* args, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    const OT_DATA_NODE& a = args[i];
+    if (!(route.plain & (1u << i)) || a.type != route.param_types[i] || OB_CLASS_KIND(a.type) != OB_KIND_TYPE ||
+        (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) || OT_STYLE(a.flags) == OT_STYLE_HEAP)
+      return false;
+  }
+  return true;
+}
+
 // Keeps a route; its generation is the one read before it was resolved.
 void call_route_keep(obThis* ctx, const CallRoute& route);
 

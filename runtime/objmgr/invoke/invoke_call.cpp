@@ -176,9 +176,6 @@ int32_t dispatch(InvokeCall& call) {
   }
 }
 
-// The synchronous call's name in the debug trace.
-constexpr const char* kInvokeTrace = "OB_RUNTIME_CLASS::invoke";
-
 // The call's run once it is prepared (code: the preparation's), its
 // prepared arguments released after it.
 int32_t run_prepared(InvokeCall& call, int32_t code, OT_DATA_NODE* result) {
@@ -189,24 +186,8 @@ int32_t run_prepared(InvokeCall& call, int32_t code, OT_DATA_NODE* result) {
     if (code >= 0 && call.has_return && call.proto && call.proto->ret_type) *result = call.returned;
     free_prepared(call);
   }
-  // When no routine of the session runs any more, nothing is left on the
-  // expression stack.
-  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
+  invoke_leave_empty_stack(ctx);
   return code;
-}
-
-// Whether the preparation that matches arguments to the parameters would
-// take each of the caller's arguments as it is: a plain value of the
-// parameter's own built-in type, by value or read-only, whose data lies in
-// the item itself (nothing the call would consume or copy).
-bool takes_as_they_are(const CallRoute& route, const OT_DATA_NODE* args, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) {
-    const OT_DATA_NODE& a = args[i];
-    if (!(route.plain & (1u << i)) || a.type != route.param_types[i] || OB_CLASS_KIND(a.type) != OB_KIND_TYPE ||
-        (a.flags & (OT_FLAG_REFMASK | OT_FLAG_ARRAY)) || OT_STYLE(a.flags) == OT_STYLE_HEAP)
-      return false;
-  }
-  return true;
 }
 
 // In a machine-code session: the slot's native function with the given
@@ -241,24 +222,6 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   InvokeCall call = start(rc, ctx, inst, vtable_id, name, call_mode, arg_count);
   OT_DATA_NODE buffer[kRouteArgs];
   return run_prepared(call, prepare(call, args, convert, posted, buffer), result);
-}
-
-// Run on every call from outside that its route takes: every step of the
-// call around its script's run is inlined into it.
-OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                                                 uint16_t vtable_id, uint16_t arg_count,
-                                                                 OT_DATA_NODE* args, int matched,
-                                                                 OT_DATA_NODE* result, int32_t* code) {
-  if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
-  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
-  if (!route || (matched && !takes_as_they_are(*route, args, arg_count))) return 0;
-  InvokeCall call = start(rc, ctx, inst, vtable_id, nullptr, OB_CALL_UNKNOWN, arg_count);
-  OT_DATA_NODE buffer[kRouteArgs];
-  if (!take_route(call, *route, args, buffer)) return 0;
-  TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
-  *result = invoke_null_of(OT_ANY);
-  *code = run_prepared(call, OB_S_OK, result);
-  return 1;
 }
 
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,

@@ -63,7 +63,7 @@ struct ScriptOpen {
   uint32_t generation;
 };
 int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run);
-void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call);
+bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned);
 
 // The kinds of routine: each answers the call's result code.
 int32_t invoke_script(InvokeCall& call);

@@ -17,6 +17,15 @@
 #define OB_TRACE_FRAMES OB_TRACE_GLBSYM
 #define OB_TRACE_INVOKE 32
 
+// The synchronous call's name in the debug trace.
+constexpr const char* kInvokeTrace = "OB_RUNTIME_CLASS::invoke";
+
+// When no routine of the session runs any more, nothing is left on the
+// expression stack.
+inline void invoke_leave_empty_stack(obThis* ctx) {
+  if (ctx->call_depth == 0 && ctx->expr_top != ctx->expr_base) ctx->expr_top = ctx->expr_base;
+}
+
 // Enter and leave lines of one operation in the session's debug trace.
 class TraceScope {
  public:
@@ -90,12 +99,6 @@ inline CallArgs invoke_stack_args(const obThis* ctx, uint32_t count, uint32_t re
   const auto* node = static_cast<const OT_STACK_NODE*>(ctx->expr_top) - count;
   return CallArgs{reinterpret_cast<const uint8_t*>(&node->item), sizeof(OT_STACK_NODE), readonly};
 }
-
-// ob_open_routine_inst with the routine record already fetched: the frame
-// it pushed, null when it failed.
-OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
-                                      uint16_t symbol, const CallArgs& args, uint32_t arg_count,
-                                      uint32_t call_style);
 
 // A routine name without the mark of an event's name.
 inline const char* invoke_bare_name(const char* name) {

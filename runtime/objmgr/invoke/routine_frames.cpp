@@ -1,8 +1,9 @@
 // Call-stack frames and routine instances: one frame and one routine
 // instance per running script call, pushed before its code block runs and
 // popped when it returns; and a script call's two halves around the run of
-// its block, those of the synchronous call and of a call that the loop runs
-// in its own dispatch (one unit, so that every call's steps are inlined).
+// its block, those of the synchronous call, of a call from outside whose
+// route is kept and of a call that the loop runs in its own dispatch (one
+// unit, so that every call's steps are inlined).
 #include <ctype.h>
 #include <strings.h>
 
@@ -46,17 +47,17 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
   return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
 }
 
-// The local takes the argument over as it is: a reference packet or a
-// read-only value stays the caller's (a routine instance's release passes
-// such items over), a plain value's data belongs to the callee from now on;
-// data the caller still holds is copied for the local. A local declared as
-// any takes the argument's type as well.
-inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, const CallArgs& args, uint32_t i) {
+// The local, declared of type declared, takes the argument over as it is: a
+// reference packet or a read-only value stays the caller's (a routine
+// instance's release passes such items over), a plain value's data belongs
+// to the callee from now on; data the caller still holds is copied for the
+// local. A local declared as any takes the argument's type as well.
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const CallArgs& args, uint32_t i) {
   const OT_DATA_NODE& arg = args.at(i);
   const bool readonly = (args.readonly & (1u << i)) != 0;
   local.value = arg.value;
   local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
-  if (local.type == OT_ANY) local.type = arg.type;
+  local.type = declared == OT_ANY ? arg.type : declared;
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
@@ -65,39 +66,46 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, const CallArgs& args, uin
   ot_dup_heap_value(ctx, &local);
 }
 
-// The locals of a routine instance bound to the arguments. False when the
-// routine has fewer locals than arguments: those that have one are bound
-// all the same.
+// The locals of a routine instance bound to the arguments: each is written
+// here whole, with the type its record declares (the frame left the bound
+// ones unset). False when the routine has fewer locals than arguments:
+// those that have one are bound all the same.
 bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const uint32_t n = inst->value_count < count ? inst->value_count : count;
-  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, args, i);
+  const OB_LOOKUP_ENTRY* declared = inst->locals.lookup ? inst->locals.lookup->entries : nullptr;
+  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, declared[i].value.type, args, i);
   return n == count;
 }
 
 // The current instance and argument array of the routine that makes a
-// call. The invoke path makes the callee's instance current before it
-// pushes the frame; the running-instance entry it pushed for the call keeps
-// the caller's. Without an entry the session's current ones are the
-// caller's.
+// call, which its frame records.
 struct CallerState {
   uint32_t instance;
   uint32_t args;
 };
+// The session's current ones, read before the call's running-instance
+// entry makes the callee's instance current.
+CallerState current_state(const obThis* ctx) {
+  return CallerState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst)),
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
+}
+// For a frame pushed after the invoke path made the callee's instance
+// current: the running-instance entry it pushed for the call keeps the
+// caller's. Without an entry the session's current ones are the caller's.
 CallerState caller_state(const obThis* ctx) {
   const auto* entries = static_cast<const SH_GRWBLK*>(ctx->rtinst_stack);
   if (entries && entries->count && entries->data) {
     const OB_RTINST_ENTRY& top = static_cast<const OB_RTINST_ENTRY*>(entries->data)[entries->count - 1];
     return CallerState{top.saved_instance, top.saved_args};
   }
-  return CallerState{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst)),
-                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_args))};
+  return current_state(ctx);
 }
 
 // The frame and a routine instance of the record in the session's frame
 // arena: the instance takes the record's words and shares its local table,
-// its locals' values are copied from the record's, and those beyond the
-// first bound ones get values of their own (the bound ones take their
-// argument's value over it at once). False when the arena has no room.
+// and its locals beyond the first bound ones take the record's values and
+// get values of their own (the binding writes the bound ones whole at
+// once). False when the arena has no room.
 bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE_FRAME** frame) {
   const OB_LOCALS record = ob_routine_locals(routine);
   ArenaFrame a;
@@ -106,8 +114,9 @@ bool in_arena(obThis* ctx, const OB_ROUTINE* routine, uint32_t bound, OB_ROUTINE
   a.routine->value_slots = a.value_slots;
   a.routine->value_count = record.count;
   // Most routines have a few locals: copied here rather than through a
-  // call of the C library, only the values.
-  for (uint32_t i = 0; i < record.count; ++i) a.value_slots[i].value = record.slots[i].value;
+  // call of the C library, only the values, and only those of the locals
+  // that no argument binds (the binding writes the others whole).
+  for (uint32_t i = bound; i < record.count; ++i) a.value_slots[i].value = record.slots[i].value;
   // Most calls bind all their locals: then nothing is left to do.
   if (bound < record.count) routines_init_values(ctx, ctx->current_group, a.routine, bound, record.count);
   a.frame->routine = a.routine;
@@ -152,11 +161,12 @@ const OB_PROTOTYPE* invoke_symbol_proto(OB_CLASS_DEF* def, uint16_t symbol) {
 
 namespace {
 
-// ob_push_routine whose caller binds the first `bound` locals to arguments:
-// the pushed frame. A failed push leaves the arguments and the routine
-// record as they were.
+// ob_push_routine whose caller binds the first `bound` locals to arguments,
+// for a call made in the caller's state: the pushed frame. A failed push
+// leaves the arguments and the routine record as they were.
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
-                       uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound) {
+                       uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound,
+                       const CallerState& caller) {
   if (ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
@@ -184,7 +194,6 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   // makes current again when it selects the caller, and the caller's line
   // caches. Finding the current line searches the line table, so a call
   // outside debugging does not pay for it.
-  const CallerState caller = caller_state(ctx);
   frame->state1 = caller.instance;
   frame->state2 = caller.args;
   frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
@@ -205,7 +214,8 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
 OBEXPORT OB_ROUTINE* OBAPI ob_push_routine(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id,
                                            uint16_t class_id, uint16_t routine_id, uint32_t call_style,
                                            uint32_t arg_count) {
-  OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0);
+  OB_ROUTINE_FRAME* frame =
+      push_frame(ctx, routine, sub, group_id, class_id, routine_id, call_style, arg_count, 0, caller_state(ctx));
   return frame ? frame->routine : nullptr;
 }
 
@@ -248,12 +258,16 @@ void close_routine(obThis* ctx) {
 
 OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); }
 
-OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
-                                      uint16_t symbol, const CallArgs& args, uint32_t arg_count,
-                                      uint32_t call_style) {
+namespace {
+
+// ob_open_routine_inst with the routine record already fetched, for a call
+// made in the caller's state: the frame it pushed, null when it failed.
+OB_ROUTINE_FRAME* open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                               const CallArgs& args, uint32_t arg_count, uint32_t call_style,
+                               const CallerState& caller) {
   if (!routine || !group || !def->record) return nullptr;
   OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
-                                       call_style, arg_count, args.first ? arg_count : 0);
+                                       call_style, arg_count, args.first ? arg_count : 0, caller);
   if (!frame) return nullptr;
   if (arg_count && (!args.first || !bind_args(ctx, frame->routine, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call.
@@ -263,6 +277,8 @@ OB_ROUTINE_FRAME* invoke_open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF
   ctx->current_routine = frame->routine;
   return frame;
 }
+
+}  // namespace
 
 namespace {
 
@@ -278,7 +294,10 @@ OB_ROUTINE* symbol_routine(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
 OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, uint16_t symbol,
                                         OT_DATA_NODE* args, uint32_t arg_count, uint32_t call_style) {
   OB_ROUTINE* routine = symbol_routine(ctx, def, symbol);
-  return invoke_open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style) ? 1 : 0;
+  return open_routine(ctx, group, def, routine, symbol, invoke_array_args(args), arg_count, call_style,
+                      caller_state(ctx))
+             ? 1
+             : 0;
 }
 
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx) { close_routine(ctx); }
@@ -364,11 +383,13 @@ void trace_event(obThis* ctx, const ScriptOpen& open) {
 int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   *run = OB_LOOP_CALL{};
   run->arg_count = open.arg_count;
+  // What the call's running-instance entry saves is what its frame records.
+  const CallerState caller = current_state(ctx);
   invoke_hold_instance(ctx, open.inst, &run->holder);
   OB_ROUTINE* script = open.script;
   if (!script) script = symbol_routine(ctx, open.def, open.symbol);
-  run->frame = invoke_open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
-                                   open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION);
+  run->frame = open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                            open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
@@ -400,28 +421,84 @@ int32_t open_script(InvokeCall& call, OB_LOOP_CALL* run) {
 }  // namespace
 
 // The closing half of a call, the synchronous call's or one the loop ran in
-// its own dispatch: every step is inlined into it.
-__attribute__((flatten)) void invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, InvokeCall* call) {
+// its own dispatch: every step is inlined into it. Whether the call has a
+// return slot, whose item goes to returned when given.
+__attribute__((flatten)) bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned) {
   if (run->group_entered) leave_group(ctx, run);
   ctx->call_entries = run->arg_count;
   close_routine(ctx);
   ctx->call_entries = 0;
   if (run->closing) leave_application_event(ctx);
-  if (call) call->has_return = invoke_returned(ctx, &call->returned);
+  const bool has_return = returned && invoke_returned(ctx, returned);
   invoke_release_instance(ctx, &run->holder, run->arg_count);
+  return has_return;
 }
+
+namespace {
+
+// The opened call's block run and the call closed: the run's code, the
+// opening's when it failed.
+int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* returned, bool* has_return) {
+  if (code != OB_S_OK) return code;
+  code = OB_E_FAIL;
+  if (run->group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
+  *has_return = invoke_close_script(ctx, run, returned);
+  return code;
+}
+
+// The opening of a call whose route is kept, with its script's record, from
+// the route alone: the route's generation is the one that stands, so the
+// group it names is still loaded.
+int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc,
+                    OB_OBJECT* inst, const CallArgs& args, uint16_t arg_count, OB_LOOP_CALL* run) {
+  const OB_PROTOTYPE* proto = route.routine->record;
+  const bool event = route.call_mode == OB_CALL_EVENT;
+  const ScriptOpen open{route.script_group,
+                        route.script_def,
+                        script,
+                        proto->symbol,
+                        rc,
+                        inst,
+                        event ? overload::proto_name(route.group, proto) : nullptr,
+                        event,
+                        args,
+                        arg_count,
+                        route.generation};
+  return invoke_open_found(ctx, open, run);
+}
+
+}  // namespace
 
 // The synchronous call of a script routine: its opening, the run of its
 // block and its closing in one unit, every step inlined.
 __attribute__((flatten)) int32_t invoke_script(InvokeCall& call) {
-  obThis* ctx = call.ctx;
   OB_LOOP_CALL run;
-  int32_t code = open_script(call, &run);
-  if (code != OB_S_OK) return code;
-  code = OB_E_FAIL;
-  if (run.group_entered) code = rt_run_pcode_block(ctx, nullptr, ctx->current_routine->code);
-  invoke_close_script(ctx, &run, &call);
-  return code;
+  return run_opened(call.ctx, open_script(call, &run), &run, &call.returned, &call.has_return);
+}
+
+// Run on every call from outside that its route takes: the call opens its
+// script from the route, binding the caller's arguments where they lie, as
+// a call in the loop does; every step is inlined into it.
+OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
+                                                                 uint16_t vtable_id, uint16_t arg_count,
+                                                                 OT_DATA_NODE* args, int matched,
+                                                                 OT_DATA_NODE* result, int32_t* code) {
+  if (ctx->native_binding || arg_count > kRouteArgs || (arg_count && !args)) return 0;
+  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  if (!route || (matched && !route_takes_as_they_are(*route, args, arg_count))) return 0;
+  OB_ROUTINE* script = route_script(*route);
+  if (!script) return 0;
+  TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
+  *result = invoke_null_of(OT_ANY);
+  OB_LOOP_CALL run;
+  OT_DATA_NODE returned;
+  bool has_return = false;
+  const CallArgs bound{reinterpret_cast<const uint8_t*>(args), sizeof(OT_DATA_NODE), route->readonly};
+  *code = run_opened(ctx, open_routed(ctx, *route, script, rc, inst, bound, arg_count, &run), &run, &returned,
+                     &has_return);
+  if (*code >= 0 && has_return && route->routine->record->ret_type) *result = returned;
+  invoke_leave_empty_stack(ctx);
+  return 1;
 }
 
 // Run on every call that the loop runs in its own dispatch: the route is
@@ -436,22 +513,9 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTI
   const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
-  const OB_PROTOTYPE* proto = route->routine->record;
-  const bool event = route->call_mode == OB_CALL_EVENT;
-  // The route's generation is the one that stands: the group it names is
-  // still loaded.
-  const ScriptOpen open{route->script_group,
-                        route->script_def,
-                        script,
-                        proto->symbol,
-                        rc,
-                        inst,
-                        event ? overload::proto_name(route->group, proto) : nullptr,
-                        event,
-                        invoke_stack_args(ctx, arg_count, route->readonly),
-                        arg_count,
-                        route->generation};
-  if (invoke_open_found(ctx, open, run) != OB_S_OK) return nullptr;
+  if (open_routed(ctx, *route, script, rc, inst, invoke_stack_args(ctx, arg_count, route->readonly), arg_count,
+                  run) != OB_S_OK)
+    return nullptr;
   // A routed call opens the route's routine record, which is then current.
   return ctx->current_routine->code;
 }

@@ -189,10 +189,13 @@ bool exec_target(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode
   return out->rc != nullptr;
 }
 
-int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,
-                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
-  int32_t kept = RT_EXEC_RAN;
-  if (run_kept(ctx, target, slot, external, args, nargs, match, &kept)) return kept;
+namespace {
+
+// exec_routine of a call that its route does not take: the arguments are
+// prepared. Kept out of the calls that inline the kept route's way.
+__attribute__((noinline)) int32_t exec_prepared(obThis* ctx, const ExecTarget& target, uint16_t slot,
+                                                const char* name, uint32_t call_mode, uint32_t external,
+                                                OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
   const bool by_name = slot == OB_VTABLE_BY_NAME;
   const bool event = call_mode == OB_CALL_EVENT;
   CallerArgs caller(ctx, args, nargs, match != 0);
@@ -225,9 +228,21 @@ int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const
   return answer;
 }
 
-OBEXPORT int32_t OBAPI rtRoutineExec(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
-                                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t routine_id,
-                                     uint32_t kind, uint32_t match) {
+}  // namespace
+
+int32_t exec_routine(obThis* ctx, const ExecTarget& target, uint16_t slot, const char* name, uint32_t call_mode,
+                     uint32_t external, OT_DATA_NODE* args, uint32_t nargs, uint32_t match) {
+  int32_t kept = RT_EXEC_RAN;
+  if (run_kept(ctx, target, slot, external, args, nargs, match, &kept)) return kept;
+  return exec_prepared(ctx, target, slot, name, call_mode, external, args, nargs, match);
+}
+
+// Run on every event from outside: the target's lookup and the kept
+// route's way are inlined into it.
+OBEXPORT __attribute__((flatten)) int32_t OBAPI rtRoutineExec(obThis* ctx, uint32_t class_handle, void* object,
+                                                              uint32_t mode, uint32_t external, OT_DATA_NODE* args,
+                                                              uint32_t nargs, uint32_t routine_id, uint32_t kind,
+                                                              uint32_t match) {
   ExecTarget target{};
   if (!exec_target(ctx, class_handle, object, mode, &target)) {
     CallerArgs consumed(ctx, args, nargs, match != 0);

@@ -1,5 +1,6 @@
-// A code block's run between the caller's state saved and given back, and
-// the calls that the fast copy runs in its own dispatch (loop_calls.h).
+// A code block's run between the caller's state saved and given back (the
+// loop's entry, rt_run_pcode_block), and the calls that the fast copy runs
+// in its own dispatch (loop_calls.h).
 #include "loop_calls.h"
 
 #include "kvstg.h"
@@ -108,9 +109,11 @@ bool wants_debug_copy(const obThis* ctx) {
   return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || debug_state_on(ctx);
 }
 
-CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
-  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block,
-                          ctx->expr_base ? rt_stack_depth(ctx) : 0};
+namespace {
+
+// Clears the line caches and makes the group and class of the block's frame
+// (the newest, or none) the running ones.
+void enter_frame(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
   ctx->line_cache[0] = RT_NO_LINE;
   ctx->line_cache[1] = RT_NO_LINE;
   ctx->line_index = 0;
@@ -120,7 +123,21 @@ CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
     if (frame->group_id != OB_NO_GROUP) ctx->run_group = frame->group_id;
     ctx->run_class = frame->class_id;
   }
+}
+
+uint32_t stack_depth(const obThis* ctx) { return ctx->expr_base ? rt_stack_depth(ctx) : 0; }
+
+}  // namespace
+
+CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
+  const CallerState saved{ctx->pc, ctx->run_group, ctx->run_class, ctx->code_block, stack_depth(ctx)};
+  enter_frame(ctx, frame);
   return saved;
+}
+
+CallerState frame_caller(const OB_ROUTINE_FRAME* frame, uint32_t depth) {
+  return CallerState{frame->caller_pc, OB_HNDL_GROUP(frame->caller), OB_HNDL_CLASS(frame->caller),
+                     frame->caller_code, depth};
 }
 
 void restore_caller(obThis* ctx, const CallerState& saved) {
@@ -168,16 +185,19 @@ Opening open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_S
   levels.count++;
   level.caller_result = caller_result;
   level.result = OT_STACK_NODE{};
-  level.caller = enter_block(ctx, level.call.frame);
+  // The frame, pushed at the session's program counter in the running
+  // block, holds the caller's state for its return.
+  level.depth = stack_depth(ctx);
+  enter_frame(ctx, level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
   if (!ctx->halted && ctx->stop) {
-    restore_caller(ctx, level.caller);
+    restore_caller(ctx, frame_caller(level.call.frame, level.depth));
     *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
     return Opening::kEnded;
   }
   if (!start_block(ctx, block)) {
-    *answer = finish_level(ctx, levels, leave_block(ctx, level.caller, 0));
+    *answer = close_call(ctx, levels, 0);
     return Opening::kEnded;
   }
   return Opening::kRunBlock;
@@ -197,12 +217,30 @@ __attribute__((flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instru
       break;
   }
   const int32_t ran = run(ctx, &levels.at[levels.count - 1].result, &levels);
-  *answer = finish_level(ctx, levels, leave_block(ctx, levels.at[levels.count - 1].caller, ran));
+  *answer = close_call(ctx, levels, ran);
   return Opened::kEnded;
 }
 
 int32_t close_call(obThis* ctx, Levels& levels, int32_t ran) {
-  return finish_level(ctx, levels, leave_block(ctx, levels.at[levels.count - 1].caller, ran));
+  const Level& level = levels.at[levels.count - 1];
+  return finish_level(ctx, levels, leave_block(ctx, frame_caller(level.call.frame, level.depth), ran));
 }
 
 }  // namespace loopcall
+
+// Run on every block that a call from outside the loop runs: the block's
+// entry and exit are inlined into it.
+extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/,
+                                                                              OB_PCODE_BLK* block) {
+  using namespace loopcall;
+  const CallerState saved = enter_block(ctx, ob_call_stack_top(ctx));
+  if (!ctx->halted && ctx->stop) {
+    restore_caller(ctx, saved);
+    return RT_LOOP_ERROR_PENDING;
+  }
+  // A block entered while the session is to stop (a halted session's close
+  // event) runs its first instruction and stops: the debug copy tests after
+  // every instruction, the fast copy only after jumps and handlers.
+  const int32_t ran = start_block(ctx, block) && run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
+  return leave_block(ctx, saved, ran);
+}

@@ -40,6 +40,10 @@ struct CallerState {
 // Saves the caller's state, clears the line caches and makes the group and
 // class of the block's frame (the newest, or none) the running ones.
 CallerState enter_block(obThis* ctx, const OB_ROUTINE_FRAME* frame);
+// The caller's state of a call whose frame was pushed at the caller's
+// program counter in its running block, as the frame recorded it, with
+// depth expression-stack nodes in use.
+CallerState frame_caller(const OB_ROUTINE_FRAME* frame, uint32_t depth);
 // The caller's state back, the returning flag cleared.
 void restore_caller(obThis* ctx, const CallerState& saved);
 // Makes the block the running one from its start, with room on the
@@ -50,11 +54,16 @@ bool start_block(obThis* ctx, const OB_PCODE_BLK* block);
 // enclosing level unwinds as well, and the caller's state is back. The
 // run's answer, RT_LOOP_DONE or RT_LOOP_STOPPED.
 int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran);
+// Runs the session's running block under a guard of its own, in the debug
+// copy when debug is set, else in the fast copy (loop_run.cpp): 1 when it
+// ran to its end or a return, 0 when it stopped.
+int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug);
 
-// A call the loop carries out in its own dispatch.
+// A call the loop carries out in its own dispatch. The caller's state is
+// the one its frame records (frame_caller): only the stack depth is kept.
 struct Level {
   OB_LOOP_CALL call;
-  CallerState caller;
+  uint32_t depth;
   OT_STACK_NODE* caller_result;  // the calling level's call-result node
   OT_STACK_NODE result;          // the called level's own
 };

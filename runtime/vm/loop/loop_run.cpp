@@ -1,6 +1,6 @@
-// Runs one code block: saves and restores the caller's state, makes room on
-// the expression stack, installs the level's guard and runs the fast or the
-// debug copy of the instruction loop.
+// Runs one code block under the level's guard, in the fast or the debug
+// copy of the instruction loop (the block's entry and exit around it are
+// in loop_calls.cpp).
 #include <setjmp.h>
 
 #include "loop_calls.h"
@@ -333,11 +333,13 @@ __attribute__((noinline)) int32_t run_debug(obThis* ctx, const OB_PCODE_BLK* blo
   return ok == 1;
 }
 
+}  // namespace
+
 // Runs the chosen copy under this level's guard: an external halt on this
 // thread resumes here, and the level then counts as stopped, with the calls
 // the fast copy had open in its dispatch: each is closed as its level
 // stopped (the halt set the stop word, so no caller goes on).
-int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
+int32_t loopcall::run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
   OT_STACK_NODE result = {};
   loopcall::Levels levels;
   // Only a handler or a call can reach code outside the machine that halts
@@ -364,28 +366,12 @@ int32_t run_guarded(obThis* ctx, const OB_PCODE_BLK* block, bool debug) {
   return ok;
 }
 
-}  // namespace
-
 extern "C" {
 
 OBEXPORT RT_DEBUG_CHECK OBAPI rt_set_debug_check(RT_DEBUG_CHECK check) {
   RT_DEBUG_CHECK previous = g_debug_check;
   g_debug_check = check;
   return previous;
-}
-
-OBEXPORT int32_t OBAPI rt_run_pcode_block(obThis* ctx, OB_CLASS_DEF* /*def*/, OB_PCODE_BLK* block) {
-  const loopcall::CallerState saved = loopcall::enter_block(ctx, ob_call_stack_top(ctx));
-  if (!ctx->halted && ctx->stop) {
-    loopcall::restore_caller(ctx, saved);
-    return RT_LOOP_ERROR_PENDING;
-  }
-  // A block entered while the session is to stop (a halted session's close
-  // event) runs its first instruction and stops: the debug copy tests after
-  // every instruction, the fast copy only after jumps and handlers.
-  const int32_t ran = loopcall::start_block(ctx, block) &&
-                      run_guarded(ctx, block, loopcall::wants_debug_copy(ctx) || must_stop(ctx));
-  return loopcall::leave_block(ctx, saved, ran);
 }
 
 }  // extern "C"
