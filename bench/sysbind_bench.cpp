@@ -21,28 +21,14 @@
 #include <filesystem>
 #include <string>
 
-#include "kvapi.h"
-#include "lmi.h"
-#include "libloaderapi.h"
-#include "obgroup.h"
-#include "obgroupio.h"
 #include "obinst.h"
 #include "obinvoke.h"
-#include "obmgr.h"
-#include "obtypedef.h"
-#include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "peer_script.h"
 #include "rtentry.h"
 #include "rtexec.h"
-#include "rtvmstate.h"
-#include "shdbg.h"
-
-// The registration function of the system class group's native tables,
-// which the binding session finds in the program under the runtime
-// library's name, and the writer of the system type group.
-extern "C" KVEXPORT void KVAPI getVtableInfo__typedef(obThis* ctx, uint32_t group_id, uint32_t* out);
-extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
+#include "system_session.h"
 
 namespace {
 
@@ -84,47 +70,23 @@ const char* const kLoop = R"(
   end
 )";
 
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // One session over the delivered system type group, with or without native
 // binding, running the loop of its own instance.
 class Side {
  public:
   ~Side() {
     if (self_) ob_destroy_rtinst(ctx_, self_);
-    if (ctx_) ob_mgr_terminate(ctx_);
-    if (trace_) sh_dbg_term(trace_);
-    if (pool_) kvstg_end(pool_);
   }
 
   bool open(const std::string& dir, bool binding, std::string* error) {
-    pool_ = kvstg_begin(0);
-    trace_ = sh_dbg_init(pool_);
-    ctx_ = ob_mgr_init_ex(trace_, pool_, nullptr);
-    if (!ctx_) return fail(error, "no session");
-    sh_dbg_set_this(trace_);
-    rt_vm_state(ctx_)->error_no_box = 1;
-    // The program's own copy of the runtime stands for the runtime library.
-    if (ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll") != 1) return fail(error, "no module");
-    const std::string library = dir + (binding ? "/bound_system.kvl" : "/pcode_system.kvl");
-    if (LMI_CreateLibrary(pool_, library.c_str(), "system") != 0 || sysbind_write_system_group(ctx_, library.c_str()) != 0)
-      return fail(error, "no system type group");
-    int status = -1;
-    OB_GROUP* system = ob_open_and_read_group(ctx_, library.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
-    if (!system) return fail(error, "the system type group cannot be read");
-    system_ = system;
-    ctx_->system_group = system;
-    ctx_->system_group_id = system->group_id;
-    if (ob_build_typedef_tables(ctx_, system) != 1) return fail(error, "the system classes cannot be built");
+    if (!session_.open(dir + (binding ? "/bound_system.kvl" : "/pcode_system.kvl"), error)) return false;
+    ctx_ = session_.ctx;
+    system_ = session_.system;
     // The binding session binds the system class group's native tables; its
     // loop is compiled. The p-code session assembles the script.
     if (binding) {
       ctx_->native_binding = 1;
-      return ob_group_loaded(ctx_, system, "_typedef.grp", "kvvm70j.dll", OB_LOAD_COMPLETE) == 1 && !ctx_->rt_error_id
+      return ob_group_loaded(ctx_, system_, "_typedef.grp", "kvvm70j.dll", OB_LOAD_COMPLETE) == 1 && !ctx_->rt_error_id
                  ? true
                  : fail(error, "the system class group cannot be bound");
     }
@@ -202,8 +164,7 @@ class Side {
   }
   static OT_DATA_NODE count_item(int32_t n) { return OT_DATA_NODE{static_cast<uint32_t>(n), 0x0900, OT_LONG}; }
 
-  KVSTG_POOL* pool_ = nullptr;
-  SH_DBG_CONTEXT* trace_ = nullptr;
+  SystemSession session_;
   obThis* ctx_ = nullptr;
   OB_CLASS_HNDL cls_ = 0;
   OB_OBJECT* self_ = nullptr;
@@ -219,9 +180,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: sysbind_bench [iterations]\n");
     return 2;
   }
-  // Named here so that the program holds, and exports, the registration.
-  volatile auto registration = &getVtableInfo__typedef;
-  (void)registration;
   char tmp[] = "/tmp/kvsysbind.XXXXXX";
   if (!mkdtemp(tmp)) return 1;
   const std::string dir = tmp;

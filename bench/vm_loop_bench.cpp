@@ -26,6 +26,7 @@
 #include "obnarray.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "peer_script.h"
 #include "rtentry.h"
 #include "rtexec.h"
 #include "rtvmstate.h"
@@ -233,12 +234,6 @@ std::string routine_text(const Program& p) {
          p.body + kLoopStep + "  done:\n" + p.result + "\n    return 1, 0\n  end\n";
 }
 
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // One side's outcome: the result as a number and the best time; ok false
 // when the program could not run.
 struct Outcome {
@@ -399,30 +394,14 @@ class Machine {
   OB_OBJECT* self_ = nullptr;
 };
 
-// Runs the peer's script (the function run(n) of the program, called
-// repetitions times, timed around the call) and reads "result seconds".
+// Runs the peer's script and reads "result seconds".
 Outcome run_peer(const std::string& interpreter, const std::string& path, const std::string& script, int32_t n,
                  int repetitions) {
   Outcome out;
-  FILE* f = fopen(path.c_str(), "w");
-  if (!f) {
-    out.error = "cannot write " + path;
-    return out;
-  }
-  fputs(script.c_str(), f);
-  fclose(f);
-  const std::string command =
-      interpreter + " " + path + " " + std::to_string(n) + " " + std::to_string(repetitions) + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    out.error = "cannot start " + interpreter;
-    return out;
-  }
-  char line[512] = {};
-  const bool read = fgets(line, sizeof line, pipe) != nullptr;
-  const int status = pclose(pipe);
-  if (!read || status != 0 || sscanf(line, "%lf %lf", &out.value, &out.seconds) != 2) {
-    out.error = interpreter + " failed: " + line;
+  std::string line;
+  if (!run_peer_script(interpreter, path, script, n, repetitions, &line) ||
+      sscanf(line.c_str(), "%lf %lf", &out.value, &out.seconds) != 2) {
+    out.error = line;
     return out;
   }
   out.ok = true;
@@ -430,27 +409,9 @@ Outcome run_peer(const std::string& interpreter, const std::string& path, const 
 }
 
 std::string lua_script(const Program& p) {
-  return std::string(p.lua) +
-         "\nlocal n, reps = tonumber(arg[1]), tonumber(arg[2])\n"
-         "local best, result = math.huge, nil\n"
-         "for r = 1, reps do\n"
-         "  local t0 = os.clock()\n"
-         "  result = run(n)\n"
-         "  local t = os.clock() - t0\n"
-         "  if t < best then best = t end\n"
-         "end\n"
-         "print(string.format('%.17g %.9f', result, best))\n";
+  return lua_peer_script(p.lua, "string.format('%.17g %.9f', result, best)");
 }
-std::string python_script(const Program& p) {
-  return std::string("import sys, time\n") + p.py +
-         "n, reps = int(sys.argv[1]), int(sys.argv[2])\n"
-         "best, result = float('inf'), None\n"
-         "for r in range(reps):\n"
-         "  t0 = time.process_time()\n"
-         "  result = run(n)\n"
-         "  best = min(best, time.process_time() - t0)\n"
-         "print('%.17g %.9f' % (result, best))\n";
-}
+std::string python_script(const Program& p) { return python_peer_script(p.py, "'%.17g %.9f' % (result, best)"); }
 
 // Results agree: integers and lengths exactly; doubles to a relative 1e-9,
 // since the peers may round intermediate values differently.

@@ -936,6 +936,22 @@ TEST_F(SystemGroup, AnApplicationCallsGlobalFunctionsThroughTheirClass) {
        nullptr},
       {"of_year", "integer", 300, "push_const_date date 2024-01-31\n    copy_const_date 1", 1, OT_INTEGER, 2024,
        nullptr},
+      {"of_datetime", "string", 365,
+       "push_const_date date 2024-01-31\n    copy_const_date 1\n    push_const_time time 10:20:30\n"
+       "    copy_const_time 1\n    push_func_class systemfunctions\n    class_call 24, 2, 0\n    push_result\n"
+       "    push_const_string \"yyyy/mm/dd hh:mm:ss\"\n    copy_const_string 1",
+       2, OT_STRING, 0, "2024/01/31 10:20:30"},
+      {"of_rtl", "boolean", 303, "push_const_string \"abc\"\n    copy_const_string 1", 1, OT_BOOLEAN, 0, nullptr},
+      {"of_replace", "string", 360,
+       "push_const_string \"abcdef\"\n    copy_const_string 1\n    push_const_long 2\n    push_const_long 3\n"
+       "    push_const_string \"XY\"\n    copy_const_string 1",
+       4, OT_STRING, 0, "aXYef"},
+      {"of_string", "string", 364, "push_const_long -42", 1, OT_STRING, 0, "-42"},
+      {"of_format", "string", 365,
+       "push_const_double 1234.5\n    copy_const_double 1\n    push_const_string \"#,##0.00\"\n"
+       "    copy_const_string 1",
+       2, OT_STRING, 0, "1,234.50"},
+      {"of_upper", "string", 369, "push_const_string \"abc\"\n    copy_const_string 1", 1, OT_STRING, 0, "ABC"},
   };
 
   expect_calls(cases, dir_ + "/calls.kvl");
