@@ -7,6 +7,7 @@
 
 #include "ctlprocs_local.h"
 #include "fnactive.h"
+#include "fndrawobj.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -50,12 +51,20 @@ void KVAPI FN_CloseDropDowns(HWND window) {
   }
 }
 
-// UNFINISHED: painting the user object's drawing objects, erasing its
-// background, its own scroll bars, control colours and the deactivation of
-// objects active in place come with drawing objects, the main window
-// class's scrolling and erasing, control colours and the OLE layer.
+// UNFINISHED: erasing its background, its own scroll bars, control colours
+// and the deactivation of objects active in place come with the main
+// window class's scrolling and erasing for user objects, control colours
+// and the OLE layer.
 LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(window, &ps)) {
+        FN_DrawObjPaintAll(window, dc);
+        EndPaint(window, &ps);
+      }
+      break;
+    }
     case WM_SIZE:
       fn_ctl_sync_size(window);
       break;
