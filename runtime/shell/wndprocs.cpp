@@ -9,9 +9,11 @@
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fndrawobj.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
+#include "fnowner.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -225,8 +227,8 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: owner drawing, control colours, DDE and help come with owner
-// drawing and DDE; until then those messages take the common path.
+// UNFINISHED: DDE and help come with DDE and the help support; until then
+// those messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
@@ -285,6 +287,15 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_PAINT:
       paint(window);
+      break;
+    case WM_DRAWITEM:
+      if (FN_OwnerDrawItem((DRAWITEMSTRUCT*)lparam)) return 1;
+      break;
+    case WM_MEASUREITEM:
+      if (FN_OwnerMeasureItem(window, (MEASUREITEMSTRUCT*)lparam)) return 1;
+      break;
+    case WM_DELETEITEM:
+      if (FN_OwnerDeleteItem((const DELETEITEMSTRUCT*)lparam)) return 1;
       break;
     case WM_SETCURSOR:
       if (FN_WndSetCursor(window, LOWORD(lparam))) return 1;
@@ -357,7 +368,10 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       FN_WndNcDestroy(window);
       return result;
     }
-    default: break;
+    default:
+      if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+        if (HBRUSH brush = FN_CtlColorMsg((HWND)lparam, nullptr, (HDC)wparam)) return (LRESULT)brush;
+      break;
   }
   return common_path_of(rec, window, message, wparam, lparam);
 }
