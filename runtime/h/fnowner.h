@@ -47,6 +47,12 @@ OBEXPORT void OBAPI FN_StaticTextNCPaint(FN_CTLDATA* rec);
  * with its delay. */
 void FN_AnimatedPictureTick(FN_CTLDATA* rec);
 
+/* The object data of an OLE control kept in the group's "<group>.bin"
+ * entry of the library: the block at index handed to the control's OLE
+ * object; 1 when it took it. */
+int32_t OBAPI FN_OleReadBinaryEntry(struct obThis* C, FN_CTLDATA* rec, const char* library, const char* group,
+                                    int32_t index);
+
 /* A graph type 1 to 16 as it is, anything else 0. */
 int32_t OBAPI FN_GraphTypeCode(int32_t type);
 

@@ -44,6 +44,14 @@ void fn_owner_graph_create(obThis* C, FN_CTLDATA* rec);
 void fn_owner_graph_destroy(obThis* C, FN_CTLDATA* rec);
 // The image list of a picture list freed.
 void fn_owner_list_free(FN_CTLDATA* rec);
+// The block at index (0 the first) of data made of blocks of a 32-bit
+// length and that many bytes, its length word included; null when the index
+// is negative or a length runs past the data.
+const uint8_t* fn_ole_binary_block(const uint8_t* data, uint32_t size, int32_t index);
+// The group's "<group>.bin" entry of the library read and its block at
+// index handed to take (with arg); take's answer, 0 when nothing was handed.
+int32_t fn_ole_binary_entry(obThis* C, const char* library, const char* group, int32_t index,
+                            int32_t (*take)(void* arg, const void* block), void* arg);
 // An OLE control's object made from its class data, and freed.
 void fn_owner_ole_create(obThis* C, FN_CTLDATA* rec);
 void fn_owner_ole_destroy(obThis* C, FN_CTLDATA* rec);

@@ -14,6 +14,8 @@
 #include "fnowner.h"
 #include "fnpicture.h"
 #include "kvplat_screenshot.h"
+#include "lmi.h"
+#include "lmlib.h"
 #include "owner_local.h"
 #include "paint_fixture.h"
 
@@ -362,6 +364,62 @@ TEST_F(OwnerDrawn, TheGraphCreationRecordCarriesTheControlInItsPlaces) {
     for (size_t k = 982; k < 1076; ++k) EXPECT_EQ(bytes[k], 0) << k;
     EXPECT_EQ(word(1172), 3u);
     EXPECT_EQ(word(1270), 2u);
+  }
+}
+
+// The block handed over, as its bytes.
+int32_t collect(void* arg, const void* block) {
+  uint32_t length;
+  memcpy(&length, block, 4);
+  *(std::string*)arg = std::string((const char*)block + 4, length);
+  return 1;
+}
+
+std::string blocks(std::initializer_list<std::pair<uint32_t, std::string>> parts) {
+  std::string out;
+  for (const auto& [length, data] : parts) {
+    out.append((const char*)&length, 4);
+    out += data;
+  }
+  return out;
+}
+
+TEST_F(OwnerDrawn, AnOleControlsKeptDataIsTheIndexedBlockOfItsGroupsBinaryEntry) {
+  const std::string dir = getenv("KVROOT") ? getenv("KVROOT") : "/tmp";
+  const std::string library = dir + "/olekept.kvl";
+  std::filesystem::remove(library);
+  KVSTG_POOL* pool = rt_->pool;
+  ASSERT_EQ(0, LMI_CreateLibrary(pool, library.c_str(), "kept data"));
+  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, library.c_str(), LM_MODE_UPDATE, 0);
+  ASSERT_NE(lib, nullptr);
+  const std::pair<std::string, std::string> entries[] = {
+      {"w_main.bin", blocks({{3, "one"}, {5, "two!!"}, {4, "tres"}})},
+      // The second block claims more than the entry holds.
+      {"w_broken.bin", blocks({{3, "one"}, {4000, "two"}, {4, "tres"}})},
+  };
+  for (const auto& [name, data] : entries) {
+    ASSERT_EQ(0, LMI_OpenEntry(lib, name.c_str(), LM_ENTRY_WRITE, nullptr));
+    ASSERT_EQ((int)data.size(), LMI_WriteEntry(lib, data.data(), (DWORD)data.size()));
+    ASSERT_EQ(0, LMI_CloseEntry(lib));
+  }
+  LMI_CloseLibrary(lib);
+  const struct {
+    const char* library;
+    const char* group;
+    int32_t index;
+    const char* handed;  // null: nothing handed over
+  } cases[] = {
+      {library.c_str(), "w_main", 0, "one"},     {library.c_str(), "w_main", 2, "tres"},
+      {library.c_str(), "w_main", 3, nullptr},   {library.c_str(), "w_main", -1, nullptr},
+      {library.c_str(), "w_broken", 0, "one"},   {library.c_str(), "w_broken", 1, nullptr},
+      {library.c_str(), "w_broken", 2, nullptr}, {library.c_str(), "w_none", 0, nullptr},
+      {"/nonexistent/x.kvl", "w_main", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.index));
+    std::string handed = "(nothing)";
+    EXPECT_EQ(fn_ole_binary_entry(C, c.library, c.group, c.index, collect, &handed), c.handed ? 1 : 0);
+    EXPECT_EQ(handed, c.handed ? c.handed : "(nothing)");
   }
 }
 
