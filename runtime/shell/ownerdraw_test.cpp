@@ -297,6 +297,34 @@ TEST_F(OwnerDrawn, APictureListItemWithData0DrawsNoImageAndTheExtentIsTheWidestP
   EXPECT_EQ(SendMessageA(r->window, LB_GETHORIZONTALEXTENT, 0, 0), wide.cx + 8 + 4);
 }
 
+TEST_F(OwnerDrawn, AListWithAHorizontalScrollBarMeasuresItsItemsAgainAtItsNextPaint) {
+  OB_OBJECT* scrolled = control(KV_SYSCLASS_LISTBOX, 40, 40, 400, 400);
+  OB_OBJECT* plain = control(KV_SYSCLASS_LISTBOX, 600, 40, 400, 400);
+  set(scrolled, FNF_LISTBOX_HSCROLLBAR, 1);
+  open();
+  const char* wide = "an item much wider than the list itself is";
+  HWND lists[] = {hwnd(scrolled), hwnd(plain)};
+  for (HWND list : lists) {
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, 7, 0);
+    SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)wide);
+  }
+  // Measured at the paint, not before it.
+  EXPECT_EQ(SendMessageA(lists[0], LB_GETHORIZONTALEXTENT, 0, 0), 7);
+  for (HWND list : lists) UpdateWindow(list);
+  HDC dc = GetDC(lists[0]);
+  HGDIOBJ old = SelectObject(dc, rec(scrolled)->font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, wide, (int)strlen(wide), &size);
+  SelectObject(dc, old);
+  ReleaseDC(lists[0], dc);
+  EXPECT_EQ(SendMessageA(lists[0], LB_GETHORIZONTALEXTENT, 0, 0), size.cx + 4);
+  EXPECT_EQ(SendMessageA(lists[1], LB_GETHORIZONTALEXTENT, 0, 0), 7);
+  // Deleting the item measures again: nothing is left but the margin.
+  SendMessageA(lists[0], LB_DELETESTRING, 0, 0);
+  UpdateWindow(lists[0]);
+  EXPECT_EQ(SendMessageA(lists[0], LB_GETHORIZONTALEXTENT, 0, 0), 4);
+}
+
 TEST_F(OwnerDrawn, AWindowAnswersItsControlsColourRequestsFromTheirRecords) {
   OB_OBJECT* edit = control(KV_SYSCLASS_SINGLELINEEDIT, 40, 40, 400, 100);
   set(edit, FNF_SINGLELINEEDIT_BACKCOLOR, kGreen);

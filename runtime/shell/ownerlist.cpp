@@ -13,9 +13,9 @@
 
 namespace {
 
-// Run-time words of the picture list classes: the image list, then the
-// image width and height.
-enum { kList = 0, kWidth = 1, kHeight = 2 };
+// Run-time words of the list classes: the image list, the image width and
+// height (picture lists), and whether the extent is to be measured again.
+enum { kList = 0, kWidth = 1, kHeight = 2, kExtentDue = 3 };
 
 uint32_t* words_of(FN_CTLDATA* rec) { return (uint32_t*)rec->runtime_data; }
 
@@ -136,4 +136,19 @@ void OBAPI FN_ListBoxExtent(obThis*, FN_CTLDATA* rec) {
   if (old) SelectObject(dc, old);
   ReleaseDC(list, dc);
   SendMessageA(list, LB_SETHORIZONTALEXTENT, (WPARAM)(widest + 4), 0);
+}
+
+void fn_owner_list_extent_due(FN_CTLDATA* rec) {
+  if (!rec->runtime_data) return;
+  words_of(rec)[kExtentDue] = 1;
+  RECT strip;
+  GetClientRect(rec->window, &strip);
+  strip.top = strip.bottom - GetSystemMetrics(SM_CYHSCROLL);
+  InvalidateRect(rec->window, &strip, TRUE);
+}
+
+void fn_owner_list_extent_now(FN_CTLDATA* rec) {
+  if (!rec->runtime_data || !words_of(rec)[kExtentDue]) return;
+  words_of(rec)[kExtentDue] = 0;
+  FN_ListBoxExtent(rec->owner_ctx, rec);
 }
