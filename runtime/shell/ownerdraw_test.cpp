@@ -297,6 +297,30 @@ TEST_F(OwnerDrawn, APictureListItemWithData0DrawsNoImageAndTheExtentIsTheWidestP
   EXPECT_EQ(SendMessageA(r->window, LB_GETHORIZONTALEXTENT, 0, 0), wide.cx + 8 + 4);
 }
 
+TEST_F(OwnerDrawn, AStaticTextsBoxBorderIsDrawnInItsBorderColourAroundTheWindow) {
+  OB_OBJECT* boxed = control(KV_SYSCLASS_STATICTEXT, 40, 40);
+  OB_OBJECT* other = control(KV_SYSCLASS_STATICTEXT, 40, 200);
+  for (OB_OBJECT* o : {boxed, other}) {
+    set(o, FNF_STATICTEXT_BORDER, 1);
+    set(o, FNF_STATICTEXT_BORDERCOLOR, kRed);
+  }
+  set(boxed, FNF_STATICTEXT_BORDERSTYLE, 2);
+  set(other, FNF_STATICTEXT_BORDERSTYLE, 1);
+  open();
+  for (OB_OBJECT* o : {boxed, other}) {
+    HWND w = hwnd(o);
+    RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r;
+    GetWindowRect(w, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC dc = GetWindowDC(w);
+    const COLORREF edges[] = {GetPixel(dc, 0, height / 2), GetPixel(dc, width - 1, height / 2),
+                              GetPixel(dc, width / 2, 0), GetPixel(dc, width / 2, height - 1)};
+    ReleaseDC(w, dc);
+    for (COLORREF c : edges) EXPECT_EQ(c == kRed, o == boxed) << (o == boxed ? "box" : "other");
+  }
+}
+
 TEST_F(OwnerDrawn, AListWithAHorizontalScrollBarMeasuresItsItemsAgainAtItsNextPaint) {
   OB_OBJECT* scrolled = control(KV_SYSCLASS_LISTBOX, 40, 40, 400, 400);
   OB_OBJECT* plain = control(KV_SYSCLASS_LISTBOX, 600, 40, 400, 400);
