@@ -231,3 +231,30 @@ TEST_F(DrawingObjects, ScrollingMovesVisibleObjectsWithTheContentsAndALineWithBo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingObjects, AUserObjectPaintsItsOwnDrawingObjectsInItsWindow) {
+  OB_OBJECT* holder = add(KV_SYSCLASS_USEROBJECT);
+  const int16_t where[] = {400, 200, 800, 600};
+  for (uint32_t k = 0; k < 4; ++k) set(holder, FNF_DRAGOBJECT_X + k, (uint16_t)where[k]);
+  OB_OBJECT* box = make(KV_SYSCLASS_RECTANGLE);
+  append_object(holder, FNF_USEROBJECT_CONTROL, box);
+  open();
+  FN_CTLDATA* r = rec(box);
+  ASSERT_NE(r, nullptr);
+  HWND inner = rec(holder)->window;
+  ASSERT_EQ(r->window, inner);
+  place(r, {10, 10, 40, 30}, 1, PS_SOLID, kRed);
+  fill(r, kGreen, 0);
+  InvalidateRect(inner, nullptr, TRUE);
+  UpdateWindow(inner);
+  HDC dc = GetDC(inner);
+  EXPECT_EQ(GetPixel(dc, 30, 25), kGreen);
+  EXPECT_EQ(GetPixel(dc, 10, 20), kRed);
+  ReleaseDC(inner, dc);
+  // The window's own painting leaves the user object's objects to it.
+  EXPECT_EQ(colours_in({10, 10, 50, 40}), ".");
+}
+
+}  // namespace
