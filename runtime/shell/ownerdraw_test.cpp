@@ -13,6 +13,9 @@
 
 #include "fnowner.h"
 #include "fnpicture.h"
+#include "fnrzbind.h"
+#include "kvplat_base.h"
+#include "libloaderapi.h"
 #include "kvplat_screenshot.h"
 #include "lmi.h"
 #include "lmlib.h"
@@ -367,6 +370,56 @@ TEST_F(OwnerDrawn, AWindowAnswersItsControlsColourRequestsFromTheirRecords) {
   RECT client;
   GetClientRect(w, &client);
   EXPECT_EQ(row(w, client.bottom / 2, client.right - 2)[client.right - 3], kGreen);
+}
+
+TEST_F(OwnerDrawn, AGraphIsMadeShownAndDestroyedByTheEnginesBusinessGraphs) {
+  FN_RZUnbindEngine();
+  setenv("KVPATH", KV_ENGINE_DIR, 1);
+  kvplat_reset_settings();
+  OB_OBJECT* graph = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
+  set(graph, FNF_GRAPH_GRAPHTYPE, 5);
+  set(graph, FNF_GRAPH_BACKCOLOR, kGreen);
+  set_text(graph, FNF_GRAPH_TITLE, "Sales");
+  open();
+  HMODULE engine = GetModuleHandleA(FN_RZ_LIBRARY);
+  ASSERT_NE(engine, nullptr);
+  auto take = reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(GetProcAddress(engine, "engine_take_calls")));
+  ASSERT_NE(take, nullptr);
+  FN_CTLDATA* r = rec(graph);
+  const std::string made = "BGR_ReCreateGraph(5," + std::to_string(r->width) + "," + std::to_string(r->height) + ",Sales);";
+  const std::string calls = take();
+  EXPECT_EQ(calls.substr(0, made.size()), made);
+  EXPECT_NE(calls.find("BGR_ShowGraph(Sales);"), std::string::npos) << calls;
+  EXPECT_NE(*fn_owner_slot(r), nullptr);
+  EXPECT_EQ(row(r->window, r->height / 2, r->width / 2 + 1)[r->width / 2], kGreen);
+  DestroyWindow(window());  // and with it its object
+  window_ = nullptr;
+  EXPECT_EQ(std::string(take()), "BGR_DestroyGraph(Sales);");
+  FN_RZUnbindEngine();
+  unsetenv("KVPATH");
+  kvplat_reset_settings();
+}
+
+TEST_F(OwnerDrawn, WithoutTheEngineAGraphIsMadeWithoutObjectAndShowsAnEmptyFrame) {
+  FN_RZUnbindEngine();
+  setenv("KVPATH", "/nonexistent-engine", 1);
+  kvplat_reset_settings();
+  OB_OBJECT* graph = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
+  open();
+  // The binding names the missing library; the graph is made all the same.
+  EXPECT_EQ(+C->rt_error_id, 20514);
+  C->rt_error_id = 0;
+  C->stop = 0;
+  FN_CTLDATA* r = rec(graph);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(IsWindow(r->window));
+  EXPECT_EQ(*fn_owner_slot(r), nullptr);
+  int dots = 0;
+  for (COLORREF c : row(r->window, 0, 40)) dots += c == GetSysColor(COLOR_WINDOWFRAME);
+  EXPECT_GT(dots, 5);
+  EXPECT_LT(dots, 40);
+  unsetenv("KVPATH");
+  kvplat_reset_settings();
 }
 
 TEST_F(OwnerDrawn, TheGraphCreationRecordCarriesTheControlInItsPlaces) {
