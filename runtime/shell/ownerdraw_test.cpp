@@ -300,6 +300,35 @@ TEST_F(OwnerDrawn, APictureListItemWithData0DrawsNoImageAndTheExtentIsTheWidestP
   EXPECT_EQ(SendMessageA(r->window, LB_GETHORIZONTALEXTENT, 0, 0), wide.cx + 8 + 4);
 }
 
+TEST_F(OwnerDrawn, ADropDownPictureListItemShowsTheComboTextAndADisabledItemOnTheButtonFace) {
+  OB_OBJECT* combo = control(KV_SYSCLASS_DROPDOWNPICTURELISTBOX, 40, 40, 400, 400);
+  append_text(combo, FNF_DROPDOWNLISTBOX_ITEM, "WWWW");
+  set(combo, FNF_DROPDOWNLISTBOX_BACKCOLOR, kGreen);
+  open();
+  FN_CTLDATA* r = rec(combo);
+  char* names[] = {picture_.data(), nullptr};
+  FN_ITEMPICTURES pictures{nullptr, names, 0, 0, 0};
+  fn_owner_list_pictures(C, r, &pictures);
+  const struct {
+    const char* what;
+    UINT state;
+    COLORREF back;
+  } cases[] = {{"enabled", 0, kGreen}, {"disabled", ODS_DISABLED, GetSysColor(COLOR_BTNFACE)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas;
+    DRAWITEMSTRUCT item = canvas.item(r->window, c.state, 0, 1);
+    EXPECT_EQ(FN_OwnerDraw(C, r, &item), 1);
+    EXPECT_EQ(canvas.at(79, 0), c.back);
+    EXPECT_EQ(canvas.count(kBlue), 64);
+    // The combo's text is drawn right of the picture.
+    int text = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 10; x < 80; ++x) text += canvas.at(x, y) != c.back;
+    EXPECT_GT(text, 10);
+  }
+}
+
 TEST_F(OwnerDrawn, AStaticTextsBoxBorderIsDrawnInItsBorderColourAroundTheWindow) {
   OB_OBJECT* boxed = control(KV_SYSCLASS_STATICTEXT, 40, 40);
   OB_OBJECT* other = control(KV_SYSCLASS_STATICTEXT, 40, 200);
