@@ -17,6 +17,7 @@
 #include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "kvplat_screenshot.h"
+#include "kvshr.h"
 #include "lmi.h"
 #include "lmlib.h"
 #include "owner_local.h"
@@ -174,14 +175,18 @@ TEST_F(OwnerDrawn, APictureShowsItsPictureAtItsCornerAndAPressedPictureButtonMov
   const struct {
     const char* what;
     UINT state;
+    int new_shell;  // the look of Windows 4 and later, or the classic one
     POINT first;
-    int frame_face;  // a face-coloured pixel just inside the frame, top left
   } cases[] = {
-      {"up", 0, {3, 3}, 1},
-      {"pressed", ODS_SELECTED, {4, 4}, 1},
+      {"up", 0, 1, {3, 3}},
+      {"pressed", ODS_SELECTED, 1, {4, 4}},
+      {"up, classic", 0, 0, {3, 3}},
+      {"pressed, classic", ODS_SELECTED, 0, {4, 4}},
   };
+  const int shell = KVSHR_NewShell;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    KVSHR_NewShell = c.new_shell;
     Canvas canvas;
     DRAWITEMSTRUCT item = canvas.item(hwnd(button), c.state);
     EXPECT_EQ(FN_OwnerDraw(C, rec(button), &item), 1);
@@ -190,8 +195,14 @@ TEST_F(OwnerDrawn, APictureShowsItsPictureAtItsCornerAndAPressedPictureButtonMov
     EXPECT_EQ(at.y, c.first.y);
     EXPECT_EQ(canvas.count(kBlue), 64);
     EXPECT_EQ(canvas.at(c.first.x + 8, c.first.y + 8), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(canvas.count(Canvas::kUnpainted), 0);
+    // The frame covers the edge all round (the classic one but its corners).
+    EXPECT_NE(canvas.at(0, 20), Canvas::kUnpainted);
+    EXPECT_NE(canvas.at(79, 20), Canvas::kUnpainted);
+    if (c.new_shell) {
+      EXPECT_EQ(canvas.count(Canvas::kUnpainted), 0);
+    }
   }
+  KVSHR_NewShell = shell;
   // A selection change redraws the button but no picture.
   Canvas untouched;
   DRAWITEMSTRUCT select = untouched.item(hwnd(picture), 0);
