@@ -4,6 +4,7 @@
 #include "fnactive.h"
 #include "fnattr.h"
 #include "fnrecreate.h"
+#include "fndrawobj.h"
 #include "fnrtctx.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -43,6 +44,10 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_WINDOWSTATE: fn_attr_window_state(C, rec, f); break;
     case FN_ATTR_MENUNAME: fn_attr_window_menuname(C, rec, f); break;
     case FN_ATTR_REBUILD: FN_CtlRebuild(C, rec); break;
+    case FN_ATTR_DRAWVISIBLE: fn_drawobj_update_visible(C, rec, f); break;
+    case FN_ATTR_DRAWPOSITION: fn_drawobj_update_position(C, rec, f); break;
+    case FN_ATTR_DRAWSIZE: fn_drawobj_update_size(C, rec, f); break;
+    case FN_ATTR_DRAWLOOK: fn_drawobj_update_look(C, rec, f); break;
     default: break;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnrzbind.h"
 #include "fnmenu.h"
 #include "fnrtctx.h"
 #include "fnrtlib.h"
@@ -86,15 +87,16 @@ void mdi_creation(obThis* C, HWND parent, uint32_t* style, uint32_t* ex_style, C
 
 }  // namespace
 
-// UNFINISHED: graphs, rowscribers and data stores bind the engine library
-// and are made through it; until the engine binding lands their creation
-// fails.
+// UNFINISHED: rowscribers and data stores are made through the engine
+// library; until then their creation fails.
 int32_t OBAPI FN_CtlCreate(obThis* C, FN_CTLDATA* rec, HWND parent) {
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   uint32_t style = rec->style, ex_style = rec->ex_style;
   const uint32_t id = rec->class_id;
   if (is_drawing(id)) return 1;
-  if (id == KV_SYSCLASS_GRAPH || id == KV_SYSCLASS_ROWSCRIBER || id == KV_SYSCLASS_DATASTORE) return 0;
+  if (id == KV_SYSCLASS_ROWSCRIBER || id == KV_SYSCLASS_DATASTORE) return 0;
+  // A graph's object comes from the engine's business graphs.
+  if (id == KV_SYSCLASS_GRAPH) FN_RZBindEngine();
   FN_WNDCREATE packet{};
   EditMaskBlock mask;
   CLIENTCREATESTRUCT ccs;

@@ -251,7 +251,6 @@ TEST_F(ControlCreation, ControlsThatCannotBeMadeFailTheirWindowsControls) {
       {"a tree view", KV_SYSCLASS_TREEVIEW},
       {"a tab", KV_SYSCLASS_TAB},
       {"an edit mask", KV_SYSCLASS_EDITMASK},
-      {"a graph, which needs the engine", KV_SYSCLASS_GRAPH},
       {"a rowscriber", KV_SYSCLASS_ROWSCRIBER},
   };
   for (const Case& c : cases) {

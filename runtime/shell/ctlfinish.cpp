@@ -5,6 +5,7 @@
 
 #include "commctrl.h"
 #include "fnctlclass.h"
+#include "fnowner.h"
 #include "fnwindow.h"
 #include "rd_local.h"
 #include "kvshr.h"
@@ -55,15 +56,7 @@ void combo_step(obThis* C, FN_CTLDATA* rec) {
     else
       SendMessageA(rec->window, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)rec->text);
   }
-  if (rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX) {
-    auto* words = (uint32_t*)rec->runtime_data;
-    words[1] = (uint32_t)d->pictures.width;
-    words[2] = (uint32_t)d->pictures.height;
-    // UNFINISHED: the pictures go into the control's image list with the
-    // picture cache; until then only the item height makes room for them.
-    if (SendMessageA(rec->window, CB_GETITEMHEIGHT, 0, 0) < (LRESULT)words[2])
-      SendMessageA(rec->window, CB_SETITEMHEIGHT, 0, (LPARAM)words[2]);
-  }
+  if (rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX) fn_owner_list_pictures(C, rec, &d->pictures);
   if (d->items && (rec->style & WS_HSCROLL)) FN_ComboSetItemHeight(C, rec);
   scroll_to_end(rec);
 }
@@ -81,15 +74,7 @@ void list_step(obThis* C, FN_CTLDATA* rec) {
   tab_stops(rec->window, LB_SETTABSTOPS, d->tab_stops);
   const bool pictures = rec->class_id == KV_SYSCLASS_PICTURELISTBOX;
   add_items(rec->window, d->items, pictures ? d->pictures.indexes : nullptr, LB_ADDSTRING, LB_SETITEMDATA);
-  if (pictures) {
-    auto* words = (uint32_t*)rec->runtime_data;
-    words[1] = (uint32_t)d->pictures.width;
-    words[2] = (uint32_t)d->pictures.height;
-    // UNFINISHED: as for the drop-down list, the image list comes with the
-    // picture cache.
-    if (SendMessageA(rec->window, LB_GETITEMHEIGHT, 0, 0) < (LRESULT)words[2])
-      SendMessageA(rec->window, LB_SETITEMHEIGHT, 0, (LPARAM)words[2]);
-  }
+  if (pictures) fn_owner_list_pictures(C, rec, &d->pictures);
   if (d->items && (rec->style & WS_HSCROLL)) shSetListHorzExt(ob_pool(C), rec->window);
   scroll_to_end(rec);
 }
@@ -158,8 +143,7 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the owner-drawn classes' initialisation, list view, tree view
-// and tab steps and the edit mask's data string come with those controls
+// UNFINISHED: the list view, tree view and tab steps and the edit mask's data string come with those controls
 // (their window classes are not registered yet, so no window of them is
 // made).
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
@@ -195,6 +179,14 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
       break;
     case KV_SYSCLASS_USEROBJECT:
       userobject_step(C, rec);
+      break;
+    case KV_SYSCLASS_PICTURE:
+    case KV_SYSCLASS_PICTUREBUTTON:
+    case KV_SYSCLASS_PICTUREHYPERLINK:
+    case KV_SYSCLASS_GRAPH:
+    case KV_SYSCLASS_OLECONTROL:
+    case KV_SYSCLASS_OLECUSTOMCONTROL:
+      FN_OwnerInit(C, rec);
       break;
     default:
       break;

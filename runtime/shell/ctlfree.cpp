@@ -1,11 +1,12 @@
 // The end of a control record's resources: its display resources, its
 // window class name and its per-class attribute and run-time records. The
 // record itself is freed by its owner.
-// UNFINISHED: external user objects' libraries, owner-drawn data and image
-// lists are released here once those parts make them; until then a record
-// holds none.
+// UNFINISHED: external user objects' libraries, and the image lists of list
+// views and tree views, are released here once those parts make them;
+// until then a record holds none.
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnowner.h"
 #include "obmgr.h"
 #include "rd_local.h"
 
@@ -86,6 +87,7 @@ void OBAPI FN_CtlFreeClassData(obThis* C, FN_CTLDATA* rec) {
 }
 
 void OBAPI FN_CtlFree(obThis* C, FN_CTLDATA* rec) {
+  FN_OwnerFree(C, rec);
   FN_CtlResFree(C, rec);
   FN_CtlFreeClassData(C, rec);
 }

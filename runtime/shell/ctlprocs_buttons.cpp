@@ -6,6 +6,9 @@
 
 #include "ctlprocs_local.h"
 #include "fnactive.h"
+#include "fnctlclass.h"
+#include "fnmainwnd.h"
+#include "fnowner.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -90,20 +93,40 @@ void default_follows_focus(HWND button, UINT message, WPARAM wparam) {
 
 }  // namespace
 
-// UNFINISHED: double clicks of owner-drawn buttons, animated pictures and
-// palettes come with the owner-drawn controls.
+// UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETFOCUS || message == WM_KILLFOCUS) default_follows_focus(window, message, wparam);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  const bool picture = rec && rec->class_id == KV_SYSCLASS_PICTUREBUTTON;
+  if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER && picture) {
+    FN_AnimatedPictureTick(rec);
+    return 0;
+  }
+  // An owner-drawn button takes a double click as a press and release.
+  if (message == WM_LBUTTONDBLCLK && picture) {
+    SendMessageA(window, BM_SETSTATE, 1, 0);
+    SendMessageA(window, BM_SETSTATE, 0, 0);
+  }
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
 
 
-// UNFINISHED: the box border, the disabled look, erasing and the
-// hyperlink's micro-help come with the owner-drawn controls and the
-// micro-help.
+// UNFINISHED: the hyperlink's micro-help comes with the micro-help.
 LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
   switch (message) {
+    case WM_NCPAINT: {
+      const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+      if (rec) FN_StaticTextNCPaint(rec);
+      return result;
+    }
+    case WM_ENABLE:
+      if (wparam && rec && rec->class_data && ((const FN_STATICDATA*)rec->class_data)->disabled_look)
+        InvalidateRect(window, nullptr, TRUE);
+      break;
+    case WM_ERASEBKGND:
+      if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
+      break;
     case WM_SETTEXT: {
       store_static_text(window, (const char*)lparam);
       const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
@@ -126,8 +149,12 @@ LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPAR
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
 
-// UNFINISHED: palettes and animated pictures come with the picture cache.
+// UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_PictureWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER) {
+    if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) FN_AnimatedPictureTick(rec);
+    return 0;
+  }
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
 

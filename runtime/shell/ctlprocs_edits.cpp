@@ -3,6 +3,7 @@
 // procedures with what each family adds to it.
 #include "ctlprocs_local.h"
 #include "fnactive.h"
+#include "fnowner.h"
 #include "fnsysevt.h"
 #include "fnwndprocs.h"
 #include "globalmem.h"
@@ -61,10 +62,22 @@ LRESULT CALLBACK FN_MultiLineEditWnd(HWND window, UINT message, WPARAM wparam, L
   return fn_ctl_skeleton(kEdits, window, message, wparam, lparam);
 }
 
-// UNFINISHED: horizontal extents of lists with a horizontal scroll bar come
-// with the list box support of the owner-drawn controls.
+// A list with a horizontal scroll bar measures its items again at its next
+// paint after one is added or deleted.
 LRESULT CALLBACK FN_ListBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING: {
+      const LRESULT result = fn_ctl_skeleton(kListBoxes, window, message, wparam, lparam);
+      // The record's style: the list takes the bar away while nothing is wide.
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && (rec->style & WS_HSCROLL))
+        fn_owner_list_extent_due(rec);
+      return result;
+    }
+    case WM_PAINT:
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) fn_owner_list_extent_now(rec);
+      break;
     case WM_SETFOCUS:
     case WM_CHAR: return fn_ctl_event_path(kListBoxes, window, message, wparam, lparam);
     case WM_NCDESTROY: {
@@ -72,8 +85,9 @@ LRESULT CALLBACK FN_ListBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM 
       FN_CtlPreProcess(window, message, wparam, lparam);
       return result;
     }
-    default: return fn_ctl_skeleton(kListBoxes, window, message, wparam, lparam);
+    default: break;
   }
+  return fn_ctl_skeleton(kListBoxes, window, message, wparam, lparam);
 }
 
 // UNFINISHED: erasing, control colours, the searched text of

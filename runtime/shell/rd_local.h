@@ -57,6 +57,9 @@ bool fn_rd_active(obThis* C);
 void* fn_rd_class_data(obThis* C, FN_CTLDATA* rec, size_t size);
 int32_t fn_rd_runtime_data(obThis* C, FN_CTLDATA* rec, uint32_t words);
 char* fn_rd_copy(obThis* C, const char* text);
+// A drawing object's line and fill attributes read again into the class
+// record it has.
+void fn_rd_draw_attributes(obThis* C, OB_OBJECT* o, FN_CTLDATA* rec);
 // The window class name, owned: the old one is freed.
 int32_t fn_rd_class_name(obThis* C, FN_CTLDATA* rec, const char* name);
 

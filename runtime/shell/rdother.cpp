@@ -95,22 +95,27 @@ int32_t read_drawing(obThis* C, OB_OBJECT* o, FN_CTLDATA* rec, uint32_t geometry
   rec->tag = fn_rd_text(C, o, FNF_GRAPHICOBJECT_TAG);
   rec->font_desc.lfHeight = -1;
   if (fn_rd_flag(C, o, FNF_GRAPHICOBJECT_VISIBLE)) rec->style |= WS_VISIBLE;
-  auto* data = (FN_DRAWDATA*)fn_rd_class_data(C, rec, fill ? sizeof(FN_DRAWDATA) : 3 * 4);
-  if (!data) return 0;
+  if (!fn_rd_class_data(C, rec, fill ? sizeof(FN_DRAWDATA) : 3 * 4)) return 0;
+  fn_rd_draw_attributes(C, o, rec);
+  return 1;
+}
+
+}  // namespace
+
+void fn_rd_draw_attributes(obThis* C, OB_OBJECT* o, FN_CTLDATA* rec) {
+  auto* data = (FN_DRAWDATA*)rec->class_data;
+  const bool fill = rec->class_id != KV_SYSCLASS_LINE;
   data->thickness = FN_ConvertUnits(fn_rd_int(C, o, FNF_DRAWOBJECT_LINETHICKNESS), 4);
   data->line_style = (int32_t)(fn_rd_word(C, o, FNF_DRAWOBJECT_LINESTYLE) & 0xFFFF);
   data->line_colour = fn_rd_word(C, o, FNF_DRAWOBJECT_LINECOLOR);
-  if (!fill) return 1;
+  if (!fill) return;
   data->fill_colour = fn_rd_word(C, o, FNF_OVAL_FILLCOLOR);
   data->fill_pattern = (int32_t)(fn_rd_word(C, o, FNF_OVAL_FILLPATTERN) & 0xFFFF);
   if (rec->class_id == KV_SYSCLASS_ROUNDRECTANGLE) {
     data->corner_height = FN_ConvertUnits(fn_rd_int(C, o, FNF_ROUNDRECTANGLE_CORNERHEIGHT), 4);
     data->corner_width = FN_ConvertUnits(fn_rd_int(C, o, FNF_ROUNDRECTANGLE_CORNERWIDTH), 3);
   }
-  return 1;
 }
-
-}  // namespace
 
 int32_t rd_line(obThis* C, OB_OBJECT* o, FN_CTLDATA* rec) { return read_drawing(C, o, rec, FNF_LINE_BEGINX, false); }
 

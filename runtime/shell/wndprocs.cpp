@@ -9,8 +9,11 @@
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnctlclass.h"
+#include "fndrawobj.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
+#include "fnowner.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -200,6 +203,19 @@ void close_all(HWND window) {
   if (windows) kvstg_fee(ob_pool(C), windows);
 }
 
+// The window's own painting: its icon while iconic, else its drawing
+// objects; the paint event follows on the common path.
+void paint(HWND window) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  if (!dc) return;
+  if (IsIconic(window))
+    FN_WndPaintIcon(window, dc);
+  else
+    FN_DrawObjPaintAll(window, dc);
+  EndPaint(window, &ps);
+}
+
 }  // namespace
 
 void KVAPI FN_IdleStamp(HWND window) {
@@ -211,9 +227,8 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: the window's painting, owner drawing, control colours, DDE
-// and help come with drawing, owner drawing and DDE; until then those
-// messages take the common path.
+// UNFINISHED: DDE and help come with DDE and the help support; until then
+// those messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
@@ -269,6 +284,18 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_ERASEBKGND:
       if (IsIconic(window) || FN_WndEraseBkgnd(FN_WndRt(window), rec, (HDC)wparam)) return 1;
+      break;
+    case WM_PAINT:
+      paint(window);
+      break;
+    case WM_DRAWITEM:
+      if (FN_OwnerDrawItem((DRAWITEMSTRUCT*)lparam)) return 1;
+      break;
+    case WM_MEASUREITEM:
+      if (FN_OwnerMeasureItem(window, (MEASUREITEMSTRUCT*)lparam)) return 1;
+      break;
+    case WM_DELETEITEM:
+      if (FN_OwnerDeleteItem((const DELETEITEMSTRUCT*)lparam)) return 1;
       break;
     case WM_SETCURSOR:
       if (FN_WndSetCursor(window, LOWORD(lparam))) return 1;
@@ -341,7 +368,10 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       FN_WndNcDestroy(window);
       return result;
     }
-    default: break;
+    default:
+      if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+        if (HBRUSH brush = FN_CtlColorMsg((HWND)lparam, nullptr, (HDC)wparam)) return (LRESULT)brush;
+      break;
   }
   return common_path_of(rec, window, message, wparam, lparam);
 }

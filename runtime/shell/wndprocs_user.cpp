@@ -7,6 +7,8 @@
 
 #include "ctlprocs_local.h"
 #include "fnactive.h"
+#include "fnctlclass.h"
+#include "fndrawobj.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -50,12 +52,19 @@ void KVAPI FN_CloseDropDowns(HWND window) {
   }
 }
 
-// UNFINISHED: painting the user object's drawing objects, erasing its
-// background, its own scroll bars, control colours and the deactivation of
-// objects active in place come with drawing objects, the main window
-// class's scrolling and erasing, control colours and the OLE layer.
+// UNFINISHED: erasing its background, its own scroll bars and the
+// deactivation of objects active in place come with the main window
+// class's scrolling and erasing for user objects and the OLE layer.
 LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(window, &ps)) {
+        FN_DrawObjPaintAll(window, dc);
+        EndPaint(window, &ps);
+      }
+      break;
+    }
     case WM_SIZE:
       fn_ctl_sync_size(window);
       break;
@@ -94,7 +103,10 @@ LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPAR
       if (consumed) return 0;
       return event_path(window, message, wparam, lparam);
     }
-    default: break;
+    default:
+      if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+        if (HBRUSH brush = FN_CtlColorMsg((HWND)lparam, nullptr, (HDC)wparam)) return (LRESULT)brush;
+      break;
   }
   if (FN_CtlPreProcess(window, message, wparam, lparam)) return 0;
   return event_path(window, message, wparam, lparam);

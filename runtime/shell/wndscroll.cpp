@@ -3,6 +3,7 @@
 // in the window data: range in the low 16 bits and position in the high 16
 // bits; page in the low 16 bits and line in the high 16 bits.
 #include "fnactive.h"
+#include "fndrawobj.h"
 #include "fnmainwnd.h"
 #include "fnwindow.h"
 #include "wndfields_local.h"
@@ -58,8 +59,7 @@ void setup(HWND window, FN_CTLDATA* rec, bool horizontal) {
   *bar.state = pack(range, position);
 }
 
-// UNFINISHED: the window's drawing objects move with its contents once
-// drawing objects come.
+// The contents move against the step; the drawing objects move with them.
 void scroll(HWND window, bool horizontal, uint32_t code) {
   const Bar bar = bar_of(FN_CtlFromWnd(window), horizontal);
   if (!bar.state) return;
@@ -83,6 +83,7 @@ void scroll(HWND window, bool horizontal, uint32_t code) {
     ScrollWindowEx(window, -delta, 0, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
   else
     ScrollWindowEx(window, 0, -delta, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
+  FN_DrawObjScroll(window, horizontal ? 1 : 0, -delta);
   SetScrollPos(window, bar.which, position + delta, TRUE);
   UpdateWindow(window);
   *bar.state = pack(range, position + delta);

@@ -117,6 +117,43 @@ KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, int32_t* r
 }
 
 // The entries bound but not called by these tests.
+// A graph of the stand-in keeps the type, size, title and background its
+// creation record gave, and fills the rectangle it is shown in with the
+// background.
+struct StandInGraph {
+  uint32_t type;
+  int32_t width, height;
+  std::string title;
+  uint32_t back;
+};
+
+KVEXPORT void* KVAPI BGR_ReCreateGraph(obThis*, void*, const uint8_t* settings) {
+  uint32_t words[9];
+  memcpy(words, settings, sizeof words);
+  const char* title = reinterpret_cast<const char*>(static_cast<uintptr_t>(words[5]));
+  auto* graph = new StandInGraph{words[2], (int32_t)words[3], (int32_t)words[4], title ? title : "", words[8]};
+  record("BGR_ReCreateGraph(" + std::to_string(graph->type) + "," + std::to_string(graph->width) + "," +
+         std::to_string(graph->height) + "," + graph->title + ")");
+  return graph;
+}
+
+KVEXPORT int32_t KVAPI BGR_ShowGraph(void* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
+  auto* g = static_cast<StandInGraph*>(graph);
+  record("BGR_ShowGraph(" + g->title + ")");
+  HBRUSH brush = CreateSolidBrush(g->back);
+  const RECT r{x, y, x + width, y + height};
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  return 1;
+}
+
+KVEXPORT int32_t KVAPI BGR_DestroyGraph(void* graph) {
+  if (!graph) return -1;
+  record("BGR_DestroyGraph(" + static_cast<StandInGraph*>(graph)->title + ")");
+  delete static_cast<StandInGraph*>(graph);
+  return 0;
+}
+
 #define ENGINE_UNCALLED(name) \
   KVEXPORT int32_t name() { return 0; }
 ENGINE_UNCALLED(rzCreateWindow)
@@ -153,8 +190,6 @@ ENGINE_UNCALLED(rzSetRC)
 ENGINE_UNCALLED(rzStgFree)
 ENGINE_UNCALLED(rzSyntaxFree)
 ENGINE_UNCALLED(rzSyntaxFromDesc)
-ENGINE_UNCALLED(BGR_DestroyGraph)
-ENGINE_UNCALLED(BGR_ReCreateGraph)
 ENGINE_UNCALLED(BGR_SetAxisValues)
 ENGINE_UNCALLED(BGR_SetBkColor)
 ENGINE_UNCALLED(BGR_SetCategorySort)
@@ -171,4 +206,3 @@ ENGINE_UNCALLED(BGR_SetRotation)
 ENGINE_UNCALLED(BGR_SetSeriesSort)
 ENGINE_UNCALLED(BGR_SetShadeColor)
 ENGINE_UNCALLED(BGR_SetTitle)
-ENGINE_UNCALLED(BGR_ShowGraph)

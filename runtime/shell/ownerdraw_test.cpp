@@ -1,0 +1,633 @@
+// Owner-drawn controls on an opened window: the pixels of pictures, picture
+// buttons, static texts and picture list items, the list's extent, the
+// graph's creation record, and a picture of a window with each drawing
+// object and owner-drawn control.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fnowner.h"
+#include "fnpicture.h"
+#include "fnrzbind.h"
+#include "kvplat_base.h"
+#include "libloaderapi.h"
+#include "kvplat_screenshot.h"
+#include "kvshr.h"
+#include "lmi.h"
+#include "lmlib.h"
+#include "owner_local.h"
+#include "paint_fixture.h"
+
+namespace {
+
+// A 24-bit picture file of the size, all of one colour.
+void write_bmp(const std::string& path, int width, int height, COLORREF colour) {
+  const int row = (width * 3 + 3) & ~3;
+  std::string bytes(54 + row * height, '\0');
+  auto put = [&](size_t at, uint32_t value, int n) {
+    for (int k = 0; k < n; ++k) bytes[at + k] = (char)(value >> (8 * k));
+  };
+  bytes[0] = 'B', bytes[1] = 'M';
+  put(2, (uint32_t)bytes.size(), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, (uint32_t)width, 4);
+  put(22, (uint32_t)height, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = 54 + (size_t)y * row + (size_t)x * 3;
+      bytes[at] = (char)GetBValue(colour), bytes[at + 1] = (char)GetGValue(colour), bytes[at + 2] = (char)GetRValue(colour);
+    }
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+// A memory device context of 80 x 40 pixels filled with magenta, on which
+// an item is drawn as the parent's WM_DRAWITEM would have it drawn.
+class Canvas {
+ public:
+  static constexpr COLORREF kUnpainted = RGB(255, 0, 255);
+  Canvas() {
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, 80, 40);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    HBRUSH brush = CreateSolidBrush(kUnpainted);
+    RECT all{0, 0, 80, 40};
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  DRAWITEMSTRUCT item(HWND control, UINT state, UINT id = 0, ULONG_PTR data = 0) const {
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_BUTTON;
+    d.itemID = id;
+    d.itemAction = ODA_DRAWENTIRE;
+    d.itemState = state;
+    d.hwndItem = control;
+    d.hDC = dc_;
+    d.rcItem = RECT{0, 0, 80, 40};
+    d.itemData = data;
+    return d;
+  }
+  COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+  // The first pixel of the colour, in rows from the top.
+  POINT first(COLORREF colour) const {
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (at(x, y) == colour) return {x, y};
+    return {-1, -1};
+  }
+  int count(COLORREF colour) const {
+    int n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 80; ++x) n += at(x, y) == colour;
+    return n;
+  }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+class OwnerDrawn : public PaintedWindow {
+ public:
+  void SetUp() override {
+    PaintedWindow::SetUp();
+    if (HasFatalFailure()) return;
+    picture_ = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_blue.bmp";
+    write_bmp(picture_, 8, 8, kBlue);
+  }
+  // A control at (x, y) of 40 x 20 pixels (layout units of 96 dpi).
+  OB_OBJECT* control(uint32_t class_id, int16_t x, int16_t y, int16_t width = 160, int16_t height = 80) {
+    OB_OBJECT* o = add(class_id);
+    const int16_t place[] = {x, y, width, height};
+    for (uint32_t k = 0; k < 4; ++k) set(o, FNF_DRAGOBJECT_X + k, (uint16_t)place[k]);
+    return o;
+  }
+  HWND hwnd(OB_OBJECT* o) { return rec(o)->window; }
+  // The pixels of a control window's row.
+  std::vector<COLORREF> row(HWND w, int y, int n) {
+    HDC dc = GetDC(w);
+    std::vector<COLORREF> out;
+    for (int x = 0; x < n; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return out;
+  }
+
+  std::string picture_;
+};
+
+TEST_F(OwnerDrawn, APictureWithoutAPictureShowsADottedFrameThatInvertTurnsOver) {
+  OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 40, 40);
+  open();
+  HWND w = hwnd(picture);
+  ASSERT_EQ(fn_owner_picture(rec(picture)), nullptr);
+  const std::vector<COLORREF> top = row(w, 0, 30), middle = row(w, 10, 30);
+  const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+  int dots = 0, gaps = 0;
+  for (COLORREF c : top) (c == frame ? dots : gaps)++;
+  EXPECT_GT(dots, 5);
+  EXPECT_GT(gaps, 5);
+  int left_dots = 0;
+  for (int y = 0; y < 20; ++y) left_dots += row(w, y, 1)[0] == frame;
+  EXPECT_GT(left_dots, 3);
+  EXPECT_LT(left_dots, 20);
+  EXPECT_NE(middle[15], frame);
+  ((FN_PICTUREDATA*)rec(picture)->class_data)->invert = 1;
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  const std::vector<COLORREF> inverted = row(w, 0, 30), inverted_middle = row(w, 10, 30);
+  for (size_t x = 0; x < top.size(); ++x) {
+    EXPECT_EQ(inverted[x], top[x] ^ 0xFFFFFF) << x;
+    EXPECT_EQ(inverted_middle[x], middle[x] ^ 0xFFFFFF) << x;
+  }
+}
+
+TEST_F(OwnerDrawn, APictureShowsItsPictureAtItsCornerAndAPressedPictureButtonMovesItOneDownAndRight) {
+  OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 40, 40);
+  OB_OBJECT* button = control(KV_SYSCLASS_PICTUREBUTTON, 40, 200);
+  set_text(picture, FNF_PICTURE_PICTURENAME, picture_.c_str());
+  set_text(button, FNF_PICTUREBUTTON_PICTURENAME, picture_.c_str());
+  set(picture, FNF_PICTURE_ORIGINALSIZE, 1);
+  set(button, FNF_PICTUREBUTTON_ORIGINALSIZE, 1);
+  open();
+  ASSERT_NE(fn_owner_picture(rec(picture)), nullptr);
+  ASSERT_NE(fn_owner_picture(rec(button)), nullptr);
+  // The window's painting drew the picture at the control's corner.
+  EXPECT_EQ(row(hwnd(picture), 0, 1)[0], kBlue);
+  EXPECT_EQ(row(hwnd(picture), 8, 9)[8], row(hwnd(picture), 20, 21)[20]);
+  const struct {
+    const char* what;
+    UINT state;
+    int new_shell;  // the look of Windows 4 and later, or the classic one
+    POINT first;
+  } cases[] = {
+      {"up", 0, 1, {3, 3}},
+      {"pressed", ODS_SELECTED, 1, {4, 4}},
+      {"up, classic", 0, 0, {3, 3}},
+      {"pressed, classic", ODS_SELECTED, 0, {4, 4}},
+  };
+  const int shell = KVSHR_NewShell;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KVSHR_NewShell = c.new_shell;
+    Canvas canvas;
+    DRAWITEMSTRUCT item = canvas.item(hwnd(button), c.state);
+    EXPECT_EQ(FN_OwnerDraw(C, rec(button), &item), 1);
+    const POINT at = canvas.first(kBlue);
+    EXPECT_EQ(at.x, c.first.x);
+    EXPECT_EQ(at.y, c.first.y);
+    EXPECT_EQ(canvas.count(kBlue), 64);
+    EXPECT_EQ(canvas.at(c.first.x + 8, c.first.y + 8), GetSysColor(COLOR_BTNFACE));
+    // The frame covers the edge all round (the classic one but its corners).
+    EXPECT_NE(canvas.at(0, 20), Canvas::kUnpainted);
+    EXPECT_NE(canvas.at(79, 20), Canvas::kUnpainted);
+    if (c.new_shell) {
+      EXPECT_EQ(canvas.count(Canvas::kUnpainted), 0);
+    }
+  }
+  KVSHR_NewShell = shell;
+  // A selection change redraws the button but no picture.
+  Canvas untouched;
+  DRAWITEMSTRUCT select = untouched.item(hwnd(picture), 0);
+  select.itemAction = ODA_SELECT;
+  EXPECT_EQ(FN_OwnerDraw(C, rec(picture), &select), 0);
+  EXPECT_EQ(untouched.count(Canvas::kUnpainted), 80 * 40);
+}
+
+TEST_F(OwnerDrawn, ADisabledStaticTextWithTheDisabledLookIsEmbossed) {
+  OB_OBJECT* text = control(KV_SYSCLASS_STATICTEXT, 40, 40);
+  set_text(text, FNF_STATICTEXT_TEXT, "WWW");
+  set(text, FNF_STATICTEXT_TEXTCOLOR, kRed);
+  open();
+  auto* d = (FN_STATICDATA*)rec(text)->class_data;
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+  ASSERT_NE(light, shadow);
+  const struct {
+    const char* what;
+    UINT state;
+    uint32_t disabled_look;
+    bool embossed;
+  } cases[] = {
+      {"enabled", 0, 1, false},
+      {"disabled without the look", ODS_DISABLED, 0, false},
+      {"disabled with the look", ODS_DISABLED, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    d->disabled_look = c.disabled_look;
+    Canvas canvas;
+    DRAWITEMSTRUCT item = canvas.item(hwnd(text), c.state);
+    EXPECT_EQ(FN_OwnerDraw(C, rec(text), &item), 1);
+    if (!c.embossed) {
+      EXPECT_GT(canvas.count(kRed), 10);
+      EXPECT_EQ(canvas.count(light) + canvas.count(shadow), 0);
+      continue;
+    }
+    EXPECT_EQ(canvas.count(kRed), 0);
+    ASSERT_GT(canvas.count(shadow), 10);
+    ASSERT_GT(canvas.count(light), 0);
+    // The highlight lies one pixel to the lower right of the text, which is
+    // drawn over it in shadow.
+    int lit = 0, misplaced = 0;
+    for (int y = 1; y < 40; ++y)
+      for (int x = 1; x < 80; ++x)
+        if (canvas.at(x, y) == light) {
+          ++lit;
+          misplaced += canvas.at(x - 1, y - 1) != shadow;
+        }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(misplaced, 0);
+  }
+}
+
+TEST_F(OwnerDrawn, APictureListItemWithData0DrawsNoImageAndTheExtentIsTheWidestPlus4) {
+  OB_OBJECT* list = control(KV_SYSCLASS_PICTURELISTBOX, 40, 40, 400, 400);
+  append_text(list, FNF_LISTBOX_ITEM, "short");
+  append_text(list, FNF_LISTBOX_ITEM, "a much wider item");
+  open();
+  FN_CTLDATA* r = rec(list);
+  char* names[] = {picture_.data(), nullptr};
+  FN_ITEMPICTURES pictures{nullptr, names, 0, 0, 0};
+  fn_owner_list_pictures(C, r, &pictures);
+  const uint32_t* words = (const uint32_t*)r->runtime_data;
+  ASSERT_NE(words[0], 0u);
+  EXPECT_EQ(words[1], 8u);
+  EXPECT_EQ(words[2], 8u);
+  EXPECT_GE(SendMessageA(r->window, LB_GETITEMHEIGHT, 0, 0), 8);
+  const struct {
+    const char* what;
+    UINT index;
+    ULONG_PTR data;
+    UINT state;
+    int images;
+  } cases[] = {
+      {"data 1: the first picture", 0, 1, 0, 64},
+      {"data 0: no picture", 1, 0, 0, 0},
+      {"selected, with its picture", 0, 1, ODS_SELECTED, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas;
+    DRAWITEMSTRUCT item = canvas.item(r->window, c.state, c.index, c.data);
+    EXPECT_EQ(FN_OwnerDraw(C, r, &item), 1);
+    EXPECT_EQ(canvas.count(kBlue), c.images);
+    if (c.images) {
+      EXPECT_EQ(canvas.first(kBlue).x, 0);
+    }
+    EXPECT_EQ(canvas.count(Canvas::kUnpainted), 0);
+    const COLORREF back = c.state & ODS_SELECTED ? GetSysColor(COLOR_HIGHLIGHT) : FN_ResolveColor(r->back_colour);
+    EXPECT_EQ(canvas.at(79, 0), back);
+  }
+  // No item: nothing drawn.
+  Canvas none;
+  DRAWITEMSTRUCT empty = none.item(r->window, 0, (UINT)-1);
+  FN_OwnerDraw(C, r, &empty);
+  EXPECT_EQ(none.count(Canvas::kUnpainted), 80 * 40);
+
+  FN_ListBoxExtent(C, r);
+  HDC dc = GetDC(r->window);
+  HGDIOBJ old = SelectObject(dc, r->font);
+  SIZE wide{};
+  GetTextExtentPoint32A(dc, "a much wider item", 17, &wide);
+  SelectObject(dc, old);
+  ReleaseDC(r->window, dc);
+  EXPECT_EQ(SendMessageA(r->window, LB_GETHORIZONTALEXTENT, 0, 0), wide.cx + 8 + 4);
+}
+
+TEST_F(OwnerDrawn, ADropDownPictureListItemShowsTheComboTextAndADisabledItemOnTheButtonFace) {
+  OB_OBJECT* combo = control(KV_SYSCLASS_DROPDOWNPICTURELISTBOX, 40, 40, 400, 400);
+  append_text(combo, FNF_DROPDOWNLISTBOX_ITEM, "WWWW");
+  set(combo, FNF_DROPDOWNLISTBOX_BACKCOLOR, kGreen);
+  open();
+  FN_CTLDATA* r = rec(combo);
+  char* names[] = {picture_.data(), nullptr};
+  FN_ITEMPICTURES pictures{nullptr, names, 0, 0, 0};
+  fn_owner_list_pictures(C, r, &pictures);
+  const struct {
+    const char* what;
+    UINT state;
+    COLORREF back;
+  } cases[] = {{"enabled", 0, kGreen}, {"disabled", ODS_DISABLED, GetSysColor(COLOR_BTNFACE)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas;
+    DRAWITEMSTRUCT item = canvas.item(r->window, c.state, 0, 1);
+    EXPECT_EQ(FN_OwnerDraw(C, r, &item), 1);
+    EXPECT_EQ(canvas.at(79, 0), c.back);
+    EXPECT_EQ(canvas.count(kBlue), 64);
+    // The combo's text is drawn right of the picture.
+    int text = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 10; x < 80; ++x) text += canvas.at(x, y) != c.back;
+    EXPECT_GT(text, 10);
+  }
+}
+
+TEST_F(OwnerDrawn, AStaticTextsBoxBorderIsDrawnInItsBorderColourAroundTheWindow) {
+  OB_OBJECT* boxed = control(KV_SYSCLASS_STATICTEXT, 40, 40);
+  OB_OBJECT* other = control(KV_SYSCLASS_STATICTEXT, 40, 200);
+  for (OB_OBJECT* o : {boxed, other}) {
+    set(o, FNF_STATICTEXT_BORDER, 1);
+    set(o, FNF_STATICTEXT_BORDERCOLOR, kRed);
+  }
+  set(boxed, FNF_STATICTEXT_BORDERSTYLE, 2);
+  set(other, FNF_STATICTEXT_BORDERSTYLE, 1);
+  open();
+  for (OB_OBJECT* o : {boxed, other}) {
+    HWND w = hwnd(o);
+    RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r;
+    GetWindowRect(w, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC dc = GetWindowDC(w);
+    const COLORREF edges[] = {GetPixel(dc, 0, height / 2), GetPixel(dc, width - 1, height / 2),
+                              GetPixel(dc, width / 2, 0), GetPixel(dc, width / 2, height - 1)};
+    ReleaseDC(w, dc);
+    for (COLORREF c : edges) EXPECT_EQ(c == kRed, o == boxed) << (o == boxed ? "box" : "other");
+  }
+}
+
+TEST_F(OwnerDrawn, AListWithAHorizontalScrollBarMeasuresItsItemsAgainAtItsNextPaint) {
+  OB_OBJECT* scrolled = control(KV_SYSCLASS_LISTBOX, 40, 40, 400, 400);
+  OB_OBJECT* plain = control(KV_SYSCLASS_LISTBOX, 600, 40, 400, 400);
+  set(scrolled, FNF_LISTBOX_HSCROLLBAR, 1);
+  open();
+  const char* wide = "an item much wider than the list itself is";
+  HWND lists[] = {hwnd(scrolled), hwnd(plain)};
+  for (HWND list : lists) {
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, 7, 0);
+    SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)wide);
+  }
+  // Measured at the paint, not before it.
+  EXPECT_EQ(SendMessageA(lists[0], LB_GETHORIZONTALEXTENT, 0, 0), 7);
+  for (HWND list : lists) UpdateWindow(list);
+  HDC dc = GetDC(lists[0]);
+  HGDIOBJ old = SelectObject(dc, rec(scrolled)->font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, wide, (int)strlen(wide), &size);
+  SelectObject(dc, old);
+  ReleaseDC(lists[0], dc);
+  EXPECT_EQ(SendMessageA(lists[0], LB_GETHORIZONTALEXTENT, 0, 0), size.cx + 4);
+  EXPECT_EQ(SendMessageA(lists[1], LB_GETHORIZONTALEXTENT, 0, 0), 7);
+  // Deleting the item measures again: nothing is left but the margin.
+  SendMessageA(lists[0], LB_DELETESTRING, 0, 0);
+  UpdateWindow(lists[0]);
+  EXPECT_EQ(SendMessageA(lists[0], LB_GETHORIZONTALEXTENT, 0, 0), 4);
+}
+
+TEST_F(OwnerDrawn, AWindowAnswersItsControlsColourRequestsFromTheirRecords) {
+  OB_OBJECT* edit = control(KV_SYSCLASS_SINGLELINEEDIT, 40, 40, 400, 100);
+  set(edit, FNF_SINGLELINEEDIT_BACKCOLOR, kGreen);
+  set(edit, FNF_SINGLELINEEDIT_TEXTCOLOR, kRed);
+  open();
+  HWND w = hwnd(edit);
+  HDC dc = GetDC(w);
+  const LRESULT brush = SendMessageA(window(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)w);
+  EXPECT_NE(brush, 0);
+  EXPECT_EQ(GetBkColor(dc), kGreen);
+  EXPECT_EQ(GetTextColor(dc), kRed);
+  ReleaseDC(w, dc);
+  // The edit paints itself with them.
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  RECT client;
+  GetClientRect(w, &client);
+  EXPECT_EQ(row(w, client.bottom / 2, client.right - 2)[client.right - 3], kGreen);
+}
+
+TEST_F(OwnerDrawn, AGraphIsMadeShownAndDestroyedByTheEnginesBusinessGraphs) {
+  FN_RZUnbindEngine();
+  setenv("KVPATH", KV_ENGINE_DIR, 1);
+  kvplat_reset_settings();
+  OB_OBJECT* graph = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
+  set(graph, FNF_GRAPH_GRAPHTYPE, 5);
+  set(graph, FNF_GRAPH_BACKCOLOR, kGreen);
+  set_text(graph, FNF_GRAPH_TITLE, "Sales");
+  open();
+  HMODULE engine = GetModuleHandleA(FN_RZ_LIBRARY);
+  ASSERT_NE(engine, nullptr);
+  auto take = reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(GetProcAddress(engine, "engine_take_calls")));
+  ASSERT_NE(take, nullptr);
+  FN_CTLDATA* r = rec(graph);
+  const std::string made = "BGR_ReCreateGraph(5," + std::to_string(r->width) + "," + std::to_string(r->height) + ",Sales);";
+  const std::string calls = take();
+  EXPECT_EQ(calls.substr(0, made.size()), made);
+  EXPECT_NE(calls.find("BGR_ShowGraph(Sales);"), std::string::npos) << calls;
+  EXPECT_NE(*fn_owner_slot(r), nullptr);
+  EXPECT_EQ(row(r->window, r->height / 2, r->width / 2 + 1)[r->width / 2], kGreen);
+  DestroyWindow(window());  // and with it its object
+  window_ = nullptr;
+  EXPECT_EQ(std::string(take()), "BGR_DestroyGraph(Sales);");
+  FN_RZUnbindEngine();
+  unsetenv("KVPATH");
+  kvplat_reset_settings();
+}
+
+TEST_F(OwnerDrawn, WithoutTheEngineAGraphIsMadeWithoutObjectAndShowsAnEmptyFrame) {
+  FN_RZUnbindEngine();
+  setenv("KVPATH", "/nonexistent-engine", 1);
+  kvplat_reset_settings();
+  OB_OBJECT* graph = control(KV_SYSCLASS_GRAPH, 40, 40, 800, 400);
+  open();
+  // The binding names the missing library; the graph is made all the same.
+  EXPECT_EQ(+C->rt_error_id, 20514);
+  C->rt_error_id = 0;
+  C->stop = 0;
+  FN_CTLDATA* r = rec(graph);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(IsWindow(r->window));
+  EXPECT_EQ(*fn_owner_slot(r), nullptr);
+  int dots = 0;
+  for (COLORREF c : row(r->window, 0, 40)) dots += c == GetSysColor(COLOR_WINDOWFRAME);
+  EXPECT_GT(dots, 5);
+  EXPECT_LT(dots, 40);
+  unsetenv("KVPATH");
+  kvplat_reset_settings();
+}
+
+TEST_F(OwnerDrawn, TheGraphCreationRecordCarriesTheControlInItsPlaces) {
+  FN_GRAPHDATA graph{};
+  graph.graph_type = 17;
+  graph.spacing = 0xFFFF;
+  graph.overlap_percent = 0x12345;
+  graph.elevation = 20;
+  graph.legend = 3;
+  graph.series_sort = 2;
+  graph.series.major_divisions = 7;
+  FN_CTLDATA control{};
+  control.class_data = &graph;
+  control.window = (HWND)0x1234;
+  control.width = 300;
+  control.height = 200;
+  control.text = (char*)"Sales";
+  control.text_colour = kRed;
+  control.back_colour = kGreen;
+  const struct {
+    const char* what;
+    uint32_t type, spacing;
+    uint32_t unset, type_code, spacing_passed;
+  } cases[] = {{"an unset spacing and an unknown type", 17, 0xFFFF, 1, 0, 0}, {"a pie of spacing 40", 16, 40, 0, 16, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    graph.graph_type = c.type;
+    graph.spacing = c.spacing;
+    FN_GRAPHCREATE record;
+    memset(&record, 0xCC, sizeof record);
+    fn_owner_graph_record(&control, &record);
+    const auto* bytes = (const uint8_t*)&record;
+    auto word = [&](size_t at) { return (uint32_t)bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | (uint32_t)bytes[at + 3] << 24; };
+    auto half = [&](size_t at) { return (uint32_t)bytes[at] | bytes[at + 1] << 8; };
+    EXPECT_EQ(word(0), c.unset);
+    EXPECT_EQ(word(4), 0x1234u);
+    EXPECT_EQ(word(8), c.type_code);
+    EXPECT_EQ(word(12), 300u);
+    EXPECT_EQ(word(16), 200u);
+    EXPECT_EQ(word(24), FN_ResolveColor(kRed));
+    EXPECT_EQ(word(32), FN_ResolveColor(kGreen));
+    for (size_t k = 36; k < 52; ++k) EXPECT_EQ(bytes[k], 0) << k;
+    EXPECT_EQ(half(52), 0x2345u);
+    EXPECT_EQ(half(54), c.spacing_passed);
+    EXPECT_EQ(half(56), 20u);
+    EXPECT_EQ(half(64 + 32), 7u);
+    for (size_t k = 982; k < 1076; ++k) EXPECT_EQ(bytes[k], 0) << k;
+    EXPECT_EQ(word(1172), 3u);
+    EXPECT_EQ(word(1270), 2u);
+  }
+}
+
+// The block handed over, as its bytes.
+int32_t collect(void* arg, const void* block) {
+  uint32_t length;
+  memcpy(&length, block, 4);
+  *(std::string*)arg = std::string((const char*)block + 4, length);
+  return 1;
+}
+
+std::string blocks(std::initializer_list<std::pair<uint32_t, std::string>> parts) {
+  std::string out;
+  for (const auto& [length, data] : parts) {
+    out.append((const char*)&length, 4);
+    out += data;
+  }
+  return out;
+}
+
+TEST_F(OwnerDrawn, AnOleControlsKeptDataIsTheIndexedBlockOfItsGroupsBinaryEntry) {
+  const std::string dir = getenv("KVROOT") ? getenv("KVROOT") : "/tmp";
+  const std::string library = dir + "/olekept.kvl";
+  std::filesystem::remove(library);
+  KVSTG_POOL* pool = rt_->pool;
+  ASSERT_EQ(0, LMI_CreateLibrary(pool, library.c_str(), "kept data"));
+  LMI_LIBRARY* lib = LMI_OpenLibrary(pool, library.c_str(), LM_MODE_UPDATE, 0);
+  ASSERT_NE(lib, nullptr);
+  const std::pair<std::string, std::string> entries[] = {
+      {"w_main.bin", blocks({{3, "one"}, {5, "two!!"}, {4, "tres"}})},
+      // The second block claims more than the entry holds.
+      {"w_broken.bin", blocks({{3, "one"}, {4000, "two"}, {4, "tres"}})},
+  };
+  for (const auto& [name, data] : entries) {
+    ASSERT_EQ(0, LMI_OpenEntry(lib, name.c_str(), LM_ENTRY_WRITE, nullptr));
+    ASSERT_EQ((int)data.size(), LMI_WriteEntry(lib, data.data(), (DWORD)data.size()));
+    ASSERT_EQ(0, LMI_CloseEntry(lib));
+  }
+  LMI_CloseLibrary(lib);
+  const struct {
+    const char* library;
+    const char* group;
+    int32_t index;
+    const char* handed;  // null: nothing handed over
+  } cases[] = {
+      {library.c_str(), "w_main", 0, "one"},     {library.c_str(), "w_main", 2, "tres"},
+      {library.c_str(), "w_main", 3, nullptr},   {library.c_str(), "w_main", -1, nullptr},
+      {library.c_str(), "w_broken", 0, "one"},   {library.c_str(), "w_broken", 1, nullptr},
+      {library.c_str(), "w_broken", 2, nullptr}, {library.c_str(), "w_none", 0, nullptr},
+      {"/nonexistent/x.kvl", "w_main", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.index));
+    std::string handed = "(nothing)";
+    EXPECT_EQ(fn_ole_binary_entry(C, c.library, c.group, c.index, collect, &handed), c.handed ? 1 : 0);
+    EXPECT_EQ(handed, c.handed ? c.handed : "(nothing)");
+  }
+}
+
+TEST_F(OwnerDrawn, AWindowWithEachDrawingObjectAndOwnerDrawnControlIsPictured) {
+  struct Shape {
+    uint32_t class_id;
+    int16_t place[4];
+    uint32_t fill, pattern;
+  };
+  const Shape shapes[] = {{KV_SYSCLASS_LINE, {40, 40, 600, 120}, 0, 0},
+                          {KV_SYSCLASS_RECTANGLE, {40, 160, 400, 200}, kGreen, 0},
+                          {KV_SYSCLASS_ROUNDRECTANGLE, {480, 160, 400, 200}, kGreen, HS_CROSS + 1},
+                          {KV_SYSCLASS_OVAL, {920, 160, 400, 200}, kTransparent, HS_DIAGCROSS + 1}};
+  OB_OBJECT* oval = nullptr;
+  for (const Shape& s : shapes) {
+    OB_OBJECT* o = add(s.class_id);
+    if (s.class_id == KV_SYSCLASS_OVAL) oval = o;
+    const uint32_t first = s.class_id == KV_SYSCLASS_LINE ? (uint32_t)FNF_LINE_BEGINX : (uint32_t)FNF_OVAL_X;
+    for (uint32_t k = 0; k < 4; ++k) set(o, first + k, (uint16_t)s.place[k]);
+    set(o, FNF_DRAWOBJECT_LINECOLOR, kRed);
+    set(o, FNF_DRAWOBJECT_LINETHICKNESS, 8);
+    if (s.class_id == KV_SYSCLASS_LINE) continue;
+    set(o, FNF_OVAL_FILLCOLOR, s.fill);
+    set(o, FNF_OVAL_FILLPATTERN, s.pattern);
+    if (s.class_id == KV_SYSCLASS_ROUNDRECTANGLE) {
+      set(o, FNF_ROUNDRECTANGLE_CORNERWIDTH, 80);
+      set(o, FNF_ROUNDRECTANGLE_CORNERHEIGHT, 80);
+    }
+  }
+  control(KV_SYSCLASS_PICTURE, 40, 440, 240, 120);
+  OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 320, 440, 240, 120);
+  set_text(picture, FNF_PICTURE_PICTURENAME, picture_.c_str());
+  OB_OBJECT* button = control(KV_SYSCLASS_PICTUREBUTTON, 600, 440, 320, 120);
+  set_text(button, FNF_PICTUREBUTTON_PICTURENAME, picture_.c_str());
+  set_text(button, FNF_COMMANDBUTTON_TEXT, "Picture");
+  OB_OBJECT* text = control(KV_SYSCLASS_STATICTEXT, 960, 440, 480, 120);
+  set_text(text, FNF_STATICTEXT_TEXT, "Disabled look");
+  set(text, FNF_STATICTEXT_DISABLEDLOOK, 1);
+  set(text, FNF_STATICTEXT_ENABLED, 0);
+  set(text, FNF_STATICTEXT_BACKCOLOR, RGB(192, 192, 192));
+  OB_OBJECT* list = control(KV_SYSCLASS_PICTURELISTBOX, 40, 600, 600, 240);
+  append_text(list, FNF_LISTBOX_ITEM, "with a picture");
+  append_text(list, FNF_LISTBOX_ITEM, "without");
+  set(list, FNF_LISTBOX_BACKCOLOR, RGB(255, 255, 255));
+  open();
+  char* names[] = {picture_.data(), nullptr};
+  FN_ITEMPICTURES pictures{nullptr, names, 0, 0, 0};
+  fn_owner_list_pictures(C, rec(list), &pictures);
+  SendMessageA(hwnd(list), LB_SETITEMDATA, 0, 1);
+  SendMessageA(hwnd(list), LB_SETCURSEL, 0, 0);
+  RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // The stretched picture fills the picture control; the oval's hatch lets
+  // the window show through.
+  EXPECT_EQ(row(hwnd(picture), 20, 21)[20], kBlue);
+  const FN_CTLDATA* o = rec(oval);
+  const int cx = o->x + o->width / 2, cy = o->y + o->height / 2;
+  EXPECT_EQ(colours_in({cx - 10, cy - 10, cx + 10, cy + 10}), ".r");
+  const std::string dir = KV_BIN_DIR "/../test-output";
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/owner_drawn_window.png";
+  std::filesystem::remove(png);
+  ASSERT_TRUE(kvplat_screenshot(window(), png.c_str())) << png;
+  EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// OLE controls as owner-drawn controls: the OLE control object in the first
+// run-time word is made from a creation record, given the object data kept
+// in the binary entry of a library, drawn into the item rectangle and
+// destroyed; the control draws its own focus rectangle.
+// UNFINISHED: the object's drop-target flag, display type, contents,
+// link update options and size mode, its object's binary entry found along
+// the object's class ancestry, the object's anchor and its invisibility at
+// run time come with the OLE control support, which makes the objects.
+#include <string.h>
+
+#include <string>
+
+#include "fnctlclass.h"
+#include "fnowner.h"
+#include "fnrtctx.h"
+#include "kvroicontrol.h"
+#include "lmi.h"
+#include "lmlib.h"
+#include "mbtext.h"
+#include "obclass.h"
+#include "obinst.h"
+#include "obgroup.h"
+#include "obsearch.h"
+#include "owner_local.h"
+
+namespace {
+
+constexpr UINT kContainerName = 325;
+constexpr uint32_t kAppNameField = 0;  // the application object's appname
+
+// A name into a buffer of 128 bytes, cut to 127 without splitting a
+// double-byte character.
+void put_name(char (&out)[128], const char* name) {
+  if (!name) return;
+  const mbtext::Piece piece = mbtext::left(name, 127, mbtext::Unit::safe);
+  memcpy(out, name + piece.start, (size_t)piece.length);
+  out[piece.length] = 0;
+}
+
+int32_t hand_to_control(void* control, const void* block) { return KVROI_ControlSetBinary(control, block); }
+
+}  // namespace
+
+const uint8_t* fn_ole_binary_block(const uint8_t* data, uint32_t size, int32_t index) {
+  if (!data || index < 0) return nullptr;
+  uint32_t at = 0;
+  for (int32_t k = 0;; ++k) {
+    if (size - at < 4) return nullptr;
+    uint32_t length;
+    memcpy(&length, data + at, 4);
+    if (length > size - at - 4) return nullptr;
+    if (k == index) return data + at;
+    at += 4 + length;
+  }
+}
+
+int32_t fn_ole_binary_entry(obThis* C, const char* library, const char* group, int32_t index,
+                            int32_t (*take)(void* arg, const void* block), void* arg) {
+  FN_RTCONTEXT* rt = C ? fn_rt_context(C) : nullptr;
+  if (!rt || !library || !group) return 0;
+  LMI_LIBRARY* lib = LMI_OpenRuntimeLibrary(C, rt->pool, library);
+  if (!lib) return 0;
+  const std::string name = std::string(group) + ".bin";
+  int32_t taken = 0;
+  LMI_ENTRY_INFO info{};
+  if (LMI_EntryInformation(lib, name.c_str(), &info) == 0 && info.length &&
+      LMI_OpenEntry(lib, name.c_str(), LM_ENTRY_READ, nullptr) == 0) {
+    auto* data = (uint8_t*)kvstg_alc(rt->pool, info.length, nullptr);
+    if (data && LMI_ReadEntry(lib, data, info.length) == (int)info.length)
+      if (const uint8_t* block = fn_ole_binary_block(data, info.length, index)) taken = take(arg, block);
+    if (data) kvstg_fee(rt->pool, data);
+    LMI_CloseEntry(lib);
+  }
+  LMI_CloseLibrary(lib);
+  return taken;
+}
+
+int32_t OBAPI FN_OleReadBinaryEntry(obThis* C, FN_CTLDATA* rec, const char* library, const char* group,
+                                    int32_t index) {
+  if (!rec || !rec->runtime_data || !*fn_owner_slot(rec)) return 0;
+  return fn_ole_binary_entry(C, library, group, index, hand_to_control, *fn_owner_slot(rec));
+}
+
+void fn_owner_ole_create(obThis* C, FN_CTLDATA* rec) {
+  fn_owner_ole_destroy(C, rec);
+  const auto* d = (const FN_OLEDATA*)rec->class_data;
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  KVROI_CONTROLCREATE record{};
+  if (d->display_name && *d->display_name)
+    put_name(record.display_name, d->display_name);
+  else if (rec->object)
+    put_name(record.display_name, ob_class_name(C, ob_get_obinst_class_hndl(C, rec->object)));
+  if (rt && rt->active) {
+    put_name(record.container_name, FN_FieldGetAppString(C, kAppNameField));
+  } else {
+    char text[128] = "";
+    LoadStringA(rt ? rt->library_instance : nullptr, kContainerName, text, sizeof text);
+    put_name(record.container_name, text);
+  }
+  record.context = C;
+  record.object = &rec->object;
+  void* control = KVROI_ControlCreate(&record);
+  *fn_owner_slot(rec) = control;
+  if (!control || rec->object) return;
+  // A control without an object takes the data its class's group keeps.
+  std::string key = d->binary_key ? d->binary_key : "";
+  key = key.substr(0, key.find('.'));
+  if (key.empty()) return;
+  const OB_CLASS_HNDL cls = ob_get_class_from_name(C, key.c_str(), nullptr);
+  if (!cls) return;
+  const uint16_t group = (uint16_t)(cls & 0xFFFF);
+  FN_OleReadBinaryEntry(C, rec, ob_get_group_lib(C, group), ob_get_group_name(C, group), d->binary_index);
+}
+
+void fn_owner_ole_destroy(obThis*, FN_CTLDATA* rec) {
+  if (void* control = *fn_owner_slot(rec)) KVROI_ControlDestroy(control);
+  *fn_owner_slot(rec) = nullptr;
+}
+
+void fn_owner_draw_ole(obThis*, FN_CTLDATA* rec, const DRAWITEMSTRUCT* item) {
+  if (void* control = rec->runtime_data ? *fn_owner_slot(rec) : nullptr) {
+    const KVROI_CONTROLSHOW show{item->hDC, item->rcItem, GetParent(rec->window), rec->window};
+    KVROI_ControlShow(control, &show);
+  }
+  const auto* d = (const FN_OLEDATA*)rec->class_data;
+  if ((item->itemState & ODS_FOCUS) && d && d->focus_rectangle) fn_owner_focus(item->hDC, &item->rcItem, 1);
+}
