@@ -3,8 +3,8 @@
 // the object's control record.
 #include "fnactive.h"
 #include "fnattr.h"
-#include "fnrecreate.h"
 #include "fndrawobj.h"
+#include "fnrecreate.h"
 #include "fnrtctx.h"
 #include "obfield.h"
 #include "obinst.h"
