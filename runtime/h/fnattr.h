@@ -59,6 +59,31 @@ void OBAPI FN_UpdCancel(struct obThis* C, HWND window);
 void OBAPI FN_UpdDefault(struct obThis* C, FN_CTLDATA* rec);
 /* Raises runtime error 20526 naming the class and the field. */
 void OBAPI FN_UpdNotSupported(struct obThis* C, struct OB_OBJECT* instance, uint32_t field);
+void OBAPI FN_UpdFont(struct obThis* C, FN_CTLDATA* rec);
+void OBAPI FN_UpdPointer(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdBackColor(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdIcon(struct obThis* C, FN_CTLDATA* rec);
+void OBAPI FN_UpdDragIcon(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void OBAPI FN_UpdRepaintButtons(HWND window);
+/* A field index 0 stands for a field the class does not have. */
+void OBAPI FN_UpdBorder(struct obThis* C, FN_CTLDATA* rec, uint32_t border, uint32_t resizable, uint32_t border_style);
+void OBAPI FN_UpdStyleRefresh(struct obThis* C, FN_CTLDATA* rec);
+void OBAPI FN_UpdStyleBits(struct obThis* C, FN_CTLDATA* rec, uint32_t bits, uint32_t mask);
+void OBAPI FN_UpdExStyleBits(struct obThis* C, FN_CTLDATA* rec, uint32_t bits, uint32_t mask);
+
+/* The record read again from its object's fields, keeping its window,
+ * display resources, run-time record and links; the reader's result. */
+int32_t OBAPI FN_CtlRefresh(struct obThis* C, FN_CTLDATA* rec);
+
+/* The drag code's part in a drag icon assigned during a drag: the cursor
+ * of the icon name for the control window (its default flag set when the
+ * name gives the default feedback), and the feedback switched to it. Null
+ * entries: the drag keeps no cursor of its own. */
+typedef struct FN_ATTR_DRAG_HOOKS {
+  HCURSOR(OBAPI* cursor_load)(struct obThis* C, HWND window, const char* name, int32_t* default_flag);
+  void(OBAPI* feedback_switch)(HWND window, int32_t default_flag);
+} FN_ATTR_DRAG_HOOKS;
+extern FN_ATTR_DRAG_HOOKS fn_attr_drag_hooks;
 
 /* The window's own steps: geometry of one of its four fields, its state,
  * and the removal of its menu (any other menu assignment is refused). */
@@ -66,6 +91,10 @@ void fn_attr_window_visible(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 void fn_attr_window_geometry(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 void fn_attr_window_state(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 void fn_attr_window_menuname(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+/* A scroll bar's style bit (refused on an MDI frame), and the icon, the
+ * window's state word kept through the refresh. */
+void fn_attr_window_scrollbar(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t bit);
+void fn_attr_window_icon(struct obThis* C, FN_CTLDATA* rec);
 
 #ifdef __cplusplus
 }

@@ -20,6 +20,13 @@ const FN_ATTRROW* row_of(const FN_ATTRROW* rows, uint32_t count, uint32_t field)
   return nullptr;
 }
 
+// A row's bit when its flag field asks for it: set when true, or when
+// false for a bit that stands for the flag being false.
+uint32_t flag_bit(obThis* C, const FN_CTLDATA* rec, const FN_ATTRROW* row) {
+  const bool on = ob_get_int_field(C, rec->object, row->field) != 0;
+  return on != (row->args[1] != 0) ? (uint32_t)row->args[0] : 0;
+}
+
 void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
   if (!row) return;
   const uint32_t f = row->field;
@@ -41,6 +48,16 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_WNDGEOMETRY: fn_attr_window_geometry(C, rec, f); break;
     case FN_ATTR_WINDOWSTATE: fn_attr_window_state(C, rec, f); break;
     case FN_ATTR_MENUNAME: fn_attr_window_menuname(C, rec, f); break;
+    case FN_ATTR_FONT: FN_UpdFont(C, rec); break;
+    case FN_ATTR_POINTER: FN_UpdPointer(C, rec, f); break;
+    case FN_ATTR_BACKCOLOR: FN_UpdBackColor(C, rec, f); break;
+    case FN_ATTR_BORDER: FN_UpdBorder(C, rec, (uint32_t)row->args[0], (uint32_t)row->args[1], (uint32_t)row->args[2]); break;
+    case FN_ATTR_DRAGICON: FN_UpdDragIcon(C, rec, f); break;
+    case FN_ATTR_STYLEREFRESH: FN_UpdStyleRefresh(C, rec); break;
+    case FN_ATTR_STYLEBIT: FN_UpdStyleBits(C, rec, flag_bit(C, rec, row), (uint32_t)row->args[0]); break;
+    case FN_ATTR_EXSTYLEBIT: FN_UpdExStyleBits(C, rec, flag_bit(C, rec, row), (uint32_t)row->args[0]); break;
+    case FN_ATTR_WNDSCROLLBAR: fn_attr_window_scrollbar(C, rec, f, (uint32_t)row->args[0]); break;
+    case FN_ATTR_WNDICON: fn_attr_window_icon(C, rec); break;
     default: break;
   }
 }
@@ -60,8 +77,10 @@ int32_t OBAPI fn_attr_field_update(obThis* C, void* instance, uint32_t field, ui
   if (cls->kind != FN_ATTRKIND_CONTROL) return 1;
   FN_CTLDATA* rec = FN_CtlFromObj(C, object);
   if (!rec || !rec->window) return 1;
-  apply(C, rec, row_of(cls->first_rows, cls->first_count, field));
-  apply(C, rec, row_of(cls->rows, cls->count, field));
+  // A class's own row for the field replaces the row of the map it runs
+  // first.
+  const FN_ATTRROW* own = row_of(cls->rows, cls->count, field);
+  apply(C, rec, own ? own : row_of(cls->first_rows, cls->first_count, field));
   return 1;
 }
 

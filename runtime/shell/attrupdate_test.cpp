@@ -6,10 +6,14 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "ctl_fixture.h"
 #include "fnactive.h"
+#include "fnattr.h"
+#include "fnpicture.h"
+#include "fnrtctx.h"
 #include "fnwindow.h"
 #include "fnsysevt.h"
 #include "menu_fixture.h"
@@ -419,6 +423,118 @@ TEST_F(AttributeUpdates, AButtonInsideAUserObjectIsItsWindowsCancelAndDefaultBut
   EXPECT_EQ(data()->cancel_button, hwnd(C, button));
   assign(button, FNF_COMMANDBUTTON_DEFAULT, 1);
   EXPECT_EQ(data()->default_button, hwnd(C, button));
+}
+
+}  // namespace
+
+namespace {
+
+// The drag code's stand-ins: the cursor handed out and the feedback asked.
+HCURSOR g_drag_cursor;
+int32_t g_feedback_calls;
+HCURSOR OBAPI load_drag_cursor(obThis*, HWND, const char* name, int32_t* default_flag) {
+  *default_flag = 0;
+  return name && !strcmp(name, "Cross!") ? g_drag_cursor : nullptr;
+}
+void OBAPI switch_feedback(HWND, int32_t) { ++g_feedback_calls; }
+
+TEST_F(AttributeUpdates, DisplayResourcesBordersAndStylesFollowTheirFields) {
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  OB_OBJECT* text = add(KV_SYSCLASS_STATICTEXT, 40, 200);
+  set(text, FNF_STATICTEXT_BORDER, 1);
+  OB_OBJECT* list = add(KV_SYSCLASS_LISTBOX, 40, 360);
+  open();
+  FN_CTLDATA* sle_rec = FN_CtlFromObj(C, sle);
+  FN_CTLDATA* text_rec = FN_CtlFromObj(C, text);
+  FN_CTLDATA* window_rec = FN_CtlFromObj(C, window_);
+  const auto style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_STYLE); };
+  const auto ex_style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_EXSTYLE); };
+  struct Case {
+    const char* what;
+    OB_OBJECT* object;
+    uint32_t field;
+    uint32_t value;
+    const char* text;  // a text field's value instead
+    std::function<void()> check;
+  };
+  HFONT before = (HFONT)SendMessageA(hwnd(C, sle), WM_GETFONT, 0, 0);
+  const Case cases[] = {
+      {"font size", sle, FNF_SINGLELINEEDIT_TEXTSIZE, (uint16_t)-14, nullptr,
+       [&] {
+         EXPECT_EQ(sle_rec->font_desc.lfHeight, -14);
+         HFONT now = (HFONT)SendMessageA(hwnd(C, sle), WM_GETFONT, 0, 0);
+         EXPECT_NE(now, nullptr);
+         EXPECT_NE(now, before);
+         EXPECT_EQ(now, sle_rec->font);
+       }},
+      {"pointer", sle, FNF_SINGLELINEEDIT_POINTER, 0, "Cross!",
+       [&] { EXPECT_EQ(sle_rec->cursor, FN_ResCacheCursor(C, nullptr, "Cross!")); }},
+      {"no pointer", sle, FNF_SINGLELINEEDIT_POINTER, 0, "", [&] { EXPECT_EQ(sle_rec->cursor, nullptr); }},
+      {"background colour", sle, FNF_SINGLELINEEDIT_BACKCOLOR, 0x00FF00, nullptr,
+       [&] {
+         EXPECT_EQ(sle_rec->back_colour, 0x00FF00u);
+         LOGBRUSH b{};
+         ASSERT_NE(sle_rec->background, nullptr);
+         GetObjectA(sle_rec->background, sizeof b, &b);
+         EXPECT_EQ(b.lbColor, RGB(0, 255, 0));
+       }},
+      {"window background colour", window_, FNF_WINDOW_BACKCOLOR, 0x0000FF, nullptr,
+       [&] { EXPECT_EQ(window_rec->back_colour, 0x0000FFu); }},
+      {"border style with the border", text, FNF_STATICTEXT_BORDERSTYLE, 2, nullptr,
+       [&] { EXPECT_EQ(text_rec->border, 2u); }},
+      {"border off, whatever the style", text, FNF_STATICTEXT_BORDER, 0, nullptr,
+       [&] { EXPECT_EQ(text_rec->border, 0u); }},
+      {"automatic scrolling read again", sle, FNF_SINGLELINEEDIT_AUTOHSCROLL, 0, nullptr,
+       [&] { EXPECT_EQ(style(hwnd(C, sle)) & ES_AUTOHSCROLL, 0u); }},
+      {"automatic scrolling on", sle, FNF_SINGLELINEEDIT_AUTOHSCROLL, 1, nullptr,
+       [&] { EXPECT_NE(style(hwnd(C, sle)) & ES_AUTOHSCROLL, 0u); }},
+      {"list scroll bar read again", list, FNF_LISTBOX_VSCROLLBAR, 1, nullptr,
+       [&] { EXPECT_NE(style(hwnd(C, list)) & WS_VSCROLL, 0u); }},
+      // The window's scroll setup shows a bar only with a range to scroll.
+      {"window scroll bar", window_, FNF_WINDOW_HSCROLLBAR, 1, nullptr,
+       [&] { EXPECT_NE(window_rec->style & WS_HSCROLL, 0u); }},
+      {"window scroll bar off", window_, FNF_WINDOW_HSCROLLBAR, 0, nullptr, [&] {
+         EXPECT_EQ(window_rec->style & WS_HSCROLL, 0u);
+         EXPECT_EQ(style(window()) & WS_HSCROLL, 0u);
+       }},
+      {"client edge", window_, FNF_WINDOW_CLIENTEDGE, 1, nullptr,
+       [&] { EXPECT_NE(ex_style(window()) & WS_EX_CLIENTEDGE, 0u); }},
+      {"palette window off", window_, FNF_WINDOW_PALETTEWINDOW, 0, nullptr,
+       [&] { EXPECT_EQ(ex_style(window()) & 0x188u, 0u); }},
+      {"context help", window_, FNF_WINDOW_CONTEXTHELP, 1, nullptr,
+       [&] { EXPECT_EQ(ex_style(window()) & 0x400u, 0x400u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.text)
+      assign_text(c.object, c.field, c.text);
+    else
+      assign(c.object, c.field, c.value);
+    c.check();
+    EXPECT_EQ(+C->rt_error_id, 0);
+  }
+}
+
+TEST_F(AttributeUpdates, TheDragIconChangesTheCursorOnlyDuringADrag) {
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  open();
+  g_drag_cursor = LoadCursorA(nullptr, (LPCSTR)IDC_CROSS);
+  g_feedback_calls = 0;
+  fn_attr_drag_hooks = {load_drag_cursor, switch_feedback};
+  rt_->drag_cursor = nullptr;
+  assign_text(sle, FNF_DRAGOBJECT_DRAGICON, "Cross!");
+  EXPECT_EQ(rt_->drag_cursor, nullptr) << "no drag in progress";
+  EXPECT_EQ(g_feedback_calls, 0);
+  rt_->drag_window = hwnd(C, sle);
+  assign_text(sle, FNF_DRAGOBJECT_DRAGICON, "Cross!");
+  EXPECT_EQ(rt_->drag_cursor, g_drag_cursor);
+  EXPECT_EQ(g_feedback_calls, 1);
+  // Without the drag code the drag keeps no cursor of its own.
+  fn_attr_drag_hooks = {};
+  rt_->drag_cursor = (HCURSOR)CopyIcon((HICON)g_drag_cursor);
+  assign_text(sle, FNF_DRAGOBJECT_DRAGICON, "Cross!");
+  EXPECT_EQ(rt_->drag_cursor, nullptr);
+  rt_->drag_window = nullptr;
 }
 
 }  // namespace
