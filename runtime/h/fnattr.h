@@ -71,6 +71,41 @@ void OBAPI FN_UpdStyleRefresh(struct obThis* C, FN_CTLDATA* rec);
 void OBAPI FN_UpdStyleBits(struct obThis* C, FN_CTLDATA* rec, uint32_t bits, uint32_t mask);
 void OBAPI FN_UpdExStyleBits(struct obThis* C, FN_CTLDATA* rec, uint32_t bits, uint32_t mask);
 
+/* Class-specific steps. A class data word (from 1) takes the field's
+ * value (a text; an alignment 0 to 2, any other written back as 0), and so
+ * does a run-time data word when one is given (from 1, else 0), and the
+ * control is repainted (FN_ATTR_LOOK_*: without or with erase, only when
+ * the word changed). */
+enum {
+  FN_ATTR_LOOK_PAINT = 1,
+  FN_ATTR_LOOK_ERASE = 2,
+  FN_ATTR_LOOK_CHANGED = 4,
+  FN_ATTR_LOOK_TEXT = 8,
+  FN_ATTR_LOOK_CODE = 16
+};
+void fn_attr_class_word(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t word, uint32_t look,
+                        uint32_t runtime_word);
+/* The record read again, with display resource steps, and repainted. */
+void fn_attr_refresh(struct obThis* C, FN_CTLDATA* rec, uint32_t steps);
+/* An edit's display-only word and its read-only state. */
+void fn_attr_read_only(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t word);
+/* The record read again and the window's scroll bars set up again. */
+void fn_attr_scroll_units(struct obThis* C, FN_CTLDATA* rec);
+/* A bar's minimum, maximum and position (fields from first) read again
+ * and the position or the range given to the control; a bar's setting
+ * sent in a message's word or long parameter; a track bar's thumb and
+ * tick marks. */
+void fn_attr_bar_range(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t first);
+void fn_attr_bar_message(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t message, uint32_t in_lparam);
+void fn_attr_track_look(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+/* The text, then the frame drawn again for the border kinds that frame
+ * it: a check box's or radio button's, or a group box's. */
+enum { FN_ATTR_FRAME_CHECK = 1, FN_ATTR_FRAME_GROUP = 2 };
+void fn_attr_text_look(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t frame);
+/* A user object's visibility, enabled state, text, scrolling units and
+ * tab page look, by its type and whether it is a tab page. */
+void fn_attr_user_object(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+
 /* The record read again from its object's fields, keeping its window,
  * display resources, run-time record and links; the reader's result. */
 int32_t OBAPI FN_CtlRefresh(struct obThis* C, FN_CTLDATA* rec);

@@ -58,6 +58,17 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_EXSTYLEBIT: FN_UpdExStyleBits(C, rec, flag_bit(C, rec, row), (uint32_t)row->args[0]); break;
     case FN_ATTR_WNDSCROLLBAR: fn_attr_window_scrollbar(C, rec, f, (uint32_t)row->args[0]); break;
     case FN_ATTR_WNDICON: fn_attr_window_icon(C, rec); break;
+    case FN_ATTR_CLASSWORD: fn_attr_class_word(C, rec, f, (uint32_t)row->args[0], (uint32_t)row->args[1], (uint32_t)row->args[2]);
+      break;
+    case FN_ATTR_REFRESH: fn_attr_refresh(C, rec, (uint32_t)row->args[0]); break;
+    case FN_ATTR_READONLY: fn_attr_read_only(C, rec, f, (uint32_t)row->args[0]); break;
+    case FN_ATTR_SCROLLUNITS: fn_attr_scroll_units(C, rec); break;
+    case FN_ATTR_BARRANGE: fn_attr_bar_range(C, rec, f, (uint32_t)row->args[0]); break;
+    case FN_ATTR_BARMESSAGE: fn_attr_bar_message(C, rec, f, (uint32_t)row->args[0], (uint32_t)row->args[1]); break;
+    case FN_ATTR_TRACKLOOK: fn_attr_track_look(C, rec, f); break;
+    case FN_ATTR_ICON: FN_UpdIcon(C, rec); break;
+    case FN_ATTR_USEROBJECT: fn_attr_user_object(C, rec, f); break;
+    case FN_ATTR_TEXTLOOK: fn_attr_text_look(C, rec, f, (uint32_t)row->args[0]); break;
     default: break;
   }
 }

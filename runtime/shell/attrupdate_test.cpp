@@ -14,6 +14,8 @@
 #include "fnattr.h"
 #include "fnpicture.h"
 #include "fnrtctx.h"
+#include "commctrl.h"
+#include "fnctlclass.h"
 #include "fnwindow.h"
 #include "fnsysevt.h"
 #include "menu_fixture.h"
@@ -87,6 +89,28 @@ class AttributeUpdates : public ControlObjects {
     return text;
   }
   int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)word(o, index); }
+  // One assignment of a table and what it shows; a text field's value is
+  // the text when given.
+  struct Change {
+    const char* what;
+    OB_OBJECT* object;
+    uint32_t field;
+    uint32_t value;
+    const char* text;
+    std::function<void()> check;
+  };
+  template <size_t N>
+  void run(const Change (&changes)[N]) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      if (c.text)
+        assign_text(c.object, c.field, c.text);
+      else
+        assign(c.object, c.field, c.value);
+      c.check();
+      EXPECT_EQ(+C->rt_error_id, 0);
+    }
+  }
   FN_WNDDATA* data() { return (FN_WNDDATA*)FN_CtlFromObj(C, window_)->runtime_data; }
 
   OB_OBJECT* window_ = nullptr;
@@ -449,16 +473,8 @@ TEST_F(AttributeUpdates, DisplayResourcesBordersAndStylesFollowTheirFields) {
   FN_CTLDATA* window_rec = FN_CtlFromObj(C, window_);
   const auto style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_STYLE); };
   const auto ex_style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_EXSTYLE); };
-  struct Case {
-    const char* what;
-    OB_OBJECT* object;
-    uint32_t field;
-    uint32_t value;
-    const char* text;  // a text field's value instead
-    std::function<void()> check;
-  };
   HFONT before = (HFONT)SendMessageA(hwnd(C, sle), WM_GETFONT, 0, 0);
-  const Case cases[] = {
+  const Change cases[] = {
       {"font size", sle, FNF_SINGLELINEEDIT_TEXTSIZE, (uint16_t)-14, nullptr,
        [&] {
          EXPECT_EQ(sle_rec->font_desc.lfHeight, -14);
@@ -504,15 +520,7 @@ TEST_F(AttributeUpdates, DisplayResourcesBordersAndStylesFollowTheirFields) {
       {"context help", window_, FNF_WINDOW_CONTEXTHELP, 1, nullptr,
        [&] { EXPECT_EQ(ex_style(window()) & 0x400u, 0x400u); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.text)
-      assign_text(c.object, c.field, c.text);
-    else
-      assign(c.object, c.field, c.value);
-    c.check();
-    EXPECT_EQ(+C->rt_error_id, 0);
-  }
+  run(cases);
 }
 
 TEST_F(AttributeUpdates, TheDragIconChangesTheCursorOnlyDuringADrag) {
@@ -535,6 +543,81 @@ TEST_F(AttributeUpdates, TheDragIconChangesTheCursorOnlyDuringADrag) {
   assign_text(sle, FNF_DRAGOBJECT_DRAGICON, "Cross!");
   EXPECT_EQ(rt_->drag_cursor, nullptr);
   rt_->drag_window = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, BarsPicturesTextsAndEditsTakeTheirOwnAttributes) {
+  OB_OBJECT* scroll = add(KV_SYSCLASS_HSCROLLBAR, 40, 40);
+  OB_OBJECT* track = add(KV_SYSCLASS_HTRACKBAR, 40, 200);
+  set(track, FNF_HTRACKBAR_SLIDER, 1);
+  OB_OBJECT* progress = add(KV_SYSCLASS_HPROGRESSBAR, 40, 360);
+  OB_OBJECT* text = add(KV_SYSCLASS_STATICTEXT, 40, 520);
+  OB_OBJECT* picture = add(KV_SYSCLASS_PICTURE, 40, 680);
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 840);
+  OB_OBJECT* mle = add(KV_SYSCLASS_MULTILINEEDIT, 40, 1000);
+  OB_OBJECT* button = add(KV_SYSCLASS_PICTUREBUTTON, 40, 1160);
+  open();
+  const auto scroll_range = [&](int lo, int hi) {
+    int a = -1, b = -1;
+    GetScrollRange(hwnd(C, scroll), SB_CTL, &a, &b);
+    EXPECT_EQ(a, lo);
+    EXPECT_EQ(b, hi);
+  };
+  const auto send = [&](OB_OBJECT* o, UINT m, WPARAM w = 0) { return SendMessageA(hwnd(C, o), m, w, 0); };
+  const auto style = [&](OB_OBJECT* o) { return (uint32_t)GetWindowLongA(hwnd(C, o), GWL_STYLE); };
+  const auto class_word = [&](OB_OBJECT* o, uint32_t w) { return ((const uint32_t*)FN_CtlFromObj(C, o)->class_data)[w - 1]; };
+  const Change cases[] = {
+      {"scroll maximum", scroll, FNF_HSCROLLBAR_MAXPOSITION, 50, nullptr, [&] { scroll_range(0, 50); }},
+      {"scroll minimum", scroll, FNF_HSCROLLBAR_MINPOSITION, 10, nullptr, [&] { scroll_range(10, 50); }},
+      {"scroll position", scroll, FNF_HSCROLLBAR_POSITION, 30, nullptr,
+       [&] { EXPECT_EQ(GetScrollPos(hwnd(C, scroll), SB_CTL), 30); }},
+      {"track maximum", track, FNF_HTRACKBAR_MAXPOSITION, 40, nullptr,
+       [&] { EXPECT_EQ(send(track, TBM_GETRANGEMAX), 40); }},
+      {"track position", track, FNF_HTRACKBAR_POSITION, 25, nullptr, [&] { EXPECT_EQ(send(track, TBM_GETPOS), 25); }},
+      {"track page size", track, FNF_HTRACKBAR_PAGESIZE, 7, nullptr,
+       [&] { EXPECT_EQ(send(track, TBM_GETPAGESIZE), 7); }},
+      {"track line size", track, FNF_HTRACKBAR_LINESIZE, 3, nullptr,
+       [&] { EXPECT_EQ(send(track, TBM_GETLINESIZE), 3); }},
+      {"track without thumb", track, FNF_HTRACKBAR_SLIDER, 0, nullptr,
+       [&] { EXPECT_NE(style(track) & TBS_NOTHUMB, 0u); }},
+      {"track tick marks on both sides", track, FNF_HTRACKBAR_TICKMARKS, 2, nullptr,
+       [&] { EXPECT_NE(style(track) & TBS_BOTH, 0u); }},
+      {"track thumb size", track, FNF_HTRACKBAR_SLIDERSIZE, 12, nullptr, [&] {
+         EXPECT_NE(style(track) & TBS_FIXEDLENGTH, 0u);
+         EXPECT_EQ(send(track, TBM_GETTHUMBLENGTH), 12);
+       }},
+      {"progress maximum", progress, FNF_HPROGRESSBAR_MAXPOSITION, 80, nullptr,
+       [&] { EXPECT_EQ(send(progress, PBM_GETRANGE, FALSE), 80); }},
+      {"progress position", progress, FNF_HPROGRESSBAR_POSITION, 60, nullptr,
+       [&] { EXPECT_EQ(send(progress, PBM_GETPOS), 60); }},
+      {"static text read again", text, FNF_STATICTEXT_ALIGNMENT, 2, nullptr,
+       [&] { EXPECT_EQ(((const FN_STATICDATA*)FN_CtlFromObj(C, text)->class_data)->alignment, 2); }},
+      {"static text disabled look", text, FNF_STATICTEXT_DISABLEDLOOK, 1, nullptr,
+       [&] { EXPECT_EQ(class_word(text, 7), 1u); }},
+      {"picture inverted", picture, FNF_PICTURE_INVERT, 1, nullptr, [&] { EXPECT_EQ(class_word(picture, 3), 1u); }},
+      {"picture focus rectangle", picture, FNF_PICTURE_FOCUSRECTANGLE, 1, nullptr,
+       [&] { EXPECT_EQ(class_word(picture, 4), 1u); }},
+      {"edit display only", sle, FNF_SINGLELINEEDIT_DISPLAYONLY, 1, nullptr, [&] {
+         EXPECT_NE(style(sle) & ES_READONLY, 0u);
+         EXPECT_EQ(class_word(sle, 2), 1u);
+       }},
+      {"edit editable again", sle, FNF_SINGLELINEEDIT_DISPLAYONLY, 0, nullptr,
+       [&] { EXPECT_EQ(style(sle) & ES_READONLY, 0u); }},
+      {"multi-line display only", mle, FNF_MULTILINEEDIT_DISPLAYONLY, 1, nullptr,
+       [&] { EXPECT_NE(style(mle) & ES_READONLY, 0u); }},
+      {"multi-line ignores the default button", mle, FNF_MULTILINEEDIT_IGNOREDEFAULTBUTTON, 1, nullptr,
+       [&] { EXPECT_EQ(class_word(mle, 4), 1u); }},
+      {"picture button text alignment", button, FNF_PICTUREBUTTON_HTEXTALIGN, 2, nullptr,
+       [&] { EXPECT_EQ(class_word(button, 6), 2u); }},
+      {"an alignment past the last is written back as 0", button, FNF_PICTUREBUTTON_HTEXTALIGN, 7, nullptr, [&] {
+         EXPECT_EQ(class_word(button, 6), 0u);
+         EXPECT_EQ(word(button, FNF_PICTUREBUTTON_HTEXTALIGN), 0u);
+       }},
+  };
+  run(cases);
 }
 
 }  // namespace
