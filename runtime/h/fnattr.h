@@ -106,6 +106,24 @@ void fn_attr_text_look(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32
  * tab page look, by its type and whether it is a tab page. */
 void fn_attr_user_object(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 
+/* List views and tree views: the text or background colour the control
+ * keeps itself; a list view's extended style bit (with a repaint asked);
+ * the sort type's word, or a list view's view; a tree's indent; a tree's
+ * check boxes, whose state pictures go when they are switched off. */
+void fn_attr_view_colour(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t background);
+void fn_attr_list_view_ex_style(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t bit, uint32_t invalidate);
+void fn_attr_view_sort(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t word);
+void fn_attr_tree_indent(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void fn_attr_tree_check_boxes(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t bit);
+/* Tabs: a style bit set when the flag field is true, or a tab flag set when
+ * it is true or when it is false (FN_ATTR_TAB_*); the tab position, the
+ * alignment and the selected tab. */
+enum { FN_ATTR_TAB_STYLE = 0, FN_ATTR_TAB_FLAG = 1, FN_ATTR_TAB_FLAG_FALSE = 2 };
+void fn_attr_tab_style(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t bit, uint32_t kind);
+void fn_attr_tab_position(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void fn_attr_tab_alignment(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void fn_attr_tab_selection(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+
 /* The record read again from its object's fields, keeping its window,
  * display resources, run-time record and links; the reader's result. */
 int32_t OBAPI FN_CtlRefresh(struct obThis* C, FN_CTLDATA* rec);

@@ -68,6 +68,15 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_TRACKLOOK: fn_attr_track_look(C, rec, f); break;
     case FN_ATTR_ICON: FN_UpdIcon(C, rec); break;
     case FN_ATTR_USEROBJECT: fn_attr_user_object(C, rec, f); break;
+    case FN_ATTR_VIEWCOLOUR: fn_attr_view_colour(C, rec, f, (uint32_t)row->args[0]); break;
+    case FN_ATTR_LVEXSTYLE: fn_attr_list_view_ex_style(C, rec, f, (uint32_t)row->args[0], (uint32_t)row->args[1]); break;
+    case FN_ATTR_VIEWSORT: fn_attr_view_sort(C, rec, f, (uint32_t)row->args[0]); break;
+    case FN_ATTR_TVINDENT: fn_attr_tree_indent(C, rec, f); break;
+    case FN_ATTR_TVCHECKBOXES: fn_attr_tree_check_boxes(C, rec, f, (uint32_t)row->args[0]); break;
+    case FN_ATTR_TABSTYLE: fn_attr_tab_style(C, rec, f, (uint32_t)row->args[0], (uint32_t)row->args[1]); break;
+    case FN_ATTR_TABPOSITION: fn_attr_tab_position(C, rec, f); break;
+    case FN_ATTR_TABALIGNMENT: fn_attr_tab_alignment(C, rec, f); break;
+    case FN_ATTR_TABSELECTION: fn_attr_tab_selection(C, rec, f); break;
     case FN_ATTR_TEXTLOOK: fn_attr_text_look(C, rec, f, (uint32_t)row->args[0]); break;
     default: break;
   }

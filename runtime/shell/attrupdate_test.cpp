@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 
 #include "ctl_fixture.h"
@@ -16,6 +18,7 @@
 #include "fnrtctx.h"
 #include "commctrl.h"
 #include "fnctlclass.h"
+#include "wndcontrols_fake.h"
 #include "fnwindow.h"
 #include "fnsysevt.h"
 #include "menu_fixture.h"
@@ -618,6 +621,99 @@ TEST_F(AttributeUpdates, BarsPicturesTextsAndEditsTakeTheirOwnAttributes) {
        }},
   };
   run(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins of the runtime's own list view and tree view: each keeps the
+// last word and long parameters of each request.
+std::map<UINT, std::pair<WPARAM, LPARAM>> g_view_requests;
+LRESULT CALLBACK recording_view(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= 0x1000 && message < 0x1200) g_view_requests[message] = {wparam, lparam};
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+void register_recording_view(const char* name) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = recording_view;
+  wc.lpszClassName = name;
+  RegisterClassA(&wc);
+}
+// The stand-ins' classes go with the test: other tests find them missing.
+struct ViewClasses {
+  ViewClasses() {
+    register_recording_view("KVListView32_70");
+    register_recording_view("KVTreeView32_70");
+    wndtest::register_fake_tab();
+  }
+  ~ViewClasses() {
+    for (const char* name : {"KVListView32_70", "KVTreeView32_70", "KVTabControl32_70"}) UnregisterClassA(name, nullptr);
+  }
+};
+
+TEST_F(AttributeUpdates, ListViewsTreeViewsAndTabsTakeTheirOwnAttributes) {
+  ViewClasses classes;
+  OB_OBJECT* list = add(KV_SYSCLASS_LISTVIEW, 40, 40);
+  OB_OBJECT* tree = add(KV_SYSCLASS_TREEVIEW, 40, 200);
+  OB_OBJECT* tab = add(KV_SYSCLASS_TAB, 40, 360);
+  open();
+  g_view_requests.clear();
+  wndtest::fake_tab(hwnd(C, tab)).accepted = {true, true, true};
+  const auto style = [&](OB_OBJECT* o) { return (uint32_t)GetWindowLongA(hwnd(C, o), GWL_STYLE); };
+  const auto asked = [&](UINT m) { return g_view_requests.count(m) ? g_view_requests[m].second : (LPARAM)-1; };
+  FN_CTLDATA* tab_rec = FN_CtlFromObj(C, tab);
+  const auto flags = [&] { return ((const FN_TABDATA*)tab_rec->class_data)->style_flags; };
+  const Change cases[] = {
+      {"list text colour", list, FNF_LISTVIEW_TEXTCOLOR, 0x0000FF, nullptr,
+       [&] { EXPECT_EQ(asked(LVM_SETTEXTCOLOR), (LPARAM)RGB(255, 0, 0)); }},
+      {"list background", list, FNF_LISTVIEW_BACKCOLOR, 0x00FF00, nullptr, [&] {
+         EXPECT_EQ(asked(LVM_SETBKCOLOR), (LPARAM)RGB(0, 255, 0));
+         EXPECT_EQ(asked(LVM_SETTEXTBKCOLOR), (LPARAM)RGB(0, 255, 0));
+       }},
+      {"hideselection false shows the selection always", list, FNF_LISTVIEW_HIDESELECTION, 0, nullptr,
+       [&] { EXPECT_NE(style(list) & 8u, 0u); }},
+      {"hideselection true", list, FNF_LISTVIEW_HIDESELECTION, 1, nullptr, [&] { EXPECT_EQ(style(list) & 8u, 0u); }},
+      {"grid lines", list, FNF_LISTVIEW_GRIDLINES, 1, nullptr,
+       [&] { EXPECT_EQ(asked(LVM_SETEXTENDEDLISTVIEWSTYLE) & 1, 1); }},
+      {"full row and grid lines", list, FNF_LISTVIEW_FULLROWSELECT, 1, nullptr,
+       [&] { EXPECT_EQ(asked(LVM_SETEXTENDEDLISTVIEWSTYLE) & 0x21, 0x21); }},
+      {"view replaces the view bits", list, FNF_LISTVIEW_VIEW, 3, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 3u); }},
+      {"view again", list, FNF_LISTVIEW_VIEW, 1, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 1u); }},
+      {"tree text colour", tree, FNF_TREEVIEW_TEXTCOLOR, 0xFF0000, nullptr,
+       [&] { EXPECT_EQ(asked(TVM_SETTEXTCOLOR), (LPARAM)RGB(0, 0, 255)); }},
+      {"tree indent in pixels", tree, FNF_TREEVIEW_INDENT, 200, nullptr,
+       [&] { EXPECT_EQ(g_view_requests[TVM_SETINDENT].first, (WPARAM)FN_ConvertUnits(200, 3)); }},
+      {"tree lines", tree, FNF_TREEVIEW_HASLINES, 1, nullptr, [&] { EXPECT_NE(style(tree) & 2u, 0u); }},
+      {"tree tool tips off", tree, FNF_TREEVIEW_TOOLTIPS, 0, nullptr, [&] { EXPECT_NE(style(tree) & 0x80u, 0u); }},
+      {"tree check boxes off drop the state pictures", tree, FNF_TREEVIEW_CHECKBOXES, 0, nullptr, [&] {
+         EXPECT_EQ(style(tree) & 0x100u, 0u);
+         EXPECT_EQ(g_view_requests[TVM_SETIMAGELIST], std::make_pair((WPARAM)TVSIL_STATE, (LPARAM)0));
+       }},
+      {"tab multiline", tab, FNF_TAB_MULTILINE, 1, nullptr, [&] { EXPECT_NE(tab_rec->style & 0x200u, 0u); }},
+      {"tab text hidden", tab, FNF_TAB_SHOWTEXT, 0, nullptr, [&] { EXPECT_NE(flags() & 0x1000000u, 0u); }},
+      {"tab text shown", tab, FNF_TAB_SHOWTEXT, 1, nullptr, [&] { EXPECT_EQ(flags() & 0x1000000u, 0u); }},
+      {"tab position 6", tab, FNF_TAB_TABPOSITION, 6, nullptr,
+       [&] { EXPECT_EQ(flags() & 0x101F0000u, 0x10080000u); }},
+      {"tab position 9 clears every position", tab, FNF_TAB_TABPOSITION, 9, nullptr,
+       [&] { EXPECT_EQ(flags() & 0x101F0000u, 0u); }},
+      {"tab centred", tab, FNF_TAB_ALIGNMENT, 2, nullptr, [&] {
+         EXPECT_NE(flags() & 0x400000u, 0u);
+         EXPECT_EQ(tab_rec->style & 0x20u, 0u);
+       }},
+      {"tab alignment out of range", tab, FNF_TAB_ALIGNMENT, 5, nullptr, [&] {
+         EXPECT_EQ(flags() & 0x400000u, 0u);
+         EXPECT_NE(tab_rec->style & 0x20u, 0u);
+         EXPECT_EQ(word(tab, FNF_TAB_ALIGNMENT), 0u);
+       }},
+      {"tab selected", tab, FNF_TAB_SELECTEDTAB, 3, nullptr,
+       [&] { EXPECT_EQ(wndtest::fake_tab(hwnd(C, tab)).current, 2); }},
+      {"tab 0 reads back the selection", tab, FNF_TAB_SELECTEDTAB, 0, nullptr,
+       [&] { EXPECT_EQ(word(tab, FNF_TAB_SELECTEDTAB), 3u); }},
+  };
+  run(cases);
+  DestroyWindow(window());
+  window_ = nullptr;
 }
 
 }  // namespace
