@@ -124,6 +124,30 @@ void fn_attr_tab_position(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 void fn_attr_tab_alignment(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 void fn_attr_tab_selection(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 
+/* A graph's setting kept in its record and given to the engine's graph;
+ * the active graph whose sub-object slot (0 to 11) holds a part object;
+ * the axis or display attributes of a slot read again and given to the
+ * engine's graph. */
+void fn_attr_graph(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+OBEXPORT FN_CTLDATA* OBAPI FN_GraphFindPart(struct obThis* C, struct OB_OBJECT* part, uint32_t* slot);
+void fn_attr_graph_axis(struct obThis* C, FN_CTLDATA* rec, uint32_t slot);
+void fn_attr_graph_dispattr(struct obThis* C, FN_CTLDATA* rec, uint32_t slot);
+
+/* A menu item's field by its row's applier (FN_ATTR_MENU*, FN_ATTR_TOOLBAR);
+ * a window's toolbar field; a non-visual object's field (the session's
+ * application object's). */
+void fn_attr_menu(struct obThis* C, FN_MENUITEM* item, uint32_t field, uint32_t applier);
+void fn_attr_window_toolbar(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void fn_attr_object(struct obThis* C, struct OB_OBJECT* object, uint32_t class_id, uint32_t field);
+
+/* The toolbar code's part in assignments, set by that code (null: the
+ * assignment changes only the object): a window's toolbar fields (target
+ * its FN_CTLDATA), a menu item's toolbar item fields and checked state
+ * (target its FN_MENUITEM) and the application object's toolbar fields
+ * (target the object), each with the class and field assigned. */
+typedef void(OBAPI* FN_ATTR_TOOLBAR_HOOK)(struct obThis* C, uint32_t class_id, void* target, uint32_t field);
+extern FN_ATTR_TOOLBAR_HOOK fn_attr_toolbar_hook;
+
 /* The record read again from its object's fields, keeping its window,
  * display resources, run-time record and links; the reader's result. */
 int32_t OBAPI FN_CtlRefresh(struct obThis* C, FN_CTLDATA* rec);

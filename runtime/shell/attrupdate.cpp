@@ -77,6 +77,8 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_TABPOSITION: fn_attr_tab_position(C, rec, f); break;
     case FN_ATTR_TABALIGNMENT: fn_attr_tab_alignment(C, rec, f); break;
     case FN_ATTR_TABSELECTION: fn_attr_tab_selection(C, rec, f); break;
+    case FN_ATTR_GRAPH: fn_attr_graph(C, rec, f); break;
+    case FN_ATTR_TOOLBAR: fn_attr_window_toolbar(C, rec, f); break;
     case FN_ATTR_TEXTLOOK: fn_attr_text_look(C, rec, f, (uint32_t)row->args[0]); break;
     default: break;
   }
@@ -91,16 +93,37 @@ int32_t OBAPI fn_attr_field_update(obThis* C, void* instance, uint32_t field, ui
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   if (!rt || !rt->active || !instance) return 1;
   OB_OBJECT* object = static_cast<OB_OBJECT*>(instance);
-  const FN_ATTRCLASS* cls = fn_attr_class(ob_get_obinst_system_class(C, object) & 0xFFFF);
+  const uint32_t class_id = ob_get_obinst_system_class(C, object) & 0xFFFF;
+  const FN_ATTRCLASS* cls = fn_attr_class(class_id);
   if (!cls) return 1;
-  // UNFINISHED: the menu, graph part and non-visual object handlers.
-  if (cls->kind != FN_ATTRKIND_CONTROL) return 1;
-  FN_CTLDATA* rec = FN_CtlFromObj(C, object);
-  if (!rec || !rec->window) return 1;
   // A class's own row for the field replaces the row of the map it runs
   // first.
   const FN_ATTRROW* own = row_of(cls->rows, cls->count, field);
-  apply(C, rec, own ? own : row_of(cls->first_rows, cls->first_count, field));
+  const FN_ATTRROW* row = own ? own : row_of(cls->first_rows, cls->first_count, field);
+  switch (cls->kind) {
+    case FN_ATTRKIND_CONTROL: {
+      FN_CTLDATA* rec = FN_CtlFromObj(C, object);
+      if (rec && rec->window) apply(C, rec, row);
+      break;
+    }
+    case FN_ATTRKIND_MENU: {
+      FN_MENUITEM* item = row ? FN_MenuFromHandle(C, object) : nullptr;
+      if (item) fn_attr_menu(C, item, field, row->applier);
+      break;
+    }
+    case FN_ATTRKIND_GRAPH: {
+      // A part of a graph: its slot in the graph, not the field, chooses.
+      uint32_t slot = 0;
+      FN_CTLDATA* graph = FN_GraphFindPart(C, object, &slot);
+      if (!graph) break;
+      if (class_id == KV_SYSCLASS_GRAXIS)
+        fn_attr_graph_axis(C, graph, slot);
+      else
+        fn_attr_graph_dispattr(C, graph, slot);
+      break;
+    }
+    default: fn_attr_object(C, object, class_id, field); break;
+  }
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 #include <string>
 
 #include "ctl_fixture.h"
@@ -18,6 +19,7 @@
 #include "fnrtctx.h"
 #include "commctrl.h"
 #include "fnctlclass.h"
+#include "fnmenu.h"
 #include "wndcontrols_fake.h"
 #include "fnwindow.h"
 #include "fnsysevt.h"
@@ -714,6 +716,77 @@ TEST_F(AttributeUpdates, ListViewsTreeViewsAndTabsTakeTheirOwnAttributes) {
   run(cases);
   DestroyWindow(window());
   window_ = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar code's stand-in: the assignments handed to it.
+std::vector<std::pair<uint32_t, uint32_t>> g_toolbar_calls;  // class, field
+void OBAPI record_toolbar(obThis*, uint32_t class_id, void*, uint32_t field) {
+  g_toolbar_calls.push_back({class_id, field});
+}
+
+TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGoToTheToolbarCode) {
+  OB_OBJECT* bar = make(KV_SYSCLASS_MENU);
+  OB_OBJECT* file = make(KV_SYSCLASS_MENU);
+  OB_OBJECT* open_item = make(KV_SYSCLASS_MENU);
+  menutest::set_text(C, file, FNF_MENU_TEXT, "&File");
+  menutest::set_text(C, open_item, FNF_MENU_TEXT, "&Open");
+  menutest::append(C, file, open_item);
+  menutest::append(C, bar, file);
+  for (OB_OBJECT* held : {open_item, file})
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), held), objects_.end());
+  ASSERT_EQ(ob_set_obinst_field(C, window_, FNF_WINDOW_MENUID, bar), 1);
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), bar), objects_.end());
+  set_text(window_, FNF_WINDOW_MENUNAME, "m_bar");
+  open();
+  HMENU submenu = GetSubMenu(GetMenu(window()), 0);
+  ASSERT_NE(submenu, nullptr);
+  const FN_MENUITEM* item = FN_MenuFromHandle(C, open_item);
+  ASSERT_NE(item, nullptr);
+  const UINT id = item->item_id;
+  const auto text = [&] {
+    char t[32] = "";
+    GetMenuStringA(submenu, id, t, sizeof t, MF_BYCOMMAND);
+    return std::string(t);
+  };
+  const auto state = [&] { return GetMenuState(submenu, id, MF_BYCOMMAND); };
+  g_toolbar_calls.clear();
+  fn_attr_toolbar_hook = record_toolbar;
+  const Change cases[] = {
+      {"text", open_item, FNF_MENU_TEXT, 0, "&Open...", [&] { EXPECT_EQ(text(), "&Open..."); }},
+      {"checked", open_item, FNF_MENU_CHECKED, 1, nullptr, [&] {
+         EXPECT_NE(state() & MF_CHECKED, 0u);
+         ASSERT_EQ(g_toolbar_calls.size(), 1u) << "the toolbar follows the check";
+         EXPECT_EQ(g_toolbar_calls[0], std::make_pair((uint32_t)KV_SYSCLASS_MENU, (uint32_t)FNF_MENU_CHECKED));
+       }},
+      {"a new text keeps the check", open_item, FNF_MENU_TEXT, 0, "Open", [&] {
+         EXPECT_EQ(text(), "Open");
+         EXPECT_NE(state() & MF_CHECKED, 0u);
+       }},
+      {"default", open_item, FNF_MENU_DEFAULT, 1, nullptr, [&] { EXPECT_NE(state() & MF_DEFAULT, 0u); }},
+      {"disabled", open_item, FNF_MENU_ENABLED, 0, nullptr, [&] { EXPECT_NE(state() & MF_GRAYED, 0u); }},
+      {"a new text keeps it grayed", open_item, FNF_MENU_TEXT, 0, "Open again", [&] {
+         EXPECT_EQ(text(), "Open again");
+         EXPECT_NE(state() & MF_GRAYED, 0u);
+       }},
+      {"toolbar item text", open_item, FNF_MENU_TOOLBARITEMTEXT, 0, "Open",
+       [&] { EXPECT_EQ(g_toolbar_calls.back().second, (uint32_t)FNF_MENU_TOOLBARITEMTEXT); }},
+      {"hidden", open_item, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr,
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+      {"hidden, a new text changes no menu", open_item, FNF_MENU_TEXT, 0, "unseen",
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+      {"a window's toolbar field", window_, FNF_WINDOW_TOOLBARALIGNMENT, 2, nullptr,
+       [&] { EXPECT_EQ(g_toolbar_calls.back(), std::make_pair((uint32_t)KV_SYSCLASS_WINDOW, (uint32_t)FNF_WINDOW_TOOLBARALIGNMENT)); }},
+  };
+  run(cases);
+  // Without the toolbar code the fields change only the object.
+  fn_attr_toolbar_hook = nullptr;
+  const size_t calls = g_toolbar_calls.size();
+  assign(window_, FNF_WINDOW_TOOLBARVISIBLE, 0);
+  EXPECT_EQ(g_toolbar_calls.size(), calls);
 }
 
 }  // namespace

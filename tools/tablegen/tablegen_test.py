@@ -279,6 +279,11 @@ class Generator(unittest.TestCase):
                       "    {1u, FN_ATTR_PLACE, {1, 0, 0}},\n    {2u, FN_ATTR_PLACE, {1, 0, 0}},\n};", maps)
         self.assertIn("{16386u, FN_ATTRKIND_CONTROL, k_sub, 1u, k_ctl, 3u},", maps)
         self.assertIn("  FN_ATTR_TEXT = 3,\n", texts["fnattr_appliers.h"])
+        # A system class outside the control class table with a handler of
+        # its own.
+        code, err, texts = run("attrmaps", self.write("maps.table", rows + "map root object\n"), self.out("maps"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("{16384u, FN_ATTRKIND_OBJECT, nullptr, 0u, nullptr, 0u},  // root", texts["fnattr_maps.cpp"])
         cases = [
             (rows + "field tag text\n", 11, "has no field 'tag'"),
             (rows + "field text missing\n", 11, "not declared"),
@@ -288,6 +293,8 @@ class Generator(unittest.TestCase):
             (head + "map sub control as=ctl\n", 7, "as=ctl"),
             (head + "map ctl window\n", 7, "map <class>"),
             (head + "map other control\n", 7, "not in the control class table"),
+            (head + "map other object\n", 7, "not in the control class table"),
+            (head + "map root object\nfield visible shown\n", 8, "has no field 'visible'"),
             (head + "map ctl control common=none\n", 7, "common=none"),
             ("applier shown\n", 1, "no classes row"),
         ]
