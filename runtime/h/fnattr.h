@@ -148,6 +148,13 @@ void fn_attr_object(struct obThis* C, struct OB_OBJECT* object, uint32_t class_i
 typedef void(OBAPI* FN_ATTR_TOOLBAR_HOOK)(struct obThis* C, uint32_t class_id, void* target, uint32_t field);
 extern FN_ATTR_TOOLBAR_HOOK fn_attr_toolbar_hook;
 
+/* An OLE control's visibility, settings and ambient attributes, told to
+ * its embedded control. */
+void fn_attr_ole(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+/* A value word written into an object's field of its own type (a
+ * corrected value written back). */
+void fn_attr_set_word(struct obThis* C, struct OB_OBJECT* o, uint32_t index, uint32_t value);
+
 /* The record read again from its object's fields, keeping its window,
  * display resources, run-time record and links; the reader's result. */
 int32_t OBAPI FN_CtlRefresh(struct obThis* C, FN_CTLDATA* rec);

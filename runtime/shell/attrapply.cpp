@@ -34,11 +34,6 @@ void retab(obThis* C, FN_CTLDATA* rec, bool move_focus) {
   if (move_focus) SetFocus(first);
 }
 
-void set_word(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
-  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
-  ob_set_field(C, o, index, &item);
-}
-
 // The window data of the window that owns the control (a control inside a
 // user object too).
 FN_WNDDATA* owner_data(const FN_CTLDATA* rec) {
@@ -47,6 +42,11 @@ FN_WNDDATA* owner_data(const FN_CTLDATA* rec) {
 }
 
 }  // namespace
+
+void fn_attr_set_word(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
+  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
+  ob_set_field(C, o, index, &item);
+}
 
 void OBAPI FN_UpdVisible(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   const bool show = fn_rd_flag(C, rec->object, field);
@@ -164,7 +164,7 @@ void default_look(FN_CTLDATA* rec, bool on) {
 void drop_current_default(obThis* C, FN_WNDDATA* owner) {
   FN_CTLDATA* current = owner->current_default ? FN_CtlFromWnd(owner->current_default) : nullptr;
   if (!current) return;
-  if (current->object) set_word(C, current->object, FNF_COMMANDBUTTON_DEFAULT, 0);
+  if (current->object) fn_attr_set_word(C, current->object, FNF_COMMANDBUTTON_DEFAULT, 0);
   default_look(current, false);
 }
 
@@ -178,7 +178,7 @@ void OBAPI FN_UpdCancel(obThis* C, HWND window) {
     HWND before = owner->cancel_button;
     owner->cancel_button = window;
     FN_CTLDATA* other = before && before != window ? FN_CtlFromWnd(before) : nullptr;
-    if (other && other->object) set_word(C, other->object, cancel_field(other), 0);
+    if (other && other->object) fn_attr_set_word(C, other->object, cancel_field(other), 0);
   } else if (owner->cancel_button == window) {
     owner->cancel_button = nullptr;
   }

@@ -79,6 +79,7 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_TABSELECTION: fn_attr_tab_selection(C, rec, f); break;
     case FN_ATTR_GRAPH: fn_attr_graph(C, rec, f); break;
     case FN_ATTR_TOOLBAR: fn_attr_window_toolbar(C, rec, f); break;
+    case FN_ATTR_OLE: fn_attr_ole(C, rec, f); break;
     case FN_ATTR_TEXTLOOK: fn_attr_text_look(C, rec, f, (uint32_t)row->args[0]); break;
     default: break;
   }

@@ -790,3 +790,35 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, OleControlsKeepTheirSettingsAndCorrectTheirAlignment) {
+  OB_OBJECT* ole = add(KV_SYSCLASS_OLECONTROL, 40, 40);
+  OB_OBJECT* custom = add(KV_SYSCLASS_OLECUSTOMCONTROL, 40, 200);
+  open();
+  ASSERT_NE(hwnd(C, ole), nullptr);
+  ASSERT_NE(hwnd(C, custom), nullptr);
+  const auto settings = [&](OB_OBJECT* o) { return (const FN_OLEDATA*)FN_CtlFromObj(C, o)->class_data; };
+  const Change cases[] = {
+      {"focus rectangle", ole, FNF_OMCONTROL_FOCUSRECTANGLE, 1, nullptr,
+       [&] { EXPECT_EQ(settings(ole)->focus_rectangle, 1u); }},
+      {"display type", ole, FNF_OLECONTROL_DISPLAYTYPE, 1, nullptr, [&] { EXPECT_EQ(settings(ole)->display_type, 1); }},
+      {"size mode", ole, FNF_OLECONTROL_SIZEMODE, 2, nullptr, [&] { EXPECT_EQ(settings(ole)->size_mode, 2); }},
+      {"hidden", ole, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr, [&] { EXPECT_FALSE(IsWindowVisible(hwnd(C, ole))); }},
+      {"alignment", custom, FNF_OLECUSTOMCONTROL_ALIGNMENT, 2, nullptr,
+       [&] { EXPECT_EQ(settings(custom)->alignment, 2); }},
+      {"an alignment past the last is written back as 0", custom, FNF_OLECUSTOMCONTROL_ALIGNMENT, 4, nullptr, [&] {
+         EXPECT_EQ(settings(custom)->alignment, 0);
+         EXPECT_EQ(word(custom, FNF_OLECUSTOMCONTROL_ALIGNMENT), 0u);
+       }},
+      {"cancel", custom, FNF_OLECUSTOMCONTROL_CANCEL, 1, nullptr,
+       [&] { EXPECT_EQ(data()->cancel_button, hwnd(C, custom)); }},
+      // The control cannot tell that it is invisible at run time: it hides.
+      {"custom control hidden", custom, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr,
+       [&] { EXPECT_FALSE(IsWindowVisible(hwnd(C, custom))); }},
+  };
+  run(cases);
+}
+
+}  // namespace
