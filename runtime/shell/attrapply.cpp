@@ -6,6 +6,7 @@
 #include "fnattr.h"
 #include "fnmainwnd.h"
 #include "fnwndprocs.h"
+#include "kvroicontrol.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -67,10 +68,14 @@ void OBAPI FN_UpdVisible(obThis* C, FN_CTLDATA* rec, uint32_t field) {
 void OBAPI FN_UpdGeometry(obThis* C, FN_CTLDATA* rec, uint32_t first) {
   // The pixels the layout units give, and the units written back where the
   // pixels stand for other units.
+  const int32_t width = rec->width, height = rec->height;
   fn_rd_geometry(C, rec->object, first, &rec->x);
   MoveWindow(rec->window, rec->x, rec->y, rec->width, rec->height, TRUE);
-  // UNFINISHED: a resized picture, picture button or OLE control prepares
-  // its owner-drawn look or its object again.
+  // UNFINISHED: a resized picture or picture button prepares its
+  // owner-drawn look again, which owner-drawn controls provide.
+  if ((rec->width != width || rec->height != height) && rec->class_id == KV_SYSCLASS_OLECUSTOMCONTROL &&
+      rec->runtime_data)
+    KVROI_ControlSetResized(static_cast<void**>(rec->runtime_data)[0], 1);
   repaint(rec->window, true);
 }
 
