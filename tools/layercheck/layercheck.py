@@ -91,6 +91,7 @@ OWNERS_EXACT = {
     "kvimagelist.h": "runtime/controls/",
     "ospicture.h": "runtime/controls/",
     "kvroimodule.h": "runtime/ole/",
+    "kvroicontrol.h": "runtime/ole/",
     "ossave.h": "runtime/dbi/",
     "kvstringptr.h": "runtime/dob/",
     "winsockdriver.h": "runtime/dob/",
