@@ -3,6 +3,7 @@
 // KVPATH which records each call; a graph without engine graph keeps them
 // in its record.
 #include <stdlib.h>
+#include <stddef.h>
 #include <string.h>
 
 #include <string>
@@ -66,7 +67,12 @@ class GraphUpdates : public WindowLayerTest {
     const OT_DATA_NODE* item = ob_get_field_data(C, graph_, field);
     return item ? item->value : 0;
   }
-  FN_GRAPHDATA* data() { return static_cast<FN_GRAPHDATA*>(rec_->class_data); }
+  // A word of the packed graph record, which may stand at any byte.
+  uint32_t kept(size_t offset) {
+    uint32_t value;
+    memcpy(&value, static_cast<const char*>(rec_->class_data) + offset, sizeof value);
+    return value;
+  }
   void assign(OB_OBJECT* o, uint32_t field, uint32_t value) {
     OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, field)};
     ob_set_field(C, o, field, &item);
@@ -85,30 +91,30 @@ TEST_F(GraphUpdates, SettingsGoToTheEngineGraphAndStayInTheRecordWithoutOne) {
     uint32_t field;
     uint32_t value;
     const char* call;
-    uint32_t FN_GRAPHDATA::*kept;
+    size_t kept;  // where the record keeps it
     uint32_t stored;
   } cases[] = {
-      {FNF_GRAPH_GRAPHTYPE, 7, "BGR_SetGraphType(7);", &FN_GRAPHDATA::graph_type, 7},
-      {FNF_GRAPH_GRAPHTYPE, 20, "BGR_SetGraphType(0);", &FN_GRAPHDATA::graph_type, 20},
-      {FNF_GRAPH_SHADECOLOR, 0x0000FF, "BGR_SetShadeColor(255);", &FN_GRAPHDATA::shade_colour, 0x0000FF},
-      {FNF_GRAPH_SPACING, 40, "BGR_SetGap(40);", &FN_GRAPHDATA::spacing, 40},
-      {FNF_GRAPH_DEPTH, 30, "BGR_SetDepth(30);", &FN_GRAPHDATA::depth, 30},
-      {FNF_GRAPH_SERIESSORT, 3, "BGR_SetSeriesSort(0);", &FN_GRAPHDATA::series_sort, 0},
-      {FNF_GRAPH_CATEGORYSORT, 2, "BGR_SetCategorySort(2);", &FN_GRAPHDATA::category_sort, 2},
-      {FNF_GRAPH_FOCUSRECTANGLE, 1, "", &FN_GRAPHDATA::focus_rectangle, 1},
+      {FNF_GRAPH_GRAPHTYPE, 7, "BGR_SetGraphType(7);", offsetof(FN_GRAPHDATA, graph_type), 7},
+      {FNF_GRAPH_GRAPHTYPE, 20, "BGR_SetGraphType(0);", offsetof(FN_GRAPHDATA, graph_type), 20},
+      {FNF_GRAPH_SHADECOLOR, 0x0000FF, "BGR_SetShadeColor(255);", offsetof(FN_GRAPHDATA, shade_colour), 0x0000FF},
+      {FNF_GRAPH_SPACING, 40, "BGR_SetGap(40);", offsetof(FN_GRAPHDATA, spacing), 40},
+      {FNF_GRAPH_DEPTH, 30, "BGR_SetDepth(30);", offsetof(FN_GRAPHDATA, depth), 30},
+      {FNF_GRAPH_SERIESSORT, 3, "BGR_SetSeriesSort(0);", offsetof(FN_GRAPHDATA, series_sort), 0},
+      {FNF_GRAPH_CATEGORYSORT, 2, "BGR_SetCategorySort(2);", offsetof(FN_GRAPHDATA, category_sort), 2},
+      {FNF_GRAPH_FOCUSRECTANGLE, 1, "", offsetof(FN_GRAPHDATA, focus_rectangle), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
     assign(graph_, c.field, c.value);
     EXPECT_EQ(calls(), c.call);
-    EXPECT_EQ(data()->*c.kept, c.stored);
+    EXPECT_EQ(kept(c.kept), c.stored);
   }
   EXPECT_EQ(word_of(FNF_GRAPH_SERIESSORT), 3u) << "the object keeps what was assigned";
   // Without an engine graph the record keeps the value and nothing is
   // called.
   set_engine_graph(nullptr);
   assign(graph_, FNF_GRAPH_ELEVATION, 25);
-  EXPECT_EQ(data()->elevation, 25u);
+  EXPECT_EQ(kept(offsetof(FN_GRAPHDATA, elevation)), 25u);
   EXPECT_EQ(calls(), "");
 }
 
