@@ -21,6 +21,7 @@
 #include "fnctlclass.h"
 #include "fnmenu.h"
 #include "wndcontrols_fake.h"
+#include "wndfields_local.h"
 #include "fnwindow.h"
 #include "fnsysevt.h"
 #include "menu_fixture.h"
@@ -479,6 +480,7 @@ TEST_F(AttributeUpdates, DisplayResourcesBordersAndStylesFollowTheirFields) {
   const auto style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_STYLE); };
   const auto ex_style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_EXSTYLE); };
   HFONT before = (HFONT)SendMessageA(hwnd(C, sle), WM_GETFONT, 0, 0);
+  set(window_, FNF_WINDOW_WINDOWSTATE, 2);  // not shown: no update
   const Change cases[] = {
       {"font size", sle, FNF_SINGLELINEEDIT_TEXTSIZE, (uint16_t)-14, nullptr,
        [&] {
@@ -524,6 +526,12 @@ TEST_F(AttributeUpdates, DisplayResourcesBordersAndStylesFollowTheirFields) {
        [&] { EXPECT_EQ(ex_style(window()) & 0x188u, 0u); }},
       {"context help", window_, FNF_WINDOW_CONTEXTHELP, 1, nullptr,
        [&] { EXPECT_EQ(ex_style(window()) & 0x400u, 0x400u); }},
+      // The state the window shows is kept through the record's new read.
+      {"window icon", window_, FNF_WINDOW_ICON, 0, "Question!", [&] {
+         EXPECT_NE(window_rec->large_icon, nullptr);
+         EXPECT_EQ(window_rec->large_icon, FN_ResCacheIcon(C, nullptr, "Question!"));
+         EXPECT_EQ(((const FN_WNDCLASSDATA*)window_rec->class_data)->window_state, 0u);
+       }},
   };
   run(cases);
 }
