@@ -1,7 +1,10 @@
 // Assignments of a button's x against the moves they make: a script whose
 // loop assigns x 100 000 times (40 and 80 units by turns, each a move of
 // the button's window), against 100 000 MoveWindow calls from C++ on a
-// plain button of the same size.
+// plain button of the same size. Each assignment ends with the button
+// repainted with erase, which the moves from C++ never ask for: under
+// callgrind that repaint is about four fifths of an assignment's
+// instructions.
 #include <benchmark/benchmark.h>
 
 #include "fnactive.h"

@@ -94,5 +94,17 @@ typedef struct {
 #define TCN_SELCHANGE ((UINT)(0u - 551u))
 #define TVM_GETITEMA 0x110C
 #define TVIF_PARAM 0x0004
+#define TVM_SETINDENT 0x1107
+#define TVM_GETIMAGELIST 0x1108
+#define TVM_SETIMAGELIST 0x1109
+#define TVSIL_STATE 2
+#define TVM_SETBKCOLOR 0x111D
+#define TVM_SETTEXTCOLOR 0x111E
+
+/* List views: colours and extended styles. */
+#define LVM_SETBKCOLOR 0x1001
+#define LVM_SETTEXTCOLOR 0x1024
+#define LVM_SETTEXTBKCOLOR 0x1026
+#define LVM_SETEXTENDEDLISTVIEWSTYLE 0x1036
 
 #endif

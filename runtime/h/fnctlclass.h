@@ -314,6 +314,12 @@ OBEXPORT struct OB_OBJECT* OBAPI FN_WndGetMenuInst(struct obThis* C, struct OB_O
  * of a record, and of a control window (or its fall-back); a script colour
  * as RGB. */
 OBEXPORT void OBAPI FN_CtlResCreate(struct obThis* C, FN_CTLDATA* rec);
+/* Steps of FN_CtlResCreate alone: the brush, the cursor of the pointer
+ * name, the font, the icons; each for the classes that have it. True when
+ * the control wants repainting with erase (a new brush, a minimized
+ * window's icon), which is left to the caller. */
+enum { FN_RESSTEP_BRUSH = 1, FN_RESSTEP_CURSOR = 2, FN_RESSTEP_FONT = 4, FN_RESSTEP_ICON = 8, FN_RESSTEP_ALL = 15 };
+int fn_ctl_res_steps(struct obThis* C, FN_CTLDATA* rec, uint32_t steps);
 OBEXPORT void OBAPI FN_CtlResFree(struct obThis* C, FN_CTLDATA* rec);
 OBEXPORT HBRUSH OBAPI FN_CtlColor(struct obThis* C, FN_CTLDATA* rec, HDC dc);
 OBEXPORT HBRUSH OBAPI FN_CtlColorMsg(HWND control, HWND fallback, HDC dc);

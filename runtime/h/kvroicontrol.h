@@ -1,6 +1,8 @@
-/* The OLE layer's control objects as the owner-drawn OLE controls use them:
- * made from a creation record, drawn into a control's item rectangle,
- * handed object data kept in a library, destroyed. */
+/* The OLE layer's control objects as the window code uses them: made from a
+ * creation record, drawn into a control's item rectangle, handed object
+ * data kept in a library, destroyed; and the requests about an object's
+ * embedded control, each answering 0 or the failure code of a request the
+ * control could not take. */
 #ifndef KV_KVROICONTROL_H
 #define KV_KVROICONTROL_H
 
@@ -11,6 +13,9 @@
 
 struct obThis;
 struct OB_OBJECT;
+
+/* The answer of every request while the process has no embedded controls. */
+#define KVROI_E_NOTIMPL ((int32_t)0x80004001u)
 
 #ifdef __cplusplus
 extern "C" {
@@ -42,6 +47,21 @@ int32_t KVAPI KVROI_ControlDestroy(void* control);
 int32_t KVAPI KVROI_ControlShow(void* control, const KVROI_CONTROLSHOW* show);
 /* The block is a 32-bit length followed by that many bytes; 1 when taken. */
 int32_t KVAPI KVROI_ControlSetBinary(void* control, const void* block);
+
+/* Whether the control declares itself invisible at run time (0 when it
+ * cannot tell). */
+KVEXPORT int32_t KVAPI KVROI_ControlGetInvisibleAtRuntime(void* control, int32_t* invisible);
+/* The control's object runs an OLE verb (-1 show, -3 hide). */
+KVEXPORT int32_t KVAPI KVROI_ControlDoVerb(void* control, int32_t verb);
+/* An ambient attribute of the host changed: the object field's index. */
+KVEXPORT int32_t KVAPI KVROI_ControlAttributeChanged(void* control, uint32_t field);
+KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayName(void* control, const char* name);
+KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayType(void* control, int32_t value);
+KVEXPORT int32_t KVAPI KVROI_ControlSetContentsAllowed(void* control, int32_t value);
+KVEXPORT int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* control, int32_t value);
+KVEXPORT int32_t KVAPI KVROI_ControlSetSizeMode(void* control, int32_t value);
+/* The control lays itself out again at its next extent check. */
+KVEXPORT int32_t KVAPI KVROI_ControlSetResized(void* control, int32_t resized);
 
 #ifdef __cplusplus
 }

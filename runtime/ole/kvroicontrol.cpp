@@ -1,7 +1,9 @@
-// The OLE layer's control objects.
+// The OLE layer's control objects and the requests about an object's
+// embedded OLE control.
 // UNFINISHED: OLE control objects (in-place sites, verbs, persistence) come
-// with the OLE control support; until then no object is made, and an
-// object that is not there draws nothing and takes no data.
+// with the OLE control container; until then no object is made, an object
+// that is not there draws nothing and takes no data, and every request
+// fails.
 #include "kvroicontrol.h"
 
 void* KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE*) { return nullptr; }
@@ -11,3 +13,16 @@ int32_t KVAPI KVROI_ControlDestroy(void* control) { return control ? 0 : -1; }
 int32_t KVAPI KVROI_ControlShow(void*, const KVROI_CONTROLSHOW*) { return 0; }
 
 int32_t KVAPI KVROI_ControlSetBinary(void*, const void*) { return 0; }
+
+int32_t KVAPI KVROI_ControlGetInvisibleAtRuntime(void*, int32_t* invisible) {
+  if (invisible) *invisible = 0;
+  return KVROI_E_NOTIMPL;
+}
+int32_t KVAPI KVROI_ControlDoVerb(void*, int32_t) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlAttributeChanged(void*, uint32_t) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlSetDisplayName(void*, const char*) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlSetDisplayType(void*, int32_t) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlSetContentsAllowed(void*, int32_t) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void*, int32_t) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlSetSizeMode(void*, int32_t) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlSetResized(void*, int32_t) { return KVROI_E_NOTIMPL; }

@@ -6,6 +6,7 @@
 #include "fnattr.h"
 #include "fnmainwnd.h"
 #include "fnwndprocs.h"
+#include "kvroicontrol.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -34,11 +35,6 @@ void retab(obThis* C, FN_CTLDATA* rec, bool move_focus) {
   if (move_focus) SetFocus(first);
 }
 
-void set_word(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
-  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
-  ob_set_field(C, o, index, &item);
-}
-
 // The window data of the window that owns the control (a control inside a
 // user object too).
 FN_WNDDATA* owner_data(const FN_CTLDATA* rec) {
@@ -47,6 +43,11 @@ FN_WNDDATA* owner_data(const FN_CTLDATA* rec) {
 }
 
 }  // namespace
+
+void fn_attr_set_word(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
+  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
+  ob_set_field(C, o, index, &item);
+}
 
 void OBAPI FN_UpdVisible(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   const bool show = fn_rd_flag(C, rec->object, field);
@@ -67,10 +68,14 @@ void OBAPI FN_UpdVisible(obThis* C, FN_CTLDATA* rec, uint32_t field) {
 void OBAPI FN_UpdGeometry(obThis* C, FN_CTLDATA* rec, uint32_t first) {
   // The pixels the layout units give, and the units written back where the
   // pixels stand for other units.
+  const int32_t width = rec->width, height = rec->height;
   fn_rd_geometry(C, rec->object, first, &rec->x);
   MoveWindow(rec->window, rec->x, rec->y, rec->width, rec->height, TRUE);
-  // UNFINISHED: a resized picture, picture button or OLE control prepares
-  // its owner-drawn look or its object again.
+  // UNFINISHED: a resized picture or picture button prepares its
+  // owner-drawn look again, which owner-drawn controls provide.
+  if ((rec->width != width || rec->height != height) && rec->class_id == KV_SYSCLASS_OLECUSTOMCONTROL &&
+      rec->runtime_data)
+    KVROI_ControlSetResized(static_cast<void**>(rec->runtime_data)[0], 1);
   repaint(rec->window, true);
 }
 
@@ -164,7 +169,7 @@ void default_look(FN_CTLDATA* rec, bool on) {
 void drop_current_default(obThis* C, FN_WNDDATA* owner) {
   FN_CTLDATA* current = owner->current_default ? FN_CtlFromWnd(owner->current_default) : nullptr;
   if (!current) return;
-  if (current->object) set_word(C, current->object, FNF_COMMANDBUTTON_DEFAULT, 0);
+  if (current->object) fn_attr_set_word(C, current->object, FNF_COMMANDBUTTON_DEFAULT, 0);
   default_look(current, false);
 }
 
@@ -178,7 +183,7 @@ void OBAPI FN_UpdCancel(obThis* C, HWND window) {
     HWND before = owner->cancel_button;
     owner->cancel_button = window;
     FN_CTLDATA* other = before && before != window ? FN_CtlFromWnd(before) : nullptr;
-    if (other && other->object) set_word(C, other->object, cancel_field(other), 0);
+    if (other && other->object) fn_attr_set_word(C, other->object, cancel_field(other), 0);
   } else if (owner->cancel_button == window) {
     owner->cancel_button = nullptr;
   }

@@ -6,9 +6,21 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "fnactive.h"
+#include "fnattr.h"
+#include "fnpicture.h"
+#include "fnrtctx.h"
+#include "commctrl.h"
+#include "fnctlclass.h"
+#include "fnmenu.h"
+#include "wndcontrols_fake.h"
+#include "wndfields_local.h"
 #include "fnwindow.h"
 #include "fnsysevt.h"
 #include "menu_fixture.h"
@@ -26,7 +38,31 @@
 
 namespace {
 
-class AttributeUpdates : public OpenedWindowTest {};
+class AttributeUpdates : public OpenedWindowTest {
+ public:
+  // One assignment of a table and what it shows; a text field's value is
+  // the text when given.
+  struct Change {
+    const char* what;
+    OB_OBJECT* object;
+    uint32_t field;
+    uint32_t value;
+    const char* text;
+    std::function<void()> check;
+  };
+  template <size_t N>
+  void run(const Change (&changes)[N]) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      if (c.text)
+        assign_text(c.object, c.field, c.text);
+      else
+        assign(c.object, c.field, c.value);
+      c.check();
+      EXPECT_EQ(+C->rt_error_id, 0);
+    }
+  }
+};
 
 TEST_F(AttributeUpdates, TextReachesTheWindowAndNothingChangesWithoutAnApplication) {
   OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
@@ -349,6 +385,380 @@ TEST_F(AttributeUpdates, AButtonInsideAUserObjectIsItsWindowsCancelAndDefaultBut
   EXPECT_EQ(data()->cancel_button, hwnd(C, button));
   assign(button, FNF_COMMANDBUTTON_DEFAULT, 1);
   EXPECT_EQ(data()->default_button, hwnd(C, button));
+}
+
+}  // namespace
+
+namespace {
+
+// The drag code's stand-ins: the cursor handed out and the feedback asked.
+HCURSOR g_drag_cursor;
+int32_t g_feedback_calls;
+HCURSOR OBAPI load_drag_cursor(obThis*, HWND, const char* name, int32_t* default_flag) {
+  *default_flag = 0;
+  return name && !strcmp(name, "Cross!") ? g_drag_cursor : nullptr;
+}
+void OBAPI switch_feedback(HWND, int32_t) { ++g_feedback_calls; }
+
+TEST_F(AttributeUpdates, DisplayResourcesBordersAndStylesFollowTheirFields) {
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  OB_OBJECT* text = add(KV_SYSCLASS_STATICTEXT, 40, 200);
+  set(text, FNF_STATICTEXT_BORDER, 1);
+  OB_OBJECT* list = add(KV_SYSCLASS_LISTBOX, 40, 360);
+  open();
+  FN_CTLDATA* sle_rec = FN_CtlFromObj(C, sle);
+  FN_CTLDATA* text_rec = FN_CtlFromObj(C, text);
+  FN_CTLDATA* window_rec = FN_CtlFromObj(C, window_);
+  const auto style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_STYLE); };
+  const auto ex_style = [](HWND w) { return (uint32_t)GetWindowLongA(w, GWL_EXSTYLE); };
+  HFONT before = (HFONT)SendMessageA(hwnd(C, sle), WM_GETFONT, 0, 0);
+  set(window_, FNF_WINDOW_WINDOWSTATE, 2);  // not shown: no update
+  const Change cases[] = {
+      {"font size", sle, FNF_SINGLELINEEDIT_TEXTSIZE, (uint16_t)-14, nullptr,
+       [&] {
+         EXPECT_EQ(sle_rec->font_desc.lfHeight, -14);
+         HFONT now = (HFONT)SendMessageA(hwnd(C, sle), WM_GETFONT, 0, 0);
+         EXPECT_NE(now, nullptr);
+         EXPECT_NE(now, before);
+         EXPECT_EQ(now, sle_rec->font);
+       }},
+      {"pointer", sle, FNF_SINGLELINEEDIT_POINTER, 0, "Cross!",
+       [&] { EXPECT_EQ(sle_rec->cursor, FN_ResCacheCursor(C, nullptr, "Cross!")); }},
+      {"no pointer", sle, FNF_SINGLELINEEDIT_POINTER, 0, "", [&] { EXPECT_EQ(sle_rec->cursor, nullptr); }},
+      {"background colour", sle, FNF_SINGLELINEEDIT_BACKCOLOR, 0x00FF00, nullptr,
+       [&] {
+         EXPECT_EQ(sle_rec->back_colour, 0x00FF00u);
+         LOGBRUSH b{};
+         ASSERT_NE(sle_rec->background, nullptr);
+         GetObjectA(sle_rec->background, sizeof b, &b);
+         EXPECT_EQ(b.lbColor, RGB(0, 255, 0));
+       }},
+      {"window background colour", window_, FNF_WINDOW_BACKCOLOR, 0x0000FF, nullptr,
+       [&] { EXPECT_EQ(window_rec->back_colour, 0x0000FFu); }},
+      {"border style with the border", text, FNF_STATICTEXT_BORDERSTYLE, 2, nullptr,
+       [&] { EXPECT_EQ(text_rec->border, 2u); }},
+      {"border off, whatever the style", text, FNF_STATICTEXT_BORDER, 0, nullptr,
+       [&] { EXPECT_EQ(text_rec->border, 0u); }},
+      {"automatic scrolling read again", sle, FNF_SINGLELINEEDIT_AUTOHSCROLL, 0, nullptr,
+       [&] { EXPECT_EQ(style(hwnd(C, sle)) & ES_AUTOHSCROLL, 0u); }},
+      {"automatic scrolling on", sle, FNF_SINGLELINEEDIT_AUTOHSCROLL, 1, nullptr,
+       [&] { EXPECT_NE(style(hwnd(C, sle)) & ES_AUTOHSCROLL, 0u); }},
+      {"list scroll bar read again", list, FNF_LISTBOX_VSCROLLBAR, 1, nullptr,
+       [&] { EXPECT_NE(style(hwnd(C, list)) & WS_VSCROLL, 0u); }},
+      // The window's scroll setup shows a bar only with a range to scroll.
+      {"window scroll bar", window_, FNF_WINDOW_HSCROLLBAR, 1, nullptr,
+       [&] { EXPECT_NE(window_rec->style & WS_HSCROLL, 0u); }},
+      {"window scroll bar off", window_, FNF_WINDOW_HSCROLLBAR, 0, nullptr, [&] {
+         EXPECT_EQ(window_rec->style & WS_HSCROLL, 0u);
+         EXPECT_EQ(style(window()) & WS_HSCROLL, 0u);
+       }},
+      {"client edge", window_, FNF_WINDOW_CLIENTEDGE, 1, nullptr,
+       [&] { EXPECT_NE(ex_style(window()) & WS_EX_CLIENTEDGE, 0u); }},
+      {"palette window off", window_, FNF_WINDOW_PALETTEWINDOW, 0, nullptr,
+       [&] { EXPECT_EQ(ex_style(window()) & 0x188u, 0u); }},
+      {"context help", window_, FNF_WINDOW_CONTEXTHELP, 1, nullptr,
+       [&] { EXPECT_EQ(ex_style(window()) & 0x400u, 0x400u); }},
+      // The state the window shows is kept through the record's new read.
+      {"window icon", window_, FNF_WINDOW_ICON, 0, "Question!", [&] {
+         EXPECT_NE(window_rec->large_icon, nullptr);
+         EXPECT_EQ(window_rec->large_icon, FN_ResCacheIcon(C, nullptr, "Question!"));
+         EXPECT_EQ(((const FN_WNDCLASSDATA*)window_rec->class_data)->window_state, 0u);
+       }},
+  };
+  run(cases);
+}
+
+TEST_F(AttributeUpdates, TheDragIconChangesTheCursorOnlyDuringADrag) {
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  open();
+  g_drag_cursor = LoadCursorA(nullptr, (LPCSTR)IDC_CROSS);
+  g_feedback_calls = 0;
+  fn_attr_drag_hooks = {load_drag_cursor, switch_feedback};
+  rt_->drag_cursor = nullptr;
+  assign_text(sle, FNF_DRAGOBJECT_DRAGICON, "Cross!");
+  EXPECT_EQ(rt_->drag_cursor, nullptr) << "no drag in progress";
+  EXPECT_EQ(g_feedback_calls, 0);
+  rt_->drag_window = hwnd(C, sle);
+  assign_text(sle, FNF_DRAGOBJECT_DRAGICON, "Cross!");
+  EXPECT_EQ(rt_->drag_cursor, g_drag_cursor);
+  EXPECT_EQ(g_feedback_calls, 1);
+  // Without the drag code the drag keeps no cursor of its own.
+  fn_attr_drag_hooks = {};
+  rt_->drag_cursor = (HCURSOR)CopyIcon((HICON)g_drag_cursor);
+  assign_text(sle, FNF_DRAGOBJECT_DRAGICON, "Cross!");
+  EXPECT_EQ(rt_->drag_cursor, nullptr);
+  rt_->drag_window = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, BarsPicturesTextsAndEditsTakeTheirOwnAttributes) {
+  OB_OBJECT* scroll = add(KV_SYSCLASS_HSCROLLBAR, 40, 40);
+  OB_OBJECT* track = add(KV_SYSCLASS_HTRACKBAR, 40, 200);
+  set(track, FNF_HTRACKBAR_SLIDER, 1);
+  OB_OBJECT* progress = add(KV_SYSCLASS_HPROGRESSBAR, 40, 360);
+  OB_OBJECT* text = add(KV_SYSCLASS_STATICTEXT, 40, 520);
+  OB_OBJECT* picture = add(KV_SYSCLASS_PICTURE, 40, 680);
+  OB_OBJECT* sle = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 840);
+  OB_OBJECT* mle = add(KV_SYSCLASS_MULTILINEEDIT, 40, 1000);
+  OB_OBJECT* button = add(KV_SYSCLASS_PICTUREBUTTON, 40, 1160);
+  open();
+  const auto scroll_range = [&](int lo, int hi) {
+    int a = -1, b = -1;
+    GetScrollRange(hwnd(C, scroll), SB_CTL, &a, &b);
+    EXPECT_EQ(a, lo);
+    EXPECT_EQ(b, hi);
+  };
+  const auto send = [&](OB_OBJECT* o, UINT m, WPARAM w = 0) { return SendMessageA(hwnd(C, o), m, w, 0); };
+  const auto style = [&](OB_OBJECT* o) { return (uint32_t)GetWindowLongA(hwnd(C, o), GWL_STYLE); };
+  const auto class_word = [&](OB_OBJECT* o, uint32_t w) { return ((const uint32_t*)FN_CtlFromObj(C, o)->class_data)[w - 1]; };
+  const Change cases[] = {
+      {"scroll maximum", scroll, FNF_HSCROLLBAR_MAXPOSITION, 50, nullptr, [&] { scroll_range(0, 50); }},
+      {"scroll minimum", scroll, FNF_HSCROLLBAR_MINPOSITION, 10, nullptr, [&] { scroll_range(10, 50); }},
+      {"scroll position", scroll, FNF_HSCROLLBAR_POSITION, 30, nullptr,
+       [&] { EXPECT_EQ(GetScrollPos(hwnd(C, scroll), SB_CTL), 30); }},
+      {"track maximum", track, FNF_HTRACKBAR_MAXPOSITION, 40, nullptr,
+       [&] { EXPECT_EQ(send(track, TBM_GETRANGEMAX), 40); }},
+      {"track position", track, FNF_HTRACKBAR_POSITION, 25, nullptr, [&] { EXPECT_EQ(send(track, TBM_GETPOS), 25); }},
+      {"track page size", track, FNF_HTRACKBAR_PAGESIZE, 7, nullptr,
+       [&] { EXPECT_EQ(send(track, TBM_GETPAGESIZE), 7); }},
+      {"track line size", track, FNF_HTRACKBAR_LINESIZE, 3, nullptr,
+       [&] { EXPECT_EQ(send(track, TBM_GETLINESIZE), 3); }},
+      {"track without thumb", track, FNF_HTRACKBAR_SLIDER, 0, nullptr,
+       [&] { EXPECT_NE(style(track) & TBS_NOTHUMB, 0u); }},
+      {"track tick marks on both sides", track, FNF_HTRACKBAR_TICKMARKS, 2, nullptr,
+       [&] { EXPECT_NE(style(track) & TBS_BOTH, 0u); }},
+      {"track thumb size", track, FNF_HTRACKBAR_SLIDERSIZE, 12, nullptr, [&] {
+         EXPECT_NE(style(track) & TBS_FIXEDLENGTH, 0u);
+         EXPECT_EQ(send(track, TBM_GETTHUMBLENGTH), 12);
+       }},
+      {"progress maximum", progress, FNF_HPROGRESSBAR_MAXPOSITION, 80, nullptr,
+       [&] { EXPECT_EQ(send(progress, PBM_GETRANGE, FALSE), 80); }},
+      {"progress position", progress, FNF_HPROGRESSBAR_POSITION, 60, nullptr,
+       [&] { EXPECT_EQ(send(progress, PBM_GETPOS), 60); }},
+      {"static text read again", text, FNF_STATICTEXT_ALIGNMENT, 2, nullptr,
+       [&] { EXPECT_EQ(((const FN_STATICDATA*)FN_CtlFromObj(C, text)->class_data)->alignment, 2); }},
+      {"static text disabled look", text, FNF_STATICTEXT_DISABLEDLOOK, 1, nullptr,
+       [&] { EXPECT_EQ(class_word(text, 7), 1u); }},
+      {"picture inverted", picture, FNF_PICTURE_INVERT, 1, nullptr, [&] { EXPECT_EQ(class_word(picture, 3), 1u); }},
+      {"picture focus rectangle", picture, FNF_PICTURE_FOCUSRECTANGLE, 1, nullptr,
+       [&] { EXPECT_EQ(class_word(picture, 4), 1u); }},
+      {"edit display only", sle, FNF_SINGLELINEEDIT_DISPLAYONLY, 1, nullptr, [&] {
+         EXPECT_NE(style(sle) & ES_READONLY, 0u);
+         EXPECT_EQ(class_word(sle, 2), 1u);
+       }},
+      {"edit editable again", sle, FNF_SINGLELINEEDIT_DISPLAYONLY, 0, nullptr,
+       [&] { EXPECT_EQ(style(sle) & ES_READONLY, 0u); }},
+      {"multi-line display only", mle, FNF_MULTILINEEDIT_DISPLAYONLY, 1, nullptr,
+       [&] { EXPECT_NE(style(mle) & ES_READONLY, 0u); }},
+      {"multi-line ignores the default button", mle, FNF_MULTILINEEDIT_IGNOREDEFAULTBUTTON, 1, nullptr,
+       [&] { EXPECT_EQ(class_word(mle, 4), 1u); }},
+      {"picture button text alignment", button, FNF_PICTUREBUTTON_HTEXTALIGN, 2, nullptr,
+       [&] { EXPECT_EQ(class_word(button, 6), 2u); }},
+      {"an alignment past the last is written back as 0", button, FNF_PICTUREBUTTON_HTEXTALIGN, 7, nullptr, [&] {
+         EXPECT_EQ(class_word(button, 6), 0u);
+         EXPECT_EQ(word(button, FNF_PICTUREBUTTON_HTEXTALIGN), 0u);
+       }},
+  };
+  run(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins of the runtime's own list view and tree view: each keeps the
+// last word and long parameters of each request.
+std::map<UINT, std::pair<WPARAM, LPARAM>> g_view_requests;
+LRESULT CALLBACK recording_view(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= 0x1000 && message < 0x1200) g_view_requests[message] = {wparam, lparam};
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+void register_recording_view(const char* name) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = recording_view;
+  wc.lpszClassName = name;
+  RegisterClassA(&wc);
+}
+// The stand-ins' classes go with the test: other tests find them missing.
+struct ViewClasses {
+  ViewClasses() {
+    register_recording_view("KVListView32_70");
+    register_recording_view("KVTreeView32_70");
+    wndtest::register_fake_tab();
+  }
+  ~ViewClasses() {
+    for (const char* name : {"KVListView32_70", "KVTreeView32_70", "KVTabControl32_70"}) UnregisterClassA(name, nullptr);
+  }
+};
+
+TEST_F(AttributeUpdates, ListViewsTreeViewsAndTabsTakeTheirOwnAttributes) {
+  ViewClasses classes;
+  OB_OBJECT* list = add(KV_SYSCLASS_LISTVIEW, 40, 40);
+  OB_OBJECT* tree = add(KV_SYSCLASS_TREEVIEW, 40, 200);
+  OB_OBJECT* tab = add(KV_SYSCLASS_TAB, 40, 360);
+  open();
+  g_view_requests.clear();
+  wndtest::fake_tab(hwnd(C, tab)).accepted = {true, true, true};
+  const auto style = [&](OB_OBJECT* o) { return (uint32_t)GetWindowLongA(hwnd(C, o), GWL_STYLE); };
+  const auto asked = [&](UINT m) { return g_view_requests.count(m) ? g_view_requests[m].second : (LPARAM)-1; };
+  FN_CTLDATA* tab_rec = FN_CtlFromObj(C, tab);
+  const auto flags = [&] { return ((const FN_TABDATA*)tab_rec->class_data)->style_flags; };
+  const Change cases[] = {
+      {"list text colour", list, FNF_LISTVIEW_TEXTCOLOR, 0x0000FF, nullptr,
+       [&] { EXPECT_EQ(asked(LVM_SETTEXTCOLOR), (LPARAM)RGB(255, 0, 0)); }},
+      {"list background", list, FNF_LISTVIEW_BACKCOLOR, 0x00FF00, nullptr, [&] {
+         EXPECT_EQ(asked(LVM_SETBKCOLOR), (LPARAM)RGB(0, 255, 0));
+         EXPECT_EQ(asked(LVM_SETTEXTBKCOLOR), (LPARAM)RGB(0, 255, 0));
+       }},
+      {"hideselection false shows the selection always", list, FNF_LISTVIEW_HIDESELECTION, 0, nullptr,
+       [&] { EXPECT_NE(style(list) & 8u, 0u); }},
+      {"hideselection true", list, FNF_LISTVIEW_HIDESELECTION, 1, nullptr, [&] { EXPECT_EQ(style(list) & 8u, 0u); }},
+      {"grid lines", list, FNF_LISTVIEW_GRIDLINES, 1, nullptr,
+       [&] { EXPECT_EQ(asked(LVM_SETEXTENDEDLISTVIEWSTYLE) & 1, 1); }},
+      {"full row and grid lines", list, FNF_LISTVIEW_FULLROWSELECT, 1, nullptr,
+       [&] { EXPECT_EQ(asked(LVM_SETEXTENDEDLISTVIEWSTYLE) & 0x21, 0x21); }},
+      {"view replaces the view bits", list, FNF_LISTVIEW_VIEW, 3, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 3u); }},
+      {"view again", list, FNF_LISTVIEW_VIEW, 1, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 1u); }},
+      {"tree text colour", tree, FNF_TREEVIEW_TEXTCOLOR, 0xFF0000, nullptr,
+       [&] { EXPECT_EQ(asked(TVM_SETTEXTCOLOR), (LPARAM)RGB(0, 0, 255)); }},
+      {"tree indent in pixels", tree, FNF_TREEVIEW_INDENT, 200, nullptr,
+       [&] { EXPECT_EQ(g_view_requests[TVM_SETINDENT].first, (WPARAM)FN_ConvertUnits(200, 3)); }},
+      {"tree lines", tree, FNF_TREEVIEW_HASLINES, 1, nullptr, [&] { EXPECT_NE(style(tree) & 2u, 0u); }},
+      {"tree tool tips off", tree, FNF_TREEVIEW_TOOLTIPS, 0, nullptr, [&] { EXPECT_NE(style(tree) & 0x80u, 0u); }},
+      {"tree check boxes off drop the state pictures", tree, FNF_TREEVIEW_CHECKBOXES, 0, nullptr, [&] {
+         EXPECT_EQ(style(tree) & 0x100u, 0u);
+         EXPECT_EQ(g_view_requests[TVM_SETIMAGELIST], std::make_pair((WPARAM)TVSIL_STATE, (LPARAM)0));
+       }},
+      {"tab multiline", tab, FNF_TAB_MULTILINE, 1, nullptr, [&] { EXPECT_NE(tab_rec->style & 0x200u, 0u); }},
+      {"tab text hidden", tab, FNF_TAB_SHOWTEXT, 0, nullptr, [&] { EXPECT_NE(flags() & 0x1000000u, 0u); }},
+      {"tab text shown", tab, FNF_TAB_SHOWTEXT, 1, nullptr, [&] { EXPECT_EQ(flags() & 0x1000000u, 0u); }},
+      {"tab position 6", tab, FNF_TAB_TABPOSITION, 6, nullptr,
+       [&] { EXPECT_EQ(flags() & 0x101F0000u, 0x10080000u); }},
+      {"tab position 9 clears every position", tab, FNF_TAB_TABPOSITION, 9, nullptr,
+       [&] { EXPECT_EQ(flags() & 0x101F0000u, 0u); }},
+      {"tab centred", tab, FNF_TAB_ALIGNMENT, 2, nullptr, [&] {
+         EXPECT_NE(flags() & 0x400000u, 0u);
+         EXPECT_EQ(tab_rec->style & 0x20u, 0u);
+       }},
+      {"tab alignment out of range", tab, FNF_TAB_ALIGNMENT, 5, nullptr, [&] {
+         EXPECT_EQ(flags() & 0x400000u, 0u);
+         EXPECT_NE(tab_rec->style & 0x20u, 0u);
+         EXPECT_EQ(word(tab, FNF_TAB_ALIGNMENT), 0u);
+       }},
+      {"tab selected", tab, FNF_TAB_SELECTEDTAB, 3, nullptr,
+       [&] { EXPECT_EQ(wndtest::fake_tab(hwnd(C, tab)).current, 2); }},
+      {"tab 0 reads back the selection", tab, FNF_TAB_SELECTEDTAB, 0, nullptr,
+       [&] { EXPECT_EQ(word(tab, FNF_TAB_SELECTEDTAB), 3u); }},
+  };
+  run(cases);
+  DestroyWindow(window());
+  window_ = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar code's stand-in: the assignments handed to it.
+std::vector<std::pair<uint32_t, uint32_t>> g_toolbar_calls;  // class, field
+void OBAPI record_toolbar(obThis*, uint32_t class_id, void*, uint32_t field) {
+  g_toolbar_calls.push_back({class_id, field});
+}
+
+TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGoToTheToolbarCode) {
+  OB_OBJECT* bar = make(KV_SYSCLASS_MENU);
+  OB_OBJECT* file = make(KV_SYSCLASS_MENU);
+  OB_OBJECT* open_item = make(KV_SYSCLASS_MENU);
+  menutest::set_text(C, file, FNF_MENU_TEXT, "&File");
+  menutest::set_text(C, open_item, FNF_MENU_TEXT, "&Open");
+  menutest::append(C, file, open_item);
+  menutest::append(C, bar, file);
+  for (OB_OBJECT* held : {open_item, file})
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), held), objects_.end());
+  ASSERT_EQ(ob_set_obinst_field(C, window_, FNF_WINDOW_MENUID, bar), 1);
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), bar), objects_.end());
+  set_text(window_, FNF_WINDOW_MENUNAME, "m_bar");
+  open();
+  HMENU submenu = GetSubMenu(GetMenu(window()), 0);
+  ASSERT_NE(submenu, nullptr);
+  const FN_MENUITEM* item = FN_MenuFromHandle(C, open_item);
+  ASSERT_NE(item, nullptr);
+  const UINT id = item->item_id;
+  const auto text = [&] {
+    char t[32] = "";
+    GetMenuStringA(submenu, id, t, sizeof t, MF_BYCOMMAND);
+    return std::string(t);
+  };
+  const auto state = [&] { return GetMenuState(submenu, id, MF_BYCOMMAND); };
+  g_toolbar_calls.clear();
+  fn_attr_toolbar_hook = record_toolbar;
+  const Change cases[] = {
+      {"text", open_item, FNF_MENU_TEXT, 0, "&Open...", [&] { EXPECT_EQ(text(), "&Open..."); }},
+      {"checked", open_item, FNF_MENU_CHECKED, 1, nullptr, [&] {
+         EXPECT_NE(state() & MF_CHECKED, 0u);
+         ASSERT_EQ(g_toolbar_calls.size(), 1u) << "the toolbar follows the check";
+         EXPECT_EQ(g_toolbar_calls[0], std::make_pair((uint32_t)KV_SYSCLASS_MENU, (uint32_t)FNF_MENU_CHECKED));
+       }},
+      {"a new text keeps the check", open_item, FNF_MENU_TEXT, 0, "Open", [&] {
+         EXPECT_EQ(text(), "Open");
+         EXPECT_NE(state() & MF_CHECKED, 0u);
+       }},
+      {"default", open_item, FNF_MENU_DEFAULT, 1, nullptr, [&] { EXPECT_NE(state() & MF_DEFAULT, 0u); }},
+      {"disabled", open_item, FNF_MENU_ENABLED, 0, nullptr, [&] { EXPECT_NE(state() & MF_GRAYED, 0u); }},
+      {"a new text keeps it grayed", open_item, FNF_MENU_TEXT, 0, "Open again", [&] {
+         EXPECT_EQ(text(), "Open again");
+         EXPECT_NE(state() & MF_GRAYED, 0u);
+       }},
+      {"toolbar item text", open_item, FNF_MENU_TOOLBARITEMTEXT, 0, "Open",
+       [&] { EXPECT_EQ(g_toolbar_calls.back().second, (uint32_t)FNF_MENU_TOOLBARITEMTEXT); }},
+      {"hidden", open_item, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr,
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+      {"hidden, a new text changes no menu", open_item, FNF_MENU_TEXT, 0, "unseen",
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+      {"a window's toolbar field", window_, FNF_WINDOW_TOOLBARALIGNMENT, 2, nullptr,
+       [&] { EXPECT_EQ(g_toolbar_calls.back(), std::make_pair((uint32_t)KV_SYSCLASS_WINDOW, (uint32_t)FNF_WINDOW_TOOLBARALIGNMENT)); }},
+  };
+  run(cases);
+  // Without the toolbar code the fields change only the object.
+  fn_attr_toolbar_hook = nullptr;
+  const size_t calls = g_toolbar_calls.size();
+  assign(window_, FNF_WINDOW_TOOLBARVISIBLE, 0);
+  EXPECT_EQ(g_toolbar_calls.size(), calls);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttributeUpdates, OleControlsKeepTheirSettingsAndCorrectTheirAlignment) {
+  OB_OBJECT* ole = add(KV_SYSCLASS_OLECONTROL, 40, 40);
+  OB_OBJECT* custom = add(KV_SYSCLASS_OLECUSTOMCONTROL, 40, 200);
+  open();
+  ASSERT_NE(hwnd(C, ole), nullptr);
+  ASSERT_NE(hwnd(C, custom), nullptr);
+  const auto settings = [&](OB_OBJECT* o) { return (const FN_OLEDATA*)FN_CtlFromObj(C, o)->class_data; };
+  const Change cases[] = {
+      {"focus rectangle", ole, FNF_OMCONTROL_FOCUSRECTANGLE, 1, nullptr,
+       [&] { EXPECT_EQ(settings(ole)->focus_rectangle, 1u); }},
+      {"display type", ole, FNF_OLECONTROL_DISPLAYTYPE, 1, nullptr, [&] { EXPECT_EQ(settings(ole)->display_type, 1); }},
+      {"size mode", ole, FNF_OLECONTROL_SIZEMODE, 2, nullptr, [&] { EXPECT_EQ(settings(ole)->size_mode, 2); }},
+      {"hidden", ole, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr, [&] { EXPECT_FALSE(IsWindowVisible(hwnd(C, ole))); }},
+      {"alignment", custom, FNF_OLECUSTOMCONTROL_ALIGNMENT, 2, nullptr,
+       [&] { EXPECT_EQ(settings(custom)->alignment, 2); }},
+      {"an alignment past the last is written back as 0", custom, FNF_OLECUSTOMCONTROL_ALIGNMENT, 4, nullptr, [&] {
+         EXPECT_EQ(settings(custom)->alignment, 0);
+         EXPECT_EQ(word(custom, FNF_OLECUSTOMCONTROL_ALIGNMENT), 0u);
+       }},
+      {"cancel", custom, FNF_OLECUSTOMCONTROL_CANCEL, 1, nullptr,
+       [&] { EXPECT_EQ(data()->cancel_button, hwnd(C, custom)); }},
+      // The control cannot tell that it is invisible at run time: it hides.
+      {"custom control hidden", custom, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr,
+       [&] { EXPECT_FALSE(IsWindowVisible(hwnd(C, custom))); }},
+  };
+  run(cases);
 }
 
 }  // namespace

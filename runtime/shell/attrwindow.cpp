@@ -9,6 +9,7 @@
 #include "obinst.h"
 #include "obref.h"
 #include "rd_local.h"
+#include "wndfields_local.h"
 
 namespace {
 
@@ -122,4 +123,21 @@ void fn_attr_window_menuname(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   ob_set_obinst_field(C, o, FNF_WINDOW_MENUID, nullptr);
   FN_WndMenuDeactivate(C, rec->window);
   DestroyMenu(menu);
+}
+
+void fn_attr_window_scrollbar(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t bit) {
+  // An MDI frame's scroll bars belong to its client.
+  if (kind_of(rec) == FN_WND_MDI) {
+    FN_UpdNotSupported(C, rec->object, field);
+    return;
+  }
+  FN_UpdStyleBits(C, rec, fn_rd_flag(C, rec->object, field) ? bit : 0, bit);
+}
+
+void fn_attr_window_icon(obThis* C, FN_CTLDATA* rec) {
+  // The state the window was opened in stays what the window shows.
+  const auto* data = (const FN_WNDCLASSDATA*)rec->class_data;
+  const uint32_t state = data ? data->window_state : 0;
+  FN_UpdIcon(C, rec);
+  if (auto* now = (FN_WNDCLASSDATA*)rec->class_data) now->window_state = state;
 }

@@ -1,17 +1,18 @@
 // A control's display resources (brush, font) and its colour answer to
 // WM_CTLCOLOR* requests; script colours resolved to RGB.
 // UNFINISHED: brushes and fonts are made for each record and deleted with
-// it until the picture and resource cache shares equal ones; cursors and
-// icons come by name from that cache, so until then a record takes none.
+// it until the picture and resource cache shares equal ones.
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnpicture.h"
 #include "kvshr.h"
 #include "rd_local.h"
+#include "wndfields_local.h"
 
 namespace {
 
 constexpr uint32_t kTransparent = 1u << 29;
+constexpr WPARAM kIconSmall = 0, kIconBig = 1;
 
 bool is_class(const FN_CTLDATA* rec, uint32_t a, uint32_t b = 0) { return rec->class_id == a || (b && rec->class_id == b); }
 
@@ -36,18 +37,39 @@ bool is_edit(const FN_CTLDATA* rec) {
 
 }  // namespace
 
-void OBAPI FN_CtlResCreate(obThis*, FN_CTLDATA* rec) {
+namespace {
+
+// The icon a window or rowscriber record names.
+const char* icon_name(const FN_CTLDATA* rec) {
+  if (!rec->class_data) return nullptr;
+  if (rec->class_id == KV_SYSCLASS_WINDOW) return ((const FN_WNDCLASSDATA*)rec->class_data)->icon_name;
+  if (rec->class_id == KV_SYSCLASS_ROWSCRIBER) return ((const FN_RZDATA*)rec->class_data)->icon_name;
+  return nullptr;
+}
+
+void release(obThis* C, void* handle) {
+  if (handle) FN_ResRelease(C, handle);
+}
+
+}  // namespace
+
+int fn_ctl_res_steps(obThis* C, FN_CTLDATA* rec, uint32_t steps) {
   const FN_CTLCLASS* cls = fn_ctl_class(rec->class_id);
-  if (!cls) return;
+  if (!cls) return false;
   bool repaint = false;
-  if (cls->flags & FN_CTLRES_BRUSH) {
+  if ((steps & FN_RESSTEP_BRUSH) && (cls->flags & FN_CTLRES_BRUSH)) {
     if (rec->background) DeleteObject(rec->background);
     rec->background = nullptr;
     // Tabs and list views colour themselves; the others paint with a brush.
     if (!is_class(rec, KV_SYSCLASS_TAB, KV_SYSCLASS_LISTVIEW)) rec->background = make_brush(rec);
     repaint = true;
   }
-  if (cls->flags & FN_CTLRES_FONT) {
+  if (steps & FN_RESSTEP_CURSOR) {
+    // A record without a pointer name shows its class's cursor.
+    release(C, rec->cursor);
+    rec->cursor = rec->pointer && *rec->pointer ? FN_ResCacheCursor(C, rec->window, rec->pointer) : nullptr;
+  }
+  if ((steps & FN_RESSTEP_FONT) && (cls->flags & FN_CTLRES_FONT)) {
     if (rec->font) DeleteObject(rec->font);
     rec->font = rec->font_desc.lfHeight != -1 ? CreateFontIndirectA(&rec->font_desc) : nullptr;
     SendMessageA(rec->window, WM_SETFONT, (WPARAM)rec->font, !repaint);
@@ -58,15 +80,34 @@ void OBAPI FN_CtlResCreate(obThis*, FN_CTLDATA* rec) {
         SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     }
   }
-  if (repaint && rec->window) {
+  if ((steps & FN_RESSTEP_ICON) && (cls->flags & FN_CTLRES_ICON)) {
+    release(C, rec->large_icon);
+    release(C, rec->small_icon);
+    const char* name = icon_name(rec);
+    rec->large_icon = name ? FN_ResCacheIcon(C, rec->window, name) : nullptr;
+    rec->small_icon = name ? FN_ResCacheSmallIcon(C, rec->window, name) : nullptr;
+    if (KVSHR_NewShell && rec->window) {
+      SendMessageA(rec->window, WM_SETICON, kIconBig, (LPARAM)rec->large_icon);
+      SendMessageA(rec->window, WM_SETICON, kIconSmall, (LPARAM)rec->small_icon);
+    }
+    if (rec->window && IsIconic(rec->window)) repaint = true;
+  }
+  return repaint;
+}
+
+void OBAPI FN_CtlResCreate(obThis* C, FN_CTLDATA* rec) {
+  if (fn_ctl_res_steps(C, rec, FN_RESSTEP_ALL) && rec->window) {
     InvalidateRect(rec->window, nullptr, TRUE);
     UpdateWindow(rec->window);
   }
 }
 
-void OBAPI FN_CtlResFree(obThis*, FN_CTLDATA* rec) {
+void OBAPI FN_CtlResFree(obThis* C, FN_CTLDATA* rec) {
   if (rec->background) DeleteObject(rec->background);
+  release(C, rec->cursor);
   if (rec->font) DeleteObject(rec->font);
+  release(C, rec->large_icon);
+  release(C, rec->small_icon);
   rec->background = nullptr;
   rec->cursor = nullptr;
   rec->font = nullptr;

@@ -45,8 +45,11 @@ int32_t OBAPI FN_GraphReadDispAttr(obThis* C, OB_OBJECT* owner, uint32_t index, 
   rec->fill_pattern = (uint16_t)fn_rd_word(C, o, kDaFillPattern);
   rec->autosize = fn_rd_flag(C, o, kDaAutosize);
   rec->alignment = fn_rd_code(C, o, kDaAlignment, 2);
-  fn_rd_font(C, o, kDaFont, &rec->font);
-  rec->font.lfEscapement = fn_rd_int(C, o, kDaEscapement);
+  // The packed record holds its font at an odd place: it is read aside.
+  LOGFONTA font;
+  fn_rd_font(C, o, kDaFont, &font);
+  font.lfEscapement = fn_rd_int(C, o, kDaEscapement);
+  memcpy(&rec->font, &font, sizeof font);
   rec->format = fn_rd_text(C, o, kDaFormat);
   rec->display_expression = fn_rd_text(C, o, kDaDisplayExpression);
   return 1;

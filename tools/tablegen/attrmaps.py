@@ -9,6 +9,7 @@ import re
 
 import ctlclasses
 import deftable
+import sysbind
 
 FLAGS = ("as", "first", "common")
 KINDS = ("control", "menu", "graph", "object")
@@ -74,7 +75,15 @@ def load(path):
                 row.fail(f"map <class> <{'|'.join(KINDS)}> expected")
             name = row.fields[1]
             if name not in ids:
-                row.fail(f"{name!r} is not in the control class table")
+                # An object or graph part handler, or a class sharing a
+                # map, may serve any system class: it names no fields.
+                cls = controls.lib.classes.get(name)
+                own_steps = row.fields[2] in ("object", "graph") or row.flag("as")
+                if own_steps and cls and cls.group.name == sysbind.SYSTEM_GROUP:
+                    ids[name] = cls.class_id
+                    controls.ancestors[name] = []
+                else:
+                    row.fail(f"{name!r} is not in the control class table")
             for flag in ("as", "first"):
                 other = row.flag(flag)
                 if other and other not in [m[1] for m in table.maps]:

@@ -69,6 +69,7 @@ def load(path):
             row.fail(f"row kind {what!r}: fields, kind or class expected")
     if lib is None:
         raise deftable.DefError(f"{path}: no fields row")
+    table.lib = lib
     deftable.unique([c[8] for c in table.classes], lambda r: r.fields[1], "class")
     # Every class listed and its ancestors give their field indexes.
     for entry in table.classes:

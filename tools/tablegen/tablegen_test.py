@@ -287,6 +287,11 @@ class Generator(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertIn("static const FN_ATTRROW k_sub[] = {\n    {0u, FN_ATTR_PLACE, {0, 0, 0}},\n"
                       "    {3u, FN_ATTR_TEXT, {0, 0, 0}},\n};", texts["fnattr_maps.cpp"])
+        # A system class outside the control class table with a handler of
+        # its own.
+        code, err, texts = run("attrmaps", self.write("maps.table", rows + "map root object\n"), self.out("maps"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("{16384u, FN_ATTRKIND_OBJECT, nullptr, 0u, nullptr, 0u},  // root", texts["fnattr_maps.cpp"])
         cases = [
             (rows + "extend none\n", 11, "extend none"),
             (rows + "extend sub\nfield text place\n", 12, "mapped twice"),
@@ -298,6 +303,8 @@ class Generator(unittest.TestCase):
             (head + "map sub control as=ctl\n", 7, "as=ctl"),
             (head + "map ctl window\n", 7, "map <class>"),
             (head + "map other control\n", 7, "not in the control class table"),
+            (head + "map other object\n", 7, "not in the control class table"),
+            (head + "map root object\nfield visible shown\n", 8, "has no field 'visible'"),
             (head + "map ctl control common=none\n", 7, "common=none"),
             ("applier shown\n", 1, "no classes row"),
         ]

@@ -116,6 +116,30 @@ KVEXPORT int32_t KVAPI rzDragObjectCreate(HWND, int32_t x, int32_t y, int32_t* r
   return g_drag_answer;
 }
 
+// The graph's setters: "name(value)", the axis or kind of a record.
+#define ENGINE_GRAPH_SETTER(name) \
+  KVEXPORT void KVAPI name(void*, uint32_t value) { record(#name "(" + std::to_string(value) + ")"); }
+ENGINE_GRAPH_SETTER(BGR_SetBkColor)
+ENGINE_GRAPH_SETTER(BGR_SetCategorySort)
+ENGINE_GRAPH_SETTER(BGR_SetColor)
+ENGINE_GRAPH_SETTER(BGR_SetDepth)
+ENGINE_GRAPH_SETTER(BGR_SetElevation)
+ENGINE_GRAPH_SETTER(BGR_SetGap)
+ENGINE_GRAPH_SETTER(BGR_SetGraphType)
+ENGINE_GRAPH_SETTER(BGR_SetLegend)
+ENGINE_GRAPH_SETTER(BGR_SetOverlap)
+ENGINE_GRAPH_SETTER(BGR_SetPerspective)
+ENGINE_GRAPH_SETTER(BGR_SetRotation)
+ENGINE_GRAPH_SETTER(BGR_SetSeriesSort)
+ENGINE_GRAPH_SETTER(BGR_SetShadeColor)
+KVEXPORT void KVAPI BGR_SetTitle(void*, const char* text) { record(std::string("BGR_SetTitle(") + text + ")"); }
+KVEXPORT void KVAPI BGR_SetAxisValues(void*, int32_t axis, const void*) {
+  record("BGR_SetAxisValues(" + std::to_string(axis) + ")");
+}
+KVEXPORT void KVAPI BGR_SetDisplayAttributes(void*, int32_t kind, const void*) {
+  record("BGR_SetDisplayAttributes(" + std::to_string(kind) + ")");
+}
+
 // The entries bound but not called by these tests.
 // A graph of the stand-in keeps the type, size, title and background its
 // creation record gave, and fills the rectangle it is shown in with the
@@ -190,19 +214,3 @@ ENGINE_UNCALLED(rzSetRC)
 ENGINE_UNCALLED(rzStgFree)
 ENGINE_UNCALLED(rzSyntaxFree)
 ENGINE_UNCALLED(rzSyntaxFromDesc)
-ENGINE_UNCALLED(BGR_SetAxisValues)
-ENGINE_UNCALLED(BGR_SetBkColor)
-ENGINE_UNCALLED(BGR_SetCategorySort)
-ENGINE_UNCALLED(BGR_SetColor)
-ENGINE_UNCALLED(BGR_SetDepth)
-ENGINE_UNCALLED(BGR_SetDisplayAttributes)
-ENGINE_UNCALLED(BGR_SetElevation)
-ENGINE_UNCALLED(BGR_SetGap)
-ENGINE_UNCALLED(BGR_SetGraphType)
-ENGINE_UNCALLED(BGR_SetLegend)
-ENGINE_UNCALLED(BGR_SetOverlap)
-ENGINE_UNCALLED(BGR_SetPerspective)
-ENGINE_UNCALLED(BGR_SetRotation)
-ENGINE_UNCALLED(BGR_SetSeriesSort)
-ENGINE_UNCALLED(BGR_SetShadeColor)
-ENGINE_UNCALLED(BGR_SetTitle)
