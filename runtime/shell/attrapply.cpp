@@ -5,6 +5,7 @@
 #include "fnactive.h"
 #include "fnattr.h"
 #include "fnmainwnd.h"
+#include "fnowner.h"
 #include "fnwndprocs.h"
 #include "kvroicontrol.h"
 #include "obfield.h"
@@ -71,11 +72,16 @@ void OBAPI FN_UpdGeometry(obThis* C, FN_CTLDATA* rec, uint32_t first) {
   const int32_t width = rec->width, height = rec->height;
   fn_rd_geometry(C, rec->object, first, &rec->x);
   MoveWindow(rec->window, rec->x, rec->y, rec->width, rec->height, TRUE);
-  // UNFINISHED: a resized picture or picture button prepares its
-  // owner-drawn look again, which owner-drawn controls provide.
-  if ((rec->width != width || rec->height != height) && rec->class_id == KV_SYSCLASS_OLECUSTOMCONTROL &&
-      rec->runtime_data)
-    KVROI_ControlSetResized(static_cast<void**>(rec->runtime_data)[0], 1);
+  // A resized picture loads its picture for the new size, a picture button
+  // prepares its look again, an OLE control lays itself out again.
+  if (rec->width != width || rec->height != height) {
+    if (rec->class_id == KV_SYSCLASS_PICTURE || rec->class_id == KV_SYSCLASS_PICTUREHYPERLINK)
+      FN_OwnerResize(C, rec);
+    else if (rec->class_id == KV_SYSCLASS_PICTUREBUTTON)
+      FN_OwnerInit(C, rec);
+    else if (rec->class_id == KV_SYSCLASS_OLECUSTOMCONTROL && rec->runtime_data)
+      KVROI_ControlSetResized(static_cast<void**>(rec->runtime_data)[0], 1);
+  }
   repaint(rec->window, true);
 }
 
@@ -97,11 +103,12 @@ void OBAPI FN_UpdTextColor(obThis* C, FN_CTLDATA* rec, uint32_t field) {
 
 void OBAPI FN_UpdEnabled(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   const bool enable = fn_rd_flag(C, rec->object, field);
-  // UNFINISHED: a picture button prepares its owner-drawn look again.
   if (enable)
     rec->style &= ~WS_DISABLED;
   else
     rec->style |= WS_DISABLED;
+  // A picture button's look follows the state.
+  if (rec->class_id == KV_SYSCLASS_PICTUREBUTTON) FN_OwnerInit(C, rec);
   const bool focused = !enable && has_focus(rec->window);
   EnableWindow(rec->window, enable);
   retab(C, rec, focused);

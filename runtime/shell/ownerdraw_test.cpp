@@ -211,6 +211,33 @@ TEST_F(OwnerDrawn, APictureShowsItsPictureAtItsCornerAndAPressedPictureButtonMov
   EXPECT_EQ(untouched.count(Canvas::kUnpainted), 80 * 40);
 }
 
+// Assignments reach the pictures: a resized picture loads its picture for
+// its new size, and a picture button disabled shows its disabled picture.
+TEST_F(OwnerDrawn, AssignmentsLoadAResizedPictureAndADisabledButtonsPictureAgain) {
+  const std::string red = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_red.bmp";
+  write_bmp(red, 8, 8, kRed);
+  OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 40, 40);
+  OB_OBJECT* button = control(KV_SYSCLASS_PICTUREBUTTON, 40, 200);
+  set_text(picture, FNF_PICTURE_PICTURENAME, picture_.c_str());
+  set_text(button, FNF_PICTUREBUTTON_PICTURENAME, picture_.c_str());
+  set_text(button, FNF_PICTUREBUTTON_DISABLEDNAME, red.c_str());
+  open();
+  ASSERT_NE(fn_owner_picture(rec(picture)), nullptr);
+  EXPECT_EQ(fn_owner_picture(rec(picture))->width, 40);
+  set(picture, FNF_DRAGOBJECT_WIDTH, 240);
+  EXPECT_EQ(FN_FieldUpdate(C, picture, FNF_DRAGOBJECT_WIDTH, 0), 1);
+  ASSERT_NE(fn_owner_picture(rec(picture)), nullptr);
+  EXPECT_EQ(fn_owner_picture(rec(picture))->width, 60);
+  UpdateWindow(hwnd(picture));
+  EXPECT_EQ(row(hwnd(picture), 0, 60)[59], kBlue);
+  UpdateWindow(hwnd(button));
+  EXPECT_EQ(row(hwnd(button), 10, 11)[10], kBlue);
+  set(button, FNF_COMMANDBUTTON_ENABLED, 0);
+  EXPECT_EQ(FN_FieldUpdate(C, button, FNF_COMMANDBUTTON_ENABLED, 0), 1);
+  UpdateWindow(hwnd(button));
+  EXPECT_EQ(row(hwnd(button), 10, 11)[10], kRed);
+}
+
 TEST_F(OwnerDrawn, ADisabledStaticTextWithTheDisabledLookIsEmbossed) {
   OB_OBJECT* text = control(KV_SYSCLASS_STATICTEXT, 40, 40);
   set_text(text, FNF_STATICTEXT_TEXT, "WWW");
