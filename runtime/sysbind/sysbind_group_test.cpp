@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,28 +83,28 @@ std::string flag_of(const std::vector<std::string>& row, const std::string& key)
 
 class SystemGroup : public SessionTest {
  protected:
+  // Writes the groups into the test's library and opens its system type
+  // group in a session whose system library it is, as a program's session
+  // opens the runtime library's: references to system classes are found
+  // through that session's list. The test goes on in that session; a
+  // second call answers the same group.
   OB_GROUP* written() {
+    if (reader_) return reader_->opened() ? ctx_->system_group : nullptr;
     EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
-    int status = -1;
-    group_ = ob_open_and_read_group(ctx_, lib_.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
-    EXPECT_EQ(status, OB_READ_OK);
-    // The ids of system classes resolve in the session's system type group.
-    if (group_) {
-      saved_system_group_ = ctx_->system_group;
-      saved_system_group_id_ = ctx_->system_group_id;
-      ctx_->system_group = group_;
-      ctx_->system_group_id = group_->group_id;
-    }
-    return group_;
+    reader_ = std::make_unique<obtest::RuntimeGroupSession>(lib_.c_str());
+    EXPECT_TRUE(reader_->opened());
+    if (!reader_->opened()) return nullptr;
+    ctx_ = reader_->ctx();
+    return ctx_->system_group;
   }
   void TearDown() override {
-    if (group_) {
-      ctx_->system_group = saved_system_group_;
-      ctx_->system_group_id = saved_system_group_id_;
-      ob_del_group_structure(ctx_, group_);
-    }
+    const bool opened = reader_ != nullptr;
+    reader_.reset();
     SessionTest::TearDown();
+    // The process's system type group was this test's.
+    if (opened) ob_destroy_loader_registry();
   }
+  std::unique_ptr<obtest::RuntimeGroupSession> reader_;
   // A call of a global function through its slot from a function of an
   // assembled class: the function's locals, the pushes of the arguments,
   // and the answer expected.
@@ -163,10 +164,6 @@ class SystemGroup : public SessionTest {
     }
     ob_destroy_obinst(ctx_, inst);
   }
-
-  OB_GROUP* group_ = nullptr;
-  OB_GROUP* saved_system_group_ = nullptr;
-  uint16_t saved_system_group_id_ = 0;
 };
 
 TEST_F(SystemGroup, LibraryAndEntryPassTheCheckers) {
@@ -815,6 +812,7 @@ TEST(CarriedSystemGroup, TheDefaultApplicationGroupHoldsItsSharedVariables) {
   OB_CLASS_DEF* app = ob_get_class_entry(ctx, &gg, types.at("__kv_default_application"));
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(gg, g);
+  EXPECT_EQ(+app->header->ancestor, +types.at("application")) << "the group's own reference";
   OB_GROUP* ag = g;
   OB_CLASS_DEF* ancestor = ob_get_class_entry(ctx, &ag, app->header->ancestor);
   ASSERT_NE(ancestor, nullptr);
@@ -960,6 +958,7 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
   EmptyClipboard();
   CloseClipboard();
   // The files are the session's window layer's.
+  ASSERT_NE(written(), nullptr);
   FN_RTCONTEXT rt{};
   char command_line[] = "-x first";
   rt.command_line = command_line;
@@ -1131,7 +1130,10 @@ TEST_F(SystemGroup, TheSmallGroupsStandBesideTheSystemGroup) {
     OB_GROUP* dg = sg;
     OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, c[1].c_str()));
+    // The ancestor is the group's own reference to the system class.
+    const uint16_t ancestor = def->header->ancestor;
+    EXPECT_EQ(ancestor, ob_type_reference(ctx_, sg, c[1].c_str()));
+    EXPECT_EQ(ob_is_class_indirect(ctx_, sg, ancestor), 1);
     // Each field at its index with its type; issecuremode starts at 0, an
     // unbounded array field is an array.
     const std::vector<std::vector<std::string>> fields = source_rows("field", c[0]);

@@ -3,6 +3,7 @@
 
 #include "obclass.h"
 #include "obevent.h"
+#include "obglbsym.h"
 #include "obloader.h"
 #include "obmgr.h"
 #include "obproto.h"
@@ -85,7 +86,12 @@ OB_GROUP* kvtest_make_system_group(obThis* ctx) {
     int status = 0;
     uint16_t ancestor = c.ancestor ? kvtest_system_class(ctx, c.ancestor) : (uint16_t)OB_NO_CLASS;
     uint16_t id = ob_type_declare(ctx, group, c.name, OB_KIND_SYSTEM, OB_DESC_CLASS, ancestor, OB_NO_CLASS, 0, &status);
-    if (id == OB_NO_CLASS) return nullptr;
+    // Declared among the group's global symbols, as the system library's
+    // global group declares its classes, so that a search over the library
+    // list finds them.
+    if (id == OB_NO_CLASS ||
+        ob_add_glbsym_class(ctx, group, c.name, OB_GLB_DECL, 0, group->group_id, id, id) == OB_NO_INDEX)
+      return nullptr;
     for (const Field& f : c.fields)
       if (f.name && ob_type_field_add(ctx, group, id, f.name, f.type) != 0) return nullptr;
     for (const Event& e : c.events)

@@ -2,7 +2,7 @@
 // manager's own declarations, standing in for the system class library in
 // the tests of the object manager.
 //
-// The group "_typedef" (library entry "_typedef.pbg", permanently locked)
+// The group "_typedef" (library entry "_typedef.grp", permanently locked)
 // holds these system classes (class ids of kind 1, in this order):
 //
 //   class            ancestor        fields (type)                      events (system event)
@@ -43,7 +43,7 @@
 namespace kvtest {
 
 constexpr const char* kSystemGroupName = "_typedef";
-constexpr const char* kSystemEntry = "_typedef.pbg";
+constexpr const char* kSystemEntry = "_typedef.grp";
 
 // Instance fields of each system class, inherited ones included.
 constexpr uint16_t kRootFields = 1;

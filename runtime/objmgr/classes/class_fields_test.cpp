@@ -1,6 +1,7 @@
 // Fields: declaration against the ancestry, field numbers, the search in
 // the ancestry, field information, initial values and the instance image.
 #include "class_test_support.h"
+#include "obglbsym.h"
 #include "obconpool.h"
 
 namespace {
@@ -257,6 +258,9 @@ TEST_F(ClassTest, BaseFieldCountIsThatOfTheNearestSystemAncestor) {
   for (int i = 0; i < 20; ++i)
     ASSERT_EQ(ob_type_field_add(ctx_, sys_, big, ("f" + std::to_string(i)).c_str(), OT_LONG), 0);
   ASSERT_EQ(ob_build_instance_image(ctx_, sys_, big), 0);
+  // A class over it refers to it by name, as the system type group declares
+  // its classes among its global symbols.
+  ASSERT_NE(ob_add_glbsym_class(ctx_, sys_, "bigobject", OB_GLB_DECL, 0, sys_->group_id, big, big), OB_NO_INDEX);
   OB_CLASS_HNDL first = declare("u_first", OB_HNDL(sys_->group_id, big));
   for (const char* name : {"a", "b", "c"}) ASSERT_NE(field(first, name, OT_LONG), OB_NO_INDEX);
   OB_CLASS_HNDL second = declare("u_second", first);

@@ -49,6 +49,26 @@ TEST_F(ClassTest, DeclaredClassIsLowerCasedAndKnowsItsAncestry) {
   EXPECT_EQ(def(child)->header->fields, kvtest::kWindowFields);
 }
 
+// A class over a system class names the group's own reference to it, made
+// once, whether the ancestor is given by its system handle or by the handle
+// of that reference.
+TEST_F(ClassTest, ASystemAncestorIsTheGroupsOwnReferenceToIt) {
+  const OB_CLASS_HNDL main = declare("w_main", system("window"));
+  const uint16_t window = ob_type_reference(ctx_, app_, "window");
+  ASSERT_NE(window, OB_NO_CLASS);
+  EXPECT_EQ(OB_CLASS_KIND(window), OB_KIND_APPL);
+  EXPECT_EQ(ob_is_class_indirect(ctx_, app_, window), 1);
+  const OB_CLASS_HNDL other = declare("w_other", OB_HNDL(app_->group_id, window));
+  const OB_CLASS_HNDL third = declare("w_third", system("window"));
+  for (OB_CLASS_HNDL h : {main, other, third}) {
+    SCOPED_TRACE(ob_class_name(ctx_, h));
+    ASSERT_NE(def(h), nullptr);
+    EXPECT_EQ(+def(h)->header->ancestor, +window);
+    EXPECT_EQ(ob_get_parent_class(ctx_, h), system("window"));
+  }
+  EXPECT_EQ(+app_->type_table->classes.lookup->count, 4u) << "one reference and three classes";
+}
+
 TEST_F(ClassTest, DeclarationFailsForAnUnknownGroupOrAncestor) {
   EXPECT_EQ(OB_HNDL_CLASS(ob_class_declare(ctx_, 77, "x", system("window"), OB_NO_CLASS)), OB_NO_CLASS);
   EXPECT_EQ(OB_HNDL_CLASS(ob_class_declare(ctx_, app_->group_id, "x", OB_HNDL(app_->group_id, 0x8033),

@@ -1,6 +1,7 @@
 // Virtual tables: inherited and new slots, the event map, compaction to
 // overrides and expansion, and classes stored in a type table.
 #include "class_test_support.h"
+#include "obglbsym.h"
 #include "fnsysevt.h"
 #include "obentryio.h"
 
@@ -110,6 +111,15 @@ TEST_F(StoredClassTest, ClassesRoundTripByteForByte) {
 
   OB_GROUP* copy = ob_new_group(ctx_, lib_.c_str(), "copy.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
   ASSERT_NE(copy, nullptr);
+  // The classes' references to system classes are records of the group's
+  // global symbols, which the type table does not hold: the copy gets them
+  // in the same order.
+  for (uint32_t i = 0; i < app_->glbsym->count; ++i) {
+    const OB_GLBSYM_ENTRY& e = app_->glbsym->entries[i];
+    ASSERT_EQ(OB_GLB_KIND(e.flags), OB_GLB_CLASS);
+    const char* name = reinterpret_cast<const char*>(OB_CONST_ADDR(app_->conpool, e.name));
+    EXPECT_EQ(ob_add_glbsym_class(ctx_, copy, name, OB_GLB_REF, 0, e.group, e.word8, e.word6), i);
+  }
   OB_TYPEDEF* empty = copy->type_table;
   open_read(lib_, "first.typ");
   OB_TYPEDEF* td = ob_typedef_read(ctx_, 10, copy, copy->subpool);
