@@ -29,9 +29,6 @@
 //  - the class fixture (objmgr/classes/class_test_support.h and the tests of
 //    the object manager and the virtual machine built on it), which names
 //    this group's fields by position;
-//  - the loader tests: they write a system type group into a library of
-//    their own, and the runtime library's group, opened and written there in
-//    the same process, did not open again from it (not looked into yet);
 //  - the benchmarks' sessions (bench/bench_session.h, pump_bench).
 #pragma once
 
