@@ -28,8 +28,7 @@
 // carries (runtime_group.h). Still on this group:
 //  - the class fixture (objmgr/classes/class_test_support.h and the tests of
 //    the object manager and the virtual machine built on it), which names
-//    this group's fields by position;
-//  - the benchmarks' sessions (bench/bench_session.h, pump_bench).
+//    this group's fields by position.
 #pragma once
 
 #include <stdint.h>
