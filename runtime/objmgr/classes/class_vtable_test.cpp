@@ -87,7 +87,12 @@ class StoredClassTest : public VtableTest {
     child_ = declare("w_child", main_);
     user_event(child_, "ue_refresh");
     give_routines(child_);
+    // The images are built as a group is compiled for writing: the
+    // window's array field becomes a constant of the group.
+    const int32_t mode = ctx_->run_mode;
+    ctx_->run_mode = OB_MODE_GROUPKIND1;
     for (OB_CLASS_HNDL h : {main_, button_, child_}) ASSERT_EQ(ob_build_instance_image(ctx_, app_, OB_HNDL_CLASS(h)), 0);
+    ctx_->run_mode = mode;
   }
   void compact_all(OB_GROUP* g) {
     OB_TYPE_DESCRIPT* d = g->type_table->descript;

@@ -80,6 +80,9 @@ OB_GROUP_ENTRY* entry_of(obThis* ctx, uint16_t id) {
 class LoaderTest : public SessionTest {
  protected:
   void SetUp() override {
+    // The loaders and the system type group that earlier tests' sessions
+    // left to the process are not this test's.
+    ob_destroy_loader_registry();
     SessionTest::SetUp();
     other_ = make_library("other.kvl");
     Live writer(system_.c_str());
