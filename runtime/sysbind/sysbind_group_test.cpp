@@ -54,6 +54,8 @@
 // groups.
 KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
+// The default application group's registration function.
+KVEXPORT void KVAPI getVtableInfo___kv_default_application(obThis* ctx, uint32_t group_id, uint32_t* out);
 
 namespace {
 
@@ -835,6 +837,97 @@ TEST(CarriedSystemGroup, TheDefaultApplicationGroupHoldsItsSharedVariables) {
     EXPECT_EQ(decl->word6, type);
     EXPECT_EQ(decl->word8, index);
   }
+}
+
+// The default application's events, as its binding table attaches them:
+// without a current object create raises 20502 and, stopped there, makes
+// nothing; with the application current it names it and makes the five
+// global objects of their system classes; destroy destroys the objects its
+// variables hold and passes over a null variable. Each call leaves the
+// depth, the current group and the argument list as they were.
+TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObjects) {
+  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  rt_vm_state(ctx)->error_no_box = 1;
+  OB_GROUP* g = ob_load_group_by_name(ctx, SYSBIND_RUNTIME, "__kv_default_application.apl", OB_LOCK_UNLOCKED, 0);
+  ASSERT_NE(g, nullptr);
+  uint32_t out = 0;
+  getVtableInfo___kv_default_application(ctx, g->group_id, &out);
+  const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->ranges[0].class_id, 32775u);
+  SysbindNative events[2] = {};
+  for (uint32_t i = d->ranges[0].first; i < d->ranges[0].end; ++i)
+    if (d->functions[i].slot < 2)
+      events[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+  ASSERT_NE(events[0], nullptr);
+  ASSERT_NE(events[1], nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx, g), 1);
+  OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(g->group_id, 0x8007));
+  ASSERT_NE(application, nullptr);
+  // The shared variables 0-4 by name and the system class of each.
+  const struct {
+    const char* variable;
+    const char* cls;
+  } globals[] = {{"sqlca", "transaction"},
+                 {"sqlda", "dynamicdescriptionarea"},
+                 {"sqlsa", "dynamicstagingarea"},
+                 {"error", "error"},
+                 {"message", "message"}};
+  auto variable = [&](uint16_t index) { return ob_shared_lv(ctx, g, index); };
+  auto object_in = [&](uint16_t index) {
+    const OT_DATA_NODE* v = variable(index);
+    return v && !(v->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(v->value)) : nullptr;
+  };
+  // Runs an event with or without the application current; its answer.
+  auto run = [&](int slot, bool current) {
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    ctx->arglist = &list;
+    OB_GROUP* group = ctx->current_group;
+    const uint32_t depth = ctx->call_depth;
+    ctx->rt_error_id = 0;
+    ctx->stop = 0;
+    if (current) ob_set_curr_rtinst_and_return(ctx, application);
+    const int32_t answer = events[slot](ctx, 0);
+    if (current) ob_unset_curr_rtinst_and_return(ctx);
+    // The context is packed: its words are read into locals to be compared.
+    const void* arglist = ctx->arglist;
+    const OB_GROUP* group_after = ctx->current_group;
+    const uint32_t depth_after = ctx->call_depth;
+    EXPECT_EQ(arglist, &list);
+    EXPECT_EQ(group_after, group);
+    EXPECT_EQ(depth_after, depth);
+    ctx->arglist = nullptr;
+    return answer;
+  };
+
+  EXPECT_EQ(run(0, false), 0);
+  EXPECT_EQ(+ctx->rt_error_id, RT_ERR_NULL_OBJECT);
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable;
+
+  EXPECT_EQ(run(0, true), 1);
+  EXPECT_EQ(+ctx->rt_error_id, 0);
+  const OT_DATA_NODE* appname = ob_instance_lv(ctx, application, 0);
+  ASSERT_NE(appname, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(appname->value)), "__kv_default_application");
+  for (uint16_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(globals[i].variable);
+    EXPECT_EQ(ob_shared_var_reference(ctx, g, globals[i].variable, nullptr, nullptr, nullptr, nullptr, nullptr), i);
+    OB_OBJECT* o = object_in(i);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(ob_class_name(ctx, ob_get_obinst_class_hndl(ctx, o)), globals[i].cls);
+  }
+  EXPECT_EQ(object_in(5), nullptr) << "the application's own variable is not the event's";
+
+  // sqlda held elsewhere and its variable null: destroy passes over it.
+  OB_OBJECT* sqlda = object_in(1);
+  variable(1)->flags |= OT_FLAG_NULL;
+  EXPECT_EQ(run(1, true), 1);
+  for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable << " destroyed";
+  EXPECT_EQ(ob_destroy_rtinst(ctx, sqlda), 1) << "sqlda was left alive";
+  variable(1)->value = 0;
+  ob_destroy_obinst(ctx, application);
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);
