@@ -839,6 +839,27 @@ TEST(CarriedSystemGroup, TheDefaultApplicationGroupHoldsItsSharedVariables) {
   }
 }
 
+// Calls a compiled routine with the instance current (none for null) and
+// the argument list given, and expects its frame to give back the argument
+// list, the current group and the depth; the routine's answer.
+int32_t call_in_frame(obThis* ctx, SysbindNative fn, OB_OBJECT* inst, OT_ARGLIST* list, uint32_t arg_count) {
+  ctx->arglist = list;
+  OB_GROUP* group = ctx->current_group;
+  const uint32_t depth = ctx->call_depth;
+  if (inst) ob_set_curr_rtinst_and_return(ctx, inst);
+  const int32_t answer = fn(ctx, arg_count);
+  if (inst) ob_unset_curr_rtinst_and_return(ctx);
+  // The context is packed: its words are read into locals to be compared.
+  const void* arglist = ctx->arglist;
+  const OB_GROUP* group_after = ctx->current_group;
+  const uint32_t depth_after = ctx->call_depth;
+  EXPECT_EQ(arglist, list);
+  EXPECT_EQ(group_after, group);
+  EXPECT_EQ(depth_after, depth);
+  ctx->arglist = nullptr;
+  return answer;
+}
+
 // The default application's events, as its binding table attaches them:
 // without a current object create raises 20502 and, stopped there, makes
 // nothing; with the application current it names it and makes the five
@@ -883,23 +904,9 @@ TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObje
   // Runs an event with or without the application current; its answer.
   auto run = [&](int slot, bool current) {
     OT_ARGLIST list{nullptr, nullptr, 0};
-    ctx->arglist = &list;
-    OB_GROUP* group = ctx->current_group;
-    const uint32_t depth = ctx->call_depth;
     ctx->rt_error_id = 0;
     ctx->stop = 0;
-    if (current) ob_set_curr_rtinst_and_return(ctx, application);
-    const int32_t answer = events[slot](ctx, 0);
-    if (current) ob_unset_curr_rtinst_and_return(ctx);
-    // The context is packed: its words are read into locals to be compared.
-    const void* arglist = ctx->arglist;
-    const OB_GROUP* group_after = ctx->current_group;
-    const uint32_t depth_after = ctx->call_depth;
-    EXPECT_EQ(arglist, &list);
-    EXPECT_EQ(group_after, group);
-    EXPECT_EQ(depth_after, depth);
-    ctx->arglist = nullptr;
-    return answer;
+    return call_in_frame(ctx, events[slot], current ? application : nullptr, &list, 0);
   };
 
   EXPECT_EQ(run(0, false), 0);
@@ -1169,19 +1176,7 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
     OT_DATA_NODE arg{};
     ASSERT_NE(ob_instance_fldupdate_refpkt(ctx_, &arg, inst, 3), nullptr);
     OT_ARGLIST list{&arg, nullptr, 0};
-    ctx_->arglist = &list;
-    OB_GROUP* current = ctx_->current_group;
-    const uint32_t depth = ctx_->call_depth;
-    ob_set_curr_rtinst_and_return(ctx_, inst);
-    EXPECT_EQ(fn(ctx_, 1), 1);
-    ob_unset_curr_rtinst_and_return(ctx_);
-    // The context is packed: its words are read into locals to be compared.
-    const void* arglist = ctx_->arglist;
-    const OB_GROUP* group_after = ctx_->current_group;
-    const uint32_t depth_after = ctx_->call_depth;
-    EXPECT_EQ(arglist, &list);
-    EXPECT_EQ(group_after, current);
-    EXPECT_EQ(depth_after, depth);
+    EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 1), 1);
     uint16_t result_group = 0;
     const OT_STACK_NODE* result = ot_get_return_value(ctx_, &result_group);
     ASSERT_NE(result, nullptr);
@@ -1190,7 +1185,6 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
     const OT_DATA_NODE* text = ob_instance_lv(ctx_, inst, 3);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(text->value)), c.text);
-    ctx_->arglist = nullptr;
   }
   for (auto& [cls, held] : objects) ob_destroy_obinst(ctx_, held.second);
 }
