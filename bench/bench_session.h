@@ -1,6 +1,7 @@
-// A session of the benchmarks: the small system type group of the tests and
-// a class "n_bench" (a nonvisualobject) of 20 long fields with an event
-// "ue_run" that has a routine.
+// A session of the benchmarks: a session over the runtime library's system
+// type group, as a program's session opens it, and a class "n_bench" (a
+// nonvisualobject) of 20 long fields with an event "ue_run" that has a
+// routine.
 #pragma once
 
 #include <stdio.h>
@@ -16,12 +17,13 @@
 #include "obgroup.h"
 #include "obinst.h"
 #include "obinvoke.h"
+#include "obliblist.h"
+#include "obloader.h"
 #include "obmgr.h"
 #include "obproto.h"
 #include "obroutlist.h"
 #include "obtypedef.h"
 #include "shdbg.h"
-#include "systype_fixture.h"
 
 constexpr int kBenchFields = 20;
 
@@ -47,14 +49,17 @@ struct BenchSession {
     setenv("KVROOT", dir.c_str(), 1);
     pool = kvstg_begin(0);
     trace = sh_dbg_init(pool);
-    ctx = ob_mgr_init_ex(trace, pool, nullptr);
+    ctx = ob_mgr_init_ex(trace, pool, KV_BIN_DIR "/kvvm70j.dll");
     std::string lib = dir + "/bench.kvl";
-    if (!ctx || LMI_CreateLibrary(pool, lib.c_str(), "bench") != 0) return false;
-    OB_GROUP* sys = kvtest_make_system_group(ctx);
-    group = sys ? ob_new_group(ctx, lib.c_str(), "bench.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE) : nullptr;
+    const char* libraries[] = {""};
+    if (!ctx || LMI_CreateLibrary(pool, lib.c_str(), "bench") != 0 || ob_set_liblist(ctx, libraries, 1) != 1 ||
+        !ob_open_system_type_group(ctx))
+      return false;
+    OB_GROUP* sys = ctx->system_group;
+    group = ob_new_group(ctx, lib.c_str(), "bench.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
     if (!group) return false;
     cls = ob_class_declare(ctx, group->group_id, "n_bench",
-                           OB_HNDL(sys->group_id, kvtest_system_class(ctx, "nonvisualobject")), OB_NO_CLASS);
+                           OB_HNDL(sys->group_id, ob_type_reference(ctx, sys, "nonvisualobject")), OB_NO_CLASS);
     if (OB_HNDL_CLASS(cls) == OB_NO_CLASS) return false;
     for (int i = 0; i < kBenchFields; ++i) {
       int inherited = -1, status = -1;

@@ -20,6 +20,8 @@
 #include "obroutine.h"
 #include "obmgr.h"
 #include "otvalue.h"
+#include "rtthread.h"
+#include "shdbg.h"
 #include "sysbind_local.h"
 
 namespace {
@@ -185,15 +187,10 @@ int write_entry(obThis* ctx, OB_GROUP* group, const char* library, const char* e
 // ancestor (an entry of the group's type table before it), with its own
 // fields and routines, each routine at the slot it overrides or takes.
 bool declare_group_class(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_TYPE& c) {
-  // An ancestor reached through the group's reference is named by the
-  // class it refers to, whose reference the declaration then takes.
-  const uint16_t local = ob_type_reference(ctx, group, c.ancestor);
-  if (local == OB_NO_CLASS) return false;
-  OB_GROUP* system = ctx->system_group;
-  const OB_CLASS_HNDL ancestor = ob_is_class_indirect(ctx, group, local)
-                                     ? OB_HNDL(system->group_id, ob_type_reference(ctx, system, c.ancestor))
-                                     : OB_HNDL(group->group_id, local);
-  const OB_CLASS_HNDL cls = ob_class_declare(ctx, group->group_id, c.name, ancestor, OB_NO_CLASS);
+  const uint16_t ancestor = ob_type_reference(ctx, group, c.ancestor);
+  if (ancestor == OB_NO_CLASS) return false;
+  const OB_CLASS_HNDL cls =
+      ob_class_declare(ctx, group->group_id, c.name, OB_HNDL(group->group_id, ancestor), OB_NO_CLASS);
   if (OB_HNDL_CLASS(cls) != c.class_id) return false;
   if (!declare_fields(ctx, group, sysbind_group_fields, c.name)) return false;
   for (const SYSBIND_ROUTINE* r = sysbind_group_routines; r->name; ++r)
@@ -253,31 +250,42 @@ int write_small_groups(obThis* ctx, const char* library) {
 
 }  // namespace
 
-KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) {
+namespace {
+
+// Declares and writes the system type group and then the small groups, in
+// the session given.
+int write_groups(obThis* ctx, const char* library) {
   OB_GROUP* group = ob_new_group(ctx, library, kSystemEntry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
   if (!group) return 1;
-  // The group is the session's system type group while it is declared, so
-  // that its classes' ids resolve in it.
-  OB_GROUP* system_group = ctx->system_group;
-  uint16_t system_group_id = ctx->system_group_id;
+  // The group is the session's system type group, so that its classes' ids
+  // resolve in it.
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
   int rc = declare_types(ctx, group) && declare_globals(ctx, group) && declare_values(ctx, group) &&
                    declare_fields(ctx, group, sysbind_fields) && declare_routines(ctx, group)
                ? 0
                : 1;
-  ctx->system_group = system_group;
-  ctx->system_group_id = system_group_id;
   if (rc == 0) rc = write_entry(ctx, group, library, kSystemEntry);
-  // The small groups' classes derive from system classes, whose ids
-  // resolve in the group while they are declared and written.
-  if (rc == 0) {
-    ctx->system_group = group;
-    ctx->system_group_id = group->group_id;
-    rc = write_small_groups(ctx, library);
-    ctx->system_group = system_group;
-    ctx->system_group_id = system_group_id;
-  }
+  if (rc == 0) rc = write_small_groups(ctx, library);
+  ctx->system_group = nullptr;
+  ctx->system_group_id = 0;
   ob_remove_group_from_memory(ctx, group);
+  return rc;
+}
+
+}  // namespace
+
+KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) {
+  // The groups are written by a session of their own whose system library
+  // is the library they go into, first on its list as in every session: the
+  // small groups' references to system classes are then linked, through the
+  // list, to the system type group just declared. The caller's session
+  // is the thread's session again before the writer ends, so that its end
+  // leaves the thread's slots as they were.
+  obThis* caller = rt_get_current_this();
+  obThis* writer = ob_mgr_init_ex(static_cast<SH_DBG_CONTEXT*>(ctx->trace), ob_pool(ctx), library);
+  const int rc = writer ? write_groups(writer, library) : 1;
+  rt_add_task(caller);
+  if (writer) ob_mgr_terminate(writer);
   return rc;
 }

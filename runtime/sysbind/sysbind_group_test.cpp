@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,6 +54,8 @@
 // groups.
 KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
+// The default application group's registration function.
+KVEXPORT void KVAPI getVtableInfo___kv_default_application(obThis* ctx, uint32_t group_id, uint32_t* out);
 
 namespace {
 
@@ -82,28 +85,28 @@ std::string flag_of(const std::vector<std::string>& row, const std::string& key)
 
 class SystemGroup : public SessionTest {
  protected:
+  // Writes the groups into the test's library and opens its system type
+  // group in a session whose system library it is, as a program's session
+  // opens the runtime library's: references to system classes are found
+  // through that session's list. The test goes on in that session; a
+  // second call answers the same group.
   OB_GROUP* written() {
+    if (reader_) return reader_->opened() ? ctx_->system_group : nullptr;
     EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
-    int status = -1;
-    group_ = ob_open_and_read_group(ctx_, lib_.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
-    EXPECT_EQ(status, OB_READ_OK);
-    // The ids of system classes resolve in the session's system type group.
-    if (group_) {
-      saved_system_group_ = ctx_->system_group;
-      saved_system_group_id_ = ctx_->system_group_id;
-      ctx_->system_group = group_;
-      ctx_->system_group_id = group_->group_id;
-    }
-    return group_;
+    reader_ = std::make_unique<obtest::RuntimeGroupSession>(lib_.c_str());
+    EXPECT_TRUE(reader_->opened());
+    if (!reader_->opened()) return nullptr;
+    ctx_ = reader_->ctx();
+    return ctx_->system_group;
   }
   void TearDown() override {
-    if (group_) {
-      ctx_->system_group = saved_system_group_;
-      ctx_->system_group_id = saved_system_group_id_;
-      ob_del_group_structure(ctx_, group_);
-    }
+    const bool opened = reader_ != nullptr;
+    reader_.reset();
     SessionTest::TearDown();
+    // The process's system type group was this test's.
+    if (opened) ob_destroy_loader_registry();
   }
+  std::unique_ptr<obtest::RuntimeGroupSession> reader_;
   // A call of a global function through its slot from a function of an
   // assembled class: the function's locals, the pushes of the arguments,
   // and the answer expected.
@@ -163,10 +166,6 @@ class SystemGroup : public SessionTest {
     }
     ob_destroy_obinst(ctx_, inst);
   }
-
-  OB_GROUP* group_ = nullptr;
-  OB_GROUP* saved_system_group_ = nullptr;
-  uint16_t saved_system_group_id_ = 0;
 };
 
 TEST_F(SystemGroup, LibraryAndEntryPassTheCheckers) {
@@ -229,7 +228,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   const std::map<std::string, uint16_t> value_types = {
       {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
       {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}, {"double", OT_DOUBLE},
-      {"unsignedinteger", OT_UINT}};
+      {"unsignedinteger", OT_UINT}, {"any", OT_ANY}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
   size_t initialised = 0;
@@ -817,6 +816,7 @@ TEST(CarriedSystemGroup, TheDefaultApplicationGroupHoldsItsSharedVariables) {
   OB_CLASS_DEF* app = ob_get_class_entry(ctx, &gg, types.at("__kv_default_application"));
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(gg, g);
+  EXPECT_EQ(+app->header->ancestor, +types.at("application")) << "the group's own reference";
   OB_GROUP* ag = g;
   OB_CLASS_DEF* ancestor = ob_get_class_entry(ctx, &ag, app->header->ancestor);
   ASSERT_NE(ancestor, nullptr);
@@ -839,6 +839,104 @@ TEST(CarriedSystemGroup, TheDefaultApplicationGroupHoldsItsSharedVariables) {
     EXPECT_EQ(decl->word6, type);
     EXPECT_EQ(decl->word8, index);
   }
+}
+
+// Calls a compiled routine with the instance current (none for null) and
+// the argument list given, and expects its frame to give back the argument
+// list, the current group and the depth; the routine's answer.
+int32_t call_in_frame(obThis* ctx, SysbindNative fn, OB_OBJECT* inst, OT_ARGLIST* list, uint32_t arg_count) {
+  ctx->arglist = list;
+  OB_GROUP* group = ctx->current_group;
+  const uint32_t depth = ctx->call_depth;
+  if (inst) ob_set_curr_rtinst_and_return(ctx, inst);
+  const int32_t answer = fn(ctx, arg_count);
+  if (inst) ob_unset_curr_rtinst_and_return(ctx);
+  // The context is packed: its words are read into locals to be compared.
+  const void* arglist = ctx->arglist;
+  const OB_GROUP* group_after = ctx->current_group;
+  const uint32_t depth_after = ctx->call_depth;
+  EXPECT_EQ(arglist, list);
+  EXPECT_EQ(group_after, group);
+  EXPECT_EQ(depth_after, depth);
+  ctx->arglist = nullptr;
+  return answer;
+}
+
+// The default application's events, as its binding table attaches them:
+// without a current object create raises 20502 and, stopped there, makes
+// nothing; with the application current it names it and makes the five
+// global objects of their system classes; destroy destroys the objects its
+// variables hold and passes over a null variable. Each call leaves the
+// depth, the current group and the argument list as they were.
+TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObjects) {
+  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  rt_vm_state(ctx)->error_no_box = 1;
+  OB_GROUP* g = ob_load_group_by_name(ctx, SYSBIND_RUNTIME, "__kv_default_application.apl", OB_LOCK_UNLOCKED, 0);
+  ASSERT_NE(g, nullptr);
+  uint32_t out = 0;
+  getVtableInfo___kv_default_application(ctx, g->group_id, &out);
+  const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->ranges[0].class_id, 32775u);
+  SysbindNative events[2] = {};
+  for (uint32_t i = d->ranges[0].first; i < d->ranges[0].end; ++i)
+    if (d->functions[i].slot < 2)
+      events[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+  ASSERT_NE(events[0], nullptr);
+  ASSERT_NE(events[1], nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx, g), 1);
+  OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(g->group_id, 0x8007));
+  ASSERT_NE(application, nullptr);
+  // The shared variables 0-4 by name and the system class of each.
+  const struct {
+    const char* variable;
+    const char* cls;
+  } globals[] = {{"sqlca", "transaction"},
+                 {"sqlda", "dynamicdescriptionarea"},
+                 {"sqlsa", "dynamicstagingarea"},
+                 {"error", "error"},
+                 {"message", "message"}};
+  auto variable = [&](uint16_t index) { return ob_shared_lv(ctx, g, index); };
+  auto object_in = [&](uint16_t index) {
+    const OT_DATA_NODE* v = variable(index);
+    return v && !(v->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(v->value)) : nullptr;
+  };
+  // Runs an event with or without the application current; its answer.
+  auto run = [&](int slot, bool current) {
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    ctx->rt_error_id = 0;
+    ctx->stop = 0;
+    return call_in_frame(ctx, events[slot], current ? application : nullptr, &list, 0);
+  };
+
+  EXPECT_EQ(run(0, false), 0);
+  EXPECT_EQ(+ctx->rt_error_id, RT_ERR_NULL_OBJECT);
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable;
+
+  EXPECT_EQ(run(0, true), 1);
+  EXPECT_EQ(+ctx->rt_error_id, 0);
+  const OT_DATA_NODE* appname = ob_instance_lv(ctx, application, 0);
+  ASSERT_NE(appname, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(appname->value)), "__kv_default_application");
+  for (uint16_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(globals[i].variable);
+    EXPECT_EQ(ob_shared_var_reference(ctx, g, globals[i].variable, nullptr, nullptr, nullptr, nullptr, nullptr), i);
+    OB_OBJECT* o = object_in(i);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(ob_class_name(ctx, ob_get_obinst_class_hndl(ctx, o)), globals[i].cls);
+  }
+  EXPECT_EQ(object_in(5), nullptr) << "the application's own variable is not the event's";
+
+  // sqlda held elsewhere and its variable null: destroy passes over it.
+  OB_OBJECT* sqlda = object_in(1);
+  variable(1)->flags |= OT_FLAG_NULL;
+  EXPECT_EQ(run(1, true), 1);
+  for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable << " destroyed";
+  EXPECT_EQ(ob_destroy_rtinst(ctx, sqlda), 1) << "sqlda was left alive";
+  variable(1)->value = 0;
+  ob_destroy_obinst(ctx, application);
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);
@@ -978,6 +1076,7 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
   EmptyClipboard();
   CloseClipboard();
   // The files are the session's window layer's.
+  ASSERT_NE(written(), nullptr);
   FN_RTCONTEXT rt{};
   char command_line[] = "-x first";
   rt.command_line = command_line;
@@ -1095,19 +1194,7 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
     OT_DATA_NODE arg{};
     ASSERT_NE(ob_instance_fldupdate_refpkt(ctx_, &arg, inst, 3), nullptr);
     OT_ARGLIST list{&arg, nullptr, 0};
-    ctx_->arglist = &list;
-    OB_GROUP* current = ctx_->current_group;
-    const uint32_t depth = ctx_->call_depth;
-    ob_set_curr_rtinst_and_return(ctx_, inst);
-    EXPECT_EQ(fn(ctx_, 1), 1);
-    ob_unset_curr_rtinst_and_return(ctx_);
-    // The context is packed: its words are read into locals to be compared.
-    const void* arglist = ctx_->arglist;
-    const OB_GROUP* group_after = ctx_->current_group;
-    const uint32_t depth_after = ctx_->call_depth;
-    EXPECT_EQ(arglist, &list);
-    EXPECT_EQ(group_after, current);
-    EXPECT_EQ(depth_after, depth);
+    EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 1), 1);
     uint16_t result_group = 0;
     const OT_STACK_NODE* result = ot_get_return_value(ctx_, &result_group);
     ASSERT_NE(result, nullptr);
@@ -1116,7 +1203,6 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
     const OT_DATA_NODE* text = ob_instance_lv(ctx_, inst, 3);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(text->value)), c.text);
-    ctx_->arglist = nullptr;
   }
   for (auto& [cls, held] : objects) ob_destroy_obinst(ctx_, held.second);
 }
@@ -1149,7 +1235,10 @@ TEST_F(SystemGroup, TheSmallGroupsStandBesideTheSystemGroup) {
     OB_GROUP* dg = sg;
     OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->header->ancestor, ob_type_reference(ctx_, g, c[1].c_str()));
+    // The ancestor is the group's own reference to the system class.
+    const uint16_t ancestor = def->header->ancestor;
+    EXPECT_EQ(ancestor, ob_type_reference(ctx_, sg, c[1].c_str()));
+    EXPECT_EQ(ob_is_class_indirect(ctx_, sg, ancestor), 1);
     // Each field at its index with its type; issecuremode starts at 0, an
     // unbounded array field is an array.
     const std::vector<std::vector<std::string>> fields = source_rows("field", c[0]);

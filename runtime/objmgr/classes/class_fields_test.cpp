@@ -1,15 +1,24 @@
 // Fields: declaration against the ancestry, field numbers, the search in
 // the ancestry, field information, initial values and the instance image.
 #include "class_test_support.h"
+#include "obglbsym.h"
 #include "obconpool.h"
 
 namespace {
 
 constexpr uint16_t kInstVar = (uint16_t)(OB_FIELD_ADD_FLAGS | OT_FLAG_INSTVAR);
 
+// Fields of the runtime library's window by number: graphicobject's __hwnd,
+// tag and visible, then the window's own; title is its field 9, and a
+// window has 41 fields.
+constexpr uint16_t kTag = 1;
+constexpr uint16_t kTitle = 9;
+constexpr uint16_t kWindowFields = 41;
+
 TEST_F(ClassTest, FieldDeclarationAgainstTheAncestry) {
-  // "title" is a string field of the system window, declared without the
-  // instance-variable bit.
+  // "title" is a string field of the system window and "tag" one of its
+  // ancestor graphicobject, both declared without the instance-variable
+  // bit.
   const struct {
     const char* what;
     const char* name;
@@ -22,7 +31,7 @@ TEST_F(ClassTest, FieldDeclarationAgainstTheAncestry) {
       {"instance variable over a non-variable", "title", OT_STRING, kInstVar, false, false},
       {"other type", "title", OT_INTEGER, OB_FIELD_ADD_FLAGS, false, false},
       {"array against no array", "title", OT_STRING, OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY, false, false},
-      {"field of a farther ancestor", "classname", OT_STRING, OB_FIELD_ADD_FLAGS, true, true},
+      {"field of a farther ancestor", "tag", OT_STRING, OB_FIELD_ADD_FLAGS, true, true},
       {"new name", "counter", OT_LONG, kInstVar, true, false},
   };
   int serial = 0;
@@ -78,16 +87,16 @@ TEST_F(FieldLayoutTest, FieldsWithoutSlotTakeNoFieldNumber) {
   const struct {
     const char* name;
     uint16_t number;
-  } cases[] = {{"first", kvtest::kWindowFields}, {"second", kvtest::kWindowFields + 1},
-               {"third", kvtest::kWindowFields + 2}};
+  } cases[] = {{"first", kWindowFields}, {"second", kWindowFields + 1},
+               {"third", kWindowFields + 2}};
   for (const auto& c : cases) {
     uint16_t number = 0;
     EXPECT_NE(ob_type_field_search(ctx_, app_, id_, c.name, nullptr, &number), OB_NO_INDEX) << c.name;
     EXPECT_EQ(number, c.number) << c.name;
   }
   ASSERT_EQ(ob_build_instance_image(ctx_, app_, id_), 0);
-  EXPECT_EQ(def(cls_)->header->fields, kvtest::kWindowFields + 3);
-  EXPECT_EQ(def(cls_)->header->base_fields, kvtest::kWindowFields);
+  EXPECT_EQ(def(cls_)->header->fields, kWindowFields + 3);
+  EXPECT_EQ(def(cls_)->header->base_fields, kWindowFields);
 }
 
 TEST_F(FieldLayoutTest, FieldSearchWalksTheAncestryPastRedeclarations) {
@@ -97,10 +106,9 @@ TEST_F(FieldLayoutTest, FieldSearchWalksTheAncestryPastRedeclarations) {
     uint16_t depth;
     uint16_t number;
   } cases[] = {
-      {"second", "w_layout", 0, kvtest::kWindowFields + 1},
-      {"title", "window", 1, kvtest::kGraphicFields},
-      {"tag", "graphicobject", 2, kvtest::kRootFields + 1},
-      {"classname", "rootobject", 3, 0},
+      {"second", "w_layout", 0, kWindowFields + 1},
+      {"title", "window", 1, kTitle},
+      {"tag", "graphicobject", 2, kTag},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,16 +178,16 @@ TEST_F(FieldLayoutTest, RedeclaredInitialValueReplacesTheInheritedOne) {
   ASSERT_NE(offset, OB_CONST_FAIL);
   ob_set_field_init_value(ctx_, app_, id_, title_, offset);
   ASSERT_EQ(ob_build_instance_image(ctx_, app_, id_), 0);
-  const OT_DATA_NODE& item = def(cls_)->image[kvtest::kGraphicFields];
+  const OT_DATA_NODE& item = def(cls_)->image[kTitle];
   ASSERT_NE(item.value, 0u);
   EXPECT_STREQ((const char*)(uintptr_t)item.value, text);
   EXPECT_EQ(OT_STYLE(item.flags), OT_STYLE_HEAP);
   // The image holds its own copy, and the window's image keeps no value.
   EXPECT_NE((const void*)(uintptr_t)item.value, OB_CONST_ADDR(app_->conpool, offset));
-  EXPECT_EQ(def(system("window"))->image[kvtest::kGraphicFields].value, 0u);
+  EXPECT_EQ(def(system("window"))->image[kTitle].value, 0u);
   // A second build replaces the image and its copies.
   ASSERT_EQ(ob_build_instance_image(ctx_, app_, id_), 0);
-  EXPECT_STREQ((const char*)(uintptr_t)def(cls_)->image[kvtest::kGraphicFields].value, text);
+  EXPECT_STREQ((const char*)(uintptr_t)def(cls_)->image[kTitle].value, text);
 }
 
 TEST_F(FieldLayoutTest, FieldInformationListsAncestorsFirst) {
@@ -189,22 +197,22 @@ TEST_F(FieldLayoutTest, FieldInformationListsAncestorsFirst) {
     int status = -1;
     OB_FIELD_INFO* info = ob_get_type_field_info(ctx_, app_, id_, &count, &status, instance_only);
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(count, kvtest::kWindowFields + (instance_only ? 3u : 5u));
-    EXPECT_STREQ((const char*)(uintptr_t)info[0].name, "classname");
+    ASSERT_EQ(count, kWindowFields + (instance_only ? 3u : 5u));
+    EXPECT_STREQ((const char*)(uintptr_t)info[0].name, "__hwnd");
     EXPECT_EQ(info[0].info & (OB_FINFO_INHERITED | OB_FINFO_SYSTEM), OB_FINFO_INHERITED | OB_FINFO_SYSTEM);
     // The redeclaration keeps the inherited record and gives it this class.
-    const OB_FIELD_INFO& title = info[kvtest::kGraphicFields];
+    const OB_FIELD_INFO& title = info[kTitle];
     EXPECT_STREQ((const char*)(uintptr_t)title.name, "title");
     EXPECT_EQ(title.decl_class, id_);
-    const OB_FIELD_INFO& first = info[kvtest::kWindowFields];
+    const OB_FIELD_INFO& first = info[kWindowFields];
     EXPECT_STREQ((const char*)(uintptr_t)first.name, "first");
     EXPECT_EQ(first.info & (OB_FINFO_INHERITED | OB_FINFO_SYSTEM), 0u);
     EXPECT_EQ(first.decl_group, app_->group_id);
     EXPECT_EQ(first.info & (OB_FINFO_SLOT | OB_FINFO_ALWAYS), OB_FINFO_SLOT | OB_FINFO_ALWAYS);
     if (!instance_only) {
-      EXPECT_STREQ((const char*)(uintptr_t)info[kvtest::kWindowFields + 2].name, "through");
-      EXPECT_NE(info[kvtest::kWindowFields + 2].info & OB_FINFO_INDATTR, 0u);
-      EXPECT_EQ(info[kvtest::kWindowFields + 3].info & (OB_FINFO_NOSLOT | OB_FINFO_SLOT), OB_FINFO_NOSLOT);
+      EXPECT_STREQ((const char*)(uintptr_t)info[kWindowFields + 2].name, "through");
+      EXPECT_NE(info[kWindowFields + 2].info & OB_FINFO_INDATTR, 0u);
+      EXPECT_EQ(info[kWindowFields + 3].info & (OB_FINFO_NOSLOT | OB_FINFO_SLOT), OB_FINFO_NOSLOT);
     }
     kvstg_fee(pool_, info);
   }
@@ -215,12 +223,12 @@ TEST_F(FieldLayoutTest, RenameDeleteAndClearOfOwnFields) {
   EXPECT_EQ(ob_type_field_rename(ctx_, app_, id_, "absent", "x"), 0);
   uint16_t number = 0;
   EXPECT_NE(ob_type_field_search(ctx_, app_, id_, "premier", nullptr, &number), OB_NO_INDEX);
-  EXPECT_EQ(number, kvtest::kWindowFields);
+  EXPECT_EQ(number, kWindowFields);
   ob_type_field_delete(ctx_, app_, id_, "premier");
   EXPECT_EQ(ob_type_field_search(ctx_, app_, id_, "premier", nullptr, nullptr), OB_NO_INDEX);
   // The deleted entry keeps its index but no longer takes a slot.
   EXPECT_NE(ob_type_field_search(ctx_, app_, id_, "second", nullptr, &number), OB_NO_INDEX);
-  EXPECT_EQ(number, kvtest::kWindowFields);
+  EXPECT_EQ(number, kWindowFields);
 
   uint16_t var = field(cls_, "counter", OT_LONG, kInstVar);
   ASSERT_NE(var, OB_NO_INDEX);
@@ -257,6 +265,9 @@ TEST_F(ClassTest, BaseFieldCountIsThatOfTheNearestSystemAncestor) {
   for (int i = 0; i < 20; ++i)
     ASSERT_EQ(ob_type_field_add(ctx_, sys_, big, ("f" + std::to_string(i)).c_str(), OT_LONG), 0);
   ASSERT_EQ(ob_build_instance_image(ctx_, sys_, big), 0);
+  // A class over it refers to it by name, as the system type group declares
+  // its classes among its global symbols.
+  ASSERT_NE(ob_add_glbsym_class(ctx_, sys_, "bigobject", OB_GLB_DECL, 0, sys_->group_id, big, big), OB_NO_INDEX);
   OB_CLASS_HNDL first = declare("u_first", OB_HNDL(sys_->group_id, big));
   for (const char* name : {"a", "b", "c"}) ASSERT_NE(field(first, name, OT_LONG), OB_NO_INDEX);
   OB_CLASS_HNDL second = declare("u_second", first);
@@ -282,12 +293,12 @@ TEST_F(ClassTest, UpdateNotificationFollowsTheSystemAncestor) {
     int expected;
   } cases[] = {
       {system("window"), 0, 1},
-      {system("window"), kvtest::kWindowFields - 1, 1},
-      {system("window"), kvtest::kWindowFields, 0},
-      {on_window, kvtest::kWindowFields - 1, 1},
-      {on_window, kvtest::kWindowFields, 0},
-      {on_app, kvtest::kApplicationFields - 1, 1},
-      {on_app, kvtest::kApplicationFields, 0},
+      {system("window"), kWindowFields - 1, 1},
+      {system("window"), kWindowFields, 0},
+      {on_window, kWindowFields - 1, 1},
+      {on_window, kWindowFields, 0},
+      {on_app, 0, 1},
+      {on_app, 1, 0},
       {on_nvo, 0, 0},
   };
   for (const auto& c : cases)

@@ -4,6 +4,7 @@
 
 #include "class_local.h"
 #include "fjstr.h"
+#include "obclassref.h"
 #include "obmgr.h"
 #include "shdbg.h"
 
@@ -35,6 +36,23 @@ OB_CLASS_DEF* handle_def(obThis* ctx, OB_CLASS_HNDL cls, OB_GROUP** group, uint1
   return cl_def(ctx, group, id);
 }
 
+/* The group's own reference to an ancestor known by name in name_group: a
+ * type of that name in the group, else a new reference to the system class
+ * (the system type group is where the library list finds a system class
+ * first) or to the class the library list finds. 0xC000 when the name
+ * names nothing. */
+uint16_t local_ancestor(obThis* ctx, OB_GROUP* group, OB_GROUP* name_group, uint16_t ancestor) {
+  if (!name_group || !name_group->type_table || OB_CLASS_KIND(ancestor) == OB_KIND_TYPE) return OB_NO_CLASS;
+  const OB_LOOKSYM* classes = &name_group->type_table->classes;
+  const uint32_t index = OB_CLASS_INDEX(ancestor);
+  if (index >= cl_count(classes) || !cl_in_use(&cl_entries(classes)[index])) return OB_NO_CLASS;
+  const char* name = cl_name(classes, &cl_entries(classes)[index]);
+  int status = 0;
+  if (OB_CLASS_KIND(ancestor) != OB_KIND_SYSTEM || ob_type_reference(ctx, group, name) != OB_NO_CLASS)
+    return ob_get_local_class(ctx, group, name, 0, &status);
+  return ob_add_external_class_ref(ctx, name, group, name_group->group_id, ancestor, 0, &status);
+}
+
 /* Declares a class whose ancestor's name is read from name_group. */
 OB_CLASS_HNDL declare(obThis* ctx, uint16_t group_id, const char* name, OB_CLASS_HNDL ancestor, uint16_t outer,
                       bool ancestor_in_own_group) {
@@ -50,7 +68,7 @@ OB_CLASS_HNDL declare(obThis* ctx, uint16_t group_id, const char* name, OB_CLASS
       name_group = ctx->system_group;
     else
       name_group = ancestor_in_own_group ? ob_group_data_srch(ctx, OB_HNDL_GROUP(ancestor)) : group;
-    local = cl_local_class(ctx, group, name_group, anc);
+    local = local_ancestor(ctx, group, name_group, anc);
     if (local == OB_NO_CLASS) return none;
   }
   char* lower = cl_lower_copy(ctx, name);
@@ -205,7 +223,8 @@ OBEXPORT int OBAPI ob_is_class_inherited(obThis* ctx, OB_CLASS_HNDL cls) {
   OB_CLASS_DEF* def = handle_def(ctx, cls, &g, &id);
   if (!def || def->header->ancestor == OB_NO_CLASS) return 0;
   uint16_t anc = def->header->ancestor;
-  if (def->header->outer == OB_NO_CLASS) return OB_CLASS_KIND(anc) == OB_KIND_APPL;
+  // A reference of the group to a system class is no application class.
+  if (def->header->outer == OB_NO_CLASS) return ob_is_inh_from_user_class(ctx, cls);
   OB_GROUP* eg = nullptr;
   const OB_CLASS_ENTRY* e = handle_entry(ctx, OB_HNDL(g->group_id, anc), &eg);
   return e && (e->value.flags & OB_CENTRY_KIND_MASK) == OB_CENTRY_INHERITED;

@@ -4,14 +4,16 @@
 
 namespace {
 
+// The counts of the runtime library's system type group: the root and the
+// structure have no fields, a nonvisualobject its proxy name, a window the
+// three of graphicobject and its own.
 TEST_F(ClassTest, SystemClassesHaveTheirFieldsAndCountThemAsBase) {
   const struct {
     const char* name;
     uint16_t fields;
   } cases[] = {
-      {"rootobject", kvtest::kRootFields},       {"structure", kvtest::kRootFields},
-      {"graphicobject", kvtest::kGraphicFields}, {"window", kvtest::kWindowFields},
-      {"application", kvtest::kApplicationFields}, {"nonvisualobject", kvtest::kRootFields},
+      {"korvobject", 0}, {"structure", 0}, {"graphicobject", 3},
+      {"window", 41},    {"application", 1}, {"nonvisualobject", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -36,7 +38,7 @@ TEST_F(ClassTest, DeclaredClassIsLowerCasedAndKnowsItsAncestry) {
   EXPECT_EQ(ob_get_parent_class(ctx_, child), main);
   EXPECT_EQ(ob_get_parent_class(ctx_, main), system("window"));
   EXPECT_EQ(ob_get_parent_class(ctx_, system("window")), system("graphicobject"));
-  EXPECT_EQ(OB_HNDL_CLASS(ob_get_parent_class(ctx_, system("rootobject"))), OB_NO_CLASS);
+  EXPECT_EQ(OB_HNDL_CLASS(ob_get_parent_class(ctx_, system("korvobject"))), OB_NO_CLASS);
   EXPECT_EQ(ob_is_inh_from_user_class(ctx_, child), 1);
   EXPECT_EQ(ob_is_inh_from_user_class(ctx_, main), 0);
   EXPECT_EQ(ob_is_class_inherited(ctx_, child), 1);
@@ -46,7 +48,27 @@ TEST_F(ClassTest, DeclaredClassIsLowerCasedAndKnowsItsAncestry) {
 
   // The image of a new class starts from its ancestor's fields.
   EXPECT_EQ(ob_build_instance_image(ctx_, app_, OB_HNDL_CLASS(child)), 0);
-  EXPECT_EQ(def(child)->header->fields, kvtest::kWindowFields);
+  EXPECT_EQ(def(child)->header->fields, fields_of("window"));
+}
+
+// A class over a system class names the group's own reference to it, made
+// once, whether the ancestor is given by its system handle or by the handle
+// of that reference.
+TEST_F(ClassTest, ASystemAncestorIsTheGroupsOwnReferenceToIt) {
+  const OB_CLASS_HNDL main = declare("w_main", system("window"));
+  const uint16_t window = ob_type_reference(ctx_, app_, "window");
+  ASSERT_NE(window, OB_NO_CLASS);
+  EXPECT_EQ(OB_CLASS_KIND(window), OB_KIND_APPL);
+  EXPECT_EQ(ob_is_class_indirect(ctx_, app_, window), 1);
+  const OB_CLASS_HNDL other = declare("w_other", OB_HNDL(app_->group_id, window));
+  const OB_CLASS_HNDL third = declare("w_third", system("window"));
+  for (OB_CLASS_HNDL h : {main, other, third}) {
+    SCOPED_TRACE(ob_class_name(ctx_, h));
+    ASSERT_NE(def(h), nullptr);
+    EXPECT_EQ(+def(h)->header->ancestor, +window);
+    EXPECT_EQ(ob_get_parent_class(ctx_, h), system("window"));
+  }
+  EXPECT_EQ(+app_->type_table->classes.lookup->count, 4u) << "one reference and three classes";
 }
 
 TEST_F(ClassTest, DeclarationFailsForAnUnknownGroupOrAncestor) {
@@ -64,7 +86,7 @@ TEST_F(ClassTest, NestedClassIsAFieldOfItsOuterClass) {
   uint16_t type = 0, number = 0;
   EXPECT_NE(ob_type_field_search(ctx_, app_, OB_HNDL_CLASS(main), "cb_ok", &type, &number), OB_NO_INDEX);
   EXPECT_EQ(type, OB_HNDL_CLASS(button));
-  EXPECT_EQ(number, kvtest::kWindowFields);
+  EXPECT_EQ(number, fields_of("window"));
 
   EXPECT_EQ(ob_class_rename(ctx_, button, "CB_Cancel"), 1);
   EXPECT_STREQ(ob_class_name_not_indirect(ctx_, button), "cb_cancel");

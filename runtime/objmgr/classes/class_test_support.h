@@ -1,5 +1,5 @@
-// Test support of the class and event tests: a session with the system
-// type group of the test fixture and an application group.
+// Test support of the class and event tests: a session over the runtime
+// library's system type group and an application group.
 #pragma once
 
 #include <string.h>
@@ -13,20 +13,21 @@
 #include "obroutlist.h"
 #include "obgroup.h"
 #include "obtypedef.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 class ClassTest : public SessionTest {
  protected:
+  ClassTest() : SessionTest(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     SessionTest::SetUp();
-    sys_ = kvtest_make_system_group(ctx_);
+    sys_ = kvtest::open_runtime_group(ctx_);
     ASSERT_NE(sys_, nullptr);
     app_ = ob_new_group(ctx_, lib_.c_str(), "app.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
     ASSERT_NE(app_, nullptr);
   }
 
   OB_CLASS_HNDL system(const char* name) {
-    uint16_t id = kvtest_system_class(ctx_, name);
+    uint16_t id = kvtest::system_class(ctx_, name);
     EXPECT_NE(id, OB_NO_CLASS) << name;
     return OB_HNDL(sys_->group_id, id);
   }
@@ -41,6 +42,11 @@ class ClassTest : public SessionTest {
     return g ? ob_get_class_entry(ctx_, &g, OB_HNDL_CLASS(h)) : nullptr;
   }
   OB_GROUP* group_of(OB_CLASS_HNDL h) { return ob_group_data_srch(ctx_, OB_HNDL_GROUP(h)); }
+  // The instance fields of a system class, inherited ones included.
+  uint16_t fields_of(const char* name) {
+    OB_CLASS_DEF* d = def(system(name));
+    return d ? d->header->fields : 0;
+  }
   std::vector<OB_VTABLE_ENTRY> vtable(OB_CLASS_HNDL h) {
     OB_CLASS_DEF* d = def(h);
     return std::vector<OB_VTABLE_ENTRY>(d->vtable, d->vtable + d->header->vtable_size + 1);

@@ -1,6 +1,7 @@
 // Virtual tables: inherited and new slots, the event map, compaction to
 // overrides and expansion, and classes stored in a type table.
 #include "class_test_support.h"
+#include "obglbsym.h"
 #include "fnsysevt.h"
 #include "obentryio.h"
 
@@ -86,7 +87,12 @@ class StoredClassTest : public VtableTest {
     child_ = declare("w_child", main_);
     user_event(child_, "ue_refresh");
     give_routines(child_);
+    // The images are built as a group is compiled for writing: the
+    // window's array field becomes a constant of the group.
+    const int32_t mode = ctx_->run_mode;
+    ctx_->run_mode = OB_MODE_GROUPKIND1;
     for (OB_CLASS_HNDL h : {main_, button_, child_}) ASSERT_EQ(ob_build_instance_image(ctx_, app_, OB_HNDL_CLASS(h)), 0);
+    ctx_->run_mode = mode;
   }
   void compact_all(OB_GROUP* g) {
     OB_TYPE_DESCRIPT* d = g->type_table->descript;
@@ -110,6 +116,15 @@ TEST_F(StoredClassTest, ClassesRoundTripByteForByte) {
 
   OB_GROUP* copy = ob_new_group(ctx_, lib_.c_str(), "copy.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
   ASSERT_NE(copy, nullptr);
+  // The classes' references to system classes are records of the group's
+  // global symbols, which the type table does not hold: the copy gets them
+  // in the same order.
+  for (uint32_t i = 0; i < app_->glbsym->count; ++i) {
+    const OB_GLBSYM_ENTRY& e = app_->glbsym->entries[i];
+    ASSERT_EQ(OB_GLB_KIND(e.flags), OB_GLB_CLASS);
+    const char* name = reinterpret_cast<const char*>(OB_CONST_ADDR(app_->conpool, e.name));
+    EXPECT_EQ(ob_add_glbsym_class(ctx_, copy, name, OB_GLB_REF, 0, e.group, e.word8, e.word6), i);
+  }
   OB_TYPEDEF* empty = copy->type_table;
   open_read(lib_, "first.typ");
   OB_TYPEDEF* td = ob_typedef_read(ctx_, 10, copy, copy->subpool);

@@ -83,7 +83,7 @@ TEST_F(EventTest, InheritedEventAnswersTheAncestorsTokenAndSlot) {
     OB_CLASS_HNDL declaring;
   } cases[] = {
       {"activate", "kvm_activate", system("window")},
-      {"constructor", "kvm_constructor", system("rootobject")},
+      {"closequery", "kvm_closequery", system("window")},
       {"resize", "kvm_size", system("window")},
   };
   for (const auto& c : cases) {
@@ -98,11 +98,17 @@ TEST_F(EventTest, InheritedEventAnswersTheAncestorsTokenAndSlot) {
 }
 
 TEST_F(EventTest, TokensOfTheEventMap) {
-  // The window's map holds activate, close, constructor, size and
-  // destructor; tokens between and beyond them have no slot.
-  OB_CLASS_HNDL window = system("window");
+  // The system window's events have no routines, so its map is empty; a
+  // window class whose activate, close and resize have routines maps
+  // their tokens, and tokens between and beyond them have no slot.
+  EXPECT_EQ(def(system("window"))->header->event_pairs, 0);
+  OB_CLASS_HNDL window = declare("w_mapped", system("window"));
+  sys_event(window, "activate", "kvm_activate");
+  sys_event(window, "close", "kvm_close");
+  sys_event(window, "resize", "kvm_size");
+  give_routines(window);
   OB_CLASS_DEF* d = def(window);
-  ASSERT_EQ(d->header->event_pairs, 5);
+  ASSERT_EQ(d->header->event_pairs, 3);
   for (uint16_t i = 1; i < d->header->event_pairs; ++i) EXPECT_LT(d->event_map[i - 1].token, d->event_map[i].token);
   const struct {
     const char* sys_event;  // null: the token below
@@ -112,7 +118,6 @@ TEST_F(EventTest, TokensOfTheEventMap) {
       {"kvm_activate", 0, "activate"},
       {"kvm_close", 0, "close"},
       {"kvm_size", 0, "resize"},
-      {"kvm_destructor", 0, "destructor"},
       {nullptr, 1, nullptr},  // between activate (0) and close (70)
       {"kvm_closequery", 0, nullptr},
       {nullptr, 658, nullptr},

@@ -29,7 +29,7 @@ TEST_F(InstanceTest, FailedInvocationsRaiseTheirRuntimeErrors) {
     EXPECT_EQ(+ctx_->rt_error_id, c.by_id) << c.fails;
     fail_events(c.fails);
     ctx_->rt_error_id = 0;
-    EXPECT_EQ(ob_invoke_dynamic(o, nullptr, OB_CALL_EVENT, "constructor", 0, nullptr, &result), c.code) << c.fails;
+    EXPECT_EQ(ob_invoke_dynamic(o, nullptr, OB_CALL_EVENT, "create", 0, nullptr, &result), c.code) << c.fails;
     EXPECT_EQ(+ctx_->rt_error_id, c.by_name) << c.fails;
   }
   OT_DATA_NODE result{};

@@ -1,7 +1,8 @@
 // Test support of the instance, field and garbage-collection tests: an
 // application class "n_item" (a nonvisualobject) with fields of several
-// types, whose constructor and destructor scripts run in the execution loop
-// and call the probe, and fail on request.
+// types, whose create and destroy event scripts (the root class's events at
+// the slots creation and destruction run) run in the execution loop and
+// call the probe, and fail on request.
 #pragma once
 
 #include <stdint.h>
@@ -19,8 +20,8 @@
 
 class InstanceTest : public ClassTest {
  protected:
-  // Field numbers of n_item: the inherited classname first.
-  enum : uint32_t { kClassname = 0, kNumber, kCount, kText, kOther, kFields };
+  // Field numbers of n_item: the inherited proxyname first.
+  enum : uint32_t { kProxyname = 0, kNumber, kCount, kText, kOther, kFields };
 
   void SetUp() override {
     ClassTest::SetUp();
@@ -30,8 +31,8 @@ class InstanceTest : public ClassTest {
     ASSERT_EQ(ob_type_field_add(ctx_, app_, cid, "count", OT_LONG), 0);
     ASSERT_EQ(ob_type_field_add(ctx_, app_, cid, "text", OT_STRING), 0);
     ASSERT_EQ(ob_type_field_add(ctx_, app_, cid, "other", cid), 0);
-    ctor_ = sys_event(item_, "constructor", "kvm_constructor");
-    dtor_ = sys_event(item_, "destructor", "kvm_destructor");
+    ctor_ = user_event(item_, "create");
+    dtor_ = user_event(item_, "destroy");
     give_routines(item_);
     probe_ = obtest::ProbeRecorder::declare(ctx_, item_);
     ASSERT_NE(probe_, OB_NO_INDEX);
@@ -40,7 +41,7 @@ class InstanceTest : public ClassTest {
     rt_vm_state(ctx_)->error_no_box = 1;  // the tests look at the errors raised, not at boxes
   }
 
-  // The constructor and destructor call the probe; failing ones then end
+  // The create and destroy events call the probe; failing ones then end
   // with a runtime error (a return that says a value follows without one).
   // The session's error flag is cleared: the next call runs.
   void fail_events(bool fail) {

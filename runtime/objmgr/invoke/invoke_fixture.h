@@ -31,7 +31,7 @@ class InvokeTest : public ClassTest {
  protected:
   void SetUp() override {
     ClassTest::SetUp();
-    cls_ = declare("n_calc", system("nonvisualobject"));
+    cls_ = declare("n_calc", system(ancestor_));
   }
   // A hook refers to the test's own variables: it ends with the test, before
   // the session's end destroys what is left (running destructor events).
@@ -40,6 +40,8 @@ class InvokeTest : public ClassTest {
     ClassTest::TearDown();
   }
 
+  // The system class n_calc descends from.
+  const char* ancestor_ = "nonvisualobject";
   OB_GROUP* group() { return group_of(cls_); }
   OB_CLASS_DEF* calc() { return def(cls_); }
   OB_RUNTIME_CLASS* runtime() { return ob_get_runtime_class(ctx_, group(), OB_HNDL_CLASS(cls_)); }

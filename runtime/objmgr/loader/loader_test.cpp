@@ -30,7 +30,7 @@
 #include "obloader.h"
 #include "obproto.h"
 #include "obtypedef.h"
-#include "systype_fixture.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -75,21 +75,23 @@ OB_GROUP_ENTRY* entry_of(obThis* ctx, uint16_t id) {
 }
 
 // Libraries of class groups whose main classes descend from the system
-// classes of the test's system library; every session of a test runs on
-// that system library.
+// classes of the runtime library's system type group; every session of a
+// test runs on the runtime library as its system library.
 class LoaderTest : public SessionTest {
  protected:
   void SetUp() override {
+    // The loaders and the system type group that earlier tests' sessions
+    // left to the process are not this test's.
+    ob_destroy_loader_registry();
     SessionTest::SetUp();
-    system_ = make_library("kvsys.kvl");
     other_ = make_library("other.kvl");
     Live writer(system_.c_str());
     obThis* ctx = writer.ctx();
-    OB_GROUP* types = kvtest_make_system_group(ctx);
-    ASSERT_NE(types, nullptr);
-    window_ = kvtest_system_class(ctx, "window");
-    nonvisual_ = kvtest_system_class(ctx, "nonvisualobject");
-    store(ctx, system_, OB_SYSTEM_TYPE_ENTRY, types);
+    ASSERT_NE(kvtest::open_runtime_group(ctx), nullptr);
+    window_ = kvtest::system_class(ctx, "window");
+    nonvisual_ = kvtest::system_class(ctx, "nonvisualobject");
+    ASSERT_NE(window_, OB_NO_CLASS);
+    ASSERT_NE(nonvisual_, OB_NO_CLASS);
     for (const std::string& lib : {lib_, other_})
       for (const char* entry : kEntries) write_class_group(ctx, lib, entry);
   }
@@ -120,7 +122,7 @@ class LoaderTest : public SessionTest {
     ASSERT_NE(group, nullptr);
     const bool window = entry.substr(entry.rfind('.')) == ".win";
     OB_CLASS_HNDL ancestor =
-        OB_HNDL(ctx->system_group_id, kvtest_system_class(ctx, window ? "window" : "nonvisualobject"));
+        OB_HNDL(ctx->system_group_id, kvtest::system_class(ctx, window ? "window" : "nonvisualobject"));
     ASSERT_NE(OB_HNDL_CLASS(ob_class_declare(ctx, group->group_id, name.c_str(), ancestor, OB_NO_CLASS)), OB_NO_CLASS);
     // The session's copy of the shared variables is what is written.
     int status = 0;
@@ -142,7 +144,8 @@ class LoaderTest : public SessionTest {
     return ob_load_group_by_name(ctx, lib.c_str(), entry, OB_LOCK_UNLOCKED, add);
   }
 
-  std::string system_, other_;
+  const std::string system_ = kvtest::kRuntimeLibrary;
+  std::string other_;
   uint16_t window_ = 0, nonvisual_ = 0;
 };
 
@@ -315,7 +318,7 @@ TEST_F(LoaderTest, TheLastReleaseFreesAGroupWhileTheSystemTypeGroupStays) {
   a->end();
   c->end();
   EXPECT_EQ(registry->system_group, types);
-  EXPECT_EQ(name_of(types), kvtest::kSystemGroupName);
+  EXPECT_EQ(name_of(types), "_typedef");
   b.end();
   EXPECT_EQ(registry->system_group, nullptr);
 }
@@ -624,10 +627,9 @@ TEST_F(LoaderTest, ASlotIsFoundByEntryNameInAnyLibrary) {
 
 }  // namespace
 
-// The test system type group is shared as the one the runtime opens: the
-// list changes of its session keep it under its id, and new groups get ids
-// of their own.
-TEST_F(LoaderTest, TheTestSystemGroupKeepsItsIdAcrossListChanges) {
+// The system type group is shared as the runtime opens it: the list changes
+// of its session keep it under its id, and new groups get ids of their own.
+TEST_F(LoaderTest, TheSystemTypeGroupKeepsItsIdAcrossListChanges) {
   const std::vector<std::vector<std::string>> changes[] = {
       {{lib_}},
       {{lib_}, {lib_}},
@@ -638,7 +640,7 @@ TEST_F(LoaderTest, TheTestSystemGroupKeepsItsIdAcrossListChanges) {
     SCOPED_TRACE(lists.size());
     Live live(system_.c_str());
     obThis* ctx = live.ctx();
-    OB_GROUP* types = kvtest_make_system_group(ctx);
+    OB_GROUP* types = kvtest::open_runtime_group(ctx);
     ASSERT_NE(types, nullptr);
     const uint16_t id = ctx->system_group_id;
     for (const auto& list : lists) {

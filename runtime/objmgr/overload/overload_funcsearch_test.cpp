@@ -35,15 +35,10 @@ class FuncSearch : public OverloadTest {
     ASSERT_EQ(ob_set_liblist(ctx_, libs, 1), 1);
     ctx_->appl_library = kvstg_strdup(pool_, lib_.c_str(), nullptr);
     ctx_->appl_entry = kvstg_strdup(pool_, "app.pbg", nullptr);
-    // the system functions' class of the system type group
-    uint16_t id = OB_NO_CLASS;
-    for (int n = 0; n < 0x100 && id != OB_SYSCLASS_SYSFUNCS; n++) {
-      status = 0;
-      id = ob_type_declare(ctx_, sys_, ("sysclass" + std::to_string(n)).c_str(), OB_KIND_SYSTEM, OB_DESC_CLASS,
-                           OB_NO_CLASS, OB_NO_CLASS, 0, &status);
-      ASSERT_NE(id, OB_NO_CLASS);
-    }
-    ASSERT_EQ(id, OB_SYSCLASS_SYSFUNCS);
+    // the system functions' class of the system type group, with three
+    // functions more
+    const uint16_t id = OB_SYSCLASS_SYSFUNCS;
+    ASSERT_STREQ(ob_class_name(ctx_, OB_HNDL(sys_->group_id, id)), "systemfunctions");
     functions(OB_HNDL(sys_->group_id, id), {{"sf_len", {param(OT_STRING)}, OB_LEVEL_PUBLIC, OT_INTEGER},
                                             {"f_both", {param(OT_LONG)}, OB_LEVEL_PUBLIC, OT_UINT},
                                             {"sf_hidden", {}, OB_LEVEL_PRIVATE}});
@@ -79,6 +74,13 @@ TEST_F(FuncSearch, CallKindsAndReasons) {
       {"sf_hidden", {}, 0, 0, 0, nullptr, OB_REASON_ACCESS},
       {"f_none", {OT_LONG}, 0, 0, 0, nullptr, OB_REASON_NO_NAME},
   };
+  // A first search of each name links the group's references and fills the
+  // library list's caches; the searches after it leave no block behind.
+  for (const Case& c : cases) {
+    uint16_t ret = 0;
+    uint32_t reason = 0;
+    ob_del_funccall_info(ctx_, ob_func_search(ctx_, c.name, c.args.data(), (uint32_t)c.args.size(), &ret, &reason));
+  }
   const DWORD before = blocks_in_use();
   for (const Case& c : cases) {
     uint16_t ret = 0xABCD;

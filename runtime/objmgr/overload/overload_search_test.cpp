@@ -44,7 +44,7 @@ TEST_F(ClassResolution, OverloadsAcrossTheAncestryGoToTheImplementingClass) {
 }
 
 TEST_F(ClassResolution, ClassArgumentsRateByDistance) {
-  const uint16_t root = kvtest_system_class(ctx_, "rootobject");
+  const uint16_t root = kvtest::system_class(ctx_, "korvobject");
   struct Case {
     OB_ARG_TYPE arg;
     OB_CLASS_HNDL declared;

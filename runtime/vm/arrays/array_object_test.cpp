@@ -15,7 +15,7 @@ namespace {
 
 class ArrayToObject : public ClassTest {
  protected:
-  enum : uint32_t { kNumber = 1, kName = 2, kWhen = 3 };  // field 0 is the inherited classname
+  enum : uint32_t { kNumber = 0, kName, kWhen };  // a structure inherits no fields
 
   void SetUp() override {
     ClassTest::SetUp();

@@ -20,7 +20,7 @@
 
 class EqualityTest : public ClassTest {
  protected:
-  enum : uint32_t { kNumber = 1, kName = 2 };  // field 0 is the inherited classname
+  enum : uint32_t { kNumber = 0, kName };  // a structure inherits no fields
 
   void SetUp() override {
     ClassTest::SetUp();

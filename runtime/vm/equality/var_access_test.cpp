@@ -155,9 +155,9 @@ TEST_F(VarAccess, InstanceVariablesKeepNoWorkCopyOfTheirValue) {
   for (int round = 0; round < 2; ++round) {
     for (uint32_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) {
       OT_DATA_NODE value = value_of(fields[i].type);
-      EXPECT_EQ(ot_set_obinst_var(ctx_, inst, i + 1, &value), 1) << fields[i].name;
+      EXPECT_EQ(ot_set_obinst_var(ctx_, inst, i, &value), 1) << fields[i].name;
       OT_DATA_NODE now{}, expected = value_of(fields[i].type);
-      ASSERT_EQ(inst->get_field(i + 1, &now), 0);
+      ASSERT_EQ(inst->get_field(i, &now), 0);
       EXPECT_EQ(ot_values_equal(ctx_, &now, &expected), 1) << fields[i].name;
       kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(expected.value)));
     }
@@ -167,7 +167,8 @@ TEST_F(VarAccess, InstanceVariablesKeepNoWorkCopyOfTheirValue) {
 }
 
 TEST_F(VarAccess, AnInstancesArrayFieldMarksItsGroupChanged) {
-  // s_codes: a structure whose field 1 is an array of two longs.
+  // s_codes: a structure whose field 0 (a structure inherits none) is an
+  // array of two longs.
   OB_CLASS_HNDL codes = declare("s_codes", system("structure"));
   std::vector<uint16_t> def(6, 0);  // header words, then one {lower, upper} pair
   def[1] = 0x0C00;
@@ -182,16 +183,16 @@ TEST_F(VarAccess, AnInstancesArrayFieldMarksItsGroupChanged) {
   ASSERT_NE(inst, nullptr);
   app_->changed = 0;
   OT_DATA_NODE four = intv(4);
-  EXPECT_EQ(ot_set_obinst_array_item(ctx_, inst, 1, 2, &four), 1);
+  EXPECT_EQ(ot_set_obinst_array_item(ctx_, inst, 0, 2, &four), 1);
   OT_DATA_NODE field{};
-  inst->get_field(1, &field);
+  ASSERT_EQ(inst->get_field(0, &field), 0);
   auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(field.value));
   const OT_DATA_NODE* second = ot_array_index(ctx_, array, 1);
   EXPECT_EQ(static_cast<int32_t>(second->value), 4);
   EXPECT_EQ(+second->type, OT_LONG);
   EXPECT_EQ(+app_->changed, 1u);
   OT_DATA_NODE five = intv(5);
-  EXPECT_EQ(ot_set_obinst_array_item(ctx_, inst, 1, 3, &five), 0) << "beyond the bounds";
+  EXPECT_EQ(ot_set_obinst_array_item(ctx_, inst, 0, 3, &five), 0) << "beyond the bounds";
   ob_destroy_rtinst(ctx_, inst);
 }
 

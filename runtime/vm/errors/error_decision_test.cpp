@@ -87,7 +87,7 @@ class ErrorDecision : public AppSession {
 };
 
 TEST_F(ErrorDecision, UnabsorbedErrorShowsItsCaptionAndBodyAndStops) {
-  uint16_t slot = scripted_event_at(2);
+  uint16_t slot = scripted_event_at(fresh_slot());
   struct Case {
     int id;
     const char* caption;
@@ -119,7 +119,7 @@ TEST_F(ErrorDecision, OutsideAnyRoutineTheBodyEndsAfterTheText) {
 }
 
 TEST_F(ErrorDecision, SystemErrorEventRunsInsteadAndExecutionGoesOn) {
-  uint16_t raising = scripted_event_at(2);
+  uint16_t raising = scripted_event_at(fresh_slot());
   scripted_event_at(RT_SYSTEMERROR_SLOT);
   start_application();
   int answer = -1;

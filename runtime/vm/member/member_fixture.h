@@ -28,7 +28,7 @@
 
 class MemberTest : public ClassTest {
  protected:
-  // Fields of u_item by number: classname (inherited), then these.
+  // Fields of u_item by number: the inherited proxyname, then these.
   enum : uint32_t { kCount = 1, kLabel, kRatio, kAmount, kFields };
 
   // Assembles the group of the class text (a class u_item is expected),

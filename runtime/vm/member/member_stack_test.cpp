@@ -243,7 +243,7 @@ TEST_F(MemberStack, CreateUsingFreesTheNameOnlyWhenAsked) {
 }
 
 TEST_F(MemberStack, EmbeddedCodeRunsInTheGroupThatDefinesTheClass) {
-  const uint16_t system_class = kvtest_system_class(ctx_, "nonvisualobject");
+  const uint16_t system_class = kvtest::system_class(ctx_, "nonvisualobject");
   ASSERT_EQ(ctx_->current_group, group_);
   EXPECT_EQ(exec({SM_ENTER_EMBEDDED, system_class}), 1);
   EXPECT_EQ(ctx_->current_group, sys_);

@@ -1,12 +1,13 @@
 // Test support of the run-control and runtime-error tests: a session with an
-// application class whose events run in the execution loop, an
-// application object registered with the run control, and scripted events
-// at chosen virtual-table slots.
+// application class (an application) whose events run in the execution
+// loop, an application object registered with the run control, and
+// scripted events at chosen virtual-table slots.
 #pragma once
 
 #include <string>
 
 #include "../../objmgr/invoke/invoke_fixture.h"
+#include "fnsysevt.h"
 #include "ob_session.h"
 #include "obinst.h"
 #include "oboverload.h"
@@ -16,6 +17,7 @@
 
 class AppSession : public InvokeTest {
  protected:
+  AppSession() { ancestor_ = "application"; }
   void SetUp() override {
     obtest::bind_thread_slots();
     InvokeTest::SetUp();
@@ -28,10 +30,27 @@ class AppSession : public InvokeTest {
     rt_add_task(nullptr);
   }
 
-  // Declares user events of the class until one lands in the slot and gives
-  // that one a script that calls the probe; its routine symbol.
+  // Gives the event in the slot a script that calls the probe; its routine
+  // symbol. An event the class inherits there gets a prototype of the class
+  // of its own; past the inherited slots, user events are declared until
+  // one lands in the slot.
   uint16_t scripted_event_at(uint16_t slot) {
     uint16_t got = 0;
+    if (slot < calc()->header->vtable_size) {
+      // The inherited event by its name, bound to the same system event.
+      const OB_VTABLE_ENTRY from = calc()->vtable[slot];
+      OB_GROUP* g = ob_group_data_srch(ctx_, from.group_id);
+      OB_CLASS_DEF* d = g ? ob_get_class_entry(ctx_, &g, from.class_id) : nullptr;
+      EXPECT_NE(d, nullptr);
+      if (!d) return OB_NO_INDEX;
+      const OB_PROTOTYPE* p = d->proto_list[from.proto].record;
+      const char* name = reinterpret_cast<const char*>(OB_CONST_ADDR(g->type_table->proto_names, p->name));
+      if (*name == '+') ++name;
+      const char* system_event = p->event_no != OB_NO_TOKEN ? FN_SysEvtName(p->event_no) : nullptr;
+      got = system_event ? ob_new_event(ctx_, cls_, name, system_event, nullptr, 0, nullptr, nullptr, nullptr,
+                                        nullptr, 0)
+                         : event(name, "long");
+    }
     for (int n = 0; got < slot; ++n) {
       got = event(("ue" + std::to_string(slot) + "_" + std::to_string(n)).c_str(), "long");
       if (got == OB_NO_INDEX) break;
@@ -59,6 +78,8 @@ class AppSession : public InvokeTest {
     ctx_->pc = 0;
     ob_close_routine_inst(ctx_);
   }
+  // The first slot past the class's own and inherited ones.
+  uint16_t fresh_slot() { return calc()->header->vtable_size; }
   // The name under which the event of the slot is known in messages.
   std::string event_name(uint16_t slot) { return ob_event_module_name(ctx_, calc(), proto(slot)->symbol); }
 
