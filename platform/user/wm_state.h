@@ -183,6 +183,18 @@ auto wm_locked(F f) {
   return result;
 }
 
+// The handle of each slot's live window, 0 for a free slot: written with the
+// lock held when a window enters or leaves the table, read without it. A
+// fixed array, so that a reader never meets a table that moves.
+constexpr DWORD kWmSlots = 0x10000;
+extern std::atomic<DWORD> wm_live_handles[kWmSlots];
+// Without the lock: whether the handle names a live window. A window
+// destroyed on another thread answers false once it has left the table.
+inline bool wm_window_live(HWND hwnd) {
+  const DWORD value = (DWORD)(ULONG_PTR)hwnd;
+  return value && wm_live_handles[value & 0xFFFF].load(std::memory_order_acquire) == value;
+}
+
 // With the lock held: the window of a handle, or nullptr.
 WmWindow* wm_window(HWND hwnd);
 // With the lock held: as wm_window, setting ERROR_INVALID_WINDOW_HANDLE when none.
