@@ -1,6 +1,7 @@
 // The state of the window manager: classes, the window table, the message
 // queues of the threads and their timers. One process-wide lock (wm_lock)
-// guards all of it; window procedures are always called with it released.
+// guards all of it (the live handles of the window table are also read
+// without it); window procedures are always called with it released.
 // The wake mask of a queue is guarded by the kernel wait lock instead, so
 // that the queue can be waited on beside kernel objects (lock order: the
 // window-manager lock first, then the wait lock); its new-input bits are
