@@ -257,12 +257,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND hWnd) {
-  wm_lock();
-  BOOL ok = wm_window(hWnd) != nullptr;
-  wm_unlock();
-  return ok;
-}
+BOOL WINAPI IsWindow(HWND hWnd) { return wm_window_live(hWnd); }
 
 HWND WINAPI GetParent(HWND hWnd) {
   wm_lock();

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "errhandlingapi.h"
@@ -396,6 +397,51 @@ TEST_F(WindowTest, WindowsOfAnEndedThreadAreGone) {
   std::thread([&] { h = make(WS_POPUP); }).join();
   ASSERT_TRUE(h);
   EXPECT_FALSE(IsWindow(h));
+}
+
+// Windows come and go on one thread while others ask after them: a window
+// of a batch that is destroyed answers false to every thread from then on,
+// though its slot serves a new window of the next batch, and a window that
+// stays answers true throughout.
+TEST_F(WindowTest, AWindowDestroyedOnAnotherThreadIsNoWindowForAnyThread) {
+  HWND stays = make(WS_POPUP);
+  constexpr int kBatches = 40, kBatch = 48;
+  std::atomic<HWND> last_dead{nullptr};
+  std::atomic<bool> done{false};
+  std::atomic<int> dead_seen_live{0}, live_seen_dead{0}, asked{0};
+  std::vector<HWND> all_dead;
+  std::thread maker([&] {
+    for (int b = 0; b < kBatches; ++b) {
+      HWND batch[kBatch];
+      for (HWND& h : batch) h = CreateWindowExA(0, kRecorderClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+      for (HWND h : batch) {
+        DestroyWindow(h);
+        last_dead.store(h, std::memory_order_release);
+        all_dead.push_back(h);
+      }
+    }
+    done.store(true, std::memory_order_release);
+  });
+  auto ask = [&] {
+    while (!done.load(std::memory_order_acquire)) {
+      if (HWND dead = last_dead.load(std::memory_order_acquire); dead && IsWindow(dead)) ++dead_seen_live;
+      if (!IsWindow(stays)) ++live_seen_dead;
+      ++asked;
+    }
+  };
+  std::thread a(ask), b(ask);
+  maker.join();
+  a.join();
+  b.join();
+  EXPECT_EQ(0, dead_seen_live.load());
+  EXPECT_EQ(0, live_seen_dead.load());
+  EXPECT_GT(asked.load(), 0);
+  ASSERT_EQ((size_t)kBatches * kBatch, all_dead.size());
+  for (HWND h : all_dead) EXPECT_FALSE(IsWindow(h)) << h;
+  EXPECT_TRUE(IsWindow(stays));
+  EXPECT_FALSE(IsWindow(nullptr));
+  // A handle of the right slot and the wrong generation is none.
+  EXPECT_FALSE(IsWindow((HWND)((ULONG_PTR)stays ^ 0x10000)));
 }
 
 }  // namespace

@@ -18,13 +18,14 @@ namespace {
 
 // Window handles are (generation << 16) | slot: a handle kept after its
 // window was destroyed is refused even when the slot serves a new window.
-constexpr DWORD kSlots = 0x10000;
 struct Slot {
   WmWindow* window = nullptr;
   WORD generation = 0;
 };
 std::vector<Slot>& g_slots = *new std::vector<Slot>(1);
 std::vector<DWORD>& g_free = *new std::vector<DWORD>;
+
+static_assert(kWmSlots == 0x10000, "a handle's low word is its slot");
 
 std::map<DWORD, WmQueue*>& g_queues = *new std::map<DWORD, WmQueue*>;
 
@@ -57,6 +58,7 @@ long futex(std::atomic<int>* word, int op, int value) {
 }  // namespace
 
 std::atomic<int> wm_lock_word{0};
+std::atomic<DWORD> wm_live_handles[kWmSlots];
 __thread WmQueue* wm_thread_queue __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread WmProcSeen wm_proc_seen __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, 0};
 std::atomic<unsigned> wm_proc_changes{1};
@@ -87,7 +89,7 @@ HWND wm_window_insert(WmWindow* w) {
   if (!g_free.empty()) {
     slot = g_free.front();
     g_free.erase(g_free.begin());
-  } else if (g_slots.size() < kSlots) {
+  } else if (g_slots.size() < kWmSlots) {
     slot = (DWORD)g_slots.size();
     g_slots.emplace_back();
   } else {
@@ -98,12 +100,14 @@ HWND wm_window_insert(WmWindow* w) {
   s.generation = (WORD)(s.generation % 0x7FFF + 1);
   s.window = w;
   w->self = (HWND)(ULONG_PTR)(((DWORD)s.generation << 16) | slot);
+  wm_live_handles[slot].store((DWORD)(ULONG_PTR)w->self, std::memory_order_release);
   return w->self;
 }
 
 void wm_window_remove(WmWindow* w) {
   wm_procs_changed();
   DWORD slot = (DWORD)(ULONG_PTR)w->self & 0xFFFF;
+  wm_live_handles[slot].store(0, std::memory_order_release);
   g_slots[slot].window = nullptr;
   g_free.push_back(slot);
   if (w->cls) --w->cls->windows;

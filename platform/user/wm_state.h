@@ -1,6 +1,7 @@
 // The state of the window manager: classes, the window table, the message
 // queues of the threads and their timers. One process-wide lock (wm_lock)
-// guards all of it; window procedures are always called with it released.
+// guards all of it (the live handles of the window table are also read
+// without it); window procedures are always called with it released.
 // The wake mask of a queue is guarded by the kernel wait lock instead, so
 // that the queue can be waited on beside kernel objects (lock order: the
 // window-manager lock first, then the wait lock); its new-input bits are
@@ -181,6 +182,18 @@ auto wm_locked(F f) {
   auto result = f();
   wm_unlock();
   return result;
+}
+
+// The handle of each slot's live window, 0 for a free slot: written with the
+// lock held when a window enters or leaves the table, read without it. A
+// fixed array, so that a reader never meets a table that moves.
+constexpr DWORD kWmSlots = 0x10000;
+extern std::atomic<DWORD> wm_live_handles[kWmSlots];
+// Without the lock: whether the handle names a live window. A window
+// destroyed on another thread answers false once it has left the table.
+inline bool wm_window_live(HWND hwnd) {
+  const DWORD value = (DWORD)(ULONG_PTR)hwnd;
+  return value && wm_live_handles[value & 0xFFFF].load(std::memory_order_acquire) == value;
 }
 
 // With the lock held: the window of a handle, or nullptr.

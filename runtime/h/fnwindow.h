@@ -36,6 +36,11 @@ enum {
 #define FN_EVT_NO_SCRIPT 1
 #define FN_EVT_NOT_FIRED 2
 
+/* The 1-based index of the item of the object's list box under the
+ * position of the message being served (from the top item and the item
+ * height), or -1 when that lies beyond the last item or above the list. */
+OBEXPORT int32_t OBAPI FN_ListItemAtPointer(struct obThis* C, struct OB_OBJECT* object);
+
 /* Firing: the event of that system event id (FN_SYSEVT_NONE: none) on the
  * object of a window or on an object, and the event in a fixed slot of the
  * object's class without arguments. FN_EVT_*, or the routine call's own

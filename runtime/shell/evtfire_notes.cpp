@@ -9,6 +9,7 @@
 #include "fnactive.h"
 #include "fnrtctx.h"
 #include "fnsysevt.h"
+#include "fnwindow.h"
 #include "winctl.h"
 
 namespace {
@@ -90,11 +91,10 @@ enum : uint32_t {
 
 uint32_t one_based(uint32_t index) { return (int32_t)index < 0 ? (uint32_t)-1 : index + 1; }
 
-// UNFINISHED: the hit tests of list boxes, list views, tabs, tree views and
-// Rowscriber controls at the message position, and the runtime's own
-// tree-view item handles, come with those controls; until then nothing lies
-// under the pointer (-1, or the handle 0) and an item handle is the
-// control's.
+// UNFINISHED: the hit tests of list views, tabs, tree views and Rowscriber
+// controls at the message position, and the runtime's own tree-view item
+// handles, come with those controls; until then nothing lies under the
+// pointer (-1, or the handle 0) and an item handle is the control's.
 uint32_t hit_index(obThis*, OB_OBJECT*) { return (uint32_t)-1; }
 uint32_t hit_item(obThis*, OB_OBJECT*) { return 0; }
 uint32_t tree_item(uint32_t item) { return item; }
@@ -169,7 +169,7 @@ void fn_pack_control_kind(FnPackedArgs& a, obThis* C, uint32_t kind, uint32_t ev
       // the Rowscriber engine; until then no row and no object.
       add_long(a, 0);
       return a.add(0, kNullObject, kRzObjectType);
-    case kListDrop:
+    case kListDrop: return add_int(a, (uint32_t)FN_ListItemAtPointer(C, object));
     case kListViewDrop:
     case kTabDrop: return add_int(a, hit_index(C, object));
     case kTreeDrop: return add_long(a, hit_item(C, object));

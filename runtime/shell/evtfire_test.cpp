@@ -17,6 +17,7 @@
 #include "rtexec.h"
 #include "windows.h"
 #include "winctl.h"
+#include "wndcontrols_fixture.h"
 
 namespace {
 
@@ -432,6 +433,48 @@ TEST(EventArguments, SelectionsComeFromTheControlAndDragsFromTheDraggedOne) {
   EXPECT_TRUE(same({thumb.items(), thumb.items() + thumb.count()}, {{77, kFlags16, OT_INTEGER}}));
   FnPackedArgs drag(C, 37, 0, 0, event("kvm_bndragdrop"));
   EXPECT_TRUE(same({drag.items(), drag.items() + drag.count()}, {{0, 0x0D01, 16484}}));
+}
+
+// A drag over a list box names the item under the pointer: counted from
+// the list's top item in item heights, 1-based, -1 above the list and
+// beyond its last item.
+using ListDrag = WindowControlsTest;
+TEST_F(ListDrag, ADragOverAListBoxNamesTheItemUnderThePointer) {
+  const wndtest::Control list_control{KV_SYSCLASS_LISTBOX, "listbox", WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                                      10, 10, 120, 60, 0};
+  HWND window = open(wndtest::Plan{{list_control}});
+  ASSERT_NE(window, nullptr);
+  HWND list = control(0);
+  OB_OBJECT* object = record(0)->object;
+  for (const char* item : {"one", "two", "three", "four", "five", "six"}) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)item);
+  const int height = (int)SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+  ASSERT_GT(height, 0);
+  SendMessageA(list, LB_SETTOPINDEX, 2, 0);
+  const int top = (int)SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+  ASSERT_EQ(top, 2) << "the list scrolls";
+  const struct {
+    int y;
+    int32_t index;
+  } cases[] = {
+      {0, top + 1}, {height - 1, top + 1}, {height, top + 2}, {3 * height + 1, top + 4}, {4 * height, -1}, {-3, -1},
+  };
+  const uint32_t drop = (uint32_t)FN_SysEvtSrch("kvm_lbndragdrop");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    POINT p{20, c.y};
+    ClientToScreen(list, &p);
+    kvplat_input_mouse_move(p.x, p.y);
+    // The message served next carries the pointer's position.
+    PostMessageA(list, WM_USER, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, list, WM_USER, WM_USER, PM_REMOVE));
+    EXPECT_EQ(FN_ListItemAtPointer(C, object), c.index);
+    FnPackedArgs args(C, FN_SysEvtKind(drop), 0, 0, drop, object);
+    ASSERT_EQ(args.count(), 2u);
+    EXPECT_EQ(args.items()[1].value, (uint32_t)c.index & 0xFFFF);
+    EXPECT_EQ(args.items()[1].type, OT_INTEGER);
+  }
+  EXPECT_EQ(FN_ListItemAtPointer(C, nullptr), -1);
 }
 
 }  // namespace

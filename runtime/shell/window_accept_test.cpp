@@ -2,8 +2,8 @@
 // scripts run from the platform's input (a click at a button's centre, Enter
 // on the default button, Alt and a mnemonic), opening and closing fire the
 // window's and the controls' events in order, a close query that answers 1
-// keeps the window, Tab goes round the controls, and the controls are
-// numbered from 1000.
+// keeps the window and so does a user object inside it that refuses, Tab
+// goes round the controls, and the controls are numbered from 1000.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "fnmsgloop.h"
+#include "fnactive.h"
 #include "fnwindow.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"
+#include "obevent.h"
+#include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
 #include "obreqqueue.h"
@@ -27,7 +30,7 @@ namespace {
 // Event codes as the scripts log them, one hexadecimal digit each.
 enum Code {
   kSaveMade = 1, kSaveClicked, kOkMade, kOkClicked, kOpen, kResize, kShow, kActivate, kCloseQuery, kClose,
-  kSaveEnded, kOkEnded
+  kSaveEnded, kOkEnded, kGuardAsked
 };
 
 // gl_log = gl_log * 16 + code
@@ -53,8 +56,25 @@ std::string radio(const std::string& name, int y) {
 }
 
 // The application's functions after its events 19 to 22: opening the
-// window, the log (which it clears) and the close query's answer.
-constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24, kKeepSlot = 25;
+// window, the log (which it clears), the close query's answer and opening
+// the window with a user object.
+constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24, kKeepSlot = 25, kOpenGuardedSlot = 26;
+
+// A user object whose close query logs and refuses while ib_refuse is set:
+// it marks the message processed and answers 0.
+const std::string kGuard =
+    "class u_guard : userobject\n  init x = 64\n  init y = 64\n  init width = 400\n  init height = 200\n"
+    "  field message io_msg\n  field integer ib_refuse\n"
+    "  event long ue_query(unsignedlong source, boolean logoff)\n" + log_code(kGuardAsked) +
+    "    push_this\n    push_const_ref member u_guard.io_msg\n    dot 0\n"
+    "    push_const_ref member message.processed\n    dot_lv 1\n"
+    "    push_this\n    push_const_ref member u_guard.ib_refuse\n    dot 0\n    assign_int 2\n"
+    "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+
+std::string open_function(const std::string& name, const std::string& window) {
+  return "  function integer " + name + "()\n    local " + window + " lw_main\n    push_local_var_rp lw_main\n"
+         "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n";
+}
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_acc.apl\"\n"
@@ -72,15 +92,17 @@ std::string group_text(const std::string& library) {
          event("open()", kOpen) + event("resize(unsignedlong sizetype, integer newwidth, integer newheight)", kResize) +
          event("show(boolean show, long status)", kShow) + event("activate()", kActivate) +
          event("closequery()", kCloseQuery, "push_shared_var gl_keep") + event("close()", kClose) +
+         "endclass\n" + kGuard +
+         "class w_guarded : window\n  init title = \"Guarded\"\n  init width = 800\n  init height = 600\n"
+         "  control u_guard\n" +
+         event("closequery()", kCloseQuery, "push_shared_var gl_keep") + event("close()", kClose) +
          "endclass\n"
-         "class a_acc : application\n"
-         "  function integer of_open()\n    local w_acc lw_main\n    push_local_var_rp lw_main\n"
-         "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n"
+         "class a_acc : application\n" + open_function("of_open", "w_acc") +
          "  function long of_take_log()\n    push_shared_var gl_log\n    push_shared_var_lv gl_log\n"
          "    push_const_long 0\n    assign_long 0\n    return 1, 0\n  end\n"
          "  function long of_keep(long keep)\n    push_shared_var_lv gl_keep\n    push_local_var keep\n"
-         "    assign_long 0\n    push_const_long 0\n    return 1, 0\n  end\n"
-         "endclass\n";
+         "    assign_long 0\n    push_const_long 0\n    return 1, 0\n  end\n" +
+         open_function("of_open_guarded", "w_guarded") + "endclass\n";
 }
 
 // Codes in the order they ran.
@@ -101,6 +123,9 @@ class WindowAccept : public ScriptedWindowTest {
     std::string error;
     assembly_ = pasm_assemble(C, group_text(scratch_.file("accept.kvl")), &error);
     ASSERT_TRUE(assembly_.ok) << error;
+    ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_guard")), "ue_query",
+                              "kvm_queryendsession"),
+              1);
     app_ = ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("a_acc")));
     ASSERT_NE(app_, nullptr);
   }
@@ -117,8 +142,8 @@ class WindowAccept : public ScriptedWindowTest {
     return (int32_t)result.value;
   }
   uint32_t take_log() { return (uint32_t)call(kTakeLogSlot); }
-  HWND open() {
-    if (call(kOpenSlot) != 1) return nullptr;
+  HWND open(uint32_t slot = kOpenSlot) {
+    if (call(slot) != 1) return nullptr;
     const std::vector<HWND> open_windows = windows();
     return open_windows.size() == 1 ? open_windows[0] : nullptr;
   }
@@ -258,6 +283,40 @@ TEST_F(WindowAccept, ACloseQueryOfOneKeepsTheWindowAndClosingEndsTheControls) {
   FN_AppMessageLoop(C);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(take_log(), seq({kCloseQuery, kClose, kSaveEnded, kOkEnded}));
+}
+
+// A user object inside the window refuses the close query, though the
+// window's own script agrees: the window stays. Once the user object
+// agrees, the window closes.
+TEST_F(WindowAccept, AUserObjectsRefusalOfTheCloseQueryKeepsItsWindow) {
+  HWND window = open(kOpenGuardedSlot);
+  ASSERT_NE(window, nullptr);
+  pump();
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  ASSERT_NE(rec, nullptr);
+  const FN_CTLDATA* guard = rec->first_child;
+  ASSERT_NE(guard, nullptr);
+  ASSERT_EQ(guard->class_id, (uint32_t)KV_SYSCLASS_USEROBJECT);
+  OB_OBJECT* guard_object = guard->object;
+  const uint32_t first = ob_get_first_user_field(C, guard_object);
+  ASSERT_EQ(ob_set_obinst_field(C, guard_object, first, (OB_OBJECT*)rt_->message_object), 1);
+  take_log();
+  OT_DATA_NODE keep{0, 0, OT_LONG};
+  call(kKeepSlot, {keep});
+  for (const int16_t refuse : {1, 0}) {
+    SCOPED_TRACE(refuse);
+    ob_set_int_field(C, guard_object, first + 1, refuse);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (refuse) {
+      pump();
+      EXPECT_TRUE(IsWindow(window));
+      EXPECT_EQ(take_log(), seq({kCloseQuery, kGuardAsked}));
+    } else {
+      FN_AppMessageLoop(C);
+      EXPECT_FALSE(IsWindow(window));
+      EXPECT_EQ(take_log(), seq({kCloseQuery, kGuardAsked, kClose}));
+    }
+  }
 }
 
 }  // namespace

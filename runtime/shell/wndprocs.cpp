@@ -169,6 +169,40 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
   FN_WndPaletteCheck(window);
 }
 
+// The colours of the system changed: the window's drawing resources are
+// made again and every child hears of it (a control passes it on to its
+// own children).
+// UNFINISHED: the three-dimensional look layer rebuilds its pens and
+// brushes and the window's toolbars are refreshed once that layer and the
+// toolbars come.
+void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam) {
+  if (rec && rec->owner_ctx) FN_CtlResCreate(rec->owner_ctx, rec);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    SendMessageA(child, WM_SYSCOLORCHANGE, wparam, lparam);
+}
+
+// The caption's activation, after the default processing: a child window
+// or MDI sheet fires its deactivate or activate event, and a window whose
+// window word 0 is set also does the activation bookkeeping and gets its
+// focus back. Other windows do nothing more.
+// UNFINISHED: an MDI frame passes the activation to its floating toolbars
+// once toolbars come.
+LRESULT caption_activated(HWND window, const FN_WNDDATA* data, WPARAM wparam, LPARAM lparam) {
+  const LRESULT answer = default_proc(data, window, WM_NCACTIVATE, wparam, lparam);
+  const FN_WNDDATA* now = window_data(window);
+  if (!now || (now->kind != FN_WND_CHILD && now->kind != FN_WND_SHEET)) return answer;
+  if (!wparam) {
+    FN_EvtFireWnd(window, 0, 0, kDeactivate);
+    return answer;
+  }
+  FN_EvtFireWnd(window, 0, 0, kActivate);
+  if (IsWindow(window) && GetWindowLongA(window, 0)) {
+    FN_WndActivated(window);
+    FN_WndRestoreFocus(window);
+  }
+  return answer;
+}
+
 // A child that takes part in its window's close query: a user object, or
 // a Rowscriber control or data store with an engine instance.
 bool asked_to_close(const FN_CTLDATA* child) {
@@ -272,6 +306,16 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_SETFOCUS:
       FN_WndRestoreFocus(window);
       break;
+    case WM_ENABLE:
+      // A sheet's frame draws its menu bar again.
+      if (const FN_WNDDATA* data = data_of(rec); data && data->kind == FN_WND_SHEET)
+        if (HWND frame = GetParent(GetParent(window))) PostMessageA(frame, kRedrawMenu, 0, 0);
+      break;
+    case WM_SYSCOLORCHANGE:
+      colours_changed(window, rec, wparam, lparam);
+      break;
+    case WM_NCACTIVATE:
+      return caption_activated(window, data_of(rec), wparam, lparam);
     case WM_MDIACTIVATE:
       FN_WndMdiActivate(window, (HWND)wparam, (HWND)lparam);
       if (FN_WNDDATA* data = window_data(window)) {

@@ -2,6 +2,9 @@
 // of references, type compatibility and the access between classes.
 #include <string.h>
 
+#include <functional>
+#include <string>
+
 #include "../typedef/typedef_local.h"
 #include "classref_fixture.h"
 #include "obmgr.h"
@@ -71,6 +74,70 @@ TEST_F(Resolve, DeletedEntryFails) {
   EXPECT_EQ(ob_class_indirect(ctx_, &g, &id), 0);
   EXPECT_EQ(g, nullptr);
   EXPECT_EQ(id, OB_NO_CLASS);
+}
+
+// A class resolved once and asked for again after a change is what the
+// tables say then: the session keeps what it resolved last, and a kept
+// answer must not outlive the change.
+TEST_F(Resolve, AClassAskedForAgainIsWhatTheTablesSayNow) {
+  OB_GROUP* sys = ctx_->system_group;
+  // The inherited class's inner id names this class in other_g_.
+  const uint16_t gone = cls(other_g_, "gone");
+  ASSERT_EQ(gone, base_cb_);
+  struct Case {
+    const char* what;
+    OB_GROUP* group;
+    uint16_t id;
+    std::function<void()> change, undo;
+    int ok;
+    OB_GROUP* want_group;
+    uint16_t want_id;
+  } cases[] = {
+      {"external reference pointed elsewhere", child_g_, base_ref_,
+       [&] { ob_update_class_ref(ctx_, child_g_, base_ref_, other_g_->group_id, other_); },
+       [&] { ob_update_class_ref(ctx_, child_g_, base_ref_, base_g_->group_id, base_); }, 1, other_g_, other_},
+      {"inherited class whose outer reference points elsewhere", child_g_, child_sec_,
+       [&] { ob_update_class_ref(ctx_, child_g_, base_ref_, other_g_->group_id, other_); },
+       [&] { ob_update_class_ref(ctx_, child_g_, base_ref_, base_g_->group_id, base_); }, 1, other_g_, gone},
+      {"own class deleted", other_g_, gone, [&] { ob_type_delete(ctx_, other_g_, gone); }, [] {}, 0, nullptr,
+       OB_NO_CLASS},
+      {"system class while another group is the system type group", other_g_, nvo_,
+       [&] { ctx_->system_group = base_g_; }, [&] { ctx_->system_group = sys; }, 1, base_g_, nvo_},
+  };
+  for (const Case& c : cases) {
+    OB_GROUP* g = c.group;
+    uint16_t id = c.id;
+    ASSERT_NE(def(g, id), nullptr) << c.what << ": resolves before the change";
+    ASSERT_EQ(ob_class_indirect(ctx_, &g, &id), 1) << c.what;
+    c.change();
+    g = c.group;
+    id = c.id;
+    EXPECT_EQ(ob_class_indirect(ctx_, &g, &id), c.ok) << c.what;
+    EXPECT_EQ(g, c.want_group) << c.what;
+    EXPECT_EQ(id, c.want_id) << c.what;
+    g = c.group;
+    id = c.id;
+    OB_CLASS_DEF* now = td_resolve(ctx_, &g, &id);
+    EXPECT_EQ(now, c.ok ? def(c.want_group, c.want_id) : nullptr) << c.what;
+    c.undo();
+  }
+}
+
+// Declaring classes until the descriptor table moves: a class resolved
+// before is found in the moved table.
+TEST_F(Resolve, AClassResolvedBeforeItsTableMovedIsFoundWhereItIsNow) {
+  OB_GROUP* g = other_g_;
+  uint16_t id = other_;
+  OB_CLASS_DEF* before = td_resolve(ctx_, &g, &id);
+  ASSERT_NE(before, nullptr);
+  OB_TYPE_DESCRIPT* d = other_g_->type_table->descript;
+  const OB_CLASS_DEF* defs = d->defs;
+  for (int i = 0; i < 200 && d->defs == defs; ++i) cls(other_g_, ("filler_" + std::to_string(i)).c_str());
+  ASSERT_NE(d->defs, defs) << "the table did not move";
+  g = other_g_;
+  id = other_;
+  OB_CLASS_DEF* after = td_resolve(ctx_, &g, &id);
+  EXPECT_EQ(after, &d->defs[td_entry_descriptor(other_g_->type_table, td_entry(other_g_, OB_CLASS_INDEX(other_)))]);
 }
 
 TEST_F(Resolve, PrimaryClassIsTheOutermostClassNamedLikeItsGroup) {

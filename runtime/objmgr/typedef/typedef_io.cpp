@@ -221,6 +221,8 @@ OBEXPORT OB_TYPEDEF* OBAPI ob_typedef_read(obThis* ctx, uint32_t growth, OB_GROU
     ob_del_typedef(ctx, td);
     return nullptr;
   }
+  // What was resolved in the group's former table is found again.
+  ob_group_generation_raise();
   group->type_table = td;
   return td;
 }

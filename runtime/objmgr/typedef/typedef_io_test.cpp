@@ -7,6 +7,7 @@
 #include "obclass.h"
 #include "obproto.h"
 #include "obroutlist.h"
+#include "typedef_local.h"
 #include "typedef_session.h"
 
 namespace {
@@ -175,6 +176,26 @@ TEST_F(TypedefIo, ClassBodiesRoundTrip) {
   EXPECT_EQ(+rcb->proto_list, nullptr);
 
   expect_same_bytes(r);
+}
+
+// A group that reads a type table in place of the one it had: a class
+// resolved in the former table is found in the new one.
+TEST_F(TypedefIo, AClassResolvedBeforeItsGroupReadATableIsFoundInTheNewOne) {
+  OB_GROUP* g = group("w_one");
+  declare(g, "w_one", OB_DESC_CLASS);
+  ASSERT_EQ(write_table("e1", g), 0);
+  OB_GROUP* r = read_table("e1", "r");
+  ASSERT_NE(r, nullptr);
+  const uint16_t id = ob_type_reference(ctx_, r, "w_one");
+  OB_TYPEDEF* former = r->type_table;
+  ASSERT_NE(def(r, id), nullptr);
+  OB_TYPEDEF* td = nullptr;
+  ASSERT_TRUE(read_entry("e1", [&] { td = ob_typedef_read(ctx_, OB_TYPEDEF_TYPE_GROWTH, r, r->subpool); }));
+  ASSERT_NE(td, nullptr);
+  ASSERT_NE(td, former);
+  OB_CLASS_DEF* now = def(r, id);
+  EXPECT_EQ(now, &td->descript->defs[td_entry_descriptor(td, td_entry(r, OB_CLASS_INDEX(id)))]);
+  ob_del_typedef(ctx_, former);
 }
 
 TEST_F(TypedefIo, ShortEntriesFailToRead) {

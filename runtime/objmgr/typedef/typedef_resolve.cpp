@@ -1,6 +1,7 @@
 /* Resolution of class ids to the group and definition that define them. */
 #include "obclassref.h"
 #include "obglbsym.h"
+#include "typedef_known.h"
 #include "typedef_local.h"
 
 namespace {
@@ -75,16 +76,9 @@ int resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id, int depth) {
   }
 }
 
-}  // namespace
-
-OBEXPORT int OBAPI ob_class_indirect(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
-  ctx->group_status = 0;
-  return resolve(ctx, group, class_id, 0);
-}
-
-OB_CLASS_DEF* td_resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
-  if (!*group && OB_CLASS_KIND(*class_id) != OB_KIND_SYSTEM) return nullptr;
-  if (!ob_class_indirect(ctx, group, class_id)) return nullptr;
+/* The definition an entry of the resolved group carries, or null (group
+ * and id then name nothing). */
+OB_CLASS_DEF* definition_of(OB_GROUP** group, uint16_t* class_id) {
   OB_GROUP* g = *group;
   int32_t d = td_entry_descriptor(g->type_table, td_entry(g, OB_CLASS_INDEX(*class_id)));
   if (d < 0) {
@@ -92,6 +86,37 @@ OB_CLASS_DEF* td_resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
     return nullptr;
   }
   return &g->type_table->descript->defs[d];
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_class_indirect(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
+  ctx->group_status = 0;
+  if (const TdKnownClass* k = td_known_find(ctx, *group, *class_id)) {
+    *group = k->group;
+    return 1;
+  }
+  const uint32_t generation = obgroup::generation_now();
+  const OB_GROUP* from = *group;
+  const uint16_t id = *class_id;
+  if (!resolve(ctx, group, class_id, 0)) return 0;
+  if (*class_id == id) {
+    OB_GROUP* g = *group;
+    uint16_t found = id;
+    td_known_keep(ctx, generation, from, id, g, definition_of(&g, &found));
+  }
+  return 1;
+}
+
+OB_CLASS_DEF* td_resolve(obThis* ctx, OB_GROUP** group, uint16_t* class_id) {
+  if (!*group && OB_CLASS_KIND(*class_id) != OB_KIND_SYSTEM) return nullptr;
+  if (const TdKnownClass* k = td_known_find(ctx, *group, *class_id)) {
+    ctx->group_status = 0;
+    *group = k->group;
+    return k->def;
+  }
+  if (!ob_class_indirect(ctx, group, class_id)) return nullptr;
+  return definition_of(group, class_id);
 }
 
 OBEXPORT OB_CLASS_DEF* OBAPI ob_get_class_entry(obThis* ctx, OB_GROUP** group, uint16_t class_id) {
