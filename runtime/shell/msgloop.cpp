@@ -4,6 +4,7 @@
 // exit the layer recorded (a response window or the last window closed).
 #include <windows.h>
 
+#include "evtpost_local.h"
 #include "fnmsgloop.h"
 #include "fnrtctx.h"
 #include "kvroimodule.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // The private message by which posted events wake a window; as a thread
-// message it carries nothing for the loop.
+// message it runs nothing, and the request it names is released.
 constexpr UINT kPostedEventWake = 0x808;
 
 // The translation chain: the first step that takes the message ends it.
@@ -42,7 +43,7 @@ int32_t OBAPI FN_DispatchPump(FN_DISPATCH_HANDLER* handler, int* got, int* stop)
     if (msg.message == WM_QUIT)
       *stop = 1;
     else if (!msg.hwnd && msg.message == kPostedEventWake)
-      ;
+      fn_posted_release(handler->owner(), (uintptr_t)msg.lParam);
     else if (!msg.hwnd && msg.message == WM_USER && handler->stop_on_thread_user_message)
       *stop = 1;
     else

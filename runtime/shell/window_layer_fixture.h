@@ -17,6 +17,8 @@
 #include "obloader.h"
 #include "obmgr.h"
 #include "obref.h"
+#include "obreqqueue.h"
+#include "obsession.h"
 #include "otdllcall.h"
 #include "rtvmstate.h"
 #include "windows.h"
@@ -85,5 +87,18 @@ class ScriptedWindowTest : public WindowLayerTest {
     std::vector<HWND> out(list, list + count);
     kvstg_fee(session_.pool(), list);
     return out;
+  }
+  // The window messages, and the session's queued requests they add (the
+  // session needs a request queue).
+  void pump() {
+    for (bool busy = true; busy;) {
+      busy = false;
+      for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); busy = true) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      auto* queue = static_cast<OB_REQUEST_QUEUE*>(C->request_queue);
+      for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL); busy = true) ob_execute_single_message(C, 1, 0, &more);
+    }
   }
 };

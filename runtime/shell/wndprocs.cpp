@@ -8,9 +8,11 @@
 // procedure does.
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
+#include "evtpost_local.h"
 #include "fnactive.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
+#include "fnpost.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -121,14 +123,18 @@ bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LR
       if (IsWindow((HWND)wparam)) SetFocus((HWND)wparam);
       return true;
     case kTriggered:
-      // UNFINISHED: a triggered-event record runs here once the records of
-      // triggered and posted events come, and only a record the session's
-      // table of live records holds; any other address is ignored.
+      // Only a trigger record of the window's session runs; any other
+      // address is ignored.
+      if (obThis* C = FN_WndRt(window); C && fn_live_holds(C, (const void*)lparam))
+        fnHandleTriggerEventMsg((FN_TRIGREC*)lparam);
       return true;
     case kPostedCall:
-      // The posted call is the session's own queued request: lParam names
-      // nothing that is read.
-      if (obThis* C = FN_WndRt(window)) rtRoutineExecPosted(C);
+      // The posted call is the session's own queued request: lParam is read
+      // only to release a request the session posted.
+      if (obThis* C = FN_WndRt(window)) {
+        rtRoutineExecPosted(C);
+        fn_posted_release(C, (uintptr_t)lparam);
+      }
       return true;
     case kTabLayout: return true;
     case kRedrawMenu:
