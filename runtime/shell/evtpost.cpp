@@ -41,6 +41,13 @@ OB_OBJECT* current_object(obThis* C) {
   return item.flags & OT_FLAG_NULL ? nullptr : object_of(item.value);
 }
 
+// A capital, or a byte of a double-byte character, in the text.
+bool needs_lowering(const char* text) {
+  for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
+    if ((*p >= 'A' && *p <= 'Z') || *p >= 0x80) return true;
+  return false;
+}
+
 char* copy_text(obThis* C, const char* text) { return text ? kvstg_strdup(ob_pool(C), text, nullptr) : nullptr; }
 
 // A queued trigger record: run when the queue serves it, freed when it is
@@ -179,12 +186,12 @@ int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   OB_OBJECT* object = object_of(rec->object);
   uint16_t slot = 0xFFFF;
   if (object && rec->name) {
-    char* lower = copy_text(C, rec->name);
-    if (lower) {
-      fjstrlwr(lower);
-      ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower, &slot);
-      kvstg_fee(ob_pool(C), lower);
-    }
+    // Event names are kept in lower case: a name that may hold capitals is
+    // looked up as a lower-cased copy.
+    char* lower = needs_lowering(rec->name) ? copy_text(C, rec->name) : nullptr;
+    if (lower) fjstrlwr(lower);
+    ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
+    if (lower) kvstg_fee(ob_pool(C), lower);
   } else if (object) {
     slot = fn_trigevent_slot(ob_get_obinst_system_class(C, object), rec->trigevent);
   }

@@ -3,16 +3,24 @@
 // address its session holds here, so that a message any script can post
 // never makes the window layer read an address it did not make.
 #include <mutex>
-#include <set>
-#include <utility>
+#include <unordered_set>
 
 #include "evtpost_local.h"
 
 namespace {
 
+struct Entry {
+  const obThis* session;
+  const void* address;
+  bool operator==(const Entry& other) const { return session == other.session && address == other.address; }
+};
+struct EntryHash {
+  size_t operator()(const Entry& e) const { return (uintptr_t)e.address * 31u ^ (uintptr_t)e.session; }
+};
+
 std::mutex live_lock;
-std::set<std::pair<const obThis*, const void*>>& live() {
-  static std::set<std::pair<const obThis*, const void*>> addresses;
+std::unordered_set<Entry, EntryHash>& live() {
+  static std::unordered_set<Entry, EntryHash> addresses;
   return addresses;
 }
 
