@@ -6,12 +6,6 @@
 // function through lua_pcall for each.
 #include <benchmark/benchmark.h>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include "fnrtctx.h"
 #include "fnwindow.h"
 #include "obfield.h"
@@ -19,6 +13,7 @@ extern "C" {
 #include "obreqqueue.h"
 #include "obsession.h"
 #include "otdllcall.h"
+#include "lua_peer.h"
 #include "ratio_reporter.h"
 #include "window_session.h"
 #include "windows.h"
@@ -97,45 +92,22 @@ void BM_PostEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_PostEvent)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-lua_State* g_lua = nullptr;
-
-LRESULT CALLBACK lua_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == kPing) {
-    lua_getglobal(g_lua, "clicked");
-    if (lua_pcall(g_lua, 0, 1, 0) != LUA_OK) {
-      lua_pop(g_lua, 1);
-      return 0;
-    }
-    const LRESULT result = (LRESULT)lua_tointeger(g_lua, -1);
-    lua_pop(g_lua, 1);
-    return result;
-  }
-  return DefWindowProcA(window, message, wparam, lparam);
-}
-
 void BM_LuaPostMessage(benchmark::State& state) {
-  g_lua = luaL_newstate();
-  luaL_openlibs(g_lua);
-  if (luaL_dostring(g_lua, "clicks = 0\nfunction clicked() clicks = clicks + 1 return 0 end") != LUA_OK) {
+  if (!LuaPeer::open()) {
     state.SkipWithError("the Lua function did not load");
     return;
   }
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = lua_proc;
-  wc.lpszClassName = "KvBenchLuaPost";
-  RegisterClassA(&wc);
-  HWND host = CreateWindowExA(0, "KvBenchLuaPost", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND host = LuaPeer::window("KvBenchLuaPost", kPing);
   for (auto _ : state) {
     for (int i = 0; i < kPosts; i += kBatch) {
       for (int k = 0; k < kBatch; ++k) PostMessageA(host, kPing, 0, 0);
       for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
     }
   }
-  lua_getglobal(g_lua, "clicks");
-  if (lua_tointeger(g_lua, -1) != (lua_Integer)state.iterations() * kPosts)
+  if (LuaPeer::clicks() != (long long)state.iterations() * kPosts)
     state.SkipWithError("the Lua function did not run for every message");
   DestroyWindow(host);
-  lua_close(g_lua);
+  LuaPeer::close();
   state.SetItemsProcessed(state.iterations() * kPosts);
 }
 BENCHMARK(BM_LuaPostMessage)->Unit(benchmark::kMillisecond)->Iterations(5);
