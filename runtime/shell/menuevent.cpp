@@ -1,7 +1,10 @@
 // The menu messages of a window run as events of their item objects: a
 // command (an item chosen or its accelerator pressed) and a popup's opening
-// run the item's clicked event, a selection its selected event.
+// run the item's clicked event, a selection its selected event and shows
+// the item's micro-help.
 #include "fnmenu.h"
+#include "fnmicrohelp.h"
+#include "obfield.h"
 #include "fnrtctx.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
@@ -41,9 +44,6 @@ FN_MENUITEM* item_of(obThis* C, HWND window, const FN_WNDDATA* data, UINT messag
 
 }  // namespace
 
-// UNFINISHED: a selection shows the item's micro-help text in the window's
-// micro-help bar, and a command clears an MDI frame's, once micro-help
-// comes.
 int32_t OBAPI FN_MenuEvent(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   obThis* C = FN_WndRt(window);
   const FN_WNDDATA* data = fn_wnd_data_of(window);
@@ -54,6 +54,9 @@ int32_t OBAPI FN_MenuEvent(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     if (sheet && SendMessageA(sheet, message, wparam, lparam)) return 1;
   }
   FN_MENUITEM* rec = item_of(C, window, data, message, wparam, lparam);
+  // A selection shows its item's micro-help; a closed menu, a separator and
+  // an item without object the default.
+  if (message == WM_MENUSELECT) FN_WndSetMicroHelp(window, FN_MenuHelpText(C, rec));
   if (!rec || !rec->enabled) return 0;
   FN_RTCONTEXT* rt = FN_WndRtContext(window);
   const bool opening = message == WM_INITMENUPOPUP;
@@ -61,5 +64,12 @@ int32_t OBAPI FN_MenuEvent(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   if (opening) rt->menu_init = 1;
   FN_EvtFireVtbl(C, rec->item_object, message == WM_MENUSELECT ? FN_MENU_SLOT_SELECTED : FN_MENU_SLOT_CLICKED);
   if (opening) rt->menu_init = was;
+  if (message == WM_COMMAND && data->kind == FN_WND_MDI && IsWindow(window)) FN_WndSetMicroHelp(window, nullptr);
   return 1;
+}
+
+const char* OBAPI FN_MenuHelpText(obThis* C, const FN_MENUITEM* rec) {
+  const OT_DATA_NODE* item = rec && rec->item_object ? ob_get_field_data(C, rec->item_object, FNF_MENU_MICROHELP) : nullptr;
+  if (!item || item->type != OT_STRING || (item->flags & OT_FLAG_NULL)) return nullptr;
+  return (const char*)(uintptr_t)item->value;
 }

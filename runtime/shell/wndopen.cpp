@@ -10,6 +10,7 @@
 #include "fnctlclass.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
+#include "fnmicrohelp.h"
 #include "fnmsgloop.h"
 #include "fnwindow.h"
 #include "lmi.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr uint32_t kRightToLeftReading = 0x2000;  // extended style
+// The window type of an MDI frame with a micro-help bar.
+constexpr uint32_t kMdiHelp = 5;
 
 FN_WNDDATA* window_data(const FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
 const FN_WNDCLASSDATA* class_data(const FN_CTLDATA* rec) { return (const FN_WNDCLASSDATA*)rec->class_data; }
@@ -140,11 +143,18 @@ HMENU window_list_menu(HMENU bar, int32_t position) {
   return count > 0 ? GetSubMenu(bar, count < 2 ? count - 1 : count - 2) : nullptr;
 }
 
+// The object of the frame's MDI client, null when it has none.
+OB_OBJECT* mdi_client_object(const FN_CTLDATA* frame) {
+  for (const FN_CTLDATA* child = frame->first_child; child; child = child->next_sibling)
+    if (child->class_id == KV_SYSCLASS_MDICLIENT) return child->object;
+  return nullptr;
+}
+
 }  // namespace
 
-// UNFINISHED: the toolbars and micro-help of MDI frames and sheets, a
-// shared bar's window-list menu handed to the frame and its other sheets,
-// and the design tools' callback come with toolbars and micro-help.
+// UNFINISHED: the toolbars of MDI frames and sheets, a shared bar's
+// window-list menu handed to the frame and its other sheets, and the design
+// tools' callback come with toolbars.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   HWND frame = nullptr;
   const FN_WNDCREATE* packet = creation_packet(creation, &frame);
@@ -173,6 +183,8 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     data->focus_control = FN_WndTabOrder(C, window);
   }
   if (data->kind == FN_WND_RESPONSE) strip_system_menu(window);
+  if (data->kind == FN_WND_MDI && class_data(rec)->window_type == kMdiHelp)
+    FN_MicroHelpCreate(C, rec, mdi_client_object(rec));
   const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
   if (frame_data) data->toolbar = frame_data->toolbar;
   if (!packet->menu && frame_data) {
@@ -285,6 +297,7 @@ int32_t OBAPI FN_WndNcDestroy(HWND window) {
   if (!C || !data) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
   release_menu(rt, window, data);
+  if (data->kind == FN_WND_MDI && data->help_text) FN_MicroHelpFree(C, rec);
   const uint16_t kind = data->kind;
   const bool opened = data->opened != 0;
   if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);

@@ -2,10 +2,9 @@
 // procedure does the work that belongs to the window itself and fires its
 // object's events; every other message takes the event path with the
 // window's default processing behind it.
-// UNFINISHED: the fixed and floating toolbars and the micro-help window
-// take their messages to their objects as their parts of the window layer
-// come; until then each of them answers as the platform's default window
-// procedure does.
+// UNFINISHED: the fixed and floating toolbars take their messages to their
+// objects as their part of the window layer comes; until then each of them
+// answers as the platform's default window procedure does.
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "evtpost_local.h"
@@ -257,6 +256,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_SIZE:
       sync_size(window, wparam);
+      if (const FN_WNDDATA* data = window_data(window); data && data->kind == FN_WND_MDI) FN_WndFrameSize(window);
       FN_EvtFireWnd(window, wparam, lparam, kSize);
       if (wparam != SIZE_MINIMIZED) FN_WndScrollSetup(window);
       return 0;
@@ -360,4 +360,3 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK FN_HelpWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
