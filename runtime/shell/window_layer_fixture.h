@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <vector>
 
@@ -56,6 +57,18 @@ class WindowLayerTest : public ::testing::Test {
     ob_insert_instance_ref(C, message, (uint32_t*)&rt_->message_object);
   }
   void stop_events() { ob_clear_instance_ref(C, (uint32_t*)&rt_->message_object); }
+  // A record, in the session's pool, of a new object of the system class
+  // with the window (not yet active).
+  FN_CTLDATA* object_record(uint16_t class_id, HWND window) {
+    auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
+    memset(rec, 0, sizeof *rec);
+    OB_OBJECT* object = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, class_id, &object), 1);
+    rec->class_id = class_id;
+    rec->object = object;
+    rec->window = window;
+    return rec;
+  }
 
   obtest::Session session_;
   obThis* C = nullptr;
