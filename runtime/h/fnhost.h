@@ -37,6 +37,26 @@ OBEXPORT int32_t OBAPI FN_RuntimeDestroyMinimum(struct obThis* C);
  * application object: 0, or 0x80004005 (nothing made). */
 OBEXPORT int32_t OBAPI FN_RuntimeDefaultAppl(struct obThis* parent, struct obThis** out);
 
+/* A plug-in session: its libraries must lie inside a directory the setting
+ * KVPLUGIN_PATH names (else -2 before anything loads); a protected runtime
+ * in a pool of its own whose open event runs at once, with a window of the
+ * class (none: 0) made and, when asked and no window is given, opened in
+ * the parent, sized and shown without activation. 0, -1 no pool, -2 no
+ * runtime, -3 the window did not open, -4 no window object. */
+OBEXPORT int32_t OBAPI FN_PluginStart(HINSTANCE module, const char* name, const char** libraries, uint32_t count,
+                                      int32_t open_window, int32_t width, int32_t height, int32_t machine_code,
+                                      struct obThis* share, HWND parent, OB_CLASS_HNDL window_class,
+                                      const char* command_line, KVSTG_POOL** pool_slot, struct obThis** context_slot,
+                                      struct OB_OBJECT** window_slot, HWND* window_handle, void* session_context);
+/* The window closed and destroyed, the close event fired, the runtime and
+ * its pool ended; each slot cleared with its thing. 0. */
+OBEXPORT int32_t OBAPI FN_PluginStop(struct obThis** context_slot, KVSTG_POOL** pool_slot,
+                                     struct OB_OBJECT** window_slot, HWND* window_handle);
+/* The session's message loop, ended by a thread message WM_USER. 0. */
+OBEXPORT int32_t OBAPI FN_PluginPollLoop(struct obThis* C);
+/* 1 for a session started as a plug-in. */
+int32_t fn_plugin_session(const struct obThis* C);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "evtpost_local.h"
+#include "fnhost.h"
 #include "fnmsgloop.h"
 #include "fnrtctx.h"
 #include "kvroimodule.h"
@@ -56,15 +57,29 @@ int32_t OBAPI FN_DispatchPump(FN_DISPATCH_HANDLER* handler, int* got, int* stop)
   return 0;
 }
 
-void OBAPI FN_AppMessageLoop(obThis* ctx) {
+namespace {
+
+// The loop over a handler of its own; with stop_on_user a thread message
+// WM_USER ends it too.
+void run_loop(obThis* ctx, int32_t stop_on_user) {
   FN_RTCONTEXT* rt = fn_rt_context(ctx);
   if (rt) rt->loop_nesting++;
   FN_DISPATCH_HANDLER* handler = new FN_DISPATCH_HANDLER;
+  handler->stop_on_thread_user_message = stop_on_user;
   OB_DISPATCH_HANDLER* previous = ob_set_windows_dispatch_handler(ctx, handler);
   ob_run_dispatch_loop(ctx, 0, 0);
   ob_set_windows_dispatch_handler(ctx, previous);
   delete handler;
   if (rt) rt->loop_nesting--;
+}
+
+}  // namespace
+
+void OBAPI FN_AppMessageLoop(obThis* ctx) { run_loop(ctx, 0); }
+
+int32_t OBAPI FN_PluginPollLoop(obThis* ctx) {
+  run_loop(ctx, 1);
+  return 0;
 }
 
 int32_t OBAPI FN_RunMessageLoop(obThis* ctx) {

@@ -8,6 +8,7 @@
 
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnhost.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
 #include "fnmicrohelp.h"
@@ -68,9 +69,6 @@ void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec) {
   kvstg_fee(ob_pool(C), rec);
 }
 
-// UNFINISHED: a session hosted as a browser plug-in refuses main and MDI
-// windows and strips a child window's caption; plug-in sessions come with
-// the hosted runtimes.
 int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
@@ -80,6 +78,15 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     return -1;
   }
   const uint32_t type = class_data(rec)->window_type;
+  // A plug-in session opens only child, popup and response windows; a child
+  // loses its caption and thick frame.
+  if (fn_plugin_session(C)) {
+    if (type != FN_WND_CHILD && type != FN_WND_POPUP && type != FN_WND_RESPONSE) {
+      fn_wnd_free_unopened(C, rec);
+      return -1;
+    }
+    if (type == FN_WND_CHILD) rec->style &= ~(uint32_t)(WS_CAPTION | WS_THICKFRAME);
+  }
   if (!parent) {
     bool refused = false;
     parent = default_parent(C, type, &refused);
