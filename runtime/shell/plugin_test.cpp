@@ -2,7 +2,9 @@
 // KVPLUGIN_PATH (links followed), else nothing loads and the start answers
 // -2; a started session is protected, keeps the host's command line and
 // opens no main window (-3); the stop clears every slot.
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +122,31 @@ TEST_F(PluginSessions, AStartedSessionIsProtectedAndRefusesMainWindows) {
   EXPECT_EQ(FN_PluginStop(&main.context, &main.pool, &main.window, &main.handle), 0);
   EXPECT_EQ(main.window, nullptr);
   EXPECT_EQ(main.context, nullptr);
+}
+
+// The host program: the session starts over a library inside the plug-in
+// path and stops with every slot cleared; outside it nothing starts.
+TEST_F(PluginSessions, TheHostProgramStartsPumpsAndStopsAPlugin) {
+  const struct {
+    const char* what;
+    std::string setting;
+    std::string output;
+  } cases[] = {
+      {"inside", allowed_, "start 0\nstopped clean\n"},
+      {"outside", elsewhere_ + "/missing", "start -2\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = "KVPLUGIN_PATH='" + c.setting + "' '" KV_PLUGHOST "' '" KV_BIN_DIR
+                                "/kvvm70j.dll' a_plug '" + library_ + "' 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int status = pclose(out);
+    EXPECT_EQ(text, c.output) << c.what;
+    EXPECT_EQ(WEXITSTATUS(status), c.output == "start 0\nstopped clean\n" ? 0 : 1) << c.what;
+  }
 }
 
 }  // namespace
