@@ -54,6 +54,16 @@ OBEXPORT int32_t OBAPI FN_PluginStop(struct obThis** context_slot, KVSTG_POOL** 
                                      struct OB_OBJECT** window_slot, HWND* window_handle);
 /* The session's message loop, ended by a thread message WM_USER. 0. */
 OBEXPORT int32_t OBAPI FN_PluginPollLoop(struct obThis* C);
+/* A helper application: its runtime in a pool of its own and its session
+ * thread started, its open event queued to it with the command line; a
+ * helper of that name already running is brought to the top and answered.
+ * Status 0, 1 no pool, 2 no runtime (null then). */
+OBEXPORT struct obThis* OBAPI FN_RunHelperApp(HINSTANCE module, const char* name, const char** libraries,
+                                              uint32_t count, int32_t machine_code, const char* command_line,
+                                              struct obThis* share, int32_t* status);
+/* Every helper's session ended (each waited for a bounded time) and the
+ * list emptied. */
+OBEXPORT void OBAPI FN_TerminateHelperApps(void);
 /* 1 for a session started as a plug-in. */
 int32_t fn_plugin_session(const struct obThis* C);
 

@@ -19,6 +19,7 @@
 #include "obproto.h"
 #include "obref.h"
 #include "obreqqueue.h"
+#include "request_local.h"
 #include "otarglist.h"
 #include "rtexec.h"
 
@@ -53,7 +54,7 @@ char* copy_text(obThis* C, const char* text) { return text ? kvstg_strdup(ob_poo
 // A queued trigger record: run when the queue serves it, freed when it is
 // thrown away. The record may have been run by a runtime message first;
 // then the request finds it no longer live and does nothing.
-class TriggerRequest : public OB_REQUEST {
+class TriggerRequest : public FnLocalRequest {
  public:
   explicit TriggerRequest(FN_TRIGREC* rec) : rec_(rec), ctx_(rec->ctx) {}
   int32_t KVAPI Execute(obThis*) override {
@@ -63,9 +64,6 @@ class TriggerRequest : public OB_REQUEST {
   }
   int32_t KVAPI Abort(obThis*) override { return drop(); }
   int32_t KVAPI Cancel(obThis*) override { return drop(); }
-  int KVAPI IsSynchronous() override { return 0; }
-  int KVAPI IsLocal() override { return 1; }
-  int KVAPI IsReply() override { return 0; }
   void KVAPI MarkObjects(obThis* session) override {
     if (rec_ && rec_->object) ob_mark_rtinst_used(session, object_of(rec_->object));
   }

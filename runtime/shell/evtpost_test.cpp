@@ -19,6 +19,7 @@
 #include "obreqqueue.h"
 #include "obsession.h"
 #include "pasm.h"
+#include "request_local.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 
@@ -100,16 +101,10 @@ uint32_t trigevent_code(const char* name) {
 }
 
 // A request that counts its references and its end.
-class CountedRequest : public OB_REQUEST {
+class CountedRequest : public FnLocalRequest {
  public:
   explicit CountedRequest(int* ended) : ended_(ended) {}
   int32_t KVAPI Execute(obThis*) override { return 0; }
-  int32_t KVAPI Abort(obThis*) override { return 0; }
-  int32_t KVAPI Cancel(obThis*) override { return 0; }
-  int KVAPI IsSynchronous() override { return 0; }
-  int KVAPI IsLocal() override { return 1; }
-  int KVAPI IsReply() override { return 0; }
-  void KVAPI MarkObjects(obThis*) override {}
   ~CountedRequest() override { ++*ended_; }
   LONG refs() const { return refs_; }
 

@@ -16,6 +16,7 @@
 #include "libhooks.h"
 #include "libloaderapi.h"
 #include "obgroup.h"
+#include "obsession.h"
 #include "obthis.h"
 #include "pasm.h"
 #include "window_layer_fixture.h"
@@ -147,6 +148,27 @@ TEST_F(PluginSessions, TheHostProgramStartsPumpsAndStopsAPlugin) {
     EXPECT_EQ(text, c.output) << c.what;
     EXPECT_EQ(WEXITSTATUS(status), c.output == "start 0\nstopped clean\n" ? 0 : 1) << c.what;
   }
+}
+
+// A helper runs on a session thread of its own; asked for again by name it
+// is the same one; ending the helpers ends their threads and runtimes.
+TEST_F(PluginSessions, AHelperStartedTwiceIsOneSession) {
+  const char* libraries[] = {library_.c_str()};
+  int32_t status = -1;
+  obThis* helper = FN_RunHelperApp(GetModuleHandleA(nullptr), "a_plug", libraries, 1, 0, "--help", nullptr, &status);
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(FN_RunHelperApp(GetModuleHandleA(nullptr), "a_plug", libraries, 1, 0, "", nullptr, &status), helper);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ob_is_foreign_thread(helper));
+  const char* missing[] = {outside_.c_str()};
+  EXPECT_EQ(FN_RunHelperApp(GetModuleHandleA(nullptr), "a_other", missing, 1, 0, "", nullptr, &status), nullptr);
+  EXPECT_EQ(status, 2);
+  FN_TerminateHelperApps();
+  // The list is empty: the name starts a new helper.
+  obThis* again = FN_RunHelperApp(GetModuleHandleA(nullptr), "a_plug", libraries, 1, 0, "", nullptr, &status);
+  ASSERT_NE(again, nullptr);
+  FN_TerminateHelperApps();
 }
 
 }  // namespace
