@@ -6,6 +6,7 @@
 #include "fnmicrohelp.h"
 #include "obfield.h"
 #include "fnrtctx.h"
+#include "menu_local.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
 
@@ -30,10 +31,7 @@ bool sheet_maximized(HWND window, const FN_WNDDATA* data) {
 FN_MENUITEM* item_of(obThis* C, HWND window, const FN_WNDDATA* data, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: return FN_MenuFromId(C, LOWORD(wparam));
-    case WM_MENUSELECT:
-      if (HIWORD(wparam) == 0xFFFF || (HIWORD(wparam) & MF_SEPARATOR)) return nullptr;
-      if (HIWORD(wparam) & MF_POPUP) return FN_MenuFromSubmenu(C, window, GetSubMenu((HMENU)lparam, LOWORD(wparam)));
-      return FN_MenuFromId(C, LOWORD(wparam));
+    case WM_MENUSELECT: return fn_menu_selected(C, window, wparam, lparam);
     case WM_INITMENUPOPUP: {
       const uint32_t position = LOWORD(lparam) - (sheet_maximized(window, data) ? 1 : 0);
       return FN_MenuFromItem(C, window, (HMENU)wparam, position);
@@ -43,6 +41,12 @@ FN_MENUITEM* item_of(obThis* C, HWND window, const FN_WNDDATA* data, UINT messag
 }
 
 }  // namespace
+
+FN_MENUITEM* fn_menu_selected(obThis* C, HWND window, WPARAM wparam, LPARAM lparam) {
+  if (HIWORD(wparam) == 0xFFFF || (HIWORD(wparam) & MF_SEPARATOR)) return nullptr;
+  if (HIWORD(wparam) & MF_POPUP) return FN_MenuFromSubmenu(C, window, GetSubMenu((HMENU)lparam, LOWORD(wparam)));
+  return FN_MenuFromId(C, LOWORD(wparam));
+}
 
 int32_t OBAPI FN_MenuEvent(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   obThis* C = FN_WndRt(window);

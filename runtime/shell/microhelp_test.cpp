@@ -157,17 +157,7 @@ TEST_F(MicroHelp, AClickOnTheBarReachesTheFrameInItsCoordinates) {
 // the default again.
 TEST_F(MicroHelp, AMenuSelectionShowsItsItemsMicroHelp) {
   OB_OBJECT* frame_object = window_object(kMdiHelp, 500, 400);
-  OB_OBJECT* bar = nullptr;
-  OB_OBJECT* file = nullptr;
-  OB_OBJECT* item = nullptr;
-  for (OB_OBJECT** o : {&bar, &file, &item}) ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, o), 1);
-  menutest::set_text(C, file, FNF_MENU_TEXT, "File");
-  menutest::set_text(C, item, FNF_MENU_TEXT, "Open");
-  menutest::set_text(C, item, FNF_MENU_MICROHELP, "Opens a file");
-  menutest::append(C, file, item);
-  menutest::append(C, bar, file);
-  menutest::set_text(C, frame_object, 10, "m_menu");
-  ob_set_obinst_field(C, frame_object, 11, bar);
+  OB_OBJECT* item = menutest::give_one_item_menu(C, frame_object, "File", "Open", "Opens a file");
   HWND helped = open(frame_object, Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
                                                  0, 0, 480, 340, 0}}});
   ASSERT_NE(helped, nullptr);
