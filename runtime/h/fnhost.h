@@ -37,6 +37,22 @@ OBEXPORT int32_t OBAPI FN_RuntimeDestroyMinimum(struct obThis* C);
  * application object: 0, or 0x80004005 (nothing made). */
 OBEXPORT int32_t OBAPI FN_RuntimeDefaultAppl(struct obThis* parent, struct obThis** out);
 
+/* The application of the library linked into the host's session and run:
+ * its open event, the host's loop while a visual object is active, once
+ * more after each restart, its close event; the caller's application class
+ * and object given back. 1 when it was linked, else 0 after a beep. */
+OBEXPORT int32_t OBAPI FN_RunApplication(struct obThis* C, HINSTANCE module, const char* library, const char* name,
+                                         HICON large, HICON small, uint32_t flags);
+/* The same with one window of the class opened (a child one as a popup)
+ * over an application object without open event; with suppress set no
+ * event fires. The last opening's result, or 0 when not linked. */
+OBEXPORT int32_t OBAPI FN_RunWindow(struct obThis* C, HINSTANCE module, const char* library, const char* name,
+                                    uint32_t flags, OB_CLASS_HNDL window_class, int32_t suppress_events);
+/* The debugging of server components started (the application linked,
+ * no object made: 1, else 0 after a beep) and stopped (1). */
+OBEXPORT int32_t OBAPI FN_StartOstrelDebug(struct obThis* C, HINSTANCE module, const char* library, const char* name,
+                                           HICON large, HICON small, uint32_t flags);
+OBEXPORT int32_t OBAPI FN_StopOstrelDebug(struct obThis* C);
 /* A plug-in session: its libraries must lie inside a directory the setting
  * KVPLUGIN_PATH names (else -2 before anything loads); a protected runtime
  * in a pool of its own whose open event runs at once, with a window of the
