@@ -76,15 +76,24 @@ std::map<const obThis*, HANDLE>& ends() {
   return events;
 }
 
-// What a helper's session thread runs: the window layer's message loop,
-// and at its end the helper's runtime and pool destroyed.
+// What session threads run once helpers exist: the window layer's message
+// loop, and at the end of a helper its runtime and pool destroyed (any
+// other session's runtime as before).
 void KVAPI helper_loop(obThis* C) { FN_RunMessageLoop(C); }
 void KVAPI helper_destroy(obThis* C) {
+  HANDLE ended = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(ends_lock);
+    if (auto it = ends().find(C); it != ends().end()) ended = it->second;
+  }
+  if (!ended) {
+    ob_mgr_terminate(C);
+    return;
+  }
   KVSTG_POOL* pool = ob_pool(C);
   FN_RuntimeDestroy(C);
   kvstg_end(pool);
-  std::lock_guard<std::mutex> hold(ends_lock);
-  if (auto it = ends().find(C); it != ends().end()) SetEvent(it->second);
+  SetEvent(ended);
 }
 const OB_SESSION_THREAD_HOOKS kHelperThreads = {helper_loop, helper_destroy};
 
