@@ -312,8 +312,11 @@ TEST(TrigeventTable, EntriesGiveTheSlotsOfTheClassesEvents) {
       {KV_SYSCLASS_APPLICATION, "clicked", 0xFFFF},
   };
   for (const auto& c : cases) EXPECT_EQ(fn_trigevent_slot(c.class_id, trigevent_code(c.name)), c.slot) << c.name;
-  for (uint32_t k = 1; k < fn_trigevent_count; ++k)
-    EXPECT_LE(fn_trigevent_table[k - 1].class_id, fn_trigevent_table[k].class_id) << k;
+  for (uint32_t k = 1; k < fn_trigevent_count; ++k) {
+    // The packed fields are read by value.
+    const uint32_t before = fn_trigevent_table[k - 1].class_id, after = fn_trigevent_table[k].class_id;
+    EXPECT_LE(before, after) << k;
+  }
 }
 
 }  // namespace

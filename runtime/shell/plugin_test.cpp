@@ -108,7 +108,8 @@ TEST_F(PluginSessions, AStartedSessionIsProtectedAndRefusesMainWindows) {
   ASSERT_EQ(start(library_.c_str(), &s), 0);
   ASSERT_NE(s.context, nullptr);
   ASSERT_NE(s.pool, nullptr);
-  EXPECT_EQ(s.context->protected_session, (int32_t)0xFFFFFFBF);
+  const int32_t protection = s.context->protected_session;  // a packed record's field, read by value
+  EXPECT_EQ(protection, (int32_t)0xFFFFFFBF);
   EXPECT_EQ(fn_plugin_session(s.context), 1);
   EXPECT_STREQ(fn_rt_context(s.context)->command_line, "--plugin");
   EXPECT_EQ(FN_PluginStop(&s.context, &s.pool, &s.window, &s.handle), 0);
