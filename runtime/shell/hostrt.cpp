@@ -21,19 +21,15 @@
 #include "rtrunctl.h"
 #include "shdbg.h"
 #include "shellstate.h"
+#include "startup_local.h"
 
 namespace {
 
 const char kDefaultApplication[] = "__kv_default_application";
-constexpr uint32_t kModuleNameBytes = 260;
 
 // The runtime library's whole path: its system classes and the default
 // application live in its own image.
-std::string runtime_path() {
-  char path[kModuleNameBytes] = "";
-  const DWORD n = GetModuleFileNameA(fn_lib_instance(), path, sizeof path);
-  return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
-}
+std::string runtime_path() { return fn_module_path(fn_lib_instance()); }
 
 // The object manager and interpreter of a new runtime in the pool, over
 // the library list, with the system type group; null when one step fails.
@@ -59,9 +55,9 @@ OB_CLASS_HNDL attach(obThis* C, HINSTANCE module, const char* name, const char**
   const OB_CLASS_HNDL none = OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);
   if (ob_set_liblist(C, (char**)libraries, (int)count) != 1) return none;
   rt_start_run(C);
-  char path[kModuleNameBytes] = "";
-  const DWORD n = GetModuleFileNameA(module, path, sizeof path);
-  if (n > 0 && n < sizeof path) C->exe_path = kvstg_strdup(ob_pool(C), path, nullptr);
+  // The module's file name is taken whole, however long.
+  if (const std::string path = fn_module_path(module); !path.empty())
+    C->exe_path = kvstg_strdup(ob_pool(C), path.c_str(), nullptr);
   if (!(share ? ob_share_typedef_group(C, share) : ob_open_system_type_group(C))) return none;
   const bool default_application = !name;
   if (!name) name = kDefaultApplication;
