@@ -10,12 +10,6 @@
 
 #include <string>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include "fnactive.h"
 #include "fnrtctx.h"
 #include "fnwindow.h"
@@ -29,6 +23,7 @@ extern "C" {
 #include "obmgr.h"
 #include "obref.h"
 #include "pasm.h"
+#include "lua_peer.h"
 #include "ratio_reporter.h"
 #include "window_session.h"
 #include "rtentry.h"
@@ -113,45 +108,22 @@ void BM_ClickedScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickedScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-lua_State* g_lua = nullptr;
-
-LRESULT CALLBACK lua_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-    lua_getglobal(g_lua, "clicked");
-    if (lua_pcall(g_lua, 0, 1, 0) != LUA_OK) {
-      lua_pop(g_lua, 1);
-      return 0;
-    }
-    const LRESULT result = (LRESULT)lua_tointeger(g_lua, -1);
-    lua_pop(g_lua, 1);
-    return result;
-  }
-  return DefWindowProcA(window, message, wparam, lparam);
-}
-
 void BM_LuaFunction(benchmark::State& state) {
-  g_lua = luaL_newstate();
-  luaL_openlibs(g_lua);
-  if (luaL_dostring(g_lua, "clicks = 0\nfunction clicked() clicks = clicks + 1 return 0 end") != LUA_OK) {
+  if (!LuaPeer::open()) {
     state.SkipWithError("the Lua function did not load");
     return;
   }
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = lua_proc;
-  wc.lpszClassName = "KvBenchLuaHost";
-  RegisterClassA(&wc);
-  HWND host = CreateWindowExA(0, "KvBenchLuaHost", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND host = LuaPeer::window("KvBenchLuaHost", WM_COMMAND, BN_CLICKED);
   HWND button = CreateWindowExA(0, "button", "Go", WS_CHILD | BS_PUSHBUTTON, 0, 0, 10, 10, host,
                                 (HMENU)(uintptr_t)kButtonId, nullptr, nullptr);
   const WPARAM clicked = MAKEWPARAM(kButtonId, BN_CLICKED);
   for (auto _ : state) {
     for (int i = 0; i < kClicks; ++i) SendMessageA(host, WM_COMMAND, clicked, (LPARAM)button);
   }
-  lua_getglobal(g_lua, "clicks");
-  if (lua_tointeger(g_lua, -1) != (lua_Integer)state.iterations() * kClicks)
+  if (LuaPeer::clicks() != (long long)state.iterations() * kClicks)
     state.SkipWithError("the Lua function did not count every click");
   DestroyWindow(host);
-  lua_close(g_lua);
+  LuaPeer::close();
   state.SetItemsProcessed(state.iterations() * kClicks);
 }
 BENCHMARK(BM_LuaFunction)->Unit(benchmark::kMillisecond)->Iterations(5);

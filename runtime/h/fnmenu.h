@@ -63,6 +63,8 @@ OBEXPORT void OBAPI FN_MenuRenumber(struct obThis* C, FN_MENUITEM* rec);
 /* A menu message of a window (command, selection, a popup's opening) run
  * as its item's event: 1 when an item was found, else 0. */
 OBEXPORT int32_t OBAPI FN_MenuEvent(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* The micro-help text (microhelp) of the item's object, or null. */
+OBEXPORT const char* OBAPI FN_MenuHelpText(struct obThis* C, const FN_MENUITEM* rec);
 
 #ifdef __cplusplus
 }

@@ -56,6 +56,19 @@ typedef LRESULT(KVAPI* FN_RZT_rzSendMessage)(HWND window, UINT message, WPARAM w
 typedef void(KVAPI* FN_RZT_rzStyleChange)(HWND window, DWORD style);
 typedef int32_t(KVAPI* FN_RZT_rzDragObjectCreate)(HWND window, int32_t x, int32_t y, int32_t* row,
                                                   void** engine_object);
+typedef int32_t(KVAPI* FN_RZT_rzSetCurrentRowCol)(HWND window, int32_t row, int32_t column);
+typedef void(KVAPI* FN_RZT_rzSetEventFlags)(HWND window, uint32_t first, uint32_t second);
+typedef int32_t(KVAPI* FN_RZT_rzGetColumnType)(HWND window, int32_t column);
+typedef int32_t(KVAPI* FN_RZT_rzGetItemString)(HWND window, int32_t row, int32_t column, char* buffer, int32_t size,
+                                               int32_t buffer_selector, int32_t original);
+typedef int32_t(KVAPI* FN_RZT_rzGetItemDateTime)(HWND window, int32_t row, int32_t column, void* datetime,
+                                                 int32_t buffer_selector, int32_t original);
+typedef int32_t(KVAPI* FN_RZT_rzGetItemDouble)(HWND window, int32_t row, int32_t column, double* number,
+                                               int32_t buffer_selector, int32_t original);
+typedef char*(KVAPI* FN_RZT_rzDescribe)(HWND window, const char* describe);
+typedef void(KVAPI* FN_RZT_rzStgFree)(HWND window, char* text);
+typedef void(KVAPI* FN_RZT_rzGetBandUnderMouse)(HWND window, char* text);
+typedef void(KVAPI* FN_RZT_rzGetObjectUnderMouse)(HWND window, char* text);
 
 /* The engine's message that installs a data store's notification callback
  * (long parameter: the callback). */

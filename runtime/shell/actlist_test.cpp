@@ -37,13 +37,7 @@ class ActiveRecords : public WindowLayerTest {
   }
   // A record of a new object of the system class, with its window.
   FN_CTLDATA* record(uint16_t class_id, HWND window, uint16_t kind = FN_WND_MAIN) {
-    FN_CTLDATA* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
-    memset(rec, 0, sizeof *rec);
-    OB_OBJECT* object = nullptr;
-    EXPECT_EQ(ob_instantiate_system_object(C, class_id, &object), 1);
-    rec->class_id = class_id;
-    rec->object = object;
-    rec->window = window;
+    FN_CTLDATA* rec = object_record(class_id, window);
     if (class_id == FN_CLASS_WINDOW) {
       FN_WNDDATA* data = (FN_WNDDATA*)kvstg_alc(session_.pool(), sizeof(FN_WNDDATA), nullptr);
       memset(data, 0, sizeof *data);

@@ -10,6 +10,7 @@
 #include "fnwndprocs.h"
 #include "obfield.h"
 #include "obreqqueue.h"
+#include "request_local.h"
 #include "shwinos.h"
 #include "winctl.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr uint32_t kDropDownTextField = 24, kStaticUrlField = 32, kPictureUrlField = 19;
 
 // A window message sent when the session's request queue serves it.
-class MessageRequest : public OB_REQUEST {
+class MessageRequest : public FnLocalRequest {
  public:
   MessageRequest(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
       : window_(window), message_(message), wparam_(wparam), lparam_(lparam) {}
@@ -26,12 +27,6 @@ class MessageRequest : public OB_REQUEST {
     SendMessageA(window_, message_, wparam_, lparam_);
     return 0;
   }
-  int32_t KVAPI Abort(obThis*) override { return 0; }
-  int32_t KVAPI Cancel(obThis*) override { return 0; }
-  int KVAPI IsSynchronous() override { return 0; }
-  int KVAPI IsLocal() override { return 1; }
-  int KVAPI IsReply() override { return 0; }
-  void KVAPI MarkObjects(obThis*) override {}
 
  private:
   HWND window_;

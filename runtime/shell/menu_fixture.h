@@ -30,4 +30,22 @@ inline void append(obThis* C, OB_OBJECT* menu, OB_OBJECT* item) {
   ob_insert_instance_ref(C, item, &slot->value);
 }
 
+// A bar with one popup of one item, given to the window object as its
+// menu; the item object, whose micro-help is the text.
+inline OB_OBJECT* give_one_item_menu(obThis* C, OB_OBJECT* window, const char* popup_text, const char* item_text,
+                                     const char* microhelp) {
+  OB_OBJECT* bar = nullptr;
+  OB_OBJECT* popup = nullptr;
+  OB_OBJECT* item = nullptr;
+  for (OB_OBJECT** o : {&bar, &popup, &item}) EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, o), 1);
+  set_text(C, popup, FNF_MENU_TEXT, popup_text);
+  set_text(C, item, FNF_MENU_TEXT, item_text);
+  set_text(C, item, FNF_MENU_MICROHELP, microhelp);
+  append(C, popup, item);
+  append(C, bar, popup);
+  set_text(C, window, 10, "m_menu");
+  ob_set_obinst_field(C, window, 11, bar);
+  return item;
+}
+
 }  // namespace menutest

@@ -4,6 +4,8 @@
 // exit the layer recorded (a response window or the last window closed).
 #include <windows.h>
 
+#include "evtpost_local.h"
+#include "fnhost.h"
 #include "fnmsgloop.h"
 #include "fnrtctx.h"
 #include "kvroimodule.h"
@@ -13,7 +15,7 @@
 namespace {
 
 // The private message by which posted events wake a window; as a thread
-// message it carries nothing for the loop.
+// message it runs nothing, and the request it names is released.
 constexpr UINT kPostedEventWake = 0x808;
 
 // The translation chain: the first step that takes the message ends it.
@@ -42,7 +44,7 @@ int32_t OBAPI FN_DispatchPump(FN_DISPATCH_HANDLER* handler, int* got, int* stop)
     if (msg.message == WM_QUIT)
       *stop = 1;
     else if (!msg.hwnd && msg.message == kPostedEventWake)
-      ;
+      fn_posted_release(handler->owner(), (uintptr_t)msg.lParam);
     else if (!msg.hwnd && msg.message == WM_USER && handler->stop_on_thread_user_message)
       *stop = 1;
     else
@@ -55,15 +57,29 @@ int32_t OBAPI FN_DispatchPump(FN_DISPATCH_HANDLER* handler, int* got, int* stop)
   return 0;
 }
 
-void OBAPI FN_AppMessageLoop(obThis* ctx) {
+namespace {
+
+// The loop over a handler of its own; with stop_on_user a thread message
+// WM_USER ends it too.
+void run_loop(obThis* ctx, int32_t stop_on_user) {
   FN_RTCONTEXT* rt = fn_rt_context(ctx);
   if (rt) rt->loop_nesting++;
   FN_DISPATCH_HANDLER* handler = new FN_DISPATCH_HANDLER;
+  handler->stop_on_thread_user_message = stop_on_user;
   OB_DISPATCH_HANDLER* previous = ob_set_windows_dispatch_handler(ctx, handler);
   ob_run_dispatch_loop(ctx, 0, 0);
   ob_set_windows_dispatch_handler(ctx, previous);
   delete handler;
   if (rt) rt->loop_nesting--;
+}
+
+}  // namespace
+
+void OBAPI FN_AppMessageLoop(obThis* ctx) { run_loop(ctx, 0); }
+
+int32_t OBAPI FN_PluginPollLoop(obThis* ctx) {
+  run_loop(ctx, 1);
+  return 0;
 }
 
 int32_t OBAPI FN_RunMessageLoop(obThis* ctx) {

@@ -27,9 +27,13 @@
 #include "otrefpak.h"
 #include "otvalue.h"
 #include "rtvmstate.h"
+#include "engine_fixture.h"
 #include "window_layer_fixture.h"
 
 namespace {
+
+using enginetest::calls;
+using enginetest::engine_export;
 
 #define ENGINE_NAME(name) #name,
 const char* const kNames[] = {FN_RZ_ENTRIES(ENGINE_NAME)};
@@ -66,16 +70,6 @@ class EngineBinding : public WindowLayerTest {
     C->stop = 0;
     return address;
   }
-  // The stand-in's export of that name, through the loaded module.
-  template <typename T>
-  static T engine_export(const char* name) {
-    HMODULE engine = GetModuleHandleA(FN_RZ_LIBRARY);
-    return engine ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(engine, name))) : nullptr;
-  }
-  static std::string calls() {
-    auto take = engine_export<const char* (*)()>("engine_take_calls");
-    return take ? take() : "<no engine>";
-  }
 
   HWND make_window() {
     HWND w = CreateWindowExA(0, "FNWND370", "", WS_OVERLAPPED, 40, 30, 200, 100, nullptr, nullptr, nullptr, nullptr);
@@ -85,14 +79,11 @@ class EngineBinding : public WindowLayerTest {
   // An active record of a new object of the system class, with a window
   // of its own, or a child window (control id 1234) of the parent.
   FN_CTLDATA* record(uint16_t class_id, OB_OBJECT** object, HWND parent = nullptr) {
-    auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
-    memset(rec, 0, sizeof *rec);
-    EXPECT_EQ(ob_instantiate_system_object(C, class_id, object), 1);
-    rec->class_id = class_id;
-    rec->object = *object;
-    rec->window = parent ? CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent,
-                                           (HMENU)1234, nullptr, nullptr)
-                         : make_window();
+    HWND w = parent ? CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, (HMENU)1234,
+                                      nullptr, nullptr)
+                    : make_window();
+    FN_CTLDATA* rec = object_record(class_id, w);
+    *object = rec->object;
     return FN_CtlActivate(C, rec, nullptr);
   }
   std::vector<HWND> windows_;

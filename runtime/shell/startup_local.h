@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "fnrtctx.h"
 #include "shdbg.h"
 
@@ -15,6 +17,9 @@
 // that cannot be created leaves the trace on "nul" with one line on stderr.
 void fn_start_debug_output(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, const char* exe_path,
                            const char* command_line);
+
+// The module's whole file name, however long ("" when it has none).
+std::string fn_module_path(HINSTANCE module);
 
 // Why a program carries no application that can run.
 enum class FnNotRunnable { NoLibrary, NoStartRecord, NoApplication, NoSystemGroup };

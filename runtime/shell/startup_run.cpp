@@ -34,20 +34,6 @@ void step(FnRunStep s, obThis* C) {
   if (g_step_hook) g_step_hook(s, C);
 }
 
-// The executable's whole path: the buffer grows until the name fits.
-std::string module_path(HINSTANCE instance) {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameA(instance, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 // Why the program's start record named no class.
 FnNotRunnable cause_of(obThis* C, KVSTG_POOL* pool, const char* exe_path) {
   switch (C->rt_error_id) {
@@ -119,6 +105,20 @@ int32_t run_application(obThis* C, OB_CLASS_HNDL cls) {
 
 }  // namespace
 
+// The buffer grows until the name fits.
+std::string fn_module_path(HINSTANCE instance) {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(instance, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
 FnRunStepHook fn_set_run_step_hook(FnRunStepHook hook) {
   FnRunStepHook previous = g_step_hook;
   g_step_hook = hook;
@@ -136,14 +136,14 @@ int32_t OBAPI FN_RunExecutableEx(const FN_STARTUP_BLOCK* block) {
   KVSTG_POOL* pool = kvstg_begin(0);
   kvstg_set_pool_name(pool, nullptr, "Executable RTE/RTF");
   SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
-  const std::string exe_path = module_path(block->instance);
+  const std::string exe_path = fn_module_path(block->instance);
   const char* given = block->command_line ? block->command_line : "";
   fn_start_debug_output(trace, pool, exe_path.c_str(), given);
   char* command_line = kvstg_strdup(pool, given, nullptr);
 
   // The system classes come from the runtime library's own image, named by
   // its whole path so that no other file of that name is taken.
-  const std::string runtime_path = module_path(fn_lib_instance());
+  const std::string runtime_path = fn_module_path(fn_lib_instance());
   obThis* C = ob_mgr_init_ex(trace, pool, runtime_path.empty() ? nullptr : runtime_path.c_str());
   ob_set_mode(C, OB_MODE_EXECUTABLE);
   C->native_binding = block->machine_code == 1 ? 1 : 0;

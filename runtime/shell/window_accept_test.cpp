@@ -147,18 +147,6 @@ class WindowAccept : public ScriptedWindowTest {
     const std::vector<HWND> open_windows = windows();
     return open_windows.size() == 1 ? open_windows[0] : nullptr;
   }
-  // The window messages, and the session's queued requests they add.
-  void pump() {
-    for (bool busy = true; busy;) {
-      busy = false;
-      for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); busy = true) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-      }
-      auto* queue = static_cast<OB_REQUEST_QUEUE*>(C->request_queue);
-      for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL); busy = true) ob_execute_single_message(C, 1, 0, &more);
-    }
-  }
   void key(UINT vk, std::initializer_list<UINT> held = {}) {
     for (UINT h : held) kvplat_input_key(h, TRUE);
     kvplat_input_key(vk, TRUE);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "obloader.h"
 #include "obmgr.h"
 #include "obref.h"
+#include "obreqqueue.h"
+#include "obsession.h"
 #include "otdllcall.h"
 #include "rtvmstate.h"
 #include "windows.h"
@@ -54,6 +57,18 @@ class WindowLayerTest : public ::testing::Test {
     ob_insert_instance_ref(C, message, (uint32_t*)&rt_->message_object);
   }
   void stop_events() { ob_clear_instance_ref(C, (uint32_t*)&rt_->message_object); }
+  // A record, in the session's pool, of a new object of the system class
+  // with the window (not yet active).
+  FN_CTLDATA* object_record(uint16_t class_id, HWND window) {
+    auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
+    memset(rec, 0, sizeof *rec);
+    OB_OBJECT* object = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, class_id, &object), 1);
+    rec->class_id = class_id;
+    rec->object = object;
+    rec->window = window;
+    return rec;
+  }
 
   obtest::Session session_;
   obThis* C = nullptr;
@@ -85,5 +100,18 @@ class ScriptedWindowTest : public WindowLayerTest {
     std::vector<HWND> out(list, list + count);
     kvstg_fee(session_.pool(), list);
     return out;
+  }
+  // The window messages, and the session's queued requests they add (the
+  // session needs a request queue).
+  void pump() {
+    for (bool busy = true; busy;) {
+      busy = false;
+      for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); busy = true) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      auto* queue = static_cast<OB_REQUEST_QUEUE*>(C->request_queue);
+      for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL); busy = true) ob_execute_single_message(C, 1, 0, &more);
+    }
   }
 };

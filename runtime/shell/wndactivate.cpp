@@ -3,6 +3,7 @@
 // icon, the palette check and messages sent to all descendants or sheets.
 #include "fnactive.h"
 #include "fnmainwnd.h"
+#include "fnmicrohelp.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
 
@@ -84,11 +85,20 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   if (FN_RTCONTEXT* rt = FN_WndRtContext(sheet)) rt->accelerators = t->accelerators;
 }
 
-// UNFINISHED: an MDI frame's size lays out its toolbars, places its
-// micro-help bar and resizes the in-place border of an OLE object once
-// toolbars, micro-help and in-place activation come; until then its client
-// is placed by the frame's default processing alone.
-void OBAPI FN_WndFrameSize(HWND window) { (void)window; }
+// An MDI frame's size places its micro-help bar along the bottom and its
+// client above it.
+// UNFINISHED: the toolbars are laid out and the in-place border of an OLE
+// object is resized once toolbars and in-place activation come.
+void OBAPI FN_WndFrameSize(HWND window) {
+  const FN_WNDDATA* data = fn_wnd_data_of(window);
+  if (!data || !data->help_window) return;
+  FN_MicroHelpPosition(FN_WndRt(window), window);
+  RECT client;
+  GetClientRect(window, &client);
+  if (HWND mdi = mdi_client_of(window))
+    SetWindowPos(mdi, nullptr, 0, 0, client.right, client.bottom - (int)data->help_height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 int32_t OBAPI FN_WndSetCursor(HWND window, uint32_t hit_test) {
   const FN_CTLDATA* rec = FN_CtlFromWnd(window);

@@ -8,8 +8,10 @@
 
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnhost.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
+#include "fnmicrohelp.h"
 #include "fnmsgloop.h"
 #include "fnwindow.h"
 #include "lmi.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr uint32_t kRightToLeftReading = 0x2000;  // extended style
+// The window type of an MDI frame with a micro-help bar.
+constexpr uint32_t kMdiHelp = 5;
 
 FN_WNDDATA* window_data(const FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
 const FN_WNDCLASSDATA* class_data(const FN_CTLDATA* rec) { return (const FN_WNDCLASSDATA*)rec->class_data; }
@@ -65,9 +69,6 @@ void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec) {
   kvstg_fee(ob_pool(C), rec);
 }
 
-// UNFINISHED: a session hosted as a browser plug-in refuses main and MDI
-// windows and strips a child window's caption; plug-in sessions come with
-// the hosted runtimes.
 int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
@@ -77,6 +78,15 @@ int32_t OBAPI FN_WndOpen(obThis* C, OB_OBJECT* object, HWND parent) {
     return -1;
   }
   const uint32_t type = class_data(rec)->window_type;
+  // A plug-in session opens only child, popup and response windows; a child
+  // loses its caption and thick frame.
+  if (fn_plugin_session(C)) {
+    if (type != FN_WND_CHILD && type != FN_WND_POPUP && type != FN_WND_RESPONSE) {
+      fn_wnd_free_unopened(C, rec);
+      return -1;
+    }
+    if (type == FN_WND_CHILD) rec->style &= ~(uint32_t)(WS_CAPTION | WS_THICKFRAME);
+  }
   if (!parent) {
     bool refused = false;
     parent = default_parent(C, type, &refused);
@@ -140,11 +150,18 @@ HMENU window_list_menu(HMENU bar, int32_t position) {
   return count > 0 ? GetSubMenu(bar, count < 2 ? count - 1 : count - 2) : nullptr;
 }
 
+// The object of the frame's MDI client, null when it has none.
+OB_OBJECT* mdi_client_object(const FN_CTLDATA* frame) {
+  for (const FN_CTLDATA* child = frame->first_child; child; child = child->next_sibling)
+    if (child->class_id == KV_SYSCLASS_MDICLIENT) return child->object;
+  return nullptr;
+}
+
 }  // namespace
 
-// UNFINISHED: the toolbars and micro-help of MDI frames and sheets, a
-// shared bar's window-list menu handed to the frame and its other sheets,
-// and the design tools' callback come with toolbars and micro-help.
+// UNFINISHED: the toolbars of MDI frames and sheets, a shared bar's
+// window-list menu handed to the frame and its other sheets, and the design
+// tools' callback come with toolbars.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   HWND frame = nullptr;
   const FN_WNDCREATE* packet = creation_packet(creation, &frame);
@@ -173,6 +190,8 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     data->focus_control = FN_WndTabOrder(C, window);
   }
   if (data->kind == FN_WND_RESPONSE) strip_system_menu(window);
+  if (data->kind == FN_WND_MDI && class_data(rec)->window_type == kMdiHelp)
+    FN_MicroHelpCreate(C, rec, mdi_client_object(rec));
   const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
   if (frame_data) data->toolbar = frame_data->toolbar;
   if (!packet->menu && frame_data) {
@@ -285,6 +304,7 @@ int32_t OBAPI FN_WndNcDestroy(HWND window) {
   if (!C || !data) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
   release_menu(rt, window, data);
+  if (data->kind == FN_WND_MDI && data->help_text) FN_MicroHelpFree(C, rec);
   const uint16_t kind = data->kind;
   const bool opened = data->opened != 0;
   if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);

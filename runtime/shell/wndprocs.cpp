@@ -2,18 +2,19 @@
 // procedure does the work that belongs to the window itself and fires its
 // object's events; every other message takes the event path with the
 // window's default processing behind it.
-// UNFINISHED: the fixed and floating toolbars and the micro-help window
-// take their messages to their objects as their parts of the window layer
-// come; until then each of them answers as the platform's default window
-// procedure does.
+// UNFINISHED: the fixed and floating toolbars take their messages to their
+// objects as their part of the window layer comes; until then each of them
+// answers as the platform's default window procedure does.
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
+#include "evtpost_local.h"
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fndrawobj.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
 #include "fnowner.h"
+#include "fnpost.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -124,14 +125,18 @@ bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LR
       if (IsWindow((HWND)wparam)) SetFocus((HWND)wparam);
       return true;
     case kTriggered:
-      // UNFINISHED: a triggered-event record runs here once the records of
-      // triggered and posted events come, and only a record the session's
-      // table of live records holds; any other address is ignored.
+      // Only a trigger record of the window's session runs; any other
+      // address is ignored.
+      if (obThis* C = FN_WndRt(window); C && fn_live_holds(C, (const void*)lparam))
+        fnHandleTriggerEventMsg((FN_TRIGREC*)lparam);
       return true;
     case kPostedCall:
-      // The posted call is the session's own queued request: lParam names
-      // nothing that is read.
-      if (obThis* C = FN_WndRt(window)) rtRoutineExecPosted(C);
+      // The posted call is the session's own queued request: lParam is read
+      // only to release a request the session posted.
+      if (obThis* C = FN_WndRt(window)) {
+        rtRoutineExecPosted(C);
+        fn_posted_release(C, (uintptr_t)lparam);
+      }
       return true;
     case kTabLayout: return true;
     case kRedrawMenu:
@@ -300,6 +305,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_SIZE:
       sync_size(window, wparam);
+      if (const FN_WNDDATA* data = window_data(window); data && data->kind == FN_WND_MDI) FN_WndFrameSize(window);
       FN_EvtFireWnd(window, wparam, lparam, kSize);
       if (wparam != SIZE_MINIMIZED) FN_WndScrollSetup(window);
       return 0;
@@ -428,4 +434,3 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK FN_HelpWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }

@@ -70,7 +70,9 @@
 //     slot), eventcall <class>.<routine>, <argument count>, <w4>, <w5> (slot
 //     and class id); push_func_class <system class> names a class of the
 //     system type group alone (no routine symbol), and the class calls after
-//     it give their slots as numbers (class_call 129, 2, 0);
+//     it give their slots as numbers (class_call 129, 2, 0); an event call
+//     of a routine the class inherits names the slot by number
+//     (eventcall cb_go.3, 1, 0, 0);
 //   member records: push_const_ref member <class>.<field> (a record in the
 //     routine's pool with the offset of the field's name and the field's
 //     number in that class, a class of this group or else a system class);

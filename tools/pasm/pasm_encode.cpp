@@ -311,6 +311,15 @@ bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
         w[0] = (uint16_t)v;
         return true;
       }
+      // An event call of an inherited routine names the class of this group
+      // and the slot by number.
+      if (const size_t dot = text.find('.'); kind == Operand::EventSlot && dot != std::string::npos &&
+                                              parse_int(text.substr(dot + 1), 0, 65535, &v) &&
+                                              asm_->classes.count(text.substr(0, dot))) {
+        w[0] = (uint16_t)v;
+        w[2] = asm_->classes.at(text.substr(0, dot));
+        return true;
+      }
       if (!target(text, &cls, &symbol, &slot)) return false;
       w[0] = slot;
       if (kind == Operand::EventSlot) w[2] = cls;

@@ -7,9 +7,11 @@
 // their engine object in window long 0, which the window frees at its end.
 // The other entries are bound, never called: they only need to exist.
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "kvapi.h"
@@ -31,10 +33,29 @@ struct ClassOwner {
   ~ClassOwner() { UnregisterClassA("kvrz70", nullptr); }
 } g_class_owner;
 
+// The control's private messages from 1300 on are recorded with their word
+// parameter, their text long parameter for the saving and child requests,
+// and answered as the test chose (0 unless told).
+constexpr UINT kFirstPrivate = 1300, kLastPrivate = 1399, kSaveAs = 1305, kChild = 1355;
+LRESULT g_answers[kLastPrivate - kFirstPrivate + 1] = {};
+int32_t g_column_type = 1;
+int32_t g_item_answer = 0;
+
 // An engine window owns its engine object: it goes with the window.
 LRESULT CALLBACK engine_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCDESTROY) free((void*)(uintptr_t)SetWindowLongA(window, 0, 0));
-  return DefWindowProcA(window, message, wparam, lparam);
+  if (message < kFirstPrivate || message > kLastPrivate) return DefWindowProcA(window, message, wparam, lparam);
+  std::string call = "msg(" + std::to_string(message) + "," + std::to_string((int32_t)wparam);
+  if ((message == kSaveAs || message == kChild) && lparam) call += std::string(",") + (const char*)lparam;
+  else call += "," + std::to_string((int32_t)lparam);
+  record(call + ")");
+  return g_answers[message - kFirstPrivate];
+}
+
+std::string args(std::initializer_list<int32_t> values) {
+  std::string out;
+  for (int32_t v : values) out += (out.empty() ? "" : ",") + std::to_string(v);
+  return out;
 }
 
 }  // namespace
@@ -53,6 +74,12 @@ KVEXPORT void engine_drag_answer(int32_t answer, int32_t row, void* object) {
   g_drag_row = row;
   g_drag_object = object;
 }
+
+// The answer of the control's private message, of rzGetColumnType, and of
+// the item getters and rzSetCurrentRowCol.
+KVEXPORT void engine_message_answer(UINT message, LRESULT answer) { g_answers[message - kFirstPrivate] = answer; }
+KVEXPORT void engine_column_type(int32_t type) { g_column_type = type; }
+KVEXPORT void engine_item_answer(int32_t answer) { g_item_answer = answer; }
 
 // A syntax that holds "error" does not compile; any other is the object.
 KVEXPORT void* KVAPI rzCompile(const char* syntax, char* errors, obThis*, int32_t) {
@@ -140,6 +167,61 @@ KVEXPORT void KVAPI BGR_SetDisplayAttributes(void*, int32_t kind, const void*) {
   record("BGR_SetDisplayAttributes(" + std::to_string(kind) + ")");
 }
 
+KVEXPORT int32_t KVAPI rzSetCurrentRowCol(HWND, int32_t row, int32_t column) {
+  record("rzSetCurrentRowCol(" + args({row, column}) + ")");
+  return g_item_answer;
+}
+
+KVEXPORT void KVAPI rzSetEventFlags(HWND, uint32_t first, uint32_t second) {
+  char text[40];
+  snprintf(text, sizeof text, "rzSetEventFlags(%08X,%08X)", first, second);
+  record(text);
+}
+
+KVEXPORT int32_t KVAPI rzGetColumnType(HWND, int32_t column) {
+  record("rzGetColumnType(" + args({column}) + ")");
+  return g_column_type;
+}
+
+// The getters write "item" (the string one within its size), 1.5, or a
+// date-time's first word 7.
+KVEXPORT int32_t KVAPI rzGetItemString(HWND, int32_t row, int32_t column, char* buffer, int32_t size, int32_t selector,
+                                       int32_t original) {
+  record("rzGetItemString(" + args({row, column, size, selector, original}) + ")");
+  snprintf(buffer, (size_t)size, "item");
+  return g_item_answer;
+}
+
+KVEXPORT int32_t KVAPI rzGetItemDateTime(HWND, int32_t row, int32_t column, void* out, int32_t selector,
+                                         int32_t original) {
+  record("rzGetItemDateTime(" + args({row, column, selector, original}) + ")");
+  *(int32_t*)out = 7;
+  return g_item_answer;
+}
+
+KVEXPORT int32_t KVAPI rzGetItemDouble(HWND, int32_t row, int32_t column, double* out, int32_t selector,
+                                       int32_t original) {
+  record("rzGetItemDouble(" + args({row, column, selector, original}) + ")");
+  *out = 1.5;
+  return g_item_answer;
+}
+
+// The describe answer repeats the request after "=", allocated; an empty
+// request gets none.
+KVEXPORT char* KVAPI rzDescribe(HWND, const char* describe) {
+  record(std::string("rzDescribe(") + describe + ")");
+  if (!*describe) return nullptr;
+  return strdup((std::string("=") + describe).c_str());
+}
+
+KVEXPORT void KVAPI rzStgFree(HWND, char* text) {
+  record(std::string("rzStgFree(") + text + ")");
+  free(text);
+}
+
+KVEXPORT void KVAPI rzGetBandUnderMouse(HWND, char* text) { strcpy(text, "detail\t12"); }
+KVEXPORT void KVAPI rzGetObjectUnderMouse(HWND, char* text) { strcpy(text, "emp_name\t3"); }
+
 // The entries bound but not called by these tests.
 // A graph of the stand-in keeps the type, size, title and background its
 // creation record gave, and fills the rectangle it is shown in with the
@@ -183,17 +265,10 @@ KVEXPORT int32_t KVAPI BGR_DestroyGraph(void* graph) {
 ENGINE_UNCALLED(rzCreateWindow)
 ENGINE_UNCALLED(rzDefaultArgs)
 ENGINE_UNCALLED(rzDefaultArgsFree)
-ENGINE_UNCALLED(rzDescribe)
 ENGINE_UNCALLED(rzDragObjectDestroy)
-ENGINE_UNCALLED(rzGetBandUnderMouse)
-ENGINE_UNCALLED(rzGetColumnType)
-ENGINE_UNCALLED(rzGetItemDateTime)
-ENGINE_UNCALLED(rzGetItemDouble)
 ENGINE_UNCALLED(rzGetItemLength)
-ENGINE_UNCALLED(rzGetItemString)
 ENGINE_UNCALLED(rzGetNextModifiedRow)
 ENGINE_UNCALLED(rzGetNotifyArgs)
-ENGINE_UNCALLED(rzGetObjectUnderMouse)
 ENGINE_UNCALLED(rzInfoResourceNames)
 ENGINE_UNCALLED(rzLoadData)
 ENGINE_UNCALLED(rzLoadFile)
@@ -205,12 +280,9 @@ ENGINE_UNCALLED(rzOleGetControlInfo)
 ENGINE_UNCALLED(rzOleIPResize)
 ENGINE_UNCALLED(rzRowsDiscard)
 ENGINE_UNCALLED(rzSaveLibrary)
-ENGINE_UNCALLED(rzSetCurrentRowCol)
-ENGINE_UNCALLED(rzSetEventFlags)
 ENGINE_UNCALLED(rzSetItemDouble)
 ENGINE_UNCALLED(rzSetItemStatus)
 ENGINE_UNCALLED(rzSetItemString)
 ENGINE_UNCALLED(rzSetRC)
-ENGINE_UNCALLED(rzStgFree)
 ENGINE_UNCALLED(rzSyntaxFree)
 ENGINE_UNCALLED(rzSyntaxFromDesc)

@@ -1,0 +1,317 @@
+// Triggered and posted events: a record of the event a script names (by
+// name or by a trigevent value) with its optional parameters, resolved to
+// the event's slot in the object's class, then run at once or queued as a
+// request of the session and run when its dispatch loop serves it.
+#include <string.h>
+
+#include "evtfire_local.h"
+#include "evtpost_local.h"
+#include "fjstr.h"
+#include "fnactive.h"
+#include "fnpost.h"
+#include "fnrtctx.h"
+#include "fnwindow.h"
+#include "kvstg.h"
+#include "obevent.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "oboverload.h"
+#include "obproto.h"
+#include "obref.h"
+#include "obreqqueue.h"
+#include "request_local.h"
+#include "otarglist.h"
+#include "rtexec.h"
+
+namespace {
+
+// Object manager modes in which TriggerEvent answers nothing.
+bool trigger_refused(obThis* C) {
+  switch (ob_get_mode(C)) {
+    case 1: case 5: case 6: case 8: case 9: return true;
+    default: return false;
+  }
+}
+
+OB_OBJECT* object_of(uint32_t word) { return (OB_OBJECT*)(uintptr_t)word; }
+
+// The object the call runs on, or null.
+OB_OBJECT* current_object(obThis* C) {
+  OT_DATA_NODE item{};
+  ot_get_curr_obinst_expr(C, &item, nullptr);
+  return item.flags & OT_FLAG_NULL ? nullptr : object_of(item.value);
+}
+
+// A capital, or a byte of a double-byte character, in the text.
+bool needs_lowering(const char* text) {
+  for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
+    if ((*p >= 'A' && *p <= 'Z') || *p >= 0x80) return true;
+  return false;
+}
+
+char* copy_text(obThis* C, const char* text) { return text ? kvstg_strdup(ob_pool(C), text, nullptr) : nullptr; }
+
+// A queued trigger record: run when the queue serves it, freed when it is
+// thrown away. The record may have been run by a runtime message first;
+// then the request finds it no longer live and does nothing.
+class TriggerRequest : public FnLocalRequest {
+ public:
+  explicit TriggerRequest(FN_TRIGREC* rec) : rec_(rec), ctx_(rec->ctx) {}
+  int32_t KVAPI Execute(obThis*) override {
+    if (take()) FN_TrigRun(rec_);
+    rec_ = nullptr;
+    return 0;
+  }
+  int32_t KVAPI Abort(obThis*) override { return drop(); }
+  int32_t KVAPI Cancel(obThis*) override { return drop(); }
+  void KVAPI MarkObjects(obThis* session) override {
+    if (rec_ && rec_->object) ob_mark_rtinst_used(session, object_of(rec_->object));
+  }
+
+ private:
+  ~TriggerRequest() override { drop(); }
+  // The record while it is live: a runtime message may have run it first.
+  bool take() { return rec_ && fn_live_holds(ctx_, rec_); }
+  int32_t drop() {
+    if (take()) fn_trig_free(rec_);
+    rec_ = nullptr;
+    return 0;
+  }
+  FN_TRIGREC* rec_;
+  obThis* ctx_;
+};
+
+// The window whose event runs: a window's own, a control's owner window.
+HWND event_window_of(const FN_CTLDATA* rec) {
+  return rec->class_id == FN_CLASS_WINDOW ? rec->window : rec->owner_window;
+}
+
+// The tab's pages in order, each sent a copy of the record, which is freed
+// after; answers the last page's result (FN_EVT_NOT_FIRED without pages).
+template <typename Send>
+int32_t each_page(obThis* C, FN_TRIGREC* rec, Send send) {
+  int32_t result = -1;
+  const FN_CTLDATA* tab = FN_CtlFromObj(C, object_of(rec->object));
+  for (const FN_CTLDATA* page = tab ? tab->first_child : nullptr; page; page = page->next_sibling) {
+    FN_TRIGREC* copy = page->object ? fn_trig_copy(rec, page->object) : nullptr;
+    if (copy && FN_TrigResolve(copy)) result = send(copy, result);
+  }
+  fn_trig_free(rec);
+  return result;
+}
+
+void set_boolean(obThis* C, bool on) {
+  const OT_DATA_NODE item{on ? 1u : 0u, 0x0500, OT_BOOLEAN};
+  ot_set_return_val(C, &item);
+}
+
+void set_integer(obThis* C, int16_t value) {
+  const OT_DATA_NODE item{(uint32_t)(uint16_t)value, 0x0500, OT_INTEGER};
+  ot_set_return_val(C, &item);
+}
+
+// The call's record; without one the call answers null of that type.
+FN_TRIGREC* record_or_null(obThis* C, uint32_t nargs, uint16_t type) {
+  FN_TRIGREC* rec = FN_TrigRequestCreate(C, nargs);
+  if (!rec) ot_set_return_null(C, type);
+  return rec;
+}
+
+}  // namespace
+
+FN_TRIGREC* fn_trig_new(obThis* C, OB_OBJECT* object) {
+  auto* rec = (FN_TRIGREC*)kvstg_alc(ob_pool(C), sizeof(FN_TRIGREC), nullptr);
+  if (!rec) return nullptr;
+  memset(rec, 0, sizeof *rec);
+  rec->ctx = C;
+  rec->object = (uint32_t)(uintptr_t)object;
+  ob_insert_instance_ref(C, object, &rec->object);
+  fn_live_add(C, rec);
+  return rec;
+}
+
+FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs) {
+  OB_OBJECT* object = current_object(C);
+  const OT_DATA_NODE* event = ot_get_next_evaled_arg(C);
+  if (!object || !event || (event->flags & OT_FLAG_NULL)) return nullptr;
+  const bool by_name = event->type == OT_STRING;
+  const char* name = by_name ? (const char*)(uintptr_t)event->value : nullptr;
+  const uint32_t value = by_name ? 0 : event->value;
+  if (by_name && !name) return nullptr;
+  uint32_t word = 0, lng = 0;
+  const char* text = nullptr;
+  if (nargs >= 2) {
+    int32_t null = 0;
+    word = (uint32_t)ot_get_longarg(C, &null);
+    const OT_DATA_NODE* second = ot_get_next_evaled_arg(C);
+    if (null || !second || (second->flags & OT_FLAG_NULL)) return nullptr;
+    if (second->type == OT_STRING) {
+      text = (const char*)(uintptr_t)second->value;
+      if (!text) return nullptr;
+    } else {
+      lng = second->value;
+    }
+  }
+  FN_TRIGREC* rec = fn_trig_new(C, object);
+  if (!rec) return nullptr;
+  rec->trigevent = value;
+  rec->name = copy_text(C, name);
+  if (nargs >= 2) {
+    rec->flags = FN_TRIG_PARAMS | (text ? (uint32_t)FN_TRIG_TEXT_PARAM : 0u);
+    rec->word_param = word;
+    rec->long_param = text ? (uint32_t)(uintptr_t)copy_text(C, text) : lng;
+  }
+  return rec;
+}
+
+uint16_t fn_trigevent_slot(uint32_t class_id, uint32_t value) {
+  // The entries stand by class id: the class's run is found by bisection.
+  uint32_t lo = 0, hi = fn_trigevent_count;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (fn_trigevent_table[mid].class_id < class_id)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  for (uint32_t k = lo; k < fn_trigevent_count && fn_trigevent_table[k].class_id == class_id; ++k)
+    if (fn_trigevent_table[k].value == value) return fn_trigevent_table[k].slot;
+  return 0xFFFF;
+}
+
+int32_t FN_TrigResolve(FN_TRIGREC* rec) {
+  obThis* C = rec->ctx;
+  OB_OBJECT* object = object_of(rec->object);
+  uint16_t slot = 0xFFFF;
+  if (object && rec->name) {
+    // Event names are kept in lower case: a name that may hold capitals is
+    // looked up as a lower-cased copy.
+    char* lower = needs_lowering(rec->name) ? copy_text(C, rec->name) : nullptr;
+    if (lower) fjstrlwr(lower);
+    ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
+    if (lower) kvstg_fee(ob_pool(C), lower);
+  } else if (object) {
+    slot = fn_trigevent_slot(ob_get_obinst_system_class(C, object), rec->trigevent);
+  }
+  if (slot == 0xFFFF) {
+    fn_trig_free(rec);
+    return 0;
+  }
+  rec->routine_id = slot;
+  return 1;
+}
+
+FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, OB_OBJECT* object) {
+  obThis* C = rec->ctx;
+  FN_TRIGREC* copy = fn_trig_new(C, object);
+  if (!copy) return nullptr;
+  copy->trigevent = rec->trigevent;
+  copy->name = copy_text(C, rec->name);
+  copy->flags = rec->flags;
+  copy->word_param = rec->word_param;
+  copy->long_param =
+      rec->flags & FN_TRIG_TEXT_PARAM ? (uint32_t)(uintptr_t)copy_text(C, (const char*)(uintptr_t)rec->long_param)
+                                      : rec->long_param;
+  return copy;
+}
+
+void fn_trig_free(FN_TRIGREC* rec) {
+  if (!rec) return;
+  obThis* C = rec->ctx;
+  fn_live_take(C, rec);
+  if (rec->object) ob_clear_instance_ref(C, &rec->object);
+  if (rec->name) kvstg_fee(ob_pool(C), rec->name);
+  if ((rec->flags & FN_TRIG_TEXT_PARAM) && rec->long_param) kvstg_fee(ob_pool(C), (void*)(uintptr_t)rec->long_param);
+  kvstg_fee(ob_pool(C), rec);
+}
+
+int32_t fn_trig_post(FN_TRIGREC* rec) {
+  TriggerRequest* request = new TriggerRequest(rec);
+  request->AddRef();
+  const int32_t queued = ob_add_request(rec->ctx, request);
+  // A refused request is thrown away with its record by the release.
+  request->Release();
+  return queued >= 0 ? 1 : 0;
+}
+
+int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
+  if (!rec) return FN_EVT_NOT_FIRED;
+  obThis* C = rec->ctx;
+  OB_OBJECT* object = object_of(rec->object);
+  if (!object || fn_events_off(C)) {
+    fn_trig_free(rec);
+    return FN_EVT_NOT_FIRED;
+  }
+  // An event bound to a system event takes its arguments from the message
+  // its parameters stand for (none given: zero), as the window message would
+  // have brought them; any other runs without arguments.
+  OB_GROUP* group = nullptr;
+  uint16_t class_id = ob_get_obinst_class_id(C, object, &group);
+  const OB_PROTO_ENTRY* proto = ob_get_prototype(C, &group, &class_id, rec->routine_id);
+  const uint32_t token = proto && proto->record->event_no != 0xFFFF ? proto->record->event_no : FN_SYSEVT_NONE;
+  if (rec->flags & FN_TRIG_PARAMS) {
+    fn_msg_set(C, FN_MSG_WORDPARM, rec->word_param, OT_LONG);
+    fn_msg_set(C, FN_MSG_LONGPARM, rec->long_param, OT_LONG);
+  }
+  fn_nesting_up();
+  const int32_t ran = FN_EvtDispatch(C, object, rec->word_param, rec->long_param, token, rec->routine_id);
+  fn_nesting_down(C);
+  fn_trig_free(rec);
+  return ran == RT_EXEC_RAN ? FN_EVT_RAN : ran == RT_EXEC_NO_SCRIPT ? FN_EVT_NO_SCRIPT : FN_EVT_NOT_FIRED;
+}
+
+int32_t OBAPI fnHandleTriggerEventMsg(FN_TRIGREC* rec) { return FN_TrigRun(rec); }
+
+int32_t OBAPI fnPostEvent(obThis* C, uint32_t nargs) {
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_BOOLEAN);
+  if (!rec) return 1;
+  set_boolean(C, FN_TrigResolve(rec) && fn_trig_post(rec));
+  return 1;
+}
+
+int32_t OBAPI fnTriggerEvent(obThis* C, uint32_t nargs) {
+  if (trigger_refused(C)) return 1;
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_INTEGER);
+  if (!rec) return 1;
+  set_integer(C, FN_TrigResolve(rec) && FN_TrigRun(rec) == FN_EVT_RAN ? 1 : -1);
+  return 1;
+}
+
+int32_t OBAPI fnTCTabPostEvent(obThis* C, uint32_t nargs) {
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_BOOLEAN);
+  if (!rec) return 1;
+  const int32_t last = each_page(C, rec, [](FN_TRIGREC* page, int32_t) { return fn_trig_post(page); });
+  set_boolean(C, last == 1);
+  return 1;
+}
+
+int32_t OBAPI fnTCTabTriggerEvent(obThis* C, uint32_t nargs) {
+  if (trigger_refused(C)) return 1;
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_INTEGER);
+  if (!rec) return 1;
+  const int32_t any = each_page(C, rec, [](FN_TRIGREC* page, int32_t so_far) {
+    return FN_TrigRun(page) == FN_EVT_RAN || so_far == 1 ? 1 : -1;
+  });
+  set_integer(C, any == 1 ? 1 : -1);
+  return 1;
+}
+
+int32_t OBAPI FN_PostedRoutine(obThis* C, OB_OBJECT* object, OB_REQUEST* request) {
+  FN_RTCONTEXT* rt = C ? fn_rt_context(C) : nullptr;
+  if (!rt) return 0;
+  const FN_CTLDATA* rec = object ? FN_CtlFromObj(C, object) : nullptr;
+  HWND window = rec ? event_window_of(rec) : nullptr;
+  if (!window) window = rt->frame_window;
+  if (request) {
+    request->AddRef();
+    fn_live_add(C, request);
+  }
+  const BOOL posted = window ? PostMessageA(window, 0x808, 0, (LPARAM)request)
+                             : PostThreadMessageA(GetCurrentThreadId(), 0x808, 0, (LPARAM)request);
+  if (!posted) fn_posted_release(C, (uintptr_t)request);
+  return 1;
+}
+
+void fn_posted_release(obThis* C, uintptr_t request) {
+  if (request && fn_live_take(C, (const void*)request)) ((OB_REQUEST*)request)->Release();
+}

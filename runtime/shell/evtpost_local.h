@@ -1,0 +1,78 @@
+// Triggered and posted events: the trigger record, the event-name table of
+// the trigevent values, and the session's table of live records and posted
+// requests that the window procedures check before they act on an address
+// a message brings.
+#ifndef KV_EVTPOST_LOCAL_H
+#define KV_EVTPOST_LOCAL_H
+
+#include <stdint.h>
+
+#include "obthis.h"
+#include "obtypes.h"
+
+struct OB_OBJECT;
+
+// Flags of a trigger record.
+enum : uint32_t { FN_TRIG_PARAMS = 1, FN_TRIG_TEXT_PARAM = 2 };
+
+// One triggered or posted event, in the session's pool; freed by whoever
+// runs or drops it.
+struct FN_TRIGREC {
+  obThis* ctx;
+  uint32_t object;     // the target, held by a counted reference ("fntrig")
+  uint32_t trigevent;  // the value the event was named by, else 0
+  char* name;          // a copy of the name it was named by, else null
+  uint16_t routine_id; // the event's slot in the object's class
+  uint32_t flags;
+  uint32_t word_param;
+  uint32_t long_param; // or the address of the copied text (FN_TRIG_TEXT_PARAM)
+};
+
+#pragma pack(push, 1)
+// One entry of the event-name table: the event of the system class that the
+// trigevent value names sits in that slot.
+struct FN_TRIGEVENT_ENTRY {
+  uint32_t class_id;
+  uint32_t value;
+  uint16_t slot;
+};
+#pragma pack(pop)
+static_assert(sizeof(FN_TRIGEVENT_ENTRY) == 10, "packed entries of 10 bytes");
+
+// Generated from the system class library's declarations, by class id.
+extern const FN_TRIGEVENT_ENTRY fn_trigevent_table[];
+extern const uint32_t fn_trigevent_count;
+
+// The slot of the class's event that the value names, 0xFFFF when none.
+uint16_t fn_trigevent_slot(uint32_t class_id, uint32_t value);
+
+// Records and requests the session knows as its own: an address enters
+// when it is made and leaves when it is run or released; holds answers 1
+// while it is there, take answers 1 and removes it when it was there.
+void fn_live_add(obThis* C, const void* address);
+int32_t fn_live_holds(obThis* C, const void* address);
+int32_t fn_live_take(obThis* C, const void* address);
+
+// A new record aimed at the object, in the live table, with nothing named.
+FN_TRIGREC* fn_trig_new(obThis* C, struct OB_OBJECT* object);
+// The record of the current call (FN_TrigRequestCreate), null when the
+// object or an argument is null.
+FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs);
+// The record's routine found; 0 (and the record freed) when the object's
+// class has no such event.
+int32_t FN_TrigResolve(FN_TRIGREC* rec);
+// A copy of the record aimed at another object; null when none can be made.
+FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, struct OB_OBJECT* object);
+// Releases the record: its object's reference, its texts, itself.
+void fn_trig_free(FN_TRIGREC* rec);
+// Queues the record as a request of its session; 1, or 0 with the record
+// freed when the queue refused it.
+int32_t fn_trig_post(FN_TRIGREC* rec);
+// Runs the record (it is freed): FN_EVT_RAN, FN_EVT_NO_SCRIPT, or
+// FN_EVT_NOT_FIRED (no record, events suppressed, the object gone).
+extern "C" int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec);
+
+// A posted routine's request that a window message names, released.
+void fn_posted_release(obThis* C, uintptr_t request);
+
+#endif

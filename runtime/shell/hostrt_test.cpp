@@ -1,0 +1,119 @@
+// Runtimes a host creates: a null application name takes the default
+// application of the runtime library's own groups, its object made without
+// an open event; an application the library list does not hold, or no
+// pool, gives none with status 0; the minimum form has no window layer; a
+// further session shares the parent's groups with an object of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fnhost.h"
+#include "fnrtctx.h"
+#include "kvplat_base.h"
+#include "libhooks.h"
+#include "libloaderapi.h"
+#include "obclass.h"
+#include "obgroup.h"
+#include "obinst.h"
+#include "obloader.h"
+#include "obmgr.h"
+#include "obprocmgr.h"
+#include "rtvmstate.h"
+
+namespace {
+
+class HostedRuntime : public ::testing::Test {
+ protected:
+  // The system classes and the default application come from the runtime
+  // library's image, as in a host.
+  void SetUp() override {
+    runtime_ = LoadLibraryA(KV_BIN_DIR "/kvvm70j.dll");
+    ASSERT_NE(runtime_, nullptr);
+    FN_LibAttach(runtime_);
+    pool_ = kvstg_begin(0);
+  }
+  void TearDown() override {
+    kvstg_end(pool_);
+    ob_destroy_loader_registry();
+    FN_LibAttach(GetModuleHandleA(nullptr));
+    if (runtime_) FreeLibrary(runtime_);
+  }
+  // The class name of the session's application object, "" without one.
+  static std::string application_class(obThis* C) {
+    const FN_RTCONTEXT* rt = fn_rt_context(C);
+    OB_OBJECT* app = rt ? (OB_OBJECT*)rt->application_object : nullptr;
+    if (!app) return "";
+    OB_GROUP* group = nullptr;
+    const uint16_t id = ob_get_obinst_class_id(C, app, &group);
+    const char* name = group ? ob_class_name(C, OB_HNDL(group->group_id, id)) : nullptr;
+    return name ? name : "";
+  }
+  HMODULE runtime_ = nullptr;
+  const char* libraries_[1] = {""};
+  KVSTG_POOL* pool_ = nullptr;
+};
+
+TEST_F(HostedRuntime, ANullNameGivesTheDefaultApplication) {
+  int32_t status = -1;
+  obThis* C = FN_RuntimeCreate(GetModuleHandleA(nullptr), nullptr, libraries_, 1, pool_, 0, nullptr, &status);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(status, 1);
+  rt_vm_state(C)->error_no_box = 1;
+  EXPECT_EQ(application_class(C), "__kv_default_application");
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->hosted, 1);
+  EXPECT_EQ(ob_get_mode(C), OB_MODE_EXECUTABLE);
+  EXPECT_EQ(FN_RuntimeDestroy(C), 1);
+}
+
+TEST_F(HostedRuntime, WithoutAnApplicationOrAPoolThereIsNoRuntime) {
+  const struct {
+    const char* what;
+    const char* name;
+    bool pool;
+  } cases[] = {{"application not on the list", "a_missing", true}, {"no pool", nullptr, false}};
+  for (const auto& c : cases) {
+    int32_t status = -1;
+    EXPECT_EQ(FN_RuntimeCreate(GetModuleHandleA(nullptr), c.name, libraries_, 1, c.pool ? pool_ : nullptr, 0, nullptr,
+                               &status),
+              nullptr)
+        << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    status = -1;
+    EXPECT_EQ(FN_RuntimeCreateMinimum(GetModuleHandleA(nullptr), c.name, libraries_, 1, c.pool ? pool_ : nullptr, 0,
+                                      nullptr, &status),
+              nullptr)
+        << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+  }
+}
+
+TEST_F(HostedRuntime, TheMinimumRuntimeHasNoWindowLayerNorApplicationObject) {
+  int32_t status = -1;
+  obThis* C = FN_RuntimeCreateMinimum(GetModuleHandleA(nullptr), nullptr, libraries_, 1, pool_, 0, nullptr, &status);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(fn_rt_context(C), nullptr);
+  EXPECT_NE(C->system_group, nullptr);
+  EXPECT_EQ(FN_RuntimeDestroyMinimum(C), 1);
+}
+
+TEST_F(HostedRuntime, AFurtherSessionSharesTheGroupsWithAnObjectOfItsOwn) {
+  int32_t status = -1;
+  obThis* parent = FN_RuntimeCreate(GetModuleHandleA(nullptr), nullptr, libraries_, 1, pool_, 0, nullptr, &status);
+  ASSERT_NE(parent, nullptr);
+  obThis* child = nullptr;
+  EXPECT_EQ(FN_RuntimeDefaultAppl(parent, &child), 0);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(application_class(child), "__kv_default_application");
+  EXPECT_NE(fn_rt_context(child)->application_object, fn_rt_context(parent)->application_object);
+  EXPECT_EQ(child->system_group, parent->system_group);
+  EXPECT_EQ(FN_RuntimeDestroy(child), 1);
+  obThis* none = child;
+  EXPECT_EQ(FN_RuntimeDefaultAppl(nullptr, &none), (int32_t)0x80004005);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(FN_RuntimeDestroy(parent), 1);
+}
+
+}  // namespace
