@@ -2,10 +2,10 @@
 // procedure does the work that belongs to the window itself and fires its
 // object's events; every other message takes the event path with the
 // window's default processing behind it.
-// UNFINISHED: the fixed and floating toolbars and the micro-help window
-// take their messages to their objects as their parts of the window layer
-// come; until then each of them answers as the platform's default window
-// procedure does.
+// The fixed and floating toolbars have procedures of their own.
+// UNFINISHED: the micro-help window takes its messages to its object as its
+// part of the window layer comes; until then it answers as the platform's
+// default window procedure does.
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
@@ -344,14 +344,6 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     default: break;
   }
   return common_path_of(rec, window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK FN_ToolBarFixedWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
-
-LRESULT CALLBACK FN_ToolBarFloatWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK FN_HelpWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }

@@ -1,0 +1,390 @@
+// Toolbar managers on a plain frame: metrics, group ids and sets, the
+// layout of docked bars and the size and place of floating toolbars.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "fntoolbar.h"
+#include "kvplat_screenshot.h"
+#include "kvshr.h"
+#include "window_layer_fixture.h"
+
+namespace {
+
+struct Note {
+  uint16_t code, low;
+  HWND window;
+  bool operator==(const Note& o) const { return code == o.code && low == o.low && window == o.window; }
+};
+std::vector<Note> g_notes;
+
+LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) g_notes.push_back(Note{HIWORD(wparam), LOWORD(wparam), (HWND)lparam});
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+RECT in_frame(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, GetParent(window), (POINT*)&r, 2);
+  return r;
+}
+
+bool same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string str(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// A visible frame of 400 x 300 with a client window filling it, and its
+// toolbar manager (no runtime context: the frame has no control data).
+class Toolbars : public WindowLayerTest {
+ protected:
+  void SetUp() override {
+    WindowLayerTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The module state as the library's entry starts it (Windows 4: the new look).
+    KVSHR_Initialize(GetModuleHandleA(nullptr));
+    new_look_ = KVSHR_NewShell;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = frame_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "tbframe";
+    RegisterClassA(&wc);
+    frame_ = CreateWindowExA(0, "tbframe", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+    RECT c;
+    GetClientRect(frame_, &c);
+    cw_ = c.right;
+    ch_ = c.bottom;
+    client_ = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, cw_, ch_, frame_, nullptr, nullptr, nullptr);
+    tb_ = FN_ToolBarInit(C, client_, 0);
+    ASSERT_NE(tb_, nullptr);
+    g_notes.clear();
+  }
+  void TearDown() override {
+    FN_ToolBarUninit(tb_);
+    DestroyWindow(frame_);
+    KVSHR_NewShell = new_look_;
+    WindowLayerTest::TearDown();
+  }
+  uint16_t group(uint16_t alignment, int32_t row = -1, int32_t offset = 0, uint16_t index = 0,
+                 uint16_t set = FN_TB_SET_FRAME, HWND owner = nullptr) {
+    FN_TOOLGROUPINFO info{};
+    info.set_id = set;
+    info.bar_index = index;
+    info.owner = owner ? owner : frame_;
+    info.visible = 1;
+    info.alignment = alignment;
+    info.row = row;
+    info.offset = offset;
+    info.title = "bar";
+    info.flags = FN_TGF_POP_UP | FN_TGF_EXCLUSIVE;
+    return FN_ToolGroupCreate(tb_, &info);
+  }
+  // Three buttons, the third with one separator before it.
+  void three_buttons(uint16_t id) {
+    FN_ToolItemAddBitmap(tb_, id, 101, "a");
+    FN_ToolItemAddBitmap(tb_, id, 102, "b");
+    FN_ToolItemAddBitmap(tb_, id, 103, "c")->space = 1;
+    FN_ToolbarSortItems(tb_, FN_ToolGroupOf(tb_, id), 0);
+  }
+  std::vector<FN_TOOLITEM*> items(uint16_t id) {
+    std::vector<FN_TOOLITEM*> out;
+    SH_LIST* list = FN_ToolGroupOf(tb_, id)->items;
+    for (SH_LIST_NODE* n = list->first; n; n = n == list->last ? nullptr : n->next) out.push_back((FN_TOOLITEM*)n->item);
+    return out;
+  }
+  int new_look_ = 1;
+  HWND frame_ = nullptr, client_ = nullptr;
+  int cw_ = 0, ch_ = 0;
+  FN_TOOLBAR* tb_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Toolbars, MetricsOfPicturesAndOfTextUnderPictures) {
+  EXPECT_EQ(23, tb_->button_width);
+  EXPECT_EQ(22, tb_->button_height);
+  EXPECT_EQ(27, tb_->bar_width);
+  EXPECT_EQ(26, tb_->bar_height);
+  EXPECT_EQ(6, tb_->separator_width);
+  EXPECT_EQ(23, tb_->arrow_x);
+  EXPECT_EQ((uint32_t)(22 << 16 | 23), FN_ToolItemGetExtents(tb_));
+  struct Case {
+    int t, c, p, q;  // text height and width, default picture width and height
+    int bw, bh, picture_x, picture_y;
+  } cases[] = {
+      {12, 54, 16, 16, 59, 41, 21, 6},  // the text wider than the picture
+      {12, 10, 16, 16, 21, 41, -1, 6},  // the picture wider
+      {14, 30, 20, 18, 35, 45, 7, 6},
+  };
+  tb_->flags |= FN_TBF_TEXT;
+  for (const Case& k : cases) {
+    tb_->text_extent = (uint32_t)(k.t << 16 | k.c);
+    tb_->default_picture = (uint32_t)(k.q << 16 | k.p);
+    FN_ToolBarComputeMetrics(tb_);
+    EXPECT_EQ(k.bw, tb_->button_width) << k.c;
+    EXPECT_EQ(k.bh, tb_->button_height) << k.c;
+    EXPECT_EQ(k.bw + 1, tb_->bar_width) << k.c;
+    EXPECT_EQ(k.bh + 2, tb_->bar_height) << k.c;
+    EXPECT_EQ(k.picture_x, tb_->picture_x) << k.c;
+    EXPECT_EQ(k.picture_y, tb_->picture_y) << k.c;
+    EXPECT_EQ(0, tb_->separator_width) << "separators take no room under texts";
+    EXPECT_EQ(k.bh, tb_->arrow_height);
+  }
+  tb_->flags &= (uint16_t)~FN_TBF_TEXT;
+  FN_ToolBarComputeMetrics(tb_);
+  FN_ToolBarMakeFaces(tb_);
+  BITMAP bm{};
+  ASSERT_TRUE(GetObjectA(tb_->down_face, sizeof bm, &bm));
+  EXPECT_EQ(23, bm.bmWidth);
+  EXPECT_EQ(22, bm.bmHeight);
+  EXPECT_EQ(7, tb_->glyph_width) << "the system's combo arrow";
+  EXPECT_EQ((12 - 7) / 2, tb_->glyph_x);
+  EXPECT_EQ((22 - 4) / 2 + 2, tb_->glyph_y);
+}
+
+TEST_F(Toolbars, ATopBarTakesItsRowFromTheClientWindow) {
+  uint16_t id = group(FN_TB_TOP);
+  ASSERT_EQ(500, id);
+  three_buttons(id);
+  FN_ToolBarSize(tb_, 0);
+  HWND bar = FN_ToolGroupFind(tb_, id);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(same(RECT{0, 0, cw_, 26}, in_frame(bar))) << str(in_frame(bar));
+  EXPECT_TRUE(same(RECT{0, 26, cw_, ch_}, in_frame(client_))) << str(in_frame(client_));
+  EXPECT_TRUE(same(RECT{0, 1, 88, 27}, FN_ToolGroupOf(tb_, id)->bar->group_rect))
+      << str(FN_ToolGroupOf(tb_, id)->bar->group_rect);
+  std::vector<FN_TOOLITEM*> all = items(id);
+  ASSERT_EQ(4u, all.size()) << "three buttons and the separator before the third";
+  const POINT at[] = {{10, 3}, {33, 3}, {56, 3}, {62, 3}};
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(at[i].x, all[i]->x) << i;
+    EXPECT_EQ(at[i].y, all[i]->y) << i;
+  }
+  EXPECT_EQ(FN_TB_SEPARATOR, all[2]->command);
+  EXPECT_EQ(23, all[3]->width);
+  EXPECT_EQ(22, all[3]->height);
+  RECT space;
+  FN_ToolBarBorderSpace(tb_, &space);
+  EXPECT_TRUE(same(RECT{0, 26, 0, 0}, space)) << str(space);
+
+  // A bottom reserve keeps the micro-help bar's room free; a left bar
+  // takes its column off the client too.
+  tb_->bottom_reserve = 20;
+  uint16_t left = group(FN_TB_LEFT, -1, 0, 1);
+  FN_ToolItemAddBitmap(tb_, left, 201, "l");
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_TRUE(same(RECT{0, 26, 27, ch_ - 20}, in_frame(FN_ToolGroupFind(tb_, left))))
+      << str(in_frame(FN_ToolGroupFind(tb_, left)));
+  EXPECT_TRUE(same(RECT{27, 26, cw_, ch_ - 20}, in_frame(client_))) << str(in_frame(client_));
+  FN_ToolBarBorderSpace(tb_, &space);
+  EXPECT_TRUE(same(RECT{27, 26, 0, 0}, space)) << str(space);
+  EXPECT_TRUE(same(RECT{0, 0, 27, 37}, FN_ToolGroupOf(tb_, left)->bar->group_rect))
+      << "a column: items from 12 down, 3 after the last: " << str(FN_ToolGroupOf(tb_, left)->bar->group_rect);
+
+  // With the frame placing its client window itself the client stays.
+  FN_ToolBarSetFlags(tb_, FN_TBF_FRAME_SIZES_CLIENT);
+  FN_ToolGroupDestroy(tb_, left);
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_TRUE(same(RECT{27, 26, cw_, ch_ - 20}, in_frame(client_))) << str(in_frame(client_));
+}
+
+TEST_F(Toolbars, RowsWithGapsArePackedAndCounted) {
+  const int rows[] = {0, 3, 7};
+  uint16_t ids[3];
+  for (int i = 0; i < 3; ++i) {
+    ids[i] = group(FN_TB_TOP, rows[i], 0, (uint16_t)i);
+    FN_ToolItemAddBitmap(tb_, ids[i], (uint16_t)(300 + i), "x");
+  }
+  FN_ToolBarSize(tb_, 0);
+  for (int i = 0; i < 3; ++i) {
+    const RECT& r = FN_ToolGroupOf(tb_, ids[i])->bar->group_rect;
+    EXPECT_EQ(i * 26 + 1, r.top) << "row " << rows[i] << " is laid out as row " << i;
+  }
+  RECT space;
+  FN_ToolBarBorderSpace(tb_, &space);
+  EXPECT_EQ(3 * 26, space.top);
+  EXPECT_TRUE(same(RECT{0, 0, cw_, 78}, in_frame(FN_ToolGroupFind(tb_, ids[0]))));
+  // A new group asking for the next free row goes after the highest one.
+  uint16_t next = group(FN_TB_TOP, -1, 0, 3);
+  EXPECT_EQ(8, FN_ToolGroupOf(tb_, next)->bar->row);
+  uint16_t first_left = group(FN_TB_LEFT, -1, 0, 4);
+  EXPECT_EQ(0, FN_ToolGroupOf(tb_, first_left)->bar->row) << "a side without a bar starts at row 0";
+}
+
+TEST_F(Toolbars, AGroupOverlappingTheOneBeforeIsPushedToItsEnd) {
+  uint16_t a = group(FN_TB_TOP, 0, 0, 0);
+  three_buttons(a);
+  uint16_t b = group(FN_TB_TOP, 0, 40, 1);
+  FN_ToolItemAddBitmap(tb_, b, 401, "x");
+  g_notes.clear();
+  FN_ToolBarSize(tb_, 0);
+  HWND bar = FN_ToolGroupFind(tb_, a);
+  EXPECT_EQ(88, FN_ToolGroupOf(tb_, b)->bar->offset);
+  EXPECT_EQ(88, FN_ToolGroupOf(tb_, b)->bar->group_rect.left);
+  EXPECT_EQ(std::vector<Note>{(Note{FN_TBN_TOP, b, bar})}, g_notes) << "only the pushed group reports";
+  // Glued: the second group follows the first when it grows.
+  FN_ToolItemAddBitmap(tb_, a, 104, "d");
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_EQ(111, FN_ToolGroupOf(tb_, b)->bar->offset);
+}
+
+TEST_F(Toolbars, GroupIdsAreTheLowestFreeOfAHundred) {
+  std::vector<uint16_t> ids;
+  for (int i = 0; i < FN_TB_MAX_GROUPS; ++i) ids.push_back(group(FN_TB_TOP, 0, 0, (uint16_t)(i % 16), FN_TB_SET_SHEET,
+                                                               (HWND)(uintptr_t)(0x1000 + i / 16)));
+  EXPECT_EQ(500, ids.front());
+  EXPECT_EQ(599, ids.back());
+  EXPECT_EQ(0, group(FN_TB_TOP)) << "a 101st group is not made";
+  EXPECT_EQ(100u, shlist_get_count(tb_->groups));
+  FN_ToolGroupDestroy(tb_, 503);
+  FN_ToolGroupDestroy(tb_, 510);
+  EXPECT_EQ(nullptr, FN_ToolGroupOf(tb_, 503));
+  EXPECT_EQ(503, group(FN_TB_TOP, 0, 0, 3, FN_TB_SET_SHEET, (HWND)0x1000));
+  EXPECT_EQ(510, group(FN_TB_TOP, 0, 0, 10, FN_TB_SET_SHEET, (HWND)0x1000));
+  FN_TOOLGROUPINFO info;
+  EXPECT_EQ(1, FN_ToolGroupInfo(tb_, 510, &info));
+  EXPECT_EQ(10, info.bar_index);
+  EXPECT_EQ(FN_TB_SET_SHEET, info.set_id);
+  EXPECT_STREQ("bar", info.title);
+  EXPECT_EQ(0, FN_ToolGroupInfo(tb_, 600, &info));
+  EXPECT_EQ(0, info.set_id) << "zero-filled";
+}
+
+TEST_F(Toolbars, ASheetsToolbarsReplaceTheOtherSheetsButNotTheFrames) {
+  HWND sheet1 = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 10, 10, client_, nullptr, nullptr, nullptr);
+  HWND sheet2 = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 10, 10, client_, nullptr, nullptr, nullptr);
+  uint16_t own = group(FN_TB_TOP, 0, 0, 0);
+  uint16_t s1 = group(FN_TB_TOP, 1, 0, 0, FN_TB_SET_SHEET, sheet1);
+  FN_ToolItemAddBitmap(tb_, s1, 501, "x");
+  FN_ToolBarSize(tb_, 0);
+  HWND bar = FN_ToolGroupFind(tb_, s1);
+  ASSERT_NE(bar, nullptr);
+  const RECT place = FN_ToolGroupOf(tb_, s1)->bar->group_rect;
+  uint16_t s2 = group(FN_TB_TOP, 1, 0, 0, FN_TB_SET_SHEET, sheet2);
+  FN_ToolItemAddBitmap(tb_, s2, 502, "y");
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb_, s2)) << "the second sheet's toolbar takes the first one's window";
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb_, s1));
+  EXPECT_EQ(0, FN_ToolGroupOf(tb_, s1)->active);
+  EXPECT_TRUE(same(place, FN_ToolGroupOf(tb_, s2)->bar->group_rect)) << "one bar definition: one place";
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb_, own)) << "the frame's own toolbar stays";
+  FN_ToolSetActivate(tb_, sheet1, 0);
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb_, s1));
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb_, s2));
+  // Sharing bar definitions, a sheet's toolbar takes the frame's place.
+  FN_ToolSetDestroy(tb_, sheet1);
+  FN_ToolSetDestroy(tb_, sheet2);
+  EXPECT_EQ(1u, shlist_get_count(tb_->groups));
+  FN_ToolBarSetFlags(tb_, FN_TBF_SHARED_BARS);
+  uint16_t frame_group = group(FN_TB_TOP, 0, 0, 1);
+  uint16_t sheet_group = group(FN_TB_TOP, 0, 0, 1, FN_TB_SET_SHEET, sheet1);
+  EXPECT_EQ(FN_ToolGroupOf(tb_, frame_group)->bar, FN_ToolGroupOf(tb_, sheet_group)->bar);
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb_, frame_group));
+  EXPECT_NE(nullptr, FN_ToolGroupFind(tb_, sheet_group));
+  // The last group out of a bar takes the bar window with it.
+  FN_ToolGroupDestroy(tb_, own);
+  FN_ToolGroupDestroy(tb_, sheet_group);
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_TRUE(same(RECT{0, 0, cw_, ch_}, in_frame(client_))) << str(in_frame(client_));
+}
+
+TEST_F(Toolbars, ANewFloatingToolbarIsSizedForItsButtonsAndPlacedAtAThird) {
+  struct Case {
+    int new_look;
+    int dx, dy;  // what WM_NCCALCSIZE takes off the floating window
+  } cases[] = {{1, 8, 8 + 15}, {0, 8, 8 + 12}};
+  for (const Case& k : cases) {
+    KVSHR_NewShell = k.new_look;
+    uint16_t id = group(FN_TB_FLOATING);
+    FN_ToolItemAddBitmap(tb_, id, 101, "a");
+    FN_ToolItemAddBitmap(tb_, id, 102, "b");
+    FN_ToolItemAddBitmap(tb_, id, 103, "c");
+    HWND window = FN_ToolGroupFind(tb_, id);
+    ASSERT_NE(window, nullptr);
+    g_notes.clear();
+    FN_ToolBarSizeFloat(tb_, id);
+    const int w = k.dx + 71, h = k.dy + 28;
+    const RECT expected{cw_ / 2 - w / 2, ch_ / 3 - h / 2, cw_ / 2 - w / 2 + w, ch_ / 3 - h / 2 + h};
+    EXPECT_TRUE(same(expected, in_frame(window))) << k.new_look << ": " << str(in_frame(window));
+    const FN_TOOLBARDEF* d = FN_ToolGroupOf(tb_, id)->bar;
+    EXPECT_EQ(expected.left, d->float_x);
+    EXPECT_EQ(expected.top, d->float_y);
+    EXPECT_EQ(w, d->float_width) << "the move stores the rectangle";
+    EXPECT_EQ(h, d->float_height);
+    ASSERT_FALSE(g_notes.empty());
+    EXPECT_EQ((Note{FN_TBN_FLOATED, id, window}), g_notes.back());
+    // Narrower, the buttons wrap into rows; never narrower than one button.
+    struct Width {
+      int width;
+      int outer_width, outer_height;
+    } widths[] = {
+        {0, 71, 28},                        // three in a row
+        {k.dx + 2 + 46, 48, 22 + 33 + 3},   // two, then one
+        {k.dx + 10, 25, 22 + 63 + 3},       // one a row
+    };
+    for (const Width& x : widths) {
+      const uint32_t size = FN_ToolBarFloatSize(tb_, FN_ToolGroupOf(tb_, id), x.width);
+      EXPECT_EQ(k.dx + x.outer_width, (int)LOWORD(size)) << x.width;
+      EXPECT_EQ(k.dy + x.outer_height, (int)HIWORD(size)) << x.width;
+    }
+    SetWindowPos(window, nullptr, 0, 0, k.dx + 10, 500, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(k.dy + 22 + 63 + 3, in_frame(window).bottom - in_frame(window).top) << "sizing keeps the height it needs";
+    FN_ToolGroupDestroy(tb_, id);
+    EXPECT_FALSE(IsWindow(window));
+  }
+}
+
+TEST_F(Toolbars, TheOldLookOfATopBarAndAFloatingToolbar) {
+  KVSHR_NewShell = 0;
+  uint16_t top = group(FN_TB_TOP);
+  three_buttons(top);
+  FN_ToolItemAddBitmap(tb_, top, 104, "d");
+  FN_ToolBarSize(tb_, 0);
+  HWND bar = FN_ToolGroupFind(tb_, top);
+  EXPECT_TRUE(same(RECT{0, 0, cw_, 25}, in_frame(bar))) << "one row, one pixel less: " << str(in_frame(bar));
+  EXPECT_EQ(24, in_frame(client_).top) << "rows and client overlap by one pixel";
+  EXPECT_TRUE(same(RECT{-1, -1, 110, 25}, FN_ToolGroupOf(tb_, top)->bar->group_rect))
+      << str(FN_ToolGroupOf(tb_, top)->bar->group_rect);
+  uint16_t floating = group(FN_TB_FLOATING, -1, 0, 1);
+  three_buttons(floating);
+  FN_ToolBarSizeFloat(tb_, floating);
+  HWND window = FN_ToolGroupFind(tb_, floating);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(window, GetWindow(frame_, GW_CHILD)) << "over the client window";
+  UpdateWindow(frame_);
+  RedrawWindow(frame_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The bar's face, its group's frame and its bottom line in the
+  // window-frame colour, painted into a memory surface of the bar's size.
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, cw_, 25);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, surface);
+  FN_ToolBarPaint(bar, dc, 0);
+  struct Pixel {
+    int x, y, colour;
+    const char* what;
+  } pixels[] = {
+      {200, 10, COLOR_BTNFACE, "the bar's face"},
+      {200, 24, COLOR_WINDOWFRAME, "the bar's bottom line"},
+      {109, 10, COLOR_WINDOWFRAME, "the group's right edge"},
+      {40, 0, COLOR_BTNFACE, "the group's top edge lies a pixel above the bar"},
+      {3, 3, COLOR_BTNHIGHLIGHT, "the grip's light edge"},
+      {13, 13, COLOR_BTNFACE, "an up face"},
+  };
+  for (const Pixel& p : pixels) EXPECT_EQ(GetSysColor(p.colour), GetPixel(dc, p.x, p.y)) << p.what;
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  const std::string dir = KV_BIN_DIR "/../test-output";
+  mkdir(dir.c_str(), 0755);
+  const std::string png = dir + "/toolbars_old_look.png";
+  ASSERT_TRUE(kvplat_screenshot(frame_, png.c_str())) << png;
+}

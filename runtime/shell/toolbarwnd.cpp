@@ -1,0 +1,135 @@
+// The window procedures of fixed bars (the docked groups of one side of the
+// frame) and of floating toolbars (one group in a small window of its own).
+#include "fntoolbar.h"
+#include "fnwndprocs.h"
+#include "kvshr.h"
+#include "toolbar_local.h"
+
+namespace {
+
+// WM_CREATE of both: the manager from the creation parameter, a new empty
+// group list.
+void create(HWND window, const CREATESTRUCTA* cs) {
+  FN_TOOLBAR* tb = (FN_TOOLBAR*)cs->lpCreateParams;
+  SetWindowLongA(window, FN_TB_LONG_MANAGER, (LONG)(uintptr_t)tb);
+  SetWindowLongA(window, FN_TB_LONG_GROUPS, (LONG)(uintptr_t)shlist_new(tb->pool, tb->sub));
+}
+
+void paint(HWND window) {
+  if (FN_TOOLBAR* tb = fn_tb_manager_of(window)) FN_ToolBarSize(tb, FN_TBL_INVALIDATE | FN_TBL_IF_PENDING);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  FN_ToolBarPaint(window, dc, 0);
+  EndPaint(window, &ps);
+}
+
+FN_TOOLGROUP* floating_group(HWND window) {
+  SH_LIST* groups = fn_tb_groups_of(window);
+  return groups && groups->first ? (FN_TOOLGROUP*)groups->first->item : nullptr;
+}
+
+// The items of a floating group in rows across its client area.
+void place_floating_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  g->bar->group_rect = client;
+  const int m = tb->vertical_indent, n = tb->horizontal_indent, limit = client.right - m;
+  int x = m, y = n + 3;
+  for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
+    if (!item->visible || item->dropdown_parent) continue;
+    const bool separator = item->command == FN_TB_SEPARATOR && item->kind == FN_TI_BUTTON;
+    const bool drop_down = item->kind >= FN_TI_DROPDOWN;
+    int width = drop_down ? tb->arrow_x + tb->arrow_width : separator ? tb->separator_width : tb->button_width;
+    if (x + width > limit) {
+      x = m;
+      y += n + tb->button_height + 5;
+      if (separator) width = 0;
+    }
+    item->x = x;
+    item->y = y;
+    item->width = width;
+    item->height = tb->button_height;
+    item->has_arrow = 1;
+    x += width;
+  }
+  g->flags &= (uint16_t)~FN_TGF_LAYOUT;
+}
+
+}  // namespace
+
+LRESULT CALLBACK FN_ToolBarFixedWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE: create(window, (const CREATESTRUCTA*)lparam); return 0;
+    case WM_PAINT: paint(window); return 0;
+    default: return DefWindowProcA(window, message, wparam, lparam);
+  }
+}
+
+LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  FN_TOOLBAR* tb = fn_tb_manager_of(window);
+  FN_TOOLGROUP* g = floating_group(window);
+  switch (message) {
+    case WM_CREATE: create(window, (const CREATESTRUCTA*)lparam); return 0;
+    case WM_PAINT: paint(window); return 0;
+    case WM_ERASEBKGND:
+      if (tb && g) place_floating_items(tb, g, window);
+      break;
+    case WM_GETMINMAXINFO:
+      if (tb) {
+        MINMAXINFO* mm = (MINMAXINFO*)lparam;
+        const int f = tb->frame_width;
+        mm->ptMinTrackSize.x = 2 * f + 2 * tb->vertical_indent + tb->button_width;
+        mm->ptMinTrackSize.y = 2 * f + tb->caption_height / 2 + 2 * tb->horizontal_indent + tb->button_height;
+      }
+      return 0;
+    case WM_WINDOWPOSCHANGING: {
+      WINDOWPOS* pos = (WINDOWPOS*)lparam;
+      if (tb && g && !(pos->flags & SWP_NOSIZE)) {
+        const uint32_t size = FN_ToolBarFloatSize(tb, g, pos->cx);
+        pos->cx = LOWORD(size);
+        pos->cy = HIWORD(size);
+      }
+      break;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      const WINDOWPOS* pos = (const WINDOWPOS*)lparam;
+      if (tb && g && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        if (!(pos->flags & SWP_NOMOVE)) {
+          g->bar->float_x = pos->x;
+          g->bar->float_y = pos->y;
+        }
+        if (!(pos->flags & SWP_NOSIZE)) {
+          g->bar->float_width = pos->cx;
+          g->bar->float_height = pos->cy;
+        }
+        fn_tb_notify(tb, FN_TBN_FLOATED, g->id, window);
+      }
+      break;
+    }
+    case WM_SIZING:
+      if (tb && g) {
+        RECT* r = (RECT*)lparam;
+        const uint32_t size = FN_ToolBarFloatSize(tb, g, r->right - r->left);
+        const int w = LOWORD(size), h = HIWORD(size);
+        switch (wparam) {
+          case WMSZ_RIGHT: r->right = r->left + w; break;
+          case WMSZ_LEFT: r->left = r->right - w; break;
+          case WMSZ_TOP: r->top = r->bottom - h; break;
+          case WMSZ_BOTTOM: r->bottom = r->top + h; break;
+          default: break;
+        }
+      }
+      return 1;
+    case WM_NCCALCSIZE: {
+      const LRESULT result = DefWindowProcA(window, message, wparam, lparam);
+      // The old look draws its caption in the client area's top.
+      if (!KVSHR_NewShell && tb) {
+        RECT* client = wparam ? &((NCCALCSIZE_PARAMS*)lparam)->rgrc[0] : (RECT*)lparam;
+        client->top += tb->caption_height - tb->border_width;
+      }
+      return result;
+    }
+    default: break;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
