@@ -252,6 +252,20 @@ OBEXPORT uint32_t OBAPI FN_ToolBarFloatSize(FN_TOOLBAR* tb, FN_TOOLGROUP* group,
 OBEXPORT void OBAPI FN_ToolBarSizeFloat(FN_TOOLBAR* tb, uint16_t id);
 OBEXPORT HWND OBAPI FN_ToolBarFloatCreate(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 OBEXPORT void OBAPI FN_ToolBarFloatDestroy(HWND window);
+/* A docked group floated in the window given, and a group docked at an
+ * alignment, row and offset. */
+OBEXPORT void OBAPI FN_ToolGroupFloat(FN_TOOLBAR* tb, FN_TOOLGROUP* group, HWND window);
+OBEXPORT void OBAPI FN_ToolGroupDock(FN_TOOLBAR* tb, FN_TOOLGROUP* group, uint16_t alignment, int32_t row,
+                                     int32_t offset);
+
+/* The mouse and hover timer of both bar procedures; dragging a group (x, y
+ * client coordinates of the window pressed), and the frame's client area in
+ * screen coordinates less the reserve and the docked bars. */
+OBEXPORT void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+OBEXPORT void OBAPI FN_ToolBarDragBegin(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t x, int32_t y);
+OBEXPORT void OBAPI FN_ToolBarDragMove(HWND window, int32_t x, int32_t y);
+OBEXPORT void OBAPI FN_ToolBarDrop(HWND window, int32_t x, int32_t y);
+OBEXPORT void OBAPI FN_ToolBarDockArea(FN_TOOLBAR* tb, RECT* area);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include "fnrtctx.h"
 #include "fntoolbar.h"
 #include "kvshr.h"
+#include "shwinui.h"
 #include "toolbar_local.h"
 
 namespace {
@@ -36,6 +37,17 @@ HBITMAP face(int w, int h, bool sunken) {
   SelectObject(dc, old);
   DeleteDC(dc);
   return bitmap;
+}
+
+// A pattern brush of a bitmap resource of the library, its grey shades
+// mapped to the 3D colours first when asked.
+HBRUSH pattern_brush(FN_TOOLBAR* tb, int id, bool map_3d) {
+  HBITMAP bitmap = LoadBitmapA(tb->resource_module, MAKEINTRESOURCEA(id));
+  if (!bitmap) return nullptr;
+  if (map_3d) shBitmapColorMap3D(tb->pool, tb->sub, bitmap);
+  HBRUSH brush = CreatePatternBrush(bitmap);
+  DeleteObject(bitmap);
+  return brush;
 }
 
 void delete_object(HGDIOBJ& object) {
@@ -69,9 +81,9 @@ FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve)
   tb->face_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   tb->highlight_brush = CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT));
   tb->shadow_brush = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-  // UNFINISHED: the context menu (menu 301), the halftone and checked
-  // brushes (bitmaps 102 and 103) and the default text picture (2410) come
-  // with the library's generated toolbar resources.
+  tb->context_menu = LoadMenuA(tb->resource_module, MAKEINTRESOURCEA(301));
+  tb->halftone_brush = pattern_brush(tb, 102, false);
+  tb->checked_brush = pattern_brush(tb, 103, true);
   FN_ToolBarComputeMetrics(tb);
   FN_ToolBarMakeFaces(tb);
   // The tooltip control's class may be missing: the manager then works
@@ -84,6 +96,7 @@ FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve)
 
 void OBAPI FN_ToolBarUninit(FN_TOOLBAR* tb) {
   if (!tb) return;
+  fn_tb_release_hot();
   if (tb->tooltip) DestroyWindow(tb->tooltip);
   while (FN_TOOLGROUP* g = (FN_TOOLGROUP*)shlist_get_first(tb->groups)) {
     shlist_remove(tb->groups);

@@ -11,6 +11,22 @@ enum { FN_TB_LONG_MANAGER = 0, FN_TB_LONG_GROUPS = 4 };
 // The groups of a bar window (none for another window).
 inline SH_LIST* fn_tb_groups_of(HWND bar) { return bar ? (SH_LIST*)GetWindowLongA(bar, FN_TB_LONG_GROUPS) : nullptr; }
 inline FN_TOOLBAR* fn_tb_manager_of(HWND bar) { return bar ? (FN_TOOLBAR*)GetWindowLongA(bar, FN_TB_LONG_MANAGER) : nullptr; }
+inline bool fn_tb_is_separator(const FN_TOOLITEM* item) {
+  return item->kind == FN_TI_BUTTON && item->command == FN_TB_SEPARATOR;
+}
+inline bool fn_tb_drop_down_kind(const FN_TOOLITEM* item) {
+  return item->kind >= FN_TI_DROPDOWN && item->kind <= FN_TI_FONT;
+}
+inline bool fn_tb_holds(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+// The notification of a docked side (102 left, 103 right, 104 top, 105 bottom).
+inline uint16_t fn_tb_side_code(uint16_t alignment) {
+  switch (alignment) {
+    case FN_TB_LEFT: return FN_TBN_LEFT;
+    case FN_TB_RIGHT: return FN_TBN_RIGHT;
+    case FN_TB_TOP: return FN_TBN_TOP;
+    default: return FN_TBN_BOTTOM;
+  }
+}
 // Sends a notification (code in the high word) to the manager's notification window.
 void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window);
 // The fixed bar window of a docked alignment, none when there is none.
@@ -24,3 +40,9 @@ void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 void fn_tb_sort_bar(HWND bar);
 // The client rectangle of the frame (or the stored layout rectangle).
 RECT fn_tb_frame_client(FN_TOOLBAR* tb);
+// The hot item (of this thread) is forgotten when it is the item given, or
+// whichever it is for none; released: its hot bit cleared and repainted.
+void fn_tb_forget_hot(const FN_TOOLITEM* item);
+void fn_tb_release_hot();
+// WM_CANCELMODE of a bar window: a press or drag in progress ends.
+void fn_tb_cancel(HWND window);

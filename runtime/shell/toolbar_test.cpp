@@ -2,10 +2,14 @@
 // layout of docked bars and the size and place of floating toolbars.
 #include <sys/stat.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fntoolbar.h"
+#include "kvplat_base.h"
+#include "kvplat_input.h"
 #include "kvplat_screenshot.h"
 #include "kvshr.h"
 #include "window_layer_fixture.h"
@@ -92,6 +96,49 @@ class Toolbars : public WindowLayerTest {
     FN_ToolItemAddBitmap(tb_, id, 102, "b");
     FN_ToolItemAddBitmap(tb_, id, 103, "c")->space = 1;
     FN_ToolbarSortItems(tb_, FN_ToolGroupOf(tb_, id), 0);
+  }
+  // The pointer to (x, y) of the window's client area; then pressed or released.
+  void point(HWND window, int x, int y) {
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
+    kvplat_input_mouse_move(p.x, p.y);
+    pump();
+  }
+  void button(bool down) {
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, down);
+    pump();
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  // The commands posted to the frame (notifications with code 0 and no window).
+  static std::vector<uint16_t> commands() {
+    std::vector<uint16_t> out;
+    for (const Note& n : g_notes)
+      if (!n.code && !n.window) out.push_back(n.low);
+    return out;
+  }
+  static std::vector<uint16_t> codes() {
+    std::vector<uint16_t> out;
+    for (const Note& n : g_notes)
+      if (n.code) out.push_back(n.code);
+    return out;
+  }
+  static int beeps() {
+    std::ifstream in(std::string(kvplat_root()) + "/requests.log");
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.rfind("MessageBeep", 0) == 0;
+    return n;
+  }
+  // A top bar of three buttons laid out and painted; its group's id.
+  HWND laid_out_top_bar(uint16_t* id) {
+    *id = group(FN_TB_TOP);
+    three_buttons(*id);
+    FN_ToolBarSize(tb_, 0);
+    pump();
+    return FN_ToolGroupFind(tb_, *id);
   }
   std::vector<FN_TOOLITEM*> items(uint16_t id) {
     std::vector<FN_TOOLITEM*> out;
@@ -387,4 +434,106 @@ TEST_F(Toolbars, TheOldLookOfATopBarAndAFloatingToolbar) {
   mkdir(dir.c_str(), 0755);
   const std::string png = dir + "/toolbars_old_look.png";
   ASSERT_TRUE(kvplat_screenshot(frame_, png.c_str())) << png;
+}
+
+TEST_F(Toolbars, AClickOnAButtonPostsItsCommand) {
+  uint16_t id = 0;
+  HWND bar = laid_out_top_bar(&id);
+  std::vector<FN_TOOLITEM*> all = items(id);
+  struct Case {
+    const char* what;
+    int item;           // pressed
+    POINT release;      // where the button goes up
+    bool disabled;
+    std::vector<uint16_t> posted;
+    int beeps;
+  } cases[] = {
+      {"a click", 1, {44, 14}, false, {102}, 0},
+      {"released outside", 0, {200, 100}, false, {}, 0},
+      {"moved out and back", 3, {73, 14}, false, {103}, 0},
+      {"a disabled item", 0, {21, 14}, true, {}, 1},
+  };
+  for (const Case& k : cases) {
+    FN_TOOLITEM* item = all[k.item];
+    item->state = k.disabled ? FN_TIS_DISABLED : 0;
+    point(bar, item->x + 11, item->y + 11);
+    g_notes.clear();
+    const int before = beeps();
+    button(true);
+    EXPECT_EQ(k.disabled ? 0 : FN_TIS_DOWN, item->state & FN_TIS_DOWN) << k.what;
+    EXPECT_EQ(bar, GetCapture()) << k.what << ": the bar follows the press";
+    if (k.release.x == 73) {
+      point(bar, 200, 14);
+      EXPECT_EQ(0, item->state & FN_TIS_DOWN) << "up while the pointer is off it";
+    }
+    point(bar, k.release.x, k.release.y);
+    button(false);
+    EXPECT_EQ(k.posted, commands()) << k.what;
+    EXPECT_EQ(0, item->state & FN_TIS_DOWN) << k.what << ": buttons pop up";
+    EXPECT_EQ(k.beeps, beeps() - before) << k.what;
+    EXPECT_EQ(nullptr, GetCapture()) << k.what;
+  }
+  // Resting over an item makes it hot until the pointer leaves it.
+  all[0]->state = 0;
+  point(bar, all[0]->x + 5, all[0]->y + 5);
+  EXPECT_EQ(FN_TIS_HOT, all[0]->state & FN_TIS_HOT);
+  point(bar, all[1]->x + 5, all[1]->y + 5);
+  EXPECT_EQ(0, all[0]->state & FN_TIS_HOT);
+  EXPECT_EQ(FN_TIS_HOT, all[1]->state & FN_TIS_HOT);
+  point(bar, 300, 14);
+  EXPECT_EQ(0, all[1]->state & FN_TIS_HOT);
+}
+
+TEST_F(Toolbars, DraggedToTheMiddleABarFloatsAndDroppedOnTheLeftItDocks) {
+  uint16_t id = 0;
+  HWND bar = laid_out_top_bar(&id);
+  // A press on the grip, beside the items, starts a drag.
+  point(bar, 4, 12);
+  button(true);
+  EXPECT_EQ(0xFFFE, FN_ToolGroupOf(tb_, id)->pressed_item);
+  point(frame_, cw_ / 2 - 20, ch_ / 2);
+  point(frame_, cw_ / 2, ch_ / 2);
+  EXPECT_EQ(5, tb_->drop_target) << "the middle of the frame floats";
+  button(false);
+  const FN_TOOLBARDEF* d = FN_ToolGroupOf(tb_, id)->bar;
+  EXPECT_EQ(FN_TB_FLOATING, d->alignment);
+  EXPECT_EQ(FN_TB_TOP, d->previous_alignment);
+  HWND floating = FN_ToolGroupFind(tb_, id);
+  ASSERT_NE(floating, nullptr);
+  char name[32] = "";
+  GetClassNameA(floating, name, sizeof name);
+  EXPECT_STREQ("FNFLOATBAR70", name);
+  EXPECT_FALSE(IsWindow(bar)) << "the emptied bar is gone";
+  EXPECT_TRUE(same(RECT{0, 0, cw_, ch_}, in_frame(client_))) << str(in_frame(client_));
+  // Floated, the window's move reports the new place, and the float itself.
+  EXPECT_EQ((std::vector<uint16_t>{107, 106, 106, 108}), codes());
+  // From the floating window's free part to the left side.
+  g_notes.clear();
+  point(floating, 2, 1);
+  button(true);
+  point(frame_, 30, 120);
+  point(frame_, 5, 120);
+  EXPECT_EQ(3, tb_->drop_target);
+  button(false);
+  EXPECT_EQ(FN_TB_LEFT, d->alignment);
+  EXPECT_FALSE(IsWindow(floating));
+  HWND left = FN_ToolGroupFind(tb_, id);
+  ASSERT_NE(left, nullptr);
+  EXPECT_TRUE(same(RECT{0, 0, 27, ch_}, in_frame(left))) << str(in_frame(left));
+  EXPECT_EQ(27, in_frame(client_).left);
+  ASSERT_FALSE(g_notes.empty());
+  EXPECT_EQ((std::vector<uint16_t>{107, FN_TBN_LEFT, 108}), codes());
+  // A press and release closer than the drag distance moves nothing.
+  g_notes.clear();
+  const int top = d->group_rect.top;
+  EXPECT_EQ(d->offset, top) << "docked where the outline was";
+  EXPECT_LT(0, top);
+  point(left, 12, top + 4);
+  button(true);
+  EXPECT_EQ(left, GetCapture());
+  EXPECT_EQ(0xFFFE, FN_ToolGroupOf(tb_, id)->pressed_item);
+  point(left, 14, top + 5);
+  button(false);
+  EXPECT_EQ(FN_TB_LEFT, d->alignment);
+  EXPECT_EQ((std::vector<uint16_t>{107, 108}), codes());
 }

@@ -10,16 +10,6 @@ namespace {
 
 bool across_bar(uint16_t alignment) { return alignment == FN_TB_TOP || alignment == FN_TB_BOTTOM; }
 
-uint16_t side_code(uint16_t alignment) {
-  switch (alignment) {
-    case FN_TB_LEFT: return FN_TBN_LEFT;
-    case FN_TB_RIGHT: return FN_TBN_RIGHT;
-    case FN_TB_TOP: return FN_TBN_TOP;
-    default: return FN_TBN_BOTTOM;
-  }
-}
-
-bool drop_down_kind(const FN_TOOLITEM* item) { return item->kind >= FN_TI_DROPDOWN && item->kind <= FN_TI_FONT; }
 
 // Places the items of a group from the cursor on; answers whether any was placed.
 bool place_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, bool across) {
@@ -32,10 +22,10 @@ bool place_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, bool across) {
     item->x = g->cursor_x;
     item->y = g->cursor_y;
     int advance;
-    if (item->command == FN_TB_SEPARATOR && item->kind == FN_TI_BUTTON) {
+    if (fn_tb_is_separator(item)) {
       item->width = item->height = 0;
       advance = across ? tb->separator_width : tb->separator_height;
-    } else if (across && drop_down_kind(item)) {
+    } else if (across && fn_tb_drop_down_kind(item)) {
       item->width = tb->arrow_x + tb->arrow_width;
       item->height = tb->arrow_height;
       item->has_arrow = 1;
@@ -181,7 +171,7 @@ void OBAPI FN_ToolBarLayoutBar(FN_TOOLBAR* tb, HWND bar, int32_t y_origin) {
     }
     if (d->offset < p || ((g->flags & FN_TGF_GLUED) && d->offset != p)) {
       d->offset = p;
-      fn_tb_notify(tb, side_code(alignment), g->id, bar);
+      fn_tb_notify(tb, fn_tb_side_code(alignment), g->id, bar);
     }
     const bool erase = !(g->flags & FN_TGF_NO_ERASE);
     g->flags &= (uint16_t)~(FN_TGF_GLUED | FN_TGF_LAYOUT | FN_TGF_NO_ERASE);

@@ -72,7 +72,7 @@ void paint_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HDC dc, HDC mem1, HDC mem2, bo
   int run_start = -1, run_length = 0;
   for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
     if (!item->visible || item->dropdown_parent) continue;
-    if (item->command == FN_TB_SEPARATOR && item->kind == FN_TI_BUTTON) {
+    if (fn_tb_is_separator(item)) {
       if (tb->flags & FN_TBF_TEXT) continue;
       if (run_start < 0) run_start = across ? item->x : item->y;
       run_length += across ? tb->separator_width : tb->separator_height;
@@ -136,7 +136,7 @@ void OBAPI FN_ToolBarPaint(HWND window, HDC dc, int32_t y_offset) {
 void OBAPI FN_ToolBarPaintItem(FN_TOOLBAR* tb, FN_TOOLITEM* item, HDC dc, HDC mem1, HDC mem2) {
   const FN_TOOLITEM* shown = item->current_choice ? item->current_choice : item;
   if (!item->visible || (item->kind == FN_TI_CONTROL && item->has_arrow) ||
-      (shown->command == FN_TB_SEPARATOR && shown->kind == FN_TI_BUTTON))
+      fn_tb_is_separator(shown))
     return;
   // UNFINISHED: disabled, checked and mixed items (their masks and dither),
   // texts under pictures and the arrow parts of drop-down items are painted

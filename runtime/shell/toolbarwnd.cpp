@@ -37,8 +37,8 @@ void place_floating_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
   int x = m, y = n + 3;
   for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
     if (!item->visible || item->dropdown_parent) continue;
-    const bool separator = item->command == FN_TB_SEPARATOR && item->kind == FN_TI_BUTTON;
-    const bool drop_down = item->kind >= FN_TI_DROPDOWN;
+    const bool separator = fn_tb_is_separator(item);
+    const bool drop_down = fn_tb_drop_down_kind(item);
     int width = drop_down ? tb->arrow_x + tb->arrow_width : separator ? tb->separator_width : tb->button_width;
     if (x + width > limit) {
       x = m;
@@ -55,9 +55,24 @@ void place_floating_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
   g->flags &= (uint16_t)~FN_TGF_LAYOUT;
 }
 
+// The messages both procedures handle alike; true when handled.
+bool common(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CANCELMODE: fn_tb_cancel(window); return false;
+    case WM_TIMER: FN_ToolBarMouse(window, message, wparam, lparam); return true;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: FN_ToolBarMouse(window, message, wparam, lparam); return false;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK FN_ToolBarFixedWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (common(window, message, wparam, lparam)) return 0;
   switch (message) {
     case WM_CREATE: create(window, (const CREATESTRUCTA*)lparam); return 0;
     case WM_PAINT: paint(window); return 0;
@@ -68,6 +83,7 @@ LRESULT CALLBACK FN_ToolBarFixedWnd(HWND window, UINT message, WPARAM wparam, LP
 LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FN_TOOLBAR* tb = fn_tb_manager_of(window);
   FN_TOOLGROUP* g = floating_group(window);
+  if (common(window, message, wparam, lparam)) return 0;
   switch (message) {
     case WM_CREATE: create(window, (const CREATESTRUCTA*)lparam); return 0;
     case WM_PAINT: paint(window); return 0;

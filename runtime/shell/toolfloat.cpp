@@ -6,12 +6,10 @@
 
 namespace {
 
-bool drop_down_kind(const FN_TOOLITEM* item) { return item->kind >= FN_TI_DROPDOWN && item->kind <= FN_TI_FONT; }
-
 // The advance of an item in a floating group's rows.
 int flow_width(const FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
-  if (drop_down_kind(item)) return tb->arrow_x + tb->arrow_width;
-  if (item->command == FN_TB_SEPARATOR && item->kind == FN_TI_BUTTON) return tb->separator_width;
+  if (fn_tb_drop_down_kind(item)) return tb->arrow_x + tb->arrow_width;
+  if (fn_tb_is_separator(item)) return tb->separator_width;
   if (item->kind == FN_TI_CONTROL && item->control) {
     RECT r;
     GetWindowRect(item->control, &r);
@@ -19,8 +17,6 @@ int flow_width(const FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
   }
   return tb->button_width;
 }
-
-bool separator(const FN_TOOLITEM* item) { return item->command == FN_TB_SEPARATOR && item->kind == FN_TI_BUTTON; }
 
 }  // namespace
 
@@ -44,7 +40,7 @@ uint32_t OBAPI FN_ToolBarFloatSize(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t 
   int inner_width = width - 2 * m - dx;
   if (inner_width < tb->button_width) inner_width = tb->button_width;
   for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(group->items))
-    if (item->visible && !item->dropdown_parent && (drop_down_kind(item) || item->kind == FN_TI_CONTROL) &&
+    if (item->visible && !item->dropdown_parent && (fn_tb_drop_down_kind(item) || item->kind == FN_TI_CONTROL) &&
         flow_width(tb, item) > inner_width)
       inner_width = flow_width(tb, item);
   const int limit = m + inner_width;
@@ -58,7 +54,7 @@ uint32_t OBAPI FN_ToolBarFloatSize(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t 
     if (x + advance > limit) {
       x = m;
       y += tb->button_height + 8;
-      if (separator(item)) advance = 0;  // a separator starting a row takes no width
+      if (fn_tb_is_separator(item)) advance = 0;  // a separator starting a row takes no width
     }
     if (x + full > widest) widest = x + full;
     x += advance;

@@ -152,6 +152,7 @@ RECT fn_tb_frame_client(FN_TOOLBAR* tb) {
 void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* g) {
   while (FN_TOOLITEM* item = (FN_TOOLITEM*)shlist_get_first(g->items)) {
     shlist_remove(g->items);
+    fn_tb_forget_hot(item);
     if (item->picture) DeleteObject(item->picture);
     if (item->down_picture) DeleteObject(item->down_picture);
     kvstg_fee(tb->pool, item->text);

@@ -19,8 +19,6 @@ FN_TOOLITEM* new_item(FN_TOOLBAR* tb, uint16_t command, const char* text) {
   return item;
 }
 
-bool spacer(const FN_TOOLITEM* item) { return item->kind == FN_TI_BUTTON && item->command == FN_TB_SEPARATOR; }
-
 }  // namespace
 
 FN_TOOLITEM* OBAPI FN_ToolItemAddBitmap(FN_TOOLBAR* tb, uint16_t group, uint16_t command, const char* text) {
@@ -49,7 +47,7 @@ void OBAPI FN_ToolbarSortItems(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t remo
   for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(items)) ordered += item->visible && item->order;
   if (remove_spacers) {
     for (FN_TOOLITEM* item = (FN_TOOLITEM*)shlist_get_first(items); item;) {
-      if (spacer(item)) {
+      if (fn_tb_is_separator(item)) {
         shlist_remove(items);
         kvstg_fee(tb->pool, item->text);
         kvstg_fee(tb->pool, item);
