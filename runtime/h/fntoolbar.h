@@ -233,6 +233,10 @@ OBEXPORT FN_TOOLITEM* OBAPI FN_ToolItemAddBitmap(FN_TOOLBAR* tb, uint16_t group,
 OBEXPORT int32_t OBAPI FN_ToolItemComp(const FN_TOOLITEM* a, const FN_TOOLITEM* b);
 OBEXPORT void OBAPI FN_ToolbarSortItems(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t remove_spacers);
 OBEXPORT uint32_t OBAPI FN_ToolItemGetExtents(FN_TOOLBAR* tb);
+/* The bitmap resource id of a command's picture (the stock picture map's,
+ * else the command id), and an item's picture loaded for a command id. */
+OBEXPORT uint32_t OBAPI FN_ToolItemMap(uint32_t command);
+OBEXPORT void OBAPI FN_ToolItemLoad(FN_TOOLBAR* tb, FN_TOOLITEM* item, uint16_t command);
 
 /* Layout. */
 OBEXPORT void OBAPI FN_ToolBarSize(FN_TOOLBAR* tb, uint32_t options);

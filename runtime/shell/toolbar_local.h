@@ -46,3 +46,11 @@ void fn_tb_forget_hot(const FN_TOOLITEM* item);
 void fn_tb_release_hot();
 // WM_CANCELMODE of a bar window: a press or drag in progress ends.
 void fn_tb_cancel(HWND window);
+// The stock picture map: a menu command and its button's bitmap resource,
+// in search order (generated from toolbar.table).
+struct FN_TOOLMAP_PAIR {
+  uint16_t command;
+  uint16_t bitmap;
+};
+extern const FN_TOOLMAP_PAIR kFnToolStockMap[];
+extern const int kFnToolStockMapCount;

@@ -25,6 +25,8 @@ std::vector<Note> g_notes;
 
 LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_COMMAND) g_notes.push_back(Note{HIWORD(wparam), LOWORD(wparam), (HWND)lparam});
+  // The owner names the picture of command 555 itself.
+  if (message == WM_USER + 30 && wparam == 18 && lparam == 555) return 1420;
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
@@ -536,4 +538,83 @@ TEST_F(Toolbars, DraggedToTheMiddleABarFloatsAndDroppedOnTheLeftItDocks) {
   button(false);
   EXPECT_EQ(FN_TB_LEFT, d->alignment);
   EXPECT_EQ((std::vector<uint16_t>{107, 108}), codes());
+}
+
+TEST_F(Toolbars, TheLibrarysPatternsMenuAndStockPictures) {
+  ASSERT_NE(tb_->context_menu, nullptr);
+  struct Popup {
+    int index, count;
+    UINT first, last;
+  } popups[] = {{0, 12, 300, 306}, {1, 9, 300, 306}};
+  for (const Popup& p : popups) {
+    HMENU popup = GetSubMenu(tb_->context_menu, p.index);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(p.count, GetMenuItemCount(popup)) << p.index;
+    EXPECT_EQ(p.first, GetMenuItemID(popup, 1)) << p.index;
+    EXPECT_EQ(p.last, GetMenuItemID(popup, p.count - 1)) << p.index;
+  }
+  char text[64] = "";
+  GetMenuStringA(tb_->context_menu, 300, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ("\x8d\xb6\x92\x5b(&L)", text) << "in the system's code page";
+  EXPECT_EQ(-1, (int)GetMenuState(GetSubMenu(tb_->context_menu, 1), 307, MF_BYCOMMAND)) << "no customising there";
+  ASSERT_NE(tb_->halftone_brush, nullptr);
+  ASSERT_NE(tb_->checked_brush, nullptr);
+  // The halftone: black and white squares by the pixel.
+  HBITMAP halftone = LoadBitmapA(tb_->resource_module, MAKEINTRESOURCEA(102));
+  ASSERT_NE(halftone, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, halftone);
+  std::string squares;
+  for (int x = 0; x < 8; ++x) squares += GetPixel(dc, x, 0) ? 'w' : 'k';
+  squares += GetPixel(dc, 0, 1) ? 'w' : 'k';
+  EXPECT_EQ("wkwkwkwkk", squares);
+  SelectObject(dc, old);
+  DeleteObject(halftone);
+  DeleteDC(dc);
+
+  struct Mapped {
+    uint32_t command, bitmap;
+  } map[] = {{720, 1450}, {722, 1450}, {1280, 1000}, {800, 1392}, {2018, 2018}, {999, 999},
+             {0x30000 | 1286, 0x30000 | 1022}};
+  for (const Mapped& m : map) EXPECT_EQ(m.bitmap, FN_ToolItemMap(m.command)) << m.command;
+  // A button's picture: the owner's choice, else the mapped bitmap.
+  uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEM* mapped = FN_ToolItemAddBitmap(tb_, id, 1280, "a");
+  FN_TOOLITEM* separator = FN_ToolItemAddBitmap(tb_, id, FN_TB_SEPARATOR, nullptr);
+  FN_TOOLITEM* none = FN_ToolItemAddBitmap(tb_, id, 4321, "c");
+  FN_TOOLITEM* named = FN_ToolItemAddBitmap(tb_, id, 555, "d");
+  ASSERT_NE(mapped->picture, nullptr);
+  ASSERT_NE(named->picture, nullptr);
+  // The library's placeholders carry their id's twelve low bits as black
+  // and white pixels across the middle.
+  struct Bits {
+    FN_TOOLITEM* item;
+    const char* bits;
+  } ids[] = {{mapped, "wwkkkkkwkwww"}, {named, "wkwkkwwwkkww"}};  // 1000 and 1420
+  for (const Bits& b : ids) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ was = SelectObject(mem, b.item->picture);
+    std::string row;
+    for (int x = 2; x < 14; ++x) row += GetPixel(mem, x, 7) == RGB(0, 0, 0) ? 'k' : GetPixel(mem, x, 7) == RGB(255, 255, 255) ? 'w' : '?';
+    EXPECT_EQ(b.bits, row) << b.item->command;
+    SelectObject(mem, was);
+    DeleteDC(mem);
+  }
+  BITMAP bm{};
+  GetObjectA(mapped->picture, sizeof bm, &bm);
+  EXPECT_EQ(16, bm.bmWidth);
+  EXPECT_EQ(16, bm.bmHeight);
+  EXPECT_EQ(nullptr, separator->picture);
+  EXPECT_EQ(nullptr, none->picture) << "neither a bitmap nor an icon of that id";
+  FN_ToolBarSize(tb_, 0);
+  HWND bar = FN_ToolGroupFind(tb_, id);
+  UpdateWindow(bar);
+  HDC bar_dc = GetDC(bar);
+  HDC picture_dc = CreateCompatibleDC(nullptr);
+  old = SelectObject(picture_dc, mapped->picture);
+  EXPECT_EQ(GetPixel(picture_dc, 8, 4), GetPixel(bar_dc, mapped->x + 3 + 8, mapped->y + 3 + 4))
+      << "the picture at picture x and y of the button";
+  SelectObject(picture_dc, old);
+  DeleteDC(picture_dc);
+  ReleaseDC(bar, bar_dc);
 }

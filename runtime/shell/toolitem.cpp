@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "fntoolbar.h"
+#include "shwinui.h"
 #include "toolbar_local.h"
 
 namespace {
@@ -19,15 +20,65 @@ FN_TOOLITEM* new_item(FN_TOOLBAR* tb, uint16_t command, const char* text) {
   return item;
 }
 
+FN_TOOLGROUP* group_of(FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    for (FN_TOOLITEM* i : ListItems<FN_TOOLITEM>(g->items))
+      if (i == item) return g;
+  return nullptr;
+}
+
+// The library's icon of an id at the small-icon size on a face-filled
+// bitmap; none when there is no such icon.
+HBITMAP icon_picture(FN_TOOLBAR* tb, uint32_t id) {
+  const int w = GetSystemMetrics(SM_CXSMICON), h = GetSystemMetrics(SM_CYSMICON);
+  HICON icon = (HICON)LoadImageA(tb->resource_module, MAKEINTRESOURCEA(id), IMAGE_ICON, w, h, 0);
+  if (!icon) return nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT r = {0, 0, w, h};
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DestroyIcon(icon);
+  return bitmap;
+}
+
+void load_picture(FN_TOOLBAR* tb, HWND owner, FN_TOOLITEM* item, uint16_t command) {
+  // The owner may name the bitmap itself.
+  const LRESULT asked = owner ? SendMessageA(owner, WM_USER + 30, 18, command) : 0;
+  const uint32_t id = LOWORD(asked) ? LOWORD(asked) : FN_ToolItemMap(command);
+  HBITMAP picture = LoadBitmapA(tb->resource_module, MAKEINTRESOURCEA(LOWORD(id)));
+  if (picture)
+    shBitmapColorMap3D(tb->pool, tb->sub, picture);
+  else
+    picture = icon_picture(tb, LOWORD(id));
+  if (item->picture) DeleteObject(item->picture);
+  item->picture = picture;
+}
+
 }  // namespace
+
+uint32_t OBAPI FN_ToolItemMap(uint32_t command) {
+  for (int i = 0; i < kFnToolStockMapCount; ++i)
+    if (kFnToolStockMap[i].command == LOWORD(command)) return (command & 0xFFFF0000u) | kFnToolStockMap[i].bitmap;
+  return command;
+}
+
+void OBAPI FN_ToolItemLoad(FN_TOOLBAR* tb, FN_TOOLITEM* item, uint16_t command) {
+  FN_TOOLGROUP* g = group_of(tb, item);
+  load_picture(tb, g ? g->owner : nullptr, item, command);
+}
 
 FN_TOOLITEM* OBAPI FN_ToolItemAddBitmap(FN_TOOLBAR* tb, uint16_t group, uint16_t command, const char* text) {
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, group);
   if (!g) return nullptr;
   FN_TOOLITEM* item = new_item(tb, command, text);
   if (!item) return nullptr;
-  // UNFINISHED: the picture is loaded by command id (the owner's answer,
-  // else the stock picture map) once the library carries the toolbar bitmaps.
+  if (command != FN_TB_SEPARATOR) load_picture(tb, g->owner, item, command);
   shlist_insert(g->items, item);
   if (g->window) {
     g->flags |= FN_TGF_LAYOUT;
