@@ -23,22 +23,6 @@ HFONT gothic(int height) {
   return CreateFontIndirectA(&lf);
 }
 
-// A bitmap of the screen's format, w x h, filled with the face colour; with
-// sunken a one-pixel sunken outer border on all four sides.
-HBITMAP face(int w, int h, bool sunken) {
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT r = {0, 0, w, h};
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  if (sunken) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return bitmap;
-}
-
 // A pattern brush of a bitmap resource of the library, its grey shades
 // mapped to the 3D colours first when asked.
 HBRUSH pattern_brush(FN_TOOLBAR* tb, int id, bool map_3d) {
@@ -55,7 +39,24 @@ void delete_object(HGDIOBJ& object) {
   object = nullptr;
 }
 
+HBITMAP face(int w, int h, bool sunken) { return fn_tb_face_bitmap(w, h, sunken, nullptr); }
+
 }  // namespace
+
+HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT r = {0, 0, w, h};
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (sunken) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+  if (icon) DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
 
 FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve) {
   KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;

@@ -54,3 +54,7 @@ struct FN_TOOLMAP_PAIR {
 };
 extern const FN_TOOLMAP_PAIR kFnToolStockMap[];
 extern const int kFnToolStockMapCount;
+// A bitmap of the screen's format, w x h, filled with the face colour; with
+// sunken a one-pixel sunken outer border on all four sides; with an icon
+// the icon drawn over it at that size.
+HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon);

@@ -583,6 +583,7 @@ TEST_F(Toolbars, TheLibrarysPatternsMenuAndStockPictures) {
   FN_TOOLITEM* separator = FN_ToolItemAddBitmap(tb_, id, FN_TB_SEPARATOR, nullptr);
   FN_TOOLITEM* none = FN_ToolItemAddBitmap(tb_, id, 4321, "c");
   FN_TOOLITEM* named = FN_ToolItemAddBitmap(tb_, id, 555, "d");
+  FN_TOOLITEM* iconic = FN_ToolItemAddBitmap(tb_, id, 1008, "e");  // an icon of the library, no bitmap
   ASSERT_NE(mapped->picture, nullptr);
   ASSERT_NE(named->picture, nullptr);
   // The library's placeholders carry their id's twelve low bits as black
@@ -590,7 +591,7 @@ TEST_F(Toolbars, TheLibrarysPatternsMenuAndStockPictures) {
   struct Bits {
     FN_TOOLITEM* item;
     const char* bits;
-  } ids[] = {{mapped, "wwkkkkkwkwww"}, {named, "wkwkkwwwkkww"}};  // 1000 and 1420
+  } ids[] = {{mapped, "wwkkkkkwkwww"}, {named, "wkwkkwwwkkww"}, {iconic, "wwkkkkkkwwww"}};  // 1000, 1420, 1008
   for (const Bits& b : ids) {
     HDC mem = CreateCompatibleDC(nullptr);
     HGDIOBJ was = SelectObject(mem, b.item->picture);
@@ -601,9 +602,11 @@ TEST_F(Toolbars, TheLibrarysPatternsMenuAndStockPictures) {
     DeleteDC(mem);
   }
   BITMAP bm{};
-  GetObjectA(mapped->picture, sizeof bm, &bm);
-  EXPECT_EQ(16, bm.bmWidth);
-  EXPECT_EQ(16, bm.bmHeight);
+  for (FN_TOOLITEM* item : {mapped, iconic}) {
+    GetObjectA(item->picture, sizeof bm, &bm);
+    EXPECT_EQ(16, bm.bmWidth);
+    EXPECT_EQ(16, bm.bmHeight);
+  }
   EXPECT_EQ(nullptr, separator->picture);
   EXPECT_EQ(nullptr, none->picture) << "neither a bitmap nor an icon of that id";
   FN_ToolBarSize(tb_, 0);

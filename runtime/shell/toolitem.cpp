@@ -33,16 +33,7 @@ HBITMAP icon_picture(FN_TOOLBAR* tb, uint32_t id) {
   const int w = GetSystemMetrics(SM_CXSMICON), h = GetSystemMetrics(SM_CYSMICON);
   HICON icon = (HICON)LoadImageA(tb->resource_module, MAKEINTRESOURCEA(id), IMAGE_ICON, w, h, 0);
   if (!icon) return nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT r = {0, 0, w, h};
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  HBITMAP bitmap = fn_tb_face_bitmap(w, h, false, icon);
   DestroyIcon(icon);
   return bitmap;
 }
