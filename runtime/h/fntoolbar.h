@@ -225,6 +225,24 @@ OBEXPORT int32_t OBAPI FN_ToolGroupComp(const FN_TOOLGROUP* a, const FN_TOOLGROU
 OBEXPORT void OBAPI FN_ToolGroupPlace(FN_TOOLBAR* tb, FN_TOOLGROUP* show, FN_TOOLGROUP* hide, uint32_t option);
 OBEXPORT void OBAPI FN_ToolSetActivate(FN_TOOLBAR* tb, HWND owner, int32_t frame_set);
 OBEXPORT void OBAPI FN_ToolSetDestroy(FN_TOOLBAR* tb, HWND owner);
+/* Showing (notify: with codes 100 and 101), moving to an alignment, rows
+ * (insert: the rows from it on move one further), titles, set ids,
+ * enabling, emptying (1, 0 when not found) and releasing the down items of
+ * one group; the walk over the shown set (0 at the end). */
+OBEXPORT void OBAPI FN_ToolGroupShow(FN_TOOLBAR* tb, uint16_t id, int32_t visible, int32_t notify);
+OBEXPORT void OBAPI FN_ToolGroupMove(FN_TOOLBAR* tb, uint16_t id, uint16_t alignment);
+OBEXPORT void OBAPI FN_ToolGroupSetRow(FN_TOOLBAR* tb, uint16_t id, int32_t row, int32_t offset, int32_t insert);
+OBEXPORT void OBAPI FN_ToolGroupSetCaption(FN_TOOLBAR* tb, uint16_t id, const char* text);
+OBEXPORT void OBAPI FN_ToolGroupSetClass(FN_TOOLBAR* tb, uint16_t id, uint16_t set_id);
+OBEXPORT void OBAPI FN_ToolGroupEnable(FN_TOOLBAR* tb, uint16_t id, int32_t enable);
+OBEXPORT int32_t OBAPI FN_ToolGroupRemove(FN_TOOLBAR* tb, uint16_t id);
+OBEXPORT void OBAPI FN_ToolGroupReset(FN_TOOLBAR* tb, uint16_t id);
+OBEXPORT uint16_t OBAPI FN_ToolGroupFirst(FN_TOOLBAR* tb);
+OBEXPORT uint16_t OBAPI FN_ToolGroupNext(FN_TOOLBAR* tb);
+/* The floating captions drawn active or not; every group's window hidden
+ * (show 0) and shown again (show 1). */
+OBEXPORT void OBAPI FN_ToolBarActivate(FN_TOOLBAR* tb, int32_t active);
+OBEXPORT void OBAPI FN_ToolBarShowAll(FN_TOOLBAR* tb, int32_t show);
 /* The group of an id, none when there is none. */
 OBEXPORT FN_TOOLGROUP* OBAPI FN_ToolGroupOf(FN_TOOLBAR* tb, uint16_t id);
 

@@ -27,6 +27,8 @@ inline uint16_t fn_tb_side_code(uint16_t alignment) {
     default: return FN_TBN_BOTTOM;
   }
 }
+// A bar or floating window destroyed with its group list.
+void fn_tb_destroy_bar(HWND bar);
 // Sends a notification (code in the high word) to the manager's notification window.
 void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window);
 // The fixed bar window of a docked alignment, none when there is none.
@@ -34,7 +36,9 @@ HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment);
 // The number of distinct rows among a bar window's groups, and the highest row (-1 when empty).
 int fn_tb_row_count(HWND bar);
 int fn_tb_highest_row(HWND bar);
-// Frees a group taken out of the manager's list with its items.
+// Frees every item of a group, and a group taken out of the manager's list
+// with its items.
+void fn_tb_free_items(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 // Sorts a bar window's groups by row, offset, set and bar index.
 void fn_tb_sort_bar(HWND bar);
@@ -58,3 +62,5 @@ extern const int kFnToolStockMapCount;
 // sunken a one-pixel sunken outer border on all four sides; with an icon
 // the icon drawn over it at that size.
 HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon);
+// Paints one item at once on its bar window.
+void fn_tb_repaint_item(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window);

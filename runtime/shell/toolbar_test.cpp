@@ -22,8 +22,10 @@ struct Note {
   bool operator==(const Note& o) const { return code == o.code && low == o.low && window == o.window; }
 };
 std::vector<Note> g_notes;
+int g_help_cleared = 0;
 
 LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_MENUSELECT && wparam == 0xFFFF0000) ++g_help_cleared;
   if (message == WM_COMMAND) g_notes.push_back(Note{HIWORD(wparam), LOWORD(wparam), (HWND)lparam});
   // The owner names the picture of command 555 itself.
   if (message == WM_USER + 30 && wparam == 18 && lparam == 555) return 1420;
@@ -36,6 +38,8 @@ RECT in_frame(HWND window) {
   MapWindowPoints(nullptr, GetParent(window), (POINT*)&r, 2);
   return r;
 }
+
+bool is_separator(const FN_TOOLITEM* item) { return item->command == FN_TB_SEPARATOR; }
 
 bool same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -393,8 +397,10 @@ TEST_F(Toolbars, ANewFloatingToolbarIsSizedForItsButtonsAndPlacedAtAThird) {
 TEST_F(Toolbars, TheOldLookOfATopBarAndAFloatingToolbar) {
   KVSHR_NewShell = 0;
   uint16_t top = group(FN_TB_TOP);
-  three_buttons(top);
-  FN_ToolItemAddBitmap(tb_, top, 104, "d");
+  // Commands of the stock picture map, so that the buttons show pictures.
+  for (uint16_t command : {1280, 1282, 1284, 1286}) FN_ToolItemAddBitmap(tb_, top, command, "x");
+  items(top)[2]->space = 1;
+  FN_ToolbarSortItems(tb_, FN_ToolGroupOf(tb_, top), 0);
   FN_ToolBarSize(tb_, 0);
   HWND bar = FN_ToolGroupFind(tb_, top);
   EXPECT_TRUE(same(RECT{0, 0, cw_, 25}, in_frame(bar))) << "one row, one pixel less: " << str(in_frame(bar));
@@ -402,7 +408,7 @@ TEST_F(Toolbars, TheOldLookOfATopBarAndAFloatingToolbar) {
   EXPECT_TRUE(same(RECT{-1, -1, 110, 25}, FN_ToolGroupOf(tb_, top)->bar->group_rect))
       << str(FN_ToolGroupOf(tb_, top)->bar->group_rect);
   uint16_t floating = group(FN_TB_FLOATING, -1, 0, 1);
-  three_buttons(floating);
+  for (uint16_t command : {720, 724, 726}) FN_ToolItemAddBitmap(tb_, floating, command, "x");
   FN_ToolBarSizeFloat(tb_, floating);
   HWND window = FN_ToolGroupFind(tb_, floating);
   EXPECT_TRUE(IsWindowVisible(window));
@@ -620,4 +626,98 @@ TEST_F(Toolbars, TheLibrarysPatternsMenuAndStockPictures) {
   SelectObject(picture_dc, old);
   DeleteDC(picture_dc);
   ReleaseDC(bar, bar_dc);
+}
+
+TEST_F(Toolbars, GroupsAreShownHiddenMovedAndEmptied) {
+  uint16_t id = 0;
+  HWND bar = laid_out_top_bar(&id);
+  g_notes.clear();
+  FN_ToolGroupShow(tb_, id, 1, 1);
+  EXPECT_TRUE(g_notes.empty()) << "already shown";
+  FN_ToolGroupShow(tb_, id, 0, 1);
+  EXPECT_EQ(std::vector<Note>{(Note{FN_TBN_HIDDEN, id, bar})}, g_notes);
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb_, id));
+  EXPECT_FALSE(IsWindow(bar)) << "the bar's last group left";
+  EXPECT_TRUE(same(RECT{0, 0, cw_, ch_}, in_frame(client_)));
+  // Moved while hidden, only the alignment changes, the docked side kept.
+  FN_ToolGroupMove(tb_, id, FN_TB_LEFT);
+  FN_TOOLGROUPINFO info;
+  FN_ToolGroupInfo(tb_, id, &info);
+  EXPECT_EQ(FN_TB_LEFT, info.alignment);
+  EXPECT_EQ(FN_TB_TOP, info.previous_alignment);
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb_, id));
+  g_notes.clear();
+  FN_ToolGroupShow(tb_, id, 1, 0);
+  EXPECT_TRUE(g_notes.empty()) << "no codes without notify";
+  HWND left = FN_ToolGroupFind(tb_, id);
+  ASSERT_NE(left, nullptr);
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_EQ(27, in_frame(client_).left);
+  // Moved while shown: to the bottom (a new bar, row 0), then floating.
+  g_notes.clear();
+  FN_ToolGroupMove(tb_, id, FN_TB_BOTTOM);
+  HWND bottom = FN_ToolGroupFind(tb_, id);
+  EXPECT_EQ(std::vector<uint16_t>{FN_TBN_BOTTOM}, codes());
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_TRUE(same(RECT{0, ch_ - 28, cw_, ch_}, in_frame(bottom))) << str(in_frame(bottom));
+  EXPECT_TRUE(same(RECT{0, 0, cw_, ch_ - 28}, in_frame(client_))) << str(in_frame(client_));
+  FN_ToolGroupMove(tb_, id, FN_TB_FLOATING);
+  HWND floating = FN_ToolGroupFind(tb_, id);
+  FN_ToolGroupInfo(tb_, id, &info);
+  EXPECT_EQ(FN_TB_FLOATING, info.alignment);
+  EXPECT_EQ(FN_TB_BOTTOM, info.previous_alignment);
+  FN_ToolGroupSetCaption(tb_, id, "tools");
+  char text[16] = "";
+  GetWindowTextA(floating, text, sizeof text);
+  EXPECT_STREQ("tools", text);
+  // The floating caption follows the frame's activation.
+  FN_ToolBarActivate(tb_, 1);
+  EXPECT_EQ(-1, GetWindowLongA(floating, GWL_ID));
+  FN_ToolBarActivate(tb_, 0);
+  EXPECT_EQ(0, GetWindowLongA(floating, GWL_ID));
+
+  // Enabling touches every item but separators; a reset releases the down ones.
+  std::vector<FN_TOOLITEM*> all = items(id);
+  FN_ToolGroupEnable(tb_, id, 0);
+  for (FN_TOOLITEM* item : all)
+    EXPECT_EQ(is_separator(item) ? 0 : FN_TIS_DISABLED, item->state & FN_TIS_DISABLED) << item->command;
+  FN_ToolGroupEnable(tb_, id, 1);
+  all[0]->state = FN_TIS_DOWN;
+  g_help_cleared = 0;
+  FN_ToolGroupReset(tb_, id);
+  EXPECT_EQ(0, all[0]->state);
+  EXPECT_EQ(1, g_help_cleared) << "micro-help cleared when an item was down";
+  FN_ToolGroupReset(tb_, id);
+  EXPECT_EQ(1, g_help_cleared);
+  EXPECT_EQ(1, FN_ToolGroupRemove(tb_, id));
+  EXPECT_EQ(0u, shlist_get_count(FN_ToolGroupOf(tb_, id)->items));
+  EXPECT_EQ(floating, FN_ToolGroupFind(tb_, id)) << "the emptied group stays";
+  EXPECT_EQ(0, FN_ToolGroupRemove(tb_, 777));
+}
+
+TEST_F(Toolbars, RowsAreInsertedAndEveryHiddenGroupComesBack) {
+  uint16_t ids[6];
+  for (int i = 0; i < 6; ++i) {
+    ids[i] = group(i < 3 ? FN_TB_TOP : i < 5 ? FN_TB_LEFT : FN_TB_FLOATING, i < 3 ? i : -1, 0, (uint16_t)i);
+    FN_ToolItemAddBitmap(tb_, ids[i], (uint16_t)(600 + i), "x");
+  }
+  FN_ToolGroupSetRow(tb_, ids[2], 1, 0, 1);
+  EXPECT_EQ(0, FN_ToolGroupOf(tb_, ids[0])->bar->row);
+  EXPECT_EQ(2, FN_ToolGroupOf(tb_, ids[1])->bar->row) << "moved one row further";
+  EXPECT_EQ(1, FN_ToolGroupOf(tb_, ids[2])->bar->row);
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_EQ(27, FN_ToolGroupOf(tb_, ids[2])->bar->group_rect.top) << "laid out in the second row";
+  // The walk over the shown groups, in creation order.
+  std::vector<uint16_t> walked;
+  for (uint16_t id = FN_ToolGroupFirst(tb_); id; id = FN_ToolGroupNext(tb_)) walked.push_back(id);
+  EXPECT_EQ(std::vector<uint16_t>(ids, ids + 6), walked);
+  // Six groups hidden and shown again, more than four.
+  FN_ToolBarShowAll(tb_, 0);
+  for (uint16_t id : ids) EXPECT_FALSE(IsWindowVisible(FN_ToolGroupFind(tb_, id))) << id;
+  FN_ToolBarShowAll(tb_, 1);
+  for (uint16_t id : ids) EXPECT_TRUE(IsWindowVisible(FN_ToolGroupFind(tb_, id))) << id;
+  FN_ToolBarShowAll(tb_, 0);
+  FN_ToolGroupDestroy(tb_, ids[0]);
+  FN_ToolBarShowAll(tb_, 1);
+  for (int i = 1; i < 6; ++i) EXPECT_TRUE(IsWindowVisible(FN_ToolGroupFind(tb_, ids[i]))) << "a destroyed one is passed over";
 }

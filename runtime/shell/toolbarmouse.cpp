@@ -30,7 +30,9 @@ FN_TOOLITEM* pressed(FN_TOOLGROUP* g) {
   return nullptr;
 }
 
-void repaint(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window) {
+}  // namespace
+
+void fn_tb_repaint_item(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window) {
   if (!window || !IsWindow(window)) return;
   HDC dc = GetDC(window);
   HDC mem1 = CreateCompatibleDC(dc), mem2 = CreateCompatibleDC(dc);
@@ -40,10 +42,12 @@ void repaint(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window) {
   ReleaseDC(window, dc);
 }
 
+namespace {
+
 void set_state(FN_TOOLBAR* tb, FN_TOOLITEM* item, uint16_t state, HWND window) {
   if (item->state == state) return;
   item->state = state;
-  repaint(tb, item, window);
+  fn_tb_repaint_item(tb, item, window);
 }
 
 // The hot item, whichever manager it is of, loses its hot bit.
@@ -52,7 +56,7 @@ void release_hot() {
   if (!h.item) return;
   FN_TOOLBAR* tb = fn_tb_manager_of(IsWindow(h.window) ? h.window : nullptr);
   h.item->state &= (uint16_t)~FN_TIS_HOT;
-  if (tb) repaint(tb, h.item, h.window);
+  if (tb) fn_tb_repaint_item(tb, h.item, h.window);
   fn_tb_forget_hot(h.item);
 }
 

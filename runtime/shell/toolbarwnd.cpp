@@ -69,6 +69,38 @@ bool common(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// The old look's caption, drawn in the non-client strip the window keeps
+// above its client area: a close box and the title bar, each outlined.
+void draw_caption(FN_TOOLBAR* tb, HWND window) {
+  const int c = tb->caption_height, b = tb->border_width, inset = tb->frame_width - b;
+  RECT r;
+  GetWindowRect(window, &r);
+  r = RECT{inset, inset, r.right - r.left - inset, inset + c};
+  HDC dc = GetWindowDC(window);
+  HGDIOBJ old_brush = SelectObject(dc, GetSysColorBrush(COLOR_BTNFACE));
+  Rectangle(dc, r.left, r.top, r.left + c, r.bottom);
+  const int w = c * 6 / 10, h = c * 3 / 10;
+  RECT bar = {r.left + b + (c - 7) / 2, r.top + b + (c - 3) / 2, 0, 0};
+  bar.right = bar.left + w;
+  bar.bottom = bar.top + h;
+  InvertRect(dc, &bar);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  Rectangle(dc, bar.left - b, bar.top - b, bar.right - b, bar.bottom - b);
+  const bool active = GetWindowLongA(window, GWL_ID) != 0;
+  SelectObject(dc, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  Rectangle(dc, r.left + c - b, r.top, r.right, r.bottom);
+  char title[256] = "";
+  GetWindowTextA(window, title, sizeof title);
+  HGDIOBJ old_font = SelectObject(dc, tb->caption_font);
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  RECT text = {r.left + c - b, r.top, r.right, r.bottom};
+  DrawTextA(dc, title, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(dc, old_font);
+  SelectObject(dc, old_brush);
+  ReleaseDC(window, dc);
+}
+
 }  // namespace
 
 LRESULT CALLBACK FN_ToolBarFixedWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -86,7 +118,11 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LP
   if (common(window, message, wparam, lparam)) return 0;
   switch (message) {
     case WM_CREATE: create(window, (const CREATESTRUCTA*)lparam); return 0;
-    case WM_PAINT: paint(window); return 0;
+    case WM_PAINT:
+      // The caption follows the frame's activation.
+      if (tb) SendMessageA(window, WM_NCACTIVATE, (WPARAM)(int16_t)GetWindowLongA(window, GWL_ID), 0);
+      paint(window);
+      return 0;
     case WM_ERASEBKGND:
       if (tb && g) place_floating_items(tb, g, window);
       break;
@@ -136,6 +172,10 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LP
         }
       }
       return 1;
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+      if (!KVSHR_NewShell && tb) draw_caption(tb, window);
+      break;
     case WM_NCCALCSIZE: {
       const LRESULT result = DefWindowProcA(window, message, wparam, lparam);
       // The old look draws its caption in the client area's top.

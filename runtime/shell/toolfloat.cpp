@@ -101,5 +101,5 @@ void OBAPI FN_ToolBarFloatDestroy(HWND window) {
   if (FN_TOOLBAR* tb = fn_tb_manager_of(window))
     for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
       if (g->window == window) g->window = nullptr;
-  DestroyWindow(window);
+  fn_tb_destroy_bar(window);
 }

@@ -97,12 +97,18 @@ void hide_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
   if (!docked(g)) {
     FN_ToolBarFloatDestroy(window);
   } else if (!shlist_get_count(fn_tb_groups_of(window))) {
-    DestroyWindow(window);
+    fn_tb_destroy_bar(window);
   }
   FN_ToolBarRelayout(tb);
 }
 
 }  // namespace
+
+void fn_tb_destroy_bar(HWND bar) {
+  shlist_delete(fn_tb_groups_of(bar));
+  SetWindowLongA(bar, FN_TB_LONG_GROUPS, 0);
+  DestroyWindow(bar);
+}
 
 void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window) {
   if (tb->notify) SendMessageA(tb->notify, WM_COMMAND, MAKEWPARAM(low, code), (LPARAM)window);
@@ -149,15 +155,20 @@ RECT fn_tb_frame_client(FN_TOOLBAR* tb) {
   return r;
 }
 
-void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* g) {
+void fn_tb_free_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g) {
   while (FN_TOOLITEM* item = (FN_TOOLITEM*)shlist_get_first(g->items)) {
     shlist_remove(g->items);
     fn_tb_forget_hot(item);
     if (item->picture) DeleteObject(item->picture);
     if (item->down_picture) DeleteObject(item->down_picture);
+    if (item->control) DestroyWindow(item->control);
     kvstg_fee(tb->pool, item->text);
     kvstg_fee(tb->pool, item);
   }
+}
+
+void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* g) {
+  fn_tb_free_items(tb, g);
   shlist_delete(g->items);
   if (g->bar->references && !--g->bar->references) {
     kvstg_fee(tb->pool, g->bar->title);
