@@ -10,6 +10,7 @@
 #include "fntoolbar.h"
 #include "kvplat_base.h"
 #include "kvplat_input.h"
+#include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
 #include "kvshr.h"
 #include "window_layer_fixture.h"
@@ -720,4 +721,68 @@ TEST_F(Toolbars, RowsAreInsertedAndEveryHiddenGroupComesBack) {
   FN_ToolGroupDestroy(tb_, ids[0]);
   FN_ToolBarShowAll(tb_, 1);
   for (int i = 1; i < 6; ++i) EXPECT_TRUE(IsWindowVisible(FN_ToolGroupFind(tb_, ids[i]))) << "a destroyed one is passed over";
+}
+
+namespace {
+
+// Answers a menu loop with a click on one id, after noting the open
+// menu's entries: their ids, checked ones with a '*'.
+struct MenuChoice {
+  UINT click;
+  std::string seen;
+  static int CALLBACK respond(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+    MenuChoice* c = (MenuChoice*)ctx;
+    if (loop->kind != KVPLAT_MODAL_MENU) return KVPLAT_MODAL_CANCEL;
+    HMENU menu = (HMENU)loop->menu;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      UINT id = GetMenuItemID(menu, i);
+      if (id == 0) continue;  // separators
+      c->seen += std::to_string(id) + (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED ? "* " : " ");
+    }
+    *value = (LONG_PTR)c->click;
+    return KVPLAT_MODAL_CLICK;
+  }
+};
+
+}  // namespace
+
+TEST_F(Toolbars, TheContextMenuListsTheToolbarsAndActsOnTheOneClicked) {
+  uint16_t id = 0;
+  HWND bar = laid_out_top_bar(&id);
+  uint16_t hidden = group(FN_TB_TOP, -1, 0, 1);
+  FN_ToolGroupShow(tb_, hidden, 0, 0);
+  HMENU popup = GetSubMenu(tb_->context_menu, 1);
+  const int entries = GetMenuItemCount(popup);
+  struct Case {
+    const char* what;
+    uint16_t flags;
+    UINT click;       // 0: the first group's id
+    const char* seen; // the entries with the first group as 500
+    uint16_t code;    // what the frame hears after the highlight reports (111)
+  } cases[] = {
+      {"to the left", 0, 300, "500* 501 300 301* 302 303 304 305 306 ", FN_TBN_LEFT},
+      {"customising", FN_TBF_CUSTOMISABLE, 307, "500* 501 300* 301 302 303 304 307 308 305 306 ", 109},
+      {"hidden", 0, 0, "500* 501 300* 301 302 303 304 305 306 ", FN_TBN_HIDDEN},
+  };
+  for (const Case& k : cases) {
+    tb_->flags = (uint16_t)((tb_->flags & ~FN_TBF_CUSTOMISABLE) | k.flags);
+    HWND window = FN_ToolGroupFind(tb_, id);
+    ASSERT_NE(window, nullptr) << k.what;
+    const RECT& r = FN_ToolGroupOf(tb_, id)->bar->group_rect;
+    MenuChoice choice{k.click ? k.click : id, ""};
+    kvplat_set_modal_responder(MenuChoice::respond, &choice);
+    g_notes.clear();
+    SendMessageA(window, WM_RBUTTONDOWN, 0, MAKELPARAM(r.left + 3, r.top + 5));
+    pump();
+    kvplat_set_modal_responder(nullptr, nullptr);
+    EXPECT_EQ(k.seen, choice.seen) << k.what;
+    std::vector<uint16_t> got = codes();
+    ASSERT_FALSE(got.empty()) << k.what;
+    EXPECT_EQ(k.code, got.back()) << k.what;
+    for (size_t i = 0; i + 1 < got.size(); ++i) EXPECT_EQ(111, got[i]) << k.what << " " << i;
+    EXPECT_EQ(entries, GetMenuItemCount(popup)) << k.what << ": the toolbars' entries are taken out again";
+    EXPECT_EQ(0u, GetMenuState(popup, 301, MF_BYCOMMAND) & MF_CHECKED) << k.what;
+  }
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb_, id));
+  EXPECT_NE(nullptr, bar);
 }

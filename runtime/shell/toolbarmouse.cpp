@@ -173,6 +173,34 @@ void hover(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
   set_state(tb, item, (uint16_t)(item->state | FN_TIS_HOT), window);
 }
 
+// The context menu of a bar: one entry per shown group at the top (checked
+// when visible), the group's side and the modes checked; tracked at the
+// point, owned by the bar window, which gets the command chosen.
+void context_menu(FN_TOOLBAR* tb, HWND window, POINT p) {
+  HMENU popup = GetSubMenu(tb->context_menu, tb->flags & FN_TBF_CUSTOMISABLE ? 0 : 1);
+  FN_TOOLGROUP* current = FN_ToolGroupOf(tb, tb->current_group);
+  if (!popup || !current) return;
+  UINT at = 0;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    if (g->active)
+      InsertMenuA(popup, at++, MF_BYPOSITION | MF_STRING | (g->bar->visible ? MF_CHECKED : 0), g->id, g->bar->title);
+  // UNFINISHED: in the runtime the application's toolbarpopmenutext gives
+  // the texts of the entries 300 to 306.
+  const UINT side = 300 + current->bar->alignment;
+  CheckMenuItem(popup, side, MF_BYCOMMAND | MF_CHECKED);
+  CheckMenuItem(popup, 305, MF_BYCOMMAND | (tb->flags & FN_TBF_TEXT ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(popup, 306, MF_BYCOMMAND | (tb->flags & FN_TBF_TIPS ? MF_CHECKED : MF_UNCHECKED));
+  POINT screen = p;
+  ClientToScreen(window, &screen);
+  TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, window, nullptr);
+  if (tb->tooltip) {
+    MSG relayed = {window, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y), 0, {0, 0}};
+    SendMessageA(tb->tooltip, WM_USER + 7, 0, (LPARAM)&relayed);
+  }
+  while (at--) DeleteMenu(popup, 0, MF_BYPOSITION);
+  CheckMenuItem(popup, side, MF_BYCOMMAND | MF_UNCHECKED);
+}
+
 }  // namespace
 
 void fn_tb_forget_hot(const FN_TOOLITEM* item) {
@@ -213,6 +241,16 @@ void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   } else {
     release_hot();
     tb->current_group = 0xFFFF;
+  }
+  if (message == WM_RBUTTONDOWN) {
+    // UNFINISHED: in the runtime the application's toolbarusercontrol
+    // decides whether the user may change toolbars.
+    if ((captured && left_down) || (tb->flags & FN_TBF_FIXED_RECT)) return;
+    if (FN_TOOLGROUP* band = band_group(window, p)) {
+      tb->current_group = band->id;
+      context_menu(tb, window, p);
+    }
+    return;
   }
   if (!target) {
     if (message == WM_LBUTTONDOWN) {

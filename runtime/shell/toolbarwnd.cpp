@@ -55,9 +55,50 @@ void place_floating_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
   g->flags &= (uint16_t)~FN_TGF_LAYOUT;
 }
 
+// The entry kind of a context-menu command, for code 111.
+uint16_t entry_kind(UINT id) {
+  if (!id) return 0;
+  if (id >= 300 && id <= 304) return 2;
+  switch (id) {
+    case 305: return 4;
+    case 306: return 6;
+    case 307: return 3;
+    case 308: return 5;
+    default: return 1;  // a toolbar's own entry
+  }
+}
+
+// A command of the context menu: sides, customising, a new toolbar, or a
+// group's id whose visibility flips.
+void context_command(HWND window, UINT id) {
+  FN_TOOLBAR* tb = fn_tb_manager_of(window);
+  if (!tb) return;
+  if (id >= 300 && id <= 304) {
+    FN_ToolGroupMove(tb, tb->current_group, (uint16_t)(id - 300));
+  } else if (id == 307) {
+    fn_tb_notify(tb, 109, tb->current_group, window);
+  } else if (id == 308) {
+    fn_tb_notify(tb, 114, 0, window);
+  } else if (id != 305 && id != 306) {
+    // UNFINISHED: 305 and 306 switch texts under pictures and tips once
+    // the manager measures texts and has a tooltip control.
+    if (FN_TOOLGROUP* g = FN_ToolGroupOf(tb, (uint16_t)id)) FN_ToolGroupShow(tb, g->id, !g->bar->visible, 1);
+  }
+}
+
 // The messages both procedures handle alike; true when handled.
 bool common(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(lparam)) {  // from an item control: the frame's
+        if (FN_TOOLBAR* tb = fn_tb_manager_of(window)) SendMessageA(tb->notify, message, wparam, lparam);
+      } else {
+        context_command(window, LOWORD(wparam));
+      }
+      return true;
+    case WM_MENUSELECT:
+      if (FN_TOOLBAR* tb = fn_tb_manager_of(window)) fn_tb_notify(tb, 111, entry_kind(LOWORD(wparam)), window);
+      return false;
     case WM_CANCELMODE: fn_tb_cancel(window); return false;
     case WM_TIMER: FN_ToolBarMouse(window, message, wparam, lparam); return true;
     case WM_MOUSEMOVE:
