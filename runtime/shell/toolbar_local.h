@@ -48,6 +48,12 @@ RECT fn_tb_frame_client(FN_TOOLBAR* tb);
 // whichever it is for none; released: its hot bit cleared and repainted.
 void fn_tb_forget_hot(const FN_TOOLITEM* item);
 void fn_tb_release_hot();
+// The old look's close box shown pressed while the point (window
+// coordinates) is over it.
+void fn_tb_track_close_box(FN_TOOLBAR* tb, FN_TOOLGROUP* group, HWND window, POINT p);
+// A group's visibility flipped and the group placed or taken out with the
+// option (bit 0 lays out at once, bit 3 sends codes 100 and 101).
+void fn_tb_toggle(FN_TOOLBAR* tb, FN_TOOLGROUP* group, uint32_t option);
 // WM_CANCELMODE of a bar window: a press or drag in progress ends.
 void fn_tb_cancel(HWND window);
 // The stock picture map: a menu command and its button's bitmap resource,

@@ -786,3 +786,48 @@ TEST_F(Toolbars, TheContextMenuListsTheToolbarsAndActsOnTheOneClicked) {
   EXPECT_EQ(nullptr, FN_ToolGroupFind(tb_, id));
   EXPECT_NE(nullptr, bar);
 }
+
+TEST_F(Toolbars, AFloatingCaptionDragsAndTheOldCloseBoxHides) {
+  struct Case {
+    int new_look;
+    POINT press;     // window coordinates
+    POINT release;   // frame client coordinates
+    bool hidden;
+    uint16_t alignment;
+  } cases[] = {
+      {0, {9, 9}, {-1, -1}, true, FN_TB_FLOATING},       // on the close box and released there
+      {0, {9, 9}, {200, 200}, false, FN_TB_FLOATING},    // released off the box
+      {0, {40, 9}, {5, 120}, false, FN_TB_LEFT},         // the old caption drags
+      {1, {40, 9}, {5, 120}, false, FN_TB_LEFT},         // and the new one
+      {1, {9, 9}, {-1, -1}, false, FN_TB_FLOATING},      // the new look has no close box
+  };
+  for (const Case& k : cases) {
+    KVSHR_NewShell = k.new_look;
+    uint16_t id = group(FN_TB_FLOATING);
+    for (uint16_t command : {101, 102, 103}) FN_ToolItemAddBitmap(tb_, id, command, "x");
+    FN_ToolBarSizeFloat(tb_, id);
+    pump();
+    HWND window = FN_ToolGroupFind(tb_, id);
+    ASSERT_NE(window, nullptr);
+    RECT r;
+    GetWindowRect(window, &r);
+    kvplat_input_mouse_move(r.left + k.press.x, r.top + k.press.y);
+    pump();
+    g_notes.clear();
+    button(true);
+    if (k.release.x >= 0) {
+      point(frame_, k.release.x + 30, k.release.y);
+      point(frame_, k.release.x, k.release.y);
+    }
+    button(false);
+    const FN_TOOLBARDEF* d = FN_ToolGroupOf(tb_, id)->bar;
+    EXPECT_EQ(k.hidden, !d->visible) << k.new_look << " " << k.press.x << "," << k.release.x;
+    EXPECT_EQ(k.alignment, d->alignment) << k.new_look << " " << k.press.x << "," << k.release.x;
+    if (k.hidden) {
+      EXPECT_EQ(FN_TBN_HIDDEN, codes().back());
+      EXPECT_FALSE(IsWindow(window));
+    }
+    EXPECT_EQ(nullptr, GetCapture());
+    FN_ToolGroupDestroy(tb_, id);
+  }
+}

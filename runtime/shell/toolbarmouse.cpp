@@ -71,6 +71,15 @@ void clear_micro_help(FN_TOOLBAR* tb) {
   if (tb->notify) SendMessageA(tb->notify, WM_MENUSELECT, 0xFFFF0000, 0);
 }
 
+// A client point of the window in window coordinates.
+POINT window_point(HWND window, POINT client) {
+  RECT r;
+  GetWindowRect(window, &r);
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  return POINT{screen.x - r.left, screen.y - r.top};
+}
+
 // The last group of the window whose band (its rows across the bar from
 // its start on) holds the point.
 FN_TOOLGROUP* band_group(HWND window, POINT p) {
@@ -136,6 +145,15 @@ void release(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     fn_tb_notify(tb, 108, g->id, window);
     return;
   }
+  if (was == 0xFFFD) {
+    const POINT at = window_point(window, p);
+    fn_tb_track_close_box(tb, g, window, at);
+    if (g->close_box_down) {
+      fn_tb_track_close_box(tb, g, window, POINT{-1, -1});  // drawn up again
+      fn_tb_toggle(tb, g, 8);
+    }
+    return;
+  }
   if (item && item_at(g, p) == item) {
     if (g->flags & FN_TGF_POP_UP) set_state(tb, item, (uint16_t)(item->state & ~FN_TIS_DOWN), window);
     tb->click_consumed = 1;
@@ -148,6 +166,10 @@ void release(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
 void track(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
   if (g->pressed_item == 0xFFFE) {
     FN_ToolBarDragMove(window, p.x, p.y);
+    return;
+  }
+  if (g->pressed_item == 0xFFFD) {
+    fn_tb_track_close_box(tb, g, window, window_point(window, p));
     return;
   }
   FN_TOOLITEM* item = g->pressed_item < 0xFFFD ? pressed(g) : nullptr;

@@ -142,7 +142,60 @@ void draw_caption(FN_TOOLBAR* tb, HWND window) {
   ReleaseDC(window, dc);
 }
 
+// The caption strip of a floating window (window coordinates): its first
+// square is the close box of the old look.
+RECT caption_strip(FN_TOOLBAR* tb, HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int inset = tb->frame_width - tb->border_width;
+  return RECT{inset, inset, r.right - r.left - inset, inset + tb->caption_height};
+}
+
+POINT in_window(HWND window, LPARAM screen) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return POINT{(short)LOWORD(screen) - r.left, (short)HIWORD(screen) - r.top};
+}
+
+// 4096 over the caption (and the old look's close box), 0 elsewhere.
+LRESULT caption_test(FN_TOOLBAR* tb, HWND window, LPARAM screen) {
+  const RECT strip = caption_strip(tb, window);
+  const POINT p = in_window(window, screen);
+  if (!fn_tb_holds(strip, p)) return 0;
+  const bool on_box = p.x < strip.left + tb->caption_height;
+  return on_box && KVSHR_NewShell ? 0 : 4096;
+}
+
+void caption_press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, LPARAM screen) {
+  if (GetCapture()) return;
+  const RECT strip = caption_strip(tb, window);
+  const POINT p = in_window(window, screen);
+  SetCapture(window);
+  tb->current_group = g->id;
+  if (!KVSHR_NewShell && p.x < strip.left + tb->caption_height) {
+    g->pressed_item = 0xFFFD;
+    g->close_box_down = 0;
+    fn_tb_track_close_box(tb, g, window, p);
+    return;
+  }
+  fn_tb_notify(tb, 107, g->id, window);
+  g->pressed_item = 0xFFFE;
+  const int f = tb->frame_width, c = tb->caption_height, b = tb->border_width;
+  FN_ToolBarDragBegin(tb, g, p.x - f, p.y - (c + f - b));
+}
+
 }  // namespace
+
+void fn_tb_track_close_box(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
+  const int inset = tb->frame_width - tb->border_width, c = tb->caption_height, b = tb->border_width;
+  RECT box = {inset + b, inset + b, inset + c - b, inset + c - b};
+  const bool over = fn_tb_holds(RECT{inset, inset, inset + c, inset + c}, p);
+  if (over == (g->close_box_down != 0)) return;
+  g->close_box_down = over;
+  HDC dc = GetWindowDC(window);
+  InvertRect(dc, &box);
+  ReleaseDC(window, dc);
+}
 
 LRESULT CALLBACK FN_ToolBarFixedWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (common(window, message, wparam, lparam)) return 0;
@@ -213,6 +266,26 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LP
         }
       }
       return 1;
+    case WM_NCHITTEST: {
+      // The old look's caption strip is plain border to the default test.
+      const LRESULT hit = DefWindowProcA(window, message, wparam, lparam);
+      const bool strip = hit == HTNOWHERE || hit == HTCAPTION || (hit == HTBORDER && !KVSHR_NewShell);
+      return strip && tb ? caption_test(tb, window, lparam) : hit;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (tb && tb->dropdown) {
+        SendMessageA(tb->dropdown, WM_CLOSE, 0, 0);
+        tb->dropdown = nullptr;
+      }
+      if (wparam != 4096) break;
+      if (tb && g) caption_press(tb, g, window, lparam);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_CLOSE && tb && g) {
+        fn_tb_toggle(tb, g, 8);
+        return 0;
+      }
+      break;
     case WM_NCPAINT:
     case WM_NCACTIVATE:
       if (!KVSHR_NewShell && tb) draw_caption(tb, window);

@@ -13,7 +13,14 @@ thread_local std::vector<uint16_t> t_hidden;
 
 bool docked(const FN_TOOLGROUP* g) { return g->bar->alignment != FN_TB_FLOATING; }
 
-void toggle(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
+void show_controls(FN_TOOLGROUP* g, int command) {
+  for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+    if (item->control && item->visible) ShowWindow(item->control, command);
+}
+
+}  // namespace
+
+void fn_tb_toggle(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
   g->bar->visible = !g->bar->visible;
   if (!g->active) return;
   if (g->bar->visible)
@@ -22,16 +29,9 @@ void toggle(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
     FN_ToolGroupPlace(tb, nullptr, g, option);
 }
 
-void show_controls(FN_TOOLGROUP* g, int command) {
-  for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
-    if (item->control && item->visible) ShowWindow(item->control, command);
-}
-
-}  // namespace
-
 void OBAPI FN_ToolGroupShow(FN_TOOLBAR* tb, uint16_t id, int32_t visible, int32_t notify) {
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, id);
-  if (g && (g->bar->visible != 0) != (visible != 0)) toggle(tb, g, notify ? 9 : 1);
+  if (g && (g->bar->visible != 0) != (visible != 0)) fn_tb_toggle(tb, g, notify ? 9 : 1);
 }
 
 void OBAPI FN_ToolGroupMove(FN_TOOLBAR* tb, uint16_t id, uint16_t alignment) {
