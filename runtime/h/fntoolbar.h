@@ -256,6 +256,15 @@ OBEXPORT uint32_t OBAPI FN_ToolItemGetExtents(FN_TOOLBAR* tb);
 OBEXPORT uint32_t OBAPI FN_ToolItemMap(uint32_t command);
 OBEXPORT void OBAPI FN_ToolItemLoad(FN_TOOLBAR* tb, FN_TOOLITEM* item, uint16_t command);
 
+/* Items by command in the groups of an owner: the state set (the previous
+ * state, -1 when none matched), read (-1 when none), 2 when one is
+ * disabled, else 0; and the command of items replaced (owner 0: any). */
+OBEXPORT int32_t OBAPI FN_ToolItemSetState(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t state);
+OBEXPORT int32_t OBAPI FN_ToolItemGetState(FN_TOOLBAR* tb, HWND owner, uint16_t command);
+OBEXPORT int32_t OBAPI FN_ToolItemDisabled(FN_TOOLBAR* tb, HWND owner, uint16_t command);
+OBEXPORT void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t new_command,
+                                       const char* text);
+
 /* Layout. */
 OBEXPORT void OBAPI FN_ToolBarSize(FN_TOOLBAR* tb, uint32_t options);
 OBEXPORT void OBAPI FN_ToolBarSizeRect(FN_TOOLBAR* tb, uint32_t options, const RECT* given);

@@ -831,3 +831,86 @@ TEST_F(Toolbars, AFloatingCaptionDragsAndTheOldCloseBoxHides) {
     FN_ToolGroupDestroy(tb_, id);
   }
 }
+
+TEST_F(Toolbars, ItemStatesByCommand) {
+  uint16_t id = group(FN_TB_TOP);  // buttons pop up, one down at a time
+  for (uint16_t command : {101, 102, 103}) FN_ToolItemAddBitmap(tb_, id, command, "x");
+  FN_TOOLITEM* palette = FN_ToolItemAddBitmap(tb_, id, 720, "p");
+  palette->current_command = 1280;
+  FN_TOOLITEM* plain = FN_ToolItemAddBitmap(tb_, id, 1280, "q");
+  plain->state = FN_TIS_CHECKED;
+  HWND other = client_;
+  EXPECT_EQ(0, FN_ToolItemSetState(tb_, frame_, 101, FN_TIS_DOWN));
+  g_help_cleared = 0;
+  EXPECT_EQ(0, FN_ToolItemSetState(tb_, frame_, 102, FN_TIS_DOWN));
+  EXPECT_EQ(0, FN_ToolItemGetState(tb_, frame_, 101)) << "released: one down at a time";
+  EXPECT_EQ(FN_TIS_DOWN, FN_ToolItemGetState(tb_, frame_, 102));
+  EXPECT_EQ(1, g_help_cleared);
+  struct Missing {
+    HWND owner;
+    uint16_t command;
+  } missing[] = {{frame_, 999}, {other, 102}};
+  for (const Missing& m : missing) {
+    EXPECT_EQ(-1, FN_ToolItemGetState(tb_, m.owner, m.command)) << m.command;
+    EXPECT_EQ(-1, FN_ToolItemSetState(tb_, m.owner, m.command, 0)) << m.command;
+  }
+  EXPECT_EQ(0, FN_ToolItemDisabled(tb_, frame_, 103));
+  FN_ToolItemSetState(tb_, frame_, 103, FN_TIS_DISABLED);
+  EXPECT_EQ(2, FN_ToolItemDisabled(tb_, frame_, 103));
+  // A palette disabled through its choice takes its own state, and so does
+  // every later match of the call.
+  EXPECT_EQ(FN_TIS_CHECKED, FN_ToolItemSetState(tb_, frame_, 1280, FN_TIS_DISABLED)) << "the last match's";
+  EXPECT_EQ(FN_TIS_CHOICE_DISABLED, palette->state);
+  EXPECT_EQ(FN_TIS_CHOICE_DISABLED, plain->state);
+  EXPECT_EQ(FN_TIS_CHOICE_DISABLED, FN_ToolItemSetState(tb_, frame_, 720, FN_TIS_DISABLED))
+      << "by its own command: the state given";
+  EXPECT_EQ(FN_TIS_DISABLED, palette->state);
+  // Replaced: command, text and picture.
+  FN_ToolItemReplace(tb_, nullptr, 102, 1282, "new");
+  EXPECT_EQ(-1, FN_ToolItemGetState(tb_, frame_, 102));
+  FN_TOOLITEM* replaced = items(id)[1];
+  EXPECT_EQ(1282, replaced->command);
+  EXPECT_STREQ("new", replaced->text);
+  ASSERT_NE(nullptr, replaced->picture) << "the stock map's picture of 1282";
+}
+
+TEST_F(Toolbars, DisabledItemsAreEmbossedAndCheckedOnesDithered) {
+  uint16_t id = group(FN_TB_FLOATING);
+  FN_TOOLITEM* item = FN_ToolItemAddBitmap(tb_, id, 1280, "x");
+  item->x = item->y = 0;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 23, 22);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, surface);
+  HDC mem1 = CreateCompatibleDC(dc), mem2 = CreateCompatibleDC(dc);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                 shadow = GetSysColor(COLOR_BTNSHADOW);
+  struct Pixel {
+    int x, y;
+    COLORREF colour;
+  };
+  struct Case {
+    const char* what;
+    uint16_t state;
+    std::vector<Pixel> pixels;
+  } cases[] = {
+      // The picture (16 x 16 at 3, 3) is ink all over but its white bits.
+      {"disabled", FN_TIS_DISABLED, {{2, 2, face}, {3, 3, shadow}, {19, 19, light}, {18, 18, shadow}}},
+      {"a palette's", FN_TIS_CHOICE_DISABLED, {{3, 3, shadow}, {19, 19, light}}},
+      {"checked", FN_TIS_CHECKED, {{4, 4, RGB(0, 0, 0)}, {2, 2, light}, {3, 2, face}, {20, 18, light}, {21, 18, face}}},
+      {"down", FN_TIS_DOWN, {{4, 4, RGB(0, 0, 0)}, {3, 3, face}, {0, 0, shadow}}},
+      {"up", 0, {{3, 3, RGB(0, 0, 0)}, {2, 2, face}, {0, 0, face}}},
+  };
+  for (const Case& k : cases) {
+    item->state = k.state;
+    PatBlt(dc, 0, 0, 23, 22, BLACKNESS);
+    FN_ToolBarPaintItem(tb_, item, dc, mem1, mem2);
+    for (const Pixel& p : k.pixels) EXPECT_EQ(p.colour, GetPixel(dc, p.x, p.y)) << k.what << " at " << p.x << "," << p.y;
+  }
+  DeleteDC(mem1);
+  DeleteDC(mem2);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+}

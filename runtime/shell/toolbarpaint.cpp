@@ -135,24 +135,56 @@ void OBAPI FN_ToolBarPaint(HWND window, HDC dc, int32_t y_offset) {
 
 void OBAPI FN_ToolBarPaintItem(FN_TOOLBAR* tb, FN_TOOLITEM* item, HDC dc, HDC mem1, HDC mem2) {
   const FN_TOOLITEM* shown = item->current_choice ? item->current_choice : item;
-  if (!item->visible || (item->kind == FN_TI_CONTROL && item->has_arrow) ||
-      fn_tb_is_separator(shown))
-    return;
-  // UNFINISHED: disabled, checked and mixed items (their masks and dither),
-  // texts under pictures and the arrow parts of drop-down items are painted
-  // as plain buttons until their looks are drawn.
-  const bool down = (item->state & (FN_TIS_DOWN | FN_TIS_CHECKED)) != 0;
-  const int shift = down ? 1 : 0;
-  HGDIOBJ old1 = SelectObject(mem1, down ? tb->down_face : tb->up_face);
-  BitBlt(dc, item->x, item->y, tb->button_width, tb->button_height, mem1, 0, 0, SRCCOPY);
-  HBITMAP picture = down && shown->down_picture && !(tb->flags & FN_TBF_TEXT) ? shown->down_picture : shown->picture;
-  if (picture) {
-    HGDIOBJ old2 = SelectObject(mem2, picture);
-    BitBlt(dc, item->x + tb->picture_x + shift, item->y + tb->picture_y + shift, tb->picture_width,
-           tb->picture_height, mem2, 0, 0, SRCCOPY);
-    SelectObject(mem2, old2);
-  }
-  if ((item->state & FN_TIS_HOT) && !down && !(item->state & FN_TIS_DISABLED))
-    raised(dc, RECT{item->x, item->y, item->x + tb->button_width, item->y + tb->button_height});
+  if (!item->visible || (item->kind == FN_TI_CONTROL && item->has_arrow) || fn_tb_is_separator(shown)) return;
+  // UNFINISHED: texts under pictures and the arrow parts of drop-down items
+  // are drawn once the manager measures texts and has drop-down items.
+  const uint16_t st = item->state;
+  const bool choice_disabled = item->current_choice && (item->current_choice->state & FN_TIS_DISABLED);
+  const bool palette = (st & FN_TIS_CHOICE_DISABLED) != 0;
+  const bool disabled = ((st & FN_TIS_DISABLED) && !palette) || choice_disabled || palette;
+  const bool down = !disabled && (st & FN_TIS_DOWN);
+  const bool mixed = !disabled && !down && ((st | shown->state) & FN_TIS_MIXED);
+  const bool checked = !disabled && !down && !mixed && ((st | shown->state) & FN_TIS_CHECKED);
+  const bool hot = !disabled && !down && !mixed && !checked && (st & FN_TIS_HOT);
+  const int shift = down || checked ? 1 : 0;
+  const int x = item->x, y = item->y, bw = tb->button_width, bh = tb->button_height;
+  HGDIOBJ old1 = SelectObject(mem1, shift ? tb->down_face : tb->up_face);
+  BitBlt(dc, x, y, bw, bh, mem1, 0, 0, SRCCOPY);
   SelectObject(mem1, old1);
+  HBITMAP picture = shift && shown->down_picture && !(tb->flags & FN_TBF_TEXT) ? shown->down_picture : shown->picture;
+  if (!picture) return;
+  HGDIOBJ old2 = SelectObject(mem2, picture);
+  const int pw = tb->picture_width, ph = tb->picture_height;
+  if (!disabled) BitBlt(dc, x + tb->picture_x + shift, y + tb->picture_y + shift, pw, ph, mem2, 0, 0, SRCCOPY);
+  if (disabled || checked || mixed) {
+    // The mask: white, black where the picture has ink (neither face nor
+    // highlight).
+    HBITMAP mask = CreateBitmap(bw, bh, 1, 1, nullptr);
+    old1 = SelectObject(mem1, mask);
+    PatBlt(mem1, 0, 0, bw, bh, WHITENESS);
+    SetBkColor(mem2, GetSysColor(COLOR_BTNFACE));
+    BitBlt(mem1, tb->picture_x, tb->picture_y, pw, ph, mem2, 0, 0, SRCCOPY);
+    SetBkColor(mem2, GetSysColor(COLOR_BTNHIGHLIGHT));
+    BitBlt(mem1, tb->picture_x, tb->picture_y, pw, ph, mem2, 0, 0, SRCPAINT);
+    const COLORREF old_text = SetTextColor(dc, RGB(0, 0, 0)), old_back = SetBkColor(dc, RGB(255, 255, 255));
+    HGDIOBJ old_brush = GetCurrentObject(dc, OBJ_BRUSH);
+    if (disabled) {
+      // Embossed: the ink in highlight a pixel lower right, then in shadow.
+      SelectObject(dc, tb->highlight_brush);
+      BitBlt(dc, x + 2, y + 2, bw - 4, bh - 4, mem1, 1 - shift, 1 - shift, 0xB8074A);
+      SelectObject(dc, tb->shadow_brush);
+      BitBlt(dc, x + 2, y + 2, bw - 4, bh - 4, mem1, 2 - shift, 2 - shift, 0xB8074A);
+    } else if (tb->checked_brush) {
+      // The dither over the face around the ink.
+      SelectObject(dc, tb->checked_brush);
+      BitBlt(dc, x + 2, y + 2, bw - 4, bh - 4, mem1, 2 - shift, 2 - shift, 0xE20746);
+    }
+    SelectObject(dc, old_brush);
+    SetTextColor(dc, old_text);
+    SetBkColor(dc, old_back);
+    SelectObject(mem1, old1);
+    DeleteObject(mask);
+  }
+  SelectObject(mem2, old2);
+  if (hot) raised(dc, RECT{x, y, x + bw, y + bh});
 }
