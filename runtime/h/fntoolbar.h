@@ -210,6 +210,13 @@ typedef struct FN_TOOLBAR {
 OBEXPORT FN_TOOLBAR* OBAPI FN_ToolBarInit(struct obThis* C, HWND client, int32_t bottom_reserve);
 OBEXPORT void OBAPI FN_ToolBarUninit(FN_TOOLBAR* tb);
 OBEXPORT FN_TOOLBAR* OBAPI FN_ToolBarSetFlags(FN_TOOLBAR* tb, uint16_t flags);
+/* The font of texts under pictures (face, height, picture and sample
+ * measured may be none or 0 for the defaults; the picture is deleted), and
+ * texts under pictures and tips switched on or off. */
+OBEXPORT void OBAPI FN_ToolBarSetFont(FN_TOOLBAR* tb, const char* face, int32_t height, HBITMAP picture,
+                                      const char* sample);
+OBEXPORT void OBAPI FN_ToolBarShowText(FN_TOOLBAR* tb, int32_t on);
+OBEXPORT void OBAPI FN_ToolBarShowTips(FN_TOOLBAR* tb, int32_t on);
 OBEXPORT int32_t OBAPI FN_ToolBarTextMode(FN_TOOLBAR* tb);
 OBEXPORT int32_t OBAPI FN_ToolBarTipsMode(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolBarComputeMetrics(FN_TOOLBAR* tb);

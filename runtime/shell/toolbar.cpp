@@ -115,6 +115,72 @@ void OBAPI FN_ToolBarUninit(FN_TOOLBAR* tb) {
   kvstg_fee(tb->pool, tb);
 }
 
+void OBAPI FN_ToolBarSetFont(FN_TOOLBAR* tb, const char* face, int32_t height, HBITMAP picture, const char* sample) {
+  if (!height) {
+    HDC screen = GetDC(tb->frame);
+    height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(tb->frame, screen);
+  }
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  strncpy(lf.lfFaceName, face ? face : kGothic, LF_FACESIZE - 1);
+  if (tb->text_font) DeleteObject(tb->text_font);
+  tb->text_font = CreateFontIndirectA(&lf);
+  if (!picture) {
+    picture = LoadBitmapA(tb->resource_module, MAKEINTRESOURCEA(2410));
+    if (picture) shBitmapColorMap3D(tb->pool, tb->sub, picture);
+  }
+  // The sample's text part without its "&"s, between two blanks.
+  char text[256] = " ";
+  size_t n = 1;
+  for (const char* c = sample ? sample : "123456789"; *c && *c != ',' && n < sizeof text - 2; ++c)
+    if (*c != '&') text[n++] = *c;
+  text[n++] = ' ';
+  HDC dc = GetDC(tb->frame);
+  HGDIOBJ old = SelectObject(dc, tb->text_font);
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text, (int)n, &extent);
+  SelectObject(dc, old);
+  ReleaseDC(tb->frame, dc);
+  tb->text_extent = (uint32_t)extent.cy << 16 | (uint16_t)extent.cx;
+  BITMAP bm{};
+  if (picture && GetObjectA(picture, sizeof bm, &bm)) tb->default_picture = (uint32_t)bm.bmHeight << 16 | (uint16_t)bm.bmWidth;
+  if (picture) DeleteObject(picture);
+  FN_ToolBarComputeMetrics(tb);
+  FN_ToolBarMakeFaces(tb);
+  FN_ToolBarRelayout(tb);
+}
+
+void OBAPI FN_ToolBarShowText(FN_TOOLBAR* tb, int32_t on) {
+  tb->flags = (uint16_t)(on ? tb->flags | FN_TBF_TEXT : tb->flags & ~FN_TBF_TEXT);
+  if (!tb->text_font) FN_ToolBarSetFont(tb, nullptr, 0, nullptr, nullptr);
+  FN_ToolBarComputeMetrics(tb);
+  FN_ToolBarMakeFaces(tb);
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) {
+    if (!g->window || !IsWindowVisible(g->window)) continue;
+    if (g->bar->alignment == FN_TB_FLOATING) {
+      // Put on its own place at the size its items now need for its width.
+      const FN_TOOLBARDEF* d = g->bar;
+      const uint32_t size = FN_ToolBarFloatSize(tb, g, d->float_width);
+      SetWindowPos(g->window, nullptr, d->float_x, d->float_y, LOWORD(size), HIWORD(size),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      g->flags |= FN_TGF_LAYOUT;
+    }
+  }
+  FN_ToolBarRelayout(tb);
+  fn_tb_notify(tb, 110, on ? 1 : 0, tb->frame);
+  // UNFINISHED: a frame that sizes its client window itself gets its size
+  // event here once the runtime's frames have managers.
+}
+
+void OBAPI FN_ToolBarShowTips(FN_TOOLBAR* tb, int32_t on) {
+  tb->flags = (uint16_t)(on ? tb->flags | FN_TBF_TIPS : tb->flags & ~FN_TBF_TIPS);
+  FN_ToolBarRelayout(tb);
+  fn_tb_notify(tb, 113, on ? 1 : 0, tb->frame);
+}
+
 FN_TOOLBAR* OBAPI FN_ToolBarSetFlags(FN_TOOLBAR* tb, uint16_t flags) {
   tb->flags |= flags;
   return tb;

@@ -1,6 +1,9 @@
 // Toolbar managers on a plain frame: metrics, group ids and sets, the
 // layout of docked bars and the size and place of floating toolbars.
+#include <string.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <sstream>
@@ -913,4 +916,73 @@ TEST_F(Toolbars, DisabledItemsAreEmbossedAndCheckedOnesDithered) {
   SelectObject(dc, old);
   DeleteObject(surface);
   DeleteDC(dc);
+}
+
+TEST_F(Toolbars, TextsUnderPicturesResizeTheButtonsAndBars) {
+  uint16_t id = 0;
+  HWND bar = laid_out_top_bar(&id);
+  uint16_t floating = group(FN_TB_FLOATING, -1, 0, 1);
+  FN_ToolItemAddBitmap(tb_, floating, 1280, "Save,Saves the sheet");
+  FN_ToolBarSizeFloat(tb_, floating);
+  const int float_height = in_frame(FN_ToolGroupFind(tb_, floating)).bottom - in_frame(FN_ToolGroupFind(tb_, floating)).top;
+  // The sample measured as the manager does, with a font of its own.
+  LOGFONTA lf{};
+  lf.lfHeight = -11;  // 8 points at 96 dots an inch
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  strcpy(lf.lfFaceName, "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
+  HFONT font = CreateFontIndirectA(&lf);
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ was = SelectObject(screen, font);
+  SIZE sample{};
+  GetTextExtentPoint32A(screen, " 123456789 ", 11, &sample);
+  SelectObject(screen, was);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  g_notes.clear();
+  SendMessageA(bar, WM_COMMAND, 305, 0);  // the context menu's entry
+  EXPECT_EQ(FN_TBF_TEXT, FN_ToolBarTextMode(tb_));
+  EXPECT_EQ((uint32_t)(sample.cy << 16 | sample.cx), tb_->text_extent);
+  EXPECT_EQ((uint32_t)(16 << 16 | 16), tb_->default_picture) << "the library's sample picture";
+  const int t = sample.cy, t3 = t / 3;
+  EXPECT_EQ(5 + std::max<int>(sample.cx, 16), tb_->button_width);
+  EXPECT_EQ(t + 16 + 2 * t3 + 5, tb_->button_height);
+  ASSERT_FALSE(g_notes.empty());
+  EXPECT_EQ((Note{110, 1, frame_}), g_notes.back());
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_EQ(tb_->bar_height, in_frame(bar).bottom) << "the bar's row follows the buttons";
+  HWND window = FN_ToolGroupFind(tb_, floating);
+  EXPECT_LT(float_height, in_frame(window).bottom - in_frame(window).top) << "the floating toolbar grows";
+  // The text part is drawn under the picture; disabled, embossed.
+  FN_TOOLITEM* item = items(floating)[0];
+  item->x = item->y = 0;
+  struct Case {
+    uint16_t state;
+    COLORREF ink;
+  } cases[] = {{0, GetSysColor(COLOR_BTNTEXT)}, {FN_TIS_DISABLED, GetSysColor(COLOR_BTNSHADOW)}};
+  for (const Case& k : cases) {
+    item->state = k.state;
+    screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP surface = CreateCompatibleBitmap(screen, tb_->button_width, tb_->button_height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, surface);
+    HDC mem1 = CreateCompatibleDC(dc), mem2 = CreateCompatibleDC(dc);
+    FN_ToolBarPaintItem(tb_, item, dc, mem1, mem2);
+    // Below the picture (at 2 + t3 .. 18 + t3) only the text has ink.
+    int ink = 0;
+    for (int y = tb_->picture_y + 16 + 1; y < tb_->button_height; ++y)
+      for (int x = 0; x < tb_->button_width; ++x) ink += GetPixel(dc, x, y) == k.ink;
+    EXPECT_LT(0, ink) << k.state << ": the text at the bottom";
+    DeleteDC(mem1);
+    DeleteDC(mem2);
+    SelectObject(dc, old);
+    DeleteObject(surface);
+    DeleteDC(dc);
+  }
+  FN_ToolBarShowText(tb_, 0);
+  EXPECT_EQ(23, tb_->button_width);
+  EXPECT_EQ((Note{110, 0, frame_}), g_notes.back());
+  FN_ToolBarShowTips(tb_, 1);
+  EXPECT_EQ(FN_TBF_TIPS, FN_ToolBarTipsMode(tb_));
+  EXPECT_EQ((Note{113, 1, frame_}), g_notes.back());
 }

@@ -1,5 +1,9 @@
 // Painting of fixed and floating bars: the face, the groups' borders and
 // grips, the separator lines and the items on their faces.
+#include <string.h>
+
+#include <initializer_list>
+
 #include "fntoolbar.h"
 #include "kvshr.h"
 #include "toolbar_local.h"
@@ -96,6 +100,36 @@ void paint_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HDC dc, HDC mem1, HDC mem2, bo
   }
 }
 
+// A colour for embossed text that differs from the face: the colour, else
+// the first of the fallbacks that differs.
+COLORREF unlike_face(int colour) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  if (GetSysColor(colour) != face) return GetSysColor(colour);
+  for (int other : {COLOR_INACTIVECAPTIONTEXT, COLOR_INACTIVECAPTION, COLOR_INACTIVEBORDER, COLOR_BTNTEXT})
+    if (GetSysColor(other) != face) return GetSysColor(other);
+  return GetSysColor(colour);
+}
+
+// The text part of an item's text (before a comma) centred at the bottom of r.
+void draw_text_part(FN_TOOLBAR* tb, HDC dc, const char* text, RECT r, bool disabled) {
+  const char* comma = strchr(text, ',');
+  const int length = comma ? (int)(comma - text) : (int)strlen(text);
+  HGDIOBJ old = SelectObject(dc, tb->text_font);
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const UINT format = DT_CENTER | DT_BOTTOM | DT_SINGLELINE;
+  if (disabled) {
+    RECT lower = {r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+    SetTextColor(dc, unlike_face(COLOR_BTNHIGHLIGHT));
+    DrawTextA(dc, text, length, &lower, format);
+    SetTextColor(dc, unlike_face(COLOR_BTNSHADOW));
+  } else {
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  }
+  DrawTextA(dc, text, length, &r, format);
+  SetBkMode(dc, mode);
+  SelectObject(dc, old);
+}
+
 }  // namespace
 
 void OBAPI FN_ToolBarPaint(HWND window, HDC dc, int32_t y_offset) {
@@ -136,8 +170,8 @@ void OBAPI FN_ToolBarPaint(HWND window, HDC dc, int32_t y_offset) {
 void OBAPI FN_ToolBarPaintItem(FN_TOOLBAR* tb, FN_TOOLITEM* item, HDC dc, HDC mem1, HDC mem2) {
   const FN_TOOLITEM* shown = item->current_choice ? item->current_choice : item;
   if (!item->visible || (item->kind == FN_TI_CONTROL && item->has_arrow) || fn_tb_is_separator(shown)) return;
-  // UNFINISHED: texts under pictures and the arrow parts of drop-down items
-  // are drawn once the manager measures texts and has drop-down items.
+  // UNFINISHED: the arrow parts of drop-down items are drawn once groups
+  // hold drop-down items.
   const uint16_t st = item->state;
   const bool choice_disabled = item->current_choice && (item->current_choice->state & FN_TIS_DISABLED);
   const bool palette = (st & FN_TIS_CHOICE_DISABLED) != 0;
@@ -151,8 +185,15 @@ void OBAPI FN_ToolBarPaintItem(FN_TOOLBAR* tb, FN_TOOLITEM* item, HDC dc, HDC me
   HGDIOBJ old1 = SelectObject(mem1, shift ? tb->down_face : tb->up_face);
   BitBlt(dc, x, y, bw, bh, mem1, 0, 0, SRCCOPY);
   SelectObject(mem1, old1);
+  if ((tb->flags & FN_TBF_TEXT) && shown->text && *shown->text) {
+    RECT r = {x + 1 + shift, y + shift, x + bw - 2 + shift, y + bh - 4 + shift};
+    draw_text_part(tb, dc, shown->text, r, disabled);
+  }
   HBITMAP picture = shift && shown->down_picture && !(tb->flags & FN_TBF_TEXT) ? shown->down_picture : shown->picture;
-  if (!picture) return;
+  if (!picture) {
+    if (hot) raised(dc, RECT{x, y, x + bw, y + bh});
+    return;
+  }
   HGDIOBJ old2 = SelectObject(mem2, picture);
   const int pw = tb->picture_width, ph = tb->picture_height;
   if (!disabled) BitBlt(dc, x + tb->picture_x + shift, y + tb->picture_y + shift, pw, ph, mem2, 0, 0, SRCCOPY);

@@ -79,9 +79,11 @@ void context_command(HWND window, UINT id) {
     fn_tb_notify(tb, 109, tb->current_group, window);
   } else if (id == 308) {
     fn_tb_notify(tb, 114, 0, window);
-  } else if (id != 305 && id != 306) {
-    // UNFINISHED: 305 and 306 switch texts under pictures and tips once
-    // the manager measures texts and has a tooltip control.
+  } else if (id == 305) {
+    FN_ToolBarShowText(tb, !FN_ToolBarTextMode(tb));
+  } else if (id == 306) {
+    FN_ToolBarShowTips(tb, !FN_ToolBarTipsMode(tb));
+  } else {
     if (FN_TOOLGROUP* g = FN_ToolGroupOf(tb, (uint16_t)id)) FN_ToolGroupShow(tb, g->id, !g->bar->visible, 1);
   }
 }
