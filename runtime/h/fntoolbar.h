@@ -305,6 +305,16 @@ OBEXPORT void OBAPI FN_ToolBarDragMove(HWND window, int32_t x, int32_t y);
 OBEXPORT void OBAPI FN_ToolBarDrop(HWND window, int32_t x, int32_t y);
 OBEXPORT void OBAPI FN_ToolBarDockArea(FN_TOOLBAR* tb, RECT* area);
 
+/* The toolbars of application windows: an MDI frame's manager (its sheets
+ * share it), a window's group of one bar index, the window's toolbars
+ * built from its menu's items, and destroyed with the window. */
+struct FN_CTLDATA;
+struct FN_WNDCREATE;
+OBEXPORT FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window);
+OBEXPORT uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, struct FN_CTLDATA* rec, uint16_t index);
+OBEXPORT void OBAPI FN_WndToolbarBuild(struct obThis* C, HWND window, const struct FN_WNDCREATE* packet);
+OBEXPORT void OBAPI FN_WndToolbarDestroy(struct obThis* C, HWND window);
+
 #ifdef __cplusplus
 }
 #endif

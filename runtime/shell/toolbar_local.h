@@ -36,6 +36,9 @@ HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment);
 // The number of distinct rows among a bar window's groups, and the highest row (-1 when empty).
 int fn_tb_row_count(HWND bar);
 int fn_tb_highest_row(HWND bar);
+// The pictures of an item let go (through the picture cache in the
+// runtime), and its counted reference to its menu item.
+void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item);
 // Frees every item of a group, and a group taken out of the manager's list
 // with its items.
 void fn_tb_free_items(FN_TOOLBAR* tb, FN_TOOLGROUP* group);

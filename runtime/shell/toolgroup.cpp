@@ -159,8 +159,7 @@ void fn_tb_free_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g) {
   while (FN_TOOLITEM* item = (FN_TOOLITEM*)shlist_get_first(g->items)) {
     shlist_remove(g->items);
     fn_tb_forget_hot(item);
-    if (item->picture) DeleteObject(item->picture);
-    if (item->down_picture) DeleteObject(item->down_picture);
+    fn_tb_release_item(tb, item);
     if (item->control) DestroyWindow(item->control);
     kvstg_fee(tb->pool, item->text);
     kvstg_fee(tb->pool, item);

@@ -3,6 +3,7 @@
 // icon, the palette check and messages sent to all descendants or sheets.
 #include "fnactive.h"
 #include "fnmainwnd.h"
+#include "fntoolbar.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
 
@@ -84,11 +85,12 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   if (FN_RTCONTEXT* rt = FN_WndRtContext(sheet)) rt->accelerators = t->accelerators;
 }
 
-// UNFINISHED: an MDI frame's size lays out its toolbars, places its
-// micro-help bar and resizes the in-place border of an OLE object once
-// toolbars, micro-help and in-place activation come; until then its client
-// is placed by the frame's default processing alone.
-void OBAPI FN_WndFrameSize(HWND window) { (void)window; }
+// An MDI frame's size lays out its toolbars around its client.
+// UNFINISHED: it places the micro-help bar and resizes the in-place border
+// of an OLE object once micro-help and in-place activation come.
+void OBAPI FN_WndFrameSize(HWND window) {
+  if (FN_TOOLBAR* tb = FN_WndToolbarManager(window)) FN_ToolBarSize(tb, FN_TBL_INVALIDATE);
+}
 
 int32_t OBAPI FN_WndSetCursor(HWND window, uint32_t hit_test) {
   const FN_CTLDATA* rec = FN_CtlFromWnd(window);

@@ -11,6 +11,7 @@
 #include "fnmainwnd.h"
 #include "fnmenu.h"
 #include "fnmsgloop.h"
+#include "fntoolbar.h"
 #include "fnwindow.h"
 #include "lmi.h"
 #include "obinst.h"
@@ -142,9 +143,9 @@ HMENU window_list_menu(HMENU bar, int32_t position) {
 
 }  // namespace
 
-// UNFINISHED: the toolbars and micro-help of MDI frames and sheets, a
-// shared bar's window-list menu handed to the frame and its other sheets,
-// and the design tools' callback come with toolbars and micro-help.
+// UNFINISHED: the micro-help of MDI frames and sheets, a shared bar's
+// window-list menu handed to the frame and its other sheets, and the design
+// tools' callback come with micro-help.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   HWND frame = nullptr;
   const FN_WNDCREATE* packet = creation_packet(creation, &frame);
@@ -175,6 +176,8 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   if (data->kind == FN_WND_RESPONSE) strip_system_menu(window);
   const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
   if (frame_data) data->toolbar = frame_data->toolbar;
+  if (HWND client = data->kind == FN_WND_MDI ? GetDlgItem(window, FN_MDI_CLIENT_ID) : nullptr)
+    data->toolbar = FN_ToolBarInit(C, client, 0);
   if (!packet->menu && frame_data) {
     data->menu = frame_data->menu;
     data->accelerators = frame_data->accelerators;
@@ -187,6 +190,7 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     data->menu = packet->menu;
     if (data->kind == FN_WND_MDI || data->kind == FN_WND_SHEET)
       data->window_list_menu = window_list_menu(packet->menu, packet->window_list_position);
+    if (data->toolbar) FN_WndToolbarBuild(C, window, packet);
   }
   kvstg_fee(ob_pool(C), packet->items);
   return 1;
@@ -276,8 +280,7 @@ void release_menu(FN_RTCONTEXT* rt, HWND window, const FN_WNDDATA* data) {
 }  // namespace
 
 // UNFINISHED: the pending menu messages of MDI frames and sheets are
-// dispatched first, and their toolbars and micro-help released, once those
-// come.
+// dispatched first, and their micro-help released, once that comes.
 int32_t OBAPI FN_WndNcDestroy(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
@@ -285,6 +288,8 @@ int32_t OBAPI FN_WndNcDestroy(HWND window) {
   if (!C || !data) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
   release_menu(rt, window, data);
+  FN_WndToolbarDestroy(C, window);
+  if (data->kind == FN_WND_MDI) FN_ToolBarUninit((FN_TOOLBAR*)data->toolbar);
   const uint16_t kind = data->kind;
   const bool opened = data->opened != 0;
   if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);

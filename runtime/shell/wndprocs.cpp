@@ -251,6 +251,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_SIZE:
       sync_size(window, wparam);
+      if (const FN_WNDDATA* data = window_data(window); data && data->kind == FN_WND_MDI) FN_WndFrameSize(window);
       FN_EvtFireWnd(window, wparam, lparam, kSize);
       if (wparam != SIZE_MINIMIZED) FN_WndScrollSetup(window);
       return 0;

@@ -1,0 +1,119 @@
+// The toolbars of MDI frames: the manager a frame makes for its client,
+// the groups and buttons its menu's items give, laid out along the top.
+#include "fntoolbar.h"
+#include "libhooks.h"
+#include "menu_fixture.h"
+#include "wndcontrols_fixture.h"
+
+namespace {
+
+using wndtest::Control;
+using wndtest::Plan;
+
+RECT in_parent(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, GetParent(window), (POINT*)&r, 2);
+  return r;
+}
+
+bool same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class FrameToolbars : public WindowControlsTest {
+ protected:
+  // The module state as the library's entry starts it (Windows 4: the new look).
+  void SetUp() override {
+    WindowControlsTest::SetUp();
+    KVSHR_Initialize(GetModuleHandleA(nullptr));
+  }
+  OB_OBJECT* menu_object(const char* text) {
+    OB_OBJECT* object = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &object), 1);
+    menutest::set_text(C, object, FNF_MENU_TEXT, text);
+    return object;
+  }
+  // A command item shown as a button of the toolbar of that bar index
+  // (0: none), with spacers before it.
+  OB_OBJECT* button(const char* text, const char* picture, int bar, int space = 0) {
+    OB_OBJECT* item = menu_object(text);
+    menutest::set_text(C, item, FNF_MENU_TOOLBARITEMNAME, picture);
+    set_enum(item, FNF_MENU_TOOLBARITEMBARINDEX, bar);
+    set_enum(item, FNF_MENU_TOOLBARITEMSPACE, space);
+    set_enum(item, FNF_MENU_TOOLBARITEMVISIBLE, 1);
+    return item;
+  }
+  // An MDI frame whose menu bar has one popup holding the items, shown
+  // with its toolbar at the top; its client fills it.
+  HWND frame_with(std::initializer_list<OB_OBJECT*> items) {
+    OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
+    set_enum(frame_object, FNF_WINDOW_TOOLBARVISIBLE, 1);
+    set_enum(frame_object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
+    OB_OBJECT* bar = menu_object("");
+    OB_OBJECT* popup = menu_object("File");
+    for (OB_OBJECT* item : items) menutest::append(C, popup, item);
+    menutest::append(C, bar, popup);
+    menutest::set_text(C, frame_object, 10, "m_menu");
+    ob_set_obinst_field(C, frame_object, 11, bar);
+    HWND frame = open(frame_object, Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
+                                                  0, 0, 480, 340, 0}}});
+    RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return frame;
+  }
+};
+
+}  // namespace
+
+TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
+  HWND frame = frame_with({button("Open", "Run!", 1), button("Save", "Help!", 1), button("Quit", "Exit!", 1, 1),
+                           button("Plain", "", 1), button("Second", "Run!", 2)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  EXPECT_EQ(tb->runtime, C) << "the frame is a window of the runtime";
+  HWND client = GetDlgItem(frame, 2000);
+  EXPECT_EQ(client, tb->client);
+  const uint16_t first = data(frame)->toolbar_groups[0], second = data(frame)->toolbar_groups[1];
+  ASSERT_NE(0, first);
+  ASSERT_NE(0, second);
+  FN_TOOLGROUPINFO info;
+  ASSERT_EQ(1, FN_ToolGroupInfo(tb, first, &info));
+  EXPECT_STREQ("\x83\x74\x83\x8c\x81\x5b\x83\x80\x83\x6f\x81\x5b", info.title);  // フレームバー
+  EXPECT_EQ(FN_TB_SET_FRAME, info.set_id);
+  FN_ToolGroupInfo(tb, second, &info);
+  EXPECT_STREQ("\x83\x74\x83\x8c\x81\x5b\x83\x80\x83\x6f\x81\x5b" "2", info.title);
+  // Three buttons (an item without a picture name makes none), the third
+  // after a spacer, in a top bar over the client.
+  FN_TOOLGROUP* g = FN_ToolGroupOf(tb, first);
+  ASSERT_EQ(4u, shlist_get_count(g->items));
+  RECT c;
+  GetClientRect(frame, &c);
+  FN_ToolBarSize(tb, 0);
+  HWND bar = FN_ToolGroupFind(tb, first);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(same(RECT{0, 0, c.right, 52}, in_parent(bar))) << "two rows, one toolbar each";
+  EXPECT_TRUE(same(RECT{0, 52, c.right, c.bottom}, in_parent(client)));
+  EXPECT_TRUE(same(RECT{0, 1, 88, 27}, g->bar->group_rect));
+  const int xs[] = {10, 33, 56, 62};
+  int k = 0;
+  for (SH_LIST_NODE* n = g->items->first; n; n = n == g->items->last ? nullptr : n->next, ++k) {
+    const FN_TOOLITEM* item = (const FN_TOOLITEM*)n->item;
+    EXPECT_EQ(xs[k], item->x) << k;
+    EXPECT_EQ(3, item->y) << k;
+    if (item->command != FN_TB_SEPARATOR) {
+      EXPECT_NE(nullptr, item->picture) << k << ": from the picture cache";
+      EXPECT_NE(nullptr, item->menu_item) << k;
+    }
+  }
+  RECT space;
+  FN_ToolBarBorderSpace(tb, &space);
+  EXPECT_EQ(52, space.top);
+  // The frame's size lays the toolbars out again.
+  SetWindowPos(frame, nullptr, 0, 0, 600, 420, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  GetClientRect(frame, &c);
+  EXPECT_EQ(c.right, in_parent(bar).right);
+  EXPECT_TRUE(same(RECT{0, 52, c.right, c.bottom}, in_parent(client))) << "placed under the toolbars";
+  DestroyWindow(frame);
+  EXPECT_FALSE(IsWindow(bar));
+}
