@@ -314,6 +314,11 @@ OBEXPORT FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window);
 OBEXPORT uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, struct FN_CTLDATA* rec, uint16_t index);
 OBEXPORT void OBAPI FN_WndToolbarBuild(struct obThis* C, HWND window, const struct FN_WNDCREATE* packet);
 OBEXPORT void OBAPI FN_WndToolbarDestroy(struct obThis* C, HWND window);
+/* A toolbar's move written back into the windows of bar index 0 and the
+ * frame's kvm_tbnmoved fired; the frame's handling of the notifications a
+ * bar window sends (1 when the window was a bar's, else 0). */
+OBEXPORT void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id);
+OBEXPORT int32_t OBAPI FN_WndToolbarNotify(HWND bar, uint32_t code, uint32_t low);
 
 #ifdef __cplusplus
 }

@@ -12,6 +12,7 @@
 #include "fnmainwnd.h"
 #include "fnmenu.h"
 #include "fnsysevt.h"
+#include "fntoolbar.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "obfield.h"
@@ -238,6 +239,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       return default_proc(window_data(window), window, message, wparam, lparam);
     case WM_COMMAND:
       if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
+      if (lparam && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
       if (lparam)
         if (const LRESULT result = FN_EvtCommand(window, message, wparam, (HWND)lparam)) return result;
       break;

@@ -8,6 +8,7 @@
 #include "fnrtctx.h"
 #include "fntoolbar.h"
 #include "fnwindow.h"
+#include "obfield.h"
 #include "obinst.h"
 #include "obref.h"
 #include "rd_local.h"
@@ -148,4 +149,55 @@ void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item) {
     if (item->down_picture) DeleteObject(item->down_picture);
   }
   item->picture = item->down_picture = nullptr;
+}
+
+namespace {
+
+void set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
+  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
+  ob_set_field(C, o, index, &item);
+}
+
+const uint32_t kToolbarMoved = 510;  // kvm_tbnmoved
+
+}  // namespace
+
+void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id) {
+  FN_TOOLGROUP* moved = FN_ToolGroupOf(tb, id);
+  obThis* C = tb ? tb->runtime : nullptr;
+  if (!moved || !C) return;
+  const FN_TOOLBARDEF* d = moved->bar;
+  if (moved->bar_index == 0) {
+    // Every window whose toolbar shares the place gets it written back, in
+    // layout units.
+    for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) {
+      FN_CTLDATA* rec = g->bar == d ? FN_CtlFromWnd(g->owner) : nullptr;
+      if (!rec || !rec->object) continue;
+      OB_OBJECT* o = rec->object;
+      if (d->float_x || d->float_y) {
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARX, (int16_t)FN_ConvertUnits(d->float_x, 1));
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARY, (int16_t)FN_ConvertUnits(d->float_y, 2));
+      }
+      if (d->float_width || d->float_height) {
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARWIDTH, (int16_t)FN_ConvertUnits(d->float_width, 1));
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARHEIGHT, (int16_t)FN_ConvertUnits(d->float_height, 2));
+      }
+      set_field(C, o, FNF_WINDOW_TOOLBARVISIBLE, d->visible ? 1 : 0);
+      set_field(C, o, FNF_WINDOW_TOOLBARALIGNMENT, d->alignment);
+    }
+  }
+  if (FN_CTLDATA* frame = FN_CtlFromWnd(tb->frame))
+    FN_EvtFireToken(C, frame->object, moved->set_id == FN_TB_SET_FRAME ? 0 : 1, d->alignment, kToolbarMoved);
+  // UNFINISHED: the frame's micro-help bar goes back on top of the bars once
+  // it exists.
+}
+
+int32_t OBAPI FN_WndToolbarNotify(HWND bar, uint32_t code, uint32_t low) {
+  char name[16] = "";
+  if (!bar || !GetClassNameA(bar, name, sizeof name) || (strcmp(name, "FNFIXEDBAR70") && strcmp(name, "FNFLOATBAR70")))
+    return 0;
+  if (code >= FN_TBN_SHOWN && code <= FN_TBN_FLOATED) FN_WndToolbarMoved(FN_WndToolbarManager(GetParent(bar)), (uint16_t)low);
+  // UNFINISHED: code 110 stores texts under pictures into the application's
+  // toolbartext once the application's toolbar fields are written.
+  return 1;
 }

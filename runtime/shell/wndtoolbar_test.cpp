@@ -114,6 +114,23 @@ TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
   GetClientRect(frame, &c);
   EXPECT_EQ(c.right, in_parent(bar).right);
   EXPECT_TRUE(same(RECT{0, 52, c.right, c.bottom}, in_parent(client))) << "placed under the toolbars";
+  // The user's moves are written back into the frame, in layout units.
+  OB_OBJECT* object = FN_CtlFromWnd(frame)->object;
+  auto field = [&](uint32_t index) { return (int16_t)ob_get_field_data(C, object, index)->value; };
+  FN_ToolGroupMove(tb, first, FN_TB_LEFT);
+  EXPECT_EQ(FN_TB_LEFT, field(FNF_WINDOW_TOOLBARALIGNMENT));
+  FN_ToolGroupMove(tb, first, FN_TB_FLOATING);
+  EXPECT_EQ(FN_TB_FLOATING, field(FNF_WINDOW_TOOLBARALIGNMENT));
+  const FN_TOOLBARDEF* d = g->bar;
+  EXPECT_EQ(FN_ConvertUnits(d->float_x, 1), field(FNF_WINDOW_TOOLBARX));
+  EXPECT_EQ(FN_ConvertUnits(d->float_width, 1), field(FNF_WINDOW_TOOLBARWIDTH));
+  EXPECT_EQ(FN_ConvertUnits(d->float_height, 2), field(FNF_WINDOW_TOOLBARHEIGHT));
+  EXPECT_LT(0, field(FNF_WINDOW_TOOLBARWIDTH));
+  FN_ToolGroupShow(tb, first, 0, 1);
+  EXPECT_EQ(0, field(FNF_WINDOW_TOOLBARVISIBLE)) << "hidden";
+  // The toolbar of bar index 1 writes nothing back.
+  FN_ToolGroupMove(tb, second, FN_TB_BOTTOM);
+  EXPECT_EQ(FN_TB_FLOATING, field(FNF_WINDOW_TOOLBARALIGNMENT));
   DestroyWindow(frame);
   EXPECT_FALSE(IsWindow(bar));
 }
