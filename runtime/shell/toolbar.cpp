@@ -101,6 +101,12 @@ void OBAPI FN_ToolBarUninit(FN_TOOLBAR* tb) {
   if (tb->tooltip) DestroyWindow(tb->tooltip);
   while (FN_TOOLGROUP* g = (FN_TOOLGROUP*)shlist_get_first(tb->groups)) {
     shlist_remove(tb->groups);
+    // Its window stays (a child of the frame) but no longer reaches the
+    // manager or the group list freed with it.
+    if (g->window && IsWindow(g->window)) {
+      SetWindowLongA(g->window, FN_TB_LONG_MANAGER, 0);
+      SetWindowLongA(g->window, FN_TB_LONG_GROUPS, 0);
+    }
     fn_tb_free_group(tb, g);
   }
   shlist_delete(tb->groups);

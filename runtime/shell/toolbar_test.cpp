@@ -986,3 +986,24 @@ TEST_F(Toolbars, TextsUnderPicturesResizeTheButtonsAndBars) {
   EXPECT_EQ(FN_TBF_TIPS, FN_ToolBarTipsMode(tb_));
   EXPECT_EQ((Note{113, 1, frame_}), g_notes.back());
 }
+
+TEST_F(Toolbars, BarWindowsLeftAfterTheManagerEndsNoLongerReachIt) {
+  uint16_t id = 0;
+  HWND bar = laid_out_top_bar(&id);
+  uint16_t floating = group(FN_TB_FLOATING, -1, 0, 1);
+  HWND window = FN_ToolGroupFind(tb_, floating);
+  FN_ToolBarUninit(tb_);
+  tb_ = nullptr;
+  for (HWND w : {bar, window}) {
+    ASSERT_TRUE(IsWindow(w)) << "children of the frame, they stay";
+    EXPECT_EQ(0, GetWindowLongA(w, 0));
+    EXPECT_EQ(0, GetWindowLongA(w, 4));
+    // Painting, the mouse and the end of the window find no manager.
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  }
+  DestroyWindow(window);
+  EXPECT_FALSE(IsWindow(window));
+}
