@@ -55,9 +55,10 @@ void OBAPI FN_WndChildClosed(obThis* C, HWND window) {
   SetFocus(FN_WndTabOrder(C, rt->frame_window));
 }
 
-// UNFINISHED: objects active in place in the sheet hear of its activation,
-// and the target's toolbar set is activated and laid out, once OLE in-place
-// activation and toolbars come.
+// The target's toolbars (the sheet's, or the frame's when no sheet is
+// left) take the place of the sheet's before them.
+// UNFINISHED: objects active in place in the sheet hear of its activation
+// once OLE in-place activation comes.
 void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   (void)deactivated;
   HWND client = GetParent(sheet);
@@ -77,6 +78,10 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   }
   const FN_WNDDATA* t = fn_wnd_data_of(target);
   if (!t) return;
+  if (FN_TOOLBAR* tb = (FN_TOOLBAR*)t->toolbar) {
+    FN_ToolSetActivate(tb, target, target == frame);
+    FN_ToolBarSize(tb, FN_TBL_INVALIDATE);
+  }
   if (shared)
     PostMessageA(client, WM_MDIREFRESHMENU, 0, 0);
   else

@@ -46,16 +46,22 @@ class FrameToolbars : public WindowControlsTest {
   }
   // An MDI frame whose menu bar has one popup holding the items, shown
   // with its toolbar at the top; its client fills it.
-  HWND frame_with(std::initializer_list<OB_OBJECT*> items) {
-    OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
-    set_enum(frame_object, FNF_WINDOW_TOOLBARVISIBLE, 1);
-    set_enum(frame_object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
+  // A window object of the type showing its toolbars at the top, its menu
+  // bar one popup holding the items.
+  OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items) {
+    OB_OBJECT* object = window_object(type, type == FN_WND_MDI ? 500 : 200, type == FN_WND_MDI ? 400 : 150);
+    set_enum(object, FNF_WINDOW_TOOLBARVISIBLE, 1);
+    set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
     OB_OBJECT* bar = menu_object("");
     OB_OBJECT* popup = menu_object("File");
     for (OB_OBJECT* item : items) menutest::append(C, popup, item);
     menutest::append(C, bar, popup);
-    menutest::set_text(C, frame_object, 10, "m_menu");
-    ob_set_obinst_field(C, frame_object, 11, bar);
+    menutest::set_text(C, object, 10, "m_menu");
+    ob_set_obinst_field(C, object, 11, bar);
+    return object;
+  }
+  HWND frame_with(std::initializer_list<OB_OBJECT*> items) {
+    OB_OBJECT* frame_object = with_menu(FN_WND_MDI, items);
     HWND frame = open(frame_object, Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
                                                   0, 0, 480, 340, 0}}});
     RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -133,4 +139,38 @@ TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
   EXPECT_EQ(FN_TB_FLOATING, field(FNF_WINDOW_TOOLBARALIGNMENT));
   DestroyWindow(frame);
   EXPECT_FALSE(IsWindow(bar));
+}
+
+TEST_F(FrameToolbars, SheetsToolbarsReplaceEachOtherAsTheyAreActivated) {
+  HWND frame = frame_with({button("Open", "Run!", 1)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  OB_OBJECT* first = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1), button("Copy", "Run!", 1)});
+  ASSERT_EQ(FN_WndOpenSheet(C, first, frame, -1, FN_SHEET_CASCADED), 1);
+  HWND sheet1 = FN_CtlFromObj(C, first)->window;
+  OB_OBJECT* second = with_menu(FN_WND_MAIN, {button("Paste", "Exit!", 1)});
+  ASSERT_EQ(FN_WndOpenSheet(C, second, frame, -1, FN_SHEET_CASCADED), 1);
+  HWND sheet2 = FN_CtlFromObj(C, second)->window;
+  pump();
+  const uint16_t own = data(frame)->toolbar_groups[0], one = data(sheet1)->toolbar_groups[0],
+                 two = data(sheet2)->toolbar_groups[0];
+  ASSERT_TRUE(own && one && two);
+  FN_TOOLGROUPINFO info;
+  FN_ToolGroupInfo(tb, one, &info);
+  EXPECT_STREQ("\x83\x56\x81\x5b\x83\x67\x83\x6f\x81\x5b", info.title);  // シートバー
+  EXPECT_EQ(FN_TB_SET_SHEET, info.set_id);
+  HWND bar = FN_ToolGroupFind(tb, own);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb, two)) << "the sheet opened last shows its toolbar under the frame's";
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb, one));
+  const RECT place = FN_ToolGroupOf(tb, two)->bar->group_rect;
+  SendMessageA(GetDlgItem(frame, 2000), WM_MDIACTIVATE, (WPARAM)sheet1, 0);
+  pump();
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb, one)) << "activated, the first sheet's takes its place";
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb, two));
+  EXPECT_EQ(place.top, FN_ToolGroupOf(tb, one)->bar->group_rect.top);
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb, own)) << "the frame's own stays";
+  EXPECT_EQ(3u, shlist_get_count(tb->groups));
+  DestroyWindow(sheet1);
+  EXPECT_EQ(2u, shlist_get_count(tb->groups)) << "a sheet's toolbars end with it";
 }
