@@ -319,6 +319,10 @@ OBEXPORT void OBAPI FN_WndToolbarDestroy(struct obThis* C, HWND window);
  * bar window sends (1 when the window was a bar's, else 0). */
 OBEXPORT void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id);
 OBEXPORT int32_t OBAPI FN_WndToolbarNotify(HWND bar, uint32_t code, uint32_t low);
+/* A menu item's changed field (its enabled or checked state) carried into
+ * its toolbar button. */
+struct FN_MENUITEM;
+OBEXPORT void OBAPI FN_ToolItemMenuChanged(struct obThis* C, const struct FN_MENUITEM* rec, uint32_t field);
 
 #ifdef __cplusplus
 }

@@ -201,3 +201,27 @@ int32_t OBAPI FN_WndToolbarNotify(HWND bar, uint32_t code, uint32_t low) {
   // toolbartext once the application's toolbar fields are written.
   return 1;
 }
+
+void OBAPI FN_ToolItemMenuChanged(obThis* C, const FN_MENUITEM* rec, uint32_t field) {
+  FN_TOOLBAR* tb = rec && rec->owner != (HWND)(intptr_t)-1 ? FN_WndToolbarManager(rec->owner) : nullptr;
+  if (!tb || !rec->item_object) return;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
+      if (item->menu_item != rec->item_object) continue;
+      uint16_t state = item->state;
+      if (field == FNF_MENU_ENABLED) {
+        state = (uint16_t)(fn_rd_flag(C, rec->item_object, FNF_MENU_ENABLED) ? state & ~FN_TIS_DISABLED
+                                                                             : state | FN_TIS_DISABLED);
+        if (state != item->state) item->command = rec->item_id;
+      } else if (field == FNF_MENU_CHECKED) {
+        state = (uint16_t)(fn_rd_flag(C, rec->item_object, FNF_MENU_CHECKED) ? state | FN_TIS_CHECKED
+                                                                             : state & ~FN_TIS_CHECKED);
+      }
+      // UNFINISHED: the toolbar fields of menu items (visible, pictures,
+      // text, bar index, order, space, down) follow once they are mapped.
+      if (state == item->state) return;
+      item->state = state;
+      if (g->window && g->bar->visible && item->visible) fn_tb_repaint_item(tb, item, g->window);
+      return;
+    }
+}

@@ -72,8 +72,9 @@ class FrameToolbars : public WindowControlsTest {
 }  // namespace
 
 TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
-  HWND frame = frame_with({button("Open", "Run!", 1), button("Save", "Help!", 1), button("Quit", "Exit!", 1, 1),
-                           button("Plain", "", 1), button("Second", "Run!", 2)});
+  OB_OBJECT* save = button("Save", "Help!", 1);
+  HWND frame = frame_with({button("Open", "Run!", 1), save, button("Quit", "Exit!", 1, 1), button("Plain", "", 1),
+                           button("Second", "Run!", 2)});
   ASSERT_NE(frame, nullptr);
   FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
   ASSERT_NE(tb, nullptr);
@@ -120,6 +121,15 @@ TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
   GetClientRect(frame, &c);
   EXPECT_EQ(c.right, in_parent(bar).right);
   EXPECT_TRUE(same(RECT{0, 52, c.right, c.bottom}, in_parent(client))) << "placed under the toolbars";
+  // The menu item's enabled state reaches its button.
+  FN_MENUITEM* rec = FN_MenuFromHandle(C, save);
+  ASSERT_NE(rec, nullptr);
+  const FN_TOOLITEM* save_button = (const FN_TOOLITEM*)g->items->first->next->item;
+  ASSERT_EQ(save, save_button->menu_item);
+  FN_MenuItemSetEnabled(C, rec, 1);
+  EXPECT_EQ(FN_TIS_DISABLED, save_button->state & FN_TIS_DISABLED);
+  FN_MenuItemSetEnabled(C, rec, 0);
+  EXPECT_EQ(0, save_button->state & FN_TIS_DISABLED);
   // The user's moves are written back into the frame, in layout units.
   OB_OBJECT* object = FN_CtlFromWnd(frame)->object;
   auto field = [&](uint32_t index) { return (int16_t)ob_get_field_data(C, object, index)->value; };
