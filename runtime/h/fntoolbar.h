@@ -319,6 +319,19 @@ OBEXPORT void OBAPI FN_WndToolbarDestroy(struct obThis* C, HWND window);
  * bar window sends (1 when the window was a bar's, else 0). */
 OBEXPORT void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id);
 OBEXPORT int32_t OBAPI FN_WndToolbarNotify(HWND bar, uint32_t code, uint32_t low);
+/* The accessors of the system functions, for MDI frames and sheets (0
+ * for other windows, a missing group or an index out of range): a group's
+ * visibility, alignment and title; its floating rectangle in layout units;
+ * its row and offset; the thickness of the docked bar of a side (0 left to
+ * 3 bottom); 1 when the frame places its client itself. */
+OBEXPORT int32_t OBAPI FN_WndToolbarGet(struct obThis* C, HWND window, int32_t index, int32_t* visible,
+                                        int32_t* alignment, const char** title);
+OBEXPORT int32_t OBAPI FN_WndToolbarGetFloatPos(struct obThis* C, HWND window, int32_t index, int32_t* x, int32_t* y,
+                                                int32_t* width, int32_t* height);
+OBEXPORT int32_t OBAPI FN_WndToolbarGetFixedPos(struct obThis* C, HWND window, int32_t index, int32_t* row,
+                                                int32_t* offset);
+OBEXPORT int32_t OBAPI FN_WndToolbarSpace(struct obThis* C, HWND window, int32_t side);
+OBEXPORT int32_t OBAPI FN_WndToolbarVisible(struct obThis* C, HWND window);
 /* A menu item's changed field (its enabled or checked state) carried into
  * its toolbar button. */
 struct FN_MENUITEM;

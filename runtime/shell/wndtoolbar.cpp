@@ -225,3 +225,69 @@ void OBAPI FN_ToolItemMenuChanged(obThis* C, const FN_MENUITEM* rec, uint32_t fi
       return;
     }
 }
+
+namespace {
+
+// The window's group of a bar index in a runtime manager, for the
+// accessors; none for other windows than MDI frames and sheets.
+FN_TOOLGROUP* window_group(HWND window, int32_t index) {
+  const FN_WNDDATA* data = fn_wnd_data_of(window);
+  FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
+  if (!tb || !tb->runtime || index < 0 || index >= FN_TB_BARS) return nullptr;
+  if (data->kind != FN_WND_MDI && data->kind != FN_WND_SHEET) return nullptr;
+  return FN_ToolGroupOf(tb, data->toolbar_groups[index]);
+}
+
+}  // namespace
+
+int32_t OBAPI FN_WndToolbarGet(obThis* C, HWND window, int32_t index, int32_t* visible, int32_t* alignment,
+                               const char** title) {
+  const FN_TOOLGROUP* g = window_group(window, index);
+  if (!g) return 0;
+  *visible = g->bar->visible;
+  *alignment = g->bar->alignment;
+  *title = g->bar->title;
+  return 1;
+}
+
+int32_t OBAPI FN_WndToolbarGetFloatPos(obThis* C, HWND window, int32_t index, int32_t* x, int32_t* y, int32_t* width,
+                                       int32_t* height) {
+  const FN_TOOLGROUP* g = window_group(window, index);
+  if (!g) return 0;
+  *x = FN_ConvertUnits(g->bar->float_x, 1);
+  *y = FN_ConvertUnits(g->bar->float_y, 2);
+  *width = FN_ConvertUnits(g->bar->float_width, 1);
+  *height = FN_ConvertUnits(g->bar->float_height, 2);
+  return 1;
+}
+
+int32_t OBAPI FN_WndToolbarGetFixedPos(obThis* C, HWND window, int32_t index, int32_t* row, int32_t* offset) {
+  const FN_TOOLGROUP* g = window_group(window, index);
+  if (!g) return 0;
+  *row = g->bar->row;
+  *offset = g->bar->offset;
+  return 1;
+}
+
+int32_t OBAPI FN_WndToolbarSpace(obThis* C, HWND window, int32_t side) {
+  FN_TOOLBAR* tb = FN_WndToolbarManager(window);
+  if (!tb || side < 0 || side > 3) return 0;
+  HWND bar = nullptr;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    if (g->window && g->bar->visible && g->bar->alignment == side) {
+      bar = g->window;
+      break;
+    }
+  if (!bar) return 0;
+  FN_ToolBarSize(tb, FN_TBL_INVALIDATE | FN_TBL_IF_PENDING);
+  RECT r;
+  GetClientRect(bar, &r);
+  const int thickness = side == FN_TB_LEFT || side == FN_TB_RIGHT ? r.right : r.bottom;
+  return side == FN_TB_LEFT || side == FN_TB_TOP ? tb->border_width + thickness : thickness;
+}
+
+int32_t OBAPI FN_WndToolbarVisible(obThis* C, HWND window) {
+  const FN_WNDDATA* data = fn_wnd_data_of(window);
+  const FN_TOOLBAR* tb = data && data->kind == FN_WND_MDI ? (const FN_TOOLBAR*)data->toolbar : nullptr;
+  return tb && (tb->flags & FN_TBF_FRAME_SIZES_CLIENT) ? 1 : 0;
+}

@@ -116,6 +116,26 @@ TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
   RECT space;
   FN_ToolBarBorderSpace(tb, &space);
   EXPECT_EQ(52, space.top);
+  // What the system functions read.
+  int32_t visible = 0, alignment = -1, row = -1, offset = -1;
+  const char* title = nullptr;
+  EXPECT_EQ(1, FN_WndToolbarGet(C, frame, 1, &visible, &alignment, &title));
+  EXPECT_EQ(1, visible);
+  EXPECT_EQ(FN_TB_TOP, alignment);
+  EXPECT_STREQ(info.title, title);
+  EXPECT_EQ(1, FN_WndToolbarGetFixedPos(C, frame, 1, &row, &offset));
+  EXPECT_EQ(1, row);
+  EXPECT_EQ(0, offset);
+  struct Missing {
+    HWND window;
+    int32_t index;
+  } missing[] = {{frame, 2}, {frame, 16}, {frame, -1}, {client, 0}};
+  for (const Missing& m : missing) EXPECT_EQ(0, FN_WndToolbarGet(C, m.window, m.index, &visible, &alignment, &title));
+  struct Side {
+    int32_t side, thickness;
+  } sides[] = {{FN_TB_TOP, 1 + 52}, {FN_TB_LEFT, 0}, {FN_TB_BOTTOM, 0}, {4, 0}};
+  for (const Side& s : sides) EXPECT_EQ(s.thickness, FN_WndToolbarSpace(C, frame, s.side)) << s.side;
+  EXPECT_EQ(0, FN_WndToolbarVisible(C, frame)) << "the layout places the client";
   // The frame's size lays the toolbars out again.
   SetWindowPos(frame, nullptr, 0, 0, 600, 420, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   GetClientRect(frame, &c);
@@ -141,6 +161,12 @@ TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
   EXPECT_EQ(FN_ConvertUnits(d->float_x, 1), field(FNF_WINDOW_TOOLBARX));
   EXPECT_EQ(FN_ConvertUnits(d->float_width, 1), field(FNF_WINDOW_TOOLBARWIDTH));
   EXPECT_EQ(FN_ConvertUnits(d->float_height, 2), field(FNF_WINDOW_TOOLBARHEIGHT));
+  int32_t x, y, w, h;
+  ASSERT_EQ(1, FN_WndToolbarGetFloatPos(C, frame, 0, &x, &y, &w, &h));
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARX), x);
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARY), y);
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARWIDTH), w);
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARHEIGHT), h);
   EXPECT_LT(0, field(FNF_WINDOW_TOOLBARWIDTH));
   FN_ToolGroupShow(tb, first, 0, 1);
   EXPECT_EQ(0, field(FNF_WINDOW_TOOLBARVISIBLE)) << "hidden";
