@@ -1007,3 +1007,32 @@ TEST_F(Toolbars, BarWindowsLeftAfterTheManagerEndsNoLongerReachIt) {
   DestroyWindow(window);
   EXPECT_FALSE(IsWindow(window));
 }
+
+TEST_F(Toolbars, CancelModeEndsAPressAndTheHoverTimerFindsThePointerGone) {
+  uint16_t id = 0;
+  HWND bar = laid_out_top_bar(&id);
+  FN_TOOLITEM* item = items(id)[0];
+  point(bar, item->x + 5, item->y + 5);
+  EXPECT_EQ(FN_TIS_HOT, item->state & FN_TIS_HOT);
+  g_help_cleared = 0;
+  button(true);
+  ASSERT_EQ(bar, GetCapture());
+  ASSERT_EQ(FN_TIS_DOWN, item->state & FN_TIS_DOWN);
+  SendMessageA(bar, WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(nullptr, GetCapture());
+  EXPECT_EQ(0, item->state & FN_TIS_DOWN);
+  EXPECT_EQ(0xFFFF, FN_ToolGroupOf(tb_, id)->pressed_item);
+  EXPECT_EQ(1, g_help_cleared) << "micro-help cleared";
+  g_notes.clear();
+  button(false);
+  EXPECT_TRUE(commands().empty()) << "a cancelled press posts nothing";
+  // Hot again, then the pointer leaves the bar without a move it sees.
+  point(bar, 200, 100);
+  point(bar, item->x + 5, item->y + 5);
+  ASSERT_EQ(FN_TIS_HOT, item->state & FN_TIS_HOT);
+  RECT r;
+  GetWindowRect(bar, &r);
+  SetCursorPos(r.left + 10, r.bottom + 50);
+  SendMessageA(bar, WM_TIMER, 0, 0);
+  EXPECT_EQ(0, item->state & FN_TIS_HOT) << "the timer finds the pointer outside";
+}

@@ -105,6 +105,7 @@ FN_TOOLGROUP* group_at(HWND window, POINT p) {
 }
 
 void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
+  release_hot();  // a press ends the hover
   if (g->bar->alignment == FN_TB_FLOATING) {
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateWindow(window);

@@ -161,6 +161,7 @@ void OBAPI FN_ToolBarPaint(HWND window, HDC dc, int32_t y_offset) {
     if (g == groups->first->item) sides = border_sides(alignment, new_look);
     if (is_docked) grip(tb, dc, g->bar->group_rect, alignment == FN_TB_TOP || alignment == FN_TB_BOTTOM);
     paint_items(tb, g, dc, mem1, mem2, alignment != FN_TB_LEFT && alignment != FN_TB_RIGHT);
+    fn_tb_release_hot();  // a paint of any bar ends the hover
   }
   DeleteDC(mem1);
   DeleteDC(mem2);
