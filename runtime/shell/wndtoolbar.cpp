@@ -20,6 +20,13 @@ namespace {
 
 const FN_WNDCLASSDATA* class_data(const FN_CTLDATA* rec) { return (const FN_WNDCLASSDATA*)rec->class_data; }
 
+// The run-time data of a window of class window; none for controls, whose
+// records hold other data.
+FN_WNDDATA* window_data(HWND window) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  return rec && rec->class_id == FN_CLASS_WINDOW ? fn_wnd_data(rec) : nullptr;
+}
+
 // The frame toolbars are the MDI frames' (windowtype mdi and mdihelp).
 bool frame_window(const FN_CTLDATA* rec) { return class_data(rec)->window_type >= 4; }
 
@@ -69,7 +76,7 @@ FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN
 }  // namespace
 
 FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window) {
-  const FN_WNDDATA* data = fn_wnd_data_of(window);
+  const FN_WNDDATA* data = window_data(window);
   return data ? (FN_TOOLBAR*)data->toolbar : nullptr;
 }
 
@@ -130,7 +137,7 @@ void OBAPI FN_WndToolbarBuild(obThis* C, HWND window, const FN_WNDCREATE* packet
 }
 
 void OBAPI FN_WndToolbarDestroy(obThis* C, HWND window) {
-  FN_WNDDATA* data = fn_wnd_data_of(window);
+  FN_WNDDATA* data = window_data(window);
   FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
   if (!tb) return;
   for (uint16_t& id : data->toolbar_groups) {
@@ -231,7 +238,7 @@ namespace {
 // The window's group of a bar index in a runtime manager, for the
 // accessors; none for other windows than MDI frames and sheets.
 FN_TOOLGROUP* window_group(HWND window, int32_t index) {
-  const FN_WNDDATA* data = fn_wnd_data_of(window);
+  const FN_WNDDATA* data = window_data(window);
   FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
   if (!tb || !tb->runtime || index < 0 || index >= FN_TB_BARS) return nullptr;
   if (data->kind != FN_WND_MDI && data->kind != FN_WND_SHEET) return nullptr;
@@ -287,7 +294,7 @@ int32_t OBAPI FN_WndToolbarSpace(obThis* C, HWND window, int32_t side) {
 }
 
 int32_t OBAPI FN_WndToolbarVisible(obThis* C, HWND window) {
-  const FN_WNDDATA* data = fn_wnd_data_of(window);
+  const FN_WNDDATA* data = window_data(window);
   const FN_TOOLBAR* tb = data && data->kind == FN_WND_MDI ? (const FN_TOOLBAR*)data->toolbar : nullptr;
   return tb && (tb->flags & FN_TBF_FRAME_SIZES_CLIENT) ? 1 : 0;
 }
