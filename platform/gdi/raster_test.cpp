@@ -197,6 +197,48 @@ TEST(GdiInvert, InvertRectTwiceRestores) {
   EXPECT_EQ(c.count(RGB(12, 34, 56)), 16);
 }
 
+// A drag outline of four strips of a halftone pattern in PATINVERT, each
+// corner covered once, over a surface of many colours: drawn once it
+// inverts the pattern's white half of the frame, drawn twice it is gone.
+TEST(GdiInvert, HalftoneFrameInPatternInvertDrawnTwiceRestores) {
+  const BYTE rows[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+  HBITMAP halftone = CreateBitmap(8, 8, 1, 1, rows);
+  HBRUSH brush = CreatePatternBrush(halftone);
+  Canvas32 c(20, 16), before(20, 16);
+  for (int i = 0; i < 20 * 16; ++i) c.bits[i] = before.bits[i] = 0x010203u * (uint32_t)(i % 77);
+  SelectObject(c.dc, brush);
+  SetTextColor(c.dc, kBlack);
+  SetBkColor(c.dc, kWhite);
+  const RECT r{2, 1, 18, 15};
+  const int t = 3;
+  auto frame = [&] {
+    PatBlt(c.dc, r.left + t, r.top, r.right - r.left - t, t, PATINVERT);
+    PatBlt(c.dc, r.right - t, r.top + t, t, r.bottom - r.top - t, PATINVERT);
+    PatBlt(c.dc, r.left, r.bottom - t, r.right - r.left - t, t, PATINVERT);
+    PatBlt(c.dc, r.left, r.top, t, r.bottom - r.top - t, PATINVERT);
+  };
+  frame();
+  int inverted = 0, other = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 20; ++x) {
+      uint32_t was = before.bits[y * 20 + x], now = c.bits[y * 20 + x];
+      bool in_frame = x >= r.left && x < r.right && y >= r.top && y < r.bottom &&
+                      !(x >= r.left + t && x < r.right - t && y >= r.top + t && y < r.bottom - t);
+      bool white = (rows[(y % 8) * 2] >> (7 - x % 8)) & 1;
+      if (in_frame && white)
+        inverted += (now & 0xFFFFFF) == ((was ^ 0xFFFFFF) & 0xFFFFFF);
+      else
+        other += now != was;
+    }
+  EXPECT_EQ(16 * 14 - 10 * 8, 2 * inverted) << "the white half of the frame, each pixel once";
+  EXPECT_EQ(0, other) << "black pattern bits and the inside stay";
+  frame();
+  EXPECT_TRUE(same_pixels(c, before)) << "drawn twice the outline is gone";
+  SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(brush);
+  DeleteObject(halftone);
+}
+
 TEST(GdiLines, TheBinaryRasterOperationsOnEveryPenAndDestinationBit) {
   const uint32_t P = 0xCCCCCC, D = 0xAAAAAA;  // the four pen/destination bit cases
   struct Case {

@@ -941,6 +941,9 @@ typedef struct tagCOMPAREITEMSTRUCT {
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
+/* System bitmaps LoadBitmapA makes for a null module. */
+#define OBM_COMBO 32738
+#define OBM_BTSIZE 32761
 
 #define LR_DEFAULTCOLOR 0x0000
 #define LR_MONOCHROME 0x0001

@@ -411,3 +411,54 @@ TEST_F(IconTest, CopyIconGivesAnIconOfItsOwn) {
   EXPECT_EQ(nullptr, CopyIcon((HICON)&shared));
   EXPECT_NE(nullptr, CopyIcon(LoadCursorA(nullptr, IDC_ARROW))) << "a system cursor too";
 }
+
+TEST_F(IconTest, ANullModuleLoadsTheSystemBitmaps) {
+  // The combo arrow is monochrome: copied onto colour it takes the text
+  // colour for the arrow and the background colour around it.
+  HBITMAP arrow = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_COMBO));
+  ASSERT_NE(nullptr, arrow);
+  BITMAP bm{};
+  ASSERT_EQ((int)sizeof bm, GetObjectA(arrow, sizeof bm, &bm));
+  EXPECT_EQ(1, bm.bmBitsPixel);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, arrow);
+  SetTextColor(dc_, kRed);
+  SetBkColor(dc_, kWhite);
+  ASSERT_TRUE(BitBlt(dc_, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY));
+  SelectObject(mem, old);
+  std::string rows;
+  for (int y = 0; y <= bm.bmHeight; ++y, rows += '|')
+    for (int x = 0; x <= bm.bmWidth; ++x) rows += name(GetPixel(dc_, x, y));
+  EXPECT_EQ("rrrrrrr.|wrrrrrw.|wwrrrww.|wwwrwww.|........|", rows) << "a triangle pointing down, 7 x 4";
+  HBITMAP again = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_COMBO));
+  EXPECT_NE(arrow, again) << "every call makes a bitmap the caller deletes";
+  EXPECT_TRUE(DeleteObject(again));
+  EXPECT_TRUE(DeleteObject(arrow));
+
+  // The size grip is the one DrawFrameControl draws, in the screen's format.
+  HBITMAP grip = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_BTSIZE));
+  ASSERT_NE(nullptr, grip);
+  ASSERT_EQ((int)sizeof bm, GetObjectA(grip, sizeof bm, &bm));
+  EXPECT_EQ(13, bm.bmWidth);
+  EXPECT_EQ(13, bm.bmHeight);
+  EXPECT_EQ(32, bm.bmBitsPixel);
+  RECT drawn = {20, 0, 33, 13};
+  ASSERT_TRUE(DrawFrameControl(dc_, &drawn, DFC_SCROLL, DFCS_SCROLLSIZEGRIP));
+  old = SelectObject(mem, grip);
+  int differ = 0, shadow = 0;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 13; ++x) {
+      differ += GetPixel(mem, x, y) != GetPixel(dc_, 20 + x, y);
+      shadow += GetPixel(mem, x, y) == GetSysColor(COLOR_BTNSHADOW);
+    }
+  SelectObject(mem, old);
+  EXPECT_EQ(0, differ);
+  EXPECT_LT(0, shadow) << "the ridges are drawn";
+  EXPECT_TRUE(DeleteObject(grip));
+  DeleteDC(mem);
+
+  EXPECT_EQ(nullptr, LoadBitmapA(nullptr, MAKEINTRESOURCEA(32000))) << "no system bitmap, none of the program's";
+  HBITMAP own = LoadBitmapA(self(), MAKEINTRESOURCEA(22));
+  EXPECT_NE(nullptr, own) << "a module's own bitmaps still load";
+  DeleteObject(own);
+}

@@ -195,15 +195,25 @@ bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 
 
 void wm_input_taken(WmQueue* q, const MSG& msg) {
   switch (msg.message) {
+    // Presses and releases on the frame count as those in the client area.
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: key_state(q->keys, VK_LBUTTON, true); break;
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: key_state(q->keys, VK_LBUTTON, true); break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: key_state(q->keys, VK_RBUTTON, true); break;
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK: key_state(q->keys, VK_RBUTTON, true); break;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: key_state(q->keys, VK_MBUTTON, true); break;
-    case WM_LBUTTONUP: key_state(q->keys, VK_LBUTTON, false); break;
-    case WM_RBUTTONUP: key_state(q->keys, VK_RBUTTON, false); break;
-    case WM_MBUTTONUP: key_state(q->keys, VK_MBUTTON, false); break;
+    case WM_MBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK: key_state(q->keys, VK_MBUTTON, true); break;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP: key_state(q->keys, VK_LBUTTON, false); break;
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP: key_state(q->keys, VK_RBUTTON, false); break;
+    case WM_MBUTTONUP:
+    case WM_NCMBUTTONUP: key_state(q->keys, VK_MBUTTON, false); break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: key_state(q->keys, (UINT)msg.wParam & 0xFF, true); break;
     case WM_KEYUP:

@@ -265,6 +265,20 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
   kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
   take(WM_MOUSEFIRST, WM_MOUSELAST);
   EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+  // A press on the frame holds the button as one in the client area does.
+  kvplat_input_mouse_move(100, 10);
+  take(0, 0);
+  for (int button : {KVPLAT_MOUSE_LEFT, KVPLAT_MOUSE_RIGHT}) {
+    const int vk = button == KVPLAT_MOUSE_LEFT ? VK_LBUTTON : VK_RBUTTON;
+    kvplat_input_mouse_button(button, TRUE);
+    std::vector<MSG> pressed = take(WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK);
+    ASSERT_EQ(1u, pressed.size()) << button;
+    EXPECT_EQ((UINT)(button == KVPLAT_MOUSE_LEFT ? WM_NCLBUTTONDOWN : WM_NCRBUTTONDOWN), pressed[0].message);
+    EXPECT_TRUE(GetKeyState(vk) & 0x8000) << button;
+    kvplat_input_mouse_button(button, FALSE);
+    take(WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK);
+    EXPECT_FALSE(GetKeyState(vk) & 0x8000) << button;
+  }
 }
 
 TEST_F(InputTest, TranslateMessageMakesTheCharactersOfKeys) {

@@ -1,6 +1,6 @@
-// Bitmaps from a module's bitmap resources (a null module: the program's
-// own): the resource is a packed DIB, made into a bitmap of the screen's
-// format.
+// Bitmaps from a module's bitmap resources (a null module: the system
+// bitmaps, else the program's own): the resource is a packed DIB, made into
+// a bitmap of the screen's format.
 #include "errhandlingapi.h"
 #include "kvplat_dib.h"
 #include "libloaderapi.h"
@@ -25,6 +25,8 @@ HBITMAP wm_bitmap_of_dib(const void* packed, DWORD size) {
 }
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
+  if (!hInstance)
+    if (HBITMAP system = wm_system_bitmap(lpBitmapName)) return system;
   HRSRC res = FindResourceA(hInstance, lpBitmapName, RT_BITMAP);
   if (!res) return nullptr;
   return wm_bitmap_of_dib(LockResource(LoadResource(hInstance, res)), SizeofResource(hInstance, res));

@@ -71,19 +71,17 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
   ULONGLONG due = GetTickCount64() + elapse;
   wm_lock();
   UINT_PTR id = 0;
-  WmQueue* q = timer_queue(hWnd);
-  if (q && hWnd && !nIDEvent) {
-    // 0 is the failure answer, so it cannot name a window timer.
-    SetLastError(ERROR_INVALID_PARAMETER);
-  } else if (q) {
-    auto it = nIDEvent ? find(q, hWnd, nIDEvent) : q->timers.end();
-    if (it != q->timers.end()) {
-      *it = WmTimer{hWnd, nIDEvent, elapse, lpTimerFunc, due};
-      id = nIDEvent;
-    } else {
-      id = hWnd ? nIDEvent : new_thread_timer_id(q);
-      q->timers.push_back(WmTimer{hWnd, id, elapse, lpTimerFunc, due});
-    }
+  if (WmQueue* q = timer_queue(hWnd)) {
+    // A window timer may have any id, 0 too; a thread timer's id 0 asks for
+    // a new one.
+    auto it = hWnd || nIDEvent ? find(q, hWnd, nIDEvent) : q->timers.end();
+    UINT_PTR set = hWnd || nIDEvent ? nIDEvent : new_thread_timer_id(q);
+    if (it != q->timers.end())
+      *it = WmTimer{hWnd, set, elapse, lpTimerFunc, due};
+    else
+      q->timers.push_back(WmTimer{hWnd, set, elapse, lpTimerFunc, due});
+    // 0 is the failure answer: a window timer of id 0 answers 1.
+    id = set ? set : 1;
   }
   wm_unlock();
   return id;

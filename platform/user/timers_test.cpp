@@ -30,9 +30,22 @@ TEST_F(TimerTest, TickCountFollowsTheVirtualClock) {
   kvplat_clock_advance(1234);
   EXPECT_EQ(start + 1234, GetTickCount());
   HWND h = make();
-  EXPECT_EQ(0u, SetTimer(h, 0, 10, nullptr)) << "0 names no window timer";
-  kvplat_clock_advance(10);
+  EXPECT_NE(0u, SetTimer(h, 0, 10, nullptr)) << "0 is a window timer's id like any other";
+  kvplat_clock_advance(9);
   MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  kvplat_clock_advance(1);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(h, m.hwnd);
+  EXPECT_EQ((UINT)WM_TIMER, m.message);
+  EXPECT_EQ(0u, m.wParam);
+  EXPECT_NE(0u, SetTimer(h, 0, 40, nullptr)) << "set again, not a second timer";
+  kvplat_clock_advance(40);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) << "one timer, one message";
+  EXPECT_TRUE(KillTimer(h, 0));
+  EXPECT_FALSE(KillTimer(h, 0));
+  kvplat_clock_advance(40);
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
 }
 

@@ -131,6 +131,7 @@ TEST_F(WinPosTest, ClientAreaFollowsTheFrame) {
       {WS_CHILD | WS_VSCROLL | WS_HSCROLL, 0, true, {0, 0, 84, 34}},
       {WS_CHILD, WS_EX_CLIENTEDGE, true, {0, 0, 96, 46}},
       {WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, false, {0, 0, 94, 29}},  // small caption 15
+      {WS_CHILD | WS_CAPTION | WS_THICKFRAME, WS_EX_TOOLWINDOW, true, {0, 0, 92, 27}},  // sizing frame, small caption
   };
   for (const Case& c : cases) {
     HWND h = make_at(c.style, c.child ? parent : nullptr, 0, 0, 100, 50, 0, nullptr, kRecorderClass, c.exstyle);

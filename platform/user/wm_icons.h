@@ -26,6 +26,8 @@ HBITMAP wm_copy_bitmap(HBITMAP src, int width, int height);
 // A bitmap of the screen's format of a packed DIB of size bytes; nullptr
 // with ERROR_INVALID_PARAMETER when it is none GDI draws.
 HBITMAP wm_bitmap_of_dib(const void* packed, DWORD size);
+// A new bitmap of a system bitmap (an OBM_* id), nullptr for another.
+HBITMAP wm_system_bitmap(LPCSTR id);
 // One image of a directory of the images of a picture in several sizes.
 struct WmImageEntry {
   int width;

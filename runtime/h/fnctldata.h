@@ -100,6 +100,7 @@ typedef struct FN_WNDDATA {
   char* help_text;
   HMENU window_list_menu;
   void* toolbar;
+  uint16_t toolbar_groups[16];  /* the window's toolbar group of each bar index, 0 none */
 } FN_WNDDATA;
 
 /* A menu item's record in the session's pool. */

@@ -3,6 +3,7 @@
 // counted again.
 #include "fnctlclass.h"
 #include "fnmenu.h"
+#include "fntoolbar.h"
 #include "menu_local.h"
 #include "obfield.h"
 #include "winmdi.h"
@@ -53,8 +54,7 @@ int32_t OBAPI FN_MenuItemPosition(obThis* C, const FN_MENUITEM* rec, HWND* windo
   return value;
 }
 
-// UNFINISHED: the toolbar item of the menu item follows its enabled state
-// once toolbars come.
+// The menu item's toolbar button follows its enabled state.
 int32_t OBAPI FN_MenuItemSetEnabled(obThis* C, FN_MENUITEM* rec, int32_t grayed) {
   int32_t answer = 0;
   if (rec->visible) {
@@ -67,6 +67,7 @@ int32_t OBAPI FN_MenuItemSetEnabled(obThis* C, FN_MENUITEM* rec, int32_t grayed)
   rec->flags = (uint16_t)(grayed ? rec->flags | MF_GRAYED : rec->flags & ~MF_GRAYED);
   OT_DATA_NODE enabled{grayed ? 0u : 1u, 0x0500, OT_BOOLEAN};
   if (rec->item_object) ob_set_field(C, rec->item_object, FNF_MENU_ENABLED, &enabled);
+  FN_ToolItemMenuChanged(C, rec, FNF_MENU_ENABLED);
   if (rec->visible && rec->in_menu_bar) redraw_bar(C, rec);
   return answer == -1 ? -1 : 1;
 }

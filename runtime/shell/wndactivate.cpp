@@ -4,6 +4,7 @@
 #include "fnactive.h"
 #include "fnmainwnd.h"
 #include "fnmicrohelp.h"
+#include "fntoolbar.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
 
@@ -55,9 +56,10 @@ void OBAPI FN_WndChildClosed(obThis* C, HWND window) {
   SetFocus(FN_WndTabOrder(C, rt->frame_window));
 }
 
-// UNFINISHED: objects active in place in the sheet hear of its activation,
-// and the target's toolbar set is activated and laid out, once OLE in-place
-// activation and toolbars come.
+// The target's toolbars (the sheet's, or the frame's when no sheet is
+// left) take the place of the sheet's before them.
+// UNFINISHED: objects active in place in the sheet hear of its activation
+// once OLE in-place activation comes.
 void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   (void)deactivated;
   HWND client = GetParent(sheet);
@@ -77,6 +79,10 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   }
   const FN_WNDDATA* t = fn_wnd_data_of(target);
   if (!t) return;
+  if (FN_TOOLBAR* tb = (FN_TOOLBAR*)t->toolbar) {
+    FN_ToolSetActivate(tb, target, target == frame);
+    FN_ToolBarSize(tb, FN_TBL_INVALIDATE);
+  }
   if (shared)
     PostMessageA(client, WM_MDIREFRESHMENU, 0, 0);
   else
@@ -85,14 +91,19 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   if (FN_RTCONTEXT* rt = FN_WndRtContext(sheet)) rt->accelerators = t->accelerators;
 }
 
-// An MDI frame's size places its micro-help bar along the bottom and its
-// client above it.
-// UNFINISHED: the toolbars are laid out and the in-place border of an OLE
-// object is resized once toolbars and in-place activation come.
+// An MDI frame's size places its micro-help bar along the bottom and lays
+// out its toolbars around its client above it.
+// UNFINISHED: the in-place border of an OLE object is resized once in-place
+// activation comes.
 void OBAPI FN_WndFrameSize(HWND window) {
   const FN_WNDDATA* data = fn_wnd_data_of(window);
-  if (!data || !data->help_window) return;
-  FN_MicroHelpPosition(FN_WndRt(window), window);
+  if (!data) return;
+  if (data->help_window) FN_MicroHelpPosition(FN_WndRt(window), window);
+  if (FN_TOOLBAR* tb = FN_WndToolbarManager(window)) {
+    FN_ToolBarSize(tb, FN_TBL_INVALIDATE);
+    return;
+  }
+  if (!data->help_window) return;
   RECT client;
   GetClientRect(window, &client);
   if (HWND mdi = mdi_client_of(window))

@@ -44,19 +44,18 @@ TEST_F(WindowKinds, AnMdiFrameGetsItsClientAtId2000AndSheetsFrom200) {
   // A sheet without a menu of its own shares the frame's menu, accelerators
   // and toolbars.
   HMENU bar = CreateMenu();
-  int toolbars = 0;
+  void* toolbars = data(frame)->toolbar;
+  EXPECT_NE(toolbars, nullptr) << "the frame's toolbar manager";
   data(frame)->menu = bar;
   data(frame)->accelerators = (HACCEL)(uintptr_t)0x5A5A;
-  data(frame)->toolbar = &toolbars;
   OB_OBJECT* layered = window_object(FN_WND_MAIN, 100, 80, 2);
   ASSERT_EQ(FN_WndOpenSheet(C, layered, frame, -1, FN_SHEET_LAYERED), 1);
   HWND sheet = window_of(layered);
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(data(sheet)->menu, bar);
   EXPECT_EQ(data(sheet)->accelerators, data(frame)->accelerators);
-  EXPECT_EQ(data(sheet)->toolbar, &toolbars);
+  EXPECT_EQ(data(sheet)->toolbar, toolbars);
   data(frame)->menu = nullptr;
-  data(frame)->toolbar = nullptr;
   DestroyMenu(bar);
   EXPECT_EQ(GetParent(sheet), client);
   EXPECT_EQ(GetDlgCtrlID(sheet), FN_MDI_FIRST_SHEET_ID);

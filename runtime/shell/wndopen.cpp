@@ -13,6 +13,7 @@
 #include "fnmenu.h"
 #include "fnmicrohelp.h"
 #include "fnmsgloop.h"
+#include "fntoolbar.h"
 #include "fnwindow.h"
 #include "lmi.h"
 #include "obinst.h"
@@ -159,9 +160,9 @@ OB_OBJECT* mdi_client_object(const FN_CTLDATA* frame) {
 
 }  // namespace
 
-// UNFINISHED: the toolbars of MDI frames and sheets, a shared bar's
-// window-list menu handed to the frame and its other sheets, and the design
-// tools' callback come with toolbars.
+// UNFINISHED: a shared bar's window-list menu handed to the frame and its
+// other sheets, and the design tools' callback, come with the window
+// functions and the design tools.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   HWND frame = nullptr;
   const FN_WNDCREATE* packet = creation_packet(creation, &frame);
@@ -194,6 +195,8 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     FN_MicroHelpCreate(C, rec, mdi_client_object(rec));
   const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
   if (frame_data) data->toolbar = frame_data->toolbar;
+  if (HWND client = data->kind == FN_WND_MDI ? GetDlgItem(window, FN_MDI_CLIENT_ID) : nullptr)
+    data->toolbar = FN_ToolBarInit(C, client, (int32_t)data->help_height);
   if (!packet->menu && frame_data) {
     data->menu = frame_data->menu;
     data->accelerators = frame_data->accelerators;
@@ -206,6 +209,7 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     data->menu = packet->menu;
     if (data->kind == FN_WND_MDI || data->kind == FN_WND_SHEET)
       data->window_list_menu = window_list_menu(packet->menu, packet->window_list_position);
+    if (data->toolbar) FN_WndToolbarBuild(C, window, packet);
   }
   kvstg_fee(ob_pool(C), packet->items);
   return 1;
@@ -295,8 +299,7 @@ void release_menu(FN_RTCONTEXT* rt, HWND window, const FN_WNDDATA* data) {
 }  // namespace
 
 // UNFINISHED: the pending menu messages of MDI frames and sheets are
-// dispatched first, and their toolbars and micro-help released, once those
-// come.
+// dispatched first, and their micro-help released, once that comes.
 int32_t OBAPI FN_WndNcDestroy(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
@@ -305,6 +308,8 @@ int32_t OBAPI FN_WndNcDestroy(HWND window) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   release_menu(rt, window, data);
   if (data->kind == FN_WND_MDI && data->help_text) FN_MicroHelpFree(C, rec);
+  FN_WndToolbarDestroy(C, window);
+  if (data->kind == FN_WND_MDI) FN_ToolBarUninit((FN_TOOLBAR*)data->toolbar);
   const uint16_t kind = data->kind;
   const bool opened = data->opened != 0;
   if (!rt->restart_requested && rec->object) ob_destroy_obinst(C, rec->object);

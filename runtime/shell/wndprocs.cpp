@@ -2,9 +2,8 @@
 // procedure does the work that belongs to the window itself and fires its
 // object's events; every other message takes the event path with the
 // window's default processing behind it.
-// UNFINISHED: the fixed and floating toolbars take their messages to their
-// objects as their part of the window layer comes; until then each of them
-// answers as the platform's default window procedure does.
+// The fixed and floating toolbars and the micro-help bar have procedures
+// of their own.
 #include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "evtpost_local.h"
@@ -16,6 +15,7 @@
 #include "fnowner.h"
 #include "fnpost.h"
 #include "fnsysevt.h"
+#include "fntoolbar.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "obfield.h"
@@ -292,6 +292,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       return default_proc(window_data(window), window, message, wparam, lparam);
     case WM_COMMAND:
       if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
+      if (lparam && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
       if (lparam)
         if (const LRESULT result = FN_EvtCommand(window, message, wparam, (HWND)lparam)) return result;
       break;
@@ -424,13 +425,5 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
   }
   return common_path_of(rec, window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK FN_ToolBarFixedWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
-
-LRESULT CALLBACK FN_ToolBarFloatWnd(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 

@@ -38,6 +38,9 @@ names (styles, ids, keys) from the platform headers and styles.extra:
     BITMAP 1 picture.bmp                    ICON 1 app.ico    CURSOR 2 hand.cur
     PLACEHOLDERS pictures.table             a placeholder bitmap, icon or cursor for each resource of a
                                             stock picture table (rcplaceholders.py)
+    TOOLBARPICS toolbar.table               the patterns and a placeholder of each mapped bitmap of a
+                                            toolbar picture table (rctoolbar.py); a bitmap defined
+                                            before is kept
 """
 
 import argparse
@@ -52,6 +55,7 @@ import rcimages  # noqa: E402
 import rcmenu  # noqa: E402
 import rcnames  # noqa: E402
 import rcplaceholders  # noqa: E402
+import rctoolbar  # noqa: E402
 from rctokens import RcError, TokenStream, collect_block, read_text, tokenize_line  # noqa: E402
 
 RT_STRING = 6
@@ -177,6 +181,19 @@ def add_placeholders(res, words, basedir, language):
         add_image_data(res, key, rid, data, path, f"{words[1]} {key} {rid}", language)
 
 
+def add_toolbar_pictures(res, words, basedir, language):
+    """TOOLBARPICS <table>: the toolbars' patterns and a placeholder of each
+    bitmap its map names that no statement before defined."""
+    path = os.path.join(basedir, words[1])
+    try:
+        made = rctoolbar.files(path)
+    except (OSError, rctoolbar.toolbarpics.deftable.DefError) as e:
+        raise RcError(f"{words[1]}: {e}")
+    for rid, data in made:
+        if (rcimages.RT_BITMAP, rid, language) not in res.binaries:
+            add_image_data(res, "BITMAP", rid, data, path, f"{words[1]} BITMAP {rid}", language)
+
+
 def add_image_data(res, key, name, data, path, source, language):
     what = f"{key} {name}"
     try:
@@ -224,6 +241,8 @@ def parse_statement(res, line, state, basedir):
         state["language"] = parse_number(words[1], "language")
     elif key == "PLACEHOLDERS" and len(words) == 2:
         add_placeholders(res, words, basedir, state["language"])
+    elif key == "TOOLBARPICS" and len(words) == 2:
+        add_toolbar_pictures(res, words, basedir, state["language"])
     elif key == "STRINGTABLE" and words[1:] == ["{"]:
         state["in_table"] = True
     elif len(words) == 3:

@@ -286,6 +286,33 @@ class ImagesDataAndVersions(unittest.TestCase):
                 kvrc.parse("PLACEHOLDERS p.table\n", d)
             self.assertIn("again", str(cm.exception))
 
+    def test_toolbar_pictures_are_the_patterns_and_a_placeholder_of_each_mapped_bitmap(self):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "p.table"), "w", encoding="utf-8") as f:
+                f.write("bitmap Save! 1010\n")
+            with open(os.path.join(d, "t.table"), "w", encoding="utf-8") as f:
+                f.write("pattern 102 halftone\npattern 103 dither\npattern 2410 sample\n"
+                        "map 720 1450\nmap 722 1450\nmap 1280 1010\nmap 1282 1002\n")
+            res = compile_text("PLACEHOLDERS p.table\nTOOLBARPICS t.table\n", d)
+            placeholders_only = compile_text("PLACEHOLDERS p.table\n", d)
+        bitmaps = {name: data for (t, name, _), data in res.items() if t == 2}
+        self.assertEqual(sorted(bitmaps), [102, 103, 1002, 1010, 1450, 2410], "a mapped bitmap once")
+        self.assertEqual(bitmaps[1010], placeholders_only[(2, 1010, 0)], "a bitmap defined before is kept")
+        # The patterns: 8 x 8 squares, the halftone black and white, the
+        # dither white and grey (rows bottom-up, BGR, 24 bits padded to 4 bytes).
+        header = 40
+        for rid, other in ((102, b"\0\0\0"), (103, b"\xc0\xc0\xc0")):
+            self.assertEqual(struct.unpack("<ii", bitmaps[rid][4:12]), (8, 8))
+            top = bitmaps[rid][header + 7 * 24:header + 7 * 24 + 24]
+            self.assertEqual([top[3 * x:3 * x + 3] for x in range(3)], [b"\xff\xff\xff", other, b"\xff\xff\xff"])
+        self.assertEqual(struct.unpack("<ii", bitmaps[2410][4:12]), (16, 16))
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "t.table"), "w", encoding="utf-8") as f:
+                f.write("pattern 102 plaid\n")
+            with self.assertRaises(kvrc.RcError) as cm:
+                kvrc.parse("TOOLBARPICS t.table\n", d)
+            self.assertIn("plaid", str(cm.exception))
+
     def test_image_file_errors(self):
         cases = [
             ("ICON 1 f", icon_file(2, [(1, 1, 0, 0, dib(1, 1, 1))]), "not an icon file"),

@@ -11,8 +11,9 @@ function(kv_add_resources target rcfile)
   set(rc_tool ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvrc.py)
   # The compiler's own modules; the headers and styles.extra it reads are in the depfile.
   file(GLOB rc_modules ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/rc*.py)
-  # The stock picture tables' reader, which the placeholders use.
+  # The stock and toolbar picture tables' readers, which the placeholders use.
   list(APPEND rc_modules ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tablegen/stockpics.py
+       ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tablegen/toolbarpics.py
        ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tablegen/deftable.py)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_stem}_rc.cpp)
   add_custom_command(OUTPUT ${out}

@@ -53,9 +53,14 @@ def dib(rows, icon_height=False):
     return header + bits + mask
 
 
-def bmp_file(rid, not_found):
-    packed = dib(pixels(rid, 16, not_found))
+def bmp_of(rows):
+    """A .bmp file of rows of (r, g, b), top first."""
+    packed = dib(rows)
     return b"BM" + struct.pack("<IHHI", 14 + len(packed), 0, 0, 14 + 40) + packed
+
+
+def bmp_file(rid, not_found):
+    return bmp_of(pixels(rid, 16, not_found))
 
 
 def ico_file(rid, cursor):

@@ -14,7 +14,7 @@ import sys
 import deftable
 
 KINDS = ("opcodes", "sysevents", "winmsgs", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
-         "stockpics", "attrmaps", "trigevent")
+         "stockpics", "attrmaps", "trigevent", "toolbarpics")
 
 
 def generate(kind, definition, outputs):

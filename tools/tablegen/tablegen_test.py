@@ -20,6 +20,7 @@ import sysbind  # noqa: E402
 import syscolors  # noqa: E402
 import sysevents  # noqa: E402
 import stockpics  # noqa: E402
+import toolbarpics  # noqa: E402
 import sysmetrics  # noqa: E402
 import winmsgs  # noqa: E402
 
@@ -34,9 +35,11 @@ DEFINITIONS = {
     "ctlclasses": os.path.join(ROOT, "runtime", "shell", "ctlclasses.table"),
     "stockpics": os.path.join(ROOT, "runtime", "shell", "piccache", "stockpics.table"),
     "attrmaps": os.path.join(ROOT, "runtime", "shell", "attrmaps.table"),
+    "toolbarpics": os.path.join(ROOT, "runtime", "shell", "toolbar.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
-           "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps}
+           "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
+           "toolbarpics": toolbarpics}
 
 
 def run(kind, definition, outdir, names=None):
@@ -118,6 +121,10 @@ class Generator(unittest.TestCase):
         self.assertIn("kFnStockBitmapsCount = 431;", pictures)
         self.assertIn('{"HyperLink!", 301},', pictures)
         self.assertIn("kFnStockCursorsCount = 15;", pictures)
+        toolbar = generated["toolbarpics"]["toolbarpics_map.cpp"]
+        self.assertIn("kFnToolStockMap[] = {\n    {720, 1450},\n    {722, 1450},", toolbar)
+        self.assertIn("    {800, 1392},\n};", toolbar)
+        self.assertIn("kFnToolStockMapCount = 67;", toolbar)
         summary = generated["sysbind"]["sysbind_tables.txt"]
         self.assertIn("group _typedef getVtableInfo__typedef 136 ", summary)
         self.assertIn("class 16517 rzobject 26:late:kvrze70j.dll:rzDestroyObjectStorage 21:", summary)
@@ -174,6 +181,11 @@ class Generator(unittest.TestCase):
             ("stockpics", picture_rows + "picture C! 1000\n", 3, "kind 'picture'"),
             ("stockpics", picture_rows + "special icon 32513\n", 3, "not system id"),
             ("stockpics", picture_rows + "cursor C!\n", 3, "expected"),
+            ("toolbarpics", "pattern 102 halftone\nmap 720 1450\nmap 720 1420\n", 3, "again"),
+            ("toolbarpics", "pattern 102 halftone\npattern 102 dither\n", 2, "again"),
+            ("toolbarpics", "pattern 102 plaid\n", 1, "look 'plaid'"),
+            ("toolbarpics", "map 720 70000\n", 1, "1 to 65535"),
+            ("toolbarpics", "map 720\n", 1, "expected"),
             ("opcodes", "0 SM_A 0 0 sm_a\n2 SM_B 0 0 sm_b\n", 2, "out of order"),
             ("opcodes", opcode_rows + "2 SM_A 0 0 sm_c\n", 3, "again"),
             ("opcodes", opcode_rows + "2 SM_C 0 many sm_c\n", 3, "stack effect"),

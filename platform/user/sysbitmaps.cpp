@@ -1,0 +1,42 @@
+// The system bitmaps a null module names: each call makes a new bitmap the
+// caller deletes, drawn in the system colours of the moment.
+#include "wingdi.h"
+#include "winuser.h"
+#include "wm_icons.h"
+
+namespace {
+
+// The drop arrow of a combo box: a monochrome triangle pointing down, 7
+// pixels wide and 4 high, the arrow in 0 bits (text colour when copied onto
+// a colour surface) on 1 bits (background colour). Rows are word-aligned.
+HBITMAP combo_arrow() {
+  static const BYTE kRows[] = {0x01, 0xFF, 0x83, 0xFF, 0xC7, 0xFF, 0xEF, 0xFF};
+  return CreateBitmap(7, 4, 1, 1, kRows);
+}
+
+// The size grip of a window's lower-right corner: the ridges
+// DrawFrameControl draws, on button face, 13 pixels square.
+HBITMAP size_grip() {
+  const int kSide = 13;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT r = {0, 0, kSide, kSide};
+  DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+}  // namespace
+
+HBITMAP wm_system_bitmap(LPCSTR id) {
+  if (!IS_INTRESOURCE(id)) return nullptr;
+  switch ((WORD)(ULONG_PTR)id) {
+    case OBM_COMBO: return combo_arrow();
+    case OBM_BTSIZE: return size_grip();
+    default: return nullptr;
+  }
+}

@@ -1,0 +1,75 @@
+// The toolbar files' shared helpers.
+#pragma once
+
+#include "fnactive_local.h"
+#include "fntoolbar.h"
+
+// Window longs of fixed and floating bar windows: the manager, the list of
+// the groups in the window.
+enum { FN_TB_LONG_MANAGER = 0, FN_TB_LONG_GROUPS = 4 };
+
+// The groups of a bar window (none for another window).
+inline SH_LIST* fn_tb_groups_of(HWND bar) { return bar ? (SH_LIST*)GetWindowLongA(bar, FN_TB_LONG_GROUPS) : nullptr; }
+inline FN_TOOLBAR* fn_tb_manager_of(HWND bar) { return bar ? (FN_TOOLBAR*)GetWindowLongA(bar, FN_TB_LONG_MANAGER) : nullptr; }
+inline bool fn_tb_is_separator(const FN_TOOLITEM* item) {
+  return item->kind == FN_TI_BUTTON && item->command == FN_TB_SEPARATOR;
+}
+inline bool fn_tb_drop_down_kind(const FN_TOOLITEM* item) {
+  return item->kind >= FN_TI_DROPDOWN && item->kind <= FN_TI_FONT;
+}
+inline bool fn_tb_holds(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+// The notification of a docked side (102 left, 103 right, 104 top, 105 bottom).
+inline uint16_t fn_tb_side_code(uint16_t alignment) {
+  switch (alignment) {
+    case FN_TB_LEFT: return FN_TBN_LEFT;
+    case FN_TB_RIGHT: return FN_TBN_RIGHT;
+    case FN_TB_TOP: return FN_TBN_TOP;
+    default: return FN_TBN_BOTTOM;
+  }
+}
+// A bar or floating window destroyed with its group list.
+void fn_tb_destroy_bar(HWND bar);
+// Sends a notification (code in the high word) to the manager's notification window.
+void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window);
+// The fixed bar window of a docked alignment, none when there is none.
+HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment);
+// The number of distinct rows among a bar window's groups, and the highest row (-1 when empty).
+int fn_tb_row_count(HWND bar);
+int fn_tb_highest_row(HWND bar);
+// The pictures of an item let go (through the picture cache in the
+// runtime), and its counted reference to its menu item.
+void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item);
+// Frees every item of a group, and a group taken out of the manager's list
+// with its items.
+void fn_tb_free_items(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
+void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
+// Sorts a bar window's groups by row, offset, set and bar index.
+void fn_tb_sort_bar(HWND bar);
+// The client rectangle of the frame (or the stored layout rectangle).
+RECT fn_tb_frame_client(FN_TOOLBAR* tb);
+// The hot item (of this thread) is forgotten when it is the item given, or
+// whichever it is for none; released: its hot bit cleared and repainted.
+void fn_tb_forget_hot(const FN_TOOLITEM* item);
+void fn_tb_release_hot();
+// The old look's close box shown pressed while the point (window
+// coordinates) is over it.
+void fn_tb_track_close_box(FN_TOOLBAR* tb, FN_TOOLGROUP* group, HWND window, POINT p);
+// A group's visibility flipped and the group placed or taken out with the
+// option (bit 0 lays out at once, bit 3 sends codes 100 and 101).
+void fn_tb_toggle(FN_TOOLBAR* tb, FN_TOOLGROUP* group, uint32_t option);
+// WM_CANCELMODE of a bar window: a press or drag in progress ends.
+void fn_tb_cancel(HWND window);
+// The stock picture map: a menu command and its button's bitmap resource,
+// in search order (generated from toolbar.table).
+struct FN_TOOLMAP_PAIR {
+  uint16_t command;
+  uint16_t bitmap;
+};
+extern const FN_TOOLMAP_PAIR kFnToolStockMap[];
+extern const int kFnToolStockMapCount;
+// A bitmap of the screen's format, w x h, filled with the face colour; with
+// sunken a one-pixel sunken outer border on all four sides; with an icon
+// the icon drawn over it at that size.
+HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon);
+// Paints one item at once on its bar window.
+void fn_tb_repaint_item(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window);

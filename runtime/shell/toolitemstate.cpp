@@ -1,0 +1,77 @@
+// The states of toolbar items by command: set (with the exclusive groups'
+// release and the palette rule), read, the disabled check, and an item's
+// command replaced.
+#include "fntoolbar.h"
+#include "toolbar_local.h"
+
+namespace {
+
+bool palette(const FN_TOOLITEM* item) { return item->command >= 720 && item->command <= 799; }
+
+void repaint_unless_pending(FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item) {
+  if (g->window && !(g->flags & FN_TGF_LAYOUT)) fn_tb_repaint_item(tb, item, g->window);
+}
+
+}  // namespace
+
+int32_t OBAPI FN_ToolItemSetState(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t state) {
+  int32_t previous = -1;
+  bool released = false;
+  uint16_t given = state;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) {
+    if (g->owner != owner) continue;
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
+      const bool by_choice = item->current_command == command && item->command != command;
+      if (item->command == command || by_choice) {
+        // A palette's drop-down disabled through its choice shows its own look.
+        if (by_choice && palette(item) && (given & (FN_TIS_DISABLED | FN_TIS_CHOICE_DISABLED)))
+          given = FN_TIS_CHOICE_DISABLED;
+        previous = given == FN_TIS_CHOICE_DISABLED && by_choice && palette(item) ? 0 : item->state;
+        if (item->state != given) {
+          item->state = given;
+          repaint_unless_pending(tb, g, item);
+        }
+      } else if ((state & FN_TIS_DOWN) && (g->flags & FN_TGF_EXCLUSIVE) && (item->state & FN_TIS_DOWN)) {
+        item->state &= (uint16_t)~FN_TIS_DOWN;
+        repaint_unless_pending(tb, g, item);
+        released = true;
+      }
+    }
+  }
+  if (released && tb->notify) SendMessageA(tb->notify, WM_MENUSELECT, 0xFFFF0000, 0);
+  return previous;
+}
+
+int32_t OBAPI FN_ToolItemGetState(FN_TOOLBAR* tb, HWND owner, uint16_t command) {
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    if (g->owner == owner)
+      for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+        if (item->command == command) return item->state;
+  return -1;
+}
+
+int32_t OBAPI FN_ToolItemDisabled(FN_TOOLBAR* tb, HWND owner, uint16_t command) {
+  // UNFINISHED: in the runtime the enabled check first lets the menu's
+  // popups update the item.
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    if (g->owner == owner)
+      for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+        if (item->command == command && (item->state & FN_TIS_DISABLED)) return 2;
+  return 0;
+}
+
+void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t new_command, const char* text) {
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) {
+    if (owner && g->owner != owner) continue;
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
+      if (item->command != command) continue;
+      if (item->down_picture) DeleteObject(item->down_picture);
+      item->down_picture = nullptr;
+      kvstg_fee(tb->pool, item->text);
+      item->text = kvstg_strdup(tb->pool, text ? text : "", tb->sub);
+      item->command = new_command;
+      FN_ToolItemLoad(tb, item, new_command);
+      if (g->active) repaint_unless_pending(tb, g, item);
+    }
+  }
+}

@@ -1,0 +1,300 @@
+// The toolbars of application windows: an MDI frame's manager, shared by
+// its sheets, the groups and buttons their menus' items make, and their
+// end with the windows.
+#include <stdio.h>
+#include <string.h>
+
+#include "fnpicture.h"
+#include "fnrtctx.h"
+#include "fntoolbar.h"
+#include "fnwindow.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "obref.h"
+#include "rd_local.h"
+#include "toolbar_local.h"
+#include "wndfields_local.h"
+#include "wndmain_local.h"
+
+namespace {
+
+const FN_WNDCLASSDATA* class_data(const FN_CTLDATA* rec) { return (const FN_WNDCLASSDATA*)rec->class_data; }
+
+// The run-time data of a window of class window; none for controls, whose
+// records hold other data.
+FN_WNDDATA* window_data(HWND window) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  return rec && rec->class_id == FN_CLASS_WINDOW ? fn_wnd_data(rec) : nullptr;
+}
+
+// The frame toolbars are the MDI frames' (windowtype mdi and mdihelp).
+bool frame_window(const FN_CTLDATA* rec) { return class_data(rec)->window_type >= 4; }
+
+// The pictures of an item by the names of its menu item, through the
+// picture cache; the stock "NotFound!" picture when the name finds none.
+void load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
+  const char* name = fn_rd_text(C, item->menu_item, FNF_MENU_TOOLBARITEMNAME);
+  HBITMAP picture = FN_ResCreateBitmap3D(C, window, name);
+  if (!picture) picture = FN_ResCreateBitmapFromIcon(C, window, name, 0);
+  if (!picture) picture = FN_ResCreateBitmap3D(C, window, "NotFound!");
+  if (item->picture) FN_ResRelease(C, item->picture);
+  item->picture = picture;
+  item->picture_colour = FN_ResBitmapTransparent(C, window, name, 1);
+  // UNFINISHED: a missing picture writes "NotFound!" into the item's
+  // toolbaritemname, and toolbaritemdownname gives the down picture, once
+  // toolbar attributes are written back into menu items.
+}
+
+FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN_MENUITEM* rec) {
+  OB_OBJECT* o = rec->item_object;
+  FN_TOOLITEM* item = (FN_TOOLITEM*)kvstg_alc(tb->pool, sizeof(FN_TOOLITEM), tb->sub);
+  if (!item) return nullptr;
+  memset(item, 0, sizeof *item);
+  item->kind = FN_TI_BUTTON;
+  item->visible = fn_rd_flag(C, o, FNF_MENU_TOOLBARITEMVISIBLE);
+  item->has_arrow = 1;
+  const char* text = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMTEXT);
+  item->text = kvstg_strdup(tb->pool, text ? text : "", tb->sub);
+  item->order = (uint16_t)fn_rd_word(C, o, FNF_MENU_TOOLBARITEMORDER);
+  item->space = (uint16_t)fn_rd_word(C, o, FNF_MENU_TOOLBARITEMSPACE);
+  item->state = (uint16_t)((fn_rd_flag(C, o, FNF_MENU_TOOLBARITEMDOWN) ? FN_TIS_DOWN : 0) |
+                           (fn_rd_flag(C, o, FNF_MENU_ENABLED) ? 0 : FN_TIS_DISABLED) |
+                           (fn_rd_flag(C, o, FNF_MENU_CHECKED) ? FN_TIS_CHECKED : 0));
+  item->menu = rec->command_menu;
+  item->command = rec->item_id;
+  item->menu_item = o;
+  ob_insert_inst_ref_dbg(C, o, (uint32_t*)&item->menu_item, "fntool6", 0);
+  load_pictures(C, item, rec->owner);
+  shlist_insert(g->items, item);
+  if (g->window) {
+    g->flags |= FN_TGF_LAYOUT;
+    InvalidateRect(g->window, nullptr, TRUE);
+  }
+  return item;
+}
+
+}  // namespace
+
+FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window) {
+  const FN_WNDDATA* data = window_data(window);
+  return data ? (FN_TOOLBAR*)data->toolbar : nullptr;
+}
+
+uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, FN_CTLDATA* rec, uint16_t index) {
+  FN_WNDDATA* data = fn_wnd_data(rec);
+  const FN_WNDCLASSDATA* cd = class_data(rec);
+  const bool frame = frame_window(rec);
+  // UNFINISHED: the application's toolbarframetitle and toolbarsheettitle
+  // name the toolbars before these defaults once the application's toolbar
+  // fields are read.
+  char title[80] = "";
+  LoadStringA(tb->resource_module, frame ? 315 : 316, title, 62);
+  if (index > 0) snprintf(title + strlen(title), sizeof title - strlen(title), "%d", index + 1);
+  FN_TOOLGROUPINFO info{};
+  info.set_id = frame ? FN_TB_SET_FRAME : FN_TB_SET_SHEET;
+  info.bar_index = index;
+  info.owner = rec->window;
+  info.visible = cd->toolbar_visible != 0;
+  info.alignment = (uint16_t)cd->toolbar_alignment;
+  info.row = -1;
+  // Stored in layout units, as the moves write them back.
+  info.float_x = FN_ConvertUnits(cd->toolbar_x, 3);
+  info.float_y = FN_ConvertUnits(cd->toolbar_y, 4);
+  info.float_width = FN_ConvertUnits(cd->toolbar_width, 3);
+  info.float_height = FN_ConvertUnits(cd->toolbar_height, 4);
+  info.title = title;
+  info.flags = FN_TGF_POP_UP | FN_TGF_EXCLUSIVE;
+  const uint16_t id = FN_ToolGroupCreate(tb, &info);
+  if (data && index < FN_TB_BARS) data->toolbar_groups[index] = id;
+  return id;
+}
+
+void OBAPI FN_WndToolbarBuild(obThis* C, HWND window, const FN_WNDCREATE* packet) {
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  FN_WNDDATA* data = fn_wnd_data(rec);
+  FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
+  if (!tb || !tb->runtime) return;
+  FN_MENUITEM** records = (FN_MENUITEM**)packet->items;
+  for (uint32_t i = 0; i < packet->item_count; ++i) {
+    const FN_MENUITEM* item = records[i];
+    if (!item->item_object) continue;
+    const char* name = fn_rd_text(C, item->item_object, FNF_MENU_TOOLBARITEMNAME);
+    // UNFINISHED: cascading items become drop-down items once groups hold them.
+    if (!name || !*name) continue;
+    const int32_t index = (int32_t)fn_rd_word(C, item->item_object, FNF_MENU_TOOLBARITEMBARINDEX) - 1;
+    if (index < 0 || index >= FN_TB_BARS) continue;
+    if (item->in_menu_bar && name[0] == ' ') continue;
+    if (!data->toolbar_groups[index]) FN_WndToolbarCreateGroup(tb, rec, (uint16_t)index);
+    FN_TOOLGROUP* g = FN_ToolGroupOf(tb, data->toolbar_groups[index]);
+    if (g) item_from_menu(C, tb, g, item);
+  }
+  for (uint16_t id : data->toolbar_groups)
+    if (FN_TOOLGROUP* g = FN_ToolGroupOf(tb, id)) {
+      FN_ToolbarSortItems(tb, g, 0);
+      FN_ToolBarSizeFloat(tb, id);
+    }
+  FN_ToolBarRelayout(tb);
+}
+
+void OBAPI FN_WndToolbarDestroy(obThis* C, HWND window) {
+  FN_WNDDATA* data = window_data(window);
+  FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
+  if (!tb) return;
+  for (uint16_t& id : data->toolbar_groups) {
+    if (id) FN_ToolGroupDestroy(tb, id);
+    id = 0;
+  }
+}
+
+void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item) {
+  if (tb->runtime) {
+    if (item->picture) FN_ResRelease(tb->runtime, item->picture);
+    if (item->down_picture) FN_ResRelease(tb->runtime, item->down_picture);
+    if (item->menu_item) ob_clear_instance_ref(tb->runtime, (uint32_t*)&item->menu_item);
+  } else {
+    if (item->picture) DeleteObject(item->picture);
+    if (item->down_picture) DeleteObject(item->down_picture);
+  }
+  item->picture = item->down_picture = nullptr;
+}
+
+namespace {
+
+void set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
+  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
+  ob_set_field(C, o, index, &item);
+}
+
+const uint32_t kToolbarMoved = 510;  // kvm_tbnmoved
+
+}  // namespace
+
+void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id) {
+  FN_TOOLGROUP* moved = FN_ToolGroupOf(tb, id);
+  obThis* C = tb ? tb->runtime : nullptr;
+  if (!moved || !C) return;
+  const FN_TOOLBARDEF* d = moved->bar;
+  if (moved->bar_index == 0) {
+    // Every window whose toolbar shares the place gets it written back, in
+    // layout units.
+    for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) {
+      FN_CTLDATA* rec = g->bar == d ? FN_CtlFromWnd(g->owner) : nullptr;
+      if (!rec || !rec->object) continue;
+      OB_OBJECT* o = rec->object;
+      if (d->float_x || d->float_y) {
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARX, (int16_t)FN_ConvertUnits(d->float_x, 1));
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARY, (int16_t)FN_ConvertUnits(d->float_y, 2));
+      }
+      if (d->float_width || d->float_height) {
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARWIDTH, (int16_t)FN_ConvertUnits(d->float_width, 1));
+        ob_set_int_field(C, o, FNF_WINDOW_TOOLBARHEIGHT, (int16_t)FN_ConvertUnits(d->float_height, 2));
+      }
+      set_field(C, o, FNF_WINDOW_TOOLBARVISIBLE, d->visible ? 1 : 0);
+      set_field(C, o, FNF_WINDOW_TOOLBARALIGNMENT, d->alignment);
+    }
+  }
+  if (FN_CTLDATA* frame = FN_CtlFromWnd(tb->frame))
+    FN_EvtFireToken(C, frame->object, moved->set_id == FN_TB_SET_FRAME ? 0 : 1, d->alignment, kToolbarMoved);
+  // UNFINISHED: the frame's micro-help bar goes back on top of the bars once
+  // it exists.
+}
+
+int32_t OBAPI FN_WndToolbarNotify(HWND bar, uint32_t code, uint32_t low) {
+  char name[16] = "";
+  if (!bar || !GetClassNameA(bar, name, sizeof name) || (strcmp(name, "FNFIXEDBAR70") && strcmp(name, "FNFLOATBAR70")))
+    return 0;
+  if (code >= FN_TBN_SHOWN && code <= FN_TBN_FLOATED) FN_WndToolbarMoved(FN_WndToolbarManager(GetParent(bar)), (uint16_t)low);
+  // UNFINISHED: code 110 stores texts under pictures into the application's
+  // toolbartext once the application's toolbar fields are written.
+  return 1;
+}
+
+void OBAPI FN_ToolItemMenuChanged(obThis* C, const FN_MENUITEM* rec, uint32_t field) {
+  FN_TOOLBAR* tb = rec && rec->owner != (HWND)(intptr_t)-1 ? FN_WndToolbarManager(rec->owner) : nullptr;
+  if (!tb || !rec->item_object) return;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
+      if (item->menu_item != rec->item_object) continue;
+      uint16_t state = item->state;
+      if (field == FNF_MENU_ENABLED) {
+        state = (uint16_t)(fn_rd_flag(C, rec->item_object, FNF_MENU_ENABLED) ? state & ~FN_TIS_DISABLED
+                                                                             : state | FN_TIS_DISABLED);
+        if (state != item->state) item->command = rec->item_id;
+      } else if (field == FNF_MENU_CHECKED) {
+        state = (uint16_t)(fn_rd_flag(C, rec->item_object, FNF_MENU_CHECKED) ? state | FN_TIS_CHECKED
+                                                                             : state & ~FN_TIS_CHECKED);
+      }
+      // UNFINISHED: the toolbar fields of menu items (visible, pictures,
+      // text, bar index, order, space, down) follow once they are mapped.
+      if (state == item->state) return;
+      item->state = state;
+      if (g->window && g->bar->visible && item->visible) fn_tb_repaint_item(tb, item, g->window);
+      return;
+    }
+}
+
+namespace {
+
+// The window's group of a bar index in a runtime manager, for the
+// accessors; none for other windows than MDI frames and sheets.
+FN_TOOLGROUP* window_group(HWND window, int32_t index) {
+  const FN_WNDDATA* data = window_data(window);
+  FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
+  if (!tb || !tb->runtime || index < 0 || index >= FN_TB_BARS) return nullptr;
+  if (data->kind != FN_WND_MDI && data->kind != FN_WND_SHEET) return nullptr;
+  return FN_ToolGroupOf(tb, data->toolbar_groups[index]);
+}
+
+}  // namespace
+
+int32_t OBAPI FN_WndToolbarGet(obThis* C, HWND window, int32_t index, int32_t* visible, int32_t* alignment,
+                               const char** title) {
+  const FN_TOOLGROUP* g = window_group(window, index);
+  if (!g) return 0;
+  *visible = g->bar->visible;
+  *alignment = g->bar->alignment;
+  *title = g->bar->title;
+  return 1;
+}
+
+int32_t OBAPI FN_WndToolbarGetFloatPos(obThis* C, HWND window, int32_t index, int32_t* x, int32_t* y, int32_t* width,
+                                       int32_t* height) {
+  const FN_TOOLGROUP* g = window_group(window, index);
+  if (!g) return 0;
+  *x = FN_ConvertUnits(g->bar->float_x, 1);
+  *y = FN_ConvertUnits(g->bar->float_y, 2);
+  *width = FN_ConvertUnits(g->bar->float_width, 1);
+  *height = FN_ConvertUnits(g->bar->float_height, 2);
+  return 1;
+}
+
+int32_t OBAPI FN_WndToolbarGetFixedPos(obThis* C, HWND window, int32_t index, int32_t* row, int32_t* offset) {
+  const FN_TOOLGROUP* g = window_group(window, index);
+  if (!g) return 0;
+  *row = g->bar->row;
+  *offset = g->bar->offset;
+  return 1;
+}
+
+int32_t OBAPI FN_WndToolbarSpace(obThis* C, HWND window, int32_t side) {
+  FN_TOOLBAR* tb = FN_WndToolbarManager(window);
+  if (!tb || side < 0 || side > 3) return 0;
+  HWND bar = nullptr;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    if (g->window && g->bar->visible && g->bar->alignment == side) {
+      bar = g->window;
+      break;
+    }
+  if (!bar) return 0;
+  FN_ToolBarSize(tb, FN_TBL_INVALIDATE | FN_TBL_IF_PENDING);
+  RECT r;
+  GetClientRect(bar, &r);
+  const int thickness = side == FN_TB_LEFT || side == FN_TB_RIGHT ? r.right : r.bottom;
+  return side == FN_TB_LEFT || side == FN_TB_TOP ? tb->border_width + thickness : thickness;
+}
+
+int32_t OBAPI FN_WndToolbarVisible(obThis* C, HWND window) {
+  const FN_WNDDATA* data = window_data(window);
+  const FN_TOOLBAR* tb = data && data->kind == FN_WND_MDI ? (const FN_TOOLBAR*)data->toolbar : nullptr;
+  return tb && (tb->flags & FN_TBF_FRAME_SIZES_CLIENT) ? 1 : 0;
+}

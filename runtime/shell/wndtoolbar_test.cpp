@@ -1,0 +1,212 @@
+// The toolbars of MDI frames: the manager a frame makes for its client,
+// the groups and buttons its menu's items give, laid out along the top.
+#include "fntoolbar.h"
+#include "libhooks.h"
+#include "menu_fixture.h"
+#include "wndcontrols_fixture.h"
+
+namespace {
+
+using wndtest::Control;
+using wndtest::Plan;
+
+RECT in_parent(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, GetParent(window), (POINT*)&r, 2);
+  return r;
+}
+
+bool same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class FrameToolbars : public WindowControlsTest {
+ protected:
+  // The module state as the library's entry starts it (Windows 4: the new look).
+  void SetUp() override {
+    WindowControlsTest::SetUp();
+    KVSHR_Initialize(GetModuleHandleA(nullptr));
+  }
+  OB_OBJECT* menu_object(const char* text) {
+    OB_OBJECT* object = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &object), 1);
+    menutest::set_text(C, object, FNF_MENU_TEXT, text);
+    return object;
+  }
+  // A command item shown as a button of the toolbar of that bar index
+  // (0: none), with spacers before it.
+  OB_OBJECT* button(const char* text, const char* picture, int bar, int space = 0) {
+    OB_OBJECT* item = menu_object(text);
+    menutest::set_text(C, item, FNF_MENU_TOOLBARITEMNAME, picture);
+    set_enum(item, FNF_MENU_TOOLBARITEMBARINDEX, bar);
+    set_enum(item, FNF_MENU_TOOLBARITEMSPACE, space);
+    set_enum(item, FNF_MENU_TOOLBARITEMVISIBLE, 1);
+    return item;
+  }
+  // An MDI frame whose menu bar has one popup holding the items, shown
+  // with its toolbar at the top; its client fills it.
+  // A window object of the type showing its toolbars at the top, its menu
+  // bar one popup holding the items.
+  OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items) {
+    OB_OBJECT* object = window_object(type, type == FN_WND_MDI ? 500 : 200, type == FN_WND_MDI ? 400 : 150);
+    set_enum(object, FNF_WINDOW_TOOLBARVISIBLE, 1);
+    set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
+    OB_OBJECT* bar = menu_object("");
+    OB_OBJECT* popup = menu_object("File");
+    for (OB_OBJECT* item : items) menutest::append(C, popup, item);
+    menutest::append(C, bar, popup);
+    menutest::set_text(C, object, 10, "m_menu");
+    ob_set_obinst_field(C, object, 11, bar);
+    return object;
+  }
+  HWND frame_with(std::initializer_list<OB_OBJECT*> items) {
+    OB_OBJECT* frame_object = with_menu(FN_WND_MDI, items);
+    HWND frame = open(frame_object, Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
+                                                  0, 0, 480, 340, 0}}});
+    RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return frame;
+  }
+};
+
+}  // namespace
+
+TEST_F(FrameToolbars, AFramesMenuItemsBecomeItsTopToolbar) {
+  OB_OBJECT* save = button("Save", "Help!", 1);
+  HWND frame = frame_with({button("Open", "Run!", 1), save, button("Quit", "Exit!", 1, 1), button("Plain", "", 1),
+                           button("Second", "Run!", 2)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  EXPECT_EQ(tb->runtime, C) << "the frame is a window of the runtime";
+  HWND client = GetDlgItem(frame, 2000);
+  EXPECT_EQ(client, tb->client);
+  const uint16_t first = data(frame)->toolbar_groups[0], second = data(frame)->toolbar_groups[1];
+  ASSERT_NE(0, first);
+  ASSERT_NE(0, second);
+  FN_TOOLGROUPINFO info;
+  ASSERT_EQ(1, FN_ToolGroupInfo(tb, first, &info));
+  EXPECT_STREQ("\x83\x74\x83\x8c\x81\x5b\x83\x80\x83\x6f\x81\x5b", info.title);  // フレームバー
+  EXPECT_EQ(FN_TB_SET_FRAME, info.set_id);
+  FN_ToolGroupInfo(tb, second, &info);
+  EXPECT_STREQ("\x83\x74\x83\x8c\x81\x5b\x83\x80\x83\x6f\x81\x5b" "2", info.title);
+  // Three buttons (an item without a picture name makes none), the third
+  // after a spacer, in a top bar over the client.
+  FN_TOOLGROUP* g = FN_ToolGroupOf(tb, first);
+  ASSERT_EQ(4u, shlist_get_count(g->items));
+  RECT c;
+  GetClientRect(frame, &c);
+  FN_ToolBarSize(tb, 0);
+  HWND bar = FN_ToolGroupFind(tb, first);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(same(RECT{0, 0, c.right, 52}, in_parent(bar))) << "two rows, one toolbar each";
+  EXPECT_TRUE(same(RECT{0, 52, c.right, c.bottom}, in_parent(client)));
+  EXPECT_TRUE(same(RECT{0, 1, 88, 27}, g->bar->group_rect));
+  const int xs[] = {10, 33, 56, 62};
+  int k = 0;
+  for (SH_LIST_NODE* n = g->items->first; n; n = n == g->items->last ? nullptr : n->next, ++k) {
+    const FN_TOOLITEM* item = (const FN_TOOLITEM*)n->item;
+    EXPECT_EQ(xs[k], item->x) << k;
+    EXPECT_EQ(3, item->y) << k;
+    if (item->command != FN_TB_SEPARATOR) {
+      EXPECT_NE(nullptr, item->picture) << k << ": from the picture cache";
+      EXPECT_NE(nullptr, item->menu_item) << k;
+    }
+  }
+  RECT space;
+  FN_ToolBarBorderSpace(tb, &space);
+  EXPECT_EQ(52, space.top);
+  // What the system functions read.
+  int32_t visible = 0, alignment = -1, row = -1, offset = -1;
+  const char* title = nullptr;
+  EXPECT_EQ(1, FN_WndToolbarGet(C, frame, 1, &visible, &alignment, &title));
+  EXPECT_EQ(1, visible);
+  EXPECT_EQ(FN_TB_TOP, alignment);
+  EXPECT_STREQ(info.title, title);
+  EXPECT_EQ(1, FN_WndToolbarGetFixedPos(C, frame, 1, &row, &offset));
+  EXPECT_EQ(1, row);
+  EXPECT_EQ(0, offset);
+  struct Missing {
+    HWND window;
+    int32_t index;
+  } missing[] = {{frame, 2}, {frame, 16}, {frame, -1}, {client, 0}};
+  for (const Missing& m : missing) EXPECT_EQ(0, FN_WndToolbarGet(C, m.window, m.index, &visible, &alignment, &title));
+  struct Side {
+    int32_t side, thickness;
+  } sides[] = {{FN_TB_TOP, 1 + 52}, {FN_TB_LEFT, 0}, {FN_TB_BOTTOM, 0}, {4, 0}};
+  for (const Side& s : sides) EXPECT_EQ(s.thickness, FN_WndToolbarSpace(C, frame, s.side)) << s.side;
+  EXPECT_EQ(0, FN_WndToolbarVisible(C, frame)) << "the layout places the client";
+  // The frame's size lays the toolbars out again.
+  SetWindowPos(frame, nullptr, 0, 0, 600, 420, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  GetClientRect(frame, &c);
+  EXPECT_EQ(c.right, in_parent(bar).right);
+  EXPECT_TRUE(same(RECT{0, 52, c.right, c.bottom}, in_parent(client))) << "placed under the toolbars";
+  // The menu item's enabled state reaches its button.
+  FN_MENUITEM* rec = FN_MenuFromHandle(C, save);
+  ASSERT_NE(rec, nullptr);
+  const FN_TOOLITEM* save_button = (const FN_TOOLITEM*)g->items->first->next->item;
+  ASSERT_EQ(save, save_button->menu_item);
+  FN_MenuItemSetEnabled(C, rec, 1);
+  EXPECT_EQ(FN_TIS_DISABLED, save_button->state & FN_TIS_DISABLED);
+  FN_MenuItemSetEnabled(C, rec, 0);
+  EXPECT_EQ(0, save_button->state & FN_TIS_DISABLED);
+  // The user's moves are written back into the frame, in layout units.
+  OB_OBJECT* object = FN_CtlFromWnd(frame)->object;
+  auto field = [&](uint32_t index) { return (int16_t)ob_get_field_data(C, object, index)->value; };
+  FN_ToolGroupMove(tb, first, FN_TB_LEFT);
+  EXPECT_EQ(FN_TB_LEFT, field(FNF_WINDOW_TOOLBARALIGNMENT));
+  FN_ToolGroupMove(tb, first, FN_TB_FLOATING);
+  EXPECT_EQ(FN_TB_FLOATING, field(FNF_WINDOW_TOOLBARALIGNMENT));
+  const FN_TOOLBARDEF* d = g->bar;
+  EXPECT_EQ(FN_ConvertUnits(d->float_x, 1), field(FNF_WINDOW_TOOLBARX));
+  EXPECT_EQ(FN_ConvertUnits(d->float_width, 1), field(FNF_WINDOW_TOOLBARWIDTH));
+  EXPECT_EQ(FN_ConvertUnits(d->float_height, 2), field(FNF_WINDOW_TOOLBARHEIGHT));
+  int32_t x, y, w, h;
+  ASSERT_EQ(1, FN_WndToolbarGetFloatPos(C, frame, 0, &x, &y, &w, &h));
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARX), x);
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARY), y);
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARWIDTH), w);
+  EXPECT_EQ(field(FNF_WINDOW_TOOLBARHEIGHT), h);
+  EXPECT_LT(0, field(FNF_WINDOW_TOOLBARWIDTH));
+  FN_ToolGroupShow(tb, first, 0, 1);
+  EXPECT_EQ(0, field(FNF_WINDOW_TOOLBARVISIBLE)) << "hidden";
+  // The toolbar of bar index 1 writes nothing back.
+  FN_ToolGroupMove(tb, second, FN_TB_BOTTOM);
+  EXPECT_EQ(FN_TB_FLOATING, field(FNF_WINDOW_TOOLBARALIGNMENT));
+  DestroyWindow(frame);
+  EXPECT_FALSE(IsWindow(bar));
+}
+
+TEST_F(FrameToolbars, SheetsToolbarsReplaceEachOtherAsTheyAreActivated) {
+  HWND frame = frame_with({button("Open", "Run!", 1)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  OB_OBJECT* first = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1), button("Copy", "Run!", 1)});
+  ASSERT_EQ(FN_WndOpenSheet(C, first, frame, -1, FN_SHEET_CASCADED), 1);
+  HWND sheet1 = FN_CtlFromObj(C, first)->window;
+  OB_OBJECT* second = with_menu(FN_WND_MAIN, {button("Paste", "Exit!", 1)});
+  ASSERT_EQ(FN_WndOpenSheet(C, second, frame, -1, FN_SHEET_CASCADED), 1);
+  HWND sheet2 = FN_CtlFromObj(C, second)->window;
+  pump();
+  const uint16_t own = data(frame)->toolbar_groups[0], one = data(sheet1)->toolbar_groups[0],
+                 two = data(sheet2)->toolbar_groups[0];
+  ASSERT_TRUE(own && one && two);
+  FN_TOOLGROUPINFO info;
+  FN_ToolGroupInfo(tb, one, &info);
+  EXPECT_STREQ("\x83\x56\x81\x5b\x83\x67\x83\x6f\x81\x5b", info.title);  // シートバー
+  EXPECT_EQ(FN_TB_SET_SHEET, info.set_id);
+  HWND bar = FN_ToolGroupFind(tb, own);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb, two)) << "the sheet opened last shows its toolbar under the frame's";
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb, one));
+  const RECT place = FN_ToolGroupOf(tb, two)->bar->group_rect;
+  SendMessageA(GetDlgItem(frame, 2000), WM_MDIACTIVATE, (WPARAM)sheet1, 0);
+  pump();
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb, one)) << "activated, the first sheet's takes its place";
+  EXPECT_EQ(nullptr, FN_ToolGroupFind(tb, two));
+  EXPECT_EQ(place.top, FN_ToolGroupOf(tb, one)->bar->group_rect.top);
+  EXPECT_EQ(bar, FN_ToolGroupFind(tb, own)) << "the frame's own stays";
+  EXPECT_EQ(3u, shlist_get_count(tb->groups));
+  DestroyWindow(sheet1);
+  EXPECT_EQ(2u, shlist_get_count(tb->groups)) << "a sheet's toolbars end with it";
+}
