@@ -53,6 +53,8 @@
 // groups.
 KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
+// The handler of GetEnvironment.
+OBEXPORT int32_t OBAPI fnGetEnvironment(obThis* ctx, uint32_t argc);
 
 namespace {
 
@@ -1018,6 +1020,84 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
   EXPECT_EQ(rt.script_files, nullptr);
   ctx_->window_context = nullptr;
   kvstg_fee(pool_, rt.file_numbers);
+}
+
+// GetEnvironment fills the sixteen fields of an environment object of the
+// system group through a by-reference variable, and answers a null integer
+// for a variable that holds no object.
+TEST_F(SystemGroup, GetEnvironmentFillsTheSixteenFieldsOfAnEnvironment) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  FN_RTCONTEXT rt{};
+  ctx_->window_context = &rt;
+  const uint16_t environment = (uint16_t)ob_type_reference(ctx_, g, "environment");
+  OB_OBJECT* env = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, environment, &env), 1);
+  ASSERT_NE(env, nullptr);
+  ASSERT_EQ(ob_get_no_fields(ctx_, env), 16u);
+  // The answer of the handler for a variable of that value.
+  auto call = [&](OT_DATA_NODE var) {
+    OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+    OT_DATA_NODE arg{(uint32_t)(uintptr_t)pak, (uint16_t)((var.flags & ~OT_FLAG_NULL) | 0x80), var.type};
+    ot_set_arglist(ctx_, &arg, nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, nullptr);
+    EXPECT_EQ(fnGetEnvironment(ctx_, 1), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    ot_release_refpak(ctx_, pak);
+    uint16_t group = 0;
+    return ot_get_return_value(ctx_, &group)->item;
+  };
+  const OT_DATA_NODE none = call(OT_DATA_NODE{0, 0x0D01, environment});
+  EXPECT_EQ(none.type, OT_INTEGER);
+  EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  EXPECT_EQ((int16_t)none.value, -1);
+  const OT_DATA_NODE done = call(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
+  EXPECT_EQ(done.type, OT_INTEGER);
+  EXPECT_EQ(done.flags & OT_FLAG_NULL, 0);
+  EXPECT_EQ((int16_t)done.value, 1);
+  const int32_t expected[16] = {1, 7, 0, 3, 1, 4, 0, 0, 3, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN), 16777216, 1041, 4};
+  for (uint32_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    OT_DATA_NODE item{};
+    ob_get_field(ctx_, env, k, &item);
+    EXPECT_EQ(k >= 11 && k <= 13 ? (int32_t)item.value : (int32_t)(int16_t)item.value, expected[k]);
+  }
+  EXPECT_EQ(ob_get_long_field(ctx_, env, 11), 1024) << "the headless screen";
+  // An executable's run reports the other kvtype.
+  rt.run_flags = 2;
+  call(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
+  EXPECT_EQ(ob_get_int_field(ctx_, env, 0), 0);
+  ob_destroy_obinst(ctx_, env);
+  ctx_->window_context = nullptr;
+}
+
+// The run functions answer a script through their slots: the idle timer is
+// set once, set again, and killed once; Timer without a current window,
+// Send and Post to a handle that is no window, and DoScript fail.
+TEST_F(SystemGroup, AScriptReachesTheRunFunctions) {
+  FN_RTCONTEXT rt{};
+  ctx_->window_context = &rt;
+  const char* text_local = "    local string ls_out\n";
+  auto str = [](const std::string& text) { return "push_const_string \"" + text + "\"\n    copy_const_string 1"; };
+  const std::string message = "push_const_long 0\n    push_const_int 16\n    push_const_long 0\n    ";
+  const std::vector<SlotCall> cases = {
+      {"of_idlenone", "integer", 84, "push_const_int 0", 1, OT_INTEGER, -1, nullptr},
+      {"of_idle", "integer", 84, "push_const_int 5", 1, OT_INTEGER, 1, nullptr},
+      {"of_idleagain", "integer", 84, "push_const_int 2", 1, OT_INTEGER, 1, nullptr},
+      {"of_idleoff", "integer", 84, "push_const_int 0", 1, OT_INTEGER, 1, nullptr},
+      {"of_idleoffagain", "integer", 84, "push_const_int 0", 1, OT_INTEGER, -1, nullptr},
+      {"of_timer", "integer", 282, "push_const_float 0.5", 1, OT_INTEGER, -1, nullptr},
+      {"of_send", "long", 245, message + "push_const_long 0", 4, OT_LONG, -1, nullptr},
+      {"of_post", "boolean", 183, message + str("text"), 4, OT_BOOLEAN, 0, nullptr},
+      {"of_doscript", "integer", 31, str("x = 1") + "\n    push_local_var_rp ls_out", 2, OT_INTEGER, -1, nullptr,
+       text_local},
+  };
+  expect_calls(cases, dir_ + "/run.kvl");
+  EXPECT_EQ(rt.idle_timer_running, 0);
+  EXPECT_EQ(rt.idle_interval, 2u) << "the second call's period";
+  ctx_->window_context = nullptr;
 }
 
 // The compiled routines of the plug-in and ActiveX hosts' context
