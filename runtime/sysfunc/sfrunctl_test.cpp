@@ -9,6 +9,9 @@
 
 #include "fnrtctx.h"
 #include "fnwndprocs.h"
+#include "obreqqueue.h"
+#include "obsession.h"
+#include "rterror.h"
 #include "rtvmstate.h"
 #include "sfcall_test.h"
 #include "sfhandlers.h"
@@ -138,10 +141,24 @@ TEST_F(WindowMessages, APostedTextOutlivesPost) {
   EXPECT_TRUE(is_null(call(fnPost, args(kNumberMessage, nullv(OT_LONG)))));
 }
 
-// In a plug-in run Yield takes the thread's messages: a waiting one is
-// something done; a quit raises 25005 and is posted again for the loop
-// that waits for it. Outside a plug-in run the thread's messages wait.
+// The dispatch handler of a message loop with no window message to pump.
+class IdleLoop : public OB_DISPATCH_HANDLER {
+ public:
+  int32_t KVAPI PumpOneMessage(int* handled, int*) override {
+    *handled = 0;
+    return 0;
+  }
+  int32_t KVAPI Idle() override { return 0; }
+};
+
+// Inside a message loop with nothing waiting, Yield has done nothing. In a
+// plug-in run it takes the thread's messages: a waiting one is something
+// done; a quit raises 25005 and is posted again for the loop that waits
+// for it. Outside a plug-in run the thread's messages wait.
 TEST_F(WindowMessages, YieldInAPlugInRunPassesTheQuitOn) {
+  ASSERT_GE(ob_create_request_queue(ctx_), 0);
+  IdleLoop loop;
+  ob_set_windows_dispatch_handler(ctx_, &loop);
   ASSERT_TRUE(PostMessageA(window_, kNumberMessage, 0, 1));
   EXPECT_EQ(call(fnYield, {}).item.value, 0u) << "not a plug-in run";
   EXPECT_TRUE(g_seen.empty());
@@ -159,6 +176,7 @@ TEST_F(WindowMessages, YieldInAPlugInRunPassesTheQuitOn) {
   EXPECT_EQ(m.message, (UINT)WM_QUIT);
   EXPECT_EQ(m.lParam, (LPARAM)&rt_);
   rt_vm_state(ctx_)->errors_absorbed = 0;
+  ob_set_windows_dispatch_handler(ctx_, nullptr);
 }
 
 // DoScript runs no script: the result variable gets an empty text, the
@@ -173,6 +191,66 @@ TEST_F(RunControl, DoScriptRunsNothing) {
     EXPECT_STREQ(at<const char>(out.var.value), "");
     drop(out);
   }
+}
+
+// What the host's error hook was given, and whether the run flags held
+// the populate-only bit while it ran.
+struct Hooked {
+  int id;
+  std::string text;
+  bool populate_only;
+};
+std::vector<Hooked> g_hooked;
+const FN_RTCONTEXT* g_hook_rt = nullptr;
+void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t*, int32_t*) {
+  g_hooked.push_back({(int)record->id, record->text ? record->text : "<none>", (g_hook_rt->run_flags & 0x20) != 0});
+}
+
+// SignalError hands the error to the host's hook when no SystemError
+// script runs, PopulateError only while the populate-only bit is set; a
+// null argument signals nothing. Each answers 1.
+TEST_F(RunControl, TheErrorFunctionsReachTheHostsHook) {
+  ctx_->error_hook = (void*)record_error;
+  g_hook_rt = &rt_;
+  const struct {
+    const char* what;
+    Handler h;
+    bool args, null_number;
+    std::vector<Hooked> hooked;
+  } cases[] = {
+      {"SignalError", fnSignalError, false, false, {{0, "<none>", false}}},
+      {"SignalError with a number and a text", fnSignalErrorMsg, true, false, {{5, "five", false}}},
+      {"PopulateError", fnPopulateError, true, false, {{5, "five", true}}},
+      {"a null number", fnSignalErrorMsg, true, true, {}},
+      {"PopulateError of a null number", fnPopulateError, true, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_hooked.clear();
+    std::vector<OT_DATA_NODE> args;
+    if (c.args) args = {c.null_number ? nullv(OT_INTEGER) : i(5), stringv("five")};
+    OT_STACK_NODE r = call(c.h, args);
+    EXPECT_EQ((int16_t)r.item.value, 1);
+    EXPECT_FALSE(is_null(r));
+    ASSERT_EQ(g_hooked.size(), c.hooked.size());
+    for (size_t k = 0; k < c.hooked.size(); ++k) {
+      EXPECT_EQ(g_hooked[k].id, c.hooked[k].id);
+      EXPECT_EQ(g_hooked[k].text, c.hooked[k].text);
+      EXPECT_EQ(g_hooked[k].populate_only, c.hooked[k].populate_only);
+    }
+    EXPECT_EQ(rt_.run_flags, 0u) << "the bit is cleared again";
+  }
+  ctx_->error_hook = nullptr;
+}
+
+// Restart stops the running script and asks the start-up road for a new
+// run; it answers 1.
+TEST_F(RunControl, RestartAsksForANewRun) {
+  OT_STACK_NODE r = call(fnRestart, {});
+  EXPECT_EQ((int16_t)r.item.value, 1);
+  EXPECT_EQ(rt_.restart_requested, 1);
+  EXPECT_EQ(ctx_->stop, 1);
+  ctx_->stop = 0;
 }
 
 TEST_F(RunControl, AProtectedSessionRefusesSendPostAndDoScript) {
