@@ -1075,10 +1075,13 @@ TEST_F(SystemGroup, GetEnvironmentFillsTheSixteenFieldsOfAnEnvironment) {
 
 // The run functions answer a script through their slots: the idle timer is
 // set once, set again, and killed once; Timer without a current window,
-// Send and Post to a handle that is no window, and DoScript fail.
-TEST_F(SystemGroup, AScriptReachesTheRunFunctions) {
+// Send and Post to a handle that is no window, and DoScript fail. A
+// message box of each text type shows the responder's OK, and SetPointer
+// answers the pointer before it.
+TEST_F(SystemGroup, AScriptReachesTheRunFunctionsAndMessageBoxes) {
   FN_RTCONTEXT rt{};
   ctx_->window_context = &rt;
+  setenv("KVPLAT_ANSWERS", "OK,OK,OK", 1);
   const char* text_local = "    local string ls_out\n";
   auto str = [](const std::string& text) { return "push_const_string \"" + text + "\"\n    copy_const_string 1"; };
   const std::string message = "push_const_long 0\n    push_const_int 16\n    push_const_long 0\n    ";
@@ -1093,8 +1096,16 @@ TEST_F(SystemGroup, AScriptReachesTheRunFunctions) {
       {"of_post", "boolean", 183, message + str("text"), 4, OT_BOOLEAN, 0, nullptr},
       {"of_doscript", "integer", 31, str("x = 1") + "\n    push_local_var_rp ls_out", 2, OT_INTEGER, -1, nullptr,
        text_local},
+      {"of_boxstring", "integer", 117, str("t") + "\n    " + str("x"), 2, OT_INTEGER, 1, nullptr},
+      {"of_boxnumber", "integer", 118, str("t") + "\n    push_const_long 5", 2, OT_INTEGER, 1, nullptr},
+      {"of_boxboolean", "integer", 119, str("t") + "\n    push_const_bool true", 2, OT_INTEGER, 1, nullptr},
+      // SetPointer answers the pointer before the call: first arrow!, then
+      // the hourglass! it set.
+      {"of_pointer", "any", 250, "push_const_int 8", 1, 0x4046, 0, nullptr},
+      {"of_pointerback", "any", 250, "push_const_int 0", 1, 0x4046, 8, nullptr},
   };
   expect_calls(cases, dir_ + "/run.kvl");
+  unsetenv("KVPLAT_ANSWERS");
   EXPECT_EQ(rt.idle_timer_running, 0);
   EXPECT_EQ(rt.idle_interval, 2u) << "the second call's period";
   ctx_->window_context = nullptr;
