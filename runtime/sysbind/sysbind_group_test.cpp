@@ -53,8 +53,9 @@
 // groups.
 KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
-// The handler of GetEnvironment.
+// The handlers of GetEnvironment and SetActionCode.
 OBEXPORT int32_t OBAPI fnGetEnvironment(obThis* ctx, uint32_t argc);
+OBEXPORT int32_t OBAPI fnSetActionCode(obThis* ctx, uint32_t argc);
 
 namespace {
 
@@ -1070,6 +1071,51 @@ TEST_F(SystemGroup, GetEnvironmentFillsTheSixteenFieldsOfAnEnvironment) {
   call(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
   EXPECT_EQ(ob_get_int_field(ctx_, env, 0), 0);
   ob_destroy_obinst(ctx_, env);
+  ctx_->window_context = nullptr;
+}
+
+// SetActionCode on a window's event sets the message object's processed
+// and returnvalue; without an application object, or for a null code, it
+// answers -1 and leaves the message as it was.
+TEST_F(SystemGroup, SetActionCodeAnswersThroughTheMessageObject) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
+  FN_RTCONTEXT rt{};
+  ctx_->window_context = &rt;
+  OB_OBJECT *message = nullptr, *app = nullptr, *window = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_MESSAGE, &message), 1);
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_APPLICATION, &app), 1);
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_WINDOW, &window), 1);
+  rt.message_object = message;
+  const struct {
+    const char* what;
+    bool application, null_code;
+    int16_t result;
+    bool result_null;
+    int32_t processed, returnvalue;
+  } cases[] = {{"no application", false, false, -1, false, 0, 0},
+               {"a null code", true, true, -1, true, 0, 0},
+               {"a code", true, false, 1, false, 1, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt.application_object = c.application ? app : nullptr;
+    OT_DATA_NODE code = c.null_code ? OT_DATA_NODE{0, 0x1D01, OT_LONG} : OT_DATA_NODE{9, 0x1D00, OT_LONG};
+    ot_set_arglist(ctx_, &code, nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, window);
+    EXPECT_EQ(fnSetActionCode(ctx_, 1), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    const OT_DATA_NODE r = ot_get_return_value(ctx_, &group)->item;
+    EXPECT_EQ((int16_t)r.value, c.result);
+    EXPECT_EQ((r.flags & OT_FLAG_NULL) != 0, c.result_null);
+    EXPECT_EQ(ob_get_int_field(ctx_, message, 5), c.processed);
+    EXPECT_EQ(ob_get_long_field(ctx_, message, 6), c.returnvalue);
+    EXPECT_EQ(ob_get_field_type(ctx_, message, 5), OT_BOOLEAN);
+  }
+  ob_destroy_obinst(ctx_, window);
+  ob_destroy_obinst(ctx_, app);
+  ob_destroy_obinst(ctx_, message);
   ctx_->window_context = nullptr;
 }
 
