@@ -1023,37 +1023,56 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
   kvstg_fee(pool_, rt.file_numbers);
 }
 
+// A session over the written system group with a window-layer context of
+// its own, in which a handler is called with its arguments on an object.
+class SystemObjects : public SystemGroup {
+ protected:
+  void SetUp() override {
+    SystemGroup::SetUp();
+    g_ = written();
+    ASSERT_NE(g_, nullptr);
+    ASSERT_EQ(ob_build_typedef_tables(ctx_, g_), 1);
+    ctx_->window_context = &rt_;
+  }
+  void TearDown() override {
+    ctx_->window_context = nullptr;
+    SystemGroup::TearDown();
+  }
+  // The result item of the handler, called on self with the arguments.
+  OT_DATA_NODE call(int32_t(OBAPI* handler)(obThis*, uint32_t), OB_OBJECT* self, std::vector<OT_DATA_NODE> args) {
+    ot_set_arglist(ctx_, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, self);
+    EXPECT_EQ(handler(ctx_, (uint32_t)args.size()), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    return ot_get_return_value(ctx_, &group)->item;
+  }
+  OB_GROUP* g_ = nullptr;
+  FN_RTCONTEXT rt_{};
+};
+
 // GetEnvironment fills the sixteen fields of an environment object of the
 // system group through a by-reference variable, and answers a null integer
 // for a variable that holds no object.
-TEST_F(SystemGroup, GetEnvironmentFillsTheSixteenFieldsOfAnEnvironment) {
-  OB_GROUP* g = written();
-  ASSERT_NE(g, nullptr);
-  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
-  FN_RTCONTEXT rt{};
-  ctx_->window_context = &rt;
-  const uint16_t environment = (uint16_t)ob_type_reference(ctx_, g, "environment");
+TEST_F(SystemObjects, GetEnvironmentFillsTheSixteenFieldsOfAnEnvironment) {
+  const uint16_t environment = (uint16_t)ob_type_reference(ctx_, g_, "environment");
   OB_OBJECT* env = nullptr;
   ASSERT_EQ(ob_instantiate_system_object(ctx_, environment, &env), 1);
   ASSERT_NE(env, nullptr);
   ASSERT_EQ(ob_get_no_fields(ctx_, env), 16u);
   // The answer of the handler for a variable of that value.
-  auto call = [&](OT_DATA_NODE var) {
+  auto get = [&](OT_DATA_NODE var) {
     OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
-    OT_DATA_NODE arg{(uint32_t)(uintptr_t)pak, (uint16_t)((var.flags & ~OT_FLAG_NULL) | 0x80), var.type};
-    ot_set_arglist(ctx_, &arg, nullptr);
-    ob_set_curr_rtinst_and_return(ctx_, nullptr);
-    EXPECT_EQ(fnGetEnvironment(ctx_, 1), 1);
-    ob_unset_curr_rtinst_and_return(ctx_);
+    const OT_DATA_NODE r = call(fnGetEnvironment, nullptr,
+                                {{(uint32_t)(uintptr_t)pak, (uint16_t)((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}});
     ot_release_refpak(ctx_, pak);
-    uint16_t group = 0;
-    return ot_get_return_value(ctx_, &group)->item;
+    return r;
   };
-  const OT_DATA_NODE none = call(OT_DATA_NODE{0, 0x0D01, environment});
+  const OT_DATA_NODE none = get(OT_DATA_NODE{0, 0x0D01, environment});
   EXPECT_EQ(none.type, OT_INTEGER);
   EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
   EXPECT_EQ((int16_t)none.value, -1);
-  const OT_DATA_NODE done = call(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
+  const OT_DATA_NODE done = get(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
   EXPECT_EQ(done.type, OT_INTEGER);
   EXPECT_EQ(done.flags & OT_FLAG_NULL, 0);
   EXPECT_EQ((int16_t)done.value, 1);
@@ -1067,27 +1086,21 @@ TEST_F(SystemGroup, GetEnvironmentFillsTheSixteenFieldsOfAnEnvironment) {
   }
   EXPECT_EQ(ob_get_long_field(ctx_, env, 11), 1024) << "the headless screen";
   // An executable's run reports the other kvtype.
-  rt.run_flags = 2;
-  call(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
+  rt_.run_flags = 2;
+  get(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
   EXPECT_EQ(ob_get_int_field(ctx_, env, 0), 0);
   ob_destroy_obinst(ctx_, env);
-  ctx_->window_context = nullptr;
 }
 
 // SetActionCode on a window's event sets the message object's processed
 // and returnvalue; without an application object, or for a null code, it
 // answers -1 and leaves the message as it was.
-TEST_F(SystemGroup, SetActionCodeAnswersThroughTheMessageObject) {
-  OB_GROUP* g = written();
-  ASSERT_NE(g, nullptr);
-  ASSERT_EQ(ob_build_typedef_tables(ctx_, g), 1);
-  FN_RTCONTEXT rt{};
-  ctx_->window_context = &rt;
+TEST_F(SystemObjects, SetActionCodeAnswersThroughTheMessageObject) {
   OB_OBJECT *message = nullptr, *app = nullptr, *window = nullptr;
   ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_MESSAGE, &message), 1);
   ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_APPLICATION, &app), 1);
   ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_WINDOW, &window), 1);
-  rt.message_object = message;
+  rt_.message_object = message;
   const struct {
     const char* what;
     bool application, null_code;
@@ -1099,14 +1112,9 @@ TEST_F(SystemGroup, SetActionCodeAnswersThroughTheMessageObject) {
                {"a code", true, false, 1, false, 1, 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    rt.application_object = c.application ? app : nullptr;
+    rt_.application_object = c.application ? app : nullptr;
     OT_DATA_NODE code = c.null_code ? OT_DATA_NODE{0, 0x1D01, OT_LONG} : OT_DATA_NODE{9, 0x1D00, OT_LONG};
-    ot_set_arglist(ctx_, &code, nullptr);
-    ob_set_curr_rtinst_and_return(ctx_, window);
-    EXPECT_EQ(fnSetActionCode(ctx_, 1), 1);
-    ob_unset_curr_rtinst_and_return(ctx_);
-    uint16_t group = 0;
-    const OT_DATA_NODE r = ot_get_return_value(ctx_, &group)->item;
+    const OT_DATA_NODE r = call(fnSetActionCode, window, {code});
     EXPECT_EQ((int16_t)r.value, c.result);
     EXPECT_EQ((r.flags & OT_FLAG_NULL) != 0, c.result_null);
     EXPECT_EQ(ob_get_int_field(ctx_, message, 5), c.processed);
@@ -1116,7 +1124,6 @@ TEST_F(SystemGroup, SetActionCodeAnswersThroughTheMessageObject) {
   ob_destroy_obinst(ctx_, window);
   ob_destroy_obinst(ctx_, app);
   ob_destroy_obinst(ctx_, message);
-  ctx_->window_context = nullptr;
 }
 
 // The run functions answer a script through their slots: the idle timer is
