@@ -42,7 +42,10 @@
 #include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "fnactive.h"
 #include "fnrtctx.h"
+#include "kvplat_clock.h"
+#include "shlist.h"
 #include "kvsysclass.h"
 #include "sysbind_local.h"
 #include "windows.h"
@@ -53,9 +56,10 @@
 // groups.
 KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
-// The handlers of GetEnvironment and SetActionCode.
+// The handlers of GetEnvironment, SetActionCode and Timer.
 OBEXPORT int32_t OBAPI fnGetEnvironment(obThis* ctx, uint32_t argc);
 OBEXPORT int32_t OBAPI fnSetActionCode(obThis* ctx, uint32_t argc);
+OBEXPORT int32_t OBAPI fnTimer(obThis* ctx, uint32_t argc);
 
 namespace {
 
@@ -1124,6 +1128,65 @@ TEST_F(SystemObjects, SetActionCodeAnswersThroughTheMessageObject) {
   ob_destroy_obinst(ctx_, window);
   ob_destroy_obinst(ctx_, app);
   ob_destroy_obinst(ctx_, message);
+}
+
+// Timer sets timer 1 of the window of a window object, or of the current
+// window without one: its tick arrives after the interval of the virtual
+// clock, and Timer(0) stops it. A window object without a window fails.
+TEST_F(SystemObjects, TimerSetsAndStopsTimerOneOfAWindow) {
+  rt_.pool = pool_;
+  OB_OBJECT* object = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_WINDOW, &object), 1);
+  auto real = [](float seconds) {
+    OT_DATA_NODE v{};
+    memcpy(&v.value, &seconds, sizeof seconds);
+    v.flags = 0x0900;
+    v.type = OT_REAL;
+    return v;
+  };
+  const OT_DATA_NODE self{(uint32_t)(uintptr_t)object, 0x0D00, (uint16_t)KV_SYSCLASS_WINDOW};
+  EXPECT_EQ((int16_t)call(fnTimer, nullptr, {real(0.5f), self}).value, -1) << "no window yet";
+  HWND window = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  FN_CTLDATA rec{};
+  rec.class_id = FN_CLASS_WINDOW;
+  rec.object = object;
+  rec.window = window;
+  FN_CtlActivate(ctx_, &rec, nullptr);
+  kvplat_clock_set_virtual(1);
+  // The ticks of timer 1 that have arrived, taken off the queue.
+  auto ticks = [&] {
+    int n = 0;
+    for (MSG m; PeekMessageA(&m, window, WM_TIMER, WM_TIMER, PM_REMOVE);) n += m.wParam == 1;
+    return n;
+  };
+  const struct {
+    const char* what;
+    bool by_object;
+  } cases[] = {{"the window object's", true}, {"the current window", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt_.event_window = c.by_object ? nullptr : window;
+    auto timer = [&](float seconds) {
+      std::vector<OT_DATA_NODE> args = {real(seconds)};
+      if (c.by_object) args.push_back(self);
+      return (int16_t)call(fnTimer, nullptr, args).value;
+    };
+    EXPECT_EQ(timer(0.5f), 1);
+    kvplat_clock_advance(499);
+    EXPECT_EQ(ticks(), 0);
+    kvplat_clock_advance(1);
+    EXPECT_EQ(ticks(), 1);
+    EXPECT_EQ(timer(0), 1);
+    kvplat_clock_advance(1000);
+    EXPECT_EQ(ticks(), 0) << "stopped";
+  }
+  kvplat_clock_set_virtual(0);
+  shlist_remove(rt_.active_objects);
+  // The record's reference was the object's last.
+  ob_clear_instance_ref(ctx_, (uint32_t*)&rec.object);
+  shlist_delete(rt_.active_objects);
+  DestroyWindow(window);
 }
 
 // The run functions answer a script through their slots: the idle timer is
