@@ -13,7 +13,7 @@ namespace {
 
 // String resources of the causes, in the order of FnNotRunnable; each text
 // takes the program's path.
-constexpr UINT kCauseText[] = {321, 322, 323, 324};
+constexpr UINT kCauseText[] = {331, 332, 333, 334};
 
 }  // namespace
 

@@ -43,7 +43,10 @@
 #include "otdllcall.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "fnactive.h"
 #include "fnrtctx.h"
+#include "kvplat_clock.h"
+#include "shlist.h"
 #include "kvsysclass.h"
 #include "sysbind_local.h"
 #include "windows.h"
@@ -56,6 +59,10 @@ KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 // The default application group's registration function.
 KVEXPORT void KVAPI getVtableInfo___kv_default_application(obThis* ctx, uint32_t group_id, uint32_t* out);
+// The handlers of GetEnvironment, SetActionCode and Timer.
+OBEXPORT int32_t OBAPI fnGetEnvironment(obThis* ctx, uint32_t argc);
+OBEXPORT int32_t OBAPI fnSetActionCode(obThis* ctx, uint32_t argc);
+OBEXPORT int32_t OBAPI fnTimer(obThis* ctx, uint32_t argc);
 
 namespace {
 
@@ -1133,6 +1140,208 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
   EXPECT_EQ(rt.script_files, nullptr);
   ctx_->window_context = nullptr;
   kvstg_fee(pool_, rt.file_numbers);
+}
+
+// A session over the written system group with a window-layer context of
+// its own, in which a handler is called with its arguments on an object.
+class SystemObjects : public SystemGroup {
+ protected:
+  void SetUp() override {
+    SystemGroup::SetUp();
+    g_ = written();
+    ASSERT_NE(g_, nullptr);
+    ASSERT_EQ(ob_build_typedef_tables(ctx_, g_), 1);
+    ctx_->window_context = &rt_;
+  }
+  void TearDown() override {
+    ctx_->window_context = nullptr;
+    SystemGroup::TearDown();
+  }
+  // The result item of the handler, called on self with the arguments.
+  OT_DATA_NODE call(int32_t(OBAPI* handler)(obThis*, uint32_t), OB_OBJECT* self, std::vector<OT_DATA_NODE> args) {
+    ot_set_arglist(ctx_, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, self);
+    EXPECT_EQ(handler(ctx_, (uint32_t)args.size()), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    return ot_get_return_value(ctx_, &group)->item;
+  }
+  OB_GROUP* g_ = nullptr;
+  FN_RTCONTEXT rt_{};
+};
+
+// GetEnvironment fills the sixteen fields of an environment object of the
+// system group through a by-reference variable, and answers a null integer
+// for a variable that holds no object.
+TEST_F(SystemObjects, GetEnvironmentFillsTheSixteenFieldsOfAnEnvironment) {
+  const uint16_t environment = (uint16_t)ob_type_reference(ctx_, g_, "environment");
+  OB_OBJECT* env = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, environment, &env), 1);
+  ASSERT_NE(env, nullptr);
+  ASSERT_EQ(ob_get_no_fields(ctx_, env), 16u);
+  // The answer of the handler for a variable of that value.
+  auto get = [&](OT_DATA_NODE var) {
+    OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+    const OT_DATA_NODE r = call(fnGetEnvironment, nullptr,
+                                {{(uint32_t)(uintptr_t)pak, (uint16_t)((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}});
+    ot_release_refpak(ctx_, pak);
+    return r;
+  };
+  const OT_DATA_NODE none = get(OT_DATA_NODE{0, 0x0D01, environment});
+  EXPECT_EQ(none.type, OT_INTEGER);
+  EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  EXPECT_EQ((int16_t)none.value, -1);
+  const OT_DATA_NODE done = get(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
+  EXPECT_EQ(done.type, OT_INTEGER);
+  EXPECT_EQ(done.flags & OT_FLAG_NULL, 0);
+  EXPECT_EQ((int16_t)done.value, 1);
+  const int32_t expected[16] = {1, 7, 0, 3, 1, 4, 0, 0, 3, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN), 16777216, 1041, 4};
+  for (uint32_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    OT_DATA_NODE item{};
+    ob_get_field(ctx_, env, k, &item);
+    EXPECT_EQ(k >= 11 && k <= 13 ? (int32_t)item.value : (int32_t)(int16_t)item.value, expected[k]);
+  }
+  EXPECT_EQ(ob_get_long_field(ctx_, env, 11), 1024) << "the headless screen";
+  // An executable's run reports the other kvtype.
+  rt_.run_flags = 2;
+  get(OT_DATA_NODE{(uint32_t)(uintptr_t)env, 0x0D00, environment});
+  EXPECT_EQ(ob_get_int_field(ctx_, env, 0), 0);
+  ob_destroy_obinst(ctx_, env);
+}
+
+// SetActionCode on a window's event sets the message object's processed
+// and returnvalue; without an application object, or for a null code, it
+// answers -1 and leaves the message as it was.
+TEST_F(SystemObjects, SetActionCodeAnswersThroughTheMessageObject) {
+  OB_OBJECT *message = nullptr, *app = nullptr, *window = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_MESSAGE, &message), 1);
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_APPLICATION, &app), 1);
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_WINDOW, &window), 1);
+  rt_.message_object = message;
+  const struct {
+    const char* what;
+    bool application, null_code;
+    int16_t result;
+    bool result_null;
+    int32_t processed, returnvalue;
+  } cases[] = {{"no application", false, false, -1, false, 0, 0},
+               {"a null code", true, true, -1, true, 0, 0},
+               {"a code", true, false, 1, false, 1, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt_.application_object = c.application ? app : nullptr;
+    OT_DATA_NODE code = c.null_code ? OT_DATA_NODE{0, 0x1D01, OT_LONG} : OT_DATA_NODE{9, 0x1D00, OT_LONG};
+    const OT_DATA_NODE r = call(fnSetActionCode, window, {code});
+    EXPECT_EQ((int16_t)r.value, c.result);
+    EXPECT_EQ((r.flags & OT_FLAG_NULL) != 0, c.result_null);
+    EXPECT_EQ(ob_get_int_field(ctx_, message, 5), c.processed);
+    EXPECT_EQ(ob_get_long_field(ctx_, message, 6), c.returnvalue);
+    EXPECT_EQ(ob_get_field_type(ctx_, message, 5), OT_BOOLEAN);
+  }
+  ob_destroy_obinst(ctx_, window);
+  ob_destroy_obinst(ctx_, app);
+  ob_destroy_obinst(ctx_, message);
+}
+
+// Timer sets timer 1 of the window of a window object, or of the current
+// window without one: its tick arrives after the interval of the virtual
+// clock, and Timer(0) stops it. A window object without a window fails.
+TEST_F(SystemObjects, TimerSetsAndStopsTimerOneOfAWindow) {
+  rt_.pool = pool_;
+  OB_OBJECT* object = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_WINDOW, &object), 1);
+  auto real = [](float seconds) {
+    OT_DATA_NODE v{};
+    memcpy(&v.value, &seconds, sizeof seconds);
+    v.flags = 0x0900;
+    v.type = OT_REAL;
+    return v;
+  };
+  const OT_DATA_NODE self{(uint32_t)(uintptr_t)object, 0x0D00, (uint16_t)KV_SYSCLASS_WINDOW};
+  EXPECT_EQ((int16_t)call(fnTimer, nullptr, {real(0.5f), self}).value, -1) << "no window yet";
+  HWND window = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  FN_CTLDATA rec{};
+  rec.class_id = FN_CLASS_WINDOW;
+  rec.object = object;
+  rec.window = window;
+  FN_CtlActivate(ctx_, &rec, nullptr);
+  kvplat_clock_set_virtual(1);
+  // The ticks of timer 1 that have arrived, taken off the queue.
+  auto ticks = [&] {
+    int n = 0;
+    for (MSG m; PeekMessageA(&m, window, WM_TIMER, WM_TIMER, PM_REMOVE);) n += m.wParam == 1;
+    return n;
+  };
+  const struct {
+    const char* what;
+    bool by_object;
+  } cases[] = {{"the window object's", true}, {"the current window", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt_.event_window = c.by_object ? nullptr : window;
+    auto timer = [&](float seconds) {
+      std::vector<OT_DATA_NODE> args = {real(seconds)};
+      if (c.by_object) args.push_back(self);
+      return (int16_t)call(fnTimer, nullptr, args).value;
+    };
+    EXPECT_EQ(timer(0.5f), 1);
+    kvplat_clock_advance(499);
+    EXPECT_EQ(ticks(), 0);
+    kvplat_clock_advance(1);
+    EXPECT_EQ(ticks(), 1);
+    EXPECT_EQ(timer(0), 1);
+    kvplat_clock_advance(1000);
+    EXPECT_EQ(ticks(), 0) << "stopped";
+  }
+  kvplat_clock_set_virtual(0);
+  shlist_remove(rt_.active_objects);
+  // The record's reference was the object's last.
+  ob_clear_instance_ref(ctx_, (uint32_t*)&rec.object);
+  shlist_delete(rt_.active_objects);
+  DestroyWindow(window);
+}
+
+// The run functions answer a script through their slots: the idle timer is
+// set once, set again, and killed once; Timer without a current window,
+// Send and Post to a handle that is no window, and DoScript fail. A
+// message box of each text type shows the responder's OK, and SetPointer
+// answers the pointer before it.
+TEST_F(SystemGroup, AScriptReachesTheRunFunctionsAndMessageBoxes) {
+  // The run functions are the session's window layer's.
+  ASSERT_NE(written(), nullptr);
+  FN_RTCONTEXT rt{};
+  ctx_->window_context = &rt;
+  setenv("KVPLAT_ANSWERS", "OK,OK,OK", 1);
+  const char* text_local = "    local string ls_out\n";
+  auto str = [](const std::string& text) { return "push_const_string \"" + text + "\"\n    copy_const_string 1"; };
+  const std::string message = "push_const_long 0\n    push_const_int 16\n    push_const_long 0\n    ";
+  const std::vector<SlotCall> cases = {
+      {"of_idlenone", "integer", 84, "push_const_int 0", 1, OT_INTEGER, -1, nullptr},
+      {"of_idle", "integer", 84, "push_const_int 5", 1, OT_INTEGER, 1, nullptr},
+      {"of_idleagain", "integer", 84, "push_const_int 2", 1, OT_INTEGER, 1, nullptr},
+      {"of_idleoff", "integer", 84, "push_const_int 0", 1, OT_INTEGER, 1, nullptr},
+      {"of_idleoffagain", "integer", 84, "push_const_int 0", 1, OT_INTEGER, -1, nullptr},
+      {"of_timer", "integer", 282, "push_const_float 0.5", 1, OT_INTEGER, -1, nullptr},
+      {"of_send", "long", 245, message + "push_const_long 0", 4, OT_LONG, -1, nullptr},
+      {"of_post", "boolean", 183, message + str("text"), 4, OT_BOOLEAN, 0, nullptr},
+      {"of_doscript", "integer", 31, str("x = 1") + "\n    push_local_var_rp ls_out", 2, OT_INTEGER, -1, nullptr,
+       text_local},
+      {"of_boxstring", "integer", 117, str("t") + "\n    " + str("x"), 2, OT_INTEGER, 1, nullptr},
+      {"of_boxnumber", "integer", 118, str("t") + "\n    push_const_long 5", 2, OT_INTEGER, 1, nullptr},
+      {"of_boxboolean", "integer", 119, str("t") + "\n    push_const_bool true", 2, OT_INTEGER, 1, nullptr},
+      // SetPointer answers the pointer before the call: first arrow!, then
+      // the hourglass! it set.
+      {"of_pointer", "any", 250, "push_const_int 8", 1, 0x4046, 0, nullptr},
+      {"of_pointerback", "any", 250, "push_const_int 0", 1, 0x4046, 8, nullptr},
+  };
+  expect_calls(cases, dir_ + "/run.kvl");
+  unsetenv("KVPLAT_ANSWERS");
+  EXPECT_EQ(rt.idle_timer_running, 0);
+  EXPECT_EQ(rt.idle_interval, 2u) << "the second call's period";
+  ctx_->window_context = nullptr;
 }
 
 // The compiled routines of the plug-in and ActiveX hosts' context

@@ -9,18 +9,7 @@
 
 namespace {
 
-class RunFacts : public HandlerTest {
- protected:
-  void SetUp() override {
-    HandlerTest::SetUp();
-    ctx_->window_context = &rt_;
-  }
-  void TearDown() override {
-    ctx_->window_context = nullptr;
-    HandlerTest::TearDown();
-  }
-  FN_RTCONTEXT rt_{};
-};
+using RunFacts = RunContextTest;
 
 TEST_F(RunFacts, TheApplicationObjectIsAnsweredAsAnApplicationAlsoWhenThereIsNone) {
   int object = 0;

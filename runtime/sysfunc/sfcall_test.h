@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fnrtctx.h"
 #include "obcall.h"
 #include "obfield.h"
 #include "obnarray.h"
@@ -109,4 +110,18 @@ class HandlerTest : public HandlerCallTest {
     kvstg_fee(pool_, data);
     return s;
   }
+};
+
+// A handler test whose session has a window-layer context of its own.
+class RunContextTest : public HandlerTest {
+ protected:
+  void SetUp() override {
+    HandlerTest::SetUp();
+    ctx_->window_context = &rt_;
+  }
+  void TearDown() override {
+    ctx_->window_context = nullptr;
+    HandlerTest::TearDown();
+  }
+  FN_RTCONTEXT rt_{};
 };

@@ -193,6 +193,18 @@ SF_HANDLER(fnGetLibraryList);
 SF_HANDLER(fnGetApplication);
 SF_HANDLER(fnCommandParm);
 SF_HANDLER(fnCPU);
+SF_HANDLER(fnGetEnvironment);
+SF_HANDLER(fnIdle);
+SF_HANDLER(fnTimer);
+SF_HANDLER(fnYield);
+SF_HANDLER(fnRestart);
+SF_HANDLER(fnSend);
+SF_HANDLER(fnPost);
+SF_HANDLER(fnSignalError);
+SF_HANDLER(fnSignalErrorMsg);
+SF_HANDLER(fnPopulateError);
+SF_HANDLER(fnDoScript);
+SF_HANDLER(fnSetActionCode);
 
 // Script files.
 SF_HANDLER(fnFileOpen);
