@@ -115,8 +115,13 @@ OBEXPORT int32_t OBAPI FN_ConvertUnits(int32_t value, int32_t mode);
 
 /* The message object's script parameters made empty: "", 0.0, no object. */
 OBEXPORT void OBAPI fnClearMessageParms(struct obThis* C);
-/* The script function Open. */
+/* The script functions that open and close windows and sheets. */
 OBEXPORT int32_t OBAPI fnOpenWnd(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnOpenWithParm(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnOpenSheet(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnOpenSheetWithParm(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnCloseWnd(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnCloseWithReturn(struct obThis* C, uint32_t argc);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,7 @@
 
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fnuser.h"
 #include "fnwindow.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -12,20 +13,6 @@
 #include "rd_local.h"
 
 namespace {
-
-// The field holding an object's control array; 0 for a class without one.
-uint32_t control_field(uint32_t class_id) {
-  switch (class_id) {
-    case KV_SYSCLASS_USEROBJECT:
-      return FNF_USEROBJECT_CONTROL;
-    case KV_SYSCLASS_WINDOW:
-      return FNF_WINDOW_CONTROL;
-    case KV_SYSCLASS_TAB:
-      return FNF_TAB_CONTROL;
-    default:
-      return 0;
-  }
-}
 
 FN_CTLDATA* const kFailed = (FN_CTLDATA*)-1;
 
@@ -43,7 +30,7 @@ FN_CTLDATA* failed(obThis* C, FN_CTLDATA* first) {
 FN_CTLDATA* OBAPI FN_CtlCreateAll(obThis* C, OB_OBJECT* object, HWND parent) {
   if (!object) return nullptr;
   const uint32_t own_class = ob_get_obinst_system_class(C, object) & 0xFFFF;
-  const uint32_t field = control_field(own_class);
+  const uint32_t field = FN_CtlArrayField(own_class);
   uint32_t count = 0;
   OB_NARRAY* array = field && fn_rd_word(C, object, field) ? ob_get_array_field(C, object, field, &count) : nullptr;
   FN_CTLDATA* first = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "fnactive.h"
@@ -21,6 +22,7 @@
 #include "obreqqueue.h"
 #include "obsession.h"
 #include "otdllcall.h"
+#include "pasm.h"
 #include "rtvmstate.h"
 #include "windows.h"
 
@@ -114,4 +116,20 @@ class ScriptedWindowTest : public WindowLayerTest {
       for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL); busy = true) ob_execute_single_message(C, 1, 0, &more);
     }
   }
+};
+
+// A scripted session whose application runs, with a group of its own
+// assembled into a library file of the scratch folder.
+class ScriptedAppTest : public ScriptedWindowTest {
+ protected:
+  void assemble(std::string (*text)(const std::string& library), const char* file) {
+    rt_->active = 1;
+    std::string error;
+    assembly_ = pasm_assemble(C, text(scratch_.file(file)), &error);
+    ASSERT_TRUE(assembly_.ok) << error;
+  }
+  OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }
+
+  obtest::Scratch scratch_;
+  obtest::Assembly assembly_;
 };

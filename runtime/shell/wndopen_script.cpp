@@ -1,6 +1,9 @@
-// The script function that opens a window into a window variable, and the
-// reset of the message object's parameters that opening and closing do.
+// The script functions that open and close windows and sheets: Open and
+// OpenWithParm (with a class name and a parent window), OpenSheet and
+// OpenSheetWithParm (with a position and an arrangement), Close and
+// CloseWithReturn, and the message object's parameters they pass.
 #include "fnactive.h"
+#include "fnmainwnd.h"
 #include "fnwindow.h"
 #include "lmi.h"
 #include "obfield.h"
@@ -8,6 +11,8 @@
 #include "obref.h"
 #include "otarglist.h"
 #include "otrefpak.h"
+#include "otvalue.h"
+#include "rterror.h"
 
 namespace {
 
@@ -16,58 +21,250 @@ void return_int(obThis* C, int16_t value, bool null) {
   ot_set_return_val(C, &item);
 }
 
-}  // namespace
+bool is_null(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_NULL); }
 
-void OBAPI fnClearMessageParms(obThis* C) {
+OB_OBJECT* message_object(obThis* C) {
   const FN_RTCONTEXT* rt = fn_rt_context(C);
-  OB_OBJECT* msg = rt ? (OB_OBJECT*)rt->message_object : nullptr;
-  if (!msg) return;
-  OT_DATA_NODE text{(uint32_t)(uintptr_t)ob_dup_string(C, ""), OB_FLD_FLAGS_STRING, OT_STRING};
-  ob_set_field_handing_over(C, msg, FN_MSG_STRINGPARM, &text);
-  double* zero = ob_alloc_double(C);
-  if (zero) *zero = 0.0;
-  OT_DATA_NODE number{(uint32_t)(uintptr_t)zero, OB_FLD_FLAGS_STRING, OT_DOUBLE};
-  ob_set_field_handing_over(C, msg, FN_MSG_DOUBLEPARM, &number);
-  ob_set_obinst_field(C, msg, FN_MSG_OBJECTPARM, nullptr);
-  // No object, yet not null.
-  if (OT_DATA_NODE* object = ob_get_field_data(C, msg, FN_MSG_OBJECTPARM)) object->flags &= ~OT_FLAG_NULL;
+  return rt ? (OB_OBJECT*)rt->message_object : nullptr;
 }
 
-// UNFINISHED: the overloads with a parent window and a class name take the
-// slots after this one once they are bound.
-int32_t OBAPI fnOpenWnd(obThis* C, uint32_t argc) {
-  (void)argc;
+// A parameter passed to a window: a string, a double or an object.
+struct Parm {
+  bool null = false;
+  const char* text = nullptr;
+  double number = 0.0;
+  OB_OBJECT* object = nullptr;
+};
+
+// The parameter argument: a string by its text, a value as a double (0.0
+// when null), an object by its instance word.
+Parm next_parm(obThis* C) {
+  Parm parm;
+  OT_DATA_NODE* arg = ot_get_next_evaled_arg(C);
+  parm.null = is_null(arg);
+  if (!arg || parm.null) return parm;
+  if (arg->type == OT_STRING)
+    parm.text = (const char*)ot_get_valptr(C, arg);
+  else if (arg->type < OT_TYPE_COUNT)
+    parm.number = ot_get_double_value(C, arg);
+  else
+    parm.object = (OB_OBJECT*)(uintptr_t)arg->value;
+  return parm;
+}
+
+// The message object's string, double and object parameters: the given
+// ones (the others empty), or all three null.
+void write_parms(obThis* C, const Parm& parm) {
+  OB_OBJECT* msg = message_object(C);
+  if (!msg) return;
+  const uint16_t null = parm.null ? OT_FLAG_NULL : 0;
+  OT_DATA_NODE text{(uint32_t)(uintptr_t)(parm.null ? nullptr : ob_dup_string(C, parm.text ? parm.text : "")),
+                    (uint16_t)(OB_FLD_FLAGS_STRING | null), OT_STRING};
+  ob_set_field_handing_over(C, msg, FN_MSG_STRINGPARM, &text);
+  double* number = parm.null ? nullptr : ob_alloc_double(C);
+  if (number) *number = parm.number;
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)number, (uint16_t)(OB_FLD_FLAGS_STRING | null), OT_DOUBLE};
+  ob_set_field_handing_over(C, msg, FN_MSG_DOUBLEPARM, &value);
+  ob_set_obinst_field(C, msg, FN_MSG_OBJECTPARM, parm.null ? nullptr : parm.object);
+  // No object is not null; a null parameter is.
+  if (OT_DATA_NODE* object = ob_get_field_data(C, msg, FN_MSG_OBJECTPARM))
+    object->flags = (uint16_t)((object->flags & ~OT_FLAG_NULL) | null);
+}
+
+// The by-reference window variable and what it holds now.
+struct Variable {
+  OT_REFPAK* packet = nullptr;
+  bool null = true;
+  OB_OBJECT* held = nullptr;
+  FN_CTLDATA* rec = nullptr;  // of the held instance's open window
+};
+
+Variable next_variable(obThis* C) {
+  Variable v;
   OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  OT_REFPAK* packet =
-      arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
-  const OT_DATA_NODE* variable = packet ? ot_refpak_target(C, packet) : nullptr;
-  if (!variable || (variable->flags & OT_FLAG_NULL)) {
-    return_int(C, 0, true);
-    return 1;
+  v.packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
+  const OT_DATA_NODE* target = v.packet ? ot_refpak_target(C, v.packet) : nullptr;
+  v.null = is_null(target);
+  if (!v.null) v.held = (OB_OBJECT*)(uintptr_t)target->value;
+  if (v.held) v.rec = FN_CtlFromObj(C, v.held);
+  return v;
+}
+
+// The arguments after the variable (and the parameter): an optional class
+// name, the parent or frame window, and for sheets a position and an
+// arrangement.
+struct Rest {
+  bool null = false;
+  const char* class_name = nullptr;
+  bool has_window = false;
+  FN_CTLDATA* window = nullptr;  // the window's record, null when not open
+  int32_t position = -1;
+  int32_t arrangement = FN_SHEET_CASCADED;
+};
+
+// count: the arguments left; a string first is the class name.
+Rest next_rest(obThis* C, uint32_t count, bool sheet) {
+  Rest rest;
+  if (count == 0) return rest;
+  OT_DATA_NODE* first = ot_get_next_evaled_arg(C);
+  OT_DATA_NODE* window_arg = first;
+  if (first && first->type == OT_STRING) {
+    if (is_null(first)) rest.null = true;
+    else rest.class_name = (const char*)ot_get_valptr(C, first);
+    --count;
+    window_arg = count ? ot_get_next_evaled_arg(C) : nullptr;
   }
-  OB_OBJECT* held = (OB_OBJECT*)(uintptr_t)variable->value;
+  if (window_arg) {
+    rest.has_window = true;
+    --count;
+    if (is_null(window_arg)) rest.null = true;
+    else if (OB_OBJECT* object = (OB_OBJECT*)(uintptr_t)window_arg->value) rest.window = FN_CtlFromObj(C, object);
+  }
+  if (!sheet) return rest;
+  int32_t null = 0;
+  if (count > 0) {
+    rest.position = ot_get_intarg(C, &null) - 1;
+    rest.null = rest.null || null;
+    --count;
+  }
+  if (count > 0) {
+    rest.arrangement = ot_get_simple_intarg(C, &null);
+    rest.null = rest.null || null;
+  }
+  return rest;
+}
+
+// A new instance in the variable, opened by the window layer while a
+// counted local reference holds it; one whose opening failed is destroyed.
+template <typename OpenFn>
+int16_t create_and_open(obThis* C, Variable& v, const Rest& rest, OpenFn open) {
   int16_t result = -1;
-  if (held) {
-    // An open window comes to the top; an instance without window is a
-    // failure.
-    if (FN_CTLDATA* rec = FN_CtlFromObj(C, held)) {
-      SetWindowPos(rec->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      result = 1;
-    }
-    return_int(C, result, false);
-    return 1;
-  }
-  if (OB_OBJECT* made = ot_create_obinst_at_lval(C, &packet, 0, 0)) {
-    fnClearMessageParms(C);
+  OB_OBJECT* made = rest.class_name ? ot_create_obinst_with_name(C, &v.packet, 0, rest.class_name, 0)
+                                    : ot_create_obinst_at_lval(C, &v.packet, 0, 0);
+  if (made) {
     uint32_t hold = (uint32_t)(uintptr_t)made;
-    ob_insert_inst_ref_dbg(C, made, &hold, "fnshow", 1);
-    result = (int16_t)FN_WndOpen(C, made, nullptr);
+    ob_insert_inst_ref_dbg(C, made, &hold, "fnshow", __LINE__);
+    result = (int16_t)open(made);
     // A destroyed instance clears the words that hold it.
     const bool exists = hold != 0;
     ob_clear_instance_ref(C, &hold);
     if (result == -1 && exists) ob_destroy_obinst(C, made);
   }
   LMI_StopRuntimeWorkUnit(C, 0);
+  return result;
+}
+
+// The open functions: the variable, the parameter when given, then the
+// class name and the parent window (for a sheet the frame, the position
+// and the arrangement). An open window only comes to the top, a sheet is
+// activated in its MDI client.
+int32_t open_any(obThis* C, uint32_t argc, bool with_parm, bool sheet) {
+  Variable v = next_variable(C);
+  Parm parm;
+  if (with_parm) parm = next_parm(C);
+  const uint32_t used = with_parm ? 2 : 1;
+  const Rest rest = next_rest(C, argc > used ? argc - used : 0, sheet);
+  if (v.null || rest.null || !v.packet || (sheet && !rest.has_window)) {
+    return_int(C, 0, true);
+    return 1;
+  }
+  if (v.held && !v.rec) {
+    return_int(C, -1, false);
+    return 1;
+  }
+  if (rest.has_window && !rest.window) {
+    return_int(C, -1, false);
+    return rt_error(C, RT_ERR_NULL_OBJECT);
+  }
+  if (v.rec) {
+    if (sheet)
+      SendMessageA(GetParent(v.rec->window), WM_MDIACTIVATE, (WPARAM)v.rec->window, 0);
+    else
+      SetWindowPos(v.rec->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return_int(C, 1, false);
+    return 1;
+  }
+  if (with_parm) write_parms(C, parm);
+  HWND window = rest.window ? rest.window->window : nullptr;
+  const int16_t result = create_and_open(C, v, rest, [&](OB_OBJECT* made) {
+    if (sheet) return FN_WndOpenSheet(C, made, window, rest.position, rest.arrangement);
+    if (!with_parm) fnClearMessageParms(C);
+    return FN_WndOpen(C, made, window);
+  });
+  return_int(C, result, parm.null);
+  return 1;
+}
+
+FN_WNDDATA* window_data(const FN_CTLDATA* rec) {
+  return rec && rec->class_id == FN_CLASS_WINDOW ? (FN_WNDDATA*)rec->runtime_data : nullptr;
+}
+
+// The window argument's open window record, or null; *null its null flag.
+FN_CTLDATA* next_window(obThis* C, bool* null) {
+  uint32_t object = 0;
+  int32_t flag = 0;
+  ot_get_obinstarg(C, &object, &flag);
+  *null = flag != 0;
+  return !flag && object ? FN_CtlFromObj(C, (OB_OBJECT*)(uintptr_t)object) : nullptr;
+}
+
+// Whether the window is an ancestor of the window whose event runs now.
+bool encloses_event_window(obThis* C, HWND window) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  if (!rt || !rt->event_window) return false;
+  for (HWND up = GetParent(rt->event_window); up; up = GetParent(up))
+    if (up == window) return true;
+  return false;
+}
+
+}  // namespace
+
+void OBAPI fnClearMessageParms(obThis* C) { write_parms(C, Parm{}); }
+
+int32_t OBAPI fnOpenWnd(obThis* C, uint32_t argc) { return open_any(C, argc, false, false); }
+
+int32_t OBAPI fnOpenWithParm(obThis* C, uint32_t argc) { return open_any(C, argc, true, false); }
+
+int32_t OBAPI fnOpenSheet(obThis* C, uint32_t argc) { return open_any(C, argc, false, true); }
+
+int32_t OBAPI fnOpenSheetWithParm(obThis* C, uint32_t argc) { return open_any(C, argc, true, true); }
+
+int32_t OBAPI fnCloseWnd(obThis* C, uint32_t argc) {
+  (void)argc;
+  bool null = false;
+  FN_CTLDATA* rec = next_window(C, &null);
+  if (null) {
+    return_int(C, 0, true);
+    return 1;
+  }
+  int16_t result = -1;
+  if (rec) {
+    // Inside its own close query the window is already closing: nothing
+    // more is sent.
+    const FN_WNDDATA* data = window_data(rec);
+    if (data && data->closing) {
+      result = 1;
+    } else {
+      fnClearMessageParms(C);
+      result = SendMessageA(rec->window, WM_CLOSE, 0, 0) == 0 ? 1 : -1;
+    }
+  }
   return_int(C, result, false);
+  return 1;
+}
+
+int32_t OBAPI fnCloseWithReturn(obThis* C, uint32_t argc) {
+  (void)argc;
+  bool null = false;
+  FN_CTLDATA* rec = next_window(C, &null);
+  const Parm parm = next_parm(C);
+  const FN_WNDDATA* data = window_data(rec);
+  if (null || !data || data->kind != FN_WND_RESPONSE || encloses_event_window(C, rec->window)) {
+    return_int(C, -1, null || parm.null);
+    return 1;
+  }
+  write_parms(C, parm);
+  const int16_t result = SendMessageA(rec->window, WM_CLOSE, 0, 0) == 0 ? 1 : -1;
+  return_int(C, result, parm.null);
   return 1;
 }

@@ -87,19 +87,15 @@ constexpr uint32_t kLoggerSeqField = 1;
 // a local variable, Open into its field.
 constexpr uint32_t kOpenLocalSlot = 23, kOpenFieldSlot = 24;
 
-class WindowRoad : public ScriptedWindowTest {
+// A session whose application runs, so that a window shows only when
+// opened.
+class WindowRoad : public ScriptedAppTest {
  protected:
   void SetUp() override {
-    ScriptedWindowTest::SetUp();
+    ScriptedAppTest::SetUp();
     if (HasFatalFailure()) return;
-    // A session whose application runs, so that a window shows only when
-    // opened.
-    rt_->active = 1;
-    std::string error;
-    assembly_ = pasm_assemble(C, group_text(scratch_.file("road.kvl")), &error);
-    ASSERT_TRUE(assembly_.ok) << error;
+    assemble(group_text, "road.kvl");
   }
-  OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }
   // Opens the window as the application's script does; Open's answer.
   int16_t open(OB_OBJECT* app, uint32_t slot = kOpenLocalSlot) {
     OT_DATA_NODE result{};
@@ -114,9 +110,6 @@ class WindowRoad : public ScriptedWindowTest {
     }
   }
   uint32_t message_field(uint32_t index) { return ob_get_ulong_field(C, (OB_OBJECT*)rt_->message_object, index); }
-
-  obtest::Scratch scratch_;
-  obtest::Assembly assembly_;
 };
 
 TEST_F(WindowRoad, AnOpenedWindowFiresItsEventsInOrderUntilItsCloseEndsTheLoop) {

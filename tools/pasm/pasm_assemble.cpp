@@ -12,6 +12,7 @@
 #include "obclass.h"
 #include "obconpool.h"
 #include "obevent.h"
+#include "obfield.h"
 #include "obglbsym.h"
 #include "obmgr.h"
 #include "obproto.h"
@@ -190,7 +191,10 @@ class Builder {
       } else {
         OT_DATA_NODE* value = ob_get_field_init_value(ctx_, group_, cls, entry);
         value->value = word;
-        value->flags = OT_WITH_STYLE(value->flags & ~OT_FLAG_NULL, OT_STYLE(local_flags(type, 0)));
+        // An enumerated value keeps the storage of the field it sets.
+        const bool enumerated = ob_is_class_enum(ctx_, OB_HNDL(group_->group_id, type)) != 0;
+        value->flags = OT_WITH_STYLE(value->flags & ~OT_FLAG_NULL,
+                                     enumerated ? OT_STYLE(inherited->flags) : OT_STYLE(local_flags(type, 0)));
       }
     }
     return true;

@@ -8,6 +8,7 @@
 #include "kvstg.h"
 #include "obclass.h"
 #include "obconpool.h"
+#include "obfield.h"
 #include "obglbsym.h"
 #include "obmgr.h"
 #include "obproto.h"
@@ -189,6 +190,11 @@ bool Encoder::literal(uint16_t type, const std::string& text, uint32_t* word, bo
     case OT_TIME:
     case OT_DATETIME: kind = Operand::Date; break;
     default:
+      // An enumerated value by its number.
+      if (ob_is_class_enum(ctx_, OB_HNDL(group_->group_id, type))) {
+        kind = Operand::Int;
+        break;
+      }
       *message = "no literal of the type " + type_text(ctx_, group_, type);
       return false;
   }

@@ -565,6 +565,7 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
       "  init title = \"Hello \\\"you\\\"\"\n"
       "  init x = -2\n"
       "  init hscrollbar = true\n"
+      "  init windowtype = 3\n"
       "  field long il_own\n"
       "endclass\n"
       "class w_plain : window\n"
@@ -580,7 +581,8 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
     uint32_t value;    // the others
   };
   const Want given[] = {
-      {"title", OT_STRING, "Hello \"you\"", 0}, {"x", OT_INTEGER, nullptr, 0xFFFE}, {"hscrollbar", OT_BOOLEAN, nullptr, 1}};
+      {"title", OT_STRING, "Hello \"you\"", 0}, {"x", OT_INTEGER, nullptr, 0xFFFE}, {"hscrollbar", OT_BOOLEAN, nullptr, 1},
+      {"windowtype", 0x405D, nullptr, 3}};
   // the image of each class of a group, by field name
   auto image_of = [](obThis* ctx, OB_GROUP* g, uint16_t cls) {
     std::map<std::string, OT_DATA_NODE> out;
@@ -606,7 +608,7 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
         ASSERT_EQ(OT_STYLE(item.flags), OT_STYLE_HEAP);
         EXPECT_STREQ((const char*)(uintptr_t)item.value, f.text);
       } else {
-        EXPECT_EQ(item.value & (f.type == OT_INTEGER || f.type == OT_BOOLEAN ? 0xFFFFu : ~0u), f.value);
+        EXPECT_EQ(item.value & (f.type == OT_LONG ? ~0u : 0xFFFFu), f.value);
       }
     }
     EXPECT_TRUE(image.count("il_own"));
