@@ -8,6 +8,7 @@
 #include "prphooks.h"
 #include "prprint.h"
 #include "rtentry.h"
+#include "wingdi.h"
 #include "winprofile.h"
 #include "libloaderapi.h"
 
@@ -66,3 +67,12 @@ int KVAPI PRP_GetPrinterInfo(char** driver, char** device, char** port, char* bu
 void prp_install_hooks(void) { fd_set_printer_hooks(&g_hooks); }
 
 void prp_remove_hooks(void) { fd_set_printer_hooks(nullptr); }
+
+// Our platform reports Windows NT, whose CreateDC takes the driver and the
+// port beside the device name.
+HDC KVAPI PRP_CreatePrinterDC(obThis*) {
+  char buffer[PRP_PRINTER_TEXT];
+  char *driver, *device, *port;
+  if (!PRP_GetPrinterInfo(&driver, &device, &port, buffer)) return nullptr;
+  return CreateDCA(driver, device, port, nullptr);
+}
