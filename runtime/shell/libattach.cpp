@@ -1,6 +1,7 @@
 // The window system's part of the library entry.
 #include <windows.h>
 
+#include "fnactive.h"
 #include "fnattr.h"
 #include "fnrtstate.h"
 #include "fnrzbind.h"
@@ -12,6 +13,10 @@
 namespace {
 HINSTANCE g_module = nullptr;
 int g_windows4 = 0;
+int32_t OBAPI is_object_window(obThis* ctx, HWND window) { return FN_ActiveFindWnd(ctx, window) != nullptr; }
+
+const PRP_WINDOW_HOOKS kPrintWindow = {is_object_window, FN_RtBroadcastClass};
+
 }  // namespace
 
 HINSTANCE fn_lib_instance(void) { return g_module; }
@@ -23,6 +28,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   rt_set_resp_count_hook(FN_RtRespCnt);
   fn_attr_install();
   prp_install_hooks();
+  prp_set_window_hooks(&kPrintWindow);
   return 1;
 }
 
@@ -30,6 +36,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
 // runtime library.
 int KVAPI FN_LibDetach(int) {
   FN_RZUnbindEngine();
+  prp_set_window_hooks(nullptr);
   prp_remove_hooks();
   fn_attr_remove();
   rt_set_resp_count_hook(nullptr);

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "kvplat_base.h"
 #include "winprofile.h"
 
 namespace prptest {
 
 inline void use_pdf_printer() { ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV PDF,kvpdf,FILE:")); }
 
-inline std::string spool_dir() { return std::string(getenv("KVROOT")) + "/spool"; }
+inline std::string spool_dir() { return std::string(kvplat_root()) + "/spool"; }
 
 // The spool files of documents named doc ("<doc>-<job id>.<ext>", the
 // name cut to 64 bytes), in the order the directory lists them.
