@@ -23,6 +23,11 @@ struct obThis;
  * all three parts are there, else 0. */
 KVEXPORT int KVAPI PRP_GetPrinterInfo(char** driver, char** device, char** port, char* buffer);
 
+/* Chooses the current printer for the process: a device name alone, or
+ * device, driver and port separated by tabs (the text is cut at them).
+ * 1 when it was chosen, else 0 and the current printer stays. */
+KVEXPORT int KVAPI PRP_SetPrinter(char* text);
+
 /* A device context of the current printer; null without one. */
 KVEXPORT HDC KVAPI PRP_CreatePrinterDC(struct obThis* ctx);
 

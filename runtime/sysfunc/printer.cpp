@@ -1,5 +1,7 @@
 // The process's current printer: a description "device,driver,port" that,
-// once chosen, overrides the profile's default printer for every print job.
+// once chosen, overrides the profile's default printer for every print job;
+// and the device contexts of print jobs made on it.
+#include <stdio.h>
 #include <string.h>
 
 #include <mutex>
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr UINT kWindowsSection = 903, kDeviceKey = 904;
+constexpr UINT kDevicesSection = 901, kWindowsSection = 903, kDeviceKey = 904;
+constexpr int kDeviceEntry = 259;
 
 std::mutex g_lock;
 char g_current[PRP_PRINTER_TEXT] = "";  // empty until a printer is chosen
@@ -75,4 +78,34 @@ HDC KVAPI PRP_CreatePrinterDC(obThis*) {
   char *driver, *device, *port;
   if (!PRP_GetPrinterInfo(&driver, &device, &port, buffer)) return nullptr;
   return CreateDCA(driver, device, port, nullptr);
+}
+
+// "device" alone takes the driver and the ports of the device's entry in
+// the profile's "devices" section; "device\tdriver\tport" must make a
+// device context before it is taken.
+int KVAPI PRP_SetPrinter(char* text) {
+  if (!text) return 0;
+  char* driver = strchr(text, '\t');
+  char* port = nullptr;
+  if (driver) {
+    *driver++ = '\0';
+    port = strchr(driver, '\t');
+    if (port) *port++ = '\0';
+  }
+  char section[32], entry[kDeviceEntry];
+  LoadStringA(rt_lib_instance(), kDevicesSection, section, (int)sizeof section);
+  if (GetProfileStringA(section, text, "", entry, (DWORD)sizeof entry) == 0) return 0;
+  char chosen[PRP_PRINTER_TEXT];
+  if (!driver) {
+    snprintf(chosen, sizeof chosen, "%s,%s", text, entry);
+  } else {
+    if (!port) return 0;
+    HDC test = CreateDCA(driver, text, port, nullptr);
+    if (!test) return 0;
+    DeleteDC(test);
+    snprintf(chosen, sizeof chosen, "%s,%s,%s", text, driver, port);
+  }
+  std::lock_guard<std::mutex> hold(g_lock);
+  strcpy(g_current, chosen);
+  return 1;
 }
