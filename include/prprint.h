@@ -28,7 +28,14 @@ KVEXPORT int KVAPI PRP_GetPrinterInfo(char** driver, char** device, char** port,
  * 1 when it was chosen, else 0 and the current printer stays. */
 KVEXPORT int KVAPI PRP_SetPrinter(char* text);
 
-/* A device context of the current printer; null without one. */
+/* The printer setup dialog over the parent window: OK makes the chosen
+ * printer the current one, Setup keeps its settings for the session's
+ * jobs. 0 whatever the user chose. */
+KVEXPORT int32_t KVAPI PRP_PrinterSetup(HWND parent, struct obThis* ctx);
+KVEXPORT INT_PTR KVAPI PRP_PrtSetDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+/* A device context of the current printer, with the session's settings
+ * when they are the printer's; null without a printer. */
 KVEXPORT HDC KVAPI PRP_CreatePrinterDC(struct obThis* ctx);
 
 /* Jobs: started over a parent window kept disabled while the job runs

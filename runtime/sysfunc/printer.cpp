@@ -8,6 +8,7 @@
 
 #include "fdhooks.h"
 #include "prphooks.h"
+#include "prpjob.h"
 #include "prprint.h"
 #include "rtentry.h"
 #include "wingdi.h"
@@ -45,13 +46,24 @@ const FD_PRINTER_HOOKS g_hooks = {printer_info};
 
 }  // namespace
 
+namespace prp {
+
+bool current_printer(char* buffer) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  strcpy(buffer, g_current);
+  return buffer[0] != '\0';
+}
+
+void set_current_printer(const char* text) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  snprintf(g_current, sizeof g_current, "%s", text);
+}
+
+}  // namespace prp
+
 int KVAPI PRP_GetPrinterInfo(char** driver, char** device, char** port, char* buffer) {
   if (!buffer) return 0;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    strcpy(buffer, g_current);
-  }
-  if (!buffer[0]) {
+  if (!prp::current_printer(buffer)) {
     char section[32], key[32];
     LoadStringA(rt_lib_instance(), kWindowsSection, section, (int)sizeof section);
     LoadStringA(rt_lib_instance(), kDeviceKey, key, (int)sizeof key);
@@ -72,12 +84,13 @@ void prp_install_hooks(void) { fd_set_printer_hooks(&g_hooks); }
 void prp_remove_hooks(void) { fd_set_printer_hooks(nullptr); }
 
 // Our platform reports Windows NT, whose CreateDC takes the driver and the
-// port beside the device name.
-HDC KVAPI PRP_CreatePrinterDC(obThis*) {
+// port beside the device name. The session's settings serve when they are
+// the printer's.
+HDC KVAPI PRP_CreatePrinterDC(obThis* ctx) {
   char buffer[PRP_PRINTER_TEXT];
   char *driver, *device, *port;
   if (!PRP_GetPrinterInfo(&driver, &device, &port, buffer)) return nullptr;
-  return CreateDCA(driver, device, port, nullptr);
+  return CreateDCA(driver, device, port, prp::session_settings(ctx, device));
 }
 
 // "device" alone takes the driver and the ports of the device's entry in
@@ -105,7 +118,6 @@ int KVAPI PRP_SetPrinter(char* text) {
     DeleteDC(test);
     snprintf(chosen, sizeof chosen, "%s,%s,%s", text, driver, port);
   }
-  std::lock_guard<std::mutex> hold(g_lock);
-  strcpy(g_current, chosen);
+  prp::set_current_printer(chosen);
   return 1;
 }

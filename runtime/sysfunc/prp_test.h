@@ -11,11 +11,20 @@
 #include <vector>
 
 #include "kvplat_base.h"
+#include "prprint.h"
 #include "winprofile.h"
 
 namespace prptest {
 
 inline void use_pdf_printer() { ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV PDF,kvpdf,FILE:")); }
+
+// The current printer as "device,driver,port"; "none" without one.
+inline std::string current_printer() {
+  char buffer[PRP_PRINTER_TEXT];
+  char *driver = nullptr, *device = nullptr, *port = nullptr;
+  if (!PRP_GetPrinterInfo(&driver, &device, &port, buffer)) return "none";
+  return std::string(device) + "," + driver + "," + port;
+}
 
 inline std::string spool_dir() { return std::string(kvplat_root()) + "/spool"; }
 

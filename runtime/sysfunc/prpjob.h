@@ -64,6 +64,14 @@ void page_break(Job& j);
 // Moves the cursor down by lines advances; a page break when the line no
 // longer fits, after which x keeps its value.
 void move_down(Job& j, int32_t lines);
+// The process's current printer copied into buffer (PRP_PRINTER_TEXT
+// bytes); false while none is chosen. Choosing one replaces it.
+bool current_printer(char* buffer);
+void set_current_printer(const char* text);
+// The session's printer settings when they are those of the device; null
+// otherwise.
+const DEVMODEA* session_settings(obThis* ctx, const char* device);
+
 // A font height in points (negative) as thousandths of an inch (negative)
 // at a resolution of dpi pixels an inch, rounded as the screen shows it.
 int32_t points_height(int32_t height, int dpi);

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string current() {
-  char buffer[PRP_PRINTER_TEXT];
-  char *driver = nullptr, *device = nullptr, *port = nullptr;
-  if (!PRP_GetPrinterInfo(&driver, &device, &port, buffer)) return "none";
-  return std::string(device) + "|" + driver + "|" + port;
-}
-
 TEST(SetPrinter, ANameTakesItsEntryAndThreePartsMustMakeADeviceContext) {
   ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV PNG,kvpng,FILE:"));
   ASSERT_TRUE(WriteProfileStringA("devices", "KV PDF", "kvpdf,FILE:,LPT1:"));
@@ -26,20 +19,20 @@ TEST(SetPrinter, ANameTakesItsEntryAndThreePartsMustMakeADeviceContext) {
     int answer;
     const char* after;
   } cases[] = {
-      {"KV PDF\tkvpdf", 0, "KV PNG|kvpng|FILE:"},           // one tab only
-      {"Unknown", 0, "KV PNG|kvpng|FILE:"},                 // no entry in the devices section
-      {"Elsewhere\tnodriver\tLPT2:", 0, "KV PNG|kvpng|FILE:"},  // no device context
-      {"KV PDF", 1, "KV PDF|kvpdf|FILE:"},                  // the entry's driver and first port
-      {"KV PDF\tkvpdf\tLPT1:", 1, "KV PDF|kvpdf|LPT1:"},
+      {"KV PDF\tkvpdf", 0, "KV PNG,kvpng,FILE:"},           // one tab only
+      {"Unknown", 0, "KV PNG,kvpng,FILE:"},                 // no entry in the devices section
+      {"Elsewhere\tnodriver\tLPT2:", 0, "KV PNG,kvpng,FILE:"},  // no device context
+      {"KV PDF", 1, "KV PDF,kvpdf,FILE:"},                  // the entry's driver and first port
+      {"KV PDF\tkvpdf\tLPT1:", 1, "KV PDF,kvpdf,LPT1:"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
     EXPECT_EQ(c.answer, PRP_SetPrinter(text.data())) << c.text;
-    EXPECT_EQ(c.after, current()) << c.text;
+    EXPECT_EQ(c.after, prptest::current_printer()) << c.text;
   }
   // The choice outranks the profile's default printer.
   ASSERT_TRUE(WriteProfileStringA("windows", "device", "KV PNG,kvpng,FILE:"));
-  EXPECT_EQ("KV PDF|kvpdf|LPT1:", current());
+  EXPECT_EQ("KV PDF,kvpdf,LPT1:", prptest::current_printer());
   std::string back = "KV PDF";
   EXPECT_EQ(1, PRP_SetPrinter(back.data()));
   HGLOBAL job = PRP_StartPrint(nullptr, "chosen", nullptr);

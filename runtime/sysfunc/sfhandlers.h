@@ -233,5 +233,6 @@ SF_HANDLER(fnPrintX);
 SF_HANDLER(fnPrintY);
 SF_HANDLER(fnPrintCancel);
 SF_HANDLER(fnPrintWidth);
+SF_HANDLER(fnPrintSetup);
 
 #endif

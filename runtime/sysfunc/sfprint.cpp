@@ -288,3 +288,13 @@ SF_HANDLER(fnPrintWidth) {
   sf::return_int(ctx, (int16_t)(width < 0 ? -1 : width));
   return 1;
 }
+
+// The setup dialog over the frame window of an open object; without one,
+// -1 and no dialog.
+SF_HANDLER(fnPrintSetup) {
+  if (refused(ctx, "PrintSetup")) return 1;
+  HWND frame = frame_of(ctx);
+  if (frame) PRP_PrinterSetup(frame, ctx);
+  sf::return_int(ctx, frame ? 1 : -1);
+  return 1;
+}
