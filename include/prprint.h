@@ -56,6 +56,9 @@ KVEXPORT int32_t KVAPI PRP_SetLineSpace(HGLOBAL job, int32_t spacing);
 KVEXPORT int32_t KVAPI PRP_GetValue(HGLOBAL job, int32_t selector);
 KVEXPORT int32_t KVAPI PRP_GetStringWidth(HGLOBAL job, const char* text);
 KVEXPORT int32_t KVAPI PRP_GetStringHeight(HGLOBAL job);
+/* Base units of the screen's system font as thousandths of an inch:
+ * direction 1 across, 2 down; -1 for another direction. */
+KVEXPORT int32_t KVAPI PRP_ConvertKVU(HGLOBAL job, int32_t value, int32_t direction);
 
 /* Text at the cursor and at places. */
 KVEXPORT int32_t KVAPI PRP_PrintString(HGLOBAL job, const char* text);

@@ -181,6 +181,25 @@ TEST_F(PrintJobTest, FontsSpacingAndTheirFallbacks) {
   EXPECT_EQ(0, PRP_EndPrint(job));
 }
 
+TEST_F(PrintJobTest, BaseUnitsAreShareOfTheScreensSystemFont) {
+  HGLOBAL job = PRP_StartPrint(nullptr, "base_units", nullptr);
+  ASSERT_NE(job, nullptr);
+  HDC screen = GetDC(nullptr);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(screen, &tm));
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  ASSERT_EQ(96, dpi);
+  // 32 units are one average character across, 64 one character height down.
+  EXPECT_EQ(tm.tmAveCharWidth * 1000 / 96, PRP_ConvertKVU(job, 32, 1));
+  EXPECT_EQ(tm.tmHeight * 1000 / 96, PRP_ConvertKVU(job, 64, 2));
+  EXPECT_EQ(10 * tm.tmAveCharWidth * 1000 / 96, PRP_ConvertKVU(job, 320, 1));
+  EXPECT_EQ(0, PRP_ConvertKVU(job, 0, 2));
+  EXPECT_EQ(-1, PRP_ConvertKVU(job, 32, 3));
+  EXPECT_EQ(0, PRP_EndPrint(job));
+  EXPECT_EQ(-1, PRP_ConvertKVU(job, 32, 1));
+}
+
 TEST(PrintFontHeight, PointsBecomeThousandthsOfAnInchAsTheScreenShowsThem) {
   const struct {
     int32_t points;
@@ -251,6 +270,18 @@ TEST_F(PrintJobTest, AJobEndedInsideItsOwnCallEndsWhenTheCallReturns) {
   }
   DestroyWindow(w);
   UnregisterClassA("PrintJobEnder", nullptr);
+}
+
+TEST_F(PrintJobTest, AQuitWaitingWhileTheSpoolerWorksStaysForTheThreadsLoop) {
+  HGLOBAL job = PRP_StartPrint(nullptr, "quit", nullptr);
+  ASSERT_NE(job, nullptr);
+  PostQuitMessage(7);
+  EXPECT_EQ(0, PRP_NewPage(job));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ((UINT)WM_QUIT, msg.message);
+  EXPECT_EQ(7u, msg.wParam);
+  EXPECT_EQ(0, PRP_EndPrint(job));
 }
 
 }  // namespace

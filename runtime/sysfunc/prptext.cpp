@@ -213,3 +213,20 @@ int32_t KVAPI PRP_SetDefaultTab(HGLOBAL job, int32_t width) {
   for (int32_t& w : j->tab_widths) w = width;
   return kTabs;
 }
+
+// Base units: a 32nd of the system font's average character width across,
+// a 64th of its height down, on the screen of the job's parent window.
+int32_t KVAPI PRP_ConvertKVU(HGLOBAL job, int32_t value, int32_t direction) {
+  Call call(job);
+  Job* j = call.job();
+  if (!j || (direction != 1 && direction != 2)) return -1;
+  HDC screen = GetDC(j->parent);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(screen, &tm);
+  const uint32_t dpi = (uint32_t)GetDeviceCaps(screen, direction == 1 ? LOGPIXELSX : LOGPIXELSY);
+  ReleaseDC(j->parent, screen);
+  const uint32_t v = (uint32_t)value;
+  const uint32_t inches = direction == 1 ? (((uint32_t)tm.tmAveCharWidth * v * 2) >> 6) * 1000 / dpi
+                                         : (((uint32_t)tm.tmHeight * v * 2) >> 7) * 1000 / dpi;
+  return (int32_t)(inches & 0xFFFF);
+}
