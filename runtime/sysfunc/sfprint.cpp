@@ -127,6 +127,9 @@ void print_items(obThis* ctx, uint32_t argc, OT_DATA_NODE* const* items) {
 // Print(job, text), Print(job, text, x after), Print(job, x before, text)
 // and Print(job, x before, text, x after): a line ended after the text, or
 // a part of one between two positions.
+// UNFINISHED: the method form of dragobject and window (job, x, y[, width,
+// height]), which prints the object's window image, is not here yet; it
+// needs the image capture of the controls, and its slots stay unbound.
 SF_HANDLER(fnPrint) {
   if (refused(ctx, "Print")) return 1;
   OT_DATA_NODE* items[3] = {};
