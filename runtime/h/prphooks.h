@@ -17,11 +17,17 @@ struct obThis;
 void prp_install_hooks(void);
 void prp_remove_hooks(void);
 
-/* Whether a window is the window of an object open in the session, and a
- * message sent to the window of every open control of a class. */
+struct OB_OBJECT;
+
+/* Whether a window is the window of an object open in the session, a
+ * message sent to the window of every open control of a class, the control
+ * window of a Rowscriber object (null for none), and a message sent to a
+ * Rowscriber control through the engine library (0 without it). */
 typedef struct PRP_WINDOW_HOOKS {
   int32_t(OBAPI* is_object_window)(struct obThis* ctx, HWND window);
   void(OBAPI* send_to_class)(struct obThis* ctx, uint32_t class_id, UINT message, WPARAM wparam, LPARAM lparam);
+  HWND(OBAPI* rowscriber_window)(struct obThis* ctx, struct OB_OBJECT* object);
+  LRESULT(OBAPI* send_to_engine)(struct obThis* ctx, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 } PRP_WINDOW_HOOKS;
 /* Installs them (null: none; the print functions then see no object
  * window and send to no control); answers those installed before. */

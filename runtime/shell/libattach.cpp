@@ -15,7 +15,12 @@ HINSTANCE g_module = nullptr;
 int g_windows4 = 0;
 int32_t OBAPI is_object_window(obThis* ctx, HWND window) { return FN_ActiveFindWnd(ctx, window) != nullptr; }
 
-const PRP_WINDOW_HOOKS kPrintWindow = {is_object_window, FN_RtBroadcastClass};
+LRESULT OBAPI send_to_engine(obThis* ctx, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  FN_RZT_rzSendMessage send = FN_RZ(ctx, rzSendMessage);
+  return send ? send(window, message, wparam, lparam) : 0;
+}
+
+const PRP_WINDOW_HOOKS kPrintWindow = {is_object_window, FN_RtBroadcastClass, FN_RZGetHandle, send_to_engine};
 
 }  // namespace
 

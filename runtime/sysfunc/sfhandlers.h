@@ -234,5 +234,6 @@ SF_HANDLER(fnPrintY);
 SF_HANDLER(fnPrintCancel);
 SF_HANDLER(fnPrintWidth);
 SF_HANDLER(fnPrintSetup);
+SF_HANDLER(fnPrintRowscriber);
 
 #endif

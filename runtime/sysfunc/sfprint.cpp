@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kRowscriberClass = 16494;
-constexpr UINT kCancelRowscriberPrint = 1351;
+constexpr UINT kCancelRowscriberPrint = 1351, kRowscriberPrint = 1303;
 
 std::atomic<const PRP_WINDOW_HOOKS*> g_window{nullptr};
 
@@ -299,5 +299,22 @@ SF_HANDLER(fnPrintSetup) {
   HWND frame = frame_of(ctx);
   if (frame) PRP_PrinterSetup(frame, ctx);
   sf::return_int(ctx, frame ? 1 : -1);
+  return 1;
+}
+
+// The engine prints the Rowscriber's report into the job, on the job's
+// device context; the answer is 1 whatever the engine said.
+SF_HANDLER(fnPrintRowscriber) {
+  if (refused(ctx, "PrintRowscriber")) return 1;
+  sf::LongArg job(ctx);
+  uint32_t object = 0;
+  int32_t object_null = 0;
+  ot_get_obinstarg(ctx, &object, &object_null);
+  if (job.null || object_null) return null_result(ctx);
+  const PRP_WINDOW_HOOKS* window = g_window.load();
+  HWND control = window ? window->rowscriber_window(ctx, (OB_OBJECT*)(uintptr_t)object) : nullptr;
+  HDC dc = control ? PRP_GetDC(job_of(job.value)) : nullptr;
+  if (dc) window->send_to_engine(ctx, control, kRowscriberPrint, (WPARAM)(uint32_t)job.value, (LPARAM)dc);
+  sf::return_int(ctx, dc ? 1 : -1);
   return 1;
 }

@@ -166,12 +166,48 @@ TEST_F(PrintFunctionTest, NullArgumentsGiveNullResultsAndNoJob) {
   EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
 }
 
-// A stand-in window system: no object windows, and a record of what is
-// sent to the controls of a class.
+// A stand-in window system: no object windows, a record of what is sent
+// to the controls of a class, one Rowscriber object (77) with a control
+// window, and a record of what goes to the engine.
 std::vector<std::pair<uint32_t, UINT>> g_sent;
+struct EngineMessage {
+  HWND window;
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+std::vector<EngineMessage> g_engine;
+const HWND kRowscriberWindow = (HWND)0x4711;
 int32_t OBAPI no_object_window(obThis*, HWND) { return 0; }
 void OBAPI record_send(obThis*, uint32_t class_id, UINT message, WPARAM, LPARAM) { g_sent.emplace_back(class_id, message); }
-const PRP_WINDOW_HOOKS kStandIn = {no_object_window, record_send};
+HWND OBAPI rowscriber_window(obThis*, OB_OBJECT* object) { return (uintptr_t)object == 77 ? kRowscriberWindow : nullptr; }
+LRESULT OBAPI record_engine(obThis*, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  g_engine.push_back({w, m, wp, lp});
+  return -5;
+}
+const PRP_WINDOW_HOOKS kStandIn = {no_object_window, record_send, rowscriber_window, record_engine};
+
+TEST_F(PrintFunctionTest, ARowscriberPrintsIntoAnOpenJobOnItsDeviceContext) {
+  const PRP_WINDOW_HOOKS* before = prp_set_window_hooks(&kStandIn);
+  g_engine.clear();
+  const int32_t j = open("rowscriber");
+  ASSERT_GT(j, 0);
+  const OT_DATA_NODE object{77, 0x0D00, 16494}, other{78, 0x0D00, 16494};
+  EXPECT_EQ(1, int_of(fnPrintRowscriber, {longv(j), object})) << "whatever the engine answers";
+  ASSERT_EQ(1u, g_engine.size());
+  EXPECT_EQ(kRowscriberWindow, g_engine[0].window);
+  EXPECT_EQ(1303u, g_engine[0].message);
+  EXPECT_EQ((WPARAM)(uint32_t)j, g_engine[0].wparam);
+  EXPECT_EQ((LPARAM)PRP_GetDC(job(j)), g_engine[0].lparam);
+  EXPECT_EQ(-1, int_of(fnPrintRowscriber, {longv(j), other})) << "no control window";
+  EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
+  EXPECT_EQ(-1, int_of(fnPrintRowscriber, {longv(j), object})) << "a closed job";
+  bool null = false;
+  EXPECT_EQ(0, int_of(fnPrintRowscriber, {longv(j), nullv(16494)}, &null));
+  EXPECT_TRUE(null);
+  EXPECT_EQ(1u, g_engine.size());
+  prp_set_window_hooks(before);
+}
 
 TEST_F(PrintFunctionTest, CancelStopsRowscriberPrintsEvenForAnUnknownJob) {
   const PRP_WINDOW_HOOKS* before = prp_set_window_hooks(&kStandIn);
@@ -210,7 +246,8 @@ TEST_F(PrintFunctionTest, OnlyThePrintingBitRefuses) {
                {fnPrintSetSpacing, "PrintSetSpacing"}, {fnPrintSend, "PrintSend"}, {fnPrintLine, "PrintLine"},
                {fnPrintRect, "PrintRect"}, {fnPrintOval, "PrintOval"}, {fnPrintRoundRect, "PrintRoundRect"},
                {fnPrintClose, "PrintClose"}, {fnPrintPage, "PrintPage"}, {fnPrintX, "PrintX"},
-               {fnPrintY, "PrintY"}, {fnPrintCancel, "PrintCancel"}, {fnPrintWidth, "PrintWidth"}};
+               {fnPrintY, "PrintY"}, {fnPrintCancel, "PrintCancel"}, {fnPrintWidth, "PrintWidth"},
+               {fnPrintSetup, "PrintSetup"}, {fnPrintRowscriber, "PrintRowscriber"}};
   for (const auto& c : cases) {
     ctx_->rt_error_id = 0;
     OT_STACK_NODE r = call(c.h, {stringv("refused")});
