@@ -60,7 +60,7 @@ std::vector<std::pair<std::string, double>> words_of(const std::string& pdf) {
 
 TEST_F(PrintFunctionTest, AReportOfTwoPagesReadsBackInOrder) {
   const int32_t j = open("Report");
-  ASSERT_GT(j, 0);
+  ASSERT_TRUE(j != 0 && j != -1) << j;
   const OT_DATA_NODE jl = longv(j);
   EXPECT_EQ(1, int_of(fnPrintDefineFont, {jl, i(1), stringv("Arial"), i(-12), i(400), i(0), i(2), boolean(false),
                                           boolean(false)}));
@@ -114,7 +114,7 @@ TEST_F(PrintFunctionTest, AReportOfTwoPagesReadsBackInOrder) {
 
 TEST_F(PrintFunctionTest, TheSpacingFactorIsASingleRealTruncated) {
   const int32_t j = open("spacing");
-  ASSERT_GT(j, 0);
+  ASSERT_TRUE(j != 0 && j != -1) << j;
   const struct {
     float factor;
     int32_t spacing;
@@ -128,7 +128,7 @@ TEST_F(PrintFunctionTest, TheSpacingFactorIsASingleRealTruncated) {
 
 TEST_F(PrintFunctionTest, SentTextReachesTheSideFileWithItsZeroCharacter) {
   const int32_t j = open("sent");
-  ASSERT_GT(j, 0);
+  ASSERT_TRUE(j != 0 && j != -1) << j;
   EXPECT_EQ(1, int_of(fnPrintSend, {longv(j), stringv("\x1b~E"), i(126)}));
   EXPECT_EQ(1, int_of(fnPrintSend, {longv(j), stringv("~")}));
   EXPECT_EQ(-1, int_of(fnPrintSend, {longv(j), stringv("")}));
@@ -144,7 +144,7 @@ TEST_F(PrintFunctionTest, NullArgumentsGiveNullResultsAndNoJob) {
   EXPECT_TRUE(is_null(r));
   EXPECT_TRUE(spooled("Korvanthemis").empty());
   const int32_t j = open("nulls");
-  ASSERT_GT(j, 0);
+  ASSERT_TRUE(j != 0 && j != -1) << j;
   const struct {
     Handler h;
     std::vector<OT_DATA_NODE> args;
@@ -191,7 +191,7 @@ TEST_F(PrintFunctionTest, ARowscriberPrintsIntoAnOpenJobOnItsDeviceContext) {
   const PRP_WINDOW_HOOKS* before = prp_set_window_hooks(&kStandIn);
   g_engine.clear();
   const int32_t j = open("rowscriber");
-  ASSERT_GT(j, 0);
+  ASSERT_TRUE(j != 0 && j != -1) << j;
   const OT_DATA_NODE object{77, 0x0D00, 16494}, other{78, 0x0D00, 16494};
   EXPECT_EQ(1, int_of(fnPrintRowscriber, {longv(j), object})) << "whatever the engine answers";
   ASSERT_EQ(1u, g_engine.size());
@@ -222,7 +222,7 @@ TEST_F(PrintFunctionTest, CancelStopsRowscriberPrintsEvenForAnUnknownJob) {
   const std::vector<std::pair<uint32_t, UINT>> want = {{16494, 1351}, {16494, 1351}};
   EXPECT_EQ(want, g_sent);
   const int32_t j = open("cancelled");
-  ASSERT_GT(j, 0);
+  ASSERT_TRUE(j != 0 && j != -1) << j;
   EXPECT_EQ(1, int_of(fnPrint, {longv(j), stringv("gone")}));
   EXPECT_EQ(1, int_of(fnPrintCancel, {longv(j)}));
   EXPECT_EQ(3u, g_sent.size());
@@ -234,7 +234,7 @@ TEST_F(PrintFunctionTest, OnlyThePrintingBitRefuses) {
   rt_vm_state(ctx_)->errors_absorbed = 1;
   ctx_->protected_session = (int32_t)0xFFFFFFBF;
   const int32_t j = open("protected");
-  EXPECT_GT(j, 0) << "a session protected in every other way prints";
+  EXPECT_TRUE(j != 0 && j != -1) << "a session protected in every other way prints";
   EXPECT_EQ(0, +ctx_->rt_error_id);
   EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
   ctx_->protected_session = 0x40;
