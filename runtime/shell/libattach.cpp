@@ -1,6 +1,7 @@
 // The window system's part of the library entry.
 #include <windows.h>
 
+#include "fnactive.h"
 #include "fnattr.h"
 #include "fnrtstate.h"
 #include "fnrzbind.h"
@@ -12,6 +13,15 @@
 namespace {
 HINSTANCE g_module = nullptr;
 int g_windows4 = 0;
+int32_t OBAPI is_object_window(obThis* ctx, HWND window) { return FN_ActiveFindWnd(ctx, window) != nullptr; }
+
+LRESULT OBAPI send_to_engine(obThis* ctx, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  FN_RZT_rzSendMessage send = FN_RZ(ctx, rzSendMessage);
+  return send ? send(window, message, wparam, lparam) : 0;
+}
+
+const PRP_WINDOW_HOOKS kPrintWindow = {is_object_window, FN_RtBroadcastClass, FN_RZGetHandle, send_to_engine};
+
 }  // namespace
 
 HINSTANCE fn_lib_instance(void) { return g_module; }
@@ -23,6 +33,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   rt_set_resp_count_hook(FN_RtRespCnt);
   fn_attr_install();
   prp_install_hooks();
+  prp_set_window_hooks(&kPrintWindow);
   return 1;
 }
 
@@ -30,6 +41,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
 // runtime library.
 int KVAPI FN_LibDetach(int) {
   FN_RZUnbindEngine();
+  prp_set_window_hooks(nullptr);
   prp_remove_hooks();
   fn_attr_remove();
   rt_set_resp_count_hook(nullptr);

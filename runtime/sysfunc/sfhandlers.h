@@ -227,4 +227,25 @@ SF_HANDLER(fnSetPointer);
 SF_HANDLER(fnRun);
 SF_HANDLER(fnShowHelp);
 
+// Print jobs: the job number is the print layer's job handle.
+SF_HANDLER(fnPrintOpen);
+SF_HANDLER(fnPrint);
+SF_HANDLER(fnPrintText);
+SF_HANDLER(fnPrintDefineFont);
+SF_HANDLER(fnPrintSetFont);
+SF_HANDLER(fnPrintSetSpacing);
+SF_HANDLER(fnPrintSend);
+SF_HANDLER(fnPrintLine);
+SF_HANDLER(fnPrintRect);
+SF_HANDLER(fnPrintOval);
+SF_HANDLER(fnPrintRoundRect);
+SF_HANDLER(fnPrintClose);
+SF_HANDLER(fnPrintPage);
+SF_HANDLER(fnPrintX);
+SF_HANDLER(fnPrintY);
+SF_HANDLER(fnPrintCancel);
+SF_HANDLER(fnPrintWidth);
+SF_HANDLER(fnPrintSetup);
+SF_HANDLER(fnPrintRowscriber);
+
 #endif

@@ -1,0 +1,266 @@
+// The print functions over the virtual PDF printer, read back by poppler's
+// pdftotext and pdfinfo: a report of two pages, the spacing factor, the
+// bytes sent, null arguments, foreign job numbers, cancelling and the
+// refusal of sessions protected against printing.
+#include <string.h>
+
+#include <sstream>
+#include <vector>
+
+#include "globalmem.h"
+#include "hostfile.h"
+#include "prp_test.h"
+#include "prphooks.h"
+#include "prprint.h"
+#include "rtvmstate.h"
+#include "sfcall_test.h"
+#include "sfhandlers.h"
+#include "wingdi.h"
+#include "winspool.h"
+
+namespace {
+
+using prptest::output_of;
+using prptest::pdf_field;
+using prptest::spooled;
+
+class PrintFunctionTest : public HandlerTest {
+ protected:
+  void SetUp() override {
+    HandlerTest::SetUp();
+    prptest::use_pdf_printer();
+  }
+  int32_t open(const char* name) {
+    OT_STACK_NODE r = call(fnPrintOpen, {stringv(name)});
+    EXPECT_EQ(OT_LONG, r.item.type);
+    return (int32_t)r.item.value;
+  }
+  static OT_DATA_NODE real(float f) {
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    return OT_DATA_NODE{bits, 0x0900, OT_REAL};
+  }
+  static OT_DATA_NODE boolean(bool b) { return OT_DATA_NODE{b ? 1u : 0u, 0x0500, OT_BOOLEAN}; }
+  static HGLOBAL job(int32_t number) { return (HGLOBAL)(uintptr_t)(uint32_t)number; }
+};
+
+// The words of pdftotext -bbox with their left edges in points.
+std::vector<std::pair<std::string, double>> words_of(const std::string& pdf) {
+  std::vector<std::pair<std::string, double>> words;
+  std::istringstream in(output_of("pdftotext -bbox '" + pdf + "' -"));
+  for (std::string line; std::getline(in, line);) {
+    size_t at = line.find("<word xMin=\"");
+    if (at == std::string::npos) continue;
+    const double x = atof(line.c_str() + at + 12);
+    size_t open = line.find('>', at), close = line.find("</word>", at);
+    words.emplace_back(line.substr(open + 1, close - open - 1), x);
+  }
+  return words;
+}
+
+TEST_F(PrintFunctionTest, AReportOfTwoPagesReadsBackInOrder) {
+  const int32_t j = open("Report");
+  ASSERT_TRUE(j != 0 && j != -1) << j;
+  const OT_DATA_NODE jl = longv(j);
+  EXPECT_EQ(1, int_of(fnPrintDefineFont, {jl, i(1), stringv("Arial"), i(-12), i(400), i(0), i(2), boolean(false),
+                                          boolean(false)}));
+  EXPECT_GT(int_of(fnPrintSetFont, {jl, i(1)}), 0);
+  EXPECT_EQ(1, int_of(fnPrint, {jl, stringv("a\tb")}));
+  EXPECT_EQ(1, int_of(fnPrint, {jl, i(500), stringv("x")}));
+  EXPECT_EQ(1, int_of(fnPrint, {jl, stringv("left"), i(3000)}));
+  EXPECT_EQ(3000, int_of(fnPrintX, {jl}));
+  EXPECT_EQ(1, int_of(fnPrint, {jl, i(0), stringv("right"), i(0)}));
+  const int16_t after = int_of(fnPrintText, {jl, stringv("placed"), i(1000), i(2000)});
+  EXPECT_EQ(1000 + PRP_GetStringWidth(job(j), "placed"), after);
+  EXPECT_EQ(2000, int_of(fnPrintY, {jl}));
+  EXPECT_EQ(1, int_of(fnPrintLine, {jl, i(0), i(2500), i(4000), i(2500), i(10)}));
+  EXPECT_EQ(1, int_of(fnPrintRect, {jl, i(0), i(3000), i(1000), i(500), i(0)}));
+  EXPECT_EQ(1, int_of(fnPrintOval, {jl, i(2000), i(3000), i(1000), i(500), i(2)}));
+  EXPECT_EQ(1, int_of(fnPrintRoundRect, {jl, i(4000), i(3000), i(1000), i(500), i(100), i(100), i(0)}));
+  EXPECT_EQ(1, int_of(fnPrintPage, {jl}));
+  EXPECT_EQ(0, int_of(fnPrintY, {jl}));
+  EXPECT_EQ(1, int_of(fnPrint, {jl, stringv("second")}));
+  EXPECT_EQ(1, int_of(fnPrintClose, {jl}));
+  EXPECT_EQ(-1, int_of(fnPrintClose, {jl})) << "a closed job";
+
+  auto files = spooled("Report");
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ("2", pdf_field(files[0], "Pages"));
+  const std::string text = output_of("pdftotext -layout '" + files[0] + "' -");
+  const size_t page = text.find('\f');
+  ASSERT_NE(std::string::npos, page) << text;
+  const std::string first = text.substr(0, page), second = text.substr(page);
+  size_t at = 0;
+  for (const char* w : {"a", "b", "x", "left", "right", "placed"}) {
+    at = first.find(w, at);
+    EXPECT_NE(std::string::npos, at) << w << " in " << first;
+  }
+  EXPECT_NE(std::string::npos, second.find("second"));
+  EXPECT_EQ(std::string::npos, first.find("second"));
+  // "x" stands half an inch right of the printable area's left edge.
+  HGLOBAL probe = PRP_StartPrint(nullptr, "probe", nullptr);
+  ASSERT_NE(probe, nullptr);
+  HDC dc = PRP_GetDC(probe);
+  const double left = GetDeviceCaps(dc, PHYSICALOFFSETX) * 72.0 / GetDeviceCaps(dc, LOGPIXELSX);
+  PRP_CancelPrint(probe);
+  bool seen = false;
+  for (const auto& [word, x] : words_of(files[0]))
+    if (word == "x") {
+      EXPECT_NEAR(left + 36.0, x, 0.5);
+      seen = true;
+    }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(PrintFunctionTest, TheSpacingFactorIsASingleRealTruncated) {
+  const int32_t j = open("spacing");
+  ASSERT_TRUE(j != 0 && j != -1) << j;
+  const struct {
+    float factor;
+    int32_t spacing;
+  } cases[] = {{1.5f, 15}, {0.05f, 0}, {0.7f, 6}, {1.3f, 12}, {1.2f, 12}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(1, int_of(fnPrintSetSpacing, {longv(j), real(c.factor)})) << c.factor;
+    EXPECT_EQ(c.spacing, PRP_GetValue(job(j), 2)) << c.factor;
+  }
+  EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
+}
+
+TEST_F(PrintFunctionTest, SentTextReachesTheSideFileWithItsZeroCharacter) {
+  const int32_t j = open("sent");
+  ASSERT_TRUE(j != 0 && j != -1) << j;
+  EXPECT_EQ(1, int_of(fnPrintSend, {longv(j), stringv("\x1b~E"), i(126)}));
+  EXPECT_EQ(1, int_of(fnPrintSend, {longv(j), stringv("~")}));
+  EXPECT_EQ(-1, int_of(fnPrintSend, {longv(j), stringv("")}));
+  EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
+  auto files = spooled("sent", ".pdf.raw");
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ(std::string("\x1b\0E~", 4), kvtest::read_file(files[0]));
+}
+
+TEST_F(PrintFunctionTest, NullArgumentsGiveNullResultsAndNoJob) {
+  OT_STACK_NODE r = call(fnPrintOpen, {nullv(OT_STRING)});
+  EXPECT_EQ(OT_LONG, r.item.type);
+  EXPECT_TRUE(is_null(r));
+  EXPECT_TRUE(spooled("Korvanthemis").empty());
+  const int32_t j = open("nulls");
+  ASSERT_TRUE(j != 0 && j != -1) << j;
+  const struct {
+    Handler h;
+    std::vector<OT_DATA_NODE> args;
+  } cases[] = {
+      {fnPrint, {longv(j), nullv(OT_STRING)}},
+      {fnPrint, {nullv(OT_LONG), stringv("t")}},
+      {fnPrint, {longv(j), i(5), stringv("t"), nullv(OT_INTEGER)}},
+      {fnPrintText, {longv(j), stringv("t"), nullv(OT_INTEGER), i(0)}},
+      {fnPrintSetSpacing, {longv(j), nullv(OT_REAL)}},
+      {fnPrintLine, {longv(j), i(0), i(0), i(1), nullv(OT_INTEGER), i(0)}},
+      {fnPrintClose, {nullv(OT_LONG)}},
+  };
+  for (const auto& c : cases) {
+    bool null = false;
+    EXPECT_EQ(0, int_of(c.h, c.args, &null));
+    EXPECT_TRUE(null);
+  }
+  EXPECT_EQ(0, PRP_PrintX(job(j))) << "nothing printed";
+  EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
+}
+
+// A stand-in window system: no object windows, a record of what is sent
+// to the controls of a class, one Rowscriber object (77) with a control
+// window, and a record of what goes to the engine.
+std::vector<std::pair<uint32_t, UINT>> g_sent;
+struct EngineMessage {
+  HWND window;
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+std::vector<EngineMessage> g_engine;
+const HWND kRowscriberWindow = (HWND)0x4711;
+int32_t OBAPI no_object_window(obThis*, HWND) { return 0; }
+void OBAPI record_send(obThis*, uint32_t class_id, UINT message, WPARAM, LPARAM) { g_sent.emplace_back(class_id, message); }
+HWND OBAPI rowscriber_window(obThis*, OB_OBJECT* object) { return (uintptr_t)object == 77 ? kRowscriberWindow : nullptr; }
+LRESULT OBAPI record_engine(obThis*, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  g_engine.push_back({w, m, wp, lp});
+  return -5;
+}
+const PRP_WINDOW_HOOKS kStandIn = {no_object_window, record_send, rowscriber_window, record_engine};
+
+TEST_F(PrintFunctionTest, ARowscriberPrintsIntoAnOpenJobOnItsDeviceContext) {
+  const PRP_WINDOW_HOOKS* before = prp_set_window_hooks(&kStandIn);
+  g_engine.clear();
+  const int32_t j = open("rowscriber");
+  ASSERT_TRUE(j != 0 && j != -1) << j;
+  const OT_DATA_NODE object{77, 0x0D00, 16494}, other{78, 0x0D00, 16494};
+  EXPECT_EQ(1, int_of(fnPrintRowscriber, {longv(j), object})) << "whatever the engine answers";
+  ASSERT_EQ(1u, g_engine.size());
+  EXPECT_EQ(kRowscriberWindow, g_engine[0].window);
+  EXPECT_EQ(1303u, g_engine[0].message);
+  EXPECT_EQ((WPARAM)(uint32_t)j, g_engine[0].wparam);
+  EXPECT_EQ((LPARAM)PRP_GetDC(job(j)), g_engine[0].lparam);
+  EXPECT_EQ(-1, int_of(fnPrintRowscriber, {longv(j), other})) << "no control window";
+  EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
+  EXPECT_EQ(-1, int_of(fnPrintRowscriber, {longv(j), object})) << "a closed job";
+  bool null = false;
+  EXPECT_EQ(0, int_of(fnPrintRowscriber, {longv(j), nullv(16494)}, &null));
+  EXPECT_TRUE(null);
+  EXPECT_EQ(1u, g_engine.size());
+  prp_set_window_hooks(before);
+}
+
+TEST_F(PrintFunctionTest, CancelStopsRowscriberPrintsEvenForAnUnknownJob) {
+  const PRP_WINDOW_HOOKS* before = prp_set_window_hooks(&kStandIn);
+  g_sent.clear();
+  HGLOBAL foreign = GlobalAlloc(GHND, 64);
+  const int32_t f = (int32_t)(uintptr_t)foreign;
+  EXPECT_EQ(-1, int_of(fnPrintCancel, {longv(f)}));
+  EXPECT_EQ(-1, int_of(fnPrintClose, {longv(f)}));
+  EXPECT_EQ(-1, int_of(fnPrintX, {longv(f)}));
+  EXPECT_EQ(-1, int_of(fnPrintCancel, {longv(12345)}));
+  GlobalFree(foreign);
+  const std::vector<std::pair<uint32_t, UINT>> want = {{16494, 1351}, {16494, 1351}};
+  EXPECT_EQ(want, g_sent);
+  const int32_t j = open("cancelled");
+  ASSERT_TRUE(j != 0 && j != -1) << j;
+  EXPECT_EQ(1, int_of(fnPrint, {longv(j), stringv("gone")}));
+  EXPECT_EQ(1, int_of(fnPrintCancel, {longv(j)}));
+  EXPECT_EQ(3u, g_sent.size());
+  EXPECT_TRUE(spooled("cancelled").empty());
+  prp_set_window_hooks(before);
+}
+
+TEST_F(PrintFunctionTest, OnlyThePrintingBitRefuses) {
+  rt_vm_state(ctx_)->errors_absorbed = 1;
+  ctx_->protected_session = (int32_t)0xFFFFFFBF;
+  const int32_t j = open("protected");
+  EXPECT_TRUE(j != 0 && j != -1) << "a session protected in every other way prints";
+  EXPECT_EQ(0, +ctx_->rt_error_id);
+  EXPECT_EQ(1, int_of(fnPrintClose, {longv(j)}));
+  ctx_->protected_session = 0x40;
+  const struct {
+    Handler h;
+    const char* name;
+  } cases[] = {{fnPrintOpen, "PrintOpen"}, {fnPrint, "Print"}, {fnPrintText, "PrintText"},
+               {fnPrintDefineFont, "PrintDefineFont"}, {fnPrintSetFont, "PrintSetFont"},
+               {fnPrintSetSpacing, "PrintSetSpacing"}, {fnPrintSend, "PrintSend"}, {fnPrintLine, "PrintLine"},
+               {fnPrintRect, "PrintRect"}, {fnPrintOval, "PrintOval"}, {fnPrintRoundRect, "PrintRoundRect"},
+               {fnPrintClose, "PrintClose"}, {fnPrintPage, "PrintPage"}, {fnPrintX, "PrintX"},
+               {fnPrintY, "PrintY"}, {fnPrintCancel, "PrintCancel"}, {fnPrintWidth, "PrintWidth"},
+               {fnPrintSetup, "PrintSetup"}, {fnPrintRowscriber, "PrintRowscriber"}};
+  for (const auto& c : cases) {
+    ctx_->rt_error_id = 0;
+    OT_STACK_NODE r = call(c.h, {stringv("refused")});
+    EXPECT_EQ(20569, +ctx_->rt_error_id) << c.name;
+    EXPECT_FALSE(is_null(r)) << c.name;
+    EXPECT_EQ(0u, r.item.value) << c.name;
+    const char* message = rt_vm_state(ctx_)->rt_error_text;
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(strstr(message, (std::string(" ") + c.name + " ").c_str()), nullptr) << message;
+  }
+  EXPECT_TRUE(spooled("refused").empty());
+  ctx_->protected_session = 0;
+  rt_vm_state(ctx_)->errors_absorbed = 0;
+}
+
+}  // namespace
