@@ -1,6 +1,6 @@
 // Test support of the window layer's tests: a session that reads the system
 // type group from the built runtime library, with its window layer started;
-// and one whose windows run scripts.
+// one whose windows run scripts; and one that runs an assembled application.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "obreqqueue.h"
 #include "obsession.h"
 #include "otdllcall.h"
+#include "pasm.h"
 #include "rtvmstate.h"
 #include "windows.h"
 
@@ -114,4 +115,51 @@ class ScriptedWindowTest : public WindowLayerTest {
       for (int more = 0; queue->HasPending(OB_QUEUE_LOCAL); busy = true) ob_execute_single_message(C, 1, 0, &more);
     }
   }
+};
+
+// An application assembled from text, its object made, the session's
+// request queue in place (the keys a mnemonic presses and posted events
+// come through it); its functions are called by slot.
+class ScriptedAppTest : public ScriptedWindowTest {
+ protected:
+  // The group text is made for its library file in the scratch directory.
+  void start_app(std::string (*group_text)(const std::string& library), const char* file, const char* app_class) {
+    rt_->active = 1;
+    ASSERT_EQ(ob_create_request_queue(C), 0);
+    std::string error;
+    assembly_ = pasm_assemble(C, group_text(scratch_.file(file)), &error);
+    ASSERT_TRUE(assembly_.ok) << error;
+    app_ = ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(app_class)));
+    ASSERT_NE(app_, nullptr);
+  }
+  void TearDown() override {
+    if (app_) ob_destroy_obinst(C, app_);
+    ob_release_request_queue(C);
+    ScriptedWindowTest::TearDown();
+  }
+  int32_t invoke(OB_OBJECT* object, uint32_t slot, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(object, nullptr, slot, (uint16_t)args.size(), args.empty() ? nullptr : args.data(),
+                               &result),
+              OB_S_OK);
+    if (null) *null = (result.flags & OT_FLAG_NULL) != 0;
+    return result.type == OT_INTEGER ? (int16_t)result.value : (int32_t)result.value;
+  }
+  int32_t call(uint32_t slot, std::vector<OT_DATA_NODE> args = {}) { return invoke(app_, slot, std::move(args)); }
+  // Logged codes in the order they ran, one hexadecimal digit each.
+  static uint32_t seq(std::initializer_list<int> codes) {
+    uint32_t out = 0;
+    for (int c : codes) out = out * 16 + (uint32_t)c;
+    return out;
+  }
+  // The one window a function of the application opens, null otherwise.
+  HWND open_by(uint32_t slot) {
+    if (call(slot) != 1) return nullptr;
+    const std::vector<HWND> open_windows = windows();
+    return open_windows.size() == 1 ? open_windows[0] : nullptr;
+  }
+
+  obtest::Scratch scratch_;
+  obtest::Assembly assembly_;
+  OB_OBJECT* app_ = nullptr;
 };
