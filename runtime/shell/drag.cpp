@@ -2,6 +2,8 @@
 // a control, follows the pointer with the mouse captured, tells each window
 // or control under the pointer that the drag entered, moves within, left or
 // dropped on it, and ends with the drop, a cancel or the loss of capture.
+// UNFINISHED: the drag method of dragobject (FN_DragControl) and the
+// function draggedobject (fnDraggedObject) come with their script bindings.
 #include "fnactive.h"
 #include "fnattr.h"
 #include "fndrag.h"

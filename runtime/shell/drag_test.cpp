@@ -284,6 +284,33 @@ TEST_F(DragDrop, AReleaseOutsideOrCancelModeDropsNothing) {
   }
 }
 
+// While a drag is tracked a second one is refused; a drag icon given
+// during the drag takes the outline away; losing the capture ends the drag
+// without a drop.
+TEST_F(DragDrop, ASecondDragIsRefusedAndLosingTheCaptureEndsTheDrag) {
+  HWND w = open(kOpenSlot);
+  ASSERT_NE(w, nullptr);
+  press_on_source();
+  ASSERT_EQ(rt_->drag_window, source_);
+  EXPECT_EQ(FN_DragBegin(list_, 0), -1);
+  EXPECT_EQ(rt_->drag_window, source_);
+  move_between(w);
+  ASSERT_EQ(fn_drag_outline_shown(), w);
+  FN_DragFeedbackSwitch(source_, 0);
+  EXPECT_EQ(fn_drag_outline_shown(), nullptr);
+  EXPECT_EQ(rt_->default_drag_feedback, 0);
+  move_between(w, 5);
+  EXPECT_EQ(fn_drag_outline_shown(), nullptr) << "the icon alone shows the drag";
+  move_to(list_, 40, 4);
+  call(kTakeLogSlot);
+  ReleaseCapture();
+  pump();
+  EXPECT_EQ(rt_->drag_window, nullptr);
+  EXPECT_EQ(rt_->drop_target, nullptr);
+  release();
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), 0u) << "no drop";
+}
+
 // An edit with a drag icon shows the icon alone: no outline anywhere, and
 // the drop still arrives.
 TEST_F(DragDrop, ADragIconMeansNoOutline) {
