@@ -16,7 +16,6 @@ namespace {
 thread_local bool not_droppable;     // the pointer was off a drop target at the last move
 thread_local HWND current_target;    // told last
 thread_local HWND entered_target;    // told enter last, and not yet leave
-thread_local POINT start_point;      // screen point where the drag began
 
 enum What { kEnter, kWithin, kLeave, kDrop };
 
@@ -180,9 +179,8 @@ int32_t OBAPI FN_DragBegin(HWND window, LPARAM position) {
   rt->no_drop_cursor = FN_ResCacheCursor(C, window, "nosymbol!");
   rt->drag_image_list = nullptr;
   rt->outline_pen = CreatePen(PS_INSIDEFRAME, 2 * GetSystemMetrics(SM_CXBORDER), RGB(0x80, 0x80, 0x80));
-  start_point = screen_point(window, position);
-  rt->start_point = start_point;
-  not_droppable = FN_DragSetCursor(window, rec, start_point) != 0;
+  rt->start_point = screen_point(window, position);
+  not_droppable = FN_DragSetCursor(window, rec, rt->start_point) != 0;
   if (rt->default_drag_feedback) {
     fn_drag_outline(window, FN_DRAGFB_PREPARE);
     if (!not_droppable) fn_drag_outline(window, FN_DRAGFB_SHOW);
