@@ -53,6 +53,9 @@ void fn_drag_remove(void);
  * 4 end, 5 switch off, drawn in the runtime window enclosing the given one. */
 enum { FN_DRAGFB_PREPARE, FN_DRAGFB_SHOW, FN_DRAGFB_MOVE, FN_DRAGFB_HIDE, FN_DRAGFB_END, FN_DRAGFB_OFF };
 void fn_drag_outline(HWND window, int32_t state);
+/* The runtime window enclosing a window (itself, or the first parent whose
+ * class is one of the runtime's windows), null when none does. */
+HWND fn_drag_frame(HWND window);
 /* The runtime window whose outline is on screen, 0 when none is. */
 HWND fn_drag_outline_shown(void);
 

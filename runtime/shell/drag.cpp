@@ -182,6 +182,8 @@ int32_t OBAPI FN_DragBegin(HWND window, LPARAM position) {
   rt->start_point = screen_point(window, position);
   not_droppable = FN_DragSetCursor(window, rec, rt->start_point) != 0;
   if (rt->default_drag_feedback) {
+    if (HWND frame = fn_drag_frame(window))
+      RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     fn_drag_outline(window, FN_DRAGFB_PREPARE);
     if (!not_droppable) fn_drag_outline(window, FN_DRAGFB_SHOW);
   } else {

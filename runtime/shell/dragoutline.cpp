@@ -14,15 +14,6 @@ namespace {
 thread_local HWND outline_window;  // where the outline was last drawn
 thread_local bool outline_visible;
 
-HWND enclosing_runtime_window(HWND window) {
-  for (HWND w = window; w; w = GetParent(w)) {
-    char name[8] = "";
-    GetClassNameA(w, name, sizeof name);
-    if (std::strncmp(name, "FNWN", 4) == 0) return w;
-  }
-  return nullptr;
-}
-
 void draw(const FN_RTCONTEXT* rt, HWND window) {
   HDC dc = GetDCEx(window, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
   if (!dc) return;
@@ -53,12 +44,21 @@ void follow_pointer(FN_RTCONTEXT* rt, HWND window) {
 
 }  // namespace
 
+HWND fn_drag_frame(HWND window) {
+  for (HWND w = window; w; w = GetParent(w)) {
+    char name[8] = "";
+    GetClassNameA(w, name, sizeof name);
+    if (std::strncmp(name, "FNWN", 4) == 0) return w;
+  }
+  return nullptr;
+}
+
 void fn_drag_outline(HWND window, int32_t state) {
   FN_RTCONTEXT* rt = FN_WndRtContext(window);
   if (!rt || !rt->outline_pen) return;
   switch (state) {
     case FN_DRAGFB_PREPARE: {
-      HWND frame = enclosing_runtime_window(rt->drag_window);
+      HWND frame = fn_drag_frame(rt->drag_window);
       if (!frame) return;
       GetWindowRect(rt->drag_window, &rt->outline);
       MapWindowPoints(nullptr, frame, (POINT*)&rt->outline, 2);
@@ -70,7 +70,7 @@ void fn_drag_outline(HWND window, int32_t state) {
     }
     case FN_DRAGFB_SHOW:
     case FN_DRAGFB_MOVE: {
-      HWND frame = enclosing_runtime_window(window);
+      HWND frame = fn_drag_frame(window);
       if (!frame) return;
       if (outline_visible) draw(rt, outline_window);
       follow_pointer(rt, frame);
