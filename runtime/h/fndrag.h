@@ -10,6 +10,7 @@
 
 #include "fnctldata.h"
 #include "obtypes.h"
+#include "otvalue.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -44,6 +45,16 @@ OBEXPORT int32_t OBAPI FN_DragSetCursor(HWND target, const FN_CTLDATA* rec, POIN
 /* Tells the window (or, without a record, the last entered target) of the
  * drag: state -2 first enter, -1 move, 2 leave, 3 drop. 1 when told. */
 OBEXPORT int32_t OBAPI FN_DragNotify(HWND window, const FN_CTLDATA* rec, int32_t state);
+
+/* The drag method of a dragged object (mode argument: 0 begin, 1 end,
+ * 2 cancel); -1 for a null mode or object, an object without control or an
+ * unknown mode. The mode's null flag joins *null. */
+OBEXPORT int32_t OBAPI FN_DragControl(struct obThis* C, struct OB_OBJECT* object, int32_t* null);
+/* The function draggedobject: the dragged control's object typed with its
+ * system class, else the object 0 typed dragobject; 1. */
+OBEXPORT int32_t OBAPI fnDraggedObject(struct obThis* C, uint32_t nargs);
+/* That value: the drag events' source too. */
+OT_DATA_NODE fn_drag_source(struct obThis* C);
 
 /* Library attach and detach: the attribute code's drag-icon hooks. */
 void fn_drag_install(void);

@@ -2,13 +2,12 @@
 // a control, follows the pointer with the mouse captured, tells each window
 // or control under the pointer that the drag entered, moves within, left or
 // dropped on it, and ends with the drop, a cancel or the loss of capture.
-// UNFINISHED: the drag method of dragobject (FN_DragControl) and the
-// function draggedobject (fnDraggedObject) come with their script bindings.
 #include "fnactive.h"
 #include "fnattr.h"
 #include "fndrag.h"
 #include "fnpicture.h"
 #include "fnrtctx.h"
+#include "otarglist.h"
 
 namespace {
 
@@ -249,6 +248,55 @@ void OBAPI FN_DragFeedbackSwitch(HWND window, int32_t default_flag) {
   GetCursorPos(&at);
   HWND target = target_at(at);
   FN_DragSetCursor(target ? target : window, target ? FN_CtlFromWnd(target) : nullptr, at);
+}
+
+namespace {
+constexpr uint16_t kDragObjectType = 16484, kObjectFlags = 0x0D00, kNullObject = 0x0D01;
+}
+
+OT_DATA_NODE fn_drag_source(obThis* C) {
+  const FN_RTCONTEXT* rt = C ? fn_rt_context(C) : nullptr;
+  const FN_CTLDATA* dragged = rt && rt->drag_window ? FN_CtlFromWnd(rt->drag_window) : nullptr;
+  if (!dragged) return OT_DATA_NODE{0, kNullObject, kDragObjectType};
+  if (!dragged->object) return OT_DATA_NODE{0, kNullObject, (uint16_t)dragged->class_id};
+  return OT_DATA_NODE{(uint32_t)(uintptr_t)dragged->object, kObjectFlags, (uint16_t)dragged->class_id};
+}
+
+int32_t OBAPI fnDraggedObject(obThis* C, uint32_t) {
+  const OT_DATA_NODE value = fn_drag_source(C);
+  ot_set_return_val(C, &value);
+  return 1;
+}
+
+int32_t OBAPI FN_DragControl(obThis* C, OB_OBJECT* object, int32_t* null) {
+  int32_t mode_null = 0;
+  const int32_t mode = ot_get_simple_intarg(C, &mode_null);
+  if (mode_null && null) *null = 1;
+  const FN_CTLDATA* rec = object && !mode_null ? FN_CtlFromObj(C, object) : nullptr;
+  HWND window = rec ? rec->window : nullptr;
+  if (!window) return -1;
+  switch (mode) {
+    case 0: {
+      // The drag begins at the pointer, brought onto a visible control.
+      POINT p;
+      GetCursorPos(&p);
+      RECT r;
+      if (IsWindowVisible(window) && GetWindowRect(window, &r) && !PtInRect(&r, p)) {
+        p.x = p.x < r.left ? r.left : p.x >= r.right ? r.right - 1 : p.x;
+        p.y = p.y < r.top ? r.top : p.y >= r.bottom ? r.bottom - 1 : p.y;
+        SetCursorPos(p.x, p.y);
+      }
+      ScreenToClient(window, &p);
+      return FN_DragBegin(window, MAKELPARAM(p.x, p.y));
+    }
+    case 1: return FN_DragDrop(window);
+    case 2: {
+      if (FN_DragEnd(window) < 0) return -1;
+      clear(FN_WndRtContext(window));
+      return 1;
+    }
+    default: return -1;
+  }
 }
 
 void fn_drag_install(void) { fn_attr_drag_hooks = {FN_DragCursorLoad, FN_DragFeedbackSwitch}; }

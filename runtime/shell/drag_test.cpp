@@ -21,6 +21,7 @@
 #include "obinst.h"
 #include "obmgr.h"
 #include "obreqqueue.h"
+#include "otarglist.h"
 #include "pasm.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
@@ -309,6 +310,65 @@ TEST_F(DragDrop, ASecondDragIsRefusedAndLosingTheCaptureEndsTheDrag) {
   EXPECT_EQ(rt_->drop_target, nullptr);
   release();
   EXPECT_EQ((uint32_t)call(kTakeLogSlot), 0u) << "no drop";
+}
+
+// The drag method begins, ends and cancels a drag of its object; the
+// function draggedobject names the dragged control's object, the object 0
+// typed dragobject without a drag.
+TEST_F(DragDrop, TheDragMethodAndDraggedObjectFollowTheDrag) {
+  HWND w = open(kOpenSlot);
+  ASSERT_NE(w, nullptr);
+  OB_OBJECT* edit = FN_CtlFromWnd(source_)->object;
+  ot_set_arglist(C, nullptr, nullptr);
+  ob_set_curr_rtinst_and_return(C, nullptr);
+  ob_unset_curr_rtinst_and_return(C);
+  auto dragged = [&] {
+    ot_set_arglist(C, nullptr, nullptr);
+    ob_set_curr_rtinst_and_return(C, edit);
+    EXPECT_EQ(fnDraggedObject(C, 0), 1);
+    ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    const OT_STACK_NODE* r = ot_get_return_value(C, &group);
+    return std::make_pair(r->item.value, r->item.type);
+  };
+  auto drag = [&](int32_t mode, bool null_mode = false, int32_t* null_out = nullptr) {
+    OT_DATA_NODE arg{(uint32_t)mode & 0xFFFF, (uint16_t)(0x0500 | (null_mode ? OT_FLAG_NULL : 0)), OT_INTEGER};
+    ot_set_arglist(C, &arg, nullptr);
+    int32_t null = 0;
+    const int32_t answer = FN_DragControl(C, edit, &null);
+    if (null_out) *null_out = null;
+    return answer;
+  };
+  EXPECT_EQ(dragged(), std::make_pair(0u, (uint16_t)16484));
+
+  // Begun with the pointer away from the edit: the pointer comes onto it.
+  move_to(list_, 40, 4);
+  EXPECT_EQ(drag(0), 1);
+  RECT r;
+  GetWindowRect(source_, &r);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_TRUE(PtInRect(&r, p)) << p.x << "," << p.y;
+  EXPECT_EQ(rt_->drag_window, source_);
+  EXPECT_EQ(dragged(), std::make_pair((uint32_t)(uintptr_t)edit, (uint16_t)FN_CtlFromWnd(source_)->class_id));
+  EXPECT_EQ(drag(0), -1) << "one drag at a time";
+  EXPECT_EQ(drag(2), 1);
+  EXPECT_EQ(rt_->drag_window, nullptr);
+  EXPECT_EQ(drag(2), -1) << "nothing to cancel";
+  EXPECT_EQ(drag(1), -1) << "nothing to drop";
+  EXPECT_EQ(drag(7), -1);
+  int32_t null = 0;
+  EXPECT_EQ(drag(0, true, &null), -1);
+  EXPECT_EQ(null, 1);
+  EXPECT_EQ(rt_->drag_window, nullptr);
+
+  // Begun and ended over the list: the list hears the drop.
+  EXPECT_EQ(drag(0), 1);
+  move_to(list_, 40, 4);
+  call(kTakeLogSlot);
+  EXPECT_EQ(drag(1), 1);
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kListDrop}));
+  EXPECT_EQ(dragged(), std::make_pair(0u, (uint16_t)16484));
 }
 
 // An edit with a drag icon shows the icon alone: no outline anywhere, and
