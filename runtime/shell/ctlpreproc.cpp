@@ -6,6 +6,7 @@
 
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fndrag.h"
 #include "fnmainwnd.h"
 #include "shellstate.h"
 #include "wndmain_local.h"
@@ -60,8 +61,9 @@ int32_t OBAPI FN_CtlKeyDown(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return handled;
 }
 
-// UNFINISHED: drags (their start, tracking, drop and cancel) come with drag
-// and drop; until then the mouse messages only stamp the idle time.
+// The mouse side of a drag: a left button press on a control that drags
+// automatically begins one, moves track it, a button release drops it, and
+// cancel mode or the loss of capture end it without a drop.
 LRESULT OBAPI FN_CtlPreProcess(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SYSCOLORCHANGE:
@@ -76,11 +78,29 @@ LRESULT OBAPI FN_CtlPreProcess(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
     case WM_NCMBUTTONDOWN:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       FN_IdleStamp(window);
+      return 0;
+    case WM_MOUSEMOVE:
+      FN_IdleStamp(window);
+      return FN_DragMove(window, lparam);
+    case WM_LBUTTONDOWN: {
+      FN_IdleStamp(window);
+      const int32_t automatic = FN_DragAutoCheck(window);
+      if (automatic) FN_DragBegin(window, lparam);
+      return automatic;
+    }
+    case WM_LBUTTONDBLCLK: return FN_DragAutoCheck(window);
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      FN_DragDrop(window);
+      return 0;
+    case WM_CANCELMODE:
+      FN_DragCancel(window);
+      return 0;
+    case WM_CAPTURECHANGED:
+      FN_DragCancelLost(window);
       return 0;
     case WM_KEYDOWN: return FN_CtlKeyDown(window, message, wparam, lparam);
     case WM_CHAR: return FN_MnemonicKey(window, (UINT)wparam);

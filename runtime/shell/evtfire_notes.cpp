@@ -7,6 +7,7 @@
 
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fndrag.h"
 #include "fnrtctx.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -109,12 +110,8 @@ void add_key(FnPackedArgs& a, uint32_t vkey) {
 
 // The dragged control as the drag events' source.
 void add_source(FnPackedArgs& a, obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  const FN_CTLDATA* dragged = rt && rt->drag_window ? FN_CtlFromWnd(rt->drag_window) : nullptr;
-  if (!dragged) return a.add(0, kNullObject, kDragObjectType);
-  const uint16_t type = (uint16_t)dragged->class_id;
-  if (!dragged->object) return a.add(0, kNullObject, type);
-  a.add((uint32_t)(uintptr_t)dragged->object, kObjectFlags, type);
+  const OT_DATA_NODE source = fn_drag_source(C);
+  a.add(source.value, source.flags, source.type);
 }
 
 // The selection of a list or combo box (1-based, -1 for none).

@@ -75,12 +75,6 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-uint32_t seq(std::initializer_list<int> codes) {
-  uint32_t out = 0;
-  for (int c : codes) out = out * 16 + (uint32_t)c;
-  return out;
-}
-
 OT_DATA_NODE text(const char* s) { return OT_DATA_NODE{(uint32_t)(uintptr_t)s, 0x0D00, OT_STRING}; }
 OT_DATA_NODE number(int32_t v) { return OT_DATA_NODE{(uint32_t)v, 0x0500, OT_LONG}; }
 OT_DATA_NODE trigevent(uint32_t v) { return OT_DATA_NODE{v, 0x0502, (uint16_t)KV_SYSENUM_TRIGEVENT}; }
@@ -112,18 +106,13 @@ class CountedRequest : public FnLocalRequest {
   int* ended_;
 };
 
-class PostedEvents : public ScriptedWindowTest {
+class PostedEvents : public ScriptedAppTest {
  protected:
   void SetUp() override {
-    ScriptedWindowTest::SetUp();
+    ScriptedAppTest::SetUp();
     if (HasFatalFailure()) return;
-    rt_->active = 1;
-    ASSERT_EQ(ob_create_request_queue(C), 0);
-    std::string error;
-    assembly_ = pasm_assemble(C, group_text(scratch_.file("post.kvl")), &error);
-    ASSERT_TRUE(assembly_.ok) << error;
-    app_ = ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("a_post")));
-    ASSERT_NE(app_, nullptr);
+    start_app(group_text, "post.kvl", "a_post");
+    if (HasFatalFailure()) return;
     window_ = open();
     ASSERT_NE(window_, nullptr);
     pump();
@@ -133,31 +122,10 @@ class PostedEvents : public ScriptedWindowTest {
     window_object_ = FN_CtlFromWnd(window_)->object;
     take_log();
   }
-  void TearDown() override {
-    if (app_) ob_destroy_obinst(C, app_);
-    ob_release_request_queue(C);
-    ScriptedWindowTest::TearDown();
-  }
-  int32_t invoke(OB_OBJECT* object, uint32_t slot, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
-    OT_DATA_NODE result{};
-    EXPECT_EQ(ob_invoke_static(object, nullptr, slot, (uint16_t)args.size(), args.empty() ? nullptr : args.data(),
-                               &result),
-              OB_S_OK);
-    if (null) *null = (result.flags & OT_FLAG_NULL) != 0;
-    return result.type == OT_INTEGER ? (int16_t)result.value : (int32_t)result.value;
-  }
-  int32_t call(uint32_t slot) { return invoke(app_, slot, {}); }
   uint32_t take_log() { return (uint32_t)call(kTakeLogSlot); }
-  HWND open() {
-    if (call(kOpenSlot) != 1) return nullptr;
-    const std::vector<HWND> open_windows = windows();
-    return open_windows.size() == 1 ? open_windows[0] : nullptr;
-  }
+  HWND open() { return open_by(kOpenSlot); }
   int32_t message_field(uint32_t index) { return ob_get_long_field(C, (OB_OBJECT*)rt_->message_object, index); }
 
-  obtest::Scratch scratch_;
-  obtest::Assembly assembly_;
-  OB_OBJECT* app_ = nullptr;
   HWND window_ = nullptr, button_ = nullptr;
   OB_OBJECT *button_object_ = nullptr, *window_object_ = nullptr;
 };

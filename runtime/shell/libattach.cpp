@@ -3,6 +3,7 @@
 
 #include "fnactive.h"
 #include "fnattr.h"
+#include "fndrag.h"
 #include "fnrtstate.h"
 #include "fnrzbind.h"
 #include "libhooks.h"
@@ -32,6 +33,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   g_windows4 = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
   rt_set_resp_count_hook(FN_RtRespCnt);
   fn_attr_install();
+  fn_drag_install();
   prp_install_hooks();
   prp_set_window_hooks(&kPrintWindow);
   return 1;
@@ -43,6 +45,7 @@ int KVAPI FN_LibDetach(int) {
   FN_RZUnbindEngine();
   prp_set_window_hooks(nullptr);
   prp_remove_hooks();
+  fn_drag_remove();
   fn_attr_remove();
   rt_set_resp_count_hook(nullptr);
   return 1;

@@ -105,48 +105,19 @@ std::string group_text(const std::string& library) {
          open_function("of_open_guarded", "w_guarded") + "endclass\n";
 }
 
-// Codes in the order they ran.
-uint32_t seq(std::initializer_list<int> codes) {
-  uint32_t out = 0;
-  for (int c : codes) out = out * 16 + (uint32_t)c;
-  return out;
-}
-
-class WindowAccept : public ScriptedWindowTest {
+class WindowAccept : public ScriptedAppTest {
  protected:
   void SetUp() override {
-    ScriptedWindowTest::SetUp();
+    ScriptedAppTest::SetUp();
     if (HasFatalFailure()) return;
-    rt_->active = 1;
-    // The keys a mnemonic presses come through the session's queue.
-    ASSERT_EQ(ob_create_request_queue(C), 0);
-    std::string error;
-    assembly_ = pasm_assemble(C, group_text(scratch_.file("accept.kvl")), &error);
-    ASSERT_TRUE(assembly_.ok) << error;
+    start_app(group_text, "accept.kvl", "a_acc");
+    if (HasFatalFailure()) return;
     ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_guard")), "ue_query",
                               "kvm_queryendsession"),
               1);
-    app_ = ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("a_acc")));
-    ASSERT_NE(app_, nullptr);
-  }
-  void TearDown() override {
-    if (app_) ob_destroy_obinst(C, app_);
-    ob_release_request_queue(C);
-    ScriptedWindowTest::TearDown();
-  }
-  int32_t call(uint32_t slot, std::vector<OT_DATA_NODE> args = {}) {
-    OT_DATA_NODE result{};
-    EXPECT_EQ(ob_invoke_static(app_, nullptr, slot, (uint16_t)args.size(), args.empty() ? nullptr : args.data(),
-                               &result),
-              OB_S_OK);
-    return (int32_t)result.value;
   }
   uint32_t take_log() { return (uint32_t)call(kTakeLogSlot); }
-  HWND open(uint32_t slot = kOpenSlot) {
-    if (call(slot) != 1) return nullptr;
-    const std::vector<HWND> open_windows = windows();
-    return open_windows.size() == 1 ? open_windows[0] : nullptr;
-  }
+  HWND open(uint32_t slot = kOpenSlot) { return open_by(slot); }
   void key(UINT vk, std::initializer_list<UINT> held = {}) {
     for (UINT h : held) kvplat_input_key(h, TRUE);
     kvplat_input_key(vk, TRUE);
@@ -158,10 +129,6 @@ class WindowAccept : public ScriptedWindowTest {
     click_at_centre(control);
     pump();
   }
-
-  obtest::Scratch scratch_;
-  obtest::Assembly assembly_;
-  OB_OBJECT* app_ = nullptr;
 };
 
 TEST_F(WindowAccept, OpeningRunsTheControlsConstructorsThenOpenResizeShowAndActivate) {

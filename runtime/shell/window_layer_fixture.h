@@ -1,6 +1,6 @@
 // Test support of the window layer's tests: a session that reads the system
 // type group from the built runtime library, with its window layer started;
-// and one whose windows run scripts.
+// one whose windows run scripts; and one that runs an assembled application.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -119,7 +119,10 @@ class ScriptedWindowTest : public WindowLayerTest {
 };
 
 // A scripted session whose application runs, with a group of its own
-// assembled into a library file of the scratch folder.
+// assembled from text into a library file of the scratch folder: either
+// only assembled, or with its application object made and the session's
+// request queue in place (the keys a mnemonic presses and posted events
+// come through it), its functions called by slot.
 class ScriptedAppTest : public ScriptedWindowTest {
  protected:
   void assemble(std::string (*text)(const std::string& library), const char* file) {
@@ -129,7 +132,43 @@ class ScriptedAppTest : public ScriptedWindowTest {
     ASSERT_TRUE(assembly_.ok) << error;
   }
   OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }
+  void start_app(std::string (*group_text)(const std::string& library), const char* file, const char* app_class) {
+    ASSERT_EQ(ob_create_request_queue(C), 0);
+    queue_ = true;
+    assemble(group_text, file);
+    if (HasFatalFailure()) return;
+    app_ = make(app_class);
+    ASSERT_NE(app_, nullptr);
+  }
+  void TearDown() override {
+    if (app_) ob_destroy_obinst(C, app_);
+    if (queue_) ob_release_request_queue(C);
+    ScriptedWindowTest::TearDown();
+  }
+  int32_t invoke(OB_OBJECT* object, uint32_t slot, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(object, nullptr, slot, (uint16_t)args.size(), args.empty() ? nullptr : args.data(),
+                               &result),
+              OB_S_OK);
+    if (null) *null = (result.flags & OT_FLAG_NULL) != 0;
+    return result.type == OT_INTEGER ? (int16_t)result.value : (int32_t)result.value;
+  }
+  int32_t call(uint32_t slot, std::vector<OT_DATA_NODE> args = {}) { return invoke(app_, slot, std::move(args)); }
+  // Logged codes in the order they ran, one hexadecimal digit each.
+  static uint32_t seq(std::initializer_list<int> codes) {
+    uint32_t out = 0;
+    for (int c : codes) out = out * 16 + (uint32_t)c;
+    return out;
+  }
+  // The one window a function of the application opens, null otherwise.
+  HWND open_by(uint32_t slot) {
+    if (call(slot) != 1) return nullptr;
+    const std::vector<HWND> open_windows = windows();
+    return open_windows.size() == 1 ? open_windows[0] : nullptr;
+  }
 
   obtest::Scratch scratch_;
   obtest::Assembly assembly_;
+  OB_OBJECT* app_ = nullptr;
+  bool queue_ = false;
 };

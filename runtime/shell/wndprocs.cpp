@@ -9,6 +9,7 @@
 #include "evtpost_local.h"
 #include "fnactive.h"
 #include "fnctlclass.h"
+#include "fndrag.h"
 #include "fndrawobj.h"
 #include "fnmainwnd.h"
 #include "fnmenu.h"
@@ -157,13 +158,13 @@ bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LR
 // Activation: the session's frame and accelerators follow the window, then
 // its activate event, the focus back to the control that had it and the
 // response window's hold on the others; deactivation remembers the focused
-// control.
-// UNFINISHED: objects active in place and drags in progress take part once
-// they come.
+// control and ends a drag in progress.
+// UNFINISHED: objects active in place take part once they come.
 void activated(HWND window, FN_WNDDATA* data, bool active) {
   if (!active) {
     HWND focus = GetFocus();
     if (focus && (focus == window || IsChild(window, focus))) data->focus_control = focus;
+    FN_DragEnd(window);
     FN_EvtFireWnd(window, 0, 0, kDeactivate);
     return;
   }

@@ -1,0 +1,396 @@
+// Dragging with the injected mouse: an edit that drags automatically is
+// pressed, moved across its window and released over a list box. Each
+// target hears enter, within and leave in turn and the list the drop, with
+// the edit as the source and the item under the pointer; over the title
+// bar the no-drop cursor shows and the outline hides; a release outside the
+// runtime's windows or cancel mode drops nothing; a drag icon shows the
+// drag alone, without outline.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "fndrag.h"
+#include "fnpicture.h"
+#include "fnrtctx.h"
+#include "fnwindow.h"
+#include "kvplat_input.h"
+#include "kvplat_screenshot.h"
+#include "obevent.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obreqqueue.h"
+#include "otarglist.h"
+#include "pasm.h"
+#include "window_layer_fixture.h"
+#include "windows.h"
+
+namespace {
+
+// Enter, leave and drop events as the scripts log them, one hexadecimal
+// digit each; within events only count and name their target.
+enum Code { kEditEnter = 1, kEditLeave, kEditDrop, kWndEnter, kWndLeave, kWndDrop, kListEnter, kListLeave, kListDrop };
+enum Within { kEditWithin = 1, kWndWithin, kListWithin };
+
+std::string log_code(int code) {
+  return "    push_shared_var_lv gl_log\n    push_shared_var gl_log\n    push_const_long 16\n    mult_long\n"
+         "    push_const_long " + std::to_string(code) + "\n    add_long\n    assign_long 0\n";
+}
+
+std::string within_code(int code) {
+  return "    push_shared_var_lv gl_within\n    push_shared_var gl_within\n    push_const_long 1\n    add_long\n"
+         "    assign_long 0\n    push_shared_var_lv gl_within_last\n    push_const_long " + std::to_string(code) +
+         "\n    assign_long 0\n";
+}
+
+std::string event(const std::string& head, const std::string& body) {
+  return "  event long " + head + "\n" + body + "    push_const_long 0\n    return 1, 0\n  end\n";
+}
+
+std::string drag_events(int enter, int leave, int drop, int within, const std::string& drop_args,
+                        const std::string& drop_extra = "") {
+  return event("dragenter(dragobject source)", log_code(enter)) +
+         event("dragleave(dragobject source)", log_code(leave)) +
+         event("dragwithin(dragobject source" + std::string(drop_args.empty() ? "" : ", integer index") + ")",
+               within_code(within)) +
+         event("dragdrop(dragobject source" + drop_args + ")", log_code(drop) + drop_extra);
+}
+
+// The list's drop keeps its source and index.
+const std::string kKeepDrop =
+    "    push_shared_var_lv gl_source\n    push_local_var source\n    assign_obinst 0\n"
+    "    push_shared_var_lv gl_index\n    push_local_var index\n    assign_long 0\n";
+
+std::string edit(const std::string& name, const std::string& inits) {
+  return "class " + name + " : singlelineedit\n  init x = 64\n  init y = 64\n  init width = 480\n"
+         "  init height = 96\n  init dragauto = true\n" + inits +
+         drag_events(kEditEnter, kEditLeave, kEditDrop, kEditWithin, "") + "endclass\n";
+}
+
+std::string window(const std::string& name, const std::string& source) {
+  return "class " + name + " : window\n  init title = \"Drag\"\n  init width = 2000\n  init height = 1400\n"
+         "  control " + source + ", lb_target\n" + drag_events(kWndEnter, kWndLeave, kWndDrop, kWndWithin, "") +
+         "endclass\n";
+}
+
+std::string open_function(const std::string& name, const std::string& win) {
+  return "  function integer " + name + "()\n    local " + win + " lw_main\n    push_local_var_rp lw_main\n"
+         "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n";
+}
+
+std::string take(const std::string& name, const std::string& var, const std::string& type) {
+  return "  function " + type + " " + name + "()\n    push_shared_var " + var + "\n    push_shared_var_lv " + var +
+         "\n    push_const_long 0\n    assign_long 0\n    return 1, 0\n  end\n";
+}
+
+std::string group_text(const std::string& library) {
+  return "group \"" + library + "\" \"a_drag.apl\"\n"
+         "global long gl_log\nglobal long gl_within\nglobal long gl_within_last\nglobal long gl_index\n"
+         "global dragobject gl_source\n" +
+         edit("sle_source", "") + edit("sle_iconic", "  init dragicon = \"Question!\"\n") +
+         "class lb_target : listbox\n  init x = 800\n  init y = 64\n  init width = 600\n  init height = 600\n" +
+         drag_events(kListEnter, kListLeave, kListDrop, kListWithin, ", integer index", kKeepDrop) + "endclass\n" +
+         window("w_drag", "sle_source") + window("w_iconic", "sle_iconic") + "class a_drag : application\n" +
+         open_function("of_open", "w_drag") + open_function("of_open_iconic", "w_iconic") +
+         take("of_take_log", "gl_log", "long") + take("of_take_within", "gl_within", "long") +
+         "  function long of_within_last()\n    push_shared_var gl_within_last\n    return 1, 0\n  end\n"
+         "  function long of_index()\n    push_shared_var gl_index\n    return 1, 0\n  end\n"
+         "  function dragobject of_source()\n    push_shared_var gl_source\n    return 1, 0\n  end\n"
+         "endclass\n";
+}
+
+// The application's functions after its events 19 to 22.
+constexpr uint32_t kOpenSlot = 23, kOpenIconicSlot = 24, kTakeLogSlot = 25, kTakeWithinSlot = 26,
+                   kWithinLastSlot = 27, kIndexSlot = 28, kSourceSlot = 29;
+
+class DragDrop : public ScriptedAppTest {
+ protected:
+  void SetUp() override {
+    ScriptedAppTest::SetUp();
+    if (HasFatalFailure()) return;
+    start_app(group_text, "drag.kvl", "a_drag");
+    if (HasFatalFailure()) return;
+    // Each class's drag events answer its kind's drag notifications.
+    const struct {
+      const char* cls;
+      const char* prefix;
+    } bindings[] = {{"sle_source", "kvm_en"}, {"sle_iconic", "kvm_en"}, {"lb_target", "kvm_lbn"},
+                    {"w_drag", "kvm_"},       {"w_iconic", "kvm_"}};
+    for (const auto& b : bindings)
+      for (const char* name : {"dragenter", "dragwithin", "dragleave", "dragdrop"})
+        ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(b.cls)), name,
+                                  (std::string(b.prefix) + name).c_str()),
+                  1)
+            << b.cls << " " << name;
+  }
+  void TearDown() override {
+    kvplat_input_mouse_button(0, FALSE);
+    ScriptedAppTest::TearDown();
+  }
+  HWND open(uint32_t slot) {
+    HWND w = open_by(slot);
+    if (!w) return nullptr;
+    pump();
+    list_ = GetDlgItem(w, 1001);
+    source_ = GetDlgItem(w, 1000);
+    for (const char* item : {"one", "two", "three", "four", "five"}) SendMessageA(list_, LB_ADDSTRING, 0, (LPARAM)item);
+    call(kTakeLogSlot);
+    call(kTakeWithinSlot);
+    return w;
+  }
+  // A point of the window's client area between and below its controls.
+  POINT between(HWND w, int shift = 0) {
+    RECT edit, list;
+    GetWindowRect(source_, &edit);
+    GetWindowRect(list_, &list);
+    POINT p{(edit.right + list.left) / 2 + shift, edit.bottom + 20 + shift};
+    ScreenToClient(w, &p);
+    return p;
+  }
+  void move_between(HWND w, int shift = 0) {
+    const POINT p = between(w, shift);
+    move_to(w, p.x, p.y);
+  }
+  // The pointer to a point of a window's client area, and the messages.
+  void move_to(HWND w, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(w, &p);
+    kvplat_input_mouse_move(p.x, p.y);
+    pump();
+  }
+  // A second press at the same point would be a double click.
+  void press_on_source(int x = 20) {
+    move_to(source_, x, 20);
+    kvplat_input_mouse_button(0, TRUE);
+    pump();
+  }
+  void release() {
+    kvplat_input_mouse_button(0, FALSE);
+    pump();
+  }
+  // Within events since the last look: their count and the last target.
+  std::pair<uint32_t, uint32_t> withins() {
+    const uint32_t last = (uint32_t)call(kWithinLastSlot);
+    return {(uint32_t)call(kTakeWithinSlot), last};
+  }
+  void shot(HWND w, const char* name) {
+    const std::string dir = KV_BIN_DIR "/../test-output";
+    mkdir(dir.c_str(), 0755);
+    UpdateWindow(w);
+    EXPECT_TRUE(kvplat_screenshot(w, (dir + "/" + name).c_str())) << name;
+  }
+
+  HWND list_ = nullptr, source_ = nullptr;
+};
+
+TEST_F(DragDrop, AnEditDraggedAcrossItsWindowDropsOnTheListBox) {
+  HWND w = open(kOpenSlot);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(list_, nullptr);
+  ASSERT_NE(source_, nullptr);
+  press_on_source();
+  ASSERT_EQ(rt_->drag_window, source_) << "the press begins the drag";
+  EXPECT_EQ(GetCapture(), source_);
+  move_to(source_, 30, 24);
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kEditEnter}));
+  EXPECT_EQ(withins(), std::make_pair(1u, (uint32_t)kEditWithin));
+
+  // Into the window's own client area: the edit hears leave, the window
+  // enter, and the outline follows the pointer in the window.
+  move_between(w);
+  move_between(w, 4);
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kEditLeave, kWndEnter}));
+  EXPECT_EQ(withins(), std::make_pair(1u, (uint32_t)kWndWithin));
+  EXPECT_EQ(fn_drag_outline_shown(), w);
+  EXPECT_EQ(GetCursor(), rt_->drag_cursor);
+  EXPECT_EQ(rt_->drop_target, w);
+  shot(w, "drag_outline.png");
+
+  // Over the title bar nothing can be dropped: the no-drop cursor, no
+  // outline; back over the client area the outline shows again.
+  RECT frame;
+  GetWindowRect(w, &frame);
+  const int caption = GetSystemMetrics(SM_CYCAPTION) / 2 + GetSystemMetrics(SM_CYFRAME);
+  kvplat_input_mouse_move((frame.left + frame.right) / 2, frame.top + caption);
+  pump();
+  HCURSOR no_drop = FN_ResCacheCursor(C, w, "nosymbol!");
+  EXPECT_EQ(GetCursor(), no_drop);
+  FN_ResRelease(C, no_drop);
+  EXPECT_EQ(fn_drag_outline_shown(), nullptr);
+  shot(w, "drag_title_bar.png");
+  move_between(w);
+  EXPECT_EQ(fn_drag_outline_shown(), w);
+  EXPECT_EQ(GetCursor(), rt_->drag_cursor);
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), 0u) << "the window stays the target";
+  withins();
+
+  // Into the list, over its third item: the window hears leave, the list
+  // enter and within; the release drops the edit on the third item.
+  const int height = (int)SendMessageA(list_, LB_GETITEMHEIGHT, 0, 0);
+  ASSERT_GT(height, 0);
+  move_to(list_, 40, 2 * height + 1);
+  move_to(list_, 42, 2 * height + 2);
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kWndLeave, kListEnter}));
+  EXPECT_EQ(withins(), std::make_pair(1u, (uint32_t)kListWithin));
+  release();
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kListDrop}));
+  EXPECT_EQ(call(kIndexSlot), 3);
+  EXPECT_EQ(call(kSourceSlot), (int32_t)(uintptr_t)FN_CtlFromWnd(source_)->object);
+  EXPECT_EQ(rt_->drag_window, nullptr);
+  EXPECT_EQ(rt_->drop_target, nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(fn_drag_outline_shown(), nullptr);
+  move_between(w);
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), 0u) << "after the drop the pointer tells nobody";
+}
+
+// A release outside every runtime window, and cancel mode, end the drag
+// without a drop; the target last entered hears leave once.
+TEST_F(DragDrop, AReleaseOutsideOrCancelModeDropsNothing) {
+  HWND w = open(kOpenSlot);
+  ASSERT_NE(w, nullptr);
+  RECT frame;
+  GetWindowRect(w, &frame);
+  const struct {
+    const char* name;
+    bool outside;
+    int press_x;
+    uint32_t log;
+  } cases[] = {
+      {"outside", true, 20, seq({kEditEnter, kEditLeave, kWndEnter, kWndLeave})},
+      {"cancel mode", false, 60, seq({kEditEnter, kEditLeave, kListEnter})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    press_on_source(c.press_x);
+    ASSERT_EQ(rt_->drag_window, source_);
+    if (c.outside) {
+      move_between(w);
+      kvplat_input_mouse_move(frame.right + 40, frame.bottom + 40);
+      pump();
+      EXPECT_EQ(rt_->drop_target, nullptr);
+      release();
+    } else {
+      move_to(list_, 40, 4);
+      SendMessageA(source_, WM_CANCELMODE, 0, 0);
+      EXPECT_EQ(rt_->drag_window, nullptr);
+      EXPECT_EQ(GetCapture(), nullptr);
+      release();
+    }
+    EXPECT_EQ((uint32_t)call(kTakeLogSlot), c.log);
+    EXPECT_EQ(rt_->drag_window, nullptr);
+    EXPECT_EQ(fn_drag_outline_shown(), nullptr);
+    withins();
+  }
+}
+
+// While a drag is tracked a second one is refused; a drag icon given
+// during the drag takes the outline away; losing the capture ends the drag
+// without a drop.
+TEST_F(DragDrop, ASecondDragIsRefusedAndLosingTheCaptureEndsTheDrag) {
+  HWND w = open(kOpenSlot);
+  ASSERT_NE(w, nullptr);
+  press_on_source();
+  ASSERT_EQ(rt_->drag_window, source_);
+  EXPECT_EQ(FN_DragBegin(list_, 0), -1);
+  EXPECT_EQ(rt_->drag_window, source_);
+  move_between(w);
+  ASSERT_EQ(fn_drag_outline_shown(), w);
+  FN_DragFeedbackSwitch(source_, 0);
+  EXPECT_EQ(fn_drag_outline_shown(), nullptr);
+  EXPECT_EQ(rt_->default_drag_feedback, 0);
+  move_between(w, 5);
+  EXPECT_EQ(fn_drag_outline_shown(), nullptr) << "the icon alone shows the drag";
+  move_to(list_, 40, 4);
+  call(kTakeLogSlot);
+  ReleaseCapture();
+  pump();
+  EXPECT_EQ(rt_->drag_window, nullptr);
+  EXPECT_EQ(rt_->drop_target, nullptr);
+  release();
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), 0u) << "no drop";
+}
+
+// The drag method begins, ends and cancels a drag of its object; the
+// function draggedobject names the dragged control's object, the object 0
+// typed dragobject without a drag.
+TEST_F(DragDrop, TheDragMethodAndDraggedObjectFollowTheDrag) {
+  HWND w = open(kOpenSlot);
+  ASSERT_NE(w, nullptr);
+  OB_OBJECT* edit = FN_CtlFromWnd(source_)->object;
+  ot_set_arglist(C, nullptr, nullptr);
+  ob_set_curr_rtinst_and_return(C, nullptr);
+  ob_unset_curr_rtinst_and_return(C);
+  auto dragged = [&] {
+    ot_set_arglist(C, nullptr, nullptr);
+    ob_set_curr_rtinst_and_return(C, edit);
+    EXPECT_EQ(fnDraggedObject(C, 0), 1);
+    ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    const OT_STACK_NODE* r = ot_get_return_value(C, &group);
+    return std::make_pair(r->item.value, r->item.type);
+  };
+  auto drag = [&](int32_t mode, bool null_mode = false, int32_t* null_out = nullptr) {
+    OT_DATA_NODE arg{(uint32_t)mode & 0xFFFF, (uint16_t)(0x0500 | (null_mode ? OT_FLAG_NULL : 0)), OT_INTEGER};
+    ot_set_arglist(C, &arg, nullptr);
+    int32_t null = 0;
+    const int32_t answer = FN_DragControl(C, edit, &null);
+    if (null_out) *null_out = null;
+    return answer;
+  };
+  EXPECT_EQ(dragged(), std::make_pair(0u, (uint16_t)16484));
+
+  // Begun with the pointer away from the edit: the pointer comes onto it.
+  move_to(list_, 40, 4);
+  EXPECT_EQ(drag(0), 1);
+  RECT r;
+  GetWindowRect(source_, &r);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_TRUE(PtInRect(&r, p)) << p.x << "," << p.y;
+  EXPECT_EQ(rt_->drag_window, source_);
+  EXPECT_EQ(dragged(), std::make_pair((uint32_t)(uintptr_t)edit, (uint16_t)FN_CtlFromWnd(source_)->class_id));
+  EXPECT_EQ(drag(0), -1) << "one drag at a time";
+  EXPECT_EQ(drag(2), 1);
+  EXPECT_EQ(rt_->drag_window, nullptr);
+  EXPECT_EQ(drag(2), -1) << "nothing to cancel";
+  EXPECT_EQ(drag(1), -1) << "nothing to drop";
+  EXPECT_EQ(drag(7), -1);
+  int32_t null = 0;
+  EXPECT_EQ(drag(0, true, &null), -1);
+  EXPECT_EQ(null, 1);
+  EXPECT_EQ(rt_->drag_window, nullptr);
+
+  // Begun and ended over the list: the list hears the drop.
+  EXPECT_EQ(drag(0), 1);
+  move_to(list_, 40, 4);
+  call(kTakeLogSlot);
+  EXPECT_EQ(drag(1), 1);
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kListDrop}));
+  EXPECT_EQ(dragged(), std::make_pair(0u, (uint16_t)16484));
+}
+
+// An edit with a drag icon shows the icon alone: no outline anywhere, and
+// the drop still arrives.
+TEST_F(DragDrop, ADragIconMeansNoOutline) {
+  HWND w = open(kOpenIconicSlot);
+  ASSERT_NE(w, nullptr);
+  press_on_source();
+  ASSERT_EQ(rt_->drag_window, source_);
+  EXPECT_EQ(rt_->default_drag_feedback, 0);
+  HCURSOR arrow = FN_ResCacheCursor(C, w, "arrow!");
+  EXPECT_NE(rt_->drag_cursor, arrow);
+  FN_ResRelease(C, arrow);
+  for (int x : {0, 3, 6}) {
+    move_between(w, x);
+    EXPECT_EQ(fn_drag_outline_shown(), nullptr) << x;
+    EXPECT_EQ(GetCursor(), rt_->drag_cursor) << x;
+  }
+  move_to(list_, 40, 4);
+  release();
+  EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kEditEnter, kEditLeave, kWndEnter, kWndLeave, kListEnter, kListDrop}));
+  EXPECT_EQ(call(kIndexSlot), 1);
+}
+
+}  // namespace
