@@ -4,6 +4,7 @@
 #include "fnattr.h"
 #include "fnrtstate.h"
 #include "fnrzbind.h"
+#include "fntoolbar.h"
 #include "libhooks.h"
 #include "prphooks.h"
 #include "rthooks.h"
@@ -22,6 +23,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   g_windows4 = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
   rt_set_resp_count_hook(FN_RtRespCnt);
   fn_attr_install();
+  fn_tb_attr_install();
   prp_install_hooks();
   return 1;
 }
@@ -31,6 +33,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
 int KVAPI FN_LibDetach(int) {
   FN_RZUnbindEngine();
   prp_remove_hooks();
+  fn_tb_attr_remove();
   fn_attr_remove();
   rt_set_resp_count_hook(nullptr);
   return 1;

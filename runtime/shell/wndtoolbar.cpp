@@ -30,21 +30,6 @@ FN_WNDDATA* window_data(HWND window) {
 // The frame toolbars are the MDI frames' (windowtype mdi and mdihelp).
 bool frame_window(const FN_CTLDATA* rec) { return class_data(rec)->window_type >= 4; }
 
-// The pictures of an item by the names of its menu item, through the
-// picture cache; the stock "NotFound!" picture when the name finds none.
-void load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
-  const char* name = fn_rd_text(C, item->menu_item, FNF_MENU_TOOLBARITEMNAME);
-  HBITMAP picture = FN_ResCreateBitmap3D(C, window, name);
-  if (!picture) picture = FN_ResCreateBitmapFromIcon(C, window, name, 0);
-  if (!picture) picture = FN_ResCreateBitmap3D(C, window, "NotFound!");
-  if (item->picture) FN_ResRelease(C, item->picture);
-  item->picture = picture;
-  item->picture_colour = FN_ResBitmapTransparent(C, window, name, 1);
-  // UNFINISHED: a missing picture writes "NotFound!" into the item's
-  // toolbaritemname, and toolbaritemdownname gives the down picture, once
-  // toolbar attributes are written back into menu items.
-}
-
 FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN_MENUITEM* rec) {
   OB_OBJECT* o = rec->item_object;
   FN_TOOLITEM* item = (FN_TOOLITEM*)kvstg_alc(tb->pool, sizeof(FN_TOOLITEM), tb->sub);
@@ -64,7 +49,7 @@ FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN
   item->command = rec->item_id;
   item->menu_item = o;
   ob_insert_inst_ref_dbg(C, o, (uint32_t*)&item->menu_item, "fntool6", 0);
-  load_pictures(C, item, rec->owner);
+  fn_tb_load_pictures(C, item, rec->owner);
   shlist_insert(g->items, item);
   if (g->window) {
     g->flags |= FN_TGF_LAYOUT;
@@ -74,6 +59,21 @@ FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN
 }
 
 }  // namespace
+
+// The pictures of an item by the names of its menu item, through the
+// picture cache; the stock "NotFound!" picture when the name finds none.
+void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
+  const char* name = fn_rd_text(C, item->menu_item, FNF_MENU_TOOLBARITEMNAME);
+  HBITMAP picture = FN_ResCreateBitmap3D(C, window, name);
+  if (!picture) picture = FN_ResCreateBitmapFromIcon(C, window, name, 0);
+  if (!picture) picture = FN_ResCreateBitmap3D(C, window, "NotFound!");
+  if (item->picture) FN_ResRelease(C, item->picture);
+  item->picture = picture;
+  item->picture_colour = FN_ResBitmapTransparent(C, window, name, 1);
+  // UNFINISHED: a missing picture writes "NotFound!" into the item's
+  // toolbaritemname, and toolbaritemdownname gives the down picture, once
+  // toolbar attributes are written back into menu items.
+}
 
 FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window) {
   const FN_WNDDATA* data = window_data(window);
@@ -223,9 +223,10 @@ void OBAPI FN_ToolItemMenuChanged(obThis* C, const FN_MENUITEM* rec, uint32_t fi
       } else if (field == FNF_MENU_CHECKED) {
         state = (uint16_t)(fn_rd_flag(C, rec->item_object, FNF_MENU_CHECKED) ? state | FN_TIS_CHECKED
                                                                              : state & ~FN_TIS_CHECKED);
+      } else {
+        fn_tb_item_field(C, tb, g, item, field);
+        return;
       }
-      // UNFINISHED: the toolbar fields of menu items (visible, pictures,
-      // text, bar index, order, space, down) follow once they are mapped.
       if (state == item->state) return;
       item->state = state;
       if (g->window && g->bar->visible && item->visible) fn_tb_repaint_item(tb, item, g->window);

@@ -1,0 +1,152 @@
+// Assignments to the toolbar fields of an opened MDI frame and of its menu
+// items, reaching the frame's toolbars.
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+#include "fnactive_local.h"
+#include "fnattr.h"
+#include "fnmenu.h"
+#include "fnrtctx.h"
+#include "frame_toolbars_fixture.h"
+#include "otvalue.h"
+
+namespace {
+
+class ToolbarAttributes : public FrameToolbars {
+ protected:
+  // One assignment of a table (a text when given, else the value) and what
+  // it shows.
+  struct Change {
+    const char* what;
+    OB_OBJECT* object;
+    uint32_t field;
+    int value;
+    const char* text;
+    std::function<void()> check;
+  };
+  void assign(const Change& c) {
+    if (c.text)
+      menutest::set_text(C, c.object, c.field, c.text);
+    else if (ob_get_field_type(C, c.object, c.field) == OT_INTEGER)
+      ob_set_int_field(C, c.object, c.field, (int16_t)c.value);
+    else
+      set_enum(c.object, c.field, c.value);
+    EXPECT_EQ(FN_FieldUpdate(C, c.object, c.field, 0), 1);
+  }
+  void run(std::initializer_list<Change> changes) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      assign(c);
+      pump();
+      c.check();
+    }
+  }
+};
+
+std::string class_of(HWND window) {
+  char name[32] = "";
+  if (window) GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+}  // namespace
+
+TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
+  ASSERT_NE(fn_attr_toolbar_hook, nullptr) << "the library's attach lets the toolbars follow assignments";
+  OB_OBJECT* save = button("Save", "Help!", 1);
+  OB_OBJECT* open_item = button("Open", "Run!", 1);
+  HWND frame = frame_with({open_item, save, button("Second", "Run!", 2)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  OB_OBJECT* window = FN_CtlFromWnd(frame)->object;
+  const uint16_t first = data(frame)->toolbar_groups[0], second = data(frame)->toolbar_groups[1];
+  FN_TOOLGROUP* g = FN_ToolGroupOf(tb, first);
+  ASSERT_NE(g, nullptr);
+  FN_TOOLBARDEF* d = g->bar;
+  const auto button_of = [&](OB_OBJECT* item) -> FN_TOOLITEM* {
+    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
+      if (b->menu_item == item) return b;
+    return nullptr;
+  };
+  FN_TOOLITEM* save_button = button_of(save);
+  ASSERT_NE(save_button, nullptr);
+  const auto title = [&](uint16_t id) {
+    FN_TOOLGROUPINFO info;
+    EXPECT_EQ(1, FN_ToolGroupInfo(tb, id, &info));
+    return std::string(info.title ? info.title : "");
+  };
+  const int x = 40, y = 30, width = 200;
+  RECT window_rect{}, placed{};
+  const auto moved = [&] {
+    RECT r{};
+    GetWindowRect(g->window, &r);
+    return r;
+  };
+  rt_->active = 1;  // a running application's windows show their objects' fields
+  run({
+      {"hidden", window, FNF_WINDOW_TOOLBARVISIBLE, 0, nullptr, [&] {
+         EXPECT_EQ(0, d->visible);
+         EXPECT_FALSE(g->window && IsWindowVisible(g->window));
+       }},
+      {"shown", window, FNF_WINDOW_TOOLBARVISIBLE, 1, nullptr, [&] {
+         EXPECT_EQ(1, d->visible);
+         EXPECT_TRUE(g->window && IsWindowVisible(g->window));
+       }},
+      {"docked on the left", window, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_LEFT, nullptr, [&] {
+         EXPECT_EQ(FN_TB_LEFT, d->alignment);
+         EXPECT_LT(0, FN_WndToolbarSpace(C, frame, FN_TB_LEFT));
+       }},
+      {"the width while docked is kept for floating", window, FNF_WINDOW_TOOLBARWIDTH, width, nullptr,
+       [&] { EXPECT_EQ(FN_ConvertUnits(width, 3), d->float_width); }},
+      {"floating", window, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_FLOATING, nullptr, [&] {
+         EXPECT_EQ(FN_TB_FLOATING, d->alignment);
+         EXPECT_EQ("FNFLOATBAR70", class_of(g->window));
+         GetWindowRect(g->window, &window_rect);
+         placed = RECT{d->float_x, d->float_y, 0, 0};
+       }},
+      {"a floating toolbar moves to x", window, FNF_WINDOW_TOOLBARX, x, nullptr, [&] {
+         EXPECT_EQ(FN_ConvertUnits(x, 3), d->float_x) << "its window's move stores the place";
+         EXPECT_EQ(d->float_x - placed.left, moved().left - window_rect.left);
+       }},
+      {"and to y", window, FNF_WINDOW_TOOLBARY, y, nullptr, [&] {
+         EXPECT_EQ(FN_ConvertUnits(y, 4), d->float_y);
+         EXPECT_EQ(FN_ConvertUnits(x, 3), d->float_x);
+         EXPECT_EQ(d->float_y - placed.top, moved().top - window_rect.top);
+       }},
+      {"docked at the top again", window, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP, nullptr,
+       [&] { EXPECT_EQ("FNFIXEDBAR70", class_of(g->window)); }},
+      {"checked reaches the button", save, FNF_MENU_CHECKED, 1, nullptr,
+       [&] { EXPECT_EQ(FN_TIS_CHECKED, save_button->state & FN_TIS_CHECKED); }},
+      {"and unchecked", save, FNF_MENU_CHECKED, 0, nullptr,
+       [&] { EXPECT_EQ(0, save_button->state & FN_TIS_CHECKED); }},
+      {"shown down", save, FNF_MENU_TOOLBARITEMDOWN, 1, nullptr,
+       [&] { EXPECT_EQ(FN_TIS_DOWN, save_button->state & FN_TIS_DOWN); }},
+      {"a new button text", save, FNF_MENU_TOOLBARITEMTEXT, 0, "Keep,Keep it", [&] {
+         ASSERT_NE(nullptr, save_button->text);
+         EXPECT_STREQ("Keep,Keep it", save_button->text);
+       }},
+      {"a spacer before it", save, FNF_MENU_TOOLBARITEMSPACE, 1, nullptr, [&] {
+         EXPECT_EQ(1, save_button->space);
+         EXPECT_EQ(3u, shlist_get_count(g->items)) << "the spacer is an item of its own";
+       }},
+      {"ordered", save, FNF_MENU_TOOLBARITEMORDER, 1, nullptr, [&] {
+         EXPECT_EQ(1, save_button->order);
+         EXPECT_EQ(3u, shlist_get_count(g->items)) << "its spacer stays before it";
+       }},
+      {"the button hidden", save, FNF_MENU_TOOLBARITEMVISIBLE, 0, nullptr, [&] {
+         EXPECT_EQ(0, save_button->visible);
+         EXPECT_EQ(2u, shlist_get_count(g->items)) << "its spacer goes with it";
+       }},
+      {"a new picture", open_item, FNF_MENU_TOOLBARITEMNAME, 0, "Exit!",
+       [&] { EXPECT_NE(nullptr, button_of(open_item)->picture); }},
+  });
+  // The application's titles name every toolbar of the frame's set alike.
+  FN_WndToolbarSetTitle(tb, "Tools", 1);
+  EXPECT_EQ("Tools", title(first));
+  EXPECT_EQ("Tools", title(second));
+  FN_WndToolbarSetTitle(tb, "Sheets", 0);
+  EXPECT_EQ("Tools", title(first)) << "the sheets' title leaves the frame's";
+}
