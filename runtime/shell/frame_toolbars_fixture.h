@@ -32,12 +32,12 @@ class FrameToolbars : public WindowControlsTest {
     set_enum(item, FNF_MENU_TOOLBARITEMVISIBLE, 1);
     return item;
   }
-  // An MDI frame whose menu bar has one popup holding the items, shown
-  // with its toolbar at the top; its client fills it.
-  // A window object of the type showing its toolbars at the top, its menu
-  // bar one popup holding the items.
-  OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items) {
-    OB_OBJECT* object = window_object(type, type == FN_WND_MDI ? 500 : 200, type == FN_WND_MDI ? 400 : 150);
+  // A window object of the type (a new one of the window class unless
+  // given) showing its toolbars at the top, its menu bar one popup holding
+  // the items.
+  OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr) {
+    const int width = type == FN_WND_MDI ? 500 : 200, height = type == FN_WND_MDI ? 400 : 150;
+    OB_OBJECT* object = given ? shaped(given, type, width, height) : window_object(type, width, height);
     set_enum(object, FNF_WINDOW_TOOLBARVISIBLE, 1);
     set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
     OB_OBJECT* bar = menu_object("");
@@ -48,8 +48,9 @@ class FrameToolbars : public WindowControlsTest {
     ob_set_obinst_field(C, object, 11, bar);
     return object;
   }
-  HWND frame_with(std::initializer_list<OB_OBJECT*> items) {
-    OB_OBJECT* frame_object = with_menu(FN_WND_MDI, items);
+  // An MDI frame with those items whose client fills it.
+  HWND frame_with(std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr) {
+    OB_OBJECT* frame_object = with_menu(FN_WND_MDI, items, given);
     HWND frame = open(frame_object, wndtest::Plan{{wndtest::Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
                                                   0, 0, 480, 340, 0}}});
     RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

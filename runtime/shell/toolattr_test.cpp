@@ -11,6 +11,7 @@
 #include "fnrtctx.h"
 #include "frame_toolbars_fixture.h"
 #include "otvalue.h"
+#include "pasm.h"
 
 namespace {
 
@@ -149,4 +150,68 @@ TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
   EXPECT_EQ("Tools", title(second));
   FN_WndToolbarSetTitle(tb, "Sheets", 0);
   EXPECT_EQ("Tools", title(first)) << "the sheets' title leaves the frame's";
+}
+
+namespace {
+
+// A frame class whose toolbarmoved event counts its calls.
+std::string frame_group(const std::string& library) {
+  return "group \"" + library + "\" \"a_tb.apl\"\n"
+         "class w_tb : window\n  field long il_moved\n  event long toolbarmoved()\n"
+         "    push_this\n    push_const_ref member w_tb.il_moved\n    dot_lv 1\n"
+         "    push_this\n    push_const_ref member w_tb.il_moved\n    dot 0\n"
+         "    push_const_long 1\n    add_long\n    assign_long 2\n"
+         "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+}
+
+// The field after the 41 the window class has.
+constexpr uint32_t kMovedField = 41;
+// The message object's wordparm and longparm.
+constexpr uint32_t kWordParm = 3, kLongParm = 4;
+
+}  // namespace
+
+TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSetAndAlignment) {
+  start_events();
+  obtest::Scratch scratch;
+  std::string error;
+  const obtest::Assembly assembly = pasm_assemble(C, frame_group(scratch.file("tb.kvl")), &error);
+  ASSERT_TRUE(assembly.ok) << error;
+  OB_OBJECT* object = ob_create_obinst(C, OB_HNDL(assembly.group_id, assembly.classes.at("w_tb")));
+  ASSERT_NE(object, nullptr);
+  HWND frame = frame_with({button("Open", "Run!", 1), button("Second", "Run!", 2)}, object);
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  OB_OBJECT* message = (OB_OBJECT*)rt_->message_object;
+  const auto moved = [&] { return ob_get_long_field(C, object, kMovedField); };
+  ASSERT_EQ(0, moved());
+  // A move of the frame's toolbars by the user, a move by an assignment,
+  // and one of a toolbar of another index: each fires the event.
+  const struct {
+    const char* what;
+    std::function<void()> move;
+    int32_t alignment;
+  } cases[] = {
+      {"docked on the left", [&] { FN_ToolGroupMove(tb, data(frame)->toolbar_groups[0], FN_TB_LEFT); }, FN_TB_LEFT},
+      {"floated by its alignment", [&] {
+         rt_->active = 1;
+         set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_FLOATING);
+         EXPECT_EQ(1, FN_FieldUpdate(C, object, FNF_WINDOW_TOOLBARALIGNMENT, 0));
+       }, FN_TB_FLOATING},
+      {"the second docked at the bottom",
+       [&] { FN_ToolGroupMove(tb, data(frame)->toolbar_groups[1], FN_TB_BOTTOM); }, FN_TB_BOTTOM},
+  };
+  int32_t count = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ob_set_long_field(C, message, kWordParm, -1);
+    c.move();
+    EXPECT_LT(count, moved()) << "the event ran";
+    count = moved();
+    EXPECT_EQ(0, ob_get_long_field(C, message, kWordParm)) << "a frame toolbar";
+    EXPECT_EQ(c.alignment, ob_get_long_field(C, message, kLongParm));
+  }
+  DestroyWindow(frame);
+  stop_events();
 }
