@@ -101,6 +101,33 @@ void OBAPI assigned(obThis* C, uint32_t class_id, void* target, uint32_t field) 
   }
 }
 
+// The button taken out of its group into the window's group of the bar
+// index (made when missing); an emptied group ends.
+void move_to_bar(FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item, int32_t index) {
+  FN_CTLDATA* rec = FN_CtlFromWnd(g->owner);
+  FN_WNDDATA* data = rec && rec->class_id == FN_CLASS_WINDOW ? fn_wnd_data(rec) : nullptr;
+  if (!data) return;
+  if (!data->toolbar_groups[index]) FN_WndToolbarCreateGroup(tb, rec, (uint16_t)index);
+  FN_TOOLGROUP* to = FN_ToolGroupOf(tb, data->toolbar_groups[index]);
+  if (!to) return;
+  for (void* at = shlist_get_first(g->items); at; at = shlist_get_next(g->items))
+    if (at == item) {
+      shlist_remove(g->items);
+      break;
+    }
+  shlist_insert(to->items, item);
+  reorder(tb, to);
+  FN_ToolBarSizeFloat(tb, to->id);
+  FN_ToolbarSortItems(tb, g, 1);
+  if (shlist_get_count(g->items) == 0) {
+    data->toolbar_groups[g->bar_index] = 0;
+    FN_ToolGroupDestroy(tb, g->id);
+  } else {
+    reorder(tb, g);
+  }
+  FN_ToolBarRelayout(tb);
+}
+
 }  // namespace
 
 void fn_tb_attr_install(void) { fn_attr_toolbar_hook = assigned; }
@@ -140,10 +167,18 @@ void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* i
       item->state = (uint16_t)(fn_rd_flag(C, o, field) ? item->state | FN_TIS_DOWN : item->state & ~FN_TIS_DOWN);
       repaint(tb, g, item);
       return;
-    // UNFINISHED: toolbaritembarindex moves the button to the window's
-    // group of the new index, toolbaritemdownname loads the down picture,
-    // and dropdown and currentitem switch drop-down items, once groups
-    // hold down pictures and drop-down items.
+    case FNF_MENU_TOOLBARITEMBARINDEX: {
+      // An index out of range is put back.
+      const int32_t index = (int16_t)fn_rd_word(C, o, field) - 1;
+      if (index < 0 || index >= FN_TB_BARS)
+        fn_tb_set_field(C, o, field, g->bar_index + 1u);
+      else if (index != g->bar_index)
+        move_to_bar(tb, g, item, index);
+      return;
+    }
+    // UNFINISHED: toolbaritemdownname loads the down picture, and dropdown
+    // and currentitem switch drop-down items, once groups hold down
+    // pictures and drop-down items.
     default: return;
   }
 }

@@ -36,6 +36,7 @@ class ToolbarAttributes : public FrameToolbars {
       set_enum(c.object, c.field, c.value);
     EXPECT_EQ(FN_FieldUpdate(C, c.object, c.field, 0), 1);
   }
+  int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)ob_get_field_data(C, o, index)->value; }
   void run(std::initializer_list<Change> changes) {
     for (const Change& c : changes) {
       SCOPED_TRACE(c.what);
@@ -150,6 +151,33 @@ TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
   EXPECT_EQ("Tools", title(second));
   FN_WndToolbarSetTitle(tb, "Sheets", 0);
   EXPECT_EQ("Tools", title(first)) << "the sheets' title leaves the frame's";
+  // Buttons moved between the frame's toolbars by their bar index.
+  const auto holds = [&](int index, OB_OBJECT* item) {
+    FN_TOOLGROUP* group = FN_ToolGroupOf(tb, data(frame)->toolbar_groups[index]);
+    if (group)
+      for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(group->items))
+        if (b->menu_item == item) return true;
+    return false;
+  };
+  run({
+      {"an index out of range is put back", open_item, FNF_MENU_TOOLBARITEMBARINDEX, 17, nullptr,
+       [&] {
+         EXPECT_EQ(1, field(open_item, FNF_MENU_TOOLBARITEMBARINDEX));
+         EXPECT_TRUE(holds(0, open_item));
+       }},
+      {"and 0 too", open_item, FNF_MENU_TOOLBARITEMBARINDEX, 0, nullptr,
+       [&] { EXPECT_EQ(1, field(open_item, FNF_MENU_TOOLBARITEMBARINDEX)); }},
+      {"moved to the second toolbar", open_item, FNF_MENU_TOOLBARITEMBARINDEX, 2, nullptr, [&] {
+         EXPECT_TRUE(holds(1, open_item));
+         EXPECT_FALSE(holds(0, open_item));
+         EXPECT_TRUE(holds(0, save)) << "the first keeps its other button";
+       }},
+      {"the last button moved away ends its toolbar", save, FNF_MENU_TOOLBARITEMBARINDEX, 3, nullptr, [&] {
+         EXPECT_EQ(0, data(frame)->toolbar_groups[0]);
+         EXPECT_EQ(nullptr, FN_ToolGroupOf(tb, first));
+         EXPECT_TRUE(holds(2, save)) << "a new toolbar of index 3";
+       }},
+  });
 }
 
 namespace {

@@ -146,6 +146,11 @@ void OBAPI FN_WndToolbarDestroy(obThis* C, HWND window) {
   }
 }
 
+void fn_tb_set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
+  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
+  ob_set_field(C, o, index, &item);
+}
+
 void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item) {
   if (tb->runtime) {
     if (item->picture) FN_ResRelease(tb->runtime, item->picture);
@@ -159,11 +164,6 @@ void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item) {
 }
 
 namespace {
-
-void set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
-  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
-  ob_set_field(C, o, index, &item);
-}
 
 const uint32_t kToolbarMoved = 510;  // kvm_tbnmoved
 
@@ -189,8 +189,8 @@ void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id) {
         ob_set_int_field(C, o, FNF_WINDOW_TOOLBARWIDTH, (int16_t)FN_ConvertUnits(d->float_width, 1));
         ob_set_int_field(C, o, FNF_WINDOW_TOOLBARHEIGHT, (int16_t)FN_ConvertUnits(d->float_height, 2));
       }
-      set_field(C, o, FNF_WINDOW_TOOLBARVISIBLE, d->visible ? 1 : 0);
-      set_field(C, o, FNF_WINDOW_TOOLBARALIGNMENT, d->alignment);
+      fn_tb_set_field(C, o, FNF_WINDOW_TOOLBARVISIBLE, d->visible ? 1 : 0);
+      fn_tb_set_field(C, o, FNF_WINDOW_TOOLBARALIGNMENT, d->alignment);
     }
   }
   if (FN_CTLDATA* frame = FN_CtlFromWnd(tb->frame))
