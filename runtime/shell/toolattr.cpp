@@ -147,6 +147,10 @@ void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* i
       fn_tb_load_pictures(C, item, g->owner);
       repaint(tb, g, item);
       return;
+    case FNF_MENU_TOOLBARITEMDOWNNAME:
+      fn_tb_load_pictures(C, item, g->owner);
+      if (item->state == FN_TIS_DOWN) repaint(tb, g, item);
+      return;
     case FNF_MENU_TOOLBARITEMTEXT: {
       const char* text = fn_rd_text(C, o, field);
       kvstg_fee(tb->pool, item->text);
@@ -176,9 +180,8 @@ void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* i
         move_to_bar(tb, g, item, index);
       return;
     }
-    // UNFINISHED: toolbaritemdownname loads the down picture, and dropdown
-    // and currentitem switch drop-down items, once groups hold down
-    // pictures and drop-down items.
+    // UNFINISHED: dropdown and currentitem switch drop-down items once
+    // groups hold drop-down items.
     default: return;
   }
 }

@@ -12,6 +12,7 @@
 #include "frame_toolbars_fixture.h"
 #include "otvalue.h"
 #include "pasm.h"
+#include "rd_local.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ class ToolbarAttributes : public FrameToolbars {
     else
       set_enum(c.object, c.field, c.value);
     EXPECT_EQ(FN_FieldUpdate(C, c.object, c.field, 0), 1);
+  }
+  std::string text(OB_OBJECT* o, uint32_t index) {
+    const char* t = fn_rd_text(C, o, index);
+    return t ? t : "";
   }
   int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)ob_get_field_data(C, o, index)->value; }
   void run(std::initializer_list<Change> changes) {
@@ -142,8 +147,22 @@ TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
          EXPECT_EQ(0, save_button->visible);
          EXPECT_EQ(2u, shlist_get_count(g->items)) << "its spacer goes with it";
        }},
-      {"a new picture", open_item, FNF_MENU_TOOLBARITEMNAME, 0, "Exit!",
-       [&] { EXPECT_NE(nullptr, button_of(open_item)->picture); }},
+      {"a new picture", open_item, FNF_MENU_TOOLBARITEMNAME, 0, "Exit!", [&] {
+         EXPECT_NE(nullptr, button_of(open_item)->picture);
+         EXPECT_EQ("Exit!", text(open_item, FNF_MENU_TOOLBARITEMNAME));
+       }},
+      {"a picture that is not found", open_item, FNF_MENU_TOOLBARITEMNAME, 0, "no such picture", [&] {
+         EXPECT_NE(nullptr, button_of(open_item)->picture) << "the stock picture";
+         EXPECT_EQ("NotFound!", text(open_item, FNF_MENU_TOOLBARITEMNAME));
+       }},
+      {"a down picture", open_item, FNF_MENU_TOOLBARITEMDOWNNAME, 0, "Run!", [&] {
+         EXPECT_NE(nullptr, button_of(open_item)->down_picture);
+         EXPECT_EQ("Run!", text(open_item, FNF_MENU_TOOLBARITEMDOWNNAME));
+       }},
+      {"a down picture that is not found", open_item, FNF_MENU_TOOLBARITEMDOWNNAME, 0, "no such picture", [&] {
+         EXPECT_EQ(nullptr, button_of(open_item)->down_picture);
+         EXPECT_EQ("", text(open_item, FNF_MENU_TOOLBARITEMDOWNNAME)) << "emptied";
+       }},
   });
   // The application's titles name every toolbar of the frame's set alike.
   FN_WndToolbarSetTitle(tb, "Tools", 1);

@@ -60,19 +60,43 @@ FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN
 
 }  // namespace
 
-// The pictures of an item by the names of its menu item, through the
-// picture cache; the stock "NotFound!" picture when the name finds none.
-void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
-  const char* name = fn_rd_text(C, item->menu_item, FNF_MENU_TOOLBARITEMNAME);
+namespace {
+
+void set_text(obThis* C, OB_OBJECT* o, uint32_t index, const char* text) {
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)ob_dup_string(C, text), OB_FLD_FLAGS_STRING, OT_STRING};
+  ob_set_field_handing_over(C, o, index, &value);
+}
+
+// A picture of the name through the picture cache: a bitmap with 3D
+// colours, else from an icon of that name; none when both fail.
+HBITMAP picture_of(obThis* C, HWND window, const char* name) {
   HBITMAP picture = FN_ResCreateBitmap3D(C, window, name);
-  if (!picture) picture = FN_ResCreateBitmapFromIcon(C, window, name, 0);
-  if (!picture) picture = FN_ResCreateBitmap3D(C, window, "NotFound!");
+  return picture ? picture : FN_ResCreateBitmapFromIcon(C, window, name, 0);
+}
+
+}  // namespace
+
+// The pictures of an item by the names of its menu item, through the
+// picture cache. A name that finds none shows the stock "NotFound!"
+// picture and the item says so; a down name that finds none is emptied.
+void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
+  OB_OBJECT* o = item->menu_item;
+  const char* name = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMNAME);
+  HBITMAP picture = picture_of(C, window, name);
+  if (!picture) {
+    name = "NotFound!";
+    picture = FN_ResCreateBitmap3D(C, window, name);
+    set_text(C, o, FNF_MENU_TOOLBARITEMNAME, name);
+  }
   if (item->picture) FN_ResRelease(C, item->picture);
   item->picture = picture;
   item->picture_colour = FN_ResBitmapTransparent(C, window, name, 1);
-  // UNFINISHED: a missing picture writes "NotFound!" into the item's
-  // toolbaritemname, and toolbaritemdownname gives the down picture, once
-  // toolbar attributes are written back into menu items.
+  const char* down = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME);
+  HBITMAP down_picture = down && *down ? picture_of(C, window, down) : nullptr;
+  if (down && *down && !down_picture) set_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME, "");
+  if (item->down_picture) FN_ResRelease(C, item->down_picture);
+  item->down_picture = down_picture;
+  item->down_picture_colour = down_picture ? FN_ResBitmapTransparent(C, window, down, 1) : 0;
 }
 
 FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window) {
