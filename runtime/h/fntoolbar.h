@@ -336,6 +336,16 @@ OBEXPORT int32_t OBAPI FN_WndToolbarVisible(struct obThis* C, HWND window);
  * its toolbar button. */
 struct FN_MENUITEM;
 OBEXPORT void OBAPI FN_ToolItemMenuChanged(struct obThis* C, const struct FN_MENUITEM* rec, uint32_t field);
+/* The title of every group of the frame's set (frame 1) or the sheets'
+ * (0); a floating rectangle given in layout units, converted to pixels in
+ * place, moving a shown floating group's window or else stored. */
+OBEXPORT void OBAPI FN_WndToolbarSetTitle(FN_TOOLBAR* tb, const char* title, int32_t frame);
+OBEXPORT void OBAPI FN_WndToolbarSetFloatPos(FN_TOOLBAR* tb, uint16_t id, int32_t* x, int32_t* y, int32_t* width,
+                                            int32_t* height);
+/* The toolbars' part in attribute assignments, set at the library's attach
+ * and cleared at its detach. */
+void fn_tb_attr_install(void);
+void fn_tb_attr_remove(void);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include "fndrag.h"
 #include "fnrtstate.h"
 #include "fnrzbind.h"
+#include "fntoolbar.h"
 #include "libhooks.h"
 #include "prphooks.h"
 #include "rthooks.h"
@@ -34,6 +35,7 @@ int KVAPI FN_LibAttach(HINSTANCE module) {
   rt_set_resp_count_hook(FN_RtRespCnt);
   fn_attr_install();
   fn_drag_install();
+  fn_tb_attr_install();
   prp_install_hooks();
   prp_set_window_hooks(&kPrintWindow);
   return 1;
@@ -46,6 +48,7 @@ int KVAPI FN_LibDetach(int) {
   prp_set_window_hooks(nullptr);
   prp_remove_hooks();
   fn_drag_remove();
+  fn_tb_attr_remove();
   fn_attr_remove();
   rt_set_resp_count_hook(nullptr);
   return 1;

@@ -73,3 +73,11 @@ extern const int kFnToolStockMapCount;
 HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon);
 // Paints one item at once on its bar window.
 void fn_tb_repaint_item(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window);
+// An item's pictures loaded by the names of its menu item (the window's
+// picture cache).
+void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window);
+// A menu item's toolbar field other than enabled and checked carried into
+// its button of the group.
+void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item, uint32_t field);
+// A 16-bit value written into an object's field of any integer kind.
+void fn_tb_set_field(obThis* C, struct OB_OBJECT* o, uint32_t index, uint32_t value);

@@ -39,6 +39,10 @@ class WindowControlsTest : public WindowLayerTest {
   OB_OBJECT* window_object(int type = FN_WND_MAIN, int width = 400, int height = 300, int state = 0) {
     OB_OBJECT* object = nullptr;
     EXPECT_EQ(ob_instantiate_system_object(C, FN_CLASS_WINDOW, &object), 1);
+    return shaped(object, type, width, height, state);
+  }
+  // A window object (of any window class) given that type, size and state.
+  OB_OBJECT* shaped(OB_OBJECT* object, int type, int width, int height, int state = 0) {
     ob_set_int_field(C, object, kWidthField, (int16_t)FN_ConvertUnits(width, 1));
     ob_set_int_field(C, object, kHeightField, (int16_t)FN_ConvertUnits(height, 2));
     set_enum(object, kWindowTypeField, type);

@@ -30,21 +30,6 @@ FN_WNDDATA* window_data(HWND window) {
 // The frame toolbars are the MDI frames' (windowtype mdi and mdihelp).
 bool frame_window(const FN_CTLDATA* rec) { return class_data(rec)->window_type >= 4; }
 
-// The pictures of an item by the names of its menu item, through the
-// picture cache; the stock "NotFound!" picture when the name finds none.
-void load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
-  const char* name = fn_rd_text(C, item->menu_item, FNF_MENU_TOOLBARITEMNAME);
-  HBITMAP picture = FN_ResCreateBitmap3D(C, window, name);
-  if (!picture) picture = FN_ResCreateBitmapFromIcon(C, window, name, 0);
-  if (!picture) picture = FN_ResCreateBitmap3D(C, window, "NotFound!");
-  if (item->picture) FN_ResRelease(C, item->picture);
-  item->picture = picture;
-  item->picture_colour = FN_ResBitmapTransparent(C, window, name, 1);
-  // UNFINISHED: a missing picture writes "NotFound!" into the item's
-  // toolbaritemname, and toolbaritemdownname gives the down picture, once
-  // toolbar attributes are written back into menu items.
-}
-
 FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN_MENUITEM* rec) {
   OB_OBJECT* o = rec->item_object;
   FN_TOOLITEM* item = (FN_TOOLITEM*)kvstg_alc(tb->pool, sizeof(FN_TOOLITEM), tb->sub);
@@ -64,7 +49,7 @@ FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN
   item->command = rec->item_id;
   item->menu_item = o;
   ob_insert_inst_ref_dbg(C, o, (uint32_t*)&item->menu_item, "fntool6", 0);
-  load_pictures(C, item, rec->owner);
+  fn_tb_load_pictures(C, item, rec->owner);
   shlist_insert(g->items, item);
   if (g->window) {
     g->flags |= FN_TGF_LAYOUT;
@@ -74,6 +59,45 @@ FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN
 }
 
 }  // namespace
+
+namespace {
+
+void set_text(obThis* C, OB_OBJECT* o, uint32_t index, const char* text) {
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)ob_dup_string(C, text), OB_FLD_FLAGS_STRING, OT_STRING};
+  ob_set_field_handing_over(C, o, index, &value);
+}
+
+// A picture of the name through the picture cache: a bitmap with 3D
+// colours, else from an icon of that name; none when both fail.
+HBITMAP picture_of(obThis* C, HWND window, const char* name) {
+  HBITMAP picture = FN_ResCreateBitmap3D(C, window, name);
+  return picture ? picture : FN_ResCreateBitmapFromIcon(C, window, name, 0);
+}
+
+}  // namespace
+
+// The pictures of an item by the names of its menu item, through the
+// picture cache. A name that finds none shows the stock "NotFound!"
+// picture and the item says so; a down name that finds none is emptied.
+void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
+  OB_OBJECT* o = item->menu_item;
+  const char* name = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMNAME);
+  HBITMAP picture = picture_of(C, window, name);
+  if (!picture) {
+    name = "NotFound!";
+    picture = FN_ResCreateBitmap3D(C, window, name);
+    set_text(C, o, FNF_MENU_TOOLBARITEMNAME, name);
+  }
+  if (item->picture) FN_ResRelease(C, item->picture);
+  item->picture = picture;
+  item->picture_colour = FN_ResBitmapTransparent(C, window, name, 1);
+  const char* down = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME);
+  HBITMAP down_picture = down && *down ? picture_of(C, window, down) : nullptr;
+  if (down && *down && !down_picture) set_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME, "");
+  if (item->down_picture) FN_ResRelease(C, item->down_picture);
+  item->down_picture = down_picture;
+  item->down_picture_colour = down_picture ? FN_ResBitmapTransparent(C, window, down, 1) : 0;
+}
 
 FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window) {
   const FN_WNDDATA* data = window_data(window);
@@ -146,6 +170,11 @@ void OBAPI FN_WndToolbarDestroy(obThis* C, HWND window) {
   }
 }
 
+void fn_tb_set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
+  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
+  ob_set_field(C, o, index, &item);
+}
+
 void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item) {
   if (tb->runtime) {
     if (item->picture) FN_ResRelease(tb->runtime, item->picture);
@@ -159,11 +188,6 @@ void fn_tb_release_item(FN_TOOLBAR* tb, FN_TOOLITEM* item) {
 }
 
 namespace {
-
-void set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
-  OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
-  ob_set_field(C, o, index, &item);
-}
 
 const uint32_t kToolbarMoved = 510;  // kvm_tbnmoved
 
@@ -189,8 +213,8 @@ void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id) {
         ob_set_int_field(C, o, FNF_WINDOW_TOOLBARWIDTH, (int16_t)FN_ConvertUnits(d->float_width, 1));
         ob_set_int_field(C, o, FNF_WINDOW_TOOLBARHEIGHT, (int16_t)FN_ConvertUnits(d->float_height, 2));
       }
-      set_field(C, o, FNF_WINDOW_TOOLBARVISIBLE, d->visible ? 1 : 0);
-      set_field(C, o, FNF_WINDOW_TOOLBARALIGNMENT, d->alignment);
+      fn_tb_set_field(C, o, FNF_WINDOW_TOOLBARVISIBLE, d->visible ? 1 : 0);
+      fn_tb_set_field(C, o, FNF_WINDOW_TOOLBARALIGNMENT, d->alignment);
     }
   }
   if (FN_CTLDATA* frame = FN_CtlFromWnd(tb->frame))
@@ -223,9 +247,10 @@ void OBAPI FN_ToolItemMenuChanged(obThis* C, const FN_MENUITEM* rec, uint32_t fi
       } else if (field == FNF_MENU_CHECKED) {
         state = (uint16_t)(fn_rd_flag(C, rec->item_object, FNF_MENU_CHECKED) ? state | FN_TIS_CHECKED
                                                                              : state & ~FN_TIS_CHECKED);
+      } else {
+        fn_tb_item_field(C, tb, g, item, field);
+        return;
       }
-      // UNFINISHED: the toolbar fields of menu items (visible, pictures,
-      // text, bar index, order, space, down) follow once they are mapped.
       if (state == item->state) return;
       item->state = state;
       if (g->window && g->bar->visible && item->visible) fn_tb_repaint_item(tb, item, g->window);

@@ -1,14 +1,10 @@
 // The toolbars of MDI frames: the manager a frame makes for its client,
 // the groups and buttons its menu's items give, laid out along the top.
 #include "fntoolbar.h"
+#include "frame_toolbars_fixture.h"
 #include "libhooks.h"
-#include "menu_fixture.h"
-#include "wndcontrols_fixture.h"
 
 namespace {
-
-using wndtest::Control;
-using wndtest::Plan;
 
 RECT in_parent(HWND window) {
   RECT r;
@@ -20,54 +16,6 @@ RECT in_parent(HWND window) {
 bool same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-
-class FrameToolbars : public WindowControlsTest {
- protected:
-  // The module state as the library's entry starts it (Windows 4: the new look).
-  void SetUp() override {
-    WindowControlsTest::SetUp();
-    KVSHR_Initialize(GetModuleHandleA(nullptr));
-  }
-  OB_OBJECT* menu_object(const char* text) {
-    OB_OBJECT* object = nullptr;
-    EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &object), 1);
-    menutest::set_text(C, object, FNF_MENU_TEXT, text);
-    return object;
-  }
-  // A command item shown as a button of the toolbar of that bar index
-  // (0: none), with spacers before it.
-  OB_OBJECT* button(const char* text, const char* picture, int bar, int space = 0) {
-    OB_OBJECT* item = menu_object(text);
-    menutest::set_text(C, item, FNF_MENU_TOOLBARITEMNAME, picture);
-    set_enum(item, FNF_MENU_TOOLBARITEMBARINDEX, bar);
-    set_enum(item, FNF_MENU_TOOLBARITEMSPACE, space);
-    set_enum(item, FNF_MENU_TOOLBARITEMVISIBLE, 1);
-    return item;
-  }
-  // An MDI frame whose menu bar has one popup holding the items, shown
-  // with its toolbar at the top; its client fills it.
-  // A window object of the type showing its toolbars at the top, its menu
-  // bar one popup holding the items.
-  OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items) {
-    OB_OBJECT* object = window_object(type, type == FN_WND_MDI ? 500 : 200, type == FN_WND_MDI ? 400 : 150);
-    set_enum(object, FNF_WINDOW_TOOLBARVISIBLE, 1);
-    set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
-    OB_OBJECT* bar = menu_object("");
-    OB_OBJECT* popup = menu_object("File");
-    for (OB_OBJECT* item : items) menutest::append(C, popup, item);
-    menutest::append(C, bar, popup);
-    menutest::set_text(C, object, 10, "m_menu");
-    ob_set_obinst_field(C, object, 11, bar);
-    return object;
-  }
-  HWND frame_with(std::initializer_list<OB_OBJECT*> items) {
-    OB_OBJECT* frame_object = with_menu(FN_WND_MDI, items);
-    HWND frame = open(frame_object, Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
-                                                  0, 0, 480, 340, 0}}});
-    RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    return frame;
-  }
-};
 
 }  // namespace
 

@@ -1,0 +1,264 @@
+// Assignments to the toolbar fields of an opened MDI frame and of its menu
+// items, reaching the frame's toolbars.
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+#include "fnactive_local.h"
+#include "fnattr.h"
+#include "fnmenu.h"
+#include "fnrtctx.h"
+#include "frame_toolbars_fixture.h"
+#include "otvalue.h"
+#include "pasm.h"
+#include "rd_local.h"
+
+namespace {
+
+class ToolbarAttributes : public FrameToolbars {
+ protected:
+  // One assignment of a table (a text when given, else the value) and what
+  // it shows.
+  struct Change {
+    const char* what;
+    OB_OBJECT* object;
+    uint32_t field;
+    int value;
+    const char* text;
+    std::function<void()> check;
+  };
+  void assign(const Change& c) {
+    if (c.text)
+      menutest::set_text(C, c.object, c.field, c.text);
+    else if (ob_get_field_type(C, c.object, c.field) == OT_INTEGER)
+      ob_set_int_field(C, c.object, c.field, (int16_t)c.value);
+    else
+      set_enum(c.object, c.field, c.value);
+    EXPECT_EQ(FN_FieldUpdate(C, c.object, c.field, 0), 1);
+  }
+  std::string text(OB_OBJECT* o, uint32_t index) {
+    const char* t = fn_rd_text(C, o, index);
+    return t ? t : "";
+  }
+  int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)ob_get_field_data(C, o, index)->value; }
+  void run(std::initializer_list<Change> changes) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      assign(c);
+      pump();
+      c.check();
+    }
+  }
+};
+
+std::string class_of(HWND window) {
+  char name[32] = "";
+  if (window) GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+}  // namespace
+
+TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
+  ASSERT_NE(fn_attr_toolbar_hook, nullptr) << "the library's attach lets the toolbars follow assignments";
+  OB_OBJECT* save = button("Save", "Help!", 1);
+  OB_OBJECT* open_item = button("Open", "Run!", 1);
+  HWND frame = frame_with({open_item, save, button("Second", "Run!", 2)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  OB_OBJECT* window = FN_CtlFromWnd(frame)->object;
+  const uint16_t first = data(frame)->toolbar_groups[0], second = data(frame)->toolbar_groups[1];
+  FN_TOOLGROUP* g = FN_ToolGroupOf(tb, first);
+  ASSERT_NE(g, nullptr);
+  FN_TOOLBARDEF* d = g->bar;
+  const auto button_of = [&](OB_OBJECT* item) -> FN_TOOLITEM* {
+    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
+      if (b->menu_item == item) return b;
+    return nullptr;
+  };
+  FN_TOOLITEM* save_button = button_of(save);
+  ASSERT_NE(save_button, nullptr);
+  const auto title = [&](uint16_t id) {
+    FN_TOOLGROUPINFO info;
+    EXPECT_EQ(1, FN_ToolGroupInfo(tb, id, &info));
+    return std::string(info.title ? info.title : "");
+  };
+  const int x = 40, y = 30, width = 200;
+  RECT window_rect{}, placed{};
+  const auto moved = [&] {
+    RECT r{};
+    GetWindowRect(g->window, &r);
+    return r;
+  };
+  rt_->active = 1;  // a running application's windows show their objects' fields
+  run({
+      {"hidden", window, FNF_WINDOW_TOOLBARVISIBLE, 0, nullptr, [&] {
+         EXPECT_EQ(0, d->visible);
+         EXPECT_FALSE(g->window && IsWindowVisible(g->window));
+       }},
+      {"shown", window, FNF_WINDOW_TOOLBARVISIBLE, 1, nullptr, [&] {
+         EXPECT_EQ(1, d->visible);
+         EXPECT_TRUE(g->window && IsWindowVisible(g->window));
+       }},
+      {"docked on the left", window, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_LEFT, nullptr, [&] {
+         EXPECT_EQ(FN_TB_LEFT, d->alignment);
+         EXPECT_LT(0, FN_WndToolbarSpace(C, frame, FN_TB_LEFT));
+       }},
+      {"the width while docked is kept for floating", window, FNF_WINDOW_TOOLBARWIDTH, width, nullptr,
+       [&] { EXPECT_EQ(FN_ConvertUnits(width, 3), d->float_width); }},
+      {"floating", window, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_FLOATING, nullptr, [&] {
+         EXPECT_EQ(FN_TB_FLOATING, d->alignment);
+         EXPECT_EQ("FNFLOATBAR70", class_of(g->window));
+         GetWindowRect(g->window, &window_rect);
+         placed = RECT{d->float_x, d->float_y, 0, 0};
+       }},
+      {"a floating toolbar moves to x", window, FNF_WINDOW_TOOLBARX, x, nullptr, [&] {
+         EXPECT_EQ(FN_ConvertUnits(x, 3), d->float_x) << "its window's move stores the place";
+         EXPECT_EQ(d->float_x - placed.left, moved().left - window_rect.left);
+       }},
+      {"and to y", window, FNF_WINDOW_TOOLBARY, y, nullptr, [&] {
+         EXPECT_EQ(FN_ConvertUnits(y, 4), d->float_y);
+         EXPECT_EQ(FN_ConvertUnits(x, 3), d->float_x);
+         EXPECT_EQ(d->float_y - placed.top, moved().top - window_rect.top);
+       }},
+      {"docked at the top again", window, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP, nullptr,
+       [&] { EXPECT_EQ("FNFIXEDBAR70", class_of(g->window)); }},
+      {"checked reaches the button", save, FNF_MENU_CHECKED, 1, nullptr,
+       [&] { EXPECT_EQ(FN_TIS_CHECKED, save_button->state & FN_TIS_CHECKED); }},
+      {"and unchecked", save, FNF_MENU_CHECKED, 0, nullptr,
+       [&] { EXPECT_EQ(0, save_button->state & FN_TIS_CHECKED); }},
+      {"shown down", save, FNF_MENU_TOOLBARITEMDOWN, 1, nullptr,
+       [&] { EXPECT_EQ(FN_TIS_DOWN, save_button->state & FN_TIS_DOWN); }},
+      {"a new button text", save, FNF_MENU_TOOLBARITEMTEXT, 0, "Keep,Keep it", [&] {
+         ASSERT_NE(nullptr, save_button->text);
+         EXPECT_STREQ("Keep,Keep it", save_button->text);
+       }},
+      {"a spacer before it", save, FNF_MENU_TOOLBARITEMSPACE, 1, nullptr, [&] {
+         EXPECT_EQ(1, save_button->space);
+         EXPECT_EQ(3u, shlist_get_count(g->items)) << "the spacer is an item of its own";
+       }},
+      {"ordered", save, FNF_MENU_TOOLBARITEMORDER, 1, nullptr, [&] {
+         EXPECT_EQ(1, save_button->order);
+         EXPECT_EQ(3u, shlist_get_count(g->items)) << "its spacer stays before it";
+       }},
+      {"the button hidden", save, FNF_MENU_TOOLBARITEMVISIBLE, 0, nullptr, [&] {
+         EXPECT_EQ(0, save_button->visible);
+         EXPECT_EQ(2u, shlist_get_count(g->items)) << "its spacer goes with it";
+       }},
+      {"a new picture", open_item, FNF_MENU_TOOLBARITEMNAME, 0, "Exit!", [&] {
+         EXPECT_NE(nullptr, button_of(open_item)->picture);
+         EXPECT_EQ("Exit!", text(open_item, FNF_MENU_TOOLBARITEMNAME));
+       }},
+      {"a picture that is not found", open_item, FNF_MENU_TOOLBARITEMNAME, 0, "no such picture", [&] {
+         EXPECT_NE(nullptr, button_of(open_item)->picture) << "the stock picture";
+         EXPECT_EQ("NotFound!", text(open_item, FNF_MENU_TOOLBARITEMNAME));
+       }},
+      {"a down picture", open_item, FNF_MENU_TOOLBARITEMDOWNNAME, 0, "Run!", [&] {
+         EXPECT_NE(nullptr, button_of(open_item)->down_picture);
+         EXPECT_EQ("Run!", text(open_item, FNF_MENU_TOOLBARITEMDOWNNAME));
+       }},
+      {"a down picture that is not found", open_item, FNF_MENU_TOOLBARITEMDOWNNAME, 0, "no such picture", [&] {
+         EXPECT_EQ(nullptr, button_of(open_item)->down_picture);
+         EXPECT_EQ("", text(open_item, FNF_MENU_TOOLBARITEMDOWNNAME)) << "emptied";
+       }},
+  });
+  // The application's titles name every toolbar of the frame's set alike.
+  FN_WndToolbarSetTitle(tb, "Tools", 1);
+  EXPECT_EQ("Tools", title(first));
+  EXPECT_EQ("Tools", title(second));
+  FN_WndToolbarSetTitle(tb, "Sheets", 0);
+  EXPECT_EQ("Tools", title(first)) << "the sheets' title leaves the frame's";
+  // Buttons moved between the frame's toolbars by their bar index.
+  const auto holds = [&](int index, OB_OBJECT* item) {
+    FN_TOOLGROUP* group = FN_ToolGroupOf(tb, data(frame)->toolbar_groups[index]);
+    if (group)
+      for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(group->items))
+        if (b->menu_item == item) return true;
+    return false;
+  };
+  run({
+      {"an index out of range is put back", open_item, FNF_MENU_TOOLBARITEMBARINDEX, 17, nullptr,
+       [&] {
+         EXPECT_EQ(1, field(open_item, FNF_MENU_TOOLBARITEMBARINDEX));
+         EXPECT_TRUE(holds(0, open_item));
+       }},
+      {"and 0 too", open_item, FNF_MENU_TOOLBARITEMBARINDEX, 0, nullptr,
+       [&] { EXPECT_EQ(1, field(open_item, FNF_MENU_TOOLBARITEMBARINDEX)); }},
+      {"moved to the second toolbar", open_item, FNF_MENU_TOOLBARITEMBARINDEX, 2, nullptr, [&] {
+         EXPECT_TRUE(holds(1, open_item));
+         EXPECT_FALSE(holds(0, open_item));
+         EXPECT_TRUE(holds(0, save)) << "the first keeps its other button";
+       }},
+      {"the last button moved away ends its toolbar", save, FNF_MENU_TOOLBARITEMBARINDEX, 3, nullptr, [&] {
+         EXPECT_EQ(0, data(frame)->toolbar_groups[0]);
+         EXPECT_EQ(nullptr, FN_ToolGroupOf(tb, first));
+         EXPECT_TRUE(holds(2, save)) << "a new toolbar of index 3";
+       }},
+  });
+}
+
+namespace {
+
+// A frame class whose toolbarmoved event counts its calls.
+std::string frame_group(const std::string& library) {
+  return "group \"" + library + "\" \"a_tb.apl\"\n"
+         "class w_tb : window\n  field long il_moved\n  event long toolbarmoved()\n"
+         "    push_this\n    push_const_ref member w_tb.il_moved\n    dot_lv 1\n"
+         "    push_this\n    push_const_ref member w_tb.il_moved\n    dot 0\n"
+         "    push_const_long 1\n    add_long\n    assign_long 2\n"
+         "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+}
+
+// The field after the 41 the window class has.
+constexpr uint32_t kMovedField = 41;
+// The message object's wordparm and longparm.
+constexpr uint32_t kWordParm = 3, kLongParm = 4;
+
+}  // namespace
+
+TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSetAndAlignment) {
+  start_events();
+  obtest::Scratch scratch;
+  std::string error;
+  const obtest::Assembly assembly = pasm_assemble(C, frame_group(scratch.file("tb.kvl")), &error);
+  ASSERT_TRUE(assembly.ok) << error;
+  OB_OBJECT* object = ob_create_obinst(C, OB_HNDL(assembly.group_id, assembly.classes.at("w_tb")));
+  ASSERT_NE(object, nullptr);
+  HWND frame = frame_with({button("Open", "Run!", 1), button("Second", "Run!", 2)}, object);
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  OB_OBJECT* message = (OB_OBJECT*)rt_->message_object;
+  const auto moved = [&] { return ob_get_long_field(C, object, kMovedField); };
+  ASSERT_EQ(0, moved());
+  // A move of the frame's toolbars by the user, a move by an assignment,
+  // and one of a toolbar of another index: each fires the event.
+  const struct {
+    const char* what;
+    std::function<void()> move;
+    int32_t alignment;
+  } cases[] = {
+      {"docked on the left", [&] { FN_ToolGroupMove(tb, data(frame)->toolbar_groups[0], FN_TB_LEFT); }, FN_TB_LEFT},
+      {"floated by its alignment", [&] {
+         rt_->active = 1;
+         set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_FLOATING);
+         EXPECT_EQ(1, FN_FieldUpdate(C, object, FNF_WINDOW_TOOLBARALIGNMENT, 0));
+       }, FN_TB_FLOATING},
+      {"the second docked at the bottom",
+       [&] { FN_ToolGroupMove(tb, data(frame)->toolbar_groups[1], FN_TB_BOTTOM); }, FN_TB_BOTTOM},
+  };
+  int32_t count = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ob_set_long_field(C, message, kWordParm, -1);
+    c.move();
+    EXPECT_LT(count, moved()) << "the event ran";
+    count = moved();
+    EXPECT_EQ(0, ob_get_long_field(C, message, kWordParm)) << "a frame toolbar";
+    EXPECT_EQ(c.alignment, ob_get_long_field(C, message, kLongParm));
+  }
+  DestroyWindow(frame);
+  stop_events();
+}
