@@ -16,7 +16,7 @@ struct EvClass {
   OB_CLASS_DEF* def = nullptr;
 };
 
-/* Resolves the handle; false when it names no class definition. */
+/* Resolves the handle, once; false when it names no class definition. */
 bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out);
 
 /* The stored form of an event name: lower case with a leading "+". */
