@@ -15,7 +15,7 @@ bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out) {
   uint16_t id = asked;
   OB_CLASS_DEF* def = td_resolve(ctx, &g, &id);
   if (!def || !def->header) return false;
-  *out = {g, id, def};
+  *out = {g, id, def, id == asked && td_direct(ctx, from, asked, g)};
   return true;
 }
 
