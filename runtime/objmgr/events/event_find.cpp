@@ -1,18 +1,21 @@
 /* Finding the event prototypes of a class. */
 #include <string.h>
 
+#include "../typedef/typedef_local.h"
 #include "event_local.h"
 #include "fjstr.h"
 #include "winnls.h"
 
 bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out) {
-  OB_GROUP* g = ob_group_data_srch(ctx, OB_HNDL_GROUP(cls));
-  uint16_t id = OB_HNDL_CLASS(cls);
-  if (!g && OB_CLASS_KIND(id) == OB_KIND_SYSTEM) g = ctx->system_group;
-  if (!g || id == OB_NO_CLASS || !ob_class_indirect(ctx, &g, &id)) return false;
-  OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
+  OB_GROUP* from = ob_group_data_srch(ctx, OB_HNDL_GROUP(cls));
+  const uint16_t asked = OB_HNDL_CLASS(cls);
+  if (!from && OB_CLASS_KIND(asked) == OB_KIND_SYSTEM) from = ctx->system_group;
+  if (!from) return false;
+  OB_GROUP* g = from;
+  uint16_t id = asked;
+  OB_CLASS_DEF* def = td_resolve(ctx, &g, &id);
   if (!def || !def->header) return false;
-  *out = {g, id, def};
+  *out = {g, id, def, id == asked && td_direct(ctx, from, asked, g)};
   return true;
 }
 

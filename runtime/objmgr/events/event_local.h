@@ -9,14 +9,18 @@
 #include "obthis.h"
 #include "obtypedef.h"
 
-/* A class handle resolved to its defining group, id and definition. */
+/* A class handle resolved to its defining group, id and definition;
+ * direct when the handle's group defines the class itself (or it is a
+ * system class of the session's system type group), so that what the class
+ * answers changes only with the group generation. */
 struct EvClass {
   OB_GROUP* group = nullptr;
   uint16_t id = OB_NO_CLASS;
   OB_CLASS_DEF* def = nullptr;
+  bool direct = false;
 };
 
-/* Resolves the handle; false when it names no class definition. */
+/* Resolves the handle, once; false when it names no class definition. */
 bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out);
 
 /* The stored form of an event name: lower case with a leading "+". */

@@ -1,5 +1,6 @@
 /* Event tokens: from an event's name to its token and slot, and from a
  * token to the slot of the class's event bound to it. */
+#include "event_known.h"
 #include "event_local.h"
 #include "obevent.h"
 
@@ -25,13 +26,29 @@ OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, co
   return OB_NO_TOKEN;
 }
 
-OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
-  EvClass c;
-  if (!ev_resolve(ctx, cls, &c)) return OB_NO_INDEX;
-  const OB_EVENT_PAIR* map = c.def->event_map;
-  uint16_t n = map ? c.def->header->event_pairs : 0;
+namespace {
+
+/* The slot the class's event map gives the token, or 0xFFFF. */
+uint16_t mapped_slot(const OB_CLASS_DEF* def, uint16_t token) {
+  const OB_EVENT_PAIR* map = def->event_map;
+  uint16_t n = map ? def->header->event_pairs : 0;
   if (n == 0 || token < map[0].token || token > map[n - 1].token) return OB_NO_INDEX;
   uint16_t i = 0;
   while (i < n && map[i].token < token) ++i;
   return i < n && map[i].token == token ? map[i].slot : (uint16_t)OB_NO_INDEX;
+}
+
+}  // namespace
+
+OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
+  if (const EvKnownSlot* k = ev_known_find(ctx, cls, token)) {
+    ctx->group_status = 0;
+    return k->slot;
+  }
+  const uint32_t generation = obgroup::generation_now();
+  EvClass c;
+  if (!ev_resolve(ctx, cls, &c)) return OB_NO_INDEX;
+  const uint16_t slot = mapped_slot(c.def, token);
+  if (c.direct) ev_known_keep(ctx, generation, cls, token, slot);
+  return slot;
 }

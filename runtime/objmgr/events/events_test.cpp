@@ -1,6 +1,10 @@
 // Events of a class: declaration from a system event, names with and
 // without "+", tokens and the event map, rebinding, changing and deleting.
+#include <functional>
+
 #include "../classes/class_test_support.h"
+#include "obclassref.h"
+#include "obglbsym.h"
 #include "fnsysevt.h"
 #include "obevent.h"
 
@@ -175,6 +179,82 @@ TEST_F(EventTest, RebindChangeAndDelete) {
   EXPECT_EQ(def(h)->header->protos, 0);
   EXPECT_EQ(def(h)->routlist->headers[routines - 1].in_use, 0);
   EXPECT_EQ(ob_delete_event(ctx_, h, "ue_renamed"), 0);
+}
+
+// A token asked for again after a change is what the class's map says then:
+// the session keeps the slots it found last, and a kept answer must not
+// outlive a new group generation nor a reference pointed elsewhere, which
+// leaves the generation as it is.
+TEST_F(EventTest, ATokenAskedForAgainIsWhatTheClassSaysNow) {
+  OB_GROUP* other = ob_new_group(ctx_, lib_.c_str(), "other.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
+  ASSERT_NE(other, nullptr);
+  // w_one of this group maps activate, w_two of the other group maps close,
+  // and this group's reference w_two names w_two there.
+  OB_CLASS_HNDL one = declare("w_one", system("window"));
+  sys_event(one, "activate", "kvm_activate");
+  give_routines(one);
+  OB_CLASS_HNDL two = ob_class_declare(ctx_, other->group_id, "w_two", system("window"), OB_NO_CLASS);
+  ASSERT_NE(OB_HNDL_CLASS(two), OB_NO_CLASS);
+  sys_event(two, "close", "kvm_close");
+  give_routines(two);
+  const uint32_t sym = ob_add_glbsym_class(ctx_, app_, "w_two", 4, 0, other->group_id, OB_HNDL_CLASS(two), 0);
+  ASSERT_NE(sym, OB_NO_INDEX);
+  int status = -1;
+  const uint16_t ref_id = ob_indirect_type_declare(ctx_, app_, "w_two", (uint16_t)sym, &status);
+  ASSERT_EQ(status, 0);
+  const OB_CLASS_HNDL ref = OB_HNDL(app_->group_id, ref_id);
+  const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), close = (uint16_t)FN_SysEvtSrch("kvm_close");
+  uint16_t one_activate = OB_NO_INDEX, two_close = OB_NO_INDEX;
+  token(one, "activate", &one_activate);
+  token(two, "close", &two_close);
+  ASSERT_NE(one_activate, OB_NO_INDEX);
+  ASSERT_NE(two_close, OB_NO_INDEX);
+  auto slot_of = [&](OB_CLASS_HNDL h, const char* name) {
+    uint16_t s = OB_NO_INDEX;
+    token(h, name, &s);
+    return s;
+  };
+  // In order: each case starts where the one before left the classes.
+  struct Case {
+    const char* what;
+    OB_CLASS_HNDL cls;
+    uint16_t token;
+    uint16_t before;
+    std::function<void()> change;
+    bool same_generation;  // the change leaves the group generation as it is
+    std::function<uint16_t()> after;
+  } cases[] = {
+      {"reference pointed at a class without the event", ref, close, two_close,
+       [&] { ob_update_class_ref(ctx_, app_, ref_id, app_->group_id, OB_HNDL_CLASS(one)); }, true,
+       [] { return (uint16_t)OB_NO_INDEX; }},
+      {"reference pointed back at a class without that event", ref, activate, one_activate,
+       [&] { ob_update_class_ref(ctx_, app_, ref_id, other->group_id, OB_HNDL_CLASS(two)); }, true,
+       [] { return (uint16_t)OB_NO_INDEX; }},
+      {"own class given a routine for the event", one, close, OB_NO_INDEX,
+       [&] {
+         sys_event(one, "close", "kvm_close");
+         give_routines(one);
+       },
+       false, [&] { return slot_of(one, "close"); }},
+      {"own class's event deleted", one, activate, one_activate,
+       [&] { ASSERT_NE(ob_delete_event(ctx_, one, "activate"), 0); }, false, [] { return (uint16_t)OB_NO_INDEX; }},
+      {"class of another group given a routine for the event", ref, activate, OB_NO_INDEX,
+       [&] {
+         sys_event(two, "activate", "kvm_activate");
+         give_routines(two);
+       },
+       false, [&] { return slot_of(two, "activate"); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, c.cls, c.token), c.before) << c.what;
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, c.cls, c.token), c.before) << c.what << ", asked again";
+    const uint32_t generation = ob_group_generation();
+    c.change();
+    EXPECT_EQ(ob_group_generation() == generation, c.same_generation) << c.what;
+    const uint16_t want = c.after();
+    EXPECT_NE(want, c.before) << c.what << ": the change must change the answer";
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, c.cls, c.token), want) << c.what;
+  }
 }
 
 }  // namespace

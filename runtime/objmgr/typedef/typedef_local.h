@@ -41,6 +41,18 @@ static inline const char* td_entry_name(const OB_TYPEDEF* td, const OB_CLASS_ENT
   return (const char*)OB_CONST_ADDR(td->classes.names, e->name);
 }
 
+/* Whether a resolution of the class id from the group to that group was a
+ * direct one: the class of that id in the group itself, or a system class
+ * in the session's system type group, whose entry is the class's own (no
+ * external reference, no inherited placeholder). What a direct resolution
+ * finds changes only with the group generation. */
+static inline bool td_direct(obThis* ctx, const OB_GROUP* from, uint16_t class_id, OB_GROUP* group) {
+  const bool own_group =
+      group == from || (OB_CLASS_KIND(class_id) == OB_KIND_SYSTEM && group == ctx->system_group);
+  const OB_CLASS_ENTRY* e = own_group ? td_entry(group, OB_CLASS_INDEX(class_id)) : nullptr;
+  return td_entry_in_use(e) && td_entry_kind(e) == OB_CENTRY_LOCAL;
+}
+
 /* Resolves (group, class id) in place and answers the definition of the
  * class, or null (group and id then name nothing) when it does not resolve
  * or has no definition. */
