@@ -13,6 +13,8 @@
 #include "obgroup.h"
 #include "obgroupio.h"
 #include "obinst.h"
+#include "obliblist.h"
+#include "obloader.h"
 #include "obmgr.h"
 #include "obtypedef.h"
 #include "otdllcall.h"
@@ -41,25 +43,29 @@ struct SystemSession {
     if (pool) kvstg_end(pool);
   }
 
-  // False with the reason in *error.
+  // False with the reason in *error. The group is written by a session of
+  // its own; the benchmark's session then opens it as a program's session
+  // opens the runtime library's, with the library as its system library.
   bool open(const std::string& library, std::string* error) {
     volatile auto registration = &getVtableInfo__typedef;
     (void)registration;
     pool = kvstg_begin(0);
     trace = sh_dbg_init(pool);
-    ctx = ob_mgr_init_ex(trace, pool, nullptr);
+    obThis* writer = ob_mgr_init_ex(trace, pool, nullptr);
+    if (!writer) return fail(error, "no session");
+    const bool written = LMI_CreateLibrary(pool, library.c_str(), "system") == 0 &&
+                         sysbind_write_system_group(writer, library.c_str()) == 0;
+    ob_mgr_terminate(writer);
+    if (!written) return fail(error, "no system type group");
+    ctx = ob_mgr_init_ex(trace, pool, library.c_str());
     if (!ctx) return fail(error, "no session");
     sh_dbg_set_this(trace);
     rt_vm_state(ctx)->error_no_box = 1;
     if (ot_add_loaded_dll(ctx, GetModuleHandleA(nullptr), "kvvm70j.dll") != 1) return fail(error, "no module");
-    if (LMI_CreateLibrary(pool, library.c_str(), "system") != 0 || sysbind_write_system_group(ctx, library.c_str()) != 0)
-      return fail(error, "no system type group");
-    int status = -1;
-    system = ob_open_and_read_group(ctx, library.c_str(), "_typedef.grp", OB_NO_GROUP, &status);
-    if (!system) return fail(error, "the system type group cannot be read");
-    ctx->system_group = system;
-    ctx->system_group_id = system->group_id;
-    if (ob_build_typedef_tables(ctx, system) != 1) return fail(error, "the system classes cannot be built");
+    const char* libraries[] = {""};
+    if (ob_set_liblist(ctx, libraries, 1) != 1 || !ob_open_system_type_group(ctx))
+      return fail(error, "the system type group cannot be opened");
+    system = ctx->system_group;
     return true;
   }
 
