@@ -69,6 +69,9 @@ OBEXPORT HFONT OBAPI FN_ResCacheFont(struct obThis* C, LOGFONTA* font);
 /* 1 when the handle was in the cache (one holder less), else 0. */
 OBEXPORT int32_t OBAPI FN_ResRelease(struct obThis* C, void* handle);
 OBEXPORT int32_t OBAPI FN_ResDestroy(struct obThis* C, void* handle);
+/* Every entry's handle destroyed, whatever its holders, and the cache
+ * emptied: the end of the session's window layer. */
+void OBAPI FN_ResCacheFree(struct obThis* C);
 /* The cached transparent colour of a named bitmap (3-D kind when flag),
  * 0 when none is cached. */
 OBEXPORT uint32_t OBAPI FN_ResBitmapTransparent(struct obThis* C, HWND window, const char* name, int32_t three_d);

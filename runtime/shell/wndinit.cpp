@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "fnpicture.h"
 #include "fnrtctx.h"
 #include "fnrtlib.h"
 #include "fnwndprocs.h"
@@ -124,6 +125,8 @@ int32_t OBAPI FN_Uninit(obThis* ctx) {
   }
   OleUninitialize();
   if (!rt->hosted) KVC_Terminate();
+  // The pictures, cursors, icons, brushes and fonts still held go with it.
+  FN_ResCacheFree(ctx);
   for (HGDIOBJ object : {(HGDIOBJ)rt->face_pen, (HGDIOBJ)rt->highlight_pen, (HGDIOBJ)rt->shadow_pen,
                          (HGDIOBJ)rt->halftone_brush})
     delete_object(object);

@@ -93,3 +93,17 @@ int32_t OBAPI FN_ResRelease(obThis* C, void* handle) {
 }
 
 int32_t OBAPI FN_ResDestroy(obThis* C, void* handle) { return FN_ResRelease(C, handle); }
+
+void OBAPI FN_ResCacheFree(obThis* C) {
+  SH_LIST* list = cache(C);
+  if (!list) return;
+  FN_RTCONTEXT* rt = fn_rt_context(C);
+  while (auto* e = (FN_RESCACHE_ENTRY*)shlist_get_first(list)) {
+    destroy_handle(e);
+    if (e->kind != FN_RES_BRUSH) kvstg_fee(rt->pool, e->key);
+    shlist_remove(list);
+    kvstg_fee(rt->pool, e);
+  }
+  shlist_delete(list);
+  rt->picture_cache = nullptr;
+}

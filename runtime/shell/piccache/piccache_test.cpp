@@ -34,12 +34,9 @@ struct Session {
     rt.small_icon = LoadIconA(nullptr, IDI_WINLOGO);
     C.window_context = &rt;
   }
-  // What a case leaves cached is released, so that its handles go.
+  // What a case leaves cached goes, as at the end of a session.
   ~Session() {
-    while (rt.picture_cache) {
-      auto* first = (FN_RESCACHE_ENTRY*)shlist_get_first((SH_LIST*)rt.picture_cache);
-      FN_ResRelease(&C, first->handle);
-    }
+    FN_ResCacheFree(&C);
     kvstg_end(rt.pool);
   }
   int references(int32_t kind, const char* name) {
@@ -232,6 +229,35 @@ COLORREF drawn_pixel(void* list, int index, COLORREF back, int x, int y) {
   DeleteObject(canvas);
   DeleteDC(dc);
   return c;
+}
+
+// The end of the session destroys what is still cached, however many hold
+// it, and leaves no block of the cache in the pool.
+TEST(PictureCache, TheSessionsEndDestroysEveryHandleStillHeld) {
+  Session s;
+  KVSTG_STAT before{}, after{};
+  kvstg_stat(s.rt.pool, &before);
+  HBRUSH brush = FN_ResCacheBrush(&s.C, 0x00112233);
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(FN_ResCacheBrush(&s.C, 0x00112233), brush);
+  LOGFONTA face{};
+  face.lfHeight = -12;
+  strcpy(face.lfFaceName, "Arial");
+  HFONT font = FN_ResCacheFont(&s.C, &face);
+  ASSERT_NE(font, nullptr);
+  HCURSOR cursor = FN_ResCacheCursor(&s.C, nullptr, kCursorFile.c_str());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(GetObjectType(brush), (DWORD)OBJ_BRUSH);
+  EXPECT_EQ(GetObjectType(font), (DWORD)OBJ_FONT);
+  FN_ResCacheFree(&s.C);
+  EXPECT_EQ(s.rt.picture_cache, nullptr);
+  EXPECT_EQ(GetObjectType(brush), 0u);
+  EXPECT_EQ(GetObjectType(font), 0u);
+  EXPECT_FALSE(icon_alive((HICON)cursor));
+  kvstg_stat(s.rt.pool, &after);
+  EXPECT_EQ(after.blocks_in_use, before.blocks_in_use);
+  // An empty cache ends as well.
+  FN_ResCacheFree(&s.C);
 }
 
 TEST(PictureCache, ImageListsTakeNamedBitmapsIconsAndCursors) {
