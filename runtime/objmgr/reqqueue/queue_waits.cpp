@@ -118,14 +118,15 @@ int32_t KVAPI RequestQueue::Shutdown() {
     closed_ = 1;
     if (shutdown_requested_) return OB_E_FAIL;
     shutdown_done_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    shutdown_requested_ = 1;
     done = shutdown_done_;
+    // Once it sees the request, the session thread may end the runtime, and
+    // with it the session's reference on the queue, before this thread runs
+    // again: the waiter takes a reference of its own first.
+    if (!on_thread && done) AddRef();
+    shutdown_requested_ = 1;
   }
   signal();
   if (on_thread || !done) return 0;
-  // The session thread may end the runtime, and with it the session's
-  // reference on the queue, as soon as it has signalled.
-  AddRef();
   DWORD result = WaitForSingleObject(done, OB_SHUTDOWN_DONE_TIMEOUT);
   {
     Hold hold(this);
