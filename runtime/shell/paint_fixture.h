@@ -8,43 +8,24 @@
 #include <algorithm>
 #include <string>
 
-#include "ctl_fixture.h"
-#include "fnactive.h"
-#include "fnwindow.h"
-#include "rtvmstate.h"
+#include "opened_window_fixture.h"
 
 constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
 constexpr uint32_t kTransparent = 0x20000000;
 
-class PaintedWindow : public ControlObjects {
+class PaintedWindow : public OpenedWindowTest {
  public:
-  void SetUp() override {
-    ControlObjects::SetUp();
-    if (HasFatalFailure()) return;
-    rt_->active = 1;
-    rt_vm_state(C)->error_no_box = 1;
-    window_ = make(KV_SYSCLASS_WINDOW);
-    ASSERT_NE(window_, nullptr);
-    const int16_t place[] = {40, 40, 2400, 1600};
-    for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, window_, FNF_WINDOW_X + k, place[k]);
-  }
-  void TearDown() override {
-    if (HWND w = window()) DestroyWindow(w);
-    ControlObjects::TearDown();
-  }
+  // A control of the class on the window, placed by its object's own
+  // fields.
   OB_OBJECT* add(uint32_t class_id) {
     OB_OBJECT* o = make(class_id);
     if (o) append_object(window_, FNF_WINDOW_CONTROL, o);
     return o;
   }
+  // Opened and painted.
   void open() {
-    ASSERT_EQ(FN_WndOpen(C, window_, nullptr), 1);
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
+    OpenedWindowTest::open();
     UpdateWindow(window());
-  }
-  HWND window() {
-    const FN_CTLDATA* rec = window_ ? FN_CtlFromObj(C, window_) : nullptr;
-    return rec ? rec->window : nullptr;
   }
   FN_CTLDATA* rec(OB_OBJECT* o) { return FN_CtlFromObj(C, o); }
   void repaint() {
@@ -85,8 +66,6 @@ class PaintedWindow : public ControlObjects {
     DeleteObject(blue);
     ReleaseDC(window(), dc);
   }
-
-  OB_OBJECT* window_ = nullptr;
 };
 
 inline ::testing::AssertionResult same_rect(const RECT& a, const RECT& b) {
