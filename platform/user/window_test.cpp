@@ -408,9 +408,11 @@ TEST_F(WindowTest, AWindowDestroyedOnAnotherThreadIsNoWindowForAnyThread) {
   constexpr int kBatches = 40, kBatch = 48;
   std::atomic<HWND> last_dead{nullptr};
   std::atomic<bool> done{false};
-  std::atomic<int> dead_seen_live{0}, live_seen_dead{0}, asked{0};
+  std::atomic<int> dead_seen_live{0}, live_seen_dead{0}, asked{0}, asking{0};
   std::vector<HWND> all_dead;
   std::thread maker([&] {
+    // The windows come and go once both threads have begun asking.
+    while (asking.load(std::memory_order_acquire) < 2) std::this_thread::yield();
     for (int b = 0; b < kBatches; ++b) {
       HWND batch[kBatch];
       for (HWND& h : batch) h = CreateWindowExA(0, kRecorderClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -423,11 +425,14 @@ TEST_F(WindowTest, AWindowDestroyedOnAnotherThreadIsNoWindowForAnyThread) {
     done.store(true, std::memory_order_release);
   });
   auto ask = [&] {
-    while (!done.load(std::memory_order_acquire)) {
+    bool first = true;
+    do {
       if (HWND dead = last_dead.load(std::memory_order_acquire); dead && IsWindow(dead)) ++dead_seen_live;
       if (!IsWindow(stays)) ++live_seen_dead;
       ++asked;
-    }
+      if (first) ++asking;
+      first = false;
+    } while (!done.load(std::memory_order_acquire));
   };
   std::thread a(ask), b(ask);
   maker.join();
