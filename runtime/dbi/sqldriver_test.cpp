@@ -1,14 +1,21 @@
-// The SQLite driver under the interface's operations: outcomes, parameters
-// of every type, fetches into select buffers and value buffers, blobs,
+// The SQLite driver under the interface's operations, directly ("SQLite")
+// and through the trace driver ("Trace SQLite"): outcomes, parameters of
+// every type, fetches into select buffers and value buffers, blobs,
 // transactions as a second connection sees them, the statement cache, and
-// the file closed at disconnect. The file is read back with SQLite itself.
+// the file closed at disconnect. The file is read back with SQLite itself;
+// the trace log is read back as the text it is.
 #include <dirent.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +30,7 @@ std::string cp932(const char* utf8) {
   return out;
 }
 
-class SqliteDriver : public ::testing::Test {
+class SqliteDriver : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     pool_ = kvstg_begin(0);
@@ -31,14 +38,19 @@ class SqliteDriver : public ::testing::Test {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     dir_ = dir;
     file_ = dir_ + "/t.db";
+    log_ = dir_ + "/trace.log";
+    WriteProfileStringA("DBTrace", "LogFile", log_.c_str());
   }
   void TearDown() override {
+    WriteProfileStringA("DBTrace", "LogFile", nullptr);
     unlink(file_.c_str());
+    unlink(log_.c_str());
     rmdir(dir_.c_str());
     kvstg_end(pool_);
   }
 
-  DBI_TRANSACTION* connect(const char* dbms = "SQLite", const char* dbparm = "") {
+  DBI_TRANSACTION* connect(const char* dbms = nullptr, const char* dbparm = "") {
+    if (!dbms) dbms = GetParam();
     DBI_TRANSACTION* t = nullptr;
     DBI_LogIn(pool_, dbms, "", "", "", dbparm, &t);
     EXPECT_EQ(t->error, 0) << t->message;
@@ -100,11 +112,20 @@ class SqliteDriver : public ::testing::Test {
     return p;
   }
 
+  std::vector<std::string> log_lines() {
+    std::ifstream in(log_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
   KVSTG_POOL* pool_ = nullptr;
-  std::string dir_, file_;
+  std::string dir_, file_, log_;
 };
 
-TEST_F(SqliteDriver, OutcomesFollowTheStatusTable) {
+INSTANTIATE_TEST_SUITE_P(Drivers, SqliteDriver, ::testing::Values("SQLite", "Trace SQLite"));
+
+TEST_P(SqliteDriver, OutcomesFollowTheStatusTable) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table t(id integer primary key, a text)");
   expect_outcome(t, 0, 0, "");
@@ -138,7 +159,7 @@ TEST_F(SqliteDriver, OutcomesFollowTheStatusTable) {
   DBI_Disconnect(t);
 }
 
-TEST_F(SqliteDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
+TEST_P(SqliteDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table v(i int, l integer, r real, d double, m decimal(10,2), s text, u int, ul integer, "
          "dt date, tm time, ts datetime, n text, j text)");
@@ -215,7 +236,7 @@ TEST_F(SqliteDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
   DBI_Disconnect(t);
 }
 
-TEST_F(SqliteDriver, OverLongTextIsCutOnACharacterBoundary) {
+TEST_P(SqliteDriver, OverLongTextIsCutOnACharacterBoundary) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table c(a text)");
   const std::string text = cp932("あいう");  // six bytes
@@ -240,7 +261,7 @@ TEST_F(SqliteDriver, OverLongTextIsCutOnACharacterBoundary) {
   DBI_Disconnect(t);
 }
 
-TEST_F(SqliteDriver, AnotherConnectionSeesOnlyCommittedRows) {
+TEST_P(SqliteDriver, AnotherConnectionSeesOnlyCommittedRows) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table k(a int)");
   DBI_StartTran(t);
@@ -259,8 +280,8 @@ TEST_F(SqliteDriver, AnotherConnectionSeesOnlyCommittedRows) {
   DBI_Disconnect(t);
 }
 
-TEST_F(SqliteDriver, EqualInsertsAreOneMissAndFourHits) {
-  DBI_TRANSACTION* t = connect("SQLite", "SQLCache=10");
+TEST_P(SqliteDriver, EqualInsertsAreOneMissAndFourHits) {
+  DBI_TRANSACTION* t = connect(nullptr, "SQLCache=10");
   run(t, "create table h(a int)");
   for (int k = 0; k < 5; ++k) {
     SH_LIST* list = shlist_new(pool_, nullptr);
@@ -280,7 +301,7 @@ TEST_F(SqliteDriver, EqualInsertsAreOneMissAndFourHits) {
   EXPECT_FALSE(file_open());
 }
 
-TEST_F(SqliteDriver, ValueBuffersAreFilledRowByRow) {
+TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table f(a integer, b text, c double)");
   run(t, "insert into f values(1, 'one', 1.5), (2, null, 2.5)");
@@ -312,7 +333,7 @@ TEST_F(SqliteDriver, ValueBuffersAreFilledRowByRow) {
   DBI_Disconnect(t);
 }
 
-TEST_F(SqliteDriver, BlobsAreWrittenAndReadByTheirRow) {
+TEST_P(SqliteDriver, BlobsAreWrittenAndReadByTheirRow) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table b(id int, pic blob)");
   run(t, "insert into b values(1, null)");
@@ -335,7 +356,7 @@ TEST_F(SqliteDriver, BlobsAreWrittenAndReadByTheirRow) {
   DBI_Disconnect(t);
 }
 
-TEST_F(SqliteDriver, PreparedInsertsThroughTheParameterRequests) {
+TEST_P(SqliteDriver, PreparedInsertsThroughTheParameterRequests) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table p(a int, b text)");
   DBI_StartTran(t);
@@ -363,8 +384,8 @@ TEST_F(SqliteDriver, PreparedInsertsThroughTheParameterRequests) {
   DBI_Disconnect(t);
 }
 
-TEST_F(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
-  DBI_TRANSACTION* t = connect("SQLite", "SQLCache=5");
+TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
+  DBI_TRANSACTION* t = connect(nullptr, "SQLCache=5");
   run(t, "create table q(a int)");
   run(t, "insert into q values(1), (2)");
   DBI_TRANSACTION* c = nullptr;
@@ -390,12 +411,71 @@ TEST_F(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   EXPECT_FALSE(file_open());
 }
 
-TEST_F(SqliteDriver, TheNameRuleTakesAnyValueBeginningSql) {
-  DBI_TRANSACTION* t = connect("SQLServerish");
+TEST_P(SqliteDriver, TheNameRuleTakesAnyValueBeginningSql) {
+  DBI_TRANSACTION* t = connect(std::string(GetParam()) == "SQLite" ? "SQLServerish" : "Trace SQLServerish");
   run(t, "create table n(a int)");
   EXPECT_EQ(t->error, 0);
   DBI_Disconnect(t);
   EXPECT_EQ(peek("select count(*) from n"), "0");
+}
+
+using TraceDriver = SqliteDriver;
+INSTANTIATE_TEST_SUITE_P(Trace, TraceDriver, ::testing::Values("Trace SQLite"));
+
+TEST_P(TraceDriver, LogsEveryRequestWithoutPasswordsOrValues) {
+  DBI_TRANSACTION* t = nullptr;
+  DBI_LogIn(pool_, GetParam(), "srv", "me", "logsecret", "SQLCache=2,pwd='p1',UserPassword='p2',Other='keep'", &t);
+  DBI_Connect(t, file_.c_str(), "user", "dbsecret", "");
+  run(t, "create table s(a text)");
+  SH_LIST* list = shlist_new(pool_, nullptr);
+  const std::string value = "x'); DROP TABLE s; --";
+  param(list, DBI_TYPE_VARCHAR, value.data(), (DWORD)value.size());
+  DBI_PrepareWithParms(t, "insert into s values(?)", list, nullptr);
+  t->request = 26;
+  DBI_AttrInfo(t);
+  DBI_ReleaseInputParms(t, &list);
+  DBI_RuntimeExecute(t, nullptr, 0, "selec 1");
+  DBI_Disconnect(t);
+  EXPECT_EQ(peek("select a from s"), value);
+
+  struct stat st {};
+  ASSERT_EQ(stat(log_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::vector<std::string> lines = log_lines();
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  for (const char* secret : {"logsecret", "dbsecret", "p1", "p2", "DROP"}) EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  EXPECT_NE(all.find("logpass=**** "), std::string::npos);
+  EXPECT_NE(all.find("pwd=****,UserPassword=****,Other='keep'"), std::string::npos);
+  EXPECT_NE(all.find("224 PREPARE_WITH_PARMS 419='insert into s values(?)'"), std::string::npos);
+  EXPECT_NE(all.find("| 259=-1 503=-1 267=0x0 | near \"selec\": syntax error |"), std::string::npos);
+  // One line per request: log-in, connect, create and its cancel, prepare,
+  // execute, the failed statement, the release of the two cached
+  // statements (create and insert), disconnect, end.
+  std::vector<std::string> names;
+  for (const std::string& l : lines) {
+    std::istringstream words(l);
+    std::string date, time, code, name;
+    words >> date >> time >> code >> name;
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"LOGIN", "CONNECT", "RUNTIME_EXECUTE", "CANCEL", "PREPARE_WITH_PARMS",
+                                             "EXECUTE_DIRECT", "RUNTIME_EXECUTE", "RELEASE_STATEMENT", "RELEASE_STATEMENT",
+                                             "DISCONNECT", "TERMINATE"}));
+}
+
+TEST_P(TraceDriver, MissingInnerDriverIsReportedAndLogged) {
+  DBI_TRANSACTION* t = nullptr;
+  DBI_LogIn(pool_, "Trace Nowhere", "", "", "", "", &t);
+  EXPECT_EQ(t->error, 999);
+  EXPECT_EQ(t->dbcode, -1);
+  EXPECT_EQ(std::string(t->message), cp932("DBMS Nowhere は現在のインストールではサポートされていません。"));
+  DBI_TerminateSQL(t);
+  const std::vector<std::string> lines = log_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("35 LOGIN"), std::string::npos);
+  EXPECT_NE(lines[0].find("| 259=999 503=-1"), std::string::npos);
+  EXPECT_NE(lines[0].find("DBMS Nowhere は"), std::string::npos);  // UTF-8 in the file
 }
 
 }  // namespace
