@@ -218,7 +218,8 @@ void select_info(DBI_TRANSACTION* t, Block* b) {
   Stmt* s = b->current;
   if (!s || !s->st) return own_failure(t, kMsgNoStatement);
   auto* info = ptr<DBI_SELECT_INFO>(t->selbuf1);
-  const DWORD n = std::min<DWORD>(t->selbuf2, (DWORD)sqlite3_column_count(s->st));
+  const DWORD asked = t->selbuf2, columns = (DWORD)sqlite3_column_count(s->st);
+  const DWORD n = asked < columns ? asked : columns;
   for (DWORD i = 0; i < n; ++i) {
     info[i].described = sqldrv::column_type(s->st, (int)i);
     info[i].type = info[i].described;

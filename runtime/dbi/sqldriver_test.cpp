@@ -53,9 +53,9 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     if (!dbms) dbms = GetParam();
     DBI_TRANSACTION* t = nullptr;
     DBI_LogIn(pool_, dbms, "", "", "", dbparm, &t);
-    EXPECT_EQ(t->error, 0) << t->message;
+    EXPECT_EQ(+t->error, 0) << t->message;
     DBI_Connect(t, file_.c_str(), "", "", "");
-    EXPECT_EQ(t->error, 0) << t->message;
+    EXPECT_EQ(+t->error, 0) << t->message;
     return t;
   }
   // Runs a statement at once (the embedded-SQL road without host variables).
@@ -64,9 +64,9 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     DBI_Cancel(t);
   }
   void expect_outcome(DBI_TRANSACTION* t, int error, int dbcode, const std::string& message) {
-    EXPECT_EQ(t->error, error);
-    EXPECT_EQ(t->dbcode, dbcode);
-    EXPECT_EQ(std::string(t->message), message);
+    EXPECT_EQ(+t->error, error);
+    EXPECT_EQ(+t->dbcode, dbcode);
+    EXPECT_EQ(std::string(+t->message), message);
   }
   // A value read by a connection of SQLite's own.
   std::string peek(const char* sql) {
@@ -268,7 +268,7 @@ TEST_P(SqliteDriver, AnotherConnectionSeesOnlyCommittedRows) {
   run(t, "insert into k values(1)");
   EXPECT_EQ(peek("select count(*) from k"), "0");
   DBI_Commit(t);
-  EXPECT_EQ(t->error, 0) << t->message;
+  EXPECT_EQ(+t->error, 0) << t->message;
   EXPECT_EQ(peek("select count(*) from k"), "1");
   DBI_StartTran(t);
   run(t, "insert into k values(2)");
@@ -276,7 +276,7 @@ TEST_P(SqliteDriver, AnotherConnectionSeesOnlyCommittedRows) {
   EXPECT_EQ(peek("select count(*) from k"), "1");
   // Without a transaction a commit has nothing to do.
   DBI_Commit(t);
-  EXPECT_EQ(t->error, 0);
+  EXPECT_EQ(+t->error, 0);
   DBI_Disconnect(t);
 }
 
@@ -290,7 +290,7 @@ TEST_P(SqliteDriver, EqualInsertsAreOneMissAndFourHits) {
     DBI_PrepareWithParms(t, "insert into h values(?)", list, nullptr);
     t->request = 26;
     DBI_AttrInfo(t);
-    EXPECT_EQ(t->error, 0) << t->message;
+    EXPECT_EQ(+t->error, 0) << t->message;
     DBI_ReleaseInputParms(t, &list);
   }
   EXPECT_EQ(peek("select sum(a) from h"), "10");
@@ -327,7 +327,7 @@ TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
                    (b_ind == -1 ? "null" : (char*)buffers[1].data() + 4) + "/" +
                    std::to_string(*(double*)(buffers[2].data() + 4)));
   }
-  EXPECT_EQ(t->error, 1);
+  EXPECT_EQ(+t->error, 1);
   EXPECT_EQ(rows, (std::vector<std::string>{"1/one/1.500000", "2/null/2.500000"}));
   DBI_CleanUpColumnList(t);
   DBI_Disconnect(t);
@@ -374,7 +374,7 @@ TEST_P(SqliteDriver, PreparedInsertsThroughTheParameterRequests) {
     DBI_AttrInfo(t);
     t->request = 245;
     DBI_AttrInfo(t);
-    EXPECT_EQ(t->error, 0) << t->message;
+    EXPECT_EQ(+t->error, 0) << t->message;
   }
   t->request = 246;
   DBI_AttrInfo(t);
@@ -391,9 +391,9 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   DBI_TRANSACTION* c = nullptr;
   DBI_CursorConnect(t, &c);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->error, 0) << c->message;
-  EXPECT_EQ(c->parent, t);
-  EXPECT_EQ(c->dbhandle, t->dbhandle);
+  EXPECT_EQ(+c->error, 0) << c->message;
+  EXPECT_EQ(+c->parent, t);
+  EXPECT_EQ(+c->dbhandle, +t->dbhandle);
   // The clone's cursor stays open while the parent writes.
   DBI_RuntimeExecute(c, nullptr, 0, "select a from q order by a");
   int32_t v = 0, ind = 0;
@@ -402,7 +402,7 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   DBI_RuntimeFetchNext(c);
   EXPECT_EQ(v, 1);
   run(t, "insert into q values(3)");
-  EXPECT_EQ(t->error, 0) << t->message;
+  EXPECT_EQ(+t->error, 0) << t->message;
   DBI_RuntimeFetchNext(c);
   EXPECT_EQ(v, 2);
   DBI_Disconnect(c);
@@ -414,7 +414,7 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
 TEST_P(SqliteDriver, TheNameRuleTakesAnyValueBeginningSql) {
   DBI_TRANSACTION* t = connect(std::string(GetParam()) == "SQLite" ? "SQLServerish" : "Trace SQLServerish");
   run(t, "create table n(a int)");
-  EXPECT_EQ(t->error, 0);
+  EXPECT_EQ(+t->error, 0);
   DBI_Disconnect(t);
   EXPECT_EQ(peek("select count(*) from n"), "0");
 }
@@ -467,9 +467,9 @@ TEST_P(TraceDriver, LogsEveryRequestWithoutPasswordsOrValues) {
 TEST_P(TraceDriver, MissingInnerDriverIsReportedAndLogged) {
   DBI_TRANSACTION* t = nullptr;
   DBI_LogIn(pool_, "Trace Nowhere", "", "", "", "", &t);
-  EXPECT_EQ(t->error, 999);
-  EXPECT_EQ(t->dbcode, -1);
-  EXPECT_EQ(std::string(t->message), cp932("DBMS Nowhere は現在のインストールではサポートされていません。"));
+  EXPECT_EQ(+t->error, 999);
+  EXPECT_EQ(+t->dbcode, -1);
+  EXPECT_EQ(std::string(+t->message), cp932("DBMS Nowhere は現在のインストールではサポートされていません。"));
   DBI_TerminateSQL(t);
   const std::vector<std::string> lines = log_lines();
   ASSERT_EQ(lines.size(), 2u);
