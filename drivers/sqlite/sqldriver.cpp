@@ -247,8 +247,12 @@ void fetch_select(DBI_TRANSACTION* t, Block* b) {
 void fetch_values(DBI_TRANSACTION* t, Block* b) {
   if (!next_row(t, b)) return;
   sqlite3_stmt* st = b->current->st;
+  // The list's nodes walked directly: a fetch per row must not move the
+  // list's current position, which the caller may hold.
+  SH_LIST* list = t->columns;
   int i = 0;
-  for (auto* c = (DBI_COLUMN*)shlist_get_first(t->columns); c; c = (DBI_COLUMN*)shlist_get_next(t->columns), ++i) {
+  for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next, ++i) {
+    auto* c = (DBI_COLUMN*)n->item;
     if (!c->valuebuffer) continue;
     sqldrv::deliver(st, i, c->type, c->valuebuffer + 4, c->valuesize ? c->valuesize : c->length,
                     (int32_t*)c->valuebuffer);
@@ -337,7 +341,8 @@ void open(DBI_TRANSACTION* t, Block* b) {
   char host[1024];
   if (!t->database || kvplat_path_to_host(t->database, host, sizeof host) < 0) return own_failure(t, kMsgNotConnected);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(host, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // A connection serves the one thread of its blocks at a time: no mutex.
+  if (sqlite3_open_v2(host, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     sql_failed(t, db);
     sqlite3_close(db);
     return;
