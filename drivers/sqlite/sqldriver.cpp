@@ -3,6 +3,7 @@
 // A connection (the handle at 263) is one database file, shared by the
 // cursor clones of its block and counted; each block has its own statement
 // state at 519. Every prepare goes through the block's statement cache.
+#include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
@@ -371,6 +372,13 @@ void close(DBI_TRANSACTION* t, Block* b) {
   }
 }
 
+// A literal text in the block's own buffer, handed out in the result word.
+void literal(DBI_TRANSACTION* t, Block* b, const std::string& text) {
+  kvdbi_copy_cut(b->literal, sizeof b->literal, text.c_str());
+  t->result = (DWORD)(uintptr_t)b->literal;
+  ok(t);
+}
+
 void clone_begin(DBI_TRANSACTION* t) {
   auto* parent = ptr<DBI_TRANSACTION>(t->argc);
   Block* b = new Block;
@@ -466,12 +474,18 @@ void dispatch(DBI_TRANSACTION* t) {
       strcpy(ptr<char>(t->argc), "?");
       t->result = t->argc;
       return ok(t);
-    case DBI_REQ_DATE_STRING: {
-      const std::string literal = sqldrv::date_literal(ptr<const SH_TIME>(t->argc));
-      kvdbi_copy_cut(b->literal, sizeof b->literal, literal.c_str());
-      t->result = (DWORD)(uintptr_t)b->literal;
-      return ok(t);
+    case DBI_REQ_DATE_STRING:
+      return literal(t, b, sqldrv::date_literal(ptr<const SH_TIME>(t->argc)));
+    case DBI_REQ_DECIMAL_STRING:
+      return literal(t, b, sqldrv::decimal_literal(ptr<const SH_DEC>(t->argc)));
+    case DBI_REQ_DOUBLE_STRING: {
+      char text[32];
+      snprintf(text, sizeof text, "%.17g", *ptr<const double>(t->argc));
+      return literal(t, b, text);
     }
+    case DBI_REQ_NUMERIC_STRING:
+      // The number's text (its separator already a point) is SQLite's literal.
+      return literal(t, b, ptr<const char>(t->argc));
     case DBI_REQ_TERMINATE:
       close(t, b);
       delete b;

@@ -173,6 +173,8 @@ std::string date_literal(const SH_TIME* t) {
   return "'" + time_text(t, type) + "'";
 }
 
+std::string decimal_literal(const SH_DEC* d) { return decimal_text(d); }
+
 int bind_blob(sqlite3_stmt* st, int index, const DBI_BLOB* blob) {
   if (!blob) return sqlite3_bind_null(st, index);
   return sqlite3_bind_blob(st, index, blob->data, (int)blob->length, SQLITE_TRANSIENT);
