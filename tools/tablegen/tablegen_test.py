@@ -23,11 +23,13 @@ import stockpics  # noqa: E402
 import toolbarpics  # noqa: E402
 import sysmetrics  # noqa: E402
 import winmsgs  # noqa: E402
+import dbrequests  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "vm", "opcodes", "opcodes.table"),
     "sysevents": os.path.join(ROOT, "runtime", "shell", "sysevents", "sysevents.table"),
     "winmsgs": os.path.join(ROOT, "platform", "user", "messages.table"),
+    "dbrequests": os.path.join(ROOT, "runtime", "dbi", "dbrequests.table"),
     "sysmetrics": os.path.join(ROOT, "platform", "user", "metrics.table"),
     "syscolors": os.path.join(ROOT, "platform", "gdi", "syscolors.table"),
     "sysbind": os.path.join(ROOT, "runtime", "sysbind", "sysbind.table"),
@@ -37,7 +39,7 @@ DEFINITIONS = {
     "attrmaps": os.path.join(ROOT, "runtime", "shell", "attrmaps.table"),
     "toolbarpics": os.path.join(ROOT, "runtime", "shell", "toolbar.table"),
 }
-MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
+MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
            "toolbarpics": toolbarpics}
 
@@ -101,6 +103,9 @@ class Generator(unittest.TestCase):
         # A code of two names is printed by its first.
         self.assertIn('{0x0100, "WM_KEYDOWN"},', messages["winmsg_names.cpp"])
         self.assertNotIn('"WM_KEYFIRST"', messages["winmsg_names.cpp"])
+        requests = generated["dbrequests"]
+        self.assertIn("  DBI_REQ_PREPARE = 21,\n", requests["dbi_request_codes.h"])
+        self.assertIn('{88, "RUNTIME_EXECUTE", {483, 447, 419, 0, 0, 0}},', requests["dbi_request_names.cpp"])
         metrics = generated["sysmetrics"]
         self.assertIn("#define SM_CXSIZEFRAME 32\n", metrics["sysmetric_codes.h"])
         self.assertIn("#define SPI_GETWORKAREA 0x0030\n", metrics["sysmetric_codes.h"])
@@ -149,6 +154,7 @@ class Generator(unittest.TestCase):
             "opcodes": "10    SM_NEW_ONE     1     1      sm_new_one     hot=kNewOne asm=v\n",
             "sysevents": "10   kvm_newone       flag:boolean:ref\n",
             "winmsgs": "0x0500 WM_NEWONE\n",
+            "dbrequests": "400  DBI_REQ_NEW_ONE 447\n",
             "sysmetrics": "metric 90 SM_NEWONE 5\n",
             "syscolors": "10   COLOR_NEWONE     1 2 3\n",
             "fontalias": "New Face -> Some Family charset=0 pitch=fixed class=modern\n",
@@ -205,6 +211,12 @@ class Generator(unittest.TestCase):
             ("sysevents", event_rows + "2 kvm_c cmd=3:40000\n", 4, "out of range"),
             ("sysevents", "type long 2\n0 kvm_a notify=12:-2\n1 kvm_b notify=12:-2\n", 3, "again"),
             ("winmsgs", "0x0002 WM_B\n0x0001 WM_A\n", 2, "out of order"),
+            ("dbrequests", "2 DBI_REQ_B\n1 DBI_REQ_A\n", 2, "out of order"),
+            ("dbrequests", "1 DBI_REQ_A\n2 DBI_REQ_A\n", 2, "again"),
+            ("dbrequests", "1 DBI_REQ_A\n2 DBI_REQ_B 448\n", 2, "offsets"),
+            ("dbrequests", "1 DBI_REQ_A\n2 DBI_REQ_B 419 443 447 451 455 459 463\n", 2, "at most 6"),
+            ("dbrequests", "1 DBI_REQ_A\n2 REQ_B\n", 2, "DBI_REQ_"),
+            ("dbrequests", "1 DBI_REQ_A\nx DBI_REQ_B\n", 2, "decimal"),
             ("winmsgs", "0x0001 WM_A\n0x0002 WM_A\n", 2, "again"),
             ("winmsgs", "0x0001 WM_A\n0x10000 WM_B\n", 2, "outside"),
             ("winmsgs", "0x0001 WM_A\n0x0002 wm_b\n", 2, "capitals"),

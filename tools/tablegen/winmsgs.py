@@ -46,12 +46,8 @@ def names_cpp(table, definition):
            "struct Name {", "  unsigned code;", "  const char* name;", "};", "",
            "/* Ordered by code; the first name of a code. */", "const Name kNames[] = {"]
     out += [f'    {{0x{code:04X}, "{name}"}},' for code, name in sorted(first.items())]
-    out += ["};", "", "}  // namespace", "",
-            "const char* wm_message_name(unsigned code) {",
-            "  const Name* end = kNames + sizeof kNames / sizeof kNames[0];",
-            "  const Name* it = std::lower_bound(kNames, end, code, [](const Name& n, unsigned c) { return n.code < c; });",
-            "  return it != end && it->code == code ? it->name : nullptr;",
-            "}", ""]
+    out += ["};", "", "}  // namespace", ""]
+    out += deftable.code_lookup_cpp("const char* wm_message_name(unsigned code)", "Name", "kNames", "unsigned", "it->name")
     return "\n".join(out)
 
 
