@@ -102,6 +102,65 @@ typedef struct RT_SQL_OPS {
   RT_SQL_DESC_FN opendynwithdesc, execdynwithdesc, fetchwithdesc;
 } RT_SQL_OPS;
 
+/* Fields of the transaction object (field 0 is inherited). */
+#define RT_TRANS_DBMS 1u
+#define RT_TRANS_DATABASE 2u
+#define RT_TRANS_USERID 3u
+#define RT_TRANS_DBPASS 4u
+#define RT_TRANS_LOGID 5u
+#define RT_TRANS_LOGPASS 6u
+#define RT_TRANS_SERVERNAME 7u
+#define RT_TRANS_SQLCODE 8u
+#define RT_TRANS_SQLNROWS 9u
+#define RT_TRANS_SQLDBCODE 10u
+#define RT_TRANS_SQLERRTEXT 11u
+#define RT_TRANS_LOCK 12u
+#define RT_TRANS_AUTOCOMMIT 13u
+#define RT_TRANS_DBPARM 14u
+#define RT_TRANS_SQLRETURNDATA 15u
+/* Fields of a dynamic staging area. */
+#define RT_SA_COMMAND 1u
+#define RT_SA_NUMPARMS 2u
+#define RT_SA_CURRENTTRANS 3u
+/* Fields of a dynamic description area: the value array of parameter type
+ * t is RT_DA_INPUTS + t for inputs and RT_DA_OUTPUTS + t for outputs. */
+#define RT_DA_NUMINPUTS 1u
+#define RT_DA_INPARMTYPE 2u
+#define RT_DA_INPUTS 2u
+#define RT_DA_ININT 3u
+#define RT_DA_INDATETIME 14u
+#define RT_DA_NUMOUTPUTS 15u
+#define RT_DA_OUTPARMTYPE 16u
+#define RT_DA_OUTPUTS 16u
+#define RT_DA_OUTINT 17u
+#define RT_DA_OUTDATETIME 28u
+/* The values of the enumeration parmtype. */
+#define RT_PARM_UNKNOWN 0u
+#define RT_PARM_INTEGER 1u
+#define RT_PARM_LONG 2u
+#define RT_PARM_REAL 3u
+#define RT_PARM_DOUBLE 4u
+#define RT_PARM_DECIMAL 5u
+#define RT_PARM_STRING 6u
+#define RT_PARM_BOOLEAN 7u
+#define RT_PARM_UINT 8u
+#define RT_PARM_ULONG 9u
+#define RT_PARM_DATE 10u
+#define RT_PARM_TIME 11u
+#define RT_PARM_DATETIME 12u
+/* A parmtype value item: its class in the system type group, an
+ * enumerated 16-bit value. */
+#define RT_PARMTYPE_CLASS 0x4044u
+#define RT_PARMTYPE_FLAGS 0x0502u
+
+/* The upper bound of the object's array field (its element count when
+ * unbounded); 0 when the field holds no array. */
+OBEXPORT int32_t OBAPI rt_sql_array_bound(struct obThis* ctx, void* object, uint32_t field);
+/* Element index (1-based) of the object's parmtype array field receives the
+ * value; 1, or 0 when it cannot. */
+OBEXPORT int32_t OBAPI rt_sql_set_parmtype(struct obThis* ctx, void* object, uint32_t field, uint32_t index,
+                                           uint16_t parmtype);
+
 /* Installs the operations (null removes them); answers those installed
  * before. */
 OBEXPORT const RT_SQL_OPS* OBAPI rt_set_sql_ops(const RT_SQL_OPS* ops);
