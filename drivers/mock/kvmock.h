@@ -1,0 +1,45 @@
+/* The test side of the mock DBMS driver kvmoc70j.dll ("Mock"): a test hands
+ * the driver a state record of its own with the control request
+ * MOCK_REQ_INSTALL (the record at argument A); from then on the driver
+ * records every request it receives in the record and answers each one from
+ * the first answer row of its code that has uses left. */
+#ifndef KV_KVMOCK_H
+#define KV_KVMOCK_H
+
+#include "kvdbi.h"
+
+/* A request code the system never sends. */
+#define MOCK_REQ_INSTALL 0
+#define MOCK_MAX_CALLS 256
+#define MOCK_MAX_ANSWERS 32
+
+/* One request received: the block, its code and argument words as they
+ * were, and for the requests that carry a statement text at argument A a
+ * copy of that text (cut to the room). */
+typedef struct MOCK_CALL {
+  DBI_TRANSACTION* block;
+  int32_t code;
+  DWORD arga, argb, argc, stmtarg;
+  char text[160];
+} MOCK_CALL;
+
+/* How the driver answers a request code: uses -1 means always. A zero
+ * handle leaves the block's connection handle as it is. */
+typedef struct MOCK_ANSWER {
+  int32_t code;
+  int32_t uses;
+  int32_t error;
+  int32_t dbcode;
+  DWORD result;
+  const char* message;
+  DWORD dbhandle;
+} MOCK_ANSWER;
+
+typedef struct MOCK_STATE {
+  MOCK_CALL calls[MOCK_MAX_CALLS];
+  int32_t ncalls;
+  MOCK_ANSWER answers[MOCK_MAX_ANSWERS];
+  int32_t nanswers;
+} MOCK_STATE;
+
+#endif

@@ -1,0 +1,52 @@
+// The mock DBMS driver: records the requests it receives and answers as the
+// installed test state says. Without an answer row a request succeeds with
+// result 0 and no message; a log-in gives the block a connection handle.
+#include <string.h>
+
+#include "kvdbitext.h"
+#include "kvmock.h"
+
+namespace {
+
+MOCK_STATE* g_state = nullptr;
+
+// The requests whose argument A is a statement text.
+bool carries_text(int32_t code) {
+  static const int32_t kCodes[] = {2, 5, 21, 26, 75, 76, 88, 102, 120, 121, 224, 243};
+  for (int32_t c : kCodes)
+    if (c == code) return true;
+  return false;
+}
+
+const MOCK_ANSWER* answer_for(int32_t code) {
+  for (int32_t i = 0; i < g_state->nanswers; ++i) {
+    MOCK_ANSWER* a = &g_state->answers[i];
+    if (a->code != code || a->uses == 0) continue;
+    if (a->uses > 0) --a->uses;
+    return a;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+KVEXPORT int KVAPI KV_DB_Rout(DBI_TRANSACTION* t) {
+  if (t->request == MOCK_REQ_INSTALL) {
+    g_state = (MOCK_STATE*)(uintptr_t)t->arga;
+    return 0;
+  }
+  if (!g_state) return 0;
+  if (g_state->ncalls < MOCK_MAX_CALLS) {
+    MOCK_CALL* call = &g_state->calls[g_state->ncalls++];
+    *call = MOCK_CALL{t, t->request, t->arga, t->argb, t->argc, t->stmtarg, {0}};
+    if (carries_text(t->request) && t->arga) kvdbi_copy_cut(call->text, sizeof call->text, (const char*)(uintptr_t)t->arga);
+  }
+  const MOCK_ANSWER* a = answer_for(t->request);
+  t->error = a ? a->error : 0;
+  t->dbcode = a ? a->dbcode : 0;
+  t->result = a ? a->result : 0;
+  kvdbi_copy_cut(t->message, sizeof t->message, a && a->message ? a->message : "");
+  if (a && a->dbhandle) t->dbhandle = a->dbhandle;
+  if (t->request == 35 && t->error == 0 && t->dbhandle == 0) t->dbhandle = 1;
+  return 0;
+}

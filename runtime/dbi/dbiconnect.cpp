@@ -1,0 +1,113 @@
+// Opening and closing connections: log-in, connect, the driver's own connect
+// dialog, the second connection for blobs, disconnect and the end of a block.
+#include <string.h>
+
+#include <windows.h>
+
+#include "dbicache.h"
+#include "dbiint.h"
+#include "rtentry.h"
+
+namespace {
+
+// The table-list cache file of a block, deleted when the block disconnects;
+// nothing while none is open.
+void close_table_list_cache(DBI_TRANSACTION* t) {
+  if (!t->tlcachefile) return;
+  DeleteFileA(t->tlcachefile);
+  dbi::drop(t, t->tlcachefile);
+}
+
+}  // namespace
+
+int KVAPI DBI_LogIn(KVSTG_POOL* pool, const char* dbms, const char* servername, const char* logid,
+                    const char* logpass, const char* dbparm, DBI_TRANSACTION** out) {
+  DBI_TRANSACTION* t = DBI_NewTransaction(pool, dbms, servername, logid, logpass, dbparm, 0);
+  *out = t;
+  if (!t->entry) return 0;
+  // UNFINISHED: under a transaction server the log-in first asks request 296
+  // and votes through the server (DisableCommit, EnableCommit, message 179)
+  // once the server glue offers the voting calls; without a server it logs
+  // in directly.
+  dbi::send(t, DBI_REQ_LOGIN);
+  if (!dbi::failed(t)) dbi::size_cache(t);
+  return 0;
+}
+
+int KVAPI DBI_Connect(DBI_TRANSACTION* t, const char* database, const char* userid, const char* dbpass,
+                      const char* lock) {
+  if (!t->entry) return 0;
+  dbi::replace(t, t->database, database, false);
+  dbi::replace(t, t->userid, userid, false);
+  dbi::replace(t, t->dbpass, dbpass, true);
+  dbi::replace(t, t->lock, lock, false);
+  dbi::send(t, DBI_REQ_CONNECT);
+  if (!dbi::failed(t)) dbi::size_cache(t);
+  return 0;
+}
+
+int KVAPI DBI_DialogConnect(DBI_CONNECT_RECORD* record, DWORD flags, DBI_TRANSACTION** out) {
+  DBI_TRANSACTION* t = DBI_NewTransaction(record->pool, record->dbms, record->servername, record->logid,
+                                          record->logpass, record->dbparm, flags);
+  *out = t;
+  if (!t->entry) return 0;
+  dbi::replace(t, t->database, record->database, false);
+  dbi::replace(t, t->userid, record->userid, false);
+  dbi::replace(t, t->dbpass, record->dbpass, true);
+  dbi::replace(t, t->lock, record->lock, false);
+  t->dialogoption = (flags & DBI_FLAG_FORCE_DIALOG) ? 1 : record->dialogoption;
+  t->nocatalogue = record->nocatalogue;
+  t->argc = dbi::word(record);
+  dbi::send(t, DBI_REQ_DIALOG_CONNECT);
+  // UNFINISHED: a successful dialog connect also opens the table-list cache
+  // file of the catalogue services, which are not built yet.
+  if (!dbi::failed(t)) dbi::size_cache(t);
+  return 0;
+}
+
+int KVAPI DBI_GetBlobConnect(DBI_TRANSACTION* t, DBI_TRANSACTION** out) {
+  DBI_TRANSACTION* b = nullptr;
+  DBI_LogIn(t->pool, t->dbms, t->servername, t->logid, t->logpass, t->dbparm, &b);
+  if (!dbi::failed(b)) DBI_Connect(b, t->database, t->userid, t->dbpass, t->lock);
+  if (dbi::failed(b)) {
+    DBI_Disconnect(b);
+    b = nullptr;
+  }
+  *out = b;
+  return 0;
+}
+
+int KVAPI DBI_Disconnect(DBI_TRANSACTION* t) {
+  DBI_SQLCacheEnd(t, t->cache);
+  t->cache = nullptr;
+  close_table_list_cache(t);
+  dbi::send(t, DBI_REQ_DISCONNECT);
+  return DBI_TerminateSQL(t);
+}
+
+int KVAPI DBI_TerminateSQL(DBI_TRANSACTION* t) {
+  if (!t) return 0;
+  if (t->module) {
+    dbi::send(t, DBI_REQ_TERMINATE);
+    if (t->module != (HMODULE)rt_lib_instance()) DBI_FreeDBInterface(t->module, t->flags);
+    t->module = nullptr;
+  }
+  dbi::drop(t, t->database);
+  dbi::drop(t, t->userid);
+  dbi::drop_secret(t, t->dbpass);
+  dbi::drop(t, t->logid);
+  dbi::drop_secret(t, t->logpass);
+  dbi::drop(t, t->servername);
+  dbi::drop(t, t->lock);
+  dbi::drop(t, t->dbparm);
+  dbi::drop(t, t->ownedtext546);
+  dbi::drop(t, t->ownedtext610);
+  dbi::drop(t, t->ownedtext511);
+  close_table_list_cache(t);
+  // A clone uses its parent's list sub-pool.
+  if (t->subpool && !t->parent) kvstg_free_pool(t->pool, t->subpool);
+  KVSTG_POOL* pool = t->pool;
+  memset(t, 0, sizeof *t);
+  kvstg_fee(pool, t);
+  return 0;
+}

@@ -1,0 +1,46 @@
+// What the operations of the database interface share: sending a request,
+// the texts a block owns, the runtime's own failures and message resources.
+#ifndef KV_DBI_DBIINT_H
+#define KV_DBI_DBIINT_H
+
+#include "dbi_request_codes.h"
+#include "kvdbi.h"
+
+namespace dbi {
+
+// Message resources of the runtime library that the interface writes.
+constexpr unsigned kMsgDriverMissing = 137;
+
+// Stores the code and calls the bound entry point; a block without a driver
+// takes no request.
+void send(DBI_TRANSACTION* t, int code);
+// A pool copy of text (null stays null).
+char* copy(DBI_TRANSACTION* t, const char* text);
+// A pool copy of text, the empty text for null.
+char* copy_or_empty(DBI_TRANSACTION* t, const char* text);
+// Frees a text the block owns and clears the field; a password is zeroed first.
+void drop(DBI_TRANSACTION* t, char*& text);
+void drop_secret(DBI_TRANSACTION* t, char*& text);
+// Replaces the block's copy with a copy of text (nothing when text is null).
+void replace(DBI_TRANSACTION* t, char*& field, const char* text, bool secret);
+// The runtime's own failure: the message cut on a character boundary, error
+// code 999 and DBMS error code -1.
+void fail(DBI_TRANSACTION* t, const char* message);
+// fail() with a string resource of the runtime library, formatted with one
+// text argument when it holds "%s".
+void fail_resource(DBI_TRANSACTION* t, unsigned id, const char* argument);
+// Whether a block carries a failure (DBI_ErrorSQL).
+inline bool failed(const DBI_TRANSACTION* t) { return DBI_ErrorSQL(t) != 0; }
+// Argument words hold pointers on this 32-bit target.
+template <typename T>
+inline DWORD word(T* p) {
+  return (DWORD)(uintptr_t)p;
+}
+template <typename T>
+inline T* ptr(DWORD w) {
+  return (T*)(uintptr_t)w;
+}
+
+}  // namespace dbi
+
+#endif
