@@ -161,9 +161,33 @@ OBEXPORT int32_t OBAPI rt_sql_array_bound(struct obThis* ctx, void* object, uint
 OBEXPORT int32_t OBAPI rt_sql_set_parmtype(struct obThis* ctx, void* object, uint32_t field, uint32_t index,
                                            uint16_t parmtype);
 
+/* The object's array field becomes an unbounded array of length elements
+ * of default value; 1, or 0 when the field holds no array. */
+OBEXPORT int32_t OBAPI rt_sql_reset_array(struct obThis* ctx, void* object, uint32_t field, uint32_t length);
+
 /* Installs the operations (null removes them); answers those installed
  * before. */
 OBEXPORT const RT_SQL_OPS* OBAPI rt_set_sql_ops(const RT_SQL_OPS* ops);
+
+/* The embedded-SQL runtime's own exports (it lies above the virtual
+ * machine; these are called by the layers beside it and by run control's
+ * clean-up through the operations above). */
+struct DBI_TRANSACTION;
+/* The connection record of a transaction object, or null; with must_exist
+ * an unconnected object gets the error outcome, without it a connected one
+ * gets the already-connected outcome. */
+OBEXPORT void* OBAPI rtdb_transaction_resolve(struct obThis* ctx, void* trans, int32_t must_exist);
+/* The autocommit switch of a connection changed: off starts a transaction,
+ * on commits and closes the connection's cursors. */
+OBEXPORT int32_t OBAPI rtdb_reset_autocommit(struct obThis* ctx, void* record, int32_t value);
+/* A connection handed in from outside (block) or taken back (null). */
+OBEXPORT int32_t OBAPI rtdb_set_transaction(struct obThis* ctx, void* trans, struct DBI_TRANSACTION* block,
+                                            int32_t autocommit);
+/* The end of a run: every connection of the session ended, the pool of an
+ * outermost context emptied and closed. */
+OBEXPORT int32_t OBAPI rtdb_shutdown_transactions(struct obThis* ctx);
+/* SetTransPool(minimum, maximum, seconds) of the application object. */
+OBEXPORT int32_t OBAPI rtdb_set_trans_pool(struct obThis* ctx, uint32_t argc);
 
 /* The SQL activity of the session's profiling trace: on while profiling
  * runs with the SQL option. */
