@@ -55,6 +55,15 @@ Connection* staged(obThis* ctx, OB_OBJECT* staging, OB_OBJECT** trans, int32_t* 
   return resolve(ctx, *trans, true);
 }
 
+// The staging area's connection when both areas are given.
+Connection* with_areas(obThis* ctx, void* staging, OB_OBJECT* area, OB_OBJECT** trans, int32_t* stop) {
+  if (!staging || !area) {
+    *stop = rt_error(ctx, kNullObject);
+    return nullptr;
+  }
+  return staged(ctx, object_of(staging), trans, stop);
+}
+
 // Format 3 and 4 opening: the statement record names the cursor and takes
 // the declaration's scope key.
 int32_t open_dynamic(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, OT_DATA_NODE* inputs, void* staging,
@@ -172,10 +181,9 @@ int32_t OBAPI execdynwithdesc(obThis* ctx, RT_SQL_STMT* s, void* sa, void* da, R
 
 int32_t OBAPI describe(obThis* ctx, void* staging, void* description) {
   OB_OBJECT* area = object_of(description);
-  if (!staging || !area) return rt_error(ctx, kNullObject);
   OB_OBJECT* trans = nullptr;
   int32_t stop = 1;
-  Connection* c = staged(ctx, object_of(staging), &trans, &stop);
+  Connection* c = with_areas(ctx, staging, area, &trans, &stop);
   if (!c) return stop;
   const char* command = text_field(ctx, object_of(staging), RT_SA_COMMAND);
   const uint32_t inputs = count_placeholders(command);
@@ -203,10 +211,9 @@ int32_t OBAPI describe(obThis* ctx, void* staging, void* description) {
 
 int32_t OBAPI fetchwithdesc(obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description, RT_SQL_STMT* decl) {
   OB_OBJECT* area = object_of(description);
-  if (!staging || !area) return rt_error(ctx, kNullObject);
   OB_OBJECT* trans = nullptr;
   int32_t stop = 1;
-  Connection* c = staged(ctx, object_of(staging), &trans, &stop);
+  Connection* c = with_areas(ctx, staging, area, &trans, &stop);
   if (!c) return stop;
   if (!direction_supported(ctx, c, trans, stmt ? stmt->direction : 0)) return 1;
   const char* name = record_text(ctx, stmt, stmt ? stmt->name : 0);
