@@ -69,7 +69,8 @@ typedef struct DBI_TRANSACTION {
   KVSTG_POOL* pool;           /* 507 */
   char* ownedtext511;         /* 511: freed when the block ends */
   SH_LIST* syntax;            /* 515: statement texts of syntax requests */
-  BYTE reserved519[8];        /* 519 */
+  DWORD driverstate;          /* 519: the driver's own word for this block */
+  BYTE reserved523[4];        /* 523 */
   DWORD cursorstate;          /* 527 */
   BYTE reserved531[7];        /* 531 */
   BYTE nodelimit;             /* 538 */
@@ -327,6 +328,7 @@ KVDBI_OFFSET(DBI_TRANSACTION, dbcode, 503);
 KVDBI_OFFSET(DBI_TRANSACTION, pool, 507);
 KVDBI_OFFSET(DBI_TRANSACTION, ownedtext511, 511);
 KVDBI_OFFSET(DBI_TRANSACTION, syntax, 515);
+KVDBI_OFFSET(DBI_TRANSACTION, driverstate, 519);
 KVDBI_OFFSET(DBI_TRANSACTION, cursorstate, 527);
 KVDBI_OFFSET(DBI_TRANSACTION, nodelimit, 538);
 KVDBI_OFFSET(DBI_TRANSACTION, blobread, 541);

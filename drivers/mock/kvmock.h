@@ -14,8 +14,8 @@
 #define MOCK_MAX_ANSWERS 32
 
 /* One request received: the block, its code and argument words as they
- * were, and for the requests that carry a statement text at argument A a
- * copy of that text (cut to the room). */
+ * were, and for the requests whose argument A is a text (by the request
+ * table) a copy of that text, cut to the room. */
 typedef struct MOCK_CALL {
   DBI_TRANSACTION* block;
   int32_t code;

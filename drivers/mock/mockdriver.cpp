@@ -3,6 +3,7 @@
 // result 0 and no message; a log-in gives the block a connection handle.
 #include <string.h>
 
+#include "dbi_request_names.h"
 #include "kvdbitext.h"
 #include "kvmock.h"
 
@@ -10,11 +11,11 @@ namespace {
 
 MOCK_STATE* g_state = nullptr;
 
-// The requests whose argument A is a statement text.
+// Whether the request's argument A is a statement text.
 bool carries_text(int32_t code) {
-  static const int32_t kCodes[] = {2, 5, 21, 26, 75, 76, 88, 102, 120, 121, 224, 243};
-  for (int32_t c : kCodes)
-    if (c == code) return true;
+  const DBI_REQUEST_INFO* info = dbi_request_info(code);
+  for (int i = 0; info && i < 6 && info->args[i].offset; ++i)
+    if (info->args[i].offset == 419 && info->args[i].text) return true;
   return false;
 }
 

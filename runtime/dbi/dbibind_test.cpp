@@ -54,11 +54,11 @@ using DbiBinding = MockDriver;
 
 TEST_F(DbiBinding, EntryPointFollowsTheLowerCasedLibraryName) {
   char mock[] = "KVMOC70J.DLL";
-  EXPECT_NE(KVGetDBIProc(mock, control_->module), nullptr);
+  EXPECT_NE(KVGetDBIProc(mock, +control_->module), nullptr);
   EXPECT_STREQ(mock, "kvmoc70j.dll");
   // The trace driver's name asks for its own entry point, which the mock lacks.
   char trace[] = "kvTra70j.dll";
-  EXPECT_EQ(KVGetDBIProc(trace, control_->module), nullptr);
+  EXPECT_EQ(KVGetDBIProc(trace, +control_->module), nullptr);
   EXPECT_STREQ(trace, "kvtra70j.dll");
 }
 
@@ -66,15 +66,15 @@ TEST_F(DbiBinding, MissingDriverLeavesItsMessageAndTakesNoRequest) {
   DBI_TRANSACTION* t = nullptr;
   DBI_LogIn(pool_, "Nowhere", "srv", "me", "pw", "", &t);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(std::string(t->message), cp932("DBMS Nowhere は現在のインストールではサポートされていません。"));
-  EXPECT_EQ(t->error, 999);
-  EXPECT_EQ(t->dbcode, -1);
+  EXPECT_EQ(std::string(+t->message), cp932("DBMS Nowhere は現在のインストールではサポートされていません。"));
+  EXPECT_EQ(+t->error, 999);
+  EXPECT_EQ(+t->dbcode, -1);
   EXPECT_STREQ(t->dbms, "Nowhere");
-  EXPECT_EQ(t->entry, nullptr);
-  EXPECT_EQ(t->module, nullptr);
+  EXPECT_EQ(+t->entry, nullptr);
+  EXPECT_EQ(+t->module, nullptr);
   // A connect leaves the failure in place; the end sends nothing.
   DBI_Connect(t, "db", "u", "p", "");
-  EXPECT_EQ(t->error, 999);
+  EXPECT_EQ(+t->error, 999);
   EXPECT_EQ(DBI_TerminateSQL(t), 0);
   EXPECT_TRUE(codes().empty());
 }
@@ -82,13 +82,13 @@ TEST_F(DbiBinding, MissingDriverLeavesItsMessageAndTakesNoRequest) {
 TEST_F(DbiBinding, LongDbmsValueIsKeptAs127Characters) {
   const std::string dbms = "Mock" + std::string(196, 'x');
   DBI_TRANSACTION* t = DBI_NewTransaction(pool_, dbms.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
-  EXPECT_EQ(std::string(t->dbms), dbms.substr(0, 127));
-  EXPECT_NE(t->entry, nullptr);  // the library name takes the first three characters
+  EXPECT_EQ(std::string(+t->dbms), dbms.substr(0, 127));
+  EXPECT_NE(+t->entry, nullptr);  // the library name takes the first three characters
   DBI_TerminateSQL(t);
   // A double-byte character that would not fit is left out whole.
   const std::string dbcs = std::string(126, 'y') + cp932("日");
   t = DBI_NewTransaction(pool_, dbcs.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
-  EXPECT_EQ(std::string(t->dbms), std::string(126, 'y'));
+  EXPECT_EQ(std::string(+t->dbms), std::string(126, 'y'));
   DBI_TerminateSQL(t);
 }
 
@@ -97,14 +97,14 @@ TEST_F(DbiBinding, NewBlockCopiesLogInTextsAndReadsTheSwitches) {
   EXPECT_STREQ(t->servername, "srv");
   EXPECT_STREQ(t->logid, "me");
   EXPECT_STREQ(t->logpass, "pw");
-  EXPECT_EQ(t->usecontextobject, 1u);
-  EXPECT_EQ(t->commitondisconnect, 1);
-  EXPECT_EQ(t->pool, pool_);
+  EXPECT_EQ(+t->usecontextobject, 1u);
+  EXPECT_EQ(+t->commitondisconnect, 1);
+  EXPECT_EQ(+t->pool, pool_);
   DBI_TerminateSQL(t);
   // Without any DBParm text the switches stay 0.
   t = DBI_NewTransaction(pool_, "Mock", nullptr, nullptr, nullptr, nullptr, 0);
-  EXPECT_EQ(t->commitondisconnect, 0);
-  EXPECT_EQ(t->usecontextobject, 0u);
+  EXPECT_EQ(+t->commitondisconnect, 0);
+  EXPECT_EQ(+t->usecontextobject, 0u);
   DBI_TerminateSQL(t);
   EXPECT_EQ(codes(), (std::vector<int>{219, 219}));
 }
@@ -113,9 +113,9 @@ TEST_F(DbiBinding, DummyConnectBindsWithoutLogIn) {
   DBI_TRANSACTION* t = nullptr;
   EXPECT_EQ(DBI_DummyConnect(pool_, 0, "Mock", "SQLCache=3", &t), 0);
   ASSERT_NE(t, nullptr);
-  EXPECT_NE(t->entry, nullptr);
-  EXPECT_EQ(t->dbparm, nullptr);
-  EXPECT_EQ(t->logid, nullptr);
+  EXPECT_NE(+t->entry, nullptr);
+  EXPECT_EQ(+t->dbparm, nullptr);
+  EXPECT_EQ(+t->logid, nullptr);
   DBI_TerminateSQL(t);
   EXPECT_EQ(DBI_DummyConnect(pool_, 0, "Nowhere", nullptr, &t), 0);
   EXPECT_EQ(t, nullptr);
@@ -127,7 +127,7 @@ TEST_F(DbiBinding, PassThroughCallsSendTheStoredRequest) {
   answer(223, 0, 0, 1);
   t->request = 223;
   DBI_AttrInfo(t);
-  EXPECT_EQ(t->result, 1u);
+  EXPECT_EQ(+t->result, 1u);
   t->request = 95;
   DBI_DatabaseInfo(t);
   EXPECT_EQ(codes(), (std::vector<int>{223, 95}));

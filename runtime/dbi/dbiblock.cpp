@@ -19,26 +19,23 @@ char* copy(DBI_TRANSACTION* t, const char* text) { return text ? kvstg_strdup(t-
 
 char* copy_or_empty(DBI_TRANSACTION* t, const char* text) { return copy(t, text ? text : ""); }
 
-void drop(DBI_TRANSACTION* t, char*& text) {
+char* dropped(DBI_TRANSACTION* t, char* text) {
   if (text) kvstg_fee(t->pool, text);
-  text = nullptr;
+  return nullptr;
 }
 
-void drop_secret(DBI_TRANSACTION* t, char*& text) {
+char* dropped_secret(DBI_TRANSACTION* t, char* text) {
   // A volatile walk, so that the compiler cannot leave the bytes out as dead stores.
   if (text)
     for (volatile char* p = text; *p != 0; ++p) *p = 0;
-  drop(t, text);
+  return dropped(t, text);
 }
 
-void replace(DBI_TRANSACTION* t, char*& field, const char* text, bool secret) {
-  if (!text) return;
+char* replaced(DBI_TRANSACTION* t, char* old, const char* text, bool secret) {
+  if (!text) return old;
   char* fresh = copy(t, text);
-  if (secret)
-    drop_secret(t, field);
-  else
-    drop(t, field);
-  field = fresh;
+  secret ? dropped_secret(t, old) : dropped(t, old);
+  return fresh;
 }
 
 void fail(DBI_TRANSACTION* t, const char* message) {

@@ -94,10 +94,10 @@ TEST_F(DbiCache, ReturningNoEntryReportsToTheDriverAndRestoresTheBlock) {
   give_back(nullptr);
   ASSERT_EQ(codes(), (std::vector<int>{241}));
   EXPECT_STREQ((const char*)(uintptr_t)call(241).argc, "assertion failed! pEntry && pListkvdbi6");
-  EXPECT_EQ(t_->request, 23);
-  EXPECT_EQ(t_->error, 1);
-  EXPECT_EQ(t_->result, 77u);
-  EXPECT_EQ(t_->argc, 5u);
+  EXPECT_EQ(+t_->request, 23);
+  EXPECT_EQ(+t_->error, 1);
+  EXPECT_EQ(+t_->result, 77u);
+  EXPECT_EQ(+t_->argc, 5u);
   EXPECT_EQ(shlist_get_count(t_->cache->entries), 0u);
 }
 
@@ -110,7 +110,7 @@ TEST_F(DbiCache, StatisticsCountHitsMissesAndEntries) {
   lookup("c");
   const char* text = DBI_SQLCacheStatistics(t_, 1);
   EXPECT_STREQ(text, "1 Cache Hits,2 Cache Misses,1 entries in Cache");
-  EXPECT_EQ(t_->returntext, text);
+  EXPECT_EQ(+t_->returntext, text);
 }
 
 TEST_F(DbiCache, DescribedColumnsComeBackFromTheEntry) {
@@ -131,11 +131,11 @@ TEST_F(DbiCache, DescribedColumnsComeBackFromTheEntry) {
   auto* c = (DBI_COLUMN*)shlist_get_first(back);
   EXPECT_STREQ(c->name, "id");
   EXPECT_STREQ(c->sqlname, "ID");
-  EXPECT_EQ(c->type, (DWORD)DBI_TYPE_LONG);
-  EXPECT_EQ(c->length, 4u);
-  EXPECT_EQ(c->precision, 10u);
-  EXPECT_EQ(c->colflags + c->position + c->updatable + c->keycolumn + c->alignment, 8u);
-  EXPECT_EQ(c->label, nullptr);
+  EXPECT_EQ(+c->type, (DWORD)DBI_TYPE_LONG);
+  EXPECT_EQ(+c->length, 4u);
+  EXPECT_EQ(+c->precision, 10u);
+  EXPECT_EQ(+c->colflags + c->position + c->updatable + c->keycolumn + c->alignment, 8u);
+  EXPECT_EQ(+c->label, nullptr);
   t_->columns = back;
   DBI_CleanUpColumnList(t_);
   give_back(e);

@@ -15,7 +15,7 @@ namespace {
 void close_table_list_cache(DBI_TRANSACTION* t) {
   if (!t->tlcachefile) return;
   DeleteFileA(t->tlcachefile);
-  dbi::drop(t, t->tlcachefile);
+  t->tlcachefile = dbi::dropped(t, t->tlcachefile);
 }
 
 }  // namespace
@@ -37,10 +37,10 @@ int KVAPI DBI_LogIn(KVSTG_POOL* pool, const char* dbms, const char* servername, 
 int KVAPI DBI_Connect(DBI_TRANSACTION* t, const char* database, const char* userid, const char* dbpass,
                       const char* lock) {
   if (!t->entry) return 0;
-  dbi::replace(t, t->database, database, false);
-  dbi::replace(t, t->userid, userid, false);
-  dbi::replace(t, t->dbpass, dbpass, true);
-  dbi::replace(t, t->lock, lock, false);
+  t->database = dbi::replaced(t, t->database, database, false);
+  t->userid = dbi::replaced(t, t->userid, userid, false);
+  t->dbpass = dbi::replaced(t, t->dbpass, dbpass, true);
+  t->lock = dbi::replaced(t, t->lock, lock, false);
   dbi::send(t, DBI_REQ_CONNECT);
   if (!dbi::failed(t)) dbi::size_cache(t);
   return 0;
@@ -51,10 +51,10 @@ int KVAPI DBI_DialogConnect(DBI_CONNECT_RECORD* record, DWORD flags, DBI_TRANSAC
                                           record->logpass, record->dbparm, flags);
   *out = t;
   if (!t->entry) return 0;
-  dbi::replace(t, t->database, record->database, false);
-  dbi::replace(t, t->userid, record->userid, false);
-  dbi::replace(t, t->dbpass, record->dbpass, true);
-  dbi::replace(t, t->lock, record->lock, false);
+  t->database = dbi::replaced(t, t->database, record->database, false);
+  t->userid = dbi::replaced(t, t->userid, record->userid, false);
+  t->dbpass = dbi::replaced(t, t->dbpass, record->dbpass, true);
+  t->lock = dbi::replaced(t, t->lock, record->lock, false);
   t->dialogoption = (flags & DBI_FLAG_FORCE_DIALOG) ? 1 : record->dialogoption;
   t->nocatalogue = record->nocatalogue;
   t->argc = dbi::word(record);
@@ -92,17 +92,17 @@ int KVAPI DBI_TerminateSQL(DBI_TRANSACTION* t) {
     if (t->module != (HMODULE)rt_lib_instance()) DBI_FreeDBInterface(t->module, t->flags);
     t->module = nullptr;
   }
-  dbi::drop(t, t->database);
-  dbi::drop(t, t->userid);
-  dbi::drop_secret(t, t->dbpass);
-  dbi::drop(t, t->logid);
-  dbi::drop_secret(t, t->logpass);
-  dbi::drop(t, t->servername);
-  dbi::drop(t, t->lock);
-  dbi::drop(t, t->dbparm);
-  dbi::drop(t, t->ownedtext546);
-  dbi::drop(t, t->ownedtext610);
-  dbi::drop(t, t->ownedtext511);
+  t->database = dbi::dropped(t, t->database);
+  t->userid = dbi::dropped(t, t->userid);
+  t->dbpass = dbi::dropped_secret(t, t->dbpass);
+  t->logid = dbi::dropped(t, t->logid);
+  t->logpass = dbi::dropped_secret(t, t->logpass);
+  t->servername = dbi::dropped(t, t->servername);
+  t->lock = dbi::dropped(t, t->lock);
+  t->dbparm = dbi::dropped(t, t->dbparm);
+  t->ownedtext546 = dbi::dropped(t, t->ownedtext546);
+  t->ownedtext610 = dbi::dropped(t, t->ownedtext610);
+  t->ownedtext511 = dbi::dropped(t, t->ownedtext511);
   close_table_list_cache(t);
   // A clone uses its parent's list sub-pool.
   if (t->subpool && !t->parent) kvstg_free_pool(t->pool, t->subpool);

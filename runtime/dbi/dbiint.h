@@ -18,11 +18,14 @@ void send(DBI_TRANSACTION* t, int code);
 char* copy(DBI_TRANSACTION* t, const char* text);
 // A pool copy of text, the empty text for null.
 char* copy_or_empty(DBI_TRANSACTION* t, const char* text);
-// Frees a text the block owns and clears the field; a password is zeroed first.
-void drop(DBI_TRANSACTION* t, char*& text);
-void drop_secret(DBI_TRANSACTION* t, char*& text);
-// Replaces the block's copy with a copy of text (nothing when text is null).
-void replace(DBI_TRANSACTION* t, char*& field, const char* text, bool secret);
+// Frees a text the block owns and answers null, for the field to hold; a
+// password is zeroed first. (The block's fields lie at odd offsets, so they
+// are passed and assigned by value, never by reference.)
+char* dropped(DBI_TRANSACTION* t, char* text);
+char* dropped_secret(DBI_TRANSACTION* t, char* text);
+// A copy of text in place of the block's old copy, which is freed; the old
+// copy itself when text is null.
+char* replaced(DBI_TRANSACTION* t, char* old, const char* text, bool secret);
 // The runtime's own failure: the message cut on a character boundary, error
 // code 999 and DBMS error code -1.
 void fail(DBI_TRANSACTION* t, const char* message);

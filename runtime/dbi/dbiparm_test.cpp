@@ -57,7 +57,7 @@ TEST_F(DbiParm, ScannerKeepsWhatItCanUse) {
     SH_LIST* list = nullptr;
     DBI_ParseParms(t, &list);
     EXPECT_EQ(render(list), c.parsed) << c.text;
-    EXPECT_EQ(t->result, (DWORD)(uintptr_t)list);
+    EXPECT_EQ(+t->result, (DWORD)(uintptr_t)list);
     DBI_FreeParmList(t, &list);
     EXPECT_EQ(list, nullptr);
     DBI_TerminateSQL(t);
@@ -76,8 +76,8 @@ TEST_F(DbiParm, SwitchesAreReadWhenTheBlockIsMade) {
   };
   for (const Case& c : cases) {
     DBI_TRANSACTION* t = DBI_NewTransaction(pool_, "Mock", nullptr, nullptr, nullptr, c.text, 0);
-    EXPECT_EQ(t->commitondisconnect, c.commit) << c.text;
-    EXPECT_EQ(t->usecontextobject, (DWORD)c.context) << c.text;
+    EXPECT_EQ(+t->commitondisconnect, c.commit) << c.text;
+    EXPECT_EQ(+t->usecontextobject, (DWORD)c.context) << c.text;
     DBI_TerminateSQL(t);
   }
 }
@@ -139,6 +139,7 @@ TEST_F(DbiParm, ReplaceRewritesOneKeysValue) {
       {"a=1", "a", "'it''s'", "a='it''s'"},
       {"a=1", "a", "'x'y'", "a='''x''y'''"},
       {"a=1", "a", "", "a=''"},
+      {nullptr, "zz", "x='a,b',y=1,pwd=''''", "zz='x=''a,b'',y=1,pwd='''''''''"},
   };
   for (const Case& c : cases) {
     DBI_TRANSACTION* t = DBI_NewTransaction(pool_, "Mock", nullptr, nullptr, nullptr, c.old, 0);
@@ -146,13 +147,16 @@ TEST_F(DbiParm, ReplaceRewritesOneKeysValue) {
     EXPECT_STREQ(t->dbparm, c.fresh) << (c.old ? c.old : "(null)") << " " << c.key;
     DBI_TerminateSQL(t);
   }
-  DBI_TRANSACTION* t = DBI_NewTransaction(pool_, "Mock", nullptr, nullptr, nullptr, "a=1", 0);
-  DBI_ReplaceDbParm(t, "a", "2,Evil=1");
-  SH_LIST* list = nullptr;
-  DBI_ParseParms(t, &list);
-  EXPECT_EQ(render(list), "a='2,Evil=1'");
-  DBI_FreeParmList(t, &list);
-  DBI_TerminateSQL(t);
+  // Whatever the value, it scans back as the one key's.
+  for (const char* value : {"2,Evil=1", "x='a,b',y=1,pwd=''''"}) {
+    DBI_TRANSACTION* t = DBI_NewTransaction(pool_, "Mock", nullptr, nullptr, nullptr, "a=1", 0);
+    DBI_ReplaceDbParm(t, "a", value);
+    SH_LIST* list = nullptr;
+    DBI_ParseParms(t, &list);
+    EXPECT_EQ(render(list), "a='" + std::string(value) + "'");
+    DBI_FreeParmList(t, &list);
+    DBI_TerminateSQL(t);
+  }
 }
 
 TEST_F(DbiParm, NewDbParmHandsTheListToTheDriver) {

@@ -73,14 +73,14 @@ int KVAPI DBI_ReplaceDbParm(DBI_TRANSACTION* t, const char* key, const char* val
   }
   if (!done) fresh = old && *old ? std::string(old) + "," + key + "=" + v : std::string(key) + "=" + v;
   char* text = dbi::copy(t, fresh.c_str());
-  dbi::drop(t, t->dbparm);
+  t->dbparm = dbi::dropped(t, t->dbparm);
   t->dbparm = text;
   return 0;
 }
 
 int KVAPI DBI_NewDBParm(DBI_TRANSACTION* t, const char* dbparm) {
   char* text = dbi::copy(t, dbparm);
-  dbi::drop(t, t->dbparm);
+  t->dbparm = dbi::dropped(t, t->dbparm);
   t->dbparm = text;
   SH_LIST* list = dbi::parse_parms(t->pool, t->dbparm);
   if (list && shlist_get_count(list) != 0) {

@@ -20,8 +20,8 @@ TEST_F(DbiConnection, LogInConnectAndDisconnectSendTheirRequests) {
   EXPECT_STREQ(t->userid, "user");
   EXPECT_STREQ(t->dbpass, "dbsecret");
   EXPECT_STREQ(t->lock, "RC");
-  EXPECT_EQ(t->dbhandle, 1u);
-  ASSERT_NE(t->cache, nullptr);
+  EXPECT_EQ(+t->dbhandle, 1u);
+  ASSERT_NE(+t->cache, nullptr);
   EXPECT_EQ(t->cache->limit, 3u);
   // A text not given keeps the block's copy.
   DBI_Connect(t, nullptr, "other", nullptr, nullptr);
@@ -36,9 +36,9 @@ TEST_F(DbiConnection, FailedLogInMakesNoCache) {
   answer(35, -1, -1, 0, "no such user");
   DBI_TRANSACTION* t = nullptr;
   DBI_LogIn(pool_, "Mock", "srv", "me", "pw", "SQLCache=3", &t);
-  EXPECT_EQ(t->error, -1);
+  EXPECT_EQ(+t->error, -1);
   EXPECT_STREQ(t->message, "no such user");
-  EXPECT_EQ(t->cache, nullptr);
+  EXPECT_EQ(+t->cache, nullptr);
   DBI_TerminateSQL(t);
   EXPECT_EQ(codes(), (V{35, 219}));
 }
@@ -58,8 +58,8 @@ TEST_F(DbiConnection, DialogConnectHandsTheRecordToTheDriver) {
     DBI_DialogConnect(&r, flags, &t);
     EXPECT_EQ(codes(), (V{67}));
     EXPECT_EQ(call(67).argc, (DWORD)(uintptr_t)&r);
-    EXPECT_EQ(t->dialogoption, flags ? 1 : 0);
-    EXPECT_EQ(t->nocatalogue, 1);
+    EXPECT_EQ(+t->dialogoption, flags ? 1 : 0);
+    EXPECT_EQ(+t->nocatalogue, 1);
     EXPECT_STREQ(t->database, "db");
     EXPECT_EQ(t->cache->limit, 4u);
     DBI_Disconnect(t);
@@ -95,12 +95,12 @@ TEST_F(DbiConnection, CursorConnectClonesWhenTheDriverCan) {
   EXPECT_EQ(codes(), (V{52, 112, 116, 3, 113}));
   EXPECT_EQ(call(116).block, c);
   EXPECT_EQ(call(116).argc, (DWORD)(uintptr_t)t);
-  EXPECT_EQ(c->parent, t);
-  EXPECT_EQ(c->dbhandle, 42u);
-  EXPECT_EQ(c->pool, t->pool);
-  EXPECT_NE(c->logpass, t->logpass);
+  EXPECT_EQ(+c->parent, t);
+  EXPECT_EQ(+c->dbhandle, 42u);
+  EXPECT_EQ(+c->pool, +t->pool);
+  EXPECT_NE(+c->logpass, +t->logpass);
   EXPECT_STREQ(c->logpass, "secret");
-  EXPECT_EQ(c->cloneword, 0u);
+  EXPECT_EQ(+c->cloneword, 0u);
   forget();
   DBI_Disconnect(c);
   EXPECT_EQ(codes(), (V{4, 219}));
@@ -113,7 +113,7 @@ TEST_F(DbiConnection, CursorConnectLogsInAnewWhenTheDriverCannotClone) {
   DBI_TRANSACTION* c = nullptr;
   DBI_CursorConnect(t, &c);
   EXPECT_EQ(codes(), (V{52, 112, 35, 3, 113}));
-  EXPECT_EQ(c->parent, nullptr);
+  EXPECT_EQ(+c->parent, nullptr);
   DBI_Disconnect(c);
   forget();
   answer(52, -1, -1);
@@ -283,11 +283,11 @@ TEST_F(DbiStatement, BlobRequestsClearTheirArgumentsAfterwards) {
   DBI_ReadBlob(t, pool_, nullptr, "pic", "t", " FROM t WHERE id = 1", &blob);
   EXPECT_EQ(blob, 0xB10Bu);
   EXPECT_STREQ(call(120).text, " FROM t WHERE id = 1");
-  EXPECT_EQ(t->argc | t->argd | t->arge | t->argf | t->argg | t->argh, 0u);
+  EXPECT_EQ(+t->argc | t->argd | t->arge | t->argf | t->argg | t->argh, 0u);
   DBI_BLOB value{3, {'x'}};
   DBI_WriteBlob(t, pool_, nullptr, "pic", "t", " FROM t WHERE id = 1", &value);
   EXPECT_EQ(call(121).argc, (DWORD)(uintptr_t)&value);
-  EXPECT_EQ(t->argc | t->argd | t->arge | t->argf | t->argg | t->argh, 0u);
+  EXPECT_EQ(+t->argc | t->argd | t->arge | t->argf | t->argg | t->argh, 0u);
   DBI_Disconnect(t);
 }
 
@@ -310,7 +310,7 @@ TEST_F(DbiStatement, ColumnListFreesASharedTableRecordOnce) {
   kvstg_stat(pool_, &before);
   DBI_CleanUpColumnList(t);
   kvstg_stat(pool_, &after);
-  EXPECT_EQ(t->columns, nullptr);
+  EXPECT_EQ(+t->columns, nullptr);
   // Two records, their four texts, the table record and its text, and the list.
   EXPECT_GE(before.blocks_in_use - after.blocks_in_use, 8u);
   DBI_Disconnect(t);
@@ -334,10 +334,10 @@ TEST_F(DbiStatement, RemoteCallRecordCarriesTheThreeValues) {
   forget();
   EXPECT_EQ(DBI_RPC_DoCall(t, 11, 22, 3, 4, 5), 1);
   EXPECT_EQ(call(248).argc, 22u);
-  EXPECT_EQ(t->argd, 11u);
-  EXPECT_NE(t->arge, 0u);
+  EXPECT_EQ(+t->argd, 11u);
+  EXPECT_NE(+t->arge, 0u);
   EXPECT_EQ(DBI_RPC_DoCall(t, 11, 22, 3, 0, 5), 1);
-  EXPECT_EQ(t->arge, 0u);
+  EXPECT_EQ(+t->arge, 0u);
   DBI_Disconnect(t);
 }
 
@@ -358,8 +358,8 @@ TEST_F(DbiStatement, LiteralRequests) {
   DBI_NumericString(t, other, -3, '.', 1, 5);
   EXPECT_STREQ(other, "7,5");
   EXPECT_EQ(call(291).argc, (DWORD)(uintptr_t)other);
-  EXPECT_EQ(t->argf, (DWORD)-3);
-  EXPECT_EQ(t->argg, 1u);
+  EXPECT_EQ(+t->argf, (DWORD)-3);
+  EXPECT_EQ(+t->argg, 1u);
   SH_DEC dec{};
   DBI_DecimalString(t, &dec);
   EXPECT_EQ(call(222).argc, (DWORD)(uintptr_t)&dec);

@@ -29,9 +29,11 @@ def load(path):
             row.fail(f"name {name!r}: DBI_REQ_ and capitals, digits or '_' expected")
         args = []
         for text in row.fields[2:]:
-            if not text.isdigit() or int(text) not in ARGUMENTS:
-                row.fail(f"argument {text!r} is not one of the offsets {', '.join(map(str, ARGUMENTS))}")
-            args.append(int(text))
+            offset, is_text = (text[:-1], True) if text.endswith("t") else (text, False)
+            if not offset.isdigit() or int(offset) not in ARGUMENTS:
+                row.fail(f"argument {text!r} is not one of the offsets {', '.join(map(str, ARGUMENTS))}"
+                         " (with 't' for a text)")
+            args.append((int(offset), is_text))
         if len(args) > 6:
             row.fail("at most 6 argument offsets")
         last = code
@@ -49,9 +51,9 @@ def codes_h(table, definition):
 
 def names_cpp(table, definition):
     out = [deftable.banner(definition), '#include "dbi_request_names.h"', "", "#include <algorithm>", "", "namespace {", "",
-           "/* Ordered by code; argument offsets end at the first 0. */", "const DBI_REQUEST_INFO kRequests[] = {"]
+           "/* Ordered by code; the arguments {offset, is a text} end at the first offset 0. */", "const DBI_REQUEST_INFO kRequests[] = {"]
     for code, name, args in table:
-        words = ", ".join(str(a) for a in args + [0] * (6 - len(args)))
+        words = ", ".join(f"{{{a}, {1 if t else 0}}}" for a, t in args + [(0, False)] * (6 - len(args)))
         out.append(f'    {{{code}, "{name[8:]}", {{{words}}}}},')
     out += ["};", "", "}  // namespace", ""]
     out += deftable.code_lookup_cpp("const DBI_REQUEST_INFO* dbi_request_info(int code)", "DBI_REQUEST_INFO", "kRequests",

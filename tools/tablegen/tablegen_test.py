@@ -110,7 +110,8 @@ class Generator(unittest.TestCase):
         self.assertNotIn('"WM_KEYFIRST"', messages["winmsg_names.cpp"])
         requests = generated["dbrequests"]
         self.assertIn("  DBI_REQ_PREPARE = 21,\n", requests["dbi_request_codes.h"])
-        self.assertIn('{88, "RUNTIME_EXECUTE", {483, 447, 419, 0, 0, 0}},', requests["dbi_request_names.cpp"])
+        self.assertIn('{88, "RUNTIME_EXECUTE", {{483, 1}, {447, 0}, {419, 1}, {0, 0}, {0, 0}, {0, 0}}},',
+                      requests["dbi_request_names.cpp"])
         metrics = generated["sysmetrics"]
         self.assertIn("#define SM_CXSIZEFRAME 32\n", metrics["sysmetric_codes.h"])
         self.assertIn("#define SPI_GETWORKAREA 0x0030\n", metrics["sysmetric_codes.h"])
@@ -219,6 +220,7 @@ class Generator(unittest.TestCase):
             ("dbrequests", "2 DBI_REQ_B\n1 DBI_REQ_A\n", 2, "out of order"),
             ("dbrequests", "1 DBI_REQ_A\n2 DBI_REQ_A\n", 2, "again"),
             ("dbrequests", "1 DBI_REQ_A\n2 DBI_REQ_B 448\n", 2, "offsets"),
+            ("dbrequests", "1 DBI_REQ_A\n2 DBI_REQ_B 419x\n", 2, "offsets"),
             ("dbrequests", "1 DBI_REQ_A\n2 DBI_REQ_B 419 443 447 451 455 459 463\n", 2, "at most 6"),
             ("dbrequests", "1 DBI_REQ_A\n2 REQ_B\n", 2, "DBI_REQ_"),
             ("dbrequests", "1 DBI_REQ_A\nx DBI_REQ_B\n", 2, "decimal"),
