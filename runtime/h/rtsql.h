@@ -87,6 +87,8 @@ typedef int32_t(OBAPI* RT_SQL_DESCRIBE_FN)(struct obThis* ctx, void* staging, vo
 typedef int32_t(OBAPI* RT_SQL_DESC_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description,
                                        RT_SQL_STMT* decl);
 
+typedef int32_t(OBAPI* RT_SQL_SESSION_FN)(struct obThis* ctx);
+
 typedef struct RT_SQL_OPS {
   RT_SQL_TRANS_FN start, commit, rollback, stop;
   RT_SQL_CLOSE_FN close;
@@ -100,6 +102,7 @@ typedef struct RT_SQL_OPS {
   RT_SQL_PREPARE_FN prepare;
   RT_SQL_DESCRIBE_FN describe;
   RT_SQL_DESC_FN opendynwithdesc, execdynwithdesc, fetchwithdesc;
+  RT_SQL_SESSION_FN shutdown; /* the end of a run: the session's connections end */
 } RT_SQL_OPS;
 
 /* Fields of the transaction object (field 0 is inherited). */
@@ -164,6 +167,10 @@ OBEXPORT int32_t OBAPI rt_sql_set_parmtype(struct obThis* ctx, void* object, uin
 /* The object's array field becomes an unbounded array of length elements
  * of default value; 1, or 0 when the field holds no array. */
 OBEXPORT int32_t OBAPI rt_sql_reset_array(struct obThis* ctx, void* object, uint32_t field, uint32_t length);
+
+/* Ends the session's connections at the end of a run (nothing without the
+ * runtime); 1. */
+OBEXPORT int32_t OBAPI rt_sql_shutdown(struct obThis* ctx);
 
 /* Installs the operations (null removes them); answers those installed
  * before. */

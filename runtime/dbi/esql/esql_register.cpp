@@ -9,7 +9,8 @@ const RT_SQL_OPS kOps = {start,          commit,         rollback,        stop, 
                          open,           execute,        insert,          update,         delete_rows,
                          executedyn,     updatewithcurs, deletewithcurs,  opendyn,        execdynproc,
                          select,         selectblob,     fetch,           updateblob,     executeimmed,
-                         prepare,        describe,       opendynwithdesc, execdynwithdesc, fetchwithdesc};
+                         prepare,        describe,       opendynwithdesc, execdynwithdesc, fetchwithdesc,
+                         rtdb_shutdown_transactions};
 
 const RT_SQL_OPS* const g_before = rt_set_sql_ops(&kOps);
 

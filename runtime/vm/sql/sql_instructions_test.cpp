@@ -9,6 +9,7 @@
 #include "obroutine.h"
 #include "otrefpak.h"
 #include "rterror.h"
+#include "rtrunctl.h"
 #include "rtsql.h"
 #include "rtvmstate.h"
 
@@ -146,11 +147,14 @@ int32_t OBAPI fetchwithdesc(obThis* c, RT_SQL_STMT* s, void* sa, void* da, RT_SQ
   return record(c, described("fetchwithdesc", s, sa, da, d));
 }
 
+int32_t OBAPI shutdown(obThis* c) { return record(c, {"shutdown"}); }
+
 const RT_SQL_OPS kRecorder = {start,          commit,          rollback,        stop,        close,
                               open,           execute,         insert,          update,      delete_rows,
                               executedyn,     updatewithcurs,  deletewithcurs,  opendyn,     execdynproc,
                               select,         selectblob,      fetch,           updateblob,  executeimmed,
-                              prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc};
+                              prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc,
+                              shutdown};
 
 int32_t OBAPI sink(obThis*, int32_t kind, int32_t phase, uint32_t value) {
   g_events->push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(phase), value});
@@ -400,6 +404,14 @@ TEST_F(SqlInstructions, WithoutTheRuntimeAnInstructionStopsWithTheInternalError)
   run_body("    push_const_long 0x7001\n    dbcommit\n    push_const_long 0x7001\n    dbrollback\n");
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INTERNAL);
+}
+
+TEST_F(SqlInstructions, TheEndOfARunEndsTheSessionsConnections) {
+  EXPECT_EQ(rt_stop_run(ctx_), 1);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].op, "shutdown");
+  rt_set_sql_ops(nullptr);
+  EXPECT_EQ(rt_sql_shutdown(ctx_), 1);
 }
 
 TEST(TraceEvent, WithoutASinkNothingIsWritten) {
