@@ -14,6 +14,7 @@
 #include "dbimock_testing.h"
 #include "esql_local.h"
 #include "esql_ops.h"
+#include "esql_outcome_testing.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "rtentry.h"
@@ -51,21 +52,9 @@ class EsqlTest : public MockDriver {
     ob_set_int_field(ctx_, t, RT_TRANS_AUTOCOMMIT, autocommit ? 1 : 0);
     return t;
   }
-  struct Outcome {
-    int32_t sqlcode, sqldbcode, sqlnrows;
-    std::string sqlerrtext;
-    bool operator==(const Outcome&) const = default;
-  };
-  Outcome outcome_of(OB_OBJECT* t) {
-    return {esql::long_field(ctx_, t, RT_TRANS_SQLCODE), esql::long_field(ctx_, t, RT_TRANS_SQLDBCODE),
-            esql::long_field(ctx_, t, RT_TRANS_SQLNROWS), esql::text_field(ctx_, t, RT_TRANS_SQLERRTEXT)};
-  }
-  // A message resource's text as the runtime loads it.
-  static std::string message(int id) {
-    char text[1001] = "";
-    LoadStringA(rt_lib_instance(), static_cast<UINT>(id), text, sizeof text);
-    return text;
-  }
+  using Outcome = esqltest::Outcome;
+  Outcome outcome_of(OB_OBJECT* t) { return esqltest::outcome_of(ctx_, t); }
+  static std::string message(int id) { return esqltest::message(id); }
   // SetTransPool through its native handler.
   int16_t set_trans_pool(std::vector<int16_t> args) {
     std::vector<OT_DATA_NODE> items;
