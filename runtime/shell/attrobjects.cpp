@@ -6,6 +6,7 @@
 #include "fnrtctx.h"
 #include "obfield.h"
 #include "rd_local.h"
+#include "rtsql.h"
 
 FN_ATTR_TOOLBAR_HOOK fn_attr_toolbar_hook;
 
@@ -89,6 +90,14 @@ void fn_attr_menu(obThis* C, FN_MENUITEM* item, uint32_t field, uint32_t applier
 void fn_attr_window_toolbar(obThis* C, FN_CTLDATA* rec, uint32_t field) { toolbar(C, KV_SYSCLASS_WINDOW, rec, field); }
 
 void fn_attr_object(obThis* C, OB_OBJECT* object, uint32_t class_id, uint32_t field) {
+  // A connected transaction's autocommit switch reaches its connection; an
+  // unconnected one reports that it is not connected.
+  // UNFINISHED: inside a transaction-server transaction an assignment of true is not turned back into false.
+  if (class_id == KV_SYSCLASS_TRANSACTION && field == RT_TRANS_AUTOCOMMIT) {
+    if (void* connection = rtdb_transaction_resolve(C, object, 1))
+      rtdb_reset_autocommit(C, connection, fn_rd_flag(C, object, field) ? 1 : 0);
+    return;
+  }
   // Of the application objects only the session's own is watched.
   FN_RTCONTEXT* rt = fn_rt_context(C);
   if (class_id != KV_SYSCLASS_APPLICATION || !rt || object != rt->application_object) return;

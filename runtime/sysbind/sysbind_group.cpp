@@ -87,14 +87,16 @@ bool declare_values(obThis* ctx, OB_GROUP* group) {
 }
 
 // Declares an unbounded array field: its definition has no dimensions and
-// gives each item the flags of the item type.
+// gives each item the storage style of the item type (the declaration
+// takes the items' flags from the field's), so that the items of a number
+// or enumeration array hold their values inline.
 bool declare_unbounded_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
   uint16_t def[2] = {0, 0};
   ob_set_arraydef(ctx, def, 0, 0, nullptr);
-  def[1] = ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type));
+  const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
+  const uint16_t flags = (uint16_t)(OT_WITH_STYLE(OB_FIELD_ADD_FLAGS, style) | OT_FLAG_ARRAY);
   int inherited = 0, status = 0;
-  return ob_type_field_decl(ctx, group, owner, f.name, OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY, 0, f.type, def,
-                            &inherited, &status) != OB_NO_INDEX &&
+  return ob_type_field_decl(ctx, group, owner, f.name, flags, 0, f.type, def, &inherited, &status) != OB_NO_INDEX &&
          status == 0;
 }
 

@@ -248,4 +248,13 @@ SF_HANDLER(fnPrintWidth);
 SF_HANDLER(fnPrintSetup);
 SF_HANDLER(fnPrintRowscriber);
 
+// Dynamic description areas: the methods that set a dynamic statement's
+// input parameters and read its result columns by 1-based index.
+SF_HANDLER(fnSetDynamicParm);
+SF_HANDLER(fnGetDynamicNumber);
+SF_HANDLER(fnGetDynamicString);
+SF_HANDLER(fnGetDynamicDate);
+SF_HANDLER(fnGetDynamicTime);
+SF_HANDLER(fnGetDynamicDateTime);
+
 #endif

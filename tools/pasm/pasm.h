@@ -41,6 +41,18 @@
 //     <label>:                           a jump target
 //     <opcode> <operand>, ...            an instruction: the opcode's name with
 //                                       or without "SM_", any case
+//     sql <id> "<text>" [name "<name>"] [select <id>] [vars <f>,...]
+//         [staging] [direction <n>] [columns <n>] [scope <n>]
+//                                       a 56-byte SQL statement record in the
+//                                       group's pool (ids are unique in the
+//                                       group): its SQL text, cursor or
+//                                       procedure name, the declaration a
+//                                       SELECT INTO uses, the flags of its
+//                                       host variables, declared on a dynamic
+//                                       staging area, fetch direction, result
+//                                       columns, scope key
+//     cursor <local> <id>                a local of type cursor (procedure: of
+//                                       type dbproc) holding that record
 //   end                                  ends the routine
 //   endclass                             ends the class
 //
@@ -79,6 +91,9 @@
 //   class records: create_ext_obj class <class> (a record in the routine's
 //     pool with the offset of the class's name and its id, a class of this
 //     group);
+//   SQL statements (insert, select, fetch, ... W1-W2): the id of an sql
+//     record (stored as its offset in the group's pool), or that offset
+//     as a number;
 //   every other operand: the raw operand word, decimal or 0x hexadecimal.
 //
 // The code block gets its line table from the .line statements and its
@@ -123,6 +138,7 @@ struct Assembly {
   std::string library, entry;  // where the group is written
   std::map<std::string, uint16_t> classes;      // class name -> class id
   std::map<std::string, AsmRoutine> routines;   // "class.routine" -> routine
+  std::map<std::string, uint32_t> statements;   // sql id -> its record's offset (group pool, bit 31 set)
 
   // The routine named "class.routine" (lower-case), or null.
   const AsmRoutine* find(const std::string& qualified) const {

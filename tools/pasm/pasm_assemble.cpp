@@ -22,6 +22,7 @@
 #include "pasm_encode.h"
 #include "pasm_internal.h"
 #include "pasm_source.h"
+#include "pasm_sql.h"
 
 namespace pasm {
 namespace {
@@ -46,6 +47,7 @@ class Builder {
       if (!declare_global(v)) return false;
     for (const ClassDecl& c : g.classes)
       if (!declare_fields(c) || !declare_inits(c)) return false;
+    if (!declare_statements(ctx_, group_, g, out_, error_)) return false;
     for (const ClassDecl& c : g.classes)
       if (!declare_routines(c)) return false;
     for (const ClassDecl& c : g.classes)
@@ -242,6 +244,7 @@ class Builder {
       bool ok = true;
       for (const ArgDecl& a : r.args) ok = ok && declare_var({r.line, a.type, a.name}, a.mode);
       for (const VarDecl& v : r.locals) ok = ok && declare_var(v, 0);
+      ok = ok && declare_cursor_locals(ctx_, group_, r, *out_, error_);
       ob_close_routine(ctx_);
       if (!ok) return false;
       obtest::AsmRoutine& rec = out_->routines[key];

@@ -123,6 +123,9 @@ class Printer {
         return w[0] == 1 ? "true" : w[0] == 0 ? "false" : std::to_string(w[0]);
       case Operand::Long:
         return std::to_string((int32_t)word32);
+      case Operand::Statement:
+        snprintf(buf, sizeof buf, "0x%08X", word32);
+        return buf;
       case Operand::Ulong:
         return std::to_string(word32);
       case Operand::Float: {

@@ -270,6 +270,18 @@ bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
       if (!parse_time(text, &t)) break;
       return constant(&t, OB_CONST_DATETIME, sizeof t, w);
     }
+    case Operand::Statement: {
+      auto it = asm_->statements.find(text);
+      if (it != asm_->statements.end()) {
+        v = it->second;
+      } else if (!parse_int(text, 0, UINT32_MAX, &v)) {
+        message_ = "unknown sql statement '" + raw + "'";
+        return false;
+      }
+      w[0] = (uint16_t)((uint32_t)v & 0xFFFFu);
+      w[1] = (uint16_t)((uint32_t)v >> 16);
+      return true;
+    }
     case Operand::Label: {
       auto it = labels_.find(text);
       if (it == labels_.end()) {

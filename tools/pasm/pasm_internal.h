@@ -34,6 +34,7 @@ enum class Operand : char {
   EventSlot = 'E', // class.routine: slot in W1 and class id in W3
   Shared = 'g',    // a global of this group: index in the group's variable table
   Global = 'G',    // a global of a group of the session: index of this group's reference to it
+  Statement = 'q', // an SQL statement record of the group's pool (offset, two words)
   Filled = '-',    // a word another operand fills; not in the text
 };
 
@@ -49,6 +50,7 @@ constexpr int operand_words(Operand kind) {
     case Operand::Date:
     case Operand::Time:
     case Operand::FuncRef:
+    case Operand::Statement:
       return 2;
     default:
       return 1;

@@ -123,6 +123,8 @@ class Parser {
     if (!rt_) return fail("'" + w[0] + "' outside a routine");
     if (head == "end") return w.size() == 1 ? end_routine() : fail("end takes nothing");
     if (head == "local") return declarations(text.substr(5), "local", &rt_->locals);
+    if (head == "sql") return statement(text.substr(3));
+    if (head == "cursor" || head == "procedure") return declaration(head == "procedure", w);
     return body(text);
   }
 
@@ -240,6 +242,81 @@ class Parser {
       if (!is_name(n)) return fail("bad control name '" + n + "'");
       cls_->controls.push_back({no_, lower(n)});
     }
+    return true;
+  }
+
+  // The words and quoted texts of a statement (a quoted one keeps its
+  // quotes so that it can be told from a word).
+  bool tokens(const std::string& text, std::vector<std::string>* out) {
+    size_t pos = 0;
+    while (true) {
+      while (pos < text.size() && isspace((unsigned char)text[pos])) ++pos;
+      if (pos >= text.size()) return true;
+      if (text[pos] == '"') {
+        std::string s;
+        if (!unquote(text, &pos, &s)) return false;
+        out->push_back("\"" + s);
+        continue;
+      }
+      size_t b = pos;
+      while (pos < text.size() && !isspace((unsigned char)text[pos])) ++pos;
+      out->push_back(text.substr(b, pos - b));
+    }
+  }
+
+  static bool number(const std::string& text, unsigned long max, unsigned long* out) {
+    char* end = nullptr;
+    if (text.empty() || !isdigit((unsigned char)text[0])) return false;
+    *out = strtoul(text.c_str(), &end, 0);
+    return !*end && *out <= max;
+  }
+
+  bool statement(const std::string& rest) {
+    static const char* const kForm =
+        "sql <id> \"<text>\" [name \"<name>\"] [select <id>] [vars <flags>,...] [staging] [direction <n>] "
+        "[columns <n>] [scope <n>]";
+    std::vector<std::string> t;
+    if (!tokens(rest, &t) || t.size() < 2 || !is_name(t[0]) || t[1][0] != '"') return fail(std::string("a statement is: ") + kForm);
+    SqlDecl d;
+    d.line = no_;
+    d.id = lower(t[0]);
+    d.text = t[1].substr(1);
+    for (size_t i = 2; i < t.size(); ++i) {
+      const std::string key = lower(t[i]);
+      unsigned long n = 0;
+      if (key == "staging") {
+        d.staging = true;
+        continue;
+      }
+      if (i + 1 >= t.size()) return fail("'" + key + "' takes a value");
+      const std::string& v = t[++i];
+      if (key == "name" && v[0] == '"') {
+        d.name = v.substr(1);
+      } else if (key == "select" && is_name(v)) {
+        d.select = lower(v);
+      } else if (key == "vars") {
+        for (const std::string& f : split_commas(v)) {
+          if (!number(f, 0xFFFF, &n)) return fail("bad host-variable flags '" + v + "'");
+          d.vars.push_back((uint16_t)n);
+        }
+      } else if ((key == "direction" || key == "columns") && number(v, 0xFFFF, &n)) {
+        (key == "direction" ? d.direction : d.columns) = (uint16_t)n;
+      } else if (key == "scope" && number(v, 0xFFFFFFFFul, &n)) {
+        d.scope = (uint32_t)n;
+      } else {
+        return fail("bad '" + key + "' in: " + kForm);
+      }
+    }
+    for (const SqlDecl& other : rt_->statements)
+      if (other.id == d.id) return fail("statement '" + d.id + "' declared twice");
+    rt_->statements.push_back(d);
+    return true;
+  }
+
+  bool declaration(bool procedure, const std::vector<std::string>& w) {
+    if (w.size() != 3 || !is_name(w[1]) || !is_name(w[2]))
+      return fail(std::string(procedure ? "procedure" : "cursor") + " takes a local's name and a statement id");
+    rt_->declarations.push_back({no_, procedure, lower(w[1]), lower(w[2])});
     return true;
   }
 

@@ -29,12 +29,34 @@ struct BodyItem {
   std::vector<std::string> operands;   // Instruction, as written
 };
 
+// "sql <id> "<text>" [<key> <value>]...": a statement record of the
+// group's pool, which the SQL instructions of the routine name by its id.
+struct SqlDecl {
+  int line = 0;
+  std::string id, text, name;  // name: of the cursor or procedure ("" none)
+  std::string select;          // id of the declaration a SELECT INTO uses
+  std::vector<uint16_t> vars;  // the host-variable flags
+  bool staging = false;        // declared on a dynamic staging area
+  uint16_t direction = 0, columns = 0;
+  uint32_t scope = 0;
+};
+
+// "cursor|procedure <local> <id>": a local of type cursor or dbproc whose
+// value is the declaration record of that id.
+struct DeclVar {
+  int line = 0;
+  bool procedure = false;
+  std::string local, id;
+};
+
 struct RoutineDecl {
   int line = 0;
   bool event = false;
   std::string ret, name;
   std::vector<ArgDecl> args;
   std::vector<VarDecl> locals;
+  std::vector<SqlDecl> statements;
+  std::vector<DeclVar> declarations;
   std::vector<BodyItem> body;
 };
 

@@ -95,7 +95,12 @@ class Generator(unittest.TestCase):
             generated[kind] = texts
         opcode = generated["opcodes"]
         self.assertTrue("SM_MAX_ANY = 484," in opcode["smopcode_enum.h"])
-        self.assertTrue('{0, -1, "SM_DBSTART", sm_never_emitted},  // family not built yet' in opcode["opcode_rows.cpp"])
+        self.assertTrue('{0, -1, "SM_DBSTART", sm_dbstart},' in opcode["opcode_rows.cpp"])
+        # A family not built yet stops with the internal error.
+        small = self.head("opcodes", 5) + "5     SM_PENDING_ONE                       0     0      -\n"
+        code, err, pending = run("opcodes", self.write("pending.table", small), self.out("pending"))
+        self.assertEqual(code, 0, err)
+        self.assertIn('{0, 0, "SM_PENDING_ONE", sm_never_emitted},  // family not built yet', pending["opcode_rows.cpp"])
         self.assertEqual(opcode["smopcode_handlers.h"].count("SM_HANDLER(sm_never_emitted);"), 1)
         self.assertTrue("X(SM_EVENTCALL, \"Ew-ww\", 5)" in opcode["opcode_asm.h"])
         messages = generated["winmsgs"]

@@ -4,6 +4,7 @@
 #include "obmgr.h"
 #include "obref.h"
 #include "rtrunctl.h"
+#include "rtsql.h"
 #include "rtvmstate.h"
 
 namespace {
@@ -33,6 +34,7 @@ OBEXPORT int OBAPI rt_start_run(obThis* ctx) {
 
 OBEXPORT int OBAPI rt_stop_run(obThis* ctx) {
   LMI_StopRuntimeSession(ctx, 0);
+  rt_sql_shutdown(ctx);
   ob_end_run(ctx);
   ctx->instr_count = 0;
   ctx->stop = 0;

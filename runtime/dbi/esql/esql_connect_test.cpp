@@ -1,0 +1,169 @@
+// Connections and transactions of transaction objects over the mock
+// driver: the requests CONNECT, COMMIT, ROLLBACK and DISCONNECT send, the
+// outcome fields after each, and the transaction pool.
+#include "esql_fixture.h"
+
+namespace {
+
+using Codes = std::vector<int>;
+
+TEST_F(EsqlTest, ConnectLogsInConnectsAsksTheCapabilitiesAndStartsATransaction) {
+  answer(DBI_REQ_BINDS_PARAMETERS, 0, 0, 1);
+  OB_OBJECT* t = transaction(false);
+  forget();
+  esql::start(ctx_, t);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_LOGIN, DBI_REQ_CONNECT, DBI_REQ_CONNECTED, DBI_REQ_POSITIONED_UPDATE,
+                            DBI_REQ_CONNECTION_INFO, DBI_REQ_CAN_CLONE, DBI_REQ_LATE_DESCRIBE,
+                            DBI_REQ_DESCRIBE_AFTER_PREPARE, DBI_REQ_BINDS_PARAMETERS, DBI_REQ_START_TRAN}));
+  EXPECT_EQ(outcome_of(t), (Outcome{0, 0, 0, ""}));
+  auto* c = static_cast<esql::Connection*>(rtdb_transaction_resolve(ctx_, t, 1));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->binds_parameters, 1);
+  EXPECT_EQ(c->autocommit, 0);
+
+  // A second CONNECT keeps the first connection and sends nothing.
+  forget();
+  esql::start(ctx_, t);
+  EXPECT_TRUE(codes().empty());
+  EXPECT_EQ(outcome_of(t), (Outcome{-1, 0, 0, message(esql::kConnected)}));
+  EXPECT_EQ(rtdb_transaction_resolve(ctx_, t, 1), c);
+}
+
+TEST_F(EsqlTest, AFailedConnectLeavesNoConnectionAndTheDriversOutcome) {
+  answer(DBI_REQ_CONNECT, -5, -1, 0, "no such database");
+  OB_OBJECT* t = transaction(true);
+  esql::start(ctx_, t);
+  EXPECT_EQ(outcome_of(t), (Outcome{-1, -5, 0, "no such database"}));
+  EXPECT_EQ(rtdb_transaction_resolve(ctx_, t, 0), nullptr);
+  // The block is ended, not left behind.
+  EXPECT_EQ(codes().back(), DBI_REQ_TERMINATE);
+}
+
+TEST_F(EsqlTest, StatementsOnAnUnconnectedTransactionReportNotConnected) {
+  OB_OBJECT* t = transaction();
+  for (auto op : {esql::commit, esql::rollback, esql::stop}) {
+    esql::set_long_field(ctx_, t, RT_TRANS_SQLCODE, 0);
+    op(ctx_, t);
+    EXPECT_EQ(outcome_of(t), (Outcome{-1, 0, 0, message(esql::kNotConnected)}));
+  }
+  EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(EsqlTest, CommitAndRollbackCountRowsAndStartTheNextTransaction) {
+  OB_OBJECT* off = transaction(false);
+  OB_OBJECT* on = transaction(true);
+  esql::start(ctx_, off);
+  esql::start(ctx_, on);
+  answer(DBI_REQ_ROWS, 0, 0, 3);
+  const struct {
+    OB_OBJECT* trans;
+    int32_t (OBAPI* op)(obThis*, void*);
+    Codes want;
+  } cases[] = {
+      {off, esql::commit, {DBI_REQ_COMMIT, DBI_REQ_ROWS, DBI_REQ_START_TRAN}},
+      {off, esql::rollback, {DBI_REQ_ROLLBACK, DBI_REQ_ROWS, DBI_REQ_START_TRAN}},
+      {on, esql::commit, {DBI_REQ_COMMIT, DBI_REQ_ROWS}},
+      {on, esql::rollback, {DBI_REQ_ROLLBACK, DBI_REQ_ROWS}},
+  };
+  for (const auto& c : cases) {
+    forget();
+    c.op(ctx_, c.trans);
+    EXPECT_EQ(codes(), c.want);
+    EXPECT_EQ(outcome_of(c.trans), (Outcome{0, 0, 3, ""}));
+  }
+}
+
+TEST_F(EsqlTest, DisconnectEndsTheTransactionAsItsSwitchSaysAndReleases) {
+  const struct {
+    const char* dbparm;
+    int ending;
+  } cases[] = {{"", DBI_REQ_COMMIT}, {"CommitOnDisconnect='No'", DBI_REQ_ROLLBACK}};
+  for (const auto& c : cases) {
+    OB_OBJECT* t = transaction(false);
+    esql::set_text_field(ctx_, t, RT_TRANS_DBPARM, c.dbparm);
+    esql::start(ctx_, t);
+    forget();
+    esql::stop(ctx_, t);
+    EXPECT_EQ(codes(), (Codes{c.ending, DBI_REQ_DISCONNECT, DBI_REQ_TERMINATE})) << c.dbparm;
+    EXPECT_EQ(outcome_of(t), (Outcome{0, 0, 0, ""}));
+    EXPECT_EQ(rtdb_transaction_resolve(ctx_, t, 0), nullptr);
+  }
+}
+
+TEST_F(EsqlTest, AFailedCommitAtDisconnectAsksTheDriverWhetherTheReleaseIsClean) {
+  ASSERT_EQ(set_trans_pool({1, 2, 0}), 1);
+  OB_OBJECT* t = transaction(true);
+  esql::start(ctx_, t);
+  answer(DBI_REQ_COMMIT, -7, -1);
+  forget();
+  esql::stop(ctx_, t);
+  // The driver answers 0: the connection leaves the pool.
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_COMMIT, DBI_REQ_RELEASE_AFTER_FAILURE, DBI_REQ_DISCONNECT, DBI_REQ_TERMINATE}));
+}
+
+TEST_F(EsqlTest, SwitchingAutocommitStartsOrCommits) {
+  OB_OBJECT* t = transaction(true);
+  esql::start(ctx_, t);
+  void* c = rtdb_transaction_resolve(ctx_, t, 1);
+  forget();
+  rtdb_reset_autocommit(ctx_, c, 0);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_START_TRAN}));
+  forget();
+  rtdb_reset_autocommit(ctx_, c, 0);  // unchanged: nothing
+  EXPECT_TRUE(codes().empty());
+  rtdb_reset_autocommit(ctx_, c, 1);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_COMMIT}));
+}
+
+TEST_F(EsqlTest, SetTransPoolTakesOnlyAnOrderedPairBeforeAnyConnect) {
+  const struct {
+    std::vector<int16_t> args;
+    int16_t want;
+  } cases[] = {
+      {{0, 5, 10}, -1}, {{3, 2, 10}, -1}, {{1, 5}, -1}, {{1, 5, 10}, 1}, {{1, 5, 10}, -1},  // only once
+  };
+  for (const auto& c : cases) EXPECT_EQ(set_trans_pool(c.args), c.want) << c.args.size();
+}
+
+TEST_F(EsqlTest, SetTransPoolIsRefusedWithAConnectedTransaction) {
+  esql::start(ctx_, transaction(true));
+  EXPECT_EQ(set_trans_pool({1, 5, 10}), -1);
+}
+
+TEST_F(EsqlTest, APooledConnectionIsReusedWithoutLoggingInOnlyForEqualValues) {
+  ASSERT_EQ(set_trans_pool({1, 2, 0}), 1);
+  OB_OBJECT* t = transaction(true);
+  esql::start(ctx_, t);
+  forget();
+  esql::stop(ctx_, t);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_COMMIT, DBI_REQ_POOL_RELEASED}));  // kept in the pool
+
+  forget();
+  esql::start(ctx_, t);
+  EXPECT_EQ(outcome_of(t), (Outcome{0, 0, 0, ""}));
+  Codes got = codes();
+  EXPECT_EQ(got.front(), DBI_REQ_POOL_REUSED);
+  EXPECT_EQ(std::count(got.begin(), got.end(), DBI_REQ_LOGIN), 0);
+  esql::stop(ctx_, t);
+
+  // Another log-in password logs in anew.
+  OB_OBJECT* other = transaction(true, "Secret");
+  forget();
+  esql::start(ctx_, other);
+  got = codes();
+  EXPECT_EQ(std::count(got.begin(), got.end(), DBI_REQ_LOGIN), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), DBI_REQ_POOL_REUSED), 0);
+}
+
+TEST_F(EsqlTest, APoolWithoutRoomReportsTheTimeOut) {
+  ASSERT_EQ(set_trans_pool({1, 1, 0}), 1);
+  esql::start(ctx_, transaction(true));
+  OB_OBJECT* second = transaction(true, "other");
+  forget();
+  esql::start(ctx_, second);
+  EXPECT_EQ(outcome_of(second), (Outcome{-1, DBI_ERROR_RUNTIME, 0, message(esql::kPoolFull)}));
+  EXPECT_EQ(rtdb_transaction_resolve(ctx_, second, 0), nullptr);
+  EXPECT_TRUE(codes().empty());
+}
+
+}  // namespace

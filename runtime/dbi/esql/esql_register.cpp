@@ -1,0 +1,18 @@
+// The embedded-SQL runtime's operations, installed for the SQL instructions
+// when the library is loaded.
+#include "esql_ops.h"
+
+namespace esql {
+namespace {
+
+const RT_SQL_OPS kOps = {start,          commit,         rollback,        stop,           close,
+                         open,           execute,        insert,          update,         delete_rows,
+                         executedyn,     updatewithcurs, deletewithcurs,  opendyn,        execdynproc,
+                         select,         selectblob,     fetch,           updateblob,     executeimmed,
+                         prepare,        describe,       opendynwithdesc, execdynwithdesc, fetchwithdesc,
+                         rtdb_shutdown_transactions};
+
+const RT_SQL_OPS* const g_before = rt_set_sql_ops(&kOps);
+
+}  // namespace
+}  // namespace esql

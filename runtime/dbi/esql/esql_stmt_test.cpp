@@ -1,0 +1,201 @@
+// Statements over the mock driver: host variables bound as literals or as
+// parameters, the driver's outcome, cursors opened, fetched and closed, and
+// dynamic SQL's staging and description areas.
+#include <string.h>
+
+#include "esql_fixture.h"
+#include "obroutine.h"
+#include "pasm.h"
+
+namespace {
+
+using Codes = std::vector<int>;
+
+class EsqlStatements : public EsqlTest {
+ protected:
+  void SetUp() override {
+    EsqlTest::SetUp();
+    std::string error;
+    asm_ = pasm_assemble(ctx_,
+                         "group \"" + scratch_.file("sql.kvl") + "\" \"sql.udo\"\n"
+                         "class u_sql : nonvisualobject\n"
+                         "  function long decls()\n"
+                         "    sql s_ins \"insert into t values (?, ?, ?, ?, ?, '?')\"\n"
+                         "    sql s_two \"insert into t values (?, ?)\"\n"
+                         "    sql c_cur \"select a, b from t\" name \"c1\" columns 2 scope 7\n"
+                         "    sql s_fetch \"\" columns 2\n"
+                         "    sql s_first \"\" columns 2 direction 2\n"
+                         "    sql s_pos \"delete from t where current of c1\"\n"
+                         "    sql s_blob \"updateblob t set b = ? where a = 1\"\n"
+                         "  end\n"
+                         "endclass\n",
+                         &error);
+    ASSERT_TRUE(asm_.ok) << error;
+    trans_ = transaction(true);
+    esql::start(ctx_, trans_);
+  }
+  RT_SQL_STMT* stmt(const char* id) {
+    auto* r = static_cast<RT_SQL_STMT*>(ob_get_const(ctx_, asm_.group, asm_.statements.at(id)));
+    r->group = asm_.group_id;
+    return r;
+  }
+  // Inputs the operations may free: numbers inline, texts shared.
+  static OT_DATA_NODE integer(int16_t v) { return {static_cast<uint16_t>(v), 0x0500, OT_INTEGER}; }
+  static OT_DATA_NODE long_of(int32_t v) { return {static_cast<uint32_t>(v), 0x1D00, OT_LONG}; }
+  static OT_DATA_NODE ulong_of(uint32_t v) { return {v, 0x1D00, OT_ULONG}; }
+  static OT_DATA_NODE null_long() { return {0, 0x1D01, OT_LONG}; }
+  static OT_DATA_NODE text(const char* s) {
+    return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s)), 0x0DC0, OT_STRING};
+  }
+  esql::Connection* connection() { return static_cast<esql::Connection*>(rtdb_transaction_resolve(ctx_, trans_, 1)); }
+
+  obtest::Scratch scratch_;
+  obtest::Assembly asm_;
+  OB_OBJECT* trans_ = nullptr;
+};
+
+TEST_F(EsqlStatements, LiteralModeWritesEachValueAsItsSqlLiteral) {
+  OT_DATA_NODE in[] = {integer(-5), long_of(70000), text("O'Neil"), null_long(), ulong_of(4000000000u)};
+  forget();
+  esql::insert(ctx_, stmt("s_ins"), 5, in, trans_);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_RUNTIME_EXECUTE, DBI_REQ_ROWS}));
+  EXPECT_STREQ(call(DBI_REQ_RUNTIME_EXECUTE).text, "insert into t values (-5, 70000, 'O''Neil', null, 4000000000, '?')");
+  EXPECT_EQ(outcome_of(trans_), (Outcome{0, 0, 0, ""}));
+}
+
+TEST_F(EsqlStatements, ParameterModeSendsMarkersAndAParameterList) {
+  connection()->binds_parameters = 2;
+  OT_DATA_NODE in[] = {integer(7), text("x'); DROP TABLE t; --")};
+  forget();
+  esql::insert(ctx_, stmt("s_two"), 2, in, trans_);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_PREPARE_WITH_PARMS, DBI_REQ_EXECUTE_DIRECT, DBI_REQ_ROWS}));
+  const MOCK_CALL& prepare = call(DBI_REQ_PREPARE_WITH_PARMS);
+  EXPECT_STREQ(prepare.text, "insert into t values (?, ?)");
+  EXPECT_NE(prepare.argc, 0u);  // the list
+  EXPECT_EQ(connection()->pending, nullptr);  // used once
+
+  // Mode 1 writes numbered markers.
+  connection()->binds_parameters = 1;
+  OT_DATA_NODE again[] = {integer(7), text("y")};
+  forget();
+  esql::insert(ctx_, stmt("s_two"), 2, again, trans_);
+  EXPECT_STREQ(call(DBI_REQ_PREPARE_WITH_PARMS).text, "insert into t values (:1, :2)");
+}
+
+TEST_F(EsqlStatements, PlaceholdersAreCountedOutsideQuotedLiterals) {
+  const struct {
+    const char* text;
+    uint32_t want;
+  } cases[] = {{"", 0}, {"select ?", 1}, {"select '?', ?", 1}, {"select 'it''s ?' from t where a = ? and b = ?", 2},
+               {"?,?,?", 3}};
+  for (const auto& c : cases) EXPECT_EQ(esql::count_placeholders(c.text), c.want) << c.text;
+}
+
+TEST_F(EsqlStatements, ADriverErrorBecomesTheOutcome) {
+  answer(DBI_REQ_RUNTIME_EXECUTE, -1555, -1, 0, "UNIQUE constraint failed: t.id");
+  OT_DATA_NODE in[] = {integer(1), integer(2)};
+  esql::insert(ctx_, stmt("s_two"), 2, in, trans_);
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, -1555, 0, "UNIQUE constraint failed: t.id"}));
+}
+
+TEST_F(EsqlStatements, CursorsOpenOnceFetchWhileOpenAndCloseWithCommit) {
+  answer(DBI_REQ_SELECT_ITEMS, 0, 0, 2);
+  RT_SQL_STMT* decl = stmt("c_cur");
+  forget();
+  esql::open(ctx_, 0, nullptr, trans_, decl);
+  EXPECT_EQ(outcome_of(trans_), (Outcome{0, 0, 0, ""}));
+  const Codes got = codes();
+  EXPECT_NE(std::find(got.begin(), got.end(), DBI_REQ_SELECT_INFO), got.end());
+  EXPECT_EQ(decl->columns, 2u);
+  esql::open(ctx_, 0, nullptr, trans_, decl);
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kCursorOpen)}));
+
+  // A fetch past the end: the driver's no-data outcome.
+  answer(DBI_REQ_RUNTIME_FETCH_NEXT, DBI_ERROR_NO_MORE_ROWS, DBI_DBCODE_NO_DATA);
+  forget();
+  esql::fetch(ctx_, stmt("s_fetch"), 0, nullptr, trans_, decl);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_BIND_SELECT_BUFFER, DBI_REQ_RUNTIME_FETCH_NEXT}));
+  EXPECT_EQ(outcome_of(trans_), (Outcome{100, 1, 0, ""}));
+
+  // FETCH FIRST needs the driver's yes.
+  forget();
+  esql::fetch(ctx_, stmt("s_first"), 0, nullptr, trans_, decl);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_CAN_FETCH_FIRST}));
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kNoScroll)}));
+
+  esql::commit(ctx_, trans_);
+  esql::fetch(ctx_, stmt("s_fetch"), 0, nullptr, trans_, decl);
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kCursorNotOpen)}));
+  esql::close(ctx_, trans_, decl);
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kProcNotExecuted)}));
+}
+
+TEST_F(EsqlStatements, ProcedureWithoutResultSetReportsNoData) {
+  RT_SQL_STMT* decl = stmt("c_cur");
+  esql::execute(ctx_, 0, nullptr, trans_, decl);
+  EXPECT_EQ(outcome_of(trans_), (Outcome{100, 0, 0, ""}));
+  EXPECT_EQ(connection()->cursors, nullptr);
+}
+
+TEST_F(EsqlStatements, PositionedStatementsNeedTheDriversSupportAndAnOpenCursor) {
+  esql::deletewithcurs(ctx_, stmt("s_pos"), 0, nullptr, trans_, stmt("c_cur"));
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kNoPositioned)}));
+  connection()->positioned = 1;
+  esql::deletewithcurs(ctx_, stmt("s_pos"), 0, nullptr, trans_, stmt("c_cur"));
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kCursorNotOpen)}));
+}
+
+TEST_F(EsqlStatements, UpdateblobOfAnEmptyBlobSendsNothing) {
+  uint8_t empty[5] = {0, 0, 0, 0, 0};
+  OT_DATA_NODE blob{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(empty)), 0x0DC0, OT_BLOB};
+  OT_DATA_NODE none{0, 0x0D01, OT_BLOB};
+  for (OT_DATA_NODE* value : {&blob, &none}) {
+    forget();
+    esql::updateblob(ctx_, stmt("s_blob"), 0, nullptr, trans_, value);
+    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kEmptyBlob)}));
+  }
+}
+
+TEST_F(EsqlStatements, StagingAreasCountPlaceholdersAndCheckTheInputs) {
+  OB_OBJECT* sa = make("dynamicstagingarea");
+  ASSERT_NE(sa, nullptr);
+  esql::prepare(ctx_, sa, nullptr, trans_);
+  EXPECT_EQ(esql::text_field(ctx_, sa, RT_SA_COMMAND), std::string(" "));
+  EXPECT_EQ(ob_get_int_field(ctx_, sa, RT_SA_NUMPARMS) & 0xFFFF, 0);
+  esql::prepare(ctx_, sa, "update t set a = ? where b = ? and c = ?", trans_);
+  EXPECT_EQ(ob_get_int_field(ctx_, sa, RT_SA_NUMPARMS) & 0xFFFF, 3);
+  EXPECT_EQ(esql::object_field(ctx_, sa, RT_SA_CURRENTTRANS), trans_);
+
+  OT_DATA_NODE two[] = {integer(1), integer(2)};
+  forget();
+  esql::executedyn(ctx_, stmt("s_fetch"), 2, two, sa);
+  EXPECT_TRUE(codes().empty());
+  EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kParmCount)}));
+
+  OT_DATA_NODE three[] = {integer(1), integer(2), integer(3)};
+  forget();
+  esql::executedyn(ctx_, stmt("s_fetch"), 3, three, sa);
+  EXPECT_STREQ(call(DBI_REQ_RUNTIME_EXECUTE).text, "update t set a = 1 where b = 2 and c = 3");
+  EXPECT_EQ(codes().back(), DBI_REQ_CANCEL);
+
+  forget();
+  esql::executeimmed(ctx_, "create table t (a int)", trans_);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_RUNTIME_EXECUTE, DBI_REQ_ROWS, DBI_REQ_CANCEL}));
+  EXPECT_STREQ(call(DBI_REQ_RUNTIME_EXECUTE).text, "create table t (a int)");
+}
+
+TEST_F(EsqlStatements, DescribeSizesTheInputArraysByThePlaceholders) {
+  OB_OBJECT* sa = make("dynamicstagingarea");
+  OB_OBJECT* da = make("dynamicdescriptionarea");
+  esql::prepare(ctx_, sa, "select a, b from t where a = ?", trans_);
+  esql::describe(ctx_, sa, da);
+  EXPECT_EQ(ob_get_int_field(ctx_, da, RT_DA_NUMINPUTS) & 0xFFFF, 1);
+  EXPECT_EQ(rt_sql_array_bound(ctx_, da, RT_DA_INPARMTYPE), 1);
+  EXPECT_EQ(rt_sql_array_bound(ctx_, da, RT_DA_INDATETIME), 1);
+  // The mock describes no outputs.
+  EXPECT_EQ(ob_get_int_field(ctx_, da, RT_DA_NUMOUTPUTS) & 0xFFFF, 0);
+  EXPECT_EQ(outcome_of(trans_), (Outcome{0, 0, 0, ""}));
+}
+
+}  // namespace
