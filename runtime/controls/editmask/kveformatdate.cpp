@@ -17,10 +17,16 @@ struct Writer {
     length += n;
   }
   void put(const char* s) { put(s, strlen(s)); }
+  // A non-negative number in at least the digits given, zeros in front.
   void number(int value, int digits) {
     char text[16];
-    snprintf(text, sizeof text, "%0*d", digits, value);
-    put(text);
+    int n = 0;
+    do {
+      text[15 - n++] = (char)('0' + value % 10);
+      value /= 10;
+    } while (value && n < 15);
+    while (n < digits && n < 15) text[15 - n++] = '0';
+    put(text + 16 - n, (size_t)n);
   }
 };
 
@@ -84,8 +90,10 @@ int format_part(Walk& w, const char* mask, Writer& out) {
       else out.number(v->second, 2);
       break;
     case 'F': {
+      Writer six_digits{nullptr};
       char six[16];
-      snprintf(six, sizeof six, "%06d", w.no_time ? 0 : (int)(v->microsecond % 1000000));
+      six_digits.out = six;
+      six_digits.number(w.no_time ? 0 : (int)(v->microsecond % 1000000), 6);
       out.put(six, (size_t)(run < 6 ? run : 6));
       break;
     }

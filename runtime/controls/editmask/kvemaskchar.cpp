@@ -85,12 +85,41 @@ int kveCharBytes(const char* text) { return kveIsLead((unsigned char)text[0]) &&
 bool kveIsNumberType(KVE_DATATYPE type) { return type == KVE_NUMBER || type == KVE_DECIMAL; }
 bool kveIsDateType(KVE_DATATYPE type) { return type == KVE_DATE || type == KVE_TIME || type == KVE_DATETIME; }
 
+namespace {
+
+// The placeholder entry of every byte for each type, the first match of the
+// table; row 0 serves types outside 1 to 6.
+struct MaskCharIndex {
+  const KVE_MASKCHAR* entry[7][256] = {};
+  MaskCharIndex() {
+    for (int type = 1; type <= 6; ++type) {
+      for (int ch = 0; ch < 256; ++ch) {
+        unsigned char u = kveUpper((unsigned)ch);
+        for (const KVE_MASKCHAR& m : kMaskChars) {
+          if (m.ch == (char)u && (m.type == type || m.type == kAllTypes)) {
+            entry[type][ch] = &m;
+            break;
+          }
+        }
+      }
+    }
+    for (int ch = 0; ch < 256; ++ch) {
+      for (const KVE_MASKCHAR& m : kMaskChars) {
+        if (m.ch == (char)kveUpper((unsigned)ch) && m.type == kAllTypes) {
+          entry[0][ch] = &m;
+          break;
+        }
+      }
+    }
+  }
+};
+const MaskCharIndex g_index;
+
+}  // namespace
+
 const KVE_MASKCHAR* kveFindMaskChar(unsigned int ch, KVE_DATATYPE type) {
   if (ch > 0xFF) return nullptr;
-  unsigned char u = kveUpper(ch);
-  for (const KVE_MASKCHAR& m : kMaskChars)
-    if (m.ch == (char)u && (m.type == type || m.type == kAllTypes)) return &m;
-  return nullptr;
+  return g_index.entry[type >= 1 && type <= 6 ? type : 0][ch];
 }
 
 int kveRunLength(const char* mask) {
