@@ -101,6 +101,10 @@ KVEXPORT void KVAPI KVE_UtilSetFormatRect(HWND window);
 #define KVE_SPIN_CODE_TABLE 0x8000000
 KVEXPORT void KVAPI KVE_SetSpin(HWND window, int increment, const char* range, const char* code_table, DWORD flags);
 
+/* The width of a spin: the system's vertical scroll-bar width (the second
+ * argument is not read). */
+KVEXPORT int KVAPI KVE_GetSpinWidth(HWND window, int unused);
+
 /* The window procedure of the class "KVEDIT70". */
 KVEXPORT LRESULT KVAPI KVE_SuperEditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -10,6 +10,8 @@
 #include "shformat.h"
 #include "shlist.h"
 
+#include <string>
+
 struct KVE_CODETABLE;
 
 // The compiled mask and state of one field. The record is taken as
@@ -213,6 +215,52 @@ void kveSelectCodeByKey(KVE_FIELD* field, int ch);
 
 constexpr DWORD kveSpinListOnly = KVE_SPIN_LIST_ONLY;
 constexpr DWORD kveSpinCodeTable = KVE_SPIN_CODE_TABLE;
+
+// The edit control under a field (kveedit.cpp): byte offsets of the text.
+struct KveSel {
+  int start;
+  int end;
+};
+KveSel kveGetSel(KVE_FIELD* field);
+void kveSelect(KVE_FIELD* field, int start, int end);
+void kveSetCaret(KVE_FIELD* field, int position);
+void kveRedraw(KVE_FIELD* field, bool on);
+void kveNotify(KVE_FIELD* field, WORD code);
+void kveSendKeys(KVE_FIELD* field, UINT vk, int count);
+void kveSetShift(bool down);
+std::string kveText(KVE_FIELD* field);
+// Characters of the mask ("~" and what it escapes count one).
+int kveMaskLength(const KVE_FIELD* field);
+// The mask character governing the character index of the text, and
+// whether it is a placeholder (an escaped one is not).
+unsigned int kveMaskAt(const KVE_FIELD* field, const std::string& text, int index);
+bool kveIsPlaceholder(const KVE_FIELD* field, unsigned int mask_char);
+// The AM/PM part's character index in the text, -1 without one.
+int kveAmPmIndex(const KVE_FIELD* field, const std::string& text);
+int kveCharIndex(const std::string& text, int bytes);
+int kveByteOffset(const std::string& text, int index);
+// The decimal separator's offset in a number text (the mask's "." with
+// point true), 0 when none.
+int kveDecimalOffset(const KVE_FIELD* field, const std::string& text, bool point);
+// Whether a byte offset lies behind the separator by at most the decimal
+// places.
+bool kveInDecimalPlaces(const KVE_FIELD* field, const std::string& text, int at);
+
+// Keystroke rules (kvekeys.cpp, kvetype.cpp, kvenumber.cpp).
+int kveKeyDown(KVE_FIELD* field, UINT vk, LPARAM data);
+int kveTypeChar(KVE_FIELD* field, unsigned int ch, LPARAM data);
+int kveTypeNumberChar(KVE_FIELD* field, unsigned int ch, LPARAM data);
+int kveClearSelection(KVE_FIELD* field, bool typed, unsigned int key);
+int kveMoveCaret(KVE_FIELD* field, UINT key, LPARAM data);
+int kveStepsToPlaceholder(KVE_FIELD* field, int index, int direction);
+int kveSkipLiterals(KVE_FIELD* field, int index);
+void kveReplaceSelection(KVE_FIELD* field, const char* text);
+int kveReformatNumber(KVE_FIELD* field, const char* text);
+int kveClearNumberSelection(KVE_FIELD* field, bool typed, unsigned int key, KveSel sel, const std::string& text);
+int kveDeleteNumber(KVE_FIELD* field, UINT vk);
+// Clipboard (kveclip.cpp).
+void kveCopy(KVE_FIELD* field);
+void kvePaste(KVE_FIELD* field);
 
 // A pool copy of the text in the field's pool.
 char* kveDup(KVE_FIELD* field, const char* text);

@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "kveclasses.h"
+#include "kvplat_base.h"
+#include "kvplat_input.h"
 #include "kvedit.h"
 #include "kvefield.h"
 #include "kvshr.h"
 #include "shprofile.h"
 
 class FieldTest : public ::testing::Test {
- protected:
+ public:
   static std::vector<WORD>& codes() {
     static std::vector<WORD> list;
     return list;
@@ -96,6 +100,56 @@ class FieldTest : public ::testing::Test {
     t.second = (uint8_t)s;
     t.microsecond = us;
     return t;
+  }
+
+  // Keyboard input through the injection API into a field that has the
+  // focus, each message dispatched as the message loop does.
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  void focus(HWND w) {
+    SetForegroundWindow(parent_);
+    SetFocus(w);
+    pump();
+  }
+  static void key(UINT vk) {
+    kvplat_input_key(vk, TRUE);
+    kvplat_input_key(vk, FALSE);
+    pump();
+  }
+  static void with_control(UINT vk) {
+    kvplat_input_key(VK_CONTROL, TRUE);
+    key(vk);
+    kvplat_input_key(VK_CONTROL, FALSE);
+    pump();
+  }
+  static void type(const char* text) {
+    kvplat_input_text(text);
+    pump();
+  }
+  static int caret(HWND w) { return LOWORD(SendMessageA(w, EM_GETSEL, 0, 0)); }
+  static void put_caret(HWND w, int at) { SendMessageA(w, EM_SETSEL, at, at); }
+  // The beeps recorded so far.
+  static int beeps() {
+    std::ifstream in(std::string(kvplat_root()) + "/requests.log");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind("MessageBeep", 0) == 0;
+    return n;
+  }
+  // The changes told to the parent, each opened by EN_UPDATE and closed by
+  // EN_CHANGE (those of the edit control itself nest inside); -1 when an
+  // update was not closed or a change not opened.
+  static int replacements() {
+    int open = 0, done = 0;
+    for (WORD c : codes()) {
+      if (c == 0x0400 && open++ == 0) ++done;
+      if (c == 0x0300 && --open < 0) return -1;
+    }
+    return open == 0 ? done : -1;
   }
 
   KVSTG_POOL* pool_ = nullptr;

@@ -48,3 +48,5 @@ void KVAPI KVE_SetSpin(HWND window, int increment, const char* range, const char
   f->state = flags & kveSpinListOnly ? f->state | kveListOnly : f->state & ~kveListOnly;
   f->state = flags & kveSpinCodeTable ? f->state | kveUseCodeTable : f->state & ~kveUseCodeTable;
 }
+
+int KVAPI KVE_GetSpinWidth(HWND, int) { return GetSystemMetrics(SM_CXVSCROLL); }
