@@ -14,6 +14,7 @@
 
 #include "kvapi.h"
 #include "kvstg.h"
+#include "shdt.h"
 #include "windef.h"
 
 /* Data types of a field (KVE_DATATYPE) and what a value of each points to. */
@@ -100,6 +101,26 @@ KVEXPORT void KVAPI KVE_UtilSetFormatRect(HWND window);
 #define KVE_SPIN_LIST_ONLY 0x10000000
 #define KVE_SPIN_CODE_TABLE 0x8000000
 KVEXPORT void KVAPI KVE_SetSpin(HWND window, int increment, const char* range, const char* code_table, DWORD flags);
+
+/* The spin of a field: made (at the field's right edge) and taken away;
+ * the field's spin flag stays as it is. */
+KVEXPORT void KVAPI KVE_CreateSpin(HWND window);
+KVEXPORT void KVAPI KVE_DestroySpin(HWND window);
+/* The colour (RGB, 0 none) the spin's background is filled with. */
+KVEXPORT void KVAPI KVE_SetSpinBkColor(HWND window, DWORD color);
+/* Paints the field's spin in the rectangle (null: the spin's client area)
+ * with the pressed state of each button. */
+KVEXPORT void KVAPI KVE_PaintSpin(HWND window, HDC dc, const RECT* rect);
+/* Paints an unpressed spin at the rectangle's right end; its width. */
+KVEXPORT int KVAPI KVE_PaintSpinOnce(const RECT* rect, HDC dc);
+/* A range bound read by the field's mask or freely: 0 when the text gave a
+ * value (1 without a field record). */
+KVEXPORT short KVAPI KVE_SpinDateRange(HWND window, SH_TIME* out, const char* text);
+/* 1 when a is greater than b for the field's type (doubles for numbers,
+ * SH_TIME for the date and time types), else 0. */
+KVEXPORT int KVAPI KVE_SpinRangeCompare(HWND window, const void* a, const void* b);
+/* The window procedure of the class "spin". */
+KVEXPORT LRESULT KVAPI KVE_SpinWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 /* The width of a spin: the system's vertical scroll-bar width (the second
  * argument is not read). */

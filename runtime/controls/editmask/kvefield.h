@@ -195,6 +195,10 @@ char* kveNumberText(KVE_FIELD* field, const char* text);
 // Dates read by the mask (kvedateparse.cpp).
 SH_TIME* kveParseDateText(KVE_FIELD* field, const char* text);
 bool kveReadByMask(KVE_FIELD* field, const char* text, SH_TIME* out);
+// A text read by the mask, written canonically and read by the date parser:
+// false when a part does not read or the parser refuses it.
+bool kveReadCanonical(KVE_FIELD* field, const char* text, SH_TIME* out);
+int kveParseKind(KVE_DATATYPE type);
 
 // Code tables (kvecodetable.cpp).
 struct KVE_CODEPAIR {
@@ -258,6 +262,11 @@ void kveReplaceSelection(KVE_FIELD* field, const char* text);
 int kveReformatNumber(KVE_FIELD* field, const char* text);
 int kveClearNumberSelection(KVE_FIELD* field, bool typed, unsigned int key, KveSel sel, const std::string& text);
 int kveDeleteNumber(KVE_FIELD* field, UINT vk);
+// The spin (kvespin.cpp, kvespinstep.cpp).
+void kveSpinStep(KVE_FIELD* field, HWND spin);
+bool kveRegisterSpinClass();
+void kveUnregisterSpinClass();
+
 // Clipboard (kveclip.cpp).
 void kveCopy(KVE_FIELD* field);
 void kvePaste(KVE_FIELD* field);

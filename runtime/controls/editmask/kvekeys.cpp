@@ -139,6 +139,14 @@ int kveKeyDown(KVE_FIELD* f, UINT vk, LPARAM data) {
       if (shift) return 0;
       kveMoveCaret(f, vk, data);
       return 1;
+    case VK_UP:
+    case VK_DOWN:
+      if (!f->spin) return 0;
+      f->state |= vk == VK_UP ? kveSpinUp : kveSpinDown;
+      kveSpinStep(f, f->spin);
+      f->state &= ~(kveSpinUp | kveSpinDown);
+      InvalidateRect(f->spin, nullptr, FALSE);
+      return 1;
     case VK_INSERT:
       if (!shift) return 0;
       kvePaste(f);

@@ -82,6 +82,7 @@ SH_TIME kveEmptyTime() {
 }
 int kveCharBytes(const char* text) { return kveIsLead((unsigned char)text[0]) && text[1] ? 2 : 1; }
 
+int kveParseKind(KVE_DATATYPE type) { return type == KVE_DATE ? SHDT_DATE : type == KVE_TIME ? SHDT_TIME : SHDT_DATETIME; }
 bool kveIsNumberType(KVE_DATATYPE type) { return type == KVE_NUMBER || type == KVE_DECIMAL; }
 bool kveIsDateType(KVE_DATATYPE type) { return type == KVE_DATE || type == KVE_TIME || type == KVE_DATETIME; }
 

@@ -29,8 +29,7 @@ SH_TIME* date_input(KVE_FIELD* f, const char* text) {
   auto* t = (SH_TIME*)kvstg_alc(f->pool, sizeof(SH_TIME), f->subpool);
   if (!t) return nullptr;
   *t = kveEmptyTime();
-  int kind = f->type == KVE_DATE ? SHDT_DATE : f->type == KVE_TIME ? SHDT_TIME : SHDT_DATETIME;
-  if (shdtParse(t, text, kind) != 0) {
+  if (shdtParse(t, text, kveParseKind(f->type)) != 0) {
     if (f->type != KVE_TIME) t->year = SH_NO_DATE;
     if (f->type != KVE_DATE) t->hour = SH_NO_TIME;
   }

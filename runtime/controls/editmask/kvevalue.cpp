@@ -11,7 +11,6 @@
 
 namespace {
 
-int parse_kind(KVE_DATATYPE type) { return type == KVE_DATE ? SHDT_DATE : type == KVE_TIME ? SHDT_TIME : SHDT_DATETIME; }
 
 // The digits, decimal separator and signs of a number text, the currency
 // text skipped.
@@ -31,8 +30,9 @@ std::string number_chars(const char* text) {
   return out;
 }
 
-// The date or time of a text read by the mask and made canonical.
-bool read_by_mask(KVE_FIELD* f, const char* text, SH_TIME* out) {
+}  // namespace
+
+bool kveReadCanonical(KVE_FIELD* f, const char* text, SH_TIME* out) {
   SH_TIME t = kveEmptyTime();
   if (!kveReadByMask(f, text, &t)) return false;
   char canonical[64];
@@ -52,10 +52,12 @@ bool read_by_mask(KVE_FIELD* f, const char* text, SH_TIME* out) {
     snprintf(canonical, sizeof canonical, "%4.4d-%2.2d-%2.2d", t.year + 1900, t.month + 1, day);
   }
   SH_TIME parsed = kveEmptyTime();
-  if (shdtParse(&parsed, canonical, parse_kind(f->type)) != 0) return false;
+  if (shdtParse(&parsed, canonical, kveParseKind(f->type)) != 0) return false;
   *out = parsed;
   return true;
 }
+
+namespace {
 
 // The blank test of a date text: every character but "/", ":", "-", ".",
 // blanks and what stands from the AM/PM part on is "0".
@@ -94,7 +96,7 @@ SH_TIME* date_value(KVE_FIELD* f, const char* text, bool from_code) {
     t = (SH_TIME*)kvstg_alc(f->pool, sizeof(SH_TIME), f->subpool);
     if (!t) return nullptr;
     *t = kveEmptyTime();
-    if (from_code) shdtParse(t, text, parse_kind(f->type));
+    if (from_code) shdtParse(t, text, kveParseKind(f->type));
   }
   bool blank = blank_date_text(f, text, (size_t)-1);
   bool none = false;
@@ -209,10 +211,10 @@ int KVAPI KVE_FmtSetDataString(HWND window, const char* text) {
   }
   if (!kveIsDateType(f->type)) return KVE_FmtSetData(window, text);
   SH_TIME value = kveEmptyTime();
-  bool read = (strlen(text) == f->display_length || (f->state & kveAmPm)) && read_by_mask(f, text, &value);
+  bool read = (strlen(text) == f->display_length || (f->state & kveAmPm)) && kveReadCanonical(f, text, &value);
   if (!read) {
     value = kveEmptyTime();
-    if (shdtParse(&value, text, parse_kind(f->type)) != 0) value = kveEmptyTime();
+    if (shdtParse(&value, text, kveParseKind(f->type)) != 0) value = kveEmptyTime();
   }
   return KVE_FmtSetData(window, &value);
 }

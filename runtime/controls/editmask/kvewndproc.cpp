@@ -188,7 +188,7 @@ int kveRegisterClasses(void) {
   wc.lpszMenuName = nullptr;
   wc.lpfnWndProc = (WNDPROC)KVE_SuperEditWndProc;
   wc.lpszClassName = kFieldClass;
-  if (!RegisterClassA(&wc)) return 0;
+  if (!RegisterClassA(&wc) || !kveRegisterSpinClass()) return 0;
   kveLoadBehaviors();
   kveLoadLocale();
   return 1;
@@ -197,5 +197,6 @@ int kveRegisterClasses(void) {
 int kveUnregisterClasses(int keep) {
   if (keep) return 0;
   UnregisterClassA(kFieldClass, KVSHR_Instance);
+  kveUnregisterSpinClass();
   return 1;
 }
