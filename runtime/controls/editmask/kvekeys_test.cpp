@@ -1,5 +1,7 @@
 // Keystrokes typed into fields through the injection API: the text and
 // caret they leave, the beeps of refused keys, and what the parent is told.
+#include <thread>
+
 #include "kvefield_fixture.h"
 #include "winctl.h"
 
@@ -93,6 +95,33 @@ TEST_F(EditMaskKeys, ADoubleByteCharacterIsTypedWhole) {
   focus(other);
   SendMessageA(other, WM_CHAR, 0xA2, 0);
   EXPECT_EQ("\x82\xA2", text(other));
+}
+
+TEST_F(EditMaskKeys, AYearDigitIsTakenWhenTheTextReadsAsNoDate) {
+  HWND w = field(KVE_DATE, "MM/DD/YY");
+  SetWindowTextA(w, "02/29/0");
+  focus(w);
+  put_caret(w, 7);
+  int before = beeps();
+  type("5");
+  EXPECT_EQ("02/29/05", text(w));
+  EXPECT_EQ(before, beeps());
+}
+
+TEST_F(EditMaskKeys, APendingLeadByteBelongsToItsThread) {
+  HWND w = field(KVE_STRING, "XX");
+  std::thread other([] {
+    KVSTG_POOL* pool = kvstg_begin(0);
+    KVE_CREATE c = {pool, nullptr, 0, "XX", KVE_STRING, nullptr, nullptr, 0, nullptr, 0};
+    HWND theirs = CreateWindowExA(0, "KVEDIT70", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, KVSHR_Instance, &c);
+    SendMessageA(theirs, WM_CHAR, 0x82, 0);
+    DestroyWindow(theirs);
+    kvstg_end(pool);
+  });
+  other.join();
+  focus(w);
+  SendMessageA(w, WM_CHAR, 0xA2, 0);
+  EXPECT_EQ("\xA2", text(w)) << "the trail byte stands alone";
 }
 
 TEST_F(EditMaskKeys, BackspaceAndDeleteTurnCharactersBackToTheirBlankForm) {

@@ -2,6 +2,8 @@
 #include <string.h>
 
 #include "kvefield_fixture.h"
+#include <algorithm>
+
 #include "shformat.h"
 
 namespace {
@@ -276,6 +278,38 @@ TEST_F(EditMaskFormat, AnEraHintKeepsTheDateToItsEra) {
   EXPECT_EQ("\x8F\xBA\x98\x61" "64/01/07", formatted(w, &t));
 }
 
+TEST_F(EditMaskFormat, TheNumberFormatIsCompiledOncePerMask) {
+  HWND w = field(KVE_NUMBER, "#,##0.00");
+  KVE_FIELD* f = kveFieldFromWindow(w);
+  double v = 1;
+  formatted(w, &v);
+  const SH_FORMAT* first = f->number_format;
+  ASSERT_TRUE(first);
+  std::vector<SH_FORMAT> copy(first, first + SH_FORMAT_SIZE);
+  formatted(w, &v);
+  EXPECT_EQ(first, f->number_format);
+  EXPECT_TRUE(std::equal(copy.begin(), copy.end(), f->number_format));
+  SendMessageA(w, WM_WININICHANGE, 0, (LPARAM) "intl");
+  EXPECT_EQ(nullptr, f->number_format) << "a settings change drops it";
+  KVE_FmtSetMask(w, "0.0", KVE_NUMBER);
+  EXPECT_EQ("1.0", formatted(w, &v)) << "a new mask compiles its own";
+}
+
+TEST_F(EditMaskFormat, DaysOfTheYearGiveMonthAndDay) {
+  struct Case {
+    int day_of_year;
+    bool leap;
+    int month0, day;
+  } cases[] = {{0, false, 0, 0}, {1, false, 0, 1}, {60, true, 1, 29}, {60, false, 2, 1},
+               {366, true, 11, 31}, {365, false, 11, 31}, {400, false, 11, 66}};
+  for (const Case& c : cases) {
+    int month = -1, day = -1;
+    kveDayOfYearToDate(c.day_of_year, c.leap, &month, &day);
+    EXPECT_EQ(c.month0, month) << c.day_of_year;
+    EXPECT_EQ(c.day, day) << c.day_of_year;
+  }
+}
+
 TEST_F(EditMaskFormat, TheRecordAndItsTextAreOneBlock) {
   HWND w = field(KVE_STRING, "###");
   KVE_FORMATTED* r = KVE_FmtFormatData(w, "12");
@@ -364,8 +398,10 @@ TEST_F(EditMaskValues, DatesReadBackByTheMask) {
       {KVE_TIME, "HH:MM AM/PM", "01:05 PM", false, 0, 0, 0, 13, 5},
       {KVE_TIME, "HH:MM AM/PM", "12:30 AM", false, 0, 0, 0, 0, 30},
       {KVE_TIME, "HH:MM AM/PM", "00:00 AM", true, 0, 0, 0, 0, 0},
-      // A text shorter than the mask does not read.
+      // A text shorter than the mask does not read; with an AM/PM part it
+      // reads up to its end, and a part past the end fails.
       {KVE_DATE, "MM/DD/YY", "01/0", true, 0, 0, 0, 0, 0},
+      {KVE_TIME, "HH:MM AM/PM", "01:", false, 0, 0, 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
