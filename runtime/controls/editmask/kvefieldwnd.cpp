@@ -117,8 +117,16 @@ DWORD kveStartField(KVE_FIELD* f, const KVE_CREATE* c) {
 }
 
 void kveDestroyField(HWND window, KVE_FIELD* f) {
-  if (f->spin) DestroyWindow(f->spin);
+  // The spin goes first; a spin the window manager destroys only after its
+  // parent no longer reaches the record.
+  if (HWND spin = f->spin) {
+    DestroyWindow(spin);
+    if (IsWindow(spin)) kveDetachField(spin);
+  }
   f->spin = nullptr;
+  kveFree(f, f->spin_range);
+  f->spin_range = nullptr;
+  kveFreeCodeTable(f);
   kveDropNumberFormat(f);
   kveFree(f, f->mask);
   kveDetachField(window);
