@@ -49,6 +49,13 @@ TEST_F(EditMaskKeys, TypedCharactersFollowThePlaceholderRules) {
       {KVE_DATE, "MM/DD/YY", "04/01/04", 3, "31", "04/30/04", 4, 1},
       {KVE_DATE, "MM/DD/YY", nullptr, 0, "x", "00/00/00", 0, 1},
       {KVE_DATE, "JJJ/YY", "001/03", 0, "4", "041/03", 1, 0},
+      // Month names: the first name that begins with the letters typed, the
+      // rest of it written; a month shorter than the day gives way.
+      {KVE_DATE, "MMM DD YYYY", nullptr, 0, "m", "MAR 00 0000", 1, 0},
+      {KVE_DATE, "MMM DD YYYY", nullptr, 0, "ma", "MAR 00 0000", 2, 0},
+      {KVE_DATE, "MMM DD YYYY", nullptr, 0, "may", "MAY 00 0000", 4, 0},
+      {KVE_DATE, "MMM DD YYYY", "JAN 31 2004", 0, "ju", "JUL 31 2004", 2, 0},
+      {KVE_DATE, "MMM DD YYYY", "JAN 31 2004", 0, "q", "JAN 31 2004", 0, 1},
   };
   for (const Typing& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + " typed " + c.typed);

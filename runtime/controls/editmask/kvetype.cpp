@@ -122,11 +122,32 @@ bool rule_hour(KVE_FIELD* f, unsigned int c, const Spot& s) {
   return true;
 }
 
-bool rule_month(KVE_FIELD* f, unsigned int c, const Spot& s) {
-  if (s.run_length == 3) {
-    // UNFINISHED: month names are not typed; a key there is refused.
-    return false;
+// Month names: the letters before the caret and the key begin a name; a
+// month shorter than the day shown gives way to the next with the same
+// beginning, except on the third letter. The rest of the name is written.
+bool rule_month_name(KVE_FIELD* f, unsigned int c, const Spot& s) {
+  if (c > 0xFF) return false;
+  std::string typed;
+  for (int k = s.run_index; k > 0; --k) typed += (char)kveUpper((unsigned char)s.at(-k));
+  typed += (char)kveUpper(c);
+  int day = part_value(f, s.text, 'D');
+  SH_TIME shown;
+  int year = shown_date(f, s.text, &shown) && shown.year != SH_NO_DATE ? kveFullYear(shown.year, f->year_digits) : 2000;
+  for (int m = 0; m < 12; ++m) {
+    std::string name = kveMonthName(m);
+    for (char& ch : name) ch = (char)kveUpper((unsigned char)ch);
+    if (name.compare(0, typed.size(), typed) != 0) continue;
+    if (s.run_index < 2 && day > kveMonthLength(m, year)) continue;
+    std::string rest = std::string(kveMonthName(m)).substr((size_t)s.run_index, (size_t)(s.run_length - s.run_index));
+    pend(f, rest.c_str());
+    f->state |= kveTwoPending;
+    return true;
   }
+  return false;
+}
+
+bool rule_month(KVE_FIELD* f, unsigned int c, const Spot& s) {
+  if (s.run_length == 3) return rule_month_name(f, c, s);
   if (!is_digit(c)) return false;
   char tens = s.run_index == 0 ? (char)c : s.at(-1);
   char units = s.run_index == 0 ? s.at(1) : (char)c;
@@ -316,9 +337,10 @@ int kveTypeChar(KVE_FIELD* f, unsigned int c, LPARAM) {
     kveReplaceSelection(f, f->pending_overwrite);
     kveRedraw(f, true);
     std::string now = kveText(f);
-    if (chars >= 2 && (f->state & kveTwoPending)) {
+    bool two = (f->state & kveTwoPending) != 0;
+    f->state &= ~kveTwoPending;
+    if (chars >= 2 && two) {
       kveSetCaret(f, kveByteOffset(now, index + 1));
-      f->state &= ~kveTwoPending;
     } else {
       // The caret stands behind what was written.
       kveSetCaret(f, std::min((int)now.size(), kveByteOffset(now, index + chars)));
