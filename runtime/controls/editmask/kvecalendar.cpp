@@ -65,3 +65,17 @@ int kveEraByName(const char* name) {
     if (memcmp(name, kveEras[e].name, 4) == 0) return e;
   return -1;
 }
+
+bool kveDateInEra(int era, int era_year, int month, int day) {
+  if (era < 0 || era > 3) return false;
+  const KVE_ERA& e = kveEras[era];
+  if (era_year < 1 || era_year > e.years) return false;
+  int year = e.first_year + era_year - 1;
+  if (month == 0) return year >= e.first_day / 10000 && year <= e.last_day / 10000;
+  if (day == 0) {
+    int ym = year * 100 + month;
+    return ym >= e.first_day / 100 && ym <= e.last_day / 100;
+  }
+  int packed = year * 10000 + month * 100 + day;
+  return packed >= e.first_day && packed <= e.last_day;
+}

@@ -180,6 +180,9 @@ int kveMonthLength(int month0, int full_year);
 int kveDaysBefore(int month0, bool leap);
 int kveEraOfDate(const SH_TIME* value, int year_digits);
 int kveEraByName(const char* two_chars);
+// Whether the era year (and the month 1-12 and day, 0 when not known) lie
+// inside the era.
+bool kveDateInEra(int era, int era_year, int month, int day);
 void kveDayOfYearToDate(int day_of_year, bool leap, int* month0, int* day);
 
 // Formatting (kveformat*.cpp).
@@ -198,6 +201,9 @@ bool kveReadByMask(KVE_FIELD* field, const char* text, SH_TIME* out);
 // A text read by the mask, written canonically and read by the date parser:
 // false when a part does not read or the parser refuses it.
 bool kveReadCanonical(KVE_FIELD* field, const char* text, SH_TIME* out);
+// Whether a text is as long as the mask shows: in bytes, or in characters
+// where an era name of two double-byte characters stands in two mask cells.
+bool kveFitsMask(const KVE_FIELD* field, const char* text);
 int kveParseKind(KVE_DATATYPE type);
 
 // Code tables (kvecodetable.cpp).

@@ -104,6 +104,33 @@ TEST_F(EditMaskKeys, ADoubleByteCharacterIsTypedWhole) {
   EXPECT_EQ("\x82\xA2", text(other));
 }
 
+#define HEISEI "\x95\xBD\x90\xAC"
+#define SHOWA "\x8F\xBA\x98\x61"
+#define TAISHO "\x91\xE5\x90\xB3"
+
+TEST_F(EditMaskKeys, EraPartsKeepTheDateInsideTheEra) {
+  const Typing cases[] = {
+      {KVE_DATE, "GGNN/MM/DD", nullptr, 0, "h", HEISEI "01/00/00", 4, 0},
+      {KVE_DATE, "GGNN/MM/DD", nullptr, 0, "hx", HEISEI "01/00/00", 4, 1},
+      {KVE_DATE, "GGNN/MM/DD", HEISEI "02/03/01", 4, "0", HEISEI "02/03/01", 5, 0},
+      {KVE_DATE, "GGNN/MM/DD", HEISEI "02/03/01", 5, "0", HEISEI "02/03/01", 5, 1},  // era year 0
+      {KVE_DATE, "GGNN/MM/DD", TAISHO "01/07/30", 4, "2", TAISHO "01/07/30", 4, 1},   // 21 years
+      {KVE_DATE, "GGNN/MM/DD", TAISHO "01/07/30", 4, "1", TAISHO "11/07/30", 5, 0},
+      {KVE_DATE, "GGNN/MM/DD", SHOWA "64/01/05", 8, "2", SHOWA "64/01/05", 8, 1},     // past the era's end
+      {KVE_DATE, "GGNN/MM/DD", SHOWA "64/01/05", 11, "8", SHOWA "64/01/05", 11, 1},
+      {KVE_DATE, "GGNN/MM/DD", SHOWA "64/01/05", 11, "7", SHOWA "64/01/07", 12, 0},
+      // The second position takes the name's second character.
+      {KVE_DATE, "GGNN/MM/DD", SHOWA "64/01/05", 2, "\x98\x61", SHOWA "64/01/05", 4, 0},
+      {KVE_DATE, "GGNN/MM/DD", SHOWA "64/01/05", 2, "\x90\xAC", SHOWA "64/01/05", 2, 1},
+  };
+  for (const Typing& c : cases) {
+    SCOPED_TRACE(std::string("at ") + std::to_string(c.at) + " typed " + c.typed);
+    HWND w = field(c.type, c.mask);
+    run(*this, w, c);
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(EditMaskKeys, AYearDigitIsTakenWhenTheTextReadsAsNoDate) {
   HWND w = field(KVE_DATE, "MM/DD/YY");
   SetWindowTextA(w, "02/29/0");

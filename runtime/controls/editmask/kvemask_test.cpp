@@ -458,6 +458,7 @@ TEST_F(EditMaskValues, TextsSetByTheMaskOrByTheFreeParse) {
       {"MM/DD/YY", "2004-01-05", "01/05/04"},
       {"MM/DD/YY", "not a date", "00/00/00"},
       {"DD.MM.YYYY", "05.01.2004", "05.01.2004"},
+      {"GGNN/MM/DD", "\x95\xBD\x90\xAC" "02/03/01", "\x95\xBD\x90\xAC" "02/03/01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

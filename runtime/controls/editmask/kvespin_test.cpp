@@ -77,10 +77,18 @@ TEST_F(EditMaskSpin, DatePartsStepUnderTheCaret) {
       {"HH:MM", nullptr, "00:10", 0, VK_DOWN, "23:10"},
       {"HH:MM", "08:00~17:00", "17:00", 0, VK_UP, "08:00"},
       {"HH:MM AM/PM", nullptr, "01:05 AM", 6, VK_UP, "01:05 PM"},
+      // Eras step round the era table; era years round their era. Only the
+      // stepped part changes.
+      {"GGNN/MM/DD", nullptr, "\x95\xBD\x90\xAC" "02/03/01", 0, VK_UP, "\x96\xBE\x8E\xA1" "02/03/01"},
+      {"GGNN/MM/DD", nullptr, "\x95\xBD\x90\xAC" "02/03/01", 0, VK_DOWN, "\x8F\xBA\x98\x61" "02/03/01"},
+      {"GGNN/MM/DD", nullptr, "\x8F\xBA\x98\x61" "64/01/05", 4, VK_UP, "\x8F\xBA\x98\x61" "01/01/05"},
+      {"GGNN/MM/DD", nullptr, "\x8F\xBA\x98\x61" "01/12/25", 4, VK_DOWN, "\x8F\xBA\x98\x61" "64/12/25"},
+      {"GGNN/MM/DD", nullptr, "\x8F\xBA\x98\x61" "10/12/25", 5, VK_UP, "\x8F\xBA\x98\x61" "11/12/25"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + " " + (c.shown ? c.shown : "empty") + " at " + std::to_string(c.at));
     int type = c.mask[0] == 'H' ? KVE_TIME : KVE_DATE;
+    ASSERT_TRUE(c.shown == nullptr || strlen(c.shown) > 0);
     HWND w = spin_field(*this, type, c.mask, 1, c.range);
     if (c.shown) KVE_FmtSetDataString(w, c.shown);
     focus(w);

@@ -182,6 +182,26 @@ void bound_pattern(Step& s, T& field, int first, int last, int unit) {
 // The day of the year of the value, and the value moved to another one.
 int day_of_year(const SH_TIME& v, bool leap) { return kveDaysBefore(v.month, leap) + v.day; }
 
+// A step to a moved value: leaving a set bound takes the other bound, or
+// stops when that is not set; a step that must stop stops.
+bool leave_range(Step& s, const SH_TIME& moved, bool must_stop) {
+  if (must_stop) return false;
+  SH_TIME probe_value = moved;
+  Step probe{s.f, probe_value, s.b, s.up};
+  if (probe.above()) {
+    if (!s.b.min_set) return false;
+    s.take_min();
+    return true;
+  }
+  if (probe.below()) {
+    if (!s.b.max_set) return false;
+    s.take_max();
+    return true;
+  }
+  s.v = moved;
+  return true;
+}
+
 // Steps the part; false when the step stopped.
 bool step_part(Step& s, unsigned int part, int run, bool month_part) {
   SH_TIME& v = s.v;
@@ -231,25 +251,43 @@ bool step_part(Step& s, unsigned int part, int run, bool month_part) {
       int next = v.year + (s.up ? step : -step);
       SH_TIME moved = v;
       moved.year = (int16_t)next;
-      Step probe{f, moved, s.b, s.up};
-      if (s.up && probe.above()) {
-        if (!s.b.min_set) return false;
-        s.take_min();
-        return true;
-      }
-      if (!s.up && probe.below()) {
-        if (!s.b.max_set) return false;
-        s.take_max();
-        return true;
-      }
-      if (s.up && !s.b.max_set && next + 1900 >= kNoLimitYear) return false;
-      if (!s.up && !s.b.min_set && next + 1900 < 1800) return false;
-      v.year = (int16_t)next;
+      bool beyond = (s.up && !s.b.max_set && next + 1900 >= kNoLimitYear) ||
+                    (!s.up && !s.b.min_set && next + 1900 < 1800);
+      return leave_range(s, moved, beyond);
+    }
+    case 'G': {
+      if (run != 2) return false;
+      int hint = (signed char)v.spare, era = -1;
+      for (int e = 0; e < 4; ++e)
+        if (kveEras[e].first_year - 1900 == hint) era = e;
+      era = era < 0 ? 0 : (era + (s.up ? 1 : 3)) % 4;
+      SH_TIME moved = v;
+      moved.year = (int16_t)(kveEras[era].first_year - 1900);
+      moved.month = 0;
+      moved.day = 0;
+      moved.spare = 0;
+      if (!leave_range(s, moved, s.up && !s.b.max_set && kveEras[era].first_year > 2100)) return false;
       return true;
     }
-    default:
-      // UNFINISHED: the era parts ("G", "N") do not step.
-      return false;
+    case 'N': {
+      int hint = (signed char)v.spare, era = -1;
+      for (int e = 0; e < 4; ++e)
+        if (kveEras[e].first_year - 1900 == hint) era = e;
+      if (run != 2 || era < 0) return false;
+      const KVE_ERA& e = kveEras[era];
+      int year = kveFullYear(v.year, f->year_digits) + (s.up ? 1 : -1);
+      SH_TIME moved = v;
+      if (year > e.last_day / 10000) {
+        year = e.first_year;
+        moved.day = 0;
+      } else if (year < e.first_year) {
+        year = e.last_day / 10000;
+        moved.day = 255;
+      }
+      moved.year = (int16_t)(year - 1900);
+      return leave_range(s, moved, false);
+    }
+    default: return false;
   }
 }
 
@@ -290,6 +328,14 @@ void step_date(KVE_FIELD* f, bool up) {
   }
   if (!has_time(v)) v.hour = 0;
   unsigned int m = kveUpper(kveMaskAt(f, text, index));
+  // The era shown is the hint of the era steps.
+  for (int i = 0; (m == 'G' || m == 'N') && i < kveMaskLength(f); ++i) {
+    if (kveUpper(kveMaskAt(f, text, i)) != 'G') continue;
+    int at = kveByteOffset(text, i);
+    int era = at + 4 <= (int)text.size() ? kveEraByName(text.c_str() + at) : -1;
+    if (era >= 0) v.spare = (uint8_t)(kveEras[era].first_year - 1900);
+    break;
+  }
   bool time_part = m == 'H' || m == 'S' || m == 'F' || (m == 'M' && (f->type == KVE_TIME || [&] {
                                                                        for (int i = 0; i < index; ++i)
                                                                          if (kveUpper(kveMaskAt(f, text, i)) == 'H') return true;
@@ -325,12 +371,15 @@ void step_date(KVE_FIELD* f, bool up) {
   int first = index, run = 1;
   while (first > 0 && kveUpper(kveMaskAt(f, text, first - 1)) == m) --first;
   while (first + run < kveMaskLength(f) && kveUpper(kveMaskAt(f, text, first + run)) == m) ++run;
+  // The part's characters in the new text take the place of the same
+  // characters of the text shown.
   int from = kveByteOffset(shown, first), to = kveByteOffset(shown, first + run);
-  if (s.whole || shown.size() != text.size()) {
+  if (s.whole) {
     kveRedraw(f, true);
     kveSetWindowText(f, shown.c_str());
   } else {
-    kveSelect(f, from, to);
+    int old_from = kveByteOffset(text, first), old_to = kveByteOffset(text, first + run);
+    kveSelect(f, old_from, old_to);
     kveBase(f, EM_REPLACESEL, FALSE, (LPARAM)shown.substr((size_t)from, (size_t)(to - from)).c_str());
   }
   kveRedraw(f, true);
@@ -374,7 +423,7 @@ void kveSpinStep(KVE_FIELD* f, HWND) {
 short KVAPI KVE_SpinDateRange(HWND window, SH_TIME* out, const char* text) {
   KVE_FIELD* f = kveFieldFromWindow(window);
   if (!f) return 1;
-  if ((strlen(text) == f->display_length || (f->state & kveAmPm)) && kveReadCanonical(f, text, out)) return 0;
+  if ((kveFitsMask(f, text) || (f->state & kveAmPm)) && kveReadCanonical(f, text, out)) return 0;
   *out = kveEmptyTime();
   return (short)shdtParse(out, text, kveParseKind(f->type));
 }

@@ -82,6 +82,31 @@ int part_value(KVE_FIELD* f, const std::string& text, char part) {
   return -1;
 }
 
+// The era named in the text's era-name part and the era year shown; -1 and
+// 0 when they do not read.
+struct EraShown {
+  int era = -1;
+  int year = 0;
+  bool parts = false;  // the mask has era parts
+};
+
+EraShown era_shown(KVE_FIELD* f, const std::string& text) {
+  EraShown e;
+  int length = kveMaskLength(f);
+  for (int i = 0; i < length; ++i) {
+    unsigned int m = kveUpper(kveMaskAt(f, text, i));
+    if (m == 'G') {
+      e.parts = true;
+      int at = kveByteOffset(text, i);
+      if (at + 4 <= (int)text.size()) e.era = kveEraByName(text.c_str() + at);
+      i += 1;
+    }
+  }
+  e.year = part_value(f, text, 'N');
+  if (e.year < 0) e.year = 0;
+  return e;
+}
+
 bool month_before_hour(KVE_FIELD* f, const std::string& text, int index) {
   for (int i = 0; i < index; ++i)
     if (kveUpper(kveMaskAt(f, text, i)) == 'H') return false;
@@ -170,11 +195,14 @@ bool rule_month(KVE_FIELD* f, unsigned int c, const Spot& s) {
   }
   SH_TIME shown;
   if (!shown_date(f, s.text, &shown)) return false;
-  if (check && shown.year != SH_NO_DATE && is_digit((unsigned char)tens) && is_digit((unsigned char)units)) {
-    int month = (tens - '0') * 10 + (units - '0');
-    if (month >= 1 && month <= 12 && shown.day > kveMonthLength(month - 1, kveFullYear(shown.year, f->year_digits)))
-      return false;
-  }
+  int month = is_digit((unsigned char)tens) && is_digit((unsigned char)units) ? (tens - '0') * 10 + (units - '0') : -1;
+  if (check && shown.year != SH_NO_DATE && month >= 1 && month <= 12 &&
+      shown.day > kveMonthLength(month - 1, kveFullYear(shown.year, f->year_digits)))
+    return false;
+  EraShown e = era_shown(f, s.text);
+  bool tens_before_zero = s.run_index == 0 && (c == '0' || c == '1') && units == '0';
+  if (e.parts && e.year && e.era >= 0 && month >= 1 && !tens_before_zero && !kveDateInEra(e.era, e.year, month, 0))
+    return false;
   return true;
 }
 
@@ -198,7 +226,55 @@ bool rule_day(KVE_FIELD* f, unsigned int c, const Spot& s) {
     char tens = is_digit((unsigned char)s.at(-1)) ? s.at(-1) : '0';
     if ((tens - '0') * 10 + (int)(c - '0') > length) return false;
   }
+  EraShown e = era_shown(f, s.text);
+  if (e.parts && e.year && e.era >= 0 && month >= 1) {
+    char tens = s.run_index == 0 ? (char)c : s.at(-1);
+    char units = s.run_index == 0 ? s.at(1) : (char)c;
+    bool low_tens_before_zero = s.run_index == 0 && c < '4' && units == '0';
+    int day = (tens - '0') * 10 + (units - '0');
+    if (!low_tens_before_zero && !kveDateInEra(e.era, e.year, month, day)) return false;
+  }
   pend_char(f, c);
+  return true;
+}
+
+bool rule_era_year(KVE_FIELD* f, unsigned int c, const Spot& s) {
+  if (!is_digit(c)) return false;
+  char tens = s.run_index == 0 ? (char)c : s.at(-1);
+  char units = s.run_index == 0 ? s.at(1) : (char)c;
+  int year = (is_digit((unsigned char)tens) ? tens - '0' : 0) * 10 + (is_digit((unsigned char)units) ? units - '0' : 0);
+  if (year == 0) return false;
+  EraShown e = era_shown(f, s.text);
+  if (e.era >= 0) {
+    int month = part_value(f, s.text, 'M'), day = part_value(f, s.text, 'D');
+    if (!kveDateInEra(e.era, year, month > 0 ? month : 0, day > 0 ? day : 0)) return false;
+  }
+  pend_char(f, c);
+  return true;
+}
+
+// Era names: a letter of an era's abbreviation on the first position, the
+// name's second character on the second; the name written from the caret.
+bool rule_era_name(KVE_FIELD* f, unsigned int c, const Spot& s) {
+  int era = -1;
+  if (s.run_index == 0) {
+    if (c > 0xFF) return false;
+    for (int e = 0; e < 4; ++e)
+      if (kveEras[e].abbreviation[0] == (char)kveUpper(c)) era = e;
+  } else {
+    int first = kveByteOffset(s.text, s.index - 1);
+    if (first + 2 > (int)s.text.size() || s.text[(size_t)first] == ' ' || s.text[(size_t)first] == '?' || c <= 0xFF)
+      return false;
+    char name[5] = {s.text[(size_t)first], s.text[(size_t)first + 1], (char)(c >> 8), (char)c, '\0'};
+    era = kveEraByName(name);
+  }
+  if (era < 0) return false;
+  int year = part_value(f, s.text, 'N');
+  if (year > 0) {
+    int month = part_value(f, s.text, 'M'), day = part_value(f, s.text, 'D');
+    if (!kveDateInEra(era, year, month > 0 ? month : 0, day > 0 ? day : 0)) return false;
+  }
+  pend(f, (const char*)kveEras[era].name + (s.run_index == 0 ? 0 : 2));
   return true;
 }
 
@@ -263,10 +339,8 @@ bool apply_rule(KVE_FIELD* f, const KVE_MASKCHAR* m, unsigned int c, const Spot&
     case kveRuleDayOfYear: return rule_day_of_year(f, c, s);
     case kveRuleHour: return rule_hour(f, c, s);
     case kveRuleMinute: return rule_minute(f, c, s);
-    case kveRuleEraYear:
-    case kveRuleEraName:
-      // UNFINISHED: era names and era years are not typed; a key there is refused.
-      return false;
+    case kveRuleEraYear: return rule_era_year(f, c, s);
+    case kveRuleEraName: return rule_era_name(f, c, s);
     case kveRuleNumber: return false;
   }
   return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fjstr.h"
 #include "kvefield.h"
 #include "shintl.h"
 
@@ -31,6 +32,10 @@ std::string number_chars(const char* text) {
 }
 
 }  // namespace
+
+bool kveFitsMask(const KVE_FIELD* f, const char* text) {
+  return strlen(text) == f->display_length || (DWORD)fmbslen(text) == f->display_length;
+}
 
 bool kveReadCanonical(KVE_FIELD* f, const char* text, SH_TIME* out) {
   SH_TIME t = kveEmptyTime();
@@ -211,7 +216,7 @@ int KVAPI KVE_FmtSetDataString(HWND window, const char* text) {
   }
   if (!kveIsDateType(f->type)) return KVE_FmtSetData(window, text);
   SH_TIME value = kveEmptyTime();
-  bool read = (strlen(text) == f->display_length || (f->state & kveAmPm)) && kveReadCanonical(f, text, &value);
+  bool read = (kveFitsMask(f, text) || (f->state & kveAmPm)) && kveReadCanonical(f, text, &value);
   if (!read) {
     value = kveEmptyTime();
     if (shdtParse(&value, text, kveParseKind(f->type)) != 0) value = kveEmptyTime();
