@@ -815,6 +815,9 @@ WINBASEAPI HWND WINAPI GetCapture(void);
 WINBASEAPI SHORT WINAPI GetKeyState(int nVirtKey);
 WINBASEAPI SHORT WINAPI GetAsyncKeyState(int vKey);
 WINBASEAPI BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState);
+/* Replaces the calling thread's key state (what GetKeyState answers); the
+ * devices' state stays. */
+WINBASEAPI BOOL WINAPI SetKeyboardState(LPBYTE lpKeyState);
 /* A cursor of the system (hInstance NULL, an IDC_* id) or of a module's
  * cursor groups: the same shared handle for every caller. */
 WINBASEAPI HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);

@@ -310,6 +310,14 @@ BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState) {
   return TRUE;
 }
 
+BOOL WINAPI SetKeyboardState(LPBYTE lpKeyState) {
+  if (!lpKeyState) return FALSE;
+  wm_lock();
+  memcpy(wm_queue_self()->keys, lpKeyState, 256);
+  wm_unlock();
+  return TRUE;
+}
+
 HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
   return wm_locked([=] { return std::exchange(g_cursor, hCursor); });
 }

@@ -244,6 +244,19 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
   take(0, 0);
   EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
 
+  // The thread's state set by the program: GetKeyState answers it, the
+  // devices' state stays.
+  BYTE state[256];
+  ASSERT_TRUE(GetKeyboardState(state));
+  state[VK_SHIFT] |= 0x80;
+  ASSERT_TRUE(SetKeyboardState(state));
+  EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  state[VK_SHIFT] &= ~0x80;
+  SetKeyboardState(state);
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_FALSE(SetKeyboardState(nullptr));
+
   struct Toggle {
     UINT vk;
     int presses;
