@@ -13,6 +13,13 @@ KV_BEGIN_C
 extern HINSTANCE KVSHR_Instance;
 /* 1 when the Windows major version is 4 or later. */
 extern int KVSHR_NewShell;
+/* The later group of classes registered and unregistered at start-up and
+ * teardown: 1 when "KVTabCtrl70" was registered (or is not built yet). */
+KVEXPORT int KVAPI KVSHR_RegisterControls(HINSTANCE module);
+KVEXPORT int KVAPI KVSHR_UnregisterControls(void);
+/* Beeps and tells the owner, in a stop box, that the platform does not
+ * support the function; the box's answer. */
+KVEXPORT int KVAPI KVSHR_FeatureUnsupported(HWND owner);
 /* Byte size of the launcher-template resource, 0 when the library has none:
  * where a library stands behind an executable without trailer. */
 DWORD KVSHR_LauncherTemplateSize(void);
