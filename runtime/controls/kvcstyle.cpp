@@ -1,20 +1,17 @@
-// Border kinds of the controls: the styles a kind gives, a window's kind
-// recorded with it, and a window's input-method mode.
-// UNFINISHED: the three-dimensional border drawing and the input-method
-// switching come with the controls' own painting and the input-method
-// layer; until then the kind and the mode are recorded with the window and
-// the platform draws the frame the styles give.
+// Border kinds of the controls: the styles a kind gives and a window's kind
+// recorded with it.
+// UNFINISHED: the three-dimensional border drawing comes with the controls'
+// own painting; until then the kind is recorded with the window and the
+// platform draws the frame the styles give.
 #include <windows.h>
 
 #include "kvshr.h"
 
 namespace {
 
-// Window properties holding the recorded look (flag in bit 8, main-window
-// look in bit 9, kind in the low byte; absent: none) and the mode (plus one,
-// so that mode 0 is told from none).
+// The window property holding the recorded look (flag in bit 8, main-window
+// look in bit 9, kind in the low byte; absent: none).
 const char kLookProp[] = "KVC3D";
-const char kImeProp[] = "KVCIME";
 constexpr UINT_PTR kFlagBit = 0x100, kMainBit = 0x200;
 
 void record(HWND window, UINT_PTR bits) { SetPropA(window, kLookProp, (HANDLE)bits); }
@@ -66,11 +63,4 @@ void KVAPI KVC_SubClassMain3D(HWND window) { record(window, (UINT_PTR)GetPropA(w
 int KVAPI KVC_Get3DKind(HWND window) {
   const UINT_PTR bits = (UINT_PTR)GetPropA(window, kLookProp);
   return bits ? (int)bits : -1;
-}
-
-void KVAPI SetIMEModeToIMM(HWND window, int mode) { SetPropA(window, kImeProp, (HANDLE)(INT_PTR)(mode + 1)); }
-
-int KVAPI KVC_GetIMEMode(HWND window) {
-  const INT_PTR v = (INT_PTR)GetPropA(window, kImeProp);
-  return v ? (int)(v - 1) : -1;
 }

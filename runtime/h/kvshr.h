@@ -39,9 +39,6 @@ KVEXPORT void KVAPI KVC_SubClass3D(HWND window, UINT flag, UINT kind);
 KVEXPORT void KVAPI KVC_SubClassMain3D(HWND window);
 /* The recorded look of a window: its flag and border kind, -1 without one. */
 KVEXPORT int KVAPI KVC_Get3DKind(HWND window);
-/* A window's input-method mode, kept with the window. */
-KVEXPORT void KVAPI SetIMEModeToIMM(HWND window, int mode);
-KVEXPORT int KVAPI KVC_GetIMEMode(HWND window);
 KV_END_C
 
 #endif

@@ -19,6 +19,7 @@
 #include "fnpicture.h"
 #include "fnwindow.h"
 #include "kvplat_screenshot.h"
+#include "kvime.h"
 #include "kvshr.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -372,8 +373,8 @@ TEST_F(ControlCreation, BorderKindsGiveTheirStyles) {
   EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & WS_BORDER, 0);
   EXPECT_EQ(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, WS_EX_CLIENTEDGE);
   EXPECT_EQ(KVC_Get3DKind(w), 5);
-  SetIMEModeToIMM(w, 0);
-  EXPECT_EQ(KVC_GetIMEMode(w), 0);
+  EXPECT_EQ(SetIMEModeToIMM(w, 3), 1);
+  EXPECT_EQ(GetIMEModeFromIMM(w), 3) << "the input method disabled";
   DestroyWindow(w);
 }
 
