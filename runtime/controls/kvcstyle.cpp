@@ -32,15 +32,18 @@ DWORD KVAPI KVC_Style(DWORD style, UINT kind) {
     case 6:
       style = KVSHR_NewShell ? style & ~(WS_BORDER | WS_THICKFRAME) : (style | WS_BORDER) & ~WS_THICKFRAME;
       break;
-    default:
+    case 0:
+    case 4:
       style &= ~(WS_BORDER | WS_THICKFRAME);
+      break;
+    default:  // no border kind: the style as it was
       break;
   }
   return caption ? style | WS_CAPTION : style;
 }
 
 DWORD KVAPI KVC_StyleEx(DWORD ex_style, UINT kind) {
-  if (!KVSHR_NewShell) return ex_style;
+  if (!KVSHR_NewShell || kind > 6) return ex_style;
   return kind == 5 || kind == 6 ? ex_style | WS_EX_CLIENTEDGE : ex_style & ~WS_EX_CLIENTEDGE;
 }
 
@@ -63,4 +66,9 @@ void KVAPI KVC_SubClassMain3D(HWND window) { record(window, (UINT_PTR)GetPropA(w
 int KVAPI KVC_Get3DKind(HWND window) {
   const UINT_PTR bits = (UINT_PTR)GetPropA(window, kLookProp);
   return bits ? (int)bits : -1;
+}
+
+int KVAPI KVC_GetBorder(HWND window) {
+  const int bits = KVC_Get3DKind(window);
+  return bits < 0 ? 0 : bits & 0x0F;
 }
