@@ -462,24 +462,39 @@ TEST_F(Tooltip, SubclassedToolWindowsGetTheirProcedureBack) {
   EXPECT_EQ(shown(tip_), "") << "nothing relayed any more";
 }
 
-// The tip paints a raised edge round the info background colour.
-TEST_F(Tooltip, PaintsTheInfoColours) {
+// The tip paints a raised edge round its background: the info colours on
+// the new shell, pale yellow and black on the old.
+TEST_F(Tooltip, PaintsItsColoursOnEitherShell) {
   add_two_tools(tip_);
-  move(50, 40);
-  wait(750);
-  ASSERT_EQ(shown(tip_), "Tip A");
-  UpdateWindow(tip_);
-  HDC dc = GetDC(tip_);
-  RECT r;
-  GetClientRect(tip_, &r);
-  EXPECT_EQ(GetPixel(dc, 1, r.bottom / 2), GetSysColor(COLOR_INFOBK)) << "inside the edge";
-  EXPECT_EQ(GetPixel(dc, r.right - 2, 2), GetSysColor(COLOR_INFOBK));
-  EXPECT_NE(GetPixel(dc, 0, r.bottom / 2), GetSysColor(COLOR_INFOBK)) << "the edge";
-  bool text = false;
-  for (int x = 3; x < r.right - 3 && !text; ++x)
-    for (int y = 3; y < r.bottom - 3 && !text; ++y) text = GetPixel(dc, x, y) == GetSysColor(COLOR_INFOTEXT);
-  EXPECT_TRUE(text) << "the text in the info text colour";
-  ReleaseDC(tip_, dc);
+  const struct {
+    int new_shell;
+    COLORREF background, text;
+  } cases[] = {
+      {1, GetSysColor(COLOR_INFOBK), GetSysColor(COLOR_INFOTEXT)},
+      {0, RGB(255, 255, 210), RGB(0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.new_shell);
+    KVSHR_NewShell = c.new_shell;
+    move(50, 40);
+    wait(750);
+    ASSERT_EQ(shown(tip_), "Tip A");
+    InvalidateRect(tip_, nullptr, TRUE);
+    UpdateWindow(tip_);
+    HDC dc = GetDC(tip_);
+    RECT r;
+    GetClientRect(tip_, &r);
+    EXPECT_EQ(GetPixel(dc, 1, r.bottom / 2), c.background) << "inside the edge";
+    EXPECT_EQ(GetPixel(dc, r.right - 2, 2), c.background);
+    EXPECT_NE(GetPixel(dc, 0, r.bottom / 2), c.background) << "the edge";
+    bool text = false;
+    for (int x = 3; x < r.right - 3 && !text; ++x)
+      for (int y = 3; y < r.bottom - 3 && !text; ++y) text = GetPixel(dc, x, y) == c.text;
+    EXPECT_TRUE(text) << "the text in its colour";
+    ReleaseDC(tip_, dc);
+    move(300, 200);
+  }
+  KVSHR_NewShell = 1;
 }
 
 }  // namespace
