@@ -19,13 +19,15 @@ KVEXPORT int KVAPI KVC_Terminate(void);
  * 5 and 6 sunken): the window style and the extended style it takes. */
 KVEXPORT DWORD KVAPI KVC_Style(DWORD style, UINT kind);
 KVEXPORT DWORD KVAPI KVC_StyleEx(DWORD ex_style, UINT kind);
-/* A window's border kind recorded and its styles changed to it. */
+/* A control's border kind changed, and its styles with it (not a
+ * button's). */
 KVEXPORT void KVAPI KVC_SetBorder(HWND window, UINT kind);
-/* A control given the three-dimensional look with its border kind, and a
- * main window given it; both record what the window was given. */
+/* A control given the three-dimensional look by its class (always with the
+ * explicit flag, else only where the shell cannot draw the kind; without
+ * the flag the kind is 5), and a main window or dialog given it once. */
 KVEXPORT void KVAPI KVC_SubClass3D(HWND window, UINT flag, UINT kind);
 KVEXPORT void KVAPI KVC_SubClassMain3D(HWND window);
-/* The recorded look of a window: its flag and border kind, -1 without one. */
+/* A control's class kind | border kind, -1 when it has none. */
 KVEXPORT int KVAPI KVC_Get3DKind(HWND window);
 /* The border kind of a window given the look (0 without one). */
 KVEXPORT int KVAPI KVC_GetBorder(HWND window);
@@ -55,8 +57,15 @@ KVEXPORT void KVAPI KVC_DialogPaintBorder(HWND window);
 /* Hook procedures that do nothing. */
 KVEXPORT LRESULT KVAPI KVC_CallWndProcHook3D(int code, WPARAM wparam, LPARAM lparam);
 KVEXPORT LRESULT KVAPI KVC_CBTHook3D(int code, WPARAM wparam, LPARAM lparam);
-/* The procedure of main windows and dialogs given the look. */
+/* The procedures of main windows and dialogs, and of the controls by their
+ * class, given the look. */
 KVEXPORT LRESULT KVAPI KVC_MainProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT KVAPI KVC_NormalProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT KVAPI KVC_EditProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT KVAPI KVC_ComboBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT KVAPI KVC_ComboLBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT KVAPI KVC_ListBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 KV_END_C
 
 #endif

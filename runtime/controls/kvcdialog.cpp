@@ -12,8 +12,6 @@
 #include "osdraw.h"
 
 namespace {
-const char kMainProcProp[] = "MAINPROC3D";
-const char kShadowProp[] = "SHADOW3D";
 constexpr int kDialogClassAtom = 32770;
 constexpr UINT kRaised = OS_EDGE_RAISEDOUTER | OS_EDGE_RAISEDINNER, kSunkenOuter = OS_EDGE_SUNKENOUTER;
 
@@ -32,7 +30,7 @@ bool bordered_class(HWND window) {
 }
 
 LRESULT call_saved(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  WNDPROC saved = (WNDPROC)GetPropA(window, kMainProcProp);
+  WNDPROC saved = (WNDPROC)GetPropA(window, KVC_PROP_MAINPROC);
   if (saved == nullptr) saved = g_dialog_proc;
   return saved ? CallWindowProcA(saved, window, message, wparam, lparam)
                : DefWindowProcA(window, message, wparam, lparam);
@@ -138,8 +136,8 @@ LRESULT KVAPI KVC_MainProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_NCDESTROY: {
       const LRESULT r = call_saved(window, message, wparam, lparam);
-      RemovePropA(window, kMainProcProp);
-      RemovePropA(window, kShadowProp);
+      RemovePropA(window, KVC_PROP_MAINPROC);
+      RemovePropA(window, KVC_PROP_SHADOW);
       return r;
     }
   }

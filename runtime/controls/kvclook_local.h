@@ -15,6 +15,14 @@ enum {
   KVC_TEMPLATES
 };
 
+// The window properties of the look: a control's earlier procedure and its
+// class kind | border kind; a main window's or dialog's earlier procedure
+// and its shadow state.
+#define KVC_PROP_WNDPROC "WNDPROC3D"
+#define KVC_PROP_BORDER "BORDER3D"
+#define KVC_PROP_MAINPROC "MAINPROC3D"
+#define KVC_PROP_SHADOW "SHADOW3D"
+
 // The border width (system metric 5) read at the first start.
 int kvc_border_width(void);
 // The look's solid brush of the button face, window frame or button

@@ -344,8 +344,10 @@ TEST_F(ControlCreation, SubclassingGivesTheBorderLook) {
   ASSERT_EQ(recs.size(), 2u);
   for (FN_CTLDATA* r : recs) EXPECT_EQ(KVC_Get3DKind(r->window), -1) << "nothing before";
   for (FN_CTLDATA* r : recs) FN_CtlSubclass(C, r);
-  EXPECT_EQ(KVC_Get3DKind(recs[0]->window), 0x100 | 5);
-  EXPECT_EQ(KVC_Get3DKind(recs[1]->window), 0x300);
+  EXPECT_EQ(KVC_Get3DKind(recs[0]->window), 32 | 5) << "a list box of border kind 5";
+  EXPECT_NE(GetPropA(recs[0]->window, "WNDPROC3D"), nullptr) << "its earlier procedure kept";
+  EXPECT_EQ(KVC_Get3DKind(recs[1]->window), 80) << "a window of another class, border kind 0";
+  EXPECT_NE(GetPropA(recs[1]->window, "MAINPROC3D"), nullptr) << "and the main-window look";
 }
 
 // The styles of the border kinds on a new shell.
