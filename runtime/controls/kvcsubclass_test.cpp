@@ -14,6 +14,7 @@ namespace {
 class Subclass3D : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_EQ(1, KVC_Initialize(GetModuleHandleA(nullptr)));
     parent_ = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
                               nullptr);
     ASSERT_NE(parent_, nullptr);
@@ -21,6 +22,7 @@ class Subclass3D : public ::testing::Test {
   void TearDown() override {
     DestroyWindow(parent_);
     KVSHR_NewShell = 1;
+    KVC_Terminate();
   }
   HWND child(const char* cls, DWORD style, int w = 80, int h = 40) {
     return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 20, 20, w, h, parent_, nullptr, nullptr,
@@ -210,6 +212,36 @@ TEST_F(Subclass3D, FramesArePaintedAfterThePlatformsFrame) {
     else
       EXPECT_NE(got, reference(60, 30, 5, 0x100F)) << "the platform's frame only";
     DestroyWindow(w);
+  }
+}
+
+// The dialog frame: a raised edge round the whole window, only for a window
+// with the modal dialog frame.
+TEST_F(Subclass3D, TheDialogFrameIsARaisedEdgeRoundTheWindow) {
+  for (DWORD ex_style : {DWORD{WS_EX_DLGMODALFRAME}, DWORD{0}}) {
+    SCOPED_TRACE(ex_style);
+    HWND dialog = CreateWindowExA(ex_style, "static", "", WS_POPUP | WS_VISIBLE | WS_CAPTION, 200, 100, 120, 80,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    UpdateWindow(dialog);
+    // Over a window painted magenta, to see what the frame paints.
+    HDC dc = GetWindowDC(dialog);
+    const RECT whole = {0, 0, 120, 80};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &whole, magenta);
+    DeleteObject(magenta);
+    KVC_DialogPaintBorder(dialog);
+    const std::vector<COLORREF> got = ring(dc, 120, 80);
+    const COLORREF inside = GetPixel(dc, 3, 40);
+    ReleaseDC(dialog, dc);
+    if (ex_style) {
+      EXPECT_EQ(got, reference(120, 80, 5, 15));
+      EXPECT_EQ(inside, GetSysColor(COLOR_BTNFACE)) << "the frame inside the edge";
+    } else {
+      EXPECT_EQ(got, std::vector<COLORREF>(got.size(), RGB(255, 0, 255))) << "nothing painted";
+      EXPECT_EQ(inside, RGB(255, 0, 255));
+    }
+    DestroyWindow(dialog);
   }
 }
 
