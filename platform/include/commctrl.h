@@ -1,9 +1,10 @@
 /* Common controls of the platform: the progress bar ("msctls_progress32")
- * and the track bar ("msctls_trackbar32"). Their classes are registered with
- * the other system classes; nothing needs to be initialised first. */
+ * and the track bar ("msctls_trackbar32"), whose classes are registered with
+ * the other system classes, and the tooltip messages and records. */
 #ifndef KVPLAT_COMMCTRL_H
 #define KVPLAT_COMMCTRL_H
 #include "windef.h"
+#include "winuser.h"
 
 #define PROGRESS_CLASSA "msctls_progress32"
 #define TRACKBAR_CLASSA "msctls_trackbar32"
@@ -106,5 +107,80 @@ typedef struct {
 #define LVM_SETTEXTCOLOR 0x1024
 #define LVM_SETTEXTBKCOLOR 0x1026
 #define LVM_SETEXTENDEDLISTVIEWSTYLE 0x1036
+
+/* ---- Tooltips -------------------------------------------------------------
+ * A tool is a window or a rectangle of one, described by TOOLINFOA; its text
+ * is a pointer, a string resource id below 0x10000, or LPSTR_TEXTCALLBACKA
+ * (asked from the tool's window with TTN_NEEDTEXTA). The platform registers
+ * no tooltip class of its own. */
+#define TOOLTIPS_CLASSA "tooltips_class32"
+
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+
+#define TTF_IDISHWND 0x0001
+#define TTF_CENTERTIP 0x0002
+#define TTF_RTLREADING 0x0004
+#define TTF_SUBCLASS 0x0010
+
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+
+#define LPSTR_TEXTCALLBACKA ((LPSTR)-1)
+
+#define TTM_ACTIVATE (0x0400 + 1)         /* wParam: the active flag */
+#define TTM_SETDELAYTIME (0x0400 + 3)     /* wParam TTDT_ code, lParam milliseconds */
+#define TTM_ADDTOOLA (0x0400 + 4)         /* lParam TOOLINFOA*; answers 1 or 0 */
+#define TTM_DELTOOLA (0x0400 + 5)         /* lParam TOOLINFOA* naming window and id */
+#define TTM_NEWTOOLRECTA (0x0400 + 6)     /* lParam TOOLINFOA* with the new rectangle */
+#define TTM_RELAYEVENT (0x0400 + 7)       /* lParam MSG* of a mouse message */
+#define TTM_GETTOOLINFOA (0x0400 + 8)     /* lParam TOOLINFOA*, filled */
+#define TTM_SETTOOLINFOA (0x0400 + 9)     /* lParam TOOLINFOA* */
+#define TTM_HITTESTA (0x0400 + 10)        /* lParam TTHITTESTINFOA* */
+#define TTM_GETTEXTA (0x0400 + 11)        /* lParam TOOLINFOA* whose lpszText is the buffer */
+#define TTM_UPDATETIPTEXTA (0x0400 + 12)  /* lParam TOOLINFOA* with instance and text */
+#define TTM_GETTOOLCOUNT (0x0400 + 13)
+#define TTM_ENUMTOOLSA (0x0400 + 14)      /* wParam index, lParam TOOLINFOA* */
+#define TTM_GETCURRENTTOOLA (0x0400 + 15) /* lParam TOOLINFOA* */
+#define TTM_WINDOWFROMPOINT (0x0400 + 16) /* lParam POINT* in screen coordinates */
+
+#define TTN_FIRST (0U - 520U)
+#define TTN_NEEDTEXTA (TTN_FIRST - 0)
+#define TTN_SHOW (TTN_FIRST - 1)
+#define TTN_POP (TTN_FIRST - 2)
+
+typedef struct tagTOOLINFOA {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;
+  UINT_PTR uId;
+  RECT rect;
+  HINSTANCE hinst;
+  LPSTR lpszText;
+} TOOLINFOA, *LPTOOLINFOA;
+
+typedef struct _TT_HITTESTINFOA {
+  HWND hwnd;
+  POINT pt;
+  TOOLINFOA ti;
+} TTHITTESTINFOA, *LPTTHITTESTINFOA;
+
+/* TTN_NEEDTEXTA: lpszText starts at szText; the tool's window answers a
+ * text pointer, or a string id with its module in hinst. */
+typedef struct tagNMTTDISPINFOA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA, TOOLTIPTEXTA, *LPTOOLTIPTEXTA;
+
+#ifdef __cplusplus
+static_assert(sizeof(TOOLINFOA) == 40, "tool record layout");
+static_assert(sizeof(TTHITTESTINFOA) == 52, "hit-test record layout");
+static_assert(sizeof(NMTTDISPINFOA) == 104, "need-text record layout");
+#endif
 
 #endif

@@ -14,6 +14,7 @@
 #include "wm_state.h"
 // After winuser.h, which declares the types it uses.
 #include "gdi_window.h"
+#include "imm_window.h"
 
 #ifndef ERROR_TLW_WITH_WSCHILD
 #define ERROR_TLW_WITH_WSCHILD 1406L
@@ -123,7 +124,7 @@ void send_destroy(HWND hwnd) {
 }
 
 // With the lock held: the window leaves its z-order, the table, its queue's
-// posted messages and input and its timers.
+// posted messages and input, its timers and its input-method association.
 void free_window(WmWindow* w) {
   if (std::vector<HWND>* siblings = wm_siblings(w)) std::erase(*siblings, w->self);
   HWND self = w->self;
@@ -131,6 +132,7 @@ void free_window(WmWindow* w) {
   wm_release_dropped(w->queue, self);
   std::erase_if(w->queue->input, [self](const MSG& m) { return m.hwnd == self; });
   wm_timers_remove_window(w->queue, self);
+  imm_window_gone(self);
   wm_window_remove(w);
 }
 

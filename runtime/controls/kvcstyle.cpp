@@ -1,25 +1,7 @@
-// Border kinds of the controls: the styles a kind gives, a window's kind
-// recorded with it, and a window's input-method mode.
-// UNFINISHED: the three-dimensional border drawing and the input-method
-// switching come with the controls' own painting and the input-method
-// layer; until then the kind and the mode are recorded with the window and
-// the platform draws the frame the styles give.
+// The window styles of the border kinds.
 #include <windows.h>
 
 #include "kvshr.h"
-
-namespace {
-
-// Window properties holding the recorded look (flag in bit 8, main-window
-// look in bit 9, kind in the low byte; absent: none) and the mode (plus one,
-// so that mode 0 is told from none).
-const char kLookProp[] = "KVC3D";
-const char kImeProp[] = "KVCIME";
-constexpr UINT_PTR kFlagBit = 0x100, kMainBit = 0x200;
-
-void record(HWND window, UINT_PTR bits) { SetPropA(window, kLookProp, (HANDLE)bits); }
-
-}  // namespace
 
 DWORD KVAPI KVC_Style(DWORD style, UINT kind) {
   const bool caption = (style & WS_CAPTION) == WS_CAPTION;
@@ -35,42 +17,17 @@ DWORD KVAPI KVC_Style(DWORD style, UINT kind) {
     case 6:
       style = KVSHR_NewShell ? style & ~(WS_BORDER | WS_THICKFRAME) : (style | WS_BORDER) & ~WS_THICKFRAME;
       break;
-    default:
+    case 0:
+    case 4:
       style &= ~(WS_BORDER | WS_THICKFRAME);
+      break;
+    default:  // no border kind: the style as it was
       break;
   }
   return caption ? style | WS_CAPTION : style;
 }
 
 DWORD KVAPI KVC_StyleEx(DWORD ex_style, UINT kind) {
-  if (!KVSHR_NewShell) return ex_style;
+  if (!KVSHR_NewShell || kind > 6) return ex_style;
   return kind == 5 || kind == 6 ? ex_style | WS_EX_CLIENTEDGE : ex_style & ~WS_EX_CLIENTEDGE;
-}
-
-void KVAPI KVC_SetBorder(HWND window, UINT kind) {
-  const UINT_PTR old = (UINT_PTR)GetPropA(window, kLookProp);
-  record(window, (old & (kFlagBit | kMainBit)) | (kind & 0xFF));
-  // A window given the look without its border drawing keeps its frame.
-  if (!old || (old & (kFlagBit | kMainBit))) {
-    SetWindowLongA(window, GWL_STYLE, (LONG)KVC_Style((DWORD)GetWindowLongA(window, GWL_STYLE), kind));
-    SetWindowLongA(window, GWL_EXSTYLE, (LONG)KVC_StyleEx((DWORD)GetWindowLongA(window, GWL_EXSTYLE), kind));
-  }
-  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void KVAPI KVC_SubClass3D(HWND window, UINT flag, UINT kind) { record(window, (flag ? kFlagBit : 0) | (kind & 0xFF)); }
-
-void KVAPI KVC_SubClassMain3D(HWND window) { record(window, (UINT_PTR)GetPropA(window, kLookProp) | kMainBit); }
-
-int KVAPI KVC_Get3DKind(HWND window) {
-  const UINT_PTR bits = (UINT_PTR)GetPropA(window, kLookProp);
-  return bits ? (int)bits : -1;
-}
-
-void KVAPI SetIMEModeToIMM(HWND window, int mode) { SetPropA(window, kImeProp, (HANDLE)(INT_PTR)(mode + 1)); }
-
-int KVAPI KVC_GetIMEMode(HWND window) {
-  const INT_PTR v = (INT_PTR)GetPropA(window, kImeProp);
-  return v ? (int)(v - 1) : -1;
 }

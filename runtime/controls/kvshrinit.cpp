@@ -1,12 +1,15 @@
-// The window-control module's part of the library entry.
-// UNFINISHED: the control window classes are registered here once the
-// window manager carries them; until then start-up keeps the module state
-// and the launcher-template size.
+// The window-control module's part of the library entry: one ordered table
+// of what start-up (steps 1 to 8) and teardown (steps 9 to 14) do, each row
+// one call. A row whose control is built later has no call and is skipped.
 #include <windows.h>
+
+#include <cstdio>
 
 #include "fdhooks.h"
 #include "kvshr.h"
+#include "kvtooltip.h"
 #include "libhooks.h"
+#include "shintl.h"
 
 HINSTANCE KVSHR_Instance = nullptr;
 int KVSHR_NewShell = 0;
@@ -26,19 +29,122 @@ DWORD resource_size(HINSTANCE module, int type, int id) {
 HINSTANCE KVAPI launcher_module(void) { return KVSHR_Instance; }
 DWORD KVAPI launcher_template_size(void) { return g_launcher_size; }
 const FD_LAUNCHER_HOOKS g_launcher_hooks = {launcher_module, launcher_template_size};
-}  // namespace
 
-DWORD KVSHR_LauncherTemplateSize(void) { return g_launcher_size; }
-
-int KVAPI KVSHR_Initialize(HINSTANCE module) {
+int store_instance(HINSTANCE module) {
   KVSHR_Instance = module;
+  return 1;
+}
+int set_shell_flag(HINSTANCE) {
   KVSHR_NewShell = LOBYTE(LOWORD(GetVersion())) >= 4 ? 1 : 0;
+  return 1;
+}
+int read_intl(HINSTANCE) {
+  kvshr_intl();
+  return 1;
+}
+int record_launcher_size(HINSTANCE module) {
   g_launcher_size = resource_size(module, FD_RT_LAUNCHER, FD_ID_LAUNCHER);
   fd_set_launcher_hooks(&g_launcher_hooks);
   return 1;
 }
+int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
+int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
+
+// What a row's answer decides.
+enum class Use {
+  kIgnored,     // a failure leaves windows of that class uncreatable
+  kEditFields,  // a failure answers 0 and skips step 8
+  kAnswer,      // the start-up's answer (step 8's "KVTabCtrl70")
+};
+
+struct Step {
+  int number;
+  const char* what;
+  int (*run)(HINSTANCE);  // null: the control comes with a later part of the module
+  Use use;
+};
+
+// UNFINISHED: the rows without a call wait for their controls: the image
+// browser, the edit-mask field and spin (steps 6 and 11), the image-list
+// binding, the tab controls, property sheet, colour well, drop-down button,
+// palette, tree view, list view, header and check list.
+constexpr Step kSteps[] = {
+    {1, "module instance", store_instance, Use::kIgnored},
+    {2, "shell flag", set_shell_flag, Use::kIgnored},
+    {3, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
+    {4, "international settings", read_intl, Use::kIgnored},
+    {5, "launcher template size", record_launcher_size, Use::kIgnored},
+    {6, "KVEDIT70 and spin", nullptr, Use::kEditFields},
+    {7, "image-list binding", nullptr, Use::kIgnored},
+    {7, "KVTabControl32_70", nullptr, Use::kIgnored},
+    {7, "property sheet", nullptr, Use::kIgnored},
+    {7, "colour well", nullptr, Use::kIgnored},
+    {7, "drop-down button", nullptr, Use::kIgnored},
+    {7, "KVTreeView32_70", nullptr, Use::kIgnored},
+    {7, "KVListView32_70", nullptr, Use::kIgnored},
+    {7, "KVHeader32_70", nullptr, Use::kIgnored},
+    {7, "KVTooltips16_70", register_tooltip, Use::kIgnored},
+    {8, "module instance", store_instance, Use::kIgnored},
+    {8, "shell flag", set_shell_flag, Use::kIgnored},
+    {8, "colour palette", nullptr, Use::kIgnored},
+    {8, "KVCheckList32_70", nullptr, Use::kIgnored},
+    {8, "KVTabCtrl70", nullptr, Use::kAnswer},
+    {9, "picture libraries", nullptr, Use::kIgnored},
+    {10, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
+    {11, "KVEDIT70 and spin", nullptr, Use::kIgnored},
+    {12, "KVTooltips16_70", unregister_tooltip, Use::kIgnored},
+    {12, "KVHeader32_70", nullptr, Use::kIgnored},
+    {12, "KVListView32_70", nullptr, Use::kIgnored},
+    {12, "KVTreeView32_70", nullptr, Use::kIgnored},
+    {12, "drop-down button", nullptr, Use::kIgnored},
+    {12, "colour well", nullptr, Use::kIgnored},
+    {12, "property sheet", nullptr, Use::kIgnored},
+    {12, "KVTabControl32_70", nullptr, Use::kIgnored},
+    {13, "image-list binding", nullptr, Use::kIgnored},
+    {14, "KVCheckList32_70", nullptr, Use::kIgnored},
+    {14, "colour palette", nullptr, Use::kIgnored},
+    {14, "KVTabCtrl70", nullptr, Use::kIgnored},
+};
+
+// Runs the rows of steps first to last in order. Answers 0 when a row whose
+// answer counts failed (the edit-mask fields, "KVTabCtrl70"), else 1; an
+// empty row counts as success.
+int run_steps(int first, int last, HINSTANCE module) {
+  int answer = 1;
+  for (const Step& s : kSteps) {
+    if (s.number < first || s.number > last || s.run == nullptr) continue;
+    const int r = s.run(module);
+    if (s.use != Use::kIgnored && r == 0) answer = 0;
+  }
+  return answer;
+}
+
+}  // namespace
+
+DWORD KVSHR_LauncherTemplateSize(void) { return g_launcher_size; }
+
+int KVAPI KVSHR_RegisterControls(HINSTANCE module) { return run_steps(8, 8, module); }
+
+int KVAPI KVSHR_UnregisterControls(void) { return run_steps(14, 14, KVSHR_Instance); }
+
+int KVAPI KVSHR_Initialize(HINSTANCE module) {
+  const int fields = run_steps(1, 6, module);
+  run_steps(7, 7, module);
+  return fields ? KVSHR_RegisterControls(module) : 0;
+}
 
 int KVAPI KVSHR_Terminate(int) {
+  run_steps(9, 13, KVSHR_Instance);
+  KVSHR_UnregisterControls();
   fd_set_launcher_hooks(nullptr);
   return 1;
+}
+
+int KVAPI KVSHR_FeatureUnsupported(HWND owner) {
+  char text[300] = "", caption[40] = "", title[40] = "";
+  LoadStringA(KVSHR_Instance, 108, text, sizeof text);
+  LoadStringA(KVSHR_Instance, 107, caption, sizeof caption);
+  snprintf(title, sizeof title, caption, 7, 0);
+  MessageBeep(MB_OK);
+  return MessageBoxA(owner, text, title, MB_OK | MB_ICONSTOP);
 }

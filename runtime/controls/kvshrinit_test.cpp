@@ -2,23 +2,34 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "fdhooks.h"
+#include "kvplat_base.h"
+#include "kvplat_responder.h"
 #include "kvshr.h"
+#include "kvtooltip.h"
 #include "libhooks.h"
 
 namespace {
 
 TEST(ControlModuleStart, RecordsTheLauncherTemplateSize) {
-  // This test program carries a 45-byte launcher template.
-  HINSTANCE self = GetModuleHandleA(nullptr);
-  ASSERT_NE(nullptr, self);
-  EXPECT_EQ(1, KVSHR_Initialize(self));
-  EXPECT_EQ(self, KVSHR_Instance);
+  // A module of resources only carries a 45-byte launcher template.
+  HINSTANCE carrier = LoadLibraryA(KV_LAUNCHER_TEMPLATE_MODULE);
+  ASSERT_NE(nullptr, carrier);
+  EXPECT_EQ(1, KVSHR_Initialize(carrier));
+  EXPECT_EQ(carrier, KVSHR_Instance);
   EXPECT_EQ(1, KVSHR_NewShell);  // the platform reports Windows NT 4.0
   EXPECT_EQ(45u, KVSHR_LauncherTemplateSize());
   // The library file manager reads the template through the hooks installed.
-  EXPECT_EQ(self, fd_launcher_module());
+  EXPECT_EQ(carrier, fd_launcher_module());
   EXPECT_EQ(45u, fd_launcher_template_size());
+  KVSHR_Terminate(0);
 
   // A module without the resource records 0.
   HINSTANCE platform = GetModuleHandleA("kernel32");
@@ -28,6 +39,115 @@ TEST(ControlModuleStart, RecordsTheLauncherTemplateSize) {
   EXPECT_EQ(0u, fd_launcher_template_size());
   KVSHR_Terminate(0);
   EXPECT_EQ(nullptr, fd_launcher_module());
+  FreeLibrary(carrier);
+}
+
+// Every class start-up registers is found under the module instance with its
+// settings, and none of them is left after the teardown.
+TEST(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  const struct {
+    const char* name;
+    WNDPROC proc;
+    UINT style;
+    int extra;
+    HBRUSH background;
+  } classes[] = {
+      {KV_TOOLTIP_CLASS, KVTooltipProc, CS_GLOBALCLASS, 4, (HBRUSH)(COLOR_BTNFACE + 1)},
+  };
+  WNDCLASSA wc;
+  for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " before start-up";
+  ASSERT_EQ(1, KVSHR_Initialize(self));
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(GetClassInfoA(self, c.name, &wc));
+    EXPECT_EQ(wc.lpfnWndProc, c.proc) << "the platform has no system class to copy";
+    EXPECT_EQ(wc.style, c.style);
+    EXPECT_EQ(wc.cbWndExtra, c.extra);
+    EXPECT_EQ(wc.hInstance, self);
+    EXPECT_EQ(wc.hbrBackground, c.background);
+    EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+    HWND w = CreateWindowExA(0, c.name, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, self, nullptr);
+    EXPECT_NE(nullptr, w) << "a window of the class can be made";
+    DestroyWindow(w);
+  }
+  KVSHR_Terminate(0);
+  for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " after teardown";
+}
+
+// The standard classes a control superclasses declare their true extra
+// bytes: a superclass's own bytes behind them are never touched by the base.
+TEST(ControlModuleStart, StandardClassesDeclareTheWindowBytesTheyUse) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  for (const char* name : {"edit", "button", "listbox", "combobox", "combolbox"}) {
+    SCOPED_TRACE(name);
+    WNDCLASSA base;
+    ASSERT_TRUE(GetClassInfoA(nullptr, name, &base));
+    ASSERT_NE(nullptr, base.lpfnWndProc);
+    WNDCLASSA super = base;
+    super.hInstance = self;
+    super.cbWndExtra = base.cbWndExtra + 4;
+    super.lpszClassName = "KVTestSuperclass";
+    super.style &= ~CS_GLOBALCLASS;
+    ASSERT_TRUE(RegisterClassA(&super));
+    HWND w = CreateWindowExA(0, "KVTestSuperclass", "text", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, nullptr, nullptr,
+                             self, nullptr);
+    ASSERT_NE(nullptr, w);
+    SetWindowLongA(w, base.cbWndExtra, 0x5A5A1234);
+    // Work the control through its base procedure.
+    SendMessageA(w, WM_SETTEXT, 0, (LPARAM) "other text");
+    SendMessageA(w, WM_SETFOCUS, 0, 0);
+    SendMessageA(w, WM_KEYDOWN, VK_END, 0);
+    SendMessageA(w, WM_CHAR, 'x', 0);
+    SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    SendMessageA(w, LB_ADDSTRING, 0, (LPARAM) "item");
+    SendMessageA(w, CB_ADDSTRING, 0, (LPARAM) "item");
+    UpdateWindow(w);
+    EXPECT_EQ(GetWindowLongA(w, base.cbWndExtra), 0x5A5A1234);
+    DestroyWindow(w);
+    UnregisterClassA("KVTestSuperclass", self);
+  }
+}
+
+// The stop box of an unsupported function: a beep first, then the box with
+// the release caption and the notice.
+struct Box {
+  std::string caption, text, log_at_box;
+  UINT type = 0;
+};
+
+std::string request_log() {
+  const char* root = getenv("KVROOT");
+  std::ifstream f(std::string(root ? root : ".") + "/requests.log", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+int CALLBACK record_box(LPCSTR caption, LPCSTR text, UINT type, void* ctx) {
+  Box* box = static_cast<Box*>(ctx);
+  box->caption = caption ? caption : "";
+  box->text = text ? text : "";
+  box->type = type;
+  box->log_at_box = request_log();
+  return IDOK;
+}
+
+TEST(ControlModuleStart, FeatureUnsupportedBeepsAndShowsTheReleaseBox) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  ASSERT_EQ(1, KVSHR_Initialize(self));
+  const std::string before = request_log();
+  Box box;
+  kvplat_set_responder(record_box, &box);
+  EXPECT_EQ(IDOK, KVSHR_FeatureUnsupported(nullptr));
+  kvplat_set_responder(nullptr, nullptr);
+  KVSHR_Terminate(0);
+  EXPECT_EQ(box.caption, "Release 7.0");
+  char want[300];
+  ASSERT_GT(LoadStringA(self, 108, want, sizeof want), 0);
+  EXPECT_EQ(box.text, want);
+  EXPECT_EQ(box.type & 0xF0, (UINT)MB_ICONSTOP);
+  EXPECT_EQ(box.type & 0x0F, (UINT)MB_OK);
+  EXPECT_EQ(box.log_at_box, before + "MessageBeep\t0\n") << "the beep comes before the box";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "fnpicture.h"
 #include "fnwindow.h"
 #include "kvplat_screenshot.h"
+#include "kvime.h"
 #include "kvshr.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -343,8 +344,10 @@ TEST_F(ControlCreation, SubclassingGivesTheBorderLook) {
   ASSERT_EQ(recs.size(), 2u);
   for (FN_CTLDATA* r : recs) EXPECT_EQ(KVC_Get3DKind(r->window), -1) << "nothing before";
   for (FN_CTLDATA* r : recs) FN_CtlSubclass(C, r);
-  EXPECT_EQ(KVC_Get3DKind(recs[0]->window), 0x100 | 5);
-  EXPECT_EQ(KVC_Get3DKind(recs[1]->window), 0x300);
+  EXPECT_EQ(KVC_Get3DKind(recs[0]->window), 32 | 5) << "a list box of border kind 5";
+  EXPECT_NE(GetPropA(recs[0]->window, "WNDPROC3D"), nullptr) << "its earlier procedure kept";
+  EXPECT_EQ(KVC_Get3DKind(recs[1]->window), 80) << "a window of another class, border kind 0";
+  EXPECT_NE(GetPropA(recs[1]->window, "MAINPROC3D"), nullptr) << "and the main-window look";
 }
 
 // The styles of the border kinds on a new shell.
@@ -372,8 +375,8 @@ TEST_F(ControlCreation, BorderKindsGiveTheirStyles) {
   EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & WS_BORDER, 0);
   EXPECT_EQ(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, WS_EX_CLIENTEDGE);
   EXPECT_EQ(KVC_Get3DKind(w), 5);
-  SetIMEModeToIMM(w, 0);
-  EXPECT_EQ(KVC_GetIMEMode(w), 0);
+  EXPECT_EQ(SetIMEModeToIMM(w, 3), 1);
+  EXPECT_EQ(GetIMEModeFromIMM(w), 3) << "the input method disabled";
   DestroyWindow(w);
 }
 

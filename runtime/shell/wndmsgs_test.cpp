@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fnsysevt.h"
+#include "kvc3d.h"
 #include "pasm.h"
 #include "wndcontrols_fixture.h"
 
@@ -170,6 +171,29 @@ TEST_F(WindowMessages, AColourChangeRemakesTheBrushAndReachesEveryControlOnce) {
   ASSERT_EQ(GetObjectA(rec->background, sizeof brush, &brush), (int)sizeof brush);
   EXPECT_EQ(brush.lbColor, RGB(0x12, 0x34, 0x56));
   for (size_t k = 0; k < 3; ++k) EXPECT_EQ(colour_changes()[control(k)], 1) << k;
+}
+
+// A change of the system's colours reaching a top-level window has the
+// three-dimensional look make its pens again.
+TEST_F(WindowMessages, AColourChangeRemakesTheLooksPens) {
+  ASSERT_EQ(KVC_Initialize(GetModuleHandleA(nullptr)), 1);
+  HWND window = open(window_object(FN_WND_MAIN, 300, 200), Plan{});
+  ASSERT_NE(window, nullptr);
+  auto pen_colour = [] {
+    LOGPEN lp{};
+    GetObjectA(KVC_Get3DPen(COLOR_BTNSHADOW), sizeof lp, &lp);
+    return lp.lopnColor;
+  };
+  const int index = COLOR_BTNSHADOW;
+  const COLORREF old = GetSysColor(index), changed = RGB(9, 8, 7);
+  SetSysColors(1, &index, &changed);
+  EXPECT_EQ(pen_colour(), old);
+  SendMessageA(window, WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(pen_colour(), changed);
+  SetSysColors(1, &index, &old);
+  SendMessageA(window, WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(pen_colour(), old);
+  KVC_Terminate();
 }
 
 // Enabling or disabling a sheet asks its frame to draw its menu bar again;

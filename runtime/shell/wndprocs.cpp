@@ -19,6 +19,7 @@
 #include "fntoolbar.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
+#include "kvc3d.h"
 #include "obfield.h"
 #include "obmgr.h"
 #include "rtexec.h"
@@ -175,13 +176,13 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
   FN_WndPaletteCheck(window);
 }
 
-// The colours of the system changed: the window's drawing resources are
-// made again and every child hears of it (a control passes it on to its
-// own children).
-// UNFINISHED: the three-dimensional look layer rebuilds its pens and
-// brushes and the window's toolbars are refreshed once that layer and the
-// toolbars come.
+// The colours of the system changed: a top-level window has the
+// three-dimensional look make its pens and brushes again, the window's
+// drawing resources are made again and every child hears of it (a control
+// passes it on to its own children).
+// UNFINISHED: the window's toolbars are refreshed once the toolbars come.
 void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam) {
+  if (GetParent(window) == nullptr) KVC_SysColorChange();
   if (rec && rec->owner_ctx) FN_CtlResCreate(rec->owner_ctx, rec);
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     SendMessageA(child, WM_SYSCOLORCHANGE, wparam, lparam);

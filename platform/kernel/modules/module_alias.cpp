@@ -28,7 +28,7 @@ const AliasEntry kAliases[] = {
     {"version.dll", KVMOD_ALIAS_ABSENT},    {"hhctrl.ocx", KVMOD_ALIAS_PLATFORM},
     {"wininet.dll", KVMOD_ALIAS_ABSENT},    {"urlmon.dll", KVMOD_ALIAS_PLATFORM},
     {"mtxex.dll", KVMOD_ALIAS_ABSENT},      {"comsvcs.dll", KVMOD_ALIAS_ABSENT},
-    {"imm32.dll", KVMOD_ALIAS_ABSENT},      {"winspool.drv", KVMOD_ALIAS_ABSENT},
+    {"imm32.dll", KVMOD_ALIAS_PLATFORM},    {"winspool.drv", KVMOD_ALIAS_ABSENT},
     {"msvcrt.dll", KVMOD_ALIAS_ABSENT},     {"msimg32.dll", KVMOD_ALIAS_ABSENT},
     {"riched20.dll", KVMOD_ALIAS_ABSENT},   {"riched32.dll", KVMOD_ALIAS_ABSENT},
 };

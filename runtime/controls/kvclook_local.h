@@ -1,0 +1,35 @@
+// What the files of the three-dimensional look share.
+#ifndef KV_CONTROLS_KVCLOOK_LOCAL_H
+#define KV_CONTROLS_KVCLOOK_LOCAL_H
+
+#include <windows.h>
+
+// The six check-box and radio-button templates.
+enum {
+  KVC_CHECK_3D,
+  KVC_CHECK_RAISED,
+  KVC_RADIO_3D,
+  KVC_RADIO_RAISED,
+  KVC_RADIO_FLAT,
+  KVC_CHECK_FLAT,
+  KVC_TEMPLATES
+};
+
+// The window properties of the look: a control's earlier procedure and its
+// class kind | border kind; a main window's or dialog's earlier procedure
+// and its shadow state.
+#define KVC_PROP_WNDPROC "WNDPROC3D"
+#define KVC_PROP_BORDER "BORDER3D"
+#define KVC_PROP_MAINPROC "MAINPROC3D"
+#define KVC_PROP_SHADOW "SHADOW3D"
+
+// The border width (system metric 5) read at the first start.
+int kvc_border_width(void);
+// The look's solid brush of the button face, window frame or button
+// highlight colour; the button face's for any other index.
+HBRUSH kvc_brush(int system_colour);
+// On the old shell: makes KVC_MainProc3D the procedure of the module's
+// dialog class, keeping the one it replaces.
+void kvc_take_dialog_class(HINSTANCE module);
+
+#endif

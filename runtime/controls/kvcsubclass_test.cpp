@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "kvc3d.h"
+#include "kvshr.h"
+#include "osdraw.h"
+
+namespace {
+
+class Subclass3D : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(1, KVC_Initialize(GetModuleHandleA(nullptr)));
+    parent_ = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                              nullptr);
+    ASSERT_NE(parent_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(parent_);
+    KVSHR_NewShell = 1;
+    KVC_Terminate();
+  }
+  HWND child(const char* cls, DWORD style, int w = 80, int h = 40) {
+    return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 20, 20, w, h, parent_, nullptr, nullptr,
+                           nullptr);
+  }
+  HWND parent_ = nullptr;
+};
+
+// Which controls get which procedure, with what class and border kind.
+TEST_F(Subclass3D, TheClassChoosesTheProcedure) {
+  const struct {
+    int new_shell;
+    const char* cls;
+    DWORD style;
+    UINT flag, kind;
+    WNDPROC want;  // null: left alone
+    int border;
+  } cases[] = {
+      {1, "edit", 0, 1, 6, KVC_EditProc3D, 16 | 6},
+      {1, "edit", 0, 0, 6, nullptr, -1},
+      {0, "edit", 0, 0, 6, KVC_EditProc3D, 16 | 5},  // without the flag the kind is 5
+      {1, "listbox", 0, 1, 5, KVC_ListBoxProc3D, 32 | 5},
+      {1, "listbox", 0, 0, 5, nullptr, -1},
+      {1, "combobox", CBS_DROPDOWNLIST, 1, 6, KVC_ComboBoxProc3D, 48 | 6},
+      {0, "combobox", CBS_DROPDOWNLIST, 0, 0, KVC_ComboBoxProc3D, 48 | 5},
+      {1, "button", BS_PUSHBUTTON, 1, 6, KVC_ButtonProc3D, 64 | 6},
+      {1, "button", BS_AUTOCHECKBOX, 0, 6, nullptr, -1},
+      {1, "button", BS_OWNERDRAW, 1, 6, KVC_ButtonProc3D, 80 | 6},
+      {0, "button", BS_OWNERDRAW, 0, 6, KVC_ButtonProc3D, 80 | 0},  // owner-drawn without the flag: kind 0
+      {1, "static", 0, 1, 6, KVC_NormalProc3D, 80 | 6},
+      {1, "static", WS_BORDER, 0, 6, nullptr, -1},
+      {0, "static", 0, 0, 6, nullptr, -1},
+      {0, "static", WS_BORDER, 0, 6, KVC_NormalProc3D, 80 | 5},
+      {1, "scrollbar", 0, 1, 2, KVC_NormalProc3D, 80 | 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cls << " style " << c.style << " shell " << c.new_shell << " flag " << c.flag);
+    KVSHR_NewShell = c.new_shell;
+    HWND w = child(c.cls, c.style);
+    ASSERT_NE(w, nullptr);
+    const LONG before = GetWindowLongA(w, GWL_WNDPROC);
+    KVC_SubClass3D(w, c.flag, c.kind);
+    if (c.want) {
+      EXPECT_EQ(GetWindowLongA(w, GWL_WNDPROC), (LONG)c.want);
+      EXPECT_EQ(GetPropA(w, "WNDPROC3D"), (HANDLE)before) << "the earlier procedure kept";
+    } else {
+      EXPECT_EQ(GetWindowLongA(w, GWL_WNDPROC), before);
+    }
+    EXPECT_EQ(KVC_Get3DKind(w), c.border);
+    EXPECT_EQ(KVC_GetBorder(w), c.border < 0 ? 0 : c.border & 0x0F);
+    // A second time changes nothing.
+    KVC_SubClass3D(w, c.flag, 1);
+    EXPECT_EQ(KVC_Get3DKind(w), c.border);
+    if (c.want) {
+      EXPECT_EQ(GetPropA(w, "WNDPROC3D"), (HANDLE)before);
+    }
+    DestroyWindow(w);
+  }
+}
+
+// The combo box's children: its list on both shells with the flag, its edit
+// on the old shell.
+TEST_F(Subclass3D, ASimpleComboBoxSharesItsLookWithItsChildren) {
+  const struct {
+    int new_shell;
+    UINT flag;
+    int list_border, edit_border;
+  } cases[] = {
+      {1, 1, 96 | 6, -1},
+      {0, 1, 96 | 0, 16 | 6},
+      {0, 0, -1, 16 | 5},
+      {1, 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shell " << c.new_shell << " flag " << c.flag);
+    KVSHR_NewShell = c.new_shell;
+    HWND combo = child("combobox", CBS_SIMPLE, 120, 100);
+    KVC_SubClass3D(combo, c.flag, 6);
+    HWND list = nullptr, edit = nullptr;
+    for (HWND k = GetWindow(combo, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) {
+      char name[32];
+      GetClassNameA(k, name, sizeof name);
+      (std::string(name) == "Edit" || std::string(name) == "edit" ? edit : list) = k;
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(KVC_Get3DKind(list), c.list_border);
+    EXPECT_EQ(KVC_Get3DKind(edit), c.edit_border);
+    DestroyWindow(combo);
+  }
+}
+
+// The earlier procedure still runs to the end, and the properties go with
+// the window.
+std::vector<UINT> g_seen;
+LRESULT CALLBACK recording_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCDESTROY || m == WM_USER + 7) g_seen.push_back(m);
+  return m == WM_USER + 7 ? 77 : DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(Subclass3D, TheEarlierProcedureRunsToTheEnd) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = recording_proc;
+  wc.lpszClassName = "KVTest3DRecorder";
+  RegisterClassA(&wc);
+  HWND w = child("KVTest3DRecorder", 0);
+  KVC_SubClass3D(w, 1, 6);
+  ASSERT_EQ(GetWindowLongA(w, GWL_WNDPROC), (LONG)KVC_NormalProc3D);
+  g_seen.clear();
+  EXPECT_EQ(SendMessageA(w, WM_USER + 7, 0, 0), 77);
+  DestroyWindow(w);
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_USER + 7, WM_NCDESTROY}));
+  UnregisterClassA("KVTest3DRecorder", nullptr);
+  // A control procedure without a saved one takes its system class's.
+  HWND edit = child("edit", 0);
+  SetWindowTextA(edit, "text");
+  char text[16] = "";
+  EXPECT_GT(CallWindowProcA(KVC_EditProc3D, edit, WM_GETTEXT, sizeof text, (LPARAM)text), 0);
+  EXPECT_STREQ(text, "text");
+  EXPECT_EQ(CallWindowProcA(KVC_NormalProc3D, edit, WM_USER + 7, 0, 0), 0) << "no saved procedure: 0";
+  DestroyWindow(edit);
+}
+
+// The frame the procedures draw after the platform's, as osDrawEdge3D draws
+// it on a bitmap of the window's size.
+std::vector<COLORREF> ring(HDC dc, int w, int h) {
+  std::vector<COLORREF> out;
+  for (int i = 0; i < 2; ++i) {
+    for (int x = 0; x < w; ++x) {
+      out.push_back(GetPixel(dc, x, i));
+      out.push_back(GetPixel(dc, x, h - 1 - i));
+    }
+    for (int y = 0; y < h; ++y) {
+      out.push_back(GetPixel(dc, i, y));
+      out.push_back(GetPixel(dc, w - 1 - i, y));
+    }
+  }
+  return out;
+}
+
+std::vector<COLORREF> reference(int w, int h, UINT edges, UINT sides) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP b = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(dc, b);
+  RECT r = {0, 0, w, h};
+  FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  osDrawEdge3D(dc, &r, edges, sides);
+  std::vector<COLORREF> out = ring(dc, w, h);
+  SelectObject(dc, old);
+  DeleteObject(b);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+TEST_F(Subclass3D, FramesArePaintedAfterThePlatformsFrame) {
+  const struct {
+    int new_shell;
+    const char* cls;
+    UINT kind;
+    UINT edges, sides;  // the frame drawn; 0: none of the look's own
+  } cases[] = {
+      {1, "static", 6, 5, 0x100F},
+      {1, "listbox", 6, 5, 0x100F},
+      {1, "edit", 6, 5, 0x100F},
+      {0, "static", 5, 10, 15},
+      {0, "listbox", 6, 5, 0x100F},
+      {1, "static", 5, 0, 0},
+      {1, "static", 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cls << " kind " << c.kind << " shell " << c.new_shell);
+    KVSHR_NewShell = c.new_shell;
+    const DWORD style = KVC_Style(0, c.kind), ex_style = KVC_StyleEx(0, c.kind);
+    HWND w = CreateWindowExA(ex_style, c.cls, "", WS_CHILD | WS_VISIBLE | style, 20, 20, 60, 30, parent_, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    KVC_SubClass3D(w, 1, c.kind);
+    UpdateWindow(parent_);
+    UpdateWindow(w);
+    HDC dc = GetWindowDC(w);
+    const std::vector<COLORREF> got = ring(dc, 60, 30);
+    ReleaseDC(w, dc);
+    if (c.edges)
+      EXPECT_EQ(got, reference(60, 30, c.edges, c.sides));
+    else
+      EXPECT_NE(got, reference(60, 30, 5, 0x100F)) << "the platform's frame only";
+    DestroyWindow(w);
+  }
+}
+
+// The dialog frame: a raised edge round the whole window, only for a window
+// with the modal dialog frame.
+TEST_F(Subclass3D, TheDialogFrameIsARaisedEdgeRoundTheWindow) {
+  for (DWORD ex_style : {DWORD{WS_EX_DLGMODALFRAME}, DWORD{0}}) {
+    SCOPED_TRACE(ex_style);
+    HWND dialog = CreateWindowExA(ex_style, "static", "", WS_POPUP | WS_VISIBLE | WS_CAPTION, 200, 100, 120, 80,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    UpdateWindow(dialog);
+    // Over a window painted magenta, to see what the frame paints.
+    HDC dc = GetWindowDC(dialog);
+    const RECT whole = {0, 0, 120, 80};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &whole, magenta);
+    DeleteObject(magenta);
+    KVC_DialogPaintBorder(dialog);
+    const std::vector<COLORREF> got = ring(dc, 120, 80);
+    const COLORREF inside = GetPixel(dc, 3, 40);
+    ReleaseDC(dialog, dc);
+    if (ex_style) {
+      EXPECT_EQ(got, reference(120, 80, 5, 15));
+      EXPECT_EQ(inside, GetSysColor(COLOR_BTNFACE)) << "the frame inside the edge";
+    } else {
+      EXPECT_EQ(got, std::vector<COLORREF>(got.size(), RGB(255, 0, 255))) << "nothing painted";
+      EXPECT_EQ(inside, RGB(255, 0, 255));
+    }
+    DestroyWindow(dialog);
+  }
+}
+
+// On the old shell the frame of kinds 5 and 6 takes one more pixel of each
+// side of the client area.
+TEST_F(Subclass3D, TheOldShellsFrameTakesAPixelOfTheClientArea) {
+  for (int shell : {1, 0}) {
+    SCOPED_TRACE(shell);
+    KVSHR_NewShell = shell;
+    HWND w = child("static", KVC_Style(0, 5), 60, 30);
+    RECT before;
+    GetClientRect(w, &before);
+    KVC_SubClass3D(w, 1, 5);
+    RECT after;
+    GetClientRect(w, &after);
+    EXPECT_EQ(after.right, before.right - (shell ? 0 : 2));
+    EXPECT_EQ(after.bottom, before.bottom - (shell ? 0 : 2));
+    DestroyWindow(w);
+  }
+}
+
+// A new border kind keeps the class kind; a button keeps its styles.
+TEST_F(Subclass3D, SetBorderKeepsTheClassKind) {
+  HWND list = child("listbox", 0);
+  KVC_SubClass3D(list, 1, 5);
+  KVC_SetBorder(list, 2);
+  EXPECT_EQ(KVC_Get3DKind(list), 32 | 2);
+  EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_BORDER);
+  EXPECT_FALSE(GetWindowLongA(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  HWND button = child("button", BS_PUSHBUTTON);
+  KVC_SubClass3D(button, 1, 6);
+  const LONG style = GetWindowLongA(button, GWL_STYLE), ex_style = GetWindowLongA(button, GWL_EXSTYLE);
+  KVC_SetBorder(button, 3);
+  EXPECT_EQ(KVC_Get3DKind(button), 64 | 3);
+  EXPECT_EQ(GetWindowLongA(button, GWL_STYLE), style) << "a button's styles stay";
+  EXPECT_EQ(GetWindowLongA(button, GWL_EXSTYLE), ex_style);
+}
+
+// A main window is given the look once.
+TEST_F(Subclass3D, AMainWindowIsGivenTheLookOnce) {
+  HWND main = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  const LONG own = GetWindowLongA(main, GWL_WNDPROC);
+  KVC_SubClassMain3D(main);
+  EXPECT_EQ(GetWindowLongA(main, GWL_WNDPROC), (LONG)KVC_MainProc3D);
+  EXPECT_EQ(GetPropA(main, "MAINPROC3D"), (HANDLE)own);
+  EXPECT_EQ(GetPropA(main, "SHADOW3D"), (HANDLE)1) << "its shadows to be computed";
+  KVC_SubClassMain3D(main);
+  EXPECT_EQ(GetPropA(main, "MAINPROC3D"), (HANDLE)own) << "once";
+  SetWindowTextA(main, "still works");
+  char text[20] = "";
+  GetWindowTextA(main, text, sizeof text);
+  EXPECT_STREQ(text, "still works");
+  DestroyWindow(main);
+}
+
+}  // namespace
