@@ -183,21 +183,38 @@ int write_entry(obThis* ctx, OB_GROUP* group, const char* library, const char* e
   return rc;
 }
 
+// Builds the class's instance image, inherited fields first, and keeps it
+// in the stored group as a compiled group does, each array field's array
+// as a constant of the group: a session that loads the group makes the
+// class's objects from it.
+bool store_instance_image(obThis* ctx, OB_GROUP* group, uint16_t class_id, OB_CLASS_DEF* def) {
+  if (ob_build_instance_image(ctx, group, class_id) != 0) return false;
+  for (uint32_t i = 0; i < def->header->fields; ++i)
+    if (ob_store_array_const(ctx, group, &def->image[i]) != 1) return false;
+  return true;
+}
+
 // Declares a class of a small group at the id the source gives it, over its
-// ancestor (an entry of the group's type table before it), with its own
-// fields and routines, each routine at the slot it overrides or takes.
+// ancestor (an entry of the group's type table before it, a reference to a
+// system class), with its own fields and routines, each routine at the slot
+// it overrides or takes; and the group's declaration of the class with that
+// system class, through which a search by entry name finds it.
 bool declare_group_class(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_TYPE& c) {
   const uint16_t ancestor = ob_type_reference(ctx, group, c.ancestor);
-  if (ancestor == OB_NO_CLASS) return false;
+  const uint16_t system_class = ob_type_reference(ctx, ctx->system_group, c.ancestor);
+  if (ancestor == OB_NO_CLASS || system_class == OB_NO_CLASS) return false;
   const OB_CLASS_HNDL cls =
       ob_class_declare(ctx, group->group_id, c.name, OB_HNDL(group->group_id, ancestor), OB_NO_CLASS);
-  if (OB_HNDL_CLASS(cls) != c.class_id) return false;
+  if (OB_HNDL_CLASS(cls) != c.class_id ||
+      ob_add_glbsym_class(ctx, group, c.name, OB_GLB_DECL, 0, group->group_id, c.class_id, system_class) ==
+          OB_NO_INDEX)
+    return false;
   if (!declare_fields(ctx, group, sysbind_group_fields, c.name)) return false;
   for (const SYSBIND_ROUTINE* r = sysbind_group_routines; r->name; ++r)
     if (strcmp(r->owner, c.name) == 0 && declare_routine(ctx, group, c.class_id, *r) != r->slot) return false;
   OB_GROUP* g = group;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, c.class_id);
-  return def && ob_build_proto_vtable(ctx, group, def) == 1;
+  return def && ob_build_proto_vtable(ctx, group, def) == 1 && store_instance_image(ctx, group, c.class_id, def);
 }
 
 // Declares one entry of a small group's type table at its own id: the

@@ -28,6 +28,7 @@
 #include "obref.h"
 #include "otarglist.h"
 #include "obclass.h"
+#include "obfield.h"
 #include "obenum.h"
 #include "obinst.h"
 #include "obgroup.h"
@@ -776,6 +777,51 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
   EXPECT_GE(structures, 1u);
 }
 
+// Each small group's class as a session finds it: by the group's entry name
+// through the group's declaration of it (with the system class it derives
+// from), and made from the group as loaded, its image holding the system
+// ancestor's fields and then its own, array fields as arrays.
+TEST(CarriedSystemGroup, EachSmallGroupsClassIsFoundByItsEntryAndMadeAsLoaded) {
+  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  rt_vm_state(ctx)->error_no_box = 1;
+  OB_GROUP* system = ctx->system_group;
+  for (const char* name :
+       {"__kv_default_application", "plugincontextkeyword", "plugincontextinformation", "rtxcontextinformation"}) {
+    const std::vector<std::vector<std::string>> group = source_rows("group", name);
+    ASSERT_EQ(group.size(), 1u) << name;
+    const std::string entry = group[0][2];
+    SCOPED_TRACE(entry);
+    const std::vector<std::vector<std::string>> classes = source_rows("class", name);
+    ASSERT_EQ(classes.size(), 1u);
+    const std::vector<std::string>& c = classes[0];
+    const OB_CLASS_HNDL cls = ob_find_class_by_qualified_name(ctx, SYSBIND_RUNTIME, entry.c_str());
+    ASSERT_NE(OB_HNDL_CLASS(cls), OB_NO_CLASS);
+    EXPECT_EQ(OB_HNDL_CLASS(cls), 0x8000 + std::stoi(c[1]));
+    OB_GROUP* g = ob_group_find(ctx, OB_HNDL_GROUP(cls));
+    ASSERT_NE(g, nullptr);
+    const uint16_t ancestor = ob_type_reference(ctx, system, c[3].c_str());
+    const OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx, g, c[2].c_str(), OB_GLB_CLASS);
+    ASSERT_NE(decl, nullptr);
+    EXPECT_EQ(decl->word6, ancestor);
+    OB_GROUP* ag = system;
+    const OB_CLASS_DEF* inherited = ob_get_class_entry(ctx, &ag, ancestor);
+    ASSERT_NE(inherited, nullptr);
+    const std::vector<std::vector<std::string>> fields = source_rows("field", c[2]);
+    OB_OBJECT* inst = ob_create_obinst(ctx, cls);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(ob_get_no_fields(ctx, inst), inherited->header->fields + fields.size());
+    for (const std::vector<std::string>& f : fields) {
+      SCOPED_TRACE(f[3]);
+      const OT_DATA_NODE* item = ob_get_field_data(ctx, inst, (uint32_t)std::stoi(f[2]));
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ((item->flags & OT_FLAG_ARRAY) != 0, f[4].find("[]") != std::string::npos);
+    }
+    ob_destroy_rtinst(ctx, inst);
+  }
+}
+
 // The default application's group, read by a session out of the library the
 // runtime carries: its type table begins with the initialisation
 // pseudo-class and the references to its shared variables' system classes,
@@ -897,14 +943,7 @@ TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObje
   OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(g->group_id, 0x8007));
   ASSERT_NE(application, nullptr);
   // The shared variables 0-4 by name and the system class of each.
-  const struct {
-    const char* variable;
-    const char* cls;
-  } globals[] = {{"sqlca", "transaction"},
-                 {"sqlda", "dynamicdescriptionarea"},
-                 {"sqlsa", "dynamicstagingarea"},
-                 {"error", "error"},
-                 {"message", "message"}};
+  const auto& globals = kvtest::kGlobalObjects;
   auto variable = [&](uint16_t index) { return ob_shared_lv(ctx, g, index); };
   auto object_in = [&](uint16_t index) {
     const OT_DATA_NODE* v = variable(index);
