@@ -47,6 +47,7 @@
 #include "fnactive.h"
 #include "fnrtctx.h"
 #include "kvplat_clock.h"
+#include "shdec.h"
 #include "shlist.h"
 #include "kvsysclass.h"
 #include "sysbind_local.h"
@@ -60,6 +61,8 @@ KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 // The default application group's registration function.
 KVEXPORT void KVAPI getVtableInfo___kv_default_application(obThis* ctx, uint32_t group_id, uint32_t* out);
+// The system class group's registration function.
+KVEXPORT void KVAPI getVtableInfo__typedef(obThis* ctx, uint32_t group_id, uint32_t* out);
 // The handlers of GetEnvironment, SetActionCode and Timer.
 OBEXPORT int32_t OBAPI fnGetEnvironment(obThis* ctx, uint32_t argc);
 OBEXPORT int32_t OBAPI fnSetActionCode(obThis* ctx, uint32_t argc);
@@ -363,18 +366,21 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       if (!event) {
         EXPECT_EQ(p->ret_type, r[4] == "-" ? (uint16_t)OT_VOID : ob_resolve_type_name(ctx_, g, r[4].c_str()));
       }
+      // A compiled body stands for the routine's script: its prototype
+      // names no library.
       std::string library, alias;
       const std::string bind = flag_of(r, "bind");
+      const bool native = !bind.empty() && bind.rfind("body:", 0) != 0;
       if (bind.rfind("late:", 0) == 0) {
         library = bind.substr(5, bind.find(':', 5) - 5);
         alias = bind.substr(bind.find(':', 5) + 1);
-      } else if (!bind.empty()) {
+      } else if (native) {
         library = "kvvm70j.dll";
         alias = bind.substr(bind.find(':') + 1);
       }
       EXPECT_EQ(proto_text(g, p->library), library);
       EXPECT_EQ(proto_text(g, p->alias), alias);
-      EXPECT_EQ(OB_PROTO_KIND(p->flags), bind.empty() ? OB_PKIND_SCRIPT : OB_PKIND_NATIVE);
+      EXPECT_EQ(OB_PROTO_KIND(p->flags), native ? OB_PKIND_NATIVE : OB_PKIND_SCRIPT);
       ++held[r[1]];
     }
   EXPECT_EQ(held["korvobject"], 19u);
@@ -1209,6 +1215,148 @@ class SystemObjects : public SystemGroup {
   FN_RTCONTEXT rt_{};
 };
 
+// The accessors of corbaunion, bound at its slots 23-26 of the system
+// group's tables: setvalue stores a copy of its argument with data of its
+// own (the argument's data is freed), getvalue hands out a copy that
+// outlives the call (a double or decimal in the return slot's own room),
+// null stays null; the discriminator type goes in and out as an
+// unsignedinteger. Without a current object each raises 20502 and stops,
+// and setvalue still frees its argument.
+TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscriminatorType) {
+  const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "corbaunion");
+  uint32_t out = 0;
+  getVtableInfo__typedef(ctx_, g_->group_id, &out);
+  const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+  ASSERT_NE(d, nullptr);
+  std::map<uint16_t, SysbindNative> fns;
+  // The class's run among the group's 136 class records.
+  for (const OB_NATIVE_CLASS_RANGE* r = d->ranges; r < d->ranges + 136; ++r)
+    for (uint32_t i = r->first; r->class_id == id && i < r->end; ++i)
+      fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+  ASSERT_EQ(fns.size(), 4u);
+  for (uint16_t slot = 23; slot <= 26; ++slot) ASSERT_NE(fns[slot], nullptr) << slot;
+  OB_OBJECT* u = ob_create_obinst(ctx_, OB_HNDL(g_->group_id, id));
+  ASSERT_NE(u, nullptr);
+  KVSTG_POOL* pool = ob_pool(ctx_);
+  auto word = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
+  auto item = [](uint32_t value, unsigned flags, unsigned type) {
+    return OT_DATA_NODE{value, static_cast<uint16_t>(flags), static_cast<uint16_t>(type)};
+  };
+  auto text_of = [](const OT_DATA_NODE& item) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(item.value)); };
+  // Calls an accessor with the object current (none for null), one
+  // argument or none, and a return slot of the test's own, which outlives
+  // the call as a caller's does; its answer, the slot's item after it. The
+  // frame gives back the argument list, the current group and the depth.
+  OT_STACK_NODE returned{};
+  auto run = [&](uint16_t slot, OB_OBJECT* self, OT_DATA_NODE* arg, OT_DATA_NODE* result) {
+    OT_ARGLIST list{arg, nullptr, 0};
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    returned = OT_STACK_NODE{};
+    void* const saved_slot = ctx_->return_slot;
+    void* const saved_inst = ctx_->curr_rtinst;
+    OB_GROUP* const group = ctx_->current_group;
+    const uint32_t depth = ctx_->call_depth;
+    ctx_->return_slot = &returned;
+    ctx_->curr_rtinst = self;
+    ctx_->arglist = &list;
+    const int32_t answer = fns[slot](ctx_, arg ? 1 : 0);
+    const void* arglist_after = ctx_->arglist;
+    const OB_GROUP* group_after = ctx_->current_group;
+    const uint32_t depth_after = ctx_->call_depth;
+    EXPECT_EQ(arglist_after, &list);
+    EXPECT_EQ(group_after, group);
+    EXPECT_EQ(depth_after, depth);
+    ctx_->arglist = nullptr;
+    ctx_->curr_rtinst = saved_inst;
+    ctx_->return_slot = saved_slot;
+    if (result) *result = returned.item;
+    return answer;
+  };
+  const SH_DEC dec{0, 2, {12345, 0, 0, 0, 0}, 0};
+  const double twice = 2.5;
+  struct Case {
+    const char* what;
+    uint16_t type;
+    bool null;
+  } cases[] = {{"string", OT_STRING, false}, {"decimal", OT_DECIMAL, false}, {"double", OT_DOUBLE, false},
+               {"long", OT_LONG, false},     {"null string", OT_STRING, true}, {"null decimal", OT_DECIMAL, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OT_DATA_NODE arg = item(0, OT_FLAG_NULL, c.type);
+    if (!c.null && c.type == OT_STRING) arg = item(word(ob_dup_string(ctx_, "abc")), 0x0C00, OT_STRING);
+    if (!c.null && c.type == OT_DECIMAL) {
+      auto* heap = static_cast<SH_DEC*>(kvstg_alc(pool, sizeof(SH_DEC), nullptr));
+      *heap = dec;
+      arg = item(word(heap), 0x0C00, OT_DECIMAL);
+    }
+    if (c.type == OT_DOUBLE) arg = item(word(&twice), 0x0100, OT_DOUBLE);
+    if (c.type == OT_LONG) arg = item(static_cast<uint32_t>(-7), 0x0800, OT_LONG);
+    const uint32_t given = arg.value;
+    EXPECT_EQ(run(24, u, &arg, nullptr), 1);
+    if (c.type == OT_STRING || c.type == OT_DECIMAL) {
+      EXPECT_EQ(arg.value, 0u) << "the argument's data is freed";
+    }
+    const OT_DATA_NODE* field = ob_instance_lv(ctx_, u, 1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ((field->flags & OT_FLAG_NULL) != 0, c.null);
+    if (!c.null && c.type == OT_STRING) {
+      EXPECT_STREQ(text_of(*field), "abc");
+      EXPECT_NE(field->value, given) << "the field holds its own copy";
+    }
+    OT_DATA_NODE result{};
+    EXPECT_EQ(run(23, u, nullptr, &result), 1);
+    EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
+    if (c.null) continue;
+    EXPECT_EQ(field->type, c.type);
+    EXPECT_EQ(result.type, c.type);
+    switch (c.type) {
+      case OT_STRING:
+        EXPECT_STREQ(text_of(result), "abc");
+        EXPECT_NE(result.value, field->value) << "the caller gets its own copy";
+        ot_free_out_node(ctx_, &result);
+        break;
+      case OT_DECIMAL:
+        EXPECT_EQ(result.value, word(returned.room)) << "in the slot's own room";
+        EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), &dec, sizeof dec), 0);
+        break;
+      case OT_DOUBLE:
+        EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(result.value)), twice);
+        break;
+      default:
+        EXPECT_EQ(static_cast<int32_t>(result.value), -7);
+    }
+  }
+  for (const bool null : {false, true}) {
+    SCOPED_TRACE(null);
+    OT_DATA_NODE typ = item(7, 0x0400 | (null ? OT_FLAG_NULL : 0), OT_UINT);
+    EXPECT_EQ(run(26, u, &typ, nullptr), 1);
+    OT_DATA_NODE result{};
+    EXPECT_EQ(run(25, u, nullptr, &result), 1);
+    EXPECT_EQ(result.type, OT_UINT);
+    EXPECT_EQ(result.flags & (OT_STYLE_MASK | OT_FLAG_NULL), 0x0400u | (null ? OT_FLAG_NULL : 0u));
+    if (!null) {
+      EXPECT_EQ(result.value, 7u);
+    }
+  }
+  rt_vm_state(ctx_)->error_no_box = 1;
+  for (uint16_t slot = 23; slot <= 26; ++slot) {
+    SCOPED_TRACE(slot);
+    OT_DATA_NODE arg = item(word(ob_dup_string(ctx_, "x")), 0x0C00, OT_STRING);
+    const bool takes = slot == 24 || slot == 26;
+    EXPECT_EQ(run(slot, nullptr, takes ? &arg : nullptr, nullptr), 0);
+    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
+    if (slot == 24) {
+      EXPECT_EQ(arg.value, 0u);
+    } else {
+      ot_free_out_node(ctx_, &arg);
+    }
+  }
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
+  ob_destroy_obinst(ctx_, u);
+}
+
 // GetEnvironment fills the sixteen fields of an environment object of the
 // system group through a by-reference variable, and answers a null integer
 // for a variable that holds no object.
@@ -1442,7 +1590,11 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
     OT_DATA_NODE arg{};
     ASSERT_NE(ob_instance_fldupdate_refpkt(ctx_, &arg, inst, 3), nullptr);
     OT_ARGLIST list{&arg, nullptr, 0};
+    // The reference that holds the object while its flag is read is let go.
+    const int32_t references = inst->references, counted = inst->counted;
     EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 1), 1);
+    EXPECT_EQ(inst->references, references);
+    EXPECT_EQ(inst->counted, counted);
     uint16_t result_group = 0;
     const OT_STACK_NODE* result = ot_get_return_value(ctx_, &result_group);
     ASSERT_NE(result, nullptr);

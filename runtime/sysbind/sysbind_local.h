@@ -10,6 +10,7 @@
 #include "kvapi.h"
 #include "obgroup.h"
 #include "obthis.h"
+#include "obref.h"
 #include "obtypedef.h"
 
 // A bound function: session and the number of arguments of the script call.
@@ -47,6 +48,22 @@ uint16_t sysbind_registered_group(const obThis* ctx, int32_t index);
 // on every way out; the body's result.
 int32_t sysbind_frame(obThis* ctx, const std::atomic<int32_t>* index, int32_t (*body)(obThis*, void*), void* data);
 
+// The context's current object for a body's step: 1 with the object; else
+// runtime error 20502 (null object reference) is raised and the answer is
+// 0 when the error stops the script, -1 when it was taken and the script
+// goes on (the body then ends there, with nothing of the step made).
+int32_t sysbind_current_object(obThis* ctx, OB_OBJECT** inst);
+// A temporary counted reference that holds an object while a body reads
+// it, recorded under the body's source name and line; let go at the end of
+// its scope, which may destroy an object nothing else holds.
+struct SysbindHeld {
+  SysbindHeld(obThis* ctx, OB_OBJECT* inst, int line);
+  ~SysbindHeld();
+  SysbindHeld(const SysbindHeld&) = delete;
+  SysbindHeld& operator=(const SysbindHeld&) = delete;
+  obThis* ctx;
+  uint32_t holder;
+};
 // One call through a late-binding function: the export runs with the system
 // class group current and the call depth one higher; 0 when it cannot be
 // found or leaves the error word set.
