@@ -659,7 +659,9 @@ TEST_F(ApplicationObject, CloseAnswersTheMessageObjectsLongparm) {
       const OT_DATA_NODE value{55, OB_FLD_FLAGS_LONG, OT_LONG};
       ASSERT_GE(ob_set_field(C, message, 4, &value), 0);
       if (c.cls == closer) {
-        ASSERT_EQ(ob_set_obinst_field(C, static_cast<OB_OBJECT*>(rt_->application_object), 1, message), 1);
+        // io_msg, the closer's own first field.
+        OB_OBJECT* app = static_cast<OB_OBJECT*>(rt_->application_object);
+        ASSERT_EQ(ob_set_obinst_field(C, app, ob_get_first_user_field(C, app), message), 1);
       }
     }
     EXPECT_EQ(FN_AppClose(C, c.fire), c.code);
