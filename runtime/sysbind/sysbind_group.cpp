@@ -86,39 +86,44 @@ bool declare_values(obThis* ctx, OB_GROUP* group) {
   return true;
 }
 
-// Declares an unbounded array field: its definition has no dimensions and
-// gives each item the flags of the item type.
-bool declare_unbounded_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
-  uint16_t def[2] = {0, 0};
-  ob_set_arraydef(ctx, def, 0, 0, nullptr);
-  def[1] = ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type));
+// Declares an array field with its definition: unbounded without
+// dimensions, else bounded by the field's bounds.
+bool declare_array_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
+  std::vector<uint16_t> def(OB_ARRAYDEF_BYTES(f.dimensions) / sizeof(uint16_t), 0);
+  ob_set_arraydef(ctx, def.data(), f.dimensions, f.dimensions ? OB_ARRAYDEF_BOUNDED_KIND : OB_ARRAYDEF_UNBOUNDED,
+                  f.bounds);
   int inherited = 0, status = 0;
-  return ob_type_field_decl(ctx, group, owner, f.name, OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY, 0, f.type, def,
+  return ob_type_field_decl(ctx, group, owner, f.name, OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY, 0, f.type, def.data(),
                             &inherited, &status) != OB_NO_INDEX &&
          status == 0;
 }
 
-// Declares each field (of the one class when named) with its type. A field
-// with an initial value holds it in its value item, in the storage style
-// its type keeps inline (a number, a boolean, an enumeration's code); the
-// declaration leaves the item without a value.
+}  // namespace
+
+// A field with an initial value holds it in its value item, in the storage
+// style its type keeps inline (a number, a boolean, an enumeration's code);
+// the declaration leaves the item without a value.
+bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
+  if (f.array) return declare_array_field(ctx, group, owner, f);
+  if (ob_type_field_add(ctx, group, owner, f.name, f.type) != 0) return false;
+  if (!f.has_init) return true;
+  uint16_t type = 0, number = 0;
+  const uint16_t entry = ob_type_field_search(ctx, group, owner, f.name, &type, &number);
+  OT_DATA_NODE* value = entry != OB_NO_INDEX ? ob_get_field_init_value(ctx, group, owner, entry) : nullptr;
+  const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
+  if (!value || (style != OT_STYLE_U16 && style != OT_STYLE_U32 && style != OT_STYLE_WORD)) return false;
+  value->flags = OT_WITH_STYLE(value->flags, style);
+  value->value = f.init;
+  return true;
+}
+
+namespace {
+
+// Declares each field (of the one class when named) with its type.
 bool declare_fields(obThis* ctx, OB_GROUP* group, const SYSBIND_FIELD* fields, const char* owner_only = nullptr) {
   for (const SYSBIND_FIELD* f = fields; f->name; ++f) {
     if (owner_only && strcmp(f->owner, owner_only) != 0) continue;
-    const uint16_t owner = ob_type_reference(ctx, group, f->owner);
-    if (f->unbounded) {
-      if (!declare_unbounded_field(ctx, group, owner, *f)) return false;
-      continue;
-    }
-    if (ob_type_field_add(ctx, group, owner, f->name, f->type) != 0) return false;
-    if (!f->has_init) continue;
-    uint16_t type = 0, number = 0;
-    const uint16_t entry = ob_type_field_search(ctx, group, owner, f->name, &type, &number);
-    OT_DATA_NODE* value = entry != OB_NO_INDEX ? ob_get_field_init_value(ctx, group, owner, entry) : nullptr;
-    const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f->type)));
-    if (!value || (style != OT_STYLE_U16 && style != OT_STYLE_U32 && style != OT_STYLE_WORD)) return false;
-    value->flags = OT_WITH_STYLE(value->flags, style);
-    value->value = f->init;
+    if (!sysbind_declare_field(ctx, group, ob_type_reference(ctx, group, f->owner), *f)) return false;
   }
   return true;
 }

@@ -21,13 +21,19 @@
 #include <unistd.h>
 
 #include "libloaderapi.h"
+#include "lmi.h"
 #include "obloader.h"
 #include "obmgr.h"
 #include "shdbg.h"
 #include "ob_section_test.h"
 #include "obref.h"
 #include "otarglist.h"
+#include "obarray.h"
 #include "obclass.h"
+#include "obclassref.h"
+#include "obentryio.h"
+#include "oblookup.h"
+#include "obnarray.h"
 #include "obfield.h"
 #include "obenum.h"
 #include "obinst.h"
@@ -246,8 +252,19 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
-    // An unbounded array field is declared with its items' type.
-    const std::string item_type = f[4].size() > 2 && f[4].ends_with("[]") ? f[4].substr(0, f[4].size() - 2) : f[4];
+    // An array field is declared with its items' type and its array form:
+    // "[]" unbounded, else per dimension its bounds ("n" from 1, "lo:hi").
+    const size_t bracket = f[4].find('[');
+    const std::string item_type = f[4].substr(0, bracket);
+    std::vector<std::pair<int32_t, int32_t>> bounds;
+    if (bracket != std::string::npos) {
+      std::istringstream dims(f[4].substr(bracket + 1, f[4].size() - bracket - 2));
+      for (std::string dim; std::getline(dims, dim, ',');) {
+        const size_t colon = dim.find(':');
+        bounds.emplace_back(colon == std::string::npos ? 1 : std::stoi(dim.substr(0, colon), nullptr, 0),
+                            std::stoi(colon == std::string::npos ? dim : dim.substr(colon + 1), nullptr, 0));
+      }
+    }
     auto value = value_types.find(item_type);
     uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, item_type.c_str());
     ASSERT_NE(expected, (uint16_t)OB_NO_CLASS) << f[4];
@@ -256,6 +273,20 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     ASSERT_NE(entry, (uint16_t)OB_NO_INDEX);
     EXPECT_EQ(field_no, std::stoi(f[2]));
     EXPECT_EQ(type, expected);
+    OB_GROUP* dg = g;
+    const OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, owner);
+    ASSERT_NE(def, nullptr);
+    const OB_LOOKUP_ENTRY& e = def->fields.lookup->entries[entry];
+    EXPECT_EQ((e.value.flags & OT_FLAG_ARRAY) != 0, bracket != std::string::npos);
+    if (bracket != std::string::npos) {
+      const auto* array_def = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(def->fields.names, e.extra));
+      ASSERT_EQ(OB_ARRAYDEF_DIMS(array_def), bounds.size());
+      EXPECT_EQ(OB_ARRAYDEF_BOUNDED(array_def), !bounds.empty());
+      for (size_t d = 0; d < bounds.size(); ++d) {
+        EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].lower, bounds[d].first);
+        EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].upper, bounds[d].second);
+      }
+    }
     // An initial value stands in the field's value item.
     const std::string init = flag_of(f, "init");
     if (init.empty()) continue;
@@ -266,6 +297,80 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
   }
   EXPECT_GT(initialised, 30u);
+}
+
+// Array fields as the declaration source gives them, declared over the
+// written system group through the object manager's declaration functions:
+// each definition holds its dimensions and bounds (none for an unbounded
+// array), the group written with them passes the independent checker and
+// reads back with the same definitions, and an object made from it holds a
+// bounded array of as many items as its extents give.
+TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
+  OB_GROUP* sys = written();
+  ASSERT_NE(sys, nullptr);
+  const std::string library = dir_ + "/arrays.kvl";
+  OB_GROUP* g = ob_new_group(ctx_, library.c_str(), "u_arrays.udo", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  ASSERT_NE(g, nullptr);
+  int status = 0;
+  const uint16_t ancestor = ob_add_external_class_ref(ctx_, "nonvisualobject", g, sys->group_id,
+                                                      ob_type_reference(ctx_, sys, "nonvisualobject"), 0, &status);
+  const OB_CLASS_HNDL cls = ob_class_declare(ctx_, g->group_id, "u_arrays", OB_HNDL(g->group_id, ancestor), OB_NO_CLASS);
+  ASSERT_NE(OB_HNDL_CLASS(cls), OB_NO_CLASS);
+  const uint16_t id = OB_HNDL_CLASS(cls);
+  const int32_t three[] = {1, 3}, grid[] = {0, 2, -1, 4};
+  const struct {
+    SYSBIND_FIELD field;
+    uint32_t items;  // of a made object's array, 0 for an unbounded one
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid}, 18}};
+  for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
+  OB_GROUP* dg = g;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(ob_build_proto_vtable(ctx_, g, def), 1);
+  ASSERT_EQ(ob_build_instance_image(ctx_, g, id), 0);
+  for (uint32_t i = 0; i < def->header->fields; ++i) ASSERT_EQ(ob_store_array_const(ctx_, g, &def->image[i]), 1);
+  ASSERT_EQ(LMI_CreateLibrary(ob_pool(ctx_), library.c_str(), "arrays"), 0);
+  ASSERT_EQ(ob_open_lib_for_write(ctx_, library.c_str()), 0);
+  ASSERT_EQ(ob_open_entry_for_write(ctx_, "u_arrays.udo", nullptr), 0);
+  EXPECT_EQ(ob_group_write(ctx_, g), 0);
+  ob_close_entry(ctx_);
+  ob_close_lib(ctx_);
+  ob_remove_group_from_memory(ctx_, g);
+  EXPECT_EQ(check_section("group", entry_bytes(library, "u_arrays.udo")), 0);
+
+  OB_GROUP* read = ob_load_group_by_name(ctx_, library.c_str(), "u_arrays.udo", OB_LOCK_UNLOCKED, 0);
+  ASSERT_NE(read, nullptr);
+  const uint16_t read_id = ob_type_reference(ctx_, read, "u_arrays");
+  dg = read;
+  def = ob_get_class_entry(ctx_, &dg, read_id);
+  ASSERT_NE(def, nullptr);
+  OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(read->group_id, read_id));
+  ASSERT_NE(inst, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.name);
+    uint16_t type = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx_, read, read_id, c.field.name, &type, &number);
+    ASSERT_NE(entry, (uint16_t)OB_NO_INDEX);
+    EXPECT_EQ(type, c.field.type);
+    const OB_LOOKUP_ENTRY& e = def->fields.lookup->entries[entry];
+    ASSERT_NE(e.value.flags & OT_FLAG_ARRAY, 0);
+    const auto* array_def = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(def->fields.names, e.extra));
+    ASSERT_NE(array_def, nullptr);
+    EXPECT_EQ(OB_ARRAYDEF_DIMS(array_def), c.field.dimensions);
+    EXPECT_EQ(OB_ARRAYDEF_BOUNDED(array_def), c.field.dimensions != 0);
+    for (uint16_t d = 0; d < c.field.dimensions; ++d) {
+      EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].lower, c.field.bounds[2 * d]);
+      EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].upper, c.field.bounds[2 * d + 1]);
+    }
+    uint32_t count = 0xFFFF;
+    const OB_NARRAY* array = ob_get_array_field(ctx_, inst, number, &count);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->kind, c.items ? OB_NARRAY_BOUNDED : OB_NARRAY_UNBOUNDED);
+    EXPECT_EQ(count, c.items);
+  }
+  ob_destroy_obinst(ctx_, inst);
 }
 
 // Each enumeration holds exactly its values with their codes, and one the

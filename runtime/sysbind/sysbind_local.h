@@ -95,14 +95,18 @@ struct SYSBIND_VALUE {
 
 // A field of a class of the system type group, by its class's name, with
 // its type code or the class id of its system type, its initial value, and
-// whether it is an unbounded array of that type.
+// whether it is an array of that type: unbounded without dimensions, else
+// bounded by a pair of 32-bit bounds (lower, upper) per dimension, first
+// dimension first.
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
   uint16_t type;
   uint8_t has_init;  // the field has an initial value: the word of its value item
   uint32_t init;
-  uint8_t unbounded;
+  uint8_t array;
+  uint16_t dimensions;
+  const int32_t* bounds;
 };
 
 // An argument of a routine of the system type group: its name, its type's
@@ -181,6 +185,11 @@ extern const SYSBIND_GROUP_TYPE sysbind_group_types[];
 extern const SYSBIND_SHARED sysbind_group_shared[];
 extern const SYSBIND_FIELD sysbind_group_fields[];
 extern const SYSBIND_ROUTINE sysbind_group_routines[];
+
+// Declares the field in the class of the group, at the next index: an
+// array field with its definition, any other with its type and initial
+// value; false when the declaration fails.
+bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& field);
 
 // Declares the types and fields of the system type group into a new group
 // of the library and writes it as the entry "_typedef.grp", then each small
