@@ -51,7 +51,8 @@ class RuntimeUserObjects : public ScriptedAppTest {
     if (HasFatalFailure()) return;
     app_ = make("a_user");
     ASSERT_EQ(call(kOpenSlot), 1);
-    window_ = FN_CtlFromObj(C, ob_get_inst_field(C, app_, 1));
+    // iw_host, the application's own first field.
+    window_ = FN_CtlFromObj(C, ob_get_inst_field(C, app_, ob_get_first_user_field(C, app_)));
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {

@@ -27,8 +27,10 @@
 #include "obliblist.h"
 #include "obloader.h"
 #include "obref.h"
+#include "obroutine.h"
 #include "pasm.h"
 #include "rtvmstate.h"
+#include "runtime_group.h"
 #include "shlist.h"
 #include "startup_local.h"
 
@@ -95,6 +97,9 @@ struct ProgramContents {
   bool start_record = true;
   std::string appl = "demo.apl";
   bool system_group = true;  // the record names the system type group
+  // The program's own group: its entry and classes.
+  std::string group = "demo.apl";
+  std::string source = kApplication;
 };
 
 // Builds the program demo.exe in the directory: an application class
@@ -110,12 +115,14 @@ std::string build_program(const std::string& dir, const ProgramContents& content
   EXPECT_EQ(ob_open_system_type_group(b), 1);
   std::string error;
   obtest::Assembly a =
-      pasm_assemble(b, "group \"" + lib + "\" demo.apl\n" + kApplication, &error);
+      pasm_assemble(b, "group \"" + lib + "\" " + contents.group + "\n" + contents.source, &error);
   EXPECT_TRUE(a.ok) << error;
   if (!a.ok) return exe;
-  EXPECT_NE(ob_add_glbsym_class(b, a.group, "demo", OB_GLB_DECL, 0, a.group_id, a.classes.at("demo"),
-                                OB_SYS_APPLICATION),
-            OB_NO_INDEX);
+  // The program's application class, when it has one, is found by name.
+  if (const auto demo = a.classes.find("demo"); demo != a.classes.end()) {
+    EXPECT_NE(ob_add_glbsym_class(b, a.group, "demo", OB_GLB_DECL, 0, a.group_id, demo->second, OB_SYS_APPLICATION),
+              OB_NO_INDEX);
+  }
   EXPECT_EQ(pasm_write_library(b, a.group_id), 0);
   if (contents.start_record) {
     std::vector<std::string> groups;
@@ -160,11 +167,11 @@ class ExecutableRun : public ::testing::Test {
     if (runtime_) FreeLibrary(runtime_);
   }
   // Loads the program as the run's module and runs it; the exit code.
-  int32_t run(const std::string& exe, const char* command_line = "") {
+  int32_t run(const std::string& exe, const char* command_line = "", uint32_t machine_code = 0) {
     HMODULE module = LoadLibraryA(exe.c_str());
     EXPECT_NE(module, nullptr) << exe;
     module_ = module;
-    const FN_STARTUP_BLOCK block = {module, nullptr, command_line, SW_SHOWNORMAL, 1000, 0};
+    const FN_STARTUP_BLOCK block = {module, nullptr, command_line, SW_SHOWNORMAL, 1000, machine_code};
     const int32_t code = FN_RunExecutableEx(&block);
     FreeLibrary(module);
     return code;
@@ -382,6 +389,61 @@ TEST_F(ExecutableRun, RestartRunsAnotherPassAndClosesOnce) {
   EXPECT_EQ(std::count(steps.begin(), steps.end(), FN_STEP_CLOSE), 1);
 }
 
+TEST_F(ExecutableRun, AProgramWithoutAnApplicationOfItsOwnRunsTheDefaultApplication) {
+  ProgramContents contents;
+  contents.appl = "__kv_default_application.apl";
+  contents.group = "demo.udo";
+  contents.source = "class helper : nonvisualobject\nendclass\n";
+  const std::string exe = build_program(dir_of(scratch_), contents);
+  // The five global objects in their variables, with the system class of
+  // each; message is the session's message object.
+  const auto& globals = kvtest::kGlobalObjects;
+  std::vector<std::string> faults;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) faults.push_back(what);
+  };
+  std::string application, appname;
+  uint32_t held[5] = {};
+  bool opened = false;
+  g_watch = [&](FnRunStep s, obThis* C) {
+    if (s == FN_STEP_APPLICATION_OPENED) {
+      opened = true;
+      const FN_RTCONTEXT* rt = fn_rt_context(C);
+      auto* app = static_cast<OB_OBJECT*>(rt->application_object);
+      expect(app != nullptr, "application object made");
+      if (!app) return;
+      application = ob_get_obinst_class_name(C, app);
+      const OT_DATA_NODE* name = ob_get_field_data(C, app, 0);
+      if (name && !(name->flags & OT_FLAG_NULL) && name->value)
+        appname = reinterpret_cast<const char*>(static_cast<uintptr_t>(name->value));
+      for (size_t i = 0; i < std::size(globals); ++i) {
+        const OT_DATA_NODE* v = ob_get_global_var_data(C, globals[i].variable);
+        auto* o = v && !(v->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(v->value))
+                                                  : nullptr;
+        expect(o != nullptr, std::string(globals[i].variable) + " made");
+        if (!o) continue;
+        const char* cls = ob_get_obinst_class_name(C, o);
+        expect(cls && std::string(cls) == globals[i].cls, std::string(globals[i].variable) + " of its class");
+        held[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o));
+        ob_insert_instance_ref(C, o, &held[i]);
+      }
+      const OT_DATA_NODE* message = ob_get_global_var_data(C, "message");
+      expect(message && rt->message_object == reinterpret_cast<void*>(static_cast<uintptr_t>(message->value)),
+             "the message object is the global one");
+    } else if (s == FN_STEP_RUN_STOP) {
+      // Closing destroyed the application, whose destroy event destroyed
+      // the five objects: every reference held to them is cleared.
+      for (size_t i = 0; i < std::size(globals); ++i)
+        expect(held[i] == 0, std::string(globals[i].variable) + " destroyed at the close");
+    }
+  };
+  EXPECT_EQ(run(exe, "", 1), 0);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(application, "__kv_default_application");
+  EXPECT_EQ(appname, "__kv_default_application");
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
 TEST_F(ExecutableRun, ProgramWithoutRunnableApplicationIsRefusedWith65) {
   // Changes of the trailer, the last 512 bytes: the tag, the start offset
   // (bytes 4 to 7) and the reserved bytes after it.
@@ -597,7 +659,9 @@ TEST_F(ApplicationObject, CloseAnswersTheMessageObjectsLongparm) {
       const OT_DATA_NODE value{55, OB_FLD_FLAGS_LONG, OT_LONG};
       ASSERT_GE(ob_set_field(C, message, 4, &value), 0);
       if (c.cls == closer) {
-        ASSERT_EQ(ob_set_obinst_field(C, static_cast<OB_OBJECT*>(rt_->application_object), 1, message), 1);
+        // io_msg, the closer's own first field.
+        OB_OBJECT* app = static_cast<OB_OBJECT*>(rt_->application_object);
+        ASSERT_EQ(ob_set_obinst_field(C, app, ob_get_first_user_field(C, app), message), 1);
       }
     }
     EXPECT_EQ(FN_AppClose(C, c.fire), c.code);

@@ -82,8 +82,11 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-constexpr uint32_t kMainField = 1, kAnyField = 2, kParentField = 3, kRespField = 4, kSheetField = 5,
-                   kFrameField = 6;
+// The application's own fields follow the eight of application.
+constexpr uint32_t kApplicationFields = 8;
+constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFields + 1,
+                   kParentField = kApplicationFields + 2, kRespField = kApplicationFields + 3,
+                   kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5;
 constexpr uint32_t kOpenParentSlot = 23, kOpenNamedSlot = 24, kOpenNamedParentSlot = 25, kOpenRespSlot = 26,
                    kReturnTextSlot = 27, kReturnDoubleSlot = 28, kReturnNullSlot = 29, kReturnMainSlot = 30,
                    kCloseSlot = 31, kSheetSlot = 32, kSheetAtSlot = 33, kOpenParmSlot = 34;

@@ -198,7 +198,9 @@ TEST_F(WindowRoad, OpenOfAnOpenWindowBringsItToTheTop) {
   OB_OBJECT* msg = (OB_OBJECT*)rt_->message_object;
   ASSERT_EQ(open(app, kOpenFieldSlot), 1);
   ASSERT_EQ(windows().size(), 1u);
-  OB_OBJECT* held = ob_get_inst_field(C, app, 1);
+  // The application's own first field holds the window.
+  const uint32_t field = ob_get_first_user_field(C, app);
+  OB_OBJECT* held = ob_get_inst_field(C, app, field);
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(FN_CtlFromObj(C, held)->window, windows()[0]);
   const OT_DATA_NODE* text = ob_get_field_data(C, msg, FN_MSG_STRINGPARM);
@@ -215,7 +217,7 @@ TEST_F(WindowRoad, OpenOfAnOpenWindowBringsItToTheTop) {
   ob_set_field_handing_over(C, msg, FN_MSG_STRINGPARM, &kept);
   EXPECT_EQ(open(app, kOpenFieldSlot), 1);
   EXPECT_EQ(windows().size(), 1u);
-  EXPECT_EQ(ob_get_inst_field(C, app, 1), held);
+  EXPECT_EQ(ob_get_inst_field(C, app, field), held);
   EXPECT_STREQ((const char*)ot_get_valptr(C, ob_get_field_data(C, msg, FN_MSG_STRINGPARM)), "kept");
   ob_destroy_obinst(C, app);
 }

@@ -23,13 +23,11 @@ constexpr uint32_t kSecureModeField = 2;
 // else the flag counts as not set.
 int32_t secure_mode(obThis* ctx, bool* secure) {
   *secure = false;
-  auto* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
-  if (!inst) return rt_error(ctx, RT_ERR_NULL_OBJECT) ? 1 : 0;
-  uint32_t holder = 0;
-  ob_insert_inst_ref_dbg(ctx, inst, &holder, "_typdefJ", __LINE__);
+  OB_OBJECT* inst = nullptr;
+  if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
+  SysbindHeld held(ctx, inst, __LINE__);
   const OT_DATA_NODE* flag = ob_instance_lv(ctx, inst, kSecureModeField);
   *secure = flag && !(flag->flags & OT_FLAG_NULL) && static_cast<int16_t>(flag->value) == 1;
-  ob_clear_instance_ref(ctx, &holder);
   return 1;
 }
 

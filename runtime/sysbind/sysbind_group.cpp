@@ -86,41 +86,48 @@ bool declare_values(obThis* ctx, OB_GROUP* group) {
   return true;
 }
 
-// Declares an unbounded array field: its definition has no dimensions and
-// gives each item the storage style of the item type (the declaration
-// takes the items' flags from the field's), so that the items of a number
-// or enumeration array hold their values inline.
-bool declare_unbounded_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
-  uint16_t def[2] = {0, 0};
-  ob_set_arraydef(ctx, def, 0, 0, nullptr);
+// Declares an array field with its definition: unbounded without
+// dimensions, else bounded by the field's bounds. Each item takes the
+// storage style of the item type (the declaration takes the items' flags
+// from the field's), so that the items of a number or enumeration array
+// hold their values inline.
+bool declare_array_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
+  std::vector<uint16_t> def(OB_ARRAYDEF_BYTES(f.dimensions) / sizeof(uint16_t), 0);
+  ob_set_arraydef(ctx, def.data(), f.dimensions, f.dimensions ? OB_ARRAYDEF_BOUNDED_KIND : OB_ARRAYDEF_UNBOUNDED,
+                  f.bounds);
   const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
   const uint16_t flags = (uint16_t)(OT_WITH_STYLE(OB_FIELD_ADD_FLAGS, style) | OT_FLAG_ARRAY);
   int inherited = 0, status = 0;
-  return ob_type_field_decl(ctx, group, owner, f.name, flags, 0, f.type, def, &inherited, &status) != OB_NO_INDEX &&
+  return ob_type_field_decl(ctx, group, owner, f.name, flags, 0, f.type, def.data(), &inherited, &status) != OB_NO_INDEX &&
          status == 0;
 }
 
-// Declares each field (of the one class when named) with its type. A field
-// with an initial value holds it in its value item, in the storage style
-// its type keeps inline (a number, a boolean, an enumeration's code); the
-// declaration leaves the item without a value.
+}  // namespace
+
+// A field with an initial value holds it in its value item, in the storage
+// style its type keeps inline (a number, a boolean, an enumeration's code);
+// the declaration leaves the item without a value.
+bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
+  if (f.array) return declare_array_field(ctx, group, owner, f);
+  if (ob_type_field_add(ctx, group, owner, f.name, f.type) != 0) return false;
+  if (!f.has_init) return true;
+  uint16_t type = 0, number = 0;
+  const uint16_t entry = ob_type_field_search(ctx, group, owner, f.name, &type, &number);
+  OT_DATA_NODE* value = entry != OB_NO_INDEX ? ob_get_field_init_value(ctx, group, owner, entry) : nullptr;
+  const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
+  if (!value || (style != OT_STYLE_U16 && style != OT_STYLE_U32 && style != OT_STYLE_WORD)) return false;
+  value->flags = OT_WITH_STYLE(value->flags, style);
+  value->value = f.init;
+  return true;
+}
+
+namespace {
+
+// Declares each field (of the one class when named) with its type.
 bool declare_fields(obThis* ctx, OB_GROUP* group, const SYSBIND_FIELD* fields, const char* owner_only = nullptr) {
   for (const SYSBIND_FIELD* f = fields; f->name; ++f) {
     if (owner_only && strcmp(f->owner, owner_only) != 0) continue;
-    const uint16_t owner = ob_type_reference(ctx, group, f->owner);
-    if (f->unbounded) {
-      if (!declare_unbounded_field(ctx, group, owner, *f)) return false;
-      continue;
-    }
-    if (ob_type_field_add(ctx, group, owner, f->name, f->type) != 0) return false;
-    if (!f->has_init) continue;
-    uint16_t type = 0, number = 0;
-    const uint16_t entry = ob_type_field_search(ctx, group, owner, f->name, &type, &number);
-    OT_DATA_NODE* value = entry != OB_NO_INDEX ? ob_get_field_init_value(ctx, group, owner, entry) : nullptr;
-    const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f->type)));
-    if (!value || (style != OT_STYLE_U16 && style != OT_STYLE_U32 && style != OT_STYLE_WORD)) return false;
-    value->flags = OT_WITH_STYLE(value->flags, style);
-    value->value = f->init;
+    if (!sysbind_declare_field(ctx, group, ob_type_reference(ctx, group, f->owner), *f)) return false;
   }
   return true;
 }
@@ -185,21 +192,38 @@ int write_entry(obThis* ctx, OB_GROUP* group, const char* library, const char* e
   return rc;
 }
 
+// Builds the class's instance image, inherited fields first, and keeps it
+// in the stored group as a compiled group does, each array field's array
+// as a constant of the group: a session that loads the group makes the
+// class's objects from it.
+bool store_instance_image(obThis* ctx, OB_GROUP* group, uint16_t class_id, OB_CLASS_DEF* def) {
+  if (ob_build_instance_image(ctx, group, class_id) != 0) return false;
+  for (uint32_t i = 0; i < def->header->fields; ++i)
+    if (ob_store_array_const(ctx, group, &def->image[i]) != 1) return false;
+  return true;
+}
+
 // Declares a class of a small group at the id the source gives it, over its
-// ancestor (an entry of the group's type table before it), with its own
-// fields and routines, each routine at the slot it overrides or takes.
+// ancestor (an entry of the group's type table before it, a reference to a
+// system class), with its own fields and routines, each routine at the slot
+// it overrides or takes; and the group's declaration of the class with that
+// system class, through which a search by entry name finds it.
 bool declare_group_class(obThis* ctx, OB_GROUP* group, const SYSBIND_GROUP_TYPE& c) {
   const uint16_t ancestor = ob_type_reference(ctx, group, c.ancestor);
-  if (ancestor == OB_NO_CLASS) return false;
+  const uint16_t system_class = ob_type_reference(ctx, ctx->system_group, c.ancestor);
+  if (ancestor == OB_NO_CLASS || system_class == OB_NO_CLASS) return false;
   const OB_CLASS_HNDL cls =
       ob_class_declare(ctx, group->group_id, c.name, OB_HNDL(group->group_id, ancestor), OB_NO_CLASS);
-  if (OB_HNDL_CLASS(cls) != c.class_id) return false;
+  if (OB_HNDL_CLASS(cls) != c.class_id ||
+      ob_add_glbsym_class(ctx, group, c.name, OB_GLB_DECL, 0, group->group_id, c.class_id, system_class) ==
+          OB_NO_INDEX)
+    return false;
   if (!declare_fields(ctx, group, sysbind_group_fields, c.name)) return false;
   for (const SYSBIND_ROUTINE* r = sysbind_group_routines; r->name; ++r)
     if (strcmp(r->owner, c.name) == 0 && declare_routine(ctx, group, c.class_id, *r) != r->slot) return false;
   OB_GROUP* g = group;
   OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, c.class_id);
-  return def && ob_build_proto_vtable(ctx, group, def) == 1;
+  return def && ob_build_proto_vtable(ctx, group, def) == 1 && store_instance_image(ctx, group, c.class_id, def);
 }
 
 // Declares one entry of a small group's type table at its own id: the

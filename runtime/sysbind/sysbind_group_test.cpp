@@ -21,13 +21,20 @@
 #include <unistd.h>
 
 #include "libloaderapi.h"
+#include "lmi.h"
 #include "obloader.h"
 #include "obmgr.h"
 #include "shdbg.h"
 #include "ob_section_test.h"
 #include "obref.h"
 #include "otarglist.h"
+#include "obarray.h"
 #include "obclass.h"
+#include "obclassref.h"
+#include "obentryio.h"
+#include "oblookup.h"
+#include "obnarray.h"
+#include "obfield.h"
 #include "obenum.h"
 #include "obinst.h"
 #include "obgroup.h"
@@ -46,6 +53,7 @@
 #include "fnactive.h"
 #include "fnrtctx.h"
 #include "kvplat_clock.h"
+#include "shdec.h"
 #include "shlist.h"
 #include "kvsysclass.h"
 #include "sysbind_local.h"
@@ -59,6 +67,8 @@ KVEXPORT void KVAPI getVtableInfo_plugincontextinformation(obThis* ctx, uint32_t
 KVEXPORT void KVAPI getVtableInfo_rtxcontextinformation(obThis* ctx, uint32_t group_id, uint32_t* out);
 // The default application group's registration function.
 KVEXPORT void KVAPI getVtableInfo___kv_default_application(obThis* ctx, uint32_t group_id, uint32_t* out);
+// The system class group's registration function.
+KVEXPORT void KVAPI getVtableInfo__typedef(obThis* ctx, uint32_t group_id, uint32_t* out);
 // The handlers of GetEnvironment, SetActionCode and Timer.
 OBEXPORT int32_t OBAPI fnGetEnvironment(obThis* ctx, uint32_t argc);
 OBEXPORT int32_t OBAPI fnSetActionCode(obThis* ctx, uint32_t argc);
@@ -243,8 +253,19 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
-    // An unbounded array field is declared with its items' type.
-    const std::string item_type = f[4].size() > 2 && f[4].ends_with("[]") ? f[4].substr(0, f[4].size() - 2) : f[4];
+    // An array field is declared with its items' type and its array form:
+    // "[]" unbounded, else per dimension its bounds ("n" from 1, "lo:hi").
+    const size_t bracket = f[4].find('[');
+    const std::string item_type = f[4].substr(0, bracket);
+    std::vector<std::pair<int32_t, int32_t>> bounds;
+    if (bracket != std::string::npos) {
+      std::istringstream dims(f[4].substr(bracket + 1, f[4].size() - bracket - 2));
+      for (std::string dim; std::getline(dims, dim, ',');) {
+        const size_t colon = dim.find(':');
+        bounds.emplace_back(colon == std::string::npos ? 1 : std::stoi(dim.substr(0, colon), nullptr, 0),
+                            std::stoi(colon == std::string::npos ? dim : dim.substr(colon + 1), nullptr, 0));
+      }
+    }
     auto value = value_types.find(item_type);
     uint16_t expected = value != value_types.end() ? value->second : ob_type_reference(ctx_, g, item_type.c_str());
     ASSERT_NE(expected, (uint16_t)OB_NO_CLASS) << f[4];
@@ -253,6 +274,20 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     ASSERT_NE(entry, (uint16_t)OB_NO_INDEX);
     EXPECT_EQ(field_no, std::stoi(f[2]));
     EXPECT_EQ(type, expected);
+    OB_GROUP* dg = g;
+    const OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, owner);
+    ASSERT_NE(def, nullptr);
+    const OB_LOOKUP_ENTRY& e = def->fields.lookup->entries[entry];
+    EXPECT_EQ((e.value.flags & OT_FLAG_ARRAY) != 0, bracket != std::string::npos);
+    if (bracket != std::string::npos) {
+      const auto* array_def = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(def->fields.names, e.extra));
+      ASSERT_EQ(OB_ARRAYDEF_DIMS(array_def), bounds.size());
+      EXPECT_EQ(OB_ARRAYDEF_BOUNDED(array_def), !bounds.empty());
+      for (size_t d = 0; d < bounds.size(); ++d) {
+        EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].lower, bounds[d].first);
+        EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].upper, bounds[d].second);
+      }
+    }
     // An initial value stands in the field's value item.
     const std::string init = flag_of(f, "init");
     if (init.empty()) continue;
@@ -263,6 +298,80 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
   }
   EXPECT_GT(initialised, 30u);
+}
+
+// Array fields as the declaration source gives them, declared over the
+// written system group through the object manager's declaration functions:
+// each definition holds its dimensions and bounds (none for an unbounded
+// array), the group written with them passes the independent checker and
+// reads back with the same definitions, and an object made from it holds a
+// bounded array of as many items as its extents give.
+TEST_F(SystemGroup, BoundedArrayFieldsAreWrittenWithTheirBounds) {
+  OB_GROUP* sys = written();
+  ASSERT_NE(sys, nullptr);
+  const std::string library = dir_ + "/arrays.kvl";
+  OB_GROUP* g = ob_new_group(ctx_, library.c_str(), "u_arrays.udo", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  ASSERT_NE(g, nullptr);
+  int status = 0;
+  const uint16_t ancestor = ob_add_external_class_ref(ctx_, "nonvisualobject", g, sys->group_id,
+                                                      ob_type_reference(ctx_, sys, "nonvisualobject"), 0, &status);
+  const OB_CLASS_HNDL cls = ob_class_declare(ctx_, g->group_id, "u_arrays", OB_HNDL(g->group_id, ancestor), OB_NO_CLASS);
+  ASSERT_NE(OB_HNDL_CLASS(cls), OB_NO_CLASS);
+  const uint16_t id = OB_HNDL_CLASS(cls);
+  const int32_t three[] = {1, 3}, grid[] = {0, 2, -1, 4};
+  const struct {
+    SYSBIND_FIELD field;
+    uint32_t items;  // of a made object's array, 0 for an unbounded one
+  } cases[] = {{{"u_arrays", "open", OT_STRING, 0, 0, 1, 0, nullptr}, 0},
+               {{"u_arrays", "three", OT_LONG, 0, 0, 1, 1, three}, 3},
+               {{"u_arrays", "grid", OT_INTEGER, 0, 0, 1, 2, grid}, 18}};
+  for (const auto& c : cases) ASSERT_TRUE(sysbind_declare_field(ctx_, g, id, c.field)) << c.field.name;
+  OB_GROUP* dg = g;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &dg, id);
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(ob_build_proto_vtable(ctx_, g, def), 1);
+  ASSERT_EQ(ob_build_instance_image(ctx_, g, id), 0);
+  for (uint32_t i = 0; i < def->header->fields; ++i) ASSERT_EQ(ob_store_array_const(ctx_, g, &def->image[i]), 1);
+  ASSERT_EQ(LMI_CreateLibrary(ob_pool(ctx_), library.c_str(), "arrays"), 0);
+  ASSERT_EQ(ob_open_lib_for_write(ctx_, library.c_str()), 0);
+  ASSERT_EQ(ob_open_entry_for_write(ctx_, "u_arrays.udo", nullptr), 0);
+  EXPECT_EQ(ob_group_write(ctx_, g), 0);
+  ob_close_entry(ctx_);
+  ob_close_lib(ctx_);
+  ob_remove_group_from_memory(ctx_, g);
+  EXPECT_EQ(check_section("group", entry_bytes(library, "u_arrays.udo")), 0);
+
+  OB_GROUP* read = ob_load_group_by_name(ctx_, library.c_str(), "u_arrays.udo", OB_LOCK_UNLOCKED, 0);
+  ASSERT_NE(read, nullptr);
+  const uint16_t read_id = ob_type_reference(ctx_, read, "u_arrays");
+  dg = read;
+  def = ob_get_class_entry(ctx_, &dg, read_id);
+  ASSERT_NE(def, nullptr);
+  OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(read->group_id, read_id));
+  ASSERT_NE(inst, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.name);
+    uint16_t type = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx_, read, read_id, c.field.name, &type, &number);
+    ASSERT_NE(entry, (uint16_t)OB_NO_INDEX);
+    EXPECT_EQ(type, c.field.type);
+    const OB_LOOKUP_ENTRY& e = def->fields.lookup->entries[entry];
+    ASSERT_NE(e.value.flags & OT_FLAG_ARRAY, 0);
+    const auto* array_def = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(def->fields.names, e.extra));
+    ASSERT_NE(array_def, nullptr);
+    EXPECT_EQ(OB_ARRAYDEF_DIMS(array_def), c.field.dimensions);
+    EXPECT_EQ(OB_ARRAYDEF_BOUNDED(array_def), c.field.dimensions != 0);
+    for (uint16_t d = 0; d < c.field.dimensions; ++d) {
+      EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].lower, c.field.bounds[2 * d]);
+      EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].upper, c.field.bounds[2 * d + 1]);
+    }
+    uint32_t count = 0xFFFF;
+    const OB_NARRAY* array = ob_get_array_field(ctx_, inst, number, &count);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->kind, c.items ? OB_NARRAY_BOUNDED : OB_NARRAY_UNBOUNDED);
+    EXPECT_EQ(count, c.items);
+  }
+  ob_destroy_obinst(ctx_, inst);
 }
 
 // Each enumeration holds exactly its values with their codes, and one the
@@ -363,18 +472,21 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       if (!event) {
         EXPECT_EQ(p->ret_type, r[4] == "-" ? (uint16_t)OT_VOID : ob_resolve_type_name(ctx_, g, r[4].c_str()));
       }
+      // A compiled body stands for the routine's script: its prototype
+      // names no library.
       std::string library, alias;
       const std::string bind = flag_of(r, "bind");
+      const bool native = !bind.empty() && bind.rfind("body:", 0) != 0;
       if (bind.rfind("late:", 0) == 0) {
         library = bind.substr(5, bind.find(':', 5) - 5);
         alias = bind.substr(bind.find(':', 5) + 1);
-      } else if (!bind.empty()) {
+      } else if (native) {
         library = "kvvm70j.dll";
         alias = bind.substr(bind.find(':') + 1);
       }
       EXPECT_EQ(proto_text(g, p->library), library);
       EXPECT_EQ(proto_text(g, p->alias), alias);
-      EXPECT_EQ(OB_PROTO_KIND(p->flags), bind.empty() ? OB_PKIND_SCRIPT : OB_PKIND_NATIVE);
+      EXPECT_EQ(OB_PROTO_KIND(p->flags), native ? OB_PKIND_NATIVE : OB_PKIND_SCRIPT);
       ++held[r[1]];
     }
   EXPECT_EQ(held["korvobject"], 19u);
@@ -777,6 +889,51 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
   EXPECT_GE(structures, 1u);
 }
 
+// Each small group's class as a session finds it: by the group's entry name
+// through the group's declaration of it (with the system class it derives
+// from), and made from the group as loaded, its image holding the system
+// ancestor's fields and then its own, array fields as arrays.
+TEST(CarriedSystemGroup, EachSmallGroupsClassIsFoundByItsEntryAndMadeAsLoaded) {
+  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  rt_vm_state(ctx)->error_no_box = 1;
+  OB_GROUP* system = ctx->system_group;
+  for (const char* name :
+       {"__kv_default_application", "plugincontextkeyword", "plugincontextinformation", "rtxcontextinformation"}) {
+    const std::vector<std::vector<std::string>> group = source_rows("group", name);
+    ASSERT_EQ(group.size(), 1u) << name;
+    const std::string entry = group[0][2];
+    SCOPED_TRACE(entry);
+    const std::vector<std::vector<std::string>> classes = source_rows("class", name);
+    ASSERT_EQ(classes.size(), 1u);
+    const std::vector<std::string>& c = classes[0];
+    const OB_CLASS_HNDL cls = ob_find_class_by_qualified_name(ctx, SYSBIND_RUNTIME, entry.c_str());
+    ASSERT_NE(OB_HNDL_CLASS(cls), OB_NO_CLASS);
+    EXPECT_EQ(OB_HNDL_CLASS(cls), 0x8000 + std::stoi(c[1]));
+    OB_GROUP* g = ob_group_find(ctx, OB_HNDL_GROUP(cls));
+    ASSERT_NE(g, nullptr);
+    const uint16_t ancestor = ob_type_reference(ctx, system, c[3].c_str());
+    const OB_GLBSYM_ENTRY* decl = ob_glbsym_decl_search(ctx, g, c[2].c_str(), OB_GLB_CLASS);
+    ASSERT_NE(decl, nullptr);
+    EXPECT_EQ(decl->word6, ancestor);
+    OB_GROUP* ag = system;
+    const OB_CLASS_DEF* inherited = ob_get_class_entry(ctx, &ag, ancestor);
+    ASSERT_NE(inherited, nullptr);
+    const std::vector<std::vector<std::string>> fields = source_rows("field", c[2]);
+    OB_OBJECT* inst = ob_create_obinst(ctx, cls);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(ob_get_no_fields(ctx, inst), inherited->header->fields + fields.size());
+    for (const std::vector<std::string>& f : fields) {
+      SCOPED_TRACE(f[3]);
+      const OT_DATA_NODE* item = ob_get_field_data(ctx, inst, (uint32_t)std::stoi(f[2]));
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ((item->flags & OT_FLAG_ARRAY) != 0, f[4].find("[]") != std::string::npos);
+    }
+    ob_destroy_rtinst(ctx, inst);
+  }
+}
+
 // The default application's group, read by a session out of the library the
 // runtime carries: its type table begins with the initialisation
 // pseudo-class and the references to its shared variables' system classes,
@@ -898,14 +1055,7 @@ TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObje
   OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(g->group_id, 0x8007));
   ASSERT_NE(application, nullptr);
   // The shared variables 0-4 by name and the system class of each.
-  const struct {
-    const char* variable;
-    const char* cls;
-  } globals[] = {{"sqlca", "transaction"},
-                 {"sqlda", "dynamicdescriptionarea"},
-                 {"sqlsa", "dynamicstagingarea"},
-                 {"error", "error"},
-                 {"message", "message"}};
+  const auto& globals = kvtest::kGlobalObjects;
   auto variable = [&](uint16_t index) { return ob_shared_lv(ctx, g, index); };
   auto object_in = [&](uint16_t index) {
     const OT_DATA_NODE* v = variable(index);
@@ -1171,6 +1321,148 @@ class SystemObjects : public SystemGroup {
   FN_RTCONTEXT rt_{};
 };
 
+// The accessors of corbaunion, bound at its slots 23-26 of the system
+// group's tables: setvalue stores a copy of its argument with data of its
+// own (the argument's data is freed), getvalue hands out a copy that
+// outlives the call (a double or decimal in the return slot's own room),
+// null stays null; the discriminator type goes in and out as an
+// unsignedinteger. Without a current object each raises 20502 and stops,
+// and setvalue still frees its argument.
+TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscriminatorType) {
+  const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "corbaunion");
+  uint32_t out = 0;
+  getVtableInfo__typedef(ctx_, g_->group_id, &out);
+  const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+  ASSERT_NE(d, nullptr);
+  std::map<uint16_t, SysbindNative> fns;
+  // The class's run among the group's 136 class records.
+  for (const OB_NATIVE_CLASS_RANGE* r = d->ranges; r < d->ranges + 136; ++r)
+    for (uint32_t i = r->first; r->class_id == id && i < r->end; ++i)
+      fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+  ASSERT_EQ(fns.size(), 4u);
+  for (uint16_t slot = 23; slot <= 26; ++slot) ASSERT_NE(fns[slot], nullptr) << slot;
+  OB_OBJECT* u = ob_create_obinst(ctx_, OB_HNDL(g_->group_id, id));
+  ASSERT_NE(u, nullptr);
+  KVSTG_POOL* pool = ob_pool(ctx_);
+  auto word = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
+  auto item = [](uint32_t value, unsigned flags, unsigned type) {
+    return OT_DATA_NODE{value, static_cast<uint16_t>(flags), static_cast<uint16_t>(type)};
+  };
+  auto text_of = [](const OT_DATA_NODE& item) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(item.value)); };
+  // Calls an accessor with the object current (none for null), one
+  // argument or none, and a return slot of the test's own, which outlives
+  // the call as a caller's does; its answer, the slot's item after it. The
+  // frame gives back the argument list, the current group and the depth.
+  OT_STACK_NODE returned{};
+  auto run = [&](uint16_t slot, OB_OBJECT* self, OT_DATA_NODE* arg, OT_DATA_NODE* result) {
+    OT_ARGLIST list{arg, nullptr, 0};
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    returned = OT_STACK_NODE{};
+    void* const saved_slot = ctx_->return_slot;
+    void* const saved_inst = ctx_->curr_rtinst;
+    OB_GROUP* const group = ctx_->current_group;
+    const uint32_t depth = ctx_->call_depth;
+    ctx_->return_slot = &returned;
+    ctx_->curr_rtinst = self;
+    ctx_->arglist = &list;
+    const int32_t answer = fns[slot](ctx_, arg ? 1 : 0);
+    const void* arglist_after = ctx_->arglist;
+    const OB_GROUP* group_after = ctx_->current_group;
+    const uint32_t depth_after = ctx_->call_depth;
+    EXPECT_EQ(arglist_after, &list);
+    EXPECT_EQ(group_after, group);
+    EXPECT_EQ(depth_after, depth);
+    ctx_->arglist = nullptr;
+    ctx_->curr_rtinst = saved_inst;
+    ctx_->return_slot = saved_slot;
+    if (result) *result = returned.item;
+    return answer;
+  };
+  const SH_DEC dec{0, 2, {12345, 0, 0, 0, 0}, 0};
+  const double twice = 2.5;
+  struct Case {
+    const char* what;
+    uint16_t type;
+    bool null;
+  } cases[] = {{"string", OT_STRING, false}, {"decimal", OT_DECIMAL, false}, {"double", OT_DOUBLE, false},
+               {"long", OT_LONG, false},     {"null string", OT_STRING, true}, {"null decimal", OT_DECIMAL, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OT_DATA_NODE arg = item(0, OT_FLAG_NULL, c.type);
+    if (!c.null && c.type == OT_STRING) arg = item(word(ob_dup_string(ctx_, "abc")), 0x0C00, OT_STRING);
+    if (!c.null && c.type == OT_DECIMAL) {
+      auto* heap = static_cast<SH_DEC*>(kvstg_alc(pool, sizeof(SH_DEC), nullptr));
+      *heap = dec;
+      arg = item(word(heap), 0x0C00, OT_DECIMAL);
+    }
+    if (c.type == OT_DOUBLE) arg = item(word(&twice), 0x0100, OT_DOUBLE);
+    if (c.type == OT_LONG) arg = item(static_cast<uint32_t>(-7), 0x0800, OT_LONG);
+    const uint32_t given = arg.value;
+    EXPECT_EQ(run(24, u, &arg, nullptr), 1);
+    if (c.type == OT_STRING || c.type == OT_DECIMAL) {
+      EXPECT_EQ(arg.value, 0u) << "the argument's data is freed";
+    }
+    const OT_DATA_NODE* field = ob_instance_lv(ctx_, u, 1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ((field->flags & OT_FLAG_NULL) != 0, c.null);
+    if (!c.null && c.type == OT_STRING) {
+      EXPECT_STREQ(text_of(*field), "abc");
+      EXPECT_NE(field->value, given) << "the field holds its own copy";
+    }
+    OT_DATA_NODE result{};
+    EXPECT_EQ(run(23, u, nullptr, &result), 1);
+    EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
+    if (c.null) continue;
+    EXPECT_EQ(field->type, c.type);
+    EXPECT_EQ(result.type, c.type);
+    switch (c.type) {
+      case OT_STRING:
+        EXPECT_STREQ(text_of(result), "abc");
+        EXPECT_NE(result.value, field->value) << "the caller gets its own copy";
+        ot_free_out_node(ctx_, &result);
+        break;
+      case OT_DECIMAL:
+        EXPECT_EQ(result.value, word(returned.room)) << "in the slot's own room";
+        EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), &dec, sizeof dec), 0);
+        break;
+      case OT_DOUBLE:
+        EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(result.value)), twice);
+        break;
+      default:
+        EXPECT_EQ(static_cast<int32_t>(result.value), -7);
+    }
+  }
+  for (const bool null : {false, true}) {
+    SCOPED_TRACE(null);
+    OT_DATA_NODE typ = item(7, 0x0400 | (null ? OT_FLAG_NULL : 0), OT_UINT);
+    EXPECT_EQ(run(26, u, &typ, nullptr), 1);
+    OT_DATA_NODE result{};
+    EXPECT_EQ(run(25, u, nullptr, &result), 1);
+    EXPECT_EQ(result.type, OT_UINT);
+    EXPECT_EQ(result.flags & (OT_STYLE_MASK | OT_FLAG_NULL), 0x0400u | (null ? OT_FLAG_NULL : 0u));
+    if (!null) {
+      EXPECT_EQ(result.value, 7u);
+    }
+  }
+  rt_vm_state(ctx_)->error_no_box = 1;
+  for (uint16_t slot = 23; slot <= 26; ++slot) {
+    SCOPED_TRACE(slot);
+    OT_DATA_NODE arg = item(word(ob_dup_string(ctx_, "x")), 0x0C00, OT_STRING);
+    const bool takes = slot == 24 || slot == 26;
+    EXPECT_EQ(run(slot, nullptr, takes ? &arg : nullptr, nullptr), 0);
+    EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
+    if (slot == 24) {
+      EXPECT_EQ(arg.value, 0u);
+    } else {
+      ot_free_out_node(ctx_, &arg);
+    }
+  }
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
+  ob_destroy_obinst(ctx_, u);
+}
+
 // GetEnvironment fills the sixteen fields of an environment object of the
 // system group through a by-reference variable, and answers a null integer
 // for a variable that holds no object.
@@ -1404,7 +1696,11 @@ TEST_F(SystemGroup, TheHostsContextInformationAnswersItsOwnTexts) {
     OT_DATA_NODE arg{};
     ASSERT_NE(ob_instance_fldupdate_refpkt(ctx_, &arg, inst, 3), nullptr);
     OT_ARGLIST list{&arg, nullptr, 0};
+    // The reference that holds the object while its flag is read is let go.
+    const int32_t references = inst->references, counted = inst->counted;
     EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 1), 1);
+    EXPECT_EQ(inst->references, references);
+    EXPECT_EQ(inst->counted, counted);
     uint16_t result_group = 0;
     const OT_STACK_NODE* result = ot_get_return_value(ctx_, &result_group);
     ASSERT_NE(result, nullptr);

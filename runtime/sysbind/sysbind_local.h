@@ -10,6 +10,7 @@
 #include "kvapi.h"
 #include "obgroup.h"
 #include "obthis.h"
+#include "obref.h"
 #include "obtypedef.h"
 
 // A bound function: session and the number of arguments of the script call.
@@ -47,6 +48,22 @@ uint16_t sysbind_registered_group(const obThis* ctx, int32_t index);
 // on every way out; the body's result.
 int32_t sysbind_frame(obThis* ctx, const std::atomic<int32_t>* index, int32_t (*body)(obThis*, void*), void* data);
 
+// The context's current object for a body's step: 1 with the object; else
+// runtime error 20502 (null object reference) is raised and the answer is
+// 0 when the error stops the script, -1 when it was taken and the script
+// goes on (the body then ends there, with nothing of the step made).
+int32_t sysbind_current_object(obThis* ctx, OB_OBJECT** inst);
+// A temporary counted reference that holds an object while a body reads
+// it, recorded under the body's source name and line; let go at the end of
+// its scope, which may destroy an object nothing else holds.
+struct SysbindHeld {
+  SysbindHeld(obThis* ctx, OB_OBJECT* inst, int line);
+  ~SysbindHeld();
+  SysbindHeld(const SysbindHeld&) = delete;
+  SysbindHeld& operator=(const SysbindHeld&) = delete;
+  obThis* ctx;
+  uint32_t holder;
+};
 // One call through a late-binding function: the export runs with the system
 // class group current and the call depth one higher; 0 when it cannot be
 // found or leaves the error word set.
@@ -78,14 +95,18 @@ struct SYSBIND_VALUE {
 
 // A field of a class of the system type group, by its class's name, with
 // its type code or the class id of its system type, its initial value, and
-// whether it is an unbounded array of that type.
+// whether it is an array of that type: unbounded without dimensions, else
+// bounded by a pair of 32-bit bounds (lower, upper) per dimension, first
+// dimension first.
 struct SYSBIND_FIELD {
   const char* owner;
   const char* name;
   uint16_t type;
   uint8_t has_init;  // the field has an initial value: the word of its value item
   uint32_t init;
-  uint8_t unbounded;
+  uint8_t array;
+  uint16_t dimensions;
+  const int32_t* bounds;
 };
 
 // An argument of a routine of the system type group: its name, its type's
@@ -164,6 +185,11 @@ extern const SYSBIND_GROUP_TYPE sysbind_group_types[];
 extern const SYSBIND_SHARED sysbind_group_shared[];
 extern const SYSBIND_FIELD sysbind_group_fields[];
 extern const SYSBIND_ROUTINE sysbind_group_routines[];
+
+// Declares the field in the class of the group, at the next index: an
+// array field with its definition, any other with its type and initial
+// value; false when the declaration fails.
+bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& field);
 
 // Declares the types and fields of the system type group into a new group
 // of the library and writes it as the entry "_typedef.grp", then each small

@@ -407,17 +407,45 @@ def read_field(lib, row):
     first = inherited_fields(lib, owner, row)
     if index != first + len(owner.fields):
         row.fail(f"field index {index} of {owner.name!r} out of order: {first + len(owner.fields)} expected")
-    typ = row.fields[4]
-    unbounded = typ.endswith(ARRAY)
-    if unbounded:
-        typ = typ[:-len(ARRAY)]
-        if row.flag("init") is not None:
-            row.fail(f"field {row.fields[3]!r}: an array starts empty and takes no initial value")
-    # UNFINISHED: bounded array forms of fields are neither read nor written into the group.
-    if "[" in typ:
-        row.fail(f"field {row.fields[3]!r}: bounded array forms are not written into the group yet")
+    typ, form = array_form(row, row.fields[4])
+    if form is not None and row.flag("init") is not None:
+        row.fail(f"field {row.fields[3]!r}: an array field takes no initial value")
     owner.fields.append((row.fields[3], typ, initial_value(lib, row, typ), row.flag("words"), type_code(lib, typ, row),
-                         unbounded))
+                         form))
+
+
+# The largest extent of one dimension and of a whole bounded array.
+INT32 = (-0x80000000, 0x7FFFFFFF)
+MAX_ITEMS = 0xFFFFFFFF
+
+
+def array_form(row, text):
+    """A field's type and its array form: None for no array, [] for an
+    unbounded one ("type[]"), else the (lower, upper) bounds of each
+    dimension, first dimension first ("type[3]" is 1 to 3, "type[0:2,4]"
+    0 to 2 by 1 to 4)."""
+    if "[" not in text:
+        return text, None
+    typ, _, rest = text.partition("[")
+    if not rest.endswith("]") or "[" in rest or "]" in rest[:-1]:
+        row.fail(f"array form {text!r}: <type>[], <type>[<upper>] or <type>[<lower>:<upper>,...] expected")
+    inner = rest[:-1]
+    if not inner:
+        return typ, []
+    bounds, items = [], 1
+    for dim in inner.split(","):
+        lower, colon, upper = dim.rpartition(":") if ":" in dim else ("1", "", dim)
+        try:
+            lo, hi = int(lower, 0), int(upper, 0)
+        except ValueError:
+            row.fail(f"array form {text!r}: bounds {dim!r} are not numbers")
+        if not (INT32[0] <= lo <= hi <= INT32[1]):
+            row.fail(f"array form {text!r}: bounds {lo} to {hi} are not an ascending pair of 32-bit numbers")
+        bounds.append((lo, hi))
+        items *= hi - lo + 1
+    if items > MAX_ITEMS:
+        row.fail(f"array form {text!r}: {items} items are more than 32 bits count")
+    return typ, bounds
 
 
 # The value types whose initial value the field's value item holds itself.
@@ -681,14 +709,22 @@ def small_groups_cpp(lib, first_index):
 
 
 def fields_cpp(name, classes):
-    """The array of the classes' own fields, with their type codes and
-    initial values."""
-    out = [f"extern const SYSBIND_FIELD {name}[] = {{"]
+    """The array of the classes' own fields, with their type codes, initial
+    values and array forms, and the bounds arrays of the bounded ones."""
+    bounds, records = [], []
     for cls in classes:
-        for field, _, init, _, code, unbounded in cls.fields:
+        for field, _, init, _, code, form in cls.fields:
             initial = f"1, {init}u" if init is not None else "0, 0"
-            out.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {1 if unbounded else 0}}},')
-    return out + ["    {nullptr, nullptr, 0, 0, 0, 0},", "};", ""]
+            pairs = "nullptr"
+            if form:
+                pairs = f"{name}_bounds_{len(bounds)}"
+                values = ", ".join(f"{v}" for lo_hi in form for v in lo_hi)
+                bounds.append(f"const int32_t {pairs}[] = {{{values}}};")
+            array = 0 if form is None else 1
+            records.append(f'    {{"{cls.name}", "{field}", {code}, {initial}, {array}, {len(form or [])}, {pairs}}},')
+    out = ["namespace {", ""] + bounds + ["", "}  // namespace", ""] if bounds else []
+    return out + [f"extern const SYSBIND_FIELD {name}[] = {{"] + records + [
+        "    {nullptr, nullptr, 0, 0, 0, 0, 0, nullptr},", "};", ""]
 
 
 def routines_cpp(lib, name, routines, first_index):

@@ -68,6 +68,16 @@ class Generator(unittest.TestCase):
             f.write(text)
         return path
 
+    def sysbind_types(self, name, text):
+        """The types file the sysbind kind writes from the declarations,
+        read in a folder of their own (no record of inferences beside)."""
+        definition = os.path.join(tempfile.mkdtemp(dir=self.dir.name), name + ".table")
+        with open(definition, "w", encoding="utf-8") as f:
+            f.write(text)
+        code, err, texts = run("sysbind", definition, self.out(name))
+        self.assertEqual(code, 0, err)
+        return texts["sysbind_types.cpp"]
+
     def out(self, name):
         path = os.path.join(self.dir.name, name)
         os.makedirs(path, exist_ok=True)
@@ -374,8 +384,16 @@ class Generator(unittest.TestCase):
             (head + "type 2 leaf class ?\nfield leaf 0 tag string\n", "", 5, "not known yet"),
             (head + "field root 0 tag widget\n", "", 4, "no value type and no system type"),
             (head + "field root 0 tag later\ntype 2 later class root\n", "", 4, "declared before"),
-            (head + "field root 0 tags string[3]\n", "", 4, "bounded array forms"),
+            (head + "field root 0 tags string[3\n", "", 4, "<type>[<lower>:<upper>,...] expected"),
+            (head + "field root 0 tags string[3]]\n", "", 4, "<type>[<lower>:<upper>,...] expected"),
+            (head + "field root 0 tags string[x]\n", "", 4, "are not numbers"),
+            (head + "field root 0 tags string[2,]\n", "", 4, "are not numbers"),
+            (head + "field root 0 tags string[3:1]\n", "", 4, "not an ascending pair"),
+            (head + "field root 0 tags string[0]\n", "", 4, "not an ascending pair"),
+            (head + "field root 0 tags string[0:0x80000000]\n", "", 4, "not an ascending pair"),
+            (head + "field root 0 tags string[65536,65536]\n", "", 4, "more than 32 bits count"),
             (head + "field root 0 tags long[] init=0\n", "", 4, "takes no initial value"),
+            (head + "field root 0 tags long[4] init=0\n", "", 4, "takes no initial value"),
             (head + "field root 0 tag string init=x\n", "", 4, "only a number, a boolean"),
             (head + "field root 0 on boolean init=1\n", "", 4, "true or false expected"),
             (head + "field root 0 n long init=-1\n", "", 4, "outside 0..4294967295"),
@@ -430,12 +448,7 @@ class Generator(unittest.TestCase):
                 "function side_leaf 5 k - v:long[] bind=pending:SideK\n"
                 "group app app.apl\npseudo 0 _initsrc\nreference 1 root\nclass 2 app root\nshared 0 g_root root\n"
                 "shared 1 g_app app\n")
-        definition = os.path.join(tempfile.mkdtemp(dir=self.dir.name), "runs.table")
-        with open(definition, "w", encoding="utf-8") as f:
-            f.write(text)
-        code, err, texts = run("sysbind", definition, self.out("runs"))
-        self.assertEqual(code, 0, err)
-        types = texts["sysbind_types.cpp"]
+        types = self.sysbind_types("runs", text)
         routines = types[types.index("sysbind_routines[]"):types.index("sysbind_fields[]")]
         # The root's run: f, stand-ins at 1 (open) and 2 (a variable list), h.
         self.assertIn('{"root", 0, "f",', routines)
@@ -458,8 +471,32 @@ class Generator(unittest.TestCase):
                       '    {"app.apl", SYSBIND_GROUP_REFERENCE, "root", 0x8001, nullptr},\n'
                       '    {"app.apl", SYSBIND_GROUP_CLASS, "app", 0x8002, "root"},', types)
         self.assertIn('{"app.apl", 0, "g_root", "root"},\n    {"app.apl", 1, "g_app", "app"},', types)
-        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1},', types)
+        self.assertIn('{"side_leaf", "names", 6, 0, 0, 1, 0, nullptr},', types)
         self.assertIn('{"side_leaf", 5, "k",', types[types.index("sysbind_group_routines[]"):])
+
+    def test_array_forms_of_fields_are_written_with_their_bounds(self):
+        text = ("group _typedef _typedef.grp\n"
+                "type 0 root class -\n"
+                "field root 0 plain long init=3\nfield root 1 open string[]\nfield root 2 three long[3]\n"
+                "field root 3 grid integer[0:2,-1:4]\n"
+                "group side side.udo\nreference 0 root\nclass 1 side_root root\n"
+                "field side_root 4 pair string[2]\n")
+        types = self.sysbind_types("arrays", text)
+        written = (
+            # No array, an unbounded one, one dimension from 1, two
+            # dimensions with their own lower bounds (the first dimension
+            # first).
+            '{"root", "plain", 2, 1, 3u, 0, 0, nullptr},',
+            '{"root", "open", 6, 0, 0, 1, 0, nullptr},',
+            "const int32_t sysbind_fields_bounds_0[] = {1, 3};",
+            '{"root", "three", 2, 0, 0, 1, 1, sysbind_fields_bounds_0},',
+            "const int32_t sysbind_fields_bounds_1[] = {0, 2, -1, 4};",
+            '{"root", "grid", 1, 0, 0, 1, 2, sysbind_fields_bounds_1},',
+            # A small group's fields have bounds arrays of their own names.
+            "const int32_t sysbind_group_fields_bounds_0[] = {1, 2};",
+            '{"side_root", "pair", 6, 0, 0, 1, 1, sysbind_group_fields_bounds_0},')
+        for line in written:
+            self.assertIn(line, types)
 
     def test_an_output_the_kind_does_not_write_is_refused(self):
         code, err, texts = run("opcodes", DEFINITIONS["opcodes"], self.out("x"), ["opcode_rows.cpp", "other.h"])

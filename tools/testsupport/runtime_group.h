@@ -42,6 +42,18 @@ inline uint16_t system_class(obThis* ctx, const char* name) {
   return ob_type_reference(ctx, ctx->system_group, name);
 }
 
+// The global objects the default application makes: each shared variable
+// of its group, by index, and the system class of the object it holds.
+struct GlobalObject {
+  const char* variable;
+  const char* cls;
+};
+constexpr GlobalObject kGlobalObjects[] = {{"sqlca", "transaction"},
+                                           {"sqlda", "dynamicdescriptionarea"},
+                                           {"sqlsa", "dynamicstagingarea"},
+                                           {"error", "error"},
+                                           {"message", "message"}};
+
 }  // namespace kvtest
 
 namespace obtest {

@@ -14,6 +14,9 @@ constexpr uint16_t kInstVar = (uint16_t)(OB_FIELD_ADD_FLAGS | OT_FLAG_INSTVAR);
 constexpr uint16_t kTag = 1;
 constexpr uint16_t kTitle = 9;
 constexpr uint16_t kWindowFields = 41;
+// The application's fields: appname, the frames' toolbar settings and the
+// default micro-help.
+constexpr uint16_t kApplicationFields = 8;
 
 TEST_F(ClassTest, FieldDeclarationAgainstTheAncestry) {
   // "title" is a string field of the system window and "tag" one of its
@@ -298,7 +301,8 @@ TEST_F(ClassTest, UpdateNotificationFollowsTheSystemAncestor) {
       {on_window, kWindowFields - 1, 1},
       {on_window, kWindowFields, 0},
       {on_app, 0, 1},
-      {on_app, 1, 0},
+      {on_app, kApplicationFields - 1, 1},
+      {on_app, kApplicationFields, 0},
       {on_nvo, 0, 0},
   };
   for (const auto& c : cases)

@@ -1,0 +1,18 @@
+// What the steps of the compiled bodies share: the current object they
+// work on, and the temporary reference that holds it while they read it.
+#include "obref.h"
+#include "rterror.h"
+#include "sysbind_local.h"
+
+int32_t sysbind_current_object(obThis* ctx, OB_OBJECT** inst) {
+  *inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  if (*inst) return 1;
+  return rt_error(ctx, RT_ERR_NULL_OBJECT) ? -1 : 0;
+}
+
+SysbindHeld::SysbindHeld(obThis* c, OB_OBJECT* inst, int line)
+    : ctx(c), holder(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst))) {
+  ob_insert_inst_ref_dbg(ctx, inst, &holder, "_typdefJ", line);
+}
+
+SysbindHeld::~SysbindHeld() { ob_clear_instance_ref(ctx, &holder); }
