@@ -97,7 +97,8 @@ void OBAPI FN_UserObjectAttach(obThis* C, FN_CTLDATA* parent, FN_CTLDATA* rec) {
   FN_EvtFireTree(rec->window, kConstructor);
 }
 
-int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object, int16_t x, int16_t y) {
+int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object, int16_t x, int16_t y,
+                                 int32_t keep_parms) {
   if (!window || !object || FN_CtlFromObj(C, object)) return -1;
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
@@ -122,7 +123,7 @@ int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object
     rec->style = style;
     ob_set_int_field(C, object, FNF_DRAGOBJECT_X, x);
     ob_set_int_field(C, object, FNF_DRAGOBJECT_Y, y);
-    fnClearMessageParms(C);
+    if (!keep_parms) fnClearMessageParms(C);
     FN_UserObjectAttach(C, window, rec);
     if (style & WS_VISIBLE) ShowWindow(rec->window, SW_SHOW);
     result = 1;

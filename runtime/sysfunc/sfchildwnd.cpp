@@ -1,6 +1,5 @@
 // The window helpers the window layer's controls use: a child window found
-// by class, the list width of a drop-down list box, and the style of an
-// external user object.
+// by class and the list width of a drop-down list box.
 #include <string.h>
 
 #include <algorithm>
@@ -60,8 +59,3 @@ void OBAPI FN_ComboSetItemHeight(obThis*, FN_CTLDATA* rec) {
   if (pictures && d) widest += d->pictures.width;
   SendMessageA(combo, CB_SETHORIZONTALEXTENT, (WPARAM)(widest + 2), 0);
 }
-
-// UNFINISHED: the external user object's library, window class check and
-// static fall-back come with external user objects; until then it gives no
-// style (0), and the object is not made.
-int32_t OBAPI FN_CtlCreateExternal(obThis*, FN_CTLDATA*, HWND) { return 0; }
