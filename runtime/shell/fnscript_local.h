@@ -38,5 +38,12 @@ FnVariable fn_next_variable(obThis* C);
 
 // The object the method is called on, or null; *null its null flag.
 OB_OBJECT* fn_this_object(obThis* C, bool* null);
+// That object's record, null when it has none.
+FN_CTLDATA* fn_this_record(obThis* C, bool* null);
+// A window's own run-time data, null for another record or none.
+FN_WNDDATA* fn_window_data(const FN_CTLDATA* rec);
+// A window answer (class window): the object of the window's record, no
+// object (not null) when it has none.
+void fn_return_window(obThis* C, HWND window);
 
 #endif

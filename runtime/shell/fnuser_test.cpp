@@ -14,7 +14,6 @@
 #include "fnwindow.h"
 #include "obfield.h"
 #include "obinst.h"
-#include "obproto.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 
@@ -186,12 +185,6 @@ class ScriptUserObjects : public ScriptedAppTest {
     rt_vm_state(C)->errors_absorbed = 1;
   }
 
-  // The slot of a routine of a class of the group.
-  uint32_t slot(const char* cls, const char* routine) {
-    const obtest::AsmRoutine* r = assembly_.find(std::string(cls) + "." + routine);
-    EXPECT_NE(r, nullptr) << routine;
-    return r ? ob_get_vtable_id_from_proto_id(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls)), r->proto) : 0;
-  }
   int32_t host(const char* routine, std::vector<OT_DATA_NODE> args = {}, bool* null = nullptr) {
     return invoke(host_, slot("w_host", routine), std::move(args), null);
   }
