@@ -11,6 +11,7 @@
 #include "fnmainwnd.h"
 #include "fnshow.h"
 #include "fnwindow.h"
+#include "kvsysclass.h"
 #include "menu_fixture.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -269,6 +270,83 @@ TEST_F(ScriptPlacement, ChangeMenuNeedsACaptionAndAnApplicationsMenuClass) {
   const FN_WNDDATA* data = (const FN_WNDDATA*)FN_CtlFromObj(C, place)->runtime_data;
   ASSERT_NE(data->menu, nullptr);
   EXPECT_EQ(GetMenu(window_of(place)), data->menu);
+}
+
+// The menu objects of a bar: one popup per text, each with one item.
+std::vector<OB_OBJECT*> bar_of(obThis* C, OB_OBJECT** bar, std::initializer_list<const char*> texts) {
+  std::vector<OB_OBJECT*> popups;
+  EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, bar), 1);
+  for (const char* text : texts) {
+    OB_OBJECT* popup = nullptr;
+    OB_OBJECT* item = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &popup), 1);
+    EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &item), 1);
+    menutest::set_text(C, popup, FNF_MENU_TEXT, text);
+    menutest::set_text(C, item, FNF_MENU_TEXT, (std::string(text) + " item").c_str());
+    menutest::append(C, popup, item);
+    menutest::append(C, *bar, popup);
+    popups.push_back(popup);
+  }
+  return popups;
+}
+
+// The switches of the MDI client's menu waiting in the queue, taken out;
+// then every other waiting message handled.
+int waiting_switches(HWND client) {
+  int count = 0;
+  MSG m;
+  while (PeekMessageA(&m, client, WM_MDISETMENU, WM_MDISETMENU, PM_REMOVE)) {
+    ++count;
+    DispatchMessageA(&m);
+  }
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  return count;
+}
+
+std::string text_at(HMENU bar, int position) {
+  char text[65] = "";
+  GetMenuStringA(bar, (UINT)position, text, sizeof text, MF_BYPOSITION);
+  return text;
+}
+
+// A frame's menu bar changes through the MDI client once the script is
+// back in the message loop, a switch still waiting replaced by the next;
+// hiding a bar item keeps the window list on the item of the same text.
+TEST_F(ScriptPlacement, HidingAMenuItemKeepsTheWindowListOnItsText) {
+  OB_OBJECT* frame = open("frame", kFrameField);
+  FN_CTLDATA* rec = FN_CtlFromObj(C, frame);
+  ASSERT_NE(rec, nullptr);
+  const FN_WNDDATA* data = (const FN_WNDDATA*)rec->runtime_data;
+  HWND client = GetDlgItem(rec->window, FN_MDI_CLIENT_ID);
+  OB_OBJECT* bar = nullptr;
+  const std::vector<OB_OBJECT*> popups = bar_of(C, &bar, {"File", "Edit", "Window", "Tools", "Help"});
+  // The window list at the third item, kept there.
+  ASSERT_EQ(FN_WindowChangeMenu(C, rec, bar, 1, 2), 1);
+  EXPECT_EQ(ob_get_inst_field(C, frame, FNF_WINDOW_MENUID), bar);
+  ASSERT_EQ(GetMenuItemCount(data->menu), 5);
+  EXPECT_EQ(data->window_list_menu, GetSubMenu(data->menu, 2));
+  EXPECT_EQ(waiting_switches(client), 1);
+  EXPECT_EQ(GetMenu(rec->window), data->menu);
+
+  // Neither the old position (Tools now) nor the second-to-last (Tools)
+  // is the list: its text finds it.
+  HMENU first = data->menu;
+  EXPECT_EQ(invoke(popups[1], kHide, {}), 1);
+  ASSERT_EQ(GetMenuItemCount(data->menu), 4);
+  EXPECT_EQ(text_at(data->menu, 1), "Window");
+  EXPECT_EQ(data->window_list_menu, GetSubMenu(data->menu, 1));
+  EXPECT_EQ(ob_get_int_field(C, popups[1], FNF_GRAPHICOBJECT_VISIBLE), 0);
+  // Hidden once more: nothing to rebuild.
+  HMENU hidden = data->menu;
+  EXPECT_EQ(invoke(popups[1], kHide, {}), 1);
+  EXPECT_EQ(data->menu, hidden);
+  EXPECT_EQ(invoke(popups[1], kShow, {}), 1);
+  ASSERT_EQ(GetMenuItemCount(data->menu), 5);
+  EXPECT_EQ(data->window_list_menu, GetSubMenu(data->menu, 2));
+  EXPECT_EQ(waiting_switches(client), 1) << "the waiting switch was replaced";
+  EXPECT_EQ(GetMenu(rec->window), data->menu);
+  EXPECT_NE(data->menu, first);
+  EXPECT_EQ(GetMenuItemCount(first), -1) << "the first bar is destroyed";
 }
 
 }  // namespace
