@@ -5,6 +5,8 @@
 #ifndef KV_FNSCRIPT_LOCAL_H
 #define KV_FNSCRIPT_LOCAL_H
 
+#include <string>
+
 #include "fnctldata.h"
 #include "otrefpak.h"
 #include "otvalue.h"
@@ -45,5 +47,23 @@ FN_WNDDATA* fn_window_data(const FN_CTLDATA* rec);
 // A window answer (class window): the object of the window's record, no
 // object (not null) when it has none.
 void fn_return_window(obThis* C, HWND window);
+
+// A control method's object, its record and the null flag of the object
+// and the arguments read so far.
+struct FnCall {
+  OB_OBJECT* object = nullptr;
+  FN_CTLDATA* rec = nullptr;
+  bool null = false;
+};
+FnCall fn_begin_call(obThis* C);
+// The next argument as a text (null: none, the call's flag set) or as a
+// 16-bit integer.
+const char* fn_next_text(obThis* C, FnCall* call);
+int16_t fn_next_int(obThis* C, FnCall* call);
+// A new string answer (type 6), null when asked.
+void fn_return_text(obThis* C, const char* text, bool null);
+// The text of item index (from 0) that the length and text messages read;
+// "" for a bad index.
+std::string fn_list_text(obThis* C, HWND control, UINT length_message, UINT text_message, int32_t index);
 
 #endif
