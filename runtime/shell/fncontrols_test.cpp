@@ -24,7 +24,12 @@ namespace {
 // Slots of the controls' methods.
 constexpr int kListAdd = 46, kListDirList = 48, kListDelete = 50, kListInsert = 52, kListSelectText = 56,
               kListSelect = 57, kListState = 60, kListText = 61, kListTotal = 63;
-constexpr int kComboAdd = 49, kComboInsert = 58, kComboSelectText = 66, kComboText = 69;
+constexpr int kListFind = 51, kListReset = 53, kListSelectedIndex = 54, kListSelectedItem = 55, kListSetState = 58,
+              kListSetTop = 59, kListTop = 62, kListTotalSelected = 64;
+constexpr int kComboAdd = 49, kComboInsert = 58, kComboSelectText = 66, kComboText = 69, kComboCut = 52,
+              kComboPaste = 59, kComboPosition = 60, kComboReplace = 61, kComboSelectedText = 65, kComboSelectEdit = 68;
+constexpr int kEditCanUndo = 47, kEditClear = 48, kEditCopy = 49, kEditLineCount = 51,
+              kLinePaste = 51, kLineReplace = 53, kLineUndo = 58, kLineSelectedText = 56;
 constexpr int kEditScroll = 56, kEditSelectedLine = 58, kEditSelectedStart = 59, kEditSelectText = 61,
               kEditTextLine = 62, kLineSelectText = 57;
 constexpr int kSetRange = 46, kDrag = 24;
@@ -230,6 +235,81 @@ TEST_F(ScriptControls, EditsSelectScrollAndReadLines) {
   SendMessageA(mle, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
   EXPECT_EQ(start, 14u);
   EXPECT_EQ(end, 24u);
+}
+
+// A multiple-selection list: every item selected by index 0, counted,
+// found by prefix after a given item, the first selected one read; the top
+// item set; emptied.
+TEST_F(ScriptControls, MultipleSelectionsAreSetCountedAndFound) {
+  for (const char* item : {"ant", "bee", "bug", "cat"}) on(kMulti, kListAdd, {text(item)});
+  for (int k = 0; k < 30; ++k) on(kMulti, kListAdd, {text(("zz" + std::to_string(k)).c_str())});
+  const OT_DATA_NODE yes{1, 0x0500, OT_BOOLEAN}, no{0, 0x0500, OT_BOOLEAN};
+  EXPECT_EQ(on(kMulti, kListSelectedIndex), -1);
+  EXPECT_EQ(text_on(kMulti, kListSelectedItem), "");
+  EXPECT_EQ(on(kMulti, kListSetState, {integer(0), yes}), 1);
+  EXPECT_EQ(on(kMulti, kListTotalSelected), 34);
+  EXPECT_EQ(on(kMulti, kListSetState, {integer(1), no}), 1);
+  EXPECT_EQ(on(kMulti, kListTotalSelected), 33);
+  EXPECT_EQ(on(kMulti, kListSelectedIndex), 2);
+  EXPECT_EQ(text_on(kMulti, kListSelectedItem), "bee");
+  struct Find {
+    const char* text;
+    int16_t after;
+    int32_t answer;
+  };
+  for (const Find& f : {Find{"b", 0, 2}, Find{"B", 2, 3}, Find{"b", 3, 2}, Find{"dog", 0, -1}}) {
+    SCOPED_TRACE(f.text);
+    EXPECT_EQ(on(kMulti, kListFind, {text(f.text), integer(f.after)}), f.answer);
+  }
+  EXPECT_EQ(on(kMulti, kListSetTop, {integer(2)}), 1);
+  EXPECT_EQ(on(kMulti, kListTop), 2);
+  EXPECT_EQ(on(kMulti, kListReset), 1);
+  EXPECT_EQ(on(kMulti, kListTotal), 0);
+  // A single-selection list box counts no selection at all.
+  EXPECT_EQ(on(kSorted, kListTotalSelected), -1);
+}
+
+// The clipboard methods answer the length of the selection they act on,
+// Paste the characters it put in; Undo only when something can be undone.
+TEST_F(ScriptControls, ClipboardMethodsAnswerWhatTheyMoved) {
+  HWND line = window_of(kLine);
+  SetWindowTextA(line, "abcdefgh");
+  SendMessageA(line, EM_SETSEL, 0, 0);
+  EXPECT_EQ(on(kLine, kEditClear), 0) << "nothing selected";
+  EXPECT_EQ(on(kLine, kLineSelectText, {ulong(2), ulong(3)}), 3);
+  EXPECT_EQ(text_on(kLine, kLineSelectedText), "bcd");
+  EXPECT_EQ(on(kLine, kEditCopy), 3);
+  SendMessageA(line, EM_SETSEL, 8, 8);
+  EXPECT_EQ(on(kLine, kLinePaste), 3);
+  char now[32] = "";
+  GetWindowTextA(line, now, sizeof now);
+  EXPECT_STREQ(now, "abcdefghbcd");
+  EXPECT_EQ(on(kLine, kEditCanUndo), 1);
+  EXPECT_EQ(on(kLine, kLineUndo), 1);
+  GetWindowTextA(line, now, sizeof now);
+  EXPECT_STREQ(now, "abcdefgh");
+  EXPECT_EQ(on(kLine, kLineReplace, {text("xy")}), 2);
+  EXPECT_NE(SendMessageA(line, EM_GETMODIFY, 0, 0), 0);
+
+  HWND mle = window_of(kMulti_line);
+  SetWindowTextA(mle, "");
+  EXPECT_EQ(on(kMulti_line, kEditLineCount), 0);
+  SetWindowTextA(mle, "a");
+  EXPECT_EQ(on(kMulti_line, kEditLineCount), 1);
+
+  // The drop-down's edit field.
+  HWND drop = window_of(kDropDown);
+  SetWindowTextA(drop, "abcdefgh");
+  EXPECT_EQ(on(kDropDown, kComboSelectEdit, {integer(3), integer(4)}), 4);
+  EXPECT_EQ(on(kDropDown, kComboPosition), 3);
+  EXPECT_EQ(text_on(kDropDown, kComboSelectedText), "cdef");
+  EXPECT_EQ(on(kDropDown, kComboCut), 4);
+  GetWindowTextA(drop, now, sizeof now);
+  EXPECT_STREQ(now, "abgh");
+  EXPECT_EQ(on(kDropDown, kComboPaste), 4);
+  EXPECT_EQ(on(kDropDown, kComboReplace, {text("Z")}), 1);
+  GetWindowTextA(drop, now, sizeof now);
+  EXPECT_STREQ(now, "abcdefZgh");
 }
 
 // SetRange reaches the bar as its range; ClassName names a user object's
