@@ -30,6 +30,12 @@ OBEXPORT int32_t OBAPI FN_UserObjectOpen(struct obThis* C, FN_CTLDATA* window, s
 OBEXPORT int32_t OBAPI fnOpenUserObject(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnOpenUserObjectWithParm(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnCloseUserObject(struct obThis* C, uint32_t argc);
+/* The user object's methods kept for VBX controls: -1, nothing done. */
+OBEXPORT int32_t OBAPI fnVBXAddItem(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnVBXDeleteItem(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnVBXInsertItem(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnEventParmDouble(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnEventParmString(struct obThis* C, uint32_t argc);
 /* The control leaves: destructor, window, object, records (1), or -1 when
  * its window could not be destroyed. */
 OBEXPORT int32_t OBAPI FN_UserObjectClose(struct obThis* C, FN_CTLDATA* rec);

@@ -1,7 +1,8 @@
 // The window methods that place a user object into an open window while the
 // application runs and take it out again: OpenUserObject (with a class
 // name and a position), OpenUserObjectWithParm (the parameter passed in the
-// message object) and CloseUserObject.
+// message object) and CloseUserObject; and the user object's methods kept
+// for VBX controls.
 #include "fnactive.h"
 #include "fnscript_local.h"
 #include "fnuser.h"
@@ -105,3 +106,29 @@ int32_t OBAPI fnCloseUserObject(obThis* C, uint32_t) {
   fn_return_int(C, rec ? (int16_t)FN_UserObjectClose(C, rec) : -1, false);
   return 1;
 }
+
+// The methods kept for VBX user objects: this runtime hosts none, so each
+// reads its arguments and does nothing.
+namespace {
+
+int32_t vbx_method(obThis* C, bool text_first, uint32_t ints, bool variable) {
+  FnCall call = fn_begin_call(C);
+  if (text_first) fn_next_text(C, &call);
+  for (uint32_t k = 0; k < ints; ++k) fn_next_int(C, &call);
+  // The variable is not written; one holding null makes the answer null.
+  if (variable && fn_next_variable(C).null) call.null = true;
+  fn_return_int(C, -1, call.null);
+  return 1;
+}
+
+}  // namespace
+
+int32_t OBAPI fnVBXAddItem(obThis* C, uint32_t) { return vbx_method(C, true, 0, false); }
+
+int32_t OBAPI fnVBXDeleteItem(obThis* C, uint32_t) { return vbx_method(C, false, 1, false); }
+
+int32_t OBAPI fnVBXInsertItem(obThis* C, uint32_t) { return vbx_method(C, true, 1, false); }
+
+int32_t OBAPI fnEventParmDouble(obThis* C, uint32_t) { return vbx_method(C, false, 1, true); }
+
+int32_t OBAPI fnEventParmString(obThis* C, uint32_t) { return vbx_method(C, false, 1, true); }

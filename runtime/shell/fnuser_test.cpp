@@ -276,6 +276,34 @@ TEST_F(ScriptUserObjects, AClassNameAndAParameterChooseWhatIsOpened) {
   EXPECT_EQ(take_log(), 0u) << "a plain user object has no constructor script";
 }
 
+// The methods kept for VBX controls answer -1 on an open user object and
+// change nothing; a null argument makes the answer null.
+TEST_F(ScriptUserObjects, VbxMethodsAnswerMinusOneAndChangeNothing) {
+  ASSERT_EQ(host("of_open_second"), 1);
+  OB_OBJECT* box = field("iuo_second");
+  HWND window = FN_CtlFromObj(C, box)->window;
+  const size_t children = controls().size();
+  struct Case {
+    uint32_t slot;
+    std::vector<OT_DATA_NODE> args;
+    bool null;
+  };
+  const OT_DATA_NODE null_text{0, 0x0D01, OT_STRING}, null_index{0, 0x0501, OT_INTEGER};
+  const Case cases[] = {
+      {42, {text("item")}, false}, {42, {null_text}, true},   {43, {integer(1)}, false},
+      {43, {null_index}, true},    {46, {text("item"), integer(1)}, false}, {46, {text("item"), null_index}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    bool null = !c.null;
+    EXPECT_EQ(invoke(box, c.slot, c.args, &null), -1);
+    EXPECT_EQ(null, c.null);
+  }
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(GetWindow(window, GW_CHILD), nullptr);
+  EXPECT_EQ(controls().size(), children);
+}
+
 // An external user object whose library and window class cannot be found
 // is made as a white bordered static of its place and size.
 TEST_F(ScriptUserObjects, AnExternalUserObjectWithoutItsLibraryIsAWhiteStatic) {
