@@ -141,7 +141,13 @@ std::string method(const std::string& name, const std::string& args, const std::
          ", 0, 0\n    push_result\n    return 1, 0\n  end\n";
 }
 
-constexpr int kClose = 52, kOpen = 64, kOpenAt = 65, kOpenNamed = 66, kOpenWithText = 68;
+// CloseUserObject of the window's field, called on the window itself.
+std::string closer(const std::string& field) {
+  return "  function integer of_close_" + field.substr(4) + "()\n    push_this\n    push_const_ref member w_host." +
+         field + "\n    dot 0\n    eventcall w_host.52, 1, 0, 0\n    push_result\n    return 1, 0\n  end\n";
+}
+
+constexpr int kOpen = 64, kOpenAt = 65, kOpenNamed = 66, kOpenWithText = 68;
 
 std::string script_group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_uo.apl\"\n"
@@ -159,8 +165,7 @@ std::string script_group_text(const std::string& library) {
          method("of_open_named", "string as_class", "iuo_any", kOpenNamed, "    push_local_var as_class\n", 2) +
          method("of_open_text", "string as_parm", "iuo_any", kOpenWithText, "    push_local_var as_parm\n", 2) +
          method("of_open_ext", "", "iuo_ext", kOpen, "", 1) +
-         "  function integer of_close(userobject auo)\n    push_local_var auo\n"
-         "    eventcall w_host." + std::to_string(kClose) + ", 1, 0, 0\n    push_result\n    return 1, 0\n  end\n"
+         closer("iuo_second") + closer("iuo_any") +
          "endclass\n"
          "class a_uo : application\n  field w_host iw_host\n"
          "  function integer of_open()\n    push_this\n    push_const_ref member a_uo.iw_host\n    dot_lv 1\n"
@@ -198,7 +203,6 @@ class ScriptUserObjects : public ScriptedAppTest {
   std::vector<OB_OBJECT*> controls() { return controls_of(C, host_); }
   OT_DATA_NODE text(const char* s) { return {(uint32_t)(uintptr_t)ob_dup_string(C, s), 0x0D00, OT_STRING}; }
   static OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
-  OT_DATA_NODE object(OB_OBJECT* o) { return {(uint32_t)(uintptr_t)o, 0x0D00, assembly_.classes.at("u_box")}; }
 
   // The window's own fields follow its 41.
   static constexpr uint32_t kFirstField = 41;
@@ -235,17 +239,19 @@ TEST_F(ScriptUserObjects, OpenPlacesTheUserObjectAndCloseTakesItOut) {
   EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{first, second}));
   EXPECT_EQ(take_log(), 1u);
 
-  EXPECT_EQ(host("of_close", {object(second)}), 1);
+  EXPECT_EQ(host("of_close_second"), 1);
   EXPECT_EQ(take_log(), 2u) << "the destructor ran once";
   EXPECT_FALSE(IsWindow(second_window));
   EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{first}));
   EXPECT_EQ(field("iuo_second"), nullptr);
   // A user object without window: -1; a null one: null.
   OB_OBJECT* closed = make("u_box");
-  EXPECT_EQ(host("of_close", {object(closed)}), -1);
-  ob_destroy_obinst(C, closed);
+  ASSERT_EQ(ob_set_obinst_field(C, host_, kFirstField + 2, closed), 1);
+  EXPECT_EQ(host("of_close_any"), -1);
+  EXPECT_EQ(field("iuo_any"), closed);
+  ob_get_field_data(C, host_, kFirstField + 2)->flags |= OT_FLAG_NULL;
   bool null = false;
-  host("of_close", {OT_DATA_NODE{0, 0x0D01, assembly_.classes.at("u_box")}}, &null);
+  host("of_close_any", {}, &null);
   EXPECT_TRUE(null);
 }
 
@@ -259,7 +265,7 @@ TEST_F(ScriptUserObjects, AClassNameAndAParameterChooseWhatIsOpened) {
   EXPECT_EQ(ob_get_obinst_class_id(C, other, nullptr), assembly_.classes.at("u_other"));
   EXPECT_NE(FN_CtlFromObj(C, other), nullptr);
   EXPECT_EQ(take_log(), 1u);
-  EXPECT_EQ(host("of_close", {object(other)}), 1);
+  EXPECT_EQ(host("of_close_any"), 1);
   EXPECT_EQ(take_log(), 2u);
 
   const size_t children = controls().size();
