@@ -173,7 +173,8 @@ int32_t OBAPI FN_UserObjectClose(obThis* C, FN_CTLDATA* rec) {
   if (IsWindow(top)) FN_WndTabOrder(C, top);
   remove_active(C, rec);
   if (object) ob_destroy_obinst(C, object);
-  FN_CtlFreeClassData(C, rec);
+  // Its brush, font and pictures go with its class data.
+  FN_CtlFree(C, rec);
   kvstg_fee(ob_pool(C), rec);
   return 1;
 }

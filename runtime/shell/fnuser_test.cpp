@@ -235,6 +235,8 @@ TEST_F(ScriptUserObjects, OpenPlacesTheUserObjectAndCloseTakesItOut) {
   OB_OBJECT* second = field("iuo_second");
   ASSERT_NE(second, nullptr);
   HWND second_window = FN_CtlFromObj(C, second)->window;
+  HBRUSH second_brush = FN_CtlFromObj(C, second)->background;
+  ASSERT_NE(second_brush, nullptr);
   EXPECT_EQ(GetDlgCtrlID(second_window), 2001);
   EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{first, second}));
   EXPECT_EQ(take_log(), 1u);
@@ -242,6 +244,7 @@ TEST_F(ScriptUserObjects, OpenPlacesTheUserObjectAndCloseTakesItOut) {
   EXPECT_EQ(host("of_close_second"), 1);
   EXPECT_EQ(take_log(), 2u) << "the destructor ran once";
   EXPECT_FALSE(IsWindow(second_window));
+  EXPECT_EQ(GetObjectType(second_brush), 0u) << "its brush is gone with it";
   EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{first}));
   EXPECT_EQ(field("iuo_second"), nullptr);
   // A user object without window: -1; a null one: null.
