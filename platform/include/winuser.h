@@ -625,6 +625,8 @@ WINBASEAPI LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT
 WINBASEAPI LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
 WINBASEAPI LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 WINBASEAPI int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
+/* The length of the window's text in bytes (WM_GETTEXTLENGTH), 0 for no window. */
+WINBASEAPI int WINAPI GetWindowTextLengthA(HWND hWnd);
 WINBASEAPI BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
 
 /* Properties: keys are strings (case-insensitive) or atoms (MAKEINTATOM). */

@@ -117,6 +117,14 @@ int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   return nMaxCount > 0 ? (int)SendMessageA(hWnd, WM_GETTEXT, (WPARAM)nMaxCount, (LPARAM)lpString) : 0;
 }
 
+int WINAPI GetWindowTextLengthA(HWND hWnd) {
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return (int)SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0);
+}
+
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
   if (!IsWindow(hWnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -97,7 +97,8 @@ void OBAPI FN_UserObjectAttach(obThis* C, FN_CTLDATA* parent, FN_CTLDATA* rec) {
   FN_EvtFireTree(rec->window, kConstructor);
 }
 
-int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object, int16_t x, int16_t y) {
+int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object, int16_t x, int16_t y,
+                                 int32_t keep_parms) {
   if (!window || !object || FN_CtlFromObj(C, object)) return -1;
   auto* rec = (FN_CTLDATA*)kvstg_alc(ob_pool(C), sizeof(FN_CTLDATA), nullptr);
   if (!rec) return -1;
@@ -122,7 +123,7 @@ int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object
     rec->style = style;
     ob_set_int_field(C, object, FNF_DRAGOBJECT_X, x);
     ob_set_int_field(C, object, FNF_DRAGOBJECT_Y, y);
-    fnClearMessageParms(C);
+    if (!keep_parms) fnClearMessageParms(C);
     FN_UserObjectAttach(C, window, rec);
     if (style & WS_VISIBLE) ShowWindow(rec->window, SW_SHOW);
     result = 1;
@@ -172,7 +173,8 @@ int32_t OBAPI FN_UserObjectClose(obThis* C, FN_CTLDATA* rec) {
   if (IsWindow(top)) FN_WndTabOrder(C, top);
   remove_active(C, rec);
   if (object) ob_destroy_obinst(C, object);
-  FN_CtlFreeClassData(C, rec);
+  // Its brush, font and pictures go with its class data.
+  FN_CtlFree(C, rec);
   kvstg_fee(ob_pool(C), rec);
   return 1;
 }

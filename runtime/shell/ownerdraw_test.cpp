@@ -211,6 +211,29 @@ TEST_F(OwnerDrawn, APictureShowsItsPictureAtItsCornerAndAPressedPictureButtonMov
   EXPECT_EQ(untouched.count(Canvas::kUnpainted), 80 * 40);
 }
 
+// Draw paints the picture into the window that holds it, at the place
+// given in script units; a null place draws nothing.
+TEST_F(OwnerDrawn, DrawPaintsThePictureIntoItsWindowAtThePlaceGiven) {
+  OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 200, 200);
+  set_text(picture, FNF_PICTURE_PICTURENAME, picture_.c_str());
+  set(picture, FNF_PICTURE_ORIGINALSIZE, 1);
+  open();
+  const int x = FN_ConvertUnits(40, 3), y = FN_ConvertUnits(40, 4);
+  ASSERT_NE(pixel(x, y), kBlue);
+  constexpr uint32_t kDraw = 46;
+  OT_DATA_NODE args[] = {{40, 0x0500, OT_INTEGER}, {0, 0x0501, OT_INTEGER}}, result{};
+  ASSERT_EQ(ob_invoke_static(picture, nullptr, kDraw, 2, args, &result), OB_S_OK);
+  EXPECT_TRUE(result.flags & OT_FLAG_NULL);
+  EXPECT_NE(pixel(x, y), kBlue);
+  args[1] = {40, 0x0500, OT_INTEGER};
+  ASSERT_EQ(ob_invoke_static(picture, nullptr, kDraw, 2, args, &result), OB_S_OK);
+  EXPECT_EQ((int16_t)result.value, 1);
+  EXPECT_EQ(pixel(x, y), kBlue);
+  EXPECT_EQ(pixel(x + 7, y + 7), kBlue);
+  EXPECT_NE(pixel(x + 8, y + 8), kBlue);
+  EXPECT_NE(pixel(x - 1, y - 1), kBlue);
+}
+
 // Assignments reach the pictures: a resized picture loads its picture for
 // its new size, and a picture button disabled shows its disabled picture.
 TEST_F(OwnerDrawn, AssignmentsLoadAResizedPictureAndADisabledButtonsPictureAgain) {

@@ -17,6 +17,7 @@
 #include "ob_session.h"
 #include "obinst.h"
 #include "obloader.h"
+#include "obproto.h"
 #include "obmgr.h"
 #include "obref.h"
 #include "obreqqueue.h"
@@ -132,6 +133,12 @@ class ScriptedAppTest : public ScriptedWindowTest {
     ASSERT_TRUE(assembly_.ok) << error;
   }
   OB_OBJECT* make(const char* cls) { return ob_create_obinst(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls))); }
+  // The virtual-table slot of a routine of a class of the group.
+  uint32_t slot(const char* cls, const char* routine) {
+    const obtest::AsmRoutine* r = assembly_.find(std::string(cls) + "." + routine);
+    EXPECT_NE(r, nullptr) << routine;
+    return r ? ob_get_vtable_id_from_proto_id(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(cls)), r->proto) : 0;
+  }
   void start_app(std::string (*group_text)(const std::string& library), const char* file, const char* app_class) {
     ASSERT_EQ(ob_create_request_queue(C), 0);
     queue_ = true;

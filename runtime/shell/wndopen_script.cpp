@@ -1,9 +1,12 @@
 // The script functions that open and close windows and sheets: Open and
 // OpenWithParm (with a class name and a parent window), OpenSheet and
 // OpenSheetWithParm (with a position and an arrangement), Close and
-// CloseWithReturn, and the message object's parameters they pass.
+// CloseWithReturn, and the message object's parameters they pass; with the
+// argument helpers the other window and control methods share.
+#include "evtfire_local.h"
 #include "fnactive.h"
 #include "fnmainwnd.h"
+#include "fnscript_local.h"
 #include "fnwindow.h"
 #include "lmi.h"
 #include "obfield.h"
@@ -16,79 +19,12 @@
 
 namespace {
 
-void return_int(obThis* C, int16_t value, bool null) {
-  OT_DATA_NODE item{(uint16_t)value, (uint16_t)(null ? 0x0501 : 0x0500), OT_INTEGER};
-  ot_set_return_val(C, &item);
-}
+void return_int(obThis* C, int16_t value, bool null) { fn_return_int(C, value, null); }
 
 bool is_null(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_NULL); }
 
-OB_OBJECT* message_object(obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  return rt ? (OB_OBJECT*)rt->message_object : nullptr;
-}
-
-// A parameter passed to a window: a string, a double or an object.
-struct Parm {
-  bool null = false;
-  const char* text = nullptr;
-  double number = 0.0;
-  OB_OBJECT* object = nullptr;
-};
-
-// The parameter argument: a string by its text, a value as a double (0.0
-// when null), an object by its instance word.
-Parm next_parm(obThis* C) {
-  Parm parm;
-  OT_DATA_NODE* arg = ot_get_next_evaled_arg(C);
-  parm.null = is_null(arg);
-  if (!arg || parm.null) return parm;
-  if (arg->type == OT_STRING)
-    parm.text = (const char*)ot_get_valptr(C, arg);
-  else if (arg->type < OT_TYPE_COUNT)
-    parm.number = ot_get_double_value(C, arg);
-  else
-    parm.object = (OB_OBJECT*)(uintptr_t)arg->value;
-  return parm;
-}
-
-// The message object's string, double and object parameters: the given
-// ones (the others empty), or all three null.
-void write_parms(obThis* C, const Parm& parm) {
-  OB_OBJECT* msg = message_object(C);
-  if (!msg) return;
-  const uint16_t null = parm.null ? OT_FLAG_NULL : 0;
-  OT_DATA_NODE text{(uint32_t)(uintptr_t)(parm.null ? nullptr : ob_dup_string(C, parm.text ? parm.text : "")),
-                    (uint16_t)(OB_FLD_FLAGS_STRING | null), OT_STRING};
-  ob_set_field_handing_over(C, msg, FN_MSG_STRINGPARM, &text);
-  double* number = parm.null ? nullptr : ob_alloc_double(C);
-  if (number) *number = parm.number;
-  OT_DATA_NODE value{(uint32_t)(uintptr_t)number, (uint16_t)(OB_FLD_FLAGS_STRING | null), OT_DOUBLE};
-  ob_set_field_handing_over(C, msg, FN_MSG_DOUBLEPARM, &value);
-  ob_set_obinst_field(C, msg, FN_MSG_OBJECTPARM, parm.null ? nullptr : parm.object);
-  // No object is not null; a null parameter is.
-  if (OT_DATA_NODE* object = ob_get_field_data(C, msg, FN_MSG_OBJECTPARM))
-    object->flags = (uint16_t)((object->flags & ~OT_FLAG_NULL) | null);
-}
-
-// The by-reference window variable and what it holds now.
-struct Variable {
-  OT_REFPAK* packet = nullptr;
-  bool null = true;
-  OB_OBJECT* held = nullptr;
-  FN_CTLDATA* rec = nullptr;  // of the held instance's open window
-};
-
-Variable next_variable(obThis* C) {
-  Variable v;
-  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  v.packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
-  const OT_DATA_NODE* target = v.packet ? ot_refpak_target(C, v.packet) : nullptr;
-  v.null = is_null(target);
-  if (!v.null) v.held = (OB_OBJECT*)(uintptr_t)target->value;
-  if (v.held) v.rec = FN_CtlFromObj(C, v.held);
-  return v;
-}
+using Parm = FnParm;
+using Variable = FnVariable;
 
 // The arguments after the variable (and the parameter): an optional class
 // name, the parent or frame window, and for sheets a position and an
@@ -159,9 +95,9 @@ int16_t create_and_open(obThis* C, Variable& v, const Rest& rest, OpenFn open) {
 // and the arrangement). An open window only comes to the top, a sheet is
 // activated in its MDI client.
 int32_t open_any(obThis* C, uint32_t argc, bool with_parm, bool sheet) {
-  Variable v = next_variable(C);
+  Variable v = fn_next_variable(C);
   Parm parm;
-  if (with_parm) parm = next_parm(C);
+  if (with_parm) parm = fn_next_parm(C);
   const uint32_t used = with_parm ? 2 : 1;
   const Rest rest = next_rest(C, argc > used ? argc - used : 0, sheet);
   if (v.null || rest.null || !v.packet || (sheet && !rest.has_window)) {
@@ -184,7 +120,7 @@ int32_t open_any(obThis* C, uint32_t argc, bool with_parm, bool sheet) {
     return_int(C, 1, false);
     return 1;
   }
-  if (with_parm) write_parms(C, parm);
+  if (with_parm) fn_write_parms(C, parm);
   HWND window = rest.window ? rest.window->window : nullptr;
   const int16_t result = create_and_open(C, v, rest, [&](OB_OBJECT* made) {
     if (sheet) return FN_WndOpenSheet(C, made, window, rest.position, rest.arrangement);
@@ -219,7 +155,62 @@ bool encloses_event_window(obThis* C, HWND window) {
 
 }  // namespace
 
-void OBAPI fnClearMessageParms(obThis* C) { write_parms(C, Parm{}); }
+void fn_return_int(obThis* C, int16_t value, bool null) {
+  OT_DATA_NODE item{(uint16_t)value, (uint16_t)(null ? 0x0501 : 0x0500), OT_INTEGER};
+  ot_set_return_val(C, &item);
+}
+
+FnParm fn_next_parm(obThis* C) {
+  FnParm parm;
+  OT_DATA_NODE* arg = ot_get_next_evaled_arg(C);
+  parm.null = is_null(arg);
+  if (!arg || parm.null) return parm;
+  if (arg->type == OT_STRING)
+    parm.text = (const char*)ot_get_valptr(C, arg);
+  else if (arg->type < OT_TYPE_COUNT)
+    parm.number = ot_get_double_value(C, arg);
+  else
+    parm.object = (OB_OBJECT*)(uintptr_t)arg->value;
+  return parm;
+}
+
+bool fn_write_parms(obThis* C, const FnParm& parm) {
+  OB_OBJECT* msg = fn_message_object(C);
+  if (!msg) return false;
+  const uint16_t null = parm.null ? OT_FLAG_NULL : 0;
+  OT_DATA_NODE text{(uint32_t)(uintptr_t)(parm.null ? nullptr : ob_dup_string(C, parm.text ? parm.text : "")),
+                    (uint16_t)(OB_FLD_FLAGS_STRING | null), OT_STRING};
+  ob_set_field_handing_over(C, msg, FN_MSG_STRINGPARM, &text);
+  double* number = parm.null ? nullptr : ob_alloc_double(C);
+  if (number) *number = parm.number;
+  OT_DATA_NODE value{(uint32_t)(uintptr_t)number, (uint16_t)(OB_FLD_FLAGS_STRING | null), OT_DOUBLE};
+  ob_set_field_handing_over(C, msg, FN_MSG_DOUBLEPARM, &value);
+  ob_set_obinst_field(C, msg, FN_MSG_OBJECTPARM, parm.null ? nullptr : parm.object);
+  // No object is not null; a null parameter is.
+  if (OT_DATA_NODE* object = ob_get_field_data(C, msg, FN_MSG_OBJECTPARM))
+    object->flags = (uint16_t)((object->flags & ~OT_FLAG_NULL) | null);
+  return true;
+}
+
+FnVariable fn_next_variable(obThis* C) {
+  FnVariable v;
+  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
+  v.packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
+  const OT_DATA_NODE* target = v.packet ? ot_refpak_target(C, v.packet) : nullptr;
+  v.null = is_null(target);
+  if (!v.null) v.held = (OB_OBJECT*)(uintptr_t)target->value;
+  if (v.held) v.rec = FN_CtlFromObj(C, v.held);
+  return v;
+}
+
+OB_OBJECT* fn_this_object(obThis* C, bool* null) {
+  OT_DATA_NODE item{};
+  ot_get_curr_obinst_expr(C, &item, nullptr);
+  *null = (item.flags & OT_FLAG_NULL) != 0;
+  return *null ? nullptr : (OB_OBJECT*)(uintptr_t)item.value;
+}
+
+void OBAPI fnClearMessageParms(obThis* C) { fn_write_parms(C, FnParm{}); }
 
 int32_t OBAPI fnOpenWnd(obThis* C, uint32_t argc) { return open_any(C, argc, false, false); }
 
@@ -257,13 +248,13 @@ int32_t OBAPI fnCloseWithReturn(obThis* C, uint32_t argc) {
   (void)argc;
   bool null = false;
   FN_CTLDATA* rec = next_window(C, &null);
-  const Parm parm = next_parm(C);
+  const Parm parm = fn_next_parm(C);
   const FN_WNDDATA* data = window_data(rec);
   if (null || !data || data->kind != FN_WND_RESPONSE || encloses_event_window(C, rec->window)) {
     return_int(C, -1, null || parm.null);
     return 1;
   }
-  write_parms(C, parm);
+  fn_write_parms(C, parm);
   const int16_t result = SendMessageA(rec->window, WM_CLOSE, 0, 0) == 0 ? 1 : -1;
   return_int(C, result, parm.null);
   return 1;

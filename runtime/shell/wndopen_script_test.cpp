@@ -43,20 +43,31 @@ constexpr int kClose = 12, kCloseWithReturn = 13, kCloseWithDouble = 14, kOpen =
 std::string group_text(const std::string& library) {
   const std::string null_text = "    local string ls_null\n    push_local_var_rp ls_null\n" + call(kSetNull, 1) +
                                 "    pop\n";
-  return "group \"" + library + "\" \"a_open.apl\"\n" +
+  return "group \"" + library + "\" \"a_open.apl\"\n"
+         "global integer gi_seen\n" +
          // A main window whose close query closes it once more.
          "class w_main : window\n"
          "  event long closequery()\n    push_this\n" + call(kClose, 1) +
          "    pop\n    push_const_long 0\n    return 1, 0\n  end\n"
          "endclass\n"
          "class w_other : w_main\nendclass\n"
+         // A window whose close query keeps what Close(this) answers in a
+         // field of its own, as compiled code assigns a call's result: the
+         // argument popped and the result pushed in its place.
+         "class w_guard : window\n  field integer ii_answer\n"
+         "  event long closequery()\n    push_this\n    push_const_ref member w_guard.ii_answer\n    dot_lv 1\n"
+         "    push_this\n    push_func_class systemfunctions\n    class_call 12, 1, 0\n"
+         "    pop_n_times 1\n    assign_int 2\n    push_shared_var_lv gi_seen\n    push_this\n"
+         "    push_const_ref member w_guard.ii_answer\n    dot 0\n    assign_int 0\n"
+         "    push_const_long 0\n    return 1, 0\n  end\n"
+         "endclass\n"
          "class w_resp : window\n  init windowtype = 3\nendclass\n"
          "class mdi_client : mdiclient\nendclass\n"
          "class w_frame : window\n  init windowtype = 4\n  init width = 1600\n  init height = 1200\n"
          "  control mdi_client\nendclass\n"
          "class a_open : application\n"
          "  field w_main iw_main\n  field window iw_any\n  field w_main iw_parent\n  field w_resp iw_resp\n"
-         "  field w_main iw_sheet\n  field window iw_frame\n"
+         "  field w_main iw_sheet\n  field window iw_frame\n  field w_guard iw_guard\n"
          // 23-26: Open with a parent, with a class name, with both, and of
          // the response window.
          "  function integer of_open_parent()\n" + field_ref("iw_main") + field("iw_parent") + answer(kOpenParent, 2) +
@@ -79,6 +90,10 @@ std::string group_text(const std::string& library) {
          "  function integer of_sheet_at(integer ai_position)\n" + field_ref("iw_sheet") + field("iw_frame") +
          "    push_local_var ai_position\n" + answer(kOpenSheetAt, 3) +
          "  function integer of_open_parm()\n" + field_ref("iw_main") + text("p") + answer(kOpenWithParm, 2) +
+         // 35-37: Open and Close of the guarded window, what its close query saw.
+         "  function integer of_open_guard()\n" + field_ref("iw_guard") + answer(kOpen, 1) +
+         "  function integer of_close_guard()\n" + field("iw_guard") + answer(kClose, 1) +
+         "  function integer of_seen()\n    push_shared_var gi_seen\n    return 1, 0\n  end\n" +
          "endclass\n";
 }
 
@@ -89,7 +104,8 @@ constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFiel
                    kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5;
 constexpr uint32_t kOpenParentSlot = 23, kOpenNamedSlot = 24, kOpenNamedParentSlot = 25, kOpenRespSlot = 26,
                    kReturnTextSlot = 27, kReturnDoubleSlot = 28, kReturnNullSlot = 29, kReturnMainSlot = 30,
-                   kCloseSlot = 31, kSheetSlot = 32, kSheetAtSlot = 33, kOpenParmSlot = 34;
+                   kCloseSlot = 31, kSheetSlot = 32, kSheetAtSlot = 33, kOpenParmSlot = 34,
+                   kOpenGuardSlot = 35, kCloseGuardSlot = 36, kSeenSlot = 37;
 
 class ScriptOpen : public ScriptedAppTest {
  protected:
@@ -252,6 +268,17 @@ TEST_F(ScriptOpen, CloseAnswersWithoutASecondCloseFromTheCloseQuery) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(g_closes, 1);
   EXPECT_EQ(message_text(), "");
+}
+
+// Close(this) inside the close query answers 1, and the answer assigned to
+// a field of the closing window arrives there.
+TEST_F(ScriptOpen, TheCloseQuerysOwnCloseAnswerIsAssignedToItsField) {
+  ASSERT_EQ(run(kOpenGuardSlot), 1);
+  HWND window = window_of(7);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(run(kCloseGuardSlot), 1);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(run(kSeenSlot), 1);
 }
 
 // A sheet opens in the MDI frame; given a sheet as its frame, the next one

@@ -1,6 +1,5 @@
 // The window helpers the window layer's controls use: a child window found
-// by class, the list width of a drop-down list box, and the style of an
-// external user object.
+// by class and the list width of a drop-down list box.
 #include <string.h>
 
 #include <algorithm>
@@ -9,29 +8,17 @@
 #include "kvcrt.h"
 #include "sfwindow.h"
 
-namespace {
-
-struct Search {
-  const char* class_name;
-  HWND found;
-};
-
-BOOL CALLBACK match(HWND window, LPARAM lparam) {
-  auto* s = (Search*)lparam;
-  char name[64];
-  if (GetParent(window) != nullptr && GetClassNameA(window, name, sizeof name) && !_stricmp(name, s->class_name)) {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-}  // namespace
-
+// The window's children in z-order; the first whose class name (read into
+// 32 bytes) matches the name without regard to case, double-byte aware.
 HWND OBAPI FN_FindChildByClass(HWND window, const char* class_name) {
-  Search s{class_name, nullptr};
-  if (window && class_name) EnumChildWindows(window, match, (LPARAM)&s);
-  return s.found;
+  if (!window || !class_name) return nullptr;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[32];
+    if (GetClassNameA(child, name, sizeof name) &&
+        _mbsicmp((const unsigned char*)name, (const unsigned char*)class_name) == 0)
+      return child;
+  }
+  return nullptr;
 }
 
 void OBAPI FN_ComboSetItemHeight(obThis*, FN_CTLDATA* rec) {
@@ -60,8 +47,3 @@ void OBAPI FN_ComboSetItemHeight(obThis*, FN_CTLDATA* rec) {
   if (pictures && d) widest += d->pictures.width;
   SendMessageA(combo, CB_SETHORIZONTALEXTENT, (WPARAM)(widest + 2), 0);
 }
-
-// UNFINISHED: the external user object's library, window class check and
-// static fall-back come with external user objects; until then it gives no
-// style (0), and the object is not made.
-int32_t OBAPI FN_CtlCreateExternal(obThis*, FN_CTLDATA*, HWND) { return 0; }

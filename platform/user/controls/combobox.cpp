@@ -303,6 +303,12 @@ LRESULT message(ComboBox& cb, UINT msg, WPARAM wparam, LPARAM lparam) {
       show_selection(cb);
       return CB_OKAY;
     case CB_GETEDITSEL: return edit_sel(cb, wparam, lparam);
+    // The clipboard messages act on the edit field.
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+      return cb.edit ? SendMessageA(cb.edit, msg, 0, 0) : 0;
     case CB_SETEDITSEL: return set_edit_sel(cb, lparam);
     case CB_LIMITTEXT:
       if (cb.edit) SendMessageA(cb.edit, EM_LIMITTEXT, wparam, 0);

@@ -176,6 +176,32 @@ TEST_F(ComboBoxTest, TheEditTellsTheBoxWhichTellsItsParent) {
   EXPECT_EQ(3u, to);
 }
 
+// Cut, copy, paste and clear sent to the box act on its edit field; a box
+// without one ignores them.
+TEST_F(ComboBoxTest, ClipboardMessagesReachTheEditField) {
+  HWND h = make("combobox", CBS_DROPDOWN);
+  SetWindowTextA(h, "abcdefgh");
+  send(h, CB_SETEDITSEL, 0, MAKELPARAM(2, 6));
+  send(h, WM_CUT);
+  EXPECT_EQ("abgh", text(h));
+  send(h, CB_SETEDITSEL, 0, MAKELPARAM(4, 4));
+  send(h, WM_PASTE);
+  EXPECT_EQ("abghcdef", text(h));
+  send(h, CB_SETEDITSEL, 0, MAKELPARAM(0, 2));
+  send(h, WM_COPY);
+  send(h, WM_CLEAR);
+  EXPECT_EQ("ghcdef", text(h));
+  send(h, CB_SETEDITSEL, 0, MAKELPARAM(6, 6));
+  send(h, WM_PASTE);
+  EXPECT_EQ("ghcdefab", text(h));
+
+  HWND list = make("combobox", CBS_DROPDOWNLIST);
+  send(list, CB_ADDSTRING, 0, (LPARAM) "one");
+  send(list, CB_SETCURSEL, 0);
+  send(list, WM_CLEAR);
+  EXPECT_EQ("one", text(list));
+}
+
 TEST_F(ComboBoxTest, KeysDropChooseAndCancel) {
   struct Case {
     DWORD style;

@@ -1,0 +1,349 @@
+// The methods of list boxes, drop-down lists, edits and progress bars
+// called on open controls as a script calls them, what the controls then
+// hold read back from them; DirList over a tree of fixed names; ClassName
+// of objects, values and enumerated values; the graph-control access.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fnactive.h"
+#include "fnbar.h"
+#include "fnctlclass.h"
+#include "obfield.h"
+#include "obinst.h"
+#include "window_layer_fixture.h"
+#include "windows.h"
+
+namespace {
+
+// Slots of the controls' methods.
+constexpr int kListAdd = 46, kListDirList = 48, kListDelete = 50, kListInsert = 52, kListSelectText = 56,
+              kListSelect = 57, kListState = 60, kListText = 61, kListTotal = 63;
+constexpr int kListFind = 51, kListReset = 53, kListSelectedIndex = 54, kListSelectedItem = 55, kListSetState = 58,
+              kListSetTop = 59, kListTop = 62, kListTotalSelected = 64;
+constexpr int kComboAdd = 49, kComboInsert = 58, kComboSelectText = 66, kComboText = 69, kComboCut = 52,
+              kComboPaste = 59, kComboPosition = 60, kComboReplace = 61, kComboSelectedText = 65, kComboSelectEdit = 68;
+constexpr int kEditCanUndo = 47, kEditClear = 48, kEditCopy = 49, kEditLineCount = 51,
+              kLinePaste = 51, kLineReplace = 53, kLineUndo = 58, kLineSelectedText = 56;
+constexpr int kEditScroll = 56, kEditSelectedLine = 58, kEditSelectedStart = 59, kEditSelectText = 61,
+              kEditTextLine = 62, kLineSelectText = 57;
+constexpr int kSetRange = 46, kDrag = 24;
+
+std::string control(const std::string& name, const std::string& base, const std::string& inits) {
+  return "class " + name + " : " + base + "\n  init width = 400\n  init height = 300\n" + inits + "endclass\n";
+}
+
+std::string global_call(const std::string& name, const std::string& pushes, int slot, int argc) {
+  return "  function string " + name + "()\n" + pushes + "    push_func_class systemfunctions\n    class_call " +
+         std::to_string(slot) + ", " + std::to_string(argc) + ", 0\n    push_result\n    return 1, 0\n  end\n";
+}
+
+std::string group_text(const std::string& library) {
+  return "group \"" + library + "\" \"a_ctl.apl\"\n" + control("lb_sorted", "listbox", "  init sorted = true\n") +
+         control("lb_multi", "listbox", "  init multiselect = true\n") + control("lb_dir", "listbox", "") +
+         control("st_dir", "statictext", "") +
+         control("ddlb_sorted", "dropdownlistbox", "  init sorted = true\n  init allowedit = true\n") +
+         control("sle_text", "singlelineedit", "") + control("mle_text", "multilineedit", "  init vscrollbar = true\n") +
+         control("hpb_bar", "hprogressbar", "") +
+         "class u_part : userobject\nendclass\n"
+         "class w_ctl : window\n  init width = 2400\n  init height = 1800\n"
+         "  control lb_sorted, lb_multi, lb_dir, st_dir, ddlb_sorted, sle_text, mle_text, hpb_bar\nendclass\n"
+         "class a_ctl : application\n  field w_ctl iw_ctl\n  field u_part iuo_part\n  field integer ii_value\n"
+         "  function integer of_open()\n    push_this\n    push_const_ref member a_ctl.iw_ctl\n    dot_lv 1\n"
+         "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n" +
+         global_call("of_name_object", "    push_this\n    push_const_ref member a_ctl.iuo_part\n    dot 0\n", 9, 1) +
+         global_call("of_name_integer", "    push_this\n    push_const_ref member a_ctl.ii_value\n    dot 0\n", 9, 1) +
+         global_call("of_name_enum", "    push_const_enum 1, 0x4000\n", 9, 1) + "endclass\n";
+}
+
+// The window's controls follow its 41 fields, in their order.
+enum Control : uint32_t { kSorted = 41, kMulti, kDir, kStatic, kDropDown, kLine, kMulti_line, kBar };
+
+class ScriptControls : public ScriptedAppTest {
+ protected:
+  void SetUp() override {
+    ScriptedAppTest::SetUp();
+    if (HasFatalFailure()) return;
+    assemble(group_text, "ctl.kvl");
+    if (HasFatalFailure()) return;
+    app_ = make("a_ctl");
+    ASSERT_EQ(call(slot("a_ctl", "of_open")), 1);
+    window_ = ob_get_inst_field(C, app_, 1);
+    ASSERT_NE(FN_CtlFromObj(C, window_), nullptr);
+    rt_vm_state(C)->errors_absorbed = 1;
+  }
+  OB_OBJECT* object(Control c) { return ob_get_inst_field(C, window_, c); }
+  HWND window_of(Control c) { return FN_CtlFromObj(C, object(c))->window; }
+  int32_t on(Control c, int slot, std::vector<OT_DATA_NODE> args = {}, bool* null = nullptr) {
+    return invoke(object(c), (uint32_t)slot, std::move(args), null);
+  }
+  // A method answering a string.
+  std::string text_on(Control c, int slot, std::vector<OT_DATA_NODE> args = {}) {
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(object(c), nullptr, (uint32_t)slot, (uint32_t)args.size(), args.data(), &result),
+              OB_S_OK);
+    EXPECT_EQ(result.type, OT_STRING);
+    const char* text = (const char*)ot_get_valptr(C, &result);
+    return text ? text : "";
+  }
+  std::string app_text(const char* routine) {
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(app_, nullptr, slot("a_ctl", routine), 0, nullptr, &result), OB_S_OK);
+    const char* text = (const char*)ot_get_valptr(C, &result);
+    return text ? text : "";
+  }
+  OT_DATA_NODE text(const char* s) { return {(uint32_t)(uintptr_t)ob_dup_string(C, s), 0x0D00, OT_STRING}; }
+  static OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
+  static OT_DATA_NODE along(int32_t v) { return {(uint32_t)v, 0x1D00, OT_LONG}; }
+  static OT_DATA_NODE ulong(uint32_t v) { return {v, 0x1D00, OT_ULONG}; }
+  // The list's items in order.
+  std::vector<std::string> items(Control c, UINT count_message, UINT length_message, UINT text_message) {
+    std::vector<std::string> out;
+    HWND w = window_of(c);
+    for (LRESULT k = 0, n = SendMessageA(w, count_message, 0, 0); k < n; ++k) {
+      std::string t((size_t)SendMessageA(w, length_message, (WPARAM)k, 0) + 1, '\0');
+      t.resize((size_t)SendMessageA(w, text_message, (WPARAM)k, (LPARAM)&t[0]));
+      out.push_back(t);
+    }
+    return out;
+  }
+
+  OB_OBJECT* window_ = nullptr;
+};
+
+// A sorted list box answers each item's sorted place and ignores the
+// index it is given; a sorted drop-down inserts where it is told.
+TEST_F(ScriptControls, SortedListsAnswerTheItemsPlaces) {
+  struct Case {
+    int slot;
+    const char* item;
+    int16_t index;
+    int32_t answer;
+  };
+  const Case list_cases[] = {{kListAdd, "m", 0, 1}, {kListAdd, "c", 0, 1}, {kListAdd, "x", 0, 3},
+                             {kListInsert, "a", 3, 1}, {kListInsert, "p", 1, 4}};
+  for (const Case& c : list_cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(on(kSorted, c.slot, c.slot == kListAdd ? std::vector<OT_DATA_NODE>{text(c.item)}
+                                                     : std::vector<OT_DATA_NODE>{text(c.item), integer(c.index)}),
+              c.answer);
+  }
+  EXPECT_EQ(items(kSorted, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT),
+            (std::vector<std::string>{"a", "c", "m", "p", "x"}));
+  EXPECT_EQ(on(kSorted, kListTotal), 5);
+  EXPECT_EQ(text_on(kSorted, kListText, {integer(2)}), "c");
+  EXPECT_EQ(text_on(kSorted, kListText, {integer(9)}), "");
+  // DeleteItem answers how many are left.
+  EXPECT_EQ(on(kSorted, kListDelete, {integer(1)}), 4);
+
+  EXPECT_EQ(on(kDropDown, kComboAdd, {text("m")}), 1);
+  EXPECT_EQ(on(kDropDown, kComboAdd, {text("c")}), 1);
+  EXPECT_EQ(on(kDropDown, kComboInsert, {text("z"), integer(1)}), 1);
+  EXPECT_EQ(items(kDropDown, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT), (std::vector<std::string>{"z", "c", "m"}));
+  EXPECT_EQ(text_on(kDropDown, kComboText, {integer(3)}), "m");
+}
+
+// SelectItem: index 0 clears and answers 0, a multiple-selection list box
+// refuses the index form, a text finds its item; State(0) -1 without
+// asking; a drop-down that finds nothing keeps its typed text.
+TEST_F(ScriptControls, SelectItemAnswersTheSelectionOrWhyNot) {
+  for (const char* item : {"apple", "banana", "cherry"}) {
+    on(kSorted, kListAdd, {text(item)});
+    on(kMulti, kListAdd, {text(item)});
+    on(kDropDown, kComboAdd, {text(item)});
+  }
+  EXPECT_EQ(on(kSorted, kListSelect, {integer(2)}), 2);
+  EXPECT_EQ(SendMessageA(window_of(kSorted), LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(on(kSorted, kListState, {integer(2)}), 1);
+  EXPECT_EQ(on(kSorted, kListState, {integer(1)}), 0);
+  EXPECT_EQ(on(kSorted, kListState, {integer(0)}), -1);
+  EXPECT_EQ(on(kSorted, kListSelect, {integer(0)}), 0);
+  EXPECT_EQ(SendMessageA(window_of(kSorted), LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(on(kSorted, kListSelectText, {text("ch"), integer(0)}), 3);
+  EXPECT_EQ(on(kSorted, kListSelectText, {text("zz"), integer(0)}), 0);
+
+  EXPECT_EQ(on(kMulti, kListSelect, {integer(1)}), -1);
+  EXPECT_EQ(SendMessageA(window_of(kMulti), LB_GETSELCOUNT, 0, 0), 0);
+
+  SetWindowTextA(window_of(kDropDown), "typed");
+  EXPECT_EQ(on(kDropDown, kComboSelectText, {text("zz"), integer(0)}), 0);
+  EXPECT_STREQ((const char*)ot_get_valptr(C, ob_get_field_data(C, object(kDropDown), FNF_DROPDOWNLISTBOX_TEXT)),
+               "typed");
+  EXPECT_EQ(on(kDropDown, kComboSelectText, {text("ba"), integer(0)}), 2);
+}
+
+// DirList lists the directory's files, its parent and subdirectories in
+// brackets, then the drives; the directory becomes current and shows in
+// the static; a directory that does not exist gives false and changes
+// nothing.
+TEST_F(ScriptControls, DirListFillsTheListAndNamesTheDirectory) {
+  char keep[PATH_MAX];
+  ASSERT_NE(getcwd(keep, sizeof keep), nullptr);
+  const std::string root = scratch_.file("tree");
+  ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((root + "/sub").c_str(), 0700), 0);
+  for (const char* name : {"/a.txt", "/b.dat"}) std::ofstream(root + name) << "x";
+  const OT_DATA_NODE label{(uint32_t)(uintptr_t)object(kStatic), 0x0D00, assembly_.classes.at("st_dir")};
+  const OT_DATA_NODE kind{0x4010, 0x0500, OT_UINT};
+  EXPECT_EQ(on(kDir, kListDirList, {text((root + "/*.*").c_str()), kind, label}), 1);
+  const std::vector<std::string> listed = items(kDir, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+  ASSERT_GE(listed.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 4),
+            (std::vector<std::string>{"a.txt", "b.dat", "[..]", "[sub]"}));
+  for (size_t k = 4; k < listed.size(); ++k) EXPECT_EQ(listed[k].rfind("[-", 0), 0u) << listed[k];
+  char now[PATH_MAX];
+  ASSERT_NE(getcwd(now, sizeof now), nullptr);
+  char text_now[PATH_MAX] = "";
+  GetWindowTextA(window_of(kStatic), text_now, sizeof text_now);
+  EXPECT_NE(std::string(text_now).find("tree"), std::string::npos) << text_now;
+  EXPECT_NE(std::string(now).find("tree"), std::string::npos);
+  EXPECT_EQ(GetDlgCtrlID(window_of(kStatic)) > 0, true) << "the static has its id back";
+
+  EXPECT_EQ(on(kDir, kListDirList, {text((root + "/none/*.*").c_str()), kind, label}), 0);
+  EXPECT_EQ(items(kDir, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT), listed);
+  // A filespec of 260 bytes or more is refused.
+  EXPECT_EQ(on(kDir, kListDirList, {text(std::string(300, 'a').c_str()), kind, label}), 0);
+  ASSERT_EQ(chdir(keep), 0);
+}
+
+// Edits: SelectText over an eight-character text, Scroll counting lines
+// from 0 against SelectedLine from 1, TextLine leaving the selection as
+// it was.
+TEST_F(ScriptControls, EditsSelectScrollAndReadLines) {
+  SetWindowTextA(window_of(kLine), "abcdefgh");
+  EXPECT_EQ(on(kLine, kLineSelectText, {ulong(3), ulong(4)}), 4);
+  DWORD start = 0, end = 0;
+  SendMessageA(window_of(kLine), EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+  EXPECT_EQ(start, 2u);
+  EXPECT_EQ(end, 6u);
+  EXPECT_EQ(on(kLine, kLineSelectText, {ulong(7), ulong(5)}), 2) << "as far as the text goes";
+
+  std::string lines;
+  for (int k = 0; k < 40; ++k) lines += "line" + std::to_string(k) + "\r\n";
+  HWND mle = window_of(kMulti_line);
+  SetWindowTextA(mle, lines.c_str());
+  EXPECT_EQ(on(kMulti_line, kEditScroll, {along(3)}), 3);
+  EXPECT_EQ(on(kMulti_line, kEditSelectText, {ulong(15), ulong(10)}), 10);
+  EXPECT_EQ(on(kMulti_line, kEditSelectedLine), 3);
+  EXPECT_EQ(on(kMulti_line, kEditSelectedStart), 15);
+  EXPECT_EQ(text_on(kMulti_line, kEditTextLine), "line2");
+  SendMessageA(mle, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+  EXPECT_EQ(start, 14u);
+  EXPECT_EQ(end, 24u);
+}
+
+// A multiple-selection list: every item selected by index 0, counted,
+// found by prefix after a given item, the first selected one read; the top
+// item set; emptied.
+TEST_F(ScriptControls, MultipleSelectionsAreSetCountedAndFound) {
+  for (const char* item : {"ant", "bee", "bug", "cat"}) on(kMulti, kListAdd, {text(item)});
+  for (int k = 0; k < 30; ++k) on(kMulti, kListAdd, {text(("zz" + std::to_string(k)).c_str())});
+  const OT_DATA_NODE yes{1, 0x0500, OT_BOOLEAN}, no{0, 0x0500, OT_BOOLEAN};
+  EXPECT_EQ(on(kMulti, kListSelectedIndex), -1);
+  EXPECT_EQ(text_on(kMulti, kListSelectedItem), "");
+  EXPECT_EQ(on(kMulti, kListSetState, {integer(0), yes}), 1);
+  EXPECT_EQ(on(kMulti, kListTotalSelected), 34);
+  EXPECT_EQ(on(kMulti, kListSetState, {integer(1), no}), 1);
+  EXPECT_EQ(on(kMulti, kListTotalSelected), 33);
+  EXPECT_EQ(on(kMulti, kListSelectedIndex), 2);
+  EXPECT_EQ(text_on(kMulti, kListSelectedItem), "bee");
+  struct Find {
+    const char* text;
+    int16_t after;
+    int32_t answer;
+  };
+  for (const Find& f : {Find{"b", 0, 2}, Find{"B", 2, 3}, Find{"b", 3, 2}, Find{"dog", 0, -1}}) {
+    SCOPED_TRACE(f.text);
+    EXPECT_EQ(on(kMulti, kListFind, {text(f.text), integer(f.after)}), f.answer);
+  }
+  EXPECT_EQ(on(kMulti, kListSetTop, {integer(2)}), 1);
+  EXPECT_EQ(on(kMulti, kListTop), 2);
+  EXPECT_EQ(on(kMulti, kListReset), 1);
+  EXPECT_EQ(on(kMulti, kListTotal), 0);
+  // A single-selection list box counts no selection at all.
+  EXPECT_EQ(on(kSorted, kListTotalSelected), -1);
+}
+
+// The clipboard methods answer the length of the selection they act on,
+// Paste the characters it put in; Undo only when something can be undone.
+TEST_F(ScriptControls, ClipboardMethodsAnswerWhatTheyMoved) {
+  HWND line = window_of(kLine);
+  SetWindowTextA(line, "abcdefgh");
+  SendMessageA(line, EM_SETSEL, 0, 0);
+  EXPECT_EQ(on(kLine, kEditClear), 0) << "nothing selected";
+  EXPECT_EQ(on(kLine, kLineSelectText, {ulong(2), ulong(3)}), 3);
+  EXPECT_EQ(text_on(kLine, kLineSelectedText), "bcd");
+  EXPECT_EQ(on(kLine, kEditCopy), 3);
+  SendMessageA(line, EM_SETSEL, 8, 8);
+  EXPECT_EQ(on(kLine, kLinePaste), 3);
+  char now[32] = "";
+  GetWindowTextA(line, now, sizeof now);
+  EXPECT_STREQ(now, "abcdefghbcd");
+  EXPECT_EQ(on(kLine, kEditCanUndo), 1);
+  EXPECT_EQ(on(kLine, kLineUndo), 1);
+  GetWindowTextA(line, now, sizeof now);
+  EXPECT_STREQ(now, "abcdefgh");
+  EXPECT_EQ(on(kLine, kLineReplace, {text("xy")}), 2);
+  EXPECT_NE(SendMessageA(line, EM_GETMODIFY, 0, 0), 0);
+
+  HWND mle = window_of(kMulti_line);
+  SetWindowTextA(mle, "");
+  EXPECT_EQ(on(kMulti_line, kEditLineCount), 0);
+  SetWindowTextA(mle, "a");
+  EXPECT_EQ(on(kMulti_line, kEditLineCount), 1);
+
+  // The drop-down's edit field.
+  HWND drop = window_of(kDropDown);
+  SetWindowTextA(drop, "abcdefgh");
+  EXPECT_EQ(on(kDropDown, kComboSelectEdit, {integer(3), integer(4)}), 4);
+  EXPECT_EQ(on(kDropDown, kComboPosition), 3);
+  EXPECT_EQ(text_on(kDropDown, kComboSelectedText), "cdef");
+  EXPECT_EQ(on(kDropDown, kComboCut), 4);
+  GetWindowTextA(drop, now, sizeof now);
+  EXPECT_STREQ(now, "abgh");
+  EXPECT_EQ(on(kDropDown, kComboPaste), 4);
+  EXPECT_EQ(on(kDropDown, kComboReplace, {text("Z")}), 1);
+  GetWindowTextA(drop, now, sizeof now);
+  EXPECT_STREQ(now, "abcdefZgh");
+}
+
+// SetRange reaches the bar as its range; ClassName names a user object's
+// own class and a value's type, an enumerated value nothing; the graph
+// access answers a data store's record as the engine's; Drag of an OLE
+// custom control is refused.
+TEST_F(ScriptControls, BarsNamesAndGraphAccess) {
+  EXPECT_EQ(on(kBar, kSetRange, {integer(0), integer(200)}), 1);
+  PBRANGE range{};
+  SendMessageA(window_of(kBar), PBM_GETRANGE, FALSE, (LPARAM)&range);
+  EXPECT_EQ(range.iLow, 0);
+  EXPECT_EQ(range.iHigh, 200);
+
+  OB_OBJECT* part = make("u_part");
+  ASSERT_EQ(ob_set_obinst_field(C, app_, 2, part), 1);
+  EXPECT_EQ(app_text("of_name_object"), "u_part");
+  EXPECT_EQ(app_text("of_name_integer"), "integer");
+  EXPECT_EQ(app_text("of_name_enum"), "");
+
+  EXPECT_EQ(GR_IsRowscriber(C, nullptr), 0u);
+  EXPECT_EQ(GR_IsRowscriber(C, object(kBar)), 0u);
+  EXPECT_EQ(GR_GetHandle(C, object(kBar)), (uint32_t)(uintptr_t)window_of(kBar));
+  FN_CTLDATA* bar = FN_CtlFromObj(C, object(kBar));
+  const uint32_t kept = bar->class_id;
+  bar->class_id = KV_SYSCLASS_DATASTORE;
+  EXPECT_EQ(GR_IsRowscriber(C, object(kBar)), 1u);
+  bar->class_id = kept;
+
+  // Drag of an OLE custom control: -9 whatever the mode.
+  OB_OBJECT* custom = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_OLECUSTOMCONTROL, &custom), 1);
+  EXPECT_EQ(invoke(custom, kDrag, {integer(0)}), -9);
+  EXPECT_EQ(invoke(custom, kDrag, {integer(7)}), -9);
+  ob_destroy_obinst(C, custom);
+}
+
+}  // namespace

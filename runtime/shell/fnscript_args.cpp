@@ -1,0 +1,45 @@
+// The arguments and answers the control methods share: the called object
+// with its record, texts and integers with their null flags, new string
+// answers, and an item's text read from a list control.
+#include "fnactive.h"
+#include "fnscript_local.h"
+#include "kvstg.h"
+#include "otarglist.h"
+
+FnCall fn_begin_call(obThis* C) {
+  FnCall call;
+  call.object = fn_this_object(C, &call.null);
+  if (call.object) call.rec = FN_CtlFromObj(C, call.object);
+  if (call.rec && !call.rec->window) call.rec = nullptr;
+  return call;
+}
+
+const char* fn_next_text(obThis* C, FnCall* call) {
+  int32_t null = 0;
+  const char* text = (const char*)ot_get_valptr_arg(C, &null);
+  if (null || !text) call->null = true;
+  return text ? text : "";
+}
+
+int16_t fn_next_int(obThis* C, FnCall* call) {
+  int32_t null = 0;
+  const int16_t value = ot_get_intarg(C, &null);
+  if (null) call->null = true;
+  return value;
+}
+
+void fn_return_text(obThis* C, const char* text, bool null) {
+  char* copy = kvstg_strdup((KVSTG_POOL*)C->pool, text ? text : "", (KVSTG_SUBPOOL*)C->lvalue_subpool);
+  const OT_DATA_NODE item{(uint32_t)(uintptr_t)copy, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? 1 : 0)),
+                          OT_STRING};
+  ot_set_return_val(C, &item);
+}
+
+std::string fn_list_text(obThis*, HWND control, UINT length_message, UINT text_message, int32_t index) {
+  const LRESULT n = SendMessageA(control, length_message, (WPARAM)index, 0);
+  if (n < 0) return "";
+  std::string text((size_t)n + 1, '\0');
+  const LRESULT got = SendMessageA(control, text_message, (WPARAM)index, (LPARAM)&text[0]);
+  text.resize(got < 0 ? 0 : (size_t)got);
+  return text;
+}

@@ -1,0 +1,69 @@
+// What the script methods of windows and controls share: their integer
+// answers, the parameter passed to a window or user object and written into
+// the message object, and a by-reference object variable with what it
+// holds.
+#ifndef KV_FNSCRIPT_LOCAL_H
+#define KV_FNSCRIPT_LOCAL_H
+
+#include <string>
+
+#include "fnctldata.h"
+#include "otrefpak.h"
+#include "otvalue.h"
+
+// An integer answer (type 1, 16 bits), null when asked.
+void fn_return_int(obThis* C, int16_t value, bool null);
+
+// A parameter passed to a window: a string, a double or an object.
+struct FnParm {
+  bool null = false;
+  const char* text = nullptr;
+  double number = 0.0;
+  OB_OBJECT* object = nullptr;
+};
+
+// The parameter argument: a string by its text, a value as a double (0.0
+// when null), an object by its instance word.
+FnParm fn_next_parm(obThis* C);
+// The message object's string, double and object parameters: the given
+// ones (the others empty), or all three null. 0 without a message object.
+bool fn_write_parms(obThis* C, const FnParm& parm);
+
+// The by-reference object variable and what it holds now.
+struct FnVariable {
+  OT_REFPAK* packet = nullptr;
+  bool null = true;
+  OB_OBJECT* held = nullptr;
+  FN_CTLDATA* rec = nullptr;  // of the held instance's open window or control
+};
+FnVariable fn_next_variable(obThis* C);
+
+// The object the method is called on, or null; *null its null flag.
+OB_OBJECT* fn_this_object(obThis* C, bool* null);
+// That object's record, null when it has none.
+FN_CTLDATA* fn_this_record(obThis* C, bool* null);
+// A window's own run-time data, null for another record or none.
+FN_WNDDATA* fn_window_data(const FN_CTLDATA* rec);
+// A window answer (class window): the object of the window's record, no
+// object (not null) when it has none.
+void fn_return_window(obThis* C, HWND window);
+
+// A control method's object, its record and the null flag of the object
+// and the arguments read so far.
+struct FnCall {
+  OB_OBJECT* object = nullptr;
+  FN_CTLDATA* rec = nullptr;
+  bool null = false;
+};
+FnCall fn_begin_call(obThis* C);
+// The next argument as a text (null: none, the call's flag set) or as a
+// 16-bit integer.
+const char* fn_next_text(obThis* C, FnCall* call);
+int16_t fn_next_int(obThis* C, FnCall* call);
+// A new string answer (type 6), null when asked.
+void fn_return_text(obThis* C, const char* text, bool null);
+// The text of item index (from 0) that the length and text messages read;
+// "" for a bad index.
+std::string fn_list_text(obThis* C, HWND control, UINT length_message, UINT text_message, int32_t index);
+
+#endif
