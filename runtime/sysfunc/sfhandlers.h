@@ -248,4 +248,27 @@ SF_HANDLER(fnPrintWidth);
 SF_HANDLER(fnPrintSetup);
 SF_HANDLER(fnPrintRowscriber);
 
+// The transaction-server context, its error log and the component proxies.
+SF_HANDLER(fn_txnservice_srvobj_create);
+SF_HANDLER(fn_txnservice_srvobj_destroy);
+SF_HANDLER(fn_txnservice_get_local_connection);
+SF_HANDLER(fn_txnservice_which_server);
+SF_HANDLER(fn_txnservice_set_complete);
+SF_HANDLER(fn_txnservice_set_abort);
+SF_HANDLER(fn_txnservice_enable_commit);
+SF_HANDLER(fn_txnservice_disable_commit);
+SF_HANDLER(fn_txnservice_is_in_txn);
+SF_HANDLER(fn_txnservice_is_txn_aborted);
+SF_HANDLER(fn_txnservice_is_caller_in_role);
+SF_HANDLER(fn_txnservice_is_security_enabled);
+SF_HANDLER(fn_txnservice_impersonate_client);
+SF_HANDLER(fn_txnservice_revert_to_self);
+SF_HANDLER(fn_txnservice_is_impersonating);
+SF_HANDLER(fn_txnservice_create_instance);
+SF_HANDLER(fn_txnservice_lookup);
+SF_HANDLER(fn_txnservice_log_create);
+SF_HANDLER(fn_txnservice_log_close);
+SF_HANDLER(fn_txnservice_log_report);
+SF_HANDLER(fnLocalCorbaObjectError);
+
 #endif
