@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
+#include "mail_folders.h"
 #include "mapi.h"
 #include "textcodec.h"
 #include "winuser.h"
@@ -31,16 +33,6 @@ std::string cp932(const std::string& utf8) { return kvplat::text::utf8_to_cp932(
 
 int CALLBACK answer_ok(LPCSTR, LPCSTR, UINT, void*) { return IDOK; }
 
-std::string output_of(const std::string& command) {
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return "<no python>";
-  std::string out;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  const int status = pclose(p);
-  return status == 0 ? out : out + "<exit " + std::to_string(status) + ">";
-}
-
 class MailTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,23 +40,15 @@ class MailTest : public ::testing::Test {
     root_ = mkdtemp(pattern);
     setenv("KVROOT", root_.c_str(), 1);
     kvplat_reset_settings();
-    inbox_ = root_ + "/inbox";
-    outbox_ = root_ + "/outbox";
-    for (const std::string& dir : {inbox_, outbox_}) {
-      for (const char* sub : {"", "/cur", "/new", "/tmp"}) {
-        fs::create_directories(dir + sub);
-        chmod((dir + sub).c_str(), 0700);
-      }
-    }
-    std::ofstream(root_ + "/book.txt") << "Taro Yamada\ttaro@example.jp\nHanako Suzuki\thanako@example.jp\n"
-                                       << "Hanabi Club\tclub@example.jp\n";
-    std::ofstream(root_ + "/mail.ini") << "[Mail]\nDefault=work\n[work]\nName=Jiro Sato\nAddress=jiro@example.jp\n"
-                                       << "Inbox=" << inbox_ << "\nOutbox=" << outbox_ << "\nAddressBook=" << root_
-                                       << "/book.txt\n";
+    folders_ = std::make_unique<mailtest::Folders>(
+        root_, "Taro Yamada\ttaro@example.jp\nHanako Suzuki\thanako@example.jp\nHanabi Club\tclub@example.jp\n");
+    inbox_ = folders_->inbox;
+    outbox_ = folders_->outbox;
   }
   void TearDown() override {
     kvplat_set_responder(nullptr, nullptr);
     if (session_) MAPILogoff(session_, 0, 0, 0);
+    folders_.reset();
     fs::remove_all(root_);
     kvplat_reset_settings();
   }
@@ -75,19 +59,12 @@ class MailTest : public ::testing::Test {
     return h;
   }
   std::vector<std::string> files_in(const std::string& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().string());
+    std::vector<std::string> out = folders_->files_in(dir);
     std::sort(out.begin(), out.end());
     return out;
   }
-  std::string python_read(const std::string& file) {
-    return output_of("/usr/bin/python3 " KV_MAPI_TESTDATA "/mail_read.py '" + file + "'");
-  }
-  void python_write(const std::vector<std::string>& specs) {
-    std::string command = "/usr/bin/python3 " KV_MAPI_TESTDATA "/mail_write.py '" + inbox_ + "'";
-    for (const std::string& s : specs) command += " '" + s + "'";
-    ASSERT_EQ("", output_of(command));
-  }
+  std::string python_read(const std::string& file) { return mailtest::python_read(file); }
+  void python_write(const std::vector<std::string>& specs) { ASSERT_EQ("", mailtest::python_write(inbox_, specs)); }
   std::vector<std::string> ids(FLAGS flags = 0, const char* type = "") {
     std::vector<std::string> out;
     char id[64] = "";
@@ -101,6 +78,7 @@ class MailTest : public ::testing::Test {
     return out;
   }
   std::string root_, inbox_, outbox_;
+  std::unique_ptr<mailtest::Folders> folders_;
   LHANDLE session_ = 0;
 };
 

@@ -235,7 +235,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   const std::map<std::string, uint16_t> value_types = {
       {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
       {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}, {"double", OT_DOUBLE},
-      {"unsignedinteger", OT_UINT}, {"any", OT_ANY}};
+      {"unsignedinteger", OT_UINT}, {"any", OT_ANY}, {"blob", OT_BLOB}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
   size_t initialised = 0;

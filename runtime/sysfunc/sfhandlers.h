@@ -8,6 +8,7 @@
 #include "obthis.h"
 #include "obtypes.h"
 #include "shformat.h"
+#include "windef.h"
 
 #define SF_HANDLER(name) OBEXPORT int32_t OBAPI name(obThis* ctx, uint32_t argc)
 
@@ -270,5 +271,20 @@ SF_HANDLER(fn_txnservice_log_create);
 SF_HANDLER(fn_txnservice_log_close);
 SF_HANDLER(fn_txnservice_log_report);
 SF_HANDLER(fnLocalCorbaObjectError);
+
+// Mail sessions.
+SF_HANDLER(fnmailAddress);
+SF_HANDLER(fnmailDeleteMessage);
+SF_HANDLER(fnmailGetMessages);
+SF_HANDLER(fnmailHandle);
+SF_HANDLER(fnmailLogoff);
+SF_HANDLER(fnmailLogon);
+SF_HANDLER(fnmailReadMessage);
+SF_HANDLER(fnmailRecipientDetails);
+SF_HANDLER(fnmailResolveRecipient);
+SF_HANDLER(fnmailSend);
+SF_HANDLER(fnmailSaveMessage);
+OBEXPORT int32_t OBAPI FN_MailIsAvailable(uint32_t ignored);
+OBEXPORT void OBAPI FN_MailWithAttachment(struct OB_OBJECT* object, HWND parent, const char* path);
 
 #endif
