@@ -237,6 +237,7 @@ SF_HANDLER(fnPrintSetFont);
 SF_HANDLER(fnPrintSetSpacing);
 SF_HANDLER(fnPrintSend);
 SF_HANDLER(fnPrintLine);
+SF_HANDLER(fnPrintBitmap);
 SF_HANDLER(fnPrintRect);
 SF_HANDLER(fnPrintOval);
 SF_HANDLER(fnPrintRoundRect);
