@@ -71,6 +71,13 @@ KVEXPORT int32_t KVAPI PRP_PrintY(HGLOBAL job);
 KVEXPORT int32_t KVAPI PRP_Tab(HGLOBAL job, int32_t position);
 KVEXPORT int32_t KVAPI PRP_SetDefaultTab(HGLOBAL job, int32_t width);
 
+/* A picture (a file, or an entry of the session's libraries) drawn at
+ * (x, y) with the size given, or at its own size as the screen shows it when
+ * the width or the height is 0; its pixels are loaded into the pool and freed
+ * again. 0, or -1 when it cannot be loaded or for a bad job. */
+KVEXPORT int32_t KVAPI PRP_DrawBitmap(struct KVSTG_POOL* pool, HGLOBAL job, const char* name, int32_t x, int32_t y,
+                                      int32_t width, int32_t height);
+
 /* Shapes: a rectangle is {x, y, width, height}, a point {x, y}. */
 typedef struct PRP_RECT {
   int32_t x, y, width, height;

@@ -1,6 +1,7 @@
 // Posting, sending, retrieving and dispatching messages.
 #include <algorithm>
 
+#include "dde.h"
 #include "dialog.h"
 #include "errhandlingapi.h"
 #include "kvplat_post.h"
@@ -198,6 +199,15 @@ void WINAPI PostQuitMessage(int nExitCode) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (hWnd == HWND_BROADCAST || hWnd == (HWND)(LONG_PTR)-1) {
+    // Every top-level window of the desktop as it stands now, in z-order.
+    wm_lock();
+    const std::vector<HWND> list = wm_desktop()->children;
+    wm_unlock();
+    for (HWND w : list)
+      if (IsWindow(w)) SendMessageA(w, Msg, wParam, lParam);
+    return 0;
+  }
   WNDPROC proc = nullptr;
   if (wm_own_proc(hWnd, &proc)) return proc ? proc(hWnd, Msg, wParam, lParam) : 0;
   wm_lock();

@@ -65,7 +65,7 @@ typedef struct FN_RTCONTEXT {
   POINT hot_spot;
   POINT start_point;
   KVSTG_POOL* pool;
-  struct SH_LIST* mail_sessions;
+  struct FN_MAILLIB* mail_library; /* made at the first mail logon */
   HACCEL accelerators;
   HINSTANCE library_instance;
   HINSTANCE application_instance;

@@ -7,6 +7,7 @@
 #include <winuser.h>
 
 #include "kvapi.h"
+#include "txncontext.h"
 
 /* The transaction server the runtime runs under. */
 enum TxnServerKind { TXN_SERVER_NONE = 0, TXN_SERVER_APPSERVER = 1, TXN_SERVER_MTS = 2 };
@@ -23,6 +24,20 @@ typedef struct KVROI_THREAD_ENTRY {
 KV_BEGIN_C
 KVEXPORT void KVAPI KVROI_TxnServerFigureOutWhich(void);
 KVEXPORT int KVAPI KVROI_TxnServerWhich(void);
+/* The state of the transaction of the call: whether there is one (0 with no
+ * server), whether it can only roll back (1 under MTS/COM+, with no server,
+ * or when the dispatch library does not answer). */
+KVEXPORT int KVAPI KVROI_TxnServerIsInTxn(void);
+KVEXPORT int KVAPI KVROI_TxnServerIsTxnDoomed(void);
+/* The object context of the call (the caller releases it); its status,
+ * 0x80004005 with no server or no function to ask. */
+KVEXPORT HRESULT KVAPI KVROI_TxnServerObjectContext(KV_OBJECT_CONTEXT** context);
+/* The votes on the transaction: 1 when passed on to the server, 0 with no
+ * server, no loaded dispatch library or no object context. */
+KVEXPORT int KVAPI KVROI_TxnServerSetComplete(void);
+KVEXPORT int KVAPI KVROI_TxnServerSetAbort(void);
+KVEXPORT int KVAPI KVROI_TxnServerEnableCommit(void);
+KVEXPORT int KVAPI KVROI_TxnServerDisableCommit(void);
 /* Makes the calling thread's OLE state the first time a thread calls it;
  * 0, or the negative failure of the OLE initialisation (then a later call
  * tries again). */

@@ -70,6 +70,7 @@
 #define RT_ERR_REFARG 20585             /* error in a by-reference argument */
 #define RT_ERR_AMBIGUOUS 20586          /* ambiguous function or event reference */
 #define RT_ERR_ANY_UNINITIALISED 20591  /* any value %s to %s, maybe never assigned */
+#define RT_ERR_CORBA_LOCAL 20595       /* a CORBA proxy class created locally */
 #define RT_ERR_CREATE_RECURSION 20596   /* creation of %s while one is being initialised */
 
 /* Fatal errors of the engine (25000-25013, shown as R0001-R0014): they fire

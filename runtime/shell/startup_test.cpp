@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fnmaillib.h"
 #include "fnmsgloop.h"
 #include "fnstartup.h"
 #include "kvcrt.h"
@@ -581,11 +582,14 @@ TEST_F(ApplicationObject, CreateStartsTheContextAfresh) {
   // The release gives back the copy and the lists of the script files and
   // mail sessions.
   rt_->script_files = shlist_new(session_.pool(), nullptr);
-  rt_->mail_sessions = shlist_new(session_.pool(), nullptr);
+  auto* mail = (FN_MAILLIB*)kvstg_alc(session_.pool(), sizeof(FN_MAILLIB), nullptr);
+  *mail = FN_MAILLIB{};
+  mail->open_sessions = shlist_new(session_.pool(), nullptr);
+  rt_->mail_library = mail;
   FN_AppRelease(C);
   EXPECT_EQ(rt_->library_list, nullptr);
   EXPECT_EQ(rt_->script_files, nullptr);
-  EXPECT_EQ(rt_->mail_sessions, nullptr);
+  EXPECT_EQ(rt_->mail_library, nullptr);
   EXPECT_EQ(rt_->active, 0);
 
   // Outside executable mode no copy is made.

@@ -245,7 +245,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
   const std::map<std::string, uint16_t> value_types = {
       {"integer", OT_INTEGER}, {"long", OT_LONG},       {"string", OT_STRING},
       {"boolean", OT_BOOLEAN}, {"unsignedlong", OT_ULONG}, {"objhandle", OT_OBJHANDLE}, {"double", OT_DOUBLE},
-      {"unsignedinteger", OT_UINT}, {"any", OT_ANY}, {"real", OT_REAL}, {"decimal", OT_DECIMAL},
+      {"unsignedinteger", OT_UINT}, {"any", OT_ANY}, {"blob", OT_BLOB}, {"real", OT_REAL}, {"decimal", OT_DECIMAL},
       {"date", OT_DATE}, {"time", OT_TIME}, {"datetime", OT_DATETIME}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);

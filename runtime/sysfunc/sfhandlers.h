@@ -8,6 +8,7 @@
 #include "obthis.h"
 #include "obtypes.h"
 #include "shformat.h"
+#include "windef.h"
 
 #define SF_HANDLER(name) OBEXPORT int32_t OBAPI name(obThis* ctx, uint32_t argc)
 
@@ -236,6 +237,7 @@ SF_HANDLER(fnPrintSetFont);
 SF_HANDLER(fnPrintSetSpacing);
 SF_HANDLER(fnPrintSend);
 SF_HANDLER(fnPrintLine);
+SF_HANDLER(fnPrintBitmap);
 SF_HANDLER(fnPrintRect);
 SF_HANDLER(fnPrintOval);
 SF_HANDLER(fnPrintRoundRect);
@@ -256,5 +258,43 @@ SF_HANDLER(fnGetDynamicString);
 SF_HANDLER(fnGetDynamicDate);
 SF_HANDLER(fnGetDynamicTime);
 SF_HANDLER(fnGetDynamicDateTime);
+
+// The transaction-server context, its error log and the component proxies.
+SF_HANDLER(fn_txnservice_srvobj_create);
+SF_HANDLER(fn_txnservice_srvobj_destroy);
+SF_HANDLER(fn_txnservice_get_local_connection);
+SF_HANDLER(fn_txnservice_which_server);
+SF_HANDLER(fn_txnservice_set_complete);
+SF_HANDLER(fn_txnservice_set_abort);
+SF_HANDLER(fn_txnservice_enable_commit);
+SF_HANDLER(fn_txnservice_disable_commit);
+SF_HANDLER(fn_txnservice_is_in_txn);
+SF_HANDLER(fn_txnservice_is_txn_aborted);
+SF_HANDLER(fn_txnservice_is_caller_in_role);
+SF_HANDLER(fn_txnservice_is_security_enabled);
+SF_HANDLER(fn_txnservice_impersonate_client);
+SF_HANDLER(fn_txnservice_revert_to_self);
+SF_HANDLER(fn_txnservice_is_impersonating);
+SF_HANDLER(fn_txnservice_create_instance);
+SF_HANDLER(fn_txnservice_lookup);
+SF_HANDLER(fn_txnservice_log_create);
+SF_HANDLER(fn_txnservice_log_close);
+SF_HANDLER(fn_txnservice_log_report);
+SF_HANDLER(fnLocalCorbaObjectError);
+
+// Mail sessions.
+SF_HANDLER(fnmailAddress);
+SF_HANDLER(fnmailDeleteMessage);
+SF_HANDLER(fnmailGetMessages);
+SF_HANDLER(fnmailHandle);
+SF_HANDLER(fnmailLogoff);
+SF_HANDLER(fnmailLogon);
+SF_HANDLER(fnmailReadMessage);
+SF_HANDLER(fnmailRecipientDetails);
+SF_HANDLER(fnmailResolveRecipient);
+SF_HANDLER(fnmailSend);
+SF_HANDLER(fnmailSaveMessage);
+OBEXPORT int32_t OBAPI FN_MailIsAvailable(uint32_t ignored);
+OBEXPORT void OBAPI FN_MailWithAttachment(struct OB_OBJECT* object, HWND parent, const char* path);
 
 #endif

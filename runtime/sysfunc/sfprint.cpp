@@ -249,6 +249,20 @@ int32_t job_handler(obThis* ctx, const char* name, bool outcome, Call call) {
 
 }  // namespace
 
+// PrintBitmap(job, file, x, y, width, height): the picture at its own size
+// when the width or the height is 0.
+SF_HANDLER(fnPrintBitmap) {
+  (void)argc;
+  if (refused(ctx, "PrintBitmap")) return 1;
+  sf::LongArg job(ctx);
+  sf::TextArg name(ctx);
+  Ints<4> place(ctx);
+  if (job.null || name.null() || place.null) return null_result(ctx);
+  return_outcome(ctx, PRP_DrawBitmap((KVSTG_POOL*)ctx->pool, job_of(job.value), name.text(), place.v[0], place.v[1],
+                                     place.v[2], place.v[3]));
+  return 1;
+}
+
 SF_HANDLER(fnPrintRect) {
   return shape_handler<0>(ctx, "PrintRect",
                           [](HGLOBAL j, const PRP_RECT& r, const int32_t* a) { return PRP_DrawRect(j, &r, a[4]); });

@@ -247,7 +247,8 @@ TEST_F(PrintFunctionTest, OnlyThePrintingBitRefuses) {
                {fnPrintRect, "PrintRect"}, {fnPrintOval, "PrintOval"}, {fnPrintRoundRect, "PrintRoundRect"},
                {fnPrintClose, "PrintClose"}, {fnPrintPage, "PrintPage"}, {fnPrintX, "PrintX"},
                {fnPrintY, "PrintY"}, {fnPrintCancel, "PrintCancel"}, {fnPrintWidth, "PrintWidth"},
-               {fnPrintSetup, "PrintSetup"}, {fnPrintRowscriber, "PrintRowscriber"}};
+               {fnPrintSetup, "PrintSetup"}, {fnPrintRowscriber, "PrintRowscriber"},
+               {fnPrintBitmap, "PrintBitmap"}};
   for (const auto& c : cases) {
     ctx_->rt_error_id = 0;
     OT_STACK_NODE r = call(c.h, {stringv("refused")});
@@ -261,6 +262,64 @@ TEST_F(PrintFunctionTest, OnlyThePrintingBitRefuses) {
   EXPECT_TRUE(spooled("refused").empty());
   ctx_->protected_session = 0;
   rt_vm_state(ctx_)->errors_absorbed = 0;
+}
+
+
+// A 24-bit BMP file of width x height pixels of one colour.
+std::string write_bmp(const std::string& path, int width, int height) {
+  const int row = (width * 3 + 3) & ~3;
+  const uint32_t bits = (uint32_t)(row * height), file_size = 54 + bits;
+  std::string b = "BM";
+  auto u32 = [&](uint32_t v) { b.append((const char*)&v, 4); };
+  auto u16 = [&](uint16_t v) { b.append((const char*)&v, 2); };
+  u32(file_size), u32(0), u32(54), u32(40), u32((uint32_t)width), u32((uint32_t)height), u16(1), u16(24), u32(0),
+      u32(bits), u32(2835), u32(2835), u32(0), u32(0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) b += std::string("\x20\x40\xC0", 3);
+    b.append((size_t)(row - width * 3), '\0');
+  }
+  FILE* f = fopen(path.c_str(), "wb");
+  fwrite(b.data(), 1, b.size(), f);
+  fclose(f);
+  return path;
+}
+
+// The pictures of pdfimages -list: "width height x-ppi y-ppi" each.
+std::vector<std::string> images_of(const std::string& pdf) {
+  std::vector<std::string> out;
+  std::istringstream in(output_of("pdfimages -list '" + pdf + "'"));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);  // the header and its rule
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::vector<std::string> w;
+    for (std::string word; f >> word;) w.push_back(word);
+    if (w.size() >= 14) out.push_back(w[3] + " " + w[4] + " " + w[12] + " " + w[13]);
+  }
+  return out;
+}
+
+TEST_F(PrintFunctionTest, APictureIsPrintedAtTheSizeAskedOrItsOwn) {
+  obtest::Scratch scratch;
+  const std::string bmp = write_bmp(scratch.file("tile.bmp"), 30, 20);
+  const int32_t j = open("Pictures");
+  const OT_DATA_NODE jl = longv(j);
+  // 2 by 1 inches: 15 and 20 pixels an inch. Its own size at 96 pixels an
+  // inch: 312 by 208 thousandths, truncated, and whole printer pixels, which
+  // pdfimages rounds to 96 and 97 pixels an inch.
+  EXPECT_EQ(1, int_of(fnPrintBitmap, {jl, stringv(bmp.c_str()), i(1000), i(1000), i(2000), i(1000)}));
+  EXPECT_EQ(1, int_of(fnPrintBitmap, {jl, stringv(bmp.c_str()), i(1000), i(3000), i(0), i(0)}));
+  EXPECT_EQ(-1, int_of(fnPrintBitmap, {jl, stringv(scratch.file("none.bmp").c_str()), i(0), i(0), i(0), i(0)}));
+  bool null = false;
+  int_of(fnPrintBitmap, {jl, nullv(OT_STRING), i(0), i(0), i(0), i(0)}, &null);
+  EXPECT_TRUE(null);
+  EXPECT_EQ(1, int_of(fnPrintClose, {jl}));
+  EXPECT_EQ(-1, int_of(fnPrintBitmap, {jl, stringv(bmp.c_str()), i(0), i(0), i(0), i(0)})) << "a closed job";
+  auto files = spooled("Pictures");
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ((std::vector<std::string>{"30 20 15 20", "30 20 96 97"}), images_of(files[0]));
+  remove(files[0].c_str());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ const AliasEntry kAliases[] = {
     {"olepro32.dll", KVMOD_ALIAS_ABSENT},   {"oledlg.dll", KVMOD_ALIAS_ABSENT},
     {"rpcrt4.dll", KVMOD_ALIAS_ABSENT},     {"comctl32.dll", KVMOD_ALIAS_ABSENT},
     {"comdlg32.dll", KVMOD_ALIAS_ABSENT},   {"shell32.dll", KVMOD_ALIAS_ABSENT},
-    {"shlwapi.dll", KVMOD_ALIAS_ABSENT},    {"mapi32.dll", KVMOD_ALIAS_ABSENT},
+    {"shlwapi.dll", KVMOD_ALIAS_ABSENT},    {"mapi32.dll", KVMOD_ALIAS_PLATFORM},
     {"ws2_32.dll", KVMOD_ALIAS_ABSENT},     {"winmm.dll", KVMOD_ALIAS_ABSENT},
     {"version.dll", KVMOD_ALIAS_ABSENT},    {"hhctrl.ocx", KVMOD_ALIAS_PLATFORM},
     {"wininet.dll", KVMOD_ALIAS_ABSENT},    {"urlmon.dll", KVMOD_ALIAS_PLATFORM},

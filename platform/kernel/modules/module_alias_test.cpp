@@ -28,7 +28,8 @@ TEST(ModuleAlias, TableMatchesWithOrWithoutExtensionInAnyCase) {
       {"WinSpool.Drv", KVMOD_ALIAS_ABSENT}, {"ws2_32.dll", KVMOD_ALIAS_ABSENT},
       {"hhctrl.dll", KVMOD_ALIAS_NONE},     {"kernel32.exe", KVMOD_ALIAS_NONE},
       {"kernel3", KVMOD_ALIAS_NONE},        {"kernel32x.dll", KVMOD_ALIAS_NONE},
-      {"kvvm70j.dll", KVMOD_ALIAS_NONE},
+      {"kvvm70j.dll", KVMOD_ALIAS_NONE},    {"MAPI32.DLL", KVMOD_ALIAS_PLATFORM},
+      {"mapi32", KVMOD_ALIAS_PLATFORM},
   };
   for (const Case& c : cases) EXPECT_EQ(kvmod_alias_of(c.name), c.alias) << c.name;
 }
@@ -41,7 +42,7 @@ TEST(ModuleAlias, PlatformNamesAreModulesOfThePlatformLibrary) {
   ASSERT_GT(GetModuleFileNameA(platform, platform_path, sizeof platform_path), 0u);
   std::vector<HMODULE> handles;
   for (const char* names : {"kernel32|KERNEL32.DLL", "user32.dll|USER32", "Gdi32|gdi32.dll", "advapi32.|ADVAPI32.dll",
-                            "WSOCK32.DLL|wsock32"}) {
+                            "WSOCK32.DLL|wsock32", "MAPI32.DLL|mapi32"}) {
     SCOPED_TRACE(names);
     std::string first(names, strchr(names, '|')), second(strchr(names, '|') + 1);
     // Each system library has a handle of its own, whatever the spelling,
@@ -99,7 +100,7 @@ TEST(ModuleAlias, ForeignSystemLibrariesAreNotPresentEvenAsFiles) {
   kvmod_testing::TempDir dir;
   dir.copy_module("comctl32.dll");
   setenv("KVPATH", dir.path().c_str(), 1);
-  for (const char* name : {"COMCTL32.DLL", "comctl32", "MAPI32.DLL", "ole32.dll", "winmm.dll", "winspool.drv",
+  for (const char* name : {"COMCTL32.DLL", "comctl32", "ole32.dll", "winmm.dll", "winspool.drv",
                            "msvcrt", "ws2_32"}) {
     SCOPED_TRACE(name);
     SetLastError(0);
