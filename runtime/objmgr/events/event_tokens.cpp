@@ -41,14 +41,14 @@ uint16_t mapped_slot(const OB_CLASS_DEF* def, uint16_t token) {
 }  // namespace
 
 OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
-  if (const EvKnownSlot* k = ev_known_find(ctx, cls, token)) {
+  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kTokenSlot, cls, token)) {
     ctx->group_status = 0;
-    return k->slot;
+    return k->value;
   }
   const uint32_t generation = obgroup::generation_now();
   EvClass c;
   if (!ev_resolve(ctx, cls, &c)) return OB_NO_INDEX;
   const uint16_t slot = mapped_slot(c.def, token);
-  if (c.direct) ev_known_keep(ctx, generation, cls, token, slot);
+  if (c.direct) ev_known_keep(ctx, EvKnown::kTokenSlot, generation, cls, token, slot);
   return slot;
 }
