@@ -1,8 +1,10 @@
 // The session's answers found last about a class's events: for a class
 // handle and an event token, the slot of the class's event bound to the
 // token (or none); for a class handle and a virtual-table slot, the routine
-// id at the slot (or none). Each is kept while the group generation is
-// unchanged and only for a handle that resolved directly. What a handle
+// id at the slot (or none); for a class handle and an event name, the
+// event's token and slot (or none). Each is kept while the group generation
+// is unchanged and only for a handle that resolved directly (for a name:
+// the handle and every ancestor the search went through). What a handle
 // through an external reference or an inherited placeholder finds follows
 // the links of its group, which the generation does not follow, so those
 // are looked up every time. Every message a control receives asks for its
@@ -11,6 +13,7 @@
 #define KV_EVENT_KNOWN_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "../group/group_generation.h"
 #include "obthis.h"
@@ -35,8 +38,22 @@ struct EvKnownAnswer {
 
 constexpr uint32_t kEvKnownBits = 6;
 constexpr uint32_t kEvKnownSlots = 1u << kEvKnownBits;
+// An event name's answer; names of more bytes than the room are not kept.
+constexpr uint32_t kEvKnownNameBits = 4;
+constexpr uint32_t kEvKnownNames = 1u << kEvKnownNameBits;
+constexpr uint32_t kEvKnownNameRoom = 40;
+struct EvKnownName {
+  uint32_t generation;  // 0: empty
+  const OB_GROUP* system_group;
+  OB_CLASS_HNDL cls;
+  uint16_t token;
+  uint16_t slot;
+  char name[kEvKnownNameRoom];  // the stored form, NUL-terminated
+};
+
 struct EvKnownAnswers {
   EvKnownAnswer entries[static_cast<uint32_t>(EvKnown::kKinds)][kEvKnownSlots];
+  EvKnownName names[kEvKnownNames];
 };
 extern const int ev_known_slot;
 
@@ -66,6 +83,37 @@ inline void ev_known_keep(obThis* ctx, EvKnown kind, uint32_t generation, OB_CLA
                           uint16_t value) {
   if (EvKnownAnswer* k = ev_known_entry(ctx, kind, cls, key))
     *k = EvKnownAnswer{generation, ctx->system_group, cls, key, value};
+}
+
+// The entry for the name (its stored form, length bytes) in the class, or
+// null when no table is there or the name does not fit.
+inline EvKnownName* ev_known_name_entry(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
+  if (ev_known_slot < 0 || length >= kEvKnownNameRoom) return nullptr;
+  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[ev_known_slot]);
+  if (!table) return nullptr;
+  uint32_t mixed = cls * 2654435761u;
+  for (size_t i = 0; i < length; ++i) mixed = (mixed ^ static_cast<unsigned char>(name[i])) * 16777619u;
+  return &table->names[(mixed * 2654435761u) >> (32 - kEvKnownNameBits)];
+}
+
+inline const EvKnownName* ev_known_name_find(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
+  const EvKnownName* k = ev_known_name_entry(ctx, cls, name, length);
+  if (!k || k->cls != cls || k->system_group != ctx->system_group || k->generation != obgroup::generation_now() ||
+      memcmp(k->name, name, length + 1) != 0)
+    return nullptr;
+  return k;
+}
+
+inline void ev_known_name_keep(obThis* ctx, uint32_t generation, OB_CLASS_HNDL cls, const char* name, size_t length,
+                               uint16_t token, uint16_t slot) {
+  EvKnownName* k = ev_known_name_entry(ctx, cls, name, length);
+  if (!k) return;
+  k->generation = generation;
+  k->system_group = ctx->system_group;
+  k->cls = cls;
+  k->token = token;
+  k->slot = slot;
+  memcpy(k->name, name, length + 1);
 }
 
 #endif

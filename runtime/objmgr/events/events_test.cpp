@@ -335,4 +335,69 @@ TEST_F(EventTest, ARoutineOfASlotAskedForAgainIsWhatTheClassSaysNow) {
   }
 }
 
+// An event name asked for again after a change is what the classes say
+// then: the session keeps the tokens and slots it found last for names, and
+// a kept answer must not outlive a new group generation (an event renamed,
+// given or deleted, in the class or in an ancestor the search reached) nor
+// a reference pointed elsewhere, which leaves the generation as it is.
+TEST_F(EventTest, AnEventNameAskedForAgainIsWhatTheClassesSayNow) {
+  TwoGroups w;
+  ASSERT_NO_FATAL_FAILURE(two_groups(&w));
+  const OB_CLASS_HNDL one = w.one, two = w.two, ref = w.ref;
+  // Events of names the window does not have: w_one's ue_one is bound to
+  // activate, w_two's ue_two to close; w_kid of this group inherits
+  // w_one's events.
+  const uint16_t one_event = sys_event(one, "ue_one", "kvm_activate");
+  ASSERT_NE(one_event, OB_NO_INDEX);
+  give_routines(one);
+  ASSERT_NE(sys_event(two, "ue_two", "kvm_close"), OB_NO_INDEX);
+  give_routines(two);
+  const OB_CLASS_HNDL kid = declare("w_kid", one);
+  give_routines(kid);
+  const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), close = (uint16_t)FN_SysEvtSrch("kvm_close");
+  // In order: each case starts where the one before left the classes.
+  struct Case {
+    const char* what;
+    OB_CLASS_HNDL cls;
+    const char* name;
+    uint16_t before;
+    std::function<void()> change;
+    bool same_generation;  // the change leaves the group generation as it is
+    uint16_t after;
+  } cases[] = {
+      {"reference pointed at a class without the event", ref, "ue_two", close,
+       [&] { ob_update_class_ref(ctx_, app_, w.ref_id, app_->group_id, OB_HNDL_CLASS(one)); }, true, OB_NO_TOKEN},
+      {"reference pointed back at a class without that event", ref, "UE_ONE", activate,
+       [&] { ob_update_class_ref(ctx_, app_, w.ref_id, w.other->group_id, OB_HNDL_CLASS(two)); }, true,
+       OB_NO_TOKEN},
+      {"own class's event renamed", one, "ue_one", activate,
+       [&] {
+         ASSERT_EQ(ob_update_event(ctx_, one, one_event, "ue_moved", "kvm_activate", "long", 0, nullptr, nullptr,
+                                   nullptr, nullptr, 0),
+                   1);
+       },
+       false, OB_NO_TOKEN},
+      {"an ancestor's event bound to another system event", kid, "UE_MOVED", activate,
+       [&] { ASSERT_EQ(ob_modify_event(ctx_, one, "ue_moved", "kvm_close"), 1); }, false, close},
+      {"an ancestor's event deleted", kid, "ue_moved", close,
+       [&] { ASSERT_NE(ob_delete_event(ctx_, one, "ue_moved"), 0); }, false, OB_NO_TOKEN},
+      {"own class given the event", one, "ue_new", OB_NO_TOKEN,
+       [&] {
+         sys_event(one, "ue_new", "kvm_close");
+         give_routines(one);
+       },
+       false, close},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(token(c.cls, c.name), c.before) << c.what;
+    uint16_t slot = 0;
+    EXPECT_EQ(token(c.cls, c.name, &slot), c.before) << c.what << ", asked again";
+    EXPECT_EQ(slot == OB_NO_INDEX, c.before == OB_NO_TOKEN) << c.what << ": a slot with every token";
+    const uint32_t generation = ob_group_generation();
+    c.change();
+    EXPECT_EQ(ob_group_generation() == generation, c.same_generation) << c.what;
+    EXPECT_EQ(token(c.cls, c.name), c.after) << c.what;
+  }
+}
+
 }  // namespace
