@@ -86,6 +86,19 @@ KVEXPORT void KVAPI sh_dbg_off(SH_DBG_CONTEXT* ctx);
 /* 1 when the context is active and the category enabled. */
 KVEXPORT int KVAPI sh_dbg_query(SH_DBG_CONTEXT* ctx, LONG category);
 
+/* A watcher of a context's activity, for code that keeps a summary of what
+ * it must look at in a word of its own: the function is called with the
+ * owner and the activity (the active field) at once when it is registered,
+ * again whenever the activity changes, and with 0 when the context ends,
+ * which unregisters it. It runs under the trace lock: it may change only
+ * memory of its owner, and calls no trace operation. */
+typedef void(KVAPI* SH_DBG_WATCHER)(void* owner, LONG active);
+/* Registers the owner's watcher for the context: 1, or 0 when no memory is
+ * left (nothing is registered). */
+KVSTG_INTERNAL int KVAPI sh_dbg_watch(SH_DBG_CONTEXT* ctx, SH_DBG_WATCHER changed, void* owner);
+/* Unregisters the owner's watchers; nothing when it has none. */
+KVSTG_INTERNAL void KVAPI sh_dbg_unwatch(void* owner);
+
 /* Nested open and close of the output. The first open of a context creates
  * or empties its file, later ones append (creating a missing file). Open: 1,
  * or 0 when the file cannot be opened. The file is closed when the nesting

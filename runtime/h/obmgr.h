@@ -28,9 +28,11 @@
 #define OB_TRACE_SOURCE 56        /* source blocks */
 
 /* Whether any category of the session's trace is on: a context that is not
- * active writes nothing, so the question costs no call then. */
+ * active writes nothing, so the question costs no call then, and while it
+ * is inactive the session's watch word says so in one read. */
 static inline int ob_trace_active(const struct obThis* ctx) {
-  return ctx && ctx->trace && __atomic_load_n(&((const SH_DBG_CONTEXT*)ctx->trace)->active, __ATOMIC_RELAXED);
+  return ctx && (ob_watched(ctx) & OB_WATCH_TRACE) && ctx->trace &&
+         __atomic_load_n(&((const SH_DBG_CONTEXT*)ctx->trace)->active, __ATOMIC_RELAXED);
 }
 
 /* 1 when the session's trace writes the category (the trace context then is

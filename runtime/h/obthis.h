@@ -160,13 +160,53 @@ struct obThis {
   volatile int32_t halt_request; /* set by another thread: halt at the next instruction */
   /* execution loop */
   uint32_t line_index;          /* line-table index of the current line */
+  uint16_t ext_align;           /* puts the watch word and the table on a word boundary: both are read on every call, and the table is found by leak checkers */
+  /* what a call has to look at beyond its own work, OB_WATCH_* bits kept by
+   * their setters (0: none of them is on) */
+  uint32_t call_watch;
 
   /* --- blocks of the subsystems' own per-session state (obext.h) --- */
-  uint16_t ext_align;           /* puts the table on a word boundary: read on every call, and found by leak checkers */
   void* ext[OB_EXT_SLOTS];
 };
 #pragma pack(pop)
 
+/* Bits of call_watch: a call reads the one word, and looks at the state
+ * behind a bit only when it is set. The trace bit follows the activity of
+ * the session's trace context (the object manager watches it); the others
+ * are set and cleared where the state is attached and taken away. */
+#define OB_WATCH_TRACE 1u       /* the trace context is active */
+#define OB_WATCH_PROFILING 2u   /* profiling options are attached (their first word says whether it runs) */
+#define OB_WATCH_DEBUGGING 4u   /* the debugging flag is set */
+#define OB_WATCH_WATCHPOINTS 8u /* a watchpoint list exists (it may be empty) */
+
+static inline uint32_t ob_watched(const struct obThis* ctx) {
+  return __atomic_load_n(&ctx->call_watch, __ATOMIC_RELAXED);
+}
+/* Sets (on non-zero) or clears the bits; another thread may change the
+ * trace bit at the same time. */
+static inline void ob_watch_set(struct obThis* ctx, uint32_t bits, int on) {
+  if (on)
+    __atomic_fetch_or(&ctx->call_watch, bits, __ATOMIC_RELAXED);
+  else
+    __atomic_fetch_and(&ctx->call_watch, ~bits, __ATOMIC_RELAXED);
+}
+
+/* The fields behind the bits are written through these, which keep the
+ * word. */
+static inline void ob_set_debugging(struct obThis* ctx, int32_t on) {
+  ctx->debugging = on;
+  ob_watch_set(ctx, OB_WATCH_DEBUGGING, on);
+}
+static inline void ob_set_watchpoints(struct obThis* ctx, void* list) {
+  ctx->watchpoints = list;
+  ob_watch_set(ctx, OB_WATCH_WATCHPOINTS, list != 0);
+}
+static inline void ob_set_profiling(struct obThis* ctx, void* options) {
+  ctx->profiling = options;
+  ob_watch_set(ctx, OB_WATCH_PROFILING, options != 0);
+}
+
+static_assert(offsetof(struct obThis, call_watch) % 4 == 0, "the watch word is changed atomically");
 static_assert(offsetof(struct obThis, ext) % 4 == 0, "the table of blocks is word-aligned");
 
 static_assert(offsetof(struct obThis, run_mode) == 24, "run mode is the seventh word");

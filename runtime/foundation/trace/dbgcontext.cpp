@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <new>
 
 #include "dbgstate.h"
 
@@ -16,14 +17,46 @@ namespace {
 // Read without the lock by sh_dbg_this, written under it.
 constinit std::atomic<SH_DBG_CONTEXT*> g_current{nullptr};
 
+// A registered watcher (sh_dbg_watch); the list is under the lock.
+struct Watch {
+  Watch* next;
+  const SH_DBG_CONTEXT* context;
+  SH_DBG_WATCHER changed;
+  void* owner;
+};
+constinit Watch* g_watches = nullptr;
+
+// Tells the context's watchers its activity.
+void tell_watches(const SH_DBG_CONTEXT* ctx, LONG active) {
+  for (Watch* w = g_watches; w; w = w->next)
+    if (w->context == ctx) w->changed(w->owner, active);
+}
+
+// Takes out and frees the watchers that match: those of the owner, or
+// (owner null) those of the context, which are told it is inactive first.
+void drop_watches(const SH_DBG_CONTEXT* ctx, const void* owner) {
+  for (Watch** at = &g_watches; *at;) {
+    Watch* w = *at;
+    if (owner ? w->owner != owner : w->context != ctx) {
+      at = &w->next;
+      continue;
+    }
+    *at = w->next;
+    if (!owner) w->changed(w->owner, 0);
+    delete w;
+  }
+}
+
 void refresh_quiet() {
   SH_DBG_CONTEXT* ctx = g_current.load(std::memory_order_relaxed);
   g_quiet.store(ctx && !ctx->active ? ctx : nullptr, std::memory_order_release);
 }
 
 void set_active(SH_DBG_CONTEXT* ctx, LONG active) {
+  const bool changed = ctx->active != active;
   ctx->active = active;
   refresh_quiet();
+  if (changed) tell_watches(ctx, active);
 }
 
 void update_active(SH_DBG_CONTEXT* ctx) { set_active(ctx, ctx->switched_on && ctx->ncategories > 0); }
@@ -86,9 +119,25 @@ void KVAPI sh_dbg_term(SH_DBG_CONTEXT* ctx) {
   free_buffers();
   close_file(ctx);
   if (current() == ctx) make_current(nullptr);
+  drop_watches(ctx, nullptr);
   kvstg_fee(ctx->pool, ctx->outfile);
   kvstg_fee(ctx->pool, ctx->categories);
   kvstg_fee(ctx->pool, ctx);
+}
+
+int KVAPI sh_dbg_watch(SH_DBG_CONTEXT* ctx, SH_DBG_WATCHER changed, void* owner) {
+  auto* w = new (std::nothrow) Watch{nullptr, ctx, changed, owner};
+  if (!w) return 0;
+  std::lock_guard<std::mutex> hold(g_lock);
+  w->next = g_watches;
+  g_watches = w;
+  changed(owner, ctx->active);
+  return 1;
+}
+
+void KVAPI sh_dbg_unwatch(void* owner) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  drop_watches(nullptr, owner);
 }
 
 SH_DBG_CONTEXT* KVAPI sh_dbg_this(void) { return current(); }

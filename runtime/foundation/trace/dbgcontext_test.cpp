@@ -13,6 +13,12 @@ std::vector<LONG> table_of(const SH_DBG_CONTEXT* ctx) {
   return cats;
 }
 
+// Records what a context's watcher is told.
+struct Watcher {
+  std::vector<LONG> told;
+  static void KVAPI changed(void* owner, LONG active) { static_cast<Watcher*>(owner)->told.push_back(active); }
+};
+
 class TraceContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,13 +90,54 @@ TEST_F(TraceContextTest, ActiveWhileSwitchedOnWithCategories) {
       {[](SH_DBG_CONTEXT* c) { sh_dbg_del(c, 6); }, 0, 0},
       {[](SH_DBG_CONTEXT* c) { sh_dbg_set(c, SH_DBG_CONSOLE); }, 0, 0},
   };
+  // A watcher is told the activity at once and at every change, and only
+  // then.
+  Watcher watcher;
+  ASSERT_EQ(sh_dbg_watch(ctx_, Watcher::changed, &watcher), 1);
+  EXPECT_EQ(watcher.told, (std::vector<LONG>{0}));
+  std::vector<LONG> told = {0};
   int i = 0;
   for (const Step& s : steps) {
     s.act(ctx_);
     EXPECT_EQ(ctx_->active, s.active) << "step " << i;
     EXPECT_EQ(sh_dbg_query(ctx_, 5), s.query5) << "step " << i;
+    if (s.active != told.back()) told.push_back(s.active);
+    EXPECT_EQ(watcher.told, told) << "step " << i;
     ++i;
   }
+  sh_dbg_unwatch(&watcher);
+}
+
+// Watchers of one context and of another: each hears of its own context
+// until it is unregistered, and of the end of its context, which lets it go.
+TEST_F(TraceContextTest, WatchersHearOfTheirOwnContextUntilTheyOrItGo) {
+  SH_DBG_CONTEXT* other = sh_dbg_init(pool_);
+  ASSERT_NE(other, nullptr);
+  Watcher first, second, elsewhere;
+  ASSERT_EQ(sh_dbg_watch(ctx_, Watcher::changed, &first), 1);
+  ASSERT_EQ(sh_dbg_watch(ctx_, Watcher::changed, &second), 1);
+  ASSERT_EQ(sh_dbg_watch(other, Watcher::changed, &elsewhere), 1);
+  sh_dbg_set(ctx_, 5);
+  sh_dbg_on(ctx_);
+  EXPECT_EQ(first.told, (std::vector<LONG>{0, 1}));
+  EXPECT_EQ(second.told, (std::vector<LONG>{0, 1}));
+  EXPECT_EQ(elsewhere.told, (std::vector<LONG>{0}));
+  sh_dbg_unwatch(&second);
+  sh_dbg_unwatch(&second);  // nothing left to unregister
+  sh_dbg_off(ctx_);
+  EXPECT_EQ(first.told, (std::vector<LONG>{0, 1, 0}));
+  EXPECT_EQ(second.told, (std::vector<LONG>{0, 1}));
+  sh_dbg_set(other, 5);
+  sh_dbg_on(other);
+  EXPECT_EQ(elsewhere.told, (std::vector<LONG>{0, 1}));
+  // The end of an active context is heard as inactive, once.
+  sh_dbg_term(other);
+  EXPECT_EQ(elsewhere.told, (std::vector<LONG>{0, 1, 0}));
+  sh_dbg_unwatch(&elsewhere);
+  sh_dbg_on(ctx_);
+  EXPECT_EQ(first.told, (std::vector<LONG>{0, 1, 0, 1}));
+  EXPECT_EQ(elsewhere.told, (std::vector<LONG>{0, 1, 0}));
+  sh_dbg_unwatch(&first);
 }
 
 TEST_F(TraceContextTest, IndentationLevels) {

@@ -92,6 +92,7 @@ OBEXPORT obThis* OBAPI ob_mgr_init_ex(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool, c
   ctx->trace = trace;
   ctx->pool = pool;
   ob_ext_create_blocks(ctx);
+  ob_watch_trace(ctx);
 
   ctx->lvalue_subpool = ob_new_lvalue_subpool(ctx);
 
@@ -169,6 +170,7 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   // Only this context's own binding is undone: the thread may serve another.
   if (rt_get_current_this() == ctx) rt_free_task();
   ob_detach_local_session(ctx);
+  ob_unwatch_trace(ctx);
   ob_ext_release_blocks(ctx);
   free(ctx);
   if (parent) kvstg_end(pool);

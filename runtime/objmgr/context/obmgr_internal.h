@@ -21,3 +21,7 @@ void ob_free_group_stack(obThis* ctx);
 // order of registration, released and freed in the reverse order.
 void ob_ext_create_blocks(obThis* ctx);
 void ob_ext_release_blocks(obThis* ctx);
+// The session's trace bit of its watch word follows its trace context's
+// activity from the first until the second (obmgr_watch.cpp).
+void ob_watch_trace(obThis* ctx);
+void ob_unwatch_trace(obThis* ctx);

@@ -145,6 +145,9 @@ OBEXPORT int OBAPI ob_update_event(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot
     p->flags &= (uint16_t)~OB_PROTO_PARMS_MASK;
   }
   if (params) kvstg_fee((KVSTG_POOL*)ctx->pool, params);
+  // The event's name, token and signature changed: what was kept of them
+  // goes.
+  ob_group_generation_raise();
   return ok;
 }
 

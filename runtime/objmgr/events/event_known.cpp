@@ -1,11 +1,11 @@
-// The session's event slots found last (see event_known.h).
+// The session's answers about events found last (see event_known.h).
 #include "event_known.h"
 
 #include "obext.h"
 
 namespace {
 
-const OB_EXT_KIND kKnownSlots = {sizeof(EvKnownSlots), nullptr, nullptr};
+const OB_EXT_KIND kKnownSlots = {sizeof(EvKnownAnswers), nullptr, nullptr};
 
 }  // namespace
 

@@ -1,14 +1,19 @@
-// The session's event slots found last: for a class handle and an event
-// token, the slot of the class's event bound to the token (or none), kept
-// while the group generation is unchanged and only for a handle that
-// resolved directly. What a handle through an external reference or an
-// inherited placeholder finds follows the links of its group, which the
-// generation does not follow, so those are looked up every time. Every
-// message a control receives asks for its class's event of that message.
+// The session's answers found last about a class's events: for a class
+// handle and an event token, the slot of the class's event bound to the
+// token (or none); for a class handle and a virtual-table slot, the routine
+// id at the slot (or none); for a class handle and an event name, the
+// event's token and slot (or none). Each is kept while the group generation
+// is unchanged and only for a handle that resolved directly (for a name:
+// the handle and every ancestor the search went through). What a handle
+// through an external reference or an inherited placeholder finds follows
+// the links of its group, which the generation does not follow, so those
+// are looked up every time. Every message a control receives asks for its
+// class's event of that message, and then for the routine at its slot.
 #ifndef KV_EVENT_KNOWN_H
 #define KV_EVENT_KNOWN_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "../group/group_generation.h"
 #include "obthis.h"
@@ -16,45 +21,99 @@
 
 struct OB_GROUP;
 
-struct EvKnownSlot {
+// What an answer is of.
+enum class EvKnown : uint32_t {
+  kTokenSlot,    // key a token, value the slot of its event
+  kSlotRoutine,  // key a slot, value its routine id
+  kKinds
+};
+
+struct EvKnownAnswer {
   uint32_t generation;  // 0: empty
   const OB_GROUP* system_group;  // the session's system type group when it was found
   OB_CLASS_HNDL cls;
-  uint16_t token;
-  uint16_t slot;
+  uint16_t key;
+  uint16_t value;
 };
 
 constexpr uint32_t kEvKnownBits = 6;
 constexpr uint32_t kEvKnownSlots = 1u << kEvKnownBits;
-struct EvKnownSlots {
-  EvKnownSlot entries[kEvKnownSlots];
+// An event name's answer; names of more bytes than the room are not kept.
+constexpr uint32_t kEvKnownNameBits = 4;
+constexpr uint32_t kEvKnownNames = 1u << kEvKnownNameBits;
+constexpr uint32_t kEvKnownNameRoom = 40;
+struct EvKnownName {
+  uint32_t generation;  // 0: empty
+  const OB_GROUP* system_group;
+  OB_CLASS_HNDL cls;
+  uint16_t token;
+  uint16_t slot;
+  char name[kEvKnownNameRoom];  // the stored form, NUL-terminated
+};
+
+struct EvKnownAnswers {
+  EvKnownAnswer entries[static_cast<uint32_t>(EvKnown::kKinds)][kEvKnownSlots];
+  EvKnownName names[kEvKnownNames];
 };
 extern const int ev_known_slot;
 
-inline EvKnownSlot* ev_known_entry(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
+inline EvKnownAnswer* ev_known_entry(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key) {
   if (ev_known_slot < 0) return nullptr;
-  auto* table = static_cast<EvKnownSlots*>(ctx->ext[ev_known_slot]);
+  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[ev_known_slot]);
   if (!table) return nullptr;
-  // Class id (high half of the handle), group id and token all reach the
-  // top bits that pick the entry: the classes of one group asking for one
+  // Class id (high half of the handle), group id and key all reach the top
+  // bits that pick the entry: the classes of one group asking for one
   // message do not share an entry.
-  const uint32_t key = (cls >> 16) * 31u + (cls & 0xFFFFu) * 131u + token;
-  return &table->entries[(key * 2654435761u) >> (32 - kEvKnownBits)];
+  const uint32_t mixed = (cls >> 16) * 31u + (cls & 0xFFFFu) * 131u + key;
+  return &table->entries[static_cast<uint32_t>(kind)][(mixed * 2654435761u) >> (32 - kEvKnownBits)];
 }
 
-// The kept slot of the token's event in the class, or null.
-inline const EvKnownSlot* ev_known_find(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
-  const EvKnownSlot* k = ev_known_entry(ctx, cls, token);
-  if (!k || k->cls != cls || k->token != token || k->system_group != ctx->system_group ||
+// The kept answer of the kind for the key in the class, or null.
+inline const EvKnownAnswer* ev_known_find(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t key) {
+  const EvKnownAnswer* k = ev_known_entry(ctx, kind, cls, key);
+  if (!k || k->cls != cls || k->key != key || k->system_group != ctx->system_group ||
       k->generation != obgroup::generation_now())
     return nullptr;
   return k;
 }
 
-// Keeps the slot found for the token in the class under the generation
-// read before the class was resolved.
-inline void ev_known_keep(obThis* ctx, uint32_t generation, OB_CLASS_HNDL cls, uint16_t token, uint16_t slot) {
-  if (EvKnownSlot* k = ev_known_entry(ctx, cls, token)) *k = EvKnownSlot{generation, ctx->system_group, cls, token, slot};
+// Keeps the answer found for the key in the class under the generation read
+// before the class was resolved.
+inline void ev_known_keep(obThis* ctx, EvKnown kind, uint32_t generation, OB_CLASS_HNDL cls, uint16_t key,
+                          uint16_t value) {
+  if (EvKnownAnswer* k = ev_known_entry(ctx, kind, cls, key))
+    *k = EvKnownAnswer{generation, ctx->system_group, cls, key, value};
+}
+
+// The entry for the name (its stored form, length bytes) in the class, or
+// null when no table is there or the name does not fit.
+inline EvKnownName* ev_known_name_entry(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
+  if (ev_known_slot < 0 || length >= kEvKnownNameRoom) return nullptr;
+  auto* table = static_cast<EvKnownAnswers*>(ctx->ext[ev_known_slot]);
+  if (!table) return nullptr;
+  uint32_t mixed = cls * 2654435761u;
+  for (size_t i = 0; i < length; ++i) mixed = (mixed ^ static_cast<unsigned char>(name[i])) * 16777619u;
+  return &table->names[(mixed * 2654435761u) >> (32 - kEvKnownNameBits)];
+}
+
+inline const EvKnownName* ev_known_name_find(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
+  const EvKnownName* k = ev_known_name_entry(ctx, cls, name, length);
+  if (!k || k->cls != cls || k->system_group != ctx->system_group || k->generation != obgroup::generation_now() ||
+      memcmp(k->name, name, length + 1) != 0)
+    return nullptr;
+  return k;
+}
+
+inline void ev_known_name_keep(obThis* ctx, uint32_t generation, OB_CLASS_HNDL cls, const char* name, size_t length,
+                               uint16_t token, uint16_t slot) {
+  EvKnownName* k = ev_known_name_entry(ctx, cls, name, length);
+  if (!k) return;
+  k->generation = generation;
+  k->system_group = ctx->system_group;
+  k->cls = cls;
+  k->token = token;
+  k->slot = slot;
+  memcpy(k->name, name, length + 1);
 }
 
 #endif

@@ -10,17 +10,32 @@ constexpr int kMaxChain = 256;
 
 OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
   if (slot) *slot = OB_NO_INDEX;
-  std::string stored = ev_routine_name(name);
+  const std::string stored = ev_routine_name(name);
+  if (const EvKnownName* k = ev_known_name_find(ctx, cls, stored.c_str(), stored.size())) {
+    ctx->group_status = 0;
+    if (slot) *slot = k->slot;
+    return k->token;
+  }
+  const uint32_t generation = obgroup::generation_now();
+  const OB_CLASS_HNDL asked = cls;
+  // The answer is kept when every class the search went through resolved
+  // directly.
+  bool direct = true;
+  auto answer = [&](uint16_t token, uint16_t found_slot) {
+    if (direct) ev_known_name_keep(ctx, generation, asked, stored.c_str(), stored.size(), token, found_slot);
+    if (slot) *slot = found_slot;
+    return token;
+  };
   for (int k = 0; k < kMaxChain; ++k) {
     EvClass c;
     if (!ev_resolve(ctx, cls, &c)) return OB_NO_TOKEN;
+    direct = direct && c.direct;
     uint16_t p = ev_find(ctx, c, stored);
     if (p != OB_NO_INDEX) {
       const OB_PROTOTYPE* rec = c.def->proto_list[p].record;
-      if (slot) *slot = rec->slot;
-      return rec->event_no;
+      return answer(rec->event_no, rec->slot);
     }
-    if (c.def->header->ancestor == OB_NO_CLASS) return OB_NO_TOKEN;
+    if (c.def->header->ancestor == OB_NO_CLASS) return answer(OB_NO_TOKEN, OB_NO_INDEX);
     cls = OB_HNDL(c.group->group_id, c.def->header->ancestor);
   }
   return OB_NO_TOKEN;
@@ -41,14 +56,14 @@ uint16_t mapped_slot(const OB_CLASS_DEF* def, uint16_t token) {
 }  // namespace
 
 OBEXPORT uint16_t OBAPI ob_get_event_id_from_token(obThis* ctx, OB_CLASS_HNDL cls, uint16_t token) {
-  if (const EvKnownSlot* k = ev_known_find(ctx, cls, token)) {
+  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kTokenSlot, cls, token)) {
     ctx->group_status = 0;
-    return k->slot;
+    return k->value;
   }
   const uint32_t generation = obgroup::generation_now();
   EvClass c;
   if (!ev_resolve(ctx, cls, &c)) return OB_NO_INDEX;
   const uint16_t slot = mapped_slot(c.def, token);
-  if (c.direct) ev_known_keep(ctx, generation, cls, token, slot);
+  if (c.direct) ev_known_keep(ctx, EvKnown::kTokenSlot, generation, cls, token, slot);
   return slot;
 }

@@ -7,6 +7,7 @@
 #include "obglbsym.h"
 #include "fnsysevt.h"
 #include "obevent.h"
+#include "oboverload.h"
 
 namespace {
 
@@ -24,6 +25,31 @@ class EventTest : public ClassTest {
   }
   const char* pooled(OB_CLASS_HNDL h, uint32_t offset) {
     return (const char*)OB_CONST_ADDR(group_of(h)->type_table->proto_names, offset);
+  }
+  // w_one of this group has a routine for activate, w_two of another group
+  // one for close, and this group's reference w_two names w_two there.
+  struct TwoGroups {
+    OB_GROUP* other = nullptr;
+    OB_CLASS_HNDL one = 0, two = 0, ref = 0;
+    uint16_t ref_id = OB_NO_CLASS;
+  };
+  void two_groups(TwoGroups* w) {
+    w->other = ob_new_group(ctx_, lib_.c_str(), "other.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
+    ASSERT_NE(w->other, nullptr);
+    w->one = declare("w_one", system("window"));
+    sys_event(w->one, "activate", "kvm_activate");
+    give_routines(w->one);
+    w->two = ob_class_declare(ctx_, w->other->group_id, "w_two", system("window"), OB_NO_CLASS);
+    ASSERT_NE(OB_HNDL_CLASS(w->two), OB_NO_CLASS);
+    sys_event(w->two, "close", "kvm_close");
+    give_routines(w->two);
+    const uint32_t sym =
+        ob_add_glbsym_class(ctx_, app_, "w_two", 4, 0, w->other->group_id, OB_HNDL_CLASS(w->two), 0);
+    ASSERT_NE(sym, OB_NO_INDEX);
+    int status = -1;
+    w->ref_id = ob_indirect_type_declare(ctx_, app_, "w_two", (uint16_t)sym, &status);
+    ASSERT_EQ(status, 0);
+    w->ref = OB_HNDL(app_->group_id, w->ref_id);
   }
 };
 
@@ -186,23 +212,11 @@ TEST_F(EventTest, RebindChangeAndDelete) {
 // outlive a new group generation nor a reference pointed elsewhere, which
 // leaves the generation as it is.
 TEST_F(EventTest, ATokenAskedForAgainIsWhatTheClassSaysNow) {
-  OB_GROUP* other = ob_new_group(ctx_, lib_.c_str(), "other.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
-  ASSERT_NE(other, nullptr);
-  // w_one of this group maps activate, w_two of the other group maps close,
-  // and this group's reference w_two names w_two there.
-  OB_CLASS_HNDL one = declare("w_one", system("window"));
-  sys_event(one, "activate", "kvm_activate");
-  give_routines(one);
-  OB_CLASS_HNDL two = ob_class_declare(ctx_, other->group_id, "w_two", system("window"), OB_NO_CLASS);
-  ASSERT_NE(OB_HNDL_CLASS(two), OB_NO_CLASS);
-  sys_event(two, "close", "kvm_close");
-  give_routines(two);
-  const uint32_t sym = ob_add_glbsym_class(ctx_, app_, "w_two", 4, 0, other->group_id, OB_HNDL_CLASS(two), 0);
-  ASSERT_NE(sym, OB_NO_INDEX);
-  int status = -1;
-  const uint16_t ref_id = ob_indirect_type_declare(ctx_, app_, "w_two", (uint16_t)sym, &status);
-  ASSERT_EQ(status, 0);
-  const OB_CLASS_HNDL ref = OB_HNDL(app_->group_id, ref_id);
+  TwoGroups w;
+  ASSERT_NO_FATAL_FAILURE(two_groups(&w));
+  OB_GROUP* const other = w.other;
+  const OB_CLASS_HNDL one = w.one, two = w.two, ref = w.ref;
+  const uint16_t ref_id = w.ref_id;
   const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), close = (uint16_t)FN_SysEvtSrch("kvm_close");
   uint16_t one_activate = OB_NO_INDEX, two_close = OB_NO_INDEX;
   token(one, "activate", &one_activate);
@@ -254,6 +268,135 @@ TEST_F(EventTest, ATokenAskedForAgainIsWhatTheClassSaysNow) {
     const uint16_t want = c.after();
     EXPECT_NE(want, c.before) << c.what << ": the change must change the answer";
     EXPECT_EQ(ob_get_event_id_from_token(ctx_, c.cls, c.token), want) << c.what;
+  }
+}
+
+// The routine at a slot asked for again after a change is what the class's
+// table says then: the session keeps the routine ids it found last, and a
+// kept answer must not outlive a new group generation (a class read again,
+// a routine given or taken) nor a reference pointed elsewhere, which leaves
+// the generation as it is.
+TEST_F(EventTest, ARoutineOfASlotAskedForAgainIsWhatTheClassSaysNow) {
+  TwoGroups w;
+  ASSERT_NO_FATAL_FAILURE(two_groups(&w));
+  const OB_CLASS_HNDL one = w.one, two = w.two, ref = w.ref;
+  const uint16_t ref_id = w.ref_id;
+  uint16_t activate = OB_NO_INDEX, close = OB_NO_INDEX;
+  token(one, "activate", &activate);
+  token(two, "close", &close);
+  ASSERT_NE(activate, OB_NO_INDEX);
+  ASSERT_NE(close, OB_NO_INDEX);
+  // The routine id the class's own table has at the slot.
+  auto in_table = [&](OB_CLASS_HNDL h, uint16_t slot) {
+    const OB_CLASS_DEF* d = def(h);
+    return slot < d->header->vtable_size ? d->vtable[slot].routine_id : (uint16_t)OB_NO_INDEX;
+  };
+  // In order: each case starts where the one before left the classes.
+  struct Case {
+    const char* what;
+    OB_CLASS_HNDL cls;
+    uint16_t slot;
+    std::function<uint16_t()> before;
+    std::function<void()> change;
+    bool same_generation;  // the change leaves the group generation as it is
+    std::function<uint16_t()> after;
+  } cases[] = {
+      {"reference pointed at a class without a routine there", ref, close, [&] { return in_table(two, close); },
+       [&] { ob_update_class_ref(ctx_, app_, ref_id, app_->group_id, OB_HNDL_CLASS(one)); }, true,
+       [&] { return in_table(one, close); }},
+      // What a group read gives a class: other tables under a new
+      // generation.
+      {"own class read again with another routine there", one, activate, [&] { return in_table(one, activate); },
+       [&] {
+         def(one)->vtable[activate].routine_id = static_cast<uint16_t>(in_table(one, activate) + 1);
+         ob_group_generation_raise();
+       },
+       false, [&] { return in_table(one, activate); }},
+      {"own class's event deleted", one, activate, [&] { return in_table(one, activate); },
+       [&] { ASSERT_NE(ob_delete_event(ctx_, one, "activate"), 0); }, false,
+       [&] { return in_table(one, activate); }},
+      {"class of another group given a routine there", two, activate, [&] { return in_table(two, activate); },
+       [&] {
+         sys_event(two, "activate", "kvm_activate");
+         give_routines(two);
+       },
+       false, [&] { return in_table(two, activate); }},
+  };
+  for (const Case& c : cases) {
+    const uint16_t before = c.before();
+    EXPECT_EQ(ob_get_routid_from_vtable_id(ctx_, c.cls, c.slot), before) << c.what;
+    EXPECT_EQ(ob_get_routid_from_vtable_id(ctx_, c.cls, c.slot), before) << c.what << ", asked again";
+    const uint32_t generation = ob_group_generation();
+    c.change();
+    EXPECT_EQ(ob_group_generation() == generation, c.same_generation) << c.what;
+    const uint16_t want = c.after();
+    EXPECT_NE(want, before) << c.what << ": the change must change the answer";
+    EXPECT_EQ(ob_get_routid_from_vtable_id(ctx_, c.cls, c.slot), want) << c.what;
+  }
+}
+
+// An event name asked for again after a change is what the classes say
+// then: the session keeps the tokens and slots it found last for names, and
+// a kept answer must not outlive a new group generation (an event renamed,
+// given or deleted, in the class or in an ancestor the search reached) nor
+// a reference pointed elsewhere, which leaves the generation as it is.
+TEST_F(EventTest, AnEventNameAskedForAgainIsWhatTheClassesSayNow) {
+  TwoGroups w;
+  ASSERT_NO_FATAL_FAILURE(two_groups(&w));
+  const OB_CLASS_HNDL one = w.one, two = w.two, ref = w.ref;
+  // Events of names the window does not have: w_one's ue_one is bound to
+  // activate, w_two's ue_two to close; w_kid of this group inherits
+  // w_one's events.
+  const uint16_t one_event = sys_event(one, "ue_one", "kvm_activate");
+  ASSERT_NE(one_event, OB_NO_INDEX);
+  give_routines(one);
+  ASSERT_NE(sys_event(two, "ue_two", "kvm_close"), OB_NO_INDEX);
+  give_routines(two);
+  const OB_CLASS_HNDL kid = declare("w_kid", one);
+  give_routines(kid);
+  const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), close = (uint16_t)FN_SysEvtSrch("kvm_close");
+  // In order: each case starts where the one before left the classes.
+  struct Case {
+    const char* what;
+    OB_CLASS_HNDL cls;
+    const char* name;
+    uint16_t before;
+    std::function<void()> change;
+    bool same_generation;  // the change leaves the group generation as it is
+    uint16_t after;
+  } cases[] = {
+      {"reference pointed at a class without the event", ref, "ue_two", close,
+       [&] { ob_update_class_ref(ctx_, app_, w.ref_id, app_->group_id, OB_HNDL_CLASS(one)); }, true, OB_NO_TOKEN},
+      {"reference pointed back at a class without that event", ref, "UE_ONE", activate,
+       [&] { ob_update_class_ref(ctx_, app_, w.ref_id, w.other->group_id, OB_HNDL_CLASS(two)); }, true,
+       OB_NO_TOKEN},
+      {"own class's event renamed", one, "ue_one", activate,
+       [&] {
+         ASSERT_EQ(ob_update_event(ctx_, one, one_event, "ue_moved", "kvm_activate", "long", 0, nullptr, nullptr,
+                                   nullptr, nullptr, 0),
+                   1);
+       },
+       false, OB_NO_TOKEN},
+      {"an ancestor's event bound to another system event", kid, "UE_MOVED", activate,
+       [&] { ASSERT_EQ(ob_modify_event(ctx_, one, "ue_moved", "kvm_close"), 1); }, false, close},
+      {"an ancestor's event deleted", kid, "ue_moved", close,
+       [&] { ASSERT_NE(ob_delete_event(ctx_, one, "ue_moved"), 0); }, false, OB_NO_TOKEN},
+      {"own class given the event", one, "ue_new", OB_NO_TOKEN,
+       [&] {
+         sys_event(one, "ue_new", "kvm_close");
+         give_routines(one);
+       },
+       false, close},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(token(c.cls, c.name), c.before) << c.what;
+    uint16_t slot = 0;
+    EXPECT_EQ(token(c.cls, c.name, &slot), c.before) << c.what << ", asked again";
+    EXPECT_EQ(slot == OB_NO_INDEX, c.before == OB_NO_TOKEN) << c.what << ": a slot with every token";
+    const uint32_t generation = ob_group_generation();
+    c.change();
+    EXPECT_EQ(ob_group_generation() == generation, c.same_generation) << c.what;
+    EXPECT_EQ(token(c.cls, c.name), c.after) << c.what;
   }
 }
 

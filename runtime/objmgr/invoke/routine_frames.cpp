@@ -167,7 +167,8 @@ namespace {
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub, uint16_t group_id, uint16_t class_id,
                        uint16_t routine_id, uint32_t call_style, uint32_t arg_count, uint32_t bound,
                        const CallerState& caller) {
-  if (ob_traced(ctx, OB_TRACE_FRAMES))
+  const uint32_t watched = ob_watched(ctx);
+  if (watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Pushing Group_id = %d, Class_id = %04x, Mod_id = %d\n", group_id, class_id,
                 routine_id);
   if (!routine) return nullptr;
@@ -196,7 +197,7 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_ROUTINE* routine, KVSTG_SUBPOOL* su
   // outside debugging does not pay for it.
   frame->state1 = caller.instance;
   frame->state2 = caller.args;
-  frame->current_line = ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
+  frame->current_line = watched && ctx->debugging ? static_cast<uint32_t>(rt_get_current_line(ctx)) : 0;
   frame->last_debug_line = ctx->line_cache[0];
   frame->last_trace_line = ctx->line_cache[1];
   if (!invoke_push_frame(ctx, frame)) {
@@ -233,9 +234,10 @@ bool on_heap(const OB_ROUTINE* inst) {
 OB_ROUTINE* pop_frame(obThis* ctx) {
   if (!invoke_frame_count(ctx)) return nullptr;
   // Watchpoints of the routine's locals go before the locals do.
-  if (ctx->watchpoints) rt_drop_local_watchpoints(ctx);
+  const uint32_t watched = ob_watched(ctx);
+  if ((watched & OB_WATCH_WATCHPOINTS) && ctx->watchpoints) rt_drop_local_watchpoints(ctx);
   OB_ROUTINE_FRAME* frame = invoke_pop_frame(ctx);
-  if (frame && ob_traced(ctx, OB_TRACE_FRAMES))
+  if (frame && watched && ob_traced(ctx, OB_TRACE_FRAMES))
     _sh_dbg_out(OB_TRACE_FRAMES, "Popping Group_id = %d, Class_id = %04x, Mod_id = %d\n", frame->group_id,
                 frame->class_id, frame->routine_id);
   if (ctx->call_depth) ctx->call_depth--;

@@ -1,4 +1,6 @@
 // From a virtual-table slot to the routine that implements it.
+#include "../events/event_known.h"
+#include "../typedef/typedef_local.h"
 #include "obroutlist.h"
 #include "overload_local.h"
 
@@ -70,13 +72,19 @@ OBEXPORT OB_PROTO_ENTRY* OBAPI ob_get_prototype(obThis* ctx, OB_GROUP** group, u
 
 namespace {
 
-// The slot's entry in the resolved class, or null beyond its table.
+// The slot's entry in the resolved class, or null beyond its table. When
+// asked, direct tells whether the handle resolved directly (its answer then
+// stands while the group generation does): the class has a definition and is
+// that of its own group or a system class.
 const OB_VTABLE_ENTRY* slot_entry(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot, OB_GROUP** group,
-                                  uint16_t* class_id) {
-  *group = ob_group_find(ctx, OB_HNDL_GROUP(cls));
+                                  uint16_t* class_id, bool* direct = nullptr) {
+  OB_GROUP* const from = ob_group_find(ctx, OB_HNDL_GROUP(cls));
+  *group = from;
   *class_id = OB_HNDL_CLASS(cls);
   if (!*group || !ob_class_indirect(ctx, group, class_id)) return nullptr;
   OB_CLASS_DEF* def = overload::class_def(ctx, *group, *class_id);
+  if (direct)
+    *direct = def && *class_id == OB_HNDL_CLASS(cls) && td_direct(ctx, from, *class_id, *group);
   if (!def || !def->header || !def->vtable || slot >= def->header->vtable_size) return nullptr;
   return &def->vtable[slot];
 }
@@ -84,10 +92,18 @@ const OB_VTABLE_ENTRY* slot_entry(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot,
 }  // namespace
 
 OBEXPORT uint16_t OBAPI ob_get_routid_from_vtable_id(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot) {
+  if (const EvKnownAnswer* k = ev_known_find(ctx, EvKnown::kSlotRoutine, cls, slot)) {
+    ctx->group_status = 0;
+    return k->value;
+  }
+  const uint32_t generation = obgroup::generation_now();
   OB_GROUP* g;
   uint16_t id;
-  const OB_VTABLE_ENTRY* e = slot_entry(ctx, cls, slot, &g, &id);
-  return e ? e->routine_id : (uint16_t)OB_NO_INDEX;
+  bool direct = false;
+  const OB_VTABLE_ENTRY* e = slot_entry(ctx, cls, slot, &g, &id, &direct);
+  const uint16_t routine = e ? e->routine_id : (uint16_t)OB_NO_INDEX;
+  if (direct) ev_known_keep(ctx, EvKnown::kSlotRoutine, generation, cls, slot, routine);
+  return routine;
 }
 
 OBEXPORT int OBAPI ob_get_routine_type(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot) {

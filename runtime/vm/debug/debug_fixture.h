@@ -16,6 +16,8 @@
 // u_main.of_main: line 10 sets ll_x to 1, line 11 is a comment, line 12
 // calls of_callee (line 20, which returns 7), line 13 stores the result in
 // ll_x, line 14 returns ll_x. u_main.of_loop passes line 31 six times.
+// u_main.of_twice calls of_callee as a routine of its own object on line 40
+// and again on line 41, and answers the sum.
 const char* const kDebugClasses = R"(class u_item : nonvisualobject
 endclass
 class u_main : nonvisualobject
@@ -58,6 +60,16 @@ class u_main : nonvisualobject
     jumptrue top
     .line 33
     push_local_var ll_i
+    return 1, 0
+  end
+  function long of_twice()
+    .line 40
+    eventcall u_main.of_callee, 0, 0, 0
+    pop_n_times 0
+    .line 41
+    eventcall u_main.of_callee, 0, 0, 0
+    pop_n_times 0
+    add_long
     return 1, 0
   end
 endclass

@@ -20,7 +20,7 @@ void free_watchpoints(obThis* ctx) {
   SH_LIST* list = debug_list(ctx->watchpoints);
   for (void* item : debug_list_items(list)) debug_free_watchpoint(ctx, static_cast<RT_WATCHPOINT*>(item));
   shlist_delete(list);
-  ctx->watchpoints = nullptr;
+  ob_set_watchpoints(ctx, nullptr);
 }
 
 }  // namespace
@@ -32,13 +32,13 @@ OBEXPORT int OBAPI rt_start_debug(obThis* ctx, void* const* callbacks, uint32_t 
   free_breakpoints(ctx);
   free_watchpoints(ctx);
   rt_debug_state(ctx)->breakpoints = shlist_new(pool, nullptr);
-  ctx->watchpoints = shlist_new(pool, nullptr);
+  ob_set_watchpoints(ctx, shlist_new(pool, nullptr));
   rt_debug_state(ctx)->debugger_callback = callbacks ? callbacks[0] : nullptr;
   rt_debug_state(ctx)->watch_removed_callback = callbacks ? callbacks[1] : nullptr;
   rt_debug_state(ctx)->debugger_data = data;
   ob_begin_run(ctx);
   ctx->run_mode = OB_MODE_IDLE;
-  ctx->debugging = 1;
+  ob_set_debugging(ctx, 1);
   ctx->stop = 0;
   ctx->line_cache[0] = RT_NO_LINE;
   rt_set_debug_check(rt_debug_check);
@@ -54,7 +54,7 @@ OBEXPORT int OBAPI rt_stop_debug(obThis* ctx) {
   rt_debug_state(ctx)->watch_removed_callback = nullptr;
   rt_debug_state(ctx)->step_mode = RT_STEP_RUN;
   ctx->run_mode = OB_MODE_IDLE;
-  ctx->debugging = 0;
+  ob_set_debugging(ctx, 0);
   ob_end_run(ctx);  // releases the call stack
   if (running) ctx->stop = 1;
   return was_on;

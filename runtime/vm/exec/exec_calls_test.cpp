@@ -475,9 +475,9 @@ TEST_F(LoopCallTest, TheShapesOfCallThatRunInTheCallersLoopAndThoseThatDoNot) {
     count_guards();
     probes_.clear();
     guards_.clear();
-    ctx_->debugging = c.debugging ? 1 : 0;
+    ob_set_debugging(ctx_, c.debugging ? 1 : 0);
     const int32_t ran = exec(outer, {});
-    ctx_->debugging = 0;
+    ob_set_debugging(ctx_, 0);
     ASSERT_EQ(ran, RT_EXEC_RAN);
     EXPECT_EQ(+ctx_->rt_error_id, 0);
     EXPECT_EQ(static_cast<int32_t>(returned().item.value), c.answer);

@@ -63,9 +63,9 @@ TEST_F(GuardTest, ABlockIsGuardedFromItsFirstHandlerOrCallOn) {
       SCOPED_TRACE(run);
       probes_.clear();
       guards.clear();
-      ctx_->debugging = shape.debugging ? 1 : 0;
+      ob_set_debugging(ctx_, shape.debugging ? 1 : 0);
       const int32_t answer = exec(slot, {});
-      ctx_->debugging = 0;
+      ob_set_debugging(ctx_, 0);
       EXPECT_EQ(answer, shape.answer);
       const OT_STACK_NODE& ret = returned();
       if (shape.returns_sum) {

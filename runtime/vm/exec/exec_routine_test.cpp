@@ -352,13 +352,13 @@ TEST_F(ExecTest, LaterCallsOfAnEventEndAsTheFirstDid) {
         holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
         ob_insert_instance_ref(ctx_, inst, &holder);
       }
-      if (shape.around == Around::kDebugging) ctx_->debugging = 1;
+      if (shape.around == Around::kDebugging) ob_set_debugging(ctx_, 1);
       std::vector<OT_DATA_NODE> args = arguments();
       const int32_t answer =
           rtRoutineExec(ctx_, cls_, inst, inst ? RT_MODE_OBJECT : RT_MODE_CLASS, 1,
                         args.empty() ? nullptr : args.data(), static_cast<uint32_t>(args.size()), slot,
                         RT_KIND_EVENT, shape.match);
-      ctx_->debugging = 0;
+      ob_set_debugging(ctx_, 0);
       const OT_STACK_NODE& ret = returned();
       CallEnd end{answer, ret.item.type, ret.item.flags, ret.item.value, +ctx_->rt_error_id, +ctx_->stop,
                   +rt_vm_state(ctx_)->external_call, +ctx_->call_depth, ob_call_stack_count(ctx_),

@@ -52,9 +52,9 @@ TEST_F(SharedBlobTest, ABlobLocalPassedByValueAndHandedBackIsReleasedOnce) {
     std::vector<std::string> seen;
     std::vector<DWORD> bytes;
     for (int run = 0; run < 4; ++run) {
-      ctx_->debugging = c.debugging ? 1 : 0;
+      ob_set_debugging(ctx_, c.debugging ? 1 : 0);
       const int32_t answer = exec(outer, {blobv(std::string("by\0te", 5))});
-      ctx_->debugging = 0;
+      ob_set_debugging(ctx_, 0);
       ASSERT_EQ(answer, RT_EXEC_RAN);
       EXPECT_EQ(+ctx_->rt_error_id, 0);
       const OT_DATA_NODE item = returned().item;

@@ -33,6 +33,11 @@ namespace {
 // trace.
 bool debug_state_on(const obThis* ctx) { return profiling_on(ctx) || ctx->debugging || watching(ctx); }
 
+// A trace or any of the debug copy's reasons, which make a call take the
+// whole way: the session's watch word answers the common case, none of
+// them attached.
+bool call_watched(const obThis* ctx) { return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx)); }
+
 // Room for the block's maximum on top of the nodes in use, grown in steps
 // of the maximum (at least RT_STACK_STEP nodes); false when the pool has no
 // memory left (the stack is then as it was).
@@ -105,7 +110,7 @@ int32_t finish_level(obThis* ctx, Levels& levels, int32_t answer) {
 
 bool wants_debug_copy(const obThis* ctx) {
   // The common case, no trace on and no debug state at all, in one test.
-  if (!ob_trace_active(ctx) && !ctx->profiling && !ctx->debugging && !ctx->watchpoints) return false;
+  if (!ob_watched(ctx)) return false;
   return traced(ctx, RT_TRACE_LINES) || traced(ctx, RT_TRACE_PCODE) || debug_state_on(ctx);
 }
 
@@ -173,8 +178,7 @@ enum class Opening { kByHandler, kRunBlock, kEnded };
 Opening open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
                   int32_t* answer) {
   // With a trace on, the call takes the whole way, which writes its lines.
-  if (levels.count == kLevels || ob_trace_active(ctx) || must_stop(ctx) || debug_state_on(ctx) ||
-      !ctx->current_group)
+  if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx) || !ctx->current_group)
     return Opening::kByHandler;
   OB_RUNTIME_CLASS* rc = runtime_class_of(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3]);
   if (!rc) return Opening::kByHandler;

@@ -353,12 +353,12 @@ class FastAgainstDebug : public looptest::HandlerTest {
         node->item = OT_DATA_NODE{address_of(array), OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP), OT_LONG};
       }
     }
-    ctx_->debugging = debug ? 1 : 0;
+    ob_set_debugging(ctx_, debug ? 1 : 0);
     memset(&slot_, 0, sizeof slot_);
     rt_vm_state(ctx_)->return_set = 0;
     Outcome out;
     out.answer = run(code, 4);
-    ctx_->debugging = 0;
+    ob_set_debugging(ctx_, 0);
     out.returned = slot_;
     out.return_set = rt_vm_state(ctx_)->return_set;
     out.stop = ctx_->stop;

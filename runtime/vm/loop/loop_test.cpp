@@ -60,7 +60,7 @@ TEST_F(Loop, SumsOneToTenWithLocalsAndRestoresTheCallerState) {
   ctx_->run_class = 0x8005;
   void* const caller_block = ctx_->code_block;
   for (const char* copy : {"fast", "debug"}) {
-    ctx_->debugging = std::string(copy) == "debug";
+    ob_set_debugging(ctx_, std::string(copy) == "debug");
     slot_ = {};
     EXPECT_EQ(run(code, 4), RT_LOOP_DONE) << copy;
     EXPECT_EQ(static_cast<int32_t>(+slot_.item.value), 55) << copy;
@@ -73,7 +73,7 @@ TEST_F(Loop, SumsOneToTenWithLocalsAndRestoresTheCallerState) {
     EXPECT_EQ(+ctx_->run_class, 0x8005u);
     EXPECT_EQ(+ctx_->code_block, caller_block);
   }
-  ctx_->debugging = 0;
+  ob_set_debugging(ctx_, 0);
 }
 
 TEST_F(Loop, EmptyBlockEndsAtOnce) {
@@ -114,7 +114,7 @@ TEST_F(Loop, ErrorPendingOnEntryRunsNothingInEitherCopy) {
   Code code;
   code.op32(SM_PUSH_CONST_LONG, 1);
   for (bool debug : {false, true}) {
-    ctx_->debugging = debug;
+    ob_set_debugging(ctx_, debug);
     ctx_->stop = 1;
     ctx_->pc = 42;
     EXPECT_EQ(run(code, 1), RT_LOOP_ERROR_PENDING) << debug;
@@ -129,7 +129,7 @@ TEST_F(Loop, ErrorPendingOnEntryRunsNothingInEitherCopy) {
   EXPECT_EQ(rt_stack_depth(ctx_), 1u);
   ctx_->halted = 0;
   ctx_->stop = 0;
-  ctx_->debugging = 0;
+  ob_set_debugging(ctx_, 0);
 }
 
 TEST_F(Loop, HandlerThatStopsEndsTheBlock) {
@@ -162,11 +162,11 @@ TEST_F(Loop, DebugCopyHonoursTheNextInstructionOverride) {
   code.op32(SM_PUSH_CONST_LONG, 222);
   code.op(SM_RETURN, {1, 0});
   const RT_DEBUG_CHECK before = rt_set_debug_check(skip_to_line_two);
-  ctx_->debugging = 1;
+  ob_set_debugging(ctx_, 1);
   ctx_->instr_count = 0;
   EXPECT_EQ(run(code, 2), RT_LOOP_DONE);
   rt_set_debug_check(before);
-  ctx_->debugging = 0;
+  ob_set_debugging(ctx_, 0);
   EXPECT_EQ(+slot_.item.value, 222u);
   EXPECT_EQ(+ctx_->instr_count, 2u);
   EXPECT_EQ(rt_stack_depth(ctx_), 0u);
@@ -266,7 +266,7 @@ TEST_F(Loop, HaltFromAnotherThreadStopsARunningBlock) {
     const Spin how = kSpins[c / 2];
     SCOPED_TRACE(c / 2);
     Locals locals(ctx_, {long_item(0)});
-    ctx_->debugging = debug;
+    ob_set_debugging(ctx_, debug);
     Code code;
     spin(code, how);
     std::thread halter = halt_when_started(ctx_, locals);
@@ -277,7 +277,7 @@ TEST_F(Loop, HaltFromAnotherThreadStopsARunningBlock) {
     EXPECT_EQ(+ctx_->halt_request, 0);
     ctx_->stop = 0;
     ctx_->halted = 0;
-    ctx_->debugging = 0;
+    ob_set_debugging(ctx_, 0);
   }
 }
 
@@ -305,12 +305,12 @@ class NestedLoop : public Loop {
     Loop::SetUp();
     g_nested = &nested_;
     before_ = rt_set_debug_check(run_inner_once);
-    ctx_->debugging = 1;
+    ob_set_debugging(ctx_, 1);
   }
   void TearDown() override {
     rt_set_debug_check(before_);
     g_nested = nullptr;
-    ctx_->debugging = 0;
+    ob_set_debugging(ctx_, 0);
     ctx_->stop = 0;
     ctx_->halted = 0;
     Loop::TearDown();

@@ -139,10 +139,10 @@ class FieldsFastAgainstDebug : public MemberTest {
     if (creates) offsets.push_back(record("u_item", 0));
     offsets.push_back(record_offset);
     patch(routine, offsets);
-    ctx_->debugging = debug ? 1 : 0;
+    ob_set_debugging(ctx_, debug ? 1 : 0);
     Outcome out;
     out.answer = run(routine, runner, args);
-    ctx_->debugging = 0;
+    ob_set_debugging(ctx_, 0);
     out.error = ctx_->rt_error_id;
     out.returned = out.answer == RT_EXEC_RAN ? render(returned().item) + " group " + std::to_string(returned().group) : "";
     // Destroying the instance set its holders' words to 0.
@@ -197,10 +197,10 @@ TEST_F(FieldsFastAgainstDebug, AStoreThroughThePacketOfADestroyedInstance) {
     OB_OBJECT* runner = new_item(1, "runner", 0.5, "0.5");
     uint32_t holder = word(runner);
     ob_insert_instance_ref(ctx_, runner, &holder);
-    ctx_->debugging = debug;
+    ob_set_debugging(ctx_, debug);
     outcomes[debug].answer =
         run("u_item.of_set_through", runner, {OT_DATA_NODE{word(packet), 0x1D00 | OT_PASS_REFPAK, OT_LONG}});
-    ctx_->debugging = 0;
+    ob_set_debugging(ctx_, 0);
     outcomes[debug].error = ctx_->rt_error_id;
     ob_clear_instance_ref(ctx_, &holder);
   }
