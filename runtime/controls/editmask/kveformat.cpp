@@ -2,8 +2,6 @@
 // strings and numbers (dates are in kveformatdate.cpp).
 #include <string.h>
 
-#include <algorithm>
-
 #include "kvefield.h"
 
 namespace {
