@@ -206,6 +206,20 @@ TEST_F(EditMaskKeys, AWholeSelectionDeletedShowsTheEmptyMask) {
   EXPECT_EQ(1, caret(w));
 }
 
+TEST_F(EditMaskKeys, HomeAndTheArrowsStepOverLiterals) {
+  HWND w = field(KVE_DATE, "(MM/DD/YY)");
+  KVE_FmtSetDataString(w, "(01/25/04)");
+  focus(w);
+  struct Step {
+    UINT vk;
+    int caret;
+  } steps[] = {{VK_END, 10}, {VK_HOME, 1}, {VK_RIGHT, 2}, {VK_RIGHT, 4}, {VK_LEFT, 2}, {VK_LEFT, 1}, {VK_LEFT, 0}};
+  for (const Step& s : steps) {
+    key(s.vk);
+    EXPECT_EQ(s.caret, caret(w)) << s.vk;
+  }
+}
+
 TEST_F(EditMaskKeys, TabAndEscapeDoNothingInTheField) {
   HWND w = field(KVE_STRING, "###");
   KVE_FmtSetDataString(w, "12");
@@ -298,6 +312,24 @@ TEST_F(EditMaskKeys, ClipboardKeysCopyTheWholeTextAndPasteAFirstLine) {
   char* got = (char*)KVE_FmtGetData(n);
   EXPECT_STREQ("12.50", got);
   kvstg_fee(pool_, got);
+  // Cut takes the selection out to the clipboard and leaves its blank form.
+  HWND d = field(KVE_DATE, "MM/DD/YY");
+  KVE_FmtSetDataString(d, "01/25/04");
+  focus(d);
+  SendMessageA(d, EM_SETSEL, 3, 5);
+  SendMessageA(d, EM_SETMODIFY, FALSE, 0);
+  with_control('X');
+  EXPECT_EQ("25", clipboard_text());
+  EXPECT_EQ("01/00/04", text(d));
+  EXPECT_TRUE(SendMessageA(d, EM_GETMODIFY, 0, 0));
+  // Shift+Insert pastes as Ctrl+V does.
+  put_clipboard("03/04/05");
+  kvplat_input_key(VK_SHIFT, TRUE);
+  key(VK_INSERT);
+  kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
+  EXPECT_EQ("03/04/05", text(d));
+  focus(n);
   // An invalid number beeps and changes nothing.
   put_clipboard("twelve");
   int before = beeps();
