@@ -259,6 +259,35 @@ TEST_F(EditMaskKeys, NumbersInsertIntoTheIntegerPartUntilItIsFull) {
   }
 }
 
+TEST_F(EditMaskKeys, DeletingInNumbersRemovesIntegerDigitsAndZeroesDecimals) {
+  struct Case {
+    const char* mask;
+    double value;
+    int at;
+    UINT vk;
+    const char* after;
+    int caret;
+  } cases[] = {
+      {"#,##0.00", 1234, 0, VK_DELETE, "234.00", 0},
+      {"#,##0.00", 1234, 1, VK_DELETE, "134.00", 1},  // the thousands separator goes too
+      {"#,##0.00", 1234, 5, VK_BACK, "123.00", 3},
+      {"#,##0.00", 12.34, 3, VK_DELETE, "12.04", 4},
+      {"#,##0.00", 12.34, 5, VK_BACK, "12.30", 4},
+      {"0.0#", 1.25, 3, VK_DELETE, "1.2", 3},  // under "#" the decimal goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " " + std::to_string(c.value) + " at " + std::to_string(c.at));
+    HWND w = field(KVE_NUMBER, c.mask);
+    KVE_FmtSetData(w, &c.value);
+    focus(w);
+    put_caret(w, c.at);
+    key(c.vk);
+    EXPECT_EQ(c.after, text(w));
+    EXPECT_EQ(c.caret, caret(w));
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(EditMaskKeys, AutoSkipTellsTheParentWhenTheLastPlaceIsTyped) {
   HWND w = field(KVE_NUMBER, "000.00", KVE_CREATE_AUTOSKIP);
   focus(w);
