@@ -1,5 +1,6 @@
 // Keystrokes typed into fields through the injection API: the text and
 // caret they leave, the beeps of refused keys, and what the parent is told.
+#include <functional>
 #include <thread>
 
 #include "kvefield_fixture.h"
@@ -232,6 +233,20 @@ TEST_F(EditMaskKeys, TabAndEscapeDoNothingInTheField) {
   EXPECT_EQ(before, beeps());
 }
 
+// A number field showing the value, the caret placed, the keys given; the
+// text and caret they leave.
+void in_number(FieldTest& t, const char* mask, double value, int at, const std::function<void()>& keys,
+               const char* after, int caret) {
+  HWND w = t.field(KVE_NUMBER, mask);
+  KVE_FmtSetData(w, &value);
+  t.focus(w);
+  FieldTest::put_caret(w, at);
+  keys();
+  EXPECT_EQ(after, FieldTest::text(w));
+  EXPECT_EQ(caret, FieldTest::caret(w));
+  DestroyWindow(w);
+}
+
 TEST_F(EditMaskKeys, NumbersInsertIntoTheIntegerPartUntilItIsFull) {
   struct Case {
     double value;
@@ -248,14 +263,7 @@ TEST_F(EditMaskKeys, NumbersInsertIntoTheIntegerPartUntilItIsFull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    HWND w = field(KVE_NUMBER, "#,##0.00");
-    KVE_FmtSetData(w, &c.value);
-    focus(w);
-    put_caret(w, c.at);
-    type(c.typed);
-    EXPECT_EQ(c.after, text(w));
-    EXPECT_EQ(c.caret, caret(w));
-    DestroyWindow(w);
+    in_number(*this, "#,##0.00", c.value, c.at, [&] { type(c.typed); }, c.after, c.caret);
   }
 }
 
@@ -277,14 +285,7 @@ TEST_F(EditMaskKeys, DeletingInNumbersRemovesIntegerDigitsAndZeroesDecimals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + " " + std::to_string(c.value) + " at " + std::to_string(c.at));
-    HWND w = field(KVE_NUMBER, c.mask);
-    KVE_FmtSetData(w, &c.value);
-    focus(w);
-    put_caret(w, c.at);
-    key(c.vk);
-    EXPECT_EQ(c.after, text(w));
-    EXPECT_EQ(c.caret, caret(w));
-    DestroyWindow(w);
+    in_number(*this, c.mask, c.value, c.at, [&] { key(c.vk); }, c.after, c.caret);
   }
 }
 
