@@ -391,8 +391,9 @@ void clone_begin(DBI_TRANSACTION* t) {
 // Answers of the capability requests (result word, success).
 DWORD capability(int code) {
   switch (code) {
+    // A prepared statement is described already: it need not run first.
     case DBI_REQ_CAN_CLONE: case DBI_REQ_CAN_CLONE_CURSOR: case DBI_REQ_BINDS_PARAMETERS:
-    case DBI_REQ_DESCRIBE_OUTPUT_BEGIN:
+    case DBI_REQ_DESCRIBE_OUTPUT_BEGIN: case DBI_REQ_DESCRIBE_AFTER_PREPARE:
       return 1;
     case DBI_REQ_TEXT_BUFFER_LENGTH:
       return kTextBufferLength;

@@ -411,6 +411,21 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   EXPECT_FALSE(file_open());
 }
 
+TEST_P(SqliteDriver, DescribeOutputDescribesWithoutRunningTheStatement) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table o(a integer, b text)");
+  DBI_DescribeOutput(t, "insert into o values(?, 'x')");
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(peek("select count(*) from o"), "0");
+  DBI_CleanUpColumnList(t);
+  DBI_DescribeOutput(t, "select a, b from o where a = ?");
+  ASSERT_NE(+t->columns, nullptr);
+  EXPECT_EQ(shlist_get_count(t->columns), 2u);
+  EXPECT_STREQ(((DBI_COLUMN*)shlist_get_last(t->columns))->name, "b");
+  DBI_CleanUpColumnList(t);
+  DBI_Disconnect(t);
+}
+
 TEST_P(SqliteDriver, LiteralsOfDatesAndNumbers) {
   DBI_TRANSACTION* t = connect();
   SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},

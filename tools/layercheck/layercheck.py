@@ -89,6 +89,7 @@ OWNERS_EXACT = {
     "shellstate.h": "runtime/shell/",
     "kvshr.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
+    "kveclasses.h": "runtime/controls/",
     "ospicture.h": "runtime/controls/",
     "kvroimodule.h": "runtime/ole/",
     "kvroicontrol.h": "runtime/ole/",

@@ -53,33 +53,33 @@ bool translate(Out& out, const char* source) {
       continue;
     }
     int n = run_of(source + i);
-    const char* piece = nullptr;
+    const char* letters = nullptr;
     switch (kveUpper(c)) {
       case 'M':
         if (hour_seen) {
           if (n > 2) return false;
-          piece = "mm";
+          letters = "mm";
         } else {
           if (n > 4) return false;
-          piece = n == 3 ? "mmm" : "mm";
+          letters = n == 3 ? "mmm" : "mm";
         }
         break;
       case 'D':
         if (n > 4) return false;
-        piece = n == 3 ? "ddd" : "dd";
+        letters = n == 3 ? "ddd" : "dd";
         break;
       case 'Y':
         if (n != 2 && n != 4) return false;
-        piece = n == 2 ? "yy" : "yyyy";
+        letters = n == 2 ? "yy" : "yyyy";
         break;
       case 'H':
         if (n > 2) return false;
-        piece = "hh";
+        letters = "hh";
         hour_seen = true;
         break;
       case 'S':
         if (n > 2) return false;
-        piece = "ss";
+        letters = "ss";
         break;
       case 'F': {
         if (n > 6) return false;
@@ -101,7 +101,7 @@ bool translate(Out& out, const char* source) {
         ++i;
         continue;
     }
-    if (!out.put(piece)) return false;
+    if (!out.put(letters)) return false;
     i += n;
   }
   return true;

@@ -17,18 +17,18 @@ struct Reader {
   bool year_seen = false;
 };
 
-// A numeric piece of n characters at the position: false when the text ends
+// A number of n characters at the position: false when the text ends
 // before it or it is no valid number (blanks are not).
 bool number_at(const char* at, int n, int* value) {
-  char piece[16];
+  char digits[16];
   if (n <= 0 || n > 15) return false;
   for (int k = 0; k < n; ++k) {
     if (!at[k]) return false;
-    piece[k] = at[k];
+    digits[k] = at[k];
   }
-  piece[n] = '\0';
-  if (!shIsValidReal(piece)) return false;
-  *value = atoi(piece);
+  digits[n] = '\0';
+  if (!shIsValidReal(digits)) return false;
+  *value = atoi(digits);
   return true;
 }
 

@@ -186,7 +186,8 @@ bool kveDateInEra(int era, int era_year, int month, int day);
 void kveDayOfYearToDate(int day_of_year, bool leap, int* month0, int* day);
 
 // Formatting (kveformat*.cpp).
-// Each writes the display text into out, which holds kveTextRoom bytes.
+// Each writes the display text into out, which holds kveTextRoom bytes;
+// strings only by a mask that is not empty.
 constexpr int kveTextRoom = 512;
 void kveFormatString(KVE_FIELD* field, const char* value, char* out, DWORD* first);
 void kveFormatNumber(KVE_FIELD* field, const double* number, const SH_DEC* decimal, char* out, DWORD* flags,

@@ -2,8 +2,6 @@
 // strings and numbers (dates are in kveformatdate.cpp).
 #include <string.h>
 
-#include <algorithm>
-
 #include "kvefield.h"
 
 namespace {
@@ -49,13 +47,6 @@ KVE_FORMATTED* kveNewFormatted(KVE_FIELD* f, const char* text, DWORD flags, DWOR
 void kveFormatString(KVE_FIELD* f, const char* value, char* out, DWORD* first) {
   const char* mask = f->mask ? f->mask : "";
   size_t room = kveTextRoom - 1;
-  if (!*mask) {
-    size_t n = std::min(strlen(value), room);
-    while (n > 0 && n < strlen(value) && kveIsLead((unsigned char)value[n - 1])) --n;
-    memcpy(out, value, n);
-    out[n] = '\0';
-    return;
-  }
   bool literals = (f->state & kveMaskLiterals) != 0;
   bool placed = false, mask_blank = false;
   size_t o = 0, j = 0;
@@ -197,6 +188,12 @@ KVE_FORMATTED* KVAPI KVE_FmtFormatData(HWND window, const void* value) {
     SH_DEC zero;
     ZeroDecimal(&zero);
     kveFormatNumber(f, nullptr, value ? (const SH_DEC*)value : &zero, text, &flags, &first);
+  } else if (!f->mask || !*f->mask) {
+    // Without a mask the text is the value, whatever its length.
+    const char* plain = value ? (const char*)value : "";
+    const char* shown = coded ? kveCodeToDisplay(f, plain) : nullptr;
+    if (shown) f->state |= kveCodeShown;
+    return kveNewFormatted(f, shown ? shown : plain, flags, first);
   } else {
     kveFormatString(f, value ? (const char*)value : "", text, &first);
   }

@@ -1,5 +1,6 @@
 // Keystrokes typed into fields through the injection API: the text and
 // caret they leave, the beeps of refused keys, and what the parent is told.
+#include <functional>
 #include <thread>
 
 #include "kvefield_fixture.h"
@@ -206,6 +207,20 @@ TEST_F(EditMaskKeys, AWholeSelectionDeletedShowsTheEmptyMask) {
   EXPECT_EQ(1, caret(w));
 }
 
+TEST_F(EditMaskKeys, HomeAndTheArrowsStepOverLiterals) {
+  HWND w = field(KVE_DATE, "(MM/DD/YY)");
+  KVE_FmtSetDataString(w, "(01/25/04)");
+  focus(w);
+  struct Step {
+    UINT vk;
+    int caret;
+  } steps[] = {{VK_END, 10}, {VK_HOME, 1}, {VK_RIGHT, 2}, {VK_RIGHT, 4}, {VK_LEFT, 2}, {VK_LEFT, 1}, {VK_LEFT, 0}};
+  for (const Step& s : steps) {
+    key(s.vk);
+    EXPECT_EQ(s.caret, caret(w)) << s.vk;
+  }
+}
+
 TEST_F(EditMaskKeys, TabAndEscapeDoNothingInTheField) {
   HWND w = field(KVE_STRING, "###");
   KVE_FmtSetDataString(w, "12");
@@ -216,6 +231,20 @@ TEST_F(EditMaskKeys, TabAndEscapeDoNothingInTheField) {
   EXPECT_EQ("12", text(w));
   EXPECT_EQ(1, caret(w));
   EXPECT_EQ(before, beeps());
+}
+
+// A number field showing the value, the caret placed, the keys given; the
+// text and caret they leave.
+void in_number(FieldTest& t, const char* mask, double value, int at, const std::function<void()>& keys,
+               const char* after, int caret) {
+  HWND w = t.field(KVE_NUMBER, mask);
+  KVE_FmtSetData(w, &value);
+  t.focus(w);
+  FieldTest::put_caret(w, at);
+  keys();
+  EXPECT_EQ(after, FieldTest::text(w));
+  EXPECT_EQ(caret, FieldTest::caret(w));
+  DestroyWindow(w);
 }
 
 TEST_F(EditMaskKeys, NumbersInsertIntoTheIntegerPartUntilItIsFull) {
@@ -234,14 +263,29 @@ TEST_F(EditMaskKeys, NumbersInsertIntoTheIntegerPartUntilItIsFull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    HWND w = field(KVE_NUMBER, "#,##0.00");
-    KVE_FmtSetData(w, &c.value);
-    focus(w);
-    put_caret(w, c.at);
-    type(c.typed);
-    EXPECT_EQ(c.after, text(w));
-    EXPECT_EQ(c.caret, caret(w));
-    DestroyWindow(w);
+    in_number(*this, "#,##0.00", c.value, c.at, [&] { type(c.typed); }, c.after, c.caret);
+  }
+}
+
+TEST_F(EditMaskKeys, DeletingInNumbersRemovesIntegerDigitsAndZeroesDecimals) {
+  struct Case {
+    const char* mask;
+    double value;
+    int at;
+    UINT vk;
+    const char* after;
+    int caret;
+  } cases[] = {
+      {"#,##0.00", 1234, 0, VK_DELETE, "234.00", 0},
+      {"#,##0.00", 1234, 1, VK_DELETE, "134.00", 1},  // the thousands separator goes too
+      {"#,##0.00", 1234, 5, VK_BACK, "123.00", 3},
+      {"#,##0.00", 12.34, 3, VK_DELETE, "12.04", 4},
+      {"#,##0.00", 12.34, 5, VK_BACK, "12.30", 4},
+      {"0.0#", 1.25, 3, VK_DELETE, "1.2", 3},  // under "#" the decimal goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " " + std::to_string(c.value) + " at " + std::to_string(c.at));
+    in_number(*this, c.mask, c.value, c.at, [&] { key(c.vk); }, c.after, c.caret);
   }
 }
 
@@ -298,6 +342,24 @@ TEST_F(EditMaskKeys, ClipboardKeysCopyTheWholeTextAndPasteAFirstLine) {
   char* got = (char*)KVE_FmtGetData(n);
   EXPECT_STREQ("12.50", got);
   kvstg_fee(pool_, got);
+  // Cut takes the selection out to the clipboard and leaves its blank form.
+  HWND d = field(KVE_DATE, "MM/DD/YY");
+  KVE_FmtSetDataString(d, "01/25/04");
+  focus(d);
+  SendMessageA(d, EM_SETSEL, 3, 5);
+  SendMessageA(d, EM_SETMODIFY, FALSE, 0);
+  with_control('X');
+  EXPECT_EQ("25", clipboard_text());
+  EXPECT_EQ("01/00/04", text(d));
+  EXPECT_TRUE(SendMessageA(d, EM_GETMODIFY, 0, 0));
+  // Shift+Insert pastes as Ctrl+V does.
+  put_clipboard("03/04/05");
+  kvplat_input_key(VK_SHIFT, TRUE);
+  key(VK_INSERT);
+  kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
+  EXPECT_EQ("03/04/05", text(d));
+  focus(n);
   // An invalid number beeps and changes nothing.
   put_clipboard("twelve");
   int before = beeps();

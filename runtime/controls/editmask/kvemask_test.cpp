@@ -310,6 +310,13 @@ TEST_F(EditMaskFormat, DaysOfTheYearGiveMonthAndDay) {
   }
 }
 
+TEST_F(EditMaskFormat, AStringWithoutAMaskIsCopiedWhole) {
+  HWND w = field(KVE_STRING, "");
+  std::string long_text(3000, 'x');
+  long_text += "\x82\xA0" "end";
+  EXPECT_EQ(long_text, formatted(w, long_text.c_str()));
+}
+
 TEST_F(EditMaskFormat, TheRecordAndItsTextAreOneBlock) {
   HWND w = field(KVE_STRING, "###");
   KVE_FORMATTED* r = KVE_FmtFormatData(w, "12");

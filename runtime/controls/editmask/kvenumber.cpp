@@ -279,15 +279,16 @@ int kveDeleteNumber(KVE_FIELD* f, UINT vk) {
   }
   set_overwrite(f, false);
   int sep = kveDecimalOffset(f, text, false);
-  const std::string mask = mask_text(f);
   if (vk == VK_DELETE) {
     f->key_passed_on = 1;
     int p = sel.start;
-    // Separators and literals are stepped over to the next digit.
+    // A thousands separator goes with the Delete; the decimal separator and
+    // literals are stepped over to the next digit.
+    if (p < (int)text.size() && text[(size_t)p] == l.thousand) text.erase((size_t)p, 1);
     while (p < (int)text.size() && !kveIsPlaceholder(f, kveMaskAt(f, text, kveCharIndex(text, p)))) ++p;
     if (p >= (int)text.size()) return 1;
     if (f->decimal_places && sep && p > sep) {
-      bool hash = p < (int)mask.size() && mask[(size_t)p] == '#';
+      bool hash = kveMaskAt(f, text, kveCharIndex(text, p)) == '#';
       kveReformatNumber(f, edited(text, p, p + 1, !hash).c_str());
       kveSetCaret(f, p + 1);
       set_overwrite(f, true);
@@ -309,7 +310,7 @@ int kveDeleteNumber(KVE_FIELD* f, UINT vk) {
     return 0;
   }
   if (f->decimal_places && sep && q > sep) {
-    bool hash = q < (int)mask.size() && mask[(size_t)q] == '#';
+    bool hash = kveMaskAt(f, text, kveCharIndex(text, q)) == '#';
     kveReformatNumber(f, edited(text, q, q + 1, !hash).c_str());
     kveSetCaret(f, q);
     set_overwrite(f, true);
