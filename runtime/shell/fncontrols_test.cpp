@@ -73,7 +73,7 @@ class ScriptControls : public ScriptedAppTest {
     if (HasFatalFailure()) return;
     app_ = make("a_ctl");
     ASSERT_EQ(call(slot("a_ctl", "of_open")), 1);
-    window_ = ob_get_inst_field(C, app_, 1);
+    window_ = ob_get_inst_field(C, app_, ob_get_first_user_field(C, app_));
     ASSERT_NE(FN_CtlFromObj(C, window_), nullptr);
     rt_vm_state(C)->errors_absorbed = 1;
   }
@@ -324,7 +324,7 @@ TEST_F(ScriptControls, BarsNamesAndGraphAccess) {
   EXPECT_EQ(range.iHigh, 200);
 
   OB_OBJECT* part = make("u_part");
-  ASSERT_EQ(ob_set_obinst_field(C, app_, 2, part), 1);
+  ASSERT_EQ(ob_set_obinst_field(C, app_, ob_get_first_user_field(C, app_) + 1, part), 1);
   EXPECT_EQ(app_text("of_name_object"), "u_part");
   EXPECT_EQ(app_text("of_name_integer"), "integer");
   EXPECT_EQ(app_text("of_name_enum"), "");

@@ -185,7 +185,7 @@ class ScriptUserObjects : public ScriptedAppTest {
     if (HasFatalFailure()) return;
     app_ = make("a_uo");
     ASSERT_EQ(call(slot("a_uo", "of_open")), 1);
-    host_ = ob_get_inst_field(C, app_, 1);
+    host_ = ob_get_inst_field(C, app_, ob_get_first_user_field(C, app_));
     window_ = FN_CtlFromObj(C, host_);
     ASSERT_NE(window_, nullptr);
     rt_vm_state(C)->errors_absorbed = 1;

@@ -101,7 +101,8 @@ std::string group_text(const std::string& library) {
 constexpr uint32_t kApplicationFields = 8;
 constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFields + 1,
                    kParentField = kApplicationFields + 2, kRespField = kApplicationFields + 3,
-                   kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5;
+                   kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5,
+                   kGuardField = kApplicationFields + 6;
 constexpr uint32_t kOpenParentSlot = 23, kOpenNamedSlot = 24, kOpenNamedParentSlot = 25, kOpenRespSlot = 26,
                    kReturnTextSlot = 27, kReturnDoubleSlot = 28, kReturnNullSlot = 29, kReturnMainSlot = 30,
                    kCloseSlot = 31, kSheetSlot = 32, kSheetAtSlot = 33, kOpenParmSlot = 34,
@@ -274,7 +275,7 @@ TEST_F(ScriptOpen, CloseAnswersWithoutASecondCloseFromTheCloseQuery) {
 // a field of the closing window arrives there.
 TEST_F(ScriptOpen, TheCloseQuerysOwnCloseAnswerIsAssignedToItsField) {
   ASSERT_EQ(run(kOpenGuardSlot), 1);
-  HWND window = window_of(7);
+  HWND window = window_of(kGuardField);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(run(kCloseGuardSlot), 1);
   EXPECT_FALSE(IsWindow(window));
