@@ -324,7 +324,8 @@ TEST_F(LoaderTest, TheLastReleaseFreesAGroupWhileTheSystemTypeGroupStays) {
 }
 
 // A session derived from another loads through its parent's loader, so
-// that both find the same group, and leaves the registry as it found it:
+// that it finds the group its parent loaded, and leaves the registry as it
+// found it:
 // once both have ended no loader is left, and the system type group went
 // with the last.
 TEST_F(LoaderTest, ADerivedSessionLoadsThroughItsParentsLoaderAndLeavesNoneBehind) {
@@ -333,10 +334,10 @@ TEST_F(LoaderTest, ADerivedSessionLoadsThroughItsParentsLoaderAndLeavesNoneBehin
   obThis* child = nullptr;
   ASSERT_EQ(ob_mgr_init_shared(parent->ctx(), &child), 0);
   ASSERT_NE(child, nullptr);
-  OB_GROUP* g = load(child, lib_, kEntries[1]);
+  OB_GROUP* g = load(parent->ctx(), lib_, kEntries[1]);
   ASSERT_NE(g, nullptr);
+  EXPECT_EQ(load(child, lib_, kEntries[1]), g);
   EXPECT_EQ(ob_loader_of(child), parent->loader());
-  EXPECT_EQ(load(parent->ctx(), lib_, kEntries[1]), g);
   ob_mgr_terminate(child);
   session_.reset();
   parent->end();
