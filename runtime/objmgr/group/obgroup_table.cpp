@@ -17,7 +17,10 @@ using namespace obgroup;
 
 namespace obgroup {
 
+// The session's loader, made on first use; a derived context loads through
+// its root's, which it leaves behind when it ends.
 GroupLoader* session_loader(obThis* ctx) {
+  while (ctx->parent) ctx = ctx->parent;
   if (ctx->group_loader) return ob_loader_of(ctx);
   GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
   if (!registry) return nullptr;

@@ -323,6 +323,28 @@ TEST_F(LoaderTest, TheLastReleaseFreesAGroupWhileTheSystemTypeGroupStays) {
   EXPECT_EQ(registry->system_group, nullptr);
 }
 
+// A session derived from another loads through its parent's loader, so
+// that it finds the group its parent loaded, and leaves the registry as it
+// found it:
+// once both have ended no loader is left, and the system type group went
+// with the last.
+TEST_F(LoaderTest, ADerivedSessionLoadsThroughItsParentsLoaderAndLeavesNoneBehind) {
+  GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
+  auto parent = session({lib_});
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(parent->ctx(), &child), 0);
+  ASSERT_NE(child, nullptr);
+  OB_GROUP* g = load(parent->ctx(), lib_, kEntries[1]);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(load(child, lib_, kEntries[1]), g);
+  EXPECT_EQ(ob_loader_of(child), parent->loader());
+  ob_mgr_terminate(child);
+  session_.reset();
+  parent->end();
+  EXPECT_EQ(registry->loaders.count, 0u);
+  EXPECT_EQ(registry->system_group, nullptr);
+}
+
 TEST_F(LoaderTest, ConcurrentLoadsOfOneEntryReadItOnce) {
   auto a = session({lib_});
   auto b = session({lib_});
