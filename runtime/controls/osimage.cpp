@@ -2,6 +2,7 @@
 // as they are or with their transparent colour left out.
 #include <new>
 
+#include "kvplat_picture.h"
 #include "ospicture.h"
 #include "picture_mask.h"
 
@@ -50,14 +51,12 @@ int32_t KVAPI osDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int32_t x, int32_t
   return done;
 }
 
-OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
-  if (!r) return nullptr;
-  OS_PICTURE_INFO info{};
-  if (!osLoadPicture(r->pool, 0, r->dc, r->name, &info, r->library_list, 0, 0, 0, r->objmgr)) return nullptr;
-  if (info.palette) DeleteObject(info.palette);
-  if (info.buffer1) kvstg_fee(r->pool, info.buffer1);
-  if (info.buffer2) kvstg_fee(r->pool, info.buffer2);
-  HBITMAP b = info.bitmap;
+namespace {
+
+// The image of a loaded bitmap, stretched to the size asked unless the
+// request keeps the picture's own; the bitmap becomes the image's.
+OS_IMAGE* image_of(const OS_IMAGE_REQUEST* r, HBITMAP b, int32_t has_transparent, COLORREF transparent) {
+  if (!b) return nullptr;
   const SIZE own = bitmap_size(b);
   if (!(r->flags & OS_IMAGE_ORIGINAL_SIZE) && r->width > 0 && r->height > 0 &&
       (own.cx != r->width || own.cy != r->height)) {
@@ -65,7 +64,7 @@ OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
     DeleteObject(b);
     b = copy;
   }
-  auto* image = b ? new (std::nothrow) OS_IMAGE{b, 0, 0, info.has_transparent, info.transparent} : nullptr;
+  auto* image = b ? new (std::nothrow) OS_IMAGE{b, 0, 0, has_transparent, transparent} : nullptr;
   if (!image) {
     if (b) DeleteObject(b);
     return nullptr;
@@ -73,6 +72,25 @@ OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
   const SIZE s = bitmap_size(b);
   image->width = s.cx, image->height = s.cy;
   return image;
+}
+
+}  // namespace
+
+OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
+  if (!r) return nullptr;
+  OS_PICTURE_INFO info{};
+  if (!osLoadPicture(r->pool, 0, r->dc, r->name, &info, r->library_list, 0, 0, 0, r->objmgr)) return nullptr;
+  if (info.palette) DeleteObject(info.palette);
+  if (info.buffer1) kvstg_fee(r->pool, info.buffer1);
+  if (info.buffer2) kvstg_fee(r->pool, info.buffer2);
+  return image_of(r, info.bitmap, info.has_transparent, info.transparent);
+}
+
+// UNFINISHED: pictures in memory other than BMP make no image yet, as
+// osLoadPicture loads only BMP files.
+OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_REQUEST* r, const void* data, uint32_t size) {
+  if (!r || !data || !size) return nullptr;
+  return image_of(r, kvplat_bitmap_of_bmp((const BYTE*)data, size), 0, 0);
 }
 
 void KVAPI osImageDestroy(OS_IMAGE* image) {

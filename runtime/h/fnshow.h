@@ -64,6 +64,7 @@ OBEXPORT int32_t OBAPI fnWorkSpaceWidth(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnWorkSpaceHeight(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnChangeMenu(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnDraw(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnSetPicture(struct obThis* C, uint32_t argc);
 
 #ifdef __cplusplus
 }

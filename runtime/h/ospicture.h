@@ -64,6 +64,9 @@ typedef struct OS_IMAGE {
 
 /* A new image, or null when the picture does not load. */
 KVEXPORT OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* request);
+/* The same from a picture file's bytes held in memory (the request's name,
+ * library list and runtime context are not read). */
+KVEXPORT OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_REQUEST* request, const void* data, uint32_t size);
 KVEXPORT void KVAPI osImageDestroy(OS_IMAGE* image);
 KVEXPORT int32_t KVAPI osImageDraw(OS_IMAGE* image, HDC dc, int32_t x, int32_t y);
 /* No picture is animated: each answers 0 and draws nothing. */

@@ -40,7 +40,7 @@ bool refused(obThis* C, const char* name) {
 int32_t OBAPI fnDirList(obThis* C, uint32_t argc) {
   if (refused(C, "DirList")) return answer_bool(C, false, false);
   FnCall call = fn_begin_call(C);
-  const char* spec = fn_next_text(C, &call);
+  const char* filespec = fn_next_text(C, &call);
   int32_t null = 0;
   const uint16_t type = ot_get_uintarg(C, &null);
   call.null = call.null || null;
@@ -53,7 +53,7 @@ int32_t OBAPI fnDirList(obThis* C, uint32_t argc) {
     label = rec ? rec->window : nullptr;
   }
   // The working buffer holds 260 bytes: a longer filespec is refused.
-  if (call.null || !call.rec || !*spec || strlen(spec) >= kPathBytes) return answer_bool(C, false, call.null);
+  if (call.null || !call.rec || !*filespec || strlen(filespec) >= kPathBytes) return answer_bool(C, false, call.null);
   HWND list = call.rec->window, parent = GetParent(list);
   const int list_id = (int16_t)GetWindowLongA(list, GWL_ID);
   // The lister writes the directory into a hidden static of the label's
@@ -67,7 +67,7 @@ int32_t OBAPI fnDirList(obThis* C, uint32_t argc) {
                               nullptr);
   }
   char path[kPathBytes];
-  strcpy(path, spec);
+  strcpy(path, filespec);
   const bool listed = (is_list_box(call.rec) ? osDlgDirList(parent, path, list_id, label_id, type)
                                              : osDlgDirListComboBox(parent, path, list_id, label_id, type)) != 0;
   if (label) {

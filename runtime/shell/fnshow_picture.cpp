@@ -1,6 +1,14 @@
-// Draw of a picture control: its picture painted into the window that holds
-// it, at a place given in script units, by the picture's own drawing.
+// Draw and SetPicture of a picture control: its picture painted into the
+// window that holds it at a place given in script units, and a new picture
+// taken from the bytes of a picture file in a blob.
+#include <string.h>
+
+#include "fnctlclass.h"
 #include "fnowner.h"
+#include "obmgr.h"
+#include "ospicture.h"
+#include "otarglist.h"
+#include "owner_local.h"
 #include "fnscript_local.h"
 #include "fnshow.h"
 #include "fnwindow.h"
@@ -25,6 +33,53 @@ int32_t OBAPI fnDraw(obThis* C, uint32_t) {
                      client.bottom};
   FN_OwnerDraw(C, call.rec, &item);
   ReleaseDC(parent, dc);
+  fn_return_int(C, 1, false);
+  return 1;
+}
+
+namespace {
+
+// The size of a picture file's own header: a shorter blob holds no picture.
+constexpr uint32_t kFileHeaderBytes = 14;
+
+}  // namespace
+
+int32_t OBAPI fnSetPicture(obThis* C, uint32_t) {
+  FnCall call = fn_begin_call(C);
+  int32_t null = 0;
+  const auto* blob = (const uint8_t*)ot_get_valptr_arg(C, &null);
+  call.null = call.null || null;
+  uint32_t length = 0;
+  if (blob) memcpy(&length, blob, sizeof length);
+  if (call.null || !call.rec || !call.rec->runtime_data || length <= kFileHeaderBytes) {
+    fn_return_int(C, -1, call.null);
+    return 1;
+  }
+  FN_CTLDATA* rec = call.rec;
+  auto* d = (FN_PICTUREDATA*)rec->class_data;
+  const bool original = d && d->original_size;
+  HDC dc = GetDC(rec->window);
+  RECT client;
+  GetClientRect(rec->window, &client);
+  OS_IMAGE_REQUEST request{};
+  request.pool = ob_pool(C);
+  request.dc = dc;
+  request.flags = original ? OS_IMAGE_ORIGINAL_SIZE : 0u;
+  request.width = client.right;
+  request.height = client.bottom;
+  OS_IMAGE* image = osImageCreateMemory(&request, blob + sizeof length, length);
+  ReleaseDC(rec->window, dc);
+  if (!image) {
+    fn_return_int(C, -1, false);
+    return 1;
+  }
+  FN_OwnerFree(C, rec);
+  *fn_owner_slot(rec) = image;
+  // The picture no longer comes from a file.
+  if (d) d->picture_name = nullptr;
+  if (original) SetWindowPos(rec->window, nullptr, 0, 0, image->width, image->height, SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateRect(rec->window, nullptr, FALSE);
+  UpdateWindow(rec->window);
   fn_return_int(C, 1, false);
   return 1;
 }

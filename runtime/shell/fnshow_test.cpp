@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kHide = 19, kShow = 20, kControlMove = 21, kSetFocus = 30, kSetPosition = 31, kSetPositionBehind = 32,
-              kArrange = 51, kChangeMenu = 53, kWindowMove = 63, kWindowResize = 85, kWindowSetPosition = 87;
+              kSetRedraw = 33, kArrange = 51, kChangeMenu = 53, kActiveSheet = 55, kFirstSheet = 56, kNextSheet = 57,
+              kWindowMove = 63, kParentWindow = 80, kWindowResize = 85, kWindowSetPosition = 87, kWorkSpaceX = 98;
 
 std::string field_ref(const std::string& cls, const std::string& name) {
   return "    push_this\n    push_const_ref member " + cls + "." + name + "\n    dot_lv 1\n";
@@ -74,11 +75,12 @@ constexpr uint32_t kPlaceField = kApplicationFields, kBareField = kApplicationFi
 constexpr uint32_t kMenuField = 41, kOneField = 43, kTwoField = 44;
 
 // A window procedure that counts the position changes a window is asked
-// for.
-int g_changing = 0;
+// for and the redraw switches it is sent.
+int g_changing = 0, g_redraws = 0;
 WNDPROC g_previous = nullptr;
 LRESULT CALLBACK count_changing(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_WINDOWPOSCHANGING) ++g_changing;
+  if (message == WM_SETREDRAW) ++g_redraws;
   return CallWindowProcA(g_previous, window, message, wparam, lparam);
 }
 
@@ -272,6 +274,62 @@ TEST_F(ScriptPlacement, ChangeMenuNeedsACaptionAndAnApplicationsMenuClass) {
   const FN_WNDDATA* data = (const FN_WNDDATA*)FN_CtlFromObj(C, place)->runtime_data;
   ASSERT_NE(data->menu, nullptr);
   EXPECT_EQ(GetMenu(window_of(place)), data->menu);
+}
+
+// SetRedraw switches painting of a visible control and answers -1 for a
+// hidden one without sending anything.
+TEST_F(ScriptPlacement, SetRedrawReachesOnlyVisibleControls) {
+  OB_OBJECT* place = open("place", kPlaceField);
+  OB_OBJECT* one = ob_get_inst_field(C, place, kOneField);
+  HWND button = window_of(one);
+  g_redraws = 0;
+  g_previous = (WNDPROC)(uintptr_t)SetWindowLongA(button, GWL_WNDPROC, (LONG)(uintptr_t)count_changing);
+  const OT_DATA_NODE off{0, 0x0500, OT_BOOLEAN}, on{1, 0x0500, OT_BOOLEAN};
+  EXPECT_EQ(invoke(one, kSetRedraw, {off}), 1);
+  EXPECT_EQ(invoke(one, kSetRedraw, {on}), 1);
+  EXPECT_EQ(g_redraws, 2);
+  EXPECT_EQ(invoke(one, kHide, {}), 1);
+  EXPECT_EQ(invoke(one, kSetRedraw, {off}), -1);
+  EXPECT_EQ(g_redraws, 2);
+  SetWindowLongA(button, GWL_WNDPROC, (LONG)(uintptr_t)g_previous);
+}
+
+// The sheets of a frame walked from the first to the last, which has no
+// next (no window, not null); the active one; a sheet's parent window is
+// its frame; without toolbars the work space starts at the client area's
+// screen position.
+TEST_F(ScriptPlacement, TheSheetsOfAFrameAreWalkedInOrder) {
+  OB_OBJECT* frame = open("frame", kFrameField);
+  std::vector<OB_OBJECT*> sheets;
+  for (const char* name : {"s1", "s2"}) {
+    open(name, kFirstSheetField + (uint32_t)sheets.size());
+    sheets.push_back(ob_get_inst_field(C, app_, kFirstSheetField + (uint32_t)sheets.size()));
+  }
+  auto answer = [&](OB_OBJECT* on, int slot, std::vector<OT_DATA_NODE> args, bool* null) {
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(on, nullptr, (uint32_t)slot, (uint32_t)args.size(), args.data(), &result), OB_S_OK);
+    *null = (result.flags & OT_FLAG_NULL) != 0;
+    return (OB_OBJECT*)(uintptr_t)result.value;
+  };
+  bool null = true;
+  OB_OBJECT* first = answer(frame, kFirstSheet, {}, &null);
+  EXPECT_FALSE(null);
+  ASSERT_TRUE(first == sheets[0] || first == sheets[1]);
+  OB_OBJECT* other = first == sheets[0] ? sheets[1] : sheets[0];
+  const OT_DATA_NODE first_arg{(uint32_t)(uintptr_t)first, 0x0D00, assembly_.classes.at("w_sheet")};
+  const OT_DATA_NODE other_arg{(uint32_t)(uintptr_t)other, 0x0D00, assembly_.classes.at("w_sheet")};
+  EXPECT_EQ(answer(frame, kNextSheet, {first_arg}, &null), other);
+  EXPECT_EQ(answer(frame, kNextSheet, {other_arg}, &null), nullptr);
+  EXPECT_FALSE(null) << "no window, not null";
+  EXPECT_EQ(answer(first, kFirstSheet, {}, &null), first) << "a sheet answers for its frame";
+  OB_OBJECT* active = answer(frame, kActiveSheet, {}, &null);
+  EXPECT_EQ(window_of(active), (HWND)SendMessageA(GetParent(window_of(first)), WM_MDIGETACTIVE, 0, 0));
+  EXPECT_EQ(answer(first, kParentWindow, {}, &null), frame);
+  EXPECT_EQ(answer(open("place", kPlaceField), kFirstSheet, {}, &null), nullptr);
+
+  POINT origin{0, 0};
+  ClientToScreen(window_of(frame), &origin);
+  EXPECT_EQ(invoke(frame, kWorkSpaceX, {}), FN_ConvertUnits(origin.x, FN_PIXELS_TO_UNITS_X));
 }
 
 // The menu objects of a bar: one popup per text, each with one item.

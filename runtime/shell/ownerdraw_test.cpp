@@ -1,13 +1,16 @@
-// Owner-drawn controls on an opened window: the pixels of pictures, picture
-// buttons, static texts and picture list items, the list's extent, the
-// graph's creation record, and a picture of a window with each drawing
-// object and owner-drawn control.
+// Owner-drawn controls on an opened window: the pixels of pictures (drawn
+// by the window, by Draw, and from a blob by SetPicture), picture buttons,
+// static texts and picture list items, the list's extent, the graph's
+// creation record, and a picture of a window with each drawing object and
+// owner-drawn control.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <string.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,38 @@ TEST_F(OwnerDrawn, DrawPaintsThePictureIntoItsWindowAtThePlaceGiven) {
   EXPECT_EQ(pixel(x + 7, y + 7), kBlue);
   EXPECT_NE(pixel(x + 8, y + 8), kBlue);
   EXPECT_NE(pixel(x - 1, y - 1), kBlue);
+}
+
+// SetPicture takes a picture file's bytes from a blob and shows them at the
+// control's size; a blob no longer than a file header changes nothing.
+TEST_F(OwnerDrawn, SetPictureShowsThePictureOfABlob) {
+  OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 40, 40);
+  set_text(picture, FNF_PICTURE_PICTURENAME, picture_.c_str());
+  open();
+  HWND w = hwnd(picture);
+  ASSERT_EQ(row(w, 0, 1)[0], kBlue);
+  const std::string red = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_blob.bmp";
+  write_bmp(red, 8, 8, kRed);
+  std::ifstream in(red, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto blob_of = [](const std::string& b) {
+    std::string body(4, '\0');
+    const uint32_t n = (uint32_t)b.size();
+    memcpy(&body[0], &n, 4);
+    return body + b;
+  };
+  constexpr uint32_t kSetPicture = 47;
+  for (const std::string& given : {bytes.substr(0, 14), bytes}) {
+    SCOPED_TRACE(given.size());
+    std::string body = blob_of(given);
+    OT_DATA_NODE arg{(uint32_t)(uintptr_t)body.data(), 0x0D00, OT_BLOB}, result{};
+    ASSERT_EQ(ob_invoke_static(picture, nullptr, kSetPicture, 1, &arg, &result), OB_S_OK);
+    const bool taken = given.size() > 14;
+    EXPECT_EQ((int16_t)result.value, taken ? 1 : -1);
+    const std::vector<COLORREF> top = row(w, 0, 40);
+    EXPECT_EQ(top[0], taken ? kRed : kBlue);
+    EXPECT_EQ(top[39], taken ? kRed : row(w, 20, 21)[20]) << "stretched to the control";
+  }
 }
 
 // Assignments reach the pictures: a resized picture loads its picture for
