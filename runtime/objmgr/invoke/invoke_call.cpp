@@ -58,7 +58,9 @@ bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* ar
   call.script = script;
   const uint16_t count = call.arg_count;
   if (!count) return true;
-  const auto* stack = static_cast<const OT_STACK_NODE*>(call.ctx->expr_top) - count;
+  // Arguments not given lie on the expression stack (which may not be there
+  // otherwise).
+  const auto* stack = args ? nullptr : static_cast<const OT_STACK_NODE*>(call.ctx->expr_top) - count;
   for (uint16_t i = 0; i < count; ++i) {
     OT_DATA_NODE& arg = buffers->args[i] = args ? args[i] : stack[i].item;
     if (route.readonly & (1u << i)) arg.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
