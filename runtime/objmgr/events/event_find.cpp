@@ -20,9 +20,20 @@ bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out) {
 }
 
 std::string ev_routine_name(const char* name) {
-  std::string s = "+";
-  if (name) s += name[0] == '+' ? name + 1 : name;
-  fjstrlwr(&s[0]);
+  const char* bare = !name ? "" : name[0] == '+' ? name + 1 : name;
+  std::string s(strlen(bare) + 1, '+');
+  // A name of single-byte characters only (the common case) is lowered
+  // here, as fjstrlwr lowers them; a double-byte one takes fjstrlwr.
+  bool single = true;
+  for (size_t i = 1; i < s.size(); ++i) {
+    const char c = bare[i - 1];
+    single = single && static_cast<unsigned char>(c) < 0x80;
+    s[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (!single) {
+    s.replace(1, std::string::npos, bare);
+    fjstrlwr(&s[0]);
+  }
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include "obglbsym.h"
 #include "fnsysevt.h"
 #include "obevent.h"
+#include "oblookup.h"
 #include "oboverload.h"
 
 namespace {
@@ -79,6 +80,32 @@ TEST_F(EventTest, SystemEventWithoutSignatureGetsItsArgumentsAndALongResult) {
   params = (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
   EXPECT_EQ(params[0].type, OT_STRING);
   EXPECT_EQ(OB_PARM_MODE(params[0].flags), OB_PASS_REF);
+}
+
+// An event's routine name is stored with "+" and its single-byte letters in
+// lower case; a double-byte character stays as it is, trail byte included
+// (0x83 0x41 is a katakana letter whose trail byte is an "A"). Asked in any
+// case of its single-byte letters, the name finds the event.
+TEST_F(EventTest, EventNamesAreStoredAndFoundInLowerCaseOfTheirSingleByteLetters) {
+  OB_CLASS_HNDL h = declare("w_main", system("window"));
+  const struct {
+    const char* declared;
+    const char* stored;
+    std::vector<const char*> asked;
+  } cases[] = {
+      {"UE_Mixed", "+ue_mixed", {"ue_mixed", "+UE_MIXED", "Ue_MiXeD"}},
+      {"ue_\x83\x41Z", "+ue_\x83\x41z", {"UE_\x83\x41z", "+ue_\x83\x41Z"}},
+  };
+  for (const auto& c : cases) {
+    const uint16_t slot = user_event(h, c.declared);
+    ASSERT_NE(slot, OB_NO_INDEX) << c.declared;
+    EXPECT_NE(ob_looksym_reference(ctx_, &def(h)->routine_names, c.stored), OB_NO_INDEX) << c.declared;
+    for (const char* name : c.asked) {
+      uint16_t found = OB_NO_INDEX;
+      token(h, name, &found);
+      EXPECT_EQ(found, slot) << name;
+    }
+  }
 }
 
 TEST_F(EventTest, UnknownSystemEventDeclaresNothing) {

@@ -1,6 +1,7 @@
 // Where a call by virtual-table slot leads, kept per session: the
 // implementing class, the routine, the parameters that take their argument
-// read-only, and the class definition and routine record of its script.
+// read-only, and for a script routine the class definition and routine
+// record of its script.
 // A call whose route is kept skips the whole preparation and the search of
 // its script; routes are kept while the group generation says that no
 // group and no routine table changed.
@@ -68,9 +69,11 @@ inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc,
 }
 
 // The routine record of a kept route's script; null when the routine is no
-// script or has no code any more: the call is then prepared.
+// script (a native routine's route has none) or has no code any more: the
+// call is then prepared.
 inline OB_ROUTINE* route_script(const CallRoute& route) {
-  if (OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT || route.script_proto->code == OB_NO_INDEX)
+  if (!route.script_proto || OB_PROTO_KIND(route.routine->record->flags) != OB_PKIND_SCRIPT ||
+      route.script_proto->code == OB_NO_INDEX)
     return nullptr;
   return route.script_def ? ob_routlist_record(route.script_def->routlist, route.script_proto->code) : nullptr;
 }

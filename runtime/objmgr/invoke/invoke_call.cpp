@@ -22,24 +22,35 @@ namespace {
 
 void free_prepared(InvokeCall& call) {
   if (!call.borrowed) ob_free_invoke_args(call.ctx, call.arg_count, call.args, call.ownership);
-  if (call.group_ids) kvstg_fee(ob_pool(call.ctx), call.group_ids);
+  if (call.group_ids && !call.borrowed) kvstg_fee(ob_pool(call.ctx), call.group_ids);
   call.args = nullptr;
   call.ownership = nullptr;
   call.group_ids = nullptr;
 }
 
+// The caller's buffers that a call whose route is kept uses instead of the
+// preparation's blocks: its arguments and, for a native routine, their
+// groups.
+struct RouteBuffers {
+  OT_DATA_NODE args[kRouteArgs];
+  uint16_t groups[kRouteArgs];
+};
+
 // A kept route stands for the preparation: the arguments are copied from
 // the caller's array or the expression stack into the caller's buffer,
-// those of read-only parameters marked as the caller's data. False when the
-// route has no script to run.
-bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* args, OT_DATA_NODE* buffer) {
-  OB_ROUTINE* script = route_script(route);
-  if (!script) return false;
+// those of read-only parameters marked as the caller's data; a native
+// routine gets each argument's group as the preparation gives it (the
+// stack entry's, or the class of the value in the implementing group).
+// False when the route leads to neither a script nor a native routine.
+bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* args, RouteBuffers* buffers) {
+  const uint32_t kind = OB_PROTO_KIND(route.routine->record->flags);
+  OB_ROUTINE* script = kind == OB_PKIND_SCRIPT ? route_script(route) : nullptr;
+  if (!script && kind != OB_PKIND_NATIVE) return false;
   call.group = route.group;
   call.class_id = route.class_id;
   call.name = overload::proto_name(route.group, route.routine->record);
   call.call_mode = route.call_mode;
-  call.kind = OB_PKIND_SCRIPT;
+  call.kind = kind;
   call.routine = route.routine;
   call.proto = route.routine->record;
   call.script_def = route.script_def;
@@ -47,29 +58,52 @@ bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* ar
   call.script = script;
   const uint16_t count = call.arg_count;
   if (!count) return true;
-  const auto* stack = static_cast<const OT_STACK_NODE*>(call.ctx->expr_top) - count;
+  // Arguments not given lie on the expression stack (which may not be there
+  // otherwise).
+  const auto* stack = args ? nullptr : static_cast<const OT_STACK_NODE*>(call.ctx->expr_top) - count;
   for (uint16_t i = 0; i < count; ++i) {
-    OT_DATA_NODE& arg = buffer[i] = args ? args[i] : stack[i].item;
+    OT_DATA_NODE& arg = buffers->args[i] = args ? args[i] : stack[i].item;
     if (route.readonly & (1u << i)) arg.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
   }
-  call.args = buffer;
+  call.args = buffers->args;
   call.borrowed = true;
+  if (kind != OB_PKIND_NATIVE) return true;
+  const uint16_t impl_group = route.group ? route.group->group_id : static_cast<uint16_t>(OB_NO_GROUP);
+  for (uint16_t i = 0; i < count; ++i) {
+    if (!args) {
+      buffers->groups[i] = stack[i].group;
+      continue;
+    }
+    uint16_t type;
+    int is_array;
+    ob_get_value_class(call.ctx, &buffers->args[i], impl_group, &buffers->groups[i], &type, &is_array);
+  }
+  call.group_ids = buffers->groups;
   return true;
 }
 
 // After a preparation by slot without conversion: the route of a script
-// routine is kept, its script found once here.
+// routine is kept, its script found once here, and so is the route of a
+// native routine.
 void keep_route(InvokeCall& call, uint32_t generation) {
   const OB_PROTOTYPE* proto = call.proto;
-  if (!proto || OB_PROTO_KIND(proto->flags) != OB_PKIND_SCRIPT || !call.group) return;
-  OB_GROUP* group = call.group;
-  uint16_t class_id = call.class_id;
-  if (!ob_class_indirect(call.ctx, &group, &class_id)) return;
-  OB_CLASS_DEF* def = ob_get_class_entry(call.ctx, &group, class_id);
-  const OB_PROTOTYPE* own = def ? invoke_symbol_proto(def, proto->symbol) : nullptr;
-  if (!group || !own || !def->record) return;
-  OB_ROUTINE* script = ob_fetch_routine(call.ctx, def, own->code, nullptr);
-  if (!script) return;
+  if (!proto || !call.group) return;
+  const bool native = OB_PROTO_KIND(proto->flags) == OB_PKIND_NATIVE;
+  if (!native && OB_PROTO_KIND(proto->flags) != OB_PKIND_SCRIPT) return;
+  OB_GROUP* group = nullptr;
+  OB_CLASS_DEF* def = nullptr;
+  const OB_PROTOTYPE* own = nullptr;
+  OB_ROUTINE* script = nullptr;
+  if (!native) {
+    group = call.group;
+    uint16_t class_id = call.class_id;
+    if (!ob_class_indirect(call.ctx, &group, &class_id)) return;
+    def = ob_get_class_entry(call.ctx, &group, class_id);
+    own = def ? invoke_symbol_proto(def, proto->symbol) : nullptr;
+    if (!group || !own || !def->record) return;
+    script = ob_fetch_routine(call.ctx, def, own->code, nullptr);
+    if (!script) return;
+  }
   CallRoute route{};
   route.generation = generation;
   route.rc = call.rc;
@@ -97,13 +131,13 @@ void keep_route(InvokeCall& call, uint32_t generation) {
   call.script = script;
 }
 
-// buffer: room for kRouteArgs arguments, used when the call's route is kept.
-int32_t prepare(InvokeCall& call, const OT_DATA_NODE* args, int convert, int posted, OT_DATA_NODE* buffer) {
-  const bool routable = buffer && !convert && !posted && call.vtable_id != OB_VTABLE_BY_NAME &&
+// buffers: used when the call's route is kept.
+int32_t prepare(InvokeCall& call, const OT_DATA_NODE* args, int convert, int posted, RouteBuffers* buffers) {
+  const bool routable = buffers && !convert && !posted && call.vtable_id != OB_VTABLE_BY_NAME &&
                         call.arg_count <= kRouteArgs;
   if (routable) {
     const CallRoute* route = call_route_find(call.ctx, call.rc, call.vtable_id, call.arg_count);
-    if (route && take_route(call, *route, args, buffer)) return OB_S_OK;
+    if (route && take_route(call, *route, args, buffers)) return OB_S_OK;
   }
   const uint32_t generation = ob_group_generation();
   int32_t code = ob_prepare_invoke(call.ctx, &call.group, &call.class_id, &call.vtable_id, &call.name,
@@ -220,8 +254,8 @@ OBEXPORT int32_t OBAPI ob_runtime_class_invoke(OB_RUNTIME_CLASS* rc, obThis* ctx
   TraceScope trace(ctx, OB_TRACE_INVOKE, kInvokeTrace);
   *result = invoke_null_of(OT_ANY);
   InvokeCall call = start(rc, ctx, inst, vtable_id, name, call_mode, arg_count);
-  OT_DATA_NODE buffer[kRouteArgs];
-  return run_prepared(call, prepare(call, args, convert, posted, buffer), result);
+  RouteBuffers buffers;
+  return run_prepared(call, prepare(call, args, convert, posted, &buffers), result);
 }
 
 OBEXPORT int32_t OBAPI ob_invoke_runtime_class(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,

@@ -1,5 +1,7 @@
 // Results of synchronous calls: routines that are missing or have no code,
 // the kinds of routine, the return value, a machine-code session's table.
+#include <vector>
+
 #include "invoke_fixture.h"
 #include "kvplat_responder.h"
 #include "windows.h"
@@ -266,6 +268,73 @@ TEST_F(InvokeTest, RoutineKindsThatDoNotRunAScript) {
   kvplat_set_responder(nullptr, nullptr);
   ctx_->stop = 0;
   EXPECT_TRUE(probes_.empty()) << "the script of the slot never runs";
+}
+
+// What a native function was called with: its argument list's items and
+// their groups.
+struct NativeCall {
+  std::vector<OT_DATA_NODE> args;
+  std::vector<uint16_t> groups;
+};
+std::vector<NativeCall> g_native_calls;
+int32_t OBAPI recording_native(obThis* ctx, uint32_t argc) {
+  auto* list = static_cast<OT_ARGLIST*>(ctx->arglist);
+  NativeCall call;
+  for (uint32_t i = 0; list && list->args && i < argc; ++i) {
+    call.args.push_back(list->args[i]);
+    call.groups.push_back(list->groups ? list->groups[i] : 0xBAD);
+  }
+  g_native_calls.push_back(call);
+  return 1;
+}
+
+// A native routine called by slot again takes the route its first call
+// kept: it gets its arguments and their groups as the preparation gave
+// them, from the caller's array and from the expression stack, a read-only
+// one marked as the caller's.
+TEST_F(InvokeTest, ANativeRoutineCalledAgainBySlotGetsWhatThePreparationGave) {
+  const uint16_t slot = event("ue_lib", "long",
+                              {{"long", "n", OB_PASS_READONLY}, {"string", "s", OB_PASS_VALUE}, {"long", "m", OB_PASS_VALUE}});
+  make_kind(slot, OB_PKIND_NATIVE);
+  calc()->proto_list[calc()->vtable[slot].proto].native = (void*)recording_native;
+  const std::vector<OT_DATA_NODE> args = {longv(9), stringv("text"), longv(4)};
+  auto* stack = static_cast<OT_STACK_NODE*>(kvstg_alc(pool_, 4 * sizeof(OT_STACK_NODE), nullptr));
+  ASSERT_NE(stack, nullptr);
+  for (bool from_stack : {false, true}) {
+    SCOPED_TRACE(from_stack ? "from the expression stack" : "from the caller's array");
+    ob_group_generation_raise();  // the first call is prepared
+    g_native_calls.clear();
+    for (int i = 0; i < 3; ++i) {
+      OT_DATA_NODE result{};
+      if (!from_stack) {
+        ASSERT_EQ(call_event(slot, args, &result), OB_S_OK);
+        continue;
+      }
+      ctx_->expr_base = stack;
+      ctx_->expr_capacity = 4;
+      for (uint16_t a = 0; a < 3; ++a) stack[a] = OT_STACK_NODE{args[a], {}, static_cast<uint16_t>(40 + a)};
+      ctx_->expr_top = stack + 3;
+      ASSERT_EQ(ob_invoke_runtime_class(runtime(), ctx_, nullptr, slot, 3, nullptr, &result), OB_S_OK);
+    }
+    ASSERT_EQ(g_native_calls.size(), 3u);
+    const NativeCall& prepared = g_native_calls[0];
+    ASSERT_EQ(prepared.args.size(), 3u);
+    EXPECT_EQ(prepared.args[0].flags & OT_FLAG_REFMASK, OT_FLAG_REFMASK);
+    for (uint16_t a = 0; a < 3; ++a) EXPECT_EQ(prepared.args[a].value, args[a].value);
+    if (from_stack) {
+      EXPECT_EQ(prepared.groups, (std::vector<uint16_t>{40, 41, 42}));
+    }
+    for (size_t i = 1; i < g_native_calls.size(); ++i) {
+      const NativeCall& again = g_native_calls[i];
+      ASSERT_EQ(again.args.size(), prepared.args.size()) << i;
+      for (size_t a = 0; a < again.args.size(); ++a) {
+        EXPECT_EQ(again.args[a].value, prepared.args[a].value) << i << " " << a;
+        EXPECT_EQ(again.args[a].flags, prepared.args[a].flags) << i << " " << a;
+        EXPECT_EQ(again.args[a].type, prepared.args[a].type) << i << " " << a;
+      }
+      EXPECT_EQ(again.groups, prepared.groups) << i;
+    }
+  }
 }
 
 TEST_F(InvokeTest, MachineCodeSessionCallsTheSlotsNativeFunction) {
