@@ -23,6 +23,29 @@ enum {
 #define KVC_PROP_MAINPROC "MAINPROC3D"
 #define KVC_PROP_SHADOW "SHADOW3D"
 
+// The colours a template's roles take: its black, grey, silver, cyan, red,
+// yellow, white and dark red.
+struct KVC_ROLES {
+  COLORREF black, grey, silver, cyan, red, yellow, white, dark_red;
+};
+// A 13-by-13 four-bit image of a template in given role colours.
+struct KVC_DIB {
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[16];
+  } info;
+  const BYTE* bits;
+};
+// The template recoloured; false when it could not be read.
+bool kvc_recolour(int which, const KVC_ROLES* roles, KVC_DIB* out);
+
+// Buttons the look paints itself: check boxes and radio buttons of border
+// kind 6, or 5 on the old shell; a button's border kind; the messages the
+// painting takes over from the saved procedure (true when handled).
+UINT kvc_button_kind(HWND window);
+bool kvc_paints_button(HWND window);
+bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, WNDPROC saved, LRESULT* result);
+
 // The border width (system metric 5) read at the first start.
 int kvc_border_width(void);
 // The look's solid brush of the button face, window frame or button

@@ -245,8 +245,10 @@ LRESULT KVAPI KVC_ComboBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARA
   return control_proc(window, message, wparam, lparam, "combobox", FrameAfter::kNone);
 }
 
-// UNFINISHED: the owner-drawn check boxes, radio buttons and group boxes of
-// kind 6 (kind 5 on the old shell) come with the buttons' own painting.
+// Check boxes and radio buttons of the look's own kinds are painted by it.
 LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const WNDPROC saved = saved_proc(window, "button");
+  LRESULT r = 0;
+  if (saved && kvc_paints_button(window) && kvc_button_message(window, message, wparam, lparam, saved, &r)) return r;
   return control_proc(window, message, wparam, lparam, "button", FrameAfter::kNone);
 }

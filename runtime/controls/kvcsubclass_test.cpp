@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvc3d.h"
+#include "kvclook_testing.h"
 #include "kvshr.h"
 #include "osdraw.h"
 
@@ -242,6 +243,54 @@ TEST_F(Subclass3D, TheDialogFrameIsARaisedEdgeRoundTheWindow) {
       EXPECT_EQ(inside, RGB(255, 0, 255));
     }
     DestroyWindow(dialog);
+  }
+}
+
+// Check boxes and radio buttons of the look's kinds show our template in
+// their state's colours, at the left and vertically centred, with their text.
+TEST_F(Subclass3D, CheckBoxesAndRadioButtonsArePaintedFromTheTemplates) {
+  const COLORREF dk = GetSysColor(COLOR_3DDKSHADOW), shadow = GetSysColor(COLOR_BTNSHADOW),
+                 light = GetSysColor(COLOR_3DLIGHT), high = GetSysColor(COLOR_BTNHIGHLIGHT),
+                 text = GetSysColor(COLOR_WINDOWTEXT), window = GetSysColor(COLOR_WINDOW),
+                 face = GetSysColor(COLOR_BTNFACE);
+  const struct {
+    DWORD style;
+    UINT kind;
+    int check;
+    bool pushed;
+    const char* file;
+    COLORREF red, yellow, inside;
+  } cases[] = {
+      {BS_AUTO3STATE, 6, 0, false, "checkraised.bmp", window, window, window},
+      {BS_AUTO3STATE, 6, 1, false, "checkraised.bmp", text, window, window},
+      {BS_AUTO3STATE, 6, 2, false, "checkraised.bmp", shadow, face, window},
+      {BS_AUTO3STATE, 6, 0, true, "checkraised.bmp", light, face, face},
+      {BS_AUTORADIOBUTTON, 6, 1, false, "radioraised.bmp", text, window, window},
+      {BS_AUTORADIOBUTTON, 6, 0, true, "radioraised.bmp", light, face, face},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " check " << c.check << " pushed " << c.pushed);
+    HWND w = child("button", c.style, 100, 30);
+    SetWindowTextA(w, "Choice");
+    KVC_SubClass3D(w, 1, c.kind);
+    SendMessageA(w, BM_SETCHECK, c.check, 0);
+    SendMessageA(w, BM_SETSTATE, c.pushed, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    HDC dc = GetDC(w);
+    RECT client;
+    GetClientRect(w, &client);
+    // Dark red: the device context's background colour, which the parent's
+    // answer to the button colour message made the button face.
+    const COLORREF roles[8] = {dk, shadow, light, high, c.red, c.yellow, c.inside, face};
+    EXPECT_EQ(looktest::dc_pixels(dc, 0, client.bottom / 2 - 7), looktest::template_pixels(c.file, roles));
+    bool texted = false;
+    for (int x = 17; x < client.right && !texted; ++x)
+      for (int y = 0; y < client.bottom && !texted; ++y) texted = GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_TRUE(texted) << "the text beside the image";
+    EXPECT_EQ(GetPixel(dc, client.right - 1, 1), face) << "the button-face background";
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
   }
 }
 
