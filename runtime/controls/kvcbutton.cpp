@@ -22,12 +22,7 @@ HBRUSH background(HWND window, HDC dc) {
 
 // The image's role colours for the check state (0, 1 or 2) and the push.
 KVC_ROLES image_roles(HDC dc, int state, bool pushed) {
-  const bool nw = KVSHR_NewShell != 0;
-  KVC_ROLES r;
-  r.black = GetSysColor(nw ? COLOR_3DDKSHADOW : COLOR_WINDOWFRAME);
-  r.grey = GetSysColor(COLOR_BTNSHADOW);
-  r.silver = GetSysColor(nw ? COLOR_3DLIGHT : COLOR_BTNFACE);
-  r.cyan = GetSysColor(COLOR_BTNHIGHLIGHT);
+  KVC_ROLES r = kvc_edge_roles();
   if (state == 1)
     r.red = GetSysColor(COLOR_WINDOWTEXT);
   else if (state == 2)

@@ -119,11 +119,7 @@ RGBQUAD quad(COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(
 KVC_ROLES bitmap_roles(HDC dc, int state, bool three_d) {
   const bool nw = KVSHR_NewShell != 0;
   const COLORREF maroon = RGB(128, 0, 0);
-  KVC_ROLES r;
-  r.black = GetSysColor(nw ? COLOR_3DDKSHADOW : COLOR_WINDOWFRAME);
-  r.grey = GetSysColor(COLOR_BTNSHADOW);
-  r.silver = GetSysColor(nw ? COLOR_3DLIGHT : COLOR_BTNFACE);
-  r.cyan = GetSysColor(COLOR_BTNHIGHLIGHT);
+  KVC_ROLES r = kvc_edge_roles();
   if (state == 1)
     r.red = GetSysColor(COLOR_WINDOWTEXT);
   else if (three_d)
@@ -142,6 +138,16 @@ KVC_ROLES bitmap_roles(HDC dc, int state, bool three_d) {
 }  // namespace
 
 int kvc_border_width(void) { return look().border_x; }
+
+KVC_ROLES kvc_edge_roles(void) {
+  const bool nw = KVSHR_NewShell != 0;
+  KVC_ROLES r = {};
+  r.black = GetSysColor(nw ? COLOR_3DDKSHADOW : COLOR_WINDOWFRAME);
+  r.grey = GetSysColor(COLOR_BTNSHADOW);
+  r.silver = GetSysColor(nw ? COLOR_3DLIGHT : COLOR_BTNFACE);
+  r.cyan = GetSysColor(COLOR_BTNHIGHLIGHT);
+  return r;
+}
 
 bool kvc_recolour(int which, const KVC_ROLES* r, KVC_DIB* out) {
   const Template& t = look().templates[which];

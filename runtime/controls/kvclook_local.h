@@ -36,6 +36,10 @@ struct KVC_DIB {
   } info;
   const BYTE* bits;
 };
+// The edge roles, the same in every state: black the dark shadow (the
+// window frame on the old shell), grey the shadow, silver the light (the
+// button face on the old shell), cyan the highlight; the others unset.
+KVC_ROLES kvc_edge_roles(void);
 // The template recoloured; false when it could not be read.
 bool kvc_recolour(int which, const KVC_ROLES* roles, KVC_DIB* out);
 
