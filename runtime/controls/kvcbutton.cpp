@@ -43,7 +43,7 @@ RECT client_of(HWND window) {
 
 void draw_image(HWND window, HDC dc) {
   const LONG style = GetWindowLongA(window, GWL_STYLE);
-  const UINT kind = kvc_button_kind(window);
+  const UINT kind = (kvc_border(window) & 0x0F);
   const int state = (int)SendMessageA(window, BM_GETCHECK, 0, 0);
   const bool pushed = (SendMessageA(window, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
   const int which = is_radio(style) ? (kind == 6 ? KVC_RADIO_RAISED : KVC_RADIO_3D)
@@ -108,8 +108,6 @@ void repaint(HWND window) {
 }
 }  // namespace
 
-UINT kvc_button_kind(HWND window) { return (UINT)(UINT_PTR)GetPropA(window, KVC_PROP_BORDER) & 0x0F; }
-
 bool kvc_paints_button(HWND window) {
   switch (GetWindowLongA(window, GWL_STYLE) & 0x0F) {
     case BS_CHECKBOX:
@@ -123,7 +121,7 @@ bool kvc_paints_button(HWND window) {
       // UNFINISHED: group boxes of the look come with their own painting.
       return false;
   }
-  const UINT kind = kvc_button_kind(window);
+  const UINT kind = (kvc_border(window) & 0x0F);
   return kind == 6 || (kind == 5 && !KVSHR_NewShell);
 }
 

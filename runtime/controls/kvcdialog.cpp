@@ -120,9 +120,8 @@ void KVAPI KVC_DialogPaintBorder(HWND window) {
 LRESULT KVAPI KVC_CallWndProcHook3D(int, WPARAM, LPARAM) { return 0; }
 LRESULT KVAPI KVC_CBTHook3D(int, WPARAM, LPARAM) { return 0; }
 
-// UNFINISHED: the drop shadows of the children (SHADOW3D regions), the
-// combo-box frames after WM_COMMAND and the colour messages come with the
-// controls' own painting.
+// UNFINISHED: the combo-box frames after WM_COMMAND and the colour messages
+// come with the combo boxes' and statics' own painting.
 LRESULT KVAPI KVC_MainProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG:
@@ -134,10 +133,15 @@ LRESULT KVAPI KVC_MainProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lp
       if (!KVSHR_NewShell) KVC_DialogPaintBorder(window);
       return r;
     }
+    case WM_PAINT: {
+      const LRESULT r = call_saved(window, message, wparam, lparam);
+      kvc_shadow_paint(window);
+      return r;
+    }
     case WM_NCDESTROY: {
       const LRESULT r = call_saved(window, message, wparam, lparam);
       RemovePropA(window, KVC_PROP_MAINPROC);
-      RemovePropA(window, KVC_PROP_SHADOW);
+      kvc_shadow_drop(window);
       return r;
     }
   }

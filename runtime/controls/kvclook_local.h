@@ -46,9 +46,20 @@ bool kvc_recolour(int which, const KVC_ROLES* roles, KVC_DIB* out);
 // Buttons the look paints itself: check boxes and radio buttons of border
 // kind 6, or 5 on the old shell; a button's border kind; the messages the
 // painting takes over from the saved procedure (true when handled).
-UINT kvc_button_kind(HWND window);
 bool kvc_paints_button(HWND window);
 bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, WNDPROC saved, LRESULT* result);
+
+// A control's class kind | border kind (0 without the look).
+UINT kvc_border(HWND control);
+
+// Drop shadows: whether a control casts one (border kind 1, not a button or
+// combo list); a shadowed control about to move or moved, or losing its
+// shadow (its strips repainted, its parent's region made again); a main
+// window's shadows painted after its own painting, and dropped at its end.
+bool kvc_casts_shadow(HWND control);
+void kvc_shadow_moved(HWND control);
+void kvc_shadow_paint(HWND main);
+void kvc_shadow_drop(HWND main);
 
 // The border width (system metric 5) read at the first start.
 int kvc_border_width(void);

@@ -26,7 +26,6 @@ constexpr UINT kOwnerDrawButton = 11;
 constexpr UINT kReframe = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 constexpr UINT kRedraw = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME;
 
-UINT border_of(HWND window) { return (UINT)(UINT_PTR)GetPropA(window, KVC_PROP_BORDER); }
 
 bool class_is(HWND window, const char* name) {
   char cls[64] = "";
@@ -98,8 +97,10 @@ LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, co
                      FrameAfter when) {
   const WNDPROC saved = saved_proc(window, system_class);
   if (saved == nullptr) return 0;
+  const bool moving = message == WM_MOVE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED;
+  if (moving && kvc_casts_shadow(window)) kvc_shadow_moved(window);
   const LRESULT r = CallWindowProcA(saved, window, message, wparam, lparam);
-  const UINT kind = border_of(window) & 0x0F;
+  const UINT kind = kvc_border(window) & 0x0F;
   const bool old_shell = !KVSHR_NewShell;
   switch (message) {
     case WM_NCDESTROY:
@@ -189,10 +190,9 @@ void KVAPI KVC_SubClassMain3D(HWND window) {
   SetPropA(window, KVC_PROP_SHADOW, (HANDLE)1);
 }
 
-// UNFINISHED: a shadow box's old shadow is removed once drop shadows are
-// drawn.
 void KVAPI KVC_SetBorder(HWND window, UINT kind) {
-  const UINT class_kind = border_of(window) & 0xF0;
+  if (kvc_casts_shadow(window)) kvc_shadow_moved(window);
+  const UINT class_kind = kvc_border(window) & 0xF0;
   SetPropA(window, KVC_PROP_BORDER, (HANDLE)(UINT_PTR)(class_kind | (kind & 0x0F)));
   if (class_kind != kButtonKind) {
     SetWindowLongA(window, GWL_STYLE, (LONG)KVC_Style((DWORD)GetWindowLongA(window, GWL_STYLE), kind));
@@ -202,7 +202,9 @@ void KVAPI KVC_SetBorder(HWND window, UINT kind) {
   RedrawWindow(window, nullptr, nullptr, kRedraw | RDW_ALLCHILDREN);
 }
 
-int KVAPI KVC_GetBorder(HWND window) { return (int)(border_of(window) & 0x0F); }
+UINT kvc_border(HWND control) { return (UINT)(UINT_PTR)GetPropA(control, KVC_PROP_BORDER); }
+
+int KVAPI KVC_GetBorder(HWND window) { return (int)(kvc_border(window) & 0x0F); }
 
 int KVAPI KVC_Get3DKind(HWND window) {
   HANDLE bits = GetPropA(window, KVC_PROP_BORDER);

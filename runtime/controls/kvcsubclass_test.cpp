@@ -294,6 +294,50 @@ TEST_F(Subclass3D, CheckBoxesAndRadioButtonsArePaintedFromTheTemplates) {
   }
 }
 
+// A shadow box's shadow is painted black by its main window after its own
+// painting, and goes with the box when it moves or loses the kind.
+LRESULT CALLBACK white_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+TEST_F(Subclass3D, AMovedShadowBoxLeavesNoShadowBehind) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = white_proc;
+  wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  wc.lpszClassName = "KVTest3DMain";
+  RegisterClassA(&wc);
+  HWND main = CreateWindowExA(0, "KVTest3DMain", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+  KVC_SubClassMain3D(main);
+  HWND box = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 60, 30, main, nullptr,
+                             nullptr, nullptr);
+  HWND button = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 20, 60, 30, main,
+                                nullptr, nullptr, nullptr);
+  KVC_SubClass3D(box, 1, 1);
+  KVC_SubClass3D(button, 1, 1);
+  UpdateWindow(main);
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+  HDC dc = GetDC(main);
+  // Probes: the bottom strip, the right strip, the 4-pixel notch at the top
+  // right and bottom left that the strips leave out.
+  auto probe = [&](int left, int top, int right, int bottom) {
+    return std::vector<COLORREF>{GetPixel(dc, left + 30, bottom + 2), GetPixel(dc, right + 2, top + 15),
+                                 GetPixel(dc, right + 2, top + 1), GetPixel(dc, left + 1, bottom + 2)};
+  };
+  EXPECT_EQ(probe(20, 20, 80, 50), (std::vector<COLORREF>{black, black, white, white}));
+  EXPECT_EQ(probe(200, 20, 260, 50), (std::vector<COLORREF>{white, white, white, white})) << "buttons cast none";
+
+  SetWindowPos(box, nullptr, 100, 100, 60, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdateWindow(main);
+  EXPECT_EQ(probe(20, 20, 80, 50), (std::vector<COLORREF>{white, white, white, white})) << "nothing left behind";
+  EXPECT_EQ(probe(100, 100, 160, 130), (std::vector<COLORREF>{black, black, white, white})) << "the new one";
+
+  KVC_SetBorder(box, 2);
+  UpdateWindow(main);
+  EXPECT_EQ(probe(100, 100, 160, 130), (std::vector<COLORREF>{white, white, white, white})) << "kind 2 casts none";
+  ReleaseDC(main, dc);
+  DestroyWindow(main);
+  UnregisterClassA("KVTest3DMain", nullptr);
+}
+
 // On the old shell the frame of kinds 5 and 6 takes one more pixel of each
 // side of the client area.
 TEST_F(Subclass3D, TheOldShellsFrameTakesAPixelOfTheClientArea) {
