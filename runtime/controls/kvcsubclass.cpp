@@ -215,9 +215,18 @@ LRESULT KVAPI KVC_NormalProc3D(HWND window, UINT message, WPARAM wparam, LPARAM 
   return control_proc(window, message, wparam, lparam, nullptr, FrameAfter::kNonClient);
 }
 
+// On the old shell a list box of kind 5 or 6 keeps whole items and its
+// frame in its height when it is resized.
 LRESULT KVAPI KVC_ListBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  // UNFINISHED: the old shell's integral height of a resized list box.
-  return control_proc(window, message, wparam, lparam, "listbox", FrameAfter::kNonClient);
+  const LRESULT r = control_proc(window, message, wparam, lparam, "listbox", FrameAfter::kNonClient);
+  const UINT kind = kvc_border(window) & 0x0F;
+  if (message == WM_WINDOWPOSCHANGING && !KVSHR_NewShell && (kind == kLowered || kind == kRaised) &&
+      !(GetWindowLongA(window, GWL_STYLE) & LBS_NOINTEGRALHEIGHT)) {
+    WINDOWPOS* pos = (WINDOWPOS*)lparam;
+    const int item = (int)SendMessageA(window, LB_GETITEMHEIGHT, 0, 0);
+    if (!(pos->flags & SWP_NOSIZE) && item > 0) pos->cy = (pos->cy / item) * item + 4;
+  }
+  return r;
 }
 
 LRESULT KVAPI KVC_ComboLBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

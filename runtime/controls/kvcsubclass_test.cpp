@@ -338,6 +338,96 @@ TEST_F(Subclass3D, AMovedShadowBoxLeavesNoShadowBehind) {
   UnregisterClassA("KVTest3DMain", nullptr);
 }
 
+// The main procedure's answer to the colour messages: the window's own
+// brush, else the button face where the window left the colours alone.
+enum class Colouring { kZero, kOwn, kZeroSettingTheColour, kDefault };
+Colouring g_colouring = Colouring::kDefault;
+HBRUSH g_own_brush = nullptr;
+LRESULT CALLBACK colouring_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m != WM_CTLCOLORSTATIC && m != WM_CTLCOLORBTN && m != WM_CTLCOLORLISTBOX) return DefWindowProcA(w, m, wp, lp);
+  switch (g_colouring) {
+    case Colouring::kZero:
+      return 0;
+    case Colouring::kOwn:
+      return (LRESULT)g_own_brush;
+    case Colouring::kZeroSettingTheColour:
+      SetBkColor((HDC)wp, RGB(1, 2, 3));
+      return 0;
+    case Colouring::kDefault:
+      break;
+  }
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(Subclass3D, ColourMessagesAnswerTheButtonFaceUnlessTheWindowHasItsOwn) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = colouring_proc;
+  wc.lpszClassName = "KVTest3DColours";
+  RegisterClassA(&wc);
+  HWND main = CreateWindowExA(0, "KVTest3DColours", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND text = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 50, 20, main, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExA(0, "listbox", "", WS_CHILD, 0, 40, 50, 50, main, nullptr, nullptr, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  g_colouring = Colouring::kDefault;
+  const LRESULT standard = SendMessageA(main, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)text);
+  KVC_SubClassMain3D(main);
+  g_own_brush = CreateSolidBrush(RGB(9, 9, 9));
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), untouched = RGB(250, 250, 250);
+  const struct {
+    UINT message;
+    HWND control;
+    Colouring colouring;
+    bool look_face;  // the look's button-face brush
+    LRESULT want;    // else this answer
+    COLORREF want_background;
+  } cases[] = {
+      {WM_CTLCOLORSTATIC, text, Colouring::kZero, true, 0, face},
+      {WM_CTLCOLORBTN, text, Colouring::kOwn, false, (LRESULT)g_own_brush, untouched},
+      {WM_CTLCOLORSTATIC, text, Colouring::kZeroSettingTheColour, false, 0, RGB(1, 2, 3)},
+      {WM_CTLCOLORSTATIC, text, Colouring::kDefault, false, standard, face},
+      {WM_CTLCOLORLISTBOX, list, Colouring::kZero, false, 0, untouched},  // not a combo box's list
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.message << " " << (int)c.colouring);
+    g_colouring = c.colouring;
+    SetBkColor(dc, untouched);
+    const LRESULT got = SendMessageA(main, c.message, (WPARAM)dc, (LPARAM)c.control);
+    if (c.look_face) {
+      LOGBRUSH lb = {};
+      ASSERT_EQ(GetObjectA((HBRUSH)got, sizeof lb, &lb), (int)sizeof lb);
+      EXPECT_EQ(lb.lbColor, face);
+      EXPECT_NE(got, standard) << "the look's own brush";
+    } else {
+      EXPECT_EQ(got, c.want);
+    }
+    EXPECT_EQ(GetBkColor(dc), c.want_background);
+  }
+  g_colouring = Colouring::kDefault;
+  DeleteDC(dc);
+  DeleteObject(g_own_brush);
+  g_own_brush = nullptr;
+  DestroyWindow(main);
+  UnregisterClassA("KVTest3DColours", nullptr);
+}
+
+// On the old shell a sunken or raised list box keeps whole items.
+TEST_F(Subclass3D, OldShellListBoxesKeepWholeItems) {
+  for (int shell : {0, 1}) {
+    SCOPED_TRACE(shell);
+    KVSHR_NewShell = shell;
+    HWND list = child("listbox", WS_BORDER, 80, 40);
+    KVC_SubClass3D(list, 1, 6);
+    const int item = (int)SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(item, 0);
+    const int asked = 5 * item + item / 2;
+    SetWindowPos(list, nullptr, 0, 0, 80, asked, SWP_NOMOVE | SWP_NOZORDER);
+    RECT r;
+    GetWindowRect(list, &r);
+    EXPECT_EQ(r.bottom - r.top, shell ? asked : 5 * item + 4);
+    DestroyWindow(list);
+  }
+}
+
 // On the old shell the frame of kinds 5 and 6 takes one more pixel of each
 // side of the client area.
 TEST_F(Subclass3D, TheOldShellsFrameTakesAPixelOfTheClientArea) {
