@@ -146,13 +146,19 @@ static bool drop_down_list(HWND control) {
   return false;
 }
 
-// UNFINISHED: the combo-box frames after WM_COMMAND come with the combo
-// boxes' own painting.
 LRESULT KVAPI KVC_MainProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG:
       EnumChildWindows(window, subclass_child, (LPARAM)window);
       return call_saved(window, message, wparam, lparam);
+    case WM_COMMAND: {
+      const LRESULT r = call_saved(window, message, wparam, lparam);
+      HWND control = (HWND)lparam;
+      char cls[16] = "";
+      if (control && IsWindow(control)) GetClassNameA(control, cls, sizeof cls);
+      if (lstrcmpiA(cls, "ComboBox") == 0 && GetPropA(control, KVC_PROP_BORDER)) kvc_combo_frame(control);
+      return r;
+    }
     case WM_NCPAINT:
     case WM_NCACTIVATE: {
       const LRESULT r = call_saved(window, message, wparam, lparam);

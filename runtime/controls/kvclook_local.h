@@ -61,6 +61,11 @@ void kvc_shadow_moved(HWND control);
 void kvc_shadow_paint(HWND main);
 void kvc_shadow_drop(HWND main);
 
+// A combo box's frame round its selection field drawn again, and the
+// messages after which it is.
+void kvc_combo_frame(HWND combo);
+bool kvc_combo_redraws_after(UINT message);
+
 // The border width (system metric 5) read at the first start.
 int kvc_border_width(void);
 // The look's solid brush of the button face, window frame or button

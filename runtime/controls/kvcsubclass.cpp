@@ -250,10 +250,10 @@ LRESULT KVAPI KVC_EditProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lp
   return r;
 }
 
-// UNFINISHED: the combo box's frames round its selection field and its
-// shadow strips come with the combo box's own painting.
 LRESULT KVAPI KVC_ComboBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return control_proc(window, message, wparam, lparam, "combobox", FrameAfter::kNone);
+  const LRESULT r = control_proc(window, message, wparam, lparam, "combobox", FrameAfter::kNone);
+  if (kvc_combo_redraws_after(message) && IsWindow(window)) kvc_combo_frame(window);
+  return r;
 }
 
 // Check boxes and radio buttons of the look's own kinds are painted by it.

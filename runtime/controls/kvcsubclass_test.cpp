@@ -428,6 +428,48 @@ TEST_F(Subclass3D, OldShellListBoxesKeepWholeItems) {
   }
 }
 
+// A combo box's frame round its selection field: the raised edge of kind
+// 6, a window-frame line round the background colour for kinds 1 and 2.
+TEST_F(Subclass3D, ComboBoxesFrameTheirSelectionField) {
+  const struct {
+    int new_shell;
+    DWORD type;
+    UINT kind;
+    bool edge;
+  } cases[] = {
+      {1, CBS_DROPDOWNLIST, 6, true},
+      {1, CBS_DROPDOWN, 6, true},
+      {0, CBS_DROPDOWNLIST, 6, true},
+      {0, CBS_DROPDOWN, 6, false},
+      {1, CBS_DROPDOWNLIST, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shell " << c.new_shell << " type " << c.type << " kind " << c.kind);
+    KVSHR_NewShell = c.new_shell;
+    HWND combo = child("combobox", c.type | WS_VSCROLL, 120, 150);
+    KVC_SubClass3D(combo, 1, c.kind);
+    SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "one");
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    const int item = (int)SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+    RECT client;
+    GetClientRect(combo, &client);
+    const int w = c.new_shell ? client.right : client.right - GetSystemMetrics(SM_CXVSCROLL);
+    const int h = c.new_shell ? item + 6 : item;
+    HDC dc = GetDC(combo);
+    if (c.edge) {
+      EXPECT_EQ(ring(dc, w, h), reference(w, h, 5, 0x100F));
+    } else if (c.kind == 2) {
+      EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+      EXPECT_EQ(GetPixel(dc, w - 1, h - 1), GetSysColor(COLOR_WINDOWFRAME));
+      EXPECT_EQ(GetPixel(dc, 1, h / 2), GetSysColor(COLOR_WINDOW)) << "the list-box background inside";
+    } else {
+      EXPECT_NE(ring(dc, w, h), reference(w, h, 5, 0x100F)) << "no edge of the look";
+    }
+    ReleaseDC(combo, dc);
+    DestroyWindow(combo);
+  }
+}
+
 // On the old shell the frame of kinds 5 and 6 takes one more pixel of each
 // side of the client area.
 TEST_F(Subclass3D, TheOldShellsFrameTakesAPixelOfTheClientArea) {
