@@ -1,6 +1,7 @@
-// Check boxes and radio buttons of the raised kind (the lowered one on the
-// old shell) painted by the look: the background of the parent's button
-// colour, the template in the button's state, the text and its focus.
+// Check boxes, radio buttons and group boxes of the raised kind (the lowered
+// one on the old shell) painted by the look: the background of the parent's
+// button colour, the template in the button's state, the text and its
+// focus; a group box's caption and frame lines.
 #include <windows.h>
 
 #include "kvclook_local.h"
@@ -57,6 +58,24 @@ void draw_image(HWND window, HDC dc) {
   SetDIBitsToDevice(dc, x, y, kImage, kImage, 0, 0, 0, kImage, dib.bits, (BITMAPINFO*)&dib.info, DIB_RGB_COLORS);
 }
 
+// A button's text in the button-text colour; disabled, embossed on the new
+// shell (highlight a pixel down and right, then shadow), in the shadow
+// colour on the old.
+void draw_caption(HWND window, HDC dc, const char* text, RECT r, UINT format) {
+  if (IsWindowEnabled(window)) {
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  } else {
+    if (KVSHR_NewShell) {
+      RECT down = r;
+      OffsetRect(&down, 1, 1);
+      SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+      DrawTextA(dc, text, -1, &down, format);
+    }
+    SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+  }
+  DrawTextA(dc, text, -1, &r, format);
+}
+
 void draw_text(HWND window, HDC dc) {
   char text[256] = "";
   GetWindowTextA(window, text, sizeof text);
@@ -69,19 +88,7 @@ void draw_text(HWND window, HDC dc) {
   HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(window, WM_GETFONT, 0, 0));
   SetBkMode(dc, TRANSPARENT);
   constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER;
-  if (IsWindowEnabled(window)) {
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextA(dc, text, -1, &r, kLine);
-  } else {
-    if (KVSHR_NewShell) {
-      RECT down = r;
-      OffsetRect(&down, 1, 1);
-      SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-      DrawTextA(dc, text, -1, &down, kLine);
-    }
-    SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
-    DrawTextA(dc, text, -1, &r, kLine);
-  }
+  draw_caption(window, dc, text, r, kLine);
   if (GetFocus() == window && text[0]) {
     RECT extent = r;
     DrawTextA(dc, text, -1, &extent, kLine | DT_CALCRECT);
@@ -101,9 +108,56 @@ void paint_all(HWND window, HDC dc) {
   if (GetCapture() != window) draw_text(window, dc);
 }
 
+// A group box: its caption from 9 pixels in, and two frame lines of six
+// points each, the outer one the shadow (the highlight for kind 6) and the
+// inner one a pixel in and down, that leave a gap for the caption from 6
+// pixels in.
+void paint_group(HWND window, HDC dc) {
+  const RECT r = client_of(window);
+  FillRect(dc, &r, kvc_brush(COLOR_BTNFACE));
+  char text[256] = "";
+  GetWindowTextA(window, text, sizeof text);
+  HGDIOBJ old_font = SelectObject(dc, (HFONT)SendMessageA(window, WM_GETFONT, 0, 0));
+  SIZE extent = {0, 0};
+  GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
+  if (extent.cy == 0) {
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    extent.cy = tm.tmHeight;
+  }
+  const int top = extent.cy / 2;
+  const int gap_end = text[0] ? 9 + extent.cx : 6;
+  const bool raised = (kvc_border(window) & 0x0F) == 6;
+  const struct {
+    int colour, offset;
+  } lines[2] = {{raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW, 0}, {raised ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT, 1}};
+  for (const auto& l : lines) {
+    const int o = l.offset;
+    const POINT points[6] = {{gap_end, top + o},       {r.right - 2 + o, top + o}, {r.right - 2 + o, r.bottom - 2 + o},
+                             {o, r.bottom - 2 + o}, {o, top + o},               {6, top + o}};
+    HGDIOBJ old_pen = SelectObject(dc, KVC_Get3DPen(l.colour));
+    Polyline(dc, points, 6);
+    SelectObject(dc, old_pen);
+  }
+  if (text[0]) {
+    SetBkMode(dc, TRANSPARENT);
+    draw_caption(window, dc, text, RECT{9, 0, 9 + extent.cx, extent.cy}, DT_SINGLELINE);
+  }
+  SelectObject(dc, old_font);
+}
+
+bool is_group(HWND window) { return (GetWindowLongA(window, GWL_STYLE) & 0x0F) == BS_GROUPBOX; }
+
+void paint(HWND window, HDC dc) {
+  if (is_group(window))
+    paint_group(window, dc);
+  else
+    paint_all(window, dc);
+}
+
 void repaint(HWND window) {
   HDC dc = GetDC(window);
-  paint_all(window, dc);
+  paint(window, dc);
   ReleaseDC(window, dc);
 }
 }  // namespace
@@ -117,8 +171,9 @@ bool kvc_paints_button(HWND window) {
     case BS_AUTO3STATE:
     case BS_AUTORADIOBUTTON:
       break;
+    case BS_GROUPBOX:
+      break;
     default:
-      // UNFINISHED: group boxes of the look come with their own painting.
       return false;
   }
   const UINT kind = (kvc_border(window) & 0x0F);
@@ -130,12 +185,13 @@ bool kvc_button_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
-      paint_all(window, dc);
+      paint(window, dc);
       EndPaint(window, &ps);
       *result = 0;
       return true;
     }
     case WM_ERASEBKGND: {
+      if (is_group(window) && !(GetWindowLongA(GetParent(window), GWL_STYLE) & WS_CLIPCHILDREN)) return false;
       const RECT r = client_of(window);
       FillRect((HDC)wparam, &r, background(window, (HDC)wparam));
       *result = 0;

@@ -470,6 +470,49 @@ TEST_F(Subclass3D, ComboBoxesFrameTheirSelectionField) {
   }
 }
 
+// A group box of the look: two frame lines, shadow outside and highlight
+// inside for kind 5 on the old shell, the other way round for kind 6, with
+// a gap for its caption.
+TEST_F(Subclass3D, GroupBoxesDrawTwoFrameLinesWithACaptionGap) {
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), high = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const struct {
+    int new_shell;
+    UINT kind;
+    COLORREF outer, inner;
+  } cases[] = {{1, 6, high, shadow}, {0, 5, shadow, high}, {0, 6, high, shadow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shell " << c.new_shell << " kind " << c.kind);
+    KVSHR_NewShell = c.new_shell;
+    HWND group = child("button", BS_GROUPBOX, 150, 80);
+    SetWindowTextA(group, "Group");
+    KVC_SubClass3D(group, 1, c.kind);
+    InvalidateRect(group, nullptr, TRUE);
+    UpdateWindow(group);
+    RECT r;
+    GetClientRect(group, &r);
+    HDC dc = GetDC(group);
+    int top = -1;
+    for (int y = 0; y < r.bottom && top < 0; ++y)
+      if (GetPixel(dc, r.right - 10, y) != GetSysColor(COLOR_BTNFACE)) top = y;
+    ASSERT_GT(top, 0) << "the frame's top line lies under the caption's top";
+    const int mid = (top + r.bottom) / 2;
+    EXPECT_EQ(GetPixel(dc, 0, mid), c.outer);
+    EXPECT_EQ(GetPixel(dc, 1, mid), c.inner);
+    EXPECT_EQ(GetPixel(dc, r.right - 1, mid), c.inner);
+    EXPECT_EQ(GetPixel(dc, r.right - 2, mid), c.outer);
+    EXPECT_EQ(GetPixel(dc, r.right - 10, top), c.outer);
+    EXPECT_EQ(GetPixel(dc, r.right - 10, top + 1), c.inner);
+    EXPECT_EQ(GetPixel(dc, 3, top), c.outer) << "the line up to 6 pixels in";
+    EXPECT_NE(GetPixel(dc, 8, top), c.outer) << "the caption's gap";
+    bool texted = false;
+    for (int x = 9; x < 60 && !texted; ++x)
+      for (int y = 0; y < top + 6 && !texted; ++y) texted = GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_TRUE(texted) << "the caption";
+    ReleaseDC(group, dc);
+    DestroyWindow(group);
+  }
+}
+
 // On the old shell the frame of kinds 5 and 6 takes one more pixel of each
 // side of the client area.
 TEST_F(Subclass3D, TheOldShellsFrameTakesAPixelOfTheClientArea) {
