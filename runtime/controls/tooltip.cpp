@@ -17,10 +17,13 @@ KVTooltip* object_of(HWND window) { return (KVTooltip*)GetWindowLongA(window, 0)
 KVTooltip* new_object(HWND window) {
   KVTooltip* tip = new KVTooltip{};
   tip->window = window;
-  // UNFINISHED: the status font of the non-client metrics, owned by the tip,
-  // once the platform answers them; until then the stock font, not owned.
-  tip->font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
-  tip->font_owned = 0;
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof metrics;
+  HFONT status = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+                     ? CreateFontIndirectA(&metrics.lfStatusFont)
+                     : nullptr;
+  tip->font = status != nullptr ? status : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  tip->font_owned = status != nullptr;
   tip->active = 1;
   tip->initial_delay = 750;
   tip->autopop_delay = 5000;
