@@ -470,6 +470,41 @@ TEST_F(Subclass3D, ComboBoxesFrameTheirSelectionField) {
   }
 }
 
+// A disabled button's text: embossed on the new shell, in the shadow
+// colour on the old.
+TEST_F(Subclass3D, DisabledTextIsEmbossedOnTheNewShell) {
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT), shadow = GetSysColor(COLOR_BTNSHADOW),
+                 high = GetSysColor(COLOR_BTNHIGHLIGHT);
+  for (int shell : {1, 0}) {
+    SCOPED_TRACE(shell);
+    KVSHR_NewShell = shell;
+    HWND w = child("button", BS_AUTOCHECKBOX | WS_DISABLED, 100, 30);
+    SetWindowTextA(w, "Choice");
+    KVC_SubClass3D(w, 1, shell ? 6 : 5);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    HDC dc = GetDC(w);
+    RECT client;
+    GetClientRect(w, &client);
+    int seen_text = 0, seen_shadow = 0, seen_high = 0;
+    for (int x = 17; x < client.right; ++x)
+      for (int y = 0; y < client.bottom; ++y) {
+        const COLORREF p = GetPixel(dc, x, y);
+        seen_text += p == text;
+        seen_shadow += p == shadow;
+        seen_high += p == high;
+      }
+    ReleaseDC(w, dc);
+    EXPECT_EQ(seen_text, 0);
+    EXPECT_GT(seen_shadow, 0);
+    if (shell)
+      EXPECT_GT(seen_high, 0) << "the highlight a pixel down and right";
+    else
+      EXPECT_EQ(seen_high, 0);
+    DestroyWindow(w);
+  }
+}
+
 // A group box of the look: two frame lines, shadow outside and highlight
 // inside for kind 5 on the old shell, the other way round for kind 6, with
 // a gap for its caption.
