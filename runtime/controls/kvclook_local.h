@@ -61,8 +61,11 @@ void kvc_shadow_moved(HWND control);
 void kvc_shadow_paint(HWND main);
 void kvc_shadow_drop(HWND main);
 
-// A combo box's frame round its selection field drawn again, and the
-// messages after which it is.
+// A combo box's selection field and what casts its shadow (the field, or a
+// simple combo box's whole client area), in its client coordinates; its
+// frame round the field drawn again, and the messages after which it is.
+RECT kvc_combo_field(HWND combo);
+RECT kvc_combo_shadowed(HWND combo);
 void kvc_combo_frame(HWND combo);
 bool kvc_combo_redraws_after(UINT message);
 

@@ -13,11 +13,23 @@ constexpr int kShadow = 4;
 constexpr UINT kShadowBox = 1;
 const HANDLE kRecompute = (HANDLE)1;
 
-// The two strips of a control, in its parent's client coordinates.
+bool is_combo(HWND control) {
+  char cls[16] = "";
+  GetClassNameA(control, cls, sizeof cls);
+  return strcasecmp(cls, "ComboBox") == 0;
+}
+
+// The two strips of a control, in its parent's client coordinates; a combo
+// box's lie along its selection field (and a simple one's list).
 void strips_of(HWND control, RECT out[2]) {
   RECT r;
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, GetParent(control), (POINT*)&r, 2);
+  if (is_combo(control)) {
+    r = kvc_combo_shadowed(control);
+    MapWindowPoints(control, GetParent(control), (POINT*)&r, 2);
+  } else {
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), (POINT*)&r, 2);
+  }
   out[0] = {r.left + kShadow, r.bottom, r.right + kShadow, r.bottom + kShadow};
   out[1] = {r.right, r.top + kShadow, r.right + kShadow, r.bottom + kShadow};
 }
@@ -51,9 +63,7 @@ BOOL CALLBACK add_strips(HWND child, LPARAM data) {
 }
 }  // namespace
 
-// UNFINISHED: combo boxes' shadows cover their selection field (and a
-// simple one's list), and sibling group boxes repaint the shadows over them,
-// once combo boxes and group boxes paint their own look.
+// UNFINISHED: sibling group boxes paint the shadows over themselves.
 bool kvc_casts_shadow(HWND control) {
   if ((kvc_border(control) & 0x0F) != kShadowBox) return false;
   char cls[32] = "";

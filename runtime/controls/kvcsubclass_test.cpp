@@ -15,6 +15,7 @@ namespace {
 class Subclass3D : public ::testing::Test {
  protected:
   void SetUp() override {
+    KVSHR_NewShell = 1;
     ASSERT_EQ(1, KVC_Initialize(GetModuleHandleA(nullptr)));
     parent_ = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
                               nullptr);
@@ -28,6 +29,18 @@ class Subclass3D : public ::testing::Test {
   HWND child(const char* cls, DWORD style, int w = 80, int h = 40) {
     return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 20, 20, w, h, parent_, nullptr, nullptr,
                            nullptr);
+  }
+  // A white main window at the screen's origin, given the look.
+  static HWND white_main() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "KVTest3DMain";
+    RegisterClassA(&wc);
+    HWND main = CreateWindowExA(0, "KVTest3DMain", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    KVC_SubClassMain3D(main);
+    return main;
   }
   HWND parent_ = nullptr;
 };
@@ -296,17 +309,8 @@ TEST_F(Subclass3D, CheckBoxesAndRadioButtonsArePaintedFromTheTemplates) {
 
 // A shadow box's shadow is painted black by its main window after its own
 // painting, and goes with the box when it moves or loses the kind.
-LRESULT CALLBACK white_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
-
 TEST_F(Subclass3D, AMovedShadowBoxLeavesNoShadowBehind) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = white_proc;
-  wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-  wc.lpszClassName = "KVTest3DMain";
-  RegisterClassA(&wc);
-  HWND main = CreateWindowExA(0, "KVTest3DMain", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                              nullptr, nullptr);
-  KVC_SubClassMain3D(main);
+  HWND main = white_main();
   HWND box = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 60, 30, main, nullptr,
                              nullptr, nullptr);
   HWND button = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 20, 60, 30, main,
@@ -335,7 +339,27 @@ TEST_F(Subclass3D, AMovedShadowBoxLeavesNoShadowBehind) {
   EXPECT_EQ(probe(100, 100, 160, 130), (std::vector<COLORREF>{white, white, white, white})) << "kind 2 casts none";
   ReleaseDC(main, dc);
   DestroyWindow(main);
-  UnregisterClassA("KVTest3DMain", nullptr);
+}
+
+// A shadow-box combo box casts its shadow along its selection field.
+TEST_F(Subclass3D, AShadowBoxComboBoxShadowsItsSelectionField) {
+  HWND main = white_main();
+  HWND combo = CreateWindowExA(0, "combobox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 20, 20, 100, 120, main,
+                               nullptr, nullptr, nullptr);
+  KVC_SubClass3D(combo, 1, 1);
+  const int field = (int)SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0) + 6;
+  InvalidateRect(main, nullptr, TRUE);
+  UpdateWindow(main);
+  UpdateWindow(combo);
+  HDC dc = GetDC(main);
+  RECT r;
+  GetWindowRect(combo, &r);
+  const int right = r.right;  // the main window is at the screen's origin
+  EXPECT_EQ(GetPixel(dc, 50, 20 + field + 2), RGB(0, 0, 0)) << "under the field";
+  EXPECT_EQ(GetPixel(dc, right + 2, 20 + field / 2 + 2), RGB(0, 0, 0)) << "beside the field";
+  EXPECT_NE(GetPixel(dc, right + 2, 20 + field + 10), RGB(0, 0, 0)) << "not beside the closed list";
+  ReleaseDC(main, dc);
+  DestroyWindow(main);
 }
 
 // The main procedure's answer to the colour messages: the window's own
