@@ -60,6 +60,11 @@ bool kvc_casts_shadow(HWND control);
 void kvc_shadow_moved(HWND control);
 void kvc_shadow_paint(HWND main);
 void kvc_shadow_drop(HWND main);
+// Group boxes paint their parent's shadows over themselves, and a moved one
+// has its parent make them again.
+bool kvc_is_group_box(HWND window);
+void kvc_shadow_over(HWND group, HDC dc);
+void kvc_shadow_recompute(HWND main);
 
 // A combo box's selection field and what casts its shadow (the field, or a
 // simple combo box's whole client area), in its client coordinates; its

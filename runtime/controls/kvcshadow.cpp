@@ -63,12 +63,26 @@ BOOL CALLBACK add_strips(HWND child, LPARAM data) {
 }
 }  // namespace
 
-// UNFINISHED: sibling group boxes paint the shadows over themselves.
 bool kvc_casts_shadow(HWND control) {
   if ((kvc_border(control) & 0x0F) != kShadowBox) return false;
   char cls[32] = "";
   GetClassNameA(control, cls, sizeof cls);
   return strcasecmp(cls, "Button") != 0 && strcasecmp(cls, "ComboLBox") != 0;
+}
+
+bool kvc_is_group_box(HWND window) {
+  char cls[16] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  return strcasecmp(cls, "Button") == 0 && (GetWindowLongA(window, GWL_STYLE) & 0x0F) == BS_GROUPBOX;
+}
+
+// Marks the main window's shadows to be made again.
+void kvc_shadow_recompute(HWND main) {
+  const bool main_look = GetPropA(main, KVC_PROP_MAINPROC) != nullptr ||
+                         (WNDPROC)GetClassLongA(main, GCL_WNDPROC) == KVC_MainProc3D;
+  if (!main_look) return;
+  forget_region(main);
+  SetPropA(main, KVC_PROP_SHADOW, kRecompute);
 }
 
 void kvc_shadow_moved(HWND control) {
@@ -77,11 +91,27 @@ void kvc_shadow_moved(HWND control) {
   RECT strips[2];
   strips_of(control, strips);
   for (const RECT& s : strips) InvalidateRect(parent, &s, TRUE);
-  const bool main_look = GetPropA(parent, KVC_PROP_MAINPROC) != nullptr ||
-                         (WNDPROC)GetClassLongA(parent, GCL_WNDPROC) == KVC_MainProc3D;
-  if (!main_look) return;
-  forget_region(parent);
-  SetPropA(parent, KVC_PROP_SHADOW, kRecompute);
+  for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling == control || !kvc_is_group_box(sibling)) continue;
+    for (RECT s : strips) {
+      MapWindowPoints(parent, sibling, (POINT*)&s, 2);
+      InvalidateRect(sibling, &s, TRUE);
+    }
+  }
+  kvc_shadow_recompute(parent);
+}
+
+void kvc_shadow_over(HWND group, HDC dc) {
+  HWND parent = GetParent(group);
+  HANDLE held = parent ? GetPropA(parent, KVC_PROP_SHADOW) : nullptr;
+  if (held == nullptr || held == kRecompute) return;
+  HRGN mine = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(mine, (HRGN)held, nullptr, RGN_COPY);
+  POINT origin = {0, 0};
+  MapWindowPoints(group, parent, &origin, 1);
+  OffsetRgn(mine, -origin.x, -origin.y);
+  FillRgn(dc, mine, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  DeleteObject(mine);
 }
 
 void kvc_shadow_paint(HWND main) {

@@ -257,9 +257,21 @@ LRESULT KVAPI KVC_ComboBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARA
 }
 
 // Check boxes and radio buttons of the look's own kinds are painted by it.
+// A group box paints its parent's shadows over itself after its own
+// painting, and when it moves has them made again and paints itself anew.
 LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC saved = saved_proc(window, "button");
   LRESULT r = 0;
-  if (saved && kvc_paints_button(window) && kvc_button_message(window, message, wparam, lparam, saved, &r)) return r;
-  return control_proc(window, message, wparam, lparam, "button", FrameAfter::kNone);
+  if (!(saved && kvc_paints_button(window) && kvc_button_message(window, message, wparam, lparam, saved, &r)))
+    r = control_proc(window, message, wparam, lparam, "button", FrameAfter::kNone);
+  if (!kvc_is_group_box(window)) return r;
+  if (message == WM_PAINT) {
+    HDC dc = GetDC(window);
+    kvc_shadow_over(window, dc);
+    ReleaseDC(window, dc);
+  } else if (message == WM_MOVE || message == WM_WINDOWPOSCHANGED) {
+    kvc_shadow_recompute(GetParent(window));
+    InvalidateRect(window, nullptr, TRUE);
+  }
+  return r;
 }

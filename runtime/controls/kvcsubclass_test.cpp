@@ -42,6 +42,13 @@ class Subclass3D : public ::testing::Test {
     KVC_SubClassMain3D(main);
     return main;
   }
+  // A shadow box at (20, 20), 60 by 30, in the window.
+  static HWND shadow_box(HWND main) {
+    HWND box = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 60, 30, main, nullptr,
+                               nullptr, nullptr);
+    KVC_SubClass3D(box, 1, 1);
+    return box;
+  }
   HWND parent_ = nullptr;
 };
 
@@ -311,11 +318,9 @@ TEST_F(Subclass3D, CheckBoxesAndRadioButtonsArePaintedFromTheTemplates) {
 // painting, and goes with the box when it moves or loses the kind.
 TEST_F(Subclass3D, AMovedShadowBoxLeavesNoShadowBehind) {
   HWND main = white_main();
-  HWND box = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 60, 30, main, nullptr,
-                             nullptr, nullptr);
+  HWND box = shadow_box(main);
   HWND button = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 20, 60, 30, main,
                                 nullptr, nullptr, nullptr);
-  KVC_SubClass3D(box, 1, 1);
   KVC_SubClass3D(button, 1, 1);
   UpdateWindow(main);
   const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
@@ -338,6 +343,34 @@ TEST_F(Subclass3D, AMovedShadowBoxLeavesNoShadowBehind) {
   UpdateWindow(main);
   EXPECT_EQ(probe(100, 100, 160, 130), (std::vector<COLORREF>{white, white, white, white})) << "kind 2 casts none";
   ReleaseDC(main, dc);
+  DestroyWindow(main);
+}
+
+// A group box beside a shadow box paints the shadow over itself.
+TEST_F(Subclass3D, GroupBoxesPaintTheShadowsOverThemselves) {
+  HWND main = white_main();
+  HWND box = shadow_box(main);
+  HWND group = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 70, 40, 130, 110, main,
+                               nullptr, nullptr, nullptr);
+  KVC_SubClass3D(group, 1, 0);
+  UpdateWindow(main);
+  UpdateWindow(group);
+  HDC dc = GetDC(group);
+  // Over a group box painted white, its own painting brings the shadow.
+  const RECT whole = {0, 0, 130, 110};
+  FillRect(dc, &whole, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  InvalidateRect(group, nullptr, FALSE);
+  UpdateWindow(group);
+  // The box's strips at (24..84, 50..54) and (80..84, 24..54) of the main
+  // window: (12, 12) and (5, 12) of the group box.
+  EXPECT_EQ(GetPixel(dc, 12, 12), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 12), RGB(0, 0, 0));
+  EXPECT_NE(GetPixel(dc, 12, 20), RGB(0, 0, 0)) << "below the strip";
+  SetWindowPos(box, nullptr, 220, 160, 60, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdateWindow(main);
+  UpdateWindow(group);
+  EXPECT_NE(GetPixel(dc, 12, 12), RGB(0, 0, 0)) << "gone with the box";
+  ReleaseDC(group, dc);
   DestroyWindow(main);
 }
 
