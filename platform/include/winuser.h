@@ -3,6 +3,7 @@
 #ifndef KVPLAT_WINUSER_H
 #define KVPLAT_WINUSER_H
 #include "windef.h"
+#include "wingdi.h"
 
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L
@@ -852,6 +853,31 @@ WINBASEAPI BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
  * (ERROR_INVALID_PARAMETER). */
 WINBASEAPI int WINAPI GetSystemMetrics(int nIndex);
 WINBASEAPI BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+
+/* SPI_GETNONCLIENTMETRICS: the frame's sizes from the system metrics and its
+ * fonts, each the default GUI font's face and size (the caption's bold);
+ * cbSize must be sizeof(NONCLIENTMETRICSA). */
+#define SPI_GETNONCLIENTMETRICS 0x0029
+typedef struct tagNONCLIENTMETRICSA {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTA lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTA lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTA lfMenuFont;
+  LOGFONTA lfStatusFont;
+  LOGFONTA lfMessageFont;
+} NONCLIENTMETRICSA, *LPNONCLIENTMETRICSA;
+#ifdef __cplusplus
+static_assert(sizeof(NONCLIENTMETRICSA) == 340, "non-client metrics layout");
+#endif
 /* 500 ms. */
 WINBASEAPI UINT WINAPI GetDoubleClickTime(void);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "errhandlingapi.h"
+#include "wingdi.h"
 #include "winerror.h"
 #include "winuser.h"
 #include "wm_names.h"
@@ -42,12 +43,36 @@ TEST(SystemParameters, ReadTheSettingsOfTheirKind) {
   EXPECT_EQ(500u, GetDoubleClickTime());
 }
 
+// The non-client metrics: the frame's sizes as the metrics give them, every
+// font the default GUI font's face and size, the captions' bold.
+TEST(SystemParameters, ReadTheNonClientMetrics) {
+  NONCLIENTMETRICSA m = {};
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  const struct {
+    int got, metric;
+  } sizes[] = {{m.iBorderWidth, SM_CXBORDER},       {m.iScrollWidth, SM_CXVSCROLL},  {m.iScrollHeight, SM_CYVSCROLL},
+               {m.iCaptionWidth, SM_CXSIZE},        {m.iCaptionHeight, SM_CYSIZE},   {m.iSmCaptionWidth, SM_CXSMSIZE},
+               {m.iSmCaptionHeight, SM_CYSMSIZE},   {m.iMenuWidth, SM_CXMENUSIZE},   {m.iMenuHeight, SM_CYMENUSIZE}};
+  for (const auto& s : sizes) EXPECT_EQ(s.got, GetSystemMetrics(s.metric)) << s.metric;
+  LOGFONTA gui = {};
+  ASSERT_EQ(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui), (int)sizeof gui);
+  for (const LOGFONTA* f : {&m.lfMenuFont, &m.lfStatusFont, &m.lfMessageFont}) {
+    EXPECT_EQ(f->lfHeight, gui.lfHeight);
+    EXPECT_STREQ(f->lfFaceName, gui.lfFaceName);
+  }
+  EXPECT_EQ(m.lfCaptionFont.lfWeight, FW_BOLD);
+  EXPECT_STREQ(m.lfCaptionFont.lfFaceName, gui.lfFaceName);
+  EXPECT_EQ(m.lfSmCaptionFont.lfWeight, FW_BOLD);
+}
+
 TEST(SystemParameters, RefuseWhatTheyCannotAnswer) {
   UINT value = 7;
   struct Case {
     UINT action;
     PVOID param;
-  } cases[] = {{0x0069, &value}, {0x0000, &value}, {SPI_GETWHEELSCROLLLINES, nullptr}};
+  } cases[] = {{0x0069, &value}, {0x0000, &value}, {SPI_GETWHEELSCROLLLINES, nullptr},
+               {SPI_GETNONCLIENTMETRICS, &value}, {SPI_GETNONCLIENTMETRICS, nullptr}};
   for (const Case& c : cases) {
     SetLastError(0);
     EXPECT_FALSE(SystemParametersInfoA(c.action, 0, c.param, 0)) << c.action;

@@ -120,24 +120,68 @@ void KVAPI KVC_DialogPaintBorder(HWND window) {
 LRESULT KVAPI KVC_CallWndProcHook3D(int, WPARAM, LPARAM) { return 0; }
 LRESULT KVAPI KVC_CBTHook3D(int, WPARAM, LPARAM) { return 0; }
 
-// UNFINISHED: the drop shadows of the children (SHADOW3D regions), the
-// combo-box frames after WM_COMMAND and the colour messages come with the
-// controls' own painting.
+// A colour message's answer: the saved procedure's own brush, else the
+// button face (set as the background colour too when the procedure left it).
+static LRESULT colour_answer(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  HDC dc = (HDC)wparam;
+  const COLORREF before = GetBkColor(dc);
+  const LRESULT r = call_saved(window, message, wparam, lparam);
+  HDC scratch = CreateCompatibleDC(nullptr);
+  const LRESULT standard = DefWindowProcA(window, message, (WPARAM)scratch, lparam);
+  DeleteDC(scratch);
+  if (r != 0 && r != standard) return r;
+  if (GetBkColor(dc) != before) return r;
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return (LRESULT)kvc_brush(COLOR_BTNFACE);
+}
+
+// The list of a drop-down list combo box, or the combo box itself.
+static bool drop_down_list(HWND control) {
+  for (HWND w = control; w != nullptr; w = GetParent(w)) {
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpiA(cls, "ComboBox") == 0) return (GetWindowLongA(w, GWL_STYLE) & 3) == CBS_DROPDOWNLIST;
+    if (w != control) break;
+  }
+  return false;
+}
+
 LRESULT KVAPI KVC_MainProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG:
       EnumChildWindows(window, subclass_child, (LPARAM)window);
       return call_saved(window, message, wparam, lparam);
+    case WM_COMMAND: {
+      const LRESULT r = call_saved(window, message, wparam, lparam);
+      HWND control = (HWND)lparam;
+      char cls[16] = "";
+      if (control && IsWindow(control)) GetClassNameA(control, cls, sizeof cls);
+      if (lstrcmpiA(cls, "ComboBox") == 0 && GetPropA(control, KVC_PROP_BORDER)) kvc_combo_frame(control);
+      return r;
+    }
     case WM_NCPAINT:
     case WM_NCACTIVATE: {
       const LRESULT r = call_saved(window, message, wparam, lparam);
       if (!KVSHR_NewShell) KVC_DialogPaintBorder(window);
       return r;
     }
+    case WM_PAINT: {
+      const LRESULT r = call_saved(window, message, wparam, lparam);
+      kvc_shadow_paint(window);
+      return r;
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return colour_answer(window, message, wparam, lparam);
+    case WM_CTLCOLORLISTBOX:
+      if (!KVSHR_NewShell && drop_down_list((HWND)lparam)) return colour_answer(window, message, wparam, lparam);
+      break;
     case WM_NCDESTROY: {
       const LRESULT r = call_saved(window, message, wparam, lparam);
       RemovePropA(window, KVC_PROP_MAINPROC);
-      RemovePropA(window, KVC_PROP_SHADOW);
+      kvc_shadow_drop(window);
       return r;
     }
   }

@@ -116,18 +116,10 @@ RGBQUAD quad(COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(
 
 // The colours of a check-box bitmap's roles for a state (0 clear, 1
 // checked, 2 indeterminate) with or without the three-dimensional look.
-struct Roles {
-  COLORREF black, grey, silver, cyan, red, yellow, white, dark_red;
-};
-
-Roles bitmap_roles(HDC dc, int state, bool three_d) {
+KVC_ROLES bitmap_roles(HDC dc, int state, bool three_d) {
   const bool nw = KVSHR_NewShell != 0;
   const COLORREF maroon = RGB(128, 0, 0);
-  Roles r;
-  r.black = GetSysColor(nw ? COLOR_3DDKSHADOW : COLOR_WINDOWFRAME);
-  r.grey = GetSysColor(COLOR_BTNSHADOW);
-  r.silver = GetSysColor(nw ? COLOR_3DLIGHT : COLOR_BTNFACE);
-  r.cyan = GetSysColor(COLOR_BTNHIGHLIGHT);
+  KVC_ROLES r = kvc_edge_roles();
   if (state == 1)
     r.red = GetSysColor(COLOR_WINDOWTEXT);
   else if (three_d)
@@ -146,6 +138,31 @@ Roles bitmap_roles(HDC dc, int state, bool three_d) {
 }  // namespace
 
 int kvc_border_width(void) { return look().border_x; }
+
+KVC_ROLES kvc_edge_roles(void) {
+  const bool nw = KVSHR_NewShell != 0;
+  KVC_ROLES r = {};
+  r.black = GetSysColor(nw ? COLOR_3DDKSHADOW : COLOR_WINDOWFRAME);
+  r.grey = GetSysColor(COLOR_BTNSHADOW);
+  r.silver = GetSysColor(nw ? COLOR_3DLIGHT : COLOR_BTNFACE);
+  r.cyan = GetSysColor(COLOR_BTNHIGHLIGHT);
+  return r;
+}
+
+bool kvc_recolour(int which, const KVC_ROLES* r, KVC_DIB* out) {
+  const Template& t = look().templates[which];
+  if (!t.loaded) return false;
+  out->info.header = t.header;
+  memcpy(out->info.colours, t.colours, sizeof t.colours);
+  const struct {
+    Standard standard;
+    COLORREF colour;
+  } roles[] = {{kBlack, r->black}, {kGrey, r->grey},     {kSilver, r->silver}, {kCyan, r->cyan},
+               {kRed, r->red},     {kYellow, r->yellow}, {kWhite, r->white},   {kDarkRed, r->dark_red}};
+  for (const auto& role : roles) out->info.colours[t.map[role.standard]] = quad(role.colour);
+  out->bits = t.bits;
+  return true;
+}
 
 HBRUSH kvc_brush(int system_colour) {
   Look& l = look();
@@ -208,23 +225,11 @@ HBITMAP KVAPI GetCheckBitmap(HDC dc, int kind, int state, int unused, int three_
     return nullptr;
   }
   Look& l = look();
-  const Template& t = l.templates[which];
-  if (!t.loaded) return nullptr;
+  KVC_DIB dib;
+  const KVC_ROLES roles = bitmap_roles(dc, state, three_d != 0);
+  if (!kvc_recolour(which, &roles, &dib)) return nullptr;
   HBITMAP bitmap = LoadBitmapA(l.module, MAKEINTRESOURCEA(resource));
   if (bitmap == nullptr) return nullptr;
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[16];
-  } info;
-  info.header = t.header;
-  memcpy(info.colours, t.colours, sizeof info.colours);
-  const Roles r = bitmap_roles(dc, state, three_d != 0);
-  const struct {
-    Standard standard;
-    COLORREF colour;
-  } roles[] = {{kBlack, r.black}, {kGrey, r.grey},     {kSilver, r.silver}, {kCyan, r.cyan},
-               {kRed, r.red},     {kYellow, r.yellow}, {kWhite, r.white},   {kDarkRed, r.dark_red}};
-  for (const auto& role : roles) info.colours[t.map[role.standard]] = quad(role.colour);
-  SetDIBits(dc, bitmap, 0, kSize, t.bits, (BITMAPINFO*)&info, DIB_RGB_COLORS);
+  SetDIBits(dc, bitmap, 0, kSize, dib.bits, (BITMAPINFO*)&dib.info, DIB_RGB_COLORS);
   return bitmap;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvc3d.h"
+#include "kvclook_testing.h"
 #include "kvshr.h"
 
 namespace {
@@ -89,21 +90,7 @@ TEST_F(Look3D, PensAreMadeAgainFromTheSystemColours) {
   EXPECT_EQ(colour(KVC_Get3DPen(COLOR_BTNSHADOW)), old);
 }
 
-std::string hex(COLORREF c) {
-  char b[8];
-  snprintf(b, sizeof b, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return b;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
+using looktest::hex;
 
 // The pixels of a bitmap as the reader prints them.
 std::string pixels_of(HDC dc, HBITMAP bitmap) {
@@ -169,12 +156,10 @@ TEST_F(Look3D, CheckBitmapsShowTheTemplateInTheStatesColours) {
       GetObjectA(b, sizeof bm, &bm);
       EXPECT_EQ(bm.bmWidth, 13);
       EXPECT_EQ(bm.bmHeight, 13);
-      std::string command = std::string("/usr/bin/python3 ") + KV_SOURCE_DIR + "/testdata/checkbitmap.py " +
-                            KV_SOURCE_DIR + "/../bitmaps/" + c.file;
-      for (const Role& r : {c.black, c.grey, c.silver, c.cyan, c.red, c.yellow, c.white}) command += " " + hex(r.value());
-      command += " " + hex(RGB(1, 2, 3));  // dark red: the device context's background
-      const std::string want = run(command);
-      ASSERT_EQ(want.size(), 13u * 13u * 7u) << command;
+      const COLORREF roles[8] = {c.black.value(), c.grey.value(),   c.silver.value(), c.cyan.value(),
+                                 c.red.value(),   c.yellow.value(), c.white.value(),  RGB(1, 2, 3)};
+      const std::string want = looktest::template_pixels(c.file, roles);
+      ASSERT_EQ(want.size(), 13u * 13u * 7u);
       EXPECT_EQ(pixels_of(dc, b), want);
       DeleteObject(b);
     }

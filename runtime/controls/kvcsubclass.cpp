@@ -26,7 +26,6 @@ constexpr UINT kOwnerDrawButton = 11;
 constexpr UINT kReframe = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 constexpr UINT kRedraw = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME;
 
-UINT border_of(HWND window) { return (UINT)(UINT_PTR)GetPropA(window, KVC_PROP_BORDER); }
 
 bool class_is(HWND window, const char* name) {
   char cls[64] = "";
@@ -98,8 +97,10 @@ LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, co
                      FrameAfter when) {
   const WNDPROC saved = saved_proc(window, system_class);
   if (saved == nullptr) return 0;
+  const bool moving = message == WM_MOVE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED;
+  if (moving && kvc_casts_shadow(window)) kvc_shadow_moved(window);
   const LRESULT r = CallWindowProcA(saved, window, message, wparam, lparam);
-  const UINT kind = border_of(window) & 0x0F;
+  const UINT kind = kvc_border(window) & 0x0F;
   const bool old_shell = !KVSHR_NewShell;
   switch (message) {
     case WM_NCDESTROY:
@@ -189,10 +190,9 @@ void KVAPI KVC_SubClassMain3D(HWND window) {
   SetPropA(window, KVC_PROP_SHADOW, (HANDLE)1);
 }
 
-// UNFINISHED: a shadow box's old shadow is removed once drop shadows are
-// drawn.
 void KVAPI KVC_SetBorder(HWND window, UINT kind) {
-  const UINT class_kind = border_of(window) & 0xF0;
+  if (kvc_casts_shadow(window)) kvc_shadow_moved(window);
+  const UINT class_kind = kvc_border(window) & 0xF0;
   SetPropA(window, KVC_PROP_BORDER, (HANDLE)(UINT_PTR)(class_kind | (kind & 0x0F)));
   if (class_kind != kButtonKind) {
     SetWindowLongA(window, GWL_STYLE, (LONG)KVC_Style((DWORD)GetWindowLongA(window, GWL_STYLE), kind));
@@ -202,7 +202,9 @@ void KVAPI KVC_SetBorder(HWND window, UINT kind) {
   RedrawWindow(window, nullptr, nullptr, kRedraw | RDW_ALLCHILDREN);
 }
 
-int KVAPI KVC_GetBorder(HWND window) { return (int)(border_of(window) & 0x0F); }
+UINT kvc_border(HWND control) { return (UINT)(UINT_PTR)GetPropA(control, KVC_PROP_BORDER); }
+
+int KVAPI KVC_GetBorder(HWND window) { return (int)(kvc_border(window) & 0x0F); }
 
 int KVAPI KVC_Get3DKind(HWND window) {
   HANDLE bits = GetPropA(window, KVC_PROP_BORDER);
@@ -213,9 +215,18 @@ LRESULT KVAPI KVC_NormalProc3D(HWND window, UINT message, WPARAM wparam, LPARAM 
   return control_proc(window, message, wparam, lparam, nullptr, FrameAfter::kNonClient);
 }
 
+// On the old shell a list box of kind 5 or 6 keeps whole items and its
+// frame in its height when it is resized.
 LRESULT KVAPI KVC_ListBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  // UNFINISHED: the old shell's integral height of a resized list box.
-  return control_proc(window, message, wparam, lparam, "listbox", FrameAfter::kNonClient);
+  const LRESULT r = control_proc(window, message, wparam, lparam, "listbox", FrameAfter::kNonClient);
+  const UINT kind = kvc_border(window) & 0x0F;
+  if (message == WM_WINDOWPOSCHANGING && !KVSHR_NewShell && (kind == kLowered || kind == kRaised) &&
+      !(GetWindowLongA(window, GWL_STYLE) & LBS_NOINTEGRALHEIGHT)) {
+    WINDOWPOS* pos = (WINDOWPOS*)lparam;
+    const int item = (int)SendMessageA(window, LB_GETITEMHEIGHT, 0, 0);
+    if (!(pos->flags & SWP_NOSIZE) && item > 0) pos->cy = (pos->cy / item) * item + 4;
+  }
+  return r;
 }
 
 LRESULT KVAPI KVC_ComboLBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -239,14 +250,28 @@ LRESULT KVAPI KVC_EditProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lp
   return r;
 }
 
-// UNFINISHED: the combo box's frames round its selection field and its
-// shadow strips come with the combo box's own painting.
 LRESULT KVAPI KVC_ComboBoxProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return control_proc(window, message, wparam, lparam, "combobox", FrameAfter::kNone);
+  const LRESULT r = control_proc(window, message, wparam, lparam, "combobox", FrameAfter::kNone);
+  if (kvc_combo_redraws_after(message) && IsWindow(window)) kvc_combo_frame(window);
+  return r;
 }
 
-// UNFINISHED: the owner-drawn check boxes, radio buttons and group boxes of
-// kind 6 (kind 5 on the old shell) come with the buttons' own painting.
+// Check boxes and radio buttons of the look's own kinds are painted by it.
+// A group box paints its parent's shadows over itself after its own
+// painting, and when it moves has them made again and paints itself anew.
 LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return control_proc(window, message, wparam, lparam, "button", FrameAfter::kNone);
+  const WNDPROC saved = saved_proc(window, "button");
+  LRESULT r = 0;
+  if (!(saved && kvc_paints_button(window) && kvc_button_message(window, message, wparam, lparam, saved, &r)))
+    r = control_proc(window, message, wparam, lparam, "button", FrameAfter::kNone);
+  if (!kvc_is_group_box(window)) return r;
+  if (message == WM_PAINT) {
+    HDC dc = GetDC(window);
+    kvc_shadow_over(window, dc);
+    ReleaseDC(window, dc);
+  } else if (message == WM_MOVE || message == WM_WINDOWPOSCHANGED) {
+    kvc_shadow_recompute(GetParent(window));
+    InvalidateRect(window, nullptr, TRUE);
+  }
+  return r;
 }

@@ -12,6 +12,7 @@
 #include "fdhooks.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
+#include "kvplat_version.h"
 #include "kvshr.h"
 #include "kvtooltip.h"
 #include "libhooks.h"
@@ -73,6 +74,27 @@ TEST(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
   }
   KVSHR_Terminate(0);
   for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " after teardown";
+}
+
+// The shell flag follows the platform's major version, read at start-up;
+// either way the tooltip class is the own implementation.
+TEST(ControlModuleStart, TheShellFlagFollowsTheWindowsVersion) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  const struct {
+    DWORD major;
+    int new_shell;
+  } cases[] = {{3, 0}, {4, 1}, {5, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.major);
+    kvplat_set_major_version(c.major);
+    ASSERT_EQ(1, KVSHR_Initialize(self));
+    EXPECT_EQ(KVSHR_NewShell, c.new_shell);
+    WNDCLASSA wc;
+    ASSERT_TRUE(GetClassInfoA(self, KV_TOOLTIP_CLASS, &wc));
+    EXPECT_EQ(wc.lpfnWndProc, KVTooltipProc);
+    KVSHR_Terminate(0);
+  }
+  kvplat_set_major_version(0);
 }
 
 // The standard classes a control superclasses declare their true extra

@@ -5,6 +5,7 @@
 
 #include "kvshr.h"
 #include "kvtooltip.h"
+#include "mouse_buttons.h"
 #include "tooltip_local.h"
 
 namespace {
@@ -16,10 +17,13 @@ KVTooltip* object_of(HWND window) { return (KVTooltip*)GetWindowLongA(window, 0)
 KVTooltip* new_object(HWND window) {
   KVTooltip* tip = new KVTooltip{};
   tip->window = window;
-  // UNFINISHED: the status font of the non-client metrics, owned by the tip,
-  // once the platform answers them; until then the stock font, not owned.
-  tip->font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
-  tip->font_owned = 0;
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof metrics;
+  HFONT status = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+                     ? CreateFontIndirectA(&metrics.lfStatusFont)
+                     : nullptr;
+  tip->font = status != nullptr ? status : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  tip->font_owned = status != nullptr;
   tip->active = 1;
   tip->initial_delay = 750;
   tip->autopop_delay = 5000;
@@ -65,32 +69,23 @@ void set_delay(KVTooltip* tip, WPARAM which, int ms) {
 void relay(KVTooltip* tip, const MSG* m) {
   if (m == nullptr || !tip->active) return;
   if (GetActiveWindow() == nullptr && !(GetWindowLongA(tip->window, GWL_STYLE) & TTS_ALWAYSTIP)) return;
-  switch (m->message) {
-    case WM_MOUSEMOVE: {
-      if (m->wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) return;
-      const POINT at = {(short)LOWORD(m->lParam), (short)HIWORD(m->lParam)};
-      const int tool = tt_tool_at(tip, m->hwnd, at);
-      if (tool == tip->current) return;
-      if (tool < 0) {
-        forget(tip);
-      } else if (tip->current >= 0) {
-        tt_hide(tip);
-        tip->current = tool;
-        tt_start_timer(tip, kWaitTimer, tip->reshow_delay);
-      } else {
-        tip->current = tool;
-        tt_start_timer(tip, kWaitTimer, tip->initial_delay);
-      }
-      return;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-      tt_hide(tip);
-      return;
+  if (mouse_button_message(m->message)) {
+    tt_hide(tip);
+    return;
+  }
+  if (m->message != WM_MOUSEMOVE || (m->wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) return;
+  const POINT at = {(short)LOWORD(m->lParam), (short)HIWORD(m->lParam)};
+  const int tool = tt_tool_at(tip, m->hwnd, at);
+  if (tool == tip->current) return;
+  if (tool < 0) {
+    forget(tip);
+  } else if (tip->current >= 0) {
+    tt_hide(tip);
+    tip->current = tool;
+    tt_start_timer(tip, kWaitTimer, tip->reshow_delay);
+  } else {
+    tip->current = tool;
+    tt_start_timer(tip, kWaitTimer, tip->initial_delay);
   }
 }
 

@@ -326,6 +326,25 @@ TEST_F(Tooltip, WithoutAnActiveWindowOnlyTheAlwaysTipStyleRelays) {
   }
 }
 
+// The tip's font: the status font of the non-client metrics, its own until
+// a font is set.
+TEST_F(Tooltip, TakesTheStatusFontUntilAFontIsSet) {
+  NONCLIENTMETRICSA m = {};
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  HFONT font = (HFONT)SendMessageA(tip_, WM_GETFONT, 0, 0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_NE(font, (HFONT)GetStockObject(DEFAULT_GUI_FONT)) << "a font of its own";
+  LOGFONTA lf = {};
+  ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), (int)sizeof lf);
+  EXPECT_EQ(lf.lfHeight, m.lfStatusFont.lfHeight);
+  EXPECT_STREQ(lf.lfFaceName, m.lfStatusFont.lfFaceName);
+  HFONT given = (HFONT)GetStockObject(ANSI_VAR_FONT);
+  SendMessageA(tip_, WM_SETFONT, (WPARAM)given, TRUE);
+  EXPECT_EQ((HFONT)SendMessageA(tip_, WM_GETFONT, 0, 0), given);
+  EXPECT_EQ(GetObjectA(font, sizeof lf, &lf), 0) << "its own font deleted";
+}
+
 // Tool records: checked by size, copied with their texts, found by window
 // and id.
 TEST_F(Tooltip, ToolRecordsAreCheckedCopiedAndFound) {

@@ -30,7 +30,7 @@ class ScriptInputMode : public WindowControlsTest {
     window_ = open(window_object(FN_WND_MAIN, 400, 300),
                    wndtest::Plan{{Control{KV_SYSCLASS_SINGLELINEEDIT, "edit", WS_VISIBLE, 10, 10, 100, 20, 0},
                                   Control{KV_SYSCLASS_MULTILINEEDIT, "edit", WS_VISIBLE, 10, 40, 100, 60, 1},
-                                  Control{KV_SYSCLASS_STATICTEXT, "static", WS_VISIBLE, 10, 110, 100, 20, 2}}});
+                                  Control{KV_SYSCLASS_STATICTEXT, "button", WS_VISIBLE, 10, 110, 100, 20, 2}}});
     ASSERT_NE(window_, nullptr);
     for (size_t k = 0; k < 3; ++k) recs_.push_back(record(k));
     edit_ = recs_[0];

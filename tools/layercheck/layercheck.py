@@ -88,6 +88,7 @@ OWNERS_EXACT = {
     "fnsysevt.h": "runtime/shell/sysevents/",
     "shellstate.h": "runtime/shell/",
     "kvshr.h": "runtime/controls/",
+    "kvtooltip.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
     "ospicture.h": "runtime/controls/",
