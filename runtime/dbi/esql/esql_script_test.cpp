@@ -14,6 +14,13 @@
 #include "kvplat_base.h"
 #include "obinst.h"
 #include "obref.h"
+#include "otarglist.h"
+
+// The description area's methods, exported by the runtime library.
+extern "C" {
+OBEXPORT int32_t OBAPI fnGetDynamicNumber(obThis* ctx, uint32_t argc);
+OBEXPORT int32_t OBAPI fnGetDynamicString(obThis* ctx, uint32_t argc);
+}
 
 namespace {
 
@@ -149,6 +156,24 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     const std::string out = read_all(f);
     if (f) fclose(f);
     return out;
+  }
+  // The description area's methods as a script calls them.
+  OT_STACK_NODE call_area(int32_t(OBAPI* method)(obThis*, uint32_t), int16_t index) {
+    OT_DATA_NODE arg{static_cast<uint16_t>(index), 0x0500, OT_INTEGER};
+    ot_set_arglist(ctx_, &arg, nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, area_);
+    EXPECT_EQ(method(ctx_, 1), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    return *ot_get_return_value(ctx_, &group);
+  }
+  double dynamic_number(int16_t index) {
+    const OT_STACK_NODE r = call_area(fnGetDynamicNumber, index);
+    return (r.item.flags & OT_FLAG_NULL) ? -99.0 : *asmtest::pointer_of<double>(r.item.value);
+  }
+  std::string dynamic_string(int16_t index) {
+    const OT_STACK_NODE r = call_area(fnGetDynamicString, index);
+    return (r.item.flags & OT_FLAG_NULL) ? "<null>" : asmtest::pointer_of<const char>(r.item.value);
   }
   int32_t long_local(const char* r, uint16_t i) { return static_cast<int32_t>(local(std::string("u_sql.") + r, i).value); }
   std::string text_local(const char* r, uint16_t i) {
@@ -327,6 +352,9 @@ TEST_P(EsqlScript, DynamicSqlInItsFourFormats) {
   step("fetchdesc");
   EXPECT_EQ(ot_get_field_item_lv(ctx_, area_, RT_DA_OUTPUTS + RT_PARM_LONG, 0)->value, 2u);
   EXPECT_EQ(rt_sql_array_bound(ctx_, area_, RT_DA_OUTPARMTYPE), 2);
+  // The script reads the columns through the area's methods.
+  EXPECT_EQ(dynamic_number(1), 2.0);
+  EXPECT_EQ(dynamic_string(2), "two");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, EsqlScript, ::testing::Values("SQLite", "Trace SQLite"));

@@ -148,13 +148,14 @@ int32_t OBAPI fetchwithdesc(obThis* c, RT_SQL_STMT* s, void* sa, void* da, RT_SQ
 }
 
 int32_t OBAPI shutdown(obThis* c) { return record(c, {"shutdown"}); }
+int32_t OBAPI autocommit(obThis* c, void* t, int32_t value) { return record(c, {"autocommit", {w(t), static_cast<uint32_t>(value)}}); }
 
 const RT_SQL_OPS kRecorder = {start,          commit,          rollback,        stop,        close,
                               open,           execute,         insert,          update,      delete_rows,
                               executedyn,     updatewithcurs,  deletewithcurs,  opendyn,     execdynproc,
                               select,         selectblob,      fetch,           updateblob,  executeimmed,
                               prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                              shutdown};
+                              shutdown,       autocommit};
 
 int32_t OBAPI sink(obThis*, int32_t kind, int32_t phase, uint32_t value) {
   g_events->push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(phase), value});
@@ -406,12 +407,17 @@ TEST_F(SqlInstructions, WithoutTheRuntimeAnInstructionStopsWithTheInternalError)
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INTERNAL);
 }
 
-TEST_F(SqlInstructions, TheEndOfARunEndsTheSessionsConnections) {
+TEST_F(SqlInstructions, TheEndOfARunAndTheAutocommitSwitchReachTheRuntime) {
   EXPECT_EQ(rt_stop_run(ctx_), 1);
   ASSERT_EQ(calls_.size(), 1u);
   EXPECT_EQ(calls_[0].op, "shutdown");
+  EXPECT_EQ(rt_sql_autocommit(ctx_, reinterpret_cast<void*>(0x7001), 1), 1);
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].op, "autocommit");
+  EXPECT_EQ(calls_[1].objects, (std::vector<uint32_t>{0x7001, 1}));
   rt_set_sql_ops(nullptr);
   EXPECT_EQ(rt_sql_shutdown(ctx_), 1);
+  EXPECT_EQ(rt_sql_autocommit(ctx_, nullptr, 1), 1);
 }
 
 TEST(TraceEvent, WithoutASinkNothingIsWritten) {
