@@ -420,6 +420,34 @@ TEST_F(SqlInstructions, TheEndOfARunAndTheAutocommitSwitchReachTheRuntime) {
   EXPECT_EQ(rt_sql_autocommit(ctx_, nullptr, 1), 1);
 }
 
+TEST_F(SqlInstructions, TheAssemblerRefusesMalformedStatementsWithTheirLine) {
+  const struct {
+    const char* body;
+    const char* error;
+  } cases[] = {
+      {"    sql s1\n", "line 4: a statement is: sql <id>"},
+      {"    sql s1 \"a\" columns x\n", "line 4: bad 'columns'"},
+      {"    sql s1 \"a\" vars 1,,2\n", "line 4: bad host-variable flags"},
+      {"    sql s1 \"a\"\n    sql s1 \"b\"\n", "line 5: statement 's1' declared twice"},
+      {"    sql s1 \"a\" select s9\n", "line 4: unknown statement 's9'"},
+      {"    cursor c1 s9\n", "line 4: unknown statement 's9'"},
+      {"    cursor c1\n", "line 4: cursor takes a local's name and a statement id"},
+      {"    dbinsert s9, 0\n", "line 4: unknown sql statement 's9'"},
+  };
+  int serial = 0;
+  for (const auto& c : cases) {
+    std::string error;
+    const std::string entry = "bad" + std::to_string(++serial) + ".udo";
+    obtest::Assembly a = pasm_assemble(ctx_,
+                                       "group \"" + scratch_.file("bad.kvl") + "\" \"" + entry +
+                                           "\"\nclass u_bad : nonvisualobject\n  function long f()\n" + c.body +
+                                           "  end\nendclass\n",
+                                       &error);
+    EXPECT_FALSE(a.ok) << c.body;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+}
+
 TEST(TraceEvent, WithoutASinkNothingIsWritten) {
   OB_TRACE_EVENT_FN before = ob_set_trace_event_sink(nullptr);
   EXPECT_EQ(ob_trace_event(nullptr, OB_TRACE_SQL, OB_TRACE_BEGIN, 4), OB_TRACE_NONE);
