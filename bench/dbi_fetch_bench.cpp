@@ -107,7 +107,8 @@ void BM_dbi_fetch(benchmark::State& state) {
 
 void BM_sqlite_fetch(benchmark::State& state) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(g_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // Opened as the driver opens its connections.
+  sqlite3_open_v2(g_file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   int64_t sum = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
@@ -188,7 +189,8 @@ void BM_dbi_insert(benchmark::State& state) {
 
 void BM_sqlite_insert(benchmark::State& state) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(g_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // Opened as the driver opens its connections.
+  sqlite3_open_v2(g_file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   for (auto _ : state) {
     state.PauseTiming();
     exec(db, "delete from ins");

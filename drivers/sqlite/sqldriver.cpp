@@ -3,6 +3,7 @@
 // A connection (the handle at 263) is one database file, shared by the
 // cursor clones of its block and counted; each block has its own statement
 // state at 519. Every prepare goes through the block's statement cache.
+#include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
@@ -247,8 +248,12 @@ void fetch_select(DBI_TRANSACTION* t, Block* b) {
 void fetch_values(DBI_TRANSACTION* t, Block* b) {
   if (!next_row(t, b)) return;
   sqlite3_stmt* st = b->current->st;
+  // The list's nodes walked directly: a fetch per row must not move the
+  // list's current position, which the caller may hold.
+  SH_LIST* list = t->columns;
   int i = 0;
-  for (auto* c = (DBI_COLUMN*)shlist_get_first(t->columns); c; c = (DBI_COLUMN*)shlist_get_next(t->columns), ++i) {
+  for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next, ++i) {
+    auto* c = (DBI_COLUMN*)n->item;
     if (!c->valuebuffer) continue;
     sqldrv::deliver(st, i, c->type, c->valuebuffer + 4, c->valuesize ? c->valuesize : c->length,
                     (int32_t*)c->valuebuffer);
@@ -337,7 +342,8 @@ void open(DBI_TRANSACTION* t, Block* b) {
   char host[1024];
   if (!t->database || kvplat_path_to_host(t->database, host, sizeof host) < 0) return own_failure(t, kMsgNotConnected);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(host, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // A connection serves the one thread of its blocks at a time: no mutex.
+  if (sqlite3_open_v2(host, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     sql_failed(t, db);
     sqlite3_close(db);
     return;
@@ -366,6 +372,13 @@ void close(DBI_TRANSACTION* t, Block* b) {
   }
 }
 
+// A literal text in the block's own buffer, handed out in the result word.
+void literal(DBI_TRANSACTION* t, Block* b, const std::string& text) {
+  kvdbi_copy_cut(b->literal, sizeof b->literal, text.c_str());
+  t->result = (DWORD)(uintptr_t)b->literal;
+  ok(t);
+}
+
 void clone_begin(DBI_TRANSACTION* t) {
   auto* parent = ptr<DBI_TRANSACTION>(t->argc);
   Block* b = new Block;
@@ -378,8 +391,9 @@ void clone_begin(DBI_TRANSACTION* t) {
 // Answers of the capability requests (result word, success).
 DWORD capability(int code) {
   switch (code) {
+    // A prepared statement is described already: it need not run first.
     case DBI_REQ_CAN_CLONE: case DBI_REQ_CAN_CLONE_CURSOR: case DBI_REQ_BINDS_PARAMETERS:
-    case DBI_REQ_DESCRIBE_OUTPUT_BEGIN:
+    case DBI_REQ_DESCRIBE_OUTPUT_BEGIN: case DBI_REQ_DESCRIBE_AFTER_PREPARE:
       return 1;
     case DBI_REQ_TEXT_BUFFER_LENGTH:
       return kTextBufferLength;
@@ -461,12 +475,18 @@ void dispatch(DBI_TRANSACTION* t) {
       strcpy(ptr<char>(t->argc), "?");
       t->result = t->argc;
       return ok(t);
-    case DBI_REQ_DATE_STRING: {
-      const std::string literal = sqldrv::date_literal(ptr<const SH_TIME>(t->argc));
-      kvdbi_copy_cut(b->literal, sizeof b->literal, literal.c_str());
-      t->result = (DWORD)(uintptr_t)b->literal;
-      return ok(t);
+    case DBI_REQ_DATE_STRING:
+      return literal(t, b, sqldrv::date_literal(ptr<const SH_TIME>(t->argc)));
+    case DBI_REQ_DECIMAL_STRING:
+      return literal(t, b, sqldrv::decimal_literal(ptr<const SH_DEC>(t->argc)));
+    case DBI_REQ_DOUBLE_STRING: {
+      char text[32];
+      snprintf(text, sizeof text, "%.17g", *ptr<const double>(t->argc));
+      return literal(t, b, text);
     }
+    case DBI_REQ_NUMERIC_STRING:
+      // The number's text (its separator already a point) is SQLite's literal.
+      return literal(t, b, ptr<const char>(t->argc));
     case DBI_REQ_TERMINATE:
       close(t, b);
       delete b;

@@ -173,13 +173,33 @@ std::string date_literal(const SH_TIME* t) {
   return "'" + time_text(t, type) + "'";
 }
 
+std::string decimal_literal(const SH_DEC* d) { return decimal_text(d); }
+
 int bind_blob(sqlite3_stmt* st, int index, const DBI_BLOB* blob) {
   if (!blob) return sqlite3_bind_null(st, index);
   return sqlite3_bind_blob(st, index, blob->data, (int)blob->length, SQLITE_TRANSIENT);
 }
 
+// Whether the bytes are all below 0x80: the same text in both code pages.
+bool ascii(const char* p, int n) {
+  int i = 0;
+  for (uint32_t w; i + 4 <= n; i += 4) {
+    memcpy(&w, p + i, 4);
+    if (w & 0x80808080u) return false;
+  }
+  for (; i < n; ++i)
+    if ((unsigned char)p[i] >= 0x80) return false;
+  return true;
+}
+
 void deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32_t* indicator) {
-  if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+  // One call into the statement per column; the value is read through it
+  // (the driver's connections have no mutex, so the value needs no guard).
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  // A text's NULL shows as no text; other types ask the value's type.
+  const bool text = type == DBI_TYPE_CHAR || type == DBI_TYPE_VARCHAR || type == DBI_TYPE_STRING;
+  const char* utf8 = text ? (const char*)sqlite3_value_text(v) : nullptr;
+  if (text ? !utf8 : sqlite3_value_type(v) == SQLITE_NULL) {
     *indicator = -1;
     if (room) out[0] = 0;
     return;
@@ -187,34 +207,33 @@ void deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32
   *indicator = 0;
   switch (type) {
     case DBI_TYPE_INT: case DBI_TYPE_SMALLINT: case DBI_TYPE_BIT:
-      return put(out, room, (int16_t)sqlite3_column_int(st, col));
+      return put(out, room, (int16_t)sqlite3_value_int(v));
     case DBI_TYPE_UINT:
-      return put(out, room, (uint16_t)sqlite3_column_int(st, col));
+      return put(out, room, (uint16_t)sqlite3_value_int(v));
     case DBI_TYPE_LONG: case DBI_TYPE_LONG4:
-      return put(out, room, (int32_t)sqlite3_column_int64(st, col));
+      return put(out, room, (int32_t)sqlite3_value_int64(v));
     case DBI_TYPE_ULONG:
-      return put(out, room, (uint32_t)sqlite3_column_int64(st, col));
+      return put(out, room, (uint32_t)sqlite3_value_int64(v));
     case DBI_TYPE_REAL:
-      return put(out, room, (float)sqlite3_column_double(st, col));
+      return put(out, room, (float)sqlite3_value_double(v));
     case DBI_TYPE_DOUBLE: case DBI_TYPE_MONEY:
-      return put(out, room, sqlite3_column_double(st, col));
+      return put(out, room, sqlite3_value_double(v));
     case DBI_TYPE_DECIMAL: {
       SH_DEC d;
-      decimal_from_text((const char*)sqlite3_column_text(st, col), &d);
+      decimal_from_text((const char*)sqlite3_value_text(v), &d);
       return put(out, room, d);
     }
     case DBI_TYPE_DATE: case DBI_TYPE_TIME: case DBI_TYPE_DATETIME: {
       SH_TIME t;
-      time_from_text((const char*)sqlite3_column_text(st, col), type, &t);
+      time_from_text((const char*)sqlite3_value_text(v), type, &t);
       return put(out, room, t);
     }
     default: {
       if (!room) return;
-      const char* utf8 = (const char*)sqlite3_column_text(st, col);
-      const int bytes = sqlite3_column_bytes(st, col);
-      bool ascii = true;
-      for (int i = 0; i < bytes && ascii; ++i) ascii = (unsigned char)utf8[i] < 0x80;
-      if (ascii) {
+      if (!utf8) utf8 = (const char*)sqlite3_value_text(v);  // other codes are delivered as texts too
+      if (!utf8) utf8 = "";
+      const int bytes = sqlite3_value_bytes(v);
+      if (ascii(utf8, bytes)) {
         // The same bytes in both code pages: copied without a conversion.
         const size_t n = (size_t)bytes < room ? (size_t)bytes : room - 1;
         memcpy(out, utf8, n);

@@ -29,6 +29,8 @@ void deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32
 // The SQL literal of a date, time or datetime record (by its no-date and
 // no-time marks), quoted.
 std::string date_literal(const SH_TIME* t);
+// The SQL literal of a decimal: its digits with the point.
+std::string decimal_literal(const SH_DEC* d);
 
 // The interface's type code and value length of a result column.
 DWORD column_type(sqlite3_stmt* st, int col);

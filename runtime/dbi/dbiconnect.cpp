@@ -104,8 +104,9 @@ int KVAPI DBI_TerminateSQL(DBI_TRANSACTION* t) {
   t->ownedtext610 = dbi::dropped(t, t->ownedtext610);
   t->ownedtext511 = dbi::dropped(t, t->ownedtext511);
   close_table_list_cache(t);
-  // A clone uses its parent's list sub-pool.
-  if (t->subpool && !t->parent) kvstg_free_pool(t->pool, t->subpool);
+  // A clone uses its parent's list sub-pool, unless it made its own before
+  // the parent had one (the parent outlives its clones).
+  if (t->subpool && (!t->parent || t->parent->subpool != t->subpool)) kvstg_free_pool(t->pool, t->subpool);
   KVSTG_POOL* pool = t->pool;
   memset(t, 0, sizeof *t);
   kvstg_fee(pool, t);

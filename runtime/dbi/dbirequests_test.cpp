@@ -107,6 +107,25 @@ TEST_F(DbiConnection, CursorConnectClonesWhenTheDriverCan) {
   DBI_Disconnect(t);
 }
 
+TEST_F(DbiConnection, CloneFreesTheSubPoolItMadeItself) {
+  // A parent without a statement cache has no list sub-pool yet.
+  DBI_TRANSACTION* t = DBI_NewTransaction(pool_, "Mock", "srv", "me", "pw", nullptr, 0);
+  ASSERT_EQ(t->subpool, nullptr);
+  answer(112, 0, 0, 1);
+  KVSTG_STAT before{}, during{}, after{};
+  kvstg_stat(pool_, &before);
+  DBI_TRANSACTION* c = nullptr;
+  DBI_CursorConnect(t, &c);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->subpool, nullptr);
+  kvstg_stat(pool_, &during);
+  DBI_Disconnect(c);
+  kvstg_stat(pool_, &after);
+  EXPECT_GT(during.total_size, before.total_size);
+  EXPECT_LT(after.total_size, during.total_size);
+  DBI_TerminateSQL(t);
+}
+
 TEST_F(DbiConnection, CursorConnectLogsInAnewWhenTheDriverCannotClone) {
   DBI_TRANSACTION* t = connected();
   forget();

@@ -411,6 +411,47 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   EXPECT_FALSE(file_open());
 }
 
+TEST_P(SqliteDriver, DescribeOutputDescribesWithoutRunningTheStatement) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table o(a integer, b text)");
+  DBI_DescribeOutput(t, "insert into o values(?, 'x')");
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(peek("select count(*) from o"), "0");
+  DBI_CleanUpColumnList(t);
+  DBI_DescribeOutput(t, "select a, b from o where a = ?");
+  ASSERT_NE(+t->columns, nullptr);
+  EXPECT_EQ(shlist_get_count(t->columns), 2u);
+  EXPECT_STREQ(((DBI_COLUMN*)shlist_get_last(t->columns))->name, "b");
+  DBI_CleanUpColumnList(t);
+  DBI_Disconnect(t);
+}
+
+TEST_P(SqliteDriver, LiteralsOfDatesAndNumbers) {
+  DBI_TRANSACTION* t = connect();
+  SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
+      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
+  const std::pair<SH_TIME*, const char*> dates[] = {
+      {&date, "'2026-12-28'"}, {&time, "'23:59:01'"}, {&stamp, "'1999-01-01 00:00:00.250000'"}};
+  for (const auto& [value, literal] : dates) {
+    char* text = nullptr;
+    DBI_DateString(t, value, &text);
+    EXPECT_STREQ(text, literal);
+  }
+  SH_DEC dec{};
+  dec.flags = SHDEC_NEGATIVE, dec.scale = 3, dec.mag[0] = 5;  // -0.005
+  DBI_DecimalString(t, &dec);
+  EXPECT_STREQ((const char*)(uintptr_t)t->result, "-0.005");
+  char number[] = "12,5";
+  DBI_NumericString(t, number, 1, ',', 1, 0);
+  EXPECT_STREQ((const char*)(uintptr_t)t->result, "12.5");
+  // The literals work in SQL as SQLite reads them.
+  run(t, "create table l(d date, m decimal)");
+  const std::string insert = std::string("insert into l values(") + dates[0].second + ", -0.005)";
+  run(t, insert.c_str());
+  EXPECT_EQ(peek("select d || '|' || m from l"), "2026-12-28|-0.005");
+  DBI_Disconnect(t);
+}
+
 TEST_P(SqliteDriver, TheNameRuleTakesAnyValueBeginningSql) {
   DBI_TRANSACTION* t = connect(std::string(GetParam()) == "SQLite" ? "SQLServerish" : "Trace SQLServerish");
   run(t, "create table n(a int)");
