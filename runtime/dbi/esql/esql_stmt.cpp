@@ -169,6 +169,8 @@ bool build_select_buffer(obThis* ctx, Connection* c, DBI_TRANSACTION* t, OB_OBJE
   cursor->buffer = buffer;
   cursor->columns = items;
   if (c->describe_after_prepare) {
+    // The prepared statement runs: no text of its own.
+    t->arga = 0;
     t->stmtarg = static_cast<DWORD>(reinterpret_cast<uintptr_t>(name));
     ask(t, DBI_REQ_EXECUTE_DIRECT);
     const bool failed = quiet ? t->error != 0 : outcome(ctx, t, trans, true);
