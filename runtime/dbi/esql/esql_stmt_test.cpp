@@ -106,7 +106,7 @@ TEST_F(EsqlStatements, CursorsOpenOnceFetchWhileOpenAndCloseWithCommit) {
   EXPECT_EQ(outcome_of(trans_), (Outcome{0, 0, 0, ""}));
   const Codes got = codes();
   EXPECT_NE(std::find(got.begin(), got.end(), DBI_REQ_SELECT_INFO), got.end());
-  EXPECT_EQ(decl->columns, 2u);
+  EXPECT_EQ(+decl->columns, 2u);
   esql::open(ctx_, 0, nullptr, trans_, decl);
   EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kCursorOpen)}));
 

@@ -288,14 +288,14 @@ TEST_F(SqlInstructions, EachInstructionPopsItsOperandsAndCallsItsOperation) {
     EXPECT_EQ(call.objects, c.objects);
     EXPECT_EQ(call.stmt, *c.stmt ? record_of(c.stmt) : nullptr);
     if (*c.stmt) {
-      EXPECT_EQ(call.stmt->group, asm_.group_id);
+      EXPECT_EQ(+call.stmt->group, asm_.group_id);
     }
     ASSERT_EQ(call.decl != nullptr, *c.decl != 0);
     if (*c.decl) {
       EXPECT_EQ(text_of(call.decl->sql_text), text_of(record_of(c.decl)->sql_text));
     }
     EXPECT_EQ(values(call.inputs), c.inputs);
-    EXPECT_EQ(ctx_->rt_error_id, 0);
+    EXPECT_EQ(+ctx_->rt_error_id, 0);
   }
 }
 
@@ -357,17 +357,17 @@ TEST_F(SqlInstructions, StatementRecordsHoldWhatTheAssemblerWasGiven) {
   run_body("");
   const RT_SQL_STMT* sel = record_of("s_sel");
   EXPECT_EQ(text_of(sel->sql_text), "select a, b, c from t where a = ? and b = ?");
-  EXPECT_EQ(sel->select_decl, asm_.statements.at("s_cur"));
+  EXPECT_EQ(+sel->select_decl, asm_.statements.at("s_cur"));
   const auto* flags = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(asm_.group->conpool, sel->hostvar_flags));
   EXPECT_EQ(std::vector<uint16_t>(flags, flags + 5), (std::vector<uint16_t>{0, 0, 0, RT_SQL_HV_INDICATOR, 0}));
   const RT_SQL_STMT* cur = record_of("s_cur");
   EXPECT_EQ(text_of(cur->name), "c1");
-  EXPECT_EQ(cur->columns, 2u);
-  EXPECT_EQ(cur->scope_key, 7u);
-  EXPECT_EQ(cur->dynamic, 0u);
+  EXPECT_EQ(+cur->columns, 2u);
+  EXPECT_EQ(+cur->scope_key, 7u);
+  EXPECT_EQ(+cur->dynamic, 0u);
   const RT_SQL_STMT* dyn = record_of("s_dyn");
-  EXPECT_EQ(dyn->dynamic, RT_SQL_ON_STAGING_AREA);
-  EXPECT_EQ(dyn->direction, RT_SQL_FETCH_FIRST);
+  EXPECT_EQ(+dyn->dynamic, RT_SQL_ON_STAGING_AREA);
+  EXPECT_EQ(+dyn->direction, RT_SQL_FETCH_FIRST);
   EXPECT_EQ(text_of(dyn->sql_text), "");
 }
 
