@@ -88,6 +88,7 @@ typedef int32_t(OBAPI* RT_SQL_DESC_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, vo
                                        RT_SQL_STMT* decl);
 
 typedef int32_t(OBAPI* RT_SQL_SESSION_FN)(struct obThis* ctx);
+typedef int32_t(OBAPI* RT_SQL_AUTOCOMMIT_FN)(struct obThis* ctx, void* trans, int32_t value);
 
 typedef struct RT_SQL_OPS {
   RT_SQL_TRANS_FN start, commit, rollback, stop;
@@ -103,6 +104,7 @@ typedef struct RT_SQL_OPS {
   RT_SQL_DESCRIBE_FN describe;
   RT_SQL_DESC_FN opendynwithdesc, execdynwithdesc, fetchwithdesc;
   RT_SQL_SESSION_FN shutdown; /* the end of a run: the session's connections end */
+  RT_SQL_AUTOCOMMIT_FN autocommit; /* a transaction's autocommit field was assigned */
 } RT_SQL_OPS;
 
 /* Fields of the transaction object (field 0 is inherited). */
@@ -171,6 +173,11 @@ OBEXPORT int32_t OBAPI rt_sql_reset_array(struct obThis* ctx, void* object, uint
 /* Ends the session's connections at the end of a run (nothing without the
  * runtime); 1. */
 OBEXPORT int32_t OBAPI rt_sql_shutdown(struct obThis* ctx);
+
+/* A transaction's autocommit field was assigned: a connected one switches
+ * its connection, an unconnected one reports that it is not connected
+ * (nothing without the runtime); 1. */
+OBEXPORT int32_t OBAPI rt_sql_autocommit(struct obThis* ctx, void* trans, int32_t value);
 
 /* Installs the operations (null removes them); answers those installed
  * before. */

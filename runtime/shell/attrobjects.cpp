@@ -94,8 +94,7 @@ void fn_attr_object(obThis* C, OB_OBJECT* object, uint32_t class_id, uint32_t fi
   // unconnected one reports that it is not connected.
   // UNFINISHED: inside a transaction-server transaction an assignment of true is not turned back into false.
   if (class_id == KV_SYSCLASS_TRANSACTION && field == RT_TRANS_AUTOCOMMIT) {
-    if (void* connection = rtdb_transaction_resolve(C, object, 1))
-      rtdb_reset_autocommit(C, connection, fn_rd_flag(C, object, field) ? 1 : 0);
+    rt_sql_autocommit(C, object, fn_rd_flag(C, object, field) ? 1 : 0);
     return;
   }
   // Of the application objects only the session's own is watched.

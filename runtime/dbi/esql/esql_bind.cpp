@@ -179,7 +179,11 @@ char* bind_host_variables(obThis* ctx, Connection* c, DBI_TRANSACTION* t, const 
 }
 
 void free_inputs(obThis* ctx, uint32_t n, OT_DATA_NODE* inputs) {
-  for (uint32_t i = 0; i < n; ++i) ot_free_val_ptr(ctx, &inputs[i]);
+  // A date or time pushed from a variable shares the variable's record
+  // without marking it shared: such values are left alone.
+  for (uint32_t i = 0; i < n; ++i)
+    if (inputs[i].type != OT_DATE && inputs[i].type != OT_TIME && inputs[i].type != OT_DATETIME)
+      ot_free_val_ptr(ctx, &inputs[i]);
 }
 
 }  // namespace esql

@@ -24,10 +24,12 @@ bool end_transaction(DBI_TRANSACTION* t) {
 }
 
 // Ends a block that failed to connect: disconnected when it is, else
-// terminated.
+// terminated (a disconnect ends the block too).
 void end_block(DBI_TRANSACTION* t) {
-  if (t->dbhandle) DBI_Disconnect(t);
-  DBI_TerminateSQL(t);
+  if (t->dbhandle)
+    DBI_Disconnect(t);
+  else
+    DBI_TerminateSQL(t);
 }
 
 // Commits or rolls back, closes every cursor, starts the next transaction
@@ -118,13 +120,10 @@ int32_t OBAPI stop(obThis* ctx, void* object) {
     set_text_field(ctx, trans, RT_TRANS_SQLRETURNDATA, DBI_SQLCacheStatistics(t, 1));
     if (clean && pool_holds(ctx, t))
       pool_release(ctx, t);
-    else {
-      if (pool_holds(ctx, t)) pool_discard(ctx, t);
-      else {
-        DBI_Disconnect(t);
-        DBI_TerminateSQL(t);
-      }
-    }
+    else if (pool_holds(ctx, t))
+      pool_discard(ctx, t);
+    else
+      DBI_Disconnect(t);
   }
   own_outcome(ctx, trans, 0, 0, 0, kSuccess);
   forget_connection(ctx, c);
@@ -178,7 +177,6 @@ OBEXPORT int32_t OBAPI rtdb_shutdown_transactions(obThis* ctx) {
       // UNFINISHED: the Rowscriber controls of the session are not told that the connection is gone (message 1350).
       if (!c->attached && !pooled) {
         DBI_Disconnect(t);
-        DBI_TerminateSQL(t);
       }
     }
     forget_connection(ctx, c);

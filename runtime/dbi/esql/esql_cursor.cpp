@@ -31,7 +31,6 @@ void close_cursor(obThis* ctx, Connection* c, Cursor* cursor) {
   if (cursor->block && cursor->block != c->block) {
     DBI_Cancel(cursor->block);
     DBI_Disconnect(cursor->block);
-    DBI_TerminateSQL(cursor->block);
   } else {
     DBI_Cancel(c->block);
   }

@@ -152,6 +152,10 @@ Cursor* open_cursor(obThis* ctx, Connection* c, OB_OBJECT* trans, const RT_SQL_S
 int32_t fetch_into(obThis* ctx, Connection* c, OB_OBJECT* trans, Cursor* cursor, const RT_SQL_STMT* stmt,
                    const RT_SQL_STMT* decl, uint32_t m, OT_DATA_NODE* into, const uint16_t* flags);
 bool direction_supported(obThis* ctx, Connection* c, OB_OBJECT* trans, uint16_t direction);
+// The buffer of a cursor described late, built at its first FETCH from the
+// statement's column count and the INTO variables' types.
+void late_buffer(obThis* ctx, Connection* c, Cursor* cursor, uint32_t columns, uint32_t m, const OT_DATA_NODE* into,
+                 const uint16_t* flags);
 
 }  // namespace esql
 

@@ -83,7 +83,6 @@ DBI_TRANSACTION* take_match(obThis* ctx, Pool* p, const PoolKey& key) {
 void end_entry(obThis* ctx, Entry* e) {
   if (e->block) {
     DBI_Disconnect(e->block);
-    DBI_TerminateSQL(e->block);
   }
   if (e->userid) kvstg_fee(ob_pool(ctx), e->userid);
   KVSTG_POOL* own = e->pool;

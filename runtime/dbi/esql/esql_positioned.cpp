@@ -28,7 +28,6 @@ int32_t positioned(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, OT_DATA_NODE* inp
     free_text(ctx, sql);
     if (!c->positioned_conn && t != c->block) {
       DBI_Disconnect(t);
-      DBI_TerminateSQL(t);
     }
   }
   free_inputs(ctx, n, inputs);

@@ -5,12 +5,18 @@
 namespace esql {
 namespace {
 
+// The autocommit field of a transaction assigned.
+int32_t OBAPI autocommit(obThis* ctx, void* trans, int32_t value) {
+  if (void* c = rtdb_transaction_resolve(ctx, trans, 1)) rtdb_reset_autocommit(ctx, c, value);
+  return 1;
+}
+
 const RT_SQL_OPS kOps = {start,          commit,         rollback,        stop,           close,
                          open,           execute,        insert,          update,         delete_rows,
                          executedyn,     updatewithcurs, deletewithcurs,  opendyn,        execdynproc,
                          select,         selectblob,     fetch,           updateblob,     executeimmed,
                          prepare,        describe,       opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                         rtdb_shutdown_transactions};
+                         rtdb_shutdown_transactions, autocommit};
 
 const RT_SQL_OPS* const g_before = rt_set_sql_ops(&kOps);
 

@@ -8,9 +8,19 @@
 #include <vector>
 
 #include "../../vm/push/asm_run_fixture.h"
+#include "esql_ops.h"
 #include "esql_outcome_testing.h"
 #include "obfield.h"
+#include "kvplat_base.h"
 #include "obinst.h"
+#include "obref.h"
+#include "otarglist.h"
+
+// The description area's methods, exported by the runtime library.
+extern "C" {
+OBEXPORT int32_t OBAPI fnGetDynamicNumber(obThis* ctx, uint32_t argc);
+OBEXPORT int32_t OBAPI fnGetDynamicString(obThis* ctx, uint32_t argc);
+}
 
 namespace {
 
@@ -24,6 +34,11 @@ const char* const kDecls =
     "    sql c_rows \"select id, s from t order by id\" name \"c_rows\" columns 2\n"
     "    sql s_fetch \"\" columns 2\n"
     "    sql s_sel \"select id from t\" select c_rows columns 1\n"
+    "    sql s_types \"insert into types values (?, ?, ?, ?, ?, ?, ?)\"\n"
+    "    sql s_ublob \"updateblob b set data = ? where id = 1\"\n"
+    "    sql s_sblob \"selectblob data from b where id = 1\"\n"
+    "    sql d_dyn \"\" name \"d_dyn\" staging\n"
+    "    sql s_dyn \"\" name \"d_dyn\" columns 2\n"
     "  end\n";
 
 struct Step {
@@ -44,6 +59,21 @@ const Step kSteps[] = {
               "    push_local_var tr\n    dbfetch s_fetch, 2"},
     {"select", "push_local_var_lv li_a\n    push_local_var tr\n    dbselect s_sel, 0, 1"},
     {"disconnect", "push_local_var tr\n    dbstop"},
+    {"types", "push_local_var li_int\n    push_local_var li_a\n    push_local_var_double ld\n"
+              "    push_local_var_dec ldec\n    push_local_var ls_a\n    push_local_var ldt\n    push_local_var li_b\n"
+              "    push_local_var tr\n    dbinsert s_types, 7"},
+    {"updateblob", "push_local_var lb\n    push_local_var tr\n    dbupdateblob s_ublob, 0"},
+    {"selectblob", "push_local_var_lv lb\n    push_local_var tr\n    dbselectblob s_sblob, 0, 1"},
+    {"prepare", "push_local_var sa\n    push_local_var ls_a\n    push_local_var tr\n    dbprepare"},
+    {"executedyn", "push_local_var sa\n    push_local_var li_a\n    push_local_var li_b\n    push_local_var ls_a\n"
+                   "    dbexecutedyn s_fetch, 3"},
+    {"opendyn", "push_local_var li_a\n    push_local_var d_dyn\n    push_local_var sa\n    dbopendyn s_dyn, 1"},
+    {"fetchdyn", "push_local_var_lv li_a\n    push_local_var_lv ls_a\n    push_local_var d_dyn\n"
+                 "    push_local_var sa\n    dbfetch s_dyn, 2"},
+    {"describe", "push_local_var sa\n    push_local_var da\n    dbdescribe"},
+    {"opendesc", "push_local_var da\n    push_local_var d_dyn\n    push_local_var sa\n    dbopendynwithdesc s_dyn"},
+    {"fetchdesc", "push_local_var da\n    push_local_var d_dyn\n    push_local_var sa\n    dbfetchwithdesc s_dyn"},
+    {"closedyn", "push_local_var d_dyn\n    push_local_var sa\n    dbclose"},
 };
 
 class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<const char*> {
@@ -53,7 +83,9 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     std::string text = "class u_sql : nonvisualobject\n" + std::string(kDecls);
     for (const Step& s : kSteps)
       text += std::string("  function long ") + s.name +
-              "()\n    local long tr, li_a, li_b\n    local string ls_a\n    cursor c_rows c_rows\n    " + s.body +
+              "()\n    local long tr, li_a, li_b\n    local string ls_a\n    local blob lb\n    local long sa, da\n"
+              "    local integer li_int\n    local double ld\n    local decimal ldec\n    local date ldt\n"
+              "    cursor c_rows c_rows\n    cursor d_dyn d_dyn\n    " + s.body +
               "\n  end\n";
     assemble(text + "endclass\n");
     file_ = scratch_.file("script.db");
@@ -63,34 +95,85 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     esql::set_text_field(ctx_, trans_, RT_TRANS_DBMS, GetParam());
     esql::set_text_field(ctx_, trans_, RT_TRANS_DATABASE, file_.c_str());
     ob_set_int_field(ctx_, trans_, RT_TRANS_AUTOCOMMIT, 0);
+    staging_ = ob_create_obinst(ctx_, OB_HNDL(ctx_->system_group_id, kvtest::system_class(ctx_, "dynamicstagingarea")));
+    area_ = ob_create_obinst(ctx_, OB_HNDL(ctx_->system_group_id, kvtest::system_class(ctx_, "dynamicdescriptionarea")));
+    ASSERT_NE(staging_, nullptr);
+    ASSERT_NE(area_, nullptr);
+    // Held as variables hold them: a packet to a field lets go of its
+    // reference when it is released.
+    ob_insert_instance_ref(ctx_, trans_, &holders_[0]);
+    ob_insert_instance_ref(ctx_, staging_, &holders_[1]);
+    ob_insert_instance_ref(ctx_, area_, &holders_[2]);
   }
   void TearDown() override {
     rtdb_shutdown_transactions(ctx_);
-    ob_destroy_obinst(ctx_, trans_);
+    for (const Step& s : kSteps)
+      for (uint16_t i : {kText, kBlob, kDouble, kDecimal, kDate}) ot_free_val_ptr(ctx_, &local(std::string("u_sql.") + s.name, i));
+    for (uint32_t& holder : holders_) ob_clear_instance_ref(ctx_, &holder);
     AsmRun::TearDown();
   }
-  // Runs the step with the locals given (after the transaction).
-  void step(const char* name, int32_t a = 0, int32_t b = 0, const char* s = nullptr) {
+  // Locals of every step.
+  enum : uint16_t { kTrans, kA, kB, kText, kBlob, kStaging, kArea, kInt, kDouble, kDecimal, kDate };
+  OT_DATA_NODE& var(const char* name, uint16_t i) { return local(std::string("u_sql.") + name, i); }
+  void set_var(const char* name, uint16_t i, OT_DATA_NODE value) {
+    ot_free_val_ptr(ctx_, &var(name, i));
+    var(name, i) = value;
+  }
+  // Runs the step with the locals given (after the transaction and the
+  // areas); the typed locals keep what the test gave them.
+  void step(const char* name, int32_t a = 0, int32_t b = 0, const char* s = nullptr, bool b_null = false) {
     const std::string r = std::string("u_sql.") + name;
-    local(r, 0) = OT_DATA_NODE{word_of(trans_), 0x1D00, OT_LONG};
-    local(r, 1) = OT_DATA_NODE{static_cast<uint32_t>(a), 0x1D00, OT_LONG};
-    local(r, 2) = OT_DATA_NODE{static_cast<uint32_t>(b), 0x1D00, OT_LONG};
-    ot_free_val_ptr(ctx_, &local(r, 3));
-    local(r, 3) = s ? text_item(s) : null_of(OT_STRING);
+    local(r, kTrans) = OT_DATA_NODE{word_of(trans_), 0x1D00, OT_LONG};
+    local(r, kStaging) = OT_DATA_NODE{word_of(staging_), 0x1D00, OT_LONG};
+    local(r, kArea) = OT_DATA_NODE{word_of(area_), 0x1D00, OT_LONG};
+    local(r, kA) = OT_DATA_NODE{static_cast<uint32_t>(a), 0x1D00, OT_LONG};
+    local(r, kB) = OT_DATA_NODE{static_cast<uint32_t>(b), static_cast<uint16_t>(b_null ? 0x1D01 : 0x1D00), OT_LONG};
+    set_var(name, kText, s ? text_item(s) : null_of(OT_STRING));
     clear_stack();
     run(r);
     EXPECT_EQ(rt_stack_depth(ctx_), 0u) << name;
   }
   esqltest::Outcome outcome() { return esqltest::outcome_of(ctx_, trans_); }
+  // Everything the stream holds (nothing for none).
+  static std::string read_all(FILE* f) {
+    std::string out;
+    char buf[512];
+    while (f && fgets(buf, sizeof buf, f)) out += buf;
+    return out;
+  }
   // What the sqlite3 tool reads from the file.
   std::string sqlite3(const char* query) {
     const std::string command = "sqlite3 '" + file_ + "' \"" + query + "\" 2>&1";
     FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    const std::string out = read_all(p);
     if (p) pclose(p);
     return out;
+  }
+  // Format 1 with the text.
+  void run_text(const char* text) { esql::executeimmed(ctx_, text, trans_); }
+  std::string read_log() {
+    FILE* f = fopen((std::string(kvplat_windows_dir()) + "/dbtrace.log").c_str(), "r");
+    const std::string out = read_all(f);
+    if (f) fclose(f);
+    return out;
+  }
+  // The description area's methods as a script calls them.
+  OT_STACK_NODE call_area(int32_t(OBAPI* method)(obThis*, uint32_t), int16_t index) {
+    OT_DATA_NODE arg{static_cast<uint16_t>(index), 0x0500, OT_INTEGER};
+    ot_set_arglist(ctx_, &arg, nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, area_);
+    EXPECT_EQ(method(ctx_, 1), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    return *ot_get_return_value(ctx_, &group);
+  }
+  double dynamic_number(int16_t index) {
+    const OT_STACK_NODE r = call_area(fnGetDynamicNumber, index);
+    return (r.item.flags & OT_FLAG_NULL) ? -99.0 : *asmtest::pointer_of<double>(r.item.value);
+  }
+  std::string dynamic_string(int16_t index) {
+    const OT_STACK_NODE r = call_area(fnGetDynamicString, index);
+    return (r.item.flags & OT_FLAG_NULL) ? "<null>" : asmtest::pointer_of<const char>(r.item.value);
   }
   int32_t long_local(const char* r, uint16_t i) { return static_cast<int32_t>(local(std::string("u_sql.") + r, i).value); }
   std::string text_local(const char* r, uint16_t i) {
@@ -100,6 +183,9 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
 
   std::string file_;
   OB_OBJECT* trans_ = nullptr;
+  OB_OBJECT* staging_ = nullptr;
+  OB_OBJECT* area_ = nullptr;
+  uint32_t holders_[3] = {};
 };
 
 using esqltest::message;
@@ -165,6 +251,110 @@ TEST_P(EsqlScript, ARunOfStatementsLeavesItsOutcomesAndTheFileAsCommitted) {
   EXPECT_EQ(outcome(), kOk);
   step("commit");
   EXPECT_EQ(outcome(), (Outcome{-1, 0, 0, message(esql::kNotConnected)}));
+  if (std::string(GetParam()) == "Trace SQLite") {
+    // The log shows the statement with its markers, never the value.
+    const std::string log = read_log();
+    EXPECT_NE(log.find("insert into t (id, n, s) values (:1, :2, :3)"), std::string::npos);
+    EXPECT_EQ(log.find("DROP TABLE"), std::string::npos);
+  }
+}
+
+TEST_P(EsqlScript, HostVariablesOfEachTypeBlobsAndTheCacheCounts) {
+  esql::set_text_field(ctx_, trans_, RT_TRANS_DBPARM, "SQLCache=10");
+  step("connect");
+  // Japanese text is code page 932 in the script and UTF-8 in the file.
+  const char* japanese = "\x93\xfa\x96\x7b";
+  const char* create = "create table types (i int, l bigint, d double, dec decimal(10,3), s varchar(20), dt date, "
+                       "n bigint)";
+  set_var("types", kInt, OT_DATA_NODE{static_cast<uint16_t>(-5), 0x0500, OT_INTEGER});
+  set_var("types", kDouble, double_item(2.5));
+  set_var("types", kDecimal, dec_item("-12.125"));
+  SH_TIME date{0, 124, 0, 31, SH_NO_TIME, 0, 0, 0};
+  set_var("types", kDate, OT_DATA_NODE{word_of(lvalue_block(&date, sizeof date)), 0x0D00, OT_DATE});
+  run_text(create);
+  step("types", 70000, 0, japanese, true);
+  EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  step("commit");
+  EXPECT_EQ(sqlite3("select i, l, d, dec, s, dt, n is null from types"),
+            "-5|70000|2.5|-12.125|\xe6\x97\xa5\xe6\x9c\xac|2024-01-31|1\n");
+
+  // Blobs: an empty one is refused before anything is sent.
+  run_text("create table b (id integer primary key, data blob)");
+  run_text("insert into b values (1, null)");
+  set_var("updateblob", kBlob, blob_item(""));
+  step("updateblob");
+  EXPECT_EQ(outcome(), (Outcome{-1, 0, 0, message(esql::kEmptyBlob)}));
+  set_var("updateblob", kBlob, blob_item(std::string("a\0b", 3)));
+  step("updateblob");
+  EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  step("commit");
+  EXPECT_EQ(sqlite3("select hex(data) from b"), "610062\n");
+  set_var("selectblob", kBlob, null_of(OT_BLOB));
+  step("selectblob");
+  EXPECT_EQ(outcome().sqlcode, 0);
+  const OT_DATA_NODE& read = var("selectblob", kBlob);
+  ASSERT_FALSE(read.flags & OT_FLAG_NULL);
+  EXPECT_EQ(std::string(asmtest::pointer_of<const char>(read.value) + 4, 3), std::string("a\0b", 3));
+
+  // Five equal inserts: one prepare, four found in the cache.
+  step("create");
+  for (int id = 10; id < 15; ++id) {
+    step("insert", id, 1, "cached");
+    EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  }
+  step("disconnect");
+  const std::string statistics = esql::text_field(ctx_, trans_, RT_TRANS_SQLRETURNDATA);
+  EXPECT_EQ(statistics.rfind("4 Cache Hits,", 0), 0u) << statistics;
+}
+
+TEST_P(EsqlScript, DynamicSqlInItsFourFormats) {
+  step("connect");
+  step("create");
+  step("commit");
+  // Format 2: a prepared text executed with host variables.
+  step("prepare", 0, 0, "insert into t (id, n, s) values (?, ?, ?)");
+  EXPECT_EQ(ob_get_int_field(ctx_, staging_, RT_SA_NUMPARMS) & 0xFFFF, 3);
+  step("executedyn", 1, 5, "one");
+  EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  step("executedyn", 2, 6, "two");
+  step("executedyn", 3, 7);
+  EXPECT_EQ(sqlite3("select count(*) from t"), "0\n");
+  step("commit");
+  EXPECT_EQ(sqlite3("select count(*) from t"), "3\n");
+
+  // Format 3: a dynamic cursor with a host variable.
+  step("prepare", 0, 0, "select id, s from t where id > ? order by id");
+  step("opendyn", 1);
+  EXPECT_EQ(outcome(), kOk);
+  step("fetchdyn");
+  EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  EXPECT_EQ(var("fetchdyn", kA).value, 2u);
+  EXPECT_EQ(std::string(asmtest::pointer_of<const char>(var("fetchdyn", kText).value)), "two");
+  step("closedyn");
+  EXPECT_EQ(outcome(), kOk);
+
+  // Format 4: described, opened and fetched through the description area.
+  step("prepare", 0, 0, "select id, s from t order by id");
+  step("describe");
+  EXPECT_EQ(outcome(), kOk);
+  EXPECT_EQ(ob_get_int_field(ctx_, area_, RT_DA_NUMINPUTS) & 0xFFFF, 0);
+  EXPECT_EQ(ob_get_int_field(ctx_, area_, RT_DA_NUMOUTPUTS) & 0xFFFF, 2);
+  EXPECT_EQ(ot_get_field_item_lv(ctx_, area_, RT_DA_OUTPARMTYPE, 0)->value & 0xFFFF, RT_PARM_LONG);
+  EXPECT_EQ(ot_get_field_item_lv(ctx_, area_, RT_DA_OUTPARMTYPE, 1)->value & 0xFFFF, RT_PARM_STRING);
+  step("opendesc");
+  EXPECT_EQ(outcome(), kOk);
+  step("fetchdesc");
+  EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  EXPECT_EQ(ot_get_field_item_lv(ctx_, area_, RT_DA_OUTPUTS + RT_PARM_LONG, 0)->value, 1u);
+  EXPECT_STREQ(asmtest::pointer_of<const char>(
+                   ot_get_field_item_lv(ctx_, area_, RT_DA_OUTPUTS + RT_PARM_STRING, 1)->value),
+               "one");
+  step("fetchdesc");
+  EXPECT_EQ(ot_get_field_item_lv(ctx_, area_, RT_DA_OUTPUTS + RT_PARM_LONG, 0)->value, 2u);
+  EXPECT_EQ(rt_sql_array_bound(ctx_, area_, RT_DA_OUTPARMTYPE), 2);
+  // The script reads the columns through the area's methods.
+  EXPECT_EQ(dynamic_number(1), 2.0);
+  EXPECT_EQ(dynamic_string(2), "two");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, EsqlScript, ::testing::Values("SQLite", "Trace SQLite"));

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
+
 #include "dbi_request_codes.h"
 #include "esql_local.h"
 #include "obfield.h"
@@ -25,6 +27,15 @@ T* pointer_of(uint32_t word) {
 }
 
 bool is_indicator_next(const uint16_t* flags, uint32_t k) { return flags && (flags[k] & RT_SQL_HV_INDICATOR); }
+
+// A column's zeroed data buffer of the length and its indicator.
+void give_buffers(obThis* ctx, DBI_SELECT_INFO* col, DWORD length) {
+  col->length = length;
+  col->data = static_cast<BYTE*>(kvstg_alc(pool(ctx), length, values(ctx)));
+  col->indicator = static_cast<int32_t*>(kvstg_alc(pool(ctx), sizeof(int32_t), values(ctx)));
+  if (col->data) memset(col->data, 0, length);
+  if (col->indicator) *col->indicator = 0;
+}
 
 void* heap_copy(obThis* ctx, const void* data, size_t n) {
   void* p = kvstg_alc(pool(ctx), static_cast<DWORD>(n), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
@@ -154,16 +165,12 @@ bool build_select_buffer(obThis* ctx, Connection* c, DBI_TRANSACTION* t, OB_OBJE
   if (!buffer) return false;
   memset(buffer, 0, items * sizeof(DBI_SELECT_INFO));
   DBI_GetSelectInfo(t, buffer, items);
-  for (DWORD i = 0; i < items; ++i) {
-    if (buffer[i].length < kMinColumnBuffer) buffer[i].length = kMinColumnBuffer;
-    buffer[i].data = static_cast<BYTE*>(kvstg_alc(pool(ctx), buffer[i].length, values(ctx)));
-    buffer[i].indicator = static_cast<int32_t*>(kvstg_alc(pool(ctx), sizeof(int32_t), values(ctx)));
-    if (buffer[i].data) memset(buffer[i].data, 0, buffer[i].length);
-    if (buffer[i].indicator) *buffer[i].indicator = 0;
-  }
+  for (DWORD i = 0; i < items; ++i) give_buffers(ctx, &buffer[i], std::max(buffer[i].length, kMinColumnBuffer));
   cursor->buffer = buffer;
   cursor->columns = items;
   if (c->describe_after_prepare) {
+    // The prepared statement runs: no text of its own.
+    t->arga = 0;
     t->stmtarg = static_cast<DWORD>(reinterpret_cast<uintptr_t>(name));
     ask(t, DBI_REQ_EXECUTE_DIRECT);
     const bool failed = quiet ? t->error != 0 : outcome(ctx, t, trans, true);
@@ -225,6 +232,23 @@ Cursor* open_cursor(obThis* ctx, Connection* c, OB_OBJECT* trans, const RT_SQL_S
   return nullptr;
 }
 
+void late_buffer(obThis* ctx, Connection* c, Cursor* cursor, uint32_t columns, uint32_t m, const OT_DATA_NODE* into,
+                 const uint16_t* flags) {
+  auto* buffer =
+      static_cast<DBI_SELECT_INFO*>(kvstg_alc(pool(ctx), columns * sizeof(DBI_SELECT_INFO), values(ctx)));
+  if (!buffer) return;
+  memset(buffer, 0, columns * sizeof(DBI_SELECT_INFO));
+  const DWORD text = ask(c->block, DBI_REQ_TEXT_BUFFER_LENGTH) + 1;
+  uint32_t column = 0;
+  for (uint32_t k = 0; column < columns; ++k) {
+    const uint16_t type = k < m ? into[k].type : static_cast<uint16_t>(OT_STRING);
+    give_buffers(ctx, &buffer[column++], type == OT_STRING || type == OT_CHARACTER ? text : kMinColumnBuffer);
+    if (k < m && is_indicator_next(flags, k)) ++k;
+  }
+  cursor->buffer = buffer;
+  cursor->columns = columns;
+}
+
 bool direction_supported(obThis* ctx, Connection* c, OB_OBJECT* trans, uint16_t direction) {
   int code = 0;
   if (direction == RT_SQL_FETCH_FIRST) code = DBI_REQ_CAN_FETCH_FIRST;
@@ -239,9 +263,8 @@ int32_t fetch_into(obThis* ctx, Connection* c, OB_OBJECT* trans, Cursor* cursor,
                    const RT_SQL_STMT* decl, uint32_t m, OT_DATA_NODE* into, const uint16_t* flags) {
   DBI_TRANSACTION* t = cursor->block ? cursor->block : c->block;
   const uint32_t want = stmt ? stmt->columns : cursor->columns;
-  if (!cursor->buffer && c->late_describe && cursor->kind == kCursor && want) {
-    // UNFINISHED: a late-described cursor's buffer is not built at its first FETCH.
-  }
+  if (!cursor->buffer && c->late_describe && cursor->kind == kCursor && want)
+    late_buffer(ctx, c, cursor, want, m, into, flags);
   if (!cursor->buffer) {
     own_outcome(ctx, trans, 100, 0, 0, kSuccess);
     return 1;

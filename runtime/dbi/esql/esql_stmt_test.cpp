@@ -106,7 +106,7 @@ TEST_F(EsqlStatements, CursorsOpenOnceFetchWhileOpenAndCloseWithCommit) {
   EXPECT_EQ(outcome_of(trans_), (Outcome{0, 0, 0, ""}));
   const Codes got = codes();
   EXPECT_NE(std::find(got.begin(), got.end(), DBI_REQ_SELECT_INFO), got.end());
-  EXPECT_EQ(decl->columns, 2u);
+  EXPECT_EQ(+decl->columns, 2u);
   esql::open(ctx_, 0, nullptr, trans_, decl);
   EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kCursorOpen)}));
 
@@ -128,6 +128,26 @@ TEST_F(EsqlStatements, CursorsOpenOnceFetchWhileOpenAndCloseWithCommit) {
   EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kCursorNotOpen)}));
   esql::close(ctx_, trans_, decl);
   EXPECT_EQ(outcome_of(trans_), (Outcome{-1, 0, 0, message(esql::kProcNotExecuted)}));
+}
+
+TEST_F(EsqlStatements, ALateDescribedCursorGetsItsBufferAtItsFirstFetch) {
+  connection()->late_describe = 1;
+  RT_SQL_STMT* decl = stmt("c_cur");
+  forget();
+  esql::open(ctx_, 0, nullptr, trans_, decl);
+  Codes got = codes();
+  EXPECT_EQ(std::find(got.begin(), got.end(), DBI_REQ_SELECT_ITEMS), got.end());
+  EXPECT_EQ(outcome_of(trans_), (Outcome{0, 0, 0, ""}));
+  OT_DATA_NODE target{0, 0x1D00, OT_LONG};
+  OT_DATA_NODE into[] = {{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&target)), 0x1D00, OT_LONG},
+                         {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&target)), 0x1D00, OT_LONG}};
+  forget();
+  esql::fetch(ctx_, stmt("s_fetch"), 2, into, trans_, decl);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_TEXT_BUFFER_LENGTH, DBI_REQ_BIND_SELECT_BUFFER, DBI_REQ_RUNTIME_FETCH_NEXT,
+                            DBI_REQ_ROWS}));
+  esql::Cursor* cursor = esql::find_cursor(connection(), "c1", 7);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->columns, 2u);
 }
 
 TEST_F(EsqlStatements, ProcedureWithoutResultSetReportsNoData) {

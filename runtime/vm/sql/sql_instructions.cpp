@@ -192,6 +192,10 @@ OBEXPORT const RT_SQL_OPS* OBAPI rt_set_sql_ops(const RT_SQL_OPS* ops) {
 
 OBEXPORT int32_t OBAPI rt_sql_shutdown(obThis* ctx) { return g_ops ? g_ops->shutdown(ctx) : 1; }
 
+OBEXPORT int32_t OBAPI rt_sql_autocommit(obThis* ctx, void* trans, int32_t value) {
+  return g_ops ? g_ops->autocommit(ctx, trans, value) : 1;
+}
+
 SM_HANDLER(sm_dbstart) { return transaction_only(ctx, instruction, &RT_SQL_OPS::start); }
 SM_HANDLER(sm_dbcommit) { return transaction_only(ctx, instruction, &RT_SQL_OPS::commit); }
 SM_HANDLER(sm_dbrollback) { return transaction_only(ctx, instruction, &RT_SQL_OPS::rollback); }

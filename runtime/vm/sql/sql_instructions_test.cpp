@@ -148,13 +148,14 @@ int32_t OBAPI fetchwithdesc(obThis* c, RT_SQL_STMT* s, void* sa, void* da, RT_SQ
 }
 
 int32_t OBAPI shutdown(obThis* c) { return record(c, {"shutdown"}); }
+int32_t OBAPI autocommit(obThis* c, void* t, int32_t value) { return record(c, {"autocommit", {w(t), static_cast<uint32_t>(value)}}); }
 
 const RT_SQL_OPS kRecorder = {start,          commit,          rollback,        stop,        close,
                               open,           execute,         insert,          update,      delete_rows,
                               executedyn,     updatewithcurs,  deletewithcurs,  opendyn,     execdynproc,
                               select,         selectblob,      fetch,           updateblob,  executeimmed,
                               prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                              shutdown};
+                              shutdown,       autocommit};
 
 int32_t OBAPI sink(obThis*, int32_t kind, int32_t phase, uint32_t value) {
   g_events->push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(phase), value});
@@ -287,14 +288,14 @@ TEST_F(SqlInstructions, EachInstructionPopsItsOperandsAndCallsItsOperation) {
     EXPECT_EQ(call.objects, c.objects);
     EXPECT_EQ(call.stmt, *c.stmt ? record_of(c.stmt) : nullptr);
     if (*c.stmt) {
-      EXPECT_EQ(call.stmt->group, asm_.group_id);
+      EXPECT_EQ(+call.stmt->group, asm_.group_id);
     }
     ASSERT_EQ(call.decl != nullptr, *c.decl != 0);
     if (*c.decl) {
       EXPECT_EQ(text_of(call.decl->sql_text), text_of(record_of(c.decl)->sql_text));
     }
     EXPECT_EQ(values(call.inputs), c.inputs);
-    EXPECT_EQ(ctx_->rt_error_id, 0);
+    EXPECT_EQ(+ctx_->rt_error_id, 0);
   }
 }
 
@@ -356,17 +357,17 @@ TEST_F(SqlInstructions, StatementRecordsHoldWhatTheAssemblerWasGiven) {
   run_body("");
   const RT_SQL_STMT* sel = record_of("s_sel");
   EXPECT_EQ(text_of(sel->sql_text), "select a, b, c from t where a = ? and b = ?");
-  EXPECT_EQ(sel->select_decl, asm_.statements.at("s_cur"));
+  EXPECT_EQ(+sel->select_decl, asm_.statements.at("s_cur"));
   const auto* flags = reinterpret_cast<const uint16_t*>(OB_CONST_ADDR(asm_.group->conpool, sel->hostvar_flags));
   EXPECT_EQ(std::vector<uint16_t>(flags, flags + 5), (std::vector<uint16_t>{0, 0, 0, RT_SQL_HV_INDICATOR, 0}));
   const RT_SQL_STMT* cur = record_of("s_cur");
   EXPECT_EQ(text_of(cur->name), "c1");
-  EXPECT_EQ(cur->columns, 2u);
-  EXPECT_EQ(cur->scope_key, 7u);
-  EXPECT_EQ(cur->dynamic, 0u);
+  EXPECT_EQ(+cur->columns, 2u);
+  EXPECT_EQ(+cur->scope_key, 7u);
+  EXPECT_EQ(+cur->dynamic, 0u);
   const RT_SQL_STMT* dyn = record_of("s_dyn");
-  EXPECT_EQ(dyn->dynamic, RT_SQL_ON_STAGING_AREA);
-  EXPECT_EQ(dyn->direction, RT_SQL_FETCH_FIRST);
+  EXPECT_EQ(+dyn->dynamic, RT_SQL_ON_STAGING_AREA);
+  EXPECT_EQ(+dyn->direction, RT_SQL_FETCH_FIRST);
   EXPECT_EQ(text_of(dyn->sql_text), "");
 }
 
@@ -406,12 +407,45 @@ TEST_F(SqlInstructions, WithoutTheRuntimeAnInstructionStopsWithTheInternalError)
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_INTERNAL);
 }
 
-TEST_F(SqlInstructions, TheEndOfARunEndsTheSessionsConnections) {
+TEST_F(SqlInstructions, TheEndOfARunAndTheAutocommitSwitchReachTheRuntime) {
   EXPECT_EQ(rt_stop_run(ctx_), 1);
   ASSERT_EQ(calls_.size(), 1u);
   EXPECT_EQ(calls_[0].op, "shutdown");
+  EXPECT_EQ(rt_sql_autocommit(ctx_, reinterpret_cast<void*>(0x7001), 1), 1);
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].op, "autocommit");
+  EXPECT_EQ(calls_[1].objects, (std::vector<uint32_t>{0x7001, 1}));
   rt_set_sql_ops(nullptr);
   EXPECT_EQ(rt_sql_shutdown(ctx_), 1);
+  EXPECT_EQ(rt_sql_autocommit(ctx_, nullptr, 1), 1);
+}
+
+TEST_F(SqlInstructions, TheAssemblerRefusesMalformedStatementsWithTheirLine) {
+  const struct {
+    const char* body;
+    const char* error;
+  } cases[] = {
+      {"    sql s1\n", "line 4: a statement is: sql <id>"},
+      {"    sql s1 \"a\" columns x\n", "line 4: bad 'columns'"},
+      {"    sql s1 \"a\" vars 1,,2\n", "line 4: bad host-variable flags"},
+      {"    sql s1 \"a\"\n    sql s1 \"b\"\n", "line 5: statement 's1' declared twice"},
+      {"    sql s1 \"a\" select s9\n", "line 4: unknown statement 's9'"},
+      {"    cursor c1 s9\n", "line 4: unknown statement 's9'"},
+      {"    cursor c1\n", "line 4: cursor takes a local's name and a statement id"},
+      {"    dbinsert s9, 0\n", "line 4: unknown sql statement 's9'"},
+  };
+  int serial = 0;
+  for (const auto& c : cases) {
+    std::string error;
+    const std::string entry = "bad" + std::to_string(++serial) + ".udo";
+    obtest::Assembly a = pasm_assemble(ctx_,
+                                       "group \"" + scratch_.file("bad.kvl") + "\" \"" + entry +
+                                           "\"\nclass u_bad : nonvisualobject\n  function long f()\n" + c.body +
+                                           "  end\nendclass\n",
+                                       &error);
+    EXPECT_FALSE(a.ok) << c.body;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
 }
 
 TEST(TraceEvent, WithoutASinkNothingIsWritten) {
