@@ -238,6 +238,7 @@ SF_HANDLER(fnPrintSetSpacing);
 SF_HANDLER(fnPrintSend);
 SF_HANDLER(fnPrintLine);
 SF_HANDLER(fnPrintBitmap);
+SF_HANDLER(fnPrintScreen);
 SF_HANDLER(fnPrintRect);
 SF_HANDLER(fnPrintOval);
 SF_HANDLER(fnPrintRoundRect);
