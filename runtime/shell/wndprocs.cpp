@@ -8,6 +8,7 @@
 #include "evtfire_local.h"
 #include "evtpost_local.h"
 #include "fnactive.h"
+#include "fndde.h"
 #include "fnctlclass.h"
 #include "fndrag.h"
 #include "fndrawobj.h"
@@ -267,13 +268,24 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: DDE and help come with DDE and the help support; until then
-// those messages take the common path.
+// UNFINISHED: the DDE requests (advise, unadvise, data, request, poke,
+// execute) and help come with their handlers; until then those messages
+// take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   switch (message) {
+    // The conversation messages go to their handlers, then to their events.
+    case WM_DDE_INITIATE:
+      FN_DdeInitiate(window, (HWND)wparam, lparam);
+      break;
+    case WM_DDE_TERMINATE:
+      FN_DdeDropConversation(window, (HWND)wparam);
+      break;
+    case WM_DDE_ACK:
+      FN_DdeAck(window, (HWND)wparam, lparam);
+      break;
     case WM_CREATE:
       // A window of the class made without the layer's packet has no
       // object: it is left to its default processing.

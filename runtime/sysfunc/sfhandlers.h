@@ -274,6 +274,12 @@ SF_HANDLER(fn_txnservice_log_close);
 SF_HANDLER(fn_txnservice_log_report);
 SF_HANDLER(fnLocalCorbaObjectError);
 
+// DDE channels and service.
+SF_HANDLER(fnOpenChannel);
+SF_HANDLER(fnCloseChannel);
+SF_HANDLER(fnStartServerDDE);
+SF_HANDLER(fnStopServerDDE);
+
 // Mail sessions.
 SF_HANDLER(fnmailAddress);
 SF_HANDLER(fnmailDeleteMessage);

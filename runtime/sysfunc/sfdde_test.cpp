@@ -1,0 +1,192 @@
+// DDE channels and service between windows of one process: the initiate
+// broadcast takes the last server that answers, a window serves only the
+// exact application and topic it registered (case ignored), a channel ends
+// with the server's answer, and a service ends with its conversations.
+// Waits run on the virtual clock, which a helper thread moves past the
+// DDE time-out when a partner stays silent.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "../shell/opened_window_fixture.h"
+#include "dde.h"
+#include "fndde.h"
+#include "kvplat_clock.h"
+#include "otarglist.h"
+#include "sfdde.h"
+#include "sfhandlers.h"
+#include "synchapi.h"
+#include "winatom.h"
+
+namespace {
+
+using Handler = int32_t(OBAPI*)(obThis*, uint32_t);
+
+// A window outside the window layer that answers every initiate.
+std::vector<HWND> g_answered;
+LRESULT CALLBACK plain_server(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg != WM_DDE_INITIATE) return DefWindowProcA(h, msg, w, l);
+  g_answered.push_back(h);
+  SendMessageA((HWND)w, WM_DDE_ACK, (WPARAM)h, MAKELONG(GlobalAddAtomA("a"), GlobalAddAtomA("t")));
+  return 0;
+}
+
+class DdeChannels : public OpenedWindowTest {
+ protected:
+  void SetUp() override {
+    OpenedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    start_events();
+    open();
+    server_ = window();
+    client_obj_ = make(KV_SYSCLASS_WINDOW);
+    ASSERT_EQ(FN_WndOpen(C, client_obj_, nullptr), 1);
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), client_obj_), objects_.end());
+    client_ = hwnd(C, client_obj_);
+    rt_->event_window = client_;
+    g_answered.clear();
+  }
+  void TearDown() override {
+    if (IsWindow(client_)) DestroyWindow(client_);
+    kvplat_clock_set_virtual(0);
+    OpenedWindowTest::TearDown();
+  }
+  OT_DATA_NODE text(const char* s) {
+    const size_t n = strlen(s) + 1;
+    void* p = kvstg_alc((KVSTG_POOL*)C->pool, (DWORD)n, nullptr);
+    memcpy(p, s, n);
+    return OT_DATA_NODE{(uint32_t)(uintptr_t)p, OT_OWN_HEAP_FLAGS, OT_STRING};
+  }
+  static OT_DATA_NODE nullv() { return OT_DATA_NODE{0, 0x0D01, OT_STRING}; }
+  static void register_class(const char* name, WNDPROC proc) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
+  static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{(uint32_t)v, 0x0900, OT_LONG}; }
+  OT_DATA_NODE object(OB_OBJECT* o) { return OT_DATA_NODE{(uint32_t)(uintptr_t)o, 0x0C00, KV_SYSCLASS_WINDOW}; }
+  // The handler's result value, with its type checked and its null flag.
+  int32_t call(Handler h, std::vector<OT_DATA_NODE> args, uint16_t type = OT_INTEGER, bool* null = nullptr) {
+    ot_set_arglist(C, args.empty() ? nullptr : args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(C, nullptr);
+    EXPECT_EQ(1, h(C, (uint32_t)args.size()));
+    ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    OT_STACK_NODE r = *ot_get_return_value(C, &group);
+    EXPECT_EQ(type, r.item.type);
+    if (null) *null = (r.item.flags & OT_FLAG_NULL) != 0;
+    return type == OT_INTEGER ? (int16_t)r.item.value : (int32_t)r.item.value;
+  }
+  int32_t open_channel(const char* app, const char* topic) {
+    return call(fnOpenChannel, {text(app), text(topic)}, OT_LONG);
+  }
+  uint32_t conversations(HWND w) {
+    const FN_CTLDATA* rec = FN_ActiveFindWnd(C, w);
+    return rec && rec->dde_conversations ? shlist_get_count(rec->dde_conversations) : 0;
+  }
+  // Runs the call while a helper thread moves the virtual clock past the
+  // DDE time-out.
+  template <class Call>
+  void with_time_out(Call c) {
+    kvplat_clock_set_virtual(1);
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        Sleep(20);
+        kvplat_clock_advance(rt_->timeout + 1);
+      }
+    });
+    c();
+    done = true;
+    clock.join();
+  }
+  HWND server_ = nullptr, client_ = nullptr;
+  OB_OBJECT* client_obj_ = nullptr;
+};
+
+TEST_F(DdeChannels, AWindowServesOnlyTheNamesItRegistered) {
+  EXPECT_EQ(-1, open_channel("Sales", "Orders")) << "nobody serves yet";
+  EXPECT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  EXPECT_EQ(-1, call(fnStartServerDDE, {object(window_), text("Other"), text("Names")})) << "one service a window";
+  EXPECT_EQ(-1, call(fnStartServerDDE, {object(client_obj_), text("SALES"), text("orders")})) << "served elsewhere";
+  struct Case {
+    const char* app;
+    const char* topic;
+    bool answered;
+  } cases[] = {{"sales", "ORDERS", true}, {"Sales", "Order", false}, {"", "Orders", false}, {"Sales", "", false},
+               {"Sale", "Orders", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.app) + "/" + c.topic);
+    EXPECT_EQ(c.answered ? (int32_t)(uintptr_t)server_ : -1, open_channel(c.app, c.topic));
+  }
+  // One conversation with this client, however often it asked.
+  EXPECT_EQ(1u, conversations(server_));
+  EXPECT_EQ((int32_t)(uintptr_t)server_, open_channel("Sales", "Orders"));
+  EXPECT_EQ(1u, conversations(server_));
+  bool null = false;
+  call(fnOpenChannel, {nullv(), text("Orders")}, OT_LONG, &null);
+  EXPECT_TRUE(null);
+}
+
+TEST_F(DdeChannels, OfTwoServersTheLastToAnswerIsThePartner) {
+  register_class("KvDdePlainServer", plain_server);
+  HWND first = CreateWindowExA(0, "KvDdePlainServer", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "KvDdePlainServer", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const int32_t partner = open_channel("Any", "Thing");
+  ASSERT_EQ(2u, g_answered.size());
+  EXPECT_EQ((int32_t)(uintptr_t)g_answered.back(), partner);
+  DestroyWindow(first);
+  DestroyWindow(second);
+  // The answers' atoms went with them.
+  EXPECT_EQ(0, GlobalFindAtomA("a"));
+  EXPECT_EQ(0, GlobalFindAtomA("t"));
+}
+
+TEST_F(DdeChannels, AChannelEndsWithTheServersAnswer) {
+  // The current window serves, then stops; then the other window serves.
+  ASSERT_EQ(1, call(fnStartServerDDE, {text("Sales"), text("Orders")}));
+  EXPECT_NE(nullptr, FN_ActiveFindWnd(C, client_)->dde_servers);
+  ASSERT_EQ(1, call(fnStopServerDDE, {text("Sales"), text("Orders")}));
+  EXPECT_EQ(nullptr, FN_ActiveFindWnd(C, client_)->dde_servers);
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  ASSERT_EQ((int32_t)(uintptr_t)server_, channel);
+  EXPECT_EQ(1, call(fnCloseChannel, {longv(channel)}));
+  EXPECT_EQ(0u, conversations(server_));
+  // A window that holds no conversation with the client does not answer.
+  with_time_out([&] { EXPECT_EQ(-3, call(fnCloseChannel, {longv(channel)})); });
+}
+
+TEST_F(DdeChannels, StoppingTheServiceEndsItsConversations) {
+  EXPECT_EQ(-1, call(fnStopServerDDE, {object(window_), text("Sales"), text("Orders")})) << "not serving";
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders"), text("north"), nullv(),
+                                       text("south")}));
+  const FN_CTLDATA* rec = FN_ActiveFindWnd(C, server_);
+  const auto* service = (const sfdde::Server*)shlist_get_first(rec->dde_servers);
+  ASSERT_NE(service, nullptr);
+  // The items end at the null one.
+  ASSERT_EQ(1u, shlist_get_count(service->items));
+  EXPECT_STREQ("north", (const char*)shlist_get_first(service->items));
+  ASSERT_EQ((int32_t)(uintptr_t)server_, open_channel("Sales", "Orders"));
+  ASSERT_EQ(1u, conversations(server_));
+  // The client of a channel keeps no conversation and so does not answer
+  // the terminate: the service ends, the conversation waits for its answer.
+  rt_->event_window = server_;
+  with_time_out([&] { EXPECT_EQ(-3, call(fnStopServerDDE, {object(window_), text("Sales"), text("Orders")})); });
+  EXPECT_EQ(nullptr, rec->dde_servers);
+  EXPECT_EQ(1u, conversations(server_));
+  EXPECT_EQ(-1, call(fnStopServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  EXPECT_EQ(-1, open_channel("Sales", "Orders"));
+}
+
+TEST_F(DdeChannels, WithoutAWindowTheServiceCallsFail) {
+  rt_->event_window = nullptr;
+  rt_vm_state(C)->errors_absorbed = 1;
+  C->rt_error_id = 0;
+  EXPECT_EQ(-10, call(fnStartServerDDE, {text("Sales"), text("Orders")}));
+  EXPECT_EQ(20502, +C->rt_error_id);
+  rt_vm_state(C)->errors_absorbed = 0;
+}
+
+}  // namespace
