@@ -268,9 +268,8 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: the DDE requests (advise, unadvise, data, request, poke,
-// execute) and help come with their handlers; until then those messages
-// take the common path.
+// UNFINISHED: the DDE hot links (advise, unadvise) and help come with
+// their handlers; until then those messages take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
@@ -286,6 +285,19 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_DDE_ACK:
       FN_DdeAck(window, (HWND)wparam, lparam);
       break;
+    // The requests fire their events themselves.
+    case WM_DDE_EXECUTE:
+      FN_DdeExecute(window, message, (HWND)wparam, lparam);
+      return 0;
+    case WM_DDE_REQUEST:
+      FN_DdeRequest(window, message, (HWND)wparam, lparam);
+      return 0;
+    case WM_DDE_POKE:
+      FN_DdePoke(window, message, (HWND)wparam, lparam);
+      return 0;
+    case WM_DDE_DATA:
+      FN_DdeData(window, message, (HWND)wparam, lparam);
+      return 0;
     case WM_CREATE:
       // A window of the class made without the layer's packet has no
       // object: it is left to its default processing.

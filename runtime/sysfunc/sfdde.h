@@ -60,6 +60,10 @@ void list_remove(SH_LIST** list, void* item);
 // last, or null when none did.
 HWND find_server(HWND sender, const char* application, const char* topic);
 
+// A data block of the text (shared memory): release bit set, format 1, the
+// response bit when asked; null without memory.
+HGLOBAL data_block(const char* text, bool response);
+
 }  // namespace sfdde
 
 #endif

@@ -5,14 +5,19 @@
 // Waits run on the virtual clock, which a helper thread moves past the
 // DDE time-out when a partner stays silent.
 #include <atomic>
+#include <list>
 #include <thread>
 #include <vector>
 
 #include "../shell/opened_window_fixture.h"
 #include "dde.h"
 #include "fndde.h"
+#include "globalmem.h"
+#include "obevent.h"
+#include "otvalue.h"
 #include "kvplat_clock.h"
 #include "otarglist.h"
+#include "otdllcall.h"
 #include "sfdde.h"
 #include "sfhandlers.h"
 #include "synchapi.h"
@@ -44,6 +49,8 @@ class DdeChannels : public OpenedWindowTest {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), client_obj_), objects_.end());
     client_ = hwnd(C, client_obj_);
     rt_->event_window = client_;
+    // The DDE time-out an application starts with.
+    rt_->timeout = 20000;
     g_answered.clear();
   }
   void TearDown() override {
@@ -101,8 +108,31 @@ class DdeChannels : public OpenedWindowTest {
     done = true;
     clock.join();
   }
+  // A window of the class w_srv whose event remoteexec answers with the
+  // system function RespondRemote(false), opened and serving Sales/Orders.
+  HWND scripted_server() {
+    // The scripts' system functions are this program's own handlers.
+    EXPECT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+    const char* source =
+        "class w_srv : window\n"
+        "  event long remoteexec()\n    push_const_int 0\n    push_func_class systemfunctions\n"
+        "    class_call 235, 1, 0\n    push_result\n    return 1, 0\n  end\n"
+        "endclass\n";
+    std::string error;
+    const obtest::Assembly a =
+        pasm_assemble(C, "group \"" + scratch_.file("dde.kvl") + "\" \"w_srv.apl\"\n" + source, &error);
+    EXPECT_TRUE(a.ok) << error;
+    if (!a.ok) return nullptr;
+    const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("w_srv"));
+    EXPECT_EQ(ob_modify_event(C, cls, "remoteexec", "kvm_ddeexecute"), 1);
+    OB_OBJECT* w = ob_create_obinst(C, cls);
+    if (!w || FN_WndOpen(C, w, nullptr) != 1) return nullptr;
+    EXPECT_EQ(1, call(fnStartServerDDE, {object(w), text("Sales"), text("Orders")}));
+    return hwnd(C, w);
+  }
   HWND server_ = nullptr, client_ = nullptr;
   OB_OBJECT* client_obj_ = nullptr;
+  std::list<OT_DATA_NODE> vars_;
 };
 
 TEST_F(DdeChannels, AWindowServesOnlyTheNamesItRegistered) {
@@ -187,6 +217,87 @@ TEST_F(DdeChannels, WithoutAWindowTheServiceCallsFail) {
   EXPECT_EQ(-10, call(fnStartServerDDE, {text("Sales"), text("Orders")}));
   EXPECT_EQ(20502, +C->rt_error_id);
   rt_vm_state(C)->errors_absorbed = 0;
+}
+
+
+TEST_F(DdeChannels, CommandsAndItemsGoToTheServersEvents) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  ASSERT_EQ((int32_t)(uintptr_t)server_, channel);
+  // Without a script the server's events accept: the acknowledgement is
+  // positive, on the channel and in a conversation of the call's own, which
+  // the server's answer to its end removes again.
+  EXPECT_EQ(1, call(fnExecRemote, {text("[open]"), longv(channel)}));
+  EXPECT_EQ(1, call(fnSetRemote, {text("north"), text("12"), longv(channel)}));
+  EXPECT_EQ(1u, conversations(server_));
+  ASSERT_EQ(1, call(fnCloseChannel, {longv(channel)}));
+  EXPECT_EQ(1, call(fnExecRemote, {text("[open]"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(1, call(fnSetRemote, {text("north"), text("12"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(0u, conversations(server_));
+  EXPECT_EQ(-1, call(fnExecRemote, {text("[open]"), text("Sales"), text("Nothing")}));
+  bool null = false;
+  call(fnSetRemote, {text("north"), nullv(), longv(channel)}, OT_INTEGER, &null);
+  EXPECT_TRUE(null);
+}
+
+TEST_F(DdeChannels, ARequestNobodyAnswersTimesOut) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  vars_.push_back(text("before"));
+  OT_REFPAK* target = ot_build_simple_refpak(C, &vars_.back(), OB_NO_GROUP);
+  with_time_out([&] {
+    EXPECT_EQ(-2, call(fnGetRemote, {text("north"), OT_DATA_NODE{(uint32_t)(uintptr_t)target, 0x0D80, OT_STRING},
+                                     longv(channel)}));
+  });
+  EXPECT_STREQ("before", (const char*)(uintptr_t)vars_.back().value);
+  ot_release_refpak(C, target);
+  // Outside an event nothing reads or answers a message.
+  EXPECT_EQ(-1, call(fnRespondRemote, {OT_DATA_NODE{0, 0x0500, OT_BOOLEAN}}));
+  EXPECT_EQ(-1, call(fnSetDataDDE, {text("x")}));
+}
+
+TEST_F(DdeChannels, TheServersScriptAnswersInItsEvents) {
+  HWND scripted = scripted_server();
+  ASSERT_NE(scripted, nullptr);
+  EXPECT_EQ(-2, call(fnExecRemote, {text("[refused]"), text("Sales"), text("Orders")}))
+      << "RespondRemote(false) in remoteexec";
+  // Without a script of its own the poke is accepted.
+  EXPECT_EQ(1, call(fnSetRemote, {text("north"), text("12"), text("Sales"), text("Orders")}));
+  DestroyWindow(scripted);
+}
+
+TEST_F(DdeChannels, APokeOfAnotherFormatIsRefused) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_ZEROINIT | GMEM_MOVEABLE, 16);
+  auto* poke = (DDEPOKE*)GlobalLock(block);
+  poke->flags = DDE_FRELEASE;
+  poke->cfFormat = 2;
+  GlobalUnlock(block);
+  const ATOM item = GlobalAddAtomA("north");
+  PostMessageA((HWND)(uintptr_t)channel, WM_DDE_POKE, (WPARAM)client_, PackDDElParam(WM_DDE_POKE, (UINT_PTR)block, item));
+  // The refusal comes back to the client window as a negative answer.
+  MSG m{};
+  bool refused = false;
+  for (int i = 0; i < 100 && !refused; ++i) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_DDE_ACK && m.hwnd == client_) {
+        UINT_PTR status = 1, atom = 0;
+        ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, m.lParam, &status, &atom));
+        FreeDDElParam(WM_DDE_ACK, m.lParam);
+        EXPECT_EQ(0u, status);
+        EXPECT_EQ((UINT_PTR)item, atom);
+        refused = true;
+        break;
+      }
+      DispatchMessageA(&m);
+    }
+  }
+  EXPECT_TRUE(refused);
+  // Refused, the block stays the sender's.
+  EXPECT_EQ(16u, GlobalSize(block));
+  GlobalFree(block);
+  GlobalDeleteAtom(item);
 }
 
 }  // namespace

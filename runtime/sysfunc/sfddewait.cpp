@@ -3,6 +3,7 @@
 // the loop, until the partner's answer, the time-out, a quit request or
 // the destruction of the current window.
 #include "dde.h"
+#include "globalmem.h"
 #include "fndde.h"
 #include "sfdde.h"
 
@@ -61,4 +62,34 @@ int32_t OBAPI FN_DdeWaitAck(FN_RTCONTEXT* rt, HWND partner) {
   });
   if (result == 1) rt->dde_response = 1;
   return result;
+}
+
+int32_t OBAPI FN_DdeWaitExecAck(FN_RTCONTEXT* rt, HWND partner) {
+  if (!rt) return 0;
+  return wait_for(rt, partner, [](const MSG& m) -> int32_t {
+    if (m.message == WM_DDE_TERMINATE) return 2;
+    if (m.message != WM_DDE_ACK) return 0;
+    UINT_PTR status = 0, command = 0;
+    UnpackDDElParam(WM_DDE_ACK, m.lParam, &status, &command);
+    FreeDDElParam(WM_DDE_ACK, m.lParam);
+    if (status != 0) return 1;
+    GlobalFree((HGLOBAL)command);
+    return -1;
+  });
+}
+
+int32_t OBAPI FN_DdeWaitData(FN_RTCONTEXT* rt, HWND partner, MSG* data) {
+  if (!rt) return 0;
+  return wait_for(rt, partner, [data](const MSG& m) -> int32_t {
+    if (m.message == WM_DDE_DATA) {
+      *data = m;
+      return 1;
+    }
+    if (m.message != WM_DDE_ACK) return 0;
+    UINT_PTR status = 0, atom = 0;
+    UnpackDDElParam(WM_DDE_ACK, m.lParam, &status, &atom);
+    FreeDDElParam(WM_DDE_ACK, m.lParam);
+    if (atom) GlobalDeleteAtom((ATOM)atom);
+    return -1;
+  });
 }

@@ -279,6 +279,15 @@ SF_HANDLER(fnOpenChannel);
 SF_HANDLER(fnCloseChannel);
 SF_HANDLER(fnStartServerDDE);
 SF_HANDLER(fnStopServerDDE);
+SF_HANDLER(fnExecRemote);
+SF_HANDLER(fnGetRemote);
+SF_HANDLER(fnSetRemote);
+SF_HANDLER(fnRespondRemote);
+SF_HANDLER(fnGetCommandDDE);
+SF_HANDLER(fnGetCommandDDEOrigin);
+SF_HANDLER(fnGetDataDDE);
+SF_HANDLER(fnGetDataDDEOrigin);
+SF_HANDLER(fnSetDataDDE);
 
 // Mail sessions.
 SF_HANDLER(fnmailAddress);
