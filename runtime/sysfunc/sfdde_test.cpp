@@ -300,4 +300,18 @@ TEST_F(DdeChannels, APokeOfAnotherFormatIsRefused) {
   GlobalDeleteAtom(item);
 }
 
+
+TEST_F(DdeChannels, AQuitRequestEndsTheWaitAndStaysForTheLoop) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  ASSERT_EQ(1, call(fnCloseChannel, {longv(channel)}));
+  // The server holds no conversation now and stays silent; the quit
+  // request ends the wait at once, and the thread still sees it afterwards.
+  PostQuitMessage(3);
+  EXPECT_EQ(-3, call(fnCloseChannel, {longv(channel)}));
+  MSG m{};
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ((UINT)WM_QUIT, m.message);
+}
+
 }  // namespace
