@@ -32,6 +32,9 @@ OBEXPORT void OBAPI FN_DdeFreeRecords(struct obThis* C, FN_CTLDATA* rec);
 OBEXPORT void OBAPI FN_DdeExecute(HWND window, UINT message, HWND client, LPARAM lparam);
 OBEXPORT void OBAPI FN_DdeRequest(HWND window, UINT message, HWND client, LPARAM lparam);
 OBEXPORT void OBAPI FN_DdePoke(HWND window, UINT message, HWND client, LPARAM lparam);
+/* A client's hot link on an item started or ended. */
+OBEXPORT void OBAPI FN_DdeAdvise(HWND window, UINT message, HWND client, LPARAM lparam);
+OBEXPORT void OBAPI FN_DdeUnadvise(HWND window, UINT message, HWND client, LPARAM lparam);
 /* Data from a server that no wait took (a hot link's update). */
 OBEXPORT void OBAPI FN_DdeData(HWND window, UINT message, HWND server, LPARAM lparam);
 /* Waits for the partner's acknowledgement (or terminate) of the current

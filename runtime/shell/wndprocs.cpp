@@ -257,6 +257,18 @@ void paint(HWND window) {
   EndPaint(window, &ps);
 }
 
+// The handler of a DDE request message.
+void(OBAPI* dde_request_handler(UINT message))(HWND, UINT, HWND, LPARAM) {
+  switch (message) {
+    case WM_DDE_ADVISE: return FN_DdeAdvise;
+    case WM_DDE_UNADVISE: return FN_DdeUnadvise;
+    case WM_DDE_DATA: return FN_DdeData;
+    case WM_DDE_REQUEST: return FN_DdeRequest;
+    case WM_DDE_POKE: return FN_DdePoke;
+    default: return FN_DdeExecute;
+  }
+}
+
 }  // namespace
 
 void KVAPI FN_IdleStamp(HWND window) {
@@ -268,8 +280,8 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: the DDE hot links (advise, unadvise) and help come with
-// their handlers; until then those messages take the common path.
+// UNFINISHED: help comes with the help support; until then its messages
+// take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
@@ -286,17 +298,13 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       FN_DdeAck(window, (HWND)wparam, lparam);
       break;
     // The requests fire their events themselves.
-    case WM_DDE_EXECUTE:
-      FN_DdeExecute(window, message, (HWND)wparam, lparam);
-      return 0;
-    case WM_DDE_REQUEST:
-      FN_DdeRequest(window, message, (HWND)wparam, lparam);
-      return 0;
-    case WM_DDE_POKE:
-      FN_DdePoke(window, message, (HWND)wparam, lparam);
-      return 0;
+    case WM_DDE_ADVISE:
+    case WM_DDE_UNADVISE:
     case WM_DDE_DATA:
-      FN_DdeData(window, message, (HWND)wparam, lparam);
+    case WM_DDE_REQUEST:
+    case WM_DDE_POKE:
+    case WM_DDE_EXECUTE:
+      dde_request_handler(message)(window, message, (HWND)wparam, lparam);
       return 0;
     case WM_CREATE:
       // A window of the class made without the layer's packet has no

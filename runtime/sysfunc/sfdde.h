@@ -46,6 +46,8 @@ bool same_name(const char* a, const char* b);
 
 // The conversation of the partner in the window's list; null when none.
 Conversation* find_conversation(FN_CTLDATA* rec, HWND partner);
+// The conversation's hot-link item of that name (any item for null).
+char* find_item(Conversation* conversation, const char* name);
 // Records made and freed in the session pool of C.
 Conversation* new_conversation(obThis* C, HWND partner, const char* application, const char* topic);
 void free_conversation(obThis* C, Conversation* conversation);
@@ -59,6 +61,10 @@ void list_remove(SH_LIST** list, void* item);
 // The initiate broadcast from the sender window: the server that answered
 // last, or null when none did.
 HWND find_server(HWND sender, const char* application, const char* topic);
+
+// SetDataDDE(data, application, topic, item): the data posted to every
+// client holding a hot link on the item; the handler's answer.
+int32_t push_hot_links(obThis* ctx);
 
 // A data block of the text (shared memory): release bit set, format 1, the
 // response bit when asked; null without memory.

@@ -314,4 +314,44 @@ TEST_F(DdeChannels, AQuitRequestEndsTheWaitAndStaysForTheLoop) {
   EXPECT_EQ((UINT)WM_QUIT, m.message);
 }
 
+
+// The hot-link items of the window's conversation on Sales/Orders.
+std::vector<std::string> linked(obThis* C, HWND w) {
+  std::vector<std::string> out;
+  const FN_CTLDATA* rec = FN_ActiveFindWnd(C, w);
+  if (!rec || !rec->dde_conversations) return out;
+  for (void* at = shlist_get_first(rec->dde_conversations); at; at = shlist_get_next(rec->dde_conversations)) {
+    const auto* c = (const sfdde::Conversation*)at;
+    if (!c->items) continue;
+    for (void* i = shlist_get_first(c->items); i; i = shlist_get_next(c->items)) out.push_back((const char*)i);
+  }
+  return out;
+}
+
+// Its items are names no other test uses: global atoms are the process's.
+TEST_F(DdeChannels, HotLinksCarryTheServersDataUntilTheLastOneStops) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  EXPECT_EQ(1, call(fnStartHotLink, {text("pier"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(-1, call(fnStartHotLink, {text("PIER"), text("Sales"), text("Orders")})) << "linked already";
+  EXPECT_EQ(1, call(fnStartHotLink, {text("dock"), text("Sales"), text("Orders")}));
+  EXPECT_EQ((std::vector<std::string>{"pier", "dock"}), linked(C, client_));
+  EXPECT_EQ((std::vector<std::string>{"pier", "dock"}), linked(C, server_));
+  // The server pushes data of a linked item only.
+  rt_->event_window = server_;
+  EXPECT_EQ(1, call(fnSetDataDDE, {text("42"), text("Sales"), text("Orders"), text("pier")}));
+  EXPECT_EQ(-1, call(fnSetDataDDE, {text("42"), text("Sales"), text("Orders"), text("east")}));
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  rt_->event_window = client_;
+  EXPECT_EQ(-1, call(fnStopHotLink, {text("east"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(1, call(fnStopHotLink, {text("pier"), text("Sales"), text("Orders")}));
+  EXPECT_EQ((std::vector<std::string>{"dock"}), linked(C, server_));
+  EXPECT_EQ(1u, conversations(client_));
+  // The last one ends the conversation on both sides.
+  EXPECT_EQ(1, call(fnStopHotLink, {text("dock"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(0u, conversations(client_));
+  EXPECT_EQ(0u, conversations(server_));
+  EXPECT_EQ(0, GlobalFindAtomA("pier"));
+  EXPECT_EQ(0, GlobalFindAtomA("dock"));
+}
+
 }  // namespace

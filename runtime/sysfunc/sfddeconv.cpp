@@ -36,6 +36,13 @@ Conversation* find_conversation(FN_CTLDATA* rec, HWND partner) {
   return nullptr;
 }
 
+char* find_item(Conversation* c, const char* name) {
+  if (!c->items) return nullptr;
+  for (void* at = shlist_get_first(c->items); at; at = shlist_get_next(c->items))
+    if (!name || same_name(static_cast<const char*>(at), name)) return static_cast<char*>(at);
+  return nullptr;
+}
+
 Conversation* new_conversation(obThis* C, HWND partner, const char* application, const char* topic) {
   KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;
   auto* c = (Conversation*)kvstg_alc(pool, sizeof(Conversation), nullptr);

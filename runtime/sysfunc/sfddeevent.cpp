@@ -124,11 +124,11 @@ SF_HANDLER(fnGetDataDDEOrigin) {
 }
 
 // SetDataDDE(data): the answer to the running request, or data for the
-// running message's item.
-// UNFINISHED: the form with application, topic and item, which pushes data
-// to hot links, comes with the hot links (StartHotLink); it answers -1.
+// running message's item; with application, topic and item the data for
+// the hot links on the item.
 SF_HANDLER(fnSetDataDDE) {
   if (sf::refuse(ctx, "SetDataDDE")) return 1;
+  if (argc == 4) return push_hot_links(ctx);
   if (argc != 1) return answer(ctx, -1);
   FN_RTCONTEXT* rt = running(ctx);
   if (!rt) return answer(ctx, -1);

@@ -7,6 +7,7 @@
 #include "fndde.h"
 #include "fnwindow.h"
 #include "globalmem.h"
+#include "kvstg.h"
 #include "sfdde.h"
 
 using namespace sfdde;
@@ -52,7 +53,9 @@ bool check_request(HWND window, UINT message, HWND client, LPARAM lparam) {
   obThis* C = FN_WndRt(window);
   FN_RTCONTEXT* rt = C ? fn_rt_context(C) : nullptr;
   FN_CTLDATA* rec = rt ? FN_ActiveFindWnd(C, window) : nullptr;
-  if (item.empty() || !rec) return false;
+  // An unadvise without an item stands for all items.
+  const bool all_items = message == WM_DDE_UNADVISE && atom == 0;
+  if ((item.empty() && !all_items) || !rec) return false;
   rt->dde_receiver = window;
   const Conversation* c = find_conversation(rec, client);
   const Server* s = nullptr;
@@ -62,15 +65,61 @@ bool check_request(HWND window, UINT message, HWND client, LPARAM lparam) {
       if (same_name(candidate->application, c->application) && same_name(candidate->topic, c->topic)) s = candidate;
     }
   bool ok = s != nullptr;
-  if (ok && s->items && shlist_get_count(s->items) > 0) {
+  if (ok && !all_items && s->items && shlist_get_count(s->items) > 0) {
     bool listed = false;
     for (void* at = shlist_get_first(s->items); at && !listed; at = shlist_get_next(s->items))
       listed = same_name(static_cast<const char*>(at), item.c_str());
     ok = listed;
   }
-  if (ok) ok = message == WM_DDE_REQUEST ? lo == CF_TEXT : block_format((HGLOBAL)lo) == CF_TEXT;
+  if (ok && message != WM_DDE_UNADVISE)
+    ok = message == WM_DDE_REQUEST ? lo == CF_TEXT : block_format((HGLOBAL)lo) == CF_TEXT;
   if (!ok) post_ack(window, client, false, atom);
   return ok;
+}
+
+constexpr uint32_t kEventAdvise = 156, kEventUnadvise = 163;
+
+// The hot-link items of the conversations with the current partner after a
+// positive advise (the item added) or unadvise (the item, or every item,
+// removed).
+void advise_items(obThis* C, FN_RTCONTEXT* rt, const std::string& item) {
+  FN_CTLDATA* rec = FN_ActiveFindWnd(C, rt->dde_receiver);
+  if (!rec || !rec->dde_conversations || !rt->dde_response) return;
+  KVSTG_POOL* pool = (KVSTG_POOL*)C->pool;
+  for (void* at = shlist_get_first(rec->dde_conversations); at; at = shlist_get_next(rec->dde_conversations)) {
+    auto* c = static_cast<Conversation*>(at);
+    if (c->partner != rt->dde_partner) continue;
+    if (rt->dde_message == WM_DDE_ADVISE) {
+      if (item.empty() || find_item(c, item.c_str())) continue;
+      list_add(C, &c->items, kvstg_strdup(pool, item.c_str(), nullptr));
+      continue;
+    }
+    for (char* name = find_item(c, item.empty() ? nullptr : item.c_str()); name;
+         name = find_item(c, item.empty() ? nullptr : item.c_str())) {
+      list_remove(&c->items, name);
+      kvstg_fee(pool, name);
+    }
+  }
+}
+
+// An advise or unadvise: checked, its event, the hot-link items as the
+// event answered, and its acknowledgement.
+void hot_link_request(HWND window, UINT message, HWND client, LPARAM lparam, uint32_t event) {
+  if (!check_request(window, message, client, lparam)) return;
+  UINT_PTR block = 0, atom = 0;
+  UnpackDDElParam(message, lparam, &block, &atom);
+  FN_RTCONTEXT* rt = FN_WndRtContext(window);
+  record(rt, window, message, client, lparam);
+  FN_EvtFireWnd(window, 0, 0, event);
+  obThis* C = FN_WndRt(window);
+  FN_RTCONTEXT* after = C ? fn_rt_context(C) : nullptr;
+  if (!after) return;
+  const bool positive = after->dde_response != 0;
+  advise_items(C, after, atom_name((ATOM)atom));
+  // A positive answer takes the advise block over, as its sender expects.
+  if (positive && message == WM_DDE_ADVISE && block) GlobalFree((HGLOBAL)block);
+  post_ack(window, client, positive, atom);
+  clear(after);
 }
 
 // A data or poke message: its event, then its acknowledgement.
@@ -119,6 +168,15 @@ void OBAPI FN_DdeData(HWND window, UINT message, HWND server, LPARAM lparam) {
   FreeDDElParam(message, lparam);
 }
 
+void OBAPI FN_DdeAdvise(HWND window, UINT message, HWND client, LPARAM lparam) {
+  hot_link_request(window, message, client, lparam, kEventAdvise);
+  FreeDDElParam(message, lparam);
+}
+
+void OBAPI FN_DdeUnadvise(HWND window, UINT message, HWND client, LPARAM lparam) {
+  hot_link_request(window, message, client, lparam, kEventUnadvise);
+}
+
 void OBAPI FN_DdeAckData(HWND window) {
   FN_RTCONTEXT* rt = FN_WndRtContext(window);
   if (!rt) return;
@@ -129,7 +187,10 @@ void OBAPI FN_DdeAckData(HWND window) {
   if (!b) return;
   const bool positive = rt->dde_response != 0;
   const bool release = (b->flags & DDE_FRELEASE) != 0;
-  if (rt->dde_message == WM_DDE_POKE || (b->flags & DDE_FACKREQ)) post_ack(rt->dde_receiver, rt->dde_partner, positive, atom);
+  if (rt->dde_message == WM_DDE_POKE || (b->flags & DDE_FACKREQ))
+    post_ack(rt->dde_receiver, rt->dde_partner, positive, atom);
+  else if (atom)
+    GlobalDeleteAtom((ATOM)atom);  // no answer carries the item's atom back
   GlobalUnlock(block);
   if (release && positive) GlobalFree(block);
 }

@@ -288,6 +288,8 @@ SF_HANDLER(fnGetCommandDDEOrigin);
 SF_HANDLER(fnGetDataDDE);
 SF_HANDLER(fnGetDataDDEOrigin);
 SF_HANDLER(fnSetDataDDE);
+SF_HANDLER(fnStartHotLink);
+SF_HANDLER(fnStopHotLink);
 
 // Mail sessions.
 SF_HANDLER(fnmailAddress);
