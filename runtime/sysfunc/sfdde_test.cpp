@@ -56,6 +56,7 @@ class DdeChannels : public OpenedWindowTest {
   void TearDown() override {
     if (IsWindow(client_)) DestroyWindow(client_);
     kvplat_clock_set_virtual(0);
+    stop_events();
     OpenedWindowTest::TearDown();
   }
   OT_DATA_NODE text(const char* s) {
