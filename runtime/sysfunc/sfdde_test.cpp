@@ -75,9 +75,10 @@ class DdeChannels : public OpenedWindowTest {
   static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{(uint32_t)v, 0x0900, OT_LONG}; }
   OT_DATA_NODE object(OB_OBJECT* o) { return OT_DATA_NODE{(uint32_t)(uintptr_t)o, 0x0C00, KV_SYSCLASS_WINDOW}; }
   // The handler's result value, with its type checked and its null flag.
-  int32_t call(Handler h, std::vector<OT_DATA_NODE> args, uint16_t type = OT_INTEGER, bool* null = nullptr) {
+  int32_t call(Handler h, std::vector<OT_DATA_NODE> args, uint16_t type = OT_INTEGER, bool* null = nullptr,
+               OB_OBJECT* on = nullptr) {
     ot_set_arglist(C, args.empty() ? nullptr : args.data(), nullptr);
-    ob_set_curr_rtinst_and_return(C, nullptr);
+    ob_set_curr_rtinst_and_return(C, on);
     EXPECT_EQ(1, h(C, (uint32_t)args.size()));
     ob_unset_curr_rtinst_and_return(C);
     uint16_t group = 0;
@@ -353,6 +354,27 @@ TEST_F(DdeChannels, HotLinksCarryTheServersDataUntilTheLastOneStops) {
   EXPECT_EQ(0u, conversations(server_));
   EXPECT_EQ(0, GlobalFindAtomA("pier"));
   EXPECT_EQ(0, GlobalFindAtomA("dock"));
+}
+
+
+TEST_F(DdeChannels, AsAWindowMethodTheWindowCalledOnIsTheSender) {
+  ASSERT_EQ(1, call(fnwStartServerDDE, {text("Sales"), text("Orders")}, OT_INTEGER, nullptr, window_));
+  EXPECT_NE(nullptr, FN_ActiveFindWnd(C, server_)->dde_servers);
+  // The current window is another one before and after each call.
+  HWND elsewhere = (HWND)(uintptr_t)0x4321;
+  rt_->event_window = elsewhere;
+  EXPECT_EQ((int32_t)(uintptr_t)server_,
+            call(fnwOpenChannel, {text("Sales"), text("Orders")}, OT_LONG, nullptr, client_obj_));
+  EXPECT_EQ(elsewhere, rt_->event_window);
+  const auto* c = (const sfdde::Conversation*)shlist_get_first(FN_ActiveFindWnd(C, server_)->dde_conversations);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(client_, c->partner);
+  EXPECT_EQ(1, call(fnwCloseChannel, {longv((int32_t)(uintptr_t)server_)}, OT_INTEGER, nullptr, client_obj_));
+  EXPECT_EQ(elsewhere, rt_->event_window);
+  // A failing call restores the current window as well.
+  EXPECT_EQ(-1, call(fnwOpenChannel, {text("Sales"), text("Nothing")}, OT_LONG, nullptr, client_obj_));
+  EXPECT_EQ(elsewhere, rt_->event_window);
+  rt_->event_window = client_;
 }
 
 }  // namespace

@@ -290,6 +290,22 @@ SF_HANDLER(fnGetDataDDEOrigin);
 SF_HANDLER(fnSetDataDDE);
 SF_HANDLER(fnStartHotLink);
 SF_HANDLER(fnStopHotLink);
+// The same as methods of the window called on.
+SF_HANDLER(fnwOpenChannel);
+SF_HANDLER(fnwCloseChannel);
+SF_HANDLER(fnwExecRemote);
+SF_HANDLER(fnwGetRemote);
+SF_HANDLER(fnwSetRemote);
+SF_HANDLER(fnwStartHotLink);
+SF_HANDLER(fnwStopHotLink);
+SF_HANDLER(fnwStartServerDDE);
+SF_HANDLER(fnwStopServerDDE);
+SF_HANDLER(fnwGetDataDDE);
+SF_HANDLER(fnwGetDataDDEOrigin);
+SF_HANDLER(fnwGetCommandDDE);
+SF_HANDLER(fnwGetCommandDDEOrigin);
+SF_HANDLER(fnwSetDataDDE);
+SF_HANDLER(fnwRespondRemote);
 
 // Mail sessions.
 SF_HANDLER(fnmailAddress);
