@@ -14,6 +14,7 @@
 #include "fndde.h"
 #include "globalmem.h"
 #include "obevent.h"
+#include "obfield.h"
 #include "otvalue.h"
 #include "kvplat_clock.h"
 #include "otarglist.h"
@@ -374,6 +375,38 @@ TEST_F(DdeChannels, AsAWindowMethodTheWindowCalledOnIsTheSender) {
   // A failing call restores the current window as well.
   EXPECT_EQ(-1, call(fnwOpenChannel, {text("Sales"), text("Nothing")}, OT_LONG, nullptr, client_obj_));
   EXPECT_EQ(elsewhere, rt_->event_window);
+  rt_->event_window = client_;
+}
+
+
+// A client window whose hotlinkalarm event sets its field il_alarms.
+TEST_F(DdeChannels, PushedDataFiresTheClientsHotLinkAlarm) {
+  const char* source =
+      "class w_cli : window\n"
+      "  field long il_alarms\n"
+      "  event long hotlinkalarm()\n"
+      "    push_this\n    push_const_ref member w_cli.il_alarms\n    dot_lv 1\n    push_const_long 1\n"
+      "    assign_long 2\n    push_const_long 0\n    return 1, 0\n  end\n"
+      "endclass\n";
+  std::string error;
+  const obtest::Assembly a = pasm_assemble(C, "group \"" + scratch_.file("cli.kvl") + "\" \"w_cli.apl\"\n" + source, &error);
+  ASSERT_TRUE(a.ok) << error;
+  const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("w_cli"));
+  ASSERT_EQ(ob_modify_event(C, cls, "hotlinkalarm", "kvm_ddedata"), 1);
+  OB_OBJECT* w = ob_create_obinst(C, cls);
+  ASSERT_TRUE(w && FN_WndOpen(C, w, nullptr) == 1);
+  HWND cli = hwnd(C, w);
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  rt_->event_window = cli;
+  ASSERT_EQ(1, call(fnStartHotLink, {text("quay"), text("Sales"), text("Orders")}));
+  rt_->event_window = server_;
+  ASSERT_EQ(1, call(fnSetDataDDE, {text("42"), text("Sales"), text("Orders"), text("quay")}));
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  // The window's own field follows the 41 of window.
+  EXPECT_EQ(1, ob_get_long_field(C, w, 41));
+  rt_->event_window = cli;
+  EXPECT_EQ(1, call(fnStopHotLink, {text("quay"), text("Sales"), text("Orders")}));
+  DestroyWindow(cli);
   rt_->event_window = client_;
 }
 
