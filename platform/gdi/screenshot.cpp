@@ -3,6 +3,7 @@
 
 #include <png.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <vector>
 
@@ -46,13 +47,17 @@ bool write_png(const char* path, const uint32_t* px, int w, int h, int stride) {
 
 using namespace kvgdi;
 
-BOOL kvplat_screenshot(HWND hwnd, LPCSTR path) {
-  if (!path) return FALSE;
+namespace {
+
+// Hands the pixels of the window (the whole screen for none) to use, with
+// the module's lock held; FALSE when the window has no pixels.
+template <class Use>
+BOOL with_pixels(HWND hwnd, Use use) {
   if (!hwnd) {
     capture_screen_layout();
     Lock lock(gdi_mutex());
     WinSurface& s = composed_screen();
-    return write_png(path, s.px.get(), s.width, s.height, s.width);
+    return use(s.px.get(), s.width, s.height, s.width);
   }
   // A window the window manager does not know may still be a surface's own.
   HWND top = hwnd;
@@ -64,6 +69,32 @@ BOOL kvplat_screenshot(HWND hwnd, LPCSTR path) {
   RECT in{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, s->width),
           std::min<LONG>(r.bottom, s->height)};
   if (in.left >= in.right || in.top >= in.bottom) return FALSE;
-  return write_png(path, s->px.get() + (size_t)in.top * s->width + in.left, in.right - in.left, in.bottom - in.top,
-                   s->width);
+  return use(s->px.get() + (size_t)in.top * s->width + in.left, in.right - in.left, in.bottom - in.top, s->width);
+}
+
+}  // namespace
+
+BOOL kvplat_screenshot(HWND hwnd, LPCSTR path) {
+  if (!path) return FALSE;
+  return with_pixels(hwnd, [&](const uint32_t* px, int w, int h, int stride) {
+    return write_png(path, px, w, h, stride) ? TRUE : FALSE;
+  });
+}
+
+HBITMAP kvplat_screen_bitmap(HWND hwnd) {
+  std::vector<uint32_t> copy;
+  int width = 0, height = 0;
+  if (!with_pixels(hwnd, [&](const uint32_t* px, int w, int h, int stride) {
+        copy.resize((size_t)w * h);
+        for (int y = 0; y < h; ++y) memcpy(copy.data() + (size_t)y * w, px + (size_t)y * stride, (size_t)w * 4);
+        width = w, height = h;
+        return TRUE;
+      }))
+    return nullptr;
+  // The bitmap is made once the module's lock is let go.
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, (const BITMAPINFO*)&header, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) memcpy(bits, copy.data(), copy.size() * 4);
+  return bitmap;
 }

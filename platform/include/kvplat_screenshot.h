@@ -9,5 +9,8 @@
  * top-level window's surface holds it. FALSE when the window has no pixels
  * or the file cannot be written. */
 KVPLAT_API BOOL kvplat_screenshot(HWND hwnd, LPCSTR path);
+/* The same pixels as a new 32-bit DIB section (the caller deletes it); NULL
+ * when the window has no pixels. */
+KVPLAT_API HBITMAP kvplat_screen_bitmap(HWND hwnd);
 
 #endif

@@ -64,7 +64,7 @@ class MailTest : public ::testing::Test {
     return out;
   }
   std::string python_read(const std::string& file) { return mailtest::python_read(file); }
-  void python_write(const std::vector<std::string>& specs) { ASSERT_EQ("", mailtest::python_write(inbox_, specs)); }
+  void python_write(const std::vector<std::string>& entries) { ASSERT_EQ("", mailtest::python_write(inbox_, entries)); }
   std::vector<std::string> ids(FLAGS flags = 0, const char* type = "") {
     std::vector<std::string> out;
     char id[64] = "";

@@ -1,6 +1,9 @@
 // Images of pictures for drawing: loaded once at the size asked and drawn
 // as they are or with their transparent colour left out.
 #include <new>
+#include <vector>
+
+#include "kvplat_screenshot.h"
 
 #include "kvplat_picture.h"
 #include "ospicture.h"
@@ -103,6 +106,32 @@ int32_t KVAPI osImageDraw(OS_IMAGE* image, HDC dc, int32_t x, int32_t y) {
   if (!image || !dc) return 0;
   if (image->has_transparent) return osDrawTransparentBitmap(dc, image->bitmap, x, y, image->transparent);
   return kv_draw_masked(dc, x, y, image->width, image->height, image->bitmap, nullptr, 0, 0);
+}
+
+OS_IMAGE* KVAPI osImageCreateWindow(const OS_IMAGE_OUTPUT* output, HWND window) {
+  if (!output || output->width <= 0 || output->height <= 0) return nullptr;
+  if (window && IsWindowVisible(window)) UpdateWindow(window);
+  HBITMAP b = kvplat_screen_bitmap(window);
+  auto* image = b ? new (std::nothrow) OS_IMAGE{b, output->width, output->height, 0, 0} : nullptr;
+  if (!image && b) DeleteObject(b);
+  return image;
+}
+
+int32_t KVAPI osImagePrint(OS_IMAGE* image, HDC dc, int32_t x, int32_t y) {
+  if (!image || !dc || GetObjectType(image->bitmap) != OBJ_BITMAP) return 0;
+  const SIZE s = bitmap_size(image->bitmap);
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), s.cx, s.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint32_t> bits((size_t)s.cx * (size_t)s.cy);
+  HDC screen = GetDC(nullptr);
+  const int lines =
+      GetDIBits(screen, image->bitmap, 0, (UINT)s.cy, bits.data(), (BITMAPINFO*)&header, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (lines != s.cy) return 0;
+  const int stretch = SetStretchBltMode(dc, COLORONCOLOR);
+  const int drawn = StretchDIBits(dc, x, y, image->width, image->height, 0, 0, s.cx, s.cy, bits.data(),
+                                  (const BITMAPINFO*)&header, DIB_RGB_COLORS, SRCCOPY);
+  SetStretchBltMode(dc, stretch);
+  return drawn != 0 ? 1 : 0;
 }
 
 int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image) { return 0; }

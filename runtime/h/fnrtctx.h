@@ -84,7 +84,15 @@ typedef struct FN_RTCONTEXT {
   void* application_object;     /* counted reference */
   void* message_object;         /* counted reference */
   OB_CLASS_HNDL application_class;
-  uint32_t dde_state[6];
+  /* The DDE message whose event runs: its number, long parameter, sender
+   * (0 while none is handled) and receiver; the acknowledgement's answer
+   * (1 positive) and whether a data or poke block is being handled. */
+  uint32_t dde_message;
+  LPARAM dde_lparam;
+  HWND dde_partner;
+  HWND dde_receiver;
+  int32_t dde_response;
+  uint32_t dde_data_flag;
   uint32_t timeout;             /* milliseconds */
   uint32_t dde_state2[2];
   uint8_t* file_numbers;        /* one byte per 1-based file number */
@@ -98,7 +106,7 @@ typedef struct FN_RTCONTEXT {
 static_assert(sizeof(FN_STARTUP_BLOCK) == 24, "six words");
 static_assert(sizeof(FN_RTCONTEXT) == 73 * 4, "73 words");
 static_assert(offsetof(FN_RTCONTEXT, outline) == 27 * 4 && offsetof(FN_RTCONTEXT, pool) == 39 * 4 &&
-                  offsetof(FN_RTCONTEXT, dde_state) == 59 * 4 && offsetof(FN_RTCONTEXT, pending_loop_exits) == 72 * 4,
+                  offsetof(FN_RTCONTEXT, dde_message) == 59 * 4 && offsetof(FN_RTCONTEXT, pending_loop_exits) == 72 * 4,
               "fields stand at their word numbers");
 #endif
 

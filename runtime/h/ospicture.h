@@ -69,6 +69,21 @@ KVEXPORT OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* request);
 KVEXPORT OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_REQUEST* request, const void* data, uint32_t size);
 KVEXPORT void KVAPI osImageDestroy(OS_IMAGE* image);
 KVEXPORT int32_t KVAPI osImageDraw(OS_IMAGE* image, HDC dc, int32_t x, int32_t y);
+/* Where a captured image goes: the pool and sub-pool of its record, and
+ * the size it is drawn at, in the target's device units. */
+typedef struct OS_IMAGE_OUTPUT {
+  KVSTG_POOL* pool;
+  KVSTG_SUBPOOL* subpool;
+  int32_t width;
+  int32_t height;
+} OS_IMAGE_OUTPUT;
+/* A new image of what the screen shows of the window (its whole rectangle,
+ * after an update when it is visible), or of the whole screen for none, to
+ * be drawn at the output's size; null when there is nothing to capture. */
+KVEXPORT OS_IMAGE* KVAPI osImageCreateWindow(const OS_IMAGE_OUTPUT* output, HWND window);
+/* Draws the image's bitmap stretched to the image's size at the device
+ * position of a printer device context; 1 when drawn, else 0. */
+KVEXPORT int32_t KVAPI osImagePrint(OS_IMAGE* image, HDC dc, int32_t x, int32_t y);
 /* No picture is animated: each answers 0 and draws nothing. */
 KVEXPORT int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image);
 KVEXPORT int32_t KVAPI osAnimatedPictureTimer(OS_IMAGE* image, int32_t* delay);

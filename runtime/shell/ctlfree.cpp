@@ -5,6 +5,7 @@
 // views and tree views, are released here once those parts make them;
 // until then a record holds none.
 #include "fnactive.h"
+#include "fndde.h"
 #include "fnctlclass.h"
 #include "fnowner.h"
 #include "obmgr.h"
@@ -87,6 +88,7 @@ void OBAPI FN_CtlFreeClassData(obThis* C, FN_CTLDATA* rec) {
 }
 
 void OBAPI FN_CtlFree(obThis* C, FN_CTLDATA* rec) {
+  FN_DdeFreeRecords(C, rec);
   FN_OwnerFree(C, rec);
   FN_CtlResFree(C, rec);
   FN_CtlFreeClassData(C, rec);

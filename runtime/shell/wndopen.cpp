@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "fnactive.h"
+#include "fndde.h"
 #include "fnctlclass.h"
 #include "fnhost.h"
 #include "fnmainwnd.h"
@@ -273,6 +274,7 @@ void OBAPI FN_WndClose(HWND window) {
     if (data->kind == FN_WND_CHILD && other && other->kind != FN_WND_CHILD) DestroyWindow(owned[k]);
   }
   kvstg_fee(ob_pool(C), owned);
+  FN_DdeTerminateAll(window);
   if (owner) SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   if (data->kind == FN_WND_CHILD && IsChild(window, GetFocus()) && IsWindow(rt->frame_window))

@@ -8,6 +8,7 @@
 #include "evtfire_local.h"
 #include "evtpost_local.h"
 #include "fnactive.h"
+#include "fndde.h"
 #include "fnctlclass.h"
 #include "fndrag.h"
 #include "fndrawobj.h"
@@ -257,6 +258,18 @@ void paint(HWND window) {
   EndPaint(window, &ps);
 }
 
+// The handler of a DDE request message.
+void(OBAPI* dde_request_handler(UINT message))(HWND, UINT, HWND, LPARAM) {
+  switch (message) {
+    case WM_DDE_ADVISE: return FN_DdeAdvise;
+    case WM_DDE_UNADVISE: return FN_DdeUnadvise;
+    case WM_DDE_DATA: return FN_DdeData;
+    case WM_DDE_REQUEST: return FN_DdeRequest;
+    case WM_DDE_POKE: return FN_DdePoke;
+    default: return FN_DdeExecute;
+  }
+}
+
 }  // namespace
 
 void KVAPI FN_IdleStamp(HWND window) {
@@ -268,13 +281,32 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: DDE and help come with DDE and the help support; until then
-// those messages take the common path.
+// UNFINISHED: help comes with the help support; until then its messages
+// take the common path.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   switch (message) {
+    // The conversation messages go to their handlers, then to their events.
+    case WM_DDE_INITIATE:
+      FN_DdeInitiate(window, (HWND)wparam, lparam);
+      break;
+    case WM_DDE_TERMINATE:
+      FN_DdeDropConversation(window, (HWND)wparam);
+      break;
+    case WM_DDE_ACK:
+      FN_DdeAck(window, (HWND)wparam, lparam);
+      break;
+    // The requests fire their events themselves.
+    case WM_DDE_ADVISE:
+    case WM_DDE_UNADVISE:
+    case WM_DDE_DATA:
+    case WM_DDE_REQUEST:
+    case WM_DDE_POKE:
+    case WM_DDE_EXECUTE:
+      dde_request_handler(message)(window, message, (HWND)wparam, lparam);
+      return 0;
     case WM_CREATE:
       // A window of the class made without the layer's packet has no
       // object: it is left to its default processing.

@@ -238,6 +238,7 @@ SF_HANDLER(fnPrintSetSpacing);
 SF_HANDLER(fnPrintSend);
 SF_HANDLER(fnPrintLine);
 SF_HANDLER(fnPrintBitmap);
+SF_HANDLER(fnPrintScreen);
 SF_HANDLER(fnPrintRect);
 SF_HANDLER(fnPrintOval);
 SF_HANDLER(fnPrintRoundRect);
@@ -281,6 +282,39 @@ SF_HANDLER(fn_txnservice_log_create);
 SF_HANDLER(fn_txnservice_log_close);
 SF_HANDLER(fn_txnservice_log_report);
 SF_HANDLER(fnLocalCorbaObjectError);
+
+// DDE channels and service.
+SF_HANDLER(fnOpenChannel);
+SF_HANDLER(fnCloseChannel);
+SF_HANDLER(fnStartServerDDE);
+SF_HANDLER(fnStopServerDDE);
+SF_HANDLER(fnExecRemote);
+SF_HANDLER(fnGetRemote);
+SF_HANDLER(fnSetRemote);
+SF_HANDLER(fnRespondRemote);
+SF_HANDLER(fnGetCommandDDE);
+SF_HANDLER(fnGetCommandDDEOrigin);
+SF_HANDLER(fnGetDataDDE);
+SF_HANDLER(fnGetDataDDEOrigin);
+SF_HANDLER(fnSetDataDDE);
+SF_HANDLER(fnStartHotLink);
+SF_HANDLER(fnStopHotLink);
+// The same as methods of the window called on.
+SF_HANDLER(fnwOpenChannel);
+SF_HANDLER(fnwCloseChannel);
+SF_HANDLER(fnwExecRemote);
+SF_HANDLER(fnwGetRemote);
+SF_HANDLER(fnwSetRemote);
+SF_HANDLER(fnwStartHotLink);
+SF_HANDLER(fnwStopHotLink);
+SF_HANDLER(fnwStartServerDDE);
+SF_HANDLER(fnwStopServerDDE);
+SF_HANDLER(fnwGetDataDDE);
+SF_HANDLER(fnwGetDataDDEOrigin);
+SF_HANDLER(fnwGetCommandDDE);
+SF_HANDLER(fnwGetCommandDDEOrigin);
+SF_HANDLER(fnwSetDataDDE);
+SF_HANDLER(fnwRespondRemote);
 
 // Mail sessions.
 SF_HANDLER(fnmailAddress);

@@ -59,10 +59,10 @@ class MailSessionTest : public RunContextTest {
     RunContextTest::SetUp();
     // The structures come from the system type group of the runtime library.
     ctx_->window_context = nullptr;
-    session_ = std::make_unique<obtest::RuntimeGroupSession>(KV_BIN_DIR "/kvvm70j.dll");
-    ctx_ = session_->ctx();
-    pool_ = session_->pool();
-    ASSERT_TRUE(static_cast<obtest::RuntimeGroupSession*>(session_.get())->opened());
+    group_session_ = std::make_unique<obtest::RuntimeGroupSession>(KV_BIN_DIR "/kvvm70j.dll");
+    ctx_ = group_session_->ctx();
+    pool_ = group_session_->pool();
+    ASSERT_TRUE(group_session_->opened());
     ot_set_arglist(ctx_, nullptr, nullptr);
     ob_set_curr_rtinst_and_return(ctx_, nullptr);
     ob_unset_curr_rtinst_and_return(ctx_);
@@ -82,6 +82,11 @@ class MailSessionTest : public RunContextTest {
     for (OB_OBJECT* o : made_) ob_destroy_obinst(ctx_, o);
     folders_.reset();
     kvplat_reset_settings();
+    // The session of the fixture takes over again for its own end.
+    ctx_->window_context = nullptr;
+    group_session_.reset();
+    ctx_ = session_->ctx();
+    pool_ = session_->pool();
     RunContextTest::TearDown();
   }
   OB_OBJECT* make(uint16_t class_id) {
@@ -174,6 +179,7 @@ class MailSessionTest : public RunContextTest {
   std::vector<std::string> files_in(const std::string& dir) { return folders_->files_in(dir); }
 
   std::string root_, inbox_, outbox_;
+  std::unique_ptr<obtest::RuntimeGroupSession> group_session_;
   std::unique_ptr<mailtest::Folders> folders_;
   OB_OBJECT* mail_ = nullptr;
   std::vector<OB_OBJECT*> made_;

@@ -235,8 +235,8 @@ bool store_message(obThis* ctx, OB_OBJECT* message, const MapiMessage* from) {
   set_word_field(ctx, message, kReceipt, (from->flFlags & MAPI_RECEIPT_REQUESTED) ? 1 : 0);
   set_word_field(ctx, message, kSent, (from->flFlags & MAPI_SENT) ? 1 : 0);
   set_word_field(ctx, message, kUnread, (from->flFlags & MAPI_UNREAD) ? 1 : 0);
-  // UNFINISHED: a message without an originator gets an empty first
-  // recipient (of type mailoriginator) in its place.
+  // A message without an originator still has element 1: an empty
+  // recipient of type mailoriginator.
   static const MapiRecipDesc kNobody{0, MAPI_ORIG, nullptr, nullptr, 0, nullptr};
   if (!store_recipients(ctx, message, from->lpOriginator ? from->lpOriginator : &kNobody, from->lpRecips,
                         from->lpRecips ? from->nRecipCount : 0))

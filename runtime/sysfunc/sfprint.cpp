@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "fnrtctx.h"
+#include "ospicture.h"
 #include "otarglist.h"
 #include "otvalue.h"
 #include "prphooks.h"
@@ -128,8 +129,8 @@ void print_items(obThis* ctx, uint32_t argc, OT_DATA_NODE* const* items) {
 // and Print(job, x before, text, x after): a line ended after the text, or
 // a part of one between two positions.
 // UNFINISHED: the method form of dragobject and window (job, x, y[, width,
-// height]), which prints the object's window image, is not here yet; it
-// needs the image capture of the controls, and its slots stay unbound.
+// height]), which prints the object's window image through print_image, is
+// not here yet: the slots of its method tables are not known.
 SF_HANDLER(fnPrint) {
   if (refused(ctx, "Print")) return 1;
   OT_DATA_NODE* items[3] = {};
@@ -248,6 +249,53 @@ int32_t job_handler(obThis* ctx, const char* name, bool outcome, Call call) {
 }
 
 }  // namespace
+
+// The image of the window (the whole screen for none) printed at (x, y)
+// with the size, given in pixels of the screen or in thousandths of an
+// inch: 1 when printed, else -1.
+int32_t print_image(obThis* ctx, HGLOBAL job, HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                    bool pixels) {
+  HDC dc = PRP_GetDC(job);
+  if (!dc) return -1;
+  if (pixels) {
+    HDC screen = GetDC(nullptr);
+    width = width * 1000 / GetDeviceCaps(screen, LOGPIXELSX);
+    height = height * 1000 / GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+  }
+  POINT corners[2] = {{x, -y}, {x + width, -(y + height)}};
+  LPtoDP(dc, corners, 2);
+  const OS_IMAGE_OUTPUT output{(KVSTG_POOL*)ctx->pool, (KVSTG_SUBPOOL*)ctx->lvalue_subpool,
+                               corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+  // Windows uncovered by earlier work paint before the capture.
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  const int mode = SetMapMode(dc, MM_TEXT);
+  OS_IMAGE* image = osImageCreateWindow(&output, window);
+  const int32_t drawn = image ? osImagePrint(image, dc, corners[0].x, corners[0].y) : 0;
+  osImageDestroy(image);
+  SetMapMode(dc, mode);
+  return drawn ? 1 : -1;
+}
+
+// PrintScreen(job, x, y[, width, height]): the whole screen, at its size in
+// pixels of the screen unless a size is given.
+SF_HANDLER(fnPrintScreen) {
+  if (refused(ctx, "PrintScreen")) return 1;
+  sf::LongArg job(ctx);
+  Ints<2> place(ctx);
+  std::optional<Ints<2>> size;
+  if (argc >= 5) size.emplace(ctx);
+  if (job.null || place.null || (size && size->null)) return null_result(ctx);
+  const int32_t width = size ? size->v[0] : GetSystemMetrics(SM_CXSCREEN);
+  const int32_t height = size ? size->v[1] : GetSystemMetrics(SM_CYSCREEN);
+  sf::return_int(ctx, (int16_t)print_image(ctx, job_of(job.value), nullptr, place.v[0], place.v[1], width, height,
+                                           !size));
+  return 1;
+}
 
 // PrintBitmap(job, file, x, y, width, height): the picture at its own size
 // when the width or the height is 0.

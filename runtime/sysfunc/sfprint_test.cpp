@@ -248,7 +248,7 @@ TEST_F(PrintFunctionTest, OnlyThePrintingBitRefuses) {
                {fnPrintClose, "PrintClose"}, {fnPrintPage, "PrintPage"}, {fnPrintX, "PrintX"},
                {fnPrintY, "PrintY"}, {fnPrintCancel, "PrintCancel"}, {fnPrintWidth, "PrintWidth"},
                {fnPrintSetup, "PrintSetup"}, {fnPrintRowscriber, "PrintRowscriber"},
-               {fnPrintBitmap, "PrintBitmap"}};
+               {fnPrintBitmap, "PrintBitmap"}, {fnPrintScreen, "PrintScreen"}};
   for (const auto& c : cases) {
     ctx_->rt_error_id = 0;
     OT_STACK_NODE r = call(c.h, {stringv("refused")});
@@ -319,6 +319,28 @@ TEST_F(PrintFunctionTest, APictureIsPrintedAtTheSizeAskedOrItsOwn) {
   auto files = spooled("Pictures");
   ASSERT_EQ(1u, files.size());
   EXPECT_EQ((std::vector<std::string>{"30 20 15 20", "30 20 96 97"}), images_of(files[0]));
+  remove(files[0].c_str());
+}
+
+
+TEST_F(PrintFunctionTest, TheScreenIsPrintedAtItsOwnSizeOrTheSizeAsked) {
+  HWND shown = CreateWindowExA(0, "static", "on the screen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  const int32_t j = open("Screen");
+  const OT_DATA_NODE jl = longv(j);
+  EXPECT_EQ(1, int_of(fnPrintScreen, {jl, i(500), i(500)}));
+  EXPECT_EQ(1, int_of(fnPrintPage, {jl}));
+  EXPECT_EQ(1, int_of(fnPrintScreen, {jl, i(0), i(0), i(2048), i(1536)}));
+  bool null = false;
+  int_of(fnPrintScreen, {jl, i(0), nullv(OT_INTEGER)}, &null);
+  EXPECT_TRUE(null);
+  EXPECT_EQ(1, int_of(fnPrintClose, {jl}));
+  EXPECT_EQ(-1, int_of(fnPrintScreen, {jl, i(0), i(0)})) << "a closed job";
+  DestroyWindow(shown);
+  auto files = spooled("Screen");
+  ASSERT_EQ(1u, files.size());
+  // 1024 by 768 pixels: at 96 pixels an inch, then 2.048 by 1.536 inches.
+  EXPECT_EQ((std::vector<std::string>{"1024 768 96 96", "1024 768 500 500"}), images_of(files[0]));
   remove(files[0].c_str());
 }
 

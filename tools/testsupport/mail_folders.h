@@ -66,9 +66,9 @@ inline std::string python_read(const std::string& file) {
 
 // Mail files written by Python into the folder (see mail_write.py); its
 // output, empty on success.
-inline std::string python_write(const std::string& folder, const std::vector<std::string>& specs) {
+inline std::string python_write(const std::string& folder, const std::vector<std::string>& entries) {
   std::string command = "/usr/bin/python3 " KV_TOOLS_DIR "/testsupport/mail_write.py '" + folder + "'";
-  for (const std::string& s : specs) command += " '" + s + "'";
+  for (const std::string& s : entries) command += " '" + s + "'";
   return output_of(command);
 }
 

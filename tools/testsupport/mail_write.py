@@ -7,8 +7,8 @@ from email import policy
 from email.message import EmailMessage
 
 folder = sys.argv[1]
-for spec in sys.argv[2:]:
-    fields = spec.split("|")
+for entry in sys.argv[2:]:
+    fields = entry.split("|")
     path, sender, to, subject, body = fields[:5]
     msg = EmailMessage(policy=policy.default)
     msg["From"] = sender

@@ -1,0 +1,413 @@
+// DDE channels and service between windows of one process: the initiate
+// broadcast takes the last server that answers, a window serves only the
+// exact application and topic it registered (case ignored), a channel ends
+// with the server's answer, and a service ends with its conversations.
+// Waits run on the virtual clock, which a helper thread moves past the
+// DDE time-out when a partner stays silent.
+#include <atomic>
+#include <list>
+#include <thread>
+#include <vector>
+
+#include "../shell/opened_window_fixture.h"
+#include "dde.h"
+#include "fndde.h"
+#include "globalmem.h"
+#include "obevent.h"
+#include "obfield.h"
+#include "otvalue.h"
+#include "kvplat_clock.h"
+#include "otarglist.h"
+#include "otdllcall.h"
+#include "sfdde.h"
+#include "sfhandlers.h"
+#include "synchapi.h"
+#include "winatom.h"
+
+namespace {
+
+using Handler = int32_t(OBAPI*)(obThis*, uint32_t);
+
+// A window outside the window layer that answers every initiate.
+std::vector<HWND> g_answered;
+LRESULT CALLBACK plain_server(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg != WM_DDE_INITIATE) return DefWindowProcA(h, msg, w, l);
+  g_answered.push_back(h);
+  SendMessageA((HWND)w, WM_DDE_ACK, (WPARAM)h, MAKELONG(GlobalAddAtomA("a"), GlobalAddAtomA("t")));
+  return 0;
+}
+
+class DdeChannels : public OpenedWindowTest {
+ protected:
+  void SetUp() override {
+    OpenedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    start_events();
+    open();
+    server_ = window();
+    client_obj_ = make(KV_SYSCLASS_WINDOW);
+    ASSERT_EQ(FN_WndOpen(C, client_obj_, nullptr), 1);
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), client_obj_), objects_.end());
+    client_ = hwnd(C, client_obj_);
+    rt_->event_window = client_;
+    // The DDE time-out an application starts with.
+    rt_->timeout = 20000;
+    g_answered.clear();
+  }
+  void TearDown() override {
+    if (IsWindow(client_)) DestroyWindow(client_);
+    kvplat_clock_set_virtual(0);
+    stop_events();
+    OpenedWindowTest::TearDown();
+  }
+  OT_DATA_NODE text(const char* s) {
+    const size_t n = strlen(s) + 1;
+    void* p = kvstg_alc((KVSTG_POOL*)C->pool, (DWORD)n, nullptr);
+    memcpy(p, s, n);
+    return OT_DATA_NODE{(uint32_t)(uintptr_t)p, OT_OWN_HEAP_FLAGS, OT_STRING};
+  }
+  static OT_DATA_NODE nullv() { return OT_DATA_NODE{0, 0x0D01, OT_STRING}; }
+  static void register_class(const char* name, WNDPROC proc) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
+  static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{(uint32_t)v, 0x0900, OT_LONG}; }
+  OT_DATA_NODE object(OB_OBJECT* o) { return OT_DATA_NODE{(uint32_t)(uintptr_t)o, 0x0C00, KV_SYSCLASS_WINDOW}; }
+  // The handler's result value, with its type checked and its null flag.
+  int32_t call(Handler h, std::vector<OT_DATA_NODE> args, uint16_t type = OT_INTEGER, bool* null = nullptr,
+               OB_OBJECT* on = nullptr) {
+    ot_set_arglist(C, args.empty() ? nullptr : args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(C, on);
+    EXPECT_EQ(1, h(C, (uint32_t)args.size()));
+    ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    OT_STACK_NODE r = *ot_get_return_value(C, &group);
+    EXPECT_EQ(type, r.item.type);
+    if (null) *null = (r.item.flags & OT_FLAG_NULL) != 0;
+    return type == OT_INTEGER ? (int16_t)r.item.value : (int32_t)r.item.value;
+  }
+  int32_t open_channel(const char* app, const char* topic) {
+    return call(fnOpenChannel, {text(app), text(topic)}, OT_LONG);
+  }
+  uint32_t conversations(HWND w) {
+    const FN_CTLDATA* rec = FN_ActiveFindWnd(C, w);
+    return rec && rec->dde_conversations ? shlist_get_count(rec->dde_conversations) : 0;
+  }
+  // Runs the call while a helper thread moves the virtual clock past the
+  // DDE time-out.
+  template <class Call>
+  void with_time_out(Call c) {
+    kvplat_clock_set_virtual(1);
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        Sleep(20);
+        kvplat_clock_advance(rt_->timeout + 1);
+      }
+    });
+    c();
+    done = true;
+    clock.join();
+  }
+  // A window of the class w_srv whose event remoteexec answers with the
+  // system function RespondRemote(false), opened and serving Sales/Orders.
+  HWND scripted_server() {
+    // The scripts' system functions are this program's own handlers.
+    EXPECT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+    const char* source =
+        "class w_srv : window\n"
+        "  event long remoteexec()\n    push_const_int 0\n    push_func_class systemfunctions\n"
+        "    class_call 235, 1, 0\n    push_result\n    return 1, 0\n  end\n"
+        "endclass\n";
+    std::string error;
+    const obtest::Assembly a =
+        pasm_assemble(C, "group \"" + scratch_.file("dde.kvl") + "\" \"w_srv.apl\"\n" + source, &error);
+    EXPECT_TRUE(a.ok) << error;
+    if (!a.ok) return nullptr;
+    const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("w_srv"));
+    EXPECT_EQ(ob_modify_event(C, cls, "remoteexec", "kvm_ddeexecute"), 1);
+    OB_OBJECT* w = ob_create_obinst(C, cls);
+    if (!w || FN_WndOpen(C, w, nullptr) != 1) return nullptr;
+    EXPECT_EQ(1, call(fnStartServerDDE, {object(w), text("Sales"), text("Orders")}));
+    return hwnd(C, w);
+  }
+  HWND server_ = nullptr, client_ = nullptr;
+  OB_OBJECT* client_obj_ = nullptr;
+  std::list<OT_DATA_NODE> vars_;
+};
+
+TEST_F(DdeChannels, AWindowServesOnlyTheNamesItRegistered) {
+  EXPECT_EQ(-1, open_channel("Sales", "Orders")) << "nobody serves yet";
+  EXPECT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  EXPECT_EQ(-1, call(fnStartServerDDE, {object(window_), text("Other"), text("Names")})) << "one service a window";
+  EXPECT_EQ(-1, call(fnStartServerDDE, {object(client_obj_), text("SALES"), text("orders")})) << "served elsewhere";
+  struct Case {
+    const char* app;
+    const char* topic;
+    bool answered;
+  } cases[] = {{"sales", "ORDERS", true}, {"Sales", "Order", false}, {"", "Orders", false}, {"Sales", "", false},
+               {"Sale", "Orders", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.app) + "/" + c.topic);
+    EXPECT_EQ(c.answered ? (int32_t)(uintptr_t)server_ : -1, open_channel(c.app, c.topic));
+  }
+  // One conversation with this client, however often it asked.
+  EXPECT_EQ(1u, conversations(server_));
+  EXPECT_EQ((int32_t)(uintptr_t)server_, open_channel("Sales", "Orders"));
+  EXPECT_EQ(1u, conversations(server_));
+  bool null = false;
+  call(fnOpenChannel, {nullv(), text("Orders")}, OT_LONG, &null);
+  EXPECT_TRUE(null);
+}
+
+TEST_F(DdeChannels, OfTwoServersTheLastToAnswerIsThePartner) {
+  register_class("KvDdePlainServer", plain_server);
+  HWND first = CreateWindowExA(0, "KvDdePlainServer", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "KvDdePlainServer", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const int32_t partner = open_channel("Any", "Thing");
+  ASSERT_EQ(2u, g_answered.size());
+  EXPECT_EQ((int32_t)(uintptr_t)g_answered.back(), partner);
+  DestroyWindow(first);
+  DestroyWindow(second);
+  // The answers' atoms went with them.
+  EXPECT_EQ(0, GlobalFindAtomA("a"));
+  EXPECT_EQ(0, GlobalFindAtomA("t"));
+}
+
+TEST_F(DdeChannels, AChannelEndsWithTheServersAnswer) {
+  // The current window serves, then stops; then the other window serves.
+  ASSERT_EQ(1, call(fnStartServerDDE, {text("Sales"), text("Orders")}));
+  EXPECT_NE(nullptr, FN_ActiveFindWnd(C, client_)->dde_servers);
+  ASSERT_EQ(1, call(fnStopServerDDE, {text("Sales"), text("Orders")}));
+  EXPECT_EQ(nullptr, FN_ActiveFindWnd(C, client_)->dde_servers);
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  ASSERT_EQ((int32_t)(uintptr_t)server_, channel);
+  EXPECT_EQ(1, call(fnCloseChannel, {longv(channel)}));
+  EXPECT_EQ(0u, conversations(server_));
+  // A window that holds no conversation with the client does not answer.
+  with_time_out([&] { EXPECT_EQ(-3, call(fnCloseChannel, {longv(channel)})); });
+}
+
+TEST_F(DdeChannels, StoppingTheServiceEndsItsConversations) {
+  EXPECT_EQ(-1, call(fnStopServerDDE, {object(window_), text("Sales"), text("Orders")})) << "not serving";
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders"), text("north"), nullv(),
+                                       text("south")}));
+  const FN_CTLDATA* rec = FN_ActiveFindWnd(C, server_);
+  const auto* service = (const sfdde::Server*)shlist_get_first(rec->dde_servers);
+  ASSERT_NE(service, nullptr);
+  // The items end at the null one.
+  ASSERT_EQ(1u, shlist_get_count(service->items));
+  EXPECT_STREQ("north", (const char*)shlist_get_first(service->items));
+  ASSERT_EQ((int32_t)(uintptr_t)server_, open_channel("Sales", "Orders"));
+  ASSERT_EQ(1u, conversations(server_));
+  // The client of a channel keeps no conversation and so does not answer
+  // the terminate: the service ends, the conversation waits for its answer.
+  rt_->event_window = server_;
+  with_time_out([&] { EXPECT_EQ(-3, call(fnStopServerDDE, {object(window_), text("Sales"), text("Orders")})); });
+  EXPECT_EQ(nullptr, rec->dde_servers);
+  EXPECT_EQ(1u, conversations(server_));
+  EXPECT_EQ(-1, call(fnStopServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  EXPECT_EQ(-1, open_channel("Sales", "Orders"));
+}
+
+TEST_F(DdeChannels, WithoutAWindowTheServiceCallsFail) {
+  rt_->event_window = nullptr;
+  rt_vm_state(C)->errors_absorbed = 1;
+  C->rt_error_id = 0;
+  EXPECT_EQ(-10, call(fnStartServerDDE, {text("Sales"), text("Orders")}));
+  EXPECT_EQ(20502, +C->rt_error_id);
+  rt_vm_state(C)->errors_absorbed = 0;
+}
+
+
+TEST_F(DdeChannels, CommandsAndItemsGoToTheServersEvents) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  ASSERT_EQ((int32_t)(uintptr_t)server_, channel);
+  // Without a script the server's events accept: the acknowledgement is
+  // positive, on the channel and in a conversation of the call's own, which
+  // the server's answer to its end removes again.
+  EXPECT_EQ(1, call(fnExecRemote, {text("[open]"), longv(channel)}));
+  EXPECT_EQ(1, call(fnSetRemote, {text("north"), text("12"), longv(channel)}));
+  EXPECT_EQ(1u, conversations(server_));
+  ASSERT_EQ(1, call(fnCloseChannel, {longv(channel)}));
+  EXPECT_EQ(1, call(fnExecRemote, {text("[open]"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(1, call(fnSetRemote, {text("north"), text("12"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(0u, conversations(server_));
+  EXPECT_EQ(-1, call(fnExecRemote, {text("[open]"), text("Sales"), text("Nothing")}));
+  bool null = false;
+  call(fnSetRemote, {text("north"), nullv(), longv(channel)}, OT_INTEGER, &null);
+  EXPECT_TRUE(null);
+}
+
+TEST_F(DdeChannels, ARequestNobodyAnswersTimesOut) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  vars_.push_back(text("before"));
+  OT_REFPAK* target = ot_build_simple_refpak(C, &vars_.back(), OB_NO_GROUP);
+  with_time_out([&] {
+    EXPECT_EQ(-2, call(fnGetRemote, {text("north"), OT_DATA_NODE{(uint32_t)(uintptr_t)target, 0x0D80, OT_STRING},
+                                     longv(channel)}));
+  });
+  EXPECT_STREQ("before", (const char*)(uintptr_t)vars_.back().value);
+  ot_release_refpak(C, target);
+  // Outside an event nothing reads or answers a message.
+  EXPECT_EQ(-1, call(fnRespondRemote, {OT_DATA_NODE{0, 0x0500, OT_BOOLEAN}}));
+  EXPECT_EQ(-1, call(fnSetDataDDE, {text("x")}));
+}
+
+TEST_F(DdeChannels, TheServersScriptAnswersInItsEvents) {
+  HWND scripted = scripted_server();
+  ASSERT_NE(scripted, nullptr);
+  EXPECT_EQ(-2, call(fnExecRemote, {text("[refused]"), text("Sales"), text("Orders")}))
+      << "RespondRemote(false) in remoteexec";
+  // Without a script of its own the poke is accepted.
+  EXPECT_EQ(1, call(fnSetRemote, {text("north"), text("12"), text("Sales"), text("Orders")}));
+  DestroyWindow(scripted);
+}
+
+TEST_F(DdeChannels, APokeOfAnotherFormatIsRefused) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_ZEROINIT | GMEM_MOVEABLE, 16);
+  auto* poke = (DDEPOKE*)GlobalLock(block);
+  poke->flags = DDE_FRELEASE;
+  poke->cfFormat = 2;
+  GlobalUnlock(block);
+  const ATOM item = GlobalAddAtomA("north");
+  PostMessageA((HWND)(uintptr_t)channel, WM_DDE_POKE, (WPARAM)client_, PackDDElParam(WM_DDE_POKE, (UINT_PTR)block, item));
+  // The refusal comes back to the client window as a negative answer.
+  MSG m{};
+  bool refused = false;
+  for (int i = 0; i < 100 && !refused; ++i) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_DDE_ACK && m.hwnd == client_) {
+        UINT_PTR status = 1, atom = 0;
+        ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, m.lParam, &status, &atom));
+        FreeDDElParam(WM_DDE_ACK, m.lParam);
+        EXPECT_EQ(0u, status);
+        EXPECT_EQ((UINT_PTR)item, atom);
+        refused = true;
+        break;
+      }
+      DispatchMessageA(&m);
+    }
+  }
+  EXPECT_TRUE(refused);
+  // Refused, the block stays the sender's.
+  EXPECT_EQ(16u, GlobalSize(block));
+  GlobalFree(block);
+  GlobalDeleteAtom(item);
+}
+
+
+TEST_F(DdeChannels, AQuitRequestEndsTheWaitAndStaysForTheLoop) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const int32_t channel = open_channel("Sales", "Orders");
+  ASSERT_EQ(1, call(fnCloseChannel, {longv(channel)}));
+  // The server holds no conversation now and stays silent; the quit
+  // request ends the wait at once, and the thread still sees it afterwards.
+  PostQuitMessage(3);
+  EXPECT_EQ(-3, call(fnCloseChannel, {longv(channel)}));
+  MSG m{};
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ((UINT)WM_QUIT, m.message);
+}
+
+
+// The hot-link items of the window's conversation on Sales/Orders.
+std::vector<std::string> linked(obThis* C, HWND w) {
+  std::vector<std::string> out;
+  const FN_CTLDATA* rec = FN_ActiveFindWnd(C, w);
+  if (!rec || !rec->dde_conversations) return out;
+  for (void* at = shlist_get_first(rec->dde_conversations); at; at = shlist_get_next(rec->dde_conversations)) {
+    const auto* c = (const sfdde::Conversation*)at;
+    if (!c->items) continue;
+    for (void* i = shlist_get_first(c->items); i; i = shlist_get_next(c->items)) out.push_back((const char*)i);
+  }
+  return out;
+}
+
+// Its items are names no other test uses: global atoms are the process's.
+TEST_F(DdeChannels, HotLinksCarryTheServersDataUntilTheLastOneStops) {
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  EXPECT_EQ(1, call(fnStartHotLink, {text("pier"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(-1, call(fnStartHotLink, {text("PIER"), text("Sales"), text("Orders")})) << "linked already";
+  EXPECT_EQ(1, call(fnStartHotLink, {text("dock"), text("Sales"), text("Orders")}));
+  EXPECT_EQ((std::vector<std::string>{"pier", "dock"}), linked(C, client_));
+  EXPECT_EQ((std::vector<std::string>{"pier", "dock"}), linked(C, server_));
+  // The server pushes data of a linked item only.
+  rt_->event_window = server_;
+  EXPECT_EQ(1, call(fnSetDataDDE, {text("42"), text("Sales"), text("Orders"), text("pier")}));
+  EXPECT_EQ(-1, call(fnSetDataDDE, {text("42"), text("Sales"), text("Orders"), text("east")}));
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  rt_->event_window = client_;
+  EXPECT_EQ(-1, call(fnStopHotLink, {text("east"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(1, call(fnStopHotLink, {text("pier"), text("Sales"), text("Orders")}));
+  EXPECT_EQ((std::vector<std::string>{"dock"}), linked(C, server_));
+  EXPECT_EQ(1u, conversations(client_));
+  // The last one ends the conversation on both sides.
+  EXPECT_EQ(1, call(fnStopHotLink, {text("dock"), text("Sales"), text("Orders")}));
+  EXPECT_EQ(0u, conversations(client_));
+  EXPECT_EQ(0u, conversations(server_));
+  EXPECT_EQ(0, GlobalFindAtomA("pier"));
+  EXPECT_EQ(0, GlobalFindAtomA("dock"));
+}
+
+
+TEST_F(DdeChannels, AsAWindowMethodTheWindowCalledOnIsTheSender) {
+  ASSERT_EQ(1, call(fnwStartServerDDE, {text("Sales"), text("Orders")}, OT_INTEGER, nullptr, window_));
+  EXPECT_NE(nullptr, FN_ActiveFindWnd(C, server_)->dde_servers);
+  // The current window is another one before and after each call.
+  HWND elsewhere = (HWND)(uintptr_t)0x4321;
+  rt_->event_window = elsewhere;
+  EXPECT_EQ((int32_t)(uintptr_t)server_,
+            call(fnwOpenChannel, {text("Sales"), text("Orders")}, OT_LONG, nullptr, client_obj_));
+  EXPECT_EQ(elsewhere, rt_->event_window);
+  const auto* c = (const sfdde::Conversation*)shlist_get_first(FN_ActiveFindWnd(C, server_)->dde_conversations);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(client_, c->partner);
+  EXPECT_EQ(1, call(fnwCloseChannel, {longv((int32_t)(uintptr_t)server_)}, OT_INTEGER, nullptr, client_obj_));
+  EXPECT_EQ(elsewhere, rt_->event_window);
+  // A failing call restores the current window as well.
+  EXPECT_EQ(-1, call(fnwOpenChannel, {text("Sales"), text("Nothing")}, OT_LONG, nullptr, client_obj_));
+  EXPECT_EQ(elsewhere, rt_->event_window);
+  rt_->event_window = client_;
+}
+
+
+// A client window whose hotlinkalarm event sets its field il_alarms.
+TEST_F(DdeChannels, PushedDataFiresTheClientsHotLinkAlarm) {
+  const char* source =
+      "class w_cli : window\n"
+      "  field long il_alarms\n"
+      "  event long hotlinkalarm()\n"
+      "    push_this\n    push_const_ref member w_cli.il_alarms\n    dot_lv 1\n    push_const_long 1\n"
+      "    assign_long 2\n    push_const_long 0\n    return 1, 0\n  end\n"
+      "endclass\n";
+  std::string error;
+  const obtest::Assembly a = pasm_assemble(C, "group \"" + scratch_.file("cli.kvl") + "\" \"w_cli.apl\"\n" + source, &error);
+  ASSERT_TRUE(a.ok) << error;
+  const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("w_cli"));
+  ASSERT_EQ(ob_modify_event(C, cls, "hotlinkalarm", "kvm_ddedata"), 1);
+  OB_OBJECT* w = ob_create_obinst(C, cls);
+  ASSERT_TRUE(w && FN_WndOpen(C, w, nullptr) == 1);
+  HWND cli = hwnd(C, w);
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  rt_->event_window = cli;
+  ASSERT_EQ(1, call(fnStartHotLink, {text("quay"), text("Sales"), text("Orders")}));
+  rt_->event_window = server_;
+  ASSERT_EQ(1, call(fnSetDataDDE, {text("42"), text("Sales"), text("Orders"), text("quay")}));
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  // The window's own field follows the 41 of window.
+  EXPECT_EQ(1, ob_get_long_field(C, w, 41));
+  rt_->event_window = cli;
+  EXPECT_EQ(1, call(fnStopHotLink, {text("quay"), text("Sales"), text("Orders")}));
+  DestroyWindow(cli);
+  rt_->event_window = client_;
+}
+
+}  // namespace
