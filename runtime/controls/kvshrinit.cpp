@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "fdhooks.h"
+#include "kveclasses.h"
 #include "kvshr.h"
 #include "kvtooltip.h"
 #include "libhooks.h"
@@ -47,6 +48,8 @@ int record_launcher_size(HINSTANCE module) {
   fd_set_launcher_hooks(&g_launcher_hooks);
   return 1;
 }
+int register_edit_fields(HINSTANCE) { return kveRegisterClasses(); }
+int unregister_edit_fields(HINSTANCE) { return kveUnregisterClasses(0); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -65,8 +68,7 @@ struct Step {
 };
 
 // UNFINISHED: the rows without a call wait for their controls: the image
-// browser, the edit-mask field and spin (steps 6 and 11), the image-list
-// binding, the tab controls, property sheet, colour well, drop-down button,
+// browser, the image-list binding, the tab controls, property sheet, colour well, drop-down button,
 // palette, tree view, list view, header and check list.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
@@ -74,7 +76,7 @@ constexpr Step kSteps[] = {
     {3, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
     {4, "international settings", read_intl, Use::kIgnored},
     {5, "launcher template size", record_launcher_size, Use::kIgnored},
-    {6, "KVEDIT70 and spin", nullptr, Use::kEditFields},
+    {6, "KVEDIT70 and spin", register_edit_fields, Use::kEditFields},
     {7, "image-list binding", nullptr, Use::kIgnored},
     {7, "KVTabControl32_70", nullptr, Use::kIgnored},
     {7, "property sheet", nullptr, Use::kIgnored},
@@ -91,7 +93,7 @@ constexpr Step kSteps[] = {
     {8, "KVTabCtrl70", nullptr, Use::kAnswer},
     {9, "picture libraries", nullptr, Use::kIgnored},
     {10, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
-    {11, "KVEDIT70 and spin", nullptr, Use::kIgnored},
+    {11, "KVEDIT70 and spin", unregister_edit_fields, Use::kIgnored},
     {12, "KVTooltips16_70", unregister_tooltip, Use::kIgnored},
     {12, "KVHeader32_70", nullptr, Use::kIgnored},
     {12, "KVListView32_70", nullptr, Use::kIgnored},

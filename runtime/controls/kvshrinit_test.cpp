@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fdhooks.h"
+#include "kveclasses.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "kvplat_version.h"
@@ -19,7 +20,14 @@
 
 namespace {
 
-TEST(ControlModuleStart, RecordsTheLauncherTemplateSize) {
+// Each start-up begins with the edit-mask classes unregistered: the field
+// tests of this program register them once for all their cases.
+class ControlModuleStart : public ::testing::Test {
+ protected:
+  void SetUp() override { kveUnregisterClasses(0); }
+};
+
+TEST_F(ControlModuleStart, RecordsTheLauncherTemplateSize) {
   // A module of resources only carries a 45-byte launcher template.
   HINSTANCE carrier = LoadLibraryA(KV_LAUNCHER_TEMPLATE_MODULE);
   ASSERT_NE(nullptr, carrier);
@@ -45,7 +53,7 @@ TEST(ControlModuleStart, RecordsTheLauncherTemplateSize) {
 
 // Every class start-up registers is found under the module instance with its
 // settings, and none of them is left after the teardown.
-TEST(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
+TEST_F(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
   HINSTANCE self = GetModuleHandleA(nullptr);
   const struct {
     const char* name;
@@ -78,7 +86,7 @@ TEST(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
 
 // The shell flag follows the platform's major version, read at start-up;
 // either way the tooltip class is the own implementation.
-TEST(ControlModuleStart, TheShellFlagFollowsTheWindowsVersion) {
+TEST_F(ControlModuleStart, TheShellFlagFollowsTheWindowsVersion) {
   HINSTANCE self = GetModuleHandleA(nullptr);
   const struct {
     DWORD major;
@@ -99,7 +107,7 @@ TEST(ControlModuleStart, TheShellFlagFollowsTheWindowsVersion) {
 
 // The standard classes a control superclasses declare their true extra
 // bytes: a superclass's own bytes behind them are never touched by the base.
-TEST(ControlModuleStart, StandardClassesDeclareTheWindowBytesTheyUse) {
+TEST_F(ControlModuleStart, StandardClassesDeclareTheWindowBytesTheyUse) {
   HINSTANCE self = GetModuleHandleA(nullptr);
   for (const char* name : {"edit", "button", "listbox", "combobox", "combolbox"}) {
     SCOPED_TRACE(name);
@@ -154,7 +162,7 @@ int CALLBACK record_box(LPCSTR caption, LPCSTR text, UINT type, void* ctx) {
   return IDOK;
 }
 
-TEST(ControlModuleStart, FeatureUnsupportedBeepsAndShowsTheReleaseBox) {
+TEST_F(ControlModuleStart, FeatureUnsupportedBeepsAndShowsTheReleaseBox) {
   HINSTANCE self = GetModuleHandleA(nullptr);
   ASSERT_EQ(1, KVSHR_Initialize(self));
   const std::string before = request_log();
@@ -170,6 +178,34 @@ TEST(ControlModuleStart, FeatureUnsupportedBeepsAndShowsTheReleaseBox) {
   EXPECT_EQ(box.type & 0xF0, (UINT)MB_ICONSTOP);
   EXPECT_EQ(box.type & 0x0F, (UINT)MB_OK);
   EXPECT_EQ(box.log_at_box, before + "MessageBeep\t0\n") << "the beep comes before the box";
+}
+
+}  // namespace
+
+namespace {
+
+// The edit-mask field and its spin are registered at start-up under the
+// module instance and gone after the teardown; a field class name already
+// taken makes the start-up answer 0.
+TEST_F(ControlModuleStart, TheEditMaskClassesComeAndGoWithTheModuleAndATakenNameRefusesStartUp) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  WNDCLASSA wc;
+  ASSERT_EQ(1, KVSHR_Initialize(self));
+  for (const char* name : {"KVEDIT70", "spin"}) {
+    EXPECT_TRUE(GetClassInfoA(self, name, &wc)) << name;
+    EXPECT_EQ(wc.hInstance, self) << name;
+  }
+  KVSHR_Terminate(0);
+  for (const char* name : {"KVEDIT70", "spin"}) EXPECT_FALSE(GetClassInfoA(self, name, &wc)) << name;
+
+  WNDCLASSA taken{};
+  taken.lpfnWndProc = DefWindowProcA;
+  taken.hInstance = self;
+  taken.lpszClassName = "KVEDIT70";
+  ASSERT_NE(0, RegisterClassA(&taken));
+  EXPECT_EQ(0, KVSHR_Initialize(self));
+  KVSHR_Terminate(0);
+  UnregisterClassA("KVEDIT70", self);
 }
 
 }  // namespace
