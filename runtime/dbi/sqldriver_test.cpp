@@ -301,6 +301,30 @@ TEST_P(SqliteDriver, EqualInsertsAreOneMissAndFourHits) {
   EXPECT_FALSE(file_open());
 }
 
+// Without "SQLCache" the cache keeps one statement: the second prepare
+// returns the first statement and so discards the one cached before, and
+// still binds its own parameter list.
+TEST_P(SqliteDriver, APrepareThatDiscardsACachedStatementBindsItsOwnParameters) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table d(a int)");
+  const char* texts[] = {"insert into d values(?)", "insert into d values(? + 10)"};
+  SH_LIST* lists[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    lists[k] = shlist_new(pool_, nullptr);
+    const int32_t v = k + 1;
+    param(lists[k], DBI_TYPE_LONG4, &v, 4);
+    DBI_PrepareWithParms(t, texts[k], lists[k], nullptr);
+    EXPECT_EQ(+t->error, 0) << t->message;
+    t->request = 26;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+  }
+  DBI_Cancel(t);
+  for (SH_LIST*& list : lists) DBI_ReleaseInputParms(t, &list);
+  EXPECT_EQ(peek("select group_concat(a) from d"), "1,12");
+  DBI_Disconnect(t);
+}
+
 TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table f(a integer, b text, c double)");
