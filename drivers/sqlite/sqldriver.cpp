@@ -416,6 +416,7 @@ void dispatch(DBI_TRANSACTION* t) {
       if (b->conn && !sqlite3_get_autocommit(b->conn->db)) return ok(t);
       return run_plain(t, b, "BEGIN");
     case DBI_REQ_COMMIT: case DBI_REQ_ROLLBACK:
+      b->rows = 0;
       if (!b->conn || sqlite3_get_autocommit(b->conn->db)) return ok(t);
       return run_plain(t, b, t->request == DBI_REQ_COMMIT ? "COMMIT" : "ROLLBACK");
     case DBI_REQ_PREPARE: case DBI_REQ_PREPARE_TEXT:

@@ -325,6 +325,30 @@ TEST_P(SqliteDriver, APrepareThatDiscardsACachedStatementBindsItsOwnParameters) 
   DBI_Disconnect(t);
 }
 
+// The row count after the end of a transaction is that of the COMMIT or
+// ROLLBACK itself, whether a transaction was open or not.
+TEST_P(SqliteDriver, EndingATransactionAffectsNoRows) {
+  struct Case {
+    bool open;
+    int(KVAPI* end)(DBI_TRANSACTION*);
+    const char* name;
+  } cases[] = {{true, DBI_Commit, "commit"}, {true, DBI_RollBack, "rollback"}, {false, DBI_Commit, "commit alone"}};
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table r(a int)");
+  for (const Case& c : cases) {
+    if (c.open) DBI_StartTran(t);
+    run(t, "insert into r values(1), (2)");
+    DWORD rows = 0;
+    DBI_Rows(t, &rows);
+    EXPECT_EQ(rows, 2u) << c.name;
+    c.end(t);
+    EXPECT_EQ(+t->error, 0) << c.name << t->message;
+    DBI_Rows(t, &rows);
+    EXPECT_EQ(rows, 0u) << c.name;
+  }
+  DBI_Disconnect(t);
+}
+
 TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table f(a integer, b text, c double)");
