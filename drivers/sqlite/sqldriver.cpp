@@ -416,15 +416,19 @@ void dispatch(DBI_TRANSACTION* t) {
       if (b->conn && !sqlite3_get_autocommit(b->conn->db)) return ok(t);
       return run_plain(t, b, "BEGIN");
     case DBI_REQ_COMMIT: case DBI_REQ_ROLLBACK:
+      b->rows = 0;
       if (!b->conn || sqlite3_get_autocommit(b->conn->db)) return ok(t);
       return run_plain(t, b, t->request == DBI_REQ_COMMIT ? "COMMIT" : "ROLLBACK");
     case DBI_REQ_PREPARE: case DBI_REQ_PREPARE_TEXT:
       if (prepare(t, b, text, b->current)) ok(t);
       return;
-    case DBI_REQ_PREPARE_WITH_PARMS:
+    case DBI_REQ_PREPARE_WITH_PARMS: {
+      // The list is taken first: the prepare sends requests of its own.
+      auto* parms = ptr<SH_LIST>(t->argc);
       if (!prepare(t, b, text, b->current)) return;
-      b->current->parms = ptr<SH_LIST>(t->argc);
+      b->current->parms = parms;
       [[fallthrough]];
+    }
     case DBI_REQ_BIND:
       if (b->current && b->current->st && b->current->parms) {
         sqlite3_reset(b->current->st);

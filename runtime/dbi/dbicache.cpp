@@ -108,9 +108,15 @@ int KVAPI DBI_SQLCacheFlushEntries(DBI_TRANSACTION* t, SH_LIST** list) {
 }
 
 int KVAPI DBI_SQLCacheDiscardEntry(DBI_TRANSACTION* t, DBI_SQLCACHE_ENTRY* entry, int free_entry) {
+  // A driver can come here in the middle of a request of its own (a prepare
+  // that returns the statement before it): the words the release borrows
+  // go back as they were.
+  const int32_t request = t->request;
+  const DWORD argb = t->argb, argc = t->argc;
   t->argb = 0;
   t->argc = dbi::word(entry);
   dbi::send(t, DBI_REQ_RELEASE_STATEMENT);
+  t->request = request, t->argb = argb, t->argc = argc;
   free_text(t, entry->sql);
   free_cached_columns(t, entry->columns);
   memset(entry, 0, sizeof *entry);

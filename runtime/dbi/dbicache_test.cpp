@@ -89,6 +89,25 @@ TEST_F(DbiCache, LimitZeroKeepsOnlyTheEntryReturnedLast) {
   EXPECT_EQ(codes(), (std::vector<int>{247, 247}));
 }
 
+// A driver returns a statement to the cache in the middle of a request of
+// its own (a prepare with a parameter list, say): the discard it causes
+// hands the entry over in the block's argument words and gives them back.
+TEST_F(DbiCache, DiscardGivesTheBlocksArgumentWordsBack) {
+  t_->cache->limit = 0;
+  give_back(registered("q1", 1));
+  DBI_SQLCACHE_ENTRY* old = (DBI_SQLCACHE_ENTRY*)shlist_get_first(t_->cache->entries);
+  forget();
+  t_->request = 242, t_->argb = 3, t_->argc = 0x5150;
+  give_back(registered("q2", 2));
+  ASSERT_EQ(codes(), (std::vector<int>{247}));
+  EXPECT_EQ(call(247).argb, 0u);
+  EXPECT_EQ(call(247).argc, (DWORD)(uintptr_t)old);
+  EXPECT_EQ(+t_->request, 242);
+  EXPECT_EQ(+t_->argb, 3u);
+  EXPECT_EQ(+t_->argc, 0x5150u);
+  EXPECT_EQ(cached_statements(), (std::vector<DWORD>{2}));
+}
+
 TEST_F(DbiCache, ReturningNoEntryReportsToTheDriverAndRestoresTheBlock) {
   t_->request = 23, t_->error = 1, t_->result = 77, t_->argc = 5;
   give_back(nullptr);

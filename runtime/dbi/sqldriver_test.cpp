@@ -301,6 +301,54 @@ TEST_P(SqliteDriver, EqualInsertsAreOneMissAndFourHits) {
   EXPECT_FALSE(file_open());
 }
 
+// Without "SQLCache" the cache keeps one statement: the second prepare
+// returns the first statement and so discards the one cached before, and
+// still binds its own parameter list.
+TEST_P(SqliteDriver, APrepareThatDiscardsACachedStatementBindsItsOwnParameters) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table d(a int)");
+  const char* texts[] = {"insert into d values(?)", "insert into d values(? + 10)"};
+  SH_LIST* lists[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    lists[k] = shlist_new(pool_, nullptr);
+    const int32_t v = k + 1;
+    param(lists[k], DBI_TYPE_LONG4, &v, 4);
+    DBI_PrepareWithParms(t, texts[k], lists[k], nullptr);
+    EXPECT_EQ(+t->error, 0) << t->message;
+    t->request = 26;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+  }
+  DBI_Cancel(t);
+  for (SH_LIST*& list : lists) DBI_ReleaseInputParms(t, &list);
+  EXPECT_EQ(peek("select group_concat(a) from d"), "1,12");
+  DBI_Disconnect(t);
+}
+
+// The row count after the end of a transaction is that of the COMMIT or
+// ROLLBACK itself, whether a transaction was open or not.
+TEST_P(SqliteDriver, EndingATransactionAffectsNoRows) {
+  struct Case {
+    bool open;
+    int(KVAPI* end)(DBI_TRANSACTION*);
+    const char* name;
+  } cases[] = {{true, DBI_Commit, "commit"}, {true, DBI_RollBack, "rollback"}, {false, DBI_Commit, "commit alone"}};
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table r(a int)");
+  for (const Case& c : cases) {
+    if (c.open) DBI_StartTran(t);
+    run(t, "insert into r values(1), (2)");
+    DWORD rows = 0;
+    DBI_Rows(t, &rows);
+    EXPECT_EQ(rows, 2u) << c.name;
+    c.end(t);
+    EXPECT_EQ(+t->error, 0) << c.name << t->message;
+    DBI_Rows(t, &rows);
+    EXPECT_EQ(rows, 0u) << c.name;
+  }
+  DBI_Disconnect(t);
+}
+
 TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table f(a integer, b text, c double)");

@@ -206,15 +206,14 @@ TEST_P(EsqlScript, ARunOfStatementsLeavesItsOutcomesAndTheFileAsCommitted) {
   step("insert", 1, 5, hostile);
   EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
   EXPECT_EQ(sqlite3("select count(*) from t"), "0\n");
-  // COMMIT and ROLLBACK report the driver's row count, which is that of
-  // the last statement before them.
+  // COMMIT and ROLLBACK report the rows they affect themselves: none.
   step("commit");
-  EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  EXPECT_EQ(outcome(), kOk);
   EXPECT_EQ(sqlite3("select id, n, s from t"), std::string("1|5|") + hostile + "\n");
 
   step("insert", 2, 6, "rolled back");
   step("rollback");
-  EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
+  EXPECT_EQ(outcome(), kOk);
   EXPECT_EQ(sqlite3("select count(*) from t"), "1\n");
 
   step("insert", 1, 7, "twice");
