@@ -19,7 +19,7 @@ struct MenuWalk {
   const FN_MENUITEM* last;
 };
 const OB_EXT_KIND kMenuWalk = {sizeof(MenuWalk), nullptr, nullptr};
-const int menu_walk_slot = ob_ext_register(&kMenuWalk);
+const int menu_walk_slot = ob_ext_register_fixed(OB_EXT_MENU_WALK, &kMenuWalk);
 
 FN_RTCONTEXT* rt_of(obThis* C) { return fn_rt_context(C); }
 

@@ -27,7 +27,7 @@ struct Settings {
   DEVMODEA* mode;
 };
 const OB_EXT_KIND kSettingsKind = {sizeof(Settings), nullptr, nullptr};
-const int g_settings_slot = ob_ext_register(&kSettingsKind);
+const int g_settings_slot = ob_ext_register_fixed(OB_EXT_PRINT_SETTINGS, &kSettingsKind);
 
 Settings* settings_of(obThis* ctx) {
   return ctx && g_settings_slot >= 0 ? static_cast<Settings*>(ob_ext_block(ctx, g_settings_slot)) : nullptr;

@@ -32,7 +32,7 @@ struct MaskCache {
 };
 
 const OB_EXT_KIND kMaskCache = {sizeof(MaskCache), nullptr, nullptr};
-const int mask_cache_slot = ob_ext_register(&kMaskCache);
+const int mask_cache_slot = ob_ext_register_fixed(OB_EXT_MASK_CACHE, &kMaskCache);
 
 bool reads_registry(const char* mask, int32_t kind) { return kind == kMaskDateTime && strchr(mask, '['); }
 

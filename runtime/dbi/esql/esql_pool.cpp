@@ -37,7 +37,7 @@ struct PoolRef {
   Pool* pool;
 };
 const OB_EXT_KIND kPoolKind = {sizeof(PoolRef), nullptr, nullptr};
-const int g_slot = ob_ext_register(&kPoolKind);
+const int g_slot = ob_ext_register_fixed(OB_EXT_SQL_POOL, &kPoolKind);
 Pool* const kClosed = reinterpret_cast<Pool*>(static_cast<intptr_t>(-1));
 
 obThis* outermost(obThis* ctx) {

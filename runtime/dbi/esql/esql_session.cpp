@@ -21,7 +21,7 @@ struct SessionBlock {
   Connection* first;
 };
 const OB_EXT_KIND kSessionKind = {sizeof(SessionBlock), nullptr, nullptr};
-const int g_slot = ob_ext_register(&kSessionKind);
+const int g_slot = ob_ext_register_fixed(OB_EXT_SQL_SESSION, &kSessionKind);
 
 constexpr size_t kMessageRoom = 1001;  // a message text, at most 1,000 bytes
 

@@ -125,4 +125,21 @@ TEST(ObExt, KindRegisteredLaterIsAbsentFromOlderContexts) {
   EXPECT_EQ(ob_ext_register(nullptr), -1);
 }
 
+// A host's kinds come after the runtime's fixed slots, and a fixed slot
+// keeps the kind it was given: every copy of the runtime in the process
+// then reads a session's table alike.
+TEST(ObExt, FixedSlotsKeepTheirKindsAndHostKindsComeAfterThem) {
+  static const OB_EXT_KIND kIntruder = {sizeof(int), nullptr, nullptr};
+  EXPECT_GE(first_slot(), OB_EXT_FIXED_SLOTS);
+  EXPECT_GE(second_slot(), OB_EXT_FIXED_SLOTS);
+  EXPECT_EQ(ob_ext_register_fixed(OB_EXT_CALL_STACK, &kIntruder), -1);
+  EXPECT_EQ(ob_ext_register_fixed(first_slot(), &kIntruder), -1);
+  EXPECT_EQ(ob_ext_register_fixed(-1, &kIntruder), -1);
+  EXPECT_EQ(ob_ext_register_fixed(OB_EXT_CALL_STACK, nullptr), -1);
+  Scratch scratch;
+  Session s;
+  // The call stack's block sits at its slot, not the intruder's.
+  EXPECT_NE(ob_ext_block(s.ctx(), OB_EXT_CALL_STACK), nullptr);
+}
+
 }  // namespace

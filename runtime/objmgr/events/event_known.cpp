@@ -9,4 +9,4 @@ const OB_EXT_KIND kKnownSlots = {sizeof(EvKnownAnswers), nullptr, nullptr};
 
 }  // namespace
 
-const int ev_known_slot = ob_ext_register(&kKnownSlots);
+const int ev_known_slot = ob_ext_register_fixed(OB_EXT_EVENT_ANSWERS, &kKnownSlots);

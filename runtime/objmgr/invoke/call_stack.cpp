@@ -19,7 +19,7 @@ void KVAPI release_stack(obThis* ctx, void* block) {
 }
 
 const OB_EXT_KIND kCallStack = {sizeof(OB_CALL_STACK), nullptr, release_stack};
-const int stack_slot = ob_ext_register(&kCallStack);
+const int stack_slot = ob_ext_register_fixed(OB_EXT_CALL_STACK, &kCallStack);
 
 const OB_CALL_STACK* stack_of(const obThis* ctx) { return static_cast<const OB_CALL_STACK*>(ctx->call_stack); }
 

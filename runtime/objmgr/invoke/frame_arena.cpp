@@ -19,7 +19,7 @@ constexpr uint32_t kArenaBytes = 16 * 1024;
 
 }  // namespace
 
-const int frame_arena_slot = ob_ext_register(&kArenaState);
+const int frame_arena_slot = ob_ext_register_fixed(OB_EXT_FRAME_ARENA, &kArenaState);
 
 OB_FRAME_ARENA* frame_arena_make(obThis* ctx) {
   auto* arena = static_cast<OB_FRAME_ARENA*>(kvstg_alc(ob_pool(ctx), sizeof(OB_FRAME_ARENA) + kArenaBytes, nullptr));

@@ -10,7 +10,7 @@ const OB_EXT_KIND kKnownClasses = {sizeof(TdKnownClasses), nullptr, nullptr};
 
 }  // namespace
 
-const int td_known_slot = ob_ext_register(&kKnownClasses);
+const int td_known_slot = ob_ext_register_fixed(OB_EXT_KNOWN_CLASSES, &kKnownClasses);
 
 void td_known_keep(obThis* ctx, uint32_t generation, const OB_GROUP* from, uint16_t class_id, OB_GROUP* group,
                    OB_CLASS_DEF* def) {

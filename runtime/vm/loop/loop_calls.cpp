@@ -65,7 +65,7 @@ struct CallClass {
   uint16_t class_id;
 };
 const OB_EXT_KIND kCallClass = {sizeof(CallClass), nullptr, nullptr};
-const int call_class_slot = ob_ext_register(&kCallClass);
+const int call_class_slot = ob_ext_register_fixed(OB_EXT_CALL_CLASS, &kCallClass);
 
 OB_RUNTIME_CLASS* runtime_class_of(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
   CallClass& known = *static_cast<CallClass*>(ctx->ext[call_class_slot]);

@@ -12,4 +12,4 @@ const OB_EXT_KIND kVmState = {sizeof(RT_VM_STATE), nullptr, release_vm_state};
 
 }  // namespace
 
-const int rt_vm_state_slot = ob_ext_register(&kVmState);
+const int rt_vm_state_slot = ob_ext_register_fixed(OB_EXT_VM_STATE, &kVmState);

@@ -27,7 +27,7 @@ struct PacketStore {
 };
 void KVAPI init_store(obThis*, void* block) { static_cast<PacketStore*>(block)->free = (1u << kStoredPackets) - 1; }
 const OB_EXT_KIND kPacketStore = {sizeof(PacketStore), init_store, nullptr};
-const int g_store_slot = ob_ext_register(&kPacketStore);
+const int g_store_slot = ob_ext_register_fixed(OB_EXT_PACKET_STORE, &kPacketStore);
 
 PacketStore* store_of(obThis* ctx) {
   return g_store_slot >= 0 ? static_cast<PacketStore*>(ctx->ext[g_store_slot]) : nullptr;
