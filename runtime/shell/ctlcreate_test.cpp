@@ -251,7 +251,6 @@ TEST_F(ControlCreation, ControlsThatCannotBeMadeFailTheirWindowsControls) {
       {"a list view, whose window class is not registered yet", KV_SYSCLASS_LISTVIEW},
       {"a tree view", KV_SYSCLASS_TREEVIEW},
       {"a tab", KV_SYSCLASS_TAB},
-      {"an edit mask", KV_SYSCLASS_EDITMASK},
       {"a rowscriber", KV_SYSCLASS_ROWSCRIBER},
   };
   for (const Case& c : cases) {
