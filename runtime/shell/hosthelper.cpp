@@ -93,6 +93,8 @@ void KVAPI helper_destroy(obThis* C) {
   KVSTG_POOL* pool = ob_pool(C);
   FN_RuntimeDestroy(C);
   kvstg_end(pool);
+  // The look the helper started is given back with its runtime.
+  KVC_Terminate();
   SetEvent(ended);
 }
 const OB_SESSION_THREAD_HOOKS kHelperThreads = {helper_loop, helper_destroy};
