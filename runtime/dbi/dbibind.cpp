@@ -82,9 +82,9 @@ DBI_TRANSACTION* KVAPI DBI_NewTransaction(KVSTG_POOL* pool, const char* dbms, co
   HMODULE module = DBI_LoadDBInterface(library, &t->flags);
   if (!loaded(module)) {
     dbi::fail_resource(t, dbi::kMsgDriverMissing, t->dbms);
-    // UNFINISHED: under a transaction server, with UseContextObject off and
-    // inside a server transaction, the server's DisableCommit is called here
-    // once the server glue offers the voting calls.
+    // The runtime votes for the component (no context object): a server
+    // transaction whose connection could not be made may not commit.
+    if (!t->usecontextobject && dbi::in_server_txn()) KVROI_TxnServerDisableCommit();
     return t;
   }
   t->entry = KVGetDBIProc(library, module);

@@ -3,15 +3,8 @@
 #include <string>
 
 #include "dbimock_testing.h"
-#include "kvplat_base.h"
 
 namespace {
-
-std::string cp932(const char* utf8) {
-  char out[512];
-  kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
-  return out;
-}
 
 TEST(DbiLibraryName, TakesThreeCharactersOfTheDbmsValue) {
   struct Case {

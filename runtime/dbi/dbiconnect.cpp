@@ -6,6 +6,7 @@
 
 #include "dbicache.h"
 #include "dbiint.h"
+#include "kvroimodule.h"
 #include "rtentry.h"
 
 namespace {
@@ -25,12 +26,29 @@ int KVAPI DBI_LogIn(KVSTG_POOL* pool, const char* dbms, const char* servername, 
   DBI_TRANSACTION* t = DBI_NewTransaction(pool, dbms, servername, logid, logpass, dbparm, 0);
   *out = t;
   if (!t->entry) return 0;
-  // UNFINISHED: under a transaction server the log-in first asks request 296
-  // and votes through the server (DisableCommit, EnableCommit, message 179)
-  // once the server glue offers the voting calls; without a server it logs
-  // in directly.
+  if (KVROI_TxnServerWhich() == TXN_SERVER_NONE) {
+    dbi::send(t, DBI_REQ_LOGIN);
+    if (!dbi::failed(t)) dbi::size_cache(t);
+    return 0;
+  }
+  // Under a transaction server: a driver that cannot take part in the
+  // server's transactions cannot log in inside one, and while the runtime
+  // itself votes (no context object) the server may not commit during the
+  // log-in.
+  bool capable = dbi::server_capable(t) != 0;
+  bool in_txn = dbi::in_server_txn();
+  bool guarded = in_txn && !t->usecontextobject;
+  if (capable && in_txn && t->usecontextobject == 1) t->txnhanded = 1;
+  if (!capable && in_txn) {
+    if (guarded) KVROI_TxnServerDisableCommit();
+    dbi::fail_resource(t, dbi::kMsgNoServerSupport, nullptr);
+    return 0;
+  }
+  if (guarded) KVROI_TxnServerDisableCommit();
   dbi::send(t, DBI_REQ_LOGIN);
-  if (!dbi::failed(t)) dbi::size_cache(t);
+  if (dbi::failed(t)) return 0;
+  if (guarded) KVROI_TxnServerEnableCommit();
+  dbi::size_cache(t);
   return 0;
 }
 

@@ -10,6 +10,8 @@ namespace dbi {
 
 // Message resources of the runtime library that the interface writes.
 constexpr unsigned kMsgDriverMissing = 137;
+constexpr unsigned kMsgContextObjectVote = 178;
+constexpr unsigned kMsgNoServerSupport = 179;
 
 // Stores the code and calls the bound entry point; a block without a driver
 // takes no request.
@@ -34,6 +36,11 @@ void fail(DBI_TRANSACTION* t, const char* message);
 void fail_resource(DBI_TRANSACTION* t, unsigned id, const char* argument);
 // Whether a block carries a failure (DBI_ErrorSQL).
 inline bool failed(const DBI_TRANSACTION* t) { return DBI_ErrorSQL(t) != 0; }
+// Whether the component runs inside a transaction of a transaction server.
+bool in_server_txn();
+// Asks the driver (request 296, result preset 0) whether it takes part in the
+// transactions of a transaction server; its answer word.
+DWORD server_capable(DBI_TRANSACTION* t);
 // Argument words hold pointers on this 32-bit target.
 template <typename T>
 inline DWORD word(T* p) {

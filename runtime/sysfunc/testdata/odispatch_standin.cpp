@@ -1,8 +1,9 @@
 // A stand-in of the application server's dispatch library for the tests of
 // the transaction context, built as "libodispatch.dll" into a folder of its
 // own. It says the process runs inside the server, in a transaction that can
-// still commit; it journals every vote and log line, and its object context
-// has security on and puts the caller in the role "managers" only.
+// still commit (a test may say it runs outside any transaction); it journals
+// every vote and log line, and its object context has security on and puts the
+// caller in the role "managers" only.
 #include <string>
 
 #include "kvapi.h"
@@ -11,6 +12,7 @@
 namespace {
 
 std::string g_journal;
+int g_in_transaction = 1;
 
 HRESULT STDMETHODCALLTYPE query(KV_OBJECT_CONTEXT*, const GUID*, void**) { return (HRESULT)0x80004002L; }
 ULONG STDMETHODCALLTYPE add_ref(KV_OBJECT_CONTEXT*) { return 2; }
@@ -44,7 +46,7 @@ int journal(const char* call) {
 }  // namespace
 
 KVEXPORT int KVAPI OstInOstrel(void) { return 1; }
-KVEXPORT int KVAPI OstInTransaction(void) { return 1; }
+KVEXPORT int KVAPI OstInTransaction(void) { return g_in_transaction; }
 KVEXPORT int KVAPI OstIsRollbackOnly(void) { return 0; }
 KVEXPORT int KVAPI OstCompleteWork(void) { return journal("OstCompleteWork"); }
 KVEXPORT int KVAPI OstRollbackWork(void) { return journal("OstRollbackWork"); }
@@ -65,3 +67,6 @@ KVEXPORT const char* KVAPI odispatch_journal(void) {
   g_journal.clear();
   return taken.c_str();
 }
+
+// Whether the process runs inside a server transaction from now on.
+KVEXPORT void KVAPI odispatch_set_in_transaction(int in_transaction) { g_in_transaction = in_transaction; }
