@@ -158,6 +158,15 @@ void OBAPI FN_WndToolbarBuild(obThis* C, HWND window, const FN_WNDCREATE* packet
   FN_WNDDATA* data = fn_wnd_data(rec);
   FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
   if (!tb || !tb->runtime) return;
+  // Frame and sheet toolbars of one title share their bars: a sheet's
+  // toolbar takes the place of the frame's of its index.
+  if (shlist_get_count(tb->groups) == 0) {
+    OB_OBJECT* application = fn_tb_application(tb);
+    const char* frame_title = application ? fn_rd_text(C, application, FN_TB_APP_FRAME_TITLE) : nullptr;
+    const char* sheet_title = application ? fn_rd_text(C, application, FN_TB_APP_SHEET_TITLE) : nullptr;
+    if (frame_title && *frame_title && sheet_title && !strcmp(frame_title, sheet_title))
+      FN_ToolBarSetFlags(tb, FN_TBF_SHARED_BARS);
+  }
   FN_MENUITEM** records = (FN_MENUITEM**)packet->items;
   for (uint32_t i = 0; i < packet->item_count; ++i) {
     const FN_MENUITEM* item = records[i];

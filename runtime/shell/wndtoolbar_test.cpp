@@ -268,3 +268,40 @@ TEST_F(FrameToolbars, TheApplicationsToolbarFieldsNameTheBarsAndSayWhatTheUserMa
   rt_->application_object = nullptr;
   ob_destroy_obinst(C, app);
 }
+
+TEST_F(FrameToolbars, FrameAndSheetToolbarsOfOneTitleShareTheirPlace) {
+  OB_OBJECT* app = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_APPLICATION, &app), 1);
+  rt_->application_object = app;
+  // Equal titles share the bars; different or empty ones do not.
+  const struct {
+    const char* frame_title;
+    const char* sheet_title;
+    bool shared;
+  } cases[] = {
+      {"Tools", "Tools", true},
+      {"Tools", "Sheet tools", false},
+      {"", "", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.frame_title) + "/" + k.sheet_title);
+    menutest::set_text(C, app, kAppFrameTitle, k.frame_title);
+    menutest::set_text(C, app, kAppSheetTitle, k.sheet_title);
+    HWND frame = frame_with({button("Open", "Run!", 1)});
+    ASSERT_NE(frame, nullptr);
+    FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(k.shared, (tb->flags & FN_TBF_SHARED_BARS) != 0);
+    OB_OBJECT* sheet_object = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1)});
+    ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+    HWND sheet = FN_CtlFromObj(C, sheet_object)->window;
+    pump();
+    const uint16_t own = data(frame)->toolbar_groups[0], sheets = data(sheet)->toolbar_groups[0];
+    ASSERT_TRUE(own && sheets);
+    EXPECT_NE(nullptr, FN_ToolGroupFind(tb, sheets)) << "the sheet's toolbar shows";
+    EXPECT_EQ(!k.shared, FN_ToolGroupFind(tb, own) != nullptr) << "the frame's gives way only to a shared bar";
+    DestroyWindow(frame);
+  }
+  rt_->application_object = nullptr;
+  ob_destroy_obinst(C, app);
+}
