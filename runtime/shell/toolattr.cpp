@@ -18,9 +18,6 @@
 
 namespace {
 
-// The application object's toolbar fields.
-enum : uint32_t { kToolbarText = 1, kToolbarTips = 2, kToolbarFrameTitle = 3, kToolbarSheetTitle = 4 };
-
 // A group's items ordered again without spacers and laid out on its window.
 void reorder(FN_TOOLBAR* tb, FN_TOOLGROUP* g) {
   FN_ToolbarSortItems(tb, g, 1);
@@ -62,8 +59,6 @@ void window_field(obThis* C, FN_CTLDATA* rec, uint32_t field) {
 }
 
 // The application's fields reach the toolbars of every MDI frame.
-// UNFINISHED: the system application class declares only appname so far,
-// so no assignment reaches these rows until it declares its toolbar fields.
 void application_field(obThis* C, OB_OBJECT* application, uint32_t field) {
   int32_t count = 0;
   HWND* frames = FN_WndListOfKind(C, FN_WND_MDI, &count);
@@ -71,19 +66,19 @@ void application_field(obThis* C, OB_OBJECT* application, uint32_t field) {
     FN_TOOLBAR* tb = FN_WndToolbarManager(frames[i]);
     if (!tb) continue;
     switch (field) {
-      case kToolbarText: {
+      case FN_TB_APP_TEXT: {
         const bool on = fn_rd_flag(C, application, field);
         if ((FN_ToolBarTextMode(tb) != 0) != on) FN_ToolBarShowText(tb, on);
         break;
       }
-      case kToolbarTips: {
+      case FN_TB_APP_TIPS: {
         const bool on = fn_rd_flag(C, application, field);
         if ((FN_ToolBarTipsMode(tb) != 0) != on) FN_ToolBarShowTips(tb, on);
         break;
       }
-      case kToolbarFrameTitle:
-      case kToolbarSheetTitle:
-        FN_WndToolbarSetTitle(tb, fn_rd_text(C, application, field), field == kToolbarFrameTitle);
+      case FN_TB_APP_FRAME_TITLE:
+      case FN_TB_APP_SHEET_TITLE:
+        FN_WndToolbarSetTitle(tb, fn_rd_text(C, application, field), field == FN_TB_APP_FRAME_TITLE);
         break;
       default: break;
     }

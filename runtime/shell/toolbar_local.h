@@ -81,3 +81,21 @@ void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window);
 void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item, uint32_t field);
 // A 16-bit value written into an object's field of any integer kind.
 void fn_tb_set_field(obThis* C, struct OB_OBJECT* o, uint32_t index, uint32_t value);
+// The application object's toolbar fields.
+enum : uint32_t {
+  FN_TB_APP_TEXT = 1,
+  FN_TB_APP_TIPS = 2,
+  FN_TB_APP_FRAME_TITLE = 3,
+  FN_TB_APP_SHEET_TITLE = 4,
+  FN_TB_APP_POPMENU_TEXT = 5,
+  FN_TB_APP_USER_CONTROL = 6,
+};
+// The session's application object of a manager made in the runtime; none
+// for a manager without a runtime.
+struct OB_OBJECT* fn_tb_application(const FN_TOOLBAR* tb);
+// Whether the user may move and change the manager's toolbars: always
+// without a runtime, else the application's toolbarusercontrol.
+bool fn_tb_user_control(const FN_TOOLBAR* tb);
+// A frame's new manager shows texts and tips as the application's
+// toolbartext and toolbartips say.
+void fn_tb_application_modes(FN_TOOLBAR* tb);

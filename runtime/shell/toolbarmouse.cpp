@@ -1,6 +1,10 @@
 // The mouse of fixed and floating bars: pressing and clicking items, the
 // hot item under a resting pointer, the start of a drag and cancelling.
+#include <stdio.h>
+#include <string.h>
+
 #include "fntoolbar.h"
+#include "rd_local.h"
 #include "toolbar_local.h"
 
 namespace {
@@ -123,9 +127,7 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     }
     micro_help(tb, item);
     SetCapture(window);
-  } else {
-    // UNFINISHED: in the runtime the application's toolbarusercontrol
-    // decides whether the user may move toolbars.
+  } else if (fn_tb_user_control(tb)) {
     fn_tb_notify(tb, 107, g->id, window);
     SetCapture(window);
     g->pressed_item = 0xFFFE;
@@ -196,6 +198,23 @@ void hover(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
   set_state(tb, item, (uint16_t)(item->state | FN_TIS_HOT), window);
 }
 
+// The application's toolbarpopmenutext, split at commas, names the context
+// menu's entries 300 to 306 in order; the field keeps its text.
+void popup_texts(const FN_TOOLBAR* tb, HMENU popup) {
+  OB_OBJECT* application = fn_tb_application(tb);
+  const char* texts = application ? fn_rd_text(tb->runtime, application, FN_TB_APP_POPMENU_TEXT) : nullptr;
+  if (!texts || !*texts) return;
+  for (UINT id = 300; id <= 306; ++id) {
+    const char* end = strchr(texts, ',');
+    const size_t n = end ? (size_t)(end - texts) : strlen(texts);
+    char text[128];
+    snprintf(text, sizeof text, "%.*s", (int)n, texts);
+    ModifyMenuA(popup, id, MF_BYCOMMAND | MF_STRING, id, text);
+    if (!end) break;
+    texts = end + 1;
+  }
+}
+
 // The context menu of a bar: one entry per shown group at the top (checked
 // when visible), the group's side and the modes checked; tracked at the
 // point, owned by the bar window, which gets the command chosen.
@@ -207,8 +226,7 @@ void context_menu(FN_TOOLBAR* tb, HWND window, POINT p) {
   for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
     if (g->active)
       InsertMenuA(popup, at++, MF_BYPOSITION | MF_STRING | (g->bar->visible ? MF_CHECKED : 0), g->id, g->bar->title);
-  // UNFINISHED: in the runtime the application's toolbarpopmenutext gives
-  // the texts of the entries 300 to 306.
+  popup_texts(tb, popup);
   const UINT side = 300 + current->bar->alignment;
   CheckMenuItem(popup, side, MF_BYCOMMAND | MF_CHECKED);
   CheckMenuItem(popup, 305, MF_BYCOMMAND | (tb->flags & FN_TBF_TEXT ? MF_CHECKED : MF_UNCHECKED));
@@ -266,9 +284,7 @@ void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     tb->current_group = 0xFFFF;
   }
   if (message == WM_RBUTTONDOWN) {
-    // UNFINISHED: in the runtime the application's toolbarusercontrol
-    // decides whether the user may change toolbars.
-    if ((captured && left_down) || (tb->flags & FN_TBF_FIXED_RECT)) return;
+    if ((captured && left_down) || !fn_tb_user_control(tb) || (tb->flags & FN_TBF_FIXED_RECT)) return;
     if (FN_TOOLGROUP* band = band_group(window, p)) {
       tb->current_group = band->id;
       context_menu(tb, window, p);

@@ -19,6 +19,7 @@
 #include "lmi.h"
 #include "obinst.h"
 #include "obmgr.h"
+#include "toolbar_local.h"
 #include "winmdi.h"
 #include "wndfields_local.h"
 #include "wndmain_local.h"
@@ -196,8 +197,10 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     FN_MicroHelpCreate(C, rec, mdi_client_object(rec));
   const FN_WNDDATA* frame_data = sheet ? window_data(FN_CtlFromWnd(frame)) : nullptr;
   if (frame_data) data->toolbar = frame_data->toolbar;
-  if (HWND client = data->kind == FN_WND_MDI ? GetDlgItem(window, FN_MDI_CLIENT_ID) : nullptr)
+  if (HWND client = data->kind == FN_WND_MDI ? GetDlgItem(window, FN_MDI_CLIENT_ID) : nullptr) {
     data->toolbar = FN_ToolBarInit(C, client, (int32_t)data->help_height);
+    fn_tb_application_modes((FN_TOOLBAR*)data->toolbar);
+  }
   if (!packet->menu && frame_data) {
     data->menu = frame_data->menu;
     data->accelerators = frame_data->accelerators;

@@ -6,6 +6,7 @@
 
 #include "fnpicture.h"
 #include "fnrtctx.h"
+#include "fnrtstate.h"
 #include "fntoolbar.h"
 #include "fnwindow.h"
 #include "obfield.h"
@@ -99,6 +100,20 @@ void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
   item->down_picture_colour = down_picture ? FN_ResBitmapTransparent(C, window, down, 1) : 0;
 }
 
+OB_OBJECT* fn_tb_application(const FN_TOOLBAR* tb) { return tb->runtime ? FN_GetApplicationObInst(tb->runtime) : nullptr; }
+
+bool fn_tb_user_control(const FN_TOOLBAR* tb) {
+  OB_OBJECT* application = fn_tb_application(tb);
+  return !application || fn_rd_flag(tb->runtime, application, FN_TB_APP_USER_CONTROL);
+}
+
+void fn_tb_application_modes(FN_TOOLBAR* tb) {
+  OB_OBJECT* application = tb ? fn_tb_application(tb) : nullptr;
+  if (!application) return;
+  if (fn_rd_flag(tb->runtime, application, FN_TB_APP_TEXT)) FN_ToolBarShowText(tb, 1);
+  if (fn_rd_flag(tb->runtime, application, FN_TB_APP_TIPS)) FN_ToolBarShowTips(tb, 1);
+}
+
 FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window) {
   const FN_WNDDATA* data = window_data(window);
   return data ? (FN_TOOLBAR*)data->toolbar : nullptr;
@@ -108,11 +123,16 @@ uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, FN_CTLDATA* rec, uint16_
   FN_WNDDATA* data = fn_wnd_data(rec);
   const FN_WNDCLASSDATA* cd = class_data(rec);
   const bool frame = frame_window(rec);
-  // UNFINISHED: the application's toolbarframetitle and toolbarsheettitle
-  // name the toolbars before these defaults once the application's toolbar
-  // fields are read.
+  // The application's toolbarframetitle or toolbarsheettitle names the
+  // toolbar, else the default text; at most 61 characters.
   char title[80] = "";
-  LoadStringA(tb->resource_module, frame ? 315 : 316, title, 62);
+  OB_OBJECT* application = fn_tb_application(tb);
+  const char* named =
+      application ? fn_rd_text(tb->runtime, application, frame ? FN_TB_APP_FRAME_TITLE : FN_TB_APP_SHEET_TITLE) : nullptr;
+  if (named && *named)
+    snprintf(title, 62, "%s", named);
+  else
+    LoadStringA(tb->resource_module, frame ? 315 : 316, title, 62);
   if (index > 0) snprintf(title + strlen(title), sizeof title - strlen(title), "%d", index + 1);
   FN_TOOLGROUPINFO info{};
   info.set_id = frame ? FN_TB_SET_FRAME : FN_TB_SET_SHEET;
@@ -138,6 +158,15 @@ void OBAPI FN_WndToolbarBuild(obThis* C, HWND window, const FN_WNDCREATE* packet
   FN_WNDDATA* data = fn_wnd_data(rec);
   FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
   if (!tb || !tb->runtime) return;
+  // Frame and sheet toolbars of one title share their bars: a sheet's
+  // toolbar takes the place of the frame's of its index.
+  if (shlist_get_count(tb->groups) == 0) {
+    OB_OBJECT* application = fn_tb_application(tb);
+    const char* frame_title = application ? fn_rd_text(C, application, FN_TB_APP_FRAME_TITLE) : nullptr;
+    const char* sheet_title = application ? fn_rd_text(C, application, FN_TB_APP_SHEET_TITLE) : nullptr;
+    if (frame_title && *frame_title && sheet_title && !strcmp(frame_title, sheet_title))
+      FN_ToolBarSetFlags(tb, FN_TBF_SHARED_BARS);
+  }
   FN_MENUITEM** records = (FN_MENUITEM**)packet->items;
   for (uint32_t i = 0; i < packet->item_count; ++i) {
     const FN_MENUITEM* item = records[i];

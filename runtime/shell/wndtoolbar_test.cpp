@@ -1,8 +1,13 @@
 // The toolbars of MDI frames: the manager a frame makes for its client,
 // the groups and buttons its menu's items give, laid out along the top.
+#include <string>
+
+#include "fnrtctx.h"
 #include "fntoolbar.h"
 #include "frame_toolbars_fixture.h"
+#include "kvplat_responder.h"
 #include "libhooks.h"
+#include "rd_local.h"
 
 namespace {
 
@@ -157,4 +162,146 @@ TEST_F(FrameToolbars, SheetsToolbarsReplaceEachOtherAsTheyAreActivated) {
   EXPECT_EQ(3u, shlist_get_count(tb->groups));
   DestroyWindow(sheet1);
   EXPECT_EQ(2u, shlist_get_count(tb->groups)) << "a sheet's toolbars end with it";
+}
+
+namespace {
+
+// The application object's toolbar fields.
+enum : uint32_t { kAppText = 1, kAppTips = 2, kAppFrameTitle = 3, kAppSheetTitle = 4, kAppPopMenuText = 5, kAppUserControl = 6 };
+
+// Answers a menu loop by cancelling it, after noting the texts of the
+// entries 300 to 306 of the open menu, each followed by '|'.
+struct MenuTexts {
+  int opened = 0;
+  std::string texts;
+  static int CALLBACK respond(const KVPLAT_MODAL* loop, LONG_PTR*, void* ctx) {
+    MenuTexts* m = (MenuTexts*)ctx;
+    if (loop->kind != KVPLAT_MODAL_MENU) return KVPLAT_MODAL_CANCEL;
+    ++m->opened;
+    for (UINT id = 300; id <= 306; ++id) {
+      char text[64] = "";
+      GetMenuStringA((HMENU)loop->menu, id, text, sizeof text, MF_BYCOMMAND);
+      m->texts += std::string(text) + "|";
+    }
+    return KVPLAT_MODAL_CANCEL;
+  }
+};
+
+}  // namespace
+
+TEST_F(FrameToolbars, TheApplicationsToolbarFieldsNameTheBarsAndSayWhatTheUserMayChange) {
+  OB_OBJECT* app = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_APPLICATION, &app), 1);
+  EXPECT_TRUE(fn_rd_flag(C, app, kAppUserControl)) << "the user may change toolbars by default";
+  EXPECT_TRUE(fn_rd_flag(C, app, kAppTips));
+  EXPECT_FALSE(fn_rd_flag(C, app, kAppText));
+  rt_->application_object = app;
+  const std::string long_title(70, 'x');
+  menutest::set_text(C, app, kAppFrameTitle, "Tools");
+  menutest::set_text(C, app, kAppSheetTitle, long_title.c_str());
+  const char* popmenu = "Left,Top,Right,Bottom,Float,Texts,Tips,Extra";
+  menutest::set_text(C, app, kAppPopMenuText, popmenu);
+  set_enum(app, kAppText, 1);
+  HWND frame = frame_with({button("Open", "Run!", 1), button("Second", "Run!", 2)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  EXPECT_NE(0, FN_ToolBarTextMode(tb)) << "toolbartext shows the texts of a new frame's buttons";
+  EXPECT_NE(0, FN_ToolBarTipsMode(tb)) << "and toolbartips its tips";
+  OB_OBJECT* sheet_object = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1)});
+  ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+  HWND sheet = FN_CtlFromObj(C, sheet_object)->window;
+  pump();
+  const struct {
+    const char* what;
+    HWND window;
+    int index;
+    std::string title;
+  } titles[] = {
+      {"the frame's first", frame, 0, "Tools"},
+      {"the frame's second gets its number", frame, 1, "Tools2"},
+      {"a sheet's, cut to 61 characters", sheet, 0, std::string(61, 'x')},
+  };
+  for (const auto& t : titles) {
+    SCOPED_TRACE(t.what);
+    FN_TOOLGROUPINFO info;
+    ASSERT_EQ(1, FN_ToolGroupInfo(tb, data(t.window)->toolbar_groups[t.index], &info));
+    EXPECT_EQ(t.title, info.title ? info.title : "");
+  }
+  // With toolbarusercontrol a right click opens the menu named by
+  // toolbarpopmenutext and a press beside the buttons starts a drag;
+  // without it neither happens.
+  const uint16_t first = data(frame)->toolbar_groups[0];
+  HWND bar = FN_ToolGroupFind(tb, first);
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    int user_control;
+    int menus;
+    const char* texts;
+    bool drags;
+  } cases[] = {
+      {1, 1, "Left|Top|Right|Bottom|Float|Texts|Tips|", true},
+      {0, 0, "", false},
+      {1, 1, "Left|Top|Right|Bottom|Float|Texts|Tips|", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.user_control);
+    set_enum(app, kAppUserControl, k.user_control);
+    const RECT r = FN_ToolGroupOf(tb, first)->bar->group_rect;
+    MenuTexts seen;
+    kvplat_set_modal_responder(MenuTexts::respond, &seen);
+    SendMessageA(bar, WM_RBUTTONDOWN, 0, MAKELPARAM(r.left + 3, r.top + 5));
+    pump();
+    kvplat_set_modal_responder(nullptr, nullptr);
+    EXPECT_EQ(k.menus, seen.opened);
+    EXPECT_EQ(k.texts, seen.texts);
+    EXPECT_STREQ(popmenu, fn_rd_text(C, app, kAppPopMenuText)) << "the field keeps its text";
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 3, r.top + 5));
+    EXPECT_EQ(k.drags, GetCapture() == bar);
+    EXPECT_EQ(k.drags, FN_ToolGroupOf(tb, first)->pressed_item == 0xFFFE);
+    SendMessageA(bar, WM_CANCELMODE, 0, 0);
+    if (GetCapture() == bar) ReleaseCapture();
+    FN_ToolGroupOf(tb, first)->pressed_item = 0xFFFF;
+    pump();
+  }
+  DestroyWindow(frame);
+  rt_->application_object = nullptr;
+  ob_destroy_obinst(C, app);
+}
+
+TEST_F(FrameToolbars, FrameAndSheetToolbarsOfOneTitleShareTheirPlace) {
+  OB_OBJECT* app = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_APPLICATION, &app), 1);
+  rt_->application_object = app;
+  // Equal titles share the bars; different or empty ones do not.
+  const struct {
+    const char* frame_title;
+    const char* sheet_title;
+    bool shared;
+  } cases[] = {
+      {"Tools", "Tools", true},
+      {"Tools", "Sheet tools", false},
+      {"", "", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.frame_title) + "/" + k.sheet_title);
+    menutest::set_text(C, app, kAppFrameTitle, k.frame_title);
+    menutest::set_text(C, app, kAppSheetTitle, k.sheet_title);
+    HWND frame = frame_with({button("Open", "Run!", 1)});
+    ASSERT_NE(frame, nullptr);
+    FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(k.shared, (tb->flags & FN_TBF_SHARED_BARS) != 0);
+    OB_OBJECT* sheet_object = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1)});
+    ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+    HWND sheet = FN_CtlFromObj(C, sheet_object)->window;
+    pump();
+    const uint16_t own = data(frame)->toolbar_groups[0], sheets = data(sheet)->toolbar_groups[0];
+    ASSERT_TRUE(own && sheets);
+    EXPECT_NE(nullptr, FN_ToolGroupFind(tb, sheets)) << "the sheet's toolbar shows";
+    EXPECT_EQ(!k.shared, FN_ToolGroupFind(tb, own) != nullptr) << "the frame's gives way only to a shared bar";
+    DestroyWindow(frame);
+  }
+  rt_->application_object = nullptr;
+  ob_destroy_obinst(C, app);
 }
