@@ -248,8 +248,7 @@ void deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32
   }
 }
 
-DWORD column_type(sqlite3_stmt* st, int col) {
-  const char* decl = sqlite3_column_decltype(st, col);
+DWORD declared_type(const char* decl) {
   if (declared(decl, "DATETIME") || declared(decl, "TIMESTAMP")) return DBI_TYPE_DATETIME;
   if (declared(decl, "DATE")) return DBI_TYPE_DATE;
   if (declared(decl, "TIME")) return DBI_TYPE_TIME;
@@ -263,7 +262,7 @@ DWORD column_type(sqlite3_stmt* st, int col) {
   return DBI_TYPE_VARCHAR;
 }
 
-DWORD column_length(sqlite3_stmt* st, int col, DWORD type) {
+DWORD declared_length(const char* decl, DWORD type) {
   switch (type) {
     case DBI_TYPE_LONG4: return 4;
     case DBI_TYPE_DOUBLE: return 8;
@@ -272,10 +271,15 @@ DWORD column_length(sqlite3_stmt* st, int col, DWORD type) {
     default: break;
   }
   // A declared width (VARCHAR(n)) gives n bytes and the terminator.
-  const char* decl = sqlite3_column_decltype(st, col);
   const char* paren = decl ? strchr(decl, '(') : nullptr;
   const long width = paren ? strtol(paren + 1, nullptr, 10) : 0;
   return width > 0 ? (DWORD)width * 2 + 1 : 256;
+}
+
+DWORD column_type(sqlite3_stmt* st, int col) { return declared_type(sqlite3_column_decltype(st, col)); }
+
+DWORD column_length(sqlite3_stmt* st, int col, DWORD type) {
+  return declared_length(sqlite3_column_decltype(st, col), type);
 }
 
 }  // namespace sqldrv

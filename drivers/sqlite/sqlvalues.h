@@ -32,6 +32,9 @@ std::string date_literal(const SH_TIME* t);
 // The SQL literal of a decimal: its digits with the point.
 std::string decimal_literal(const SH_DEC* d);
 
+// The interface's type code and value length of a declared column type.
+DWORD declared_type(const char* decl);
+DWORD declared_length(const char* decl, DWORD type);
 // The interface's type code and value length of a result column.
 DWORD column_type(sqlite3_stmt* st, int col);
 DWORD column_length(sqlite3_stmt* st, int col, DWORD type);

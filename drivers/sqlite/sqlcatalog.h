@@ -1,0 +1,22 @@
+// The SQLite driver's answers to the catalogue requests.
+#ifndef KV_SQLCATALOG_H
+#define KV_SQLCATALOG_H
+
+#include <sqlite3.h>
+
+#include "kvdbi.h"
+
+namespace sqldrv {
+
+enum Outcome { kAnswered, kFailed, kNotSupported };
+
+// Whether the request is one of the catalogue's.
+bool is_catalogue(int code);
+// Answers a catalogue request over the open database: the answer in the
+// block's result word (lists and texts from the block's pool); kFailed
+// leaves SQLite's error to report.
+Outcome catalogue(DBI_TRANSACTION* t, sqlite3* db);
+
+}  // namespace sqldrv
+
+#endif
