@@ -18,13 +18,9 @@
 
 namespace {
 
+using sqldrv::arg;
 using sqldrv::to_cp932;
 using sqldrv::to_utf8;
-
-template <typename T>
-T* ptr(DWORD w) {
-  return (T*)(uintptr_t)w;
-}
 
 // A statement finalized when it goes out of scope.
 struct Query {
@@ -108,7 +104,7 @@ bool database_load(DBI_TRANSACTION* t, sqlite3* db, bool system) {
                            : "SELECT name, schema FROM pragma_table_list WHERE name NOT LIKE 'sqlite\\_%' ESCAPE "
                              "'\\' ORDER BY schema <> 'main', schema, name";
   if (!q.open(db, sql, {})) return false;
-  if (system) DBI_DeleteDir(pool_of(t), ptr<SH_LIST>(t->argc));
+  if (system) DBI_DeleteDir(pool_of(t), arg<SH_LIST>(t->argc));
   t->result = (DWORD)(uintptr_t)table_list(t, q);
   return true;
 }
@@ -132,7 +128,7 @@ void fill_column(R* r, Query& q) {
 
 // The describe records of the table's columns.
 bool table_explode(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
-  const std::string schema = schema_of(table, ptr<const char>(t->owner)), name = to_utf8(table->name);
+  const std::string schema = schema_of(table, arg<const char>(t->owner)), name = to_utf8(table->name);
   Query q;
   if (!exists(db, schema, name) || !q.open(db, kColumns, {name, schema})) return false;
   SH_LIST* list = shlist_new(pool_of(t), nullptr);
@@ -220,18 +216,19 @@ std::string key_index(sqlite3* db, const std::string& schema, const std::string&
   return (const char*)sqlite3_column_text(q.st, 0);
 }
 
+// The key's column names (code page 932), each ended by a terminator.
 bool key_columns(sqlite3* db, const std::string& schema, const std::string& table, std::string* out) {
   Query q;
   // A rowid table's INTEGER PRIMARY KEY has no index: its key is in the
   // table's columns.
   if (!q.open(db, "SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk", {table, schema})) return false;
   std::string names;
-  while (q.row()) names += (names.empty() ? "" : ",") + q.text(0);
+  while (q.row()) names += q.text(0) + '\0';
   if (names.empty()) {
     const std::string index = key_index(db, schema, table);
     Query i;
     if (!index.empty() && i.open(db, "SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno", {index, schema}))
-      while (i.row()) names += (names.empty() ? "" : ",") + i.text(0);
+      while (i.row()) names += i.text(0) + '\0';
   }
   *out = names;
   return true;
@@ -240,7 +237,7 @@ bool key_columns(sqlite3* db, const std::string& schema, const std::string& tabl
 // The key record of the first column of the first unique index, when the
 // table has no primary key: the answer of request 199 (0 when none).
 bool unique_index_key(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
-  const std::string schema = schema_of(table, ptr<const char>(t->owner)), name = to_utf8(table->name);
+  const std::string schema = schema_of(table, arg<const char>(t->owner)), name = to_utf8(table->name);
   t->result = 0;
   const std::string index = key_index(db, schema, name);
   if (index.empty()) return true;
@@ -260,7 +257,7 @@ bool unique_index_key(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
 bool foreign_keys(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
   Query q;
   if (!q.open(db, "SELECT \"from\", \"table\", \"to\", id, seq FROM pragma_foreign_key_list(?1, ?2) ORDER BY id, seq",
-              {to_utf8(table->name), schema_of(table, ptr<const char>(t->owner))}))
+              {to_utf8(table->name), schema_of(table, arg<const char>(t->owner))}))
     return false;
   SH_LIST* list = shlist_new(pool_of(t), nullptr);
   while (q.row()) {
@@ -278,7 +275,7 @@ bool foreign_keys(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
 
 // The tables of the schema with a foreign key to the table.
 bool key_references(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
-  const char* owner = ptr<const char>(t->owner);
+  const char* owner = arg<const char>(t->owner);
   const std::string schema = owner && *owner ? schema_of(owner) : schema_of(table, nullptr);
   Query q;
   if (!q.open(db,
@@ -291,18 +288,21 @@ bool key_references(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
 }
 
 bool unique_key(DBI_TRANSACTION* t, sqlite3* db) {
-  const std::string schema = schema_of(ptr<const char>(t->owner)), name = to_utf8(ptr<const char>(t->arga));
+  const std::string schema = schema_of(arg<const char>(t->owner)), name = to_utf8(arg<const char>(t->arga));
   std::string names;
   if (!exists(db, schema, name) || !key_columns(db, schema, name, &names)) return false;
-  t->result = names.empty() ? 0 : (DWORD)(uintptr_t)pool_text(t, to_cp932(names.c_str()));
+  // The names, each terminated, and an empty name after the last.
+  char* list = names.empty() ? nullptr : (char*)kvstg_alc(pool_of(t), (DWORD)names.size() + 1, nullptr);
+  if (list) memcpy(list, names.data(), names.size()), list[names.size()] = 0;
+  t->result = (DWORD)(uintptr_t)list;
   return true;
 }
 
 bool view_text(DBI_TRANSACTION* t, sqlite3* db) {
   Query q;
-  if (!q.open(db, "SELECT sql FROM " + quoted(schema_of(ptr<const char>(t->owner))) +
+  if (!q.open(db, "SELECT sql FROM " + quoted(schema_of(arg<const char>(t->owner))) +
                       ".sqlite_schema WHERE type = 'view' AND name = ?1",
-              {to_utf8(ptr<const char>(t->arga))}))
+              {to_utf8(arg<const char>(t->arga))}))
     return false;
   t->result = q.row() ? (DWORD)(uintptr_t)pool_text(t, q.text(0)) : 0;
   return true;
@@ -311,7 +311,7 @@ bool view_text(DBI_TRANSACTION* t, sqlite3* db) {
 // The plan's steps, one line each.
 bool exec_plan(DBI_TRANSACTION* t, sqlite3* db) {
   Query q;
-  const char* sql = ptr<const char>(t->arga);
+  const char* sql = arg<const char>(t->arga);
   if (!q.open(db, "EXPLAIN QUERY PLAN " + to_utf8(sql ? sql : ""), {})) return false;
   std::string plan;
   while (q.row()) plan += q.text(3) + "\r\n";
@@ -346,7 +346,7 @@ bool is_catalogue(int code) {
 }
 
 Outcome catalogue(DBI_TRANSACTION* t, sqlite3* db) {
-  auto* table = ptr<DBI_TABLE>(t->arga);
+  auto* table = arg<DBI_TABLE>(t->arga);
   t->result = 0;
   bool done = false;
   switch (t->request) {
@@ -355,7 +355,7 @@ Outcome catalogue(DBI_TRANSACTION* t, sqlite3* db) {
     case DBI_REQ_TABLE_LOAD: done = table_load(t, db, table); break;
     case DBI_REQ_TABLE_EXPLODE: done = table_explode(t, db, table); break;
     case DBI_REQ_TABLE_COLUMNS: done = table_columns(t, db, table); break;
-    case DBI_REQ_COLUMN_DETAIL: done = column_detail(t, db, table, ptr<DBI_TABLE_COLUMN>(t->argc)); break;
+    case DBI_REQ_COLUMN_DETAIL: done = column_detail(t, db, table, arg<DBI_TABLE_COLUMN>(t->argc)); break;
     case DBI_REQ_TABLE_EXPLODE_BEGIN: done = row_identity(t, db, table); break;
     case DBI_REQ_TABLE_EXPLODE_NEXT: done = unique_index_key(t, db, table); break;
     case DBI_REQ_TABLE_EXPLODE_END: done = foreign_keys(t, db, table); break;

@@ -8,6 +8,12 @@
 
 namespace sqldrv {
 
+// An argument word of the block as the pointer it holds.
+template <typename T>
+T* arg(DWORD w) {
+  return (T*)(uintptr_t)w;
+}
+
 enum Outcome { kAnswered, kFailed, kNotSupported };
 
 // Whether the request is one of the catalogue's.

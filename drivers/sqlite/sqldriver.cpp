@@ -16,6 +16,7 @@
 #include "dbi_request_codes.h"
 #include "kvdbitext.h"
 #include "kvplat_base.h"
+#include "sqlattributes.h"
 #include "sqlcatalog.h"
 #include "sqlvalues.h"
 
@@ -403,10 +404,11 @@ DWORD capability(int code) {
   }
 }
 
-// A catalogue request, answered from the open file.
+// A catalogue or attribute request, answered from the open file.
 void catalogue(DBI_TRANSACTION* t, Block* b) {
   if (!b->conn) return own_failure(t, kMsgNotConnected);
-  switch (sqldrv::catalogue(t, b->conn->db)) {
+  sqlite3* db = b->conn->db;
+  switch (sqldrv::is_catalogue(t->request) ? sqldrv::catalogue(t, db) : sqldrv::attributes(t, db)) {
     case sqldrv::kAnswered: return ok(t);
     case sqldrv::kFailed: return sql_failed(t, b->conn->db);
     case sqldrv::kNotSupported: return own_failure(t, kMsgNotSupported);
@@ -416,7 +418,7 @@ void catalogue(DBI_TRANSACTION* t, Block* b) {
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = block(t);
   const char* text = ptr<const char>(t->arga);
-  if (sqldrv::is_catalogue(t->request)) return catalogue(t, b);
+  if (sqldrv::is_catalogue(t->request) || sqldrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
     case DBI_REQ_LOGIN: case DBI_REQ_CURSOR_CONNECT_BEGIN: case DBI_REQ_CURSOR_CONNECTED: case DBI_REQ_CONNECTED:
     case DBI_REQ_POOL_REUSED: case DBI_REQ_POOL_RELEASED: case DBI_REQ_NEW_DBPARM: case DBI_REQ_DESCRIBE_INPUT:

@@ -2,53 +2,16 @@
 // shows which requests went out): the table lists, a table's explode into
 // described columns, catalogue columns, keys and foreign keys, the unique
 // key, the references to a primary key and the texts of views and plans.
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
+#include "dbisqlite_testing.h"
 #include "kvdbicat.h"
 
 namespace {
 
-class Catalogue : public ::testing::Test {
+class Catalogue : public SqliteBlock {
  protected:
-  void SetUp() override {
-    pool_ = kvstg_begin(0);
-    dir_ = ::testing::TempDir() + "kvcatXXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    log_ = dir_ + "/trace.log";
-    WriteProfileStringA("DBTrace", "LogFile", log_.c_str());
-    DBI_LogIn(pool_, "Trace SQLite", "", "", "", "", &t_);
-    DBI_Connect(t_, (dir_ + "/c.db").c_str(), "", "", "");
-    ASSERT_EQ(+t_->error, 0) << t_->message;
-  }
-  void TearDown() override {
-    DBI_Disconnect(t_);
-    WriteProfileStringA("DBTrace", "LogFile", nullptr);
-    unlink((dir_ + "/c.db").c_str());
-    unlink(log_.c_str());
-    rmdir(dir_.c_str());
-    kvstg_end(pool_);
-  }
-  void run(const char* sql) {
-    DBI_RuntimeExecute(t_, nullptr, 0, sql);
-    ASSERT_EQ(+t_->error, 0) << sql << ": " << t_->message;
-    DBI_Cancel(t_);
-  }
-  // How many requests of that name the trace log holds.
-  int logged(const std::string& name) {
-    std::ifstream in(log_);
-    int n = 0;
-    for (std::string line; std::getline(in, line);) n += line.find(" " + name + " ") != std::string::npos;
-    return n;
-  }
   static std::vector<std::string> names(SH_LIST* tables) {
     std::vector<std::string> out;
     for (auto* t = (DBI_TABLE*)shlist_get_first(tables); t; t = (DBI_TABLE*)shlist_get_next(tables))
@@ -66,10 +29,6 @@ class Catalogue : public ::testing::Test {
     shlist_insert(one, r);
     DBI_DeleteDir(pool_, one);
   }
-
-  KVSTG_POOL* pool_ = nullptr;
-  DBI_TRANSACTION* t_ = nullptr;
-  std::string dir_, log_;
 };
 
 TEST_F(Catalogue, UserAndSystemTablesAreListedByOwner) {
@@ -129,8 +88,8 @@ TEST_F(Catalogue, ExplodeFillsColumnsKeysAndForeignKeys) {
     EXPECT_EQ(logged("TABLE_EXPLODE_NEXT") - before, c.asked199);
     auto* key = (DBI_PRIMARY_KEY*)r->primarykey;
     EXPECT_EQ(std::string(key ? key->name : ""), c.key);
-    EXPECT_EQ(r->rowidentity, c.rowidentity);
-    EXPECT_EQ(r->columncount, shlist_get_count(r->columns));
+    EXPECT_EQ(+r->rowidentity, c.rowidentity);
+    EXPECT_EQ(+r->columncount, shlist_get_count(r->columns));
     drop(r);
   }
 
@@ -152,8 +111,8 @@ TEST_F(Catalogue, ExplodeFillsColumnsKeysAndForeignKeys) {
   EXPECT_EQ(columns, (std::vector<std::string>{"ord INTEGER NY1", "pos INTEGER NY2", "item varchar(20) Y-3",
                                                "qty decimal(10,2) Y-4"}));
   auto* key = (DBI_PRIMARY_KEY*)line->primarykey;
-  EXPECT_EQ(key->type, (DWORD)DBI_TYPE_LONG4);
-  EXPECT_EQ(key->position, 2u);
+  EXPECT_EQ(+key->type, (DWORD)DBI_TYPE_LONG4);
+  EXPECT_EQ(+key->position, 2u);
   EXPECT_STREQ(key->nativetype, "INTEGER");
   ASSERT_EQ(shlist_get_count(line->foreignkeys), 1u);
   auto* fk = (DBI_FOREIGN_KEY*)shlist_get_first(line->foreignkeys);
@@ -169,7 +128,7 @@ TEST_F(Catalogue, ExplodeFillsColumnsKeysAndForeignKeys) {
   DBI_TableExplode(t_, none, 1);
   EXPECT_EQ(+t_->error, -1);
   EXPECT_STREQ(t_->message, "no such table: main.nope");
-  EXPECT_EQ(none->described, nullptr);
+  EXPECT_EQ(+none->described, nullptr);
   drop(none);
   drop(head);
   drop(line);
@@ -181,7 +140,7 @@ TEST_F(Catalogue, ExplodeOfADescribeOnlyTableStopsAfterTheDescribe) {
   r->describeonly = 1;
   DBI_TableExplode(t_, r, 1);
   EXPECT_EQ(shlist_get_count(r->described), 2u);
-  EXPECT_EQ(r->columns, nullptr);
+  EXPECT_EQ(+r->columns, nullptr);
   EXPECT_EQ(logged("TABLE_COLUMNS"), 0);
   drop(r);
 }
@@ -202,7 +161,10 @@ TEST_F(Catalogue, UniqueKeyNamesTheKeyColumns) {
     DWORD key = 1;
     DBI_UniqueKey(t_, c.table, c.owner, &key);
     EXPECT_EQ(+t_->error, 0) << t_->message;
-    EXPECT_EQ(key ? std::string((const char*)(uintptr_t)key) : std::string("(none)"), c.key ? c.key : "(none)");
+    // The names, each terminated, end at an empty name.
+    std::string names;
+    for (const char* n = (const char*)(uintptr_t)key; n && *n; n += strlen(n) + 1) names += (names.empty() ? "" : ",") + std::string(n);
+    EXPECT_EQ(key ? names : std::string("(none)"), c.key ? c.key : "(none)");
     DBI_FreeMem(t_, (void*)(uintptr_t)key);
   }
   DWORD key = 0;

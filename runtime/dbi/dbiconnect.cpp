@@ -6,6 +6,7 @@
 
 #include "dbicache.h"
 #include "dbiint.h"
+#include "kvdbiattr.h"
 #include "kvroimodule.h"
 #include "rtentry.h"
 
@@ -93,6 +94,12 @@ int KVAPI DBI_Disconnect(DBI_TRANSACTION* t) {
 
 int KVAPI DBI_TerminateSQL(DBI_TRANSACTION* t) {
   if (!t) return 0;
+  // The attribute hashes, while the driver that made them is still loaded.
+  for (int i = 0; i < 3; ++i) {
+    auto* hash = (SH_HASH*)(i == 0 ? t->formathash : i == 1 ? t->validhash : t->edithash);
+    DBI_FreeValidHash(t, &hash);
+  }
+  t->formathash = t->validhash = t->edithash = nullptr;
   if (t->module) {
     dbi::send(t, DBI_REQ_TERMINATE);
     if (t->module != (HMODULE)rt_lib_instance()) DBI_FreeDBInterface(t->module, t->flags);

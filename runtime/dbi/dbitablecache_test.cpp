@@ -126,7 +126,7 @@ TEST_F(TableListCache, TheListLivesForItsSecondsOnThePlatformClock) {
 TEST_F(TableListCache, TheDefaultLifetimeIs1800Seconds) {
   kvplat_clock_set_virtual(1);
   DBI_TRANSACTION* t = dialog();
-  EXPECT_EQ(t->tlcachelifetime, 1800u);
+  EXPECT_EQ(+t->tlcachelifetime, 1800u);
   answer_list(106, {"s"});
   load(t, true);
   kvplat_clock_advance(1799 * 1000);
@@ -175,9 +175,9 @@ TEST_F(TableListCache, RecordsCarryTheCopiedWordsAndTexts) {
   EXPECT_STREQ(back->owner, "sales");
   EXPECT_STREQ(back->comment, "note");
   for (auto* r = (DBI_TABLE*)shlist_get_next(second); r; r = (DBI_TABLE*)shlist_get_next(second)) {
-    ASSERT_NE(r->owner, nullptr);
+    ASSERT_NE(+r->owner, nullptr);
     EXPECT_STREQ(r->owner, "");
-    EXPECT_EQ(r->comment, nullptr);
+    EXPECT_EQ(+r->comment, nullptr);
   }
   DBI_DeleteDir(pool_, first);
   DBI_DeleteDir(pool_, second);
