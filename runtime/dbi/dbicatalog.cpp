@@ -70,7 +70,7 @@ int KVAPI DBI_DatabaseLoad(DBI_TRANSACTION* t, SH_LIST** out) {
   t->arga = 0;
   send(t, DBI_REQ_DATABASE_LOAD);
   *out = ptr<SH_LIST>(answer(t));
-  if (*out) dbi::table_list_cache_write(t, dbi::kUserTables, *out);
+  if (!dbi::failed(t)) dbi::table_list_cache_write(t, dbi::kUserTables, *out);
   return 0;
 }
 
@@ -83,7 +83,7 @@ int KVAPI DBI_SystemDatabaseLoad(DBI_TRANSACTION* t, SH_LIST* old, SH_LIST** out
   t->argc = word(old);
   send(t, DBI_REQ_SYSTEM_DATABASE_LOAD);
   *out = ptr<SH_LIST>(answer(t));
-  if (*out) dbi::table_list_cache_write(t, dbi::kSystemTables, *out);
+  if (!dbi::failed(t)) dbi::table_list_cache_write(t, dbi::kSystemTables, *out);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbimock_testing.h"
 #include "dbisqlite_testing.h"
 #include "kvdbicat.h"
 
@@ -197,6 +198,82 @@ TEST_F(Catalogue, ViewTextsPlansAndProcedures) {
   DBI_ProcText(t_, "x", &text);
   EXPECT_EQ(text, nullptr);
   EXPECT_EQ(+t_->error, 999);
+}
+
+// The explode's requests in order over the mock driver, by what the driver
+// answers: which are sent, where the explode stops, and that the error of
+// the optional foreign keys does not stay.
+class ExplodeRequests : public MockDriver {
+ protected:
+  // The answer of request 10: two catalogue columns, the first an identity
+  // or the second a key member as asked.
+  SH_LIST* columns(bool identity, const char* keys) {
+    SH_LIST* list = shlist_new(pool_, nullptr);
+    for (int i = 0; i < 2; ++i) {
+      auto* c = (DBI_TABLE_COLUMN*)kvstg_alc(pool_, sizeof(DBI_TABLE_COLUMN), nullptr);
+      memset(c, 0, sizeof *c);
+      snprintf(c->name, sizeof c->name, "c%d", i + 1);
+      c->identity = identity && i == 0;
+      c->keymember = keys[i];
+      shlist_insert(list, c);
+    }
+    return list;
+  }
+};
+
+TEST_F(ExplodeRequests, RequestsFollowWhatTheDriverAnswers) {
+  using V = std::vector<int>;
+  struct Case {
+    const char* what;
+    int keys;
+    bool describeonly, identity, fail9, fail11, fail200;
+    const char* marks;  // key marks of the two columns
+    DWORD answer182;
+    V requests;
+    const char* key;     // the key record's column
+    DWORD rowidentity;
+  } cases[] = {
+      {"no key known", 1, false, false, false, false, false, "--", 1, {9, 10, 11, 11, 182, 199, 200}, "", 1},
+      {"without keys", 0, false, false, false, false, false, "--", 0, {9, 10, 11, 11, 182}, "", 0},
+      {"an identity column", 1, false, true, false, false, false, "--", 1, {9, 10, 11, 11, 199, 200}, "", 0},
+      {"two key columns", 1, false, false, false, false, false, "YY", 0, {9, 10, 11, 11, 182, 200}, "c2", 0},
+      {"one key column", 1, false, false, false, false, false, "Y-", 0, {9, 10, 11, 11, 182, 200}, "c1", 0},
+      {"describe only", 1, true, false, false, false, false, "YY", 0, {9}, "", 0},
+      {"describe fails", 1, false, false, true, false, false, "YY", 0, {9}, "", 0},
+      {"a detail fails", 1, false, false, false, true, false, "YY", 0, {9, 10, 11}, "", 0},
+      {"foreign keys fail", 1, false, false, false, false, true, "Y-", 0, {9, 10, 11, 11, 182, 200}, "c1", 0},
+  };
+  DBI_TRANSACTION* t = connected();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.nanswers = 0;
+    forget();
+    SH_LIST* described = shlist_new(pool_, nullptr);
+    answer(9, c.fail9 ? -1 : 0, 0, (DWORD)(uintptr_t)described);
+    answer(10, 0, 0, (DWORD)(uintptr_t)columns(c.identity, c.marks));
+    answer(11, c.fail11 ? -1 : 0, 0, 0, "detail");
+    answer(182, 0, 0, c.answer182);
+    answer(200, c.fail200 ? -3 : 0, 0, 0, "no foreign keys");
+    auto* table = (DBI_TABLE*)kvstg_alc(pool_, sizeof(DBI_TABLE), nullptr);
+    memset(table, 0, sizeof *table);
+    strcpy(table->name, "t");
+    table->owner = kvstg_strdup(pool_, "dbo", nullptr);
+    table->describeonly = c.describeonly;
+    DBI_TableExplode(t, table, c.keys);
+    EXPECT_EQ(codes(), c.requests);
+    EXPECT_EQ(call(9).arga, (DWORD)(uintptr_t)table);
+    auto* key = (DBI_PRIMARY_KEY*)table->primarykey;
+    EXPECT_EQ(std::string(key ? key->name : ""), c.key);
+    EXPECT_EQ(+table->rowidentity, c.rowidentity);
+    if (c.fail200) {
+      EXPECT_EQ(+t->error, 0);
+    }
+    if (c.fail9) shlist_delete(described);
+    SH_LIST* one = shlist_new(pool_, nullptr);
+    shlist_insert(one, table);
+    DBI_DeleteDir(pool_, one);
+  }
+  DBI_Disconnect(t);
 }
 
 }  // namespace

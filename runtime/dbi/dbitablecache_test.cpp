@@ -75,13 +75,14 @@ class TableListCache : public MockDriver {
 TEST_F(TableListCache, LoadsReachTheDriverOnlyWhenTheFileDoesNotHoldTheirList) {
   struct Case {
     const char* setting;  // TableListCache, null for the default
-    const char* loads;    // u user, s system
+    const char* loads;    // u user, s system, e system answered with no list
     V requests;           // list requests the driver received
   } cases[] = {
       {"0", "uu", {7, 7}},
       {nullptr, "uu", {7}},
       {nullptr, "usu", {7, 106, 7}},
       {nullptr, "ssuu", {106, 7}},
+      {nullptr, "ueeu", {7, 106, 7}},  // no list is kept as an empty one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loads + std::string(c.setting ? " off" : ""));
@@ -90,6 +91,11 @@ TEST_F(TableListCache, LoadsReachTheDriverOnlyWhenTheFileDoesNotHoldTheirList) {
     EXPECT_EQ(t->tlcachefile == nullptr, c.setting != nullptr);
     forget();
     for (const char* l = c.loads; *l; ++l) {
+      if (*l == 'e') {
+        answer(106, 0, 0, 0, nullptr, 1);
+        EXPECT_EQ(load(t, true), std::vector<std::string>{});
+        continue;
+      }
       answer_list(*l == 'u' ? 7 : 106, {*l == 'u' ? "users" : "sys"});
       EXPECT_EQ(load(t, *l == 's'), (std::vector<std::string>{*l == 'u' ? "users" : "sys"}));
     }
