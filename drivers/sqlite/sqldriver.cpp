@@ -16,6 +16,7 @@
 #include "dbi_request_codes.h"
 #include "kvdbitext.h"
 #include "kvplat_base.h"
+#include "sqlliterals.h"
 #include "sqlvalues.h"
 
 namespace {
@@ -53,7 +54,7 @@ struct Block {
   DBI_SELECT_INFO* selinfo = nullptr;
   DWORD selcount = 0;
   DWORD rows = 0;
-  char literal[48] = {0};
+  std::string literal;  // the answer of the last literal request
 };
 
 template <typename T>
@@ -372,10 +373,12 @@ void close(DBI_TRANSACTION* t, Block* b) {
   }
 }
 
-// A literal text in the block's own buffer, handed out in the result word.
-void literal(DBI_TRANSACTION* t, Block* b, const std::string& text) {
-  kvdbi_copy_cut(b->literal, sizeof b->literal, text.c_str());
-  t->result = (DWORD)(uintptr_t)b->literal;
+// A literal text in the block's own buffer, handed out in the result word;
+// a numeric text that is no number is refused.
+void literal(DBI_TRANSACTION* t, Block* b) {
+  b->literal = sqldrv::literal_text(t);
+  if (b->literal.empty()) return t->result = 0, own_failure(t, kMsgNotSupported);
+  t->result = (DWORD)(uintptr_t)b->literal.c_str();
   ok(t);
 }
 
@@ -479,18 +482,11 @@ void dispatch(DBI_TRANSACTION* t) {
       strcpy(ptr<char>(t->argc), "?");
       t->result = t->argc;
       return ok(t);
-    case DBI_REQ_DATE_STRING:
-      return literal(t, b, sqldrv::date_literal(ptr<const SH_TIME>(t->argc)));
-    case DBI_REQ_DECIMAL_STRING:
-      return literal(t, b, sqldrv::decimal_literal(ptr<const SH_DEC>(t->argc)));
-    case DBI_REQ_DOUBLE_STRING: {
-      char text[32];
-      snprintf(text, sizeof text, "%.17g", *ptr<const double>(t->argc));
-      return literal(t, b, text);
-    }
-    case DBI_REQ_NUMERIC_STRING:
-      // The number's text (its separator already a point) is SQLite's literal.
-      return literal(t, b, ptr<const char>(t->argc));
+    case DBI_REQ_DATE_STRING: case DBI_REQ_DECIMAL_STRING: case DBI_REQ_DOUBLE_STRING: case DBI_REQ_NUMERIC_STRING:
+      return literal(t, b);
+    case DBI_REQ_DELIMIT_WORD:
+      sqldrv::delimit_word(t);
+      return ok(t);
     case DBI_REQ_TERMINATE:
       close(t, b);
       delete b;

@@ -1,0 +1,157 @@
+// The SQLite driver's literals and delimited names, read back by SQLite
+// itself: each literal, selected, gives the value it was made from, and a
+// delimited name can be used where the plain word would fail.
+#include <math.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "kvdbisql.h"
+#include "kvplat_base.h"
+
+namespace {
+
+class SqliteLiterals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pool_ = kvstg_begin(0);
+    dir_ = ::testing::TempDir() + "kvlitXXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+    file_ = dir_ + "/l.db";
+    DBI_LogIn(pool_, "SQLite", "", "", "", "", &t_);
+    DBI_Connect(t_, file_.c_str(), "", "", "");
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+    ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+  }
+  void TearDown() override {
+    sqlite3_close(db_);
+    DBI_Disconnect(t_);
+    unlink(file_.c_str());
+    rmdir(dir_.c_str());
+    kvstg_end(pool_);
+  }
+  // The first column of a one-row select, as a text and as a double.
+  std::string text(const std::string& sql, double* real = nullptr, int* type = nullptr) {
+    sqlite3_stmt* st = nullptr;
+    std::string out = "(error)";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* s = sqlite3_column_text(st, 0);
+      out = s ? (const char*)s : "(null)";
+      if (real) *real = sqlite3_column_double(st, 0);
+      if (type) *type = sqlite3_column_type(st, 0);
+    }
+    sqlite3_finalize(st);
+    return out;
+  }
+  std::string result() const { return t_->result ? (const char*)(uintptr_t)t_->result : "(none)"; }
+
+  KVSTG_POOL* pool_ = nullptr;
+  DBI_TRANSACTION* t_ = nullptr;
+  sqlite3* db_ = nullptr;
+  std::string dir_, file_;
+};
+
+TEST_F(SqliteLiterals, DatesAndTimesReadBackAsTheirValues) {
+  struct Case {
+    SH_TIME value;
+    const char *literal, *check, *want;
+  } cases[] = {
+      {{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, "'2026-12-28'", "date(%s)", "2026-12-28"},
+      {{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0}, "'23:59:01'", "time(%s)", "23:59:01"},
+      {{250000, 99, 0, 1, 0, 0, 0, 0}, "'1999-01-01 00:00:00.250000'", "strftime('%%Y-%%m-%%d %%H:%%M:%%f', %s)",
+       "1999-01-01 00:00:00.250"},
+      {{0, 100, 1, 29, 12, 0, 0, 0}, "'2000-02-29 12:00:00'", "datetime(%s)", "2000-02-29 12:00:00"},
+  };
+  for (const Case& c : cases) {
+    char* literal = nullptr;
+    DBI_DateString(t_, &c.value, &literal);
+    ASSERT_NE(literal, nullptr);
+    EXPECT_STREQ(literal, c.literal);
+    char sql[160];
+    snprintf(sql, sizeof sql, (std::string("select ") + c.check).c_str(), literal);
+    EXPECT_EQ(text(sql), c.want) << sql;
+  }
+}
+
+TEST_F(SqliteLiterals, NumbersReadBackAsTheSameNumbers) {
+  const double doubles[] = {0.1, -2.5, 1.0, 0.0, 1e300, -4.9e-324, 123456789012345678.0, 1.0 / 3};
+  for (double v : doubles) {
+    DBI_DoubleString(t_, &v);
+    ASSERT_EQ(+t_->error, 0);
+    double back = 0;
+    int type = 0;
+    text("select " + result(), &back, &type);
+    EXPECT_EQ(back, v) << result();
+    EXPECT_EQ(type, SQLITE_FLOAT) << result();
+  }
+  const double specials[] = {INFINITY, -INFINITY, NAN};
+  const char* special_text[] = {"Inf", "-Inf", "(null)"};
+  for (int i = 0; i < 3; ++i) {
+    DBI_DoubleString(t_, &specials[i]);
+    EXPECT_EQ(text("select " + result()), special_text[i]) << result();
+  }
+
+  SH_DEC dec{};
+  dec.scale = 2, dec.mag[0] = 0x3039;  // 123.45
+  DBI_DecimalString(t_, &dec);
+  EXPECT_EQ(text("select " + result() + " * 100"), "12345.0");
+  dec.flags = SHDEC_NEGATIVE, dec.scale = 28, dec.mag[0] = 1;  // -1e-28
+  DBI_DecimalString(t_, &dec);
+  EXPECT_EQ(result(), "-0.0000000000000000000000000001");
+  EXPECT_EQ(text("select " + result() + " < 0"), "1");
+
+  struct Numeric {
+    const char *text, *literal;
+  } numerics[] = {{"1234,5", "1234.5"}, {" -7 ", "-7"}, {"+1.5e3", "+1.5e3"}, {".5", ".5"}};
+  for (const Numeric& n : numerics) {
+    std::string number = n.text;
+    DBI_NumericString(t_, number.data(), 1, ',', 1, 0);
+    ASSERT_EQ(+t_->error, 0) << n.text;
+    EXPECT_EQ(result(), n.literal);
+    EXPECT_EQ(text("select " + result() + " = " + n.literal), "1");
+  }
+  // A text that is no number never reaches SQL as a literal.
+  for (const char* bad : {"1; drop table x", "", "1e", "--1", "1.2.3"}) {
+    std::string number = bad;
+    DBI_NumericString(t_, number.data(), 0, '.', 1, 0);
+    EXPECT_EQ(+t_->error, 999) << bad;
+    EXPECT_EQ(+t_->result, 0u) << bad;
+  }
+}
+
+TEST_F(SqliteLiterals, NamesAreDelimitedWhenTheyWouldNotSurviveUnquoted) {
+  char room[64];
+  auto cp = [](const char* utf8) {
+    char out[64];
+    kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
+    return std::string(out);
+  };
+  const std::string kanji = cp("受注");
+  struct Case {
+    const char *word, *want;
+  } cases[] = {
+      {"order", "\"order\""}, {"SELECT", "\"SELECT\""}, {"Order Id", "\"Order Id\""}, {"a\"b", "\"a\"\"b\""},
+      {"1st", "\"1st\""},     {"a-b", "\"a-b\""},       {"name", ""},                 {"Name_2", ""},
+      {"_x", ""},             {kanji.c_str(), ""},      {"", ""},
+  };
+  for (const Case& c : cases) {
+    DBI_DelimitReservedWord(t_, c.word, room);
+    EXPECT_EQ(+t_->error, 0);
+    EXPECT_STREQ(room, c.want) << c.word;
+  }
+  // The delimited names work in SQL.
+  std::string create = "create table ", column;
+  DBI_DelimitReservedWord(t_, "order", room);
+  create += room;
+  DBI_DelimitReservedWord(t_, "Order \"Id\"", room);
+  column = room;
+  ASSERT_EQ(sqlite3_exec(db_, (create + "(" + column + " int)").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_exec(db_, "insert into \"order\" values(7)", nullptr, nullptr, nullptr);
+  EXPECT_EQ(text("select \"Order \"\"Id\"\"\" from \"order\""), "7");
+}
+
+}  // namespace
