@@ -190,6 +190,30 @@ KVEXPORT int KVAPI DBI_KVC_DialogBoxParam(HINSTANCE instance, int templateid, HW
                                           LPARAM param, INT_PTR* out);
 KVEXPORT int KVAPI DBI_KVC_ShowWindow(HWND window, int show);
 
+/* The SQL text parser. Lists and texts come from the block's list pool; the
+ * main result also goes to the result word. Without a table-list pointer
+ * DBI_ParseFrom builds the list of outer joins (DBI_OUTER_JOIN) instead. */
+KVEXPORT int KVAPI DBI_ParseFrom(DBI_TRANSACTION* t, const char* text, SH_LIST** tables, int* correlated);
+KVEXPORT int KVAPI DBI_ParseColList(DBI_TRANSACTION* t, const char* text, SH_LIST* tables, int resolve,
+                                    SH_LIST** columns);
+KVEXPORT int KVAPI DBI_GetColumnExpression(DBI_TRANSACTION* t, const char* text, short number, char** out);
+KVEXPORT int KVAPI DBI_ParseKeyWords(DBI_TRANSACTION* t, const char* text, int* found);
+KVEXPORT int KVAPI DBI_LookForKeyWord(DBI_TRANSACTION* t, const char* keyword, const char* text, int* found,
+                                      DWORD* offset, DWORD* length);
+KVEXPORT int KVAPI DBI_ParseColSubset(DBI_TRANSACTION* t, const char* text, SH_LIST* tables, int kind, int resolve,
+                                      SH_LIST** columns);
+KVEXPORT int KVAPI DBI_ParseWhere(DBI_TRANSACTION* t, const char* text, int kind, SH_LIST** conditions,
+                                  DWORD* erroroffset, DWORD* errorlength);
+KVEXPORT int KVAPI DBI_ParseBasicSelect(DBI_TRANSACTION* t, const char* text, const char** position);
+KVEXPORT int KVAPI DBI_ParseIdentifier(DBI_TRANSACTION* t, DBI_NAME_RECORD* record, const char** position);
+KVEXPORT int KVAPI DBI_SquishSyntax(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* text, char** out);
+
+/* Kinds of DBI_ParseColSubset and DBI_ParseWhere. */
+#define DBI_SUBSET_GROUP_BY 1
+#define DBI_SUBSET_ORDER_BY 2
+#define DBI_WHERE_CLAUSE 3
+#define DBI_HAVING_CLAUSE 4
+
 KV_END_C
 
 #endif

@@ -487,6 +487,16 @@ void dispatch(DBI_TRANSACTION* t) {
     case DBI_REQ_DELIMIT_WORD:
       sqldrv::delimit_word(t);
       return ok(t);
+    // The SQL text parser's questions: the parser's own rules stand, with
+    // SQLite's words; names are refused where SQLite would need quotes.
+    case DBI_REQ_SYNTAX_QUERY: return sqldrv::check_name(t);
+    case DBI_REQ_CLAUSE_END_WORDS: case DBI_REQ_WORDS_AFTER_TABLE: case DBI_REQ_WORDS_BEFORE_TABLE:
+      ok(t);
+      t->result = (DWORD)(uintptr_t)sqldrv::word_list(t->request);
+      return;
+    case DBI_REQ_PARSE_WORD: case DBI_REQ_PARSE_STATEMENT:
+      t->result = 0;
+      return ok(t);
     case DBI_REQ_TERMINATE:
       close(t, b);
       delete b;

@@ -62,6 +62,13 @@ bool name_character(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
 
+// Whether SQLite takes the word as a name without quotes.
+bool plain_name(const char* word, size_t n) {
+  bool plain = n && !(word[0] >= '0' && word[0] <= '9') && !sqlite3_keyword_check(word, (int)n);
+  for (size_t i = 0; plain && i < n; ++i) plain = name_character((unsigned char)word[i]);
+  return plain;
+}
+
 }  // namespace
 
 std::string literal_text(const DBI_TRANSACTION* t) {
@@ -77,10 +84,7 @@ void delimit_word(const DBI_TRANSACTION* t) {
   const char* word = arg<char>(t->arga);
   char* out = (char*)(uintptr_t)t->argc;
   const size_t n = word ? strlen(word) : 0;
-  if (!n || !out) return;
-  bool plain = !(word[0] >= '0' && word[0] <= '9') && !sqlite3_keyword_check(word, (int)n);
-  for (size_t i = 0; plain && i < n; ++i) plain = name_character((unsigned char)word[i]);
-  if (plain) return;
+  if (!n || !out || plain_name(word, n)) return;
   char* p = out;
   *p++ = '"';
   for (size_t i = 0; i < n; ++i) {
@@ -89,6 +93,19 @@ void delimit_word(const DBI_TRANSACTION* t) {
   }
   *p++ = '"';
   *p = 0;
+}
+
+void check_name(DBI_TRANSACTION* t) {
+  const char* part = arg<char>(t->argc);
+  t->error = part && plain_name(part, strlen(part)) ? 0 : 1;
+  t->dbcode = 0;
+  t->message[0] = 0;
+}
+
+const char* const* word_list(int request) {
+  static const char* const clause_ends[] = {"limit", "except", "intersect", "window", ""};
+  static const char* const none[] = {""};
+  return request == DBI_REQ_CLAUSE_END_WORDS ? clause_ends : none;
 }
 
 }  // namespace sqldrv

@@ -1,4 +1,5 @@
-// The literal texts and delimited names the SQLite driver answers with.
+// The literal texts and delimited names the SQLite driver answers with, and
+// the words it tells the SQL text parser of.
 #ifndef KV_SQLLITERALS_H
 #define KV_SQLLITERALS_H
 
@@ -17,6 +18,13 @@ std::string literal_text(const DBI_TRANSACTION* t);
 // other than a letter, digit or "_", a leading digit); else the buffer is
 // left as it is.
 void delimit_word(const DBI_TRANSACTION* t);
+
+// Request 19: an error code of 1 when the name part at argument C is not
+// one SQLite takes unquoted, else 0.
+void check_name(DBI_TRANSACTION* t);
+// The words of requests 184 (further words that end a FROM clause), 185 and
+// 186 (none), as the array the parser reads.
+const char* const* word_list(int request);
 
 }  // namespace sqldrv
 

@@ -154,4 +154,32 @@ TEST_F(SqliteLiterals, NamesAreDelimitedWhenTheyWouldNotSurviveUnquoted) {
   EXPECT_EQ(text("select \"Order \"\"Id\"\"\" from \"order\""), "7");
 }
 
+// The parser asks SQLite which names it takes unquoted and which words end
+// a FROM clause.
+TEST_F(SqliteLiterals, TheParserUsesSqlitesWords) {
+  SH_LIST* list = nullptr;
+  int correlated = 0;
+  DBI_ParseFrom(t_, "select * from main.t1 x, \"order\" o limit 3", &list, &correlated);
+  ASSERT_EQ(+t_->error, 0) << t_->message;
+  ASSERT_EQ(shlist_get_count(list), 2u);
+  auto* first = (DBI_TABLE_ENTRY*)shlist_get_first(list);
+  auto* second = (DBI_TABLE_ENTRY*)shlist_get_next(list);
+  EXPECT_STREQ(first->owner, "main");
+  EXPECT_STREQ(first->name, "t1");
+  EXPECT_STREQ(first->correlation, "x");
+  EXPECT_STREQ(second->name, "order");
+  EXPECT_STREQ(second->correlation, "o");
+  EXPECT_EQ(correlated, 1);
+  for (const char* refused : {"select * from table", "select * from t1, 2x", "select * from t-1"}) {
+    DBI_ParseFrom(t_, refused, &list, &correlated);
+    EXPECT_EQ(list, nullptr) << refused;
+    EXPECT_EQ(+t_->error, 999) << refused;
+    t_->error = 0;
+  }
+  DWORD offset = 0, length = 0;
+  DBI_ParseWhere(t_, "select * from t where a = 1 and b < 2 limit 5", DBI_WHERE_CLAUSE, &list, &offset, &length);
+  EXPECT_EQ(+t_->error, 0);
+  EXPECT_EQ(shlist_get_count(list), 2u);
+}
+
 }  // namespace
