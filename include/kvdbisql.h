@@ -208,6 +208,33 @@ KVEXPORT int KVAPI DBI_ParseBasicSelect(DBI_TRANSACTION* t, const char* text, co
 KVEXPORT int KVAPI DBI_ParseIdentifier(DBI_TRANSACTION* t, DBI_NAME_RECORD* record, const char** position);
 KVEXPORT int KVAPI DBI_SquishSyntax(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, const char* text, char** out);
 
+/* Syntax builders: key syntax and outer joins asked of the driver, the
+ * statement list at 515, the line layout, stored procedures. */
+typedef struct DBI_TEXT_BUILDER {
+  char* text; /* a growable text of the block's pool */
+  DWORD capacity;
+  DWORD length;
+} DBI_TEXT_BUILDER;
+KVEXPORT int KVAPI DBI_CreatePrimaryKeySyntax(DBI_TRANSACTION* t, const void* key, const void* table, char** out);
+KVEXPORT int KVAPI DBI_CreateNoLogPKeySyntax(DBI_TRANSACTION* t, const void* key, const char* owner, const void* table,
+                                             short flag);
+KVEXPORT int KVAPI DBI_AlterPrimaryKeySyntax(DBI_TRANSACTION* t, const void* key, DWORD flag, const void* table,
+                                             char** out);
+KVEXPORT int KVAPI DBI_CreateForeignKeySyntax(DBI_TRANSACTION* t, const void* key, char** out);
+KVEXPORT int KVAPI DBI_AlterForeignKeySyntax(DBI_TRANSACTION* t, const void* key, DWORD flag, const void* table,
+                                             char** out);
+KVEXPORT int KVAPI DBI_GetForeignKYOptions(DBI_TRANSACTION* t, DWORD* options);
+KVEXPORT int KVAPI DBI_OuterJoinSyntax(DBI_TRANSACTION* t, SH_LIST* joins, char** out);
+KVEXPORT int KVAPI DBI_AddSyntaxLine(DBI_TRANSACTION* t, const char* text);
+KVEXPORT int KVAPI DBI_DeleteSyntaxList(DBI_TRANSACTION* t);
+KVEXPORT int KVAPI DBI_StartSyntax(DBI_TRANSACTION* t, int lines, HWND window, int width, DBI_SYNTAX_LAYOUT** out);
+KVEXPORT int KVAPI DBI_FinishLine(DBI_TRANSACTION* t, int last, DBI_SYNTAX_LAYOUT* layout);
+KVEXPORT int KVAPI DBI_EndSyntax(DBI_TRANSACTION* t, DBI_SYNTAX_LAYOUT* layout);
+KVEXPORT int KVAPI DBI_PubProcList(DBI_TRANSACTION* t, char* buffer, DWORD size);
+KVEXPORT int KVAPI DBI_PubProcRPCSyntax(DBI_TRANSACTION* t, const char* procedure, char* buffer, DWORD size);
+KVEXPORT int KVAPI DBI_BuildRPCAlias(DBI_TRANSACTION* t, const char* owner, const char* name,
+                                     DBI_TEXT_BUILDER* builder);
+
 /* Kinds of DBI_ParseColSubset and DBI_ParseWhere. */
 #define DBI_SUBSET_GROUP_BY 1
 #define DBI_SUBSET_ORDER_BY 2

@@ -17,6 +17,7 @@
 #include "kvdbitext.h"
 #include "kvplat_base.h"
 #include "sqlliterals.h"
+#include "sqlsyntax.h"
 #include "sqlvalues.h"
 
 namespace {
@@ -497,6 +498,10 @@ void dispatch(DBI_TRANSACTION* t) {
     case DBI_REQ_PARSE_WORD: case DBI_REQ_PARSE_STATEMENT:
       t->result = 0;
       return ok(t);
+    case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:
+    case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_FOREIGN_KEY_SYNTAX: case DBI_REQ_ALTER_FOREIGN_KEY:
+      if (sqldrv::syntax_request(t)) return ok(t);
+      return own_failure(t, kMsgNotSupported);
     case DBI_REQ_TERMINATE:
       close(t, b);
       delete b;

@@ -81,10 +81,13 @@ std::string literal_text(const DBI_TRANSACTION* t) {
 }
 
 void delimit_word(const DBI_TRANSACTION* t) {
-  const char* word = arg<char>(t->arga);
   char* out = (char*)(uintptr_t)t->argc;
+  if (out) delimit_name(arg<char>(t->arga), out);
+}
+
+void delimit_name(const char* word, char* out) {
   const size_t n = word ? strlen(word) : 0;
-  if (!n || !out || plain_name(word, n)) return;
+  if (!n || plain_name(word, n)) return;
   char* p = out;
   *p++ = '"';
   for (size_t i = 0; i < n; ++i) {

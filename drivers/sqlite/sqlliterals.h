@@ -18,6 +18,9 @@ std::string literal_text(const DBI_TRANSACTION* t);
 // other than a letter, digit or "_", a leading digit); else the buffer is
 // left as it is.
 void delimit_word(const DBI_TRANSACTION* t);
+// The same for a word into out (twice its length and three bytes); out
+// stays empty when the word needs no delimiting.
+void delimit_name(const char* word, char* out);
 
 // Request 19: an error code of 1 when the name part at argument C is not
 // one SQLite takes unquoted, else 0.

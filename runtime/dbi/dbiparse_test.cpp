@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dbiparse_testing.h"
+#include "dbientry_testing.h"
 
 namespace {
 

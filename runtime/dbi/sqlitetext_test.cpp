@@ -1,6 +1,7 @@
-// The SQLite driver's literals and delimited names, read back by SQLite
-// itself: each literal, selected, gives the value it was made from, and a
-// delimited name can be used where the plain word would fail.
+// The SQLite driver's texts, read back by SQLite itself: each literal,
+// selected, gives the value it was made from; a delimited name can be used
+// where the plain word would fail; the parser's questions are answered with
+// SQLite's words; key and outer-join syntax runs as SQLite reads it.
 #include <math.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-class SqliteLiterals : public ::testing::Test {
+class SqliteText : public ::testing::Test {
  protected:
   void SetUp() override {
     pool_ = kvstg_begin(0);
@@ -34,6 +35,7 @@ class SqliteLiterals : public ::testing::Test {
     rmdir(dir_.c_str());
     kvstg_end(pool_);
   }
+  void exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
   // The first column of a one-row select, as a text and as a double.
   std::string text(const std::string& sql, double* real = nullptr, int* type = nullptr) {
     sqlite3_stmt* st = nullptr;
@@ -55,7 +57,7 @@ class SqliteLiterals : public ::testing::Test {
   std::string dir_, file_;
 };
 
-TEST_F(SqliteLiterals, DatesAndTimesReadBackAsTheirValues) {
+TEST_F(SqliteText, DatesAndTimesReadBackAsTheirValues) {
   struct Case {
     SH_TIME value;
     const char *literal, *check, *want;
@@ -77,7 +79,7 @@ TEST_F(SqliteLiterals, DatesAndTimesReadBackAsTheirValues) {
   }
 }
 
-TEST_F(SqliteLiterals, NumbersReadBackAsTheSameNumbers) {
+TEST_F(SqliteText, NumbersReadBackAsTheSameNumbers) {
   const double doubles[] = {0.1, -2.5, 1.0, 0.0, 1e300, -4.9e-324, 123456789012345678.0, 1.0 / 3};
   for (double v : doubles) {
     DBI_DoubleString(t_, &v);
@@ -123,7 +125,7 @@ TEST_F(SqliteLiterals, NumbersReadBackAsTheSameNumbers) {
   }
 }
 
-TEST_F(SqliteLiterals, NamesAreDelimitedWhenTheyWouldNotSurviveUnquoted) {
+TEST_F(SqliteText, NamesAreDelimitedWhenTheyWouldNotSurviveUnquoted) {
   char room[64];
   auto cp = [](const char* utf8) {
     char out[64];
@@ -156,7 +158,7 @@ TEST_F(SqliteLiterals, NamesAreDelimitedWhenTheyWouldNotSurviveUnquoted) {
 
 // The parser asks SQLite which names it takes unquoted and which words end
 // a FROM clause.
-TEST_F(SqliteLiterals, TheParserUsesSqlitesWords) {
+TEST_F(SqliteText, TheParserUsesSqlitesWords) {
   SH_LIST* list = nullptr;
   int correlated = 0;
   DBI_ParseFrom(t_, "select * from main.t1 x, \"order\" o limit 3", &list, &correlated);
@@ -180,6 +182,73 @@ TEST_F(SqliteLiterals, TheParserUsesSqlitesWords) {
   DBI_ParseWhere(t_, "select * from t where a = 1 and b < 2 limit 5", DBI_WHERE_CLAUSE, &list, &offset, &length);
   EXPECT_EQ(+t_->error, 0);
   EXPECT_EQ(shlist_get_count(list), 2u);
+}
+
+TEST_F(SqliteText, KeysAreUniqueIndexesThatSqliteEnforces) {
+  exec("create table \"order\"(\"Order Id\" int, v text)");
+  char key[426] = "Order Id";  // a primary key record begins with its column
+  char* failed = (char*)1;
+  DBI_CreatePrimaryKeySyntax(t_, key, "order", &failed);
+  ASSERT_EQ(+t_->error, 0) << t_->message;
+  EXPECT_EQ(failed, nullptr);
+  ASSERT_NE(t_->syntax, nullptr);
+  const std::string create = (const char*)shlist_get_last(t_->syntax);
+  EXPECT_EQ(create, "CREATE UNIQUE INDEX order_pkey ON \"order\" (\"Order Id\")");
+  exec(create);
+  exec("insert into \"order\" values(1, 'a')");
+  EXPECT_NE(sqlite3_exec(db_, "insert into \"order\" values(1, 'b')", nullptr, nullptr, nullptr), SQLITE_OK);
+  char* text = nullptr;
+  DBI_AlterPrimaryKeySyntax(t_, key, 0, "order", &text);
+  ASSERT_EQ(+t_->error, 0);
+  EXPECT_EQ(shlist_get_count(t_->syntax), 3u);
+  EXPECT_STREQ(text, create.c_str());
+  for (auto* sql = (const char*)shlist_get_first(t_->syntax); sql; sql = (const char*)shlist_get_next(t_->syntax))
+    if (sql != std::string(create) || sql == (const char*)shlist_get_last(t_->syntax)) exec(sql);
+  DBI_DeleteSyntaxList(t_);
+  DBI_CreateNoLogPKeySyntax(t_, key, "main", "order", 0);
+  EXPECT_STREQ((const char*)shlist_get_first(t_->syntax), "CREATE UNIQUE INDEX main.order_pkey ON \"order\" (\"Order Id\")");
+  DBI_CreatePrimaryKeySyntax(t_, "", "order", &failed);  // no key column
+  EXPECT_EQ(+t_->error, 999);
+  // Foreign keys cannot be added to an SQLite table.
+  DBI_CreateForeignKeySyntax(t_, key, &text);
+  EXPECT_EQ(+t_->error, 999);
+  DWORD options[3] = {1, 2, 3};
+  DBI_GetForeignKYOptions(t_, options);
+  EXPECT_EQ(+t_->error, 0);
+  EXPECT_EQ(options[0] | options[1] | options[2], 0u);
+}
+
+TEST_F(SqliteText, OuterJoinsRunAsSqliteReadsThem) {
+  exec("create table t1(a int, x text); create table t2(a int, y text); create table t3(b int, z text);"
+       "insert into t1 values(1, 'one'), (2, 'two'); insert into t2 values(1, 'uno'), (3, 'tres');"
+       "insert into t3 values(1, 'eins')");
+  struct Case {
+    const char *from, *join, *columns, *rows;
+  } cases[] = {
+      {"select * from t1 left outer join t2 on t1.a = t2.a", "t1 LEFT OUTER JOIN t2 ON t1.a = t2.a", "x, y",
+       "one|uno,two|-"},
+      {"select * from t1 right join t2 on t1.a = t2.a", "t1 RIGHT OUTER JOIN t2 ON t1.a = t2.a", "x, y",
+       "-|tres,one|uno"},
+      {"select * from t1 p left join t2 q on p.a = q.a left join t3 on q.a = t3.b",
+       "t1 p LEFT OUTER JOIN t2 q ON p.a = q.a LEFT OUTER JOIN t3 ON q.a = t3.b", "x, z", "one|eins,two|-"},
+  };
+  for (const Case& c : cases) {
+    DBI_ParseFrom(t_, c.from, nullptr, nullptr);
+    auto* joins = (SH_LIST*)(uintptr_t)t_->result;
+    ASSERT_NE(joins, nullptr) << c.from;
+    char* text = nullptr;
+    DBI_OuterJoinSyntax(t_, joins, &text);
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+    EXPECT_STREQ(text, c.join);
+    std::string columns = c.columns;
+    columns = "coalesce(" + columns.replace(columns.find(", "), 2, ", '-') || '|' || coalesce(") + ", '-')";
+    EXPECT_EQ(this->text("select group_concat(" + columns + ") from (select * from " + text + " order by 1)"), c.rows)
+        << text;
+  }
+  char* text = (char*)1;
+  DBI_OuterJoinSyntax(t_, nullptr, &text);
+  EXPECT_EQ(+t_->error, 999);
+  EXPECT_EQ(text, nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// A block whose driver entry is the test's own: it answers the SQL text
-// parser's questions (names refused, word lists, the columns of a table,
-// the driver's own column list and WHERE parse) and counts the requests.
-#ifndef KV_DBI_DBIPARSE_TESTING_H
-#define KV_DBI_DBIPARSE_TESTING_H
+// Blocks whose driver entry is the test's own, and the one that answers the
+// SQL text parser's questions (names refused, word lists, the columns of a
+// table, the driver's own column list and WHERE parse), counting them.
+#ifndef KV_DBI_DBIENTRY_TESTING_H
+#define KV_DBI_DBIENTRY_TESTING_H
 
 #include <ctype.h>
 
@@ -14,20 +14,30 @@
 #include "dbimock_testing.h"
 #include "kvdbisql.h"
 
-class ParserDriver : public MockDriver {
+// A connected block (user id "user") whose entry is Self::entry, which
+// finds the running test in current_.
+template <typename Self>
+class OwnEntry : public MockDriver {
  protected:
   void SetUp() override {
     MockDriver::SetUp();
-    t_ = connected();  // user id "user"
-    t_->entry = &ParserDriver::entry;
-    current_ = this;
+    t_ = connected();
+    t_->entry = &Self::entry;
+    current_ = static_cast<Self*>(this);
   }
   void TearDown() override {
     DBI_Disconnect(t_);
     current_ = nullptr;
     MockDriver::TearDown();
   }
+  static inline Self* current_ = nullptr;
+  DBI_TRANSACTION* t_ = nullptr;
+};
 
+class ParserDriver : public OwnEntry<ParserDriver> {
+ protected:
+  // The block's entry point, called by the interface.
+ public:
   static int KVAPI entry(DBI_TRANSACTION* t) {
     ParserDriver* d = current_;
     ++d->asked_[t->request];
@@ -72,12 +82,11 @@ class ParserDriver : public MockDriver {
     return 0;
   }
 
+ protected:
+
   static constexpr const char* kClauseEnds[] = {"limit", ""};
   static constexpr const char* kHints[] = {"holdlock", "nolock", ""};
   static constexpr const char* kBefore[] = {"only", ""};
-  static inline ParserDriver* current_ = nullptr;
-
-  DBI_TRANSACTION* t_ = nullptr;
   std::map<int, int> asked_;
   std::set<std::string> refused_{"select", "bad", "where"};
   std::map<std::string, std::vector<std::string>> columns_{{"t", {"c1", "c2"}}, {"u", {"u1"}}};
