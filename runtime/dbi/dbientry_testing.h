@@ -40,7 +40,8 @@ class ParserDriver : public OwnEntry<ParserDriver> {
  public:
   static int KVAPI entry(DBI_TRANSACTION* t) {
     ParserDriver* d = current_;
-    ++d->asked_[t->request];
+    const int code = t->request;  // the block is packed: no reference into it
+    ++d->asked_[code];
     t->error = 0;
     switch (t->request) {
       case 19: {

@@ -384,7 +384,7 @@ TEST_F(DbiParse, NamesOfUpToFiveParts) {
     EXPECT_STREQ(r.qualifier, c.qualifier) << c.text;
     EXPECT_STREQ(r.owner, c.owner) << c.text;
     EXPECT_EQ(+r.stop, (DWORD)c.stop) << c.text;
-    EXPECT_EQ(after, r.position);
+    EXPECT_EQ(after, +r.position);
     if (!c.stop) {
       EXPECT_EQ(strlen(after), c.rest) << c.text;
     }

@@ -134,11 +134,11 @@ TEST_F(DbiSyntax, StatementListCollectsCopies) {
   DBI_AddSyntaxLine(t_, line);
   line[0] = 'X';
   DBI_AddSyntaxLine(t_, "drop index j");
-  ASSERT_NE(t_->syntax, nullptr);
+  ASSERT_NE(+t_->syntax, nullptr);
   ASSERT_EQ(shlist_get_count(t_->syntax), 2u);
   EXPECT_STREQ((const char*)shlist_get_first(t_->syntax), "create index i on t(a)");
   DBI_DeleteSyntaxList(t_);
-  EXPECT_EQ(t_->syntax, nullptr);
+  EXPECT_EQ(+t_->syntax, nullptr);
   DBI_DeleteSyntaxList(t_);
 }
 
@@ -223,7 +223,7 @@ TEST_F(DbiSyntax, ProcedureDeclarations) {
     for (const Seen& s : seen_) described += s.code == 30 && s.describemode == 1;
     EXPECT_EQ(described, 1);
     EXPECT_EQ(+t_->describemode, 0);
-    EXPECT_EQ(t_->columns, nullptr);
+    EXPECT_EQ(+t_->columns, nullptr);
   }
   char small[20];
   EXPECT_EQ(DBI_PubProcRPCSyntax(t_, "o.p", small, sizeof small), DBI_SYNTAX_NO_ROOM);

@@ -191,7 +191,7 @@ TEST_F(SqliteText, KeysAreUniqueIndexesThatSqliteEnforces) {
   DBI_CreatePrimaryKeySyntax(t_, key, "order", &failed);
   ASSERT_EQ(+t_->error, 0) << t_->message;
   EXPECT_EQ(failed, nullptr);
-  ASSERT_NE(t_->syntax, nullptr);
+  ASSERT_NE(+t_->syntax, nullptr);
   const std::string create = (const char*)shlist_get_last(t_->syntax);
   EXPECT_EQ(create, "CREATE UNIQUE INDEX order_pkey ON \"order\" (\"Order Id\")");
   exec(create);
