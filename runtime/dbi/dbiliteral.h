@@ -22,6 +22,9 @@ bool same_upper(const char* a, const char* b, size_t n);
 // one needs a separator after it and one before it, and before the start
 // there is none.
 int compare_word(const char* start, const char* pos, const char* end, const char* keyword);
+// 1 when the text at pos begins with the keyword, without regard to case,
+// followed by a separator or the end; nothing before pos is looked at.
+int first_word(const char* pos, const char* end, const char* keyword);
 
 }  // namespace dbi
 

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "dbiliteral.h"
-#include "kvcrt.h"
 #include "kvdbisql.h"
 #include "kvdbitext.h"
 
@@ -44,17 +43,19 @@ int compare_word(const char* start, const char* pos, const char* end, const char
   return same_upper(pos, keyword, n);
 }
 
+int first_word(const char* pos, const char* end, const char* keyword) {
+  const size_t n = strlen(keyword);
+  if (present(pos, end, n) < 0 || !ends_word(at(pos + n, end))) return 0;
+  return same_upper(pos, keyword, n);
+}
+
 }  // namespace dbi
 
 int KVAPI DBI_DoCompare(const char* text, const char* position, const char* keyword) {
   return dbi::compare_word(text, position, nullptr, keyword);
 }
 
-int KVAPI DBI_DoCompareFirst(const char* text, const char* keyword) {
-  const size_t n = strlen(keyword);
-  if (strnlen(text, n) < n || !dbi::ends_word(text[n])) return 0;
-  return _mbsnbicmp((const unsigned char*)text, (const unsigned char*)keyword, n) == 0;
-}
+int KVAPI DBI_DoCompareFirst(const char* text, const char* keyword) { return dbi::first_word(text, nullptr, keyword); }
 
 int KVAPI DBI_DoCompareFirstWithSkip(const char* text, const char* keyword) {
   while (*text == ' ' || *text == '\r' || *text == '\n' || *text == '\t') ++text;

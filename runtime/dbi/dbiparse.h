@@ -51,8 +51,6 @@ const char* skip_blanks(const Parse& ps, const char* p);
 const char* skip_comment(const Parse& ps, const char* p);
 // Past the word at p: up to a blank, comma, parenthesis or brace.
 const char* skip_word(const Parse& ps, const char* p);
-// The first-word comparison inside the bounds.
-bool first_word(const Parse& ps, const char* p, const char* keyword);
 
 // Reads one name at record.position (up to five dot-separated parts); a
 // star at star reads as the letter Q. Answers the position after it.

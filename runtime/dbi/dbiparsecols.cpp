@@ -57,7 +57,7 @@ const char* select_list(Parse& ps, const char* p, bool stop) {
   Scan state = Scan::Normal;
   for (; ps.at(p); p = dbi::scan_step(ps, p, state)) {
     if (state != Scan::Normal || dbi::blank(*p)) continue;
-    if (dbi::first_word(ps, p, "select")) break;
+    if (dbi::first_word(p, ps.end, "select")) break;
     if (stop && (ps.word(p, "from") || ps.word(p, "into"))) return nullptr;
   }
   if (!ps.at(p)) return nullptr;

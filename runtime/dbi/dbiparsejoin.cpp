@@ -64,6 +64,7 @@ SH_LIST* build_join_list(Parse& ps) {
     }
     t->error = DBI_ERROR_RUNTIME;
     t->dbcode = DBI_DBCODE_FAILED;
+    t->message[0] = 0;
     t->result = 0;
     return nullptr;
   };

@@ -74,20 +74,13 @@ const char* scan_step(const Parse& ps, const char* p, Scan& state) {
   return p + unit;
 }
 
-bool first_word(const Parse& ps, const char* p, const char* keyword) {
-  const size_t n = strlen(keyword);
-  for (size_t i = 0; i < n; ++i)
-    if (ps.at(p + i) == 0) return false;
-  return ends_word(ps.at(p + n)) && same_upper(p, keyword, n);
-}
-
 const char* find_keyword(Parse& ps, const char* p, const char* keyword, bool first, bool depth0) {
   Scan state = Scan::Normal;
   int depth = 0;
   while (ps.at(p)) {
     const char c = *p;
     if (state == Scan::Normal && !blank(c)) {
-      if ((!depth0 || depth == 0) && (first ? first_word(ps, p, keyword) : ps.word(p, keyword))) return p;
+      if ((!depth0 || depth == 0) && (first ? first_word(p, ps.end, keyword) : ps.word(p, keyword))) return p;
       if (c == '(') ++depth;
       if (c == ')' && depth > 0) --depth;
     }

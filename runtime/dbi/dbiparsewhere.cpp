@@ -151,6 +151,7 @@ int KVAPI DBI_ParseWhere(DBI_TRANSACTION* t, const char* text, int kind, SH_LIST
       end = token_end(ps, dbi::skip_blanks(ps, end));
     t->error = DBI_ERROR_RUNTIME;
     t->dbcode = DBI_DBCODE_FAILED;
+    t->message[0] = 0;
     t->argb = (DWORD)(end - failed);
     t->argc = (DWORD)(failed - text);
     if (errorlength) *errorlength = t->argb;
