@@ -18,6 +18,8 @@
 #include "kvplat_base.h"
 #include "sqlattributes.h"
 #include "sqlcatalog.h"
+#include "sqlliterals.h"
+#include "sqlsyntax.h"
 #include "sqlvalues.h"
 
 namespace {
@@ -55,7 +57,7 @@ struct Block {
   DBI_SELECT_INFO* selinfo = nullptr;
   DWORD selcount = 0;
   DWORD rows = 0;
-  char literal[48] = {0};
+  std::string literal;  // the answer of the last literal request
 };
 
 template <typename T>
@@ -374,10 +376,12 @@ void close(DBI_TRANSACTION* t, Block* b) {
   }
 }
 
-// A literal text in the block's own buffer, handed out in the result word.
-void literal(DBI_TRANSACTION* t, Block* b, const std::string& text) {
-  kvdbi_copy_cut(b->literal, sizeof b->literal, text.c_str());
-  t->result = (DWORD)(uintptr_t)b->literal;
+// A literal text in the block's own buffer, handed out in the result word;
+// a numeric text that is no number is refused.
+void literal(DBI_TRANSACTION* t, Block* b) {
+  b->literal = sqldrv::literal_text(t);
+  if (b->literal.empty()) return t->result = 0, own_failure(t, kMsgNotSupported);
+  t->result = (DWORD)(uintptr_t)b->literal.c_str();
   ok(t);
 }
 
@@ -493,18 +497,25 @@ void dispatch(DBI_TRANSACTION* t) {
       strcpy(ptr<char>(t->argc), "?");
       t->result = t->argc;
       return ok(t);
-    case DBI_REQ_DATE_STRING:
-      return literal(t, b, sqldrv::date_literal(ptr<const SH_TIME>(t->argc)));
-    case DBI_REQ_DECIMAL_STRING:
-      return literal(t, b, sqldrv::decimal_literal(ptr<const SH_DEC>(t->argc)));
-    case DBI_REQ_DOUBLE_STRING: {
-      char text[32];
-      snprintf(text, sizeof text, "%.17g", *ptr<const double>(t->argc));
-      return literal(t, b, text);
-    }
-    case DBI_REQ_NUMERIC_STRING:
-      // The number's text (its separator already a point) is SQLite's literal.
-      return literal(t, b, ptr<const char>(t->argc));
+    case DBI_REQ_DATE_STRING: case DBI_REQ_DECIMAL_STRING: case DBI_REQ_DOUBLE_STRING: case DBI_REQ_NUMERIC_STRING:
+      return literal(t, b);
+    case DBI_REQ_DELIMIT_WORD:
+      sqldrv::delimit_word(t);
+      return ok(t);
+    // The SQL text parser's questions: the parser's own rules stand, with
+    // SQLite's words; names are refused where SQLite would need quotes.
+    case DBI_REQ_SYNTAX_QUERY: return sqldrv::check_name(t);
+    case DBI_REQ_CLAUSE_END_WORDS: case DBI_REQ_WORDS_AFTER_TABLE: case DBI_REQ_WORDS_BEFORE_TABLE:
+      ok(t);
+      t->result = (DWORD)(uintptr_t)sqldrv::word_list(t->request);
+      return;
+    case DBI_REQ_PARSE_WORD: case DBI_REQ_PARSE_STATEMENT:
+      t->result = 0;
+      return ok(t);
+    case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:
+    case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_FOREIGN_KEY_SYNTAX: case DBI_REQ_ALTER_FOREIGN_KEY:
+      if (sqldrv::syntax_request(t)) return ok(t);
+      return own_failure(t, kMsgNotSupported);
     case DBI_REQ_TERMINATE:
       close(t, b);
       delete b;
