@@ -544,9 +544,13 @@ void clone_begin(DBI_TRANSACTION* t) {
 DWORD capability(DBI_TRANSACTION* t, Block* b) {
   switch (t->request) {
     // A prepared statement is described already: it need not run first.
-    case DBI_REQ_CAN_CLONE: case DBI_REQ_CAN_CLONE_CURSOR: case DBI_REQ_BINDS_PARAMETERS:
-    case DBI_REQ_DESCRIBE_OUTPUT_BEGIN: case DBI_REQ_DESCRIBE_AFTER_PREPARE:
+    case DBI_REQ_CAN_CLONE: case DBI_REQ_CAN_CLONE_CURSOR: case DBI_REQ_DESCRIBE_OUTPUT_BEGIN:
+    case DBI_REQ_DESCRIBE_AFTER_PREPARE:
       return 1;
+    // Host variables as parameters behind "?" markers, which the driver
+    // numbers itself (1 would ask for ":n" markers).
+    case DBI_REQ_BINDS_PARAMETERS:
+      return 2;
     case DBI_REQ_TEXT_BUFFER_LENGTH:
       return kTextBufferLength;
     // A cursor of the engine needs a session of its own where autocommit
