@@ -17,40 +17,16 @@ class PgServer {
  public:
   // The server of this test run, read once.
   static const PgServer& get() {
-    static const PgServer server;
+#ifdef KV_PGTEST_ENV
+    static const PgServer server(KV_PGTEST_ENV);
+#else
+    static const PgServer server("");
+#endif
     return server;
   }
-  bool available() const { return reason_.empty(); }
-  // Why there is no server ("" when there is one).
-  const std::string& reason() const { return reason_; }
-  // The server name of a connection, "host:port".
-  std::string servername() const { return host_ + ":" + port_; }
-  const std::string& user() const { return user_; }
-  const std::string& password() const { return password_; }
-
-  // What psql prints for the commands on the database, rows as "a|b" lines
-  // (errors too).
-  std::string psql(const std::string& database, const std::string& commands) const {
-    std::string quoted;
-    for (char c : commands) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    const std::string line = "PGPASSFILE='" + passfile_ + "' psql -X -q -At -v ON_ERROR_STOP=1 -h " + host_ +
-                             " -p " + port_ + " -U " + user_ + " -d " + database + " -c '" + quoted + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(line.c_str(), "r")) {
-      char buf[512];
-      while (fgets(buf, sizeof buf, p)) out += buf;
-      pclose(p);
-    }
-    return out;
-  }
-
- private:
-  PgServer() {
-#ifdef KV_PGTEST_ENV
-    std::ifstream env(KV_PGTEST_ENV);
-#else
-    std::ifstream env;
-#endif
+  // The server an environment file names.
+  explicit PgServer(const std::string& envfile) {
+    std::ifstream env(envfile);
     if (!env) {
       reason_ = "no test server: the tests that need one run under ctest, whose fixture pgserver starts it";
       return;
@@ -72,7 +48,34 @@ class PgServer {
       reason_ = "the test server's environment file is incomplete";
     password_ = entry.substr(entry.rfind(':') + 1);
   }
+  bool available() const { return reason_.empty(); }
+  // Why there is no server ("" when there is one).
+  const std::string& reason() const { return reason_; }
+  // The server name of a connection, "host:port".
+  std::string servername() const { return host_ + ":" + port_; }
+  const std::string& user() const { return user_; }
+  const std::string& password() const { return password_; }
+  const std::string& passfile() const { return passfile_; }
+  // The options of psql that reach the server as the user.
+  std::string psql_options() const { return "-X -h " + host_ + " -p " + port_ + " -U " + user_; }
 
+  // What psql prints for the commands on the database, rows as "a|b" lines
+  // (errors too).
+  std::string psql(const std::string& database, const std::string& commands) const {
+    std::string quoted;
+    for (char c : commands) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string line = "PGPASSFILE='" + passfile_ + "' psql " + psql_options() + " -q -At -v ON_ERROR_STOP=1 -d " +
+                             database + " -c '" + quoted + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(line.c_str(), "r")) {
+      char buf[512];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
+
+ private:
   std::string reason_, host_, port_, user_, passfile_, password_;
 };
 
