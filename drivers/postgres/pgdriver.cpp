@@ -27,6 +27,7 @@
 #include "drvroad.h"
 #include "drvvalues.h"
 #include "kvdbitext.h"
+#include "pgliterals.h"
 #include "pgmarkers.h"
 #include "pgvalues.h"
 
@@ -46,6 +47,9 @@ using pgdrv::Param;
 using pgdrv::ParamArrays;
 
 constexpr DWORD kTextBufferLength = 256;
+// The bytes of a delimited name with its terminator that a caller's buffer
+// is known to hold.
+constexpr size_t kDelimitedRoom = 256;
 // Rows a cursor hands over at a time.
 constexpr int kBatchRows = 1000;
 
@@ -94,6 +98,7 @@ struct Block {
   DBI_SELECT_INFO* selinfo = nullptr;
   DWORD selcount = 0;
   DWORD rows = 0;
+  std::string literal;  // the last literal text handed out
 };
 
 // A failure the server (or libpq) reports: 259 is minus the SQLSTATE read
@@ -562,6 +567,24 @@ DWORD capability(DBI_TRANSACTION* t, Block* b) {
   }
 }
 
+// A literal text, kept by the block until the next one, in the result word.
+void literal(DBI_TRANSACTION* t, Block* b, const std::string& text) {
+  b->literal = text;
+  t->result = (DWORD)(uintptr_t)b->literal.c_str();
+  ok(t);
+}
+
+// The word at 419 delimited into the buffer at 447 when it needs it; the
+// buffer stays as it is (empty) when not, or when the delimited form would
+// not fit the room a name has.
+void delimit(DBI_TRANSACTION* t) {
+  const char* word = ptr<const char>(t->arga);
+  char* out = ptr<char>(t->argc);
+  const std::string text = word ? pgdrv::delimited(word) : std::string();
+  if (out && !text.empty() && text.size() < kDelimitedRoom) memcpy(out, text.c_str(), text.size() + 1);
+  ok(t);
+}
+
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
   if (road::request(t, b)) return;
@@ -577,6 +600,12 @@ void dispatch(DBI_TRANSACTION* t) {
     case DBI_REQ_SELECT_INFO: return select_info(t, b);
     case DBI_REQ_READ_BLOB: return read_blob(t, b);
     case DBI_REQ_WRITE_BLOB: return write_blob(t, b);
+    case DBI_REQ_DATE_STRING: return literal(t, b, pgdrv::date_literal(ptr<const SH_TIME>(t->argc)));
+    case DBI_REQ_DECIMAL_STRING: return literal(t, b, kvdrv::decimal_text(ptr<const SH_DEC>(t->argc)));
+    case DBI_REQ_DOUBLE_STRING: return literal(t, b, pgdrv::double_literal(*ptr<const double>(t->argc)));
+    // The number's text, its separator already a point.
+    case DBI_REQ_NUMERIC_STRING: return literal(t, b, ptr<const char>(t->argc));
+    case DBI_REQ_DELIMIT_WORD: return delimit(t);
     default:
       // Positioned updates, scroll fetches, procedures and the rest the
       // driver does not offer.

@@ -520,4 +520,83 @@ TEST_P(PostgresDriver, CursorClonesShareTheSessionOnlyInATransaction) {
   DBI_Disconnect(t);
 }
 
+// Each literal, selected, gives back the value it was made from, in the
+// type it stands for.
+TEST_P(PostgresDriver, LiteralsReadBackAsTheirValues) {
+  DBI_TRANSACTION* t = connect();
+  auto ask = [&](int request, const void* value) {
+    t->argc = (DWORD)(uintptr_t)value;
+    t->request = request;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+    return std::string((const char*)(uintptr_t)t->result);
+  };
+  struct Case {
+    std::string literal;
+    DWORD type;
+    std::string bytes;  // the value read back, as the interface holds it
+    const char* text;   // the literal itself
+  };
+  const SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
+      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
+  const SH_DEC dec = decimal(SHDEC_NEGATIVE, 3, 5);  // -0.005
+  char number[] = "12,5";
+  DBI_NumericString(t, number, 1, ',', 1, 0);
+  const std::string numeric((const char*)(uintptr_t)t->result);
+  const double third = 1.0 / 3, big = -1.5e300;
+  const Case cases[] = {
+      {ask(49, &date), DBI_TYPE_DATE, bytes_of(date), "DATE '2026-12-28'"},
+      {ask(49, &time), DBI_TYPE_TIME, bytes_of(time), "TIME '23:59:01'"},
+      {ask(49, &stamp), DBI_TYPE_DATETIME, bytes_of(stamp), "TIMESTAMP '1999-01-01 00:00:00.250000'"},
+      {ask(222, &dec), DBI_TYPE_DECIMAL, bytes_of(dec), "-0.005"},
+      {ask(251, &third), DBI_TYPE_DOUBLE, bytes_of(third), "0.3333333333333333::double precision"},
+      {ask(251, &big), DBI_TYPE_DOUBLE, bytes_of(big), "-1.5e+300::double precision"},
+      {numeric, DBI_TYPE_DECIMAL, bytes_of(decimal(0, 1, 125)), "12.5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.literal, c.text);
+    const std::string sql = "select " + c.literal;
+    DBI_RuntimeExecute(t, nullptr, 0, sql.c_str());
+    BYTE data[16] = {0};
+    int32_t ind = 0;
+    DBI_SELECT_INFO info{data, &ind, sizeof data, c.type, 0, 0, 0, {0}};
+    DBI_BindSelectBuffer(t, &info, 1);
+    DBI_RuntimeFetchNext(t);
+    EXPECT_EQ(+t->error, 0) << sql << t->message;
+    EXPECT_EQ(std::string((char*)data, c.bytes.size()), c.bytes) << sql;
+    DBI_Cancel(t);
+  }
+  DBI_Disconnect(t);
+}
+
+// Names that would not survive unquoted are delimited, inner quotes
+// doubled; the others are left as they are (an empty answer). The
+// delimited names then work as names.
+TEST_P(PostgresDriver, NamesThatNeedItAreDelimited) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"order", "\"order\""},     {"SELECT", "\"SELECT\""},   {"Order Id", "\"Order Id\""},
+      {"Name", "\"Name\""},       {"a\"b", "\"a\"\"b\""},    {"1st", "\"1st\""},
+      {cp932("名前"), "\"" + cp932("名前") + "\""}, {"name", ""}, {"user_id", ""}, {"t2", ""}, {"_x", ""},
+      {"ordering", ""},
+  };
+  DBI_TRANSACTION* t = connect();
+  std::string create = "create table names(";
+  for (const auto& [word, expected] : cases) {
+    if (&word != &cases[0].first) create += ", ";
+    char buffer[256] = "";
+    t->arga = (DWORD)(uintptr_t)word.c_str();
+    t->argc = (DWORD)(uintptr_t)buffer;
+    t->request = 172;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0);
+    EXPECT_EQ(std::string(buffer), expected) << word;
+    create += (expected.empty() ? word : expected) + " integer";
+  }
+  run(t, (create + ")").c_str());
+  EXPECT_EQ(peek("select string_agg(attname, '|' order by attnum) from pg_attribute where attrelid = 'names'::regclass "
+                 "and attnum > 0"),
+            "order|SELECT|Order Id|Name|a\"b|1st|名前|name|user_id|t2|_x|ordering\n");
+  DBI_Disconnect(t);
+}
+
 }  // namespace
