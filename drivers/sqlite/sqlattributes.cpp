@@ -16,6 +16,7 @@
 #include "dbi_request_codes.h"
 #include "kvdbiattr.h"
 #include "kvdbicat.h"
+#include "drvvalues.h"
 #include "kvdbitext.h"
 #include "sqlattributes.h"
 #include "sqlvalues.h"
@@ -23,8 +24,8 @@
 namespace {
 
 using sqldrv::arg;
-using sqldrv::to_cp932;
-using sqldrv::to_utf8;
+using kvdrv::to_cp932;
+using kvdrv::to_utf8;
 
 constexpr LONG kBuckets = 127;
 

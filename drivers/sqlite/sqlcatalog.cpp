@@ -12,6 +12,7 @@
 
 #include "dbi_request_codes.h"
 #include "kvdbicat.h"
+#include "drvvalues.h"
 #include "kvdbitext.h"
 #include "sqlcatalog.h"
 #include "sqlvalues.h"
@@ -19,8 +20,8 @@
 namespace {
 
 using sqldrv::arg;
-using sqldrv::to_cp932;
-using sqldrv::to_utf8;
+using kvdrv::to_cp932;
+using kvdrv::to_utf8;
 
 // A statement finalized when it goes out of scope.
 struct Query {

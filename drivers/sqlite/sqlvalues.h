@@ -1,6 +1,6 @@
 // Values between the interface's records and SQLite: parameters bound from
-// parameter descriptors, column values delivered into the caller's buffers,
-// and texts between code page 932 (the block) and UTF-8 (the file).
+// parameter descriptors and column values delivered into the caller's
+// buffers; texts are code page 932 in the block and UTF-8 in the file.
 #ifndef KV_SQLVALUES_H
 #define KV_SQLVALUES_H
 
@@ -11,9 +11,6 @@
 #include "kvdbi.h"
 
 namespace sqldrv {
-
-std::string to_utf8(const char* cp932);
-std::string to_cp932(const char* utf8);
 
 // Binds the descriptors of the list in order to the statement's parameters
 // from index first on; answers the SQLite result of the first failure.
