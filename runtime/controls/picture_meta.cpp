@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "picture_entry.h"
 
 namespace {
@@ -26,7 +28,9 @@ void read_headers(const uint8_t* p, OS_METAFILE* m) {
 // The metafile of the bits after a placeable header, and its size in pixels
 // of dc: none for metafile types other than 1 and 2, and none for 0 units
 // per inch.
-bool make_placeable(HDC dc, const uint8_t* bits, uint32_t size, OS_METAFILE* m) {
+bool make_placeable(HDC dc, uint8_t* bits, uint32_t size, OS_METAFILE* m) {
+  // Metafiles of other types play as memory metafiles.
+  if (m->header.type != 1 && m->header.type != 2) bits[0] = 1, bits[1] = 0;
   m->metafile = SetMetaFileBitsEx(size, bits);
   if (!m->metafile) return false;
   if (m->header.type != 1 && m->header.type != 2) return true;
@@ -50,7 +54,8 @@ bool kv_meta_read_memory(HDC dc, const void* data, uint32_t size, OS_METAFILE* m
   read_headers(p, m);
   const uint64_t bytes = (uint64_t)m->header.size_words * 2;
   if (bytes < 18 || bytes > size - 22) return false;
-  return make_placeable(dc, p + 22, (uint32_t)bytes, m);
+  std::vector<uint8_t> bits(p + 22, p + 22 + bytes);
+  return make_placeable(dc, bits.data(), (uint32_t)bytes, m);
 }
 
 bool kv_meta_read_file(HDC dc, const char* path, OS_METAFILE* m) {
