@@ -78,6 +78,7 @@ bool kv_bmp_read(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, KvPicSource* source, bool
   if (!alloc(block, sub, block_size) || source->read(block.p, block_size) != block_size) return false;
   const uint8_t* b = (const uint8_t*)block.p;
   const uint32_t info_size = u32(b);
+  if (info_size > block_size) return false;
   BITMAPINFOHEADER h{};
   uint32_t masks = 0, colours = 0;
   const uint8_t* table = nullptr;
