@@ -265,6 +265,12 @@ TEST_F(PictureRules, PalettesFollowTheBitCount) {
     WORD entries = 0;
     if (image->palette) GetObjectA(image->palette, sizeof entries, &entries);
     EXPECT_EQ(c.entries, entries) << c.what;
+    // Selecting the record's palette answers the one it replaces.
+    HPALETTE before = osImagePalette(image, canvas_dc_, 0);
+    EXPECT_EQ(c.entries != 0, before != nullptr) << c.what;
+    if (before) {
+      EXPECT_EQ(image->palette, SelectPalette(canvas_dc_, before, TRUE)) << c.what;
+    }
     if (c.entries == 256) {
       PALETTEENTRY e{};
       GetPaletteEntries(image->palette, 77, 1, &e);
@@ -521,6 +527,11 @@ TEST_F(PictureRules, CapturesTakeWhatTheScreenShowsOfTheWindow) {
     for (int x = 0; x < 40; ++x) wrong += GetPixel(a, x, y) != GetPixel(b, x, y);
   EXPECT_EQ(0, wrong);
   EXPECT_EQ(RGB(80, 60, 100), GetPixel(a, 0, 0)) << "the window's pixel (20, 10)";
+  // The desktop's context (window, cache, locked-update flags) reads the same pixels.
+  HDC desktop = GetDCEx(nullptr, nullptr, 0x403);
+  EXPECT_EQ(RGB(80, 60, 100), GetPixel(desktop, 0, 0));
+  EXPECT_EQ(RGB(80 + 39 * 4, 60 + 29 * 6, 100), GetPixel(desktop, 39, 29));
+  ReleaseDC(nullptr, desktop);
   SelectObject(a, old_a);
   SelectObject(b, old_b);
   DeleteDC(a);
