@@ -501,6 +501,18 @@ TEST_F(PictureRules, PlacedMetafilesMapTheirBoxOntoTheTarget) {
   EXPECT_EQ("..........", r.substr(11)) << r;
   EXPECT_EQ("...........", row(25, 9, 11));
   EXPECT_EQ(0, osImagePrint(image, canvas_dc_, 10, 10));
+  // Enumerated record by record, the metafile plays the same square.
+  clear();
+  SetMapMode(canvas_dc_, MM_ANISOTROPIC);
+  SetWindowOrgEx(canvas_dc_, 100, 100, nullptr);
+  SetWindowExtEx(canvas_dc_, 400, 400, nullptr);
+  SetViewportOrgEx(canvas_dc_, 10, 10, nullptr);
+  SetViewportExtEx(canvas_dc_, 20, 20, nullptr);
+  EXPECT_TRUE(EnumMetaFile(canvas_dc_, image->metafile->metafile, osImageMetaEnumProc, 0));
+  SetMapMode(canvas_dc_, MM_TEXT);
+  SetWindowOrgEx(canvas_dc_, 0, 0, nullptr);
+  SetViewportOrgEx(canvas_dc_, 0, 0, nullptr);
+  EXPECT_EQ(r, row(15, 9, 21));
   osImageDestroy(image);
 }
 
