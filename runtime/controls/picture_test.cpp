@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_session.h"
 #include "kvimagelist.h"
 #include "kvstg.h"
 #include "lmi.h"
@@ -198,6 +199,53 @@ TEST_F(Canvas, PicturesLoadFromTheFirstLibraryThatHoldsThem) {
   icon = osLoadIcon(pool, nullptr, nullptr, "two.ico", 0, list);
   EXPECT_EQ(32, icon_size(icon).cx) << "the system's size";
   DestroyIcon(icon);
+  kvstg_end(pool);
+}
+
+// The application's library list of the session.
+std::vector<std::string> g_session_libraries;
+const char* const* KVAPI session_libraries(obThis*, int* count) {
+  static std::vector<const char*> names;
+  names.clear();
+  for (const std::string& s : g_session_libraries) names.push_back(s.c_str());
+  *count = (int)names.size();
+  return names.data();
+}
+
+// With a session, a list of two or more libraries is searched as the
+// application's library list; a single library is opened through the
+// session's cache.
+TEST_F(Canvas, PicturesOfASessionAreFoundThroughItsLibraryCache) {
+  const std::string bmp = file_bytes("red_blue.bmp");
+  KVSTG_POOL* pool = kvstg_begin(0);
+  fdtest::FakeSessionHooks hooks;
+  fdtest::FakeSession session;
+  session.pool = pool;
+  const std::string root = getenv("KVROOT"), app = root + "/session_app.kvl", other = root + "/session_other.kvl",
+                    none = root + "/session_none.kvl";
+  make_library(pool, app, {{"app.bmp", bmp}});
+  make_library(pool, other, {{"other.bmp", bmp}});
+  make_library(pool, none, {});
+  g_session_libraries = {app};
+  LMI_SetLibraryListSource(session_libraries);
+  ASSERT_EQ(0, LMI_StartRuntimeSession(session.ctx(), 1));
+  char* two[] = {(char*)none.c_str(), (char*)other.c_str(), nullptr};
+  char* one_other[] = {(char*)other.c_str(), nullptr};
+  char* one_none[] = {(char*)none.c_str(), nullptr};
+  struct Case {
+    const char* name;
+    char** libraries;
+    bool loads;
+  } cases[] = {{"app.bmp", two, true},  {"other.bmp", two, false}, {"other.bmp", one_other, true},
+               {"app.bmp", one_none, false}, {"other.bmp", one_other, true}};
+  for (const Case& c : cases) {
+    OS_IMAGE info{};
+    const int32_t loaded = osLoadPicture(pool, nullptr, dc_, c.name, &info, c.libraries, 0, 0, 0, session.ctx());
+    EXPECT_EQ(c.loads, loaded != 0) << c.name << " " << c.libraries[0];
+    if (loaded) release(&info);
+  }
+  LMI_StopRuntimeSession(session.ctx(), 1);
+  LMI_SetLibraryListSource(nullptr);
   kvstg_end(pool);
 }
 
