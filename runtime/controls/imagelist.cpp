@@ -51,7 +51,8 @@ void delist(KVIMAGELIST* list) {
   }
 }
 
-HDC own_dc(KVIMAGELIST* list, HDC* dc, HGDIOBJ* old, HBITMAP bitmap) {
+// A memory context holding bitmap, made on first use.
+HDC own_dc(HDC* dc, HGDIOBJ* old, HBITMAP bitmap) {
   if (!*dc) {
     *dc = CreateCompatibleDC(nullptr);
     if (!*dc) return nullptr;
@@ -113,8 +114,8 @@ Use::~Use() {
   }
 }
 
-HDC image_dc(KVIMAGELIST* list) { return own_dc(list, &list->image_dc, &list->image_dc_old, list->image); }
-HDC mask_dc(KVIMAGELIST* list) { return own_dc(list, &list->mask_dc, &list->mask_dc_old, list->mask); }
+HDC image_dc(KVIMAGELIST* list) { return own_dc(&list->image_dc, &list->image_dc_old, list->image); }
+HDC mask_dc(KVIMAGELIST* list) { return own_dc(&list->mask_dc, &list->mask_dc_old, list->mask); }
 
 HBITMAP screen_bitmap(KVIMAGELIST* list, int width, int height) {
   if (!list->screen) list->screen = GetDC(nullptr);
