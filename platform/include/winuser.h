@@ -975,6 +975,7 @@ typedef struct tagCOMPAREITEMSTRUCT {
 /* System bitmaps LoadBitmapA makes for a null module. */
 #define OBM_COMBO 32738
 #define OBM_BTSIZE 32761
+#define OBM_CHECKBOXES 32759
 
 #define LR_DEFAULTCOLOR 0x0000
 #define LR_MONOCHROME 0x0001

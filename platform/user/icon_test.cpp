@@ -532,4 +532,54 @@ TEST_F(IconTest, IconsAndCursorsOfDevicePlanesDrawTheirMasks) {
           << b.what;
     }
   }
+TEST_F(IconTest, TheCheckBoxBitmapHoldsTwelveMarksInTheirStates) {
+  HBITMAP boxes = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES));
+  ASSERT_NE(nullptr, boxes);
+  BITMAP bm{};
+  ASSERT_EQ((int)sizeof bm, GetObjectA(boxes, sizeof bm, &bm));
+  EXPECT_EQ(4 * 13, bm.bmWidth);
+  EXPECT_EQ(3 * 13, bm.bmHeight);
+  // Each cell against the mark drawn on its own on button face in the
+  // state it stands for.
+  static const struct {
+    int column, row;
+    UINT state;
+  } kCells[] = {
+      {0, 0, DFCS_BUTTONCHECK},
+      {1, 0, DFCS_BUTTONCHECK | DFCS_CHECKED},
+      {2, 0, DFCS_BUTTONCHECK | DFCS_PUSHED},
+      {3, 0, DFCS_BUTTONCHECK | DFCS_PUSHED | DFCS_CHECKED},
+      {0, 1, DFCS_BUTTONRADIO},
+      {1, 1, DFCS_BUTTONRADIO | DFCS_CHECKED},
+      {2, 1, DFCS_BUTTONRADIO | DFCS_PUSHED},
+      {3, 1, DFCS_BUTTONRADIO | DFCS_PUSHED | DFCS_CHECKED},
+      {0, 2, DFCS_BUTTON3STATE},
+      {1, 2, DFCS_BUTTON3STATE | DFCS_CHECKED},
+      {2, 2, DFCS_BUTTON3STATE | DFCS_PUSHED},
+      {3, 2, DFCS_BUTTON3STATE | DFCS_PUSHED | DFCS_CHECKED},
+  };
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, boxes);
+  std::string cells[12];
+  for (int k = 0; k < 12; ++k) {
+    RECT r = {0, 0, 13, 13};
+    FillRect(dc_, &r, GetSysColorBrush(COLOR_BTNFACE));
+    ASSERT_TRUE(DrawFrameControl(dc_, &r, DFC_BUTTON, kCells[k].state));
+    int differ = 0;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) {
+        COLORREF c = GetPixel(mem, kCells[k].column * 13 + x, kCells[k].row * 13 + y);
+        differ += c != GetPixel(dc_, x, y);
+        cells[k] += std::to_string(c) + ",";
+      }
+    EXPECT_EQ(0, differ) << "cell " << kCells[k].column << ", " << kCells[k].row;
+  }
+  // Only a clear third-state box looks like a clear check box.
+  for (int k = 1; k < 12; ++k) {
+    if (k == 8) continue;
+    EXPECT_NE(cells[0], cells[k]) << "cell " << k << " shows a state of its own";
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  EXPECT_TRUE(DeleteObject(boxes));
 }

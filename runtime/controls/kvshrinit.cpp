@@ -10,6 +10,7 @@
 #include "kvshr.h"
 #include "kvtooltip.h"
 #include "libhooks.h"
+#include "shimagebrowser.h"
 #include "shintl.h"
 
 HINSTANCE KVSHR_Instance = nullptr;
@@ -50,6 +51,8 @@ int record_launcher_size(HINSTANCE module) {
 }
 int register_edit_fields(HINSTANCE) { return kveRegisterClasses(); }
 int unregister_edit_fields(HINSTANCE) { return kveUnregisterClasses(0); }
+int register_image_browser(HINSTANCE module) { return shImageBrowserRegister(module); }
+int unregister_image_browser(HINSTANCE module) { return shImageBrowserUnregister(module); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -67,13 +70,15 @@ struct Step {
   Use use;
 };
 
-// UNFINISHED: the rows without a call wait for their controls: the image
-// browser, the image-list binding, the tab controls, property sheet, colour well, drop-down button,
-// palette, tree view, list view, header and check list.
+// The image-list binding rows stay empty: this build binds no platform
+// image lists, the runtime's own serve every caller.
+// UNFINISHED: the other rows without a call wait for their controls: the
+// tab controls, property sheet, colour well, drop-down button, palette,
+// tree view, list view, header and check list.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
-    {3, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
+    {3, "SHIMAGEBROWSER70", register_image_browser, Use::kIgnored},
     {4, "international settings", read_intl, Use::kIgnored},
     {5, "launcher template size", record_launcher_size, Use::kIgnored},
     {6, "KVEDIT70 and spin", register_edit_fields, Use::kEditFields},
@@ -92,7 +97,7 @@ constexpr Step kSteps[] = {
     {8, "KVCheckList32_70", nullptr, Use::kIgnored},
     {8, "KVTabCtrl70", nullptr, Use::kAnswer},
     {9, "picture libraries", nullptr, Use::kIgnored},
-    {10, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
+    {10, "SHIMAGEBROWSER70", unregister_image_browser, Use::kIgnored},
     {11, "KVEDIT70 and spin", unregister_edit_fields, Use::kIgnored},
     {12, "KVTooltips16_70", unregister_tooltip, Use::kIgnored},
     {12, "KVHeader32_70", nullptr, Use::kIgnored},

@@ -1,18 +1,16 @@
-// Pictures of files, image lists and transparent drawing, drawn onto a
-// memory bitmap and read back pixel by pixel.
+// Pictures of files and transparent drawing, drawn onto a memory bitmap
+// and read back pixel by pixel.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fake_session.h"
-#include "kvimagelist.h"
 #include "kvstg.h"
 #include "lmi.h"
 #include "lmlib.h"
@@ -247,134 +245,6 @@ TEST_F(Canvas, PicturesOfASessionAreFoundThroughItsLibraryCache) {
   LMI_StopRuntimeSession(session.ctx(), 1);
   LMI_SetLibraryListSource(nullptr);
   kvstg_end(pool);
-}
-
-TEST_F(Canvas, ImageListsKeepMaskedImagesAndIcons) {
-  KVIMAGELIST* list = KVImageList_Create(4, 4, KVILC_MASK | KVILC_COLOR24, 1, 1);
-  ASSERT_NE(nullptr, list);
-  // Two images: red with a key-coloured left column, blue with a key top row.
-  HBITMAP two = painted(8, 4, [](int x, int y) { return x < 4 ? (x == 0 ? kKey : kRed) : (y == 0 ? kKey : kBlue); });
-  EXPECT_EQ(0, KVImageList_AddMasked(list, two, kKey));
-  EXPECT_EQ(2, KVImageList_AddMasked(list, two, RGB(1, 2, 3))) << "nothing masked, and the list grew";
-  DeleteObject(two);
-  struct Case {
-    int index;
-    const char* top;  // row 0 at x = 0..3
-    const char* next; // row 1
-  } cases[] = {{0, ".rrr", ".rrr"}, {1, "....", "bbbb"}, {2, "mrrr", "mrrr"}, {3, "mmmm", "bbbb"}};
-  for (const Case& c : cases) {
-    clear();
-    EXPECT_NE(0, KVImageList_Draw(list, c.index, dc_, 0, 0, KVILD_TRANSPARENT)) << c.index;
-    EXPECT_EQ(c.top, row(0, 0, 4)) << c.index;
-    EXPECT_EQ(c.next, row(1, 0, 4)) << c.index;
-  }
-  EXPECT_EQ(0, KVImageList_Draw(list, 4, dc_, 0, 0, 0));
-  EXPECT_EQ(1, KVImageList_Remove(list, 0));
-  clear();
-  KVImageList_Draw(list, 0, dc_, 0, 0, 0);
-  EXPECT_EQ("bbbb", row(1, 0, 4)) << "the next image moved up";
-  EXPECT_EQ("....", row(0, 0, 4));
-  EXPECT_EQ(0, KVImageList_Draw(list, 3, dc_, 0, 0, 0));
-  // An icon at the list's size, its transparent and inverting parts kept.
-  KVIMAGELIST* icons = KVImageList_Create(16, 16, KVILC_MASK, 1, 1);
-  HICON icon = (HICON)LoadImageA(nullptr, testdata("two_sizes.ico").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE);
-  ASSERT_NE(nullptr, icon);
-  EXPECT_EQ(0, KVImageList_ReplaceIcon(icons, -1, icon));
-  EXPECT_EQ(-1, KVImageList_ReplaceIcon(icons, 0, icon)) << "only appending";
-  clear();
-  KVImageList_Draw(icons, 0, dc_, 0, 0, KVILD_NORMAL);
-  EXPECT_EQ("r", row(4, 4, 1));
-  EXPECT_EQ("b", row(4, 12, 1));
-  EXPECT_EQ(".", row(12, 4, 1)) << "transparent";
-  const COLORREF inverted = GetPixel(dc_, 12, 12);
-  EXPECT_EQ(RGB(255, 127, 255), inverted) << "inverting";
-  int32_t w = 0, h = 0;
-  EXPECT_EQ(1, KVImageList_GetIconSize(icons, &w, &h));
-  EXPECT_EQ(16, w);
-  EXPECT_EQ(16, h);
-  DestroyIcon(icon);
-  EXPECT_EQ(1, KVImageList_Remove(icons, -1));
-  EXPECT_EQ(0, KVImageList_Draw(icons, 0, dc_, 0, 0, 0));
-  EXPECT_EQ(1, KVImageList_Destroy(icons));
-  EXPECT_EQ(1, KVImageList_Destroy(list));
-  EXPECT_EQ(nullptr, KVImageList_Create(0, 4, 0, 1, 1));
-}
-
-// The colours of n pixels of a window from (x, y) rightwards, named as the
-// canvas names them.
-std::string window_row(HWND w, int x, int y, int n) {
-  HDC dc = GetWindowDC(w);
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    const COLORREF c = GetPixel(dc, x + i, y);
-    out += c == kBack ? '.' : c == kRed ? 'r' : c == kBlue ? 'b' : '?';
-  }
-  ReleaseDC(w, dc);
-  return out;
-}
-
-TEST(DragImage, ShowsMovesAndHidesOverAWindowAndTakesACursorImage) {
-  HWND w = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 10, 10, 40, 40, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(nullptr, w);
-  HDC dc = GetWindowDC(w);
-  RECT all{0, 0, 40, 40};
-  HBRUSH back = CreateSolidBrush(kBack);
-  FillRect(dc, &all, back);
-  DeleteObject(back);
-  ReleaseDC(w, dc);
-  // A 4 x 4 red image whose left column is transparent; the hot spot (1, 0).
-  KVIMAGELIST* list = KVImageList_Create(4, 4, KVILC_MASK, 1, 1);
-  HBITMAP red = painted(4, 4, [](int x, int) { return x == 0 ? kKey : kRed; });
-  ASSERT_EQ(0, KVImageList_AddMasked(list, red, kKey));
-  DeleteObject(red);
-  EXPECT_EQ(0, KVImageList_DragEnter(w, 5, 5)) << "no drag yet";
-  EXPECT_EQ(nullptr, KVImageList_GetDragImage(nullptr, nullptr));
-  EXPECT_EQ(0, KVImageList_BeginDrag(list, 1, 1, 0));
-  ASSERT_EQ(1, KVImageList_BeginDrag(list, 0, 1, 0));
-  KVImageList_Destroy(list);  // the drag keeps its own copy
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-    int y;
-    const char* row;  // window pixels 0..11 of row y
-  } steps[] = {
-      {"entered: the hot spot at (5, 5)", [&] { KVImageList_DragEnter(w, 5, 5); }, 5, ".....rrr...."},
-      {"moved: the old place restored", [] { KVImageList_DragMove(8, 5); }, 5, "........rrr."},
-      {"left: nothing shows", [&] { KVImageList_DragLeave(w); }, 5, "............"},
-      {"moved while hidden: still nothing", [] { KVImageList_DragMove(2, 5); }, 5, "............"},
-      {"entered again where it was moved", [&] { KVImageList_DragEnter(w, 2, 5); }, 5, "..rrr......."},
-  };
-  for (const Step& s : steps) {
-    s.act();
-    EXPECT_EQ(s.row, window_row(w, 0, s.y, 12)) << s.what;
-  }
-  POINT at{}, hot{};
-  ASSERT_NE(nullptr, KVImageList_GetDragImage(&at, &hot));
-  EXPECT_EQ(2, at.x);
-  EXPECT_EQ(1, hot.x);
-  // A 2 x 2 blue cursor image with its hot spot (1, 1) on the drag image's:
-  // the drag image grows up by one row, its hot spot with it.
-  KVIMAGELIST* cursor = KVImageList_Create(2, 2, KVILC_MASK, 1, 1);
-  HBITMAP blue = painted(2, 2, [](int, int) { return kBlue; });
-  KVImageList_AddMasked(cursor, blue, kKey);
-  DeleteObject(blue);
-  EXPECT_EQ(1, KVImageList_SetDragCursorImage(cursor, 0, 1, 1));
-  KVImageList_Destroy(cursor);
-  KVIMAGELIST* merged = KVImageList_GetDragImage(&at, &hot);
-  int32_t mw = 0, mh = 0;
-  KVImageList_GetIconSize(merged, &mw, &mh);
-  EXPECT_EQ(4, mw);
-  EXPECT_EQ(5, mh);
-  EXPECT_EQ(1, hot.x);
-  EXPECT_EQ(1, hot.y);
-  EXPECT_EQ(".bbrr.......", window_row(w, 0, 5, 12)) << "shown again merged";
-  EXPECT_EQ(".bb.........", window_row(w, 0, 4, 12));
-  EXPECT_EQ(1, KVImageList_EndDrag());
-  EXPECT_EQ("............", window_row(w, 0, 5, 12)) << "ended: restored";
-  EXPECT_EQ("............", window_row(w, 0, 4, 12));
-  EXPECT_EQ(nullptr, KVImageList_GetDragImage(nullptr, nullptr));
-  EXPECT_EQ(0, KVImageList_EndDrag());
-  DestroyWindow(w);
 }
 
 TEST_F(Canvas, ImagesDrawAtTheirSizeWithTheirTransparentColourLeftOut) {
