@@ -7,6 +7,7 @@
 
 #include "fdhooks.h"
 #include "kveclasses.h"
+#include "kvheader.h"
 #include "kvshr.h"
 #include "kvtooltip.h"
 #include "libhooks.h"
@@ -50,6 +51,8 @@ int record_launcher_size(HINSTANCE module) {
 }
 int register_edit_fields(HINSTANCE) { return kveRegisterClasses(); }
 int unregister_edit_fields(HINSTANCE) { return kveUnregisterClasses(0); }
+int register_header(HINSTANCE) { return KVHeader_Register() != 0; }
+int unregister_header(HINSTANCE) { return KVHeader_Unregister(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -69,7 +72,7 @@ struct Step {
 
 // UNFINISHED: the rows without a call wait for their controls: the image
 // browser, the image-list binding, the tab controls, property sheet, colour well, drop-down button,
-// palette, tree view, list view, header and check list.
+// palette, tree view, list view and check list.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
@@ -84,7 +87,7 @@ constexpr Step kSteps[] = {
     {7, "drop-down button", nullptr, Use::kIgnored},
     {7, "KVTreeView32_70", nullptr, Use::kIgnored},
     {7, "KVListView32_70", nullptr, Use::kIgnored},
-    {7, "KVHeader32_70", nullptr, Use::kIgnored},
+    {7, "KVHeader32_70", register_header, Use::kIgnored},
     {7, "KVTooltips16_70", register_tooltip, Use::kIgnored},
     {8, "module instance", store_instance, Use::kIgnored},
     {8, "shell flag", set_shell_flag, Use::kIgnored},
@@ -95,7 +98,7 @@ constexpr Step kSteps[] = {
     {10, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
     {11, "KVEDIT70 and spin", unregister_edit_fields, Use::kIgnored},
     {12, "KVTooltips16_70", unregister_tooltip, Use::kIgnored},
-    {12, "KVHeader32_70", nullptr, Use::kIgnored},
+    {12, "KVHeader32_70", unregister_header, Use::kIgnored},
     {12, "KVListView32_70", nullptr, Use::kIgnored},
     {12, "KVTreeView32_70", nullptr, Use::kIgnored},
     {12, "drop-down button", nullptr, Use::kIgnored},
