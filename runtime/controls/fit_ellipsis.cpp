@@ -1,5 +1,5 @@
 // The longest prefix that fits with "...": a binary search over the byte
-// length, moved back to a character boundary.
+// length, moved back to a character boundary; alignment and the XOR line.
 #include "fit_ellipsis.h"
 
 #include <cstring>
@@ -51,4 +51,26 @@ int fit_ellipsis(HDC dc, const char* text, int width, char* out) {
   memcpy(out, text, kept);
   memcpy(out + kept, kDots, sizeof kDots);
   return kept + 3;
+}
+
+UINT format_align(int fmt) {
+  switch (fmt & 3) {
+    case 1:
+      return DT_RIGHT;
+    case 2:
+      return DT_CENTER;
+    default:
+      return DT_LEFT;
+  }
+}
+
+void xor_line(HWND window, int x, int top, int bottom) {
+  HDC dc = GetDC(window);
+  const int mode = SetROP2(dc, R2_XORPEN);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
+  MoveToEx(dc, x, top, nullptr);
+  LineTo(dc, x, bottom);
+  SelectObject(dc, old);
+  SetROP2(dc, mode);
+  ReleaseDC(window, dc);
 }

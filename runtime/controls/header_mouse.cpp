@@ -2,6 +2,7 @@
 // divider with an XOR line, and the notifications of each.
 #include <algorithm>
 
+#include "fit_ellipsis.h"
 #include "header_local.h"
 
 namespace {
@@ -25,18 +26,6 @@ int button_of(UINT message) {
 void notify_plain(KV_HEADER* hd, UINT code) {
   NMHDR head = {hd->window, (UINT_PTR)GetDlgCtrlID(hd->window), code};
   SendMessageA(GetParent(hd->window), WM_NOTIFY, (WPARAM)(short)head.idFrom, (LPARAM)&head);
-}
-
-// Draws (or, drawn again at the same x, erases) the tracking line.
-void xor_line(KV_HEADER* hd, int x) {
-  HDC dc = GetDC(hd->window);
-  const int mode = SetROP2(dc, R2_XORPEN);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
-  MoveToEx(dc, x, hd->client.top, nullptr);
-  LineTo(dc, x, hd->client.bottom);
-  SelectObject(dc, old);
-  SetROP2(dc, mode);
-  ReleaseDC(hd->window, dc);
 }
 
 int tracked_width(const KV_HEADER* hd, int x) { return std::max(0, x - (int)hd->items[hd->active].rect.left); }
@@ -75,8 +64,8 @@ void double_click(KV_HEADER* hd, POINT at, int button) {
 
 void move(KV_HEADER* hd, POINT at) {
   if (hd->tracking && at.x != hd->line_x) {
-    if (hd->line_x != -1) xor_line(hd, hd->line_x);
-    xor_line(hd, at.x);
+    if (hd->line_x != -1) xor_line(hd->window, hd->line_x, hd->client.top, hd->client.bottom);
+    xor_line(hd->window, at.x, hd->client.top, hd->client.bottom);
     hd->line_x = at.x;
     HDITEMA record = {};
     record.mask = HDI_WIDTH;
@@ -96,7 +85,7 @@ void release(KV_HEADER* hd, POINT at, int button) {
   if (hd->tracking) {
     hd->tracking = 0;
     ReleaseCapture();
-    if (hd->line_x != -1) xor_line(hd, hd->line_x);
+    if (hd->line_x != -1) xor_line(hd->window, hd->line_x, hd->client.top, hd->client.bottom);
     hd->line_x = -1;
     HDITEMA record = {};
     record.mask = HDI_WIDTH;

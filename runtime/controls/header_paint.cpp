@@ -9,17 +9,6 @@
 namespace {
 constexpr int kMarginX = 6, kMarginY = 2;
 
-UINT align_of(int fmt) {
-  switch (fmt & HDF_JUSTIFYMASK) {
-    case HDF_RIGHT:
-      return DT_RIGHT;
-    case HDF_CENTER:
-      return DT_CENTER;
-    default:
-      return DT_LEFT;
-  }
-}
-
 void draw_frame(const KV_HEADER* hd, HDC dc, const RECT& r, bool pressed) {
   if (!(hd->style & HDS_BUTTONS)) {
     osDrawEdge3D(dc, &r, EDGE_ETCHED, BF_RIGHT | BF_BOTTOM | BF_MIDDLE);
@@ -57,7 +46,7 @@ void draw_title(HDC dc, const HDITEMA& it, const RECT& r, bool pressed) {
   char fitted[kFitBuffer];
   const int length = fit_ellipsis(dc, it.pszText, room.right - room.left, fitted);
   const int mode = SetBkMode(dc, TRANSPARENT);
-  DrawTextA(dc, fitted, length, &room, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align_of(it.fmt));
+  DrawTextA(dc, fitted, length, &room, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | format_align(it.fmt));
   SetBkMode(dc, mode);
 }
 

@@ -89,19 +89,13 @@ TEST_F(Header, TitlesAreCopiedAndCutToTheCapacity) {
 }
 
 TEST_F(Header, LayoutAnswersTheFontHeightPlusFour) {
-  HDC dc = GetDC(header_);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-  TEXTMETRICA tm = {};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(header_, dc);
   RECT r = {3, 5, 203, 105};
   WINDOWPOS pos = {};
   HDLAYOUT layout = {&r, &pos};
   EXPECT_EQ(1, SendMessageA(header_, HDM_LAYOUT, 0, (LPARAM)&layout));
   EXPECT_EQ(header_, pos.hwnd);
   EXPECT_EQ(nullptr, pos.hwndInsertAfter);
-  EXPECT_EQ((std::vector<int>{3, 5, 200, tm.tmHeight + 4, (int)(SWP_NOZORDER | SWP_NOACTIVATE)}),
+  EXPECT_EQ((std::vector<int>{3, 5, 200, font_height(header_) + 4, (int)(SWP_NOZORDER | SWP_NOACTIVATE)}),
             (std::vector<int>{pos.x, pos.y, pos.cx, pos.cy, (int)pos.flags}));
   EXPECT_EQ((std::vector<LONG>{3, 5, 203, 105}), (std::vector<LONG>{r.left, r.top, r.right, r.bottom}));
 }

@@ -127,6 +127,16 @@ class ViewsTest : public ::testing::Test {
     kvplat_clock_advance(ms);
     pump();
   }
+  // The height of the stock variable-pitch font the controls start with.
+  static int font_height(HWND window) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return tm.tmHeight;
+  }
   std::vector<UINT> codes() const {
     std::vector<UINT> c;
     for (const Note& n : notes_) c.push_back(n.code);
