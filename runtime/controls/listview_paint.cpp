@@ -85,8 +85,16 @@ void draw_icon_label(const Paint& p, const char* text, RECT r) {
   SIZE x = {};
   GetTextExtentPoint32A(p.dc, "X", 1, &x);
   const int lines = std::max(1, (int)(r.bottom - r.top) / std::max(1, (int)x.cy));
+  // Cut to the room of the lines on one line; where the breaks between words
+  // waste room and the cut text still needs more lines, cut it shorter, so
+  // that the last line shown ends in "...".
   char cut[kFitBuffer];
-  fit_ellipsis(p.dc, text, (lv->spacing_x - 6) * lines, cut);
+  for (int width = (lv->spacing_x - 6) * lines; width > 0; width -= 4) {
+    fit_ellipsis(p.dc, text, width, cut);
+    RECT need = {0, 0, lv->spacing_x - 4, 0};
+    DrawTextA(p.dc, cut, -1, &need, wrap | DT_CALCRECT);
+    if (need.bottom - need.top <= r.bottom - r.top) break;
+  }
   DrawTextA(p.dc, cut, -1, &r, wrap);
 }
 
