@@ -12,10 +12,16 @@ constexpr int kWheelNotch = 120;
 int width_of(const RECT& r) { return r.right - r.left; }
 int height_of(const RECT& r) { return r.bottom - r.top; }
 
+// The view bounds united with what the item area shows at the origin. The
+// item area starts below the report header, whose strip of the bounds is
+// no content to scroll: the bounds are taken from the area's top.
 RECT content(const KV_LISTVIEW* lv, int width, int height) {
   const RECT seen = {lv->origin.x, lv->origin.y, lv->origin.x + width, lv->origin.y + height};
+  RECT rows = lv->bounds;
+  rows.top = std::max(rows.top, lv->area.top);
+  OffsetRect(&rows, 0, -lv->area.top);
   RECT c;
-  UnionRect(&c, &lv->bounds, &seen);
+  UnionRect(&c, &rows, &seen);
   return c;
 }
 

@@ -584,3 +584,181 @@ TEST_F(ListView, HundredListsComeAndGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListView, SmallIconPositionsConvertToIconUnits) {
+  remake(LVS_SMALLICON);
+  insert(0, "a");
+  insert(1, "b");
+  const LRESULT icon = send(LVM_GETITEMSPACING, 0), small = send(LVM_GETITEMSPACING, 1);
+  const int sx = LOWORD(icon), sy = HIWORD(icon), w = LOWORD(small), h = HIWORD(small);
+  ASSERT_GT(w, 0);
+  ASSERT_GT(h, 0);
+  struct Case {
+    POINT given;
+  };
+  for (const Case& c : {Case{{100, 40}}, Case{{0, 0}}, Case{{37, 91}}}) {
+    SCOPED_TRACE(c.given.x);
+    EXPECT_EQ(1, send(LVM_SETITEMPOSITION32, 1, (LPARAM)&c.given));
+    POINT at = {};
+    send(LVM_GETITEMPOSITION, 1, (LPARAM)&at);
+    // Stored in icon units, shown back in small-icon units: the icon sits
+    // after the 1-pixel state image.
+    const int x = c.given.x * sx / w * w / sx, y = c.given.y * sy / h * h / sy;
+    EXPECT_EQ((std::vector<LONG>{std::max(0, x - 1) + 1, y}), (std::vector<LONG>{at.x, at.y}));
+  }
+}
+
+TEST_F(ListView, ArrangesInRowsColumnsAndOnTheGrid) {
+  remake(LVS_ICON, 250, 400);
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0)), sy = HIWORD(send(LVM_GETITEMSPACING, 0));
+  const int room_w = 250 - GetSystemMetrics(SM_CXVSCROLL), room_h = 400 - GetSystemMetrics(SM_CYHSCROLL);
+  for (int i = 0; i < 5; ++i) insert(i, "Item");
+  auto position = [&](int i) {
+    POINT p = {};
+    send(LVM_GETITEMPOSITION, i, (LPARAM)&p);
+    return std::vector<LONG>{p.x, p.y};
+  };
+  struct Case {
+    int code;
+    bool rows;
+  };
+  for (const Case& c : {Case{LVA_ALIGNTOP, true}, Case{LVA_ALIGNLEFT, false}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(1, send(LVM_ARRANGE, c.code));
+    int x = 0, y = 2;
+    for (int i = 0; i < 5; ++i) {
+      if (i > 0) {
+        if (c.rows) {
+          x += sx;
+          if (x + sx > room_w) x = 0, y += sy;
+        } else {
+          y += sy;
+          if (y + sy > room_h) y = 2, x += sx;
+        }
+      }
+      EXPECT_EQ((std::vector<LONG>{x + (sx - 1) / 2, y}), position(i)) << i;
+    }
+  }
+  EXPECT_EQ(0, send(LVM_ARRANGE, 3)) << "no such code";
+  // Snapping moves a stored position to the nearest grid point.
+  send(LVM_SETITEMPOSITION, 0, MAKELPARAM(sx * 2 + sx / 3 + (sx - 1) / 2, sy + sy * 2 / 3 + 2));
+  EXPECT_EQ(1, send(LVM_ARRANGE, LVA_SNAPTOGRID));
+  EXPECT_EQ((std::vector<LONG>{2 * sx + (sx - 1) / 2, 2 * sy + 2}), position(0));
+  RECT view = {};
+  send(LVM_GETVIEWRECT, 0, (LPARAM)&view);
+  EXPECT_EQ(0, view.right % sx) << "the bounds grow in steps of the spacing";
+  EXPECT_EQ(0, view.bottom % sy);
+}
+
+TEST_F(ListView, ScrollBarsFollowTheContent) {
+  column(0, 100);
+  struct Case {
+    int rows;
+    int column_width;
+    bool vertical, horizontal;
+  };
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  const int fit = (kHeight - header) / row;
+  const Case cases[] = {
+      {fit, 100, false, false},
+      {fit + 1, 100, true, false},
+      {1, kWidth + 1, false, true},
+      {fit, kWidth + 1, true, true},  // the horizontal bar takes room: the rows no longer fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    send(LVM_DELETEALLITEMS);
+    send(LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(c.column_width, 0));
+    for (int i = 0; i < c.rows; ++i) insert(i, "Row");
+    paint();
+    paint();
+    const DWORD style = (DWORD)GetWindowLongA(list_, GWL_STYLE);
+    EXPECT_EQ(c.vertical, (style & WS_VSCROLL) != 0);
+    EXPECT_EQ(c.horizontal, (style & WS_HSCROLL) != 0);
+    RECT client;
+    GetClientRect(list_, &client);
+    EXPECT_EQ(kWidth - (c.vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0), client.right) << "a bar takes client room";
+  }
+}
+
+TEST_F(ListView, ScrollRequestsStayInTheRange) {
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  const int row = (int)extent("Sample").cy;
+  EXPECT_EQ(1, send(LVM_SCROLL, 0, 3 * row));
+  LVHITTESTINFO hit = {{20, font_height() + 4 + 1}, 0, 0};
+  EXPECT_EQ(3, send(LVM_HITTEST, 0, (LPARAM)&hit));
+  send(LVM_SCROLL, 0, 100000);
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(list_, SB_VERT, &si);
+  EXPECT_EQ(si.nMax - (int)si.nPage + 1, si.nPos) << "clamped to the last page";
+  EXPECT_EQ(1, send(WM_VSCROLL, SB_TOP));
+  EXPECT_EQ(0, send(WM_VSCROLL, SB_LINEUP)) << "nothing to move";
+  EXPECT_EQ(1, send(WM_VSCROLL, SB_LINEDOWN));
+  hit = LVHITTESTINFO{{20, font_height() + 4 + 1}, 0, 0};
+  EXPECT_EQ(1, send(LVM_HITTEST, 0, (LPARAM)&hit)) << "a line is a row";
+  EXPECT_EQ(1, send(LVM_ENSUREVISIBLE, 39, FALSE));
+  RECT r = {LVIR_LABEL, 0, 0, 0};
+  send(LVM_GETITEMRECT, 39, (LPARAM)&r);
+  RECT client;
+  GetClientRect(list_, &client);
+  EXPECT_LE(r.bottom, client.bottom);
+  EXPECT_GE(r.top, font_height() + 4);
+}
+
+TEST_F(ListView, HeaderDividerDragAndClicksReachTheColumns) {
+  column(0, 60, "One");
+  column(1, 60, "Two");
+  insert(0, "a very long label indeed");
+  paint();
+  HWND h = GetDlgItem(list_, 1003);
+  ASSERT_NE(nullptr, h);
+  const int y = 5;
+  move_to(58, y);
+  button(KVPLAT_MOUSE_LEFT, true);
+  move_to(90, y);
+  button(KVPLAT_MOUSE_LEFT, false);
+  EXPECT_EQ(90, send(LVM_GETCOLUMNWIDTH, 0)) << "the header's new width goes to the column";
+  paint();
+  notes_.clear();
+  click(120, y);
+  EXPECT_EQ((std::vector<Note>{{LVN_COLUMNCLICK, -1, 1, 0, 0}}), notes_of(LVN_COLUMNCLICK));
+  advance(1000);
+  // A double click on the divider sizes the column to its widest text + 12.
+  const int widest = (int)send(LVM_GETSTRINGWIDTHA, 0, (LPARAM) "a very long label indeed");
+  click(88, y);
+  click(88, y);
+  EXPECT_EQ(widest + 12, send(LVM_GETCOLUMNWIDTH, 0));
+  // The header is rebuilt at the next layout with the columns as they are.
+  column(2, 33, "Three");
+  paint();
+  EXPECT_EQ(3, SendMessageA(h, HDM_GETITEMCOUNT, 0, 0));
+  HDITEMA it = {};
+  it.mask = HDI_WIDTH;
+  SendMessageA(h, HDM_GETITEMA, 2, (LPARAM)&it);
+  EXPECT_EQ(33, it.cxy);
+}
+
+TEST_F(ListView, ViewChangesHideTheHeaderAndResetTheOrigin) {
+  column(0, 60);
+  insert(0, "a");
+  paint();
+  HWND h = GetDlgItem(list_, 1003);
+  ASSERT_TRUE(IsWindowVisible(h));
+  const DWORD old_style = (DWORD)GetWindowLongA(list_, GWL_STYLE);
+  const DWORD icons = (old_style & ~LVS_TYPEMASK) | LVS_ICON;
+  SetWindowLongA(list_, GWL_STYLE, (LONG)icons);
+  STYLESTRUCT change = {old_style, icons};
+  send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+  EXPECT_FALSE(IsWindowVisible(h));
+  POINT origin = {1, 1};
+  EXPECT_EQ(1, send(LVM_GETORIGIN, 0, (LPARAM)&origin));
+  EXPECT_EQ((std::vector<LONG>{0, 0}), (std::vector<LONG>{origin.x, origin.y}));
+}
+
+}  // namespace
