@@ -260,4 +260,36 @@ TEST_F(Header, DividerCursorsAreSharedByEveryHeader) {
   DestroyWindow(second);
 }
 
+TEST_F(Header, OwnerDrawnItemsAreDrawnByTheParent) {
+  insert(0, 40, "plain");
+  HDITEMA it = {};
+  it.mask = HDI_WIDTH | HDI_FORMAT | HDI_LPARAM;
+  it.cxy = 50;
+  it.fmt = HDF_OWNERDRAW;
+  it.lParam = 77;
+  SendMessageA(header_, HDM_INSERTITEMA, 1, (LPARAM)&it);
+  std::vector<DRAWITEMSTRUCT> drawn;
+  drawn_ = &drawn;
+  paint();
+  ASSERT_FALSE(drawn.empty());
+  const DRAWITEMSTRUCT d = drawn.back();
+  for (const DRAWITEMSTRUCT& each : drawn) EXPECT_EQ(1u, each.itemID) << "only the owner-drawn item";
+  EXPECT_EQ((std::vector<UINT>{ODT_HEADER, 7, 1, ODA_DRAWENTIRE, 0}),
+            (std::vector<UINT>{d.CtlType, d.CtlID, d.itemID, d.itemAction, d.itemState}));
+  EXPECT_EQ(header_, d.hwndItem);
+  EXPECT_EQ((std::vector<LONG>{40, 0, 90, kHeight}),
+            (std::vector<LONG>{d.rcItem.left, d.rcItem.top, d.rcItem.right, d.rcItem.bottom}));
+  EXPECT_EQ(77u, d.itemData);
+  drawn.clear();
+  move_to(kLeft + 60, kTop + 5);
+  button(KVPLAT_MOUSE_LEFT, true);
+  ASSERT_EQ(1u, drawn.size()) << "drawn pressed at once";
+  EXPECT_EQ((UINT)ODS_SELECTED, drawn[0].itemState);
+  move_to(kLeft + 200, kTop + 5);
+  ASSERT_EQ(2u, drawn.size()) << "drawn again when the mouse leaves it";
+  EXPECT_EQ(0u, drawn[1].itemState);
+  button(KVPLAT_MOUSE_LEFT, false);
+  drawn_ = nullptr;
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "kvheader.h"
+#include "kvimagelist.h"
 #include "kvlistview.h"
+#include "kvplat_version.h"
 #include "views_fixture.h"
 
 namespace {
@@ -759,6 +761,155 @@ TEST_F(ListView, ViewChangesHideTheHeaderAndResetTheOrigin) {
   POINT origin = {1, 1};
   EXPECT_EQ(1, send(LVM_GETORIGIN, 0, (LPARAM)&origin));
   EXPECT_EQ((std::vector<LONG>{0, 0}), (std::vector<LONG>{origin.x, origin.y}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, IconLabelsWrapUnderTheirIcons) {
+  const int sx = 1 - GetSystemMetrics(SM_CXICON) + GetSystemMetrics(SM_CXICONSPACING);
+  const int sy = 1 - GetSystemMetrics(SM_CYICON) + GetSystemMetrics(SM_CYICONSPACING);
+  const std::string very_long(80, 'w');
+  struct Case {
+    const char* label;
+    DWORD style;
+  };
+  const Case cases[] = {{"Short", 0}, {"two words", 0}, {very_long.c_str(), 0}, {"", 0}, {"no wrap here", LVS_NOLABELWRAP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    remake(LVS_ICON | c.style, 300, 300);
+    insert(0, c.label);
+    HDC dc = GetDC(list_);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    RECT wrapped = {0, 0, sx - 4, 0};
+    DrawTextA(dc, c.label, -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_CENTER);
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    const SIZE one = extent(c.label), x = extent("X");
+    int w = 0, h = 0;
+    if (*c.label == 0)
+      w = sx, h = x.cy;
+    else if (c.style & LVS_NOLABELWRAP)
+      w = one.cx + 4, h = one.cy;
+    else if (1 + wrapped.bottom + 8 <= sy)
+      w = wrapped.right + 4, h = wrapped.bottom;
+    else
+      w = sx - 4, h = sy - 1 - 8;
+    const int icon_left = (sx - 1) / 2, icon_top = 2;
+    const int left = icon_left + 1 / 2 - w / 2, top = icon_top + 1 + 4;
+    EXPECT_EQ((std::vector<LONG>{left, top, left + w, top + h}), as_vector(item_rect(0, LVIR_LABEL)));
+  }
+}
+
+TEST_F(ListView, RedrawOffHoldsLayoutAndScrolling) {
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  send(WM_SETREDRAW, FALSE);
+  EXPECT_EQ(1, send(LVM_ENSUREVISIBLE, 39, FALSE));
+  EXPECT_EQ(0, send(WM_VSCROLL, SB_LINEDOWN));
+  LVHITTESTINFO hit = {{20, font_height() + 4 + 1}, 0, 0};
+  EXPECT_EQ(0, send(LVM_HITTEST, 0, (LPARAM)&hit)) << "nothing scrolled";
+  send(WM_SETREDRAW, TRUE);
+  EXPECT_EQ(1, send(WM_VSCROLL, SB_LINEDOWN));
+}
+
+TEST_F(ListView, WheelWithKeysOrTheMiddleButton) {
+  remake(LVS_LIST);
+  for (int i = 0; i < 200; ++i) insert(i, "Item");
+  paint();
+  SetFocus(list_);
+  auto origin_x = [&] { return GetScrollPos(list_, SB_HORZ); };
+  kvplat_input_key(VK_CONTROL, TRUE);
+  kvplat_input_mouse_wheel(-120);
+  pump();
+  kvplat_input_key(VK_CONTROL, FALSE);
+  pump();
+  EXPECT_EQ(0, origin_x()) << "a key held: no scrolling";
+  move_to(50, 50);
+  button(KVPLAT_MOUSE_MIDDLE, true);
+  kvplat_input_mouse_wheel(-120);
+  pump();
+  button(KVPLAT_MOUSE_MIDDLE, false);
+  EXPECT_GT(origin_x(), 0) << "the middle button turns the wheel sideways";
+}
+
+TEST_F(ListView, LabelEditorVetoGrowthAndRequest) {
+  column(0, 200);
+  insert(0, "Text");
+  paint();
+  answers_[LVN_BEGINLABELEDITA] = 1;
+  EXPECT_EQ(0, send(LVM_EDITLABELA, 0));
+  EXPECT_EQ(nullptr, GetDlgItem(list_, 1002)) << "the vetoed editor is gone";
+  answers_.clear();
+  EXPECT_EQ(0, send(LVM_EDITLABELA, 3));
+  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(edit, (HWND)send(LVM_GETEDITCONTROL));
+  SetWindowTextA(edit, "A much longer text");
+  RECT r;
+  GetWindowRect(edit, &r);
+  EXPECT_EQ(send(LVM_GETSTRINGWIDTHA, 0, (LPARAM) "A much longer text") + 20, r.right - r.left) << "grows with its text";
+  SetFocus(parent_);
+  pump();
+  EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "losing the focus ends editing";
+  EXPECT_EQ(1u, notes_of(LVN_ENDLABELEDITA).size());
+}
+
+TEST_F(ListView, DragImageCoversIconLabelAndState) {
+  remake(LVS_REPORT);
+  column(0, 120);
+  insert(0, "Drag me");
+  paint();
+  POINT at = {-1, -1};
+  KVIMAGELIST* image = (KVIMAGELIST*)send(LVM_CREATEDRAGIMAGE, 0, (LPARAM)&at);
+  ASSERT_NE(nullptr, image);
+  int32_t w = 0, h = 0;
+  KVImageList_GetIconSize(image, &w, &h);
+  const RECT label = item_rect(0, LVIR_LABEL);
+  EXPECT_EQ((std::vector<LONG>{0, label.top}), (std::vector<LONG>{at.x, at.y})) << "the state image's corner";
+  EXPECT_EQ(label.right, w);
+  EXPECT_EQ(label.bottom - label.top, h);
+  KVImageList_Destroy(image);
+  EXPECT_EQ(0, send(LVM_CREATEDRAGIMAGE, 1, (LPARAM)&at));
+}
+
+// The old shell: scroll ranges without pages, and the label editor's wider
+// margins.
+class OldShellListView : public ListView {
+ protected:
+  void SetUp() override {
+    kvplat_set_major_version(3);
+    ListView::SetUp();
+  }
+  void TearDown() override {
+    ListView::TearDown();
+    kvplat_set_major_version(0);
+  }
+};
+
+TEST_F(OldShellListView, ScrollRangesAndEditorMargins) {
+  ASSERT_EQ(0, KVSHR_NewShell);
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  int low = -1, high = -1;
+  GetScrollRange(list_, SB_VERT, &low, &high);
+  RECT client;
+  GetClientRect(list_, &client);
+  EXPECT_EQ(0, low);
+  EXPECT_EQ(40 * row + (kHeight - header) % row - (client.bottom - header), high) << "the range ends a page early";
+  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
+  ASSERT_NE(nullptr, edit);
+  RECT r;
+  GetWindowRect(edit, &r);
+  const RECT label = item_rect(0, LVIR_LABEL);
+  EXPECT_EQ(label.bottom - label.top + 4, r.bottom - r.top) << "begun 2 pixels above and below";
+  SetWindowTextA(edit, "Rows");
+  GetWindowRect(edit, &r);
+  EXPECT_EQ(label.bottom - label.top + 8, r.bottom - r.top) << "grown 4 pixels above and below";
 }
 
 }  // namespace

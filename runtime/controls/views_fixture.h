@@ -42,6 +42,10 @@ class ViewsTest : public ::testing::Test {
   static LRESULT CALLBACK parent_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     ViewsTest* t = current();
     if (m == WM_NOTIFY && t != nullptr) return t->on_notify((NMHDR*)lp);
+    if (m == WM_DRAWITEM && t != nullptr && t->drawn_ != nullptr) {
+      t->drawn_->push_back(*(const DRAWITEMSTRUCT*)lp);
+      return TRUE;
+    }
     if (m == WM_ERASEBKGND) {
       RECT r;
       GetClientRect(w, &r);
@@ -147,6 +151,8 @@ class ViewsTest : public ::testing::Test {
   HWND parent_ = nullptr;
   std::vector<Note> notes_;
   std::map<UINT, LRESULT> answers_;
+  // Where WM_DRAWITEM records go, when a test asks for them.
+  std::vector<DRAWITEMSTRUCT>* drawn_ = nullptr;
   // Runs before the answer table; answering true uses *result.
   std::function<bool(NMHDR*, LRESULT*)> on_note_;
 };
