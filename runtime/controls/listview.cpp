@@ -151,7 +151,10 @@ LRESULT size_changed(KV_LISTVIEW* lv, WPARAM kind, int width, int height) {
 
 void focus_changed(KV_LISTVIEW* lv, bool gained) {
   lv_notify_plain(lv, gained ? NM_SETFOCUS : NM_KILLFOCUS);
-  if (gained && lv->focused < 0 && lv->count > 0) lv->focused = 0;
+  if (gained && lv->focused < 0 && lv->count > 0) {
+    lv->focused = 0;
+    lv->items[0].item.state |= LVIS_FOCUSED;
+  }
   lv->has_focus = gained;
   if (lv_valid(lv, lv->focused)) lv_invalidate_item(lv, lv->focused);
 }
@@ -327,8 +330,8 @@ LRESULT dispatch(KV_LISTVIEW* lv, UINT message, WPARAM wparam, LPARAM lparam) {
       lv_char(lv, (char)wparam);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wparam) == kEditId && (HWND)lparam == lv->edit && lv->edit != nullptr) {
-        lv_edit_command(lv, wparam, lparam);
+      if (LOWORD(wparam) == kEditId) {
+        if (lv->edit != nullptr && (HWND)lparam == lv->edit) lv_edit_command(lv, wparam, lparam);
         if (HIWORD(wparam) == EN_KILLFOCUS) return 0;
       }
       return SendMessageA(GetParent(lv->window), WM_COMMAND, wparam, lparam);

@@ -61,17 +61,12 @@ void arrange_cells(KV_LISTVIEW* lv, bool rows) {
 }
 
 void snap_to_grid(KV_LISTVIEW* lv) {
-  const bool icon = lv_view(lv) == LVS_ICON;
   RECT bounds = {0, 0, 0, 0};
   for (int i = 0; i < lv->count; ++i) {
     KV_LVITEM& it = lv->items[i];
     if (!it.sized) lv_size_item(lv, i);
     it.pos = POINT{round_to(it.pos.x, lv->spacing_x), round_to(it.pos.y, lv->spacing_y)};
-    if (icon)
-      lv_place_item(lv, i, it.pos.x + (lv->spacing_x - lv->normal_cx) / 2, it.pos.y + 2);
-    else
-      lv_place_item(lv, i, lv->spacing_x ? it.pos.x * lv->small_w / lv->spacing_x : it.pos.x,
-                    lv->spacing_y ? it.pos.y * lv->small_h / lv->spacing_y : it.pos.y);
+    lv_place_stored(lv, i);
     while (bounds.right < it.icon.right || bounds.right < it.label.right) bounds.right += lv->spacing_x;
     while (bounds.bottom < it.icon.bottom || bounds.bottom < it.label.bottom) bounds.bottom += lv->spacing_y;
   }

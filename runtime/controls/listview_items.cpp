@@ -34,7 +34,7 @@ void text_changed(KV_LISTVIEW* lv, int index) {
   if (lv_icon_views(lv) && !(lv->style & LVS_AUTOARRANGE) && placed && !lv->layout_needed) {
     lv_invalidate_item(lv, index);
     lv_size_item(lv, index);
-    lv_place_item(lv, index, it.icon.left, it.icon.top);
+    lv_place_stored(lv, index);
     lv_invalidate_item(lv, index);
   } else {
     lv_due(lv);

@@ -111,12 +111,7 @@ void stored_layout(KV_LISTVIEW* lv) {
   place_unplaced(lv);
   RECT bounds = {};
   for (int i = 0; i < lv->count; ++i) {
-    const POINT p = lv->items[i].pos;
-    if (lv_view(lv) == LVS_ICON)
-      lv_place_item(lv, i, p.x + (lv->spacing_x - lv->normal_cx) / 2, p.y + 2);
-    else
-      lv_place_item(lv, i, lv->spacing_x ? p.x * lv->small_w / lv->spacing_x : p.x,
-                    lv->spacing_y ? p.y * lv->small_h / lv->spacing_y : p.y);
+    lv_place_stored(lv, i);
     if (i == 0)
       bounds = RECT{lv->items[0].icon.left, lv->items[0].icon.top, lv->items[0].icon.left, lv->items[0].icon.top};
     union_item(lv->items[i], bounds);
@@ -246,6 +241,15 @@ void lv_place_item(KV_LISTVIEW* lv, int index, int x, int y) {
     narrow(it.icon, limit);
     narrow(it.label, limit);
   }
+}
+
+void lv_place_stored(KV_LISTVIEW* lv, int index) {
+  const POINT p = lv->items[index].pos;
+  if (lv_view(lv) == LVS_ICON)
+    lv_place_item(lv, index, p.x + (lv->spacing_x - lv->normal_cx) / 2, p.y + 2);
+  else
+    lv_place_item(lv, index, lv->spacing_x ? p.x * lv->small_w / lv->spacing_x : p.x,
+                  lv->spacing_y ? p.y * lv->small_h / lv->spacing_y : p.y);
 }
 
 void lv_forget_sizes(KV_LISTVIEW* lv) {

@@ -119,6 +119,8 @@ void lv_style_changed(KV_LISTVIEW* lv, DWORD style);
 void lv_metrics(KV_LISTVIEW* lv);
 void lv_size_item(KV_LISTVIEW* lv, int index);
 void lv_place_item(KV_LISTVIEW* lv, int index, int x, int y);
+// Places an icon-view item at its stored position.
+void lv_place_stored(KV_LISTVIEW* lv, int index);
 void lv_forget_sizes(KV_LISTVIEW* lv);
 void lv_layout(KV_LISTVIEW* lv);
 void lv_due(KV_LISTVIEW* lv);

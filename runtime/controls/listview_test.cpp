@@ -851,9 +851,12 @@ TEST_F(ListView, LabelEditorVetoGrowthAndRequest) {
   RECT r;
   GetWindowRect(edit, &r);
   EXPECT_EQ(send(LVM_GETSTRINGWIDTHA, 0, (LPARAM) "A much longer text") + 20, r.right - r.left) << "grows with its text";
+  commands_.clear();
+  SetWindowTextA(edit, "Changed");
   SetFocus(parent_);
   pump();
   EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "losing the focus ends editing";
+  EXPECT_EQ((std::vector<WORD>{EN_UPDATE, EN_CHANGE}), commands_) << "the editor's commands but its loss of focus";
   EXPECT_EQ(1u, notes_of(LVN_ENDLABELEDITA).size());
 }
 

@@ -42,6 +42,7 @@ class ViewsTest : public ::testing::Test {
   static LRESULT CALLBACK parent_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     ViewsTest* t = current();
     if (m == WM_NOTIFY && t != nullptr) return t->on_notify((NMHDR*)lp);
+    if (m == WM_COMMAND && t != nullptr) t->commands_.push_back(HIWORD(wp));
     if (m == WM_DRAWITEM && t != nullptr && t->drawn_ != nullptr) {
       t->drawn_->push_back(*(const DRAWITEMSTRUCT*)lp);
       return TRUE;
@@ -151,6 +152,8 @@ class ViewsTest : public ::testing::Test {
   HWND parent_ = nullptr;
   std::vector<Note> notes_;
   std::map<UINT, LRESULT> answers_;
+  // The notification codes of the WM_COMMAND messages the parent got.
+  std::vector<WORD> commands_;
   // Where WM_DRAWITEM records go, when a test asks for them.
   std::vector<DRAWITEMSTRUCT>* drawn_ = nullptr;
   // Runs before the answer table; answering true uses *result.
