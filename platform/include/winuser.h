@@ -139,6 +139,13 @@ typedef struct tagNMHDR {
   UINT code;
 } NMHDR, *LPNMHDR;
 
+/* WM_STYLECHANGING and WM_STYLECHANGED: the old and new styles (wParam
+ * GWL_STYLE or GWL_EXSTYLE). */
+typedef struct tagSTYLESTRUCT {
+  DWORD styleOld;
+  DWORD styleNew;
+} STYLESTRUCT, *LPSTYLESTRUCT;
+
 
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 
