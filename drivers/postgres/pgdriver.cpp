@@ -396,7 +396,9 @@ void select_info(DBI_TRANSACTION* t, Block* b) {
   Stmt* s = b->current;
   if (!s || !s->desc) return own_failure(t, kMsgNoStatement);
   auto* info = ptr<DBI_SELECT_INFO>(t->selbuf1);
-  const DWORD n = std::min<DWORD>(t->selbuf2, (DWORD)PQnfields(s->desc));
+  // The block's words lie unaligned: read by value.
+  const DWORD asked = t->selbuf2, columns = (DWORD)PQnfields(s->desc);
+  const DWORD n = asked < columns ? asked : columns;
   for (DWORD i = 0; i < n; ++i) {
     const Oid type = PQftype(s->desc, (int)i);
     info[i].described = pgdrv::column_type(type);
