@@ -532,6 +532,8 @@ TEST_F(IconTest, IconsAndCursorsOfDevicePlanesDrawTheirMasks) {
           << b.what;
     }
   }
+}
+
 TEST_F(IconTest, TheCheckBoxBitmapHoldsTwelveMarksInTheirStates) {
   HBITMAP boxes = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES));
   ASSERT_NE(nullptr, boxes);
