@@ -310,6 +310,7 @@ TEST_F(ListView, ClicksChangeTheSelectionWithNotifications) {
   notes_.clear();
   click(20, row_y(3));
   kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
   const UINT sf = LVIS_SELECTED | LVIS_FOCUSED;
   // Shift: the focus moves from 1 to 3, then the range 1..3 is selected.
   const std::vector<Note> shift = {
@@ -325,6 +326,7 @@ TEST_F(ListView, ClicksChangeTheSelectionWithNotifications) {
   notes_.clear();
   click(20, row_y(2));
   kvplat_input_key(VK_CONTROL, FALSE);
+  pump();
   // Ctrl: the toggle acts at the release; a selected item loses only its selection.
   EXPECT_EQ((std::vector<Note>{{NM_CLICK, -1, -1, -1, 0},
                                {LVN_ITEMCHANGING, 2, 0, 0, LVIS_SELECTED},
@@ -497,6 +499,7 @@ TEST_F(ListView, KeysMoveTheFocusAndShiftHomeSelectsToTheFirst) {
   kvplat_input_key(VK_SHIFT, TRUE);
   key(VK_HOME);
   kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
   EXPECT_EQ(0, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
   EXPECT_EQ(4, send(LVM_GETSELECTEDCOUNT));
   EXPECT_EQ(0u, state(4) & LVIS_SELECTED);
@@ -913,6 +916,119 @@ TEST_F(OldShellListView, ScrollRangesAndEditorMargins) {
   SetWindowTextA(edit, "Rows");
   GetWindowRect(edit, &r);
   EXPECT_EQ(label.bottom - label.top + 8, r.bottom - r.top) << "grown 4 pixels above and below";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, FindsByValueTextPrefixAndNearness) {
+  remake(LVS_ICON, 400, 300);
+  const char* labels[] = {"Apple", "apricot", "Banana", "apple"};
+  for (int i = 0; i < 4; ++i) insert(i, labels[i], 10 * i);
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  struct Case {
+    const char* what;
+    int start;
+    UINT flags;
+    const char* text;
+    LPARAM value;
+    POINT pt;
+    UINT vk;
+    LRESULT found;
+  };
+  const Case cases[] = {
+      {"value", -1, LVFI_PARAM, nullptr, 20, {}, 0, 2},
+      {"value not after the start", 2, LVFI_PARAM, nullptr, 20, {}, 0, -1},
+      {"value wrapping round", 2, LVFI_PARAM | LVFI_WRAP, nullptr, 10, {}, 0, 1},
+      {"text ignoring case", -1, LVFI_STRING, "APPLE", 0, {}, 0, 0},
+      {"text after the start", 0, LVFI_STRING, "apple", 0, {}, 0, 3},
+      {"prefix", 0, LVFI_STRING | LVFI_PARTIAL, "ap", 0, {}, 0, 1},
+      {"whole text only", -1, LVFI_STRING, "ap", 0, {}, 0, -1},
+      {"nearest to the right", -1, LVFI_NEARESTXY, nullptr, 0, {sx + (sx - 1) / 2, 10}, VK_RIGHT, 2},
+      {"nearest to the left", -1, LVFI_NEARESTXY, nullptr, 0, {sx + (sx - 1) / 2, 10}, VK_LEFT, 0},
+      {"nearest below", -1, LVFI_NEARESTXY, nullptr, 0, {sx + (sx - 1) / 2, 1}, VK_DOWN, 1},
+      {"no such direction", -1, LVFI_NEARESTXY, nullptr, 0, {sx + 5, 10}, VK_HOME, -1},
+      {"bad start", 4, LVFI_PARAM, nullptr, 0, {}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    LVFINDINFOA find = {c.flags, c.text, c.value, c.pt, c.vk};
+    EXPECT_EQ(c.found, send(LVM_FINDITEMA, (WPARAM)c.start, (LPARAM)&find)) << c.what;
+  }
+}
+
+TEST_F(ListView, NextItemsByStateAndDirection) {
+  remake(LVS_ICON, 400, 300);
+  for (int i = 0; i < 12; ++i) insert(i, "Item");  // two rows of grid cells at this width
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  const int per_row = (400 - GetSystemMetrics(SM_CXVSCROLL)) / sx;
+  ASSERT_LT(per_row, 12);
+  LVITEMA sel = {};
+  sel.stateMask = sel.state = LVIS_SELECTED;
+  send(LVM_SETITEMSTATE, per_row + 1, (LPARAM)&sel);
+  struct Case {
+    int start;
+    UINT flags;
+    LRESULT next;
+  };
+  const Case cases[] = {
+      {-1, LVNI_ALL, 0},
+      {0, LVNI_ALL, 1},
+      {-1, LVNI_SELECTED, per_row + 1},
+      {per_row + 1, LVNI_SELECTED, -1},
+      {1, LVNI_TORIGHT, 2},
+      {1, LVNI_TOLEFT, 0},
+      {1, LVNI_BELOW, 1 + per_row},
+      {1 + per_row, LVNI_ABOVE, 1},
+      {0, LVNI_ABOVE, -1},
+      {0, LVNI_BELOW | LVNI_SELECTED, per_row + 1},
+      {2, LVNI_ABOVE | LVNI_SELECTED, -1},
+      {-2, LVNI_ALL, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.next, send(LVM_GETNEXTITEM, (WPARAM)c.start, c.flags)) << c.start << " " << c.flags;
+}
+
+TEST_F(ListView, PageDownGoesToTheLastWhollyVisibleRow) {
+  column(0, 100);
+  for (int i = 0; i < 50; ++i) insert(i, "Row");
+  paint();
+  SetFocus(list_);
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  const int visible = (kHeight - header) / row;
+  ASSERT_GE(GetKeyState(VK_SHIFT), 0);
+  key(VK_NEXT);
+  EXPECT_EQ(visible - 1, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+  EXPECT_EQ(1, send(LVM_GETSELECTEDCOUNT));
+  key(VK_NEXT);
+  const LRESULT second = send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED);
+  EXPECT_GT(second, visible - 1) << "the next page scrolls";
+  RECT r = item_rect((int)second, LVIR_LABEL);
+  EXPECT_LE(r.bottom, kHeight) << "and the focused row is in view";
+  key(VK_END);
+  EXPECT_EQ(49, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+}
+
+TEST_F(ListView, HeaderTrackingDrawsALineOverTheRows) {
+  column(0, 60, "One");
+  for (int i = 0; i < 10; ++i) insert(i, "Row");
+  paint();
+  auto pixel = [&](int x, int y) {
+    HDC dc = GetDC(list_);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(list_, dc);
+    return c;
+  };
+  const int y = font_height() + 4 + 40;
+  const COLORREF before = pixel(150, y);
+  move_to(58, 5);
+  button(KVPLAT_MOUSE_LEFT, true);
+  move_to(150, 5);
+  EXPECT_NE(before, pixel(150, y)) << "the line crosses the rows";
+  move_to(170, 5);
+  EXPECT_EQ(before, pixel(150, y)) << "and moves";
+  button(KVPLAT_MOUSE_LEFT, false);
+  EXPECT_EQ(170, send(LVM_GETCOLUMNWIDTH, 0));
 }
 
 }  // namespace
