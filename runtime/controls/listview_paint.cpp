@@ -170,7 +170,12 @@ void draw_items(Paint& p) {
 
 void lv_paint(KV_LISTVIEW* lv) {
   const DWORD style = (DWORD)GetWindowLongA(lv->window, GWL_STYLE);
-  if (style != lv->style) lv_style_changed(lv, style);
+  // The list's own styles are the low word; the window manager's bits
+  // (shown, scroll bars) change without a new layout.
+  if ((style ^ lv->style) & 0xFFFF)
+    lv_style_changed(lv, style);
+  else
+    lv->style = style;
   lv_ensure_layout(lv);
   PAINTSTRUCT ps = {};
   HDC dc = BeginPaint(lv->window, &ps);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "kvheader.h"
@@ -237,6 +238,47 @@ TEST_F(ListView, CallbackTextsAreAskedFromTheParent) {
   const std::string cut(259, 'w');
   find.psz = cut.c_str();
   EXPECT_EQ(0, send(LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find)) << "a parent's text is copied up to 259 bytes";
+}
+
+TEST_F(ListView, AskedTextsTakeTwoBuffersInTurnAndImagesAreAskedToo) {
+  column(0, 80);
+  KVIMAGELIST* small = KVImageList_Create(16, 16, KVILC_MASK, 1, 1);
+  send(LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)small);
+  LVITEMA it = {};
+  it.mask = LVIF_TEXT | LVIF_IMAGE;
+  it.pszText = LPSTR_TEXTCALLBACKA;
+  it.iImage = I_IMAGECALLBACK;
+  for (int i = 0; i < 3; ++i) {
+    it.iItem = i;
+    send(LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  std::vector<char*> buffers;
+  std::set<int> images;
+  on_note_ = [&](NMHDR* head, LRESULT*) {
+    if (head->code != LVN_GETDISPINFOA) return false;
+    NMLVDISPINFOA* d = (NMLVDISPINFOA*)head;
+    if (d->item.mask & LVIF_TEXT) {
+      buffers.push_back(d->item.pszText);
+      strcpy(d->item.pszText, "asked");
+    }
+    if (d->item.mask & LVIF_IMAGE) {
+      images.insert(d->item.iItem);
+      d->item.iImage = 0;
+    }
+    return false;
+  };
+  LVFINDINFOA find = {};
+  find.flags = LVFI_STRING;
+  find.psz = "nothing like it";
+  send(LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find);
+  ASSERT_EQ(3u, buffers.size());
+  EXPECT_NE(buffers[0], buffers[1]) << "two texts can be held at once";
+  EXPECT_EQ(buffers[0], buffers[2]);
+  paint();
+  EXPECT_EQ((std::set<int>{0, 1, 2}), images) << "each shown image is asked for";
+  on_note_ = nullptr;
+  DestroyWindow(list_);
+  list_ = nullptr;
 }
 
 TEST_F(ListView, ReportRowsAndRectangles) {
