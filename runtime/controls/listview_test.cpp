@@ -613,7 +613,7 @@ TEST_F(ListView, SortsSurviveComparisonsThatMeddle) {
 
 TEST_F(ListView, HundredListsComeAndGo) {
   for (int n = 0; n < 100; ++n) {
-    HWND w = make(LVS_REPORT | (n % 2 ? LVS_ICON : 0));
+    HWND w = make(n % 2 ? LVS_ICON : LVS_REPORT);
     ASSERT_NE(nullptr, w);
     LVCOLUMNA c = {};
     c.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -1071,6 +1071,30 @@ TEST_F(ListView, HeaderTrackingDrawsALineOverTheRows) {
   EXPECT_EQ(before, pixel(150, y)) << "and moves";
   button(KVPLAT_MOUSE_LEFT, false);
   EXPECT_EQ(170, send(LVM_GETCOLUMNWIDTH, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, DisabledListsPaintInTheShellsColours) {
+  struct Case {
+    int new_shell;
+    int background;
+  };
+  for (const Case& c : {Case{1, COLOR_BTNFACE}, Case{0, COLOR_WINDOW}}) {
+    SCOPED_TRACE(c.new_shell);
+    KVSHR_NewShell = c.new_shell;
+    remake(LVS_REPORT | WS_DISABLED);
+    column(0, 100);
+    insert(0, "Row");
+    paint();
+    HDC dc = GetDC(list_);
+    const COLORREF empty = GetPixel(dc, 150, 150);
+    ReleaseDC(list_, dc);
+    EXPECT_EQ(GetSysColor(c.background), empty);
+  }
+  KVSHR_NewShell = 1;
 }
 
 }  // namespace
