@@ -1098,3 +1098,47 @@ TEST_F(ListView, DisabledListsPaintInTheShellsColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListView, ANarrowFirstColumnCutsTheIcon) {
+  KVIMAGELIST* small = KVImageList_Create(16, 16, KVILC_MASK, 1, 1);
+  send(LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)small);
+  column(0, 10);
+  column(1, 50);
+  insert(0, "Row");
+  const int header = font_height() + 4;
+  // The state image (1 x 1 while no list was set) at 0, the icon from 1 cut
+  // at the column's end.
+  EXPECT_EQ((std::vector<LONG>{1 - 8, header - 2, 10 + 8, header + 16 + 2}), as_vector(item_rect(0, LVIR_ICON)));
+  const RECT label = item_rect(0, LVIR_LABEL);
+  EXPECT_EQ(label.left, label.right) << "no room is left for the label";
+  DestroyWindow(list_);
+  list_ = nullptr;
+}
+
+TEST_F(ListView, ShiftInIconViewsSelectsTheSpannedRectangle) {
+  remake(LVS_ICON, 400, 300);
+  for (int i = 0; i < 12; ++i) insert(i, "Item");
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  const int per_row = (400 - GetSystemMetrics(SM_CXVSCROLL)) / sx;
+  ASSERT_GE(per_row, 3);
+  SetFocus(list_);
+  LVITEMA focus = {};
+  focus.mask = LVIF_STATE;
+  focus.iItem = 1;
+  focus.state = focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  send(LVM_SETITEMA, 0, (LPARAM)&focus);
+  kvplat_input_key(VK_SHIFT, TRUE);
+  pump();
+  key(VK_DOWN);
+  key(VK_RIGHT);
+  kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
+  // From item 1 to the one below and right of it: a two-by-two block.
+  std::set<int> selected;
+  for (int i = -1; (i = (int)send(LVM_GETNEXTITEM, (WPARAM)i, LVNI_SELECTED)) >= 0;) selected.insert(i);
+  EXPECT_EQ((std::set<int>{1, 2, 1 + per_row, 2 + per_row}), selected);
+}
+
+}  // namespace
