@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blend_image.h"
 #include "fit_ellipsis.h"
 #include "kvshr.h"
 #include "listview_local.h"
@@ -46,15 +47,25 @@ void draw_image(HDC dc, KVIMAGELIST* list, int index, const RECT& r) {
   RestoreDC(dc, saved);
 }
 
-// UNFINISHED: selected and cut icons are drawn without the 50 % blend and
-// without their overlay images: the image lists offer no blended drawing yet.
+// UNFINISHED: the overlay images (state bits 8 to 11) are not drawn: the
+// image lists offer no overlays yet.
 void draw_images(const Paint& p, int index) {
   KV_LISTVIEW* lv = p.lv;
   const KV_LVITEM& it = lv->items[index];
-  const int state_image = (int)((it.item.state & LVIS_STATEIMAGEMASK) >> 12);
+  const UINT s = it.item.state;
+  const int state_image = (int)((s & LVIS_STATEIMAGEMASK) >> 12);
   if (state_image > 0) draw_image(p.dc, lv->state, state_image - 1, client_of(lv, it.state));
   KVIMAGELIST* list = lv_view(lv) == LVS_ICON ? lv->normal : lv->small;
-  if (list != nullptr) draw_image(p.dc, list, lv_image(lv, index), client_of(lv, it.icon));
+  if (list == nullptr) return;
+  const RECT at = client_of(lv, it.icon);
+  const bool selected = (s & LVIS_SELECTED) && (lv->has_focus || (lv->style & LVS_SHOWSELALWAYS));
+  if (!selected && !(s & LVIS_CUT)) {
+    draw_image(p.dc, list, lv_image(lv, index), at);
+    return;
+  }
+  // Half blended into the highlight; a cut item into what lies under it.
+  const COLORREF into = (s & LVIS_CUT) ? CLR_NONE : GetSysColor(COLOR_HIGHLIGHT);
+  draw_blended(p.dc, list, lv_image(lv, index), at.left, at.top, at, into);
 }
 
 bool highlighted(const Paint& p, const KV_LVITEM& it) {

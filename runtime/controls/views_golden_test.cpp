@@ -140,6 +140,15 @@ TEST_F(ListViewPicture, ReportWithHeaderIconsStatesSelectionAndFocus) {
   SendMessageA(list, LVM_GETITEMRECT, 2, (LPARAM)&(label = RECT{LVIR_LABEL, 0, 0, 0}));
   EXPECT_NE(at(c, label.left + 4, label.top), at(c, label.left + 5, label.top)) << "dots alternate";
   EXPECT_EQ(at(c, label.left + 4, label.top), at(c, label.left + 6, label.top));
+  // The selected item's icon is half blended into the highlight, the others
+  // are not.
+  RECT icon = {LVIR_ICON, 0, 0, 0};
+  SendMessageA(list, LVM_GETITEMRECT, 1, (LPARAM)&icon);
+  const int cx = (icon.left + icon.right) / 2, cy = (icon.top + icon.bottom) / 2;
+  const uint32_t blue = 0x0000C0, highlight = sys(COLOR_HIGHLIGHT);
+  EXPECT_EQ(((blue & 0xFEFEFE) >> 1) + ((highlight & 0xFEFEFE) >> 1), at(c, cx, cy));
+  SendMessageA(list, LVM_GETITEMRECT, 3, (LPARAM)&(icon = RECT{LVIR_ICON, 0, 0, 0}));
+  EXPECT_EQ(blue, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
   DestroyWindow(list);
 }
 
@@ -154,6 +163,25 @@ TEST_F(ListViewPicture, IconViewWithWrappedAndCutLabels) {
   DibCanvas c(240, 150);
   capture(list, c);
   EXPECT_TRUE(matches(c, "listview_icons"));
+  DestroyWindow(list);
+}
+
+TEST_F(ListViewPicture, CutIconsFadeIntoWhatLiesUnderThem) {
+  HWND list = make(LVS_REPORT | LVS_SHAREIMAGELISTS, 200, 80);
+  lists_ = {image_list(16, {RGB(0, 0, 192)})};
+  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)lists_[0]);
+  column(list, 0, "Name", 110, LVCFMT_LEFT);
+  add(list, 0, "cut", 0, LVIS_CUT);
+  add(list, 1, "whole", 0, 0);
+  DibCanvas c(200, 80);
+  capture(list, c);
+  const uint32_t blue = 0x0000C0, white = sys(COLOR_WINDOW);
+  for (int i = 0; i < 2; ++i) {
+    RECT icon = {LVIR_ICON, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, i, (LPARAM)&icon);
+    const uint32_t want = i == 0 ? ((blue & 0xFEFEFE) >> 1) + ((white & 0xFEFEFE) >> 1) : blue;
+    EXPECT_EQ(want, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2)) << i;
+  }
   DestroyWindow(list);
 }
 
