@@ -123,6 +123,11 @@ TEST_F(ListView, DeletingTheLastFocusedItemFocusesTheNewLast) {
   send(LVM_SETITEMA, 0, (LPARAM)&focus);
   EXPECT_EQ(2, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
   notes_.clear();
+  std::vector<LPARAM> values;
+  on_note_ = [&](NMHDR* head, LRESULT*) {
+    if (head->code == LVN_DELETEITEM) values.push_back(((NMLISTVIEW*)head)->lParam);
+    return false;
+  };
   EXPECT_EQ(0, send(LVM_DELETEITEM, 3));
   EXPECT_EQ(1, send(LVM_DELETEITEM, 2));
   EXPECT_EQ(1, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
@@ -133,6 +138,8 @@ TEST_F(ListView, DeletingTheLastFocusedItemFocusesTheNewLast) {
                                   {LVN_DELETEITEM, 0, 0, 0, 0},
                                   {LVN_DELETEALLITEMS, -1, 0, 0, 0}};
   EXPECT_EQ(want, notes_);
+  EXPECT_EQ((std::vector<LPARAM>{102, 101, 100}), values);
+  on_note_ = nullptr;
 }
 
 TEST_F(ListView, ColumnsInsertAtZeroOnlyIntoAnEmptyList) {
