@@ -5,37 +5,9 @@
 
 #include <cstdint>
 
-namespace {
+#include "pixel_canvas.h"
 
-struct Dib {
-  Dib(HDC like, int w, int h) : dc(CreateCompatibleDC(like)) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* p = nullptr;
-    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = (uint32_t*)p;
-    old = SelectObject(dc, bitmap);
-  }
-  ~Dib() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  Dib(const Dib&) = delete;
-  Dib& operator=(const Dib&) = delete;
-  void fill(HBRUSH brush, int w, int h) {
-    RECT r = {0, 0, w, h};
-    FillRect(dc, &r, brush);
-  }
-  HDC dc;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-};
+namespace {
 
 uint32_t average(uint32_t a, uint32_t b) { return ((a & 0xFEFEFE) >> 1) + ((b & 0xFEFEFE) >> 1); }
 
@@ -48,9 +20,8 @@ void draw_blended(HDC dc, KVIMAGELIST* list, int index, int x, int y, const RECT
   const RECT image = {x, y, x + w, y + h};
   RECT shown;
   if (!IntersectRect(&shown, &image, &clip)) return;
-  Dib on_black(dc, w, h), on_white(dc, w, h), under(dc, w, h);
-  on_black.fill((HBRUSH)GetStockObject(BLACK_BRUSH), w, h);
-  on_white.fill((HBRUSH)GetStockObject(WHITE_BRUSH), w, h);
+  PixelCanvas on_black(dc, w, h, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  PixelCanvas on_white(dc, w, h, (HBRUSH)GetStockObject(WHITE_BRUSH)), under(dc, w, h, nullptr);
   if (on_black.bits == nullptr || on_white.bits == nullptr || under.bits == nullptr) return;
   KVImageList_Draw(list, index, on_black.dc, 0, 0, KVILD_TRANSPARENT);
   KVImageList_Draw(list, index, on_white.dc, 0, 0, KVILD_TRANSPARENT);
@@ -58,9 +29,9 @@ void draw_blended(HDC dc, KVIMAGELIST* list, int index, int x, int y, const RECT
   GdiFlush();
   const uint32_t tint = pixel_of(colour);
   for (int i = 0; i < w * h; ++i) {
-    const uint32_t a = on_black.bits[i] & 0xFFFFFF, b = on_white.bits[i] & 0xFFFFFF;
-    if (a != b) continue;
-    under.bits[i] = average(a, colour == CLR_NONE ? under.bits[i] & 0xFFFFFF : tint);
+    const uint32_t a = on_black.pixel(i);
+    if (a != on_white.pixel(i)) continue;
+    under.bits[i] = average(a, colour == CLR_NONE ? under.pixel(i) : tint);
   }
   BitBlt(dc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, under.dc, shown.left - x,
          shown.top - y, SRCCOPY);

@@ -185,4 +185,28 @@ TEST_F(ListViewPicture, CutIconsFadeIntoWhatLiesUnderThem) {
   DestroyWindow(list);
 }
 
+TEST_F(ListViewPicture, DragImagesKeepTheirOwnWhite) {
+  HWND list = make(LVS_REPORT | LVS_SHAREIMAGELISTS, 200, 80);
+  lists_ = {image_list(16, {RGB(255, 255, 255)})};
+  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)lists_[0]);
+  column(list, 0, "Name", 110, LVCFMT_LEFT);
+  add(list, 0, "Drag", 0, 0);
+  POINT corner = {};
+  KVIMAGELIST* image = (KVIMAGELIST*)SendMessageA(list, LVM_CREATEDRAGIMAGE, 0, (LPARAM)&corner);
+  ASSERT_NE(nullptr, image);
+  RECT icon = {LVIR_ICON, 0, 0, 0};
+  SendMessageA(list, LVM_GETITEMRECT, 0, (LPARAM)&icon);
+  InflateRect(&icon, -8, -2);  // the icon itself
+  int32_t w = 0, h = 0;
+  KVImageList_GetIconSize(image, &w, &h);
+  DibCanvas c(w, h, RGB(255, 0, 0));
+  KVImageList_Draw(image, 0, c.dc, 0, 0, KVILD_TRANSPARENT);
+  const int x = (icon.left + icon.right) / 2 - corner.x, y = (icon.top + icon.bottom) / 2 - corner.y;
+  EXPECT_EQ(0xFFFFFFu, at(c, x, y)) << "the icon's white is the image's own";
+  EXPECT_EQ(0xFF0000u, at(c, icon.left - corner.x, icon.top - corner.y)) << "its magenta corner lets through";
+  EXPECT_EQ(0xFF0000u, at(c, w - 1, 0)) << "beside the label's text";
+  KVImageList_Destroy(image);
+  DestroyWindow(list);
+}
+
 }  // namespace
