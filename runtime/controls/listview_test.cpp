@@ -1149,3 +1149,38 @@ TEST_F(ListView, ShiftInIconViewsSelectsTheSpannedRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListView, IconViewEditorIsMultiLineAndCentredOverTheLabel) {
+  remake(LVS_ICON, 300, 300);
+  insert(0, "Name");
+  paint();
+  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
+  ASSERT_NE(nullptr, edit);
+  const DWORD style = (DWORD)GetWindowLongA(edit, GWL_STYLE);
+  EXPECT_EQ((DWORD)(ES_MULTILINE | ES_CENTER | ES_AUTOVSCROLL), style & (ES_MULTILINE | ES_CENTER | ES_AUTOVSCROLL));
+  ASSERT_EQ(edit, GetFocus());
+  kvplat_input_text("Longer name");  // typed over the selected text
+  pump();
+  char typed[32] = "";
+  GetWindowTextA(edit, typed, sizeof typed);
+  ASSERT_STREQ("Longer name", typed);
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  HDC dc = GetDC(list_);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  RECT wrapped = {0, 0, sx - 4, 0};
+  DrawTextA(dc, "Longer name", -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_CENTER);
+  SelectObject(dc, old);
+  ReleaseDC(list_, dc);
+  const RECT label = item_rect(0, LVIR_LABEL);
+  RECT r;
+  GetWindowRect(edit, &r);
+  const int width = wrapped.right + 12, centre = (label.left + label.right) / 2;
+  EXPECT_EQ((std::vector<LONG>{centre - width / 2, label.top - 2, centre - width / 2 + width, label.top + wrapped.bottom + 2}),
+            as_vector(r));
+  key(VK_RETURN);
+  EXPECT_EQ(0, send(LVM_GETEDITCONTROL));
+}
+
+}  // namespace
