@@ -1184,3 +1184,30 @@ TEST_F(ListView, IconViewEditorIsMultiLineAndCentredOverTheLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListView, ListViewRunsDownInColumns) {
+  remake(LVS_LIST, 300, 100);
+  for (int i = 0; i < 9; ++i) insert(i, "Item");
+  const int w = 96 + 1, h = std::max(2, (int)extent("Sample").cy);  // at least 96 wide, plus the 1-pixel icon
+  EXPECT_EQ(MAKELONG(w, h), send(LVM_GETITEMSPACING, 1));
+  const int room = 100 - GetSystemMetrics(SM_CYHSCROLL);
+  int x = 0, y = 0;
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    if (y > 0 && y + h > room) x += w, y = 0;
+    // state image 1 x 1 at the cell's left, then the icon, then the label
+    EXPECT_EQ(x + 2, item_rect(i, LVIR_LABEL).left);
+    EXPECT_EQ(y, item_rect(i, LVIR_LABEL).top);
+    y += h;
+  }
+  RECT view = {};
+  send(LVM_GETVIEWRECT, 0, (LPARAM)&view);
+  RECT client;
+  GetClientRect(list_, &client);
+  const bool bar = (GetWindowLongA(list_, GWL_STYLE) & WS_VSCROLL) != 0;
+  EXPECT_EQ(x + w + (client.right + (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0)) % w, view.right);
+}
+
+}  // namespace
