@@ -1211,3 +1211,42 @@ TEST_F(ListView, ListViewRunsDownInColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListView, RedrawingOneItemInvalidatesItsRowOnly) {
+  column(0, 100);
+  for (int i = 0; i < 5; ++i) insert(i, "Row");
+  paint();
+  RECT none;
+  ASSERT_FALSE(GetUpdateRect(list_, &none, FALSE));
+  EXPECT_EQ(1, send(LVM_REDRAWITEMS, 2, 2));
+  RECT dirty;
+  ASSERT_TRUE(GetUpdateRect(list_, &dirty, FALSE));
+  const RECT label = item_rect(2, LVIR_LABEL);
+  EXPECT_LE(dirty.top, label.top);
+  EXPECT_GE(dirty.bottom, label.bottom);
+  EXPECT_GT(dirty.top, item_rect(0, LVIR_LABEL).bottom) << "the rows above stay";
+  EXPECT_LT(dirty.bottom, item_rect(4, LVIR_LABEL).top) << "the rows below stay";
+}
+
+TEST_F(ListView, RedrawOnBringsTheFocusedItemIntoView) {
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  send(WM_SETREDRAW, FALSE);
+  LVITEMA focus = {};
+  focus.mask = LVIF_STATE;
+  focus.iItem = 30;
+  focus.state = focus.stateMask = LVIS_FOCUSED;
+  send(LVM_SETITEMA, 0, (LPARAM)&focus);
+  EXPECT_EQ(0, GetScrollPos(list_, SB_VERT)) << "nothing moves while redraw is off";
+  send(WM_SETREDRAW, TRUE);
+  const RECT r = item_rect(30, LVIR_LABEL);
+  RECT client;
+  GetClientRect(list_, &client);
+  EXPECT_GE(r.top, font_height() + 4);
+  EXPECT_LE(r.bottom, client.bottom);
+}
+
+}  // namespace
