@@ -434,16 +434,35 @@ TEST_F(ListView, DragStartsPastFourPixels) {
   paint();
   const int y = font_height() + 4 + 3;
   struct Case {
-    int dx;
-    bool drag;
+    int which;
+    int dx, dy;
+    UINT code;  // 0: no drag
   };
-  for (const Case& c : {Case{4, false}, Case{5, true}}) {
+  const Case cases[] = {
+      {KVPLAT_MOUSE_LEFT, 4, 4, 0},
+      {KVPLAT_MOUSE_LEFT, 5, 0, LVN_BEGINDRAG},
+      {KVPLAT_MOUSE_LEFT, 0, -5, LVN_BEGINDRAG},
+      {KVPLAT_MOUSE_RIGHT, -5, 0, LVN_BEGINRDRAG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx * 100 + c.dy);
     notes_.clear();
+    NMLISTVIEW seen = {};
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == LVN_BEGINDRAG || head->code == LVN_BEGINRDRAG) seen = *(NMLISTVIEW*)head;
+      return false;
+    };
     move_to(20, y);
-    button(KVPLAT_MOUSE_LEFT, true);
-    move_to(20 + c.dx, y);
-    EXPECT_EQ(c.drag, !notes_of(LVN_BEGINDRAG).empty()) << c.dx;
-    button(KVPLAT_MOUSE_LEFT, false);
+    button(c.which, true);
+    move_to(20 + c.dx, y + c.dy);
+    EXPECT_EQ(c.code, seen.hdr.code);
+    if (c.code) {
+      EXPECT_EQ(0, seen.iItem) << "the focused item";
+      EXPECT_EQ((std::vector<LONG>{20 + c.dx, y + c.dy}), (std::vector<LONG>{seen.ptAction.x, seen.ptAction.y}));
+      EXPECT_EQ(nullptr, GetCapture()) << "the detection ends";
+    }
+    button(c.which, false);
+    on_note_ = nullptr;
     advance(1000);
   }
 }
