@@ -1269,3 +1269,30 @@ TEST_F(ListView, RedrawOnBringsTheFocusedItemIntoView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parent destroys the list from a notification in the middle of what
+// the list does; nothing of it is touched afterwards.
+TEST_F(ListView, ParentsMayDestroyTheListFromItsNotifications) {
+  for (UINT code : {(UINT)LVN_ITEMCHANGED, (UINT)LVN_ITEMCHANGING, (UINT)NM_CLICK, (UINT)LVN_KEYDOWN}) {
+    SCOPED_TRACE((int)code);
+    remake(LVS_REPORT);
+    column(0, 100);
+    for (int i = 0; i < 3; ++i) insert(i, "Row");
+    paint();
+    HWND doomed = list_;
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
+      return false;
+    };
+    click(20, font_height() + 4 + 3);
+    if (IsWindow(doomed)) key(VK_DOWN);
+    pump();
+    EXPECT_FALSE(IsWindow(doomed));
+    on_note_ = nullptr;
+    list_ = make(LVS_REPORT);
+  }
+}
+
+}  // namespace
