@@ -1296,3 +1296,39 @@ TEST_F(ListView, ParentsMayDestroyTheListFromItsNotifications) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListView, HeaderStylesFollowTheList) {
+  struct Case {
+    DWORD style;
+    bool header;
+    bool buttons;
+  };
+  const Case cases[] = {
+      {LVS_REPORT, true, true},
+      {LVS_REPORT | LVS_NOSORTHEADER, true, false},
+      {LVS_REPORT | LVS_NOCOLUMNHEADER, false, false},
+      {LVS_REPORT, true, true},
+  };
+  column(0, 100);
+  insert(0, "Row");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const DWORD old = (DWORD)GetWindowLongA(list_, GWL_STYLE);
+    const DWORD now = (old & ~(DWORD)(LVS_NOSORTHEADER | LVS_NOCOLUMNHEADER)) | c.style;
+    SetWindowLongA(list_, GWL_STYLE, (LONG)now);
+    STYLESTRUCT change = {old, now};
+    send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+    paint();
+    HWND h = GetDlgItem(list_, 1003);
+    EXPECT_EQ(c.header, h != nullptr && IsWindowVisible(h));
+    if (c.header) {
+      EXPECT_EQ(c.buttons, (GetWindowLongA(h, GWL_STYLE) & HDS_BUTTONS) != 0);
+    }
+    LVHITTESTINFO hit = {{20, 3}, 0, 0};
+    EXPECT_EQ(c.header ? -1 : 0, send(LVM_HITTEST, 0, (LPARAM)&hit)) << "the rows start below a header";
+  }
+}
+
+}  // namespace
