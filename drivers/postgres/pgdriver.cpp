@@ -564,9 +564,86 @@ DWORD capability(DBI_TRANSACTION* t, Block* b) {
     // gives it no transaction.
     case DBI_REQ_NEEDS_CURSOR_CONNECTION:
       return b->conn && !in_transaction(b->conn);
+    // Remote procedure calls with scalar parameters and blobs, without
+    // limits: the capability record at 447 says so.
+    case DBI_REQ_RPC_CAPABILITIES:
+      if (auto* caps = ptr<DBI_RPC_CAPS>(t->argc)) {
+        memset(caps, 0, sizeof *caps);
+        caps->word[DBI_RPC_CAP_BLOBS] = 1;
+      }
+      return 1;
     default:
       return 0;
   }
+}
+
+// The bytes a value of the type code takes in a procedure's parameter or
+// result buffer, where the record gives no length.
+DWORD value_size(DWORD type) {
+  switch (type) {
+    case DBI_TYPE_INT: case DBI_TYPE_UINT: return 2;
+    case DBI_TYPE_LONG: case DBI_TYPE_ULONG: case DBI_TYPE_REAL: return 4;
+    default: return 8;
+  }
+}
+
+// A procedure's output value into its buffer, at most room bytes: a decimal
+// as its text, everything else as a fetched value of the type code.
+bool deliver_output(const PGresult* r, int col, DWORD type, BYTE* out, DWORD room, int32_t* indicator) {
+  const bool null = PQgetisnull(r, 0, col);
+  if (type == DBI_TYPE_DECIMAL && !null) {
+    *indicator = 0;
+    kvdbi_copy_cut((char*)out, room, PQgetvalue(r, 0, col));
+    return true;
+  }
+  return pgdrv::deliver(PQgetvalue(r, 0, col), PQgetlength(r, 0, col), null, type, out, room, indicator);
+}
+
+// A remote procedure call (request 248): the procedure at 451 with the
+// parameter records of the list at 447, the result into the buffer that the
+// record at 455 names. Without by-reference parameters a result comes from
+// SELECT name(...) and no result from CALL name(...); with them, the row of
+// SELECT * FROM name(...) (or of CALL, which answers its INOUT parameters)
+// holds their output values in order.
+void rpc_call(DBI_TRANSACTION* t, Block* b) {
+  if (!b->conn) return own_failure(t, kMsgNotConnected);
+  const char* name = ptr<const char>(t->argd);
+  auto* list = ptr<SH_LIST>(t->argc);
+  const auto* result = ptr<const DBI_RPC_RECORD>(t->arge);
+  std::vector<DBI_RPC_PARAM*> records;
+  std::vector<Param> params;
+  bool byref = false;
+  std::string args;
+  for (auto* p = list ? (DBI_RPC_PARAM*)shlist_get_first(list) : nullptr; p; p = (DBI_RPC_PARAM*)shlist_get_next(list)) {
+    records.push_back(p);
+    params.push_back(pgdrv::rpc_param(p));
+    byref = byref || p->byref;
+    args += (args.empty() ? "$" : ", $") + std::to_string(params.size());
+  }
+  const bool wanted = result && result->b;
+  const std::string call = to_utf8(name ? name : "") + "(" + args + ")";
+  const std::string sql = wanted ? (byref ? "SELECT * FROM " : "SELECT ") + call : "CALL " + call;
+  const ParamArrays a(params);
+  Conn* c = b->conn;
+  PGresult* r = guarded(t, c, [&] {
+    return PQexecParams(c->pg, sql.c_str(), (int)params.size(), a.types.data(), a.values.data(), a.lengths.data(),
+                        a.formats.data(), 0);
+  });
+  if (!r) return;
+  bool fits = true;
+  const int columns = PQntuples(r) > 0 ? PQnfields(r) : 0;
+  int col = 0;
+  for (DBI_RPC_PARAM* p : records) {
+    if (!p->byref || col >= columns) continue;
+    fits = fits && deliver_output(r, col++, p->type, p->value, p->length ? p->length : value_size(p->type), &p->indicator);
+  }
+  if (wanted && !byref && columns > 0) {
+    int32_t indicator = 0;
+    fits = fits && deliver_output(r, 0, result->a, ptr<BYTE>(result->b), result->c, &indicator);
+  }
+  PQclear(r);
+  if (!fits) return failure(t, "22003", "an output value of the procedure does not fit its type");
+  ok(t);
 }
 
 // A literal text, kept by the block until the next one, in the result word.
@@ -608,6 +685,7 @@ void dispatch(DBI_TRANSACTION* t) {
     // The number's text, its separator already a point.
     case DBI_REQ_NUMERIC_STRING: return literal(t, b, ptr<const char>(t->argc));
     case DBI_REQ_DELIMIT_WORD: return delimit(t);
+    case DBI_REQ_RPC_CALL: return rpc_call(t, b);
     default:
       // Positioned updates, scroll fetches, procedures and the rest the
       // driver does not offer.
