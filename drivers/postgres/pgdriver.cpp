@@ -158,6 +158,20 @@ PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
 
 std::string quoted_name(const std::string& name) { return "\"" + name + "\""; }
 
+// A clean-up command whose failure does not matter (a cursor that the end of
+// its transaction closed already): inside a transaction under a savepoint,
+// so that a failure leaves the transaction usable.
+void quietly(Conn* c, const std::string& sql) {
+  if (!c->pg) return;
+  if (!in_transaction(c)) {
+    command(c, sql.c_str());
+    return;
+  }
+  command(c, "SAVEPOINT kv_cleanup");
+  if (!command(c, sql.c_str())) command(c, "ROLLBACK TO SAVEPOINT kv_cleanup");
+  command(c, "RELEASE SAVEPOINT kv_cleanup");
+}
+
 void close_rows(Conn* c, Rows& rows) {
   PQclear(rows.batch);
   rows.batch = nullptr;
@@ -165,9 +179,9 @@ void close_rows(Conn* c, Rows& rows) {
   rows.row = -1;
   rows.last = true;
   if (rows.cursor.empty()) return;
-  // A cursor of an ended transaction is gone with it.
-  if (c->pg && (rows.hold || (rows.serial == c->serial && in_transaction(c))))
-    command(c, ("CLOSE " + quoted_name(rows.cursor)).c_str());
+  // A cursor of a transaction the driver saw end is gone with it; one that
+  // ended otherwise (a COMMIT of the statements' own) is closed quietly.
+  if (rows.hold || (rows.serial == c->serial && in_transaction(c))) quietly(c, "CLOSE " + quoted_name(rows.cursor));
   rows.cursor.clear();
 }
 
@@ -175,7 +189,7 @@ void finalize(Stmt* s) {
   Conn* c = s->conn;
   close_rows(c, s->rows);
   c->stmts.erase(std::remove(c->stmts.begin(), c->stmts.end(), s), c->stmts.end());
-  if (!s->name.empty() && c->pg) command(c, ("DEALLOCATE " + quoted_name(s->name)).c_str());
+  if (!s->name.empty()) quietly(c, "DEALLOCATE " + quoted_name(s->name));
   PQclear(s->desc);
   delete s;
 }
