@@ -473,8 +473,8 @@ TEST_P(EsqlScript, RemoteProcedureFunctionsCallStoredProcedures) {
   ASSERT_EQ(result.type, OT_DECIMAL);
   SH_DEC expected{};
   ConvAsciiToDecimal(&expected, "12.34");
+  // Held in the return slot's own room.
   EXPECT_EQ(memcmp(asmtest::pointer_of<SH_DEC>(result.value), &expected, sizeof expected), 0);
-  ot_free_out_node(ctx_, &result);
 
   // An output text comes back within the argument's own buffer: a longer
   // one is cut to it.
