@@ -6,8 +6,8 @@
 // Statements are named prepared statements of the session, kept in the
 // block's statement cache and deallocated when the cache lets them go. A
 // statement that yields rows runs as a cursor (a portal) read in batches,
-// so that a result never lies whole in memory and an open cursor leaves the
-// session free for other statements. Inside a transaction each command runs
+// so that a result never lies whole in this process and an open cursor
+// leaves the session free for other statements. Inside a transaction each command runs
 // under a savepoint: a failing statement fails alone and leaves the
 // transaction usable, as the interface's callers expect. Texts are code page
 // 932 in the block and UTF-8 in the session.
