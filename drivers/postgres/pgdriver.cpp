@@ -407,21 +407,12 @@ void describe(DBI_TRANSACTION* t, Block* b) {
 }
 
 void select_info(DBI_TRANSACTION* t, Block* b) {
-  Stmt* s = b->current;
-  if (!s || !s->desc) return own_failure(t, kMsgNoStatement);
-  auto* info = ptr<DBI_SELECT_INFO>(t->selbuf1);
-  // The block's words lie unaligned: read by value.
-  const DWORD asked = t->selbuf2, columns = (DWORD)PQnfields(s->desc);
-  const DWORD n = asked < columns ? asked : columns;
-  for (DWORD i = 0; i < n; ++i) {
-    const Oid type = PQftype(s->desc, (int)i);
-    info[i].described = pgdrv::column_type(type);
-    info[i].type = info[i].described;
-    info[i].length = pgdrv::column_length(type, PQfmod(s->desc, (int)i), info[i].type);
-    info[i].nulls = DBI_NULLS_ALLOWED;
-    kvdbi_copy_cut(info[i].name, sizeof info[i].name, to_cp932(PQfname(s->desc, (int)i)).c_str());
-  }
-  ok(t);
+  const PGresult* d = b->current ? b->current->desc : nullptr;
+  road::select_info(t, b->current, [&](DWORD i, DWORD& type, DWORD& length, std::string& name) {
+    type = pgdrv::column_type(PQftype(d, (int)i));
+    length = pgdrv::column_length(PQftype(d, (int)i), PQfmod(d, (int)i), type);
+    name = to_cp932(PQfname(d, (int)i));
+  });
 }
 
 // Runs a statement used for one request only (the blob requests): the text
