@@ -69,9 +69,13 @@ HWND queue_create_notify_window(RequestQueue* queue) {
 }
 
 void RequestQueue::signal() {
-  // One hold for the three steps: the work event wakes a waiter, which then
-  // waits for the lock only as long as the notify message takes.
   Hold hold(this);
+  signal_locked();
+}
+
+// Under the lock: the work event wakes a waiter, which then waits for the
+// lock only as long as the notify message takes.
+void RequestQueue::signal_locked() {
   SetEvent(work_event_);
   if (in_dispatch_loop_) return;
   if (!notify_posted_ && notify_window_) {
