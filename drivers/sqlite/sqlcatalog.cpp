@@ -52,11 +52,7 @@ struct Query {
 };
 
 // A UTF-8 identifier in double quotes, inner quotes doubled.
-std::string quoted(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
+std::string quoted(const std::string& name) { return kvdrv::enclosed(name.c_str(), '"'); }
 
 // The schema of an owner text (code page 932), as UTF-8.
 std::string schema_of(const char* owner) { return owner && *owner ? to_utf8(owner) : std::string("main"); }

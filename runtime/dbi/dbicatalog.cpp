@@ -223,7 +223,7 @@ int KVAPI DBI_DeleteProcDir(KVSTG_POOL* pool, SH_LIST* procedures) {
   if (!procedures) return 0;
   each<DBI_PROC>(procedures, [&](DBI_PROC* p) {
     free_text(pool, p->owner);
-    free_text(pool, p->text284);
+    free_text(pool, p->second);
     kvstg_fee(pool, p);
   });
   shlist_delete(procedures);
