@@ -243,18 +243,3 @@ int KVAPI DBI_EditUpdate(DBI_TRANSACTION* t, SH_LIST* styles, DWORD second) {
   }
   return 0;
 }
-
-int KVAPI DBI_DescribeExtra(DBI_TRANSACTION* t, const char* sql, SH_LIST** out) {
-  *out = nullptr;
-  if (!t->columns) {
-    dbi::fail(t, "Where is my column list?!");
-    return 0;
-  }
-  // UNFINISHED: the tables and items of the statement, parsed by the SQL
-  // text parser, which is not in this tree yet, get their table records
-  // (request 70) and attribute records (request 64), or the driver completes
-  // the list itself (requests 109, 101, 110, 111). Until then the described
-  // columns are handed out as they are.
-  *out = t->columns;
-  return 0;
-}

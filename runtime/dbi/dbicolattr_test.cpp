@@ -248,3 +248,55 @@ TEST_F(Attributes, DescribeExtraWantsADescribedStatement) {
 }
 
 }  // namespace
+
+namespace {
+
+// The extended describe of a select over two tables: each named column
+// keeps its own name and type and gets its table's record and its
+// attributes, its display format as the format's text; an expression gets
+// neither. A FROM table the catalogue does not know hands out no list.
+TEST_F(Attributes, DescribeExtraGivesColumnsTheirTablesAndAttributes) {
+  run("create table emp(id int, name text)");
+  run("create table dept(did int, dname text)");
+  run("create table kvcatcol(tabname text, tabowner text, colname text, collabel text, colhead text, colfmt text, "
+      "colvld text, coledit text, colinit text, colcmnt text)");
+  run("insert into kvcatcol values('emp', null, 'name', 'Name:', 'Employee', 'upper', null, null, null, null)");
+  run("insert into kvcatcol values('dept', null, 'dname', 'Dept:', null, 'unknown', null, null, null, null)");
+  run("create table kvcatfmt(fmtname text, fmtfrmt text, fmttype int, fmtjust text)");
+  run("insert into kvcatfmt values('upper', '!@@@', 14, null)");
+  struct Case {
+    const char* sql;
+    const char* columns;  // name:label:format:table per column, "(none)" for no list
+  } cases[] = {
+      {"select e.name, dname, id + 1 from emp e, dept", "name:Name::!@@@:emp dname:Dept::-:dept id + 1:-:-:-"},
+      {"select name from emp", "name:Name::!@@@:emp"},
+      {"select 1", "1:-:-:-"},
+      {"with w as (select 1 as x) select x from w, emp", "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    DBI_Prepare(t_, c.sql, 1);
+    SH_LIST* columns = nullptr;
+    DBI_Describe(t_, 1, &columns);
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+    // The described types, which the attributes must leave as they are.
+    std::vector<DWORD> types;
+    for (auto* d = (DBI_COLUMN*)shlist_get_first(columns); d; d = (DBI_COLUMN*)shlist_get_next(columns))
+      types.push_back(d->type);
+    SH_LIST* out = nullptr;
+    DBI_DescribeExtra(t_, c.sql, &out);
+    std::string got = out ? "" : "(none)";
+    size_t i = 0;
+    for (auto* d = (DBI_COLUMN*)shlist_get_first(out); d; d = (DBI_COLUMN*)shlist_get_next(out)) {
+      auto text = [](const char* s) { return s ? std::string(s) : std::string("-"); };
+      EXPECT_EQ(d->type, types[i++]) << d->name;
+      got += (got.empty() ? "" : " ") + text(d->name) + ":" + text(d->label) + ":" +
+             text(d->displayformat) + ":" + (d->table ? ((DBI_TABLE*)d->table)->name : "-");
+    }
+    EXPECT_EQ(got, c.columns);
+    DBI_CleanUpColumnList(t_);
+    DBI_Cancel(t_);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The extended describe of a select: the tables of its FROM clause get
+// their table records, and its described columns their tables and column
+// attributes, merged here from the driver's attribute records or completed
+// by a driver that does it itself.
+#include <string.h>
+
+#include <utility>
+#include <vector>
+
+#include "dbiint.h"
+#include "dbiparse.h"
+#include "kvdbiattr.h"
+#include "kvdbicat.h"
+#include "kvdbisql.h"
+
+namespace {
+
+using dbi::each;
+using dbi::ptr;
+using dbi::send;
+using dbi::word;
+
+constexpr LONG kTableBuckets = 259;
+
+// A table of the FROM clause with the table record it was given.
+struct Table {
+  DBI_TABLE_ENTRY* entry;
+  DBI_TABLE* record;
+  bool used = false;
+};
+
+void free_text(KVSTG_POOL* pool, char* text) {
+  if (text) kvstg_fee(pool, text);
+}
+
+void* KVAPI table_name(void* item) { return ((DBI_TABLE*)item)->name; }
+
+// Frees the records no column took.
+void free_unused(DBI_TRANSACTION* t, std::vector<Table>& tables) {
+  SH_LIST* unused = shlist_new(t->pool, nullptr);
+  for (Table& table : tables)
+    if (!table.used && table.record) shlist_insert(unused, table.record);
+  DBI_DeleteDir(t->pool, unused);
+}
+
+// Request 70 for each table: the first record of the answer becomes the
+// table's record. False on a failure or an empty answer.
+bool table_records(DBI_TRANSACTION* t, std::vector<Table>& tables) {
+  for (Table& table : tables) {
+    t->arga = word(table.entry);
+    t->owner = word(table.entry->owner);
+    t->result = 0;
+    send(t, DBI_REQ_TABLE_ATTRIBUTES);
+    auto* answer = ptr<SH_LIST>(t->result);
+    if (dbi::failed(t) || !answer || !answer->count) {
+      DBI_DeleteDir(t->pool, answer);
+      return false;
+    }
+    table.record = (DBI_TABLE*)shlist_get_first(answer);
+    shlist_remove(answer);
+    DBI_DeleteDir(t->pool, answer);
+  }
+  return true;
+}
+
+// The attribute texts of the driver's record take the place of the
+// described column's; its name, type and value layout stay as described.
+void merge_attributes(DBI_TRANSACTION* t, DBI_COLUMN* c, DBI_COLUMN* a) {
+  char** fields[][2] = {{&c->initialvalue, &a->initialvalue}, {&c->displayformat, &a->displayformat},
+                        {&c->label, &a->label},               {&c->heading, &a->heading},
+                        {&c->validation, &a->validation},     {&c->validationmsg, &a->validationmsg},
+                        {&c->editstyle, &a->editstyle},       {&c->headingtext, &a->headingtext},
+                        {&c->tag, &a->tag}};
+  for (auto& f : fields) {
+    if (!*f[1]) continue;
+    free_text(t->pool, *f[0]);
+    *f[0] = *f[1];
+    *f[1] = nullptr;
+  }
+  dbi::free_column(t->pool, a);
+  // A display format is named in the catalogue; the column carries its text.
+  if (c->displayformat) {
+    auto* format = t->formathash ? (DBI_ATTRIBUTE*)shhash_search((SH_HASH*)t->formathash, c->displayformat) : nullptr;
+    free_text(t->pool, c->displayformat);
+    c->displayformat = format && format->value ? dbi::copy(t, format->value) : nullptr;
+  }
+}
+
+// The attribute record of a column of the table (request 64), or null.
+DBI_COLUMN* column_attributes(DBI_TRANSACTION* t, const char* column, const DBI_TABLE_ENTRY* table) {
+  t->arga = word(column);
+  t->argc = word(table->name);
+  t->owner = word(table->owner);
+  t->result = 0;
+  send(t, DBI_REQ_COLUMN_ATTRIBUTES);
+  return dbi::failed(t) ? nullptr : ptr<DBI_COLUMN>(t->result);
+}
+
+// The runtime's merge: the i-th parsed column belongs to the i-th described
+// one. A qualified column is asked of its table; an unqualified one of each
+// table in turn until one answers.
+void merge(DBI_TRANSACTION* t, SH_LIST* parsed, std::vector<Table>& tables) {
+  SH_LIST_NODE* node = t->columns->count ? t->columns->first : nullptr;
+  each<DBI_COLUMN_ENTRY>(parsed, [&](DBI_COLUMN_ENTRY* e) {
+    if (!node) return;
+    auto* c = (DBI_COLUMN*)node->item;
+    node = node == t->columns->last ? nullptr : node->next;
+    if (e->expression || !e->text) return;
+    for (Table& table : tables) {
+      if (e->qualifier[0] && !dbi::same_nocase(e->qualifier, table.entry->name)) continue;
+      DBI_COLUMN* a = column_attributes(t, e->text, table.entry);
+      if (!a && !e->qualifier[0] && tables.size() > 1) continue;
+      if (a) merge_attributes(t, c, a);
+      c->table = table.record;
+      table.used = true;
+      break;
+    }
+  });
+}
+
+// The driver completes the columns itself: a table record for each table,
+// keyed by name, requests 101 and 110 with the hash, and request 111 for
+// each column without a table name until a table answers that it is the
+// column's.
+void driver_completes(DBI_TRANSACTION* t, std::vector<Table>& tables) {
+  SH_HASH* hash = shhash_new(kTableBuckets, table_name, 0, SHHASH_KEY_TEXT, t->pool, nullptr);
+  for (Table& table : tables) {
+    if (!table.record) {
+      table.record = (DBI_TABLE*)kvstg_alc(t->pool, sizeof(DBI_TABLE), nullptr);
+      memset(table.record, 0, sizeof *table.record);
+      strcpy(table.record->name, table.entry->name);
+      table.record->owner = dbi::copy(t, table.entry->owner);
+    }
+    shhash_insert(hash, table.record);
+  }
+  t->argc = word(hash);
+  send(t, DBI_REQ_TABLE_ATTRIBUTE_FIND);
+  if (!t->nocatalogue) {
+    t->argc = word(hash);
+    send(t, DBI_REQ_TABLE_ATTRIBUTE_NEXT);
+    t->error = 0;
+  }
+  each<DBI_COLUMN>(t->columns, [&](DBI_COLUMN* c) {
+    for (size_t i = 0; !c->tablename[0] && i < tables.size(); ++i) {
+      t->arga = word(tables[i].entry->name);
+      t->owner = word(tables[i].entry->owner);
+      t->argc = word(c);
+      t->result = 0;
+      send(t, DBI_REQ_TABLE_ATTRIBUTE_END);
+      if (t->result) strcpy(c->tablename, tables[i].entry->name);
+    }
+    for (Table& table : tables)
+      if (c->tablename[0] && dbi::same_nocase(c->tablename, table.entry->name)) {
+        c->table = table.record;
+        table.used = true;
+        break;
+      }
+  });
+  shhash_delete(hash);
+}
+
+}  // namespace
+
+int KVAPI DBI_DescribeExtra(DBI_TRANSACTION* t, const char* sql, SH_LIST** out) {
+  *out = nullptr;
+  if (!t->columns) {
+    dbi::fail(t, "Where is my column list?!");
+    return 0;
+  }
+  SH_LIST* from = nullptr;
+  DBI_ParseFrom(t, sql, &from, nullptr);
+  if (!from || !from->count) {
+    DBI_FreePrepList(t, from);
+    *out = t->columns;
+    return 0;
+  }
+  std::vector<Table> tables;
+  each<DBI_TABLE_ENTRY>(from, [&](DBI_TABLE_ENTRY* e) { tables.push_back(Table{e, nullptr}); });
+  SH_LIST* parsed = nullptr;
+  if (!table_records(t, tables)) {
+    free_unused(t, tables);
+    DBI_FreePrepList(t, from);
+    return 0;
+  }
+  DBI_ParseColList(t, sql, from, 1, &parsed);
+  bool loaded = parsed && parsed->count;
+  if (!loaded) *out = t->columns;
+  using Load = int(KVAPI*)(DBI_TRANSACTION*);
+  const std::pair<void**, Load> hashes[] = {
+      {&t->validhash, DBI_ValidHash}, {&t->formathash, DBI_FormatHash}, {&t->edithash, DBI_EditStyleHash}};
+  for (const auto& [hash, load] : hashes)
+    if (loaded && !*hash) {
+      load(t);
+      loaded = !dbi::failed(t);
+    }
+  if (loaded) {
+    *out = t->columns;
+    t->result = 0;
+    if (t->describemode != 1) send(t, DBI_REQ_DESCRIBE_EXTRA_SELF);
+    if (t->describemode != 1 && t->result)
+      driver_completes(t, tables);
+    else
+      merge(t, parsed, tables);
+  }
+  free_unused(t, tables);
+  DBI_FreeColBlkList(t, parsed);
+  DBI_FreePrepList(t, from);
+  return 0;
+}
