@@ -162,17 +162,6 @@ bool table_attributes(DBI_TRANSACTION* t, sqlite3* db) {
 
 namespace sqldrv {
 
-bool is_attribute(int code) {
-  switch (code) {
-    case DBI_REQ_FORMAT_HASH: case DBI_REQ_VALID_HASH: case DBI_REQ_EDIT_STYLE_HASH: case DBI_REQ_EDIT_UPDATE:
-    case DBI_REQ_COLUMN_ATTRIBUTES: case DBI_REQ_TABLE_ATTRIBUTES: case DBI_REQ_DESCRIBE_EXTRA_SELF:
-    case DBI_REQ_TABLE_ATTRIBUTE_FIND: case DBI_REQ_TABLE_ATTRIBUTE_NEXT: case DBI_REQ_TABLE_ATTRIBUTE_END:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Outcome attributes(DBI_TRANSACTION* t, sqlite3* db) {
   t->result = 0;
   bool done = false;

@@ -329,19 +329,6 @@ bool table_load(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
 
 namespace sqldrv {
 
-bool is_catalogue(int code) {
-  switch (code) {
-    case DBI_REQ_DATABASE_LOAD: case DBI_REQ_SYSTEM_DATABASE_LOAD: case DBI_REQ_TABLE_LOAD:
-    case DBI_REQ_TABLE_EXPLODE: case DBI_REQ_TABLE_COLUMNS: case DBI_REQ_COLUMN_DETAIL: case DBI_REQ_UNIQUE_KEY:
-    case DBI_REQ_PROC_INFO: case DBI_REQ_PROC_TEXT: case DBI_REQ_VIEW_TEXT: case DBI_REQ_EXEC_PLAN:
-    case DBI_REQ_TABLE_EXPLODE_BEGIN: case DBI_REQ_TABLE_EXPLODE_NEXT: case DBI_REQ_TABLE_EXPLODE_END:
-    case DBI_REQ_PRIMARY_KEY_REFERENCES:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Outcome catalogue(DBI_TRANSACTION* t, sqlite3* db) {
   auto* table = arg<DBI_TABLE>(t->arga);
   t->result = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbicatalog_testing.h"
 #include "dbisqlite_testing.h"
 #include "kvdbiattr.h"
 #include "kvdbicat.h"
@@ -59,13 +60,7 @@ class Attributes : public SqliteBlock {
     DBI_CleanUpColumnList(t_);
   }
   DBI_ATTRIBUTE* entry(const char* name, const char* value, DWORD kind, DWORD row) {
-    auto* e = (DBI_ATTRIBUTE*)kvstg_alc(pool_, sizeof(DBI_ATTRIBUTE), nullptr);
-    memset(e, 0, sizeof *e);
-    e->name = kvstg_strdup(pool_, name, nullptr);
-    e->value = kvstg_strdup(pool_, value, nullptr);
-    e->kind = kind;
-    e->row = row;
-    return e;
+    return new_style_row(pool_, name, value, kind, row);
   }
 };
 
@@ -169,14 +164,7 @@ TEST_F(Attributes, ANewStyleIsWrittenInOneTransactionAndJoinsTheHash) {
   shlist_insert(change, entry("flag", "Aktiv", 85, 0));
   DBI_EditUpdate(t_, change, 0);
   EXPECT_EQ(described("flag"), "Aktiv\tY/Aktiv\tN's|-|-|-|-|flag|0|0|0|0|0|0");
-  for (SH_LIST* l : {rows, change}) {
-    for (auto* e = (DBI_ATTRIBUTE*)shlist_get_first(l); e; e = (DBI_ATTRIBUTE*)shlist_get_next(l)) {
-      kvstg_fee(pool_, e->name);
-      kvstg_fee(pool_, e->value);
-      kvstg_fee(pool_, e);
-    }
-    shlist_delete(l);
-  }
+  for (SH_LIST* l : {rows, change}) drop_style_rows(pool_, l);
 }
 
 TEST_F(Attributes, AFailedStatementRollsTheStyleBackAndKeepsItsMessage) {
@@ -201,13 +189,7 @@ TEST_F(Attributes, AFailedStatementRollsTheStyleBackAndKeepsItsMessage) {
 TEST_F(Attributes, ColumnAndTableAttributesComeFromTheirCatalogueTables) {
   run("create table emp(id int, name text)");
   auto ask = [&](int code, const char* a, const char* c, const char* owner) {
-    t_->arga = (DWORD)(uintptr_t)a;
-    t_->argc = (DWORD)(uintptr_t)c;
-    t_->owner = (DWORD)(uintptr_t)owner;
-    t_->request = code;
-    DBI_AttrInfo(t_);
-    EXPECT_EQ(+t_->error, 0) << code << ": " << t_->message;
-    return t_->result;
+    return ask_attribute(t_, code, a, c, owner);
   };
   // Missing tables read as empty.
   EXPECT_EQ(ask(64, "name", "emp", nullptr), 0u);
