@@ -1,14 +1,19 @@
 // The catalogue and the extended column attributes over each DBMS driver
 // with the same cases: SQLite on a fresh file, PostgreSQL on a database of
 // its own on the test server (skipped, with the fixture's reason, where
-// there is none). An owner is the schema: "main" in SQLite, the session's
+// there is none), each through the trace driver, whose log shows which
+// requests went out. An owner is the schema: "main" in SQLite, the session's
 // current schema ("public") in PostgreSQL; another schema is an attached
 // file or a schema of the database.
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -21,31 +26,41 @@ class DriverCatalogue : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     pool_ = kvstg_begin(0);
+    if (postgres() && !PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
+    dir_ = ::testing::TempDir() + "kvcatXXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+    WriteProfileStringA("DBTrace", "LogFile", (dir_ + "/trace.log").c_str());
+    const std::string driver = std::string("Trace ") + GetParam();
     if (postgres()) {
-      if (!PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
       db_ = std::make_unique<PgDatabase>();
       ASSERT_EQ(db_->created(), "");
       const PgServer& s = PgServer::get();
-      DBI_LogIn(pool_, "PostgreSQL", s.servername().c_str(), s.user().c_str(), s.password().c_str(), "", &t_);
+      DBI_LogIn(pool_, driver.c_str(), s.servername().c_str(), s.user().c_str(), s.password().c_str(), "", &t_);
       DBI_Connect(t_, db_->name().c_str(), "", "", "");
     } else {
-      dir_ = ::testing::TempDir() + "kvcatXXXXXX";
-      ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-      DBI_LogIn(pool_, "SQLite", "", "", "", "", &t_);
+      DBI_LogIn(pool_, driver.c_str(), "", "", "", "", &t_);
       DBI_Connect(t_, (dir_ + "/c.db").c_str(), "", "", "");
     }
     ASSERT_EQ(+t_->error, 0) << t_->message;
   }
   void TearDown() override {
     if (t_) DBI_Disconnect(t_);
+    WriteProfileStringA("DBTrace", "LogFile", nullptr);
     if (!dir_.empty()) {
-      for (const char* f : {"/c.db", "/other.db"}) unlink((dir_ + f).c_str());
+      for (const char* f : {"/c.db", "/other.db", "/trace.log"}) unlink((dir_ + f).c_str());
       rmdir(dir_.c_str());
     }
     kvstg_end(pool_);
     db_.reset();
   }
   bool postgres() const { return std::string(GetParam()) == "PostgreSQL"; }
+  // How many requests of that name the trace log holds.
+  int logged(const std::string& name) {
+    std::ifstream in(dir_ + "/trace.log");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(" " + name + " ") != std::string::npos;
+    return n;
+  }
   // The connection's default schema.
   std::string schema() const { return postgres() ? "public" : "main"; }
   void run(const std::string& sql) {
@@ -108,14 +123,16 @@ TEST_P(DriverCatalogue, ExplodeFindsColumnsKeysAndForeignKeys) {
     const char* table;
     const char* key;  // the key record's column, "" for none
     const char* columns;  // name, nulls and key mark of each catalogue column
+    int asked199;         // whether the driver was asked for a unique index
   } cases[] = {
-      {"head", "id", "id NY name N-"},
-      {"line", "pos", "ord NY pos NY item Y- qty Y-"},  // two key columns: the later one stays
-      {"loose", "code", "code N- n Y-"},                // the unique index, found by request 199
-      {"bare", "", "a Y-"},
+      {"head", "id", "id NY name N-", 0},
+      {"line", "pos", "ord NY pos NY item Y- qty Y-", 0},  // two key columns: the later one stays
+      {"loose", "code", "code N- n Y-", 1},                // the unique index, found by request 199
+      {"bare", "", "a Y-", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
+    const int before = logged("TABLE_EXPLODE_NEXT");
     DBI_TABLE* r = table(c.table);
     DBI_TableExplode(t_, r, 1);
     EXPECT_EQ(+t_->error, 0) << t_->message;
@@ -127,6 +144,7 @@ TEST_P(DriverCatalogue, ExplodeFindsColumnsKeysAndForeignKeys) {
       columns += (columns.empty() ? "" : " ") + std::string(col->name) + " " + (char)col->nulls +
                  (char)(col->keymember ? col->keymember : '-');
     EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(logged("TABLE_EXPLODE_NEXT") - before, c.asked199);
     EXPECT_EQ(shlist_get_count(r->described), shlist_get_count(r->columns));
     drop(r);
   }
@@ -135,9 +153,16 @@ TEST_P(DriverCatalogue, ExplodeFindsColumnsKeysAndForeignKeys) {
   DBI_TableExplode(t_, line, 1);
   std::vector<std::string> described;
   for (auto* c = (DBI_COLUMN*)shlist_get_first(line->described); c; c = (DBI_COLUMN*)shlist_get_next(line->described))
-    described.push_back(std::string(c->name) + " " + std::to_string(c->nulls) + " " + (c->initialvalue ? "d" : "-") +
-                        " " + std::to_string(c->position));
-  EXPECT_EQ(described, (std::vector<std::string>{"ord 21 - 1", "pos 21 - 2", "item 20 d 3", "qty 20 - 4"}));
+    described.push_back(std::string(c->name) + " " + std::to_string(c->type) + " " + std::to_string(c->length) + " " +
+                        std::to_string(c->nulls) + " " + (c->initialvalue ? "d" : "-") + " " +
+                        std::to_string(c->position));
+  const std::string decimal = std::to_string(sizeof(SH_DEC));
+  EXPECT_EQ(described, (std::vector<std::string>{"ord 22 4 21 - 1", "pos 22 4 21 - 2", "item 2 41 20 d 3",
+                                                 "qty 4 " + decimal + " 20 - 4"}));
+  // The key record of two key columns is the later one's, with its type.
+  auto* key = (DBI_PRIMARY_KEY*)line->primarykey;
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(std::string(key->name) + " " + std::to_string(key->type) + " " + std::to_string(key->position), "pos 22 2");
   ASSERT_EQ(shlist_get_count(line->foreignkeys), 1u);
   auto* fk = (DBI_FOREIGN_KEY*)shlist_get_first(line->foreignkeys);
   EXPECT_EQ(std::string(fk->column) + ">" + fk->table + "." + fk->refcolumn, "ord>head.id");
@@ -318,5 +343,71 @@ TEST_P(DriverCatalogue, DescribeExtraGivesColumnsTheirTablesAndAttributes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverCatalogue, ::testing::Values("SQLite", "PostgreSQL"));
+
+// What PostgreSQL has and SQLite has not: functions and procedures with
+// their definitions, view definitions, plans, and failures with their
+// SQLSTATE that leave an open transaction usable.
+class PostgresCatalogue : public DriverCatalogue {};
+
+TEST_P(PostgresCatalogue, ProceduresViewsPlansAndFailures) {
+  run("create table p(a int)");
+  run("create view pv as select a from p");
+  run("create function total(a int) returns numeric language sql as 'select 12.34'");
+  run("create procedure touch(x int) language sql as 'select 1'");
+  SH_LIST* procs = nullptr;
+  DBI_ProcInfo(t_, &procs);
+  EXPECT_EQ(+t_->error, 0) << t_->message;
+  std::vector<std::string> listed;
+  for (auto* p = (DBI_PROC*)shlist_get_first(procs); p; p = (DBI_PROC*)shlist_get_next(procs))
+    listed.push_back(std::string(p->owner) + "." + p->name + " " + std::to_string(p->hasresult) + " " +
+                     std::to_string(p->returntype));
+  EXPECT_EQ(listed, (std::vector<std::string>{"public.total 1 4", "public.touch 0 0"}));
+  DBI_DeleteProcDir(pool_, procs);
+
+  struct Case {
+    const char* what;
+    std::function<void(char**)> ask;
+    const char* found;  // a part of the text, null: no text
+  } cases[] = {
+      {"function", [&](char** out) { DBI_ProcText(t_, "total", out); }, "12.34"},
+      {"owner.function", [&](char** out) { DBI_ProcText(t_, "public.TOTAL", out); }, "12.34"},
+      {"no function", [&](char** out) { DBI_ProcText(t_, "nowhere", out); }, nullptr},
+      {"view", [&](char** out) { DBI_ViewText(t_, nullptr, "pv", out); }, "FROM p"},
+      {"table as view", [&](char** out) { DBI_ViewText(t_, "public", "p", out); }, nullptr},
+      {"plan", [&](char** out) { DBI_ExecPlan(t_, "select * from p where a = 1", out); }, "Seq Scan on p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char* text = (char*)1;
+    c.ask(&text);
+    EXPECT_EQ(+t_->error, 0) << t_->message;
+    if (c.found) {
+      ASSERT_NE(text, nullptr);
+      EXPECT_NE(std::string(text).find(c.found), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text, nullptr);
+    }
+    DBI_FreeMem(t_, text);
+  }
+
+  // A failing catalogue request inside a transaction fails alone.
+  DBI_StartTran(t_);
+  run("insert into p values(1)");
+  DBI_TABLE* none = table("nope");
+  DBI_TableExplode(t_, none, 1);
+  EXPECT_EQ(+t_->error, -99999);  // SQLSTATE 42P01 is no decimal number
+  EXPECT_EQ(std::string(t_->message).rfind("SQLSTATE 42P01: ", 0), 0u) << t_->message;
+  drop(none);
+  char* plan = nullptr;
+  DBI_ExecPlan(t_, "select * from nowhere", &plan);
+  EXPECT_EQ(plan, nullptr);
+  EXPECT_EQ(std::string(t_->message).rfind("SQLSTATE 42P01: ", 0), 0u) << t_->message;
+  run("insert into p values(2)");
+  DBI_Commit(t_);
+  EXPECT_EQ(+t_->error, 0) << t_->message;
+  EXPECT_EQ(db_->psql("select count(*) from p"), "2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PostgresCatalogue, ::testing::Values("PostgreSQL"));
 
 }  // namespace
