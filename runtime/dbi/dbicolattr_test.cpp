@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbicatalog_testing.h"
+#include "dbimock_testing.h"
 #include "dbisqlite_testing.h"
 #include "kvdbiattr.h"
 #include "kvdbicat.h"
@@ -279,6 +280,93 @@ TEST_F(Attributes, DescribeExtraGivesColumnsTheirTablesAndAttributes) {
     DBI_CleanUpColumnList(t_);
     DBI_Cancel(t_);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The extended describe's requests over the mock driver: a driver that
+// completes the columns itself (request 109 answered yes) is asked for its
+// table attributes (101, and 110 unless the catalogue is off) and, for a
+// column without a table name, table after table (111) until one says it
+// is the column's; in describe mode the runtime merges without asking 109.
+class DescribeExtraRequests : public MockDriver {
+ protected:
+  DBI_COLUMN* column(const char* name, const char* table) {
+    auto* c = (DBI_COLUMN*)kvstg_alc(pool_, sizeof(DBI_COLUMN), nullptr);
+    memset(c, 0, sizeof *c);
+    c->name = kvstg_strdup(pool_, name, nullptr);
+    strcpy(c->tablename, table);
+    return c;
+  }
+  // The answer of request 70: a list of one table record.
+  DWORD table_answer(const char* name) {
+    SH_LIST* list = shlist_new(pool_, nullptr);
+    DBI_TABLE* r = new_table(pool_, name);
+    r->owner = kvstg_strdup(pool_, "dbo", nullptr);
+    shlist_insert(list, r);
+    return (DWORD)(uintptr_t)list;
+  }
+};
+
+TEST_F(DescribeExtraRequests, TheDriverCompletesTheColumnsOrTheRuntimeMerges) {
+  struct Case {
+    const char* what;
+    BYTE describemode, nocatalogue;
+    std::vector<int> requests;  // of 64, 70, 101, 109, 110 and 111
+    const char* tables;         // each column's table name and record
+  } cases[] = {
+      {"the driver completes", 0, 0, {70, 70, 109, 101, 110, 111, 111}, "u:u T:t"},
+      {"without the catalogue", 0, 1, {70, 70, 109, 101, 111, 111}, "u:u T:t"},
+      // a is asked of t, then u, which answers; t.b only of t.
+      {"describe mode", 1, 0, {70, 70, 64, 64, 64}, ":u T:t"},
+  };
+  DBI_TRANSACTION* t = connected();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.nanswers = 0;
+    forget();
+    answer(70, 0, 0, table_answer("t"), nullptr, 1);
+    answer(70, 0, 0, table_answer("u"), nullptr, 1);
+    answer(109, 0, 0, 1);
+    answer(111, 0, 0, 0, nullptr, 1);  // column a is not t's
+    answer(111, 0, 0, 1, nullptr, 1);  // but u's
+    DBI_COLUMN* attributes = column("a", "");
+    attributes->label = kvstg_strdup(pool_, "A:", nullptr);
+    answer(64, 0, 0, 0, nullptr, 1);
+    answer(64, 0, 0, (DWORD)(uintptr_t)attributes, nullptr, 1);
+    SH_LIST* columns = shlist_new(pool_, nullptr);
+    shlist_insert(columns, column("a", ""));
+    shlist_insert(columns, column("b", "T"));
+    t->columns = columns;
+    t->describemode = c.describemode;
+    t->nocatalogue = c.nocatalogue;
+    SH_LIST* out = nullptr;
+    DBI_DescribeExtra(t, "select a, t.b from t, u", &out);
+    EXPECT_EQ(out, columns);
+    std::vector<int> asked;
+    for (int code : codes())
+      if (code == 64 || code == 70 || code == 101 || code == 109 || code == 110 || code == 111) asked.push_back(code);
+    EXPECT_EQ(asked, c.requests);
+    std::string tables;
+    for (auto* d = (DBI_COLUMN*)shlist_get_first(columns); d; d = (DBI_COLUMN*)shlist_get_next(columns))
+      tables += (tables.empty() ? "" : " ") + std::string(d->tablename) + ":" +
+                (d->table ? ((DBI_TABLE*)d->table)->name : "-");
+    EXPECT_EQ(tables, c.tables);
+    auto* a = (DBI_COLUMN*)shlist_get_first(columns);
+    EXPECT_STREQ(a->label, c.describemode ? "A:" : nullptr);
+    EXPECT_STREQ(a->name, "a");
+    if (!c.describemode) {
+      // Not asked for: the record is the test's to free.
+      for (char* text : {attributes->name, attributes->label}) kvstg_fee(pool_, text);
+      kvstg_fee(pool_, attributes);
+    }
+    DBI_CleanUpColumnList(t);
+  }
+  t->describemode = 0;
+  t->nocatalogue = 0;
+  DBI_Disconnect(t);
 }
 
 }  // namespace

@@ -96,9 +96,16 @@ DBI_COLUMN* column_attributes(DBI_TRANSACTION* t, const char* column, const DBI_
   return dbi::failed(t) ? nullptr : ptr<DBI_COLUMN>(t->result);
 }
 
+// Whether the table is the one the name (as written, or the table a
+// described column reports) stands for.
+bool names_table(const char* name, const Table& table) {
+  return name && *name && (dbi::same_nocase(name, table.entry->name) || dbi::same_nocase(name, table.entry->correlation));
+}
+
 // The runtime's merge: the i-th parsed column belongs to the i-th described
-// one. A qualified column is asked of its table; an unqualified one of each
-// table in turn until one answers.
+// one. A column is asked of the table its qualifier or its description
+// names; any other of each table in turn until one answers, the table then
+// being that one (or the only one).
 void merge(DBI_TRANSACTION* t, SH_LIST* parsed, std::vector<Table>& tables) {
   SH_LIST_NODE* node = t->columns->count ? t->columns->first : nullptr;
   each<DBI_COLUMN_ENTRY>(parsed, [&](DBI_COLUMN_ENTRY* e) {
@@ -106,14 +113,23 @@ void merge(DBI_TRANSACTION* t, SH_LIST* parsed, std::vector<Table>& tables) {
     auto* c = (DBI_COLUMN*)node->item;
     node = node == t->columns->last ? nullptr : node->next;
     if (e->expression || !e->text) return;
+    Table* named = nullptr;
+    for (Table& table : tables)
+      if (!named && (names_table(e->qualifier, table) || (!e->qualifier[0] && (names_table(c->tablename, table) ||
+                                                                              names_table(c->tabletext, table)))))
+        named = &table;
+    Table* found = named ? named : tables.size() == 1 ? &tables[0] : nullptr;
     for (Table& table : tables) {
-      if (e->qualifier[0] && !dbi::same_nocase(e->qualifier, table.entry->name)) continue;
-      DBI_COLUMN* a = column_attributes(t, e->text, table.entry);
-      if (!a && !e->qualifier[0] && tables.size() > 1) continue;
-      if (a) merge_attributes(t, c, a);
-      c->table = table.record;
-      table.used = true;
-      break;
+      if (named && &table != named) continue;
+      if (DBI_COLUMN* a = column_attributes(t, e->text, table.entry)) {
+        merge_attributes(t, c, a);
+        found = &table;
+        break;
+      }
+    }
+    if (found) {
+      c->table = found->record;
+      found->used = true;
     }
   });
 }
