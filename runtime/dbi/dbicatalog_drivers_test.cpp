@@ -218,7 +218,7 @@ TEST_P(DriverCatalogue, AttributesComeFromTheCatalogueTablesAndMissingOnesAreEmp
   // Without any catalogue table: empty hashes, no column record, a table
   // record without a comment.
   DBI_FormatHash(t_);
-  ASSERT_NE(t_->formathash, nullptr);
+  ASSERT_NE(+t_->formathash, nullptr);
   EXPECT_EQ(shhash_get_first((SH_HASH*)t_->formathash), nullptr);
   EXPECT_EQ(ask(64, "name", "emp", nullptr), 0u);
   auto* tables = (SH_LIST*)(uintptr_t)ask(70, "emp", nullptr, nullptr);

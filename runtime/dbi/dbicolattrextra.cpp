@@ -2,9 +2,9 @@
 // their table records, and its described columns their tables and column
 // attributes, merged here from the driver's attribute records or completed
 // by a driver that does it itself.
+#include <stddef.h>
 #include <string.h>
 
-#include <utility>
 #include <vector>
 
 #include "dbiint.h"
@@ -66,16 +66,18 @@ bool table_records(DBI_TRANSACTION* t, std::vector<Table>& tables) {
 // The attribute texts of the driver's record take the place of the
 // described column's; its name, type and value layout stay as described.
 void merge_attributes(DBI_TRANSACTION* t, DBI_COLUMN* c, DBI_COLUMN* a) {
-  char** fields[][2] = {{&c->initialvalue, &a->initialvalue}, {&c->displayformat, &a->displayformat},
-                        {&c->label, &a->label},               {&c->heading, &a->heading},
-                        {&c->validation, &a->validation},     {&c->validationmsg, &a->validationmsg},
-                        {&c->editstyle, &a->editstyle},       {&c->headingtext, &a->headingtext},
-                        {&c->tag, &a->tag}};
-  for (auto& f : fields) {
-    if (!*f[1]) continue;
-    free_text(t->pool, *f[0]);
-    *f[0] = *f[1];
-    *f[1] = nullptr;
+  // The fields lie unaligned in the packed record: read and written by copy.
+  for (size_t at : {offsetof(DBI_COLUMN, initialvalue), offsetof(DBI_COLUMN, displayformat), offsetof(DBI_COLUMN, label),
+                    offsetof(DBI_COLUMN, heading), offsetof(DBI_COLUMN, validation),
+                    offsetof(DBI_COLUMN, validationmsg), offsetof(DBI_COLUMN, editstyle),
+                    offsetof(DBI_COLUMN, headingtext), offsetof(DBI_COLUMN, tag)}) {
+    char *mine, *theirs;
+    memcpy(&theirs, (BYTE*)a + at, sizeof theirs);
+    if (!theirs) continue;
+    memcpy(&mine, (BYTE*)c + at, sizeof mine);
+    free_text(t->pool, mine);
+    memcpy((BYTE*)c + at, &theirs, sizeof theirs);
+    memset((BYTE*)a + at, 0, sizeof theirs);
   }
   dbi::free_column(t->pool, a);
   // A display format is named in the catalogue; the column carries its text.
@@ -201,14 +203,14 @@ int KVAPI DBI_DescribeExtra(DBI_TRANSACTION* t, const char* sql, SH_LIST** out) 
   DBI_ParseColList(t, sql, from, 1, &parsed);
   bool loaded = parsed && parsed->count;
   if (!loaded) *out = t->columns;
-  using Load = int(KVAPI*)(DBI_TRANSACTION*);
-  const std::pair<void**, Load> hashes[] = {
-      {&t->validhash, DBI_ValidHash}, {&t->formathash, DBI_FormatHash}, {&t->edithash, DBI_EditStyleHash}};
-  for (const auto& [hash, load] : hashes)
-    if (loaded && !*hash) {
-      load(t);
-      loaded = !dbi::failed(t);
-    }
+  const auto load = [&](const void* hash, int(KVAPI * reload)(DBI_TRANSACTION*)) {
+    if (!loaded || hash) return;
+    reload(t);
+    loaded = !dbi::failed(t);
+  };
+  load(t->validhash, DBI_ValidHash);
+  load(t->formathash, DBI_FormatHash);
+  load(t->edithash, DBI_EditStyleHash);
   if (loaded) {
     *out = t->columns;
     t->result = 0;
