@@ -36,9 +36,10 @@ DWORD word(const void* p) { return (DWORD)(uintptr_t)p; }
 
 void* KVAPI entry_name(void* item) { return ((DBI_ATTRIBUTE*)item)->name; }
 
-// Whether the table can be read; null when the check itself failed.
+// Whether the table is on the session's search path, in *exists; false when
+// the check itself failed.
 bool table_exists(const Query& query, const char* table, bool* exists) {
-  Rows q(query("SELECT to_regclass($1::text) IS NOT NULL", {table}));
+  Result q(query("SELECT to_regclass($1::text) IS NOT NULL", {table}));
   if (!q) return false;
   *exists = q.count() && q.text(0, 0) == "t";
   return true;
@@ -52,7 +53,7 @@ bool load_hash(DBI_TRANSACTION* t, const Query& query, const char* table, const 
   bool exists = false;
   if (!table_exists(query, table, &exists)) return false;
   if (!exists) return true;
-  Rows q(query(sql, {}));
+  Result q(query(sql, {}));
   if (!q) return false;
   for (int i = 0; i < q.count(); ++i) {
     auto* e = (DBI_ATTRIBUTE*)kvstg_alc(t->pool, sizeof(DBI_ATTRIBUTE), nullptr);
@@ -101,7 +102,7 @@ bool column_attributes(DBI_TRANSACTION* t, const Query& query) {
   bool exists = false;
   if (!table_exists(query, "kvcatcol", &exists)) return false;
   if (!exists) return true;
-  Rows q(query("SELECT collabel, colhead, colfmt, colvld, coledit, colinit, colcmnt FROM kvcatcol WHERE lower(tabname) "
+  Result q(query("SELECT collabel, colhead, colfmt, colvld, coledit, colinit, colcmnt FROM kvcatcol WHERE lower(tabname) "
                "= lower($1::text) AND lower(colname) = lower($2::text) AND coalesce(tabowner, current_schema()) = " +
                    schema_sql(3) + " LIMIT 1",
                {utf8(t->argc), utf8(t->arga), schema_param(arg<const char>(t->owner))}));
@@ -128,7 +129,7 @@ bool table_attributes(DBI_TRANSACTION* t, const Query& query) {
   SH_LIST* list = shlist_new(t->pool, nullptr);
   t->result = word(list);
   const std::string schema = schema_param(arg<const char>(t->owner));
-  Rows found(query("SELECT " + schema_sql(2) + " WHERE EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+  Result found(query("SELECT " + schema_sql(2) + " WHERE EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
                    "c.relnamespace WHERE n.nspname = " + schema_sql(2) +
                    " AND c.relname::text IN ($1::text, lower($1::text)))",
                    {utf8(t->arga), schema}));
@@ -142,7 +143,7 @@ bool table_attributes(DBI_TRANSACTION* t, const Query& query) {
   bool exists = false;
   if (!table_exists(query, "kvcattbl", &exists)) return false;
   if (!exists) return true;
-  Rows q(query("SELECT tabcmnt FROM kvcattbl WHERE lower(tabname) = lower($1::text) AND coalesce(tabowner, "
+  Result q(query("SELECT tabcmnt FROM kvcattbl WHERE lower(tabname) = lower($1::text) AND coalesce(tabowner, "
                "current_schema()) = " + schema_sql(2) + " LIMIT 1",
                {utf8(t->arga), schema}));
   if (!q) return false;

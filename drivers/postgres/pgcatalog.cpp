@@ -17,9 +17,9 @@
 
 namespace pgdrv {
 
-std::string Rows::text(int row, int col) const { return kvdrv::to_cp932(PQgetvalue(r, row, col)); }
-long Rows::number(int row, int col) const { return atol(PQgetvalue(r, row, col)); }
-char* Rows::pool_text(DBI_TRANSACTION* t, int row, int col) const {
+std::string Result::text(int row, int col) const { return kvdrv::to_cp932(PQgetvalue(r, row, col)); }
+long Result::number(int row, int col) const { return atol(PQgetvalue(r, row, col)); }
+char* Result::pool_text(DBI_TRANSACTION* t, int row, int col) const {
   return null(row, col) ? nullptr : kvstg_strdup(t->pool, text(row, col).c_str(), nullptr);
 }
 
@@ -62,7 +62,7 @@ std::vector<std::string> relation(const DBI_TABLE* table, const char* owner) {
 }
 
 // A list of table records from rows of name and schema.
-SH_LIST* table_list(DBI_TRANSACTION* t, const Rows& q) {
+SH_LIST* table_list(DBI_TRANSACTION* t, const Result& q) {
   SH_LIST* list = shlist_new(t->pool, nullptr);
   for (int i = 0; i < q.count(); ++i) {
     auto* table = record<DBI_TABLE>(t);
@@ -77,7 +77,7 @@ SH_LIST* table_list(DBI_TRANSACTION* t, const Rows& q) {
 // server's own ones, the current schema first.
 bool database_load(DBI_TRANSACTION* t, const Query& query, bool system) {
   const std::string own = "(n.nspname IN ('pg_catalog', 'information_schema') OR n.nspname LIKE 'pg\\_%')";
-  Rows q(query("SELECT c.relname, n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+  Result q(query("SELECT c.relname, n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
                "c.relkind IN ('r', 'v', 'm', 'f', 'p') AND " + (system ? own : "NOT " + own) +
                " ORDER BY n.nspname <> current_schema(), n.nspname, c.relname", {}));
   if (!q) return false;
@@ -87,7 +87,7 @@ bool database_load(DBI_TRANSACTION* t, const Query& query, bool system) {
 }
 
 bool table_load(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
-  Rows q(query("SELECT " + kRelation + " IS NOT NULL", relation(table, nullptr)));
+  Result q(query("SELECT " + kRelation + " IS NOT NULL", relation(table, nullptr)));
   if (!q) return false;
   t->result = q.count() && q.text(0, 0) == "t" ? word(table) : 0;
   return true;
@@ -104,7 +104,7 @@ const std::string kColumns =
     " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum";
 
 template <typename R>
-void fill_column(R* r, const Rows& q, int i) {
+void fill_column(R* r, const Result& q, int i) {
   const Oid type = (Oid)q.number(i, 1);
   kvdbi_copy_cut(r->name, sizeof r->name, q.text(i, 0).c_str());
   kvdbi_copy_cut(r->nativetype, sizeof r->nativetype, q.text(i, 6).c_str());
@@ -115,7 +115,7 @@ void fill_column(R* r, const Rows& q, int i) {
 }
 
 bool table_explode(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
-  Rows q(query(kColumns, relation(table, arg<const char>(t->owner))));
+  Result q(query(kColumns, relation(table, arg<const char>(t->owner))));
   if (!q) return false;
   SH_LIST* list = shlist_new(t->pool, nullptr);
   for (int i = 0; i < q.count(); ++i) {
@@ -145,7 +145,7 @@ bool table_explode(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
 }
 
 bool table_columns(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
-  Rows q(query(kColumns, relation(table, nullptr)));
+  Result q(query(kColumns, relation(table, nullptr)));
   if (!q) return false;
   SH_LIST* list = shlist_new(t->pool, nullptr);
   for (int i = 0; i < q.count(); ++i) {
@@ -162,7 +162,7 @@ bool table_columns(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
 bool column_detail(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table, DBI_TABLE_COLUMN* c) {
   std::vector<std::string> params = relation(table, nullptr);
   params.push_back(kvdrv::to_utf8(c->name));
-  Rows q(query("SELECT EXISTS (SELECT 1 FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
+  Result q(query("SELECT EXISTS (SELECT 1 FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
                "ANY (i.indkey) WHERE i.indrelid = " + kRelation + " AND i.indisprimary AND a.attname = $3::text)",
                params));
   if (!q) return false;
@@ -181,7 +181,7 @@ const std::string kKeyColumns =
 
 // The key record of the key's first column (request 199; 0 when none).
 bool unique_index_key(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
-  Rows q(query(kKeyColumns, relation(table, arg<const char>(t->owner))));
+  Result q(query(kKeyColumns, relation(table, arg<const char>(t->owner))));
   if (!q) return false;
   t->result = 0;
   if (!q.count()) return true;
@@ -192,7 +192,7 @@ bool unique_index_key(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) 
 }
 
 bool foreign_keys(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
-  Rows q(query("SELECT a.attname, r.relname, ra.attname, dense_rank() OVER (ORDER BY c.conname) - 1, u.ord - 1 FROM "
+  Result q(query("SELECT a.attname, r.relname, ra.attname, dense_rank() OVER (ORDER BY c.conname) - 1, u.ord - 1 FROM "
                "pg_constraint c CROSS JOIN LATERAL unnest(c.conkey, c.confkey) WITH ORDINALITY AS u(k, fk, ord) JOIN "
                "pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = u.k JOIN pg_attribute ra ON ra.attrelid = "
                "c.confrelid AND ra.attnum = u.fk JOIN pg_class r ON r.oid = c.confrelid WHERE c.contype = 'f' AND "
@@ -218,7 +218,7 @@ bool key_references(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
   const char* owner = arg<const char>(t->owner);
   std::vector<std::string> params = relation(table, nullptr);
   params.push_back(owner && *owner ? schema_param(owner) : params[1]);
-  Rows q(query("SELECT DISTINCT c.relname, n.nspname FROM pg_constraint f JOIN pg_class c ON c.oid = f.conrelid JOIN "
+  Result q(query("SELECT DISTINCT c.relname, n.nspname FROM pg_constraint f JOIN pg_class c ON c.oid = f.conrelid JOIN "
                "pg_namespace n ON n.oid = c.relnamespace WHERE f.contype = 'f' AND f.confrelid = " + kRelation +
                " AND n.nspname = " + schema_sql(3) + " ORDER BY 1",
                params));
@@ -229,7 +229,7 @@ bool key_references(DBI_TRANSACTION* t, const Query& query, DBI_TABLE* table) {
 
 bool unique_key(DBI_TRANSACTION* t, const Query& query) {
   const char* name = arg<const char>(t->arga);
-  Rows q(query(kKeyColumns, {kvdrv::to_utf8(name ? name : ""), schema_param(arg<const char>(t->owner))}));
+  Result q(query(kKeyColumns, {kvdrv::to_utf8(name ? name : ""), schema_param(arg<const char>(t->owner))}));
   if (!q) return false;
   std::string names;
   for (int i = 0; i < q.count(); ++i) names += q.text(i, 0) + '\0';
@@ -242,7 +242,7 @@ bool unique_key(DBI_TRANSACTION* t, const Query& query) {
 
 // The functions and procedures of the user's schemas.
 bool proc_info(DBI_TRANSACTION* t, const Query& query) {
-  Rows q(query("SELECT p.proname, n.nspname, p.prorettype, p.prokind = 'f' AND p.prorettype <> 'void'::regtype FROM "
+  Result q(query("SELECT p.proname, n.nspname, p.prorettype, p.prokind = 'f' AND p.prorettype <> 'void'::regtype FROM "
                "pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind IN ('f', 'p') AND n.nspname "
                "NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' ORDER BY n.nspname <> "
                "current_schema(), n.nspname, p.proname",
@@ -267,7 +267,7 @@ bool proc_text(DBI_TRANSACTION* t, const Query& query) {
   std::string name = kvdrv::to_utf8(procedure ? procedure : ""), schema;
   const size_t dot = name.find('.');
   if (dot != std::string::npos) schema = name.substr(0, dot), name = name.substr(dot + 1);
-  Rows q(query("SELECT pg_get_functiondef(p.oid) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
+  Result q(query("SELECT pg_get_functiondef(p.oid) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
                "p.prokind IN ('f', 'p') AND p.proname::text IN ($1::text, lower($1::text)) AND n.nspname = " +
                    schema_sql(2) + " ORDER BY p.proname::text <> $1::text, p.oid LIMIT 1",
                {name, schema}));
@@ -278,7 +278,7 @@ bool proc_text(DBI_TRANSACTION* t, const Query& query) {
 
 bool view_text(DBI_TRANSACTION* t, const Query& query) {
   const char* view = arg<const char>(t->arga);
-  Rows q(query("SELECT pg_get_viewdef(c.oid) FROM pg_class c WHERE c.relkind IN ('v', 'm') AND c.oid = " + kRelation,
+  Result q(query("SELECT pg_get_viewdef(c.oid) FROM pg_class c WHERE c.relkind IN ('v', 'm') AND c.oid = " + kRelation,
                {kvdrv::to_utf8(view ? view : ""), schema_param(arg<const char>(t->owner))}));
   if (!q) return false;
   t->result = q.count() ? word(q.pool_text(t, 0, 0)) : 0;
@@ -288,7 +288,7 @@ bool view_text(DBI_TRANSACTION* t, const Query& query) {
 // The plan's lines, each ended by CR LF.
 bool exec_plan(DBI_TRANSACTION* t, const Query& query) {
   const char* sql = arg<const char>(t->arga);
-  Rows q(query("EXPLAIN " + kvdrv::to_utf8(sql ? sql : ""), {}));
+  Result q(query("EXPLAIN " + kvdrv::to_utf8(sql ? sql : ""), {}));
   if (!q) return false;
   std::string plan;
   for (int i = 0; i < q.count(); ++i) plan += q.text(i, 0) + "\r\n";

@@ -25,12 +25,12 @@ bool catalogue(DBI_TRANSACTION* t, const Query& query);
 bool attributes(DBI_TRANSACTION* t, const Query& query);
 
 // A result freed when it goes out of scope, read as code page 932 texts.
-struct Rows {
+struct Result {
   PGresult* r;
-  explicit Rows(PGresult* result) : r(result) {}
-  Rows(const Rows&) = delete;
-  Rows& operator=(const Rows&) = delete;
-  ~Rows() { PQclear(r); }
+  explicit Result(PGresult* result) : r(result) {}
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  ~Result() { PQclear(r); }
   explicit operator bool() const { return r != nullptr; }
   int count() const { return PQntuples(r); }
   bool null(int row, int col) const { return PQgetisnull(r, row, col); }
