@@ -28,6 +28,22 @@ std::string convert(const char* in, int (*fn)(const char*, int, char*, int), siz
 std::string to_utf8(const char* cp932) { return convert(cp932, kvplat_cp932_to_utf8, 3); }
 std::string to_cp932(const char* utf8) { return convert(utf8, kvplat_utf8_to_cp932, 1); }
 
+std::string enclosed(const char* text, char mark) {
+  std::string out(1, mark);
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == mark) out += mark;
+    out += *p;
+  }
+  return out + mark;
+}
+
+char* add_statement(DBI_TRANSACTION* t, const std::string& sql) {
+  if (!t->syntax) t->syntax = shlist_new(t->pool, nullptr);
+  char* copy = kvstg_strdup(t->pool, sql.c_str(), nullptr);
+  shlist_insert(t->syntax, copy);
+  return copy;
+}
+
 std::string decimal_text(const SH_DEC* d) {
   uint16_t mag[5];
   memcpy(mag, d->mag, sizeof mag);

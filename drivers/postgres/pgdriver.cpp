@@ -23,10 +23,12 @@
 #include <vector>
 
 #include "dbi_request_codes.h"
+#include "drvcatalog.h"
 #include "drvoutcome.h"
 #include "drvroad.h"
 #include "drvvalues.h"
 #include "kvdbitext.h"
+#include "pgcatalog.h"
 #include "pgliterals.h"
 #include "pgmarkers.h"
 #include "pgvalues.h"
@@ -669,9 +671,24 @@ void delimit(DBI_TRANSACTION* t) {
   ok(t);
 }
 
+// A catalogue or attribute request, its statements run as any command is.
+void catalogue(DBI_TRANSACTION* t, Block* b) {
+  if (!b->conn) return own_failure(t, kMsgNotConnected);
+  Conn* c = b->conn;
+  const pgdrv::Query query = [&](const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    return guarded(t, c, [&] {
+      return PQexecParams(c->pg, sql.c_str(), (int)values.size(), nullptr, values.data(), nullptr, nullptr, 0);
+    });
+  };
+  if (kvdrv::is_catalogue(t->request) ? pgdrv::catalogue(t, query) : pgdrv::attributes(t, query)) ok(t);
+}
+
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
   if (road::request(t, b)) return;
+  if (kvdrv::is_catalogue(t->request) || kvdrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
     case DBI_REQ_START_TRAN:
       if (b->conn && in_transaction(b->conn)) return ok(t);

@@ -19,6 +19,7 @@
 #include "drvvalues.h"
 #include "kvdbitext.h"
 #include "kvplat_base.h"
+#include "drvcatalog.h"
 #include "sqlattributes.h"
 #include "sqlcatalog.h"
 #include "sqlliterals.h"
@@ -352,7 +353,7 @@ DWORD capability(int code) {
 void catalogue(DBI_TRANSACTION* t, Block* b) {
   if (!b->conn) return own_failure(t, kMsgNotConnected);
   sqlite3* db = b->conn->db;
-  switch (sqldrv::is_catalogue(t->request) ? sqldrv::catalogue(t, db) : sqldrv::attributes(t, db)) {
+  switch (kvdrv::is_catalogue(t->request) ? sqldrv::catalogue(t, db) : sqldrv::attributes(t, db)) {
     case sqldrv::kAnswered: return ok(t);
     case sqldrv::kFailed: return sql_failed(t, b->conn->db);
     case sqldrv::kNotSupported: return own_failure(t, kMsgNotSupported);
@@ -362,7 +363,7 @@ void catalogue(DBI_TRANSACTION* t, Block* b) {
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
   if (road::request(t, b)) return;
-  if (sqldrv::is_catalogue(t->request) || sqldrv::is_attribute(t->request)) return catalogue(t, b);
+  if (kvdrv::is_catalogue(t->request) || kvdrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
     case DBI_REQ_START_TRAN:
       if (b->conn && !sqlite3_get_autocommit(b->conn->db)) return ok(t);
