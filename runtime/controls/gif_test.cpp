@@ -10,6 +10,8 @@
 
 #include "decode_testing.h"
 #include "gif_core.h"
+#include "gif_image.h"
+#include "osgif.h"
 
 namespace {
 
@@ -215,6 +217,134 @@ TEST_F(GifRead, GraphicControlsStayInForceUntilChanged) {
     EXPECT_EQ(got.images[i].disposal, want[i][0]) << i;
     EXPECT_EQ(got.images[i].delay, (uint32_t)want[i][1]) << i;
     EXPECT_EQ(got.images[i].transparent, want[i][2]) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Records filled by osGifDecode for the screen.
+class GifRecord : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pool_ = kvstg_begin(0);
+    screen_ = GetDC(nullptr);
+  }
+  void TearDown() override {
+    for (OS_IMAGE* r : records_) {
+      kv_image_free_decoded(r);
+      if (r->bitmap) DeleteObject(r->bitmap);
+      delete r;
+    }
+    ReleaseDC(nullptr, screen_);
+    kvstg_end(pool_);
+  }
+  OS_IMAGE* decode(const std::vector<BYTE>& data, uint32_t flags, COLORREF transparent = 0, int32_t want = 1) {
+    auto* r = new OS_IMAGE();
+    records_.push_back(r);
+    r->pool = pool_;
+    r->flags = flags;
+    r->transparent = transparent;
+    EXPECT_EQ(osGifDecode(pool_, nullptr, screen_, data.data(), (uint32_t)data.size(), r), want);
+    return r;
+  }
+  KVSTG_POOL* pool_ = nullptr;
+  HDC screen_ = nullptr;
+  std::vector<OS_IMAGE*> records_;
+};
+
+uint32_t rgb_of(COLORREF c) { return (uint32_t)GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
+RGBQUAD entry(const BITMAPINFOHEADER* h, int i) { return ((const RGBQUAD*)(h + 1))[i]; }
+uint32_t rgb_of(RGBQUAD q) { return (uint32_t)q.rgbRed << 16 | q.rgbGreen << 8 | q.rgbBlue; }
+
+TEST_F(GifRecord, TheTransparentIndexFollowsTheDisposalAndTheRecordsColour) {
+  // Pixels 1 2 / 3 0 of the colours black, red, green, blue; index 3 transparent.
+  const std::vector<int> px{1, 2, 3, 0};
+  const uint32_t blue = 0x0000FF, face = rgb_of(GetSysColor(COLOR_BTNFACE)), own = 0x090807;
+  struct Case {
+    const char* what;
+    int disposal;
+    bool second_image;
+    uint32_t flags;        // of the record before the decode
+    uint32_t want_flags;   // OS_IMAGE_TRANSPARENT after it
+    uint32_t want_colour;  // the record's transparent colour after it
+    uint32_t want_entry;   // the first image's entry 3
+  } cases[] = {
+      {"a still image sets the flag with the entry's colour", 1, false, 0, OS_IMAGE_TRANSPARENT, blue, blue},
+      {"a second image clears it again", 1, true, 0, 0, blue, blue},
+      {"a flag the caller set stays", 1, true, OS_IMAGE_TRANSPARENT, OS_IMAGE_TRANSPARENT, own, blue},
+      {"disposal 2 paints the button face", 2, false, 0, 0, 0, face},
+      {"disposal 2 paints the caller's colour", 2, false, OS_IMAGE_TRANSPARENT, OS_IMAGE_TRANSPARENT, own, own},
+      {"disposal 3 as 2", 3, false, 0, 0, 0, face},
+      {"disposal 4 leaves the entry", 4, false, 0, 0, 0, blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GifBuilder b(2, 2);
+    b.control(c.disposal, 0, 3).image(0, 0, 2, 2, px);
+    if (c.second_image) b.image(0, 0, 2, 2, px);
+    const COLORREF given = RGB(9, 8, 7);
+    OS_IMAGE* r = decode(b.done(), c.flags | OS_IMAGE_ANIMATE, c.flags ? given : 0);
+    EXPECT_EQ(r->flags & OS_IMAGE_TRANSPARENT, c.want_flags);
+    if (c.want_colour) {
+      EXPECT_EQ(rgb_of(r->transparent), c.want_colour);
+    }
+    EXPECT_EQ(rgb_of(entry(r->dib_header, 3)), c.want_entry);
+    EXPECT_EQ(bitmap_pixels(r->bitmap, 2, 2)[2], c.want_entry) << "the device bitmap shows the entry";
+  }
+}
+
+TEST_F(GifRecord, LaterFramesCarryAMaskOfTheirTransparentPixelsDrawnBlack) {
+  // A 20 x 3 second image: the mask's rows take two bytes a 16 pixels.
+  std::vector<int> first(4, 1), second(60);
+  for (int i = 0; i < 60; ++i) second[i] = i % 7 == 0 ? 3 : 2;
+  GifBuilder b(20, 3);
+  b.image(0, 0, 2, 2, first).control(1, 4, 3).image(5, 1, 20, 3, second);
+  b.control(2, 6, 3).image(0, 0, 2, 2, first);
+  OS_IMAGE* r = decode(b.done(), OS_IMAGE_ANIMATE);
+  ASSERT_NE(r->first_frame, nullptr);
+  const OS_IMAGE_FRAME* f = r->first_frame;
+  EXPECT_EQ(f->delay, 4u);
+  EXPECT_EQ(f->left, 5);
+  EXPECT_EQ(f->top, 1);
+  EXPECT_EQ(rgb_of(entry(f->dib_header, 3)), 0u) << "transparent pixels are black in the frame";
+  ASSERT_NE(f->mask, nullptr);
+  const std::vector<uint32_t> mask = bitmap_pixels(f->mask, 20, 3), bits = bitmap_pixels(f->bitmap, 20, 3);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(mask[i], second[i] == 3 ? 0xFFFFFFu : 0u) << i;
+    EXPECT_EQ(bits[i], second[i] == 3 ? 0u : 0x00FF00u) << i;
+  }
+  ASSERT_NE(f->next, nullptr);
+  EXPECT_EQ(f->next->mask, nullptr) << "disposal 2 draws the frame whole";
+  EXPECT_EQ(f->next->next, nullptr);
+}
+
+TEST_F(GifRecord, TheFirstImageFillsTheRecordAndFramesComeOnlyWhenAsked) {
+  const PilCases& pil = gif_cases();
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    size_t frames;
+  } cases[] = {
+      {"loop_twice", 0, 0}, {"loop_twice", OS_IMAGE_ANIMATE, 2}, {"no_loop", OS_IMAGE_ANIMATE, 2},
+      {"local_tables", OS_IMAGE_ANIMATE, 1}, {"transparent89a", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PilPicture& want = pil.cases.at(c.name);
+    OS_IMAGE* r = decode(pil.bytes(c.name, ".gif"), c.flags);
+    EXPECT_EQ(r->natural_width, want.width);
+    EXPECT_EQ(r->natural_height, want.height);
+    EXPECT_EQ(r->first_delay * 10, (uint32_t)want.durations[0]);
+    EXPECT_EQ(r->loop_count, want.loop < 0 ? 1u : want.loop == 0 ? 0u : (uint32_t)want.loop + 1);
+    ASSERT_NE(r->dib_header, nullptr);
+    EXPECT_NE(r->palette, nullptr);
+    EXPECT_EQ(bitmap_pixels(r->bitmap, want.width, want.height), want.frames[0]);
+    size_t frames = 0;
+    for (const OS_IMAGE_FRAME* f = r->first_frame; f; f = f->next) ++frames;
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(osAnimatedPictureReset(r), c.frames > 0);
   }
 }
 

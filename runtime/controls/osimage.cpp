@@ -5,6 +5,7 @@
 
 #include "kvplat_screenshot.h"
 
+#include "gif_image.h"
 #include "kvplat_picture.h"
 #include "ospicture.h"
 #include "picture_mask.h"
@@ -67,11 +68,12 @@ OS_IMAGE* image_of(const OS_IMAGE_REQUEST* r, HBITMAP b, int32_t has_transparent
     DeleteObject(b);
     b = copy;
   }
-  auto* image = b ? new (std::nothrow) OS_IMAGE{b, 0, 0, has_transparent, transparent} : nullptr;
+  auto* image = b ? new (std::nothrow) OS_IMAGE() : nullptr;
   if (!image) {
     if (b) DeleteObject(b);
     return nullptr;
   }
+  image->bitmap = b, image->has_transparent = has_transparent, image->transparent = transparent;
   const SIZE s = bitmap_size(b);
   image->width = s.cx, image->height = s.cy;
   return image;
@@ -81,6 +83,7 @@ OS_IMAGE* image_of(const OS_IMAGE_REQUEST* r, HBITMAP b, int32_t has_transparent
 
 OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
   if (!r) return nullptr;
+  if (OS_IMAGE* image = kv_image_of_coded_file(r)) return image;
   OS_PICTURE_INFO info{};
   if (!osLoadPicture(r->pool, 0, r->dc, r->name, &info, r->library_list, 0, 0, 0, r->objmgr)) return nullptr;
   if (info.palette) DeleteObject(info.palette);
@@ -89,15 +92,17 @@ OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
   return image_of(r, info.bitmap, info.has_transparent, info.transparent);
 }
 
-// UNFINISHED: pictures in memory other than BMP make no image yet, as
+// UNFINISHED: metafiles in memory make no image yet, as
 // osLoadPicture loads only BMP files.
 OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_REQUEST* r, const void* data, uint32_t size) {
   if (!r || !data || !size) return nullptr;
-  return image_of(r, kvplat_bitmap_of_bmp((const BYTE*)data, size), 0, 0);
+  if (HBITMAP b = kvplat_bitmap_of_bmp((const BYTE*)data, size)) return image_of(r, b, 0, 0);
+  return kv_image_of_coded(r, data, size);
 }
 
 void KVAPI osImageDestroy(OS_IMAGE* image) {
   if (!image) return;
+  kv_image_free_decoded(image);
   DeleteObject(image->bitmap);
   delete image;
 }
@@ -112,8 +117,9 @@ OS_IMAGE* KVAPI osImageCreateWindow(const OS_IMAGE_OUTPUT* output, HWND window) 
   if (!output || output->width <= 0 || output->height <= 0) return nullptr;
   if (window && IsWindowVisible(window)) UpdateWindow(window);
   HBITMAP b = kvplat_screen_bitmap(window);
-  auto* image = b ? new (std::nothrow) OS_IMAGE{b, output->width, output->height, 0, 0} : nullptr;
+  auto* image = b ? new (std::nothrow) OS_IMAGE() : nullptr;
   if (!image && b) DeleteObject(b);
+  if (image) image->bitmap = b, image->width = output->width, image->height = output->height;
   return image;
 }
 
@@ -133,12 +139,3 @@ int32_t KVAPI osImagePrint(OS_IMAGE* image, HDC dc, int32_t x, int32_t y) {
   SetStretchBltMode(dc, stretch);
   return drawn != 0 ? 1 : 0;
 }
-
-int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image) { return 0; }
-
-int32_t KVAPI osAnimatedPictureTimer(OS_IMAGE* image, int32_t* delay) {
-  if (delay) *delay = 0;
-  return 0;
-}
-
-int32_t KVAPI osAnimatedPictureDraw(OS_IMAGE* image, HWND window, int32_t x, int32_t y) { return 0; }

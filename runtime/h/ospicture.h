@@ -54,12 +54,34 @@ typedef struct OS_IMAGE_REQUEST {
   int32_t width; /* the size to draw at unless OS_IMAGE_ORIGINAL_SIZE */
   int32_t height;
 } OS_IMAGE_REQUEST;
+#define OS_IMAGE_TRANSPARENT 0x80000000u /* draw with the transparent colour left out */
+#define OS_IMAGE_ANIMATE 0x04000000u     /* decode every frame of a GIF */
+struct OS_IMAGE_FRAME;
 typedef struct OS_IMAGE {
   HBITMAP bitmap;
   int32_t width;
   int32_t height;
   int32_t has_transparent;
   COLORREF transparent;
+  /* What the GIF and JPEG decoders fill: the pool of the DIB blocks, the
+   * flags above, the picture's own size, its DIB and palette, and the
+   * animation: the first image's delay (hundredths of a second), the loop
+   * count (0 endless), the loops done, a copy of the first image, the
+   * frames after the first and the one showing (none: the first image). */
+  KVSTG_POOL* pool;
+  KVSTG_SUBPOOL* subpool;
+  uint32_t flags;
+  int32_t natural_width;
+  int32_t natural_height;
+  void* dib_bits;
+  BITMAPINFOHEADER* dib_header;
+  HPALETTE palette;
+  uint32_t first_delay;
+  uint32_t loop_count;
+  uint32_t loops_done;
+  HBITMAP background;
+  struct OS_IMAGE_FRAME* first_frame;
+  struct OS_IMAGE_FRAME* current_frame;
 } OS_IMAGE;
 
 /* A new image, or null when the picture does not load. */
@@ -84,7 +106,11 @@ KVEXPORT OS_IMAGE* KVAPI osImageCreateWindow(const OS_IMAGE_OUTPUT* output, HWND
 /* Draws the image's bitmap stretched to the image's size at the device
  * position of a printer device context; 1 when drawn, else 0. */
 KVEXPORT int32_t KVAPI osImagePrint(OS_IMAGE* image, HDC dc, int32_t x, int32_t y);
-/* No picture is animated: each answers 0 and draws nothing. */
+/* An animated picture (a GIF decoded with OS_IMAGE_ANIMATE) on a timer:
+ * Reset answers 1 when it has frames to play; Timer answers 1 with the
+ * milliseconds the showing image stays; Draw shows the next image in the
+ * window at (x, y), 1 when it drew. Each answers 0 for a still picture or
+ * one whose loops are done. */
 KVEXPORT int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image);
 KVEXPORT int32_t KVAPI osAnimatedPictureTimer(OS_IMAGE* image, int32_t* delay);
 KVEXPORT int32_t KVAPI osAnimatedPictureDraw(OS_IMAGE* image, HWND window, int32_t x, int32_t y);

@@ -26,7 +26,8 @@ int32_t KVAPI PRP_DrawBitmap(KVSTG_POOL* pool, HGLOBAL job, const char* name, in
   }
   POINT corners[2] = {{x, -y}, {x + width, -(y + height)}};
   LPtoDP(j->dc, corners, 2);
-  OS_IMAGE image{info.bitmap, corners[1].x - corners[0].x, corners[1].y - corners[0].y, 0, 0};
+  OS_IMAGE image{};
+  image.bitmap = info.bitmap, image.width = corners[1].x - corners[0].x, image.height = corners[1].y - corners[0].y;
   const int mode = SetMapMode(j->dc, MM_TEXT);
   const int32_t drawn = osImagePrint(&image, j->dc, corners[0].x, corners[0].y);
   SetMapMode(j->dc, mode);

@@ -30,7 +30,8 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   HDC dc = CreateCompatibleDC(nullptr);
   OS_PICTURE_INFO info{};
   if (osLoadPicture(pool, 0, dc, "p.bmp", &info, list, 0, 0, 0, nullptr)) {
-    OS_IMAGE image{info.bitmap, 0, 0, 1, RGB(255, 0, 255)};
+    OS_IMAGE image{};
+    image.bitmap = info.bitmap, image.has_transparent = 1, image.transparent = RGB(255, 0, 255);
     BITMAP bm{};
     GetObjectA(info.bitmap, sizeof bm, &bm);
     image.width = bm.bmWidth, image.height = bm.bmHeight;
