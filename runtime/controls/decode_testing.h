@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,17 +22,18 @@ struct PilPicture {
   uint32_t at(size_t frame, int x, int y) const { return frames[frame][(size_t)y * width + x]; }
 };
 
-// Runs KV_SOURCE_DIR/testdata/<script> into a new directory and reads what
-// it prints ("case name width height transparency loop frames", then per
-// frame "frame duration" and its rows).
+// Runs KV_SOURCE_DIR/testdata/<script> into a new directory, after prepare
+// put files there, and reads what it prints ("case name width height
+// transparency loop frames", then per frame "frame duration" and its rows).
 struct PilCases {
   std::string dir;
   std::map<std::string, PilPicture> cases;
 
-  explicit PilCases(const char* script) {
+  explicit PilCases(const char* script, const std::function<void(const std::string&)>& prepare = nullptr) {
     char tmpl[] = "/tmp/kvpictest.XXXXXX";
     if (!mkdtemp(tmpl)) return;
     dir = tmpl;
+    if (prepare) prepare(dir);
     const std::string cmd = "/usr/bin/python3 " KV_SOURCE_DIR "/testdata/" + std::string(script) + " " + dir;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "osgif.h"
+#include "osjpeg.h"
 #include "picture_entry.h"
 
 namespace {
@@ -59,6 +60,17 @@ void kv_image_free_decoded(OS_IMAGE* image) {
   image->palette = nullptr;
 }
 
+namespace {
+
+// What a failed decode left in the record.
+void discard(OS_IMAGE* image) {
+  kv_image_free_decoded(image);
+  if (image->bitmap) DeleteObject(image->bitmap);
+  image->bitmap = nullptr;
+}
+
+}  // namespace
+
 OS_IMAGE* kv_image_of_coded(const OS_IMAGE_REQUEST* r, const void* data, uint32_t size) {
   if (!r || !r->pool || !data || !size) return nullptr;
   auto* image = new (std::nothrow) OS_IMAGE();
@@ -66,11 +78,15 @@ OS_IMAGE* kv_image_of_coded(const OS_IMAGE_REQUEST* r, const void* data, uint32_
   image->pool = r->pool;
   image->flags = r->flags;
   HDC dc = r->dc ? r->dc : GetDC(nullptr);
-  const int32_t done = osGifDecode(r->pool, nullptr, dc, data, size, image);
+  int32_t done = osGifDecode(r->pool, nullptr, dc, data, size, image);
+  if (!done) {
+    discard(image);
+    image->flags = r->flags;
+    done = osJpegDecode(r->pool, nullptr, dc, data, size, image);
+  }
   if (!r->dc) ReleaseDC(nullptr, dc);
   if (!done) {
-    kv_image_free_decoded(image);
-    if (image->bitmap) DeleteObject(image->bitmap);
+    discard(image);
     delete image;
     return nullptr;
   }
