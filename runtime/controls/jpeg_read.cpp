@@ -1,8 +1,9 @@
 // JPEG decoding into DIBs. A picture of several scans, and any picture
 // for a quantising device, is read in buffered-image mode, an output pass
 // once the input is complete; a single-scan picture for a 24-bit DIB is read
-// scanline by scanline straight into the DIB. Either way the rows go in
-// from the bottom row up.
+// in one pass. 24-bit scanlines are read straight into the DIB's rows,
+// colour indexes through a line buffer; either way the rows go in from the
+// bottom row up.
 #include <stdlib.h>
 #include <string.h>
 
@@ -32,20 +33,18 @@ struct JpegRun {
   bool created;
 };
 
-// Stores output scanline y (counted from the top) into the DIB.
+BYTE* dib_row(JpegRun* r, JDIMENSION y) { return r->bits + (size_t)(r->cinfo.output_height - 1 - y) * r->stride; }
+
+// Stores output scanline y (counted from the top) of colour indexes into
+// the DIB; 24-bit scanlines are read into their rows as they are.
 void store_line(JpegRun* r, JDIMENSION y) {
-  const jpeg_decompress_struct& c = r->cinfo;
-  BYTE* row = r->bits + (size_t)(c.output_height - 1 - y) * r->stride;
+  BYTE* row = dib_row(r, y);
   const JSAMPLE* in = r->line;
-  const JDIMENSION w = c.output_width;
+  const JDIMENSION w = r->cinfo.output_width;
   if (r->bit_count == 8) {
     memcpy(row, in, w);
-  } else if (r->bit_count == 4) {
-    for (JDIMENSION x = 0; x < w; x += 2) row[x / 2] = (BYTE)(in[x] << 4 | (x + 1 < w ? in[x + 1] : 0));
-  } else if (c.out_color_components == 1) {
-    for (JDIMENSION x = 0; x < w; ++x, row += 3) row[0] = row[1] = row[2] = in[x];
   } else {
-    for (JDIMENSION x = 0; x < w; ++x, row += 3, in += 3) row[0] = in[2], row[1] = in[1], row[2] = in[0];
+    for (JDIMENSION x = 0; x < w; x += 2) row[x / 2] = (BYTE)(in[x] << 4 | (x + 1 < w ? in[x + 1] : 0));
   }
 }
 
@@ -64,9 +63,9 @@ bool read_lines(JpegRun* r, bool consume) {
   jpeg_decompress_struct* c = &r->cinfo;
   while (c->output_scanline < c->output_height) {
     const JDIMENSION y = c->output_scanline;
-    JSAMPROW rows[1] = {r->line};
+    JSAMPROW rows[1] = {r->quantise ? r->line : dib_row(r, y)};
     if (jpeg_read_scanlines(c, rows, 1) != 1) return false;
-    store_line(r, y);
+    if (r->quantise) store_line(r, y);
     if (consume) jpeg_consume_input(c);
   }
   return true;
@@ -81,8 +80,9 @@ bool make_dib(JpegRun* r) {
   if (!c.output_width || !c.output_height || bytes > KV_PICTURE_DIB_LIMIT) return false;
   r->header = (BITMAPINFOHEADER*)kvstg_alc(r->pool, KV_GIF_HEADER_SIZE, r->subpool);
   r->bits = r->header ? (BYTE*)kvstg_alc(r->pool, (DWORD)bytes, r->subpool) : nullptr;
-  r->line = r->bits ? (JSAMPLE*)malloc((size_t)c.output_width * c.output_components) : nullptr;
-  if (!r->line) return false;
+  if (!r->bits) return false;
+  r->line = r->quantise ? (JSAMPLE*)malloc((size_t)c.output_width * c.output_components) : nullptr;
+  if (r->quantise && !r->line) return false;
   memset(r->header, 0, KV_GIF_HEADER_SIZE);
   *r->header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), (LONG)c.output_width, (LONG)c.output_height, 1,
                                 (WORD)r->bit_count, BI_RGB, (DWORD)bytes, 0, 0,
@@ -115,6 +115,8 @@ __attribute__((noinline)) bool decode(JpegRun* r, KV_JPEG_DEVICE device) {
     }
   }
   r->quantise = r->bit_count != 24;
+  // 24-bit DIB rows are the library's blue, green, red scanlines.
+  if (!r->quantise) c->out_color_space = JCS_EXT_BGR;
   c->buffered_image = jpeg_has_multiple_scans(c) || r->quantise;
   jpeg_start_decompress(c);
   if (!make_dib(r)) return false;
