@@ -17,9 +17,11 @@
 
 namespace {
 
-bool coded_name(const char* name) {
+uint32_t kind_of_name(const char* name) {
   const char* dot = name ? strrchr(name, '.') : nullptr;
-  return dot && (!strcasecmp(dot, ".gif") || !strcasecmp(dot, ".jpg") || !strcasecmp(dot, ".jpeg"));
+  if (!dot) return 0;
+  if (!strcasecmp(dot, ".gif")) return KV_CODED_GIF;
+  return !strcasecmp(dot, ".jpg") || !strcasecmp(dot, ".jpeg") ? KV_CODED_JPEG : 0;
 }
 
 bool read_file(const char* name, std::vector<BYTE>* data) {
@@ -71,15 +73,15 @@ void discard(OS_IMAGE* image) {
 
 }  // namespace
 
-OS_IMAGE* kv_image_of_coded(const OS_IMAGE_REQUEST* r, const void* data, uint32_t size) {
+OS_IMAGE* kv_image_of_coded(const OS_IMAGE_REQUEST* r, const void* data, uint32_t size, uint32_t kinds) {
   if (!r || !r->pool || !data || !size) return nullptr;
   auto* image = new (std::nothrow) OS_IMAGE();
   if (!image) return nullptr;
   image->pool = r->pool;
   image->flags = r->flags;
   HDC dc = r->dc ? r->dc : GetDC(nullptr);
-  int32_t done = osGifDecode(r->pool, nullptr, dc, data, size, image);
-  if (!done) {
+  int32_t done = (kinds & KV_CODED_GIF) && osGifDecode(r->pool, nullptr, dc, data, size, image);
+  if (!done && (kinds & KV_CODED_JPEG)) {
     discard(image);
     image->flags = r->flags;
     done = osJpegDecode(r->pool, nullptr, dc, data, size, image);
@@ -105,10 +107,11 @@ OS_IMAGE* kv_image_of_coded(const OS_IMAGE_REQUEST* r, const void* data, uint32_
 }
 
 OS_IMAGE* kv_image_of_coded_file(const OS_IMAGE_REQUEST* r) {
-  if (!r || !coded_name(r->name)) return nullptr;
+  const uint32_t kind = r ? kind_of_name(r->name) : 0;
+  if (!kind) return nullptr;
   std::vector<BYTE> data;
   if (kv_read_library_entry(r->pool, r->library_list, r->name, &data))
-    if (OS_IMAGE* image = kv_image_of_coded(r, data.data(), (uint32_t)data.size())) return image;
+    if (OS_IMAGE* image = kv_image_of_coded(r, data.data(), (uint32_t)data.size(), kind)) return image;
   data.clear();
-  return read_file(r->name, &data) ? kv_image_of_coded(r, data.data(), (uint32_t)data.size()) : nullptr;
+  return read_file(r->name, &data) ? kv_image_of_coded(r, data.data(), (uint32_t)data.size(), kind) : nullptr;
 }

@@ -97,7 +97,7 @@ OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
 OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_REQUEST* r, const void* data, uint32_t size) {
   if (!r || !data || !size) return nullptr;
   if (HBITMAP b = kvplat_bitmap_of_bmp((const BYTE*)data, size)) return image_of(r, b, 0, 0);
-  return kv_image_of_coded(r, data, size);
+  return kv_image_of_coded(r, data, size, KV_CODED_GIF | KV_CODED_JPEG);
 }
 
 void KVAPI osImageDestroy(OS_IMAGE* image) {
