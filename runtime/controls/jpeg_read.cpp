@@ -71,13 +71,20 @@ bool read_lines(JpegRun* r, bool consume) {
   return true;
 }
 
+uint32_t dib_stride(JDIMENSION width, int bit_count) { return (uint32_t)(((uint64_t)width * bit_count + 31) / 32 * 4); }
+
+// Whether a DIB of that size may be made.
+bool dib_fits(JDIMENSION width, JDIMENSION height, int bit_count) {
+  return width && height && (uint64_t)dib_stride(width, bit_count) * height <= KV_PICTURE_DIB_LIMIT;
+}
+
 // The DIB header and blocks for the output size; false when too big or
 // out of memory.
 bool make_dib(JpegRun* r) {
   const jpeg_decompress_struct& c = r->cinfo;
-  r->stride = (uint32_t)(((uint64_t)c.output_width * r->bit_count + 31) / 32 * 4);
+  if (!dib_fits(c.output_width, c.output_height, r->bit_count)) return false;
+  r->stride = dib_stride(c.output_width, r->bit_count);
   const uint64_t bytes = (uint64_t)r->stride * c.output_height;
-  if (!c.output_width || !c.output_height || bytes > KV_PICTURE_DIB_LIMIT) return false;
   r->header = (BITMAPINFOHEADER*)kvstg_alc(r->pool, KV_GIF_HEADER_SIZE, r->subpool);
   r->bits = r->header ? (BYTE*)kvstg_alc(r->pool, (DWORD)bytes, r->subpool) : nullptr;
   if (!r->bits) return false;
@@ -118,6 +125,8 @@ __attribute__((noinline)) bool decode(JpegRun* r, KV_JPEG_DEVICE device) {
   // 24-bit DIB rows are the library's blue, green, red scanlines.
   if (!r->quantise) c->out_color_space = JCS_EXT_BGR;
   c->buffered_image = jpeg_has_multiple_scans(c) || r->quantise;
+  // Before the library sets aside memory for a picture too big to show.
+  if (!dib_fits(c->image_width, c->image_height, r->bit_count)) return false;
   jpeg_start_decompress(c);
   if (!make_dib(r)) return false;
   if (!c->buffered_image) {

@@ -189,16 +189,26 @@ TEST_F(JpegRead, SixteenColourDevicesShowTheStandardColoursAsThey) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(JpegRead, FourComponentsAndDevicesWithoutColoursFailQuietly) {
+TEST_F(JpegRead, FourComponentsHugePicturesAndDevicesWithoutColoursFailQuietly) {
   const PilCases& pil = jpeg_cases();
   const std::vector<BYTE> cmyk = pil.bytes("cmyk", ".jpg"), good = pil.bytes("baseline420", ".jpg");
   ASSERT_FALSE(cmyk.empty());
-  for (KV_JPEG_DEVICE device : {kTrueColour, kPalette256, kSixteen}) {
-    const Dib got = read(cmyk, device);
-    EXPECT_EQ(got.result, 0);
-    EXPECT_EQ(got.reports, 0);
-    EXPECT_EQ(got.header, nullptr);
-  }
+  // A progressive picture claiming 30000 x 30000 pixels, whose coefficients
+  // alone would not fit in memory.
+  std::vector<BYTE> huge = pil.bytes("progressive", ".jpg");
+  for (size_t i = 0; i + 9 < huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC2) {
+      huge[i + 5] = huge[i + 7] = 30000 >> 8;
+      huge[i + 6] = huge[i + 8] = 30000 & 255;
+      break;
+    }
+  for (const std::vector<BYTE>* data : {&cmyk, (const std::vector<BYTE>*)&huge})
+    for (KV_JPEG_DEVICE device : {kTrueColour, kPalette256, kSixteen}) {
+      const Dib got = read(*data, device);
+      EXPECT_EQ(got.result, 0);
+      EXPECT_EQ(got.reports, 0);
+      EXPECT_EQ(got.header, nullptr);
+    }
   const Dib none = read(good, KV_JPEG_DEVICE{0, 0});
   EXPECT_EQ(none.result, 0);
   EXPECT_EQ(none.reports, 0);
