@@ -98,6 +98,7 @@ struct Rows {
 struct Table {
   uint16_t prefix[kTableSize];
   uint8_t suffix[kTableSize];
+  uint16_t length[kTableSize];  // of each code's string while the table is sound
   uint8_t stack[kStackSize];
 };
 
@@ -123,15 +124,25 @@ void kv_gif_lzw_decode(KvGifInput* in, uint8_t* bits, int32_t width, int32_t hei
   if (!t) return reader.finish();
   const int clear = 1 << min_size, end = clear + 1;
   int size = 0, next = 0, limit = 0, first = 0, old = 0;
-  bool fresh = true;
+  // Sound: no code since the last clear code was past the next free one, so
+  // every string's prefix codes lie below it and its length is known.
+  bool fresh = true, sound = true;
   auto reset = [&] {
     size = min_size + 1;
     next = clear + 2;
     limit = 2 * clear;
-    for (int i = 0; i < clear; ++i) t->prefix[i] = 0, t->suffix[i] = (uint8_t)i;
+    for (int i = 0; i < clear; ++i) t->prefix[i] = 0, t->suffix[i] = (uint8_t)i, t->length[i] = 1;
     memset(t->prefix + clear, 0, sizeof t->prefix - clear * sizeof t->prefix[0]);
     memset(t->suffix + clear, 0, sizeof t->suffix - clear);
-    fresh = true;
+    fresh = sound = true;
+  };
+  auto add = [&] {
+    if (next < kTableSize) {
+      t->prefix[next] = (uint16_t)old;
+      t->suffix[next] = (uint8_t)first;
+      t->length[next] = (uint16_t)(sound ? t->length[old] + 1 : 0);
+      if (++next >= limit && limit < kTableSize) limit *= 2, ++size;
+    }
   };
   reset();
   while (!rows.full) {
@@ -144,11 +155,27 @@ void kv_gif_lzw_decode(KvGifInput* in, uint8_t* bits, int32_t width, int32_t hei
     if (fresh) {
       fresh = false;
       first = old = code;
+      sound = sound && code < clear;
       t->stack[0] = (uint8_t)code;
       if (!rows.put_reversed(t->stack, 1)) break;
       continue;
     }
     const int in_code = code;
+    sound = sound && code <= next;
+    // A string that fits in the rest of the row is written there from its
+    // end, without the stack.
+    const int length = sound && rows.row ? (code < next ? t->length[code] : t->length[old] + 1) : 0;
+    if (length && rows.x + length <= width) {
+      uint8_t* p = rows.row + rows.x + length - 1;
+      if (code == next) *p-- = (uint8_t)first, code = old;
+      while (code >= clear) *p-- = t->suffix[code], code = t->prefix[code];
+      *p = (uint8_t)code;
+      first = code;
+      add();
+      old = in_code;
+      if ((rows.x += length) == width) rows.next_row();
+      continue;
+    }
     int n = 0;
     if (code >= next) t->stack[n++] = (uint8_t)first, code = old;
     // Every prefix of a sound table is below its own code, so a walk longer
@@ -170,11 +197,7 @@ void kv_gif_lzw_decode(KvGifInput* in, uint8_t* bits, int32_t width, int32_t hei
     if (corrupt) break;
     first = code < 0 ? 0 : t->suffix[code];
     t->stack[n++] = (uint8_t)first;
-    if (next < kTableSize) {
-      t->prefix[next] = (uint16_t)old;
-      t->suffix[next] = (uint8_t)first;
-      if (++next >= limit && limit < kTableSize) limit *= 2, ++size;
-    }
+    add();
     old = in_code;
     if (!rows.put_reversed(t->stack, n)) break;
   }
