@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dbi_fetch_road.h"
 #include "kvdbi.h"
 #include "ratio_reporter.h"
 
@@ -79,27 +80,7 @@ void BM_dbi_fetch(benchmark::State& state) {
   DBI_TRANSACTION* t = c.t;
   int64_t sum = 0;
   for (auto _ : state) {
-    DBI_Prepare(t, kSelect, 1);
-    SH_LIST* columns = nullptr;
-    DBI_Describe(t, 1, &columns);
-    std::vector<std::vector<BYTE>> buffers;
-    for (auto* col = (DBI_COLUMN*)shlist_get_first(columns); col; col = (DBI_COLUMN*)shlist_get_next(columns)) {
-      buffers.emplace_back(col->length + 4);
-      col->valuebuffer = buffers.back().data();
-      col->valuesize = col->length;
-    }
-    DBI_Execute(t, 0, nullptr);
-    DWORD answer = 0;
-    int rows = 0;
-    for (DBI_FetchNext(t, &answer); t->error == 0; DBI_FetchNext(t, &answer)) {
-      int32_t a;
-      memcpy(&a, buffers[0].data() + 4, sizeof a);
-      sum += a + buffers[3][4];
-      ++rows;
-    }
-    if (rows != kRows) abort();
-    DBI_CleanUpColumnList(t);
-    DBI_Cancel(t);
+    if (dbi_fetch_all(t, kSelect, &sum) != kRows) abort();
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * kRows);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "gif_image.h"
 #include "osgif.h"
 #include "osjpeg.h"
 #include "kvstg.h"
@@ -89,12 +88,12 @@ void decode_record(benchmark::State& state, uint32_t flags, Decode decode) {
   KVSTG_POOL* pool = kvstg_begin(0);
   HDC screen = GetDC(nullptr);
   for (auto _ : state) {
-    OS_IMAGE image{};
-    image.pool = pool;
-    image.flags = flags;
-    if (!decode(pool, screen, &image)) state.SkipWithError("the picture did not decode");
-    kv_image_free_decoded(&image);
-    DeleteObject(image.bitmap);
+    auto* image = (OS_IMAGE*)kvstg_alc(pool, sizeof(OS_IMAGE), nullptr);
+    *image = OS_IMAGE{};
+    image->pool = pool;
+    image->flags = flags;
+    if (!decode(pool, screen, image)) state.SkipWithError("the picture did not decode");
+    osImageDestroy(image);
   }
   ReleaseDC(nullptr, screen);
   kvstg_end(pool);

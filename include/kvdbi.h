@@ -88,7 +88,8 @@ typedef struct DBI_TRANSACTION {
   BYTE describemode;          /* 572 */
   BYTE reserved573;           /* 573 */
   BYTE syntaxonly;            /* 574 */
-  BYTE reserved575[2];        /* 575 */
+  BYTE tlcacheuser;           /* 575: the table-list cache file holds the user tables */
+  BYTE tlcachesystem;         /* 576: ... the system tables */
   BYTE commitondisconnect;    /* 577 */
   BYTE aliasdelimiter;        /* 578 */
   DWORD tlcachelifetime;      /* 579 */
@@ -343,6 +344,7 @@ KVDBI_OFFSET(DBI_TRANSACTION, parent, 564);
 KVDBI_OFFSET(DBI_TRANSACTION, typelist, 568);
 KVDBI_OFFSET(DBI_TRANSACTION, describemode, 572);
 KVDBI_OFFSET(DBI_TRANSACTION, syntaxonly, 574);
+KVDBI_OFFSET(DBI_TRANSACTION, tlcacheuser, 575);
 KVDBI_OFFSET(DBI_TRANSACTION, commitondisconnect, 577);
 KVDBI_OFFSET(DBI_TRANSACTION, aliasdelimiter, 578);
 KVDBI_OFFSET(DBI_TRANSACTION, tlcachelifetime, 579);

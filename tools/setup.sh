@@ -59,12 +59,17 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   NEED_UPDATE=1
 fi
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# not_installed <package>...: those of the packages not installed, one a line.
+not_installed() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
+}
+
+mapfile -t missing < <(not_installed "${PACKAGES[@]}")
 
 if [ ${#missing[@]} -gt 0 ] || [ "${NEED_UPDATE:-0}" = 1 ]; then
   if [ ${#missing[@]} -gt 0 ]; then
@@ -74,15 +79,28 @@ if [ ${#missing[@]} -gt 0 ] || [ "${NEED_UPDATE:-0}" = 1 ]; then
   fi
 fi
 
-opt_missing=()
-for p in "${OPTIONAL_PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    opt_missing+=("$p")
-  fi
-done
+mapfile -t opt_missing < <(not_installed "${OPTIONAL_PACKAGES[@]}")
 if [ ${#opt_missing[@]} -gt 0 ]; then
   echo "setup: installing optional ${opt_missing[*]}" >&2
   if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${opt_missing[@]}" >/dev/null; then
     echo "setup: optional ${opt_missing[*]} could not be installed; the checks that need them will skip" >&2
+  fi
+fi
+
+# PostgreSQL: the i386 client library the PostgreSQL driver links and the
+# server the tests start (tools/pgtest.sh). The i386 development package
+# replaces the amd64 one and brings libpq5 and the server to the same version
+# (multi-arch versions must match), so the install accepts those removals.
+# Optional: where it cannot be installed the driver is not built and the
+# PostgreSQL tests skip with the reason.
+PG_PACKAGES=(
+  libpq-dev:i386
+  postgresql
+)
+mapfile -t pg_missing < <(not_installed "${PG_PACKAGES[@]}")
+if [ ${#pg_missing[@]} -gt 0 ]; then
+  echo "setup: installing ${pg_missing[*]}" >&2
+  if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${pg_missing[@]}" >/dev/null; then
+    echo "setup: ${pg_missing[*]} could not be installed; the PostgreSQL driver is not built and its tests skip" >&2
   fi
 fi

@@ -14,17 +14,29 @@
 #include <windows.h>
 
 #include "dbi_request_codes.h"
+#include "drvoutcome.h"
+#include "drvroad.h"
+#include "drvvalues.h"
 #include "kvdbitext.h"
 #include "kvplat_base.h"
+#include "sqlattributes.h"
+#include "sqlcatalog.h"
+#include "sqlliterals.h"
+#include "sqlsyntax.h"
 #include "sqlvalues.h"
 
 namespace {
 
-using sqldrv::to_cp932;
-using sqldrv::to_utf8;
+using kvdrv::kMsgNoStatement;
+using kvdrv::kMsgNotConnected;
+using kvdrv::kMsgNotSupported;
+using kvdrv::no_more_rows;
+using kvdrv::ok;
+using kvdrv::own_failure;
+using kvdrv::ptr;
+using kvdrv::to_cp932;
+using kvdrv::to_utf8;
 
-// The runtime library's own failure texts.
-constexpr UINT kMsgNotSupported = 138, kMsgNotConnected = 139, kMsgNoStatement = 140;
 constexpr DWORD kTextBufferLength = 256;
 
 struct Conn;
@@ -53,48 +65,14 @@ struct Block {
   DBI_SELECT_INFO* selinfo = nullptr;
   DWORD selcount = 0;
   DWORD rows = 0;
-  char literal[48] = {0};
+  std::string literal;  // the answer of the last literal request
 };
 
-template <typename T>
-T* ptr(DWORD w) {
-  return (T*)(uintptr_t)w;
-}
-
-Block* block(DBI_TRANSACTION* t) {
-  if (!t->driverstate) t->driverstate = (DWORD)(uintptr_t) new Block;
-  return ptr<Block>(t->driverstate);
-}
-
-// Outcomes.
-void ok(DBI_TRANSACTION* t) {
-  t->error = 0;
-  t->dbcode = 0;
-  t->message[0] = 0;
-}
-void no_more_rows(DBI_TRANSACTION* t) {
-  t->error = DBI_ERROR_NO_MORE_ROWS;
-  t->dbcode = DBI_DBCODE_NO_DATA;
-  t->message[0] = 0;
-}
+// A failure of SQLite's.
 void sql_failed(DBI_TRANSACTION* t, sqlite3* db) {
   t->error = -sqlite3_extended_errcode(db);
   t->dbcode = DBI_DBCODE_FAILED;
   kvdbi_copy_cut(t->message, sizeof t->message, to_cp932(sqlite3_errmsg(db)).c_str());
-}
-void own_failure(DBI_TRANSACTION* t, UINT id) {
-  HMODULE runtime = GetModuleHandleA("kvvm70j.dll");
-  if (!runtime) runtime = GetModuleHandleA(nullptr);  // a program that carries the runtime itself
-  char text[sizeof t->message];
-  LoadStringA(runtime, id, text, (int)sizeof text);
-  kvdbi_copy_cut(t->message, sizeof t->message, text);
-  t->error = DBI_ERROR_RUNTIME;
-  t->dbcode = DBI_DBCODE_FAILED;
-}
-
-const char* trimmed(const char* sql) {
-  while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n') ++sql;
-  return sql;
 }
 
 void finalize(Stmt* s) {
@@ -104,49 +82,27 @@ void finalize(Stmt* s) {
   delete s;
 }
 
-// A statement leaves its slot: reset and back into the cache, or finalized
-// when the block has none.
-void release(DBI_TRANSACTION* t, Stmt*& slot) {
-  Stmt* s = slot;
-  slot = nullptr;
-  if (!s) return;
+// Ends the statement's run: back to its start, its values unbound.
+void reset(Stmt* s) {
   if (s->st) sqlite3_reset(s->st), sqlite3_clear_bindings(s->st);
   s->pending = s->done = false;
-  s->parms = nullptr;
-  if (s->entry && t->cache)
-    DBI_SQLCacheMakeSQLStatementAvailable(t, s->entry, t->cache);
-  else
-    finalize(s);
 }
 
-// Prepares the text into the slot, from the cache when it holds it.
-bool prepare(DBI_TRANSACTION* t, Block* b, const char* sql, Stmt*& slot) {
-  release(t, slot);
-  if (!b->conn) return own_failure(t, kMsgNotConnected), false;
-  sql = trimmed(sql ? sql : "");
-  DBI_SQLCACHE_ENTRY* entry = nullptr;
-  if (t->cache) DBI_SQLCacheRequestSqlStatement(t, t->cache, sql, &entry);
-  if (entry) {
-    slot = ptr<Stmt>(entry->statement);
-    return true;
-  }
+// A statement for a text the cache does not hold.
+Stmt* prepare_new(DBI_TRANSACTION* t, Block* b, const char* sql) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(b->conn->db, to_utf8(sql).c_str(), -1, &st, nullptr) != SQLITE_OK)
-    return sql_failed(t, b->conn->db), false;
+    return sql_failed(t, b->conn->db), nullptr;
   auto* s = new Stmt;
   s->st = st;
   s->owner = t;
   s->conn = b->conn;
-  s->sql = sql;
   b->conn->stmts.push_back(s);
-  if (t->cache) DBI_SQLCacheRegisterSQLStatement(t, sql, (DWORD)(uintptr_t)s, &s->entry);
-  slot = s;
-  return true;
+  return s;
 }
 
 // Runs the statement to its first row or its end.
 void execute(DBI_TRANSACTION* t, Block* b, Stmt* s) {
-  if (!s) return own_failure(t, kMsgNoStatement);
   b->rows = 0;
   if (!s->st) return ok(t);  // a text without a statement
   sqlite3_reset(s->st);
@@ -185,14 +141,38 @@ bool next_row(DBI_TRANSACTION* t, Block* b) {
   return true;
 }
 
+void open(DBI_TRANSACTION* t, Block* b);
+void close(DBI_TRANSACTION* t, Block* b);
+void clone_begin(DBI_TRANSACTION* t);
+DWORD capability(int code);
+
+void bind(DBI_TRANSACTION* t, Block* b, Stmt* s, SH_LIST* list) {
+  sqlite3_reset(s->st);
+  if (sqldrv::bind_params(s->st, list, 1) != SQLITE_OK) return sql_failed(t, b->conn->db);
+  ok(t);
+}
+
+// The driver's operations on the statement road.
+struct Ops {
+  static Stmt* prepare_new(DBI_TRANSACTION* t, Block* b, const char* sql) { return ::prepare_new(t, b, sql); }
+  static bool has_statement(Stmt* s) { return s->st != nullptr; }
+  static DWORD column_count(Stmt* s) { return (DWORD)sqlite3_column_count(s->st); }
+  static void bind(DBI_TRANSACTION* t, Block* b, Stmt* s, SH_LIST* list) { ::bind(t, b, s, list); }
+  static void execute(DBI_TRANSACTION* t, Block* b, Stmt* s) { ::execute(t, b, s); }
+  static void reset(Stmt* s) { ::reset(s); }
+  static void finalize(Stmt* s) { ::finalize(s); }
+  static void open(DBI_TRANSACTION* t, Block* b) { ::open(t, b); }
+  static void close(DBI_TRANSACTION* t, Block* b) { ::close(t, b); }
+  static void clone_begin(DBI_TRANSACTION* t) { ::clone_begin(t); }
+  static DWORD capability(DBI_TRANSACTION* t, Block*) { return ::capability(t->request); }
+};
+using road = kvdrv::Road<Ops, Block, Stmt>;
+
 // The described columns of the current statement, from the cache entry when
 // it kept them.
 void describe(DBI_TRANSACTION* t, Block* b) {
   Stmt* s = b->current;
-  if (!s || !s->st) return own_failure(t, kMsgNoStatement);
-  SH_LIST* list = s->entry ? DBI_SQLCacheRequestDescribe(t, s->entry) : nullptr;
-  if (!list) {
-    list = shlist_new(t->pool, nullptr);
+  road::describe(t, s, [&](SH_LIST* list) {
     const int n = sqlite3_column_count(s->st);
     for (int i = 0; i < n; ++i) {
       auto* c = (DBI_COLUMN*)kvstg_alc(t->pool, sizeof(DBI_COLUMN), nullptr);
@@ -209,10 +189,7 @@ void describe(DBI_TRANSACTION* t, Block* b) {
       if (!decl) c->colflags = DBI_COLFLAG_EXPRESSION;
       shlist_insert(list, c);
     }
-    if (s->entry) DBI_SQLCacheRegisterDescribe(t, s->entry, list);
-  }
-  t->columns = list;
-  ok(t);
+  });
 }
 
 void select_info(DBI_TRANSACTION* t, Block* b) {
@@ -248,28 +225,11 @@ void fetch_select(DBI_TRANSACTION* t, Block* b) {
 void fetch_values(DBI_TRANSACTION* t, Block* b) {
   if (!next_row(t, b)) return;
   sqlite3_stmt* st = b->current->st;
-  // The list's nodes walked directly: a fetch per row must not move the
-  // list's current position, which the caller may hold.
-  SH_LIST* list = t->columns;
-  int i = 0;
-  for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next, ++i) {
-    auto* c = (DBI_COLUMN*)n->item;
-    if (!c->valuebuffer) continue;
+  road::each_value_column(t, [&](int i, DBI_COLUMN* c) {
     sqldrv::deliver(st, i, c->type, c->valuebuffer + 4, c->valuesize ? c->valuesize : c->length,
                     (int32_t*)c->valuebuffer);
-  }
-}
-
-// The text from the first WHERE outside quotes on, or the empty text.
-std::string where_part(const char* text) {
-  bool quoted = false;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\'') quoted = !quoted;
-    if (!quoted && strncasecmp(p, "where", 5) == 0 && (p == text || p[-1] == ' ' || p[-1] == '\t' || p[-1] == '\n' ||
-                                                      p[-1] == '\r'))
-      return std::string(" ") + p;
-  }
-  return std::string();
+    return true;
+  });
 }
 
 // A statement used for one request only, with the list at argument G bound
@@ -315,7 +275,7 @@ void read_blob(DBI_TRANSACTION* t, Block* b) {
 void write_blob(DBI_TRANSACTION* t, Block* b) {
   if (!b->conn) return own_failure(t, kMsgNotConnected);
   const std::string sql = std::string("UPDATE ") + ptr<const char>(t->arge) + " SET " + ptr<const char>(t->argd) +
-                          " = ?" + where_part(ptr<const char>(t->arga));
+                          " = ?" + kvdrv::where_part(ptr<const char>(t->arga));
   sqlite3_stmt* st = one_off(t, b, sql, 2);
   if (!st) return;
   sqldrv::bind_blob(st, 1, ptr<const DBI_BLOB>(t->argc));
@@ -349,33 +309,26 @@ void open(DBI_TRANSACTION* t, Block* b) {
     return;
   }
   sqlite3_extended_result_codes(db, 1);
-  b->conn = new Conn;
-  b->conn->db = db;
-  b->conn->refs = 1;
-  t->dbhandle = (DWORD)(uintptr_t)b->conn;
-  ok(t);
+  auto* c = new Conn;
+  c->db = db;
+  road::adopt(t, b, c);
 }
 
 // The block lets go of the connection: its statements are finalized, and
 // with the last block the file is closed.
 void close(DBI_TRANSACTION* t, Block* b) {
-  Conn* c = b->conn;
-  b->current = b->parmed = nullptr;
-  if (!c) return;
-  for (Stmt* s : std::vector<Stmt*>(c->stmts))
-    if (s->owner == t || c->refs == 1) finalize(s);
-  b->conn = nullptr;
-  t->dbhandle = 0;
-  if (--c->refs == 0) {
+  if (Conn* c = road::let_go(t, b)) {
     sqlite3_close(c->db);
     delete c;
   }
 }
 
-// A literal text in the block's own buffer, handed out in the result word.
-void literal(DBI_TRANSACTION* t, Block* b, const std::string& text) {
-  kvdbi_copy_cut(b->literal, sizeof b->literal, text.c_str());
-  t->result = (DWORD)(uintptr_t)b->literal;
+// A literal text in the block's own buffer, handed out in the result word;
+// a numeric text that is no number is refused.
+void literal(DBI_TRANSACTION* t, Block* b) {
+  b->literal = sqldrv::literal_text(t);
+  if (b->literal.empty()) return t->result = 0, own_failure(t, kMsgNotSupported);
+  t->result = (DWORD)(uintptr_t)b->literal.c_str();
   ok(t);
 }
 
@@ -402,16 +355,22 @@ DWORD capability(int code) {
   }
 }
 
+// A catalogue or attribute request, answered from the open file.
+void catalogue(DBI_TRANSACTION* t, Block* b) {
+  if (!b->conn) return own_failure(t, kMsgNotConnected);
+  sqlite3* db = b->conn->db;
+  switch (sqldrv::is_catalogue(t->request) ? sqldrv::catalogue(t, db) : sqldrv::attributes(t, db)) {
+    case sqldrv::kAnswered: return ok(t);
+    case sqldrv::kFailed: return sql_failed(t, b->conn->db);
+    case sqldrv::kNotSupported: return own_failure(t, kMsgNotSupported);
+  }
+}
+
 void dispatch(DBI_TRANSACTION* t) {
-  Block* b = block(t);
-  const char* text = ptr<const char>(t->arga);
+  Block* b = road::block(t);
+  if (road::request(t, b)) return;
+  if (sqldrv::is_catalogue(t->request) || sqldrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
-    case DBI_REQ_LOGIN: case DBI_REQ_CURSOR_CONNECT_BEGIN: case DBI_REQ_CURSOR_CONNECTED: case DBI_REQ_CONNECTED:
-    case DBI_REQ_POOL_REUSED: case DBI_REQ_POOL_RELEASED: case DBI_REQ_NEW_DBPARM: case DBI_REQ_DESCRIBE_INPUT:
-      return ok(t);
-    case DBI_REQ_CONNECT: return open(t, b);
-    case DBI_REQ_DISCONNECT: close(t, b); return ok(t);
-    case DBI_REQ_CLONE_BEGIN: return clone_begin(t);
     case DBI_REQ_START_TRAN:
       if (b->conn && !sqlite3_get_autocommit(b->conn->db)) return ok(t);
       return run_plain(t, b, "BEGIN");
@@ -419,91 +378,31 @@ void dispatch(DBI_TRANSACTION* t) {
       b->rows = 0;
       if (!b->conn || sqlite3_get_autocommit(b->conn->db)) return ok(t);
       return run_plain(t, b, t->request == DBI_REQ_COMMIT ? "COMMIT" : "ROLLBACK");
-    case DBI_REQ_PREPARE: case DBI_REQ_PREPARE_TEXT:
-      if (prepare(t, b, text, b->current)) ok(t);
-      return;
-    case DBI_REQ_PREPARE_WITH_PARMS: {
-      // The list is taken first: the prepare sends requests of its own.
-      auto* parms = ptr<SH_LIST>(t->argc);
-      if (!prepare(t, b, text, b->current)) return;
-      b->current->parms = parms;
-      [[fallthrough]];
-    }
-    case DBI_REQ_BIND:
-      if (b->current && b->current->st && b->current->parms) {
-        sqlite3_reset(b->current->st);
-        if (sqldrv::bind_params(b->current->st, b->current->parms, 1) != SQLITE_OK) return sql_failed(t, b->conn->db);
-      }
-      return ok(t);
-    case DBI_REQ_RUNTIME_EXECUTE:
-      if (prepare(t, b, text, b->current)) execute(t, b, b->current);
-      return;
-    case DBI_REQ_EXECUTE: case DBI_REQ_EXECUTE_PREPARED:
-      // The prepared statement; a text only when none is prepared.
-      if (!b->current && text && !prepare(t, b, text, b->current)) return;
-      return execute(t, b, b->current);
-    case DBI_REQ_EXECUTE_DIRECT:
-      // A text other than the prepared statement's is prepared first.
-      if (text && (!b->current || b->current->sql != trimmed(text)) && !prepare(t, b, text, b->current)) return;
-      return execute(t, b, b->current);
     case DBI_REQ_DESCRIBE: case DBI_REQ_DESCRIBE_OUTPUT: return describe(t, b);
     case DBI_REQ_FETCH_NEXT: return fetch_values(t, b);
     case DBI_REQ_RUNTIME_FETCH_NEXT: case DBI_REQ_MKORV_FETCH_NEXT: return fetch_select(t, b);
-    case DBI_REQ_SELECT_ITEMS:
-      if (!b->current || !b->current->st) return own_failure(t, kMsgNoStatement);
-      t->result = (DWORD)sqlite3_column_count(b->current->st);
-      return ok(t);
     case DBI_REQ_SELECT_INFO: return select_info(t, b);
-    case DBI_REQ_BIND_SELECT_BUFFER:
-      b->selinfo = ptr<DBI_SELECT_INFO>(t->selbuf1);
-      b->selcount = t->selbuf2;
-      return ok(t);
-    case DBI_REQ_ROWS: t->result = b->rows; return ok(t);
-    case DBI_REQ_CANCEL: release(t, b->current); return ok(t);
-    case DBI_REQ_PREPARE_PARMS:
-      if (prepare(t, b, text, b->parmed)) ok(t);
-      return;
-    case DBI_REQ_BIND_PARMS:
-      if (!b->parmed || !b->parmed->st) return own_failure(t, kMsgNoStatement);
-      sqlite3_reset(b->parmed->st);
-      if (sqldrv::bind_params(b->parmed->st, ptr<SH_LIST>(t->argc), 1) != SQLITE_OK) return sql_failed(t, b->conn->db);
-      return ok(t);
-    case DBI_REQ_EXECUTE_PARMS: return execute(t, b, b->parmed);
-    case DBI_REQ_CLOSE_PARMS: release(t, b->parmed); return ok(t);
-    case DBI_REQ_RELEASE_STATEMENT:
-      if (auto* e = ptr<DBI_SQLCACHE_ENTRY>(t->argc); e && e->statement) finalize(ptr<Stmt>(e->statement));
-      return ok(t);
     case DBI_REQ_READ_BLOB: return read_blob(t, b);
     case DBI_REQ_WRITE_BLOB: return write_blob(t, b);
-    case DBI_REQ_PARAMETER_MARKER:
-      strcpy(ptr<char>(t->argc), "?");
-      t->result = t->argc;
+    case DBI_REQ_DATE_STRING: case DBI_REQ_DECIMAL_STRING: case DBI_REQ_DOUBLE_STRING: case DBI_REQ_NUMERIC_STRING:
+      return literal(t, b);
+    case DBI_REQ_DELIMIT_WORD:
+      sqldrv::delimit_word(t);
       return ok(t);
-    case DBI_REQ_DATE_STRING:
-      return literal(t, b, sqldrv::date_literal(ptr<const SH_TIME>(t->argc)));
-    case DBI_REQ_DECIMAL_STRING:
-      return literal(t, b, sqldrv::decimal_literal(ptr<const SH_DEC>(t->argc)));
-    case DBI_REQ_DOUBLE_STRING: {
-      char text[32];
-      snprintf(text, sizeof text, "%.17g", *ptr<const double>(t->argc));
-      return literal(t, b, text);
-    }
-    case DBI_REQ_NUMERIC_STRING:
-      // The number's text (its separator already a point) is SQLite's literal.
-      return literal(t, b, ptr<const char>(t->argc));
-    case DBI_REQ_TERMINATE:
-      close(t, b);
-      delete b;
-      t->driverstate = 0;
+    // The SQL text parser's questions: the parser's own rules stand, with
+    // SQLite's words; names are refused where SQLite would need quotes.
+    case DBI_REQ_SYNTAX_QUERY: return sqldrv::check_name(t);
+    case DBI_REQ_CLAUSE_END_WORDS: case DBI_REQ_WORDS_AFTER_TABLE: case DBI_REQ_WORDS_BEFORE_TABLE:
+      ok(t);
+      t->result = (DWORD)(uintptr_t)sqldrv::word_list(t->request);
+      return;
+    case DBI_REQ_PARSE_WORD: case DBI_REQ_PARSE_STATEMENT:
+      t->result = 0;
       return ok(t);
-    case DBI_REQ_CAN_CLONE: case DBI_REQ_CAN_CLONE_CURSOR: case DBI_REQ_BINDS_PARAMETERS:
-    case DBI_REQ_DESCRIBE_OUTPUT_BEGIN: case DBI_REQ_TEXT_BUFFER_LENGTH: case DBI_REQ_DESCRIBE_INPUT_BEGIN:
-    case DBI_REQ_DESCRIBE_AFTER_PREPARE: case DBI_REQ_POSITIONED_UPDATE: case DBI_REQ_CONNECTION_INFO:
-    case DBI_REQ_LATE_DESCRIBE: case DBI_REQ_CAN_FETCH_FIRST: case DBI_REQ_CAN_FETCH_PRIOR: case DBI_REQ_CAN_FETCH_LAST:
-    case DBI_REQ_NEEDS_CURSOR_CONNECTION: case DBI_REQ_TXN_SERVER_CAPABLE: case DBI_REQ_PROC_BINDS_PARAMETERS:
-    case DBI_REQ_RPC_CAPABILITIES: case DBI_REQ_DECIMAL_LITERALS: case DBI_REQ_NUMERIC_LITERALS:
-      t->result = capability(t->request);
-      return ok(t);
+    case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:
+    case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_FOREIGN_KEY_SYNTAX: case DBI_REQ_ALTER_FOREIGN_KEY:
+      if (sqldrv::syntax_request(t)) return ok(t);
+      return own_failure(t, kMsgNotSupported);
     default:
       // Positioned updates, scroll fetches, procedures and the rest SQLite lacks.
       return own_failure(t, kMsgNotSupported);

@@ -1,6 +1,6 @@
 // Values between the interface's records and SQLite: parameters bound from
-// parameter descriptors, column values delivered into the caller's buffers,
-// and texts between code page 932 (the block) and UTF-8 (the file).
+// parameter descriptors and column values delivered into the caller's
+// buffers; texts are code page 932 in the block and UTF-8 in the file.
 #ifndef KV_SQLVALUES_H
 #define KV_SQLVALUES_H
 
@@ -11,9 +11,6 @@
 #include "kvdbi.h"
 
 namespace sqldrv {
-
-std::string to_utf8(const char* cp932);
-std::string to_cp932(const char* utf8);
 
 // Binds the descriptors of the list in order to the statement's parameters
 // from index first on; answers the SQLite result of the first failure.
@@ -32,6 +29,9 @@ std::string date_literal(const SH_TIME* t);
 // The SQL literal of a decimal: its digits with the point.
 std::string decimal_literal(const SH_DEC* d);
 
+// The interface's type code and value length of a declared column type.
+DWORD declared_type(const char* decl);
+DWORD declared_length(const char* decl, DWORD type);
 // The interface's type code and value length of a result column.
 DWORD column_type(sqlite3_stmt* st, int col);
 DWORD column_length(sqlite3_stmt* st, int col, DWORD type);

@@ -1,13 +1,29 @@
 // What the device can do: a printer's DC answers for its printer, every
 // other DC for the screen, a 1024 x 768 true-colour display at 96 dpi
 // without palettes, whose drivers do not draw transparently by themselves
-// (no C1_TRANSPARENT).
+// (no C1_TRANSPARENT). A test hook makes the display report 16 colours, or
+// 256 through a palette, while its pixels stay true colour.
+#include <atomic>
+
 #include "dc.h"
+#include "kvplat_display.h"
 #include "gdi_printer.h"
 #include "screen.h"
 #include "metafile.h"
 
 using namespace kvgdi;
+
+namespace {
+
+std::atomic<int> g_display_colours{0};
+
+}  // namespace
+
+BOOL kvplat_set_display_colours(int colours) {
+  if (colours != 0 && colours != 16 && colours != 256) return FALSE;
+  g_display_colours.store(colours);
+  return TRUE;
+}
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
   if (MetaDc* m = find_meta(hdc)) return meta_caps(m, index);
@@ -16,22 +32,25 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
   if (printer && printer->device_caps(hdc, index, &value)) return value;
   Lock lock(gdi_mutex());
   if (!find_dc(hdc)) return 0;
+  const int colours = g_display_colours.load();
   switch (index) {
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZSIZE: return 270;
     case VERTSIZE: return 203;
     case HORZRES: return kScreenWidth;
     case VERTRES: return kScreenHeight;
-    case BITSPIXEL: return 32;
+    case BITSPIXEL: return colours == 16 ? 4 : colours == 256 ? 8 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS: return -1;
+    case NUMPENS: return -1;
+    case NUMCOLORS: return colours == 16 ? 16 : colours == 256 ? 20 : -1;
     case NUMFONTS: return 0;
-    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
+             (colours == 256 ? RC_PALETTE : 0);
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
-    case SIZEPALETTE: return 0;
+    case SIZEPALETTE: return colours == 256 ? 256 : 0;
     case CAPS1: return 0;
   }
   return 0;

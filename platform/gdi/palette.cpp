@@ -66,3 +66,15 @@ UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALET
   memcpy(pPalEntries, p->entries.data() + iStart, count * sizeof(PALETTEENTRY));
   return count;
 }
+
+UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries) {
+  const int size = GetDeviceCaps(hdc, SIZEPALETTE);
+  if (size <= 0) return 0;
+  if (!pPalEntries) return (UINT)size;
+  UINT n = 0;
+  for (UINT i = iStart; i < (UINT)size && n < cEntries; ++i, ++n) {
+    const uint32_t v = i < 20 ? kDefaultPalette[i] : 0;
+    pPalEntries[n] = PALETTEENTRY{(BYTE)(v >> 16), (BYTE)(v >> 8), (BYTE)v, 0};
+  }
+  return n;
+}

@@ -155,3 +155,28 @@ TEST(GdiStretch, ScanLinesPastThePictureDrawNothing) {
       << "the lines there are";
   EXPECT_EQ(c.at(0, 0), 0xFF0000u) << "scan line 1 is the top one";
 }
+
+TEST(GdiStretch, ColourAndMonochromeMeetThroughTheContextsColoursBothWays) {
+  // Colour into monochrome: 1 where the source is its DC's background
+  // colour, whatever the nearer of black and white would be.
+  Source src({"rkbr"});
+  SetBkColor(src.dc, kR);
+  HDC mono = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(mono, 8, 1);
+  HGDIOBJ old = SelectObject(mono, bm);
+  StretchBlt(mono, 0, 0, 8, 1, src.dc, 0, 0, 4, 1, SRCCOPY);
+  Canvas32 shown(8, 1);
+  BitBlt(shown.dc, 0, 0, 8, 1, mono, 0, 0, SRCCOPY);
+  EXPECT_EQ(shown.art(RECT{0, 0, 8, 1}, kLegend), "..kkkk..");
+  // And back: the mask's 1 in the destination's background colour and its
+  // 0 in the text colour, through the image lists' AND NOT (0x220326).
+  Canvas32 image(4, 1, kW);
+  SetTextColor(image.dc, kB);
+  SetBkColor(image.dc, kR);
+  StretchBlt(image.dc, 0, 0, 4, 1, mono, 0, 0, 8, 1, 0x220326);
+  EXPECT_EQ(image.art(RECT{0, 0, 4, 1}, {{RGB(0, 255, 255), 'c'}, {RGB(255, 255, 0), 'y'}}), "cyyc")
+      << "white AND NOT red is cyan, AND NOT blue yellow";
+  SelectObject(mono, old);
+  DeleteObject(bm);
+  DeleteDC(mono);
+}

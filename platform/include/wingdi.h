@@ -246,6 +246,7 @@ typedef struct tagDIBSECTION {
 #define DT_RASDISPLAY 1
 #define RC_BITBLT 1
 #define RC_BITMAP64 8
+#define RC_PALETTE 0x0100
 #define RC_DI_BITMAP 0x0080
 #define RC_DIBTODEV 0x0200
 #define RC_STRETCHBLT 0x0800
@@ -674,6 +675,9 @@ WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd
 WINBASEAPI UINT WINAPI RealizePalette(HDC hdc);
 /* Without a buffer: the number of entries. */
 WINBASEAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
+/* The system palette of a display that reports one (see kvplat_display.h):
+ * the 20 colours of the default palette, then black. */
+WINBASEAPI UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
 
 /* ---- Window-manager drawing helpers -------------------------------------- */
 #define COLOR_SCROLLBAR 0

@@ -139,6 +139,13 @@ typedef struct tagNMHDR {
   UINT code;
 } NMHDR, *LPNMHDR;
 
+/* WM_STYLECHANGING and WM_STYLECHANGED: the old and new styles (wParam
+ * GWL_STYLE or GWL_EXSTYLE). */
+typedef struct tagSTYLESTRUCT {
+  DWORD styleOld;
+  DWORD styleNew;
+} STYLESTRUCT, *LPSTYLESTRUCT;
+
 
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 
@@ -975,6 +982,7 @@ typedef struct tagCOMPAREITEMSTRUCT {
 /* System bitmaps LoadBitmapA makes for a null module. */
 #define OBM_COMBO 32738
 #define OBM_BTSIZE 32761
+#define OBM_CHECKBOXES 32759
 
 #define LR_DEFAULTCOLOR 0x0000
 #define LR_MONOCHROME 0x0001
@@ -1008,6 +1016,15 @@ WINBASEAPI HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int
 /* The masks are copied: the caller keeps and deletes its bitmaps; GetIconInfo
  * hands out new copies the caller deletes. */
 WINBASEAPI HICON WINAPI CreateIconIndirect(PICONINFO piconinfo);
+/* Icons and cursors of device-dependent planes, rows padded to 16 bits:
+ * the AND mask and the XOR image (for a cursor, and for an icon of one
+ * plane of one bit, both monochrome). The hot spot of an icon is its centre. */
+WINBASEAPI HICON WINAPI CreateIcon(HINSTANCE hInstance, int nWidth, int nHeight, BYTE cPlanes, BYTE cBitsPixel,
+                                   const BYTE* lpbANDbits, const BYTE* lpbXORbits);
+WINBASEAPI HCURSOR WINAPI CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, int nHeight,
+                                       const void* pvANDPlane, const void* pvXORPlane);
+/* A cursor of a .cur file, or of an animated cursor (.ani) file's first frame. */
+WINBASEAPI HCURSOR WINAPI LoadCursorFromFileA(LPCSTR lpFileName);
 WINBASEAPI BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo);
 WINBASEAPI BOOL WINAPI DestroyIcon(HICON hIcon);
 WINBASEAPI BOOL WINAPI DestroyCursor(HCURSOR hCursor);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "errhandlingapi.h"
 #include "icon_record.h"
@@ -461,4 +462,126 @@ TEST_F(IconTest, ANullModuleLoadsTheSystemBitmaps) {
   HBITMAP own = LoadBitmapA(self(), MAKEINTRESOURCEA(22));
   EXPECT_NE(nullptr, own) << "a module's own bitmaps still load";
   DeleteObject(own);
+}
+
+// Planes of 16 x 16 pixels, rows of 2 bytes, whose quarters are the
+// planes' bits: left half and right half of the top and bottom halves.
+std::vector<BYTE> quarter_plane(bool top_left, bool top_right, bool bottom_left, bool bottom_right) {
+  std::vector<BYTE> plane(2 * 16);
+  for (int y = 0; y < 16; ++y) {
+    plane[2 * y] = (y < 8 ? top_left : bottom_left) ? 0xFF : 0;
+    plane[2 * y + 1] = (y < 8 ? top_right : bottom_right) ? 0xFF : 0;
+  }
+  return plane;
+}
+
+TEST_F(IconTest, IconsAndCursorsOfDevicePlanesDrawTheirMasks) {
+  // AND 0 0 1 1 and XOR 0 1 0 1: black, white, the background, inverted.
+  const std::vector<BYTE> and_plane = quarter_plane(false, false, true, true);
+  const std::vector<BYTE> xor_mono = quarter_plane(false, true, false, true);
+  HCURSOR cursor = CreateCursor(nullptr, 3, 4, 16, 16, and_plane.data(), xor_mono.data());
+  ASSERT_NE(nullptr, cursor);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(cursor, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(3u, info.xHotspot);
+  EXPECT_EQ(4u, info.yHotspot);
+  EXPECT_EQ(nullptr, info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_TRUE(DrawIconEx(dc_, 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ("kw.~.", quarters(16));
+  DestroyCursor(cursor);
+  // A colour icon of 32-bit pixels: red, green, and under the AND mask blue
+  // and black, which leave the background inverted and as it is.
+  std::vector<uint32_t> colour(16 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) colour[16 * y + x] = y < 8 ? (x < 8 ? 0xFF0000 : 0x00FF00) : (x < 8 ? 0x000000 : 0xFFFFFF);
+  HICON icon = CreateIcon(nullptr, 16, 16, 1, 32, and_plane.data(), (const BYTE*)colour.data());
+  ASSERT_NE(nullptr, icon);
+  clear();
+  EXPECT_TRUE(DrawIconEx(dc_, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ("rg.~.", quarters(16));
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  EXPECT_TRUE(info.fIcon);
+  EXPECT_EQ(8u, info.xHotspot);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
+  DestroyIcon(icon);
+  // A monochrome icon keeps both planes in its mask.
+  icon = CreateIcon(nullptr, 16, 16, 1, 1, and_plane.data(), xor_mono.data());
+  ASSERT_NE(nullptr, icon);
+  clear();
+  EXPECT_TRUE(DrawIconEx(dc_, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ("kw.~.", quarters(16));
+  DestroyIcon(icon);
+  struct Bad {
+    const char* what;
+    int width, planes, bpp, hot;
+    bool and_bits;
+  } bad[] = {{"width 0", 0, 1, 1, 0, true}, {"no AND plane", 16, 1, 1, 0, false}, {"8 bits a pixel", 16, 1, 8, 0, true},
+             {"a hot spot left of the cursor", 16, 1, 1, -1, true}};
+  for (const Bad& b : bad) {
+    if (!b.hot) {
+      EXPECT_EQ(nullptr, CreateIcon(nullptr, b.width, 16, (BYTE)b.planes, (BYTE)b.bpp, b.and_bits ? and_plane.data() : nullptr,
+                                    (const BYTE*)colour.data()))
+          << b.what;
+    }
+    if (b.bpp == 1) {
+      EXPECT_EQ(nullptr, CreateCursor(nullptr, b.hot, 0, b.width, 16, b.and_bits ? and_plane.data() : nullptr,
+                                      xor_mono.data()))
+          << b.what;
+    }
+  }
+}
+
+TEST_F(IconTest, TheCheckBoxBitmapHoldsTwelveMarksInTheirStates) {
+  HBITMAP boxes = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES));
+  ASSERT_NE(nullptr, boxes);
+  BITMAP bm{};
+  ASSERT_EQ((int)sizeof bm, GetObjectA(boxes, sizeof bm, &bm));
+  EXPECT_EQ(4 * 13, bm.bmWidth);
+  EXPECT_EQ(3 * 13, bm.bmHeight);
+  // Each cell against the mark drawn on its own on button face in the
+  // state it stands for.
+  static const struct {
+    int column, row;
+    UINT state;
+  } kCells[] = {
+      {0, 0, DFCS_BUTTONCHECK},
+      {1, 0, DFCS_BUTTONCHECK | DFCS_CHECKED},
+      {2, 0, DFCS_BUTTONCHECK | DFCS_PUSHED},
+      {3, 0, DFCS_BUTTONCHECK | DFCS_PUSHED | DFCS_CHECKED},
+      {0, 1, DFCS_BUTTONRADIO},
+      {1, 1, DFCS_BUTTONRADIO | DFCS_CHECKED},
+      {2, 1, DFCS_BUTTONRADIO | DFCS_PUSHED},
+      {3, 1, DFCS_BUTTONRADIO | DFCS_PUSHED | DFCS_CHECKED},
+      {0, 2, DFCS_BUTTON3STATE},
+      {1, 2, DFCS_BUTTON3STATE | DFCS_CHECKED},
+      {2, 2, DFCS_BUTTON3STATE | DFCS_PUSHED},
+      {3, 2, DFCS_BUTTON3STATE | DFCS_PUSHED | DFCS_CHECKED},
+  };
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, boxes);
+  std::string cells[12];
+  for (int k = 0; k < 12; ++k) {
+    RECT r = {0, 0, 13, 13};
+    FillRect(dc_, &r, GetSysColorBrush(COLOR_BTNFACE));
+    ASSERT_TRUE(DrawFrameControl(dc_, &r, DFC_BUTTON, kCells[k].state));
+    int differ = 0;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) {
+        COLORREF c = GetPixel(mem, kCells[k].column * 13 + x, kCells[k].row * 13 + y);
+        differ += c != GetPixel(dc_, x, y);
+        cells[k] += std::to_string(c) + ",";
+      }
+    EXPECT_EQ(0, differ) << "cell " << kCells[k].column << ", " << kCells[k].row;
+  }
+  // Only a clear third-state box looks like a clear check box.
+  for (int k = 1; k < 12; ++k) {
+    if (k == 8) continue;
+    EXPECT_NE(cells[0], cells[k]) << "cell " << k << " shows a state of its own";
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  EXPECT_TRUE(DeleteObject(boxes));
 }

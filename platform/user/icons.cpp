@@ -1,7 +1,8 @@
 // The icons and cursors made at run time: their records, each the target of
 // its handle, are kept in one set so that a handle can be told from any
 // other value. Made from masks (CreateIconIndirect) or resource images,
-// taken apart (GetIconInfo), copied (CopyIcon) and freed (DestroyIcon, DestroyCursor).
+// of device planes (CreateIcon, CreateCursor), taken apart (GetIconInfo),
+// copied (CopyIcon) and freed (DestroyIcon, DestroyCursor).
 #include <string.h>
 
 #include <mutex>
@@ -173,6 +174,56 @@ HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
     return nullptr;
   }
   return wm_icon_add(record);
+}
+
+namespace {
+
+// An icon or cursor of planes whose rows are padded to 16 bits: a
+// monochrome one keeps the AND rows above the XOR rows in one mask.
+HICON of_planes(BOOL icon, DWORD hot_x, DWORD hot_y, int width, int height, int planes, int bpp, const BYTE* and_bits,
+                const BYTE* xor_bits) {
+  if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || !and_bits || !xor_bits) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const bool mono = planes == 1 && bpp == 1;
+  const size_t mask_bytes = (size_t)((width + 15) / 16 * 2) * (size_t)height;
+  HBITMAP mask = nullptr, color = nullptr;
+  if (mono) {
+    std::vector<BYTE> both(and_bits, and_bits + mask_bytes);
+    both.insert(both.end(), xor_bits, xor_bits + mask_bytes);
+    mask = CreateBitmap(width, 2 * height, 1, 1, both.data());
+  } else {
+    mask = CreateBitmap(width, height, 1, 1, and_bits);
+    color = CreateBitmap(width, height, (UINT)planes, (UINT)bpp, xor_bits);
+  }
+  HICON made = nullptr;
+  if (mask && (mono || color)) {
+    ICONINFO info{icon, hot_x, hot_y, mask, color};
+    made = CreateIconIndirect(&info);
+  } else {
+    SetLastError(ERROR_INVALID_PARAMETER);
+  }
+  if (mask) DeleteObject(mask);
+  if (color) DeleteObject(color);
+  return made;
+}
+
+}  // namespace
+
+HICON WINAPI CreateIcon(HINSTANCE, int nWidth, int nHeight, BYTE cPlanes, BYTE cBitsPixel, const BYTE* lpbANDbits,
+                        const BYTE* lpbXORbits) {
+  return of_planes(TRUE, 0, 0, nWidth, nHeight, cPlanes, cBitsPixel, lpbANDbits, lpbXORbits);
+}
+
+HCURSOR WINAPI CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int nWidth, int nHeight, const void* pvANDPlane,
+                            const void* pvXORPlane) {
+  if (xHotSpot < 0 || yHotSpot < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return of_planes(FALSE, (DWORD)xHotSpot, (DWORD)yHotSpot, nWidth, nHeight, 1, 1, (const BYTE*)pvANDPlane,
+                   (const BYTE*)pvXORPlane);
 }
 
 BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {

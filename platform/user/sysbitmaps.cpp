@@ -30,6 +30,30 @@ HBITMAP size_grip() {
   return bitmap;
 }
 
+// The check boxes: cells of 13 x 13 pixels in 4 columns (clear, checked,
+// pushed, pushed and checked) and 3 rows (check box, radio button, third-
+// state check box), each the mark DrawFrameControl draws on button face.
+HBITMAP check_boxes() {
+  const int kCell = 13;
+  static const UINT kRows[] = {DFCS_BUTTONCHECK, DFCS_BUTTONRADIO, DFCS_BUTTON3STATE};
+  static const UINT kColumns[] = {0, DFCS_CHECKED, DFCS_PUSHED, DFCS_PUSHED | DFCS_CHECKED};
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4 * kCell, 3 * kCell);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, 4 * kCell, 3 * kCell};
+  FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 4; ++column) {
+      RECT r = {column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
+      DrawFrameControl(dc, &r, DFC_BUTTON, kRows[row] | kColumns[column]);
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
 }  // namespace
 
 HBITMAP wm_system_bitmap(LPCSTR id) {
@@ -37,6 +61,7 @@ HBITMAP wm_system_bitmap(LPCSTR id) {
   switch ((WORD)(ULONG_PTR)id) {
     case OBM_COMBO: return combo_arrow();
     case OBM_BTSIZE: return size_grip();
+    case OBM_CHECKBOXES: return check_boxes();
     default: return nullptr;
   }
 }

@@ -27,24 +27,24 @@ Box on_window(const OS_IMAGE* r, Box b, int x, int y) {
 
 }  // namespace
 
-int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image) { return image && image->first_frame && !finished(image); }
+int32_t KVAPI osAnimatedPictureReset(OS_IMAGE* image) { return image && image->frames && !finished(image); }
 
 int32_t KVAPI osAnimatedPictureTimer(OS_IMAGE* image, int32_t* delay) {
   if (delay) *delay = 0;
   if (!osAnimatedPictureReset(image)) return 0;
-  const uint32_t d = image->current_frame ? image->current_frame->delay : image->first_delay;
+  const uint32_t d = image->current ? image->current->delay : image->first_delay;
   if (delay) *delay = (int32_t)(10 * d);
   return 1;
 }
 
 int32_t KVAPI osAnimatedPictureDraw(OS_IMAGE* image, HWND window, int32_t x, int32_t y) {
-  if (!image || !image->first_frame || !image->bitmap) return 0;
-  if (image->loop_count > 0 && image->current_frame && !image->current_frame->next &&
+  if (!image || !image->frames || !image->bitmap) return 0;
+  if (image->loop_count > 0 && image->current && !image->current->next &&
       ++image->loops_done >= image->loop_count) {
     image->loops_done = image->loop_count;
     return 0;
   }
-  OS_IMAGE_FRAME* f = image->current_frame = image->current_frame ? image->current_frame->next : image->first_frame;
+  OS_IMAGE_FRAME* f = image->current = image->current ? image->current->next : image->frames;
   HDC dc = GetDC(window);
   if (!dc) return 0;
   HPALETTE palette = f && f->palette ? f->palette : image->palette;

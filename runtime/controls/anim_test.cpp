@@ -22,12 +22,14 @@ class Animation : public ::testing::Test {
   void SetUp() override {
     kvplat_clock_set_virtual(1);
     pool_ = kvstg_begin(0);
+    screen_ = GetDC(nullptr);
     window_ = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr,
                               nullptr);
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {
     DestroyWindow(window_);
+    ReleaseDC(nullptr, screen_);
     kvstg_end(pool_);
     kvplat_clock_set_virtual(0);
   }
@@ -49,6 +51,7 @@ class Animation : public ::testing::Test {
     return PeekMessageA(&m, window_, WM_TIMER, WM_TIMER, PM_REMOVE) != 0;
   }
   KVSTG_POOL* pool_ = nullptr;
+  HDC screen_ = nullptr;
   HWND window_ = nullptr;
 };
 
@@ -62,9 +65,7 @@ TEST_F(Animation, FramesFollowTheirDelaysAndLoopCountsOnTheTimer) {
     SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(c.scale));
     const PilPicture& want = pil.cases.at(c.name);
     const std::vector<BYTE> data = pil.bytes(c.name, ".gif");
-    OS_IMAGE_REQUEST request{pool_, nullptr, nullptr, nullptr, nullptr, OS_IMAGE_ANIMATE,
-                             want.width * c.scale, want.height * c.scale};
-    OS_IMAGE* image = osImageCreateMemory(&request, data.data(), (uint32_t)data.size());
+    OS_IMAGE* image = image_of_bytes(pool_, screen_, data, OS_IMAGE_ANIMATE, want.width * c.scale, want.height * c.scale);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(osAnimatedPictureReset(image), 1);
     const size_t frames = want.frames.size();
@@ -111,8 +112,7 @@ TEST_F(Animation, FramesFollowTheirDelaysAndLoopCountsOnTheTimer) {
 TEST_F(Animation, StillPicturesDoNotPlay) {
   const PilCases& pil = anim_cases();
   const std::vector<BYTE> data = pil.bytes("loop_twice", ".gif");
-  OS_IMAGE_REQUEST request{pool_, nullptr, nullptr, nullptr, nullptr, OS_IMAGE_ORIGINAL_SIZE, 0, 0};
-  OS_IMAGE* image = osImageCreateMemory(&request, data.data(), (uint32_t)data.size());
+  OS_IMAGE* image = image_of_bytes(pool_, screen_, data, OS_IMAGE_NATURAL_SIZE);
   ASSERT_NE(image, nullptr);
   int32_t delay = 0;
   EXPECT_EQ(osAnimatedPictureReset(image), 0);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ospicture.h"
+
 // A picture as PIL shows it: its frames' canvases as 0xRRGGBB, top row first.
 struct PilPicture {
   int width = 0, height = 0, transparency = -1, loop = -1;
@@ -103,6 +105,18 @@ inline std::vector<uint32_t> bitmap_pixels(HBITMAP b, int width, int height) {
   EXPECT_EQ(lines, height);
   for (auto& v : px) v &= 0xFFFFFF;
   return px;
+}
+
+// A new image of the picture bytes for dc, made with the flags at the size
+// asked (0 x 0: its own).
+inline OS_IMAGE* image_of_bytes(KVSTG_POOL* pool, HDC dc, const std::vector<BYTE>& data, uint32_t flags,
+                                int32_t width = 0, int32_t height = 0) {
+  OS_IMAGE_DESC desc{};
+  desc.pool = pool;
+  desc.dc = dc;
+  desc.flags = flags;
+  desc.width = width, desc.height = height;
+  return osImageCreateMemory(&desc, data.data(), (uint32_t)data.size());
 }
 
 #endif

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "gif_lzw.h"
+#include "picture_dib.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int32_t GifDecoder::image(bool first, bool* keep, KV_GIF_IMAGE* out) {
   }
   const uint32_t stride = ((uint32_t)width + 3) & ~3u;
   const uint64_t bytes = (uint64_t)stride * (uint64_t)height;
-  if (bytes > KV_PICTURE_DIB_LIMIT) return 0;
+  if (bytes > kKvMaxDibBytes) return 0;
   auto* header = (BITMAPINFOHEADER*)kvstg_alc(pool, KV_GIF_HEADER_SIZE, subpool);
   if (!header) return 0;
   BYTE* bits = (BYTE*)kvstg_alc(pool, (DWORD)bytes, subpool);

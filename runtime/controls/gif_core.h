@@ -10,8 +10,6 @@
 
 // The DIB header block of an image: the 40-byte header and 256 colours.
 #define KV_GIF_HEADER_SIZE (sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD))
-// No DIB of more bytes is made.
-#define KV_PICTURE_DIB_LIMIT (256u << 20)
 
 typedef struct KV_GIF_IMAGE {
   uint32_t delay;  // hundredths of a second, of the graphic control in force

@@ -4,9 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "decode_palette.h"
+#include "decode_bitmap.h"
 #include "gif_core.h"
 #include "osgif.h"
+#include "picture_dib.h"
 
 namespace {
 
@@ -103,9 +104,29 @@ int32_t take_image(void* context, KV_GIF_IMAGE* g) {
 int32_t KVAPI osGifDecode(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, HDC dc, const void* data, uint32_t size,
                           OS_IMAGE* image) {
   if (!image || !dc) return 0;
-  OS_IMAGE_FRAME** tail = &image->first_frame;
+  const OS_IMAGE before = *image;
+  OS_IMAGE_FRAME** tail = &image->frames;
   while (*tail) tail = &(*tail)->next;
   Sink s{image, dc, pool, subpool};
   s.tail = tail;
-  return kv_gif_read(pool, subpool, data, size, (image->flags & OS_IMAGE_ANIMATE) != 0, take_image, &s);
+  if (kv_gif_read(pool, subpool, data, size, (image->flags & OS_IMAGE_ANIMATE) != 0, take_image, &s)) return 1;
+  // A failed decode leaves the record as it found it, for the next reader.
+  for (OS_IMAGE_FRAME* f = *tail; f;) {
+    OS_IMAGE_FRAME* next = f->next;
+    kvstg_fee(pool, f->dib_bits);
+    kvstg_fee(pool, f->dib_header);
+    DeleteObject(f->bitmap);
+    if (f->mask) DeleteObject(f->mask);
+    kvstg_fee(pool, f);
+    f = next;
+  }
+  *tail = nullptr;
+  if (image->bitmap != before.bitmap) {
+    DeleteObject(image->bitmap);
+    if (image->palette) DeleteObject(image->palette);
+    kvstg_fee(pool, image->dib_bits);
+    kvstg_fee(pool, image->dib_header);
+  }
+  *image = before;
+  return 0;
 }

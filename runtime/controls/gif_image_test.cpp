@@ -45,6 +45,7 @@ TEST(CodedImages, LoadFromFilesAndLibraryEntriesNamedForTheirKind) {
   LMI_CloseEntry(lib);
   LMI_CloseLibrary(lib);
   char* list[] = {(char*)library.c_str(), nullptr};
+  HDC screen = GetDC(nullptr);
   const std::string still = dir + "/still.GIF", photo = dir + "/photo.Jpeg", wrong = dir + "/photo.gif";
   struct Case {
     const char* name;
@@ -57,8 +58,13 @@ TEST(CodedImages, LoadFromFilesAndLibraryEntriesNamedForTheirKind) {
                {wrong.c_str(), nullptr, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OS_IMAGE_REQUEST request{pool, nullptr, c.name, c.libraries, nullptr, OS_IMAGE_ORIGINAL_SIZE, 0, 0};
-    OS_IMAGE* image = osImageCreate(&request);
+    OS_IMAGE_DESC desc{};
+    desc.pool = pool;
+    desc.dc = screen;
+    desc.name = c.name;
+    desc.library_list = c.libraries;
+    desc.flags = OS_IMAGE_NATURAL_SIZE;
+    OS_IMAGE* image = osImageCreate(&desc);
     ASSERT_EQ(image != nullptr, c.want != nullptr);
     if (!image) continue;
     EXPECT_EQ(image->width, c.want->width);
@@ -66,6 +72,7 @@ TEST(CodedImages, LoadFromFilesAndLibraryEntriesNamedForTheirKind) {
     EXPECT_EQ(bitmap_pixels(image->bitmap, c.want->width, c.want->height), c.want->frames[0]);
     osImageDestroy(image);
   }
+  ReleaseDC(nullptr, screen);
   kvstg_end(pool);
 }
 
@@ -76,12 +83,12 @@ TEST(CodedImages, StillPicturesFromMemoryHoldABitmapOfTheSizeAsked) {
     const char* name;
     const char* ext;
   } cases[] = {{&gif_files(), "transparent89a", ".gif"}, {&jpeg_files(), "baseline444", ".jpg"}};
+  HDC screen = GetDC(nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PilPicture& want = c.files->cases.at(c.name);
     const std::vector<BYTE> data = c.files->bytes(c.name, c.ext);
-    OS_IMAGE_REQUEST request{pool, nullptr, nullptr, nullptr, nullptr, 0, want.width * 2, want.height * 3};
-    OS_IMAGE* image = osImageCreateMemory(&request, data.data(), (uint32_t)data.size());
+    OS_IMAGE* image = image_of_bytes(pool, screen, data, 0, want.width * 2, want.height * 3);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, want.width * 2);
     BITMAP bm{};
@@ -95,6 +102,7 @@ TEST(CodedImages, StillPicturesFromMemoryHoldABitmapOfTheSizeAsked) {
     EXPECT_EQ(wrong, 0);
     osImageDestroy(image);
   }
+  ReleaseDC(nullptr, screen);
   kvstg_end(pool);
 }
 

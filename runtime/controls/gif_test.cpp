@@ -10,7 +10,6 @@
 
 #include "decode_testing.h"
 #include "gif_core.h"
-#include "gif_image.h"
 #include "osgif.h"
 
 namespace {
@@ -232,16 +231,13 @@ class GifRecord : public ::testing::Test {
     screen_ = GetDC(nullptr);
   }
   void TearDown() override {
-    for (OS_IMAGE* r : records_) {
-      kv_image_free_decoded(r);
-      if (r->bitmap) DeleteObject(r->bitmap);
-      delete r;
-    }
+    for (OS_IMAGE* r : records_) osImageDestroy(r);
     ReleaseDC(nullptr, screen_);
     kvstg_end(pool_);
   }
   OS_IMAGE* decode(const std::vector<BYTE>& data, uint32_t flags, COLORREF transparent = 0, int32_t want = 1) {
-    auto* r = new OS_IMAGE();
+    auto* r = (OS_IMAGE*)kvstg_alc(pool_, sizeof(OS_IMAGE), nullptr);
+    *r = OS_IMAGE{};
     records_.push_back(r);
     r->pool = pool_;
     r->flags = flags;
@@ -303,8 +299,8 @@ TEST_F(GifRecord, LaterFramesCarryAMaskOfTheirTransparentPixelsDrawnBlack) {
   b.image(0, 0, 2, 2, first).control(1, 4, 3).image(5, 1, 20, 3, second);
   b.control(2, 6, 3).image(0, 0, 2, 2, first);
   OS_IMAGE* r = decode(b.done(), OS_IMAGE_ANIMATE);
-  ASSERT_NE(r->first_frame, nullptr);
-  const OS_IMAGE_FRAME* f = r->first_frame;
+  ASSERT_NE(r->frames, nullptr);
+  const OS_IMAGE_FRAME* f = r->frames;
   EXPECT_EQ(f->delay, 4u);
   EXPECT_EQ(f->left, 5);
   EXPECT_EQ(f->top, 1);
@@ -328,7 +324,7 @@ TEST_F(GifRecord, TheFirstImageFillsTheRecordAndFramesComeOnlyWhenAsked) {
     size_t frames;
   } cases[] = {
       {"loop_twice", 0, 0}, {"loop_twice", OS_IMAGE_ANIMATE, 2}, {"no_loop", OS_IMAGE_ANIMATE, 2},
-      {"local_tables", OS_IMAGE_ANIMATE, 1}, {"transparent89a", 0, 0},
+      {"local_tables", OS_IMAGE_ANIMATE, 1}, {"transparent89a", 0, 0}, {"plain87a", OS_IMAGE_NATURAL_SIZE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +338,7 @@ TEST_F(GifRecord, TheFirstImageFillsTheRecordAndFramesComeOnlyWhenAsked) {
     EXPECT_NE(r->palette, nullptr);
     EXPECT_EQ(bitmap_pixels(r->bitmap, want.width, want.height), want.frames[0]);
     size_t frames = 0;
-    for (const OS_IMAGE_FRAME* f = r->first_frame; f; f = f->next) ++frames;
+    for (const OS_IMAGE_FRAME* f = r->frames; f; f = f->next) ++frames;
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(osAnimatedPictureReset(r), c.frames > 0);
   }

@@ -1,176 +1,205 @@
-// The drag image: one image of a list, with its hot spot, shown over a
-// window (in the window's coordinates, frame included) with the hot spot at
-// the point given. What it covers is saved before it is drawn and put back
-// when it moves or is hidden. One drag at a time, on the thread that
-// drives the mouse.
+// The drag image: a list of four cells (0 the image and its mask, 1 where
+// the image is composed over what it covers, 2 and 3 what it covers, used
+// in turn) shown over a window in the window's coordinates, frame
+// included. Moving it saves the new place first and draws old and new
+// place from memory, so the screen never shows it missing. One drag at a
+// time; the first drag image is kept aside while cursor images are merged
+// into it.
+#include <algorithm>
+
 #include "imagelist_local.h"
-#include "picture_mask.h"
 
 namespace {
 
-struct Drag {
-  KVIMAGELIST* image = nullptr;  // one image, with a mask
-  POINT hot_spot{};
-  HWND window = nullptr;
-  POINT at{};
-  bool shown = false;
-  HBITMAP saved = nullptr;  // what the image covers
-  POINT saved_at{};
-};
-Drag g_drag;
+KV_IMAGELIST g_drag;   // the running drag's list
+KV_IMAGELIST g_saved;  // the first drag image, while cursor images are merged in
 
-HBITMAP screen_bitmap(int width, int height) {
-  HDC screen = GetDC(nullptr);
-  HBITMAP b = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  return b;
+constexpr int kImage = 0, kComposed = 1;
+int current_slot() { return g_drag->drag_toggle ? 3 : 2; }
+int free_slot() { return g_drag->drag_toggle ? 2 : 3; }
+int cell(int n) { return kvil::cell_x(g_drag, n); }
+
+// The window's context, drawn on whatever it covers.
+class Screen {
+ public:
+  Screen() : dc_(GetDCEx(g_drag->drag_window, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE)) {}
+  ~Screen() {
+    if (dc_) ReleaseDC(g_drag->drag_window, dc_);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// The drag image composed over the background in slot into cell 1.
+void compose(int slot) {
+  HDC image = kvil::image_dc(g_drag);
+  const int w = g_drag->width, h = g_drag->height;
+  BitBlt(image, cell(kComposed), 0, w, h, image, cell(slot), 0, SRCCOPY);
+  BitBlt(image, cell(kComposed), 0, w, h, kvil::mask_dc(g_drag), cell(kImage), 0, SRCAND);
+  BitBlt(image, cell(kComposed), 0, w, h, image, cell(kImage), 0, SRCPAINT);
 }
 
-// Copies width x height between two bitmaps (or a bitmap and a DC).
-void blit(HDC to, int tx, int ty, int width, int height, HBITMAP from, int fx, int fy, DWORD rop = SRCCOPY) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, from);
-  BitBlt(to, tx, ty, width, height, dc, fx, fy, rop);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+bool show() {
+  if (g_drag->drag_shown) return true;
+  kvil::Use use(g_drag);
+  Screen screen;
+  if (!screen.dc()) return false;
+  HDC image = kvil::image_dc(g_drag);
+  const int w = g_drag->width, h = g_drag->height;
+  BitBlt(image, cell(free_slot()), 0, w, h, screen.dc(), g_drag->drag_x, g_drag->drag_y, SRCCOPY);
+  compose(free_slot());
+  BitBlt(screen.dc(), g_drag->drag_x, g_drag->drag_y, w, h, image, cell(kComposed), 0, SRCCOPY);
+  g_drag->drag_toggle = !g_drag->drag_toggle;
+  g_drag->drag_shown = 1;
+  return true;
 }
 
 void hide() {
-  if (!g_drag.shown) return;
-  HDC dc = GetWindowDC(g_drag.window);
-  blit(dc, g_drag.saved_at.x, g_drag.saved_at.y, g_drag.image->width, g_drag.image->height, g_drag.saved, 0, 0);
-  ReleaseDC(g_drag.window, dc);
-  g_drag.shown = false;
+  if (!g_drag->drag_shown) return;
+  kvil::Use use(g_drag);
+  Screen screen;
+  if (screen.dc())
+    BitBlt(screen.dc(), g_drag->drag_x, g_drag->drag_y, g_drag->width, g_drag->height, kvil::image_dc(g_drag),
+           cell(current_slot()), 0, SRCCOPY);
+  g_drag->drag_shown = 0;
 }
 
-void show() {
-  KVIMAGELIST* l = g_drag.image;
-  if (!g_drag.saved) g_drag.saved = screen_bitmap(l->width, l->height);
-  if (!g_drag.saved) return;
-  g_drag.saved_at = POINT{g_drag.at.x - g_drag.hot_spot.x, g_drag.at.y - g_drag.hot_spot.y};
-  HDC dc = GetWindowDC(g_drag.window);
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(mem, g_drag.saved);
-  BitBlt(mem, 0, 0, l->width, l->height, dc, g_drag.saved_at.x, g_drag.saved_at.y, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  kv_draw_masked(dc, g_drag.saved_at.x, g_drag.saved_at.y, l->width, l->height, l->image, l->mask, 0, 0);
-  ReleaseDC(g_drag.window, dc);
-  g_drag.shown = true;
-}
-
-// A one-image list of width x height, its mask all transparent.
-KVIMAGELIST* blank_image(int width, int height) {
-  KVIMAGELIST* l = KVImageList_Create(width, height, KVILC_MASK, 1, 1);
-  if (!l) return nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, l->image);
-  RECT all{0, 0, width, height};
-  FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
-  SelectObject(dc, l->mask);
-  FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  l->count = 1;
-  return l;
-}
-
-// Draws image index of from into the one-image list to at (x, y): its
-// opaque pixels replace those below, its transparent ones keep them.
-void merge(KVIMAGELIST* to, const KVIMAGELIST* from, int32_t index, int x, int y) {
-  const int fx = index * from->width;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, to->image);
-  if (from->mask) {
-    blit(dc, x, y, from->width, from->height, from->mask, fx, 0, SRCAND);
-    blit(dc, x, y, from->width, from->height, from->image, fx, 0, SRCINVERT);
-    SelectObject(dc, to->mask);
-    blit(dc, x, y, from->width, from->height, from->mask, fx, 0, SRCAND);
-  } else {
-    blit(dc, x, y, from->width, from->height, from->image, fx, 0);
-    SelectObject(dc, to->mask);
-    RECT box{x, y, x + from->width, y + from->height};
-    FillRect(dc, &box, (HBRUSH)GetStockObject(BLACK_BRUSH));
+void move(int x, int y) {
+  if (!g_drag->drag_shown || (x == g_drag->drag_x && y == g_drag->drag_y)) return;
+  kvil::Use use(g_drag);
+  Screen screen;
+  if (!screen.dc()) return;
+  HDC image = kvil::image_dc(g_drag);
+  const int w = g_drag->width, h = g_drag->height, ox = g_drag->drag_x, oy = g_drag->drag_y;
+  const int now = current_slot(), fresh = free_slot();
+  BitBlt(image, cell(fresh), 0, w, h, screen.dc(), x, y, SRCCOPY);
+  // Where old and new place overlap the screen shows the drag image: the
+  // fresh background takes what lies under it, and the old one the image
+  // at its new place.
+  const int left = std::max(x, ox), top = std::max(y, oy);
+  const int right = std::min(x, ox) + w, bottom = std::min(y, oy) + h;
+  const bool overlap = left < right && top < bottom;
+  if (overlap)
+    BitBlt(image, cell(fresh) + left - x, top - y, right - left, bottom - top, image, cell(now) + left - ox, top - oy,
+           SRCCOPY);
+  compose(fresh);
+  if (overlap) {
+    BitBlt(image, cell(now) + left - ox, top - oy, right - left, bottom - top, kvil::mask_dc(g_drag),
+           cell(kImage) + left - x, top - y, SRCAND);
+    BitBlt(image, cell(now) + left - ox, top - oy, right - left, bottom - top, image, cell(kImage) + left - x,
+           top - y, SRCPAINT);
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  BitBlt(screen.dc(), ox, oy, w, h, image, cell(now), 0, SRCCOPY);
+  BitBlt(screen.dc(), x, y, w, h, image, cell(kComposed), 0, SRCCOPY);
+  g_drag->drag_x = x, g_drag->drag_y = y;
+  g_drag->drag_toggle = !g_drag->drag_toggle;
 }
 
-void end_drag() {
-  hide();
-  KVImageList_Destroy(g_drag.image);
-  if (g_drag.saved) DeleteObject(g_drag.saved);
-  g_drag = Drag{};
+// The drag list of image index of list with the hot spot.
+bool begin(KV_IMAGELIST list, int32_t index, int32_t hot_x, int32_t hot_y) {
+  KV_IMAGELIST drag = KVImageList_Create(list->width, list->height, list->flags | KVILC_MASK, 4, 0);
+  if (!drag) return false;
+  kvil::Use use(drag), source(list);
+  drag->count = 4;
+  const int x = kvil::cell_x(list, index);
+  BitBlt(kvil::image_dc(drag), 0, 0, list->width, list->height, kvil::image_dc(list), x, 0, SRCCOPY);
+  if (kvil::masked(list))
+    BitBlt(kvil::mask_dc(drag), 0, 0, list->width, list->height, kvil::mask_dc(list), x, 0, SRCCOPY);
+  else
+    PatBlt(kvil::mask_dc(drag), 0, 0, list->width, list->height, BLACKNESS);
+  KVImageList_SetBkColor(drag, KVCLR_NONE);
+  drag->hot_x = hot_x, drag->hot_y = hot_y;
+  g_drag = drag;
+  return true;
 }
+
+// Ends the running drag; its list becomes the saved one when asked and
+// none is saved yet.
+void end(bool keep) {
+  if (!g_drag) return;
+  if (keep && !g_saved) g_saved = g_drag;
+  else KVImageList_Destroy(g_drag);
+  g_drag = nullptr;
+}
+
+bool known(KV_IMAGELIST list, int32_t index) { return kvil::valid(list) && index >= 0 && index < list->count; }
 
 }  // namespace
 
-int32_t KVAPI KVImageList_BeginDrag(KVIMAGELIST* list, int32_t index, int32_t hot_x, int32_t hot_y) {
-  if (!list || index < 0 || index >= list->count) return 0;
-  end_drag();
-  g_drag.image = blank_image(list->width, list->height);
-  if (!g_drag.image) return 0;
-  merge(g_drag.image, list, index, 0, 0);
-  g_drag.hot_spot = POINT{hot_x, hot_y};
-  return 1;
+int32_t KVAPI KVImageList_BeginDrag(KV_IMAGELIST list, int32_t index, int32_t hot_x, int32_t hot_y) {
+  if (!known(list, index)) return 0;
+  if (g_drag) hide();
+  end(false);
+  KVImageList_Destroy(g_saved);
+  g_saved = nullptr;
+  return begin(list, index, hot_x, hot_y);
+}
+
+int32_t KVAPI KVImageList_EndDrag(void) {
+  const int32_t dragging = g_drag != nullptr;
+  end(false);
+  KVImageList_Destroy(g_saved);
+  g_saved = nullptr;
+  return dragging;
 }
 
 int32_t KVAPI KVImageList_DragEnter(HWND window, int32_t x, int32_t y) {
-  if (!g_drag.image) return 0;
+  if (!g_drag) return 0;
   hide();
-  g_drag.window = window;
-  g_drag.at = POINT{x, y};
-  show();
+  g_drag->drag_window = window;
+  g_drag->drag_x = x - g_drag->hot_x, g_drag->drag_y = y - g_drag->hot_y;
+  if (show()) return 1;
+  g_drag->drag_window = nullptr;
+  return 0;
+}
+
+int32_t KVAPI KVImageList_DragLeave(HWND window) {
+  if (!g_drag) return 0;
+  hide();
+  g_drag->drag_window = nullptr;
   return 1;
 }
 
 int32_t KVAPI KVImageList_DragMove(int32_t x, int32_t y) {
-  if (!g_drag.image) return 0;
-  const bool shown = g_drag.shown;
-  hide();
-  g_drag.at = POINT{x, y};
-  if (shown) show();
+  if (g_drag) move(x - g_drag->hot_x, y - g_drag->hot_y);
+  return 0;
+}
+
+int32_t KVAPI KVImageList_DragShowNolock(int32_t on) {
+  if (!g_drag) return 0;
+  if (on) show();
+  else hide();
   return 1;
 }
 
-int32_t KVAPI KVImageList_DragLeave(HWND window) {
-  if (!g_drag.image) return 0;
-  hide();
-  return 1;
+KV_IMAGELIST KVAPI KVImageList_GetDragImage(POINT* at, POINT* hot_spot) {
+  if (!g_drag) return nullptr;
+  if (at) *at = POINT{g_drag->drag_x, g_drag->drag_y};
+  if (hot_spot) *hot_spot = POINT{g_drag->hot_x, g_drag->hot_y};
+  return g_drag;
 }
 
-int32_t KVAPI KVImageList_EndDrag(void) {
-  const int32_t dragging = g_drag.image != nullptr;
-  end_drag();
-  return dragging;
-}
-
-KVIMAGELIST* KVAPI KVImageList_GetDragImage(POINT* at, POINT* hot_spot) {
-  if (!g_drag.image) return nullptr;
-  if (at) *at = g_drag.at;
-  if (hot_spot) *hot_spot = g_drag.hot_spot;
-  return g_drag.image;
-}
-
-// The image's own hot spot (hot_x, hot_y) lies on the drag image's; the
-// drag image grows to hold both, and its hot spot moves with it.
-int32_t KVAPI KVImageList_SetDragCursorImage(KVIMAGELIST* list, int32_t index, int32_t hot_x, int32_t hot_y) {
-  if (!g_drag.image || !list || index < 0 || index >= list->count) return 0;
-  KVIMAGELIST* old = g_drag.image;
-  const int ox = g_drag.hot_spot.x - hot_x, oy = g_drag.hot_spot.y - hot_y;
-  const int left = ox < 0 ? ox : 0, top = oy < 0 ? oy : 0;
-  const int right = ox + list->width > old->width ? ox + list->width : old->width;
-  const int bottom = oy + list->height > old->height ? oy + list->height : old->height;
-  KVIMAGELIST* merged = blank_image(right - left, bottom - top);
+int32_t KVAPI KVImageList_SetDragCursorImage(KV_IMAGELIST list, int32_t index, int32_t dx, int32_t dy) {
+  if (!g_drag || !known(list, index)) return 0;
+  KV_IMAGELIST base = g_saved ? g_saved : g_drag;
+  KV_IMAGELIST merged = KVImageList_Merge(base, 0, list, index, dx, dy);
   if (!merged) return 0;
-  const bool shown = g_drag.shown;
-  hide();
-  merge(merged, old, 0, -left, -top);
-  merge(merged, list, index, ox - left, oy - top);
-  KVImageList_Destroy(old);
-  if (g_drag.saved) DeleteObject(g_drag.saved), g_drag.saved = nullptr;
-  g_drag.image = merged;
-  g_drag.hot_spot = POINT{g_drag.hot_spot.x - left, g_drag.hot_spot.y - top};
-  if (shown) show();
-  return 1;
+  // The base image keeps its place under the mouse: the hot spot moves
+  // with it when the cursor image reaches left of or above it.
+  const int32_t hot_x = base->hot_x + (dx < 0 ? -dx : 0), hot_y = base->hot_y + (dy < 0 ? -dy : 0);
+  const int32_t x = g_drag->drag_x + g_drag->hot_x, y = g_drag->drag_y + g_drag->hot_y;
+  HWND window = g_drag->drag_window;
+  const bool shown = g_drag->drag_shown;
+  if (shown) KVImageList_DragLeave(window);
+  end(true);
+  const bool begun = begin(merged, 0, hot_x, hot_y);
+  KVImageList_Destroy(merged);
+  if (!begun) return 0;
+  g_drag->drag_x = x - hot_x, g_drag->drag_y = y - hot_y;
+  if (shown) KVImageList_DragEnter(window, x, y);
+  return 0;
 }

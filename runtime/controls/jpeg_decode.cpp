@@ -3,9 +3,10 @@
 // gives up on a picture is shown in a message box.
 #include "osjpeg.h"
 
-#include "decode_palette.h"
+#include "decode_bitmap.h"
 #include "jpeg_glue.h"
 #include "kvshr.h"
+#include "picture_dib.h"
 
 namespace {
 

@@ -7,10 +7,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "gif_core.h"
 #include "jpeg_managers.h"
+#include "picture_dib.h"
 
 namespace {
+
+// The DIB header block: the 40-byte header and 256 colours.
+constexpr size_t kHeaderSize = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
 
 // The standard 16 colours of 16-colour devices.
 const JSAMPLE kSixteen[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
@@ -75,7 +78,7 @@ uint32_t dib_stride(JDIMENSION width, int bit_count) { return (uint32_t)(((uint6
 
 // Whether a DIB of that size may be made.
 bool dib_fits(JDIMENSION width, JDIMENSION height, int bit_count) {
-  return width && height && (uint64_t)dib_stride(width, bit_count) * height <= KV_PICTURE_DIB_LIMIT;
+  return width && height && (uint64_t)dib_stride(width, bit_count) * height <= kKvMaxDibBytes;
 }
 
 // The DIB header and blocks for the output size; false when too big or
@@ -85,12 +88,12 @@ bool make_dib(JpegRun* r) {
   if (!dib_fits(c.output_width, c.output_height, r->bit_count)) return false;
   r->stride = dib_stride(c.output_width, r->bit_count);
   const uint64_t bytes = (uint64_t)r->stride * c.output_height;
-  r->header = (BITMAPINFOHEADER*)kvstg_alc(r->pool, KV_GIF_HEADER_SIZE, r->subpool);
+  r->header = (BITMAPINFOHEADER*)kvstg_alc(r->pool, kHeaderSize, r->subpool);
   r->bits = r->header ? (BYTE*)kvstg_alc(r->pool, (DWORD)bytes, r->subpool) : nullptr;
   if (!r->bits) return false;
   r->line = r->quantise ? (JSAMPLE*)malloc((size_t)c.output_width * c.output_components) : nullptr;
   if (r->quantise && !r->line) return false;
-  memset(r->header, 0, KV_GIF_HEADER_SIZE);
+  memset(r->header, 0, kHeaderSize);
   *r->header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), (LONG)c.output_width, (LONG)c.output_height, 1,
                                 (WORD)r->bit_count, BI_RGB, (DWORD)bytes, 0, 0,
                                 r->quantise ? (DWORD)c.desired_number_of_colors : 0, 0};

@@ -247,8 +247,8 @@ TEST(JpegPicture, DecodesIntoTheRecordAndShowsOneBoxForACorruptPicture) {
   KVSTG_POOL* pool = kvstg_begin(0);
   const std::vector<BYTE> good = jpeg_cases().bytes("baseline444", ".jpg");
   const PilPicture& want = jpeg_cases().cases.at("baseline444");
-  OS_IMAGE_REQUEST request{pool, nullptr, nullptr, nullptr, nullptr, OS_IMAGE_ORIGINAL_SIZE, 0, 0};
-  OS_IMAGE* image = osImageCreateMemory(&request, good.data(), (uint32_t)good.size());
+  HDC screen = GetDC(nullptr);
+  OS_IMAGE* image = image_of_bytes(pool, screen, good, OS_IMAGE_NATURAL_SIZE);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->natural_width, want.width);
   EXPECT_EQ(image->natural_height, want.height);
@@ -261,7 +261,7 @@ TEST(JpegPicture, DecodesIntoTheRecordAndShowsOneBoxForACorruptPicture) {
   std::vector<BYTE> corrupt = good;
   corrupt[1] = 0x00;
   OS_IMAGE record{};
-  HDC screen = GetDC(nullptr);
+  record.pool = pool;
   EXPECT_EQ(osJpegDecode(pool, nullptr, screen, corrupt.data(), (uint32_t)corrupt.size(), &record), 0);
   ReleaseDC(nullptr, screen);
   kvplat_set_responder(nullptr, nullptr);

@@ -7,9 +7,12 @@
 
 #include "fdhooks.h"
 #include "kveclasses.h"
+#include "kvheader.h"
+#include "kvlistview.h"
 #include "kvshr.h"
 #include "kvtooltip.h"
 #include "libhooks.h"
+#include "shimagebrowser.h"
 #include "shintl.h"
 
 HINSTANCE KVSHR_Instance = nullptr;
@@ -50,6 +53,12 @@ int record_launcher_size(HINSTANCE module) {
 }
 int register_edit_fields(HINSTANCE) { return kveRegisterClasses(); }
 int unregister_edit_fields(HINSTANCE) { return kveUnregisterClasses(0); }
+int register_image_browser(HINSTANCE module) { return shImageBrowserRegister(module); }
+int unregister_image_browser(HINSTANCE module) { return shImageBrowserUnregister(module); }
+int register_header(HINSTANCE) { return KVHeader_Register() != 0; }
+int unregister_header(HINSTANCE) { return KVHeader_Unregister(); }
+int register_list_view(HINSTANCE) { return KVListView_Register() != 0; }
+int unregister_list_view(HINSTANCE) { return KVListView_Unregister(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -67,13 +76,15 @@ struct Step {
   Use use;
 };
 
-// UNFINISHED: the rows without a call wait for their controls: the image
-// browser, the image-list binding, the tab controls, property sheet, colour well, drop-down button,
-// palette, tree view, list view, header and check list.
+// The image-list binding rows stay empty: this build binds no platform
+// image lists, the runtime's own serve every caller.
+// UNFINISHED: the other rows without a call wait for their controls: the
+// tab controls, property sheet, colour well, drop-down button, palette,
+// tree view and check list.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
-    {3, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
+    {3, "SHIMAGEBROWSER70", register_image_browser, Use::kIgnored},
     {4, "international settings", read_intl, Use::kIgnored},
     {5, "launcher template size", record_launcher_size, Use::kIgnored},
     {6, "KVEDIT70 and spin", register_edit_fields, Use::kEditFields},
@@ -83,8 +94,8 @@ constexpr Step kSteps[] = {
     {7, "colour well", nullptr, Use::kIgnored},
     {7, "drop-down button", nullptr, Use::kIgnored},
     {7, "KVTreeView32_70", nullptr, Use::kIgnored},
-    {7, "KVListView32_70", nullptr, Use::kIgnored},
-    {7, "KVHeader32_70", nullptr, Use::kIgnored},
+    {7, "KVListView32_70", register_list_view, Use::kIgnored},
+    {7, "KVHeader32_70", register_header, Use::kIgnored},
     {7, "KVTooltips16_70", register_tooltip, Use::kIgnored},
     {8, "module instance", store_instance, Use::kIgnored},
     {8, "shell flag", set_shell_flag, Use::kIgnored},
@@ -92,11 +103,11 @@ constexpr Step kSteps[] = {
     {8, "KVCheckList32_70", nullptr, Use::kIgnored},
     {8, "KVTabCtrl70", nullptr, Use::kAnswer},
     {9, "picture libraries", nullptr, Use::kIgnored},
-    {10, "SHIMAGEBROWSER70", nullptr, Use::kIgnored},
+    {10, "SHIMAGEBROWSER70", unregister_image_browser, Use::kIgnored},
     {11, "KVEDIT70 and spin", unregister_edit_fields, Use::kIgnored},
     {12, "KVTooltips16_70", unregister_tooltip, Use::kIgnored},
-    {12, "KVHeader32_70", nullptr, Use::kIgnored},
-    {12, "KVListView32_70", nullptr, Use::kIgnored},
+    {12, "KVHeader32_70", unregister_header, Use::kIgnored},
+    {12, "KVListView32_70", unregister_list_view, Use::kIgnored},
     {12, "KVTreeView32_70", nullptr, Use::kIgnored},
     {12, "drop-down button", nullptr, Use::kIgnored},
     {12, "colour well", nullptr, Use::kIgnored},

@@ -11,6 +11,8 @@
 
 #include "fdhooks.h"
 #include "kveclasses.h"
+#include "kvheader.h"
+#include "kvlistview.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
 #include "kvplat_version.h"
@@ -63,6 +65,8 @@ TEST_F(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
     HBRUSH background;
   } classes[] = {
       {KV_TOOLTIP_CLASS, KVTooltipProc, CS_GLOBALCLASS, 4, (HBRUSH)(COLOR_BTNFACE + 1)},
+      {KV_HEADER_CLASS, KVHeaderProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_VREDRAW, 4, nullptr},
+      {KV_LISTVIEW_CLASS, KVListViewProc, CS_GLOBALCLASS | CS_DBLCLKS, 4, nullptr},
   };
   WNDCLASSA wc;
   for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " before start-up";

@@ -1,141 +1,190 @@
-// Images of pictures for drawing: loaded once at the size asked and drawn
-// as they are or with their transparent colour left out.
-#include <new>
-#include <vector>
+// Picture records: made from a name (with the resolver's path as a second
+// try) or a memory block, drawn plain or with their transparent colour left
+// out, printed from their DIB, and destroyed with all they own.
+#include <string.h>
 
-#include "kvplat_screenshot.h"
+#include <initializer_list>
 
-#include "gif_image.h"
-#include "kvplat_picture.h"
-#include "ospicture.h"
-#include "picture_mask.h"
+#include "picture_meta.h"
+#include "picture_read.h"
 
 namespace {
 
-SIZE bitmap_size(HBITMAP b) {
-  BITMAP bm{};
-  GetObjectA(b, sizeof bm, &bm);
-  return SIZE{bm.bmWidth, bm.bmHeight};
-}
+constexpr int kResolvedLength = 260;
+// The background mode of devices that leave the background colour out of blits.
+constexpr int kNewTransparent = 3;
 
 }  // namespace
 
-HBITMAP KVAPI osStretchedBitmap(HBITMAP bitmap, int32_t width, int32_t height) {
-  if (GetObjectType(bitmap) != OBJ_BITMAP || width <= 0 || height <= 0) return nullptr;
-  const SIZE s = bitmap_size(bitmap);
-  HDC screen = GetDC(nullptr);
-  HBITMAP to = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  if (!to) return nullptr;
-  HDC from_dc = CreateCompatibleDC(nullptr), to_dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old_from = SelectObject(from_dc, bitmap), old_to = SelectObject(to_dc, to);
-  SetStretchBltMode(to_dc, COLORONCOLOR);
-  StretchBlt(to_dc, 0, 0, width, height, from_dc, 0, 0, s.cx, s.cy, SRCCOPY);
-  SelectObject(from_dc, old_from);
-  SelectObject(to_dc, old_to);
-  DeleteDC(from_dc);
-  DeleteDC(to_dc);
-  return to;
-}
-
-int32_t KVAPI osDrawTransparentBitmap(HDC dc, HBITMAP bitmap, int32_t x, int32_t y, COLORREF colour) {
-  if (!dc || GetObjectType(bitmap) != OBJ_BITMAP) return 0;
-  const SIZE s = bitmap_size(bitmap);
-  HDC screen = GetDC(nullptr);
-  HBITMAP image = CreateCompatibleBitmap(screen, s.cx, s.cy);
-  ReleaseDC(nullptr, screen);
-  HBITMAP mask = CreateBitmap(s.cx, s.cy, 1, 1, nullptr);
-  int32_t done = 0;
-  if (image && mask) {
-    kv_copy_masked(bitmap, 0, 0, image, mask, 0, 0, s.cx, s.cy, colour);
-    done = kv_draw_masked(dc, x, y, s.cx, s.cy, image, mask, 0, 0);
-  }
-  if (image) DeleteObject(image);
-  if (mask) DeleteObject(mask);
-  return done;
-}
-
-namespace {
-
-// The image of a loaded bitmap, stretched to the size asked unless the
-// request keeps the picture's own; the bitmap becomes the image's.
-OS_IMAGE* image_of(const OS_IMAGE_REQUEST* r, HBITMAP b, int32_t has_transparent, COLORREF transparent) {
-  if (!b) return nullptr;
-  const SIZE own = bitmap_size(b);
-  if (!(r->flags & OS_IMAGE_ORIGINAL_SIZE) && r->width > 0 && r->height > 0 &&
-      (own.cx != r->width || own.cy != r->height)) {
-    HBITMAP copy = osStretchedBitmap(b, r->width, r->height);
-    DeleteObject(b);
-    b = copy;
-  }
-  auto* image = b ? new (std::nothrow) OS_IMAGE() : nullptr;
-  if (!image) {
-    if (b) DeleteObject(b);
-    return nullptr;
-  }
-  image->bitmap = b, image->has_transparent = has_transparent, image->transparent = transparent;
-  const SIZE s = bitmap_size(b);
-  image->width = s.cx, image->height = s.cy;
+OS_IMAGE* kv_new_image(const OS_IMAGE_DESC* d) {
+  if (!d || !d->pool) return nullptr;
+  auto* image = (OS_IMAGE*)kvstg_alc(d->pool, sizeof(OS_IMAGE), d->subpool);
+  if (!image) return nullptr;
+  *image = OS_IMAGE{};
+  image->pool = d->pool;
+  image->subpool = d->subpool;
+  image->flags = d->flags;
+  image->transparent = d->transparent;
+  image->width = d->width;
+  image->height = d->height;
+  image->user[0] = d->user[0];
+  image->user[1] = d->user[1];
   return image;
 }
 
-}  // namespace
+namespace {
 
-OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_REQUEST* r) {
-  if (!r) return nullptr;
-  if (OS_IMAGE* image = kv_image_of_coded_file(r)) return image;
-  OS_PICTURE_INFO info{};
-  if (!osLoadPicture(r->pool, 0, r->dc, r->name, &info, r->library_list, 0, 0, 0, r->objmgr)) return nullptr;
-  if (info.palette) DeleteObject(info.palette);
-  if (info.buffer1) kvstg_fee(r->pool, info.buffer1);
-  if (info.buffer2) kvstg_fee(r->pool, info.buffer2);
-  return image_of(r, info.bitmap, info.has_transparent, info.transparent);
+void take_natural_size(OS_IMAGE* image) {
+  if (!(image->flags & OS_IMAGE_NATURAL_SIZE)) return;
+  image->width = image->natural_width;
+  image->height = image->natural_height;
 }
 
-// UNFINISHED: metafiles in memory make no image yet, as
-// osLoadPicture loads only BMP files.
-OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_REQUEST* r, const void* data, uint32_t size) {
-  if (!r || !data || !size) return nullptr;
-  if (HBITMAP b = kvplat_bitmap_of_bmp((const BYTE*)data, size)) return image_of(r, b, 0, 0);
-  return kv_image_of_coded(r, data, size, KV_CODED_GIF | KV_CODED_JPEG);
+bool placeable_from(HDC dc, const void* data, uint32_t size, OS_IMAGE* image) {
+  auto* meta = (OS_METAFILE*)kvstg_alc(image->pool, sizeof(OS_METAFILE), image->subpool);
+  if (!meta) return false;
+  *meta = OS_METAFILE{};
+  if (!kv_meta_read_memory(dc, data, size, meta)) {
+    kvstg_fee(image->pool, meta);
+    return false;
+  }
+  image->kind = OS_IMAGE_KIND_METAFILE;
+  image->metafile = meta;
+  image->natural_width = meta->width;
+  image->natural_height = meta->height;
+  return true;
+}
+
+void delete_object(HGDIOBJ h) {
+  if (h) DeleteObject(h);
+}
+
+// Selects the record's palette as a background palette and realises it.
+HPALETTE select_palette(OS_IMAGE* image, HDC dc) {
+  if (!image->palette) return nullptr;
+  HPALETTE old = SelectPalette(dc, image->palette, TRUE);
+  RealizePalette(dc);
+  return old;
+}
+
+void restore_palette(OS_IMAGE* image, HDC dc, HPALETTE old) {
+  if (!image->palette) return;
+  SelectPalette(dc, old, TRUE);
+  RealizePalette(dc);
+}
+
+}  // namespace
+
+OS_IMAGE* KVAPI osImageCreate(const OS_IMAGE_DESC* d) {
+  OS_IMAGE* image = kv_new_image(d);
+  if (!image) return nullptr;
+  int32_t loaded =
+      osLoadPicture(d->pool, d->subpool, d->dc, d->name, image, d->library_list, 0, 0, 0, d->runtime);
+  if (!loaded && d->resolver && d->resolver->vtbl && d->name) {
+    char path[kResolvedLength + 1] = {};
+    if (d->resolver->vtbl->Resolve(d->resolver, d->name, path, kResolvedLength) >= 0) {
+      path[kResolvedLength] = 0;
+      loaded = osLoadPicture(d->pool, d->subpool, d->dc, path, image, nullptr, 0, 0, 0, d->runtime);
+    }
+  }
+  if (!loaded) {
+    osImageDestroy(image);
+    return nullptr;
+  }
+  take_natural_size(image);
+  return image;
+}
+
+OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_DESC* d, const void* data, uint32_t size) {
+  if (!data || !size) return nullptr;
+  OS_IMAGE* image = kv_new_image(d);
+  if (!image) return nullptr;
+  bool loaded = osLoadPictureMemory(d->pool, d->subpool, d->dc, data, image, size) ||
+                placeable_from(d->dc, data, size, image);
+  for (int kind : {kKvPictureGif, kKvPictureJpeg})
+    if (KvDecoder decode = kv_picture_decoder(kind); !loaded && decode)
+      loaded = decode(d->pool, d->subpool, d->dc, data, size, image) != 0;
+  if (!loaded) {
+    osImageDestroy(image);
+    return nullptr;
+  }
+  // An animated picture keeps its bitmap at its own size: its frames are
+  // drawn into it there, and the player scales what it shows.
+  if (image->flags & OS_IMAGE_NATURAL_SIZE) {
+    take_natural_size(image);
+  } else if (image->kind == OS_IMAGE_KIND_RASTER && image->bitmap && !image->frames) {
+    if (HBITMAP sized = osPictureSize(d->dc, image->bitmap, image->width, image->height)) {
+      DeleteObject(image->bitmap);
+      image->bitmap = sized;
+    }
+  }
+  return image;
 }
 
 void KVAPI osImageDestroy(OS_IMAGE* image) {
   if (!image) return;
-  kv_image_free_decoded(image);
-  DeleteObject(image->bitmap);
-  delete image;
+  KVSTG_POOL* pool = image->pool;
+  if (image->kind == OS_IMAGE_KIND_METAFILE && image->metafile) {
+    kv_meta_delete(image->metafile);
+    kvstg_fee(pool, image->metafile);
+  }
+  delete_object(image->bitmap);
+  delete_object(image->background);
+  kvstg_fee(pool, image->dib_bits);
+  kvstg_fee(pool, image->dib_header);
+  delete_object(image->palette);
+  for (OS_IMAGE_FRAME* f = image->frames; f;) {
+    OS_IMAGE_FRAME* next = f->next;
+    kvstg_fee(pool, f->dib_bits);
+    kvstg_fee(pool, f->dib_header);
+    delete_object(f->bitmap);
+    delete_object(f->mask);
+    delete_object(f->palette);
+    kvstg_fee(pool, f);
+    f = next;
+  }
+  kvstg_fee(pool, image);
+}
+
+HPALETTE KVAPI osImagePalette(OS_IMAGE* image, HDC dc, int32_t) {
+  if (!image || !dc || !image->palette) return nullptr;
+  return select_palette(image, dc);
 }
 
 int32_t KVAPI osImageDraw(OS_IMAGE* image, HDC dc, int32_t x, int32_t y) {
   if (!image || !dc) return 0;
-  if (image->has_transparent) return osDrawTransparentBitmap(dc, image->bitmap, x, y, image->transparent);
-  return kv_draw_masked(dc, x, y, image->width, image->height, image->bitmap, nullptr, 0, 0);
-}
-
-OS_IMAGE* KVAPI osImageCreateWindow(const OS_IMAGE_OUTPUT* output, HWND window) {
-  if (!output || output->width <= 0 || output->height <= 0) return nullptr;
-  if (window && IsWindowVisible(window)) UpdateWindow(window);
-  HBITMAP b = kvplat_screen_bitmap(window);
-  auto* image = b ? new (std::nothrow) OS_IMAGE() : nullptr;
-  if (!image && b) DeleteObject(b);
-  if (image) image->bitmap = b, image->width = output->width, image->height = output->height;
-  return image;
+  if (image->bitmap) {
+    HPALETTE old = select_palette(image, dc);
+    if (!(image->flags & OS_IMAGE_TRANSPARENT)) {
+      osPictureDraw(dc, image->bitmap, x, y, image->width, image->height);
+    } else if (GetDeviceCaps(dc, CAPS1) & C1_TRANSPARENT) {
+      const int mode = SetBkMode(dc, kNewTransparent);
+      const COLORREF back = SetBkColor(dc, image->transparent);
+      osPictureDraw(dc, image->bitmap, x, y, image->width, image->height);
+      SetBkColor(dc, back);
+      if (mode) SetBkMode(dc, mode);
+    } else {
+      HBITMAP sized = osPictureSize(dc, image->bitmap, image->width, image->height);
+      osDrawTransparentBitmap(dc, sized ? sized : image->bitmap, x, y, image->transparent);
+      delete_object(sized);
+    }
+    restore_palette(image, dc, old);
+    return 1;
+  }
+  if (image->kind == OS_IMAGE_KIND_METAFILE && image->metafile)
+    kv_meta_play(image->metafile, dc, x, y, image->width, image->height);
+  return 0;
 }
 
 int32_t KVAPI osImagePrint(OS_IMAGE* image, HDC dc, int32_t x, int32_t y) {
-  if (!image || !dc || GetObjectType(image->bitmap) != OBJ_BITMAP) return 0;
-  const SIZE s = bitmap_size(image->bitmap);
-  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), s.cx, s.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  std::vector<uint32_t> bits((size_t)s.cx * (size_t)s.cy);
-  HDC screen = GetDC(nullptr);
-  const int lines =
-      GetDIBits(screen, image->bitmap, 0, (UINT)s.cy, bits.data(), (BITMAPINFO*)&header, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  if (lines != s.cy) return 0;
-  const int stretch = SetStretchBltMode(dc, COLORONCOLOR);
-  const int drawn = StretchDIBits(dc, x, y, image->width, image->height, 0, 0, s.cx, s.cy, bits.data(),
-                                  (const BITMAPINFO*)&header, DIB_RGB_COLORS, SRCCOPY);
-  SetStretchBltMode(dc, stretch);
-  return drawn != 0 ? 1 : 0;
+  if (!image || !dc) return 0;
+  if (image->bitmap && image->dib_bits && image->dib_header) {
+    HPALETTE old = select_palette(image, dc);
+    osPicturePrint(dc, x, y, image->width, image->height, image->dib_bits, image->dib_header);
+    restore_palette(image, dc, old);
+    return 1;
+  }
+  if (image->kind == OS_IMAGE_KIND_METAFILE && image->metafile)
+    kv_meta_play(image->metafile, dc, x, y, image->width, image->height);
+  return 0;
 }

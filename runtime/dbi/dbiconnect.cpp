@@ -6,20 +6,9 @@
 
 #include "dbicache.h"
 #include "dbiint.h"
+#include "kvdbiattr.h"
 #include "kvroimodule.h"
 #include "rtentry.h"
-
-namespace {
-
-// The table-list cache file of a block, deleted when the block disconnects;
-// nothing while none is open.
-void close_table_list_cache(DBI_TRANSACTION* t) {
-  if (!t->tlcachefile) return;
-  DeleteFileA(t->tlcachefile);
-  t->tlcachefile = dbi::dropped(t, t->tlcachefile);
-}
-
-}  // namespace
 
 int KVAPI DBI_LogIn(KVSTG_POOL* pool, const char* dbms, const char* servername, const char* logid,
                     const char* logpass, const char* dbparm, DBI_TRANSACTION** out) {
@@ -77,9 +66,9 @@ int KVAPI DBI_DialogConnect(DBI_CONNECT_RECORD* record, DWORD flags, DBI_TRANSAC
   t->nocatalogue = record->nocatalogue;
   t->argc = dbi::word(record);
   dbi::send(t, DBI_REQ_DIALOG_CONNECT);
-  // UNFINISHED: a successful dialog connect also opens the table-list cache
-  // file of the catalogue services, which are not built yet.
-  if (!dbi::failed(t)) dbi::size_cache(t);
+  if (dbi::failed(t)) return 0;
+  dbi::size_cache(t);
+  dbi::table_list_cache_open(t);
   return 0;
 }
 
@@ -98,13 +87,19 @@ int KVAPI DBI_GetBlobConnect(DBI_TRANSACTION* t, DBI_TRANSACTION** out) {
 int KVAPI DBI_Disconnect(DBI_TRANSACTION* t) {
   DBI_SQLCacheEnd(t, t->cache);
   t->cache = nullptr;
-  close_table_list_cache(t);
+  dbi::table_list_cache_close(t);
   dbi::send(t, DBI_REQ_DISCONNECT);
   return DBI_TerminateSQL(t);
 }
 
 int KVAPI DBI_TerminateSQL(DBI_TRANSACTION* t) {
   if (!t) return 0;
+  // The attribute hashes, while the driver that made them is still loaded.
+  for (int i = 0; i < 3; ++i) {
+    auto* hash = (SH_HASH*)(i == 0 ? t->formathash : i == 1 ? t->validhash : t->edithash);
+    DBI_FreeValidHash(t, &hash);
+  }
+  t->formathash = t->validhash = t->edithash = nullptr;
   if (t->module) {
     dbi::send(t, DBI_REQ_TERMINATE);
     if (t->module != (HMODULE)rt_lib_instance()) DBI_FreeDBInterface(t->module, t->flags);
@@ -121,7 +116,7 @@ int KVAPI DBI_TerminateSQL(DBI_TRANSACTION* t) {
   t->ownedtext546 = dbi::dropped(t, t->ownedtext546);
   t->ownedtext610 = dbi::dropped(t, t->ownedtext610);
   t->ownedtext511 = dbi::dropped(t, t->ownedtext511);
-  close_table_list_cache(t);
+  dbi::table_list_cache_close(t);
   // A clone uses its parent's list sub-pool, unless it made its own before
   // the parent had one (the parent outlives its clones).
   if (t->subpool && (!t->parent || t->parent->subpool != t->subpool)) kvstg_free_pool(t->pool, t->subpool);

@@ -105,15 +105,6 @@ void free_text(KVSTG_POOL* pool, char* text) {
   if (text) kvstg_fee(pool, text);
 }
 
-// The texts a describe record owns.
-void free_column(KVSTG_POOL* pool, DBI_COLUMN* c) {
-  char* texts[] = {c->name,    c->tabletext, c->nativetypetext, c->initialvalue,  c->displayformat,
-                   c->label,   c->heading,   c->sqlname,        c->tag,           c->validationmsg,
-                   c->validation, c->editstyle, c->headingtext};
-  for (char* text : texts) free_text(pool, text);
-  kvstg_fee(pool, c);
-}
-
 // The table records' texts at 133 and 141.
 void free_table(KVSTG_POOL* pool, void* table) {
   char* texts[2];
@@ -125,6 +116,15 @@ void free_table(KVSTG_POOL* pool, void* table) {
 }
 
 }  // namespace
+
+// The texts a describe record owns.
+void dbi::free_column(KVSTG_POOL* pool, DBI_COLUMN* c) {
+  char* texts[] = {c->name,    c->tabletext, c->nativetypetext, c->initialvalue,  c->displayformat,
+                   c->label,   c->heading,   c->sqlname,        c->tag,           c->validationmsg,
+                   c->validation, c->editstyle, c->headingtext};
+  for (char* text : texts) free_text(pool, text);
+  kvstg_fee(pool, c);
+}
 
 int KVAPI DBI_DescribeInput(DBI_TRANSACTION* t, const char* sql) {
   describe(t, sql, DBI_REQ_DESCRIBE_INPUT_BEGIN, DBI_REQ_DESCRIBE_INPUT);
@@ -146,7 +146,7 @@ int KVAPI DBI_CleanUpColumnList(DBI_TRANSACTION* t) {
       for (void* x = shlist_get_first(tables); x && !seen; x = shlist_get_next(tables)) seen = x == c->table;
       if (!seen) shlist_insert(tables, c->table);
     }
-    free_column(t->pool, c);
+    dbi::free_column(t->pool, c);
   }
   for (void* x = shlist_get_first(tables); x; x = shlist_get_next(tables)) free_table(t->pool, x);
   shlist_delete(tables);

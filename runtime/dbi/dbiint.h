@@ -41,6 +41,18 @@ bool in_server_txn();
 // Asks the driver (request 296, result preset 0) whether it takes part in the
 // transactions of a transaction server; its answer word.
 DWORD server_capable(DBI_TRANSACTION* t);
+// Frees a describe column record with the texts it owns.
+void free_column(KVSTG_POOL* pool, DBI_COLUMN* c);
+
+// The table-list cache file of a dialog connection: opened after the
+// connect, closed (and deleted) at disconnect; the list it holds is written
+// after a list request and read in place of the next one while it is young.
+enum TableList { kUserTables, kSystemTables };
+void table_list_cache_open(DBI_TRANSACTION* t);
+void table_list_cache_close(DBI_TRANSACTION* t);
+bool table_list_cache_read(DBI_TRANSACTION* t, TableList which, SH_LIST** out);
+void table_list_cache_write(DBI_TRANSACTION* t, TableList which, SH_LIST* list);
+
 // Argument words hold pointers on this 32-bit target.
 template <typename T>
 inline DWORD word(T* p) {

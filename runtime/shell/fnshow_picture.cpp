@@ -61,10 +61,10 @@ int32_t OBAPI fnSetPicture(obThis* C, uint32_t) {
   HDC dc = GetDC(rec->window);
   RECT client;
   GetClientRect(rec->window, &client);
-  OS_IMAGE_REQUEST request{};
+  OS_IMAGE_DESC request{};
   request.pool = ob_pool(C);
   request.dc = dc;
-  request.flags = original ? OS_IMAGE_ORIGINAL_SIZE : 0u;
+  request.flags = original ? OS_IMAGE_NATURAL_SIZE : 0u;
   request.width = client.right;
   request.height = client.bottom;
   OS_IMAGE* image = osImageCreateMemory(&request, blob + sizeof length, length);

@@ -46,14 +46,15 @@ void load_picture(obThis* C, FN_CTLDATA* rec) {
   RECT client;
   GetClientRect(rec->window, &client);
   const int32_t inset = button ? 3 : 0;
-  const OS_IMAGE_REQUEST request{rt->pool,
-                                 dc,
-                                 name,
-                                 rt->library_list,
-                                 C,
-                                 (original ? OS_IMAGE_ORIGINAL_SIZE : 0u) | OS_IMAGE_WINDOW_LAYER,
-                                 client.right - client.left - 2 * inset,
-                                 client.bottom - client.top - 2 * inset};
+  OS_IMAGE_DESC request{};
+  request.pool = rt->pool;
+  request.dc = dc;
+  request.name = name;
+  request.library_list = rt->library_list;
+  request.runtime = C;
+  request.flags = (original ? OS_IMAGE_NATURAL_SIZE : 0u) | OS_IMAGE_ANIMATE;
+  request.width = client.right - client.left - 2 * inset;
+  request.height = client.bottom - client.top - 2 * inset;
   *fn_owner_slot(rec) = osImageCreate(&request);
   ReleaseDC(rec->window, dc);
 }

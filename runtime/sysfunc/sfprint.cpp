@@ -265,8 +265,11 @@ int32_t print_image(obThis* ctx, HGLOBAL job, HWND window, int32_t x, int32_t y,
   }
   POINT corners[2] = {{x, -y}, {x + width, -(y + height)}};
   LPtoDP(dc, corners, 2);
-  const OS_IMAGE_OUTPUT output{(KVSTG_POOL*)ctx->pool, (KVSTG_SUBPOOL*)ctx->lvalue_subpool,
-                               corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+  OS_IMAGE_DESC output{};
+  output.pool = (KVSTG_POOL*)ctx->pool;
+  output.subpool = (KVSTG_SUBPOOL*)ctx->lvalue_subpool;
+  output.width = corners[1].x - corners[0].x;
+  output.height = corners[1].y - corners[0].y;
   // Windows uncovered by earlier work paint before the capture.
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {

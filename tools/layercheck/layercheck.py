@@ -90,6 +90,7 @@ OWNERS_EXACT = {
     "kvshr.h": "runtime/controls/",
     "kvtooltip.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
+    "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
     "ospicture.h": "runtime/controls/",
     "kvroimodule.h": "runtime/ole/",

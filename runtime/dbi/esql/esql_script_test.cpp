@@ -1,9 +1,12 @@
 // Embedded SQL as a script runs it: assembled routines of SQL instructions
-// over an SQLite file, directly and through the trace driver, with the
-// outcome fields read after each statement and the file read by the sqlite3
-// tool, which sees a row only once it is committed.
+// over an SQLite file and over a PostgreSQL database of the test server,
+// directly and through the trace driver, with the outcome fields read after
+// each statement and the data read by the DBMS's own tool (sqlite3, psql),
+// which sees a row only once it is committed.
 #include <stdio.h>
+#include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "obinst.h"
 #include "obref.h"
 #include "otarglist.h"
+#include "pg_server.h"
 
 // The description area's methods, exported by the runtime library.
 extern "C" {
@@ -79,6 +83,8 @@ const Step kSteps[] = {
 class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
+    postgres_ = strstr(GetParam(), "PostgreSQL") != nullptr;
+    if (postgres_ && !PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
     AsmRun::SetUp();
     std::string text = "class u_sql : nonvisualobject\n" + std::string(kDecls);
     for (const Step& s : kSteps)
@@ -93,7 +99,17 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     trans_ = ob_create_obinst(ctx_, OB_HNDL(ctx_->system_group_id, cls));
     ASSERT_NE(trans_, nullptr);
     esql::set_text_field(ctx_, trans_, RT_TRANS_DBMS, GetParam());
-    esql::set_text_field(ctx_, trans_, RT_TRANS_DATABASE, file_.c_str());
+    if (postgres_) {
+      db_ = std::make_unique<PgDatabase>();
+      ASSERT_EQ(db_->created(), "");
+      const PgServer& server = PgServer::get();
+      esql::set_text_field(ctx_, trans_, RT_TRANS_DATABASE, db_->name().c_str());
+      esql::set_text_field(ctx_, trans_, RT_TRANS_SERVERNAME, server.servername().c_str());
+      esql::set_text_field(ctx_, trans_, RT_TRANS_LOGID, server.user().c_str());
+      esql::set_text_field(ctx_, trans_, RT_TRANS_LOGPASS, server.password().c_str());
+    } else {
+      esql::set_text_field(ctx_, trans_, RT_TRANS_DATABASE, file_.c_str());
+    }
     ob_set_int_field(ctx_, trans_, RT_TRANS_AUTOCOMMIT, 0);
     staging_ = ob_create_obinst(ctx_, OB_HNDL(ctx_->system_group_id, kvtest::system_class(ctx_, "dynamicstagingarea")));
     area_ = ob_create_obinst(ctx_, OB_HNDL(ctx_->system_group_id, kvtest::system_class(ctx_, "dynamicdescriptionarea")));
@@ -106,11 +122,13 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     ob_insert_instance_ref(ctx_, area_, &holders_[2]);
   }
   void TearDown() override {
+    if (!trans_) return;  // skipped before it began
     rtdb_shutdown_transactions(ctx_);
     for (const Step& s : kSteps)
       for (uint16_t i : {kText, kBlob, kDouble, kDecimal, kDate}) ot_free_val_ptr(ctx_, &local(std::string("u_sql.") + s.name, i));
     for (uint32_t& holder : holders_) ob_clear_instance_ref(ctx_, &holder);
     AsmRun::TearDown();
+    db_.reset();
   }
   // Locals of every step.
   enum : uint16_t { kTrans, kA, kB, kText, kBlob, kStaging, kArea, kInt, kDouble, kDecimal, kDate };
@@ -141,14 +159,18 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     while (f && fgets(buf, sizeof buf, f)) out += buf;
     return out;
   }
-  // What the sqlite3 tool reads from the file.
-  std::string sqlite3(const char* query) {
+  // What the DBMS's own tool reads: sqlite3 from the file, psql from the
+  // database; the second text is psql's where the two dialects differ.
+  std::string read(const char* query, const char* psql_query = nullptr) {
+    if (postgres_) return db_->psql(psql_query ? psql_query : query);
     const std::string command = "sqlite3 '" + file_ + "' \"" + query + "\" 2>&1";
     FILE* p = popen(command.c_str(), "r");
     const std::string out = read_all(p);
     if (p) pclose(p);
     return out;
   }
+  // The SQLite text or the PostgreSQL one.
+  const char* dialect(const char* sqlite, const char* postgresql) const { return postgres_ ? postgresql : sqlite; }
   // Format 1 with the text.
   void run_text(const char* text) { esql::executeimmed(ctx_, text, trans_); }
   std::string read_log() {
@@ -181,6 +203,8 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     return (item.flags & OT_FLAG_NULL) ? "<null>" : asmtest::pointer_of<const char>(item.value);
   }
 
+  bool postgres_ = false;
+  std::unique_ptr<PgDatabase> db_;
   std::string file_;
   OB_OBJECT* trans_ = nullptr;
   OB_OBJECT* staging_ = nullptr;
@@ -205,21 +229,25 @@ TEST_P(EsqlScript, ARunOfStatementsLeavesItsOutcomesAndTheFileAsCommitted) {
   const char* hostile = "x'); DROP TABLE t; --";
   step("insert", 1, 5, hostile);
   EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
-  EXPECT_EQ(sqlite3("select count(*) from t"), "0\n");
+  EXPECT_EQ(read("select count(*) from t"), "0\n");
   // COMMIT and ROLLBACK report the rows they affect themselves: none.
   step("commit");
   EXPECT_EQ(outcome(), kOk);
-  EXPECT_EQ(sqlite3("select id, n, s from t"), std::string("1|5|") + hostile + "\n");
+  EXPECT_EQ(read("select id, n, s from t"), std::string("1|5|") + hostile + "\n");
 
   step("insert", 2, 6, "rolled back");
   step("rollback");
   EXPECT_EQ(outcome(), kOk);
-  EXPECT_EQ(sqlite3("select count(*) from t"), "1\n");
+  EXPECT_EQ(read("select count(*) from t"), "1\n");
 
+  // The DBMS's own failures; inside the transaction they fail alone.
   step("insert", 1, 7, "twice");
-  EXPECT_EQ(outcome(), (Outcome{-1, -1555, 0, "UNIQUE constraint failed: t.id"}));
+  EXPECT_EQ(outcome(), postgres_ ? (Outcome{-1, -23505, 0,
+                                            "SQLSTATE 23505: duplicate key value violates unique constraint \"t_pkey\""})
+                                 : (Outcome{-1, -1555, 0, "UNIQUE constraint failed: t.id"}));
   step("bad");
-  EXPECT_EQ(outcome(), (Outcome{-1, -1, 0, "near \"selec\": syntax error"}));
+  EXPECT_EQ(outcome(), postgres_ ? (Outcome{-1, -42601, 0, "SQLSTATE 42601: syntax error at or near \"selec\""})
+                                 : (Outcome{-1, -1, 0, "near \"selec\": syntax error"}));
 
   step("insert", 2, 6, "second");
   step("commit");
@@ -250,10 +278,11 @@ TEST_P(EsqlScript, ARunOfStatementsLeavesItsOutcomesAndTheFileAsCommitted) {
   EXPECT_EQ(outcome(), kOk);
   step("commit");
   EXPECT_EQ(outcome(), (Outcome{-1, 0, 0, message(esql::kNotConnected)}));
-  if (std::string(GetParam()) == "Trace SQLite") {
+  if (strncmp(GetParam(), "Trace ", 6) == 0) {
     // The log shows the statement with its markers, never the value.
     const std::string log = read_log();
-    EXPECT_NE(log.find("insert into t (id, n, s) values (:1, :2, :3)"), std::string::npos);
+    EXPECT_NE(log.find(dialect("insert into t (id, n, s) values (:1, :2, :3)", "insert into t (id, n, s) values (?, ?, ?)")),
+              std::string::npos);
     EXPECT_EQ(log.find("DROP TABLE"), std::string::npos);
   }
 }
@@ -263,22 +292,24 @@ TEST_P(EsqlScript, HostVariablesOfEachTypeBlobsAndTheCacheCounts) {
   step("connect");
   // Japanese text is code page 932 in the script and UTF-8 in the file.
   const char* japanese = "\x93\xfa\x96\x7b";
-  const char* create = "create table types (i int, l bigint, d double, dec decimal(10,3), s varchar(20), dt date, "
-                       "n bigint)";
+  const std::string create = std::string("create table types (i int, l bigint, d ") +
+                             dialect("double", "double precision") +
+                             ", dec decimal(10,3), s varchar(20), dt date, n bigint)";
   set_var("types", kInt, OT_DATA_NODE{static_cast<uint16_t>(-5), 0x0500, OT_INTEGER});
   set_var("types", kDouble, double_item(2.5));
   set_var("types", kDecimal, dec_item("-12.125"));
   SH_TIME date{0, 124, 0, 31, SH_NO_TIME, 0, 0, 0};
   set_var("types", kDate, OT_DATA_NODE{word_of(lvalue_block(&date, sizeof date)), 0x0D00, OT_DATE});
-  run_text(create);
+  run_text(create.c_str());
   step("types", 70000, 0, japanese, true);
   EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
   step("commit");
-  EXPECT_EQ(sqlite3("select i, l, d, dec, s, dt, n is null from types"),
-            "-5|70000|2.5|-12.125|\xe6\x97\xa5\xe6\x9c\xac|2024-01-31|1\n");
+  EXPECT_EQ(read("select i, l, d, dec, s, dt, coalesce(n, -1) from types"),
+            "-5|70000|2.5|-12.125|\xe6\x97\xa5\xe6\x9c\xac|2024-01-31|-1\n");
 
   // Blobs: an empty one is refused before anything is sent.
-  run_text("create table b (id integer primary key, data blob)");
+  run_text(dialect("create table b (id integer primary key, data blob)",
+                   "create table b (id integer primary key, data bytea)"));
   run_text("insert into b values (1, null)");
   set_var("updateblob", kBlob, blob_item(""));
   step("updateblob");
@@ -287,7 +318,7 @@ TEST_P(EsqlScript, HostVariablesOfEachTypeBlobsAndTheCacheCounts) {
   step("updateblob");
   EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
   step("commit");
-  EXPECT_EQ(sqlite3("select hex(data) from b"), "610062\n");
+  EXPECT_EQ(read("select hex(data) from b", "select encode(data, 'hex') from b"), "610062\n");
   set_var("selectblob", kBlob, null_of(OT_BLOB));
   step("selectblob");
   EXPECT_EQ(outcome().sqlcode, 0);
@@ -317,9 +348,9 @@ TEST_P(EsqlScript, DynamicSqlInItsFourFormats) {
   EXPECT_EQ(outcome(), (Outcome{0, 0, 1, ""}));
   step("executedyn", 2, 6, "two");
   step("executedyn", 3, 7);
-  EXPECT_EQ(sqlite3("select count(*) from t"), "0\n");
+  EXPECT_EQ(read("select count(*) from t"), "0\n");
   step("commit");
-  EXPECT_EQ(sqlite3("select count(*) from t"), "3\n");
+  EXPECT_EQ(read("select count(*) from t"), "3\n");
 
   // Format 3: a dynamic cursor with a host variable.
   step("prepare", 0, 0, "select id, s from t where id > ? order by id");
@@ -356,6 +387,7 @@ TEST_P(EsqlScript, DynamicSqlInItsFourFormats) {
   EXPECT_EQ(dynamic_string(2), "two");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, EsqlScript, ::testing::Values("SQLite", "Trace SQLite"));
+INSTANTIATE_TEST_SUITE_P(Drivers, EsqlScript,
+                         ::testing::Values("SQLite", "Trace SQLite", "PostgreSQL", "Trace PostgreSQL"));
 
 }  // namespace

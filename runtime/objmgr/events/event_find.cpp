@@ -19,18 +19,40 @@ bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out) {
   return true;
 }
 
-std::string ev_routine_name(const char* name) {
-  const char* bare = !name ? "" : name[0] == '+' ? name + 1 : name;
-  std::string s(strlen(bare) + 1, '+');
-  // A name of single-byte characters only (the common case) is lowered
-  // here, as fjstrlwr lowers them; a double-byte one takes fjstrlwr.
+namespace {
+
+const char* bare_name(const char* name) { return !name ? "" : name[0] == '+' ? name + 1 : name; }
+
+// The stored form of the bare name of length bytes into out (length + 2
+// bytes), its single-byte capitals lowered as fjstrlwr lowers them; whether
+// every character was a single-byte one (a name with double-byte characters
+// takes fjstrlwr).
+bool lower_single_bytes(const char* bare, size_t length, char* out) {
+  out[0] = '+';
   bool single = true;
-  for (size_t i = 1; i < s.size(); ++i) {
-    const char c = bare[i - 1];
+  for (size_t i = 0; i < length; ++i) {
+    const char c = bare[i];
     single = single && static_cast<unsigned char>(c) < 0x80;
-    s[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    out[i + 1] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  if (!single) {
+  out[length + 1] = '\0';
+  return single;
+}
+
+}  // namespace
+
+size_t ev_routine_name_in(const char* name, char* room, size_t size) {
+  const char* bare = bare_name(name);
+  const size_t length = strlen(bare);
+  if (length + 2 > size || !lower_single_bytes(bare, length, room)) return 0;
+  return length + 1;
+}
+
+std::string ev_routine_name(const char* name) {
+  const char* bare = bare_name(name);
+  const size_t length = strlen(bare);
+  std::string s(length + 1, '+');
+  if (!lower_single_bytes(bare, length, &s[0])) {
     s.replace(1, std::string::npos, bare);
     fjstrlwr(&s[0]);
   }

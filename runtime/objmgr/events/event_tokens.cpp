@@ -10,11 +10,18 @@ constexpr int kMaxChain = 256;
 
 OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
   if (slot) *slot = OB_NO_INDEX;
-  const std::string stored = ev_routine_name(name);
-  if (const EvKnownName* k = ev_known_name_find(ctx, cls, stored.c_str(), stored.size())) {
+  const EvKnownName* known = nullptr;
+  // A name of single-byte characters (the common case) is put in its stored
+  // form on the stack for the look at the kept answers.
+  char room[kEvKnownNameRoom];
+  const size_t length = ev_routine_name_in(name, room, sizeof room);
+  if (length) known = ev_known_name_find(ctx, cls, room, length);
+  const std::string stored = known ? std::string() : ev_routine_name(name);
+  if (!known && !length) known = ev_known_name_find(ctx, cls, stored.c_str(), stored.size());
+  if (known) {
     ctx->group_status = 0;
-    if (slot) *slot = k->slot;
-    return k->token;
+    if (slot) *slot = known->slot;
+    return known->token;
   }
   const uint32_t generation = obgroup::generation_now();
   const OB_CLASS_HNDL asked = cls;

@@ -11,32 +11,37 @@
 
 namespace {
 
+// The index's slots for a capacity: the smallest power of two, at least 8,
+// that is at least twice the capacity.
 uint32_t index_slots(int32_t capacity) {
-  uint32_t n = 8;
-  while (n < 2u * static_cast<uint32_t>(capacity)) n <<= 1;
-  return n;
+  const uint32_t want = 2u * static_cast<uint32_t>(capacity);
+  return want <= 8 ? 8u : 1u << (32 - __builtin_clz(want - 1));
 }
 
-uint32_t* index_of(OB_OBJECT* o) { return reinterpret_cast<uint32_t*>(o->refs + o->ref_capacity); }
+// The index of an instance's list: its slots and their mask, found once
+// for each operation.
+struct Index {
+  uint32_t* tab;
+  uint32_t mask;
+};
+
+Index index_of(OB_OBJECT* o) {
+  return Index{reinterpret_cast<uint32_t*>(o->refs + o->ref_capacity), index_slots(o->ref_capacity) - 1};
+}
 
 uint32_t home_slot(uint32_t holder, uint32_t mask) { return ((holder >> 2) * 2654435761u) & mask; }
 
-void index_put(OB_OBJECT* o, uint32_t entry) {
-  uint32_t* tab = index_of(o);
-  uint32_t mask = index_slots(o->ref_capacity) - 1;
-  uint32_t s = home_slot(o->refs[entry].holder, mask);
-  while (tab[s]) s = (s + 1) & mask;
-  tab[s] = entry + 1;
+void index_put(OB_OBJECT* o, const Index& x, uint32_t entry) {
+  uint32_t s = home_slot(o->refs[entry].holder, x.mask);
+  while (x.tab[s]) s = (s + 1) & x.mask;
+  x.tab[s] = entry + 1;
 }
 
 // The slot of the entry with that index (entry >= 0), or of any live entry
 // of the holder (entry < 0); -1 when there is none.
-int32_t index_find(OB_OBJECT* o, uint32_t holder, int32_t entry) {
-  if (!o->refs) return -1;
-  uint32_t* tab = index_of(o);
-  uint32_t mask = index_slots(o->ref_capacity) - 1;
-  for (uint32_t s = home_slot(holder, mask); tab[s]; s = (s + 1) & mask) {
-    uint32_t e = tab[s] - 1;
+int32_t index_find(OB_OBJECT* o, const Index& x, uint32_t holder, int32_t entry) {
+  for (uint32_t s = home_slot(holder, x.mask); x.tab[s]; s = (s + 1) & x.mask) {
+    uint32_t e = x.tab[s] - 1;
     if (entry >= 0 ? e == static_cast<uint32_t>(entry) : o->refs[e].holder == holder) return static_cast<int32_t>(s);
   }
   return -1;
@@ -44,17 +49,15 @@ int32_t index_find(OB_OBJECT* o, uint32_t holder, int32_t entry) {
 
 // Frees a slot, shifting back the slots of the probe run behind it so that
 // every remaining entry stays reachable from its home slot.
-void index_erase(OB_OBJECT* o, uint32_t slot) {
-  uint32_t* tab = index_of(o);
-  uint32_t mask = index_slots(o->ref_capacity) - 1;
+void index_erase(OB_OBJECT* o, const Index& x, uint32_t slot) {
   uint32_t hole = slot;
-  tab[hole] = 0;
-  for (uint32_t j = (hole + 1) & mask; tab[j]; j = (j + 1) & mask) {
-    uint32_t home = home_slot(o->refs[tab[j] - 1].holder, mask);
+  x.tab[hole] = 0;
+  for (uint32_t j = (hole + 1) & x.mask; x.tab[j]; j = (j + 1) & x.mask) {
+    uint32_t home = home_slot(o->refs[x.tab[j] - 1].holder, x.mask);
     bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
     if (movable) {
-      tab[hole] = tab[j];
-      tab[j] = 0;
+      x.tab[hole] = x.tab[j];
+      x.tab[j] = 0;
       hole = j;
     }
   }
@@ -91,7 +94,8 @@ bool list_reserve(OB_OBJECT* o, int32_t need) {
   memset(o->refs + o->ref_capacity, 0,
          bytes - static_cast<uint32_t>(o->ref_capacity) * sizeof(OB_INST_REF));
   o->ref_capacity = capacity;
-  for (int32_t e = 0; e < o->references; ++e) index_put(o, static_cast<uint32_t>(e));
+  const Index x = index_of(o);
+  for (int32_t e = 0; e < o->references; ++e) index_put(o, x, static_cast<uint32_t>(e));
   return true;
 }
 
@@ -116,7 +120,7 @@ OBEXPORT int32_t OBAPI ob_inst_reflist_add(OB_OBJECT* inst, uint32_t* holder, in
   if (!list_reserve(inst, e)) return OB_E_FAIL;
   inst->refs[e].holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(holder));
   inst->refs[e].counted = uncounted ? 0u : 1u;
-  index_put(inst, static_cast<uint32_t>(e));
+  index_put(inst, index_of(inst), static_cast<uint32_t>(e));
   inst->references = e + 1;
   if (!uncounted) inst->counted++;
   if (inst->ref_extent < e + 1) inst->ref_extent = e + 1;
@@ -125,17 +129,19 @@ OBEXPORT int32_t OBAPI ob_inst_reflist_add(OB_OBJECT* inst, uint32_t* holder, in
 
 OBEXPORT int32_t OBAPI ob_inst_reflist_remove(OB_OBJECT* inst, uint32_t* holder) {
   uint32_t key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(holder));
-  int32_t slot = index_find(inst, key, -1);
+  if (!inst->refs) return OB_E_FAIL;
+  const Index x = index_of(inst);
+  int32_t slot = index_find(inst, x, key, -1);
   if (slot < 0) return OB_E_FAIL;
-  uint32_t e = index_of(inst)[slot] - 1;
-  index_erase(inst, static_cast<uint32_t>(slot));
+  uint32_t e = x.tab[slot] - 1;
+  index_erase(inst, x, static_cast<uint32_t>(slot));
   if (inst->refs[e].counted) inst->counted--;
   inst->references--;
   if (*holder == word_of(inst)) *holder = 0;
   uint32_t last = static_cast<uint32_t>(inst->references);
   if (e != last) {
-    int32_t moved = index_find(inst, inst->refs[last].holder, static_cast<int32_t>(last));
-    index_of(inst)[moved] = e + 1;
+    int32_t moved = index_find(inst, x, inst->refs[last].holder, static_cast<int32_t>(last));
+    x.tab[moved] = e + 1;
     inst->refs[e] = inst->refs[last];
   }
   inst->refs[last].holder = 0;

@@ -113,20 +113,25 @@ uint16_t declared_type(const OB_RUNTIME_CLASS* rc, const OT_DATA_NODE* field, ui
   return rc && rc->image && index < rc->field_count ? rc->image[index].type : field->type;
 }
 
-}  // namespace
-
-// A number or character for a field declared with a type held in the value
-// word: the field holds nothing to let go of, and the value no object to
-// keep alive.
-int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
-  OT_DATA_NODE* field = ob_local_field(this, index);
-  if (!field || (field->flags & OT_FLAG_ARRAY)) return 0;
-  const uint32_t mask = word_mask(declared_type(runtime_class, field, index));
-  if (!mask) return 0;
+// A number or character stored into field item index of an instance of the
+// class, when the field is declared with a type held in the value word: the
+// field holds nothing to let go of, and the value no object to keep alive.
+// False with nothing changed for another field.
+inline bool store_word(OB_RUNTIME_CLASS* rc, OT_DATA_NODE* field, uint32_t index, uint32_t value) {
+  if (field->flags & OT_FLAG_ARRAY) return false;
+  const uint32_t mask = word_mask(declared_type(rc, field, index));
+  if (!mask) return false;
   field->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
   field->value = value & mask;
-  if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
-  return 1;
+  if (rc && rc->group) rc->group->changed = 1;
+  return true;
+}
+
+}  // namespace
+
+int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
+  OT_DATA_NODE* field = ob_local_field(this, index);
+  return field && store_word(runtime_class, field, index, value) ? 1 : 0;
 }
 
 int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* value) {
@@ -136,7 +141,7 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   bool is_null = (value->flags & OT_FLAG_NULL) != 0;
   if (is_array && !is_null && !(value->flags & OT_FLAG_ARRAY)) return OB_E_FAIL;
   if (!is_null && !(value->flags & OT_FLAG_ARRAY) && !ob_item_holds_object(value) &&
-      set_word_field(index, value->value))
+      store_word(runtime_class, field, index, value->value))
     return 0;
   obThis* ctx = session;
   const uint16_t declared = declared_type(runtime_class, field, index);

@@ -31,15 +31,23 @@ Loaded load_bitmap(obThis* C, HWND window, const char* name) {
   FN_RTCONTEXT* rt = fn_rt_context(C);
   if (int32_t id = stock_name(name) ? FN_ResGetBitmapID(name) : 0)
     return {LoadBitmapA(rt->library_instance, MAKEINTRESOURCEA(id)), 0, 0};
-  OS_PICTURE_INFO info{};
+  OS_IMAGE picture{};
+  picture.flags = OS_IMAGE_NO_DIB;
   HDC dc = GetDC(window);
-  const int32_t loaded = osLoadPicture(rt->pool, 0, dc, name, &info, rt->library_list, 0, 0, 0, C);
+  const int32_t loaded = osLoadPicture(rt->pool, nullptr, dc, name, &picture, rt->library_list, 0, 0, 0, C);
   ReleaseDC(window, dc);
   if (!loaded) return {};
-  if (info.buffer1) kvstg_fee(rt->pool, info.buffer1);
-  if (info.buffer2) kvstg_fee(rt->pool, info.buffer2);
-  if (info.palette) DeleteObject(info.palette);
-  return {info.bitmap, 0, info.has_transparent ? (info.transparent | FN_COLOR_TRANSPARENT) : 0};
+  // Only bitmaps are kept: a metafile picture is given up.
+  if (picture.kind == OS_IMAGE_KIND_METAFILE) {
+    DeleteMetaFile(picture.metafile->metafile);
+    kvstg_fee(rt->pool, picture.metafile);
+  }
+  kvstg_fee(rt->pool, picture.dib_bits);
+  kvstg_fee(rt->pool, picture.dib_header);
+  if (picture.palette) DeleteObject(picture.palette);
+  if (!picture.bitmap) return {};
+  return {picture.bitmap, 0,
+          picture.flags & OS_IMAGE_TRANSPARENT ? (picture.transparent | FN_COLOR_TRANSPARENT) : 0};
 }
 
 Loaded load_cursor(obThis* C, HWND window, const char* name) {

@@ -5,7 +5,6 @@
 
 #include "../fuzz_target.h"
 #include "gif_core.h"
-#include "gif_image.h"
 #include "kvstg.h"
 #include "osgif.h"
 
@@ -24,20 +23,20 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   std::vector<BYTE> copy(data, data + size);
   KVSTG_POOL* pool = kvstg_begin(0);
   kv_gif_read(pool, nullptr, copy.data(), (uint32_t)size, 1, drop, pool);
-  OS_IMAGE image{};
-  image.pool = pool;
-  image.flags = OS_IMAGE_ANIMATE;
-  image.width = 7, image.height = 5;
+  auto* image = (OS_IMAGE*)kvstg_alc(pool, sizeof(OS_IMAGE), nullptr);
+  *image = OS_IMAGE{};
+  image->pool = pool;
+  image->flags = OS_IMAGE_ANIMATE;
+  image->width = 7, image->height = 5;
   HDC screen = GetDC(nullptr);
-  if (osGifDecode(pool, nullptr, screen, copy.data(), (uint32_t)size, &image))
-    for (int i = 0; i < 8 && osAnimatedPictureReset(&image); ++i) {
+  if (osGifDecode(pool, nullptr, screen, copy.data(), (uint32_t)size, image))
+    for (int i = 0; i < 8 && osAnimatedPictureReset(image); ++i) {
       int32_t delay = 0;
-      osAnimatedPictureTimer(&image, &delay);
-      osAnimatedPictureDraw(&image, nullptr, 0, 0);
+      osAnimatedPictureTimer(image, &delay);
+      osAnimatedPictureDraw(image, nullptr, 0, 0);
     }
   ReleaseDC(nullptr, screen);
-  kv_image_free_decoded(&image);
-  if (image.bitmap) DeleteObject(image.bitmap);
+  osImageDestroy(image);
   kvstg_end(pool);
   return 0;
 }

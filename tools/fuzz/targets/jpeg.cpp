@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "../fuzz_target.h"
-#include "decode_palette.h"
+#include "decode_bitmap.h"
+#include "picture_dib.h"
 #include "jpeg_glue.h"
 #include "kvstg.h"
 

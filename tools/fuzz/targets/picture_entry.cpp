@@ -28,19 +28,21 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   }
   char* list[] = {const_cast<char*>(path.c_str()), nullptr};
   HDC dc = CreateCompatibleDC(nullptr);
-  OS_PICTURE_INFO info{};
-  if (osLoadPicture(pool, 0, dc, "p.bmp", &info, list, 0, 0, 0, nullptr)) {
-    OS_IMAGE image{};
-    image.bitmap = info.bitmap, image.has_transparent = 1, image.transparent = RGB(255, 0, 255);
-    BITMAP bm{};
-    GetObjectA(info.bitmap, sizeof bm, &bm);
-    image.width = bm.bmWidth, image.height = bm.bmHeight;
-    osDrawTransparentBitmap(dc, info.bitmap, 0, 0, RGB(255, 0, 255));
-    osImageDraw(&image, dc, 0, 0);
-    DeleteObject(info.bitmap);
+  OS_IMAGE_DESC desc{};
+  desc.pool = pool;
+  desc.dc = dc;
+  desc.name = "p.bmp";
+  desc.library_list = list;
+  desc.flags = OS_IMAGE_NATURAL_SIZE | OS_IMAGE_TRANSPARENT;
+  desc.transparent = RGB(255, 0, 255);
+  if (OS_IMAGE* image = osImageCreate(&desc)) {
+    osDrawTransparentBitmap(dc, image->bitmap, 0, 0, RGB(255, 0, 255));
+    osImageDraw(image, dc, 0, 0);
+    osImagePrint(image, dc, 0, 0);
+    osImageDestroy(image);
   }
-  if (HCURSOR c = osLoadCursor(pool, 0, nullptr, "p.bmp", 0, list)) DestroyCursor(c);
-  if (HICON i = osLoadIconEx(pool, 0, nullptr, "p.bmp", 0, list, 16, 16)) {
+  if (HCURSOR c = osLoadCursor(pool, nullptr, nullptr, "p.bmp", 0, list)) DestroyCursor(c);
+  if (HICON i = osLoadIconEx(pool, nullptr, nullptr, "p.bmp", 0, list, 16, 16)) {
     DrawIconEx(dc, 0, 0, i, 0, 0, 0, nullptr, DI_NORMAL);
     DestroyIcon(i);
   }

@@ -1,0 +1,16 @@
+// The SQLite driver's answers to the requests of extended column attributes.
+#ifndef KV_SQLATTRIBUTES_H
+#define KV_SQLATTRIBUTES_H
+
+#include "sqlcatalog.h"
+
+namespace sqldrv {
+
+// Whether the request is one of the extended attributes'.
+bool is_attribute(int code);
+// Answers an attribute request over the open database as catalogue() does.
+Outcome attributes(DBI_TRANSACTION* t, sqlite3* db);
+
+}  // namespace sqldrv
+
+#endif

@@ -1,0 +1,918 @@
+#include <cstring>
+#include <string>
+
+#include "kvheader.h"
+#include "kvimagelist.h"
+#include "kvlistview.h"
+#include "kvplat_version.h"
+#include "views_fixture.h"
+
+namespace {
+
+constexpr int kWidth = 300, kHeight = 200;
+
+class ListView : public ViewsTest {
+ protected:
+  void SetUp() override {
+    ViewsTest::SetUp();
+    list_ = make(LVS_REPORT);
+    ASSERT_NE(nullptr, list_);
+  }
+  HWND make(DWORD style, int width = kWidth, int height = kHeight) {
+    return CreateWindowExA(0, KV_LISTVIEW_CLASS, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, parent_,
+                           (HMENU)5, self_, nullptr);
+  }
+  void remake(DWORD style, int width = kWidth, int height = kHeight) {
+    DestroyWindow(list_);
+    list_ = make(style, width, height);
+    notes_.clear();
+  }
+  Note record(const NMHDR* head) override {
+    if (head->code == LVN_GETDISPINFOA || head->code == LVN_BEGINLABELEDITA || head->code == LVN_ENDLABELEDITA) {
+      const NMLVDISPINFOA* d = (const NMLVDISPINFOA*)head;
+      return Note{head->code, d->item.iItem, d->item.iSubItem, (int)d->item.mask, 0};
+    }
+    const LONG code = (LONG)head->code;
+    if (code <= (LONG)LVN_ITEMCHANGING && code >= (LONG)LVN_BEGINRDRAG) {
+      const NMLISTVIEW* n = (const NMLISTVIEW*)head;
+      return Note{head->code, n->iItem, n->iSubItem, (int)n->uNewState, (int)n->uOldState};
+    }
+    return Note{head->code, -1, -1, -1, 0};
+  }
+  LRESULT send(UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(list_, m, w, l); }
+  LRESULT insert(int index, const char* text, LPARAM value = 0) {
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.iItem = index;
+    it.pszText = (LPSTR)text;
+    it.lParam = value;
+    return send(LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  LRESULT column(int index, int width, const char* title = "C") {
+    LVCOLUMNA c = {};
+    c.mask = LVCF_WIDTH | LVCF_TEXT;
+    c.cx = width;
+    c.pszText = (LPSTR)title;
+    return send(LVM_INSERTCOLUMNA, index, (LPARAM)&c);
+  }
+  void set_text(int item, int sub, const char* text) {
+    LVITEMA it = {};
+    it.iSubItem = sub;
+    it.pszText = (LPSTR)text;
+    send(LVM_SETITEMTEXTA, item, (LPARAM)&it);
+  }
+  std::string text(int item, int sub = 0) {
+    char buffer[300] = "";
+    LVITEMA it = {};
+    it.iSubItem = sub;
+    it.pszText = buffer;
+    it.cchTextMax = sizeof buffer;
+    send(LVM_GETITEMTEXTA, item, (LPARAM)&it);
+    return buffer;
+  }
+  UINT state(int item) { return (UINT)send(LVM_GETITEMSTATE, item, LVIS_SELECTED | LVIS_FOCUSED); }
+  RECT item_rect(int item, int code) {
+    RECT r = {code, 0, 0, 0};
+    EXPECT_EQ(1, send(LVM_GETITEMRECT, item, (LPARAM)&r)) << code;
+    return r;
+  }
+  SIZE extent(const char* s) {
+    HDC dc = GetDC(list_);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, s, (int)strlen(s), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    return size;
+  }
+  int font_height() { return ViewsTest::font_height(list_); }
+  void paint() {
+    UpdateWindow(list_);
+    pump();
+  }
+  std::vector<Note> notes_of(UINT code) const {
+    std::vector<Note> out;
+    for (const Note& n : notes_)
+      if (n.code == code) out.push_back(n);
+    return out;
+  }
+  HWND list_ = nullptr;
+};
+
+std::vector<LONG> as_vector(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TEST_F(ListView, InsertsAppendAndNotify) {
+  struct Case {
+    int index;
+    LRESULT answer;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{3, -1}, Case{-1, -1}, Case{0, 0}})
+    EXPECT_EQ(c.answer, insert(c.index, "x", 10 + c.index)) << c.index;
+  EXPECT_EQ(3, send(LVM_GETITEMCOUNT));
+  EXPECT_EQ((std::vector<Note>{{LVN_INSERTITEM, 0, 0, 0, 0}, {LVN_INSERTITEM, 1, 0, 0, 0}, {LVN_INSERTITEM, 0, 0, 0, 0}}),
+            notes_of(LVN_INSERTITEM));
+}
+
+TEST_F(ListView, DeletingTheLastFocusedItemFocusesTheNewLast) {
+  for (int i = 0; i < 3; ++i) insert(i, "x", 100 + i);
+  LVITEMA focus = {};
+  focus.mask = LVIF_STATE;
+  focus.iItem = 2;
+  focus.stateMask = focus.state = LVIS_FOCUSED;
+  send(LVM_SETITEMA, 0, (LPARAM)&focus);
+  EXPECT_EQ(2, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+  notes_.clear();
+  EXPECT_EQ(0, send(LVM_DELETEITEM, 3));
+  EXPECT_EQ(1, send(LVM_DELETEITEM, 2));
+  EXPECT_EQ(1, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+  EXPECT_EQ(1, send(LVM_DELETEALLITEMS));
+  // The deletion tells the item's application value; delete-all comes last with item -1.
+  const std::vector<Note> want = {{LVN_DELETEITEM, 2, 0, 0, 0},
+                                  {LVN_DELETEITEM, 1, 0, 0, 0},
+                                  {LVN_DELETEITEM, 0, 0, 0, 0},
+                                  {LVN_DELETEALLITEMS, -1, 0, 0, 0}};
+  EXPECT_EQ(want, notes_);
+}
+
+TEST_F(ListView, ColumnsInsertAtZeroOnlyIntoAnEmptyList) {
+  struct Case {
+    int index;
+    LRESULT answer;
+  };
+  for (const Case& c : {Case{1, -1}, Case{0, 0}, Case{0, -1}, Case{1, 1}, Case{3, -1}, Case{2, 2}})
+    EXPECT_EQ(c.answer, column(c.index, 50 + c.index)) << c.index;
+  EXPECT_EQ((std::vector<LRESULT>{50, 51, 52}),
+            (std::vector<LRESULT>{send(LVM_GETCOLUMNWIDTH, 0), send(LVM_GETCOLUMNWIDTH, 1), send(LVM_GETCOLUMNWIDTH, 2)}));
+  char title[3] = "";
+  LVCOLUMNA c = {};
+  c.mask = LVCF_TEXT;
+  c.pszText = title;
+  c.cchTextMax = 1;
+  EXPECT_EQ(1, send(LVM_GETCOLUMNA, 1, (LPARAM)&c));
+  EXPECT_STREQ("", title) << "cut to the capacity less one";
+  EXPECT_EQ(1, send(LVM_DELETECOLUMN, 0));
+  EXPECT_EQ(0, send(LVM_DELETECOLUMN, 2));
+}
+
+TEST_F(ListView, RefusedRequests) {
+  insert(0, "a");
+  insert(1, "b");
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT answer;
+  };
+  const Case cases[] = {
+      {"callback mask with cut", LVM_SETCALLBACKMASK, LVIS_CUT | LVIS_SELECTED, 0, 0},
+      {"callback mask", LVM_SETCALLBACKMASK, LVIS_SELECTED | LVIS_FOCUSED, 0, 1},
+      {"redraw first > last", LVM_REDRAWITEMS, 1, 0, 0},
+      {"redraw one", LVM_REDRAWITEMS, 1, 1, 1},
+      {"redraw past the end", LVM_REDRAWITEMS, 0, 2, 0},
+      {"position in report view", LVM_SETITEMPOSITION, 0, MAKELPARAM(5, 5), 0},
+      {"arrange in report view", LVM_ARRANGE, LVA_DEFAULT, 0, 0},
+      {"header not answered", LVM_GETHEADER, 0, 0, 0},
+      {"next from past the end", LVM_GETNEXTITEM, 2, LVNI_ALL, -1},
+      {"next above and below", LVM_GETNEXTITEM, 0, LVNI_ABOVE | LVNI_BELOW, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.answer, send(c.message, c.wparam, c.lparam)) << c.what;
+  EXPECT_EQ((LRESULT)(LVIS_SELECTED | LVIS_FOCUSED), send(LVM_GETCALLBACKMASK));
+}
+
+int CALLBACK by_value_descending(LPARAM a, LPARAM b, LPARAM) { return (int)(b - a); }
+
+TEST_F(ListView, SubItemTextsMoveWithTheirSortedItems) {
+  column(0, 60);
+  column(1, 60);
+  column(2, 60);
+  const char* names[] = {"b", "c", "a"};
+  for (int i = 0; i < 3; ++i) {
+    insert(i, names[i], i);
+    set_text(i, 1, (std::string("one-") + names[i]).c_str());
+    set_text(i, 2, (std::string("two-") + names[i]).c_str());
+  }
+  LVITEMA focus = {};
+  focus.stateMask = focus.state = LVIS_FOCUSED;
+  send(LVM_SETITEMSTATE, 0, (LPARAM)&focus);
+  EXPECT_EQ(1, KVListView_SortItems(list_, by_value_descending, 0));
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = names[2 - i];
+    EXPECT_EQ(name, text(i));
+    EXPECT_EQ("one-" + name, text(i, 1));
+    EXPECT_EQ("two-" + name, text(i, 2));
+  }
+  EXPECT_EQ(2, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED)) << "the focus follows its item";
+  EXPECT_EQ(1, send(LVM_SORTITEMS, 0, (LPARAM)by_value_descending));
+}
+
+TEST_F(ListView, CallbackTextsAreAskedFromTheParent) {
+  column(0, 80);
+  column(1, 80);
+  insert(0, LPSTR_TEXTCALLBACKA, 7);
+  insert(1, "plain", 8);
+  const std::string long_text(300, 'w');
+  on_note_ = [&](NMHDR* head, LRESULT*) {
+    if (head->code != LVN_GETDISPINFOA) return false;
+    NMLVDISPINFOA* d = (NMLVDISPINFOA*)head;
+    EXPECT_EQ(0, d->item.pszText[0]) << "the buffer comes emptied";
+    EXPECT_EQ(260, d->item.cchTextMax);
+    if (d->item.iItem == 0 && d->item.iSubItem == 0) d->item.pszText = (LPSTR)long_text.c_str();
+    if (d->item.iItem == 1 && d->item.iSubItem == 1) d->item.pszText = nullptr;
+    return false;
+  };
+  paint();
+  const std::vector<Note> asked = notes_of(LVN_GETDISPINFOA);
+  auto asked_for = [&](int item, int sub) {
+    for (const Note& n : asked)
+      if (n.item == item && n.sub == sub && n.value == LVIF_TEXT) return true;
+    return false;
+  };
+  EXPECT_TRUE(asked_for(0, 0)) << "a callback label";
+  EXPECT_TRUE(asked_for(0, 1)) << "a sub-item never given a text, with its column";
+  EXPECT_TRUE(asked_for(1, 1));
+  EXPECT_FALSE(asked_for(1, 0)) << "a stored label is not asked for";
+  LVFINDINFOA find = {};
+  find.flags = LVFI_STRING;
+  const std::string cut(259, 'w');
+  find.psz = cut.c_str();
+  EXPECT_EQ(0, send(LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find)) << "a parent's text is copied up to 259 bytes";
+}
+
+TEST_F(ListView, ReportRowsAndRectangles) {
+  column(0, 70);
+  column(1, 90);
+  for (int i = 0; i < 4; ++i) insert(i, i == 1 ? "" : "Label");
+  const int header = font_height() + 4;
+  const int row = std::max(1 + 1, (int)extent("Sample").cy);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const int y = header + i * row;
+    // state image 1 x 1 at 0, icon 1 x 1 after it, the label after that;
+    // an empty label is measured as "XXXX".
+    const int label_w = extent(i == 1 ? "XXXX" : "Label").cx + 2;
+    EXPECT_EQ((std::vector<LONG>{2, y, std::min(2 + label_w, 70), y + row}), as_vector(item_rect(i, LVIR_LABEL)));
+    EXPECT_EQ((std::vector<LONG>{1 - 8, y - 2, 2 + 8, y + 1 + 2}), as_vector(item_rect(i, LVIR_ICON)));
+    const RECT bounds = item_rect(i, LVIR_BOUNDS);
+    EXPECT_EQ(160, bounds.right - bounds.left) << "as wide as the columns";
+  }
+  RECT view = {};
+  EXPECT_EQ(1, send(LVM_GETVIEWRECT, 0, (LPARAM)&view));
+  const int rows_end = header + 4 * row;
+  EXPECT_EQ((std::vector<LONG>{0, 0, 160, rows_end + (kHeight - header) % row}), as_vector(view));
+  HWND h = GetDlgItem(list_, 1003);
+  ASSERT_NE(nullptr, h) << "the report header is child 1003";
+  EXPECT_EQ(2, SendMessageA(h, HDM_GETITEMCOUNT, 0, 0));
+  EXPECT_EQ((LRESULT)(kHeight - header) / row, send(LVM_GETCOUNTPERPAGE));
+  LVHITTESTINFO hit = {{20, header + row + 1}, 0, 0};
+  EXPECT_EQ(1, send(LVM_HITTEST, 0, (LPARAM)&hit));
+  EXPECT_EQ((UINT)LVHT_ONITEMLABEL, hit.flags);
+  hit = LVHITTESTINFO{{20, 2}, 0, 0};
+  EXPECT_EQ(-1, send(LVM_HITTEST, 0, (LPARAM)&hit));
+  EXPECT_EQ((UINT)LVHT_ABOVE, hit.flags) << "the header is above the item area";
+}
+
+TEST_F(ListView, IconViewPlacesNewItemsOnTheGridAndWraps) {
+  remake(LVS_ICON, 250, 200);
+  const int sx = 1 - GetSystemMetrics(SM_CXICON) + GetSystemMetrics(SM_CXICONSPACING);
+  const int sy = 1 - GetSystemMetrics(SM_CYICON) + GetSystemMetrics(SM_CYICONSPACING);
+  const int room = 250 - GetSystemMetrics(SM_CXVSCROLL);
+  for (int i = 0; i < 6; ++i) insert(i, "Item");
+  int x = 0, y = 0;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) {
+      x += sx;
+      if (x + sx > room) x = 0, y += sy;
+    }
+    POINT at = {};
+    EXPECT_EQ(1, send(LVM_GETITEMPOSITION, i, (LPARAM)&at));
+    EXPECT_EQ((std::vector<LONG>{x + (sx - 1) / 2, y + 2}), (std::vector<LONG>{at.x, at.y}));
+  }
+  // A position set in icon view is the icon's top-left.
+  EXPECT_EQ(1, send(LVM_SETITEMPOSITION, 2, MAKELPARAM(40, 90)));
+  POINT at = {};
+  send(LVM_GETITEMPOSITION, 2, (LPARAM)&at);
+  EXPECT_EQ((std::vector<LONG>{40, 90}), (std::vector<LONG>{at.x, at.y}));
+}
+
+TEST_F(ListView, ClicksChangeTheSelectionWithNotifications) {
+  remake(LVS_REPORT);
+  column(0, 100);
+  for (int i = 0; i < 4; ++i) insert(i, "Row");
+  paint();
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  auto row_y = [&](int i) { return header + i * row + row / 2; };
+  click(20, row_y(1));
+  EXPECT_EQ((UINT)(LVIS_SELECTED | LVIS_FOCUSED), state(1));
+  kvplat_input_key(VK_SHIFT, TRUE);
+  pump();
+  notes_.clear();
+  click(20, row_y(3));
+  kvplat_input_key(VK_SHIFT, FALSE);
+  const UINT sf = LVIS_SELECTED | LVIS_FOCUSED;
+  // Shift: the focus moves from 1 to 3, then the range 1..3 is selected.
+  const std::vector<Note> shift = {
+      {LVN_ITEMCHANGING, 1, 0, LVIS_SELECTED, (int)sf}, {LVN_ITEMCHANGED, 1, 0, LVIS_SELECTED, (int)sf},
+      {LVN_ITEMCHANGING, 3, 0, LVIS_FOCUSED, 0},        {LVN_ITEMCHANGED, 3, 0, LVIS_FOCUSED, 0},
+      {LVN_ITEMCHANGING, 2, 0, LVIS_SELECTED, 0},       {LVN_ITEMCHANGED, 2, 0, LVIS_SELECTED, 0},
+      {LVN_ITEMCHANGING, 3, 0, (int)sf, LVIS_FOCUSED},  {LVN_ITEMCHANGED, 3, 0, (int)sf, LVIS_FOCUSED},
+      {NM_CLICK, -1, -1, -1, 0},
+  };
+  EXPECT_EQ(shift, notes_);
+  kvplat_input_key(VK_CONTROL, TRUE);
+  pump();
+  notes_.clear();
+  click(20, row_y(2));
+  kvplat_input_key(VK_CONTROL, FALSE);
+  // Ctrl: the toggle acts at the release; a selected item loses only its selection.
+  EXPECT_EQ((std::vector<Note>{{NM_CLICK, -1, -1, -1, 0},
+                               {LVN_ITEMCHANGING, 2, 0, 0, LVIS_SELECTED},
+                               {LVN_ITEMCHANGED, 2, 0, 0, LVIS_SELECTED}}),
+            notes_);
+  EXPECT_EQ(2, send(LVM_GETSELECTEDCOUNT));
+  // A vetoed change keeps the state; the focus bookkeeping has moved already.
+  notes_.clear();
+  answers_[LVN_ITEMCHANGING] = 1;
+  click(20, row_y(0));
+  answers_.clear();
+  EXPECT_EQ(0u, state(0) & LVIS_SELECTED);
+  EXPECT_TRUE(notes_of(LVN_ITEMCHANGED).empty());
+}
+
+TEST_F(ListView, SingleSelectionPressOnEmptySpaceKeepsTheSelection) {
+  struct Case {
+    DWORD style;
+    LRESULT selected_after;
+  };
+  for (const Case& c : {Case{LVS_REPORT | LVS_SINGLESEL, 1}, Case{LVS_REPORT, 0}}) {
+    SCOPED_TRACE(c.style);
+    remake(c.style);
+    column(0, 100);
+    insert(0, "Row");
+    paint();
+    click(20, font_height() + 4 + 3);
+    EXPECT_EQ(1, send(LVM_GETSELECTEDCOUNT));
+    move_to(150, 150);
+    button(KVPLAT_MOUSE_LEFT, true);
+    EXPECT_EQ(c.selected_after != 0, GetCapture() != list_) << "a rubber band captures the mouse";
+    button(KVPLAT_MOUSE_LEFT, false);
+    EXPECT_EQ(c.selected_after, send(LVM_GETSELECTEDCOUNT));
+  }
+}
+
+TEST_F(ListView, RubberBandSelectsWhatItCrosses) {
+  remake(LVS_REPORT);
+  column(0, 100);
+  for (int i = 0; i < 5; ++i) insert(i, "Row");
+  paint();
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  move_to(150, header + 1);
+  button(KVPLAT_MOUSE_LEFT, true);
+  move_to(10, header + 2 * row + 1);
+  EXPECT_EQ(3, send(LVM_GETSELECTEDCOUNT));
+  move_to(10, header + row - 1);
+  EXPECT_EQ(1, send(LVM_GETSELECTEDCOUNT)) << "items the band leaves lose their selection";
+  button(KVPLAT_MOUSE_LEFT, false);
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
+TEST_F(ListView, DragStartsPastFourPixels) {
+  column(0, 100);
+  insert(0, "Row");
+  paint();
+  const int y = font_height() + 4 + 3;
+  struct Case {
+    int dx;
+    bool drag;
+  };
+  for (const Case& c : {Case{4, false}, Case{5, true}}) {
+    notes_.clear();
+    move_to(20, y);
+    button(KVPLAT_MOUSE_LEFT, true);
+    move_to(20 + c.dx, y);
+    EXPECT_EQ(c.drag, !notes_of(LVN_BEGINDRAG).empty()) << c.dx;
+    button(KVPLAT_MOUSE_LEFT, false);
+    advance(1000);
+  }
+}
+
+TEST_F(ListView, WheelScrollsByWholeNotches) {
+  column(0, 100);
+  for (int i = 0; i < 60; ++i) insert(i, "Row");
+  paint();
+  SetFocus(list_);
+  UINT lines = 0;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  struct Case {
+    int delta;
+    int rows;
+  };
+  const int row = (int)extent("Sample").cy;
+  for (const Case& c : {Case{-119, 0}, Case{-1, (int)lines}, Case{-120, 2 * (int)lines}, Case{120, (int)lines}}) {
+    kvplat_input_mouse_wheel(c.delta);
+    pump();
+    LVHITTESTINFO hit = {{20, font_height() + 4 + 1}, 0, 0};
+    EXPECT_EQ(c.rows, send(LVM_HITTEST, 0, (LPARAM)&hit)) << c.delta;
+    EXPECT_GT(row, 0);
+  }
+}
+
+TEST_F(ListView, IncrementalSearchLastsTwoSeconds) {
+  const char* labels[] = {"apple", "banana", "blueberry", "cherry"};
+  for (int i = 0; i < 4; ++i) insert(i, labels[i]);
+  SetFocus(list_);
+  auto focused = [&] { return send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED); };
+  kvplat_input_text("bl");
+  pump();
+  EXPECT_EQ(2, focused());
+  char search[8] = "";
+  EXPECT_EQ(2, send(LVM_GETISEARCHSTRINGA, 0, (LPARAM)search));
+  EXPECT_STREQ("bl", search);
+  advance(1999);
+  kvplat_input_text("z");  // matches nothing: the text stays until the timer ends
+  pump();
+  EXPECT_EQ(2, focused());
+  EXPECT_EQ(3, send(LVM_GETISEARCHSTRINGA, 0, (LPARAM)search));
+  advance(2001);
+  EXPECT_EQ(0, send(LVM_GETISEARCHSTRINGA, 0, (LPARAM)search));
+  kvplat_input_text("c");
+  pump();
+  EXPECT_EQ(3, focused());
+}
+
+TEST_F(ListView, LabelEditingStartsAfterHalfASecondAndEndsWithEnter) {
+  struct Case {
+    DWORD style;
+    bool edits;
+  };
+  for (const Case& c : {Case{LVS_REPORT | LVS_EDITLABELS, true}, Case{LVS_REPORT, false}}) {
+    SCOPED_TRACE(c.style);
+    remake(c.style);
+    column(0, 100);
+    insert(0, "Old");
+    insert(1, "Other");
+    paint();
+    const int y = font_height() + 4 + 3;
+    click(10, y);  // takes the focus and the selection: acted
+    advance(600);
+    EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "a click that changed the selection does not edit";
+    click(10, y);
+    advance(499);
+    EXPECT_EQ(0, send(LVM_GETEDITCONTROL));
+    advance(2);
+    HWND edit = (HWND)send(LVM_GETEDITCONTROL);
+    EXPECT_EQ(c.edits, edit != nullptr);
+    if (edit == nullptr) continue;
+    EXPECT_EQ(1002, GetDlgCtrlID(edit));
+    EXPECT_EQ(edit, GetFocus());
+    std::string edited;
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == LVN_ENDLABELEDITA) edited = ((NMLVDISPINFOA*)head)->item.pszText;
+      return false;
+    };
+    SetWindowTextA(edit, "New");
+    key(VK_RETURN);
+    pump();
+    on_note_ = nullptr;
+    EXPECT_EQ("New", edited);
+    EXPECT_EQ("Old", text(0)) << "the parent stores the text";
+    EXPECT_EQ(0, send(LVM_GETEDITCONTROL));
+    std::vector<Note> editing = notes_of(LVN_BEGINLABELEDITA);
+    for (const Note& n : notes_of(LVN_ENDLABELEDITA)) editing.push_back(n);
+    const std::vector<Note> want = {{LVN_BEGINLABELEDITA, 0, 0, LVIF_TEXT, 0}, {LVN_ENDLABELEDITA, 0, 0, LVIF_TEXT, 0}};
+    EXPECT_EQ(want, editing);
+  }
+}
+
+TEST_F(ListView, KeysMoveTheFocusAndShiftHomeSelectsToTheFirst) {
+  column(0, 100);
+  for (int i = 0; i < 5; ++i) insert(i, "Row");
+  SetFocus(list_);
+  key(VK_DOWN);  // the focus was put on item 0 when the list got it
+  key(VK_DOWN);
+  key(VK_DOWN);
+  EXPECT_EQ(3, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+  notes_.clear();
+  kvplat_input_key(VK_SHIFT, TRUE);
+  key(VK_HOME);
+  kvplat_input_key(VK_SHIFT, FALSE);
+  EXPECT_EQ(0, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+  EXPECT_EQ(4, send(LVM_GETSELECTEDCOUNT));
+  EXPECT_EQ(0u, state(4) & LVIS_SELECTED);
+  EXPECT_EQ(LVN_KEYDOWN, notes_.back().code);
+}
+
+// A comparison that sends the list the requests that would reorder it, and
+// finally destroys it.
+struct Reentry {
+  HWND list = nullptr;
+  HWND other = nullptr;
+  int calls = 0;
+  std::vector<LRESULT> answers;
+  bool destroy = false;
+};
+
+int CALLBACK meddling(LPARAM a, LPARAM b, LPARAM arg) {
+  Reentry* r = (Reentry*)arg;
+  if (r->calls++ == 0) {
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT;
+    it.pszText = (LPSTR) "new";
+    r->answers.push_back(SendMessageA(r->list, LVM_INSERTITEMA, 0, (LPARAM)&it));
+    r->answers.push_back(SendMessageA(r->list, LVM_DELETEITEM, 0, 0));
+    r->answers.push_back(SendMessageA(r->list, LVM_DELETEALLITEMS, 0, 0));
+    r->answers.push_back(SendMessageA(r->list, LVM_SORTITEMS, 0, (LPARAM)by_value_descending));
+    r->answers.push_back(KVListView_SortItems(r->other, by_value_descending, 0));
+    if (r->destroy) DestroyWindow(r->list);
+  }
+  return (int)((a * 7919) % 5) - 2;  // contradicts itself
+}
+
+TEST_F(ListView, SortsSurviveComparisonsThatMeddle) {
+  HWND other = make(LVS_REPORT);
+  for (int i = 0; i < 50; ++i) {
+    insert(i, "x", i);
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.iItem = i;
+    it.pszText = (LPSTR) "y";
+    it.lParam = i;
+    SendMessageA(other, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  Reentry r;
+  r.list = list_;
+  r.other = other;
+  EXPECT_EQ(1, send(LVM_SORTITEMS, (WPARAM)&r, (LPARAM)meddling));
+  EXPECT_EQ((std::vector<LRESULT>{-1, 0, 0, 0, 1}), r.answers) << "insert, delete, delete all and sort refused";
+  EXPECT_EQ(50, send(LVM_GETITEMCOUNT));
+  std::vector<bool> seen(50);
+  for (int i = 0; i < 50; ++i) {
+    LVITEMA it = {};
+    it.mask = LVIF_PARAM;
+    it.iItem = i;
+    send(LVM_GETITEMA, 0, (LPARAM)&it);
+    ASSERT_TRUE(it.lParam >= 0 && it.lParam < 50);
+    seen[it.lParam] = true;
+  }
+  EXPECT_EQ(std::vector<bool>(50, true), seen) << "every item stays, once";
+  Reentry gone;
+  gone.list = list_;
+  gone.other = other;
+  gone.destroy = true;
+  EXPECT_EQ(0, send(LVM_SORTITEMS, (WPARAM)&gone, (LPARAM)meddling)) << "destroyed during its sort";
+  EXPECT_FALSE(IsWindow(list_));
+  list_ = nullptr;
+  DestroyWindow(other);
+}
+
+TEST_F(ListView, HundredListsComeAndGo) {
+  for (int n = 0; n < 100; ++n) {
+    HWND w = make(LVS_REPORT | (n % 2 ? LVS_ICON : 0));
+    ASSERT_NE(nullptr, w);
+    LVCOLUMNA c = {};
+    c.mask = LVCF_TEXT | LVCF_WIDTH;
+    c.pszText = (LPSTR) "c";
+    c.cx = 40;
+    SendMessageA(w, LVM_INSERTCOLUMNA, 0, (LPARAM)&c);
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT;
+    it.pszText = (LPSTR) "t";
+    SendMessageA(w, LVM_INSERTITEMA, 0, (LPARAM)&it);
+    UpdateWindow(w);
+    DestroyWindow(w);
+  }
+  pump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, SmallIconPositionsConvertToIconUnits) {
+  remake(LVS_SMALLICON);
+  insert(0, "a");
+  insert(1, "b");
+  const LRESULT icon = send(LVM_GETITEMSPACING, 0), small = send(LVM_GETITEMSPACING, 1);
+  const int sx = LOWORD(icon), sy = HIWORD(icon), w = LOWORD(small), h = HIWORD(small);
+  ASSERT_GT(w, 0);
+  ASSERT_GT(h, 0);
+  struct Case {
+    POINT given;
+  };
+  for (const Case& c : {Case{{100, 40}}, Case{{0, 0}}, Case{{37, 91}}}) {
+    SCOPED_TRACE(c.given.x);
+    EXPECT_EQ(1, send(LVM_SETITEMPOSITION32, 1, (LPARAM)&c.given));
+    POINT at = {};
+    send(LVM_GETITEMPOSITION, 1, (LPARAM)&at);
+    // Stored in icon units, shown back in small-icon units: the icon sits
+    // after the 1-pixel state image.
+    const int x = c.given.x * sx / w * w / sx, y = c.given.y * sy / h * h / sy;
+    EXPECT_EQ((std::vector<LONG>{std::max(0, x - 1) + 1, y}), (std::vector<LONG>{at.x, at.y}));
+  }
+}
+
+TEST_F(ListView, ArrangesInRowsColumnsAndOnTheGrid) {
+  remake(LVS_ICON, 250, 400);
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0)), sy = HIWORD(send(LVM_GETITEMSPACING, 0));
+  const int room_w = 250 - GetSystemMetrics(SM_CXVSCROLL), room_h = 400 - GetSystemMetrics(SM_CYHSCROLL);
+  for (int i = 0; i < 5; ++i) insert(i, "Item");
+  auto position = [&](int i) {
+    POINT p = {};
+    send(LVM_GETITEMPOSITION, i, (LPARAM)&p);
+    return std::vector<LONG>{p.x, p.y};
+  };
+  struct Case {
+    int code;
+    bool rows;
+  };
+  for (const Case& c : {Case{LVA_ALIGNTOP, true}, Case{LVA_ALIGNLEFT, false}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(1, send(LVM_ARRANGE, c.code));
+    int x = 0, y = 2;
+    for (int i = 0; i < 5; ++i) {
+      if (i > 0) {
+        if (c.rows) {
+          x += sx;
+          if (x + sx > room_w) x = 0, y += sy;
+        } else {
+          y += sy;
+          if (y + sy > room_h) y = 2, x += sx;
+        }
+      }
+      EXPECT_EQ((std::vector<LONG>{x + (sx - 1) / 2, y}), position(i)) << i;
+    }
+  }
+  EXPECT_EQ(0, send(LVM_ARRANGE, 3)) << "no such code";
+  // Snapping moves a stored position to the nearest grid point.
+  send(LVM_SETITEMPOSITION, 0, MAKELPARAM(sx * 2 + sx / 3 + (sx - 1) / 2, sy + sy * 2 / 3 + 2));
+  EXPECT_EQ(1, send(LVM_ARRANGE, LVA_SNAPTOGRID));
+  EXPECT_EQ((std::vector<LONG>{2 * sx + (sx - 1) / 2, 2 * sy + 2}), position(0));
+  RECT view = {};
+  send(LVM_GETVIEWRECT, 0, (LPARAM)&view);
+  EXPECT_EQ(0, view.right % sx) << "the bounds grow in steps of the spacing";
+  EXPECT_EQ(0, view.bottom % sy);
+}
+
+TEST_F(ListView, ScrollBarsFollowTheContent) {
+  column(0, 100);
+  struct Case {
+    int rows;
+    int column_width;
+    bool vertical, horizontal;
+  };
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  const int fit = (kHeight - header) / row;
+  const Case cases[] = {
+      {fit, 100, false, false},
+      {fit + 1, 100, true, false},
+      {1, kWidth + 1, false, true},
+      {fit, kWidth + 1, true, true},  // the horizontal bar takes room: the rows no longer fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    send(LVM_DELETEALLITEMS);
+    send(LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(c.column_width, 0));
+    for (int i = 0; i < c.rows; ++i) insert(i, "Row");
+    paint();
+    paint();
+    const DWORD style = (DWORD)GetWindowLongA(list_, GWL_STYLE);
+    EXPECT_EQ(c.vertical, (style & WS_VSCROLL) != 0);
+    EXPECT_EQ(c.horizontal, (style & WS_HSCROLL) != 0);
+    RECT client;
+    GetClientRect(list_, &client);
+    EXPECT_EQ(kWidth - (c.vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0), client.right) << "a bar takes client room";
+  }
+}
+
+TEST_F(ListView, ScrollRequestsStayInTheRange) {
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  const int row = (int)extent("Sample").cy;
+  EXPECT_EQ(1, send(LVM_SCROLL, 0, 3 * row));
+  LVHITTESTINFO hit = {{20, font_height() + 4 + 1}, 0, 0};
+  EXPECT_EQ(3, send(LVM_HITTEST, 0, (LPARAM)&hit));
+  send(LVM_SCROLL, 0, 100000);
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(list_, SB_VERT, &si);
+  EXPECT_EQ(si.nMax - (int)si.nPage + 1, si.nPos) << "clamped to the last page";
+  EXPECT_EQ(1, send(WM_VSCROLL, SB_TOP));
+  EXPECT_EQ(0, send(WM_VSCROLL, SB_LINEUP)) << "nothing to move";
+  EXPECT_EQ(1, send(WM_VSCROLL, SB_LINEDOWN));
+  hit = LVHITTESTINFO{{20, font_height() + 4 + 1}, 0, 0};
+  EXPECT_EQ(1, send(LVM_HITTEST, 0, (LPARAM)&hit)) << "a line is a row";
+  EXPECT_EQ(1, send(LVM_ENSUREVISIBLE, 39, FALSE));
+  RECT r = {LVIR_LABEL, 0, 0, 0};
+  send(LVM_GETITEMRECT, 39, (LPARAM)&r);
+  RECT client;
+  GetClientRect(list_, &client);
+  EXPECT_LE(r.bottom, client.bottom);
+  EXPECT_GE(r.top, font_height() + 4);
+}
+
+TEST_F(ListView, HeaderDividerDragAndClicksReachTheColumns) {
+  column(0, 60, "One");
+  column(1, 60, "Two");
+  insert(0, "a very long label indeed");
+  paint();
+  HWND h = GetDlgItem(list_, 1003);
+  ASSERT_NE(nullptr, h);
+  const int y = 5;
+  move_to(58, y);
+  button(KVPLAT_MOUSE_LEFT, true);
+  move_to(90, y);
+  button(KVPLAT_MOUSE_LEFT, false);
+  EXPECT_EQ(90, send(LVM_GETCOLUMNWIDTH, 0)) << "the header's new width goes to the column";
+  paint();
+  notes_.clear();
+  click(120, y);
+  EXPECT_EQ((std::vector<Note>{{LVN_COLUMNCLICK, -1, 1, 0, 0}}), notes_of(LVN_COLUMNCLICK));
+  advance(1000);
+  // A double click on the divider sizes the column to its widest text + 12.
+  const int widest = (int)send(LVM_GETSTRINGWIDTHA, 0, (LPARAM) "a very long label indeed");
+  click(88, y);
+  click(88, y);
+  EXPECT_EQ(widest + 12, send(LVM_GETCOLUMNWIDTH, 0));
+  // The header is rebuilt at the next layout with the columns as they are.
+  column(2, 33, "Three");
+  paint();
+  EXPECT_EQ(3, SendMessageA(h, HDM_GETITEMCOUNT, 0, 0));
+  HDITEMA it = {};
+  it.mask = HDI_WIDTH;
+  SendMessageA(h, HDM_GETITEMA, 2, (LPARAM)&it);
+  EXPECT_EQ(33, it.cxy);
+}
+
+TEST_F(ListView, ViewChangesHideTheHeaderAndResetTheOrigin) {
+  column(0, 60);
+  insert(0, "a");
+  paint();
+  HWND h = GetDlgItem(list_, 1003);
+  ASSERT_TRUE(IsWindowVisible(h));
+  const DWORD old_style = (DWORD)GetWindowLongA(list_, GWL_STYLE);
+  const DWORD icons = (old_style & ~LVS_TYPEMASK) | LVS_ICON;
+  SetWindowLongA(list_, GWL_STYLE, (LONG)icons);
+  STYLESTRUCT change = {old_style, icons};
+  send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+  EXPECT_FALSE(IsWindowVisible(h));
+  POINT origin = {1, 1};
+  EXPECT_EQ(1, send(LVM_GETORIGIN, 0, (LPARAM)&origin));
+  EXPECT_EQ((std::vector<LONG>{0, 0}), (std::vector<LONG>{origin.x, origin.y}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, IconLabelsWrapUnderTheirIcons) {
+  const int sx = 1 - GetSystemMetrics(SM_CXICON) + GetSystemMetrics(SM_CXICONSPACING);
+  const int sy = 1 - GetSystemMetrics(SM_CYICON) + GetSystemMetrics(SM_CYICONSPACING);
+  const std::string very_long(80, 'w');
+  struct Case {
+    const char* label;
+    DWORD style;
+  };
+  const Case cases[] = {{"Short", 0}, {"two words", 0}, {very_long.c_str(), 0}, {"", 0}, {"no wrap here", LVS_NOLABELWRAP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    remake(LVS_ICON | c.style, 300, 300);
+    insert(0, c.label);
+    HDC dc = GetDC(list_);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    RECT wrapped = {0, 0, sx - 4, 0};
+    DrawTextA(dc, c.label, -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_CENTER);
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    const SIZE one = extent(c.label), x = extent("X");
+    int w = 0, h = 0;
+    if (*c.label == 0)
+      w = sx, h = x.cy;
+    else if (c.style & LVS_NOLABELWRAP)
+      w = one.cx + 4, h = one.cy;
+    else if (1 + wrapped.bottom + 8 <= sy)
+      w = wrapped.right + 4, h = wrapped.bottom;
+    else
+      w = sx - 4, h = sy - 1 - 8;
+    const int icon_left = (sx - 1) / 2, icon_top = 2;
+    const int left = icon_left + 1 / 2 - w / 2, top = icon_top + 1 + 4;
+    EXPECT_EQ((std::vector<LONG>{left, top, left + w, top + h}), as_vector(item_rect(0, LVIR_LABEL)));
+  }
+}
+
+TEST_F(ListView, RedrawOffHoldsLayoutAndScrolling) {
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  send(WM_SETREDRAW, FALSE);
+  EXPECT_EQ(1, send(LVM_ENSUREVISIBLE, 39, FALSE));
+  EXPECT_EQ(0, send(WM_VSCROLL, SB_LINEDOWN));
+  LVHITTESTINFO hit = {{20, font_height() + 4 + 1}, 0, 0};
+  EXPECT_EQ(0, send(LVM_HITTEST, 0, (LPARAM)&hit)) << "nothing scrolled";
+  send(WM_SETREDRAW, TRUE);
+  EXPECT_EQ(1, send(WM_VSCROLL, SB_LINEDOWN));
+}
+
+TEST_F(ListView, WheelWithKeysOrTheMiddleButton) {
+  remake(LVS_LIST);
+  for (int i = 0; i < 200; ++i) insert(i, "Item");
+  paint();
+  SetFocus(list_);
+  auto origin_x = [&] { return GetScrollPos(list_, SB_HORZ); };
+  kvplat_input_key(VK_CONTROL, TRUE);
+  kvplat_input_mouse_wheel(-120);
+  pump();
+  kvplat_input_key(VK_CONTROL, FALSE);
+  pump();
+  EXPECT_EQ(0, origin_x()) << "a key held: no scrolling";
+  move_to(50, 50);
+  button(KVPLAT_MOUSE_MIDDLE, true);
+  kvplat_input_mouse_wheel(-120);
+  pump();
+  button(KVPLAT_MOUSE_MIDDLE, false);
+  EXPECT_GT(origin_x(), 0) << "the middle button turns the wheel sideways";
+}
+
+TEST_F(ListView, LabelEditorVetoGrowthAndRequest) {
+  column(0, 200);
+  insert(0, "Text");
+  paint();
+  answers_[LVN_BEGINLABELEDITA] = 1;
+  EXPECT_EQ(0, send(LVM_EDITLABELA, 0));
+  EXPECT_EQ(nullptr, GetDlgItem(list_, 1002)) << "the vetoed editor is gone";
+  answers_.clear();
+  EXPECT_EQ(0, send(LVM_EDITLABELA, 3));
+  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(edit, (HWND)send(LVM_GETEDITCONTROL));
+  SetWindowTextA(edit, "A much longer text");
+  RECT r;
+  GetWindowRect(edit, &r);
+  EXPECT_EQ(send(LVM_GETSTRINGWIDTHA, 0, (LPARAM) "A much longer text") + 20, r.right - r.left) << "grows with its text";
+  commands_.clear();
+  SetWindowTextA(edit, "Changed");
+  SetFocus(parent_);
+  pump();
+  EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "losing the focus ends editing";
+  EXPECT_EQ((std::vector<WORD>{EN_UPDATE, EN_CHANGE}), commands_) << "the editor's commands but its loss of focus";
+  EXPECT_EQ(1u, notes_of(LVN_ENDLABELEDITA).size());
+}
+
+TEST_F(ListView, DragImageCoversIconLabelAndState) {
+  remake(LVS_REPORT);
+  column(0, 120);
+  insert(0, "Drag me");
+  paint();
+  POINT at = {-1, -1};
+  KVIMAGELIST* image = (KVIMAGELIST*)send(LVM_CREATEDRAGIMAGE, 0, (LPARAM)&at);
+  ASSERT_NE(nullptr, image);
+  int32_t w = 0, h = 0;
+  KVImageList_GetIconSize(image, &w, &h);
+  const RECT label = item_rect(0, LVIR_LABEL);
+  EXPECT_EQ((std::vector<LONG>{0, label.top}), (std::vector<LONG>{at.x, at.y})) << "the state image's corner";
+  EXPECT_EQ(label.right, w);
+  EXPECT_EQ(label.bottom - label.top, h);
+  KVImageList_Destroy(image);
+  EXPECT_EQ(0, send(LVM_CREATEDRAGIMAGE, 1, (LPARAM)&at));
+}
+
+// The old shell: scroll ranges without pages, and the label editor's wider
+// margins.
+class OldShellListView : public ListView {
+ protected:
+  void SetUp() override {
+    kvplat_set_major_version(3);
+    ListView::SetUp();
+  }
+  void TearDown() override {
+    ListView::TearDown();
+    kvplat_set_major_version(0);
+  }
+};
+
+TEST_F(OldShellListView, ScrollRangesAndEditorMargins) {
+  ASSERT_EQ(0, KVSHR_NewShell);
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  int low = -1, high = -1;
+  GetScrollRange(list_, SB_VERT, &low, &high);
+  RECT client;
+  GetClientRect(list_, &client);
+  EXPECT_EQ(0, low);
+  EXPECT_EQ(40 * row + (kHeight - header) % row - (client.bottom - header), high) << "the range ends a page early";
+  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
+  ASSERT_NE(nullptr, edit);
+  RECT r;
+  GetWindowRect(edit, &r);
+  const RECT label = item_rect(0, LVIR_LABEL);
+  EXPECT_EQ(label.bottom - label.top + 4, r.bottom - r.top) << "begun 2 pixels above and below";
+  SetWindowTextA(edit, "Rows");
+  GetWindowRect(edit, &r);
+  EXPECT_EQ(label.bottom - label.top + 8, r.bottom - r.top) << "grown 4 pixels above and below";
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "own_class.h"
+
+#include "kvshr.h"
+
+ATOM register_own_class(const char* system_class, const char* name, UINT style, WNDPROC proc) {
+  WNDCLASSA wc = {};
+  if (KVSHR_NewShell && GetClassInfoA(nullptr, system_class, &wc)) {
+    wc.style |= CS_GLOBALCLASS;
+    wc.hInstance = KVSHR_Instance;
+    wc.lpszClassName = name;
+    return RegisterClassA(&wc);
+  }
+  wc = {};
+  wc.style = CS_GLOBALCLASS | style;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = sizeof(void*);
+  wc.hInstance = KVSHR_Instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc);
+}

@@ -1,0 +1,602 @@
+// The PostgreSQL driver under the interface's operations, directly
+// ("PostgreSQL") and through the trace driver ("Trace PostgreSQL"), against
+// the test server: outcomes with their SQLSTATE, parameters of every type,
+// values that do not fit, fetches in batches while the session goes on,
+// transactions as psql sees them, statement-level failures inside a
+// transaction, prepared statements in the cache, blobs and cursor clones.
+// Each test has a database of its own, read back with psql.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kvdbi.h"
+#include "kvplat_base.h"
+#include "pg_server.h"
+
+namespace {
+
+std::string cp932(const char* utf8) {
+  char out[512];
+  kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
+  return out;
+}
+
+class PostgresDriver : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
+    db_ = std::make_unique<PgDatabase>();
+    ASSERT_EQ(db_->created(), "");
+    pool_ = kvstg_begin(0);
+  }
+  void TearDown() override {
+    if (pool_) kvstg_end(pool_);
+    db_.reset();
+  }
+
+  DBI_TRANSACTION* connect(const char* dbparm = "", const char* password = nullptr) {
+    const PgServer& s = PgServer::get();
+    DBI_TRANSACTION* t = nullptr;
+    DBI_LogIn(pool_, GetParam(), s.servername().c_str(), s.user().c_str(),
+              password ? password : s.password().c_str(), dbparm, &t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+    DBI_Connect(t, db_->name().c_str(), "", "", "");
+    return t;
+  }
+  void run(DBI_TRANSACTION* t, const char* sql) {
+    DBI_RuntimeExecute(t, nullptr, 0, sql);
+    EXPECT_EQ(+t->error, 0) << sql << ": " << t->message;
+    DBI_Cancel(t);
+  }
+  void expect_outcome(DBI_TRANSACTION* t, int error, int dbcode, const std::string& message) {
+    EXPECT_EQ(+t->error, error);
+    EXPECT_EQ(+t->dbcode, dbcode);
+    EXPECT_EQ(std::string(+t->message), message);
+  }
+  std::string peek(const std::string& sql) { return db_->psql(sql); }
+  DP_PARAM* param(SH_LIST* list, DWORD type, const void* value, DWORD size, bool null = false) {
+    auto* p = (DP_PARAM*)kvstg_alc(pool_, sizeof(DP_PARAM), nullptr);
+    memset(p, 0, sizeof *p);
+    p->type = type;
+    p->indicator = null ? -1 : 0;
+    if (!null) {
+      p->value = (BYTE*)kvstg_alc(pool_, size + 1, nullptr);
+      memcpy(p->value, value, size);
+      p->value[size] = 0;
+      p->capacity = size + 1;
+      if (type == DBI_TYPE_VARCHAR) p->textlength = size, p->indicator = (int32_t)size;
+    }
+    shlist_insert(list, p);
+    return p;
+  }
+  // Runs the statement with the list's values through request 26.
+  void run_with(DBI_TRANSACTION* t, const char* sql, SH_LIST* list) {
+    DBI_PrepareWithParms(t, sql, list, nullptr);
+    t->request = 26;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0) << sql << ": " << t->message;
+    DBI_Cancel(t);
+  }
+
+  std::unique_ptr<PgDatabase> db_;
+  KVSTG_POOL* pool_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PostgresDriver, ::testing::Values("PostgreSQL", "Trace PostgreSQL"));
+
+TEST_P(PostgresDriver, OutcomesCarryTheSqlstate) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table t(id integer primary key, a text)");
+  DBI_RuntimeExecute(t, nullptr, 0, "selec 1");
+  expect_outcome(t, -42601, -1, "SQLSTATE 42601: syntax error at or near \"selec\"");
+  run(t, "insert into t values(1, 'x')");
+  DWORD rows = 0;
+  DBI_Rows(t, &rows);
+  EXPECT_EQ(rows, 1u);
+  DBI_RuntimeExecute(t, nullptr, 0, "insert into t values(1, 'y')");
+  expect_outcome(t, -23505, -1, "SQLSTATE 23505: duplicate key value violates unique constraint \"t_pkey\"");
+  // A failure while the rows are read shows at the execute.
+  DBI_RuntimeExecute(t, nullptr, 0, "select 1/0 from t");
+  expect_outcome(t, -22012, -1, "SQLSTATE 22012: division by zero");
+  // A SQLSTATE with a letter is no number.
+  DBI_RuntimeExecute(t, nullptr, 0, "rollback to savepoint nowhere");
+  expect_outcome(t, -99999, -1, "SQLSTATE 25P01: ROLLBACK TO SAVEPOINT can only be used in transaction blocks");
+  DBI_RuntimeExecute(t, nullptr, 0, "update t set a = 'z' where id = 7");
+  expect_outcome(t, 0, 0, "");
+  DBI_Rows(t, &rows);
+  EXPECT_EQ(rows, 0u);
+  // Fetching past the end, and what the driver does not offer.
+  DBI_RuntimeExecute(t, nullptr, 0, "select a from t");
+  char data[40];
+  int32_t ind = 0;
+  DBI_SELECT_INFO info{(BYTE*)data, &ind, sizeof data, DBI_TYPE_CHAR, 0, 0, 0, {0}};
+  DBI_BindSelectBuffer(t, &info, 1);
+  DBI_RuntimeFetchNext(t);
+  expect_outcome(t, 0, 0, "");
+  EXPECT_STREQ(data, "x");
+  DBI_RuntimeFetchNext(t);
+  expect_outcome(t, 1, 100, "");
+  DBI_FetchFirst(t);
+  expect_outcome(t, 999, -1, cp932("この要求は DBMS ではサポートされていません。"));
+  DBI_Disconnect(t);
+}
+
+TEST_P(PostgresDriver, ALogInThatFailsSaysWhy) {
+  DBI_TRANSACTION* t = nullptr;
+  const PgServer& s = PgServer::get();
+  DBI_LogIn(pool_, GetParam(), s.servername().c_str(), s.user().c_str(), "wrong' password='", "", &t);
+  DBI_Connect(t, db_->name().c_str(), "", "", "");
+  EXPECT_EQ(+t->error, -8001);
+  EXPECT_EQ(+t->dbcode, -1);
+  EXPECT_NE(std::string(+t->message).find("password authentication failed"), std::string::npos) << t->message;
+  EXPECT_EQ(+t->dbhandle, 0u);
+  DBI_TerminateSQL(t);
+}
+
+// One value of each type code, in a column of a fitting type: bound as a
+// parameter, stored as psql shows it, and fetched back as the same bytes.
+struct ValueCase {
+  const char* column;  // the column's type
+  DWORD type;
+  std::string bytes;   // the value as the interface holds it; empty: NULL
+  const char* shown;   // as psql prints it
+};
+
+template <typename T>
+std::string bytes_of(const T& value) {
+  return std::string((const char*)&value, sizeof value);
+}
+
+SH_DEC decimal(uint16_t flags, int16_t scale, uint16_t low) {
+  SH_DEC d{};
+  d.flags = flags, d.scale = scale, d.mag[0] = low;
+  return d;
+}
+
+TEST_P(PostgresDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
+  const ValueCase cases[] = {
+      {"smallint", DBI_TYPE_INT, bytes_of<int16_t>(-12), "-12"},
+      {"integer", DBI_TYPE_LONG4, bytes_of<int32_t>(-70000), "-70000"},
+      {"real", DBI_TYPE_REAL, bytes_of(1.5f), "1.5"},
+      {"double precision", DBI_TYPE_DOUBLE, bytes_of(2.25), "2.25"},
+      {"numeric(10,2)", DBI_TYPE_DECIMAL, bytes_of(decimal(SHDEC_NEGATIVE, 2, 12345)), "-123.45"},
+      {"text", DBI_TYPE_VARCHAR, "x'); DROP TABLE v; --", "x'); DROP TABLE v; --"},
+      {"integer", DBI_TYPE_UINT, bytes_of<uint16_t>(65535), "65535"},
+      {"bigint", DBI_TYPE_ULONG, bytes_of<uint32_t>(4000000000u), "4000000000"},
+      {"date", DBI_TYPE_DATE, bytes_of(SH_TIME{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}), "2026-12-28"},
+      {"time", DBI_TYPE_TIME, bytes_of(SH_TIME{5, SH_NO_DATE, 0, 0, 7, 8, 9, 0}), "07:08:09.000005"},
+      {"timestamp", DBI_TYPE_DATETIME, bytes_of(SH_TIME{0, 126, 0, 2, 3, 4, 5, 0}), "2026-01-02 03:04:05"},
+      {"text", DBI_TYPE_VARCHAR, "", ""},
+      {"varchar(20)", DBI_TYPE_VARCHAR, cp932("日本語のテキスト"), "日本語のテキスト"},
+  };
+  const size_t n = sizeof cases / sizeof cases[0];
+  DBI_TRANSACTION* t = connect();
+  std::string create = "create table v(", insert = "insert into v values(", select = "select ", shown;
+  SH_LIST* list = shlist_new(pool_, nullptr);
+  for (size_t k = 0; k < n; ++k) {
+    const ValueCase& c = cases[k];
+    const std::string name = "c" + std::to_string(k), sep = k + 1 < n ? ", " : ")";
+    create += name + " " + c.column + sep;
+    insert += std::string("?") + sep;
+    select += name + (k + 1 < n ? ", " : " from v");
+    shown += std::string(c.shown) + (k + 1 < n ? "|" : "\n");
+    param(list, c.type, c.bytes.data(), (DWORD)c.bytes.size(), c.bytes.empty());
+  }
+  run(t, create.c_str());
+  run_with(t, insert.c_str(), list);
+  DBI_ReleaseInputParms(t, &list);
+  EXPECT_EQ(peek(select), shown);
+
+  DBI_RuntimeExecute(t, nullptr, 0, select.c_str());
+  DWORD items = 0;
+  DBI_GetSelectItems(t, &items);
+  ASSERT_EQ(items, n);
+  std::vector<DBI_SELECT_INFO> info(n);
+  DBI_GetSelectInfo(t, info.data(), n);
+  EXPECT_STREQ(info[5].name, "c5");
+  // int8 and numeric are described as decimals; varchar(20) as twenty
+  // characters of up to two bytes.
+  EXPECT_EQ(info[7].described, (DWORD)DBI_TYPE_DECIMAL);
+  EXPECT_EQ(info[4].described, (DWORD)DBI_TYPE_DECIMAL);
+  EXPECT_EQ(info[12].length, 41u);
+  std::vector<std::vector<BYTE>> data(n, std::vector<BYTE>(64));
+  std::vector<int32_t> ind(n, 7);
+  for (size_t k = 0; k < n; ++k) {
+    const DWORD type = cases[k].type == DBI_TYPE_VARCHAR ? DBI_TYPE_CHAR : cases[k].type;
+    info[k].data = data[k].data(), info[k].indicator = &ind[k], info[k].length = 64, info[k].type = type;
+  }
+  DBI_BindSelectBuffer(t, info.data(), n);
+  DBI_RuntimeFetchNext(t);
+  expect_outcome(t, 0, 0, "");
+  for (size_t k = 0; k < n; ++k) {
+    const ValueCase& c = cases[k];
+    EXPECT_EQ(ind[k], c.bytes.empty() ? -1 : 0) << k;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(std::string((char*)data[k].data(), c.bytes.size()), c.bytes) << k;
+    }
+  }
+  DBI_Cancel(t);
+  DBI_Disconnect(t);
+}
+
+// A value the delivered type cannot hold fails the fetch with SQLSTATE
+// 22003, never wraps; a value that fits is delivered whole.
+TEST_P(PostgresDriver, AValueThatDoesNotFitFailsTheFetch) {
+  struct Case {
+    const char* value;
+    DWORD type;
+    bool fits;
+  } cases[] = {
+      {"32767::smallint", DBI_TYPE_INT, true},       {"32768::integer", DBI_TYPE_INT, false},
+      {"-32769::integer", DBI_TYPE_SMALLINT, false}, {"65535", DBI_TYPE_UINT, true},
+      {"-1", DBI_TYPE_UINT, false},                  {"2147483647::bigint", DBI_TYPE_LONG4, true},
+      {"2147483648::bigint", DBI_TYPE_LONG4, false}, {"4294967295::bigint", DBI_TYPE_ULONG, true},
+      {"4294967296::bigint", DBI_TYPE_ULONG, false}, {"9223372036854775807::bigint", DBI_TYPE_DECIMAL, true},
+      {"1e30::numeric", DBI_TYPE_DECIMAL, false},    {"1e39::float8", DBI_TYPE_REAL, false},
+      {"70000.9::numeric", DBI_TYPE_LONG4, true},    {"1e300::float8", DBI_TYPE_DOUBLE, true},
+  };
+  DBI_TRANSACTION* t = connect();
+  for (const Case& c : cases) {
+    const std::string sql = std::string("select ") + c.value + ", 5";
+    DBI_RuntimeExecute(t, nullptr, 0, sql.c_str());
+    ASSERT_EQ(+t->error, 0) << sql << t->message;
+    BYTE data[16] = {0};
+    int32_t ind = 0, five = 0, ind5 = 0;
+    DBI_SELECT_INFO info[2] = {{data, &ind, sizeof data, c.type, 0, 0, 0, {0}},
+                               {(BYTE*)&five, &ind5, 4, DBI_TYPE_LONG4, 0, 0, 0, {0}}};
+    DBI_BindSelectBuffer(t, info, 2);
+    DBI_RuntimeFetchNext(t);
+    if (c.fits) {
+      EXPECT_EQ(+t->error, 0) << sql << t->message;
+      EXPECT_EQ(five, 5) << sql;
+    } else {
+      EXPECT_EQ(+t->error, -22003) << sql;
+      EXPECT_EQ(std::string(+t->message).rfind("SQLSTATE 22003: ", 0), 0u) << t->message;
+    }
+    DBI_Cancel(t);
+  }
+  // The decimal holds the int8 exactly.
+  DBI_RuntimeExecute(t, nullptr, 0, "select 9223372036854775807::bigint");
+  SH_DEC dec{};
+  int32_t ind = 0;
+  DBI_SELECT_INFO info{(BYTE*)&dec, &ind, sizeof dec, DBI_TYPE_DECIMAL, 0, 0, 0, {0}};
+  DBI_BindSelectBuffer(t, &info, 1);
+  DBI_RuntimeFetchNext(t);
+  const uint16_t expected[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0x7FFF, 0};
+  EXPECT_EQ(memcmp(dec.mag, expected, sizeof expected), 0);
+  EXPECT_EQ(dec.scale, 0);
+  DBI_Disconnect(t);
+}
+
+// Rows come in batches from a cursor: more rows than one batch arrive in
+// order, and other statements run on the session while the cursor is open,
+// in a transaction and in autocommit.
+TEST_P(PostgresDriver, ACursorReadsInBatchesAndLeavesTheSessionFree) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table w(a integer)");
+  run(t, "insert into w select g from generate_series(1, 2500) g");
+  for (bool transaction : {true, false}) {
+    if (transaction) DBI_StartTran(t);
+    DBI_TRANSACTION* c = nullptr;
+    DBI_CursorConnect(t, &c);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(+c->error, 0) << c->message;
+    DBI_RuntimeExecute(c, nullptr, 0, "select a from w where a > 0 order by a");
+    int32_t v = 0, ind = 0;
+    DBI_SELECT_INFO info{(BYTE*)&v, &ind, 4, DBI_TYPE_LONG4, 0, 0, 0, {0}};
+    DBI_BindSelectBuffer(c, &info, 1);
+    long sum = 0, count = 0;
+    bool ordered = true;
+    for (DBI_RuntimeFetchNext(c); c->error == 0; DBI_RuntimeFetchNext(c)) {
+      ordered = ordered && v == count + 1;
+      sum += v, ++count;
+      if (count == 1200) run(t, "insert into w values(0)");
+    }
+    EXPECT_EQ(+c->error, 1) << c->message;
+    EXPECT_EQ(count, 2500) << transaction;
+    EXPECT_EQ(sum, 2500L * 2501 / 2);
+    EXPECT_TRUE(ordered);
+    DBI_Disconnect(c);
+    if (transaction) DBI_Commit(t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+  }
+  EXPECT_EQ(peek("select count(*) from w where a = 0"), "2\n");
+  // Nothing of the cursors is left on the session (the protocol's unnamed
+  // portals aside).
+  DBI_RuntimeExecute(t, nullptr, 0, "select count(*) from pg_cursors where name <> ''");
+  int32_t cursors = -1, ind = 0;
+  DBI_SELECT_INFO info{(BYTE*)&cursors, &ind, 4, DBI_TYPE_LONG, 0, 0, 0, {0}};
+  DBI_BindSelectBuffer(t, &info, 1);
+  DBI_RuntimeFetchNext(t);
+  EXPECT_EQ(cursors, 1);  // the query's own
+  DBI_Disconnect(t);
+}
+
+TEST_P(PostgresDriver, AFailingStatementLeavesTheTransactionUsable) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table k(a integer primary key)");
+  DBI_StartTran(t);
+  run(t, "insert into k values(1)");
+  EXPECT_EQ(peek("select count(*) from k"), "0\n");
+  DBI_RuntimeExecute(t, nullptr, 0, "insert into k values(1)");
+  EXPECT_EQ(+t->error, -23505);
+  DBI_RuntimeExecute(t, nullptr, 0, "selec 1");
+  EXPECT_EQ(+t->error, -42601);
+  run(t, "insert into k values(2)");
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(peek("select string_agg(a::text, ',' order by a) from k"), "1,2\n");
+  DBI_StartTran(t);
+  run(t, "insert into k values(3)");
+  DBI_RollBack(t);
+  EXPECT_EQ(peek("select count(*) from k"), "2\n");
+  // Without a transaction a commit has nothing to do.
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, 0);
+  DBI_Disconnect(t);
+}
+
+// Five equal inserts prepare once; the statements the cache lets go, and
+// those left at disconnect, leave the session.
+TEST_P(PostgresDriver, CachedStatementsArePreparedOnceAndDeallocated) {
+  DBI_TRANSACTION* t = connect("SQLCache=10");
+  run(t, "create table h(a integer)");
+  for (int k = 0; k < 5; ++k) {
+    SH_LIST* list = shlist_new(pool_, nullptr);
+    const int32_t v = k;
+    param(list, DBI_TYPE_LONG4, &v, 4);
+    run_with(t, "insert into h values(?)", list);
+    DBI_ReleaseInputParms(t, &list);
+  }
+  EXPECT_EQ(peek("select sum(a) from h"), "10\n");
+  EXPECT_STREQ(DBI_SQLCacheStatistics(t, 1), "4 Cache Hits,2 Cache Misses,2 entries in Cache");
+  DBI_RuntimeExecute(t, nullptr, 0, "select count(*) from pg_prepared_statements");
+  int32_t prepared = -1, ind = 0;
+  DBI_SELECT_INFO info{(BYTE*)&prepared, &ind, 4, DBI_TYPE_LONG, 0, 0, 0, {0}};
+  DBI_BindSelectBuffer(t, &info, 1);
+  DBI_RuntimeFetchNext(t);
+  EXPECT_EQ(prepared, 3);  // create, insert, and this query
+  DBI_Cancel(t);
+  // The limit 0 keeps one statement: each one returned deallocates those
+  // cached before.
+  DBI_NewDBParm(t, "SQLCache=0");
+  run(t, "select 1");
+  run(t, "select 2");
+  DBI_RuntimeExecute(t, nullptr, 0, "select statement from pg_prepared_statements order by statement");
+  char text[80] = {};
+  std::vector<std::string> left;
+  DBI_SELECT_INFO text_info{(BYTE*)text, &ind, sizeof text, DBI_TYPE_CHAR, 0, 0, 0, {0}};
+  DBI_BindSelectBuffer(t, &text_info, 1);
+  for (DBI_RuntimeFetchNext(t); t->error == 0; DBI_RuntimeFetchNext(t)) left.push_back(text);
+  EXPECT_EQ(left, (std::vector<std::string>{"select 2", "select statement from pg_prepared_statements order by statement"}));
+  DBI_Disconnect(t);
+}
+
+// The describe road: an insert described is not run; a query's value
+// buffers are filled row by row over several batches, NULLs included.
+TEST_P(PostgresDriver, ValueBuffersAreFilledAcrossBatches) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table f(a integer, b text)");
+  DBI_DescribeOutput(t, "insert into f values(?, 'x')");
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(peek("select count(*) from f"), "0\n");
+  DBI_CleanUpColumnList(t);
+  run(t, "insert into f select g, case when g % 1000 = 0 then null else 'r' || g end "
+         "from generate_series(1, 2500) g");
+  DBI_Prepare(t, "select a, b from f order by a", 1);
+  SH_LIST* columns = nullptr;
+  DBI_Describe(t, 1, &columns);
+  ASSERT_EQ(shlist_get_count(columns), 2u);
+  std::vector<std::vector<BYTE>> buffers;
+  for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
+    buffers.emplace_back(c->length + 4);
+    c->valuebuffer = buffers.back().data();
+    c->valuesize = c->length;
+  }
+  auto* first = (DBI_COLUMN*)shlist_get_first(columns);
+  EXPECT_STREQ(first->name, "a");
+  EXPECT_EQ(first->type, (DWORD)DBI_TYPE_LONG4);
+  EXPECT_STREQ(first->nativetypetext, "integer");
+  DBI_Execute(t, 0, nullptr);
+  DWORD answer = 0;
+  int rows = 0, nulls = 0, wrong = 0;
+  for (DBI_FetchNext(t, &answer); t->error == 0; DBI_FetchNext(t, &answer)) {
+    ++rows;
+    const int32_t a = *(int32_t*)(buffers[0].data() + 4);
+    const bool null = *(int32_t*)buffers[1].data() == -1;
+    nulls += null;
+    wrong += a != rows || (!null && std::string((char*)buffers[1].data() + 4) != "r" + std::to_string(a));
+  }
+  EXPECT_EQ(+t->error, 1) << t->message;
+  EXPECT_EQ(rows, 2500);
+  EXPECT_EQ(nulls, 2);
+  EXPECT_EQ(wrong, 0);
+  DBI_CleanUpColumnList(t);
+  DBI_Disconnect(t);
+}
+
+// Blobs of every byte value go in and come back whole; a NULL blob is no
+// blob, a missing row no more rows.
+TEST_P(PostgresDriver, BlobsAreWrittenAndReadByTheirRow) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table b(id integer, pic bytea)");
+  run(t, "insert into b values(1, null), (2, null), (3, null)");
+  std::string all;
+  for (int v = 0; v < 256; ++v) all += (char)v;
+  auto* blob = (DBI_BLOB*)kvstg_alc(pool_, 4 + all.size(), nullptr);
+  blob->length = (DWORD)all.size();
+  memcpy(blob->data, all.data(), all.size());
+  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 1", blob);
+  expect_outcome(t, 0, 0, "");
+  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 3", nullptr);
+  expect_outcome(t, 0, 0, "");
+  EXPECT_EQ(peek("select id, length(pic), md5(pic) = md5(decode(string_agg(lpad(to_hex(g), 2, '0'), '' order by g), "
+                 "'hex')) from b, generate_series(0, 255) g group by id, pic order by id"),
+            "1|256|t\n2||\n3||\n");
+  struct Case {
+    const char* from;
+    int error;
+    const char* bytes;  // null: no blob
+  } cases[] = {{"             from b where id = 1", 0, all.c_str()}, {" from b where id = 2", 0, nullptr},
+               {" from b where id = 4", 1, nullptr}};
+  for (const Case& c : cases) {
+    DWORD answer = 7;
+    DBI_ReadBlob(t, pool_, nullptr, "pic", "b", c.from, &answer);
+    EXPECT_EQ(+t->error, c.error) << c.from << t->message;
+    auto* back = (DBI_BLOB*)(uintptr_t)answer;
+    if (!c.bytes) {
+      EXPECT_EQ(back, nullptr) << c.from;
+      continue;
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::string((char*)back->data, back->length), all);
+  }
+  DBI_Disconnect(t);
+}
+
+// The parameter requests in a transaction: an insert that fails fails
+// alone, and the statement goes on with the next values.
+TEST_P(PostgresDriver, PreparedInsertsThroughTheParameterRequests) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table p(a integer primary key, b text)");
+  DBI_StartTran(t);
+  t->arga = (DWORD)(uintptr_t) "insert into p values(?, ?)";
+  t->request = 243;
+  DBI_AttrInfo(t);
+  SH_LIST* list = shlist_new(pool_, nullptr);
+  int32_t v = 0;
+  DP_PARAM* a = param(list, DBI_TYPE_LONG4, &v, 4);
+  param(list, DBI_TYPE_VARCHAR, "row", 3);
+  for (int32_t value : {1, 2, 2, 3}) {
+    memcpy(a->value, &value, 4);
+    t->argc = (DWORD)(uintptr_t)list;
+    t->request = 244;
+    DBI_AttrInfo(t);
+    t->request = 245;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, value == 2 && v++ == 1 ? -23505 : 0) << value << t->message;
+  }
+  t->request = 246;
+  DBI_AttrInfo(t);
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, 0) << t->message;
+  DBI_ReleaseInputParms(t, &list);
+  EXPECT_EQ(peek("select string_agg(a || b, ',' order by a) from p"), "1row,2row,3row\n");
+  DBI_Disconnect(t);
+}
+
+// A clone shares its parent's session inside a transaction (it sees the
+// parent's uncommitted rows); in autocommit it has a session of its own.
+TEST_P(PostgresDriver, CursorClonesShareTheSessionOnlyInATransaction) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table q(a integer)");
+  t->request = 203;
+  DBI_AttrInfo(t);
+  EXPECT_EQ(+t->result, 1u);
+  DBI_StartTran(t);
+  run(t, "insert into q values(1)");
+  t->request = 203;
+  DBI_AttrInfo(t);
+  EXPECT_EQ(+t->result, 0u);
+  DBI_TRANSACTION* c = nullptr;
+  DBI_CursorConnect(t, &c);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(+c->dbhandle, +t->dbhandle);
+  DBI_RuntimeExecute(c, nullptr, 0, "select count(*) from q");
+  int32_t n = -1, ind = 0;
+  DBI_SELECT_INFO info{(BYTE*)&n, &ind, 4, DBI_TYPE_LONG, 0, 0, 0, {0}};
+  DBI_BindSelectBuffer(c, &info, 1);
+  DBI_RuntimeFetchNext(c);
+  EXPECT_EQ(n, 1);
+  DBI_Disconnect(c);
+  DBI_RollBack(t);
+  DBI_CursorConnect(t, &c);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(+c->error, 0) << c->message;
+  EXPECT_NE(+c->dbhandle, +t->dbhandle);
+  DBI_Disconnect(c);
+  DBI_Disconnect(t);
+}
+
+// Each literal, selected, gives back the value it was made from, in the
+// type it stands for.
+TEST_P(PostgresDriver, LiteralsReadBackAsTheirValues) {
+  DBI_TRANSACTION* t = connect();
+  auto ask = [&](int request, const void* value) {
+    t->argc = (DWORD)(uintptr_t)value;
+    t->request = request;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+    return std::string((const char*)(uintptr_t)t->result);
+  };
+  struct Case {
+    std::string literal;
+    DWORD type;
+    std::string bytes;  // the value read back, as the interface holds it
+    const char* text;   // the literal itself
+  };
+  const SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
+      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
+  const SH_DEC dec = decimal(SHDEC_NEGATIVE, 3, 5);  // -0.005
+  char number[] = "12,5";
+  DBI_NumericString(t, number, 1, ',', 1, 0);
+  const std::string numeric((const char*)(uintptr_t)t->result);
+  const double third = 1.0 / 3, big = -1.5e300;
+  const Case cases[] = {
+      {ask(49, &date), DBI_TYPE_DATE, bytes_of(date), "DATE '2026-12-28'"},
+      {ask(49, &time), DBI_TYPE_TIME, bytes_of(time), "TIME '23:59:01'"},
+      {ask(49, &stamp), DBI_TYPE_DATETIME, bytes_of(stamp), "TIMESTAMP '1999-01-01 00:00:00.250000'"},
+      {ask(222, &dec), DBI_TYPE_DECIMAL, bytes_of(dec), "-0.005"},
+      {ask(251, &third), DBI_TYPE_DOUBLE, bytes_of(third), "0.3333333333333333::double precision"},
+      {ask(251, &big), DBI_TYPE_DOUBLE, bytes_of(big), "-1.5e+300::double precision"},
+      {numeric, DBI_TYPE_DECIMAL, bytes_of(decimal(0, 1, 125)), "12.5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.literal, c.text);
+    const std::string sql = "select " + c.literal;
+    DBI_RuntimeExecute(t, nullptr, 0, sql.c_str());
+    BYTE data[16] = {0};
+    int32_t ind = 0;
+    DBI_SELECT_INFO info{data, &ind, sizeof data, c.type, 0, 0, 0, {0}};
+    DBI_BindSelectBuffer(t, &info, 1);
+    DBI_RuntimeFetchNext(t);
+    EXPECT_EQ(+t->error, 0) << sql << t->message;
+    EXPECT_EQ(std::string((char*)data, c.bytes.size()), c.bytes) << sql;
+    DBI_Cancel(t);
+  }
+  DBI_Disconnect(t);
+}
+
+// Names that would not survive unquoted are delimited, inner quotes
+// doubled; the others are left as they are (an empty answer). The
+// delimited names then work as names.
+TEST_P(PostgresDriver, NamesThatNeedItAreDelimited) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"order", "\"order\""},     {"SELECT", "\"SELECT\""},   {"Order Id", "\"Order Id\""},
+      {"Name", "\"Name\""},       {"a\"b", "\"a\"\"b\""},    {"1st", "\"1st\""},
+      {cp932("名前"), "\"" + cp932("名前") + "\""}, {"name", ""}, {"user_id", ""}, {"t2", ""}, {"_x", ""},
+      {"ordering", ""},
+  };
+  DBI_TRANSACTION* t = connect();
+  std::string create = "create table names(";
+  for (const auto& [word, expected] : cases) {
+    if (&word != &cases[0].first) create += ", ";
+    char buffer[256] = "";
+    t->arga = (DWORD)(uintptr_t)word.c_str();
+    t->argc = (DWORD)(uintptr_t)buffer;
+    t->request = 172;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0);
+    EXPECT_EQ(std::string(buffer), expected) << word;
+    create += (expected.empty() ? word : expected) + " integer";
+  }
+  run(t, (create + ")").c_str());
+  EXPECT_EQ(peek("select string_agg(attname, '|' order by attnum) from pg_attribute where attrelid = 'names'::regclass "
+                 "and attnum > 0"),
+            "order|SELECT|Order Id|Name|a\"b|1st|名前|name|user_id|t2|_x|ordering\n");
+  DBI_Disconnect(t);
+}
+
+}  // namespace
