@@ -22,8 +22,9 @@ typedef struct KV_JPEG_DEVICE {
 } KV_JPEG_DEVICE;
 
 // The DIB of the JPEG in data: *header (the 40-byte header and 256
-// colours) and *bits, pool blocks, and 1; or 0 with nothing allocated. A
-// picture of four components (CMYK, YCCK) fails without a report.
+// colours) and *bits, pool blocks, and 1; or 0 with nothing allocated.
+// Data without the start-of-image marker, a picture of four components
+// (CMYK, YCCK) and one too big to show fail without a report.
 int32_t kv_jpeg_read(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, const void* data, uint32_t size,
                      KV_JPEG_DEVICE device, KV_JPEG_REPORT report, void* context, BITMAPINFOHEADER** header,
                      BYTE** bits);

@@ -160,6 +160,9 @@ int32_t kv_jpeg_read(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, const void* data,
                      KV_JPEG_DEVICE device, KV_JPEG_REPORT report, void* context, BITMAPINFOHEADER** header,
                      BYTE** bits) {
   if (!data || !size || !header || !bits || device.colours == 0) return 0;
+  // Bytes that do not begin with the start-of-image marker are no JPEG
+  // picture (other readers try them too), so the library is not asked.
+  if (size < 2 || ((const BYTE*)data)[0] != 0xFF || ((const BYTE*)data)[1] != 0xD8) return 0;
   auto* r = (JpegRun*)calloc(1, sizeof(JpegRun));
   if (!r) return 0;
   r->pool = pool;

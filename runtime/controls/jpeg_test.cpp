@@ -214,21 +214,32 @@ TEST_F(JpegRead, FourComponentsHugePicturesAndDevicesWithoutColoursFailQuietly) 
   EXPECT_EQ(none.reports, 0);
 }
 
+// The picture with its frame header's precision byte (behind the marker
+// and the length) set to 9, which the library refuses.
+std::vector<BYTE> corrupt_precision(std::vector<BYTE> data) {
+  for (size_t i = 0; i + 4 < data.size(); ++i)
+    if (data[i] == 0xFF && data[i + 1] == 0xC0) {
+      data[i + 4] = 9;
+      break;
+    }
+  return data;
+}
+
 TEST_F(JpegRead, TheLibrarysFatalErrorsAreReportedOnce) {
   const std::vector<BYTE> good = jpeg_cases().bytes("baseline420", ".jpg");
   ASSERT_GT(good.size(), 200u);
-  // The frame header's precision byte follows its marker and length.
-  std::vector<BYTE> precision = good, not_jpeg = good, no_frame(good.begin(), good.begin() + 20);
-  for (size_t i = 0; i + 4 < precision.size(); ++i)
-    if (precision[i] == 0xFF && precision[i + 1] == 0xC0) {
-      precision[i + 4] = 9;
-      break;
-    }
+  std::vector<BYTE> precision = corrupt_precision(good), no_frame(good.begin(), good.begin() + 20),
+                    not_jpeg = good;
   not_jpeg[1] = 0x00;
-  for (const std::vector<BYTE>* data : {&precision, &not_jpeg, &no_frame}) {
-    const Dib got = read(*data, kTrueColour);
-    EXPECT_EQ(got.result, 0);
-    EXPECT_EQ(got.reports, 1);
+  struct Case {
+    const char* what;
+    const std::vector<BYTE>* data;
+    int reports;
+  } cases[] = {{"precision 9", &precision, 1}, {"no frame", &no_frame, 1}, {"no start-of-image marker", &not_jpeg, 0}};
+  for (const Case& c : cases) {
+    const Dib got = read(*c.data, kTrueColour);
+    EXPECT_EQ(got.result, 0) << c.what;
+    EXPECT_EQ(got.reports, c.reports) << c.what;
   }
 }
 
@@ -258,8 +269,7 @@ TEST(JpegPicture, DecodesIntoTheRecordAndShowsOneBoxForACorruptPicture) {
 
   Boxes boxes;
   kvplat_set_responder(record_box, &boxes);
-  std::vector<BYTE> corrupt = good;
-  corrupt[1] = 0x00;
+  const std::vector<BYTE> corrupt = corrupt_precision(good);
   OS_IMAGE record{};
   record.pool = pool;
   EXPECT_EQ(osJpegDecode(pool, nullptr, screen, corrupt.data(), (uint32_t)corrupt.size(), &record), 0);
