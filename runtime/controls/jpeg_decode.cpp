@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kPaletteDevice = 0x100;  // of the raster capabilities
-
 // The caption of the box, string 778 of the runtime library.
 void show_message(void*, const char* text) {
   char caption[256] = "";
@@ -24,7 +22,7 @@ void show_message(void*, const char* text) {
 int32_t KVAPI osJpegDecode(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, HDC dc, const void* data, uint32_t size,
                            OS_IMAGE* image) {
   if (!image || !dc) return 0;
-  const KV_JPEG_DEVICE device{GetDeviceCaps(dc, NUMCOLORS), (GetDeviceCaps(dc, RASTERCAPS) & kPaletteDevice) != 0};
+  const KV_JPEG_DEVICE device{GetDeviceCaps(dc, NUMCOLORS), (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0};
   BITMAPINFOHEADER* header = nullptr;
   BYTE* bits = nullptr;
   if (!kv_jpeg_read(pool, subpool, data, size, device, show_message, nullptr, &header, &bits)) return 0;

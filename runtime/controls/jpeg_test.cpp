@@ -15,6 +15,7 @@
 
 #include "decode_testing.h"
 #include "jpeg_glue.h"
+#include "kvplat_display.h"
 #include "kvplat_responder.h"
 #include "osjpeg.h"
 
@@ -241,6 +242,30 @@ TEST_F(JpegRead, TheLibrarysFatalErrorsAreReportedOnce) {
     EXPECT_EQ(got.result, 0) << c.what;
     EXPECT_EQ(got.reports, c.reports) << c.what;
   }
+}
+
+TEST(JpegPicture, TheDisplaysColoursChooseTheDib) {
+  KVSTG_POOL* pool = kvstg_begin(0);
+  const std::vector<BYTE> data = jpeg_cases().bytes("baseline420", ".jpg");
+  struct Case {
+    int colours;  // the display's
+    int bits;
+    uint32_t used;
+  } cases[] = {{256, 8, 200}, {16, 4, 16}, {0, 24, 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(kvplat_set_display_colours(c.colours));
+    HDC screen = GetDC(nullptr);
+    OS_IMAGE record{};
+    record.pool = pool;
+    ASSERT_EQ(osJpegDecode(pool, nullptr, screen, data.data(), (uint32_t)data.size(), &record), 1) << c.colours;
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(record.dib_header->biBitCount, c.bits) << c.colours;
+    EXPECT_EQ(record.dib_header->biClrUsed, c.used) << c.colours;
+    EXPECT_NE(record.palette, nullptr) << c.colours;
+    DeleteObject(record.bitmap);
+    DeleteObject(record.palette);
+  }
+  kvstg_end(pool);
 }
 
 struct Boxes {
