@@ -193,19 +193,12 @@ void describe(DBI_TRANSACTION* t, Block* b) {
 }
 
 void select_info(DBI_TRANSACTION* t, Block* b) {
-  Stmt* s = b->current;
-  if (!s || !s->st) return own_failure(t, kMsgNoStatement);
-  auto* info = ptr<DBI_SELECT_INFO>(t->selbuf1);
-  const DWORD asked = t->selbuf2, columns = (DWORD)sqlite3_column_count(s->st);
-  const DWORD n = asked < columns ? asked : columns;
-  for (DWORD i = 0; i < n; ++i) {
-    info[i].described = sqldrv::column_type(s->st, (int)i);
-    info[i].type = info[i].described;
-    info[i].length = sqldrv::column_length(s->st, (int)i, info[i].type);
-    info[i].nulls = DBI_NULLS_ALLOWED;
-    kvdbi_copy_cut(info[i].name, sizeof info[i].name, to_cp932(sqlite3_column_name(s->st, (int)i)).c_str());
-  }
-  ok(t);
+  sqlite3_stmt* st = b->current ? b->current->st : nullptr;
+  road::select_info(t, b->current, [&](DWORD i, DWORD& type, DWORD& length, std::string& name) {
+    type = sqldrv::column_type(st, (int)i);
+    length = sqldrv::column_length(st, (int)i, type);
+    name = to_cp932(sqlite3_column_name(st, (int)i));
+  });
 }
 
 // A fetch into the select buffer bound by request 55.

@@ -6,6 +6,7 @@
 #include "dib_fixture.h"
 #include "gdi_fixture.h"
 #include "gdi_window.h"
+#include "kvplat_display.h"
 #include "kvplat_screenshot.h"
 #include "test_env.h"
 
@@ -88,6 +89,45 @@ TEST(GdiScreen, TheDeviceIsATrueColourDisplayWithoutTransparentDrawing) {
   DeleteObject(colour);
   DeleteDC(screen);
   DeleteDC(mem);
+}
+
+// The test hook makes the display report fewer colours, and a palette with
+// 256; its pixels stay true colour.
+TEST(GdiScreen, TheDisplayReportsTheColoursOfTheTestHook) {
+  HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  const struct {
+    int colours, bits, numcolors, palette_caps, palette_size;
+  } cases[] = {{16, 4, 16, 0, 0}, {256, 8, 20, RC_PALETTE, 256}, {0, 32, -1, 0, 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(kvplat_set_display_colours(c.colours));
+    EXPECT_EQ(c.bits, GetDeviceCaps(screen, BITSPIXEL)) << c.colours;
+    EXPECT_EQ(c.numcolors, GetDeviceCaps(screen, NUMCOLORS)) << c.colours;
+    EXPECT_EQ(c.palette_caps, GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) << c.colours;
+    EXPECT_EQ(c.palette_size, GetDeviceCaps(screen, SIZEPALETTE)) << c.colours;
+    std::vector<PALETTEENTRY> entries(300);
+    const UINT n = GetSystemPaletteEntries(screen, 0, 300, entries.data());
+    EXPECT_EQ((UINT)c.palette_size, n) << c.colours;
+    EXPECT_EQ((UINT)c.palette_size, GetSystemPaletteEntries(screen, 0, 0, nullptr)) << c.colours;
+    if (n) {
+      // The static colours first: black, dark red, ..., white at 19.
+      EXPECT_EQ(0x80, entries[1].peRed);
+      EXPECT_EQ(0xFF, entries[19].peBlue);
+      EXPECT_EQ(0, entries[20].peRed + entries[20].peGreen + entries[20].peBlue);
+      EXPECT_EQ(2u, GetSystemPaletteEntries(screen, 254, 9, entries.data())) << "cut at the end";
+    }
+    HBITMAP b = CreateCompatibleBitmap(screen, 1, 1);
+    BITMAP bm{};
+    GetObjectA(b, sizeof bm, &bm);
+    EXPECT_EQ(32, bm.bmBitsPixel) << c.colours;
+    DeleteObject(b);
+  }
+  EXPECT_FALSE(kvplat_set_display_colours(2));
+  EXPECT_EQ(32, GetDeviceCaps(screen, BITSPIXEL));
+  // A metafile context answers for a metafile.
+  HDC meta = CreateMetaFileA(nullptr);
+  EXPECT_EQ(DT_METAFILE, GetDeviceCaps(meta, TECHNOLOGY));
+  DeleteMetaFile(CloseMetaFile(meta));
+  DeleteDC(screen);
 }
 
 TEST_F(GdiScreenDc, TheScreenDcReadsTheWindowsInTheirOrderOverTheDesktop) {

@@ -45,7 +45,6 @@ KV_HEADER* new_object(HWND window) {
 void free_object(KV_HEADER* hd) {
   for (int i = 0; i < hd->count; ++i) free(hd->items[i].item.pszText);
   free(hd->items);
-  SetWindowLongA(hd->window, 0, 0);
   free(hd);
   if (--g_headers == 0) {
     DestroyCursor(g_divider);
@@ -244,10 +243,19 @@ LRESULT KVAPI KVHeaderProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   if (hd == nullptr) return DefWindowProcA(window, message, wparam, lparam);
   if (message == WM_NCDESTROY) {
     const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-    free_object(hd);
+    SetWindowLongA(window, 0, 0);
+    if (hd->depth > 0)
+      hd->free_deferred = 1;
+    else
+      free_object(hd);
     return r;
   }
-  return dispatch(hd, message, wparam, lparam);
+  // A parent may destroy the header while it tells of a click or a drag:
+  // the object then lives until the outermost message returns.
+  ++hd->depth;
+  const LRESULT r = dispatch(hd, message, wparam, lparam);
+  if (--hd->depth == 0 && hd->free_deferred) free_object(hd);
+  return r;
 }
 
 ATOM KVHeader_Register(void) {

@@ -27,6 +27,8 @@ struct KV_HEADER {
   int count, capacity;
   KV_HDITEM* items;
   int button;         // the button of the press being tracked: 0 left, 1 right, 2 middle
+  int depth;          // messages being handled, one inside another
+  int free_deferred;  // the window went away while a message was handled
 };
 
 inline KV_HEADER* hd_object(HWND window) { return (KV_HEADER*)GetWindowLongA(window, 0); }

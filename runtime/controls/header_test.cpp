@@ -292,4 +292,29 @@ TEST_F(Header, OwnerDrawnItemsAreDrawnByTheParent) {
   drawn_ = nullptr;
 }
 
+TEST_F(Header, ParentsMayDestroyTheHeaderFromItsNotifications) {
+  for (UINT code : {(UINT)HDN_ITEMCLICKA, (UINT)HDN_ITEMCHANGEDA, (UINT)HDN_BEGINTRACKA}) {
+    SCOPED_TRACE((int)code);
+    DestroyWindow(header_);
+    header_ = make(HDS_BUTTONS);
+    insert(0, 50);
+    HWND doomed = header_;
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
+      return false;
+    };
+    click(kLeft + 20, kTop + 5);                       // a click on the item
+    if (IsWindow(doomed)) {
+      move_to(kLeft + 49, kTop + 5);                   // a drag of its divider
+      button(KVPLAT_MOUSE_LEFT, true);
+      move_to(kLeft + 70, kTop + 5);
+      button(KVPLAT_MOUSE_LEFT, false);
+    }
+    EXPECT_FALSE(IsWindow(doomed));
+    on_note_ = nullptr;
+    header_ = make(HDS_BUTTONS);
+    advance(1000);
+  }
+}
+
 }  // namespace

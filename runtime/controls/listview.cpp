@@ -416,13 +416,18 @@ LRESULT KVAPI KVListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
   if (message == WM_NCDESTROY) {
     const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
     SetWindowLongA(window, 0, 0);
-    if (lv->sorting)
+    if (lv->depth > 0)
       lv->free_deferred = 1;
     else
       lv_free_object(lv);
     return r;
   }
-  return dispatch(lv, message, wparam, lparam);
+  // A parent or a comparison may destroy the list while one of its messages
+  // is being handled: the object then lives until the outermost returns.
+  ++lv->depth;
+  const LRESULT r = dispatch(lv, message, wparam, lparam);
+  if (--lv->depth == 0 && lv->free_deferred) lv_free_object(lv);
+  return r;
 }
 
 LRESULT KVAPI KVListView_SortItems(HWND window, KV_LVCOMPARE compare, LPARAM argument) {

@@ -69,7 +69,8 @@ struct KV_LISTVIEW {
   int column_count, column_capacity;
   int wheel_x, wheel_y;
   int sorting;        // a sort runs: items cannot be added, removed or reordered
-  int free_deferred;  // the window went away during a sort
+  int depth;          // messages being handled, one inside another
+  int free_deferred;  // the window went away while a message was handled
   int metrics_known;
   int button;         // the button of the press: 0 left, 1 right
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blend_image.h"
 #include "fit_ellipsis.h"
 #include "kvshr.h"
 #include "listview_local.h"
@@ -46,15 +47,25 @@ void draw_image(HDC dc, KVIMAGELIST* list, int index, const RECT& r) {
   RestoreDC(dc, saved);
 }
 
-// UNFINISHED: selected and cut icons are drawn without the 50 % blend and
-// without their overlay images: the image lists offer no blended drawing yet.
+// UNFINISHED: the overlay images (state bits 8 to 11) are not drawn: the
+// image lists offer no overlays yet.
 void draw_images(const Paint& p, int index) {
   KV_LISTVIEW* lv = p.lv;
   const KV_LVITEM& it = lv->items[index];
-  const int state_image = (int)((it.item.state & LVIS_STATEIMAGEMASK) >> 12);
+  const UINT s = it.item.state;
+  const int state_image = (int)((s & LVIS_STATEIMAGEMASK) >> 12);
   if (state_image > 0) draw_image(p.dc, lv->state, state_image - 1, client_of(lv, it.state));
   KVIMAGELIST* list = lv_view(lv) == LVS_ICON ? lv->normal : lv->small;
-  if (list != nullptr) draw_image(p.dc, list, lv_image(lv, index), client_of(lv, it.icon));
+  if (list == nullptr) return;
+  const RECT at = client_of(lv, it.icon);
+  const bool selected = (s & LVIS_SELECTED) && (lv->has_focus || (lv->style & LVS_SHOWSELALWAYS));
+  if (!selected && !(s & LVIS_CUT)) {
+    draw_image(p.dc, list, lv_image(lv, index), at);
+    return;
+  }
+  // Half blended into the highlight; a cut item into what lies under it.
+  const COLORREF into = (s & LVIS_CUT) ? CLR_NONE : GetSysColor(COLOR_HIGHLIGHT);
+  draw_blended(p.dc, list, lv_image(lv, index), at.left, at.top, at, into);
 }
 
 bool highlighted(const Paint& p, const KV_LVITEM& it) {
@@ -170,7 +181,12 @@ void draw_items(Paint& p) {
 
 void lv_paint(KV_LISTVIEW* lv) {
   const DWORD style = (DWORD)GetWindowLongA(lv->window, GWL_STYLE);
-  if (style != lv->style) lv_style_changed(lv, style);
+  // The list's own styles are the low word; the window manager's bits
+  // (shown, scroll bars) change without a new layout.
+  if ((style ^ lv->style) & 0xFFFF)
+    lv_style_changed(lv, style);
+  else
+    lv->style = style;
   lv_ensure_layout(lv);
   PAINTSTRUCT ps = {};
   HDC dc = BeginPaint(lv->window, &ps);
@@ -201,47 +217,4 @@ LRESULT lv_erase(KV_LISTVIEW* lv, HDC dc) {
   else
     FillRect(dc, &client, lv->background_brush);
   return 1;
-}
-
-LRESULT lv_drag_image(KV_LISTVIEW* lv, int index, POINT* at) {
-  if (!lv_valid(lv, index)) return 0;
-  lv_ensure_layout(lv);
-  const KV_LVITEM& it = lv->items[index];
-  RECT all;
-  UnionRect(&all, &it.icon, &it.label);
-  UnionRect(&all, &all, &it.state);
-  const int w = all.right - all.left, h = all.bottom - all.top;
-  if (w <= 0 || h <= 0) return 0;
-  KVIMAGELIST* image = KVImageList_Create(w, h, KVILC_MASK, 1, 0);
-  if (image == nullptr) return 0;
-  HDC screen = GetDC(lv->window);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP colour = CreateCompatibleBitmap(screen, w, h);
-  ReleaseDC(lv->window, screen);
-  HGDIOBJ old_bitmap = SelectObject(dc, colour);
-  HGDIOBJ old_font = SelectObject(dc, lv->font);
-  const RECT whole = {0, 0, w, h};
-  FillRect(dc, &whole, (HBRUSH)GetStockObject(WHITE_BRUSH));
-  SetViewportOrgEx(dc, -all.left, -all.top, nullptr);
-  const int state_image = (int)((it.item.state & LVIS_STATEIMAGEMASK) >> 12);
-  if (state_image > 0 && lv->state) KVImageList_Draw(lv->state, state_image - 1, dc, it.state.left, it.state.top, 0);
-  KVIMAGELIST* list = lv_view(lv) == LVS_ICON ? lv->normal : lv->small;
-  if (list) KVImageList_Draw(list, lv_image(lv, index), dc, it.icon.left, it.icon.top, KVILD_TRANSPARENT);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, lv->text_colour);
-  RECT label = it.label;
-  DrawTextA(dc, lv_text(lv, index, 0), -1, &label,
-            lv_view(lv) == LVS_ICON ? DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL
-                                    : DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-  SelectObject(dc, old_font);
-  SelectObject(dc, old_bitmap);
-  DeleteDC(dc);
-  KVImageList_AddMasked(image, colour, RGB(255, 255, 255));
-  DeleteObject(colour);
-  if (at != nullptr) {
-    RECT r = all;
-    lv_to_client(lv, &r);
-    *at = POINT{r.left, r.top};
-  }
-  return (LRESULT)image;
 }

@@ -2,7 +2,8 @@
 // may send messages, even to this list: it works on a snapshot of the
 // items' application values with a merge sort that stays inside its arrays
 // whatever the comparison answers; while it runs the items cannot be added,
-// removed or reordered, and a destroyed window is freed only afterwards.
+// removed or reordered, and a window destroyed meanwhile is left as it is
+// (its object is freed when the message that sorted returns).
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,10 +66,7 @@ LRESULT lv_sort(KV_LISTVIEW* lv, KV_LVCOMPARE compare, LPARAM argument) {
   lv->sorting = 1;
   merge_sort(Sort{compare, argument}, order);
   lv->sorting = 0;
-  if (lv->free_deferred) {
-    lv_free_object(lv);
-    return 0;
-  }
+  if (lv->free_deferred) return 0;
   reorder(lv, order);
   if (lv_icon_views(lv)) {
     for (int i = 0; i < lv->count; ++i) lv->items[i].pos = POINT{i, i};

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "kvheader.h"
@@ -122,6 +123,11 @@ TEST_F(ListView, DeletingTheLastFocusedItemFocusesTheNewLast) {
   send(LVM_SETITEMA, 0, (LPARAM)&focus);
   EXPECT_EQ(2, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
   notes_.clear();
+  std::vector<LPARAM> values;
+  on_note_ = [&](NMHDR* head, LRESULT*) {
+    if (head->code == LVN_DELETEITEM) values.push_back(((NMLISTVIEW*)head)->lParam);
+    return false;
+  };
   EXPECT_EQ(0, send(LVM_DELETEITEM, 3));
   EXPECT_EQ(1, send(LVM_DELETEITEM, 2));
   EXPECT_EQ(1, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
@@ -132,6 +138,8 @@ TEST_F(ListView, DeletingTheLastFocusedItemFocusesTheNewLast) {
                                   {LVN_DELETEITEM, 0, 0, 0, 0},
                                   {LVN_DELETEALLITEMS, -1, 0, 0, 0}};
   EXPECT_EQ(want, notes_);
+  EXPECT_EQ((std::vector<LPARAM>{102, 101, 100}), values);
+  on_note_ = nullptr;
 }
 
 TEST_F(ListView, ColumnsInsertAtZeroOnlyIntoAnEmptyList) {
@@ -239,6 +247,47 @@ TEST_F(ListView, CallbackTextsAreAskedFromTheParent) {
   EXPECT_EQ(0, send(LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find)) << "a parent's text is copied up to 259 bytes";
 }
 
+TEST_F(ListView, AskedTextsTakeTwoBuffersInTurnAndImagesAreAskedToo) {
+  column(0, 80);
+  KVIMAGELIST* small = KVImageList_Create(16, 16, KVILC_MASK, 1, 1);
+  send(LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)small);
+  LVITEMA it = {};
+  it.mask = LVIF_TEXT | LVIF_IMAGE;
+  it.pszText = LPSTR_TEXTCALLBACKA;
+  it.iImage = I_IMAGECALLBACK;
+  for (int i = 0; i < 3; ++i) {
+    it.iItem = i;
+    send(LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  std::vector<char*> buffers;
+  std::set<int> images;
+  on_note_ = [&](NMHDR* head, LRESULT*) {
+    if (head->code != LVN_GETDISPINFOA) return false;
+    NMLVDISPINFOA* d = (NMLVDISPINFOA*)head;
+    if (d->item.mask & LVIF_TEXT) {
+      buffers.push_back(d->item.pszText);
+      strcpy(d->item.pszText, "asked");
+    }
+    if (d->item.mask & LVIF_IMAGE) {
+      images.insert(d->item.iItem);
+      d->item.iImage = 0;
+    }
+    return false;
+  };
+  LVFINDINFOA find = {};
+  find.flags = LVFI_STRING;
+  find.psz = "nothing like it";
+  send(LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find);
+  ASSERT_EQ(3u, buffers.size());
+  EXPECT_NE(buffers[0], buffers[1]) << "two texts can be held at once";
+  EXPECT_EQ(buffers[0], buffers[2]);
+  paint();
+  EXPECT_EQ((std::set<int>{0, 1, 2}), images) << "each shown image is asked for";
+  on_note_ = nullptr;
+  DestroyWindow(list_);
+  list_ = nullptr;
+}
+
 TEST_F(ListView, ReportRowsAndRectangles) {
   column(0, 70);
   column(1, 90);
@@ -310,6 +359,7 @@ TEST_F(ListView, ClicksChangeTheSelectionWithNotifications) {
   notes_.clear();
   click(20, row_y(3));
   kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
   const UINT sf = LVIS_SELECTED | LVIS_FOCUSED;
   // Shift: the focus moves from 1 to 3, then the range 1..3 is selected.
   const std::vector<Note> shift = {
@@ -325,6 +375,7 @@ TEST_F(ListView, ClicksChangeTheSelectionWithNotifications) {
   notes_.clear();
   click(20, row_y(2));
   kvplat_input_key(VK_CONTROL, FALSE);
+  pump();
   // Ctrl: the toggle acts at the release; a selected item loses only its selection.
   EXPECT_EQ((std::vector<Note>{{NM_CLICK, -1, -1, -1, 0},
                                {LVN_ITEMCHANGING, 2, 0, 0, LVIS_SELECTED},
@@ -383,16 +434,35 @@ TEST_F(ListView, DragStartsPastFourPixels) {
   paint();
   const int y = font_height() + 4 + 3;
   struct Case {
-    int dx;
-    bool drag;
+    int which;
+    int dx, dy;
+    UINT code;  // 0: no drag
   };
-  for (const Case& c : {Case{4, false}, Case{5, true}}) {
+  const Case cases[] = {
+      {KVPLAT_MOUSE_LEFT, 4, 4, 0},
+      {KVPLAT_MOUSE_LEFT, 5, 0, LVN_BEGINDRAG},
+      {KVPLAT_MOUSE_LEFT, 0, -5, LVN_BEGINDRAG},
+      {KVPLAT_MOUSE_RIGHT, -5, 0, LVN_BEGINRDRAG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx * 100 + c.dy);
     notes_.clear();
+    NMLISTVIEW seen = {};
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == LVN_BEGINDRAG || head->code == LVN_BEGINRDRAG) seen = *(NMLISTVIEW*)head;
+      return false;
+    };
     move_to(20, y);
-    button(KVPLAT_MOUSE_LEFT, true);
-    move_to(20 + c.dx, y);
-    EXPECT_EQ(c.drag, !notes_of(LVN_BEGINDRAG).empty()) << c.dx;
-    button(KVPLAT_MOUSE_LEFT, false);
+    button(c.which, true);
+    move_to(20 + c.dx, y + c.dy);
+    EXPECT_EQ(c.code, seen.hdr.code);
+    if (c.code) {
+      EXPECT_EQ(0, seen.iItem) << "the focused item";
+      EXPECT_EQ((std::vector<LONG>{20 + c.dx, y + c.dy}), (std::vector<LONG>{seen.ptAction.x, seen.ptAction.y}));
+      EXPECT_EQ(nullptr, GetCapture()) << "the detection ends";
+    }
+    button(c.which, false);
+    on_note_ = nullptr;
     advance(1000);
   }
 }
@@ -497,6 +567,7 @@ TEST_F(ListView, KeysMoveTheFocusAndShiftHomeSelectsToTheFirst) {
   kvplat_input_key(VK_SHIFT, TRUE);
   key(VK_HOME);
   kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
   EXPECT_EQ(0, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
   EXPECT_EQ(4, send(LVM_GETSELECTEDCOUNT));
   EXPECT_EQ(0u, state(4) & LVIS_SELECTED);
@@ -568,7 +639,7 @@ TEST_F(ListView, SortsSurviveComparisonsThatMeddle) {
 
 TEST_F(ListView, HundredListsComeAndGo) {
   for (int n = 0; n < 100; ++n) {
-    HWND w = make(LVS_REPORT | (n % 2 ? LVS_ICON : 0));
+    HWND w = make(n % 2 ? LVS_ICON : LVS_REPORT);
     ASSERT_NE(nullptr, w);
     LVCOLUMNA c = {};
     c.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -913,6 +984,351 @@ TEST_F(OldShellListView, ScrollRangesAndEditorMargins) {
   SetWindowTextA(edit, "Rows");
   GetWindowRect(edit, &r);
   EXPECT_EQ(label.bottom - label.top + 8, r.bottom - r.top) << "grown 4 pixels above and below";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, FindsByValueTextPrefixAndNearness) {
+  remake(LVS_ICON, 400, 300);
+  const char* labels[] = {"Apple", "apricot", "Banana", "apple"};
+  for (int i = 0; i < 4; ++i) insert(i, labels[i], 10 * i);
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  struct Case {
+    const char* what;
+    int start;
+    UINT flags;
+    const char* text;
+    LPARAM value;
+    POINT pt;
+    UINT vk;
+    LRESULT found;
+  };
+  const Case cases[] = {
+      {"value", -1, LVFI_PARAM, nullptr, 20, {}, 0, 2},
+      {"value not after the start", 2, LVFI_PARAM, nullptr, 20, {}, 0, -1},
+      {"value wrapping round", 2, LVFI_PARAM | LVFI_WRAP, nullptr, 10, {}, 0, 1},
+      {"text ignoring case", -1, LVFI_STRING, "APPLE", 0, {}, 0, 0},
+      {"text after the start", 0, LVFI_STRING, "apple", 0, {}, 0, 3},
+      {"prefix", 0, LVFI_STRING | LVFI_PARTIAL, "ap", 0, {}, 0, 1},
+      {"whole text only", -1, LVFI_STRING, "ap", 0, {}, 0, -1},
+      {"nearest to the right", -1, LVFI_NEARESTXY, nullptr, 0, {sx + (sx - 1) / 2, 10}, VK_RIGHT, 2},
+      {"nearest to the left", -1, LVFI_NEARESTXY, nullptr, 0, {sx + (sx - 1) / 2, 10}, VK_LEFT, 0},
+      {"nearest below", -1, LVFI_NEARESTXY, nullptr, 0, {sx + (sx - 1) / 2, 1}, VK_DOWN, 1},
+      {"no such direction", -1, LVFI_NEARESTXY, nullptr, 0, {sx + 5, 10}, VK_HOME, -1},
+      {"bad start", 4, LVFI_PARAM, nullptr, 0, {}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    LVFINDINFOA find = {c.flags, c.text, c.value, c.pt, c.vk};
+    EXPECT_EQ(c.found, send(LVM_FINDITEMA, (WPARAM)c.start, (LPARAM)&find)) << c.what;
+  }
+}
+
+TEST_F(ListView, NextItemsByStateAndDirection) {
+  remake(LVS_ICON, 400, 300);
+  for (int i = 0; i < 12; ++i) insert(i, "Item");  // two rows of grid cells at this width
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  const int per_row = (400 - GetSystemMetrics(SM_CXVSCROLL)) / sx;
+  ASSERT_LT(per_row, 12);
+  LVITEMA sel = {};
+  sel.stateMask = sel.state = LVIS_SELECTED;
+  send(LVM_SETITEMSTATE, per_row + 1, (LPARAM)&sel);
+  struct Case {
+    int start;
+    UINT flags;
+    LRESULT next;
+  };
+  const Case cases[] = {
+      {-1, LVNI_ALL, 0},
+      {0, LVNI_ALL, 1},
+      {-1, LVNI_SELECTED, per_row + 1},
+      {per_row + 1, LVNI_SELECTED, -1},
+      {1, LVNI_TORIGHT, 2},
+      {1, LVNI_TOLEFT, 0},
+      {1, LVNI_BELOW, 1 + per_row},
+      {1 + per_row, LVNI_ABOVE, 1},
+      {0, LVNI_ABOVE, -1},
+      {0, LVNI_BELOW | LVNI_SELECTED, per_row + 1},
+      {2, LVNI_ABOVE | LVNI_SELECTED, -1},
+      {-2, LVNI_ALL, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.next, send(LVM_GETNEXTITEM, (WPARAM)c.start, c.flags)) << c.start << " " << c.flags;
+}
+
+TEST_F(ListView, PageDownGoesToTheLastWhollyVisibleRow) {
+  column(0, 100);
+  for (int i = 0; i < 50; ++i) insert(i, "Row");
+  paint();
+  SetFocus(list_);
+  const int header = font_height() + 4, row = (int)extent("Sample").cy;
+  const int visible = (kHeight - header) / row;
+  ASSERT_GE(GetKeyState(VK_SHIFT), 0);
+  key(VK_NEXT);
+  EXPECT_EQ(visible - 1, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+  EXPECT_EQ(1, send(LVM_GETSELECTEDCOUNT));
+  key(VK_NEXT);
+  const LRESULT second = send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED);
+  EXPECT_GT(second, visible - 1) << "the next page scrolls";
+  RECT r = item_rect((int)second, LVIR_LABEL);
+  EXPECT_LE(r.bottom, kHeight) << "and the focused row is in view";
+  key(VK_END);
+  EXPECT_EQ(49, send(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED));
+}
+
+TEST_F(ListView, HeaderTrackingDrawsALineOverTheRows) {
+  column(0, 60, "One");
+  for (int i = 0; i < 10; ++i) insert(i, "Row");
+  paint();
+  auto pixel = [&](int x, int y) {
+    HDC dc = GetDC(list_);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(list_, dc);
+    return c;
+  };
+  const int y = font_height() + 4 + 40;
+  const COLORREF before = pixel(150, y);
+  move_to(58, 5);
+  button(KVPLAT_MOUSE_LEFT, true);
+  move_to(150, 5);
+  EXPECT_NE(before, pixel(150, y)) << "the line crosses the rows";
+  move_to(170, 5);
+  EXPECT_EQ(before, pixel(150, y)) << "and moves";
+  button(KVPLAT_MOUSE_LEFT, false);
+  EXPECT_EQ(170, send(LVM_GETCOLUMNWIDTH, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, DisabledListsPaintInTheShellsColours) {
+  struct Case {
+    int new_shell;
+    int background;
+  };
+  for (const Case& c : {Case{1, COLOR_BTNFACE}, Case{0, COLOR_WINDOW}}) {
+    SCOPED_TRACE(c.new_shell);
+    KVSHR_NewShell = c.new_shell;
+    remake(LVS_REPORT | WS_DISABLED);
+    column(0, 100);
+    insert(0, "Row");
+    paint();
+    HDC dc = GetDC(list_);
+    const COLORREF empty = GetPixel(dc, 150, 150);
+    ReleaseDC(list_, dc);
+    EXPECT_EQ(GetSysColor(c.background), empty);
+  }
+  KVSHR_NewShell = 1;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, ANarrowFirstColumnCutsTheIcon) {
+  KVIMAGELIST* small = KVImageList_Create(16, 16, KVILC_MASK, 1, 1);
+  send(LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)small);
+  column(0, 10);
+  column(1, 50);
+  insert(0, "Row");
+  const int header = font_height() + 4;
+  // The state image (1 x 1 while no list was set) at 0, the icon from 1 cut
+  // at the column's end.
+  EXPECT_EQ((std::vector<LONG>{1 - 8, header - 2, 10 + 8, header + 16 + 2}), as_vector(item_rect(0, LVIR_ICON)));
+  const RECT label = item_rect(0, LVIR_LABEL);
+  EXPECT_EQ(label.left, label.right) << "no room is left for the label";
+  DestroyWindow(list_);
+  list_ = nullptr;
+}
+
+TEST_F(ListView, ShiftInIconViewsSelectsTheSpannedRectangle) {
+  remake(LVS_ICON, 400, 300);
+  for (int i = 0; i < 12; ++i) insert(i, "Item");
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  const int per_row = (400 - GetSystemMetrics(SM_CXVSCROLL)) / sx;
+  ASSERT_GE(per_row, 3);
+  SetFocus(list_);
+  LVITEMA focus = {};
+  focus.mask = LVIF_STATE;
+  focus.iItem = 1;
+  focus.state = focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  send(LVM_SETITEMA, 0, (LPARAM)&focus);
+  kvplat_input_key(VK_SHIFT, TRUE);
+  pump();
+  key(VK_DOWN);
+  key(VK_RIGHT);
+  kvplat_input_key(VK_SHIFT, FALSE);
+  pump();
+  // From item 1 to the one below and right of it: a two-by-two block.
+  std::set<int> selected;
+  for (int i = -1; (i = (int)send(LVM_GETNEXTITEM, (WPARAM)i, LVNI_SELECTED)) >= 0;) selected.insert(i);
+  EXPECT_EQ((std::set<int>{1, 2, 1 + per_row, 2 + per_row}), selected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, IconViewEditorIsMultiLineAndCentredOverTheLabel) {
+  remake(LVS_ICON, 300, 300);
+  insert(0, "Name");
+  paint();
+  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
+  ASSERT_NE(nullptr, edit);
+  const DWORD style = (DWORD)GetWindowLongA(edit, GWL_STYLE);
+  EXPECT_EQ((DWORD)(ES_MULTILINE | ES_CENTER | ES_AUTOVSCROLL), style & (ES_MULTILINE | ES_CENTER | ES_AUTOVSCROLL));
+  ASSERT_EQ(edit, GetFocus());
+  kvplat_input_text("Longer name");  // typed over the selected text
+  pump();
+  char typed[32] = "";
+  GetWindowTextA(edit, typed, sizeof typed);
+  ASSERT_STREQ("Longer name", typed);
+  const int sx = LOWORD(send(LVM_GETITEMSPACING, 0));
+  HDC dc = GetDC(list_);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  RECT wrapped = {0, 0, sx - 4, 0};
+  DrawTextA(dc, "Longer name", -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_CENTER);
+  SelectObject(dc, old);
+  ReleaseDC(list_, dc);
+  const RECT label = item_rect(0, LVIR_LABEL);
+  RECT r;
+  GetWindowRect(edit, &r);
+  const int width = wrapped.right + 12, centre = (label.left + label.right) / 2;
+  EXPECT_EQ((std::vector<LONG>{centre - width / 2, label.top - 2, centre - width / 2 + width, label.top + wrapped.bottom + 2}),
+            as_vector(r));
+  key(VK_RETURN);
+  EXPECT_EQ(0, send(LVM_GETEDITCONTROL));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, ListViewRunsDownInColumns) {
+  remake(LVS_LIST, 300, 100);
+  for (int i = 0; i < 9; ++i) insert(i, "Item");
+  const int w = 96 + 1, h = std::max(2, (int)extent("Sample").cy);  // at least 96 wide, plus the 1-pixel icon
+  EXPECT_EQ(MAKELONG(w, h), send(LVM_GETITEMSPACING, 1));
+  const int room = 100 - GetSystemMetrics(SM_CYHSCROLL);
+  int x = 0, y = 0;
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    if (y > 0 && y + h > room) x += w, y = 0;
+    // state image 1 x 1 at the cell's left, then the icon, then the label
+    EXPECT_EQ(x + 2, item_rect(i, LVIR_LABEL).left);
+    EXPECT_EQ(y, item_rect(i, LVIR_LABEL).top);
+    y += h;
+  }
+  RECT view = {};
+  send(LVM_GETVIEWRECT, 0, (LPARAM)&view);
+  RECT client;
+  GetClientRect(list_, &client);
+  const bool bar = (GetWindowLongA(list_, GWL_STYLE) & WS_VSCROLL) != 0;
+  EXPECT_EQ(x + w + (client.right + (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0)) % w, view.right);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, RedrawingOneItemInvalidatesItsRowOnly) {
+  column(0, 100);
+  for (int i = 0; i < 5; ++i) insert(i, "Row");
+  paint();
+  RECT none;
+  ASSERT_FALSE(GetUpdateRect(list_, &none, FALSE));
+  EXPECT_EQ(1, send(LVM_REDRAWITEMS, 2, 2));
+  RECT dirty;
+  ASSERT_TRUE(GetUpdateRect(list_, &dirty, FALSE));
+  const RECT label = item_rect(2, LVIR_LABEL);
+  EXPECT_LE(dirty.top, label.top);
+  EXPECT_GE(dirty.bottom, label.bottom);
+  EXPECT_GT(dirty.top, item_rect(0, LVIR_LABEL).bottom) << "the rows above stay";
+  EXPECT_LT(dirty.bottom, item_rect(4, LVIR_LABEL).top) << "the rows below stay";
+}
+
+TEST_F(ListView, RedrawOnBringsTheFocusedItemIntoView) {
+  column(0, 100);
+  for (int i = 0; i < 40; ++i) insert(i, "Row");
+  paint();
+  send(WM_SETREDRAW, FALSE);
+  LVITEMA focus = {};
+  focus.mask = LVIF_STATE;
+  focus.iItem = 30;
+  focus.state = focus.stateMask = LVIS_FOCUSED;
+  send(LVM_SETITEMA, 0, (LPARAM)&focus);
+  EXPECT_EQ(0, GetScrollPos(list_, SB_VERT)) << "nothing moves while redraw is off";
+  send(WM_SETREDRAW, TRUE);
+  const RECT r = item_rect(30, LVIR_LABEL);
+  RECT client;
+  GetClientRect(list_, &client);
+  EXPECT_GE(r.top, font_height() + 4);
+  EXPECT_LE(r.bottom, client.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+// The parent destroys the list from a notification in the middle of what
+// the list does; nothing of it is touched afterwards.
+TEST_F(ListView, ParentsMayDestroyTheListFromItsNotifications) {
+  for (UINT code : {(UINT)LVN_ITEMCHANGED, (UINT)LVN_ITEMCHANGING, (UINT)NM_CLICK, (UINT)LVN_KEYDOWN}) {
+    SCOPED_TRACE((int)code);
+    remake(LVS_REPORT);
+    column(0, 100);
+    for (int i = 0; i < 3; ++i) insert(i, "Row");
+    paint();
+    HWND doomed = list_;
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
+      return false;
+    };
+    click(20, font_height() + 4 + 3);
+    if (IsWindow(doomed)) key(VK_DOWN);
+    pump();
+    EXPECT_FALSE(IsWindow(doomed));
+    on_note_ = nullptr;
+    list_ = make(LVS_REPORT);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListView, HeaderStylesFollowTheList) {
+  struct Case {
+    DWORD style;
+    bool header;
+    bool buttons;
+  };
+  const Case cases[] = {
+      {LVS_REPORT, true, true},
+      {LVS_REPORT | LVS_NOSORTHEADER, true, false},
+      {LVS_REPORT | LVS_NOCOLUMNHEADER, false, false},
+      {LVS_REPORT, true, true},
+  };
+  column(0, 100);
+  insert(0, "Row");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const DWORD old = (DWORD)GetWindowLongA(list_, GWL_STYLE);
+    const DWORD now = (old & ~(DWORD)(LVS_NOSORTHEADER | LVS_NOCOLUMNHEADER)) | c.style;
+    SetWindowLongA(list_, GWL_STYLE, (LONG)now);
+    STYLESTRUCT change = {old, now};
+    send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+    paint();
+    HWND h = GetDlgItem(list_, 1003);
+    EXPECT_EQ(c.header, h != nullptr && IsWindowVisible(h));
+    if (c.header) {
+      EXPECT_EQ(c.buttons, (GetWindowLongA(h, GWL_STYLE) & HDS_BUTTONS) != 0);
+    }
+    LVHITTESTINFO hit = {{20, 3}, 0, 0};
+    EXPECT_EQ(c.header ? -1 : 0, send(LVM_HITTEST, 0, (LPARAM)&hit)) << "the rows start below a header";
+  }
 }
 
 }  // namespace

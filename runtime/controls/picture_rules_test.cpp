@@ -674,6 +674,11 @@ TEST_F(PictureRules, AnimatedCursorsLoadTheirFirstFrameWhateverTheCaseOfTheirNam
   DeleteObject(info.hbmMask);
   if (info.hbmColor) DeleteObject(info.hbmColor);
   DestroyCursor(c);
+  // The platform's loader takes a cursor file as it is, and makes nothing of a bitmap file.
+  HCURSOR plain = LoadCursorFromFileA(write("plain.cur", frame).c_str());
+  EXPECT_NE(nullptr, plain);
+  DestroyCursor(plain);
+  EXPECT_EQ(nullptr, LoadCursorFromFileA(write("plain.bmp", halves()).c_str()));
   // A frame list that runs past the file gives nothing.
   put32(riff, 4 + 4 + 4 + 8 + 36 + 4, 1000);
   const std::string broken = write("broken.ani", riff);

@@ -140,6 +140,15 @@ TEST_F(ListViewPicture, ReportWithHeaderIconsStatesSelectionAndFocus) {
   SendMessageA(list, LVM_GETITEMRECT, 2, (LPARAM)&(label = RECT{LVIR_LABEL, 0, 0, 0}));
   EXPECT_NE(at(c, label.left + 4, label.top), at(c, label.left + 5, label.top)) << "dots alternate";
   EXPECT_EQ(at(c, label.left + 4, label.top), at(c, label.left + 6, label.top));
+  // The selected item's icon is half blended into the highlight, the others
+  // are not.
+  RECT icon = {LVIR_ICON, 0, 0, 0};
+  SendMessageA(list, LVM_GETITEMRECT, 1, (LPARAM)&icon);
+  const int cx = (icon.left + icon.right) / 2, cy = (icon.top + icon.bottom) / 2;
+  const uint32_t blue = 0x0000C0, highlight = sys(COLOR_HIGHLIGHT);
+  EXPECT_EQ(((blue & 0xFEFEFE) >> 1) + ((highlight & 0xFEFEFE) >> 1), at(c, cx, cy));
+  SendMessageA(list, LVM_GETITEMRECT, 3, (LPARAM)&(icon = RECT{LVIR_ICON, 0, 0, 0}));
+  EXPECT_EQ(blue, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
   DestroyWindow(list);
 }
 
@@ -154,6 +163,49 @@ TEST_F(ListViewPicture, IconViewWithWrappedAndCutLabels) {
   DibCanvas c(240, 150);
   capture(list, c);
   EXPECT_TRUE(matches(c, "listview_icons"));
+  DestroyWindow(list);
+}
+
+TEST_F(ListViewPicture, CutIconsFadeIntoWhatLiesUnderThem) {
+  HWND list = make(LVS_REPORT | LVS_SHAREIMAGELISTS, 200, 80);
+  lists_ = {image_list(16, {RGB(0, 0, 192)})};
+  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)lists_[0]);
+  column(list, 0, "Name", 110, LVCFMT_LEFT);
+  add(list, 0, "cut", 0, LVIS_CUT);
+  add(list, 1, "whole", 0, 0);
+  DibCanvas c(200, 80);
+  capture(list, c);
+  const uint32_t blue = 0x0000C0, white = sys(COLOR_WINDOW);
+  for (int i = 0; i < 2; ++i) {
+    RECT icon = {LVIR_ICON, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, i, (LPARAM)&icon);
+    const uint32_t want = i == 0 ? ((blue & 0xFEFEFE) >> 1) + ((white & 0xFEFEFE) >> 1) : blue;
+    EXPECT_EQ(want, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2)) << i;
+  }
+  DestroyWindow(list);
+}
+
+TEST_F(ListViewPicture, DragImagesKeepTheirOwnWhite) {
+  HWND list = make(LVS_REPORT | LVS_SHAREIMAGELISTS, 200, 80);
+  lists_ = {image_list(16, {RGB(255, 255, 255)})};
+  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)lists_[0]);
+  column(list, 0, "Name", 110, LVCFMT_LEFT);
+  add(list, 0, "Drag", 0, 0);
+  POINT corner = {};
+  KVIMAGELIST* image = (KVIMAGELIST*)SendMessageA(list, LVM_CREATEDRAGIMAGE, 0, (LPARAM)&corner);
+  ASSERT_NE(nullptr, image);
+  RECT icon = {LVIR_ICON, 0, 0, 0};
+  SendMessageA(list, LVM_GETITEMRECT, 0, (LPARAM)&icon);
+  InflateRect(&icon, -8, -2);  // the icon itself
+  int32_t w = 0, h = 0;
+  KVImageList_GetIconSize(image, &w, &h);
+  DibCanvas c(w, h, RGB(255, 0, 0));
+  KVImageList_Draw(image, 0, c.dc, 0, 0, KVILD_TRANSPARENT);
+  const int x = (icon.left + icon.right) / 2 - corner.x, y = (icon.top + icon.bottom) / 2 - corner.y;
+  EXPECT_EQ(0xFFFFFFu, at(c, x, y)) << "the icon's white is the image's own";
+  EXPECT_EQ(0xFF0000u, at(c, icon.left - corner.x, icon.top - corner.y)) << "its magenta corner lets through";
+  EXPECT_EQ(0xFF0000u, at(c, w - 1, 0)) << "beside the label's text";
+  KVImageList_Destroy(image);
   DestroyWindow(list);
 }
 

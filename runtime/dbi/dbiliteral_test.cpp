@@ -238,4 +238,27 @@ TEST_F(DbiCombo, DialogsAreCentredAndShownWithoutTheControlModule) {
   EXPECT_TRUE(IsWindowVisible(dialog_));
 }
 
+// With the control module loaded, the dialog services go through it: what
+// they answered, and whether the show-window call reached the module.
+void call_through_control_module(HWND dialog) {
+  setenv("KVPATH", DBI_KVCTL_DIR, 1);
+  HMODULE module = LoadLibraryA("KVCTL70.dll");
+  if (!module) _exit(2);
+  typedef HWND(KVAPI * Shown)(int*);
+  auto shown = (Shown)(void*)GetProcAddress(module, "kvctl_shown");
+  INT_PTR plain = 0, with_param = 0;
+  DBI_KVC_DialogBox(nullptr, 5, dialog, nullptr, &plain);
+  DBI_KVC_DialogBoxParam(nullptr, 6, dialog, nullptr, 40, &with_param);
+  DBI_KVC_ShowWindow(dialog, SW_SHOWNA);
+  int command = 0;
+  const bool routed = shown && shown(&command) == dialog && command == SW_SHOWNA && !IsWindowVisible(dialog);
+  fprintf(stderr, "{%d/%d/%d}\n", (int)plain, (int)with_param, routed);
+  _exit(0);
+}
+
+// In a process of its own: a module once loaded stays.
+TEST_F(DbiCombo, DialogsGoThroughTheControlModuleWhenItIsLoaded) {
+  EXPECT_EXIT(call_through_control_module(dialog_), ::testing::ExitedWithCode(0), "\\{1005/2046/1\\}");
+}
+
 }  // namespace

@@ -123,18 +123,15 @@ char* trimmed_copy(DBI_TRANSACTION* t, const char* from, const char* to) {
   return dbi::entry_text(t, from, to);
 }
 
+std::string cp932_of(const char* utf8) {
+  char text[16];
+  kvplat_utf8_to_cp932(utf8, -1, text, sizeof text);
+  return text;
+}
+
 // The direction words of ORDER BY in the code page of the texts.
 const std::string& japanese(int descending) {
-  static const std::string words[2] = {[] {
-                                         char s[16];
-                                         kvplat_utf8_to_cp932("昇順", -1, s, sizeof s);
-                                         return std::string(s);
-                                       }(),
-                                       [] {
-                                         char s[16];
-                                         kvplat_utf8_to_cp932("降順", -1, s, sizeof s);
-                                         return std::string(s);
-                                       }()};
+  static const std::string words[2] = {cp932_of("昇順"), cp932_of("降順")};
   return words[descending];
 }
 

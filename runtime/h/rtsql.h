@@ -88,6 +88,13 @@ typedef int32_t(OBAPI* RT_SQL_DESC_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, vo
                                        RT_SQL_STMT* decl);
 
 typedef int32_t(OBAPI* RT_SQL_SESSION_FN)(struct obThis* ctx);
+struct OB_GROUP;
+struct OB_PROTO_ENTRY;
+/* A remote procedure function of a transaction object called: 1, or 0 on
+ * failure (ot_run_rpcfunccall). */
+typedef int32_t(OBAPI* RT_SQL_RPC_FN)(struct obThis* ctx, void* trans, struct OB_GROUP* declaring,
+                                      const char* name, OT_DATA_NODE* args, uint16_t arg_count,
+                                      struct OB_PROTO_ENTRY* routine, const char* procedure);
 typedef int32_t(OBAPI* RT_SQL_AUTOCOMMIT_FN)(struct obThis* ctx, void* trans, int32_t value);
 
 typedef struct RT_SQL_OPS {
@@ -105,6 +112,7 @@ typedef struct RT_SQL_OPS {
   RT_SQL_DESC_FN opendynwithdesc, execdynwithdesc, fetchwithdesc;
   RT_SQL_SESSION_FN shutdown; /* the end of a run: the session's connections end */
   RT_SQL_AUTOCOMMIT_FN autocommit; /* a transaction's autocommit field was assigned */
+  RT_SQL_RPC_FN rpccall;           /* a remote procedure function called */
 } RT_SQL_OPS;
 
 /* Fields of the transaction object (field 0 is inherited). */
@@ -178,6 +186,16 @@ OBEXPORT int32_t OBAPI rt_sql_shutdown(struct obThis* ctx);
  * its connection, an unconnected one reports that it is not connected
  * (nothing without the runtime); 1. */
 OBEXPORT int32_t OBAPI rt_sql_autocommit(struct obThis* ctx, void* trans, int32_t value);
+
+/* Calls the remote procedure function of the transaction object that the
+ * routine of the declaring class's group declares, with the call's argument items
+ * (reference packets for by-reference parameters), under the procedure name
+ * given (its alias) or else the routine's name; the fourth argument is not
+ * used. The items' heap data is freed. 1 on success, 0 on failure (a runtime
+ * error was raised; without the runtime, 0 at once). */
+OBEXPORT int32_t OBAPI ot_run_rpcfunccall(struct obThis* ctx, void* trans, struct OB_GROUP* declaring,
+                                          void* unused, const char* name, OT_DATA_NODE* args, uint16_t arg_count,
+                                          struct OB_PROTO_ENTRY* routine, const char* procedure);
 
 /* Installs the operations (null removes them); answers those installed
  * before. */

@@ -39,6 +39,8 @@ int32_t OBAPI describe(obThis* ctx, void* staging, void* description);
 int32_t OBAPI opendynwithdesc(obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description, RT_SQL_STMT* decl);
 int32_t OBAPI execdynwithdesc(obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description, RT_SQL_STMT* decl);
 int32_t OBAPI fetchwithdesc(obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description, RT_SQL_STMT* decl);
+int32_t OBAPI rpccall(obThis* ctx, void* trans, OB_GROUP* group, const char* name, OT_DATA_NODE* args,
+                      uint16_t arg_count, OB_PROTO_ENTRY* routine, const char* procedure);
 
 }  // namespace esql
 

@@ -196,6 +196,12 @@ OBEXPORT int32_t OBAPI rt_sql_autocommit(obThis* ctx, void* trans, int32_t value
   return g_ops ? g_ops->autocommit(ctx, trans, value) : 1;
 }
 
+OBEXPORT int32_t OBAPI ot_run_rpcfunccall(obThis* ctx, void* trans, OB_GROUP* declaring, void*,
+                                          const char* name, OT_DATA_NODE* args, uint16_t arg_count,
+                                          OB_PROTO_ENTRY* routine, const char* procedure) {
+  return g_ops && g_ops->rpccall ? g_ops->rpccall(ctx, trans, declaring, name, args, arg_count, routine, procedure) : 0;
+}
+
 SM_HANDLER(sm_dbstart) { return transaction_only(ctx, instruction, &RT_SQL_OPS::start); }
 SM_HANDLER(sm_dbcommit) { return transaction_only(ctx, instruction, &RT_SQL_OPS::commit); }
 SM_HANDLER(sm_dbrollback) { return transaction_only(ctx, instruction, &RT_SQL_OPS::rollback); }
