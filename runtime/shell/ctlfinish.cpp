@@ -7,6 +7,7 @@
 #include "fnctlclass.h"
 #include "fnowner.h"
 #include "fnwindow.h"
+#include "kvedit.h"
 #include "rd_local.h"
 #include "kvshr.h"
 #include "obmgr.h"
@@ -143,7 +144,7 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the list view, tree view and tab steps and the edit mask's data string come with those controls
+// UNFINISHED: the list view, tree view and tab steps come with those controls
 // (their window classes are not registered yet, so no window of them is
 // made).
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
@@ -164,6 +165,10 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
     case KV_SYSCLASS_SINGLELINEEDIT:
     case KV_SYSCLASS_MULTILINEEDIT:
       edit_steps(rec);
+      break;
+    case KV_SYSCLASS_EDITMASK:
+      // The field shows the object's text formatted by its mask.
+      KVE_FmtSetDataString(rec->window, rec->text);
       break;
     case KV_SYSCLASS_HSCROLLBAR:
     case KV_SYSCLASS_VSCROLLBAR:
