@@ -7,6 +7,8 @@
 #include "fnctlclass.h"
 #include "fnowner.h"
 #include "fnwindow.h"
+#include "kvedit.h"
+#include "kvime.h"
 #include "rd_local.h"
 #include "kvshr.h"
 #include "obmgr.h"
@@ -79,16 +81,25 @@ void list_step(obThis* C, FN_CTLDATA* rec) {
   scroll_to_end(rec);
 }
 
+// An edit starts in the input-method mode its object gives; 0 leaves the
+// input method as it is.
+void ime_mode_step(HWND window, int32_t mode) {
+  if (mode) SetIMEModeToIMM(window, mode);
+}
+
 void edit_steps(FN_CTLDATA* rec) {
   if (rec->class_id == KV_SYSCLASS_SINGLELINEEDIT) {
-    SendMessageA(rec->window, EM_LIMITTEXT, (WPARAM)((const FN_SLEDATA*)rec->class_data)->limit, 0);
+    const auto* d = (const FN_SLEDATA*)rec->class_data;
+    SendMessageA(rec->window, EM_LIMITTEXT, (WPARAM)d->limit, 0);
     if (rec->style & WS_DISABLED) EnableWindow(rec->window, FALSE);
+    ime_mode_step(rec->window, d->ime_mode);
     return;
   }
   const auto* d = (const FN_MLEDATA*)rec->class_data;
   SendMessageA(rec->window, EM_LIMITTEXT, (WPARAM)(d->limit > 32768 ? 32768 : d->limit), 0);
   tab_stops(rec->window, EM_SETTABSTOPS, d->tab_stops);
   scroll_to_end(rec);
+  ime_mode_step(rec->window, d->ime_mode);
 }
 
 void scroll_step(FN_CTLDATA* rec) {
@@ -143,7 +154,7 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the list view, tree view and tab steps and the edit mask's data string come with those controls
+// UNFINISHED: the list view, tree view and tab steps come with those controls
 // (their window classes are not registered yet, so no window of them is
 // made).
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
@@ -164,6 +175,11 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
     case KV_SYSCLASS_SINGLELINEEDIT:
     case KV_SYSCLASS_MULTILINEEDIT:
       edit_steps(rec);
+      break;
+    case KV_SYSCLASS_EDITMASK:
+      // The field shows the object's text formatted by its mask.
+      KVE_FmtSetDataString(rec->window, rec->text);
+      ime_mode_step(rec->window, ((const FN_EDITMASKDATA*)rec->class_data)->ime_mode);
       break;
     case KV_SYSCLASS_HSCROLLBAR:
     case KV_SYSCLASS_VSCROLLBAR:
