@@ -1,71 +1,18 @@
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
 #include <vector>
 
 #include "kvchecklist.h"
-#include "kvplat_clock.h"
-#include "kvplat_input.h"
-#include "kvshr.h"
-#include "libhooks.h"
+#include "views_fixture.h"
 
 namespace {
 
-// A parent at the screen's top left that passes the list box's owner-draw
-// messages on to the control and records the notifications it gets.
-class CheckList : public ::testing::Test {
+class CheckList : public ViewsTest {
  protected:
-  static CheckList*& current() {
-    static CheckList* t = nullptr;
-    return t;
-  }
-  static LRESULT CALLBACK parent_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    CheckList* t = current();
-    switch (m) {
-      case WM_MEASUREITEM: {
-        HWND child = GetDlgItem(w, (int)((MEASUREITEMSTRUCT*)lp)->CtlID);
-        return child ? SendMessageA(child, m, wp, lp) : 0;
-      }
-      case WM_DRAWITEM:
-        if (t) t->drawn_.push_back(((DRAWITEMSTRUCT*)lp)->itemState);
-        return SendMessageA(((DRAWITEMSTRUCT*)lp)->hwndItem, m, wp, lp);
-      case WM_DELETEITEM:
-        if (t) ++t->deleted_;
-        return SendMessageA(((DELETEITEMSTRUCT*)lp)->hwndItem, m, wp, lp);
-      case WM_NOTIFY:
-        if (t) t->notes_.push_back((int)((NMHDR*)lp)->code);
-        return 0;
-      case WM_COMMAND:
-        if (t) t->commands_.push_back(HIWORD(wp));
-        return 0;
-    }
-    return DefWindowProcA(w, m, wp, lp);
-  }
   void SetUp() override {
-    self_ = GetModuleHandleA(nullptr);
-    ASSERT_EQ(1, KVSHR_Initialize(self_));
-    kvplat_clock_set_virtual(1);
-    current() = this;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = parent_proc;
-    wc.hInstance = self_;
-    wc.lpszClassName = "KVCheckListParent";
-    RegisterClassA(&wc);
-    parent_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, self_,
-                              nullptr);
-    SetActiveWindow(parent_);
+    owner_draw_ = true;
+    ViewsTest::SetUp();
     list_ = make(0);
     ASSERT_NE(nullptr, list_);
     for (const char* t : {"one", "two", "three"}) send(LB_ADDSTRING, 0, (LPARAM)t);
-  }
-  void TearDown() override {
-    DestroyWindow(parent_);
-    UnregisterClassA("KVCheckListParent", self_);
-    pump();
-    current() = nullptr;
-    kvplat_clock_set_virtual(0);
-    KVSHR_Terminate(0);
   }
   HWND make(DWORD style) {
     return CreateWindowExA(0, KV_CHECKLIST_CLASS, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 150, 100, parent_,
@@ -77,41 +24,16 @@ class CheckList : public ::testing::Test {
     for (const char* t : {"one", "two", "three"}) send(LB_ADDSTRING, 0, (LPARAM)t);
   }
   LRESULT send(UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(list_, m, w, l); }
-  static void pump() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-  }
-  static void click(int x, int y) {
-    kvplat_input_mouse_move(x, y);
-    pump();
-    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
-    pump();
-    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
-    pump();
-    kvplat_clock_advance(1000);  // the next click is no double click
-    pump();
-  }
-  static void key(UINT vk) {
-    kvplat_input_key(vk, TRUE);
-    pump();
-    kvplat_input_key(vk, FALSE);
-    pump();
+  static void click_once(int x, int y) {
+    click(x, y);
+    advance(1000);  // the next click is no double click
   }
   std::vector<LRESULT> checks() {
     std::vector<LRESULT> c;
     for (int i = 0; i < 3; ++i) c.push_back(send(KVCLM_GETCHECK, i));
     return c;
   }
-
-  HINSTANCE self_ = nullptr;
-  HWND parent_ = nullptr, list_ = nullptr;
-  std::vector<int> notes_;
-  std::vector<WORD> commands_;
-  std::vector<UINT> drawn_;
-  int deleted_ = 0;
+  HWND list_ = nullptr;
 };
 
 TEST_F(CheckList, SuperclassesTheListBoxWithFourBytesMore) {
@@ -133,21 +55,21 @@ TEST_F(CheckList, ClicksToggleOnlyOnTheBox) {
     int x, y;
     std::vector<LRESULT> checks;
     LRESULT selected;
-    std::vector<int> notes;
+    std::vector<UINT> notes;
   };
   const Case cases[] = {
-      {5, 13 + 5, {0, 1, 0}, -1, {KVCLN_CHECKCHANGED}},
-      {13, 13 + 5, {0, 0, 0}, -1, {KVCLN_CHECKCHANGED}},  // the box's last column: toggled back
+      {5, 13 + 5, {0, 1, 0}, -1, {(UINT)KVCLN_CHECKCHANGED}},
+      {13, 13 + 5, {0, 0, 0}, -1, {(UINT)KVCLN_CHECKCHANGED}},  // the box's last column: toggled back
       {14, 5, {0, 0, 0}, 0, {}},                          // the text
-      {5, 2 * 13 + 12, {0, 0, 1}, 0, {KVCLN_CHECKCHANGED}},
+      {5, 2 * 13 + 12, {0, 0, 1}, 0, {(UINT)KVCLN_CHECKCHANGED}},
       {5, 3 * 13 + 2, {0, 0, 1}, 0, {}},  // below the last item
   };
   for (const Case& c : cases) {
     notes_.clear();
-    click(c.x, c.y);
+    click_once(c.x, c.y);
     EXPECT_EQ(c.checks, checks()) << c.x << "," << c.y;
     EXPECT_EQ(c.selected, send(LB_GETCURSEL)) << c.x << "," << c.y;
-    EXPECT_EQ(c.notes, notes_) << c.x << "," << c.y;
+    EXPECT_EQ(c.notes, codes()) << c.x << "," << c.y;
   }
 }
 
@@ -156,7 +78,7 @@ TEST_F(CheckList, SpaceTogglesTheSelectedItem) {
   send(LB_SETCURSEL, 1);
   key(VK_SPACE);
   EXPECT_EQ((std::vector<LRESULT>{0, 1, 0}), checks());
-  EXPECT_EQ((std::vector<int>{KVCLN_CHECKCHANGED}), notes_);
+  EXPECT_EQ((std::vector<UINT>{(UINT)KVCLN_CHECKCHANGED}), codes());
   key(VK_DOWN);
   EXPECT_EQ(2, send(LB_GETCURSEL)) << "other keys are the list box's";
 }
@@ -164,7 +86,7 @@ TEST_F(CheckList, SpaceTogglesTheSelectedItem) {
 TEST_F(CheckList, WithoutSelectionNothingToggles) {
   remake(LBS_NOSEL);
   SetFocus(list_);
-  click(5, 5);
+  click_once(5, 5);
   send(LB_SETCURSEL, 0);
   key(VK_SPACE);
   EXPECT_EQ((std::vector<LRESULT>{0, 0, 0}), checks());
