@@ -2,6 +2,7 @@
 // messages it answers; each message's work lives with its part.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "kvshr.h"
 #include "own_class.h"
@@ -36,7 +37,7 @@ void clear_bars(KV_TREEVIEW* tv) {
 KV_TREEVIEW* new_object(HWND window) {
   KV_TREEVIEW* tv = (KV_TREEVIEW*)calloc(1, sizeof(KV_TREEVIEW));
   if (tv == nullptr) return nullptr;
-  tv->live = new (std::nothrow) std::unordered_set<KV_TVITEM*>;
+  tv->live = new (std::nothrow) TvHandles;
   if (tv->live == nullptr) {
     free(tv);
     return nullptr;

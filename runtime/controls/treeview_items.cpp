@@ -123,8 +123,11 @@ LRESULT tv_insert(KV_TREEVIEW* tv, const TVINSERTSTRUCTA* in) {
   KV_TVITEM* after = where == TVI_FIRST ? nullptr : where == TVI_LAST ? last
                    : where == TVI_SORT  ? sorted_after(tv, last, it)
                                         : sibling;
+  if (!tv->live->insert(it)) {
+    free(it);
+    return 0;
+  }
   link(tv, it, parent, after);
-  tv->live->insert(it);
   if (parent != nullptr && !(parent->item.mask & TVIF_CHILDREN) && parent->item.cChildren == 0)
     parent->item.cChildren = 1;
   it->level = parent ? parent->level + 1 : 0;
@@ -161,15 +164,15 @@ LRESULT tv_delete(KV_TREEVIEW* tv, HTREEITEM h) {
 }
 
 void tv_free_items(KV_TREEVIEW* tv) {
-  for (KV_TVITEM* it : *tv->live) {
+  tv->live->each([](KV_TVITEM* it) {
     free_text(it->item.pszText);
     free(it);
-  }
+  });
   tv->live->clear();
   tv->first_root = tv->last_root = tv->top = tv->selected = tv->drop = nullptr;
 }
 
-int tv_count(const KV_TREEVIEW* tv) { return (int)tv->live->size(); }
+int tv_count(const KV_TREEVIEW* tv) { return (int)tv->live->count; }
 
 LRESULT tv_get_item(KV_TREEVIEW* tv, TVITEMA* out) {
   if (out == nullptr) return 0;

@@ -8,10 +8,9 @@
 
 #include <commctrl.h>
 
-#include <unordered_set>
-
 #include "kvimagelist.h"
 #include "kvtreeview.h"
+#include "treeview_handles.h"
 
 constexpr int kTvEditId = 1002;
 constexpr UINT_PTR kTvSearchTimer = 1000, kTvEditTimer = 1001;
@@ -51,7 +50,7 @@ struct KV_TREEVIEW {
   int wheel_x, wheel_y;
   // The handles of the live records: a freed handle is refused even while
   // its memory still holds the old record.
-  std::unordered_set<KV_TVITEM*>* live;
+  TvHandles* live;
   int sorting;        // a sort runs: items cannot be added, removed or reordered
   int free_deferred;  // the window went away during a sort
   int button;         // the button of the press: 0 left, 1 right
@@ -62,7 +61,7 @@ struct KV_TREEVIEW {
 inline KV_TREEVIEW* tv_object(HWND window) { return (KV_TREEVIEW*)GetWindowLongA(window, 0); }
 inline bool tv_root(HTREEITEM h) { return h == nullptr || h == TVI_ROOT; }
 inline bool tv_valid(const KV_TREEVIEW* tv, HTREEITEM h) {
-  return h != nullptr && tv->live->count((KV_TVITEM*)h) != 0;
+  return tv->live->contains((const KV_TVITEM*)h);
 }
 inline KV_TVITEM* tv_item(const KV_TREEVIEW* tv, HTREEITEM h) { return tv_valid(tv, h) ? (KV_TVITEM*)h : nullptr; }
 inline bool tv_expanded(const KV_TVITEM* it) { return (it->item.state & TVIS_EXPANDED) != 0; }
