@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kvimagelist.h"
+#include "kvplat_version.h"
 #include "kvtreeview.h"
 #include "views_fixture.h"
 
@@ -235,6 +236,25 @@ TEST_F(TreeView, FreedHandlesAreRefused) {
   EXPECT_EQ(0, add(TVI_ROOT, "x", (HTREEITEM)0x4321)) << "an insertion place that is no item";
   EXPECT_EQ(0, add(b, "x", c)) << "a sibling of another parent";
   EXPECT_EQ(2, send(TVM_GETCOUNT));
+}
+
+TEST_F(TreeView, HandlesStayTrueThroughManyInsertionsAndDeletions) {
+  std::vector<HTREEITEM> items;
+  for (int i = 0; i < 700; ++i) items.push_back(add(TVI_ROOT, "x", TVI_LAST, i));
+  for (size_t i = 0; i < items.size(); i += 2) ASSERT_EQ(1, send(TVM_DELETEITEM, 0, (LPARAM)items[i])) << i;
+  for (int i = 0; i < 700; ++i) add(TVI_ROOT, "y", TVI_LAST, 1000 + i);
+  EXPECT_EQ(1050, send(TVM_GETCOUNT));
+  int kept = 0;
+  for (size_t i = 1; i < items.size(); i += 2) {
+    TVITEMA it = {};
+    it.mask = TVIF_PARAM;
+    it.hItem = items[i];
+    kept += send(TVM_GETITEMA, 0, (LPARAM)&it) == 1 && it.lParam == (LPARAM)i;
+  }
+  EXPECT_EQ(350, kept);
+  EXPECT_EQ(1, send(TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT));
+  EXPECT_EQ(0, send(TVM_GETCOUNT));
+  EXPECT_EQ(0, send(TVM_DELETEITEM, 0, (LPARAM)items[1]));
 }
 
 TEST_F(TreeView, SortedInsertionGoesAfterEqualTexts) {
@@ -709,6 +729,60 @@ TEST_F(TreeInput, IntegralHeightHoldsWholeRows) {
   RECT client;
   GetClientRect(tree_, &client);
   EXPECT_EQ(kHeight / h_ * h_, client.bottom);
+}
+
+// The vertical bar counts rows: with pages it runs over every row, without
+// (the old shell) it ends a page early; the label editor stands 2 pixels
+// above and below the label (4 on the old shell).
+void check_bars_and_editor(HWND tree, int rows, int h, HTREEITEM item, int edge) {
+  const int page = kHeight / h;
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(tree, SB_VERT, &si);
+  if (KVSHR_NewShell) {
+    EXPECT_EQ((std::vector<int>{0, rows - 1, page, 0}), (std::vector<int>{si.nMin, si.nMax, (int)si.nPage, si.nPos}));
+  } else {
+    EXPECT_EQ((std::vector<int>{0, rows - page, 0}), (std::vector<int>{si.nMin, si.nMax, si.nPos}));
+  }
+  SendMessageA(tree, WM_VSCROLL, SB_PAGEDOWN, 0);
+  RECT first = {};
+  *(HTREEITEM*)&first = item;
+  SendMessageA(tree, TVM_GETITEMRECT, FALSE, (LPARAM)&first);
+  EXPECT_EQ(-std::min(page, rows - page) * h, first.top) << "a page down, as far as the last page";
+  SendMessageA(tree, WM_VSCROLL, SB_TOP, 0);
+  RECT label = {};
+  *(HTREEITEM*)&label = item;
+  SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&label);
+  HWND edit = (HWND)SendMessageA(tree, TVM_EDITLABELA, 0, (LPARAM)item);
+  ASSERT_NE(nullptr, edit);
+  RECT r;
+  GetWindowRect(edit, &r);
+  EXPECT_EQ(label.bottom - label.top + 2 * edge, r.bottom - r.top);
+  EXPECT_EQ(label.right - label.left + 20, r.right - r.left);
+  SendMessageA(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
+}
+
+TEST_F(TreeInput, ScrollBarsAndEditorOfTheNewShell) {
+  ASSERT_EQ(1, KVSHR_NewShell);
+  check_bars_and_editor(tree_, 12, h_, roots_[0], 2);
+}
+
+class OldShellTree : public TreeInput {
+ protected:
+  void SetUp() override {
+    kvplat_set_major_version(3);
+    TreeInput::SetUp();
+  }
+  void TearDown() override {
+    TreeInput::TearDown();
+    kvplat_set_major_version(0);
+  }
+};
+
+TEST_F(OldShellTree, ScrollRangesEndAPageEarlyAndTheEditorStandsWider) {
+  ASSERT_EQ(0, KVSHR_NewShell);
+  check_bars_and_editor(tree_, 12, h_, roots_[0], 4);
 }
 
 TEST_F(TreeView, HundredTreesComeAndGo) {
