@@ -5,7 +5,7 @@
 #include "kvimagelist.h"
 #include "kvplat_version.h"
 #include "kvtreeview.h"
-#include "views_fixture.h"
+#include "views_picture.h"
 
 namespace {
 
@@ -394,6 +394,64 @@ TEST_F(TreeView, ParentTextsAreAskedCopiedAndNullShowsEmpty) {
   EXPECT_EQ(LPSTR_TEXTCALLBACKA, it.pszText);
 }
 
+// Images and children counts held as callbacks are asked each time they
+// are needed: the image when the row is painted (the selected image for
+// the selected item), the count, preset to 0, before an expansion.
+TEST_F(TreeView, CallbackImagesAndCountsAreAskedFromTheParent) {
+  lists_ = {KVImageList_Create(16, 16, KVILC_MASK, 1, 1)};
+  send(TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)lists_[0]);
+  TVINSERTSTRUCTA in = {};
+  in.hParent = TVI_ROOT;
+  in.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+  in.item.pszText = (LPSTR) "asked";
+  in.item.iImage = in.item.iSelectedImage = I_IMAGECALLBACK;
+  in.item.cChildren = I_CHILDRENCALLBACK;
+  const HTREEITEM a = (HTREEITEM)send(TVM_INSERTITEMA, 0, (LPARAM)&in);
+  std::vector<UINT> masks;
+  int preset = -5, children = 0;
+  on_note_ = [&](NMHDR* head, LRESULT*) {
+    if (head->code != TVN_GETDISPINFOA) return false;
+    TVITEMA& it = ((NMTVDISPINFOA*)head)->item;
+    masks.push_back(it.mask);
+    if (it.mask == TVIF_CHILDREN) {
+      preset = it.cChildren;
+      it.cChildren = children;
+    }
+    return false;
+  };
+  InvalidateRect(tree_, nullptr, TRUE);
+  UpdateWindow(tree_);
+  EXPECT_EQ((std::vector<UINT>{TVIF_IMAGE}), masks);
+  masks.clear();
+  EXPECT_EQ(0, send(TVM_EXPAND, TVE_EXPAND, (LPARAM)a)) << "the parent says: no children";
+  EXPECT_EQ((std::vector<UINT>{TVIF_CHILDREN}), masks);
+  EXPECT_EQ(0, preset);
+  children = 1;
+  EXPECT_EQ(1, send(TVM_EXPAND, TVE_EXPAND, (LPARAM)a));
+}
+
+// The drag image: state slot + image slot + label width by the row, with
+// the state image and the image drawn as painted.
+TEST_F(TreeView, DragImagesCarryTheStateImage) {
+  lists_ = {image_list(16, {RGB(0, 0, 0)}), image_list(12, {RGB(255, 255, 255), RGB(255, 0, 0)})};
+  send(TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)lists_[0]);
+  send(TVM_SETIMAGELIST, TVSIL_STATE, (LPARAM)lists_[1]);
+  const HTREEITEM a = add(TVI_ROOT, "dragged");
+  set_state(a, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
+  KVIMAGELIST* drag = (KVIMAGELIST*)send(TVM_CREATEDRAGIMAGE, 0, (LPARAM)a);
+  ASSERT_NE(nullptr, drag);
+  int32_t w = 0, h = 0;
+  KVImageList_GetIconSize(drag, &w, &h);
+  EXPECT_EQ(15 + 19 + extent("dragged") + 4, w);
+  EXPECT_EQ(row_height(), h);
+  DibCanvas c(w, h, RGB(0, 0, 255));
+  KVImageList_Draw(drag, 0, c.dc, 0, 0, KVILD_NORMAL);
+  EXPECT_EQ(0xFF0000u, c.bits[((h - 12) / 2 + 5) * w + 5] & 0xFFFFFF) << "state image 1";
+  EXPECT_EQ(0u, c.bits[((h - 16) / 2 + 5) * w + 15 + 5] & 0xFFFFFF) << "the image";
+  KVImageList_Destroy(drag);
+  EXPECT_EQ(0, send(TVM_CREATEDRAGIMAGE, 0, (LPARAM)0x1234)) << "no item";
+}
+
 int CALLBACK by_value(LPARAM a, LPARAM b, LPARAM direction) { return (int)((a - b) * direction); }
 
 TEST_F(TreeView, SortingChildrenAndEveryLevel) {
@@ -657,6 +715,12 @@ TEST_F(TreeInput, ASecondClickOnTheSelectedLabelEditsAfterTheDelay) {
   SetFocus(parent_);
   pump();
   EXPECT_EQ("renamed", ended) << "losing the focus keeps the text";
+  SetFocus(tree_);
+  send(TVM_EDITLABELA, 0, (LPARAM)roots_[3]);
+  ASSERT_NE(0, send(TVM_GETEDITCONTROL));
+  key(VK_RETURN);
+  EXPECT_EQ("root 3", ended) << "Enter ends it";
+  EXPECT_EQ(0, send(TVM_GETEDITCONTROL));
   EXPECT_EQ(0, send(TVM_GETEDITCONTROL));
   EXPECT_EQ("root 2", text(roots_[2])) << "the parent stores the text";
   send(TVM_EDITLABELA, 0, (LPARAM)roots_[4]);
