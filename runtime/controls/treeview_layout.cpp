@@ -49,7 +49,7 @@ void draw_glyph(HDC dc, int i, int x0, int width, int height, int slot) {
   if (i & 2) dots(dc, cx, cy, cx, height - 1, line);
   if (i & 8) return;
   const int half = 8 * b / 33;
-  fill(dc, cx - half, cy - half, cx + half + 1, cy + half + 1, GetSysColor(COLOR_WINDOW));
+  fill(dc, cx - half, cy - half, cx + half + 1, cy + half + 1, kMagenta);  // hollow: the row shows through
   HPEN pen = CreatePen(PS_SOLID, 1, line);
   HGDIOBJ old_pen = SelectObject(dc, pen);
   HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
