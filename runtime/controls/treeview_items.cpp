@@ -62,6 +62,13 @@ void unlink(KV_TREEVIEW* tv, KV_TVITEM* it) {
   if (it->next) it->next->prev = it->prev; else *last = it->prev;
 }
 
+// The next visible item, else the previous one, becomes the top item in
+// place of one about to go.
+void move_top(KV_TREEVIEW* tv, KV_TVITEM* it) {
+  KV_TVITEM* next = tv_next_visible(it);
+  tv->top = next ? next : tv_prev_visible(it);
+}
+
 // Moves the selection away from an item about to go: to its next sibling,
 // else its parent, else the top item; null when that is refused.
 void move_selection(KV_TREEVIEW* tv, KV_TVITEM* it) {
@@ -71,14 +78,11 @@ void move_selection(KV_TREEVIEW* tv, KV_TVITEM* it) {
 
 void delete_one(KV_TREEVIEW* tv, KV_TVITEM* it) {
   while (it->first != nullptr) delete_one(tv, it->first);
-  if (it == tv->top && !(it == tv->selected && it->next == nullptr && it->parent != nullptr)) {
-    KV_TVITEM* next = tv_next_visible(it);
-    tv->top = next ? next : tv_prev_visible(it);
-  }
+  if (it == tv->top && !(it == tv->selected && it->next == nullptr && it->parent != nullptr)) move_top(tv, it);
   if (it == tv->selected) move_selection(tv, it);
   if (it == tv->drop) tv->drop = nullptr;
   if (it == tv->pressed) tv->pressed = nullptr;
-  if (it == tv->top) tv->top = nullptr;
+  if (it == tv->top) move_top(tv, it);  // the selection moved to its parent without showing it
   tv_invalidate_from(tv, it);
   unlink(tv, it);
   KV_TVITEM* parent = it->parent;

@@ -54,7 +54,6 @@ LRESULT tv_sort(KV_TREEVIEW* tv, HTREEITEM h, PFNTVCOMPARE compare, LPARAM argum
   std::vector<KV_TVITEM*> children;
   for (KV_TVITEM* c = parent ? parent->first : tv->first_root; c != nullptr; c = c->next) children.push_back(c);
   if (children.size() < 2) return 1;
-  tv_edit_end(tv, false);
   tv->sorting = 1;
   merge_sort(Order{tv, compare, argument}, children);
   tv->sorting = 0;

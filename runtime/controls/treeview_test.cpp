@@ -290,6 +290,23 @@ TEST_F(TreeView, DeletingMovesTheSelectionAndTellsTheParent) {
   EXPECT_EQ(0, send(TVM_EXPAND, TVE_EXPAND, (LPARAM)p)) << "no children: nothing to expand";
 }
 
+// The top item that goes while it is the selected last child: the
+// selection moves to the parent, and with redraw off nothing scrolls, so
+// the top item moves there too.
+TEST_F(TreeView, TheTopItemNeverOutlivesItsItem) {
+  remake(TVS_HASLINES, kWidth, row_height());
+  const HTREEITEM p = add(TVI_ROOT, "p"), c = add(p, "c");
+  send(TVM_EXPAND, TVE_EXPAND, (LPARAM)p);
+  send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)c);
+  send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, (LPARAM)c);
+  ASSERT_EQ(c, next(nullptr, TVGN_FIRSTVISIBLE));
+  send(WM_SETREDRAW, FALSE);
+  send(TVM_DELETEITEM, 0, (LPARAM)c);
+  EXPECT_EQ(p, next(nullptr, TVGN_CARET));
+  EXPECT_EQ(p, next(nullptr, TVGN_FIRSTVISIBLE));
+  send(WM_SETREDRAW, TRUE);
+}
+
 TEST_F(TreeView, AChildrenCountSetByTheCallerStays) {
   TVINSERTSTRUCTA in = {};
   in.hParent = TVI_ROOT;
