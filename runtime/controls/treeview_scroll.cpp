@@ -105,7 +105,7 @@ void tv_scroll_bars(KV_TREEVIEW* tv) {
   const int overflow = content - seen_w;
   tv->offset_x = std::clamp(tv->offset_x, 0, std::max(0, overflow));
   if (horizontal && overflow > 0) {
-    set_bar(tv, SB_HORZ, true, seen_w + overflow, seen_w, tv->offset_x);
+    set_bar(tv, SB_HORZ, true, seen_w + overflow - 1, seen_w, tv->offset_x);  // positions end at the overflow
   } else if (tv->offset_x != 0 || (style & WS_HSCROLL)) {
     tv->offset_x = 0;
     set_bar(tv, SB_HORZ, false, 0, 0, 0);

@@ -866,6 +866,30 @@ TEST_F(OldShellTree, ScrollRangesEndAPageEarlyAndTheEditorStandsWider) {
   check_bars_and_editor(tree_, 12, h_, roots_[0], 4);
 }
 
+// A label wider than the client gives a horizontal bar over the content
+// width; lines are 20 pixels, positions clamp to the overflow.
+TEST_F(TreeView, WideLabelsScrollSideways) {
+  const std::string wide(60, 'W');
+  const HTREEITEM a = add(TVI_ROOT, wide.c_str());
+  UpdateWindow(tree_);
+  const int right = extent(wide.c_str()) + 4;
+  ASSERT_GT(right, kWidth);
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &si));
+  RECT client;
+  GetClientRect(tree_, &client);
+  EXPECT_EQ((std::vector<int>{0, right - 1, (int)client.right}), (std::vector<int>{si.nMin, si.nMax, (int)si.nPage}));
+  EXPECT_EQ(1, send(WM_HSCROLL, SB_LINEDOWN));
+  EXPECT_EQ(-20, rect(a, TRUE).left);
+  EXPECT_EQ(1, send(WM_HSCROLL, SB_BOTTOM));
+  EXPECT_EQ(-(right - client.right), rect(a, TRUE).left) << "as far as the overflow";
+  EXPECT_EQ(0, send(WM_HSCROLL, SB_LINEDOWN)) << "nothing beyond";
+  EXPECT_EQ(1, send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7)));
+  EXPECT_EQ(-7, rect(a, TRUE).left);
+}
+
 TEST_F(TreeView, HundredTreesComeAndGo) {
   for (int n = 0; n < 100; ++n) {
     HWND w = make(TVS_HASLINES | TVS_HASBUTTONS);
