@@ -1,15 +1,15 @@
 #include <vector>
 
 #include "kvchecklist.h"
-#include "views_fixture.h"
+#include "views_picture.h"
 
 namespace {
 
-class CheckList : public ViewsTest {
+class CheckList : public ViewsPicture {
  protected:
   void SetUp() override {
     owner_draw_ = true;
-    ViewsTest::SetUp();
+    ViewsPicture::SetUp();
     list_ = make(0);
     ASSERT_NE(nullptr, list_);
     for (const char* t : {"one", "two", "three"}) send(LB_ADDSTRING, 0, (LPARAM)t);
@@ -119,8 +119,15 @@ TEST_F(CheckList, HundredListsComeAndGo) {
     DestroyWindow(w);
   }
   DestroyWindow(list_);
+  pump();
   list_ = make(0);
-  ASSERT_NE(nullptr, list_) << "the boxes are built again after the last list went";
+  ASSERT_NE(nullptr, list_);
+  send(LB_ADDSTRING, 0, (LPARAM) "again");
+  send(KVCLM_SETCHECK, 0, 1);
+  DibCanvas c(150, 13);
+  capture(list_, c);
+  EXPECT_EQ(0u, at(c, 6, 7)) << "the boxes are built again after the last list went: the mark shows";
+  EXPECT_EQ(0u, at(c, 0, 0)) << "and the frame";
 }
 
 }  // namespace
