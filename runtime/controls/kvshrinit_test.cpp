@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fdhooks.h"
+#include "kvchecklist.h"
 #include "kveclasses.h"
 #include "kvheader.h"
 #include "kvlistview.h"
@@ -18,6 +19,7 @@
 #include "kvplat_version.h"
 #include "kvshr.h"
 #include "kvtooltip.h"
+#include "kvtreeview.h"
 #include "libhooks.h"
 
 namespace {
@@ -67,6 +69,7 @@ TEST_F(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
       {KV_TOOLTIP_CLASS, KVTooltipProc, CS_GLOBALCLASS, 4, (HBRUSH)(COLOR_BTNFACE + 1)},
       {KV_HEADER_CLASS, KVHeaderProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_VREDRAW, 4, nullptr},
       {KV_LISTVIEW_CLASS, KVListViewProc, CS_GLOBALCLASS | CS_DBLCLKS, 4, nullptr},
+      {KV_TREEVIEW_CLASS, KVTreeProc, CS_GLOBALCLASS | CS_DBLCLKS, 4, nullptr},
   };
   WNDCLASSA wc;
   for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " before start-up";
@@ -84,8 +87,10 @@ TEST_F(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
     EXPECT_NE(nullptr, w) << "a window of the class can be made";
     DestroyWindow(w);
   }
+  EXPECT_TRUE(GetClassInfoA(self, KV_CHECKLIST_CLASS, &wc)) << "the check list, a superclass of the list box";
   KVSHR_Terminate(0);
   for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " after teardown";
+  EXPECT_FALSE(GetClassInfoA(self, KV_CHECKLIST_CLASS, &wc)) << "the check list after teardown";
 }
 
 // The shell flag follows the platform's major version, read at start-up;

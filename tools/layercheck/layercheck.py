@@ -95,6 +95,8 @@ OWNERS_EXACT = {
     "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
     "ospicture.h": "runtime/controls/",
+    "kvtreeview.h": "runtime/controls/",
+    "kvchecklist.h": "runtime/controls/",
     "kvroimodule.h": "runtime/ole/",
     "kvroicontrol.h": "runtime/ole/",
     "txncontext.h": "runtime/ole/",
