@@ -30,6 +30,22 @@ HBITMAP size_grip() {
   return bitmap;
 }
 
+// A scroll arrow as DrawFrameControl draws it (pressed too), the size of
+// a vertical scroll bar's arrow.
+HBITMAP scroll_arrow(UINT state) {
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYVSCROLL);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, cx, cy);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT r = {0, 0, cx, cy};
+  DrawFrameControl(dc, &r, DFC_SCROLL, state);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
 // The check boxes: cells of 13 x 13 pixels in 4 columns (clear, checked,
 // pushed, pushed and checked) and 3 rows (check box, radio button, third-
 // state check box), each the mark DrawFrameControl draws on button face.
@@ -62,6 +78,14 @@ HBITMAP wm_system_bitmap(LPCSTR id) {
     case OBM_COMBO: return combo_arrow();
     case OBM_BTSIZE: return size_grip();
     case OBM_CHECKBOXES: return check_boxes();
+    case OBM_UPARROW: return scroll_arrow(DFCS_SCROLLUP);
+    case OBM_DNARROW: return scroll_arrow(DFCS_SCROLLDOWN);
+    case OBM_LFARROW: return scroll_arrow(DFCS_SCROLLLEFT);
+    case OBM_RGARROW: return scroll_arrow(DFCS_SCROLLRIGHT);
+    case OBM_UPARROWD: return scroll_arrow(DFCS_SCROLLUP | DFCS_PUSHED);
+    case OBM_DNARROWD: return scroll_arrow(DFCS_SCROLLDOWN | DFCS_PUSHED);
+    case OBM_LFARROWD: return scroll_arrow(DFCS_SCROLLLEFT | DFCS_PUSHED);
+    case OBM_RGARROWD: return scroll_arrow(DFCS_SCROLLRIGHT | DFCS_PUSHED);
     default: return nullptr;
   }
 }
