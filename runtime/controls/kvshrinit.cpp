@@ -10,6 +10,7 @@
 #include "kvheader.h"
 #include "kvlistview.h"
 #include "kvshr.h"
+#include "kvtabctrl.h"
 #include "kvtooltip.h"
 #include "libhooks.h"
 #include "shimagebrowser.h"
@@ -59,6 +60,8 @@ int register_header(HINSTANCE) { return KVHeader_Register() != 0; }
 int unregister_header(HINSTANCE) { return KVHeader_Unregister(); }
 int register_list_view(HINSTANCE) { return KVListView_Register() != 0; }
 int unregister_list_view(HINSTANCE) { return KVListView_Unregister(); }
+int register_tab_control(HINSTANCE) { return KVTabControl_Register() != 0; }
+int unregister_tab_control(HINSTANCE) { return KVTabControl_Unregister(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -89,7 +92,7 @@ constexpr Step kSteps[] = {
     {5, "launcher template size", record_launcher_size, Use::kIgnored},
     {6, "KVEDIT70 and spin", register_edit_fields, Use::kEditFields},
     {7, "image-list binding", nullptr, Use::kIgnored},
-    {7, "KVTabControl32_70", nullptr, Use::kIgnored},
+    {7, "KVTabControl32_70", register_tab_control, Use::kIgnored},
     {7, "property sheet", nullptr, Use::kIgnored},
     {7, "colour well", nullptr, Use::kIgnored},
     {7, "drop-down button", nullptr, Use::kIgnored},
@@ -112,7 +115,7 @@ constexpr Step kSteps[] = {
     {12, "drop-down button", nullptr, Use::kIgnored},
     {12, "colour well", nullptr, Use::kIgnored},
     {12, "property sheet", nullptr, Use::kIgnored},
-    {12, "KVTabControl32_70", nullptr, Use::kIgnored},
+    {12, "KVTabControl32_70", unregister_tab_control, Use::kIgnored},
     {13, "image-list binding", nullptr, Use::kIgnored},
     {14, "KVCheckList32_70", nullptr, Use::kIgnored},
     {14, "colour palette", nullptr, Use::kIgnored},
