@@ -10,6 +10,7 @@
 #include "kvheader.h"
 #include "kvlistview.h"
 #include "kvshr.h"
+#include "kvsimpletab.h"
 #include "kvtabctrl.h"
 #include "kvtooltip.h"
 #include "libhooks.h"
@@ -62,6 +63,8 @@ int register_list_view(HINSTANCE) { return KVListView_Register() != 0; }
 int unregister_list_view(HINSTANCE) { return KVListView_Unregister(); }
 int register_tab_control(HINSTANCE) { return KVTabControl_Register() != 0; }
 int unregister_tab_control(HINSTANCE) { return KVTabControl_Unregister(); }
+int register_simple_tabs(HINSTANCE) { return KVSHR_RegisterTabCtrl(); }
+int unregister_simple_tabs(HINSTANCE) { return KVSHR_UnregisterTabCtrl(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -82,7 +85,7 @@ struct Step {
 // The image-list binding rows stay empty: this build binds no platform
 // image lists, the runtime's own serve every caller.
 // UNFINISHED: the other rows without a call wait for their controls: the
-// tab controls, property sheet, colour well, drop-down button, palette,
+// property sheet, colour well, drop-down button, palette,
 // tree view and check list.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
@@ -104,7 +107,7 @@ constexpr Step kSteps[] = {
     {8, "shell flag", set_shell_flag, Use::kIgnored},
     {8, "colour palette", nullptr, Use::kIgnored},
     {8, "KVCheckList32_70", nullptr, Use::kIgnored},
-    {8, "KVTabCtrl70", nullptr, Use::kAnswer},
+    {8, "KVTabCtrl70", register_simple_tabs, Use::kAnswer},
     {9, "picture libraries", nullptr, Use::kIgnored},
     {10, "SHIMAGEBROWSER70", unregister_image_browser, Use::kIgnored},
     {11, "KVEDIT70 and spin", unregister_edit_fields, Use::kIgnored},
@@ -119,7 +122,7 @@ constexpr Step kSteps[] = {
     {13, "image-list binding", nullptr, Use::kIgnored},
     {14, "KVCheckList32_70", nullptr, Use::kIgnored},
     {14, "colour palette", nullptr, Use::kIgnored},
-    {14, "KVTabCtrl70", nullptr, Use::kIgnored},
+    {14, "KVTabCtrl70", unregister_simple_tabs, Use::kIgnored},
 };
 
 // Runs the rows of steps first to last in order. Answers 0 when a row whose

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kvshr.h"
+#include "tabctrl_line.h"
 #include "tabctrl_local.h"
 
 namespace {
@@ -26,15 +27,6 @@ void fill(HDC dc, const RECT& r, COLORREF colour) {
   DeleteObject(brush);
 }
 
-void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
 // The side of a rectangle that joins the body: 0 left, 1 top, 2 right,
 // 3 bottom.
 int body_side(const TabControl* tc, int index) {
@@ -51,10 +43,10 @@ void raised_border(HDC dc, const RECT& r, int open, int cut, const Colours& c) {
     const COLORREF lit = k == 0 ? c.highlight : c.light, dim = k == 0 ? c.dark : c.shadow;
     const int cl = open == 3 || open == 0 ? 0 : cut, cr = open == 3 || open == 2 ? 0 : cut;
     const int ct = open == 1 || open == 0 ? 0 : cut, cb = open == 3 || open == 0 ? 0 : cut;
-    if (open != 0) line(dc, l, (open == 1 ? t : t + cl), l, (open == 3 ? b + 1 : b - cb + 1), lit);
-    if (open != 1) line(dc, (open == 0 ? l : l + ct), t, (open == 2 ? rr + 1 : rr - cr + 1), t, lit);
-    if (open != 2) line(dc, rr, (open == 1 ? t : t + cr), rr, (open == 3 ? b + 1 : b - cb + 1), dim);
-    if (open != 3) line(dc, (open == 0 ? l : l + cb), b, (open == 2 ? rr + 1 : rr - cb + 1), b, dim);
+    if (open != 0) tab_line(dc, l, (open == 1 ? t : t + cl), l, (open == 3 ? b + 1 : b - cb + 1), lit);
+    if (open != 1) tab_line(dc, (open == 0 ? l : l + ct), t, (open == 2 ? rr + 1 : rr - cr + 1), t, lit);
+    if (open != 2) tab_line(dc, rr, (open == 1 ? t : t + cr), rr, (open == 3 ? b + 1 : b - cb + 1), dim);
+    if (open != 3) tab_line(dc, (open == 0 ? l : l + cb), b, (open == 2 ? rr + 1 : rr - cb + 1), b, dim);
   }
 }
 
