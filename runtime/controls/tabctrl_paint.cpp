@@ -252,7 +252,7 @@ void body(HDC dc, const TabControl* tc, const Colours& colours) {
   raised_border(dc, frame, -1, 0, colours);
   if (tc->selected < 0 || tc->selected < tc->first || IsRectEmpty(&tc->items[tc->selected]->rect)) return;
   const RECT& s = tc->items[tc->selected]->rect;
-  const int side = body_side(tc, tc->selected);
+  const int side = (body_side(tc, tc->selected) + 2) % 4;  // the frame's side facing the tab
   RECT gap = side == 0 || side == 2 ? RECT{0, s.top - 2, 0, s.bottom + 2} : RECT{s.left - 2, 0, s.right + 2, 0};
   if (side == 0) gap.left = frame.left, gap.right = frame.left + 2;
   if (side == 2) gap.left = frame.right - 2, gap.right = frame.right;
