@@ -44,6 +44,14 @@ TEST_F(TabPicture, TwoSidesTurnedLabelsAndAnEmbossedDisabledTab) {
     }
   EXPECT_GT(light, 10);
   EXPECT_GT(dark, 10);
+  // The body frame opens for the selected tab on the side facing it, and
+  // only there.
+  RECT page = {0, 0, kW, kH};
+  SendMessageA(tab_, TCM_ADJUSTRECT, FALSE, (LPARAM)&page);
+  const int y = (rect_of(1).top + rect_of(1).bottom) / 2;
+  EXPECT_EQ(0xFFFFC0u, at(c, page.left - 2, y));
+  EXPECT_EQ(0xFFFFC0u, at(c, page.left - 1, y));
+  EXPECT_NE(0xFFFFC0u, at(c, page.right + 1, y));
   // The tabs after the selected one sit on the right side.
   EXPECT_EQ(kW - 2, rect_of(4).right);
   EXPECT_EQ(2, rect_of(0).left);
