@@ -234,3 +234,88 @@ TEST_F(TabTest, HoldingAnArrowScrollsEvery125MillisecondsAfterOneSkippedTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// One ragged tab with a 10 x 8 picture and a label: its length and
+// thickness on top and on the left, along or across the row, with label or
+// picture left out, bold when the selected label is bold.
+TEST_F(TabTest, ATabMeasuresItsPictureAndLabelTurnedWithTheRow) {
+  make(0, kWidth, kHeight);
+  HDC screen = GetDC(nullptr);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 10, 8);
+  ReleaseDC(nullptr, screen);
+  const SIZE label = extent("Ab"), bold = extent("Ab", 0, FW_BOLD);
+  struct Case {
+    const char* what;
+    DWORD style;
+    int position;
+    int length, thickness;
+  } cases[] = {
+      {"top", 0, 1, 10 + 2 + label.cx + 12, std::max(8, (int)label.cy) + 8},
+      {"left, turned", KVTCS_LEFT, 0, 8 + 2 + label.cx + 12, std::max(10, (int)label.cy) + 8},
+      {"top, across", KVTCS_PERPENDICULAR, 1, std::max(10, (int)label.cy) + 8, 8 + 2 + label.cx + 12},
+      {"left, across", KVTCS_LEFT | KVTCS_PERPENDICULAR, 0, std::max(8, (int)label.cy) + 8, 10 + 2 + label.cx + 12},
+      {"no text", KVTCS_NOTEXT, 1, 10 + 12, 8 + 8},
+      {"no picture", KVTCS_NOPICTURE, 1, label.cx + 12, label.cy + 8},
+      {"bold", KVTCS_BOLDSELECTED | KVTCS_NOPICTURE, 1, bold.cx + 12, bold.cy + 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make(TCS_RAGGEDRIGHT | c.style, kWidth, kHeight);
+    KVTCITEM it = {};
+    it.item.mask = TCIF_TEXT | KVTCIF_BITMAP;
+    it.item.pszText = (LPSTR) "Ab";
+    it.bitmap = picture;
+    ASSERT_EQ(0, SendMessageA(tab_, TCM_INSERTITEMA, 0, (LPARAM)&it));
+    EXPECT_EQ(on_side(c.position, 2, 2 + c.length, 2, 2 + c.thickness), rect_of(0));
+  }
+  DestroyWindow(tab_);
+  tab_ = nullptr;
+  DeleteObject(picture);
+}
+
+// Padding: along and across the row for tabs on top, the two values
+// exchanged for tabs on a side; lines of a label stack up.
+TEST_F(TabTest, PaddingFollowsTheRowAndLabelLinesStack) {
+  make(0, kWidth, kHeight);
+  const SIZE one = extent("Wide line"), two = extent("x");
+  struct Case {
+    DWORD style;
+    int position;
+    const char* label;
+    int length, thickness;
+  } cases[] = {
+      {0, 1, "Wide line", one.cx + 20, one.cy + 2},
+      {KVTCS_LEFT, 0, "Wide line", one.cx + 2, one.cy + 20},
+      {0, 1, "Wide line\r\n\nx", one.cx + 20, one.cy + two.cy + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    make(TCS_RAGGEDRIGHT | c.style, kWidth, kHeight);
+    SendMessageA(tab_, TCM_SETPADDING, 0, MAKELPARAM(10, 1));
+    insert(0, c.label);
+    EXPECT_EQ(on_side(c.position, 2, 2 + c.length, 2, 2 + c.thickness), rect_of(0));
+  }
+}
+
+// Selecting a tab while the row scrolls brings it into view: one before
+// the first shown becomes the first, one under the back arrow moves the
+// row on until it ends before the arrow.
+TEST_F(TabTest, SelectingWhileScrollingBringsTheTabIntoView) {
+  static const char* const kLabels[] = {"First tab", "Second tab", "Third tab", "Fourth tab", "Fifth tab"};
+  make(0, 200, kHeight, kLabels, 5);
+  const int back = 200 - 2 * GetSystemMetrics(SM_CXVSCROLL);
+  SendMessageA(tab_, TCM_SETCURSEL, 4, 0);
+  int first = 0;
+  while (first < 5 && IsRectEmpty(&(const RECT&)rect_of(first))) ++first;
+  ASSERT_GT(first, 0);
+  EXPECT_LE(rect_of(4).right, back);
+  int from_one_before = 2;
+  for (int i = first - 1; i <= 4; ++i) from_one_before += length_of(kLabels[i]);
+  EXPECT_GT(from_one_before, back) << "the row moved no further than needed";
+  SendMessageA(tab_, TCM_SETCURSEL, 0, 0);
+  EXPECT_EQ(2, rect_of(0).left);
+}
+
+}  // namespace
