@@ -2,6 +2,7 @@
 // item records and tips, with the parent recording what it is told.
 #include <vector>
 
+#include "kvimagelist.h"
 #include "kvtooltip.h"
 #include "tabctrl_fixture.h"
 
@@ -342,6 +343,81 @@ TEST_F(TabTest, TheParentMeasuresAndDrawsOwnerDrawnTabs) {
   }
   EXPECT_EQ((std::vector<UINT>{0, 2, 3, 1}), order) << "the selected tab last";
   EXPECT_EQ((std::vector<UINT>{0, 0, ODS_DISABLED, ODS_SELECTED}), states);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the style word comes from: the creation parameter's high word when
+// its low word is 0, KVTCM_SETSTYLE whole, and a changed window style's low
+// word with the high bits kept, taken up at the next paint.
+TEST_F(TabTest, TheStyleWordComesFromCreationSetStyleAndTheWindowStyle) {
+  static const char* const kTabs[] = {"One", "Two", "Three", "Four", "Five", "Six"};
+  auto on_left = [&] { return rect_of(0).left == 2 && rect_of(0).top == 2 && rect_of(1).top > rect_of(0).top; };
+  tab_ = CreateWindowExA(0, KV_TABCONTROL_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, parent_,
+                         (HMENU)kId, self_, (LPVOID)(ULONG_PTR)(KVTCS_LEFT | 1));
+  ASSERT_NE(nullptr, tab_);
+  insert(0, "One");
+  insert(1, "Two");
+  EXPECT_FALSE(on_left()) << "a parameter with a low word is no style";
+  make(KVTCS_LEFT, 400, 300, kTabs, 2);
+  EXPECT_TRUE(on_left());
+  SendMessageA(tab_, KVTCM_SETSTYLE, 0, TCS_MULTILINE);
+  EXPECT_FALSE(on_left()) << "the whole style word replaced";
+  make(KVTCS_LEFT, 300, 120, kTabs, 6);
+  EXPECT_EQ(1, SendMessageA(tab_, TCM_GETROWCOUNT, 0, 0));
+  EXPECT_FALSE(IsRectEmpty(&(const RECT&)rect_of(0)));
+  SetWindowLongA(tab_, GWL_STYLE, GetWindowLongA(tab_, GWL_STYLE) | TCS_MULTILINE);
+  InvalidateRect(tab_, nullptr, TRUE);
+  UpdateWindow(tab_);  // a paint finds the window style changed
+  EXPECT_LT(1, SendMessageA(tab_, TCM_GETROWCOUNT, 0, 0)) << "the new low word applies";
+  EXPECT_EQ(2, rect_of(0).top) << "the tabs stay on the left";
+}
+
+TEST_F(TabTest, NothingIsLaidOutWhileRedrawIsOff) {
+  make(TCS_RAGGEDRIGHT, kWidth, kHeight);
+  insert(0, "One");
+  const RECT one = rect_of(0);
+  SendMessageA(tab_, WM_SETREDRAW, FALSE, 0);
+  insert(0, "Before");
+  EXPECT_EQ(one, rect_of(1)) << "the moved tab keeps its old place";
+  SendMessageA(tab_, WM_SETREDRAW, TRUE, 0);
+  EXPECT_EQ(rect_of(0).right, rect_of(1).left);
+}
+
+// Pictures from the image list: the icon size counts, a removed image
+// leaves its tabs without one and moves the later indexes down.
+TEST_F(TabTest, ImageListPicturesAndTheirRemoval) {
+  make(TCS_RAGGEDRIGHT | KVTCS_NOTEXT, kWidth, kHeight);
+  KV_IMAGELIST list = KVImageList_Create(16, 16, 0, 3, 1);
+  ASSERT_NE(nullptr, list);
+  HDC screen = GetDC(nullptr);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 48, 16);
+  ReleaseDC(nullptr, screen);
+  ASSERT_EQ(0, KVImageList_Add(list, strip, nullptr));
+  DeleteObject(strip);
+  EXPECT_EQ(0, SendMessageA(tab_, TCM_SETIMAGELIST, 0, (LPARAM)list));
+  EXPECT_EQ((LRESULT)list, SendMessageA(tab_, TCM_GETIMAGELIST, 0, 0));
+  for (int i = 0; i < 3; ++i) {
+    KVTCITEM it = {};
+    it.item.mask = TCIF_IMAGE;
+    it.item.iImage = i;
+    SendMessageA(tab_, TCM_INSERTITEMA, i, (LPARAM)&it);
+  }
+  EXPECT_EQ(16 + 12, rect_of(0).right - rect_of(0).left);
+  SendMessageA(tab_, TCM_REMOVEIMAGE, 1, 0);
+  EXPECT_EQ(2, KVImageList_GetImageCount(list));
+  std::vector<int> images;
+  for (int i = 0; i < 3; ++i) {
+    KVTCITEM it = {};
+    it.item.mask = TCIF_IMAGE;
+    SendMessageA(tab_, TCM_GETITEMA, i, (LPARAM)&it);
+    images.push_back(it.item.iImage);
+  }
+  EXPECT_EQ((std::vector<int>{0, -1, 1}), images);
+  EXPECT_EQ(12, rect_of(1).right - rect_of(1).left) << "no picture left: padding only";
+  // The control destroys the list it holds with itself.
 }
 
 }  // namespace
