@@ -39,11 +39,12 @@ TEST_F(TabTest, TabsOnEachSideFillTheirRowAndSetTheBands) {
     DWORD style;
     int position;
     int escapement;
-    bool far_after_selected;  // two-sided: the tabs after the selected one lie opposite
+    int far_from;  // two-sided: the first tab on the opposite side (tab 1 is selected)
   } cases[] = {
-      {KVTCS_LEFT, 0, 900, false},     {0, 1, 0, false},
-      {KVTCS_RIGHT, 2, 2700, false},   {KVTCS_BOTTOM, 3, 0, false},
-      {KVTCS_LEFTRIGHT, 4, 900, true}, {KVTCS_TOPBOTTOM, 5, 0, true},
+      {KVTCS_LEFT, 0, 900, 3},       {0, 1, 0, 3},
+      {KVTCS_RIGHT, 2, 2700, 3},     {KVTCS_BOTTOM, 3, 0, 3},
+      {KVTCS_LEFTRIGHT, 4, 900, 2},  {KVTCS_TOPBOTTOM, 5, 0, 2},
+      {KVTCS_TOPBOTTOM | KVTCS_SELECTEDFAR, 5, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
@@ -58,7 +59,7 @@ TEST_F(TabTest, TabsOnEachSideFillTheirRowAndSetTheBands) {
     lengths = justified(lengths, row_length);
     int a = 2;
     for (int i = 0; i < 3; ++i) {
-      const bool far = c.far_after_selected && i > 1;
+      const bool far = i >= c.far_from;
       const int c0 = far ? cross - h - 2 : 2;
       EXPECT_EQ(on_side(c.position, a, a + lengths[i], c0, c0 + h), rect_of(i)) << "tab " << i;
       a += lengths[i];
