@@ -89,6 +89,8 @@ OWNERS_EXACT = {
     "shellstate.h": "runtime/shell/",
     "kvshr.h": "runtime/controls/",
     "kvtooltip.h": "runtime/controls/",
+    "kvtabctrl.h": "runtime/controls/",
+    "kvsimpletab.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
     "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
