@@ -421,3 +421,39 @@ TEST_F(TabTest, ImageListPicturesAndTheirRemoval) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the buttons tell the parent, and when a press takes the focus.
+TEST_F(TabTest, ButtonsNotifyAndTakeTheFocusAsTheStyleSays) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    int target;  // tab 1 is selected
+    bool right, twice;
+    std::vector<UINT> codes;
+  } cases[] = {
+      {"a right click", 0, 2, true, false, {NM_RCLICK}},
+      {"a right double click", 0, 2, true, true, {NM_RCLICK, NM_RDBLCLK, NM_RCLICK}},
+      {"a double click", 0, 1, false, true, {NM_SETFOCUS, NM_CLICK, NM_DBLCLK, NM_CLICK}},
+      {"focus on button down", TCS_FOCUSONBUTTONDOWN, 2, false, false,
+       {NM_SETFOCUS, TCN_SELCHANGING, TCN_SELCHANGE, NM_CLICK}},
+      {"focus never", TCS_FOCUSNEVER | TCS_FOCUSONBUTTONDOWN, 1, false, false, {NM_CLICK}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make(c.style, kWidth, kHeight, kFour, 4);
+    SendMessageA(tab_, TCM_SETCURSEL, 1, 0);
+    SetFocus(parent_);
+    pump();
+    notes_.clear();
+    const POINT at = centre(rect_of(c.target));
+    const int which = c.right ? KVPLAT_MOUSE_RIGHT : KVPLAT_MOUSE_LEFT;
+    click(at.x, at.y, which);
+    if (c.twice) click(at.x, at.y, which);
+    EXPECT_EQ(c.codes, codes());
+    advance(1000);  // no double click with the next case
+  }
+}
+
+}  // namespace
