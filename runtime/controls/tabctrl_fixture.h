@@ -90,8 +90,6 @@ class TabTest : public ViewsTest {
   // Default padding: 6 along and 4 across on each side.
   int length_of(const char* label, int escapement = 0) { return extent(label, escapement).cx + 12; }
   int row_height(const char* label = "A") { return extent(label).cy + 8; }
-  // Client point of the tab control (which sits at the parent's origin).
-  void click_at(int x, int y) { click(x, y); }
 
   HWND tab_ = nullptr;
   HFONT font_ = nullptr;
