@@ -1,16 +1,13 @@
-// Test support for pictures of the runtime's own controls: image lists of
-// plain coloured squares, the screen's pixels of a window, and comparison
-// with reference PNGs (testdata/*.png; KV_GDI_GOLDEN_WRITE writes them
-// instead, for a person to look at).
+// Test support for pictures of the runtime's own views: image lists of
+// plain coloured squares and the fixture of the picture tests.
 #pragma once
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kvimagelist.h"
-#include "kvplat_screenshot.h"
-#include "png_golden.h"
 #include "views_fixture.h"
+#include "views_golden.h"
 
 inline constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
@@ -42,35 +39,6 @@ inline KVIMAGELIST* image_list(int size, const std::vector<COLORREF>& colours) {
   return list;
 }
 
-class ViewsPicture : public ViewsTest {
- protected:
-  // The window's pixels as the screen shows them.
-  static void capture(HWND window, DibCanvas& canvas) {
-    UpdateWindow(window);
-    pump();
-    HBITMAP shot = kvplat_screen_bitmap(window);
-    ASSERT_NE(nullptr, shot);
-    HDC dc = CreateCompatibleDC(canvas.dc);
-    HGDIOBJ old = SelectObject(dc, shot);
-    BitBlt(canvas.dc, 0, 0, canvas.w, canvas.h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(shot);
-  }
-  static ::testing::AssertionResult matches(const DibCanvas& c, const std::string& name) {
-    const std::string golden = std::string(KV_SOURCE_DIR) + "/testdata/" + name + ".png";
-    if (getenv("KV_GDI_GOLDEN_WRITE")) {
-      std::vector<uint32_t> px(c.bits, c.bits + c.w * c.h);
-      for (uint32_t& p : px) p &= 0xFFFFFF;
-      return save_png(golden, px.data(), c.w, c.h, c.w) ? ::testing::AssertionSuccess()
-                                                        : ::testing::AssertionFailure() << "cannot write " << golden;
-    }
-    const char* dir = getenv("KVROOT");
-    return compare_png(c, golden, std::string(dir ? dir : "/tmp") + "/" + name);
-  }
-  static uint32_t at(const DibCanvas& c, int x, int y) { return c.bits[y * c.w + x] & 0xFFFFFF; }
-  static uint32_t sys(int colour) {
-    const COLORREF c = GetSysColor(colour);
-    return (uint32_t)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
-  }
-};
+// The fixture of the picture tests; capture, matches, at and sys come from
+// views_golden.h.
+class ViewsPicture : public ViewsTest {};

@@ -91,6 +91,8 @@ OWNERS_EXACT = {
     "kvtooltip.h": "runtime/controls/",
     "kvheader.h": "runtime/controls/",
     "kvlistview.h": "runtime/controls/",
+    "kvtabctrl.h": "runtime/controls/",
+    "kvsimpletab.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
     "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
