@@ -2,6 +2,7 @@
 // magnitude, dates and times in ISO order.
 #include "drvvalues.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -110,12 +111,21 @@ void time_from_text(const char* s, DWORD type, SH_TIME* t) {
   memset(t, 0, sizeof *t);
   int y = 1900, mo = 1, d = 1, h = 0, mi = 0, se = 0;
   char frac[16] = "";
-  if (strchr(s, '-')) {
+  // A date leads with its year: digits, then the first "-" before any ":".
+  // A "-" after a time, or before any digit, is no date's.
+  const char* dash = strchr(s, '-');
+  const char* colon = strchr(s, ':');
+  if (dash && dash != s && isdigit((unsigned char)s[0]) && (!colon || dash < colon)) {
     sscanf(s, "%d-%d-%d", &y, &mo, &d);
     const char* rest = strpbrk(s, " T");
     if (rest) sscanf(rest + 1, "%d:%d:%d.%15[0-9]", &h, &mi, &se, frac);
   } else {
     sscanf(s, "%d:%d:%d.%15[0-9]", &h, &mi, &se, frac);
+  }
+  // Fields that are no time of day ("-01:00", an interval) read as midnight.
+  if (h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59) {
+    h = mi = se = 0;
+    memset(frac, 0, sizeof frac);
   }
   t->year = (int16_t)(y - 1900), t->month = (uint8_t)(mo - 1), t->day = (uint8_t)d;
   t->hour = (uint8_t)h, t->minute = (uint8_t)mi, t->second = (uint8_t)se;

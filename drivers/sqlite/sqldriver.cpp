@@ -31,6 +31,7 @@ namespace {
 using kvdrv::kMsgNoStatement;
 using kvdrv::kMsgNotConnected;
 using kvdrv::kMsgNotSupported;
+using kvdrv::kMsgValueDoesNotFit;
 using kvdrv::no_more_rows;
 using kvdrv::ok;
 using kvdrv::own_failure;
@@ -210,7 +211,8 @@ void fetch_select(DBI_TRANSACTION* t, Block* b) {
   for (DWORD i = 0; i < n; ++i) {
     DBI_SELECT_INFO& c = b->selinfo[i];
     int32_t spare = 0;
-    sqldrv::deliver(st, (int)i, c.type, c.data, c.data ? c.length : 0, c.indicator ? c.indicator : &spare);
+    if (!sqldrv::deliver(st, (int)i, c.type, c.data, c.data ? c.length : 0, c.indicator ? c.indicator : &spare))
+      return own_failure(t, kMsgValueDoesNotFit);
   }
 }
 
@@ -220,9 +222,11 @@ void fetch_values(DBI_TRANSACTION* t, Block* b) {
   if (!next_row(t, b)) return;
   sqlite3_stmt* st = b->current->st;
   road::each_value_column(t, [&](int i, DBI_COLUMN* c) {
-    sqldrv::deliver(st, i, c->type, c->valuebuffer + 4, c->valuesize ? c->valuesize : c->length,
-                    (int32_t*)c->valuebuffer);
-    return true;
+    if (sqldrv::deliver(st, i, c->type, c->valuebuffer + 4, c->valuesize ? c->valuesize : c->length,
+                        (int32_t*)c->valuebuffer))
+      return true;
+    own_failure(t, kMsgValueDoesNotFit);
+    return false;
   });
 }
 

@@ -55,6 +55,9 @@ static_assert(offsetof(RT_SQL_STMT, hostvar_flags) == 4 && offsetof(RT_SQL_STMT,
 #define RT_SQL_HV_OWNED 0x0002u     /* its reference packet belongs to the statement */
 /* The dynamic word of a declaration made on a staging area. */
 #define RT_SQL_ON_STAGING_AREA 0xFFFFu
+/* Kinds of a declaration: of a cursor local, of a dbproc local. */
+#define RT_SQL_DECL_CURSOR 1
+#define RT_SQL_DECL_PROCEDURE 3
 /* Fetch directions; any other value fetches the next row. */
 #define RT_SQL_FETCH_FIRST 2u
 #define RT_SQL_FETCH_PRIOR 3u
@@ -77,8 +80,10 @@ typedef int32_t(OBAPI* RT_SQL_CURSOR_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, 
                                          void* object, RT_SQL_STMT* decl);
 typedef int32_t(OBAPI* RT_SQL_SELECT_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m,
                                          OT_DATA_NODE* inputs, OT_DATA_NODE* into, void* trans);
+/* FETCH also takes the kind of its declaration (RT_SQL_DECL_*): what a
+ * declaration that is not open reports depends on it. */
 typedef int32_t(OBAPI* RT_SQL_FETCH_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into,
-                                        void* object, RT_SQL_STMT* decl);
+                                        void* object, RT_SQL_STMT* decl, int32_t kind);
 typedef int32_t(OBAPI* RT_SQL_UPDATEBLOB_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, uint32_t n,
                                              OT_DATA_NODE* inputs, void* trans, OT_DATA_NODE* blob);
 typedef int32_t(OBAPI* RT_SQL_IMMEDIATE_FN)(struct obThis* ctx, const char* text, void* trans);

@@ -30,7 +30,8 @@ int32_t OBAPI select(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m, OT_
                      OT_DATA_NODE* into, void* trans);
 int32_t OBAPI selectblob(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m, OT_DATA_NODE* inputs,
                          OT_DATA_NODE* into, void* trans);
-int32_t OBAPI fetch(obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into, void* object, RT_SQL_STMT* decl);
+int32_t OBAPI fetch(obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into, void* object, RT_SQL_STMT* decl,
+                    int32_t kind);
 int32_t OBAPI updateblob(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, OT_DATA_NODE* inputs, void* trans,
                          OT_DATA_NODE* blob);
 int32_t OBAPI executeimmed(obThis* ctx, const char* text, void* trans);

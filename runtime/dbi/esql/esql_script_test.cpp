@@ -50,6 +50,7 @@ const char* const kDecls =
     "    sql s_sblob \"selectblob data from b where id = 1\"\n"
     "    sql d_dyn \"\" name \"d_dyn\" staging\n"
     "    sql s_dyn \"\" name \"d_dyn\" columns 2\n"
+    "    sql p_rows \"select id, s from t\" name \"p_rows\" columns 2\n"
     "  end\n";
 
 struct Step {
@@ -68,6 +69,8 @@ const Step kSteps[] = {
     {"open", "push_local_var c_rows\n    push_local_var tr\n    dbopen 0"},
     {"fetch", "push_local_var_lv li_a\n    push_local_var_lv ls_a\n    push_local_var c_rows\n"
               "    push_local_var tr\n    dbfetch s_fetch, 2"},
+    {"fetchproc", "push_local_var_lv li_a\n    push_local_var_lv ls_a\n    push_local_var p_rows\n"
+                  "    push_local_var tr\n    dbfetch s_fetch, 2"},
     {"select", "push_local_var_lv li_a\n    push_local_var tr\n    dbselect s_sel, 0, 1"},
     {"disconnect", "push_local_var tr\n    dbstop"},
     {"types", "push_local_var li_int\n    push_local_var li_a\n    push_local_var_double ld\n"
@@ -98,7 +101,7 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
       text += std::string("  function long ") + s.name +
               "()\n    local long tr, li_a, li_b\n    local string ls_a\n    local blob lb\n    local long sa, da\n"
               "    local integer li_int\n    local double ld\n    local decimal ldec\n    local date ldt\n"
-              "    cursor c_rows c_rows\n    cursor d_dyn d_dyn\n    " + s.body +
+              "    cursor c_rows c_rows\n    cursor d_dyn d_dyn\n    procedure p_rows p_rows\n    " + s.body +
               "\n  end\n";
     // The transaction object is of a class of the application's own, which
     // can declare remote procedure functions.
@@ -323,6 +326,9 @@ TEST_P(EsqlScript, ARunOfStatementsLeavesItsOutcomesAndTheFileAsCommitted) {
   step("commit");
   step("fetch");
   EXPECT_EQ(outcome(), (Outcome{-1, 0, 0, message(esql::kCursorNotOpen)}));
+  // A procedure never executed has nothing to fetch from.
+  step("fetchproc");
+  EXPECT_EQ(outcome(), (Outcome{-1, 0, 0, message(esql::kProcNotExecuted)}));
 
   step("disconnect");
   EXPECT_EQ(outcome(), kOk);
