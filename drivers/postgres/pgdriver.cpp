@@ -28,6 +28,7 @@
 #include "drvvalues.h"
 #include "kvdbitext.h"
 #include "pgliterals.h"
+#include "pgparse.h"
 #include "pgmarkers.h"
 #include "pgvalues.h"
 
@@ -671,7 +672,7 @@ void delimit(DBI_TRANSACTION* t) {
 
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
-  if (road::request(t, b)) return;
+  if (road::request(t, b) || kvdrv::parser_request(t, pgdrv::parser_words())) return;
   switch (t->request) {
     case DBI_REQ_START_TRAN:
       if (b->conn && in_transaction(b->conn)) return ok(t);

@@ -5,6 +5,8 @@
 // transactions as psql sees them, statement-level failures inside a
 // transaction, prepared statements in the cache, blobs and cursor clones.
 // Each test has a database of its own, read back with psql.
+#include <string.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "kvdbi.h"
+#include "kvdbicat.h"
+#include "kvdbisql.h"
 #include "kvplat_base.h"
 #include "pg_server.h"
 
@@ -619,6 +623,48 @@ TEST_P(PostgresDriver, NamesThatNeedItAreDelimited) {
   EXPECT_EQ(peek("select string_agg(attname, '|' order by attnum) from pg_attribute where attrelid = 'names'::regclass "
                  "and attnum > 0"),
             "order|SELECT|Order Id|Name|a\"b|1st|名前|name|user_id|t2|_x|ordering\n");
+  DBI_Disconnect(t);
+}
+
+// The parser takes apart FROM clauses with PostgreSQL's words and name
+// rules; a clause it refuses is one the server refuses too, and each one it
+// takes runs.
+TEST_P(PostgresDriver, TheParserReadsFromClausesAsPostgresDoes) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table t1(a integer, b integer)");
+  run(t, "create schema owner2");
+  run(t, "create table owner2.t2(a integer)");
+  run(t, "create table \"order\"(a integer)");
+  run(t, cp932("create table 受注(a integer)").c_str());
+  const std::string user = t->userid ? t->userid : "";  // the owner of a name written without one
+  struct Case {
+    std::string sql, tables;  // the tables as "owner.name alias"; empty when refused
+  } cases[] = {
+      {"select * from t1 x, owner2.t2 where x.a = t2.a", user + ".t1 x; owner2.t2"},
+      {"select * from only t1 limit 2 offset 1", user + ".t1"},
+      {"select * from T1 y, \"order\" o fetch first 1 rows only", user + ".T1 y; " + user + ".order o"},
+      {"select a from t1 except select a from owner2.t2", user + ".t1"},
+      {"select * from t1 z window w as (order by a)", user + ".t1 z"},
+      {cp932("select * from 受注 j"), user + "." + cp932("受注") + " j"},
+      {"select * from table", ""},
+      {"select * from t1, 2x", ""},
+      {"select * from t-1", ""},
+  };
+  for (const Case& c : cases) {
+    SH_LIST* list = nullptr;
+    int correlated = -1;
+    DBI_ParseFrom(t, c.sql.c_str(), &list, &correlated);
+    std::string got;
+    for (auto* e = list ? (DBI_TABLE_ENTRY*)shlist_get_first(list) : nullptr; e; e = (DBI_TABLE_ENTRY*)shlist_get_next(list))
+      got += (got.empty() ? "" : "; ") + std::string(e->owner) + "." + e->name + (e->correlation[0] ? " " : "") +
+             e->correlation;
+    EXPECT_EQ(got, c.tables) << c.sql;
+    EXPECT_EQ(+t->error, c.tables.empty() ? 999 : 0) << c.sql;
+    if (list) DBI_FreePrepList(t, list);
+    DBI_RuntimeExecute(t, nullptr, 0, c.sql.c_str());
+    EXPECT_EQ(t->error != 0, c.tables.empty()) << c.sql << ": " << t->message;
+    DBI_Cancel(t);
+  }
   DBI_Disconnect(t);
 }
 
