@@ -7,6 +7,8 @@
 // text in the buffer itself.
 #include <string.h>
 
+#include <algorithm>
+
 #include "dbi_request_codes.h"
 #include "esql_ops.h"
 #include "kvdbitext.h"
@@ -14,6 +16,7 @@
 #include "obfield.h"
 #include "obgroup.h"
 #include "obmgr.h"
+#include "obnarray.h"
 #include "obproto.h"
 #include "obtypedef.h"
 #include "otargconv.h"
@@ -183,6 +186,82 @@ bool scalar_value(Call& call, DBI_RPC_PARAM* p, const OT_DATA_NODE* item, uint16
   }
 }
 
+// An array's elements in one buffer, with the per-element indicator and
+// length arrays the driver takes; false when the call must not go on (a
+// runtime error was raised, the array has no elements, or memory ran out).
+bool array_value(Call& call, DBI_RPC_PARAM* p, const OT_DATA_NODE* item, uint16_t type) {
+  obThis* ctx = call.ctx;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
+  DWORD size = 0, entry = 0;  // bytes per element and its length-array entry
+  switch (type) {
+    case OT_INTEGER: case OT_BOOLEAN: case OT_UINT: size = entry = 2; break;
+    case OT_LONG: case OT_ULONG: case OT_REAL: size = entry = 4; break;
+    case OT_DOUBLE: size = entry = 8; break;
+    case OT_DECIMAL: size = entry = kValueRoom; break;
+    case OT_DATE: case OT_TIME: case OT_DATETIME: size = kValueRoom, entry = sizeof(SH_TIME); break;
+    case OT_STRING: break;  // one slot per element, by the longest text
+    default: return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
+  }
+  if (!array || array->dim_count > 1) return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
+  const DWORD n = array->kind == OB_NARRAY_UNBOUNDED ? static_cast<const OB_DYNARRAY*>(array->items)->usedSize
+                                                    : ob_narray_element_count(ctx, array);
+  const auto element = [&](DWORD i) { return static_cast<const OT_DATA_NODE*>(ob_narray_existing_item(array, i)); };
+  if (type == OT_STRING) {
+    size_t longest = 0;
+    for (DWORD i = 0; i < n; ++i) {
+      const OT_DATA_NODE* e = element(i);
+      const char* text = e && !(e->flags & OT_FLAG_NULL) ? static_cast<const char*>(ot_get_valptr(ctx, e)) : nullptr;
+      if (text) longest = std::max(longest, strlen(text));
+    }
+    size = entry = static_cast<DWORD>(longest + 1);
+  }
+  if (n == 0) return false;
+  const DWORD bytes = n * size;
+  const DWORD limit = call.caps.word[DBI_RPC_CAP_MAX_ARRAY];
+  if (call.caps.word[DBI_RPC_CAP_ARRAY_LIMIT] && bytes > limit)
+    return _rt_formatted_error(ctx, kTooLarge, "array", static_cast<long>(limit), static_cast<long>(bytes), call.name),
+           false;
+  p->type = type == OT_DATE || type == OT_TIME || type == OT_DATETIME ? DBI_TYPE_DATETIME : param_type(type);
+  p->array = 1;
+  p->count = n;
+  if (type == OT_DECIMAL || type == OT_STRING || size == kValueRoom) p->length = size;
+  p->dectext = type == OT_DECIMAL;
+  if (!(p->value = buffer(call, bytes))) return false;
+  const DWORD isize = call.caps.word[DBI_RPC_CAP_INDICATOR_SIZE], lsize = call.caps.word[DBI_RPC_CAP_LENGTH_SIZE];
+  BYTE* indicators = call.caps.word[DBI_RPC_CAP_INDICATOR_ARRAYS] ? buffer(call, n * isize) : nullptr;
+  BYTE* lengths = call.caps.word[DBI_RPC_CAP_LENGTH_ARRAYS] ? buffer(call, n * lsize) : nullptr;
+  p->indicators = indicators;
+  p->lengths = lengths;
+  if ((call.caps.word[DBI_RPC_CAP_INDICATOR_ARRAYS] && !indicators) || (call.caps.word[DBI_RPC_CAP_LENGTH_ARRAYS] && !lengths))
+    return false;
+  for (DWORD i = 0; i < n; ++i) {
+    const OT_DATA_NODE* e = element(i);
+    const bool null = !e || (e->flags & OT_FLAG_NULL);
+    BYTE* slot = p->value + i * size;
+    if (indicators && null) memset(indicators + i * isize, 0xFF, isize);
+    if (lengths) memcpy(lengths + i * lsize, &entry, std::min<DWORD>(lsize, sizeof entry));
+    if (null) continue;
+    switch (type) {
+      case OT_INTEGER: case OT_BOOLEAN: { const int16_t v = ot_get_int_value(ctx, e); memcpy(slot, &v, 2); break; }
+      case OT_UINT: { const uint16_t v = ot_get_uint_value(ctx, e); memcpy(slot, &v, 2); break; }
+      case OT_LONG: { const int32_t v = ot_get_long_value(ctx, e); memcpy(slot, &v, 4); break; }
+      case OT_ULONG: { const uint32_t v = ot_get_ulong_value(ctx, e); memcpy(slot, &v, 4); break; }
+      case OT_REAL: { const float v = ot_get_float_value(ctx, e); memcpy(slot, &v, 4); break; }
+      case OT_DOUBLE: { const double v = ot_get_double_value(ctx, e); memcpy(slot, &v, 8); break; }
+      case OT_DECIMAL:
+        if (const SH_DEC* dec = ot_get_dec_value(ctx, e)) ConvDecimalToAscii(reinterpret_cast<char*>(slot), dec);
+        break;
+      case OT_STRING:
+        if (const char* text = static_cast<const char*>(ot_get_valptr(ctx, e))) memcpy(slot, text, strlen(text));
+        break;
+      default:
+        if (const void* record = ot_get_valptr(ctx, e)) memcpy(slot, record, sizeof(SH_TIME));
+        break;
+    }
+  }
+  return true;
+}
+
 // The parameter record of one argument, added to the list; false when the
 // call must not go on (a runtime error was raised, or memory ran out).
 bool add_param(Call& call, OT_DATA_NODE* arg, const OB_PARAM_DESC* desc) {
@@ -203,10 +282,7 @@ bool add_param(Call& call, OT_DATA_NODE* arg, const OB_PARAM_DESC* desc) {
   }
   if ((desc && (desc->flags & OB_PARM_ARRAY)) || (item->flags & OT_FLAG_ARRAY)) {
     if (!call.caps.word[DBI_RPC_CAP_ARRAYS]) return _rt_formatted_error(ctx, kNoArrays, call.name), false;
-    // UNFINISHED: array parameters (one buffer of all elements, with the
-    // indicator and length arrays the driver asks for) are not marshalled
-    // yet; an array is refused as a type no procedure takes.
-    return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
+    return array_value(call, p, item, type);
   }
   p->type = param_type(type);
   if (p->type == 0 || (item->type & 0xC000u)) return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
@@ -314,7 +390,8 @@ void free_params(DBI_TRANSACTION* t, SH_LIST* list) {
   if (!list) return;
   for (auto* p = static_cast<DBI_RPC_PARAM*>(shlist_get_first(list)); p;
        p = static_cast<DBI_RPC_PARAM*>(shlist_get_next(list))) {
-    if (p->value) kvstg_fee(t->pool, p->value);
+    for (void* room : {static_cast<void*>(p->value), p->indicators, p->lengths})
+      if (room) kvstg_fee(t->pool, room);
     kvstg_fee(t->pool, p);
   }
   shlist_delete(list);
@@ -367,7 +444,10 @@ int32_t OBAPI rpccall(obThis* ctx, void* trans, OB_GROUP* group, const char* nam
     uint16_t i = 0;
     for (auto* p = static_cast<DBI_RPC_PARAM*>(shlist_get_first(call.list)); p;
          p = static_cast<DBI_RPC_PARAM*>(shlist_get_next(call.list)), ++i)
-      if (p->byref && p->writeback) write_back(ctx, p, descs && i < declared ? descs[i].type : args[i].type);
+      // UNFINISHED: a by-reference array is not written back element by
+      // element yet; it keeps the values it had.
+      if (p->byref && p->writeback && !p->array)
+        write_back(ctx, p, descs && i < declared ? descs[i].type : args[i].type);
     status = 1;
   }
   free_params(t, call.list);
