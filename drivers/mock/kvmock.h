@@ -59,6 +59,12 @@ typedef struct MOCK_STATE {
   int32_t keepparams;
   MOCK_PARAM params[MOCK_MAX_PARAMS];
   int32_t nparams;
+  /* Written over the first bytes of the first parameter's value buffer and
+   * indicator array at a remote procedure call, as its output. */
+  BYTE output[MOCK_PARAM_BYTES];
+  DWORD outputsize;
+  BYTE outputindicators[MOCK_PARAM_BYTES];
+  DWORD outputindicatorsize;
 } MOCK_STATE;
 
 #endif

@@ -59,6 +59,9 @@ void copy_params(SH_LIST* list) {
     copy_bytes(copy->indicators, p->indicators, count * g_state->caps.word[DBI_RPC_CAP_INDICATOR_SIZE]);
     copy_bytes(copy->lengths, p->lengths, count * g_state->caps.word[DBI_RPC_CAP_LENGTH_SIZE]);
   }
+  auto* first = list ? (DBI_RPC_PARAM*)shlist_get_first(list) : nullptr;
+  if (first && first->value) memcpy(first->value, g_state->output, g_state->outputsize);
+  if (first && first->indicators) memcpy(first->indicators, g_state->outputindicators, g_state->outputindicatorsize);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include "dbi_request_codes.h"
 #include "esql_ops.h"
@@ -386,6 +387,62 @@ void write_back(obThis* ctx, const DBI_RPC_PARAM* p, uint16_t type) {
   }
 }
 
+// A by-reference array takes the procedure's output elements one by one,
+// an element whose indicator is -1 made NULL.
+void write_back_array(obThis* ctx, const DBI_RPC_PARAM* p, uint16_t type, const DBI_RPC_CAPS& caps) {
+  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(static_cast<OT_DATA_NODE*>(p->writeback)->value));
+  OT_DATA_NODE* target = ot_refpak_target(ctx, packet);
+  if (!target || !(target->flags & OT_FLAG_ARRAY) || !p->value) return;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(target->value));
+  const DWORD fixed = type == OT_INTEGER || type == OT_BOOLEAN || type == OT_UINT ? 2 : type == OT_DOUBLE ? 8 : 4;
+  const DWORD size = p->length ? p->length : fixed;
+  const DWORD isize = caps.word[DBI_RPC_CAP_INDICATOR_SIZE];
+  const auto* indicators = static_cast<const BYTE*>(p->indicators);
+  for (DWORD i = 0; array && i < p->count; ++i) {
+    OT_DATA_NODE* e = ot_array_index(ctx, array, i);
+    if (!e) return;
+    bool null = indicators && isize;
+    for (DWORD k = 0; null && k < isize; ++k) null = indicators[i * isize + k] == 0xFF;
+    const BYTE* v = p->value + i * size;
+    uint16_t low = 0;
+    uint32_t word = 0;
+    memcpy(&low, v, std::min<DWORD>(size, sizeof low));
+    memcpy(&word, v, std::min<DWORD>(size, sizeof word));
+    OT_DATA_NODE source{0, static_cast<uint16_t>(OT_CNV_FLAGS_HEAP | (null ? OT_FLAG_NULL : 0)), type};
+    switch (type) {
+      case OT_INTEGER: case OT_BOOLEAN: case OT_UINT: source = {low, static_cast<uint16_t>(OT_CNV_FLAGS_U16 | null), type}; break;
+      case OT_LONG: case OT_ULONG: source = {word, static_cast<uint16_t>(OT_CNV_FLAGS_WORD | null), type}; break;
+      case OT_REAL: source = {word, static_cast<uint16_t>(OT_CNV_FLAGS_U32 | null), type}; break;
+      case OT_DOUBLE: {
+        double real = 0;
+        memcpy(&real, v, sizeof real);
+        ot_assign_lvalue_double(ctx, e, real, null);
+        continue;
+      }
+      case OT_DECIMAL: {
+        SH_DEC dec{};
+        if (!null) ConvAsciiToDecimal(&dec, reinterpret_cast<const char*>(v));
+        ot_assign_lvalue_dec(ctx, e, &dec, null);
+        continue;
+      }
+      case OT_STRING:
+        if (!null) {
+          const std::string text(reinterpret_cast<const char*>(v), strnlen(reinterpret_cast<const char*>(v), size));
+          source.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(
+              ob_dup_string_in_pool(ctx, text.c_str(), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool))));
+        }
+        break;
+      default:  // dates and times
+        if (void* record = null ? nullptr : ob_alloc_time(ctx)) {
+          memcpy(record, v, sizeof(SH_TIME));
+          source.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
+        }
+        break;
+    }
+    ot_assign_lvalue_any(ctx, e, &source, type);
+  }
+}
+
 void free_params(DBI_TRANSACTION* t, SH_LIST* list) {
   if (!list) return;
   for (auto* p = static_cast<DBI_RPC_PARAM*>(shlist_get_first(list)); p;
@@ -444,9 +501,9 @@ int32_t OBAPI rpccall(obThis* ctx, void* trans, OB_GROUP* group, const char* nam
     uint16_t i = 0;
     for (auto* p = static_cast<DBI_RPC_PARAM*>(shlist_get_first(call.list)); p;
          p = static_cast<DBI_RPC_PARAM*>(shlist_get_next(call.list)), ++i)
-      // UNFINISHED: a by-reference array is not written back element by
-      // element yet; it keeps the values it had.
-      if (p->byref && p->writeback && !p->array)
+      if (p->byref && p->writeback && p->array)
+        write_back_array(ctx, p, descs && i < declared ? descs[i].type : args[i].type, call.caps);
+      else if (p->byref && p->writeback)
         write_back(ctx, p, descs && i < declared ? descs[i].type : args[i].type);
     status = 1;
   }

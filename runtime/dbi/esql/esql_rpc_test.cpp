@@ -10,7 +10,12 @@
 
 #include "esql_fixture.h"
 #include "obnarray.h"
+#include "obconpool.h"
+#include "obgroup.h"
+#include "obmgr.h"
 #include "obproto.h"
+#include "obtypedef.h"
+#include "otrefpak.h"
 #include "rterror.h"
 #include "shdec.h"
 
@@ -44,20 +49,35 @@ class EsqlRpc : public EsqlTest {
     return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a)),
                         static_cast<uint16_t>(OT_FLAG_ARRAY | OT_PASS_SHARED), type};
   }
-  static OT_DATA_NODE text(const char* s) {
-    return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s)), 0x0D00, OT_STRING};
+  // A text item owning a copy of the text, as a script's is.
+  OT_DATA_NODE text(const char* s) {
+    char* copy = ob_dup_string_in_pool(ctx_, s, static_cast<KVSTG_SUBPOOL*>(ctx_->lvalue_subpool));
+    return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), 0x0D00, OT_STRING};
   }
   // Calls the procedure "proc" with the arguments: the call's code and the
   // runtime error it raised.
-  int32_t call(std::vector<OT_DATA_NODE> args, int32_t* error) {
+  int32_t call(std::vector<OT_DATA_NODE> args, int32_t* error, uint16_t byref_array = 0) {
     OB_PROTOTYPE proto{};
     OB_PROTO_ENTRY routine{&proto, nullptr};
+    // One by-reference array parameter of the type, declared in a group of
+    // its own.
+    OB_PARAM_DESC desc{OB_NO_INDEX, OB_NO_INDEX, byref_array,
+                       static_cast<uint16_t>((OB_PASS_REF << OB_PARM_MODE_SHIFT) | OB_PARM_ARRAY)};
+    OB_CONPOOL args_pool{};
+    args_pool.data = reinterpret_cast<uint8_t*>(&desc);
+    OB_TYPEDEF types{};
+    OB_GROUP group{};
+    if (byref_array) {
+      types.proto_args = &args_pool;
+      group.type_table = &types;
+      proto.flags = 1;
+    }
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
     state_.nparams = 0;
     forget();
     const int32_t code =
-        esql::rpccall(ctx_, trans_, nullptr, "of_proc", args.data(), static_cast<uint16_t>(args.size()), &routine, "proc");
+        esql::rpccall(ctx_, trans_, byref_array ? &group : nullptr, "of_proc", args.data(), static_cast<uint16_t>(args.size()), &routine, "proc");
     *error = ctx_->rt_error_id;
     ctx_->stop = 0;
     return code;
@@ -166,6 +186,46 @@ TEST_F(EsqlRpc, ANullIntegerIsSentWithItsBuffer) {
   EXPECT_EQ(state_.params[0].record.indicator, -1);
   EXPECT_NE(state_.params[0].record.value, nullptr);
   EXPECT_EQ(state_.params[0].record.type, DBI_TYPE_INT);
+}
+
+// A by-reference array takes the output elements, a NULL indicator making
+// its element NULL.
+TEST_F(EsqlRpc, ByReferenceArraysTakeTheOutputElements) {
+  caps({{DBI_RPC_CAP_ARRAYS, 1}, {DBI_RPC_CAP_INDICATOR_ARRAYS, 1}, {DBI_RPC_CAP_INDICATOR_SIZE, 2}});
+  struct Case {
+    const char* what;
+    OT_DATA_NODE array;
+    std::string output, indicators, after;
+  } cases[] = {
+      {"integers", array_of(OT_INTEGER, {{1, 0x0500, OT_INTEGER}, {2, 0x0500, OT_INTEGER}, {3, 0x0500, OT_INTEGER}}),
+       std::string("\x09\0\x08\0\x07\0", 6), std::string("\0\0\0\0\xFF\xFF", 6), "9,8,<null>"},
+      {"strings", array_of(OT_STRING, {text("ab"), text("abcd")}), std::string("xy\0\0\0z\0\0\0\0", 10),
+       std::string(4, '\0'), "xy,z"},
+  };
+  for (Case& c : cases) {
+    memcpy(state_.output, c.output.data(), state_.outputsize = (DWORD)c.output.size());
+    memcpy(state_.outputindicators, c.indicators.data(), state_.outputindicatorsize = (DWORD)c.indicators.size());
+    OT_DATA_NODE variable{c.array.value, OT_FLAG_ARRAY, c.array.type};
+    OT_REFPAK* packet = ot_build_simple_refpak(ctx_, &variable, OB_NO_GROUP);
+    int32_t error = -1;
+    EXPECT_EQ(call({OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)),
+                                 static_cast<uint16_t>(OT_FLAG_ARRAY | OT_PASS_REFPAK), c.array.type}},
+                   &error, c.array.type),
+              1)
+        << c.what;
+    EXPECT_EQ(error, 0) << c.what;
+    std::string after;
+    auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(variable.value));
+    for (uint32_t i = 0; i < ob_narray_element_count(ctx_, array); ++i) {
+      const auto* e = static_cast<const OT_DATA_NODE*>(ob_narray_existing_item(array, i));
+      after += after.empty() ? "" : ",";
+      if (e->flags & OT_FLAG_NULL) after += "<null>";
+      else if (e->type == OT_STRING) after += static_cast<const char*>(ot_get_valptr(ctx_, e));
+      else after += std::to_string(ot_get_int_value(ctx_, e));
+    }
+    EXPECT_EQ(after, c.after) << c.what;
+    ot_release_refpak(ctx_, packet);
+  }
 }
 
 }  // namespace
