@@ -59,7 +59,8 @@ bool foreign_keys(DBI_TRANSACTION* t, bool alter) {
   std::map<DWORD, Key> keys;
   SH_LIST* list = table->foreignkeys;
   for (auto* k = (DBI_FOREIGN_KEY*)shlist_get_first(list); k; k = (DBI_FOREIGN_KEY*)shlist_get_next(list)) {
-    Key& key = keys[k->id];
+    const DWORD id = k->id;  // the record is packed: the word lies unaligned
+    Key& key = keys[id];
     if (key.columns.empty()) key.name = part((std::string(table->name) + "_" + k->column + "_fkey").c_str());
     key.columns += (key.columns.empty() ? "" : ", ") + part(k->column);
     key.refcolumns += (key.refcolumns.empty() ? "" : ", ") + part(k->refcolumn);
