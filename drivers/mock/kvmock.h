@@ -35,11 +35,36 @@ typedef struct MOCK_ANSWER {
   DWORD dbhandle;
 } MOCK_ANSWER;
 
+/* A remote procedure's parameter record as the driver received it, with
+ * the first bytes of its value buffer and of its indicator and length
+ * arrays (a null array: no bytes). */
+#define MOCK_MAX_PARAMS 8
+#define MOCK_PARAM_BYTES 64
+typedef struct MOCK_PARAM {
+  DBI_RPC_PARAM record;
+  BYTE value[MOCK_PARAM_BYTES];
+  BYTE indicators[MOCK_PARAM_BYTES];
+  BYTE lengths[MOCK_PARAM_BYTES];
+} MOCK_PARAM;
+
 typedef struct MOCK_STATE {
   MOCK_CALL calls[MOCK_MAX_CALLS];
   int32_t ncalls;
   MOCK_ANSWER answers[MOCK_MAX_ANSWERS];
   int32_t nanswers;
+  /* Copied into the record of a remote-procedure capability request. */
+  DBI_RPC_CAPS caps;
+  /* Non-zero: the driver copies the parameter records of each remote
+   * procedure call (the list at argument C) into params. */
+  int32_t keepparams;
+  MOCK_PARAM params[MOCK_MAX_PARAMS];
+  int32_t nparams;
+  /* Written over the first bytes of the first parameter's value buffer and
+   * indicator array at a remote procedure call, as its output. */
+  BYTE output[MOCK_PARAM_BYTES];
+  DWORD outputsize;
+  BYTE outputindicators[MOCK_PARAM_BYTES];
+  DWORD outputindicatorsize;
 } MOCK_STATE;
 
 #endif

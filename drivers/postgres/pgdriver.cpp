@@ -30,6 +30,8 @@
 #include "kvdbitext.h"
 #include "pgcatalog.h"
 #include "pgliterals.h"
+#include "pgparse.h"
+#include "pgsyntax.h"
 #include "pgmarkers.h"
 #include "pgvalues.h"
 
@@ -685,9 +687,24 @@ void catalogue(DBI_TRANSACTION* t, Block* b) {
   if (kvdrv::is_catalogue(t->request) ? pgdrv::catalogue(t, query) : pgdrv::attributes(t, query)) ok(t);
 }
 
+// The parameters of the procedure named at 447 (request 30), read from the
+// catalogue into the block's described columns.
+void proc_describe(DBI_TRANSACTION* t, Block* b) {
+  if (!b->conn) return own_failure(t, kMsgNotConnected);
+  std::string schema, name;
+  pgdrv::procedure_name(ptr<const char>(t->argc), schema, name);
+  const char* values[] = {name.c_str(), schema.c_str()};
+  Conn* c = b->conn;
+  PGresult* r = guarded(t, c, [&] { return PQexecParams(c->pg, pgdrv::kProcParamsSql, 2, nullptr, values, nullptr, nullptr, 0); });
+  if (!r) return;
+  pgdrv::procedure_params(t, r);
+  PQclear(r);
+  ok(t);
+}
+
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
-  if (road::request(t, b)) return;
+  if (road::request(t, b) || kvdrv::parser_request(t, pgdrv::parser_words())) return;
   if (kvdrv::is_catalogue(t->request) || kvdrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
     case DBI_REQ_START_TRAN:
@@ -708,6 +725,12 @@ void dispatch(DBI_TRANSACTION* t) {
     case DBI_REQ_NUMERIC_STRING: return literal(t, b, ptr<const char>(t->argc));
     case DBI_REQ_DELIMIT_WORD: return delimit(t);
     case DBI_REQ_RPC_CALL: return rpc_call(t, b);
+    case DBI_REQ_PROC_DESCRIBE: return proc_describe(t, b);
+    case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:
+    case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_SELECT_SYNTAX_207: case DBI_REQ_FOREIGN_KEY_SYNTAX:
+    case DBI_REQ_ALTER_FOREIGN_KEY:
+      if (pgdrv::syntax_request(t)) return ok(t);
+      return own_failure(t, kMsgNotSupported);
     default:
       // Positioned updates, scroll fetches, procedures and the rest the
       // driver does not offer.

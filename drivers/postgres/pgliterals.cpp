@@ -33,13 +33,6 @@ const char* const kReserved[] = {
     "using", "variadic", "verbose", "when", "where", "window", "with",
 };
 
-bool reserved(const char* word) {
-  std::string lower(word);
-  for (char& c : lower) c = (char)tolower((unsigned char)c);
-  return std::binary_search(std::begin(kReserved), std::end(kReserved), lower.c_str(),
-                            [](const char* a, const char* b) { return strcmp(a, b) < 0; });
-}
-
 bool plain(const char* word) {
   if (!*word || (*word >= '0' && *word <= '9')) return false;
   for (const char* p = word; *p; ++p)
@@ -48,6 +41,13 @@ bool plain(const char* word) {
 }
 
 }  // namespace
+
+bool reserved(const char* word) {
+  std::string lower(word);
+  for (char& c : lower) c = (char)tolower((unsigned char)c);
+  return std::binary_search(std::begin(kReserved), std::end(kReserved), lower.c_str(),
+                            [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+}
 
 std::string date_literal(const SH_TIME* t) {
   const DWORD type = t->year == SH_NO_DATE ? DBI_TYPE_TIME : t->hour == SH_NO_TIME ? DBI_TYPE_DATE : DBI_TYPE_DATETIME;

@@ -20,6 +20,9 @@ std::string double_literal(double v);
 // and "_", a leading digit, an upper-case letter, which PostgreSQL folds);
 // the empty text when it can stand as it is.
 std::string delimited(const char* word);
+// Whether the word (any case) is one PostgreSQL reserves: no table or
+// column takes it unquoted.
+bool reserved(const char* word);
 
 }  // namespace pgdrv
 

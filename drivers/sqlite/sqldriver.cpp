@@ -366,7 +366,7 @@ void catalogue(DBI_TRANSACTION* t, Block* b) {
 
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
-  if (road::request(t, b)) return;
+  if (road::request(t, b) || kvdrv::parser_request(t, sqldrv::parser_words())) return;
   if (kvdrv::is_catalogue(t->request) || kvdrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
     case DBI_REQ_START_TRAN:
@@ -386,16 +386,6 @@ void dispatch(DBI_TRANSACTION* t) {
       return literal(t, b);
     case DBI_REQ_DELIMIT_WORD:
       sqldrv::delimit_word(t);
-      return ok(t);
-    // The SQL text parser's questions: the parser's own rules stand, with
-    // SQLite's words; names are refused where SQLite would need quotes.
-    case DBI_REQ_SYNTAX_QUERY: return sqldrv::check_name(t);
-    case DBI_REQ_CLAUSE_END_WORDS: case DBI_REQ_WORDS_AFTER_TABLE: case DBI_REQ_WORDS_BEFORE_TABLE:
-      ok(t);
-      t->result = (DWORD)(uintptr_t)sqldrv::word_list(t->request);
-      return;
-    case DBI_REQ_PARSE_WORD: case DBI_REQ_PARSE_STATEMENT:
-      t->result = 0;
       return ok(t);
     case DBI_REQ_OUTER_JOIN_SYNTAX: case DBI_REQ_FOREIGN_KEY_OPTIONS: case DBI_REQ_PRIMARY_KEY_SYNTAX:
     case DBI_REQ_ALTER_PRIMARY_KEY: case DBI_REQ_FOREIGN_KEY_SYNTAX: case DBI_REQ_ALTER_FOREIGN_KEY:

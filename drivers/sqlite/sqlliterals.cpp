@@ -93,17 +93,12 @@ void delimit_name(const char* word, char* out) {
   memcpy(out, delimited.c_str(), delimited.size() + 1);
 }
 
-void check_name(DBI_TRANSACTION* t) {
-  const char* part = arg<char>(t->argc);
-  t->error = part && plain_name(part, strlen(part)) ? 0 : 1;
-  t->dbcode = 0;
-  t->message[0] = 0;
-}
-
-const char* const* word_list(int request) {
+const kvdrv::ParserWords& parser_words() {
   static const char* const clause_ends[] = {"limit", "except", "intersect", "window", ""};
   static const char* const none[] = {""};
-  return request == DBI_REQ_CLAUSE_END_WORDS ? clause_ends : none;
+  static const kvdrv::ParserWords words{[](const char* part) { return plain_name(part, strlen(part)); }, clause_ends,
+                                        none, none};
+  return words;
 }
 
 }  // namespace sqldrv

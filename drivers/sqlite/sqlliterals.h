@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "drvparse.h"
 #include "kvdbi.h"
 
 namespace sqldrv {
@@ -22,12 +23,10 @@ void delimit_word(const DBI_TRANSACTION* t);
 // stays empty when the word needs no delimiting.
 void delimit_name(const char* word, char* out);
 
-// Request 19: an error code of 1 when the name part at argument C is not
-// one SQLite takes unquoted, else 0.
-void check_name(DBI_TRANSACTION* t);
-// The words of requests 184 (further words that end a FROM clause), 185 and
-// 186 (none), as the array the parser reads.
-const char* const* word_list(int request);
+// SQLite's answers to the SQL text parser: names are refused where SQLite
+// would need quotes, and "limit", "except", "intersect" and "window" end a
+// FROM clause.
+const kvdrv::ParserWords& parser_words();
 
 }  // namespace sqldrv
 

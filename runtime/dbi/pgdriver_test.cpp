@@ -5,13 +5,18 @@
 // transactions as psql sees them, statement-level failures inside a
 // transaction, prepared statements in the cache, blobs and cursor clones.
 // Each test has a database of its own, read back with psql.
+#include <string.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dbijoin_testing.h"
 #include "kvdbi.h"
+#include "kvdbicat.h"
+#include "kvdbisql.h"
 #include "kvplat_base.h"
 #include "pg_server.h"
 
@@ -619,6 +624,175 @@ TEST_P(PostgresDriver, NamesThatNeedItAreDelimited) {
   EXPECT_EQ(peek("select string_agg(attname, '|' order by attnum) from pg_attribute where attrelid = 'names'::regclass "
                  "and attnum > 0"),
             "order|SELECT|Order Id|Name|a\"b|1st|名前|name|user_id|t2|_x|ordering\n");
+  DBI_Disconnect(t);
+}
+
+// The parser takes apart FROM clauses with PostgreSQL's words and name
+// rules; a clause it refuses is one the server refuses too, and each one it
+// takes runs.
+TEST_P(PostgresDriver, TheParserReadsFromClausesAsPostgresDoes) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table t1(a integer, b integer)");
+  run(t, "create schema owner2");
+  run(t, "create table owner2.t2(a integer)");
+  run(t, "create table \"order\"(a integer)");
+  run(t, cp932("create table 受注(a integer)").c_str());
+  const std::string user = t->userid ? t->userid : "";  // the owner of a name written without one
+  struct Case {
+    std::string sql, tables;  // the tables as "owner.name alias"; empty when refused
+  } cases[] = {
+      {"select * from t1 x, owner2.t2 where x.a = t2.a", user + ".t1 x; owner2.t2"},
+      {"select * from only t1 limit 2 offset 1", user + ".t1"},
+      {"select * from T1 y, \"order\" o fetch first 1 rows only", user + ".T1 y; " + user + ".order o"},
+      {"select a from t1 except select a from owner2.t2", user + ".t1"},
+      {"select * from t1 z window w as (order by a)", user + ".t1 z"},
+      {cp932("select * from 受注 j"), user + "." + cp932("受注") + " j"},
+      {"select * from table", ""},
+      {"select * from t1, 2x", ""},
+      {"select * from t-1", ""},
+  };
+  for (const Case& c : cases) {
+    SH_LIST* list = nullptr;
+    int correlated = -1;
+    DBI_ParseFrom(t, c.sql.c_str(), &list, &correlated);
+    std::string got;
+    for (auto* e = list ? (DBI_TABLE_ENTRY*)shlist_get_first(list) : nullptr; e; e = (DBI_TABLE_ENTRY*)shlist_get_next(list))
+      got += (got.empty() ? "" : "; ") + std::string(e->owner) + "." + e->name + (e->correlation[0] ? " " : "") +
+             e->correlation;
+    EXPECT_EQ(got, c.tables) << c.sql;
+    EXPECT_EQ(+t->error, c.tables.empty() ? 999 : 0) << c.sql;
+    if (list) DBI_FreePrepList(t, list);
+    DBI_RuntimeExecute(t, nullptr, 0, c.sql.c_str());
+    EXPECT_EQ(t->error != 0, c.tables.empty()) << c.sql << ": " << t->message;
+    DBI_Cancel(t);
+  }
+  DBI_Disconnect(t);
+}
+
+// Key syntax runs on the server and the keys hold there; an altered key
+// replaces the one before it.
+TEST_P(PostgresDriver, KeysAreConstraintsThatThePostgresTableKeeps) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table \"order\"(\"Order Id\" integer, v text)");
+  DBI_PRIMARY_KEY key{};
+  strcpy(key.name, "Order Id");
+  char* failed = (char*)1;
+  DBI_CreatePrimaryKeySyntax(t, &key, "order", &failed);
+  ASSERT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(failed, nullptr);
+  const std::string create = (const char*)shlist_get_last(t->syntax);
+  EXPECT_EQ(create, "ALTER TABLE \"order\" ADD CONSTRAINT order_pkey PRIMARY KEY (\"Order Id\")");
+  run(t, create.c_str());
+  run(t, "insert into \"order\" values(1, 'a')");
+  DBI_RuntimeExecute(t, nullptr, 0, "insert into \"order\" values(1, 'b')");
+  EXPECT_EQ(+t->error, -23505);
+  DBI_DeleteSyntaxList(t);
+  char* text = nullptr;
+  DBI_AlterPrimaryKeySyntax(t, &key, 0, "order", &text);
+  ASSERT_EQ(shlist_get_count(t->syntax), 2u);
+  for (auto* sql = (const char*)shlist_get_first(t->syntax); sql; sql = (const char*)shlist_get_next(t->syntax)) run(t, sql);
+  EXPECT_EQ(peek("select conname from pg_constraint where conrelid = '\"order\"'::regclass"), "order_pkey\n");
+
+  // A foreign key of two members of one constraint, on a table of a schema.
+  run(t, "create schema s");
+  run(t, "create table s.line(a integer, b integer, primary key (a, b))");
+  run(t, "create table s.part(x integer, y integer)");
+  DBI_FOREIGN_KEY members[2] = {{"x", "line", "a", 1, 1}, {"y", "line", "b", 1, 2}};
+  DBI_TABLE table{};
+  strcpy(table.name, "part");
+  table.owner = (char*)"s";
+  table.foreignkeys = shlist_new(pool_, nullptr);
+  for (DBI_FOREIGN_KEY& m : members) shlist_insert(table.foreignkeys, &m);
+  DBI_DeleteSyntaxList(t);
+  DBI_CreateForeignKeySyntax(t, &table, &text);
+  ASSERT_EQ(+t->error, 0) << t->message;
+  EXPECT_STREQ(text, "ALTER TABLE s.part ADD CONSTRAINT part_x_fkey FOREIGN KEY (x, y) REFERENCES line (a, b)");
+  run(t, "set search_path = s, public");
+  run(t, text);
+  run(t, "insert into s.line values(1, 2)");
+  run(t, "insert into s.part values(1, 2)");
+  DBI_RuntimeExecute(t, nullptr, 0, "insert into s.part values(2, 1)");
+  EXPECT_EQ(+t->error, -23503);
+  DBI_DeleteSyntaxList(t);
+  DBI_AlterForeignKeySyntax(t, &table, 0, "part", &text);
+  ASSERT_EQ(shlist_get_count(t->syntax), 2u);
+  for (auto* sql = (const char*)shlist_get_first(t->syntax); sql; sql = (const char*)shlist_get_next(t->syntax)) run(t, sql);
+  EXPECT_EQ(peek("select conname from pg_constraint where conrelid = 's.part'::regclass and contype = 'f'"),
+            "part_x_fkey\n");
+  shlist_delete(table.foreignkeys);
+  table.foreignkeys = nullptr;
+  DBI_CreateForeignKeySyntax(t, &table, &text);  // no members
+  EXPECT_EQ(+t->error, 999);
+  DBI_CreatePrimaryKeySyntax(t, "", "order", &failed);  // no key column
+  EXPECT_EQ(+t->error, 999);
+  DWORD options[3] = {1, 2, 3};
+  DBI_GetForeignKYOptions(t, options);
+  EXPECT_EQ(+t->error, 0);
+  EXPECT_EQ(options[0] | options[1] | options[2], 0u);
+  DBI_DeleteSyntaxList(t);
+  DBI_Disconnect(t);
+}
+
+// Outer joins the parser took apart are written back in the standard form,
+// and the server returns the rows of the joins they were.
+TEST_P(PostgresDriver, OuterJoinsRunAsPostgresReadsThem) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table t1(a integer, x text)");
+  run(t, "create table t2(a integer, y text)");
+  run(t, "create table t3(b integer, z text)");
+  run(t, "insert into t1 values(1, 'one'), (2, 'two')");
+  run(t, "insert into t2 values(1, 'uno'), (3, 'tres')");
+  run(t, "insert into t3 values(1, 'eins')");
+  struct Case {
+    const char *from, *join, *columns, *rows;
+  } cases[] = {
+      {"select * from t1 p left join t2 q on p.a = q.a", "t1 p LEFT OUTER JOIN t2 q ON p.a = q.a", "x, y",
+       "one|uno,two|-"},
+      {"select * from t2 right outer join t1 on t2.a = t1.a", "t2 RIGHT OUTER JOIN t1 ON t2.a = t1.a", "y, x",
+       "-|two,uno|one"},
+      {"select * from t1 p left join t2 q on p.a = q.a right join t3 on q.a = t3.b",
+       "t1 p LEFT OUTER JOIN t2 q ON p.a = q.a RIGHT OUTER JOIN t3 ON q.a = t3.b", "x, z", "one|eins"},
+  };
+  t->request = 207;
+  DBI_AttrInfo(t);
+  EXPECT_EQ(+t->result, 1u);  // the standard form
+  for (const Case& c : cases) {
+    const std::string text = written_joins(t, c.from), row = joined_row(c.columns);
+    EXPECT_EQ(text, c.join);
+    EXPECT_EQ(peek("select string_agg(" + row + ", ',' order by " + row + ") from " + text), std::string(c.rows) + "\n")
+        << text;
+  }
+  DBI_Disconnect(t);
+}
+
+// The parameters of functions and procedures come from the catalogue: in,
+// in-out and output parameters with their type codes, the columns of a
+// returned table left out; a name outside the session's schema names none.
+TEST_P(PostgresDriver, ProcedureParametersComeFromTheCatalogue) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create schema s");
+  run(t, "create function s.price(item integer, inout day date, out total numeric) language sql "
+         "as 'select day, 12.34::numeric'");
+  run(t, "create procedure tidy() language sql as 'select 1'");
+  run(t, "create function rows_of(n bigint) returns table(v text) language sql as 'select ''x'''");
+  struct Case {
+    const char *name, *params;
+  } cases[] = {
+      {"s.price", "item 22; ref day 7; ref total 4"},
+      {"tidy", ""},
+      {"public.rows_of", "n 4"},
+      {"price", ""},
+  };
+  for (const Case& c : cases) {
+    SH_LIST* list = nullptr;
+    DBI_ProcDescribe(t, c.name, &list);
+    ASSERT_EQ(+t->error, 0) << c.name << ": " << t->message;
+    ASSERT_NE(list, nullptr) << c.name;
+    std::string got;
+    for (auto* p = (DBI_PROC_PARAM*)shlist_get_first(list); p; p = (DBI_PROC_PARAM*)shlist_get_next(list))
+      got += (got.empty() ? "" : "; ") + std::string(p->output ? "ref " : "") + p->name + " " + std::to_string(p->type);
+    EXPECT_EQ(got, c.params) << c.name;
+  }
   DBI_Disconnect(t);
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dbijoin_testing.h"
 #include "kvdbisql.h"
 #include "kvplat_base.h"
 
@@ -233,16 +234,10 @@ TEST_F(SqliteText, OuterJoinsRunAsSqliteReadsThem) {
        "t1 p LEFT OUTER JOIN t2 q ON p.a = q.a LEFT OUTER JOIN t3 ON q.a = t3.b", "x, z", "one|eins,two|-"},
   };
   for (const Case& c : cases) {
-    DBI_ParseFrom(t_, c.from, nullptr, nullptr);
-    auto* joins = (SH_LIST*)(uintptr_t)t_->result;
-    ASSERT_NE(joins, nullptr) << c.from;
-    char* text = nullptr;
-    DBI_OuterJoinSyntax(t_, joins, &text);
-    ASSERT_EQ(+t_->error, 0) << t_->message;
-    EXPECT_STREQ(text, c.join);
-    std::string columns = c.columns;
-    columns = "coalesce(" + columns.replace(columns.find(", "), 2, ", '-') || '|' || coalesce(") + ", '-')";
-    EXPECT_EQ(this->text("select group_concat(" + columns + ") from (select * from " + text + " order by 1)"), c.rows)
+    const std::string text = written_joins(t_, c.from);
+    EXPECT_EQ(text, c.join);
+    EXPECT_EQ(this->text("select group_concat(" + joined_row(c.columns) + ") from (select * from " + text + " order by 1)"),
+              c.rows)
         << text;
   }
   char* text = (char*)1;

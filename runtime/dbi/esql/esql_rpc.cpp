@@ -7,6 +7,9 @@
 // text in the buffer itself.
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+
 #include "dbi_request_codes.h"
 #include "esql_ops.h"
 #include "kvdbitext.h"
@@ -14,6 +17,7 @@
 #include "obfield.h"
 #include "obgroup.h"
 #include "obmgr.h"
+#include "obnarray.h"
 #include "obproto.h"
 #include "obtypedef.h"
 #include "otargconv.h"
@@ -183,6 +187,82 @@ bool scalar_value(Call& call, DBI_RPC_PARAM* p, const OT_DATA_NODE* item, uint16
   }
 }
 
+// An array's elements in one buffer, with the per-element indicator and
+// length arrays the driver takes; false when the call must not go on (a
+// runtime error was raised, the array has no elements, or memory ran out).
+bool array_value(Call& call, DBI_RPC_PARAM* p, const OT_DATA_NODE* item, uint16_t type) {
+  obThis* ctx = call.ctx;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
+  DWORD size = 0, entry = 0;  // bytes per element and its length-array entry
+  switch (type) {
+    case OT_INTEGER: case OT_BOOLEAN: case OT_UINT: size = entry = 2; break;
+    case OT_LONG: case OT_ULONG: case OT_REAL: size = entry = 4; break;
+    case OT_DOUBLE: size = entry = 8; break;
+    case OT_DECIMAL: size = entry = kValueRoom; break;
+    case OT_DATE: case OT_TIME: case OT_DATETIME: size = kValueRoom, entry = sizeof(SH_TIME); break;
+    case OT_STRING: break;  // one slot per element, by the longest text
+    default: return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
+  }
+  if (!array || array->dim_count > 1) return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
+  const DWORD n = array->kind == OB_NARRAY_UNBOUNDED ? static_cast<const OB_DYNARRAY*>(array->items)->usedSize
+                                                    : ob_narray_element_count(ctx, array);
+  const auto element = [&](DWORD i) { return static_cast<const OT_DATA_NODE*>(ob_narray_existing_item(array, i)); };
+  if (type == OT_STRING) {
+    size_t longest = 0;
+    for (DWORD i = 0; i < n; ++i) {
+      const OT_DATA_NODE* e = element(i);
+      const char* text = e && !(e->flags & OT_FLAG_NULL) ? static_cast<const char*>(ot_get_valptr(ctx, e)) : nullptr;
+      if (text) longest = std::max(longest, strlen(text));
+    }
+    size = entry = static_cast<DWORD>(longest + 1);
+  }
+  if (n == 0) return false;
+  const DWORD bytes = n * size;
+  const DWORD limit = call.caps.word[DBI_RPC_CAP_MAX_ARRAY];
+  if (call.caps.word[DBI_RPC_CAP_ARRAY_LIMIT] && bytes > limit)
+    return _rt_formatted_error(ctx, kTooLarge, "array", static_cast<long>(limit), static_cast<long>(bytes), call.name),
+           false;
+  p->type = type == OT_DATE || type == OT_TIME || type == OT_DATETIME ? DBI_TYPE_DATETIME : param_type(type);
+  p->array = 1;
+  p->count = n;
+  if (type == OT_DECIMAL || type == OT_STRING || size == kValueRoom) p->length = size;
+  p->dectext = type == OT_DECIMAL;
+  if (!(p->value = buffer(call, bytes))) return false;
+  const DWORD isize = call.caps.word[DBI_RPC_CAP_INDICATOR_SIZE], lsize = call.caps.word[DBI_RPC_CAP_LENGTH_SIZE];
+  BYTE* indicators = call.caps.word[DBI_RPC_CAP_INDICATOR_ARRAYS] ? buffer(call, n * isize) : nullptr;
+  BYTE* lengths = call.caps.word[DBI_RPC_CAP_LENGTH_ARRAYS] ? buffer(call, n * lsize) : nullptr;
+  p->indicators = indicators;
+  p->lengths = lengths;
+  if ((call.caps.word[DBI_RPC_CAP_INDICATOR_ARRAYS] && !indicators) || (call.caps.word[DBI_RPC_CAP_LENGTH_ARRAYS] && !lengths))
+    return false;
+  for (DWORD i = 0; i < n; ++i) {
+    const OT_DATA_NODE* e = element(i);
+    const bool null = !e || (e->flags & OT_FLAG_NULL);
+    BYTE* slot = p->value + i * size;
+    if (indicators && null) memset(indicators + i * isize, 0xFF, isize);
+    if (lengths) memcpy(lengths + i * lsize, &entry, std::min<DWORD>(lsize, sizeof entry));
+    if (null) continue;
+    switch (type) {
+      case OT_INTEGER: case OT_BOOLEAN: { const int16_t v = ot_get_int_value(ctx, e); memcpy(slot, &v, 2); break; }
+      case OT_UINT: { const uint16_t v = ot_get_uint_value(ctx, e); memcpy(slot, &v, 2); break; }
+      case OT_LONG: { const int32_t v = ot_get_long_value(ctx, e); memcpy(slot, &v, 4); break; }
+      case OT_ULONG: { const uint32_t v = ot_get_ulong_value(ctx, e); memcpy(slot, &v, 4); break; }
+      case OT_REAL: { const float v = ot_get_float_value(ctx, e); memcpy(slot, &v, 4); break; }
+      case OT_DOUBLE: { const double v = ot_get_double_value(ctx, e); memcpy(slot, &v, 8); break; }
+      case OT_DECIMAL:
+        if (const SH_DEC* dec = ot_get_dec_value(ctx, e)) ConvDecimalToAscii(reinterpret_cast<char*>(slot), dec);
+        break;
+      case OT_STRING:
+        if (const char* text = static_cast<const char*>(ot_get_valptr(ctx, e))) memcpy(slot, text, strlen(text));
+        break;
+      default:
+        if (const void* record = ot_get_valptr(ctx, e)) memcpy(slot, record, sizeof(SH_TIME));
+        break;
+    }
+  }
+  return true;
+}
+
 // The parameter record of one argument, added to the list; false when the
 // call must not go on (a runtime error was raised, or memory ran out).
 bool add_param(Call& call, OT_DATA_NODE* arg, const OB_PARAM_DESC* desc) {
@@ -203,10 +283,7 @@ bool add_param(Call& call, OT_DATA_NODE* arg, const OB_PARAM_DESC* desc) {
   }
   if ((desc && (desc->flags & OB_PARM_ARRAY)) || (item->flags & OT_FLAG_ARRAY)) {
     if (!call.caps.word[DBI_RPC_CAP_ARRAYS]) return _rt_formatted_error(ctx, kNoArrays, call.name), false;
-    // UNFINISHED: array parameters (one buffer of all elements, with the
-    // indicator and length arrays the driver asks for) are not marshalled
-    // yet; an array is refused as a type no procedure takes.
-    return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
+    return array_value(call, p, item, type);
   }
   p->type = param_type(type);
   if (p->type == 0 || (item->type & 0xC000u)) return _rt_formatted_error(ctx, RT_ERR_DLL_ARG_TYPE, call.name), false;
@@ -310,11 +387,68 @@ void write_back(obThis* ctx, const DBI_RPC_PARAM* p, uint16_t type) {
   }
 }
 
+// A by-reference array takes the procedure's output elements one by one,
+// an element whose indicator is -1 made NULL.
+void write_back_array(obThis* ctx, const DBI_RPC_PARAM* p, uint16_t type, const DBI_RPC_CAPS& caps) {
+  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(static_cast<OT_DATA_NODE*>(p->writeback)->value));
+  OT_DATA_NODE* target = ot_refpak_target(ctx, packet);
+  if (!target || !(target->flags & OT_FLAG_ARRAY) || !p->value) return;
+  auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(target->value));
+  const DWORD fixed = type == OT_INTEGER || type == OT_BOOLEAN || type == OT_UINT ? 2 : type == OT_DOUBLE ? 8 : 4;
+  const DWORD size = p->length ? p->length : fixed;
+  const DWORD isize = caps.word[DBI_RPC_CAP_INDICATOR_SIZE];
+  const auto* indicators = static_cast<const BYTE*>(p->indicators);
+  for (DWORD i = 0; array && i < p->count; ++i) {
+    OT_DATA_NODE* e = ot_array_index(ctx, array, i);
+    if (!e) return;
+    bool null = indicators && isize;
+    for (DWORD k = 0; null && k < isize; ++k) null = indicators[i * isize + k] == 0xFF;
+    const BYTE* v = p->value + i * size;
+    uint16_t low = 0;
+    uint32_t word = 0;
+    memcpy(&low, v, std::min<DWORD>(size, sizeof low));
+    memcpy(&word, v, std::min<DWORD>(size, sizeof word));
+    OT_DATA_NODE source{0, static_cast<uint16_t>(OT_CNV_FLAGS_HEAP | (null ? OT_FLAG_NULL : 0)), type};
+    switch (type) {
+      case OT_INTEGER: case OT_BOOLEAN: case OT_UINT: source = {low, static_cast<uint16_t>(OT_CNV_FLAGS_U16 | null), type}; break;
+      case OT_LONG: case OT_ULONG: source = {word, static_cast<uint16_t>(OT_CNV_FLAGS_WORD | null), type}; break;
+      case OT_REAL: source = {word, static_cast<uint16_t>(OT_CNV_FLAGS_U32 | null), type}; break;
+      case OT_DOUBLE: {
+        double real = 0;
+        memcpy(&real, v, sizeof real);
+        ot_assign_lvalue_double(ctx, e, real, null);
+        continue;
+      }
+      case OT_DECIMAL: {
+        SH_DEC dec{};
+        if (!null) ConvAsciiToDecimal(&dec, reinterpret_cast<const char*>(v));
+        ot_assign_lvalue_dec(ctx, e, &dec, null);
+        continue;
+      }
+      case OT_STRING:
+        if (!null) {
+          const std::string text(reinterpret_cast<const char*>(v), strnlen(reinterpret_cast<const char*>(v), size));
+          source.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(
+              ob_dup_string_in_pool(ctx, text.c_str(), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool))));
+        }
+        break;
+      default:  // dates and times
+        if (void* record = null ? nullptr : ob_alloc_time(ctx)) {
+          memcpy(record, v, sizeof(SH_TIME));
+          source.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
+        }
+        break;
+    }
+    ot_assign_lvalue_any(ctx, e, &source, type);
+  }
+}
+
 void free_params(DBI_TRANSACTION* t, SH_LIST* list) {
   if (!list) return;
   for (auto* p = static_cast<DBI_RPC_PARAM*>(shlist_get_first(list)); p;
        p = static_cast<DBI_RPC_PARAM*>(shlist_get_next(list))) {
-    if (p->value) kvstg_fee(t->pool, p->value);
+    for (void* room : {static_cast<void*>(p->value), p->indicators, p->lengths})
+      if (room) kvstg_fee(t->pool, room);
     kvstg_fee(t->pool, p);
   }
   shlist_delete(list);
@@ -367,7 +501,10 @@ int32_t OBAPI rpccall(obThis* ctx, void* trans, OB_GROUP* group, const char* nam
     uint16_t i = 0;
     for (auto* p = static_cast<DBI_RPC_PARAM*>(shlist_get_first(call.list)); p;
          p = static_cast<DBI_RPC_PARAM*>(shlist_get_next(call.list)), ++i)
-      if (p->byref && p->writeback) write_back(ctx, p, descs && i < declared ? descs[i].type : args[i].type);
+      if (p->byref && p->writeback && p->array)
+        write_back_array(ctx, p, descs && i < declared ? descs[i].type : args[i].type, call.caps);
+      else if (p->byref && p->writeback)
+        write_back(ctx, p, descs && i < declared ? descs[i].type : args[i].type);
     status = 1;
   }
   free_params(t, call.list);
