@@ -24,13 +24,16 @@ struct Slot {
   unsigned generation = 0;
 };
 
+// The table and its lock outlive the process's static objects: libraries
+// delete their GDI objects in their own clean-up, which runs at exit after
+// static destructors.
 std::vector<Slot>& slots() {
-  static std::vector<Slot> table(1);  // slot 0 is never used
-  return table;
+  static auto* table = new std::vector<Slot>(1);  // slot 0 is never used
+  return *table;
 }
 std::deque<unsigned>& free_slots() {
-  static std::deque<unsigned> list;  // oldest first
-  return list;
+  static auto* list = new std::deque<unsigned>;  // oldest first
+  return *list;
 }
 
 bool decode(HGDIOBJ h, unsigned& slot) {
@@ -45,8 +48,8 @@ bool decode(HGDIOBJ h, unsigned& slot) {
 }  // namespace
 
 std::recursive_mutex& gdi_mutex() {
-  static std::recursive_mutex m;
-  return m;
+  static auto* m = new std::recursive_mutex;
+  return *m;
 }
 
 HGDIOBJ open_handle(Object* obj) {

@@ -1,9 +1,29 @@
 // GDI objects: stock objects, creation records, selection, deletion and the
 // system colours.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "gdi_fixture.h"
 #include "gdi_window.h"
+
+namespace {
+
+// A brush the clean-up of the forked process below deletes, and where it
+// writes whether the deletion worked.
+HBRUSH g_exit_brush;
+int g_exit_answer = -1;
+
+// Runs at exit after the process's static objects are gone, as a library's
+// clean-up does.
+__attribute__((destructor)) void delete_brush_at_exit() {
+  if (!g_exit_brush) return;
+  const char answer = DeleteObject(g_exit_brush) ? 'y' : 'n';
+  if (write(g_exit_answer, &answer, 1) != 1) _exit(3);
+}
+
+}  // namespace
 
 TEST(GdiStock, EachIndexGivesItsKindAndRecord) {
   struct Case {
@@ -97,6 +117,26 @@ TEST(GdiObjects, AHandleKeptAfterDeletionNeverReachesItsSlotsNextObject) {
   LOGBRUSH lb{};
   EXPECT_EQ(GetObjectA(a, sizeof lb, &lb), 0);
   for (HBRUSH b : later) DeleteObject(b);
+}
+
+TEST(GdiObjects, ObjectsAreDeletedByCleanUpThatRunsAfterTheStaticObjects) {
+  int answer[2];
+  ASSERT_EQ(0, pipe(answer));
+  const pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    g_exit_answer = answer[1];
+    g_exit_brush = CreateSolidBrush(RGB(1, 2, 3));
+    exit(0);
+  }
+  close(answer[1]);
+  char got = 0;
+  EXPECT_EQ(1, read(answer[0], &got, 1));
+  close(answer[0]);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_EQ('y', got);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(GdiObjects, SelectionAnswersThePreviousObjectAndKeepsDeletedOnesAlive) {
