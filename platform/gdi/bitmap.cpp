@@ -43,11 +43,12 @@ HBITMAP fail(DWORD error) {
 
 }  // namespace
 
-Bitmap* make_bitmap(int w, int h, int bpp) {
+Bitmap* make_bitmap(int w, int h, int bpp, bool cleared) {
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return fail(ERROR_INVALID_PARAMETER), nullptr;
   if ((long long)w * h > kMaxPixels) return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
   Bitmap* b = new Bitmap;
-  b->store.reset(new (std::nothrow) uint32_t[(size_t)w * h]());
+  const size_t n = (size_t)w * h;
+  b->store.reset(cleared ? new (std::nothrow) uint32_t[n]() : new (std::nothrow) uint32_t[n]);
   if (!b->store) {
     delete b;
     return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
@@ -87,7 +88,7 @@ using namespace kvgdi;
 HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
   if (nPlanes != 1 || (nBitCount != 1 && nBitCount != 32)) return fail(ERROR_INVALID_PARAMETER);
   Lock lock(gdi_mutex());
-  Bitmap* b = make_bitmap(nWidth, nHeight, (int)nBitCount);
+  Bitmap* b = make_bitmap(nWidth, nHeight, (int)nBitCount, !lpBits);
   if (!b) return nullptr;
   if (lpBits) {
     DibFormat f = memory_format(b);
@@ -161,12 +162,13 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
   if (hdc && !dc) return nullptr;
   // Of the DC's kind; without one, monochrome only for a 1-bit header.
   bool mono = dc ? dc->type == OBJ_MEMDC && dc->st.bitmap && dc->st.bitmap->surface.mono : head.bpp == 1;
-  Bitmap* b = make_bitmap(head.width, head.height, mono ? 1 : 32);
-  if (!b) return nullptr;
   // An uncompressed DIB of the bitmap's size sets every pixel: decoded
-  // straight into a colour bitmap.
-  if (init && !mono && f.compression != BI_RLE8 && f.compression != BI_RLE4 && f.width == head.width &&
-      f.height == head.height) {
+  // straight into a colour bitmap, whose pixels need no clearing first.
+  const bool whole = init && !mono && f.compression != BI_RLE8 && f.compression != BI_RLE4 &&
+                     f.width == head.width && f.height == head.height;
+  Bitmap* b = make_bitmap(head.width, head.height, mono ? 1 : 32, !whole);
+  if (!b) return nullptr;
+  if (whole) {
     if (!decode_dib(f, (const uint8_t*)pjBits, f.image_size, 0, f.height, b->surface)) {
       delete b;
       return fail(ERROR_INVALID_PARAMETER);

@@ -62,9 +62,11 @@ struct Palette : Object {
 // The stock default palette's object: the 20 colours of the default palette.
 Palette* make_default_palette();
 
-// Makes a black bitmap of w x h pixels; nullptr (ERROR_INVALID_PARAMETER
-// or ERROR_NOT_ENOUGH_MEMORY) when the size is not positive or too large.
-Bitmap* make_bitmap(int w, int h, int bpp);
+// Makes a black bitmap of w x h pixels, or one of unset pixels when the
+// caller is about to write every one (cleared false); nullptr
+// (ERROR_INVALID_PARAMETER or ERROR_NOT_ENOUGH_MEMORY) when the size is not
+// positive or too large.
+Bitmap* make_bitmap(int w, int h, int bpp, bool cleared = true);
 // Pixels of a picture onto a bitmap from its top left: colours become black
 // or white on a monochrome one; pixels with a set top byte are left out.
 void put_picture(Bitmap* b, const Surface& pic);
