@@ -1,7 +1,9 @@
 // Device-dependent bitmaps of 1 or 32 bits a pixel, their bits, and bitmaps
 // made from DIBs. Every bitmap keeps 32-bit pixels; a monochrome one only
 // black and white.
+#include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <new>
 
@@ -36,6 +38,23 @@ DibFormat memory_format(const Bitmap* b) {
   return f;
 }
 
+// The pixels of a bitmap. Large ones lie on huge pages where the system
+// gives them: a fresh picture then takes a page fault every 2 MB instead of
+// every 4 KB.
+uint32_t* take_pixels(size_t n, bool cleared) {
+  constexpr size_t kHugePage = 2u << 20;
+  const size_t bytes = n * sizeof(uint32_t);
+  void* p = nullptr;
+  if (bytes >= kHugePage) {
+    if (posix_memalign(&p, kHugePage, bytes)) return nullptr;
+    madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+  } else if (!(p = malloc(bytes))) {
+    return nullptr;
+  }
+  if (cleared) memset(p, 0, bytes);
+  return (uint32_t*)p;
+}
+
 HBITMAP fail(DWORD error) {
   SetLastError(error);
   return nullptr;
@@ -47,8 +66,7 @@ Bitmap* make_bitmap(int w, int h, int bpp, bool cleared) {
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return fail(ERROR_INVALID_PARAMETER), nullptr;
   if ((long long)w * h > kMaxPixels) return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
   Bitmap* b = new Bitmap;
-  const size_t n = (size_t)w * h;
-  b->store.reset(cleared ? new (std::nothrow) uint32_t[n]() : new (std::nothrow) uint32_t[n]);
+  b->store.reset(take_pixels((size_t)w * h, cleared));
   if (!b->store) {
     delete b;
     return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
