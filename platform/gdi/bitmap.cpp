@@ -1,7 +1,9 @@
 // Device-dependent bitmaps of 1 or 32 bits a pixel, their bits, and bitmaps
 // made from DIBs. Every bitmap keeps 32-bit pixels; a monochrome one only
 // black and white.
+#include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <new>
 
@@ -36,6 +38,23 @@ DibFormat memory_format(const Bitmap* b) {
   return f;
 }
 
+// The pixels of a bitmap. Large ones lie on huge pages where the system
+// gives them: a fresh picture then takes a page fault every 2 MB instead of
+// every 4 KB.
+uint32_t* take_pixels(size_t n, bool cleared) {
+  constexpr size_t kHugePage = 2u << 20;
+  const size_t bytes = n * sizeof(uint32_t);
+  void* p = nullptr;
+  if (bytes >= kHugePage) {
+    if (posix_memalign(&p, kHugePage, bytes)) return nullptr;
+    madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+  } else if (!(p = malloc(bytes))) {
+    return nullptr;
+  }
+  if (cleared) memset(p, 0, bytes);
+  return (uint32_t*)p;
+}
+
 HBITMAP fail(DWORD error) {
   SetLastError(error);
   return nullptr;
@@ -43,11 +62,11 @@ HBITMAP fail(DWORD error) {
 
 }  // namespace
 
-Bitmap* make_bitmap(int w, int h, int bpp) {
+Bitmap* make_bitmap(int w, int h, int bpp, bool cleared) {
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return fail(ERROR_INVALID_PARAMETER), nullptr;
   if ((long long)w * h > kMaxPixels) return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
   Bitmap* b = new Bitmap;
-  b->store.reset(new (std::nothrow) uint32_t[(size_t)w * h]());
+  b->store.reset(take_pixels((size_t)w * h, cleared));
   if (!b->store) {
     delete b;
     return fail(ERROR_NOT_ENOUGH_MEMORY), nullptr;
@@ -87,7 +106,7 @@ using namespace kvgdi;
 HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
   if (nPlanes != 1 || (nBitCount != 1 && nBitCount != 32)) return fail(ERROR_INVALID_PARAMETER);
   Lock lock(gdi_mutex());
-  Bitmap* b = make_bitmap(nWidth, nHeight, (int)nBitCount);
+  Bitmap* b = make_bitmap(nWidth, nHeight, (int)nBitCount, !lpBits);
   if (!b) return nullptr;
   if (lpBits) {
     DibFormat f = memory_format(b);
@@ -161,12 +180,13 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
   if (hdc && !dc) return nullptr;
   // Of the DC's kind; without one, monochrome only for a 1-bit header.
   bool mono = dc ? dc->type == OBJ_MEMDC && dc->st.bitmap && dc->st.bitmap->surface.mono : head.bpp == 1;
-  Bitmap* b = make_bitmap(head.width, head.height, mono ? 1 : 32);
-  if (!b) return nullptr;
   // An uncompressed DIB of the bitmap's size sets every pixel: decoded
-  // straight into a colour bitmap.
-  if (init && !mono && f.compression != BI_RLE8 && f.compression != BI_RLE4 && f.width == head.width &&
-      f.height == head.height) {
+  // straight into a colour bitmap, whose pixels need no clearing first.
+  const bool whole = init && !mono && f.compression != BI_RLE8 && f.compression != BI_RLE4 &&
+                     f.width == head.width && f.height == head.height;
+  Bitmap* b = make_bitmap(head.width, head.height, mono ? 1 : 32, !whole);
+  if (!b) return nullptr;
+  if (whole) {
     if (!decode_dib(f, (const uint8_t*)pjBits, f.image_size, 0, f.height, b->surface)) {
       delete b;
       return fail(ERROR_INVALID_PARAMETER);

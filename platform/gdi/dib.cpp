@@ -60,6 +60,20 @@ uint32_t to_masks(const DibFormat& f, uint32_t px) {
          Channel(f.masks[2]).put(px & 0xFF);
 }
 
+// A row of blue, green, red triples as pixels: four at a time from three
+// whole words, the rest byte by byte (no read past the row's last pixel).
+void bgr_row(const uint8_t* s, uint32_t* row, int w) {
+  int x = 0;
+  for (; x + 4 <= w; x += 4, s += 12) {
+    const uint32_t a = load32(s), b = load32(s + 4), c = load32(s + 8);
+    row[x] = a & 0xFFFFFF;
+    row[x + 1] = (a >> 24 | b << 8) & 0xFFFFFF;
+    row[x + 2] = (b >> 16 | c << 16) & 0xFFFFFF;
+    row[x + 3] = c >> 8;
+  }
+  for (; x < w; ++x, s += 3) row[x] = (uint32_t)s[2] << 16 | (uint32_t)s[1] << 8 | s[0];
+}
+
 constexpr uint32_t kStandard16[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
                                       0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                       0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
@@ -189,10 +203,10 @@ bool decode_dib(const DibFormat& f, const uint8_t* bits, size_t bits_size, int s
     // One loop a format: large pictures are decoded row by row.
     switch (f.bpp) {
       case 1:
-        for (int x = 0; x < w; ++x) row[x] = colour(s[x >> 3] >> (7 - (x & 7)) & 1);
+        for (int x = 0; x < w; ++x) row[x] = colours[s[x >> 3] >> (7 - (x & 7)) & 1];
         break;
       case 4:
-        for (int x = 0; x < w; ++x) row[x] = colour(x & 1 ? s[x >> 1] & 15 : s[x >> 1] >> 4);
+        for (int x = 0; x < w; ++x) row[x] = colours[s[x >> 1] >> (x & 1 ? 0 : 4) & 15];
         break;
       case 8:
         for (int x = 0; x < w; ++x) row[x] = colours[s[x]];
@@ -201,7 +215,7 @@ bool decode_dib(const DibFormat& f, const uint8_t* bits, size_t bits_size, int s
         for (int x = 0; x < w; ++x) row[x] = from_masks(f, load16(s + 2 * x));
         break;
       case 24:
-        for (int x = 0; x < w; ++x, s += 3) row[x] = (uint32_t)s[2] << 16 | (uint32_t)s[1] << 8 | s[0];
+        bgr_row(s, row, w);
         break;
       default:
         for (int x = 0; x < w; ++x) row[x] = from_masks(f, load32(s + 4 * x));

@@ -128,6 +128,28 @@ TEST(GdiDib, EveryFormatRoundTripsThroughADeviceBitmap) {
   DeleteDC(dc);
 }
 
+// A device bitmap made from a whole DIB takes its pixels from the DIB alone
+// (its memory is not cleared first): the same as the DIB set into a black
+// bitmap, small and large (2 MB of pixels and more), either row order.
+TEST(GdiDib, ADeviceBitmapOfAWholeDibEqualsTheDibSetIntoABlackOne) {
+  Canvas32 colour(1, 1);  // a DC that makes colour bitmaps
+  for (const SIZE size : {SIZE{13, 5}, SIZE{1030, 520}})
+    for (const Format& f : formats())
+      for (int sign : {1, -1}) {
+        SCOPED_TRACE(std::string(f.name) + (sign < 0 ? ", top-down " : ", bottom-up ") + std::to_string(size.cx));
+        const int w = size.cx, h = size.cy;
+        Dib d = dib_header(w, sign * h, f.bpp, f.compression, f.extra);
+        d.bits = varied_bits(f, w, h);
+        HBITMAP made = CreateDIBitmap(colour.dc, &d.h(), CBM_INIT, d.bits.data(), d.bi(), DIB_RGB_COLORS);
+        HBITMAP set = CreateBitmap(w, h, 1, 32, nullptr);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(SetDIBits(colour.dc, set, 0, h, d.bits.data(), d.bi(), DIB_RGB_COLORS), h);
+        EXPECT_TRUE(pixels_of(made, w, h) == pixels_of(set, w, h));
+        DeleteObject(made);
+        DeleteObject(set);
+      }
+}
+
 TEST(GdiDib, PixelsLieWhereTheFormatPutsThem) {
   struct Case {
     const char* name;

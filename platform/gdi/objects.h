@@ -1,5 +1,7 @@
 // Pens, brushes and bitmaps.
 #pragma once
+#include <stdlib.h>
+
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,11 @@ struct Brush : Object {
   bool mono_cells = false;
 };
 
+// Frees the pixels make_bitmap takes.
+struct PixelsFree {
+  void operator()(uint32_t* p) const { free(p); }
+};
+
 struct Bitmap : Object {
   static constexpr int kType = OBJ_BITMAP;
   Bitmap() : Object(OBJ_BITMAP) {}
@@ -39,7 +46,7 @@ struct Bitmap : Object {
   int describe(int c, void* pv) const override;
   Surface surface;
   int bpp = 32;
-  std::unique_ptr<uint32_t[]> store;  // the pixels; a 32-bit DIB section's are its bits
+  std::unique_ptr<uint32_t[], PixelsFree> store;  // the pixels; a 32-bit DIB section's are its bits
   bool dib = false;
   BITMAPINFOHEADER bih{};
   Dc* owner = nullptr;  // the memory DC it is selected into
@@ -62,9 +69,11 @@ struct Palette : Object {
 // The stock default palette's object: the 20 colours of the default palette.
 Palette* make_default_palette();
 
-// Makes a black bitmap of w x h pixels; nullptr (ERROR_INVALID_PARAMETER
-// or ERROR_NOT_ENOUGH_MEMORY) when the size is not positive or too large.
-Bitmap* make_bitmap(int w, int h, int bpp);
+// Makes a black bitmap of w x h pixels, or one of unset pixels when the
+// caller is about to write every one (cleared false); nullptr
+// (ERROR_INVALID_PARAMETER or ERROR_NOT_ENOUGH_MEMORY) when the size is not
+// positive or too large.
+Bitmap* make_bitmap(int w, int h, int bpp, bool cleared = true);
 // Pixels of a picture onto a bitmap from its top left: colours become black
 // or white on a monochrome one; pixels with a set top byte are left out.
 void put_picture(Bitmap* b, const Surface& pic);
