@@ -16,12 +16,12 @@ namespace {
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // A strip of count images of size by size: each a filled square of its
-// colour with a black frame and a magenta (transparent) corner.
-HBITMAP image_strip(int size, const std::vector<COLORREF>& colours) {
+// colour with a black frame, inset by inset pixels of magenta (transparent).
+HBITMAP image_strip(int size, const std::vector<COLORREF>& colours, int inset) {
   DibCanvas strip(size * (int)colours.size(), size, kMagenta);
   for (size_t i = 0; i < colours.size(); ++i) {
     HBRUSH fill = CreateSolidBrush(colours[i]);
-    RECT r = {(LONG)i * size + 1, 1, (LONG)(i + 1) * size - 1, size - 1};
+    RECT r = {(LONG)i * size + inset, inset, (LONG)(i + 1) * size - inset, size - inset};
     FillRect(strip.dc, &r, fill);
     FrameRect(strip.dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
     DeleteObject(fill);
@@ -35,9 +35,16 @@ HBITMAP image_strip(int size, const std::vector<COLORREF>& colours) {
   return copy;
 }
 
-KVIMAGELIST* image_list(int size, const std::vector<COLORREF>& colours) {
-  KVIMAGELIST* list = KVImageList_Create(size, size, KVILC_MASK, (int)colours.size(), 1);
-  HBITMAP strip = image_strip(size, colours);
+// An image list of the squares of image_strip, and of overlays, squares
+// that leave inset pixels around them transparent.
+KVIMAGELIST* image_list(int size, const std::vector<COLORREF>& colours, const std::vector<COLORREF>& overlays = {},
+                        int inset = 0) {
+  KVIMAGELIST* list = KVImageList_Create(size, size, KVILC_MASK, (int)(colours.size() + overlays.size()), 1);
+  HBITMAP strip = image_strip(size, colours, 1);
+  KVImageList_AddMasked(list, strip, kMagenta);
+  DeleteObject(strip);
+  if (overlays.empty()) return list;
+  strip = image_strip(size, overlays, inset);
   KVImageList_AddMasked(list, strip, kMagenta);
   DeleteObject(strip);
   return list;
@@ -98,6 +105,15 @@ class ListViewPicture : public ViewsTest {
     return compare_png(c, golden, std::string(dir ? dir : "/tmp") + "/" + name);
   }
   static uint32_t at(const DibCanvas& c, int x, int y) { return c.bits[y * c.w + x] & 0xFFFFFF; }
+  // Whether the pixels about (x, y) alternate between a and b as on a
+  // chequerboard: half the image shows, half the colour it is blended into.
+  static ::testing::AssertionResult chequered(const DibCanvas& c, int x, int y, uint32_t a, uint32_t b) {
+    const uint32_t p = at(c, x, y), right = at(c, x + 1, y), below = at(c, x, y + 1), diagonal = at(c, x + 1, y + 1);
+    if (((p == a && right == b) || (p == b && right == a)) && below == right && diagonal == p)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << p << " " << right << " / " << below << " " << diagonal
+                                         << " for " << a << " and " << b;
+  }
   static uint32_t sys(int colour) {
     const COLORREF c = GetSysColor(colour);
     return (uint32_t)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
@@ -146,7 +162,7 @@ TEST_F(ListViewPicture, ReportWithHeaderIconsStatesSelectionAndFocus) {
   SendMessageA(list, LVM_GETITEMRECT, 1, (LPARAM)&icon);
   const int cx = (icon.left + icon.right) / 2, cy = (icon.top + icon.bottom) / 2;
   const uint32_t blue = 0x0000C0, highlight = sys(COLOR_HIGHLIGHT);
-  EXPECT_EQ(((blue & 0xFEFEFE) >> 1) + ((highlight & 0xFEFEFE) >> 1), at(c, cx, cy));
+  EXPECT_TRUE(chequered(c, cx, cy, blue, highlight));
   SendMessageA(list, LVM_GETITEMRECT, 3, (LPARAM)&(icon = RECT{LVIR_ICON, 0, 0, 0}));
   EXPECT_EQ(blue, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
   DestroyWindow(list);
@@ -179,8 +195,44 @@ TEST_F(ListViewPicture, CutIconsFadeIntoWhatLiesUnderThem) {
   for (int i = 0; i < 2; ++i) {
     RECT icon = {LVIR_ICON, 0, 0, 0};
     SendMessageA(list, LVM_GETITEMRECT, i, (LPARAM)&icon);
-    const uint32_t want = i == 0 ? ((blue & 0xFEFEFE) >> 1) + ((white & 0xFEFEFE) >> 1) : blue;
-    EXPECT_EQ(want, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2)) << i;
+    EXPECT_TRUE(chequered(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, blue, i == 0 ? white : blue))
+        << i;
+  }
+  DestroyWindow(list);
+}
+
+// Overlay numbers in state bits 8 to 11 draw the image list's overlay
+// images over the icon; a number the list has no overlay for draws none.
+TEST_F(ListViewPicture, OverlaysFromTheStateBitsCoverTheIcon) {
+  const uint32_t blue = 0x0000C0, red = 0xFF0000, yellow = 0xFFFF00;
+  HWND list = make(LVS_REPORT | LVS_SHAREIMAGELISTS | LVS_SHOWSELALWAYS, 200, 120);
+  lists_ = {image_list(16, {RGB(0, 0, 192)}, {RGB(255, 0, 0), RGB(255, 255, 0)}, 5)};
+  ASSERT_EQ(1, KVImageList_SetOverlayImage(lists_[0], 1, 1));
+  ASSERT_EQ(1, KVImageList_SetOverlayImage(lists_[0], 2, 3));
+  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)lists_[0]);
+  column(list, 0, "Name", 110, LVCFMT_LEFT);
+  struct Row {
+    UINT state;
+    uint32_t middle;  // the icon's middle, where an overlay covers it
+  } rows[] = {
+      {0, blue},
+      {INDEXTOOVERLAYMASK(1), red},
+      {INDEXTOOVERLAYMASK(3), yellow},
+      {INDEXTOOVERLAYMASK(2), blue},
+      {INDEXTOOVERLAYMASK(4), blue},
+      {INDEXTOOVERLAYMASK(1) | LVIS_SELECTED, red},
+  };
+  for (int i = 0; i < (int)(sizeof rows / sizeof rows[0]); ++i) add(list, i, "item", 0, rows[i].state);
+  DibCanvas c(200, 120);
+  capture(list, c);
+  for (int i = 0; i < (int)(sizeof rows / sizeof rows[0]); ++i) {
+    RECT icon = {LVIR_ICON, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, i, (LPARAM)&icon);
+    const int cx = (icon.left + icon.right) / 2, cy = (icon.top + icon.bottom) / 2;
+    EXPECT_EQ(rows[i].middle, at(c, cx, cy)) << i;
+    // Beside the overlay the icon shows, blended when selected.
+    const uint32_t beside = rows[i].state & LVIS_SELECTED ? sys(COLOR_HIGHLIGHT) : blue;
+    EXPECT_TRUE(chequered(c, cx - 5, cy - 5, blue, beside)) << i;
   }
   DestroyWindow(list);
 }
