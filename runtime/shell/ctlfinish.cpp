@@ -5,6 +5,7 @@
 
 #include "commctrl.h"
 #include "fnctlclass.h"
+#include "fnlistview_local.h"
 #include "fnowner.h"
 #include "fnwindow.h"
 #include "rd_local.h"
@@ -143,8 +144,9 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the list view, tree view and tab steps and the edit mask's data string come with those controls
-// (their window classes are not registered yet, so no window of them is
+// UNFINISHED: the list view's pictures, the tree view and tab steps and
+// the edit mask's data string come with those controls (the tree view's and
+// tab's window classes are not registered yet, so no window of them is
 // made).
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
   FN_CtlResCreate(C, rec);
@@ -179,6 +181,9 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
       break;
     case KV_SYSCLASS_USEROBJECT:
       userobject_step(C, rec);
+      break;
+    case KV_SYSCLASS_LISTVIEW:
+      fn_lv_initial_items(C, rec);
       break;
     case KV_SYSCLASS_PICTURE:
     case KV_SYSCLASS_PICTUREBUTTON:

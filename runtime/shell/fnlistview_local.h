@@ -59,6 +59,13 @@ FN_LVITEMDATA* fn_lv_record(HWND control, int32_t index);
 // records freed, the Delete key's deletions, edited labels stored.
 void fn_lv_notified(FN_CTLDATA* rec, const NMHDR* header, bool ran, LRESULT result);
 
+// Appends an item of the control's own label text with a record holding a
+// copy of it and the image of the picture number; its index or -1.
+int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int32_t picture);
+// The items of the object's item property, in order with their picture
+// numbers, then the control's sort type.
+void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec);
+
 // Sorts the control by the texts of its records from column on, ascending
 // (type 1) or descending (2); the control's answer.
 LRESULT fn_lv_sort_by_text(obThis* C, FN_CTLDATA* rec, uint32_t type, uint32_t column);

@@ -116,6 +116,32 @@ LRESULT fn_lv_sort_by_text(obThis* C, FN_CTLDATA* rec, uint32_t type, uint32_t c
   return SendMessageA(rec->window, LVM_SORTITEMS, (WPARAM)&parm, (LPARAM)FN_ListViewCompare);
 }
 
+int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int32_t picture) {
+  FN_LVITEMDATA* record = FN_ListViewNewItemData(C);
+  if (record == nullptr) return -1;
+  fn_lv_set_text(C, record, label, FN_ListViewColumnCount(rec->window));
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+  item.iItem = (int)SendMessageA(rec->window, LVM_GETITEMCOUNT, 0, 0);
+  item.pszText = (LPSTR)label;
+  item.iImage = picture - 1;
+  item.lParam = (LPARAM)record;
+  const LRESULT at = SendMessageA(rec->window, LVM_INSERTITEMA, 0, (LPARAM)&item);
+  if (at < 0) FN_ListViewFreeItemData(C, record);
+  return at < 0 ? -1 : (int32_t)at;
+}
+
+void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec) {
+  const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
+  if (data == nullptr || data->items == nullptr) return;
+  const int32_t* picture = data->picture_indexes;
+  for (char* const* item = data->items; *item; ++item) {
+    const bool numbered = picture && *picture != FN_PICTURE_END;
+    FN_ListViewInsertItem(C, rec, *item, numbered ? *picture++ : 0);
+  }
+  FN_ListViewSortItems(C, rec);
+}
+
 // UNFINISHED: the user-defined sort (type 3), through the object's sort
 // event, is not run.
 void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec) {
