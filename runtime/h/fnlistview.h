@@ -21,6 +21,16 @@ OBEXPORT void OBAPI FN_ListViewDeleteItem(NMLISTVIEW* info);
 /* Two items' records compared by the sort parameter's column and type. */
 OBEXPORT int CALLBACK FN_ListViewCompare(LPARAM first, LPARAM second, LPARAM parm);
 
+OBEXPORT int32_t OBAPI fnLVAddLargePicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVDeleteLargePicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVDeleteLargePictures(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVAddSmallPicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVDeleteSmallPicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVDeleteSmallPictures(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVAddStatePicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVDeleteStatePicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVDeleteStatePictures(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVSetOverlayPicture(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVAddItem(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVInsertItem(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVDeleteItem(struct obThis* C, uint32_t argc);

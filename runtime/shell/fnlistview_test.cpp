@@ -12,6 +12,7 @@
 #include "fnactive.h"
 #include "fnshow.h"
 #include "fnwindow.h"
+#include "kvimagelist.h"
 #include "kvshr.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -21,6 +22,8 @@
 namespace {
 
 // Slots of the list view's methods.
+constexpr int kAddLarge = 62, kDeleteLarge = 63, kDeleteLarges = 64, kAddSmall = 65, kDeleteSmall = 66,
+              kDeleteSmalls = 67, kAddState = 68, kDeleteState = 69, kDeleteStates = 70, kSetOverlay = 71;
 constexpr int kAddItem = 72, kInsertItem = 74, kDeleteItem = 76, kDeleteItems = 77, kSetItem = 83, kEditLabel = 84,
               kFindLabel = 85, kFindNext = 86, kSelectedIndex = 87, kSort = 90, kSortColumn = 91, kTotalItems = 92,
               kTotalSelected = 93, kAddColumn = 94, kInsertColumn = 95, kDeleteColumn = 96, kDeleteColumns = 97,
@@ -401,6 +404,56 @@ TEST_F(ScriptListViews, OriginOfTheIconViewsAndNullArguments) {
   EXPECT_EQ(on(kPlain, kAddItem, {text("x"), null_integer()}, &null), -1);
   EXPECT_TRUE(null);
   EXPECT_EQ(on(kPlain, kTotalItems), 0);
+}
+
+// Each family of pictures: a list made by the first picture at the
+// object's size (its own size when that is 0, written back), pictures
+// numbered from 1 and removed one by one, the list detached and destroyed
+// with its last picture, and made again by the next one; overlays go to the
+// icon lists there are.
+TEST_F(ScriptListViews, PictureListsComeWithTheirFirstPictureAndGoWithTheirLast) {
+  HWND w = window_of(kPlain);
+  struct Family {
+    int add, remove, remove_all;
+    WPARAM selector;
+    uint32_t width_field;
+  } families[] = {{kAddLarge, kDeleteLarge, kDeleteLarges, LVSIL_NORMAL, FNF_LISTVIEW_LARGEPICTUREWIDTH},
+                  {kAddSmall, kDeleteSmall, kDeleteSmalls, LVSIL_SMALL, FNF_LISTVIEW_SMALLPICTUREWIDTH},
+                  {kAddState, kDeleteState, kDeleteStates, LVSIL_STATE, FNF_LISTVIEW_STATEPICTUREWIDTH}};
+  EXPECT_EQ(on(kPlain, kSetOverlay, {integer(1), integer(1)}), -1) << "no icon list yet";
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.selector);
+    auto list = [&] { return (KVIMAGELIST*)SendMessageA(w, LVM_GETIMAGELIST, f.selector, 0); };
+    EXPECT_EQ(on(kPlain, f.remove_all), -1);
+    EXPECT_EQ(on(kPlain, f.add, {text("Save!")}), 1);
+    ASSERT_NE(list(), nullptr);
+    int32_t cx = 0, cy = 0;
+    KVImageList_GetIconSize(list(), &cx, &cy);
+    EXPECT_EQ(ob_get_int_field(C, object(kPlain), f.width_field), cx) << "the size taken written back";
+    EXPECT_EQ(ob_get_int_field(C, object(kPlain), f.width_field + 1), cy);
+    EXPECT_EQ(on(kPlain, f.add, {text("Window!")}), 2);
+    EXPECT_EQ(on(kPlain, f.add, {text("Nothing!")}), -1);
+    EXPECT_EQ(on(kPlain, f.remove, {integer(3)}), -1);
+    EXPECT_EQ(on(kPlain, f.remove, {integer(0)}), -1);
+    EXPECT_EQ(on(kPlain, f.remove, {integer(1)}), 1);
+    EXPECT_EQ(KVImageList_GetImageCount(list()), 1);
+    EXPECT_EQ(on(kPlain, f.remove, {integer(1)}), 1);
+    EXPECT_EQ(list(), nullptr) << "gone with its last picture";
+    ob_set_int_field(C, object(kPlain), f.width_field, 24);
+    ob_set_int_field(C, object(kPlain), f.width_field + 1, 20);
+    EXPECT_EQ(on(kPlain, f.add, {text("Save!")}), 1);
+    KVImageList_GetIconSize(list(), &cx, &cy);
+    EXPECT_EQ(cx, 24) << "made again at the object's size";
+    EXPECT_EQ(cy, 20);
+    if (f.selector == LVSIL_SMALL) {
+      EXPECT_EQ(on(kPlain, kSetOverlay, {integer(1), integer(1)}), 1);
+      EXPECT_EQ(on(kPlain, kSetOverlay, {integer(5), integer(1)}), -1) << "overlays are numbered 1 to 4";
+    }
+  }
+  EXPECT_EQ(on(kPlain, kDeleteLarges), 1);
+  EXPECT_EQ(SendMessageA(w, LVM_GETIMAGELIST, LVSIL_NORMAL, 0), 0);
+  EXPECT_EQ(on(kPlain, kDeleteLarges), -1);
+  EXPECT_EQ(on(kPlain, kSetOverlay, {integer(2), integer(1)}), 1) << "the small list takes it";
 }
 
 }  // namespace
