@@ -25,10 +25,12 @@
 
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "dbi_request_codes.h"
 #include "drvoutcome.h"
+#include "kvdbitext.h"
 
 namespace kvdrv {
 
@@ -108,6 +110,30 @@ struct Road {
       if (s->entry) DBI_SQLCacheRegisterDescribe(t, s->entry, list);
     }
     t->columns = list;
+    ok(t);
+  }
+
+  // Fills the select-info records the caller asked for (the array at 479,
+  // as many as 475 says and the statement has columns): column(index, type,
+  // length, name) gives each column's type code, value length and name
+  // (code page 932); the record delivers the type described, NULLs allowed.
+  template <typename Column>
+  static void select_info(DBI_TRANSACTION* t, Stmt* s, Column column) {
+    if (!s || !Ops::has_statement(s)) return own_failure(t, kMsgNoStatement);
+    auto* info = ptr<DBI_SELECT_INFO>(t->selbuf1);
+    // The block's words lie unaligned: read by value.
+    const DWORD asked = t->selbuf2, columns = Ops::column_count(s);
+    const DWORD n = asked < columns ? asked : columns;
+    for (DWORD i = 0; i < n; ++i) {
+      DWORD type = 0, length = 0;
+      std::string name;
+      column(i, type, length, name);
+      info[i].described = type;
+      info[i].type = type;
+      info[i].length = length;
+      info[i].nulls = DBI_NULLS_ALLOWED;
+      kvdbi_copy_cut(info[i].name, sizeof info[i].name, name.c_str());
+    }
     ok(t);
   }
 

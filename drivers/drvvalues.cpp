@@ -2,6 +2,7 @@
 // magnitude, dates and times in ISO order.
 #include "drvvalues.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,6 +28,22 @@ std::string convert(const char* in, int (*fn)(const char*, int, char*, int), siz
 
 std::string to_utf8(const char* cp932) { return convert(cp932, kvplat_cp932_to_utf8, 3); }
 std::string to_cp932(const char* utf8) { return convert(utf8, kvplat_utf8_to_cp932, 1); }
+
+std::string enclosed(const char* text, char mark) {
+  std::string out(1, mark);
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == mark) out += mark;
+    out += *p;
+  }
+  return out + mark;
+}
+
+char* add_statement(DBI_TRANSACTION* t, const std::string& sql) {
+  if (!t->syntax) t->syntax = shlist_new(t->pool, nullptr);
+  char* copy = kvstg_strdup(t->pool, sql.c_str(), nullptr);
+  shlist_insert(t->syntax, copy);
+  return copy;
+}
 
 std::string decimal_text(const SH_DEC* d) {
   uint16_t mag[5];
@@ -94,12 +111,21 @@ void time_from_text(const char* s, DWORD type, SH_TIME* t) {
   memset(t, 0, sizeof *t);
   int y = 1900, mo = 1, d = 1, h = 0, mi = 0, se = 0;
   char frac[16] = "";
-  if (strchr(s, '-')) {
+  // A date leads with its year: digits, then the first "-" before any ":".
+  // A "-" after a time, or before any digit, is no date's.
+  const char* dash = strchr(s, '-');
+  const char* colon = strchr(s, ':');
+  if (dash && dash != s && isdigit((unsigned char)s[0]) && (!colon || dash < colon)) {
     sscanf(s, "%d-%d-%d", &y, &mo, &d);
     const char* rest = strpbrk(s, " T");
     if (rest) sscanf(rest + 1, "%d:%d:%d.%15[0-9]", &h, &mi, &se, frac);
   } else {
     sscanf(s, "%d:%d:%d.%15[0-9]", &h, &mi, &se, frac);
+  }
+  // Fields that are no time of day ("-01:00", an interval) read as midnight.
+  if (h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59) {
+    h = mi = se = 0;
+    memset(frac, 0, sizeof frac);
   }
   t->year = (int16_t)(y - 1900), t->month = (uint8_t)(mo - 1), t->day = (uint8_t)d;
   t->hour = (uint8_t)h, t->minute = (uint8_t)mi, t->second = (uint8_t)se;

@@ -1,6 +1,7 @@
 // Value texts that the DBMS drivers share: 16-byte decimals and 12-byte date
-// and time records to and from the SQL texts of their values, and texts
-// between code page 932 (the transaction block) and UTF-8 (the DBMS).
+// and time records to and from the SQL texts of their values, quoted texts
+// and the statements a driver hands the runtime, and texts between code
+// page 932 (the transaction block) and UTF-8 (the DBMS).
 #ifndef KV_DRVVALUES_H
 #define KV_DRVVALUES_H
 
@@ -30,6 +31,14 @@ void time_from_text(const char* s, DWORD type, SH_TIME* t);
 // code page 932, NUL-terminated and cut on a character boundary; the
 // indicator becomes the full length when it had to be cut, else 0.
 void deliver_text(const char* utf8, int bytes, BYTE* out, DWORD room, int32_t* indicator);
+
+// The text between two marks, each mark inside it doubled: a quoted
+// literal with '\'', a delimited name with '"'.
+std::string enclosed(const char* text, char mark);
+
+// Appends a pool copy of the statement to the block's statement list (515),
+// made when there is none; answers the copy.
+char* add_statement(DBI_TRANSACTION* t, const std::string& sql);
 
 // The text from the first WHERE outside quotes on, with a blank before it,
 // or the empty text.

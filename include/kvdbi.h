@@ -180,6 +180,7 @@ typedef struct DBI_COLUMN {
 #define DBI_TYPE_ULONG 20
 #define DBI_TYPE_REAL 21
 #define DBI_TYPE_LONG4 22
+#define DBI_TYPE_BLOB 15 /* remote procedure parameters */
 
 #define DBI_NULLS_ALLOWED 20
 #define DBI_NULLS_NOT_ALLOWED 21
@@ -252,6 +253,43 @@ typedef struct DBI_RPC_RECORD {
   DWORD a;             /* 16 */
   BYTE reserved20[52];
 } DBI_RPC_RECORD;
+
+/* A parameter of a remote procedure call: 72 bytes from the block's pool,
+ * in argument order in the list that request 248 carries at 447. */
+typedef struct DBI_RPC_PARAM {
+  BYTE* value;          /* 0: value buffer */
+  int32_t indicator;    /* 4: -1 NULL */
+  DWORD length;         /* 8: bytes of texts, decimal texts, blobs, dates and times */
+  DWORD scale;          /* 12: a decimal's places */
+  DWORD type;           /* 16: DBI_TYPE_* code */
+  BYTE reserved20[20];  /* 20 */
+  uint16_t byref;       /* 40: 1 when passed by reference */
+  uint16_t array;       /* 42: 1 for an array */
+  uint16_t reserved44;  /* 44 */
+  uint16_t dectext;     /* 46: 1 when a decimal is passed as text */
+  void* writeback;      /* 48: the write-back record of a by-reference argument */
+  DWORD count;          /* 52: elements of an array */
+  DWORD reserved56;     /* 56 */
+  void* indicators;     /* 60: per-element indicators of an array */
+  void* lengths;        /* 64: per-element lengths of an array */
+  DWORD reserved68;     /* 68 */
+} DBI_RPC_PARAM;
+
+/* The capability record that request 249 fills (argument at 447): 16-bit
+ * words by index. */
+typedef struct DBI_RPC_CAPS {
+  uint16_t word[12];
+} DBI_RPC_CAPS;
+#define DBI_RPC_CAP_ARRAYS 0
+#define DBI_RPC_CAP_INDICATOR_ARRAYS 1
+#define DBI_RPC_CAP_LENGTH_ARRAYS 2
+#define DBI_RPC_CAP_BLOBS 4
+#define DBI_RPC_CAP_BLOB_LIMIT 5
+#define DBI_RPC_CAP_ARRAY_LIMIT 6
+#define DBI_RPC_CAP_MAX_BLOB 8
+#define DBI_RPC_CAP_MAX_ARRAY 9
+#define DBI_RPC_CAP_INDICATOR_SIZE 10
+#define DBI_RPC_CAP_LENGTH_SIZE 11
 
 /* A statement-cache entry: 30 bytes from the list sub-pool. */
 typedef struct DBI_SQLCACHE_ENTRY {
@@ -412,6 +450,15 @@ KVDBI_OFFSET(DBI_CONNECT_RECORD, dialogoption, 54);
 KVDBI_OFFSET(DBI_CONNECT_RECORD, nocatalogue, 55);
 
 KVDBI_SIZE(DBI_RPC_RECORD, 72);
+KVDBI_SIZE(DBI_RPC_PARAM, 72);
+KVDBI_OFFSET(DBI_RPC_PARAM, type, 16);
+KVDBI_OFFSET(DBI_RPC_PARAM, byref, 40);
+KVDBI_OFFSET(DBI_RPC_PARAM, array, 42);
+KVDBI_OFFSET(DBI_RPC_PARAM, dectext, 46);
+KVDBI_OFFSET(DBI_RPC_PARAM, writeback, 48);
+KVDBI_OFFSET(DBI_RPC_PARAM, count, 52);
+KVDBI_OFFSET(DBI_RPC_PARAM, indicators, 60);
+KVDBI_OFFSET(DBI_RPC_PARAM, lengths, 64);
 KVDBI_OFFSET(DBI_RPC_RECORD, c, 8);
 KVDBI_OFFSET(DBI_RPC_RECORD, a, 16);
 

@@ -76,15 +76,14 @@ typedef struct DBI_FOREIGN_KEY {
   DWORD sequence;          /* 391: the member's place in the constraint */
 } DBI_FOREIGN_KEY;
 
-/* A procedure record of request 73. */
+/* A stored procedure of the procedure list (request 73). */
 typedef struct DBI_PROC {
   char name[260];          /* 0 */
   char* owner;             /* 260: owned */
   BYTE reserved264[12];    /* 264 */
   DWORD returntype;        /* 276: DBI_TYPE_* code */
   DWORD hasresult;         /* 280 */
-  char* text284;           /* 284: owned */
-  BYTE reserved288[12];    /* 288 */
+  char* second;            /* 284: owned */
 } DBI_PROC;
 
 #pragma pack(pop)
@@ -118,10 +117,11 @@ KVDBI_OFFSET(DBI_PRIMARY_KEY, position, 261);
 KVDBI_OFFSET(DBI_PRIMARY_KEY, nativetype, 265);
 KVDBI_OFFSET(DBI_PRIMARY_KEY, nulls, 394);
 KVDBI_SIZE(DBI_FOREIGN_KEY, 395);
+KVDBI_SIZE(DBI_PROC, 288);
 KVDBI_OFFSET(DBI_PROC, owner, 260);
 KVDBI_OFFSET(DBI_PROC, returntype, 276);
 KVDBI_OFFSET(DBI_PROC, hasresult, 280);
-KVDBI_OFFSET(DBI_PROC, text284, 284);
+KVDBI_OFFSET(DBI_PROC, second, 284);
 
 KV_BEGIN_C
 

@@ -85,16 +85,6 @@ typedef struct DBI_SYNTAX_LAYOUT {
   BYTE reserved40[2]; /* 40 */
 } DBI_SYNTAX_LAYOUT;
 
-/* A stored procedure of the procedure list (request 73). */
-typedef struct DBI_PROCEDURE {
-  char name[260];       /* 0 */
-  char* owner;          /* 260: owned */
-  BYTE reserved264[12]; /* 264 */
-  DWORD returntype;     /* 276: DBI_TYPE_* code */
-  DWORD hasresult;      /* 280 */
-  char* second;         /* 284: owned */
-} DBI_PROCEDURE;
-
 /* A parameter of a procedure (request 30). */
 typedef struct DBI_PROC_PARAM {
   char* name;            /* 0 */
@@ -135,11 +125,6 @@ KVDBI_OFFSET(DBI_SYNTAX_LAYOUT, dc, 28);
 KVDBI_OFFSET(DBI_SYNTAX_LAYOUT, charwidth, 32);
 KVDBI_OFFSET(DBI_SYNTAX_LAYOUT, widest, 34);
 KVDBI_OFFSET(DBI_SYNTAX_LAYOUT, window, 36);
-KVDBI_SIZE(DBI_PROCEDURE, 288);
-KVDBI_OFFSET(DBI_PROCEDURE, owner, 260);
-KVDBI_OFFSET(DBI_PROCEDURE, returntype, 276);
-KVDBI_OFFSET(DBI_PROCEDURE, hasresult, 280);
-KVDBI_OFFSET(DBI_PROCEDURE, second, 284);
 KVDBI_OFFSET(DBI_PROC_PARAM, type, 24);
 KVDBI_OFFSET(DBI_PROC_PARAM, output, 291);
 

@@ -19,6 +19,7 @@ PACKAGES=(
   libfreetype-dev:i386
   libfontconfig-dev:i386
   libpng-dev:i386
+  libjpeg62-turbo-dev:i386
   fonts-ipafont-gothic
   fonts-ipafont-mincho
   fonts-liberation

@@ -6,8 +6,8 @@
 // Statements are named prepared statements of the session, kept in the
 // block's statement cache and deallocated when the cache lets them go. A
 // statement that yields rows runs as a cursor (a portal) read in batches,
-// so that a result never lies whole in memory and an open cursor leaves the
-// session free for other statements. Inside a transaction each command runs
+// so that a result never lies whole in this process and an open cursor
+// leaves the session free for other statements. Inside a transaction each command runs
 // under a savepoint: a failing statement fails alone and leaves the
 // transaction usable, as the interface's callers expect. Texts are code page
 // 932 in the block and UTF-8 in the session.
@@ -23,10 +23,12 @@
 #include <vector>
 
 #include "dbi_request_codes.h"
+#include "drvcatalog.h"
 #include "drvoutcome.h"
 #include "drvroad.h"
 #include "drvvalues.h"
 #include "kvdbitext.h"
+#include "pgcatalog.h"
 #include "pgliterals.h"
 #include "pgmarkers.h"
 #include "pgvalues.h"
@@ -158,6 +160,20 @@ PGresult* guarded(DBI_TRANSACTION* t, Conn* c, Send send) {
 
 std::string quoted_name(const std::string& name) { return "\"" + name + "\""; }
 
+// A clean-up command whose failure does not matter (a cursor that the end of
+// its transaction closed already): inside a transaction under a savepoint,
+// so that a failure leaves the transaction usable.
+void quietly(Conn* c, const std::string& sql) {
+  if (!c->pg) return;
+  if (!in_transaction(c)) {
+    command(c, sql.c_str());
+    return;
+  }
+  command(c, "SAVEPOINT kv_cleanup");
+  if (!command(c, sql.c_str())) command(c, "ROLLBACK TO SAVEPOINT kv_cleanup");
+  command(c, "RELEASE SAVEPOINT kv_cleanup");
+}
+
 void close_rows(Conn* c, Rows& rows) {
   PQclear(rows.batch);
   rows.batch = nullptr;
@@ -165,9 +181,9 @@ void close_rows(Conn* c, Rows& rows) {
   rows.row = -1;
   rows.last = true;
   if (rows.cursor.empty()) return;
-  // A cursor of an ended transaction is gone with it.
-  if (c->pg && (rows.hold || (rows.serial == c->serial && in_transaction(c))))
-    command(c, ("CLOSE " + quoted_name(rows.cursor)).c_str());
+  // A cursor of a transaction the driver saw end is gone with it; one that
+  // ended otherwise (a COMMIT of the statements' own) is closed quietly.
+  if (rows.hold || (rows.serial == c->serial && in_transaction(c))) quietly(c, "CLOSE " + quoted_name(rows.cursor));
   rows.cursor.clear();
 }
 
@@ -175,7 +191,7 @@ void finalize(Stmt* s) {
   Conn* c = s->conn;
   close_rows(c, s->rows);
   c->stmts.erase(std::remove(c->stmts.begin(), c->stmts.end(), s), c->stmts.end());
-  if (!s->name.empty() && c->pg) command(c, ("DEALLOCATE " + quoted_name(s->name)).c_str());
+  if (!s->name.empty()) quietly(c, "DEALLOCATE " + quoted_name(s->name));
   PQclear(s->desc);
   delete s;
 }
@@ -393,21 +409,12 @@ void describe(DBI_TRANSACTION* t, Block* b) {
 }
 
 void select_info(DBI_TRANSACTION* t, Block* b) {
-  Stmt* s = b->current;
-  if (!s || !s->desc) return own_failure(t, kMsgNoStatement);
-  auto* info = ptr<DBI_SELECT_INFO>(t->selbuf1);
-  // The block's words lie unaligned: read by value.
-  const DWORD asked = t->selbuf2, columns = (DWORD)PQnfields(s->desc);
-  const DWORD n = asked < columns ? asked : columns;
-  for (DWORD i = 0; i < n; ++i) {
-    const Oid type = PQftype(s->desc, (int)i);
-    info[i].described = pgdrv::column_type(type);
-    info[i].type = info[i].described;
-    info[i].length = pgdrv::column_length(type, PQfmod(s->desc, (int)i), info[i].type);
-    info[i].nulls = DBI_NULLS_ALLOWED;
-    kvdbi_copy_cut(info[i].name, sizeof info[i].name, to_cp932(PQfname(s->desc, (int)i)).c_str());
-  }
-  ok(t);
+  const PGresult* d = b->current ? b->current->desc : nullptr;
+  road::select_info(t, b->current, [&](DWORD i, DWORD& type, DWORD& length, std::string& name) {
+    type = pgdrv::column_type(PQftype(d, (int)i));
+    length = pgdrv::column_length(PQftype(d, (int)i), PQfmod(d, (int)i), type);
+    name = to_cp932(PQfname(d, (int)i));
+  });
 }
 
 // Runs a statement used for one request only (the blob requests): the text
@@ -564,9 +571,86 @@ DWORD capability(DBI_TRANSACTION* t, Block* b) {
     // gives it no transaction.
     case DBI_REQ_NEEDS_CURSOR_CONNECTION:
       return b->conn && !in_transaction(b->conn);
+    // Remote procedure calls with scalar parameters and blobs, without
+    // limits: the capability record at 447 says so.
+    case DBI_REQ_RPC_CAPABILITIES:
+      if (auto* caps = ptr<DBI_RPC_CAPS>(t->argc)) {
+        memset(caps, 0, sizeof *caps);
+        caps->word[DBI_RPC_CAP_BLOBS] = 1;
+      }
+      return 1;
     default:
       return 0;
   }
+}
+
+// The bytes a value of the type code takes in a procedure's parameter or
+// result buffer, where the record gives no length.
+DWORD value_size(DWORD type) {
+  switch (type) {
+    case DBI_TYPE_INT: case DBI_TYPE_UINT: return 2;
+    case DBI_TYPE_LONG: case DBI_TYPE_ULONG: case DBI_TYPE_REAL: return 4;
+    default: return 8;
+  }
+}
+
+// A procedure's output value into its buffer, at most room bytes: a decimal
+// as its text, everything else as a fetched value of the type code.
+bool deliver_output(const PGresult* r, int col, DWORD type, BYTE* out, DWORD room, int32_t* indicator) {
+  const bool null = PQgetisnull(r, 0, col);
+  if (type == DBI_TYPE_DECIMAL && !null) {
+    *indicator = 0;
+    kvdbi_copy_cut((char*)out, room, PQgetvalue(r, 0, col));
+    return true;
+  }
+  return pgdrv::deliver(PQgetvalue(r, 0, col), PQgetlength(r, 0, col), null, type, out, room, indicator);
+}
+
+// A remote procedure call (request 248): the procedure at 451 with the
+// parameter records of the list at 447, the result into the buffer that the
+// record at 455 names. Without by-reference parameters a result comes from
+// SELECT name(...) and no result from CALL name(...); with them, the row of
+// SELECT * FROM name(...) (or of CALL, which answers its INOUT parameters)
+// holds their output values in order.
+void rpc_call(DBI_TRANSACTION* t, Block* b) {
+  if (!b->conn) return own_failure(t, kMsgNotConnected);
+  const char* name = ptr<const char>(t->argd);
+  auto* list = ptr<SH_LIST>(t->argc);
+  const auto* result = ptr<const DBI_RPC_RECORD>(t->arge);
+  std::vector<DBI_RPC_PARAM*> records;
+  std::vector<Param> params;
+  bool byref = false;
+  std::string args;
+  for (auto* p = list ? (DBI_RPC_PARAM*)shlist_get_first(list) : nullptr; p; p = (DBI_RPC_PARAM*)shlist_get_next(list)) {
+    records.push_back(p);
+    params.push_back(pgdrv::rpc_param(p));
+    byref = byref || p->byref;
+    args += (args.empty() ? "$" : ", $") + std::to_string(params.size());
+  }
+  const bool wanted = result && result->b;
+  const std::string call = to_utf8(name ? name : "") + "(" + args + ")";
+  const std::string sql = wanted ? (byref ? "SELECT * FROM " : "SELECT ") + call : "CALL " + call;
+  const ParamArrays a(params);
+  Conn* c = b->conn;
+  PGresult* r = guarded(t, c, [&] {
+    return PQexecParams(c->pg, sql.c_str(), (int)params.size(), a.types.data(), a.values.data(), a.lengths.data(),
+                        a.formats.data(), 0);
+  });
+  if (!r) return;
+  bool fits = true;
+  const int columns = PQntuples(r) > 0 ? PQnfields(r) : 0;
+  int col = 0;
+  for (DBI_RPC_PARAM* p : records) {
+    if (!p->byref || col >= columns) continue;
+    fits = fits && deliver_output(r, col++, p->type, p->value, p->length ? p->length : value_size(p->type), &p->indicator);
+  }
+  if (wanted && !byref && columns > 0) {
+    int32_t indicator = 0;
+    fits = fits && deliver_output(r, 0, result->a, ptr<BYTE>(result->b), result->c, &indicator);
+  }
+  PQclear(r);
+  if (!fits) return failure(t, "22003", "an output value of the procedure does not fit its type");
+  ok(t);
 }
 
 // A literal text, kept by the block until the next one, in the result word.
@@ -587,9 +671,24 @@ void delimit(DBI_TRANSACTION* t) {
   ok(t);
 }
 
+// A catalogue or attribute request, its statements run as any command is.
+void catalogue(DBI_TRANSACTION* t, Block* b) {
+  if (!b->conn) return own_failure(t, kMsgNotConnected);
+  Conn* c = b->conn;
+  const pgdrv::Query query = [&](const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    return guarded(t, c, [&] {
+      return PQexecParams(c->pg, sql.c_str(), (int)values.size(), nullptr, values.data(), nullptr, nullptr, 0);
+    });
+  };
+  if (kvdrv::is_catalogue(t->request) ? pgdrv::catalogue(t, query) : pgdrv::attributes(t, query)) ok(t);
+}
+
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
   if (road::request(t, b)) return;
+  if (kvdrv::is_catalogue(t->request) || kvdrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
     case DBI_REQ_START_TRAN:
       if (b->conn && in_transaction(b->conn)) return ok(t);
@@ -608,6 +707,7 @@ void dispatch(DBI_TRANSACTION* t) {
     // The number's text, its separator already a point.
     case DBI_REQ_NUMERIC_STRING: return literal(t, b, ptr<const char>(t->argc));
     case DBI_REQ_DELIMIT_WORD: return delimit(t);
+    case DBI_REQ_RPC_CALL: return rpc_call(t, b);
     default:
       // Positioned updates, scroll fetches, procedures and the rest the
       // driver does not offer.

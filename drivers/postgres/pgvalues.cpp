@@ -63,46 +63,55 @@ void put(BYTE* out, DWORD room, T value) {
 
 }  // namespace
 
-void params_of(SH_LIST* list, std::vector<Param>& out) {
-  for (auto* p = (DP_PARAM*)shlist_get_first(list); p; p = (DP_PARAM*)shlist_get_next(list)) {
-    Param param;
-    const BYTE* v = p->value;
-    if (p->indicator != -1 && v) {
-      param.null = false;
-      switch (p->type) {
-        case DBI_TYPE_INT: case DBI_TYPE_SMALLINT: case DBI_TYPE_BIT:
-          param.value = number(*(const int16_t*)v);
-          break;
-        case DBI_TYPE_UINT:
-          param.value = number(*(const uint16_t*)v);
-          break;
-        case DBI_TYPE_LONG: case DBI_TYPE_LONG4:
-          param.value = number(*(const int32_t*)v);
-          break;
-        case DBI_TYPE_ULONG:
-          param.value = number(*(const uint32_t*)v);
-          break;
-        case DBI_TYPE_REAL:
-          param.value = real(*(const float*)v, 9);
-          break;
-        case DBI_TYPE_DOUBLE: case DBI_TYPE_MONEY:
-          param.value = real(*(const double*)v, 17);
-          break;
-        case DBI_TYPE_DECIMAL:
-          param.value = kvdrv::decimal_text((const SH_DEC*)v);
-          break;
-        case DBI_TYPE_DATE: case DBI_TYPE_TIME: case DBI_TYPE_DATETIME:
-          param.value = kvdrv::time_text((const SH_TIME*)v, p->type);
-          break;
-        default: {
-          // Texts: the stored length, code page 932 in the block.
-          const std::string text((const char*)v, p->textlength ? p->textlength : strlen((const char*)v));
-          param.value = kvdrv::to_utf8(text.c_str());
-        }
-      }
+// A value of the type code at v as a parameter; a text has the given
+// length, or runs to its terminator when that is 0.
+Param value_param(DWORD type, const BYTE* v, size_t textlength) {
+  Param param;
+  param.null = false;
+  switch (type) {
+    case DBI_TYPE_INT: case DBI_TYPE_SMALLINT: case DBI_TYPE_BIT:
+      param.value = number(*(const int16_t*)v);
+      break;
+    case DBI_TYPE_UINT:
+      param.value = number(*(const uint16_t*)v);
+      break;
+    case DBI_TYPE_LONG: case DBI_TYPE_LONG4:
+      param.value = number(*(const int32_t*)v);
+      break;
+    case DBI_TYPE_ULONG:
+      param.value = number(*(const uint32_t*)v);
+      break;
+    case DBI_TYPE_REAL:
+      param.value = real(*(const float*)v, 9);
+      break;
+    case DBI_TYPE_DOUBLE: case DBI_TYPE_MONEY:
+      param.value = real(*(const double*)v, 17);
+      break;
+    case DBI_TYPE_DECIMAL:
+      param.value = kvdrv::decimal_text((const SH_DEC*)v);
+      break;
+    case DBI_TYPE_DATE: case DBI_TYPE_TIME: case DBI_TYPE_DATETIME:
+      param.value = kvdrv::time_text((const SH_TIME*)v, type);
+      break;
+    default: {
+      // Texts, code page 932 in the block.
+      const std::string text((const char*)v, textlength ? textlength : strlen((const char*)v));
+      param.value = kvdrv::to_utf8(text.c_str());
     }
-    out.push_back(std::move(param));
   }
+  return param;
+}
+
+void params_of(SH_LIST* list, std::vector<Param>& out) {
+  for (auto* p = (DP_PARAM*)shlist_get_first(list); p; p = (DP_PARAM*)shlist_get_next(list))
+    out.push_back(p->indicator != -1 && p->value ? value_param(p->type, p->value, p->textlength) : Param{});
+}
+
+Param rpc_param(const DBI_RPC_PARAM* p) {
+  if (p->indicator == -1 || !p->value) return p->type == DBI_TYPE_BLOB ? blob_param(nullptr) : Param{};
+  if (p->type == DBI_TYPE_BLOB) return blob_param((const DBI_BLOB*)p->value);
+  // A text's recorded length counts its terminator.
+  return value_param(p->type, p->value, 0);
 }
 
 Param blob_param(const DBI_BLOB* blob) {

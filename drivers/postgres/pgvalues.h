@@ -33,6 +33,8 @@ struct Param {
 void params_of(SH_LIST* list, std::vector<Param>& out);
 // A blob as a parameter (NULL for none).
 Param blob_param(const DBI_BLOB* blob);
+// The value of a remote procedure's parameter record.
+Param rpc_param(const DBI_RPC_PARAM* p);
 
 // Pointers, lengths, formats and types of the parameters for libpq.
 struct ParamArrays {

@@ -72,21 +72,8 @@ bool load_hash(DBI_TRANSACTION* t, sqlite3* db, const char* table, const char* s
   return rc == SQLITE_DONE;
 }
 
-// A text as an SQL literal: quoted with inner quotes doubled; NULL for none.
-std::string literal(const char* text) {
-  if (!text) return "NULL";
-  std::string out = "'";
-  for (const char* p = text; *p; ++p) out += *p == '\'' ? std::string("''") : std::string(1, *p);
-  return out + "'";
-}
-
-// Appends a pool copy of the statement to the block's syntax list.
-void add_statement(DBI_TRANSACTION* t, const std::string& sql) {
-  if (!t->syntax) t->syntax = shlist_new(t->pool, nullptr);
-  auto** cell = (char**)kvstg_alc(t->pool, sizeof(char*), nullptr);
-  *cell = kvstg_strdup(t->pool, sql.c_str(), nullptr);
-  shlist_insert(t->syntax, cell);
-}
+// A text as an SQL literal; NULL for none.
+std::string literal(const char* text) { return text ? kvdrv::enclosed(text, '\'') : std::string("NULL"); }
 
 // One statement per row of the style, in the list's order: the row's place
 // in the style is its sequence number.
@@ -95,7 +82,7 @@ bool edit_update(DBI_TRANSACTION* t) {
   int seq = 0;
   for (SH_LIST_NODE* n = rows ? rows->first : nullptr; n; n = n == rows->last ? nullptr : n->next) {
     auto* r = (const DBI_ATTRIBUTE*)n->item;
-    add_statement(t, "INSERT OR REPLACE INTO kvcatedt (edtname, edtedit, edtvalue, edtctrl, edtseqn, edtflag) VALUES (" +
+    kvdrv::add_statement(t, "INSERT OR REPLACE INTO kvcatedt (edtname, edtedit, edtvalue, edtctrl, edtseqn, edtflag) VALUES (" +
                          literal(r->name) + ", " + literal(r->value) + ", " + literal(r->second) + ", " +
                          std::to_string(r->kind) + ", " + std::to_string(++seq) + ", " + std::to_string(r->flags) + ")");
   }
@@ -174,17 +161,6 @@ bool table_attributes(DBI_TRANSACTION* t, sqlite3* db) {
 }  // namespace
 
 namespace sqldrv {
-
-bool is_attribute(int code) {
-  switch (code) {
-    case DBI_REQ_FORMAT_HASH: case DBI_REQ_VALID_HASH: case DBI_REQ_EDIT_STYLE_HASH: case DBI_REQ_EDIT_UPDATE:
-    case DBI_REQ_COLUMN_ATTRIBUTES: case DBI_REQ_TABLE_ATTRIBUTES: case DBI_REQ_DESCRIBE_EXTRA_SELF:
-    case DBI_REQ_TABLE_ATTRIBUTE_FIND: case DBI_REQ_TABLE_ATTRIBUTE_NEXT: case DBI_REQ_TABLE_ATTRIBUTE_END:
-      return true;
-    default:
-      return false;
-  }
-}
 
 Outcome attributes(DBI_TRANSACTION* t, sqlite3* db) {
   t->result = 0;

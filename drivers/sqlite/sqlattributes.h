@@ -6,8 +6,6 @@
 
 namespace sqldrv {
 
-// Whether the request is one of the extended attributes'.
-bool is_attribute(int code);
 // Answers an attribute request over the open database as catalogue() does.
 Outcome attributes(DBI_TRANSACTION* t, sqlite3* db);
 

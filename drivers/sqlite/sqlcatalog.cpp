@@ -52,11 +52,7 @@ struct Query {
 };
 
 // A UTF-8 identifier in double quotes, inner quotes doubled.
-std::string quoted(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
+std::string quoted(const std::string& name) { return kvdrv::enclosed(name.c_str(), '"'); }
 
 // The schema of an owner text (code page 932), as UTF-8.
 std::string schema_of(const char* owner) { return owner && *owner ? to_utf8(owner) : std::string("main"); }
@@ -332,19 +328,6 @@ bool table_load(DBI_TRANSACTION* t, sqlite3* db, DBI_TABLE* table) {
 }  // namespace
 
 namespace sqldrv {
-
-bool is_catalogue(int code) {
-  switch (code) {
-    case DBI_REQ_DATABASE_LOAD: case DBI_REQ_SYSTEM_DATABASE_LOAD: case DBI_REQ_TABLE_LOAD:
-    case DBI_REQ_TABLE_EXPLODE: case DBI_REQ_TABLE_COLUMNS: case DBI_REQ_COLUMN_DETAIL: case DBI_REQ_UNIQUE_KEY:
-    case DBI_REQ_PROC_INFO: case DBI_REQ_PROC_TEXT: case DBI_REQ_VIEW_TEXT: case DBI_REQ_EXEC_PLAN:
-    case DBI_REQ_TABLE_EXPLODE_BEGIN: case DBI_REQ_TABLE_EXPLODE_NEXT: case DBI_REQ_TABLE_EXPLODE_END:
-    case DBI_REQ_PRIMARY_KEY_REFERENCES:
-      return true;
-    default:
-      return false;
-  }
-}
 
 Outcome catalogue(DBI_TRANSACTION* t, sqlite3* db) {
   auto* table = arg<DBI_TABLE>(t->arga);

@@ -16,8 +16,6 @@ T* arg(DWORD w) {
 
 enum Outcome { kAnswered, kFailed, kNotSupported };
 
-// Whether the request is one of the catalogue's.
-bool is_catalogue(int code);
 // Answers a catalogue request over the open database: the answer in the
 // block's result word (lists and texts from the block's pool); kFailed
 // leaves SQLite's error to report.

@@ -19,6 +19,7 @@
 #include "drvvalues.h"
 #include "kvdbitext.h"
 #include "kvplat_base.h"
+#include "drvcatalog.h"
 #include "sqlattributes.h"
 #include "sqlcatalog.h"
 #include "sqlliterals.h"
@@ -30,6 +31,7 @@ namespace {
 using kvdrv::kMsgNoStatement;
 using kvdrv::kMsgNotConnected;
 using kvdrv::kMsgNotSupported;
+using kvdrv::kMsgValueDoesNotFit;
 using kvdrv::no_more_rows;
 using kvdrv::ok;
 using kvdrv::own_failure;
@@ -193,19 +195,12 @@ void describe(DBI_TRANSACTION* t, Block* b) {
 }
 
 void select_info(DBI_TRANSACTION* t, Block* b) {
-  Stmt* s = b->current;
-  if (!s || !s->st) return own_failure(t, kMsgNoStatement);
-  auto* info = ptr<DBI_SELECT_INFO>(t->selbuf1);
-  const DWORD asked = t->selbuf2, columns = (DWORD)sqlite3_column_count(s->st);
-  const DWORD n = asked < columns ? asked : columns;
-  for (DWORD i = 0; i < n; ++i) {
-    info[i].described = sqldrv::column_type(s->st, (int)i);
-    info[i].type = info[i].described;
-    info[i].length = sqldrv::column_length(s->st, (int)i, info[i].type);
-    info[i].nulls = DBI_NULLS_ALLOWED;
-    kvdbi_copy_cut(info[i].name, sizeof info[i].name, to_cp932(sqlite3_column_name(s->st, (int)i)).c_str());
-  }
-  ok(t);
+  sqlite3_stmt* st = b->current ? b->current->st : nullptr;
+  road::select_info(t, b->current, [&](DWORD i, DWORD& type, DWORD& length, std::string& name) {
+    type = sqldrv::column_type(st, (int)i);
+    length = sqldrv::column_length(st, (int)i, type);
+    name = to_cp932(sqlite3_column_name(st, (int)i));
+  });
 }
 
 // A fetch into the select buffer bound by request 55.
@@ -216,7 +211,8 @@ void fetch_select(DBI_TRANSACTION* t, Block* b) {
   for (DWORD i = 0; i < n; ++i) {
     DBI_SELECT_INFO& c = b->selinfo[i];
     int32_t spare = 0;
-    sqldrv::deliver(st, (int)i, c.type, c.data, c.data ? c.length : 0, c.indicator ? c.indicator : &spare);
+    if (!sqldrv::deliver(st, (int)i, c.type, c.data, c.data ? c.length : 0, c.indicator ? c.indicator : &spare))
+      return own_failure(t, kMsgValueDoesNotFit);
   }
 }
 
@@ -226,9 +222,11 @@ void fetch_values(DBI_TRANSACTION* t, Block* b) {
   if (!next_row(t, b)) return;
   sqlite3_stmt* st = b->current->st;
   road::each_value_column(t, [&](int i, DBI_COLUMN* c) {
-    sqldrv::deliver(st, i, c->type, c->valuebuffer + 4, c->valuesize ? c->valuesize : c->length,
-                    (int32_t*)c->valuebuffer);
-    return true;
+    if (sqldrv::deliver(st, i, c->type, c->valuebuffer + 4, c->valuesize ? c->valuesize : c->length,
+                        (int32_t*)c->valuebuffer))
+      return true;
+    own_failure(t, kMsgValueDoesNotFit);
+    return false;
   });
 }
 
@@ -359,7 +357,7 @@ DWORD capability(int code) {
 void catalogue(DBI_TRANSACTION* t, Block* b) {
   if (!b->conn) return own_failure(t, kMsgNotConnected);
   sqlite3* db = b->conn->db;
-  switch (sqldrv::is_catalogue(t->request) ? sqldrv::catalogue(t, db) : sqldrv::attributes(t, db)) {
+  switch (kvdrv::is_catalogue(t->request) ? sqldrv::catalogue(t, db) : sqldrv::attributes(t, db)) {
     case sqldrv::kAnswered: return ok(t);
     case sqldrv::kFailed: return sql_failed(t, b->conn->db);
     case sqldrv::kNotSupported: return own_failure(t, kMsgNotSupported);
@@ -369,7 +367,7 @@ void catalogue(DBI_TRANSACTION* t, Block* b) {
 void dispatch(DBI_TRANSACTION* t) {
   Block* b = road::block(t);
   if (road::request(t, b)) return;
-  if (sqldrv::is_catalogue(t->request) || sqldrv::is_attribute(t->request)) return catalogue(t, b);
+  if (kvdrv::is_catalogue(t->request) || kvdrv::is_attribute(t->request)) return catalogue(t, b);
   switch (t->request) {
     case DBI_REQ_START_TRAN:
       if (b->conn && !sqlite3_get_autocommit(b->conn->db)) return ok(t);

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "dbi_request_codes.h"
+#include "drvvalues.h"
 #include "sqlvalues.h"
 
 namespace sqldrv {
@@ -88,14 +89,8 @@ void delimit_word(const DBI_TRANSACTION* t) {
 void delimit_name(const char* word, char* out) {
   const size_t n = word ? strlen(word) : 0;
   if (!n || plain_name(word, n)) return;
-  char* p = out;
-  *p++ = '"';
-  for (size_t i = 0; i < n; ++i) {
-    if (word[i] == '"') *p++ = '"';
-    *p++ = word[i];
-  }
-  *p++ = '"';
-  *p = 0;
+  const std::string delimited = kvdrv::enclosed(word, '"');
+  memcpy(out, delimited.c_str(), delimited.size() + 1);
 }
 
 void check_name(DBI_TRANSACTION* t) {

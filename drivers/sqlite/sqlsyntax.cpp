@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dbi_request_codes.h"
+#include "drvvalues.h"
 #include "kvdbisql.h"
 #include "sqlliterals.h"
 
@@ -49,10 +50,7 @@ std::string key_index(DBI_TRANSACTION* t, std::string* drop) {
 }
 
 void add_statement(DBI_TRANSACTION* t, const std::string& sql) {
-  if (!t->syntax) t->syntax = shlist_new(t->pool, nullptr);
-  char* copy = kvstg_strdup(t->pool, sql.c_str(), nullptr);
-  shlist_insert(t->syntax, copy);
-  t->result = (DWORD)(uintptr_t)copy;
+  t->result = (DWORD)(uintptr_t)kvdrv::add_statement(t, sql);
 }
 
 bool same_tables(const DBI_OUTER_JOIN* a, const DBI_OUTER_JOIN* b) {

@@ -92,7 +92,7 @@ int bind_blob(sqlite3_stmt* st, int index, const DBI_BLOB* blob) {
   return sqlite3_bind_blob(st, index, blob->data, (int)blob->length, SQLITE_TRANSIENT);
 }
 
-void deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32_t* indicator) {
+bool deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32_t* indicator) {
   // One call into the statement per column; the value is read through it
   // (the driver's connections have no mutex, so the value needs no guard).
   sqlite3_value* v = sqlite3_column_value(st, col);
@@ -102,37 +102,38 @@ void deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32
   if (text ? !utf8 : sqlite3_value_type(v) == SQLITE_NULL) {
     *indicator = -1;
     if (room) out[0] = 0;
-    return;
+    return true;
   }
   *indicator = 0;
   switch (type) {
     case DBI_TYPE_INT: case DBI_TYPE_SMALLINT: case DBI_TYPE_BIT:
-      return put(out, room, (int16_t)sqlite3_value_int(v));
+      return put(out, room, (int16_t)sqlite3_value_int(v)), true;
     case DBI_TYPE_UINT:
-      return put(out, room, (uint16_t)sqlite3_value_int(v));
+      return put(out, room, (uint16_t)sqlite3_value_int(v)), true;
     case DBI_TYPE_LONG: case DBI_TYPE_LONG4:
-      return put(out, room, (int32_t)sqlite3_value_int64(v));
+      return put(out, room, (int32_t)sqlite3_value_int64(v)), true;
     case DBI_TYPE_ULONG:
-      return put(out, room, (uint32_t)sqlite3_value_int64(v));
+      return put(out, room, (uint32_t)sqlite3_value_int64(v)), true;
     case DBI_TYPE_REAL:
-      return put(out, room, (float)sqlite3_value_double(v));
+      return put(out, room, (float)sqlite3_value_double(v)), true;
     case DBI_TYPE_DOUBLE: case DBI_TYPE_MONEY:
-      return put(out, room, sqlite3_value_double(v));
+      return put(out, room, sqlite3_value_double(v)), true;
     case DBI_TYPE_DECIMAL: {
       SH_DEC d;
-      decimal_from_text((const char*)sqlite3_value_text(v), &d);
-      return put(out, room, d);
+      if (!decimal_from_text((const char*)sqlite3_value_text(v), &d)) return false;
+      return put(out, room, d), true;
     }
     case DBI_TYPE_DATE: case DBI_TYPE_TIME: case DBI_TYPE_DATETIME: {
       SH_TIME t;
       time_from_text((const char*)sqlite3_value_text(v), type, &t);
-      return put(out, room, t);
+      return put(out, room, t), true;
     }
     default: {
-      if (!room) return;
+      if (!room) return true;
       if (!utf8) utf8 = (const char*)sqlite3_value_text(v);  // other codes are delivered as texts too
       if (!utf8) utf8 = "";
       kvdrv::deliver_text(utf8, sqlite3_value_bytes(v), out, room, indicator);
+      return true;
     }
   }
 }

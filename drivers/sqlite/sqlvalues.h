@@ -21,7 +21,9 @@ int bind_blob(sqlite3_stmt* st, int index, const DBI_BLOB* blob);
 // Writes column col of the current row as the type code asks into room
 // bytes at out; the indicator becomes -1 for NULL, the full length of a text
 // that had to be cut (on a character boundary), else 0.
-void deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32_t* indicator);
+// False for a value that does not fit the buffer's type (a decimal of too
+// many digits), of which nothing is written.
+bool deliver(sqlite3_stmt* st, int col, DWORD type, BYTE* out, DWORD room, int32_t* indicator);
 
 // The SQL literal of a date, time or datetime record (by its no-date and
 // no-time marks), quoted.

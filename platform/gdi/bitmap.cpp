@@ -163,7 +163,15 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
   bool mono = dc ? dc->type == OBJ_MEMDC && dc->st.bitmap && dc->st.bitmap->surface.mono : head.bpp == 1;
   Bitmap* b = make_bitmap(head.width, head.height, mono ? 1 : 32);
   if (!b) return nullptr;
-  if (init) {
+  // An uncompressed DIB of the bitmap's size sets every pixel: decoded
+  // straight into a colour bitmap.
+  if (init && !mono && f.compression != BI_RLE8 && f.compression != BI_RLE4 && f.width == head.width &&
+      f.height == head.height) {
+    if (!decode_dib(f, (const uint8_t*)pjBits, f.image_size, 0, f.height, b->surface)) {
+      delete b;
+      return fail(ERROR_INVALID_PARAMETER);
+    }
+  } else if (init) {
     Picture pic;
     if (!pic.make(f.width, f.height)) {
       delete b;

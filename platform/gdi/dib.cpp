@@ -176,6 +176,8 @@ bool decode_dib(const DibFormat& f, const uint8_t* bits, size_t bits_size, int s
     return true;
   }
   if (scans < 0 || scan0 < 0 || (size_t)scans * f.stride > bits_size) return false;
+  uint32_t colours[256];
+  for (unsigned i = 0; i < 256; ++i) colours[i] = colour(i);
   for (int k = 0; k < scans; ++k) {
     int stored = scan0 + k;
     if (stored >= f.height) break;
@@ -184,15 +186,26 @@ bool decode_dib(const DibFormat& f, const uint8_t* bits, size_t bits_size, int s
     const uint8_t* s = bits + (size_t)k * f.stride;
     uint32_t* row = pic.row(y);
     int w = std::min(f.width, pic.width);
-    for (int x = 0; x < w; ++x) {
-      switch (f.bpp) {
-        case 1: row[x] = colour(s[x >> 3] >> (7 - (x & 7)) & 1); break;
-        case 4: row[x] = colour(x & 1 ? s[x >> 1] & 15 : s[x >> 1] >> 4); break;
-        case 8: row[x] = colour(s[x]); break;
-        case 16: row[x] = from_masks(f, load16(s + 2 * x)); break;
-        case 24: row[x] = (uint32_t)s[3 * x + 2] << 16 | (uint32_t)s[3 * x + 1] << 8 | s[3 * x]; break;
-        default: row[x] = from_masks(f, load32(s + 4 * x)); break;
-      }
+    // One loop a format: large pictures are decoded row by row.
+    switch (f.bpp) {
+      case 1:
+        for (int x = 0; x < w; ++x) row[x] = colour(s[x >> 3] >> (7 - (x & 7)) & 1);
+        break;
+      case 4:
+        for (int x = 0; x < w; ++x) row[x] = colour(x & 1 ? s[x >> 1] & 15 : s[x >> 1] >> 4);
+        break;
+      case 8:
+        for (int x = 0; x < w; ++x) row[x] = colours[s[x]];
+        break;
+      case 16:
+        for (int x = 0; x < w; ++x) row[x] = from_masks(f, load16(s + 2 * x));
+        break;
+      case 24:
+        for (int x = 0; x < w; ++x, s += 3) row[x] = (uint32_t)s[2] << 16 | (uint32_t)s[1] << 8 | s[0];
+        break;
+      default:
+        for (int x = 0; x < w; ++x) row[x] = from_masks(f, load32(s + 4 * x));
+        break;
     }
   }
   return true;

@@ -1,8 +1,8 @@
 /* Common controls of the platform: the progress bar ("msctls_progress32")
  * and the track bar ("msctls_trackbar32"), whose classes are registered with
  * the other system classes; the messages, notifications and records of the
- * header, list view and tree view (the platform has no classes of them: the
- * runtime brings its own) and of the tooltips. */
+ * header, list view, tree view and tab control (the platform has no classes
+ * of them: the runtime brings its own) and of the tooltips. */
 #ifndef KVPLAT_COMMCTRL_H
 #define KVPLAT_COMMCTRL_H
 #include <stddef.h>
@@ -92,14 +92,6 @@ typedef struct {
 #define TB_TOP 6
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
-
-/* Tab controls: the requests the runtime sends to the tab controls it
- * creates. */
-#define TCM_GETITEMCOUNT 0x1304
-#define TCM_GETITEMA 0x1305
-#define TCM_GETCURSEL 0x130B
-#define TCM_SETCURSEL 0x130C
-#define TCN_SELCHANGE ((UINT)(0u - 551u))
 
 /* ---- Notifications common to the controls ------------------------------- */
 #define NM_FIRST (0U - 0U)
@@ -604,6 +596,102 @@ static_assert(sizeof(TVINSERTSTRUCTA) == 48 && sizeof(TVSORTCB) == 12 && sizeof(
 static_assert(sizeof(NMTREEVIEWA) == 104 && offsetof(NMTREEVIEWA, itemNew) == 56 && sizeof(NMTVDISPINFOA) == 52 &&
                   sizeof(NMTVKEYDOWN) == 18,
               "tree-view notifications");
+#endif
+
+/* ---- Tab control ----------------------------------------------------------
+ * A row (or rows) of tabs above a page body; the platform has no class of its
+ * own: the runtime brings its own. */
+#define TCS_SCROLLOPPOSITE 0x0001
+#define TCS_BOTTOM 0x0002
+#define TCS_RIGHT 0x0002
+#define TCS_MULTISELECT 0x0004
+#define TCS_FLATBUTTONS 0x0008
+#define TCS_FORCEICONLEFT 0x0010
+#define TCS_FORCELABELLEFT 0x0020
+#define TCS_HOTTRACK 0x0040
+#define TCS_VERTICAL 0x0080
+#define TCS_TABS 0x0000
+#define TCS_BUTTONS 0x0100
+#define TCS_SINGLELINE 0x0000
+#define TCS_MULTILINE 0x0200
+#define TCS_RIGHTJUSTIFY 0x0000
+#define TCS_FIXEDWIDTH 0x0400
+#define TCS_RAGGEDRIGHT 0x0800
+#define TCS_FOCUSONBUTTONDOWN 0x1000
+#define TCS_OWNERDRAWFIXED 0x2000
+#define TCS_TOOLTIPS 0x4000
+#define TCS_FOCUSNEVER 0x8000
+
+#define TCM_FIRST 0x1300
+#define TCM_GETIMAGELIST (TCM_FIRST + 2)
+#define TCM_SETIMAGELIST (TCM_FIRST + 3)   /* lParam the new list; answers the old one */
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_GETITEMA (TCM_FIRST + 5)       /* wParam index, lParam TCITEMA* */
+#define TCM_SETITEMA (TCM_FIRST + 6)       /* wParam index, lParam TCITEMA* */
+#define TCM_INSERTITEMA (TCM_FIRST + 7)    /* wParam index, lParam TCITEMA*; the index or -1 */
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETITEMRECT (TCM_FIRST + 10)   /* wParam index, lParam RECT* */
+#define TCM_GETCURSEL (TCM_FIRST + 11)
+#define TCM_SETCURSEL (TCM_FIRST + 12)     /* answers the previous index or -1 */
+#define TCM_HITTEST (TCM_FIRST + 13)       /* lParam TCHITTESTINFO* */
+#define TCM_SETITEMEXTRA (TCM_FIRST + 14)
+#define TCM_ADJUSTRECT (TCM_FIRST + 40)    /* wParam 0: window to body, else body to window */
+#define TCM_SETITEMSIZE (TCM_FIRST + 41)   /* lParam MAKELPARAM(width, height) */
+#define TCM_REMOVEIMAGE (TCM_FIRST + 42)
+#define TCM_SETPADDING (TCM_FIRST + 43)    /* lParam MAKELPARAM(along, across) */
+#define TCM_GETROWCOUNT (TCM_FIRST + 44)
+#define TCM_GETTOOLTIPS (TCM_FIRST + 45)
+#define TCM_SETTOOLTIPS (TCM_FIRST + 46)
+#define TCM_GETCURFOCUS (TCM_FIRST + 47)
+#define TCM_SETCURFOCUS (TCM_FIRST + 48)
+
+#define TCIF_TEXT 0x0001
+#define TCIF_IMAGE 0x0002
+#define TCIF_RTLREADING 0x0004
+#define TCIF_PARAM 0x0008
+#define TCIF_STATE 0x0010
+
+#define TCHT_NOWHERE 0x0001
+#define TCHT_ONITEMICON 0x0002
+#define TCHT_ONITEMLABEL 0x0004
+#define TCHT_ONITEM (TCHT_ONITEMICON | TCHT_ONITEMLABEL)
+
+#define TCN_FIRST (0U - 550U)
+#define TCN_KEYDOWN (TCN_FIRST - 0)
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#define TCN_SELCHANGING (TCN_FIRST - 2) /* a nonzero answer keeps the selection */
+
+#define ODT_TAB 101
+
+typedef struct tagTCITEMA {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+} TCITEMA, *LPTCITEMA, TC_ITEMA;
+
+typedef struct tagTCHITTESTINFO {
+  POINT pt;
+  UINT flags;
+} TCHITTESTINFO, *LPTCHITTESTINFO, TC_HITTESTINFO;
+
+#pragma pack(push, 1)
+typedef struct tagTCKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+} NMTCKEYDOWN, TC_KEYDOWN;
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(TCITEMA) == 28 && offsetof(TCITEMA, pszText) == 12 && offsetof(TCITEMA, lParam) == 24,
+              "tab item record");
+static_assert(sizeof(TCHITTESTINFO) == 12 && offsetof(TCHITTESTINFO, flags) == 8, "tab hit-test record");
+static_assert(sizeof(NMTCKEYDOWN) == 18 && offsetof(NMTCKEYDOWN, flags) == 14, "tab key notification");
 #endif
 
 /* ---- Tooltips -------------------------------------------------------------

@@ -502,6 +502,7 @@ WINBASEAPI BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RE
 #define OUT_STROKE_PRECIS 3
 #define CLIP_STROKE_PRECIS 2
 #define DRAFT_QUALITY 1
+#define PROOF_QUALITY 2
 
 typedef struct tagENUMLOGFONTA {
   LOGFONTA elfLogFont;

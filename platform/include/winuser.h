@@ -983,6 +983,16 @@ typedef struct tagCOMPAREITEMSTRUCT {
 #define OBM_COMBO 32738
 #define OBM_BTSIZE 32761
 #define OBM_CHECKBOXES 32759
+/* The scroll arrows, each normal and pressed ("D"), a scroll-bar arrow's
+ * size. */
+#define OBM_LFARROWD 32740
+#define OBM_RGARROWD 32741
+#define OBM_DNARROWD 32742
+#define OBM_UPARROWD 32743
+#define OBM_LFARROW 32750
+#define OBM_RGARROW 32751
+#define OBM_DNARROW 32752
+#define OBM_UPARROW 32753
 
 #define LR_DEFAULTCOLOR 0x0000
 #define LR_MONOCHROME 0x0001

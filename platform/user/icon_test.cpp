@@ -585,3 +585,45 @@ TEST_F(IconTest, TheCheckBoxBitmapHoldsTwelveMarksInTheirStates) {
   DeleteDC(mem);
   EXPECT_TRUE(DeleteObject(boxes));
 }
+
+// Each scroll arrow is the frame control of its direction and state, the
+// size of a vertical scroll bar's arrow; no two of the eight look alike.
+TEST_F(IconTest, TheScrollArrowBitmapsAreTheFrameControlsOfTheirDirection) {
+  static const struct {
+    int id;
+    UINT state;
+  } kArrows[] = {
+      {OBM_UPARROW, DFCS_SCROLLUP},      {OBM_DNARROW, DFCS_SCROLLDOWN},
+      {OBM_LFARROW, DFCS_SCROLLLEFT},    {OBM_RGARROW, DFCS_SCROLLRIGHT},
+      {OBM_UPARROWD, DFCS_SCROLLUP | DFCS_PUSHED},   {OBM_DNARROWD, DFCS_SCROLLDOWN | DFCS_PUSHED},
+      {OBM_LFARROWD, DFCS_SCROLLLEFT | DFCS_PUSHED}, {OBM_RGARROWD, DFCS_SCROLLRIGHT | DFCS_PUSHED},
+  };
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYVSCROLL);
+  HDC mem = CreateCompatibleDC(nullptr);
+  std::vector<std::string> looks;
+  for (const auto& a : kArrows) {
+    SCOPED_TRACE(a.id);
+    HBITMAP arrow = LoadBitmapA(nullptr, MAKEINTRESOURCEA(a.id));
+    ASSERT_NE(nullptr, arrow);
+    BITMAP bm{};
+    ASSERT_EQ((int)sizeof bm, GetObjectA(arrow, sizeof bm, &bm));
+    EXPECT_EQ(cx, bm.bmWidth);
+    EXPECT_EQ(cy, bm.bmHeight);
+    RECT r = {0, 0, cx, cy};
+    ASSERT_TRUE(DrawFrameControl(dc_, &r, DFC_SCROLL, a.state));
+    HGDIOBJ old = SelectObject(mem, arrow);
+    int differ = 0;
+    std::string look;
+    for (int y = 0; y < cy; ++y)
+      for (int x = 0; x < cx; ++x) {
+        differ += GetPixel(mem, x, y) != GetPixel(dc_, x, y);
+        look += std::to_string(GetPixel(mem, x, y)) + ",";
+      }
+    SelectObject(mem, old);
+    EXPECT_EQ(0, differ);
+    for (const std::string& seen : looks) EXPECT_NE(seen, look);
+    looks.push_back(look);
+    EXPECT_TRUE(DeleteObject(arrow));
+  }
+  DeleteDC(mem);
+}

@@ -187,7 +187,7 @@ KV_IMAGELIST KVAPI KVImageList_Create(int32_t width, int32_t height, uint32_t fl
 
 int32_t KVAPI KVImageList_Destroy(KV_IMAGELIST list) {
   if (!list) return 1;
-  if (!kvil::valid(list)) return 0;
+  if (!kvil::valid(list) || kvil::in_drag(list)) return 0;  // the drag ends its own lists
   delist(list);
   free_dc(&list->image_dc, list->image_dc_old);
   free_dc(&list->mask_dc, list->mask_dc_old);

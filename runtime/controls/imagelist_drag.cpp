@@ -121,29 +121,36 @@ bool begin(KV_IMAGELIST list, int32_t index, int32_t hot_x, int32_t hot_y) {
 // none is saved yet.
 void end(bool keep) {
   if (!g_drag) return;
-  if (keep && !g_saved) g_saved = g_drag;
-  else KVImageList_Destroy(g_drag);
+  KV_IMAGELIST drag = g_drag;
   g_drag = nullptr;
+  if (keep && !g_saved) g_saved = drag;
+  else KVImageList_Destroy(drag);
+}
+
+void drop_saved() {
+  KV_IMAGELIST saved = g_saved;
+  g_saved = nullptr;
+  KVImageList_Destroy(saved);
 }
 
 bool known(KV_IMAGELIST list, int32_t index) { return kvil::valid(list) && index >= 0 && index < list->count; }
 
 }  // namespace
 
+bool kvil::in_drag(const KVIMAGELIST* list) { return list && (list == g_drag || list == g_saved); }
+
 int32_t KVAPI KVImageList_BeginDrag(KV_IMAGELIST list, int32_t index, int32_t hot_x, int32_t hot_y) {
   if (!known(list, index)) return 0;
   if (g_drag) hide();
   end(false);
-  KVImageList_Destroy(g_saved);
-  g_saved = nullptr;
+  drop_saved();
   return begin(list, index, hot_x, hot_y);
 }
 
 int32_t KVAPI KVImageList_EndDrag(void) {
   const int32_t dragging = g_drag != nullptr;
   end(false);
-  KVImageList_Destroy(g_saved);
-  g_saved = nullptr;
+  drop_saved();
   return dragging;
 }
 

@@ -112,6 +112,12 @@ TEST_F(DragTest, TheImageShowsMovesAndHidesAndTheWindowComesBack) {
     EXPECT_EQ(s.corner.y, at.y) << s.what;
     EXPECT_EQ(1, hot.x);
   }
+  // The drag's own list is not the caller's to destroy.
+  KV_IMAGELIST drag = KVImageList_GetDragImage(nullptr, nullptr);
+  EXPECT_EQ(0, KVImageList_Destroy(drag));
+  EXPECT_EQ(1, KVImageList_DragEnter(window_, 1, 2));
+  EXPECT_EQ(over(original_, kSquare, 0, 1), screen_rows(window_)) << "still shown";
+  EXPECT_EQ(1, KVImageList_DragLeave(window_));
   EXPECT_EQ(1, KVImageList_EndDrag());
   EXPECT_EQ(nullptr, KVImageList_GetDragImage(nullptr, nullptr));
   EXPECT_EQ(0, KVImageList_EndDrag());
@@ -149,6 +155,8 @@ TEST_F(DragTest, CursorImagesMergeIntoTheFirstDragImage) {
   }
   KVImageList_DragLeave(window_);
   EXPECT_EQ(original_, screen_rows(window_));
+  POINT at{}, hot{};
+  EXPECT_EQ(0, KVImageList_Destroy(KVImageList_GetDragImage(&at, &hot))) << "the drag's own list";
   EXPECT_EQ(1, KVImageList_EndDrag());
   KVImageList_Destroy(blue);
   KVImageList_Destroy(green);

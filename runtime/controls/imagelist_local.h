@@ -82,6 +82,8 @@ void apply_background(KVIMAGELIST* list, int x, int w);
 // Room for more images: the capacity grows by the growth, or to what is
 // needed when that is still too little; false when the bitmaps cannot grow.
 bool reserve(KVIMAGELIST* list, int32_t more);
+// A list the running drag holds (its drag list or the first drag image).
+bool in_drag(const KVIMAGELIST* list);
 // The blend pattern of a style: 25 % for KVILD_BLEND25, else 50 %.
 HBRUSH blend_brush(uint32_t style);
 

@@ -6,11 +6,15 @@
 #include <cstdio>
 
 #include "fdhooks.h"
+#include "kvchecklist.h"
 #include "kveclasses.h"
 #include "kvheader.h"
 #include "kvlistview.h"
 #include "kvshr.h"
+#include "kvsimpletab.h"
+#include "kvtabctrl.h"
 #include "kvtooltip.h"
+#include "kvtreeview.h"
 #include "libhooks.h"
 #include "shimagebrowser.h"
 #include "shintl.h"
@@ -59,6 +63,14 @@ int register_header(HINSTANCE) { return KVHeader_Register() != 0; }
 int unregister_header(HINSTANCE) { return KVHeader_Unregister(); }
 int register_list_view(HINSTANCE) { return KVListView_Register() != 0; }
 int unregister_list_view(HINSTANCE) { return KVListView_Unregister(); }
+int register_tree_view(HINSTANCE) { return KVTreeView_Register() != 0; }
+int unregister_tree_view(HINSTANCE) { return KVTreeView_Unregister(); }
+int register_check_list(HINSTANCE) { return KVCheckList_Register() != 0; }
+int unregister_check_list(HINSTANCE) { return KVCheckList_Unregister(); }
+int register_tab_control(HINSTANCE) { return KVTabControl_Register() != 0; }
+int unregister_tab_control(HINSTANCE) { return KVTabControl_Unregister(); }
+int register_simple_tabs(HINSTANCE) { return KVSHR_RegisterTabCtrl(); }
+int unregister_simple_tabs(HINSTANCE) { return KVSHR_UnregisterTabCtrl(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -79,8 +91,7 @@ struct Step {
 // The image-list binding rows stay empty: this build binds no platform
 // image lists, the runtime's own serve every caller.
 // UNFINISHED: the other rows without a call wait for their controls: the
-// tab controls, property sheet, colour well, drop-down button, palette,
-// tree view and check list.
+// property sheet, colour well, drop-down button and palette.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
@@ -89,34 +100,34 @@ constexpr Step kSteps[] = {
     {5, "launcher template size", record_launcher_size, Use::kIgnored},
     {6, "KVEDIT70 and spin", register_edit_fields, Use::kEditFields},
     {7, "image-list binding", nullptr, Use::kIgnored},
-    {7, "KVTabControl32_70", nullptr, Use::kIgnored},
+    {7, "KVTabControl32_70", register_tab_control, Use::kIgnored},
     {7, "property sheet", nullptr, Use::kIgnored},
     {7, "colour well", nullptr, Use::kIgnored},
     {7, "drop-down button", nullptr, Use::kIgnored},
-    {7, "KVTreeView32_70", nullptr, Use::kIgnored},
+    {7, "KVTreeView32_70", register_tree_view, Use::kIgnored},
     {7, "KVListView32_70", register_list_view, Use::kIgnored},
     {7, "KVHeader32_70", register_header, Use::kIgnored},
     {7, "KVTooltips16_70", register_tooltip, Use::kIgnored},
     {8, "module instance", store_instance, Use::kIgnored},
     {8, "shell flag", set_shell_flag, Use::kIgnored},
     {8, "colour palette", nullptr, Use::kIgnored},
-    {8, "KVCheckList32_70", nullptr, Use::kIgnored},
-    {8, "KVTabCtrl70", nullptr, Use::kAnswer},
+    {8, "KVCheckList32_70", register_check_list, Use::kIgnored},
+    {8, "KVTabCtrl70", register_simple_tabs, Use::kAnswer},
     {9, "picture libraries", nullptr, Use::kIgnored},
     {10, "SHIMAGEBROWSER70", unregister_image_browser, Use::kIgnored},
     {11, "KVEDIT70 and spin", unregister_edit_fields, Use::kIgnored},
     {12, "KVTooltips16_70", unregister_tooltip, Use::kIgnored},
     {12, "KVHeader32_70", unregister_header, Use::kIgnored},
     {12, "KVListView32_70", unregister_list_view, Use::kIgnored},
-    {12, "KVTreeView32_70", nullptr, Use::kIgnored},
+    {12, "KVTreeView32_70", unregister_tree_view, Use::kIgnored},
     {12, "drop-down button", nullptr, Use::kIgnored},
     {12, "colour well", nullptr, Use::kIgnored},
     {12, "property sheet", nullptr, Use::kIgnored},
-    {12, "KVTabControl32_70", nullptr, Use::kIgnored},
+    {12, "KVTabControl32_70", unregister_tab_control, Use::kIgnored},
     {13, "image-list binding", nullptr, Use::kIgnored},
-    {14, "KVCheckList32_70", nullptr, Use::kIgnored},
+    {14, "KVCheckList32_70", unregister_check_list, Use::kIgnored},
     {14, "colour palette", nullptr, Use::kIgnored},
-    {14, "KVTabCtrl70", nullptr, Use::kIgnored},
+    {14, "KVTabCtrl70", unregister_simple_tabs, Use::kIgnored},
 };
 
 // Runs the rows of steps first to last in order. Answers 0 when a row whose

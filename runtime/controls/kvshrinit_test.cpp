@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fdhooks.h"
+#include "kvchecklist.h"
 #include "kveclasses.h"
 #include "kvheader.h"
 #include "kvlistview.h"
@@ -17,7 +18,10 @@
 #include "kvplat_responder.h"
 #include "kvplat_version.h"
 #include "kvshr.h"
+#include "kvsimpletab.h"
+#include "kvtabctrl.h"
 #include "kvtooltip.h"
+#include "kvtreeview.h"
 #include "libhooks.h"
 
 namespace {
@@ -67,6 +71,8 @@ TEST_F(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
       {KV_TOOLTIP_CLASS, KVTooltipProc, CS_GLOBALCLASS, 4, (HBRUSH)(COLOR_BTNFACE + 1)},
       {KV_HEADER_CLASS, KVHeaderProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_VREDRAW, 4, nullptr},
       {KV_LISTVIEW_CLASS, KVListViewProc, CS_GLOBALCLASS | CS_DBLCLKS, 4, nullptr},
+      {KV_TREEVIEW_CLASS, KVTreeProc, CS_GLOBALCLASS | CS_DBLCLKS, 4, nullptr},
+      {KV_TABCONTROL_CLASS, KVTCProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, nullptr},
   };
   WNDCLASSA wc;
   for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " before start-up";
@@ -84,8 +90,10 @@ TEST_F(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
     EXPECT_NE(nullptr, w) << "a window of the class can be made";
     DestroyWindow(w);
   }
+  EXPECT_TRUE(GetClassInfoA(self, KV_CHECKLIST_CLASS, &wc)) << "the check list, a superclass of the list box";
   KVSHR_Terminate(0);
   for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " after teardown";
+  EXPECT_FALSE(GetClassInfoA(self, KV_CHECKLIST_CLASS, &wc)) << "the check list after teardown";
 }
 
 // The shell flag follows the platform's major version, read at start-up;
@@ -210,6 +218,37 @@ TEST_F(ControlModuleStart, TheEditMaskClassesComeAndGoWithTheModuleAndATakenName
   EXPECT_EQ(0, KVSHR_Initialize(self));
   KVSHR_Terminate(0);
   UnregisterClassA("KVEDIT70", self);
+}
+
+// "KVTabCtrl70" is registered last, with a button-face brush of its own
+// that the teardown deletes; its registration is the start-up's answer.
+TEST_F(ControlModuleStart, TheSimpleTabClassAnswersTheStartUpAndTakesItsBrushAlong) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  WNDCLASSA wc;
+  ASSERT_EQ(1, KVSHR_Initialize(self));
+  ASSERT_TRUE(GetClassInfoA(self, KV_SIMPLETAB_CLASS, &wc));
+  EXPECT_EQ(wc.lpfnWndProc, kvTabProc);
+  EXPECT_EQ(wc.style, (UINT)CS_GLOBALCLASS);
+  EXPECT_EQ(0, wc.cbWndExtra);
+  EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+  LOGBRUSH lb = {};
+  ASSERT_EQ((int)sizeof lb, GetObjectA(wc.hbrBackground, sizeof lb, &lb));
+  EXPECT_EQ((UINT)BS_SOLID, lb.lbStyle);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), lb.lbColor);
+  const HBRUSH brush = wc.hbrBackground;
+  KVSHR_Terminate(0);
+  EXPECT_FALSE(GetClassInfoA(self, KV_SIMPLETAB_CLASS, &wc));
+  EXPECT_EQ(0, GetObjectA(brush, sizeof lb, &lb)) << "the brush went with the class";
+
+  WNDCLASSA taken{};
+  taken.lpfnWndProc = DefWindowProcA;
+  taken.hInstance = self;
+  taken.lpszClassName = KV_SIMPLETAB_CLASS;
+  ASSERT_NE(0, RegisterClassA(&taken));
+  EXPECT_EQ(0, KVSHR_Initialize(self));
+  EXPECT_TRUE(GetClassInfoA(self, KV_TABCONTROL_CLASS, &wc)) << "the earlier classes stay registered";
+  KVSHR_Terminate(0);
+  UnregisterClassA(KV_SIMPLETAB_CLASS, self);
 }
 
 }  // namespace

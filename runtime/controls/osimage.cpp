@@ -108,9 +108,11 @@ OS_IMAGE* KVAPI osImageCreateMemory(const OS_IMAGE_DESC* d, const void* data, ui
     osImageDestroy(image);
     return nullptr;
   }
+  // An animated picture keeps its bitmap at its own size: its frames are
+  // drawn into it there, and the player scales what it shows.
   if (image->flags & OS_IMAGE_NATURAL_SIZE) {
     take_natural_size(image);
-  } else if (image->kind == OS_IMAGE_KIND_RASTER && image->bitmap) {
+  } else if (image->kind == OS_IMAGE_KIND_RASTER && image->bitmap && !image->frames) {
     if (HBITMAP sized = osPictureSize(d->dc, image->bitmap, image->width, image->height)) {
       DeleteObject(image->bitmap);
       image->bitmap = sized;

@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "kvcrt.h"
+#include "osgif.h"
+#include "osjpeg.h"
 #include "picture_entry.h"
 #include "picture_meta.h"
 #include "picture_read.h"
@@ -64,6 +66,8 @@ bool decode_block(KvDecoder decode, HDC dc, void* data, uint32_t size, OS_IMAGE*
 
 KvDecoder kv_picture_decoder(int kind) {
   switch (kind) {
+    case kKvPictureGif: return osGifDecode;
+    case kKvPictureJpeg: return osJpegDecode;
     default: return nullptr;
   }
 }
@@ -82,11 +86,12 @@ int32_t KVAPI osLoadPicture(KVSTG_POOL* pool, KVSTG_SUBPOOL* subpool, HDC dc, co
   const int kind = kind_of(path);
   if (kind == kKvPictureMetafile && load_metafile(dc, path, library_list, runtime, image)) return 1;
   if (KvDecoder decode = kv_picture_decoder(kind)) {
+    // The block is read before its size is passed on.
     uint32_t size = 0;
-    if (library_list && decode_block(decode, dc, kv_read_entry_data(pool, subpool, library_list, path, runtime, &size),
-                                     size, image))
-      return 1;
-    if (decode_block(decode, dc, kv_read_file_data(pool, subpool, path, &size), size, image)) return 1;
+    void* data = library_list ? kv_read_entry_data(pool, subpool, library_list, path, runtime, &size) : nullptr;
+    if (decode_block(decode, dc, data, size, image)) return 1;
+    data = kv_read_file_data(pool, subpool, path, &size);
+    if (decode_block(decode, dc, data, size, image)) return 1;
   }
   if (library_list) {
     KvEntrySource entry;

@@ -10,7 +10,11 @@ ATOM register_own_class(const char* system_class, const char* name, UINT style, 
     wc.lpszClassName = name;
     return RegisterClassA(&wc);
   }
-  wc = {};
+  return register_plain_class(name, style, proc);
+}
+
+ATOM register_plain_class(const char* name, UINT style, WNDPROC proc) {
+  WNDCLASSA wc = {};
   wc.style = CS_GLOBALCLASS | style;
   wc.lpfnWndProc = proc;
   wc.cbWndExtra = sizeof(void*);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+// The own procedure alone: global, arrow cursor, no background brush.
+ATOM register_plain_class(const char* name, UINT style, WNDPROC proc);
 ATOM register_own_class(const char* system_class, const char* name, UINT style, WNDPROC proc);
 
 #endif

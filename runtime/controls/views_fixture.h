@@ -43,6 +43,13 @@ class ViewsTest : public ::testing::Test {
     ViewsTest* t = current();
     if (m == WM_NOTIFY && t != nullptr) return t->on_notify((NMHDR*)lp);
     if (m == WM_COMMAND && t != nullptr) t->commands_.push_back(HIWORD(wp));
+    if (t != nullptr && t->owner_draw_ && (m == WM_MEASUREITEM || m == WM_DRAWITEM || m == WM_DELETEITEM)) {
+      if (m == WM_DELETEITEM) ++t->deleted_;
+      HWND control = m == WM_MEASUREITEM ? GetDlgItem(w, (int)((MEASUREITEMSTRUCT*)lp)->CtlID)
+                     : m == WM_DRAWITEM  ? ((DRAWITEMSTRUCT*)lp)->hwndItem
+                                         : ((DELETEITEMSTRUCT*)lp)->hwndItem;
+      return control != nullptr ? SendMessageA(control, m, wp, lp) : 0;
+    }
     if (m == WM_DRAWITEM && t != nullptr && t->drawn_ != nullptr) {
       t->drawn_->push_back(*(const DRAWITEMSTRUCT*)lp);
       return TRUE;
@@ -156,6 +163,10 @@ class ViewsTest : public ::testing::Test {
   std::vector<WORD> commands_;
   // Where WM_DRAWITEM records go, when a test asks for them.
   std::vector<DRAWITEMSTRUCT>* drawn_ = nullptr;
+  // The owner-draw messages go on to the control that sent them (a list box
+  // drawn by itself), the deletions counted.
+  bool owner_draw_ = false;
+  int deleted_ = 0;
   // Runs before the answer table; answering true uses *result.
   std::function<bool(NMHDR*, LRESULT*)> on_note_;
 };

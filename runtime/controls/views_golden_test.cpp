@@ -7,50 +7,21 @@
 
 #include "kvimagelist.h"
 #include "kvlistview.h"
-#include "kvplat_screenshot.h"
-#include "png_golden.h"
-#include "views_fixture.h"
+#include "views_picture.h"
 
 namespace {
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
-
-// A strip of count images of size by size: each a filled square of its
-// colour with a black frame, inset by inset pixels of magenta (transparent).
-HBITMAP image_strip(int size, const std::vector<COLORREF>& colours, int inset) {
-  DibCanvas strip(size * (int)colours.size(), size, kMagenta);
-  for (size_t i = 0; i < colours.size(); ++i) {
-    HBRUSH fill = CreateSolidBrush(colours[i]);
-    RECT r = {(LONG)i * size + inset, inset, (LONG)(i + 1) * size - inset, size - inset};
-    FillRect(strip.dc, &r, fill);
-    FrameRect(strip.dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    DeleteObject(fill);
-  }
-  HBITMAP copy = CreateCompatibleBitmap(strip.dc, strip.w, strip.h);
-  HDC dc = CreateCompatibleDC(strip.dc);
-  HGDIOBJ old = SelectObject(dc, copy);
-  BitBlt(dc, 0, 0, strip.w, strip.h, strip.dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return copy;
+// Whether the pixels about (x, y) alternate between a and b as on a
+// chequerboard: half the image shows, half the colour it is blended into.
+::testing::AssertionResult chequered(const DibCanvas& c, int x, int y, uint32_t a, uint32_t b) {
+  const uint32_t p = at(c, x, y), right = at(c, x + 1, y), below = at(c, x, y + 1), diagonal = at(c, x + 1, y + 1);
+  if (((p == a && right == b) || (p == b && right == a)) && below == right && diagonal == p)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hex << p << " " << right << " / " << below << " " << diagonal
+                                       << " for " << a << " and " << b;
 }
 
-// An image list of the squares of image_strip, and of overlays, squares
-// that leave inset pixels around them transparent.
-KVIMAGELIST* image_list(int size, const std::vector<COLORREF>& colours, const std::vector<COLORREF>& overlays = {},
-                        int inset = 0) {
-  KVIMAGELIST* list = KVImageList_Create(size, size, KVILC_MASK, (int)(colours.size() + overlays.size()), 1);
-  HBITMAP strip = image_strip(size, colours, 1);
-  KVImageList_AddMasked(list, strip, kMagenta);
-  DeleteObject(strip);
-  if (overlays.empty()) return list;
-  strip = image_strip(size, overlays, inset);
-  KVImageList_AddMasked(list, strip, kMagenta);
-  DeleteObject(strip);
-  return list;
-}
-
-class ListViewPicture : public ViewsTest {
+class ListViewPicture : public ViewsPicture {
  protected:
   HWND make(DWORD style, int w, int h) {
     return CreateWindowExA(0, KV_LISTVIEW_CLASS, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, w, h, parent_,
@@ -80,47 +51,9 @@ class ListViewPicture : public ViewsTest {
     it.pszText = (LPSTR)text;
     SendMessageA(list, LVM_SETITEMTEXTA, item, (LPARAM)&it);
   }
-  // The window's pixels as the screen shows them.
-  static void capture(HWND window, DibCanvas& canvas) {
-    UpdateWindow(window);
-    pump();
-    HBITMAP shot = kvplat_screen_bitmap(window);
-    ASSERT_NE(nullptr, shot);
-    HDC dc = CreateCompatibleDC(canvas.dc);
-    HGDIOBJ old = SelectObject(dc, shot);
-    BitBlt(canvas.dc, 0, 0, canvas.w, canvas.h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(shot);
-  }
-  static ::testing::AssertionResult matches(const DibCanvas& c, const std::string& name) {
-    const std::string golden = std::string(KV_SOURCE_DIR) + "/testdata/" + name + ".png";
-    if (getenv("KV_GDI_GOLDEN_WRITE")) {
-      std::vector<uint32_t> px(c.bits, c.bits + c.w * c.h);
-      for (uint32_t& p : px) p &= 0xFFFFFF;
-      return save_png(golden, px.data(), c.w, c.h, c.w) ? ::testing::AssertionSuccess()
-                                                        : ::testing::AssertionFailure() << "cannot write " << golden;
-    }
-    const char* dir = getenv("KVROOT");
-    return compare_png(c, golden, std::string(dir ? dir : "/tmp") + "/" + name);
-  }
-  static uint32_t at(const DibCanvas& c, int x, int y) { return c.bits[y * c.w + x] & 0xFFFFFF; }
-  // Whether the pixels about (x, y) alternate between a and b as on a
-  // chequerboard: half the image shows, half the colour it is blended into.
-  static ::testing::AssertionResult chequered(const DibCanvas& c, int x, int y, uint32_t a, uint32_t b) {
-    const uint32_t p = at(c, x, y), right = at(c, x + 1, y), below = at(c, x, y + 1), diagonal = at(c, x + 1, y + 1);
-    if (((p == a && right == b) || (p == b && right == a)) && below == right && diagonal == p)
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hex << p << " " << right << " / " << below << " " << diagonal
-                                         << " for " << a << " and " << b;
-  }
-  static uint32_t sys(int colour) {
-    const COLORREF c = GetSysColor(colour);
-    return (uint32_t)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
-  }
   void TearDown() override {
     for (KVIMAGELIST* l : lists_) KVImageList_Destroy(l);
-    ViewsTest::TearDown();
+    ViewsPicture::TearDown();
   }
   std::vector<KVIMAGELIST*> lists_;
 };

@@ -26,13 +26,6 @@ void free_text(KVSTG_POOL* pool, void* text) {
   if (text) kvstg_fee(pool, text);
 }
 
-// Frees every item plainly, then the list.
-void free_plain_list(KVSTG_POOL* pool, SH_LIST* list) {
-  if (!list) return;
-  each<void>(list, [&](void* item) { free_text(pool, item); });
-  shlist_delete(list);
-}
-
 // The result word of the request just sent, or 0 when it failed.
 DWORD answer(DBI_TRANSACTION* t) { return dbi::failed(t) ? 0 : t->result; }
 
@@ -208,11 +201,11 @@ int KVAPI DBI_DeleteDir(KVSTG_POOL* pool, SH_LIST* tables) {
   each<DBI_TABLE>(tables, [&](DBI_TABLE* table) {
     each<DBI_COLUMN>(table->described, [&](DBI_COLUMN* c) { dbi::free_column(pool, c); });
     if (table->described) shlist_delete(table->described);
-    free_plain_list(pool, table->columns);
+    shlist_deleteFree(table->columns);
     for (void* text : {(void*)table->owner, (void*)table->text141, (void*)table->text341, table->primarykey,
                        (void*)table->comment})
       free_text(pool, text);
-    free_plain_list(pool, table->foreignkeys);
+    shlist_deleteFree(table->foreignkeys);
     kvstg_fee(pool, table);
   });
   shlist_delete(tables);
@@ -223,7 +216,7 @@ int KVAPI DBI_DeleteProcDir(KVSTG_POOL* pool, SH_LIST* procedures) {
   if (!procedures) return 0;
   each<DBI_PROC>(procedures, [&](DBI_PROC* p) {
     free_text(pool, p->owner);
-    free_text(pool, p->text284);
+    free_text(pool, p->second);
     kvstg_fee(pool, p);
   });
   shlist_delete(procedures);
@@ -231,7 +224,7 @@ int KVAPI DBI_DeleteProcDir(KVSTG_POOL* pool, SH_LIST* procedures) {
 }
 
 int KVAPI DBI_FreePrepList(DBI_TRANSACTION* t, SH_LIST* list) {
-  free_plain_list(t->pool, list);
+  shlist_deleteFree(list);
   return 0;
 }
 

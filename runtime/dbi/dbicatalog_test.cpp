@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbicatalog_testing.h"
 #include "dbimock_testing.h"
 #include "dbisqlite_testing.h"
 #include "kvdbicat.h"
@@ -13,23 +14,9 @@ namespace {
 
 class Catalogue : public SqliteBlock {
  protected:
-  static std::vector<std::string> names(SH_LIST* tables) {
-    std::vector<std::string> out;
-    for (auto* t = (DBI_TABLE*)shlist_get_first(tables); t; t = (DBI_TABLE*)shlist_get_next(tables))
-      out.push_back(std::string(t->owner) + "." + t->name);
-    return out;
-  }
-  DBI_TABLE* table(const char* name) {
-    auto* r = (DBI_TABLE*)kvstg_alc(pool_, sizeof(DBI_TABLE), nullptr);
-    memset(r, 0, sizeof *r);
-    strcpy(r->name, name);
-    return r;
-  }
-  void drop(DBI_TABLE* r) {
-    SH_LIST* one = shlist_new(pool_, nullptr);
-    shlist_insert(one, r);
-    DBI_DeleteDir(pool_, one);
-  }
+  static std::vector<std::string> names(SH_LIST* tables) { return table_names(tables); }
+  DBI_TABLE* table(const char* name) { return new_table(pool_, name); }
+  void drop(DBI_TABLE* r) { drop_table(pool_, r); }
 };
 
 TEST_F(Catalogue, UserAndSystemTablesAreListedByOwner) {

@@ -9,6 +9,7 @@
 
 #include "dbiint.h"
 #include "kvdbiattr.h"
+#include "kvdbisql.h"
 
 namespace {
 
@@ -155,18 +156,6 @@ DBI_ATTRIBUTE* row_copy(DBI_TRANSACTION* t, const DBI_ATTRIBUTE* row) {
   return c;
 }
 
-// Frees the statement texts of the syntax list, their cells and the list.
-void drop_syntax(DBI_TRANSACTION* t) {
-  SH_LIST* list = t->syntax;
-  for (SH_LIST_NODE* n = list ? list->first : nullptr; n; n = n == list->last ? nullptr : n->next) {
-    auto** cell = (char**)n->item;
-    free_text(t->pool, *cell);
-    kvstg_fee(t->pool, cell);
-  }
-  if (list) shlist_delete(list);
-  t->syntax = nullptr;
-}
-
 }  // namespace
 
 int KVAPI DBI_ValidHash(DBI_TRANSACTION* t) {
@@ -233,7 +222,7 @@ int KVAPI DBI_EditUpdate(DBI_TRANSACTION* t, SH_LIST* styles, DWORD second) {
     SH_LIST* list = t->syntax;
     SH_LIST_NODE* style = styles ? styles->first : nullptr;
     for (SH_LIST_NODE* n = list ? list->first : nullptr; n && !failed; n = n == list->last ? nullptr : n->next) {
-      DBI_Step(t, *(char**)n->item);
+      DBI_Step(t, (const char*)n->item);
       if (dbi::failed(t)) {
         failed = true;
         memcpy(message, t->message, sizeof message);
@@ -246,26 +235,11 @@ int KVAPI DBI_EditUpdate(DBI_TRANSACTION* t, SH_LIST* styles, DWORD second) {
     }
     failed ? DBI_RollBack(t) : DBI_Commit(t);
   }
-  drop_syntax(t);
+  DBI_DeleteSyntaxList(t);
   if (!in_place || failed) DBI_EditStyleHash(t);
   if (failed) {
     memcpy(t->message, message, sizeof message);
     t->error = error;
   }
-  return 0;
-}
-
-int KVAPI DBI_DescribeExtra(DBI_TRANSACTION* t, const char* sql, SH_LIST** out) {
-  *out = nullptr;
-  if (!t->columns) {
-    dbi::fail(t, "Where is my column list?!");
-    return 0;
-  }
-  // UNFINISHED: the tables and items of the statement, parsed by the SQL
-  // text parser, which is not in this tree yet, get their table records
-  // (request 70) and attribute records (request 64), or the driver completes
-  // the list itself (requests 109, 101, 110, 111). Until then the described
-  // columns are handed out as they are.
-  *out = t->columns;
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dbicatalog_testing.h"
+#include "dbimock_testing.h"
 #include "dbisqlite_testing.h"
 #include "kvdbiattr.h"
 #include "kvdbicat.h"
@@ -59,13 +61,7 @@ class Attributes : public SqliteBlock {
     DBI_CleanUpColumnList(t_);
   }
   DBI_ATTRIBUTE* entry(const char* name, const char* value, DWORD kind, DWORD row) {
-    auto* e = (DBI_ATTRIBUTE*)kvstg_alc(pool_, sizeof(DBI_ATTRIBUTE), nullptr);
-    memset(e, 0, sizeof *e);
-    e->name = kvstg_strdup(pool_, name, nullptr);
-    e->value = kvstg_strdup(pool_, value, nullptr);
-    e->kind = kind;
-    e->row = row;
-    return e;
+    return new_style_row(pool_, name, value, kind, row);
   }
 };
 
@@ -169,14 +165,7 @@ TEST_F(Attributes, ANewStyleIsWrittenInOneTransactionAndJoinsTheHash) {
   shlist_insert(change, entry("flag", "Aktiv", 85, 0));
   DBI_EditUpdate(t_, change, 0);
   EXPECT_EQ(described("flag"), "Aktiv\tY/Aktiv\tN's|-|-|-|-|flag|0|0|0|0|0|0");
-  for (SH_LIST* l : {rows, change}) {
-    for (auto* e = (DBI_ATTRIBUTE*)shlist_get_first(l); e; e = (DBI_ATTRIBUTE*)shlist_get_next(l)) {
-      kvstg_fee(pool_, e->name);
-      kvstg_fee(pool_, e->value);
-      kvstg_fee(pool_, e);
-    }
-    shlist_delete(l);
-  }
+  for (SH_LIST* l : {rows, change}) drop_style_rows(pool_, l);
 }
 
 TEST_F(Attributes, AFailedStatementRollsTheStyleBackAndKeepsItsMessage) {
@@ -201,13 +190,7 @@ TEST_F(Attributes, AFailedStatementRollsTheStyleBackAndKeepsItsMessage) {
 TEST_F(Attributes, ColumnAndTableAttributesComeFromTheirCatalogueTables) {
   run("create table emp(id int, name text)");
   auto ask = [&](int code, const char* a, const char* c, const char* owner) {
-    t_->arga = (DWORD)(uintptr_t)a;
-    t_->argc = (DWORD)(uintptr_t)c;
-    t_->owner = (DWORD)(uintptr_t)owner;
-    t_->request = code;
-    DBI_AttrInfo(t_);
-    EXPECT_EQ(+t_->error, 0) << code << ": " << t_->message;
-    return t_->result;
+    return ask_attribute(t_, code, a, c, owner);
   };
   // Missing tables read as empty.
   EXPECT_EQ(ask(64, "name", "emp", nullptr), 0u);
@@ -245,6 +228,145 @@ TEST_F(Attributes, DescribeExtraWantsADescribedStatement) {
   EXPECT_EQ(+t_->error, 999);
   EXPECT_EQ(+t_->dbcode, -1);
   EXPECT_STREQ(t_->message, "Where is my column list?!");
+}
+
+}  // namespace
+
+namespace {
+
+// The extended describe of a select over two tables: each named column
+// keeps its own name and type and gets its table's record and its
+// attributes, its display format as the format's text; an expression gets
+// neither. A FROM table the catalogue does not know hands out no list.
+TEST_F(Attributes, DescribeExtraGivesColumnsTheirTablesAndAttributes) {
+  run("create table emp(id int, name text)");
+  run("create table dept(did int, dname text)");
+  run("create table kvcatcol(tabname text, tabowner text, colname text, collabel text, colhead text, colfmt text, "
+      "colvld text, coledit text, colinit text, colcmnt text)");
+  run("insert into kvcatcol values('emp', null, 'name', 'Name:', 'Employee', 'upper', null, null, null, null)");
+  run("insert into kvcatcol values('dept', null, 'dname', 'Dept:', null, 'unknown', null, null, null, null)");
+  run("create table kvcatfmt(fmtname text, fmtfrmt text, fmttype int, fmtjust text)");
+  run("insert into kvcatfmt values('upper', '!@@@', 14, null)");
+  struct Case {
+    const char* sql;
+    const char* columns;  // name:label:format:table per column, "(none)" for no list
+  } cases[] = {
+      {"select e.name, dname, id + 1 from emp e, dept", "name:Name::!@@@:emp dname:Dept::-:dept id + 1:-:-:-"},
+      {"select name from emp", "name:Name::!@@@:emp"},
+      {"select 1", "1:-:-:-"},
+      {"with w as (select 1 as x) select x from w, emp", "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    DBI_Prepare(t_, c.sql, 1);
+    SH_LIST* columns = nullptr;
+    DBI_Describe(t_, 1, &columns);
+    ASSERT_EQ(+t_->error, 0) << t_->message;
+    // The described types, which the attributes must leave as they are.
+    std::vector<DWORD> types;
+    for (auto* d = (DBI_COLUMN*)shlist_get_first(columns); d; d = (DBI_COLUMN*)shlist_get_next(columns))
+      types.push_back(d->type);
+    SH_LIST* out = nullptr;
+    DBI_DescribeExtra(t_, c.sql, &out);
+    std::string got = out ? "" : "(none)";
+    size_t i = 0;
+    for (auto* d = (DBI_COLUMN*)shlist_get_first(out); d; d = (DBI_COLUMN*)shlist_get_next(out)) {
+      auto text = [](const char* s) { return s ? std::string(s) : std::string("-"); };
+      EXPECT_EQ(d->type, types[i++]) << d->name;
+      got += (got.empty() ? "" : " ") + text(d->name) + ":" + text(d->label) + ":" +
+             text(d->displayformat) + ":" + (d->table ? ((DBI_TABLE*)d->table)->name : "-");
+    }
+    EXPECT_EQ(got, c.columns);
+    DBI_CleanUpColumnList(t_);
+    DBI_Cancel(t_);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The extended describe's requests over the mock driver: a driver that
+// completes the columns itself (request 109 answered yes) is asked for its
+// table attributes (101, and 110 unless the catalogue is off) and, for a
+// column without a table name, table after table (111) until one says it
+// is the column's; in describe mode the runtime merges without asking 109.
+class DescribeExtraRequests : public MockDriver {
+ protected:
+  DBI_COLUMN* column(const char* name, const char* table) {
+    auto* c = (DBI_COLUMN*)kvstg_alc(pool_, sizeof(DBI_COLUMN), nullptr);
+    memset(c, 0, sizeof *c);
+    c->name = kvstg_strdup(pool_, name, nullptr);
+    strcpy(c->tablename, table);
+    return c;
+  }
+  // The answer of request 70: a list of one table record.
+  DWORD table_answer(const char* name) {
+    SH_LIST* list = shlist_new(pool_, nullptr);
+    DBI_TABLE* r = new_table(pool_, name);
+    r->owner = kvstg_strdup(pool_, "dbo", nullptr);
+    shlist_insert(list, r);
+    return (DWORD)(uintptr_t)list;
+  }
+};
+
+TEST_F(DescribeExtraRequests, TheDriverCompletesTheColumnsOrTheRuntimeMerges) {
+  struct Case {
+    const char* what;
+    BYTE describemode, nocatalogue;
+    std::vector<int> requests;  // of 64, 70, 101, 109, 110 and 111
+    const char* tables;         // each column's table name and record
+  } cases[] = {
+      {"the driver completes", 0, 0, {70, 70, 109, 101, 110, 111, 111}, "u:u T:t"},
+      {"without the catalogue", 0, 1, {70, 70, 109, 101, 111, 111}, "u:u T:t"},
+      // a is asked of t, then u, which answers; t.b only of t.
+      {"describe mode", 1, 0, {70, 70, 64, 64, 64}, ":u T:t"},
+  };
+  DBI_TRANSACTION* t = connected();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.nanswers = 0;
+    forget();
+    answer(70, 0, 0, table_answer("t"), nullptr, 1);
+    answer(70, 0, 0, table_answer("u"), nullptr, 1);
+    answer(109, 0, 0, 1);
+    answer(111, 0, 0, 0, nullptr, 1);  // column a is not t's
+    answer(111, 0, 0, 1, nullptr, 1);  // but u's
+    DBI_COLUMN* attributes = column("a", "");
+    attributes->label = kvstg_strdup(pool_, "A:", nullptr);
+    answer(64, 0, 0, 0, nullptr, 1);
+    answer(64, 0, 0, (DWORD)(uintptr_t)attributes, nullptr, 1);
+    SH_LIST* columns = shlist_new(pool_, nullptr);
+    shlist_insert(columns, column("a", ""));
+    shlist_insert(columns, column("b", "T"));
+    t->columns = columns;
+    t->describemode = c.describemode;
+    t->nocatalogue = c.nocatalogue;
+    SH_LIST* out = nullptr;
+    DBI_DescribeExtra(t, "select a, t.b from t, u", &out);
+    EXPECT_EQ(out, columns);
+    std::vector<int> asked;
+    for (int code : codes())
+      if (code == 64 || code == 70 || code == 101 || code == 109 || code == 110 || code == 111) asked.push_back(code);
+    EXPECT_EQ(asked, c.requests);
+    std::string tables;
+    for (auto* d = (DBI_COLUMN*)shlist_get_first(columns); d; d = (DBI_COLUMN*)shlist_get_next(columns))
+      tables += (tables.empty() ? "" : " ") + std::string(d->tablename) + ":" +
+                (d->table ? ((DBI_TABLE*)d->table)->name : "-");
+    EXPECT_EQ(tables, c.tables);
+    auto* a = (DBI_COLUMN*)shlist_get_first(columns);
+    EXPECT_STREQ(a->label, c.describemode ? "A:" : nullptr);
+    EXPECT_STREQ(a->name, "a");
+    if (!c.describemode) {
+      // Not asked for: the record is the test's to free.
+      for (char* text : {attributes->name, attributes->label}) kvstg_fee(pool_, text);
+      kvstg_fee(pool_, attributes);
+    }
+    DBI_CleanUpColumnList(t);
+  }
+  t->describemode = 0;
+  t->nocatalogue = 0;
+  DBI_Disconnect(t);
 }
 
 }  // namespace

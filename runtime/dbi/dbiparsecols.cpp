@@ -76,13 +76,6 @@ bool item_name(Parse& ps, const Item& it, DBI_NAME_RECORD& r) {
   return !r.stop;
 }
 
-void free_column_record(DBI_TRANSACTION* t, DBI_COLUMN* c) {
-  for (char* s : {c->name, c->tabletext, c->sqlname, c->nativetypetext, c->initialvalue, c->displayformat, c->label,
-                  c->heading})
-    if (s) kvstg_fee(t->pool, s);
-  kvstg_fee(t->pool, c);
-}
-
 // One entry per column of each table the star takes (all of them, or those
 // its qualifier and owner name), asked of the driver.
 void expand_star(DBI_TRANSACTION* t, SH_LIST* tables, const DBI_COLUMN_ENTRY* star, SH_LIST* list) {
@@ -112,7 +105,7 @@ void expand_star(DBI_TRANSACTION* t, SH_LIST* tables, const DBI_COLUMN_ENTRY* st
       dbi::set_field(e->qualifier, star->qualifier);
       dbi::set_field(e->owner, star->owner);
       shlist_insert(list, e);
-      free_column_record(t, c);
+      dbi::free_column(t->pool, c);
     });
     shlist_delete(columns);
   });

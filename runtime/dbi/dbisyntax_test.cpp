@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbientry_testing.h"
+#include "kvdbicat.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ struct Seen {
 
 class DbiSyntax : public OwnEntry<DbiSyntax> {
  protected:
-  DBI_PROCEDURE* procedure(const char* name, const char* owner, DWORD hasresult, DWORD type) {
-    auto* p = (DBI_PROCEDURE*)kvstg_alc(t_->pool, sizeof(DBI_PROCEDURE), nullptr);
+  DBI_PROC* procedure(const char* name, const char* owner, DWORD hasresult, DWORD type) {
+    auto* p = (DBI_PROC*)kvstg_alc(t_->pool, sizeof(DBI_PROC), nullptr);
     memset(p, 0, sizeof *p);
     snprintf(p->name, sizeof p->name, "%s", name);
     p->owner = kvstg_strdup(t_->pool, owner, nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbiint.h"
+#include "kvdbicat.h"
 #include "kvdbisql.h"
 
 namespace {
@@ -34,25 +35,14 @@ SH_LIST* procedures(DBI_TRANSACTION* t, int* error) {
   return t->error ? nullptr : dbi::ptr<SH_LIST>(t->result);
 }
 
-// Frees the procedure list: each record's owned texts, the record, the list.
-void free_procedures(DBI_TRANSACTION* t, SH_LIST* list) {
-  if (!list) return;
-  for (auto* p = (DBI_PROCEDURE*)shlist_get_first(list); p; p = (DBI_PROCEDURE*)shlist_get_next(list)) {
-    if (p->owner) kvstg_fee(t->pool, p->owner);
-    if (p->second) kvstg_fee(t->pool, p->second);
-    kvstg_fee(t->pool, p);
-  }
-  shlist_delete(list);
-}
-
 // The name alone when the owner is the connection's user, else owner.name.
-std::string qualified(const DBI_TRANSACTION* t, const DBI_PROCEDURE* p) {
+std::string qualified(const DBI_TRANSACTION* t, const DBI_PROC* p) {
   if (!p->owner || (t->userid && strcmp(p->owner, t->userid) == 0)) return p->name;
   return std::string(p->owner) + "." + p->name;
 }
 
 // The declaration of one procedure, or false with the describe's error.
-bool declaration(DBI_TRANSACTION* t, const DBI_PROCEDURE* p, std::string& out, int* error) {
+bool declaration(DBI_TRANSACTION* t, const DBI_PROC* p, std::string& out, int* error) {
   const std::string name = qualified(t, p);
   SH_LIST* params = nullptr;
   t->describemode = 1;
@@ -112,7 +102,7 @@ int KVAPI DBI_PubProcList(DBI_TRANSACTION* t, char* buffer, DWORD size) {
   if (size) buffer[0] = 0;
   int answer = 0;
   DWORD used = 0;
-  for (auto* p = (DBI_PROCEDURE*)shlist_get_first(list); p; p = (DBI_PROCEDURE*)shlist_get_next(list)) {
+  for (auto* p = (DBI_PROC*)shlist_get_first(list); p; p = (DBI_PROC*)shlist_get_next(list)) {
     const std::string line = qualified(t, p) + "\r\n";
     if (used + line.size() + 1 > size) {
       answer = DBI_SYNTAX_NO_ROOM;
@@ -121,7 +111,7 @@ int KVAPI DBI_PubProcList(DBI_TRANSACTION* t, char* buffer, DWORD size) {
     memcpy(buffer + used, line.c_str(), line.size() + 1);
     used += (DWORD)line.size();
   }
-  free_procedures(t, list);
+  DBI_DeleteProcDir(t->pool, list);
   return answer;
 }
 
@@ -130,7 +120,7 @@ int KVAPI DBI_PubProcRPCSyntax(DBI_TRANSACTION* t, const char* procedure, char* 
   SH_LIST* list = procedures(t, &error);
   if (error) return error;
   int answer = DBI_ERROR_RUNTIME;
-  for (auto* p = (DBI_PROCEDURE*)shlist_get_first(list); p; p = (DBI_PROCEDURE*)shlist_get_next(list)) {
+  for (auto* p = (DBI_PROC*)shlist_get_first(list); p; p = (DBI_PROC*)shlist_get_next(list)) {
     if (!procedure || qualified(t, p) != procedure) continue;
     std::string text;
     if (!declaration(t, p, text, &error)) {
@@ -143,6 +133,6 @@ int KVAPI DBI_PubProcRPCSyntax(DBI_TRANSACTION* t, const char* procedure, char* 
     }
     break;
   }
-  free_procedures(t, list);
+  DBI_DeleteProcDir(t->pool, list);
   return answer;
 }

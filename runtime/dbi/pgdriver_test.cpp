@@ -314,6 +314,29 @@ TEST_P(PostgresDriver, ACursorReadsInBatchesAndLeavesTheSessionFree) {
   DBI_Disconnect(t);
 }
 
+// A cursor whose transaction a statement of the caller's own ended is gone;
+// closing it later leaves the next transaction usable.
+TEST_P(PostgresDriver, ACursorEndedWithItsTransactionClosesQuietly) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table e(a integer)");
+  run(t, "insert into e select g from generate_series(1, 1500) g");
+  DBI_StartTran(t);
+  DBI_TRANSACTION* c = nullptr;
+  DBI_CursorConnect(t, &c);
+  ASSERT_NE(c, nullptr);
+  DBI_RuntimeExecute(c, nullptr, 0, "select a from e");
+  ASSERT_EQ(+c->error, 0) << c->message;
+  run(t, "commit");
+  run(t, "begin");
+  DBI_Cancel(c);
+  run(t, "insert into e values(0)");
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(peek("select count(*) from e where a = 0"), "1\n");
+  DBI_Disconnect(c);
+  DBI_Disconnect(t);
+}
+
 TEST_P(PostgresDriver, AFailingStatementLeavesTheTransactionUsable) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table k(a integer primary key)");

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "kvdbi.h"
+#include "shdt.h"
+#include "shdec.h"
 #include "kvplat_base.h"
 
 namespace {
@@ -110,6 +112,18 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     }
     shlist_insert(list, p);
     return p;
+  }
+
+  // A value buffer (indicator, then value) of each described column.
+  static std::vector<std::vector<BYTE>> value_buffers(SH_LIST* columns) {
+    std::vector<std::vector<BYTE>> buffers;
+    buffers.reserve(shlist_get_count(columns));
+    for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
+      buffers.emplace_back(c->length + 4);
+      c->valuebuffer = buffers.back().data();
+      c->valuesize = c->length;
+    }
+    return buffers;
   }
 
   std::vector<std::string> log_lines() {
@@ -357,12 +371,7 @@ TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
   SH_LIST* columns = nullptr;
   DBI_Describe(t, 1, &columns);
   ASSERT_EQ(shlist_get_count(columns), 3u);
-  std::vector<std::vector<BYTE>> buffers;
-  for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
-    buffers.emplace_back(c->length + 4);
-    c->valuebuffer = buffers.back().data();
-    c->valuesize = c->length;
-  }
+  std::vector<std::vector<BYTE>> buffers = value_buffers(columns);
   auto* first = (DBI_COLUMN*)shlist_get_first(columns);
   EXPECT_STREQ(first->name, "a");
   EXPECT_EQ(first->type, (DWORD)DBI_TYPE_LONG4);
@@ -377,6 +386,49 @@ TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
   }
   EXPECT_EQ(+t->error, 1);
   EXPECT_EQ(rows, (std::vector<std::string>{"1/one/1.500000", "2/null/2.500000"}));
+  DBI_CleanUpColumnList(t);
+  DBI_Disconnect(t);
+}
+
+// A time with a zone offset after it is a time, not a date, and a negative
+// one no time of day; a decimal of
+// more digits than a decimal holds fails the fetch with the runtime's own
+// outcome instead of being delivered cut.
+TEST_P(SqliteDriver, FetchedTimesAndDecimalsAreReadByTheirType) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table v(n integer, d decimal(40, 2), tm time)");
+  run(t, "insert into v values(1, '1.25', '12:30:15-05:00'), (2, '7', '-01:00'),"
+         " (3, '123456789012345678901234567890.5', '01:00:00')");
+  DBI_Prepare(t, "select d, tm from v order by n", 1);
+  SH_LIST* columns = nullptr;
+  DBI_Describe(t, 1, &columns);
+  ASSERT_EQ(shlist_get_count(columns), 2u);
+  std::vector<std::vector<BYTE>> buffers = value_buffers(columns);
+  DBI_Execute(t, 0, nullptr);
+  const struct {
+    const char* decimal;
+    int hour, minute, second;
+  } rows[] = {{"1.25", 12, 30, 15}, {"7", 0, 0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.decimal);
+    DWORD answer = 0;
+    DBI_FetchNext(t, &answer);
+    ASSERT_EQ(+t->error, 0) << t->message;
+    SH_DEC d;
+    memcpy(&d, buffers[0].data() + 4, sizeof d);
+    char text[SHDEC_TEXT_SIZE];
+    EXPECT_STREQ(ConvDecimalToAscii(text, &d), row.decimal);
+    SH_TIME tm;
+    memcpy(&tm, buffers[1].data() + 4, sizeof tm);
+    EXPECT_EQ(+tm.year, SH_NO_DATE);
+    // "-01:00" is no time of day: it reads as midnight.
+    EXPECT_EQ(tm.hour, row.hour);
+    EXPECT_EQ(tm.minute, row.minute);
+    EXPECT_EQ(tm.second, row.second);
+  }
+  DWORD answer = 0;
+  DBI_FetchNext(t, &answer);
+  expect_outcome(t, DBI_ERROR_RUNTIME, DBI_DBCODE_FAILED, cp932("取得した値が列の型に収まりません。"));
   DBI_CleanUpColumnList(t);
   DBI_Disconnect(t);
 }

@@ -102,6 +102,10 @@ void fn_attr_track_look(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
  * it: a check box's or radio button's, or a group box's. */
 enum { FN_ATTR_FRAME_CHECK = 1, FN_ATTR_FRAME_GROUP = 2 };
 void fn_attr_text_look(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t frame);
+/* An edit mask's auto-skip given to its field; its spin made, set up or
+ * taken away as the record read again says. */
+void fn_attr_mask_autoskip(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void fn_attr_mask_spin(struct obThis* C, FN_CTLDATA* rec);
 /* A user object's visibility, enabled state, text, scrolling units and
  * tab page look, by its type and whether it is a tab page. */
 void fn_attr_user_object(struct obThis* C, FN_CTLDATA* rec, uint32_t field);

@@ -1,4 +1,5 @@
-/* The script methods of edits and of the edit field of drop-down lists. */
+/* The script methods of edits, of edit masks and of the edit field of
+ * drop-down lists. */
 #ifndef KV_FNEDIT_H
 #define KV_FNEDIT_H
 
@@ -15,6 +16,7 @@ OBEXPORT int32_t OBAPI fnEDITCanUndo(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITClear(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITCopy(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITCut(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnEDITGetData(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITLineCount(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITLineLength(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITPaste(struct obThis* C, uint32_t argc);
@@ -26,6 +28,7 @@ OBEXPORT int32_t OBAPI fnEDITSelectedLine(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITSelectedStart(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITSelectedText(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITSelectText(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnEDITSetMask(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITTextLine(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnEDITUndo(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnCOMBOClear(struct obThis* C, uint32_t argc);

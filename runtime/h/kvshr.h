@@ -15,7 +15,7 @@ extern HINSTANCE KVSHR_Instance;
 /* 1 when the Windows major version is 4 or later. */
 extern int KVSHR_NewShell;
 /* The later group of classes registered and unregistered at start-up and
- * teardown: 1 when "KVTabCtrl70" was registered (or is not built yet). */
+ * teardown: 1 when "KVTabCtrl70" was registered. */
 KVEXPORT int KVAPI KVSHR_RegisterControls(HINSTANCE module);
 KVEXPORT int KVAPI KVSHR_UnregisterControls(void);
 /* Beeps and tells the owner, in a stop box, that the platform does not

@@ -130,6 +130,14 @@ OBEXPORT OB_GROUP* OBAPI ob_new_group(struct obThis* ctx, const char* library, c
 /* The loaded group of that id, loading it on demand; null when it cannot be
  * loaded (the error code is left in the session's group status). */
 OBEXPORT OB_GROUP* OBAPI ob_group_data_srch(struct obThis* ctx, uint16_t id);
+/* Its common case in line: the group of table entry id when the entry's
+ * slot holds it read completely; null otherwise, when ob_group_data_srch
+ * loads it or fails. */
+static inline OB_GROUP* ob_group_complete(const struct obThis* ctx, uint16_t id) {
+  if (id >= ctx->group_table_size) return 0;
+  const OB_GROUP_SLOT* slot = ((const OB_GROUP_ENTRY*)ctx->group_table)[id].slot;
+  return slot && slot->load_state == OB_LOAD_COMPLETE ? slot->group : 0;
+}
 /* The inline lookup: status cleared; 0xFFFF gives none; a registered entry
  * whose slot is not only partly read gives its group; else
  * ob_group_data_srch. */

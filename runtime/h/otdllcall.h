@@ -41,6 +41,10 @@ OBEXPORT void* OBAPI ot_get_dll_funcptr_by_name(struct obThis* ctx, const char* 
  * Answers the address or 0 (an error was raised). */
 OBEXPORT void* OBAPI ot_bind_external_func(struct obThis* ctx, struct OB_GROUP* group, OB_PROTO_ENTRY* routine,
                                            const char* name);
+/* A call consumes its argument items: what a value item owns is freed (and
+ * the item becomes NULL); reference packets and shared data stay with their
+ * owners. */
+OBEXPORT void OBAPI ot_free_call_args(struct obThis* ctx, OT_DATA_NODE* args, uint16_t arg_count);
 /* Calls the declared external function of the group with the call's own
  * argument items (reference packets for by-reference parameters); the
  * class id is not used. The items' heap data is freed on every path. 1 on

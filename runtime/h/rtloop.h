@@ -93,16 +93,17 @@ static inline void rt_node_set_double(OT_STACK_NODE* node, double value) {
   node->item.value = (uint32_t)(uintptr_t)node->room;
 }
 
-/* A double, decimal, text or blob held by pointer is pushed as shared data
- * (passing bits 0xC0) when it is a variable's, an element's or a field's own
- * block: the node reads it but does not own it, so that RETURN frees only a
+/* A double, decimal, text, blob, date or time held by pointer is pushed as
+ * shared data (passing bits 0xC0) when it is a variable's, an element's or a
+ * field's own block: the node reads it but does not own it, so that RETURN frees only a
  * block of the stack's own (one that a copy instruction made), and a routine
  * that takes it as an argument by value gets a copy of its own. An item with
  * passing bits already (a by-reference argument's packet, data shared
  * before) keeps its flags. */
 static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
   const int held = (item->type == OT_DOUBLE || item->type == OT_DECIMAL || item->type == OT_STRING ||
-                    item->type == OT_BLOB) &&
+                    item->type == OT_BLOB || item->type == OT_DATE || item->type == OT_TIME ||
+                    item->type == OT_DATETIME) &&
                    !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL | OT_FLAG_REFMASK)) &&
                    OT_STYLE(item->flags) == OT_STYLE_HEAP;
   return (uint16_t)(held ? item->flags | OT_PASS_SHARED : item->flags);
@@ -112,6 +113,13 @@ static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
 static inline int rt_shared_text(const OT_DATA_NODE* item) {
   return item->type == OT_STRING && (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED &&
          !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) && OT_STYLE(item->flags) == OT_STYLE_HEAP;
+}
+/* A date, time or datetime pushed as shared data, of which RETURN gives
+ * the slot a copy of the record as of a text. */
+static inline int rt_shared_time_record(const OT_DATA_NODE* item) {
+  return (item->type == OT_DATE || item->type == OT_TIME || item->type == OT_DATETIME) &&
+         (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED && !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) &&
+         OT_STYLE(item->flags) == OT_STYLE_HEAP;
 }
 /* A blob pushed as shared data, of which RETURN gives the slot a copy as of
  * a text. */

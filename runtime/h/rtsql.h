@@ -55,6 +55,9 @@ static_assert(offsetof(RT_SQL_STMT, hostvar_flags) == 4 && offsetof(RT_SQL_STMT,
 #define RT_SQL_HV_OWNED 0x0002u     /* its reference packet belongs to the statement */
 /* The dynamic word of a declaration made on a staging area. */
 #define RT_SQL_ON_STAGING_AREA 0xFFFFu
+/* Kinds of a declaration: of a cursor local, of a dbproc local. */
+#define RT_SQL_DECL_CURSOR 1
+#define RT_SQL_DECL_PROCEDURE 3
 /* Fetch directions; any other value fetches the next row. */
 #define RT_SQL_FETCH_FIRST 2u
 #define RT_SQL_FETCH_PRIOR 3u
@@ -77,8 +80,10 @@ typedef int32_t(OBAPI* RT_SQL_CURSOR_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, 
                                          void* object, RT_SQL_STMT* decl);
 typedef int32_t(OBAPI* RT_SQL_SELECT_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m,
                                          OT_DATA_NODE* inputs, OT_DATA_NODE* into, void* trans);
+/* FETCH also takes the kind of its declaration (RT_SQL_DECL_*): what a
+ * declaration that is not open reports depends on it. */
 typedef int32_t(OBAPI* RT_SQL_FETCH_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into,
-                                        void* object, RT_SQL_STMT* decl);
+                                        void* object, RT_SQL_STMT* decl, int32_t kind);
 typedef int32_t(OBAPI* RT_SQL_UPDATEBLOB_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, uint32_t n,
                                              OT_DATA_NODE* inputs, void* trans, OT_DATA_NODE* blob);
 typedef int32_t(OBAPI* RT_SQL_IMMEDIATE_FN)(struct obThis* ctx, const char* text, void* trans);
@@ -88,6 +93,13 @@ typedef int32_t(OBAPI* RT_SQL_DESC_FN)(struct obThis* ctx, RT_SQL_STMT* stmt, vo
                                        RT_SQL_STMT* decl);
 
 typedef int32_t(OBAPI* RT_SQL_SESSION_FN)(struct obThis* ctx);
+struct OB_GROUP;
+struct OB_PROTO_ENTRY;
+/* A remote procedure function of a transaction object called: 1, or 0 on
+ * failure (ot_run_rpcfunccall). */
+typedef int32_t(OBAPI* RT_SQL_RPC_FN)(struct obThis* ctx, void* trans, struct OB_GROUP* declaring,
+                                      const char* name, OT_DATA_NODE* args, uint16_t arg_count,
+                                      struct OB_PROTO_ENTRY* routine, const char* procedure);
 typedef int32_t(OBAPI* RT_SQL_AUTOCOMMIT_FN)(struct obThis* ctx, void* trans, int32_t value);
 
 typedef struct RT_SQL_OPS {
@@ -105,6 +117,7 @@ typedef struct RT_SQL_OPS {
   RT_SQL_DESC_FN opendynwithdesc, execdynwithdesc, fetchwithdesc;
   RT_SQL_SESSION_FN shutdown; /* the end of a run: the session's connections end */
   RT_SQL_AUTOCOMMIT_FN autocommit; /* a transaction's autocommit field was assigned */
+  RT_SQL_RPC_FN rpccall;           /* a remote procedure function called */
 } RT_SQL_OPS;
 
 /* Fields of the transaction object (field 0 is inherited). */
@@ -178,6 +191,16 @@ OBEXPORT int32_t OBAPI rt_sql_shutdown(struct obThis* ctx);
  * its connection, an unconnected one reports that it is not connected
  * (nothing without the runtime); 1. */
 OBEXPORT int32_t OBAPI rt_sql_autocommit(struct obThis* ctx, void* trans, int32_t value);
+
+/* Calls the remote procedure function of the transaction object that the
+ * routine of the declaring class's group declares, with the call's argument items
+ * (reference packets for by-reference parameters), under the procedure name
+ * given (its alias) or else the routine's name; the fourth argument is not
+ * used. The items' heap data is freed. 1 on success, 0 on failure (a runtime
+ * error was raised; without the runtime, 0 at once). */
+OBEXPORT int32_t OBAPI ot_run_rpcfunccall(struct obThis* ctx, void* trans, struct OB_GROUP* declaring,
+                                          void* unused, const char* name, OT_DATA_NODE* args, uint16_t arg_count,
+                                          struct OB_PROTO_ENTRY* routine, const char* procedure);
 
 /* Installs the operations (null removes them); answers those installed
  * before. */

@@ -7,6 +7,7 @@
 #include "fnmainwnd.h"
 #include "fnowner.h"
 #include "fnwndprocs.h"
+#include "kvedit.h"
 #include "kvroicontrol.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -129,7 +130,12 @@ void OBAPI FN_UpdText(obThis* C, FN_CTLDATA* rec, uint32_t field) {
     UpdateWindow(edit);
     return;
   }
-  // UNFINISHED: an edit mask hands its text to its formatter.
+  if (rec->class_id == KV_SYSCLASS_EDITMASK) {
+    // The field shows the value the text gives, formatted by its mask.
+    KVE_FmtSetDataString(rec->window, text);
+    rec->text = (char*)fn_rd_text(C, rec->object, field);
+    return;
+  }
   SetWindowTextA(rec->window, text ? text : "");
   // The window's change notification may have written the field again:
   // the record keeps the field's text as it is now.

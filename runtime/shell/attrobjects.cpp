@@ -92,7 +92,6 @@ void fn_attr_window_toolbar(obThis* C, FN_CTLDATA* rec, uint32_t field) { toolba
 void fn_attr_object(obThis* C, OB_OBJECT* object, uint32_t class_id, uint32_t field) {
   // A connected transaction's autocommit switch reaches its connection; an
   // unconnected one reports that it is not connected.
-  // UNFINISHED: inside a transaction-server transaction an assignment of true is not turned back into false.
   if (class_id == KV_SYSCLASS_TRANSACTION && field == RT_TRANS_AUTOCOMMIT) {
     rt_sql_autocommit(C, object, fn_rd_flag(C, object, field) ? 1 : 0);
     return;

@@ -69,6 +69,8 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
       break;
     case FN_ATTR_REFRESH: fn_attr_refresh(C, rec, (uint32_t)row->args[0]); break;
     case FN_ATTR_READONLY: fn_attr_read_only(C, rec, f, (uint32_t)row->args[0]); break;
+    case FN_ATTR_MASKAUTOSKIP: fn_attr_mask_autoskip(C, rec, f); break;
+    case FN_ATTR_MASKSPIN: fn_attr_mask_spin(C, rec); break;
     case FN_ATTR_SCROLLUNITS: fn_attr_scroll_units(C, rec); break;
     case FN_ATTR_BARRANGE: fn_attr_bar_range(C, rec, f, (uint32_t)row->args[0]); break;
     case FN_ATTR_BARMESSAGE: fn_attr_bar_message(C, rec, f, (uint32_t)row->args[0], (uint32_t)row->args[1]); break;

@@ -249,8 +249,6 @@ TEST_F(ControlCreation, ControlsThatCannotBeMadeFailTheirWindowsControls) {
     uint32_t class_id;
   } cases[] = {
       {"a control of a class without reader", KV_SYSCLASS_OMCONTROL},
-      {"a tree view", KV_SYSCLASS_TREEVIEW},
-      {"a tab", KV_SYSCLASS_TAB},
       {"a rowscriber", KV_SYSCLASS_ROWSCRIBER},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,8 @@
 #include "fnlistview_local.h"
 #include "fnowner.h"
 #include "fnwindow.h"
+#include "kvedit.h"
+#include "kvime.h"
 #include "rd_local.h"
 #include "kvshr.h"
 #include "obmgr.h"
@@ -80,16 +82,25 @@ void list_step(obThis* C, FN_CTLDATA* rec) {
   scroll_to_end(rec);
 }
 
+// An edit starts in the input-method mode its object gives; 0 leaves the
+// input method as it is.
+void ime_mode_step(HWND window, int32_t mode) {
+  if (mode) SetIMEModeToIMM(window, mode);
+}
+
 void edit_steps(FN_CTLDATA* rec) {
   if (rec->class_id == KV_SYSCLASS_SINGLELINEEDIT) {
-    SendMessageA(rec->window, EM_LIMITTEXT, (WPARAM)((const FN_SLEDATA*)rec->class_data)->limit, 0);
+    const auto* d = (const FN_SLEDATA*)rec->class_data;
+    SendMessageA(rec->window, EM_LIMITTEXT, (WPARAM)d->limit, 0);
     if (rec->style & WS_DISABLED) EnableWindow(rec->window, FALSE);
+    ime_mode_step(rec->window, d->ime_mode);
     return;
   }
   const auto* d = (const FN_MLEDATA*)rec->class_data;
   SendMessageA(rec->window, EM_LIMITTEXT, (WPARAM)(d->limit > 32768 ? 32768 : d->limit), 0);
   tab_stops(rec->window, EM_SETTABSTOPS, d->tab_stops);
   scroll_to_end(rec);
+  ime_mode_step(rec->window, d->ime_mode);
 }
 
 void scroll_step(FN_CTLDATA* rec) {
@@ -144,10 +155,8 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the list view's pictures, the tree view and tab steps and
-// the edit mask's data string come with those controls (the tree view's and
-// tab's window classes are not registered yet, so no window of them is
-// made).
+// UNFINISHED: the pictures a list view's picture-name properties name, and
+// the tree view and tab steps, come with those controls.
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
   FN_CtlResCreate(C, rec);
   switch (rec->class_id) {
@@ -166,6 +175,11 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
     case KV_SYSCLASS_SINGLELINEEDIT:
     case KV_SYSCLASS_MULTILINEEDIT:
       edit_steps(rec);
+      break;
+    case KV_SYSCLASS_EDITMASK:
+      // The field shows the object's text formatted by its mask.
+      KVE_FmtSetDataString(rec->window, rec->text);
+      ime_mode_step(rec->window, ((const FN_EDITMASKDATA*)rec->class_data)->ime_mode);
       break;
     case KV_SYSCLASS_HSCROLLBAR:
     case KV_SYSCLASS_VSCROLLBAR:

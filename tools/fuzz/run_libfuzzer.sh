@@ -4,7 +4,8 @@
 # in build-libfuzzer, then runs each named target (all by default) for the
 # given time over a working corpus seeded from tools/fuzz/corpus/<target>.
 # Inputs that fail land in build-libfuzzer/fuzz-artifacts/; new inputs found
-# worth keeping stay in build-libfuzzer/fuzz-corpus/<target>.
+# worth keeping stay in build-libfuzzer/fuzz-corpus/<target>. The tree is
+# kept warning-free for gcc; clang's own warnings stay warnings here.
 #
 #   tools/fuzz/run_libfuzzer.sh [-t seconds per target] [-j jobs] [target...]
 set -euo pipefail
@@ -33,7 +34,7 @@ fi
 
 dir=build-libfuzzer
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKV_SANITIZE=ON -DKV_LIBFUZZER=ON "-DCMAKE_C_FLAGS=-m32 -fsanitize=fuzzer-no-link" \
+  -DKV_SANITIZE=ON -DKV_LIBFUZZER=ON -DKV_WERROR=OFF "-DCMAKE_C_FLAGS=-m32 -fsanitize=fuzzer-no-link" \
   "-DCMAKE_CXX_FLAGS=-m32 -fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$dir" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 

@@ -5,7 +5,11 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
+#include <windows.h>
+
+#include "dbi_request_codes.h"
 #include "esql_local.h"
 #include "shdec.h"
 #include "shdt.h"
@@ -37,8 +41,49 @@ void append_quoted(std::string* out, const std::string& text) {
   *out += '\'';
 }
 
+// How numbers are written as literals on this connection, asked once per
+// statement and only when a number is bound: through the driver's numeric
+// text when the locale's decimal separator is not "." or the driver asks
+// for it (250), a decimal also through the driver's decimal text (221).
+class NumberRules {
+ public:
+  explicit NumberRules(DBI_TRANSACTION* t) : t_(t) {}
+  void rewrite(std::string* text, const SH_DEC* decimal) {
+    if (!asked_) learn();
+    if (separator_ != '.' || numeric_) {
+      const size_t point = text->find_first_of(".,");
+      const short scale = static_cast<short>(point == std::string::npos ? 0 : text->size() - point - 1);
+      std::vector<char> buf(text->begin(), text->end());
+      buf.resize(text->size() + kDriverRoom, '\0');
+      DBI_NumericString(t_, buf.data(), scale, separator_, numeric_ ? 1 : 0, 0);
+      text->assign(buf.data());
+    }
+    if (decimal && decimal_) {
+      DBI_DecimalString(t_, decimal);
+      if (const char* own = reinterpret_cast<const char*>(static_cast<uintptr_t>(t_->result))) text->assign(own);
+    }
+  }
+
+ private:
+  // What a driver may add to a number's text when it rewrites it in place.
+  static constexpr size_t kDriverRoom = 64;
+  void learn() {
+    asked_ = true;
+    char sep[8] = ".";
+    GetProfileStringA("intl", "sDecimal", ".", sep, sizeof sep);
+    separator_ = sep[0] ? sep[0] : '.';
+    numeric_ = ask(t_, DBI_REQ_NUMERIC_LITERALS) != 0;
+    decimal_ = ask(t_, DBI_REQ_DECIMAL_LITERALS) != 0;
+  }
+  DBI_TRANSACTION* t_;
+  bool asked_ = false;
+  char separator_ = '.';
+  bool numeric_ = false, decimal_ = false;
+};
+
 // The SQL literal of a value.
-void append_literal(obThis* ctx, DBI_TRANSACTION* t, std::string* out, const OT_DATA_NODE& item) {
+void append_literal(obThis* ctx, DBI_TRANSACTION* t, NumberRules* numbers, std::string* out,
+                    const OT_DATA_NODE& item) {
   if (is_null(item)) {
     *out += "null";
     return;
@@ -71,8 +116,9 @@ void append_literal(obThis* ctx, DBI_TRANSACTION* t, std::string* out, const OT_
       append_quoted(out, text_of(ctx, item));
       return;
   }
-  // UNFINISHED: numbers are not passed through the driver's numeric-literal requests (250, 221) for a decimal separator other than ".".
-  *out += buf;
+  std::string number(buf);
+  numbers->rewrite(&number, item.type == OT_DECIMAL ? data_of<SH_DEC>(ctx, item) : nullptr);
+  *out += number;
 }
 
 // A parameter entry of the value in the block's pool.
@@ -160,6 +206,7 @@ char* bind_host_variables(obThis* ctx, Connection* c, DBI_TRANSACTION* t, const 
   out.reserve(1000);
   uint32_t next = 0;
   bool quoted = false;
+  NumberRules numbers(t);
   for (const char* s = text ? text : ""; *s; ++s) {
     if (*s == '\'') quoted = !quoted;
     if (*s != '?' || quoted || next >= n) {
@@ -168,7 +215,7 @@ char* bind_host_variables(obThis* ctx, Connection* c, DBI_TRANSACTION* t, const 
     }
     const OT_DATA_NODE& item = inputs[next++];
     if (mode == 0) {
-      append_literal(ctx, t, &out, item);
+      append_literal(ctx, t, &numbers, &out, item);
       continue;
     }
     out += mode == 1 ? ":" + std::to_string(next) : std::string("?");
@@ -179,11 +226,7 @@ char* bind_host_variables(obThis* ctx, Connection* c, DBI_TRANSACTION* t, const 
 }
 
 void free_inputs(obThis* ctx, uint32_t n, OT_DATA_NODE* inputs) {
-  // A date or time pushed from a variable shares the variable's record
-  // without marking it shared: such values are left alone.
-  for (uint32_t i = 0; i < n; ++i)
-    if (inputs[i].type != OT_DATE && inputs[i].type != OT_TIME && inputs[i].type != OT_DATETIME)
-      ot_free_val_ptr(ctx, &inputs[i]);
+  for (uint32_t i = 0; i < n; ++i) ot_free_val_ptr(ctx, &inputs[i]);
 }
 
 }  // namespace esql

@@ -5,6 +5,8 @@
 #include "dbi_request_codes.h"
 #include "esql_local.h"
 #include "esql_pool.h"
+#include "fnrtstate.h"
+#include "kvsysclass.h"
 #include "otvars.h"
 #include "rterror.h"
 
@@ -21,6 +23,11 @@ bool end_transaction(DBI_TRANSACTION* t) {
   else
     DBI_RollBack(t);
   return t->error == 0;
+}
+
+// The session's Rowscriber controls drop the connection that ends.
+void tell_rowscribers(obThis* ctx, DBI_TRANSACTION* t) {
+  FN_RtBroadcast(ctx, KV_SYSCLASS_ROWSCRIBER, kConnectionEnds, 0, static_cast<LPARAM>(reinterpret_cast<uintptr_t>(t)));
 }
 
 // Ends a block that failed to connect: disconnected when it is, else
@@ -55,6 +62,12 @@ int32_t OBAPI start(obThis* ctx, void* object) {
   auto* trans = static_cast<OB_OBJECT*>(object);
   if (!trans) return rt_error(ctx, kNullObject);
   if (resolve(ctx, trans, false)) return 1;
+  // A session made before the runtime registered its block keeps no
+  // connection: nothing is logged in that could not be recorded.
+  if (!connection_list(ctx)) {
+    error(ctx, trans, kNotConnected);
+    return 1;
+  }
   const char* dbms = text_field(ctx, trans, RT_TRANS_DBMS);
   const char* database = text_field(ctx, trans, RT_TRANS_DATABASE);
   const char* userid = text_field(ctx, trans, RT_TRANS_USERID);
@@ -115,7 +128,7 @@ int32_t OBAPI stop(obThis* ctx, void* object) {
     clean = ask(t, DBI_REQ_RELEASE_AFTER_FAILURE) != 0;
   }
   close_all_cursors(ctx, c);
-  // UNFINISHED: the Rowscriber controls of the session are not told that the connection is gone (message 1350).
+  tell_rowscribers(ctx, t);
   if (!c->attached) {
     set_text_field(ctx, trans, RT_TRANS_SQLRETURNDATA, DBI_SQLCacheStatistics(t, 1));
     if (clean && pool_holds(ctx, t))
@@ -159,7 +172,7 @@ OBEXPORT int32_t OBAPI rtdb_reset_autocommit(obThis* ctx, void* record, int32_t 
 OBEXPORT int32_t OBAPI rtdb_set_transaction(obThis* ctx, void* trans, DBI_TRANSACTION* block, int32_t autocommit) {
   auto* object = static_cast<OB_OBJECT*>(trans);
   if (block) return add_connection(ctx, object, block, autocommit != 0, true) ? 1 : 0;
-  for (Connection* c = connections(ctx); c; c = c->next)
+  for (Connection* c = first_connection(ctx); c; c = c->next)
     if (c->trans == object) {
       forget_connection(ctx, c);
       break;
@@ -168,13 +181,13 @@ OBEXPORT int32_t OBAPI rtdb_set_transaction(obThis* ctx, void* trans, DBI_TRANSA
 }
 
 OBEXPORT int32_t OBAPI rtdb_shutdown_transactions(obThis* ctx) {
-  while (Connection* c = connections(ctx)) {
+  while (Connection* c = first_connection(ctx)) {
     DBI_TRANSACTION* t = c->block;
     const bool pooled = pool_holds(ctx, t);
     if (!pool_open(ctx) || pooled) {
       end_transaction(t);
       close_all_cursors(ctx, c);
-      // UNFINISHED: the Rowscriber controls of the session are not told that the connection is gone (message 1350).
+      tell_rowscribers(ctx, t);
       if (!c->attached && !pooled) {
         DBI_Disconnect(t);
       }

@@ -1,7 +1,18 @@
 // Connections and transactions of transaction objects over the mock
 // driver: the requests CONNECT, COMMIT, ROLLBACK and DISCONNECT send, the
 // outcome fields after each, and the transaction pool.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "esql_fixture.h"
+#include "fnactive.h"
+#include "fnctldata.h"
+#include "fnrtctx.h"
+#include "kvroimodule.h"
+#include "kvstg.h"
+#include "kvsysclass.h"
+#include "libhooks.h"
 
 namespace {
 
@@ -115,6 +126,99 @@ TEST_F(EsqlTest, SwitchingAutocommitStartsOrCommits) {
   EXPECT_EQ(codes(), (Codes{DBI_REQ_COMMIT}));
 }
 
+// Under the stand-in transaction server, in a process of its own (the
+// server is detected once per process): inside a server transaction true is
+// turned back and nothing is sent; outside one it commits as usual.
+TEST_F(EsqlTest, AutocommitOnInsideAServerTransactionIsTurnedBack) {
+  const std::string commit = std::to_string(DBI_REQ_TXN_SERVER_CAPABLE) + " " + std::to_string(DBI_REQ_COMMIT);
+  const struct {
+    int in_transaction;
+    std::string expected;
+  } cases[] = {{1, "\\{sent:/field:0/record:0\\}"}, {0, "\\{sent:" + commit + "/field:1/record:1\\}"}};
+  answer(DBI_REQ_TXN_SERVER_CAPABLE, 0, 0, 1);
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          setenv("KVPATH", ESQL_ODISPATCH_DIR, 1);
+          HMODULE server = LoadLibraryA("libodispatch.dll");
+          if (!server) _exit(2);
+          KVROI_TxnServerFigureOutWhich();
+          using SetIn = void(KVAPI*)(int);
+          auto set_in =
+              reinterpret_cast<SetIn>(reinterpret_cast<void*>(GetProcAddress(server, "odispatch_set_in_transaction")));
+          if (!set_in) _exit(3);
+          set_in(c.in_transaction);
+          OB_OBJECT* t = transaction(false);
+          esql::start(ctx_, t);
+          auto* record = static_cast<esql::Connection*>(rtdb_transaction_resolve(ctx_, t, 1));
+          forget();
+          ob_set_int_field(ctx_, t, RT_TRANS_AUTOCOMMIT, 1);
+          rt_sql_autocommit(ctx_, t, 1);
+          std::string sent;
+          for (int code : codes()) sent += (sent.empty() ? "" : " ") + std::to_string(code);
+          const int field = esql::bool_field(ctx_, t, RT_TRANS_AUTOCOMMIT) ? 1 : 0;
+          fprintf(stderr, "{sent:%s/field:%d/record:%d}\n", sent.c_str(), field, record ? record->autocommit : -1);
+          fflush(stderr);
+          _exit(0);
+        },
+        testing::ExitedWithCode(0), c.expected)
+        << c.in_transaction;
+  }
+}
+
+// What the stand-in windows of controls were told of connections ending.
+struct Told {
+  HWND window;
+  LPARAM block;
+  bool operator==(const Told&) const = default;
+};
+std::vector<Told> g_told;
+LRESULT CALLBACK stand_in(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == esql::kConnectionEnds) g_told.push_back({window, lparam});
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// Only the session's Rowscriber controls are told, with the block, that a
+// connection ends: at DISCONNECT and at the end of the run.
+TEST_F(EsqlTest, EndingAConnectionTellsTheRowscriberControls) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = stand_in;
+  wc.lpszClassName = "EsqlControlStandIn";
+  RegisterClassA(&wc);
+  FN_LibAttach(GetModuleHandleA(nullptr));
+  ASSERT_NE(FN_Init(ctx_, session_.pool(), nullptr, 1), nullptr);
+  std::vector<HWND> windows;
+  for (uint16_t class_id : {KV_SYSCLASS_ROWSCRIBER, KV_SYSCLASS_COMMANDBUTTON}) {
+    HWND w = CreateWindowExA(0, "EsqlControlStandIn", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(w, nullptr);
+    windows.push_back(w);
+    auto* rec = static_cast<FN_CTLDATA*>(kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr));
+    memset(rec, 0, sizeof *rec);
+    ASSERT_EQ(ob_instantiate_system_object(ctx_, class_id, &rec->object), 1);
+    rec->class_id = class_id;
+    rec->window = w;
+    FN_CtlActivate(ctx_, rec, nullptr);
+  }
+  g_told.clear();
+  OB_OBJECT* t = transaction(true);
+  auto block_of = [&] {
+    auto* c = static_cast<esql::Connection*>(rtdb_transaction_resolve(ctx_, t, 1));
+    return c ? static_cast<LPARAM>(reinterpret_cast<uintptr_t>(c->block)) : LPARAM{0};
+  };
+  esql::start(ctx_, t);
+  const LPARAM first = block_of();
+  EXPECT_TRUE(g_told.empty());
+  esql::stop(ctx_, t);
+  EXPECT_EQ(g_told, (std::vector<Told>{{windows[0], first}}));
+  esql::start(ctx_, t);
+  const LPARAM second = block_of();
+  rtdb_shutdown_transactions(ctx_);
+  EXPECT_EQ(g_told, (std::vector<Told>{{windows[0], first}, {windows[0], second}}));
+  FN_Uninit(ctx_);
+  for (HWND w : windows) DestroyWindow(w);
+}
+
 TEST_F(EsqlTest, SetTransPoolTakesOnlyAnOrderedPairBeforeAnyConnect) {
   const struct {
     std::vector<int16_t> args;
@@ -123,6 +227,29 @@ TEST_F(EsqlTest, SetTransPoolTakesOnlyAnOrderedPairBeforeAnyConnect) {
       {{0, 5, 10}, -1}, {{3, 2, 10}, -1}, {{1, 5}, -1}, {{1, 5, 10}, 1}, {{1, 5, 10}, -1},  // only once
   };
   for (const auto& c : cases) EXPECT_EQ(set_trans_pool(c.args), c.want) << c.args.size();
+}
+
+// A session made before the runtime registered its blocks keeps no
+// connection and no pool: CONNECT reports 25708 and sends nothing,
+// SetTransPool refuses, the end of the run has nothing to do.
+TEST_F(EsqlTest, ASessionWithoutTheRuntimesBlocksKeepsNoConnection) {
+  void* const saved[] = {ctx_->ext[OB_EXT_SQL_SESSION], ctx_->ext[OB_EXT_SQL_POOL]};
+  ctx_->ext[OB_EXT_SQL_SESSION] = nullptr;
+  ctx_->ext[OB_EXT_SQL_POOL] = nullptr;
+  OB_OBJECT* t = transaction(true);
+  forget();
+  esql::start(ctx_, t);
+  EXPECT_TRUE(codes().empty());
+  EXPECT_EQ(outcome_of(t), (Outcome{-1, 0, 0, message(esql::kNotConnected)}));
+  esql::commit(ctx_, t);
+  EXPECT_EQ(outcome_of(t), (Outcome{-1, 0, 0, message(esql::kNotConnected)}));
+  EXPECT_EQ(set_trans_pool({1, 5, 10}), -1);
+  rtdb_shutdown_transactions(ctx_);
+  EXPECT_TRUE(codes().empty());
+  ctx_->ext[OB_EXT_SQL_SESSION] = saved[0];
+  ctx_->ext[OB_EXT_SQL_POOL] = saved[1];
+  // The session's own block was left alone: a pool can still be made.
+  EXPECT_EQ(set_trans_pool({1, 5, 10}), 1);
 }
 
 TEST_F(EsqlTest, SetTransPoolIsRefusedWithAConnectedTransaction) {

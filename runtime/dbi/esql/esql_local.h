@@ -33,11 +33,14 @@ enum Message : int32_t {
   kEmptyBlob = 25717,
   kPoolFull = 25718,
 };
+// The private message that tells a Rowscriber control its connection (the
+// block in the long parameter) ends.
+constexpr UINT kConnectionEnds = 1350;
 // Runtime errors that stop a statement.
 constexpr int kNullObject = 20502;
 constexpr int kNoTransaction = 20520;
 
-enum CursorKind : int32_t { kCursor = 1, kProcedure = 3 };
+enum CursorKind : int32_t { kCursor = RT_SQL_DECL_CURSOR, kProcedure = RT_SQL_DECL_PROCEDURE };
 
 // An open cursor or executed procedure.
 struct Cursor {
@@ -68,8 +71,11 @@ struct Connection {
   Connection* next;
 };
 
-// The session's connections, first connected first.
-Connection*& connections(obThis* ctx);
+// The session's connections, first connected first: the list's head, null
+// for a session made before the runtime registered its block (it holds
+// none), and its first record.
+Connection** connection_list(obThis* ctx);
+Connection* first_connection(obThis* ctx);
 KVSTG_POOL* pool(obThis* ctx);
 KVSTG_SUBPOOL* values(obThis* ctx);
 // A copy of the text in the session's value memory (null for null).

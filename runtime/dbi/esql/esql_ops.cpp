@@ -108,15 +108,15 @@ int32_t OBAPI select(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m, OT_
   return stop;
 }
 
-int32_t OBAPI fetch(obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into, void* object, RT_SQL_STMT* decl) {
+int32_t OBAPI fetch(obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into, void* object, RT_SQL_STMT* decl,
+                    int32_t kind) {
   int32_t stop = 1;
   OB_OBJECT* trans = transaction_of(ctx, object_of(object), decl, &stop);
   Connection* c = trans ? resolve(ctx, trans, true) : nullptr;
   if (c && direction_supported(ctx, c, trans, stmt ? stmt->direction : 0)) {
     Cursor* cursor = find_cursor(c, record_text(ctx, decl, decl ? decl->name : 0), decl ? decl->scope_key : 0);
-    // UNFINISHED: a FETCH of a procedure that was not executed reports 25012, not 25013 (the declaration's kind does not reach the operation).
     if (!cursor)
-      error(ctx, trans, kCursorNotOpen);
+      error(ctx, trans, kind == kCursor ? kCursorNotOpen : kProcNotExecuted);
     else
       fetch_into(ctx, c, trans, cursor, stmt, decl, m, into, hostvar_flags(ctx, stmt));
   }

@@ -30,7 +30,8 @@ int32_t OBAPI select(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m, OT_
                      OT_DATA_NODE* into, void* trans);
 int32_t OBAPI selectblob(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, uint32_t m, OT_DATA_NODE* inputs,
                          OT_DATA_NODE* into, void* trans);
-int32_t OBAPI fetch(obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into, void* object, RT_SQL_STMT* decl);
+int32_t OBAPI fetch(obThis* ctx, RT_SQL_STMT* stmt, uint32_t m, OT_DATA_NODE* into, void* object, RT_SQL_STMT* decl,
+                    int32_t kind);
 int32_t OBAPI updateblob(obThis* ctx, RT_SQL_STMT* stmt, uint32_t n, OT_DATA_NODE* inputs, void* trans,
                          OT_DATA_NODE* blob);
 int32_t OBAPI executeimmed(obThis* ctx, const char* text, void* trans);
@@ -39,6 +40,8 @@ int32_t OBAPI describe(obThis* ctx, void* staging, void* description);
 int32_t OBAPI opendynwithdesc(obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description, RT_SQL_STMT* decl);
 int32_t OBAPI execdynwithdesc(obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description, RT_SQL_STMT* decl);
 int32_t OBAPI fetchwithdesc(obThis* ctx, RT_SQL_STMT* stmt, void* staging, void* description, RT_SQL_STMT* decl);
+int32_t OBAPI rpccall(obThis* ctx, void* trans, OB_GROUP* group, const char* name, OT_DATA_NODE* args,
+                      uint16_t arg_count, OB_PROTO_ENTRY* routine, const char* procedure);
 
 }  // namespace esql
 

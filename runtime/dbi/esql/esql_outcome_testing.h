@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 #include "esql_local.h"
@@ -16,6 +17,11 @@ struct Outcome {
   std::string sqlerrtext;
   bool operator==(const Outcome&) const = default;
 };
+
+// The fields as a failing expectation shows them.
+inline void PrintTo(const Outcome& o, std::ostream* out) {
+  *out << "{" << o.sqlcode << ", " << o.sqldbcode << ", " << o.sqlnrows << ", \"" << o.sqlerrtext << "\"}";
+}
 
 inline Outcome outcome_of(obThis* ctx, OB_OBJECT* t) {
   return {esql::long_field(ctx, t, RT_TRANS_SQLCODE), esql::long_field(ctx, t, RT_TRANS_SQLDBCODE),

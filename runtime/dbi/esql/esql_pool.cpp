@@ -44,9 +44,15 @@ obThis* outermost(obThis* ctx) {
   while (ctx->parent) ctx = ctx->parent;
   return ctx;
 }
-Pool*& ref(obThis* ctx) { return static_cast<PoolRef*>(ob_ext_block(outermost(ctx), g_slot))->pool; }
+// The outermost context's pool reference; null for a context made before
+// the runtime registered its block, which keeps no pool.
+Pool** ref(obThis* ctx) {
+  auto* block = static_cast<PoolRef*>(ob_ext_block(outermost(ctx), g_slot));
+  return block ? &block->pool : nullptr;
+}
 Pool* open_pool(obThis* ctx) {
-  Pool* p = ref(ctx);
+  Pool** at = ref(ctx);
+  Pool* p = at ? *at : nullptr;
   return p == kClosed ? nullptr : p;
 }
 
@@ -221,7 +227,7 @@ void pool_close(obThis* ctx) {
     CloseHandle(p->semaphore);
     kvstg_fee(ob_pool(ctx), p);
   }
-  ref(ctx) = kClosed;
+  if (Pool** at = ref(ctx)) *at = kClosed;
 }
 
 }  // namespace esql
@@ -236,7 +242,8 @@ extern "C" OBEXPORT int32_t OBAPI rtdb_set_trans_pool(obThis* ctx, uint32_t argc
   const int32_t maximum = argc == 3 ? ot_get_intarg(ctx, &null_max) : 0;
   const int32_t seconds = argc == 3 ? ot_get_intarg(ctx, &null_time) : 0;
   int16_t result = -1;
-  if (argc == 3 && !null_min && !null_max && !null_time && !ctx->parent && !connections(ctx) && !ref(ctx) &&
+  Pool** at = ref(ctx);
+  if (argc == 3 && !null_min && !null_max && !null_time && !ctx->parent && !first_connection(ctx) && at && !*at &&
       minimum >= 1 && minimum <= maximum) {
     ob_enter_critical_section(ctx);
     auto* p = static_cast<Pool*>(kvstg_alc(ob_pool(ctx), sizeof(Pool), nullptr));
@@ -246,7 +253,7 @@ extern "C" OBEXPORT int32_t OBAPI rtdb_set_trans_pool(obThis* ctx, uint32_t argc
       p->maximum = maximum;
       p->timeout = static_cast<DWORD>(seconds < 0 ? 0 : seconds) * 1000u;
       p->semaphore = CreateSemaphoreA(nullptr, maximum, maximum, nullptr);
-      ref(ctx) = p;
+      *at = p;
       result = 1;
     }
     ob_leave_critical_section(ctx);

@@ -17,8 +17,15 @@
 #include "kvplat_base.h"
 #include "obinst.h"
 #include "obref.h"
+#include "obclass.h"
+#include "obclassref.h"
+#include "obconpool.h"
+#include "obinvoke.h"
+#include "obproto.h"
 #include "otarglist.h"
+#include "otvalue.h"
 #include "pg_server.h"
+#include "rterror.h"
 
 // The description area's methods, exported by the runtime library.
 extern "C" {
@@ -43,6 +50,7 @@ const char* const kDecls =
     "    sql s_sblob \"selectblob data from b where id = 1\"\n"
     "    sql d_dyn \"\" name \"d_dyn\" staging\n"
     "    sql s_dyn \"\" name \"d_dyn\" columns 2\n"
+    "    sql p_rows \"select id, s from t\" name \"p_rows\" columns 2\n"
     "  end\n";
 
 struct Step {
@@ -61,6 +69,8 @@ const Step kSteps[] = {
     {"open", "push_local_var c_rows\n    push_local_var tr\n    dbopen 0"},
     {"fetch", "push_local_var_lv li_a\n    push_local_var_lv ls_a\n    push_local_var c_rows\n"
               "    push_local_var tr\n    dbfetch s_fetch, 2"},
+    {"fetchproc", "push_local_var_lv li_a\n    push_local_var_lv ls_a\n    push_local_var p_rows\n"
+                  "    push_local_var tr\n    dbfetch s_fetch, 2"},
     {"select", "push_local_var_lv li_a\n    push_local_var tr\n    dbselect s_sel, 0, 1"},
     {"disconnect", "push_local_var tr\n    dbstop"},
     {"types", "push_local_var li_int\n    push_local_var li_a\n    push_local_var_double ld\n"
@@ -91,12 +101,13 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
       text += std::string("  function long ") + s.name +
               "()\n    local long tr, li_a, li_b\n    local string ls_a\n    local blob lb\n    local long sa, da\n"
               "    local integer li_int\n    local double ld\n    local decimal ldec\n    local date ldt\n"
-              "    cursor c_rows c_rows\n    cursor d_dyn d_dyn\n    " + s.body +
+              "    cursor c_rows c_rows\n    cursor d_dyn d_dyn\n    procedure p_rows p_rows\n    " + s.body +
               "\n  end\n";
-    assemble(text + "endclass\n");
+    // The transaction object is of a class of the application's own, which
+    // can declare remote procedure functions.
+    assemble(text + "endclass\nclass u_trans : transaction\nendclass\n");
     file_ = scratch_.file("script.db");
-    const uint16_t cls = kvtest::system_class(ctx_, "transaction");
-    trans_ = ob_create_obinst(ctx_, OB_HNDL(ctx_->system_group_id, cls));
+    trans_ = ob_create_obinst(ctx_, OB_HNDL(asm_.group_id, asm_.classes.at("u_trans")));
     ASSERT_NE(trans_, nullptr);
     esql::set_text_field(ctx_, trans_, RT_TRANS_DBMS, GetParam());
     if (postgres_) {
@@ -203,6 +214,48 @@ class EsqlScript : public asmtest::AsmRun, public ::testing::WithParamInterface<
     return (item.flags & OT_FLAG_NULL) ? "<null>" : asmtest::pointer_of<const char>(item.value);
   }
 
+  // Declares a remote procedure function of the transaction's class: its
+  // return type, parameters (type, passing mode, array) and alias.
+  struct RemoteParm {
+    uint16_t type, mode;
+    bool array = false;
+  };
+  void declare_remote(const char* name, uint16_t ret, std::vector<RemoteParm> params, const char* alias = nullptr) {
+    std::vector<OB_PARAM_DESC> descs;
+    for (const RemoteParm& p : params)
+      descs.push_back(OB_PARAM_DESC{OB_NO_INDEX, OB_NO_INDEX, p.type,
+                                    static_cast<uint16_t>((p.mode << OB_PARM_MODE_SHIFT) | (p.array ? OB_PARM_ARRAY : 0))});
+    OB_GROUP* group = asm_.group;
+    const uint16_t cls = asm_.classes.at("u_trans");
+    int status = -1;
+    ob_type_proto_add(ctx_, group, cls, name, 0, ret, OB_NO_INDEX, descs.data(), static_cast<uint32_t>(descs.size()),
+                      OB_PKIND_REMOTE, nullptr, alias, 0, 0, OB_LEVEL_PUBLIC, 1, 1, OB_NO_INDEX, 0, &status);
+    ASSERT_EQ(status, 0) << name;
+    ASSERT_EQ(ob_build_proto_vtable(ctx_, group, ob_get_class_entry(ctx_, &group, cls)), 1);
+  }
+  // Calls it on the transaction object through the invoke path: its code;
+  // the runtime error raised goes to *error.
+  int32_t call_remote(const char* name, std::vector<OT_DATA_NODE> args, OT_DATA_NODE* result, int32_t* error) {
+    OB_GROUP* group = asm_.group;
+    const uint16_t cls = asm_.classes.at("u_trans");
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &group, cls);
+    const OB_PROTO_ENTRY* entry = nullptr;
+    for (uint16_t k = 0; k < def->header->protos; ++k)
+      if (strcmp(reinterpret_cast<const char*>(OB_CONST_ADDR(group->type_table->proto_names,
+                                                             def->proto_list[k].record->name)),
+                 name) == 0)
+        entry = &def->proto_list[k];
+    EXPECT_NE(entry, nullptr) << name;
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    const int32_t code = ob_invoke_runtime_class(ob_get_runtime_class(ctx_, group, cls), ctx_, trans_,
+                                                 entry ? entry->record->slot : 0, static_cast<uint16_t>(args.size()),
+                                                 args.data(), result);
+    *error = ctx_->rt_error_id;
+    ctx_->stop = 0;
+    return code;
+  }
+
   bool postgres_ = false;
   std::unique_ptr<PgDatabase> db_;
   std::string file_;
@@ -273,6 +326,9 @@ TEST_P(EsqlScript, ARunOfStatementsLeavesItsOutcomesAndTheFileAsCommitted) {
   step("commit");
   step("fetch");
   EXPECT_EQ(outcome(), (Outcome{-1, 0, 0, message(esql::kCursorNotOpen)}));
+  // A procedure never executed has nothing to fetch from.
+  step("fetchproc");
+  EXPECT_EQ(outcome(), (Outcome{-1, 0, 0, message(esql::kProcNotExecuted)}));
 
   step("disconnect");
   EXPECT_EQ(outcome(), kOk);
@@ -385,6 +441,88 @@ TEST_P(EsqlScript, DynamicSqlInItsFourFormats) {
   // The script reads the columns through the area's methods.
   EXPECT_EQ(dynamic_number(1), 2.0);
   EXPECT_EQ(dynamic_string(2), "two");
+}
+
+// Stored procedures called as remote procedure functions of the transaction
+// object: refused unconnected and where the driver has no remote procedure
+// calls; on PostgreSQL a decimal result, a by-reference text, a NULL output
+// and a NULL argument, under the declared alias.
+TEST_P(EsqlScript, RemoteProcedureFunctionsCallStoredProcedures) {
+  declare_remote("of_price", OT_DECIMAL, {}, "price_of");
+  declare_remote("of_upper", OT_VOID, {{OT_STRING, OB_PASS_REF}}, "upper_of");
+  declare_remote("of_exclaim", OT_VOID, {{OT_STRING, OB_PASS_REF}}, "exclaim");
+  declare_remote("of_forget", OT_VOID, {{OT_STRING, OB_PASS_REF}}, "forget");
+  declare_remote("of_nvl", OT_INTEGER, {{OT_INTEGER, OB_PASS_VALUE}}, "nvl_of");
+  declare_remote("of_missing", OT_LONG, {{OT_LONG, OB_PASS_VALUE}});
+  declare_remote("of_picture", OT_VOID, {{OT_BLOB, OB_PASS_VALUE}}, "picture");
+  declare_remote("of_list", OT_VOID, {{OT_LONG, OB_PASS_VALUE, true}}, "list");
+  OT_DATA_NODE result{};
+  int32_t error = 0;
+  EXPECT_EQ(call_remote("of_price", {}, &result, &error), OB_E_FAIL);
+  EXPECT_EQ(error, esql::kNotConnected);
+  step("connect");
+  if (!postgres_) {
+    EXPECT_EQ(call_remote("of_price", {}, &result, &error), OB_E_FAIL);
+    EXPECT_EQ(error, RT_ERR_NO_RPC);
+    return;
+  }
+  run_text("create function price_of() returns numeric language sql as $$ select 12.34 $$");
+  run_text("create procedure upper_of(inout s text) language plpgsql as $$ begin s := upper(s); end $$");
+  run_text("create procedure exclaim(inout s text) language plpgsql as $$ begin s := s || '!'; end $$");
+  run_text("create procedure forget(inout s text) language plpgsql as $$ begin s := null; end $$");
+  run_text("create function nvl_of(x integer) returns integer language sql as $$ select coalesce(x, -1) $$");
+  EXPECT_EQ(outcome(), kOk);
+
+  EXPECT_EQ(call_remote("of_price", {}, &result, &error), OB_S_OK);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(outcome(), kOk);
+  ASSERT_EQ(result.type, OT_DECIMAL);
+  SH_DEC expected{};
+  ConvAsciiToDecimal(&expected, "12.34");
+  // Held in the return slot's own room.
+  EXPECT_EQ(memcmp(asmtest::pointer_of<SH_DEC>(result.value), &expected, sizeof expected), 0);
+
+  // An output text comes back within the argument's own buffer: a longer
+  // one is cut to it.
+  for (const auto& [routine, after] :
+       {std::pair{"of_upper", "ABC"}, std::pair{"of_exclaim", "abc"}, std::pair{"of_forget", "<null>"}}) {
+    OT_DATA_NODE text = text_item("abc");
+    OT_REFPAK* packet = ot_build_simple_refpak(ctx_, &text, OB_NO_GROUP);
+    EXPECT_EQ(call_remote(routine, {OT_DATA_NODE{word_of(packet), static_cast<uint16_t>(text.flags | OT_PASS_REFPAK),
+                                                 OT_STRING}},
+                          &result, &error),
+              OB_S_OK)
+        << routine;
+    EXPECT_EQ(outcome(), kOk) << routine;
+    EXPECT_EQ((text.flags & OT_FLAG_NULL) ? std::string("<null>") : asmtest::pointer_of<const char>(text.value), after);
+    ot_release_refpak(ctx_, packet);
+    ot_free_val_ptr(ctx_, &text);
+  }
+
+  EXPECT_EQ(call_remote("of_nvl", {OT_DATA_NODE{0, 0x0501, OT_INTEGER}}, &result, &error), OB_S_OK);
+  EXPECT_EQ(static_cast<int16_t>(result.value), -1);
+  EXPECT_EQ(call_remote("of_nvl", {OT_DATA_NODE{7, 0x0500, OT_INTEGER}}, &result, &error), OB_S_OK);
+  EXPECT_EQ(static_cast<int16_t>(result.value), 7);
+
+  // What is refused before anything is sent: an empty blob, and arrays,
+  // which the driver does not take.
+  run_text("create table seen(what text)");
+  run_text("create procedure picture(b bytea) language sql as $$ insert into seen values ('picture') $$");
+  run_text("create procedure list(l integer[]) language sql as $$ insert into seen values ('list') $$");
+  EXPECT_EQ(call_remote("of_picture", {blob_item("")}, &result, &error), OB_E_FAIL);
+  EXPECT_EQ(error, 25008);
+  EXPECT_EQ(call_remote("of_list", {OT_DATA_NODE{1, 0x1D00, OT_LONG}}, &result, &error), OB_E_FAIL);
+  EXPECT_EQ(error, 25007);
+  EXPECT_EQ(call_remote("of_picture", {blob_item(std::string("a\0b", 3))}, &result, &error), OB_S_OK);
+  step("commit");
+  EXPECT_EQ(read("select string_agg(what, ',') from seen"), "picture\n");
+
+  // A failure of the database is no runtime error: it is in the outcome.
+  EXPECT_EQ(call_remote("of_missing", {OT_DATA_NODE{1, 0x1D00, OT_LONG}}, &result, &error), OB_S_OK);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(outcome().sqlcode, -1);
+  EXPECT_EQ(outcome().sqldbcode, -42883);
+  EXPECT_EQ(outcome().sqlerrtext.rfind("SQLSTATE 42883: function of_missing(", 0), 0u) << outcome().sqlerrtext;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, EsqlScript,

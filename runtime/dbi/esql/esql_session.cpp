@@ -33,7 +33,14 @@ OT_DATA_NODE field(obThis* ctx, OB_OBJECT* object, uint32_t index) {
 
 }  // namespace
 
-Connection*& connections(obThis* ctx) { return static_cast<SessionBlock*>(ob_ext_block(ctx, g_slot))->first; }
+Connection** connection_list(obThis* ctx) {
+  auto* block = static_cast<SessionBlock*>(ob_ext_block(ctx, g_slot));
+  return block ? &block->first : nullptr;
+}
+Connection* first_connection(obThis* ctx) {
+  Connection** list = connection_list(ctx);
+  return list ? *list : nullptr;
+}
 KVSTG_POOL* pool(obThis* ctx) { return ob_pool(ctx); }
 KVSTG_SUBPOOL* values(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool); }
 
@@ -121,7 +128,7 @@ DWORD ask(DBI_TRANSACTION* t, int code) {
 
 Connection* resolve(obThis* ctx, OB_OBJECT* trans, bool must_exist) {
   Connection* found = nullptr;
-  for (Connection* c = connections(ctx); c && !found; c = c->next)
+  for (Connection* c = first_connection(ctx); c && !found; c = c->next)
     if (c->trans == trans) found = c;
   if (!must_exist) {
     if (found) error(ctx, trans, kConnected);
@@ -132,6 +139,8 @@ Connection* resolve(obThis* ctx, OB_OBJECT* trans, bool must_exist) {
 }
 
 Connection* add_connection(obThis* ctx, OB_OBJECT* trans, DBI_TRANSACTION* block, int32_t autocommit, bool attached) {
+  Connection** at = connection_list(ctx);
+  if (!at) return nullptr;
   auto* c = static_cast<Connection*>(kvstg_alc(pool(ctx), sizeof(Connection), values(ctx)));
   if (!c) return nullptr;
   memset(c, 0, sizeof *c);
@@ -147,14 +156,13 @@ Connection* add_connection(obThis* ctx, OB_OBJECT* trans, DBI_TRANSACTION* block
   c->attached = attached ? 1 : 0;
   c->binds_parameters = static_cast<int32_t>(ask(block, DBI_REQ_BINDS_PARAMETERS));
   // The last connected is found last.
-  Connection** at = &connections(ctx);
   while (*at) at = &(*at)->next;
   *at = c;
   return c;
 }
 
 void forget_connection(obThis* ctx, Connection* c) {
-  for (Connection** at = &connections(ctx); *at; at = &(*at)->next) {
+  for (Connection** at = connection_list(ctx); at && *at; at = &(*at)->next) {
     if (*at != c) continue;
     *at = c->next;
     if (c->pending) DBI_ReleaseInputParms(c->block, &c->pending);

@@ -6,9 +6,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string>
 
 #include "dbi_request_codes.h"
 #include "esql_local.h"
+#include "obnarray.h"
 #include "obfield.h"
 #include "otrefpak.h"
 #include "rterror.h"
@@ -41,6 +43,32 @@ void* heap_copy(obThis* ctx, const void* data, size_t n) {
   void* p = kvstg_alc(pool(ctx), static_cast<DWORD>(n), static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
   if (p) memcpy(p, data, n);
   return p;
+}
+
+// Stores a text column into a character array: a bounded array takes the
+// text's bytes up to its size, later elements keeping their values, and a
+// NULL as every element 0 and NULL; an unbounded array is replaced by one
+// of the text, a NULL by one NULL element.
+void store_chararray(obThis* ctx, OT_REFPAK* packet, OT_DATA_NODE* target, const char* text, bool null) {
+  auto* array = pointer_of<OB_NARRAY>(target->value);
+  if (array && array->kind == OB_NARRAY_BOUNDED) {
+    auto* items = static_cast<OT_DATA_NODE*>(array->items);
+    const uint32_t count = ob_narray_element_count(ctx, array);
+    for (uint32_t i = 0; i < count && (null || text[i]); ++i) {
+      items[i].value = null ? 0 : static_cast<uint8_t>(text[i]);
+      items[i].flags = static_cast<uint16_t>(null ? items[i].flags | OT_FLAG_NULL : items[i].flags & ~OT_FLAG_NULL);
+    }
+    return;
+  }
+  OT_DATA_NODE fresh{};
+  if (!ot_create_chararray_from_string(ctx, null ? " " : text, &fresh)) return;
+  auto* built = pointer_of<OB_NARRAY>(fresh.value);
+  if (null) {
+    auto* only = static_cast<OT_DATA_NODE*>(ob_dynarray_index(ctx, static_cast<OB_DYNARRAY*>(built->items), 0, 0));
+    only->value = 0;
+    only->flags |= OT_FLAG_NULL;
+  }
+  ot_assign_ref_array(ctx, packet, built, 0);
 }
 
 // Stores one column into the variable the packet leads to.
@@ -81,9 +109,17 @@ void store(obThis* ctx, OT_REFPAK* packet, uint16_t type, const DBI_SELECT_INFO&
       if (type == OT_DATETIME) ot_assign_ref_datetime(ctx, packet, rec, null);
       return;
     }
-    case OT_CHARACTER: ot_assign_ref_char(ctx, packet, null ? 0 : d[0], null); return;
+    case OT_CHARACTER: {
+      OT_DATA_NODE* target = ot_refpak_target(ctx, packet);
+      if (!target || !(target->flags & OT_FLAG_ARRAY)) {
+        ot_assign_ref_char(ctx, packet, null ? 0 : d[0], null);
+        return;
+      }
+      const std::string text(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), col.length));
+      store_chararray(ctx, packet, target, text.c_str(), null);
+      return;
+    }
     default: {
-      // UNFINISHED: character-array INTO variables receive their text as a string.
       const char* text = reinterpret_cast<const char*>(d);
       char* copy = null ? nullptr : static_cast<char*>(heap_copy(ctx, text, strnlen(text, col.length) + 1));
       if (copy) copy[strnlen(text, col.length)] = 0;

@@ -7,8 +7,6 @@
 #include "numlayout.h"
 #include "shformat.h"
 
-#pragma GCC target("sse2", "fpmath=sse")
-
 using namespace kvfmt;
 
 namespace {

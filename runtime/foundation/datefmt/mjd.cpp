@@ -4,10 +4,6 @@
 
 #include "calendar.h"
 
-// Double arithmetic rounded to double at every step, as the SSE unit does
-// (the x87 unit would round twice, through its 64-bit mantissa).
-#pragma GCC target("sse2", "fpmath=sse")
-
 using namespace kvfmt;
 
 namespace {

@@ -7,8 +7,6 @@
 
 #include <charconv>
 
-#pragma GCC target("sse2", "fpmath=sse")
-
 namespace kvfmt {
 namespace {
 

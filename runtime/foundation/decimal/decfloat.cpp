@@ -12,9 +12,6 @@
 #include "decerror.h"
 #include "dectext.h"
 
-// Double precision throughout (not the x87 extended precision).
-#pragma GCC target("sse2", "fpmath=sse")
-
 using namespace kvdec;
 
 namespace {

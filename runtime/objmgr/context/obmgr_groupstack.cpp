@@ -51,7 +51,12 @@ OBEXPORT void OBAPI ob_pop_current_group(obThis* ctx, int) {
   }
   ctx->group_status = 0;
   const uint16_t id = stack->ids[--stack->count];
-  ctx->current_group = id == OB_NO_GROUP ? nullptr : ob_group_data_srch(ctx, id);
+  if (id == OB_NO_GROUP) {
+    ctx->current_group = nullptr;
+    return;
+  }
+  OB_GROUP* complete = ob_group_complete(ctx, id);
+  ctx->current_group = complete ? complete : ob_group_data_srch(ctx, id);
 }
 
 void ob_free_group_stack(obThis* ctx) {

@@ -108,8 +108,7 @@ OBEXPORT OB_GROUP_ENTRY* OBAPI ob_group_entry(obThis* ctx, uint16_t id) {
 }
 
 OBEXPORT OB_GROUP* OBAPI ob_group_data_srch(obThis* ctx, uint16_t id) {
-  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
-  if (entry && entry->slot && entry->slot->load_state == OB_LOAD_COMPLETE) return entry->slot->group;
+  if (OB_GROUP* complete = ob_group_complete(ctx, id)) return complete;
   GroupLoader* loader = session_loader(ctx);
   OB_GROUP* group = nullptr;
   if (!loader || loader->load_by_id(ctx, id, &group, 1) != OB_LOADER_OK) {

@@ -199,10 +199,7 @@ int32_t dispatch(InvokeCall& call) {
     case OB_PKIND_EXTERNAL:
       return invoke_external(call);
     case OB_PKIND_REMOTE:
-      // UNFINISHED: remote procedures run through the transaction of an
-      // instance; the virtual machine that calls them is not part of this
-      // build.
-      return OB_E_FAIL;
+      return invoke_remote(call);
     case OB_PKIND_NATIVE:
       return invoke_native(call);
     default:

@@ -69,5 +69,6 @@ bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run, OT_DATA_NODE* returned)
 int32_t invoke_script(InvokeCall& call);
 int32_t invoke_native(InvokeCall& call);
 int32_t invoke_external(InvokeCall& call);
+int32_t invoke_remote(InvokeCall& call);
 
 #endif

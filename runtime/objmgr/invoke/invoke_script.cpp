@@ -3,7 +3,10 @@
 #include "obgroup.h"
 #include "obmgr.h"
 #include "obproto.h"
+#include "obconpool.h"
+#include "obtypedef.h"
 #include "otdllcall.h"
+#include "rtsql.h"
 #include "rterror.h"
 #include "rtloop.h"
 
@@ -43,4 +46,22 @@ int32_t invoke_external(InvokeCall& call) {
   call.has_return = scope.returned(&call.returned);
   scope.end(call.arg_count);
   return answer == 0 ? OB_E_FAIL : OB_S_OK;
+}
+
+// A remote procedure function: a stored procedure of the database that the
+// instance, a transaction object, is connected to, called under its alias
+// when the declaration gives one.
+int32_t invoke_remote(InvokeCall& call) {
+  obThis* ctx = call.ctx;
+  InvokeScope scope(ctx, call.inst);
+  const OB_PROTOTYPE* proto = call.routine->record;
+  const char* alias = proto->alias != OB_CONST_FAIL && call.group && call.group->type_table
+                          ? reinterpret_cast<const char*>(OB_CONST_ADDR(call.group->type_table->proto_names, proto->alias))
+                          : nullptr;
+  if (ob_traced(ctx, RT_TRACE_CALLS)) _sh_dbg_out(RT_TRACE_CALLS, "Executing remote procedure\n");
+  const int32_t answer = ot_run_rpcfunccall(ctx, call.inst, call.group, nullptr, invoke_bare_name(call.name), call.args,
+                                            call.arg_count, call.routine, alias);
+  call.has_return = scope.returned(&call.returned);
+  scope.end(call.arg_count);
+  return answer == 0 || ctx->stop ? OB_E_FAIL : OB_S_OK;
 }

@@ -109,10 +109,13 @@ OBEXPORT uint16_t OBAPI ob_type_proto_decl(obThis* ctx, OB_GROUP* group, uint16_
                            : OB_CONST_FAIL;
   rec.signature = add_text(ctx, td->proto_args, pr_signature(ctx, group, ret_type, params, param_count).c_str());
   bool linked = kind == OB_PKIND_EXTERNAL || kind == OB_PKIND_NATIVE;
+  // The alias names the export of a library function, or the stored
+  // procedure of a remote procedure function.
+  bool aliased = linked || kind == OB_PKIND_REMOTE;
   rec.library = linked && library ? add_text(ctx, td->proto_names, library) : OB_CONST_FAIL;
-  rec.alias = linked && alias ? add_text(ctx, td->proto_names, alias) : OB_CONST_FAIL;
+  rec.alias = aliased && alias ? add_text(ctx, td->proto_names, alias) : OB_CONST_FAIL;
   if (rec.name == OB_CONST_FAIL || rec.signature == OB_CONST_FAIL || (param_count && rec.params == OB_CONST_FAIL) ||
-      (linked && library && rec.library == OB_CONST_FAIL) || (linked && alias && rec.alias == OB_CONST_FAIL)) {
+      (linked && library && rec.library == OB_CONST_FAIL) || (aliased && alias && rec.alias == OB_CONST_FAIL)) {
     *status = 2;
     return OB_NO_INDEX;
   }

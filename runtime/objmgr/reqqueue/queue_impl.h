@@ -56,8 +56,9 @@ class RequestQueue : public OB_REQUEST_QUEUE {
 
  private:
   // Sets the work event and, outside a dispatch loop, posts the notify
-  // message once.
+  // message once; the second while the caller holds the lock.
   void signal();
+  void signal_locked();
   // The mode's pending test; the caller holds the lock.
   bool pending_locked(int mode) const;
   // The top record is answered, failed or its peer is gone; under the lock.

@@ -69,14 +69,15 @@ HWND queue_create_notify_window(RequestQueue* queue) {
 }
 
 void RequestQueue::signal() {
-  int in_loop;
-  {
-    Hold hold(this);
-    in_loop = in_dispatch_loop_;
-  }
-  SetEvent(work_event_);
-  if (in_loop) return;
   Hold hold(this);
+  signal_locked();
+}
+
+// Under the lock: the work event wakes a waiter, which then waits for the
+// lock only as long as the notify message takes.
+void RequestQueue::signal_locked() {
+  SetEvent(work_event_);
+  if (in_dispatch_loop_) return;
   if (!notify_posted_ && notify_window_) {
     PostMessageA(notify_window_, queue_notify_message(), 0, 0);
     notify_posted_ = 1;

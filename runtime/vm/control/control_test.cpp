@@ -1,10 +1,13 @@
 // Control-flow handlers on prepared stacks: the conditional jumps' NULL
 // rules, the three forms of return, the never-emitted opcodes.
+#include <string.h>
+
 #include <string>
 
 #include "../loop/loop_fixture.h"
 #include "kvstg.h"
 #include "otarglist.h"
+#include "otvalue.h"
 #include "kvplat_responder.h"
 #include "rtvmstate.h"
 #include "winuser.h"
@@ -86,6 +89,33 @@ TEST_F(Control, ReturnFreesOnlyTheStacksOwnDoubleBlock) {
     EXPECT_EQ(memcmp(block, &value, sizeof value), 0);
   }
   kvstg_fee(pool, block);
+}
+
+// A plain push shares a date, time or datetime variable's record: RETURN
+// gives the slot a copy of its own, as of a text, and the variable keeps its
+// record.
+TEST_F(Control, ReturnCopiesADateOrTimeVariablesRecord) {
+  auto* pool = static_cast<KVSTG_POOL*>(ctx_->pool);
+  const uint8_t record[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (uint16_t type : {OT_DATE, OT_TIME, OT_DATETIME}) {
+    SCOPED_TRACE(type);
+    void* block = kvstg_alc(pool, sizeof record, nullptr);
+    ASSERT_NE(block, nullptr);
+    memcpy(block, record, sizeof record);
+    looptest::Locals locals(ctx_, {OT_DATA_NODE{address_of(block), OT_OWN_HEAP_FLAGS, type}});
+    looptest::Code code;
+    code.op(SM_PUSH_LOCAL_VAR, {0});
+    code.op(SM_RETURN, {1, 0});
+    slot_ = OT_STACK_NODE{};
+    ASSERT_EQ(run(code, 2), RT_LOOP_DONE);
+    EXPECT_EQ(+slot_.item.type, type);
+    EXPECT_EQ(+slot_.item.flags, OT_OWN_HEAP_FLAGS);
+    ASSERT_NE(+slot_.item.value, address_of(block));
+    EXPECT_EQ(memcmp(reinterpret_cast<void*>(static_cast<uintptr_t>(slot_.item.value)), record, sizeof record), 0);
+    EXPECT_EQ(+locals[0].value, address_of(block));
+    ot_free_val_ptr(ctx_, &slot_.item);
+    kvstg_fee(pool, block);
+  }
 }
 
 TEST_F(Control, ReturnWithoutAValueClearsTheSlot) {

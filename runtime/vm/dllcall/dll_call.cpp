@@ -28,20 +28,6 @@ const OB_PARAM_DESC* param_descs(const OB_GROUP* group, const OB_PROTOTYPE* prot
   return reinterpret_cast<const OB_PARAM_DESC*>(OB_CONST_ADDR(group->type_table->proto_args, proto->params));
 }
 
-// The call consumes its argument items: what a value item owns is freed;
-// reference packets and shared data stay with their owners.
-void free_args(obThis* ctx, OT_DATA_NODE* args, uint16_t arg_count) {
-  for (uint16_t i = 0; args && i < arg_count; ++i) {
-    OT_DATA_NODE& arg = args[i];
-    if ((arg.flags & OT_FLAG_REFMASK) != OT_PASS_OWN) continue;
-    if ((arg.flags & OT_FLAG_ARRAY) || ot_type_loc(ctx, &arg)) {
-      ot_free_out_node(ctx, &arg);
-      arg.value = 0;
-      arg.flags |= OT_FLAG_NULL;
-    }
-  }
-}
-
 // Makes the call with the arguments built; the status of the call.
 int call_built(DllCall* call, void* fn, const OB_PROTOTYPE* proto) {
   obThis* ctx = call->ctx;
@@ -62,12 +48,24 @@ int call_built(DllCall* call, void* fn, const OB_PROTOTYPE* proto) {
 
 }  // namespace
 
+OBEXPORT void OBAPI ot_free_call_args(obThis* ctx, OT_DATA_NODE* args, uint16_t arg_count) {
+  for (uint16_t i = 0; args && i < arg_count; ++i) {
+    OT_DATA_NODE& arg = args[i];
+    if ((arg.flags & OT_FLAG_REFMASK) != OT_PASS_OWN) continue;
+    if ((arg.flags & OT_FLAG_ARRAY) || ot_type_loc(ctx, &arg)) {
+      ot_free_out_node(ctx, &arg);
+      arg.value = 0;
+      arg.flags |= OT_FLAG_NULL;
+    }
+  }
+}
+
 OBEXPORT int OBAPI ot_run_dllfunccall(obThis* ctx, OB_GROUP* group, uint16_t, const char* name, OT_DATA_NODE* args,
                                       uint16_t arg_count, OB_PROTO_ENTRY* routine) {
   void* fn = routine->native;
   if (!fn || rebind_wanted(ctx, group)) fn = ot_bind_external_func(ctx, group, routine, name);
   if (!fn) {
-    free_args(ctx, args, arg_count);
+    ot_free_call_args(ctx, args, arg_count);
     return 0;
   }
   const OB_PROTOTYPE* proto = routine->record;
@@ -88,6 +86,6 @@ OBEXPORT int OBAPI ot_run_dllfunccall(obThis* ctx, OB_GROUP* group, uint16_t, co
     if (void* bytes = os_vabuild_end(ob_pool(ctx), &call.builder, &length)) kvstg_fee(ob_pool(ctx), bytes);
   }
   dll_free_call(&call);
-  free_args(ctx, args, arg_count);
+  ot_free_call_args(ctx, args, arg_count);
   return status;
 }

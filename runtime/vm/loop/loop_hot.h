@@ -95,14 +95,12 @@ KV_FORM OT_DATA_NODE* local_item(const Scope& scope, const uint16_t* instruction
   return ob_local_value(scope.locals, instruction[1]);
 }
 
-// A local's item and flags as the value (shared data: only a number or a
-// text held by pointer has other flags).
+// A local's item and flags as the value (shared data: a number, text, blob,
+// date or time held by pointer is marked shared).
 KV_FORM void push_item(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   OT_STACK_NODE* node = r.top++;
   node->item = *item;
-  if (item->type == OT_DOUBLE || item->type == OT_DECIMAL || item->type == OT_STRING)
-    node->item.flags = rt_shared_push_flags(item);
-  if (item->type == OT_BLOB) node->item.flags = rt_shared_push_flags(item);
+  node->item.flags = rt_shared_push_flags(item);
   node->group = scope.group;
 }
 
@@ -465,7 +463,8 @@ KV_FORM bool double_op(Regs& r, Op op) {
 // RETURN of the top node (W1 a value is returned, W2 none missing) into the
 // running call's return slot, for a value that the slot takes as it is: not
 // a double or decimal, which move into the slot's room and may free their
-// block, nor a variable's text, of which the slot takes a copy. The caller
+// block, nor a variable's text, blob, date or time, of which the slot takes
+// a copy. The caller
 // then ends the block.
 KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
   auto* slot = static_cast<OT_STACK_NODE*>(ctx->return_slot);
@@ -475,6 +474,7 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
     return false;
   if (rt_shared_text(&node->item)) return false;
   if (rt_shared_blob(&node->item)) return false;
+  if (rt_shared_time_record(&node->item)) return false;
   slot->item = node->item;
   slot->group = node->group;
   rt_vm_state(ctx)->return_set = 1;

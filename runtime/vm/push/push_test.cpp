@@ -105,10 +105,13 @@ class Push : public asmtest::AsmRun {
     const bool null = source->flags & OT_FLAG_NULL;
     switch (shape) {
       case Shape::Shared: {
-        // A double, decimal or text held by pointer is marked as shared
-        // data, so that no one frees the variable's block through the node.
-        const bool heap_number =
-            (source->type == OT_DOUBLE || source->type == OT_DECIMAL || source->type == OT_STRING) && !null &&
+        // A double, decimal, text, blob, date or time held by pointer is
+        // marked as shared data, so that no one frees the variable's block
+        // through the node.
+        const bool by_pointer = source->type == OT_DOUBLE || source->type == OT_DECIMAL ||
+                                source->type == OT_STRING || source->type == OT_BLOB || source->type == OT_DATE ||
+                                source->type == OT_TIME || source->type == OT_DATETIME;
+        const bool heap_number = by_pointer && !null &&
             !(source->flags & (OT_FLAG_ARRAY | OT_FLAG_REFMASK)) && OT_STYLE(source->flags) == OT_STYLE_HEAP;
         EXPECT_EQ(+node->item.value, +source->value);
         EXPECT_EQ(+node->item.flags, source->flags | (heap_number ? 0x00C0u : 0u));
@@ -204,6 +207,8 @@ TEST_F(Push, EveryFormOfEveryKindOfVariable) {
       {"push_local_var ld_d", LocalVar, kDouble, Shape::Shared, 0},
       {"push_local_var ldc", LocalVar, kDec, Shape::Shared, 0},
       {"push_local_var ld_null", LocalVar, kNullDouble, Shape::Shared, 0},
+      {"push_local_var lb", LocalVar, kBlob, Shape::Shared, 0},
+      {"push_local_var ldt", LocalVar, kDate, Shape::Shared, 0},
       {"push_local_var_double ld_d", LocalVar, kDouble, Shape::Double, 0},
       {"push_local_var_double ld_null", LocalVar, kNullDouble, Shape::Double, 0},
       {"push_local_var_dec ldc", LocalVar, kDec, Shape::Decimal, 0},

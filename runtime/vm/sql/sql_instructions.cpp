@@ -41,8 +41,10 @@ void* address(obThis* ctx) { return pointer_of<void>(rt_stack_pop(ctx)->item.val
 
 // A declaration operand: the address of its record, or a constant of the
 // current group that a variable not yet copied out of the pool still holds.
-RT_SQL_STMT* declaration(obThis* ctx) {
+// The variable's type tells a procedure from a cursor.
+RT_SQL_STMT* declaration(obThis* ctx, int32_t* kind = nullptr) {
   const OT_DATA_NODE& item = rt_stack_pop(ctx)->item;
+  if (kind) *kind = item.type == OT_DBPROC ? RT_SQL_DECL_PROCEDURE : RT_SQL_DECL_CURSOR;
   return OT_STYLE(item.flags) == OT_STYLE_CONST ? pooled_record(ctx, item.value) : pointer_of<RT_SQL_STMT>(item.value);
 }
 
@@ -196,6 +198,12 @@ OBEXPORT int32_t OBAPI rt_sql_autocommit(obThis* ctx, void* trans, int32_t value
   return g_ops ? g_ops->autocommit(ctx, trans, value) : 1;
 }
 
+OBEXPORT int32_t OBAPI ot_run_rpcfunccall(obThis* ctx, void* trans, OB_GROUP* declaring, void*,
+                                          const char* name, OT_DATA_NODE* args, uint16_t arg_count,
+                                          OB_PROTO_ENTRY* routine, const char* procedure) {
+  return g_ops && g_ops->rpccall ? g_ops->rpccall(ctx, trans, declaring, name, args, arg_count, routine, procedure) : 0;
+}
+
 SM_HANDLER(sm_dbstart) { return transaction_only(ctx, instruction, &RT_SQL_OPS::start); }
 SM_HANDLER(sm_dbcommit) { return transaction_only(ctx, instruction, &RT_SQL_OPS::commit); }
 SM_HANDLER(sm_dbrollback) { return transaction_only(ctx, instruction, &RT_SQL_OPS::rollback); }
@@ -222,10 +230,12 @@ SM_HANDLER(sm_dbfetch) {
   if (!o) return 0;
   RT_SQL_STMT* stmt = statement(ctx, instruction);
   void* object = address(ctx);
-  RT_SQL_STMT* decl = declaration(ctx);
+  int32_t kind = RT_SQL_DECL_CURSOR;
+  RT_SQL_STMT* decl = declaration(ctx, &kind);
   ItemList into(ctx, instruction[3]);
   if (into.failed()) return no_memory(ctx);
-  return traced(ctx, instruction, [&] { return o->fetch(ctx, stmt, into.count(), into.items(), object, decl); });
+  return traced(ctx, instruction,
+                [&] { return o->fetch(ctx, stmt, into.count(), into.items(), object, decl, kind); });
 }
 
 SM_HANDLER(sm_dbselect) { return select_into(ctx, instruction, &RT_SQL_OPS::select); }

@@ -31,6 +31,7 @@ struct Call {
   std::string text = "<none>";
   OT_DATA_NODE blob{};
   std::vector<OT_DATA_NODE*> targets;  // of the INTO packets
+  int32_t kind = 0;                    // of FETCH's declaration
 };
 
 std::vector<Call>* g_calls = nullptr;
@@ -112,8 +113,10 @@ int32_t OBAPI selectblob(obThis* c, RT_SQL_STMT* s, uint32_t n, uint32_t m, OT_D
                          void* t) {
   return record(c, selected("selectblob", s, n, m, in, into, t));
 }
-int32_t OBAPI fetch(obThis* c, RT_SQL_STMT* s, uint32_t m, OT_DATA_NODE* into, void* o, RT_SQL_STMT* d) {
+int32_t OBAPI fetch(obThis* c, RT_SQL_STMT* s, uint32_t m, OT_DATA_NODE* into, void* o, RT_SQL_STMT* d,
+                    int32_t kind) {
   Call call{"fetch", {w(o)}, s, d};
+  call.kind = kind;
   call.into = list(m, into);
   return record(c, call);
 }
@@ -155,7 +158,7 @@ const RT_SQL_OPS kRecorder = {start,          commit,          rollback,        
                               executedyn,     updatewithcurs,  deletewithcurs,  opendyn,     execdynproc,
                               select,         selectblob,      fetch,           updateblob,  executeimmed,
                               prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                              shutdown,       autocommit};
+                              shutdown,       autocommit,      nullptr};
 
 int32_t OBAPI sink(obThis*, int32_t kind, int32_t phase, uint32_t value) {
   g_events->push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(phase), value});
@@ -315,6 +318,20 @@ TEST_F(SqlInstructions, SelectWithTwoInputsAndThreeIntoPopsSixNodes) {
   EXPECT_EQ(values(call.inputs), (std::vector<uint32_t>{101, 102}));
   EXPECT_EQ(call.targets, (std::vector<OT_DATA_NODE*>{&local("u_sql.f0", 0), &local("u_sql.f0", 1),
                                                       &local("u_sql.f0", 2)}));
+}
+
+// FETCH tells a procedure's declaration from a cursor's by the local's type.
+TEST_F(SqlInstructions, FetchPassesTheKindOfItsDeclaration) {
+  run_body("    push_local_var_lv li_a\n    push_local_var c1\n    push_const_long 0x7001\n    dbfetch s_cur, 1\n"
+           "    push_local_var_lv li_a\n    push_local_var p1\n    push_const_long 0x7001\n    dbfetch s_cur, 1\n");
+  ASSERT_EQ(calls_.size(), 2u);
+  ASSERT_NE(calls_[0].decl, nullptr);
+  EXPECT_EQ(text_of(calls_[0].decl->sql_text), "select a, b from t");
+  EXPECT_EQ(calls_[0].kind, RT_SQL_DECL_CURSOR);
+  ASSERT_NE(calls_[1].decl, nullptr);
+  EXPECT_EQ(text_of(calls_[1].decl->sql_text), "exec p");
+  EXPECT_EQ(calls_[1].kind, RT_SQL_DECL_PROCEDURE);
+  EXPECT_EQ(rt_stack_depth(ctx_), 0u);
 }
 
 TEST_F(SqlInstructions, BlobStatementsPassTheirListsAndTheBlob) {

@@ -9,6 +9,7 @@
 #include "rtloop.h"
 #include "rtvmstate.h"
 #include "shdec.h"
+#include "shdt.h"
 
 namespace {
 
@@ -113,6 +114,13 @@ OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, u
   } else if (rt_shared_blob(&item)) {
     // A variable's blob likewise.
     slot->item = OT_DATA_NODE{word_of(ob_dup_blob(ctx, ot_get_valptr(ctx, &item))), OT_OWN_HEAP_FLAGS, OT_BLOB};
+  } else if (rt_shared_time_record(&item)) {
+    // A variable's date or time record likewise.
+    void* copy = kvstg_alc(static_cast<KVSTG_POOL*>(ctx->pool), sizeof(SH_TIME),
+                           static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool));
+    if (copy) memcpy(copy, ot_get_valptr(ctx, &item), sizeof(SH_TIME));
+    slot->item = copy ? OT_DATA_NODE{word_of(copy), OT_OWN_HEAP_FLAGS, item.type}
+                      : OT_DATA_NODE{0, OT_FLAG_NULL, item.type};
   } else {
     slot->item = item;
   }
