@@ -1,25 +1,27 @@
 // The drag image of a list-view item: its state image, icon and label in
-// one image with a mask. The item is drawn on white and on black; where
-// both agree it is part of the image, elsewhere the mask lets through.
-#include <algorithm>
-#include <vector>
-
+// one image with a mask. The colour image is white with the images and the
+// label in the text colour; the mask is white (transparent) with the images
+// drawn as masks and the label in black.
 #include "listview_local.h"
-#include "pixel_canvas.h"
 
 namespace {
 
-void draw_item(KV_LISTVIEW* lv, int index, HDC dc, const RECT& all) {
+// Draws the item into dc, whose origin stands at all's top-left: the
+// images in style (normal or as masks) and the label in colour.
+void draw_item(KV_LISTVIEW* lv, int index, HDC dc, const RECT& all, uint32_t style, COLORREF colour) {
   const KV_LVITEM& it = lv->items[index];
   SetViewportOrgEx(dc, -all.left, -all.top, nullptr);
   HGDIOBJ old_font = SelectObject(dc, lv->font);
   const int state_image = (int)((it.item.state & LVIS_STATEIMAGEMASK) >> 12);
   if (state_image > 0 && lv->state)
-    KVImageList_Draw(lv->state, state_image - 1, dc, it.state.left, it.state.top, KVILD_TRANSPARENT);
+    KVImageList_DrawEx(lv->state, state_image - 1, dc, it.state.left, it.state.top, 0, 0, KVCLR_DEFAULT,
+                       KVCLR_DEFAULT, style);
   KVIMAGELIST* list = lv_view(lv) == LVS_ICON ? lv->normal : lv->small;
-  if (list) KVImageList_Draw(list, lv_image(lv, index), dc, it.icon.left, it.icon.top, KVILD_TRANSPARENT);
+  if (list)
+    KVImageList_DrawEx(list, lv_image(lv, index), dc, it.icon.left, it.icon.top, 0, 0, KVCLR_DEFAULT, KVCLR_DEFAULT,
+                       style);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, lv->text_colour);
+  SetTextColor(dc, colour);
   RECT label = it.label;
   DrawTextA(dc, lv_text(lv, index, 0), -1, &label,
             lv_view(lv) == LVS_ICON ? DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL
@@ -28,13 +30,25 @@ void draw_item(KV_LISTVIEW* lv, int index, HDC dc, const RECT& all) {
   SetViewportOrgEx(dc, 0, 0, nullptr);
 }
 
-// A colour none of the image's own pixels has, to stand for the transparent
-// ones.
-uint32_t unused_colour(std::vector<uint32_t> used) {
-  std::sort(used.begin(), used.end());
-  uint32_t key = 0xFF00FF;
-  while (std::binary_search(used.begin(), used.end(), key)) key = (key + 1) & 0xFFFFFF;
-  return key;
+// A white bitmap of w x h (like the screen, or monochrome) with the item
+// drawn into it.
+HBITMAP drawn(KV_LISTVIEW* lv, int index, const RECT& all, bool mask) {
+  const int w = all.right - all.left, h = all.bottom - all.top;
+  HDC screen = GetDC(lv->window);
+  HBITMAP bitmap = mask ? CreateBitmap(w, h, 1, 1, nullptr) : CreateCompatibleBitmap(screen, w, h);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(lv->window, screen);
+  if (bitmap != nullptr && dc != nullptr) {
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+    if (mask)
+      draw_item(lv, index, dc, all, KVILD_MASK | KVILD_TRANSPARENT, RGB(0, 0, 0));
+    else
+      draw_item(lv, index, dc, all, KVILD_TRANSPARENT, lv->text_colour);
+    SelectObject(dc, old);
+  }
+  if (dc != nullptr) DeleteDC(dc);
+  return bitmap;
 }
 }  // namespace
 
@@ -47,24 +61,12 @@ LRESULT lv_drag_image(KV_LISTVIEW* lv, int index, POINT* at) {
   UnionRect(&all, &all, &it.state);
   const int w = all.right - all.left, h = all.bottom - all.top;
   if (w <= 0 || h <= 0) return 0;
-  HDC screen = GetDC(lv->window);
-  PixelCanvas on_white(screen, w, h, (HBRUSH)GetStockObject(WHITE_BRUSH));
-  PixelCanvas on_black(screen, w, h, (HBRUSH)GetStockObject(BLACK_BRUSH));
-  ReleaseDC(lv->window, screen);
-  if (on_white.bits == nullptr || on_black.bits == nullptr) return 0;
-  draw_item(lv, index, on_white.dc, all);
-  draw_item(lv, index, on_black.dc, all);
-  GdiFlush();
-  std::vector<uint32_t> opaque;
-  for (int i = 0; i < w * h; ++i)
-    if (on_white.pixel(i) == on_black.pixel(i)) opaque.push_back(on_white.pixel(i));
-  const uint32_t key = unused_colour(opaque);
-  for (int i = 0; i < w * h; ++i)
-    if (on_white.pixel(i) != on_black.pixel(i)) on_white.bits[i] = key;
-  KVIMAGELIST* image = KVImageList_Create(w, h, KVILC_MASK, 1, 0);
+  HBITMAP colour = drawn(lv, index, all, false), mask = drawn(lv, index, all, true);
+  KVIMAGELIST* image = colour && mask ? KVImageList_Create(w, h, KVILC_MASK, 1, 0) : nullptr;
+  if (image != nullptr) KVImageList_Add(image, colour, mask);
+  if (colour) DeleteObject(colour);
+  if (mask) DeleteObject(mask);
   if (image == nullptr) return 0;
-  SelectObject(on_white.dc, on_white.old);
-  KVImageList_AddMasked(image, on_white.bitmap, RGB(key >> 16, key >> 8 & 0xFF, key & 0xFF));
   if (at != nullptr) {
     RECT r = all;
     lv_to_client(lv, &r);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "blend_image.h"
+#include "kvimagelist.h"
 #include "fit_ellipsis.h"
 #include "kvshr.h"
 #include "listview_local.h"
@@ -38,17 +38,20 @@ RECT client_of(const KV_LISTVIEW* lv, RECT r) {
   return r;
 }
 
-// Draws image index of list at r, cut to r.
-void draw_image(HDC dc, KVIMAGELIST* list, int index, const RECT& r) {
+// Draws image index of list at r, cut to r, in style (overlay number and
+// blend) with the blend's colour.
+void draw_image(HDC dc, KVIMAGELIST* list, int index, const RECT& r, uint32_t style = 0,
+                COLORREF blend = KVCLR_DEFAULT) {
   if (list == nullptr || index < 0 || r.right <= r.left || r.bottom <= r.top) return;
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-  KVImageList_Draw(list, index, dc, r.left, r.top, KVILD_TRANSPARENT);
+  KVImageList_DrawEx(list, index, dc, r.left, r.top, 0, 0, KVCLR_DEFAULT, blend, style | KVILD_TRANSPARENT);
   RestoreDC(dc, saved);
 }
 
-// UNFINISHED: the overlay images (state bits 8 to 11) are not drawn: the
-// image lists offer no overlays yet.
+// The state image, then the icon with its overlay, half blended into the
+// highlight when selected in a list that shows its selection, and into what
+// lies under it when cut.
 void draw_images(const Paint& p, int index) {
   KV_LISTVIEW* lv = p.lv;
   const KV_LVITEM& it = lv->items[index];
@@ -56,16 +59,11 @@ void draw_images(const Paint& p, int index) {
   const int state_image = (int)((s & LVIS_STATEIMAGEMASK) >> 12);
   if (state_image > 0) draw_image(p.dc, lv->state, state_image - 1, client_of(lv, it.state));
   KVIMAGELIST* list = lv_view(lv) == LVS_ICON ? lv->normal : lv->small;
-  if (list == nullptr) return;
-  const RECT at = client_of(lv, it.icon);
+  uint32_t style = s & LVIS_OVERLAYMASK;
   const bool selected = (s & LVIS_SELECTED) && (lv->has_focus || (lv->style & LVS_SHOWSELALWAYS));
-  if (!selected && !(s & LVIS_CUT)) {
-    draw_image(p.dc, list, lv_image(lv, index), at);
-    return;
-  }
-  // Half blended into the highlight; a cut item into what lies under it.
-  const COLORREF into = (s & LVIS_CUT) ? CLR_NONE : GetSysColor(COLOR_HIGHLIGHT);
-  draw_blended(p.dc, list, lv_image(lv, index), at.left, at.top, at, into);
+  if (selected || (s & LVIS_CUT)) style |= KVILD_BLEND50;
+  draw_image(p.dc, list, lv_image(lv, index), client_of(lv, it.icon), style,
+             (s & LVIS_CUT) ? KVCLR_NONE : KVCLR_DEFAULT);
 }
 
 bool highlighted(const Paint& p, const KV_LVITEM& it) {

@@ -11,6 +11,16 @@
 
 namespace {
 
+// Whether the pixels about (x, y) alternate between a and b as on a
+// chequerboard: half the image shows, half the colour it is blended into.
+::testing::AssertionResult chequered(const DibCanvas& c, int x, int y, uint32_t a, uint32_t b) {
+  const uint32_t p = at(c, x, y), right = at(c, x + 1, y), below = at(c, x, y + 1), diagonal = at(c, x + 1, y + 1);
+  if (((p == a && right == b) || (p == b && right == a)) && below == right && diagonal == p)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hex << p << " " << right << " / " << below << " " << diagonal
+                                       << " for " << a << " and " << b;
+}
+
 class ListViewPicture : public ViewsPicture {
  protected:
   HWND make(DWORD style, int w, int h) {
@@ -85,7 +95,7 @@ TEST_F(ListViewPicture, ReportWithHeaderIconsStatesSelectionAndFocus) {
   SendMessageA(list, LVM_GETITEMRECT, 1, (LPARAM)&icon);
   const int cx = (icon.left + icon.right) / 2, cy = (icon.top + icon.bottom) / 2;
   const uint32_t blue = 0x0000C0, highlight = sys(COLOR_HIGHLIGHT);
-  EXPECT_EQ(((blue & 0xFEFEFE) >> 1) + ((highlight & 0xFEFEFE) >> 1), at(c, cx, cy));
+  EXPECT_TRUE(chequered(c, cx, cy, blue, highlight));
   SendMessageA(list, LVM_GETITEMRECT, 3, (LPARAM)&(icon = RECT{LVIR_ICON, 0, 0, 0}));
   EXPECT_EQ(blue, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
   DestroyWindow(list);
@@ -118,8 +128,44 @@ TEST_F(ListViewPicture, CutIconsFadeIntoWhatLiesUnderThem) {
   for (int i = 0; i < 2; ++i) {
     RECT icon = {LVIR_ICON, 0, 0, 0};
     SendMessageA(list, LVM_GETITEMRECT, i, (LPARAM)&icon);
-    const uint32_t want = i == 0 ? ((blue & 0xFEFEFE) >> 1) + ((white & 0xFEFEFE) >> 1) : blue;
-    EXPECT_EQ(want, at(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2)) << i;
+    EXPECT_TRUE(chequered(c, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, blue, i == 0 ? white : blue))
+        << i;
+  }
+  DestroyWindow(list);
+}
+
+// Overlay numbers in state bits 8 to 11 draw the image list's overlay
+// images over the icon; a number the list has no overlay for draws none.
+TEST_F(ListViewPicture, OverlaysFromTheStateBitsCoverTheIcon) {
+  const uint32_t blue = 0x0000C0, red = 0xFF0000, yellow = 0xFFFF00;
+  HWND list = make(LVS_REPORT | LVS_SHAREIMAGELISTS | LVS_SHOWSELALWAYS, 200, 120);
+  lists_ = {image_list(16, {RGB(0, 0, 192)}, {RGB(255, 0, 0), RGB(255, 255, 0)}, 5)};
+  ASSERT_EQ(1, KVImageList_SetOverlayImage(lists_[0], 1, 1));
+  ASSERT_EQ(1, KVImageList_SetOverlayImage(lists_[0], 2, 3));
+  SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)lists_[0]);
+  column(list, 0, "Name", 110, LVCFMT_LEFT);
+  struct Row {
+    UINT state;
+    uint32_t middle;  // the icon's middle, where an overlay covers it
+  } rows[] = {
+      {0, blue},
+      {INDEXTOOVERLAYMASK(1), red},
+      {INDEXTOOVERLAYMASK(3), yellow},
+      {INDEXTOOVERLAYMASK(2), blue},
+      {INDEXTOOVERLAYMASK(4), blue},
+      {INDEXTOOVERLAYMASK(1) | LVIS_SELECTED, red},
+  };
+  for (int i = 0; i < (int)(sizeof rows / sizeof rows[0]); ++i) add(list, i, "item", 0, rows[i].state);
+  DibCanvas c(200, 120);
+  capture(list, c);
+  for (int i = 0; i < (int)(sizeof rows / sizeof rows[0]); ++i) {
+    RECT icon = {LVIR_ICON, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, i, (LPARAM)&icon);
+    const int cx = (icon.left + icon.right) / 2, cy = (icon.top + icon.bottom) / 2;
+    EXPECT_EQ(rows[i].middle, at(c, cx, cy)) << i;
+    // Beside the overlay the icon shows, blended when selected.
+    const uint32_t beside = rows[i].state & LVIS_SELECTED ? sys(COLOR_HIGHLIGHT) : blue;
+    EXPECT_TRUE(chequered(c, cx - 5, cy - 5, blue, beside)) << i;
   }
   DestroyWindow(list);
 }

@@ -12,12 +12,12 @@
 inline constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 // A strip of count images of size by size: each a filled square of its
-// colour with a black frame and a magenta (transparent) corner.
-inline HBITMAP image_strip(int size, const std::vector<COLORREF>& colours) {
+// colour with a black frame, inset by inset pixels of magenta (transparent).
+inline HBITMAP image_strip(int size, const std::vector<COLORREF>& colours, int inset = 1) {
   DibCanvas strip(size * (int)colours.size(), size, kMagenta);
   for (size_t i = 0; i < colours.size(); ++i) {
     HBRUSH fill = CreateSolidBrush(colours[i]);
-    RECT r = {(LONG)i * size + 1, 1, (LONG)(i + 1) * size - 1, size - 1};
+    RECT r = {(LONG)i * size + inset, inset, (LONG)(i + 1) * size - inset, size - inset};
     FillRect(strip.dc, &r, fill);
     FrameRect(strip.dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
     DeleteObject(fill);
@@ -31,9 +31,16 @@ inline HBITMAP image_strip(int size, const std::vector<COLORREF>& colours) {
   return copy;
 }
 
-inline KVIMAGELIST* image_list(int size, const std::vector<COLORREF>& colours) {
-  KVIMAGELIST* list = KVImageList_Create(size, size, KVILC_MASK, (int)colours.size(), 1);
+// An image list of the squares of image_strip, then of overlays: squares
+// that leave inset pixels around them transparent.
+inline KVIMAGELIST* image_list(int size, const std::vector<COLORREF>& colours,
+                               const std::vector<COLORREF>& overlays = {}, int inset = 1) {
+  KVIMAGELIST* list = KVImageList_Create(size, size, KVILC_MASK, (int)(colours.size() + overlays.size()), 1);
   HBITMAP strip = image_strip(size, colours);
+  KVImageList_AddMasked(list, strip, kMagenta);
+  DeleteObject(strip);
+  if (overlays.empty()) return list;
+  strip = image_strip(size, overlays, inset);
   KVImageList_AddMasked(list, strip, kMagenta);
   DeleteObject(strip);
   return list;

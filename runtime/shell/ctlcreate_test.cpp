@@ -26,6 +26,7 @@
 #include "obref.h"
 #include "otvalue.h"
 #include "ctl_fixture.h"
+#include "fnlistview_local.h"
 
 namespace {
 
@@ -278,6 +279,40 @@ TEST_F(ControlCreation, NoObjectOrNoControlsGiveNoRecords) {
   EXPECT_EQ(FN_CtlCreateAll(C, nullptr, parent_), nullptr);
   EXPECT_EQ(FN_CtlCreateAll(C, window_, parent_), nullptr);
   EXPECT_EQ(FN_CtlCreateAll(C, make(KV_SYSCLASS_COMMANDBUTTON), parent_), nullptr) << "a class without control array";
+}
+
+// A list view is filled with the items of its object in order, with their
+// picture numbers (none past the list's end), each with a record of its
+// label, then sorted as its sort type says.
+TEST_F(ControlCreation, ListViewsAreFilledWithTheirObjectsItemsAndSorted) {
+  OB_OBJECT* o = add(KV_SYSCLASS_LISTVIEW, 10, 10, 400, 300);
+  for (const char* item : {"pear", "Apple", "fig"}) append_text(o, FNF_LISTVIEW_ITEM, item);
+  for (int16_t picture : {3, 1}) {
+    if (OT_DATA_NODE* n = next_element(o, FNF_LISTVIEW_ITEMPICTUREINDEX)) *n = OT_DATA_NODE{(uint16_t)picture, 0x0500, OT_INTEGER};
+  }
+  set(o, FNF_LISTVIEW_SORTTYPE, 2);
+  first_ = FN_CtlCreateAll(C, window_, parent_);
+  ASSERT_NE(first_, (FN_CTLDATA*)-1);
+  HWND list = first_->window;
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  struct Row {
+    const char* text;
+    int image;
+  } want[] = {{"pear", 2}, {"fig", -1}, {"Apple", 0}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    char text[16] = "";
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    it.iItem = i;
+    it.pszText = text;
+    it.cchTextMax = sizeof text;
+    ASSERT_TRUE(SendMessageA(list, LVM_GETITEMA, 0, (LPARAM)&it));
+    EXPECT_STREQ(text, want[i].text) << "the control's own text";
+    EXPECT_EQ(it.iImage, want[i].image);
+    ASSERT_NE(it.lParam, 0);
+    EXPECT_STREQ(((const FN_LVITEMDATA*)it.lParam)->text, want[i].text);
+  }
 }
 
 TEST_F(ControlCreation, DrawingObjectsGetRecordsButNoWindow) {

@@ -5,6 +5,7 @@
 
 #include "commctrl.h"
 #include "fnctlclass.h"
+#include "fnlistview_local.h"
 #include "fnowner.h"
 #include "fnwindow.h"
 #include "kvedit.h"
@@ -154,9 +155,8 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the list view, tree view and tab steps come with those controls
-// (their window classes are not registered yet, so no window of them is
-// made).
+// UNFINISHED: the pictures a list view's picture-name properties name, and
+// the tree view and tab steps, come with those controls.
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
   FN_CtlResCreate(C, rec);
   switch (rec->class_id) {
@@ -195,6 +195,9 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
       break;
     case KV_SYSCLASS_USEROBJECT:
       userobject_step(C, rec);
+      break;
+    case KV_SYSCLASS_LISTVIEW:
+      fn_lv_initial_items(C, rec);
       break;
     case KV_SYSCLASS_PICTURE:
     case KV_SYSCLASS_PICTUREBUTTON:

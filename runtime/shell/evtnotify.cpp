@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "evtfire_local.h"
+#include "fnlistview_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -29,10 +30,10 @@ bool state_images_only(const NMHDR* header) {
 
 }  // namespace
 
-// UNFINISHED: the work the tab, list view and tree view do around their
-// notifications (the tab's page change, display information, deleting the
-// selected items, input-method modes of label edits, drags, expanding,
-// storing edited labels and releasing deleted items) comes with those
+// UNFINISHED: the work the tab and tree view do around their notifications
+// (the tab's page change, display information, input-method modes of label
+// edits, drags, expanding, storing edited labels and releasing deleted
+// items), and the list view's input-method modes and drags, come with those
 // controls.
 LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
   if (!fn_mem_readable(header, sizeof *header)) return 0;
@@ -44,11 +45,16 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
       state_images_only(header))
     return 0;
   const uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
-  if (event_id == FN_SYSEVT_NONE || !rec->object || fn_events_off(C)) return 0;
-  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
-  fn_nesting_up();
-  LRESULT result = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)header, event_id) == FN_EVT_RAN ? fn_script_value(C) : 0;
-  fn_nesting_down(C);
+  bool ran = false;
+  LRESULT result = 0;
+  if (event_id != FN_SYSEVT_NONE && rec->object && !fn_events_off(C)) {
+    fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+    fn_nesting_up();
+    ran = fn_fire_token(C, rec->object, rec, wparam, (LPARAM)header, event_id) == FN_EVT_RAN;
+    if (ran) result = fn_script_value(C);
+    fn_nesting_down(C);
+  }
+  if (rec->control_kind == FN_KIND_LISTVIEW) fn_lv_notified(rec, header, ran, result);
   // A tree view's rejected label edit keeps the old label: the control is
   // answered 0.
   if (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeEndLabelEdit && result) return 0;

@@ -64,23 +64,12 @@ std::string group_text(const std::string& library) {
 // The window's controls follow its 41 fields, in their order.
 enum Control : uint32_t { kSorted = 41, kMulti, kDir, kStatic, kDropDown, kLine, kMulti_line, kBar };
 
-class ScriptControls : public ScriptedAppTest {
+class ScriptControls : public ScriptedControlsTest {
  protected:
   void SetUp() override {
-    ScriptedAppTest::SetUp();
+    ScriptedControlsTest::SetUp();
     if (HasFatalFailure()) return;
-    assemble(group_text, "ctl.kvl");
-    if (HasFatalFailure()) return;
-    app_ = make("a_ctl");
-    ASSERT_EQ(call(slot("a_ctl", "of_open")), 1);
-    window_ = ob_get_inst_field(C, app_, ob_get_first_user_field(C, app_));
-    ASSERT_NE(FN_CtlFromObj(C, window_), nullptr);
-    rt_vm_state(C)->errors_absorbed = 1;
-  }
-  OB_OBJECT* object(Control c) { return ob_get_inst_field(C, window_, c); }
-  HWND window_of(Control c) { return FN_CtlFromObj(C, object(c))->window; }
-  int32_t on(Control c, int slot, std::vector<OT_DATA_NODE> args = {}, bool* null = nullptr) {
-    return invoke(object(c), (uint32_t)slot, std::move(args), null);
+    open(group_text, "ctl.kvl", "a_ctl");
   }
   // A method answering a string.
   std::string text_on(Control c, int slot, std::vector<OT_DATA_NODE> args = {}) {
@@ -112,8 +101,6 @@ class ScriptControls : public ScriptedAppTest {
     }
     return out;
   }
-
-  OB_OBJECT* window_ = nullptr;
 };
 
 // A sorted list box answers each item's sorted place and ignores the

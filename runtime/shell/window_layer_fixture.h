@@ -14,6 +14,7 @@
 #include "kvplat_input.h"
 #include "kvstg.h"
 #include "libhooks.h"
+#include "obfield.h"
 #include "ob_session.h"
 #include "obinst.h"
 #include "obloader.h"
@@ -178,4 +179,26 @@ class ScriptedAppTest : public ScriptedWindowTest {
   obtest::Assembly assembly_;
   OB_OBJECT* app_ = nullptr;
   bool queue_ = false;
+};
+
+// An application whose function of_open opens a window of controls, and
+// the methods of those controls, fields of the window, called by slot.
+class ScriptedControlsTest : public ScriptedAppTest {
+ protected:
+  void open(std::string (*group_text)(const std::string& library), const char* file, const char* app_class) {
+    assemble(group_text, file);
+    if (HasFatalFailure()) return;
+    app_ = make(app_class);
+    ASSERT_EQ(call(slot(app_class, "of_open")), 1);
+    window_ = ob_get_inst_field(C, app_, ob_get_first_user_field(C, app_));
+    ASSERT_NE(FN_CtlFromObj(C, window_), nullptr);
+    rt_vm_state(C)->errors_absorbed = 1;
+  }
+  OB_OBJECT* object(uint32_t field) { return ob_get_inst_field(C, window_, field); }
+  HWND window_of(uint32_t field) { return FN_CtlFromObj(C, object(field))->window; }
+  int32_t on(uint32_t field, int slot, std::vector<OT_DATA_NODE> args = {}, bool* null = nullptr) {
+    return invoke(object(field), (uint32_t)slot, std::move(args), null);
+  }
+
+  OB_OBJECT* window_ = nullptr;
 };

@@ -1,0 +1,150 @@
+// What the window layer does for a list view around its notifications: the
+// texts the control asks for come from the item records, a deleted item's
+// record is freed, the Delete key deletes the selected items when the list
+// deletes items, and an edited label is stored in its record. The sort by
+// a column's text runs here too.
+#include <string.h>
+
+#include "fnactive.h"
+#include "fnctlclass.h"
+#include "fnlistview.h"
+#include "fnlistview_local.h"
+#include "kvcrt.h"
+
+namespace {
+
+struct FN_LVSORTPARM {
+  obThis* C;
+  FN_CTLDATA* rec;
+  uint32_t type, column;
+};
+
+// The text of a record from the start of field column to the end of the
+// whole text, empty when that field does not exist.
+const unsigned char* from_column(LPARAM record, uint32_t column) {
+  const auto* r = (const FN_LVITEMDATA*)record;
+  const char* start = r ? FN_ListViewTextField(r->text, (int32_t)column) : nullptr;
+  return (const unsigned char*)(start ? start : "");
+}
+
+}  // namespace
+
+int32_t FN_ListViewColumnCount(HWND control) {
+  int32_t count = 0;
+  LVCOLUMNA column = {};
+  column.mask = LVCF_SUBITEM;
+  while (SendMessageA(control, LVM_GETCOLUMNA, (WPARAM)count, (LPARAM)&column)) ++count;
+  return count;
+}
+
+FN_LVITEMDATA* fn_lv_record(HWND control, int32_t index) {
+  LVITEMA item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  if (index < 0 || !SendMessageA(control, LVM_GETITEMA, 0, (LPARAM)&item)) return nullptr;
+  return (FN_LVITEMDATA*)item.lParam;
+}
+
+void OBAPI FN_ListViewGetDispInfo(NMLVDISPINFOA* info) {
+  if (!(info->item.mask & LVIF_TEXT) || info->item.pszText == nullptr || info->item.cchTextMax < 1) return;
+  info->item.pszText[0] = 0;
+  const auto* record = (const FN_LVITEMDATA*)info->item.lParam;
+  const char* start = record ? FN_ListViewTextField(record->text, info->item.iSubItem) : nullptr;
+  if (start == nullptr) return;
+  size_t n = (size_t)(FN_ListViewTextFieldEnd(start) - start);
+  if (n > (size_t)info->item.cchTextMax - 1) n = (size_t)info->item.cchTextMax - 1;
+  memcpy(info->item.pszText, start, n);
+  info->item.pszText[n] = 0;
+}
+
+void OBAPI FN_ListViewDeleteItem(NMLISTVIEW* info) {
+  obThis* C = FN_WndRt(info->hdr.hwndFrom);
+  if (C) FN_ListViewFreeItemData(C, (FN_LVITEMDATA*)info->lParam);
+}
+
+namespace {
+
+void delete_selected(FN_CTLDATA* rec, const NMLVKEYDOWN* key) {
+  const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
+  if (key->wVKey != VK_DELETE || data == nullptr || !data->delete_items) return;
+  for (;;) {
+    const LRESULT first = SendMessageA(rec->window, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    if (first < 0 || !SendMessageA(rec->window, LVM_DELETEITEM, (WPARAM)first, 0)) return;
+  }
+}
+
+void end_label_edit(const NMLVDISPINFOA* info) {
+  obThis* C = FN_WndRt(info->hdr.hwndFrom);
+  if (C == nullptr || info->item.iItem < 0 || info->item.pszText == nullptr) return;
+  FN_LVITEMDATA* record = fn_lv_record(info->hdr.hwndFrom, info->item.iItem);
+  if (record == nullptr || !FN_ListViewSetTextField(C, record, 0, info->item.pszText)) return;
+  LVITEMA text = {};
+  text.iSubItem = 0;
+  text.pszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(info->hdr.hwndFrom, LVM_SETITEMTEXTA, (WPARAM)info->item.iItem, (LPARAM)&text);
+}
+
+}  // namespace
+
+void fn_lv_notified(FN_CTLDATA* rec, const NMHDR* header, bool ran, LRESULT result) {
+  switch (header->code) {
+    case LVN_GETDISPINFOA:
+      FN_ListViewGetDispInfo((NMLVDISPINFOA*)header);
+      break;
+    case LVN_DELETEITEM:
+      FN_ListViewDeleteItem((NMLISTVIEW*)header);
+      break;
+    case LVN_KEYDOWN:
+      delete_selected(rec, (const NMLVKEYDOWN*)header);
+      break;
+    case LVN_ENDLABELEDITA:
+      if (!ran || result == 0) end_label_edit((const NMLVDISPINFOA*)header);
+      break;
+    default:
+      break;
+  }
+}
+
+int CALLBACK FN_ListViewCompare(LPARAM first, LPARAM second, LPARAM parm) {
+  const auto* sort = (const FN_LVSORTPARM*)parm;
+  const int order = _mbsicmp(from_column(first, sort->column), from_column(second, sort->column));
+  return sort->type == 1 ? order : sort->type == 2 ? -order : 0;
+}
+
+LRESULT fn_lv_sort_by_text(obThis* C, FN_CTLDATA* rec, uint32_t type, uint32_t column) {
+  FN_LVSORTPARM parm{C, rec, type, column};
+  return SendMessageA(rec->window, LVM_SORTITEMS, (WPARAM)&parm, (LPARAM)FN_ListViewCompare);
+}
+
+int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int32_t picture) {
+  FN_LVITEMDATA* record = FN_ListViewNewItemData(C);
+  if (record == nullptr) return -1;
+  fn_lv_set_text(C, record, label, FN_ListViewColumnCount(rec->window));
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+  item.iItem = (int)SendMessageA(rec->window, LVM_GETITEMCOUNT, 0, 0);
+  item.pszText = (LPSTR)label;
+  item.iImage = picture - 1;
+  item.lParam = (LPARAM)record;
+  const LRESULT at = SendMessageA(rec->window, LVM_INSERTITEMA, 0, (LPARAM)&item);
+  if (at < 0) FN_ListViewFreeItemData(C, record);
+  return at < 0 ? -1 : (int32_t)at;
+}
+
+void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec) {
+  const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
+  if (data == nullptr || data->items == nullptr) return;
+  const int32_t* picture = data->picture_indexes;
+  for (char* const* item = data->items; *item; ++item) {
+    const bool numbered = picture && *picture != FN_PICTURE_END;
+    FN_ListViewInsertItem(C, rec, *item, numbered ? *picture++ : 0);
+  }
+  FN_ListViewSortItems(C, rec);
+}
+
+// UNFINISHED: the user-defined sort (type 3), through the object's sort
+// event, is not run.
+void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec) {
+  const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
+  if (data && (data->sort_type == 1 || data->sort_type == 2)) fn_lv_sort_by_text(C, rec, (uint32_t)data->sort_type, 0);
+}
