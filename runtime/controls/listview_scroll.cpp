@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kvshr.h"
+#include "own_scroll.h"
 #include "listview_local.h"
 
 namespace {
@@ -26,23 +27,7 @@ RECT content(const KV_LISTVIEW* lv, int width, int height) {
 }
 
 void set_bar(KV_LISTVIEW* lv, int bar, bool needed, int low, int high, int page, int pos) {
-  if (!needed) {
-    SetScrollRange(lv->window, bar, 0, 0, TRUE);
-    return;
-  }
-  if (KVSHR_NewShell) {
-    SCROLLINFO si = {};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = low;
-    si.nMax = high - 1;
-    si.nPage = (UINT)page;
-    si.nPos = pos;
-    SetScrollInfo(lv->window, bar, &si, TRUE);
-  } else {
-    SetScrollRange(lv->window, bar, low, high - page, TRUE);
-    SetScrollPos(lv->window, bar, pos, TRUE);
-  }
+  own_scroll_bar(lv->window, bar, needed, low, high - 1, page, pos, high - page);
 }
 
 // The range of positions the origin may take on the bar.
@@ -77,11 +62,6 @@ int page_of(const KV_LISTVIEW* lv, int bar) {
   return 9 * line;
 }
 
-int wheel_lines() {
-  UINT lines = 3;
-  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  return (int)lines;
-}
 }  // namespace
 
 void lv_scroll_bars(KV_LISTVIEW* lv) {
@@ -198,7 +178,7 @@ LRESULT lv_wheel(KV_LISTVIEW* lv, WPARAM wparam) {
   while (*sum >= kWheelNotch || *sum <= -kWheelNotch) {
     const bool down = *sum < 0;
     *sum += down ? kWheelNotch : -kWheelNotch;
-    for (int n = wheel_lines(); n > 0; --n) lv_scroll_message(lv, bar, down ? SB_LINEDOWN : SB_LINEUP);
+    for (int n = own_wheel_lines(); n > 0; --n) lv_scroll_message(lv, bar, down ? SB_LINEDOWN : SB_LINEUP);
   }
   return 0;
 }

@@ -4,35 +4,14 @@
 #include <algorithm>
 
 #include "kvshr.h"
+#include "own_scroll.h"
 #include "treeview_local.h"
 
 namespace {
 constexpr int kWheelNotch = 120, kLine = 20;
 
-// The lines one notch of the wheel scrolls.
-int wheel_lines() {
-  UINT lines = 3;
-  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  return (int)lines;
-}
-
 void set_bar(KV_TREEVIEW* tv, int bar, bool needed, int high, int page, int pos) {
-  if (!needed) {
-    SetScrollRange(tv->window, bar, 0, 0, TRUE);
-    return;
-  }
-  if (KVSHR_NewShell) {
-    SCROLLINFO si = {};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMax = high;
-    si.nPage = (UINT)page;
-    si.nPos = pos;
-    SetScrollInfo(tv->window, bar, &si, TRUE);
-  } else {
-    SetScrollRange(tv->window, bar, 0, high - page + 1, TRUE);
-    SetScrollPos(tv->window, bar, pos, TRUE);
-  }
+  own_scroll_bar(tv->window, bar, needed, 0, high, page, pos, high - page + 1);
 }
 
 int rows(const KV_TREEVIEW* tv) {
@@ -172,7 +151,7 @@ LRESULT tv_wheel(KV_TREEVIEW* tv, WPARAM wparam) {
   *sum -= notches * kWheelNotch;
   const int bar = sum == &tv->wheel_y ? SB_VERT : SB_HORZ;
   for (int n = 0; n < std::abs(notches); ++n)
-    for (int l = 0; l < wheel_lines(); ++l)
+    for (int l = 0; l < own_wheel_lines(); ++l)
       tv_scroll_message(tv, bar, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
   return 1;
 }
