@@ -69,9 +69,7 @@ std::string double_literal(double v) {
 
 std::string delimited(const char* word) {
   if (plain(word) && !reserved(word)) return std::string();
-  std::string out = "\"";
-  for (const char* p = word; *p; ++p) out += *p == '"' ? std::string("\"\"") : std::string(1, *p);
-  return out + "\"";
+  return kvdrv::enclosed(word, '"');
 }
 
 }  // namespace pgdrv
