@@ -273,13 +273,18 @@ LRESULT KVAPI KVTreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   if (message == WM_NCDESTROY) {
     const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
     SetWindowLongA(window, 0, 0);
-    if (tv->sorting)
+    if (tv->depth > 0)
       tv->free_deferred = 1;
     else
       tv_free_object(tv);
     return r;
   }
-  return dispatch(tv, message, wparam, lparam);
+  // A parent or a comparison may destroy the tree while one of its messages
+  // is being handled: the object then lives until the outermost returns.
+  ++tv->depth;
+  const LRESULT r = dispatch(tv, message, wparam, lparam);
+  if (--tv->depth == 0 && tv->free_deferred) tv_free_object(tv);
+  return r;
 }
 
 void KVAPI KVTreeView_ExpandAll(HWND window, HTREEITEM item) {

@@ -52,7 +52,8 @@ struct KV_TREEVIEW {
   // its memory still holds the old record.
   TvHandles* live;
   int sorting;        // a sort runs: items cannot be added, removed or reordered
-  int free_deferred;  // the window went away during a sort
+  int depth;          // messages of the tree being handled, outermost first
+  int free_deferred;  // the window went away while a message was handled
   int button;         // the button of the press: 0 left, 1 right
   KV_TVITEM* pressed;
   KV_TVITEM* editing;

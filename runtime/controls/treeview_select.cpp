@@ -16,24 +16,28 @@ void set_bits(KV_TREEVIEW* tv, KV_TVITEM* it, UINT bits, bool on) {
   if (old != it->item.state) tv_tell_state(tv, it, bits);
 }
 
+// Every notification may destroy the tree (its object then stays until the
+// message returns, its items are gone): the selection stops there.
 LRESULT select_caret(KV_TREEVIEW* tv, KV_TVITEM* it, UINT action, bool update) {
   if (it == tv->selected) return 1;
-  if (tv_notify_items(tv, TVN_SELCHANGINGA, action, tv->selected, it, POINT{0, 0}) != 0) return 0;
+  if (tv_notify_items(tv, TVN_SELCHANGINGA, action, tv->selected, it, POINT{0, 0}) != 0 || tv->free_deferred) return 0;
   if (it != nullptr && !tv_valid(tv, (HTREEITEM)it)) return 0;
   KV_TVITEM* old = tv->selected;
   if (old != nullptr && tv_valid(tv, (HTREEITEM)old)) {
     set_bits(tv, old, TVIS_SELECTED | TVIS_FOCUSED, false);
+    if (tv->free_deferred) return 0;
     tv_invalidate_item(tv, old);
   }
   tv->selected = it;
   if (it != nullptr) {
     set_bits(tv, it, TVIS_SELECTED | TVIS_FOCUSED, true);
+    if (tv->free_deferred) return 0;
     tv_invalidate_item(tv, it);
     tv_ensure_visible(tv, it);
   }
   tv_notify_items(tv, TVN_SELCHANGEDA, action, old != nullptr && tv_valid(tv, (HTREEITEM)old) ? old : nullptr,
                   tv->selected, POINT{0, 0});
-  if (update) UpdateWindow(tv->window);
+  if (update && !tv->free_deferred) UpdateWindow(tv->window);
   return 1;
 }
 

@@ -563,6 +563,24 @@ TEST_F(TreeView, AVetoKeepsTheSelection) {
   EXPECT_EQ(0, send(TVM_SELECTITEM, 3, (LPARAM)a)) << "an unknown code";
 }
 
+TEST_F(TreeView, ParentsMayDestroyTheTreeFromItsNotifications) {
+  for (UINT code : {(UINT)TVN_SELCHANGINGA, (UINT)TVN_SETDISPINFOA, (UINT)TVN_SELCHANGEDA}) {
+    SCOPED_TRACE((int)code);
+    const HTREEITEM a = add(TVI_ROOT, "a"), b = add(TVI_ROOT, "b");
+    ASSERT_EQ(1, send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)a));
+    HWND doomed = tree_;
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
+      return false;
+    };
+    SendMessageA(doomed, TVM_SELECTITEM, TVGN_CARET, (LPARAM)b);
+    pump();
+    EXPECT_FALSE(IsWindow(doomed));
+    on_note_ = nullptr;
+    tree_ = make(0);
+  }
+}
+
 TEST_F(TreeView, AStyleWithoutLinesLosesButtonsAndRootLines) {
   SetWindowLongA(tree_, GWL_STYLE, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT);
   STYLESTRUCT change = {0, (DWORD)GetWindowLongA(tree_, GWL_STYLE)};
