@@ -83,6 +83,7 @@ LRESULT create(DropDownData* d, HWND window, const CREATESTRUCTA* cs) {
   if (d->popup == nullptr) return -1;
   SetFocus(window);
   table().set_drop_down(d->toolbar, window);
+  d->registered = 1;
   return 0;
 }
 
@@ -127,7 +128,7 @@ LRESULT holder_proc(Kind kind, HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_DESTROY:
       if (d != nullptr) {
         d->closing = 1;
-        table().set_drop_down(d->toolbar, nullptr);
+        if (d->registered) table().set_drop_down(d->toolbar, nullptr);
         if (d->popup != nullptr) DestroyWindow(d->popup);
         d->popup = nullptr;
       }

@@ -29,6 +29,7 @@ struct DropDownData {
   int pressed;   // -1 none
   int tracking;  // the button is held in the popup
   int closing;
+  int registered;  // told to the toolbar manager
   FN_TOOLBAR* toolbar;
   HWND group;
   uint16_t item_id;
