@@ -40,7 +40,7 @@ bool take_record(DropDownData* d, const void* record) {
       d->item_id = r->item_id;
       d->strings = r->strings;
       d->own_strings = r->own_strings;
-      d->item = r->item;
+      memcpy(&d->item, &r->item, sizeof d->item);  // unaligned in the packed record
       d->direction = r->direction;
       return true;
     }
@@ -50,7 +50,7 @@ bool take_record(DropDownData* d, const void* record) {
       d->toolbar = r->toolbar;
       d->group = r->group;
       d->item_id = r->item_id;
-      d->item = r->item;
+      memcpy(&d->item, &r->item, sizeof d->item);  // unaligned in the packed record
       d->direction = r->direction;
       return true;
     }
@@ -60,7 +60,7 @@ bool take_record(DropDownData* d, const void* record) {
       d->toolbar = r->toolbar;
       d->group = r->group;
       d->item_id = r->item_id;
-      d->item = r->item;
+      memcpy(&d->item, &r->item, sizeof d->item);  // unaligned in the packed record
       d->direction = r->direction;
       d->context = r->context;
       d->columns = 4;

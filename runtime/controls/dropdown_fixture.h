@@ -9,7 +9,9 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,11 +19,13 @@
 #include "dropdown_local.h"
 #include "fntoolbar.h"
 #include "kvcontext.h"
+#include "kvplat_base.h"
 #include "kvplat_clock.h"
 #include "kvplat_input.h"
 #include "kvshr.h"
 #include "kvstg.h"
 #include "libhooks.h"
+#include "shprofile.h"
 
 namespace ddtest {
 
@@ -217,6 +221,13 @@ class DropDownTest : public ::testing::Test {
     self_ = GetModuleHandleA(nullptr);
     ASSERT_EQ(1, KVSHR_Initialize(self_));
     kvplat_clock_set_virtual(1);
+    // The well's custom colours are settings of the profile: each test has
+    // an empty one of its own in the program's private root.
+    const std::string root = getenv("KVROOT");
+    std::ofstream(root + "/kv.ini").flush();
+    char dir[MAX_PATH];
+    ASSERT_GT(kvplat_path_from_host(root.c_str(), dir, sizeof dir), 0);
+    ASSERT_EQ(1, OS_UtilPutInitPath(dir));
     tb() = Toolbar{};
     tb().pool = kvstg_begin(0);
     group() = Group{};
@@ -243,6 +254,7 @@ class DropDownTest : public ::testing::Test {
     kvstg_end(tb().pool);
     FreeLibrary(strings_);
     FN_PictureTableSet(nullptr);
+    OS_UtilPutInitPath("");
     kvplat_clock_set_virtual(0);
     KVSHR_Terminate(0);
   }
@@ -277,7 +289,7 @@ class DropDownTest : public ::testing::Test {
     r.item_id = 42;
     r.strings = strings_;
     r.own_strings = strings_;
-    r.item = item;
+    memcpy(&r.item, &item, sizeof item);  // unaligned in the packed record
     r.direction = direction;
     return r;
   }
@@ -285,6 +297,15 @@ class DropDownTest : public ::testing::Test {
   void repaint() {
     InvalidateRect(popup(), nullptr, TRUE);
     UpdateWindow(popup());
+  }
+  WellCreateInfo well_record() {
+    WellCreateInfo r = {};
+    r.toolbar = manager();
+    r.group = group_;
+    r.item_id = 42;
+    const RECT item = {100, 100, 130, 124};
+    memcpy(&r.item, &item, sizeof item);  // unaligned in the packed record
+    return r;
   }
   kvdd::DropDownData* state() { return kvdd::data_of(holder_); }
   HWND popup() { return state()->popup; }

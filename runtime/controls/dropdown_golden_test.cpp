@@ -34,7 +34,7 @@ TEST_F(DropDownTest, TheCommandGridPicture) {
 TEST_F(DropDownTest, TheColourWellPicture) {
   tb().colour = 0x0000FF;
   tb().pattern = CreateSolidBrush(RGB(0, 0, 160));
-  WellCreateInfo r = {0, manager(), group_, 42, RECT{100, 100, 130, 124}, 0};
+  WellCreateInfo r = well_record();
   ASSERT_NE(nullptr, open(KV_WELL_CLASS, &r));
   move_to(centre(10));  // hot
   shoot(popup(), "dropdown_well");

@@ -3,23 +3,12 @@
 // the custom colours of the profile, the choice told to the group window;
 // the palette's entries from the registry values and its choice.
 #include "dropdown_fixture.h"
-#include "shprofile.h"
 #include "winreg.h"
 
 namespace ddtest {
 namespace {
 
-class WellTest : public DropDownTest {
- protected:
-  WellCreateInfo record() {
-    WellCreateInfo r = {};
-    r.toolbar = manager();
-    r.group = group_;
-    r.item_id = 42;
-    r.item = RECT{100, 100, 130, 124};
-    return r;
-  }
-};
+using WellTest = DropDownTest;
 
 TEST_F(WellTest, SwatchesAreSizedByTheLargestLetterOfTheSmallFont) {
   HDC screen = GetDC(nullptr);
@@ -38,7 +27,7 @@ TEST_F(WellTest, SwatchesAreSizedByTheLargestLetterOfTheSmallFont) {
   DeleteObject(font);
   ReleaseDC(nullptr, screen);
   side += 6;
-  WellCreateInfo r = record();
+  WellCreateInfo r = well_record();
   ASSERT_NE(nullptr, open(KV_WELL_CLASS, &r));
   for (int i : {0, 3, 5, 27}) {
     const int x = 4 + i % 4 * (side + 4), y = 4 + i / 4 * (side + 4);
@@ -66,7 +55,7 @@ TEST_F(WellTest, TheItemsColourSelectsTheFirstSwatchOfItsValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.colour);
     tb().colour = c.colour;
-    WellCreateInfo r = record();
+    WellCreateInfo r = well_record();
     ASSERT_NE(nullptr, open(KV_WELL_CLASS, &r));
     EXPECT_EQ(c.written, r.colour);
     EXPECT_EQ(c.selected, state()->selected);
@@ -79,7 +68,6 @@ TEST_F(WellTest, TheItemsColourSelectsTheFirstSwatchOfItsValue) {
 TEST_F(WellTest, AChoiceResolvesTheSwatchAndTellsTheGroupWindow) {
   ASSERT_TRUE(OS_UtilPutProfStr("colors", "color1", "255"));
   ASSERT_TRUE(OS_UtilPutProfStr("colors", "color4", "65280"));
-  OS_UtilPutProfStr("colors", "color2", nullptr);
   struct Case {
     int swatch;
     LRESULT none_answer;
@@ -99,7 +87,7 @@ TEST_F(WellTest, AChoiceResolvesTheSwatchAndTellsTheGroupWindow) {
     group() = Group{};
     group().none_answer = c.none_answer;
     tb().calls.clear();
-    WellCreateInfo r = record();
+    WellCreateInfo r = well_record();
     ASSERT_NE(nullptr, open(KV_WELL_CLASS, &r));
     ASSERT_EQ(1u, group().notes.size());
     EXPECT_EQ(KV_WELLN_NONEQUERY, group().notes[0].first);
@@ -119,7 +107,7 @@ TEST_F(WellTest, AChoiceResolvesTheSwatchAndTellsTheGroupWindow) {
 }
 
 TEST_F(WellTest, APressMovesTheSelectionAndAReleaseOutsideChoosesNothing) {
-  WellCreateInfo r = record();
+  WellCreateInfo r = well_record();
   ASSERT_NE(nullptr, open(KV_WELL_CLASS, &r));
   move_to(centre(1));
   EXPECT_TRUE(state()->hot_on);
@@ -185,7 +173,8 @@ class PaletteTest : public DropDownTest {
     r.toolbar = manager();
     r.group = group_;
     r.item_id = 42;
-    r.item = RECT{100, 100, 130, 124};
+    const RECT item = {100, 100, 130, 124};
+    memcpy(&r.item, &item, sizeof item);
     r.context = &context_.face;
     return r;
   }
