@@ -94,6 +94,7 @@ OWNERS_EXACT = {
     "kvtabctrl.h": "runtime/controls/",
     "kvsimpletab.h": "runtime/controls/",
     "kvdropdown.h": "runtime/controls/",
+    "kvdtpages.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
     "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
