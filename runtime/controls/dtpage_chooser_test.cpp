@@ -2,23 +2,13 @@
 // flags, initial directory and name for each kind, read back through the
 // file-dialog responder; the Help button through the help library, found
 // only by the platform's library search, and freed after each call.
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
 #include <commdlg.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 
+#include "dtpage_fixture.h"
 #include "dtpage_help.h"
-#include "kvdtpages.h"
 #include "kvplat_version.h"
-#include "kvshr.h"
-#include "libhooks.h"
 
 namespace {
 
@@ -46,35 +36,23 @@ BOOL CALLBACK respond(int, LPOPENFILENAMEA ofn, void* ctx) {
   return TRUE;
 }
 
-class ResourceChooser : public ::testing::Test {
+class ResourceChooser : public kvdt_test::PageHost {
  protected:
   void SetUp() override {
-    ASSERT_EQ(1, KVSHR_Initialize(GetModuleHandleA(nullptr)));
+    PageHost::SetUp();
     kvplat_set_file_dialog_responder(respond, &seen_);
-    log_ = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/help.log";
-    remove(log_.c_str());
-    setenv("KV_HELP_LOG", log_.c_str(), 1);
   }
   void TearDown() override {
     kvplat_set_file_dialog_responder(nullptr, nullptr);
-    unsetenv("KVPATH");
-    unsetenv("KV_HELP_LOG");
     kvplat_set_major_version(0);
-    KVSHR_Terminate(0);
+    PageHost::TearDown();
   }
-  std::string text(UINT id) {
+  static std::string resource_text(UINT id) {
     char s[256] = "";
     LoadStringA(KVSHR_Instance, id, s, sizeof s);
     return s;
   }
-  std::string helped() {
-    std::ifstream f(log_);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
   Seen seen_;
-  std::string log_;
 };
 
 TEST_F(ResourceChooser, OpensWithTheKindsTextsInTheNamesDirectory) {
@@ -106,8 +84,8 @@ TEST_F(ResourceChooser, OpensWithTheKindsTextsInTheNamesDirectory) {
     ASSERT_EQ(1, seen_.calls);
     EXPECT_EQ(c.dir, seen_.dir);
     EXPECT_EQ(c.left, seen_.name);
-    EXPECT_EQ(text(c.title), seen_.title);
-    const std::string filter = text(c.filter);
+    EXPECT_EQ(resource_text(c.title), seen_.title);
+    const std::string filter = resource_text(c.filter);
     EXPECT_EQ(filter.substr(0, filter.find('|')), seen_.filter);
     EXPECT_EQ(1u, seen_.filter_index);
     const DWORD always = OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_SHOWHELP | OFN_HIDEREADONLY;

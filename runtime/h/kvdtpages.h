@@ -37,6 +37,62 @@ KVEXPORT BOOL KVAPI KV_GetResourceName(DWORD help_owner, HWND owner, int kind, c
 KVEXPORT UINT_PTR CALLBACK KV_GetResourceNameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 KVEXPORT LRESULT CALLBACK KV_GetResourceNameSubProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+/* The caller's records of the pages, handed over as the page record's
+ * item data. The apply callback answers nonzero to accept the values. */
+typedef struct FontSheetData FontSheetData;
+typedef struct PointerSheetData PointerSheetData;
+typedef struct DragDropSheetData DragDropSheetData;
+
+/* Font page flags. */
+#define KV_FONTSHEET_PRINTER 0x01
+#define KV_FONTSHEET_SCREEN 0x02
+#define KV_FONTSHEET_TEXTCOLOR 0x08
+#define KV_FONTSHEET_BACKCOLOR 0x10
+#define KV_FONTSHEET_BACKEXTRA 0x20
+#define KV_FONTSHEET_READONLY 0x40
+#define KV_FONTSHEET_NOSTRIKEOUT 0x80
+struct FontSheetData {
+  DWORD help_id;
+  COLORREF background; /* in/out */
+  DWORD flags;
+  COLORREF text;  /* in/out */
+  LOGFONTA* font; /* in/out; its height is the size in points, negative */
+  struct KVSTG_POOL* pool;
+  DWORD help_owner;
+  DWORD reserved;
+  int(KVAPI* apply)(FontSheetData* data);
+};
+
+struct PointerSheetData {
+  char name[260]; /* in/out */
+  DWORD help_id;
+  DWORD reserved1;
+  char** library; /* where pointer files and library entries are loaded from */
+  DWORD help_owner;
+  DWORD reserved2;
+  int(KVAPI* apply)(PointerSheetData* data);
+};
+
+/* Drag-and-drop and icon page flags. */
+#define KV_DDSHEET_AUTOMATIC 0x02
+#define KV_DDSHEET_ICONS 0x04
+#define KV_DDSHEET_LISTDISABLED 0x08
+#define KV_DDSHEET_LISTHIDDEN 0x10
+struct DragDropSheetData {
+  DWORD automatic; /* in/out, with KV_DDSHEET_AUTOMATIC */
+  char name[260];  /* in/out */
+  DWORD help_id;
+  DWORD flags;
+  char** library;
+  DWORD help_owner; /* also the application context */
+  DWORD reserved;
+  int(KVAPI* apply)(DragDropSheetData* data);
+};
+
+/* The pages' dialog procedures (dialogs 166, and 167 or 168). */
+KVEXPORT INT_PTR CALLBACK KV_PointerSheetProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT INT_PTR CALLBACK KV_DragDropSheetProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+
 /* The help library's entry: help owner and help id. */
 typedef void(KVAPI* KV_HELPFORDIALOGEX)(DWORD help_owner, DWORD help_id);
 
