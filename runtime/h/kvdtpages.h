@@ -89,9 +89,12 @@ struct DragDropSheetData {
   int(KVAPI* apply)(DragDropSheetData* data);
 };
 
-/* The pages' dialog procedures (dialogs 166, and 167 or 168). */
+/* The pages' dialog procedures (dialogs 165, 166, and 167 or 168) and the
+ * font page's sample box. */
+KVEXPORT INT_PTR CALLBACK KV_FontSheetProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 KVEXPORT INT_PTR CALLBACK KV_PointerSheetProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 KVEXPORT INT_PTR CALLBACK KV_DragDropSheetProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+KVEXPORT LRESULT CALLBACK KV_FontSheetSubClass(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 /* The help library's entry: help owner and help id. */
 typedef void(KVAPI* KV_HELPFORDIALOGEX)(DWORD help_owner, DWORD help_id);
