@@ -46,5 +46,25 @@ TEST_F(DropDownTest, TheColourWellPicture) {
   EXPECT_EQ(0xFF0000u, at(c, (sel.left + sel.right) / 2, sel.top + 3)) << "0x0000FF is red";
 }
 
+// With the none swatch withdrawn the last swatch is a custom colour and
+// shows the custom letter: with the profile's defaults it looks as the
+// first custom swatch does; while offered it does not.
+TEST_F(DropDownTest, AWithdrawnNoneSwatchShowsTheCustomLetter) {
+  for (LRESULT withdrawn : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "query answer " << withdrawn);
+    group().none_answer = withdrawn;
+    WellCreateInfo r = well_record();
+    ASSERT_NE(nullptr, open(KV_WELL_CLASS, &r));
+    DibCanvas c(state()->popup_rect.right, state()->popup_rect.bottom);
+    capture(popup(), c);
+    const RECT a = state()->rects[24], b = state()->rects[27];
+    bool same = true;
+    for (int y = 0; y < a.bottom - a.top; ++y)
+      for (int x = 0; x < a.right - a.left; ++x) same = same && at(c, a.left + x, a.top + y) == at(c, b.left + x, b.top + y);
+    EXPECT_EQ(withdrawn != 0, same);
+    DestroyWindow(holder_);
+  }
+}
+
 }  // namespace
 }  // namespace ddtest
