@@ -448,7 +448,7 @@ TEST_P(PostgresCatalogue, ProcedureDeclarationsOfTheDatabase) {
     char buffer[256] = "";
     EXPECT_EQ(DBI_PubProcRPCSyntax(t_, c.name, buffer, sizeof buffer), 0) << t_->message;
     EXPECT_EQ(buffer, c.want);
-    EXPECT_EQ(t_->columns, nullptr);
+    EXPECT_EQ(+t_->columns, nullptr);
   }
   char small[16];
   EXPECT_EQ(DBI_PubProcRPCSyntax(t_, "public.total", small, sizeof small), DBI_SYNTAX_NO_ROOM);

@@ -394,7 +394,7 @@ TEST_F(DescribeExtraRequests, CleaningUpTheColumnsFreesTheirTableWithAllItOwns) 
     shlist_insert(t->columns, c);
   }
   DBI_CleanUpColumnList(t);
-  EXPECT_EQ(t->columns, nullptr);
+  EXPECT_EQ(+t->columns, nullptr);
   kvstg_stat(pool_, &after);
   EXPECT_EQ(after.blocks_in_use, before.blocks_in_use);
   EXPECT_EQ(after.bytes_in_use, before.bytes_in_use);
