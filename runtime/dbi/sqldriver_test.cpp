@@ -1,9 +1,10 @@
 // The SQLite driver under the interface's operations, directly ("SQLite")
-// and through the trace driver ("Trace SQLite"): outcomes, parameters of
-// every type, fetches into select buffers and value buffers, blobs,
-// transactions as a second connection sees them, the statement cache, and
-// the file closed at disconnect. The file is read back with SQLite itself;
-// the trace log is read back as the text it is.
+// and through the trace driver ("Trace SQLite"): parameters of
+// every type, fetches into select buffers and value buffers, transactions
+// as a second connection sees them, the statement cache, and the file
+// closed at disconnect (what it does as the PostgreSQL driver does is in
+// dbmsdriver_test.cpp). The file is read back with SQLite itself; the trace
+// log is read back as the text it is.
 #include <dirent.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -19,18 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include "dbidriver_testing.h"
 #include "kvdbi.h"
 #include "shdt.h"
 #include "shdec.h"
 #include "kvplat_base.h"
 
 namespace {
-
-std::string cp932(const char* utf8) {
-  char out[512];
-  kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
-  return out;
-}
 
 class SqliteDriver : public ::testing::TestWithParam<const char*> {
  protected:
@@ -65,11 +61,6 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     DBI_RuntimeExecute(t, nullptr, 0, sql);
     DBI_Cancel(t);
   }
-  void expect_outcome(DBI_TRANSACTION* t, int error, int dbcode, const std::string& message) {
-    EXPECT_EQ(+t->error, error);
-    EXPECT_EQ(+t->dbcode, dbcode);
-    EXPECT_EQ(std::string(+t->message), message);
-  }
   // A value read by a connection of SQLite's own.
   std::string peek(const char* sql) {
     sqlite3* db = nullptr;
@@ -99,19 +90,7 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     return found;
   }
   DP_PARAM* param(SH_LIST* list, DWORD type, const void* value, DWORD size, bool null = false) {
-    auto* p = (DP_PARAM*)kvstg_alc(pool_, sizeof(DP_PARAM), nullptr);
-    memset(p, 0, sizeof *p);
-    p->type = type;
-    p->indicator = null ? -1 : 0;
-    if (!null) {
-      p->value = (BYTE*)kvstg_alc(pool_, size + 1, nullptr);
-      memcpy(p->value, value, size);
-      p->value[size] = 0;
-      p->capacity = size + 1;
-      if (type == DBI_TYPE_VARCHAR) p->textlength = size, p->indicator = (int32_t)size;
-    }
-    shlist_insert(list, p);
-    return p;
+    return add_param(pool_, list, type, value, size, null);
   }
 
   // A value buffer (indicator, then value) of each described column.
@@ -138,40 +117,6 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SqliteDriver, ::testing::Values("SQLite", "Trace SQLite"));
-
-TEST_P(SqliteDriver, OutcomesFollowTheStatusTable) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table t(id integer primary key, a text)");
-  expect_outcome(t, 0, 0, "");
-  DBI_RuntimeExecute(t, nullptr, 0, "selec 1");
-  expect_outcome(t, -1, -1, "near \"selec\": syntax error");
-  run(t, "insert into t values(1, 'x')");
-  DWORD rows = 0;
-  DBI_Rows(t, &rows);
-  EXPECT_EQ(rows, 1u);
-  DBI_RuntimeExecute(t, nullptr, 0, "insert into t values(1, 'y')");
-  expect_outcome(t, -1555, -1, "UNIQUE constraint failed: t.id");
-  // A statement touching no row succeeds with no rows.
-  DBI_RuntimeExecute(t, nullptr, 0, "update t set a = 'z' where id = 7");
-  expect_outcome(t, 0, 0, "");
-  DBI_Rows(t, &rows);
-  EXPECT_EQ(rows, 0u);
-  // Fetching past the end, and what SQLite lacks.
-  DBI_RuntimeExecute(t, nullptr, 0, "select a from t");
-  DBI_SELECT_INFO info{};
-  char data[40];
-  int32_t ind = 0;
-  info.data = (BYTE*)data, info.indicator = &ind, info.length = sizeof data, info.type = DBI_TYPE_CHAR;
-  DBI_BindSelectBuffer(t, &info, 1);
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 0, 0, "");
-  EXPECT_STREQ(data, "x");
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 1, 100, "");
-  DBI_FetchFirst(t);
-  expect_outcome(t, 999, -1, cp932("この要求は DBMS ではサポートされていません。"));
-  DBI_Disconnect(t);
-}
 
 TEST_P(SqliteDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
   DBI_TRANSACTION* t = connect();
@@ -363,33 +308,6 @@ TEST_P(SqliteDriver, EndingATransactionAffectsNoRows) {
   DBI_Disconnect(t);
 }
 
-TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table f(a integer, b text, c double)");
-  run(t, "insert into f values(1, 'one', 1.5), (2, null, 2.5)");
-  DBI_Prepare(t, "select a, b, c from f order by a", 1);
-  SH_LIST* columns = nullptr;
-  DBI_Describe(t, 1, &columns);
-  ASSERT_EQ(shlist_get_count(columns), 3u);
-  std::vector<std::vector<BYTE>> buffers = value_buffers(columns);
-  auto* first = (DBI_COLUMN*)shlist_get_first(columns);
-  EXPECT_STREQ(first->name, "a");
-  EXPECT_EQ(first->type, (DWORD)DBI_TYPE_LONG4);
-  DBI_Execute(t, 0, nullptr);
-  DWORD answer = 0;
-  std::vector<std::string> rows;
-  for (DBI_FetchNext(t, &answer); t->error == 0; DBI_FetchNext(t, &answer)) {
-    const int32_t b_ind = *(int32_t*)buffers[1].data();
-    rows.push_back(std::to_string(*(int32_t*)(buffers[0].data() + 4)) + "/" +
-                   (b_ind == -1 ? "null" : (char*)buffers[1].data() + 4) + "/" +
-                   std::to_string(*(double*)(buffers[2].data() + 4)));
-  }
-  EXPECT_EQ(+t->error, 1);
-  EXPECT_EQ(rows, (std::vector<std::string>{"1/one/1.500000", "2/null/2.500000"}));
-  DBI_CleanUpColumnList(t);
-  DBI_Disconnect(t);
-}
-
 // A time with a zone offset after it is a time, not a date, and a negative
 // one no time of day; a decimal of
 // more digits than a decimal holds fails the fetch with the runtime's own
@@ -430,57 +348,6 @@ TEST_P(SqliteDriver, FetchedTimesAndDecimalsAreReadByTheirType) {
   DBI_FetchNext(t, &answer);
   expect_outcome(t, DBI_ERROR_RUNTIME, DBI_DBCODE_FAILED, cp932("取得した値が列の型に収まりません。"));
   DBI_CleanUpColumnList(t);
-  DBI_Disconnect(t);
-}
-
-TEST_P(SqliteDriver, BlobsAreWrittenAndReadByTheirRow) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table b(id int, pic blob)");
-  run(t, "insert into b values(1, null)");
-  const char bytes[] = "\x01\x00\x02zz";
-  auto* blob = (DBI_BLOB*)kvstg_alc(pool_, 4 + 5, nullptr);
-  blob->length = 5;
-  memcpy(blob->data, bytes, 5);
-  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 1", blob);
-  expect_outcome(t, 0, 0, "");
-  DWORD answer = 0;
-  DBI_ReadBlob(t, pool_, nullptr, "pic", "b", "             from b where id = 1", &answer);
-  expect_outcome(t, 0, 0, "");
-  auto* back = (DBI_BLOB*)(uintptr_t)answer;
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->length, 5u);
-  EXPECT_EQ(memcmp(back->data, bytes, 5), 0);
-  DBI_ReadBlob(t, pool_, nullptr, "pic", "b", " from b where id = 2", &answer);
-  expect_outcome(t, 1, 100, "");
-  EXPECT_EQ(answer, 0u);
-  DBI_Disconnect(t);
-}
-
-TEST_P(SqliteDriver, PreparedInsertsThroughTheParameterRequests) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table p(a int, b text)");
-  DBI_StartTran(t);
-  t->arga = (DWORD)(uintptr_t) "insert into p values(?, ?)";
-  t->request = 243;
-  DBI_AttrInfo(t);
-  SH_LIST* list = shlist_new(pool_, nullptr);
-  int32_t v = 0;
-  DP_PARAM* a = param(list, DBI_TYPE_LONG4, &v, 4);
-  param(list, DBI_TYPE_VARCHAR, "row", 3);
-  for (v = 1; v <= 3; ++v) {
-    memcpy(a->value, &v, 4);
-    t->argc = (DWORD)(uintptr_t)list;
-    t->request = 244;
-    DBI_AttrInfo(t);
-    t->request = 245;
-    DBI_AttrInfo(t);
-    EXPECT_EQ(+t->error, 0) << t->message;
-  }
-  t->request = 246;
-  DBI_AttrInfo(t);
-  DBI_Commit(t);
-  DBI_ReleaseInputParms(t, &list);
-  EXPECT_EQ(peek("select group_concat(a || b) from p"), "1row,2row,3row");
   DBI_Disconnect(t);
 }
 

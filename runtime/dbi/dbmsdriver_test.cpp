@@ -1,0 +1,286 @@
+// What the SQLite and the PostgreSQL drivers do alike, in the same cases
+// over both, directly and through the trace driver: outcomes by the status
+// table (each DBMS its own codes and messages), value buffers filled
+// row by row (across the PostgreSQL driver's batches), blobs written and
+// read by their row, and prepared inserts through the parameter requests.
+// The stored values are read back by the DBMS's own tools: SQLite itself on
+// the file, psql on the test server (where there is none, the PostgreSQL
+// cases skip with the fixture's reason).
+#include <sqlite3.h>
+#include <string.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "dbidriver_testing.h"
+#include "kvdbi.h"
+#include "kvplat_base.h"
+#include "pg_server.h"
+
+namespace {
+
+class DbmsDriver : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (postgres() && !PgServer::get().available()) GTEST_SKIP() << PgServer::get().reason();
+    pool_ = kvstg_begin(0);
+    dir_ = ::testing::TempDir() + "kvdbmsXXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+    WriteProfileStringA("DBTrace", "LogFile", (dir_ + "/trace.log").c_str());
+    if (postgres()) {
+      db_ = std::make_unique<PgDatabase>();
+      ASSERT_EQ(db_->created(), "");
+    }
+  }
+  void TearDown() override {
+    if (!pool_) return;
+    WriteProfileStringA("DBTrace", "LogFile", nullptr);
+    for (const char* f : {"/t.db", "/trace.log"}) unlink((dir_ + f).c_str());
+    rmdir(dir_.c_str());
+    kvstg_end(pool_);
+    db_.reset();
+  }
+  bool postgres() const { return strstr(GetParam(), "PostgreSQL") != nullptr; }
+
+  DBI_TRANSACTION* connect() {
+    DBI_TRANSACTION* t = nullptr;
+    if (postgres()) {
+      const PgServer& s = PgServer::get();
+      DBI_LogIn(pool_, GetParam(), s.servername().c_str(), s.user().c_str(), s.password().c_str(), "", &t);
+      EXPECT_EQ(+t->error, 0) << t->message;
+      DBI_Connect(t, db_->name().c_str(), "", "", "");
+    } else {
+      DBI_LogIn(pool_, GetParam(), "", "", "", "", &t);
+      EXPECT_EQ(+t->error, 0) << t->message;
+      DBI_Connect(t, (dir_ + "/t.db").c_str(), "", "", "");
+    }
+    EXPECT_EQ(+t->error, 0) << t->message;
+    return t;
+  }
+  void run(DBI_TRANSACTION* t, const char* sql) {
+    DBI_RuntimeExecute(t, nullptr, 0, sql);
+    EXPECT_EQ(+t->error, 0) << sql << ": " << t->message;
+    DBI_Cancel(t);
+  }
+  // The rows of the statement (SQLite's, PostgreSQL's) as the DBMS's own
+  // tool reads them: columns separated by "|", each row ended by a line end.
+  std::string rows(const char* sqlite, const char* postgres_sql) {
+    if (postgres()) return db_->psql(postgres_sql);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir_ + "/t.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::string out = "(error)";
+    if (sqlite3_prepare_v2(db, sqlite, -1, &st, nullptr) == SQLITE_OK) {
+      out.clear();
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+          const unsigned char* text = sqlite3_column_text(st, i);
+          out += std::string(i ? "|" : "") + (text ? (const char*)text : "");
+        }
+        out += "\n";
+      }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  }
+  std::string rows(const char* sql) { return rows(sql, sql); }
+  DP_PARAM* param(SH_LIST* list, DWORD type, const void* value, DWORD size, bool null = false) {
+    return add_param(pool_, list, type, value, size, null);
+  }
+
+  KVSTG_POOL* pool_ = nullptr;
+  std::string dir_;
+  std::unique_ptr<PgDatabase> db_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DbmsDriver,
+                         ::testing::Values("SQLite", "Trace SQLite", "PostgreSQL", "Trace PostgreSQL"));
+
+// The outcome of each statement as the status table gives it: SQLite's
+// failures with their extended result code, PostgreSQL's with their SQLSTATE
+// (99999 when it holds a letter), a statement touching no row a success
+// without rows; then fetching past the end, and a request neither driver
+// offers.
+TEST_P(DbmsDriver, OutcomesFollowTheStatusTable) {
+  const DWORD kUnchecked = 99;
+  const struct {
+    const char* sql;
+    int sqlite;
+    const char* sqlite_message;
+    int postgres;
+    const char* postgres_message;
+    DWORD rows;
+  } cases[] = {
+      {"create table t(id integer primary key, a text)", 0, "", 0, "", kUnchecked},
+      {"selec 1", -1, "near \"selec\": syntax error", -42601, "SQLSTATE 42601: syntax error at or near \"selec\"",
+       kUnchecked},
+      {"insert into t values(1, 'x')", 0, "", 0, "", 1},
+      {"insert into t values(1, 'y')", -1555, "UNIQUE constraint failed: t.id", -23505,
+       "SQLSTATE 23505: duplicate key value violates unique constraint \"t_pkey\"", kUnchecked},
+      // A failure while PostgreSQL reads the rows shows at the execute.
+      {"select 1/0 from t", 0, "", -22012, "SQLSTATE 22012: division by zero", kUnchecked},
+      {"rollback to savepoint nowhere", -1, "no such savepoint: nowhere", -99999,
+       "SQLSTATE 25P01: ROLLBACK TO SAVEPOINT can only be used in transaction blocks", kUnchecked},
+      {"update t set a = 'z' where id = 7", 0, "", 0, "", 0},
+  };
+  DBI_TRANSACTION* t = connect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    DBI_RuntimeExecute(t, nullptr, 0, c.sql);
+    const int error = postgres() ? c.postgres : c.sqlite;
+    expect_outcome(t, error, error ? -1 : 0, postgres() ? c.postgres_message : c.sqlite_message);
+    DWORD rows = kUnchecked;
+    if (c.rows != kUnchecked) DBI_Rows(t, &rows);
+    EXPECT_EQ(rows, c.rows);
+    DBI_Cancel(t);
+  }
+  DBI_RuntimeExecute(t, nullptr, 0, "select a from t");
+  char data[40];
+  int32_t ind = 0;
+  DBI_SELECT_INFO info{(BYTE*)data, &ind, sizeof data, DBI_TYPE_CHAR, 0, 0, 0, {0}};
+  DBI_BindSelectBuffer(t, &info, 1);
+  DBI_RuntimeFetchNext(t);
+  expect_outcome(t, 0, 0, "");
+  EXPECT_STREQ(data, "x");
+  DBI_RuntimeFetchNext(t);
+  expect_outcome(t, 1, 100, "");
+  DBI_FetchFirst(t);
+  expect_outcome(t, 999, -1, cp932("この要求は DBMS ではサポートされていません。"));
+  DBI_Disconnect(t);
+}
+
+// Describing an insert does not run it; a select's value buffers take each
+// row in turn, NULL in the indicator, more rows than one batch of the
+// PostgreSQL driver holds.
+TEST_P(DbmsDriver, ValueBuffersAreFilledRowByRow) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table f(a integer, b text, c double precision)");
+  DBI_DescribeOutput(t, "insert into f values(?, 'x', 0)");
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(rows("select count(*) from f"), "0\n");
+  DBI_CleanUpColumnList(t);
+  run(t, "with recursive g(n) as (select 1 union all select n + 1 from g where n < 2500) "
+         "insert into f select n, case when n % 1000 = 0 then null else 'r' || n end, n + 0.5 from g");
+  DBI_Prepare(t, "select a, b, c from f order by a", 1);
+  SH_LIST* columns = nullptr;
+  DBI_Describe(t, 1, &columns);
+  ASSERT_EQ(shlist_get_count(columns), 3u);
+  std::vector<std::vector<BYTE>> buffers;
+  buffers.reserve(3);
+  for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
+    buffers.emplace_back(c->length + 4);
+    c->valuebuffer = buffers.back().data();
+    c->valuesize = c->length;
+  }
+  auto* first = (DBI_COLUMN*)shlist_get_first(columns);
+  EXPECT_STREQ(first->name, "a");
+  EXPECT_EQ(first->type, (DWORD)DBI_TYPE_LONG4);
+  EXPECT_EQ(strcasecmp(first->nativetypetext, "integer"), 0) << first->nativetypetext;  // as the DBMS writes it
+  DBI_Execute(t, 0, nullptr);
+  DWORD answer = 0;
+  int count = 0, nulls = 0, wrong = 0;
+  for (DBI_FetchNext(t, &answer); t->error == 0; DBI_FetchNext(t, &answer)) {
+    ++count;
+    const int32_t a = *(int32_t*)(buffers[0].data() + 4);
+    const bool null = *(int32_t*)buffers[1].data() == -1;
+    double c = 0;
+    memcpy(&c, buffers[2].data() + 4, sizeof c);
+    nulls += null;
+    wrong += a != count || c != a + 0.5 ||
+             (!null && std::string((char*)buffers[1].data() + 4) != "r" + std::to_string(a));
+  }
+  expect_outcome(t, 1, 100, "");
+  EXPECT_EQ(count, 2500);
+  EXPECT_EQ(nulls, 2);
+  EXPECT_EQ(wrong, 0);
+  DBI_CleanUpColumnList(t);
+  DBI_Disconnect(t);
+}
+
+// Blobs of every byte value go in and come back whole; a NULL blob is no
+// blob, a missing row no more rows.
+TEST_P(DbmsDriver, BlobsAreWrittenAndReadByTheirRow) {
+  DBI_TRANSACTION* t = connect();
+  run(t, postgres() ? "create table b(id integer, pic bytea)" : "create table b(id integer, pic blob)");
+  run(t, "insert into b values(1, null), (2, null), (3, null)");
+  std::string all, hex;
+  for (int v = 0; v < 256; ++v) {
+    all += (char)v;
+    char digits[3];
+    snprintf(digits, sizeof digits, "%02x", v);
+    hex += digits;
+  }
+  auto* blob = (DBI_BLOB*)kvstg_alc(pool_, 4 + all.size(), nullptr);
+  blob->length = (DWORD)all.size();
+  memcpy(blob->data, all.data(), all.size());
+  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 1", blob);
+  expect_outcome(t, 0, 0, "");
+  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 3", nullptr);
+  expect_outcome(t, 0, 0, "");
+  EXPECT_EQ(rows("select id, lower(hex(pic)) from b order by id", "select id, encode(pic, 'hex') from b order by id"),
+            "1|" + hex + "\n2|\n3|\n");
+  struct Case {
+    const char* from;
+    int error, dbcode;
+    const char* bytes;  // null: no blob
+  } cases[] = {{"             from b where id = 1", 0, 0, all.c_str()},
+               {" from b where id = 2", 0, 0, nullptr},
+               {" from b where id = 4", 1, 100, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    DWORD answer = 7;
+    DBI_ReadBlob(t, pool_, nullptr, "pic", "b", c.from, &answer);
+    expect_outcome(t, c.error, c.dbcode, "");
+    auto* back = (DBI_BLOB*)(uintptr_t)answer;
+    if (!c.bytes) {
+      EXPECT_EQ(back, nullptr);
+      continue;
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::string((char*)back->data, back->length), all);
+  }
+  DBI_Disconnect(t);
+}
+
+// The parameter requests in a transaction: an insert that fails fails
+// alone (a duplicate key: SQLite's extended code, PostgreSQL's SQLSTATE),
+// and the statement goes on with the next values.
+TEST_P(DbmsDriver, PreparedInsertsThroughTheParameterRequests) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table p(a integer primary key, b text)");
+  DBI_StartTran(t);
+  t->arga = (DWORD)(uintptr_t) "insert into p values(?, ?)";
+  t->request = 243;
+  DBI_AttrInfo(t);
+  SH_LIST* list = shlist_new(pool_, nullptr);
+  int32_t v = 0;
+  DP_PARAM* a = param(list, DBI_TYPE_LONG4, &v, 4);
+  param(list, DBI_TYPE_VARCHAR, "row", 3);
+  const int duplicate = postgres() ? -23505 : -1555;
+  for (int32_t value : {1, 2, 2, 3}) {
+    memcpy(a->value, &value, 4);
+    t->argc = (DWORD)(uintptr_t)list;
+    t->request = 244;
+    DBI_AttrInfo(t);
+    t->request = 245;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, value == 2 && v++ == 1 ? duplicate : 0) << value << t->message;
+  }
+  t->request = 246;
+  DBI_AttrInfo(t);
+  DBI_Commit(t);
+  EXPECT_EQ(+t->error, 0) << t->message;
+  DBI_ReleaseInputParms(t, &list);
+  EXPECT_EQ(rows("select a || b from p order by a"), "1row\n2row\n3row\n");
+  DBI_Disconnect(t);
+}
+
+}  // namespace
