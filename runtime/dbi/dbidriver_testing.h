@@ -1,15 +1,18 @@
 // Test support of the driver tests: messages in the runtime's code page,
-// the outcome fields of a block, and parameter records of values.
+// the outcome fields of a block, values as bytes, parameter records and
+// value buffers.
 #pragma once
 
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kvdbi.h"
 #include "kvplat_base.h"
+#include "shdec.h"
 
 // A UTF-8 text in the code page of the runtime's messages.
 inline std::string cp932(const char* utf8) {
@@ -23,6 +26,19 @@ inline void expect_outcome(const DBI_TRANSACTION* t, int error, int dbcode, cons
   EXPECT_EQ(+t->error, error);
   EXPECT_EQ(+t->dbcode, dbcode);
   EXPECT_EQ(std::string(+t->message), message);
+}
+
+// The bytes of a value as the interface holds it.
+template <typename T>
+std::string bytes_of(const T& value) {
+  return std::string((const char*)&value, sizeof value);
+}
+
+// A decimal of one 16-bit digit group.
+inline SH_DEC decimal(uint16_t flags, int16_t scale, uint16_t low) {
+  SH_DEC d{};
+  d.flags = flags, d.scale = scale, d.mag[0] = low;
+  return d;
 }
 
 // A parameter record of the value (of size bytes; none for NULL), from the
@@ -42,4 +58,17 @@ inline DP_PARAM* add_param(KVSTG_POOL* pool, SH_LIST* list, DWORD type, const vo
   }
   shlist_insert(list, p);
   return p;
+}
+
+// A value buffer (indicator, then value) of each described column, set in
+// the column.
+inline std::vector<std::vector<BYTE>> value_buffers(SH_LIST* columns) {
+  std::vector<std::vector<BYTE>> buffers;
+  buffers.reserve(shlist_get_count(columns));
+  for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
+    buffers.emplace_back(c->length + 4);
+    c->valuebuffer = buffers.back().data();
+    c->valuesize = c->length;
+  }
+  return buffers;
 }

@@ -1,11 +1,12 @@
 // What the SQLite and the PostgreSQL drivers do alike, in the same cases
 // over both, directly and through the trace driver: outcomes by the status
-// table (each DBMS its own codes and messages), value buffers filled
-// row by row (across the PostgreSQL driver's batches), blobs written and
-// read by their row, and prepared inserts through the parameter requests.
-// The stored values are read back by the DBMS's own tools: SQLite itself on
-// the file, psql on the test server (where there is none, the PostgreSQL
-// cases skip with the fixture's reason).
+// table (each DBMS its own codes and messages), parameters of every type
+// stored and fetched back, statements described without being run, value
+// buffers filled row by row (across the PostgreSQL driver's batches), blobs
+// written and read by their row, and prepared inserts through the parameter
+// requests. The stored values are read back by the DBMS's own tools: SQLite
+// itself on the file, psql on the test server (where there is none, the
+// PostgreSQL cases skip with the fixture's reason).
 #include <sqlite3.h>
 #include <string.h>
 #include <strings.h>
@@ -22,6 +23,7 @@
 #include "dbidriver_testing.h"
 #include "kvdbi.h"
 #include "kvplat_base.h"
+#include "shdt.h"
 #include "pg_server.h"
 
 namespace {
@@ -157,29 +159,116 @@ TEST_P(DbmsDriver, OutcomesFollowTheStatusTable) {
   DBI_Disconnect(t);
 }
 
-// Describing an insert does not run it; a select's value buffers take each
-// row in turn, NULL in the indicator, more rows than one batch of the
-// PostgreSQL driver holds.
+// One value of each type code, in a column of a fitting type of each DBMS:
+// bound as a parameter, stored as the DBMS's own tool shows it, and fetched
+// back as the same bytes.
+TEST_P(DbmsDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
+  const struct {
+    const char *sqlite, *postgres;  // the column's type
+    DWORD type;
+    std::string bytes;  // the value as the interface holds it; empty: NULL
+    const char* shown;
+  } cases[] = {
+      {"int", "smallint", DBI_TYPE_INT, bytes_of<int16_t>(-12), "-12"},
+      {"integer", "integer", DBI_TYPE_LONG4, bytes_of<int32_t>(-70000), "-70000"},
+      {"real", "real", DBI_TYPE_REAL, bytes_of(1.5f), "1.5"},
+      {"double", "double precision", DBI_TYPE_DOUBLE, bytes_of(2.25), "2.25"},
+      {"decimal(10,2)", "numeric(10,2)", DBI_TYPE_DECIMAL, bytes_of(decimal(SHDEC_NEGATIVE, 2, 12345)), "-123.45"},
+      {"text", "text", DBI_TYPE_VARCHAR, "x'); DROP TABLE v; --", "x'); DROP TABLE v; --"},
+      {"int", "integer", DBI_TYPE_UINT, bytes_of<uint16_t>(65535), "65535"},
+      {"integer", "bigint", DBI_TYPE_ULONG, bytes_of<uint32_t>(4000000000u), "4000000000"},
+      {"date", "date", DBI_TYPE_DATE, bytes_of(SH_TIME{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}), "2026-12-28"},
+      {"time", "time", DBI_TYPE_TIME, bytes_of(SH_TIME{5, SH_NO_DATE, 0, 0, 7, 8, 9, 0}), "07:08:09.000005"},
+      {"datetime", "timestamp", DBI_TYPE_DATETIME, bytes_of(SH_TIME{0, 126, 0, 2, 3, 4, 5, 0}), "2026-01-02 03:04:05"},
+      {"text", "text", DBI_TYPE_VARCHAR, "", ""},
+      {"varchar(20)", "varchar(20)", DBI_TYPE_VARCHAR, cp932("日本語のテキスト"), "日本語のテキスト"},
+  };
+  const size_t n = sizeof cases / sizeof cases[0];
+  DBI_TRANSACTION* t = connect();
+  std::string create = "create table v(", insert = "insert into v values(", select = "select ", shown;
+  SH_LIST* list = shlist_new(pool_, nullptr);
+  for (size_t k = 0; k < n; ++k) {
+    const auto& c = cases[k];
+    const std::string name = "c" + std::to_string(k), sep = k + 1 < n ? ", " : ")";
+    create += name + " " + (postgres() ? c.postgres : c.sqlite) + sep;
+    insert += std::string("?") + sep;
+    select += name + (k + 1 < n ? ", " : " from v");
+    shown += std::string(c.shown) + (k + 1 < n ? "|" : "\n");
+    param(list, c.type, c.bytes.data(), (DWORD)c.bytes.size(), c.bytes.empty());
+  }
+  run(t, create.c_str());
+  DBI_PrepareWithParms(t, insert.c_str(), list, nullptr);
+  t->request = 26;
+  DBI_AttrInfo(t);
+  expect_outcome(t, 0, 0, "");
+  DBI_Cancel(t);
+  DBI_ReleaseInputParms(t, &list);
+  EXPECT_EQ(rows(select.c_str()), shown);
+
+  DBI_RuntimeExecute(t, nullptr, 0, select.c_str());
+  DWORD items = 0;
+  DBI_GetSelectItems(t, &items);
+  ASSERT_EQ(items, n);
+  std::vector<DBI_SELECT_INFO> info(n);
+  DBI_GetSelectInfo(t, info.data(), n);
+  EXPECT_STREQ(info[5].name, "c5");
+  if (postgres()) {
+    // int8 and numeric are described as decimals; varchar(20) as twenty
+    // characters of up to two bytes.
+    EXPECT_EQ(info[7].described, (DWORD)DBI_TYPE_DECIMAL);
+    EXPECT_EQ(info[4].described, (DWORD)DBI_TYPE_DECIMAL);
+    EXPECT_EQ(info[12].length, 41u);
+  }
+  std::vector<std::vector<BYTE>> data(n, std::vector<BYTE>(64));
+  std::vector<int32_t> ind(n, 7);
+  for (size_t k = 0; k < n; ++k) {
+    const DWORD type = cases[k].type == DBI_TYPE_VARCHAR ? DBI_TYPE_CHAR : cases[k].type;
+    info[k].data = data[k].data(), info[k].indicator = &ind[k], info[k].length = 64, info[k].type = type;
+  }
+  DBI_BindSelectBuffer(t, info.data(), n);
+  DBI_RuntimeFetchNext(t);
+  expect_outcome(t, 0, 0, "");
+  for (size_t k = 0; k < n; ++k) {
+    const auto& c = cases[k];
+    EXPECT_EQ(ind[k], c.bytes.empty() ? -1 : 0) << k;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(std::string((char*)data[k].data(), c.bytes.size()), c.bytes) << k;
+    }
+  }
+  DBI_Cancel(t);
+  DBI_Disconnect(t);
+}
+
+// Describing a statement does not run it: an insert leaves the table
+// empty, a select with a marker gets its columns.
+TEST_P(DbmsDriver, DescribeOutputDescribesWithoutRunningTheStatement) {
+  DBI_TRANSACTION* t = connect();
+  run(t, "create table o(a integer, b text)");
+  DBI_DescribeOutput(t, "insert into o values(?, 'x')");
+  EXPECT_EQ(+t->error, 0) << t->message;
+  EXPECT_EQ(rows("select count(*) from o"), "0\n");
+  DBI_CleanUpColumnList(t);
+  DBI_DescribeOutput(t, "select a, b from o where a = ?");
+  EXPECT_EQ(+t->error, 0) << t->message;
+  ASSERT_NE(+t->columns, nullptr);
+  EXPECT_EQ(shlist_get_count(t->columns), 2u);
+  EXPECT_STREQ(((DBI_COLUMN*)shlist_get_last(t->columns))->name, "b");
+  DBI_CleanUpColumnList(t);
+  DBI_Disconnect(t);
+}
+
+// A select's value buffers take each row in turn, NULL in the indicator,
+// more rows than one batch of the PostgreSQL driver holds.
 TEST_P(DbmsDriver, ValueBuffersAreFilledRowByRow) {
   DBI_TRANSACTION* t = connect();
   run(t, "create table f(a integer, b text, c double precision)");
-  DBI_DescribeOutput(t, "insert into f values(?, 'x', 0)");
-  EXPECT_EQ(+t->error, 0) << t->message;
-  EXPECT_EQ(rows("select count(*) from f"), "0\n");
-  DBI_CleanUpColumnList(t);
   run(t, "with recursive g(n) as (select 1 union all select n + 1 from g where n < 2500) "
          "insert into f select n, case when n % 1000 = 0 then null else 'r' || n end, n + 0.5 from g");
   DBI_Prepare(t, "select a, b, c from f order by a", 1);
   SH_LIST* columns = nullptr;
   DBI_Describe(t, 1, &columns);
   ASSERT_EQ(shlist_get_count(columns), 3u);
-  std::vector<std::vector<BYTE>> buffers;
-  buffers.reserve(3);
-  for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
-    buffers.emplace_back(c->length + 4);
-    c->valuebuffer = buffers.back().data();
-    c->valuesize = c->length;
-  }
+  std::vector<std::vector<BYTE>> buffers = value_buffers(columns);
   auto* first = (DBI_COLUMN*)shlist_get_first(columns);
   EXPECT_STREQ(first->name, "a");
   EXPECT_EQ(first->type, (DWORD)DBI_TYPE_LONG4);

@@ -93,18 +93,6 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     return add_param(pool_, list, type, value, size, null);
   }
 
-  // A value buffer (indicator, then value) of each described column.
-  static std::vector<std::vector<BYTE>> value_buffers(SH_LIST* columns) {
-    std::vector<std::vector<BYTE>> buffers;
-    buffers.reserve(shlist_get_count(columns));
-    for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
-      buffers.emplace_back(c->length + 4);
-      c->valuebuffer = buffers.back().data();
-      c->valuesize = c->length;
-    }
-    return buffers;
-  }
-
   std::vector<std::string> log_lines() {
     std::ifstream in(log_);
     std::vector<std::string> lines;
@@ -117,83 +105,6 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SqliteDriver, ::testing::Values("SQLite", "Trace SQLite"));
-
-TEST_P(SqliteDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table v(i int, l integer, r real, d double, m decimal(10,2), s text, u int, ul integer, "
-         "dt date, tm time, ts datetime, n text, j text)");
-  SH_LIST* list = shlist_new(pool_, nullptr);
-  const int16_t i = -12;
-  const int32_t l = -70000;
-  const float r = 1.5f;
-  const double d = 2.25;
-  SH_DEC m{};
-  m.flags = SHDEC_NEGATIVE, m.scale = 2, m.mag[0] = 12345;  // -123.45
-  const std::string s = "x'); DROP TABLE v; --";
-  const uint16_t u = 65535;
-  const uint32_t ul = 4000000000u;
-  SH_TIME dt{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, tm{5, SH_NO_DATE, 0, 0, 7, 8, 9, 0}, ts{0, 126, 0, 2, 3, 4, 5, 0};
-  const std::string j = cp932("日本語のテキスト");
-  param(list, DBI_TYPE_INT, &i, 2);
-  param(list, DBI_TYPE_LONG4, &l, 4);
-  param(list, DBI_TYPE_REAL, &r, 4);
-  param(list, DBI_TYPE_DOUBLE, &d, 8);
-  param(list, DBI_TYPE_DECIMAL, &m, 16);
-  param(list, DBI_TYPE_VARCHAR, s.data(), (DWORD)s.size());
-  param(list, DBI_TYPE_UINT, &u, 2);
-  param(list, DBI_TYPE_ULONG, &ul, 4);
-  param(list, DBI_TYPE_DATE, &dt, 12);
-  param(list, DBI_TYPE_TIME, &tm, 12);
-  param(list, DBI_TYPE_DATETIME, &ts, 12);
-  param(list, DBI_TYPE_VARCHAR, nullptr, 0, true);
-  param(list, DBI_TYPE_VARCHAR, j.data(), (DWORD)j.size());
-  const char* insert = "insert into v values(?,?,?,?,?,?,?,?,?,?,?,?,?)";
-  DBI_PrepareWithParms(t, insert, list, nullptr);
-  t->request = 26;
-  DBI_AttrInfo(t);
-  expect_outcome(t, 0, 0, "");
-  DBI_Cancel(t);
-  DBI_ReleaseInputParms(t, &list);
-  EXPECT_EQ(peek("select s from v"), "x'); DROP TABLE v; --");
-  EXPECT_EQ(peek("select j from v"), "日本語のテキスト");
-  EXPECT_EQ(peek("select m from v"), "-123.45");
-  EXPECT_EQ(peek("select dt || '|' || tm || '|' || ts from v"), "2026-12-28|07:08:09.000005|2026-01-02 03:04:05");
-  EXPECT_EQ(peek("select n is null from v"), "1");
-
-  DBI_RuntimeExecute(t, nullptr, 0, "select i, l, r, d, m, s, u, ul, dt, tm, ts, n, j from v");
-  DWORD items = 0;
-  DBI_GetSelectItems(t, &items);
-  ASSERT_EQ(items, 13u);
-  std::vector<DBI_SELECT_INFO> info(13);
-  DBI_GetSelectInfo(t, info.data(), 13);
-  EXPECT_STREQ(info[5].name, "s");
-  const DWORD types[] = {DBI_TYPE_INT,  DBI_TYPE_LONG4, DBI_TYPE_REAL, DBI_TYPE_DOUBLE, DBI_TYPE_DECIMAL,
-                         DBI_TYPE_CHAR, DBI_TYPE_UINT,  DBI_TYPE_ULONG, DBI_TYPE_DATE,  DBI_TYPE_TIME,
-                         DBI_TYPE_DATETIME, DBI_TYPE_CHAR, DBI_TYPE_CHAR};
-  std::vector<std::vector<BYTE>> data(13, std::vector<BYTE>(64));
-  std::vector<int32_t> ind(13, 7);
-  for (int k = 0; k < 13; ++k)
-    info[k].data = data[k].data(), info[k].indicator = &ind[k], info[k].length = 64, info[k].type = types[k];
-  DBI_BindSelectBuffer(t, info.data(), 13);
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 0, 0, "");
-  EXPECT_EQ(*(int16_t*)data[0].data(), i);
-  EXPECT_EQ(*(int32_t*)data[1].data(), l);
-  EXPECT_EQ(*(float*)data[2].data(), r);
-  EXPECT_EQ(*(double*)data[3].data(), d);
-  EXPECT_EQ(memcmp(data[4].data(), &m, 16), 0);
-  EXPECT_EQ(std::string((char*)data[5].data()), s);
-  EXPECT_EQ(*(uint16_t*)data[6].data(), u);
-  EXPECT_EQ(*(uint32_t*)data[7].data(), ul);
-  EXPECT_EQ(memcmp(data[8].data(), &dt, 12), 0);
-  EXPECT_EQ(memcmp(data[9].data(), &tm, 12), 0);
-  EXPECT_EQ(memcmp(data[10].data(), &ts, 12), 0);
-  EXPECT_EQ(ind[11], -1);
-  EXPECT_EQ(std::string((char*)data[12].data()), j);
-  for (int k : {0, 1, 5, 12}) EXPECT_EQ(ind[k], 0);
-  DBI_Cancel(t);
-  DBI_Disconnect(t);
-}
 
 TEST_P(SqliteDriver, OverLongTextIsCutOnACharacterBoundary) {
   DBI_TRANSACTION* t = connect();
@@ -376,21 +287,6 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   EXPECT_TRUE(file_open());
   DBI_Disconnect(t);
   EXPECT_FALSE(file_open());
-}
-
-TEST_P(SqliteDriver, DescribeOutputDescribesWithoutRunningTheStatement) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table o(a integer, b text)");
-  DBI_DescribeOutput(t, "insert into o values(?, 'x')");
-  EXPECT_EQ(+t->error, 0) << t->message;
-  EXPECT_EQ(peek("select count(*) from o"), "0");
-  DBI_CleanUpColumnList(t);
-  DBI_DescribeOutput(t, "select a, b from o where a = ?");
-  ASSERT_NE(+t->columns, nullptr);
-  EXPECT_EQ(shlist_get_count(t->columns), 2u);
-  EXPECT_STREQ(((DBI_COLUMN*)shlist_get_last(t->columns))->name, "b");
-  DBI_CleanUpColumnList(t);
-  DBI_Disconnect(t);
 }
 
 TEST_P(SqliteDriver, LiteralsOfDatesAndNumbers) {
