@@ -1,12 +1,13 @@
 // What the SQLite and the PostgreSQL drivers do alike, in the same cases
 // over both, directly and through the trace driver: outcomes by the status
 // table (each DBMS its own codes and messages), parameters of every type
-// stored and fetched back, statements described without being run, value
-// buffers filled row by row (across the PostgreSQL driver's batches), blobs
-// written and read by their row, and prepared inserts through the parameter
-// requests. The stored values are read back by the DBMS's own tools: SQLite
-// itself on the file, psql on the test server (where there is none, the
-// PostgreSQL cases skip with the fixture's reason).
+// stored and fetched back, literals read back as their values, statements
+// described without being run, value buffers filled row by row (across the
+// PostgreSQL driver's batches), blobs written and read by their row, and
+// prepared inserts through the parameter requests. The stored values are
+// read back by the DBMS's own tools: SQLite itself on the file, psql on the
+// test server (where there is none, the PostgreSQL cases skip with the
+// fixture's reason).
 #include <sqlite3.h>
 #include <string.h>
 #include <strings.h>
@@ -236,6 +237,74 @@ TEST_P(DbmsDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
     }
   }
   DBI_Cancel(t);
+  DBI_Disconnect(t);
+}
+
+// Each literal of the driver (dates and times 49, decimals 222, doubles
+// 251, numbers through the numeric text) is the DBMS's standard form and,
+// selected, gives back the value it was made from in the type it stands for.
+TEST_P(DbmsDriver, LiteralsReadBackAsTheirValues) {
+  DBI_TRANSACTION* t = connect();
+  auto ask = [&](int request, const void* value) {
+    t->argc = (DWORD)(uintptr_t)value;
+    t->request = request;
+    DBI_AttrInfo(t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+    return std::string((const char*)(uintptr_t)t->result);
+  };
+  // Dates and decimals as the interface's callers ask for them.
+  auto date_text = [&](const SH_TIME* value) {
+    char* text = nullptr;
+    DBI_DateString(t, value, &text);
+    return std::string(text ? text : "(none)");
+  };
+  auto decimal_text = [&](const SH_DEC* value) {
+    DBI_DecimalString(t, value);
+    return std::string((const char*)(uintptr_t)t->result);
+  };
+  const SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
+      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
+  const SH_DEC dec = decimal(SHDEC_NEGATIVE, 3, 5);  // -0.005
+  char number[] = "12,5";
+  DBI_NumericString(t, number, 1, ',', 1, 0);
+  const std::string numeric((const char*)(uintptr_t)t->result);
+  const double third = 1.0 / 3, big = -1.5e300;
+  const struct {
+    std::string literal;
+    DWORD type;
+    std::string bytes;  // the value read back, as the interface holds it
+    const char *sqlite, *postgres;  // the literal itself
+  } cases[] = {
+      {ask(49, &date), DBI_TYPE_DATE, bytes_of(date), "'2026-12-28'", "DATE '2026-12-28'"},
+      {date_text(&time), DBI_TYPE_TIME, bytes_of(time), "'23:59:01'", "TIME '23:59:01'"},
+      {date_text(&stamp), DBI_TYPE_DATETIME, bytes_of(stamp), "'1999-01-01 00:00:00.250000'",
+       "TIMESTAMP '1999-01-01 00:00:00.250000'"},
+      {ask(222, &dec), DBI_TYPE_DECIMAL, bytes_of(dec), "-0.005", "-0.005"},
+      {decimal_text(&dec), DBI_TYPE_DECIMAL, bytes_of(dec), "-0.005", "-0.005"},
+      {ask(251, &third), DBI_TYPE_DOUBLE, bytes_of(third), "0.3333333333333333",
+       "0.3333333333333333::double precision"},
+      {ask(251, &big), DBI_TYPE_DOUBLE, bytes_of(big), "-1.5e+300", "-1.5e+300::double precision"},
+      {numeric, DBI_TYPE_DECIMAL, bytes_of(decimal(0, 1, 125)), "12.5", "12.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.literal);
+    EXPECT_EQ(c.literal, postgres() ? c.postgres : c.sqlite);
+    const std::string sql = "select " + c.literal;
+    DBI_RuntimeExecute(t, nullptr, 0, sql.c_str());
+    BYTE data[16] = {0};
+    int32_t ind = 0;
+    DBI_SELECT_INFO info{data, &ind, sizeof data, c.type, 0, 0, 0, {0}};
+    DBI_BindSelectBuffer(t, &info, 1);
+    DBI_RuntimeFetchNext(t);
+    EXPECT_EQ(+t->error, 0) << t->message;
+    EXPECT_EQ(std::string((char*)data, c.bytes.size()), c.bytes);
+    DBI_Cancel(t);
+  }
+  // Stored, they read as the DBMS's own tool shows the values.
+  run(t, "create table l(d date, m decimal)");
+  const std::string insert = "insert into l values(" + cases[0].literal + ", " + cases[3].literal + ")";
+  run(t, insert.c_str());
+  EXPECT_EQ(rows("select d || '|' || m from l"), "2026-12-28|-0.005\n");
   DBI_Disconnect(t);
 }
 

@@ -1,11 +1,12 @@
 // The PostgreSQL driver under the interface's operations, directly
 // ("PostgreSQL") and through the trace driver ("Trace PostgreSQL"), against
-// the test server: a failed log-in, parameters of every type,
-// values that do not fit, fetches in batches while the session goes on,
-// transactions as psql sees them, statement-level failures inside a
-// transaction, prepared statements in the cache and cursor clones (what it
-// does as the SQLite driver does is in dbmsdriver_test.cpp). Each test has
-// a database of its own, read back with psql.
+// the test server: a failed log-in, values that do not fit, fetches in
+// batches while the session goes on, transactions as psql sees them,
+// statement-level failures inside a transaction, prepared statements in the
+// cache, cursor clones, delimited names, the parser's, key and join
+// requests, procedure parameters (what it does as the SQLite driver does is
+// in dbmsdriver_test.cpp). Each test has a database of its own, read back
+// with psql.
 #include <string.h>
 
 #include <memory>
@@ -81,15 +82,6 @@ TEST_P(PostgresDriver, ALogInThatFailsSaysWhy) {
   EXPECT_EQ(+t->dbhandle, 0u);
   DBI_TerminateSQL(t);
 }
-
-// One value of each type code, in a column of a fitting type: bound as a
-// parameter, stored as psql shows it, and fetched back as the same bytes.
-struct ValueCase {
-  const char* column;  // the column's type
-  DWORD type;
-  std::string bytes;   // the value as the interface holds it; empty: NULL
-  const char* shown;   // as psql prints it
-};
 
 // A value the delivered type cannot hold fails the fetch with SQLSTATE
 // 22003, never wraps; a value that fits is delivered whole.
@@ -297,55 +289,6 @@ TEST_P(PostgresDriver, CursorClonesShareTheSessionOnlyInATransaction) {
   EXPECT_EQ(+c->error, 0) << c->message;
   EXPECT_NE(+c->dbhandle, +t->dbhandle);
   DBI_Disconnect(c);
-  DBI_Disconnect(t);
-}
-
-// Each literal, selected, gives back the value it was made from, in the
-// type it stands for.
-TEST_P(PostgresDriver, LiteralsReadBackAsTheirValues) {
-  DBI_TRANSACTION* t = connect();
-  auto ask = [&](int request, const void* value) {
-    t->argc = (DWORD)(uintptr_t)value;
-    t->request = request;
-    DBI_AttrInfo(t);
-    EXPECT_EQ(+t->error, 0) << t->message;
-    return std::string((const char*)(uintptr_t)t->result);
-  };
-  struct Case {
-    std::string literal;
-    DWORD type;
-    std::string bytes;  // the value read back, as the interface holds it
-    const char* text;   // the literal itself
-  };
-  const SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
-      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
-  const SH_DEC dec = decimal(SHDEC_NEGATIVE, 3, 5);  // -0.005
-  char number[] = "12,5";
-  DBI_NumericString(t, number, 1, ',', 1, 0);
-  const std::string numeric((const char*)(uintptr_t)t->result);
-  const double third = 1.0 / 3, big = -1.5e300;
-  const Case cases[] = {
-      {ask(49, &date), DBI_TYPE_DATE, bytes_of(date), "DATE '2026-12-28'"},
-      {ask(49, &time), DBI_TYPE_TIME, bytes_of(time), "TIME '23:59:01'"},
-      {ask(49, &stamp), DBI_TYPE_DATETIME, bytes_of(stamp), "TIMESTAMP '1999-01-01 00:00:00.250000'"},
-      {ask(222, &dec), DBI_TYPE_DECIMAL, bytes_of(dec), "-0.005"},
-      {ask(251, &third), DBI_TYPE_DOUBLE, bytes_of(third), "0.3333333333333333::double precision"},
-      {ask(251, &big), DBI_TYPE_DOUBLE, bytes_of(big), "-1.5e+300::double precision"},
-      {numeric, DBI_TYPE_DECIMAL, bytes_of(decimal(0, 1, 125)), "12.5"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.literal, c.text);
-    const std::string sql = "select " + c.literal;
-    DBI_RuntimeExecute(t, nullptr, 0, sql.c_str());
-    BYTE data[16] = {0};
-    int32_t ind = 0;
-    DBI_SELECT_INFO info{data, &ind, sizeof data, c.type, 0, 0, 0, {0}};
-    DBI_BindSelectBuffer(t, &info, 1);
-    DBI_RuntimeFetchNext(t);
-    EXPECT_EQ(+t->error, 0) << sql << t->message;
-    EXPECT_EQ(std::string((char*)data, c.bytes.size()), c.bytes) << sql;
-    DBI_Cancel(t);
-  }
   DBI_Disconnect(t);
 }
 

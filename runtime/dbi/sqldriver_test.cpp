@@ -1,6 +1,6 @@
 // The SQLite driver under the interface's operations, directly ("SQLite")
-// and through the trace driver ("Trace SQLite"): parameters of
-// every type, fetches into select buffers and value buffers, transactions
+// and through the trace driver ("Trace SQLite"): texts cut to their
+// buffers, times and decimals fetched by their type, transactions
 // as a second connection sees them, the statement cache, and the file
 // closed at disconnect (what it does as the PostgreSQL driver does is in
 // dbmsdriver_test.cpp). The file is read back with SQLite itself; the trace
@@ -287,32 +287,6 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   EXPECT_TRUE(file_open());
   DBI_Disconnect(t);
   EXPECT_FALSE(file_open());
-}
-
-TEST_P(SqliteDriver, LiteralsOfDatesAndNumbers) {
-  DBI_TRANSACTION* t = connect();
-  SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
-      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
-  const std::pair<SH_TIME*, const char*> dates[] = {
-      {&date, "'2026-12-28'"}, {&time, "'23:59:01'"}, {&stamp, "'1999-01-01 00:00:00.250000'"}};
-  for (const auto& [value, literal] : dates) {
-    char* text = nullptr;
-    DBI_DateString(t, value, &text);
-    EXPECT_STREQ(text, literal);
-  }
-  SH_DEC dec{};
-  dec.flags = SHDEC_NEGATIVE, dec.scale = 3, dec.mag[0] = 5;  // -0.005
-  DBI_DecimalString(t, &dec);
-  EXPECT_STREQ((const char*)(uintptr_t)t->result, "-0.005");
-  char number[] = "12,5";
-  DBI_NumericString(t, number, 1, ',', 1, 0);
-  EXPECT_STREQ((const char*)(uintptr_t)t->result, "12.5");
-  // The literals work in SQL as SQLite reads them.
-  run(t, "create table l(d date, m decimal)");
-  const std::string insert = std::string("insert into l values(") + dates[0].second + ", -0.005)";
-  run(t, insert.c_str());
-  EXPECT_EQ(peek("select d || '|' || m from l"), "2026-12-28|-0.005");
-  DBI_Disconnect(t);
 }
 
 TEST_P(SqliteDriver, TheNameRuleTakesAnyValueBeginningSql) {
