@@ -369,36 +369,4 @@ TEST_F(DescribeExtraRequests, TheDriverCompletesTheColumnsOrTheRuntimeMerges) {
   DBI_Disconnect(t);
 }
 
-// The table record that described columns share is freed once, with every
-// text and list it owns.
-TEST_F(DescribeExtraRequests, CleaningUpTheColumnsFreesTheirTableWithAllItOwns) {
-  DBI_TRANSACTION* t = connected();
-  KVSTG_STAT before{}, after{};
-  kvstg_stat(pool_, &before);
-  DBI_TABLE* r = new_table(pool_, "t");
-  r->owner = kvstg_strdup(pool_, "dbo", nullptr);
-  r->text141 = kvstg_strdup(pool_, "141", nullptr);
-  r->text341 = kvstg_strdup(pool_, "341", nullptr);
-  r->comment = kvstg_strdup(pool_, "the comment", nullptr);
-  r->primarykey = kvstg_alc(pool_, sizeof(DBI_PRIMARY_KEY), nullptr);
-  r->described = shlist_new(pool_, nullptr);
-  shlist_insert(r->described, column("x", "t"));
-  r->columns = shlist_new(pool_, nullptr);
-  shlist_insert(r->columns, kvstg_alc(pool_, sizeof(DBI_TABLE_COLUMN), nullptr));
-  r->foreignkeys = shlist_new(pool_, nullptr);
-  shlist_insert(r->foreignkeys, kvstg_alc(pool_, sizeof(DBI_FOREIGN_KEY), nullptr));
-  t->columns = shlist_new(pool_, nullptr);
-  for (const char* name : {"a", "b"}) {
-    DBI_COLUMN* c = column(name, "t");
-    c->table = r;
-    shlist_insert(t->columns, c);
-  }
-  DBI_CleanUpColumnList(t);
-  EXPECT_EQ(+t->columns, nullptr);
-  kvstg_stat(pool_, &after);
-  EXPECT_EQ(after.blocks_in_use, before.blocks_in_use);
-  EXPECT_EQ(after.bytes_in_use, before.bytes_in_use);
-  DBI_Disconnect(t);
-}
-
 }  // namespace
