@@ -36,13 +36,14 @@ LRESULT scroll_key(KV_TREEVIEW* tv, UINT vk) {
 }
 
 // The item a key moves the selection to (the selected one when it stays);
-// collapsing and expanding happen here.
+// collapsing and expanding happen here. Null when the parent destroyed the
+// tree from a notification.
 KV_TVITEM* target(KV_TREEVIEW* tv, UINT vk, bool* acted) {
   KV_TVITEM* sel = tv->selected;
   const int page = tv_visible_count(tv) - 1;
   switch (vk) {
     case VK_BACK: return sel ? sel->parent : nullptr;
-    case VK_RETURN: tv_notify_plain(tv, NM_RETURN); return sel;
+    case VK_RETURN: tv_notify_plain(tv, NM_RETURN); return tv_gone(tv) ? nullptr : sel;
     case VK_PRIOR: return walk(sel, -page);
     case VK_NEXT: return walk(sel, page);
     case VK_HOME: return tv->first_root;
@@ -55,6 +56,7 @@ KV_TVITEM* target(KV_TREEVIEW* tv, UINT vk, bool* acted) {
         *acted = true;
         return tv->selected;
       }
+      if (tv_gone(tv)) return nullptr;
       return sel->parent ? sel->parent : tv_prev_visible(sel);
     case VK_RIGHT:
       if (sel == nullptr) return nullptr;
@@ -62,6 +64,7 @@ KV_TVITEM* target(KV_TREEVIEW* tv, UINT vk, bool* acted) {
         *acted = true;
         return tv->selected;
       }
+      if (tv_gone(tv)) return nullptr;
       return tv_next_visible(sel);
     default: return sel;
   }
@@ -72,12 +75,19 @@ bool starts_with(KV_TREEVIEW* tv, KV_TVITEM* it, const char* text, size_t length
 }
 
 // The first visible item from first down, then from the first root item up
-// to stop, whose label starts with the text.
+// to stop, whose label starts with the text; none when the tree went away
+// while a label was asked.
 KV_TVITEM* search(KV_TREEVIEW* tv, KV_TVITEM* first, KV_TVITEM* stop, const char* text, size_t length) {
-  for (KV_TVITEM* it = first; it != nullptr; it = tv_next_visible(it))
-    if (starts_with(tv, it, text, length)) return it;
-  for (KV_TVITEM* it = tv->first_root; it != nullptr && it != stop; it = tv_next_visible(it))
-    if (starts_with(tv, it, text, length)) return it;
+  for (KV_TVITEM* it = first; it != nullptr; it = tv_next_visible(it)) {
+    const bool match = starts_with(tv, it, text, length);
+    if (tv_gone(tv)) return nullptr;
+    if (match) return it;
+  }
+  for (KV_TVITEM* it = tv->first_root; it != nullptr && it != stop; it = tv_next_visible(it)) {
+    const bool match = starts_with(tv, it, text, length);
+    if (tv_gone(tv)) return nullptr;
+    if (match) return it;
+  }
   return nullptr;
 }
 
@@ -107,6 +117,7 @@ LRESULT tv_key(KV_TREEVIEW* tv, UINT vk, LPARAM flags) {
     if (to != nullptr && to != tv->selected && tv_select(tv, TVGN_CARET, to, TVC_BYKEYBOARD, true)) acted = true;
     answer = acted;
   }
+  if (tv_gone(tv)) return answer;
   NMTVKEYDOWN note = {};
   note.wVKey = (WORD)vk;
   note.flags = (UINT)flags;

@@ -68,6 +68,10 @@ inline KV_TVITEM* tv_item(const KV_TREEVIEW* tv, HTREEITEM h) { return tv_valid(
 inline bool tv_expanded(const KV_TVITEM* it) { return (it->item.state & TVIS_EXPANDED) != 0; }
 inline int tv_state_image(const KV_TVITEM* it) { return (int)((it->item.state & TVIS_STATEIMAGEMASK) >> 12); }
 inline bool tv_laid_out(const KV_TVITEM* it) { return it->label.right > 0; }
+// The parent destroyed the tree from a notification: the items are freed
+// (the object lives until the outermost message returns), so whatever held
+// an item across the notification stops.
+inline bool tv_gone(const KV_TREEVIEW* tv) { return tv->free_deferred != 0; }
 
 // Items (treeview_items.cpp).
 LRESULT tv_insert(KV_TREEVIEW* tv, const TVINSERTSTRUCTA* in);

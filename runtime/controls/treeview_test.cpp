@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -563,24 +564,6 @@ TEST_F(TreeView, AVetoKeepsTheSelection) {
   EXPECT_EQ(0, send(TVM_SELECTITEM, 3, (LPARAM)a)) << "an unknown code";
 }
 
-TEST_F(TreeView, ParentsMayDestroyTheTreeFromItsNotifications) {
-  for (UINT code : {(UINT)TVN_SELCHANGINGA, (UINT)TVN_SETDISPINFOA, (UINT)TVN_SELCHANGEDA}) {
-    SCOPED_TRACE((int)code);
-    const HTREEITEM a = add(TVI_ROOT, "a"), b = add(TVI_ROOT, "b");
-    ASSERT_EQ(1, send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)a));
-    HWND doomed = tree_;
-    on_note_ = [&](NMHDR* head, LRESULT*) {
-      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
-      return false;
-    };
-    SendMessageA(doomed, TVM_SELECTITEM, TVGN_CARET, (LPARAM)b);
-    pump();
-    EXPECT_FALSE(IsWindow(doomed));
-    on_note_ = nullptr;
-    tree_ = make(0);
-  }
-}
-
 TEST_F(TreeView, AStyleWithoutLinesLosesButtonsAndRootLines) {
   SetWindowLongA(tree_, GWL_STYLE, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT);
   STYLESTRUCT change = {0, (DWORD)GetWindowLongA(tree_, GWL_STYLE)};
@@ -627,8 +610,13 @@ class TreeInput : public TreeView {
  protected:
   void SetUp() override {
     TreeView::SetUp();
+    build();
+  }
+  // A new tree of twelve roots, the second with two kids, shown and focused.
+  void build() {
     remake(TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS);
     h_ = row_height();
+    roots_.clear();
     for (int i = 0; i < 12; ++i) roots_.push_back(add(TVI_ROOT, ("root " + std::to_string(i)).c_str()));
     kids_ = {add(roots_[1], "kid a"), add(roots_[1], "kid b")};
     UpdateWindow(tree_);
@@ -821,6 +809,114 @@ TEST_F(TreeInput, CollapsingAboveTheTopLeavesNoEmptyRows) {
   const int rows = (int)send(TVM_GETVISIBLECOUNT);
   ASSERT_GT(rows, 1);
   EXPECT_EQ((rows - 1) * h_, rect(roots_[11], FALSE).top) << "the last item sits in the last whole row";
+}
+
+// The parent destroys the tree from one of its notifications in the middle
+// of what the tree does: the window goes, and the tree touches none of its
+// freed items afterwards (the sanitizer build tells any such use).
+TEST_F(TreeInput, ParentsMayDestroyTheTreeFromItsNotifications) {
+  struct Case {
+    const char* what;
+    UINT code;
+    std::function<void()> prepare, act;
+  };
+  auto select = [&](HTREEITEM h) { send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)h); };
+  auto expand = [&](HTREEITEM h, UINT how) { send(TVM_EXPAND, how, (LPARAM)h); };
+  auto click_label = [&](HTREEITEM h, int which) {
+    const POINT p = at_label(h);
+    click(p.x, p.y, which);
+  };
+  auto drag = [&](HTREEITEM h, int which) {
+    const POINT p = at_label(h);
+    move_to(p.x, p.y);
+    button(which, true);
+    move_to(p.x + 10, p.y);
+    button(which, false);
+  };
+  // Roots whose texts (and children counts) the parent gives.
+  auto asked = [&] {
+    TVINSERTSTRUCTA in = {};
+    in.hParent = TVI_ROOT;
+    in.hInsertAfter = TVI_FIRST;
+    in.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    in.item.pszText = LPSTR_TEXTCALLBACKA;
+    in.item.cChildren = I_CHILDRENCALLBACK;
+    for (int i = 0; i < 3; ++i) send(TVM_INSERTITEMA, 0, (LPARAM)&in);
+    notes_.clear();
+  };
+  auto first = [&] { return next(nullptr, TVGN_ROOT); };
+  auto edit = [&] { send(TVM_EDITLABELA, 0, (LPARAM)roots_[0]); };
+  const Case cases[] = {
+      {"select", TVN_SELCHANGINGA, nullptr, [&] { select(roots_[2]); }},
+      {"select", TVN_SETDISPINFOA, nullptr, [&] { select(roots_[2]); }},
+      {"select", TVN_SELCHANGEDA, nullptr, [&] { select(roots_[2]); }},
+      {"expand", TVN_ITEMEXPANDINGA, nullptr, [&] { expand(roots_[1], TVE_EXPAND); }},
+      {"expand", TVN_ITEMEXPANDEDA, nullptr, [&] { expand(roots_[1], TVE_EXPAND); }},
+      {"expand", TVN_SETDISPINFOA, nullptr, [&] { expand(roots_[1], TVE_EXPAND); }},
+      {"collapse above the selection", TVN_SELCHANGEDA, [&] { expand(roots_[1], TVE_EXPAND), select(kids_[0]); },
+       [&] { expand(roots_[1], TVE_COLLAPSE); }},
+      {"collapse and reset", TVN_ITEMEXPANDINGA, [&] { expand(roots_[1], TVE_EXPAND); },
+       [&] { expand(roots_[1], TVE_COLLAPSE | TVE_COLLAPSERESET); }},
+      {"collapse and reset", TVN_DELETEITEMA, [&] { expand(roots_[1], TVE_EXPAND); },
+       [&] { expand(roots_[1], TVE_COLLAPSE | TVE_COLLAPSERESET); }},
+      {"collapse and reset", TVN_ITEMEXPANDEDA, [&] { expand(roots_[1], TVE_EXPAND); },
+       [&] { expand(roots_[1], TVE_COLLAPSE | TVE_COLLAPSERESET); }},
+      {"button", TVN_ITEMEXPANDINGA, nullptr,
+       [&] {
+         const RECT r = rect(roots_[1], TRUE);
+         click(r.left - 10, r.top + h_ / 2);
+       }},
+      {"double click", NM_DBLCLK, nullptr, [&] { click_label(roots_[1], KVPLAT_MOUSE_LEFT), click_label(roots_[1], KVPLAT_MOUSE_LEFT); }},
+      {"double click", TVN_ITEMEXPANDEDA, nullptr,
+       [&] { click_label(roots_[1], KVPLAT_MOUSE_LEFT), click_label(roots_[1], KVPLAT_MOUSE_LEFT); }},
+      {"Right", TVN_ITEMEXPANDINGA, [&] { select(roots_[1]); }, [&] { key(VK_RIGHT); }},
+      {"Left", TVN_ITEMEXPANDEDA, [&] { expand(roots_[1], TVE_EXPAND), select(roots_[1]); }, [&] { key(VK_LEFT); }},
+      {"Enter", NM_RETURN, [&] { select(roots_[1]); }, [&] { key(VK_RETURN); }},
+      {"Down", TVN_KEYDOWN, [&] { select(roots_[1]); }, [&] { key(VK_DOWN); }},
+      {"Down", TVN_SELCHANGEDA, [&] { select(roots_[1]); }, [&] { key(VK_DOWN); }},
+      {"edit", TVN_BEGINLABELEDITA, nullptr, edit},
+      {"edit", TVN_ENDLABELEDITA, edit, [&] { send(TVM_ENDEDITLABELNOW, FALSE); }},
+      {"edit", TVN_ENDLABELEDITA, edit, [&] { SetFocus(parent_), pump(); }},
+      {"click", NM_CLICK, nullptr, [&] { click_label(roots_[2], KVPLAT_MOUSE_LEFT); }},
+      {"click", TVN_SELCHANGEDA, nullptr, [&] { click_label(roots_[2], KVPLAT_MOUSE_LEFT); }},
+      {"right click", NM_RCLICK, nullptr, [&] { click_label(roots_[2], KVPLAT_MOUSE_RIGHT); }},
+      {"drag", TVN_BEGINDRAGA, nullptr, [&] { drag(roots_[3], KVPLAT_MOUSE_LEFT); }},
+      {"right drag", TVN_BEGINRDRAGA, nullptr, [&] { drag(roots_[3], KVPLAT_MOUSE_RIGHT); }},
+      {"delete", TVN_DELETEITEMA, nullptr, [&] { send(TVM_DELETEITEM, 0, (LPARAM)roots_[1]); }},
+      {"delete the selected", TVN_SELCHANGEDA, [&] { select(roots_[1]); },
+       [&] { send(TVM_DELETEITEM, 0, (LPARAM)roots_[1]); }},
+      {"delete the last child", TVN_SETDISPINFOA,
+       [&] { expand(roots_[1], TVE_EXPAND), send(TVM_DELETEITEM, 0, (LPARAM)kids_[0]); },
+       [&] { send(TVM_DELETEITEM, 0, (LPARAM)kids_[1]); }},
+      {"focus", NM_KILLFOCUS, nullptr, [&] { SetFocus(parent_), pump(); }},
+      {"focus", NM_SETFOCUS, [&] { SetFocus(parent_), pump(); }, [&] { SetFocus(tree_), pump(); }},
+      {"asked text painted", TVN_GETDISPINFOA, asked, [&] { InvalidateRect(tree_, nullptr, TRUE), UpdateWindow(tree_); }},
+      {"asked text searched", TVN_GETDISPINFOA, asked, [&] { kvplat_input_text("x"), pump(); }},
+      {"asked text sorted in", TVN_GETDISPINFOA, asked, [&] { add(TVI_ROOT, "b", TVI_SORT); }},
+      {"asked texts sorted", TVN_GETDISPINFOA, asked, [&] { send(TVM_SORTCHILDREN, 0, 0); }},
+      {"asked children", TVN_GETDISPINFOA, asked, [&] { expand(first(), TVE_EXPAND); }},
+      {"asked text edited", TVN_GETDISPINFOA, asked, [&] { send(TVM_EDITLABELA, 0, (LPARAM)first()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " " << (int)c.code);
+    advance(1000);  // no double click from the case before
+    if (c.prepare) c.prepare();
+    HWND doomed = tree_;
+    bool told = false;
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == c.code && IsWindow(doomed)) {
+        told = true;
+        DestroyWindow(doomed);
+      }
+      return false;
+    };
+    c.act();
+    pump();
+    EXPECT_TRUE(told) << "the tree sent the notification";
+    EXPECT_FALSE(IsWindow(doomed));
+    on_note_ = nullptr;
+    build();
+  }
 }
 
 TEST_F(TreeInput, IntegralHeightHoldsWholeRows) {
