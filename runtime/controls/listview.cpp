@@ -105,8 +105,7 @@ LRESULT set_position(KV_LISTVIEW* lv, int index, POINT at) {
 }
 
 LRESULT get_position(KV_LISTVIEW* lv, int index, POINT* out) {
-  if (!lv_valid(lv, index) || out == nullptr) return 0;
-  lv_ensure_layout(lv);
+  if (out == nullptr || !lv_layout_for(lv, index)) return 0;
   *out = POINT{lv->items[index].icon.left, lv->items[index].icon.top};
   return 1;
 }

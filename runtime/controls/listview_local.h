@@ -79,6 +79,10 @@ inline KV_LISTVIEW* lv_object(HWND window) { return (KV_LISTVIEW*)GetWindowLongA
 inline int lv_view(const KV_LISTVIEW* lv) { return (int)(lv->style & LVS_TYPEMASK); }
 inline bool lv_icon_views(const KV_LISTVIEW* lv) { return lv_view(lv) == LVS_ICON || lv_view(lv) == LVS_SMALLICON; }
 inline bool lv_valid(const KV_LISTVIEW* lv, int index) { return index >= 0 && index < lv->count; }
+// The parent destroyed the list from a notification: the items are freed
+// (the object lives until the outermost message returns), so whatever held
+// an item across the notification stops.
+inline bool lv_gone(const KV_LISTVIEW* lv) { return lv->free_deferred != 0; }
 
 // Items (listview_items.cpp).
 LRESULT lv_insert_item(KV_LISTVIEW* lv, const LVITEMA* in);
@@ -132,6 +136,9 @@ void lv_icon_hit_rect(const KV_LISTVIEW* lv, int index, RECT* r);
 LRESULT lv_hit_test(KV_LISTVIEW* lv, LVHITTESTINFO* info);
 void lv_invalidate_item(KV_LISTVIEW* lv, int index);
 void lv_ensure_layout(KV_LISTVIEW* lv);
+// Runs a due layout for a request about one item: false when the item is
+// not (or no longer: a text asked for the layout may destroy the list) there.
+bool lv_layout_for(KV_LISTVIEW* lv, int index);
 
 // Scrolling (listview_scroll.cpp).
 void lv_scroll_bars(KV_LISTVIEW* lv);

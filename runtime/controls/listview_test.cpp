@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -1273,22 +1274,109 @@ TEST_F(ListView, RedrawOnBringsTheFocusedItemIntoView) {
 namespace {
 
 // The parent destroys the list from a notification in the middle of what
-// the list does; nothing of it is touched afterwards.
+// the list does: the window goes, and nothing of its freed items is touched
+// afterwards (the sanitizer build tells any such use).
 TEST_F(ListView, ParentsMayDestroyTheListFromItsNotifications) {
-  for (UINT code : {(UINT)LVN_ITEMCHANGED, (UINT)LVN_ITEMCHANGING, (UINT)NM_CLICK, (UINT)LVN_KEYDOWN}) {
-    SCOPED_TRACE((int)code);
-    remake(LVS_REPORT);
+  struct Case {
+    const char* what;
+    UINT code;
+    std::function<void()> prepare, act;
+  };
+  const int row = font_height() + 4 + 3;  // a point in the first row
+  auto press_and_move = [&](int which) {
+    move_to(20, row);
+    button(which, true);
+    move_to(40, row + 10);
+    button(which, false);
+  };
+  auto asked = [&] {
+    for (int i = 0; i < 3; ++i) insert(0, LPSTR_TEXTCALLBACKA);
+    notes_.clear();
+  };
+  auto edit = [&] { send(LVM_EDITLABELA, 0); };
+  auto focus_first = [&] {
+    LVITEMA focus = {};
+    focus.stateMask = focus.state = LVIS_FOCUSED | LVIS_SELECTED;
+    send(LVM_SETITEMSTATE, 0, (LPARAM)&focus);
+  };
+  auto repaint = [&] { InvalidateRect(list_, nullptr, TRUE), paint(); };
+  const Case cases[] = {
+      {"click", LVN_ITEMCHANGING, nullptr, [&] { click(20, row); }},
+      {"click", LVN_ITEMCHANGED, nullptr, [&] { click(20, row); }},
+      {"click", NM_CLICK, nullptr, [&] { click(20, row); }},
+      {"key", LVN_KEYDOWN, nullptr, [&] { key(VK_DOWN); }},
+      {"key", LVN_ITEMCHANGED, focus_first, [&] { key(VK_DOWN); }},
+      {"Enter", NM_RETURN, focus_first, [&] { key(VK_RETURN); }},
+      {"right click", NM_RCLICK, nullptr, [&] { click(20, row, KVPLAT_MOUSE_RIGHT); }},
+      {"double click", NM_DBLCLK, nullptr, [&] { click(20, row), click(20, row); }},
+      {"drag", LVN_BEGINDRAG, nullptr, [&] { press_and_move(KVPLAT_MOUSE_LEFT); }},
+      {"right drag", LVN_BEGINRDRAG, nullptr, [&] { press_and_move(KVPLAT_MOUSE_RIGHT); }},
+      {"rubber band", LVN_ITEMCHANGED, nullptr,
+       [&] {
+         move_to(150, 150);
+         button(KVPLAT_MOUSE_LEFT, true);
+         move_to(10, row);
+         button(KVPLAT_MOUSE_LEFT, false);
+       }},
+      {"edit", LVN_BEGINLABELEDITA, nullptr, edit},
+      {"edit", LVN_ENDLABELEDITA, edit, [&] { key(VK_RETURN); }},
+      {"edit", LVN_ENDLABELEDITA, edit, [&] { SetFocus(parent_), pump(); }},
+      {"column click", LVN_COLUMNCLICK, nullptr, [&] { click(20, 3); }},
+      {"delete", LVN_DELETEITEM, nullptr, [&] { send(LVM_DELETEITEM, 1); }},
+      {"delete all", LVN_DELETEITEM, nullptr, [&] { send(LVM_DELETEALLITEMS); }},
+      {"delete all", LVN_DELETEALLITEMS, nullptr, [&] { send(LVM_DELETEALLITEMS); }},
+      {"insert", LVN_INSERTITEM, nullptr, [&] { insert(1, "New"); }},
+      {"focus", NM_KILLFOCUS, nullptr, [&] { SetFocus(parent_), pump(); }},
+      {"focus", NM_SETFOCUS, [&] { SetFocus(parent_), pump(); }, [&] { SetFocus(list_), pump(); }},
+      {"asked text painted", LVN_GETDISPINFOA, asked, repaint},
+      {"asked text searched", LVN_GETDISPINFOA, asked, [&] { kvplat_input_text("x"), pump(); }},
+      {"asked text edited", LVN_GETDISPINFOA, asked, edit},
+      {"asked text dragged", LVN_GETDISPINFOA, asked,
+       [&] {
+         POINT at = {};
+         send(LVM_CREATEDRAGIMAGE, 0, (LPARAM)&at);
+       }},
+      {"divider double click", LVN_GETDISPINFOA, asked,
+       [&] {
+         click(99, 3), click(99, 3);
+       }},
+      {"divider drag", LVN_GETDISPINFOA, asked,
+       [&] {
+         move_to(99, 3);
+         button(KVPLAT_MOUSE_LEFT, true);
+         move_to(140, 3);
+         button(KVPLAT_MOUSE_LEFT, false);
+         paint();
+       }},
+      {"icon view arranged", LVN_GETDISPINFOA,
+       [&] {
+         SetWindowLongA(list_, GWL_STYLE, (GetWindowLongA(list_, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON);
+         asked();
+       },
+       [&] { send(LVM_ARRANGE, LVA_DEFAULT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " " << (int)c.code);
+    advance(1000);  // no double click from the case before
+    remake(LVS_REPORT | LVS_EDITLABELS);
     column(0, 100);
     for (int i = 0; i < 3; ++i) insert(i, "Row");
     paint();
+    SetFocus(list_);
+    pump();
+    if (c.prepare) c.prepare();
     HWND doomed = list_;
+    bool told = false;
     on_note_ = [&](NMHDR* head, LRESULT*) {
-      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
+      if (head->code == c.code && IsWindow(doomed)) {
+        told = true;
+        DestroyWindow(doomed);
+      }
       return false;
     };
-    click(20, font_height() + 4 + 3);
-    if (IsWindow(doomed)) key(VK_DOWN);
+    c.act();
     pump();
+    EXPECT_TRUE(told) << "the list sent the notification";
     EXPECT_FALSE(IsWindow(doomed));
     on_note_ = nullptr;
     list_ = make(LVS_REPORT);
