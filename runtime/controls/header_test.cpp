@@ -42,12 +42,7 @@ class Header : public ViewsTest {
     if (!SendMessageA(header_, HDM_GETITEMA, index, (LPARAM)&it)) return "<fail>";
     return buffer;
   }
-  COLORREF pixel(int x, int y) {
-    HDC dc = GetDC(header_);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(header_, dc);
-    return c;
-  }
+  COLORREF pixel(int x, int y) { return pixel_of(header_, x, y); }
   void paint() {
     UpdateWindow(header_);
     pump();

@@ -6,102 +6,9 @@
 #include "kvheader.h"
 #include "kvimagelist.h"
 #include "kvlistview.h"
-#include "kvplat_version.h"
-#include "views_fixture.h"
+#include "listview_fixture.h"
 
 namespace {
-
-constexpr int kWidth = 300, kHeight = 200;
-
-class ListView : public ViewsTest {
- protected:
-  void SetUp() override {
-    ViewsTest::SetUp();
-    list_ = make(LVS_REPORT);
-    ASSERT_NE(nullptr, list_);
-  }
-  HWND make(DWORD style, int width = kWidth, int height = kHeight) {
-    return CreateWindowExA(0, KV_LISTVIEW_CLASS, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, parent_,
-                           (HMENU)5, self_, nullptr);
-  }
-  void remake(DWORD style, int width = kWidth, int height = kHeight) {
-    DestroyWindow(list_);
-    list_ = make(style, width, height);
-    notes_.clear();
-  }
-  Note record(const NMHDR* head) override {
-    if (head->code == LVN_GETDISPINFOA || head->code == LVN_BEGINLABELEDITA || head->code == LVN_ENDLABELEDITA) {
-      const NMLVDISPINFOA* d = (const NMLVDISPINFOA*)head;
-      return Note{head->code, d->item.iItem, d->item.iSubItem, (int)d->item.mask, 0};
-    }
-    const LONG code = (LONG)head->code;
-    if (code <= (LONG)LVN_ITEMCHANGING && code >= (LONG)LVN_BEGINRDRAG) {
-      const NMLISTVIEW* n = (const NMLISTVIEW*)head;
-      return Note{head->code, n->iItem, n->iSubItem, (int)n->uNewState, (int)n->uOldState};
-    }
-    return Note{head->code, -1, -1, -1, 0};
-  }
-  LRESULT send(UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(list_, m, w, l); }
-  LRESULT insert(int index, const char* text, LPARAM value = 0) {
-    LVITEMA it = {};
-    it.mask = LVIF_TEXT | LVIF_PARAM;
-    it.iItem = index;
-    it.pszText = (LPSTR)text;
-    it.lParam = value;
-    return send(LVM_INSERTITEMA, 0, (LPARAM)&it);
-  }
-  LRESULT column(int index, int width, const char* title = "C") {
-    LVCOLUMNA c = {};
-    c.mask = LVCF_WIDTH | LVCF_TEXT;
-    c.cx = width;
-    c.pszText = (LPSTR)title;
-    return send(LVM_INSERTCOLUMNA, index, (LPARAM)&c);
-  }
-  void set_text(int item, int sub, const char* text) {
-    LVITEMA it = {};
-    it.iSubItem = sub;
-    it.pszText = (LPSTR)text;
-    send(LVM_SETITEMTEXTA, item, (LPARAM)&it);
-  }
-  std::string text(int item, int sub = 0) {
-    char buffer[300] = "";
-    LVITEMA it = {};
-    it.iSubItem = sub;
-    it.pszText = buffer;
-    it.cchTextMax = sizeof buffer;
-    send(LVM_GETITEMTEXTA, item, (LPARAM)&it);
-    return buffer;
-  }
-  UINT state(int item) { return (UINT)send(LVM_GETITEMSTATE, item, LVIS_SELECTED | LVIS_FOCUSED); }
-  RECT item_rect(int item, int code) {
-    RECT r = {code, 0, 0, 0};
-    EXPECT_EQ(1, send(LVM_GETITEMRECT, item, (LPARAM)&r)) << code;
-    return r;
-  }
-  SIZE extent(const char* s) {
-    HDC dc = GetDC(list_);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, s, (int)strlen(s), &size);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
-    return size;
-  }
-  int font_height() { return ViewsTest::font_height(list_); }
-  void paint() {
-    UpdateWindow(list_);
-    pump();
-  }
-  std::vector<Note> notes_of(UINT code) const {
-    std::vector<Note> out;
-    for (const Note& n : notes_)
-      if (n.code == code) out.push_back(n);
-    return out;
-  }
-  HWND list_ = nullptr;
-};
-
-std::vector<LONG> as_vector(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 TEST_F(ListView, InsertsAppendAndNotify) {
   struct Case {
@@ -950,43 +857,6 @@ TEST_F(ListView, DragImageCoversIconLabelAndState) {
   EXPECT_EQ(0, send(LVM_CREATEDRAGIMAGE, 1, (LPARAM)&at));
 }
 
-// The old shell: scroll ranges without pages, and the label editor's wider
-// margins.
-class OldShellListView : public ListView {
- protected:
-  void SetUp() override {
-    kvplat_set_major_version(3);
-    ListView::SetUp();
-  }
-  void TearDown() override {
-    ListView::TearDown();
-    kvplat_set_major_version(0);
-  }
-};
-
-TEST_F(OldShellListView, ScrollRangesAndEditorMargins) {
-  ASSERT_EQ(0, KVSHR_NewShell);
-  column(0, 100);
-  for (int i = 0; i < 40; ++i) insert(i, "Row");
-  paint();
-  const int header = font_height() + 4, row = (int)extent("Sample").cy;
-  int low = -1, high = -1;
-  GetScrollRange(list_, SB_VERT, &low, &high);
-  RECT client;
-  GetClientRect(list_, &client);
-  EXPECT_EQ(0, low);
-  EXPECT_EQ(40 * row + (kHeight - header) % row - (client.bottom - header), high) << "the range ends a page early";
-  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
-  ASSERT_NE(nullptr, edit);
-  RECT r;
-  GetWindowRect(edit, &r);
-  const RECT label = item_rect(0, LVIR_LABEL);
-  EXPECT_EQ(label.bottom - label.top + 4, r.bottom - r.top) << "begun 2 pixels above and below";
-  SetWindowTextA(edit, "Rows");
-  GetWindowRect(edit, &r);
-  EXPECT_EQ(label.bottom - label.top + 8, r.bottom - r.top) << "grown 4 pixels above and below";
-}
-
 }  // namespace
 
 namespace {
@@ -1082,12 +952,7 @@ TEST_F(ListView, HeaderTrackingDrawsALineOverTheRows) {
   column(0, 60, "One");
   for (int i = 0; i < 10; ++i) insert(i, "Row");
   paint();
-  auto pixel = [&](int x, int y) {
-    HDC dc = GetDC(list_);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(list_, dc);
-    return c;
-  };
+  auto pixel = [&](int x, int y) { return pixel_of(list_, x, y); };
   const int y = font_height() + 4 + 40;
   const COLORREF before = pixel(150, y);
   move_to(58, 5);
@@ -1104,24 +969,8 @@ TEST_F(ListView, HeaderTrackingDrawsALineOverTheRows) {
 
 namespace {
 
-TEST_F(ListView, DisabledListsPaintInTheShellsColours) {
-  struct Case {
-    int new_shell;
-    int background;
-  };
-  for (const Case& c : {Case{1, COLOR_BTNFACE}, Case{0, COLOR_WINDOW}}) {
-    SCOPED_TRACE(c.new_shell);
-    KVSHR_NewShell = c.new_shell;
-    remake(LVS_REPORT | WS_DISABLED);
-    column(0, 100);
-    insert(0, "Row");
-    paint();
-    HDC dc = GetDC(list_);
-    const COLORREF empty = GetPixel(dc, 150, 150);
-    ReleaseDC(list_, dc);
-    EXPECT_EQ(GetSysColor(c.background), empty);
-  }
-  KVSHR_NewShell = 1;
+TEST_F(ListView, DisabledListsPaintOnTheButtonFace) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), disabled_background());
 }
 
 }  // namespace
