@@ -423,18 +423,27 @@ TEST_F(ListView, LabelEditingStartsAfterHalfASecondAndEndsWithEnter) {
   struct Case {
     DWORD style;
     bool edits;
+    bool selected;  // the item is focused and selected before: the first click only takes the focus
   };
-  for (const Case& c : {Case{LVS_REPORT | LVS_EDITLABELS, true}, Case{LVS_REPORT, false}}) {
-    SCOPED_TRACE(c.style);
+  for (const Case& c : {Case{LVS_REPORT | LVS_EDITLABELS, true, false}, Case{LVS_REPORT, false, false},
+                        Case{LVS_REPORT | LVS_EDITLABELS, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.style << (c.selected ? " selected" : ""));
+    advance(1000);  // no double click from the case before
     remake(c.style);
     column(0, 100);
     insert(0, "Old");
     insert(1, "Other");
     paint();
+    if (c.selected) {
+      LVITEMA focus = {};
+      focus.stateMask = focus.state = LVIS_FOCUSED | LVIS_SELECTED;
+      send(LVM_SETITEMSTATE, 0, (LPARAM)&focus);
+      ASSERT_NE(list_, GetFocus());
+    }
     const int y = font_height() + 4 + 3;
-    click(10, y);  // takes the focus and the selection: acted
+    click(10, y);  // takes the focus, and the selection unless it had it: acted
     advance(600);
-    EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "a click that changed the selection does not edit";
+    EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "a click that changed the focus or the selection does not edit";
     click(10, y);
     advance(499);
     EXPECT_EQ(0, send(LVM_GETEDITCONTROL));

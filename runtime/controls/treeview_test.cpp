@@ -456,6 +456,13 @@ TEST_F(TreeView, AStyleWithoutLinesLosesButtonsAndRootLines) {
   TVHITTESTINFO hit = {{2, rect(c, TRUE).top + 2}, 0, nullptr};
   EXPECT_EQ(c, (HTREEITEM)send(TVM_HITTEST, 0, (LPARAM)&hit));
   EXPECT_EQ((UINT)TVHT_ONITEMINDENT, hit.flags) << "no button area without lines";
+  UpdateWindow(tree_);
+  for (HTREEITEM h : {p, c}) {
+    const RECT r = rect(h, TRUE);
+    for (int x = 0; x < r.left; ++x)
+      for (int y = r.top; y < r.bottom; ++y)
+        ASSERT_EQ(GetSysColor(COLOR_WINDOW), pixel_of(tree_, x, y)) << "neither lines nor buttons: " << x << "," << y;
+  }
 }
 
 TEST_F(TreeView, HitTestingNamesThePartsOfARow) {
@@ -602,14 +609,27 @@ TEST_F(TreeInput, ASecondClickOnTheSelectedLabelEditsAfterTheDelay) {
   EXPECT_EQ("(null)", ended) << "cancelled";
 }
 
-TEST_F(TreeInput, WithoutEditLabelsASecondClickDoesNothing) {
-  SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) & ~TVS_EDITLABELS);
-  const POINT p = at_label(roots_[2]);
-  click(p.x, p.y);
-  advance(1000);
-  click(p.x, p.y);
-  advance(1000);
-  EXPECT_EQ(0, send(TVM_GETEDITCONTROL));
+// A click on the selected label edits only with TVS_EDITLABELS and only
+// when it neither selected the item nor took the focus.
+TEST_F(TreeInput, SecondClicksWithoutEditLabelsOrTheFocusDoNothing) {
+  struct Case {
+    const char* what;
+    bool edit_labels;
+    bool focused;  // the tree has the focus before the second click
+  };
+  for (const Case& c : {Case{"without edit labels", false, true}, Case{"taking the focus", true, false}}) {
+    SCOPED_TRACE(c.what);
+    build();
+    if (!c.edit_labels) SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) & ~TVS_EDITLABELS);
+    const POINT p = at_label(roots_[2]);
+    click(p.x, p.y);
+    advance(1000);
+    ASSERT_EQ(roots_[2], next(nullptr, TVGN_CARET));
+    if (!c.focused) SetFocus(parent_), pump();
+    click(p.x, p.y);
+    advance(1000);
+    EXPECT_EQ(0, send(TVM_GETEDITCONTROL));
+  }
 }
 
 TEST_F(TreeInput, TheWheelScrollsByWholeNotches) {
