@@ -742,9 +742,7 @@ TEST_F(ListView, ViewChangesHideTheHeaderAndResetTheOrigin) {
   ASSERT_TRUE(IsWindowVisible(h));
   const DWORD old_style = (DWORD)GetWindowLongA(list_, GWL_STYLE);
   const DWORD icons = (old_style & ~LVS_TYPEMASK) | LVS_ICON;
-  SetWindowLongA(list_, GWL_STYLE, (LONG)icons);
-  STYLESTRUCT change = {old_style, icons};
-  send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+  SetWindowLongA(list_, GWL_STYLE, (LONG)icons);  // tells the list with WM_STYLECHANGED
   EXPECT_FALSE(IsWindowVisible(h));
   POINT origin = {1, 1};
   EXPECT_EQ(1, send(LVM_GETORIGIN, 0, (LPARAM)&origin));
@@ -1263,9 +1261,7 @@ TEST_F(ListView, HeaderStylesFollowTheList) {
     SCOPED_TRACE(c.style);
     const DWORD old = (DWORD)GetWindowLongA(list_, GWL_STYLE);
     const DWORD now = (old & ~(DWORD)(LVS_NOSORTHEADER | LVS_NOCOLUMNHEADER)) | c.style;
-    SetWindowLongA(list_, GWL_STYLE, (LONG)now);
-    STYLESTRUCT change = {old, now};
-    send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+    SetWindowLongA(list_, GWL_STYLE, (LONG)now);  // tells the list with WM_STYLECHANGED
     paint();
     HWND h = GetDlgItem(list_, 1003);
     EXPECT_EQ(c.header, h != nullptr && IsWindowVisible(h));

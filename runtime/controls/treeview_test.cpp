@@ -447,9 +447,7 @@ TEST_F(TreeView, AVetoKeepsTheSelection) {
 }
 
 TEST_F(TreeView, AStyleWithoutLinesLosesButtonsAndRootLines) {
-  SetWindowLongA(tree_, GWL_STYLE, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT);
-  STYLESTRUCT change = {0, (DWORD)GetWindowLongA(tree_, GWL_STYLE)};
-  send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+  SetWindowLongA(tree_, GWL_STYLE, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT);  // told at once
   EXPECT_EQ(0, GetWindowLongA(tree_, GWL_STYLE) & (TVS_HASBUTTONS | TVS_LINESATROOT));
   const HTREEITEM p = add(TVI_ROOT, "p"), c = add(p, "c");
   send(TVM_EXPAND, TVE_EXPAND, (LPARAM)p);
