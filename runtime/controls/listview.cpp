@@ -412,21 +412,7 @@ LRESULT KVAPI KVListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     return lv == nullptr ? DefWindowProcA(window, message, wparam, lparam) : 0;
   }
   if (lv == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-    SetWindowLongA(window, 0, 0);
-    if (lv->depth > 0)
-      lv->free_deferred = 1;
-    else
-      lv_free_object(lv);
-    return r;
-  }
-  // A parent or a comparison may destroy the list while one of its messages
-  // is being handled: the object then lives until the outermost returns.
-  ++lv->depth;
-  const LRESULT r = dispatch(lv, message, wparam, lparam);
-  if (--lv->depth == 0 && lv->free_deferred) lv_free_object(lv);
-  return r;
+  return own_run(lv, &lv->life, window, message, wparam, lparam, dispatch, lv_free_object);
 }
 
 LRESULT KVAPI KVListView_SortItems(HWND window, KV_LVCOMPARE compare, LPARAM argument) {

@@ -10,6 +10,7 @@
 
 #include "kvimagelist.h"
 #include "kvlistview.h"
+#include "own_life.h"
 
 constexpr LONG kUnplaced = (LONG)0x80000000;
 constexpr int kHeaderId = 1003, kEditId = 1002;
@@ -69,8 +70,7 @@ struct KV_LISTVIEW {
   int column_count, column_capacity;
   int wheel_x, wheel_y;
   int sorting;        // a sort runs: items cannot be added, removed or reordered
-  int depth;          // messages being handled, one inside another
-  int free_deferred;  // the window went away while a message was handled
+  OwnLife life;  // its messages being handled, and a destruction during them
   int metrics_known;
   int button;         // the button of the press: 0 left, 1 right
 };
@@ -82,7 +82,7 @@ inline bool lv_valid(const KV_LISTVIEW* lv, int index) { return index >= 0 && in
 // The parent destroyed the list from a notification: the items are freed
 // (the object lives until the outermost message returns), so whatever held
 // an item across the notification stops.
-inline bool lv_gone(const KV_LISTVIEW* lv) { return lv->free_deferred != 0; }
+inline bool lv_gone(const KV_LISTVIEW* lv) { return lv->life.free_deferred != 0; }
 
 // Items (listview_items.cpp).
 LRESULT lv_insert_item(KV_LISTVIEW* lv, const LVITEMA* in);

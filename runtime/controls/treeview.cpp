@@ -270,21 +270,7 @@ LRESULT KVAPI KVTreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     return 0;
   }
   if (tv == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-    SetWindowLongA(window, 0, 0);
-    if (tv->depth > 0)
-      tv->free_deferred = 1;
-    else
-      tv_free_object(tv);
-    return r;
-  }
-  // A parent or a comparison may destroy the tree while one of its messages
-  // is being handled: the object then lives until the outermost returns.
-  ++tv->depth;
-  const LRESULT r = dispatch(tv, message, wparam, lparam);
-  if (--tv->depth == 0 && tv->free_deferred) tv_free_object(tv);
-  return r;
+  return own_run(tv, &tv->life, window, message, wparam, lparam, dispatch, tv_free_object);
 }
 
 void KVAPI KVTreeView_ExpandAll(HWND window, HTREEITEM item) {

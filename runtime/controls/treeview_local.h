@@ -10,6 +10,7 @@
 
 #include "kvimagelist.h"
 #include "kvtreeview.h"
+#include "own_life.h"
 #include "treeview_handles.h"
 
 constexpr int kTvEditId = 1002;
@@ -52,8 +53,7 @@ struct KV_TREEVIEW {
   // its memory still holds the old record.
   TvHandles* live;
   int sorting;        // a sort runs: items cannot be added, removed or reordered
-  int depth;          // messages of the tree being handled, outermost first
-  int free_deferred;  // the window went away while a message was handled
+  OwnLife life;  // its messages being handled, and a destruction during them
   int button;         // the button of the press: 0 left, 1 right
   KV_TVITEM* pressed;
   KV_TVITEM* editing;
@@ -71,7 +71,7 @@ inline bool tv_laid_out(const KV_TVITEM* it) { return it->label.right > 0; }
 // The parent destroyed the tree from a notification: the items are freed
 // (the object lives until the outermost message returns), so whatever held
 // an item across the notification stops.
-inline bool tv_gone(const KV_TREEVIEW* tv) { return tv->free_deferred != 0; }
+inline bool tv_gone(const KV_TREEVIEW* tv) { return tv->life.free_deferred != 0; }
 
 // Items (treeview_items.cpp).
 LRESULT tv_insert(KV_TREEVIEW* tv, const TVINSERTSTRUCTA* in);
