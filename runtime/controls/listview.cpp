@@ -163,12 +163,6 @@ LRESULT item_spacing(KV_LISTVIEW* lv, WPARAM small) {
   return small ? MAKELONG(lv->small_w, lv->small_h) : MAKELONG(lv->spacing_x, lv->spacing_y);
 }
 
-LRESULT search_string(KV_LISTVIEW* lv, char* out) {
-  if (lv->search_timer == 0 || lv->search == nullptr) return 0;
-  if (out != nullptr) strcpy(out, lv->search);
-  return (LRESULT)strlen(lv->search);
-}
-
 LRESULT dispatch(KV_LISTVIEW* lv, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case LVM_GETBKCOLOR:
@@ -278,7 +272,7 @@ LRESULT dispatch(KV_LISTVIEW* lv, UINT message, WPARAM wparam, LPARAM lparam) {
     case LVM_GETITEMSPACING:
       return item_spacing(lv, wparam);
     case LVM_GETISEARCHSTRINGA:
-      return search_string(lv, (char*)lparam);
+      return own_search_string(&lv->search, lv->search_timer != 0, (char*)lparam);
     case WM_DESTROY:
       lv_delete_all(lv);
       break;
@@ -401,7 +395,7 @@ void lv_free_object(KV_LISTVIEW* lv) {
     if (lv->small) KVImageList_Destroy(lv->small);
     if (lv->state) KVImageList_Destroy(lv->state);
   }
-  free(lv->search);
+  own_search_clear(&lv->search);
   free(lv);
 }
 

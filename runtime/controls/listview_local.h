@@ -11,6 +11,7 @@
 #include "kvimagelist.h"
 #include "kvlistview.h"
 #include "own_life.h"
+#include "own_search.h"
 
 constexpr LONG kUnplaced = (LONG)0x80000000;
 constexpr int kHeaderId = 1003, kEditId = 1002;
@@ -56,8 +57,7 @@ struct KV_LISTVIEW {
   KVIMAGELIST* state;
   int state_cx, state_cy;
   UINT_PTR search_timer;
-  char* search;
-  int search_capacity;
+  OwnSearch search;
   int spare;  // the item under edit
   RECT area;
   POINT origin;

@@ -1,7 +1,6 @@
 // The tree view's keyboard: Ctrl with a key scrolls; other keys move the
 // selection in visible order, collapse or expand; typed characters search
 // the labels for two seconds after the last one.
-#include <cstdlib>
 #include <cstring>
 
 #include "kvcrt.h"
@@ -9,7 +8,6 @@
 
 namespace {
 constexpr UINT kSearchTime = 2000;
-constexpr int kSearchStep = 32;
 
 KV_TVITEM* walk(KV_TVITEM* it, int rows) {
   while (it != nullptr && rows != 0) {
@@ -91,19 +89,6 @@ KV_TVITEM* search(KV_TREEVIEW* tv, KV_TVITEM* first, KV_TVITEM* stop, const char
   return nullptr;
 }
 
-bool append(KV_TREEVIEW* tv, char c) {
-  const int length = (int)strlen(tv->search);
-  if (length + 2 > tv->search_capacity) {
-    char* grown = (char*)realloc(tv->search, tv->search_capacity + kSearchStep);
-    if (grown == nullptr) return false;
-    tv->search = grown;
-    tv->search_capacity += kSearchStep;
-  }
-  tv->search[length] = c;
-  tv->search[length + 1] = 0;
-  return true;
-}
-
 void restart_timer(KV_TREEVIEW* tv) { tv->search_timer = SetTimer(tv->window, kTvSearchTimer, kSearchTime, nullptr); }
 }  // namespace
 
@@ -128,8 +113,8 @@ LRESULT tv_key(KV_TREEVIEW* tv, UINT vk, LPARAM flags) {
 void tv_char(KV_TREEVIEW* tv, char c) {
   if (tv->first_root == nullptr || (unsigned char)c < ' ') return;
   KV_TVITEM* sel = tv->selected ? tv->selected : tv->first_root;
-  if (tv->search_timer != 0 && tv->search != nullptr && append(tv, c)) {
-    KV_TVITEM* found = search(tv, sel, sel, tv->search, strlen(tv->search));
+  if (tv->search_timer != 0 && own_search_add(&tv->search, c)) {
+    KV_TVITEM* found = search(tv, sel, sel, tv->search.text, strlen(tv->search.text));
     if (found != nullptr) {
       if (found != tv->selected) tv_select(tv, TVGN_CARET, found, TVC_BYKEYBOARD, true);
       restart_timer(tv);
@@ -140,19 +125,11 @@ void tv_char(KV_TREEVIEW* tv, char c) {
   KV_TVITEM* found = search(tv, after, tv->selected ? tv_next_visible(tv->selected) : nullptr, &c, 1);
   if (found == nullptr) return;
   tv_select(tv, TVGN_CARET, found, TVC_BYKEYBOARD, true);
-  free(tv->search);
-  tv->search = (char*)malloc(kSearchStep);
-  if (tv->search == nullptr) return;
-  tv->search_capacity = kSearchStep;
-  tv->search[0] = c;
-  tv->search[1] = 0;
-  restart_timer(tv);
+  if (own_search_begin(&tv->search, c)) restart_timer(tv);
 }
 
 void tv_search_end(KV_TREEVIEW* tv) {
   if (tv->search_timer) KillTimer(tv->window, kTvSearchTimer);
   tv->search_timer = 0;
-  free(tv->search);
-  tv->search = nullptr;
-  tv->search_capacity = 0;
+  own_search_clear(&tv->search);
 }

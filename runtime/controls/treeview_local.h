@@ -11,6 +11,7 @@
 #include "kvimagelist.h"
 #include "kvtreeview.h"
 #include "own_life.h"
+#include "own_search.h"
 #include "treeview_handles.h"
 
 constexpr int kTvEditId = 1002;
@@ -40,8 +41,7 @@ struct KV_TREEVIEW {
   int state_slot, state_offset;
   KV_IMAGELIST glyphs;
   UINT_PTR search_timer;
-  char* search;
-  int search_capacity;
+  OwnSearch search;
   int item_height;
   KV_TVITEM *first_root, *last_root;
   int has_focus;
