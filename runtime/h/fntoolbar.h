@@ -73,7 +73,8 @@ enum {
   FN_TBN_RIGHT = 103,
   FN_TBN_TOP = 104,
   FN_TBN_BOTTOM = 105,
-  FN_TBN_FLOATED = 106
+  FN_TBN_FLOATED = 106,
+  FN_TBN_TEXT = 110
 };
 
 /* One per set and bar index, shared by every group of them. */

@@ -45,6 +45,20 @@ void fn_tb_free_items(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 // Sorts a bar window's groups by row, offset, set and bar index.
 void fn_tb_sort_bar(HWND bar);
+// A shown floating group's window moved inside the frame's client area less
+// the bottom reserve when the frame is visible; its stored place stays, and
+// the window knows the move is not the group's (fn_tb_float_keeping_inside).
+void fn_tb_float_keep_inside(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
+bool fn_tb_float_keeping_inside(HWND window);
+// Micro-help for an item (its current choice's command when it has one)
+// shown through the notification window, and cleared.
+void fn_tb_micro_help(FN_TOOLBAR* tb, const FN_TOOLITEM* item);
+void fn_tb_clear_micro_help(FN_TOOLBAR* tb);
+// An item's tip text given again to the tooltip control after a text change;
+// a tooltip notification at a bar window (only the manager's tooltip's
+// count): a tip shown shows its item's micro-help, one hidden clears it.
+void fn_tb_update_tip(FN_TOOLBAR* tb, const FN_TOOLGROUP* group, const FN_TOOLITEM* item);
+void fn_tb_tip_notify(HWND window, const NMHDR* note);
 // The client rectangle of the frame (or the stored layout rectangle).
 RECT fn_tb_frame_client(FN_TOOLBAR* tb);
 // The hot item (of this thread) is forgotten when it is the item given, or

@@ -398,6 +398,50 @@ TEST_F(Toolbars, ANewFloatingToolbarIsSizedForItsButtonsAndPlacedAtAThird) {
   }
 }
 
+// A floating toolbar shown with a stored place partly outside the frame's
+// client area (less the bottom reserve) is moved inside; its stored place
+// stays for the next time and the move is not reported as the user's.
+TEST_F(Toolbars, AFloatingToolbarShownPartlyOutsideTheFrameIsKeptInside) {
+  tb_->bottom_reserve = 20;
+  struct Case {
+    const char* what;
+    int x, y;
+    bool right_edge, bottom_edge;  // expected against that edge, else as stored
+  } cases[] = {
+      {"inside stays", 30, 40, false, false},
+      {"past the right edge", cw_ - 20, 40, true, false},
+      {"into the bottom reserve", 30, ch_ - 30, false, true},
+      {"past both", cw_ - 5, ch_ - 5, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FN_TOOLGROUPINFO info{};
+    info.set_id = FN_TB_SET_FRAME;
+    info.owner = frame_;
+    info.alignment = FN_TB_FLOATING;
+    info.float_x = k.x;
+    info.float_y = k.y;
+    info.title = "bar";
+    const uint16_t id = FN_ToolGroupCreate(tb_, &info);
+    three_buttons(id);
+    g_notes.clear();
+    FN_ToolGroupShow(tb_, id, 1, 0);
+    HWND window = FN_ToolGroupFind(tb_, id);
+    ASSERT_NE(window, nullptr);
+    const RECT r = in_frame(window);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    EXPECT_EQ(k.right_edge ? cw_ - width : k.x, r.left) << str(r);
+    EXPECT_EQ(k.bottom_edge ? ch_ - 20 - height : k.y, r.top) << str(r);
+    const FN_TOOLBARDEF* d = FN_ToolGroupOf(tb_, id)->bar;
+    EXPECT_EQ(k.x, d->float_x) << "the stored place stays";
+    EXPECT_EQ(k.y, d->float_y);
+    int floated = 0;
+    for (const Note& n : g_notes) floated += n.code == FN_TBN_FLOATED;
+    EXPECT_EQ(1, floated) << "only the move to the stored place is reported";
+    FN_ToolGroupDestroy(tb_, id);
+  }
+}
+
 TEST_F(Toolbars, TheOldLookOfATopBarAndAFloatingToolbar) {
   KVSHR_NewShell = 0;
   uint16_t top = group(FN_TB_TOP);

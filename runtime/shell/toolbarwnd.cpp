@@ -241,7 +241,8 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LP
     }
     case WM_WINDOWPOSCHANGED: {
       const WINDOWPOS* pos = (const WINDOWPOS*)lparam;
-      if (tb && g && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+      if (tb && g && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) &&
+          !fn_tb_float_keeping_inside(window)) {
         if (!(pos->flags & SWP_NOMOVE)) {
           g->bar->float_x = pos->x;
           g->bar->float_y = pos->y;

@@ -70,9 +70,7 @@ void invalidate_group(FN_TOOLGROUP* g) {
 
 void show_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
   if (!docked(g)) {
-    // UNFINISHED: a floating group shown in a visible frame is kept inside
-    // the frame's client area less the bottom reserve.
-    FN_ToolBarFloatCreate(tb, g);
+    if (FN_ToolBarFloatCreate(tb, g)) fn_tb_float_keep_inside(tb, g);
   } else {
     HWND bar = fixed_bar(tb, g->bar->alignment);
     if (!bar) return;

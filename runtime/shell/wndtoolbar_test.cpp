@@ -305,3 +305,84 @@ TEST_F(FrameToolbars, FrameAndSheetToolbarsOfOneTitleShareTheirPlace) {
   rt_->application_object = nullptr;
   ob_destroy_obinst(C, app);
 }
+
+// The context menu's show-text entry keeps its choice in the application's
+// toolbartext; a text notification naming another window than the frame
+// changes nothing.
+TEST_F(FrameToolbars, ShowingTextsUnderPicturesIsWrittenToTheApplication) {
+  OB_OBJECT* app = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_APPLICATION, &app), 1);
+  rt_->application_object = app;
+  HWND frame = frame_with({button("Open", "Run!", 1)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  HWND bar = FN_ToolGroupFind(tb, data(frame)->toolbar_groups[0]);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(fn_rd_flag(C, app, kAppText));
+  for (const bool on : {true, false, true}) {
+    SCOPED_TRACE(on);
+    SendMessageA(bar, WM_COMMAND, 305, 0);  // the show-text entry
+    EXPECT_EQ(on, FN_ToolBarTextMode(tb) != 0);
+    EXPECT_EQ(on, fn_rd_flag(C, app, kAppText));
+  }
+  SendMessageA(frame, WM_COMMAND, MAKEWPARAM(0, 110), (LPARAM)GetDlgItem(frame, 2000));
+  EXPECT_TRUE(fn_rd_flag(C, app, kAppText)) << "only the frame's own manager speaks for it";
+  DestroyWindow(frame);
+  rt_->application_object = nullptr;
+  ob_destroy_obinst(C, app);
+}
+
+// A sheet's toolbar opened while a visible toolbar of its title is docked
+// elsewhere goes there, and the sheet's toolbaralignment says so; with no
+// toolbar of its title shown the sheet's own alignment holds.
+TEST_F(FrameToolbars, ASheetsToolbarTakesTheSideOfAVisibleToolbarOfItsTitle) {
+  HWND frame = frame_with({button("Open", "Run!", 1)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  FN_ToolGroupMove(tb, data(frame)->toolbar_groups[0], FN_TB_BOTTOM);
+  const struct {
+    const char* what;
+    uint16_t move_to;  // where the sheet's toolbar goes after it opens
+    int alignment;     // of the sheet's toolbar and its field when opened
+  } sheets[] = {
+      {"the frame's toolbar has another title", FN_TB_LEFT, FN_TB_TOP},
+      {"the first sheet's went left", FN_TB_RIGHT, FN_TB_LEFT},
+      {"the second sheet's went right", FN_TB_RIGHT, FN_TB_RIGHT},
+  };
+  for (const auto& k : sheets) {
+    SCOPED_TRACE(k.what);
+    OB_OBJECT* sheet_object = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1)});
+    ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+    HWND sheet = FN_CtlFromObj(C, sheet_object)->window;
+    pump();
+    const uint16_t id = data(sheet)->toolbar_groups[0];
+    ASSERT_NE(0, id);
+    EXPECT_EQ(k.alignment, FN_ToolGroupOf(tb, id)->bar->alignment);
+    EXPECT_EQ(k.alignment, (int)fn_rd_word(C, sheet_object, FNF_WINDOW_TOOLBARALIGNMENT));
+    FN_ToolGroupMove(tb, id, k.move_to);
+    pump();
+  }
+  EXPECT_EQ(FN_TB_BOTTOM, FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0])->bar->alignment);
+  DestroyWindow(frame);
+}
+
+// A toolbar moved on a frame with micro-help leaves the micro-help bar on
+// top of the frame's other children (the floating toolbar's window came
+// above them).
+TEST_F(FrameToolbars, TheMicroHelpBarStaysOnTopWhenAToolbarMoves) {
+  HWND frame = frame_with({button("Open", "Run!", 1)}, nullptr, kMdiHelp);
+  ASSERT_NE(frame, nullptr);
+  HWND help = data(frame)->help_window;
+  ASSERT_NE(help, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  const uint16_t id = data(frame)->toolbar_groups[0];
+  for (const uint16_t to : {FN_TB_FLOATING, FN_TB_LEFT}) {
+    SCOPED_TRACE(to);
+    FN_ToolGroupMove(tb, id, to);
+    pump();
+    ASSERT_NE(nullptr, FN_ToolGroupFind(tb, id));
+    EXPECT_EQ(help, GetWindow(frame, GW_CHILD));
+  }
+  DestroyWindow(frame);
+}
