@@ -27,6 +27,9 @@ inline uint16_t fn_tb_side_code(uint16_t alignment) {
     default: return FN_TBN_BOTTOM;
   }
 }
+// A new visible picture button of the command with a copy of the text (none:
+// empty), in the manager's sub-pool; in no group yet.
+FN_TOOLITEM* fn_tb_new_item(FN_TOOLBAR* tb, uint16_t command, const char* text);
 // A bar or floating window destroyed with its group list.
 void fn_tb_destroy_bar(HWND bar);
 // Sends a notification (code in the high word) to the manager's notification window.

@@ -86,6 +86,7 @@ void show_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
 
 void hide_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
   if (!g->window) return;
+  FN_ToolBarRemoveTips(tb, g->window);
   if (option & 8) fn_tb_notify(tb, FN_TBN_HIDDEN, g->id, g->window);
   remove_from_window(g);
   invalidate_group(g);
@@ -103,6 +104,7 @@ void hide_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
 }  // namespace
 
 void fn_tb_destroy_bar(HWND bar) {
+  FN_ToolBarRemoveTips(fn_tb_manager_of(bar), bar);
   shlist_delete(fn_tb_groups_of(bar));
   SetWindowLongA(bar, FN_TB_LONG_GROUPS, 0);
   DestroyWindow(bar);
@@ -292,6 +294,7 @@ void OBAPI FN_ToolSetDestroy(FN_TOOLBAR* tb, HWND owner) {
 void OBAPI FN_ToolGroupPlace(FN_TOOLBAR* tb, FN_TOOLGROUP* show, FN_TOOLGROUP* hide, uint32_t option) {
   if (show && hide) {
     // The shown group takes the hidden one's window and place.
+    FN_ToolBarRemoveTips(tb, hide->window);
     show->flags |= FN_TGF_LAYOUT;
     hide->flags |= FN_TGF_LAYOUT;
     show->window = hide->window;

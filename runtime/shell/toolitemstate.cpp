@@ -38,7 +38,7 @@ int32_t OBAPI FN_ToolItemSetState(FN_TOOLBAR* tb, HWND owner, uint16_t command, 
       }
     }
   }
-  if (released && tb->notify) SendMessageA(tb->notify, WM_MENUSELECT, 0xFFFF0000, 0);
+  if (released) fn_tb_clear_micro_help(tb);
   return previous;
 }
 
@@ -65,6 +65,7 @@ void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint
     if (owner && g->owner != owner) continue;
     for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
       if (item->command != command) continue;
+      FN_ToolBarRemoveTips(tb, g->window);
       if (item->down_picture) DeleteObject(item->down_picture);
       item->down_picture = nullptr;
       kvstg_fee(tb->pool, item->text);
@@ -72,6 +73,7 @@ void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint
       item->command = new_command;
       FN_ToolItemLoad(tb, item, new_command);
       if (g->active) repaint_unless_pending(tb, g, item);
+      FN_ToolBarAddTips(tb, g->window);
     }
   }
 }
