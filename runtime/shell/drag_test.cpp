@@ -60,10 +60,12 @@ std::string drag_events(int enter, int leave, int drop, int within, const std::s
          event("dragdrop(dragobject source" + drop_args + ")", log_code(drop) + drop_extra);
 }
 
-// The list's drop keeps its source and index.
+// The list's drop keeps its source, index and the dragged object.
 const std::string kKeepDrop =
     "    push_shared_var_lv gl_source\n    push_local_var source\n    assign_obinst 0\n"
-    "    push_shared_var_lv gl_index\n    push_local_var index\n    assign_long 0\n";
+    "    push_shared_var_lv gl_index\n    push_local_var index\n    assign_long 0\n"
+    "    push_shared_var_lv gl_dragged\n    push_func_class systemfunctions\n    class_call 370, 0, 0\n"
+    "    push_result\n    assign_obinst 0\n";
 
 std::string edit(const std::string& name, const std::string& inits) {
   return "class " + name + " : singlelineedit\n  init x = 64\n  init y = 64\n  init width = 480\n"
@@ -90,7 +92,7 @@ std::string take(const std::string& name, const std::string& var, const std::str
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_drag.apl\"\n"
          "global long gl_log\nglobal long gl_within\nglobal long gl_within_last\nglobal long gl_index\n"
-         "global dragobject gl_source\n" +
+         "global dragobject gl_source\nglobal dragobject gl_dragged\n" +
          edit("sle_source", "") + edit("sle_iconic", "  init dragicon = \"Question!\"\n") +
          "class lb_target : listbox\n  init x = 800\n  init y = 64\n  init width = 600\n  init height = 600\n" +
          drag_events(kListEnter, kListLeave, kListDrop, kListWithin, ", integer index", kKeepDrop) + "endclass\n" +
@@ -107,12 +109,15 @@ std::string group_text(const std::string& library) {
          "  function long of_within_last()\n    push_shared_var gl_within_last\n    return 1, 0\n  end\n"
          "  function long of_index()\n    push_shared_var gl_index\n    return 1, 0\n  end\n"
          "  function dragobject of_source()\n    push_shared_var gl_source\n    return 1, 0\n  end\n" +
-         open_function("of_open_views", "w_views") + "endclass\n";
+         open_function("of_open_views", "w_views") +
+         "  function dragobject of_dragged()\n    push_shared_var gl_dragged\n    return 1, 0\n  end\n"
+         "endclass\n";
 }
 
 // The application's functions after its events 19 to 22.
 constexpr uint32_t kOpenSlot = 23, kOpenIconicSlot = 24, kTakeLogSlot = 25, kTakeWithinSlot = 26,
-                   kWithinLastSlot = 27, kIndexSlot = 28, kSourceSlot = 29, kOpenViewsSlot = 30;
+                   kWithinLastSlot = 27, kIndexSlot = 28, kSourceSlot = 29, kOpenViewsSlot = 30,
+                   kDraggedSlot = 31;
 
 class DragDrop : public ScriptedAppTest {
  protected:
@@ -121,12 +126,12 @@ class DragDrop : public ScriptedAppTest {
     if (HasFatalFailure()) return;
     start_app(group_text, "drag.kvl", "a_drag");
     if (HasFatalFailure()) return;
-    // Each class's drag events answer its kind's drag notifications.
+    // Each control class's drag events answer its kind's drag
+    // notifications (the window class declares its own).
     const struct {
       const char* cls;
       const char* prefix;
-    } bindings[] = {{"sle_source", "kvm_en"}, {"sle_iconic", "kvm_en"}, {"lb_target", "kvm_lbn"},
-                    {"w_drag", "kvm_"},       {"w_iconic", "kvm_"}};
+    } bindings[] = {{"sle_source", "kvm_en"}, {"sle_iconic", "kvm_en"}, {"lb_target", "kvm_lbn"}};
     for (const auto& b : bindings)
       for (const char* name : {"dragenter", "dragwithin", "dragleave", "dragdrop"})
         ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(b.cls)), name,
@@ -247,6 +252,8 @@ TEST_F(DragDrop, AnEditDraggedAcrossItsWindowDropsOnTheListBox) {
   EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kListDrop}));
   EXPECT_EQ(call(kIndexSlot), 3);
   EXPECT_EQ(call(kSourceSlot), (int32_t)(uintptr_t)FN_CtlFromWnd(source_)->object);
+  EXPECT_EQ(call(kDraggedSlot), (int32_t)(uintptr_t)FN_CtlFromWnd(source_)->object)
+      << "draggedobject answers the edit during the drop";
   EXPECT_EQ(rt_->drag_window, nullptr);
   EXPECT_EQ(rt_->drop_target, nullptr);
   EXPECT_EQ(GetCapture(), nullptr);
