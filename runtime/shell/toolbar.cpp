@@ -178,8 +178,7 @@ void OBAPI FN_ToolBarShowText(FN_TOOLBAR* tb, int32_t on) {
   }
   FN_ToolBarRelayout(tb);
   fn_tb_notify(tb, FN_TBN_TEXT, on ? 1 : 0, tb->frame);
-  // UNFINISHED: a frame that sizes its client window itself gets its size
-  // event here once the runtime's frames have managers.
+  fn_tb_frame_resized(tb, tb->frame);
 }
 
 void OBAPI FN_ToolBarShowTips(FN_TOOLBAR* tb, int32_t on) {

@@ -34,6 +34,9 @@ FN_TOOLITEM* fn_tb_new_item(FN_TOOLBAR* tb, uint16_t command, const char* text);
 void fn_tb_destroy_bar(HWND bar);
 // Sends a notification (code in the high word) to the manager's notification window.
 void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window);
+// A frame that sizes its client window itself (flag bit 1) hears that the
+// docked bars changed through its size event with 0, 0.
+void fn_tb_frame_resized(FN_TOOLBAR* tb, HWND frame);
 // The fixed bar window of a docked alignment, none when there is none.
 HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment);
 // The number of distinct rows among a bar window's groups, and the highest row (-1 when empty).

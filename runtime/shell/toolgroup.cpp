@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "fntoolbar.h"
+#include "fnwindow.h"
 #include "toolbar_local.h"
 
 namespace {
@@ -112,6 +113,11 @@ void fn_tb_destroy_bar(HWND bar) {
 
 void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window) {
   if (tb->notify) SendMessageA(tb->notify, WM_COMMAND, MAKEWPARAM(low, code), (LPARAM)window);
+}
+
+void fn_tb_frame_resized(FN_TOOLBAR* tb, HWND frame) {
+  constexpr uint32_t kSize = 499;  // kvm_size
+  if ((tb->flags & FN_TBF_FRAME_SIZES_CLIENT) && frame) FN_EvtFireWnd(frame, 0, 0, kSize);
 }
 
 HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment) {

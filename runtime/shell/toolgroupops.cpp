@@ -27,6 +27,7 @@ void fn_tb_toggle(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
     FN_ToolGroupPlace(tb, g, nullptr, option);
   else
     FN_ToolGroupPlace(tb, nullptr, g, option);
+  if ((option & 1) && docked(g)) fn_tb_frame_resized(tb, tb->frame);
 }
 
 void OBAPI FN_ToolGroupShow(FN_TOOLBAR* tb, uint16_t id, int32_t visible, int32_t notify) {
