@@ -16,8 +16,42 @@
 
 namespace {
 
+// Adds 1 to a long field of w_tb.
+std::string count_in(const std::string& field) {
+  return "    push_this\n    push_const_ref member w_tb." + field + "\n    dot_lv 1\n"
+         "    push_this\n    push_const_ref member w_tb." + field + "\n    dot 0\n"
+         "    push_const_long 1\n    add_long\n    assign_long 2\n";
+}
+
+// A frame class whose toolbarmoved and resize events count their calls.
+std::string frame_group(const std::string& library) {
+  return "group \"" + library + "\" \"a_tb.apl\"\n"
+         "class w_tb : window\n  field long il_moved\n  field long il_resized\n  event long toolbarmoved()\n" +
+         count_in("il_moved") + "    push_const_long 0\n    return 1, 0\n  end\n"
+         "  event long resize(unsignedlong sizetype, integer newwidth, integer newheight)\n" +
+         count_in("il_resized") + "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+}
+
+// The fields after the 41 the window class has.
+constexpr uint32_t kMovedField = 41, kResizedField = 42;
+// The message object's wordparm and longparm.
+constexpr uint32_t kWordParm = 3, kLongParm = 4;
+
 class ToolbarAttributes : public FrameToolbars {
  protected:
+  // Events on, and the group of the frame class w_tb that counts its
+  // events assembled.
+  void start_counting_frames() {
+    start_events();
+    std::string error;
+    counting_ = pasm_assemble(C, frame_group(scratch_.file("tb.kvl")), &error);
+    ASSERT_TRUE(counting_.ok) << error;
+  }
+  OB_OBJECT* counting_frame() {
+    return ob_create_obinst(C, OB_HNDL(counting_.group_id, counting_.classes.at("w_tb")));
+  }
+  obtest::Scratch scratch_;
+  obtest::Assembly counting_;
   // One assignment of a table (a text when given, else the value) and what
   // it shows.
   struct Change {
@@ -199,38 +233,10 @@ TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
   });
 }
 
-namespace {
-
-// Adds 1 to a long field of w_tb.
-std::string count_in(const std::string& field) {
-  return "    push_this\n    push_const_ref member w_tb." + field + "\n    dot_lv 1\n"
-         "    push_this\n    push_const_ref member w_tb." + field + "\n    dot 0\n"
-         "    push_const_long 1\n    add_long\n    assign_long 2\n";
-}
-
-// A frame class whose toolbarmoved and resize events count their calls.
-std::string frame_group(const std::string& library) {
-  return "group \"" + library + "\" \"a_tb.apl\"\n"
-         "class w_tb : window\n  field long il_moved\n  field long il_resized\n  event long toolbarmoved()\n" +
-         count_in("il_moved") + "    push_const_long 0\n    return 1, 0\n  end\n"
-         "  event long resize(unsignedlong sizetype, integer newwidth, integer newheight)\n" +
-         count_in("il_resized") + "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
-}
-
-// The fields after the 41 the window class has.
-constexpr uint32_t kMovedField = 41, kResizedField = 42;
-// The message object's wordparm and longparm.
-constexpr uint32_t kWordParm = 3, kLongParm = 4;
-
-}  // namespace
 
 TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSetAndAlignment) {
-  start_events();
-  obtest::Scratch scratch;
-  std::string error;
-  const obtest::Assembly assembly = pasm_assemble(C, frame_group(scratch.file("tb.kvl")), &error);
-  ASSERT_TRUE(assembly.ok) << error;
-  OB_OBJECT* object = ob_create_obinst(C, OB_HNDL(assembly.group_id, assembly.classes.at("w_tb")));
+  start_counting_frames();
+  OB_OBJECT* object = counting_frame();
   ASSERT_NE(object, nullptr);
   HWND frame = frame_with({button("Open", "Run!", 1), button("Second", "Run!", 2)}, object);
   ASSERT_NE(frame, nullptr);
@@ -274,14 +280,10 @@ TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSet
 // switched, a toolbar floated, docked, hidden or shown; another frame's
 // toolbars leave its size event alone.
 TEST_F(ToolbarAttributes, AFrameThatPlacesItsClientHearsOfToolbarChangesThroughItsSizeEvent) {
-  start_events();
-  obtest::Scratch scratch;
-  std::string error;
-  const obtest::Assembly assembly = pasm_assemble(C, frame_group(scratch.file("tb.kvl")), &error);
-  ASSERT_TRUE(assembly.ok) << error;
+  start_counting_frames();
   for (const bool places_client : {false, true}) {
     SCOPED_TRACE(places_client);
-    OB_OBJECT* object = ob_create_obinst(C, OB_HNDL(assembly.group_id, assembly.classes.at("w_tb")));
+    OB_OBJECT* object = counting_frame();
     ASSERT_NE(object, nullptr);
     HWND frame = frame_with({button("Open", "Run!", 1)}, object);
     ASSERT_NE(frame, nullptr);
