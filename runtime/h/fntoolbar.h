@@ -234,6 +234,8 @@ OBEXPORT void OBAPI FN_ToolBarShowText(FN_TOOLBAR* tb, int32_t on);
 OBEXPORT void OBAPI FN_ToolBarShowTips(FN_TOOLBAR* tb, int32_t on);
 OBEXPORT int32_t OBAPI FN_ToolBarTextMode(FN_TOOLBAR* tb);
 OBEXPORT int32_t OBAPI FN_ToolBarTipsMode(FN_TOOLBAR* tb);
+/* The manager's tooltip window, none when its class is missing. */
+OBEXPORT HWND OBAPI FN_ToolBarTipsControl(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolBarComputeMetrics(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolBarMakeFaces(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolBarRelayout(FN_TOOLBAR* tb);

@@ -199,6 +199,8 @@ int32_t OBAPI FN_ToolBarTextMode(FN_TOOLBAR* tb) { return tb->flags & FN_TBF_TEX
 
 int32_t OBAPI FN_ToolBarTipsMode(FN_TOOLBAR* tb) { return tb->flags & FN_TBF_TIPS; }
 
+HWND OBAPI FN_ToolBarTipsControl(FN_TOOLBAR* tb) { return tb->tooltip; }
+
 uint32_t OBAPI FN_ToolItemGetExtents(FN_TOOLBAR* tb) {
   return (uint32_t)tb->button_height << 16 | (uint16_t)tb->button_width;
 }

@@ -1111,7 +1111,8 @@ TEST_F(Toolbars, CancelModeEndsAPressAndTheHoverTimerFindsThePointerGone) {
 // comma (or the whole); a tip shown asks for the item's micro-help, one
 // hidden clears it. Tips off, or the group hidden, remove the tools.
 TEST_F(Toolbars, TipsShowTheTipPartOfTheTextsAndTheItemsMicroHelp) {
-  ASSERT_NE(nullptr, tb_->tooltip) << "the tooltip control is made with the manager";
+  HWND tip = FN_ToolBarTipsControl(tb_);
+  ASSERT_NE(nullptr, tip) << "the tooltip control is made with the manager";
   kvplat_clock_set_virtual(1);
   const auto wait = [](DWORD ms) {
     for (DWORD done = 0; done < ms; done += 10) {
@@ -1119,7 +1120,7 @@ TEST_F(Toolbars, TipsShowTheTipPartOfTheTextsAndTheItemsMicroHelp) {
       pump();
     }
   };
-  const auto tool_count = [&] { return (int)SendMessageA(tb_->tooltip, TTM_GETTOOLCOUNT, 0, 0); };
+  const auto tool_count = [&] { return (int)SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0); };
   const uint16_t id = group(FN_TB_TOP);
   FN_ToolItemAddBitmap(tb_, id, 101, "Open,Opens a file");
   FN_ToolItemAddBitmap(tb_, id, 102, "Save");
@@ -1148,9 +1149,9 @@ TEST_F(Toolbars, TipsShowTheTipPartOfTheTextsAndTheItemsMicroHelp) {
     info.uId = t.command;
     char text[80] = "";
     info.lpszText = text;
-    SendMessageA(tb_->tooltip, TTM_GETTEXTA, 0, (LPARAM)&info);
+    SendMessageA(tip, TTM_GETTEXTA, 0, (LPARAM)&info);
     EXPECT_STREQ(t.tip, text);
-    ASSERT_EQ(1, SendMessageA(tb_->tooltip, TTM_GETTOOLINFOA, 0, (LPARAM)&info));
+    ASSERT_EQ(1, SendMessageA(tip, TTM_GETTOOLINFOA, 0, (LPARAM)&info));
     EXPECT_TRUE(same(RECT{item->x, item->y, item->x + item->width, item->y + item->height}, info.rect))
         << str(info.rect);
     // Resting on the item shows its tip and its micro-help; the tip's end
@@ -1159,12 +1160,12 @@ TEST_F(Toolbars, TipsShowTheTipPartOfTheTextsAndTheItemsMicroHelp) {
     g_help_shown.clear();
     const int cleared = g_help_cleared;
     wait(800);
-    ASSERT_TRUE(IsWindowVisible(tb_->tooltip));
-    GetWindowTextA(tb_->tooltip, text, sizeof text);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    GetWindowTextA(tip, text, sizeof text);
     EXPECT_STREQ(t.tip, text);
     EXPECT_EQ(std::vector<uint16_t>{t.command}, g_help_shown);
     wait(5200);
-    EXPECT_FALSE(IsWindowVisible(tb_->tooltip));
+    EXPECT_FALSE(IsWindowVisible(tip));
     EXPECT_LT(cleared, g_help_cleared);
     point(bar, 300, 20);
     wait(600);
