@@ -56,6 +56,11 @@ void fn_tb_sort_bar(HWND bar);
 // the window knows the move is not the group's (fn_tb_float_keeping_inside).
 void fn_tb_float_keep_inside(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 bool fn_tb_float_keeping_inside(HWND window);
+// The enabled check of an item about to be pressed or made hot: in the
+// runtime the popups holding its menu item are initialised first (the
+// outermost, then the one holding it), so that their scripts update it;
+// then its disabled bit.
+bool fn_tb_item_disabled(FN_TOOLBAR* tb, const FN_TOOLITEM* item);
 // Micro-help for an item (its current choice's command when it has one)
 // shown through the notification window, and cleared.
 void fn_tb_micro_help(FN_TOOLBAR* tb, const FN_TOOLITEM* item);

@@ -116,9 +116,12 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     UpdateWindow(window);
   }
   if (FN_TOOLITEM* item = item_at(g, p)) {
-    // UNFINISHED: in the runtime the enabled check first lets the menu's
-    // popups update the item; drop-down items open their lists.
-    if (!(item->state & FN_TIS_DISABLED)) {
+    // The menu's scripts may have run: a button no longer down presses
+    // nothing.
+    const bool disabled = fn_tb_item_disabled(tb, item);
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+    // UNFINISHED: drop-down items open their lists.
+    if (!disabled) {
       g->pressed_item = item->command;
       g->arrow_press = 0;
       set_state(tb, item, (uint16_t)(item->state | FN_TIS_DOWN), window);
@@ -225,7 +228,7 @@ void hover(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
   }
   if (item == t_hover.item) return;
   release_hot();
-  if (item->state & FN_TIS_DISABLED) {
+  if (fn_tb_item_disabled(tb, item)) {
     fn_tb_forget_hot(t_hover.item);
     return;
   }

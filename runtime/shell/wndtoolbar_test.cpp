@@ -1,10 +1,14 @@
 // The toolbars of MDI frames: the manager a frame makes for its client,
 // the groups and buttons its menu's items give, laid out along the top.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "fnactive_local.h"
 #include "fnrtctx.h"
 #include "fntoolbar.h"
 #include "frame_toolbars_fixture.h"
+#include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "libhooks.h"
 #include "rd_local.h"
@@ -384,5 +388,74 @@ TEST_F(FrameToolbars, TheMicroHelpBarStaysOnTopWhenAToolbarMoves) {
     ASSERT_NE(nullptr, FN_ToolGroupFind(tb, id));
     EXPECT_EQ(help, GetWindow(frame, GW_CHILD));
   }
+  DestroyWindow(frame);
+}
+
+namespace {
+
+// The popups a frame was asked to initialise: handle and place.
+std::vector<std::pair<HMENU, int>> g_inits;
+WNDPROC g_frame_proc = nullptr;
+LRESULT CALLBACK note_inits(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITMENUPOPUP) g_inits.emplace_back((HMENU)wparam, LOWORD(lparam));
+  return CallWindowProcA(g_frame_proc, window, message, wparam, lparam);
+}
+
+}  // namespace
+
+// Before a button is pressed or its disabled state is asked, the popups
+// holding its menu item are initialised as when the menu opens, the
+// outermost first, so that their scripts can update the item.
+TEST_F(FrameToolbars, TheEnabledCheckInitialisesThePopupsHoldingTheItem) {
+  OB_OBJECT* nested = button("Paste", "Run!", 1);
+  OB_OBJECT* edit = menu_object("Edit");
+  menutest::append(C, edit, nested);
+  OB_OBJECT* open = button("Open", "Help!", 1);
+  HWND frame = frame_with({open, menu_object("Plain"), edit});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  HMENU file = GetSubMenu(GetMenu(frame), 0);
+  ASSERT_NE(file, nullptr);
+  HMENU edit_popup = GetSubMenu(file, 2);
+  ASSERT_NE(edit_popup, nullptr);
+  const auto command_of = [&](OB_OBJECT* o) {
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0])->items))
+      if (item->menu_item == o) return item->command;
+    return (uint16_t)0;
+  };
+  g_frame_proc = (WNDPROC)(uintptr_t)SetWindowLongA(frame, GWL_WNDPROC, (LONG)(uintptr_t)note_inits);
+  const struct {
+    const char* what;
+    OB_OBJECT* item;
+    std::vector<std::pair<HMENU, int>> inits;
+  } cases[] = {
+      {"an item of the first popup", open, {{file, 0}}},
+      {"an item of a popup inside it", nested, {{file, 0}, {edit_popup, 2}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const uint16_t command = command_of(k.item);
+    ASSERT_NE(0, command);
+    g_inits.clear();
+    EXPECT_EQ(0, FN_ToolItemDisabled(tb, frame, command));
+    EXPECT_EQ(k.inits, g_inits);
+    // A press on its button runs the same check.
+    FN_TOOLITEM* button_item = nullptr;
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0])->items))
+      if (item->menu_item == k.item) button_item = item;
+    HWND bar = FN_ToolGroupFind(tb, data(frame)->toolbar_groups[0]);
+    POINT at{button_item->x + 5, button_item->y + 5};
+    ClientToScreen(bar, &at);
+    kvplat_input_mouse_move(at.x, at.y);
+    pump();
+    g_inits.clear();
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+    pump();
+    EXPECT_EQ(k.inits, g_inits) << "pressed";
+    EXPECT_EQ(FN_TIS_DOWN, button_item->state & FN_TIS_DOWN);
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+    pump();
+  }
+  SetWindowLongA(frame, GWL_WNDPROC, (LONG)(uintptr_t)g_frame_proc);
   DestroyWindow(frame);
 }
