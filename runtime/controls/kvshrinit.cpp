@@ -10,6 +10,7 @@
 #include "kveclasses.h"
 #include "kvheader.h"
 #include "kvlistview.h"
+#include "kvpropsheet.h"
 #include "kvshr.h"
 #include "kvsimpletab.h"
 #include "kvtabctrl.h"
@@ -71,6 +72,8 @@ int register_tab_control(HINSTANCE) { return KVTabControl_Register() != 0; }
 int unregister_tab_control(HINSTANCE) { return KVTabControl_Unregister(); }
 int register_simple_tabs(HINSTANCE) { return KVSHR_RegisterTabCtrl(); }
 int unregister_simple_tabs(HINSTANCE) { return KVSHR_UnregisterTabCtrl(); }
+int register_property_sheet(HINSTANCE) { return KVPropertySheet_Register(); }
+int unregister_property_sheet(HINSTANCE) { return KVPropertySheet_Unregister(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -91,7 +94,7 @@ struct Step {
 // The image-list binding rows stay empty: this build binds no platform
 // image lists, the runtime's own serve every caller.
 // UNFINISHED: the other rows without a call wait for their controls: the
-// property sheet, colour well, drop-down button and palette.
+// colour well, drop-down button and palette.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
@@ -101,7 +104,7 @@ constexpr Step kSteps[] = {
     {6, "KVEDIT70 and spin", register_edit_fields, Use::kEditFields},
     {7, "image-list binding", nullptr, Use::kIgnored},
     {7, "KVTabControl32_70", register_tab_control, Use::kIgnored},
-    {7, "property sheet", nullptr, Use::kIgnored},
+    {7, "property sheet", register_property_sheet, Use::kIgnored},
     {7, "colour well", nullptr, Use::kIgnored},
     {7, "drop-down button", nullptr, Use::kIgnored},
     {7, "KVTreeView32_70", register_tree_view, Use::kIgnored},
@@ -122,7 +125,7 @@ constexpr Step kSteps[] = {
     {12, "KVTreeView32_70", unregister_tree_view, Use::kIgnored},
     {12, "drop-down button", nullptr, Use::kIgnored},
     {12, "colour well", nullptr, Use::kIgnored},
-    {12, "property sheet", nullptr, Use::kIgnored},
+    {12, "property sheet", unregister_property_sheet, Use::kIgnored},
     {12, "KVTabControl32_70", unregister_tab_control, Use::kIgnored},
     {13, "image-list binding", nullptr, Use::kIgnored},
     {14, "KVCheckList32_70", unregister_check_list, Use::kIgnored},
