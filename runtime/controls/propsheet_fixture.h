@@ -105,9 +105,24 @@ class PropSheetTest : public ::testing::Test {
       SetWindowLongA(page, DWL_MSGRESULT, it != t->answers_.end() ? it->second : 0);
       return TRUE;
     }
+    if (msg == PSM_QUERYSIBLINGS && number == t->sibling_answer_.first) {
+      t->siblings_asked_.push_back({wparam, lparam});
+      SetWindowLongA(page, DWL_MSGRESULT, t->sibling_answer_.second);
+      return TRUE;
+    }
     if (msg == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) t->commands_.push_back({number, LOWORD(wparam)});
     if (msg == WM_USER + 1) t->created_.push_back(number);
     return FALSE;
+  }
+
+  // What the sheet's callback was called with: whether there was a window, and the code.
+  static std::vector<std::pair<bool, UINT>>& sheet_calls() {
+    static std::vector<std::pair<bool, UINT>> calls;
+    return calls;
+  }
+  static int CALLBACK sheet_callback(HWND sheet, UINT msg, LPARAM) {
+    sheet_calls().push_back({sheet != nullptr, msg});
+    return 0;
   }
 
   static UINT CALLBACK page_callback(HWND, UINT msg, PROPSHEETPAGEA* record) {
@@ -236,6 +251,8 @@ class PropSheetTest : public ::testing::Test {
   std::vector<int> created_;
   std::vector<std::pair<int, UINT>> callbacks_;
   std::function<void(int, HWND)> on_init_;
+  std::pair<int, LONG> sibling_answer_ = {-1, 0};  // the page that answers PSM_QUERYSIBLINGS, and how
+  std::vector<std::pair<WPARAM, LPARAM>> siblings_asked_;
   std::vector<Step> steps_;
   size_t next_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kvimagelist.h"
 #include "propsheet_fixture.h"
 #include "rect_compare.h"
 
@@ -623,6 +624,72 @@ TEST_F(PropSheetTest, TheHeadlessLoopTakesTheListedAnswerAndTellsStandardError) 
   EXPECT_EQ(0, cancelled);
   EXPECT_NE(std::string::npos, said.find("--- Dialog: Options\n--- page: Page\n--- answer: click 2\n")) << said;
   EXPECT_EQ(1, KVPropertySheet(&h));
+}
+
+}  // namespace
+
+namespace {
+
+// A header of page handles with its callback, a start page by title, page
+// icons, the reference counter, and the messages that add, find, ask and
+// press.
+TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
+  sheet_calls().clear();
+  UINT references = 0;
+  std::vector<HPROPSHEETPAGE> handles;
+  for (int i = 0; i < 3; ++i) {
+    PROPSHEETPAGEA p = page(i, titles_[i], PSP_USEREFPARENT | (i == 1 ? PSP_USEHICON : 0));
+    p.pcRefParent = &references;
+    p.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    handles.push_back(KVCreatePropertySheetPage(&p));
+  }
+  EXPECT_EQ(3u, references);
+  PROPSHEETHEADERA h = {};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_USECALLBACK | PSH_USEPSTARTPAGE;
+  h.hwndParent = owner_;
+  h.pszCaption = "Handles";
+  h.nPages = 3;
+  h.pStartPage = "FONT";
+  h.phpage = handles.data();
+  h.pfnCallback = sheet_callback;
+  int start = -1, images = -1, image_of_1 = -2, index_of_added = -1, index_unknown = -1, tabs = -1;
+  LRESULT siblings = 0;
+  HPROPSHEETPAGE added = nullptr;
+  steps_ = {act([&](HWND s) {
+              start = number_of(current_page(s));
+              KV_IMAGELIST list = (KV_IMAGELIST)SendMessageA(tab(s), TCM_GETIMAGELIST, 0, 0);
+              images = list != nullptr ? KVImageList_GetImageCount(list) : -1;
+              TCITEMA it = {};
+              it.mask = TCIF_IMAGE;
+              SendMessageA(tab(s), TCM_GETITEMA, 1, (LPARAM)&it);
+              image_of_1 = it.iImage;
+              PROPSHEETPAGEA p = page(7, "Added");
+              added = KVCreatePropertySheetPage(&p);
+              SendMessageA(s, PSM_ADDPAGE, 0, (LPARAM)added);
+              tabs = (int)SendMessageA(tab(s), TCM_GETITEMCOUNT, 0, 0);
+              SendMessageA(s, KVPSM_GETPAGEINDEX, 0, (LPARAM)added);
+              index_of_added = GetWindowLongA(s, DWL_MSGRESULT);
+              SendMessageA(s, KVPSM_GETPAGEINDEX, 0, (LPARAM)&p);
+              index_unknown = GetWindowLongA(s, DWL_MSGRESULT);
+              SendMessageA(s, PSM_SETCURSEL, 0, (LPARAM)handles[1]);
+              SendMessageA(s, PSM_QUERYSIBLINGS, 3, 4);
+              siblings = GetWindowLongA(s, DWL_MSGRESULT);
+              SendMessageA(s, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            })};
+  next_ = 0;
+  sibling_answer_ = {2, 5};
+  EXPECT_EQ(0, KVPropertySheet(&h));
+  EXPECT_EQ(2, start) << "the page titled \"Font\"";
+  EXPECT_EQ(1, images);
+  EXPECT_EQ(0, image_of_1);
+  EXPECT_EQ(4, tabs);
+  EXPECT_EQ(3, index_of_added);
+  EXPECT_EQ(0, index_unknown);
+  EXPECT_EQ(5, siblings) << "page 2 answers after page 1 did not";
+  EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{3, 4}}), siblings_asked_);
+  EXPECT_EQ((std::vector<std::pair<bool, UINT>>{{false, PSCB_PRECREATE}, {true, PSCB_INITIALIZED}}), sheet_calls());
+  EXPECT_EQ(0u, references) << "the sheet destroyed its pages";
 }
 
 }  // namespace
