@@ -693,3 +693,57 @@ TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page area holds the largest page (at least 212 dialog units wide),
+// every page window fills the display rectangle inside the tab control, the
+// sheet is centred in the work area, and tabs in more than one row lose
+// their ragged right edge.
+TEST_F(PropSheetTest, TheSheetGrowsAroundItsLargestPage) {
+  PageTemplate wide("Wide", 300, 120);
+  struct Case {
+    const char* what;
+    int pages;
+    bool wide_page;
+    int want_cx, want_cy;  // dialog units
+    bool ragged;
+  };
+  const Case cases[] = {
+      {"small pages", 2, false, 212, 90, true},
+      {"a wide page", 2, true, 300, 120, true},
+      {"many tabs", 12, false, 212, 90, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<PROPSHEETPAGEA> pages;
+    for (int i = 0; i < c.pages; ++i) pages.push_back(page(i, titles_[i % 4]));
+    if (c.wide_page) pages[1].pResource = wide.get();
+    PROPSHEETHEADERA h = header(pages);
+    RECT page_rect = {}, display = {}, want = {0, 0, c.want_cx, c.want_cy}, frame = {}, work = {};
+    bool ragged = false;
+    steps_ = {act([&](HWND s) {
+                SendMessageA(s, PSM_SETCURSEL, 1, 0);
+                GetWindowRect(current_page(s), &page_rect);
+                MapWindowPoints(nullptr, s, (POINT*)&page_rect, 2);
+                GetWindowRect(tab(s), &display);
+                MapWindowPoints(nullptr, s, (POINT*)&display, 2);
+                SendMessageA(tab(s), TCM_ADJUSTRECT, FALSE, (LPARAM)&display);
+                MapDialogRect(s, &want);
+                GetWindowRect(s, &frame);
+                SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+                ragged = (GetWindowLongA(tab(s), GWL_STYLE) & TCS_RAGGEDRIGHT) != 0;
+              }),
+              press(IDOK)};
+    next_ = 0;
+    ASSERT_EQ(1, KVPropertySheet(&h)) << c.what;
+    EXPECT_EQ(display, page_rect) << c.what;
+    EXPECT_GE(page_rect.right - page_rect.left, want.right) << c.what;
+    EXPECT_GE(page_rect.bottom - page_rect.top, want.bottom) << c.what;
+    EXPECT_LE(page_rect.right - page_rect.left, want.right + 4) << c.what;
+    EXPECT_LE(abs((frame.left + frame.right) - (work.left + work.right)), 1) << c.what;
+    EXPECT_LE(abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1) << c.what;
+    EXPECT_EQ(c.ragged, ragged) << c.what;
+  }
+}
+
+}  // namespace
