@@ -747,3 +747,81 @@ TEST_F(PropSheetTest, TheSheetGrowsAroundItsLargestPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arrows move within a group of radio buttons, checking the one reached and
+// moving the tab stop along; a click on a push button makes it the default
+// push button, and a click elsewhere gives that back to OK.
+TEST_F(PropSheetTest, ArrowsMoveInAGroupAndAClickedPushButtonBecomesTheDefault) {
+  constexpr WORD kOne = 110, kTwo = 111, kThree = 112;
+  PageTemplate radios = PageTemplate("Radios", 180, 90)
+                            .item(PageTemplate::kButton, "&One", kOne, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+                                  6, 6, 60, 12)
+                            .item(PageTemplate::kButton, "&Two", kTwo, BS_AUTORADIOBUTTON, 6, 20, 60, 12)
+                            .item(PageTemplate::kButton, "T&hree", kThree, BS_AUTORADIOBUTTON, 6, 34, 60, 12)
+                            .item(PageTemplate::kButton, "&Go", kGo, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 6, 50,
+                                  50, 14);
+  std::vector<PROPSHEETPAGEA> pages = {page(0)};
+  pages[0].pResource = radios.get();
+  PROPSHEETHEADERA h = header(pages);
+  struct Seen {
+    int focus;
+    LRESULT two_checked;
+    bool one_stop, two_stop;
+  };
+  std::vector<Seen> seen;
+  auto look = [&](HWND s) {
+    HWND p = current_page(s);
+    seen.push_back({GetDlgCtrlID(GetFocus()), SendMessageA(GetDlgItem(p, kTwo), BM_GETCHECK, 0, 0),
+                    (GetWindowLongA(GetDlgItem(p, kOne), GWL_STYLE) & WS_TABSTOP) != 0,
+                    (GetWindowLongA(GetDlgItem(p, kTwo), GWL_STYLE) & WS_TABSTOP) != 0});
+  };
+  LONG go_style = 0, ok_style = 0, ok_after = 0;
+  steps_ = {act([&](HWND s) {
+              SetFocus(GetDlgItem(current_page(s), kOne));
+              key(VK_DOWN);
+            }),
+            act([&](HWND s) {
+              look(s);
+              key(VK_DOWN);
+            }),
+            act([](HWND) { key(VK_DOWN); }),
+            act([&](HWND s) {
+              look(s);
+              key(VK_UP);
+            }),
+            act([&](HWND s) {
+              look(s);
+              HWND go = GetDlgItem(current_page(s), kGo);
+              RECT r;
+              GetClientRect(go, &r);
+              click_at(go, POINT{r.right / 2, r.bottom / 2});
+            }),
+            act([&](HWND s) {
+              go_style = GetWindowLongA(GetDlgItem(current_page(s), kGo), GWL_STYLE) & BS_TYPEMASK;
+              ok_style = GetWindowLongA(GetDlgItem(s, IDOK), GWL_STYLE) & BS_TYPEMASK;
+              HWND three = GetDlgItem(current_page(s), kThree);
+              RECT r;
+              GetClientRect(three, &r);
+              click_at(three, POINT{r.right / 2, r.bottom / 2});
+            }),
+            act([&](HWND s) { ok_after = GetWindowLongA(GetDlgItem(s, IDOK), GWL_STYLE) & BS_TYPEMASK; }),
+            press(IDOK)};
+  next_ = 0;
+  KVPropertySheet(&h);
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_EQ(kTwo, seen[0].focus);
+  EXPECT_EQ(BST_CHECKED, seen[0].two_checked);
+  EXPECT_FALSE(seen[0].one_stop);
+  EXPECT_TRUE(seen[0].two_stop);
+  EXPECT_EQ(kOne, seen[1].focus) << "down twice from Two: Three, then round to One";
+  EXPECT_EQ(BST_UNCHECKED, seen[1].two_checked);
+  EXPECT_EQ(kThree, seen[2].focus) << "up from One: round to Three";
+  EXPECT_EQ(BS_DEFPUSHBUTTON, go_style);
+  EXPECT_EQ(BS_PUSHBUTTON, ok_style);
+  EXPECT_EQ(BS_DEFPUSHBUTTON, ok_after);
+  EXPECT_EQ(1, std::count(commands_.begin(), commands_.end(), std::pair<int, int>{0, kGo})) << "the clicked Go";
+}
+
+}  // namespace
