@@ -771,7 +771,14 @@ TEST_F(DialogTest, ALoopTheProgramRunsItselfIsAnsweredWhileItIsNamed) {
     kvplat_modal_loop_begin(d);
     testing::internal::CaptureStderr();
     MSG m;
-    for (int i = 0; i < 20 && clicks().empty(); ++i) {
+    // The buttons the answers may press (a radio button the focus reaches clicks itself).
+    auto pressed = [&] {
+      std::vector<WPARAM> out;
+      for (WPARAM w : clicks())
+        if (LOWORD(w) == 40 || LOWORD(w) == IDOK) out.push_back(w);
+      return out;
+    };
+    for (int i = 0; i < 20 && pressed().empty(); ++i) {
       if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         WaitMessage();
         continue;
@@ -781,7 +788,7 @@ TEST_F(DialogTest, ALoopTheProgramRunsItselfIsAnsweredWhileItIsNamed) {
     const std::string said = testing::internal::GetCapturedStderr();
     kvplat_modal_loop_end(d);
     const int id = with_responder ? 40 : IDOK;
-    EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(id, BN_CLICKED)}), clicks()) << with_responder;
+    EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(id, BN_CLICKED)}), pressed()) << with_responder;
     EXPECT_EQ(with_responder ? 2 : 0, r.asked);
     EXPECT_NE(std::string::npos, said.find("--- Dialog: Options\n--- page: \n--- answer: click " + std::to_string(id) + "\n"))
         << said;
