@@ -825,3 +825,21 @@ TEST_F(PropSheetTest, ArrowsMoveInAGroupAndAClickedPushButtonBecomesTheDefault) 
 }
 
 }  // namespace
+
+namespace {
+
+// After PSM_CANCELTOCLOSE Cancel reads "閉じる" (code page 932 below) and
+// the pages hear PSN_RESET with parameter 0.
+TEST_F(PropSheetTest, CancelToCloseRenamesCancelAndResetsWithoutTakingBack) {
+  std::string cancel_text;
+  EXPECT_EQ(0, run(2, 0,
+                   {act([&](HWND s) {
+                      SendMessageA(s, PSM_CANCELTOCLOSE, 0, 0);
+                      cancel_text = text_of(GetDlgItem(s, IDCANCEL));
+                    }),
+                    press(IDCANCEL)}));
+  EXPECT_EQ("\x95\xc2\x82\xb6\x82\xe9", cancel_text);
+  EXPECT_EQ((std::vector<Heard>{{0, PSN_RESET, 0}}), heard(PSN_RESET));
+}
+
+}  // namespace
