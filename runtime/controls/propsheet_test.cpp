@@ -843,3 +843,47 @@ TEST_F(PropSheetTest, CancelToCloseRenamesCancelAndResetsWithoutTakingBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page from a dialog resource of its instance: its title is the
+// template's caption, PSM_SETCURSELID selects it by the resource id, and its
+// popup frame becomes a child of the sheet.
+TEST_F(PropSheetTest, APageFromAResourceTemplateTakesItsCaptionAndIsSelectedById) {
+  constexpr int kPrinterSetup = 1001;  // a dialog of the runtime's resources
+  PROPSHEETPAGEA from_resource = page(1);
+  from_resource.dwFlags &= ~PSP_DLGINDIRECT;
+  from_resource.pszTemplate = MAKEINTRESOURCEA(kPrinterSetup);
+  std::vector<PROPSHEETPAGEA> pages = {page(0, "General"), from_resource};
+  PROPSHEETHEADERA h = header(pages);
+  std::string title;
+  int selected_page = -1;
+  LONG style = 0, exstyle = 0;
+  HWND parent = nullptr;
+  steps_ = {act([&](HWND s) {
+              char buf[64] = "";
+              TCITEMA it = {};
+              it.mask = TCIF_TEXT;
+              it.pszText = buf;
+              it.cchTextMax = sizeof buf;
+              SendMessageA(tab(s), TCM_GETITEMA, 1, (LPARAM)&it);
+              title = buf;
+              SendMessageA(s, PSM_SETCURSELID, 0, kPrinterSetup);
+              selected_page = number_of(current_page(s));
+              style = GetWindowLongA(current_page(s), GWL_STYLE);
+              exstyle = GetWindowLongA(current_page(s), GWL_EXSTYLE);
+              parent = GetParent(current_page(s));
+              sheet_ = s;
+            }),
+            press(IDCANCEL)};
+  next_ = 0;
+  EXPECT_EQ(0, KVPropertySheet(&h));
+  EXPECT_EQ("\x83\x76\x83\x8a\x83\x93\x83\x5e\x82\xcc\x90\xdd\x92\xe8", title) << "\"プリンタの設定\" in code page 932";
+  EXPECT_EQ(1, selected_page);
+  EXPECT_EQ(sheet_, parent);
+  EXPECT_EQ((LONG)WS_CHILD, style & (WS_CHILD | WS_POPUP | WS_CAPTION));
+  EXPECT_EQ(0, style & DS_MODALFRAME);
+  EXPECT_EQ(0, exstyle & (WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
+}
+
+}  // namespace
