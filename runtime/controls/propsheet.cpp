@@ -180,6 +180,10 @@ int start_page(const PropertySheetData* ps) {
 }
 
 void initialise(PropertySheetData* ps) {
+  // OK (Next in a wizard) is the sheet's default button and the first
+  // default push button, which the focus given to the start page may move.
+  ps->def_button = item(ps, wizard(ps) ? KVPS_ID_NEXT : IDOK);
+  ps->def_push = ps->def_button;
   set_icon(ps);
   set_caption(ps, ps->header.pszCaption, (ps->header.dwFlags & PSH_PROPTITLE) != 0);
   ps->help = (ps->header.dwFlags & PSH_HASHELP) != 0;
@@ -324,8 +328,6 @@ INT_PTR KVAPI KVPropertySheet(LPCPROPSHEETHEADERA header) {
   while (owner != nullptr && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
   ps->owner = owner;
   ShowWindow(sheet, SW_SHOW);
-  ps->def_button = item(ps, wizard(ps) ? KVPS_ID_NEXT : IDOK);
-  ps->def_push = ps->def_button;
   if (header->dwFlags & PSH_MODELESS) return (INT_PTR)sheet;
   run_modal(ps);
   const int result = ps->result;
