@@ -271,6 +271,9 @@ TEST_F(PropSheetTest, ButtonsMoveIntoThePlaceOfTheMissingOnes) {
   PROPSHEETHEADERA h = header(pages);
   steps_ = {act([&](HWND s) {
               help_enabled.push_back(IsWindowEnabled(GetDlgItem(s, KVPS_ID_HELP)));
+              key(VK_F1);
+            }),
+            act([&](HWND s) {
               SendMessageA(s, PSM_SETCURSEL, 1, 0);
               help_enabled.push_back(IsWindowEnabled(GetDlgItem(s, KVPS_ID_HELP)));
             }),
@@ -278,6 +281,7 @@ TEST_F(PropSheetTest, ButtonsMoveIntoThePlaceOfTheMissingOnes) {
   next_ = 0;
   KVPropertySheet(&h);
   EXPECT_EQ((std::vector<BOOL>{TRUE, FALSE}), help_enabled);
+  EXPECT_EQ((std::vector<Heard>{{0, PSN_HELP, 0}}), heard(PSN_HELP)) << "F1 on the page with help";
 }
 
 // Removing the current first page makes the following page current at
