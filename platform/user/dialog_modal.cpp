@@ -68,12 +68,6 @@ std::string answer(HWND hdlg, DlgState* s) {
   return "end " + std::to_string(IDCANCEL);
 }
 
-std::string text_of(HWND h) {
-  char buf[256];
-  int n = GetWindowTextA(h, buf, sizeof buf);
-  return std::string(buf, n > 0 ? (size_t)n : 0);
-}
-
 // The block of a loop the program runs itself.
 void report(const std::string& caption, const std::string& page, const std::string& what) {
   kvplat_stderr_cp932(("--- Dialog: " + caption + "\n--- page: " + page + "\n--- answer: " + what + "\n").c_str());
@@ -82,7 +76,7 @@ void report(const std::string& caption, const std::string& page, const std::stri
 // The text of the dialog's visible child dialog (a page it shows), empty when none.
 std::string shown_page(HWND hdlg) {
   for (HWND c = GetWindow(hdlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    if (dlg_state(c) && IsWindowVisible(c)) return text_of(c);
+    if (dlg_state(c) && IsWindowVisible(c)) return dlg_text(c);
   return std::string();
 }
 
@@ -136,8 +130,8 @@ bool dlg_before_wait() {
   }
   if (!hdlg) return false;
   g_answering = true;
-  // The sheet as it was asked: the answer may close it.
-  std::string caption = own ? text_of(hdlg) : std::string(), page = own ? shown_page(hdlg) : std::string();
+  // The dialog as it was asked: the answer may close it.
+  std::string caption = own ? dlg_text(hdlg) : std::string(), page = own ? shown_page(hdlg) : std::string();
   std::string what = answer(hdlg, dlg_state(hdlg));
   if (own) report(caption, page, what);
   g_answering = false;
