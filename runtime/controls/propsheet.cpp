@@ -265,6 +265,7 @@ using namespace kvps;
 INT_PTR CALLBACK KVPSProc(HWND sheet, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     PropertySheetData* ps = (PropertySheetData*)lparam;
+    if (ps == nullptr || sheet_of(sheet) != nullptr) return FALSE;  // a dialog not made by KVPropertySheet
     ps->window = sheet;
     SetPropA(sheet, MAKEINTATOM(sheet_atom()), ps);
     initialise(ps);
