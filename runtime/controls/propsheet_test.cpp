@@ -634,8 +634,8 @@ TEST_F(PropSheetTest, TheHeadlessLoopTakesTheListedAnswerAndTellsStandardError) 
 
 namespace {
 
-// A header of page handles with its callback, a start page by title, page
-// icons, the reference counter, and the messages that add, find, ask and
+// A header of page handles with its callback and icon, a start page by
+// title, page icons, the reference counter, and the messages that add, find, ask and
 // press.
 TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
   sheet_calls().clear();
@@ -650,7 +650,8 @@ TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
   EXPECT_EQ(3u, references);
   PROPSHEETHEADERA h = {};
   h.dwSize = sizeof h;
-  h.dwFlags = PSH_USECALLBACK | PSH_USEPSTARTPAGE;
+  h.dwFlags = PSH_USECALLBACK | PSH_USEPSTARTPAGE | PSH_USEHICON;
+  h.hIcon = LoadIconA(nullptr, IDI_QUESTION);
   h.hwndParent = owner_;
   h.pszCaption = "Handles";
   h.nPages = 3;
@@ -660,8 +661,10 @@ TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
   int start = -1, images = -1, image_of_1 = -2, index_of_added = -1, index_unknown = -1, tabs = -1;
   LRESULT siblings = 0;
   HPROPSHEETPAGE added = nullptr;
+  HICON big_icon = nullptr;
   steps_ = {act([&](HWND s) {
               start = number_of(current_page(s));
+              big_icon = (HICON)SendMessageA(s, WM_GETICON, ICON_BIG, 0);
               KV_IMAGELIST list = (KV_IMAGELIST)SendMessageA(tab(s), TCM_GETIMAGELIST, 0, 0);
               images = list != nullptr ? KVImageList_GetImageCount(list) : -1;
               TCITEMA it = {};
@@ -685,6 +688,7 @@ TEST_F(PropSheetTest, HandlesCallbacksStartPageIconsAndTheSheetsMessages) {
   sibling_answer_ = {2, 5};
   EXPECT_EQ(0, KVPropertySheet(&h));
   EXPECT_EQ(2, start) << "the page titled \"Font\"";
+  EXPECT_EQ(h.hIcon, big_icon);
   EXPECT_EQ(1, images);
   EXPECT_EQ(0, image_of_1);
   EXPECT_EQ(4, tabs);
