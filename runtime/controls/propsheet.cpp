@@ -193,7 +193,7 @@ void initialise(PropertySheetData* ps) {
                                  : ps->header.phpage != nullptr ? ps->header.phpage[i] : nullptr;
     if (page == nullptr) continue;
     if (page->page.dwFlags & PSP_HASHELP) ps->help = 1;
-    add_page(ps, page);
+    if (!add_page(ps, page) && (ps->header.dwFlags & PSH_PROPSHEETPAGE)) KVDestroyPropertySheetPage(page);
   }
   place_buttons(ps);
   lay_out(ps);

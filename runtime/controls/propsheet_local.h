@@ -60,7 +60,8 @@ void load_text(HINSTANCE instance, UINT id, char* out, int size);
 void set_caption(PropertySheetData* ps, LPCSTR caption, bool prop_title);
 
 // Pages (propsheet_pages.cpp).
-void add_page(PropertySheetData* ps, PropertyPageData* page);
+// Appends a page: false (the page not taken) when the sheet holds kMaxPages.
+bool add_page(PropertySheetData* ps, PropertyPageData* page);
 void remove_page(PropertySheetData* ps, int index);
 // Selects a page, asking the current one first when asked: 1 when the
 // current page kept itself, else 0.

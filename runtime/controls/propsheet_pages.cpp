@@ -127,8 +127,8 @@ void set_tab_state(PropertySheetData* ps, int index) {
   SendMessageA(item(ps, KVPS_ID_TAB), TCM_SETITEMA, index, (LPARAM)&it);
 }
 
-void add_page(PropertySheetData* ps, PropertyPageData* page) {
-  if (ps->pages.size() >= kMaxPages) return;
+bool add_page(PropertySheetData* ps, PropertyPageData* page) {
+  if (ps->pages.size() >= kMaxPages) return false;
   page->sheet = ps->window;
   page->image = -1;
   HICON icon = nullptr;
@@ -156,6 +156,7 @@ void add_page(PropertySheetData* ps, PropertyPageData* page) {
   it.disabled = (page->page.dwFlags & KVPSP_DISABLED) ? 1 : 0;
   it.visible = (page->page.dwFlags & KVPSP_HIDDEN) ? 0 : 1;
   SendMessageA(tab, TCM_INSERTITEMA, index, (LPARAM)&it);
+  return true;
 }
 
 int page_index(const PropertySheetData* ps, WPARAM index, LPARAM handle) {

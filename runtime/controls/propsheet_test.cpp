@@ -895,3 +895,31 @@ TEST_F(PropSheetTest, APageFromAResourceTemplateTakesItsCaptionAndIsSelectedById
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet takes at most 100 pages; a record beyond them is released at once.
+TEST_F(PropSheetTest, ASheetTakesAtMostAHundredPages) {
+  UINT references = 0;
+  std::vector<PROPSHEETPAGEA> pages;
+  for (int i = 0; i < 101; ++i) {
+    pages.push_back(page(i, "P", PSP_USEREFPARENT));
+    pages.back().pcRefParent = &references;
+  }
+  PROPSHEETHEADERA h = header(pages);
+  int tabs = -1;
+  UINT during = 0;
+  steps_ = {act([&](HWND s) {
+              tabs = (int)SendMessageA(tab(s), TCM_GETITEMCOUNT, 0, 0);
+              during = references;
+            }),
+            press(IDOK)};
+  next_ = 0;
+  EXPECT_EQ(1, KVPropertySheet(&h));
+  EXPECT_EQ(100, tabs);
+  EXPECT_EQ(100u, during);
+  EXPECT_EQ(0u, references);
+  EXPECT_EQ(1, std::count(callbacks_.begin(), callbacks_.end(), std::pair<int, UINT>{100, PSPCB_RELEASE}));
+}
+
+}  // namespace
