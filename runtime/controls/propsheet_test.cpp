@@ -628,6 +628,15 @@ TEST_F(PropSheetTest, TheHeadlessLoopTakesTheListedAnswerAndTellsStandardError) 
   EXPECT_EQ(0, cancelled);
   EXPECT_NE(std::string::npos, said.find("--- Dialog: Options\n--- page: Page\n--- answer: click 2\n")) << said;
   EXPECT_EQ(1, KVPropertySheet(&h));
+  // A page that refuses OK and Cancel does not hold a headless sheet: the
+  // loop ends it, the owner enabled again.
+  answers_[{0, PSN_APPLY}] = 1;
+  answers_[{0, PSN_QUERYCANCEL}] = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(1, KVPropertySheet(&h));
+  const std::string ended = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, ended.find("--- answer: end 2\n")) << ended;
+  EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
 }  // namespace
