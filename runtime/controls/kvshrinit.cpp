@@ -11,6 +11,7 @@
 #include "kveclasses.h"
 #include "kvheader.h"
 #include "kvlistview.h"
+#include "kvpropsheet.h"
 #include "kvshr.h"
 #include "kvsimpletab.h"
 #include "kvtabctrl.h"
@@ -78,6 +79,8 @@ int register_drop_down(HINSTANCE) { return KVDropDown_Register(); }
 int unregister_drop_down(HINSTANCE) { return KVDropDown_Unregister(); }
 int register_palette(HINSTANCE) { return KVCPalette_Register(); }
 int unregister_palette(HINSTANCE) { return KVCPalette_Unregister(); }
+int register_property_sheet(HINSTANCE) { return KVPropertySheet_Register(); }
+int unregister_property_sheet(HINSTANCE) { return KVPropertySheet_Unregister(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -97,7 +100,6 @@ struct Step {
 
 // The image-list binding rows stay empty: this build binds no platform
 // image lists, the runtime's own serve every caller.
-// UNFINISHED: the property sheet's rows wait for the property sheet.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
@@ -110,6 +112,9 @@ constexpr Step kSteps[] = {
     {7, "property sheet", nullptr, Use::kIgnored},
     {7, "colour well", register_well, Use::kIgnored},
     {7, "drop-down button", register_drop_down, Use::kIgnored},
+    {7, "property sheet", register_property_sheet, Use::kIgnored},
+    {7, "colour well", nullptr, Use::kIgnored},
+    {7, "drop-down button", nullptr, Use::kIgnored},
     {7, "KVTreeView32_70", register_tree_view, Use::kIgnored},
     {7, "KVListView32_70", register_list_view, Use::kIgnored},
     {7, "KVHeader32_70", register_header, Use::kIgnored},
@@ -129,6 +134,9 @@ constexpr Step kSteps[] = {
     {12, "drop-down button", unregister_drop_down, Use::kIgnored},
     {12, "colour well", unregister_well, Use::kIgnored},
     {12, "property sheet", nullptr, Use::kIgnored},
+    {12, "drop-down button", nullptr, Use::kIgnored},
+    {12, "colour well", nullptr, Use::kIgnored},
+    {12, "property sheet", unregister_property_sheet, Use::kIgnored},
     {12, "KVTabControl32_70", unregister_tab_control, Use::kIgnored},
     {13, "image-list binding", nullptr, Use::kIgnored},
     {14, "KVCheckList32_70", unregister_check_list, Use::kIgnored},

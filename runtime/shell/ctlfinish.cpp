@@ -18,9 +18,8 @@
 
 namespace {
 
-// Right-to-left reading order, and the icon kinds of WM_SETICON.
+// Right-to-left reading order.
 constexpr uint32_t kRtlReading = 0x2000;
-constexpr WPARAM kIconSmall = 0, kIconBig = 1;
 
 void check_state(const FN_CTLDATA* rec) {
   if (rec->class_id == KV_SYSCLASS_CHECKBOX) {
@@ -211,8 +210,8 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
       break;
   }
   if (KVSHR_NewShell && rec->large_icon) {
-    SendMessageA(rec->window, WM_SETICON, kIconBig, (LPARAM)rec->large_icon);
-    SendMessageA(rec->window, WM_SETICON, kIconSmall, (LPARAM)rec->large_icon);
+    SendMessageA(rec->window, WM_SETICON, ICON_BIG, (LPARAM)rec->large_icon);
+    SendMessageA(rec->window, WM_SETICON, ICON_SMALL, (LPARAM)rec->large_icon);
   }
   if (rec->bring_to_top) SetWindowPos(rec->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

@@ -95,6 +95,7 @@ OWNERS_EXACT = {
     "kvsimpletab.h": "runtime/controls/",
     "kvdropdown.h": "runtime/controls/",
     "kvdtpages.h": "runtime/controls/",
+    "kvpropsheet.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
     "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
