@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvplat_base.h"
+#include "kvplat_display.h"
 #include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
 #include "kvstg.h"
@@ -321,6 +322,9 @@ TEST_F(PictureRules, RecordsDrawInTheirSizeAndPrintFromTheirDib) {
   EXPECT_EQ(0, osImagePrint(nullptr, canvas_dc_, 0, 0));
 }
 
+// Both ways: through a mask, and on a display whose driver leaves the
+// background colour out of blits itself; the pixels are the same, and the
+// DC's background mode and colour are as they were.
 TEST_F(PictureRules, TransparentRecordsLeaveTheirColourOutEvenStretched) {
   const std::string path = write("keyed.bmp", bmp24(4, 1, [](int x, int) { return x == 1 ? kKey : x < 2 ? kRed : kBlue; }));
   struct Case {
@@ -328,14 +332,26 @@ TEST_F(PictureRules, TransparentRecordsLeaveTheirColourOutEvenStretched) {
     const char* drawn;
   } cases[] = {{4, "r.bb...."}, {8, "rr..bbbb"}};
   for (const Case& c : cases) {
-    OS_IMAGE_DESC d = desc(path.c_str(), OS_IMAGE_TRANSPARENT, c.width, 1);
-    d.transparent = kKey;
-    OS_IMAGE* image = osImageCreate(&d);
-    ASSERT_NE(nullptr, image);
-    clear();
-    EXPECT_EQ(1, osImageDraw(image, canvas_dc_, 0, 0));
-    EXPECT_EQ(c.drawn, row(0, 0, 8)) << c.width;
-    osImageDestroy(image);
+    std::vector<COLORREF> shown[2];
+    for (BOOL device : {FALSE, TRUE}) {
+      SCOPED_TRACE(std::string(device ? "the device's way, " : "through a mask, ") + std::to_string(c.width));
+      kvplat_set_display_transparent(device);
+      OS_IMAGE_DESC d = desc(path.c_str(), OS_IMAGE_TRANSPARENT, c.width, 1);
+      d.transparent = kKey;
+      OS_IMAGE* image = osImageCreate(&d);
+      ASSERT_NE(nullptr, image);
+      clear();
+      SetBkColor(canvas_dc_, kBlue);
+      EXPECT_EQ(1, osImageDraw(image, canvas_dc_, 0, 0));
+      EXPECT_EQ(c.drawn, row(0, 0, 8));
+      EXPECT_EQ(OPAQUE, GetBkMode(canvas_dc_));
+      EXPECT_EQ(kBlue, GetBkColor(canvas_dc_));
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) shown[device].push_back(GetPixel(canvas_dc_, x, y));
+      osImageDestroy(image);
+    }
+    kvplat_set_display_transparent(FALSE);
+    EXPECT_EQ(shown[0], shown[1]) << c.width;
   }
 }
 
