@@ -12,9 +12,11 @@
 
 #include "fnpictable.h"
 #include "imagelist_fixture.h"
+#include "kveclasses.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"
 #include "kvstg.h"
+#include "libhooks.h"
 #include "shimagebrowser.h"
 
 namespace {
@@ -283,9 +285,18 @@ TEST_F(Browser, TheSelectedNameIsCutToTheBufferAndTheRestZeroed) {
   EXPECT_EQ(0, memcmp(text, "Print!\0\0", 8));
 }
 
+// As the controls library starts in a session, before the window layer
+// installs its table: the class is there, the browser shows nothing.
 TEST(BrowserEmpty, WithoutTheWindowLayersTableTheBrowserIsEmpty) {
   ASSERT_EQ(nullptr, FN_PictureTable()->bitmap_name(0));
-  ASSERT_TRUE(shImageBrowserRegister(GetModuleHandleA(nullptr)));
+  kveUnregisterClasses(0);  // registered once by the field tests of this program
+  ASSERT_EQ(1, KVSHR_Initialize(GetModuleHandleA(nullptr)));
+  const FN_PICTURE_TABLE* t = FN_PictureTable();
+  EXPECT_EQ(nullptr, t->bitmap_name(0));
+  EXPECT_EQ(nullptr, t->create_bitmap(nullptr, nullptr, "Open!"));
+  EXPECT_EQ(0u, t->item_extents(nullptr));
+  EXPECT_EQ(nullptr, t->button_face(nullptr, 0));
+  EXPECT_EQ(0u, t->image_offset(nullptr));
   HWND w = CreateWindowExA(0, SH_IMAGEBROWSER_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 100, nullptr,
                            nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, w);
@@ -299,7 +310,9 @@ TEST(BrowserEmpty, WithoutTheWindowLayersTableTheBrowserIsEmpty) {
   EXPECT_EQ(0, GetScrollPos(w, SB_VERT));
   DestroyWindow(w);
   kvstg_end(pool);
-  shImageBrowserUnregister(GetModuleHandleA(nullptr));
+  KVSHR_Terminate(0);
+  WNDCLASSA wc;
+  EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), SH_IMAGEBROWSER_CLASS, &wc)) << "unregistered at teardown";
 }
 
 }  // namespace
