@@ -7,6 +7,7 @@
 #include "fnctlclass.h"
 #include "fnlistview_local.h"
 #include "fnowner.h"
+#include "fntreeview_local.h"
 #include "fnwindow.h"
 #include "kvedit.h"
 #include "kvime.h"
@@ -155,8 +156,6 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the pictures a list view's picture-name properties name, and
-// the tree view and tab steps, come with those controls.
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
   FN_CtlResCreate(C, rec);
   switch (rec->class_id) {
@@ -198,6 +197,9 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
       break;
     case KV_SYSCLASS_LISTVIEW:
       fn_lv_initial_items(C, rec);
+      break;
+    case KV_SYSCLASS_TREEVIEW:
+      fn_tv_created(C, rec);
       break;
     case KV_SYSCLASS_PICTURE:
     case KV_SYSCLASS_PICTUREBUTTON:

@@ -5,6 +5,7 @@
 
 #include "evtfire_local.h"
 #include "fnlistview_local.h"
+#include "fntreeview_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411;
+constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411, kTreeExpanding = -405,
+                  kTreeExpanded = -406;
 constexpr uint32_t kStateImageBits = 0xF000;
 // The list view's item-change record: the new state after the header, the
 // item and the sub-item.
@@ -30,11 +32,9 @@ bool state_images_only(const NMHDR* header) {
 
 }  // namespace
 
-// UNFINISHED: the work the tab and tree view do around their notifications
-// (the tab's page change, display information, input-method modes of label
-// edits, drags, expanding, storing edited labels and releasing deleted
-// items), and the list view's input-method modes and drags, come with those
-// controls.
+// UNFINISHED: the tab's page change, the input-method modes of label edits
+// and the drags of list and tree views around their notifications come
+// with those parts of the window layer.
 LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
   if (!fn_mem_readable(header, sizeof *header)) return 0;
   FN_CTLDATA* rec = FN_CtlFromWnd(header->hwndFrom);
@@ -44,7 +44,12 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   if (rec->control_kind == FN_KIND_LISTVIEW && (code == kItemChanging || code == kItemChanged) &&
       state_images_only(header))
     return 0;
-  const uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
+  uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
+  if (rec->control_kind == FN_KIND_TREEVIEW && (code == kTreeExpanding || code == kTreeExpanded)) {
+    FN_TreeViewExpandNotify((const NMTREEVIEWA*)header, &event_id);
+    // The populate event's script may have destroyed the control.
+    if ((rec = FN_CtlFromWnd(header->hwndFrom)) == nullptr) return 0;
+  }
   bool ran = false;
   LRESULT result = 0;
   if (event_id != FN_SYSEVT_NONE && rec->object && !fn_events_off(C)) {
@@ -55,6 +60,7 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
     fn_nesting_down(C);
   }
   if (rec->control_kind == FN_KIND_LISTVIEW) fn_lv_notified(rec, header, ran, result);
+  if (rec->control_kind == FN_KIND_TREEVIEW) fn_tv_notified(rec, header, ran, result);
   // A tree view's rejected label edit keeps the old label: the control is
   // answered 0.
   if (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeEndLabelEdit && result) return 0;

@@ -62,8 +62,9 @@ void fn_lv_notified(FN_CTLDATA* rec, const NMHDR* header, bool ran, LRESULT resu
 // Appends an item of the control's own label text with a record holding a
 // copy of it and the image of the picture number; its index or -1.
 int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int32_t picture);
-// The items of the object's item property, in order with their picture
-// numbers, then the control's sort type.
+// The pictures of the object's picture-name properties, then the items of
+// its item property, in order with their picture numbers, then the
+// control's sort type.
 void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec);
 
 // Sorts the control by the texts of its records from column on, ascending

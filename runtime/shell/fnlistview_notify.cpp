@@ -9,6 +9,7 @@
 #include "fnctlclass.h"
 #include "fnlistview.h"
 #include "fnlistview_local.h"
+#include "fnscript_local.h"
 #include "kvcrt.h"
 
 namespace {
@@ -132,8 +133,16 @@ int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int
 }
 
 void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec) {
-  const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
-  if (data == nullptr || data->items == nullptr) return;
+  auto* data = (FN_LISTVIEWDATA*)rec->class_data;
+  if (data == nullptr) return;
+  const struct {
+    WPARAM selector;
+    FN_PICTURELIST* triple;
+  } lists[] = {{LVSIL_NORMAL, &data->large}, {LVSIL_SMALL, &data->small}, {LVSIL_STATE, &data->state}};
+  for (const auto& l : lists)
+    if (void* list = fn_named_pictures(C, rec->window, l.triple, false))
+      SendMessageA(rec->window, LVM_SETIMAGELIST, l.selector, (LPARAM)list);
+  if (data->items == nullptr) return;
   const int32_t* picture = data->picture_indexes;
   for (char* const* item = data->items; *item; ++item) {
     const bool numbered = picture && *picture != FN_PICTURE_END;
