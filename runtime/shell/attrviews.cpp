@@ -95,6 +95,7 @@ void fn_attr_tree_check_boxes(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32
   // Without check boxes the state pictures go with their list.
   if (auto* list = (KVIMAGELIST*)SendMessageA(rec->window, TVM_GETIMAGELIST, TVSIL_STATE, 0)) KVImageList_Destroy(list);
   SendMessageA(rec->window, TVM_SETIMAGELIST, TVSIL_STATE, 0);
+  if (FN_TVEXTRA* x = fn_tv_extra(rec)) x->state = nullptr;
 }
 
 // UNFINISHED: the pages are laid out again after a change of the tabs'

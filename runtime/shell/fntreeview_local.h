@@ -67,7 +67,7 @@ uint32_t FN_TreeViewHitItem(obThis* C, OB_OBJECT* object);
 
 // At creation: the extra record, the pictures of the object's picture-name
 // properties (the first state picture twice) and the control's sort; at
-// destruction the extra record's tables and the item picture list freed.
+// destruction the extra record's tables and both picture lists freed.
 void fn_tv_created(obThis* C, FN_CTLDATA* rec);
 void fn_tv_destroyed(obThis* C, struct FN_TREEVIEWDATA* data);
 

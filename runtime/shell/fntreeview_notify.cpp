@@ -196,7 +196,9 @@ void fn_tv_destroyed(obThis* C, FN_TREEVIEWDATA* data) {
   if (x->levels) kvstg_fee(pool, x->levels);
   if (x->handles) kvstg_fee(pool, x->handles);
   if (x->in_use) kvstg_fee(pool, x->in_use);
+  // The control leaves its lists to their owner.
   if (x->normal) KVImageList_Destroy((KVIMAGELIST*)x->normal);
+  if (x->state) KVImageList_Destroy((KVIMAGELIST*)x->state);
   kvstg_fee(pool, x);
   data->extra = nullptr;
 }
