@@ -11,6 +11,7 @@
 #include "fnrtctx.h"
 #include "fnmainwnd.h"
 #include "fnsysevt.h"
+#include "fntab_local.h"
 #include "fntreeview_local.h"
 #include "fnwindow.h"
 #include "winctl.h"
@@ -94,9 +95,9 @@ enum : uint32_t {
 
 uint32_t one_based(uint32_t index) { return (int32_t)index < 0 ? (uint32_t)-1 : index + 1; }
 
-// UNFINISHED: the hit tests of list views, tabs and Rowscriber controls at
-// the message position come with those controls' functions; until then
-// nothing lies under the pointer (-1).
+// UNFINISHED: the hit tests of list views and Rowscriber controls at the
+// message position come with those controls' functions; until then nothing
+// lies under the pointer (-1).
 uint32_t hit_index(obThis*, OB_OBJECT*) { return (uint32_t)-1; }
 
 // A tree view's native item as the script handle of its record.
@@ -178,14 +179,14 @@ void fn_pack_control_kind(FnPackedArgs& a, obThis* C, uint32_t kind, uint32_t ev
       add_long(a, 0);
       return a.add(0, kNullObject, kRzObjectType);
     case kListDrop: return add_int(a, (uint32_t)FN_ListItemAtPointer(C, object));
-    case kListViewDrop:
-    case kTabDrop: return add_int(a, hit_index(C, object));
+    case kListViewDrop: return add_int(a, hit_index(C, object));
+    case kTabDrop: return add_int(a, (uint32_t)FN_TabHitIndex(C, object));
     case kTreeDrop: return add_long(a, FN_TreeViewHitItem(C, object));
     case kComboSel: return add_int(a, selection(lparam, CB_GETCURSEL));
     case kListSel: return add_int(a, selection(lparam, LB_GETCURSEL));
     case kThumb: return add_int(a, w >> 16);
-    case kLvHit:
-    case kTabHit: return add_int(a, hit_index(C, object));
+    case kLvHit: return add_int(a, hit_index(C, object));
+    case kTabHit: return add_int(a, (uint32_t)FN_TabHitIndex(C, object));
     case kTvHit: return add_long(a, FN_TreeViewHitItem(C, object));
     case kLvSort:
       add_int(a, l);

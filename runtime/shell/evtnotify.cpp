@@ -5,6 +5,7 @@
 
 #include "evtfire_local.h"
 #include "fnlistview_local.h"
+#include "fntab_local.h"
 #include "fntreeview_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411, kTreeExpanding = -405,
-                  kTreeExpanded = -406;
+                  kTreeExpanded = -406, kTabSelChange = -551;
 constexpr uint32_t kStateImageBits = 0xF000;
 // The list view's item-change record: the new state after the header, the
 // item and the sub-item.
@@ -32,9 +33,9 @@ bool state_images_only(const NMHDR* header) {
 
 }  // namespace
 
-// UNFINISHED: the tab's page change, the input-method modes of label edits
-// and the drags of list and tree views around their notifications come
-// with those parts of the window layer.
+// UNFINISHED: the input-method modes of label edits and the drags of list
+// and tree views around their notifications come with those parts of the
+// window layer.
 LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
   if (!fn_mem_readable(header, sizeof *header)) return 0;
   FN_CTLDATA* rec = FN_CtlFromWnd(header->hwndFrom);
@@ -45,6 +46,8 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
       state_images_only(header))
     return 0;
   uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
+  // The selected page is shown before the tab's event.
+  if (rec->control_kind == FN_KIND_TAB && code == kTabSelChange) FN_TabSelChange(C, rec);
   if (rec->control_kind == FN_KIND_TREEVIEW && (code == kTreeExpanding || code == kTreeExpanded)) {
     FN_TreeViewExpandNotify((const NMTREEVIEWA*)header, &event_id);
     // The populate event's script may have destroyed the control.

@@ -39,18 +39,6 @@ FN_CTLDATA* OBAPI FN_TabFindInWindow(FN_CTLDATA* rec) {
   return nullptr;
 }
 
-// UNFINISHED: the selection of a tab's page is the least form of the tab
-// functions of the system functions: the runtime tab control's own page
-// creation on demand comes with the tab control.
-int32_t OBAPI FN_TabSetCurSel(obThis* C, FN_CTLDATA* rec, int32_t index) {
-  (void)C;
-  if (!rec || !IsWindow(rec->window)) return -1;
-  const int32_t old = (int32_t)SendMessageA(rec->window, TCM_SETCURSEL, (WPARAM)index, 0);
-  NMHDR note{rec->window, (UINT_PTR)GetDlgCtrlID(rec->window), TCN_SELCHANGE};
-  SendMessageA(GetParent(rec->window), WM_NOTIFY, note.idFrom, (LPARAM)&note);
-  return old;
-}
-
 int32_t OBAPI FN_TabCyclePage(FN_CTLDATA* rec) {
   FN_CTLDATA* tab = nullptr;
   for (FN_CTLDATA* r = rec; r && !tab; r = FN_CtlFromWnd(GetParent(r->window))) {
