@@ -54,7 +54,8 @@ int32_t open_page(obThis* C, FN_CTLDATA* tab, OB_OBJECT* object, int16_t index) 
     FN_UserObjectAttach(C, tab, rec);
     FN_TabResize(C, tab);
     const int32_t own = (int32_t)fn_page_word(rec, kFnPageIndex);
-    if (index - 1 >= 0 && index - 1 < own) FN_TabMove(tab, own, index - 1);
+    // The control array follows the tabs' order.
+    if (index - 1 >= 0 && index - 1 < own && FN_TabMove(tab, own, index - 1)) FN_CtlRebuildControlArray(C, tab);
     result = 1;
   } else {
     FN_CtlFreeClassData(C, rec);

@@ -216,11 +216,14 @@ int32_t FN_TabMove(FN_CTLDATA* tab, int32_t from, int32_t to) {
 int32_t OBAPI FN_TabSetCurSel(obThis*, FN_CTLDATA* tab, int32_t index) {
   if (!tab || !IsWindow(tab->window)) return -1;
   HWND w = tab->window;
+  // Zeros after the two indexes: the events read a notification record's
+  // first 26 words.
   struct {
     NMHDR hdr;
     int32_t from, to;
+    uint32_t zeros[21];
   } note{{w, (UINT_PTR)(int16_t)GetWindowLongA(w, GWL_ID), (UINT)TCN_SELCHANGING},
-         (int32_t)SendMessageA(w, TCM_GETCURSEL, 0, 0), index};
+         (int32_t)SendMessageA(w, TCM_GETCURSEL, 0, 0), index, {}};
   if (SendMessageA(GetParent(w), WM_NOTIFY, note.hdr.idFrom, (LPARAM)&note)) return -1;
   SendMessageA(w, TCM_SETCURSEL, (WPARAM)index, 0);
   if ((int32_t)SendMessageA(w, TCM_GETCURSEL, 0, 0) != index) return -1;

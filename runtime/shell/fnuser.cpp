@@ -39,12 +39,16 @@ bool is_drawing(uint32_t class_id) {
          class_id == KV_SYSCLASS_ROUNDRECTANGLE;
 }
 
-// The current record of the active list set to the one given: 1, or 0
-// when it is not there.
+// The record taken out of the active list: true, or false when it is not
+// there. The walk stands on its node, which is the one removed.
 bool remove_active(obThis* C, FN_CTLDATA* rec) {
-  if (!FN_CtlIsActive(C, rec)) return false;
-  shlist_remove(fn_rt_context(C)->active_objects);
-  return true;
+  SH_LIST* list = fn_rt_context(C)->active_objects;
+  for (auto* r = (FN_CTLDATA*)shlist_get_first(list); r; r = (FN_CTLDATA*)shlist_get_next(list))
+    if (r == rec) {
+      shlist_remove(list);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
