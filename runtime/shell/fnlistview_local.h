@@ -72,5 +72,9 @@ void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec);
 LRESULT fn_lv_sort_by_text(obThis* C, FN_CTLDATA* rec, uint32_t type, uint32_t column);
 // Applies the control's sort type after an insertion.
 void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec);
+// Sorts the items by the object's sort event, which is told the column
+// (from 0 here); 1, or -1 for an empty list, one that cannot be read out,
+// or one a script changed during the sort (which then stays as it is).
+int32_t FN_ListViewUserSort(obThis* C, FN_CTLDATA* rec, uint32_t column);
 
 #endif

@@ -88,7 +88,11 @@ void end_label_edit(const NMLVDISPINFOA* info) {
 }  // namespace
 
 void fn_lv_notified(FN_CTLDATA* rec, const NMHDR* header, bool ran, LRESULT result) {
-  switch (header->code) {
+  // Items that come and go are counted for the user-defined sort.
+  const UINT code = header->code;
+  if (code == LVN_INSERTITEM || code == LVN_DELETEITEM || code == LVN_DELETEALLITEMS)
+    if (auto* data = (FN_LISTVIEWDATA*)rec->class_data) ++data->changes;
+  switch (code) {
     case LVN_GETDISPINFOA:
       FN_ListViewGetDispInfo((NMLVDISPINFOA*)header);
       break;
@@ -151,9 +155,8 @@ void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec) {
   FN_ListViewSortItems(C, rec);
 }
 
-// UNFINISHED: the user-defined sort (type 3), through the object's sort
-// event, is not run.
 void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec) {
   const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
   if (data && (data->sort_type == 1 || data->sort_type == 2)) fn_lv_sort_by_text(C, rec, (uint32_t)data->sort_type, 0);
+  if (data && data->sort_type == 3) FN_ListViewUserSort(C, rec, 0);
 }
