@@ -9,6 +9,7 @@
 #include "fnactive.h"
 #include "fndrag.h"
 #include "fnrtctx.h"
+#include "fnlistview_local.h"
 #include "fnmainwnd.h"
 #include "fnsysevt.h"
 #include "fntab_local.h"
@@ -95,10 +96,6 @@ enum : uint32_t {
 
 uint32_t one_based(uint32_t index) { return (int32_t)index < 0 ? (uint32_t)-1 : index + 1; }
 
-// UNFINISHED: the hit tests of list views and Rowscriber controls at the
-// message position come with those controls' functions; until then nothing
-// lies under the pointer (-1).
-uint32_t hit_index(obThis*, OB_OBJECT*) { return (uint32_t)-1; }
 
 // A tree view's native item as the script handle of its record.
 uint32_t tree_item(obThis* C, OB_OBJECT* object, uint32_t item) {
@@ -179,13 +176,13 @@ void fn_pack_control_kind(FnPackedArgs& a, obThis* C, uint32_t kind, uint32_t ev
       add_long(a, 0);
       return a.add(0, kNullObject, kRzObjectType);
     case kListDrop: return add_int(a, (uint32_t)FN_ListItemAtPointer(C, object));
-    case kListViewDrop: return add_int(a, hit_index(C, object));
+    case kListViewDrop: return add_int(a, (uint32_t)FN_ListViewHitIndex(C, object));
     case kTabDrop: return add_int(a, (uint32_t)FN_TabHitIndex(C, object));
     case kTreeDrop: return add_long(a, FN_TreeViewHitItem(C, object));
     case kComboSel: return add_int(a, selection(lparam, CB_GETCURSEL));
     case kListSel: return add_int(a, selection(lparam, LB_GETCURSEL));
     case kThumb: return add_int(a, w >> 16);
-    case kLvHit: return add_int(a, hit_index(C, object));
+    case kLvHit: return add_int(a, (uint32_t)FN_ListViewHitIndex(C, object));
     case kTabHit: return add_int(a, (uint32_t)FN_TabHitIndex(C, object));
     case kTvHit: return add_long(a, FN_TreeViewHitItem(C, object));
     case kLvSort:

@@ -67,6 +67,14 @@ int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int
 // control's sort type.
 void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec);
 
+// The 1-based index of the item under the position of the current message,
+// or -1.
+int32_t FN_ListViewHitIndex(obThis* C, struct OB_OBJECT* object);
+// After a drop of the list view on itself (unless its items keep their
+// places): the selected items moved by the way the pointer went since the
+// drag began.
+void FN_ListViewMoveSelected(HWND window);
+
 // Sorts the control by the texts of its records from column on, ascending
 // (type 1) or descending (2); the control's answer.
 LRESULT fn_lv_sort_by_text(obThis* C, FN_CTLDATA* rec, uint32_t type, uint32_t column);

@@ -2,7 +2,8 @@
 // texts the control asks for come from the item records, a deleted item's
 // record is freed, the Delete key deletes the selected items when the list
 // deletes items, and an edited label is stored in its record. The sort by
-// a column's text runs here too.
+// a column's text runs here too, and the item under the pointer and the
+// moving of dropped items.
 #include <string.h>
 
 #include "fnactive.h"
@@ -159,4 +160,32 @@ void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec) {
   const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
   if (data && (data->sort_type == 1 || data->sort_type == 2)) fn_lv_sort_by_text(C, rec, (uint32_t)data->sort_type, 0);
   if (data && data->sort_type == 3) FN_ListViewUserSort(C, rec, 0);
+}
+
+int32_t FN_ListViewHitIndex(obThis* C, OB_OBJECT* object) {
+  const FN_CTLDATA* rec = object ? FN_CtlFromObj(C, object) : nullptr;
+  if (rec == nullptr || rec->class_id != KV_SYSCLASS_LISTVIEW || !rec->window) return -1;
+  const DWORD at = GetMessagePos();
+  LVHITTESTINFO hit = {};
+  hit.pt = POINT{(int16_t)LOWORD(at), (int16_t)HIWORD(at)};
+  ScreenToClient(rec->window, &hit.pt);
+  const LRESULT index = SendMessageA(rec->window, LVM_HITTEST, 0, (LPARAM)&hit);
+  return index < 0 ? -1 : (int32_t)index + 1;
+}
+
+void FN_ListViewMoveSelected(HWND window) {
+  const FN_RTCONTEXT* rt = FN_WndRtContext(window);
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  const auto* data = rec ? (const FN_LISTVIEWDATA*)rec->class_data : nullptr;
+  if (rt == nullptr || rt->drag_window != window || data == nullptr || data->fixed_locations) return;
+  const DWORD at = GetMessagePos();
+  const LONG dx = (int16_t)LOWORD(at) - rt->start_point.x, dy = (int16_t)HIWORD(at) - rt->start_point.y;
+  for (LRESULT i = SendMessageA(window, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); i >= 0;
+       i = SendMessageA(window, LVM_GETNEXTITEM, (WPARAM)i, LVNI_SELECTED)) {
+    POINT place = {};
+    SendMessageA(window, LVM_GETITEMPOSITION, (WPARAM)i, (LPARAM)&place);
+    place.x += dx;
+    place.y += dy;
+    SendMessageA(window, LVM_SETITEMPOSITION32, (WPARAM)i, (LPARAM)&place);
+  }
 }

@@ -11,6 +11,7 @@
 
 #include "commctrl.h"
 #include "fnactive.h"
+#include "fnlistview_local.h"
 #include "fnshow.h"
 #include "fnwindow.h"
 #include "kvimagelist.h"
@@ -499,6 +500,44 @@ TEST_F(ScriptListViews, TheUserSortOrdersByTheSortEvent) {
   EXPECT_LT(on(kMeddler, kTotalItems), 3);
   rows = shown(kMeddler);
   EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end())) << "the items left keep their order";
+}
+
+// The item under the pointer of the current message; a drop of the list
+// on itself moves its selected items by the way the pointer went since the
+// drag began, a drop of another window's drag moves nothing.
+TEST_F(ScriptListViews, TheItemUnderThePointerAndDroppedItemsMoving) {
+  for (const char* l : {"a", "b", "c"}) add(kIcons, l);
+  HWND w = window_of(kIcons);
+  auto place = [&](int i) {
+    POINT p = {};
+    SendMessageA(w, LVM_GETITEMPOSITION, (WPARAM)i, (LPARAM)&p);
+    return p;
+  };
+  const POINT second = place(1);
+  message_at(w, POINT{second.x + 2, second.y + 2});
+  EXPECT_EQ(FN_ListViewHitIndex(C, object(kIcons)), 2);
+  RECT client;
+  GetClientRect(w, &client);
+  message_at(w, POINT{client.right - 2, client.bottom - 2});
+  EXPECT_EQ(FN_ListViewHitIndex(C, object(kIcons)), -1);
+  LVITEMA sel = {};
+  sel.state = sel.stateMask = LVIS_SELECTED;
+  SendMessageA(w, LVM_SETITEMSTATE, 0, (LPARAM)&sel);
+  const POINT first = place(0), third = place(2);
+  auto drop = [&](HWND dragged, POINT start, POINT end) {
+    ClientToScreen(w, &start);
+    rt_->drag_window = dragged;
+    rt_->start_point = start;
+    message_at(w, end);
+    SendMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), 90), (LPARAM)w);
+    rt_->drag_window = nullptr;
+  };
+  drop(window_of(kPlain), POINT{10, 10}, POINT{40, 30});
+  EXPECT_EQ(place(0).x, first.x) << "another window's drag";
+  drop(w, POINT{10, 10}, POINT{40, 30});
+  EXPECT_EQ(place(0).x, first.x + 30);
+  EXPECT_EQ(place(0).y, first.y + 20);
+  EXPECT_EQ(place(2).x, third.x) << "not selected";
 }
 
 }  // namespace

@@ -262,6 +262,13 @@ TEST_F(ScriptTabs, SelectingByNumberNameOrPage) {
     for (int32_t k = 0; k < 4; ++k)
       EXPECT_EQ(IsWindowVisible(fn_tab_page(tab(kPlain), k)->window) != 0, k == c.selected) << k;
   }
+  // The tab under the pointer of the current message.
+  RECT third = {};
+  SendMessageA(window_of(kPlain), TCM_GETITEMRECT, 2, (LPARAM)&third);
+  message_at(window_of(kPlain), POINT{third.left + 2, third.top + 2});
+  EXPECT_EQ(FN_TabHitIndex(C, object(kPlain)), 3);
+  message_at(window_of(kPlain), POINT{third.left + 2, third.bottom + 40});
+  EXPECT_EQ(FN_TabHitIndex(C, object(kPlain)), -1);
   ob_set_long_field(C, object(kPlain), kRefuse, 1);
   EXPECT_EQ(on(kPlain, kSelectByNumber, {integer(2)}), 1);
   EXPECT_EQ(selected(kPlain), 0) << "refused";

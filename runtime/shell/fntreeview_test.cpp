@@ -12,6 +12,7 @@
 #include "commctrl.h"
 #include "fnactive.h"
 #include "fnmainwnd.h"
+#include "fntreeview_local.h"
 #include "kvimagelist.h"
 #include "kvshr.h"
 #include "obfield.h"
@@ -494,6 +495,16 @@ TEST_F(ScriptTreeViews, NavigationDeletionAndEditedLabels) {
   SetWindowTextA(edit, "renamed");
   SendMessageA(w, TVM_ENDEDITLABELNOW, FALSE, 0);
   EXPECT_EQ(children(kDeleting, 0), (Labels{"renamed"}));
+  // The item under the pointer of the current message.
+  RECT row = {};
+  *(HTREEITEM*)&row = find_native(kDeleting, a);
+  ASSERT_TRUE(SendMessageA(w, TVM_GETITEMRECT, TRUE, (LPARAM)&row));
+  message_at(w, POINT{row.left + 1, row.top + 1});
+  EXPECT_EQ(FN_TreeViewHitItem(C, object(kDeleting)), (uint32_t)a);
+  RECT client;
+  GetClientRect(w, &client);
+  message_at(w, POINT{client.right - 2, client.bottom - 2});
+  EXPECT_EQ(FN_TreeViewHitItem(C, object(kDeleting)), 0u);
   // The Delete key deletes nothing in a tree that does not delete items.
   const int32_t stays = top(kPlain, "stays");
   on(kPlain, kSelect, {handle(stays)});
