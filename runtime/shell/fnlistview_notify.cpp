@@ -165,10 +165,8 @@ void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec) {
 int32_t FN_ListViewHitIndex(obThis* C, OB_OBJECT* object) {
   const FN_CTLDATA* rec = object ? FN_CtlFromObj(C, object) : nullptr;
   if (rec == nullptr || rec->class_id != KV_SYSCLASS_LISTVIEW || !rec->window) return -1;
-  const DWORD at = GetMessagePos();
   LVHITTESTINFO hit = {};
-  hit.pt = POINT{(int16_t)LOWORD(at), (int16_t)HIWORD(at)};
-  ScreenToClient(rec->window, &hit.pt);
+  hit.pt = fn_message_point(rec->window);
   const LRESULT index = SendMessageA(rec->window, LVM_HITTEST, 0, (LPARAM)&hit);
   return index < 0 ? -1 : (int32_t)index + 1;
 }

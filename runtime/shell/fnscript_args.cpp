@@ -1,7 +1,7 @@
 // The arguments and answers the control methods share: the called object
 // with its record, texts and integers with their null flags, new string
-// answers, pictures added to a control's image list, and an item's text
-// read from a list control.
+// answers, pictures added to a control's image list, the position of the
+// current message, and an item's text read from a list control.
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnpicture.h"
@@ -68,6 +68,13 @@ void* fn_named_pictures(obThis* C, HWND window, FN_PICTURELIST* triple, bool fir
     }
   }
   return list;
+}
+
+POINT fn_message_point(HWND window) {
+  const DWORD at = GetMessagePos();
+  POINT p{(int16_t)LOWORD(at), (int16_t)HIWORD(at)};
+  ScreenToClient(window, &p);
+  return p;
 }
 
 std::string fn_list_text(obThis*, HWND control, UINT length_message, UINT text_message, int32_t index) {

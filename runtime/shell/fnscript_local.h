@@ -73,6 +73,8 @@ int32_t fn_add_picture(obThis* C, const FnCall& call, const char* name, void* li
 // back; a name that loads nothing shows "NotFound!"), the first picture
 // twice when asked; null without names.
 void* fn_named_pictures(obThis* C, HWND window, struct FN_PICTURELIST* triple, bool first_twice);
+// The position of the current message in the window's client coordinates.
+POINT fn_message_point(HWND window);
 // The text of item index (from 0) that the length and text messages read;
 // "" for a bad index.
 std::string fn_list_text(obThis* C, HWND control, UINT length_message, UINT text_message, int32_t index);

@@ -12,6 +12,7 @@
 #include "fnctlclass.h"
 #include "fnmainwnd.h"
 #include "fnpicture.h"
+#include "fnscript_local.h"
 #include "fntab.h"
 #include "fntab_local.h"
 #include "fnwindow.h"
@@ -277,10 +278,8 @@ void FN_TabSelChange(obThis* C, FN_CTLDATA* tab) {
 int32_t FN_TabHitIndex(obThis* C, OB_OBJECT* object) {
   const FN_CTLDATA* tab = object ? FN_CtlFromObj(C, object) : nullptr;
   if (tab == nullptr || !tab->window) return -1;
-  const DWORD at = GetMessagePos();
   TCHITTESTINFO hit = {};
-  hit.pt = POINT{(int16_t)LOWORD(at), (int16_t)HIWORD(at)};
-  ScreenToClient(tab->window, &hit.pt);
+  hit.pt = fn_message_point(tab->window);
   const LRESULT index = SendMessageA(tab->window, TCM_HITTEST, 0, (LPARAM)&hit);
   return index < 0 ? -1 : (int32_t)index + 1;
 }

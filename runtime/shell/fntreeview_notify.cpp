@@ -126,10 +126,8 @@ void fn_tv_notified(FN_CTLDATA* rec, const NMHDR* header, bool ran, LRESULT resu
 uint32_t FN_TreeViewHitItem(obThis* C, OB_OBJECT* object) {
   FN_CTLDATA* rec = object ? FN_CtlFromObj(C, object) : nullptr;
   if (rec == nullptr || rec->class_id != KV_SYSCLASS_TREEVIEW || !rec->window) return 0;
-  const DWORD at = GetMessagePos();
   TVHITTESTINFO hit = {};
-  hit.pt = POINT{(int16_t)LOWORD(at), (int16_t)HIWORD(at)};
-  ScreenToClient(rec->window, &hit.pt);
+  hit.pt = fn_message_point(rec->window);
   const LRESULT item = SendMessageA(rec->window, TVM_HITTEST, 0, (LPARAM)&hit);
   return item ? FN_TreeViewItemData(C, rec, (uint32_t)item) : 0;
 }
