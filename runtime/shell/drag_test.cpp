@@ -101,8 +101,10 @@ std::string group_text(const std::string& library) {
 }
 
 // The application's functions after its events 19 to 22.
-constexpr uint32_t kOpenSlot = 23, kOpenIconicSlot = 24, kTakeLogSlot = 25, kTakeWithinSlot = 26,
-                   kWithinLastSlot = 27, kIndexSlot = 28, kSourceSlot = 29;
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kOpenIconicSlot = kAppFirstOwnSlot + 1,
+                   kTakeLogSlot = kAppFirstOwnSlot + 2, kTakeWithinSlot = kAppFirstOwnSlot + 3,
+                   kWithinLastSlot = kAppFirstOwnSlot + 4, kIndexSlot = kAppFirstOwnSlot + 5,
+                   kSourceSlot = kAppFirstOwnSlot + 6;
 
 class DragDrop : public ScriptedAppTest {
  protected:

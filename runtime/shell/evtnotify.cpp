@@ -10,6 +10,7 @@
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
+#include "fnwndprocs.h"
 #include "obevent.h"
 #include "obinst.h"
 
@@ -17,6 +18,10 @@ namespace {
 
 constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411, kTreeExpanding = -405,
                   kTreeExpanded = -406, kTabSelChange = -551;
+// Label editing starts (list view, tree view): the label editor takes the
+// control's input-method mode.
+constexpr int32_t kListBeginLabelEdit = -105, kTreeBeginLabelEdit = -410;
+constexpr uint32_t kImeModeField = 11;
 constexpr uint32_t kStateImageBits = 0xF000;
 // The list view's item-change record: the new state after the header, the
 // item and the sub-item.
@@ -33,9 +38,8 @@ bool state_images_only(const NMHDR* header) {
 
 }  // namespace
 
-// UNFINISHED: the input-method modes of label edits and the drags of list
-// and tree views around their notifications come with those parts of the
-// window layer.
+// UNFINISHED: the drags of list and tree views around their notifications
+// come with the drag support of those controls.
 LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
   if (!fn_mem_readable(header, sizeof *header)) return 0;
   FN_CTLDATA* rec = FN_CtlFromWnd(header->hwndFrom);
@@ -45,6 +49,9 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   if (rec->control_kind == FN_KIND_LISTVIEW && (code == kItemChanging || code == kItemChanged) &&
       state_images_only(header))
     return 0;
+  if ((rec->control_kind == FN_KIND_LISTVIEW && code == kListBeginLabelEdit) ||
+      (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeBeginLabelEdit))
+    FN_ImeModeApply(header->hwndFrom, kImeModeField);
   uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
   // The selected page is shown before the tab's event.
   if (rec->control_kind == FN_KIND_TAB && code == kTabSelChange) FN_TabSelChange(C, rec);

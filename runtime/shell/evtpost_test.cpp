@@ -52,7 +52,8 @@ std::string poster() {
 // The button's function after the 34 to 44 of its class.
 constexpr uint32_t kOfPostSlot = 45;
 // The application's functions after its events 19 to 22.
-constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24, kTakeKeySlot = 25;
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kTakeLogSlot = kAppFirstOwnSlot + 1,
+                   kTakeKeySlot = kAppFirstOwnSlot + 2;
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_post.apl\"\n"

@@ -43,7 +43,7 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24;
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kTakeLogSlot = kAppFirstOwnSlot + 1;
 
 // The objects of the window's control array, in order.
 std::vector<OB_OBJECT*> controls_of(obThis* C, OB_OBJECT* window) {

@@ -18,7 +18,7 @@
 namespace {
 
 // The application's function after its events 19 to 22.
-constexpr uint32_t kTakeLogSlot = 23;
+constexpr uint32_t kTakeLogSlot = kAppFirstOwnSlot;
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_run.apl\"\n"

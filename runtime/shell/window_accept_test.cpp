@@ -58,7 +58,8 @@ std::string radio(const std::string& name, int y) {
 // The application's functions after its events 19 to 22: opening the
 // window, the log (which it clears), the close query's answer and opening
 // the window with a user object.
-constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24, kKeepSlot = 25, kOpenGuardedSlot = 26;
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kTakeLogSlot = kAppFirstOwnSlot + 1,
+                   kKeepSlot = kAppFirstOwnSlot + 2, kOpenGuardedSlot = kAppFirstOwnSlot + 3;
 
 // A user object whose close query logs and refuses while ib_refuse is set:
 // it marks the message processed and answers 0.

@@ -103,10 +103,14 @@ constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFiel
                    kParentField = kApplicationFields + 2, kRespField = kApplicationFields + 3,
                    kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5,
                    kGuardField = kApplicationFields + 6;
-constexpr uint32_t kOpenParentSlot = 23, kOpenNamedSlot = 24, kOpenNamedParentSlot = 25, kOpenRespSlot = 26,
-                   kReturnTextSlot = 27, kReturnDoubleSlot = 28, kReturnNullSlot = 29, kReturnMainSlot = 30,
-                   kCloseSlot = 31, kSheetSlot = 32, kSheetAtSlot = 33, kOpenParmSlot = 34,
-                   kOpenGuardSlot = 35, kCloseGuardSlot = 36, kSeenSlot = 37;
+constexpr uint32_t kOpenParentSlot = kAppFirstOwnSlot, kOpenNamedSlot = kAppFirstOwnSlot + 1,
+                   kOpenNamedParentSlot = kAppFirstOwnSlot + 2, kOpenRespSlot = kAppFirstOwnSlot + 3,
+                   kReturnTextSlot = kAppFirstOwnSlot + 4, kReturnDoubleSlot = kAppFirstOwnSlot + 5,
+                   kReturnNullSlot = kAppFirstOwnSlot + 6, kReturnMainSlot = kAppFirstOwnSlot + 7,
+                   kCloseSlot = kAppFirstOwnSlot + 8, kSheetSlot = kAppFirstOwnSlot + 9,
+                   kSheetAtSlot = kAppFirstOwnSlot + 10, kOpenParmSlot = kAppFirstOwnSlot + 11,
+                   kOpenGuardSlot = kAppFirstOwnSlot + 12, kCloseGuardSlot = kAppFirstOwnSlot + 13,
+                   kSeenSlot = kAppFirstOwnSlot + 14;
 
 class ScriptOpen : public ScriptedAppTest {
  protected:

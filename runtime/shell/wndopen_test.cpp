@@ -85,7 +85,7 @@ constexpr uint32_t kSeqField = 41, kLogField = 42, kKeepField = 43;
 constexpr uint32_t kLoggerSeqField = 1;
 // The application's own functions follow its events 19 to 22: Open into
 // a local variable, Open into its field.
-constexpr uint32_t kOpenLocalSlot = 23, kOpenFieldSlot = 24;
+constexpr uint32_t kOpenLocalSlot = kAppFirstOwnSlot, kOpenFieldSlot = kAppFirstOwnSlot + 1;
 
 // A session whose application runs, so that a window shows only when
 // opened.
