@@ -53,7 +53,17 @@ void KVAPI release(void* cache, HBITMAP b) {
 uint32_t KVAPI extents(FN_TOOLBAR*) { return kItemH << 16 | kItemW; }
 HBITMAP KVAPI face(FN_TOOLBAR*, int32_t pressed) { return g_faces[pressed ? 1 : 0]; }
 uint32_t KVAPI offset(FN_TOOLBAR*) { return 3 << 16 | 4; }
-const FN_PICTURE_TABLE kStandIn = {name_of, picture_of, release, extents, face, offset};
+// The picture entries the browser uses; the toolbar drop-downs' stay null.
+const FN_PICTURE_TABLE kStandIn = [] {
+  FN_PICTURE_TABLE t{};
+  t.bitmap_name = name_of;
+  t.create_bitmap = picture_of;
+  t.destroy_bitmap = release;
+  t.item_extents = extents;
+  t.button_face = face;
+  t.image_offset = offset;
+  return t;
+}();
 
 std::vector<MSG> g_commands;
 LRESULT CALLBACK parent_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {

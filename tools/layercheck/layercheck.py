@@ -93,6 +93,8 @@ OWNERS_EXACT = {
     "kvlistview.h": "runtime/controls/",
     "kvtabctrl.h": "runtime/controls/",
     "kvsimpletab.h": "runtime/controls/",
+    "kvdropdown.h": "runtime/controls/",
+    "kvdtpages.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
     "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
