@@ -59,9 +59,8 @@ LRESULT external_user_object(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 }  // namespace
 
-// UNFINISHED: display information, label edits, deleted items and drags of
-// list views and tree views, and their input-method modes, come with those
-// controls.
+// UNFINISHED: automatic drags of list views and tree views come with their
+// drag support.
 LRESULT CALLBACK FN_ListViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   fn_ctl_input_mode(window, message, wparam, kFnImeModeField);
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_CHAR)
