@@ -109,7 +109,7 @@ class SystemGroup : public SessionTest {
   // second call answers the same group.
   OB_GROUP* written() {
     if (reader_) return reader_->opened() ? ctx_->system_group : nullptr;
-    EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+    EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str(), pasm_encode_script), 0);
     reader_ = std::make_unique<obtest::RuntimeGroupSession>(lib_.c_str());
     EXPECT_TRUE(reader_->opened());
     if (!reader_->opened()) return nullptr;
@@ -186,7 +186,7 @@ class SystemGroup : public SessionTest {
 };
 
 TEST_F(SystemGroup, LibraryAndEntryPassTheCheckers) {
-  ASSERT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+  ASSERT_EQ(sysbind_write_system_group(ctx_, lib_.c_str(), pasm_encode_script), 0);
   std::string cmd = "python3 " KV_LIBCHECK " " + lib_ + " >/dev/null";
   int rc = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
@@ -1027,21 +1027,58 @@ int32_t call_in_frame(obThis* ctx, SysbindNative fn, OB_OBJECT* inst, OT_ARGLIST
   return answer;
 }
 
-// The default application's events, as its binding table attaches them:
-// without a current object create raises 20502 and, stopped there, makes
-// nothing; with the application current it names it and makes the five
-// global objects of their system classes; destroy destroys the objects its
+// The default application's group loaded from the delivered library in a
+// session of it, with or without native binding; a binding session finds
+// the group's tables in this program, which holds the runtime's code.
+struct DefaultApplication {
+  explicit DefaultApplication(bool native) : session(SYSBIND_RUNTIME) {
+    if (!session.opened()) return;
+    ctx = session.ctx();
+    rt_vm_state(ctx)->error_no_box = 1;
+    ctx->native_binding = native ? 1 : 0;
+    if (native && ot_add_loaded_dll(ctx, GetModuleHandleA(nullptr), SYSBIND_RUNTIME) != 1) return;
+    g = ob_load_group_by_name(ctx, SYSBIND_RUNTIME, "__kv_default_application.apl", OB_LOCK_UNLOCKED, 0);
+    if (g && ob_build_typedef_tables(ctx, g) != 1) g = nullptr;
+  }
+  OT_DATA_NODE* variable(uint16_t index) const { return ob_shared_lv(ctx, g, index); }
+  OB_OBJECT* object_in(uint16_t index) const {
+    const OT_DATA_NODE* v = variable(index);
+    return v && !(v->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(v->value)) : nullptr;
+  }
+  // The application's name and the five global objects of their classes
+  // in the variables 0-4; the application's own variable is not the
+  // event's.
+  void expect_made(OB_OBJECT* application) const {
+    const OT_DATA_NODE* appname = ob_instance_lv(ctx, application, 0);
+    ASSERT_NE(appname, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(appname->value)), "__kv_default_application");
+    for (uint16_t i = 0; i < 5; ++i) {
+      const kvtest::GlobalObject& global = kvtest::kGlobalObjects[i];
+      SCOPED_TRACE(global.variable);
+      EXPECT_EQ(ob_shared_var_reference(ctx, g, global.variable, nullptr, nullptr, nullptr, nullptr, nullptr), i);
+      OB_OBJECT* o = object_in(i);
+      ASSERT_NE(o, nullptr);
+      EXPECT_STREQ(ob_class_name(ctx, ob_get_obinst_class_hndl(ctx, o)), global.cls);
+    }
+    EXPECT_EQ(object_in(5), nullptr) << "the application's own variable is not the event's";
+  }
+  obtest::RuntimeGroupSession session;
+  obThis* ctx = nullptr;
+  OB_GROUP* g = nullptr;
+};
+
+// The default application's events as its binding table attaches them,
+// called themselves: without a current object create raises 20502 and,
+// stopped there, makes nothing; with the application current it names it
+// and makes the five global objects; destroy destroys the objects its
 // variables hold and passes over a null variable. Each call leaves the
 // depth, the current group and the argument list as they were.
 TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObjects) {
-  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
-  ASSERT_TRUE(session.opened());
-  obThis* ctx = session.ctx();
-  rt_vm_state(ctx)->error_no_box = 1;
-  OB_GROUP* g = ob_load_group_by_name(ctx, SYSBIND_RUNTIME, "__kv_default_application.apl", OB_LOCK_UNLOCKED, 0);
-  ASSERT_NE(g, nullptr);
+  DefaultApplication app(false);
+  ASSERT_NE(app.g, nullptr);
+  obThis* ctx = app.ctx;
   uint32_t out = 0;
-  getVtableInfo___kv_default_application(ctx, g->group_id, &out);
+  getVtableInfo___kv_default_application(ctx, app.g->group_id, &out);
   const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->ranges[0].class_id, 32775u);
@@ -1051,16 +1088,9 @@ TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObje
       events[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
   ASSERT_NE(events[0], nullptr);
   ASSERT_NE(events[1], nullptr);
-  ASSERT_EQ(ob_build_typedef_tables(ctx, g), 1);
-  OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(g->group_id, 0x8007));
+  // Made in a session without binding, whose creation runs the script.
+  OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(app.g->group_id, 0x8007));
   ASSERT_NE(application, nullptr);
-  // The shared variables 0-4 by name and the system class of each.
-  const auto& globals = kvtest::kGlobalObjects;
-  auto variable = [&](uint16_t index) { return ob_shared_lv(ctx, g, index); };
-  auto object_in = [&](uint16_t index) {
-    const OT_DATA_NODE* v = variable(index);
-    return v && !(v->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(v->value)) : nullptr;
-  };
   // Runs an event with or without the application current; its answer.
   auto run = [&](int slot, bool current) {
     OT_ARGLIST list{nullptr, nullptr, 0};
@@ -1068,33 +1098,47 @@ TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObje
     ctx->stop = 0;
     return call_in_frame(ctx, events[slot], current ? application : nullptr, &list, 0);
   };
+  EXPECT_EQ(run(1, true), 1);
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
 
   EXPECT_EQ(run(0, false), 0);
   EXPECT_EQ(+ctx->rt_error_id, RT_ERR_NULL_OBJECT);
-  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable;
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
 
   EXPECT_EQ(run(0, true), 1);
   EXPECT_EQ(+ctx->rt_error_id, 0);
-  const OT_DATA_NODE* appname = ob_instance_lv(ctx, application, 0);
-  ASSERT_NE(appname, nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(appname->value)), "__kv_default_application");
-  for (uint16_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(globals[i].variable);
-    EXPECT_EQ(ob_shared_var_reference(ctx, g, globals[i].variable, nullptr, nullptr, nullptr, nullptr, nullptr), i);
-    OB_OBJECT* o = object_in(i);
-    ASSERT_NE(o, nullptr);
-    EXPECT_STREQ(ob_class_name(ctx, ob_get_obinst_class_hndl(ctx, o)), globals[i].cls);
-  }
-  EXPECT_EQ(object_in(5), nullptr) << "the application's own variable is not the event's";
+  app.expect_made(application);
 
   // sqlda held elsewhere and its variable null: destroy passes over it.
-  OB_OBJECT* sqlda = object_in(1);
-  variable(1)->flags |= OT_FLAG_NULL;
+  OB_OBJECT* sqlda = app.object_in(1);
+  app.variable(1)->flags |= OT_FLAG_NULL;
   EXPECT_EQ(run(1, true), 1);
-  for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable << " destroyed";
+  for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
   EXPECT_EQ(ob_destroy_rtinst(ctx, sqlda), 1) << "sqlda was left alive";
-  variable(1)->value = 0;
+  app.variable(1)->value = 0;
   ob_destroy_obinst(ctx, application);
+}
+
+// Making and destroying the default application in a session with native
+// binding (its compiled events) and in one without (the scripts its group
+// carries) leaves the same state: made, it is named and the five global
+// objects stand in their variables; destroyed, the objects its variables
+// hold are destroyed and a null variable is passed over.
+TEST(CarriedSystemGroup, TheDefaultApplicationMakesTheGlobalObjectsWithAndWithoutNativeBinding) {
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native binding" : "scripts");
+    DefaultApplication app(native);
+    ASSERT_NE(app.g, nullptr);
+    OB_OBJECT* application = ob_create_obinst(app.ctx, OB_HNDL(app.g->group_id, 0x8007));
+    ASSERT_NE(application, nullptr);
+    app.expect_made(application);
+    OB_OBJECT* sqlda = app.object_in(1);
+    app.variable(1)->flags |= OT_FLAG_NULL;
+    EXPECT_EQ(ob_destroy_rtinst(app.ctx, application), 1);
+    for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
+    EXPECT_EQ(ob_destroy_rtinst(app.ctx, sqlda), 1) << "sqlda was left alive";
+    app.variable(1)->value = 0;
+  }
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);
