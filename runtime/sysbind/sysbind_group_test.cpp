@@ -1366,12 +1366,14 @@ class SystemObjects : public SystemGroup {
 };
 
 // The accessors of corbaunion, bound at its slots 23-26 of the system
-// group's tables: setvalue stores a copy of its argument with data of its
-// own (the argument's data is freed), getvalue hands out a copy that
-// outlives the call (a double or decimal in the return slot's own room),
-// null stays null; the discriminator type goes in and out as an
-// unsignedinteger. Without a current object each raises 20502 and stops,
-// and setvalue still frees its argument.
+// group's tables, called as compiled bodies and as the scripts the group
+// carries (invoked on the object in this session without binding), alike:
+// setvalue stores a copy of its argument with data of its own, getvalue
+// hands out a copy that outlives the call, null stays null; the
+// discriminator type goes in and out as an unsignedinteger. The compiled
+// bodies free setvalue's argument and hand a double or decimal out in the
+// return slot's own room; without a current object each raises 20502 and
+// stops, and setvalue still frees its argument.
 TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscriminatorType) {
   const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "corbaunion");
   uint32_t out = 0;
@@ -1423,70 +1425,97 @@ TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscrimina
     if (result) *result = returned.item;
     return answer;
   };
-  const SH_DEC dec{0, 2, {12345, 0, 0, 0, 0}, 0};
-  const double twice = 2.5;
-  struct Case {
-    const char* what;
-    uint16_t type;
-    bool null;
-  } cases[] = {{"string", OT_STRING, false}, {"decimal", OT_DECIMAL, false}, {"double", OT_DOUBLE, false},
-               {"long", OT_LONG, false},     {"null string", OT_STRING, true}, {"null decimal", OT_DECIMAL, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OT_DATA_NODE arg = item(0, OT_FLAG_NULL, c.type);
-    if (!c.null && c.type == OT_STRING) arg = item(word(ob_dup_string(ctx_, "abc")), 0x0C00, OT_STRING);
-    if (!c.null && c.type == OT_DECIMAL) {
-      auto* heap = static_cast<SH_DEC*>(kvstg_alc(pool, sizeof(SH_DEC), nullptr));
-      *heap = dec;
-      arg = item(word(heap), 0x0C00, OT_DECIMAL);
+  // The script of the slot, invoked on the object: its answer (1 when it
+  // ran), its result.
+  OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
+  ASSERT_NE(runtime, nullptr);
+  auto script = [&](uint16_t slot, OB_OBJECT* self, OT_DATA_NODE* arg, OT_DATA_NODE* result) {
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    OT_DATA_NODE answer{};
+    const int32_t code = ob_invoke_runtime_class(runtime, ctx_, self, slot, arg ? 1 : 0, arg, &answer);
+    if (result) *result = answer;
+    return code == OB_S_OK ? 1 : 0;
+  };
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "compiled bodies" : "scripts");
+    auto call = [&](uint16_t slot, OB_OBJECT* self, OT_DATA_NODE* arg, OT_DATA_NODE* result) {
+      return native ? run(slot, self, arg, result) : script(slot, self, arg, result);
+    };
+    const SH_DEC dec{0, 2, {12345, 0, 0, 0, 0}, 0};
+    const double twice = 2.5;
+    struct Case {
+      const char* what;
+      uint16_t type;
+      bool null;
+    } cases[] = {{"string", OT_STRING, false}, {"decimal", OT_DECIMAL, false}, {"double", OT_DOUBLE, false},
+                 {"long", OT_LONG, false},     {"null string", OT_STRING, true}, {"null decimal", OT_DECIMAL, true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      OT_DATA_NODE arg = item(0, OT_FLAG_NULL, c.type);
+      if (!c.null && c.type == OT_STRING) arg = item(word(ob_dup_string(ctx_, "abc")), 0x0C00, OT_STRING);
+      if (!c.null && c.type == OT_DECIMAL) {
+        auto* heap = static_cast<SH_DEC*>(kvstg_alc(pool, sizeof(SH_DEC), nullptr));
+        *heap = dec;
+        arg = item(word(heap), 0x0C00, OT_DECIMAL);
+      }
+      if (c.type == OT_DOUBLE) arg = item(word(&twice), 0x0100, OT_DOUBLE);
+      if (c.type == OT_LONG) arg = item(static_cast<uint32_t>(-7), 0x0800, OT_LONG);
+      const uint32_t given = arg.value;
+      EXPECT_EQ(call(24, u, &arg, nullptr), 1);
+      if (native && (c.type == OT_STRING || c.type == OT_DECIMAL)) {
+        EXPECT_EQ(arg.value, 0u) << "the argument's data is freed";
+      }
+      // A script's caller keeps its argument.
+      if (!native) ot_free_out_node(ctx_, &arg);
+      const OT_DATA_NODE* field = ob_instance_lv(ctx_, u, 1);
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ((field->flags & OT_FLAG_NULL) != 0, c.null);
+      if (!c.null && c.type == OT_STRING) {
+        EXPECT_STREQ(text_of(*field), "abc");
+        EXPECT_NE(field->value, given) << "the field holds its own copy";
+      }
+      OT_DATA_NODE result{};
+      EXPECT_EQ(call(23, u, nullptr, &result), 1);
+      EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
+      if (c.null) continue;
+      EXPECT_EQ(field->type, c.type);
+      EXPECT_EQ(result.type, c.type);
+      switch (c.type) {
+        case OT_STRING:
+          EXPECT_STREQ(text_of(result), "abc");
+          EXPECT_NE(result.value, field->value) << "the caller gets its own copy";
+          ot_free_out_node(ctx_, &result);
+          break;
+        case OT_DECIMAL:
+          if (native) {
+            EXPECT_EQ(result.value, word(returned.room)) << "in the slot's own room";
+          }
+          EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), &dec, sizeof dec), 0);
+          break;
+        case OT_DOUBLE:
+          EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(result.value)), twice);
+          break;
+        default:
+          EXPECT_EQ(static_cast<int32_t>(result.value), -7);
+      }
     }
-    if (c.type == OT_DOUBLE) arg = item(word(&twice), 0x0100, OT_DOUBLE);
-    if (c.type == OT_LONG) arg = item(static_cast<uint32_t>(-7), 0x0800, OT_LONG);
-    const uint32_t given = arg.value;
-    EXPECT_EQ(run(24, u, &arg, nullptr), 1);
-    if (c.type == OT_STRING || c.type == OT_DECIMAL) {
-      EXPECT_EQ(arg.value, 0u) << "the argument's data is freed";
-    }
-    const OT_DATA_NODE* field = ob_instance_lv(ctx_, u, 1);
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ((field->flags & OT_FLAG_NULL) != 0, c.null);
-    if (!c.null && c.type == OT_STRING) {
-      EXPECT_STREQ(text_of(*field), "abc");
-      EXPECT_NE(field->value, given) << "the field holds its own copy";
-    }
-    OT_DATA_NODE result{};
-    EXPECT_EQ(run(23, u, nullptr, &result), 1);
-    EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
-    if (c.null) continue;
-    EXPECT_EQ(field->type, c.type);
-    EXPECT_EQ(result.type, c.type);
-    switch (c.type) {
-      case OT_STRING:
-        EXPECT_STREQ(text_of(result), "abc");
-        EXPECT_NE(result.value, field->value) << "the caller gets its own copy";
-        ot_free_out_node(ctx_, &result);
-        break;
-      case OT_DECIMAL:
-        EXPECT_EQ(result.value, word(returned.room)) << "in the slot's own room";
-        EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), &dec, sizeof dec), 0);
-        break;
-      case OT_DOUBLE:
-        EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(result.value)), twice);
-        break;
-      default:
-        EXPECT_EQ(static_cast<int32_t>(result.value), -7);
-    }
-  }
-  for (const bool null : {false, true}) {
-    SCOPED_TRACE(null);
-    OT_DATA_NODE typ = item(7, 0x0400 | (null ? OT_FLAG_NULL : 0), OT_UINT);
-    EXPECT_EQ(run(26, u, &typ, nullptr), 1);
-    OT_DATA_NODE result{};
-    EXPECT_EQ(run(25, u, nullptr, &result), 1);
-    EXPECT_EQ(result.type, OT_UINT);
-    EXPECT_EQ(result.flags & (OT_STYLE_MASK | OT_FLAG_NULL), 0x0400u | (null ? OT_FLAG_NULL : 0u));
-    if (!null) {
-      EXPECT_EQ(result.value, 7u);
+    for (const bool null : {false, true}) {
+      SCOPED_TRACE(null);
+      OT_DATA_NODE typ = item(7, 0x0400 | (null ? OT_FLAG_NULL : 0), OT_UINT);
+      EXPECT_EQ(call(26, u, &typ, nullptr), 1);
+      OT_DATA_NODE result{};
+      EXPECT_EQ(call(25, u, nullptr, &result), 1);
+      EXPECT_EQ(result.type, OT_UINT);
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, null ? OT_FLAG_NULL : 0u);
+      // The return slot's item is stored in the 16-bit style; an invoke's
+      // caller gets it in the style of its result.
+      if (native) {
+        EXPECT_EQ(result.flags & OT_STYLE_MASK, 0x0400u);
+      }
+      if (!null) {
+        EXPECT_EQ(result.value, 7u);
+      }
     }
   }
   rt_vm_state(ctx_)->error_no_box = 1;
