@@ -51,8 +51,11 @@ unsigned char* _mbsrchr(const unsigned char* str, unsigned int c) {
 unsigned char* _mbsstr(const unsigned char* str, const unsigned char* substr) {
   size_t n = strlen((const char*)substr);
   if (n == 0) return (unsigned char*)str;
+  // The first byte is compared here: most positions fail on it, and only a
+  // match there pays for the comparison of the rest.
+  const unsigned char first = substr[0];
   for (;;) {
-    if (strncmp((const char*)str, (const char*)substr, n) == 0) return (unsigned char*)str;
+    if (*str == first && strncmp((const char*)str + 1, (const char*)substr + 1, n - 1) == 0) return (unsigned char*)str;
     if (!read_char(str)) return nullptr;
   }
 }

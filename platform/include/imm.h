@@ -16,6 +16,9 @@ DECLARE_HANDLE(HIMC);
 #define IME_CMODE_FULLSHAPE 0x0008
 #define IME_CMODE_ROMAN 0x0010
 
+/* WM_IME_NOTIFY's code when a context's open status changed. */
+#define IMN_SETOPENSTATUS 0x0008
+
 #define IME_SMODE_NONE 0x0000
 #define IME_SMODE_PHRASEPREDICT 0x0008
 

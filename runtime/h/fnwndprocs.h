@@ -87,6 +87,16 @@ KVEXPORT WNDPROC KVAPI FN_CtlProcSlot(uint32_t slot);
  * key it is, else the one whose text marks it with "&", gets the focus (and
  * a press of the space bar); 1 when a control took it. */
 KVEXPORT int32_t KVAPI FN_MnemonicKey(HWND window, UINT character);
+/* The input-method mode held in the integer field of the control's object
+ * (11 for edits, drop-down lists, list and tree views; 36 for rich-text
+ * edits) applied to the control: a drop-down list's edit, a list or tree
+ * view and its label editor, a rich-text edit's inner editor (mode 0
+ * included), any other control itself; 0 leaves the others as they are. */
+KVEXPORT void KVAPI FN_ImeModeApply(HWND window, uint32_t field);
+/* WM_IME_NOTIFY: an open status changed under mode 3 is set back. The mode
+ * is read from the window's control, or from its parent's for the edit
+ * inside a drop-down list. */
+KVEXPORT void KVAPI FN_ImeModeOnNotify(HWND window, uint32_t field, WPARAM code);
 /* The tick of the last user input kept as the session's, when the window's
  * session counts idle time. */
 KVEXPORT void KVAPI FN_IdleStamp(HWND window);

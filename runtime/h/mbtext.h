@@ -24,7 +24,9 @@ Piece mid(const char* t, int32_t start, int32_t length, bool has_length, Unit un
 // The 1-based position of search in t at or after start (bytes or
 // characters), 0 when there is none.
 int32_t pos(const char* t, const char* search, int32_t start, Unit unit);
-std::string replace(const char* t, int32_t start, int32_t count, const char* with, Unit unit);
+// The bytes Replace(t, start, count, ...) takes out of t (from the end of
+// the text when start lies past it); the new text goes at the piece's start.
+Piece replaced(const char* t, int32_t start, int32_t count, Unit unit);
 std::string fill(const char* pattern, int32_t count, Unit unit);
 // Trimming: blanks only, or (wide) blanks and the double-byte blank 0x81 0x40.
 Piece trim(const char* t, bool leading, bool trailing, bool wide);

@@ -20,6 +20,10 @@ constexpr FnCtlFamily kRichTexts{FN_PROC_RICHTEXT, kFnNoUserMap, 0};
 constexpr FnCtlFamily kOleControls{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, kButtonFocus};
 constexpr UINT kComboEditModified = 19, kRichTextModified = 7;
 constexpr UINT kOleDeactivate = 1280, kOleInterface = 1281, kTabLayout = 0x809;
+// The rich-text edit's mode field, and its inner editor's id and the
+// command it sends when it takes the focus.
+constexpr uint32_t kRichTextImeField = 36;
+constexpr UINT kInnerEditorId = 3232, kInnerEditorFocus = 35;
 
 // The modify flag of an edit told to the parent of the control it belongs
 // to, as that control's command.
@@ -58,6 +62,7 @@ LRESULT external_user_object(HWND window, UINT message, WPARAM wparam, LPARAM lp
 // list views and tree views, and their input-method modes, come with those
 // controls.
 LRESULT CALLBACK FN_ListViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  fn_ctl_input_mode(window, message, wparam, kFnImeModeField);
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_CHAR)
     return fn_ctl_event_path(kListViews, window, message, wparam, lparam);
   return fn_ctl_skeleton(kListViews, window, message, wparam, lparam);
@@ -96,9 +101,13 @@ LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPAR
   return fn_ctl_skeleton(kTabs, window, message, wparam, lparam);
 }
 
-// UNFINISHED: input-method modes and Enter for the window's default button
-// come with the input-method support and the main window class.
+// UNFINISHED: Enter for the window's default button comes with the main
+// window class.
 LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  fn_ctl_input_mode(window, message, wparam, kRichTextImeField);
+  // The inner editor's command that it took the focus.
+  if (message == WM_COMMAND && LOWORD(wparam) == kInnerEditorId && HIWORD(wparam) == kInnerEditorFocus)
+    FN_ImeModeApply(window, kRichTextImeField);
   if (message == WM_KILLFOCUS) tell_modified(window, window, kRichTextModified);
   if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
   return fn_ctl_skeleton(kRichTexts, window, message, wparam, lparam);
@@ -109,6 +118,8 @@ LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LP
 LRESULT CALLBACK FN_DropDownEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND combo = GetParent(window);
   switch (message) {
+    case WM_SETFOCUS: FN_ImeModeApply(combo, kFnImeModeField); break;
+    case WM_IME_NOTIFY: FN_ImeModeOnNotify(window, kFnImeModeField, wparam); break;
     case WM_KILLFOCUS: tell_modified(window, combo, kComboEditModified); break;
     case WM_CHAR:
       if (wparam == '\t' || wparam == '\r') return 0;

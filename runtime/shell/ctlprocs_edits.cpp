@@ -27,6 +27,7 @@ bool swallowed_char(WPARAM ch) { return ch == '\t' || ch == '\r' || ch == 27; }
 // The single-line edits and edit masks: Enter tells the parent of a
 // modification first; typed Tab, Enter and Escape go nowhere.
 LRESULT line_edit(const FnCtlFamily& family, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  fn_ctl_input_mode(window, message, wparam, kFnImeModeField);
   if (message == WM_KEYDOWN && wparam == VK_RETURN) FN_EditModifiedCheck(window, kEditModified);
   if (message == WM_CHAR && swallowed_char(wparam)) return 0;
   return fn_ctl_skeleton(family, window, message, wparam, lparam);
@@ -44,9 +45,9 @@ void free_own_text_memory(HWND edit) {
 
 }  // namespace
 
-// UNFINISHED: input-method modes, read-only edits (displayonly) and Enter
+// UNFINISHED: read-only edits (displayonly) and Enter
 // of multi-line edits for a window's default button come with the
-// input-method and default-button support.
+// default-button support.
 LRESULT CALLBACK FN_SingleLineEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return line_edit(kEdits, window, message, wparam, lparam);
 }
@@ -57,6 +58,7 @@ LRESULT CALLBACK FN_EditMaskWnd(HWND window, UINT message, WPARAM wparam, LPARAM
 }
 
 LRESULT CALLBACK FN_MultiLineEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  fn_ctl_input_mode(window, message, wparam, kFnImeModeField);
   if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
   if (message == WM_NCDESTROY) free_own_text_memory(window);
   return fn_ctl_skeleton(kEdits, window, message, wparam, lparam);

@@ -8,12 +8,17 @@
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
+#include "fnwndprocs.h"
 #include "obevent.h"
 #include "obinst.h"
 
 namespace {
 
 constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411;
+// Label editing starts (list view, tree view): the label editor takes the
+// control's input-method mode.
+constexpr int32_t kListBeginLabelEdit = -105, kTreeBeginLabelEdit = -410;
+constexpr uint32_t kImeModeField = 11;
 constexpr uint32_t kStateImageBits = 0xF000;
 // The list view's item-change record: the new state after the header, the
 // item and the sub-item.
@@ -31,10 +36,9 @@ bool state_images_only(const NMHDR* header) {
 }  // namespace
 
 // UNFINISHED: the work the tab and tree view do around their notifications
-// (the tab's page change, display information, input-method modes of label
-// edits, drags, expanding, storing edited labels and releasing deleted
-// items), and the list view's input-method modes and drags, come with those
-// controls.
+// (the tab's page change, display information, drags, expanding, storing
+// edited labels and releasing deleted items), and the list view's drags,
+// come with those controls.
 LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
   if (!fn_mem_readable(header, sizeof *header)) return 0;
   FN_CTLDATA* rec = FN_CtlFromWnd(header->hwndFrom);
@@ -44,6 +48,9 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   if (rec->control_kind == FN_KIND_LISTVIEW && (code == kItemChanging || code == kItemChanged) &&
       state_images_only(header))
     return 0;
+  if ((rec->control_kind == FN_KIND_LISTVIEW && code == kListBeginLabelEdit) ||
+      (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeBeginLabelEdit))
+    FN_ImeModeApply(header->hwndFrom, kImeModeField);
   const uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
   bool ran = false;
   LRESULT result = 0;

@@ -33,6 +33,9 @@ void return_dec(obThis* ctx, SH_DEC* v, bool null = false);
 // A fresh copy of text (n bytes, or up to its NUL for -1) in "lvalue_subpool".
 // Null results of texts, blobs, dates and times carry no data.
 void return_string(obThis* ctx, const char* text, int n = -1, bool null = false);
+// A string result of length bytes, terminated, in "lvalue_subpool": the
+// caller writes the bytes into the block returned.
+char* return_new_string(obThis* ctx, size_t length);
 // A text already allocated in "lvalue_subpool"; it becomes the result's.
 void return_own_string(obThis* ctx, char* text);
 // A fresh blob body {length, bytes} of the bytes.

@@ -45,10 +45,14 @@ void return_dec(obThis* ctx, SH_DEC* v, bool null) { ot_set_return_dec(ctx, v, (
 void return_string(obThis* ctx, const char* text, int n, bool null) {
   if (null || !text) return set(ctx, 0, kFlagsHeap, OT_STRING, true);
   const size_t len = n < 0 ? strlen(text) : (size_t)n;
-  char* copy = (char*)kvstg_alc(pool_of(ctx), (DWORD)(len + 1), values_of(ctx));
-  memcpy(copy, text, len);
-  copy[len] = '\0';
-  set(ctx, word(copy), kFlagsHeap, OT_STRING, null);
+  memcpy(return_new_string(ctx, len), text, len);
+}
+
+char* return_new_string(obThis* ctx, size_t length) {
+  char* block = (char*)kvstg_alc(pool_of(ctx), (DWORD)(length + 1), values_of(ctx));
+  block[length] = '\0';
+  set(ctx, word(block), kFlagsHeap, OT_STRING, false);
+  return block;
 }
 
 void return_own_string(obThis* ctx, char* text) { set(ctx, word(text), kFlagsHeap, OT_STRING, false); }

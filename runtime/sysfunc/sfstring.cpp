@@ -22,6 +22,17 @@ void return_piece(obThis* ctx, const char* t, Piece p) { return_string(ctx, t + 
 
 void return_text(obThis* ctx, const std::string& s) { return_string(ctx, s.data(), (int)s.size()); }
 
+// t with the piece taken out and with put in its place, written straight
+// into the result.
+void return_spliced(obThis* ctx, const char* t, Piece taken, const char* with) {
+  const size_t len = strlen(t), added = strlen(with);
+  const size_t tail = len - (size_t)(taken.start + taken.length);
+  char* out = return_new_string(ctx, len - (size_t)taken.length + added);
+  memcpy(out, t, (size_t)taken.start);
+  memcpy(out + taken.start, with, added);
+  memcpy(out + taken.start + added, t + taken.start + taken.length, tail);
+}
+
 int32_t cut(obThis* ctx, Piece (*rule)(const char*, int32_t, Unit), Unit unit) {
   TextArg t(ctx);
   LongArg n(ctx);
@@ -63,7 +74,7 @@ int32_t replace(obThis* ctx, Unit unit) {
   if (t.null() || start.null || count.null || with.null())
     return_null(ctx, OT_STRING);
   else
-    return_text(ctx, mbtext::replace(t.text(), start.value, count.value, with.text(), unit));
+    return_spliced(ctx, t.text(), mbtext::replaced(t.text(), start.value, count.value, unit), with.text());
   return 1;
 }
 

@@ -119,7 +119,7 @@ int32_t pos(const char* t, const char* search, int32_t start, Unit unit) {
   return unit == Unit::character ? fmbsnccnt(t, at) + 1 : at + 1;
 }
 
-std::string replace(const char* t, int32_t start, int32_t count, const char* with, Unit unit) {
+Piece replaced(const char* t, int32_t start, int32_t count, Unit unit) {
   const int32_t len = len_of(t);
   int32_t prefix, removed;
   if (unit == Unit::character) {
@@ -132,10 +132,7 @@ std::string replace(const char* t, int32_t start, int32_t count, const char* wit
     prefix = start > 0 ? std::min(start - 1, len) : 0;
     removed = count < 1 ? 0 : std::min(count, len - prefix);
   }
-  std::string out(t, (size_t)prefix);
-  out += with;
-  out.append(t + prefix + removed);
-  return out;
+  return {prefix, removed};
 }
 
 std::string fill(const char* pattern, int32_t count, Unit unit) {

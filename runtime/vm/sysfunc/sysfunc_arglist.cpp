@@ -86,9 +86,23 @@ OBEXPORT int32_t OBAPI ot_get_simple_longarg(obThis* ctx, int32_t* null) {
   }
 KV_CONVERTING_GETTER(ot_get_intarg, int16_t, ot_convert_to_int)
 KV_CONVERTING_GETTER(ot_get_uintarg, uint16_t, ot_convert_to_uint)
-KV_CONVERTING_GETTER(ot_get_longarg, int32_t, ot_convert_to_long)
 KV_CONVERTING_GETTER(ot_get_ulongarg, uint32_t, ot_convert_to_ulong)
 #undef KV_CONVERTING_GETTER
+
+// The most common argument, a long that holds its number in the item, is
+// read without the general conversion (which gives the same value and frees
+// nothing for it).
+OBEXPORT int32_t OBAPI ot_get_longarg(obThis* ctx, int32_t* null) {
+  OT_DATA_NODE* arg = take(ctx);
+  report_null(arg, null);
+  if (!arg) return 0;
+  if (arg->type == OT_LONG && OT_STYLE(arg->flags) != OT_STYLE_HEAP) {
+    const int32_t value = static_cast<int32_t>(arg->value);
+    arg->value = 0;
+    return value;
+  }
+  return ot_convert_to_long(ctx, arg);
+}
 
 OBEXPORT SH_DEC* OBAPI ot_get_decarg(obThis* ctx, int32_t* null) {
   OT_DATA_NODE* arg = take(ctx);
