@@ -1463,11 +1463,11 @@ TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscrimina
       if (c.type == OT_LONG) arg = item(static_cast<uint32_t>(-7), 0x0800, OT_LONG);
       const uint32_t given = arg.value;
       EXPECT_EQ(call(24, u, &arg, nullptr), 1);
+      // The invoke of a script hands the argument over to the call, which
+      // frees its data as the compiled body does.
       if (native && (c.type == OT_STRING || c.type == OT_DECIMAL)) {
         EXPECT_EQ(arg.value, 0u) << "the argument's data is freed";
       }
-      // A script's caller keeps its argument.
-      if (!native) ot_free_out_node(ctx_, &arg);
       const OT_DATA_NODE* field = ob_instance_lv(ctx_, u, 1);
       ASSERT_NE(field, nullptr);
       EXPECT_EQ((field->flags & OT_FLAG_NULL) != 0, c.null);
