@@ -25,6 +25,7 @@
 #include "pasm.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -100,9 +101,11 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-// The application's functions after its events 19 to 22.
-constexpr uint32_t kOpenSlot = 23, kOpenIconicSlot = 24, kTakeLogSlot = 25, kTakeWithinSlot = 26,
-                   kWithinLastSlot = 27, kIndexSlot = 28, kSourceSlot = 29;
+// The application class's functions after the slots of application.
+constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
+constexpr uint32_t kOpenSlot = kOwnSlot, kOpenIconicSlot = kOwnSlot + 1, kTakeLogSlot = kOwnSlot + 2,
+                   kTakeWithinSlot = kOwnSlot + 3, kWithinLastSlot = kOwnSlot + 4, kIndexSlot = kOwnSlot + 5,
+                   kSourceSlot = kOwnSlot + 6;
 
 class DragDrop : public ScriptedAppTest {
  protected:

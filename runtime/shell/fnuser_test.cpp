@@ -16,6 +16,7 @@
 #include "obinst.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-constexpr uint32_t kOpenSlot = 23, kTakeLogSlot = 24;
+constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
+constexpr uint32_t kOpenSlot = kOwnSlot, kTakeLogSlot = kOwnSlot + 1;
 
 // The objects of the window's control array, in order.
 std::vector<OB_OBJECT*> controls_of(obThis* C, OB_OBJECT* window) {

@@ -18,6 +18,7 @@
 #include "rterror.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -103,10 +104,12 @@ constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFiel
                    kParentField = kApplicationFields + 2, kRespField = kApplicationFields + 3,
                    kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5,
                    kGuardField = kApplicationFields + 6;
-constexpr uint32_t kOpenParentSlot = 23, kOpenNamedSlot = 24, kOpenNamedParentSlot = 25, kOpenRespSlot = 26,
-                   kReturnTextSlot = 27, kReturnDoubleSlot = 28, kReturnNullSlot = 29, kReturnMainSlot = 30,
-                   kCloseSlot = 31, kSheetSlot = 32, kSheetAtSlot = 33, kOpenParmSlot = 34,
-                   kOpenGuardSlot = 35, kCloseGuardSlot = 36, kSeenSlot = 37;
+constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
+constexpr uint32_t kOpenParentSlot = kOwnSlot, kOpenNamedSlot = kOwnSlot + 1, kOpenNamedParentSlot = kOwnSlot + 2,
+                   kOpenRespSlot = kOwnSlot + 3, kReturnTextSlot = kOwnSlot + 4, kReturnDoubleSlot = kOwnSlot + 5,
+                   kReturnNullSlot = kOwnSlot + 6, kReturnMainSlot = kOwnSlot + 7, kCloseSlot = kOwnSlot + 8,
+                   kSheetSlot = kOwnSlot + 9, kSheetAtSlot = kOwnSlot + 10, kOpenParmSlot = kOwnSlot + 11,
+                   kOpenGuardSlot = kOwnSlot + 12, kCloseGuardSlot = kOwnSlot + 13, kSeenSlot = kOwnSlot + 14;
 
 class ScriptOpen : public ScriptedAppTest {
  protected:
