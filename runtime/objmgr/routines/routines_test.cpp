@@ -337,7 +337,9 @@ TEST_F(RoutinesTest, ADerivedSessionRegistersAGroupThroughItsParentsLoader) {
   EXPECT_EQ(ob_register_group_in_loader(child, made, lib_.c_str(), "w_derived.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE,
                                         1),
             0);
-  EXPECT_EQ(child->group_loader, nullptr) << "no loader of its own";
+  // The context is packed: its word is read into a local to be compared.
+  const void* loader = child->group_loader;
+  EXPECT_EQ(loader, nullptr) << "no loader of its own";
   ASSERT_NE(made->group_id, OB_NO_GROUP);
   EXPECT_EQ(ob_group_find(child, made->group_id), made);
   ob_mgr_terminate(child);
