@@ -187,6 +187,51 @@ function(kv_runtime_tests)
   endif()
 endfunction()
 
+# kv_runtime_tests_apart(<name> <source>...): tests of the current module's
+# folder that need a process of their own (a start-up that sets the process
+# up otherwise than the folder's program, before any test runs), in the
+# program rt_<name>_test beside the subsystem's; called after
+# kv_runtime_tests, it links and carries what the subsystem's program does,
+# and its sources find the folder's headers.
+function(kv_runtime_tests_apart name)
+  if(NOT KV_MODULE_TESTS)
+    return()
+  endif()
+  set(files)
+  foreach(f ${ARGN})
+    cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    list(APPEND files ${f})
+  endforeach()
+  kv_runtime_test_settings("${files}" DEFS KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                           KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools"
+                           INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_APART ${name})
+  set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES ${files})
+endfunction()
+
+# kv_runtime_test_executable(<target>): a runtime test program of the
+# caller's SOURCES, linking its LIBS, built after its DEPENDS, carrying its
+# RESOURCES and exporting its symbols when EXPORTS is set.
+function(kv_runtime_test_executable prog)
+  add_executable(${prog} ${SOURCES})
+  kv_test_program(${prog})
+  target_link_libraries(${prog} PRIVATE ${LIBS} kv_test_shards GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${prog} PRIVATE ${KV_RUNTIME_INCLUDE} ${CMAKE_SOURCE_DIR}/tools/testsupport)
+  if(DEPENDS)
+    add_dependencies(${prog} ${DEPENDS})
+  endif()
+  if(EXPORTS)
+    set_target_properties(${prog} PROPERTIES ENABLE_EXPORTS ON)
+  endif()
+  # A program carries one resource table.
+  list(LENGTH RESOURCES nrc)
+  if(nrc GREATER 1)
+    message(FATAL_ERROR "${prog}: the tests of its modules ask for different resources: ${RESOURCES}")
+  elseif(nrc EQUAL 1)
+    kv_add_resources(${prog} ${RESOURCES})
+  endif()
+endfunction()
+
 # kv_runtime_test_programs(): one GoogleTest program per subsystem that has
 # tests, rt_<subsystem>_test, called in the runtime folder once every module
 # is in. CTest runs each program as one entry per module it holds, each entry
@@ -204,23 +249,19 @@ function(kv_runtime_test_programs)
     list(REMOVE_DUPLICATES RESOURCES)
     list(REMOVE_DUPLICATES FIXTURES)
     set(prog rt_${subsys}_test)
-    add_executable(${prog} ${SOURCES})
-    kv_test_program(${prog})
-    target_link_libraries(${prog} PRIVATE ${LIBS} kv_test_shards GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-    target_include_directories(${prog} PRIVATE ${KV_RUNTIME_INCLUDE} ${CMAKE_SOURCE_DIR}/tools/testsupport)
-    if(DEPENDS)
-      add_dependencies(${prog} ${DEPENDS})
-    endif()
-    if(EXPORTS)
-      set_target_properties(${prog} PROPERTIES ENABLE_EXPORTS ON)
-    endif()
-    # A program carries one resource table.
-    list(LENGTH RESOURCES nrc)
-    if(nrc GREATER 1)
-      message(FATAL_ERROR "${prog}: the tests of its modules ask for different resources: ${RESOURCES}")
-    elseif(nrc EQUAL 1)
-      kv_add_resources(${prog} ${RESOURCES})
-    endif()
+    kv_runtime_test_executable(${prog})
+    # The programs of tests kept apart: the same links, their own sources
+    # and start-up, one CTest entry each.
+    get_property(apart GLOBAL PROPERTY KV_TESTS_${subsys}_APART)
+    foreach(name ${apart})
+      get_property(SOURCES GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES)
+      kv_runtime_test_executable(rt_${name}_test)
+      add_test(NAME rt_${name} COMMAND rt_${name}_test)
+      set_tests_properties(rt_${name} PROPERTIES TIMEOUT 600)
+      if(FIXTURES)
+        set_tests_properties(rt_${name} PROPERTIES FIXTURES_REQUIRED "${FIXTURES}")
+      endif()
+    endforeach()
     list(LENGTH MODULES shards)
     if(shards EQUAL 1)
       add_test(NAME rt_${subsys} COMMAND ${prog})

@@ -19,7 +19,7 @@
 typedef struct MOCK_CALL {
   DBI_TRANSACTION* block;
   int32_t code;
-  DWORD arga, argb, argc, stmtarg;
+  DWORD arga, argb, argc, argf, stmtarg;
   char text[160];
 } MOCK_CALL;
 

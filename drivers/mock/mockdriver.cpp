@@ -74,7 +74,7 @@ KVEXPORT int KVAPI KV_DB_Rout(DBI_TRANSACTION* t) {
   if (!g_state) return 0;
   if (g_state->ncalls < MOCK_MAX_CALLS) {
     MOCK_CALL* call = &g_state->calls[g_state->ncalls++];
-    *call = MOCK_CALL{t, t->request, t->arga, t->argb, t->argc, t->stmtarg, {0}};
+    *call = MOCK_CALL{t, t->request, t->arga, t->argb, t->argc, t->argf, t->stmtarg, {0}};
     if (carries_text(t->request) && t->arga) kvdbi_copy_cut(call->text, sizeof call->text, (const char*)(uintptr_t)t->arga);
   }
   if (t->request == DBI_REQ_RPC_CAPABILITIES && t->argc) *(DBI_RPC_CAPS*)(uintptr_t)t->argc = g_state->caps;

@@ -240,9 +240,12 @@ bool unique_key(DBI_TRANSACTION* t, const Query& query) {
   return true;
 }
 
-// The functions and procedures of the user's schemas.
+// The functions and procedures of the user's schemas. A function whose
+// values come back in OUT, INOUT or TABLE parameters has no result of its
+// own: a call reads them from its row into its by-reference arguments.
 bool proc_info(DBI_TRANSACTION* t, const Query& query) {
-  Result q(query("SELECT p.proname, n.nspname, p.prorettype, p.prokind = 'f' AND p.prorettype <> 'void'::regtype FROM "
+  Result q(query("SELECT p.proname, n.nspname, p.prorettype, p.prokind = 'f' AND p.prorettype <> 'void'::regtype AND "
+               "NOT coalesce(p.proargmodes && ARRAY['o', 'b', 't']::\"char\"[], false) FROM "
                "pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.prokind IN ('f', 'p') AND n.nspname "
                "NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%' ORDER BY n.nspname <> "
                "current_schema(), n.nspname, p.proname",

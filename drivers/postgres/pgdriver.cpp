@@ -608,32 +608,59 @@ bool deliver_output(const PGresult* r, int col, DWORD type, BYTE* out, DWORD roo
   return pgdrv::deliver(PQgetvalue(r, 0, col), PQgetlength(r, 0, col), null, type, out, room, indicator);
 }
 
+// The modes of the arguments of the procedure of the name for a call with
+// count arguments, from the catalogue (not found: every argument an input,
+// a by-reference one also an output); false when the query failed.
+bool call_modes(DBI_TRANSACTION* t, Conn* c, const char* name, size_t count, pgdrv::ProcModes* out) {
+  std::string schema, bare;
+  pgdrv::procedure_name(name, schema, bare);
+  const char* values[] = {bare.c_str(), schema.c_str()};
+  PGresult* r = guarded(t, c, [&] { return PQexecParams(c->pg, pgdrv::kProcModesSql, 2, nullptr, values, nullptr, nullptr, 0); });
+  if (!r) return false;
+  *out = pgdrv::procedure_modes(r, count);
+  PQclear(r);
+  return true;
+}
+
 // A remote procedure call (request 248): the procedure at 451 with the
 // parameter records of the list at 447, the result into the buffer that the
-// record at 455 names. Without by-reference parameters a result comes from
-// SELECT name(...) and no result from CALL name(...); with them, the row of
-// SELECT * FROM name(...) (or of CALL, which answers its INOUT parameters)
-// holds their output values in order.
+// record at 455 names. A function is called by SELECT name(...) when it has
+// no output parameters and its result is wanted, else by SELECT * FROM
+// name(...), whose row holds its OUT and INOUT parameters in order; it takes
+// only its IN and INOUT parameters as arguments. A procedure is called by
+// CALL name(...) with every parameter, and its row holds its OUT and INOUT
+// ones. A routine the catalogue does not know is called with every
+// parameter, its by-reference ones its outputs.
 void rpc_call(DBI_TRANSACTION* t, Block* b) {
   if (!b->conn) return own_failure(t, kMsgNotConnected);
+  Conn* c = b->conn;
   const char* name = ptr<const char>(t->argd);
   auto* list = ptr<SH_LIST>(t->argc);
   const auto* result = ptr<const DBI_RPC_RECORD>(t->arge);
   std::vector<DBI_RPC_PARAM*> records;
-  std::vector<Param> params;
-  bool byref = false;
-  std::string args;
-  for (auto* p = list ? (DBI_RPC_PARAM*)shlist_get_first(list) : nullptr; p; p = (DBI_RPC_PARAM*)shlist_get_next(list)) {
+  for (auto* p = list ? (DBI_RPC_PARAM*)shlist_get_first(list) : nullptr; p; p = (DBI_RPC_PARAM*)shlist_get_next(list))
     records.push_back(p);
-    params.push_back(pgdrv::rpc_param(p));
-    byref = byref || p->byref;
+  pgdrv::ProcModes modes;
+  if (!call_modes(t, c, name, records.size(), &modes)) return;
+  const bool function = modes.found && !modes.procedure;
+  std::vector<Param> params;
+  std::vector<DBI_RPC_PARAM*> outputs;
+  std::string args;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const char mode = modes.found ? modes.modes[i] : records[i]->byref ? 'b' : 'i';
+    if (mode == 'o' || mode == 'b') outputs.push_back(records[i]);
+    if (function && mode == 'o') continue;
+    params.push_back(pgdrv::rpc_param(records[i]));
     args += (args.empty() ? "$" : ", $") + std::to_string(params.size());
   }
   const bool wanted = result && result->b;
   const std::string call = to_utf8(name ? name : "") + "(" + args + ")";
-  const std::string sql = wanted ? (byref ? "SELECT * FROM " : "SELECT ") + call : "CALL " + call;
+  std::string sql;
+  if (function || (!modes.found && wanted))
+    sql = (outputs.empty() ? "SELECT " : "SELECT * FROM ") + call;
+  else
+    sql = "CALL " + call;
   const ParamArrays a(params);
-  Conn* c = b->conn;
   PGresult* r = guarded(t, c, [&] {
     return PQexecParams(c->pg, sql.c_str(), (int)params.size(), a.types.data(), a.values.data(), a.lengths.data(),
                         a.formats.data(), 0);
@@ -642,11 +669,14 @@ void rpc_call(DBI_TRANSACTION* t, Block* b) {
   bool fits = true;
   const int columns = PQntuples(r) > 0 ? PQnfields(r) : 0;
   int col = 0;
-  for (DBI_RPC_PARAM* p : records) {
-    if (!p->byref || col >= columns) continue;
-    fits = fits && deliver_output(r, col++, p->type, p->value, p->length ? p->length : value_size(p->type), &p->indicator);
+  // An output the script passes by value takes its column and is not written.
+  for (DBI_RPC_PARAM* p : outputs) {
+    if (col >= columns) break;
+    if (p->byref)
+      fits = fits && deliver_output(r, col, p->type, p->value, p->length ? p->length : value_size(p->type), &p->indicator);
+    ++col;
   }
-  if (wanted && !byref && columns > 0) {
+  if (wanted && outputs.empty() && columns > 0) {
     int32_t indicator = 0;
     fits = fits && deliver_output(r, 0, result->a, ptr<BYTE>(result->b), result->c, &indicator);
   }

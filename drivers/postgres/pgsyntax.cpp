@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -97,6 +98,24 @@ const char* const kProcParamsSql =
     "WHERE p.proname = $1 AND s.nspname = coalesce(nullif($2, ''), current_schema()) ORDER BY p.oid LIMIT 1) "
     "SELECT coalesce(f.proargnames[a.n], ''), a.type, coalesce(f.proargmodes[a.n], 'i') "
     "FROM f, unnest(coalesce(f.proallargtypes, f.proargtypes::oid[])) WITH ORDINALITY a(type, n) ORDER BY a.n";
+
+const char* const kProcModesSql =
+    "SELECT p.prokind, array_to_string(coalesce(p.proargmodes::text[], array_fill('i'::text, ARRAY[p.pronargs::int])), '') "
+    "FROM pg_proc p JOIN pg_namespace s ON s.oid = p.pronamespace "
+    "WHERE p.proname = $1 AND s.nspname = coalesce(nullif($2, ''), current_schema()) ORDER BY p.oid";
+
+ProcModes procedure_modes(const PGresult* r, size_t count) {
+  ProcModes found;
+  for (int row = 0; row < PQntuples(r) && !found.found; ++row) {
+    std::string modes = PQgetvalue(r, row, 1);
+    modes.erase(std::remove(modes.begin(), modes.end(), 't'), modes.end());
+    if (modes.size() != count) continue;
+    found.found = true;
+    found.procedure = PQgetvalue(r, row, 0)[0] == 'p';
+    found.modes = modes;
+  }
+  return found;
+}
 
 void procedure_name(const char* text, std::string& schema, std::string& name) {
   const std::string whole = kvdrv::to_utf8(text ? text : "");

@@ -27,6 +27,22 @@ void procedure_name(const char* text, std::string& schema, std::string& name);
 // columns): input, in-out and output parameters, the last two by reference.
 void procedure_params(DBI_TRANSACTION* t, const PGresult* r);
 
+// The catalogue query of a remote procedure call: the kind ("f", "p", ...)
+// and the argument modes (one of "i", "o", "b", "v", "t" each) of every
+// function or procedure of the name $1 in the schema $2 (empty: the
+// session's schema).
+extern const char* const kProcModesSql;
+// Of the rows of that query, the first routine whose arguments (the columns
+// of a returned table not counted) number count: its modes without those
+// columns, and whether it is a procedure. Not found: every argument is an
+// input and a by-reference one also an output.
+struct ProcModes {
+  bool found = false;
+  bool procedure = false;
+  std::string modes;
+};
+ProcModes procedure_modes(const PGresult* r, size_t count);
+
 }  // namespace pgdrv
 
 #endif

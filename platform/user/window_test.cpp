@@ -167,6 +167,63 @@ TEST_F(WindowTest, WindowDataAndExtraBytes) {
   }
 }
 
+// What a window hears of a change of its styles: each message's index and
+// structure; asked before the change, it adds bits to the new style.
+struct StyleNote {
+  UINT msg;
+  WPARAM index;
+  DWORD old_style, new_style;
+  bool operator==(const StyleNote&) const = default;
+};
+std::vector<StyleNote> g_style_notes;
+DWORD g_style_added;
+WNDPROC g_style_previous;
+LRESULT CALLBACK style_watch(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_STYLECHANGING || msg == WM_STYLECHANGED) {
+    STYLESTRUCT* s = (STYLESTRUCT*)lp;
+    g_style_notes.push_back({msg, wp, s->styleOld, s->styleNew});
+    if (msg == WM_STYLECHANGING) s->styleNew |= g_style_added;
+  }
+  return CallWindowProcA(g_style_previous, h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, StyleChangesAreToldBeforeAndAfter) {
+  HWND h = make(WS_POPUP);
+  g_style_previous = (WNDPROC)SetWindowLongA(h, GWL_WNDPROC, (LONG)style_watch);
+  constexpr LONG kSame = -1;  // the value the window has
+  struct Case {
+    const char* what;
+    int index;
+    LONG value;
+    DWORD added;  // by the window while asked
+    bool told;
+  };
+  const Case cases[] = {
+      {"style", GWL_STYLE, (LONG)(WS_POPUP | WS_BORDER), 0, true},
+      {"style changed by the window", GWL_STYLE, (LONG)WS_POPUP, WS_DISABLED, true},
+      {"extended style", GWL_EXSTYLE, 0x80, 0, true},
+      {"the same style", GWL_STYLE, kSame, 0, false},
+      {"the same extended style", GWL_EXSTYLE, kSame, 0, false},
+      {"user data", GWL_USERDATA, 5, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LONG before = GetWindowLongA(h, c.index);
+    const LONG value = c.value == kSame ? before : c.value;
+    g_style_notes.clear();
+    g_style_added = c.added;
+    EXPECT_EQ(before, SetWindowLongA(h, c.index, value));
+    const LONG stored = value | (LONG)c.added;
+    EXPECT_EQ(stored, GetWindowLongA(h, c.index));
+    std::vector<StyleNote> want;
+    if (c.told)
+      want = {{WM_STYLECHANGING, (WPARAM)c.index, (DWORD)before, (DWORD)value},
+              {WM_STYLECHANGED, (WPARAM)c.index, (DWORD)before, (DWORD)stored}};
+    EXPECT_EQ(want, g_style_notes);
+  }
+  DestroyWindow(h);
+}
+
 // A subclass procedure: counts, answers WM_USER itself, passes the rest on.
 WNDPROC g_previous;
 int g_sub_calls;

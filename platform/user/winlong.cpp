@@ -7,6 +7,7 @@
 #include "cp932_fit.h"
 #include "errhandlingapi.h"
 #include "kvplat_base.h"
+#include "window_style.h"
 #include "winerror.h"
 #include "wm_defproc.h"
 #include "wm_showtext.h"
@@ -83,9 +84,23 @@ LRESULT text_length(HWND hwnd) {
 
 }  // namespace
 
+LONG window_style_set_quietly(HWND hwnd, int index, LONG value) { return window_long(hwnd, index, &value); }
+
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) { return window_long(hWnd, nIndex, nullptr); }
 
-LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) { return window_long(hWnd, nIndex, &dwNewLong); }
+// A new style or extended style is told to the window before it is set
+// (WM_STYLECHANGING, whose new style the window may change) and after
+// (WM_STYLECHANGED); setting the value a window has tells nothing.
+LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
+  if (nIndex != GWL_STYLE && nIndex != GWL_EXSTYLE) return window_long(hWnd, nIndex, &dwNewLong);
+  STYLESTRUCT change = {(DWORD)window_long(hWnd, nIndex, nullptr), (DWORD)dwNewLong};
+  if (change.styleOld == change.styleNew || !IsWindow(hWnd)) return window_long(hWnd, nIndex, &dwNewLong);
+  SendMessageA(hWnd, WM_STYLECHANGING, (WPARAM)nIndex, (LPARAM)&change);
+  const LONG value = (LONG)change.styleNew;
+  change.styleOld = (DWORD)window_long(hWnd, nIndex, &value);
+  if (IsWindow(hWnd)) SendMessageA(hWnd, WM_STYLECHANGED, (WPARAM)nIndex, (LPARAM)&change);
+  return (LONG)change.styleOld;
+}
 
 LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return lpPrevWndFunc ? lpPrevWndFunc(hWnd, Msg, wParam, lParam) : 0;

@@ -4,6 +4,7 @@
 
 #include "errhandlingapi.h"
 #include "processthreadsapi.h"
+#include "window_style.h"
 #include "winerror.h"
 #include "wm_activation.h"
 #include "wm_paint.h"
@@ -291,10 +292,10 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
   wm_unlock();
   if (!w || was_disabled == !bEnable) return was_disabled;
   if (bEnable) {
-    SetWindowLongA(hWnd, GWL_STYLE, GetWindowLongA(hWnd, GWL_STYLE) & ~WS_DISABLED);
+    window_style_set_quietly(hWnd, GWL_STYLE, GetWindowLongA(hWnd, GWL_STYLE) & ~WS_DISABLED);
   } else {
     SendMessageA(hWnd, WM_CANCELMODE, 0, 0);
-    SetWindowLongA(hWnd, GWL_STYLE, GetWindowLongA(hWnd, GWL_STYLE) | WS_DISABLED);
+    window_style_set_quietly(hWnd, GWL_STYLE, GetWindowLongA(hWnd, GWL_STYLE) | WS_DISABLED);
     HWND focus = GetFocus();
     if (focus && (focus == hWnd || IsChild(hWnd, focus))) SetFocus(nullptr);
   }

@@ -241,21 +241,7 @@ LRESULT KVAPI KVHeaderProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   KV_HEADER* hd = hd_object(window);
   if (message == WM_CREATE && hd == nullptr) hd = new_object(window);
   if (hd == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-    SetWindowLongA(window, 0, 0);
-    if (hd->depth > 0)
-      hd->free_deferred = 1;
-    else
-      free_object(hd);
-    return r;
-  }
-  // A parent may destroy the header while it tells of a click or a drag:
-  // the object then lives until the outermost message returns.
-  ++hd->depth;
-  const LRESULT r = dispatch(hd, message, wparam, lparam);
-  if (--hd->depth == 0 && hd->free_deferred) free_object(hd);
-  return r;
+  return own_run(hd, &hd->life, window, message, wparam, lparam, dispatch, free_object);
 }
 
 ATOM KVHeader_Register(void) {

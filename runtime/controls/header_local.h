@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include "own_life.h"
+
 struct KV_HDITEM {
   HDITEMA item;  // pszText is an owned copy or null; hbm is not owned
   RECT rect;     // client coordinates, from the last layout
@@ -27,8 +29,7 @@ struct KV_HEADER {
   int count, capacity;
   KV_HDITEM* items;
   int button;         // the button of the press being tracked: 0 left, 1 right, 2 middle
-  int depth;          // messages being handled, one inside another
-  int free_deferred;  // the window went away while a message was handled
+  OwnLife life;  // its messages being handled, and a destruction during them
 };
 
 inline KV_HEADER* hd_object(HWND window) { return (KV_HEADER*)GetWindowLongA(window, 0); }

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 
 #include "kvheader.h"
 #include "views_fixture.h"
@@ -41,12 +42,7 @@ class Header : public ViewsTest {
     if (!SendMessageA(header_, HDM_GETITEMA, index, (LPARAM)&it)) return "<fail>";
     return buffer;
   }
-  COLORREF pixel(int x, int y) {
-    HDC dc = GetDC(header_);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(header_, dc);
-    return c;
-  }
+  COLORREF pixel(int x, int y) { return pixel_of(header_, x, y); }
   void paint() {
     UpdateWindow(header_);
     pump();
@@ -292,28 +288,60 @@ TEST_F(Header, OwnerDrawnItemsAreDrawnByTheParent) {
   drawn_ = nullptr;
 }
 
+// The parent destroys the header from a notification in the middle of a
+// click or a divider drag: the window goes, and the header touches nothing
+// of itself afterwards (the sanitizer build tells any such use).
 TEST_F(Header, ParentsMayDestroyTheHeaderFromItsNotifications) {
-  for (UINT code : {(UINT)HDN_ITEMCLICKA, (UINT)HDN_ITEMCHANGEDA, (UINT)HDN_BEGINTRACKA}) {
-    SCOPED_TRACE((int)code);
+  struct Case {
+    const char* what;
+    UINT code;
+    std::function<void()> act;
+  };
+  auto drag = [&] {
+    move_to(kLeft + 49, kTop + 5);
+    button(KVPLAT_MOUSE_LEFT, true);
+    move_to(kLeft + 70, kTop + 5);
+    button(KVPLAT_MOUSE_LEFT, false);
+  };
+  auto on_item = [&](int which) { click(kLeft + 20, kTop + 5, which); };
+  auto twice = [&](int x) { click(x, kTop + 5), click(x, kTop + 5); };
+  const Case cases[] = {
+      {"click", HDN_ITEMCLICKA, [&] { on_item(KVPLAT_MOUSE_LEFT); }},
+      {"click", NM_CLICK, [&] { on_item(KVPLAT_MOUSE_LEFT); }},
+      {"right click", HDN_ITEMCLICKA, [&] { on_item(KVPLAT_MOUSE_RIGHT); }},
+      {"right click", NM_RCLICK, [&] { on_item(KVPLAT_MOUSE_RIGHT); }},
+      {"double click", NM_DBLCLK, [&] { twice(kLeft + 20); }},
+      {"double click", HDN_ITEMDBLCLICKA, [&] { twice(kLeft + 20); }},
+      {"divider double click", HDN_DIVIDERDBLCLICKA, [&] { twice(kLeft + 49); }},
+      {"divider drag", HDN_BEGINTRACKA, drag},
+      {"divider drag", HDN_TRACKA, drag},
+      {"divider drag", HDN_ENDTRACKA, drag},
+      {"divider drag", HDN_ITEMCHANGINGA, drag},
+      {"divider drag", HDN_ITEMCHANGEDA, drag},
+      {"divider drag", NM_CLICK, drag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " " << (int)c.code);
     DestroyWindow(header_);
     header_ = make(HDS_BUTTONS);
     insert(0, 50);
+    insert(1, 50);
+    UpdateWindow(header_);
     HWND doomed = header_;
+    bool told = false;
     on_note_ = [&](NMHDR* head, LRESULT*) {
-      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
+      if (head->code == c.code && IsWindow(doomed)) {
+        told = true;
+        DestroyWindow(doomed);
+      }
       return false;
     };
-    click(kLeft + 20, kTop + 5);                       // a click on the item
-    if (IsWindow(doomed)) {
-      move_to(kLeft + 49, kTop + 5);                   // a drag of its divider
-      button(KVPLAT_MOUSE_LEFT, true);
-      move_to(kLeft + 70, kTop + 5);
-      button(KVPLAT_MOUSE_LEFT, false);
-    }
+    c.act();
+    EXPECT_TRUE(told) << "the header sent the notification";
     EXPECT_FALSE(IsWindow(doomed));
     on_note_ = nullptr;
     header_ = make(HDS_BUTTONS);
-    advance(1000);
+    advance(1000);  // no double click with the case after
   }
 }
 

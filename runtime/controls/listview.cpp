@@ -105,8 +105,7 @@ LRESULT set_position(KV_LISTVIEW* lv, int index, POINT at) {
 }
 
 LRESULT get_position(KV_LISTVIEW* lv, int index, POINT* out) {
-  if (!lv_valid(lv, index) || out == nullptr) return 0;
-  lv_ensure_layout(lv);
+  if (out == nullptr || !lv_layout_for(lv, index)) return 0;
   *out = POINT{lv->items[index].icon.left, lv->items[index].icon.top};
   return 1;
 }
@@ -162,12 +161,6 @@ void focus_changed(KV_LISTVIEW* lv, bool gained) {
 LRESULT item_spacing(KV_LISTVIEW* lv, WPARAM small) {
   if (!lv->metrics_known) lv_metrics(lv);
   return small ? MAKELONG(lv->small_w, lv->small_h) : MAKELONG(lv->spacing_x, lv->spacing_y);
-}
-
-LRESULT search_string(KV_LISTVIEW* lv, char* out) {
-  if (lv->search_timer == 0 || lv->search == nullptr) return 0;
-  if (out != nullptr) strcpy(out, lv->search);
-  return (LRESULT)strlen(lv->search);
 }
 
 LRESULT dispatch(KV_LISTVIEW* lv, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -279,7 +272,7 @@ LRESULT dispatch(KV_LISTVIEW* lv, UINT message, WPARAM wparam, LPARAM lparam) {
     case LVM_GETITEMSPACING:
       return item_spacing(lv, wparam);
     case LVM_GETISEARCHSTRINGA:
-      return search_string(lv, (char*)lparam);
+      return own_search_string(&lv->search, lv->search_timer != 0, (char*)lparam);
     case WM_DESTROY:
       lv_delete_all(lv);
       break;
@@ -402,7 +395,7 @@ void lv_free_object(KV_LISTVIEW* lv) {
     if (lv->small) KVImageList_Destroy(lv->small);
     if (lv->state) KVImageList_Destroy(lv->state);
   }
-  free(lv->search);
+  own_search_clear(&lv->search);
   free(lv);
 }
 
@@ -413,21 +406,7 @@ LRESULT KVAPI KVListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     return lv == nullptr ? DefWindowProcA(window, message, wparam, lparam) : 0;
   }
   if (lv == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-    SetWindowLongA(window, 0, 0);
-    if (lv->depth > 0)
-      lv->free_deferred = 1;
-    else
-      lv_free_object(lv);
-    return r;
-  }
-  // A parent or a comparison may destroy the list while one of its messages
-  // is being handled: the object then lives until the outermost returns.
-  ++lv->depth;
-  const LRESULT r = dispatch(lv, message, wparam, lparam);
-  if (--lv->depth == 0 && lv->free_deferred) lv_free_object(lv);
-  return r;
+  return own_run(lv, &lv->life, window, message, wparam, lparam, dispatch, lv_free_object);
 }
 
 LRESULT KVAPI KVListView_SortItems(HWND window, KV_LVCOMPARE compare, LPARAM argument) {

@@ -53,8 +53,7 @@ HBITMAP drawn(KV_LISTVIEW* lv, int index, const RECT& all, bool mask) {
 }  // namespace
 
 LRESULT lv_drag_image(KV_LISTVIEW* lv, int index, POINT* at) {
-  if (!lv_valid(lv, index)) return 0;
-  lv_ensure_layout(lv);
+  if (!lv_layout_for(lv, index)) return 0;
   const KV_LVITEM& it = lv->items[index];
   RECT all;
   UnionRect(&all, &it.icon, &it.label);

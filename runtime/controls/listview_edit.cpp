@@ -63,9 +63,9 @@ LRESULT lv_edit_begin(KV_LISTVIEW* lv, int index) {
   if (!lv_valid(lv, index)) return 0;
   lv_edit_end(lv);
   if (lv->focused != index) lv_change_state(lv, index, LVIS_FOCUSED, LVIS_FOCUSED);
-  if (!lv_valid(lv, index)) return 0;
-  lv_ensure_layout(lv);
+  if (!lv_layout_for(lv, index)) return 0;
   const char* label = lv_text(lv, index, 0);
+  if (lv_gone(lv)) return 0;
   const std::string text = label;
   RECT r = lv->items[index].label;
   if (lv_view(lv) == LVS_ICON) {
@@ -93,7 +93,7 @@ LRESULT lv_edit_begin(KV_LISTVIEW* lv, int index) {
   SendMessageA(edit, EM_SCROLLCARET, 0, 0);
   std::string copy = text;
   NMLVDISPINFOA info = record_of(lv, index, copy.data());
-  if (lv_notify(lv, LVN_BEGINLABELEDITA, &info.hdr) != 0) {
+  if (lv_notify(lv, LVN_BEGINLABELEDITA, &info.hdr) != 0 || lv_gone(lv)) {
     DestroyWindow(edit);
     return 0;
   }

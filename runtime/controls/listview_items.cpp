@@ -251,6 +251,7 @@ LRESULT lv_next_item(KV_LISTVIEW* lv, int start, UINT flags) {
   if (direction != LVNI_ABOVE && direction != LVNI_BELOW && direction != LVNI_TOLEFT && direction != LVNI_TORIGHT)
     return -1;
   lv_ensure_layout(lv);
+  if (start >= lv->count) return -1;  // the list went away while a text was asked
   const bool rows = !lv_icon_views(lv);
   if (rows && direction == LVNI_ABOVE) {
     for (int k = start - 1; k >= 0; --k)

@@ -39,8 +39,9 @@ void resize(RECT& r, int width, int height) {
 }
 
 void size_item(KV_LISTVIEW* lv, const Measure& m, int index) {
-  KV_LVITEM& it = lv->items[index];
   const char* label = lv_text(lv, index, 0);
+  if (lv_gone(lv)) return;
+  KV_LVITEM& it = lv->items[index];
   if (lv_view(lv) != LVS_ICON) {
     resize(it.icon, lv->small_cx, lv->small_cy);
     resize(it.label, m.text(*label ? label : "XXXX").cx + 2, lv->small_h);
@@ -201,9 +202,10 @@ void lv_metrics(KV_LISTVIEW* lv) {
     lv->small_h = std::max(lv->small_cy + 1, (int)m.text("Sample").cy);
     int widest = kMinSmallWidth;
     for (int i = 0; i < lv->count; ++i) {
-      KV_LVITEM& it = lv->items[i];
-      if (!it.sized) size_item(lv, m, i);
-      widest = std::max(widest, (int)(it.label.right - it.label.left));
+      if (!lv->items[i].sized) size_item(lv, m, i);
+      if (lv_gone(lv)) return;
+      const RECT& label = lv->items[i].label;
+      widest = std::max(widest, (int)(label.right - label.left));
     }
     lv->small_w = widest + lv->small_cx;
   }
@@ -264,6 +266,7 @@ void lv_due(KV_LISTVIEW* lv) {
 void lv_layout(KV_LISTVIEW* lv) {
   if (!lv->redraw) return;
   lv_metrics(lv);
+  if (lv_gone(lv)) return;
   lv->area.top = 0;
   if (lv_icon_views(lv)) {
     if (lv->style & LVS_AUTOARRANGE)
@@ -283,6 +286,12 @@ void lv_ensure_layout(KV_LISTVIEW* lv) {
   if (lv->layout_needed && lv->redraw) lv_layout(lv);
 }
 
+bool lv_layout_for(KV_LISTVIEW* lv, int index) {
+  if (!lv_valid(lv, index)) return false;
+  lv_ensure_layout(lv);
+  return lv_valid(lv, index);
+}
+
 void lv_to_client(const KV_LISTVIEW* lv, RECT* r) { OffsetRect(r, -lv->origin.x, -lv->origin.y); }
 
 void lv_icon_hit_rect(const KV_LISTVIEW* lv, int index, RECT* r) {
@@ -291,10 +300,9 @@ void lv_icon_hit_rect(const KV_LISTVIEW* lv, int index, RECT* r) {
 }
 
 LRESULT lv_item_rect(KV_LISTVIEW* lv, int index, RECT* r) {
-  if (r == nullptr || !lv_valid(lv, index)) return 0;
+  if (r == nullptr) return 0;
   const int code = r->left;
-  if (code < LVIR_BOUNDS || code > LVIR_SELECTBOUNDS) return 0;
-  lv_ensure_layout(lv);
+  if (code < LVIR_BOUNDS || code > LVIR_SELECTBOUNDS || !lv_layout_for(lv, index)) return 0;
   const KV_LVITEM& it = lv->items[index];
   RECT icon;
   lv_icon_hit_rect(lv, index, &icon);

@@ -10,6 +10,8 @@
 
 #include "kvimagelist.h"
 #include "kvlistview.h"
+#include "own_life.h"
+#include "own_search.h"
 
 constexpr LONG kUnplaced = (LONG)0x80000000;
 constexpr int kHeaderId = 1003, kEditId = 1002;
@@ -55,8 +57,7 @@ struct KV_LISTVIEW {
   KVIMAGELIST* state;
   int state_cx, state_cy;
   UINT_PTR search_timer;
-  char* search;
-  int search_capacity;
+  OwnSearch search;
   int spare;  // the item under edit
   RECT area;
   POINT origin;
@@ -69,8 +70,7 @@ struct KV_LISTVIEW {
   int column_count, column_capacity;
   int wheel_x, wheel_y;
   int sorting;        // a sort runs: items cannot be added, removed or reordered
-  int depth;          // messages being handled, one inside another
-  int free_deferred;  // the window went away while a message was handled
+  OwnLife life;  // its messages being handled, and a destruction during them
   int metrics_known;
   int button;         // the button of the press: 0 left, 1 right
 };
@@ -79,6 +79,10 @@ inline KV_LISTVIEW* lv_object(HWND window) { return (KV_LISTVIEW*)GetWindowLongA
 inline int lv_view(const KV_LISTVIEW* lv) { return (int)(lv->style & LVS_TYPEMASK); }
 inline bool lv_icon_views(const KV_LISTVIEW* lv) { return lv_view(lv) == LVS_ICON || lv_view(lv) == LVS_SMALLICON; }
 inline bool lv_valid(const KV_LISTVIEW* lv, int index) { return index >= 0 && index < lv->count; }
+// The parent destroyed the list from a notification: the items are freed
+// (the object lives until the outermost message returns), so whatever held
+// an item across the notification stops.
+inline bool lv_gone(const KV_LISTVIEW* lv) { return lv->life.free_deferred != 0; }
 
 // Items (listview_items.cpp).
 LRESULT lv_insert_item(KV_LISTVIEW* lv, const LVITEMA* in);
@@ -132,6 +136,9 @@ void lv_icon_hit_rect(const KV_LISTVIEW* lv, int index, RECT* r);
 LRESULT lv_hit_test(KV_LISTVIEW* lv, LVHITTESTINFO* info);
 void lv_invalidate_item(KV_LISTVIEW* lv, int index);
 void lv_ensure_layout(KV_LISTVIEW* lv);
+// Runs a due layout for a request about one item: false when the item is
+// not (or no longer: a text asked for the layout may destroy the list) there.
+bool lv_layout_for(KV_LISTVIEW* lv, int index);
 
 // Scrolling (listview_scroll.cpp).
 void lv_scroll_bars(KV_LISTVIEW* lv);

@@ -185,8 +185,7 @@ LRESULT lv_wheel(KV_LISTVIEW* lv, WPARAM wparam) {
 
 LRESULT lv_ensure_visible(KV_LISTVIEW* lv, int index, BOOL partial, const RECT* given) {
   if (!lv->redraw) return 1;
-  if (!lv_valid(lv, index)) return 0;
-  lv_ensure_layout(lv);
+  if (!lv_layout_for(lv, index)) return 0;
   const KV_LVITEM& it = lv->items[index];
   RECT r;
   if (given != nullptr)

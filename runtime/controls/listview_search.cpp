@@ -1,6 +1,5 @@
 // Incremental search: typed characters select the next item whose label
 // starts with them, for two seconds after the last one.
-#include <cstdlib>
 #include <cstring>
 
 #include "kvcrt.h"
@@ -8,7 +7,6 @@
 
 namespace {
 constexpr UINT kSearchTime = 2000;
-constexpr int kSearchStep = 32;
 
 bool starts_with(KV_LISTVIEW* lv, int index, const char* text, size_t length) {
   return _mbsnbicmp((const unsigned char*)lv_text(lv, index, 0), (const unsigned char*)text, length) == 0;
@@ -30,26 +28,13 @@ void select_only(KV_LISTVIEW* lv, int index) {
 }
 
 void restart_timer(KV_LISTVIEW* lv) { lv->search_timer = SetTimer(lv->window, kSearchTimer, kSearchTime, nullptr); }
-
-bool append(KV_LISTVIEW* lv, char c) {
-  const int length = (int)strlen(lv->search);
-  if (length + 2 > lv->search_capacity) {
-    char* grown = (char*)realloc(lv->search, lv->search_capacity + kSearchStep);
-    if (grown == nullptr) return false;
-    lv->search = grown;
-    lv->search_capacity += kSearchStep;
-  }
-  lv->search[length] = c;
-  lv->search[length + 1] = 0;
-  return true;
-}
 }  // namespace
 
 void lv_char(KV_LISTVIEW* lv, char c) {
   if (lv->count == 0) return;
   const int focused = lv->focused < 0 ? 0 : lv->focused;
-  if (lv->search_timer != 0 && lv->search != nullptr && append(lv, c)) {
-    const int found = search(lv, focused, focused, lv->search, strlen(lv->search));
+  if (lv->search_timer != 0 && own_search_add(&lv->search, c)) {
+    const int found = search(lv, focused, focused, lv->search.text, strlen(lv->search.text));
     if (found >= 0) {
       if (found != lv->focused) select_only(lv, found);
       restart_timer(lv);
@@ -59,19 +44,11 @@ void lv_char(KV_LISTVIEW* lv, char c) {
   const int found = search(lv, lv->focused + 1, lv->focused + 1, &c, 1);
   if (found < 0) return;
   select_only(lv, found);
-  free(lv->search);
-  lv->search = (char*)malloc(kSearchStep);
-  if (lv->search == nullptr) return;
-  lv->search_capacity = kSearchStep;
-  lv->search[0] = c;
-  lv->search[1] = 0;
-  restart_timer(lv);
+  if (own_search_begin(&lv->search, c)) restart_timer(lv);
 }
 
 void lv_search_end(KV_LISTVIEW* lv) {
   KillTimer(lv->window, kSearchTimer);
   lv->search_timer = 0;
-  free(lv->search);
-  lv->search = nullptr;
-  lv->search_capacity = 0;
+  own_search_clear(&lv->search);
 }

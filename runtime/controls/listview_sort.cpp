@@ -66,7 +66,7 @@ LRESULT lv_sort(KV_LISTVIEW* lv, KV_LVCOMPARE compare, LPARAM argument) {
   lv->sorting = 1;
   merge_sort(Sort{compare, argument}, order);
   lv->sorting = 0;
-  if (lv->free_deferred) return 0;
+  if (lv->life.free_deferred) return 0;
   reorder(lv, order);
   if (lv_icon_views(lv)) {
     for (int i = 0; i < lv->count; ++i) lv->items[i].pos = POINT{i, i};

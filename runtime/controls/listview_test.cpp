@@ -1,106 +1,14 @@
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "kvheader.h"
 #include "kvimagelist.h"
 #include "kvlistview.h"
-#include "kvplat_version.h"
-#include "views_fixture.h"
+#include "listview_fixture.h"
 
 namespace {
-
-constexpr int kWidth = 300, kHeight = 200;
-
-class ListView : public ViewsTest {
- protected:
-  void SetUp() override {
-    ViewsTest::SetUp();
-    list_ = make(LVS_REPORT);
-    ASSERT_NE(nullptr, list_);
-  }
-  HWND make(DWORD style, int width = kWidth, int height = kHeight) {
-    return CreateWindowExA(0, KV_LISTVIEW_CLASS, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, parent_,
-                           (HMENU)5, self_, nullptr);
-  }
-  void remake(DWORD style, int width = kWidth, int height = kHeight) {
-    DestroyWindow(list_);
-    list_ = make(style, width, height);
-    notes_.clear();
-  }
-  Note record(const NMHDR* head) override {
-    if (head->code == LVN_GETDISPINFOA || head->code == LVN_BEGINLABELEDITA || head->code == LVN_ENDLABELEDITA) {
-      const NMLVDISPINFOA* d = (const NMLVDISPINFOA*)head;
-      return Note{head->code, d->item.iItem, d->item.iSubItem, (int)d->item.mask, 0};
-    }
-    const LONG code = (LONG)head->code;
-    if (code <= (LONG)LVN_ITEMCHANGING && code >= (LONG)LVN_BEGINRDRAG) {
-      const NMLISTVIEW* n = (const NMLISTVIEW*)head;
-      return Note{head->code, n->iItem, n->iSubItem, (int)n->uNewState, (int)n->uOldState};
-    }
-    return Note{head->code, -1, -1, -1, 0};
-  }
-  LRESULT send(UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(list_, m, w, l); }
-  LRESULT insert(int index, const char* text, LPARAM value = 0) {
-    LVITEMA it = {};
-    it.mask = LVIF_TEXT | LVIF_PARAM;
-    it.iItem = index;
-    it.pszText = (LPSTR)text;
-    it.lParam = value;
-    return send(LVM_INSERTITEMA, 0, (LPARAM)&it);
-  }
-  LRESULT column(int index, int width, const char* title = "C") {
-    LVCOLUMNA c = {};
-    c.mask = LVCF_WIDTH | LVCF_TEXT;
-    c.cx = width;
-    c.pszText = (LPSTR)title;
-    return send(LVM_INSERTCOLUMNA, index, (LPARAM)&c);
-  }
-  void set_text(int item, int sub, const char* text) {
-    LVITEMA it = {};
-    it.iSubItem = sub;
-    it.pszText = (LPSTR)text;
-    send(LVM_SETITEMTEXTA, item, (LPARAM)&it);
-  }
-  std::string text(int item, int sub = 0) {
-    char buffer[300] = "";
-    LVITEMA it = {};
-    it.iSubItem = sub;
-    it.pszText = buffer;
-    it.cchTextMax = sizeof buffer;
-    send(LVM_GETITEMTEXTA, item, (LPARAM)&it);
-    return buffer;
-  }
-  UINT state(int item) { return (UINT)send(LVM_GETITEMSTATE, item, LVIS_SELECTED | LVIS_FOCUSED); }
-  RECT item_rect(int item, int code) {
-    RECT r = {code, 0, 0, 0};
-    EXPECT_EQ(1, send(LVM_GETITEMRECT, item, (LPARAM)&r)) << code;
-    return r;
-  }
-  SIZE extent(const char* s) {
-    HDC dc = GetDC(list_);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, s, (int)strlen(s), &size);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
-    return size;
-  }
-  int font_height() { return ViewsTest::font_height(list_); }
-  void paint() {
-    UpdateWindow(list_);
-    pump();
-  }
-  std::vector<Note> notes_of(UINT code) const {
-    std::vector<Note> out;
-    for (const Note& n : notes_)
-      if (n.code == code) out.push_back(n);
-    return out;
-  }
-  HWND list_ = nullptr;
-};
-
-std::vector<LONG> as_vector(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 TEST_F(ListView, InsertsAppendAndNotify) {
   struct Case {
@@ -515,18 +423,27 @@ TEST_F(ListView, LabelEditingStartsAfterHalfASecondAndEndsWithEnter) {
   struct Case {
     DWORD style;
     bool edits;
+    bool selected;  // the item is focused and selected before: the first click only takes the focus
   };
-  for (const Case& c : {Case{LVS_REPORT | LVS_EDITLABELS, true}, Case{LVS_REPORT, false}}) {
-    SCOPED_TRACE(c.style);
+  for (const Case& c : {Case{LVS_REPORT | LVS_EDITLABELS, true, false}, Case{LVS_REPORT, false, false},
+                        Case{LVS_REPORT | LVS_EDITLABELS, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.style << (c.selected ? " selected" : ""));
+    advance(1000);  // no double click from the case before
     remake(c.style);
     column(0, 100);
     insert(0, "Old");
     insert(1, "Other");
     paint();
+    if (c.selected) {
+      LVITEMA focus = {};
+      focus.stateMask = focus.state = LVIS_FOCUSED | LVIS_SELECTED;
+      send(LVM_SETITEMSTATE, 0, (LPARAM)&focus);
+      ASSERT_NE(list_, GetFocus());
+    }
     const int y = font_height() + 4 + 3;
-    click(10, y);  // takes the focus and the selection: acted
+    click(10, y);  // takes the focus, and the selection unless it had it: acted
     advance(600);
-    EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "a click that changed the selection does not edit";
+    EXPECT_EQ(0, send(LVM_GETEDITCONTROL)) << "a click that changed the focus or the selection does not edit";
     click(10, y);
     advance(499);
     EXPECT_EQ(0, send(LVM_GETEDITCONTROL));
@@ -825,9 +742,7 @@ TEST_F(ListView, ViewChangesHideTheHeaderAndResetTheOrigin) {
   ASSERT_TRUE(IsWindowVisible(h));
   const DWORD old_style = (DWORD)GetWindowLongA(list_, GWL_STYLE);
   const DWORD icons = (old_style & ~LVS_TYPEMASK) | LVS_ICON;
-  SetWindowLongA(list_, GWL_STYLE, (LONG)icons);
-  STYLESTRUCT change = {old_style, icons};
-  send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+  SetWindowLongA(list_, GWL_STYLE, (LONG)icons);  // tells the list with WM_STYLECHANGED
   EXPECT_FALSE(IsWindowVisible(h));
   POINT origin = {1, 1};
   EXPECT_EQ(1, send(LVM_GETORIGIN, 0, (LPARAM)&origin));
@@ -949,43 +864,6 @@ TEST_F(ListView, DragImageCoversIconLabelAndState) {
   EXPECT_EQ(0, send(LVM_CREATEDRAGIMAGE, 1, (LPARAM)&at));
 }
 
-// The old shell: scroll ranges without pages, and the label editor's wider
-// margins.
-class OldShellListView : public ListView {
- protected:
-  void SetUp() override {
-    kvplat_set_major_version(3);
-    ListView::SetUp();
-  }
-  void TearDown() override {
-    ListView::TearDown();
-    kvplat_set_major_version(0);
-  }
-};
-
-TEST_F(OldShellListView, ScrollRangesAndEditorMargins) {
-  ASSERT_EQ(0, KVSHR_NewShell);
-  column(0, 100);
-  for (int i = 0; i < 40; ++i) insert(i, "Row");
-  paint();
-  const int header = font_height() + 4, row = (int)extent("Sample").cy;
-  int low = -1, high = -1;
-  GetScrollRange(list_, SB_VERT, &low, &high);
-  RECT client;
-  GetClientRect(list_, &client);
-  EXPECT_EQ(0, low);
-  EXPECT_EQ(40 * row + (kHeight - header) % row - (client.bottom - header), high) << "the range ends a page early";
-  HWND edit = (HWND)send(LVM_EDITLABELA, 0);
-  ASSERT_NE(nullptr, edit);
-  RECT r;
-  GetWindowRect(edit, &r);
-  const RECT label = item_rect(0, LVIR_LABEL);
-  EXPECT_EQ(label.bottom - label.top + 4, r.bottom - r.top) << "begun 2 pixels above and below";
-  SetWindowTextA(edit, "Rows");
-  GetWindowRect(edit, &r);
-  EXPECT_EQ(label.bottom - label.top + 8, r.bottom - r.top) << "grown 4 pixels above and below";
-}
-
 }  // namespace
 
 namespace {
@@ -1081,12 +959,7 @@ TEST_F(ListView, HeaderTrackingDrawsALineOverTheRows) {
   column(0, 60, "One");
   for (int i = 0; i < 10; ++i) insert(i, "Row");
   paint();
-  auto pixel = [&](int x, int y) {
-    HDC dc = GetDC(list_);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(list_, dc);
-    return c;
-  };
+  auto pixel = [&](int x, int y) { return pixel_of(list_, x, y); };
   const int y = font_height() + 4 + 40;
   const COLORREF before = pixel(150, y);
   move_to(58, 5);
@@ -1103,24 +976,8 @@ TEST_F(ListView, HeaderTrackingDrawsALineOverTheRows) {
 
 namespace {
 
-TEST_F(ListView, DisabledListsPaintInTheShellsColours) {
-  struct Case {
-    int new_shell;
-    int background;
-  };
-  for (const Case& c : {Case{1, COLOR_BTNFACE}, Case{0, COLOR_WINDOW}}) {
-    SCOPED_TRACE(c.new_shell);
-    KVSHR_NewShell = c.new_shell;
-    remake(LVS_REPORT | WS_DISABLED);
-    column(0, 100);
-    insert(0, "Row");
-    paint();
-    HDC dc = GetDC(list_);
-    const COLORREF empty = GetPixel(dc, 150, 150);
-    ReleaseDC(list_, dc);
-    EXPECT_EQ(GetSysColor(c.background), empty);
-  }
-  KVSHR_NewShell = 1;
+TEST_F(ListView, DisabledListsPaintOnTheButtonFace) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), disabled_background());
 }
 
 }  // namespace
@@ -1273,22 +1130,109 @@ TEST_F(ListView, RedrawOnBringsTheFocusedItemIntoView) {
 namespace {
 
 // The parent destroys the list from a notification in the middle of what
-// the list does; nothing of it is touched afterwards.
+// the list does: the window goes, and nothing of its freed items is touched
+// afterwards (the sanitizer build tells any such use).
 TEST_F(ListView, ParentsMayDestroyTheListFromItsNotifications) {
-  for (UINT code : {(UINT)LVN_ITEMCHANGED, (UINT)LVN_ITEMCHANGING, (UINT)NM_CLICK, (UINT)LVN_KEYDOWN}) {
-    SCOPED_TRACE((int)code);
-    remake(LVS_REPORT);
+  struct Case {
+    const char* what;
+    UINT code;
+    std::function<void()> prepare, act;
+  };
+  const int row = font_height() + 4 + 3;  // a point in the first row
+  auto press_and_move = [&](int which) {
+    move_to(20, row);
+    button(which, true);
+    move_to(40, row + 10);
+    button(which, false);
+  };
+  auto asked = [&] {
+    for (int i = 0; i < 3; ++i) insert(0, LPSTR_TEXTCALLBACKA);
+    notes_.clear();
+  };
+  auto edit = [&] { send(LVM_EDITLABELA, 0); };
+  auto focus_first = [&] {
+    LVITEMA focus = {};
+    focus.stateMask = focus.state = LVIS_FOCUSED | LVIS_SELECTED;
+    send(LVM_SETITEMSTATE, 0, (LPARAM)&focus);
+  };
+  auto repaint = [&] { InvalidateRect(list_, nullptr, TRUE), paint(); };
+  const Case cases[] = {
+      {"click", LVN_ITEMCHANGING, nullptr, [&] { click(20, row); }},
+      {"click", LVN_ITEMCHANGED, nullptr, [&] { click(20, row); }},
+      {"click", NM_CLICK, nullptr, [&] { click(20, row); }},
+      {"key", LVN_KEYDOWN, nullptr, [&] { key(VK_DOWN); }},
+      {"key", LVN_ITEMCHANGED, focus_first, [&] { key(VK_DOWN); }},
+      {"Enter", NM_RETURN, focus_first, [&] { key(VK_RETURN); }},
+      {"right click", NM_RCLICK, nullptr, [&] { click(20, row, KVPLAT_MOUSE_RIGHT); }},
+      {"double click", NM_DBLCLK, nullptr, [&] { click(20, row), click(20, row); }},
+      {"drag", LVN_BEGINDRAG, nullptr, [&] { press_and_move(KVPLAT_MOUSE_LEFT); }},
+      {"right drag", LVN_BEGINRDRAG, nullptr, [&] { press_and_move(KVPLAT_MOUSE_RIGHT); }},
+      {"rubber band", LVN_ITEMCHANGED, nullptr,
+       [&] {
+         move_to(150, 150);
+         button(KVPLAT_MOUSE_LEFT, true);
+         move_to(10, row);
+         button(KVPLAT_MOUSE_LEFT, false);
+       }},
+      {"edit", LVN_BEGINLABELEDITA, nullptr, edit},
+      {"edit", LVN_ENDLABELEDITA, edit, [&] { key(VK_RETURN); }},
+      {"edit", LVN_ENDLABELEDITA, edit, [&] { SetFocus(parent_), pump(); }},
+      {"column click", LVN_COLUMNCLICK, nullptr, [&] { click(20, 3); }},
+      {"delete", LVN_DELETEITEM, nullptr, [&] { send(LVM_DELETEITEM, 1); }},
+      {"delete all", LVN_DELETEITEM, nullptr, [&] { send(LVM_DELETEALLITEMS); }},
+      {"delete all", LVN_DELETEALLITEMS, nullptr, [&] { send(LVM_DELETEALLITEMS); }},
+      {"insert", LVN_INSERTITEM, nullptr, [&] { insert(1, "New"); }},
+      {"focus", NM_KILLFOCUS, nullptr, [&] { SetFocus(parent_), pump(); }},
+      {"focus", NM_SETFOCUS, [&] { SetFocus(parent_), pump(); }, [&] { SetFocus(list_), pump(); }},
+      {"asked text painted", LVN_GETDISPINFOA, asked, repaint},
+      {"asked text searched", LVN_GETDISPINFOA, asked, [&] { kvplat_input_text("x"), pump(); }},
+      {"asked text edited", LVN_GETDISPINFOA, asked, edit},
+      {"asked text dragged", LVN_GETDISPINFOA, asked,
+       [&] {
+         POINT at = {};
+         send(LVM_CREATEDRAGIMAGE, 0, (LPARAM)&at);
+       }},
+      {"divider double click", LVN_GETDISPINFOA, asked,
+       [&] {
+         click(99, 3), click(99, 3);
+       }},
+      {"divider drag", LVN_GETDISPINFOA, asked,
+       [&] {
+         move_to(99, 3);
+         button(KVPLAT_MOUSE_LEFT, true);
+         move_to(140, 3);
+         button(KVPLAT_MOUSE_LEFT, false);
+         paint();
+       }},
+      {"icon view arranged", LVN_GETDISPINFOA,
+       [&] {
+         SetWindowLongA(list_, GWL_STYLE, (GetWindowLongA(list_, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON);
+         asked();
+       },
+       [&] { send(LVM_ARRANGE, LVA_DEFAULT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " " << (int)c.code);
+    advance(1000);  // no double click from the case before
+    remake(LVS_REPORT | LVS_EDITLABELS);
     column(0, 100);
     for (int i = 0; i < 3; ++i) insert(i, "Row");
     paint();
+    SetFocus(list_);
+    pump();
+    if (c.prepare) c.prepare();
     HWND doomed = list_;
+    bool told = false;
     on_note_ = [&](NMHDR* head, LRESULT*) {
-      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
+      if (head->code == c.code && IsWindow(doomed)) {
+        told = true;
+        DestroyWindow(doomed);
+      }
       return false;
     };
-    click(20, font_height() + 4 + 3);
-    if (IsWindow(doomed)) key(VK_DOWN);
+    c.act();
     pump();
+    EXPECT_TRUE(told) << "the list sent the notification";
     EXPECT_FALSE(IsWindow(doomed));
     on_note_ = nullptr;
     list_ = make(LVS_REPORT);
@@ -1317,9 +1261,7 @@ TEST_F(ListView, HeaderStylesFollowTheList) {
     SCOPED_TRACE(c.style);
     const DWORD old = (DWORD)GetWindowLongA(list_, GWL_STYLE);
     const DWORD now = (old & ~(DWORD)(LVS_NOSORTHEADER | LVS_NOCOLUMNHEADER)) | c.style;
-    SetWindowLongA(list_, GWL_STYLE, (LONG)now);
-    STYLESTRUCT change = {old, now};
-    send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+    SetWindowLongA(list_, GWL_STYLE, (LONG)now);  // tells the list with WM_STYLECHANGED
     paint();
     HWND h = GetDlgItem(list_, 1003);
     EXPECT_EQ(c.header, h != nullptr && IsWindowVisible(h));

@@ -1,7 +1,6 @@
 // The tree-view window "KVTreeView32_70": its object and the table of the
 // messages it answers; each message's work lives with its part.
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "kvshr.h"
@@ -105,12 +104,6 @@ void focus_changed(KV_TREEVIEW* tv, bool gained) {
   tv_invalidate_item(tv, tv->selected);
 }
 
-LRESULT search_string(KV_TREEVIEW* tv, char* out) {
-  if (tv->search_timer == 0 || tv->search == nullptr) return 0;
-  if (out != nullptr) strcpy(out, tv->search);
-  return (LRESULT)strlen(tv->search);
-}
-
 LRESULT timer(KV_TREEVIEW* tv, WPARAM id) {
   if (id == kTvEditTimer) {
     KillTimer(tv->window, kTvEditTimer);
@@ -162,7 +155,7 @@ LRESULT dispatch(KV_TREEVIEW* tv, UINT message, WPARAM wparam, LPARAM lparam) {
       KV_TVITEM* it = tv_item(tv, (HTREEITEM)lparam);
       return it ? tv_ensure_visible(tv, it) : 0;
     }
-    case TVM_GETISEARCHSTRINGA: return search_string(tv, (char*)lparam);
+    case TVM_GETISEARCHSTRINGA: return own_search_string(&tv->search, tv->search_timer != 0, (char*)lparam);
     case WM_DESTROY:
       tv_delete(tv, TVI_ROOT);
       break;
@@ -256,7 +249,7 @@ void tv_free_object(KV_TREEVIEW* tv) {
   tv_free_items(tv);
   delete tv->live;
   if (tv->glyphs) KVImageList_Destroy(tv->glyphs);
-  free(tv->search);
+  own_search_clear(&tv->search);
   if (tv->bold) DeleteObject(tv->bold);
   free(tv);
 }
@@ -270,21 +263,7 @@ LRESULT KVAPI KVTreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     return 0;
   }
   if (tv == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    const LRESULT r = DefWindowProcA(window, message, wparam, lparam);
-    SetWindowLongA(window, 0, 0);
-    if (tv->depth > 0)
-      tv->free_deferred = 1;
-    else
-      tv_free_object(tv);
-    return r;
-  }
-  // A parent or a comparison may destroy the tree while one of its messages
-  // is being handled: the object then lives until the outermost returns.
-  ++tv->depth;
-  const LRESULT r = dispatch(tv, message, wparam, lparam);
-  if (--tv->depth == 0 && tv->free_deferred) tv_free_object(tv);
-  return r;
+  return own_run(tv, &tv->life, window, message, wparam, lparam, dispatch, tv_free_object);
 }
 
 void KVAPI KVTreeView_ExpandAll(HWND window, HTREEITEM item) {

@@ -38,15 +38,21 @@ HFONT font_of(const KV_TREEVIEW* tv, const KV_TVITEM* it) {
 }
 }  // namespace
 
+// Each notification on the way (the end of an edit before, the selection,
+// the label's layout and text, the start) may destroy the tree: the editor
+// then is not made.
 LRESULT tv_edit_begin(KV_TREEVIEW* tv, KV_TVITEM* it) {
   if (it == nullptr) return 0;
   tv_edit_end(tv, false);
+  if (!tv_valid(tv, (HTREEITEM)it)) return 0;
   if (it != tv->selected) tv_select(tv, TVGN_CARET, it, TVC_UNKNOWN, true);
   if (!tv_valid(tv, (HTREEITEM)it)) return 0;
   RECT r = label_rect(tv, it);
+  if (tv_gone(tv)) return 0;
   r.right += 20;
   InflateRect(&r, 0, edge());
   const std::string text = tv_text(tv, it);
+  if (tv_gone(tv)) return 0;
   HWND edit = CreateWindowExA(0, "EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
                               r.right - r.left, r.bottom - r.top, tv->window, (HMENU)(INT_PTR)kTvEditId,
                               (HINSTANCE)GetWindowLongA(tv->window, GWL_HINSTANCE), nullptr);
@@ -56,7 +62,7 @@ LRESULT tv_edit_begin(KV_TREEVIEW* tv, KV_TVITEM* it) {
   SendMessageA(edit, EM_SETSEL, 0, -1);
   SendMessageA(edit, EM_SCROLLCARET, 0, 0);
   std::string copy = text;
-  if (tell(tv, TVN_BEGINLABELEDITA, it, copy.data()) != 0) {
+  if (tell(tv, TVN_BEGINLABELEDITA, it, copy.data()) != 0 || tv_gone(tv)) {
     DestroyWindow(edit);
     return 0;
   }
@@ -97,6 +103,7 @@ void tv_edit_command(KV_TREEVIEW* tv, WPARAM wparam) {
   if (HIWORD(wparam) != EN_UPDATE) return;
   const std::string text = edit_text(tv->edit);
   const RECT label = label_rect(tv, tv->editing);
+  if (tv_gone(tv)) return;
   HDC dc = GetDC(tv->edit);
   HGDIOBJ old = SelectObject(dc, font_of(tv, tv->editing));
   SIZE size = {};

@@ -36,7 +36,7 @@ TEST_F(TreePicture, LinesButtonsImagesAndStateImages) {
   SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)lists_[0]);
   SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_STATE, (LPARAM)lists_[1]);
   const HTREEITEM docs = add(tree, TVI_ROOT, "Documents", 0, TVIS_BOLD);
-  add(tree, docs, "letter.txt", 1, INDEXTOSTATEIMAGEMASK(1));
+  const HTREEITEM letter = add(tree, docs, "letter.txt", 1, INDEXTOSTATEIMAGEMASK(1));
   const HTREEITEM work = add(tree, docs, "work", 0, INDEXTOSTATEIMAGEMASK(2));
   add(tree, work, "plan.doc", 1, 0);
   add(tree, docs, "notes", 1, 0);
@@ -65,6 +65,12 @@ TEST_F(TreePicture, LinesButtonsImagesAndStateImages) {
   EXPECT_NE(at(c, x, y), at(c, x, y + 1)) << "line dots alternate";
   EXPECT_EQ(at(c, x, y), at(c, x, y + 2));
   EXPECT_EQ(sys(COLOR_BTNSHADOW), at(c, x, notes.top)) << "from the row's top, in the button-shadow colour";
+  // State image 1 (red) stands left of the image slot (16 + 3 pixels), in a
+  // slot of 12 + 3, centred in the row.
+  RECT row = {};
+  *(HTREEITEM*)&row = letter;
+  SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&row);
+  EXPECT_EQ(0xFF0000u, at(c, row.left - 19 - 15 + 6, (row.top + row.bottom) / 2)) << "state image 1 on screen";
   DestroyWindow(tree);
 }
 

@@ -38,10 +38,14 @@ void reset(KV_TVITEM* it) {
 }
 
 // The place of a new child with a text among the parent's children: after
-// the last one whose text is not greater, first when there is none.
+// the last one whose text is not greater, first when there is none (and
+// when the tree went away while a text was asked).
 KV_TVITEM* sorted_after(KV_TREEVIEW* tv, KV_TVITEM* last, KV_TVITEM* fresh) {
-  for (KV_TVITEM* c = last; c != nullptr; c = c->prev)
-    if (tv_compare_texts(tv, c, fresh) <= 0) return c;
+  for (KV_TVITEM* c = last; c != nullptr; c = c->prev) {
+    const int order = tv_compare_texts(tv, c, fresh);
+    if (tv_gone(tv)) return nullptr;
+    if (order <= 0) return c;
+  }
   return nullptr;
 }
 
@@ -76,10 +80,16 @@ void move_selection(KV_TREEVIEW* tv, KV_TVITEM* it) {
   if (!tv_select(tv, TVGN_CARET, to, TVC_UNKNOWN, false) || tv->selected == it) tv->selected = nullptr;
 }
 
+// A parent that destroys the tree from a notification ends the deletion
+// there: the destruction deleted every item still linked.
 void delete_one(KV_TREEVIEW* tv, KV_TVITEM* it) {
-  while (it->first != nullptr) delete_one(tv, it->first);
+  while (it->first != nullptr) {
+    delete_one(tv, it->first);
+    if (tv_gone(tv)) return;
+  }
   if (it == tv->top && !(it == tv->selected && it->next == nullptr && it->parent != nullptr)) move_top(tv, it);
   if (it == tv->selected) move_selection(tv, it);
+  if (tv_gone(tv)) return;
   if (it == tv->drop) tv->drop = nullptr;
   if (it == tv->pressed) tv->pressed = nullptr;
   if (it == tv->top) move_top(tv, it);  // the selection moved to its parent without showing it
@@ -92,6 +102,7 @@ void delete_one(KV_TREEVIEW* tv, KV_TVITEM* it) {
       if (tv_expanded(parent)) {
         parent->item.state &= ~TVIS_EXPANDED;
         tv_tell_state(tv, parent, TVIS_EXPANDED);
+        if (tv_gone(tv)) return;  // the record, still live, goes with the object
       }
     }
     if (tv_laid_out(parent)) tv_invalidate_row(tv, parent);
@@ -127,7 +138,7 @@ LRESULT tv_insert(KV_TREEVIEW* tv, const TVINSERTSTRUCTA* in) {
   KV_TVITEM* after = where == TVI_FIRST ? nullptr : where == TVI_LAST ? last
                    : where == TVI_SORT  ? sorted_after(tv, last, it)
                                         : sibling;
-  if (!tv->live->insert(it)) {
+  if (tv_gone(tv) || !tv->live->insert(it)) {
     free(it);
     return 0;
   }
@@ -143,6 +154,7 @@ LRESULT tv_insert(KV_TREEVIEW* tv, const TVINSERTSTRUCTA* in) {
     tv_delete(tv, (HTREEITEM)it);
     return 0;
   }
+  if (tv_gone(tv)) return 0;
   if (tv_visible(it)) {
     if (parent == nullptr)
       tv_repaint(tv);
@@ -223,6 +235,7 @@ LRESULT tv_set_item(KV_TREEVIEW* tv, const TVITEMA* in) {
     if ((changed & TVIS_BOLD) || ((old & TVIS_STATEIMAGEMASK) == 0) != ((it->item.state & TVIS_STATEIMAGEMASK) == 0))
       row = true;
     if ((in->stateMask & TVIS_FOCUSED) && (in->state & TVIS_FOCUSED)) tv_select(tv, TVGN_CARET, it, TVC_UNKNOWN, false);
+    if (tv_gone(tv)) return 1;
     if (in->stateMask & TVIS_DROPHILITED)
       tv_select(tv, TVGN_DROPHILITE, (in->state & TVIS_DROPHILITED) ? it : nullptr, TVC_UNKNOWN, false);
     if (!tv_valid(tv, (HTREEITEM)it)) return 1;

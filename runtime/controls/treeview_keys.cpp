@@ -1,7 +1,6 @@
 // The tree view's keyboard: Ctrl with a key scrolls; other keys move the
 // selection in visible order, collapse or expand; typed characters search
 // the labels for two seconds after the last one.
-#include <cstdlib>
 #include <cstring>
 
 #include "kvcrt.h"
@@ -9,7 +8,6 @@
 
 namespace {
 constexpr UINT kSearchTime = 2000;
-constexpr int kSearchStep = 32;
 
 KV_TVITEM* walk(KV_TVITEM* it, int rows) {
   while (it != nullptr && rows != 0) {
@@ -36,13 +34,14 @@ LRESULT scroll_key(KV_TREEVIEW* tv, UINT vk) {
 }
 
 // The item a key moves the selection to (the selected one when it stays);
-// collapsing and expanding happen here.
+// collapsing and expanding happen here. Null when the parent destroyed the
+// tree from a notification.
 KV_TVITEM* target(KV_TREEVIEW* tv, UINT vk, bool* acted) {
   KV_TVITEM* sel = tv->selected;
   const int page = tv_visible_count(tv) - 1;
   switch (vk) {
     case VK_BACK: return sel ? sel->parent : nullptr;
-    case VK_RETURN: tv_notify_plain(tv, NM_RETURN); return sel;
+    case VK_RETURN: tv_notify_plain(tv, NM_RETURN); return tv_gone(tv) ? nullptr : sel;
     case VK_PRIOR: return walk(sel, -page);
     case VK_NEXT: return walk(sel, page);
     case VK_HOME: return tv->first_root;
@@ -55,6 +54,7 @@ KV_TVITEM* target(KV_TREEVIEW* tv, UINT vk, bool* acted) {
         *acted = true;
         return tv->selected;
       }
+      if (tv_gone(tv)) return nullptr;
       return sel->parent ? sel->parent : tv_prev_visible(sel);
     case VK_RIGHT:
       if (sel == nullptr) return nullptr;
@@ -62,6 +62,7 @@ KV_TVITEM* target(KV_TREEVIEW* tv, UINT vk, bool* acted) {
         *acted = true;
         return tv->selected;
       }
+      if (tv_gone(tv)) return nullptr;
       return tv_next_visible(sel);
     default: return sel;
   }
@@ -72,26 +73,20 @@ bool starts_with(KV_TREEVIEW* tv, KV_TVITEM* it, const char* text, size_t length
 }
 
 // The first visible item from first down, then from the first root item up
-// to stop, whose label starts with the text.
+// to stop, whose label starts with the text; none when the tree went away
+// while a label was asked.
 KV_TVITEM* search(KV_TREEVIEW* tv, KV_TVITEM* first, KV_TVITEM* stop, const char* text, size_t length) {
-  for (KV_TVITEM* it = first; it != nullptr; it = tv_next_visible(it))
-    if (starts_with(tv, it, text, length)) return it;
-  for (KV_TVITEM* it = tv->first_root; it != nullptr && it != stop; it = tv_next_visible(it))
-    if (starts_with(tv, it, text, length)) return it;
-  return nullptr;
-}
-
-bool append(KV_TREEVIEW* tv, char c) {
-  const int length = (int)strlen(tv->search);
-  if (length + 2 > tv->search_capacity) {
-    char* grown = (char*)realloc(tv->search, tv->search_capacity + kSearchStep);
-    if (grown == nullptr) return false;
-    tv->search = grown;
-    tv->search_capacity += kSearchStep;
+  for (KV_TVITEM* it = first; it != nullptr; it = tv_next_visible(it)) {
+    const bool match = starts_with(tv, it, text, length);
+    if (tv_gone(tv)) return nullptr;
+    if (match) return it;
   }
-  tv->search[length] = c;
-  tv->search[length + 1] = 0;
-  return true;
+  for (KV_TVITEM* it = tv->first_root; it != nullptr && it != stop; it = tv_next_visible(it)) {
+    const bool match = starts_with(tv, it, text, length);
+    if (tv_gone(tv)) return nullptr;
+    if (match) return it;
+  }
+  return nullptr;
 }
 
 void restart_timer(KV_TREEVIEW* tv) { tv->search_timer = SetTimer(tv->window, kTvSearchTimer, kSearchTime, nullptr); }
@@ -107,6 +102,7 @@ LRESULT tv_key(KV_TREEVIEW* tv, UINT vk, LPARAM flags) {
     if (to != nullptr && to != tv->selected && tv_select(tv, TVGN_CARET, to, TVC_BYKEYBOARD, true)) acted = true;
     answer = acted;
   }
+  if (tv_gone(tv)) return answer;
   NMTVKEYDOWN note = {};
   note.wVKey = (WORD)vk;
   note.flags = (UINT)flags;
@@ -117,8 +113,8 @@ LRESULT tv_key(KV_TREEVIEW* tv, UINT vk, LPARAM flags) {
 void tv_char(KV_TREEVIEW* tv, char c) {
   if (tv->first_root == nullptr || (unsigned char)c < ' ') return;
   KV_TVITEM* sel = tv->selected ? tv->selected : tv->first_root;
-  if (tv->search_timer != 0 && tv->search != nullptr && append(tv, c)) {
-    KV_TVITEM* found = search(tv, sel, sel, tv->search, strlen(tv->search));
+  if (tv->search_timer != 0 && own_search_add(&tv->search, c)) {
+    KV_TVITEM* found = search(tv, sel, sel, tv->search.text, strlen(tv->search.text));
     if (found != nullptr) {
       if (found != tv->selected) tv_select(tv, TVGN_CARET, found, TVC_BYKEYBOARD, true);
       restart_timer(tv);
@@ -129,19 +125,11 @@ void tv_char(KV_TREEVIEW* tv, char c) {
   KV_TVITEM* found = search(tv, after, tv->selected ? tv_next_visible(tv->selected) : nullptr, &c, 1);
   if (found == nullptr) return;
   tv_select(tv, TVGN_CARET, found, TVC_BYKEYBOARD, true);
-  free(tv->search);
-  tv->search = (char*)malloc(kSearchStep);
-  if (tv->search == nullptr) return;
-  tv->search_capacity = kSearchStep;
-  tv->search[0] = c;
-  tv->search[1] = 0;
-  restart_timer(tv);
+  if (own_search_begin(&tv->search, c)) restart_timer(tv);
 }
 
 void tv_search_end(KV_TREEVIEW* tv) {
   if (tv->search_timer) KillTimer(tv->window, kTvSearchTimer);
   tv->search_timer = 0;
-  free(tv->search);
-  tv->search = nullptr;
-  tv->search_capacity = 0;
+  own_search_clear(&tv->search);
 }

@@ -134,9 +134,11 @@ void tv_ensure_layout(KV_TREEVIEW* tv) {
   for (KV_TVITEM* it = tv->first_root; it != nullptr; it = tv_next_any(it)) it->label = RECT{0, 0, 0, 0};
   int n = 0;
   for (KV_TVITEM* it = tv->first_root; it != nullptr; it = tv_next_visible(it), ++n) {
+    const char* text = tv_text(tv, it);
+    if (tv_gone(tv)) return;  // destroyed while a text was asked
     const int top = n * tv->item_height, left = tv_label_left(tv, it);
     const bool bold = (it->item.state & TVIS_BOLD) != 0;
-    it->label = RECT{left, top, left + tv_text_width(tv, tv_text(tv, it), bold) + 4, top + tv->item_height};
+    it->label = RECT{left, top, left + tv_text_width(tv, text, bold) + 4, top + tv->item_height};
     if (it == tv->top) tv->top_row = n;
   }
   if (tv->top == nullptr) tv->top_row = 0;
@@ -172,7 +174,7 @@ LRESULT tv_item_rect(KV_TREEVIEW* tv, BOOL label, RECT* r) {
   KV_TVITEM* it = tv_item(tv, *(HTREEITEM*)r);
   if (it == nullptr) return 0;
   tv_ensure_layout(tv);
-  if (!tv_laid_out(it)) return 0;
+  if (tv_gone(tv) || !tv_laid_out(it)) return 0;
   *r = client_rect(tv, it, label != 0);
   return 1;
 }

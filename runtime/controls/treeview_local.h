@@ -10,6 +10,8 @@
 
 #include "kvimagelist.h"
 #include "kvtreeview.h"
+#include "own_life.h"
+#include "own_search.h"
 #include "treeview_handles.h"
 
 constexpr int kTvEditId = 1002;
@@ -39,8 +41,7 @@ struct KV_TREEVIEW {
   int state_slot, state_offset;
   KV_IMAGELIST glyphs;
   UINT_PTR search_timer;
-  char* search;
-  int search_capacity;
+  OwnSearch search;
   int item_height;
   KV_TVITEM *first_root, *last_root;
   int has_focus;
@@ -52,8 +53,7 @@ struct KV_TREEVIEW {
   // its memory still holds the old record.
   TvHandles* live;
   int sorting;        // a sort runs: items cannot be added, removed or reordered
-  int depth;          // messages of the tree being handled, outermost first
-  int free_deferred;  // the window went away while a message was handled
+  OwnLife life;  // its messages being handled, and a destruction during them
   int button;         // the button of the press: 0 left, 1 right
   KV_TVITEM* pressed;
   KV_TVITEM* editing;
@@ -68,6 +68,10 @@ inline KV_TVITEM* tv_item(const KV_TREEVIEW* tv, HTREEITEM h) { return tv_valid(
 inline bool tv_expanded(const KV_TVITEM* it) { return (it->item.state & TVIS_EXPANDED) != 0; }
 inline int tv_state_image(const KV_TVITEM* it) { return (int)((it->item.state & TVIS_STATEIMAGEMASK) >> 12); }
 inline bool tv_laid_out(const KV_TVITEM* it) { return it->label.right > 0; }
+// The parent destroyed the tree from a notification: the items are freed
+// (the object lives until the outermost message returns), so whatever held
+// an item across the notification stops.
+inline bool tv_gone(const KV_TREEVIEW* tv) { return tv->life.free_deferred != 0; }
 
 // Items (treeview_items.cpp).
 LRESULT tv_insert(KV_TREEVIEW* tv, const TVINSERTSTRUCTA* in);

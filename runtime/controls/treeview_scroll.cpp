@@ -92,14 +92,18 @@ void tv_scroll_bars(KV_TREEVIEW* tv) {
   }
 }
 
+// Answers 0 when an expansion was refused or the tree went away while the
+// layout asked a text or a parent was expanded.
 LRESULT tv_ensure_visible(KV_TREEVIEW* tv, KV_TVITEM* it) {
   if (!tv->redraw) return 1;
   tv_ensure_layout(tv);
+  if (tv_gone(tv)) return 0;
   const int dy = tv->top_row * tv->item_height;
   if (tv_laid_out(it) && it->label.top - dy >= 0 && it->label.bottom - dy <= tv->client.bottom) return 1;
   for (KV_TVITEM* p = it->parent; p != nullptr; p = p->parent)
     if (!tv_expanded(p) && !tv_expand(tv, TVE_EXPAND, p)) return 0;
   tv_ensure_layout(tv);
+  if (tv_gone(tv)) return 0;
   if (!tv_laid_out(it)) return 1;
   const int top = it->label.top - tv->top_row * tv->item_height;
   if (top >= 0 && it->label.bottom - tv->top_row * tv->item_height <= tv->client.bottom) return 1;

@@ -16,28 +16,29 @@ void set_bits(KV_TREEVIEW* tv, KV_TVITEM* it, UINT bits, bool on) {
   if (old != it->item.state) tv_tell_state(tv, it, bits);
 }
 
-// Every notification may destroy the tree (its object then stays until the
-// message returns, its items are gone): the selection stops there.
+// Every notification may destroy the tree: the selection stops there and
+// answers 0, so that the callers stop too.
 LRESULT select_caret(KV_TREEVIEW* tv, KV_TVITEM* it, UINT action, bool update) {
   if (it == tv->selected) return 1;
-  if (tv_notify_items(tv, TVN_SELCHANGINGA, action, tv->selected, it, POINT{0, 0}) != 0 || tv->free_deferred) return 0;
+  if (tv_notify_items(tv, TVN_SELCHANGINGA, action, tv->selected, it, POINT{0, 0}) != 0 || tv_gone(tv)) return 0;
   if (it != nullptr && !tv_valid(tv, (HTREEITEM)it)) return 0;
   KV_TVITEM* old = tv->selected;
   if (old != nullptr && tv_valid(tv, (HTREEITEM)old)) {
     set_bits(tv, old, TVIS_SELECTED | TVIS_FOCUSED, false);
-    if (tv->free_deferred) return 0;
+    if (tv_gone(tv)) return 0;
     tv_invalidate_item(tv, old);
   }
   tv->selected = it;
   if (it != nullptr) {
     set_bits(tv, it, TVIS_SELECTED | TVIS_FOCUSED, true);
-    if (tv->free_deferred) return 0;
+    if (tv_gone(tv)) return 0;
     tv_invalidate_item(tv, it);
     tv_ensure_visible(tv, it);
   }
   tv_notify_items(tv, TVN_SELCHANGEDA, action, old != nullptr && tv_valid(tv, (HTREEITEM)old) ? old : nullptr,
                   tv->selected, POINT{0, 0});
-  if (update && !tv->free_deferred) UpdateWindow(tv->window);
+  if (tv_gone(tv)) return 0;
+  if (update) UpdateWindow(tv->window);
   return 1;
 }
 
@@ -58,6 +59,7 @@ void drop_highlight(KV_TREEVIEW* tv, KV_TVITEM* it) {
 void show_children(KV_TREEVIEW* tv, KV_TVITEM* it) {
   tv_ensure_layout(tv);
   tv_ensure_visible(tv, it);
+  if (tv_gone(tv)) return;
   KV_TVITEM* last = it;
   for (int n = tv_visible_count(tv) - 1; n > 0 && last != it->last; --n) {
     KV_TVITEM* next = tv_next_visible(last);
@@ -87,7 +89,7 @@ LRESULT tv_select(KV_TREEVIEW* tv, UINT code, KV_TVITEM* it, UINT action, bool u
 }
 
 LRESULT tv_expand(KV_TREEVIEW* tv, UINT code, KV_TVITEM* it) {
-  if (tv_children(tv, it) == 0) return 0;
+  if (tv_children(tv, it) == 0 || tv_gone(tv)) return 0;
   if ((code & 0xFF) == TVE_TOGGLE) code = tv_expanded(it) ? TVE_COLLAPSE : TVE_EXPAND;
   bool done = false, collapsed = false;
   if ((code == TVE_COLLAPSE || code == (TVE_COLLAPSE | TVE_COLLAPSERESET)) && tv_expanded(it)) {
@@ -96,14 +98,17 @@ LRESULT tv_expand(KV_TREEVIEW* tv, UINT code, KV_TVITEM* it) {
     if (tv_notify_items(tv, TVN_ITEMEXPANDINGA, code, nullptr, it, POINT{0, 0}) != 0) return 0;
     if (!tv_valid(tv, (HTREEITEM)it)) return 0;
     set_bits(tv, it, TVIS_EXPANDED, false);
+    if (tv_gone(tv)) return 0;
     if (code & TVE_COLLAPSERESET)
-      while (it->first != nullptr) tv_delete(tv, (HTREEITEM)it->first);
+      while (it->first != nullptr)
+        if (!tv_delete(tv, (HTREEITEM)it->first) || tv_gone(tv)) return 0;
     tv_notify_items(tv, TVN_ITEMEXPANDEDA, code, nullptr, it, POINT{0, 0});
     done = collapsed = true;
   } else if (code == TVE_EXPAND && !tv_expanded(it)) {
     if (tv_notify_items(tv, TVN_ITEMEXPANDINGA, code, nullptr, it, POINT{0, 0}) != 0) return 0;
     if (!tv_valid(tv, (HTREEITEM)it)) return 0;
     set_bits(tv, it, TVIS_EXPANDED | TVIS_EXPANDEDONCE, true);
+    if (tv_gone(tv)) return 0;
     tv_notify_items(tv, TVN_ITEMEXPANDEDA, code, nullptr, it, POINT{0, 0});
     done = true;
   }

@@ -57,7 +57,7 @@ LRESULT tv_sort(KV_TREEVIEW* tv, HTREEITEM h, PFNTVCOMPARE compare, LPARAM argum
   tv->sorting = 1;
   merge_sort(Order{tv, compare, argument}, children);
   tv->sorting = 0;
-  if (tv->free_deferred) return 0;  // destroyed by a comparison: freed when its message returns
+  if (tv->life.free_deferred) return 0;  // destroyed by a comparison: freed when its message returns
   relink(tv, parent, children);
   if (tv_visible(children.front())) {
     tv->top = children.front();

@@ -1,131 +1,14 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "kvimagelist.h"
-#include "kvplat_version.h"
 #include "kvtreeview.h"
+#include "treeview_fixture.h"
 #include "views_picture.h"
 
 namespace {
-
-std::string show(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
-constexpr int kWidth = 200, kHeight = 120;
-
-class TreeView : public ViewsTest {
- protected:
-  void SetUp() override {
-    ViewsTest::SetUp();
-    tree_ = make(TVS_HASLINES | TVS_HASBUTTONS);
-    ASSERT_NE(nullptr, tree_);
-  }
-  // A shown tree, painted once so that it has taken its style.
-  HWND make(DWORD style, int width = kWidth, int height = kHeight) {
-    HWND w = CreateWindowExA(0, KV_TREEVIEW_CLASS, nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, parent_,
-                             (HMENU)7, self_, nullptr);
-    UpdateWindow(w);
-    return w;
-  }
-  void remake(DWORD style, int width = kWidth, int height = kHeight) {
-    DestroyWindow(tree_);
-    tree_ = make(style, width, height);
-    notes_.clear();
-  }
-  // Tree notes: the item's handle, the action, the new state (or the mask
-  // for text records) and the state mask.
-  Note record(const NMHDR* head) override {
-    const LONG code = (LONG)head->code;
-    if (code == (LONG)TVN_GETDISPINFOA || code == (LONG)TVN_SETDISPINFOA || code == (LONG)TVN_BEGINLABELEDITA ||
-        code == (LONG)TVN_ENDLABELEDITA) {
-      const NMTVDISPINFOA* d = (const NMTVDISPINFOA*)head;
-      return Note{head->code, (int)(INT_PTR)d->item.hItem, 0, (int)d->item.state, (int)d->item.stateMask};
-    }
-    if (code <= (LONG)TVN_SELCHANGINGA && code >= (LONG)TVN_DELETEITEMA) {
-      const NMTREEVIEWA* n = (const NMTREEVIEWA*)head;
-      const HTREEITEM h = code == (LONG)TVN_DELETEITEMA ? n->itemOld.hItem : n->itemNew.hItem;
-      return Note{head->code, (int)(INT_PTR)h, (int)n->action, (int)n->itemNew.state, (int)(INT_PTR)n->itemOld.hItem};
-    }
-    return Note{head->code, -1, -1, -1, 0};
-  }
-  LRESULT send(UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(tree_, m, w, l); }
-  HTREEITEM add(HTREEITEM parent, const char* text, HTREEITEM after = TVI_LAST, LPARAM value = 0) {
-    TVINSERTSTRUCTA in = {};
-    in.hParent = parent;
-    in.hInsertAfter = after;
-    in.item.mask = TVIF_TEXT | TVIF_PARAM;
-    in.item.pszText = (LPSTR)text;
-    in.item.lParam = value;
-    return (HTREEITEM)send(TVM_INSERTITEMA, 0, (LPARAM)&in);
-  }
-  HTREEITEM next(HTREEITEM h, UINT code) { return (HTREEITEM)send(TVM_GETNEXTITEM, code, (LPARAM)h); }
-  static TVITEMA text_request(HTREEITEM h, char* buffer, int capacity) {
-    TVITEMA it = {};
-    it.mask = TVIF_TEXT;
-    it.hItem = h;
-    it.pszText = buffer;
-    it.cchTextMax = capacity;
-    return it;
-  }
-  std::string text(HTREEITEM h) {
-    char buffer[300] = "";
-    TVITEMA it = text_request(h, buffer, sizeof buffer);
-    send(TVM_GETITEMA, 0, (LPARAM)&it);
-    return buffer;
-  }
-  UINT state(HTREEITEM h) {
-    TVITEMA it = {};
-    it.mask = TVIF_STATE;
-    it.hItem = h;
-    send(TVM_GETITEMA, 0, (LPARAM)&it);
-    return it.state;
-  }
-  void set_state(HTREEITEM h, UINT state, UINT mask) {
-    TVITEMA it = {};
-    it.mask = TVIF_STATE;
-    it.hItem = h;
-    it.state = state;
-    it.stateMask = mask;
-    send(TVM_SETITEMA, 0, (LPARAM)&it);
-  }
-  std::vector<std::string> children(HTREEITEM parent) {
-    std::vector<std::string> t;
-    for (HTREEITEM c = next(parent, TVGN_CHILD); c != nullptr; c = next(c, TVGN_NEXT)) t.push_back(text(c));
-    return t;
-  }
-  RECT rect(HTREEITEM h, BOOL label) {
-    RECT r = {};
-    *(HTREEITEM*)&r = h;
-    if (!send(TVM_GETITEMRECT, label, (LPARAM)&r)) return RECT{-1, -1, -1, -1};
-    return r;
-  }
-  int extent(const char* s, bool bold = false) {
-    HDC dc = GetDC(tree_);
-    LOGFONTA lf = {};
-    GetObjectA(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
-    if (bold) lf.lfWeight = FW_BOLD;
-    HFONT f = CreateFontIndirectA(&lf);
-    HGDIOBJ old = SelectObject(dc, f);
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, s, (int)strlen(s), &size);
-    SelectObject(dc, old);
-    DeleteObject(f);
-    ReleaseDC(tree_, dc);
-    return size.cx;
-  }
-  int row_height() { return (font_height(tree_) + 2 + 1) / 2 * 2; }
-  int item(HTREEITEM h) { return (int)(INT_PTR)h; }
-  void TearDown() override {
-    if (tree_ != nullptr) DestroyWindow(tree_);
-    for (KVIMAGELIST* l : lists_) KVImageList_Destroy(l);
-    ViewsTest::TearDown();
-  }
-  HWND tree_ = nullptr;
-  std::vector<KVIMAGELIST*> lists_;
-};
 
 TEST_F(TreeView, ClassKeepsItsObjectInWindowLongZero) {
   WNDCLASSA wc = {};
@@ -563,34 +446,21 @@ TEST_F(TreeView, AVetoKeepsTheSelection) {
   EXPECT_EQ(0, send(TVM_SELECTITEM, 3, (LPARAM)a)) << "an unknown code";
 }
 
-TEST_F(TreeView, ParentsMayDestroyTheTreeFromItsNotifications) {
-  for (UINT code : {(UINT)TVN_SELCHANGINGA, (UINT)TVN_SETDISPINFOA, (UINT)TVN_SELCHANGEDA}) {
-    SCOPED_TRACE((int)code);
-    const HTREEITEM a = add(TVI_ROOT, "a"), b = add(TVI_ROOT, "b");
-    ASSERT_EQ(1, send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)a));
-    HWND doomed = tree_;
-    on_note_ = [&](NMHDR* head, LRESULT*) {
-      if (head->code == code && IsWindow(doomed)) DestroyWindow(doomed);
-      return false;
-    };
-    SendMessageA(doomed, TVM_SELECTITEM, TVGN_CARET, (LPARAM)b);
-    pump();
-    EXPECT_FALSE(IsWindow(doomed));
-    on_note_ = nullptr;
-    tree_ = make(0);
-  }
-}
-
 TEST_F(TreeView, AStyleWithoutLinesLosesButtonsAndRootLines) {
-  SetWindowLongA(tree_, GWL_STYLE, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT);
-  STYLESTRUCT change = {0, (DWORD)GetWindowLongA(tree_, GWL_STYLE)};
-  send(WM_STYLECHANGED, GWL_STYLE, (LPARAM)&change);
+  SetWindowLongA(tree_, GWL_STYLE, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT);  // told at once
   EXPECT_EQ(0, GetWindowLongA(tree_, GWL_STYLE) & (TVS_HASBUTTONS | TVS_LINESATROOT));
   const HTREEITEM p = add(TVI_ROOT, "p"), c = add(p, "c");
   send(TVM_EXPAND, TVE_EXPAND, (LPARAM)p);
   TVHITTESTINFO hit = {{2, rect(c, TRUE).top + 2}, 0, nullptr};
   EXPECT_EQ(c, (HTREEITEM)send(TVM_HITTEST, 0, (LPARAM)&hit));
   EXPECT_EQ((UINT)TVHT_ONITEMINDENT, hit.flags) << "no button area without lines";
+  UpdateWindow(tree_);
+  for (HTREEITEM h : {p, c}) {
+    const RECT r = rect(h, TRUE);
+    for (int x = 0; x < r.left; ++x)
+      for (int y = r.top; y < r.bottom; ++y)
+        ASSERT_EQ(GetSysColor(COLOR_WINDOW), pixel_of(tree_, x, y)) << "neither lines nor buttons: " << x << "," << y;
+  }
 }
 
 TEST_F(TreeView, HitTestingNamesThePartsOfARow) {
@@ -622,33 +492,6 @@ TEST_F(TreeView, HitTestingNamesThePartsOfARow) {
     EXPECT_EQ(c.item, (HTREEITEM)r) << c.x << "," << c.y;
   }
 }
-
-class TreeInput : public TreeView {
- protected:
-  void SetUp() override {
-    TreeView::SetUp();
-    remake(TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS);
-    h_ = row_height();
-    for (int i = 0; i < 12; ++i) roots_.push_back(add(TVI_ROOT, ("root " + std::to_string(i)).c_str()));
-    kids_ = {add(roots_[1], "kid a"), add(roots_[1], "kid b")};
-    UpdateWindow(tree_);
-    SetFocus(tree_);
-    pump();
-    notes_.clear();
-  }
-  POINT at_label(HTREEITEM h) {
-    const RECT r = rect(h, TRUE);
-    return POINT{r.left + 2, r.top + 2};
-  }
-  static void with_ctrl(UINT vk) {
-    kvplat_input_key(VK_CONTROL, TRUE);
-    key(vk);
-    kvplat_input_key(VK_CONTROL, FALSE);
-    pump();
-  }
-  int h_ = 0;
-  std::vector<HTREEITEM> roots_, kids_;
-};
 
 TEST_F(TreeInput, KeysMoveCollapseAndScroll) {
   send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)roots_[1]);
@@ -764,14 +607,27 @@ TEST_F(TreeInput, ASecondClickOnTheSelectedLabelEditsAfterTheDelay) {
   EXPECT_EQ("(null)", ended) << "cancelled";
 }
 
-TEST_F(TreeInput, WithoutEditLabelsASecondClickDoesNothing) {
-  SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) & ~TVS_EDITLABELS);
-  const POINT p = at_label(roots_[2]);
-  click(p.x, p.y);
-  advance(1000);
-  click(p.x, p.y);
-  advance(1000);
-  EXPECT_EQ(0, send(TVM_GETEDITCONTROL));
+// A click on the selected label edits only with TVS_EDITLABELS and only
+// when it neither selected the item nor took the focus.
+TEST_F(TreeInput, SecondClicksWithoutEditLabelsOrTheFocusDoNothing) {
+  struct Case {
+    const char* what;
+    bool edit_labels;
+    bool focused;  // the tree has the focus before the second click
+  };
+  for (const Case& c : {Case{"without edit labels", false, true}, Case{"taking the focus", true, false}}) {
+    SCOPED_TRACE(c.what);
+    build();
+    if (!c.edit_labels) SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) & ~TVS_EDITLABELS);
+    const POINT p = at_label(roots_[2]);
+    click(p.x, p.y);
+    advance(1000);
+    ASSERT_EQ(roots_[2], next(nullptr, TVGN_CARET));
+    if (!c.focused) SetFocus(parent_), pump();
+    click(p.x, p.y);
+    advance(1000);
+    EXPECT_EQ(0, send(TVM_GETEDITCONTROL));
+  }
 }
 
 TEST_F(TreeInput, TheWheelScrollsByWholeNotches) {
@@ -823,6 +679,114 @@ TEST_F(TreeInput, CollapsingAboveTheTopLeavesNoEmptyRows) {
   EXPECT_EQ((rows - 1) * h_, rect(roots_[11], FALSE).top) << "the last item sits in the last whole row";
 }
 
+// The parent destroys the tree from one of its notifications in the middle
+// of what the tree does: the window goes, and the tree touches none of its
+// freed items afterwards (the sanitizer build tells any such use).
+TEST_F(TreeInput, ParentsMayDestroyTheTreeFromItsNotifications) {
+  struct Case {
+    const char* what;
+    UINT code;
+    std::function<void()> prepare, act;
+  };
+  auto select = [&](HTREEITEM h) { send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)h); };
+  auto expand = [&](HTREEITEM h, UINT how) { send(TVM_EXPAND, how, (LPARAM)h); };
+  auto click_label = [&](HTREEITEM h, int which) {
+    const POINT p = at_label(h);
+    click(p.x, p.y, which);
+  };
+  auto drag = [&](HTREEITEM h, int which) {
+    const POINT p = at_label(h);
+    move_to(p.x, p.y);
+    button(which, true);
+    move_to(p.x + 10, p.y);
+    button(which, false);
+  };
+  // Roots whose texts (and children counts) the parent gives.
+  auto asked = [&] {
+    TVINSERTSTRUCTA in = {};
+    in.hParent = TVI_ROOT;
+    in.hInsertAfter = TVI_FIRST;
+    in.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    in.item.pszText = LPSTR_TEXTCALLBACKA;
+    in.item.cChildren = I_CHILDRENCALLBACK;
+    for (int i = 0; i < 3; ++i) send(TVM_INSERTITEMA, 0, (LPARAM)&in);
+    notes_.clear();
+  };
+  auto first = [&] { return next(nullptr, TVGN_ROOT); };
+  auto edit = [&] { send(TVM_EDITLABELA, 0, (LPARAM)roots_[0]); };
+  const Case cases[] = {
+      {"select", TVN_SELCHANGINGA, nullptr, [&] { select(roots_[2]); }},
+      {"select", TVN_SETDISPINFOA, nullptr, [&] { select(roots_[2]); }},
+      {"select", TVN_SELCHANGEDA, nullptr, [&] { select(roots_[2]); }},
+      {"expand", TVN_ITEMEXPANDINGA, nullptr, [&] { expand(roots_[1], TVE_EXPAND); }},
+      {"expand", TVN_ITEMEXPANDEDA, nullptr, [&] { expand(roots_[1], TVE_EXPAND); }},
+      {"expand", TVN_SETDISPINFOA, nullptr, [&] { expand(roots_[1], TVE_EXPAND); }},
+      {"collapse above the selection", TVN_SELCHANGEDA, [&] { expand(roots_[1], TVE_EXPAND), select(kids_[0]); },
+       [&] { expand(roots_[1], TVE_COLLAPSE); }},
+      {"collapse and reset", TVN_ITEMEXPANDINGA, [&] { expand(roots_[1], TVE_EXPAND); },
+       [&] { expand(roots_[1], TVE_COLLAPSE | TVE_COLLAPSERESET); }},
+      {"collapse and reset", TVN_DELETEITEMA, [&] { expand(roots_[1], TVE_EXPAND); },
+       [&] { expand(roots_[1], TVE_COLLAPSE | TVE_COLLAPSERESET); }},
+      {"collapse and reset", TVN_ITEMEXPANDEDA, [&] { expand(roots_[1], TVE_EXPAND); },
+       [&] { expand(roots_[1], TVE_COLLAPSE | TVE_COLLAPSERESET); }},
+      {"button", TVN_ITEMEXPANDINGA, nullptr,
+       [&] {
+         const RECT r = rect(roots_[1], TRUE);
+         click(r.left - 10, r.top + h_ / 2);
+       }},
+      {"double click", NM_DBLCLK, nullptr, [&] { click_label(roots_[1], KVPLAT_MOUSE_LEFT), click_label(roots_[1], KVPLAT_MOUSE_LEFT); }},
+      {"double click", TVN_ITEMEXPANDEDA, nullptr,
+       [&] { click_label(roots_[1], KVPLAT_MOUSE_LEFT), click_label(roots_[1], KVPLAT_MOUSE_LEFT); }},
+      {"Right", TVN_ITEMEXPANDINGA, [&] { select(roots_[1]); }, [&] { key(VK_RIGHT); }},
+      {"Left", TVN_ITEMEXPANDEDA, [&] { expand(roots_[1], TVE_EXPAND), select(roots_[1]); }, [&] { key(VK_LEFT); }},
+      {"Enter", NM_RETURN, [&] { select(roots_[1]); }, [&] { key(VK_RETURN); }},
+      {"Down", TVN_KEYDOWN, [&] { select(roots_[1]); }, [&] { key(VK_DOWN); }},
+      {"Down", TVN_SELCHANGEDA, [&] { select(roots_[1]); }, [&] { key(VK_DOWN); }},
+      {"edit", TVN_BEGINLABELEDITA, nullptr, edit},
+      {"edit", TVN_ENDLABELEDITA, edit, [&] { send(TVM_ENDEDITLABELNOW, FALSE); }},
+      {"edit", TVN_ENDLABELEDITA, edit, [&] { SetFocus(parent_), pump(); }},
+      {"click", NM_CLICK, nullptr, [&] { click_label(roots_[2], KVPLAT_MOUSE_LEFT); }},
+      {"click", TVN_SELCHANGEDA, nullptr, [&] { click_label(roots_[2], KVPLAT_MOUSE_LEFT); }},
+      {"right click", NM_RCLICK, nullptr, [&] { click_label(roots_[2], KVPLAT_MOUSE_RIGHT); }},
+      {"drag", TVN_BEGINDRAGA, nullptr, [&] { drag(roots_[3], KVPLAT_MOUSE_LEFT); }},
+      {"right drag", TVN_BEGINRDRAGA, nullptr, [&] { drag(roots_[3], KVPLAT_MOUSE_RIGHT); }},
+      {"delete", TVN_DELETEITEMA, nullptr, [&] { send(TVM_DELETEITEM, 0, (LPARAM)roots_[1]); }},
+      {"delete the selected", TVN_SELCHANGEDA, [&] { select(roots_[1]); },
+       [&] { send(TVM_DELETEITEM, 0, (LPARAM)roots_[1]); }},
+      {"delete the last child", TVN_SETDISPINFOA,
+       [&] { expand(roots_[1], TVE_EXPAND), send(TVM_DELETEITEM, 0, (LPARAM)kids_[0]); },
+       [&] { send(TVM_DELETEITEM, 0, (LPARAM)kids_[1]); }},
+      {"focus", NM_KILLFOCUS, nullptr, [&] { SetFocus(parent_), pump(); }},
+      {"focus", NM_SETFOCUS, [&] { SetFocus(parent_), pump(); }, [&] { SetFocus(tree_), pump(); }},
+      {"asked text painted", TVN_GETDISPINFOA, asked, [&] { InvalidateRect(tree_, nullptr, TRUE), UpdateWindow(tree_); }},
+      {"asked text searched", TVN_GETDISPINFOA, asked, [&] { kvplat_input_text("x"), pump(); }},
+      {"asked text sorted in", TVN_GETDISPINFOA, asked, [&] { add(TVI_ROOT, "b", TVI_SORT); }},
+      {"asked texts sorted", TVN_GETDISPINFOA, asked, [&] { send(TVM_SORTCHILDREN, 0, 0); }},
+      {"asked children", TVN_GETDISPINFOA, asked, [&] { expand(first(), TVE_EXPAND); }},
+      {"asked text edited", TVN_GETDISPINFOA, asked, [&] { send(TVM_EDITLABELA, 0, (LPARAM)first()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " " << (int)c.code);
+    advance(1000);  // no double click from the case before
+    if (c.prepare) c.prepare();
+    HWND doomed = tree_;
+    bool told = false;
+    on_note_ = [&](NMHDR* head, LRESULT*) {
+      if (head->code == c.code && IsWindow(doomed)) {
+        told = true;
+        DestroyWindow(doomed);
+      }
+      return false;
+    };
+    c.act();
+    pump();
+    EXPECT_TRUE(told) << "the tree sent the notification";
+    EXPECT_FALSE(IsWindow(doomed));
+    on_note_ = nullptr;
+    build();
+  }
+}
+
 TEST_F(TreeInput, IntegralHeightHoldsWholeRows) {
   ASSERT_NE(0, KVTreeView_SetIntegralHeight(tree_));
   RECT client;
@@ -830,58 +794,9 @@ TEST_F(TreeInput, IntegralHeightHoldsWholeRows) {
   EXPECT_EQ(kHeight / h_ * h_, client.bottom);
 }
 
-// The vertical bar counts rows: with pages it runs over every row, without
-// (the old shell) it ends a page early; the label editor stands 2 pixels
-// above and below the label (4 on the old shell).
-void check_bars_and_editor(HWND tree, int rows, int h, HTREEITEM item, int edge) {
-  const int page = kHeight / h;
-  SCROLLINFO si = {};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_ALL;
-  GetScrollInfo(tree, SB_VERT, &si);
-  if (KVSHR_NewShell) {
-    EXPECT_EQ((std::vector<int>{0, rows - 1, page, 0}), (std::vector<int>{si.nMin, si.nMax, (int)si.nPage, si.nPos}));
-  } else {
-    EXPECT_EQ((std::vector<int>{0, rows - page, 0}), (std::vector<int>{si.nMin, si.nMax, si.nPos}));
-  }
-  SendMessageA(tree, WM_VSCROLL, SB_PAGEDOWN, 0);
-  RECT first = {};
-  *(HTREEITEM*)&first = item;
-  SendMessageA(tree, TVM_GETITEMRECT, FALSE, (LPARAM)&first);
-  EXPECT_EQ(-std::min(page, rows - page) * h, first.top) << "a page down, as far as the last page";
-  SendMessageA(tree, WM_VSCROLL, SB_TOP, 0);
-  RECT label = {};
-  *(HTREEITEM*)&label = item;
-  SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&label);
-  HWND edit = (HWND)SendMessageA(tree, TVM_EDITLABELA, 0, (LPARAM)item);
-  ASSERT_NE(nullptr, edit);
-  RECT r;
-  GetWindowRect(edit, &r);
-  EXPECT_EQ(label.bottom - label.top + 2 * edge, r.bottom - r.top);
-  EXPECT_EQ(label.right - label.left + 20, r.right - r.left);
-  SendMessageA(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
-}
-
 TEST_F(TreeInput, ScrollBarsAndEditorOfTheNewShell) {
   ASSERT_EQ(1, KVSHR_NewShell);
   check_bars_and_editor(tree_, 12, h_, roots_[0], 2);
-}
-
-class OldShellTree : public TreeInput {
- protected:
-  void SetUp() override {
-    kvplat_set_major_version(3);
-    TreeInput::SetUp();
-  }
-  void TearDown() override {
-    TreeInput::TearDown();
-    kvplat_set_major_version(0);
-  }
-};
-
-TEST_F(OldShellTree, ScrollRangesEndAPageEarlyAndTheEditorStandsWider) {
-  ASSERT_EQ(0, KVSHR_NewShell);
-  check_bars_and_editor(tree_, 12, h_, roots_[0], 4);
 }
 
 // A label wider than the client gives a horizontal bar over the content
@@ -906,6 +821,10 @@ TEST_F(TreeView, WideLabelsScrollSideways) {
   EXPECT_EQ(0, send(WM_HSCROLL, SB_LINEDOWN)) << "nothing beyond";
   EXPECT_EQ(1, send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7)));
   EXPECT_EQ(-7, rect(a, TRUE).left);
+}
+
+TEST_F(TreeView, DisabledTreesPaintOnTheButtonFace) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), disabled_background());
 }
 
 TEST_F(TreeView, HundredTreesComeAndGo) {

@@ -149,6 +149,12 @@ class ViewsTest : public ::testing::Test {
     ReleaseDC(window, dc);
     return tm.tmHeight;
   }
+  static COLORREF pixel_of(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+  }
   std::vector<UINT> codes() const {
     std::vector<UINT> c;
     for (const Note& n : notes_) c.push_back(n.code);

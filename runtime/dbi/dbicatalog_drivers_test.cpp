@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "dbicatalog_testing.h"
+#include "kvdbisql.h"
 #include "pg_server.h"
 
 namespace {
@@ -406,6 +407,54 @@ TEST_P(PostgresCatalogue, ProceduresViewsPlansAndFailures) {
   DBI_Commit(t_);
   EXPECT_EQ(+t_->error, 0) << t_->message;
   EXPECT_EQ(db_->psql("select count(*) from p"), "2\n");
+}
+
+// Script declarations of the functions and procedures of the database: the
+// procedure list (request 73) and each one's parameters (request 30)
+// together. The connection's user owns the schema of its name: its
+// routines are listed without the owner, whose name the alias still
+// carries; a name with the alias delimiter in it gets "~" before each.
+TEST_P(PostgresCatalogue, ProcedureDeclarationsOfTheDatabase) {
+  const std::string user = PgServer::get().user();
+  run("create schema \"" + user + "\"");
+  run("create procedure public.touch() language sql as 'select 1'");
+  run("create function public.total(a int, b double precision) returns numeric language sql as 'select 12.34'");
+  run("create function public.halves(x int, out half int, inout rest int) language sql as 'select x / 2, x % 2'");
+  run("create procedure public.stamp(inout d date, t time, ts timestamp) language sql as 'select d'");
+  run("create function public.\"odd\"\"one\"() returns text language sql as 'select 1::text'");
+  run("create function \"" + user + "\".mine(s text) returns date language sql as 'select current_date'");
+  char* old = t_->userid;
+  t_->userid = kvstg_strdup(t_->pool, user.c_str(), nullptr);
+  if (old) kvstg_fee(t_->pool, old);
+
+  char list[256];
+  ASSERT_EQ(DBI_PubProcList(t_, list, sizeof list), 0) << t_->message;
+  // The session's schema (the user's, first on the search path) comes first.
+  EXPECT_EQ(std::string(list), "mine\r\npublic.halves\r\npublic.odd\"one\r\npublic.stamp\r\npublic.total\r\npublic.touch\r\n");
+
+  struct Case {
+    const char* name;
+    std::string want;
+  } cases[] = {
+      {"public.touch", "subroutine touch() RPCFUNC ALIAS FOR \"public.touch\""},
+      {"public.total", "function decimal total(long a,double b) RPCFUNC ALIAS FOR \"public.total\""},
+      {"public.halves", "subroutine halves(long x,ref long half,ref long rest) RPCFUNC ALIAS FOR \"public.halves\""},
+      {"public.stamp", "subroutine stamp(ref date d,time t,datetime ts) RPCFUNC ALIAS FOR \"public.stamp\""},
+      {"public.odd\"one", "function string odd\"one() RPCFUNC ALIAS FOR \"public.~\"odd~\"~\"one~\"\""},
+      {"mine", "function date mine(string s) RPCFUNC ALIAS FOR \"" + user + ".mine\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char buffer[256] = "";
+    EXPECT_EQ(DBI_PubProcRPCSyntax(t_, c.name, buffer, sizeof buffer), 0) << t_->message;
+    EXPECT_EQ(buffer, c.want);
+    EXPECT_EQ(+t_->columns, nullptr);
+  }
+  char small[16];
+  EXPECT_EQ(DBI_PubProcRPCSyntax(t_, "public.total", small, sizeof small), DBI_SYNTAX_NO_ROOM);
+  EXPECT_EQ(DBI_PubProcRPCSyntax(t_, "total", small, sizeof small), DBI_ERROR_RUNTIME);  // not the user's
+  const std::string qualified = user + ".mine";  // the user's own are named without the owner
+  EXPECT_EQ(DBI_PubProcRPCSyntax(t_, qualified.c_str(), small, sizeof small), DBI_ERROR_RUNTIME);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PostgresCatalogue, ::testing::Values("PostgreSQL"));

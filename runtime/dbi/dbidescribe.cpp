@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "dbiint.h"
+#include "kvdbicat.h"
 
 using dbi::send;
 using dbi::word;
@@ -105,16 +106,6 @@ void free_text(KVSTG_POOL* pool, char* text) {
   if (text) kvstg_fee(pool, text);
 }
 
-// The table records' texts at 133 and 141.
-void free_table(KVSTG_POOL* pool, void* table) {
-  char* texts[2];
-  memcpy(&texts[0], (char*)table + 133, sizeof texts[0]);
-  memcpy(&texts[1], (char*)table + 141, sizeof texts[1]);
-  free_text(pool, texts[1]);
-  free_text(pool, texts[0]);
-  kvstg_fee(pool, table);
-}
-
 }  // namespace
 
 // The texts a describe record owns.
@@ -148,8 +139,8 @@ int KVAPI DBI_CleanUpColumnList(DBI_TRANSACTION* t) {
     }
     dbi::free_column(t->pool, c);
   }
-  for (void* x = shlist_get_first(tables); x; x = shlist_get_next(tables)) free_table(t->pool, x);
-  shlist_delete(tables);
+  // Each table record goes with everything it owns, as a table list's do.
+  DBI_DeleteDir(t->pool, tables);
   shlist_delete(columns);
   t->columns = nullptr;
   return 0;

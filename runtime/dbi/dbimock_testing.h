@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "dbidriver_testing.h"
 #include "kvdbi.h"
 #include "kvmock.h"
 #include "kvplat_base.h"
-
-// A UTF-8 text in the code page of the runtime's messages.
-inline std::string cp932(const char* utf8) {
-  char out[512];
-  kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
-  return out;
-}
 
 class MockDriver : public ::testing::Test {
  protected:

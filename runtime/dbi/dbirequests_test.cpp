@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "dbicatalog_testing.h"
 #include "dbimock_testing.h"
+#include "kvdbicat.h"
 
 namespace {
 
@@ -310,28 +312,38 @@ TEST_F(DbiStatement, BlobRequestsClearTheirArgumentsAfterwards) {
   DBI_Disconnect(t);
 }
 
+// Two described columns share their table record: it is freed once, with
+// every text and list it owns, and nothing of the columns stays.
 TEST_F(DbiStatement, ColumnListFreesASharedTableRecordOnce) {
   DBI_TRANSACTION* t = connected();
-  void* table = kvstg_alc(pool_, 160, nullptr);
-  memset(table, 0, 160);
-  char* owner = kvstg_strdup(pool_, "dbo", nullptr);
-  memcpy((char*)table + 133, &owner, sizeof owner);
+  KVSTG_STAT before{}, after{};
+  kvstg_stat(pool_, &before);
+  DBI_TABLE* table = new_table(pool_, "t");
+  table->owner = kvstg_strdup(pool_, "dbo", nullptr);
+  table->text141 = kvstg_strdup(pool_, "141", nullptr);
+  table->text341 = kvstg_strdup(pool_, "341", nullptr);
+  table->comment = kvstg_strdup(pool_, "the comment", nullptr);
+  table->primarykey = kvstg_alc(pool_, sizeof(DBI_PRIMARY_KEY), nullptr);
+  table->described = shlist_new(pool_, nullptr);
+  table->columns = shlist_new(pool_, nullptr);
+  shlist_insert(table->columns, kvstg_alc(pool_, sizeof(DBI_TABLE_COLUMN), nullptr));
+  table->foreignkeys = shlist_new(pool_, nullptr);
+  shlist_insert(table->foreignkeys, kvstg_alc(pool_, sizeof(DBI_FOREIGN_KEY), nullptr));
   t->columns = shlist_new(pool_, nullptr);
-  for (const char* name : {"a", "b"}) {
+  for (const char* name : {"a", "b", "c"}) {
     auto* c = (DBI_COLUMN*)kvstg_alc(pool_, sizeof(DBI_COLUMN), nullptr);
     memset(c, 0, sizeof *c);
     c->name = kvstg_strdup(pool_, name, nullptr);
     c->tag = kvstg_strdup(pool_, "tag", nullptr);
     c->table = table;
-    shlist_insert(t->columns, c);
+    // The table's own described columns are records of the same kind.
+    shlist_insert(strcmp(name, "c") == 0 ? table->described : t->columns, c);
   }
-  KVSTG_STAT before{}, after{};
-  kvstg_stat(pool_, &before);
   DBI_CleanUpColumnList(t);
   kvstg_stat(pool_, &after);
   EXPECT_EQ(+t->columns, nullptr);
-  // Two records, their four texts, the table record and its text, and the list.
-  EXPECT_GE(before.blocks_in_use - after.blocks_in_use, 8u);
+  EXPECT_EQ(after.blocks_in_use, before.blocks_in_use);
+  EXPECT_EQ(after.bytes_in_use, before.bytes_in_use);
   DBI_Disconnect(t);
 }
 

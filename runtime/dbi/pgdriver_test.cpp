@@ -1,10 +1,12 @@
 // The PostgreSQL driver under the interface's operations, directly
 // ("PostgreSQL") and through the trace driver ("Trace PostgreSQL"), against
-// the test server: outcomes with their SQLSTATE, parameters of every type,
-// values that do not fit, fetches in batches while the session goes on,
-// transactions as psql sees them, statement-level failures inside a
-// transaction, prepared statements in the cache, blobs and cursor clones.
-// Each test has a database of its own, read back with psql.
+// the test server: a failed log-in, values that do not fit, fetches in
+// batches while the session goes on, transactions as psql sees them,
+// statement-level failures inside a transaction, prepared statements in the
+// cache, cursor clones, delimited names, the parser's, key and join
+// requests, procedure parameters (what it does as the SQLite driver does is
+// in dbmsdriver_test.cpp). Each test has a database of its own, read back
+// with psql.
 #include <string.h>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "dbijoin_testing.h"
+#include "dbidriver_testing.h"
 #include "kvdbi.h"
 #include "kvdbicat.h"
 #include "kvdbisql.h"
@@ -21,12 +24,6 @@
 #include "pg_server.h"
 
 namespace {
-
-std::string cp932(const char* utf8) {
-  char out[512];
-  kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
-  return out;
-}
 
 class PostgresDriver : public ::testing::TestWithParam<const char*> {
  protected:
@@ -55,26 +52,9 @@ class PostgresDriver : public ::testing::TestWithParam<const char*> {
     EXPECT_EQ(+t->error, 0) << sql << ": " << t->message;
     DBI_Cancel(t);
   }
-  void expect_outcome(DBI_TRANSACTION* t, int error, int dbcode, const std::string& message) {
-    EXPECT_EQ(+t->error, error);
-    EXPECT_EQ(+t->dbcode, dbcode);
-    EXPECT_EQ(std::string(+t->message), message);
-  }
   std::string peek(const std::string& sql) { return db_->psql(sql); }
   DP_PARAM* param(SH_LIST* list, DWORD type, const void* value, DWORD size, bool null = false) {
-    auto* p = (DP_PARAM*)kvstg_alc(pool_, sizeof(DP_PARAM), nullptr);
-    memset(p, 0, sizeof *p);
-    p->type = type;
-    p->indicator = null ? -1 : 0;
-    if (!null) {
-      p->value = (BYTE*)kvstg_alc(pool_, size + 1, nullptr);
-      memcpy(p->value, value, size);
-      p->value[size] = 0;
-      p->capacity = size + 1;
-      if (type == DBI_TYPE_VARCHAR) p->textlength = size, p->indicator = (int32_t)size;
-    }
-    shlist_insert(list, p);
-    return p;
+    return add_param(pool_, list, type, value, size, null);
   }
   // Runs the statement with the list's values through request 26.
   void run_with(DBI_TRANSACTION* t, const char* sql, SH_LIST* list) {
@@ -91,43 +71,6 @@ class PostgresDriver : public ::testing::TestWithParam<const char*> {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PostgresDriver, ::testing::Values("PostgreSQL", "Trace PostgreSQL"));
 
-TEST_P(PostgresDriver, OutcomesCarryTheSqlstate) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table t(id integer primary key, a text)");
-  DBI_RuntimeExecute(t, nullptr, 0, "selec 1");
-  expect_outcome(t, -42601, -1, "SQLSTATE 42601: syntax error at or near \"selec\"");
-  run(t, "insert into t values(1, 'x')");
-  DWORD rows = 0;
-  DBI_Rows(t, &rows);
-  EXPECT_EQ(rows, 1u);
-  DBI_RuntimeExecute(t, nullptr, 0, "insert into t values(1, 'y')");
-  expect_outcome(t, -23505, -1, "SQLSTATE 23505: duplicate key value violates unique constraint \"t_pkey\"");
-  // A failure while the rows are read shows at the execute.
-  DBI_RuntimeExecute(t, nullptr, 0, "select 1/0 from t");
-  expect_outcome(t, -22012, -1, "SQLSTATE 22012: division by zero");
-  // A SQLSTATE with a letter is no number.
-  DBI_RuntimeExecute(t, nullptr, 0, "rollback to savepoint nowhere");
-  expect_outcome(t, -99999, -1, "SQLSTATE 25P01: ROLLBACK TO SAVEPOINT can only be used in transaction blocks");
-  DBI_RuntimeExecute(t, nullptr, 0, "update t set a = 'z' where id = 7");
-  expect_outcome(t, 0, 0, "");
-  DBI_Rows(t, &rows);
-  EXPECT_EQ(rows, 0u);
-  // Fetching past the end, and what the driver does not offer.
-  DBI_RuntimeExecute(t, nullptr, 0, "select a from t");
-  char data[40];
-  int32_t ind = 0;
-  DBI_SELECT_INFO info{(BYTE*)data, &ind, sizeof data, DBI_TYPE_CHAR, 0, 0, 0, {0}};
-  DBI_BindSelectBuffer(t, &info, 1);
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 0, 0, "");
-  EXPECT_STREQ(data, "x");
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 1, 100, "");
-  DBI_FetchFirst(t);
-  expect_outcome(t, 999, -1, cp932("この要求は DBMS ではサポートされていません。"));
-  DBI_Disconnect(t);
-}
-
 TEST_P(PostgresDriver, ALogInThatFailsSaysWhy) {
   DBI_TRANSACTION* t = nullptr;
   const PgServer& s = PgServer::get();
@@ -138,92 +81,6 @@ TEST_P(PostgresDriver, ALogInThatFailsSaysWhy) {
   EXPECT_NE(std::string(+t->message).find("password authentication failed"), std::string::npos) << t->message;
   EXPECT_EQ(+t->dbhandle, 0u);
   DBI_TerminateSQL(t);
-}
-
-// One value of each type code, in a column of a fitting type: bound as a
-// parameter, stored as psql shows it, and fetched back as the same bytes.
-struct ValueCase {
-  const char* column;  // the column's type
-  DWORD type;
-  std::string bytes;   // the value as the interface holds it; empty: NULL
-  const char* shown;   // as psql prints it
-};
-
-template <typename T>
-std::string bytes_of(const T& value) {
-  return std::string((const char*)&value, sizeof value);
-}
-
-SH_DEC decimal(uint16_t flags, int16_t scale, uint16_t low) {
-  SH_DEC d{};
-  d.flags = flags, d.scale = scale, d.mag[0] = low;
-  return d;
-}
-
-TEST_P(PostgresDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
-  const ValueCase cases[] = {
-      {"smallint", DBI_TYPE_INT, bytes_of<int16_t>(-12), "-12"},
-      {"integer", DBI_TYPE_LONG4, bytes_of<int32_t>(-70000), "-70000"},
-      {"real", DBI_TYPE_REAL, bytes_of(1.5f), "1.5"},
-      {"double precision", DBI_TYPE_DOUBLE, bytes_of(2.25), "2.25"},
-      {"numeric(10,2)", DBI_TYPE_DECIMAL, bytes_of(decimal(SHDEC_NEGATIVE, 2, 12345)), "-123.45"},
-      {"text", DBI_TYPE_VARCHAR, "x'); DROP TABLE v; --", "x'); DROP TABLE v; --"},
-      {"integer", DBI_TYPE_UINT, bytes_of<uint16_t>(65535), "65535"},
-      {"bigint", DBI_TYPE_ULONG, bytes_of<uint32_t>(4000000000u), "4000000000"},
-      {"date", DBI_TYPE_DATE, bytes_of(SH_TIME{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}), "2026-12-28"},
-      {"time", DBI_TYPE_TIME, bytes_of(SH_TIME{5, SH_NO_DATE, 0, 0, 7, 8, 9, 0}), "07:08:09.000005"},
-      {"timestamp", DBI_TYPE_DATETIME, bytes_of(SH_TIME{0, 126, 0, 2, 3, 4, 5, 0}), "2026-01-02 03:04:05"},
-      {"text", DBI_TYPE_VARCHAR, "", ""},
-      {"varchar(20)", DBI_TYPE_VARCHAR, cp932("日本語のテキスト"), "日本語のテキスト"},
-  };
-  const size_t n = sizeof cases / sizeof cases[0];
-  DBI_TRANSACTION* t = connect();
-  std::string create = "create table v(", insert = "insert into v values(", select = "select ", shown;
-  SH_LIST* list = shlist_new(pool_, nullptr);
-  for (size_t k = 0; k < n; ++k) {
-    const ValueCase& c = cases[k];
-    const std::string name = "c" + std::to_string(k), sep = k + 1 < n ? ", " : ")";
-    create += name + " " + c.column + sep;
-    insert += std::string("?") + sep;
-    select += name + (k + 1 < n ? ", " : " from v");
-    shown += std::string(c.shown) + (k + 1 < n ? "|" : "\n");
-    param(list, c.type, c.bytes.data(), (DWORD)c.bytes.size(), c.bytes.empty());
-  }
-  run(t, create.c_str());
-  run_with(t, insert.c_str(), list);
-  DBI_ReleaseInputParms(t, &list);
-  EXPECT_EQ(peek(select), shown);
-
-  DBI_RuntimeExecute(t, nullptr, 0, select.c_str());
-  DWORD items = 0;
-  DBI_GetSelectItems(t, &items);
-  ASSERT_EQ(items, n);
-  std::vector<DBI_SELECT_INFO> info(n);
-  DBI_GetSelectInfo(t, info.data(), n);
-  EXPECT_STREQ(info[5].name, "c5");
-  // int8 and numeric are described as decimals; varchar(20) as twenty
-  // characters of up to two bytes.
-  EXPECT_EQ(info[7].described, (DWORD)DBI_TYPE_DECIMAL);
-  EXPECT_EQ(info[4].described, (DWORD)DBI_TYPE_DECIMAL);
-  EXPECT_EQ(info[12].length, 41u);
-  std::vector<std::vector<BYTE>> data(n, std::vector<BYTE>(64));
-  std::vector<int32_t> ind(n, 7);
-  for (size_t k = 0; k < n; ++k) {
-    const DWORD type = cases[k].type == DBI_TYPE_VARCHAR ? DBI_TYPE_CHAR : cases[k].type;
-    info[k].data = data[k].data(), info[k].indicator = &ind[k], info[k].length = 64, info[k].type = type;
-  }
-  DBI_BindSelectBuffer(t, info.data(), n);
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 0, 0, "");
-  for (size_t k = 0; k < n; ++k) {
-    const ValueCase& c = cases[k];
-    EXPECT_EQ(ind[k], c.bytes.empty() ? -1 : 0) << k;
-    if (!c.bytes.empty()) {
-      EXPECT_EQ(std::string((char*)data[k].data(), c.bytes.size()), c.bytes) << k;
-    }
-  }
-  DBI_Cancel(t);
-  DBI_Disconnect(t);
 }
 
 // A value the delivered type cannot hold fails the fetch with SQLSTATE
@@ -402,119 +259,6 @@ TEST_P(PostgresDriver, CachedStatementsArePreparedOnceAndDeallocated) {
   DBI_Disconnect(t);
 }
 
-// The describe road: an insert described is not run; a query's value
-// buffers are filled row by row over several batches, NULLs included.
-TEST_P(PostgresDriver, ValueBuffersAreFilledAcrossBatches) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table f(a integer, b text)");
-  DBI_DescribeOutput(t, "insert into f values(?, 'x')");
-  EXPECT_EQ(+t->error, 0) << t->message;
-  EXPECT_EQ(peek("select count(*) from f"), "0\n");
-  DBI_CleanUpColumnList(t);
-  run(t, "insert into f select g, case when g % 1000 = 0 then null else 'r' || g end "
-         "from generate_series(1, 2500) g");
-  DBI_Prepare(t, "select a, b from f order by a", 1);
-  SH_LIST* columns = nullptr;
-  DBI_Describe(t, 1, &columns);
-  ASSERT_EQ(shlist_get_count(columns), 2u);
-  std::vector<std::vector<BYTE>> buffers;
-  for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
-    buffers.emplace_back(c->length + 4);
-    c->valuebuffer = buffers.back().data();
-    c->valuesize = c->length;
-  }
-  auto* first = (DBI_COLUMN*)shlist_get_first(columns);
-  EXPECT_STREQ(first->name, "a");
-  EXPECT_EQ(first->type, (DWORD)DBI_TYPE_LONG4);
-  EXPECT_STREQ(first->nativetypetext, "integer");
-  DBI_Execute(t, 0, nullptr);
-  DWORD answer = 0;
-  int rows = 0, nulls = 0, wrong = 0;
-  for (DBI_FetchNext(t, &answer); t->error == 0; DBI_FetchNext(t, &answer)) {
-    ++rows;
-    const int32_t a = *(int32_t*)(buffers[0].data() + 4);
-    const bool null = *(int32_t*)buffers[1].data() == -1;
-    nulls += null;
-    wrong += a != rows || (!null && std::string((char*)buffers[1].data() + 4) != "r" + std::to_string(a));
-  }
-  EXPECT_EQ(+t->error, 1) << t->message;
-  EXPECT_EQ(rows, 2500);
-  EXPECT_EQ(nulls, 2);
-  EXPECT_EQ(wrong, 0);
-  DBI_CleanUpColumnList(t);
-  DBI_Disconnect(t);
-}
-
-// Blobs of every byte value go in and come back whole; a NULL blob is no
-// blob, a missing row no more rows.
-TEST_P(PostgresDriver, BlobsAreWrittenAndReadByTheirRow) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table b(id integer, pic bytea)");
-  run(t, "insert into b values(1, null), (2, null), (3, null)");
-  std::string all;
-  for (int v = 0; v < 256; ++v) all += (char)v;
-  auto* blob = (DBI_BLOB*)kvstg_alc(pool_, 4 + all.size(), nullptr);
-  blob->length = (DWORD)all.size();
-  memcpy(blob->data, all.data(), all.size());
-  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 1", blob);
-  expect_outcome(t, 0, 0, "");
-  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 3", nullptr);
-  expect_outcome(t, 0, 0, "");
-  EXPECT_EQ(peek("select id, length(pic), md5(pic) = md5(decode(string_agg(lpad(to_hex(g), 2, '0'), '' order by g), "
-                 "'hex')) from b, generate_series(0, 255) g group by id, pic order by id"),
-            "1|256|t\n2||\n3||\n");
-  struct Case {
-    const char* from;
-    int error;
-    const char* bytes;  // null: no blob
-  } cases[] = {{"             from b where id = 1", 0, all.c_str()}, {" from b where id = 2", 0, nullptr},
-               {" from b where id = 4", 1, nullptr}};
-  for (const Case& c : cases) {
-    DWORD answer = 7;
-    DBI_ReadBlob(t, pool_, nullptr, "pic", "b", c.from, &answer);
-    EXPECT_EQ(+t->error, c.error) << c.from << t->message;
-    auto* back = (DBI_BLOB*)(uintptr_t)answer;
-    if (!c.bytes) {
-      EXPECT_EQ(back, nullptr) << c.from;
-      continue;
-    }
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(std::string((char*)back->data, back->length), all);
-  }
-  DBI_Disconnect(t);
-}
-
-// The parameter requests in a transaction: an insert that fails fails
-// alone, and the statement goes on with the next values.
-TEST_P(PostgresDriver, PreparedInsertsThroughTheParameterRequests) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table p(a integer primary key, b text)");
-  DBI_StartTran(t);
-  t->arga = (DWORD)(uintptr_t) "insert into p values(?, ?)";
-  t->request = 243;
-  DBI_AttrInfo(t);
-  SH_LIST* list = shlist_new(pool_, nullptr);
-  int32_t v = 0;
-  DP_PARAM* a = param(list, DBI_TYPE_LONG4, &v, 4);
-  param(list, DBI_TYPE_VARCHAR, "row", 3);
-  for (int32_t value : {1, 2, 2, 3}) {
-    memcpy(a->value, &value, 4);
-    t->argc = (DWORD)(uintptr_t)list;
-    t->request = 244;
-    DBI_AttrInfo(t);
-    t->request = 245;
-    DBI_AttrInfo(t);
-    EXPECT_EQ(+t->error, value == 2 && v++ == 1 ? -23505 : 0) << value << t->message;
-  }
-  t->request = 246;
-  DBI_AttrInfo(t);
-  DBI_Commit(t);
-  EXPECT_EQ(+t->error, 0) << t->message;
-  DBI_ReleaseInputParms(t, &list);
-  EXPECT_EQ(peek("select string_agg(a || b, ',' order by a) from p"), "1row,2row,3row\n");
-  DBI_Disconnect(t);
-}
-
 // A clone shares its parent's session inside a transaction (it sees the
 // parent's uncommitted rows); in autocommit it has a session of its own.
 TEST_P(PostgresDriver, CursorClonesShareTheSessionOnlyInATransaction) {
@@ -545,55 +289,6 @@ TEST_P(PostgresDriver, CursorClonesShareTheSessionOnlyInATransaction) {
   EXPECT_EQ(+c->error, 0) << c->message;
   EXPECT_NE(+c->dbhandle, +t->dbhandle);
   DBI_Disconnect(c);
-  DBI_Disconnect(t);
-}
-
-// Each literal, selected, gives back the value it was made from, in the
-// type it stands for.
-TEST_P(PostgresDriver, LiteralsReadBackAsTheirValues) {
-  DBI_TRANSACTION* t = connect();
-  auto ask = [&](int request, const void* value) {
-    t->argc = (DWORD)(uintptr_t)value;
-    t->request = request;
-    DBI_AttrInfo(t);
-    EXPECT_EQ(+t->error, 0) << t->message;
-    return std::string((const char*)(uintptr_t)t->result);
-  };
-  struct Case {
-    std::string literal;
-    DWORD type;
-    std::string bytes;  // the value read back, as the interface holds it
-    const char* text;   // the literal itself
-  };
-  const SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
-      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
-  const SH_DEC dec = decimal(SHDEC_NEGATIVE, 3, 5);  // -0.005
-  char number[] = "12,5";
-  DBI_NumericString(t, number, 1, ',', 1, 0);
-  const std::string numeric((const char*)(uintptr_t)t->result);
-  const double third = 1.0 / 3, big = -1.5e300;
-  const Case cases[] = {
-      {ask(49, &date), DBI_TYPE_DATE, bytes_of(date), "DATE '2026-12-28'"},
-      {ask(49, &time), DBI_TYPE_TIME, bytes_of(time), "TIME '23:59:01'"},
-      {ask(49, &stamp), DBI_TYPE_DATETIME, bytes_of(stamp), "TIMESTAMP '1999-01-01 00:00:00.250000'"},
-      {ask(222, &dec), DBI_TYPE_DECIMAL, bytes_of(dec), "-0.005"},
-      {ask(251, &third), DBI_TYPE_DOUBLE, bytes_of(third), "0.3333333333333333::double precision"},
-      {ask(251, &big), DBI_TYPE_DOUBLE, bytes_of(big), "-1.5e+300::double precision"},
-      {numeric, DBI_TYPE_DECIMAL, bytes_of(decimal(0, 1, 125)), "12.5"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.literal, c.text);
-    const std::string sql = "select " + c.literal;
-    DBI_RuntimeExecute(t, nullptr, 0, sql.c_str());
-    BYTE data[16] = {0};
-    int32_t ind = 0;
-    DBI_SELECT_INFO info{data, &ind, sizeof data, c.type, 0, 0, 0, {0}};
-    DBI_BindSelectBuffer(t, &info, 1);
-    DBI_RuntimeFetchNext(t);
-    EXPECT_EQ(+t->error, 0) << sql << t->message;
-    EXPECT_EQ(std::string((char*)data, c.bytes.size()), c.bytes) << sql;
-    DBI_Cancel(t);
-  }
   DBI_Disconnect(t);
 }
 

@@ -1,9 +1,10 @@
 // The SQLite driver under the interface's operations, directly ("SQLite")
-// and through the trace driver ("Trace SQLite"): outcomes, parameters of
-// every type, fetches into select buffers and value buffers, blobs,
-// transactions as a second connection sees them, the statement cache, and
-// the file closed at disconnect. The file is read back with SQLite itself;
-// the trace log is read back as the text it is.
+// and through the trace driver ("Trace SQLite"): texts cut to their
+// buffers, times and decimals fetched by their type, transactions
+// as a second connection sees them, the statement cache, and the file
+// closed at disconnect (what it does as the PostgreSQL driver does is in
+// dbmsdriver_test.cpp). The file is read back with SQLite itself; the trace
+// log is read back as the text it is.
 #include <dirent.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -19,18 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include "dbidriver_testing.h"
 #include "kvdbi.h"
 #include "shdt.h"
 #include "shdec.h"
 #include "kvplat_base.h"
 
 namespace {
-
-std::string cp932(const char* utf8) {
-  char out[512];
-  kvplat_utf8_to_cp932(utf8, -1, out, sizeof out);
-  return out;
-}
 
 class SqliteDriver : public ::testing::TestWithParam<const char*> {
  protected:
@@ -65,11 +61,6 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     DBI_RuntimeExecute(t, nullptr, 0, sql);
     DBI_Cancel(t);
   }
-  void expect_outcome(DBI_TRANSACTION* t, int error, int dbcode, const std::string& message) {
-    EXPECT_EQ(+t->error, error);
-    EXPECT_EQ(+t->dbcode, dbcode);
-    EXPECT_EQ(std::string(+t->message), message);
-  }
   // A value read by a connection of SQLite's own.
   std::string peek(const char* sql) {
     sqlite3* db = nullptr;
@@ -99,31 +90,7 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
     return found;
   }
   DP_PARAM* param(SH_LIST* list, DWORD type, const void* value, DWORD size, bool null = false) {
-    auto* p = (DP_PARAM*)kvstg_alc(pool_, sizeof(DP_PARAM), nullptr);
-    memset(p, 0, sizeof *p);
-    p->type = type;
-    p->indicator = null ? -1 : 0;
-    if (!null) {
-      p->value = (BYTE*)kvstg_alc(pool_, size + 1, nullptr);
-      memcpy(p->value, value, size);
-      p->value[size] = 0;
-      p->capacity = size + 1;
-      if (type == DBI_TYPE_VARCHAR) p->textlength = size, p->indicator = (int32_t)size;
-    }
-    shlist_insert(list, p);
-    return p;
-  }
-
-  // A value buffer (indicator, then value) of each described column.
-  static std::vector<std::vector<BYTE>> value_buffers(SH_LIST* columns) {
-    std::vector<std::vector<BYTE>> buffers;
-    buffers.reserve(shlist_get_count(columns));
-    for (auto* c = (DBI_COLUMN*)shlist_get_first(columns); c; c = (DBI_COLUMN*)shlist_get_next(columns)) {
-      buffers.emplace_back(c->length + 4);
-      c->valuebuffer = buffers.back().data();
-      c->valuesize = c->length;
-    }
-    return buffers;
+    return add_param(pool_, list, type, value, size, null);
   }
 
   std::vector<std::string> log_lines() {
@@ -138,117 +105,6 @@ class SqliteDriver : public ::testing::TestWithParam<const char*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SqliteDriver, ::testing::Values("SQLite", "Trace SQLite"));
-
-TEST_P(SqliteDriver, OutcomesFollowTheStatusTable) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table t(id integer primary key, a text)");
-  expect_outcome(t, 0, 0, "");
-  DBI_RuntimeExecute(t, nullptr, 0, "selec 1");
-  expect_outcome(t, -1, -1, "near \"selec\": syntax error");
-  run(t, "insert into t values(1, 'x')");
-  DWORD rows = 0;
-  DBI_Rows(t, &rows);
-  EXPECT_EQ(rows, 1u);
-  DBI_RuntimeExecute(t, nullptr, 0, "insert into t values(1, 'y')");
-  expect_outcome(t, -1555, -1, "UNIQUE constraint failed: t.id");
-  // A statement touching no row succeeds with no rows.
-  DBI_RuntimeExecute(t, nullptr, 0, "update t set a = 'z' where id = 7");
-  expect_outcome(t, 0, 0, "");
-  DBI_Rows(t, &rows);
-  EXPECT_EQ(rows, 0u);
-  // Fetching past the end, and what SQLite lacks.
-  DBI_RuntimeExecute(t, nullptr, 0, "select a from t");
-  DBI_SELECT_INFO info{};
-  char data[40];
-  int32_t ind = 0;
-  info.data = (BYTE*)data, info.indicator = &ind, info.length = sizeof data, info.type = DBI_TYPE_CHAR;
-  DBI_BindSelectBuffer(t, &info, 1);
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 0, 0, "");
-  EXPECT_STREQ(data, "x");
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 1, 100, "");
-  DBI_FetchFirst(t);
-  expect_outcome(t, 999, -1, cp932("この要求は DBMS ではサポートされていません。"));
-  DBI_Disconnect(t);
-}
-
-TEST_P(SqliteDriver, ParametersOfEveryTypeAreStoredAndFetchedBack) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table v(i int, l integer, r real, d double, m decimal(10,2), s text, u int, ul integer, "
-         "dt date, tm time, ts datetime, n text, j text)");
-  SH_LIST* list = shlist_new(pool_, nullptr);
-  const int16_t i = -12;
-  const int32_t l = -70000;
-  const float r = 1.5f;
-  const double d = 2.25;
-  SH_DEC m{};
-  m.flags = SHDEC_NEGATIVE, m.scale = 2, m.mag[0] = 12345;  // -123.45
-  const std::string s = "x'); DROP TABLE v; --";
-  const uint16_t u = 65535;
-  const uint32_t ul = 4000000000u;
-  SH_TIME dt{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, tm{5, SH_NO_DATE, 0, 0, 7, 8, 9, 0}, ts{0, 126, 0, 2, 3, 4, 5, 0};
-  const std::string j = cp932("日本語のテキスト");
-  param(list, DBI_TYPE_INT, &i, 2);
-  param(list, DBI_TYPE_LONG4, &l, 4);
-  param(list, DBI_TYPE_REAL, &r, 4);
-  param(list, DBI_TYPE_DOUBLE, &d, 8);
-  param(list, DBI_TYPE_DECIMAL, &m, 16);
-  param(list, DBI_TYPE_VARCHAR, s.data(), (DWORD)s.size());
-  param(list, DBI_TYPE_UINT, &u, 2);
-  param(list, DBI_TYPE_ULONG, &ul, 4);
-  param(list, DBI_TYPE_DATE, &dt, 12);
-  param(list, DBI_TYPE_TIME, &tm, 12);
-  param(list, DBI_TYPE_DATETIME, &ts, 12);
-  param(list, DBI_TYPE_VARCHAR, nullptr, 0, true);
-  param(list, DBI_TYPE_VARCHAR, j.data(), (DWORD)j.size());
-  const char* insert = "insert into v values(?,?,?,?,?,?,?,?,?,?,?,?,?)";
-  DBI_PrepareWithParms(t, insert, list, nullptr);
-  t->request = 26;
-  DBI_AttrInfo(t);
-  expect_outcome(t, 0, 0, "");
-  DBI_Cancel(t);
-  DBI_ReleaseInputParms(t, &list);
-  EXPECT_EQ(peek("select s from v"), "x'); DROP TABLE v; --");
-  EXPECT_EQ(peek("select j from v"), "日本語のテキスト");
-  EXPECT_EQ(peek("select m from v"), "-123.45");
-  EXPECT_EQ(peek("select dt || '|' || tm || '|' || ts from v"), "2026-12-28|07:08:09.000005|2026-01-02 03:04:05");
-  EXPECT_EQ(peek("select n is null from v"), "1");
-
-  DBI_RuntimeExecute(t, nullptr, 0, "select i, l, r, d, m, s, u, ul, dt, tm, ts, n, j from v");
-  DWORD items = 0;
-  DBI_GetSelectItems(t, &items);
-  ASSERT_EQ(items, 13u);
-  std::vector<DBI_SELECT_INFO> info(13);
-  DBI_GetSelectInfo(t, info.data(), 13);
-  EXPECT_STREQ(info[5].name, "s");
-  const DWORD types[] = {DBI_TYPE_INT,  DBI_TYPE_LONG4, DBI_TYPE_REAL, DBI_TYPE_DOUBLE, DBI_TYPE_DECIMAL,
-                         DBI_TYPE_CHAR, DBI_TYPE_UINT,  DBI_TYPE_ULONG, DBI_TYPE_DATE,  DBI_TYPE_TIME,
-                         DBI_TYPE_DATETIME, DBI_TYPE_CHAR, DBI_TYPE_CHAR};
-  std::vector<std::vector<BYTE>> data(13, std::vector<BYTE>(64));
-  std::vector<int32_t> ind(13, 7);
-  for (int k = 0; k < 13; ++k)
-    info[k].data = data[k].data(), info[k].indicator = &ind[k], info[k].length = 64, info[k].type = types[k];
-  DBI_BindSelectBuffer(t, info.data(), 13);
-  DBI_RuntimeFetchNext(t);
-  expect_outcome(t, 0, 0, "");
-  EXPECT_EQ(*(int16_t*)data[0].data(), i);
-  EXPECT_EQ(*(int32_t*)data[1].data(), l);
-  EXPECT_EQ(*(float*)data[2].data(), r);
-  EXPECT_EQ(*(double*)data[3].data(), d);
-  EXPECT_EQ(memcmp(data[4].data(), &m, 16), 0);
-  EXPECT_EQ(std::string((char*)data[5].data()), s);
-  EXPECT_EQ(*(uint16_t*)data[6].data(), u);
-  EXPECT_EQ(*(uint32_t*)data[7].data(), ul);
-  EXPECT_EQ(memcmp(data[8].data(), &dt, 12), 0);
-  EXPECT_EQ(memcmp(data[9].data(), &tm, 12), 0);
-  EXPECT_EQ(memcmp(data[10].data(), &ts, 12), 0);
-  EXPECT_EQ(ind[11], -1);
-  EXPECT_EQ(std::string((char*)data[12].data()), j);
-  for (int k : {0, 1, 5, 12}) EXPECT_EQ(ind[k], 0);
-  DBI_Cancel(t);
-  DBI_Disconnect(t);
-}
 
 TEST_P(SqliteDriver, OverLongTextIsCutOnACharacterBoundary) {
   DBI_TRANSACTION* t = connect();
@@ -363,33 +219,6 @@ TEST_P(SqliteDriver, EndingATransactionAffectsNoRows) {
   DBI_Disconnect(t);
 }
 
-TEST_P(SqliteDriver, ValueBuffersAreFilledRowByRow) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table f(a integer, b text, c double)");
-  run(t, "insert into f values(1, 'one', 1.5), (2, null, 2.5)");
-  DBI_Prepare(t, "select a, b, c from f order by a", 1);
-  SH_LIST* columns = nullptr;
-  DBI_Describe(t, 1, &columns);
-  ASSERT_EQ(shlist_get_count(columns), 3u);
-  std::vector<std::vector<BYTE>> buffers = value_buffers(columns);
-  auto* first = (DBI_COLUMN*)shlist_get_first(columns);
-  EXPECT_STREQ(first->name, "a");
-  EXPECT_EQ(first->type, (DWORD)DBI_TYPE_LONG4);
-  DBI_Execute(t, 0, nullptr);
-  DWORD answer = 0;
-  std::vector<std::string> rows;
-  for (DBI_FetchNext(t, &answer); t->error == 0; DBI_FetchNext(t, &answer)) {
-    const int32_t b_ind = *(int32_t*)buffers[1].data();
-    rows.push_back(std::to_string(*(int32_t*)(buffers[0].data() + 4)) + "/" +
-                   (b_ind == -1 ? "null" : (char*)buffers[1].data() + 4) + "/" +
-                   std::to_string(*(double*)(buffers[2].data() + 4)));
-  }
-  EXPECT_EQ(+t->error, 1);
-  EXPECT_EQ(rows, (std::vector<std::string>{"1/one/1.500000", "2/null/2.500000"}));
-  DBI_CleanUpColumnList(t);
-  DBI_Disconnect(t);
-}
-
 // A time with a zone offset after it is a time, not a date, and a negative
 // one no time of day; a decimal of
 // more digits than a decimal holds fails the fetch with the runtime's own
@@ -433,57 +262,6 @@ TEST_P(SqliteDriver, FetchedTimesAndDecimalsAreReadByTheirType) {
   DBI_Disconnect(t);
 }
 
-TEST_P(SqliteDriver, BlobsAreWrittenAndReadByTheirRow) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table b(id int, pic blob)");
-  run(t, "insert into b values(1, null)");
-  const char bytes[] = "\x01\x00\x02zz";
-  auto* blob = (DBI_BLOB*)kvstg_alc(pool_, 4 + 5, nullptr);
-  blob->length = 5;
-  memcpy(blob->data, bytes, 5);
-  DBI_WriteBlob(t, pool_, nullptr, "pic", "b", " FROM b WHERE id = 1", blob);
-  expect_outcome(t, 0, 0, "");
-  DWORD answer = 0;
-  DBI_ReadBlob(t, pool_, nullptr, "pic", "b", "             from b where id = 1", &answer);
-  expect_outcome(t, 0, 0, "");
-  auto* back = (DBI_BLOB*)(uintptr_t)answer;
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->length, 5u);
-  EXPECT_EQ(memcmp(back->data, bytes, 5), 0);
-  DBI_ReadBlob(t, pool_, nullptr, "pic", "b", " from b where id = 2", &answer);
-  expect_outcome(t, 1, 100, "");
-  EXPECT_EQ(answer, 0u);
-  DBI_Disconnect(t);
-}
-
-TEST_P(SqliteDriver, PreparedInsertsThroughTheParameterRequests) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table p(a int, b text)");
-  DBI_StartTran(t);
-  t->arga = (DWORD)(uintptr_t) "insert into p values(?, ?)";
-  t->request = 243;
-  DBI_AttrInfo(t);
-  SH_LIST* list = shlist_new(pool_, nullptr);
-  int32_t v = 0;
-  DP_PARAM* a = param(list, DBI_TYPE_LONG4, &v, 4);
-  param(list, DBI_TYPE_VARCHAR, "row", 3);
-  for (v = 1; v <= 3; ++v) {
-    memcpy(a->value, &v, 4);
-    t->argc = (DWORD)(uintptr_t)list;
-    t->request = 244;
-    DBI_AttrInfo(t);
-    t->request = 245;
-    DBI_AttrInfo(t);
-    EXPECT_EQ(+t->error, 0) << t->message;
-  }
-  t->request = 246;
-  DBI_AttrInfo(t);
-  DBI_Commit(t);
-  DBI_ReleaseInputParms(t, &list);
-  EXPECT_EQ(peek("select group_concat(a || b) from p"), "1row,2row,3row");
-  DBI_Disconnect(t);
-}
-
 TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   DBI_TRANSACTION* t = connect(nullptr, "SQLCache=5");
   run(t, "create table q(a int)");
@@ -509,47 +287,6 @@ TEST_P(SqliteDriver, ClonesShareTheConnectionAndDisconnectClosesTheFile) {
   EXPECT_TRUE(file_open());
   DBI_Disconnect(t);
   EXPECT_FALSE(file_open());
-}
-
-TEST_P(SqliteDriver, DescribeOutputDescribesWithoutRunningTheStatement) {
-  DBI_TRANSACTION* t = connect();
-  run(t, "create table o(a integer, b text)");
-  DBI_DescribeOutput(t, "insert into o values(?, 'x')");
-  EXPECT_EQ(+t->error, 0) << t->message;
-  EXPECT_EQ(peek("select count(*) from o"), "0");
-  DBI_CleanUpColumnList(t);
-  DBI_DescribeOutput(t, "select a, b from o where a = ?");
-  ASSERT_NE(+t->columns, nullptr);
-  EXPECT_EQ(shlist_get_count(t->columns), 2u);
-  EXPECT_STREQ(((DBI_COLUMN*)shlist_get_last(t->columns))->name, "b");
-  DBI_CleanUpColumnList(t);
-  DBI_Disconnect(t);
-}
-
-TEST_P(SqliteDriver, LiteralsOfDatesAndNumbers) {
-  DBI_TRANSACTION* t = connect();
-  SH_TIME date{0, 126, 11, 28, SH_NO_TIME, 0, 0, 0}, time{0, SH_NO_DATE, 0, 0, 23, 59, 1, 0},
-      stamp{250000, 99, 0, 1, 0, 0, 0, 0};
-  const std::pair<SH_TIME*, const char*> dates[] = {
-      {&date, "'2026-12-28'"}, {&time, "'23:59:01'"}, {&stamp, "'1999-01-01 00:00:00.250000'"}};
-  for (const auto& [value, literal] : dates) {
-    char* text = nullptr;
-    DBI_DateString(t, value, &text);
-    EXPECT_STREQ(text, literal);
-  }
-  SH_DEC dec{};
-  dec.flags = SHDEC_NEGATIVE, dec.scale = 3, dec.mag[0] = 5;  // -0.005
-  DBI_DecimalString(t, &dec);
-  EXPECT_STREQ((const char*)(uintptr_t)t->result, "-0.005");
-  char number[] = "12,5";
-  DBI_NumericString(t, number, 1, ',', 1, 0);
-  EXPECT_STREQ((const char*)(uintptr_t)t->result, "12.5");
-  // The literals work in SQL as SQLite reads them.
-  run(t, "create table l(d date, m decimal)");
-  const std::string insert = std::string("insert into l values(") + dates[0].second + ", -0.005)";
-  run(t, insert.c_str());
-  EXPECT_EQ(peek("select d || '|' || m from l"), "2026-12-28|-0.005");
-  DBI_Disconnect(t);
 }
 
 TEST_P(SqliteDriver, TheNameRuleTakesAnyValueBeginningSql) {

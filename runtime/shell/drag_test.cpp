@@ -25,7 +25,6 @@
 #include "pasm.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
-#include "runtime_group.h"
 
 namespace {
 
@@ -101,11 +100,11 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-// The application class's functions after the slots of application.
-constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
-constexpr uint32_t kOpenSlot = kOwnSlot, kOpenIconicSlot = kOwnSlot + 1, kTakeLogSlot = kOwnSlot + 2,
-                   kTakeWithinSlot = kOwnSlot + 3, kWithinLastSlot = kOwnSlot + 4, kIndexSlot = kOwnSlot + 5,
-                   kSourceSlot = kOwnSlot + 6;
+// The application's functions after its events 19 to 22.
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kOpenIconicSlot = kAppFirstOwnSlot + 1,
+                   kTakeLogSlot = kAppFirstOwnSlot + 2, kTakeWithinSlot = kAppFirstOwnSlot + 3,
+                   kWithinLastSlot = kAppFirstOwnSlot + 4, kIndexSlot = kAppFirstOwnSlot + 5,
+                   kSourceSlot = kAppFirstOwnSlot + 6;
 
 class DragDrop : public ScriptedAppTest {
  protected:

@@ -22,7 +22,6 @@
 #include "request_local.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
-#include "runtime_group.h"
 
 namespace {
 
@@ -52,9 +51,9 @@ std::string poster() {
 
 // The button's function after the 34 to 44 of its class.
 constexpr uint32_t kOfPostSlot = 45;
-// The application class's functions after the slots of application.
-constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
-constexpr uint32_t kOpenSlot = kOwnSlot, kTakeLogSlot = kOwnSlot + 1, kTakeKeySlot = kOwnSlot + 2;
+// The application's functions after its events 19 to 22.
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kTakeLogSlot = kAppFirstOwnSlot + 1,
+                   kTakeKeySlot = kAppFirstOwnSlot + 2;
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_post.apl\"\n"

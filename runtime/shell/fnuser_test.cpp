@@ -16,7 +16,6 @@
 #include "obinst.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
-#include "runtime_group.h"
 
 namespace {
 
@@ -44,8 +43,7 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
-constexpr uint32_t kOpenSlot = kOwnSlot, kTakeLogSlot = kOwnSlot + 1;
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kTakeLogSlot = kAppFirstOwnSlot + 1;
 
 // The objects of the window's control array, in order.
 std::vector<OB_OBJECT*> controls_of(obThis* C, OB_OBJECT* window) {

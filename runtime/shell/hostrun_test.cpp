@@ -14,13 +14,11 @@
 #include "obreqqueue.h"
 #include "pasm.h"
 #include "window_layer_fixture.h"
-#include "runtime_group.h"
 
 namespace {
 
-// The application class's function after the slots of application.
-constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
-constexpr uint32_t kTakeLogSlot = kOwnSlot;
+// The application's function after its events 19 to 22.
+constexpr uint32_t kTakeLogSlot = kAppFirstOwnSlot;
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_run.apl\"\n"

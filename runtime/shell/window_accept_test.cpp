@@ -24,7 +24,6 @@
 #include "pasm.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
-#include "runtime_group.h"
 
 namespace {
 
@@ -56,12 +55,11 @@ std::string radio(const std::string& name, int y) {
          std::to_string(y) + "\n  init width = 400\n  init height = 64\nendclass\n";
 }
 
-// The application class's functions after the slots of application: opening the
+// The application's functions after its events 19 to 22: opening the
 // window, the log (which it clears), the close query's answer and opening
 // the window with a user object.
-constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
-constexpr uint32_t kOpenSlot = kOwnSlot, kTakeLogSlot = kOwnSlot + 1, kKeepSlot = kOwnSlot + 2,
-                   kOpenGuardedSlot = kOwnSlot + 3;
+constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kTakeLogSlot = kAppFirstOwnSlot + 1,
+                   kKeepSlot = kAppFirstOwnSlot + 2, kOpenGuardedSlot = kAppFirstOwnSlot + 3;
 
 // A user object whose close query logs and refuses while ib_refuse is set:
 // it marks the message processed and answers 0.

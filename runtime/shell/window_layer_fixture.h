@@ -125,6 +125,11 @@ class ScriptedWindowTest : public WindowLayerTest {
 // only assembled, or with its application object made and the session's
 // request queue in place (the keys a mnemonic presses and posted events
 // come through it), its functions called by slot.
+// The application class holds slots 0 to 25 (its ancestor's routines, its
+// events 19 to 22 and SetLibraryList at 25): an application subclass's own
+// routines take the slots from 26 in the order they are declared.
+constexpr uint32_t kAppFirstOwnSlot = 26;
+
 class ScriptedAppTest : public ScriptedWindowTest {
  protected:
   void assemble(std::string (*text)(const std::string& library), const char* file) {
@@ -147,6 +152,14 @@ class ScriptedAppTest : public ScriptedWindowTest {
     if (HasFatalFailure()) return;
     app_ = make(app_class);
     ASSERT_NE(app_, nullptr);
+    // Tests name the application's routines by slot from kAppFirstOwnSlot.
+    uint32_t first = UINT32_MAX;
+    const std::string prefix = std::string(app_class) + ".";
+    for (const auto& [name, routine] : assembly_.routines)
+      if (name.compare(0, prefix.size(), prefix) == 0) first = std::min(first, slot(app_class, name.c_str() + prefix.size()));
+    if (first != UINT32_MAX) {
+      ASSERT_GE(first, kAppFirstOwnSlot) << "the application class has more slots";
+    }
   }
   void TearDown() override {
     if (app_) ob_destroy_obinst(C, app_);

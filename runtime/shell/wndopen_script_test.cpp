@@ -18,7 +18,6 @@
 #include "rterror.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
-#include "runtime_group.h"
 
 namespace {
 
@@ -98,18 +97,20 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-// The application's own fields follow the ten of application.
-constexpr uint32_t kApplicationFields = 10;
+// The application's own fields follow the eight of application.
+constexpr uint32_t kApplicationFields = 8;
 constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFields + 1,
                    kParentField = kApplicationFields + 2, kRespField = kApplicationFields + 3,
                    kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5,
                    kGuardField = kApplicationFields + 6;
-constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
-constexpr uint32_t kOpenParentSlot = kOwnSlot, kOpenNamedSlot = kOwnSlot + 1, kOpenNamedParentSlot = kOwnSlot + 2,
-                   kOpenRespSlot = kOwnSlot + 3, kReturnTextSlot = kOwnSlot + 4, kReturnDoubleSlot = kOwnSlot + 5,
-                   kReturnNullSlot = kOwnSlot + 6, kReturnMainSlot = kOwnSlot + 7, kCloseSlot = kOwnSlot + 8,
-                   kSheetSlot = kOwnSlot + 9, kSheetAtSlot = kOwnSlot + 10, kOpenParmSlot = kOwnSlot + 11,
-                   kOpenGuardSlot = kOwnSlot + 12, kCloseGuardSlot = kOwnSlot + 13, kSeenSlot = kOwnSlot + 14;
+constexpr uint32_t kOpenParentSlot = kAppFirstOwnSlot, kOpenNamedSlot = kAppFirstOwnSlot + 1,
+                   kOpenNamedParentSlot = kAppFirstOwnSlot + 2, kOpenRespSlot = kAppFirstOwnSlot + 3,
+                   kReturnTextSlot = kAppFirstOwnSlot + 4, kReturnDoubleSlot = kAppFirstOwnSlot + 5,
+                   kReturnNullSlot = kAppFirstOwnSlot + 6, kReturnMainSlot = kAppFirstOwnSlot + 7,
+                   kCloseSlot = kAppFirstOwnSlot + 8, kSheetSlot = kAppFirstOwnSlot + 9,
+                   kSheetAtSlot = kAppFirstOwnSlot + 10, kOpenParmSlot = kAppFirstOwnSlot + 11,
+                   kOpenGuardSlot = kAppFirstOwnSlot + 12, kCloseGuardSlot = kAppFirstOwnSlot + 13,
+                   kSeenSlot = kAppFirstOwnSlot + 14;
 
 class ScriptOpen : public ScriptedAppTest {
  protected:

@@ -28,7 +28,6 @@
 #include "rtvmstate.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
-#include "runtime_group.h"
 
 namespace {
 
@@ -84,10 +83,9 @@ std::string group_text(const std::string& library) {
 constexpr uint32_t kSeqField = 41, kLogField = 42, kKeepField = 43;
 // The logger's after nonvisualobject's one.
 constexpr uint32_t kLoggerSeqField = 1;
-// The application class's own functions follow the slots of application: Open into
+// The application's own functions follow its events 19 to 22: Open into
 // a local variable, Open into its field.
-constexpr uint32_t kOwnSlot = kvtest::kApplicationSlots;
-constexpr uint32_t kOpenLocalSlot = kOwnSlot, kOpenFieldSlot = kOwnSlot + 1;
+constexpr uint32_t kOpenLocalSlot = kAppFirstOwnSlot, kOpenFieldSlot = kAppFirstOwnSlot + 1;
 
 // A session whose application runs, so that a window shows only when
 // opened.

@@ -1680,7 +1680,7 @@ TEST_F(SystemGroup, AScriptReachesTheRunFunctionsAndMessageBoxes) {
   ASSERT_NE(written(), nullptr);
   FN_RTCONTEXT rt{};
   ctx_->window_context = &rt;
-  setenv("KVPLAT_ANSWERS", "OK,OK,OK", 1);
+  setenv("KVPLAT_ANSWERS", "OK,OK,OK,OK,No,-", 1);
   const char* text_local = "    local string ls_out\n";
   auto str = [](const std::string& text) { return "push_const_string \"" + text + "\"\n    copy_const_string 1"; };
   const std::string message = "push_const_long 0\n    push_const_int 16\n    push_const_long 0\n    ";
@@ -1698,6 +1698,17 @@ TEST_F(SystemGroup, AScriptReachesTheRunFunctionsAndMessageBoxes) {
       {"of_boxstring", "integer", 117, str("t") + "\n    " + str("x"), 2, OT_INTEGER, 1, nullptr},
       {"of_boxnumber", "integer", 118, str("t") + "\n    push_const_long 5", 2, OT_INTEGER, 1, nullptr},
       {"of_boxboolean", "integer", 119, str("t") + "\n    push_const_bool true", 2, OT_INTEGER, 1, nullptr},
+      // The forms with an icon (class 0x4029), buttons (0x4006) and a
+      // default button, answered OK, No and the default (the third, Ignore).
+      {"of_boxicon", "integer", 120, str("t") + "\n    " + str("x") + "\n    push_const_enum 1, 0x4029", 3,
+       OT_INTEGER, 1, nullptr},
+      {"of_boxbuttons", "integer", 123,
+       str("t") + "\n    " + str("x") + "\n    push_const_enum 3, 0x4029\n    push_const_enum 5, 0x4006", 4,
+       OT_INTEGER, 2, nullptr},
+      {"of_boxdefault", "integer", 126,
+       str("t") + "\n    " + str("x") + "\n    push_const_enum 4, 0x4029\n    push_const_enum 3, 0x4006\n"
+       "    push_const_int 3",
+       5, OT_INTEGER, 3, nullptr},
       // SetPointer answers the pointer before the call: first arrow!, then
       // the hourglass! it set.
       {"of_pointer", "any", 250, "push_const_int 8", 1, 0x4046, 0, nullptr},

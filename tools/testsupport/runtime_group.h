@@ -42,11 +42,6 @@ inline uint16_t system_class(obThis* ctx, const char* name) {
   return ob_type_reference(ctx, ctx->system_group, name);
 }
 
-// The slots of the application's virtual table: the root's 0-18, its events
-// 19-22 and its functions up to SetLibraryList at 25. An application
-// class's own routines take the slots from this one on.
-constexpr uint32_t kApplicationSlots = 26;
-
 // The global objects the default application makes: each shared variable
 // of its group, by index, and the system class of the object it holds.
 struct GlobalObject {

@@ -5,6 +5,7 @@
 
 #include "control_base.h"
 #include "control_paint.h"
+#include "window_style.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ LRESULT set_check(HWND hwnd, Button& b, WPARAM check) {
     // The checked radio button of a group is the one Tab stops at.
     DWORD style = control_style(hwnd);
     DWORD wanted = value ? style | WS_TABSTOP : style & ~WS_TABSTOP;
-    if (wanted != style) SetWindowLongA(hwnd, GWL_STYLE, (LONG)wanted);
+    if (wanted != style) window_style_set_quietly(hwnd, GWL_STYLE, (LONG)wanted);
   }
   if ((b.state & 3) != value) {
     b.state = (WORD)((b.state & ~3) | value);
@@ -205,7 +206,7 @@ LRESULT handle(HWND hwnd, Button& b, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case BM_SETSTYLE:
-      SetWindowLongA(hwnd, GWL_STYLE, (LONG)((control_style(hwnd) & ~BS_TYPEMASK) | (wparam & BS_TYPEMASK)));
+      window_style_set_quietly(hwnd, GWL_STYLE, (LONG)((control_style(hwnd) & ~BS_TYPEMASK) | (wparam & BS_TYPEMASK)));
       if (lparam) redraw(hwnd, b, ODA_DRAWENTIRE);
       return 0;
     case BM_CLICK:

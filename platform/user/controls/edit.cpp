@@ -10,6 +10,7 @@
 #include "control_paint.h"
 #include "controls.h"
 #include "dbcs_text.h"
+#include "window_style.h"
 #include "winctl.h"
 
 namespace {
@@ -107,7 +108,7 @@ void set_margins(Edit& e, WPARAM which, LPARAM lparam) {
 
 void set_style_bit(HWND hwnd, DWORD bit, bool on) {
   DWORD style = (DWORD)GetWindowLongA(hwnd, GWL_STYLE);
-  SetWindowLongA(hwnd, GWL_STYLE, (LONG)(on ? style | bit : style & ~bit));
+  window_style_set_quietly(hwnd, GWL_STYLE, (LONG)(on ? style | bit : style & ~bit));
 }
 
 Edit* create(HWND hwnd, const CREATESTRUCTA* cs) {

@@ -5,6 +5,7 @@
 // is sent.
 #include <string.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "obtypedef.h"
 #include "otrefpak.h"
 #include "rterror.h"
+#include "rtvmstate.h"
 #include "shdec.h"
 
 namespace {
@@ -48,6 +50,15 @@ class EsqlRpc : public EsqlTest {
     for (uint32_t i = 0; i < n; ++i) *static_cast<OT_DATA_NODE*>(ob_narray_existing_item(a, i)) = items[i];
     return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a)),
                         static_cast<uint16_t>(OT_FLAG_ARRAY | OT_PASS_SHARED), type};
+  }
+  // A blob of the bytes, passed as shared data (the test's to free).
+  OT_DATA_NODE blob_of(const std::string& bytes) {
+    std::string& body = blobs_.emplace_back(4 + bytes.size(), '\0');
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    memcpy(&body[0], &length, 4);
+    memcpy(&body[4], bytes.data(), bytes.size());
+    return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(body.data())),
+            static_cast<uint16_t>(OT_WITH_STYLE(OT_PASS_SHARED, OT_STYLE_HEAP)), OT_BLOB};
   }
   // A text item owning a copy of the text, as a script's is.
   OT_DATA_NODE text(const char* s) {
@@ -94,6 +105,7 @@ class EsqlRpc : public EsqlTest {
 
   OB_OBJECT* trans_ = nullptr;
   std::vector<OB_NARRAY*> arrays_;
+  std::list<std::string> blobs_;
 };
 
 std::string bytes(const BYTE* b, size_t n) { return std::string(reinterpret_cast<const char*>(b), n); }
@@ -144,6 +156,7 @@ TEST_F(EsqlRpc, ArraysGoInOneBufferWithTheIndicatorsAndLengthsTheDriverTakes) {
   EXPECT_EQ(state_.params[0].record.lengths, nullptr);
 }
 
+// Each refusal raises its error with its text, naming the routine.
 TEST_F(EsqlRpc, WhatIsRefusedBeforeTheProcedureIsCalled) {
   const std::vector<OT_DATA_NODE> three{{1, 0x0500, OT_INTEGER}, {2, 0x0500, OT_INTEGER}, {3, 0x0500, OT_INTEGER}};
   struct Case {
@@ -151,16 +164,21 @@ TEST_F(EsqlRpc, WhatIsRefusedBeforeTheProcedureIsCalled) {
     std::vector<std::pair<int, uint16_t>> caps;
     OT_DATA_NODE arg;
     int32_t error;
+    const char* text;  // UTF-8, null: not looked at
   } cases[] = {
-      {"no arrays", {}, array_of(OT_INTEGER, three), 25007},
+      {"no arrays", {}, array_of(OT_INTEGER, three), 25007,
+       "DB インタフェースが配列変数をサポートしていません。(関数 of_proc)"},
       {"larger than the maximum",
        {{DBI_RPC_CAP_ARRAYS, 1}, {DBI_RPC_CAP_ARRAY_LIMIT, 1}, {DBI_RPC_CAP_MAX_ARRAY, 4}},
-       array_of(OT_INTEGER, three), 25009},
+       array_of(OT_INTEGER, three), 25009, "配列 array の最大サイズ 4 (6) を超えています (of_proc 関数)。"},
+      {"empty blob", {{DBI_RPC_CAP_BLOBS, 1}}, blob_of(""), 25008, "of_proc の Blob 型変数を空にすることはできません。"},
+      {"blob over the maximum", {{DBI_RPC_CAP_BLOBS, 1}, {DBI_RPC_CAP_BLOB_LIMIT, 1}, {DBI_RPC_CAP_MAX_BLOB, 2}},
+       blob_of("abc"), 25009, "配列 blob の最大サイズ 2 (3) を超えています (of_proc 関数)。"},
       {"two dimensions", {{DBI_RPC_CAP_ARRAYS, 1}}, array_of(OT_INTEGER, {three[0], three[1], three[2], three[0]}, true),
-       RT_ERR_DLL_ARG_TYPE},
+       RT_ERR_DLL_ARG_TYPE, nullptr},
       {"characters", {{DBI_RPC_CAP_ARRAYS, 1}}, array_of(OT_CHARACTER, {{'a', 0x0500, OT_CHARACTER}}),
-       RT_ERR_DLL_ARG_TYPE},
-      {"no elements", {{DBI_RPC_CAP_ARRAYS, 1}}, array_of(OT_INTEGER, {}), 0},
+       RT_ERR_DLL_ARG_TYPE, nullptr},
+      {"no elements", {{DBI_RPC_CAP_ARRAYS, 1}}, array_of(OT_INTEGER, {}), 0, nullptr},
   };
   for (const Case& c : cases) {
     caps(c.caps);
@@ -168,6 +186,10 @@ TEST_F(EsqlRpc, WhatIsRefusedBeforeTheProcedureIsCalled) {
     EXPECT_EQ(call({c.arg}, &error), 0) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_FALSE(sent()) << c.what;
+    if (c.text) {
+      const char* raised = rt_vm_state(ctx_)->rt_error_text;
+      EXPECT_EQ(raised ? std::string(raised) : std::string(), cp932(c.text)) << c.what;
+    }
   }
   // Within the maximum the call goes out.
   caps({{DBI_RPC_CAP_ARRAYS, 1}, {DBI_RPC_CAP_ARRAY_LIMIT, 1}, {DBI_RPC_CAP_MAX_ARRAY, 6}});

@@ -504,6 +504,49 @@ TEST_P(EsqlScript, RemoteProcedureFunctionsCallStoredProcedures) {
   EXPECT_EQ(call_remote("of_nvl", {OT_DATA_NODE{7, 0x0500, OT_INTEGER}}, &result, &error), OB_S_OK);
   EXPECT_EQ(static_cast<int16_t>(result.value), 7);
 
+  // A function takes its IN and INOUT parameters as arguments, and its OUT
+  // and INOUT ones come back from its row; a procedure takes every one.
+  run_text("create function halves(x integer, out half integer, out rest integer) language sql as "
+           "$$ select x / 2, x % 2 $$");
+  run_text("create function scaled(inout v integer, factor integer) language sql as $$ select v * factor $$");
+  run_text("create function rest_of(out rest integer, x integer) language sql as $$ select x % 3 $$");
+  run_text("create procedure doubled(x integer, out y integer) language plpgsql as $$ begin y := 2 * x; end $$");
+  EXPECT_EQ(outcome(), kOk);
+  const RemoteParm in{OT_LONG, OB_PASS_VALUE}, out{OT_LONG, OB_PASS_REF};
+  const struct {
+    const char* routine;
+    std::vector<RemoteParm> params;
+    std::vector<int32_t> args, after;  // by-reference ones are variables
+  } calls[] = {
+      {"halves", {in, out, out}, {7, 0, 0}, {7, 3, 1}},
+      {"scaled", {out, in}, {5, 3}, {15, 3}},
+      {"rest_of", {out, in}, {0, 8}, {2, 8}},
+      {"doubled", {in, out}, {21, 0}, {21, 42}},
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.routine);
+    const std::string routine = std::string("of_") + c.routine;
+    declare_remote(routine.c_str(), OT_VOID, c.params, c.routine);
+    std::vector<OT_DATA_NODE> variables, args;
+    for (int32_t v : c.args) variables.push_back(OT_DATA_NODE{static_cast<uint32_t>(v), 0x1D00, OT_LONG});
+    std::vector<OT_REFPAK*> packets;
+    for (size_t i = 0; i < c.params.size(); ++i) {
+      if (c.params[i].mode != OB_PASS_REF) {
+        args.push_back(variables[i]);
+        continue;
+      }
+      packets.push_back(ot_build_simple_refpak(ctx_, &variables[i], OB_NO_GROUP));
+      args.push_back(OT_DATA_NODE{word_of(packets.back()), static_cast<uint16_t>(0x1D00 | OT_PASS_REFPAK), OT_LONG});
+    }
+    EXPECT_EQ(call_remote(routine.c_str(), args, &result, &error), OB_S_OK);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(outcome(), kOk);
+    std::vector<int32_t> after;
+    for (const OT_DATA_NODE& v : variables) after.push_back(static_cast<int32_t>(v.value));
+    EXPECT_EQ(after, c.after);
+    for (OT_REFPAK* packet : packets) ot_release_refpak(ctx_, packet);
+  }
+
   // What is refused before anything is sent: an empty blob, and arrays,
   // which the driver does not take.
   run_text("create table seen(what text)");

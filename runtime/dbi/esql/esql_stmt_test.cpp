@@ -81,17 +81,18 @@ TEST_F(EsqlStatements, LiteralModePassesNumbersThroughTheDriverThatAsksForIt) {
     DWORD numeric, decimal;
     Codes want;
     const char* sql;
+    std::vector<DWORD> scales;  // argument F of each numeric text asked for
   } cases[] = {
       {0, 0, {DBI_REQ_NUMERIC_LITERALS, DBI_REQ_DECIMAL_LITERALS, DBI_REQ_RUNTIME_EXECUTE, DBI_REQ_ROWS},
-       "insert into t values (-5, 12.50)"},
+       "insert into t values (-5, 12.50)", {}},
       {1, 0,
        {DBI_REQ_NUMERIC_LITERALS, DBI_REQ_DECIMAL_LITERALS, DBI_REQ_NUMERIC_STRING, DBI_REQ_NUMERIC_STRING,
         DBI_REQ_RUNTIME_EXECUTE, DBI_REQ_ROWS},
-       "insert into t values (-5, 12.50)"},
+       "insert into t values (-5, 12.50)", {0, 2}},
       {0, 1,
        {DBI_REQ_NUMERIC_LITERALS, DBI_REQ_DECIMAL_LITERALS, DBI_REQ_DECIMAL_STRING, DBI_REQ_RUNTIME_EXECUTE,
         DBI_REQ_ROWS},
-       "insert into t values (-5, CAST(12.50 AS DECIMAL))"},
+       "insert into t values (-5, CAST(12.50 AS DECIMAL))", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -103,6 +104,10 @@ TEST_F(EsqlStatements, LiteralModePassesNumbersThroughTheDriverThatAsksForIt) {
     esql::insert(ctx_, stmt("s_two"), 2, in, trans_);
     EXPECT_EQ(codes(), c.want);
     EXPECT_STREQ(call(DBI_REQ_RUNTIME_EXECUTE).text, c.sql);
+    std::vector<DWORD> scales;
+    for (int32_t i = 0; i < state_.ncalls; ++i)
+      if (state_.calls[i].code == DBI_REQ_NUMERIC_STRING) scales.push_back(state_.calls[i].argf);
+    EXPECT_EQ(scales, c.scales);
   }
   // Texts alone ask nothing.
   OT_DATA_NODE texts[] = {text("a"), text("b")};

@@ -74,7 +74,8 @@ class InvokeTest : public ClassTest {
     for (uint16_t type : local_types) {
       int status = 0;
       std::string name = "a" + std::to_string(i++);
-      const bool held = type == OT_STRING || type == OT_DOUBLE || type == OT_DECIMAL;
+      const bool held = type == OT_STRING || type == OT_DOUBLE || type == OT_DECIMAL || type == OT_DATE ||
+                        type == OT_TIME || type == OT_DATETIME;
       uint16_t style = held ? OT_STYLE_HEAP : OT_STYLE_U32;
       EXPECT_NE(ob_local_var_declare(ctx_, group(), name.c_str(), type, 0,
                                      OT_WITH_STYLE(OT_FLAG_NULL, style), &status),

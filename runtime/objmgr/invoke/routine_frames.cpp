@@ -33,13 +33,14 @@
 namespace {
 
 // Whether a by-value argument's data is still the caller's: a variable's
-// text, double or decimal pushed as shared data, or a double or decimal in
-// the room of an expression-stack node, which moves when the stack grows
-// while the callee runs.
+// text, double, decimal, date, time or datetime pushed as shared data, or a
+// double or decimal in the room of an expression-stack node, which moves
+// when the stack grows while the callee runs.
 bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
   // Most arguments are of other types: they are told first.
   const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
-  if (!number && arg.type != OT_STRING) return false;
+  const bool moment = arg.type == OT_DATE || arg.type == OT_TIME || arg.type == OT_DATETIME;
+  if (!number && !moment && arg.type != OT_STRING) return false;
   if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
   if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
   const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));

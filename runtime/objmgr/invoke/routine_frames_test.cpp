@@ -3,6 +3,8 @@
 // stack when the outermost call returns.
 #include "invoke_fixture.h"
 #include "obinst.h"
+#include "otrefpak.h"
+#include "otvalue.h"
 #include "rtdebug.h"
 #include "rtvmstate.h"
 #include "heapkit.h"
@@ -10,6 +12,7 @@
 #include <stdio.h>
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -181,6 +184,54 @@ TEST_F(HeldLocalTest, FailedFramePushLeavesTheRecordsValues) {
   EXPECT_EQ(bytes_in_use(), before);
   expect_record_intact();
   while (ob_call_stack_count(ctx_)) ob_close_routine_inst(ctx_);
+}
+
+// A text, date, time or datetime that a variable passes by value (shared
+// data) gives the callee a record of its own: what the callee stores in its
+// parameter, as an INTO of embedded SQL does, never reaches the caller's
+// record, and each record is freed once.
+TEST_F(InvokeTest, AVariablePassedByValueGivesTheCalleeItsOwnRecord) {
+  const struct {
+    const char* name;
+    uint16_t type;
+  } cases[] = {{"string", OT_STRING}, {"date", OT_DATE}, {"time", OT_TIME}, {"datetime", OT_DATETIME}};
+  const auto store = [this](uint16_t type, OT_REFPAK* packet, char* block) {
+    switch (type) {
+      case OT_STRING: return ot_assign_ref_string(ctx_, packet, block, 0);
+      case OT_DATE: return ot_assign_ref_date(ctx_, packet, block, 0);
+      case OT_TIME: return ot_assign_ref_time(ctx_, packet, block, 0);
+      default: return ot_assign_ref_datetime(ctx_, packet, block, 0);
+    }
+  };
+  const auto word = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
+  const auto record_of = [](uint32_t value) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(value)); };
+  auto* values = static_cast<KVSTG_SUBPOOL*>(ctx_->value_subpool);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint16_t slot = event((std::string("ue_by_value_") + c.name).c_str(), "long", {{c.name, "a", OB_PASS_VALUE}});
+    script(slot, {c.type});
+    // A first call makes what a session keeps for its calls.
+    OT_DATA_NODE none{0, static_cast<uint16_t>(OT_WITH_STYLE(OT_FLAG_NULL, OT_STYLE_HEAP)), c.type};
+    ASSERT_TRUE(ob_open_routine_inst(ctx_, group(), calc(), proto(slot)->symbol, &none, 1, OB_STYLE_EVENT));
+    ob_close_routine_inst(ctx_);
+    char* mine = kvstg_strdup(pool_, "the caller's", values);  // twelve bytes and the end
+    const DWORD before = bytes_in_use();
+    OT_DATA_NODE arg{word(mine), static_cast<uint16_t>(OT_WITH_STYLE(OT_PASS_SHARED, OT_STYLE_HEAP)), c.type};
+    ASSERT_TRUE(ob_open_routine_inst(ctx_, group(), calc(), proto(slot)->symbol, &arg, 1, OB_STYLE_EVENT));
+    OT_DATA_NODE* local = ob_local_value(ob_routine_locals(ctx_->current_routine), 0);
+    EXPECT_NE(local->value, word(mine));
+    EXPECT_EQ(local->flags & OT_FLAG_REFMASK, 0);
+    EXPECT_EQ(memcmp(record_of(local->value), "the caller's", 12), 0);
+    OT_REFPAK* packet = ot_build_simple_refpak(ctx_, local, OB_NO_GROUP);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(store(c.type, packet, kvstg_strdup(pool_, "the callee's", values)), 1);
+    ot_release_refpak(ctx_, packet);
+    EXPECT_EQ(memcmp(record_of(local->value), "the callee's", 12), 0);
+    ob_close_routine_inst(ctx_);
+    EXPECT_STREQ(mine, "the caller's");
+    EXPECT_EQ(bytes_in_use(), before);
+    kvstg_fee(pool_, mine);
+  }
 }
 
 // Frames are read by depth from the outermost, whatever room the stack
