@@ -114,6 +114,7 @@ OWNERS_EXACT = {
     "sfwindow.h": "runtime/sysfunc/",
     "sffileline.h": "runtime/sysfunc/",
     "mbtext.h": "runtime/foundation/",
+    "sysgroup.h": "runtime/sysbind/",
 }
 OWNERS_PREFIX = {
     "ob": "runtime/objmgr/",
