@@ -56,6 +56,8 @@ OBEXPORT int32_t OBAPI fnLVDeleteColumns(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVGetColumn(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVSetColumn(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVTotalColumns(struct obThis* C, uint32_t argc);
+/* A handler without a method slot: answers -1. */
+OBEXPORT int32_t OBAPI fnLVDataSource(struct obThis* C, uint32_t argc);
 
 #ifdef __cplusplus
 }

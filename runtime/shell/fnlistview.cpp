@@ -179,6 +179,12 @@ int32_t OBAPI fnLVGetOrigin(obThis* C, uint32_t) {
   return fn_lv_answer(C, 1);
 }
 
+int32_t OBAPI fnLVDataSource(obThis* C, uint32_t) {
+  FnCall call = fn_begin_call(C);
+  fn_next_object(C, &call);
+  return fn_lv_answer(C, -1, call.null);
+}
+
 // Once, by a column's text ascending or descending (the first selected
 // item then takes the focus) or by the sort event. The control's sort type
 // stays.
