@@ -1,0 +1,142 @@
+// A DDE server in a process of its own, for the tests of conversations
+// across processes: it opens its bridge, answers the application and topic
+// of its command line, takes commands, answers requests with what was
+// poked (else "value of <item>"), and pushes "hot <item>" at once to an
+// advise. The command "[quit]" ends it; it then prints how many of the
+// names it used are still atoms and how many DDE blocks are still live.
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+
+#include "dde.h"
+#include "globalmem.h"
+#include "kvplat_dde.h"
+#include "synchapi.h"
+#include "winatom.h"
+#include "winnls.h"
+#include "winuser.h"
+
+namespace {
+
+std::string g_app, g_topic;
+std::map<std::string, std::string> g_values;
+bool g_done = false;
+
+std::string name_of(UINT_PTR atom) {
+  char s[256];
+  const UINT n = GlobalGetAtomNameA((ATOM)atom, s, sizeof s);
+  return std::string(s, n);
+}
+
+std::string text_of(HGLOBAL h, size_t skip) {
+  const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+  if (!p) return "";
+  std::string s(p + skip, strnlen(p + skip, GlobalSize(h) - skip));
+  GlobalUnlock(h);
+  return s;
+}
+
+void ack(HWND me, HWND to, UINT_PTR status, UINT_PTR hi) {
+  const LPARAM l = PackDDElParam(WM_DDE_ACK, status, hi);
+  if (!PostMessageA(to, WM_DDE_ACK, (WPARAM)me, l)) FreeDDElParam(WM_DDE_ACK, l);
+}
+
+void data(HWND me, HWND to, const std::string& item, const std::string& value, WORD flags) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, value.size() + 5);
+  auto* d = static_cast<DDEDATA*>(GlobalLock(h));
+  d->flags = flags;
+  d->cfFormat = CF_TEXT;
+  memcpy(d->Value, value.c_str(), value.size() + 1);
+  GlobalUnlock(h);
+  const ATOM atom = GlobalAddAtomA(item.c_str());
+  const LPARAM l = PackDDElParam(WM_DDE_DATA, (UINT_PTR)h, atom);
+  if (PostMessageA(to, WM_DDE_DATA, (WPARAM)me, l)) return;
+  FreeDDElParam(WM_DDE_DATA, l);
+  GlobalFree(h);
+  GlobalDeleteAtom(atom);
+}
+
+LRESULT CALLBACK server(HWND me, UINT msg, WPARAM w, LPARAM l) {
+  HWND client = (HWND)w;
+  UINT_PTR lo = 0, hi = 0;
+  switch (msg) {
+    case WM_DDE_INITIATE:
+      if (lstrcmpiA(name_of(LOWORD(l)).c_str(), g_app.c_str()) == 0 &&
+          lstrcmpiA(name_of(HIWORD(l)).c_str(), g_topic.c_str()) == 0)
+        SendMessageA(client, WM_DDE_ACK, (WPARAM)me,
+                     MAKELONG(GlobalAddAtomA(g_app.c_str()), GlobalAddAtomA(g_topic.c_str())));
+      return 0;
+    case WM_DDE_EXECUTE:
+      if (text_of((HGLOBAL)l, 0) == "[quit]") g_done = true;
+      ack(me, client, DDE_FACK, (UINT_PTR)l);
+      return 0;
+    case WM_DDE_REQUEST: {
+      const std::string item = name_of(HIWORD(l));
+      auto it = g_values.find(item);
+      GlobalDeleteAtom(HIWORD(l));
+      data(me, client, item, it != g_values.end() ? it->second : "value of " + item, DDE_FRELEASE | DDE_FREQUESTED);
+      return 0;
+    }
+    case WM_DDE_POKE:
+      UnpackDDElParam(msg, l, &lo, &hi);
+      FreeDDElParam(msg, l);
+      g_values[name_of(hi)] = text_of((HGLOBAL)lo, 4);
+      GlobalFree((HGLOBAL)lo);  // accepted with its release bit: ours to free
+      ack(me, client, DDE_FACK, hi);
+      return 0;
+    case WM_DDE_ADVISE: {
+      UnpackDDElParam(msg, l, &lo, &hi);
+      FreeDDElParam(msg, l);
+      GlobalFree((HGLOBAL)lo);
+      const std::string item = name_of(hi);
+      ack(me, client, DDE_FACK, hi);
+      data(me, client, item, "hot " + item, DDE_FRELEASE);
+      return 0;
+    }
+    case WM_DDE_UNADVISE: ack(me, client, DDE_FACK, HIWORD(l)); return 0;
+    case WM_DDE_ACK:
+      UnpackDDElParam(msg, l, &lo, &hi);
+      FreeDDElParam(msg, l);
+      if (hi >= 0xC000) GlobalDeleteAtom((ATOM)hi);
+      return 0;
+    case WM_DDE_TERMINATE: PostMessageA(client, WM_DDE_TERMINATE, (WPARAM)me, 0); return 0;
+    default: return DefWindowProcA(me, msg, w, l);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  g_app = argv[1];
+  g_topic = argv[2];
+  char why[256] = "";
+  if (!kvplat_dde_bridge_open(why, sizeof why)) {
+    printf("refused %s\n", why);
+    return 3;
+  }
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = server;
+  wc.lpszClassName = "KvDdePeerServer";
+  RegisterClassA(&wc);
+  HWND me = CreateWindowExA(0, wc.lpszClassName, "peer", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr);
+  printf("ready\n");
+  fflush(stdout);
+  MSG m;
+  while (!g_done && GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+  // What is still in the queue (the client's end) is taken before counting.
+  for (int i = 0; i < 50; ++i) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    Sleep(10);
+  }
+  DestroyWindow(me);
+  int atoms = 0;
+  for (const std::string& s : {g_app, g_topic, std::string("north"), std::string("pier")}) atoms += GlobalFindAtomA(s.c_str()) != 0;
+  printf("atoms %d blocks %ld\n", atoms, (long)kvplat_global_shared_blocks());
+  fflush(stdout);
+  kvplat_dde_bridge_close();
+  return 0;
+}
