@@ -9,6 +9,7 @@
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "kvcrt.h"
+#include "kvplat_dde.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "oblocks.h"
@@ -115,6 +116,7 @@ int32_t OBAPI FN_AppCreate(obThis* C, OB_CLASS_HNDL application_class) {
   rt->response_windows = 0;
   rt->start_tick = start_tick(C);
   rt->timeout = kDefaultTimeout;
+  kvplat_dde_bridge_set_timeout(rt->timeout);
   rt->drag_window = nullptr;
   rt->drop_target = nullptr;
   rt->drop_in_progress = 0;
