@@ -78,7 +78,7 @@ HGLOBAL make_block(const void* head, size_t head_n, const std::vector<uint8_t>& 
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, head_n + data.size() + extra);
   auto* p = h ? static_cast<uint8_t*>(GlobalLock(h)) : nullptr;
   if (!p) return h ? GlobalFree(h) : nullptr;
-  memcpy(p, head, head_n);
+  if (head_n) memcpy(p, head, head_n);
   if (!data.empty()) memcpy(p + head_n, data.data(), data.size());
   GlobalUnlock(h);
   return h;
