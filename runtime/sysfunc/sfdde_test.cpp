@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <utility>
 #include <list>
 #include <thread>
 #include <vector>
@@ -430,14 +431,17 @@ TEST_F(DdeChannels, PushedDataFiresTheClientsHotLinkAlarm) {
 // serves and, when it ends, how many of its atoms and blocks are left.
 class PeerProcess {
  public:
-  PeerProcess(const char* app, const char* topic) {
+  explicit PeerProcess(std::vector<std::string> args) {
+    std::vector<char*> argv{(char*)KV_DDE_PEER};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
       close(out[0]);
-      execl(KV_DDE_PEER, KV_DDE_PEER, app, topic, (char*)nullptr);
+      execv(KV_DDE_PEER, argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -450,15 +454,15 @@ class PeerProcess {
     }
     if (fd_ >= 0) close(fd_);
   }
-  // The next line it writes, waiting at most 10 s.
-  std::string line() {
-    std::string s;
-    for (char c; s.empty() || s.back() != '\n';) {
+  // The next line it writes, waiting at most `ms` for each byte; empty
+  // when none came whole (what came stays for the next call).
+  std::string line(int ms = 10000) {
+    for (char c; pending_.empty() || pending_.back() != '\n';) {
       pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0 || read(fd_, &c, 1) != 1) break;
-      s += c;
+      if (poll(&p, 1, ms) <= 0 || read(fd_, &c, 1) != 1) return "";
+      pending_ += c;
     }
-    return s;
+    return std::exchange(pending_, std::string());
   }
   int wait() {
     int status = 0;
@@ -470,19 +474,43 @@ class PeerProcess {
  private:
   pid_t pid_ = -1;
   int fd_ = -1;
+  std::string pending_;
+};
+
+// This process's bridge in a private directory of the test's own.
+class PrivateBridge {
+ public:
+  PrivateBridge() : dir_(make_dir()), env_("XDG_RUNTIME_DIR", dir_) {
+    char why[200] = "";
+    open_ = kvplat_dde_bridge_open(why, sizeof why) != FALSE;
+    why_ = why;
+  }
+  ~PrivateBridge() {
+    kvplat_dde_bridge_close();
+    std::filesystem::remove_all(dir_);
+  }
+  bool open() const { return open_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  static std::string make_dir() {
+    char dir[] = "/tmp/kvddeprocess.XXXXXX";
+    return mkdtemp(dir) ? dir : "";
+  }
+  std::string dir_;
+  ScopedEnv env_;
+  bool open_ = false;
+  std::string why_;
 };
 
 // A script session here talks to a server in another process: the commands,
 // the items and a hot link go across, and both ends give back every atom and
 // DDE block they took.
 TEST_F(DdeChannels, AServerInAnotherProcessOfTheUserServesThroughTheBridge) {
-  char dir[] = "/tmp/kvddeprocess.XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(dir));
-  ScopedEnv run("XDG_RUNTIME_DIR", dir);
-  char why[200] = "";
-  ASSERT_TRUE(kvplat_dde_bridge_open(why, sizeof why)) << why;
+  PrivateBridge bridge;
+  ASSERT_TRUE(bridge.open()) << bridge.why();
   const LONG blocks = kvplat_global_shared_blocks();
-  PeerProcess peer("Harbour", "Berths");
+  PeerProcess peer({"Harbour", "Berths"});
   ASSERT_EQ("ready\n", peer.line());
   OB_OBJECT* w = alarm_client("far.kvl");
   ASSERT_NE(w, nullptr);
@@ -522,8 +550,28 @@ TEST_F(DdeChannels, AServerInAnotherProcessOfTheUserServesThroughTheBridge) {
   rt_->event_window = client_;
   for (const char* name : {"Harbour", "Berths", "north", "south", "pier"}) EXPECT_EQ(0, GlobalFindAtomA(name)) << name;
   EXPECT_EQ(blocks, kvplat_global_shared_blocks());
-  kvplat_dde_bridge_close();
-  std::filesystem::remove_all(dir);
+}
+
+// The other way: a client in another process of the user runs a command
+// and pokes an item on a server window of this session, which serves the
+// initiate while this thread takes its messages.
+TEST_F(DdeChannels, AClientInAnotherProcessOfTheUserIsServedThroughTheBridge) {
+  PrivateBridge bridge;
+  ASSERT_TRUE(bridge.open()) << bridge.why();
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const LONG blocks = kvplat_global_shared_blocks();
+  PeerProcess peer({"--client", "Sales", "Orders"});
+  std::string said;
+  for (int i = 0; i < 2000 && said.find("atoms") == std::string::npos; ++i) {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+    said += peer.line(5);
+  }
+  EXPECT_EQ("exec 8000\npoke 8000\nended\natoms 0 blocks 0\n", said);
+  EXPECT_EQ(0, peer.wait());
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  EXPECT_EQ(0u, conversations(server_));
+  for (const char* name : {"Sales", "Orders", "north"}) EXPECT_EQ(0, GlobalFindAtomA(name)) << name;
+  EXPECT_EQ(blocks, kvplat_global_shared_blocks());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // poked (else "value of <item>"), and pushes "hot <item>" at once to an
 // advise. The command "[quit]" ends it; it then prints how many of the
 // names it used are still atoms and how many DDE blocks are still live.
+// With --client first it is a client instead: it runs the command
+// "[open]", pokes north=12 and ends the conversation, printing each answer.
 #include <stdio.h>
 #include <string.h>
 
@@ -106,16 +108,107 @@ LRESULT CALLBACK server(HWND me, UINT msg, WPARAM w, LPARAM l) {
   }
 }
 
+
+// How many of the names used are still atoms, and how many DDE blocks live.
+void print_left() {
+  int atoms = 0;
+  for (const std::string& s : {g_app, g_topic, std::string("north"), std::string("pier")}) atoms += GlobalFindAtomA(s.c_str()) != 0;
+  printf("atoms %d blocks %ld\n", atoms, (long)kvplat_global_shared_blocks());
+  fflush(stdout);
+}
+
+// The client's view of its partner's answers.
+HWND g_partner = nullptr;
+int g_status = -1;  // of the last acknowledgement, -1 none yet
+bool g_ended = false;
+
+LRESULT CALLBACK client(HWND me, UINT msg, WPARAM w, LPARAM l) {
+  UINT_PTR lo = 0, hi = 0;
+  switch (msg) {
+    case WM_DDE_ACK:
+      if (InSendMessage()) {  // an answer to the initiate
+        if (!g_partner) g_partner = (HWND)w;
+        GlobalDeleteAtom(LOWORD(l));
+        GlobalDeleteAtom(HIWORD(l));
+        return 0;
+      }
+      UnpackDDElParam(msg, l, &lo, &hi);
+      FreeDDElParam(msg, l);
+      g_status = (int)lo;
+      if (hi >= 0xC000 && hi < 0x10000) GlobalDeleteAtom((ATOM)hi);
+      return 0;
+    case WM_DDE_TERMINATE: g_ended = true; return 0;
+    default: return DefWindowProcA(me, msg, w, l);
+  }
+}
+
+// Takes messages until the test holds or 10 s have passed.
+template <class Done>
+bool pump(Done done) {
+  MSG m;
+  for (int i = 0; i < 2000 && !done(); ++i) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    if (!done()) Sleep(5);
+  }
+  return done();
+}
+
+int run_client(const char* app, const char* topic) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = client;
+  wc.lpszClassName = "KvDdePeerClient";
+  RegisterClassA(&wc);
+  HWND me = CreateWindowExA(0, wc.lpszClassName, "peer", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr);
+  const ATOM a = GlobalAddAtomA(app), t = GlobalAddAtomA(topic);
+  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, (WPARAM)me, MAKELONG(a, t));
+  GlobalDeleteAtom(a);
+  GlobalDeleteAtom(t);
+  if (!g_partner) {
+    printf("no server\n");
+    return 1;
+  }
+  HGLOBAL command = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, 7);
+  memcpy(GlobalLock(command), "[open]", 7);
+  GlobalUnlock(command);
+  PostMessageA(g_partner, WM_DDE_EXECUTE, (WPARAM)me, (LPARAM)command);
+  pump([] { return g_status >= 0; });
+  printf("exec %x\n", g_status);
+  GlobalFree(command);
+  g_status = -1;
+  HGLOBAL poke = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, 7);
+  auto* d = static_cast<DDEPOKE*>(GlobalLock(poke));
+  d->flags = DDE_FRELEASE;
+  d->cfFormat = CF_TEXT;
+  memcpy(d->Value, "12", 3);
+  GlobalUnlock(poke);
+  PostMessageA(g_partner, WM_DDE_POKE, (WPARAM)me, PackDDElParam(WM_DDE_POKE, (UINT_PTR)poke, GlobalAddAtomA("north")));
+  pump([] { return g_status >= 0; });
+  printf("poke %x\n", g_status);
+  if (!(g_status & DDE_FACK)) GlobalFree(poke);  // refused: still the sender's
+  PostMessageA(g_partner, WM_DDE_TERMINATE, (WPARAM)me, 0);
+  printf(pump([] { return g_ended; }) ? "ended\n" : "not ended\n");
+  DestroyWindow(me);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return 2;
-  g_app = argv[1];
-  g_topic = argv[2];
+  const bool as_client = argc > 1 && strcmp(argv[1], "--client") == 0;
+  if (argc < 3 + as_client) return 2;
+  g_app = argv[1 + as_client];
+  g_topic = argv[2 + as_client];
   char why[256] = "";
   if (!kvplat_dde_bridge_open(why, sizeof why)) {
     printf("refused %s\n", why);
     return 3;
+  }
+  if (as_client) {
+    const int code = run_client(g_app.c_str(), g_topic.c_str());
+    print_left();
+    kvplat_dde_bridge_close();
+    return code;
   }
   WNDCLASSA wc{};
   wc.lpfnWndProc = server;
@@ -133,10 +226,7 @@ int main(int argc, char** argv) {
     Sleep(10);
   }
   DestroyWindow(me);
-  int atoms = 0;
-  for (const std::string& s : {g_app, g_topic, std::string("north"), std::string("pier")}) atoms += GlobalFindAtomA(s.c_str()) != 0;
-  printf("atoms %d blocks %ld\n", atoms, (long)kvplat_global_shared_blocks());
-  fflush(stdout);
+  print_left();
   kvplat_dde_bridge_close();
   return 0;
 }
