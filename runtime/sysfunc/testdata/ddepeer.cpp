@@ -109,6 +109,15 @@ LRESULT CALLBACK server(HWND me, UINT msg, WPARAM w, LPARAM l) {
 }
 
 
+// A top-level window of a class of its own with that procedure.
+HWND top_level(const char* name, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, name, "peer", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
 // How many of the names used are still atoms, and how many DDE blocks live.
 void print_left() {
   int atoms = 0;
@@ -154,12 +163,7 @@ bool pump(Done done) {
 }
 
 int run_client(const char* app, const char* topic) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = client;
-  wc.lpszClassName = "KvDdePeerClient";
-  RegisterClassA(&wc);
-  HWND me = CreateWindowExA(0, wc.lpszClassName, "peer", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
-                            nullptr, nullptr);
+  HWND me = top_level("KvDdePeerClient", client);
   const ATOM a = GlobalAddAtomA(app), t = GlobalAddAtomA(topic);
   SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, (WPARAM)me, MAKELONG(a, t));
   GlobalDeleteAtom(a);
@@ -210,12 +214,7 @@ int main(int argc, char** argv) {
     kvplat_dde_bridge_close();
     return code;
   }
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = server;
-  wc.lpszClassName = "KvDdePeerServer";
-  RegisterClassA(&wc);
-  HWND me = CreateWindowExA(0, wc.lpszClassName, "peer", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
-                            nullptr, nullptr);
+  HWND me = top_level("KvDdePeerServer", server);
   printf("ready\n");
   fflush(stdout);
   MSG m;
