@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint32_t kMinMaxBoxes = 0x30000, kCaption = 0xC00000, kSysMenu = 0x80000;
 constexpr uint32_t kStorageField = 1;
-// The icon kinds of WM_SETICON.
-constexpr WPARAM kIconSmall = 0, kIconBig = 1;
 
 // The field of the object that holds its engine storage object.
 uint32_t storage_holder(const FN_CTLDATA* rec) {
@@ -54,8 +52,8 @@ int32_t replace_window(obThis* C, FN_CTLDATA* rec, FN_CTLDATA* copy, bool grey, 
   if (grey) grey_close(copy->window);
   if (OB_OBJECT* held = ob_get_inst_field(C, rec->object, storage_holder(rec))) ob_destroy_obinst(C, held);
   if (KVSHR_NewShell) {
-    SendMessageA(rec->window, WM_SETICON, kIconSmall, 0);
-    SendMessageA(rec->window, WM_SETICON, kIconBig, 0);
+    SendMessageA(rec->window, WM_SETICON, ICON_SMALL, 0);
+    SendMessageA(rec->window, WM_SETICON, ICON_BIG, 0);
   }
   // The copy shows the record's display resources on its new window.
   copy->font = rec->font;
