@@ -682,17 +682,21 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
   objects_.erase(std::remove(objects_.begin(), objects_.end(), bar), objects_.end());
   set_text(window_, FNF_WINDOW_MENUNAME, "m_bar");
   open();
-  HMENU submenu = GetSubMenu(GetMenu(window()), 0);
-  ASSERT_NE(submenu, nullptr);
-  const FN_MENUITEM* item = FN_MenuFromHandle(C, open_item);
-  ASSERT_NE(item, nullptr);
-  const UINT id = item->item_id;
+  // Taking a default away builds the menu again: menus and ids are read
+  // afresh at each check.
+  ASSERT_NE(GetSubMenu(GetMenu(window()), 0), nullptr);
+  ASSERT_NE(FN_MenuFromHandle(C, open_item), nullptr);
+  const auto submenu = [&] { return GetSubMenu(GetMenu(window()), 0); };
+  const auto id = [&] {
+    const FN_MENUITEM* item = FN_MenuFromHandle(C, open_item);
+    return item ? (UINT)item->item_id : 0u;
+  };
   const auto text = [&] {
     char t[32] = "";
-    GetMenuStringA(submenu, id, t, sizeof t, MF_BYCOMMAND);
+    GetMenuStringA(submenu(), id(), t, sizeof t, MF_BYCOMMAND);
     return std::string(t);
   };
-  const auto state = [&] { return GetMenuState(submenu, id, MF_BYCOMMAND); };
+  const auto state = [&] { return GetMenuState(submenu(), id(), MF_BYCOMMAND); };
   g_toolbar_calls.clear();
   fn_attr_toolbar_hook = record_toolbar;
   const Change cases[] = {
@@ -707,6 +711,12 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
          EXPECT_NE(state() & MF_CHECKED, 0u);
        }},
       {"default", open_item, FNF_MENU_DEFAULT, 1, nullptr, [&] { EXPECT_NE(state() & MF_DEFAULT, 0u); }},
+      {"no longer default", open_item, FNF_MENU_DEFAULT, 0, nullptr, [&] {
+         EXPECT_EQ(state() & MF_DEFAULT, 0u);
+         EXPECT_EQ(text(), "Open") << "the rebuilt menu keeps the item's text";
+         EXPECT_NE(state() & MF_CHECKED, 0u) << "and its check";
+       }},
+      {"default again", open_item, FNF_MENU_DEFAULT, 1, nullptr, [&] { EXPECT_NE(state() & MF_DEFAULT, 0u); }},
       {"disabled", open_item, FNF_MENU_ENABLED, 0, nullptr, [&] { EXPECT_NE(state() & MF_GRAYED, 0u); }},
       {"a new text keeps it grayed", open_item, FNF_MENU_TEXT, 0, "Open again", [&] {
          EXPECT_EQ(text(), "Open again");
@@ -715,9 +725,9 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
       {"toolbar item text", open_item, FNF_MENU_TOOLBARITEMTEXT, 0, "Open",
        [&] { EXPECT_EQ(g_toolbar_calls.back().second, (uint32_t)FNF_MENU_TOOLBARITEMTEXT); }},
       {"hidden", open_item, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr,
-       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu()), 0); }},
       {"hidden, a new text changes no menu", open_item, FNF_MENU_TEXT, 0, "unseen",
-       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu()), 0); }},
       {"a window's toolbar field", window_, FNF_WINDOW_TOOLBARALIGNMENT, 2, nullptr,
        [&] { EXPECT_EQ(g_toolbar_calls.back(), std::make_pair((uint32_t)KV_SYSCLASS_WINDOW, (uint32_t)FNF_WINDOW_TOOLBARALIGNMENT)); }},
   };
