@@ -3,11 +3,12 @@
 // external one shows its text in its own window.
 #include "fnactive.h"
 #include "fnattr.h"
+#include "fnrecreate.h"
 #include "rd_local.h"
 
 namespace {
 
-enum { kVisual = 0 };
+enum { kVisual = 0, kExternal = 1 };
 
 bool is_tab_page(const FN_CTLDATA* rec) {
   const auto* words = static_cast<const uint32_t*>(rec->runtime_data);
@@ -44,6 +45,13 @@ void fn_attr_user_object(obThis* C, FN_CTLDATA* rec, uint32_t field) {
       } else if (page) {
         rec->text = (char*)fn_rd_text(C, o, field);
       }
+      return;
+    // An external object's window class, library and style are fixed when
+    // it is made.
+    case FNF_USEROBJECT_CLASSNAME:
+    case FNF_USEROBJECT_LIBRARYNAME:
+    case FNF_USEROBJECT_STYLE:
+      if (data->object_type == kExternal) FN_CtlRebuild(C, rec);
       return;
     case FNF_USEROBJECT_UNITSPERLINE:
     case FNF_USEROBJECT_LINESPERPAGE:
