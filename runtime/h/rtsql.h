@@ -101,6 +101,7 @@ typedef int32_t(OBAPI* RT_SQL_RPC_FN)(struct obThis* ctx, void* trans, struct OB
                                       const char* name, OT_DATA_NODE* args, uint16_t arg_count,
                                       struct OB_PROTO_ENTRY* routine, const char* procedure);
 typedef int32_t(OBAPI* RT_SQL_AUTOCOMMIT_FN)(struct obThis* ctx, void* trans, int32_t value);
+typedef int32_t(OBAPI* RT_SQL_DBPARM_FN)(struct obThis* ctx, void* trans, const char* dbparm);
 
 typedef struct RT_SQL_OPS {
   RT_SQL_TRANS_FN start, commit, rollback, stop;
@@ -118,6 +119,7 @@ typedef struct RT_SQL_OPS {
   RT_SQL_SESSION_FN shutdown; /* the end of a run: the session's connections end */
   RT_SQL_AUTOCOMMIT_FN autocommit; /* a transaction's autocommit field was assigned */
   RT_SQL_RPC_FN rpccall;           /* a remote procedure function called */
+  RT_SQL_DBPARM_FN dbparm;         /* a transaction's dbparm field was assigned */
 } RT_SQL_OPS;
 
 /* Fields of the transaction object (field 0 is inherited). */
@@ -191,6 +193,11 @@ OBEXPORT int32_t OBAPI rt_sql_shutdown(struct obThis* ctx);
  * its connection, an unconnected one reports that it is not connected
  * (nothing without the runtime); 1. */
 OBEXPORT int32_t OBAPI rt_sql_autocommit(struct obThis* ctx, void* trans, int32_t value);
+
+/* A transaction's dbparm field was assigned: a connected one hands the new
+ * text to its connection, an unconnected one reports that it is not
+ * connected (nothing without the runtime); 1. */
+OBEXPORT int32_t OBAPI rt_sql_dbparm(struct obThis* ctx, void* trans, const char* dbparm);
 
 /* Calls the remote procedure function of the transaction object that the
  * routine of the declaring class's group declares, with the call's argument items
