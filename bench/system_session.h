@@ -20,12 +20,12 @@
 #include "otdllcall.h"
 #include "rtvmstate.h"
 #include "shdbg.h"
+#include "sysgroup.h"
 
-// The writer of the system type group, and the registration function of
-// its native tables, which a binding session finds in the program under the
-// runtime library's name; named here, the registration also brings every
-// handler it binds into the program.
-extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
+// The registration function of the system type group's native tables,
+// which a binding session finds in the program under the runtime library's
+// name; named here, the registration also brings every handler it binds
+// into the program.
 extern "C" KVEXPORT void KVAPI getVtableInfo__typedef(obThis* ctx, uint32_t group_id, uint32_t* out);
 
 struct SystemSession {
@@ -54,7 +54,7 @@ struct SystemSession {
     obThis* writer = ob_mgr_init_ex(trace, pool, nullptr);
     if (!writer) return fail(error, "no session");
     const bool written = LMI_CreateLibrary(pool, library.c_str(), "system") == 0 &&
-                         sysbind_write_system_group(writer, library.c_str()) == 0;
+                         sysbind_write_system_group(writer, library.c_str(), nullptr) == 0;
     ob_mgr_terminate(writer);
     if (!written) return fail(error, "no system type group");
     ctx = ob_mgr_init_ex(trace, pool, library.c_str());

@@ -99,6 +99,16 @@ void put_picture(Bitmap* b, const Surface& pic) {
     }
 }
 
+bool put_dib(Bitmap* b, const DibFormat& f, const uint8_t* bits, size_t size, int scan0, int scans) {
+  if (!b->surface.mono) return decode_dib(f, bits, size, scan0, scans, b->surface);
+  Picture pic;
+  if (!pic.make(f.width, f.height)) return false;
+  std::fill(pic.px.get(), pic.px.get() + (size_t)f.width * f.height, 0xFF000000u);
+  if (!decode_dib(f, bits, size, scan0, scans, pic.s)) return false;
+  put_picture(b, pic.s);
+  return true;
+}
+
 }  // namespace kvgdi
 
 using namespace kvgdi;
@@ -186,23 +196,9 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
                      f.width == head.width && f.height == head.height;
   Bitmap* b = make_bitmap(head.width, head.height, mono ? 1 : 32, !whole);
   if (!b) return nullptr;
-  if (whole) {
-    if (!decode_dib(f, (const uint8_t*)pjBits, f.image_size, 0, f.height, b->surface)) {
-      delete b;
-      return fail(ERROR_INVALID_PARAMETER);
-    }
-  } else if (init) {
-    Picture pic;
-    if (!pic.make(f.width, f.height)) {
-      delete b;
-      return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
-    std::fill(pic.px.get(), pic.px.get() + (size_t)f.width * f.height, 0xFF000000u);
-    if (!decode_dib(f, (const uint8_t*)pjBits, f.image_size, 0, f.height, pic.s)) {
-      delete b;
-      return fail(ERROR_INVALID_PARAMETER);
-    }
-    put_picture(b, pic.s);
+  if (init && !put_dib(b, f, (const uint8_t*)pjBits, f.image_size, 0, f.height)) {
+    delete b;
+    return fail(ERROR_INVALID_PARAMETER);
   }
   return (HBITMAP)open_handle(b);
 }

@@ -220,7 +220,8 @@ int WINAPI SetBkMode(HDC hdc, int mode) {
     int old = meta_old(m, &DcState::bk_mode, 1);
     return meta_record(m, META_SETBKMODE, {mode}) ? old : 0;
   }
-  return set_mode(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE);
+  return set_mode(hdc, &DcState::bk_mode, mode, TRANSPARENT,
+                  display_draws_transparently() ? NEWTRANSPARENT : OPAQUE);
 }
 int WINAPI GetBkMode(HDC hdc) { return get_mode(hdc, &DcState::bk_mode); }
 int WINAPI SetROP2(HDC hdc, int rop2) {

@@ -90,5 +90,8 @@ Region to_device(const Dc* dc, const Region& r);
 Dc* make_dc(int kind);
 // Frees a DC and its handle, letting its objects go.
 void free_dc(Dc* dc);
+// Whether the display draws transparently itself (the test hook of
+// kvplat_display.h): its DCs then take NEWTRANSPARENT.
+bool display_draws_transparently();
 
 }  // namespace kvgdi

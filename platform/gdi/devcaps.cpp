@@ -1,8 +1,9 @@
 // What the device can do: a printer's DC answers for its printer, every
 // other DC for the screen, a 1024 x 768 true-colour display at 96 dpi
 // without palettes, whose drivers do not draw transparently by themselves
-// (no C1_TRANSPARENT). A test hook makes the display report 16 colours, or
-// 256 through a palette, while its pixels stay true colour.
+// (no C1_TRANSPARENT). Test hooks make the display report 16 colours, or
+// 256 through a palette, while its pixels stay true colour, and make it draw
+// transparently.
 #include <atomic>
 
 #include "dc.h"
@@ -16,8 +17,17 @@ using namespace kvgdi;
 namespace {
 
 std::atomic<int> g_display_colours{0};
+std::atomic<bool> g_display_transparent{false};
 
 }  // namespace
+
+namespace kvgdi {
+
+bool display_draws_transparently() { return g_display_transparent.load(); }
+
+}  // namespace kvgdi
+
+void kvplat_set_display_transparent(BOOL on) { g_display_transparent.store(on != FALSE); }
 
 BOOL kvplat_set_display_colours(int colours) {
   if (colours != 0 && colours != 16 && colours != 256) return FALSE;
@@ -51,7 +61,7 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     case SIZEPALETTE: return colours == 256 ? 256 : 0;
-    case CAPS1: return 0;
+    case CAPS1: return display_draws_transparently() ? C1_TRANSPARENT : 0;
   }
   return 0;
 }

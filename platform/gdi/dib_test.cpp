@@ -150,6 +150,44 @@ TEST(GdiDib, ADeviceBitmapOfAWholeDibEqualsTheDibSetIntoABlackOne) {
       }
 }
 
+// SetDIBits of some scan lines writes those rows alone, counted from the
+// bottom of a bottom-up DIB and from the top of a top-down one, in colour
+// and in black and white.
+TEST(GdiDib, SettingScanLinesWritesThoseRowsAlone) {
+  const int w = 2, h = 4;
+  const uint32_t W = 0xFFFFFF, R = 0xFF0000;
+  struct Case {
+    const char* name;
+    int bpp, sign;  // the bitmap's bits a pixel; the DIB's row order
+    UINT start, lines;
+    std::vector<uint32_t> expected;  // top row first, two pixels a row
+  } cases[] = {
+      {"colour, bottom-up rows 1 and 2", 32, 1, 1, 2, {0, 0, R, W, R, W, 0, 0}},
+      {"colour, top-down rows 1 and 2", 32, -1, 1, 2, {0, 0, R, W, R, W, 0, 0}},
+      {"colour, the bottom row", 32, 1, 0, 1, {0, 0, 0, 0, 0, 0, R, W}},
+      {"colour, lines past the height", 32, 1, 3, 5, {R, W, 0, 0, 0, 0, 0, 0}},
+      // Red is nearer black than white.
+      {"monochrome, bottom-up rows 1 and 2", 1, 1, 1, 2, {0, 0, 0, W, 0, W, 0, 0}},
+      {"monochrome, the top row", 1, -1, 0, 1, {0, W, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib d = dib_header(w, c.sign * h, 24, BI_RGB);
+    // Every stored row red then white; bits only for the lines set.
+    const uint8_t row[8] = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    for (UINT k = 0; k < c.lines; ++k) d.bits.insert(d.bits.end(), row, row + 8);
+    HBITMAP bm = CreateBitmap(w, h, 1, (UINT)c.bpp, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SetDIBits(dc, bm, c.start, c.lines, d.bits.data(), d.bi(), DIB_RGB_COLORS),
+              (int)std::min<UINT>(c.lines, h - c.start));
+    DeleteDC(dc);
+    std::vector<uint32_t> got = pixels_of(bm, w, h);
+    for (uint32_t& v : got) v &= 0xFFFFFF;
+    EXPECT_EQ(got, c.expected);
+    DeleteObject(bm);
+  }
+}
+
 TEST(GdiDib, PixelsLieWhereTheFormatPutsThem) {
   struct Case {
     const char* name;

@@ -88,11 +88,7 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* 
   bool rle = f.compression == BI_RLE8 || f.compression == BI_RLE4;
   if (!rle && start >= (UINT)f.height) return 0;
   int lines = rle ? f.height : (int)std::min<UINT>(cLines, (UINT)f.height - start);
-  Picture pic;
-  if (!pic.make(f.width, f.height)) return invalid();
-  std::fill(pic.px.get(), pic.px.get() + (size_t)f.width * f.height, 0xFF000000u);
   size_t size = rle ? f.image_size : (size_t)lines * f.stride;
-  if (!decode_dib(f, (const uint8_t*)lpBits, size, rle ? 0 : (int)start, lines, pic.s)) return invalid();
-  put_picture(b, pic.s);
+  if (!put_dib(b, f, (const uint8_t*)lpBits, size, rle ? 0 : (int)start, lines)) return invalid();
   return lines;
 }

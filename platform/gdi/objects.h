@@ -77,5 +77,10 @@ Bitmap* make_bitmap(int w, int h, int bpp, bool cleared = true);
 // Pixels of a picture onto a bitmap from its top left: colours become black
 // or white on a monochrome one; pixels with a set top byte are left out.
 void put_picture(Bitmap* b, const Surface& pic);
+// Writes the stored rows [scan0, scan0 + scans) of the DIB's bits (size
+// bytes) onto the bitmap as put_picture would: straight into a colour
+// bitmap's pixels, through a picture onto a monochrome one. False when the
+// bits are too short or memory runs out.
+bool put_dib(Bitmap* b, const DibFormat& f, const uint8_t* bits, size_t size, int scan0, int scans);
 
 }  // namespace kvgdi

@@ -106,8 +106,9 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   // different device lengths, the picture is stretched to fit.
   Dc* sdc = find_dc(hdcSrc);
   int w = width_to_device(dc, cx), h = height_to_device(dc, cy);
+  // That path also leaves out the background colour in NEWTRANSPARENT mode.
   if (w != width_to_device(sdc, cx) || h != height_to_device(sdc, cy) || x_direction(dc) != x_direction(sdc) ||
-      y_direction(dc) != y_direction(sdc))
+      y_direction(dc) != y_direction(sdc) || dc->st.bk_mode == NEWTRANSPARENT)
     return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
   Canvas c;
   if (!open_canvas(dc, c)) return TRUE;

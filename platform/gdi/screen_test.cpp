@@ -130,6 +130,48 @@ TEST(GdiScreen, TheDisplayReportsTheColoursOfTheTestHook) {
   DeleteDC(screen);
 }
 
+// The other test hook makes the display draw transparently itself: the
+// capability, the background mode and blits that leave the background
+// colour out, at the same size and stretched.
+TEST(GdiScreen, TheDisplayDrawsTransparentlyWhenTheTestHookSaysSo) {
+  const COLORREF red = RGB(255, 0, 0), key = RGB(255, 0, 255), blue = RGB(0, 0, 255), green = RGB(0, 128, 0);
+  HDC screen = GetDC(nullptr);
+  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 3, 1), canvas = CreateCompatibleBitmap(screen, 6, 1);
+  HGDIOBJ old_from = SelectObject(from, picture), old_to = SelectObject(to, canvas);
+  SetPixel(from, 0, 0, red), SetPixel(from, 1, 0, key), SetPixel(from, 2, 0, blue);
+  const struct {
+    BOOL on;
+    bool stretched;
+    std::vector<COLORREF> drawn;
+  } cases[] = {{TRUE, false, {red, green, blue}},
+               {TRUE, true, {red, red, green, green, blue, blue}},
+               {FALSE, false, {red, key, blue}},
+               {FALSE, true, {red, red, key, key, blue, blue}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.on ? "transparent" : "plain") + (c.stretched ? ", stretched" : ""));
+    kvplat_set_display_transparent(c.on);
+    EXPECT_EQ(GetDeviceCaps(screen, CAPS1) & C1_TRANSPARENT, c.on ? C1_TRANSPARENT : 0);
+    RECT all{0, 0, 6, 1};
+    HBRUSH b = CreateSolidBrush(green);
+    FillRect(to, &all, b);
+    DeleteObject(b);
+    SetBkColor(to, key);
+    EXPECT_EQ(SetBkMode(to, NEWTRANSPARENT), c.on ? OPAQUE : 0);
+    if (c.stretched) StretchBlt(to, 0, 0, 6, 1, from, 0, 0, 3, 1, SRCCOPY);
+    else BitBlt(to, 0, 0, 3, 1, from, 0, 0, SRCCOPY);
+    std::vector<COLORREF> got;
+    for (int x = 0; x < (int)c.drawn.size(); ++x) got.push_back(GetPixel(to, x, 0));
+    EXPECT_EQ(got, c.drawn);
+    SetBkMode(to, OPAQUE);
+  }
+  kvplat_set_display_transparent(FALSE);
+  SelectObject(from, old_from), SelectObject(to, old_to);
+  DeleteObject(picture), DeleteObject(canvas);
+  DeleteDC(from), DeleteDC(to);
+  ReleaseDC(nullptr, screen);
+}
+
 TEST_F(GdiScreenDc, TheScreenDcReadsTheWindowsInTheirOrderOverTheDesktop) {
   HDC s = CreateDCA("display", nullptr, nullptr, nullptr);
   EXPECT_EQ(GetPixel(s, 5, 5), desktop());

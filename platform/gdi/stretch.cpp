@@ -86,6 +86,8 @@ void write_picture(const Canvas& c, int x, int y, const Source& src, unsigned co
   Paint p = pattern ? paint_of(c, c.dc->st.brush) : Paint{};
   if (p.none) return;
   uint32_t text = to_pixel(c.dc->st.text), back = to_pixel(c.dc->st.bk);
+  // A DC in NEWTRANSPARENT mode leaves out what comes out in its background colour.
+  const bool leave_back = c.dc->st.bk_mode == NEWTRANSPARENT && !c.s.mono;
   std::vector<uint32_t> pat;
   std::vector<uint8_t> keep;
   for_spans(c, RECT{x, y, x + src.s.width, y + src.s.height}, [&](uint32_t* row, int yy, int xa, int xb) {
@@ -100,6 +102,7 @@ void write_picture(const Canvas& c, int x, int y, const Source& src, unsigned co
       if (v == kAbsent || (some_left && !keep[(size_t)i])) continue;
       if (src.mono && !c.s.mono) v = v ? back : text;
       else if (!src.mono && c.s.mono) v = src.by_back ? (v == src.back ? kWhite : 0) : to_mono(v);
+      if (leave_back && v == back) continue;
       row[xx] = code == 0xCC ? v : rop3(code, pat[(size_t)i], v, row[xx]);
     }
   });

@@ -36,6 +36,15 @@ void unmap(void* p, size_t bytes) {
 // downwards, so the place just below the last aligned one.
 constinit std::atomic<uintptr_t> next_hint{0};
 
+// Blocks of several megabytes (pictures, large buffers) are written
+// through soon after they are taken: on huge pages, where the system gives
+// them, that costs a page fault every 2 MB instead of every 4 KB.
+void advise_huge_pages(uintptr_t at, size_t bytes) {
+  constexpr uintptr_t kHugePage = 2u << 20;
+  const uintptr_t from = (at + kHugePage - 1) & ~(kHugePage - 1), to = (at + bytes) & ~(kHugePage - 1);
+  if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 void* map_system(size_t bytes) {
   const int prot = PROT_READ | PROT_WRITE, flags = MAP_PRIVATE | MAP_ANONYMOUS;
   uintptr_t hint = next_hint.load(std::memory_order_relaxed);
@@ -53,6 +62,7 @@ void* map_system(size_t bytes) {
     if (raw + kChunk > a) munmap(reinterpret_cast<void*>(a + bytes), raw + kChunk - a);
   }
   next_hint.store(a > bytes ? (a - bytes) & kChunkMask : 0, std::memory_order_relaxed);
+  advise_huge_pages(a, bytes);
   return reinterpret_cast<void*>(a);
 }
 

@@ -1,8 +1,8 @@
 /* Common controls of the platform: the progress bar ("msctls_progress32")
  * and the track bar ("msctls_trackbar32"), whose classes are registered with
  * the other system classes; the messages, notifications and records of the
- * header, list view, tree view and tab control (the platform has no classes
- * of them: the runtime brings its own) and of the tooltips. */
+ * header, list view, tree view, tab control and property sheet (the platform
+ * has none of them: the runtime brings its own) and of the tooltips. */
 #ifndef KVPLAT_COMMCTRL_H
 #define KVPLAT_COMMCTRL_H
 #include <stddef.h>
@@ -692,6 +692,152 @@ static_assert(sizeof(TCITEMA) == 28 && offsetof(TCITEMA, pszText) == 12 && offse
               "tab item record");
 static_assert(sizeof(TCHITTESTINFO) == 12 && offsetof(TCHITTESTINFO, flags) == 8, "tab hit-test record");
 static_assert(sizeof(NMTCKEYDOWN) == 18 && offsetof(NMTCKEYDOWN, flags) == 14, "tab key notification");
+#endif
+
+/* ---- Property sheet --------------------------------------------------------
+ * A dialog showing one of several page dialogs under a tab control, or a
+ * wizard of pages with Back, Next and Finish; the platform has no sheet of
+ * its own: the runtime brings its own. Both records are taken only in their
+ * 40-byte form. */
+struct _PSP;
+typedef struct _PSP* HPROPSHEETPAGE;
+struct _PROPSHEETPAGEA;
+
+typedef UINT(CALLBACK* LPFNPSPCALLBACKA)(HWND hwnd, UINT msg, struct _PROPSHEETPAGEA* ppsp);
+typedef int(CALLBACK* PFNPROPSHEETCALLBACK)(HWND hwnd, UINT msg, LPARAM lparam);
+
+#define PSP_DEFAULT 0x0000
+#define PSP_DLGINDIRECT 0x0001
+#define PSP_USEHICON 0x0002
+#define PSP_USEICONID 0x0004
+#define PSP_USETITLE 0x0008
+#define PSP_HASHELP 0x0020
+#define PSP_USEREFPARENT 0x0040
+#define PSP_USECALLBACK 0x0080
+
+#define PSPCB_RELEASE 1
+#define PSPCB_CREATE 2
+
+typedef struct _PROPSHEETPAGEA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HINSTANCE hInstance;
+  union {
+    LPCSTR pszTemplate;
+    const void* pResource; /* with PSP_DLGINDIRECT: a DLGTEMPLATE in memory */
+  };
+  union {
+    HICON hIcon;
+    LPCSTR pszIcon;
+  };
+  LPCSTR pszTitle;
+  DLGPROC pfnDlgProc;
+  LPARAM lParam;
+  LPFNPSPCALLBACKA pfnCallback;
+  UINT* pcRefParent;
+} PROPSHEETPAGEA, *LPPROPSHEETPAGEA;
+typedef const PROPSHEETPAGEA* LPCPROPSHEETPAGEA;
+
+#define PSH_DEFAULT 0x0000
+#define PSH_PROPTITLE 0x0001
+#define PSH_USEHICON 0x0002
+#define PSH_USEICONID 0x0004
+#define PSH_PROPSHEETPAGE 0x0008
+#define PSH_WIZARD 0x0020
+#define PSH_USEPSTARTPAGE 0x0040
+#define PSH_NOAPPLYNOW 0x0080
+#define PSH_USECALLBACK 0x0100
+#define PSH_HASHELP 0x0200
+#define PSH_MODELESS 0x0400
+
+#define PSCB_INITIALIZED 1
+#define PSCB_PRECREATE 2
+
+typedef struct _PROPSHEETHEADERA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HWND hwndParent;
+  HINSTANCE hInstance;
+  union {
+    HICON hIcon;
+    LPCSTR pszIcon;
+  };
+  LPCSTR pszCaption;
+  UINT nPages;
+  union {
+    UINT nStartPage;
+    LPCSTR pStartPage;
+  };
+  union {
+    LPCPROPSHEETPAGEA ppsp;
+    HPROPSHEETPAGE* phpage;
+  };
+  PFNPROPSHEETCALLBACK pfnCallback;
+} PROPSHEETHEADERA, *LPPROPSHEETHEADERA;
+typedef const PROPSHEETHEADERA* LPCPROPSHEETHEADERA;
+
+#define PSN_FIRST (0U - 200U)
+#define PSN_SETACTIVE (PSN_FIRST - 0)
+#define PSN_KILLACTIVE (PSN_FIRST - 1)  /* an answer of 1 keeps the page */
+#define PSN_APPLY (PSN_FIRST - 2)       /* lParam 1 for OK, 0 for Apply; nonzero stops */
+#define PSN_RESET (PSN_FIRST - 3)
+#define PSN_HELP (PSN_FIRST - 5)
+#define PSN_WIZBACK (PSN_FIRST - 6)     /* -1 stays */
+#define PSN_WIZNEXT (PSN_FIRST - 7)     /* -1 stays */
+#define PSN_WIZFINISH (PSN_FIRST - 8)   /* nonzero stays */
+#define PSN_QUERYCANCEL (PSN_FIRST - 9) /* nonzero stays */
+
+#define PSNRET_NOERROR 0
+#define PSNRET_INVALID 1
+#define PSNRET_INVALID_NOCHANGEPAGE 2
+
+typedef struct _PSHNOTIFY {
+  NMHDR hdr;
+  LPARAM lParam;
+} PSHNOTIFY, *LPPSHNOTIFY;
+
+#define PSM_SETCURSEL (WM_USER + 101)     /* wParam index, lParam page handle (first) */
+#define PSM_REMOVEPAGE (WM_USER + 102)    /* wParam index, lParam page handle (first) */
+#define PSM_ADDPAGE (WM_USER + 103)       /* lParam page handle */
+#define PSM_CHANGED (WM_USER + 104)       /* wParam the page window */
+#define PSM_RESTARTWINDOWS (WM_USER + 105)
+#define PSM_REBOOTSYSTEM (WM_USER + 106)
+#define PSM_CANCELTOCLOSE (WM_USER + 107)
+#define PSM_QUERYSIBLINGS (WM_USER + 108)
+#define PSM_UNCHANGED (WM_USER + 109)     /* wParam the page window */
+#define PSM_APPLY (WM_USER + 110)
+#define PSM_SETTITLEA (WM_USER + 111)     /* wParam PSH_PROPTITLE or 0, lParam text or string id */
+#define PSM_SETWIZBUTTONS (WM_USER + 112) /* lParam PSWIZB_ bits */
+#define PSM_PRESSBUTTON (WM_USER + 113)   /* wParam PSBTN_ code */
+#define PSM_SETCURSELID (WM_USER + 114)   /* lParam template id */
+#define PSM_SETFINISHTEXTA (WM_USER + 115)
+#define PSM_GETTABCONTROL (WM_USER + 116)
+#define PSM_ISDIALOGMESSAGE (WM_USER + 117) /* lParam MSG* */
+#define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
+
+#define PSWIZB_BACK 0x00000001
+#define PSWIZB_NEXT 0x00000002
+#define PSWIZB_FINISH 0x00000004
+
+#define PSBTN_BACK 0
+#define PSBTN_NEXT 1
+#define PSBTN_FINISH 2
+#define PSBTN_OK 3
+#define PSBTN_APPLYNOW 4
+#define PSBTN_CANCEL 5
+#define PSBTN_HELP 6
+
+#define ID_PSRESTARTWINDOWS 0x2
+#define ID_PSREBOOTSYSTEM (ID_PSRESTARTWINDOWS | 0x1)
+
+#ifdef __cplusplus
+static_assert(sizeof(PROPSHEETPAGEA) == 40 && offsetof(PROPSHEETPAGEA, pszTitle) == 20 &&
+                  offsetof(PROPSHEETPAGEA, pcRefParent) == 36,
+              "property page record");
+static_assert(sizeof(PROPSHEETHEADERA) == 40 && offsetof(PROPSHEETHEADERA, nPages) == 24 &&
+                  offsetof(PROPSHEETHEADERA, pfnCallback) == 36,
+              "property sheet header");
+static_assert(sizeof(PSHNOTIFY) == 16 && offsetof(PSHNOTIFY, lParam) == 12, "property sheet notification");
 #endif
 
 /* ---- Tooltips -------------------------------------------------------------

@@ -59,4 +59,19 @@ typedef int(CALLBACK* KVPLAT_MODAL_RESPONDER)(const KVPLAT_MODAL* loop, LONG_PTR
 /* Sets the modal responder of the process (NULL removes it). */
 KVPLAT_API void kvplat_set_modal_responder(KVPLAT_MODAL_RESPONDER fn, void* ctx);
 
+/* A modal loop the program runs itself over a dialog (a property sheet's):
+ * between kvplat_modal_loop_begin and kvplat_modal_loop_end, a wait of the
+ * thread that finds no input asks the modal responder with the dialog
+ * (KVPLAT_MODAL_DIALOG) as a DialogBox loop does, and without an answer
+ * presses the button KVPLAT_ANSWERS names, else the dialog's default push
+ * button (DM_GETDEFID), then cancels and last ends it with EndDialog, which
+ * hides it: a headless loop never waits for a person. Each answer is written
+ * to standard error in UTF-8 as one block:
+ *   --- Dialog: <caption>
+ *   --- page: <text of the dialog's visible child dialog, if any>
+ *   --- answer: <run|click <id>|end <value>|cancel>
+ * Loops nest; end takes the innermost one of that dialog. */
+KVPLAT_API void kvplat_modal_loop_begin(HWND hdlg);
+KVPLAT_API void kvplat_modal_loop_end(HWND hdlg);
+
 #endif

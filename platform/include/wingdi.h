@@ -208,6 +208,8 @@ typedef struct tagDIBSECTION {
 /* ---- Device contexts ---------------------------------------------------- */
 #define TRANSPARENT 1
 #define OPAQUE 2
+/* Blits leave out the pixels of the background colour (devices with C1_TRANSPARENT). */
+#define NEWTRANSPARENT 3
 
 #define R2_BLACK 1
 #define R2_NOTMERGEPEN 2

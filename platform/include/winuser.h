@@ -533,6 +533,13 @@ static_assert(sizeof(PAINTSTRUCT) == 64 && sizeof(SCROLLINFO) == 28, "paint and 
 
 #define SIZE_RESTORED 0
 
+/* WM_ENTERIDLE's wParam: the loop that went idle is a dialog box's. */
+#define MSGF_DIALOGBOX 0
+
+/* The icon kinds of WM_SETICON and WM_GETICON. */
+#define ICON_SMALL 0
+#define ICON_BIG 1
+
 /* The edge of a window being sized (WM_SIZING). */
 #define WMSZ_LEFT 1
 #define WMSZ_RIGHT 2

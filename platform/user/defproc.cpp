@@ -145,10 +145,26 @@ LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lparam) {
   return 0;
 }
 
+// WM_SETICON (set) and WM_GETICON: the window's own icon of the kind, the
+// one it had before for WM_SETICON; an unknown kind has none.
+LRESULT window_icon(HWND hwnd, WPARAM kind, HICON icon, bool set) {
+  if (kind != ICON_SMALL && kind != ICON_BIG) return 0;
+  HICON old = nullptr;
+  wm_lock();
+  if (WmWindow* w = wm_window(hwnd)) {
+    old = w->icons[kind];
+    if (set) w->icons[kind] = icon;
+  }
+  wm_unlock();
+  return (LRESULT)old;
+}
+
 }  // namespace
 
 LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
+    case WM_SETICON: return window_icon(hwnd, wparam, (HICON)lparam, true);
+    case WM_GETICON: return window_icon(hwnd, wparam, nullptr, false);
     case WM_NCCALCSIZE: {
       Look l = look(hwnd);
       RECT* client = wparam ? &((NCCALCSIZE_PARAMS*)lparam)->rgrc[0] : (RECT*)lparam;

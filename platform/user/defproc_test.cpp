@@ -97,4 +97,19 @@ TEST_F(DefProcTest, MouseActivationAndCursorAskTheParentFirst) {
       << "the wheel goes up to the parent";
 }
 
+// A window keeps the small and the big icon WM_SETICON gives it, each
+// answered by WM_GETICON and replaced by the next (answering the one before).
+TEST_F(DefProcTest, AWindowKeepsItsSmallAndBigIcons) {
+  HWND h = make(WS_OVERLAPPEDWINDOW);
+  HICON big = (HICON)0x1234, small = (HICON)0x5678, other = (HICON)0x9abc;
+  EXPECT_EQ(0, SendMessageA(h, WM_SETICON, ICON_BIG, (LPARAM)big));
+  EXPECT_EQ(0, SendMessageA(h, WM_SETICON, ICON_SMALL, (LPARAM)small));
+  EXPECT_EQ((LRESULT)big, SendMessageA(h, WM_GETICON, ICON_BIG, 0));
+  EXPECT_EQ((LRESULT)small, SendMessageA(h, WM_GETICON, ICON_SMALL, 0));
+  EXPECT_EQ((LRESULT)big, SendMessageA(h, WM_SETICON, ICON_BIG, (LPARAM)other));
+  EXPECT_EQ((LRESULT)other, SendMessageA(h, WM_GETICON, ICON_BIG, 0));
+  EXPECT_EQ(0, SendMessageA(h, WM_SETICON, 7, (LPARAM)big)) << "no such kind";
+  EXPECT_EQ(0, SendMessageA(h, WM_GETICON, 7, 0));
+}
+
 }  // namespace

@@ -255,3 +255,9 @@ LONG WINAPI GetDialogBaseUnits(void) {
   dlg_base_units(nullptr, &x, &y);
   return MAKELONG(x, y);
 }
+
+std::string dlg_text(HWND h) {
+  char buf[256];
+  int n = GetWindowTextA(h, buf, sizeof buf);
+  return std::string(buf, n > 0 ? (size_t)n : 0);
+}

@@ -3,6 +3,7 @@
 #define KV_USER_DIALOG_H
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kvplat_templates.h"
@@ -69,6 +70,8 @@ void dlg_press(HWND hdlg, int id);
 bool dlg_before_wait();
 // A template handed over without its size is read at most this far.
 constexpr DWORD kUnsizedTemplate = 0x10000;
+// A window's text (at most 255 bytes).
+std::string dlg_text(HWND h);
 // Whether the window is a direct child of the dialog that is visible and enabled.
 bool dlg_usable(HWND ctl);
 

@@ -1,9 +1,11 @@
 // Modal dialogs: the owner disabled, the dialog's own message loop, and the
 // answer when the loop would wait: the modal responder, then KVPLAT_ANSWERS,
 // then the default push button, then cancel.
+#include <string>
 #include <vector>
 
 #include "dialog.h"
+#include "kvplat_base.h"
 #include "responder.h"
 #include "synchapi.h"
 
@@ -24,14 +26,20 @@ int default_answer(HWND hdlg) {
 
 bool alive(HWND hdlg, DlgState* s) { return IsWindow(hdlg) && dlg_state(hdlg) == s; }
 
-// The modal loops of the thread, the innermost last.
-thread_local std::vector<HWND> g_running;
+// The modal loops of the thread, the innermost last: DialogBox loops and
+// loops the program runs itself (own).
+struct Running {
+  HWND hdlg;
+  bool own;
+};
+thread_local std::vector<Running> g_running;
 // Set while a wait is being answered, so that the answer's own wait does not ask again.
 thread_local bool g_answering = false;
 
 // The step of a modal dialog that would wait: asks the responder and does
-// what it answers, else a default step.
-void answer(HWND hdlg, DlgState* s) {
+// what it answers, else a default step; answers what it did, in the words of
+// the standard-error block of kvplat_modal_loop_begin.
+std::string answer(HWND hdlg, DlgState* s) {
   LONG_PTR value = 0;
   KVPLAT_MODAL loop = {KVPLAT_MODAL_DIALOG, hdlg, nullptr};
   int what = kvuser::modal_ask(loop, &value);
@@ -40,27 +48,43 @@ void answer(HWND hdlg, DlgState* s) {
     case KVPLAT_MODAL_RUN:
       if (!s->input_came) MsgWaitForMultipleObjectsEx(0, nullptr, kRunWait, QS_ALLINPUT, 0);
       s->input_came = false;
-      return;
-    case KVPLAT_MODAL_CLICK: dlg_press(hdlg, (int)value); return;
-    case KVPLAT_MODAL_END: EndDialog(hdlg, (INT_PTR)value); return;
-    case KVPLAT_MODAL_CANCEL: cancel(hdlg); return;
+      return "run";
+    case KVPLAT_MODAL_CLICK: dlg_press(hdlg, (int)value); return "click " + std::to_string((int)value);
+    case KVPLAT_MODAL_END: EndDialog(hdlg, (INT_PTR)value); return "end " + std::to_string((long)value);
+    case KVPLAT_MODAL_CANCEL: cancel(hdlg); return "cancel";
   }
   // Without an answer: the listed or default button, then cancel, then the
   // dialog ends as cancelled, so that a loop never waits for a person.
   int step = s->defaults++;
-  if (int id = step > 0 ? 0 : s->default_answer ? s->default_answer(hdlg) : default_answer(hdlg))
+  if (int id = step > 0 ? 0 : s->default_answer ? s->default_answer(hdlg) : default_answer(hdlg)) {
     dlg_press(hdlg, id);
-  else if (step <= 1)
+    return "click " + std::to_string(id);
+  }
+  if (step <= 1) {
     cancel(hdlg);
-  else
-    EndDialog(hdlg, IDCANCEL);
+    return "cancel";
+  }
+  EndDialog(hdlg, IDCANCEL);
+  return "end " + std::to_string(IDCANCEL);
+}
+
+// The block of a loop the program runs itself.
+void report(const std::string& caption, const std::string& page, const std::string& what) {
+  kvplat_stderr_cp932(("--- Dialog: " + caption + "\n--- page: " + page + "\n--- answer: " + what + "\n").c_str());
+}
+
+// The text of the dialog's visible child dialog (a page it shows), empty when none.
+std::string shown_page(HWND hdlg) {
+  for (HWND c = GetWindow(hdlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (dlg_state(c) && IsWindowVisible(c)) return dlg_text(c);
+  return std::string();
 }
 
 }  // namespace
 
 INT_PTR dlg_run(HWND hdlg) {
   DlgState* s = dlg_state(hdlg);
-  g_running.push_back(hdlg);
+  g_running.push_back({hdlg, false});
   while (alive(hdlg, s) && !s->ended) {
     MSG m;
     if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -92,8 +116,12 @@ INT_PTR dlg_run(HWND hdlg) {
 bool dlg_before_wait() {
   if (g_answering) return false;
   HWND hdlg = nullptr;
+  bool own = false;
   for (auto it = g_running.rbegin(); it != g_running.rend() && !hdlg; ++it)
-    if (DlgState* s = dlg_state(*it); s && !s->ended) hdlg = *it;
+    if (DlgState* s = dlg_state(it->hdlg); s && !s->ended) {
+      hdlg = it->hdlg;
+      own = it->own;
+    }
   if (!hdlg) {
     // A dialog of the thread's own loop that holds its owner disabled is modal too.
     HWND active = GetActiveWindow();
@@ -102,9 +130,24 @@ bool dlg_before_wait() {
   }
   if (!hdlg) return false;
   g_answering = true;
-  answer(hdlg, dlg_state(hdlg));
+  // The dialog as it was asked: the answer may close it.
+  std::string caption = own ? dlg_text(hdlg) : std::string(), page = own ? shown_page(hdlg) : std::string();
+  std::string what = answer(hdlg, dlg_state(hdlg));
+  if (own) report(caption, page, what);
   g_answering = false;
   return true;
+}
+
+void kvplat_modal_loop_begin(HWND hdlg) {
+  if (dlg_state(hdlg)) g_running.push_back({hdlg, true});
+}
+
+void kvplat_modal_loop_end(HWND hdlg) {
+  for (auto it = g_running.rbegin(); it != g_running.rend(); ++it)
+    if (it->own && it->hdlg == hdlg) {
+      g_running.erase(std::next(it).base());
+      return;
+    }
 }
 
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,

@@ -44,12 +44,6 @@ int mnemonic(const std::string& text) {
   return 0;
 }
 
-std::string text_of(HWND h) {
-  char buf[256];
-  int n = GetWindowTextA(h, buf, sizeof buf);
-  return std::string(buf, n > 0 ? (size_t)n : 0);
-}
-
 // The control whose mnemonic is ch, searching on from the focus.
 HWND by_mnemonic(HWND hdlg, HWND from, int ch) {
   std::vector<HWND> all = controls(hdlg);
@@ -59,7 +53,7 @@ HWND by_mnemonic(HWND hdlg, HWND from, int ch) {
     if (!dlg_usable(c) && !(dlg_code(c, nullptr) & DLGC_STATIC)) continue;
     if (!(style_of(c) & WS_VISIBLE)) continue;
     if ((dlg_code(c, nullptr) & DLGC_STATIC) && (style_of(c) & SS_NOPREFIX)) continue;
-    if (mnemonic(text_of(c)) == toupper(ch)) return c;
+    if (mnemonic(dlg_text(c)) == toupper(ch)) return c;
   }
   return nullptr;
 }

@@ -755,6 +755,55 @@ TEST_F(DialogTest, LoopsThatWouldBlockUnderADialogAskTheResponder) {
   }
 }
 
+// A loop the program runs itself over a dialog that holds no owner
+// disabled is answered once it is named: the responder first, then the
+// default push button; each answer is written to standard error. After the
+// loop ends the dialog is not answered any more.
+TEST_F(DialogTest, ALoopTheProgramRunsItselfIsAnsweredWhileItIsNamed) {
+  for (bool with_responder : {true, false}) {
+    script_ = Script();
+    HWND d = modeless(kOptionsDialog);
+    ASSERT_NE(d, nullptr);
+    Responder r;
+    r.answers = {{KVPLAT_MODAL_RUN, 0}, {KVPLAT_MODAL_CLICK, 40}};
+    kvplat_set_modal_responder(with_responder ? respond : nullptr, &r);
+    script_.end_on_command = false;
+    kvplat_modal_loop_begin(d);
+    testing::internal::CaptureStderr();
+    MSG m;
+    // The buttons the answers may press (a radio button the focus reaches clicks itself).
+    auto pressed = [&] {
+      std::vector<WPARAM> out;
+      for (WPARAM w : clicks())
+        if (LOWORD(w) == 40 || LOWORD(w) == IDOK) out.push_back(w);
+      return out;
+    };
+    for (int i = 0; i < 20 && pressed().empty(); ++i) {
+      if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        WaitMessage();
+        continue;
+      }
+      if (!IsDialogMessageA(d, &m)) DispatchMessageA(&m);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    kvplat_modal_loop_end(d);
+    const int id = with_responder ? 40 : IDOK;
+    EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(id, BN_CLICKED)}), pressed()) << with_responder;
+    EXPECT_EQ(with_responder ? 2 : 0, r.asked);
+    EXPECT_NE(std::string::npos, said.find("--- Dialog: Options\n--- page: \n--- answer: click " + std::to_string(id) + "\n"))
+        << said;
+    EXPECT_EQ(with_responder, said.find("--- answer: run\n") != std::string::npos) << said;
+    // Ended, the dialog is left alone: the wait finds the posted message.
+    PostMessageA(d, WM_NULL, 0, 0);
+    const int before = r.asked;
+    WaitMessage();
+    EXPECT_EQ(before, r.asked);
+    kvplat_set_modal_responder(nullptr, nullptr);
+    DestroyWindow(d);
+    dlg_ = nullptr;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -82,6 +82,7 @@ struct WmWindow {
   bool no_redraw = false;   // WM_SETREDRAW FALSE
   WmScrollBar bars[2];      // SB_HORZ, SB_VERT
   RECT restored = {0, 0, 0, 0};  // the rectangle before minimising or maximising
+  HICON icons[2] = {nullptr, nullptr};  // WM_SETICON's ICON_SMALL and ICON_BIG
 };
 
 // A message sent from one thread to a window of another. Lives on the

@@ -9,8 +9,24 @@ HBITMAP KVAPI no_bitmap(void*, HWND, const char*) { return nullptr; }
 void KVAPI no_release(void*, HBITMAP) {}
 uint32_t KVAPI no_size(FN_TOOLBAR*) { return 0; }
 HBITMAP KVAPI no_face(FN_TOOLBAR*, int32_t) { return nullptr; }
+void KVAPI no_holder(FN_TOOLBAR*, HWND) {}
+HWND KVAPI no_window(FN_TOOLBAR*) { return nullptr; }
+HBRUSH KVAPI no_brush(FN_TOOLBAR*) { return nullptr; }
+HMENU KVAPI no_menu(FN_TOOLBAR*) { return nullptr; }
+KVSTG_POOL* KVAPI no_pool(FN_TOOLBAR*, KVSTG_SUBPOOL** sub) {
+  if (sub != nullptr) *sub = nullptr;
+  return nullptr;
+}
+int32_t KVAPI no_value(FN_TOOLBAR*, HWND, uint16_t) { return -1; }
+void KVAPI no_colour(FN_TOOLBAR*, HWND, uint16_t, uint32_t) {}
+void KVAPI no_choice(FN_TOOLBAR*, HWND, uint16_t, uint16_t, const char*) {}
+void KVAPI no_state(FN_TOOLBAR*, HWND, uint16_t, uint16_t) {}
+void KVAPI no_load(FN_TOOLBAR*, FN_TOOLITEM*, uint16_t) {}
+void KVAPI no_paint(FN_TOOLBAR*, FN_TOOLITEM*, HDC, HDC, HDC) {}
 
-const FN_PICTURE_TABLE kEmpty = {no_name, no_bitmap, no_release, no_size, no_face, no_size};
+const FN_PICTURE_TABLE kEmpty = {no_name,   no_bitmap, no_release, no_size,   no_face,   no_size,  no_holder,
+                                 no_window, no_brush,  no_menu,    no_window, no_pool,   no_value, no_value,
+                                 no_colour, no_choice, no_state,   no_load,   no_paint};
 const FN_PICTURE_TABLE* g_table = &kEmpty;
 
 }  // namespace

@@ -12,9 +12,11 @@
 
 #include "fnpictable.h"
 #include "imagelist_fixture.h"
+#include "kveclasses.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"
 #include "kvstg.h"
+#include "libhooks.h"
 #include "shimagebrowser.h"
 
 namespace {
@@ -53,7 +55,17 @@ void KVAPI release(void* cache, HBITMAP b) {
 uint32_t KVAPI extents(FN_TOOLBAR*) { return kItemH << 16 | kItemW; }
 HBITMAP KVAPI face(FN_TOOLBAR*, int32_t pressed) { return g_faces[pressed ? 1 : 0]; }
 uint32_t KVAPI offset(FN_TOOLBAR*) { return 3 << 16 | 4; }
-const FN_PICTURE_TABLE kStandIn = {name_of, picture_of, release, extents, face, offset};
+// The picture entries the browser uses; the toolbar drop-downs' stay null.
+const FN_PICTURE_TABLE kStandIn = [] {
+  FN_PICTURE_TABLE t{};
+  t.bitmap_name = name_of;
+  t.create_bitmap = picture_of;
+  t.destroy_bitmap = release;
+  t.item_extents = extents;
+  t.button_face = face;
+  t.image_offset = offset;
+  return t;
+}();
 
 std::vector<MSG> g_commands;
 LRESULT CALLBACK parent_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -273,9 +285,18 @@ TEST_F(Browser, TheSelectedNameIsCutToTheBufferAndTheRestZeroed) {
   EXPECT_EQ(0, memcmp(text, "Print!\0\0", 8));
 }
 
+// As the controls library starts in a session, before the window layer
+// installs its table: the class is there, the browser shows nothing.
 TEST(BrowserEmpty, WithoutTheWindowLayersTableTheBrowserIsEmpty) {
   ASSERT_EQ(nullptr, FN_PictureTable()->bitmap_name(0));
-  ASSERT_TRUE(shImageBrowserRegister(GetModuleHandleA(nullptr)));
+  kveUnregisterClasses(0);  // registered once by the field tests of this program
+  ASSERT_EQ(1, KVSHR_Initialize(GetModuleHandleA(nullptr)));
+  const FN_PICTURE_TABLE* t = FN_PictureTable();
+  EXPECT_EQ(nullptr, t->bitmap_name(0));
+  EXPECT_EQ(nullptr, t->create_bitmap(nullptr, nullptr, "Open!"));
+  EXPECT_EQ(0u, t->item_extents(nullptr));
+  EXPECT_EQ(nullptr, t->button_face(nullptr, 0));
+  EXPECT_EQ(0u, t->image_offset(nullptr));
   HWND w = CreateWindowExA(0, SH_IMAGEBROWSER_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 100, nullptr,
                            nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, w);
@@ -289,7 +310,9 @@ TEST(BrowserEmpty, WithoutTheWindowLayersTableTheBrowserIsEmpty) {
   EXPECT_EQ(0, GetScrollPos(w, SB_VERT));
   DestroyWindow(w);
   kvstg_end(pool);
-  shImageBrowserUnregister(GetModuleHandleA(nullptr));
+  KVSHR_Terminate(0);
+  WNDCLASSA wc;
+  EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), SH_IMAGEBROWSER_CLASS, &wc)) << "unregistered at teardown";
 }
 
 }  // namespace

@@ -244,27 +244,41 @@ TEST_F(JpegRead, TheLibrarysFatalErrorsAreReportedOnce) {
   }
 }
 
-TEST(JpegPicture, TheDisplaysColoursChooseTheDib) {
+// The device bitmap shows the DIB as the last pass of a multi-scan or
+// quantised picture left it, a cut picture's filled rows included.
+TEST(JpegPicture, TheDisplaysColoursChooseTheDibAndTheBitmapShowsIt) {
   KVSTG_POOL* pool = kvstg_begin(0);
-  const std::vector<BYTE> data = jpeg_cases().bytes("baseline420", ".jpg");
   struct Case {
     int colours;  // the display's
     int bits;
     uint32_t used;
   } cases[] = {{256, 8, 200}, {16, 4, 16}, {0, 24, 0}};
-  for (const Case& c : cases) {
-    ASSERT_TRUE(kvplat_set_display_colours(c.colours));
-    HDC screen = GetDC(nullptr);
-    OS_IMAGE record{};
-    record.pool = pool;
-    ASSERT_EQ(osJpegDecode(pool, nullptr, screen, data.data(), (uint32_t)data.size(), &record), 1) << c.colours;
-    ReleaseDC(nullptr, screen);
-    EXPECT_EQ(record.dib_header->biBitCount, c.bits) << c.colours;
-    EXPECT_EQ(record.dib_header->biClrUsed, c.used) << c.colours;
-    EXPECT_NE(record.palette, nullptr) << c.colours;
-    DeleteObject(record.bitmap);
-    DeleteObject(record.palette);
-  }
+  for (const char* name : {"baseline420", "progressive", "grey", "half"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " on a display of " + std::to_string(c.colours) + " colours");
+      const std::vector<BYTE> data = jpeg_cases().bytes(name, ".jpg");
+      ASSERT_TRUE(kvplat_set_display_colours(c.colours));
+      HDC screen = GetDC(nullptr);
+      OS_IMAGE record{};
+      record.pool = pool;
+      ASSERT_EQ(osJpegDecode(pool, nullptr, screen, data.data(), (uint32_t)data.size(), &record), 1);
+      ReleaseDC(nullptr, screen);
+      const BITMAPINFOHEADER* h = record.dib_header;
+      EXPECT_EQ(h->biBitCount, c.bits);
+      EXPECT_EQ(h->biClrUsed, c.used);
+      EXPECT_NE(record.palette, nullptr);
+      const std::vector<uint32_t> shown = bitmap_pixels(record.bitmap, h->biWidth, h->biHeight);
+      int wrong = 0;
+      for (int y = 0; y < h->biHeight; ++y)
+        for (int x = 0; x < h->biWidth; ++x)
+          wrong += shown[(size_t)y * h->biWidth + x] != dib_pixel(h, record.dib_bits, x, y);
+      EXPECT_EQ(wrong, 0);
+      DeleteObject(record.bitmap);
+      DeleteObject(record.palette);
+      kvstg_fee(pool, record.dib_bits);
+      kvstg_fee(pool, record.dib_header);
+    }
+  ASSERT_TRUE(kvplat_set_display_colours(0));
   kvstg_end(pool);
 }
 

@@ -7,9 +7,11 @@
 
 #include "fdhooks.h"
 #include "kvchecklist.h"
+#include "kvdropdown.h"
 #include "kveclasses.h"
 #include "kvheader.h"
 #include "kvlistview.h"
+#include "kvpropsheet.h"
 #include "kvshr.h"
 #include "kvsimpletab.h"
 #include "kvtabctrl.h"
@@ -71,6 +73,14 @@ int register_tab_control(HINSTANCE) { return KVTabControl_Register() != 0; }
 int unregister_tab_control(HINSTANCE) { return KVTabControl_Unregister(); }
 int register_simple_tabs(HINSTANCE) { return KVSHR_RegisterTabCtrl(); }
 int unregister_simple_tabs(HINSTANCE) { return KVSHR_UnregisterTabCtrl(); }
+int register_well(HINSTANCE) { return KVWell_Register(); }
+int unregister_well(HINSTANCE) { return KVWell_Unregister(); }
+int register_drop_down(HINSTANCE) { return KVDropDown_Register(); }
+int unregister_drop_down(HINSTANCE) { return KVDropDown_Unregister(); }
+int register_palette(HINSTANCE) { return KVCPalette_Register(); }
+int unregister_palette(HINSTANCE) { return KVCPalette_Unregister(); }
+int register_property_sheet(HINSTANCE) { return KVPropertySheet_Register(); }
+int unregister_property_sheet(HINSTANCE) { return KVPropertySheet_Unregister(); }
 int register_tooltip(HINSTANCE) { return KVTooltip_Register() != 0; }
 int unregister_tooltip(HINSTANCE) { return KVTooltip_Unregister(); }
 
@@ -90,8 +100,6 @@ struct Step {
 
 // The image-list binding rows stay empty: this build binds no platform
 // image lists, the runtime's own serve every caller.
-// UNFINISHED: the other rows without a call wait for their controls: the
-// property sheet, colour well, drop-down button and palette.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
@@ -102,6 +110,9 @@ constexpr Step kSteps[] = {
     {7, "image-list binding", nullptr, Use::kIgnored},
     {7, "KVTabControl32_70", register_tab_control, Use::kIgnored},
     {7, "property sheet", nullptr, Use::kIgnored},
+    {7, "colour well", register_well, Use::kIgnored},
+    {7, "drop-down button", register_drop_down, Use::kIgnored},
+    {7, "property sheet", register_property_sheet, Use::kIgnored},
     {7, "colour well", nullptr, Use::kIgnored},
     {7, "drop-down button", nullptr, Use::kIgnored},
     {7, "KVTreeView32_70", register_tree_view, Use::kIgnored},
@@ -110,7 +121,7 @@ constexpr Step kSteps[] = {
     {7, "KVTooltips16_70", register_tooltip, Use::kIgnored},
     {8, "module instance", store_instance, Use::kIgnored},
     {8, "shell flag", set_shell_flag, Use::kIgnored},
-    {8, "colour palette", nullptr, Use::kIgnored},
+    {8, "colour palette", register_palette, Use::kIgnored},
     {8, "KVCheckList32_70", register_check_list, Use::kIgnored},
     {8, "KVTabCtrl70", register_simple_tabs, Use::kAnswer},
     {9, "picture libraries", nullptr, Use::kIgnored},
@@ -120,13 +131,16 @@ constexpr Step kSteps[] = {
     {12, "KVHeader32_70", unregister_header, Use::kIgnored},
     {12, "KVListView32_70", unregister_list_view, Use::kIgnored},
     {12, "KVTreeView32_70", unregister_tree_view, Use::kIgnored},
+    {12, "drop-down button", unregister_drop_down, Use::kIgnored},
+    {12, "colour well", unregister_well, Use::kIgnored},
+    {12, "property sheet", nullptr, Use::kIgnored},
     {12, "drop-down button", nullptr, Use::kIgnored},
     {12, "colour well", nullptr, Use::kIgnored},
-    {12, "property sheet", nullptr, Use::kIgnored},
+    {12, "property sheet", unregister_property_sheet, Use::kIgnored},
     {12, "KVTabControl32_70", unregister_tab_control, Use::kIgnored},
     {13, "image-list binding", nullptr, Use::kIgnored},
     {14, "KVCheckList32_70", unregister_check_list, Use::kIgnored},
-    {14, "colour palette", nullptr, Use::kIgnored},
+    {14, "colour palette", unregister_palette, Use::kIgnored},
     {14, "KVTabCtrl70", unregister_simple_tabs, Use::kIgnored},
 };
 

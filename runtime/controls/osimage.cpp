@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kResolvedLength = 260;
-// The background mode of devices that leave the background colour out of blits.
-constexpr int kNewTransparent = 3;
 
 }  // namespace
 
@@ -158,7 +156,7 @@ int32_t KVAPI osImageDraw(OS_IMAGE* image, HDC dc, int32_t x, int32_t y) {
     if (!(image->flags & OS_IMAGE_TRANSPARENT)) {
       osPictureDraw(dc, image->bitmap, x, y, image->width, image->height);
     } else if (GetDeviceCaps(dc, CAPS1) & C1_TRANSPARENT) {
-      const int mode = SetBkMode(dc, kNewTransparent);
+      const int mode = SetBkMode(dc, NEWTRANSPARENT);
       const COLORREF back = SetBkColor(dc, image->transparent);
       osPictureDraw(dc, image->bitmap, x, y, image->width, image->height);
       SetBkColor(dc, back);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvplat_base.h"
+#include "kvplat_display.h"
 #include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
 #include "kvstg.h"
@@ -321,6 +322,9 @@ TEST_F(PictureRules, RecordsDrawInTheirSizeAndPrintFromTheirDib) {
   EXPECT_EQ(0, osImagePrint(nullptr, canvas_dc_, 0, 0));
 }
 
+// Both ways: through a mask, and on a display whose driver leaves the
+// background colour out of blits itself; the pixels are the same, and the
+// DC's background mode and colour are as they were.
 TEST_F(PictureRules, TransparentRecordsLeaveTheirColourOutEvenStretched) {
   const std::string path = write("keyed.bmp", bmp24(4, 1, [](int x, int) { return x == 1 ? kKey : x < 2 ? kRed : kBlue; }));
   struct Case {
@@ -328,14 +332,26 @@ TEST_F(PictureRules, TransparentRecordsLeaveTheirColourOutEvenStretched) {
     const char* drawn;
   } cases[] = {{4, "r.bb...."}, {8, "rr..bbbb"}};
   for (const Case& c : cases) {
-    OS_IMAGE_DESC d = desc(path.c_str(), OS_IMAGE_TRANSPARENT, c.width, 1);
-    d.transparent = kKey;
-    OS_IMAGE* image = osImageCreate(&d);
-    ASSERT_NE(nullptr, image);
-    clear();
-    EXPECT_EQ(1, osImageDraw(image, canvas_dc_, 0, 0));
-    EXPECT_EQ(c.drawn, row(0, 0, 8)) << c.width;
-    osImageDestroy(image);
+    std::vector<COLORREF> shown[2];
+    for (BOOL device : {FALSE, TRUE}) {
+      SCOPED_TRACE(std::string(device ? "the device's way, " : "through a mask, ") + std::to_string(c.width));
+      kvplat_set_display_transparent(device);
+      OS_IMAGE_DESC d = desc(path.c_str(), OS_IMAGE_TRANSPARENT, c.width, 1);
+      d.transparent = kKey;
+      OS_IMAGE* image = osImageCreate(&d);
+      ASSERT_NE(nullptr, image);
+      clear();
+      SetBkColor(canvas_dc_, kBlue);
+      EXPECT_EQ(1, osImageDraw(image, canvas_dc_, 0, 0));
+      EXPECT_EQ(c.drawn, row(0, 0, 8));
+      EXPECT_EQ(OPAQUE, GetBkMode(canvas_dc_));
+      EXPECT_EQ(kBlue, GetBkColor(canvas_dc_));
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) shown[device].push_back(GetPixel(canvas_dc_, x, y));
+      osImageDestroy(image);
+    }
+    kvplat_set_display_transparent(FALSE);
+    EXPECT_EQ(shown[0], shown[1]) << c.width;
   }
 }
 
@@ -613,21 +629,20 @@ TEST_F(PictureRules, IconsAndCursorsThatDoNotLoadSayWhyWhenAsked) {
     const char* what;
     std::string bytes;  // empty: no such file
     bool cursor;
-    const char* box;    // the text's start and the icon kind
-    bool loads;
+    int text;  // the string resource the box shows, formatted with the name; 0: it loads
   } cases[] = {
-      {"an icon", icon_file(1, 32), false, "", true},
-      {"a cursor", icon_file(2, 32), true, "", true},
-      {"no icon file", "", false, "アイコン ファイル '", false},
-      {"no cursor file", "", true, "カーソル ファイル '", false},
-      {"an icon of 5 bytes", "\0\0\1\0\1", false, "アイコン ファイル '", false},
-      {"entries beyond the data", beyond, false, "アイコン ファイル '", false},
-      {"a cursor file read as an icon", icon_file(2, 32), false, "ファイル '", false},
-      {"an icon of another size", icon_file(1, 16), false, "ファイル '", false},
-      {"a cursor of 16 x 16 on a system of 32 x 32", icon_file(2, 16), true, "ファイル '", false},
-      {"an icon file read as a cursor", icon_file(1, 32), true, "ファイル '", false},
-      {"a PNG entry", icon_file(1, 32, true), false, "ファイル '", false},
-      {"an image outside the data", outside, false, "ファイル '", false},
+      {"an icon", icon_file(1, 32), false, 0},
+      {"a cursor", icon_file(2, 32), true, 0},
+      {"no icon file", "", false, 1},
+      {"no cursor file", "", true, 3},
+      {"an icon of 5 bytes", "\0\0\1\0\1", false, 1},
+      {"entries beyond the data", beyond, false, 1},
+      {"a cursor file read as an icon", icon_file(2, 32), false, 2},
+      {"an icon of another size", icon_file(1, 16), false, 2},
+      {"a cursor of 16 x 16 on a system of 32 x 32", icon_file(2, 16), true, 4},
+      {"an icon file read as a cursor", icon_file(1, 32), true, 4},
+      {"a PNG entry", icon_file(1, 32, true), false, 2},
+      {"an image outside the data", outside, false, 2},
   };
   for (const Case& c : cases) {
     const std::string path = dir_ + "/icon_case";
@@ -639,16 +654,16 @@ TEST_F(PictureRules, IconsAndCursorsThatDoNotLoadSayWhyWhenAsked) {
       g_boxes.clear();
       HICON h = c.cursor ? osLoadCursor(pool_, nullptr, nullptr, path.c_str(), show, nullptr)
                          : osLoadIcon(pool_, nullptr, nullptr, path.c_str(), show, nullptr);
-      EXPECT_EQ(c.loads, h != nullptr) << c.what;
+      EXPECT_EQ(c.text == 0, h != nullptr) << c.what;
       if (h) DestroyIcon(h);
-      EXPECT_EQ(show && !c.loads ? 1u : 0u, g_boxes.size()) << c.what << " show " << show;
+      EXPECT_EQ(show && c.text ? 1u : 0u, g_boxes.size()) << c.what << " show " << show;
       if (g_boxes.size() != 1) continue;
-      char start[128];
-      kvplat_utf8_to_cp932(c.box, -1, start, sizeof start);
-      EXPECT_EQ(0u, g_boxes[0].text.find(start)) << c.what;
-      EXPECT_NE(std::string::npos, g_boxes[0].text.find(path)) << c.what;
+      char format[256] = "", text[600] = "";
+      ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), (UINT)c.text, format, sizeof format), 0) << c.text;
+      snprintf(text, sizeof text, format, path.c_str());
+      EXPECT_EQ(text, g_boxes[0].text) << c.what;
       // Files that are no proper icon or cursor show the stop icon.
-      const bool not_proper = !strcmp(c.box, "ファイル '");
+      const bool not_proper = c.text == 2 || c.text == 4;
       EXPECT_EQ(not_proper ? (UINT)MB_ICONSTOP : (UINT)MB_ICONEXCLAMATION, g_boxes[0].icon) << c.what;
     }
   }

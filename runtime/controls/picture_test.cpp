@@ -145,6 +145,24 @@ std::string file_bytes(const char* name) {
   return bytes;
 }
 
+// The bytes of a recorded metafile of one rectangle; with a placeable
+// header of the box (0, 0)-(96, 48) at 96 units a inch when placed.
+std::string metafile_bytes(bool placed) {
+  HDC rec = CreateMetaFileA(nullptr);
+  Rectangle(rec, 0, 0, 96, 48);
+  HMETAFILE mf = CloseMetaFile(rec);
+  std::string bits(GetMetaFileBitsEx(mf, 0, nullptr), '\0');
+  GetMetaFileBitsEx(mf, (UINT)bits.size(), bits.data());
+  DeleteMetaFile(mf);
+  if (!placed) return bits;
+  const uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 96, 48, 96, 0, 0};
+  uint16_t sum = 0;
+  for (uint16_t w : words) sum ^= w;
+  std::string header((const char*)words, sizeof words);
+  header.append((const char*)&sum, 2);
+  return header + bits;
+}
+
 TEST_F(Canvas, PicturesLoadFromTheFirstLibraryThatHoldsThem) {
   const std::string bmp = file_bytes("red_blue.bmp");
   ASSERT_FALSE(bmp.empty());
@@ -153,7 +171,8 @@ TEST_F(Canvas, PicturesLoadFromTheFirstLibraryThatHoldsThem) {
   make_library(pool, empty, {{"other.bmp", bmp}});
   make_library(pool, pictures,
                {{"lib_only.bmp", bmp}, {"broken.bmp", bmp.substr(0, 20)}, {"hand.cur", file_bytes("quadrants.cur")},
-                {"two.ico", file_bytes("two_sizes.ico")}});
+                {"two.ico", file_bytes("two_sizes.ico")}, {"plain.wmf", metafile_bytes(false)},
+                {"placed.wmf", metafile_bytes(true)}});
   char* list[] = {(char*)empty.c_str(), (char*)pictures.c_str(), nullptr};
   struct Case {
     const char* name;
@@ -183,6 +202,22 @@ TEST_F(Canvas, PicturesLoadFromTheFirstLibraryThatHoldsThem) {
   OS_IMAGE info{};
   EXPECT_NE(0, osLoadPicture(pool, nullptr, dc_, file.c_str(), &info, broken, 0, 0, 0, nullptr));
   release(&info);
+  // A placeable metafile loads from an entry, a plain one (no size of its
+  // own) only from a file.
+  OS_IMAGE_DESC desc{};
+  desc.pool = pool;
+  desc.dc = dc_;
+  desc.library_list = list;
+  desc.flags = OS_IMAGE_NATURAL_SIZE;
+  for (const char* name : {"placed.wmf", "plain.wmf"}) {
+    desc.name = name;
+    OS_IMAGE* image = osImageCreate(&desc);
+    EXPECT_EQ(std::string(name) == "placed.wmf", image != nullptr) << name;
+    if (!image) continue;
+    EXPECT_EQ(OS_IMAGE_KIND_METAFILE, image->kind);
+    EXPECT_EQ(96, image->natural_width);
+    osImageDestroy(image);
+  }
   // Cursors and icons kept as entries.
   HCURSOR cursor = osLoadCursor(pool, nullptr, nullptr, "hand.cur", 0, list);
   ASSERT_NE(nullptr, cursor);

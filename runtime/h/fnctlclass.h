@@ -108,6 +108,7 @@ typedef struct FN_LISTVIEWDATA {
   int32_t sort_type;
   int32_t ime_mode;
   uint32_t ex_style;
+  uint32_t changes; /* items inserted and deleted so far */
 } FN_LISTVIEWDATA;
 
 typedef struct FN_MLEDATA {
@@ -180,6 +181,7 @@ typedef struct FN_TREEVIEWDATA {
   FN_PICTURELIST pictures, state;
   int32_t sort_type;
   int32_t ime_mode;
+  struct FN_TVEXTRA* extra; /* the item handles, level pictures and image lists */
 } FN_TREEVIEWDATA;
 
 typedef struct FN_USEROBJECTDATA {
@@ -342,7 +344,7 @@ static_assert(sizeof(FN_RTCDATA) == 146 && __builtin_offsetof(FN_RTCDATA, back_c
                   __builtin_offsetof(FN_RTCDATA, document_name) == 134 &&
                   __builtin_offsetof(FN_RTCDATA, ime_mode) == 142,
               "rich-text creation record of 146 bytes");
-static_assert(sizeof(FN_LISTVIEWDATA) == 19 * 4 && sizeof(FN_TREEVIEWDATA) == 12 * 4 &&
+static_assert(sizeof(FN_LISTVIEWDATA) == 20 * 4 && sizeof(FN_TREEVIEWDATA) == 13 * 4 &&
                   sizeof(FN_USEROBJECTDATA) == 12 * 4 && sizeof(FN_OLEDATA) == 14 * 4 &&
                   sizeof(FN_EDITMASKDATA) == 14 * 4 && __builtin_offsetof(FN_EDITMASKDATA, increment) == 9 * 4,
               "class data at their word numbers");

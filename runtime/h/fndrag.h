@@ -60,10 +60,16 @@ OT_DATA_NODE fn_drag_source(struct obThis* C);
 void fn_drag_install(void);
 void fn_drag_remove(void);
 
-/* The outline of the dragged control: 0 prepare, 1 show, 2 move, 3 hide,
- * 4 end, 5 switch off, drawn in the runtime window enclosing the given one. */
+/* The feedback of the drag in a state: 0 prepare, 1 show, 2 move, 3 hide,
+ * 4 end, 5 switch off, drawn in the runtime window enclosing the given one:
+ * the drag image of dragged list-view or tree-view items when there is one,
+ * else the outline of the dragged control or the region of its items. */
 enum { FN_DRAGFB_PREPARE, FN_DRAGFB_SHOW, FN_DRAGFB_MOVE, FN_DRAGFB_HIDE, FN_DRAGFB_END, FN_DRAGFB_OFF };
+void fn_drag_feedback(HWND window, int32_t state);
 void fn_drag_outline(HWND window, int32_t state);
+void fn_drag_image(HWND window, int32_t state);
+/* The runtime window showing the drag image, 0 when none does. */
+HWND fn_drag_image_shown(void);
 /* The runtime window enclosing a window (itself, or the first parent whose
  * class is one of the runtime's windows), null when none does. */
 HWND fn_drag_frame(HWND window);

@@ -50,8 +50,9 @@ OBEXPORT int32_t OBAPI FN_RunWindow(struct obThis* C, HINSTANCE module, const ch
                                     uint32_t flags, OB_CLASS_HNDL window_class, int32_t suppress_events);
 /* A form of a development host, in order of use: the host's frame and MDI
  * client (they become the session's), the placeholder sheet the form takes
- * the place of, the window class, a value for the window record and two
- * values for the transaction object "sqlca". */
+ * the place of, the window class, a value for the window record and the
+ * host's connection block and autocommit switch for the transaction object
+ * "sqlca". */
 typedef struct FN_RUNFORM {
   HWND frame;
   HWND mdi_client;
@@ -61,8 +62,8 @@ typedef struct FN_RUNFORM {
   uint32_t transaction[2];
 } FN_RUNFORM;
 /* The form's window opened as a sheet at the placeholder's place (restored
- * first when maximised or minimised), its control record in window long 4:
- * 1, else 0. */
+ * first when maximised or minimised), its control record in window long 4,
+ * after the host's connection went to the object sqlca holds: 1, else 0. */
 OBEXPORT int32_t OBAPI FN_RunForm(struct obThis* C, const FN_RUNFORM* form);
 /* The debugging of server components started (the application linked,
  * no object made: 1, else 0 after a beep) and stopped (1). */

@@ -20,6 +20,9 @@ OBEXPORT void OBAPI FN_ListViewGetDispInfo(NMLVDISPINFOA* info);
 OBEXPORT void OBAPI FN_ListViewDeleteItem(NMLISTVIEW* info);
 /* Two items' records compared by the sort parameter's column and type. */
 OBEXPORT int CALLBACK FN_ListViewCompare(LPARAM first, LPARAM second, LPARAM parm);
+/* Two saved items compared by the object's sort event during a
+ * user-defined sort. */
+OBEXPORT int KVAPI FN_ListViewCompare2(void* parm, void* first, void* second);
 
 OBEXPORT int32_t OBAPI fnLVAddLargePicture(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVDeleteLargePicture(struct obThis* C, uint32_t argc);

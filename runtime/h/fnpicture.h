@@ -79,9 +79,6 @@ OBEXPORT HICON OBAPI FN_ResCopyIcon(struct obThis* C, HWND window, HICON icon);
 /* The entry of a kind and key, or null. */
 OBEXPORT FN_RESCACHE_ENTRY* OBAPI FN_ResCacheFind(struct obThis* C, int32_t kind, const void* key);
 
-/* UNFINISHED: the tab pages' pictures (FN_TabInsertPage,
- * FN_TabSetPagePicture) wait for the runtime's own tab control. */
-
 /* The stock tables; names compared without regard to case. */
 OBEXPORT int32_t OBAPI FN_ResGetBitmapID(const char* name);
 OBEXPORT const char* OBAPI FN_ResGetBitmapName(int32_t index);

@@ -73,7 +73,8 @@ enum {
   FN_TBN_RIGHT = 103,
   FN_TBN_TOP = 104,
   FN_TBN_BOTTOM = 105,
-  FN_TBN_FLOATED = 106
+  FN_TBN_FLOATED = 106,
+  FN_TBN_TEXT = 110
 };
 
 /* One per set and bar index, shared by every group of them. */
@@ -134,6 +135,20 @@ typedef struct FN_TOOLGROUP {
   uint16_t flags;
   uint16_t arrow_press;
 } FN_TOOLGROUP;
+
+/* The description of an item FN_ToolItemAddControl makes: a control of
+ * the window class (stretching across the bar when width or height is not
+ * positive), or a drop-down kind with its current command and two texts
+ * kept for the caller. */
+typedef struct FN_TOOLITEMCONTROL {
+  uint16_t kind;
+  uint16_t command;
+  const char* class_name;
+  uint32_t style;
+  int32_t width, height;
+  uint16_t current_command;
+  const char* texts[2];
+} FN_TOOLITEMCONTROL;
 
 /* The description a group is created from and FN_ToolGroupInfo fills. */
 typedef struct FN_TOOLGROUPINFO {
@@ -219,6 +234,8 @@ OBEXPORT void OBAPI FN_ToolBarShowText(FN_TOOLBAR* tb, int32_t on);
 OBEXPORT void OBAPI FN_ToolBarShowTips(FN_TOOLBAR* tb, int32_t on);
 OBEXPORT int32_t OBAPI FN_ToolBarTextMode(FN_TOOLBAR* tb);
 OBEXPORT int32_t OBAPI FN_ToolBarTipsMode(FN_TOOLBAR* tb);
+/* The manager's tooltip window, none when its class is missing. */
+OBEXPORT HWND OBAPI FN_ToolBarTipsControl(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolBarComputeMetrics(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolBarMakeFaces(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolBarRelayout(FN_TOOLBAR* tb);
@@ -255,6 +272,16 @@ OBEXPORT FN_TOOLGROUP* OBAPI FN_ToolGroupOf(FN_TOOLBAR* tb, uint16_t id);
 
 /* Items. */
 OBEXPORT FN_TOOLITEM* OBAPI FN_ToolItemAddBitmap(FN_TOOLBAR* tb, uint16_t group, uint16_t command, const char* text);
+OBEXPORT FN_TOOLITEM* OBAPI FN_ToolItemAddControl(FN_TOOLBAR* tb, uint16_t group, const FN_TOOLITEMCONTROL* control,
+                                                  const char* text);
+/* The control windows of the items of a command in the owner's groups, one
+ * a group from the first group (the next group) on; 0 at the end. */
+OBEXPORT HWND OBAPI FN_ToolItemHwndFirst(FN_TOOLBAR* tb, HWND owner, uint16_t command);
+OBEXPORT HWND OBAPI FN_ToolItemHwndNext(FN_TOOLBAR* tb, HWND owner, uint16_t command);
+/* The colour of the first item of a command in each group of the owner,
+ * shown in its picture; read back (-1 when none). */
+OBEXPORT void OBAPI FN_ToolItemSetColor(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint32_t colour);
+OBEXPORT int32_t OBAPI FN_ToolItemGetColor(FN_TOOLBAR* tb, HWND owner, uint16_t command);
 OBEXPORT int32_t OBAPI FN_ToolItemComp(const FN_TOOLITEM* a, const FN_TOOLITEM* b);
 OBEXPORT void OBAPI FN_ToolbarSortItems(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t remove_spacers);
 OBEXPORT uint32_t OBAPI FN_ToolItemGetExtents(FN_TOOLBAR* tb);
@@ -300,6 +327,11 @@ OBEXPORT void OBAPI FN_ToolGroupDock(FN_TOOLBAR* tb, FN_TOOLGROUP* group, uint16
  * client coordinates of the window pressed), and the frame's client area in
  * screen coordinates less the reserve and the docked bars. */
 OBEXPORT void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* The tools of every item of a bar window registered with the manager's
+ * tooltip control (while tips are on), and every tool of the window
+ * removed. */
+OBEXPORT void OBAPI FN_ToolBarAddTips(FN_TOOLBAR* tb, HWND window);
+OBEXPORT void OBAPI FN_ToolBarRemoveTips(FN_TOOLBAR* tb, HWND window);
 OBEXPORT void OBAPI FN_ToolBarDragBegin(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t x, int32_t y);
 OBEXPORT void OBAPI FN_ToolBarDragMove(HWND window, int32_t x, int32_t y);
 OBEXPORT void OBAPI FN_ToolBarDrop(HWND window, int32_t x, int32_t y);

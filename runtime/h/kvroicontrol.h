@@ -62,6 +62,8 @@ KVEXPORT int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* control, int32_t 
 KVEXPORT int32_t KVAPI KVROI_ControlSetSizeMode(void* control, int32_t value);
 /* The control lays itself out again at its next extent check. */
 KVEXPORT int32_t KVAPI KVROI_ControlSetResized(void* control, int32_t resized);
+/* The IUnknown of the control's object (null when the answer is not 0). */
+KVEXPORT int32_t KVAPI KVROI_ControlGetIUnknown(void* control, void** unknown);
 
 #ifdef __cplusplus
 }

@@ -101,6 +101,11 @@ typedef int32_t(OBAPI* RT_SQL_RPC_FN)(struct obThis* ctx, void* trans, struct OB
                                       const char* name, OT_DATA_NODE* args, uint16_t arg_count,
                                       struct OB_PROTO_ENTRY* routine, const char* procedure);
 typedef int32_t(OBAPI* RT_SQL_AUTOCOMMIT_FN)(struct obThis* ctx, void* trans, int32_t value);
+struct DBI_TRANSACTION;
+/* A connection handed to a transaction object from outside, or taken back
+ * (rtdb_set_transaction). */
+typedef int32_t(OBAPI* RT_SQL_SETTRANS_FN)(struct obThis* ctx, void* trans, struct DBI_TRANSACTION* block,
+                                           int32_t autocommit);
 typedef int32_t(OBAPI* RT_SQL_DBPARM_FN)(struct obThis* ctx, void* trans, const char* dbparm);
 
 typedef struct RT_SQL_OPS {
@@ -119,6 +124,7 @@ typedef struct RT_SQL_OPS {
   RT_SQL_SESSION_FN shutdown; /* the end of a run: the session's connections end */
   RT_SQL_AUTOCOMMIT_FN autocommit; /* a transaction's autocommit field was assigned */
   RT_SQL_RPC_FN rpccall;           /* a remote procedure function called */
+  RT_SQL_SETTRANS_FN settransaction; /* a connection handed in or taken back */
   RT_SQL_DBPARM_FN dbparm;         /* a transaction's dbparm field was assigned */
 } RT_SQL_OPS;
 
@@ -194,6 +200,10 @@ OBEXPORT int32_t OBAPI rt_sql_shutdown(struct obThis* ctx);
  * (nothing without the runtime); 1. */
 OBEXPORT int32_t OBAPI rt_sql_autocommit(struct obThis* ctx, void* trans, int32_t value);
 
+/* A connection block of a host (none: taken back) handed to a transaction
+ * object; 1, or 0 without the runtime or when it cannot be taken. */
+OBEXPORT int32_t OBAPI rt_sql_set_transaction(struct obThis* ctx, void* trans, struct DBI_TRANSACTION* block,
+                                              int32_t autocommit);
 /* A transaction's dbparm field was assigned: a connected one hands the new
  * text to its connection, an unconnected one reports that it is not
  * connected (nothing without the runtime); 1. */

@@ -26,3 +26,7 @@ int32_t KVAPI KVROI_ControlSetContentsAllowed(void*, int32_t) { return KVROI_E_N
 int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void*, int32_t) { return KVROI_E_NOTIMPL; }
 int32_t KVAPI KVROI_ControlSetSizeMode(void*, int32_t) { return KVROI_E_NOTIMPL; }
 int32_t KVAPI KVROI_ControlSetResized(void*, int32_t) { return KVROI_E_NOTIMPL; }
+int32_t KVAPI KVROI_ControlGetIUnknown(void*, void** unknown) {
+  if (unknown) *unknown = nullptr;
+  return KVROI_E_NOTIMPL;
+}

@@ -4,6 +4,7 @@
 #include "fnactive.h"
 #include "fnattr.h"
 #include "kvroicontrol.h"
+#include "owner_local.h"
 #include "rd_local.h"
 
 namespace {
@@ -16,10 +17,7 @@ constexpr uint32_t kCustomDefault = 23, kCustomCancel = 24, kCustomFontFirst = 2
 constexpr uint32_t kFocusWord = 1, kDisplayTypeWord = 4, kContentsWord = 5, kLinkWord = 6, kAlignmentWord = 12,
                    kSizeModeWord = 14;
 
-void* control_of(const FN_CTLDATA* rec) {
-  const auto* words = static_cast<void* const*>(rec->runtime_data);
-  return words ? words[0] : nullptr;
-}
+void* control_of(const FN_CTLDATA* rec) { return fn_owner_ole_control(rec); }
 
 bool custom(const FN_CTLDATA* rec) { return rec->class_id == KV_SYSCLASS_OLECUSTOMCONTROL; }
 

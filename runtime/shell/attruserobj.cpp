@@ -4,29 +4,23 @@
 #include "fnactive.h"
 #include "fnattr.h"
 #include "fnrecreate.h"
+#include "fntab_local.h"
 #include "rd_local.h"
 
 namespace {
 
 enum { kVisual = 0, kExternal = 1 };
 
-bool is_tab_page(const FN_CTLDATA* rec) {
-  const auto* words = static_cast<const uint32_t*>(rec->runtime_data);
-  return words && words[4];
-}
-
 void set_style_bit(FN_CTLDATA* rec, uint32_t bit, bool on) { rec->style = on ? rec->style | bit : rec->style & ~bit; }
 
 }  // namespace
 
-// UNFINISHED: the tab shows its page's new state, text and look through
-// the tab functions, which wait for the runtime's own tab control; until
-// then a page's record alone changes.
+// A tab page's record takes the change, then its tab item shows it.
 void fn_attr_user_object(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   auto* data = static_cast<FN_USEROBJECTDATA*>(rec->class_data);
   if (!data) return;
   OB_OBJECT* o = rec->object;
-  const bool page = data->object_type == kVisual && is_tab_page(rec);
+  const bool page = data->object_type == kVisual && fn_is_page(rec);
   switch (field) {
     case FNF_GRAPHICOBJECT_VISIBLE:
       if (!page) {
@@ -34,16 +28,19 @@ void fn_attr_user_object(obThis* C, FN_CTLDATA* rec, uint32_t field) {
         return;
       }
       set_style_bit(rec, WS_VISIBLE, fn_rd_flag(C, o, field));
+      FN_TabUpdatePage(C, rec, field);
       return;
     case FNF_USEROBJECT_ENABLED:
       if (page) set_style_bit(rec, WS_DISABLED, !fn_rd_flag(C, o, field));
       FN_UpdEnabled(C, rec, field);
+      if (page) FN_TabUpdatePage(C, rec, field);
       return;
     case FNF_USEROBJECT_TEXT:
       if (data->object_type != kVisual) {
         FN_UpdText(C, rec, field);
       } else if (page) {
         rec->text = (char*)fn_rd_text(C, o, field);
+        FN_TabUpdatePage(C, rec, field);
       }
       return;
     // An external object's window class, library and style are fixed when
@@ -73,5 +70,8 @@ void fn_attr_user_object(obThis* C, FN_CTLDATA* rec, uint32_t field) {
     data->picture_name = fn_rd_text(C, o, field);
   } else if (field == FNF_USEROBJECT_KORVTIPTEXT) {
     data->tip_text = fn_rd_text(C, o, field);
+  } else {
+    return;
   }
+  FN_TabUpdatePage(C, rec, field);
 }

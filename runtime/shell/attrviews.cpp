@@ -4,11 +4,13 @@
 #include "commctrl.h"
 #include "fnactive.h"
 #include "fnattr.h"
+#include "fnlistview_local.h"
 #include "fnmainwnd.h"
 #include "fnpicture.h"
 #include "fnwindow.h"
 #include "kvimagelist.h"
 #include "obfield.h"
+#include "fntreeview_local.h"
 #include "rd_local.h"
 
 namespace {
@@ -69,15 +71,17 @@ void fn_attr_list_view_ex_style(obThis* C, FN_CTLDATA* rec, uint32_t field, uint
   if (invalidate) InvalidateRect(rec->window, nullptr, TRUE);
 }
 
-// UNFINISHED: a list view's or tree view's items are sorted again by the
-// list functions, which wait for the runtime's own list-view and tree-view
-// controls; until then the sort type and view are only kept.
+// A list view's view or sort type, and a tree view's sort type, sort the
+// items again.
 void fn_attr_view_sort(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t word) {
-  if (rec->class_id == KV_SYSCLASS_LISTVIEW && field == FNF_LISTVIEW_VIEW) {
+  if (rec->class_id == KV_SYSCLASS_LISTVIEW && field == FNF_LISTVIEW_VIEW)
     FN_UpdStyleBits(C, rec, fn_rd_word(C, rec->object, field) & 3, 3);
-    return;
-  }
-  fn_attr_class_word(C, rec, field, word, 0, 0);
+  else
+    fn_attr_class_word(C, rec, field, word, 0, 0);
+  if (rec->class_id == KV_SYSCLASS_TREEVIEW)
+    FN_TreeViewSortAll(C, rec);
+  else
+    FN_ListViewSortItems(C, rec);
 }
 
 void fn_attr_tree_indent(obThis* C, FN_CTLDATA* rec, uint32_t field) {
@@ -91,6 +95,7 @@ void fn_attr_tree_check_boxes(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32
   // Without check boxes the state pictures go with their list.
   if (auto* list = (KVIMAGELIST*)SendMessageA(rec->window, TVM_GETIMAGELIST, TVSIL_STATE, 0)) KVImageList_Destroy(list);
   SendMessageA(rec->window, TVM_SETIMAGELIST, TVSIL_STATE, 0);
+  if (FN_TVEXTRA* x = fn_tv_extra(rec)) x->state = nullptr;
 }
 
 // UNFINISHED: the pages are laid out again after a change of the tabs'

@@ -20,6 +20,7 @@
 #include "fnwindow.h"
 #include "kvplat_screenshot.h"
 #include "kvime.h"
+#include "kvimagelist.h"
 #include "kvshr.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -312,6 +313,41 @@ TEST_F(ControlCreation, ListViewsAreFilledWithTheirObjectsItemsAndSorted) {
     EXPECT_EQ(it.iImage, want[i].image);
     ASSERT_NE(it.lParam, 0);
     EXPECT_STREQ(((const FN_LVITEMDATA*)it.lParam)->text, want[i].text);
+  }
+}
+
+// List and tree views are made with the pictures their picture-name
+// properties name, a name that loads nothing shown as the stock picture; a
+// tree's state list starts with its first picture twice.
+TEST_F(ControlCreation, ViewsAreMadeWithThePicturesTheirPropertiesName) {
+  struct Case {
+    uint32_t class_id, field;
+    UINT get_list;
+    WPARAM selector;
+    int32_t images;
+  } cases[] = {
+      {KV_SYSCLASS_LISTVIEW, FNF_LISTVIEW_LARGEPICTURENAME, LVM_GETIMAGELIST, LVSIL_NORMAL, 2},
+      {KV_SYSCLASS_LISTVIEW, FNF_LISTVIEW_SMALLPICTURENAME, LVM_GETIMAGELIST, LVSIL_SMALL, 2},
+      {KV_SYSCLASS_LISTVIEW, FNF_LISTVIEW_STATEPICTURENAME, LVM_GETIMAGELIST, LVSIL_STATE, 2},
+      {KV_SYSCLASS_TREEVIEW, FNF_TREEVIEW_PICTURENAME, TVM_GETIMAGELIST, TVSIL_NORMAL, 2},
+      {KV_SYSCLASS_TREEVIEW, FNF_TREEVIEW_STATEPICTURENAME, TVM_GETIMAGELIST, TVSIL_STATE, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    OB_OBJECT* w = make(KV_SYSCLASS_WINDOW);
+    ASSERT_NE(w, nullptr);
+    std::swap(w, window_);
+    OB_OBJECT* o = add(c.class_id, 10, 10, 400, 300);
+    for (const char* name : {"Save!", "Nothing!"}) append_text(o, c.field, name);
+    FN_CTLDATA* made = FN_CtlCreateAll(C, window_, parent_);
+    std::swap(w, window_);
+    ASSERT_NE(made, (FN_CTLDATA*)-1);
+    ASSERT_NE(made, nullptr);
+    auto* list = (KVIMAGELIST*)SendMessageA(made->window, c.get_list, c.selector, 0);
+    EXPECT_NE(list, nullptr);
+    EXPECT_EQ(list ? KVImageList_GetImageCount(list) : 0, c.images);
+    DestroyWindow(made->window);
+    FN_CtlFreeAll(C, made);
   }
 }
 

@@ -7,6 +7,9 @@
 #include "fnctlclass.h"
 #include "fnlistview_local.h"
 #include "fnowner.h"
+#include "fntab_local.h"
+#include "fntreeview_local.h"
+#include "kvtabctrl.h"
 #include "fnwindow.h"
 #include "kvedit.h"
 #include "kvime.h"
@@ -18,9 +21,8 @@
 
 namespace {
 
-// Right-to-left reading order, and the icon kinds of WM_SETICON.
+// Right-to-left reading order.
 constexpr uint32_t kRtlReading = 0x2000;
-constexpr WPARAM kIconSmall = 0, kIconBig = 1;
 
 void check_state(const FN_CTLDATA* rec) {
   if (rec->class_id == KV_SYSCLASS_CHECKBOX) {
@@ -136,9 +138,9 @@ void progress_step(const FN_CTLDATA* rec) {
 }
 
 // A visual user object's controls are made with it while the session is
-// active; an external one keeps its window's procedure.
-// UNFINISHED: a user object on a tab page is inserted as the tab's item
-// with the tab control (its class is not registered yet).
+// active; an external one keeps its window's procedure. A visual one on a
+// tab is a page: its tab item is appended, and its controls wait for its
+// selection when the tab creates its pages on demand.
 void userobject_step(obThis* C, FN_CTLDATA* rec) {
   const auto* d = (const FN_USEROBJECTDATA*)rec->class_data;
   auto* words = (uint32_t*)rec->runtime_data;
@@ -146,17 +148,24 @@ void userobject_step(obThis* C, FN_CTLDATA* rec) {
     words[1] = (uint32_t)GetWindowLongA(rec->window, GWL_WNDPROC);
     return;
   }
-  if (!fn_rd_active(C)) return;
+  HWND parent = GetParent(rec->window);
+  char parent_class[32] = "";
+  GetClassNameA(parent, parent_class, sizeof parent_class);
+  bool deferred = false;
+  if (strcmp(parent_class, KV_TABCONTROL_CLASS) == 0) {
+    fn_set_page_word(rec, kFnPageFlag, 1);
+    FN_TabInsertPage(C, rec);
+    deferred = GetPropA(parent, "CreateOnDemand") != nullptr;
+  }
+  if (!fn_rd_active(C) || deferred) return;
   FN_CTLDATA* first = FN_CtlCreateAll(C, rec->object, rec->window);
   if (first == (FN_CTLDATA*)-1) return;
   rec->first_child = first;
-  words[5] = 1;
+  fn_set_page_word(rec, kFnPageCreated, 1);
 }
 
 }  // namespace
 
-// UNFINISHED: the pictures a list view's picture-name properties name, and
-// the tree view and tab steps, come with those controls.
 void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
   FN_CtlResCreate(C, rec);
   switch (rec->class_id) {
@@ -199,6 +208,12 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
     case KV_SYSCLASS_LISTVIEW:
       fn_lv_initial_items(C, rec);
       break;
+    case KV_SYSCLASS_TREEVIEW:
+      fn_tv_created(C, rec);
+      break;
+    case KV_SYSCLASS_TAB:
+      fn_tab_created(C, rec);
+      break;
     case KV_SYSCLASS_PICTURE:
     case KV_SYSCLASS_PICTUREBUTTON:
     case KV_SYSCLASS_PICTUREHYPERLINK:
@@ -211,8 +226,8 @@ void OBAPI FN_CtlCreateFinish(obThis* C, FN_CTLDATA* rec) {
       break;
   }
   if (KVSHR_NewShell && rec->large_icon) {
-    SendMessageA(rec->window, WM_SETICON, kIconBig, (LPARAM)rec->large_icon);
-    SendMessageA(rec->window, WM_SETICON, kIconSmall, (LPARAM)rec->large_icon);
+    SendMessageA(rec->window, WM_SETICON, ICON_BIG, (LPARAM)rec->large_icon);
+    SendMessageA(rec->window, WM_SETICON, ICON_SMALL, (LPARAM)rec->large_icon);
   }
   if (rec->bring_to_top) SetWindowPos(rec->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

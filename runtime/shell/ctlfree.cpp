@@ -8,6 +8,7 @@
 #include "fndde.h"
 #include "fnctlclass.h"
 #include "fnowner.h"
+#include "fntreeview_local.h"
 #include "obmgr.h"
 #include "rd_local.h"
 
@@ -53,6 +54,7 @@ void free_lists(obThis* C, const FN_CTLDATA* rec) {
       break;
     case KV_SYSCLASS_TREEVIEW: {
       auto* t = (FN_TREEVIEWDATA*)d;
+      fn_tv_destroyed(C, t);
       fn_rd_free_list(C, t->pictures.names);
       fn_rd_free_list(C, t->state.names);
       break;

@@ -5,6 +5,7 @@
 #include "ctlprocs_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
+#include "fntab_local.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "winctl.h"
@@ -58,9 +59,8 @@ LRESULT external_user_object(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 }  // namespace
 
-// UNFINISHED: display information, label edits, deleted items and drags of
-// list views and tree views, and their input-method modes, come with those
-// controls.
+// UNFINISHED: automatic drags of list views and tree views come with their
+// drag support.
 LRESULT CALLBACK FN_ListViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   fn_ctl_input_mode(window, message, wparam, kFnImeModeField);
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_CHAR)
@@ -74,14 +74,17 @@ LRESULT CALLBACK FN_TreeViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM
   return fn_ctl_skeleton(kTreeViews, window, message, wparam, lparam);
 }
 
-// UNFINISHED: the layout of the pages after a size change or message
-// 0x809 and the selection of the current page, and automatic drags, come
-// with the tab control.
+// The pages follow the tab's size; its layout message lays them out and
+// selects its current page once it is active.
+// UNFINISHED: automatic drags of tabs come with the drag support.
 LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_SIZE:
+    case WM_SIZE: {
       fn_ctl_sync_size(window);
-      return fn_ctl_event_path(kTabs, window, message, wparam, lparam);
+      const LRESULT answer = fn_ctl_event_path(kTabs, window, message, wparam, lparam);
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) FN_TabResize(rec->owner_ctx, rec);
+      return answer;
+    }
     case WM_SETFOCUS:
     case WM_LBUTTONDOWN: return fn_ctl_event_path(kTabs, window, message, wparam, lparam);
     case WM_DRAWITEM:
@@ -95,7 +98,9 @@ LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_KEYDOWN:
       if (GetFocus() != window) return SendMessageA(GetParent(window), message, wparam, lparam) ? 1 : 0;
       break;
-    case kTabLayout: return 0;
+    case kTabLayout:
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) fn_tab_layout(rec->owner_ctx, rec);
+      return 0;
     default: break;
   }
   return fn_ctl_skeleton(kTabs, window, message, wparam, lparam);

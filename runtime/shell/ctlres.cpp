@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kTransparent = 1u << 29;
-constexpr WPARAM kIconSmall = 0, kIconBig = 1;
 
 bool is_class(const FN_CTLDATA* rec, uint32_t a, uint32_t b = 0) { return rec->class_id == a || (b && rec->class_id == b); }
 
@@ -87,8 +86,8 @@ int fn_ctl_res_steps(obThis* C, FN_CTLDATA* rec, uint32_t steps) {
     rec->large_icon = name ? FN_ResCacheIcon(C, rec->window, name) : nullptr;
     rec->small_icon = name ? FN_ResCacheSmallIcon(C, rec->window, name) : nullptr;
     if (KVSHR_NewShell && rec->window) {
-      SendMessageA(rec->window, WM_SETICON, kIconBig, (LPARAM)rec->large_icon);
-      SendMessageA(rec->window, WM_SETICON, kIconSmall, (LPARAM)rec->small_icon);
+      SendMessageA(rec->window, WM_SETICON, ICON_BIG, (LPARAM)rec->large_icon);
+      SendMessageA(rec->window, WM_SETICON, ICON_SMALL, (LPARAM)rec->small_icon);
     }
     if (rec->window && IsIconic(rec->window)) repaint = true;
   }

@@ -2,11 +2,15 @@
 // a control, follows the pointer with the mouse captured, tells each window
 // or control under the pointer that the drag entered, moves within, left or
 // dropped on it, and ends with the drop, a cancel or the loss of capture.
+#include <initializer_list>
+
 #include "fnactive.h"
 #include "fnattr.h"
 #include "fndrag.h"
 #include "fnpicture.h"
+#include "commctrl.h"
 #include "fnrtctx.h"
+#include "kvimagelist.h"
 #include "otarglist.h"
 
 namespace {
@@ -60,7 +64,56 @@ POINT screen_point(HWND window, LPARAM position) {
   return p;
 }
 
+// A list view drags the drag image of its focused item, or with several
+// items selected the region of their icons and labels.
+void list_view_feedback(FN_RTCONTEXT* rt, HWND view, POINT pointer) {
+  const int focused = (int)SendMessageA(view, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED);
+  if (SendMessageA(view, LVM_GETSELECTEDCOUNT, 0, 0) < 2) {
+    POINT corner{};
+    if (focused < 0) return;
+    rt->drag_image_list = (void*)SendMessageA(view, LVM_CREATEDRAGIMAGE, (WPARAM)focused, (LPARAM)&corner);
+    rt->hot_spot = POINT{pointer.x - corner.x, pointer.y - corner.y};
+    return;
+  }
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (int i = -1; (i = (int)SendMessageA(view, LVM_GETNEXTITEM, (WPARAM)i, LVNI_SELECTED)) >= 0;)
+    for (int part : {LVIR_ICON, LVIR_LABEL}) {
+      RECT r{part, 0, 0, 0};
+      if (!SendMessageA(view, LVM_GETITEMRECT, (WPARAM)i, (LPARAM)&r)) continue;
+      HRGN piece = CreateRectRgnIndirect(&r);
+      CombineRgn(region, region, piece, RGN_OR);
+      DeleteObject(piece);
+    }
+  rt->drag_region = region;
+}
+
+// A tree view drags the drag image of its caret item. The image holds the
+// item's icon before its text and ends where the text ends: the hot spot is
+// the pointer's offset from the image's corner so placed, vertically from
+// the text's top.
+void tree_view_feedback(FN_RTCONTEXT* rt, HWND view, POINT pointer) {
+  const HTREEITEM caret = (HTREEITEM)SendMessageA(view, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  if (!caret) return;
+  KV_IMAGELIST image = (KV_IMAGELIST)SendMessageA(view, TVM_CREATEDRAGIMAGE, 0, (LPARAM)caret);
+  if (!image) return;
+  RECT text{};
+  *(HTREEITEM*)&text = caret;
+  SendMessageA(view, TVM_GETITEMRECT, TRUE, (LPARAM)&text);
+  int32_t width = 0, height = 0;
+  KVImageList_GetIconSize(image, &width, &height);
+  rt->drag_image_list = image;
+  rt->hot_spot = POINT{pointer.x - (text.right - width), pointer.y - text.top};
+}
+
 }  // namespace
+
+void fn_drag_feedback(HWND window, int32_t state) {
+  const FN_RTCONTEXT* rt = FN_WndRtContext(window);
+  if (rt && rt->drag_image_list)
+    fn_drag_image(window, state);
+  else
+    fn_drag_outline(window, state);
+}
 
 int32_t OBAPI FN_DragAutoCheck(HWND window) {
   const FN_RTCONTEXT* rt = FN_WndRtContext(window);
@@ -132,11 +185,15 @@ int32_t OBAPI FN_DragEnd(HWND window) {
   obThis* C = FN_WndRt(rt->drag_window);
   if (GetCapture() == rt->drag_window) ReleaseCapture();
   const HCURSOR in_force = SetCursor(nullptr);
-  if (rt->outline_pen) {
-    if (in_force == rt->drag_cursor) fn_drag_outline(rt->drag_window, FN_DRAGFB_HIDE);
-    fn_drag_outline(rt->drag_window, FN_DRAGFB_END);
-    DeleteObject(rt->outline_pen);
+  if (rt->outline_pen || rt->drag_region || rt->drag_image_list) {
+    if (in_force == rt->drag_cursor) fn_drag_feedback(rt->drag_window, FN_DRAGFB_HIDE);
+    fn_drag_feedback(rt->drag_window, FN_DRAGFB_END);
+    if (rt->outline_pen) DeleteObject(rt->outline_pen);
+    if (rt->drag_region) DeleteObject(rt->drag_region);
+    if (rt->drag_image_list) KVImageList_Destroy((KV_IMAGELIST)rt->drag_image_list);
     rt->outline_pen = nullptr;
+    rt->drag_region = nullptr;
+    rt->drag_image_list = nullptr;
   }
   if (rt->drag_cursor && (!C || !FN_ResRelease(C, rt->drag_cursor))) DestroyCursor(rt->drag_cursor);
   rt->drag_cursor = nullptr;
@@ -159,8 +216,6 @@ void OBAPI FN_DragCancel(HWND window) {
   clear(rt);
 }
 
-// UNFINISHED: list views and tree views drag their items' drag image or
-// the region of their selected items once those controls come.
 int32_t OBAPI FN_DragBegin(HWND window, LPARAM position) {
   FN_RTCONTEXT* rt = FN_WndRtContext(window);
   obThis* C = FN_WndRt(window);
@@ -177,19 +232,25 @@ int32_t OBAPI FN_DragBegin(HWND window, LPARAM position) {
   rt->drag_cursor = FN_DragCursorLoad(C, window, rec->drag_icon, &rt->default_drag_feedback);
   rt->no_drop_cursor = FN_ResCacheCursor(C, window, "nosymbol!");
   rt->drag_image_list = nullptr;
-  rt->outline_pen = CreatePen(PS_INSIDEFRAME, 2 * GetSystemMetrics(SM_CXBORDER), RGB(0x80, 0x80, 0x80));
+  rt->drag_region = nullptr;
+  rt->outline_pen = nullptr;
+  const POINT pointer{(int16_t)LOWORD(position), (int16_t)HIWORD(position)};
+  if (rec->class_id == KV_SYSCLASS_LISTVIEW) list_view_feedback(rt, window, pointer);
+  if (rec->class_id == KV_SYSCLASS_TREEVIEW) tree_view_feedback(rt, window, pointer);
+  if (!rt->drag_image_list && !rt->drag_region)
+    rt->outline_pen = CreatePen(PS_INSIDEFRAME, 2 * GetSystemMetrics(SM_CXBORDER), RGB(0x80, 0x80, 0x80));
   rt->start_point = screen_point(window, position);
   not_droppable = FN_DragSetCursor(window, rec, rt->start_point) != 0;
   if (rt->default_drag_feedback) {
     if (HWND frame = fn_drag_frame(window))
       RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    fn_drag_outline(window, FN_DRAGFB_PREPARE);
-    if (!not_droppable) fn_drag_outline(window, FN_DRAGFB_SHOW);
+    fn_drag_feedback(window, FN_DRAGFB_PREPARE);
+    if (!not_droppable) fn_drag_feedback(window, FN_DRAGFB_SHOW);
   } else {
     // The drag icon alone shows the drag.
     HCURSOR arrow = FN_ResCacheCursor(C, window, "arrow!");
     SetCursor(arrow);
-    fn_drag_outline(window, FN_DRAGFB_PREPARE);
+    fn_drag_feedback(window, FN_DRAGFB_PREPARE);
     SetCursor(not_droppable ? rt->no_drop_cursor : rt->drag_cursor);
     FN_ResRelease(C, arrow);
   }
@@ -214,7 +275,7 @@ int32_t OBAPI FN_DragMove(HWND window, LPARAM position) {
   const bool off = FN_DragSetCursor(target ? target : window, rec, at) != 0;
   if (!(off && not_droppable) && rt->default_drag_feedback) {
     const int32_t state = !off ? (not_droppable ? FN_DRAGFB_SHOW : FN_DRAGFB_MOVE) : FN_DRAGFB_HIDE;
-    fn_drag_outline(target ? target : window, state);
+    fn_drag_feedback(target ? target : window, state);
   }
   not_droppable = off;
   FN_DragNotify(target, rec, -1);
@@ -242,7 +303,7 @@ int32_t OBAPI FN_DragDrop(HWND window) {
 void OBAPI FN_DragFeedbackSwitch(HWND window, int32_t default_flag) {
   FN_RTCONTEXT* rt = FN_WndRtContext(window);
   if (!rt || !rt->drag_window) return;
-  if (rt->default_drag_feedback && !default_flag) fn_drag_outline(window, FN_DRAGFB_OFF);
+  if (rt->default_drag_feedback && !default_flag) fn_drag_feedback(window, FN_DRAGFB_OFF);
   rt->default_drag_feedback = default_flag;
   POINT at;
   GetCursorPos(&at);

@@ -14,7 +14,10 @@
 #include "fndrag.h"
 #include "fnpicture.h"
 #include "fnrtctx.h"
+#include "commctrl.h"
 #include "fnwindow.h"
+#include "kvimagelist.h"
+#include "kvshr.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"
 #include "obevent.h"
@@ -57,10 +60,12 @@ std::string drag_events(int enter, int leave, int drop, int within, const std::s
          event("dragdrop(dragobject source" + drop_args + ")", log_code(drop) + drop_extra);
 }
 
-// The list's drop keeps its source and index.
+// The list's drop keeps its source, index and the dragged object.
 const std::string kKeepDrop =
     "    push_shared_var_lv gl_source\n    push_local_var source\n    assign_obinst 0\n"
-    "    push_shared_var_lv gl_index\n    push_local_var index\n    assign_long 0\n";
+    "    push_shared_var_lv gl_index\n    push_local_var index\n    assign_long 0\n"
+    "    push_shared_var_lv gl_dragged\n    push_func_class systemfunctions\n    class_call 370, 0, 0\n"
+    "    push_result\n    assign_obinst 0\n";
 
 std::string edit(const std::string& name, const std::string& inits) {
   return "class " + name + " : singlelineedit\n  init x = 64\n  init y = 64\n  init width = 480\n"
@@ -87,16 +92,25 @@ std::string take(const std::string& name, const std::string& var, const std::str
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_drag.apl\"\n"
          "global long gl_log\nglobal long gl_within\nglobal long gl_within_last\nglobal long gl_index\n"
-         "global dragobject gl_source\n" +
+         "global dragobject gl_source\nglobal dragobject gl_dragged\n" +
          edit("sle_source", "") + edit("sle_iconic", "  init dragicon = \"Question!\"\n") +
          "class lb_target : listbox\n  init x = 800\n  init y = 64\n  init width = 600\n  init height = 600\n" +
          drag_events(kListEnter, kListLeave, kListDrop, kListWithin, ", integer index", kKeepDrop) + "endclass\n" +
-         window("w_drag", "sle_source") + window("w_iconic", "sle_iconic") + "class a_drag : application\n" +
+         window("w_drag", "sle_source") + window("w_iconic", "sle_iconic") +
+         "class lv_source : listview\n  init x = 64\n  init y = 64\n  init width = 800\n  init height = 600\n"
+         "  init view = 1\nendclass\n"
+         "class tv_source : treeview\n  init x = 1000\n  init y = 64\n  init width = 800\n  init height = 600\n"
+         "endclass\n"
+         "class w_views : window\n  init title = \"Views\"\n  init width = 2000\n  init height = 1400\n"
+         "  control lv_source, tv_source\nendclass\n" +
+         "class a_drag : application\n" +
          open_function("of_open", "w_drag") + open_function("of_open_iconic", "w_iconic") +
          take("of_take_log", "gl_log", "long") + take("of_take_within", "gl_within", "long") +
          "  function long of_within_last()\n    push_shared_var gl_within_last\n    return 1, 0\n  end\n"
          "  function long of_index()\n    push_shared_var gl_index\n    return 1, 0\n  end\n"
-         "  function dragobject of_source()\n    push_shared_var gl_source\n    return 1, 0\n  end\n"
+         "  function dragobject of_source()\n    push_shared_var gl_source\n    return 1, 0\n  end\n" +
+         open_function("of_open_views", "w_views") +
+         "  function dragobject of_dragged()\n    push_shared_var gl_dragged\n    return 1, 0\n  end\n"
          "endclass\n";
 }
 
@@ -104,7 +118,8 @@ std::string group_text(const std::string& library) {
 constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kOpenIconicSlot = kAppFirstOwnSlot + 1,
                    kTakeLogSlot = kAppFirstOwnSlot + 2, kTakeWithinSlot = kAppFirstOwnSlot + 3,
                    kWithinLastSlot = kAppFirstOwnSlot + 4, kIndexSlot = kAppFirstOwnSlot + 5,
-                   kSourceSlot = kAppFirstOwnSlot + 6;
+                   kSourceSlot = kAppFirstOwnSlot + 6, kOpenViewsSlot = kAppFirstOwnSlot + 7,
+                   kDraggedSlot = kAppFirstOwnSlot + 8;
 
 class DragDrop : public ScriptedAppTest {
  protected:
@@ -113,12 +128,12 @@ class DragDrop : public ScriptedAppTest {
     if (HasFatalFailure()) return;
     start_app(group_text, "drag.kvl", "a_drag");
     if (HasFatalFailure()) return;
-    // Each class's drag events answer its kind's drag notifications.
+    // Each control class's drag events answer its kind's drag
+    // notifications (the window class declares its own).
     const struct {
       const char* cls;
       const char* prefix;
-    } bindings[] = {{"sle_source", "kvm_en"}, {"sle_iconic", "kvm_en"}, {"lb_target", "kvm_lbn"},
-                    {"w_drag", "kvm_"},       {"w_iconic", "kvm_"}};
+    } bindings[] = {{"sle_source", "kvm_en"}, {"sle_iconic", "kvm_en"}, {"lb_target", "kvm_lbn"}};
     for (const auto& b : bindings)
       for (const char* name : {"dragenter", "dragwithin", "dragleave", "dragdrop"})
         ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at(b.cls)), name,
@@ -239,6 +254,8 @@ TEST_F(DragDrop, AnEditDraggedAcrossItsWindowDropsOnTheListBox) {
   EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kListDrop}));
   EXPECT_EQ(call(kIndexSlot), 3);
   EXPECT_EQ(call(kSourceSlot), (int32_t)(uintptr_t)FN_CtlFromWnd(source_)->object);
+  EXPECT_EQ(call(kDraggedSlot), (int32_t)(uintptr_t)FN_CtlFromWnd(source_)->object)
+      << "draggedobject answers the edit during the drop";
   EXPECT_EQ(rt_->drag_window, nullptr);
   EXPECT_EQ(rt_->drop_target, nullptr);
   EXPECT_EQ(GetCapture(), nullptr);
@@ -393,6 +410,143 @@ TEST_F(DragDrop, ADragIconMeansNoOutline) {
   release();
   EXPECT_EQ((uint32_t)call(kTakeLogSlot), seq({kEditEnter, kEditLeave, kWndEnter, kWndLeave, kListEnter, kListDrop}));
   EXPECT_EQ(call(kIndexSlot), 1);
+}
+
+// A list view drags the image of its one selected item, laid over the item
+// with its hot spot under the pointer and following it; with several
+// selected, the framed region of their icons and labels. A tree view drags
+// its caret item's image over the item (ending where its text ends). No
+// outline either way; the end of the drag takes the feedback away.
+TEST_F(DragDrop, ListAndTreeViewsDragTheirItemsImageOrTheSelectedItemsRegion) {
+  KVSHR_Initialize(GetModuleHandleA(nullptr));  // the views' classes
+  HWND w = open_by(kOpenViewsSlot);
+  ASSERT_NE(w, nullptr);
+  pump();
+  HWND lv = GetDlgItem(w, 1000), tv = GetDlgItem(w, 1001);
+  ASSERT_NE(lv, nullptr);
+  ASSERT_NE(tv, nullptr);
+  int index = 0;
+  for (const char* text : {"one", "two", "three"}) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index++;
+    item.pszText = (LPSTR)text;
+    ASSERT_GE(SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&item), 0);
+  }
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  insert.item.pszText = (LPSTR) "root";
+  const HTREEITEM root = (HTREEITEM)SendMessageA(tv, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+  ASSERT_NE(root, nullptr);
+  SendMessageA(tv, TVM_SELECTITEM, TVGN_CARET, (LPARAM)root);
+  UpdateWindow(w);
+  // A point of a view's client area in the window's window coordinates.
+  const auto in_window = [&](HWND view, POINT p) {
+    ClientToScreen(view, &p);
+    RECT r;
+    GetWindowRect(w, &r);
+    return POINT{p.x - r.left, p.y - r.top};
+  };
+  const auto pixel = [&](POINT p) {
+    HDC dc = GetDCEx(w, nullptr, DCX_CACHE);  // over the children too
+    const COLORREF c = GetPixel(dc, p.x, p.y);
+    ReleaseDC(w, dc);
+    return c;
+  };
+  const struct {
+    const char* what;
+    HWND view;
+    std::vector<int> selected;  // list-view items, the first focused
+    bool image;
+  } cases[] = {
+      {"one list-view item", lv, {1}, true},
+      {"two list-view items", lv, {0, 2}, false},
+      {"the tree view's caret item", tv, {}, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    RECT item{};
+    if (k.view == lv) {
+      LVITEMA none{};
+      none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(lv, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
+      for (size_t i = 0; i < k.selected.size(); ++i) {
+        LVITEMA on{};
+        on.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        on.state = LVIS_SELECTED | (i == 0 ? LVIS_FOCUSED : 0);
+        SendMessageA(lv, LVM_SETITEMSTATE, (WPARAM)k.selected[i], (LPARAM)&on);
+      }
+      item.left = LVIR_LABEL;
+      ASSERT_TRUE(SendMessageA(lv, LVM_GETITEMRECT, (WPARAM)k.selected[0], (LPARAM)&item));
+    } else {
+      *(HTREEITEM*)&item = root;
+      ASSERT_TRUE(SendMessageA(tv, TVM_GETITEMRECT, TRUE, (LPARAM)&item));
+    }
+    UpdateWindow(w);
+    const POINT start{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    // The region's frame stands at the view's window rectangle's origin
+    // (in the window's client area).
+    RECT view_rect;
+    GetWindowRect(k.view, &view_rect);
+    MapWindowPoints(nullptr, w, (POINT*)&view_rect, 2);
+    // A corner on the region's top edge: the first item's icon or label,
+    // whichever is higher.
+    RECT corner = item;
+    if (k.view == lv) {
+      RECT icon{LVIR_ICON, 0, 0, 0};
+      SendMessageA(lv, LVM_GETITEMRECT, (WPARAM)k.selected[0], (LPARAM)&icon);
+      if (icon.top < corner.top || (icon.top == corner.top && icon.left < corner.left)) corner = icon;
+    }
+    const POINT edge{view_rect.left + corner.left, view_rect.top + corner.top};
+    const COLORREF before[2] = {pixel(edge), pixel(POINT{edge.x + 1, edge.y})};
+    move_to(k.view, start.x, start.y);
+    ASSERT_EQ(1, FN_DragBegin(k.view, MAKELPARAM(start.x, start.y)));
+    EXPECT_EQ(nullptr, rt_->outline_pen) << "no outline";
+    EXPECT_EQ(k.image, rt_->drag_image_list != nullptr);
+    EXPECT_EQ(!k.image, rt_->drag_region != nullptr);
+    POINT at{}, hot{};
+    if (k.image) {
+      EXPECT_EQ(w, fn_drag_image_shown());
+      ASSERT_NE(nullptr, KVImageList_GetDragImage(&at, &hot));
+      int32_t width = 0, height = 0;
+      KVImageList_GetIconSize((KV_IMAGELIST)rt_->drag_image_list, &width, &height);
+      if (k.view == lv) {
+        POINT corner{};
+        KV_IMAGELIST again = (KV_IMAGELIST)SendMessageA(lv, LVM_CREATEDRAGIMAGE, (WPARAM)k.selected[0], (LPARAM)&corner);
+        KVImageList_Destroy(again);
+        const POINT expected = in_window(lv, corner);
+        EXPECT_EQ(expected.x, at.x) << "over the item";
+        EXPECT_EQ(expected.y, at.y);
+      } else {
+        const POINT end = in_window(tv, POINT{item.right, item.top});
+        EXPECT_EQ(end.x, at.x + width) << "ending where the text ends";
+        EXPECT_EQ(end.y, at.y);
+      }
+    } else {
+      EXPECT_EQ(w, fn_drag_outline_shown()) << "the framed region";
+      EXPECT_TRUE(pixel(edge) != before[0] || pixel(POINT{edge.x + 1, edge.y}) != before[1])
+          << "the frame is drawn along the first item's top edge";
+    }
+    move_to(k.view, start.x + 30, start.y + 20);
+    if (k.image) {
+      POINT moved{};
+      KVImageList_GetDragImage(&moved, nullptr);
+      EXPECT_EQ(at.x + 30, moved.x) << "the image follows the pointer";
+      EXPECT_EQ(at.y + 20, moved.y);
+    }
+    SendMessageA(k.view, WM_CANCELMODE, 0, 0);
+    pump();
+    EXPECT_EQ(nullptr, rt_->drag_window);
+    EXPECT_EQ(nullptr, rt_->drag_image_list);
+    EXPECT_EQ(nullptr, rt_->drag_region);
+    EXPECT_EQ(nullptr, KVImageList_GetDragImage(nullptr, nullptr));
+    EXPECT_EQ(nullptr, fn_drag_image_shown());
+    EXPECT_EQ(nullptr, fn_drag_outline_shown());
+    EXPECT_EQ(before[0], pixel(edge)) << "what the feedback covered comes back";
+    EXPECT_EQ(before[1], pixel(POINT{edge.x + 1, edge.y}));
+  }
 }
 
 }  // namespace

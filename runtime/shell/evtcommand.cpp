@@ -7,6 +7,7 @@
 #include "commctrl.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnlistview_local.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -19,7 +20,7 @@ namespace {
 // Fields the commands keep in step: the text of edits and drop-down lists,
 // the positions of track bars and scroll bars.
 constexpr uint32_t kTextField = 24, kTrackPosField = 14, kScrollPosField = 15;
-constexpr int32_t kEditKillFocus = 0x200, kEditUpdate = 0x400, kEditMaskTab = 0x903;
+constexpr int32_t kEditKillFocus = 0x200, kEditUpdate = 0x400, kEditMaskTab = 0x903, kDragDrop = 90;
 constexpr uint32_t kCbnModified = 51;
 constexpr UINT kEditModified = 0x60C;
 
@@ -87,9 +88,10 @@ uint32_t command_event(HWND control, FN_CTLDATA* rec, int32_t code) {
     // keyboard state once the platform can set it; the Tab goes on.
     FN_PostKeyRequest(control, WM_KEYDOWN, VK_TAB, 0);
   }
+  // A list view dropped on itself moves its selected items.
+  if (rec->control_kind == FN_KIND_LISTVIEW && code == kDragDrop) FN_ListViewMoveSelected(control);
   // UNFINISHED: a Rowscriber control's mnemonic (0x912) and in-place
-  // activation codes, and the moving of a list view's dropped items, come
-  // with the engine, the OLE layer and the list view.
+  // activation codes come with the engine and the OLE layer.
   return FN_SysEvtFromCommand(rec->control_kind, code);
 }
 

@@ -9,7 +9,11 @@
 #include "fnactive.h"
 #include "fndrag.h"
 #include "fnrtctx.h"
+#include "fnlistview_local.h"
+#include "fnmainwnd.h"
 #include "fnsysevt.h"
+#include "fntab_local.h"
+#include "fntreeview_local.h"
 #include "fnwindow.h"
 #include "winctl.h"
 
@@ -83,22 +87,27 @@ struct Record {
 // item and sub-item, new state, old state and changed mask; a display-info
 // record's item (its index at word 4 in the list view's, its handle at word
 // 4 in the tree view's) and text address; a tree view's old item handle at
-// word 5 and new item handle at word 15.
+// word 5 with its parameter at word 13, and new item handle at word 15.
 enum : uint32_t {
   kLvItemWord = 3, kLvSubItemWord = 4, kLvNewState = 5, kLvOldState = 6, kLvChanged = 7,
-  kLvDispIndex = 4, kLvDispText = 8, kTvDispHandle = 4, kTvDispText = 7, kTvOldItem = 5, kTvNewItem = 15,
+  kLvDispIndex = 4, kLvDispText = 8, kTvDispHandle = 4, kTvDispText = 7, kTvOldItem = 5, kTvOldParam = 13, kTvNewItem = 15,
   kKeyWord = 3, kTabOld = 3, kTabNew = 4
 };
 
 uint32_t one_based(uint32_t index) { return (int32_t)index < 0 ? (uint32_t)-1 : index + 1; }
 
-// UNFINISHED: the hit tests of list views, tabs, tree views and Rowscriber
-// controls at the message position, and the runtime's own tree-view item
-// handles, come with those controls; until then nothing lies under the
-// pointer (-1, or the handle 0) and an item handle is the control's.
-uint32_t hit_index(obThis*, OB_OBJECT*) { return (uint32_t)-1; }
-uint32_t hit_item(obThis*, OB_OBJECT*) { return 0; }
-uint32_t tree_item(uint32_t item) { return item; }
+
+// A tree view's native item as the script handle of its record.
+uint32_t tree_item(obThis* C, OB_OBJECT* object, uint32_t item) {
+  const FN_CTLDATA* rec = object ? FN_CtlFromObj(C, object) : nullptr;
+  return rec ? FN_TreeViewItemData(C, (FN_CTLDATA*)rec, item) : 0;
+}
+// A deleted item, which the control no longer knows: the handle of the
+// record in the notification's parameter word.
+uint32_t deleted_item(uint32_t param) {
+  const auto* record = (const FN_TVITEMDATA*)(uintptr_t)param;
+  return fn_mem_readable(record, sizeof *record) ? record->handle : 0;
+}
 
 void add_int(FnPackedArgs& a, uint32_t v) { a.add(v & 0xFFFF, kFlags16, OT_INTEGER); }
 void add_long(FnPackedArgs& a, uint32_t v) { a.add(v, kFlags32, OT_LONG); }
@@ -167,15 +176,15 @@ void fn_pack_control_kind(FnPackedArgs& a, obThis* C, uint32_t kind, uint32_t ev
       add_long(a, 0);
       return a.add(0, kNullObject, kRzObjectType);
     case kListDrop: return add_int(a, (uint32_t)FN_ListItemAtPointer(C, object));
-    case kListViewDrop:
-    case kTabDrop: return add_int(a, hit_index(C, object));
-    case kTreeDrop: return add_long(a, hit_item(C, object));
+    case kListViewDrop: return add_int(a, (uint32_t)FN_ListViewHitIndex(C, object));
+    case kTabDrop: return add_int(a, (uint32_t)FN_TabHitIndex(C, object));
+    case kTreeDrop: return add_long(a, FN_TreeViewHitItem(C, object));
     case kComboSel: return add_int(a, selection(lparam, CB_GETCURSEL));
     case kListSel: return add_int(a, selection(lparam, LB_GETCURSEL));
     case kThumb: return add_int(a, w >> 16);
-    case kLvHit:
-    case kTabHit: return add_int(a, hit_index(C, object));
-    case kTvHit: return add_long(a, hit_item(C, object));
+    case kLvHit: return add_int(a, (uint32_t)FN_ListViewHitIndex(C, object));
+    case kTabHit: return add_int(a, (uint32_t)FN_TabHitIndex(C, object));
+    case kTvHit: return add_long(a, FN_TreeViewHitItem(C, object));
     case kLvSort:
       add_int(a, l);
       add_int(a, l >> 16);
@@ -205,15 +214,15 @@ void fn_pack_control_kind(FnPackedArgs& a, obThis* C, uint32_t kind, uint32_t ev
     case kTabSel:
       add_int(a, one_based(r.w[kTabOld]));
       return add_int(a, one_based(r.w[kTabNew]));
-    case kTvNew: return add_long(a, tree_item(r.w[kTvNewItem]));
-    case kTvDispItem: return add_long(a, tree_item(r.w[kTvDispHandle]));
+    case kTvNew: return add_long(a, tree_item(C, object, r.w[kTvNewItem]));
+    case kTvDispItem: return add_long(a, tree_item(C, object, r.w[kTvDispHandle]));
     case kTvEndEdit:
-      add_long(a, tree_item(r.w[kTvDispHandle]));
+      add_long(a, tree_item(C, object, r.w[kTvDispHandle]));
       return a.add_text((const char*)(uintptr_t)r.w[kTvDispText]);
-    case kTvOld: return add_long(a, tree_item(r.w[kTvOldItem]));
+    case kTvOld: return add_long(a, deleted_item(r.w[kTvOldParam]));
     case kTvSel:
-      add_long(a, tree_item(r.w[kTvOldItem]));
-      return add_long(a, tree_item(r.w[kTvNewItem]));
+      add_long(a, tree_item(C, object, r.w[kTvOldItem]));
+      return add_long(a, tree_item(C, object, r.w[kTvNewItem]));
     default: return;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evtfire_local.h"
+#include "fntreeview.h"
 #include "fnwindow.h"
 #include "kvplat_input.h"
 #include "ob_session.h"
@@ -322,6 +323,8 @@ TEST(EventArguments, NotificationRecordsGiveTheirEventsArguments) {
   obThis* C = session.ctx();
   char label[] = "renamed";
   const uint32_t label_at = (uint32_t)(uintptr_t)label;
+  FN_TVITEMDATA deleted{{0, 1, OT_ANY}, 0x11, 0x2A, 0};
+  const uint32_t deleted_at = (uint32_t)(uintptr_t)&deleted;
   constexpr uint16_t kInt = OT_INTEGER, kLong = OT_LONG, kBool = OT_BOOLEAN;
   const struct Case {
     const char* name;
@@ -337,10 +340,11 @@ TEST(EventArguments, NotificationRecordsGiveTheirEventsArguments) {
       {"kvm_lvnbeginlabeledit", {0, 3}, {{kInt, 4}}},
       {"kvm_tcnselchanged", {0, 2}, {{kInt, 1}, {kInt, 3}}},
       {"kvm_tcnselchanging", {(uint32_t)-1, 0}, {{kInt, (uint16_t)-1}, {kInt, 1}}},
-      {"kvm_tvnselchanged", {0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x22}, {{kLong, 0x11}, {kLong, 0x22}}},
-      {"kvm_tvndeleteitem", {0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x22}, {{kLong, 0x11}}},
-      {"kvm_tvnitemexpanding", {0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x22}, {{kLong, 0x22}}},
-      {"kvm_tvnbeginlabeledit", {0, 0x33}, {{kLong, 0x33}}},
+      // a deleted item's script handle from the record in its parameter
+      {"kvm_tvndeleteitem", {0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0, deleted_at}, {{kLong, 0x2A}}},
+      // items the tree of no control knows have no handle
+      {"kvm_tvnselchanged", {0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x22}, {{kLong, 0}, {kLong, 0}}},
+      {"kvm_tvnitemexpanding", {0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x22}, {{kLong, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,7 +375,7 @@ TEST(EventArguments, NotificationRecordsGiveTheirEventsArguments) {
   tv_edit.resize(26);
   FnPackedArgs tv(C, 45, 0, (LPARAM)tv_edit.data(), event("kvm_tvnendlabeledit"));
   ASSERT_EQ(tv.count(), 2u);
-  EXPECT_EQ(tv.items()[0].value, 0x44u);
+  EXPECT_EQ(tv.items()[0].value, 0u) << "an item no control knows has no handle";
   EXPECT_STREQ((const char*)(uintptr_t)tv.items()[1].value, "renamed");
 }
 

@@ -5,6 +5,8 @@
 
 #include "evtfire_local.h"
 #include "fnlistview_local.h"
+#include "fntab_local.h"
+#include "fntreeview_local.h"
 #include "fnactive.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411;
+constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit = -411, kTreeExpanding = -405,
+                  kTreeExpanded = -406, kTabSelChange = -551;
 // Label editing starts (list view, tree view): the label editor takes the
 // control's input-method mode.
 constexpr int32_t kListBeginLabelEdit = -105, kTreeBeginLabelEdit = -410;
@@ -35,10 +38,8 @@ bool state_images_only(const NMHDR* header) {
 
 }  // namespace
 
-// UNFINISHED: the work the tab and tree view do around their notifications
-// (the tab's page change, display information, drags, expanding, storing
-// edited labels and releasing deleted items), and the list view's drags,
-// come with those controls.
+// UNFINISHED: the drags of list and tree views around their notifications
+// come with the drag support of those controls.
 LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
   if (!fn_mem_readable(header, sizeof *header)) return 0;
   FN_CTLDATA* rec = FN_CtlFromWnd(header->hwndFrom);
@@ -51,7 +52,14 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   if ((rec->control_kind == FN_KIND_LISTVIEW && code == kListBeginLabelEdit) ||
       (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeBeginLabelEdit))
     FN_ImeModeApply(header->hwndFrom, kImeModeField);
-  const uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
+  uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
+  // The selected page is shown before the tab's event.
+  if (rec->control_kind == FN_KIND_TAB && code == kTabSelChange) FN_TabSelChange(C, rec);
+  if (rec->control_kind == FN_KIND_TREEVIEW && (code == kTreeExpanding || code == kTreeExpanded)) {
+    FN_TreeViewExpandNotify((const NMTREEVIEWA*)header, &event_id);
+    // The populate event's script may have destroyed the control.
+    if ((rec = FN_CtlFromWnd(header->hwndFrom)) == nullptr) return 0;
+  }
   bool ran = false;
   LRESULT result = 0;
   if (event_id != FN_SYSEVT_NONE && rec->object && !fn_events_off(C)) {
@@ -62,6 +70,7 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
     fn_nesting_down(C);
   }
   if (rec->control_kind == FN_KIND_LISTVIEW) fn_lv_notified(rec, header, ran, result);
+  if (rec->control_kind == FN_KIND_TREEVIEW) fn_tv_notified(rec, header, ran, result);
   // A tree view's rejected label edit keeps the old label: the control is
   // answered 0.
   if (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeEndLabelEdit && result) return 0;

@@ -179,14 +179,15 @@ int32_t OBAPI fnLVGetOrigin(obThis* C, uint32_t) {
   return fn_lv_answer(C, 1);
 }
 
-// Once, by a column's text ascending or descending; the first selected
-// item then takes the focus. The control's sort type stays.
-// UNFINISHED: the user-defined sort through the sort event gives -1.
+// Once, by a column's text ascending or descending (the first selected
+// item then takes the focus) or by the sort event. The control's sort type
+// stays.
 int32_t OBAPI fnLVSort(obThis* C, uint32_t argc) {
   FnCall call = fn_begin_call(C);
   const uint32_t kind = next_word(C, &call);
   const int16_t column = argc == 2 ? fn_next_int(C, &call) : 1;
   if (call.null || !call.rec) return fn_lv_answer(C, -1, call.null);
+  if (kind == 3) return fn_lv_answer(C, FN_ListViewUserSort(C, call.rec, (uint32_t)(column - 1)));
   if (kind != 1 && kind != 2) return fn_lv_answer(C, -1);
   if (!fn_lv_sort_by_text(C, call.rec, kind, (uint32_t)(column - 1))) return fn_lv_answer(C, -1);
   const LRESULT first = SendMessageA(call.rec->window, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);

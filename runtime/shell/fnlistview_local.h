@@ -62,14 +62,27 @@ void fn_lv_notified(FN_CTLDATA* rec, const NMHDR* header, bool ran, LRESULT resu
 // Appends an item of the control's own label text with a record holding a
 // copy of it and the image of the picture number; its index or -1.
 int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int32_t picture);
-// The items of the object's item property, in order with their picture
-// numbers, then the control's sort type.
+// The pictures of the object's picture-name properties, then the items of
+// its item property, in order with their picture numbers, then the
+// control's sort type.
 void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec);
+
+// The 1-based index of the item under the position of the current message,
+// or -1.
+int32_t FN_ListViewHitIndex(obThis* C, struct OB_OBJECT* object);
+// After a drop of the list view on itself (unless its items keep their
+// places): the selected items moved by the way the pointer went since the
+// drag began.
+void FN_ListViewMoveSelected(HWND window);
 
 // Sorts the control by the texts of its records from column on, ascending
 // (type 1) or descending (2); the control's answer.
 LRESULT fn_lv_sort_by_text(obThis* C, FN_CTLDATA* rec, uint32_t type, uint32_t column);
 // Applies the control's sort type after an insertion.
 void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec);
+// Sorts the items by the object's sort event, which is told the column
+// (from 0 here); 1, or -1 for an empty list, one that cannot be read out,
+// or one a script changed during the sort (which then stays as it is).
+int32_t FN_ListViewUserSort(obThis* C, FN_CTLDATA* rec, uint32_t column);
 
 #endif

@@ -2,13 +2,15 @@
 // texts the control asks for come from the item records, a deleted item's
 // record is freed, the Delete key deletes the selected items when the list
 // deletes items, and an edited label is stored in its record. The sort by
-// a column's text runs here too.
+// a column's text runs here too, and the item under the pointer and the
+// moving of dropped items.
 #include <string.h>
 
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnlistview.h"
 #include "fnlistview_local.h"
+#include "fnscript_local.h"
 #include "kvcrt.h"
 
 namespace {
@@ -87,7 +89,11 @@ void end_label_edit(const NMLVDISPINFOA* info) {
 }  // namespace
 
 void fn_lv_notified(FN_CTLDATA* rec, const NMHDR* header, bool ran, LRESULT result) {
-  switch (header->code) {
+  // Items that come and go are counted for the user-defined sort.
+  const UINT code = header->code;
+  if (code == LVN_INSERTITEM || code == LVN_DELETEITEM || code == LVN_DELETEALLITEMS)
+    if (auto* data = (FN_LISTVIEWDATA*)rec->class_data) ++data->changes;
+  switch (code) {
     case LVN_GETDISPINFOA:
       FN_ListViewGetDispInfo((NMLVDISPINFOA*)header);
       break;
@@ -132,8 +138,16 @@ int32_t FN_ListViewInsertItem(obThis* C, FN_CTLDATA* rec, const char* label, int
 }
 
 void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec) {
-  const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
-  if (data == nullptr || data->items == nullptr) return;
+  auto* data = (FN_LISTVIEWDATA*)rec->class_data;
+  if (data == nullptr) return;
+  const struct {
+    WPARAM selector;
+    FN_PICTURELIST* triple;
+  } lists[] = {{LVSIL_NORMAL, &data->large}, {LVSIL_SMALL, &data->small}, {LVSIL_STATE, &data->state}};
+  for (const auto& l : lists)
+    if (void* list = fn_named_pictures(C, rec->window, l.triple, false))
+      SendMessageA(rec->window, LVM_SETIMAGELIST, l.selector, (LPARAM)list);
+  if (data->items == nullptr) return;
   const int32_t* picture = data->picture_indexes;
   for (char* const* item = data->items; *item; ++item) {
     const bool numbered = picture && *picture != FN_PICTURE_END;
@@ -142,9 +156,34 @@ void fn_lv_initial_items(obThis* C, FN_CTLDATA* rec) {
   FN_ListViewSortItems(C, rec);
 }
 
-// UNFINISHED: the user-defined sort (type 3), through the object's sort
-// event, is not run.
 void FN_ListViewSortItems(obThis* C, FN_CTLDATA* rec) {
   const auto* data = (const FN_LISTVIEWDATA*)rec->class_data;
   if (data && (data->sort_type == 1 || data->sort_type == 2)) fn_lv_sort_by_text(C, rec, (uint32_t)data->sort_type, 0);
+  if (data && data->sort_type == 3) FN_ListViewUserSort(C, rec, 0);
+}
+
+int32_t FN_ListViewHitIndex(obThis* C, OB_OBJECT* object) {
+  const FN_CTLDATA* rec = object ? FN_CtlFromObj(C, object) : nullptr;
+  if (rec == nullptr || rec->class_id != KV_SYSCLASS_LISTVIEW || !rec->window) return -1;
+  LVHITTESTINFO hit = {};
+  hit.pt = fn_message_point(rec->window);
+  const LRESULT index = SendMessageA(rec->window, LVM_HITTEST, 0, (LPARAM)&hit);
+  return index < 0 ? -1 : (int32_t)index + 1;
+}
+
+void FN_ListViewMoveSelected(HWND window) {
+  const FN_RTCONTEXT* rt = FN_WndRtContext(window);
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  const auto* data = rec ? (const FN_LISTVIEWDATA*)rec->class_data : nullptr;
+  if (rt == nullptr || rt->drag_window != window || data == nullptr || data->fixed_locations) return;
+  const DWORD at = GetMessagePos();
+  const LONG dx = (int16_t)LOWORD(at) - rt->start_point.x, dy = (int16_t)HIWORD(at) - rt->start_point.y;
+  for (LRESULT i = SendMessageA(window, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); i >= 0;
+       i = SendMessageA(window, LVM_GETNEXTITEM, (WPARAM)i, LVNI_SELECTED)) {
+    POINT place = {};
+    SendMessageA(window, LVM_GETITEMPOSITION, (WPARAM)i, (LPARAM)&place);
+    place.x += dx;
+    place.y += dy;
+    SendMessageA(window, LVM_SETITEMPOSITION32, (WPARAM)i, (LPARAM)&place);
+  }
 }

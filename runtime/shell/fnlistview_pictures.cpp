@@ -5,10 +5,8 @@
 #include "fnctlclass.h"
 #include "fnlistview.h"
 #include "fnlistview_local.h"
-#include "fnpicture.h"
 #include "fnscript_local.h"
 #include "kvimagelist.h"
-#include "obfield.h"
 
 namespace {
 
@@ -34,29 +32,18 @@ FN_PICTURELIST* class_triple(FN_CTLDATA* rec, const Family& f) {
   return f.selector == LVSIL_NORMAL ? &data->large : f.selector == LVSIL_SMALL ? &data->small : &data->state;
 }
 
-// Without a list the picture size and mask colour come from the object's
-// fields; the size the new list takes goes back to them and to the class
-// data.
 int32_t add_picture(obThis* C, const Family& f) {
   FnCall call = fn_begin_call(C);
   const char* name = fn_next_text(C, &call);
   if (call.null || !call.rec) return fn_lv_answer(C, -1, call.null);
   HWND control = call.rec->window;
-  KVIMAGELIST* list = list_of(control, f);
-  int32_t width = ob_get_int_field(C, call.object, f.first_field);
-  int32_t height = ob_get_int_field(C, call.object, f.first_field + 1);
-  uint32_t mask = (uint32_t)ob_get_long_field(C, call.object, f.first_field + 2);
   void* made = nullptr;
-  const int32_t number = FN_ImageListAddPicture(C, nullptr, 0, control, name, &width, &height, &mask, list, &made,
-                                                nullptr);
-  if (made != nullptr) {
+  const int32_t number =
+      fn_add_picture(C, call, name, list_of(control, f), f.first_field, class_triple(call.rec, f), &made);
+  if (made != nullptr)
     SendMessageA(control, LVM_SETIMAGELIST, f.selector, (LPARAM)made);
-    ob_set_int_field(C, call.object, f.first_field, (int16_t)width);
-    ob_set_int_field(C, call.object, f.first_field + 1, (int16_t)height);
-    if (FN_PICTURELIST* triple = class_triple(call.rec, f)) triple->width = width, triple->height = height;
-  } else if (f.repaint) {
+  else if (f.repaint)
     InvalidateRect(control, nullptr, TRUE);
-  }
   return fn_lv_answer(C, number);
 }
 

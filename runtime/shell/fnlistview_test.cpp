@@ -5,11 +5,13 @@
 // control's notifications (texts, the Delete key, edited labels).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "commctrl.h"
 #include "fnactive.h"
+#include "fnlistview_local.h"
 #include "fnshow.h"
 #include "fnwindow.h"
 #include "kvimagelist.h"
@@ -70,8 +72,24 @@ std::string group_text(const std::string& library) {
          list_class("lv_plain", "") + list_class("lv_sorted", "  init sorttype = 1\n") +
          list_class("lv_deleting", "  init deleteitems = true\n  init editlabels = true\n") +
          list_class("lv_icons", "  init view = 0\n") +
+         // Orders by place, the later first, and keeps the column it was told.
+         list_class("lv_user", "  event long sort(integer index1, integer index2, integer column)\n" +
+                                   field_ref("ii_column") + "    push_local_var column\n    assign_int 2\n"
+                                   "    push_local_var index2\n    cnv_int_to_long 1\n    push_local_var index1\n    cnv_int_to_long 1\n"
+                                   "    sub_long\n"
+                                   "    return 1, 0\n  end\n") +
+         // Deletes the first item it compares and keeps the answer.
+         list_class("lv_meddler", "  function integer of_keep(integer ai_answer)\n" + field_ref("ii_index") +
+                                      "    push_local_var ai_answer\n    assign_int 2\n    push_const_int 0\n"
+                                      "    return 1, 0\n  end\n"
+                                      "  event long sort(integer index1, integer index2, integer column)\n"
+                                      "    push_local_var index1\n    eventcall lv_list.76, 1, 0, 0\n    pop\n"
+                                      "    push_result\n    eventcall lv_meddler.of_keep, 1, 0, 0\n    pop\n"
+                                      "    push_local_var index1\n    cnv_int_to_long 1\n    push_local_var index2\n"
+                                      "    cnv_int_to_long 1\n    sub_long\n"
+                                      "    return 1, 0\n  end\n") +
          "class w_lv : window\n  init width = 2400\n  init height = 1800\n"
-         "  control lv_plain, lv_sorted, lv_deleting, lv_icons\nendclass\n"
+         "  control lv_plain, lv_sorted, lv_deleting, lv_icons, lv_user, lv_meddler\nendclass\n"
          "class a_lv : application\n  field w_lv iw_lv\n"
          "  function integer of_open()\n    push_this\n    push_const_ref member a_lv.iw_lv\n    dot_lv 1\n"
          "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n"
@@ -79,7 +97,7 @@ std::string group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields.
-enum Control : uint32_t { kPlain = 41, kSorted, kDeleting, kIcons };
+enum Control : uint32_t { kPlain = 41, kSorted, kDeleting, kIcons, kUser, kMeddler };
 // The list class's own fields after the 62 of listview.
 enum ListField : uint32_t { kIndex = 62, kColumn, kLabel, kAlign, kWidth };
 
@@ -297,7 +315,7 @@ TEST_F(ScriptListViews, SortedListsAnswerTheAppendedPlaceAndSortByColumnText) {
       {1, 2, 1, {"zz|", "fig|1", "apple|1", "pear|2", "Apple|3"}},
       {2, 2, 1, {"Apple|3", "pear|2", "fig|1", "apple|1", "zz|"}},
       {0, 1, -1, {"Apple|3", "pear|2", "fig|1", "apple|1", "zz|"}},
-      {3, 1, -1, {"Apple|3", "pear|2", "fig|1", "apple|1", "zz|"}},
+      {4, 1, -1, {"Apple|3", "pear|2", "fig|1", "apple|1", "zz|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + "," + std::to_string(c.column));
@@ -454,6 +472,72 @@ TEST_F(ScriptListViews, PictureListsComeWithTheirFirstPictureAndGoWithTheirLast)
   EXPECT_EQ(SendMessageA(w, LVM_GETIMAGELIST, LVSIL_NORMAL, 0), 0);
   EXPECT_EQ(on(kPlain, kDeleteLarges), -1);
   EXPECT_EQ(on(kPlain, kSetOverlay, {integer(2), integer(1)}), 1) << "the small list takes it";
+}
+
+// The user-defined sort orders by what the sort event answers for two
+// places before the sort, told the column; without an event every pair is
+// equal and the items are still reordered; an event that deletes an item
+// is answered -1: the order is dropped and the list stays as the deletions
+// left it.
+TEST_F(ScriptListViews, TheUserSortOrdersByTheSortEvent) {
+  columns(kUser, 2);
+  for (const char* l : {"one\t1", "two\t2", "three\t3"}) add(kUser, l);
+  set_int(kUser, kColumn, 0);
+  EXPECT_EQ(on(kUser, kSortColumn, {integer(3), integer(2)}), 1);
+  EXPECT_EQ(shown(kUser), (Rows{"three|3", "two|2", "one|1"}));
+  EXPECT_EQ(int_field(kUser, kColumn), 2) << "the column told";
+  for (const char* l : {"a", "b", "c", "d"}) add(kPlain, l);
+  EXPECT_EQ(on(kPlain, kSort, {integer(3)}), 1);
+  Rows rows = shown(kPlain);
+  EXPECT_NE(rows, (Rows{"a", "b", "c", "d"})) << "reordered";
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (Rows{"a", "b", "c", "d"}));
+  EXPECT_EQ(on(kIcons, kSort, {integer(3)}), -1) << "an empty list";
+  for (const char* l : {"x", "y", "z"}) add(kMeddler, l);
+  set_int(kMeddler, kIndex, 7);
+  EXPECT_EQ(on(kMeddler, kSort, {integer(3)}), -1);
+  EXPECT_NE(int_field(kMeddler, kIndex), 7) << "the event ran";
+  EXPECT_LT(on(kMeddler, kTotalItems), 3);
+  rows = shown(kMeddler);
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end())) << "the items left keep their order";
+}
+
+// The item under the pointer of the current message; a drop of the list
+// on itself moves its selected items by the way the pointer went since the
+// drag began, a drop of another window's drag moves nothing.
+TEST_F(ScriptListViews, TheItemUnderThePointerAndDroppedItemsMoving) {
+  for (const char* l : {"a", "b", "c"}) add(kIcons, l);
+  HWND w = window_of(kIcons);
+  auto place = [&](int i) {
+    POINT p = {};
+    SendMessageA(w, LVM_GETITEMPOSITION, (WPARAM)i, (LPARAM)&p);
+    return p;
+  };
+  const POINT second = place(1);
+  message_at(w, POINT{second.x + 2, second.y + 2});
+  EXPECT_EQ(FN_ListViewHitIndex(C, object(kIcons)), 2);
+  RECT client;
+  GetClientRect(w, &client);
+  message_at(w, POINT{client.right - 2, client.bottom - 2});
+  EXPECT_EQ(FN_ListViewHitIndex(C, object(kIcons)), -1);
+  LVITEMA sel = {};
+  sel.state = sel.stateMask = LVIS_SELECTED;
+  SendMessageA(w, LVM_SETITEMSTATE, 0, (LPARAM)&sel);
+  const POINT first = place(0), third = place(2);
+  auto drop = [&](HWND dragged, POINT start, POINT end) {
+    ClientToScreen(w, &start);
+    rt_->drag_window = dragged;
+    rt_->start_point = start;
+    message_at(w, end);
+    SendMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), 90), (LPARAM)w);
+    rt_->drag_window = nullptr;
+  };
+  drop(window_of(kPlain), POINT{10, 10}, POINT{40, 30});
+  EXPECT_EQ(place(0).x, first.x) << "another window's drag";
+  drop(w, POINT{10, 10}, POINT{40, 30});
+  EXPECT_EQ(place(0).x, first.x + 30);
+  EXPECT_EQ(place(0).y, first.y + 20);
+  EXPECT_EQ(place(2).x, third.x) << "not selected";
 }
 
 }  // namespace

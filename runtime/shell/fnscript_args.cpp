@@ -1,9 +1,13 @@
 // The arguments and answers the control methods share: the called object
 // with its record, texts and integers with their null flags, new string
-// answers, and an item's text read from a list control.
+// answers, pictures added to a control's image list, the position of the
+// current message, and an item's text read from a list control.
 #include "fnactive.h"
+#include "fnctlclass.h"
+#include "fnpicture.h"
 #include "fnscript_local.h"
 #include "kvstg.h"
+#include "obfield.h"
 #include "otarglist.h"
 
 FnCall fn_begin_call(obThis* C) {
@@ -33,6 +37,44 @@ void fn_return_text(obThis* C, const char* text, bool null) {
   const OT_DATA_NODE item{(uint32_t)(uintptr_t)copy, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? 1 : 0)),
                           OT_STRING};
   ot_set_return_val(C, &item);
+}
+
+int32_t fn_add_picture(obThis* C, const FnCall& call, const char* name, void* list, uint32_t first_field,
+                       FN_PICTURELIST* triple, void** made) {
+  int32_t width = ob_get_int_field(C, call.object, first_field);
+  int32_t height = ob_get_int_field(C, call.object, first_field + 1);
+  uint32_t mask = (uint32_t)ob_get_long_field(C, call.object, first_field + 2);
+  *made = nullptr;
+  const int32_t number =
+      FN_ImageListAddPicture(C, nullptr, 0, call.rec->window, name, &width, &height, &mask, list, made, nullptr);
+  if (*made != nullptr) {
+    ob_set_int_field(C, call.object, first_field, (int16_t)width);
+    ob_set_int_field(C, call.object, first_field + 1, (int16_t)height);
+    if (triple) triple->width = width, triple->height = height;
+  }
+  return number;
+}
+
+void* fn_named_pictures(obThis* C, HWND window, FN_PICTURELIST* triple, bool first_twice) {
+  void* list = nullptr;
+  for (char** name = triple->names; name && *name; ++name) {
+    for (int copies = first_twice && !list ? 2 : 1; copies > 0; --copies) {
+      void* made = nullptr;
+      if (FN_ImageListAddPicture(C, nullptr, 0, window, *name, &triple->width, &triple->height, &triple->mask_colour,
+                                 list, &made, nullptr) < 0)
+        FN_ImageListAddPicture(C, nullptr, 0, window, "NotFound!", &triple->width, &triple->height,
+                               &triple->mask_colour, list, &made, nullptr);
+      if (made) list = made;
+    }
+  }
+  return list;
+}
+
+POINT fn_message_point(HWND window) {
+  const DWORD at = GetMessagePos();
+  POINT p{(int16_t)LOWORD(at), (int16_t)HIWORD(at)};
+  ScreenToClient(window, &p);
+  return p;
 }
 
 std::string fn_list_text(obThis*, HWND control, UINT length_message, UINT text_message, int32_t index) {

@@ -62,6 +62,19 @@ const char* fn_next_text(obThis* C, FnCall* call);
 int16_t fn_next_int(obThis* C, FnCall* call);
 // A new string answer (type 6), null when asked.
 void fn_return_text(obThis* C, const char* text, bool null);
+// Adds the named picture to a control's image list (a new one, stored
+// through made, when list is null); without a list the picture size and
+// mask colour come from the object's fields from first_field on, and the
+// size the new list takes goes back to them and to the class data's
+// triple. The picture's number or -1.
+int32_t fn_add_picture(obThis* C, const FnCall& call, const char* name, void* list, uint32_t first_field,
+                       struct FN_PICTURELIST* triple, void** made);
+// A new list of the pictures the names give, at the triple's size (written
+// back; a name that loads nothing shows "NotFound!"), the first picture
+// twice when asked; null without names.
+void* fn_named_pictures(obThis* C, HWND window, struct FN_PICTURELIST* triple, bool first_twice);
+// The position of the current message in the window's client coordinates.
+POINT fn_message_point(HWND window);
 // The text of item index (from 0) that the length and text messages read;
 // "" for a bad index.
 std::string fn_list_text(obThis* C, HWND control, UINT length_message, UINT text_message, int32_t index);

@@ -67,9 +67,9 @@ std::string group_text(const std::string& library) {
          sheet_opener("s3") + "  function graphicobject of_focus()\n" + global_call(77, 0) + "endclass\n";
 }
 
-// Field numbers: the application's after the system class's 8; the window's
+// Field numbers: the application's after the system class's 10; the window's
 // after its 41, the controls' after the class's own fields.
-constexpr uint32_t kApplicationFields = 8;
+constexpr uint32_t kApplicationFields = 10;
 constexpr uint32_t kPlaceField = kApplicationFields, kBareField = kApplicationFields + 1,
                    kFrameField = kApplicationFields + 2, kFirstSheetField = kApplicationFields + 3;
 constexpr uint32_t kMenuField = 41, kOneField = 43, kTwoField = 44;

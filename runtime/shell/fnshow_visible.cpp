@@ -8,6 +8,7 @@
 #include "fnmenu.h"
 #include "fnscript_local.h"
 #include "fnshow.h"
+#include "fntab_local.h"
 #include "fnwindow.h"
 #include "kvroicontrol.h"
 #include "kvsysclass.h"
@@ -116,8 +117,8 @@ int32_t OBAPI FN_CtlShow(obThis* C, FN_CTLDATA* rec, int32_t code) {
   } else {
     rec->style &= ~WS_VISIBLE;
   }
-  // UNFINISHED: a user object that is a tab page is shown and hidden through
-  // its tab once tab pages keep their page marks.
+  // A tab page is shown and hidden through its tab.
+  if (fn_is_page(rec)) return FN_TabUpdatePage(C, rec, FNF_GRAPHICOBJECT_VISIBLE) ? 1 : -1;
   ShowWindow(rec->window, show_code);
   UpdateWindow(rec->window);
   if (rec->tab_order && IsWindow(rec->owner_window)) {

@@ -8,6 +8,7 @@
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnmainwnd.h"
+#include "fntab_local.h"
 #include "fnuser.h"
 #include "fnwindow.h"
 #include "obfield.h"
@@ -38,12 +39,16 @@ bool is_drawing(uint32_t class_id) {
          class_id == KV_SYSCLASS_ROUNDRECTANGLE;
 }
 
-// The current record of the active list set to the one given: 1, or 0
-// when it is not there.
+// The record taken out of the active list: true, or false when it is not
+// there. The walk stands on its node, which is the one removed.
 bool remove_active(obThis* C, FN_CTLDATA* rec) {
-  if (!FN_CtlIsActive(C, rec)) return false;
-  shlist_remove(fn_rt_context(C)->active_objects);
-  return true;
+  SH_LIST* list = fn_rt_context(C)->active_objects;
+  for (auto* r = (FN_CTLDATA*)shlist_get_first(list); r; r = (FN_CTLDATA*)shlist_get_next(list))
+    if (r == rec) {
+      shlist_remove(list);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -92,9 +97,10 @@ void OBAPI FN_UserObjectAttach(obThis* C, FN_CTLDATA* parent, FN_CTLDATA* rec) {
   if (rec->class_id == KV_SYSCLASS_GROUPBOX || rec->class_id == KV_SYSCLASS_RADIOBUTTON)
     FN_RadioGroupBuild(parent->window);
   InvalidateRect(rec->window, nullptr, TRUE);
-  // UNFINISHED: a tab that makes its pages on demand holds the constructor
-  // back once tabs keep that setting.
+  // A page whose controls wait for its selection gets its constructor then.
+  if (fn_is_page(rec) && !fn_page_word(rec, kFnPageCreated)) return;
   FN_EvtFireTree(rec->window, kConstructor);
+  if (fn_is_page(rec)) fn_set_page_word(rec, kFnPageConstructed, 1);
 }
 
 int32_t OBAPI FN_UserObjectOpen(obThis* C, FN_CTLDATA* window, OB_OBJECT* object, int16_t x, int16_t y,
@@ -157,9 +163,8 @@ int32_t OBAPI FN_UserObjectUnlink(obThis* C, FN_CTLDATA* parent, FN_CTLDATA* rec
 int32_t OBAPI FN_UserObjectClose(obThis* C, FN_CTLDATA* rec) {
   FN_CTLDATA* parent = FN_CtlFromWnd(GetParent(rec->window));
   HWND top = rec->owner_window;
-  // UNFINISHED: a tab page whose contents are not made yet gets no
-  // destructor once tabs keep their pages' marks.
-  FN_EvtFireTree(rec->window, kDestructor);
+  // A page whose controls were never made gets no destructor.
+  if (!fn_is_page(rec) || fn_page_word(rec, kFnPageConstructed)) FN_EvtFireTree(rec->window, kDestructor);
   if (rec->class_id == KV_SYSCLASS_USEROBJECT)
     for (FN_CTLDATA* child = rec->first_child; child; child = child->next_sibling)
       if (!is_drawing(child->class_id) && child->window) {

@@ -11,6 +11,8 @@
 #include "fnrzbind.h"
 #include "fnx.h"
 #include "fnx_local.h"
+#include "kvroicontrol.h"
+#include "owner_local.h"
 #include "obclass.h"
 #include "obinst.h"
 #include "obthis.h"
@@ -103,12 +105,13 @@ int32_t KVAPI FNX_ObjectClassName(HWND window, char* buffer, int32_t size) {
   return (int32_t)n;
 }
 
-// UNFINISHED: an OLE control's IUnknown is asked of the OLE layer once its
-// control objects come; until then every window answers -1.
 int32_t KVAPI FNX_ObjectIUnknown(HWND window, void** unknown) {
-  (void)window;
   if (unknown) *unknown = nullptr;
-  return -1;
+  const FN_CTLDATA* rec = fnx_record(window);
+  if (!rec || !unknown || (rec->class_id != KV_SYSCLASS_OLECONTROL && rec->class_id != KV_SYSCLASS_OLECUSTOMCONTROL))
+    return -1;
+  void* control = fn_owner_ole_control(rec);
+  return control && KVROI_ControlGetIUnknown(control, unknown) == 0 ? 1 : -1;
 }
 
 int32_t KVAPI FNX_RowscriberGetCurrentRow(HWND window) { return send(window, kCurrentRow); }

@@ -144,9 +144,14 @@ TEST_F(ExternalAccess, ObjectQueriesAnswerOnlyForWindowsWithARecord) {
     }
   }
   EXPECT_EQ(FNX_ObjectClassName(trackbar, nullptr, 10), 0);
-  void* unknown = &unknown;
-  EXPECT_EQ(FNX_ObjectIUnknown(trackbar, &unknown), -1);
-  EXPECT_EQ(unknown, nullptr);
+  // Only OLE controls have an IUnknown, and only once their object is made.
+  HWND ole = with_record(plain("STATIC"), KV_SYSCLASS_OLECONTROL);
+  for (HWND window : {trackbar, ole, bare, gone}) {
+    void* unknown = &unknown;
+    EXPECT_EQ(FNX_ObjectIUnknown(window, &unknown), -1);
+    EXPECT_EQ(unknown, nullptr);
+  }
+  EXPECT_EQ(FNX_ObjectIUnknown(ole, nullptr), -1);
 }
 
 // SaveAs sends the engine's code (format + 1 for 0 to 12, else 2), negated

@@ -11,6 +11,7 @@
 
 class FrameToolbars : public WindowControlsTest {
  protected:
+  static constexpr int kMdiHelp = 5;  // the windowtype of a frame with micro-help
   // The module state as the library's entry starts it (Windows 4: the new look).
   void SetUp() override {
     WindowControlsTest::SetUp();
@@ -36,7 +37,8 @@ class FrameToolbars : public WindowControlsTest {
   // given) showing its toolbars at the top, its menu bar one popup holding
   // the items.
   OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr) {
-    const int width = type == FN_WND_MDI ? 500 : 200, height = type == FN_WND_MDI ? 400 : 150;
+    const bool frame = type == FN_WND_MDI || type == kMdiHelp;
+    const int width = frame ? 500 : 200, height = frame ? 400 : 150;
     OB_OBJECT* object = given ? shaped(given, type, width, height) : window_object(type, width, height);
     set_enum(object, FNF_WINDOW_TOOLBARVISIBLE, 1);
     set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
@@ -48,9 +50,10 @@ class FrameToolbars : public WindowControlsTest {
     ob_set_obinst_field(C, object, 11, bar);
     return object;
   }
-  // An MDI frame with those items whose client fills it.
-  HWND frame_with(std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr) {
-    OB_OBJECT* frame_object = with_menu(FN_WND_MDI, items, given);
+  // An MDI frame (of type mdi or mdihelp) with those items whose client
+  // fills it.
+  HWND frame_with(std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr, int type = FN_WND_MDI) {
+    OB_OBJECT* frame_object = with_menu(type, items, given);
     HWND frame = open(frame_object, wndtest::Plan{{wndtest::Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
                                                   0, 0, 480, 340, 0}}});
     RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

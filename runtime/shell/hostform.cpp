@@ -8,6 +8,8 @@
 #include "fnwindow.h"
 #include "obinst.h"
 #include "obmgr.h"
+#include "obroutine.h"
+#include "rtsql.h"
 #include "winmdi.h"
 #include "wndfields_local.h"
 #include "wndmain_local.h"
@@ -16,11 +18,16 @@ namespace {
 
 constexpr int kRecordLong = 4;
 
+// The application's transaction object "sqlca", none when it holds none.
+void* sqlca_of(obThis* C) {
+  const OT_DATA_NODE* item = ob_get_global_var_data(C, "sqlca");
+  return item && !(item->flags & OT_FLAG_NULL) ? (void*)(uintptr_t)item->value : nullptr;
+}
+
 }  // namespace
 
-// UNFINISHED: the form's record value and its two values for the
-// transaction object "sqlca" are handed on once the database layer's
-// transaction binding comes; until then they are not read.
+// UNFINISHED: the form's record value is not read: where the window record
+// keeps it is not known yet.
 int32_t OBAPI FN_RunForm(obThis* C, const FN_RUNFORM* form) {
   if (!C || !form || !IsWindow(form->mdi_client) || !IsWindow(form->placeholder)) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
@@ -43,6 +50,9 @@ int32_t OBAPI FN_RunForm(obThis* C, const FN_RUNFORM* form) {
   packet.record = rec;
   packet.window_list_position = -1;
   FN_WndMenuCreate(C, &packet, FN_WndGetMenuInst(C, object));
+  // The host's connection goes with sqlca before the form's events run.
+  if (void* sqlca = sqlca_of(C))
+    rt_sql_set_transaction(C, sqlca, (DBI_TRANSACTION*)(uintptr_t)form->transaction[0], (int32_t)form->transaction[1]);
   MDICREATESTRUCTA create{"FNWND370", rec->text ? rec->text : "", rt->library_instance, place.left, place.top,
                           place.right - place.left, place.bottom - place.top,
                           scroll_bits | WS_CLIPCHILDREN, (LPARAM)&packet};

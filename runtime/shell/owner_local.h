@@ -67,6 +67,10 @@ inline void** fn_owner_slot(FN_CTLDATA* rec) { return (void**)rec->runtime_data;
 inline OS_IMAGE* fn_owner_picture(FN_CTLDATA* rec) {
   return rec->runtime_data ? (OS_IMAGE*)*fn_owner_slot(rec) : nullptr;
 }
+// The OLE layer's control object of an OLE control, none before it is made.
+inline void* fn_owner_ole_control(const FN_CTLDATA* rec) {
+  return rec->runtime_data ? *(void* const*)rec->runtime_data : nullptr;
+}
 
 // The animation of an animated picture restarted after a draw: stopped
 // while pressed, else timed to its next frame.

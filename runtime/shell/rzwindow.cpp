@@ -23,8 +23,6 @@ constexpr uint32_t kMinMaxBoxes = 0x30000, kCaption = 0xC00000, kSysMenu = 0x800
 constexpr uint32_t kStorageField = 1;
 // Wide characters the data object name may take, with its terminator.
 constexpr int kNameRoom = 256;
-// The icon kinds of WM_SETICON.
-constexpr WPARAM kIconSmall = 0, kIconBig = 1;
 
 typedef void*(KVAPI* LoadFile)(const WCHAR* name, obThis* C);
 typedef void*(KVAPI* LoadLibrary)(char** libraries, int32_t count, const WCHAR* name, obThis* C);
@@ -80,8 +78,8 @@ void fn_rz_grey_close(HWND window) {
 
 void fn_rz_clear_icons(HWND window) {
   if (!KVSHR_NewShell) return;
-  SendMessageA(window, WM_SETICON, kIconSmall, 0);
-  SendMessageA(window, WM_SETICON, kIconBig, 0);
+  SendMessageA(window, WM_SETICON, ICON_SMALL, 0);
+  SendMessageA(window, WM_SETICON, ICON_BIG, 0);
 }
 
 void fn_rz_attach_storage(obThis* C, FN_CTLDATA* rec) {

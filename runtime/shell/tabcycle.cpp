@@ -1,6 +1,5 @@
 // Ctrl+Tab on a control switches the page of the tab control that encloses
-// it, skipping the pages the tab control marks as not to be visited; and a
-// tree-view item's script handle from the item's parameter.
+// it, skipping the pages the tab control marks as not to be visited.
 #include <string.h>
 
 #include "commctrl.h"
@@ -21,18 +20,6 @@ struct TabItem {
 };
 static_assert(sizeof(TabItem) == 60, "the runtime tab control's 60-byte item record");
 
-// The tree-view item request with the parameter mask.
-struct TreeItem {
-  uint32_t mask;
-  uint32_t item;
-  uint32_t state, state_mask;
-  char* text;
-  int32_t text_max;
-  int32_t image, selected_image, children;
-  LPARAM param;
-};
-static_assert(sizeof(TreeItem) == 40, "tree-view item record");
-
 bool accepted(HWND tab, int32_t page) {
   TabItem item;
   memset(&item, 0, sizeof item);
@@ -50,18 +37,6 @@ FN_CTLDATA* OBAPI FN_TabFindInWindow(FN_CTLDATA* rec) {
       if (FN_CTLDATA* inner = FN_TabFindInWindow(r)) return inner;
   }
   return nullptr;
-}
-
-// UNFINISHED: the selection of a tab's page is the least form of the tab
-// functions of the system functions: the runtime tab control's own page
-// creation on demand comes with the tab control.
-int32_t OBAPI FN_TabSetCurSel(obThis* C, FN_CTLDATA* rec, int32_t index) {
-  (void)C;
-  if (!rec || !IsWindow(rec->window)) return -1;
-  const int32_t old = (int32_t)SendMessageA(rec->window, TCM_SETCURSEL, (WPARAM)index, 0);
-  NMHDR note{rec->window, (UINT_PTR)GetDlgCtrlID(rec->window), TCN_SELCHANGE};
-  SendMessageA(GetParent(rec->window), WM_NOTIFY, note.idFrom, (LPARAM)&note);
-  return old;
 }
 
 int32_t OBAPI FN_TabCyclePage(FN_CTLDATA* rec) {
@@ -88,14 +63,4 @@ int32_t OBAPI FN_TabCyclePage(FN_CTLDATA* rec) {
     }
   }
   return 1;
-}
-
-uint32_t OBAPI FN_TreeViewItemData(obThis* C, FN_CTLDATA* rec, uint32_t item) {
-  (void)C;
-  if (!item || !rec) return 0;
-  TreeItem query{};
-  query.mask = TVIF_PARAM;
-  query.item = item;
-  if (!SendMessageA(rec->window, TVM_GETITEMA, 0, (LPARAM)&query) || !query.param) return 0;
-  return ((const uint32_t*)query.param)[3];
 }

@@ -150,8 +150,8 @@ void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* i
       const char* text = fn_rd_text(C, o, field);
       kvstg_fee(tb->pool, item->text);
       item->text = kvstg_strdup(tb->pool, text ? text : "", tb->sub);
-      // The text shows under the picture only in text mode; the tip reads
-      // it when it next shows.
+      // The text shows under the picture only in text mode.
+      fn_tb_update_tip(tb, g, item);
       if (FN_ToolBarTextMode(tb)) reorder(tb, g);
       return;
     }

@@ -16,8 +16,42 @@
 
 namespace {
 
+// Adds 1 to a long field of w_tb.
+std::string count_in(const std::string& field) {
+  return "    push_this\n    push_const_ref member w_tb." + field + "\n    dot_lv 1\n"
+         "    push_this\n    push_const_ref member w_tb." + field + "\n    dot 0\n"
+         "    push_const_long 1\n    add_long\n    assign_long 2\n";
+}
+
+// A frame class whose toolbarmoved and resize events count their calls.
+std::string frame_group(const std::string& library) {
+  return "group \"" + library + "\" \"a_tb.apl\"\n"
+         "class w_tb : window\n  field long il_moved\n  field long il_resized\n  event long toolbarmoved()\n" +
+         count_in("il_moved") + "    push_const_long 0\n    return 1, 0\n  end\n"
+         "  event long resize(unsignedlong sizetype, integer newwidth, integer newheight)\n" +
+         count_in("il_resized") + "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+}
+
+// The fields after the 41 the window class has.
+constexpr uint32_t kMovedField = 41, kResizedField = 42;
+// The message object's wordparm and longparm.
+constexpr uint32_t kWordParm = 3, kLongParm = 4;
+
 class ToolbarAttributes : public FrameToolbars {
  protected:
+  // Events on, and the group of the frame class w_tb that counts its
+  // events assembled.
+  void start_counting_frames() {
+    start_events();
+    std::string error;
+    counting_ = pasm_assemble(C, frame_group(scratch_.file("tb.kvl")), &error);
+    ASSERT_TRUE(counting_.ok) << error;
+  }
+  OB_OBJECT* counting_frame() {
+    return ob_create_obinst(C, OB_HNDL(counting_.group_id, counting_.classes.at("w_tb")));
+  }
+  obtest::Scratch scratch_;
+  obtest::Assembly counting_;
   // One assignment of a table (a text when given, else the value) and what
   // it shows.
   struct Change {
@@ -199,32 +233,10 @@ TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
   });
 }
 
-namespace {
-
-// A frame class whose toolbarmoved event counts its calls.
-std::string frame_group(const std::string& library) {
-  return "group \"" + library + "\" \"a_tb.apl\"\n"
-         "class w_tb : window\n  field long il_moved\n  event long toolbarmoved()\n"
-         "    push_this\n    push_const_ref member w_tb.il_moved\n    dot_lv 1\n"
-         "    push_this\n    push_const_ref member w_tb.il_moved\n    dot 0\n"
-         "    push_const_long 1\n    add_long\n    assign_long 2\n"
-         "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
-}
-
-// The field after the 41 the window class has.
-constexpr uint32_t kMovedField = 41;
-// The message object's wordparm and longparm.
-constexpr uint32_t kWordParm = 3, kLongParm = 4;
-
-}  // namespace
 
 TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSetAndAlignment) {
-  start_events();
-  obtest::Scratch scratch;
-  std::string error;
-  const obtest::Assembly assembly = pasm_assemble(C, frame_group(scratch.file("tb.kvl")), &error);
-  ASSERT_TRUE(assembly.ok) << error;
-  OB_OBJECT* object = ob_create_obinst(C, OB_HNDL(assembly.group_id, assembly.classes.at("w_tb")));
+  start_counting_frames();
+  OB_OBJECT* object = counting_frame();
   ASSERT_NE(object, nullptr);
   HWND frame = frame_with({button("Open", "Run!", 1), button("Second", "Run!", 2)}, object);
   ASSERT_NE(frame, nullptr);
@@ -260,5 +272,48 @@ TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSet
     EXPECT_EQ(c.alignment, ob_get_long_field(C, message, kLongParm));
   }
   DestroyWindow(frame);
+  stop_events();
+}
+
+// A frame that places its client window itself hears of every change of
+// its docked bars through its size event with 0, 0: texts under pictures
+// switched, a toolbar floated, docked, hidden or shown; another frame's
+// toolbars leave its size event alone.
+TEST_F(ToolbarAttributes, AFrameThatPlacesItsClientHearsOfToolbarChangesThroughItsSizeEvent) {
+  start_counting_frames();
+  for (const bool places_client : {false, true}) {
+    SCOPED_TRACE(places_client);
+    OB_OBJECT* object = counting_frame();
+    ASSERT_NE(object, nullptr);
+    HWND frame = frame_with({button("Open", "Run!", 1)}, object);
+    ASSERT_NE(frame, nullptr);
+    FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+    ASSERT_NE(tb, nullptr);
+    if (places_client) FN_ToolBarSetFlags(tb, FN_TBF_FRAME_SIZES_CLIENT);
+    const uint16_t id = data(frame)->toolbar_groups[0];
+    OB_OBJECT* message = (OB_OBJECT*)rt_->message_object;
+    const struct {
+      const char* what;
+      std::function<void()> change;
+    } changes[] = {
+        {"texts shown", [&] { FN_ToolBarShowText(tb, 1); }},
+        {"floated", [&] { FN_ToolGroupMove(tb, id, FN_TB_FLOATING); }},
+        {"docked on the left", [&] { FN_ToolGroupMove(tb, id, FN_TB_LEFT); }},
+        {"hidden", [&] { FN_ToolGroupShow(tb, id, 0, 0); }},
+        {"shown", [&] { FN_ToolGroupShow(tb, id, 1, 0); }},
+    };
+    for (const auto& c : changes) {
+      SCOPED_TRACE(c.what);
+      pump();
+      const int32_t before = ob_get_long_field(C, object, kResizedField);
+      ob_set_long_field(C, message, kWordParm, -1);
+      c.change();
+      EXPECT_EQ(places_client ? 1 : 0, ob_get_long_field(C, object, kResizedField) - before);
+      if (places_client) {
+        EXPECT_EQ(0, ob_get_long_field(C, message, kWordParm)) << "with 0, 0";
+      }
+    }
+    DestroyWindow(frame);
+  }
   stop_events();
 }

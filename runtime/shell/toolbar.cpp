@@ -99,6 +99,7 @@ void OBAPI FN_ToolBarUninit(FN_TOOLBAR* tb) {
   if (!tb) return;
   fn_tb_release_hot();
   if (tb->tooltip) DestroyWindow(tb->tooltip);
+  tb->tooltip = nullptr;
   while (FN_TOOLGROUP* g = (FN_TOOLGROUP*)shlist_get_first(tb->groups)) {
     shlist_remove(tb->groups);
     // Its window stays (a child of the frame) but no longer reaches the
@@ -176,13 +177,15 @@ void OBAPI FN_ToolBarShowText(FN_TOOLBAR* tb, int32_t on) {
     }
   }
   FN_ToolBarRelayout(tb);
-  fn_tb_notify(tb, 110, on ? 1 : 0, tb->frame);
-  // UNFINISHED: a frame that sizes its client window itself gets its size
-  // event here once the runtime's frames have managers.
+  fn_tb_notify(tb, FN_TBN_TEXT, on ? 1 : 0, tb->frame);
+  fn_tb_frame_resized(tb, tb->frame);
 }
 
 void OBAPI FN_ToolBarShowTips(FN_TOOLBAR* tb, int32_t on) {
   tb->flags = (uint16_t)(on ? tb->flags | FN_TBF_TIPS : tb->flags & ~FN_TBF_TIPS);
+  // Off, every bar's tools go now; on, each bar's layout registers them.
+  if (!on)
+    for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) FN_ToolBarRemoveTips(tb, g->window);
   FN_ToolBarRelayout(tb);
   fn_tb_notify(tb, 113, on ? 1 : 0, tb->frame);
 }
@@ -195,6 +198,8 @@ FN_TOOLBAR* OBAPI FN_ToolBarSetFlags(FN_TOOLBAR* tb, uint16_t flags) {
 int32_t OBAPI FN_ToolBarTextMode(FN_TOOLBAR* tb) { return tb->flags & FN_TBF_TEXT; }
 
 int32_t OBAPI FN_ToolBarTipsMode(FN_TOOLBAR* tb) { return tb->flags & FN_TBF_TIPS; }
+
+HWND OBAPI FN_ToolBarTipsControl(FN_TOOLBAR* tb) { return tb->tooltip; }
 
 uint32_t OBAPI FN_ToolItemGetExtents(FN_TOOLBAR* tb) {
   return (uint32_t)tb->button_height << 16 | (uint16_t)tb->button_width;

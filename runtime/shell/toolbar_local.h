@@ -27,10 +27,16 @@ inline uint16_t fn_tb_side_code(uint16_t alignment) {
     default: return FN_TBN_BOTTOM;
   }
 }
+// A new visible picture button of the command with a copy of the text (none:
+// empty), in the manager's sub-pool; in no group yet.
+FN_TOOLITEM* fn_tb_new_item(FN_TOOLBAR* tb, uint16_t command, const char* text);
 // A bar or floating window destroyed with its group list.
 void fn_tb_destroy_bar(HWND bar);
 // Sends a notification (code in the high word) to the manager's notification window.
 void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window);
+// A frame that sizes its client window itself (flag bit 1) hears that the
+// docked bars changed through its size event with 0, 0.
+void fn_tb_frame_resized(FN_TOOLBAR* tb, HWND frame);
 // The fixed bar window of a docked alignment, none when there is none.
 HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment);
 // The number of distinct rows among a bar window's groups, and the highest row (-1 when empty).
@@ -45,6 +51,25 @@ void fn_tb_free_items(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 void fn_tb_free_group(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
 // Sorts a bar window's groups by row, offset, set and bar index.
 void fn_tb_sort_bar(HWND bar);
+// A shown floating group's window moved inside the frame's client area less
+// the bottom reserve when the frame is visible; its stored place stays, and
+// the window knows the move is not the group's (fn_tb_float_keeping_inside).
+void fn_tb_float_keep_inside(FN_TOOLBAR* tb, FN_TOOLGROUP* group);
+bool fn_tb_float_keeping_inside(HWND window);
+// The enabled check of an item about to be pressed or made hot: in the
+// runtime the popups holding its menu item are initialised first (the
+// outermost, then the one holding it), so that their scripts update it;
+// then its disabled bit.
+bool fn_tb_item_disabled(FN_TOOLBAR* tb, const FN_TOOLITEM* item);
+// Micro-help for an item (its current choice's command when it has one)
+// shown through the notification window, and cleared.
+void fn_tb_micro_help(FN_TOOLBAR* tb, const FN_TOOLITEM* item);
+void fn_tb_clear_micro_help(FN_TOOLBAR* tb);
+// An item's tip text given again to the tooltip control after a text change;
+// a tooltip notification at a bar window (only the manager's tooltip's
+// count): a tip shown shows its item's micro-help, one hidden clears it.
+void fn_tb_update_tip(FN_TOOLBAR* tb, const FN_TOOLGROUP* group, const FN_TOOLITEM* item);
+void fn_tb_tip_notify(HWND window, const NMHDR* note);
 // The client rectangle of the frame (or the stored layout rectangle).
 RECT fn_tb_frame_client(FN_TOOLBAR* tb);
 // The hot item (of this thread) is forgotten when it is the item given, or

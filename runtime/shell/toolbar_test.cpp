@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "fntoolbar.h"
+#include "commctrl.h"
 #include "kvplat_base.h"
+#include "kvplat_clock.h"
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
@@ -27,10 +29,32 @@ struct Note {
 };
 std::vector<Note> g_notes;
 int g_help_cleared = 0;
+std::vector<uint16_t> g_help_shown;  // the commands of micro-help asked for
+// The WM_NOTIFY clicks of colour and font items: code, value, font name.
+struct Click {
+  int code;
+  uint32_t value;
+  std::string name;
+  bool operator==(const Click& o) const { return code == o.code && value == o.value && name == o.name; }
+};
+std::vector<Click> g_clicks;
 
 LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_MENUSELECT && wparam == 0xFFFF0000) ++g_help_cleared;
+  if (message == WM_MENUSELECT && wparam != 0xFFFF0000) g_help_shown.push_back(LOWORD(wparam));
   if (message == WM_COMMAND) g_notes.push_back(Note{HIWORD(wparam), LOWORD(wparam), (HWND)lparam});
+  if (message == WM_NOTIFY) {
+    const NMHDR* head = (const NMHDR*)lparam;
+    const char* after = (const char*)(head + 1);
+    uint32_t value = 0;
+    if ((int)head->code == -601) {
+      memcpy(&value, after + 41, 4);
+      g_clicks.push_back(Click{-601, value, std::string(after)});
+    } else {
+      memcpy(&value, after, 4);
+      g_clicks.push_back(Click{(int)head->code, value, ""});
+    }
+  }
   // The owner names the picture of command 555 itself.
   if (message == WM_USER + 30 && wparam == 18 && lparam == 555) return 1420;
   return DefWindowProcA(window, message, wparam, lparam);
@@ -81,6 +105,7 @@ class Toolbars : public WindowLayerTest {
     g_notes.clear();
   }
   void TearDown() override {
+    kvplat_clock_set_virtual(0);
     FN_ToolBarUninit(tb_);
     DestroyWindow(frame_);
     KVSHR_NewShell = new_look_;
@@ -395,6 +420,50 @@ TEST_F(Toolbars, ANewFloatingToolbarIsSizedForItsButtonsAndPlacedAtAThird) {
     EXPECT_EQ(k.dy + 22 + 63 + 3, in_frame(window).bottom - in_frame(window).top) << "sizing keeps the height it needs";
     FN_ToolGroupDestroy(tb_, id);
     EXPECT_FALSE(IsWindow(window));
+  }
+}
+
+// A floating toolbar shown with a stored place partly outside the frame's
+// client area (less the bottom reserve) is moved inside; its stored place
+// stays for the next time and the move is not reported as the user's.
+TEST_F(Toolbars, AFloatingToolbarShownPartlyOutsideTheFrameIsKeptInside) {
+  tb_->bottom_reserve = 20;
+  struct Case {
+    const char* what;
+    int x, y;
+    bool right_edge, bottom_edge;  // expected against that edge, else as stored
+  } cases[] = {
+      {"inside stays", 30, 40, false, false},
+      {"past the right edge", cw_ - 20, 40, true, false},
+      {"into the bottom reserve", 30, ch_ - 30, false, true},
+      {"past both", cw_ - 5, ch_ - 5, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FN_TOOLGROUPINFO info{};
+    info.set_id = FN_TB_SET_FRAME;
+    info.owner = frame_;
+    info.alignment = FN_TB_FLOATING;
+    info.float_x = k.x;
+    info.float_y = k.y;
+    info.title = "bar";
+    const uint16_t id = FN_ToolGroupCreate(tb_, &info);
+    three_buttons(id);
+    g_notes.clear();
+    FN_ToolGroupShow(tb_, id, 1, 0);
+    HWND window = FN_ToolGroupFind(tb_, id);
+    ASSERT_NE(window, nullptr);
+    const RECT r = in_frame(window);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    EXPECT_EQ(k.right_edge ? cw_ - width : k.x, r.left) << str(r);
+    EXPECT_EQ(k.bottom_edge ? ch_ - 20 - height : k.y, r.top) << str(r);
+    const FN_TOOLBARDEF* d = FN_ToolGroupOf(tb_, id)->bar;
+    EXPECT_EQ(k.x, d->float_x) << "the stored place stays";
+    EXPECT_EQ(k.y, d->float_y);
+    int floated = 0;
+    for (const Note& n : g_notes) floated += n.code == FN_TBN_FLOATED;
+    EXPECT_EQ(1, floated) << "only the move to the stored place is reported";
+    FN_ToolGroupDestroy(tb_, id);
   }
 }
 
@@ -1035,4 +1104,201 @@ TEST_F(Toolbars, CancelModeEndsAPressAndTheHoverTimerFindsThePointerGone) {
   SetCursorPos(r.left + 10, r.bottom + 50);
   SendMessageA(bar, WM_TIMER, 0, 0);
   EXPECT_EQ(0, item->state & FN_TIS_HOT) << "the timer finds the pointer outside";
+}
+
+// With tips on, each shown item with a text has a tool of the manager's
+// tooltip control over its rectangle, showing the part of its text after a
+// comma (or the whole); a tip shown asks for the item's micro-help, one
+// hidden clears it. Tips off, or the group hidden, remove the tools.
+TEST_F(Toolbars, TipsShowTheTipPartOfTheTextsAndTheItemsMicroHelp) {
+  HWND tip = FN_ToolBarTipsControl(tb_);
+  ASSERT_NE(nullptr, tip) << "the tooltip control is made with the manager";
+  kvplat_clock_set_virtual(1);
+  const auto wait = [](DWORD ms) {
+    for (DWORD done = 0; done < ms; done += 10) {
+      kvplat_clock_advance(10);
+      pump();
+    }
+  };
+  const auto tool_count = [&] { return (int)SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0); };
+  const uint16_t id = group(FN_TB_TOP);
+  FN_ToolItemAddBitmap(tb_, id, 101, "Open,Opens a file");
+  FN_ToolItemAddBitmap(tb_, id, 102, "Save");
+  FN_ToolItemAddBitmap(tb_, id, 103, nullptr);
+  FN_ToolBarSize(tb_, 0);
+  EXPECT_EQ(0, tool_count()) << "tips are off";
+  FN_ToolBarShowTips(tb_, 1);
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  HWND bar = FN_ToolGroupFind(tb_, id);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(2, tool_count()) << "an item without a text has no tip";
+  const struct {
+    uint16_t command;
+    const char* tip;
+  } tools[] = {{101, "Opens a file"}, {102, "Save"}};
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.command);
+    const FN_TOOLITEM* item = nullptr;
+    for (FN_TOOLITEM* i : items(id))
+      if (i->command == t.command) item = i;
+    ASSERT_NE(item, nullptr);
+    TOOLINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = bar;
+    info.uId = t.command;
+    char text[80] = "";
+    info.lpszText = text;
+    SendMessageA(tip, TTM_GETTEXTA, 0, (LPARAM)&info);
+    EXPECT_STREQ(t.tip, text);
+    ASSERT_EQ(1, SendMessageA(tip, TTM_GETTOOLINFOA, 0, (LPARAM)&info));
+    EXPECT_TRUE(same(RECT{item->x, item->y, item->x + item->width, item->y + item->height}, info.rect))
+        << str(info.rect);
+    // Resting on the item shows its tip and its micro-help; the tip's end
+    // clears it.
+    point(bar, item->x + 4, item->y + 4);
+    g_help_shown.clear();
+    const int cleared = g_help_cleared;
+    wait(800);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    GetWindowTextA(tip, text, sizeof text);
+    EXPECT_STREQ(t.tip, text);
+    EXPECT_EQ(std::vector<uint16_t>{t.command}, g_help_shown);
+    wait(5200);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_LT(cleared, g_help_cleared);
+    point(bar, 300, 20);
+    wait(600);
+  }
+  FN_ToolBarShowTips(tb_, 0);
+  EXPECT_EQ(0, tool_count());
+  FN_ToolBarShowTips(tb_, 1);
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  EXPECT_EQ(2, tool_count());
+  FN_ToolGroupShow(tb_, id, 0, 0);
+  EXPECT_EQ(0, tool_count()) << "a hidden group's tools go with it";
+}
+
+// Control items: in a top bar a control keeps its size on the row's
+// control line, 6 pixels after a button and 6 before what follows; one
+// given no size spans the bar; in a left bar it is hidden and its item is
+// a button. The control is the frame's child with the command as its id.
+TEST_F(Toolbars, ControlItemsSitOnTheControlLineOfTheirRow) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_ToolItemAddBitmap(tb_, id, 101, "a");
+  FN_TOOLITEMCONTROL edit{FN_TI_CONTROL, 150, "edit", WS_VISIBLE, 60, 20, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* item = FN_ToolItemAddControl(tb_, id, &edit, "Find");
+  ASSERT_NE(item, nullptr);
+  HWND control = item->control;
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(frame_, GetParent(control));
+  EXPECT_EQ(150, GetDlgCtrlID(control));
+  EXPECT_EQ(control, FN_ToolItemHwndFirst(tb_, frame_, 150));
+  EXPECT_EQ(nullptr, FN_ToolItemHwndNext(tb_, frame_, 150));
+  EXPECT_EQ(nullptr, FN_ToolItemHwndFirst(tb_, frame_, 101)) << "a button has no control";
+  FN_ToolItemAddBitmap(tb_, id, 102, "b");
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  const std::vector<FN_TOOLITEM*> all = items(id);
+  ASSERT_EQ(3u, all.size());
+  HWND bar = FN_ToolGroupFind(tb_, id);
+  const RECT group_rect = FN_ToolGroupOf(tb_, id)->bar->group_rect;
+  const int line = group_rect.top + tb_->bar_height / 2;
+  EXPECT_EQ(all[0]->x + 23 + 6, item->x) << "6 after the button";
+  EXPECT_EQ(line - 10, item->y) << "half its height above the control line";
+  EXPECT_EQ(item->x + 60 + 6, all[2]->x) << "and 6 after it";
+  RECT placed = in_frame(control);
+  POINT origin = {0, 0};
+  MapWindowPoints(bar, frame_, &origin, 1);
+  EXPECT_TRUE(same(RECT{origin.x + item->x, origin.y + item->y, origin.x + item->x + 60, origin.y + item->y + 20}, placed))
+      << str(placed);
+  EXPECT_TRUE(IsWindowVisible(control));
+
+  FN_TOOLITEMCONTROL wide{FN_TI_CONTROL, 160, "edit", WS_VISIBLE, 0, 0, 0, {nullptr, nullptr}};
+  const uint16_t second = group(FN_TB_TOP, 1, 0, 1);
+  FN_TOOLITEM* spanning = FN_ToolItemAddControl(tb_, second, &wide, nullptr);
+  ASSERT_NE(spanning, nullptr);
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  RECT client;
+  GetClientRect(bar, &client);
+  const int second_line = FN_ToolGroupOf(tb_, second)->bar->group_rect.top + tb_->bar_height / 2;
+  EXPECT_TRUE(same(RECT{6, second_line - 11, client.right - 6, second_line + 11},
+                   RECT{spanning->x, spanning->y, spanning->x + spanning->width, spanning->y + spanning->height}))
+      << "spans the bar, 22 high";
+
+  FN_ToolGroupMove(tb_, id, FN_TB_LEFT);
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  EXPECT_FALSE(IsWindowVisible(control)) << "hidden in a vertical bar";
+  EXPECT_EQ(tb_->button_height, item->height);
+  EXPECT_EQ(0, item->has_arrow);
+  FN_ToolGroupDestroy(tb_, id);
+  EXPECT_FALSE(IsWindow(control)) << "the control ends with its item";
+}
+
+// A colour item keeps the flag bits of its colour with the RGB value they
+// resolve to, paints that colour in its picture's square with the letter
+// of the colour's kind, and tells its colour when clicked before posting
+// its command; a font item tells its font name and value only.
+TEST_F(Toolbars, ColourAndFontItemsShowAndTellTheirValues) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEMCONTROL colour{FN_TI_COLOUR, 722, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* item = FN_ToolItemAddControl(tb_, id, &colour, nullptr);
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->picture, nullptr) << "the picture of its command";
+  EXPECT_EQ(-1, FN_ToolItemGetColor(tb_, frame_, 723));
+  const COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT);
+  const struct {
+    const char* what;
+    uint32_t given;
+    uint32_t stored;
+    bool letter;
+  } cases[] = {
+      {"a plain colour", RGB(10, 20, 200), RGB(10, 20, 200), false},
+      {"the window colour", 0x40000000u, 0x40000000u | window, true},
+      {"the window text", 0x02000000u, 0x02000000u | text, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    FN_ToolItemSetColor(tb_, frame_, 722, k.given);
+    EXPECT_EQ((int32_t)k.stored, FN_ToolItemGetColor(tb_, frame_, 722));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, item->picture);
+    int coloured = 0, other = 0;
+    for (int y = 6; y < 14; ++y)
+      for (int x = 7; x < 15; ++x) (GetPixel(dc, x, y) == (k.stored & 0xFFFFFF) ? coloured : other)++;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_LT(0, coloured);
+    EXPECT_EQ(k.letter, other > 0) << "the letter's ink";
+  }
+  FN_TOOLITEMCONTROL font{FN_TI_FONT, 724, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* font_item = FN_ToolItemAddControl(tb_, id, &font, nullptr);
+  ASSERT_NE(font_item, nullptr);
+  strcpy(font_item->font_name, "Gothic");
+  font_item->font_value = 12;
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  HWND bar = FN_ToolGroupFind(tb_, id);
+  const struct {
+    const FN_TOOLITEM* item;
+    Click told;
+    std::vector<uint16_t> posted;
+  } clicks[] = {
+      {item, Click{-1001, 0x02000000u | text, ""}, {722}},
+      {font_item, Click{-601, 12, "Gothic"}, {}},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.told.code);
+    point(bar, c.item->x + 5, c.item->y + 5);
+    g_notes.clear();
+    g_clicks.clear();
+    button(true);
+    button(false);
+    EXPECT_EQ(std::vector<Click>{c.told}, g_clicks);
+    EXPECT_EQ(c.posted, commands());
+    EXPECT_EQ(0, c.item->state & FN_TIS_DOWN);
+  }
 }

@@ -11,33 +11,68 @@ namespace {
 bool across_bar(uint16_t alignment) { return alignment == FN_TB_TOP || alignment == FN_TB_BOTTOM; }
 
 
-// Places the items of a group from the cursor on; answers whether any was placed.
-bool place_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, bool across) {
-  bool placed = false;
+void hide_control(FN_TOOLITEM* item) {
+  if (item->control && IsWindowVisible(item->control)) ShowWindow(item->control, SW_HIDE);
+}
+
+// A control of a horizontal bar moved to the item's place (bar client
+// coordinates, the control a child of the frame) and shown; its advance.
+int place_control(FN_TOOLBAR* tb, HWND bar, FN_TOOLITEM* item, int control_line) {
+  RECT r;
+  GetWindowRect(item->control, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  POINT at = {item->x, control_line - item->control_offset};
+  if (item->control_stretches) {
+    RECT client;
+    GetClientRect(bar, &client);
+    w = client.right - 12;
+    h = 22;
+    at = POINT{6, control_line - 11};
+  }
+  item->x = at.x;
+  item->y = at.y;
+  item->width = w;
+  item->height = h;
+  item->has_arrow = 1;
+  MapWindowPoints(bar, tb->frame, &at, 1);
+  SetWindowPos(item->control, nullptr, at.x, at.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  return w + 6;
+}
+
+// Places the items of a group from the cursor on, controls of a horizontal
+// bar on the row's control line; answers whether any was placed.
+bool place_items(FN_TOOLBAR* tb, HWND bar, FN_TOOLGROUP* g, bool across, int control_line) {
+  bool placed = false, after_button = false;
   for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
     if (!item->visible || item->dropdown_parent) {
       item->x = item->y = item->width = item->height = 0;
+      hide_control(item);
       continue;
     }
+    const bool control = item->kind == FN_TI_CONTROL && item->control;
+    if (across && control && after_button) g->cursor_x += 6;
     item->x = g->cursor_x;
     item->y = g->cursor_y;
     int advance;
     if (fn_tb_is_separator(item)) {
       item->width = item->height = 0;
       advance = across ? tb->separator_width : tb->separator_height;
+    } else if (across && control) {
+      advance = place_control(tb, bar, item, control_line);
     } else if (across && fn_tb_drop_down_kind(item)) {
       item->width = tb->arrow_x + tb->arrow_width;
       item->height = tb->arrow_height;
       item->has_arrow = 1;
       advance = item->width;
     } else {
-      // UNFINISHED: item controls are placed as controls in horizontal bars
-      // once groups can hold them.
+      // Buttons, and controls and drop-down kinds of vertical bars.
       item->width = tb->button_width;
       item->height = tb->button_height;
       item->has_arrow = 0;
+      hide_control(item);
       advance = across ? tb->button_width : tb->button_height;
     }
+    after_button = item->kind != FN_TI_CONTROL;
     (across ? g->cursor_x : g->cursor_y) += advance;
     placed = true;
   }
@@ -149,8 +184,7 @@ void OBAPI FN_ToolBarLayoutBar(FN_TOOLBAR* tb, HWND bar, int32_t y_origin) {
   SH_LIST* groups = fn_tb_groups_of(bar);
   FN_TOOLGROUP* first = (FN_TOOLGROUP*)(groups && groups->first ? groups->first->item : nullptr);
   if (!first) return;
-  // UNFINISHED: the bar's tips are removed here and registered again at the
-  // end once the tooltip control exists.
+  FN_ToolBarRemoveTips(tb, bar);
   const uint16_t alignment = first->bar->alignment;
   const bool across = across_bar(alignment), new_look = KVSHR_NewShell != 0, text = tb->flags & FN_TBF_TEXT;
   // A group that starts where the one before it in its row ends is glued to it.
@@ -189,7 +223,7 @@ void OBAPI FN_ToolBarLayoutBar(FN_TOOLBAR* tb, HWND bar, int32_t y_origin) {
       g->cursor_x = r.left + tb->vertical_indent + tb->margin;
       g->cursor_y = r.top + tb->margin + 11;
     }
-    if (!place_items(tb, g, across)) continue;
+    if (!place_items(tb, bar, g, across, r.top + tb->bar_height / 2)) continue;
     (across ? r.right : r.bottom) = (across ? g->cursor_x : g->cursor_y) + 3;
     p = across ? r.right : r.bottom;
     if (!same(r, d->group_rect)) {
@@ -199,4 +233,5 @@ void OBAPI FN_ToolBarLayoutBar(FN_TOOLBAR* tb, HWND bar, int32_t y_origin) {
       InvalidateRect(bar, &both, erase);
     }
   }
+  FN_ToolBarAddTips(tb, bar);
 }

@@ -36,6 +36,17 @@ FN_TOOLITEM* pressed(FN_TOOLGROUP* g) {
 
 }  // namespace
 
+void fn_tb_micro_help(FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
+  if (!tb->notify) return;
+  const uint16_t command = item->current_command ? item->current_command : item->command;
+  const UINT flags = item->menu ? GetMenuState(item->menu, command, MF_BYCOMMAND) & 0xFFFF : 0;
+  SendMessageA(tb->notify, WM_MENUSELECT, MAKEWPARAM(command, flags | MF_MOUSESELECT), (LPARAM)item->menu);
+}
+
+void fn_tb_clear_micro_help(FN_TOOLBAR* tb) {
+  if (tb->notify) SendMessageA(tb->notify, WM_MENUSELECT, 0xFFFF0000, 0);
+}
+
 void fn_tb_repaint_item(FN_TOOLBAR* tb, FN_TOOLITEM* item, HWND window) {
   if (!window || !IsWindow(window)) return;
   HDC dc = GetDC(window);
@@ -64,16 +75,6 @@ void release_hot() {
   fn_tb_forget_hot(h.item);
 }
 
-void micro_help(FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
-  if (!tb->notify) return;
-  const uint16_t command = item->current_command ? item->current_command : item->command;
-  const UINT flags = item->menu ? GetMenuState(item->menu, command, MF_BYCOMMAND) & 0xFFFF : 0;
-  SendMessageA(tb->notify, WM_MENUSELECT, MAKEWPARAM(command, flags | MF_MOUSESELECT), (LPARAM)item->menu);
-}
-
-void clear_micro_help(FN_TOOLBAR* tb) {
-  if (tb->notify) SendMessageA(tb->notify, WM_MENUSELECT, 0xFFFF0000, 0);
-}
 
 // A client point of the window in window coordinates.
 POINT window_point(HWND window, POINT client) {
@@ -115,9 +116,12 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     UpdateWindow(window);
   }
   if (FN_TOOLITEM* item = item_at(g, p)) {
-    // UNFINISHED: in the runtime the enabled check first lets the menu's
-    // popups update the item; drop-down items open their lists.
-    if (!(item->state & FN_TIS_DISABLED)) {
+    // The menu's scripts may have run: a button no longer down presses
+    // nothing.
+    const bool disabled = fn_tb_item_disabled(tb, item);
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+    // UNFINISHED: drop-down items open their lists.
+    if (!disabled) {
       g->pressed_item = item->command;
       g->arrow_press = 0;
       set_state(tb, item, (uint16_t)(item->state | FN_TIS_DOWN), window);
@@ -125,7 +129,7 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
       g->pressed_item = 0xFFFF;
       MessageBeep(0);
     }
-    micro_help(tb, item);
+    fn_tb_micro_help(tb, item);
     SetCapture(window);
   } else if (fn_tb_user_control(tb)) {
     fn_tb_notify(tb, 107, g->id, window);
@@ -134,6 +138,40 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     FN_ToolBarDragBegin(tb, g, p.x, p.y);
   }
   tb->click_consumed = 0;
+}
+
+// The notifications of a click on a colour item (its colour) and on a font
+// item (its font name and value), packed behind the header.
+#pragma pack(push, 1)
+struct ColourClick {
+  NMHDR head;
+  uint32_t colour;
+};
+struct FontClick {
+  NMHDR head;
+  char name[41];
+  uint32_t value;
+};
+#pragma pack(pop)
+
+// A click delivered to the notification window: a colour item tells its
+// colour, then posts its command like a button; a font item only tells its
+// font; a drop-down item posts its current command. False when the bar no
+// longer belongs to the manager afterwards.
+bool deliver_click(FN_TOOLBAR* tb, const FN_TOOLITEM* item, HWND window) {
+  const uint16_t command = item->command;
+  if (item->kind == FN_TI_COLOUR) {
+    ColourClick note{{window, command, (UINT)-1001}, item->colour};
+    SendMessageA(tb->notify, WM_NOTIFY, command, (LPARAM)&note);
+  } else if (item->kind == FN_TI_FONT) {
+    FontClick note{{window, command, (UINT)-601}, {}, item->font_value};
+    memcpy(note.name, item->font_name, sizeof note.name);
+    SendMessageA(tb->notify, WM_NOTIFY, command, (LPARAM)&note);
+    return fn_tb_manager_of(window) == tb;
+  }
+  if (fn_tb_manager_of(window) != tb) return false;
+  PostMessageA(tb->notify, WM_COMMAND, item->current_command ? item->current_command : command, 0);
+  return true;
 }
 
 void release(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
@@ -158,11 +196,12 @@ void release(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     return;
   }
   if (item && item_at(g, p) == item) {
-    if (g->flags & FN_TGF_POP_UP) set_state(tb, item, (uint16_t)(item->state & ~FN_TIS_DOWN), window);
+    if ((g->flags & FN_TGF_POP_UP) || item->kind == FN_TI_COLOUR)
+      set_state(tb, item, (uint16_t)(item->state & ~FN_TIS_DOWN), window);
     tb->click_consumed = 1;
-    PostMessageA(tb->notify, WM_COMMAND, item->current_command ? item->current_command : item->command, 0);
+    if (!deliver_click(tb, item, window)) return;
   }
-  if (!tb->click_consumed) clear_micro_help(tb);
+  if (!tb->click_consumed) fn_tb_clear_micro_help(tb);
 }
 
 // With the button down the pressed item shows down while the pointer is over it.
@@ -189,7 +228,7 @@ void hover(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
   }
   if (item == t_hover.item) return;
   release_hot();
-  if (item->state & FN_TIS_DISABLED) {
+  if (fn_tb_item_disabled(tb, item)) {
     fn_tb_forget_hot(t_hover.item);
     return;
   }
@@ -323,5 +362,5 @@ void fn_tb_cancel(HWND window) {
   g->pressed_item = 0xFFFF;
   if (!item) return;
   set_state(tb, item, (uint16_t)(item->state & ~(FN_TIS_DOWN | FN_TIS_ARROW_DOWN)), window);
-  clear_micro_help(tb);
+  fn_tb_clear_micro_help(tb);
 }

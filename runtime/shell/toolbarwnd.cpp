@@ -32,6 +32,7 @@ FN_TOOLGROUP* floating_group(HWND window) {
 void place_floating_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
   RECT client;
   GetClientRect(window, &client);
+  FN_ToolBarRemoveTips(tb, window);
   g->bar->group_rect = client;
   const int m = tb->vertical_indent, n = tb->horizontal_indent, limit = client.right - m;
   int x = m, y = n + 3;
@@ -39,7 +40,12 @@ void place_floating_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
     if (!item->visible || item->dropdown_parent) continue;
     const bool separator = fn_tb_is_separator(item);
     const bool drop_down = fn_tb_drop_down_kind(item);
-    int width = drop_down ? tb->arrow_x + tb->arrow_width : separator ? tb->separator_width : tb->button_width;
+    RECT control{};
+    if (item->kind == FN_TI_CONTROL && item->control) GetWindowRect(item->control, &control);
+    int width = drop_down   ? tb->arrow_x + tb->arrow_width
+                : separator ? tb->separator_width
+                : item->control ? control.right - control.left
+                            : tb->button_width;
     if (x + width > limit) {
       x = m;
       y += n + tb->button_height + 5;
@@ -51,8 +57,18 @@ void place_floating_items(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
     item->height = tb->button_height;
     item->has_arrow = 1;
     x += width;
+    if (item->kind == FN_TI_CONTROL && item->control) {
+      // Moved to its place (lowered to the middle of the row when lower
+      // than a button), not sized.
+      const int h = control.bottom - control.top;
+      POINT at = {item->x, item->y + (h < tb->button_height ? (tb->button_height - h) / 2 : 0)};
+      MapWindowPoints(window, tb->frame, &at, 1);
+      SetWindowPos(item->control, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      UpdateWindow(item->control);
+    }
   }
   g->flags &= (uint16_t)~FN_TGF_LAYOUT;
+  FN_ToolBarAddTips(tb, window);
 }
 
 // The entry kind of a context-menu command, for code 111.
@@ -101,6 +117,7 @@ bool common(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MENUSELECT:
       if (FN_TOOLBAR* tb = fn_tb_manager_of(window)) fn_tb_notify(tb, 111, entry_kind(LOWORD(wparam)), window);
       return false;
+    case WM_NOTIFY: fn_tb_tip_notify(window, (const NMHDR*)lparam); return true;
     case WM_CANCELMODE: fn_tb_cancel(window); return false;
     case WM_TIMER: FN_ToolBarMouse(window, message, wparam, lparam); return true;
     case WM_MOUSEMOVE:
@@ -241,7 +258,8 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LP
     }
     case WM_WINDOWPOSCHANGED: {
       const WINDOWPOS* pos = (const WINDOWPOS*)lparam;
-      if (tb && g && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+      if (tb && g && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) &&
+          !fn_tb_float_keeping_inside(window)) {
         if (!(pos->flags & SWP_NOMOVE)) {
           g->bar->float_x = pos->x;
           g->bar->float_y = pos->y;

@@ -272,8 +272,7 @@ void OBAPI FN_ToolGroupFloat(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window) {
   ShowWindow(window, SW_SHOWNA);
   UpdateWindow(window);
   fn_tb_notify(tb, FN_TBN_FLOATED, g->id, window);
-  // UNFINISHED: a frame that sizes its client window itself gets its size
-  // event here once the runtime's frames have managers.
+  fn_tb_frame_resized(tb, tb->notify);
 }
 
 void OBAPI FN_ToolGroupDock(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint16_t alignment, int32_t row, int32_t offset) {
@@ -284,4 +283,5 @@ void OBAPI FN_ToolGroupDock(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint16_t alignment,
   g->bar->offset = offset;
   if (shown) FN_ToolGroupPlace(tb, g, nullptr, 0);
   fn_tb_notify(tb, fn_tb_side_code(alignment), g->id, g->window);
+  fn_tb_frame_resized(tb, tb->frame);
 }

@@ -18,7 +18,33 @@ int flow_width(const FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
   return tb->button_width;
 }
 
+// The floating window being kept inside the frame: its move is not its
+// group's new place.
+thread_local HWND keeping_inside = nullptr;
+
 }  // namespace
+
+bool fn_tb_float_keeping_inside(HWND window) { return window && window == keeping_inside; }
+
+void fn_tb_float_keep_inside(FN_TOOLBAR* tb, FN_TOOLGROUP* group) {
+  HWND window = group->window;
+  if (!window || !IsWindowVisible(tb->frame)) return;
+  RECT client, r;
+  GetClientRect(tb->frame, &client);
+  client.bottom -= tb->bottom_reserve;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, tb->frame, (POINT*)&r, 2);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  int x = r.left, y = r.top;
+  if (x + w > client.right) x = client.right - w;
+  if (x < client.left) x = client.left;
+  if (y + h > client.bottom) y = client.bottom - h;
+  if (y < client.top) y = client.top;
+  if (x == r.left && y == r.top) return;
+  keeping_inside = window;
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  keeping_inside = nullptr;
+}
 
 uint32_t OBAPI FN_ToolBarFloatSize(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t width) {
   const int f = tb->frame_width, c = tb->caption_height, b = tb->border_width, m = tb->vertical_indent;

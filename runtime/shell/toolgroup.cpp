@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "fntoolbar.h"
+#include "fnwindow.h"
 #include "toolbar_local.h"
 
 namespace {
@@ -70,9 +71,7 @@ void invalidate_group(FN_TOOLGROUP* g) {
 
 void show_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
   if (!docked(g)) {
-    // UNFINISHED: a floating group shown in a visible frame is kept inside
-    // the frame's client area less the bottom reserve.
-    FN_ToolBarFloatCreate(tb, g);
+    if (FN_ToolBarFloatCreate(tb, g)) fn_tb_float_keep_inside(tb, g);
   } else {
     HWND bar = fixed_bar(tb, g->bar->alignment);
     if (!bar) return;
@@ -88,6 +87,7 @@ void show_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
 
 void hide_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
   if (!g->window) return;
+  FN_ToolBarRemoveTips(tb, g->window);
   if (option & 8) fn_tb_notify(tb, FN_TBN_HIDDEN, g->id, g->window);
   remove_from_window(g);
   invalidate_group(g);
@@ -105,6 +105,7 @@ void hide_only(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
 }  // namespace
 
 void fn_tb_destroy_bar(HWND bar) {
+  FN_ToolBarRemoveTips(fn_tb_manager_of(bar), bar);
   shlist_delete(fn_tb_groups_of(bar));
   SetWindowLongA(bar, FN_TB_LONG_GROUPS, 0);
   DestroyWindow(bar);
@@ -112,6 +113,11 @@ void fn_tb_destroy_bar(HWND bar) {
 
 void fn_tb_notify(FN_TOOLBAR* tb, uint16_t code, uint16_t low, HWND window) {
   if (tb->notify) SendMessageA(tb->notify, WM_COMMAND, MAKEWPARAM(low, code), (LPARAM)window);
+}
+
+void fn_tb_frame_resized(FN_TOOLBAR* tb, HWND frame) {
+  constexpr uint32_t kSize = 499;  // kvm_size
+  if ((tb->flags & FN_TBF_FRAME_SIZES_CLIENT) && frame) FN_EvtFireWnd(frame, 0, 0, kSize);
 }
 
 HWND fn_tb_bar_window(FN_TOOLBAR* tb, uint16_t alignment) {
@@ -294,6 +300,7 @@ void OBAPI FN_ToolSetDestroy(FN_TOOLBAR* tb, HWND owner) {
 void OBAPI FN_ToolGroupPlace(FN_TOOLBAR* tb, FN_TOOLGROUP* show, FN_TOOLGROUP* hide, uint32_t option) {
   if (show && hide) {
     // The shown group takes the hidden one's window and place.
+    FN_ToolBarRemoveTips(tb, hide->window);
     show->flags |= FN_TGF_LAYOUT;
     hide->flags |= FN_TGF_LAYOUT;
     show->window = hide->window;

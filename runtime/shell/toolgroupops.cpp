@@ -27,6 +27,7 @@ void fn_tb_toggle(FN_TOOLBAR* tb, FN_TOOLGROUP* g, uint32_t option) {
     FN_ToolGroupPlace(tb, g, nullptr, option);
   else
     FN_ToolGroupPlace(tb, nullptr, g, option);
+  if ((option & 1) && docked(g)) fn_tb_frame_resized(tb, tb->frame);
 }
 
 void OBAPI FN_ToolGroupShow(FN_TOOLBAR* tb, uint16_t id, int32_t visible, int32_t notify) {
@@ -96,6 +97,7 @@ void OBAPI FN_ToolGroupEnable(FN_TOOLBAR* tb, uint16_t id, int32_t enable) {
 int32_t OBAPI FN_ToolGroupRemove(FN_TOOLBAR* tb, uint16_t id) {
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, id);
   if (!g) return 0;
+  FN_ToolBarRemoveTips(tb, g->window);
   fn_tb_free_items(tb, g);
   if (g->window) {
     InvalidateRect(g->window, &g->bar->group_rect, TRUE);
@@ -115,7 +117,7 @@ void OBAPI FN_ToolGroupReset(FN_TOOLBAR* tb, uint16_t id) {
     item->state &= (uint16_t)~FN_TIS_DOWN;
     if (g->active && g->window) fn_tb_repaint_item(tb, item, g->window);
   }
-  if (any && tb->notify) SendMessageA(tb->notify, WM_MENUSELECT, 0xFFFF0000, 0);
+  if (any) fn_tb_clear_micro_help(tb);
 }
 
 uint16_t OBAPI FN_ToolGroupFirst(FN_TOOLBAR* tb) {

@@ -6,9 +6,7 @@
 #include "shwinui.h"
 #include "toolbar_local.h"
 
-namespace {
-
-FN_TOOLITEM* new_item(FN_TOOLBAR* tb, uint16_t command, const char* text) {
+FN_TOOLITEM* fn_tb_new_item(FN_TOOLBAR* tb, uint16_t command, const char* text) {
   FN_TOOLITEM* item = (FN_TOOLITEM*)kvstg_alc(tb->pool, sizeof(FN_TOOLITEM), tb->sub);
   if (!item) return nullptr;
   memset(item, 0, sizeof *item);
@@ -19,6 +17,8 @@ FN_TOOLITEM* new_item(FN_TOOLBAR* tb, uint16_t command, const char* text) {
   item->text = kvstg_strdup(tb->pool, text ? text : "", tb->sub);
   return item;
 }
+
+namespace {
 
 FN_TOOLGROUP* group_of(FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
   for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
@@ -67,7 +67,7 @@ void OBAPI FN_ToolItemLoad(FN_TOOLBAR* tb, FN_TOOLITEM* item, uint16_t command) 
 FN_TOOLITEM* OBAPI FN_ToolItemAddBitmap(FN_TOOLBAR* tb, uint16_t group, uint16_t command, const char* text) {
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, group);
   if (!g) return nullptr;
-  FN_TOOLITEM* item = new_item(tb, command, text);
+  FN_TOOLITEM* item = fn_tb_new_item(tb, command, text);
   if (!item) return nullptr;
   if (command != FN_TB_SEPARATOR) load_picture(tb, g->owner, item, command);
   shlist_insert(g->items, item);
@@ -103,7 +103,7 @@ void OBAPI FN_ToolbarSortItems(FN_TOOLBAR* tb, FN_TOOLGROUP* group, int32_t remo
   for (FN_TOOLITEM* item = (FN_TOOLITEM*)shlist_get_first(items); item; item = (FN_TOOLITEM*)shlist_get_next(items)) {
     if (!item->visible || !item->space) continue;
     for (int i = 0; i < item->space; ++i)
-      if (FN_TOOLITEM* separator = new_item(tb, FN_TB_SEPARATOR, nullptr)) shlist_addbefore(items, separator);
+      if (FN_TOOLITEM* separator = fn_tb_new_item(tb, FN_TB_SEPARATOR, nullptr)) shlist_addbefore(items, separator);
     // Back to the item the separators stand before.
     while (shlist_get_curr(items) != item) shlist_get_next(items);
   }

@@ -1,6 +1,7 @@
 // The states of toolbar items by command: set (with the exclusive groups'
 // release and the palette rule), read, the disabled check, and an item's
 // command replaced.
+#include "fnactive.h"
 #include "fntoolbar.h"
 #include "toolbar_local.h"
 
@@ -12,7 +13,25 @@ void repaint_unless_pending(FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item) 
   if (g->window && !(g->flags & FN_TGF_LAYOUT)) fn_tb_repaint_item(tb, item, g->window);
 }
 
+// A popup of the menu initialised as when it opens: its handle and its
+// place in the menu holding it.
+void init_popup(FN_TOOLBAR* tb, const FN_MENUITEM* popup) {
+  SendMessageA(tb->notify, WM_INITMENUPOPUP, (WPARAM)popup->submenu, MAKELPARAM(popup->position, 0));
+}
+
 }  // namespace
+
+bool fn_tb_item_disabled(FN_TOOLBAR* tb, const FN_TOOLITEM* item) {
+  const FN_MENUITEM* rec = tb->runtime && tb->notify && item->menu_item ? FN_MenuFromHandle(tb->runtime, item->menu_item)
+                                                                       : nullptr;
+  if (const FN_MENUITEM* direct = rec ? rec->parent : nullptr) {
+    const FN_MENUITEM* outermost = direct;
+    while (outermost->parent) outermost = outermost->parent;
+    if (outermost != direct) init_popup(tb, outermost);
+    init_popup(tb, direct);
+  }
+  return (item->state & FN_TIS_DISABLED) != 0;
+}
 
 int32_t OBAPI FN_ToolItemSetState(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t state) {
   int32_t previous = -1;
@@ -38,7 +57,7 @@ int32_t OBAPI FN_ToolItemSetState(FN_TOOLBAR* tb, HWND owner, uint16_t command, 
       }
     }
   }
-  if (released && tb->notify) SendMessageA(tb->notify, WM_MENUSELECT, 0xFFFF0000, 0);
+  if (released) fn_tb_clear_micro_help(tb);
   return previous;
 }
 
@@ -51,12 +70,10 @@ int32_t OBAPI FN_ToolItemGetState(FN_TOOLBAR* tb, HWND owner, uint16_t command) 
 }
 
 int32_t OBAPI FN_ToolItemDisabled(FN_TOOLBAR* tb, HWND owner, uint16_t command) {
-  // UNFINISHED: in the runtime the enabled check first lets the menu's
-  // popups update the item.
   for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
     if (g->owner == owner)
       for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
-        if (item->command == command && (item->state & FN_TIS_DISABLED)) return 2;
+        if (item->command == command && fn_tb_item_disabled(tb, item)) return 2;
   return 0;
 }
 
@@ -65,6 +82,7 @@ void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint
     if (owner && g->owner != owner) continue;
     for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
       if (item->command != command) continue;
+      FN_ToolBarRemoveTips(tb, g->window);
       if (item->down_picture) DeleteObject(item->down_picture);
       item->down_picture = nullptr;
       kvstg_fee(tb->pool, item->text);
@@ -72,6 +90,7 @@ void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint
       item->command = new_command;
       FN_ToolItemLoad(tb, item, new_command);
       if (g->active) repaint_unless_pending(tb, g, item);
+      FN_ToolBarAddTips(tb, g->window);
     }
   }
 }

@@ -212,6 +212,15 @@ class ScriptedControlsTest : public ScriptedAppTest {
   int32_t on(uint32_t field, int slot, std::vector<OT_DATA_NODE> args = {}, bool* null = nullptr) {
     return invoke(object(field), (uint32_t)slot, std::move(args), null);
   }
+  // The pointer put at the client point of the window, and a message taken
+  // there: what GetMessagePos then answers.
+  static void message_at(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    kvplat_input_mouse_move(client.x, client.y);
+    PostMessageA(window, WM_NULL, 0, 0);
+    MSG m;
+    PeekMessageA(&m, window, WM_NULL, WM_NULL, PM_REMOVE);
+  }
 
   OB_OBJECT* window_ = nullptr;
 };

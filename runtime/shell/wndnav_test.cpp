@@ -188,8 +188,9 @@ TEST_F(WindowKeys, ArrowKeysWrapWithinARadioGroup) {
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab on a control of a tab page step over the
-// pages the tab control marks, wrapping; each item request is a zeroed
-// 60-byte record with the runtime's mask.
+// pages the tab control marks, wrapping, and the focus leaves the page it
+// was on; each item request is a zeroed 60-byte record with the runtime's
+// mask.
 TEST_F(WindowKeys, CtrlTabCyclesTheAcceptedPagesOfTheEnclosingTab) {
   Control tab{KV_SYSCLASS_TAB, "KVTabControl32_70", kVis, 10, 10, 300, 200, 1};
   for (int page = 0; page < 4; ++page) {
@@ -210,7 +211,7 @@ TEST_F(WindowKeys, CtrlTabCyclesTheAcceptedPagesOfTheEnclosingTab) {
   }
   press(VK_TAB, {VK_CONTROL, VK_SHIFT});
   EXPECT_EQ(fake.current, 3);
-  EXPECT_EQ(GetFocus(), on_page) << "the page switch moves no focus";
+  EXPECT_EQ(GetFocus(), control(8)) << "the focus leaves the page for the control after the tab";
   EXPECT_GT(fake.requests, 0);
   EXPECT_TRUE(fake.requests_well_formed);
   // From a control of the window itself the window's first tab is found.

@@ -97,8 +97,8 @@ std::string group_text(const std::string& library) {
          "endclass\n";
 }
 
-// The application's own fields follow the eight of application.
-constexpr uint32_t kApplicationFields = 8;
+// The application's own fields follow the ten of application.
+constexpr uint32_t kApplicationFields = 10;
 constexpr uint32_t kMainField = kApplicationFields, kAnyField = kApplicationFields + 1,
                    kParentField = kApplicationFields + 2, kRespField = kApplicationFields + 3,
                    kSheetField = kApplicationFields + 4, kFrameField = kApplicationFields + 5,

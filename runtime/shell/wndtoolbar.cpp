@@ -70,6 +70,12 @@ void set_text(obThis* C, OB_OBJECT* o, uint32_t index, const char* text) {
 
 // A picture of the name through the picture cache: a bitmap with 3D
 // colours, else from an icon of that name; none when both fail.
+const FN_TOOLGROUP* visible_group_titled(FN_TOOLBAR* tb, const char* title) {
+  for (const FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    if (g->bar->visible && g->bar->title && !strcmp(g->bar->title, title)) return g;
+  return nullptr;
+}
+
 HBITMAP picture_of(obThis* C, HWND window, const char* name) {
   HBITMAP picture = FN_ResCreateBitmap3D(C, window, name);
   return picture ? picture : FN_ResCreateBitmapFromIcon(C, window, name, 0);
@@ -140,6 +146,14 @@ uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, FN_CTLDATA* rec, uint16_
   info.owner = rec->window;
   info.visible = cd->toolbar_visible != 0;
   info.alignment = (uint16_t)cd->toolbar_alignment;
+  // A sheet's toolbar goes where a visible toolbar of its title is, and its
+  // window says so.
+  if (!frame)
+    if (const FN_TOOLGROUP* same = visible_group_titled(tb, title))
+      if (same->bar->alignment != info.alignment) {
+        info.alignment = same->bar->alignment;
+        if (rec->object) fn_tb_set_field(tb->runtime, rec->object, FNF_WINDOW_TOOLBARALIGNMENT, info.alignment);
+      }
   info.row = -1;
   // Stored in layout units, as the moves write them back.
   info.float_x = FN_ConvertUnits(cd->toolbar_x, 3);
@@ -248,17 +262,26 @@ void OBAPI FN_WndToolbarMoved(FN_TOOLBAR* tb, uint16_t id) {
   }
   if (FN_CTLDATA* frame = FN_CtlFromWnd(tb->frame))
     FN_EvtFireToken(C, frame->object, moved->set_id == FN_TB_SET_FRAME ? 0 : 1, d->alignment, kToolbarMoved);
-  // UNFINISHED: the frame's micro-help bar goes back on top of the bars once
-  // it exists.
+  // The frame's micro-help bar stays above the bars and floating windows.
+  if (const FN_WNDDATA* frame_data = window_data(tb->frame))
+    if (frame_data->help_window)
+      SetWindowPos(frame_data->help_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 int32_t OBAPI FN_WndToolbarNotify(HWND bar, uint32_t code, uint32_t low) {
+  if (!bar) return 0;
+  // Text under pictures switched: the manager names its frame as the
+  // window; the application's toolbartext keeps the choice.
+  if (code == FN_TBN_TEXT) {
+    FN_TOOLBAR* tb = FN_WndToolbarManager(bar);
+    if (!tb || tb->frame != bar) return 0;
+    if (OB_OBJECT* application = fn_tb_application(tb)) fn_tb_set_field(tb->runtime, application, FN_TB_APP_TEXT, low ? 1 : 0);
+    return 1;
+  }
   char name[16] = "";
-  if (!bar || !GetClassNameA(bar, name, sizeof name) || (strcmp(name, "FNFIXEDBAR70") && strcmp(name, "FNFLOATBAR70")))
+  if (!GetClassNameA(bar, name, sizeof name) || (strcmp(name, "FNFIXEDBAR70") && strcmp(name, "FNFLOATBAR70")))
     return 0;
   if (code >= FN_TBN_SHOWN && code <= FN_TBN_FLOATED) FN_WndToolbarMoved(FN_WndToolbarManager(GetParent(bar)), (uint16_t)low);
-  // UNFINISHED: code 110 stores texts under pictures into the application's
-  // toolbartext once the application's toolbar fields are written.
   return 1;
 }
 

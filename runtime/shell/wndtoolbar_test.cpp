@@ -1,10 +1,14 @@
 // The toolbars of MDI frames: the manager a frame makes for its client,
 // the groups and buttons its menu's items give, laid out along the top.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "fnactive_local.h"
 #include "fnrtctx.h"
 #include "fntoolbar.h"
 #include "frame_toolbars_fixture.h"
+#include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "libhooks.h"
 #include "rd_local.h"
@@ -304,4 +308,154 @@ TEST_F(FrameToolbars, FrameAndSheetToolbarsOfOneTitleShareTheirPlace) {
   }
   rt_->application_object = nullptr;
   ob_destroy_obinst(C, app);
+}
+
+// The context menu's show-text entry keeps its choice in the application's
+// toolbartext; a text notification naming another window than the frame
+// changes nothing.
+TEST_F(FrameToolbars, ShowingTextsUnderPicturesIsWrittenToTheApplication) {
+  OB_OBJECT* app = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_APPLICATION, &app), 1);
+  rt_->application_object = app;
+  HWND frame = frame_with({button("Open", "Run!", 1)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  HWND bar = FN_ToolGroupFind(tb, data(frame)->toolbar_groups[0]);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(fn_rd_flag(C, app, kAppText));
+  for (const bool on : {true, false, true}) {
+    SCOPED_TRACE(on);
+    SendMessageA(bar, WM_COMMAND, 305, 0);  // the show-text entry
+    EXPECT_EQ(on, FN_ToolBarTextMode(tb) != 0);
+    EXPECT_EQ(on, fn_rd_flag(C, app, kAppText));
+  }
+  SendMessageA(frame, WM_COMMAND, MAKEWPARAM(0, 110), (LPARAM)GetDlgItem(frame, 2000));
+  EXPECT_TRUE(fn_rd_flag(C, app, kAppText)) << "only the frame's own manager speaks for it";
+  DestroyWindow(frame);
+  rt_->application_object = nullptr;
+  ob_destroy_obinst(C, app);
+}
+
+// A sheet's toolbar opened while a visible toolbar of its title is docked
+// elsewhere goes there, and the sheet's toolbaralignment says so; with no
+// toolbar of its title shown the sheet's own alignment holds.
+TEST_F(FrameToolbars, ASheetsToolbarTakesTheSideOfAVisibleToolbarOfItsTitle) {
+  HWND frame = frame_with({button("Open", "Run!", 1)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  FN_ToolGroupMove(tb, data(frame)->toolbar_groups[0], FN_TB_BOTTOM);
+  const struct {
+    const char* what;
+    uint16_t move_to;  // where the sheet's toolbar goes after it opens
+    int alignment;     // of the sheet's toolbar and its field when opened
+  } sheets[] = {
+      {"the frame's toolbar has another title", FN_TB_LEFT, FN_TB_TOP},
+      {"the first sheet's went left", FN_TB_RIGHT, FN_TB_LEFT},
+      {"the second sheet's went right", FN_TB_RIGHT, FN_TB_RIGHT},
+  };
+  for (const auto& k : sheets) {
+    SCOPED_TRACE(k.what);
+    OB_OBJECT* sheet_object = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1)});
+    ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+    HWND sheet = FN_CtlFromObj(C, sheet_object)->window;
+    pump();
+    const uint16_t id = data(sheet)->toolbar_groups[0];
+    ASSERT_NE(0, id);
+    EXPECT_EQ(k.alignment, FN_ToolGroupOf(tb, id)->bar->alignment);
+    EXPECT_EQ(k.alignment, (int)fn_rd_word(C, sheet_object, FNF_WINDOW_TOOLBARALIGNMENT));
+    FN_ToolGroupMove(tb, id, k.move_to);
+    pump();
+  }
+  EXPECT_EQ(FN_TB_BOTTOM, FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0])->bar->alignment);
+  DestroyWindow(frame);
+}
+
+// A toolbar moved on a frame with micro-help leaves the micro-help bar on
+// top of the frame's other children (the floating toolbar's window came
+// above them).
+TEST_F(FrameToolbars, TheMicroHelpBarStaysOnTopWhenAToolbarMoves) {
+  HWND frame = frame_with({button("Open", "Run!", 1)}, nullptr, kMdiHelp);
+  ASSERT_NE(frame, nullptr);
+  HWND help = data(frame)->help_window;
+  ASSERT_NE(help, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  const uint16_t id = data(frame)->toolbar_groups[0];
+  for (const uint16_t to : {FN_TB_FLOATING, FN_TB_LEFT}) {
+    SCOPED_TRACE(to);
+    FN_ToolGroupMove(tb, id, to);
+    pump();
+    ASSERT_NE(nullptr, FN_ToolGroupFind(tb, id));
+    EXPECT_EQ(help, GetWindow(frame, GW_CHILD));
+  }
+  DestroyWindow(frame);
+}
+
+namespace {
+
+// The popups a frame was asked to initialise: handle and place.
+std::vector<std::pair<HMENU, int>> g_inits;
+WNDPROC g_frame_proc = nullptr;
+LRESULT CALLBACK note_inits(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITMENUPOPUP) g_inits.emplace_back((HMENU)wparam, LOWORD(lparam));
+  return CallWindowProcA(g_frame_proc, window, message, wparam, lparam);
+}
+
+}  // namespace
+
+// Before a button is pressed or its disabled state is asked, the popups
+// holding its menu item are initialised as when the menu opens, the
+// outermost first, so that their scripts can update the item.
+TEST_F(FrameToolbars, TheEnabledCheckInitialisesThePopupsHoldingTheItem) {
+  OB_OBJECT* nested = button("Paste", "Run!", 1);
+  OB_OBJECT* edit = menu_object("Edit");
+  menutest::append(C, edit, nested);
+  OB_OBJECT* open = button("Open", "Help!", 1);
+  HWND frame = frame_with({open, menu_object("Plain"), edit});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  HMENU file = GetSubMenu(GetMenu(frame), 0);
+  ASSERT_NE(file, nullptr);
+  HMENU edit_popup = GetSubMenu(file, 2);
+  ASSERT_NE(edit_popup, nullptr);
+  const auto command_of = [&](OB_OBJECT* o) {
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0])->items))
+      if (item->menu_item == o) return item->command;
+    return (uint16_t)0;
+  };
+  g_frame_proc = (WNDPROC)(uintptr_t)SetWindowLongA(frame, GWL_WNDPROC, (LONG)(uintptr_t)note_inits);
+  const struct {
+    const char* what;
+    OB_OBJECT* item;
+    std::vector<std::pair<HMENU, int>> inits;
+  } cases[] = {
+      {"an item of the first popup", open, {{file, 0}}},
+      {"an item of a popup inside it", nested, {{file, 0}, {edit_popup, 2}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const uint16_t command = command_of(k.item);
+    ASSERT_NE(0, command);
+    g_inits.clear();
+    EXPECT_EQ(0, FN_ToolItemDisabled(tb, frame, command));
+    EXPECT_EQ(k.inits, g_inits);
+    // A press on its button runs the same check.
+    FN_TOOLITEM* button_item = nullptr;
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0])->items))
+      if (item->menu_item == k.item) button_item = item;
+    HWND bar = FN_ToolGroupFind(tb, data(frame)->toolbar_groups[0]);
+    POINT at{button_item->x + 5, button_item->y + 5};
+    ClientToScreen(bar, &at);
+    kvplat_input_mouse_move(at.x, at.y);
+    pump();
+    g_inits.clear();
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+    pump();
+    EXPECT_EQ(k.inits, g_inits) << "pressed";
+    EXPECT_EQ(FN_TIS_DOWN, button_item->state & FN_TIS_DOWN);
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+    pump();
+  }
+  SetWindowLongA(frame, GWL_WNDPROC, (LONG)(uintptr_t)g_frame_proc);
+  DestroyWindow(frame);
 }

@@ -1,7 +1,8 @@
 // Carries the system type group in a file: the group is written from the
 // runtime library's own declarations into a fresh library, which is
 // appended behind the file (padded to 512 bytes, with a trailer naming its
-// start). The build runs it on the freshly linked runtime library itself.
+// start). The build's group tool runs it on the freshly linked runtime
+// library.
 #include <unistd.h>
 
 #include <string>
@@ -12,7 +13,7 @@
 #include "shdbg.h"
 #include "sysbind_local.h"
 
-KVEXPORT int KVAPI sysbind_carry_system_group(const char* file) {
+KVEXPORT int KVAPI sysbind_carry_system_group(const char* file, SYSBIND_ENCODE encode) {
   if (!file || !*file) return SYSBIND_CARRY_NO_SESSION;
   const std::string library = std::string(file) + ".sysgroup.kvl";
   KVSTG_POOL* pool = kvstg_begin(0);
@@ -24,7 +25,7 @@ KVEXPORT int KVAPI sysbind_carry_system_group(const char* file) {
     rc = SYSBIND_CARRY_NO_SESSION;
   else if (LMI_CreateLibrary(pool, library.c_str(), "system type group") != 0)
     rc = SYSBIND_CARRY_NO_LIBRARY;
-  else if (sysbind_write_system_group(ctx, library.c_str()) != 0)
+  else if (sysbind_write_system_group(ctx, library.c_str(), encode) != 0)
     rc = SYSBIND_CARRY_NOT_WRITTEN;
   else if (LMI_AppendExecutable(pool, file, library.c_str()) != 0)
     rc = SYSBIND_CARRY_NOT_APPENDED;

@@ -1,9 +1,9 @@
 // The compiled events of the default application: create names the
 // application and gives the session its five global objects, destroy
 // destroys them again. Both run in the frame of the default application's
-// group, whose shared variables hold the objects.
-// UNFINISHED: the group carries no p-code twins of the two events yet, so a
-// session without native binding runs neither and has no global objects.
+// group, whose shared variables hold the objects. The group carries both
+// events' scripts (sysbind.table), which a session without native binding
+// runs instead.
 #include "obfield.h"
 #include "obgroup.h"
 #include "obinst.h"

@@ -168,8 +168,9 @@ uint16_t declare_routine(obThis* ctx, OB_GROUP* group, uint16_t id, const SYSBIN
 // Declares the routines the source holds whole enough, each at its slot,
 // class by class in declaration order, and gives each class its virtual
 // table (its ancestor's, followed by its own prototypes) before the next
-// is declared, so that each class's own slots follow its ancestor's.
-bool declare_routines(obThis* ctx, OB_GROUP* group) {
+// is declared, so that each class's own slots follow its ancestor's; then
+// the scripts of its compiled bodies.
+bool declare_routines(obThis* ctx, OB_GROUP* group, SYSBIND_ENCODE encode) {
   for (const SYSBIND_TYPE* t = sysbind_types; t->name; ++t) {
     if (t->is_enum) continue;
     const uint16_t id = (uint16_t)(0x4000 + t->index);
@@ -177,7 +178,9 @@ bool declare_routines(obThis* ctx, OB_GROUP* group) {
       if (strcmp(r->owner, t->name) == 0 && declare_routine(ctx, group, id, *r) != r->slot) return false;
     OB_GROUP* g = group;
     OB_CLASS_DEF* def = ob_get_class_entry(ctx, &g, id);
-    if (!def || ob_build_proto_vtable(ctx, group, def) != 1) return false;
+    if (!def || ob_build_proto_vtable(ctx, group, def) != 1 ||
+        !sysbind_declare_scripts(ctx, group, id, sysbind_routines, encode))
+      return false;
   }
   return true;
 }
@@ -251,23 +254,28 @@ bool declare_shared(obThis* ctx, OB_GROUP* group, const SYSBIND_SHARED& v) {
   return index == v.index && ob_add_glbsym_var(ctx, group, v.name, OB_GLB_DECL, type, index) != OB_NO_INDEX;
 }
 
-// Declares a small group's type table in order and its shared variables.
-bool declare_small_group(obThis* ctx, OB_GROUP* group, const char* entry) {
+// Declares a small group's type table in order and its shared variables,
+// then the scripts of its classes' compiled bodies, which name them.
+bool declare_small_group(obThis* ctx, OB_GROUP* group, const char* entry, SYSBIND_ENCODE encode) {
   for (const SYSBIND_GROUP_TYPE* t = sysbind_group_types; t->name; ++t)
     if (strcmp(t->entry, entry) == 0 && !declare_group_type(ctx, group, *t)) return false;
   for (const SYSBIND_SHARED* v = sysbind_group_shared; v->name; ++v)
     if (strcmp(v->entry, entry) == 0 && !declare_shared(ctx, group, *v)) return false;
+  for (const SYSBIND_GROUP_TYPE* t = sysbind_group_types; t->name; ++t)
+    if (t->kind == SYSBIND_GROUP_CLASS && strcmp(t->entry, entry) == 0 &&
+        !sysbind_declare_scripts(ctx, group, t->class_id, sysbind_group_routines, encode))
+      return false;
   return true;
 }
 
 // Declares and writes each small group, over the system type group; 0, or
 // the first failing step's code. A group's entries stand together.
-int write_small_groups(obThis* ctx, const char* library) {
+int write_small_groups(obThis* ctx, const char* library, SYSBIND_ENCODE encode) {
   for (const SYSBIND_GROUP_TYPE* t = sysbind_group_types; t->name; ++t) {
     if (t != sysbind_group_types && strcmp(t[-1].entry, t->entry) == 0) continue;
     OB_GROUP* group = ob_new_group(ctx, library, t->entry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
     if (!group) return 1;
-    int rc = declare_small_group(ctx, group, t->entry) ? write_entry(ctx, group, library, t->entry) : 1;
+    int rc = declare_small_group(ctx, group, t->entry, encode) ? write_entry(ctx, group, library, t->entry) : 1;
     ob_remove_group_from_memory(ctx, group);
     if (rc != 0) return rc;
   }
@@ -280,7 +288,7 @@ namespace {
 
 // Declares and writes the system type group and then the small groups, in
 // the session given.
-int write_groups(obThis* ctx, const char* library) {
+int write_groups(obThis* ctx, const char* library, SYSBIND_ENCODE encode) {
   OB_GROUP* group = ob_new_group(ctx, library, kSystemEntry, OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
   if (!group) return 1;
   // The group is the session's system type group, so that its classes' ids
@@ -288,11 +296,11 @@ int write_groups(obThis* ctx, const char* library) {
   ctx->system_group = group;
   ctx->system_group_id = group->group_id;
   int rc = declare_types(ctx, group) && declare_globals(ctx, group) && declare_values(ctx, group) &&
-                   declare_fields(ctx, group, sysbind_fields) && declare_routines(ctx, group)
+                   declare_fields(ctx, group, sysbind_fields) && declare_routines(ctx, group, encode)
                ? 0
                : 1;
   if (rc == 0) rc = write_entry(ctx, group, library, kSystemEntry);
-  if (rc == 0) rc = write_small_groups(ctx, library);
+  if (rc == 0) rc = write_small_groups(ctx, library, encode);
   ctx->system_group = nullptr;
   ctx->system_group_id = 0;
   ob_remove_group_from_memory(ctx, group);
@@ -301,7 +309,7 @@ int write_groups(obThis* ctx, const char* library) {
 
 }  // namespace
 
-KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) {
+KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library, SYSBIND_ENCODE encode) {
   // The groups are written by a session of their own whose system library
   // is the library they go into, first on its list as in every session: the
   // small groups' references to system classes are then linked, through the
@@ -310,7 +318,7 @@ KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library) 
   // leaves the thread's slots as they were.
   obThis* caller = rt_get_current_this();
   obThis* writer = ob_mgr_init_ex(static_cast<SH_DBG_CONTEXT*>(ctx->trace), ob_pool(ctx), library);
-  const int rc = writer ? write_groups(writer, library) : 1;
+  const int rc = writer ? write_groups(writer, library, encode) : 1;
   rt_add_task(caller);
   if (writer) ob_mgr_terminate(writer);
   return rc;

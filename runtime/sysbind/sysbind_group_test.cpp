@@ -109,7 +109,7 @@ class SystemGroup : public SessionTest {
   // second call answers the same group.
   OB_GROUP* written() {
     if (reader_) return reader_->opened() ? ctx_->system_group : nullptr;
-    EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+    EXPECT_EQ(sysbind_write_system_group(ctx_, lib_.c_str(), pasm_encode_script), 0);
     reader_ = std::make_unique<obtest::RuntimeGroupSession>(lib_.c_str());
     EXPECT_TRUE(reader_->opened());
     if (!reader_->opened()) return nullptr;
@@ -186,7 +186,7 @@ class SystemGroup : public SessionTest {
 };
 
 TEST_F(SystemGroup, LibraryAndEntryPassTheCheckers) {
-  ASSERT_EQ(sysbind_write_system_group(ctx_, lib_.c_str()), 0);
+  ASSERT_EQ(sysbind_write_system_group(ctx_, lib_.c_str(), pasm_encode_script), 0);
   std::string cmd = "python3 " KV_LIBCHECK " " + lib_ + " >/dev/null";
   int rc = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
@@ -1027,21 +1027,58 @@ int32_t call_in_frame(obThis* ctx, SysbindNative fn, OB_OBJECT* inst, OT_ARGLIST
   return answer;
 }
 
-// The default application's events, as its binding table attaches them:
-// without a current object create raises 20502 and, stopped there, makes
-// nothing; with the application current it names it and makes the five
-// global objects of their system classes; destroy destroys the objects its
+// The default application's group loaded from the delivered library in a
+// session of it, with or without native binding; a binding session finds
+// the group's tables in this program, which holds the runtime's code.
+struct DefaultApplication {
+  explicit DefaultApplication(bool native) : session(SYSBIND_RUNTIME) {
+    if (!session.opened()) return;
+    ctx = session.ctx();
+    rt_vm_state(ctx)->error_no_box = 1;
+    ctx->native_binding = native ? 1 : 0;
+    if (native && ot_add_loaded_dll(ctx, GetModuleHandleA(nullptr), SYSBIND_RUNTIME) != 1) return;
+    g = ob_load_group_by_name(ctx, SYSBIND_RUNTIME, "__kv_default_application.apl", OB_LOCK_UNLOCKED, 0);
+    if (g && ob_build_typedef_tables(ctx, g) != 1) g = nullptr;
+  }
+  OT_DATA_NODE* variable(uint16_t index) const { return ob_shared_lv(ctx, g, index); }
+  OB_OBJECT* object_in(uint16_t index) const {
+    const OT_DATA_NODE* v = variable(index);
+    return v && !(v->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(v->value)) : nullptr;
+  }
+  // The application's name and the five global objects of their classes
+  // in the variables 0-4; the application's own variable is not the
+  // event's.
+  void expect_made(OB_OBJECT* application) const {
+    const OT_DATA_NODE* appname = ob_instance_lv(ctx, application, 0);
+    ASSERT_NE(appname, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(appname->value)), "__kv_default_application");
+    for (uint16_t i = 0; i < 5; ++i) {
+      const kvtest::GlobalObject& global = kvtest::kGlobalObjects[i];
+      SCOPED_TRACE(global.variable);
+      EXPECT_EQ(ob_shared_var_reference(ctx, g, global.variable, nullptr, nullptr, nullptr, nullptr, nullptr), i);
+      OB_OBJECT* o = object_in(i);
+      ASSERT_NE(o, nullptr);
+      EXPECT_STREQ(ob_class_name(ctx, ob_get_obinst_class_hndl(ctx, o)), global.cls);
+    }
+    EXPECT_EQ(object_in(5), nullptr) << "the application's own variable is not the event's";
+  }
+  obtest::RuntimeGroupSession session;
+  obThis* ctx = nullptr;
+  OB_GROUP* g = nullptr;
+};
+
+// The default application's events as its binding table attaches them,
+// called themselves: without a current object create raises 20502 and,
+// stopped there, makes nothing; with the application current it names it
+// and makes the five global objects; destroy destroys the objects its
 // variables hold and passes over a null variable. Each call leaves the
 // depth, the current group and the argument list as they were.
 TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObjects) {
-  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
-  ASSERT_TRUE(session.opened());
-  obThis* ctx = session.ctx();
-  rt_vm_state(ctx)->error_no_box = 1;
-  OB_GROUP* g = ob_load_group_by_name(ctx, SYSBIND_RUNTIME, "__kv_default_application.apl", OB_LOCK_UNLOCKED, 0);
-  ASSERT_NE(g, nullptr);
+  DefaultApplication app(false);
+  ASSERT_NE(app.g, nullptr);
+  obThis* ctx = app.ctx;
   uint32_t out = 0;
-  getVtableInfo___kv_default_application(ctx, g->group_id, &out);
+  getVtableInfo___kv_default_application(ctx, app.g->group_id, &out);
   const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->ranges[0].class_id, 32775u);
@@ -1051,16 +1088,9 @@ TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObje
       events[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
   ASSERT_NE(events[0], nullptr);
   ASSERT_NE(events[1], nullptr);
-  ASSERT_EQ(ob_build_typedef_tables(ctx, g), 1);
-  OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(g->group_id, 0x8007));
+  // Made in a session without binding, whose creation runs the script.
+  OB_OBJECT* application = ob_create_obinst(ctx, OB_HNDL(app.g->group_id, 0x8007));
   ASSERT_NE(application, nullptr);
-  // The shared variables 0-4 by name and the system class of each.
-  const auto& globals = kvtest::kGlobalObjects;
-  auto variable = [&](uint16_t index) { return ob_shared_lv(ctx, g, index); };
-  auto object_in = [&](uint16_t index) {
-    const OT_DATA_NODE* v = variable(index);
-    return v && !(v->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(v->value)) : nullptr;
-  };
   // Runs an event with or without the application current; its answer.
   auto run = [&](int slot, bool current) {
     OT_ARGLIST list{nullptr, nullptr, 0};
@@ -1068,33 +1098,47 @@ TEST(CarriedSystemGroup, TheDefaultApplicationsEventsMakeAndDestroyTheGlobalObje
     ctx->stop = 0;
     return call_in_frame(ctx, events[slot], current ? application : nullptr, &list, 0);
   };
+  EXPECT_EQ(run(1, true), 1);
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
 
   EXPECT_EQ(run(0, false), 0);
   EXPECT_EQ(+ctx->rt_error_id, RT_ERR_NULL_OBJECT);
-  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable;
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
 
   EXPECT_EQ(run(0, true), 1);
   EXPECT_EQ(+ctx->rt_error_id, 0);
-  const OT_DATA_NODE* appname = ob_instance_lv(ctx, application, 0);
-  ASSERT_NE(appname, nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(appname->value)), "__kv_default_application");
-  for (uint16_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(globals[i].variable);
-    EXPECT_EQ(ob_shared_var_reference(ctx, g, globals[i].variable, nullptr, nullptr, nullptr, nullptr, nullptr), i);
-    OB_OBJECT* o = object_in(i);
-    ASSERT_NE(o, nullptr);
-    EXPECT_STREQ(ob_class_name(ctx, ob_get_obinst_class_hndl(ctx, o)), globals[i].cls);
-  }
-  EXPECT_EQ(object_in(5), nullptr) << "the application's own variable is not the event's";
+  app.expect_made(application);
 
   // sqlda held elsewhere and its variable null: destroy passes over it.
-  OB_OBJECT* sqlda = object_in(1);
-  variable(1)->flags |= OT_FLAG_NULL;
+  OB_OBJECT* sqlda = app.object_in(1);
+  app.variable(1)->flags |= OT_FLAG_NULL;
   EXPECT_EQ(run(1, true), 1);
-  for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(object_in(i), nullptr) << globals[i].variable << " destroyed";
+  for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
   EXPECT_EQ(ob_destroy_rtinst(ctx, sqlda), 1) << "sqlda was left alive";
-  variable(1)->value = 0;
+  app.variable(1)->value = 0;
   ob_destroy_obinst(ctx, application);
+}
+
+// Making and destroying the default application in a session with native
+// binding (its compiled events) and in one without (the scripts its group
+// carries) leaves the same state: made, it is named and the five global
+// objects stand in their variables; destroyed, the objects its variables
+// hold are destroyed and a null variable is passed over.
+TEST(CarriedSystemGroup, TheDefaultApplicationMakesTheGlobalObjectsWithAndWithoutNativeBinding) {
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native binding" : "scripts");
+    DefaultApplication app(native);
+    ASSERT_NE(app.g, nullptr);
+    OB_OBJECT* application = ob_create_obinst(app.ctx, OB_HNDL(app.g->group_id, 0x8007));
+    ASSERT_NE(application, nullptr);
+    app.expect_made(application);
+    OB_OBJECT* sqlda = app.object_in(1);
+    app.variable(1)->flags |= OT_FLAG_NULL;
+    EXPECT_EQ(ob_destroy_rtinst(app.ctx, application), 1);
+    for (uint16_t i : {0, 2, 3, 4}) EXPECT_EQ(app.object_in(i), nullptr) << kvtest::kGlobalObjects[i].variable;
+    EXPECT_EQ(ob_destroy_rtinst(app.ctx, sqlda), 1) << "sqlda was left alive";
+    app.variable(1)->value = 0;
+  }
 }
 
 typedef int32_t(KVAPI* StandinExport)(obThis* ctx, uint32_t arg_count);
@@ -1322,12 +1366,14 @@ class SystemObjects : public SystemGroup {
 };
 
 // The accessors of corbaunion, bound at its slots 23-26 of the system
-// group's tables: setvalue stores a copy of its argument with data of its
-// own (the argument's data is freed), getvalue hands out a copy that
-// outlives the call (a double or decimal in the return slot's own room),
-// null stays null; the discriminator type goes in and out as an
-// unsignedinteger. Without a current object each raises 20502 and stops,
-// and setvalue still frees its argument.
+// group's tables, called as compiled bodies and as the scripts the group
+// carries (invoked on the object in this session without binding), alike:
+// setvalue stores a copy of its argument with data of its own, getvalue
+// hands out a copy that outlives the call, null stays null; the
+// discriminator type goes in and out as an unsignedinteger. The compiled
+// bodies free setvalue's argument and hand a double or decimal out in the
+// return slot's own room; without a current object each raises 20502 and
+// stops, and setvalue still frees its argument.
 TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscriminatorType) {
   const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "corbaunion");
   uint32_t out = 0;
@@ -1379,70 +1425,97 @@ TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscrimina
     if (result) *result = returned.item;
     return answer;
   };
-  const SH_DEC dec{0, 2, {12345, 0, 0, 0, 0}, 0};
-  const double twice = 2.5;
-  struct Case {
-    const char* what;
-    uint16_t type;
-    bool null;
-  } cases[] = {{"string", OT_STRING, false}, {"decimal", OT_DECIMAL, false}, {"double", OT_DOUBLE, false},
-               {"long", OT_LONG, false},     {"null string", OT_STRING, true}, {"null decimal", OT_DECIMAL, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OT_DATA_NODE arg = item(0, OT_FLAG_NULL, c.type);
-    if (!c.null && c.type == OT_STRING) arg = item(word(ob_dup_string(ctx_, "abc")), 0x0C00, OT_STRING);
-    if (!c.null && c.type == OT_DECIMAL) {
-      auto* heap = static_cast<SH_DEC*>(kvstg_alc(pool, sizeof(SH_DEC), nullptr));
-      *heap = dec;
-      arg = item(word(heap), 0x0C00, OT_DECIMAL);
+  // The script of the slot, invoked on the object: its answer (1 when it
+  // ran), its result.
+  OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
+  ASSERT_NE(runtime, nullptr);
+  auto script = [&](uint16_t slot, OB_OBJECT* self, OT_DATA_NODE* arg, OT_DATA_NODE* result) {
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    OT_DATA_NODE answer{};
+    const int32_t code = ob_invoke_runtime_class(runtime, ctx_, self, slot, arg ? 1 : 0, arg, &answer);
+    if (result) *result = answer;
+    return code == OB_S_OK ? 1 : 0;
+  };
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "compiled bodies" : "scripts");
+    auto call = [&](uint16_t slot, OB_OBJECT* self, OT_DATA_NODE* arg, OT_DATA_NODE* result) {
+      return native ? run(slot, self, arg, result) : script(slot, self, arg, result);
+    };
+    const SH_DEC dec{0, 2, {12345, 0, 0, 0, 0}, 0};
+    const double twice = 2.5;
+    struct Case {
+      const char* what;
+      uint16_t type;
+      bool null;
+    } cases[] = {{"string", OT_STRING, false}, {"decimal", OT_DECIMAL, false}, {"double", OT_DOUBLE, false},
+                 {"long", OT_LONG, false},     {"null string", OT_STRING, true}, {"null decimal", OT_DECIMAL, true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      OT_DATA_NODE arg = item(0, OT_FLAG_NULL, c.type);
+      if (!c.null && c.type == OT_STRING) arg = item(word(ob_dup_string(ctx_, "abc")), 0x0C00, OT_STRING);
+      if (!c.null && c.type == OT_DECIMAL) {
+        auto* heap = static_cast<SH_DEC*>(kvstg_alc(pool, sizeof(SH_DEC), nullptr));
+        *heap = dec;
+        arg = item(word(heap), 0x0C00, OT_DECIMAL);
+      }
+      if (c.type == OT_DOUBLE) arg = item(word(&twice), 0x0100, OT_DOUBLE);
+      if (c.type == OT_LONG) arg = item(static_cast<uint32_t>(-7), 0x0800, OT_LONG);
+      const uint32_t given = arg.value;
+      EXPECT_EQ(call(24, u, &arg, nullptr), 1);
+      // The invoke of a script hands the argument over to the call, which
+      // frees its data as the compiled body does.
+      if (native && (c.type == OT_STRING || c.type == OT_DECIMAL)) {
+        EXPECT_EQ(arg.value, 0u) << "the argument's data is freed";
+      }
+      const OT_DATA_NODE* field = ob_instance_lv(ctx_, u, 1);
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ((field->flags & OT_FLAG_NULL) != 0, c.null);
+      if (!c.null && c.type == OT_STRING) {
+        EXPECT_STREQ(text_of(*field), "abc");
+        EXPECT_NE(field->value, given) << "the field holds its own copy";
+      }
+      OT_DATA_NODE result{};
+      EXPECT_EQ(call(23, u, nullptr, &result), 1);
+      EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
+      if (c.null) continue;
+      EXPECT_EQ(field->type, c.type);
+      EXPECT_EQ(result.type, c.type);
+      switch (c.type) {
+        case OT_STRING:
+          EXPECT_STREQ(text_of(result), "abc");
+          EXPECT_NE(result.value, field->value) << "the caller gets its own copy";
+          ot_free_out_node(ctx_, &result);
+          break;
+        case OT_DECIMAL:
+          if (native) {
+            EXPECT_EQ(result.value, word(returned.room)) << "in the slot's own room";
+          }
+          EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), &dec, sizeof dec), 0);
+          break;
+        case OT_DOUBLE:
+          EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(result.value)), twice);
+          break;
+        default:
+          EXPECT_EQ(static_cast<int32_t>(result.value), -7);
+      }
     }
-    if (c.type == OT_DOUBLE) arg = item(word(&twice), 0x0100, OT_DOUBLE);
-    if (c.type == OT_LONG) arg = item(static_cast<uint32_t>(-7), 0x0800, OT_LONG);
-    const uint32_t given = arg.value;
-    EXPECT_EQ(run(24, u, &arg, nullptr), 1);
-    if (c.type == OT_STRING || c.type == OT_DECIMAL) {
-      EXPECT_EQ(arg.value, 0u) << "the argument's data is freed";
-    }
-    const OT_DATA_NODE* field = ob_instance_lv(ctx_, u, 1);
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ((field->flags & OT_FLAG_NULL) != 0, c.null);
-    if (!c.null && c.type == OT_STRING) {
-      EXPECT_STREQ(text_of(*field), "abc");
-      EXPECT_NE(field->value, given) << "the field holds its own copy";
-    }
-    OT_DATA_NODE result{};
-    EXPECT_EQ(run(23, u, nullptr, &result), 1);
-    EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
-    if (c.null) continue;
-    EXPECT_EQ(field->type, c.type);
-    EXPECT_EQ(result.type, c.type);
-    switch (c.type) {
-      case OT_STRING:
-        EXPECT_STREQ(text_of(result), "abc");
-        EXPECT_NE(result.value, field->value) << "the caller gets its own copy";
-        ot_free_out_node(ctx_, &result);
-        break;
-      case OT_DECIMAL:
-        EXPECT_EQ(result.value, word(returned.room)) << "in the slot's own room";
-        EXPECT_EQ(memcmp(reinterpret_cast<const void*>(static_cast<uintptr_t>(result.value)), &dec, sizeof dec), 0);
-        break;
-      case OT_DOUBLE:
-        EXPECT_EQ(*reinterpret_cast<const double*>(static_cast<uintptr_t>(result.value)), twice);
-        break;
-      default:
-        EXPECT_EQ(static_cast<int32_t>(result.value), -7);
-    }
-  }
-  for (const bool null : {false, true}) {
-    SCOPED_TRACE(null);
-    OT_DATA_NODE typ = item(7, 0x0400 | (null ? OT_FLAG_NULL : 0), OT_UINT);
-    EXPECT_EQ(run(26, u, &typ, nullptr), 1);
-    OT_DATA_NODE result{};
-    EXPECT_EQ(run(25, u, nullptr, &result), 1);
-    EXPECT_EQ(result.type, OT_UINT);
-    EXPECT_EQ(result.flags & (OT_STYLE_MASK | OT_FLAG_NULL), 0x0400u | (null ? OT_FLAG_NULL : 0u));
-    if (!null) {
-      EXPECT_EQ(result.value, 7u);
+    for (const bool null : {false, true}) {
+      SCOPED_TRACE(null);
+      OT_DATA_NODE typ = item(7, 0x0400 | (null ? OT_FLAG_NULL : 0), OT_UINT);
+      EXPECT_EQ(call(26, u, &typ, nullptr), 1);
+      OT_DATA_NODE result{};
+      EXPECT_EQ(call(25, u, nullptr, &result), 1);
+      EXPECT_EQ(result.type, OT_UINT);
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, null ? OT_FLAG_NULL : 0u);
+      // The return slot's item is stored in the 16-bit style; an invoke's
+      // caller gets it in the style of its result.
+      if (native) {
+        EXPECT_EQ(result.flags & OT_STYLE_MASK, 0x0400u);
+      }
+      if (!null) {
+        EXPECT_EQ(result.value, 7u);
+      }
     }
   }
   rt_vm_state(ctx_)->error_no_box = 1;

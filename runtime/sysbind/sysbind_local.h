@@ -12,6 +12,7 @@
 #include "obthis.h"
 #include "obref.h"
 #include "obtypedef.h"
+#include "sysgroup.h"
 
 // A bound function: session and the number of arguments of the script call.
 typedef int32_t(KVAPI* SysbindNative)(obThis* ctx, uint32_t arg_count);
@@ -124,7 +125,10 @@ struct SYSBIND_ARG {
 // then the system event it is bound to, or null for a user event), a
 // function's result type by name (null for none), its arguments, the
 // prototype's kind and access, and the library and native name of its
-// binding (null when it has none). A slot the source leaves open holds a
+// binding (null when it has none), and for a routine bound to a compiled
+// body the script the body stands for (the assembler's text of its
+// instructions, one a line; null when the source gives none). A slot the
+// source leaves open holds a
 // stand-in: a function without arguments, result or binding, whose name
 // begins with '$' so that no script can name it.
 struct SYSBIND_ROUTINE {
@@ -140,6 +144,7 @@ struct SYSBIND_ROUTINE {
   uint8_t access;
   const char* library;
   const char* alias;
+  const char* script;
 };
 
 // An entry of the type table of a small group the runtime library carries,
@@ -191,11 +196,13 @@ extern const SYSBIND_ROUTINE sysbind_group_routines[];
 // value; false when the declaration fails.
 bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& field);
 
-// Declares the types and fields of the system type group into a new group
-// of the library and writes it as the entry "_typedef.grp", then each small
-// group over it as its own entry; 0, or the first failing step's code (1
-// declaring, 2 opening, else the writer's).
-extern "C" KVEXPORT int KVAPI sysbind_write_system_group(obThis* ctx, const char* library);
+// Gives each routine of the list that belongs to the class and has a
+// script its routine record, with its arguments as its first locals, and
+// the code the encoder makes of the script; false when one step fails.
+// Runs once the class's virtual table and the group's shared variables
+// stand, which the scripts name.
+bool sysbind_declare_scripts(obThis* ctx, OB_GROUP* group, uint16_t class_id, const SYSBIND_ROUTINE* routines,
+                             SYSBIND_ENCODE encode);
 
 // The value of the object enumeration that names the system class, with
 // the not-mapped flag 0; 3 with the flag 1 for any other class id.
@@ -208,15 +215,3 @@ extern "C" KVEXPORT int32_t KVAPI fnTypeOf(obThis* ctx, uint32_t arg_count);
 extern "C" KVEXPORT int32_t KVAPI fnObjClassName(obThis* ctx, uint32_t arg_count);
 // The object that encloses the current object, 0 when it has none; 1.
 extern "C" KVEXPORT int32_t KVAPI fnGetParent(obThis* ctx, uint32_t arg_count);
-
-// What sysbind_carry_system_group answers when a step fails.
-enum {
-  SYSBIND_CARRY_NO_SESSION = 1,   // no session could be made
-  SYSBIND_CARRY_NO_LIBRARY = 2,   // the library beside the file cannot be created
-  SYSBIND_CARRY_NOT_WRITTEN = 3,  // the group cannot be written into it
-  SYSBIND_CARRY_NOT_APPENDED = 4  // the library cannot be appended behind the file
-};
-
-// Writes the system type group in a session of its own into a fresh
-// library and appends that behind the file; 0, or the failing step.
-extern "C" KVEXPORT int KVAPI sysbind_carry_system_group(const char* file);

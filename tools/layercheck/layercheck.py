@@ -93,6 +93,9 @@ OWNERS_EXACT = {
     "kvlistview.h": "runtime/controls/",
     "kvtabctrl.h": "runtime/controls/",
     "kvsimpletab.h": "runtime/controls/",
+    "kvdropdown.h": "runtime/controls/",
+    "kvdtpages.h": "runtime/controls/",
+    "kvpropsheet.h": "runtime/controls/",
     "kvimagelist.h": "runtime/controls/",
     "shimagebrowser.h": "runtime/controls/",
     "kveclasses.h": "runtime/controls/",
@@ -111,6 +114,7 @@ OWNERS_EXACT = {
     "sfwindow.h": "runtime/sysfunc/",
     "sffileline.h": "runtime/sysfunc/",
     "mbtext.h": "runtime/foundation/",
+    "sysgroup.h": "runtime/sysbind/",
 }
 OWNERS_PREFIX = {
     "ob": "runtime/objmgr/",

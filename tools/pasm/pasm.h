@@ -181,6 +181,15 @@ int pasm_write_library(obThis* ctx, uint16_t group_id);
 std::string pasm_write_executable(obThis* ctx, const std::string& launcher, const std::string& program,
                                   const std::vector<const obtest::Assembly*>& groups);
 
+// Encodes a script, the instructions of one routine in the text form (one
+// a line, labels and .line statements as in a routine's body), into the
+// routine, which is the session's open routine of a class of the group and
+// has its arguments and locals declared. 1 when the code is stored; else 0
+// with the message (cut to size bytes) in error. The form of the group
+// writer's encoder (SYSBIND_ENCODE).
+int pasm_encode_script(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const char* script, char* error,
+                       uint32_t size);
+
 // The maximum expression-stack depth of a code of words bytes long: walks
 // every path from offset 0 with the opcodes' stack effects, following jumps,
 // the larger depth at a join. -1 when the code is malformed (an opcode

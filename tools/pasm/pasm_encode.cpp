@@ -124,16 +124,18 @@ bool Encoder::name_record(const std::string& name, uint16_t number, uint16_t* w)
 }
 
 // "class <name>": the record of a class of this group, its name and its
-// class id.
+// class id: one assembled here, else an entry of the group's type table
+// (a class it holds or its reference to a class of another group).
 bool Encoder::class_record(const std::string& raw, uint16_t* w) {
   std::string name = raw.substr(raw.find_first_not_of(" \t", 5));
   for (char& c : name) c = (char)tolower((unsigned char)c);
   auto own = asm_->classes.find(name);
-  if (own == asm_->classes.end()) {
+  const uint16_t id = own != asm_->classes.end() ? own->second : ob_type_reference(ctx_, group_, name.c_str());
+  if (id == OB_NO_CLASS) {
     message_ = "unknown class in '" + raw + "' (class name)";
     return false;
   }
-  return name_record(name, own->second, w);
+  return name_record(name, id, w);
 }
 
 // A global declared by this group or another group of the session: this

@@ -43,6 +43,7 @@ FLAGS = {
     "pseudo": ("inf",),
     "reference": ("inf",),
     "shared": ("inf",),
+    "pcode": (),
 }
 
 
@@ -85,6 +86,9 @@ class Routine:
             row.fail(f"{kind} {self.name!r}: '{VARLIST}' stands only last")
         bind = row.flag("bind")
         self.binding = Binding(row, bind) if bind else None
+        # The instructions of the routine's script when a compiled body
+        # stands for it (pcode rows), in order.
+        self.pcode = []
 
 
 class Class:
@@ -207,6 +211,8 @@ def load(path):
             read_value(lib, row)
         elif kind == "field":
             read_field(lib, row)
+        elif kind == "pcode":
+            read_pcode(lib, row)
         else:
             owner = class_of(lib, row)
             routine = Routine(row, kind)
@@ -231,6 +237,19 @@ def load(path):
     check_marks(path, rows)
     object_values(lib)
     return lib
+
+
+def read_pcode(lib, row):
+    """An instruction of the script a compiled body stands for, in the
+    assembler's text form: the rest of the row after the class and slot."""
+    if len(row.fields) < 4:
+        row.fail("pcode <class> <slot> <instruction> expected")
+    owner = class_of(lib, row)
+    slot = number(row, row.fields[2], "slot", 0xFFFE)
+    routine = next((r for r in owner.routines if r.slot == slot), None)
+    if routine is None or not routine.binding or routine.binding.kind != "body":
+        row.fail(f"slot {slot} of {owner.name!r} is bound to no compiled body")
+    routine.pcode.append(" ".join(row.fields[3:]))
 
 
 def object_values(lib):
@@ -739,7 +758,8 @@ def routines_cpp(lib, name, routines, first_index):
     out = ["namespace {", ""] + arrays + ["", "}  // namespace", ""] if arrays else []
     out.append(f"extern const SYSBIND_ROUTINE {name}[] = {{")
     out += records
-    return out + ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr},", "};", ""]
+    return out + ["    {nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, nullptr, nullptr},", "};",
+                  ""]
 
 
 # Prototype kinds of a routine's flags word (bits 9-11), and the library a
@@ -803,7 +823,7 @@ def routine_record(lib, cls, r, slot, index):
     at the slot), and the argument array it refers to (or None)."""
     if r is None:
         return (f'    {{"{cls.name}", {slot}, "{STAND_IN}{slot}", 0, nullptr, nullptr, 0, nullptr, {PKIND_SCRIPT}, 0, '
-                'nullptr, nullptr},'), None
+                'nullptr, nullptr, nullptr},'), None
     flags = int(r.row.flag("flags"), 16) if r.row.flag("flags") else None
     b = r.binding
     # A compiled body stands for the routine's script, so its prototype is a
@@ -824,8 +844,13 @@ def routine_record(lib, cls, r, slot, index):
         args = f"const SYSBIND_ARG sysbind_args_{index}[] = {{{items}}};"
     record = (f'    {{"{cls.name}", {r.slot}, "{r.name}", {1 if event else 0}, {quoted(system_event)}, '
               f'{quoted(result)}, {len(r.args)}, {f"sysbind_args_{index}" if args else "nullptr"}, {kind}, {access}, '
-              f'{quoted(library)}, {quoted(alias)}}},')
+              f'{quoted(library)}, {quoted(alias)}, {c_text(chr(10).join(r.pcode)) if r.pcode else "nullptr"}}},')
     return record, args
+
+
+def c_text(text):
+    """The text as a C string literal."""
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
 
 
 def standin_inc(lib, definition):

@@ -421,6 +421,9 @@ class Generator(unittest.TestCase):
             (head + "group g g.udo\npseudo 0 _initsrc\nshared 0 v _initsrc\n", "", 6, "is no class or reference"),
             (head + "group g g.udo\nreference 0 root\nshared 1 v root\n", "", 6, "out of order: 0 expected"),
             (head + "shared 0 v root\n", "", 4, "has no shared variables"),
+            (head + "function root 3 f - bind=kvvm:F\npcode root 3 return 0, 0\n", "", 5, "bound to no compiled body"),
+            (head + "pcode root 3 return 0, 0\n", "", 4, "bound to no compiled body"),
+            (head + "function root 3 f - bind=body:f\npcode root 3\n", "", 5, "<instruction> expected"),
         ]
         for text, record, line, words in cases:
             out = self.out("faulty-sysbind")

@@ -33,7 +33,7 @@ const RT_SQL_OPS kOps = {start,          commit,         rollback,        stop, 
                          executedyn,     updatewithcurs, deletewithcurs,  opendyn,        execdynproc,
                          select,         selectblob,     fetch,           updateblob,     executeimmed,
                          prepare,        describe,       opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                         rtdb_shutdown_transactions, autocommit, rpccall, dbparm};
+                         rtdb_shutdown_transactions, autocommit, rpccall, rtdb_set_transaction, dbparm};
 
 const RT_SQL_OPS* const g_before = rt_set_sql_ops(&kOps);
 

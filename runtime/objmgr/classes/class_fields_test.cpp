@@ -14,9 +14,9 @@ constexpr uint16_t kInstVar = (uint16_t)(OB_FIELD_ADD_FLAGS | OT_FLAG_INSTVAR);
 constexpr uint16_t kTag = 1;
 constexpr uint16_t kTitle = 9;
 constexpr uint16_t kWindowFields = 41;
-// The application's fields: appname, the frames' toolbar settings and the
-// default micro-help.
-constexpr uint16_t kApplicationFields = 8;
+// The application's fields: appname, the frames' toolbar settings, the
+// default micro-help, the display name and the DDE time-out.
+constexpr uint16_t kApplicationFields = 10;
 
 TEST_F(ClassTest, FieldDeclarationAgainstTheAncestry) {
   // "title" is a string field of the system window and "tag" one of its

@@ -7,14 +7,15 @@ namespace {
 // The counts of the runtime library's system type group: the root and the
 // structure have no fields, a nonvisualobject its proxy name, a window the
 // three of graphicobject and its own, the application its name, its frames'
-// toolbar settings and its default micro-help.
+// toolbar settings, its default micro-help, its display name and its DDE
+// time-out.
 TEST_F(ClassTest, SystemClassesHaveTheirFieldsAndCountThemAsBase) {
   const struct {
     const char* name;
     uint16_t fields;
   } cases[] = {
       {"korvobject", 0}, {"structure", 0}, {"graphicobject", 3},
-      {"window", 41},    {"application", 8}, {"nonvisualobject", 1},
+      {"window", 41},    {"application", 10}, {"nonvisualobject", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,6 +27,7 @@
 #include "obgroupio.h"
 #include "oblookup.h"
 #include "oblocks.h"
+#include "obroutine.h"
 #include "obloader.h"
 #include "obproto.h"
 #include "obtypedef.h"
@@ -343,6 +344,49 @@ TEST_F(LoaderTest, ADerivedSessionLoadsThroughItsParentsLoaderAndLeavesNoneBehin
   parent->end();
   EXPECT_EQ(registry->loaders.count, 0u);
   EXPECT_EQ(registry->system_group, nullptr);
+}
+
+// Groups that a derived session loads and its parent has not go into the
+// table they share, owned by the parent: the table grows for both (more
+// groups than the parent's table holds), the groups' entries and their
+// shared variables outlive the derived session, and the parent, which finds
+// the groups there, ends without touching memory of the derived session's.
+TEST_F(LoaderTest, GroupsADerivedSessionLoadsStayWithItsParent) {
+  std::vector<std::string> entries;
+  {
+    Live writer(system_.c_str());
+    ASSERT_NE(kvtest::open_runtime_group(writer.ctx()), nullptr);
+    for (int k = 0; k < 12; ++k) {
+      entries.push_back("u_more" + std::to_string(k) + ".udo");
+      write_class_group(writer.ctx(), lib_, entries.back());
+    }
+  }
+  auto parent = session({lib_});
+  obThis* root = parent->ctx();
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(root, &child), 0);
+  ASSERT_NE(child, nullptr);
+  const uint32_t size = root->group_table_size;
+  std::vector<OB_GROUP*> loaded;
+  for (const std::string& entry : entries) {
+    OB_GROUP* g = load(child, lib_, entry.c_str());
+    ASSERT_NE(g, nullptr) << entry;
+    loaded.push_back(g);
+  }
+  ASSERT_GE(loaded.back()->group_id, size) << "the table grew";
+  ob_mgr_terminate(child);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    OB_GROUP* g = loaded[k];
+    SCOPED_TRACE(entries[k]);
+    ASSERT_LT(g->group_id, root->group_table_size) << "the parent's table covers the group";
+    EXPECT_EQ(ob_group_find(root, g->group_id), g);
+    const std::string variable = "s_" + entries[k].substr(0, entries[k].find('.'));
+    EXPECT_EQ(ob_shared_var_reference(root, g, variable.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr), 0u);
+    EXPECT_EQ(entry_of(root, g->group_id)->entry_name, entries[k]);
+  }
+  EXPECT_EQ(load(root, lib_, entries[0].c_str()), loaded[0]);
+  session_.reset();
+  parent->end();
 }
 
 TEST_F(LoaderTest, ConcurrentLoadsOfOneEntryReadItOnce) {

@@ -325,6 +325,27 @@ TEST_F(RoutinesTest, AGroupRegisteredThroughTheLoaderIsFoundByItsId) {
   EXPECT_EQ(ob_group_find(ctx_, made->group_id), made);
 }
 
+// A session derived from this one registers a group through this
+// session's loader and gets none of its own; the group is found by its id
+// by both, and stays with this session when the derived one ends.
+TEST_F(RoutinesTest, ADerivedSessionRegistersAGroupThroughItsParentsLoader) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  ASSERT_NE(child, nullptr);
+  OB_GROUP* made = ob_create_group_structure(child, "w_derived");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(ob_register_group_in_loader(child, made, lib_.c_str(), "w_derived.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE,
+                                        1),
+            0);
+  // The context is packed: its word is read into a local to be compared.
+  const void* loader = child->group_loader;
+  EXPECT_EQ(loader, nullptr) << "no loader of its own";
+  ASSERT_NE(made->group_id, OB_NO_GROUP);
+  EXPECT_EQ(ob_group_find(child, made->group_id), made);
+  ob_mgr_terminate(child);
+  EXPECT_EQ(ob_group_find(ctx_, made->group_id), made);
+}
+
 TEST_F(RoutinesTest, ReferencesLeadToTheVariablesTheyName) {
   // The variable "gv_total" of a second group, reached from this group
   // through a resolved global-symbol reference.

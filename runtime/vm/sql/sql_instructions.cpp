@@ -198,6 +198,10 @@ OBEXPORT int32_t OBAPI rt_sql_autocommit(obThis* ctx, void* trans, int32_t value
   return g_ops ? g_ops->autocommit(ctx, trans, value) : 1;
 }
 
+OBEXPORT int32_t OBAPI rt_sql_set_transaction(obThis* ctx, void* trans, DBI_TRANSACTION* block, int32_t autocommit) {
+  return g_ops && g_ops->settransaction ? g_ops->settransaction(ctx, trans, block, autocommit) : 0;
+}
+
 OBEXPORT int32_t OBAPI rt_sql_dbparm(obThis* ctx, void* trans, const char* dbparm) {
   return g_ops && g_ops->dbparm ? g_ops->dbparm(ctx, trans, dbparm) : 1;
 }

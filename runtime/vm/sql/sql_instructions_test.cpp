@@ -152,13 +152,16 @@ int32_t OBAPI fetchwithdesc(obThis* c, RT_SQL_STMT* s, void* sa, void* da, RT_SQ
 
 int32_t OBAPI shutdown(obThis* c) { return record(c, {"shutdown"}); }
 int32_t OBAPI autocommit(obThis* c, void* t, int32_t value) { return record(c, {"autocommit", {w(t), static_cast<uint32_t>(value)}}); }
+int32_t OBAPI settransaction(obThis* c, void* t, DBI_TRANSACTION* b, int32_t value) {
+  return record(c, {"settransaction", {w(t), w(b), static_cast<uint32_t>(value)}});
+}
 
 const RT_SQL_OPS kRecorder = {start,          commit,          rollback,        stop,        close,
                               open,           execute,         insert,          update,      delete_rows,
                               executedyn,     updatewithcurs,  deletewithcurs,  opendyn,     execdynproc,
                               select,         selectblob,      fetch,           updateblob,  executeimmed,
                               prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                              shutdown,       autocommit,      nullptr,         nullptr};
+                              shutdown,       autocommit,      nullptr,         settransaction, nullptr};
 
 int32_t OBAPI sink(obThis*, int32_t kind, int32_t phase, uint32_t value) {
   g_events->push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(phase), value});
@@ -432,9 +435,15 @@ TEST_F(SqlInstructions, TheEndOfARunAndTheAutocommitSwitchReachTheRuntime) {
   ASSERT_EQ(calls_.size(), 2u);
   EXPECT_EQ(calls_[1].op, "autocommit");
   EXPECT_EQ(calls_[1].objects, (std::vector<uint32_t>{0x7001, 1}));
+  EXPECT_EQ(rt_sql_set_transaction(ctx_, reinterpret_cast<void*>(0x7001), reinterpret_cast<DBI_TRANSACTION*>(0x7100), 0),
+            1);
+  ASSERT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(calls_[2].op, "settransaction");
+  EXPECT_EQ(calls_[2].objects, (std::vector<uint32_t>{0x7001, 0x7100, 0}));
   rt_set_sql_ops(nullptr);
   EXPECT_EQ(rt_sql_shutdown(ctx_), 1);
   EXPECT_EQ(rt_sql_autocommit(ctx_, nullptr, 1), 1);
+  EXPECT_EQ(rt_sql_set_transaction(ctx_, nullptr, nullptr, 1), 0) << "no connection is taken without the runtime";
 }
 
 TEST_F(SqlInstructions, TheAssemblerRefusesMalformedStatementsWithTheirLine) {

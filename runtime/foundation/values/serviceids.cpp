@@ -1,0 +1,6 @@
+// The identifiers of the services a host's context object hands out.
+#include "kvcontext.h"
+
+extern "C" {
+const IID SID_KvNTRegistry = {0x7A3C0200u, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}};
+}
