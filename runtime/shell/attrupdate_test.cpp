@@ -606,6 +606,8 @@ TEST_F(AttributeUpdates, ListViewsTreeViewsAndTabsTakeTheirOwnAttributes) {
   const auto asked = [&](UINT m) { return g_view_requests.count(m) ? g_view_requests[m].second : (LPARAM)-1; };
   FN_CTLDATA* tab_rec = FN_CtlFromObj(C, tab);
   const auto flags = [&] { return ((const FN_TABDATA*)tab_rec->class_data)->style_flags; };
+  const auto list_sort = [&] { return ((const FN_LISTVIEWDATA*)FN_CtlFromObj(C, list)->class_data)->sort_type; };
+  const auto tree_sort = [&] { return ((const FN_TREEVIEWDATA*)FN_CtlFromObj(C, tree)->class_data)->sort_type; };
   const Change cases[] = {
       {"list text colour", list, FNF_LISTVIEW_TEXTCOLOR, 0x0000FF, nullptr,
        [&] { EXPECT_EQ(asked(LVM_SETTEXTCOLOR), (LPARAM)RGB(255, 0, 0)); }},
@@ -622,6 +624,24 @@ TEST_F(AttributeUpdates, ListViewsTreeViewsAndTabsTakeTheirOwnAttributes) {
        [&] { EXPECT_EQ(asked(LVM_SETEXTENDEDLISTVIEWSTYLE) & 0x21, 0x21); }},
       {"view replaces the view bits", list, FNF_LISTVIEW_VIEW, 3, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 3u); }},
       {"view again", list, FNF_LISTVIEW_VIEW, 1, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 1u); }},
+      // The sort type is kept and the items sorted by it at once; unsorted
+      // asks for no sort.
+      {"list unsorted", list, FNF_LISTVIEW_SORTTYPE, 0, nullptr, [&] {
+         EXPECT_EQ(list_sort(), 0);
+         EXPECT_EQ(g_view_requests.count(LVM_SORTITEMS), 0u);
+       }},
+      {"list sorted descending", list, FNF_LISTVIEW_SORTTYPE, 2, nullptr, [&] {
+         EXPECT_EQ(list_sort(), 2);
+         EXPECT_EQ(g_view_requests.count(LVM_SORTITEMS), 1u);
+       }},
+      {"tree unsorted", tree, FNF_TREEVIEW_SORTTYPE, 0, nullptr, [&] {
+         EXPECT_EQ(tree_sort(), 0);
+         EXPECT_EQ(g_view_requests.count(TVM_SORTCHILDRENCB), 0u);
+       }},
+      {"tree sorted ascending", tree, FNF_TREEVIEW_SORTTYPE, 1, nullptr, [&] {
+         EXPECT_EQ(tree_sort(), 1);
+         EXPECT_EQ(g_view_requests.count(TVM_SORTCHILDRENCB), 1u);
+       }},
       {"tree text colour", tree, FNF_TREEVIEW_TEXTCOLOR, 0xFF0000, nullptr,
        [&] { EXPECT_EQ(asked(TVM_SETTEXTCOLOR), (LPARAM)RGB(0, 0, 255)); }},
       {"tree indent in pixels", tree, FNF_TREEVIEW_INDENT, 200, nullptr,
