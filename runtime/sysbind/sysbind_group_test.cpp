@@ -1411,6 +1411,28 @@ TEST_F(SystemGroup, AScriptPassesTheFileLibraryRegistryAndHelpEnumerations) {
   kvstg_fee(pool_, rt.file_numbers);
 }
 
+// A string variable passed by value to a handler stays the caller's: after
+// FileExists has read it, and a text of the same length has been made, it
+// still holds its own text.
+TEST_F(SystemGroup, AVariablesTextPassedToAHandlerStaysTheCallers) {
+  const std::string data = dir_ + "/kept.txt";
+  { std::ofstream(data) << "x"; }
+  auto assign = [](const char* local, const std::string& text) {
+    return std::string("push_local_var_lv ") + local + "\n    push_const_string \"" + text +
+           "\"\n    copy_const_string 1\n    assign_string 0\n    ";
+  };
+  const std::string other(data.size(), 'q');
+  const std::string args = assign("ls_name", data) +
+                           "push_local_var ls_name\n    push_func_class systemfunctions\n    class_call 41, 1, 0\n    " +
+                           assign("ls_other", other) + "push_local_var ls_name";
+  std::string lowered = data;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return (char)tolower(c); });
+  const std::vector<SlotCall> cases = {
+      {"of_kept", "string", 112, args, 1, OT_STRING, 0, lowered.c_str(), "    local string ls_name\n    local string ls_other\n"},
+  };
+  expect_calls(cases, dir_ + "/kept.kvl");
+}
+
 // A session over the written system group with a window-layer context of
 // its own, in which a handler is called with its arguments on an object.
 class SystemObjects : public SystemGroup {
