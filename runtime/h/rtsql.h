@@ -242,6 +242,8 @@ OBEXPORT int32_t OBAPI rtdb_set_transaction(struct obThis* ctx, void* trans, str
 OBEXPORT int32_t OBAPI rtdb_shutdown_transactions(struct obThis* ctx);
 /* SetTransPool(minimum, maximum, seconds) of the application object. */
 OBEXPORT int32_t OBAPI rtdb_set_trans_pool(struct obThis* ctx, uint32_t argc);
+/* DBHandle([kind]) of a transaction object: its connection's native handle. */
+OBEXPORT int32_t OBAPI fnDBHandle(struct obThis* ctx, uint32_t argc);
 
 /* The SQL activity of the session's profiling trace: on while profiling
  * runs with the SQL option. */

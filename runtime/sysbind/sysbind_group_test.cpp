@@ -20,6 +20,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "lmi.h"
 #include "obloader.h"
@@ -1335,6 +1336,101 @@ TEST_F(SystemGroup, AScriptReachesTheFileDesktopProfileRegistryAndLibraryFunctio
   EXPECT_EQ(rt.script_files, nullptr);
   ctx_->window_context = nullptr;
   kvstg_fee(pool_, rt.file_numbers);
+}
+
+// The forms that take the file, library, registry and help enumerations,
+// each value pushed with its enumeration's class id: a stream file
+// replaced and sought from its end, a line file appended to, an empty
+// library listed, exported from and deleted from by kind, a number
+// stored by its registry type and read back typed and as text, help asked
+// for a topic of a help file that exists.
+TEST_F(SystemGroup, AScriptPassesTheFileLibraryRegistryAndHelpEnumerations) {
+  auto str = [](const std::string& text) { return "push_const_string \"" + text + "\"\n    copy_const_string 1"; };
+  auto value = [](int code, unsigned class_id) {
+    return "push_const_enum " + std::to_string(code) + ", " + std::to_string(class_id) + "\n    ";
+  };
+  const unsigned kFileAccess = 0x4012, kFileLock = 0x4013, kFileMode = 0x4014, kHelpCommand = 0x4026,
+                 kLibDirType = 0x402D, kLibExportType = 0x402E, kLibImportType = 0x402F,
+                 kRegistryValueType = 0x4047, kSeekType = 0x404C, kWriteMode = 0x405D;
+  ASSERT_NE(written(), nullptr);
+  FN_RTCONTEXT rt{};
+  ctx_->window_context = &rt;
+  const std::string data = dir_ + "/enum.dat";
+  { std::ofstream(data) << "old text that is replaced"; }
+  const std::string lib = dir_ + "/enums.kvl";
+  const std::string help = dir_ + "/enums.hlp";
+  { std::ofstream(help) << "help"; }
+  const std::string log = std::string(kvplat_root()) + "/requests.log";
+  unlink(log.c_str());
+  const std::string key = str("HKEY_CURRENT_USER\\\\Software\\\\kvenums") + "\n    " + str("n") + "\n    ";
+  const char* text_local = "    local string ls_out\n";
+  const char* number_local = "    local unsignedlong lu_out\n";
+  // stream mode, write access, write lock, replace / line mode, append
+  const std::string stream_write = str(data) + "\n    " + value(1, kFileMode) + value(1, kFileAccess) +
+                                   value(2, kFileLock) + value(1, kWriteMode);
+  const std::string line_append = str(data) + "\n    " + value(0, kFileMode) + value(1, kFileAccess) +
+                                  value(3, kFileLock) + value(0, kWriteMode);
+  const std::vector<SlotCall> cases = {
+      {"of_openstream", "integer", 47, stream_write, 5, OT_INTEGER, 1, nullptr},
+      {"of_writestream", "integer", 53, "push_const_int 1\n    " + str("abcdef"), 2, OT_INTEGER, 6, nullptr},
+      {"of_seekend", "long", 52, "push_const_int 1\n    push_const_long -2\n    " + value(2, kSeekType), 3, OT_LONG,
+       4, nullptr},
+      {"of_closestream", "integer", 39, "push_const_int 1", 1, OT_INTEGER, 1, nullptr},
+      {"of_openline", "integer", 47, line_append, 5, OT_INTEGER, 1, nullptr},
+      {"of_writeline", "integer", 53, "push_const_int 1\n    " + str("gh"), 2, OT_INTEGER, 2, nullptr},
+      {"of_closeline", "integer", 39, "push_const_int 1", 1, OT_INTEGER, 1, nullptr},
+      {"of_length", "long", 42, str(data), 1, OT_LONG, 10, nullptr},
+      {"of_openread", "integer", 44, str(data) + "\n    " + value(0, kFileMode), 2, OT_INTEGER, 1, nullptr},
+      {"of_readline", "integer", 49, "push_const_int 1\n    push_local_var_rp ls_out", 2, OT_INTEGER, 8, nullptr,
+       text_local},
+      {"of_closeread", "integer", 39, "push_const_int 1", 1, OT_INTEGER, 1, nullptr},
+      {"of_libcreate", "integer", 100, str(lib), 1, OT_INTEGER, 1, nullptr},
+      {"of_libdir", "string", 104, str(lib) + "\n    " + value(0, kLibDirType), 2, OT_STRING, 0, ""},
+      {"of_libexport", "string", 105, str(lib) + "\n    " + str("d_none") + "\n    " + value(2, kLibExportType), 3,
+       OT_STRING, 0, ""},
+      {"of_libdelete", "integer", 103, str(lib) + "\n    " + str("d_none.srd") + "\n    " + value(0, kLibImportType), 3,
+       OT_INTEGER, -1, nullptr},
+      {"of_regsetnumber", "integer", 226, key + value(4, kRegistryValueType) + "push_const_ulong 70000", 4, OT_INTEGER,
+       1, nullptr},
+      {"of_reggetnumber", "integer", 222, key + value(4, kRegistryValueType) + "push_local_var_rp lu_out", 4,
+       OT_INTEGER, 1, nullptr, number_local},
+      {"of_reggetastext", "integer", 220, key + value(1, kRegistryValueType) + "push_local_var_rp ls_out", 4,
+       OT_INTEGER, -1, nullptr, text_local},
+      {"of_regdelete", "integer", 229, key.substr(0, key.rfind("\n    ")), 2, OT_INTEGER, 1, nullptr},
+      {"of_helptopic", "integer", 261, str(help) + "\n    " + value(1, kHelpCommand) + "push_const_long 7", 3,
+       OT_INTEGER, 1, nullptr},
+  };
+  expect_calls(cases, dir_ + "/enumcalls.kvl");
+  std::ifstream in(data, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "abcdefgh\r\n");
+  std::ifstream requests(log, std::ios::binary);
+  const std::string lines((std::istreambuf_iterator<char>(requests)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lines, "WinHelp\t" + help + "\t1\t7\n");
+  EXPECT_EQ(rt.script_files, nullptr);
+  ctx_->window_context = nullptr;
+  kvstg_fee(pool_, rt.file_numbers);
+}
+
+// A string variable passed by value to a handler stays the caller's: after
+// FileExists has read it, and a text of the same length has been made, it
+// still holds its own text.
+TEST_F(SystemGroup, AVariablesTextPassedToAHandlerStaysTheCallers) {
+  const std::string data = dir_ + "/kept.txt";
+  { std::ofstream(data) << "x"; }
+  auto assign = [](const char* local, const std::string& text) {
+    return std::string("push_local_var_lv ") + local + "\n    push_const_string \"" + text +
+           "\"\n    copy_const_string 1\n    assign_string 0\n    ";
+  };
+  const std::string other(data.size(), 'q');
+  const std::string args = assign("ls_name", data) +
+                           "push_local_var ls_name\n    push_func_class systemfunctions\n    class_call 41, 1, 0\n    " +
+                           assign("ls_other", other) + "push_local_var ls_name";
+  std::string lowered = data;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return (char)tolower(c); });
+  const std::vector<SlotCall> cases = {
+      {"of_kept", "string", 112, args, 1, OT_STRING, 0, lowered.c_str(), "    local string ls_name\n    local string ls_other\n"},
+  };
+  expect_calls(cases, dir_ + "/kept.kvl");
 }
 
 // A session over the written system group with a window-layer context of

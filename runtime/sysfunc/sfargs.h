@@ -8,6 +8,7 @@
 #include "kvstg.h"
 #include "obthis.h"
 #include "otarglist.h"
+#include "otvalue.h"
 #include "shdt.h"
 
 namespace sf {
@@ -31,16 +32,37 @@ inline bool is_numeric(uint16_t type) {
   }
 }
 
-// A text argument: the handler's own copy (freed with the object), "" for
-// a missing text.
+// The next argument's data address (as ot_get_valptr_arg gives it) and
+// whether the handler owns it. Data shared with the caller (a variable's
+// own block passed by value, or a read-only argument: passing bits 0xC0)
+// stays the caller's; a character's new string is always the handler's.
+struct ValueArg {
+  void* data = nullptr;
+  bool null = false;
+  bool owned = false;
+};
+inline ValueArg value_arg(obThis* ctx) {
+  const auto* list = static_cast<const OT_ARGLIST*>(ctx->arglist);
+  const OT_DATA_NODE* item = list && list->args ? &list->args[list->cursor] : nullptr;
+  const bool shared = item && item->type != OT_CHARACTER && (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED;
+  int32_t null = 0;
+  void* data = ot_get_valptr_arg(ctx, &null);
+  return ValueArg{data, null != 0, !shared};
+}
+// Frees the argument's data when the handler owns it.
+inline void free_owned(obThis* ctx, const ValueArg& arg) {
+  if (arg.owned) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), arg.data);
+}
+
+// A text argument, "" for a missing text; its data is freed with the
+// object when the handler owns it.
 class TextArg {
  public:
-  explicit TextArg(obThis* ctx) : ctx_(ctx) {
-    int32_t null = 0;
-    data_ = static_cast<char*>(ot_get_valptr_arg(ctx, &null));
-    null_ = null != 0;
+  explicit TextArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {
+    data_ = static_cast<char*>(arg_.data);
+    null_ = arg_.null;
   }
-  ~TextArg() { kvstg_fee(static_cast<KVSTG_POOL*>(ctx_->pool), data_); }
+  ~TextArg() { free_owned(ctx_, arg_); }
   TextArg(const TextArg&) = delete;
   TextArg& operator=(const TextArg&) = delete;
   bool null() const { return null_; }
@@ -48,20 +70,20 @@ class TextArg {
 
  private:
   obThis* ctx_;
+  ValueArg arg_;
   char* data_ = nullptr;
   bool null_ = false;
 };
 
-// A date, time or datetime argument: the handler's own copy of its record
-// (freed with the object), null for a null argument.
+// A date, time or datetime argument's record, null for a null argument;
+// the record is freed with the object when the handler owns it.
 class TimeArg {
  public:
-  explicit TimeArg(obThis* ctx) : ctx_(ctx) {
-    int32_t null = 0;
-    data_ = static_cast<SH_TIME*>(ot_get_valptr_arg(ctx, &null));
-    null_ = null != 0 || !data_;
+  explicit TimeArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {
+    data_ = static_cast<SH_TIME*>(arg_.data);
+    null_ = arg_.null || !data_;
   }
-  ~TimeArg() { kvstg_fee(static_cast<KVSTG_POOL*>(ctx_->pool), data_); }
+  ~TimeArg() { free_owned(ctx_, arg_); }
   TimeArg(const TimeArg&) = delete;
   TimeArg& operator=(const TimeArg&) = delete;
   bool null() const { return null_; }
@@ -69,6 +91,7 @@ class TimeArg {
 
  private:
   obThis* ctx_;
+  ValueArg arg_;
   SH_TIME* data_ = nullptr;
   bool null_ = false;
 };

@@ -15,7 +15,6 @@ using namespace sf;
 
 namespace {
 
-KVSTG_POOL* pool_of(obThis* ctx) { return (KVSTG_POOL*)ctx->pool; }
 
 uint32_t length_of(const uint8_t* body) {
   uint32_t n = 0;
@@ -23,15 +22,14 @@ uint32_t length_of(const uint8_t* body) {
   return n;
 }
 
-// A blob argument's body, which becomes the handler's.
+// A blob argument's body, freed with the object when the handler owns it.
 class BlobArg {
  public:
-  explicit BlobArg(obThis* ctx) : ctx_(ctx) {
-    int32_t null = 0;
-    body_ = (uint8_t*)ot_get_valptr_arg(ctx, &null);
-    null_ = null != 0;
+  explicit BlobArg(obThis* ctx) : ctx_(ctx), arg_(sf::value_arg(ctx)) {
+    body_ = (uint8_t*)arg_.data;
+    null_ = arg_.null;
   }
-  ~BlobArg() { kvstg_fee(pool_of(ctx_), body_); }
+  ~BlobArg() { sf::free_owned(ctx_, arg_); }
   BlobArg(const BlobArg&) = delete;
   BlobArg& operator=(const BlobArg&) = delete;
   bool null() const { return null_; }
@@ -40,6 +38,7 @@ class BlobArg {
 
  private:
   obThis* ctx_;
+  sf::ValueArg arg_;
   uint8_t* body_ = nullptr;
   bool null_ = false;
 };

@@ -52,6 +52,14 @@ class Key {
   HKEY key_ = nullptr;
 };
 
+// Whether the variable a reference leads to holds values of the type (an
+// array of them with array): a value is assigned only to a variable of its
+// own kind, since the typed writers store into the target as it stands.
+bool takes(obThis* ctx, OT_REFPAK* ref, uint16_t type, bool array) {
+  const OT_DATA_NODE* target = ot_refpak_target(ctx, ref);
+  return target && target->type == type && ((target->flags & OT_FLAG_ARRAY) != 0) == array;
+}
+
 using sf::assign_blob;
 using sf::assign_text;
 using sf::assign_texts;
@@ -161,20 +169,20 @@ SF_HANDLER(fnRegistryGet2) {
       case REG_SZ:
       case REG_EXPAND_SZ:
       case REG_LINK:
-        ok = assign_text(ctx, ref, (const char*)data, size);
+        ok = takes(ctx, ref, OT_STRING, false) && assign_text(ctx, ref, (const char*)data, size);
         break;
       case REG_BINARY:
-        ok = assign_blob(ctx, ref, data, size);
+        ok = takes(ctx, ref, OT_BLOB, false) && assign_blob(ctx, ref, data, size);
         break;
       case REG_DWORD:
       case REG_DWORD_BIG_ENDIAN: {
         uint32_t v = 0;
         memcpy(&v, data, size < sizeof v ? size : sizeof v);
-        ok = ot_assign_ref_ulong(ctx, ref, v, 0);
+        ok = takes(ctx, ref, OT_ULONG, false) && ot_assign_ref_ulong(ctx, ref, v, 0);
         break;
       }
       case REG_MULTI_SZ:
-        ok = assign_texts(ctx, ref, split_multi((const char*)data, size));
+        ok = takes(ctx, ref, OT_STRING, true) && assign_texts(ctx, ref, split_multi((const char*)data, size));
         break;
       default:
         ok = false;

@@ -102,6 +102,12 @@ TEST_F(ProfileRegistry, StringAndTypedValuesRoundTrip) {
   Ref n = ref(ulongv(0));
   EXPECT_EQ(int_of(fnRegistryGet2, {stringv(key_.c_str()), stringv("n"), i(REG_SZ), n.arg()}), 1);
   EXPECT_EQ(n.var.value, 0x12345678u);
+  // A variable of another kind than the value's takes nothing: the number
+  // is not written into the string, nor the text into the number.
+  EXPECT_EQ(int_of(fnRegistryGet2, {stringv(key_.c_str()), stringv("n"), i(REG_DWORD), s.arg()}), -1);
+  EXPECT_STREQ(at<char>(s.var.value), "text");
+  EXPECT_EQ(int_of(fnRegistryGet2, {stringv(key_.c_str()), stringv("s"), i(REG_SZ), n.arg()}), -1);
+  EXPECT_EQ(n.var.value, 0x12345678u);
   // Big-endian type: the bytes as given, the same number back.
   EXPECT_EQ(int_of(fnRegistrySet2, {stringv(key_.c_str()), stringv("be"), i(REG_DWORD_BIG_ENDIAN), ulongv(0xA1B2C3D4)}), 1);
   EXPECT_EQ(int_of(fnRegistryGet2, {stringv(key_.c_str()), stringv("be"), i(REG_DWORD), n.arg()}), 1);

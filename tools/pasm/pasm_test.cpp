@@ -582,7 +582,7 @@ TEST_F(Pasm, InheritedFieldsTakeTheirInitialValuesIntoTheImageAndTheLibrary) {
   };
   const Want given[] = {
       {"title", OT_STRING, "Hello \"you\"", 0}, {"x", OT_INTEGER, nullptr, 0xFFFE}, {"hscrollbar", OT_BOOLEAN, nullptr, 1},
-      {"windowtype", 0x405D, nullptr, 3}};
+      {"windowtype", 0x405C, nullptr, 3}};
   // the image of each class of a group, by field name
   auto image_of = [](obThis* ctx, OB_GROUP* g, uint16_t cls) {
     std::map<std::string, OT_DATA_NODE> out;

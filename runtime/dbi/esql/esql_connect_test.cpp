@@ -250,6 +250,42 @@ TEST_F(EsqlTest, EndingAConnectionTellsTheRowscriberControls) {
   for (HWND w : windows) DestroyWindow(w);
 }
 
+// DBHandle on a transaction object: without a connection 0 and nothing
+// sent; connected, the block's own handle without a kind (request 226 with
+// kind 0), the block itself for kind 100 without a request; null for a
+// null kind.
+TEST_F(EsqlTest, DBHandleAnswersTheNativeHandleOfTheConnection) {
+  OB_OBJECT* t = transaction();
+  auto handle = [&](std::vector<OT_DATA_NODE> args) {
+    ot_set_arglist(ctx_, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(ctx_, t);
+    EXPECT_EQ(fnDBHandle(ctx_, static_cast<uint32_t>(args.size())), 1);
+    ob_unset_curr_rtinst_and_return(ctx_);
+    uint16_t group = 0;
+    return ot_get_return_value(ctx_, &group)->item;
+  };
+  forget();
+  OT_DATA_NODE r = handle({});
+  EXPECT_EQ(r.type, OT_LONG);
+  EXPECT_EQ(r.value, 0u);
+  EXPECT_EQ(r.flags & OT_FLAG_NULL, 0);
+  EXPECT_TRUE(codes().empty());
+  esql::start(ctx_, t);
+  auto* c = static_cast<esql::Connection*>(rtdb_transaction_resolve(ctx_, t, 1));
+  ASSERT_NE(c, nullptr);
+  c->block->dbhandle = 0x1234;
+  forget();
+  EXPECT_EQ(handle({}).value, 0x1234u);
+  EXPECT_EQ(codes(), (Codes{DBI_REQ_DB_HANDLE}));
+  EXPECT_EQ(call(DBI_REQ_DB_HANDLE).argb, 0u);
+  forget();
+  EXPECT_EQ(handle({OT_DATA_NODE{100, 0x0500, OT_UINT}}).value, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(c->block)));
+  EXPECT_TRUE(codes().empty());
+  r = handle({OT_DATA_NODE{0, 0x0501, OT_UINT}});
+  EXPECT_NE(r.flags & OT_FLAG_NULL, 0);
+  EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(EsqlTest, SetTransPoolTakesOnlyAnOrderedPairBeforeAnyConnect) {
   const struct {
     std::vector<int16_t> args;
