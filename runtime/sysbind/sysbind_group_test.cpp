@@ -1376,6 +1376,18 @@ class SystemObjects : public SystemGroup {
     uint16_t group = 0;
     return ot_get_return_value(ctx_, &group)->item;
   }
+  // The functions the system group's tables bind to the class, by slot:
+  // the class's run among the group's 136 class records.
+  std::map<uint16_t, SysbindNative> bound(uint16_t class_id) {
+    uint32_t out = 0;
+    getVtableInfo__typedef(ctx_, g_->group_id, &out);
+    const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+    std::map<uint16_t, SysbindNative> fns;
+    for (const OB_NATIVE_CLASS_RANGE* r = d ? d->ranges : nullptr; d && r < d->ranges + 136; ++r)
+      for (uint32_t i = r->first; r->class_id == class_id && i < r->end; ++i)
+        fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+    return fns;
+  }
   OB_GROUP* g_ = nullptr;
   FN_RTCONTEXT rt_{};
 };
@@ -1391,15 +1403,7 @@ class SystemObjects : public SystemGroup {
 // stops, and setvalue still frees its argument.
 TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscriminatorType) {
   const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "corbaunion");
-  uint32_t out = 0;
-  getVtableInfo__typedef(ctx_, g_->group_id, &out);
-  const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
-  ASSERT_NE(d, nullptr);
-  std::map<uint16_t, SysbindNative> fns;
-  // The class's run among the group's 136 class records.
-  for (const OB_NATIVE_CLASS_RANGE* r = d->ranges; r < d->ranges + 136; ++r)
-    for (uint32_t i = r->first; r->class_id == id && i < r->end; ++i)
-      fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+  std::map<uint16_t, SysbindNative> fns = bound(id);
   ASSERT_EQ(fns.size(), 4u);
   for (uint16_t slot = 23; slot <= 26; ++slot) ASSERT_NE(fns[slot], nullptr) << slot;
   OB_OBJECT* u = ob_create_obinst(ctx_, OB_HNDL(g_->group_id, id));
@@ -2094,6 +2098,54 @@ TEST_F(SystemObjects, DestroyingAServiceReleasesItsProvider) {
     call(c.fn, inst, {});
     EXPECT_EQ(provider.releases, 1);
     hand_over(ctx_, inst, c.field, nullptr);
+    ob_destroy_obinst(ctx_, inst);
+  }
+}
+
+// The compiled events of the service classes, called with the object
+// current: the destroy events of the context services release the host's
+// provider through the class's own destroy routine; the secure-socket
+// classes' create events store their routine's answer 0 in the handle. Each
+// gives back the argument list, the current group and the depth; without a
+// current object each raises 20502 and stops.
+TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
+  struct Case {
+    const char* cls;
+    uint16_t slot;
+    bool releases;  // a provider in field 1 is released; else field 1 ends as 0
+  } cases[] = {{"contextkeyword", 1, true},       {"contextinformation", 1, true},
+               {"sslserviceprovider", 0, false},  {"sslcallback", 0, false},
+               {"sslserviceprovider", 1, false},  {"sslcallback", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.slot));
+    const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
+    SysbindNative fn = bound(id)[c.slot];
+    ASSERT_NE(fn, nullptr);
+    OB_OBJECT* inst = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
+    FakeProvider provider{&kFakeInfo};
+    OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
+    ASSERT_NE(handle, nullptr);
+    *handle = OT_DATA_NODE{c.releases ? word_of(&provider) : 77u, handle->flags, handle->type};
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    ctx_->rt_error_id = 0;
+    EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 0), 1);
+    EXPECT_EQ(ctx_->rt_error_id, 0);
+    handle = ob_instance_lv(ctx_, inst, 1);
+    if (c.releases) {
+      EXPECT_EQ(provider.releases, 1);
+      handle->value = 0;
+    } else {
+      EXPECT_EQ(handle->value, c.slot == 0 ? 0u : 77u);
+      EXPECT_EQ(handle->flags & OT_FLAG_NULL, 0);
+    }
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    EXPECT_EQ(call_in_frame(ctx_, fn, nullptr, &list, 0), 0);
+    EXPECT_EQ(ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    handle->value = 0;
     ob_destroy_obinst(ctx_, inst);
   }
 }

@@ -1,0 +1,93 @@
+// The compiled create and destroy events of the service classes: each runs,
+// in the frame of the system class group, one routine of the object's own
+// class (the destroy events let go of the native resource behind the
+// object), or stores that routine's result in the object's handle (the
+// create events).
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "otarglist.h"
+#include "otrefpak.h"
+#include "otvalue.h"
+#include "shdbg.h"
+#include "sysbind_local.h"
+
+namespace {
+
+// The trace category of a failed call.
+constexpr long kProblemCategory = 31;
+// The field a create event stores its handle in.
+constexpr uint32_t kHandleField = 1;
+
+// One call step: the routine at the vtable id of the current object's own
+// class, without arguments, its result in the item given. 1
+// done, 0 failed (the invoke has raised the error and the trace has the
+// failure code), -1 skipped (no current object, the error taken).
+int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result) {
+  OB_OBJECT* inst = nullptr;
+  if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : -1;
+  OT_ARGLIST list{nullptr, nullptr, 0};
+  ctx->arglist = &list;
+  const int32_t code = ob_invoke_static(inst, nullptr, vtable_id, 0, nullptr, result);
+  if (code >= 0) return 1;
+  if (ob_traced(ctx, kProblemCategory))
+    _sh_dbg_out(kProblemCategory, "*** WE HAVE A PROBLEM HERE. Error = %x ***\n", static_cast<unsigned>(code));
+  return 0;
+}
+
+// An event that calls the routine at the vtable id.
+int32_t call_body(obThis* ctx, void* data) {
+  OT_DATA_NODE result{};
+  const int32_t step = call_step(ctx, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)), &result);
+  ot_free_out_node(ctx, &result);
+  if (step == 0) return 0;
+  if (step == 1) ot_no_return_val(ctx);
+  return 1;
+}
+
+// A create event that stores the result of the routine at the vtable id in
+// the object's handle as an unsigned long.
+int32_t handle_body(obThis* ctx, void* data) {
+  OB_OBJECT* inst = nullptr;
+  if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
+  OT_DATA_NODE packet_item{};
+  OT_REFPAK* packet = ob_instance_fldupdate_refpkt(ctx, &packet_item, inst, kHandleField);
+  OT_DATA_NODE result{0, OT_FLAG_NULL, OT_ULONG};
+  const int32_t step = call_step(ctx, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)), &result);
+  if (step == 1 && packet) ot_assign_ref_ulong(ctx, packet, result.value, (result.flags & OT_FLAG_NULL) != 0);
+  ot_free_out_node(ctx, &result);
+  ot_release_refpak(ctx, packet);
+  if (step == 0) return 0;
+  ot_no_return_val(ctx);
+  return 1;
+}
+
+int32_t in_frame(obThis* ctx, int32_t (*body)(obThis*, void*), uint32_t vtable_id) {
+  return sysbind_frame(ctx, &sysbind_index__typedef, body, reinterpret_cast<void*>(static_cast<uintptr_t>(vtable_id)));
+}
+
+// The stand-in of a routine of the secure-socket classes: the integer 0.
+int32_t answer_zero(obThis* ctx) {
+  const OT_DATA_NODE zero{0, OB_FLD_FLAGS_INT, OT_INTEGER};
+  ot_set_return_val(ctx, &zero);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+KVEXPORT int32_t KVAPI contextkeyword_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI inet_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI contextinformation_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI sslserviceprovider_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
+KVEXPORT int32_t KVAPI sslserviceprovider_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI sslcallback_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
+KVEXPORT int32_t KVAPI sslcallback_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+
+KVEXPORT int32_t KVAPI KVSSLSP_Create(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+KVEXPORT int32_t KVAPI KVSSLSP_Destroy(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+KVEXPORT int32_t KVAPI KVSSLCB_Create(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+KVEXPORT int32_t KVAPI KVSSLCB_Destroy(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+
+}  // extern "C"
