@@ -2104,18 +2104,24 @@ TEST_F(SystemObjects, DestroyingAServiceReleasesItsProvider) {
 
 // The compiled events of the service classes, called with the object
 // current: the destroy events of the context services release the host's
-// provider through the class's own destroy routine; the secure-socket
-// classes' create events store their routine's answer 0 in the handle. Each
-// gives back the argument list, the current group and the depth; without a
-// current object each raises 20502 and stops.
+// provider through the class's own destroy routine; the create events of
+// the transaction server, its error log and the secure-socket classes store
+// their routine's answer (0 here) in the handle, their destroy events leave
+// it; timing's create event leaves interval null. Each gives back the
+// argument list, the current group and the depth; without a current object
+// each raises 20502 and stops.
 TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
+  enum Expect { kReleases, kHandleZero, kHandleKept, kIntervalNull };
   struct Case {
     const char* cls;
     uint16_t slot;
-    bool releases;  // a provider in field 1 is released; else field 1 ends as 0
-  } cases[] = {{"contextkeyword", 1, true},       {"contextinformation", 1, true},
-               {"sslserviceprovider", 0, false},  {"sslcallback", 0, false},
-               {"sslserviceprovider", 1, false},  {"sslcallback", 1, false}};
+    Expect expect;
+  } cases[] = {{"contextkeyword", 1, kReleases},        {"contextinformation", 1, kReleases},
+               {"transactionserver", 0, kHandleZero},   {"transactionserver", 1, kHandleKept},
+               {"errorlogging", 0, kHandleZero},        {"errorlogging", 1, kHandleKept},
+               {"sslserviceprovider", 0, kHandleZero},  {"sslserviceprovider", 1, kHandleKept},
+               {"sslcallback", 0, kHandleZero},         {"sslcallback", 1, kHandleKept},
+               {"timing", 0, kIntervalNull},            {"timing", 1, kHandleKept}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.slot));
     const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
@@ -2124,20 +2130,34 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
     OB_OBJECT* inst = nullptr;
     ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
     FakeProvider provider{&kFakeInfo};
-    OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
-    ASSERT_NE(handle, nullptr);
-    *handle = OT_DATA_NODE{c.releases ? word_of(&provider) : 77u, handle->flags, handle->type};
+    // Field 1 holds the provider, or a handle of 77 (timing's running flag).
+    const uint32_t field = c.expect == kIntervalNull ? 2 : 1;
+    OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, field);
+    ASSERT_NE(item, nullptr);
+    if (c.expect == kIntervalNull) {
+      ASSERT_EQ(item->flags & OT_FLAG_NULL, 0) << "interval starts at 0.0";
+    } else {
+      OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
+      *handle = OT_DATA_NODE{c.expect == kReleases ? word_of(&provider) : 77u,
+                             static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+    }
     OT_ARGLIST list{nullptr, nullptr, 0};
     ctx_->rt_error_id = 0;
     EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 0), 1);
     EXPECT_EQ(ctx_->rt_error_id, 0);
-    handle = ob_instance_lv(ctx_, inst, 1);
-    if (c.releases) {
-      EXPECT_EQ(provider.releases, 1);
-      handle->value = 0;
-    } else {
-      EXPECT_EQ(handle->value, c.slot == 0 ? 0u : 77u);
-      EXPECT_EQ(handle->flags & OT_FLAG_NULL, 0);
+    item = ob_instance_lv(ctx_, inst, field);
+    switch (c.expect) {
+      case kReleases:
+        EXPECT_EQ(provider.releases, 1);
+        break;
+      case kHandleZero:
+      case kHandleKept:
+        EXPECT_EQ(item->value, c.expect == kHandleZero ? 0u : 77u);
+        EXPECT_EQ(item->flags & OT_FLAG_NULL, 0);
+        break;
+      case kIntervalNull:
+        EXPECT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL);
+        break;
     }
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
@@ -2145,7 +2165,7 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
     EXPECT_EQ(ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
-    handle->value = 0;
+    if (c.expect != kIntervalNull) ob_instance_lv(ctx_, inst, 1)->value = 0;
     ob_destroy_obinst(ctx_, inst);
   }
 }
