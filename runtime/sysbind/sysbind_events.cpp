@@ -22,8 +22,9 @@ constexpr uint32_t kHandleField = 1;
 constexpr uint32_t kIntervalField = 2;
 
 // One call step: the routine at the vtable id of the current object's own
-// class, with the arguments given, its result in the item given. 1 done, 0 failed (the invoke has raised the error and the trace has the
-// failure code), -1 skipped (no current object, the error taken).
+// class, with the arguments given, its result in the item given. 1 done,
+// 0 failed (the invoke has raised the error and the trace has the failure
+// code), -1 skipped (no current object, the error taken).
 int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result, OT_DATA_NODE* args = nullptr,
                   uint32_t arg_count = 0) {
   OB_OBJECT* inst = nullptr;
@@ -37,26 +38,36 @@ int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result, OT_DATA
   return 0;
 }
 
+// The vtable id a body's frame hands it.
+uint32_t vtable_id_of(void* data) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)); }
+
 // An event that calls the routine at the vtable id.
 int32_t call_body(obThis* ctx, void* data) {
   OT_DATA_NODE result{};
-  const int32_t step = call_step(ctx, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)), &result);
+  const int32_t step = call_step(ctx, vtable_id_of(data), &result);
   ot_free_out_node(ctx, &result);
   if (step == 0) return 0;
   if (step == 1) ot_no_return_val(ctx);
   return 1;
 }
 
-// A create event that stores the result of the routine at the vtable id in
-// the object's handle as an unsigned long.
-int32_t handle_body(obThis* ctx, void* data) {
+// A create event that works on a field of the object through a packet:
+// the routine at the vtable id gets the field by reference (timing's
+// interval), or its result is stored through the packet as an unsigned
+// long (the handle). The packet is released on every path.
+int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, bool by_reference) {
   OB_OBJECT* inst = nullptr;
   if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
-  OT_DATA_NODE packet_item{};
-  OT_REFPAK* packet = ob_instance_fldupdate_refpkt(ctx, &packet_item, inst, kHandleField);
+  OT_DATA_NODE arg{};
+  OT_REFPAK* packet = ob_instance_fldupdate_refpkt(ctx, &arg, inst, field);
   OT_DATA_NODE result{0, OT_FLAG_NULL, OT_ULONG};
-  const int32_t step = call_step(ctx, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)), &result);
-  if (step == 1 && packet) ot_assign_ref_ulong(ctx, packet, result.value, (result.flags & OT_FLAG_NULL) != 0);
+  int32_t step = 1;
+  if (!by_reference)
+    step = call_step(ctx, vtable_id, &result);
+  else if (packet)
+    step = call_step(ctx, vtable_id, &result, &arg, 1);
+  if (!by_reference && step == 1 && packet)
+    ot_assign_ref_ulong(ctx, packet, result.value, (result.flags & OT_FLAG_NULL) != 0);
   ot_free_out_node(ctx, &result);
   ot_release_refpak(ctx, packet);
   if (step == 0) return 0;
@@ -64,23 +75,8 @@ int32_t handle_body(obThis* ctx, void* data) {
   return 1;
 }
 
-// A create event that hands the field to the routine at the vtable id by
-// reference.
-int32_t reference_body(obThis* ctx, void* data) {
-  OB_OBJECT* inst = nullptr;
-  if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
-  OT_DATA_NODE arg{};
-  OT_REFPAK* packet = ob_instance_fldupdate_refpkt(ctx, &arg, inst, kIntervalField);
-  OT_DATA_NODE result{};
-  const int32_t step = packet ? call_step(ctx, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)), &result,
-                                          &arg, 1)
-                              : 1;
-  ot_free_out_node(ctx, &result);
-  ot_release_refpak(ctx, packet);
-  if (step == 0) return 0;
-  ot_no_return_val(ctx);
-  return 1;
-}
+int32_t handle_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kHandleField, false); }
+int32_t reference_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kIntervalField, true); }
 
 int32_t in_frame(obThis* ctx, int32_t (*body)(obThis*, void*), uint32_t vtable_id) {
   return sysbind_frame(ctx, &sysbind_index__typedef, body, reinterpret_cast<void*>(static_cast<uintptr_t>(vtable_id)));
