@@ -10,5 +10,7 @@
 KVPLAT_API void kvplat_clock_set_virtual(int on);
 /* Moves the virtual clock forward and wakes the waits to look at it. */
 KVPLAT_API void kvplat_clock_advance(DWORD milliseconds);
+/* Nonzero while the virtual clock is on. */
+KVPLAT_API int kvplat_clock_is_virtual(void);
 
 #endif

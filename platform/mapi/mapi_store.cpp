@@ -125,8 +125,9 @@ ULONG WINAPI MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageID, FLA
   if (out == nullptr) return MAPI_E_INSUFFICIENT_MEMORY;
   out->lpszSubject = arena.text(to_cp932(m.subject));
   const bool envelope = (flFlags & MAPI_ENVELOPE_ONLY) != 0;
-  // UNFINISHED: MAPI_BODY_AS_FILE reads the body as text like the rest.
-  out->lpszNoteText = arena.text(envelope ? std::string() : to_cp932(m.body));
+  // Asked as a file, the text is the first attachment and the note is empty.
+  const bool body_file = !envelope && (flFlags & MAPI_BODY_AS_FILE);
+  out->lpszNoteText = arena.text(envelope || body_file ? std::string() : to_cp932(m.body));
   out->lpszMessageType = arena.text(to_cp932(m.message_type));
   out->lpszDateReceived = arena.text(m.date);
   out->lpszConversationID = arena.text(to_cp932(m.conversation_id));
@@ -138,12 +139,16 @@ ULONG WINAPI MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageID, FLA
   for (const Address& a : m.to) fill_recipient(arena, &out->lpRecips[out->nRecipCount++], MAPI_TO, a);
   for (const Address& a : m.cc) fill_recipient(arena, &out->lpRecips[out->nRecipCount++], MAPI_CC, a);
   for (const Address& a : m.bcc) fill_recipient(arena, &out->lpRecips[out->nRecipCount++], MAPI_BCC, a);
-  if (!envelope && !(flFlags & MAPI_SUPPRESS_ATTACH) && !m.attachments.empty()) {
+  std::vector<Attachment> files;
+  if (body_file) files.push_back(Attachment{"", to_cp932(m.body)});
+  if (!envelope && !(flFlags & MAPI_SUPPRESS_ATTACH)) files.insert(files.end(), m.attachments.begin(), m.attachments.end());
+  if (!files.empty()) {
     std::string folder;
     if (!session_attachment_folder(lhSession, &folder)) return MAPI_E_ATTACHMENT_WRITE_FAILURE;
-    out->lpFiles = static_cast<MapiFileDesc*>(arena.zeroed(m.attachments.size() * sizeof(MapiFileDesc)));
-    for (const Attachment& a : m.attachments) {
-      std::string name = base_name(a.file_name);
+    out->lpFiles = static_cast<MapiFileDesc*>(arena.zeroed(files.size() * sizeof(MapiFileDesc)));
+    for (const Attachment& a : files) {
+      const bool body = body_file && out->nFileCount == 0;
+      std::string name = body ? "body.txt" : base_name(a.file_name);
       if (name.empty() || name == "." || name == "..") name = "attachment";
       const std::string path = folder + "/" + std::to_string(out->nFileCount + 1) + "-" + name;
       std::ofstream file(path, std::ios::binary | std::ios::trunc);

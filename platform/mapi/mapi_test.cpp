@@ -240,6 +240,39 @@ TEST_F(MailTest, InboxMessagesWrittenByPythonAreFoundReadAndMarked) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
+// Read as a file, the text is the first attachment, before the message's
+// own unless they are suppressed; the envelope alone has neither.
+TEST_F(MailTest, TheTextReadAsAFileIsTheFirstAttachment) {
+  const LHANDLE h = logon();
+  python_write({"new/1003.c|club@example.jp|jiro@example.jp|s|three|a.png|89504e47"});
+  struct Case {
+    FLAGS flags;
+    std::vector<std::string> contents;  // of the files, in order
+  } cases[] = {
+      {MAPI_BODY_AS_FILE, {"three\n", "\x89PNG"}},
+      {MAPI_BODY_AS_FILE | MAPI_SUPPRESS_ATTACH, {"three\n"}},
+      {MAPI_BODY_AS_FILE | MAPI_ENVELOPE_ONLY, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    MapiMessage* m = nullptr;
+    ASSERT_EQ((ULONG)SUCCESS_SUCCESS, MAPIReadMail(h, 0, (LPSTR) "1003.c", c.flags | MAPI_PEEK, 0, &m));
+    EXPECT_STREQ("", m->lpszNoteText);
+    std::vector<std::string> contents;
+    for (ULONG i = 0; i < m->nFileCount; ++i) {
+      std::ifstream in(kvplat::text::cp932_to_utf8(m->lpFiles[i].lpszPathName), std::ios::binary);
+      std::ostringstream all;
+      all << in.rdbuf();
+      contents.push_back(all.str());
+    }
+    EXPECT_EQ(c.contents, contents);
+    if (m->nFileCount == 2) {
+      EXPECT_STREQ("a.png", m->lpFiles[1].lpszFileName);
+    }
+    MAPIFreeBuffer(m);
+  }
+}
+
 TEST_F(MailTest, AnEmptyInboxHasNoMessagesAndASavedOneAddsAFile) {
   const LHANDLE h = logon();
   char id[64] = "";

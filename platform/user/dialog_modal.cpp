@@ -6,13 +6,23 @@
 
 #include "dialog.h"
 #include "kvplat_base.h"
+#include "kvplat_clock.h"
 #include "responder.h"
 #include "synchapi.h"
 
 namespace {
 
-// How long a loop told to run on waits for input before it asks again.
+// How long a loop told to run on waits for input before it asks again. With
+// the virtual clock on, that time never passes by itself: the loop moves the
+// clock by it instead, so that the program's timers come due as they would.
 constexpr DWORD kRunWait = 10;
+
+void run_on() {
+  if (kvplat_clock_is_virtual())
+    kvplat_clock_advance(kRunWait);
+  else
+    MsgWaitForMultipleObjectsEx(0, nullptr, kRunWait, QS_ALLINPUT, 0);
+}
 
 void cancel(HWND hdlg) { SendMessageA(hdlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(hdlg, IDCANCEL)); }
 
@@ -46,7 +56,7 @@ std::string answer(HWND hdlg, DlgState* s) {
   if (what != KVPLAT_MODAL_PASS) s->defaults = 0;
   switch (what) {
     case KVPLAT_MODAL_RUN:
-      if (!s->input_came) MsgWaitForMultipleObjectsEx(0, nullptr, kRunWait, QS_ALLINPUT, 0);
+      if (!s->input_came) run_on();
       s->input_came = false;
       return "run";
     case KVPLAT_MODAL_CLICK: dlg_press(hdlg, (int)value); return "click " + std::to_string((int)value);

@@ -14,6 +14,7 @@
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "synchapi.h"
+#include "sysinfoapi.h"
 #include "textcodec.h"
 #include "winerror.h"
 #include "wingdi.h"
@@ -1025,6 +1026,51 @@ TEST_F(DialogTest, TabGoesThroughADialogWithinTheDialog) {
   EXPECT_EQ(GetDlgItem(page, kApply), GetFocus());
   ShowWindow(page, SW_HIDE);
   EXPECT_EQ(GetDlgItem(d, kName), GetNextDlgTabItem(d, GetDlgItem(d, kSave), FALSE));
+}
+
+}  // namespace
+
+namespace {
+
+// With the virtual clock on, a loop told to run on moves the clock by its
+// wait instead of waiting for time that never passes: DialogBox's loop and a
+// loop the program runs itself both come to the answer after the runs.
+TEST_F(DialogTest, RunAnswersMoveTheVirtualClockInsteadOfWaitingOnIt) {
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "own loop" : "DialogBox");
+    script_ = Script();
+    Responder r;
+    r.answers = {{KVPLAT_MODAL_RUN, 0}, {KVPLAT_MODAL_RUN, 0}, {KVPLAT_MODAL_RUN, 0}, {KVPLAT_MODAL_CLICK, IDOK}};
+    kvplat_clock_set_virtual(1);
+    const DWORD start = GetTickCount();
+    if (!own) {
+      EXPECT_EQ(IDOK, modal(kOptionsDialog, &r));
+    } else {
+      HWND d = modeless(kOptionsDialog);
+      ASSERT_NE(d, nullptr);
+      kvplat_set_modal_responder(respond, &r);
+      kvplat_modal_loop_begin(d);
+      testing::internal::CaptureStderr();
+      MSG m;
+      for (int i = 0; i < 50 && clicks().empty(); ++i)
+        if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+          DispatchMessageA(&m);
+        else
+          WaitMessage();
+      testing::internal::GetCapturedStderr();
+      kvplat_modal_loop_end(d);
+      EXPECT_EQ((std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED)}), clicks());
+    }
+    const DWORD moved = GetTickCount() - start;
+    kvplat_clock_set_virtual(0);
+    kvplat_set_modal_responder(nullptr, nullptr);
+    EXPECT_EQ(4, r.asked);
+    // Each run that found no input since the last answer moves it 10 ms.
+    EXPECT_GE(moved, 10u);
+    EXPECT_LE(moved, 30u);
+    if (dlg_ != nullptr) DestroyWindow(dlg_);
+    dlg_ = nullptr;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "dde.h"
 #include "dialog.h"
 #include "errhandlingapi.h"
+#include "kvdde_bridge.h"
 #include "kvplat_post.h"
 #include "processthreadsapi.h"
 #include "synchapi.h"
@@ -206,6 +207,8 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     wm_unlock();
     for (HWND w : list)
       if (IsWindow(w)) SendMessageA(w, Msg, wParam, lParam);
+    // An initiate also reaches the windows of the user's other processes.
+    if (Msg == WM_DDE_INITIATE) kvdde_bridge_initiate((HWND)wParam, lParam);
     return 0;
   }
   WNDPROC proc = nullptr;

@@ -34,8 +34,8 @@ inline std::vector<std::string>& applied() {
 }
 
 inline LRESULT CALLBACK host_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == kvdt::kPsmChanged) sheet().said.push_back("changed");
-  if (m == kvdt::kPsmUnchanged) sheet().said.push_back("unchanged");
+  if (m == PSM_CHANGED) sheet().said.push_back("changed");
+  if (m == PSM_UNCHANGED) sheet().said.push_back("unchanged");
   return DefWindowProcA(w, m, wp, lp);
 }
 

@@ -271,7 +271,7 @@ INT_PTR CALLBACK KV_FontSheetProc(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_DRAWITEM: r = owner_draw(page, s, message, lparam); break;
     case WM_COMMAND:
       if (s != nullptr) {
-        report_change(page, message, wparam, lparam);
+        KVPropSheet_ChangeFilter(page, message, wparam, lparam);
         command(page, s, wparam);
         r = TRUE;
       }
@@ -279,8 +279,8 @@ INT_PTR CALLBACK KV_FontSheetProc(HWND page, UINT message, WPARAM wparam, LPARAM
     case WM_NOTIFY:
       if (s != nullptr) {
         const NMHDR* h = (const NMHDR*)lparam;
-        if (h->code == kPsnApply) r = answer(page, apply(page, s));
-        if (h->code == kPsnHelp) {
+        if (h->code == PSN_APPLY) r = answer(page, apply(page, s));
+        if (h->code == PSN_HELP) {
           kvdt_help(s->record->help_owner, s->record->help_id);
           r = TRUE;
         }

@@ -45,7 +45,7 @@ TEST_F(FontPageTest, ABoldItalicTwelvePointFontShowsAndAppliesAsItWas) {
   EXPECT_GT((int)SendDlgItemMessageA(page, 401, LB_GETCOUNT, 0, 0), 0);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 410)));
   font_ = LOGFONTA{};
-  EXPECT_EQ(0, notify(page, kvdt::kPsnApply));
+  EXPECT_EQ(0, notify(page, PSN_APPLY));
   EXPECT_EQ(-12, font_.lfHeight);
   EXPECT_EQ(FW_BOLD, font_.lfWeight);
   EXPECT_EQ(1, font_.lfItalic);
@@ -68,7 +68,7 @@ TEST_F(FontPageTest, TheStyleTextChoosesWeightAndSlant) {
     SCOPED_TRACE(c.text);
     SetDlgItemTextA(page, 402, c.text.c_str());
     SetDlgItemTextA(page, 404, "20");
-    EXPECT_EQ(0, notify(page, kvdt::kPsnApply));
+    EXPECT_EQ(0, notify(page, PSN_APPLY));
     EXPECT_EQ(c.weight, font_.lfWeight);
     EXPECT_EQ(c.italic, font_.lfItalic);
     EXPECT_EQ(-20, font_.lfHeight);
@@ -107,7 +107,7 @@ TEST_F(FontPageTest, EditableColoursAreReadBackAndACallbackMayRefuse) {
   HWND page = open(165, KV_FontSheetProc, &data_);
   sheet().said.clear();
   data_.text = data_.background = 0;
-  EXPECT_EQ(1, notify(page, kvdt::kPsnApply)) << "refused: the page keeps its changes";
+  EXPECT_EQ(1, notify(page, PSN_APPLY)) << "refused: the page keeps its changes";
   EXPECT_EQ(std::vector<std::string>{std::to_string(RGB(255, 0, 0)) + " " + std::to_string(RGB(0, 0, 255))},
             applied());
   EXPECT_TRUE(sheet().said.empty());

@@ -34,8 +34,9 @@ const Builtin kCursors[] = {
     {"Icon!", IDC_ARROW},          {"SizeNWSE!", IDC_SIZENWSE}, {"SizeNESW!", IDC_SIZENESW},
     {"SizeWE!", IDC_SIZEWE},       {"SizeNS!", IDC_SIZENS},  {"No!", IDC_NO},
     {"AppStarting!", IDC_APPSTARTING}, {"Help!", IDC_HELP}};
-// UNFINISHED: "Application!" shows the application's own icon once the
-// application context can name it; until then it draws nothing.
+// UNFINISHED: "Application!" is to preview the icon that the application
+// context (the record's help owner) names; no service of the window layer
+// answers that name for a context yet, so it draws nothing.
 const Builtin kIcons[] = {{"Application!", nullptr}, {"None!", nullptr},
                               {"Rectangle!", IDI_APPLICATION}, {"Error!", IDI_HAND},
                               {"Question!", IDI_QUESTION}, {"Warning!", IDI_EXCLAMATION},
@@ -190,14 +191,14 @@ INT_PTR page_proc(const NamePage& p, HWND page, UINT message, WPARAM wparam, LPA
   } else if (void* record = shPropGet(page)) {
     switch (message) {
       case WM_COMMAND:
-        report_change(page, message, wparam, lparam);
+        KVPropSheet_ChangeFilter(page, message, wparam, lparam);
         command(p, page, record, wparam);
         r = TRUE;
         break;
       case WM_NOTIFY: {
         const NMHDR* h = (const NMHDR*)lparam;
-        if (h->code == kPsnApply) r = answer(page, apply(p, page, record));
-        if (h->code == kPsnHelp) {
+        if (h->code == PSN_APPLY) r = answer(page, apply(p, page, record));
+        if (h->code == PSN_HELP) {
           const Fields f = fields_of(p, record);
           kvdt_help(f.help_owner, f.help_id);
           r = TRUE;

@@ -49,7 +49,7 @@ TEST_F(PageHost, ApplyingCopiesTheNameCallsTheCallbackAndMarksThePageUnchanged) 
   // The selection and the field's text it changes each report a change.
   const std::vector<std::string> said = {"unchanged", "changed", "changed"};
   EXPECT_EQ(said, sheet().said);
-  EXPECT_EQ(0, notify(page, kvdt::kPsnApply));
+  EXPECT_EQ(0, notify(page, PSN_APPLY));
   EXPECT_STREQ("Size!", d.name);
   EXPECT_EQ(std::vector<std::string>{"Size!"}, applied());
   EXPECT_EQ("unchanged", sheet().said.back());
@@ -81,7 +81,7 @@ TEST_F(PageHost, TheDragDropPageFollowsItsFlags) {
     EXPECT_EQ(c.list_shown, IsWindowVisible(GetDlgItem(page, 420)) != 0);
     EXPECT_EQ(c.list_shown, IsWindowVisible(GetDlgItem(page, 425)) != 0);
     SetDlgItemTextA(page, 419, "C:\\icons\\drag.ico");
-    EXPECT_EQ(0, notify(page, kvdt::kPsnApply));
+    EXPECT_EQ(0, notify(page, PSN_APPLY));
     EXPECT_STREQ("C:\\icons\\drag.ico", d.name);
     EXPECT_EQ(c.stored, d.automatic);
     DestroyWindow(page);
@@ -93,10 +93,10 @@ TEST_F(PageHost, HelpWithoutTheHelpLibraryDoesNothingAndWithItCallsIt) {
   d.help_id = 77;
   d.help_owner = 5;
   HWND page = open(166, KV_PointerSheetProc, &d);
-  notify(page, kvdt::kPsnHelp);
+  notify(page, PSN_HELP);
   EXPECT_EQ("", helped());
   setenv("KVPATH", KV_HELP_LIBRARY_DIR, 1);
-  notify(page, kvdt::kPsnHelp);
+  notify(page, PSN_HELP);
   EXPECT_EQ("5 77\n", helped());
 }
 

@@ -11,9 +11,9 @@ constexpr int kW = 200, kH = 250;
 
 class TabPicture : public TabTest {
  protected:
-  void build() {
+  void build(DWORD sides = KVTCS_LEFTRIGHT, int width = kW, int height = kH) {
     static const char* const kLabels[] = {"General", "Colour", "Disabled", "Right", "Last"};
-    make(KVTCS_LEFTRIGHT | KVTCS_BOLDSELECTED, kW, kH, kLabels, 5);
+    make(sides | KVTCS_BOLDSELECTED, width, height, kLabels, 5);
     KVTCITEM it = {};
     it.item.mask = KVTCIF_TABCOLOR | KVTCIF_TEXTCOLOR;
     it.tab_color = RGB(255, 255, 192);
@@ -55,6 +55,20 @@ TEST_F(TabPicture, TwoSidesTurnedLabelsAndAnEmbossedDisabledTab) {
   // The tabs after the selected one sit on the right side.
   EXPECT_EQ(kW - 2, rect_of(4).right);
   EXPECT_EQ(2, rect_of(0).left);
+}
+
+// The other two sides: tabs on top and bottom with their labels turned
+// across the tabs, the disabled one embossed on the bottom band.
+TEST_F(TabPicture, TopAndBottomWithLabelsTurnedAcrossTheTabs) {
+  build(KVTCS_TOPBOTTOM | KVTCS_PERPENDICULAR, kH, kW);
+  DibCanvas c(kH, kW);
+  capture(tab_, c);
+  EXPECT_TRUE(matches(c, "tabctrl_topbottom"));
+  // Turned labels make the tabs taller than wide.
+  const RECT r = rect_of(2);
+  EXPECT_GT(r.bottom - r.top, r.right - r.left);
+  EXPECT_EQ(kW - 2, rect_of(4).bottom);
+  EXPECT_EQ(2, rect_of(0).top);
 }
 
 // A selection change repaints only the bands, off screen: the screen then

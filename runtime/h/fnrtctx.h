@@ -19,6 +19,9 @@ extern "C" {
 
 struct SH_LIST;
 
+/* The DDE time-out a session and an application start with (ms). */
+#define FN_DDE_TIMEOUT 20000u
+
 /* The six values an executable run is started with, in this order. */
 typedef struct FN_STARTUP_BLOCK {
   HINSTANCE instance;
@@ -93,7 +96,7 @@ typedef struct FN_RTCONTEXT {
   HWND dde_receiver;
   int32_t dde_response;
   uint32_t dde_data_flag;
-  uint32_t timeout;             /* milliseconds */
+  uint32_t timeout;             /* the DDE time-out, milliseconds; FN_DDE_TIMEOUT at first */
   uint32_t dde_state2[2];
   uint8_t* file_numbers;        /* one byte per 1-based file number */
   uint32_t file_number_count;

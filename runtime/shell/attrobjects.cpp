@@ -4,6 +4,7 @@
 #include "fnattr.h"
 #include "fnmenu.h"
 #include "fnrtctx.h"
+#include "kvplat_dde.h"
 #include "obfield.h"
 #include "rd_local.h"
 #include "rtsql.h"
@@ -104,7 +105,10 @@ void fn_attr_object(obThis* C, OB_OBJECT* object, uint32_t class_id, uint32_t fi
     case kToolbarTips:
     case kToolbarFrameTitle:
     case kToolbarSheetTitle: toolbar(C, class_id, object, field); break;
-    case kDdeTimeout: rt->timeout = fn_rd_word(C, object, field) * 1000; break;
+    case kDdeTimeout:
+      rt->timeout = fn_rd_word(C, object, field) * 1000;
+      kvplat_dde_bridge_set_timeout(rt->timeout);
+      break;
     default: break;
   }
 }

@@ -9,6 +9,7 @@
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "kvcrt.h"
+#include "kvplat_dde.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "oblocks.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr uint32_t kOpenSlot = 21;
 constexpr uint32_t kCloseSlot = 19;
 constexpr uint32_t kLongparmField = 4;
-constexpr uint32_t kDefaultTimeout = 20000;
 constexpr uint16_t kApplicationClass = 16488;
 constexpr uint16_t kHeapText = 0x0D00;
 constexpr uint16_t kObjectReference = 0x0D00;
@@ -114,7 +114,8 @@ int32_t OBAPI FN_AppCreate(obThis* C, OB_CLASS_HNDL application_class) {
   rt->loop_nesting = 0;
   rt->response_windows = 0;
   rt->start_tick = start_tick(C);
-  rt->timeout = kDefaultTimeout;
+  rt->timeout = FN_DDE_TIMEOUT;
+  kvplat_dde_bridge_set_timeout(rt->timeout);
   rt->drag_window = nullptr;
   rt->drop_target = nullptr;
   rt->drop_in_progress = 0;

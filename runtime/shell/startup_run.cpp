@@ -8,6 +8,7 @@
 #include "fnactive.h"
 #include "fnmsgloop.h"
 #include "fnstartup.h"
+#include "kvplat_dde.h"
 #include "lmi.h"
 #include "obexeinfo.h"
 #include "obloader.h"
@@ -157,7 +158,11 @@ int32_t OBAPI FN_RunExecutableEx(const FN_STARTUP_BLOCK* block) {
     ob_register_main_session(C);
     rt_start_run(C);
     store_run_values(rt, block, command_line);
+    // The user's other processes reach this program's DDE servers, and its
+    // clients theirs, through the bridge; refused, conversations stay local.
+    kvplat_dde_bridge_open(nullptr, 0);
     code = run_application(C, cls);
+    kvplat_dde_bridge_close();
     // The small icon was made for this run; the large one is shared.
     if (rt->small_icon) DestroyIcon(rt->small_icon);
     rt->small_icon = nullptr;

@@ -95,6 +95,9 @@ FN_RTCONTEXT* OBAPI FN_Init(obThis* ctx, KVSTG_POOL* pool, HINSTANCE instance, i
   rt->library_instance = fn_lib_instance();
   rt->application_instance = instance;
   rt->pool = pool;
+  // A session that never starts an application (a derived one) still waits
+  // the standard DDE time-out, not none.
+  rt->timeout = FN_DDE_TIMEOUT;
   rt->face_pen = CreatePen(PS_SOLID, border, GetSysColor(COLOR_BTNFACE));
   rt->highlight_pen = CreatePen(PS_SOLID, border, GetSysColor(COLOR_BTNHIGHLIGHT));
   rt->shadow_pen = CreatePen(PS_SOLID, border, GetSysColor(COLOR_BTNSHADOW));

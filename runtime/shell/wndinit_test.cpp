@@ -103,6 +103,7 @@ TEST_F(WindowLayerInit, TheContextHoldsThePensBrushAndSettings) {
     EXPECT_EQ(rt->com_server != nullptr, hosted == 0);
     EXPECT_EQ(rt->response_windows, 0);
     EXPECT_EQ(rt->frame_window, nullptr);
+    EXPECT_EQ(rt->timeout, 20000u) << "the DDE time-out";
 
     const struct {
       HPEN pen;

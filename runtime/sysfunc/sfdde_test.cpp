@@ -4,7 +4,13 @@
 // with the server's answer, and a service ends with its conversations.
 // Waits run on the virtual clock, which a helper thread moves past the
 // DDE time-out when a partner stays silent.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <utility>
 #include <list>
 #include <thread>
 #include <vector>
@@ -17,11 +23,13 @@
 #include "obfield.h"
 #include "otvalue.h"
 #include "kvplat_clock.h"
+#include "kvplat_dde.h"
 #include "otarglist.h"
 #include "otdllcall.h"
 #include "sfdde.h"
 #include "sfhandlers.h"
 #include "synchapi.h"
+#include "scoped_env.h"
 #include "winatom.h"
 
 namespace {
@@ -132,6 +140,26 @@ class DdeChannels : public OpenedWindowTest {
     if (!w || FN_WndOpen(C, w, nullptr) != 1) return nullptr;
     EXPECT_EQ(1, call(fnStartServerDDE, {object(w), text("Sales"), text("Orders")}));
     return hwnd(C, w);
+  }
+  // An open client window whose hotlinkalarm event counts in its field
+  // il_alarms (field 41, after window's own), its class in the library named.
+  OB_OBJECT* alarm_client(const char* library) {
+    const char* source =
+        "class w_cli : window\n"
+        "  field long il_alarms\n"
+        "  event long hotlinkalarm()\n"
+        "    push_this\n    push_const_ref member w_cli.il_alarms\n    dot_lv 1\n    push_const_long 1\n"
+        "    assign_long 2\n    push_const_long 0\n    return 1, 0\n  end\n"
+        "endclass\n";
+    std::string error;
+    const obtest::Assembly a =
+        pasm_assemble(C, "group \"" + scratch_.file(library) + "\" \"w_cli.apl\"\n" + source, &error);
+    EXPECT_TRUE(a.ok) << error;
+    if (!a.ok) return nullptr;
+    const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("w_cli"));
+    EXPECT_EQ(ob_modify_event(C, cls, "hotlinkalarm", "kvm_ddedata"), 1);
+    OB_OBJECT* w = ob_create_obinst(C, cls);
+    return w && FN_WndOpen(C, w, nullptr) == 1 ? w : nullptr;
   }
   HWND server_ = nullptr, client_ = nullptr;
   OB_OBJECT* client_obj_ = nullptr;
@@ -381,20 +409,8 @@ TEST_F(DdeChannels, AsAWindowMethodTheWindowCalledOnIsTheSender) {
 
 // A client window whose hotlinkalarm event sets its field il_alarms.
 TEST_F(DdeChannels, PushedDataFiresTheClientsHotLinkAlarm) {
-  const char* source =
-      "class w_cli : window\n"
-      "  field long il_alarms\n"
-      "  event long hotlinkalarm()\n"
-      "    push_this\n    push_const_ref member w_cli.il_alarms\n    dot_lv 1\n    push_const_long 1\n"
-      "    assign_long 2\n    push_const_long 0\n    return 1, 0\n  end\n"
-      "endclass\n";
-  std::string error;
-  const obtest::Assembly a = pasm_assemble(C, "group \"" + scratch_.file("cli.kvl") + "\" \"w_cli.apl\"\n" + source, &error);
-  ASSERT_TRUE(a.ok) << error;
-  const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("w_cli"));
-  ASSERT_EQ(ob_modify_event(C, cls, "hotlinkalarm", "kvm_ddedata"), 1);
-  OB_OBJECT* w = ob_create_obinst(C, cls);
-  ASSERT_TRUE(w && FN_WndOpen(C, w, nullptr) == 1);
+  OB_OBJECT* w = alarm_client("cli.kvl");
+  ASSERT_NE(w, nullptr);
   HWND cli = hwnd(C, w);
   ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
   rt_->event_window = cli;
@@ -408,6 +424,154 @@ TEST_F(DdeChannels, PushedDataFiresTheClientsHotLinkAlarm) {
   EXPECT_EQ(1, call(fnStopHotLink, {text("quay"), text("Sales"), text("Orders")}));
   DestroyWindow(cli);
   rt_->event_window = client_;
+}
+
+// The DDE server of another process of the user (testdata/ddepeer.cpp),
+// started with its bridge in the directory given; it says "ready" once it
+// serves and, when it ends, how many of its atoms and blocks are left.
+class PeerProcess {
+ public:
+  explicit PeerProcess(std::vector<std::string> args) {
+    std::vector<char*> argv{(char*)KV_DDE_PEER};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execv(KV_DDE_PEER, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    fd_ = out[0];
+  }
+  ~PeerProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  // The next line it writes, waiting at most `ms` for each byte; empty
+  // when none came whole (what came stays for the next call).
+  std::string line(int ms = 10000) {
+    for (char c; pending_.empty() || pending_.back() != '\n';) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, ms) <= 0 || read(fd_, &c, 1) != 1) return "";
+      pending_ += c;
+    }
+    return std::exchange(pending_, std::string());
+  }
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string pending_;
+};
+
+// This process's bridge in a private directory of the test's own.
+class PrivateBridge {
+ public:
+  PrivateBridge() : dir_(make_dir()), env_("XDG_RUNTIME_DIR", dir_) {
+    char why[200] = "";
+    open_ = kvplat_dde_bridge_open(why, sizeof why) != FALSE;
+    why_ = why;
+  }
+  ~PrivateBridge() {
+    kvplat_dde_bridge_close();
+    std::filesystem::remove_all(dir_);
+  }
+  bool open() const { return open_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  static std::string make_dir() {
+    char dir[] = "/tmp/kvddeprocess.XXXXXX";
+    return mkdtemp(dir) ? dir : "";
+  }
+  std::string dir_;
+  ScopedEnv env_;
+  bool open_ = false;
+  std::string why_;
+};
+
+// A script session here talks to a server in another process: the commands,
+// the items and a hot link go across, and both ends give back every atom and
+// DDE block they took.
+TEST_F(DdeChannels, AServerInAnotherProcessOfTheUserServesThroughTheBridge) {
+  PrivateBridge bridge;
+  ASSERT_TRUE(bridge.open()) << bridge.why();
+  const LONG blocks = kvplat_global_shared_blocks();
+  PeerProcess peer({"Harbour", "Berths"});
+  ASSERT_EQ("ready\n", peer.line());
+  OB_OBJECT* w = alarm_client("far.kvl");
+  ASSERT_NE(w, nullptr);
+  HWND cli = hwnd(C, w);
+  rt_->event_window = cli;
+
+  EXPECT_EQ(1, call(fnExecRemote, {text("[open]"), text("Harbour"), text("Berths")}));
+  EXPECT_EQ(-1, call(fnExecRemote, {text("[open]"), text("Harbour"), text("Nothing")})) << "no such topic there";
+  EXPECT_EQ(1, call(fnSetRemote, {text("north"), text("12"), text("Harbour"), text("Berths")}));
+  struct Case {
+    const char* item;
+    const char* value;
+  } cases[] = {{"north", "12"}, {"south", "value of south"}};
+  for (const Case& c : cases) {
+    vars_.push_back(text("before"));
+    OT_REFPAK* target = ot_build_simple_refpak(C, &vars_.back(), OB_NO_GROUP);
+    EXPECT_EQ(1, call(fnGetRemote, {text(c.item), OT_DATA_NODE{(uint32_t)(uintptr_t)target, 0x0D80, OT_STRING},
+                                    text("Harbour"), text("Berths")}));
+    EXPECT_STREQ(c.value, (const char*)(uintptr_t)vars_.back().value) << c.item;
+    ot_release_refpak(C, target);
+  }
+  // The server pushes the item at once when the link starts.
+  ASSERT_EQ(1, call(fnStartHotLink, {text("pier"), text("Harbour"), text("Berths")}));
+  for (int i = 0; i < 1000 && ob_get_long_field(C, w, 41) == 0; ++i) {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+    Sleep(5);
+  }
+  EXPECT_EQ(1, ob_get_long_field(C, w, 41));
+  EXPECT_EQ(1, call(fnStopHotLink, {text("pier"), text("Harbour"), text("Berths")}));
+  EXPECT_EQ(0u, conversations(cli));
+
+  EXPECT_EQ(1, call(fnExecRemote, {text("[quit]"), text("Harbour"), text("Berths")}));
+  EXPECT_EQ("atoms 0 blocks 0\n", peer.line());
+  EXPECT_EQ(0, peer.wait());
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  DestroyWindow(cli);
+  rt_->event_window = client_;
+  for (const char* name : {"Harbour", "Berths", "north", "south", "pier"}) EXPECT_EQ(0, GlobalFindAtomA(name)) << name;
+  EXPECT_EQ(blocks, kvplat_global_shared_blocks());
+}
+
+// The other way: a client in another process of the user runs a command
+// and pokes an item on a server window of this session, which serves the
+// initiate while this thread takes its messages.
+TEST_F(DdeChannels, AClientInAnotherProcessOfTheUserIsServedThroughTheBridge) {
+  PrivateBridge bridge;
+  ASSERT_TRUE(bridge.open()) << bridge.why();
+  ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
+  const LONG blocks = kvplat_global_shared_blocks();
+  PeerProcess peer({"--client", "Sales", "Orders"});
+  std::string said;
+  for (int i = 0; i < 2000 && said.find("atoms") == std::string::npos; ++i) {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+    said += peer.line(5);
+  }
+  EXPECT_EQ("exec 8000\npoke 8000\nended\natoms 0 blocks 0\n", said);
+  EXPECT_EQ(0, peer.wait());
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  EXPECT_EQ(0u, conversations(server_));
+  for (const char* name : {"Sales", "Orders", "north"}) EXPECT_EQ(0, GlobalFindAtomA(name)) << name;
+  EXPECT_EQ(blocks, kvplat_global_shared_blocks());
 }
 
 }  // namespace

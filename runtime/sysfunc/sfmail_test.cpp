@@ -19,6 +19,7 @@
 #include "fnmaillib.h"
 #include "fnsessionend.h"
 #include "kvplat_base.h"
+#include "kvplat_responder.h"
 #include "kvsysclass.h"
 #include "mail_folders.h"
 #include "obfield.h"
@@ -341,6 +342,28 @@ TEST_F(MailSessionTest, TheApplicationsEndLogsOffEverySession) {
   // Both handles are gone from the provider.
   for (LHANDLE h : {a, b}) EXPECT_EQ((ULONG)MAPI_E_INVALID_SESSION, MAPILogoff(h, 0, 0, 0));
   EXPECT_EQ(1, FN_MailIsAvailable(0));
+}
+
+// The send dialog of a file opens for an object of a session with a window
+// layer only; without one nothing is sent.
+TEST_F(MailSessionTest, AFileIsMailedOnlyFromASessionWithAWindowLayer) {
+  struct Asked {
+    static int CALLBACK record(LPCSTR, LPCSTR text, UINT, void* seen) {
+      static_cast<std::vector<std::string>*>(seen)->push_back(text);
+      return IDCANCEL;
+    }
+  };
+  std::vector<std::string> asked;
+  kvplat_set_responder(Asked::record, &asked);
+  FN_MailWithAttachment(mail_, nullptr, "C:\\reports\\june.txt");
+  EXPECT_EQ((std::vector<std::string>{"Send documents"}), asked);
+  ctx_->window_context = nullptr;
+  FN_MailWithAttachment(mail_, nullptr, "C:\\reports\\june.txt");
+  ctx_->window_context = &rt_;
+  FN_MailWithAttachment(nullptr, nullptr, "C:\\reports\\june.txt");
+  FN_MailWithAttachment(mail_, nullptr, nullptr);
+  kvplat_set_responder(nullptr, nullptr);
+  EXPECT_EQ(1u, asked.size());
 }
 
 TEST_F(MailSessionTest, ProtectedSessionsAreRefused) {

@@ -10,6 +10,7 @@
 #include "fnsessionend.h"
 #include "kvstg.h"
 #include "obfield.h"
+#include "obinst.h"
 #include "otarglist.h"
 #include "sfargs.h"
 #include "sfframe.h"
@@ -215,9 +216,9 @@ OBEXPORT int32_t OBAPI FN_MailIsAvailable(uint32_t) {
 }
 
 OBEXPORT void OBAPI FN_MailWithAttachment(OB_OBJECT* object, HWND parent, const char* path) {
-  // UNFINISHED: the object's session is not asked whether it has a
-  // window-layer context; any object with a path sends.
-  if (!object || !path) return;
+  // Only an object of a session with a window layer sends.
+  obThis* session = object && object->local ? object->local->session : nullptr;
+  if (!session || !fn_rt_context(session) || !path) return;
   HMODULE library = LoadLibraryA("MAPI32.DLL");
   if (!library) return;
   if (auto send = entry<FN_MAPI_SEND_DOCUMENTS>(library, "MAPISendDocuments")) {

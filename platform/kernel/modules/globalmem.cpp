@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "errhandlingapi.h"
+#include "kvplat_dde.h"
 #include "winerror.h"
 
 namespace {
@@ -213,6 +214,14 @@ UINT WINAPI GlobalFlags(HGLOBAL hMem) {
   if (b == nullptr) return GMEM_INVALID_HANDLE;
   UINT locks = b->locks < GMEM_LOCKCOUNT ? (UINT)b->locks : GMEM_LOCKCOUNT;
   return locks | b->attributes | ((b->moveable && b->data == nullptr) ? GMEM_DISCARDED : 0);
+}
+
+LONG kvplat_global_shared_blocks(void) {
+  Table& t = table();
+  std::lock_guard<std::mutex> lock(t.mu);
+  LONG n = 0;
+  for (const auto& e : t.by_handle) n += (e.second->attributes & GMEM_DDESHARE) != 0;
+  return n;
 }
 
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {

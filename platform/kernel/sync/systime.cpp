@@ -108,6 +108,8 @@ void kvplat_clock_set_virtual(int on) {
   kv_wait_clock_moved();
 }
 
+int kvplat_clock_is_virtual(void) { return g_virtual.load() ? 1 : 0; }
+
 void kvplat_clock_advance(DWORD milliseconds) {
   g_virtual_ns.fetch_add((int64_t)milliseconds * 1000000);
   kv_wait_clock_moved();
