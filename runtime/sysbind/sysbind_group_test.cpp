@@ -1951,6 +1951,10 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
   ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &ci), 1);
   OB_OBJECT* host = nullptr;
   ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &host), 1);
+  // The test's own counted reference keeps the host object while the
+  // variables that receive it come and go; letting it go ends the object.
+  uint32_t held = word_of(host);
+  ob_insert_inst_ref_dbg(ctx_, host, &held, "test", __LINE__);
   FakeProvider provider{&kFakeInfo};
   provider.host = host;
   struct Routine {
@@ -1996,6 +2000,8 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
       } else {
         EXPECT_EQ(var.value, word_of(host));
       }
+      // The variable's counted reference to the host object ends with it.
+      if (!text && !number && var.value) ob_clear_instance_ref(ctx_, &var.value);
       ot_free_val_ptr(ctx_, &var);
     }
   }
@@ -2004,7 +2010,7 @@ TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOw
   const OT_DATA_NODE none = call(ob_get_ci_name, ci, {{0, static_cast<uint16_t>(OT_FLAG_NULL | 0x80), OT_STRING}});
   EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
   ob_destroy_obinst(ctx_, ci);
-  ob_destroy_obinst(ctx_, host);
+  ob_clear_instance_ref(ctx_, &held);
 }
 
 // The keyword lookup asks the host's table and otherwise the process
@@ -2144,7 +2150,9 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
     OT_ARGLIST list{nullptr, nullptr, 0};
     ctx_->rt_error_id = 0;
     EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 0), 1);
-    EXPECT_EQ(ctx_->rt_error_id, 0);
+    // The context is packed: its words are read into locals to be compared.
+    const int32_t error = ctx_->rt_error_id;
+    EXPECT_EQ(error, 0);
     item = ob_instance_lv(ctx_, inst, field);
     switch (c.expect) {
       case kReleases:
@@ -2162,7 +2170,8 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
     EXPECT_EQ(call_in_frame(ctx_, fn, nullptr, &list, 0), 0);
-    EXPECT_EQ(ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
+    const int32_t null_error = ctx_->rt_error_id;
+    EXPECT_EQ(null_error, RT_ERR_NULL_OBJECT);
     ctx_->rt_error_id = 0;
     ctx_->stop = 0;
     if (c.expect != kIntervalNull) ob_instance_lv(ctx_, inst, 1)->value = 0;
