@@ -17,11 +17,16 @@ enum {
 
 // The window properties of the look: a control's earlier procedure and its
 // class kind | border kind; a main window's or dialog's earlier procedure
-// and its shadow state.
-#define KVC_PROP_WNDPROC "WNDPROC3D"
-#define KVC_PROP_BORDER "BORDER3D"
-#define KVC_PROP_MAINPROC "MAINPROC3D"
-#define KVC_PROP_SHADOW "SHADOW3D"
+// and its shadow state. Each is named by the global atom of its name
+// ("WNDPROC3D", "BORDER3D", "MAINPROC3D", "SHADOW3D"), added once: the
+// procedures read them at every message, and a name is looked up at each
+// use.
+enum { KVC_WNDPROC, KVC_BORDER, KVC_MAINPROC, KVC_SHADOW };
+LPCSTR kvc_prop_key(int which);
+#define KVC_PROP_WNDPROC kvc_prop_key(KVC_WNDPROC)
+#define KVC_PROP_BORDER kvc_prop_key(KVC_BORDER)
+#define KVC_PROP_MAINPROC kvc_prop_key(KVC_MAINPROC)
+#define KVC_PROP_SHADOW kvc_prop_key(KVC_SHADOW)
 
 // The colours a template's roles take: its black, grey, silver, cyan, red,
 // yellow, white and dark red.

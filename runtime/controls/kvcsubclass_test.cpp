@@ -7,29 +7,14 @@
 
 #include "kvc3d.h"
 #include "kvclook_testing.h"
+#include "kvcsubclass_fixture.h"
 #include "kvshr.h"
-#include "osdraw.h"
 
 namespace {
 
-class Subclass3D : public ::testing::Test {
+class Subclass3D : public looktest::LookWindows {
  protected:
-  void SetUp() override {
-    KVSHR_NewShell = 1;
-    ASSERT_EQ(1, KVC_Initialize(GetModuleHandleA(nullptr)));
-    parent_ = CreateWindowExA(0, "static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                              nullptr);
-    ASSERT_NE(parent_, nullptr);
-  }
-  void TearDown() override {
-    DestroyWindow(parent_);
-    KVSHR_NewShell = 1;
-    KVC_Terminate();
-  }
-  HWND child(const char* cls, DWORD style, int w = 80, int h = 40) {
-    return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 20, 20, w, h, parent_, nullptr, nullptr,
-                           nullptr);
-  }
+  Subclass3D() : LookWindows(1) {}
   // A white main window at the screen's origin, given the look.
   static HWND white_main() {
     WNDCLASSA wc = {};
@@ -49,91 +34,31 @@ class Subclass3D : public ::testing::Test {
     KVC_SubClass3D(box, 1, 1);
     return box;
   }
-  HWND parent_ = nullptr;
 };
 
 // Which controls get which procedure, with what class and border kind.
 TEST_F(Subclass3D, TheClassChoosesTheProcedure) {
-  const struct {
-    int new_shell;
-    const char* cls;
-    DWORD style;
-    UINT flag, kind;
-    WNDPROC want;  // null: left alone
-    int border;
-  } cases[] = {
-      {1, "edit", 0, 1, 6, KVC_EditProc3D, 16 | 6},
-      {1, "edit", 0, 0, 6, nullptr, -1},
-      {0, "edit", 0, 0, 6, KVC_EditProc3D, 16 | 5},  // without the flag the kind is 5
-      {1, "listbox", 0, 1, 5, KVC_ListBoxProc3D, 32 | 5},
-      {1, "listbox", 0, 0, 5, nullptr, -1},
-      {1, "combobox", CBS_DROPDOWNLIST, 1, 6, KVC_ComboBoxProc3D, 48 | 6},
-      {0, "combobox", CBS_DROPDOWNLIST, 0, 0, KVC_ComboBoxProc3D, 48 | 5},
-      {1, "button", BS_PUSHBUTTON, 1, 6, KVC_ButtonProc3D, 64 | 6},
-      {1, "button", BS_AUTOCHECKBOX, 0, 6, nullptr, -1},
-      {1, "button", BS_OWNERDRAW, 1, 6, KVC_ButtonProc3D, 80 | 6},
-      {0, "button", BS_OWNERDRAW, 0, 6, KVC_ButtonProc3D, 80 | 0},  // owner-drawn without the flag: kind 0
-      {1, "static", 0, 1, 6, KVC_NormalProc3D, 80 | 6},
-      {1, "static", WS_BORDER, 0, 6, nullptr, -1},
-      {0, "static", 0, 0, 6, nullptr, -1},
-      {0, "static", WS_BORDER, 0, 6, KVC_NormalProc3D, 80 | 5},
-      {1, "scrollbar", 0, 1, 2, KVC_NormalProc3D, 80 | 2},
+  const looktest::ProcedureCase cases[] = {
+      {"edit", 0, 1, 6, KVC_EditProc3D, 16 | 6},
+      {"edit", 0, 0, 6, nullptr, -1},
+      {"listbox", 0, 1, 5, KVC_ListBoxProc3D, 32 | 5},
+      {"listbox", 0, 0, 5, nullptr, -1},
+      {"combobox", CBS_DROPDOWNLIST, 1, 6, KVC_ComboBoxProc3D, 48 | 6},
+      {"button", BS_PUSHBUTTON, 1, 6, KVC_ButtonProc3D, 64 | 6},
+      {"button", BS_AUTOCHECKBOX, 0, 6, nullptr, -1},
+      {"button", BS_OWNERDRAW, 1, 6, KVC_ButtonProc3D, 80 | 6},
+      {"static", 0, 1, 6, KVC_NormalProc3D, 80 | 6},
+      {"static", WS_BORDER, 0, 6, nullptr, -1},
+      {"scrollbar", 0, 1, 2, KVC_NormalProc3D, 80 | 2},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cls << " style " << c.style << " shell " << c.new_shell << " flag " << c.flag);
-    KVSHR_NewShell = c.new_shell;
-    HWND w = child(c.cls, c.style);
-    ASSERT_NE(w, nullptr);
-    const LONG before = GetWindowLongA(w, GWL_WNDPROC);
-    KVC_SubClass3D(w, c.flag, c.kind);
-    if (c.want) {
-      EXPECT_EQ(GetWindowLongA(w, GWL_WNDPROC), (LONG)c.want);
-      EXPECT_EQ(GetPropA(w, "WNDPROC3D"), (HANDLE)before) << "the earlier procedure kept";
-    } else {
-      EXPECT_EQ(GetWindowLongA(w, GWL_WNDPROC), before);
-    }
-    EXPECT_EQ(KVC_Get3DKind(w), c.border);
-    EXPECT_EQ(KVC_GetBorder(w), c.border < 0 ? 0 : c.border & 0x0F);
-    // A second time changes nothing.
-    KVC_SubClass3D(w, c.flag, 1);
-    EXPECT_EQ(KVC_Get3DKind(w), c.border);
-    if (c.want) {
-      EXPECT_EQ(GetPropA(w, "WNDPROC3D"), (HANDLE)before);
-    }
-    DestroyWindow(w);
-  }
+  for (const auto& c : cases) check_procedure(c);
 }
 
-// The combo box's children: its list on both shells with the flag, its edit
-// on the old shell.
+// A simple combo box's list shares the look with the flag; its edit is left
+// alone on the new shell.
 TEST_F(Subclass3D, ASimpleComboBoxSharesItsLookWithItsChildren) {
-  const struct {
-    int new_shell;
-    UINT flag;
-    int list_border, edit_border;
-  } cases[] = {
-      {1, 1, 96 | 6, -1},
-      {0, 1, 96 | 0, 16 | 6},
-      {0, 0, -1, 16 | 5},
-      {1, 0, -1, -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "shell " << c.new_shell << " flag " << c.flag);
-    KVSHR_NewShell = c.new_shell;
-    HWND combo = child("combobox", CBS_SIMPLE, 120, 100);
-    KVC_SubClass3D(combo, c.flag, 6);
-    HWND list = nullptr, edit = nullptr;
-    for (HWND k = GetWindow(combo, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) {
-      char name[32];
-      GetClassNameA(k, name, sizeof name);
-      (std::string(name) == "Edit" || std::string(name) == "edit" ? edit : list) = k;
-    }
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(KVC_Get3DKind(list), c.list_border);
-    EXPECT_EQ(KVC_Get3DKind(edit), c.edit_border);
-    DestroyWindow(combo);
-  }
+  const looktest::SimpleComboCase cases[] = {{1, 96 | 6, -1}, {0, -1, -1}};
+  for (const auto& c : cases) check_simple_combo(c);
 }
 
 // The earlier procedure still runs to the end, and the properties go with
@@ -167,73 +92,17 @@ TEST_F(Subclass3D, TheEarlierProcedureRunsToTheEnd) {
   DestroyWindow(edit);
 }
 
+using looktest::reference;
+using looktest::ring;
+
 // The frame the procedures draw after the platform's, as osDrawEdge3D draws
 // it on a bitmap of the window's size.
-std::vector<COLORREF> ring(HDC dc, int w, int h) {
-  std::vector<COLORREF> out;
-  for (int i = 0; i < 2; ++i) {
-    for (int x = 0; x < w; ++x) {
-      out.push_back(GetPixel(dc, x, i));
-      out.push_back(GetPixel(dc, x, h - 1 - i));
-    }
-    for (int y = 0; y < h; ++y) {
-      out.push_back(GetPixel(dc, i, y));
-      out.push_back(GetPixel(dc, w - 1 - i, y));
-    }
-  }
-  return out;
-}
-
-std::vector<COLORREF> reference(int w, int h, UINT edges, UINT sides) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP b = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(dc, b);
-  RECT r = {0, 0, w, h};
-  FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
-  osDrawEdge3D(dc, &r, edges, sides);
-  std::vector<COLORREF> out = ring(dc, w, h);
-  SelectObject(dc, old);
-  DeleteObject(b);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return out;
-}
-
 TEST_F(Subclass3D, FramesArePaintedAfterThePlatformsFrame) {
-  const struct {
-    int new_shell;
-    const char* cls;
-    UINT kind;
-    UINT edges, sides;  // the frame drawn; 0: none of the look's own
-  } cases[] = {
-      {1, "static", 6, 5, 0x100F},
-      {1, "listbox", 6, 5, 0x100F},
-      {1, "edit", 6, 5, 0x100F},
-      {0, "static", 5, 10, 15},
-      {0, "listbox", 6, 5, 0x100F},
-      {1, "static", 5, 0, 0},
-      {1, "static", 2, 0, 0},
+  const looktest::FrameCase cases[] = {
+      {"static", 6, 5, 0x100F}, {"listbox", 6, 5, 0x100F}, {"edit", 6, 5, 0x100F},
+      {"static", 5, 0, 0},      {"static", 2, 0, 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cls << " kind " << c.kind << " shell " << c.new_shell);
-    KVSHR_NewShell = c.new_shell;
-    const DWORD style = KVC_Style(0, c.kind), ex_style = KVC_StyleEx(0, c.kind);
-    HWND w = CreateWindowExA(ex_style, c.cls, "", WS_CHILD | WS_VISIBLE | style, 20, 20, 60, 30, parent_, nullptr,
-                             nullptr, nullptr);
-    ASSERT_NE(w, nullptr);
-    KVC_SubClass3D(w, 1, c.kind);
-    UpdateWindow(parent_);
-    UpdateWindow(w);
-    HDC dc = GetWindowDC(w);
-    const std::vector<COLORREF> got = ring(dc, 60, 30);
-    ReleaseDC(w, dc);
-    if (c.edges)
-      EXPECT_EQ(got, reference(60, 30, c.edges, c.sides));
-    else
-      EXPECT_NE(got, reference(60, 30, 5, 0x100F)) << "the platform's frame only";
-    DestroyWindow(w);
-  }
+  for (const auto& c : cases) check_frame(c);
 }
 
 // The dialog frame: a raised edge round the whole window, only for a window
@@ -395,6 +264,45 @@ TEST_F(Subclass3D, AShadowBoxComboBoxShadowsItsSelectionField) {
   DestroyWindow(main);
 }
 
+// A dropped list casts no shadow of its own: beside and below it the main
+// window stays white while the field keeps its shadow, and a shadow strip
+// of another control that the list covers is not painted over the list.
+TEST_F(Subclass3D, ADroppedComboListCastsNoShadow) {
+  HWND main = white_main();
+  HWND box = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 70, 40, 20, main, nullptr,
+                             nullptr, nullptr);
+  KVC_SubClass3D(box, 1, 1);
+  HWND combo = CreateWindowExA(0, "combobox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 20, 20, 100, 120, main,
+                               nullptr, nullptr, nullptr);
+  KVC_SubClass3D(combo, 1, 1);
+  for (const char* item : {"one", "two", "three"}) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)item);
+  const int field = (int)SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0) + 6;
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND dropped = nullptr;
+  for (HWND k = GetWindow(combo, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+    if (IsWindowVisible(k)) dropped = k;
+  ASSERT_NE(dropped, nullptr) << "the list shown";
+  RECT list;
+  GetWindowRect(dropped, &list);  // the main window is at the screen's origin
+  InvalidateRect(main, nullptr, TRUE);
+  UpdateWindow(main);
+  UpdateWindow(combo);
+  UpdateWindow(dropped);
+  HDC dc = GetDC(main);
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+  EXPECT_EQ(GetPixel(dc, list.right + 2, 20 + field / 2 + 2), black) << "beside the field";
+  EXPECT_EQ(GetPixel(dc, list.right + 2, (list.top + list.bottom) / 2), white) << "beside the list";
+  EXPECT_EQ(GetPixel(dc, (list.left + list.right) / 2, list.bottom + 2), white) << "below the list";
+  EXPECT_NE(GetPixel(dc, 50, 92), black) << "the box's strip under the list";
+  ReleaseDC(main, dc);
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  UpdateWindow(main);
+  dc = GetDC(main);
+  EXPECT_EQ(GetPixel(dc, 50, 92), black) << "the box's strip once the list is closed";
+  ReleaseDC(main, dc);
+  DestroyWindow(main);
+}
+
 // The main procedure's answer to the colour messages: the window's own
 // brush, else the button face where the window left the colours alone.
 enum class Colouring { kZero, kOwn, kZeroSettingTheColour, kDefault };
@@ -467,160 +375,46 @@ TEST_F(Subclass3D, ColourMessagesAnswerTheButtonFaceUnlessTheWindowHasItsOwn) {
   UnregisterClassA("KVTest3DColours", nullptr);
 }
 
-// On the old shell a sunken or raised list box keeps whole items.
-TEST_F(Subclass3D, OldShellListBoxesKeepWholeItems) {
-  for (int shell : {0, 1}) {
-    SCOPED_TRACE(shell);
-    KVSHR_NewShell = shell;
-    HWND list = child("listbox", WS_BORDER, 80, 40);
-    KVC_SubClass3D(list, 1, 6);
-    const int item = (int)SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
-    ASSERT_GT(item, 0);
-    const int asked = 5 * item + item / 2;
-    SetWindowPos(list, nullptr, 0, 0, 80, asked, SWP_NOMOVE | SWP_NOZORDER);
-    RECT r;
-    GetWindowRect(list, &r);
-    EXPECT_EQ(r.bottom - r.top, shell ? asked : 5 * item + 4);
-    DestroyWindow(list);
-  }
+// On the new shell a sunken or raised list box keeps the height asked for.
+TEST_F(Subclass3D, NewShellListBoxesKeepTheHeightAskedFor) {
+  int item = 0;
+  const int height = list_height_after_resize(&item);
+  ASSERT_GT(item, 0);
+  EXPECT_EQ(height, 5 * item + item / 2);
 }
 
 // A combo box's frame round its selection field: the raised edge of kind
 // 6, a window-frame line round the background colour for kinds 1 and 2.
 TEST_F(Subclass3D, ComboBoxesFrameTheirSelectionField) {
-  const struct {
-    int new_shell;
-    DWORD type;
-    UINT kind;
-    bool edge;
-  } cases[] = {
-      {1, CBS_DROPDOWNLIST, 6, true},
-      {1, CBS_DROPDOWN, 6, true},
-      {0, CBS_DROPDOWNLIST, 6, true},
-      {0, CBS_DROPDOWN, 6, false},
-      {1, CBS_DROPDOWNLIST, 2, false},
+  const looktest::ComboFrameCase cases[] = {
+      {CBS_DROPDOWNLIST, 6, true},
+      {CBS_DROPDOWN, 6, true},
+      {CBS_DROPDOWNLIST, 2, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "shell " << c.new_shell << " type " << c.type << " kind " << c.kind);
-    KVSHR_NewShell = c.new_shell;
-    HWND combo = child("combobox", c.type | WS_VSCROLL, 120, 150);
-    KVC_SubClass3D(combo, 1, c.kind);
-    SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "one");
-    SendMessageA(combo, CB_SETCURSEL, 0, 0);
-    const int item = (int)SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
-    RECT client;
-    GetClientRect(combo, &client);
-    const int w = c.new_shell ? client.right : client.right - GetSystemMetrics(SM_CXVSCROLL);
-    const int h = c.new_shell ? item + 6 : item;
-    HDC dc = GetDC(combo);
-    if (c.edge) {
-      EXPECT_EQ(ring(dc, w, h), reference(w, h, 5, 0x100F));
-    } else if (c.kind == 2) {
-      EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
-      EXPECT_EQ(GetPixel(dc, w - 1, h - 1), GetSysColor(COLOR_WINDOWFRAME));
-      EXPECT_EQ(GetPixel(dc, 1, h / 2), GetSysColor(COLOR_WINDOW)) << "the list-box background inside";
-    } else {
-      EXPECT_NE(ring(dc, w, h), reference(w, h, 5, 0x100F)) << "no edge of the look";
-    }
-    ReleaseDC(combo, dc);
-    DestroyWindow(combo);
-  }
+  for (const auto& c : cases) check_combo_frame(c);
 }
 
-// A disabled button's text: embossed on the new shell, in the shadow
-// colour on the old.
+// A disabled button's text is embossed on the new shell: the highlight a
+// pixel down and right, then the shadow colour.
 TEST_F(Subclass3D, DisabledTextIsEmbossedOnTheNewShell) {
-  const COLORREF text = GetSysColor(COLOR_BTNTEXT), shadow = GetSysColor(COLOR_BTNSHADOW),
-                 high = GetSysColor(COLOR_BTNHIGHLIGHT);
-  for (int shell : {1, 0}) {
-    SCOPED_TRACE(shell);
-    KVSHR_NewShell = shell;
-    HWND w = child("button", BS_AUTOCHECKBOX | WS_DISABLED, 100, 30);
-    SetWindowTextA(w, "Choice");
-    KVC_SubClass3D(w, 1, shell ? 6 : 5);
-    InvalidateRect(w, nullptr, TRUE);
-    UpdateWindow(w);
-    HDC dc = GetDC(w);
-    RECT client;
-    GetClientRect(w, &client);
-    int seen_text = 0, seen_shadow = 0, seen_high = 0;
-    for (int x = 17; x < client.right; ++x)
-      for (int y = 0; y < client.bottom; ++y) {
-        const COLORREF p = GetPixel(dc, x, y);
-        seen_text += p == text;
-        seen_shadow += p == shadow;
-        seen_high += p == high;
-      }
-    ReleaseDC(w, dc);
-    EXPECT_EQ(seen_text, 0);
-    EXPECT_GT(seen_shadow, 0);
-    if (shell)
-      EXPECT_GT(seen_high, 0) << "the highlight a pixel down and right";
-    else
-      EXPECT_EQ(seen_high, 0);
-    DestroyWindow(w);
-  }
+  const auto seen = disabled_text_colours(6);
+  EXPECT_EQ(seen.text, 0);
+  EXPECT_GT(seen.shadow, 0);
+  EXPECT_GT(seen.high, 0) << "the highlight a pixel down and right";
 }
 
-// A group box of the look: two frame lines, shadow outside and highlight
-// inside for kind 5 on the old shell, the other way round for kind 6, with
-// a gap for its caption.
+// A group box of kind 6: two frame lines, highlight outside and shadow
+// inside, with a gap for its caption.
 TEST_F(Subclass3D, GroupBoxesDrawTwoFrameLinesWithACaptionGap) {
-  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), high = GetSysColor(COLOR_BTNHIGHLIGHT);
-  const struct {
-    int new_shell;
-    UINT kind;
-    COLORREF outer, inner;
-  } cases[] = {{1, 6, high, shadow}, {0, 5, shadow, high}, {0, 6, high, shadow}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "shell " << c.new_shell << " kind " << c.kind);
-    KVSHR_NewShell = c.new_shell;
-    HWND group = child("button", BS_GROUPBOX, 150, 80);
-    SetWindowTextA(group, "Group");
-    KVC_SubClass3D(group, 1, c.kind);
-    InvalidateRect(group, nullptr, TRUE);
-    UpdateWindow(group);
-    RECT r;
-    GetClientRect(group, &r);
-    HDC dc = GetDC(group);
-    int top = -1;
-    for (int y = 0; y < r.bottom && top < 0; ++y)
-      if (GetPixel(dc, r.right - 10, y) != GetSysColor(COLOR_BTNFACE)) top = y;
-    ASSERT_GT(top, 0) << "the frame's top line lies under the caption's top";
-    const int mid = (top + r.bottom) / 2;
-    EXPECT_EQ(GetPixel(dc, 0, mid), c.outer);
-    EXPECT_EQ(GetPixel(dc, 1, mid), c.inner);
-    EXPECT_EQ(GetPixel(dc, r.right - 1, mid), c.inner);
-    EXPECT_EQ(GetPixel(dc, r.right - 2, mid), c.outer);
-    EXPECT_EQ(GetPixel(dc, r.right - 10, top), c.outer);
-    EXPECT_EQ(GetPixel(dc, r.right - 10, top + 1), c.inner);
-    EXPECT_EQ(GetPixel(dc, 3, top), c.outer) << "the line up to 6 pixels in";
-    EXPECT_NE(GetPixel(dc, 8, top), c.outer) << "the caption's gap";
-    bool texted = false;
-    for (int x = 9; x < 60 && !texted; ++x)
-      for (int y = 0; y < top + 6 && !texted; ++y) texted = GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
-    EXPECT_TRUE(texted) << "the caption";
-    ReleaseDC(group, dc);
-    DestroyWindow(group);
-  }
+  check_group_box({6, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW)});
 }
 
-// On the old shell the frame of kinds 5 and 6 takes one more pixel of each
-// side of the client area.
-TEST_F(Subclass3D, TheOldShellsFrameTakesAPixelOfTheClientArea) {
-  for (int shell : {1, 0}) {
-    SCOPED_TRACE(shell);
-    KVSHR_NewShell = shell;
-    HWND w = child("static", KVC_Style(0, 5), 60, 30);
-    RECT before;
-    GetClientRect(w, &before);
-    KVC_SubClass3D(w, 1, 5);
-    RECT after;
-    GetClientRect(w, &after);
-    EXPECT_EQ(after.right, before.right - (shell ? 0 : 2));
-    EXPECT_EQ(after.bottom, before.bottom - (shell ? 0 : 2));
-    DestroyWindow(w);
-  }
+// On the new shell the look's frame takes none of the client area.
+TEST_F(Subclass3D, TheNewShellsFrameLeavesTheClientArea) {
+  RECT before, after;
+  client_before_and_after(&before, &after);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
 }
 
 // A new border kind keeps the class kind; a button keeps its styles.

@@ -99,7 +99,8 @@ struct Step {
 };
 
 // The image-list binding rows stay empty: this build binds no platform
-// image lists, the runtime's own serve every caller.
+// image lists, the runtime's own serve every caller. The picture libraries'
+// row is empty too: the picture functions keep no library loaded.
 constexpr Step kSteps[] = {
     {1, "module instance", store_instance, Use::kIgnored},
     {2, "shell flag", set_shell_flag, Use::kIgnored},
@@ -109,12 +110,9 @@ constexpr Step kSteps[] = {
     {6, "KVEDIT70 and spin", register_edit_fields, Use::kEditFields},
     {7, "image-list binding", nullptr, Use::kIgnored},
     {7, "KVTabControl32_70", register_tab_control, Use::kIgnored},
-    {7, "property sheet", nullptr, Use::kIgnored},
+    {7, "property sheet", register_property_sheet, Use::kIgnored},
     {7, "colour well", register_well, Use::kIgnored},
     {7, "drop-down button", register_drop_down, Use::kIgnored},
-    {7, "property sheet", register_property_sheet, Use::kIgnored},
-    {7, "colour well", nullptr, Use::kIgnored},
-    {7, "drop-down button", nullptr, Use::kIgnored},
     {7, "KVTreeView32_70", register_tree_view, Use::kIgnored},
     {7, "KVListView32_70", register_list_view, Use::kIgnored},
     {7, "KVHeader32_70", register_header, Use::kIgnored},
@@ -133,9 +131,6 @@ constexpr Step kSteps[] = {
     {12, "KVTreeView32_70", unregister_tree_view, Use::kIgnored},
     {12, "drop-down button", unregister_drop_down, Use::kIgnored},
     {12, "colour well", unregister_well, Use::kIgnored},
-    {12, "property sheet", nullptr, Use::kIgnored},
-    {12, "drop-down button", nullptr, Use::kIgnored},
-    {12, "colour well", nullptr, Use::kIgnored},
     {12, "property sheet", unregister_property_sheet, Use::kIgnored},
     {12, "KVTabControl32_70", unregister_tab_control, Use::kIgnored},
     {13, "image-list binding", nullptr, Use::kIgnored},

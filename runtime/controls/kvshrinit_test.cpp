@@ -23,6 +23,7 @@
 #include "kvtooltip.h"
 #include "kvtreeview.h"
 #include "libhooks.h"
+#include "shimagebrowser.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST_F(ControlModuleStart, RegistersItsClassesUnderTheInstanceUntilTeardown) {
       {KV_LISTVIEW_CLASS, KVListViewProc, CS_GLOBALCLASS | CS_DBLCLKS, 4, nullptr},
       {KV_TREEVIEW_CLASS, KVTreeProc, CS_GLOBALCLASS | CS_DBLCLKS, 4, nullptr},
       {KV_TABCONTROL_CLASS, KVTCProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, nullptr},
+      {SH_IMAGEBROWSER_CLASS, shImageBrowserWnd, CS_GLOBALCLASS, 0, (HBRUSH)(COLOR_BTNFACE + 1)},
   };
   WNDCLASSA wc;
   for (const auto& c : classes) EXPECT_FALSE(GetClassInfoA(self, c.name, &wc)) << c.name << " before start-up";

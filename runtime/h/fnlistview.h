@@ -38,6 +38,8 @@ OBEXPORT int32_t OBAPI fnLVAddItem(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVInsertItem(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVDeleteItem(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVDeleteItems(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVGetItem1(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnLVSetItem1(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVGetItem2(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVSetItem2(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVEditLabel(struct obThis* C, uint32_t argc);
@@ -56,6 +58,8 @@ OBEXPORT int32_t OBAPI fnLVDeleteColumns(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVGetColumn(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVSetColumn(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnLVTotalColumns(struct obThis* C, uint32_t argc);
+/* A handler without a method slot: answers -1. */
+OBEXPORT int32_t OBAPI fnLVDataSource(struct obThis* C, uint32_t argc);
 
 #ifdef __cplusplus
 }

@@ -346,6 +346,10 @@ OBEXPORT FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window);
 OBEXPORT uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, struct FN_CTLDATA* rec, uint16_t index);
 OBEXPORT void OBAPI FN_WndToolbarBuild(struct obThis* C, HWND window, const struct FN_WNDCREATE* packet);
 OBEXPORT void OBAPI FN_WndToolbarDestroy(struct obThis* C, HWND window);
+/* Before a menu change: every group of the window loses its items (the
+ * groups stay); after the rebuild the groups left without items end. */
+OBEXPORT void OBAPI FN_WndToolbarRemove(struct obThis* C, HWND window);
+OBEXPORT void OBAPI FN_WndToolbarPrune(struct obThis* C, HWND window);
 /* A toolbar's move written back into the windows of bar index 0 and the
  * frame's kvm_tbnmoved fired; the frame's handling of the notifications a
  * bar window sends (1 when the window was a bar's, else 0). */

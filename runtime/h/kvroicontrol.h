@@ -64,6 +64,10 @@ KVEXPORT int32_t KVAPI KVROI_ControlSetSizeMode(void* control, int32_t value);
 KVEXPORT int32_t KVAPI KVROI_ControlSetResized(void* control, int32_t resized);
 /* The IUnknown of the control's object (null when the answer is not 0). */
 KVEXPORT int32_t KVAPI KVROI_ControlGetIUnknown(void* control, void** unknown);
+/* The drag method of an OLE control or OLE custom control: -9 for a custom
+ * control, -99 for a control holding no OLE object, else the answer of the
+ * object's drag and drop. */
+int32_t KVAPI fnOleDrag(struct obThis* C, struct OB_OBJECT* object);
 
 #ifdef __cplusplus
 }

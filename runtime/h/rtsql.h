@@ -106,6 +106,7 @@ struct DBI_TRANSACTION;
  * (rtdb_set_transaction). */
 typedef int32_t(OBAPI* RT_SQL_SETTRANS_FN)(struct obThis* ctx, void* trans, struct DBI_TRANSACTION* block,
                                            int32_t autocommit);
+typedef int32_t(OBAPI* RT_SQL_DBPARM_FN)(struct obThis* ctx, void* trans, const char* dbparm);
 
 typedef struct RT_SQL_OPS {
   RT_SQL_TRANS_FN start, commit, rollback, stop;
@@ -124,6 +125,7 @@ typedef struct RT_SQL_OPS {
   RT_SQL_AUTOCOMMIT_FN autocommit; /* a transaction's autocommit field was assigned */
   RT_SQL_RPC_FN rpccall;           /* a remote procedure function called */
   RT_SQL_SETTRANS_FN settransaction; /* a connection handed in or taken back */
+  RT_SQL_DBPARM_FN dbparm;         /* a transaction's dbparm field was assigned */
 } RT_SQL_OPS;
 
 /* Fields of the transaction object (field 0 is inherited). */
@@ -202,6 +204,10 @@ OBEXPORT int32_t OBAPI rt_sql_autocommit(struct obThis* ctx, void* trans, int32_
  * object; 1, or 0 without the runtime or when it cannot be taken. */
 OBEXPORT int32_t OBAPI rt_sql_set_transaction(struct obThis* ctx, void* trans, struct DBI_TRANSACTION* block,
                                               int32_t autocommit);
+/* A transaction's dbparm field was assigned: a connected one hands the new
+ * text to its connection, an unconnected one reports that it is not
+ * connected (nothing without the runtime); 1. */
+OBEXPORT int32_t OBAPI rt_sql_dbparm(struct obThis* ctx, void* trans, const char* dbparm);
 
 /* Calls the remote procedure function of the transaction object that the
  * routine of the declaring class's group declares, with the call's argument items

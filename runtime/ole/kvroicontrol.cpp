@@ -5,6 +5,8 @@
 // that is not there draws nothing and takes no data, and every request
 // fails.
 #include "kvroicontrol.h"
+#include "kvsysclass.h"
+#include "obinst.h"
 
 void* KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE*) { return nullptr; }
 
@@ -29,4 +31,14 @@ int32_t KVAPI KVROI_ControlSetResized(void*, int32_t) { return KVROI_E_NOTIMPL; 
 int32_t KVAPI KVROI_ControlGetIUnknown(void*, void** unknown) {
   if (unknown) *unknown = nullptr;
   return KVROI_E_NOTIMPL;
+}
+
+// An OLE custom control is not dragged this way (-9); an OLE control drags
+// the object it holds, -99 when it holds none.
+// UNFINISHED: the drag and drop of a held object comes with the OLE control
+// container; until then no control holds one.
+int32_t KVAPI fnOleDrag(struct obThis* C, struct OB_OBJECT* object) {
+  constexpr int32_t kNotThisWay = -9, kNoObject = -99;
+  if (object && (ob_get_obinst_system_class(C, object) & 0xFFFF) == KV_SYSCLASS_OLECUSTOMCONTROL) return kNotThisWay;
+  return kNoObject;
 }

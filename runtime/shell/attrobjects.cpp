@@ -2,8 +2,10 @@
 // object, and the toolbar code's part in them.
 #include "fnactive.h"
 #include "fnattr.h"
+#include "fnctlclass.h"
 #include "fnmenu.h"
 #include "fnrtctx.h"
+#include "fnshow.h"
 #include "kvplat_dde.h"
 #include "obfield.h"
 #include "rd_local.h"
@@ -46,11 +48,16 @@ void show_text(obThis* C, FN_MENUITEM* item) {
   if (item->in_menu_bar && window) DrawMenuBar(window);
 }
 
-// UNFINISHED: taking the default away builds the window's menu again
-// (FN_WindowChangeMenu), which waits for the window functions; until then
-// the item keeps its default look.
+// A default item keeps its look until its window's menu is built again
+// from the menu object, so taking the default away rebuilds the menu;
+// giving it adds the default state to the item.
 void set_default(obThis* C, FN_MENUITEM* item, bool on) {
-  if (!on) return;
+  if (!on) {
+    FN_CTLDATA* window = FN_CtlFromWnd(item->owner);
+    OB_OBJECT* menu = window && window->object ? FN_WndGetMenuInst(C, window->object) : nullptr;
+    if (menu) FN_WindowChangeMenu(C, window, menu, 0, -1);
+    return;
+  }
   HWND window = nullptr;
   const UINT id = (UINT)FN_MenuItemPosition(C, item, &window);
   MENUITEMINFOA info{};
@@ -91,10 +98,11 @@ void fn_attr_menu(obThis* C, FN_MENUITEM* item, uint32_t field, uint32_t applier
 void fn_attr_window_toolbar(obThis* C, FN_CTLDATA* rec, uint32_t field) { toolbar(C, KV_SYSCLASS_WINDOW, rec, field); }
 
 void fn_attr_object(obThis* C, OB_OBJECT* object, uint32_t class_id, uint32_t field) {
-  // A connected transaction's autocommit switch reaches its connection; an
-  // unconnected one reports that it is not connected.
-  if (class_id == KV_SYSCLASS_TRANSACTION && field == RT_TRANS_AUTOCOMMIT) {
-    rt_sql_autocommit(C, object, fn_rd_flag(C, object, field) ? 1 : 0);
+  // A connected transaction's autocommit switch and log-in parameters reach
+  // its connection; an unconnected one reports that it is not connected.
+  if (class_id == KV_SYSCLASS_TRANSACTION) {
+    if (field == RT_TRANS_AUTOCOMMIT) rt_sql_autocommit(C, object, fn_rd_flag(C, object, field) ? 1 : 0);
+    if (field == RT_TRANS_DBPARM) rt_sql_dbparm(C, object, fn_rd_text(C, object, field));
     return;
   }
   // Of the application objects only the session's own is watched.

@@ -51,6 +51,9 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_WINDOWSTATE: fn_attr_window_state(C, rec, f); break;
     case FN_ATTR_MENUNAME: fn_attr_window_menuname(C, rec, f); break;
     case FN_ATTR_REBUILD: FN_CtlRebuild(C, rec); break;
+    case FN_ATTR_STYLEREBUILD:
+      if ((flag_bit(C, rec, row) != 0) != ((rec->style & (uint32_t)row->args[0]) != 0)) FN_CtlRebuild(C, rec);
+      break;
     case FN_ATTR_DRAWVISIBLE: fn_drawobj_update_visible(C, rec, f); break;
     case FN_ATTR_DRAWPOSITION: fn_drawobj_update_position(C, rec, f); break;
     case FN_ATTR_DRAWSIZE: fn_drawobj_update_size(C, rec, f); break;

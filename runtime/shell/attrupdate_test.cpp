@@ -606,6 +606,8 @@ TEST_F(AttributeUpdates, ListViewsTreeViewsAndTabsTakeTheirOwnAttributes) {
   const auto asked = [&](UINT m) { return g_view_requests.count(m) ? g_view_requests[m].second : (LPARAM)-1; };
   FN_CTLDATA* tab_rec = FN_CtlFromObj(C, tab);
   const auto flags = [&] { return ((const FN_TABDATA*)tab_rec->class_data)->style_flags; };
+  const auto list_sort = [&] { return ((const FN_LISTVIEWDATA*)FN_CtlFromObj(C, list)->class_data)->sort_type; };
+  const auto tree_sort = [&] { return ((const FN_TREEVIEWDATA*)FN_CtlFromObj(C, tree)->class_data)->sort_type; };
   const Change cases[] = {
       {"list text colour", list, FNF_LISTVIEW_TEXTCOLOR, 0x0000FF, nullptr,
        [&] { EXPECT_EQ(asked(LVM_SETTEXTCOLOR), (LPARAM)RGB(255, 0, 0)); }},
@@ -622,6 +624,24 @@ TEST_F(AttributeUpdates, ListViewsTreeViewsAndTabsTakeTheirOwnAttributes) {
        [&] { EXPECT_EQ(asked(LVM_SETEXTENDEDLISTVIEWSTYLE) & 0x21, 0x21); }},
       {"view replaces the view bits", list, FNF_LISTVIEW_VIEW, 3, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 3u); }},
       {"view again", list, FNF_LISTVIEW_VIEW, 1, nullptr, [&] { EXPECT_EQ(style(list) & 3u, 1u); }},
+      // The sort type is kept and the items sorted by it at once; unsorted
+      // asks for no sort.
+      {"list unsorted", list, FNF_LISTVIEW_SORTTYPE, 0, nullptr, [&] {
+         EXPECT_EQ(list_sort(), 0);
+         EXPECT_EQ(g_view_requests.count(LVM_SORTITEMS), 0u);
+       }},
+      {"list sorted descending", list, FNF_LISTVIEW_SORTTYPE, 2, nullptr, [&] {
+         EXPECT_EQ(list_sort(), 2);
+         EXPECT_EQ(g_view_requests.count(LVM_SORTITEMS), 1u);
+       }},
+      {"tree unsorted", tree, FNF_TREEVIEW_SORTTYPE, 0, nullptr, [&] {
+         EXPECT_EQ(tree_sort(), 0);
+         EXPECT_EQ(g_view_requests.count(TVM_SORTCHILDRENCB), 0u);
+       }},
+      {"tree sorted ascending", tree, FNF_TREEVIEW_SORTTYPE, 1, nullptr, [&] {
+         EXPECT_EQ(tree_sort(), 1);
+         EXPECT_EQ(g_view_requests.count(TVM_SORTCHILDRENCB), 1u);
+       }},
       {"tree text colour", tree, FNF_TREEVIEW_TEXTCOLOR, 0xFF0000, nullptr,
        [&] { EXPECT_EQ(asked(TVM_SETTEXTCOLOR), (LPARAM)RGB(0, 0, 255)); }},
       {"tree indent in pixels", tree, FNF_TREEVIEW_INDENT, 200, nullptr,
@@ -682,17 +702,21 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
   objects_.erase(std::remove(objects_.begin(), objects_.end(), bar), objects_.end());
   set_text(window_, FNF_WINDOW_MENUNAME, "m_bar");
   open();
-  HMENU submenu = GetSubMenu(GetMenu(window()), 0);
-  ASSERT_NE(submenu, nullptr);
-  const FN_MENUITEM* item = FN_MenuFromHandle(C, open_item);
-  ASSERT_NE(item, nullptr);
-  const UINT id = item->item_id;
+  // Taking a default away builds the menu again: menus and ids are read
+  // afresh at each check.
+  ASSERT_NE(GetSubMenu(GetMenu(window()), 0), nullptr);
+  ASSERT_NE(FN_MenuFromHandle(C, open_item), nullptr);
+  const auto submenu = [&] { return GetSubMenu(GetMenu(window()), 0); };
+  const auto id = [&] {
+    const FN_MENUITEM* item = FN_MenuFromHandle(C, open_item);
+    return item ? (UINT)item->item_id : 0u;
+  };
   const auto text = [&] {
     char t[32] = "";
-    GetMenuStringA(submenu, id, t, sizeof t, MF_BYCOMMAND);
+    GetMenuStringA(submenu(), id(), t, sizeof t, MF_BYCOMMAND);
     return std::string(t);
   };
-  const auto state = [&] { return GetMenuState(submenu, id, MF_BYCOMMAND); };
+  const auto state = [&] { return GetMenuState(submenu(), id(), MF_BYCOMMAND); };
   g_toolbar_calls.clear();
   fn_attr_toolbar_hook = record_toolbar;
   const Change cases[] = {
@@ -707,6 +731,12 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
          EXPECT_NE(state() & MF_CHECKED, 0u);
        }},
       {"default", open_item, FNF_MENU_DEFAULT, 1, nullptr, [&] { EXPECT_NE(state() & MF_DEFAULT, 0u); }},
+      {"no longer default", open_item, FNF_MENU_DEFAULT, 0, nullptr, [&] {
+         EXPECT_EQ(state() & MF_DEFAULT, 0u);
+         EXPECT_EQ(text(), "Open") << "the rebuilt menu keeps the item's text";
+         EXPECT_NE(state() & MF_CHECKED, 0u) << "and its check";
+       }},
+      {"default again", open_item, FNF_MENU_DEFAULT, 1, nullptr, [&] { EXPECT_NE(state() & MF_DEFAULT, 0u); }},
       {"disabled", open_item, FNF_MENU_ENABLED, 0, nullptr, [&] { EXPECT_NE(state() & MF_GRAYED, 0u); }},
       {"a new text keeps it grayed", open_item, FNF_MENU_TEXT, 0, "Open again", [&] {
          EXPECT_EQ(text(), "Open again");
@@ -715,9 +745,9 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
       {"toolbar item text", open_item, FNF_MENU_TOOLBARITEMTEXT, 0, "Open",
        [&] { EXPECT_EQ(g_toolbar_calls.back().second, (uint32_t)FNF_MENU_TOOLBARITEMTEXT); }},
       {"hidden", open_item, FNF_GRAPHICOBJECT_VISIBLE, 0, nullptr,
-       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu()), 0); }},
       {"hidden, a new text changes no menu", open_item, FNF_MENU_TEXT, 0, "unseen",
-       [&] { EXPECT_EQ(GetMenuItemCount(submenu), 0); }},
+       [&] { EXPECT_EQ(GetMenuItemCount(submenu()), 0); }},
       {"a window's toolbar field", window_, FNF_WINDOW_TOOLBARALIGNMENT, 2, nullptr,
        [&] { EXPECT_EQ(g_toolbar_calls.back(), std::make_pair((uint32_t)KV_SYSCLASS_WINDOW, (uint32_t)FNF_WINDOW_TOOLBARALIGNMENT)); }},
   };

@@ -3,12 +3,13 @@
 // external one shows its text in its own window.
 #include "fnactive.h"
 #include "fnattr.h"
+#include "fnrecreate.h"
 #include "fntab_local.h"
 #include "rd_local.h"
 
 namespace {
 
-enum { kVisual = 0 };
+enum { kVisual = 0, kExternal = 1 };
 
 void set_style_bit(FN_CTLDATA* rec, uint32_t bit, bool on) { rec->style = on ? rec->style | bit : rec->style & ~bit; }
 
@@ -41,6 +42,13 @@ void fn_attr_user_object(obThis* C, FN_CTLDATA* rec, uint32_t field) {
         rec->text = (char*)fn_rd_text(C, o, field);
         FN_TabUpdatePage(C, rec, field);
       }
+      return;
+    // An external object's window class, library and style are fixed when
+    // it is made.
+    case FNF_USEROBJECT_CLASSNAME:
+    case FNF_USEROBJECT_LIBRARYNAME:
+    case FNF_USEROBJECT_STYLE:
+      if (data->object_type == kExternal) FN_CtlRebuild(C, rec);
       return;
     case FNF_USEROBJECT_UNITSPERLINE:
     case FNF_USEROBJECT_LINESPERPAGE:

@@ -12,6 +12,7 @@
 #include "fnwindow.h"
 #include "obmgr.h"
 #include "rd_local.h"
+#include "rzwindow_local.h"
 #include "sfwindow.h"
 #include "wndfields_local.h"
 
@@ -87,14 +88,18 @@ void mdi_creation(obThis* C, HWND parent, uint32_t* style, uint32_t* ex_style, C
 
 }  // namespace
 
-// UNFINISHED: rowscribers and data stores are made through the engine
-// library; until then their creation fails.
 int32_t OBAPI FN_CtlCreate(obThis* C, FN_CTLDATA* rec, HWND parent) {
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   uint32_t style = rec->style, ex_style = rec->ex_style;
   const uint32_t id = rec->class_id;
   if (is_drawing(id)) return 1;
-  if (id == KV_SYSCLASS_ROWSCRIBER || id == KV_SYSCLASS_DATASTORE) return 0;
+  // The engine makes the window of the engine object a Rowscriber control
+  // or data store names; one that names none is a plain engine window.
+  if (id == KV_SYSCLASS_ROWSCRIBER || id == KV_SYSCLASS_DATASTORE) {
+    const int32_t made = fn_rz_create_window(C, rec, parent, style, ex_style);
+    if (made == 1) FN_CtlCreateFinish(C, rec);
+    if (made != -1) return made;
+  }
   // A graph's object comes from the engine's business graphs.
   if (id == KV_SYSCLASS_GRAPH) FN_RZBindEngine();
   FN_WNDCREATE packet{};

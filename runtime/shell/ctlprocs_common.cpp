@@ -4,6 +4,7 @@
 // control procedures with what each adds to it.
 #include "ctlprocs_local.h"
 #include "fnactive.h"
+#include "fndrag.h"
 #include "fnsysevt.h"
 #include "fntab_local.h"
 #include "fnwindow.h"
@@ -59,8 +60,8 @@ LRESULT external_user_object(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 }  // namespace
 
-// UNFINISHED: automatic drags of list views and tree views come with their
-// drag support.
+// The views begin their automatic drags when they report an item dragged
+// (FN_EvtNotify), so their button presses take the event path alone.
 LRESULT CALLBACK FN_ListViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   fn_ctl_input_mode(window, message, wparam, kFnImeModeField);
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_CHAR)
@@ -75,8 +76,8 @@ LRESULT CALLBACK FN_TreeViewWnd(HWND window, UINT message, WPARAM wparam, LPARAM
 }
 
 // The pages follow the tab's size; its layout message lays them out and
-// selects its current page once it is active.
-// UNFINISHED: automatic drags of tabs come with the drag support.
+// selects its current page once it is active. A press on a tab that drags
+// automatically selects the pressed tab first and then begins the drag.
 LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SIZE: {
@@ -85,8 +86,12 @@ LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPAR
       if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) FN_TabResize(rec->owner_ctx, rec);
       return answer;
     }
-    case WM_SETFOCUS:
-    case WM_LBUTTONDOWN: return fn_ctl_event_path(kTabs, window, message, wparam, lparam);
+    case WM_LBUTTONDOWN:
+      if (!FN_DragAutoCheck(window)) return fn_ctl_event_path(kTabs, window, message, wparam, lparam);
+      previous(FN_PROC_TAB, window, message, wparam, lparam);
+      FN_CtlPreProcess(window, message, wparam, lparam);
+      return 0;
+    case WM_SETFOCUS: return fn_ctl_event_path(kTabs, window, message, wparam, lparam);
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
     case WM_NOTIFY:

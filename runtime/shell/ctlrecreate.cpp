@@ -13,7 +13,10 @@
 #include "fnrecreate.h"
 #include "fnwindow.h"
 #include "obfield.h"
+#include "obinst.h"
 #include "obmgr.h"
+#include "obref.h"
+#include "rzwindow_local.h"
 #include "shellstate.h"
 #include "wndmain_local.h"
 
@@ -81,22 +84,32 @@ void fn_recreate_take_over(obThis* C, FN_CTLDATA* rec, const FN_CTLDATA* copy, b
 // Multi-line edits and edit masks are made as their fields say, shown or
 // not; the other controls are made hidden and shown once they are in
 // place.
-// UNFINISHED: a Rowscriber control's or data store's engine object held
-// while it is rebuilt (and its old window's icons) come with their
-// creation through the engine, which no rebuild reaches yet.
+// A Rowscriber control's or data store's engine storage object is held
+// while the new window makes its own, and goes with the old window.
 int32_t OBAPI FN_CtlRebuild(obThis* C, FN_CTLDATA* rec) {
   if (!rec || !rec->window || !rec->object) return 0;
   const bool simple = rec->class_id == KV_SYSCLASS_MULTILINEEDIT || rec->class_id == KV_SYSCLASS_EDITMASK;
+  const bool engine = rec->class_id == KV_SYSCLASS_ROWSCRIBER || rec->class_id == KV_SYSCLASS_DATASTORE;
   HWND old = rec->window;
   HWND parent = GetParent(old);
   FN_CTLDATA copy;
   if (!fn_recreate_reread(C, rec, &copy)) return 0;
   const uint32_t shown = copy.style & WS_VISIBLE;
   if (!simple) copy.style &= ~WS_VISIBLE;
-  if (!FN_CtlCreate(C, &copy, parent)) {
+  OB_OBJECT* storage = engine ? ob_get_inst_field(C, rec->object, fn_rz_storage_holder(rec)) : nullptr;
+  uint32_t held = (uint32_t)(uintptr_t)storage;
+  if (storage) ob_insert_inst_ref_dbg(C, storage, &held, "fnfldupd", __LINE__);
+  const int32_t made = FN_CtlCreate(C, &copy, parent);
+  // A destroyed instance clears the words that hold it.
+  const bool storage_left = held != 0;
+  if (storage) ob_clear_instance_ref_no_del(C, &held);
+  if (!made) {
     FN_CtlFreeClassData(C, &copy);
     return 0;
   }
+  if (storage && storage_left && ob_get_inst_field(C, rec->object, fn_rz_storage_holder(rec)) != storage)
+    ob_destroy_obinst(C, storage);
+  if (engine) fn_rz_clear_icons(old);
   copy.style |= shown;
   if (!simple) carry_state(rec, &copy);
   SetWindowPos(copy.window, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);

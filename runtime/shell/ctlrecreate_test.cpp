@@ -138,6 +138,60 @@ TEST_F(Rebuild, ACreationAttributeMakesTheControlAgainKeepingWhatItWas) {
   }
 }
 
+// Bars and external user objects: a field fixed at creation makes the
+// control again when it changes what the window was made with.
+TEST_F(Rebuild, BarsAndExternalObjectsAreMadeAgainForTheirCreationFields) {
+  const struct {
+    const char* what;
+    uint32_t class_id;
+    int32_t object_type;  // user objects: 0 visual, 1 external
+    uint32_t field, value;
+    bool rebuilds;
+    int width, height;  // of the new window; 0 for any
+    LONG style;         // a style bit the new window has
+  } cases[] = {
+      {"standard height", KV_SYSCLASS_HSCROLLBAR, 0, FNF_HSCROLLBAR_STDHEIGHT, 1, true, 0,
+       GetSystemMetrics(SM_CYHSCROLL), 0},
+      {"standard width", KV_SYSCLASS_VSCROLLBAR, 0, FNF_VSCROLLBAR_STDWIDTH, 1, true, GetSystemMetrics(SM_CXVSCROLL),
+       0, 0},
+      {"smooth progress", KV_SYSCLASS_HPROGRESSBAR, 0, FNF_HPROGRESSBAR_SMOOTHSCROLL, 1, true, 0, 0, 1},
+      {"smooth vertical progress", KV_SYSCLASS_VPROGRESSBAR, 0, FNF_VPROGRESSBAR_SMOOTHSCROLL, 1, true, 0, 0, 1},
+      {"progress not smooth, as it was", KV_SYSCLASS_HPROGRESSBAR, 0, FNF_HPROGRESSBAR_SMOOTHSCROLL, 0, false, 0, 0,
+       0},
+      {"external object's style", KV_SYSCLASS_USEROBJECT, 1, FNF_USEROBJECT_STYLE, 0x80, true, 0, 0, 0},
+      {"external object's class name", KV_SYSCLASS_USEROBJECT, 1, FNF_USEROBJECT_CLASSNAME, 0, true, 0, 0, 0},
+      {"visual object's style", KV_SYSCLASS_USEROBJECT, 0, FNF_USEROBJECT_STYLE, 0x80, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = make(KV_SYSCLASS_WINDOW);
+    OB_OBJECT* subject = add(c.class_id, 40, 40, 10);
+    if (c.class_id == KV_SYSCLASS_USEROBJECT) set(subject, FNF_USEROBJECT_OBJECTTYPE, (uint32_t)c.object_type);
+    open();
+    HWND old = hwnd(subject);
+    ASSERT_NE(old, nullptr);
+    if (c.field == FNF_USEROBJECT_CLASSNAME)
+      assign_text(subject, c.field, "OtherCtl");
+    else
+      assign(subject, c.field, c.value);
+    HWND made = hwnd(subject);
+    EXPECT_EQ(made != old, c.rebuilds);
+    EXPECT_EQ(!!IsWindow(old), !c.rebuilds);
+    RECT r{};
+    GetWindowRect(made, &r);
+    if (c.width) {
+      EXPECT_EQ(r.right - r.left, c.width);
+    }
+    if (c.height) {
+      EXPECT_EQ(r.bottom - r.top, c.height);
+    }
+    if (c.style) {
+      EXPECT_NE(GetWindowLongA(made, GWL_STYLE) & c.style, 0);
+    }
+    close();
+  }
+}
+
 TEST_F(Rebuild, AChangedTabStopElementRebuildsAndAChangedItemDoesNot) {
   const struct {
     uint32_t class_id, field;

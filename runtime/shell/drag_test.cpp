@@ -102,7 +102,17 @@ std::string group_text(const std::string& library) {
          "class tv_source : treeview\n  init x = 1000\n  init y = 64\n  init width = 800\n  init height = 600\n"
          "endclass\n"
          "class w_views : window\n  init title = \"Views\"\n  init width = 2000\n  init height = 1400\n"
-         "  control lv_source, tv_source\nendclass\n" +
+         "  control lv_source, tv_source\nendclass\n"
+         "class u_page : userobject\n  init text = \"A\"\nendclass\n"
+         "class u_page2 : userobject\n  init text = \"B\"\nendclass\n"
+         "class lv_auto : lv_source\n  init width = 600\n  init dragauto = true\nendclass\n"
+         "class tv_auto : tv_source\n  init x = 1450\n  init width = 500\n  init dragauto = true\nendclass\n"
+         "class tab_auto : tab\n  init x = 64\n  init y = 700\n  init width = 600\n  init height = 500\n"
+         "  init dragauto = true\n  control u_page, u_page2\nendclass\n"
+         "class lv_plain : lv_source\n  init x = 700\n  init y = 700\n  init width = 600\n  init height = 500\n"
+         "endclass\n"
+         "class w_auto : window\n  init title = \"Auto\"\n  init width = 2000\n  init height = 1400\n"
+         "  control lv_auto, tv_auto, tab_auto, lv_plain, lb_target\nendclass\n" +
          "class a_drag : application\n" +
          open_function("of_open", "w_drag") + open_function("of_open_iconic", "w_iconic") +
          take("of_take_log", "gl_log", "long") + take("of_take_within", "gl_within", "long") +
@@ -110,8 +120,8 @@ std::string group_text(const std::string& library) {
          "  function long of_index()\n    push_shared_var gl_index\n    return 1, 0\n  end\n"
          "  function dragobject of_source()\n    push_shared_var gl_source\n    return 1, 0\n  end\n" +
          open_function("of_open_views", "w_views") +
-         "  function dragobject of_dragged()\n    push_shared_var gl_dragged\n    return 1, 0\n  end\n"
-         "endclass\n";
+         "  function dragobject of_dragged()\n    push_shared_var gl_dragged\n    return 1, 0\n  end\n" +
+         open_function("of_open_auto", "w_auto") + "endclass\n";
 }
 
 // The application's functions after its events 19 to 22.
@@ -119,7 +129,7 @@ constexpr uint32_t kOpenSlot = kAppFirstOwnSlot, kOpenIconicSlot = kAppFirstOwnS
                    kTakeLogSlot = kAppFirstOwnSlot + 2, kTakeWithinSlot = kAppFirstOwnSlot + 3,
                    kWithinLastSlot = kAppFirstOwnSlot + 4, kIndexSlot = kAppFirstOwnSlot + 5,
                    kSourceSlot = kAppFirstOwnSlot + 6, kOpenViewsSlot = kAppFirstOwnSlot + 7,
-                   kDraggedSlot = kAppFirstOwnSlot + 8;
+                   kDraggedSlot = kAppFirstOwnSlot + 8, kOpenAutoSlot = kAppFirstOwnSlot + 9;
 
 class DragDrop : public ScriptedAppTest {
  protected:
@@ -196,6 +206,28 @@ class DragDrop : public ScriptedAppTest {
     mkdir(dir.c_str(), 0755);
     UpdateWindow(w);
     EXPECT_TRUE(kvplat_screenshot(w, (dir + "/" + name).c_str())) << name;
+  }
+
+  // List-view items appended with their labels: false when one is refused.
+  static bool add_items(HWND view, std::initializer_list<const char*> labels) {
+    int index = 0;
+    for (const char* text : labels) {
+      LVITEMA item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = index++;
+      item.pszText = (LPSTR)text;
+      if (SendMessageA(view, LVM_INSERTITEMA, 0, (LPARAM)&item) < 0) return false;
+    }
+    return true;
+  }
+  // A tree view's new last root item.
+  static HTREEITEM add_root(HWND view, const char* label) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = (LPSTR)label;
+    return (HTREEITEM)SendMessageA(view, TVM_INSERTITEMA, 0, (LPARAM)&insert);
   }
 
   HWND list_ = nullptr, source_ = nullptr;
@@ -425,20 +457,8 @@ TEST_F(DragDrop, ListAndTreeViewsDragTheirItemsImageOrTheSelectedItemsRegion) {
   HWND lv = GetDlgItem(w, 1000), tv = GetDlgItem(w, 1001);
   ASSERT_NE(lv, nullptr);
   ASSERT_NE(tv, nullptr);
-  int index = 0;
-  for (const char* text : {"one", "two", "three"}) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = index++;
-    item.pszText = (LPSTR)text;
-    ASSERT_GE(SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&item), 0);
-  }
-  TVINSERTSTRUCTA insert{};
-  insert.hParent = TVI_ROOT;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT;
-  insert.item.pszText = (LPSTR) "root";
-  const HTREEITEM root = (HTREEITEM)SendMessageA(tv, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+  ASSERT_TRUE(add_items(lv, {"one", "two", "three"}));
+  const HTREEITEM root = add_root(tv, "root");
   ASSERT_NE(root, nullptr);
   SendMessageA(tv, TVM_SELECTITEM, TVGN_CARET, (LPARAM)root);
   UpdateWindow(w);
@@ -546,6 +566,87 @@ TEST_F(DragDrop, ListAndTreeViewsDragTheirItemsImageOrTheSelectedItemsRegion) {
     EXPECT_EQ(nullptr, fn_drag_outline_shown());
     EXPECT_EQ(before[0], pixel(edge)) << "what the feedback covered comes back";
     EXPECT_EQ(before[1], pixel(POINT{edge.x + 1, edge.y}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Views and tabs that drag automatically: a list view's item dragged with
+// either button, a tree view's item (selected first, so that the drag shows
+// it) and a press on a tab's header begin the drag of the control, which
+// the release drops on the list box; a list view that does not drag
+// automatically only moves the pointer.
+TEST_F(DragDrop, ViewsAndTabsThatDragAutomaticallyBeginWhenPressedAndMoved) {
+  KVSHR_Initialize(GetModuleHandleA(nullptr));  // the views' and tab's classes
+  HWND w = open_by(kOpenAutoSlot);
+  ASSERT_NE(w, nullptr);
+  pump();
+  HWND lv = GetDlgItem(w, 1000), tv = GetDlgItem(w, 1001), tab = GetDlgItem(w, 1002), plain = GetDlgItem(w, 1003);
+  list_ = GetDlgItem(w, 1004);
+  for (HWND h : {lv, tv, tab, plain, list_}) ASSERT_NE(h, nullptr);
+  for (const char* item : {"one", "two", "three"}) SendMessageA(list_, LB_ADDSTRING, 0, (LPARAM)item);
+  for (HWND view : {lv, plain}) ASSERT_TRUE(add_items(view, {"one", "two"}));
+  ASSERT_NE(add_root(tv, "first"), nullptr);
+  const HTREEITEM second = add_root(tv, "second");
+  ASSERT_NE(second, nullptr);
+  UpdateWindow(w);
+  // The middle of the second item, or of the second tab.
+  const auto second_item = [&](HWND h) {
+    RECT r{};
+    if (h == tv) {
+      *(HTREEITEM*)&r = second;
+      SendMessageA(tv, TVM_GETITEMRECT, TRUE, (LPARAM)&r);
+    } else if (h == tab) {
+      SendMessageA(tab, TCM_GETITEMRECT, 1, (LPARAM)&r);
+    } else {
+      r.left = LVIR_LABEL;
+      SendMessageA(h, LVM_GETITEMRECT, 1, (LPARAM)&r);
+    }
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  const struct {
+    const char* what;
+    HWND control;
+    int button;
+    bool drags;
+  } cases[] = {
+      {"list view, left button", lv, KVPLAT_MOUSE_LEFT, true},
+      {"list view, right button", lv, KVPLAT_MOUSE_RIGHT, true},
+      {"tree view", tv, KVPLAT_MOUSE_LEFT, true},
+      {"tab", tab, KVPLAT_MOUSE_LEFT, true},
+      {"list view without dragauto", plain, KVPLAT_MOUSE_LEFT, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    call(kTakeLogSlot);
+    const POINT start = second_item(k.control);
+    ASSERT_GT(start.x, 0);
+    move_to(k.control, start.x, start.y);
+    kvplat_input_mouse_button(k.button, TRUE);
+    pump();
+    move_to(k.control, start.x + 12, start.y + 8);
+    EXPECT_EQ(rt_->drag_window, k.drags ? k.control : nullptr);
+    if (k.control == tv) {
+      EXPECT_EQ((HTREEITEM)SendMessageA(tv, TVM_GETNEXTITEM, TVGN_CARET, 0), second) << "the dragged item selected";
+    }
+    if (k.control == tab) {
+      EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 1) << "the pressed tab selected";
+    }
+    move_to(list_, 40, 2);
+    move_to(list_, 42, 4);
+    kvplat_input_mouse_button(k.button, FALSE);
+    pump();
+    const uint32_t log = (uint32_t)call(kTakeLogSlot);
+    if (k.drags) {
+      EXPECT_EQ(log, seq({kListEnter, kListDrop}));
+      EXPECT_EQ(call(kSourceSlot), (int32_t)(uintptr_t)FN_CtlFromWnd(k.control)->object);
+    } else {
+      EXPECT_EQ(log, 0u);
+    }
+    EXPECT_EQ(rt_->drag_window, nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
   }
 }
 

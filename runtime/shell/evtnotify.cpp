@@ -8,6 +8,7 @@
 #include "fntab_local.h"
 #include "fntreeview_local.h"
 #include "fnactive.h"
+#include "fndrag.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -36,10 +37,34 @@ bool state_images_only(const NMHDR* header) {
   return (words[kNewStateWord] & ~kStateImageBits) == 0;
 }
 
+// The views' reports that an item is dragged with the left or right button.
+constexpr int32_t kListBeginDrag = -109, kListBeginRightDrag = -111, kTreeBeginDrag = -407,
+                  kTreeBeginRightDrag = -408;
+
+// A view that drags automatically begins the drag where its item was
+// dragged; a tree view first selects the dragged item unless it is
+// selected already, so that the drag shows that item.
+void auto_drag(const FN_CTLDATA* rec, const NMHDR* header, int32_t code) {
+  HWND view = header->hwndFrom;
+  POINT at;
+  if (rec->control_kind == FN_KIND_LISTVIEW && (code == kListBeginDrag || code == kListBeginRightDrag)) {
+    const NMLISTVIEW* note = (const NMLISTVIEW*)header;
+    if (!fn_mem_readable(note, sizeof *note) || !FN_DragAutoCheck(view)) return;
+    at = note->ptAction;
+  } else if (rec->control_kind == FN_KIND_TREEVIEW && (code == kTreeBeginDrag || code == kTreeBeginRightDrag)) {
+    const NMTREEVIEWA* note = (const NMTREEVIEWA*)header;
+    if (!fn_mem_readable(note, sizeof *note) || !FN_DragAutoCheck(view)) return;
+    if (!(note->itemNew.state & TVIS_SELECTED))
+      SendMessageA(view, TVM_SELECTITEM, TVGN_CARET, (LPARAM)note->itemNew.hItem);
+    at = note->ptDrag;
+  } else {
+    return;
+  }
+  FN_DragBegin(view, MAKELPARAM(at.x, at.y));
+}
+
 }  // namespace
 
-// UNFINISHED: the drags of list and tree views around their notifications
-// come with the drag support of those controls.
 LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR* header) {
   if (!fn_mem_readable(header, sizeof *header)) return 0;
   FN_CTLDATA* rec = FN_CtlFromWnd(header->hwndFrom);
@@ -52,6 +77,9 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
   if ((rec->control_kind == FN_KIND_LISTVIEW && code == kListBeginLabelEdit) ||
       (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeBeginLabelEdit))
     FN_ImeModeApply(header->hwndFrom, kImeModeField);
+  auto_drag(rec, header, code);
+  // Selecting the dragged item runs the selection events' scripts.
+  if ((rec = FN_CtlFromWnd(header->hwndFrom)) == nullptr) return 0;
   uint32_t event_id = FN_SysEvtFromNotify(rec->control_kind, code);
   // The selected page is shown before the tab's event.
   if (rec->control_kind == FN_KIND_TAB && code == kTabSelChange) FN_TabSelChange(C, rec);

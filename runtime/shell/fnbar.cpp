@@ -4,6 +4,7 @@
 #include "fnactive.h"
 #include "fnbar.h"
 #include "fndrag.h"
+#include "kvroicontrol.h"
 #include "fnscript_local.h"
 #include "kvsysclass.h"
 #include "obclass.h"
@@ -76,10 +77,7 @@ int32_t OBAPI fnDrag(obThis* C, uint32_t) {
   }
   const uint32_t system_class = ob_get_obinst_system_class(C, object) & 0xFFFF;
   if (system_class == KV_SYSCLASS_OLECONTROL || system_class == KV_SYSCLASS_OLECUSTOMCONTROL) {
-    // UNFINISHED: the OLE drag and drop of a control holding an OLE object
-    // comes with the OLE controls; until then a custom control answers -9
-    // and an OLE control, holding no object, -99.
-    fn_return_int(C, system_class == KV_SYSCLASS_OLECUSTOMCONTROL ? -9 : -99, false);
+    fn_return_int(C, (int16_t)fnOleDrag(C, object), false);
     return 1;
   }
   int32_t mode_null = 0;

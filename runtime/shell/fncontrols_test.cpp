@@ -302,7 +302,7 @@ TEST_F(ScriptControls, ClipboardMethodsAnswerWhatTheyMoved) {
 // SetRange reaches the bar as its range; ClassName names a user object's
 // own class and a value's type, an enumerated value nothing; the graph
 // access answers a data store's record as the engine's; Drag of an OLE
-// custom control is refused.
+// custom control is refused, of an OLE control without an object fails.
 TEST_F(ScriptControls, BarsNamesAndGraphAccess) {
   EXPECT_EQ(on(kBar, kSetRange, {integer(0), integer(200)}), 1);
   PBRANGE range{};
@@ -331,6 +331,11 @@ TEST_F(ScriptControls, BarsNamesAndGraphAccess) {
   EXPECT_EQ(invoke(custom, kDrag, {integer(0)}), -9);
   EXPECT_EQ(invoke(custom, kDrag, {integer(7)}), -9);
   ob_destroy_obinst(C, custom);
+  // An OLE control holding no OLE object: -99.
+  OB_OBJECT* ole = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_OLECONTROL, &ole), 1);
+  EXPECT_EQ(invoke(ole, kDrag, {integer(0)}), -99);
+  ob_destroy_obinst(C, ole);
 }
 
 }  // namespace

@@ -30,9 +30,19 @@ uint32_t next_word(obThis* C, FnCall* call) {
   return arg->value;
 }
 
-int32_t add_item(obThis* C, bool insert) {
+// The label form, or with one argument fewer the listviewitem form.
+int32_t add_item(obThis* C, uint32_t argc, bool insert) {
   FnCall call = fn_begin_call(C);
   const int16_t index = insert ? fn_next_int(C, &call) : 0;
+  if (argc < (insert ? 3u : 2u)) {
+    OB_OBJECT* object = fn_next_object(C, &call);
+    if (call.null || !call.rec) return fn_lv_answer(C, -1, call.null);
+    const int32_t position = insert ? index - 1 : (int32_t)SendMessageA(call.rec->window, LVM_GETITEMCOUNT, 0, 0);
+    const int32_t got = fn_lv_insert_object(C, call.rec, position, object);
+    if (got < 0) return fn_lv_answer(C, -1);
+    FN_ListViewSortItems(C, call.rec);
+    return fn_lv_answer(C, got + 1);
+  }
   const char* label = fn_next_text(C, &call);
   const int16_t picture = fn_next_int(C, &call);
   if (call.null || !call.rec) return fn_lv_answer(C, -1, call.null);
@@ -73,8 +83,8 @@ int32_t count(obThis* C, UINT message) {
 
 }  // namespace
 
-int32_t OBAPI fnLVAddItem(obThis* C, uint32_t) { return add_item(C, false); }
-int32_t OBAPI fnLVInsertItem(obThis* C, uint32_t) { return add_item(C, true); }
+int32_t OBAPI fnLVAddItem(obThis* C, uint32_t argc) { return add_item(C, argc, false); }
+int32_t OBAPI fnLVInsertItem(obThis* C, uint32_t argc) { return add_item(C, argc, true); }
 
 int32_t OBAPI fnLVDeleteItem(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
@@ -177,6 +187,12 @@ int32_t OBAPI fnLVGetOrigin(obThis* C, uint32_t) {
   if (x) ot_assign_ref_int(C, x, (int16_t)FN_ConvertUnits(origin.x, FN_PIXELS_TO_UNITS_X), 0);
   if (y) ot_assign_ref_int(C, y, (int16_t)FN_ConvertUnits(origin.y, FN_PIXELS_TO_UNITS_Y), 0);
   return fn_lv_answer(C, 1);
+}
+
+int32_t OBAPI fnLVDataSource(obThis* C, uint32_t) {
+  FnCall call = fn_begin_call(C);
+  fn_next_object(C, &call);
+  return fn_lv_answer(C, -1, call.null);
 }
 
 // Once, by a column's text ascending or descending (the first selected

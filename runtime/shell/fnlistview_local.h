@@ -48,6 +48,17 @@ void FN_ListViewRemoveTextField(obThis* C, FN_LVITEMDATA* record, int32_t p);
 // Sets the record's text to a copy of text padded to the columns.
 void fn_lv_set_text(obThis* C, FN_LVITEMDATA* record, const char* text, int32_t columns);
 
+// A listviewitem written into an item descriptor (its states and picture,
+// the callback text) and the pixel position beside it; the record's text
+// becomes the label padded to the columns when it has none, else takes the
+// label in the descriptor's sub-item field; the record's data becomes a copy
+// of the object's.
+void fn_lv_object_to_item(obThis* C, struct OB_OBJECT* object, LVITEMA* item, POINT* at, FN_LVITEMDATA* record,
+                          int32_t columns);
+// Inserts an item made from a listviewitem at position (0-based), placed
+// where the object says when that is not (0, 0); its 0-based index or -1.
+int32_t fn_lv_insert_object(obThis* C, FN_CTLDATA* rec, int32_t position, struct OB_OBJECT* object);
+
 // The control's columns, counted by asking for them in turn.
 int32_t FN_ListViewColumnCount(HWND control);
 // The record in item index's parameter word, null when the item cannot be

@@ -59,6 +59,24 @@ std::string reading_routines() {
   return code + routine("of_get_origin", 89, 2, field_ref("ii_index") + field_ref("ii_column"));
 }
 
+// The listviewitem forms through the list's item field: AddItem, InsertItem
+// at an index, GetItem and SetItem of an index and, with the _column ones,
+// a column.
+std::string object_routines() {
+  const std::string item = "    push_this\n    push_const_ref member lv_list.ilvi_item\n    dot 0\n";
+  const std::string index = "    push_local_var ai_index\n", column = "    push_local_var ai_column\n";
+  const auto with = [](const std::string& name, const std::string& parms, int slot, int argc,
+                       const std::string& pushes) {
+    return "  function integer " + name + "(" + parms + ")\n" + pushes + "    eventcall lv_list." +
+           std::to_string(slot) + ", " + std::to_string(argc) + ", 0, 0\n    push_result\n    return 1, 0\n  end\n";
+  };
+  const std::string one = "integer ai_index", two = "integer ai_index, integer ai_column";
+  return with("of_add_object", "", 73, 1, item) + with("of_insert_object", one, 75, 2, index + item) +
+         with("of_get_object", one, 78, 2, index + field_ref("ilvi_item")) + with("of_set_object", one, 79, 2, index + item) +
+         with("of_get_object_column", two, 80, 3, index + column + field_ref("ilvi_item")) +
+         with("of_set_object_column", two, 81, 3, index + column + item);
+}
+
 std::string list_class(const std::string& name, const std::string& inits) {
   return "class " + name + " : lv_list\n" + inits + "endclass\n";
 }
@@ -67,8 +85,8 @@ std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_lv.apl\"\n"
          "class lv_list : listview\n  init width = 400\n  init height = 300\n  init view = 1\n"
          "  field integer ii_index\n  field integer ii_column\n  field string is_label\n"
-         "  field alignment ie_align\n  field integer ii_width\n" +
-         reading_routines() + "endclass\n" +
+         "  field alignment ie_align\n  field integer ii_width\n  field listviewitem ilvi_item\n" +
+         reading_routines() + object_routines() + "endclass\n" +
          list_class("lv_plain", "") + list_class("lv_sorted", "  init sorttype = 1\n") +
          list_class("lv_deleting", "  init deleteitems = true\n  init editlabels = true\n") +
          list_class("lv_icons", "  init view = 0\n") +
@@ -98,8 +116,12 @@ std::string group_text(const std::string& library) {
 
 // The window's controls follow its 41 fields.
 enum Control : uint32_t { kPlain = 41, kSorted, kDeleting, kIcons, kUser, kMeddler };
-// The list class's own fields after the 62 of listview.
-enum ListField : uint32_t { kIndex = 62, kColumn, kLabel, kAlign, kWidth };
+// The list class's own fields after the 62 of listview, and the
+// listviewitem's fields.
+enum ListField : uint32_t { kIndex = 62, kColumn, kLabel, kAlign, kWidth, kItemObject };
+enum ItemField : uint32_t {
+  kHasFocus, kSelected, kCut, kDropHighlighted, kItemLabel, kPicture, kOverlay, kStatePicture, kItemX, kItemY, kData
+};
 
 class ScriptListViews : public ScriptedControlsTest {
  protected:
@@ -108,6 +130,31 @@ class ScriptListViews : public ScriptedControlsTest {
     if (HasFatalFailure()) return;
     KVSHR_Initialize(GetModuleHandleA(nullptr));  // the list view's class
     open(group_text, "lv.kvl", "a_lv");
+    if (HasFatalFailure()) return;
+    // Each list's item field holds a listviewitem.
+    for (uint32_t c = kPlain; c <= kMeddler; ++c) {
+      OB_OBJECT* item = ob_create_obinst(C, OB_HNDL(C->system_group_id, KV_SYSCLASS_LISTVIEWITEM));
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(ob_set_obinst_field(C, object(c), kItemObject, item), 1);
+    }
+  }
+  OB_OBJECT* item_object(Control c) { return ob_get_inst_field(C, object(c), kItemObject); }
+  int32_t item_int(Control c, ItemField f) {
+    OT_DATA_NODE v{};
+    ob_get_field(C, item_object(c), f, &v);
+    return f == kData ? (int32_t)v.value : (int16_t)v.value;
+  }
+  std::string item_label(Control c) { return string_field(item_object(c), kItemLabel); }
+  void set_item_label(Control c, const char* s) {
+    OT_DATA_NODE v = text(s);
+    ob_set_field_handing_over(C, item_object(c), kItemLabel, &v);
+  }
+  void set_item_data(Control c, int32_t v) {
+    const OT_DATA_NODE data{(uint32_t)v, 0x1D00, OT_LONG};
+    ob_set_field(C, item_object(c), kData, &data);
+  }
+  int32_t by_object(Control c, const char* routine, std::vector<OT_DATA_NODE> args = {}) {
+    return invoke(object(c), slot("lv_list", routine), std::move(args));
   }
   OT_DATA_NODE text(const char* s) { return {(uint32_t)(uintptr_t)ob_dup_string(C, s), 0x0D00, OT_STRING}; }
   static OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
@@ -538,6 +585,71 @@ TEST_F(ScriptListViews, TheItemUnderThePointerAndDroppedItemsMoving) {
   EXPECT_EQ(place(0).x, first.x + 30);
   EXPECT_EQ(place(0).y, first.y + 20);
   EXPECT_EQ(place(2).x, third.x) << "not selected";
+}
+
+}  // namespace
+
+namespace {
+
+// The listviewitem forms: AddItem and InsertItem take the object's label,
+// states, pictures, data and (in an icon view) position; GetItem reads them
+// back, of the first column or a named one; SetItem changes them, the label
+// in its column.
+TEST_F(ScriptListViews, ItemsAreAddedReadAndChangedThroughAListviewitem) {
+  columns(kPlain, 2);
+  set_item_label(kPlain, "obj");
+  ob_set_int_field(C, item_object(kPlain), kSelected, 1);
+  ob_set_int_field(C, item_object(kPlain), kPicture, 2);
+  ob_set_int_field(C, item_object(kPlain), kStatePicture, 1);
+  ob_set_int_field(C, item_object(kPlain), kOverlay, 3);
+  set_item_data(kPlain, 77);
+  EXPECT_EQ(by_object(kPlain, "of_add_object"), 1);
+  set_item_label(kPlain, "first");
+  EXPECT_EQ(by_object(kPlain, "of_insert_object", {integer(1)}), 1);
+  EXPECT_EQ(shown(kPlain), (Rows{"first|", "obj|"}));
+  HWND w = window_of(kPlain);
+  EXPECT_EQ(SendMessageA(w, LVM_GETITEMSTATE, 1, 0xFFFF), LVIS_SELECTED | 0x1000 | 0x0300);
+
+  // Read back into a cleared object, of the first and of the second column.
+  set_item_label(kPlain, "stale");
+  for (ItemField f : {kSelected, kPicture, kStatePicture, kOverlay}) ob_set_int_field(C, item_object(kPlain), f, 0);
+  set_item_data(kPlain, 0);
+  ASSERT_EQ(by_object(kPlain, "of_get_object", {integer(2)}), 1);
+  EXPECT_EQ(item_label(kPlain), "obj");
+  EXPECT_EQ(item_int(kPlain, kSelected), 1);
+  EXPECT_EQ(item_int(kPlain, kHasFocus), 0);
+  EXPECT_EQ(item_int(kPlain, kPicture), 2);
+  EXPECT_EQ(item_int(kPlain, kStatePicture), 1);
+  EXPECT_EQ(item_int(kPlain, kOverlay), 3);
+  EXPECT_EQ(item_int(kPlain, kData), 77);
+  ASSERT_EQ(by_object(kPlain, "of_get_object_column", {integer(2), integer(2)}), 1);
+  EXPECT_EQ(item_label(kPlain), "");
+  EXPECT_EQ(by_object(kPlain, "of_get_object", {integer(9)}), -1);
+
+  // Changed: the second column's label, then the first with new data.
+  set_item_label(kPlain, "beside");
+  EXPECT_EQ(by_object(kPlain, "of_set_object_column", {integer(2), integer(2)}), 1);
+  set_item_label(kPlain, "renamed");
+  set_item_data(kPlain, 5);
+  EXPECT_EQ(by_object(kPlain, "of_set_object", {integer(2)}), 1);
+  EXPECT_EQ(shown(kPlain), (Rows{"first|", "renamed|beside"}));
+  set_item_data(kPlain, 0);
+  ASSERT_EQ(by_object(kPlain, "of_get_object", {integer(2)}), 1);
+  EXPECT_EQ(item_int(kPlain, kData), 5);
+  EXPECT_EQ(by_object(kPlain, "of_set_object", {integer(9)}), -1);
+
+  // An icon view places the item where the object says.
+  set_item_label(kIcons, "placed");
+  ob_set_int_field(C, item_object(kIcons), kItemX, 200);
+  ob_set_int_field(C, item_object(kIcons), kItemY, 100);
+  ASSERT_EQ(by_object(kIcons, "of_add_object"), 1);
+  POINT at{};
+  SendMessageA(window_of(kIcons), LVM_GETITEMPOSITION, 0, (LPARAM)&at);
+  EXPECT_EQ(at.x, FN_ConvertUnits(200, 3));
+  EXPECT_EQ(at.y, FN_ConvertUnits(100, 4));
+  ob_set_int_field(C, item_object(kIcons), kItemX, 0);
+  ASSERT_EQ(by_object(kIcons, "of_get_object", {integer(1)}), 1);
+  EXPECT_EQ(item_int(kIcons, kItemX), FN_ConvertUnits(at.x, 1));
 }
 
 }  // namespace

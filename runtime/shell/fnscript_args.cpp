@@ -32,6 +32,20 @@ int16_t fn_next_int(obThis* C, FnCall* call) {
   return value;
 }
 
+OB_OBJECT* fn_next_object(obThis* C, FnCall* call) {
+  uint32_t inst = 0;
+  int32_t null = 0;
+  ot_get_obinstarg(C, &inst, &null);
+  if (null || !inst) call->null = true;
+  return (OB_OBJECT*)(uintptr_t)inst;
+}
+
+int32_t fn_int_field(obThis* C, OB_OBJECT* object, uint32_t index) {
+  OT_DATA_NODE value{};
+  ob_get_field(C, object, index, &value);
+  return (value.flags & OT_FLAG_NULL) ? 0 : (int16_t)value.value;
+}
+
 void fn_return_text(obThis* C, const char* text, bool null) {
   char* copy = kvstg_strdup((KVSTG_POOL*)C->pool, text ? text : "", (KVSTG_SUBPOOL*)C->lvalue_subpool);
   const OT_DATA_NODE item{(uint32_t)(uintptr_t)copy, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | (null ? 1 : 0)),

@@ -56,10 +56,13 @@ struct FnCall {
   bool null = false;
 };
 FnCall fn_begin_call(obThis* C);
-// The next argument as a text (null: none, the call's flag set) or as a
-// 16-bit integer.
+// The next argument as a text (null: none, the call's flag set), as a
+// 16-bit integer or as an object (none or null: the call's flag set).
 const char* fn_next_text(obThis* C, FnCall* call);
 int16_t fn_next_int(obThis* C, FnCall* call);
+OB_OBJECT* fn_next_object(obThis* C, FnCall* call);
+// A 16-bit integer or boolean field of an object, 0 when null.
+int32_t fn_int_field(obThis* C, OB_OBJECT* object, uint32_t index);
 // A new string answer (type 6), null when asked.
 void fn_return_text(obThis* C, const char* text, bool null);
 // Adds the named picture to a control's image list (a new one, stored

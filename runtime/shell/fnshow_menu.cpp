@@ -93,8 +93,7 @@ int32_t OBAPI FN_WindowChangeMenu(obThis* C, FN_CTLDATA* rec, OB_OBJECT* menu, i
           position = k;
           GetMenuStringA(old, (UINT)k, old_text, sizeof old_text, MF_BYPOSITION);
         }
-      // UNFINISHED: the window's toolbar groups are removed here once the
-      // toolbar functions remove a window's groups.
+      FN_WndToolbarRemove(C, rec->window);
     }
   }
   FN_WNDCREATE packet{};
@@ -114,9 +113,10 @@ int32_t OBAPI FN_WindowChangeMenu(obThis* C, FN_CTLDATA* rec, OB_OBJECT* menu, i
     SetMenu(rec->window, bar);
     if (rt && rt->frame_window == rec->window) rt->accelerators = accelerators;
   } else {
-    // UNFINISHED: the groups whose menu items are gone are pruned once the
-    // toolbar functions can prune a window's groups.
-    if (data->toolbar) FN_WndToolbarBuild(C, rec->window, &packet);
+    if (data->toolbar) {
+      FN_WndToolbarBuild(C, rec->window, &packet);
+      FN_WndToolbarPrune(C, rec->window);
+    }
     if (!keep && GetMenuItemCount(bar) != old_count) position = position_of_text(bar, old_text);
     HMENU list = window_list_menu(bar, position);
     take_menu(data, bar, accelerators, list);

@@ -226,3 +226,23 @@ TEST_F(ScriptToolbars, SetToolbarPosPlacesADockedToolbarInItsRow) {
   invoke(kSetFixedPos, {integer(1), integer(1), integer(1), OT_DATA_NODE{0, 0x0501, OT_BOOLEAN}}, &null);
   EXPECT_TRUE(null);
 }
+
+// A menu change of the frame rebuilds its toolbars from the new menu: the
+// first holds only the new menu's button, and the second, whose buttons
+// went with the old menu, is gone.
+TEST_F(ScriptToolbars, AMenuChangeKeepsOnlyTheToolbarsOfTheNewMenu) {
+  OT_DATA_NODE* visible = variable(boolean(false));
+  ASSERT_EQ(invoke(kGetToolbar2, {integer(2), ref(visible)}), 1);
+  OB_OBJECT* bar = menu_object("");
+  OB_OBJECT* popup = menu_object("File");
+  menutest::append(C, popup, button("New", "Run!", 1));
+  menutest::append(C, bar, popup);
+  ASSERT_EQ(FN_WindowChangeMenu(C, FN_CtlFromWnd(frame_), bar, 0, 0), 1);
+  pump();
+  EXPECT_EQ(invoke(kGetToolbar2, {integer(2), ref(visible)}), -1);
+  EXPECT_EQ(data(frame_)->toolbar_groups[1], 0);
+  const FN_TOOLGROUP* first = FN_ToolGroupOf(FN_WndToolbarManager(frame_), data(frame_)->toolbar_groups[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(shlist_get_count(first->items), 1u);
+  EXPECT_EQ(invoke(kGetToolbar2, {integer(1), ref(visible)}), 1);
+}

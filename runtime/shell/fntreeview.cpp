@@ -48,14 +48,6 @@ uint32_t next_word(obThis* C, FnCall* call) {
   return arg->value & 0xFFFF;
 }
 
-OB_OBJECT* next_object(obThis* C, FnCall* call) {
-  uint32_t inst = 0;
-  int32_t null = 0;
-  ot_get_obinstarg(C, &inst, &null);
-  if (null || !inst) call->null = true;
-  return (OB_OBJECT*)(uintptr_t)inst;
-}
-
 uint32_t item_of(const FN_CTLDATA* rec, uint32_t handle) { return FN_TreeViewHandleItem(fn_tv_extra(rec), handle); }
 
 UINT state_of(HWND control, uint32_t item, UINT mask) {
@@ -115,7 +107,7 @@ int32_t insert(obThis* C, uint32_t argc, uint32_t position, uint32_t label_args)
     label = fn_next_text(C, &call);
     picture = fn_next_int(C, &call);
   } else {
-    object = next_object(C, &call);
+    object = fn_next_object(C, &call);
   }
   if (call.null || !call.rec) return answer_long(C, -1, call.null);
   const uint32_t parent = parent_handle ? item_of(call.rec, parent_handle) : 0;
@@ -246,7 +238,7 @@ int32_t OBAPI fnTVGetItem(obThis* C, uint32_t) {
 
 int32_t OBAPI fnTVSetItem(obThis* C, uint32_t) {
   ItemCall c = begin_item(C);
-  OB_OBJECT* object = next_object(C, &c.call);
+  OB_OBJECT* object = fn_next_object(C, &c.call);
   if (c.call.null || !c.ok) return answer(C, -1, c.call.null);
   FN_TVITEMDATA* record = fn_tv_record(c.call.rec->window, c.item);
   if (record == nullptr) return answer(C, -1);
@@ -272,7 +264,7 @@ int32_t OBAPI fnTVSortAll(obThis* C, uint32_t) { return sort(C, true); }
 
 int32_t OBAPI fnTVDataSource1(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
-  next_object(C, &call);
+  fn_next_object(C, &call);
   fn_next_int(C, &call);
   fn_next_text(C, &call);
   next_word(C, &call);
@@ -281,7 +273,7 @@ int32_t OBAPI fnTVDataSource1(obThis* C, uint32_t) {
 
 int32_t OBAPI fnTVDataSource2(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
-  next_object(C, &call);
+  fn_next_object(C, &call);
   return answer(C, -1, call.null);
 }
 

@@ -7,6 +7,7 @@
 
 #include "fnctlclass.h"
 #include "fnmainwnd.h"
+#include "fnscript_local.h"
 #include "fntreeview_local.h"
 #include "kvstg.h"
 #include "kvtreeview.h"
@@ -52,12 +53,6 @@ bool grow(obThis* C, FN_TVEXTRA* x) {
   }
   x->handle_count = size;
   return true;
-}
-
-int32_t field_word(obThis* C, OB_OBJECT* object, uint32_t index) {
-  OT_DATA_NODE value{};
-  ob_get_field(C, object, index, &value);
-  return (value.flags & OT_FLAG_NULL) ? 0 : (int16_t)value.value;
 }
 
 // The level's four pictures (all 0 beyond the levels set).
@@ -179,16 +174,16 @@ FN_TVITEMDATA* fn_tv_record(HWND control, uint32_t item) {
 void FN_TreeViewObjectToItem(obThis* C, OB_OBJECT* object, TVITEMA* item, FN_TVITEMDATA* record) {
   item->state = 0;
   for (uint32_t k = kHasFocus; k <= kExpandedOnce; ++k)
-    if (field_word(C, object, k)) item->state |= kStateBits[k];
-  item->state |= ((UINT)field_word(C, object, kStatePictureIndex) & 15) << 12;
-  item->state |= ((UINT)field_word(C, object, kOverlayPictureIndex) & 15) << 8;
-  item->cChildren = field_word(C, object, kChildren) ? 1 : 0;
+    if (fn_int_field(C, object, k)) item->state |= kStateBits[k];
+  item->state |= ((UINT)fn_int_field(C, object, kStatePictureIndex) & 15) << 12;
+  item->state |= ((UINT)fn_int_field(C, object, kOverlayPictureIndex) & 15) << 8;
+  item->cChildren = fn_int_field(C, object, kChildren) ? 1 : 0;
   OT_DATA_NODE label{};
   ob_get_field(C, object, kLabel, &label);
   const char* text = (label.flags & OT_FLAG_NULL) ? nullptr : (const char*)(uintptr_t)label.value;
   item->pszText = (LPSTR)(text ? text : "");
-  item->iImage = field_word(C, object, kPictureIndex) - 1;
-  item->iSelectedImage = field_word(C, object, kSelectedPictureIndex) - 1;
+  item->iImage = fn_int_field(C, object, kPictureIndex) - 1;
+  item->iSelectedImage = fn_int_field(C, object, kSelectedPictureIndex) - 1;
   OT_DATA_NODE data{};
   ob_get_field(C, object, kData, &data);
   rtDataFree(C, &record->data);

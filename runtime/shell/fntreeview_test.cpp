@@ -147,12 +147,7 @@ class ScriptTreeViews : public ScriptedControlsTest {
     ob_get_field(C, item_object(c), f, &v);
     return f == kHandle ? (int32_t)v.value : (int16_t)v.value;
   }
-  std::string item_label(Control c) {
-    OT_DATA_NODE v{};
-    ob_get_field(C, item_object(c), kLabel, &v);
-    const char* s = (const char*)ot_get_valptr(C, &v);
-    return s ? s : "";
-  }
+  std::string item_label(Control c) { return string_field(item_object(c), kLabel); }
   void set_item_int(Control c, ItemField f, int16_t v) { ob_set_int_field(C, item_object(c), f, v); }
   void set_item_label(Control c, const char* s) {
     OT_DATA_NODE v = text(s);

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "fnactive.h"
+#include "fnattr.h"
+#include "fnctlclass.h"
 #include "fnrecreate.h"
 #include "fnrzbind.h"
+#include "fnwindow.h"
 #include "kvplat_base.h"
 #include "kvplat_input.h"
 #include "kvshr.h"
@@ -21,6 +24,7 @@
 #include "libloaderapi.h"
 #include "obfield.h"
 #include "obinst.h"
+#include "obliblist.h"
 #include "obref.h"
 #include "otarglist.h"
 #include "otdllcall.h"
@@ -478,6 +482,104 @@ TEST_F(EngineCreate, AChangeToANullWindowChangesNothingAndAGivenWindowTakesOver)
   EXPECT_FALSE(IsWindow(old));
   EXPECT_EQ((HWND)(uintptr_t)ob_get_ulong_field(C, rowscriber, 0), given);
   DestroyWindow(given);
+}
+
+}  // namespace
+
+namespace {
+
+// Rowscriber controls and data stores made from their records: the data
+// object name chooses how the engine object is loaded, and a new name makes
+// the control again with a new engine object and new engine storage.
+class EngineWindows : public EngineBinding {
+ protected:
+  void SetUp() override {
+    EngineBinding::SetUp();
+    rt_->active = 1;
+    search(KV_ENGINE_DIR);
+  }
+  // A record of a new object of the class naming the data object, read
+  // but without window.
+  FN_CTLDATA* read(uint16_t class_id, const std::string& data_object, OB_OBJECT** object) {
+    EXPECT_EQ(ob_instantiate_system_object(C, class_id, object), 1);
+    const uint32_t field = class_id == FN_CLASS_DATASTORE ? (uint32_t)FNF_DATASTORE_DATAOBJECT
+                                                          : (uint32_t)FNF_ROWSCRIBER_DATAOBJECT;
+    OT_DATA_NODE name{(uint32_t)(uintptr_t)ob_dup_string(C, data_object.c_str()), OB_FLD_FLAGS_STRING, OT_STRING};
+    ob_set_field_handing_over(C, *object, field, &name);
+    auto* rec = (FN_CTLDATA*)kvstg_alc(session_.pool(), sizeof(FN_CTLDATA), nullptr);
+    EXPECT_EQ(FN_CtlDataInit(C, *object, class_id, rec), 1);
+    return rec;
+  }
+  OB_OBJECT* storage(const FN_CTLDATA* rec, OB_OBJECT* object) {
+    return ob_get_inst_field(C, object, rec->class_id == FN_CLASS_DATASTORE ? (uint32_t)FNF_DATASTORE_OBJECT
+                                                                            : (uint32_t)FNF_ROWSCRIBER_OBJECT);
+  }
+  std::string libraries() {
+    int count = 0;
+    if (char** list = ob_get_liblist(C, &count)) ob_free_memory(C, list);
+    return std::to_string(count);
+  }
+};
+
+TEST_F(EngineWindows, TheDataObjectNameChoosesTheEngineObject) {
+  HWND parent = make_window();
+  const std::string made = "rzCreateWindowEx(d_emp);rzCreateObjectStorage(d_emp);";
+  const struct {
+    const char* what;
+    uint16_t class_id;
+    std::string name;
+    int32_t result;
+    std::string calls;
+    bool storage;
+  } cases[] = {
+      {"from the libraries", FN_CLASS_ROWSCRIBER, "d_emp", 1, "rzLoadLibrary(" + libraries() + ",d_emp);" + made, true},
+      {"a data store's notifications reach the command mapping", FN_CLASS_DATASTORE, "d_emp", 1,
+       "rzLoadLibrary(" + libraries() + ",d_emp);" + made + "rzSendMessage(1363,0);", true},
+      {"a report document with its data", FN_CLASS_ROWSCRIBER, "r.TXR", 1,
+       "rzLoadFile(r.TXR);rzCreateWindowEx(r.TXR);rzCreateObjectStorage(r.TXR);rzLoadData(r.TXR,window);", true},
+      {"no engine window: the object is freed", FN_CLASS_ROWSCRIBER, "nowindow", 0,
+       "rzLoadLibrary(" + libraries() + ",nowindow);rzCreateWindowEx(nowindow);rzFree(nowindow);", false},
+      // The engine's window class is there once the engine made a window.
+      {"another extension: an empty control", FN_CLASS_ROWSCRIBER, "r.abc", 1, "", false},
+      {"a name too long: an empty control", FN_CLASS_ROWSCRIBER, std::string(300, 'd'), 1, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OB_OBJECT* object = nullptr;
+    FN_CTLDATA* rec = read(c.class_id, c.name, &object);
+    calls();
+    EXPECT_EQ(FN_CtlCreate(C, rec, parent), c.result);
+    EXPECT_EQ(calls(), c.calls);
+    EXPECT_EQ(storage(rec, object) != nullptr, c.storage);
+    EXPECT_EQ(rec->window != nullptr, c.result == 1);
+    if (rec->window) DestroyWindow(rec->window);
+  }
+}
+
+TEST_F(EngineWindows, ANewDataObjectMakesTheControlAgainWithANewEngineObject) {
+  HWND parent = make_window();
+  OB_OBJECT* object = nullptr;
+  FN_CTLDATA* rec = read(FN_CLASS_ROWSCRIBER, "d_emp", &object);
+  ASSERT_EQ(FN_CtlCreate(C, rec, parent), 1);
+  ASSERT_NE(FN_CtlActivate(C, rec, nullptr), nullptr);
+  HWND old = rec->window;
+  uint32_t old_storage = (uint32_t)(uintptr_t)storage(rec, object);
+  ASSERT_NE(old_storage, 0u);
+  ob_insert_inst_ref_dbg(C, (OB_OBJECT*)(uintptr_t)old_storage, &old_storage, "test", __LINE__);
+  calls();
+  OT_DATA_NODE name{(uint32_t)(uintptr_t)ob_dup_string(C, "d_dept"), OB_FLD_FLAGS_STRING, OT_STRING};
+  ob_set_field_handing_over(C, object, FNF_ROWSCRIBER_DATAOBJECT, &name);
+  EXPECT_EQ(FN_FieldUpdate(C, object, FNF_ROWSCRIBER_DATAOBJECT, 0), 1);
+  EXPECT_EQ(calls(), "rzLoadLibrary(" + libraries() + ",d_dept);rzCreateWindowEx(d_dept);rzCreateObjectStorage(d_dept);");
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_EQ(FN_CtlFromObj(C, object), rec);
+  EXPECT_EQ(FN_RZGetHandle(C, object), rec->window);
+  EXPECT_EQ(old_storage, 0u) << "the old engine storage went with the old window";
+  OB_OBJECT* now = storage(rec, object);
+  ASSERT_NE(now, nullptr);
+  EXPECT_STREQ((const char*)(uintptr_t)ob_get_ulong_field(C, now, 1), "d_dept");
+  ob_clear_instance_ref(C, &old_storage);
+  DestroyWindow(rec->window);
 }
 
 }  // namespace

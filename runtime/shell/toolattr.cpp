@@ -114,12 +114,10 @@ void move_to_bar(FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item, int32_t ind
   reorder(tb, to);
   FN_ToolBarSizeFloat(tb, to->id);
   FN_ToolbarSortItems(tb, g, 1);
-  if (shlist_get_count(g->items) == 0) {
-    data->toolbar_groups[g->bar_index] = 0;
-    FN_ToolGroupDestroy(tb, g->id);
-  } else {
+  if (shlist_get_count(g->items) == 0)
+    FN_WndToolbarPrune(tb->runtime, g->owner);
+  else
     reorder(tb, g);
-  }
   FN_ToolBarRelayout(tb);
 }
 

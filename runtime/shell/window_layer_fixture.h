@@ -24,6 +24,7 @@
 #include "obreqqueue.h"
 #include "obsession.h"
 #include "otdllcall.h"
+#include "otvalue.h"
 #include "pasm.h"
 #include "rtvmstate.h"
 #include "windows.h"
@@ -180,6 +181,13 @@ class ScriptedAppTest : public ScriptedWindowTest {
     uint32_t out = 0;
     for (int c : codes) out = out * 16 + (uint32_t)c;
     return out;
+  }
+  // An object's string field, "" when it holds none.
+  std::string string_field(OB_OBJECT* object, uint32_t field) {
+    OT_DATA_NODE v{};
+    ob_get_field(C, object, field, &v);
+    const char* s = (const char*)ot_get_valptr(C, &v);
+    return s ? s : "";
   }
   // The one window a function of the application opens, null otherwise.
   HWND open_by(uint32_t slot) {

@@ -213,6 +213,26 @@ void OBAPI FN_WndToolbarDestroy(obThis* C, HWND window) {
   }
 }
 
+void OBAPI FN_WndToolbarRemove(obThis*, HWND window) {
+  FN_WNDDATA* data = window_data(window);
+  FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
+  if (!tb || !tb->runtime) return;
+  for (uint16_t id : data->toolbar_groups)
+    if (id) FN_ToolGroupRemove(tb, id);
+}
+
+void OBAPI FN_WndToolbarPrune(obThis*, HWND window) {
+  FN_WNDDATA* data = window_data(window);
+  FN_TOOLBAR* tb = data ? (FN_TOOLBAR*)data->toolbar : nullptr;
+  if (!tb) return;
+  for (uint16_t& id : data->toolbar_groups) {
+    const FN_TOOLGROUP* g = id ? FN_ToolGroupOf(tb, id) : nullptr;
+    if (!g || shlist_get_count(g->items) != 0) continue;
+    FN_ToolGroupDestroy(tb, id);
+    id = 0;
+  }
+}
+
 void fn_tb_set_field(obThis* C, OB_OBJECT* o, uint32_t index, uint32_t value) {
   OT_DATA_NODE item{value, 0x0500, ob_get_field_type(C, o, index)};
   ob_set_field(C, o, index, &item);

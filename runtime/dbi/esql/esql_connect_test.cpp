@@ -126,6 +126,37 @@ TEST_F(EsqlTest, SwitchingAutocommitStartsOrCommits) {
   EXPECT_EQ(codes(), (Codes{DBI_REQ_COMMIT}));
 }
 
+// A new dbparm reaches a connected transaction's connection; an
+// unconnected one reports that it is not connected and sends nothing.
+TEST_F(EsqlTest, ANewDbparmReachesTheConnection) {
+  const struct {
+    bool connected;
+    const char* dbparm;
+    Codes sent;
+  } cases[] = {
+      {true, "SQLCache=5", {DBI_REQ_NEW_DBPARM}},
+      {true, " ", {}},
+      {false, "SQLCache=5", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dbparm);
+    OB_OBJECT* t = transaction(true);
+    if (c.connected) esql::start(ctx_, t);
+    auto* record = static_cast<esql::Connection*>(rtdb_transaction_resolve(ctx_, t, 0));
+    forget();
+    esql::set_long_field(ctx_, t, RT_TRANS_SQLCODE, 0);
+    EXPECT_EQ(rt_sql_dbparm(ctx_, t, c.dbparm), 1);
+    EXPECT_EQ(codes(), c.sent);
+    if (c.connected) {
+      ASSERT_NE(record, nullptr);
+      EXPECT_STREQ(record->block->dbparm, c.dbparm);
+      esql::stop(ctx_, t);
+    } else {
+      EXPECT_EQ(outcome_of(t), (Outcome{-1, 0, 0, message(esql::kNotConnected)}));
+    }
+  }
+}
+
 // Under the stand-in transaction server, in a process of its own (the
 // server is detected once per process): inside a server transaction true is
 // turned back and nothing is sent; outside one it commits as usual.

@@ -20,12 +20,20 @@ int32_t OBAPI autocommit(obThis* ctx, void* trans, int32_t value) {
   return 1;
 }
 
+// The dbparm field of a transaction assigned: a connected one's
+// connection takes the new parameters.
+int32_t OBAPI dbparm(obThis* ctx, void* trans, const char* text) {
+  if (auto* c = static_cast<Connection*>(rtdb_transaction_resolve(ctx, trans, 1)))
+    DBI_NewDBParm(c->block, text ? text : "");
+  return 1;
+}
+
 const RT_SQL_OPS kOps = {start,          commit,         rollback,        stop,           close,
                          open,           execute,        insert,          update,         delete_rows,
                          executedyn,     updatewithcurs, deletewithcurs,  opendyn,        execdynproc,
                          select,         selectblob,     fetch,           updateblob,     executeimmed,
                          prepare,        describe,       opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                         rtdb_shutdown_transactions, autocommit, rpccall, rtdb_set_transaction};
+                         rtdb_shutdown_transactions, autocommit, rpccall, rtdb_set_transaction, dbparm};
 
 const RT_SQL_OPS* const g_before = rt_set_sql_ops(&kOps);
 

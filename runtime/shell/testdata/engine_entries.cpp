@@ -120,6 +120,31 @@ KVEXPORT HWND KVAPI rzCreateWindowEx(DWORD ex_style, const char*, const char* te
   return window;
 }
 
+namespace {
+std::string narrow(const WCHAR* wide) {
+  std::string out;
+  for (; wide && *wide; ++wide) out += (char)*wide;
+  return out;
+}
+}  // namespace
+
+// Objects loaded by name are their names; the libraries searched are
+// recorded by count.
+KVEXPORT void* KVAPI rzLoadLibrary(char**, int32_t count, const WCHAR* name, obThis*) {
+  record("rzLoadLibrary(" + std::to_string(count) + "," + narrow(name) + ")");
+  return strdup(narrow(name).c_str());
+}
+
+KVEXPORT void* KVAPI rzLoadFile(const WCHAR* name, obThis*) {
+  record("rzLoadFile(" + narrow(name) + ")");
+  return strdup(narrow(name).c_str());
+}
+
+KVEXPORT int32_t KVAPI rzLoadData(const WCHAR* name, HWND window) {
+  record("rzLoadData(" + narrow(name) + (window ? ",window" : ",none") + ")");
+  return 1;
+}
+
 // The storage handle is the window's engine object.
 KVEXPORT void* KVAPI rzCreateObjectStorage(HWND window, void*, obThis*) {
   void* object = (void*)(uintptr_t)GetWindowLongA(window, 0);
@@ -270,9 +295,6 @@ ENGINE_UNCALLED(rzGetItemLength)
 ENGINE_UNCALLED(rzGetNextModifiedRow)
 ENGINE_UNCALLED(rzGetNotifyArgs)
 ENGINE_UNCALLED(rzInfoResourceNames)
-ENGINE_UNCALLED(rzLoadData)
-ENGINE_UNCALLED(rzLoadFile)
-ENGINE_UNCALLED(rzLoadLibrary)
 ENGINE_UNCALLED(rzModify)
 ENGINE_UNCALLED(rzOleIPactivate)
 ENGINE_UNCALLED(rzOleDeactivate)

@@ -202,6 +202,10 @@ OBEXPORT int32_t OBAPI rt_sql_set_transaction(obThis* ctx, void* trans, DBI_TRAN
   return g_ops && g_ops->settransaction ? g_ops->settransaction(ctx, trans, block, autocommit) : 0;
 }
 
+OBEXPORT int32_t OBAPI rt_sql_dbparm(obThis* ctx, void* trans, const char* dbparm) {
+  return g_ops && g_ops->dbparm ? g_ops->dbparm(ctx, trans, dbparm) : 1;
+}
+
 OBEXPORT int32_t OBAPI ot_run_rpcfunccall(obThis* ctx, void* trans, OB_GROUP* declaring, void*,
                                           const char* name, OT_DATA_NODE* args, uint16_t arg_count,
                                           OB_PROTO_ENTRY* routine, const char* procedure) {

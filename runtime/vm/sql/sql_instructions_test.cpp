@@ -161,7 +161,7 @@ const RT_SQL_OPS kRecorder = {start,          commit,          rollback,        
                               executedyn,     updatewithcurs,  deletewithcurs,  opendyn,     execdynproc,
                               select,         selectblob,      fetch,           updateblob,  executeimmed,
                               prepare,        describe,        opendynwithdesc, execdynwithdesc, fetchwithdesc,
-                              shutdown,       autocommit,      nullptr,         settransaction};
+                              shutdown,       autocommit,      nullptr,         settransaction, nullptr};
 
 int32_t OBAPI sink(obThis*, int32_t kind, int32_t phase, uint32_t value) {
   g_events->push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(phase), value});
