@@ -58,6 +58,9 @@
 #include "shlist.h"
 #include "kvsysclass.h"
 #include "sysbind_local.h"
+#include "sysbind_provider.h"
+#include "obcall.h"
+#include "otrefpak.h"
 #include "windows.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
@@ -74,6 +77,18 @@ KVEXPORT void KVAPI getVtableInfo__typedef(obThis* ctx, uint32_t group_id, uint3
 OBEXPORT int32_t OBAPI fnGetEnvironment(obThis* ctx, uint32_t argc);
 OBEXPORT int32_t OBAPI fnSetActionCode(obThis* ctx, uint32_t argc);
 OBEXPORT int32_t OBAPI fnTimer(obThis* ctx, uint32_t argc);
+// The context services' routines.
+KVEXPORT int32_t KVAPI ob_get_ci_name(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_ci_short_name(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_ci_co_name(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_ci_ver_name(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_ci_majver(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_ci_minver(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_ci_fixver(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_ci_host_object(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_context_keywords(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_destroy_ck(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
 
 namespace {
 
@@ -1457,6 +1472,18 @@ class SystemObjects : public SystemGroup {
     uint16_t group = 0;
     return ot_get_return_value(ctx_, &group)->item;
   }
+  // The functions the system group's tables bind to the class, by slot:
+  // the class's run among the group's 136 class records.
+  std::map<uint16_t, SysbindNative> bound(uint16_t class_id) {
+    uint32_t out = 0;
+    getVtableInfo__typedef(ctx_, g_->group_id, &out);
+    const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
+    std::map<uint16_t, SysbindNative> fns;
+    for (const OB_NATIVE_CLASS_RANGE* r = d ? d->ranges : nullptr; d && r < d->ranges + 136; ++r)
+      for (uint32_t i = r->first; r->class_id == class_id && i < r->end; ++i)
+        fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+    return fns;
+  }
   OB_GROUP* g_ = nullptr;
   FN_RTCONTEXT rt_{};
 };
@@ -1472,15 +1499,7 @@ class SystemObjects : public SystemGroup {
 // stops, and setvalue still frees its argument.
 TEST_F(SystemObjects, ACorbaUnionHandsOutAndTakesInCopiesOfItsValueAndDiscriminatorType) {
   const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "corbaunion");
-  uint32_t out = 0;
-  getVtableInfo__typedef(ctx_, g_->group_id, &out);
-  const auto* d = reinterpret_cast<const OB_NATIVE_DESCRIPTOR*>(static_cast<uintptr_t>(out));
-  ASSERT_NE(d, nullptr);
-  std::map<uint16_t, SysbindNative> fns;
-  // The class's run among the group's 136 class records.
-  for (const OB_NATIVE_CLASS_RANGE* r = d->ranges; r < d->ranges + 136; ++r)
-    for (uint32_t i = r->first; r->class_id == id && i < r->end; ++i)
-      fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
+  std::map<uint16_t, SysbindNative> fns = bound(id);
   ASSERT_EQ(fns.size(), 4u);
   for (uint16_t slot = 23; slot <= 26; ++slot) ASSERT_NE(fns[slot], nullptr) << slot;
   OB_OBJECT* u = ob_create_obinst(ctx_, OB_HNDL(g_->group_id, id));
@@ -1959,4 +1978,299 @@ TEST_F(SystemGroup, TheSmallGroupsStandBesideTheSystemGroup) {
   }
   const int rc = std::system(("python3 " KV_LIBCHECK " " + lib_ + " >/dev/null").c_str());
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+}
+
+namespace {
+
+// A host's provider for the context services: every operation answers hr
+// with its own values; releases are counted.
+struct FakeProvider {
+  const void* vtbl;
+  HRESULT hr = S_OK;
+  int releases = 0;
+  OB_OBJECT* host = nullptr;
+  OB_NARRAY* keywords = nullptr;
+};
+FakeProvider* fake(void* p) { return static_cast<FakeProvider*>(p); }
+template <typename T>
+HRESULT answer(void* p, T* out, T value) {
+  if (fake(p)->hr >= 0) *out = value;
+  return fake(p)->hr;
+}
+template <typename Self>
+ULONG STDMETHODCALLTYPE fake_release(Self* p) {
+  return ++fake(p)->releases;
+}
+// A text operation answering the text of its position.
+template <int Position>
+HRESULT STDMETHODCALLTYPE fake_text(KvContextInfoProvider* p, obThis*, const char** out) {
+  static const char* const texts[] = {"Host Name", "HN", "Host Co", "9.8"};
+  return answer<const char*>(p, out, texts[Position]);
+}
+// A version operation answering the number.
+template <int Number>
+HRESULT STDMETHODCALLTYPE fake_number(KvContextInfoProvider* p, obThis*, int32_t* out) {
+  return answer<int32_t>(p, out, Number);
+}
+HRESULT STDMETHODCALLTYPE fake_host(KvContextInfoProvider* p, obThis*, OB_OBJECT** out) {
+  return answer<OB_OBJECT*>(p, out, fake(p)->host);
+}
+HRESULT STDMETHODCALLTYPE fake_keywords(KvKeywordProvider* p, obThis*, const char*, OB_NARRAY** out) {
+  return answer<OB_NARRAY*>(p, out, fake(p)->keywords);
+}
+const KvContextInfoProviderVtbl kFakeInfo{
+    nullptr,        nullptr,        fake_release<KvContextInfoProvider>, fake_text<0>, fake_text<1>, fake_text<2>,
+    fake_text<3>,   fake_number<9>, fake_number<8>,                      fake_number<6>, fake_host,
+};
+const KvKeywordProviderVtbl kFakeKeywords{nullptr, nullptr, fake_release<KvKeywordProvider>, fake_keywords};
+
+uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// Puts the provider (or none) into the handle field of the service object.
+void hand_over(obThis* ctx, OB_OBJECT* inst, uint32_t field, FakeProvider* provider) {
+  OT_DATA_NODE* handle = ob_instance_lv(ctx, inst, field);
+  ASSERT_NE(handle, nullptr);
+  handle->value = word_of(provider);
+  handle->flags &= ~OT_FLAG_NULL;
+}
+
+}  // namespace
+
+// The eight context-information routines answer through the host's
+// provider when it answers, with the runtime's own values when there is
+// none or it does not implement the operation (the host object has none:
+// -1), and -1 with the argument left as it was when it fails; a null
+// argument gives a null answer.
+TEST_F(SystemObjects, ContextInformationAnswersThroughTheHostOrWithTheRuntimesOwnValues) {
+  const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "contextinformation");
+  OB_OBJECT* ci = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &ci), 1);
+  OB_OBJECT* host = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &host), 1);
+  // The test's own counted reference keeps the host object while the
+  // variables that receive it come and go; letting it go ends the object.
+  uint32_t held = word_of(host);
+  ob_insert_inst_ref_dbg(ctx_, host, &held, "test", __LINE__);
+  FakeProvider provider{&kFakeInfo};
+  provider.host = host;
+  struct Routine {
+    int32_t(KVAPI* fn)(obThis*, uint32_t);
+    uint16_t type;
+    const char* own;  // text, or the number as text; null: none
+    const char* host;
+  } routines[] = {
+      {ob_get_ci_name, OT_STRING, "Korvanthemis Runtime", "Host Name"},
+      {ob_get_ci_short_name, OT_STRING, "KVRun", "HN"},
+      {ob_get_ci_co_name, OT_STRING, "Tamrel, Inc.", "Host Co"},
+      {ob_get_ci_ver_name, OT_STRING, "7.0.3", "9.8"},
+      {ob_get_ci_majver, OT_INTEGER, "7", "9"},
+      {ob_get_ci_minver, OT_INTEGER, "0", "8"},
+      {ob_get_ci_fixver, OT_INTEGER, "3", "6"},
+      {ob_get_ci_host_object, id, nullptr, "host"},
+  };
+  enum Host { kNone, kAnswers, kNotImplemented, kFails };
+  for (const Routine& r : routines) {
+    for (const Host h : {kNone, kAnswers, kNotImplemented, kFails}) {
+      SCOPED_TRACE(std::string(r.host) + " host " + std::to_string(h));
+      provider.hr = h == kNotImplemented ? E_NOTIMPL : h == kFails ? E_FAIL : S_OK;
+      hand_over(ctx_, ci, 1, h == kNone ? nullptr : &provider);
+      const bool text = r.type == OT_STRING, number = r.type == OT_INTEGER;
+      OT_DATA_NODE var{0, static_cast<uint16_t>(number ? OB_FLD_FLAGS_INT : 0x0D01), r.type};
+      if (text) var = OT_DATA_NODE{word_of(ob_dup_string(ctx_, "before")), 0x0D00, OT_STRING};
+      if (number) var.value = 55;
+      const OT_DATA_NODE before = var;
+      OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+      const OT_DATA_NODE result =
+          call(r.fn, ci, {{word_of(pak), static_cast<uint16_t>((var.flags & ~OT_FLAG_NULL) | 0x80), var.type}});
+      ot_release_refpak(ctx_, pak);
+      const char* expected = h == kAnswers ? r.host : h == kFails ? nullptr : r.own;
+      EXPECT_EQ(result.type, OT_INTEGER);
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+      EXPECT_EQ((int16_t)result.value, expected ? 1 : -1);
+      if (!expected) {
+        EXPECT_EQ(var.value, before.value) << "left as it was";
+      } else if (text) {
+        EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(var.value)), expected);
+      } else if (number) {
+        EXPECT_EQ((int16_t)var.value, std::stoi(expected));
+      } else {
+        EXPECT_EQ(var.value, word_of(host));
+      }
+      // The variable's counted reference to the host object ends with it.
+      if (!text && !number && var.value) ob_clear_instance_ref(ctx_, &var.value);
+      ot_free_val_ptr(ctx_, &var);
+    }
+  }
+  // A null argument: a null answer, the provider not asked.
+  hand_over(ctx_, ci, 1, nullptr);
+  const OT_DATA_NODE none = call(ob_get_ci_name, ci, {{0, static_cast<uint16_t>(OT_FLAG_NULL | 0x80), OT_STRING}});
+  EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  ob_destroy_obinst(ctx_, ci);
+  ob_clear_instance_ref(ctx_, &held);
+}
+
+// The keyword lookup asks the host's table and otherwise the process
+// environment, always handing the caller a fresh array (one value or none);
+// a failing host leaves the caller's array; a protected session sees no
+// environment; a null name gives a null answer.
+TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
+  const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "contextkeyword");
+  OB_OBJECT* ck = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &ck), 1);
+  ASSERT_EQ(setenv("KV_KEYWORD_PROBE", "probe value", 1), 0);
+  unsetenv("KV_KEYWORD_ABSENT");
+  FakeProvider provider{&kFakeKeywords};
+  enum Host { kNone, kAnswers, kNotImplemented, kFails };
+  struct Case {
+    const char* name;  // null: a null name
+    Host host;
+    int32_t is_protected;
+    int16_t answer;                      // 0: null
+    std::vector<std::string> values;     // the caller's array after the call
+  } cases[] = {
+      {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}},
+      {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}},
+      {"KV_KEYWORD_PROBE", kNone, 1, -1, {}},
+      {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}},
+      {"KV_KEYWORD_PROBE", kNotImplemented, 0, 1, {"probe value"}},
+      {"KV_KEYWORD_PROBE", kFails, 0, -1, {"old"}},
+      {nullptr, kNone, 0, 0, {"old"}},
+  };
+  // An unbounded string array of the texts.
+  auto texts = [&](const std::vector<std::string>& values) {
+    OB_NARRAY* array = ot_array_create_unbounded(ctx_, OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
+    for (uint32_t i = 0; i < values.size(); ++i) {
+      OT_DATA_NODE source{word_of(ob_dup_string(ctx_, values[i].c_str())), OT_OWN_HEAP_FLAGS, OT_STRING};
+      EXPECT_TRUE(ot_assign_lvalue_any(ctx_, ot_array_index(ctx_, array, i), &source, OT_STRING));
+    }
+    return array;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name ? c.name : "null") + " host " + std::to_string(c.host) + " protected " +
+                 std::to_string(c.is_protected));
+    provider.hr = c.host == kNotImplemented ? E_NOTIMPL : c.host == kFails ? E_FAIL : S_OK;
+    provider.keywords = c.host == kAnswers ? texts({"from host"}) : nullptr;
+    hand_over(ctx_, ck, 1, c.host == kNone ? nullptr : &provider);
+    ctx_->protected_session = c.is_protected;
+    OT_DATA_NODE var{word_of(texts({"old"})), static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00), OT_STRING};
+    OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+    OT_DATA_NODE name{0, static_cast<uint16_t>(OT_FLAG_NULL), OT_STRING};
+    if (c.name) name = OT_DATA_NODE{word_of(ob_dup_string(ctx_, c.name)), 0x0C00, OT_STRING};
+    const OT_DATA_NODE result =
+        call(ob_get_context_keywords, ck, {name, {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}});
+    ot_release_refpak(ctx_, pak);
+    ctx_->protected_session = 0;
+    EXPECT_EQ(result.type, OT_INTEGER);
+    if (c.answer == 0) {
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+    } else {
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+      EXPECT_EQ((int16_t)result.value, c.answer);
+    }
+    auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(ot_array_num_items(ctx_, array), c.values.size());
+    for (uint32_t i = 0; i < c.values.size(); ++i)
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(ot_array_index(ctx_, array, i)->value)),
+                   c.values[i].c_str());
+    ob_free_array_value(ctx_, array);
+  }
+  unsetenv("KV_KEYWORD_PROBE");
+  hand_over(ctx_, ck, 1, nullptr);
+  ob_destroy_obinst(ctx_, ck);
+}
+
+// Each service's destroy routine releases the provider in its handle field
+// once, and does nothing without one. (inet's fields before its handle are
+// not declared yet, so it has no handle field to hand a provider to.)
+TEST_F(SystemObjects, DestroyingAServiceReleasesItsProvider) {
+  struct Case {
+    const char* cls;
+    int32_t(KVAPI* fn)(obThis*, uint32_t);
+    uint32_t field;
+  } cases[] = {{"contextkeyword", ob_destroy_ck, 1}, {"contextinformation", ob_destroy_ci, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    OB_OBJECT* inst = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)ob_type_reference(ctx_, g_, c.cls), &inst), 1);
+    FakeProvider provider{&kFakeInfo};
+    call(c.fn, inst, {});
+    EXPECT_EQ(provider.releases, 0);
+    hand_over(ctx_, inst, c.field, &provider);
+    call(c.fn, inst, {});
+    EXPECT_EQ(provider.releases, 1);
+    hand_over(ctx_, inst, c.field, nullptr);
+    ob_destroy_obinst(ctx_, inst);
+  }
+}
+
+// The compiled events of the service classes, called with the object
+// current: the destroy events of the context services release the host's
+// provider through the class's own destroy routine; the create events of
+// the transaction server, its error log and the secure-socket classes store
+// their routine's answer (0 here) in the handle, their destroy events leave
+// it; timing's create event leaves interval null. Each gives back the
+// argument list, the current group and the depth; without a current object
+// each raises 20502 and stops.
+TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
+  enum Expect { kReleases, kHandleZero, kHandleKept, kIntervalNull };
+  struct Case {
+    const char* cls;
+    uint16_t slot;
+    Expect expect;
+  } cases[] = {{"contextkeyword", 1, kReleases},        {"contextinformation", 1, kReleases},
+               {"transactionserver", 0, kHandleZero},   {"transactionserver", 1, kHandleKept},
+               {"errorlogging", 0, kHandleZero},        {"errorlogging", 1, kHandleKept},
+               {"sslserviceprovider", 0, kHandleZero},  {"sslserviceprovider", 1, kHandleKept},
+               {"sslcallback", 0, kHandleZero},         {"sslcallback", 1, kHandleKept},
+               {"timing", 0, kIntervalNull},            {"timing", 1, kHandleKept}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.slot));
+    const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
+    SysbindNative fn = bound(id)[c.slot];
+    ASSERT_NE(fn, nullptr);
+    OB_OBJECT* inst = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
+    FakeProvider provider{&kFakeInfo};
+    // Field 1 holds the provider, or a handle of 77 (timing's running flag).
+    const uint32_t field = c.expect == kIntervalNull ? 2 : 1;
+    OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, field);
+    ASSERT_NE(item, nullptr);
+    if (c.expect == kIntervalNull) {
+      ASSERT_EQ(item->flags & OT_FLAG_NULL, 0) << "interval starts at 0.0";
+    } else {
+      OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
+      *handle = OT_DATA_NODE{c.expect == kReleases ? word_of(&provider) : 77u,
+                             static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+    }
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    ctx_->rt_error_id = 0;
+    EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 0), 1);
+    // The context is packed: its words are read into locals to be compared.
+    const int32_t error = ctx_->rt_error_id;
+    EXPECT_EQ(error, 0);
+    item = ob_instance_lv(ctx_, inst, field);
+    switch (c.expect) {
+      case kReleases:
+        EXPECT_EQ(provider.releases, 1);
+        break;
+      case kHandleZero:
+      case kHandleKept:
+        EXPECT_EQ(item->value, c.expect == kHandleZero ? 0u : 77u);
+        EXPECT_EQ(item->flags & OT_FLAG_NULL, 0);
+        break;
+      case kIntervalNull:
+        EXPECT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL);
+        break;
+    }
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    EXPECT_EQ(call_in_frame(ctx_, fn, nullptr, &list, 0), 0);
+    const int32_t null_error = ctx_->rt_error_id;
+    EXPECT_EQ(null_error, RT_ERR_NULL_OBJECT);
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    if (c.expect != kIntervalNull) ob_instance_lv(ctx_, inst, 1)->value = 0;
+    ob_destroy_obinst(ctx_, inst);
+  }
 }

@@ -1,0 +1,115 @@
+// The compiled create and destroy events of the service classes: each runs,
+// in the frame of the system class group, one routine of the object's own
+// class (the destroy events let go of the native resource behind the
+// object), stores that routine's result in the object's handle (most
+// create events), or hands it a field by reference (timing's create).
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "otarglist.h"
+#include "otrefpak.h"
+#include "otvalue.h"
+#include "shdbg.h"
+#include "sysbind_local.h"
+
+namespace {
+
+// The trace category of a failed call.
+constexpr long kProblemCategory = 31;
+// The field a create event stores its handle in.
+constexpr uint32_t kHandleField = 1;
+// The field timing's create event hands its routine by reference.
+constexpr uint32_t kIntervalField = 2;
+
+// One call step: the routine at the vtable id of the current object's own
+// class, with the arguments given, its result in the item given. 1 done,
+// 0 failed (the invoke has raised the error and the trace has the failure
+// code), -1 skipped (no current object, the error taken).
+int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result, OT_DATA_NODE* args = nullptr,
+                  uint32_t arg_count = 0) {
+  OB_OBJECT* inst = nullptr;
+  if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : -1;
+  OT_ARGLIST list{args, nullptr, 0};
+  ctx->arglist = &list;
+  const int32_t code = ob_invoke_static(inst, nullptr, vtable_id, arg_count, args, result);
+  if (code >= 0) return 1;
+  if (ob_traced(ctx, kProblemCategory))
+    _sh_dbg_out(kProblemCategory, "*** WE HAVE A PROBLEM HERE. Error = %x ***\n", static_cast<unsigned>(code));
+  return 0;
+}
+
+// The vtable id a body's frame hands it.
+uint32_t vtable_id_of(void* data) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)); }
+
+// An event that calls the routine at the vtable id.
+int32_t call_body(obThis* ctx, void* data) {
+  OT_DATA_NODE result{};
+  const int32_t step = call_step(ctx, vtable_id_of(data), &result);
+  ot_free_out_node(ctx, &result);
+  if (step == 0) return 0;
+  if (step == 1) ot_no_return_val(ctx);
+  return 1;
+}
+
+// A create event that works on a field of the object through a packet:
+// the routine at the vtable id gets the field by reference (timing's
+// interval), or its result is stored through the packet as an unsigned
+// long (the handle). The packet is released on every path.
+int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, bool by_reference) {
+  OB_OBJECT* inst = nullptr;
+  if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
+  OT_DATA_NODE arg{};
+  OT_REFPAK* packet = ob_instance_fldupdate_refpkt(ctx, &arg, inst, field);
+  OT_DATA_NODE result{0, OT_FLAG_NULL, OT_ULONG};
+  int32_t step = 1;
+  if (!by_reference)
+    step = call_step(ctx, vtable_id, &result);
+  else if (packet)
+    step = call_step(ctx, vtable_id, &result, &arg, 1);
+  if (!by_reference && step == 1 && packet)
+    ot_assign_ref_ulong(ctx, packet, result.value, (result.flags & OT_FLAG_NULL) != 0);
+  ot_free_out_node(ctx, &result);
+  ot_release_refpak(ctx, packet);
+  if (step == 0) return 0;
+  ot_no_return_val(ctx);
+  return 1;
+}
+
+int32_t handle_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kHandleField, false); }
+int32_t reference_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kIntervalField, true); }
+
+int32_t in_frame(obThis* ctx, int32_t (*body)(obThis*, void*), uint32_t vtable_id) {
+  return sysbind_frame(ctx, &sysbind_index__typedef, body, reinterpret_cast<void*>(static_cast<uintptr_t>(vtable_id)));
+}
+
+// The stand-in of a routine of the secure-socket classes: the integer 0.
+int32_t answer_zero(obThis* ctx) {
+  const OT_DATA_NODE zero{0, OB_FLD_FLAGS_INT, OT_INTEGER};
+  ot_set_return_val(ctx, &zero);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+KVEXPORT int32_t KVAPI contextkeyword_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI inet_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI contextinformation_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI transactionserver_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
+KVEXPORT int32_t KVAPI transactionserver_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI errorlogging_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
+KVEXPORT int32_t KVAPI errorlogging_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI timing_create(obThis* ctx, uint32_t) { return in_frame(ctx, reference_body, 21); }
+KVEXPORT int32_t KVAPI timing_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 23); }
+KVEXPORT int32_t KVAPI sslserviceprovider_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
+KVEXPORT int32_t KVAPI sslserviceprovider_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI sslcallback_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
+KVEXPORT int32_t KVAPI sslcallback_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+
+KVEXPORT int32_t KVAPI KVSSLSP_Create(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+KVEXPORT int32_t KVAPI KVSSLSP_Destroy(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+KVEXPORT int32_t KVAPI KVSSLCB_Create(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+KVEXPORT int32_t KVAPI KVSSLCB_Destroy(obThis* ctx, uint32_t) { return answer_zero(ctx); }
+
+}  // extern "C"
