@@ -2210,10 +2210,8 @@ TEST_F(SystemObjects, DestroyingAServiceReleasesItsProvider) {
 // the transaction server, its error log and the secure-socket classes store
 // their routine's answer (0 here) in the handle, their destroy events leave
 // it; timing's create event leaves interval null. The scripts the group
-// carries for them (all but timing's create) do the same when invoked on
-// the object. Each compiled event gives back the argument list, the current
-// group and the depth; without a current object each raises 20502 and
-// stops.
+// carries for them do the same when invoked on the object. Each compiled event gives back the argument list, the
+// current group and the depth; without a current object each raises 20502 and stops.
 TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
   enum Expect { kReleases, kHandleZero, kHandleKept, kIntervalNull };
   struct Case {
@@ -2228,7 +2226,6 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
                {"timing", 0, kIntervalNull},            {"timing", 1, kHandleKept}};
   for (const bool native : {true, false}) {
     for (const Case& c : cases) {
-      if (!native && c.expect == kIntervalNull) continue;  // no script for it
       SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls + " " + std::to_string(c.slot));
       const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
       SysbindNative fn = bound(id)[c.slot];
@@ -2243,7 +2240,10 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
       OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, field);
       ASSERT_NE(item, nullptr);
       if (c.expect == kIntervalNull) {
-        ASSERT_EQ(item->flags & OT_FLAG_NULL, 0) << "interval starts at 0.0";
+        // The creation has run the script already: interval is null; the
+        // event is run again on an interval that is not.
+        ASSERT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL) << "the creation left interval at 0.0";
+        item->flags = static_cast<uint16_t>(item->flags & ~OT_FLAG_NULL);
       } else {
         OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
         *handle = OT_DATA_NODE{c.expect == kReleases ? word_of(&provider) : 77u,
