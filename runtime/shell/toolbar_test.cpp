@@ -1407,3 +1407,47 @@ TEST_F(Toolbars, DropDownItemsOpenTheirListFromTheArrowPart) {
   EXPECT_FALSE(FindWindowExA(frame_, nullptr, "ButtonDD32_70", nullptr));
   tb_->runtime = saved;
 }
+
+// A drop-down item's arrow part: the arrow glyph in button text on the
+// face, one pixel lower right while the arrow is down, in the embossed
+// colours while disabled.
+TEST_F(Toolbars, DropDownItemsDrawTheirArrowPart) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, 800, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* item = FN_ToolItemAddControl(tb_, id, &dd, "choose");
+  ASSERT_NE(item, nullptr);
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  ASSERT_EQ(1, item->has_arrow);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT);
+  const struct {
+    const char* what;
+    uint16_t state;
+    int shift;
+    bool embossed;
+  } cases[] = {
+      {"up", 0, 0, false},
+      {"arrow down", FN_TIS_ARROW_DOWN, 1, false},
+      {"disabled", FN_TIS_DISABLED, 0, true},
+  };
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen), mem1 = CreateCompatibleDC(screen), mem2 = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, item->x + item->width, item->y + item->height);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    item->state = k.state;
+    FN_ToolBarPaintItem(tb_, item, dc, mem1, mem2);
+    const int ox = item->x + tb_->arrow_x + tb_->glyph_x + k.shift, oy = item->y + tb_->glyph_y + k.shift;
+    const COLORREF dark = GetPixel(dc, ox + 3, oy + 3), light = GetPixel(dc, ox, oy);
+    EXPECT_EQ(k.embossed, dark != text) << "the glyph's point";
+    EXPECT_EQ(!k.embossed, light == face) << "the glyph's rim";
+    EXPECT_EQ(dark, GetPixel(dc, ox + 2, oy + 2)) << "the glyph's middle";
+  }
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  DeleteDC(mem1);
+  DeleteDC(mem2);
+}
