@@ -1,6 +1,7 @@
 // The DDE bridge: its frames read back and refuse every wrong length, its
 // directory is the user's alone, a process of another user is closed
 // unread, and a peer that stays silent is dropped after the DDE time-out.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/fsuid.h>
@@ -176,7 +177,11 @@ int initiate_as(uid_t uid, const std::string& path, const std::vector<uint8_t>& 
     memcpy(a.sun_path, path.c_str(), path.size() + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     if (connect(fd, (sockaddr*)&a, sizeof a) != 0) _exit(3);
-    if (write(fd, frame.data(), frame.size()) != (ssize_t)frame.size()) _exit(3);
+    // A bridge that closes the connection at once may do so before the frame
+    // is written: that is a close too, not a broken pipe that ends the child.
+    const ssize_t sent = send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    if (sent < 0 && (errno == EPIPE || errno == ECONNRESET)) _exit(1);
+    if (sent != (ssize_t)frame.size()) _exit(3);
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 5000) <= 0) _exit(2);
     uint8_t b[64];

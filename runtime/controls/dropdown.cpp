@@ -32,8 +32,14 @@ bool take_record(DropDownData* d, const void* record) {
       const DropDownCreateInfo* r = (const DropDownCreateInfo*)record;
       d->count = (int)r->count;
       d->columns = r->columns != 0 ? (int)r->columns : 1;
-      d->items = r->items;
-      d->commands = r->items == nullptr ? r->commands : nullptr;
+      // The choices are copied: the creator frees its array once the window exists.
+      if (r->items != nullptr && d->count > 0) {
+        d->items = new (std::nothrow) FN_TOOLITEM*[d->count];
+        if (d->items != nullptr) memcpy(d->items, r->items, d->count * sizeof *d->items);
+      } else if (r->items == nullptr && r->commands != nullptr && d->count > 0) {
+        d->commands = new (std::nothrow) uint16_t[d->count];
+        if (d->commands != nullptr) memcpy(d->commands, r->commands, d->count * sizeof *d->commands);
+      }
       if (d->items == nullptr && d->commands == nullptr) d->count = 0;
       d->toolbar = r->toolbar;
       d->group = r->group;
@@ -137,6 +143,10 @@ LRESULT holder_proc(Kind kind, HWND window, UINT message, WPARAM wparam, LPARAM 
       if (d != nullptr) {
         SetWindowLongA(window, 0, 0);
         free_palette(d);
+        if (d->kind == Kind::kGrid) {
+          delete[] d->items;
+          delete[] d->commands;
+        }
         delete[] d->rects;
         delete d;
       }

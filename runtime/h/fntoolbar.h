@@ -296,6 +296,11 @@ OBEXPORT void OBAPI FN_ToolItemLoad(FN_TOOLBAR* tb, FN_TOOLITEM* item, uint16_t 
 OBEXPORT int32_t OBAPI FN_ToolItemSetState(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t state);
 OBEXPORT int32_t OBAPI FN_ToolItemGetState(FN_TOOLBAR* tb, HWND owner, uint16_t command);
 OBEXPORT int32_t OBAPI FN_ToolItemDisabled(FN_TOOLBAR* tb, HWND owner, uint16_t command);
+/* A drop-down item made to show a command: with a text, that command and
+ * text; without, the item's choice of that command becomes its current
+ * choice (a command naming a choice changes its drop-down item). */
+OBEXPORT void OBAPI FN_ToolItemSetItem(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t new_command,
+                                       const char* text);
 OBEXPORT void OBAPI FN_ToolItemReplace(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t new_command,
                                        const char* text);
 
@@ -327,6 +332,13 @@ OBEXPORT void OBAPI FN_ToolGroupDock(FN_TOOLBAR* tb, FN_TOOLGROUP* group, uint16
  * client coordinates of the window pressed), and the frame's client area in
  * screen coordinates less the reserve and the docked bars. */
 OBEXPORT void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+/* Drop-down lists: the open list recorded (none when it closes), closed
+ * when it has the focus, and the list of a group's drop-down item opened
+ * beside it (without a runtime context the notification window is told
+ * with code 115 instead). */
+OBEXPORT void OBAPI FN_ToolBarSetDropDown(FN_TOOLBAR* tb, HWND window);
+OBEXPORT void OBAPI FN_ToolBarCloseDropDown(FN_TOOLBAR* tb);
+OBEXPORT void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, uint16_t command);
 /* The tools of every item of a bar window registered with the manager's
  * tooltip control (while tips are on), and every tool of the window
  * removed. */

@@ -73,6 +73,7 @@ FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve)
   FN_RTCONTEXT* rt = fn_rt_context(C);
   tb->resource_module = rt ? rt->library_instance : KVSHR_Instance;
   tb->groups = shlist_new(pool, tb->sub);
+  fn_tb_install_picture_table();
   tb->current_group = 0xFFFF;
   tb->frame_width = GetSystemMetrics(SM_CXFRAME);
   tb->border_width = GetSystemMetrics(SM_CXBORDER);

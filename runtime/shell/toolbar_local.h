@@ -124,3 +124,6 @@ bool fn_tb_user_control(const FN_TOOLBAR* tb);
 // A frame's new manager shows texts and tips as the application's
 // toolbartext and toolbartips say.
 void fn_tb_application_modes(FN_TOOLBAR* tb);
+// The manager's entries the window controls reach (their picture table)
+// put in force.
+void fn_tb_install_picture_table();

@@ -1302,3 +1302,152 @@ TEST_F(Toolbars, ColourAndFontItemsShowAndTellTheirValues) {
     EXPECT_EQ(0, c.item->state & FN_TIS_DOWN);
   }
 }
+
+// A drop-down item shows its current choice with an arrow part. A press on
+// the arrow opens its list: a design tool's window (no runtime context)
+// hears code 115 with the group's owner; in the runtime the item's command
+// is sent first and a "ButtonDD32_70" list of the item's visible choices
+// opens beside it with the focus, recorded by the manager; a second press
+// on the arrow closes it. A choice taken in the list becomes the item's
+// current choice and its command is posted. A press elsewhere on the item
+// posts its current command and opens nothing.
+TEST_F(Toolbars, DropDownItemsOpenTheirListFromTheArrowPart) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, 800, nullptr, 0, 0, 0, 801, {nullptr, nullptr}};
+  FN_TOOLITEM* item = FN_ToolItemAddControl(tb_, id, &dd, "choose");
+  ASSERT_NE(item, nullptr);
+  FN_TOOLITEM* choices[] = {FN_ToolItemAddBitmap(tb_, id, 801, "one"), FN_ToolItemAddBitmap(tb_, id, 802, "two"),
+                            FN_ToolItemAddBitmap(tb_, id, 803, "three")};
+  for (FN_TOOLITEM* c : choices) c->dropdown_parent = item;
+  choices[2]->visible = 0;
+  item->current_choice = choices[0];
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  HWND bar = FN_ToolGroupFind(tb_, id);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(1, item->has_arrow);
+  EXPECT_EQ(tb_->arrow_x + tb_->arrow_width, item->width);
+  const int arrow_x = item->x + tb_->arrow_x + tb_->arrow_width / 2, y = item->y + 5;
+
+  // The design tool's way.
+  g_clicks.clear();
+  g_notes.clear();
+  point(bar, arrow_x, y);
+  button(true);
+  EXPECT_EQ(FN_TIS_ARROW_DOWN, item->state & (FN_TIS_ARROW_DOWN | FN_TIS_DOWN));
+  ASSERT_EQ(1u, g_clicks.size());
+  EXPECT_EQ(115, g_clicks[0].code);
+  EXPECT_EQ((uint32_t)(uintptr_t)frame_, g_clicks[0].value) << "the group's owner";
+  button(false);
+  EXPECT_EQ(0, item->state & FN_TIS_ARROW_DOWN);
+  EXPECT_TRUE(commands().empty()) << "an arrow press posts no command";
+
+  // The runtime's way (a press, not a double click).
+  struct obThis* saved = tb_->runtime;
+  tb_->runtime = C;
+  g_notes.clear();
+  kvplat_clock_set_virtual(1);
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  button(true);
+  EXPECT_EQ(std::vector<uint16_t>{800}, commands()) << "the item's command before the list";
+  HWND list = FindWindowExA(frame_, nullptr, "ButtonDD32_70", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(800, GetDlgCtrlID(list));
+  button(false);
+  pump();
+  RECT item_rect = {item->x, item->y, item->x + item->width, item->y + item->height}, popup_rect{};
+  MapWindowPoints(bar, nullptr, (POINT*)&item_rect, 2);
+  HWND popup = FindWindowExA(nullptr, nullptr, "KVButtonDDChild70", nullptr);
+  ASSERT_NE(popup, nullptr);
+  GetWindowRect(popup, &popup_rect);
+  EXPECT_EQ(item_rect.bottom, popup_rect.top) << "below a top bar's item";
+  // Two visible choices in one column.
+  EXPECT_LT(popup_rect.bottom - popup_rect.top, 3 * tb_->button_height + 8);
+  EXPECT_GE(popup_rect.bottom - popup_rect.top, 2 * tb_->button_height);
+
+  EXPECT_EQ(list, tb_->dropdown) << "the open list is recorded";
+  EXPECT_EQ(list, GetFocus());
+
+  // The second choice taken in the list becomes the item's current choice,
+  // its command is posted and the list closes.
+  g_notes.clear();
+  kvplat_input_mouse_move((popup_rect.left + popup_rect.right) / 2,
+                          popup_rect.top + (popup_rect.bottom - popup_rect.top) * 3 / 4);
+  pump();
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  button(true);
+  button(false);
+  EXPECT_EQ(choices[1], item->current_choice);
+  EXPECT_EQ(802, item->current_command);
+  EXPECT_EQ(std::vector<uint16_t>{802}, commands());
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(nullptr, tb_->dropdown);
+
+  // Two presses on the arrow: the list opens, then closes.
+  point(bar, arrow_x, y);
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  button(true);
+  button(false);
+  list = tb_->dropdown;
+  ASSERT_NE(list, nullptr);
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  button(true);
+  button(false);
+  EXPECT_FALSE(IsWindow(list)) << "a second press closes the list";
+  EXPECT_EQ(nullptr, tb_->dropdown);
+
+  // A press on the item's button part posts its current choice's command
+  // and opens nothing.
+  g_notes.clear();
+  point(bar, item->x + 3, y);
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  button(true);
+  button(false);
+  EXPECT_EQ(std::vector<uint16_t>{802}, commands());
+  EXPECT_FALSE(FindWindowExA(frame_, nullptr, "ButtonDD32_70", nullptr));
+  tb_->runtime = saved;
+}
+
+// A drop-down item's arrow part: the arrow glyph in button text on the
+// face, one pixel lower right while the arrow is down, in the embossed
+// colours while disabled.
+TEST_F(Toolbars, DropDownItemsDrawTheirArrowPart) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, 800, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* item = FN_ToolItemAddControl(tb_, id, &dd, "choose");
+  ASSERT_NE(item, nullptr);
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  ASSERT_EQ(1, item->has_arrow);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT);
+  const struct {
+    const char* what;
+    uint16_t state;
+    int shift;
+    bool embossed;
+  } cases[] = {
+      {"up", 0, 0, false},
+      {"arrow down", FN_TIS_ARROW_DOWN, 1, false},
+      {"disabled", FN_TIS_DISABLED, 0, true},
+  };
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen), mem1 = CreateCompatibleDC(screen), mem2 = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, item->x + item->width, item->y + item->height);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    item->state = k.state;
+    FN_ToolBarPaintItem(tb_, item, dc, mem1, mem2);
+    const int ox = item->x + tb_->arrow_x + tb_->glyph_x + k.shift, oy = item->y + tb_->glyph_y + k.shift;
+    const COLORREF dark = GetPixel(dc, ox + 3, oy + 3), light = GetPixel(dc, ox, oy);
+    EXPECT_EQ(k.embossed, dark != text) << "the glyph's point";
+    EXPECT_EQ(!k.embossed, light == face) << "the glyph's rim";
+    EXPECT_EQ(dark, GetPixel(dc, ox + 2, oy + 2)) << "the glyph's middle";
+  }
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  DeleteDC(mem1);
+  DeleteDC(mem2);
+}

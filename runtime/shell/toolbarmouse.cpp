@@ -103,6 +103,18 @@ FN_TOOLGROUP* band_group(HWND window, POINT p) {
   return found;
 }
 
+// A press that opens a drop-down item's list: on its arrow part, or
+// anywhere on an item without one.
+bool on_arrow(const FN_TOOLBAR* tb, const FN_TOOLITEM* item, POINT p) {
+  if (!fn_tb_drop_down_kind(item)) return false;
+  return !item->has_arrow || p.x >= item->x + tb->arrow_x;
+}
+
+bool choice_disabled(const FN_TOOLITEM* item) {
+  return (item->state & FN_TIS_CHOICE_DISABLED) ||
+         (item->current_choice && (item->current_choice->state & FN_TIS_DISABLED));
+}
+
 FN_TOOLGROUP* group_at(HWND window, POINT p) {
   for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(fn_tb_groups_of(window)))
     if (fn_tb_holds(g->bar->group_rect, p)) return g;
@@ -120,12 +132,23 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     // nothing.
     const bool disabled = fn_tb_item_disabled(tb, item);
     if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
-    // UNFINISHED: drop-down items open their lists.
-    if (!disabled) {
+    if (!disabled && on_arrow(tb, item, p)) {
+      // A second press on the arrow closes the item's open list.
+      g->pressed_item = item->command;
+      g->arrow_press = 1;
+      const uint16_t down = item->has_arrow ? FN_TIS_ARROW_DOWN : FN_TIS_DOWN;
+      set_state(tb, item, (uint16_t)((item->state & ~FN_TIS_HOT) | down), window);
+      const bool own_open = tb->dropdown && GetDlgCtrlID(tb->dropdown) == item->command;
+      const bool had_focus = tb->dropdown && GetFocus() == tb->dropdown;
+      FN_ToolBarCloseDropDown(tb);
+      if (!(own_open && had_focus)) FN_ToolItemDropDown(tb, g->id, item->command);
+    } else if (!disabled && !choice_disabled(item)) {
+      FN_ToolBarCloseDropDown(tb);
       g->pressed_item = item->command;
       g->arrow_press = 0;
       set_state(tb, item, (uint16_t)(item->state | FN_TIS_DOWN), window);
     } else {
+      FN_ToolBarCloseDropDown(tb);
       g->pressed_item = 0xFFFF;
       MessageBeep(0);
     }
@@ -195,7 +218,14 @@ void release(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
     }
     return;
   }
-  if (item && item_at(g, p) == item) {
+  if (item && item_at(g, p) == item && g->arrow_press) {
+    // Releasing an arrow press on the arrow only lets the arrow up.
+    if (on_arrow(tb, item, p)) {
+      const uint16_t down = item->has_arrow ? FN_TIS_ARROW_DOWN : FN_TIS_DOWN;
+      set_state(tb, item, (uint16_t)(item->state & ~down), window);
+      tb->click_consumed = 1;
+    }
+  } else if (item && item_at(g, p) == item && !on_arrow(tb, item, p)) {
     if ((g->flags & FN_TGF_POP_UP) || item->kind == FN_TI_COLOUR)
       set_state(tb, item, (uint16_t)(item->state & ~FN_TIS_DOWN), window);
     tb->click_consumed = 1;

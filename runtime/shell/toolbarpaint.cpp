@@ -168,11 +168,56 @@ void OBAPI FN_ToolBarPaint(HWND window, HDC dc, int32_t y_offset) {
   if (!y_offset) bar_border(dc, client, sides, new_look);
 }
 
+namespace {
+
+// The drop-down arrow's two pixel sets, drawn from an origin.
+const POINT kArrowLight[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {0, 1}, {1, 2}, {2, 3}, {5, 2}, {4, 3}};
+const POINT kArrowDark[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {2, 2}, {3, 2}, {4, 2}, {3, 3}};
+
+void arrow_pixels(HDC dc, int x, int y, COLORREF light, COLORREF dark) {
+  for (const POINT& p : kArrowLight) SetPixel(dc, x + p.x, y + p.y, light);
+  for (const POINT& p : kArrowDark) SetPixel(dc, x + p.x, y + p.y, dark);
+}
+
+// A drop-down item's arrow: its own part beside the button in horizontal
+// and floating bars, else a small arrow in the picture's lower right corner.
+void paint_arrow(FN_TOOLBAR* tb, const FN_TOOLITEM* item, HDC dc, HDC mem, int shift) {
+  const uint16_t st = item->state;
+  if (!item->has_arrow) {
+    arrow_pixels(dc, item->x + tb->picture_x + shift + tb->picture_width - 3,
+                 item->y + tb->picture_y + shift + tb->picture_height - 5, GetSysColor(COLOR_BTNFACE),
+                 GetSysColor(COLOR_BTNTEXT));
+    return;
+  }
+  const bool disabled = (st & FN_TIS_DISABLED) != 0;
+  const bool down = !disabled && (st & FN_TIS_ARROW_DOWN);
+  const bool hot = !disabled && !down && !(st & FN_TIS_MIXED) && (st & FN_TIS_HOT);
+  const int s = down ? 1 : 0, x = item->x + tb->arrow_x, y = item->y;
+  HGDIOBJ old = SelectObject(mem, down ? tb->arrow_down_face : tb->arrow_up_face);
+  BitBlt(dc, x, y, tb->arrow_width, tb->arrow_height, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  const COLORREF light = disabled ? unlike_face(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_BTNFACE);
+  const COLORREF dark = disabled ? unlike_face(COLOR_BTNSHADOW) : GetSysColor(COLOR_BTNTEXT);
+  arrow_pixels(dc, x + tb->glyph_x + s, y + tb->glyph_y + s, light, dark);
+  // UNFINISHED: a mixed arrow part's checked pattern through the glyph's mask.
+  if (hot) raised(dc, RECT{x, y, x + tb->arrow_width, y + tb->arrow_height});
+}
+
+void paint_button(FN_TOOLBAR* tb, FN_TOOLITEM* item, const FN_TOOLITEM* shown, HDC dc, HDC mem1, HDC mem2);
+
+}  // namespace
+
 void OBAPI FN_ToolBarPaintItem(FN_TOOLBAR* tb, FN_TOOLITEM* item, HDC dc, HDC mem1, HDC mem2) {
   const FN_TOOLITEM* shown = item->current_choice ? item->current_choice : item;
   if (!item->visible || (item->kind == FN_TI_CONTROL && item->has_arrow) || fn_tb_is_separator(shown)) return;
-  // UNFINISHED: the arrow parts of drop-down items are drawn once groups
-  // hold drop-down items.
+  paint_button(tb, item, shown, dc, mem1, mem2);
+  if (fn_tb_drop_down_kind(item)) paint_arrow(tb, item, dc, mem1, item->state & (FN_TIS_DOWN | FN_TIS_CHECKED) ? 1 : 0);
+}
+
+namespace {
+
+// The button part: face, text, picture and the looks of its state.
+void paint_button(FN_TOOLBAR* tb, FN_TOOLITEM* item, const FN_TOOLITEM* shown, HDC dc, HDC mem1, HDC mem2) {
   const uint16_t st = item->state;
   const bool choice_disabled = item->current_choice && (item->current_choice->state & FN_TIS_DISABLED);
   const bool palette = (st & FN_TIS_CHOICE_DISABLED) != 0;
@@ -230,3 +275,5 @@ void OBAPI FN_ToolBarPaintItem(FN_TOOLBAR* tb, FN_TOOLITEM* item, HDC dc, HDC me
   SelectObject(mem2, old2);
   if (hot) raised(dc, RECT{x, y, x + bw, y + bh});
 }
+
+}  // namespace

@@ -2209,9 +2209,9 @@ TEST_F(SystemObjects, DestroyingAServiceReleasesItsProvider) {
 // provider through the class's own destroy routine; the create events of
 // the transaction server, its error log and the secure-socket classes store
 // their routine's answer (0 here) in the handle, their destroy events leave
-// it; timing's create event leaves interval null. Each gives back the
-// argument list, the current group and the depth; without a current object
-// each raises 20502 and stops.
+// it; timing's create event leaves interval null. The scripts the group
+// carries for them do the same when invoked on the object. Each compiled event gives back the argument list, the
+// current group and the depth; without a current object each raises 20502 and stops.
 TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
   enum Expect { kReleases, kHandleZero, kHandleKept, kIntervalNull };
   struct Case {
@@ -2224,53 +2224,67 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
                {"sslserviceprovider", 0, kHandleZero},  {"sslserviceprovider", 1, kHandleKept},
                {"sslcallback", 0, kHandleZero},         {"sslcallback", 1, kHandleKept},
                {"timing", 0, kIntervalNull},            {"timing", 1, kHandleKept}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.slot));
-    const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
-    SysbindNative fn = bound(id)[c.slot];
-    ASSERT_NE(fn, nullptr);
-    OB_OBJECT* inst = nullptr;
-    ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
-    FakeProvider provider{&kFakeInfo};
-    // Field 1 holds the provider, or a handle of 77 (timing's running flag).
-    const uint32_t field = c.expect == kIntervalNull ? 2 : 1;
-    OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, field);
-    ASSERT_NE(item, nullptr);
-    if (c.expect == kIntervalNull) {
-      ASSERT_EQ(item->flags & OT_FLAG_NULL, 0) << "interval starts at 0.0";
-    } else {
-      OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
-      *handle = OT_DATA_NODE{c.expect == kReleases ? word_of(&provider) : 77u,
-                             static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+  for (const bool native : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls + " " + std::to_string(c.slot));
+      const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
+      SysbindNative fn = bound(id)[c.slot];
+      ASSERT_NE(fn, nullptr);
+      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
+      ASSERT_NE(runtime, nullptr);
+      OB_OBJECT* inst = nullptr;
+      ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
+      FakeProvider provider{&kFakeInfo};
+      // Field 1 holds the provider, or a handle of 77 (timing's running flag).
+      const uint32_t field = c.expect == kIntervalNull ? 2 : 1;
+      OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, field);
+      ASSERT_NE(item, nullptr);
+      if (c.expect == kIntervalNull) {
+        // The creation has run the script already: interval is null; the
+        // event is run again on an interval that is not.
+        ASSERT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL) << "the creation left interval at 0.0";
+        item->flags = static_cast<uint16_t>(item->flags & ~OT_FLAG_NULL);
+      } else {
+        OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
+        *handle = OT_DATA_NODE{c.expect == kReleases ? word_of(&provider) : 77u,
+                               static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+      }
+      OT_ARGLIST list{nullptr, nullptr, 0};
+      ctx_->rt_error_id = 0;
+      if (native) {
+        EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 0), 1);
+      } else {
+        OT_DATA_NODE answer{};
+        EXPECT_EQ(ob_invoke_runtime_class(runtime, ctx_, inst, c.slot, 0, nullptr, &answer), OB_S_OK);
+      }
+      // The context is packed: its words are read into locals to be compared.
+      const int32_t error = ctx_->rt_error_id;
+      EXPECT_EQ(error, 0);
+      item = ob_instance_lv(ctx_, inst, field);
+      switch (c.expect) {
+        case kReleases:
+          EXPECT_EQ(provider.releases, 1);
+          break;
+        case kHandleZero:
+        case kHandleKept:
+          EXPECT_EQ(item->value, c.expect == kHandleZero ? 0u : 77u);
+          EXPECT_EQ(item->flags & OT_FLAG_NULL, 0);
+          break;
+        case kIntervalNull:
+          EXPECT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL);
+          break;
+      }
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      if (native) {
+        EXPECT_EQ(call_in_frame(ctx_, fn, nullptr, &list, 0), 0);
+        const int32_t null_error = ctx_->rt_error_id;
+        EXPECT_EQ(null_error, RT_ERR_NULL_OBJECT);
+      }
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      if (c.expect != kIntervalNull) ob_instance_lv(ctx_, inst, 1)->value = 0;
+      ob_destroy_obinst(ctx_, inst);
     }
-    OT_ARGLIST list{nullptr, nullptr, 0};
-    ctx_->rt_error_id = 0;
-    EXPECT_EQ(call_in_frame(ctx_, fn, inst, &list, 0), 1);
-    // The context is packed: its words are read into locals to be compared.
-    const int32_t error = ctx_->rt_error_id;
-    EXPECT_EQ(error, 0);
-    item = ob_instance_lv(ctx_, inst, field);
-    switch (c.expect) {
-      case kReleases:
-        EXPECT_EQ(provider.releases, 1);
-        break;
-      case kHandleZero:
-      case kHandleKept:
-        EXPECT_EQ(item->value, c.expect == kHandleZero ? 0u : 77u);
-        EXPECT_EQ(item->flags & OT_FLAG_NULL, 0);
-        break;
-      case kIntervalNull:
-        EXPECT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL);
-        break;
-    }
-    ctx_->rt_error_id = 0;
-    ctx_->stop = 0;
-    EXPECT_EQ(call_in_frame(ctx_, fn, nullptr, &list, 0), 0);
-    const int32_t null_error = ctx_->rt_error_id;
-    EXPECT_EQ(null_error, RT_ERR_NULL_OBJECT);
-    ctx_->rt_error_id = 0;
-    ctx_->stop = 0;
-    if (c.expect != kIntervalNull) ob_instance_lv(ctx_, inst, 1)->value = 0;
-    ob_destroy_obinst(ctx_, inst);
   }
 }

@@ -123,14 +123,21 @@ bool Encoder::name_record(const std::string& name, uint16_t number, uint16_t* w)
   return constant(record, OB_CONST_TEXT, sizeof record, w);
 }
 
+// A class by its lower-case name: one assembled here, else an entry of the
+// group's type table (a class it holds or its reference to a class of
+// another group).
+uint16_t Encoder::class_id_of(const std::string& name) const {
+  const auto own = asm_->classes.find(name);
+  return own != asm_->classes.end() ? own->second : ob_type_reference(ctx_, group_, name.c_str());
+}
+
 // "class <name>": the record of a class of this group, its name and its
 // class id: one assembled here, else an entry of the group's type table
 // (a class it holds or its reference to a class of another group).
 bool Encoder::class_record(const std::string& raw, uint16_t* w) {
   std::string name = raw.substr(raw.find_first_not_of(" \t", 5));
   for (char& c : name) c = (char)tolower((unsigned char)c);
-  auto own = asm_->classes.find(name);
-  const uint16_t id = own != asm_->classes.end() ? own->second : ob_type_reference(ctx_, group_, name.c_str());
+  const uint16_t id = class_id_of(name);
   if (id == OB_NO_CLASS) {
     message_ = "unknown class in '" + raw + "' (class name)";
     return false;
@@ -331,14 +338,16 @@ bool Encoder::operand(Operand kind, const std::string& raw, uint16_t* w) {
         w[0] = (uint16_t)v;
         return true;
       }
-      // An event call of an inherited routine names the class of this group
-      // and the slot by number.
-      if (const size_t dot = text.find('.'); kind == Operand::EventSlot && dot != std::string::npos &&
-                                              parse_int(text.substr(dot + 1), 0, 65535, &v) &&
-                                              asm_->classes.count(text.substr(0, dot))) {
-        w[0] = (uint16_t)v;
-        w[2] = asm_->classes.at(text.substr(0, dot));
-        return true;
+      // An event call of an inherited routine, or of a routine of a class
+      // the group holds but does not assemble here, names the class and the
+      // slot by number.
+      if (const size_t dot = text.find('.');
+          kind == Operand::EventSlot && dot != std::string::npos && parse_int(text.substr(dot + 1), 0, 65535, &v)) {
+        if (const uint16_t id = class_id_of(text.substr(0, dot)); id != OB_NO_CLASS) {
+          w[0] = (uint16_t)v;
+          w[2] = id;
+          return true;
+        }
       }
       if (!target(text, &cls, &symbol, &slot)) return false;
       w[0] = slot;

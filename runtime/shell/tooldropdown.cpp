@@ -1,0 +1,160 @@
+// The lists of drop-down items: opened beside the item (a "ButtonDD32_70"
+// list in the runtime, a notification to a design tool's window without
+// one), recorded while open and closed by the manager.
+#include <stdlib.h>
+
+#include "fnpicture.h"
+#include "fnpictable.h"
+#include "fntoolbar.h"
+#include "kvdropdown.h"
+#include "toolbar_local.h"
+
+namespace {
+
+// Where the list opens: against the side the group is docked on.
+uint16_t direction_of(const FN_TOOLGROUP* g) {
+  switch (g->bar->alignment) {
+    case FN_TB_LEFT: return KV_DD_RIGHT;
+    case FN_TB_RIGHT: return KV_DD_LEFT;
+    case FN_TB_BOTTOM: return KV_DD_ABOVE;
+    default: return 4;  // top and floating: below
+  }
+}
+
+RECT screen_rect(const FN_TOOLGROUP* g, const FN_TOOLITEM* item) {
+  RECT r = {item->x, item->y, item->x + item->width, item->y + item->height};
+  MapWindowPoints(g->window, nullptr, (POINT*)&r, 2);
+  return r;
+}
+
+FN_TOOLITEM* item_of(FN_TOOLGROUP* g, uint16_t command) {
+  for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+    if (item->command == command && !item->dropdown_parent) return item;
+  return nullptr;
+}
+
+// What a design tool's window hears in place of a list.
+#pragma pack(push, 1)
+struct DesignDropDown {
+  NMHDR head;
+  HWND owner;
+  uint16_t group;
+  uint16_t command;
+  RECT item;
+  uint16_t alignment;
+};
+#pragma pack(pop)
+
+// The drop-down item a choice belongs to (the item itself when it is one).
+FN_TOOLITEM* drop_down_of(FN_TOOLITEM* item) { return item->dropdown_parent ? item->dropdown_parent : item; }
+
+FN_TOOLITEM* choice_of(FN_TOOLGROUP* g, const FN_TOOLITEM* dd, uint16_t command) {
+  for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+    if (item->command == command && item->dropdown_parent == dd) return item;
+  return nullptr;
+}
+
+// What the window controls reach of the toolbar manager.
+HBITMAP KVAPI button_face(FN_TOOLBAR* tb, int32_t pressed) { return pressed ? tb->down_face : tb->up_face; }
+uint32_t KVAPI image_offset(FN_TOOLBAR* tb) { return (uint32_t)(uint16_t)tb->picture_x | (uint32_t)tb->picture_y << 16; }
+HBRUSH KVAPI pattern_brush(FN_TOOLBAR* tb) { return tb->checked_brush; }
+HMENU KVAPI frame_menu(FN_TOOLBAR* tb) { return GetMenu(tb->frame); }
+HWND KVAPI command_state_window(FN_TOOLBAR* tb) { return tb->notify; }
+KVSTG_POOL* KVAPI pool_of(FN_TOOLBAR* tb, KVSTG_SUBPOOL** sub) {
+  if (sub) *sub = tb->sub;
+  return tb->pool;
+}
+HBITMAP KVAPI cached_bitmap(void* cache, HWND window, const char* name) {
+  return FN_ResCreateBitmap((obThis*)cache, window, name);
+}
+void KVAPI release_bitmap(void* cache, HBITMAP bitmap) { FN_ResRelease((obThis*)cache, bitmap); }
+void KVAPI set_state(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t state) {
+  FN_ToolItemSetState(tb, owner, command, state);
+}
+
+const FN_PICTURE_TABLE kTable = {FN_ResGetBitmapName, cached_bitmap,        release_bitmap,  FN_ToolItemGetExtents,
+                                 button_face,         image_offset,         FN_ToolBarSetDropDown,
+                                 FN_ToolBarTipsControl, pattern_brush,      frame_menu,      command_state_window,
+                                 pool_of,             FN_ToolItemGetState,  FN_ToolItemGetColor,
+                                 FN_ToolItemSetColor, FN_ToolItemSetItem,   set_state,       FN_ToolItemLoad,
+                                 FN_ToolBarPaintItem};
+
+}  // namespace
+
+void fn_tb_install_picture_table() { FN_PictureTableSet(&kTable); }
+
+void OBAPI FN_ToolItemSetItem(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t new_command, const char* text) {
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) {
+    if (g->owner != owner) continue;
+    FN_TOOLITEM* found = nullptr;
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+      if (item->command == command) {
+        found = item;
+        break;
+      }
+    if (!found) continue;
+    FN_TOOLITEM* dd = drop_down_of(found);
+    if (text) {
+      kvstg_fee(tb->pool, dd->text);
+      dd->text = kvstg_strdup(tb->pool, text, tb->sub);
+      dd->current_command = new_command;
+    } else {
+      FN_TOOLITEM* choice = choice_of(g, dd, new_command);
+      if (!choice) continue;
+      dd->current_choice = choice;
+      dd->current_command = new_command;
+      // UNFINISHED: the menu item's `currentitem` once cascading menu items
+      // declare their drop-down fields.
+    }
+    FN_ToolItemLoad(tb, dd, new_command);
+    if (g->window && dd->visible) fn_tb_repaint_item(tb, dd, g->window);
+    fn_tb_update_tip(tb, g, dd);
+  }
+}
+
+void OBAPI FN_ToolBarSetDropDown(FN_TOOLBAR* tb, HWND window) {
+  if (tb) tb->dropdown = window;
+}
+
+void OBAPI FN_ToolBarCloseDropDown(FN_TOOLBAR* tb) {
+  if (tb && tb->dropdown && IsWindow(tb->dropdown) && GetFocus() == tb->dropdown) DestroyWindow(tb->dropdown);
+}
+
+void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, uint16_t command) {
+  FN_TOOLGROUP* g = tb ? FN_ToolGroupOf(tb, group) : nullptr;
+  FN_TOOLITEM* item = g && g->window ? item_of(g, command) : nullptr;
+  if (!item || !fn_tb_drop_down_kind(item)) return;
+  const RECT at = screen_rect(g, item);
+  if (!tb->runtime) {
+    DesignDropDown note{{g->window, g->id, 115}, g->owner, g->id, command, at, g->bar->alignment};
+    if (tb->notify) SendMessageA(tb->notify, WM_NOTIFY, g->id, (LPARAM)&note);
+    return;
+  }
+  // The menu item's clicked event runs first.
+  if (tb->notify) SendMessageA(tb->notify, WM_COMMAND, command, 0);
+  if (!IsWindow(g->window)) return;
+  // UNFINISHED: colour and font items open no list of their own yet.
+  if (item->kind != FN_TI_DROPDOWN) return;
+  uint32_t count = 0;
+  for (FN_TOOLITEM* choice : ListItems<FN_TOOLITEM>(g->items))
+    if (choice->visible && choice->dropdown_parent == item) ++count;
+  FN_TOOLITEM** choices = (FN_TOOLITEM**)calloc(count ? count : 1, sizeof *choices);
+  if (!choices) return;
+  uint32_t n = 0;
+  for (FN_TOOLITEM* choice : ListItems<FN_TOOLITEM>(g->items))
+    if (choice->visible && choice->dropdown_parent == item) choices[n++] = choice;
+  DropDownCreateInfo record{};
+  record.count = count;
+  // UNFINISHED: the menu item's `columns` once cascading menu items declare
+  // their drop-down fields; one column until then.
+  record.columns = 1;
+  record.toolbar = tb;
+  record.group = g->owner;
+  record.item_id = command;
+  record.item = at;
+  record.direction = direction_of(g);
+  record.items = choices;
+  CreateWindowExA(0, KV_BUTTONDD_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, tb->frame,
+                  (HMENU)(uintptr_t)command, tb->resource_module, &record);
+  free(choices);
+}
