@@ -93,20 +93,28 @@ static inline void rt_node_set_double(OT_STACK_NODE* node, double value) {
   node->item.value = (uint32_t)(uintptr_t)node->room;
 }
 
+/* The types held by pointer that are pushed shared, one bit a type code. */
+#define RT_SHARED_PUSH_TYPES \
+  ((1u << OT_DOUBLE) | (1u << OT_DECIMAL) | (1u << OT_STRING) | (1u << OT_BLOB) | (1u << OT_DATE) | \
+   (1u << OT_TIME) | (1u << OT_DATETIME))
+/* A plain value held by pointer: no array, null or passing bits. */
+#define RT_SHARED_PUSH_FLAG_MASK (OT_FLAG_ARRAY | OT_FLAG_NULL | OT_FLAG_REFMASK | OT_STYLE_MASK)
+#define RT_SHARED_PUSH_FLAG_BITS (OT_STYLE_HEAP << OT_STYLE_SHIFT)
 /* A double, decimal, text, blob, date or time held by pointer is pushed as
  * shared data (passing bits 0xC0) when it is a variable's, an element's or a
  * field's own block: the node reads it but does not own it, so that RETURN frees only a
  * block of the stack's own (one that a copy instruction made), and a routine
  * that takes it as an argument by value gets a copy of its own. An item with
  * passing bits already (a by-reference argument's packet, data shared
- * before) keeps its flags. */
+ * before) keeps its flags. The common push (a number held in the item)
+ * leaves at the one flags test; the type test is a bit of a mask, without a
+ * branch, so that the loop keeps its registers. */
 static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
-  const int held = (item->type == OT_DOUBLE || item->type == OT_DECIMAL || item->type == OT_STRING ||
-                    item->type == OT_BLOB || item->type == OT_DATE || item->type == OT_TIME ||
-                    item->type == OT_DATETIME) &&
-                   !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL | OT_FLAG_REFMASK)) &&
-                   OT_STYLE(item->flags) == OT_STYLE_HEAP;
-  return (uint16_t)(held ? item->flags | OT_PASS_SHARED : item->flags);
+  const uint16_t flags = item->flags;
+  if ((flags & RT_SHARED_PUSH_FLAG_MASK) != RT_SHARED_PUSH_FLAG_BITS) return flags;
+  const uint32_t type = item->type;
+  const uint32_t kind = (RT_SHARED_PUSH_TYPES >> (type & 31u)) & (uint32_t)(type < 32u);
+  return (uint16_t)(flags | ((0u - kind) & OT_PASS_SHARED));
 }
 /* A text pushed as shared data: RETURN gives the return slot a copy, since
  * the variable's block goes with its frame. */
