@@ -339,6 +339,12 @@ OBEXPORT void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LP
 OBEXPORT void OBAPI FN_ToolBarSetDropDown(FN_TOOLBAR* tb, HWND window);
 OBEXPORT void OBAPI FN_ToolBarCloseDropDown(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, uint16_t command);
+/* The buttons a cascading menu item's submenu made in the group become the
+ * choices of its drop-down item (depth first, the first found the current
+ * one), and the links broken again (current choice and command cleared). */
+OBEXPORT void OBAPI FN_ToolItemLinkDropDown(struct obThis* C, FN_TOOLGROUP* group, FN_TOOLITEM* item,
+                                            struct OB_OBJECT* object);
+OBEXPORT void OBAPI FN_ToolItemUnlinkDropDown(struct obThis* C, FN_TOOLGROUP* group, FN_TOOLITEM* item);
 /* The tools of every item of a bar window registered with the manager's
  * tooltip control (while tips are on), and every tool of the window
  * removed. */

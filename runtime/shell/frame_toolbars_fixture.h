@@ -33,6 +33,18 @@ class FrameToolbars : public WindowControlsTest {
     set_enum(item, FNF_MENU_TOOLBARITEMVISIBLE, 1);
     return item;
   }
+  // A cascading item of the bar index holding the items, its choices
+  // dropping down in that many columns while dropdown is on.
+  OB_OBJECT* cascade(const char* text, int bar, bool dropdown, int columns, std::initializer_list<OB_OBJECT*> items) {
+    OB_OBJECT* object = nullptr;
+    EXPECT_EQ(ob_instantiate_system_object(C, KV_SYSCLASS_MENUCASCADE, &object), 1);
+    menutest::set_text(C, object, FNF_MENU_TEXT, text);
+    set_enum(object, FNF_MENU_TOOLBARITEMBARINDEX, bar);
+    set_enum(object, FNF_MENUCASCADE_DROPDOWN, dropdown);
+    set_enum(object, FNF_MENUCASCADE_COLUMNS, columns);
+    for (OB_OBJECT* item : items) menutest::append(C, object, item);
+    return object;
+  }
   // A window object of the type (a new one of the window class unless
   // given) showing its toolbars at the top, its menu bar one popup holding
   // the items.

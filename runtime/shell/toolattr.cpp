@@ -173,8 +173,8 @@ void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* i
         move_to_bar(tb, g, item, index);
       return;
     }
-    // UNFINISHED: dropdown and currentitem switch drop-down items once
-    // groups hold drop-down items.
+    // UNFINISHED: dropdown and currentitem switch drop-down items once the
+    // cascading item's attribute map carries them here.
     default: return;
   }
 }

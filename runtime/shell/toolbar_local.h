@@ -104,6 +104,9 @@ void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window);
 // A menu item's toolbar field other than enabled and checked carried into
 // its button of the group.
 void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item, uint32_t field);
+// The choice made the current one of its drop-down item (none: no choice),
+// and the cascading menu item's currentitem names the choice's object.
+void fn_tb_make_current(obThis* C, FN_TOOLITEM* dd, FN_TOOLITEM* choice);
 // A 16-bit value written into an object's field of any integer kind.
 void fn_tb_set_field(obThis* C, struct OB_OBJECT* o, uint32_t index, uint32_t value);
 // The application object's toolbar fields.

@@ -3,10 +3,12 @@
 // one), recorded while open and closed by the manager.
 #include <stdlib.h>
 
+#include "fnctldata.h"
 #include "fnpicture.h"
 #include "fnpictable.h"
 #include "fntoolbar.h"
 #include "kvdropdown.h"
+#include "rd_local.h"
 #include "toolbar_local.h"
 
 namespace {
@@ -101,10 +103,7 @@ void OBAPI FN_ToolItemSetItem(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint
     } else {
       FN_TOOLITEM* choice = choice_of(g, dd, new_command);
       if (!choice) continue;
-      dd->current_choice = choice;
-      dd->current_command = new_command;
-      // UNFINISHED: the menu item's `currentitem` once cascading menu items
-      // declare their drop-down fields.
+      fn_tb_make_current(tb->runtime, dd, choice);
     }
     FN_ToolItemLoad(tb, dd, new_command);
     if (g->window && dd->visible) fn_tb_repaint_item(tb, dd, g->window);
@@ -145,9 +144,8 @@ void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, uint16_t command)
     if (choice->visible && choice->dropdown_parent == item) choices[n++] = choice;
   DropDownCreateInfo record{};
   record.count = count;
-  // UNFINISHED: the menu item's `columns` once cascading menu items declare
-  // their drop-down fields; one column until then.
-  record.columns = 1;
+  const uint32_t columns = item->menu_item ? fn_rd_word(tb->runtime, item->menu_item, FNF_MENUCASCADE_COLUMNS) : 1;
+  record.columns = columns ? columns : 1;
   record.toolbar = tb;
   record.group = g->owner;
   record.item_id = command;

@@ -31,13 +31,20 @@ FN_WNDDATA* window_data(HWND window) {
 // The frame toolbars are the MDI frames' (windowtype mdi and mdihelp).
 bool frame_window(const FN_CTLDATA* rec) { return class_data(rec)->window_type >= 4; }
 
+bool is_cascade(obThis* C, OB_OBJECT* o) {
+  return (ob_get_obinst_system_class(C, o) & 0xFFFF) == KV_SYSCLASS_MENUCASCADE;
+}
+
 FN_TOOLITEM* item_from_menu(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, const FN_MENUITEM* rec) {
   OB_OBJECT* o = rec->item_object;
   FN_TOOLITEM* item = (FN_TOOLITEM*)kvstg_alc(tb->pool, sizeof(FN_TOOLITEM), tb->sub);
   if (!item) return nullptr;
   memset(item, 0, sizeof *item);
-  item->kind = FN_TI_BUTTON;
-  item->visible = fn_rd_flag(C, o, FNF_MENU_TOOLBARITEMVISIBLE);
+  // A cascading item drops its submenu's buttons down, hidden while its
+  // dropdown is off.
+  const bool cascade = is_cascade(C, o);
+  item->kind = cascade ? FN_TI_DROPDOWN : FN_TI_BUTTON;
+  item->visible = fn_rd_flag(C, o, FNF_MENU_TOOLBARITEMVISIBLE) && (!cascade || fn_rd_flag(C, o, FNF_MENUCASCADE_DROPDOWN));
   item->has_arrow = 1;
   const char* text = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMTEXT);
   item->text = kvstg_strdup(tb->pool, text ? text : "", tb->sub);
@@ -186,17 +193,19 @@ void OBAPI FN_WndToolbarBuild(obThis* C, HWND window, const FN_WNDCREATE* packet
     const FN_MENUITEM* item = records[i];
     if (!item->item_object) continue;
     const char* name = fn_rd_text(C, item->item_object, FNF_MENU_TOOLBARITEMNAME);
-    // UNFINISHED: cascading items become drop-down items once groups hold them.
-    if (!name || !*name) continue;
+    if ((!name || !*name) && !is_cascade(C, item->item_object)) continue;
     const int32_t index = (int32_t)fn_rd_word(C, item->item_object, FNF_MENU_TOOLBARITEMBARINDEX) - 1;
     if (index < 0 || index >= FN_TB_BARS) continue;
-    if (item->in_menu_bar && name[0] == ' ') continue;
+    if (item->in_menu_bar && (!name || !*name || name[0] == ' ')) continue;
     if (!data->toolbar_groups[index]) FN_WndToolbarCreateGroup(tb, rec, (uint16_t)index);
     FN_TOOLGROUP* g = FN_ToolGroupOf(tb, data->toolbar_groups[index]);
     if (g) item_from_menu(C, tb, g, item);
   }
   for (uint16_t id : data->toolbar_groups)
     if (FN_TOOLGROUP* g = FN_ToolGroupOf(tb, id)) {
+      for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+        if (item->kind == FN_TI_DROPDOWN && item->menu_item && fn_rd_flag(C, item->menu_item, FNF_MENUCASCADE_DROPDOWN))
+          FN_ToolItemLinkDropDown(C, g, item, item->menu_item);
       FN_ToolbarSortItems(tb, g, 0);
       FN_ToolBarSizeFloat(tb, id);
     }

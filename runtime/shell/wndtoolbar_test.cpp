@@ -8,6 +8,7 @@
 #include "fnrtctx.h"
 #include "fntoolbar.h"
 #include "frame_toolbars_fixture.h"
+#include "kvplat_clock.h"
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "libhooks.h"
@@ -457,5 +458,105 @@ TEST_F(FrameToolbars, TheEnabledCheckInitialisesThePopupsHoldingTheItem) {
     pump();
   }
   SetWindowLongA(frame, GWL_WNDPROC, (LONG)(uintptr_t)g_frame_proc);
+  DestroyWindow(frame);
+}
+
+// A cascading item with dropdown on becomes a drop-down item whose choices
+// are the buttons its submenu made (depth first, the first the current
+// one, named by its currentitem); one with dropdown off stays hidden and
+// links nothing. A press on the arrow opens the list in the item's
+// columns; the choice taken becomes current and currentitem follows.
+TEST_F(FrameToolbars, CascadingItemsDropTheirSubmenusButtonsDown) {
+  OB_OBJECT* deep = button("Deep", "Run!", 1);
+  OB_OBJECT* inner = cascade("Inner", 1, false, 1, {deep});
+  OB_OBJECT* red = button("Red", "Help!", 1);
+  OB_OBJECT* green = button("Green", "Exit!", 1);
+  OB_OBJECT* blue = button("Blue", "Run!", 1);
+  OB_OBJECT* pick = cascade("Pick", 1, true, 2, {inner, red, green, blue});
+  OB_OBJECT* lone = button("Lone", "Help!", 1);
+  OB_OBJECT* off = cascade("Off", 1, false, 1, {lone});
+  // A cascading item's command is its position in its popup: the three
+  // stand at different ones.
+  HWND frame = frame_with({button("Plain", "Run!", 1), off, pick});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  FN_TOOLGROUP* g = FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0]);
+  ASSERT_NE(g, nullptr);
+  const auto item_of = [&](OB_OBJECT* o) {
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+      if (item->menu_item == o) return item;
+    return (FN_TOOLITEM*)nullptr;
+  };
+  const auto current_item = [&](OB_OBJECT* o) {
+    OT_DATA_NODE v{};
+    ob_get_field(C, o, FNF_MENUCASCADE_CURRENTITEM, &v);
+    return (v.flags & OT_FLAG_NULL) ? nullptr : (OB_OBJECT*)(uintptr_t)v.value;
+  };
+  FN_TOOLITEM* dd = item_of(pick);
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ(FN_TI_DROPDOWN, dd->kind);
+  EXPECT_EQ(1, dd->visible);
+  const struct {
+    const char* what;
+    OB_OBJECT* object;
+    FN_TOOLITEM* parent;
+  } links[] = {
+      {"a button of a nested cascading item", deep, dd},
+      {"a button of the submenu", red, dd},
+      {"the last button of the submenu", blue, dd},
+      {"a button under a cascading item with dropdown off", lone, nullptr},
+  };
+  for (const auto& k : links) {
+    SCOPED_TRACE(k.what);
+    FN_TOOLITEM* item = item_of(k.object);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(k.parent, item->dropdown_parent);
+  }
+  EXPECT_EQ(FN_TI_DROPDOWN, item_of(inner)->kind);
+  EXPECT_EQ(nullptr, item_of(inner)->dropdown_parent) << "only buttons are choices";
+  EXPECT_EQ(0, item_of(inner)->visible);
+  EXPECT_EQ(0, item_of(off)->visible) << "dropdown off";
+  EXPECT_EQ(nullptr, item_of(off)->current_choice);
+  // Depth first: the nested item's button is found first.
+  EXPECT_EQ(item_of(deep), dd->current_choice);
+  EXPECT_EQ(item_of(deep)->command, dd->current_command);
+  EXPECT_EQ(deep, current_item(pick));
+
+  // The list of four choices opens from the arrow part in two columns.
+  FN_ToolBarSize(tb, 0);
+  pump();
+  HWND bar = FN_ToolGroupFind(tb, g->id);
+  ASSERT_NE(bar, nullptr);
+  POINT at{dd->x + tb->arrow_x + tb->arrow_width / 2, dd->y + 5};
+  ClientToScreen(bar, &at);
+  kvplat_clock_set_virtual(1);
+  kvplat_input_mouse_move(at.x, at.y);
+  pump();
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+  pump();
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+  pump();
+  HWND list = FindWindowExA(frame, nullptr, "ButtonDD32_70", nullptr);
+  ASSERT_NE(list, nullptr);
+  HWND popup = FindWindowExA(nullptr, nullptr, "KVButtonDDChild70", nullptr);
+  ASSERT_NE(popup, nullptr);
+  RECT r{};
+  GetWindowRect(popup, &r);
+  EXPECT_GE(r.right - r.left, 2 * tb->button_width) << "two columns";
+  EXPECT_LT(r.bottom - r.top, 3 * tb->button_height) << "two rows";
+  // The choice at the lower right is taken.
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  kvplat_input_mouse_move(r.right - tb->button_width / 2, r.bottom - tb->button_height / 2);
+  pump();
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+  pump();
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+  pump();
+  ASSERT_NE(nullptr, dd->current_choice);
+  EXPECT_NE(item_of(deep), dd->current_choice) << "another choice";
+  EXPECT_EQ(dd->current_choice->menu_item, current_item(pick));
+  EXPECT_EQ(dd->current_choice->command, dd->current_command);
+  kvplat_clock_set_virtual(0);
   DestroyWindow(frame);
 }
