@@ -173,8 +173,34 @@ void fn_tb_item_field(obThis* C, FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* i
         move_to_bar(tb, g, item, index);
       return;
     }
-    // UNFINISHED: dropdown and currentitem switch drop-down items once the
-    // cascading item's attribute map carries them here.
+    case FNF_MENUCASCADE_DROPDOWN: {
+      if (item->kind != FN_TI_DROPDOWN) return;
+      const bool on = fn_rd_flag(C, o, field);
+      if (!on && item->current_command) {
+        item->visible = 0;
+        FN_ToolItemUnlinkDropDown(C, g, item);
+        reorder(tb, g);
+      } else if (on && !item->current_command) {
+        item->visible = fn_rd_flag(C, o, FNF_MENU_TOOLBARITEMVISIBLE);
+        FN_ToolItemLinkDropDown(C, g, item, o);
+        reorder(tb, g);
+      }
+      return;
+    }
+    case FNF_MENUCASCADE_CURRENTITEM: {
+      if (item->kind != FN_TI_DROPDOWN) return;
+      OT_DATA_NODE value{};
+      ob_get_field(C, o, field, &value);
+      const OB_OBJECT* wanted = value.flags & OT_FLAG_NULL ? nullptr : (const OB_OBJECT*)(uintptr_t)value.value;
+      FN_TOOLITEM* choice = nullptr;
+      for (FN_TOOLITEM* at : ListItems<FN_TOOLITEM>(g->items))
+        if (wanted && at->menu_item == wanted && at->dropdown_parent == item) choice = at;
+      if (choice)
+        FN_ToolItemSetItem(tb, g->owner, item->command, choice->command, nullptr);
+      else  // not one of its choices: the field names the current one again
+        ob_set_obinst_field(C, o, field, item->current_choice ? item->current_choice->menu_item : nullptr);
+      return;
+    }
     default: return;
   }
 }

@@ -317,3 +317,59 @@ TEST_F(ToolbarAttributes, AFrameThatPlacesItsClientHearsOfToolbarChangesThroughI
   }
   stop_events();
 }
+
+// A cascading item's dropdown switched off hides its drop-down item and
+// frees its choices; switched on, links them again and shows it. Its
+// currentitem naming one of its choices makes that choice current; naming
+// another item is put back to the current choice.
+TEST_F(ToolbarAttributes, ACascadingItemsDropDownFieldsReachItsDropDownItem) {
+  OB_OBJECT* red = button("Red", "Help!", 1);
+  OB_OBJECT* green = button("Green", "Run!", 1);
+  OB_OBJECT* pick = cascade("Pick", 1, true, 1, {red, green});
+  OB_OBJECT* other = button("Other", "Exit!", 1);
+  HWND frame = frame_with({other, pick});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  FN_TOOLGROUP* g = FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0]);
+  ASSERT_NE(g, nullptr);
+  const auto button_of = [&](OB_OBJECT* item) -> FN_TOOLITEM* {
+    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
+      if (b->menu_item == item) return b;
+    return nullptr;
+  };
+  const auto current_item = [&] {
+    OT_DATA_NODE v{};
+    ob_get_field(C, pick, FNF_MENUCASCADE_CURRENTITEM, &v);
+    return (v.flags & OT_FLAG_NULL) ? nullptr : (OB_OBJECT*)(uintptr_t)v.value;
+  };
+  const auto name_current = [&](OB_OBJECT* o) {
+    ob_set_obinst_field(C, pick, FNF_MENUCASCADE_CURRENTITEM, o);
+    EXPECT_EQ(FN_FieldUpdate(C, pick, FNF_MENUCASCADE_CURRENTITEM, 0), 1);
+  };
+  FN_TOOLITEM* dd = button_of(pick);
+  ASSERT_NE(dd, nullptr);
+  ASSERT_EQ(button_of(red), dd->current_choice);
+  rt_->active = 1;
+  run({
+      {"dropdown off", pick, FNF_MENUCASCADE_DROPDOWN, 0, nullptr, [&] {
+         EXPECT_EQ(0, dd->visible);
+         EXPECT_EQ(nullptr, dd->current_choice);
+         EXPECT_EQ(0, dd->current_command);
+         EXPECT_EQ(nullptr, button_of(red)->dropdown_parent);
+         EXPECT_EQ(nullptr, button_of(green)->dropdown_parent);
+       }},
+      {"dropdown on", pick, FNF_MENUCASCADE_DROPDOWN, 1, nullptr, [&] {
+         EXPECT_EQ(1, dd->visible);
+         EXPECT_EQ(button_of(red), dd->current_choice);
+         EXPECT_EQ(dd, button_of(green)->dropdown_parent);
+         EXPECT_EQ(red, current_item());
+       }},
+  });
+  name_current(green);
+  EXPECT_EQ(button_of(green), dd->current_choice) << "a choice named";
+  EXPECT_EQ(button_of(green)->command, dd->current_command);
+  name_current(other);
+  EXPECT_EQ(button_of(green), dd->current_choice) << "not a choice";
+  EXPECT_EQ(green, current_item()) << "put back";
+  DestroyWindow(frame);
+}
