@@ -3,6 +3,7 @@
 // bytes, seeks, the named-file functions, the end of a run's files and the
 // refusal in a protected session.
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -231,6 +232,37 @@ TEST_F(ScriptFiles, SeekLengthExistsAndDelete) {
   EXPECT_FALSE(std::filesystem::exists(path("f")));
   EXPECT_EQ(call(fnFileDelete, {stringv(path("f").c_str())}).item.value, 0u);
   EXPECT_TRUE(is_null(call(fnFileExists, {nullv(OT_STRING)})));
+}
+
+// A file that another process holds open with no sharing still exists,
+// though it cannot be opened; once that process ends it opens again.
+TEST_F(ScriptFiles, AFileHeldExclusivelyByAnotherProcessExists) {
+  put("held", "x");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    HANDLE h = CreateFileA(path("held").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    char c = h == INVALID_HANDLE_VALUE ? 'f' : 'o';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'o') << "the helper process holds the file";
+  EXPECT_EQ(open(path("held"), {kStream, kRead, kShared}), -1) << "held exclusively";
+  EXPECT_EQ(call(fnFileExists, {stringv(path("held").c_str())}).item.value, 1u);
+  EXPECT_EQ(call(fnFileExists, {stringv(path("none").c_str())}).item.value, 0u);
+  (void)!::write(done[1], &c, 1);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  const int16_t n = open(path("held"), {kStream, kRead, kShared});
+  EXPECT_GT(n, 0) << "free once the helper has ended";
+  close(n);
 }
 
 TEST_F(ScriptFiles, TheEndOfARunClosesEveryFileAndNumbersStartAgain) {
