@@ -3,6 +3,7 @@
 // from the events its object's class scripts.
 #include <string.h>
 
+#include "ctlprocs_local.h"
 #include "evtfire_local.h"
 #include "fnlistview_local.h"
 #include "fntab_local.h"
@@ -22,7 +23,6 @@ constexpr int32_t kItemChanging = -100, kItemChanged = -101, kTreeEndLabelEdit =
 // Label editing starts (list view, tree view): the label editor takes the
 // control's input-method mode.
 constexpr int32_t kListBeginLabelEdit = -105, kTreeBeginLabelEdit = -410;
-constexpr uint32_t kImeModeField = 11;
 constexpr uint32_t kStateImageBits = 0xF000;
 // The list view's item-change record: the new state after the header, the
 // item and the sub-item.
@@ -76,7 +76,7 @@ LRESULT OBAPI FN_EvtNotify(HWND window, UINT message, WPARAM wparam, const NMHDR
     return 0;
   if ((rec->control_kind == FN_KIND_LISTVIEW && code == kListBeginLabelEdit) ||
       (rec->control_kind == FN_KIND_TREEVIEW && code == kTreeBeginLabelEdit))
-    FN_ImeModeApply(header->hwndFrom, kImeModeField);
+    FN_ImeModeApply(header->hwndFrom, kFnImeModeField);
   auto_drag(rec, header, code);
   // Selecting the dragged item runs the selection events' scripts.
   if ((rec = FN_CtlFromWnd(header->hwndFrom)) == nullptr) return 0;
