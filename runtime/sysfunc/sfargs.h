@@ -58,42 +58,32 @@ inline void free_owned(obThis* ctx, const ValueArg& arg) {
 // object when the handler owns it.
 class TextArg {
  public:
-  explicit TextArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {
-    data_ = static_cast<char*>(arg_.data);
-    null_ = arg_.null;
-  }
+  explicit TextArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {}
   ~TextArg() { free_owned(ctx_, arg_); }
   TextArg(const TextArg&) = delete;
   TextArg& operator=(const TextArg&) = delete;
-  bool null() const { return null_; }
-  const char* text() const { return data_ ? data_ : ""; }
+  bool null() const { return arg_.null; }
+  const char* text() const { return arg_.data ? static_cast<const char*>(arg_.data) : ""; }
 
  private:
   obThis* ctx_;
   ValueArg arg_;
-  char* data_ = nullptr;
-  bool null_ = false;
 };
 
 // A date, time or datetime argument's record, null for a null argument;
 // the record is freed with the object when the handler owns it.
 class TimeArg {
  public:
-  explicit TimeArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {
-    data_ = static_cast<SH_TIME*>(arg_.data);
-    null_ = arg_.null || !data_;
-  }
+  explicit TimeArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {}
   ~TimeArg() { free_owned(ctx_, arg_); }
   TimeArg(const TimeArg&) = delete;
   TimeArg& operator=(const TimeArg&) = delete;
-  bool null() const { return null_; }
-  const SH_TIME* time() const { return data_; }
+  bool null() const { return arg_.null || !arg_.data; }
+  const SH_TIME* time() const { return static_cast<const SH_TIME*>(arg_.data); }
 
  private:
   obThis* ctx_;
   ValueArg arg_;
-  SH_TIME* data_ = nullptr;
-  bool null_ = false;
 };
 
 // A long argument.
