@@ -652,4 +652,44 @@ TEST_F(ScriptListViews, ItemsAreAddedReadAndChangedThroughAListviewitem) {
   EXPECT_EQ(item_int(kIcons, kItemX), FN_ConvertUnits(at.x, 1));
 }
 
+// The listviewitem forms answer a null -1 and do nothing for a null index,
+// a null column, an item field that holds no object, or GetItem's
+// variable holding none: no item is added or changed, the object keeps what
+// it held.
+TEST_F(ScriptListViews, TheListviewitemFormsAnswerNullForANullArgument) {
+  add(kPlain, "kept");
+  add(kIcons, "kept");
+  ASSERT_EQ(ob_set_obinst_field(C, object(kIcons), kItemObject, nullptr), 1);
+  set_item_label(kPlain, "probe");
+  ob_set_int_field(C, item_object(kPlain), kPicture, 3);
+  const struct {
+    const char* what;
+    Control list;  // kIcons: its item field holds no object
+    const char* routine;
+    std::vector<OT_DATA_NODE> args;
+  } cases[] = {
+      {"AddItem without an object", kIcons, "of_add_object", {}},
+      {"InsertItem at a null index", kPlain, "of_insert_object", {null_integer()}},
+      {"InsertItem without an object", kIcons, "of_insert_object", {integer(1)}},
+      {"GetItem of a null index", kPlain, "of_get_object", {null_integer()}},
+      {"GetItem into no object", kIcons, "of_get_object", {integer(1)}},
+      {"GetItem of a null column", kPlain, "of_get_object_column", {integer(1), null_integer()}},
+      {"GetItem of a column into no object", kIcons, "of_get_object_column", {integer(1), integer(1)}},
+      {"SetItem of a null index", kPlain, "of_set_object", {null_integer()}},
+      {"SetItem without an object", kIcons, "of_set_object", {integer(1)}},
+      {"SetItem of a null column", kPlain, "of_set_object_column", {integer(1), null_integer()}},
+      {"SetItem of a column without an object", kIcons, "of_set_object_column", {integer(1), integer(1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool null = false;
+    EXPECT_EQ(invoke(object(c.list), slot("lv_list", c.routine), c.args, &null), -1);
+    EXPECT_TRUE(null);
+    EXPECT_EQ(shown(c.list), (Rows{"kept"}));
+    EXPECT_EQ(item_label(kPlain), "probe");
+    EXPECT_EQ(item_int(kPlain, kPicture), 3);
+  }
+  EXPECT_EQ(ob_get_inst_field(C, object(kIcons), kItemObject), nullptr);
+}
+
 }  // namespace
