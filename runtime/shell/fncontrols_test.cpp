@@ -14,6 +14,8 @@
 #include "fnactive.h"
 #include "fnbar.h"
 #include "fnctlclass.h"
+#include "fnowner.h"
+#include "kvimagelist.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "window_layer_fixture.h"
@@ -50,9 +52,12 @@ std::string group_text(const std::string& library) {
          control("ddlb_sorted", "dropdownlistbox", "  init sorted = true\n  init allowedit = true\n") +
          control("sle_text", "singlelineedit", "") + control("mle_text", "multilineedit", "  init vscrollbar = true\n") +
          control("hpb_bar", "hprogressbar", "") +
+         control("plb_pictures", "picturelistbox", "  init sorted = true\n") +
+         control("ddplb_pictures", "dropdownpicturelistbox", "  init sorted = true\n") +
          "class u_part : userobject\nendclass\n"
          "class w_ctl : window\n  init width = 2400\n  init height = 1800\n"
-         "  control lb_sorted, lb_multi, lb_dir, st_dir, ddlb_sorted, sle_text, mle_text, hpb_bar\nendclass\n"
+         "  control lb_sorted, lb_multi, lb_dir, st_dir, ddlb_sorted, sle_text, mle_text, hpb_bar, plb_pictures, "
+         "ddplb_pictures\nendclass\n"
          "class a_ctl : application\n  field w_ctl iw_ctl\n  field u_part iuo_part\n  field integer ii_value\n"
          "  function integer of_open()\n    push_this\n    push_const_ref member a_ctl.iw_ctl\n    dot_lv 1\n"
          "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n" +
@@ -62,7 +67,9 @@ std::string group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields, in their order.
-enum Control : uint32_t { kSorted = 41, kMulti, kDir, kStatic, kDropDown, kLine, kMulti_line, kBar };
+enum Control : uint32_t {
+  kSorted = 41, kMulti, kDir, kStatic, kDropDown, kLine, kMulti_line, kBar, kPictureList, kPictureDropDown
+};
 
 class ScriptControls : public ScriptedControlsTest {
  protected:
@@ -90,6 +97,7 @@ class ScriptControls : public ScriptedControlsTest {
   static OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
   static OT_DATA_NODE along(int32_t v) { return {(uint32_t)v, 0x1D00, OT_LONG}; }
   static OT_DATA_NODE ulong(uint32_t v) { return {v, 0x1D00, OT_ULONG}; }
+  static OT_DATA_NODE null_integer() { return {0, 0x0501, OT_INTEGER}; }
   // The list's items in order.
   std::vector<std::string> items(Control c, UINT count_message, UINT length_message, UINT text_message) {
     std::vector<std::string> out;
@@ -297,6 +305,76 @@ TEST_F(ScriptControls, ClipboardMethodsAnswerWhatTheyMoved) {
   EXPECT_EQ(on(kDropDown, kComboReplace, {text("Z")}), 1);
   GetWindowTextA(drop, now, sizeof now);
   EXPECT_STREQ(now, "abcdefZgh");
+}
+
+// The picture lists' own methods, of both classes, on sorted lists: a
+// picture list made by the first picture at the object's size (its own
+// written back, the item height raised to it), pictures numbered from 1
+// and removed one by one or all, the list gone with its last; items added
+// and inserted with their picture number as item data, a sorted list box
+// placing the inserted item itself, a drop-down where it is told; a null
+// picture number answers a null -1 and adds nothing.
+TEST_F(ScriptControls, PictureListsAddPicturesAndItemsWithTheirPictures) {
+  const struct {
+    const char* what;
+    Control control;
+    int first_slot;  // AddPicture; DeletePicture, DeletePictures, AddItem, InsertItem follow
+    uint32_t width_field;
+    UINT count, get_data, get_height;
+    int16_t inserted_at;
+  } families[] = {
+      {"picture list box", kPictureList, 65, FNF_PICTURELISTBOX_PICTUREWIDTH, LB_GETCOUNT, LB_GETITEMDATA,
+       LB_GETITEMHEIGHT, 3},
+      {"drop-down picture list box", kPictureDropDown, 71, FNF_DROPDOWNPICTURELISTBOX_PICTUREWIDTH, CB_GETCOUNT,
+       CB_GETITEMDATA, CB_GETITEMHEIGHT, 1},
+  };
+  for (const auto& f : families) {
+    SCOPED_TRACE(f.what);
+    const int add_picture = f.first_slot, delete_picture = f.first_slot + 1, delete_pictures = f.first_slot + 2,
+              add_item = f.first_slot + 3, insert_item = f.first_slot + 4;
+    HWND w = window_of(f.control);
+    const FN_LISTPICTURES* pictures = fn_owner_list_data(FN_CtlFromObj(C, object(f.control)));
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(on(f.control, delete_pictures), -1) << "no list yet";
+    EXPECT_EQ(on(f.control, delete_picture, {integer(1)}), -1);
+    ob_set_int_field(C, object(f.control), f.width_field, 40);
+    ob_set_int_field(C, object(f.control), f.width_field + 1, 36);
+    EXPECT_EQ(on(f.control, add_picture, {text("Save!")}), 1);
+    ASSERT_NE(pictures->list, nullptr);
+    int32_t cx = 0, cy = 0;
+    KVImageList_GetIconSize((KV_IMAGELIST)pictures->list, &cx, &cy);
+    EXPECT_EQ(cx, 40) << "made at the object's size";
+    EXPECT_EQ(cy, 36);
+    EXPECT_EQ(pictures->height, 36);
+    EXPECT_EQ(SendMessageA(w, f.get_height, 0, 0), 36) << "items as high as the pictures";
+    ob_set_int_field(C, object(f.control), f.width_field, 0);
+    ob_set_int_field(C, object(f.control), f.width_field + 1, 0);
+    EXPECT_EQ(on(f.control, add_picture, {text("Window!")}), 2);
+    EXPECT_EQ(on(f.control, add_picture, {text("Nothing!")}), -1);
+
+    EXPECT_EQ(on(f.control, add_item, {text("m"), integer(2)}), 1);
+    EXPECT_EQ(on(f.control, add_item, {text("c"), integer(1)}), 1) << "sorted before m";
+    EXPECT_EQ(on(f.control, insert_item, {text("z"), integer(2), integer(1)}), f.inserted_at);
+    EXPECT_EQ(SendMessageA(w, f.get_data, (WPARAM)(f.inserted_at - 1), 0), 2);
+    bool null = false;
+    EXPECT_EQ(on(f.control, add_item, {text("n"), null_integer()}, &null), -1);
+    EXPECT_TRUE(null);
+    EXPECT_EQ(SendMessageA(w, f.count, 0, 0), 3);
+
+    EXPECT_EQ(on(f.control, delete_picture, {integer(3)}), -1);
+    EXPECT_EQ(on(f.control, delete_picture, {integer(0)}), -1);
+    EXPECT_EQ(on(f.control, delete_picture, {integer(1)}), 1);
+    EXPECT_EQ(KVImageList_GetImageCount((KV_IMAGELIST)pictures->list), 1);
+    EXPECT_EQ(on(f.control, delete_picture, {integer(1)}), 1);
+    EXPECT_EQ(pictures->list, nullptr) << "gone with its last picture";
+    EXPECT_EQ(on(f.control, add_picture, {text("Save!")}), 1) << "made again";
+    EXPECT_EQ(ob_get_int_field(C, object(f.control), f.width_field), pictures->width) << "its own size written back";
+    EXPECT_GT(pictures->width, 0);
+    EXPECT_EQ(on(f.control, add_picture, {text("Window!")}), 2);
+    EXPECT_EQ(on(f.control, delete_pictures), 1);
+    EXPECT_EQ(pictures->list, nullptr);
+    EXPECT_EQ(on(f.control, delete_pictures), -1);
+  }
 }
 
 // SetRange reaches the bar as its range; ClassName names a user object's
