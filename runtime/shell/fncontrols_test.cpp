@@ -24,14 +24,16 @@
 namespace {
 
 // Slots of the controls' methods.
-constexpr int kListAdd = 46, kListDirList = 48, kListDelete = 50, kListInsert = 52, kListSelectText = 56,
+constexpr int kListAdd = 46, kListDirListPlain = 47, kListDirList = 48, kListDelete = 50, kListInsert = 52,
+              kListSelectText = 56,
               kListSelect = 57, kListState = 60, kListText = 61, kListTotal = 63;
 constexpr int kListFind = 51, kListReset = 53, kListSelectedIndex = 54, kListSelectedItem = 55, kListSetState = 58,
               kListSetTop = 59, kListTop = 62, kListTotalSelected = 64;
 constexpr int kComboAdd = 49, kComboInsert = 58, kComboSelectText = 66, kComboText = 69, kComboCut = 52,
               kComboPaste = 59, kComboPosition = 60, kComboReplace = 61, kComboSelectedText = 65, kComboSelectEdit = 68;
 constexpr int kEditCanUndo = 47, kEditClear = 48, kEditCopy = 49, kEditLineCount = 51,
-              kLinePaste = 51, kLineReplace = 53, kLineUndo = 58, kLineSelectedText = 56;
+              kLinePaste = 51, kLinePosition = 52, kLineReplace = 53, kLineSelectedStart = 55, kLineUndo = 58,
+              kLineSelectedText = 56;
 constexpr int kEditScroll = 56, kEditSelectedLine = 58, kEditSelectedStart = 59, kEditSelectText = 61,
               kEditTextLine = 62, kLineSelectText = 57;
 constexpr int kSetRange = 46, kDrag = 24;
@@ -305,6 +307,69 @@ TEST_F(ScriptControls, ClipboardMethodsAnswerWhatTheyMoved) {
   EXPECT_EQ(on(kDropDown, kComboReplace, {text("Z")}), 1);
   GetWindowTextA(drop, now, sizeof now);
   EXPECT_STREQ(now, "abcdefZgh");
+}
+
+// A null argument gives the null answer of the method's type and does
+// nothing: integers for lists, drop-downs and bars, longs for edits, a text
+// or a boolean where the method answers one. With nothing to undo Undo is
+// -1, a Paste of an empty clipboard 0; Position and SelectedStart agree.
+TEST_F(ScriptControls, NullArgumentsGiveTheNullAnswerOfTheMethodsType) {
+  const OT_DATA_NODE null_long{0, 0x1D01, OT_LONG}, null_ulong{0, 0x1D01, OT_ULONG}, null_text{0, 0x0D01, OT_STRING},
+      null_bool{0, 0x0501, OT_BOOLEAN}, null_uint{0, 0x0501, OT_UINT};
+  on(kSorted, kListAdd, {text("kept")});
+  SetWindowTextA(window_of(kLine), "abc");
+  const struct {
+    const char* what;
+    Control control;
+    int slot;
+    std::vector<OT_DATA_NODE> args;
+    uint16_t type;
+  } cases[] = {
+      {"list AddItem", kSorted, kListAdd, {null_text}, OT_INTEGER},
+      {"list FindItem", kSorted, kListFind, {text("k"), null_integer()}, OT_INTEGER},
+      {"list SelectItem", kSorted, kListSelect, {null_integer()}, OT_INTEGER},
+      {"list SetState", kSorted, kListSetState, {integer(1), null_bool}, OT_INTEGER},
+      {"list State", kSorted, kListState, {null_integer()}, OT_INTEGER},
+      {"list DeleteItem", kSorted, kListDelete, {null_integer()}, OT_INTEGER},
+      {"list Text", kSorted, kListText, {null_integer()}, OT_STRING},
+      {"list DirList", kDir, kListDirListPlain, {null_text, integer(0x10)}, OT_BOOLEAN},
+      {"list DirList of a null kind", kDir, kListDirListPlain, {text("*"), null_uint}, OT_BOOLEAN},
+      {"drop-down InsertItem", kDropDown, kComboInsert, {text("x"), null_integer()}, OT_INTEGER},
+      {"drop-down SelectText", kDropDown, kComboSelectEdit, {null_integer(), integer(1)}, OT_INTEGER},
+      {"edit SelectText", kLine, kLineSelectText, {null_ulong, ulong(1)}, OT_LONG},
+      {"edit ReplaceText", kLine, kLineReplace, {null_text}, OT_LONG},
+      {"edit Scroll", kMulti_line, kEditScroll, {null_long}, OT_LONG},
+      {"bar SetRange", kBar, kSetRange, {integer(0), null_integer()}, OT_INTEGER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OT_DATA_NODE> args = c.args;
+    OT_DATA_NODE result{};
+    ASSERT_EQ(ob_invoke_static(object(c.control), nullptr, (uint32_t)c.slot, (uint16_t)args.size(), args.data(),
+                               &result),
+              OB_S_OK);
+    EXPECT_EQ(result.type, c.type);
+    EXPECT_NE(result.flags & OT_FLAG_NULL, 0);
+    EXPECT_EQ(items(kSorted, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(SendMessageA(window_of(kDropDown), CB_GETCOUNT, 0, 0), 0);
+    char now[16] = "";
+    GetWindowTextA(window_of(kLine), now, sizeof now);
+    EXPECT_STREQ(now, "abc");
+  }
+  PBRANGE range{};
+  SendMessageA(window_of(kBar), PBM_GETRANGE, FALSE, (LPARAM)&range);
+  EXPECT_EQ(range.iHigh, 100) << "the bar's range as it was";
+
+  HWND line = window_of(kLine);
+  SendMessageA(line, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_EQ(on(kLine, kLineUndo), -1) << "nothing to undo";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  SendMessageA(line, EM_SETSEL, 0, 0);
+  EXPECT_EQ(on(kLine, kLinePaste), 0);
+  EXPECT_EQ(on(kLine, kLinePosition), 1) << "at the start";
+  EXPECT_EQ(on(kLine, kLineSelectedStart), 1);
 }
 
 // The picture lists' own methods, of both classes, on sorted lists: a
