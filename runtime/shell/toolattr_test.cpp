@@ -244,7 +244,7 @@ TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSet
   ASSERT_NE(tb, nullptr);
   OB_OBJECT* message = (OB_OBJECT*)rt_->message_object;
   const auto moved = [&] { return ob_get_long_field(C, object, kMovedField); };
-  ASSERT_EQ(0, moved());
+  ASSERT_EQ(1, moved()) << "the build told where the first toolbar is";
   // A move of the frame's toolbars by the user, a move by an assignment,
   // and one of a toolbar of another index: each fires the event.
   const struct {
@@ -272,6 +272,63 @@ TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSet
     EXPECT_EQ(c.alignment, ob_get_long_field(C, message, kLongParm));
   }
   DestroyWindow(frame);
+  stop_events();
+}
+
+// Building a window's toolbars writes the place of its first toolbar back
+// into the window, in layout units, and fires the frame's toolbarmoved
+// event, for a sheet's toolbars too; a window without a first toolbar
+// reports nothing.
+TEST_F(ToolbarAttributes, BuildingTheToolbarsReportsWhereTheFirstToolbarIs) {
+  start_counting_frames();
+  const struct {
+    const char* what;
+    int bar;        // of the frame's button
+    int alignment;  // of the frame's toolbars
+    bool sheet;     // a sheet with a button of the first toolbar opened in it
+    int events;     // toolbarmoved events at the end
+  } cases[] = {
+      {"a frame's toolbar at the top", 1, FN_TB_TOP, false, 1},
+      // The floating window's first placement is a move of its own.
+      {"a floating frame toolbar", 1, FN_TB_FLOATING, false, 2},
+      {"a frame with only a second toolbar", 2, FN_TB_TOP, false, 0},
+      {"and a sheet's toolbar", 2, FN_TB_TOP, true, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    OB_OBJECT* object = counting_frame();
+    ASSERT_NE(object, nullptr);
+    HWND frame = frame_with({button("Open", "Run!", k.bar)}, object, FN_WND_MDI, k.alignment);
+    ASSERT_NE(frame, nullptr);
+    FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+    ASSERT_NE(tb, nullptr);
+    OB_OBJECT* owner = object;
+    HWND window = frame;
+    if (k.sheet) {
+      owner = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1)});
+      ASSERT_EQ(FN_WndOpenSheet(C, owner, frame, -1, FN_SHEET_CASCADED), 1);
+      window = FN_CtlFromObj(C, owner)->window;
+    }
+    EXPECT_EQ(k.events, ob_get_long_field(C, object, kMovedField));
+    if (k.events) {
+      const FN_TOOLBARDEF* d = FN_ToolGroupOf(tb, data(window)->toolbar_groups[0])->bar;
+      const struct {
+        uint32_t field;
+        int32_t pixels;
+        int mode;
+      } places[] = {{FNF_WINDOW_TOOLBARX, d->float_x, 1},
+                    {FNF_WINDOW_TOOLBARY, d->float_y, 2},
+                    {FNF_WINDOW_TOOLBARWIDTH, d->float_width, 1},
+                    {FNF_WINDOW_TOOLBARHEIGHT, d->float_height, 2}};
+      for (const auto& p : places)
+        EXPECT_EQ(FN_ConvertUnits(p.pixels, p.mode), field(owner, p.field)) << p.field;
+      // A floating toolbar opened without a place gets one, and the window
+      // learns it.
+      EXPECT_EQ(k.alignment == FN_TB_FLOATING, field(owner, FNF_WINDOW_TOOLBARWIDTH) > 0);
+      EXPECT_EQ(k.alignment, field(owner, FNF_WINDOW_TOOLBARALIGNMENT));
+    }
+    DestroyWindow(frame);
+  }
   stop_events();
 }
 

@@ -209,6 +209,8 @@ void OBAPI FN_WndToolbarBuild(obThis* C, HWND window, const FN_WNDCREATE* packet
       FN_ToolbarSortItems(tb, g, 0);
       FN_ToolBarSizeFloat(tb, id);
     }
+  // The window and the script learn where the first toolbar now is.
+  if (data->toolbar_groups[0]) FN_WndToolbarMoved(tb, data->toolbar_groups[0]);
   FN_ToolBarRelayout(tb);
 }
 
