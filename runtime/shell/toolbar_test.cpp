@@ -1425,10 +1425,12 @@ TEST_F(Toolbars, DropDownItemsDrawTheirArrowPart) {
     uint16_t state;
     int shift;
     bool embossed;
+    bool dithered;
   } cases[] = {
-      {"up", 0, 0, false},
-      {"arrow down", FN_TIS_ARROW_DOWN, 1, false},
-      {"disabled", FN_TIS_DISABLED, 0, true},
+      {"up", 0, 0, false, false},
+      {"arrow down", FN_TIS_ARROW_DOWN, 1, false, false},
+      {"disabled", FN_TIS_DISABLED, 0, true, false},
+      {"mixed", FN_TIS_MIXED, 0, false, true},
   };
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen), mem1 = CreateCompatibleDC(screen), mem2 = CreateCompatibleDC(screen);
@@ -1444,6 +1446,9 @@ TEST_F(Toolbars, DropDownItemsDrawTheirArrowPart) {
     EXPECT_EQ(k.embossed, dark != text) << "the glyph's point";
     EXPECT_EQ(!k.embossed, light == face) << "the glyph's rim";
     EXPECT_EQ(dark, GetPixel(dc, ox + 2, oy + 2)) << "the glyph's middle";
+    // Two neighbours of the arrow part's face, away from the glyph.
+    const int ax = item->x + tb_->arrow_x + 3, ay = item->y + 3;
+    EXPECT_EQ(k.dithered, GetPixel(dc, ax, ay) != GetPixel(dc, ax + 1, ay)) << "the face";
   }
   SelectObject(dc, old);
   DeleteObject(canvas);
