@@ -146,6 +146,18 @@ class Toolbars : public WindowLayerTest {
     kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, down);
     pump();
   }
+  // The group laid out and shown, the manager working as the runtime's
+  // (its own context kept in saved_runtime_) on the virtual clock; the
+  // group's bar.
+  HWND in_runtime(uint16_t id) {
+    FN_ToolBarSize(tb_, 0);
+    pump();
+    saved_runtime_ = tb_->runtime;
+    tb_->runtime = C;
+    kvplat_clock_set_virtual(1);
+    return FN_ToolGroupFind(tb_, id);
+  }
+  struct obThis* saved_runtime_ = nullptr;
   // A click on a drop-down item's arrow part, on the virtual clock, not
   // taken for a double click.
   void press_arrow(HWND bar, const FN_TOOLITEM* item) {
@@ -1434,13 +1446,8 @@ TEST_F(Toolbars, ColourItemsOpenAWellAndFontItemsTheirChoices) {
   ASSERT_TRUE(colour_item && font_item);
   FN_ToolItemAddBitmap(tb_, id, 725, "face")->dropdown_parent = font_item;
   FN_ToolItemSetColor(tb_, frame_, 722, RGB(255, 0, 0));
-  FN_ToolBarSize(tb_, 0);
-  pump();
-  HWND bar = FN_ToolGroupFind(tb_, id);
+  HWND bar = in_runtime(id);
   ASSERT_NE(bar, nullptr);
-  struct obThis* saved = tb_->runtime;
-  tb_->runtime = C;
-  kvplat_clock_set_virtual(1);
   g_notes.clear();
   g_clicks.clear();
   press_arrow(bar, colour_item);
@@ -1482,7 +1489,7 @@ TEST_F(Toolbars, ColourItemsOpenAWellAndFontItemsTheirChoices) {
   EXPECT_FALSE(IsWindow(list));
   well = tb_->dropdown;
   ASSERT_NE(well, nullptr);
-  tb_->runtime = saved;
+  tb_->runtime = saved_runtime_;
   FN_ToolBarUninit(tb_);
   tb_ = nullptr;
   EXPECT_FALSE(IsWindow(well));
@@ -1511,13 +1518,8 @@ TEST_F(Toolbars, DropDownItemsOfOneCommandOpenAndTakeTheirOwnChoices) {
       l.parent->current_command = l.command;
     }
   }
-  FN_ToolBarSize(tb_, 0);
-  pump();
-  HWND bar = FN_ToolGroupFind(tb_, id);
+  HWND bar = in_runtime(id);
   ASSERT_NE(bar, nullptr);
-  struct obThis* saved = tb_->runtime;
-  tb_->runtime = C;
-  kvplat_clock_set_virtual(1);
   press_arrow(bar, first);
   EXPECT_EQ(first, tb_->dropdown_item);
   ASSERT_NE(nullptr, tb_->dropdown);
@@ -1540,7 +1542,7 @@ TEST_F(Toolbars, DropDownItemsOfOneCommandOpenAndTakeTheirOwnChoices) {
   EXPECT_EQ(choices[2], second->current_choice);
   EXPECT_EQ(803, second->current_command);
   EXPECT_EQ(choices[0], first->current_choice) << "the first keeps its own";
-  tb_->runtime = saved;
+  tb_->runtime = saved_runtime_;
 }
 
 // A drop-down item's arrow part: the arrow glyph in button text on the
