@@ -76,6 +76,12 @@ class ToolbarAttributes : public FrameToolbars {
     return t ? t : "";
   }
   int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)ob_get_field_data(C, o, index)->value; }
+  // The group's item of a menu item, none when it has none.
+  static FN_TOOLITEM* button_in(const FN_TOOLGROUP* g, OB_OBJECT* item) {
+    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
+      if (b->menu_item == item) return b;
+    return nullptr;
+  }
   void run(std::initializer_list<Change> changes) {
     for (const Change& c : changes) {
       SCOPED_TRACE(c.what);
@@ -107,11 +113,7 @@ TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, first);
   ASSERT_NE(g, nullptr);
   FN_TOOLBARDEF* d = g->bar;
-  const auto button_of = [&](OB_OBJECT* item) -> FN_TOOLITEM* {
-    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
-      if (b->menu_item == item) return b;
-    return nullptr;
-  };
+  const auto button_of = [&](OB_OBJECT* item) { return button_in(g, item); };
   FN_TOOLITEM* save_button = button_of(save);
   ASSERT_NE(save_button, nullptr);
   const auto title = [&](uint16_t id) {
@@ -332,6 +334,33 @@ TEST_F(ToolbarAttributes, BuildingTheToolbarsReportsWhereTheFirstToolbarIs) {
   stop_events();
 }
 
+// No picture name gives no picture and the name stays empty: a cascading
+// item's drop-down item shows its choice's picture, a button whose name is
+// emptied shows none.
+TEST_F(ToolbarAttributes, AnEmptyPictureNameGivesNoPictureAndStaysEmpty) {
+  OB_OBJECT* pick = cascade("Pick", 1, true, 1, {button("Red", "Help!", 1)});
+  OB_OBJECT* save = button("Save", "Help!", 1);
+  HWND frame = frame_with({save, pick});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLGROUP* g = FN_ToolGroupOf(FN_WndToolbarManager(frame), data(frame)->toolbar_groups[0]);
+  ASSERT_NE(g, nullptr);
+  const auto button_of = [&](OB_OBJECT* item) { return button_in(g, item); };
+  FN_TOOLITEM* dd = button_of(pick);
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ("", text(pick, FNF_MENU_TOOLBARITEMNAME));
+  EXPECT_EQ(nullptr, dd->picture);
+  ASSERT_NE(nullptr, dd->current_choice);
+  EXPECT_NE(nullptr, dd->current_choice->picture) << "the choice's is shown";
+  rt_->active = 1;
+  run({
+      {"a button's picture name emptied", save, FNF_MENU_TOOLBARITEMNAME, 0, "", [&] {
+         EXPECT_EQ("", text(save, FNF_MENU_TOOLBARITEMNAME));
+         EXPECT_EQ(nullptr, button_of(save)->picture);
+       }},
+  });
+  DestroyWindow(frame);
+}
+
 // A frame that places its client window itself hears of every change of
 // its docked bars through its size event with 0, 0: texts under pictures
 // switched, a toolbar floated, docked, hidden or shown; another frame's
@@ -389,11 +418,7 @@ TEST_F(ToolbarAttributes, ACascadingItemsDropDownFieldsReachItsDropDownItem) {
   FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0]);
   ASSERT_NE(g, nullptr);
-  const auto button_of = [&](OB_OBJECT* item) -> FN_TOOLITEM* {
-    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
-      if (b->menu_item == item) return b;
-    return nullptr;
-  };
+  const auto button_of = [&](OB_OBJECT* item) { return button_in(g, item); };
   const auto current_item = [&] {
     OT_DATA_NODE v{};
     ob_get_field(C, pick, FNF_MENUCASCADE_CURRENTITEM, &v);
