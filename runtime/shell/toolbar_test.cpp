@@ -1460,6 +1460,9 @@ TEST_F(Toolbars, ColourItemsOpenAWellAndFontItemsTheirChoices) {
   ASSERT_NE(nullptr, tb_->well_record);
   EXPECT_EQ(RGB(255, 0, 0), tb_->well_record->colour) << "written by the well";
   EXPECT_EQ((std::vector<Click>{Click{-1000, 0, ""}}), g_clicks) << "the owner asked about the none swatch";
+  const std::string dir = KV_BIN_DIR "/../test-output";
+  mkdir(dir.c_str(), 0755);
+  ASSERT_TRUE(kvplat_screenshot(nullptr, (dir + "/toolbar_colour_well.png").c_str()));
   // The first swatch, black.
   HWND popup = FindWindowExA(nullptr, nullptr, "KVWellChild70", nullptr);
   ASSERT_NE(popup, nullptr);
