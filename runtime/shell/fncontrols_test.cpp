@@ -18,6 +18,7 @@
 #include "kvimagelist.h"
 #include "obfield.h"
 #include "obinst.h"
+#include "rterror.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 
@@ -49,7 +50,10 @@ std::string global_call(const std::string& name, const std::string& pushes, int 
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_ctl.apl\"\n" + control("lb_sorted", "listbox", "  init sorted = true\n") +
-         control("lb_multi", "listbox", "  init multiselect = true\n") + control("lb_dir", "listbox", "") +
+         control("lb_multi", "listbox", "  init multiselect = true\n") + control("lb_dir", "listbox",
+                 "  field string is_picked\n  function boolean of_dir_select()\n    push_this\n"
+                 "    push_const_ref member lb_dir.is_picked\n    dot_lv 1\n    eventcall lb_dir.49, 1, 0, 0\n"
+                 "    push_result\n    return 1, 0\n  end\n") +
          control("st_dir", "statictext", "") +
          control("ddlb_sorted", "dropdownlistbox", "  init sorted = true\n  init allowedit = true\n") +
          control("sle_text", "singlelineedit", "") + control("mle_text", "multilineedit", "  init vscrollbar = true\n") +
@@ -96,6 +100,10 @@ class ScriptControls : public ScriptedControlsTest {
     return text ? text : "";
   }
   OT_DATA_NODE text(const char* s) { return {(uint32_t)(uintptr_t)ob_dup_string(C, s), 0x0D00, OT_STRING}; }
+  void ctx_error_clear() {
+    C->rt_error_id = 0;
+    C->stop = 0;
+  }
   static OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
   static OT_DATA_NODE along(int32_t v) { return {(uint32_t)v, 0x1D00, OT_LONG}; }
   static OT_DATA_NODE ulong(uint32_t v) { return {v, 0x1D00, OT_ULONG}; }
@@ -206,6 +214,55 @@ TEST_F(ScriptControls, DirListFillsTheListAndNamesTheDirectory) {
   // A filespec of 260 bytes or more is refused.
   EXPECT_EQ(on(kDir, kListDirList, {text(std::string(300, 'a').c_str()), kind, label}), 0);
   ASSERT_EQ(chdir(keep), 0);
+}
+
+// DirSelect reads the selected entry into the variable: a directory with
+// its backslash and a drive as its letter answer true, a file false; a
+// variable holding null gets nothing and a null answer; a protected
+// session refuses the function and leaves the variable.
+TEST_F(ScriptControls, DirSelectReadsTheSelectedEntry) {
+  HWND list = window_of(kDir);
+  for (const char* entry : {"a.txt", "[sub]", "[-c-]"}) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)entry);
+  OB_OBJECT* dir = object(kDir);
+  const uint32_t picked = ob_get_first_user_field(C, dir);
+  auto select = [&](bool* null) {
+    OT_DATA_NODE result{};
+    ctx_error_clear();
+    EXPECT_EQ(ob_invoke_static(dir, nullptr, slot("lb_dir", "of_dir_select"), 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(result.type, OT_BOOLEAN);
+    *null = (result.flags & OT_FLAG_NULL) != 0;
+    return result.value != 0;
+  };
+  const struct {
+    int entry;
+    bool directory;
+    const char* read;
+  } cases[] = {{0, false, "a.txt"}, {1, true, "sub\\"}, {2, true, "c:"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    SendMessageA(list, LB_SETCURSEL, (WPARAM)c.entry, 0);
+    bool null = true;
+    EXPECT_EQ(select(&null), c.directory);
+    EXPECT_FALSE(null);
+    EXPECT_EQ(string_field(dir, picked), c.read);
+  }
+  const OT_DATA_NODE none{0, 0x0D01, OT_STRING};
+  ob_set_field(C, dir, picked, &none);
+  bool null = false;
+  EXPECT_FALSE(select(&null));
+  EXPECT_TRUE(null);
+  EXPECT_NE(ob_get_field_data(C, dir, picked)->flags & OT_FLAG_NULL, 0) << "still null";
+
+  OT_DATA_NODE kept = text("kept");
+  ob_set_field_handing_over(C, dir, picked, &kept);
+  C->protected_session = 1;
+  OT_DATA_NODE result{};
+  ctx_error_clear();
+  ob_invoke_static(dir, nullptr, slot("lb_dir", "of_dir_select"), 0, nullptr, &result);
+  C->protected_session = 0;
+  EXPECT_EQ(+C->rt_error_id, RT_ERR_PROTECTED_FUNCTION);
+  EXPECT_EQ(string_field(dir, picked), "kept");
+  ctx_error_clear();
 }
 
 // Edits: SelectText over an eight-character text, Scroll counting lines
