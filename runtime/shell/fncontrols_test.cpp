@@ -429,6 +429,56 @@ TEST_F(ScriptControls, NullArgumentsGiveTheNullAnswerOfTheMethodsType) {
   EXPECT_EQ(on(kLine, kLineSelectedStart), 1);
 }
 
+// An object of each family that has no window answers the method's
+// failure value, not null: -1 as an integer or a long, "" or false.
+TEST_F(ScriptControls, ObjectsWithoutAWindowAnswerTheFailureValue) {
+  const OT_DATA_NODE along_zero{0, 0x1D00, OT_LONG};
+  const struct {
+    const char* what;
+    uint16_t cls;
+    int slot;
+    std::vector<OT_DATA_NODE> args;
+    uint16_t type;
+    int32_t answer;  // for a number or boolean
+  } cases[] = {
+      {"list view TotalItems", KV_SYSCLASS_LISTVIEW, 92, {}, OT_INTEGER, -1},
+      {"list view AddItem", KV_SYSCLASS_LISTVIEW, 72, {text("x"), integer(0)}, OT_INTEGER, -1},
+      {"tree view FindItem", KV_SYSCLASS_TREEVIEW, 75, {integer(0), along_zero}, OT_LONG, -1},
+      {"tree view InsertItemLast", KV_SYSCLASS_TREEVIEW, 81, {along_zero, text("x"), integer(0)}, OT_LONG, -1},
+      {"tab SelectTab", KV_SYSCLASS_TAB, 60, {integer(1)}, OT_INTEGER, -1},
+      {"tab MoveTab", KV_SYSCLASS_TAB, 50, {integer(1), integer(2)}, OT_INTEGER, -1},
+      {"list box TotalItems", KV_SYSCLASS_LISTBOX, kListTotal, {}, OT_INTEGER, -1},
+      {"list box Text", KV_SYSCLASS_LISTBOX, kListText, {integer(1)}, OT_STRING, 0},
+      {"list box DirList", KV_SYSCLASS_LISTBOX, kListDirListPlain, {text("*"), integer(0x10)}, OT_BOOLEAN, 0},
+      {"picture list box AddPicture", KV_SYSCLASS_PICTURELISTBOX, 65, {text("Save!")}, OT_INTEGER, -1},
+      {"drop-down Cut", KV_SYSCLASS_DROPDOWNLISTBOX, kComboCut, {}, OT_INTEGER, -1},
+      {"single-line edit Position", KV_SYSCLASS_SINGLELINEEDIT, kLinePosition, {}, OT_LONG, -1},
+      {"single-line edit CanUndo", KV_SYSCLASS_SINGLELINEEDIT, kEditCanUndo, {}, OT_BOOLEAN, 0},
+      {"multi-line edit TextLine", KV_SYSCLASS_MULTILINEEDIT, kEditTextLine, {}, OT_STRING, 0},
+      {"multi-line edit Undo", KV_SYSCLASS_MULTILINEEDIT, 63, {}, OT_INTEGER, -1},
+      {"progress bar SetRange", KV_SYSCLASS_HPROGRESSBAR, kSetRange, {integer(0), integer(9)}, OT_INTEGER, -1},
+      {"track bar SetSelectionRange", KV_SYSCLASS_HTRACKBAR, 49, {integer(0), integer(9)}, OT_INTEGER, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OB_OBJECT* object = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(C, c.cls, &object), 1);
+    std::vector<OT_DATA_NODE> args = c.args;
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(object, nullptr, (uint32_t)c.slot, (uint16_t)args.size(), args.data(), &result),
+              OB_S_OK);
+    EXPECT_EQ(result.type, c.type);
+    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+    if (c.type == OT_STRING) {
+      const char* got = (const char*)ot_get_valptr(C, &result);
+      EXPECT_STREQ(got ? got : "", "");
+    } else {
+      EXPECT_EQ(c.type == OT_LONG ? (int32_t)result.value : (int32_t)(int16_t)result.value, c.answer);
+    }
+    ob_destroy_obinst(C, object);
+  }
+}
+
 // The picture lists' own methods, of both classes, on sorted lists: a
 // picture list made by the first picture at the object's size (its own
 // written back, the item height raised to it), pictures numbered from 1
