@@ -589,7 +589,9 @@ LRESULT CALLBACK count_caret_selections(HWND window, UINT message, WPARAM wparam
 // the list box; a list view that does not drag automatically only moves
 // the pointer.
 TEST_F(DragDrop, ViewsAndTabsThatDragAutomaticallyBeginWhenPressedAndMoved) {
-  KVSHR_Initialize(GetModuleHandleA(nullptr));  // the views' and tab's classes
+  // The views' and tab's classes, not the stand-ins other tests register.
+  for (const char* name : {"KVListView32_70", "KVTreeView32_70", "KVTabControl32_70"}) UnregisterClassA(name, nullptr);
+  KVSHR_Initialize(GetModuleHandleA(nullptr));
   HWND w = open_by(kOpenAutoSlot);
   ASSERT_NE(w, nullptr);
   pump();

@@ -59,7 +59,7 @@ std::string group_text(const std::string& library) {
          control("sle_text", "singlelineedit", "") + control("mle_text", "multilineedit", "  init vscrollbar = true\n") +
          control("hpb_bar", "hprogressbar", "") +
          control("plb_pictures", "picturelistbox", "  init sorted = true\n") +
-         control("ddplb_pictures", "dropdownpicturelistbox", "  init sorted = true\n") +
+         control("ddplb_pictures", "dropdownpicturelistbox", "  init sorted = true\n  init hscrollbar = true\n") +
          "class u_part : userobject\nendclass\n"
          "class w_ctl : window\n  init width = 2400\n  init height = 1800\n"
          "  control lb_sorted, lb_multi, lb_dir, st_dir, ddlb_sorted, sle_text, mle_text, hpb_bar, plb_pictures, "
@@ -547,6 +547,37 @@ TEST_F(ScriptControls, PictureListsAddPicturesAndItemsWithTheirPictures) {
     EXPECT_EQ(pictures->list, nullptr);
     EXPECT_EQ(on(f.control, delete_pictures), -1);
   }
+}
+
+// A drop-down with a horizontal scroll bar fits its list's extent to its
+// items (with its pictures' width) at the paint after an item came or went,
+// not before.
+TEST_F(ScriptControls, ADropDownFitsItsListToItsItemsAtItsNextPaint) {
+  HWND drop = window_of(kPictureDropDown);
+  const FN_LISTPICTURES* pictures = fn_owner_list_data(FN_CtlFromObj(C, object(kPictureDropDown)));
+  ASSERT_NE(pictures, nullptr);
+  // The widest item's width in the drop-down's font.
+  auto width_of = [&](const char* item) {
+    HDC dc = GetDC(drop);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(drop, WM_GETFONT, 0, 0));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, item, (int)strlen(item), &size);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(drop, dc);
+    return (LRESULT)size.cx + 2 + pictures->width;
+  };
+  UpdateWindow(drop);
+  for (const char* item : {"short", "a much longer item text"}) {
+    SCOPED_TRACE(item);
+    const LRESULT before = SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0);
+    EXPECT_EQ(on(kPictureDropDown, 74, {text(item), integer(0)}), 1);
+    EXPECT_EQ(SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0), before) << "not before the paint";
+    UpdateWindow(drop);
+    EXPECT_EQ(SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0), width_of(item));
+  }
+  SendMessageA(drop, CB_DELETESTRING, 0, 0);  // the longer one, sorted first
+  UpdateWindow(drop);
+  EXPECT_EQ(SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0), width_of("short")) << "the longer one gone";
 }
 
 // SetRange reaches the bar as its range; ClassName names a user object's
