@@ -219,7 +219,7 @@ TEST_F(ScriptControls, DirListFillsTheListAndNamesTheDirectory) {
 // DirSelect reads the selected entry into the variable: a directory with
 // its backslash and a drive as its letter answer true, a file false; a
 // variable holding null gets nothing and a null answer; a protected
-// session refuses the function and leaves the variable.
+// session refuses it and DirList, leaving the variable and the list.
 TEST_F(ScriptControls, DirSelectReadsTheSelectedEntry) {
   HWND list = window_of(kDir);
   for (const char* entry : {"a.txt", "[sub]", "[-c-]"}) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)entry);
@@ -253,16 +253,25 @@ TEST_F(ScriptControls, DirSelectReadsTheSelectedEntry) {
   EXPECT_TRUE(null);
   EXPECT_NE(ob_get_field_data(C, dir, picked)->flags & OT_FLAG_NULL, 0) << "still null";
 
+  // DirSelect and DirList in a protected session.
   OT_DATA_NODE kept = text("kept");
   ob_set_field_handing_over(C, dir, picked, &kept);
-  C->protected_session = 1;
-  OT_DATA_NODE result{};
-  ctx_error_clear();
-  ob_invoke_static(dir, nullptr, slot("lb_dir", "of_dir_select"), 0, nullptr, &result);
-  C->protected_session = 0;
-  EXPECT_EQ(+C->rt_error_id, RT_ERR_PROTECTED_FUNCTION);
-  EXPECT_EQ(string_field(dir, picked), "kept");
-  ctx_error_clear();
+  const std::vector<std::string> listed = items(kDir, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+  for (const bool select_entry : {true, false}) {
+    SCOPED_TRACE(select_entry ? "DirSelect" : "DirList");
+    std::vector<OT_DATA_NODE> args;
+    if (!select_entry) args = {text("*"), integer(0x10)};
+    C->protected_session = 1;
+    OT_DATA_NODE result{};
+    ctx_error_clear();
+    ob_invoke_static(dir, nullptr, select_entry ? slot("lb_dir", "of_dir_select") : (uint32_t)kListDirListPlain,
+                     (uint16_t)args.size(), args.data(), &result);
+    C->protected_session = 0;
+    EXPECT_EQ(+C->rt_error_id, RT_ERR_PROTECTED_FUNCTION);
+    EXPECT_EQ(string_field(dir, picked), "kept");
+    EXPECT_EQ(items(kDir, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT), listed);
+    ctx_error_clear();
+  }
 }
 
 // Edits: SelectText over an eight-character text, Scroll counting lines
