@@ -54,10 +54,7 @@ class AttributeUpdates : public OpenedWindowTest {
   void run(const Change (&changes)[N]) {
     for (const Change& c : changes) {
       SCOPED_TRACE(c.what);
-      if (c.text)
-        assign_text(c.object, c.field, c.text);
-      else
-        assign(c.object, c.field, c.value);
+      assign_value(c.object, c.field, c.value, c.text);
       c.check();
       EXPECT_EQ(+C->rt_error_id, 0);
     }
