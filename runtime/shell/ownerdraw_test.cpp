@@ -17,6 +17,7 @@
 #include "fnowner.h"
 #include "fnpicture.h"
 #include "fnrzbind.h"
+#include "kvimagelist.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "kvplat_screenshot.h"
@@ -546,6 +547,49 @@ TEST_F(OwnerDrawn, OriginalSizeAndPictureNamesLoadThePictureAgainAndSizeTheWindo
   assign(button, FNF_PICTUREBUTTON_ORIGINALSIZE, 0);
   EXPECT_EQ(size(button), Size(18, 16));
   EXPECT_EQ(((const FN_BUTTONDATA*)rec(button)->class_data)->original_size, 0u);
+}
+
+// Given an object, a picture goes to an image list at the size and with the
+// mask colour of its fields from the first one named; a new list's size is
+// written to them, and the arguments get what was used.
+TEST_F(OwnerDrawn, AnObjectsFieldsGiveTheImageListItsSizeAndMaskColour) {
+  OB_OBJECT* list = make(KV_SYSCLASS_PICTURELISTBOX);
+  const uint32_t first = FNF_PICTURELISTBOX_PICTUREWIDTH;
+  set(list, FNF_PICTURELISTBOX_PICTUREMASKCOLOR, FN_COLOR_TRANSPARENT);
+  void* images = nullptr;
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, picture_.c_str(), nullptr, nullptr, nullptr,
+                                   nullptr, &images, nullptr),
+            1);
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(word(list, first), 8u) << "the picture's own size written to the fields";
+  EXPECT_EQ(word(list, first + 1), 8u);
+  KVImageList_Destroy((KVIMAGELIST*)images);
+  // Sized by the fields; the arguments get the size and the mask colour.
+  images = nullptr;
+  set(list, first, 20);
+  set(list, first + 1, 12);
+  set(list, FNF_PICTURELISTBOX_PICTUREMASKCOLOR, 0xFF);
+  int32_t width = 0, height = 0;
+  uint32_t mask = 0;
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, picture_.c_str(), &width, &height, &mask,
+                                   nullptr, &images, nullptr),
+            1);
+  int32_t list_width = 0, list_height = 0;
+  KVImageList_GetIconSize((KVIMAGELIST*)images, &list_width, &list_height);
+  EXPECT_EQ(std::make_pair(list_width, list_height), std::make_pair(20, 12));
+  EXPECT_EQ(std::make_pair(width, height), std::make_pair(20, 12));
+  EXPECT_EQ(mask, 0xFFu);
+  // An existing list keeps its size and leaves the fields alone.
+  set(list, first, 30);
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, picture_.c_str(), &width, &height, &mask, images,
+                                   nullptr, nullptr),
+            2);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(word(list, first), 30u);
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, "no such picture", nullptr, nullptr, nullptr,
+                                   images, nullptr, nullptr),
+            -1);
+  KVImageList_Destroy((KVIMAGELIST*)images);
 }
 
 TEST_F(OwnerDrawn, AWindowAnswersItsControlsColourRequestsFromTheirRecords) {
