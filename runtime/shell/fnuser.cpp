@@ -85,6 +85,8 @@ int32_t OBAPI FN_CtlRebuildControlArray(obThis* C, FN_CTLDATA* parent) {
 void OBAPI FN_UserObjectAttach(obThis* C, FN_CTLDATA* parent, FN_CTLDATA* rec) {
   HWND top = FN_WndFindTop(rec->window);
   FN_CtlActivate(C, rec, top);
+  // Attached at run time, the control's object goes with its window.
+  rec->owns_object = 1;
   FN_CTLDATA** end = &parent->first_child;
   while (*end) end = &(*end)->next_sibling;
   *end = rec;

@@ -14,6 +14,7 @@
 #include "fnwindow.h"
 #include "obfield.h"
 #include "obinst.h"
+#include "obref.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 
@@ -284,6 +285,24 @@ TEST_F(ScriptUserObjects, AClassNameAndAParameterChooseWhatIsOpened) {
   ASSERT_NE(field("iuo_any"), nullptr);
   EXPECT_NE(FN_CtlFromObj(C, field("iuo_any")), nullptr);
   EXPECT_EQ(take_log(), 0u) << "a plain user object has no constructor script";
+}
+
+// A user object opened at run time belongs to its window: when the window
+// closes, the user object's destructor runs once and its instance goes with
+// the window's.
+TEST_F(ScriptUserObjects, AUserObjectOpenedAtRunTimeGoesWithItsWindow) {
+  ASSERT_EQ(host("of_open_second"), 1);
+  EXPECT_EQ(take_log(), 1u);
+  OB_OBJECT* second = field("iuo_second");
+  ASSERT_NE(second, nullptr);
+  // A counted reference of the test's own: the instance's end clears it.
+  uint32_t held = (uint32_t)(uintptr_t)second;
+  ob_insert_inst_ref_dbg(C, second, &held, "fnuser_test", __LINE__);
+  SendMessageA(window_->window, WM_CLOSE, 0, 0);
+  window_ = nullptr;
+  EXPECT_EQ(take_log(), 2u) << "the destructor ran once";
+  EXPECT_EQ(held, 0u) << "the instance is gone";
+  if (held) ob_clear_instance_ref(C, &held);
 }
 
 // The methods kept for VBX controls answer -1 on an open user object and
