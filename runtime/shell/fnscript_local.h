@@ -60,6 +60,10 @@ OB_OBJECT* fn_this_object(obThis* C, bool* null);
 FN_CTLDATA* fn_this_record(obThis* C, bool* null);
 // A window's own run-time data, null for another record or none.
 FN_WNDDATA* fn_window_data(const FN_CTLDATA* rec);
+// Whether menu bars are not rebuilt now: while a menu item's clicked event
+// runs for its popup's opening, ChangeMenu and a menu item's Show and Hide
+// skip their work.
+bool fn_menu_update_locked(obThis* C);
 // A window answer (class window): the object of the window's record, no
 // object (not null) when it has none.
 void fn_return_window(obThis* C, HWND window);

@@ -409,4 +409,36 @@ TEST_F(ScriptPlacement, HidingAMenuItemKeepsTheWindowListOnItsText) {
   EXPECT_EQ(GetMenuItemCount(first), -1) << "the first bar is destroyed";
 }
 
+// While a menu item's clicked event runs for its popup's opening, no menu
+// bar is rebuilt: Hide of a menu item answers 1 and changes nothing, and
+// ChangeMenu answers -1 and its new menu object goes again; afterwards both
+// act.
+TEST_F(ScriptPlacement, MenusAreNotRebuiltWhileAMenuOpens) {
+  OB_OBJECT* place = open("place", kPlaceField);
+  FN_CTLDATA* rec = FN_CtlFromObj(C, place);
+  ASSERT_NE(rec, nullptr);
+  const FN_WNDDATA* data = (const FN_WNDDATA*)rec->runtime_data;
+  OB_OBJECT* bar = nullptr;
+  const std::vector<OB_OBJECT*> popups = bar_of(C, &bar, {"File", "Edit", "Help"});
+  ASSERT_EQ(FN_WindowChangeMenu(C, rec, bar, 1, -1), 1);
+  HMENU built = data->menu;
+  ASSERT_EQ(GetMenuItemCount(built), 3);
+
+  rt_->menu_init = 1;
+  EXPECT_EQ(invoke(popups[1], kHide, {}), 1);
+  EXPECT_EQ(data->menu, built);
+  EXPECT_EQ(GetMenuItemCount(built), 3);
+  EXPECT_EQ(ob_get_int_field(C, popups[1], FNF_GRAPHICOBJECT_VISIBLE), 1);
+  EXPECT_EQ(invoke(place, slot("w_place", "of_change"), {}), -1);
+  EXPECT_EQ(ob_get_inst_field(C, place, kMenuField), nullptr) << "the new menu object is gone";
+  EXPECT_EQ(ob_get_inst_field(C, place, FNF_WINDOW_MENUID), bar);
+  EXPECT_EQ(data->menu, built);
+
+  rt_->menu_init = 0;
+  EXPECT_EQ(invoke(popups[1], kHide, {}), 1);
+  EXPECT_EQ(GetMenuItemCount(data->menu), 2);
+  EXPECT_EQ(invoke(place, slot("w_place", "of_change"), {}), 1);
+  EXPECT_NE(ob_get_inst_field(C, place, kMenuField), nullptr);
+}
+
 }  // namespace
