@@ -223,6 +223,35 @@ TEST_F(ScriptPlacement, HidingTheFocusedControlMovesTheFocusInTabOrder) {
   DestroyWindow(outside);
 }
 
+// Show brings a window back by its window state: maximized or minimized
+// as the state says, else as it was; the visible field follows.
+TEST_F(ScriptPlacement, ShowFollowsTheWindowState) {
+  OB_OBJECT* place = open("place", kPlaceField);
+  HWND window = window_of(place);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    int16_t state;
+    bool zoomed, iconic;
+  } cases[] = {{2, true, false}, {1, false, true}, {0, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    EXPECT_EQ(invoke(place, kHide, {}), 1);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(ob_get_int_field(C, place, FNF_GRAPHICOBJECT_VISIBLE), 0);
+    // Restored while hidden, so that only the state shows it otherwise.
+    ShowWindow(window, SW_RESTORE);
+    ShowWindow(window, SW_HIDE);
+    const OT_DATA_NODE state{(uint16_t)c.state, 0x0500, ob_get_field_type(C, place, FNF_WINDOW_WINDOWSTATE)};
+    ob_set_field(C, place, FNF_WINDOW_WINDOWSTATE, &state);
+    ASSERT_EQ(ob_get_int_field(C, place, FNF_WINDOW_WINDOWSTATE), c.state);
+    EXPECT_EQ(invoke(place, kShow, {}), 1);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(IsZoomed(window) != 0, c.zoomed);
+    EXPECT_EQ(IsIconic(window) != 0, c.iconic);
+    EXPECT_EQ(ob_get_int_field(C, place, FNF_GRAPHICOBJECT_VISIBLE), 1);
+  }
+}
+
 // A sheet cannot be hidden; arranging in layers fills the client with every
 // sheet but the minimized one, which stays an icon.
 TEST_F(ScriptPlacement, SheetsAreArrangedInLayersAroundAMinimizedOne) {
