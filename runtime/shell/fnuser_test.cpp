@@ -287,6 +287,22 @@ TEST_F(ScriptUserObjects, AClassNameAndAParameterChooseWhatIsOpened) {
   EXPECT_EQ(take_log(), 0u) << "a plain user object has no constructor script";
 }
 
+// A variable that holds a user object made but not displayed: Open shows
+// that instance, whatever class name it is given, and makes no other.
+TEST_F(ScriptUserObjects, AnInstanceMadeButNotDisplayedIsTheOneOpened) {
+  OB_OBJECT* made = make("u_box");
+  ASSERT_EQ(ob_set_obinst_field(C, host_, kFirstField + 2, made), 1);
+  ASSERT_EQ(FN_CtlFromObj(C, made), nullptr);
+  EXPECT_EQ(host("of_open_named", {text("u_other")}), 1);
+  EXPECT_EQ(field("iuo_any"), made);
+  EXPECT_EQ(ob_get_obinst_class_id(C, made, nullptr), assembly_.classes.at("u_box"));
+  const FN_CTLDATA* rec = FN_CtlFromObj(C, made);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(GetParent(rec->window), window_->window);
+  EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{made}));
+  EXPECT_EQ(take_log(), 1u) << "its constructor ran once";
+}
+
 // A user object opened at run time belongs to its window: when the window
 // closes, the user object's destructor runs once and its instance goes with
 // the window's.
