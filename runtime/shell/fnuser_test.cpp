@@ -307,8 +307,9 @@ TEST_F(ScriptUserObjects, AnInstanceMadeButNotDisplayedIsTheOneOpened) {
 // closes, the user object's destructor runs once and its instance goes with
 // the window's.
 TEST_F(ScriptUserObjects, AUserObjectOpenedAtRunTimeGoesWithItsWindow) {
+  ASSERT_EQ(host("of_open_at", {integer(0), integer(0)}), 1);
   ASSERT_EQ(host("of_open_second"), 1);
-  EXPECT_EQ(take_log(), 1u);
+  EXPECT_EQ(take_log(), 0x11u);
   OB_OBJECT* second = field("iuo_second");
   ASSERT_NE(second, nullptr);
   // A counted reference of the test's own: the instance's end clears it.
@@ -316,7 +317,7 @@ TEST_F(ScriptUserObjects, AUserObjectOpenedAtRunTimeGoesWithItsWindow) {
   ob_insert_inst_ref_dbg(C, second, &held, "fnuser_test", __LINE__);
   SendMessageA(window_->window, WM_CLOSE, 0, 0);
   window_ = nullptr;
-  EXPECT_EQ(take_log(), 2u) << "the destructor ran once";
+  EXPECT_EQ(take_log(), 0x22u) << "each destructor ran once";
   EXPECT_EQ(held, 0u) << "the instance is gone";
   if (held) ob_clear_instance_ref(C, &held);
 }
