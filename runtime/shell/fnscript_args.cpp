@@ -9,6 +9,7 @@
 #include "kvstg.h"
 #include "obfield.h"
 #include "otarglist.h"
+#include "otrefpak.h"
 
 FnCall fn_begin_call(obThis* C) {
   FnCall call;
@@ -44,6 +45,16 @@ FnData fn_next_data(obThis* C) {
 
 void fn_free_data(obThis* C, const FnData& data) {
   if (data.owned && data.data) kvstg_fee((KVSTG_POOL*)C->pool, data.data);
+}
+
+OT_REFPAK* fn_next_ref(obThis* C, bool* null) {
+  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
+  auto* packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
+  if (null) {
+    const OT_DATA_NODE* target = packet ? ot_refpak_target(C, packet) : nullptr;
+    *null = !target || (target->flags & OT_FLAG_NULL);
+  }
+  return packet;
 }
 
 int16_t fn_next_int(obThis* C, FnCall* call) {
