@@ -16,13 +16,6 @@ namespace {
 
 constexpr int32_t kToolbars = 16;
 
-// The next by-reference argument's packet, none when the argument is not
-// passed by reference.
-OT_REFPAK* next_packet(obThis* C) {
-  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  return arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
-}
-
 // A reader's call: the window and the toolbar number (null flag set when
 // the object or the number is null), then its by-reference targets.
 struct ReadCall {
@@ -38,7 +31,7 @@ ReadCall read_call(obThis* C, uint32_t argc) {
   int32_t null_number = 0;
   call.index = ot_get_intarg(C, &null_number) - 1;
   call.null = call.null || null_number;
-  for (uint32_t k = 1; k < argc && k <= 4; ++k) call.targets[k - 1] = next_packet(C);
+  for (uint32_t k = 1; k < argc && k <= 4; ++k) call.targets[k - 1] = fn_next_ref(C);
   if (rec) call.window = rec->window;
   return call;
 }

@@ -211,11 +211,8 @@ bool fn_write_parms(obThis* C, const FnParm& parm) {
 
 FnVariable fn_next_variable(obThis* C) {
   FnVariable v;
-  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  v.packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
-  const OT_DATA_NODE* target = v.packet ? ot_refpak_target(C, v.packet) : nullptr;
-  v.null = is_null(target);
-  if (!v.null) v.held = (OB_OBJECT*)(uintptr_t)target->value;
+  v.packet = fn_next_ref(C, &v.null);
+  if (!v.null) v.held = (OB_OBJECT*)(uintptr_t)ot_refpak_target(C, v.packet)->value;
   if (v.held) v.rec = FN_CtlFromObj(C, v.held);
   return v;
 }
