@@ -131,6 +131,12 @@ void apply(uint32_t* __restrict d, const uint32_t* __restrict s, const uint32_t*
 }  // namespace
 
 SolidOp::SolidOp(unsigned code, uint32_t p) {
+  // The pattern copy that fills and edges use stores the colour itself.
+  if ((code & 0xFF) == 0xF0) {
+    keep = p & kMask;
+    flip = 0;
+    return;
+  }
   Rop3 r(code & 0xFF);
   keep = r(p, 0, 0);
   flip = keep ^ r(p, 0, kMask);
