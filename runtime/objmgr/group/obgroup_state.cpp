@@ -56,6 +56,14 @@ void free_family_shared_vars(obThis* ctx, uint16_t id) {
     if (OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) free_shared_vars(s, own);
 }
 
+void release_family_state(obThis* ctx, uint16_t id) {
+  obThis* root = ob_root_context(ctx);
+  for (obThis* s = root; s; s = ob_family_next(root, s)) {
+    if (OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) ob_release_instlist(s, own);
+    if (OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) free_shared_vars(s, own);
+  }
+}
+
 }  // namespace obgroup
 
 OBEXPORT OB_GROUP_ENTRY* OBAPI ob_find_group_state(obThis* ctx, uint16_t id) {

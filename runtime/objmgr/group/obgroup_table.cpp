@@ -208,6 +208,8 @@ OBEXPORT void OBAPI ob_free_group_entry(obThis* ctx, OB_GROUP_ENTRY* table, uint
   ob_group_generation_raise();
   if (!table || id >= ctx->group_table_size) return;
   OB_GROUP_ENTRY* entry = &table[id];
+  // The entry goes for every session of the family.
+  release_family_state(ctx, id);
   if (entry->slot) ob_remove_group_from_memory(ctx, entry->slot->group);
   // A slot without group (or a group of another id) still holds the entry.
   if (entry->slot) {

@@ -24,9 +24,8 @@ void rebind_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
 
 OBEXPORT void OBAPI ob_replace_group(obThis* ctx, uint16_t id, OB_GROUP* group) {
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
-  OB_GROUP_ENTRY* own = ob_group_state(ctx, id);
-  if (!entry || !entry->slot || !group || !own) return;
-  ob_release_instlist(ctx, own);
+  if (!entry || !entry->slot || !group) return;
+  release_family_state(ctx, id);
   OB_GROUP_SLOT* slot = entry->slot;
   OB_GROUP* old = slot->group;
   slot->group = group;
@@ -43,8 +42,7 @@ OBEXPORT void OBAPI ob_save_working_group(obThis* ctx, uint16_t id) {
   OB_GROUP_SLOT* slot = entry ? entry->slot : nullptr;
   if (!slot || !slot->group) return;
   ctx->working_group = slot->group;
-  if (OB_GROUP_ENTRY* own = ob_find_group_state(ctx, id)) ob_release_instlist(ctx, own);
-  free_family_shared_vars(ctx, id);
+  release_family_state(ctx, id);
   slot->group = nullptr;
   slot->load_state = OB_LOAD_NONE;
   slot->new_flag = 0;
@@ -60,7 +58,7 @@ OBEXPORT void OBAPI ob_restore_working_group(obThis* ctx) {
   OB_GROUP_SLOT* slot = entry->slot;
   if (!slot) return;
   if (slot->group && slot->group != working) {
-    if (OB_GROUP_ENTRY* own = ob_find_group_state(ctx, working->group_id)) ob_release_instlist(ctx, own);
+    release_family_state(ctx, working->group_id);
     OB_GROUP* read = slot->group;
     slot->group = nullptr;
     ob_del_group_structure(ctx, read);
