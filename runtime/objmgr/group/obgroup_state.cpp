@@ -156,11 +156,21 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   ctx->own_entry_count = 0;
   obThis* root = ob_root_context(ctx);
   ob_enter_critical_section(root);
-  for (obThis** at = &root->first_derived; *at; at = &(*at)->next_derived) {
-    if (*at != ctx) continue;
-    *at = ctx->next_derived;
-    break;
+  // The record is packed: the links are read and written as fields, never
+  // through their addresses.
+  if (root->first_derived == ctx) {
+    root->first_derived = ctx->next_derived;
+  } else {
+    for (obThis* s = root->first_derived; s; s = s->next_derived) {
+      if (s->next_derived != ctx) continue;
+      s->next_derived = ctx->next_derived;
+      break;
+    }
   }
   ctx->next_derived = nullptr;
+  // Sessions derived from this one reach the root through its parent from
+  // now on.
+  for (obThis* s = root->first_derived; s; s = s->next_derived)
+    if (s->parent == ctx) s->parent = ctx->parent;
   ob_leave_critical_section(root);
 }

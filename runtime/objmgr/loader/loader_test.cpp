@@ -445,8 +445,11 @@ TEST_F(LoaderTest, EverySessionDerivedFromARootSeesTheGroupsAnyOfThemLoads) {
     }
     for (size_t s = 0; s < family.size(); ++s) EXPECT_EQ(ob_shared_lv(family[s], g, 0)->value, 100 + s) << s;
   }
-  // The sessions end in any order; the others keep what they had.
+  // The sessions end in any order, a parent before the session derived
+  // from it too; the others keep what they had and the table they share.
   ob_mgr_terminate(first);
+  const obThis* inner_parent = inner->parent;
+  EXPECT_EQ(inner_parent, root);
   ob_mgr_terminate(second);
   OB_GROUP* g = ob_group_find(inner, ob_find_group_id_in_lib(root, lib_.c_str(), entries[0].c_str()));
   ASSERT_NE(g, nullptr);
