@@ -106,9 +106,11 @@ OBEXPORT void OBAPI ob_copy_shared_vars(obThis* ctx, uint16_t id, OB_GROUP* grou
 }
 
 OBEXPORT OB_LOOKSYM* OBAPI ob_session_shared_vars(obThis* ctx, OB_GROUP* group) {
-  const OB_GROUP_ENTRY* entry = group ? ob_group_entry(ctx, group->group_id) : nullptr;
+  OB_GROUP_ENTRY* entry = group ? ob_group_entry(ctx, group->group_id) : nullptr;
   if (!entry) return nullptr;
-  OB_GROUP_ENTRY* own = ob_find_group_state(ctx, group->group_id);
+  // Every access to a shared variable comes here: a root's own fields are
+  // the entry's.
+  OB_GROUP_ENTRY* own = ctx->parent ? ob_find_group_state(ctx, group->group_id) : entry;
   if (own && own->shared_vars && own->shared_vars->lookup) return own->shared_vars;
   const OB_GROUP_SLOT* slot = entry->slot;
   if (!slot || slot->group != group || slot->load_state == OB_LOAD_NONE || slot->load_state == OB_LOAD_GLBSYM)
