@@ -15,17 +15,34 @@ namespace {
 OB_GROUP_ENTRY** own_records(obThis* ctx) { return static_cast<OB_GROUP_ENTRY**>(ctx->own_entries); }
 
 // Covers the id with the derived session's array of record pointers,
-// growing it to the table's size; false without memory.
+// growing it to the table's size; false without memory. Another session's
+// collection may read the array: it grows under the lock.
 bool cover_own(obThis* ctx, uint16_t id) {
   if (id < ctx->own_entry_count) return true;
   uint32_t want = ctx->group_table_size > id ? ctx->group_table_size : id + 1u;
+  ob_enter_critical_section(ctx);
   void* grown = kvstg_realc(ob_pool(ctx), ctx->own_entries, want * sizeof(OB_GROUP_ENTRY*), nullptr);
-  if (!grown) return false;
-  memset(static_cast<OB_GROUP_ENTRY**>(grown) + ctx->own_entry_count, 0,
-         (want - ctx->own_entry_count) * sizeof(OB_GROUP_ENTRY*));
-  ctx->own_entries = grown;
-  ctx->own_entry_count = want;
-  return true;
+  if (grown) {
+    memset(static_cast<OB_GROUP_ENTRY**>(grown) + ctx->own_entry_count, 0,
+           (want - ctx->own_entry_count) * sizeof(OB_GROUP_ENTRY*));
+    ctx->own_entries = grown;
+    ctx->own_entry_count = want;
+  }
+  ob_leave_critical_section(ctx);
+  return grown != nullptr;
+}
+
+// Its records and their array, freed once its instances are gone; the
+// array leaves the session under the lock.
+void free_own_records(obThis* ctx) {
+  ob_enter_critical_section(ctx);
+  OB_GROUP_ENTRY** records = own_records(ctx);
+  const uint32_t count = ctx->own_entry_count;
+  ctx->own_entries = nullptr;
+  ctx->own_entry_count = 0;
+  ob_leave_critical_section(ctx);
+  for (uint32_t id = 0; id < count; ++id) kvstg_fee(ob_pool(ctx), records[id]);
+  kvstg_fee(ob_pool(ctx), records);
 }
 
 }  // namespace
@@ -34,19 +51,23 @@ namespace obgroup {
 
 bool held_elsewhere(obThis* ctx, uint16_t id) {
   obThis* root = ob_root_context(ctx);
-  for (obThis* s = root; s; s = ob_family_next(root, s)) {
-    if (s == ctx) continue;
-    const OB_GROUP_ENTRY* own = ob_find_group_state(s, id);
-    if (own && (own->instance_count || own->shared_vars)) return true;
+  bool held = false;
+  ob_enter_critical_section(ctx);
+  for (obThis* s = root; s && !held; s = ob_family_next(root, s)) {
+    const OB_GROUP_ENTRY* own = s != ctx ? ob_find_group_state(s, id) : nullptr;
+    held = own && (own->instance_count || own->shared_vars);
   }
-  return false;
+  ob_leave_critical_section(ctx);
+  return held;
 }
 
 uint32_t family_instance_count(obThis* ctx, uint16_t id) {
   obThis* root = ob_root_context(ctx);
   uint32_t count = 0;
+  ob_enter_critical_section(ctx);
   for (obThis* s = root; s; s = ob_family_next(root, s))
     if (const OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) count += own->instance_count;
+  ob_leave_critical_section(ctx);
   return count;
 }
 
@@ -122,17 +143,17 @@ OBEXPORT OB_LOOKSYM* OBAPI ob_session_shared_vars(obThis* ctx, OB_GROUP* group) 
 
 OBEXPORT void OBAPI ob_set_group_table(obThis* ctx, void* table, uint32_t size) {
   obThis* root = ob_root_context(ctx);
-  ob_enter_critical_section(root);
+  ob_enter_critical_section(ctx);
   for (obThis* s = root; s; s = ob_family_next(root, s)) {
     s->group_table = table;
     s->group_table_size = size;
   }
-  ob_leave_critical_section(root);
+  ob_leave_critical_section(ctx);
 }
 
 OBEXPORT void OBAPI ob_join_group_table(obThis* ctx, obThis* parent) {
   obThis* root = ob_root_context(parent);
-  ob_enter_critical_section(root);
+  ob_enter_critical_section(parent);
   ctx->parent = parent;
   ctx->next_derived = root->first_derived;
   root->first_derived = ctx;
@@ -140,24 +161,19 @@ OBEXPORT void OBAPI ob_join_group_table(obThis* ctx, obThis* parent) {
   ctx->group_table = root->group_table;
   ctx->group_table_size = root->group_table_size;
   ctx->group_table_growth = root->group_table_growth;
-  ob_leave_critical_section(root);
+  ob_leave_critical_section(parent);
 }
 
 OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   if (!ctx->parent) return;
+  // Destroying an instance may make records: the array is read again.
   for (uint32_t id = 0; id < ctx->own_entry_count; ++id) {
-    OB_GROUP_ENTRY* own = own_records(ctx)[id];
-    if (!own) continue;
-    ob_release_instlist(ctx, own);
-    free_shared_vars(ctx, own);
-    kvstg_fee(ob_pool(ctx), own);
-    own_records(ctx)[id] = nullptr;
+    if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) ob_release_instlist(ctx, own);
+    if (OB_GROUP_ENTRY* own = own_records(ctx)[id]) free_shared_vars(ctx, own);
   }
-  kvstg_fee(ob_pool(ctx), ctx->own_entries);
-  ctx->own_entries = nullptr;
-  ctx->own_entry_count = 0;
+  free_own_records(ctx);
   obThis* root = ob_root_context(ctx);
-  ob_enter_critical_section(root);
+  ob_enter_critical_section(ctx);
   // The record is packed: the links are read and written as fields, never
   // through their addresses.
   if (root->first_derived == ctx) {
@@ -174,5 +190,5 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   // now on.
   for (obThis* s = root->first_derived; s; s = s->next_derived)
     if (s->parent == ctx) s->parent = ctx->parent;
-  ob_leave_critical_section(root);
+  ob_leave_critical_section(ctx);
 }
