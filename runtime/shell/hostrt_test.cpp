@@ -2,7 +2,8 @@
 // application of the runtime library's own groups, its object made without
 // an open event; an application the library list does not hold, or no
 // pool, gives none with status 0; the minimum form has no window layer; a
-// further session shares the parent's groups with an object of its own.
+// further session shares the parent's groups with an object and global
+// variables of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,6 +140,10 @@ TEST_F(HostedRuntime, AFurtherSessionsGlobalsAreItsOwn) {
     before.push_back(global_object(parent, g.variable));
     ASSERT_NE(before.back(), nullptr) << g.variable;
   }
+  // The application's own global variable, named like its class.
+  OB_OBJECT* application = global_object(parent, "__kv_default_application");
+  ASSERT_NE(application, nullptr);
+  EXPECT_EQ(application, fn_rt_context(parent)->application_object);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     obThis* child = nullptr;
@@ -150,7 +155,11 @@ TEST_F(HostedRuntime, AFurtherSessionsGlobalsAreItsOwn) {
       EXPECT_NE(own, before[i]) << name;
       EXPECT_EQ(global_object(parent, name), before[i]) << name;
     }
+    OB_OBJECT* theirs = global_object(child, "__kv_default_application");
+    EXPECT_EQ(theirs, fn_rt_context(child)->application_object);
+    EXPECT_NE(theirs, application);
     EXPECT_EQ(FN_RuntimeDestroy(child), 1);
+    EXPECT_EQ(global_object(parent, "__kv_default_application"), application);
     for (size_t i = 0; i < before.size(); ++i) {
       const kvtest::GlobalObject& g = kvtest::kGlobalObjects[i];
       ASSERT_EQ(global_object(parent, g.variable), before[i]) << g.variable;
