@@ -113,12 +113,14 @@ bool initiate_waited(uint32_t seq) {
 using namespace kvdde;
 
 void kvdde_bridge_initiate(HWND client, LPARAM atoms) {
+  // An initiate from another process: its broadcast stays here. (Asked
+  // first: a close holds the lock while it waits for the bridge thread.)
+  if (on_bridge_thread()) return;
   State& s = state();
   {
     std::lock_guard<std::mutex> lock(s.mu);
     if (!s.open) return;
   }
-  if (on_bridge_thread()) return;  // an initiate from another process: its broadcast stays here
   Frame f;
   f.kind = Kind::kInitiate;
   f.from = (uint32_t)(uintptr_t)client;

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,7 +26,7 @@ std::string private_dir(std::string* why);
 struct Conn {
   int fd = -1;
   std::mutex write_mu;
-  bool dead = false;  // dropped: no more writes; the reader closes the socket
+  std::atomic<bool> dead{false};  // dropped: no more writes; the reader closes the socket
   Reader reader;
   uint64_t partial_since = 0;  // when the reader's partial frame began (ms)
 };

@@ -216,8 +216,10 @@ void stop_io() {
   if (s.thread.joinable()) s.thread.join();
   std::lock_guard<std::mutex> lock(s.mu);
   for (const ConnPtr& c : s.conns) {
-    std::lock_guard<std::mutex> w(c->write_mu);
     c->dead = true;
+    // A write waiting for room ends now, not at the DDE time-out.
+    shutdown(c->fd, SHUT_RDWR);
+    std::lock_guard<std::mutex> w(c->write_mu);
     close(c->fd);
     c->fd = -1;
   }

@@ -16,6 +16,7 @@
 #include "dde.h"
 #include "ddebridge.h"
 #include "globalmem.h"
+#include "kvplat_sends.h"
 #include "processthreadsapi.h"
 #include "winatom.h"
 #include "winnls.h"
@@ -381,6 +382,9 @@ bool start_bridge_thread() {
 void stop_bridge_thread() {
   Bridge& b = bridge();
   if (!b.thread.joinable()) return;
+  // A send of the thread to a window of the closing thread would wait for
+  // ever: it is answered 0 now, and so is every later one.
+  kvplat_refuse_sends(b.tid);
   PostThreadMessageA(b.tid, WM_QUIT, 0, 0);
   b.thread.join();
   b.tid = 0;
