@@ -133,6 +133,12 @@ OBEXPORT void OBAPI ot_dbg_funccall(obThis* ctx, const char* what, struct OB_GRO
  * and then the stack is as before. */
 OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, struct OB_GROUP* group, struct OB_CLASS_DEF* def,
                                            struct OB_PCODE_BLK* block, OT_DATA_NODE* out);
+/* The class a create statement of the class's script instantiates by that
+ * name: a type of the group of the class's primary class, else a secondary
+ * class of its ancestry declared there; *class_out 0xC000 (group null) when
+ * none. 1. */
+OBEXPORT int32_t OBAPI ot_find_new_class(obThis* ctx, struct OB_GROUP* group, uint16_t class_id, const char* name,
+                                         struct OB_GROUP** group_out, uint16_t* class_out);
 /* The overload resolution's descriptions of the topmost n expression-stack
  * nodes, the deepest first, in the session's pool (the caller frees them);
  * 0 when the stack holds fewer than n nodes (or n is 0). */
