@@ -507,7 +507,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     }
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
-  EXPECT_EQ(held["rzobject"], 6u);
+  EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
   EXPECT_EQ(held["datastore"], 2u);
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
@@ -2219,6 +2219,7 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
     uint16_t slot;
     Expect expect;
   } cases[] = {{"contextkeyword", 1, kReleases},        {"contextinformation", 1, kReleases},
+               {"resultset", 1, kReleases},
                {"transactionserver", 0, kHandleZero},   {"transactionserver", 1, kHandleKept},
                {"errorlogging", 0, kHandleZero},        {"errorlogging", 1, kHandleKept},
                {"sslserviceprovider", 0, kHandleZero},  {"sslserviceprovider", 1, kHandleKept},
@@ -2285,6 +2286,53 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
       ctx_->stop = 0;
       if (c.expect != kIntervalNull) ob_instance_lv(ctx_, inst, 1)->value = 0;
       ob_destroy_obinst(ctx_, inst);
+    }
+  }
+}
+
+// An engine object's destroy event asks the engine to release its record
+// only when its handle holds one: without the engine library an object it
+// never made is destroyed without an error, one it made fails in the
+// release.
+TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
+  const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "rzobject");
+  SysbindNative fn = bound(id)[1];
+  ASSERT_NE(fn, nullptr);
+  OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
+  ASSERT_NE(runtime, nullptr);
+  enum Handle { kAsCreated, kNull, kMade };
+  for (const bool native : {true, false}) {
+    for (const Handle h : {kAsCreated, kNull, kMade}) {
+      SCOPED_TRACE(std::string(native ? "compiled" : "script") + " " + std::to_string(h));
+      OB_OBJECT* inst = nullptr;
+      ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
+      OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
+      ASSERT_NE(handle, nullptr);
+      const OT_DATA_NODE empty = *handle;
+      EXPECT_EQ(empty.value, 0u) << "a new object's handle is 0";
+      if (h == kNull) handle->flags = static_cast<uint16_t>(empty.flags | OT_FLAG_NULL);
+      if (h == kMade) *handle = OT_DATA_NODE{77u, static_cast<uint16_t>(empty.flags & ~OT_FLAG_NULL), empty.type};
+      const bool made = h == kMade;
+      OT_ARGLIST list{nullptr, nullptr, 0};
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      if (native) {
+        call_in_frame(ctx_, fn, inst, &list, 0);
+      } else {
+        OT_DATA_NODE answer{};
+        ob_invoke_runtime_class(runtime, ctx_, inst, 1, 0, nullptr, &answer);
+      }
+      const int32_t error = ctx_->rt_error_id;
+      // The release reached the missing engine (its error, then the
+      // failed call's), or nothing was called.
+      if (made) EXPECT_NE(error, 0);
+      else EXPECT_EQ(error, 0);
+      *ob_instance_lv(ctx_, inst, 1) = empty;
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      ob_destroy_obinst(ctx_, inst);
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
     }
   }
 }
