@@ -140,11 +140,16 @@ TEST_F(CallbackTest, ABlockEvaluatedAsAnExpressionLeavesItsValue) {
     if (node) {
       EXPECT_EQ(out.type, OT_LONG);
       EXPECT_EQ(out.value, 5u);
-      EXPECT_EQ(node->item.value, 5u);
+      const uint32_t on_stack = node->item.value;  // the node is packed
+      EXPECT_EQ(on_stack, 5u);
     }
-    EXPECT_EQ(ctx_->expr_base ? rt_stack_depth(ctx_) : 0, nodes);
-    EXPECT_EQ(ctx_->call_depth, depth);
-    EXPECT_EQ(ctx_->current_group, current);
+    // The context is packed: its words are read into locals to be compared.
+    const uint32_t nodes_after = ctx_->expr_base ? rt_stack_depth(ctx_) : 0;
+    const uint32_t depth_after = ctx_->call_depth;
+    OB_GROUP* const current_after = static_cast<OB_GROUP*>(ctx_->current_group);
+    EXPECT_EQ(nodes_after, nodes);
+    EXPECT_EQ(depth_after, depth);
+    EXPECT_EQ(current_after, current);
     ctx_->stop = 0;
     ctx_->rt_error_id = 0;
   }
