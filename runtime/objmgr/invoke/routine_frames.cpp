@@ -504,16 +504,21 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
   return 1;
 }
 
-// Run on every call that the loop runs in its own dispatch: the route is
-// inlined into it, and the frame binds the arguments where they lie on the
+// Run on every call that the loop runs in its own dispatch: the runtime
+// class and the route are inlined into it, read under one group
+// generation, and the frame binds the arguments where they lie on the
 // expression stack.
-OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
-                                                                         OB_OBJECT* inst, uint16_t vtable_id,
-                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
+OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, OB_GROUP* group,
+                                                                         uint16_t class_id, OB_OBJECT* inst,
+                                                                         uint16_t vtable_id, uint16_t arg_count,
+                                                                         OB_LOOP_CALL* run) {
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
-  if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
-  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  if (ctx->native_binding || arg_count > kRouteArgs || !group) return nullptr;
+  CallRouteTable& table = call_route_table(ctx);
+  const uint32_t generation = obgroup::generation_now();
+  OB_RUNTIME_CLASS* rc = call_route_class(ctx, table, group, class_id, generation);
+  const CallRoute* route = rc ? call_route_in(table, rc, vtable_id, arg_count, generation) : nullptr;
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
   if (open_routed(ctx, *route, script, rc, inst, invoke_stack_args(ctx, arg_count, route->readonly), arg_count,
