@@ -384,7 +384,8 @@ void trace_event(obThis* ctx, const ScriptOpen& open) {
 }  // namespace
 
 int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
-  *run = OB_LOOP_CALL{};
+  // Every word of the record that the closing reads is written here or by
+  // the steps below.
   run->arg_count = open.arg_count;
   // What the call's running-instance entry saves is what its frame records.
   const CallerState caller = current_state(ctx);
