@@ -73,8 +73,8 @@ inline CallRoute& call_route_entry(CallRouteTable& table, const OB_RUNTIME_CLASS
 }
 
 // The route of a call by slot with that many arguments in the table, or
-// null, while generation is the group generation now; looked up on every
-// call, in line.
+// null, while generation (read before) is the group generation now; looked
+// up on every call in the loop, in line.
 inline const CallRoute* call_route_in(CallRouteTable& table, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id,
                                       uint16_t arg_count, uint32_t generation) {
   const CallRoute& route = call_route_entry(table, rc, vtable_id);
@@ -84,10 +84,17 @@ inline const CallRoute* call_route_in(CallRouteTable& table, const OB_RUNTIME_CL
   return &route;
 }
 
-// The session's route of a call by slot with that many arguments, or null.
+// The session's route of a call by slot with that many arguments, or null;
+// looked up on every call, in line. The generation is read only once the
+// entry is known to be the call's (read first, as an argument, it costs
+// the calls from outside the loop a few instructions more).
 inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id,
                                         uint16_t arg_count) {
-  return call_route_in(call_route_table(ctx), rc, vtable_id, arg_count, obgroup::generation_now());
+  const CallRoute& route = call_route_entry(call_route_table(ctx), rc, vtable_id);
+  if (route.rc != rc || route.vtable_id != vtable_id || route.arg_count != arg_count ||
+      route.generation != obgroup::generation_now())
+    return nullptr;
+  return &route;
 }
 
 // The runtime class of a class id of the group, generation the group
