@@ -219,6 +219,10 @@ typedef struct FN_TOOLBAR {
   int32_t glyph_x, glyph_y, glyph_width, glyph_height;
   COLORREF remembered[3];
   RECT layout_rect;
+  /* The item whose list is open, and an open colour well's creation
+   * record, which the well writes into while it lives. */
+  FN_TOOLITEM* dropdown_item;
+  struct WellCreateInfo* well_record;
 } FN_TOOLBAR;
 
 /* Manager. */
@@ -334,11 +338,12 @@ OBEXPORT void OBAPI FN_ToolGroupDock(FN_TOOLBAR* tb, FN_TOOLGROUP* group, uint16
 OBEXPORT void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 /* Drop-down lists: the open list recorded (none when it closes), closed
  * when it has the focus, and the list of a group's drop-down item opened
- * beside it (without a runtime context the notification window is told
- * with code 115 instead). */
+ * beside it: a colour well for a colour item, else a list of its choices
+ * (without a runtime context the notification window is told with code 115
+ * instead). */
 OBEXPORT void OBAPI FN_ToolBarSetDropDown(FN_TOOLBAR* tb, HWND window);
 OBEXPORT void OBAPI FN_ToolBarCloseDropDown(FN_TOOLBAR* tb);
-OBEXPORT void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, uint16_t command);
+OBEXPORT void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, FN_TOOLITEM* item);
 /* The buttons a cascading menu item's submenu made in the group become the
  * choices of its drop-down item (depth first, the first found the current
  * one), and the links broken again (current choice and command cleared). */

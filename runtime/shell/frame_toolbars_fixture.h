@@ -46,14 +46,15 @@ class FrameToolbars : public WindowControlsTest {
     return object;
   }
   // A window object of the type (a new one of the window class unless
-  // given) showing its toolbars at the top, its menu bar one popup holding
-  // the items.
-  OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr) {
+  // given) showing its toolbars on that side (the top unless given), its
+  // menu bar one popup holding the items.
+  OB_OBJECT* with_menu(int type, std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr,
+                       int alignment = FN_TB_TOP) {
     const bool frame = type == FN_WND_MDI || type == kMdiHelp;
     const int width = frame ? 500 : 200, height = frame ? 400 : 150;
     OB_OBJECT* object = given ? shaped(given, type, width, height) : window_object(type, width, height);
     set_enum(object, FNF_WINDOW_TOOLBARVISIBLE, 1);
-    set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, FN_TB_TOP);
+    set_enum(object, FNF_WINDOW_TOOLBARALIGNMENT, alignment);
     OB_OBJECT* bar = menu_object("");
     OB_OBJECT* popup = menu_object("File");
     for (OB_OBJECT* item : items) menutest::append(C, popup, item);
@@ -64,8 +65,9 @@ class FrameToolbars : public WindowControlsTest {
   }
   // An MDI frame (of type mdi or mdihelp) with those items whose client
   // fills it.
-  HWND frame_with(std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr, int type = FN_WND_MDI) {
-    OB_OBJECT* frame_object = with_menu(type, items, given);
+  HWND frame_with(std::initializer_list<OB_OBJECT*> items, OB_OBJECT* given = nullptr, int type = FN_WND_MDI,
+                  int alignment = FN_TB_TOP) {
+    OB_OBJECT* frame_object = with_menu(type, items, given, alignment);
     HWND frame = open(frame_object, wndtest::Plan{{wndtest::Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN,
                                                   0, 0, 480, 340, 0}}});
     RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

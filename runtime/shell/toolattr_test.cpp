@@ -76,6 +76,12 @@ class ToolbarAttributes : public FrameToolbars {
     return t ? t : "";
   }
   int16_t field(OB_OBJECT* o, uint32_t index) { return (int16_t)ob_get_field_data(C, o, index)->value; }
+  // The group's item of a menu item, none when it has none.
+  static FN_TOOLITEM* button_in(const FN_TOOLGROUP* g, OB_OBJECT* item) {
+    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
+      if (b->menu_item == item) return b;
+    return nullptr;
+  }
   void run(std::initializer_list<Change> changes) {
     for (const Change& c : changes) {
       SCOPED_TRACE(c.what);
@@ -107,11 +113,7 @@ TEST_F(ToolbarAttributes, AssignmentsReachTheFramesToolbarsAndButtons) {
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, first);
   ASSERT_NE(g, nullptr);
   FN_TOOLBARDEF* d = g->bar;
-  const auto button_of = [&](OB_OBJECT* item) -> FN_TOOLITEM* {
-    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
-      if (b->menu_item == item) return b;
-    return nullptr;
-  };
+  const auto button_of = [&](OB_OBJECT* item) { return button_in(g, item); };
   FN_TOOLITEM* save_button = button_of(save);
   ASSERT_NE(save_button, nullptr);
   const auto title = [&](uint16_t id) {
@@ -244,7 +246,7 @@ TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSet
   ASSERT_NE(tb, nullptr);
   OB_OBJECT* message = (OB_OBJECT*)rt_->message_object;
   const auto moved = [&] { return ob_get_long_field(C, object, kMovedField); };
-  ASSERT_EQ(0, moved());
+  ASSERT_EQ(1, moved()) << "the build told where the first toolbar is";
   // A move of the frame's toolbars by the user, a move by an assignment,
   // and one of a toolbar of another index: each fires the event.
   const struct {
@@ -273,6 +275,90 @@ TEST_F(ToolbarAttributes, AToolbarsMoveFiresTheFramesToolbarMovedEventWithItsSet
   }
   DestroyWindow(frame);
   stop_events();
+}
+
+// Building a window's toolbars writes the place of its first toolbar back
+// into the window, in layout units, and fires the frame's toolbarmoved
+// event, for a sheet's toolbars too; a window without a first toolbar
+// reports nothing.
+TEST_F(ToolbarAttributes, BuildingTheToolbarsReportsWhereTheFirstToolbarIs) {
+  start_counting_frames();
+  const struct {
+    const char* what;
+    int bar;        // of the frame's button
+    int alignment;  // of the frame's toolbars
+    bool sheet;     // a sheet with a button of the first toolbar opened in it
+    int events;     // toolbarmoved events at the end
+  } cases[] = {
+      {"a frame's toolbar at the top", 1, FN_TB_TOP, false, 1},
+      // The floating window's first placement is a move of its own.
+      {"a floating frame toolbar", 1, FN_TB_FLOATING, false, 2},
+      {"a frame with only a second toolbar", 2, FN_TB_TOP, false, 0},
+      {"and a sheet's toolbar", 2, FN_TB_TOP, true, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    OB_OBJECT* object = counting_frame();
+    ASSERT_NE(object, nullptr);
+    HWND frame = frame_with({button("Open", "Run!", k.bar)}, object, FN_WND_MDI, k.alignment);
+    ASSERT_NE(frame, nullptr);
+    FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+    ASSERT_NE(tb, nullptr);
+    OB_OBJECT* owner = object;
+    HWND window = frame;
+    if (k.sheet) {
+      owner = with_menu(FN_WND_MAIN, {button("Cut", "Help!", 1)});
+      ASSERT_EQ(FN_WndOpenSheet(C, owner, frame, -1, FN_SHEET_CASCADED), 1);
+      window = FN_CtlFromObj(C, owner)->window;
+    }
+    EXPECT_EQ(k.events, ob_get_long_field(C, object, kMovedField));
+    if (k.events) {
+      const FN_TOOLBARDEF* d = FN_ToolGroupOf(tb, data(window)->toolbar_groups[0])->bar;
+      const struct {
+        uint32_t field;
+        int32_t pixels;
+        int mode;
+      } places[] = {{FNF_WINDOW_TOOLBARX, d->float_x, 1},
+                    {FNF_WINDOW_TOOLBARY, d->float_y, 2},
+                    {FNF_WINDOW_TOOLBARWIDTH, d->float_width, 1},
+                    {FNF_WINDOW_TOOLBARHEIGHT, d->float_height, 2}};
+      for (const auto& p : places)
+        EXPECT_EQ(FN_ConvertUnits(p.pixels, p.mode), field(owner, p.field)) << p.field;
+      // A floating toolbar opened without a place gets one, and the window
+      // learns it.
+      EXPECT_EQ(k.alignment == FN_TB_FLOATING, field(owner, FNF_WINDOW_TOOLBARWIDTH) > 0);
+      EXPECT_EQ(k.alignment, field(owner, FNF_WINDOW_TOOLBARALIGNMENT));
+    }
+    DestroyWindow(frame);
+  }
+  stop_events();
+}
+
+// No picture name gives no picture and the name stays empty: a cascading
+// item's drop-down item shows its choice's picture, a button whose name is
+// emptied shows none.
+TEST_F(ToolbarAttributes, AnEmptyPictureNameGivesNoPictureAndStaysEmpty) {
+  OB_OBJECT* pick = cascade("Pick", 1, true, 1, {button("Red", "Help!", 1)});
+  OB_OBJECT* save = button("Save", "Help!", 1);
+  HWND frame = frame_with({save, pick});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLGROUP* g = FN_ToolGroupOf(FN_WndToolbarManager(frame), data(frame)->toolbar_groups[0]);
+  ASSERT_NE(g, nullptr);
+  const auto button_of = [&](OB_OBJECT* item) { return button_in(g, item); };
+  FN_TOOLITEM* dd = button_of(pick);
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ("", text(pick, FNF_MENU_TOOLBARITEMNAME));
+  EXPECT_EQ(nullptr, dd->picture);
+  ASSERT_NE(nullptr, dd->current_choice);
+  EXPECT_NE(nullptr, dd->current_choice->picture) << "the choice's is shown";
+  rt_->active = 1;
+  run({
+      {"a button's picture name emptied", save, FNF_MENU_TOOLBARITEMNAME, 0, "", [&] {
+         EXPECT_EQ("", text(save, FNF_MENU_TOOLBARITEMNAME));
+         EXPECT_EQ(nullptr, button_of(save)->picture);
+       }},
+  });
+  DestroyWindow(frame);
 }
 
 // A frame that places its client window itself hears of every change of
@@ -332,11 +418,7 @@ TEST_F(ToolbarAttributes, ACascadingItemsDropDownFieldsReachItsDropDownItem) {
   FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
   FN_TOOLGROUP* g = FN_ToolGroupOf(tb, data(frame)->toolbar_groups[0]);
   ASSERT_NE(g, nullptr);
-  const auto button_of = [&](OB_OBJECT* item) -> FN_TOOLITEM* {
-    for (FN_TOOLITEM* b : ListItems<FN_TOOLITEM>(g->items))
-      if (b->menu_item == item) return b;
-    return nullptr;
-  };
+  const auto button_of = [&](OB_OBJECT* item) { return button_in(g, item); };
   const auto current_item = [&] {
     OT_DATA_NODE v{};
     ob_get_field(C, pick, FNF_MENUCASCADE_CURRENTITEM, &v);

@@ -99,6 +99,8 @@ FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve)
 void OBAPI FN_ToolBarUninit(FN_TOOLBAR* tb) {
   if (!tb) return;
   fn_tb_release_hot();
+  // An open list reaches its manager until it is gone.
+  if (tb->dropdown && IsWindow(tb->dropdown)) DestroyWindow(tb->dropdown);
   if (tb->tooltip) DestroyWindow(tb->tooltip);
   tb->tooltip = nullptr;
   while (FN_TOOLGROUP* g = (FN_TOOLGROUP*)shlist_get_first(tb->groups)) {

@@ -17,6 +17,7 @@
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "kvplat_screenshot.h"
+#include "kvdropdown.h"
 #include "kvshr.h"
 #include "window_layer_fixture.h"
 
@@ -50,6 +51,8 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     if ((int)head->code == -601) {
       memcpy(&value, after + 41, 4);
       g_clicks.push_back(Click{-601, value, std::string(after)});
+    } else if ((int)head->code == -1000) {
+      g_clicks.push_back(Click{-1000, 0, ""});  // the well's query: a header only
     } else {
       memcpy(&value, after, 4);
       g_clicks.push_back(Click{(int)head->code, value, ""});
@@ -142,6 +145,26 @@ class Toolbars : public WindowLayerTest {
   void button(bool down) {
     kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, down);
     pump();
+  }
+  // The group laid out and shown, the manager working as the runtime's
+  // (its own context kept in saved_runtime_) on the virtual clock; the
+  // group's bar.
+  HWND in_runtime(uint16_t id) {
+    FN_ToolBarSize(tb_, 0);
+    pump();
+    saved_runtime_ = tb_->runtime;
+    tb_->runtime = C;
+    kvplat_clock_set_virtual(1);
+    return FN_ToolGroupFind(tb_, id);
+  }
+  struct obThis* saved_runtime_ = nullptr;
+  // A click on a drop-down item's arrow part, on the virtual clock, not
+  // taken for a double click.
+  void press_arrow(HWND bar, const FN_TOOLITEM* item) {
+    point(bar, item->x + tb_->arrow_x + tb_->arrow_width / 2, item->y + 5);
+    kvplat_clock_advance(GetDoubleClickTime() + 1);
+    button(true);
+    button(false);
   }
   static void pump() {
     MSG m;
@@ -1408,9 +1431,126 @@ TEST_F(Toolbars, DropDownItemsOpenTheirListFromTheArrowPart) {
   tb_->runtime = saved;
 }
 
+// In the runtime a press on a colour item's arrow sends its command and
+// opens a "Well32_70" colour well beside it, whose creation record the
+// manager keeps while the well lives (the well writes the item's colour
+// into it); a swatch taken sets the item's colour, tells the owner and
+// closes the well with its record. A font item opens the list of its
+// choices. The manager's end closes a list still open.
+TEST_F(Toolbars, ColourItemsOpenAWellAndFontItemsTheirChoices) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEMCONTROL colour{FN_TI_COLOUR, 722, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* colour_item = FN_ToolItemAddControl(tb_, id, &colour, nullptr);
+  FN_TOOLITEMCONTROL font{FN_TI_FONT, 724, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* font_item = FN_ToolItemAddControl(tb_, id, &font, nullptr);
+  ASSERT_TRUE(colour_item && font_item);
+  FN_ToolItemAddBitmap(tb_, id, 725, "face")->dropdown_parent = font_item;
+  FN_ToolItemSetColor(tb_, frame_, 722, RGB(255, 0, 0));
+  HWND bar = in_runtime(id);
+  ASSERT_NE(bar, nullptr);
+  g_notes.clear();
+  g_clicks.clear();
+  press_arrow(bar, colour_item);
+  EXPECT_EQ(std::vector<uint16_t>{722}, commands()) << "the item's command before the well";
+  HWND well = FindWindowExA(frame_, nullptr, "Well32_70", nullptr);
+  ASSERT_NE(well, nullptr);
+  EXPECT_EQ(722, GetDlgCtrlID(well));
+  EXPECT_EQ(well, tb_->dropdown);
+  EXPECT_EQ(colour_item, tb_->dropdown_item);
+  ASSERT_NE(nullptr, tb_->well_record);
+  EXPECT_EQ(RGB(255, 0, 0), tb_->well_record->colour) << "written by the well";
+  EXPECT_EQ((std::vector<Click>{Click{-1000, 0, ""}}), g_clicks) << "the owner asked about the none swatch";
+  const std::string dir = KV_BIN_DIR "/../test-output";
+  mkdir(dir.c_str(), 0755);
+  ASSERT_TRUE(kvplat_screenshot(nullptr, (dir + "/toolbar_colour_well.png").c_str()));
+  // The first swatch, black.
+  HWND popup = FindWindowExA(nullptr, nullptr, "KVWellChild70", nullptr);
+  ASSERT_NE(popup, nullptr);
+  RECT r{};
+  GetWindowRect(popup, &r);
+  kvplat_input_mouse_move(r.left + 7, r.top + 7);
+  pump();
+  g_clicks.clear();
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  button(true);
+  button(false);
+  pump();
+  EXPECT_EQ(0, FN_ToolItemGetColor(tb_, frame_, 722));
+  EXPECT_EQ((std::vector<Click>{Click{-1001, 0, ""}}), g_clicks);
+  EXPECT_FALSE(IsWindow(well));
+  EXPECT_EQ(nullptr, tb_->dropdown);
+  EXPECT_EQ(nullptr, tb_->well_record) << "the record goes with the well";
+
+  press_arrow(bar, font_item);
+  HWND list = FindWindowExA(frame_, nullptr, "ButtonDD32_70", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(724, GetDlgCtrlID(list));
+  EXPECT_EQ(font_item, tb_->dropdown_item);
+  EXPECT_EQ(nullptr, tb_->well_record);
+  // The well again, replacing the list, open when the manager ends.
+  press_arrow(bar, colour_item);
+  EXPECT_FALSE(IsWindow(list));
+  well = tb_->dropdown;
+  ASSERT_NE(well, nullptr);
+  tb_->runtime = saved_runtime_;
+  FN_ToolBarUninit(tb_);
+  tb_ = nullptr;
+  EXPECT_FALSE(IsWindow(well));
+}
+
+// Two drop-down items of one command (cascading items at one place of two
+// popups) each open the list of their own choices, a press on the other's
+// arrow while one's list is open opens the other's, and a choice taken
+// becomes the current choice of the item whose list it was.
+TEST_F(Toolbars, DropDownItemsOfOneCommandOpenAndTakeTheirOwnChoices) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, 800, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
+  FN_TOOLITEM* first = FN_ToolItemAddControl(tb_, id, &dd, "first");
+  FN_TOOLITEM* second = FN_ToolItemAddControl(tb_, id, &dd, "second");
+  ASSERT_TRUE(first && second);
+  const struct {
+    FN_TOOLITEM* parent;
+    uint16_t command;
+  } links[] = {{first, 801}, {second, 802}, {second, 803}};
+  std::vector<FN_TOOLITEM*> choices;
+  for (const auto& l : links) {
+    choices.push_back(FN_ToolItemAddBitmap(tb_, id, l.command, "choice"));
+    choices.back()->dropdown_parent = l.parent;
+    if (!l.parent->current_choice) {
+      l.parent->current_choice = choices.back();
+      l.parent->current_command = l.command;
+    }
+  }
+  HWND bar = in_runtime(id);
+  ASSERT_NE(bar, nullptr);
+  press_arrow(bar, first);
+  EXPECT_EQ(first, tb_->dropdown_item);
+  ASSERT_NE(nullptr, tb_->dropdown);
+  press_arrow(bar, second);
+  EXPECT_EQ(second, tb_->dropdown_item) << "the other's list, not the first's closed";
+  HWND list = tb_->dropdown;
+  ASSERT_NE(nullptr, list);
+  HWND popup = FindWindowExA(nullptr, nullptr, "KVButtonDDChild70", nullptr);
+  ASSERT_NE(popup, nullptr);
+  RECT r{};
+  GetWindowRect(popup, &r);
+  EXPECT_GE(r.bottom - r.top, 2 * tb_->button_height) << "the second item's two choices";
+  // Its second choice.
+  kvplat_input_mouse_move((r.left + r.right) / 2, r.top + (r.bottom - r.top) * 3 / 4);
+  pump();
+  kvplat_clock_advance(GetDoubleClickTime() + 1);
+  button(true);
+  button(false);
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(choices[2], second->current_choice);
+  EXPECT_EQ(803, second->current_command);
+  EXPECT_EQ(choices[0], first->current_choice) << "the first keeps its own";
+  tb_->runtime = saved_runtime_;
+}
+
 // A drop-down item's arrow part: the arrow glyph in button text on the
 // face, one pixel lower right while the arrow is down, in the embossed
-// colours while disabled.
+// colours while disabled, the checked pattern round it while mixed.
 TEST_F(Toolbars, DropDownItemsDrawTheirArrowPart) {
   const uint16_t id = group(FN_TB_TOP);
   FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, 800, nullptr, 0, 0, 0, 0, {nullptr, nullptr}};
@@ -1425,10 +1565,12 @@ TEST_F(Toolbars, DropDownItemsDrawTheirArrowPart) {
     uint16_t state;
     int shift;
     bool embossed;
+    bool dithered;
   } cases[] = {
-      {"up", 0, 0, false},
-      {"arrow down", FN_TIS_ARROW_DOWN, 1, false},
-      {"disabled", FN_TIS_DISABLED, 0, true},
+      {"up", 0, 0, false, false},
+      {"arrow down", FN_TIS_ARROW_DOWN, 1, false, false},
+      {"disabled", FN_TIS_DISABLED, 0, true, false},
+      {"mixed", FN_TIS_MIXED, 0, false, true},
   };
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen), mem1 = CreateCompatibleDC(screen), mem2 = CreateCompatibleDC(screen);
@@ -1444,6 +1586,9 @@ TEST_F(Toolbars, DropDownItemsDrawTheirArrowPart) {
     EXPECT_EQ(k.embossed, dark != text) << "the glyph's point";
     EXPECT_EQ(!k.embossed, light == face) << "the glyph's rim";
     EXPECT_EQ(dark, GetPixel(dc, ox + 2, oy + 2)) << "the glyph's middle";
+    // Two neighbours of the arrow part's face, away from the glyph.
+    const int ax = item->x + tb_->arrow_x + 3, ay = item->y + 3;
+    EXPECT_EQ(k.dithered, GetPixel(dc, ax, ay) != GetPixel(dc, ax + 1, ay)) << "the face";
   }
   SelectObject(dc, old);
   DeleteObject(canvas);

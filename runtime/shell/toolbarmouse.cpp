@@ -138,10 +138,10 @@ void press(FN_TOOLBAR* tb, FN_TOOLGROUP* g, HWND window, POINT p) {
       g->arrow_press = 1;
       const uint16_t down = item->has_arrow ? FN_TIS_ARROW_DOWN : FN_TIS_DOWN;
       set_state(tb, item, (uint16_t)((item->state & ~FN_TIS_HOT) | down), window);
-      const bool own_open = tb->dropdown && GetDlgCtrlID(tb->dropdown) == item->command;
+      const bool own_open = tb->dropdown && tb->dropdown_item == item;
       const bool had_focus = tb->dropdown && GetFocus() == tb->dropdown;
       FN_ToolBarCloseDropDown(tb);
-      if (!(own_open && had_focus)) FN_ToolItemDropDown(tb, g->id, item->command);
+      if (!(own_open && had_focus)) FN_ToolItemDropDown(tb, g->id, item);
     } else if (!disabled && !choice_disabled(item)) {
       FN_ToolBarCloseDropDown(tb);
       g->pressed_item = item->command;

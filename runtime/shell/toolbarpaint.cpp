@@ -179,9 +179,30 @@ void arrow_pixels(HDC dc, int x, int y, COLORREF light, COLORREF dark) {
   for (const POINT& p : kArrowDark) SetPixel(dc, x + p.x, y + p.y, dark);
 }
 
+// The checked pattern over a mixed arrow part, where the arrow glyph has
+// no ink.
+void dither_arrow(FN_TOOLBAR* tb, HDC dc, int x, int y, HDC mem1, HDC mem2) {
+  if (!tb->checked_brush || !tb->arrow_glyph) return;
+  const int w = tb->arrow_width, h = tb->arrow_height;
+  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+  HGDIOBJ old1 = SelectObject(mem1, mask), old2 = SelectObject(mem2, tb->arrow_glyph);
+  PatBlt(mem1, 0, 0, w, h, WHITENESS);
+  SetBkColor(mem2, GetSysColor(COLOR_BTNFACE));
+  BitBlt(mem1, tb->glyph_x, tb->glyph_y, tb->glyph_width, tb->glyph_height, mem2, 0, 0, SRCCOPY);
+  const COLORREF old_text = SetTextColor(dc, RGB(0, 0, 0)), old_back = SetBkColor(dc, RGB(255, 255, 255));
+  HGDIOBJ old_brush = SelectObject(dc, tb->checked_brush);
+  BitBlt(dc, x + 2, y + 2, w - 4, h - 4, mem1, 2, 2, 0xE20746);
+  SelectObject(dc, old_brush);
+  SetTextColor(dc, old_text);
+  SetBkColor(dc, old_back);
+  SelectObject(mem2, old2);
+  SelectObject(mem1, old1);
+  DeleteObject(mask);
+}
+
 // A drop-down item's arrow: its own part beside the button in horizontal
 // and floating bars, else a small arrow in the picture's lower right corner.
-void paint_arrow(FN_TOOLBAR* tb, const FN_TOOLITEM* item, HDC dc, HDC mem, int shift) {
+void paint_arrow(FN_TOOLBAR* tb, const FN_TOOLITEM* item, HDC dc, HDC mem, HDC mem2, int shift) {
   const uint16_t st = item->state;
   if (!item->has_arrow) {
     arrow_pixels(dc, item->x + tb->picture_x + shift + tb->picture_width - 3,
@@ -191,7 +212,8 @@ void paint_arrow(FN_TOOLBAR* tb, const FN_TOOLITEM* item, HDC dc, HDC mem, int s
   }
   const bool disabled = (st & FN_TIS_DISABLED) != 0;
   const bool down = !disabled && (st & FN_TIS_ARROW_DOWN);
-  const bool hot = !disabled && !down && !(st & FN_TIS_MIXED) && (st & FN_TIS_HOT);
+  const bool mixed = !disabled && !down && (st & FN_TIS_MIXED);
+  const bool hot = !disabled && !down && !mixed && (st & FN_TIS_HOT);
   const int s = down ? 1 : 0, x = item->x + tb->arrow_x, y = item->y;
   HGDIOBJ old = SelectObject(mem, down ? tb->arrow_down_face : tb->arrow_up_face);
   BitBlt(dc, x, y, tb->arrow_width, tb->arrow_height, mem, 0, 0, SRCCOPY);
@@ -199,7 +221,7 @@ void paint_arrow(FN_TOOLBAR* tb, const FN_TOOLITEM* item, HDC dc, HDC mem, int s
   const COLORREF light = disabled ? unlike_face(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_BTNFACE);
   const COLORREF dark = disabled ? unlike_face(COLOR_BTNSHADOW) : GetSysColor(COLOR_BTNTEXT);
   arrow_pixels(dc, x + tb->glyph_x + s, y + tb->glyph_y + s, light, dark);
-  // UNFINISHED: a mixed arrow part's checked pattern through the glyph's mask.
+  if (mixed) dither_arrow(tb, dc, x, y, mem, mem2);
   if (hot) raised(dc, RECT{x, y, x + tb->arrow_width, y + tb->arrow_height});
 }
 
@@ -211,7 +233,7 @@ void OBAPI FN_ToolBarPaintItem(FN_TOOLBAR* tb, FN_TOOLITEM* item, HDC dc, HDC me
   const FN_TOOLITEM* shown = item->current_choice ? item->current_choice : item;
   if (!item->visible || (item->kind == FN_TI_CONTROL && item->has_arrow) || fn_tb_is_separator(shown)) return;
   paint_button(tb, item, shown, dc, mem1, mem2);
-  if (fn_tb_drop_down_kind(item)) paint_arrow(tb, item, dc, mem1, item->state & (FN_TIS_DOWN | FN_TIS_CHECKED) ? 1 : 0);
+  if (fn_tb_drop_down_kind(item)) paint_arrow(tb, item, dc, mem1, mem2, item->state & (FN_TIS_DOWN | FN_TIS_CHECKED) ? 1 : 0);
 }
 
 namespace {

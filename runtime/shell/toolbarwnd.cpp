@@ -295,7 +295,7 @@ LRESULT CALLBACK FN_ToolBarFloatWnd(HWND window, UINT message, WPARAM wparam, LP
     case WM_NCLBUTTONDOWN:
       if (tb && tb->dropdown) {
         SendMessageA(tb->dropdown, WM_CLOSE, 0, 0);
-        tb->dropdown = nullptr;
+        FN_ToolBarSetDropDown(tb, nullptr);
       }
       if (wparam != 4096) break;
       if (tb && g) caption_press(tb, g, window, lparam);

@@ -29,10 +29,10 @@ RECT screen_rect(const FN_TOOLGROUP* g, const FN_TOOLITEM* item) {
   return r;
 }
 
-FN_TOOLITEM* item_of(FN_TOOLGROUP* g, uint16_t command) {
-  for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
-    if (item->command == command && !item->dropdown_parent) return item;
-  return nullptr;
+bool holds(FN_TOOLGROUP* g, const FN_TOOLITEM* item) {
+  for (const FN_TOOLITEM* at : ListItems<FN_TOOLITEM>(g->items))
+    if (at == item) return true;
+  return false;
 }
 
 // What a design tool's window hears in place of a list.
@@ -88,21 +88,21 @@ void fn_tb_install_picture_table() { FN_PictureTableSet(&kTable); }
 void OBAPI FN_ToolItemSetItem(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint16_t new_command, const char* text) {
   for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups)) {
     if (g->owner != owner) continue;
-    FN_TOOLITEM* found = nullptr;
-    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
-      if (item->command == command) {
-        found = item;
-        break;
-      }
-    if (!found) continue;
-    FN_TOOLITEM* dd = drop_down_of(found);
+    // Drop-down items of one command (cascading items at one place of
+    // different popups) are told apart by the choice: it is the one whose
+    // choice was taken.
+    FN_TOOLITEM *dd = nullptr, *choice = nullptr;
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items)) {
+      if (item->command != command) continue;
+      dd = drop_down_of(item);
+      if (text || (choice = choice_of(g, dd, new_command)) != nullptr) break;
+    }
+    if (!dd || (!text && !choice)) continue;
     if (text) {
       kvstg_fee(tb->pool, dd->text);
       dd->text = kvstg_strdup(tb->pool, text, tb->sub);
       dd->current_command = new_command;
     } else {
-      FN_TOOLITEM* choice = choice_of(g, dd, new_command);
-      if (!choice) continue;
       fn_tb_make_current(tb->runtime, dd, choice);
     }
     FN_ToolItemLoad(tb, dd, new_command);
@@ -112,28 +112,45 @@ void OBAPI FN_ToolItemSetItem(FN_TOOLBAR* tb, HWND owner, uint16_t command, uint
 }
 
 void OBAPI FN_ToolBarSetDropDown(FN_TOOLBAR* tb, HWND window) {
-  if (tb) tb->dropdown = window;
+  if (!tb) return;
+  tb->dropdown = window;
+  if (window) return;
+  // The list closed: its item and a well's record go with it.
+  tb->dropdown_item = nullptr;
+  if (tb->well_record) kvstg_fee(tb->pool, tb->well_record);
+  tb->well_record = nullptr;
 }
 
 void OBAPI FN_ToolBarCloseDropDown(FN_TOOLBAR* tb) {
   if (tb && tb->dropdown && IsWindow(tb->dropdown) && GetFocus() == tb->dropdown) DestroyWindow(tb->dropdown);
 }
 
-void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, uint16_t command) {
-  FN_TOOLGROUP* g = tb ? FN_ToolGroupOf(tb, group) : nullptr;
-  FN_TOOLITEM* item = g && g->window ? item_of(g, command) : nullptr;
-  if (!item || !fn_tb_drop_down_kind(item)) return;
-  const RECT at = screen_rect(g, item);
-  if (!tb->runtime) {
-    DesignDropDown note{{g->window, g->id, 115}, g->owner, g->id, command, at, g->bar->alignment};
-    if (tb->notify) SendMessageA(tb->notify, WM_NOTIFY, g->id, (LPARAM)&note);
+namespace {
+
+// A colour item's well, which writes the item's colour into its creation
+// record: the manager keeps the record until the well is gone.
+void open_well(FN_TOOLBAR* tb, const FN_TOOLGROUP* g, FN_TOOLITEM* item, const RECT& at) {
+  WellCreateInfo* record = (WellCreateInfo*)kvstg_alc(tb->pool, sizeof(WellCreateInfo), tb->sub);
+  if (!record) return;
+  *record = WellCreateInfo{};
+  record->toolbar = tb;
+  record->group = g->owner;
+  record->item_id = item->command;
+  record->item = at;
+  record->direction = direction_of(g);
+  HWND well = CreateWindowExA(0, KV_WELL_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, tb->frame,
+                              (HMENU)(uintptr_t)item->command, tb->resource_module, record);
+  if (!well || tb->dropdown != well) {
+    kvstg_fee(tb->pool, record);
     return;
   }
-  // The menu item's clicked event runs first.
-  if (tb->notify) SendMessageA(tb->notify, WM_COMMAND, command, 0);
-  if (!IsWindow(g->window)) return;
-  // UNFINISHED: colour and font items open no list of their own yet.
-  if (item->kind != FN_TI_DROPDOWN) return;
+  if (tb->well_record) kvstg_fee(tb->pool, tb->well_record);
+  tb->well_record = record;
+}
+
+// A "ButtonDD32_70" list of the item's visible choices in the columns of
+// its menu item.
+void open_choices(FN_TOOLBAR* tb, FN_TOOLGROUP* g, FN_TOOLITEM* item, const RECT& at) {
   uint32_t count = 0;
   for (FN_TOOLITEM* choice : ListItems<FN_TOOLITEM>(g->items))
     if (choice->visible && choice->dropdown_parent == item) ++count;
@@ -148,11 +165,36 @@ void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, uint16_t command)
   record.columns = columns ? columns : 1;
   record.toolbar = tb;
   record.group = g->owner;
-  record.item_id = command;
+  record.item_id = item->command;
   record.item = at;
   record.direction = direction_of(g);
   record.items = choices;
   CreateWindowExA(0, KV_BUTTONDD_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, tb->frame,
-                  (HMENU)(uintptr_t)command, tb->resource_module, &record);
+                  (HMENU)(uintptr_t)item->command, tb->resource_module, &record);
   free(choices);
+}
+
+}  // namespace
+
+void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, FN_TOOLITEM* item) {
+  FN_TOOLGROUP* g = tb ? FN_ToolGroupOf(tb, group) : nullptr;
+  if (!g || !g->window || !item || !fn_tb_drop_down_kind(item) || !holds(g, item)) return;
+  const uint16_t command = item->command;
+  const RECT at = screen_rect(g, item);
+  if (!tb->runtime) {
+    DesignDropDown note{{g->window, g->id, 115}, g->owner, g->id, command, at, g->bar->alignment};
+    if (tb->notify) SendMessageA(tb->notify, WM_NOTIFY, g->id, (LPARAM)&note);
+    return;
+  }
+  // The menu item's clicked event runs first; it may close the frame or
+  // take the item away.
+  HWND frame = tb->frame;
+  if (tb->notify) SendMessageA(tb->notify, WM_COMMAND, command, 0);
+  if (!IsWindow(frame) || (g = FN_ToolGroupOf(tb, group)) == nullptr || !IsWindow(g->window) || !holds(g, item))
+    return;
+  if (item->kind == FN_TI_COLOUR)
+    open_well(tb, g, item, at);
+  else
+    open_choices(tb, g, item, at);
+  if (tb->dropdown) tb->dropdown_item = item;
 }

@@ -92,19 +92,22 @@ HBITMAP picture_of(obThis* C, HWND window, const char* name) {
 
 // The pictures of an item by the names of its menu item, through the
 // picture cache. A name that finds none shows the stock "NotFound!"
-// picture and the item says so; a down name that finds none is emptied.
+// picture and the item says so; no name gives no picture (a cascading
+// item shows its choice's) and stays empty. A down name that finds none
+// is emptied.
 void fn_tb_load_pictures(obThis* C, FN_TOOLITEM* item, HWND window) {
   OB_OBJECT* o = item->menu_item;
   const char* name = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMNAME);
-  HBITMAP picture = picture_of(C, window, name);
-  if (!picture) {
+  const bool named = name && *name;
+  HBITMAP picture = named ? picture_of(C, window, name) : nullptr;
+  if (named && !picture) {
     name = "NotFound!";
     picture = FN_ResCreateBitmap3D(C, window, name);
     set_text(C, o, FNF_MENU_TOOLBARITEMNAME, name);
   }
   if (item->picture) FN_ResRelease(C, item->picture);
   item->picture = picture;
-  item->picture_colour = FN_ResBitmapTransparent(C, window, name, 1);
+  item->picture_colour = picture ? FN_ResBitmapTransparent(C, window, name, 1) : 0;
   const char* down = fn_rd_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME);
   HBITMAP down_picture = down && *down ? picture_of(C, window, down) : nullptr;
   if (down && *down && !down_picture) set_text(C, o, FNF_MENU_TOOLBARITEMDOWNNAME, "");
@@ -209,6 +212,8 @@ void OBAPI FN_WndToolbarBuild(obThis* C, HWND window, const FN_WNDCREATE* packet
       FN_ToolbarSortItems(tb, g, 0);
       FN_ToolBarSizeFloat(tb, id);
     }
+  // The window and the script learn where the first toolbar now is.
+  if (data->toolbar_groups[0]) FN_WndToolbarMoved(tb, data->toolbar_groups[0]);
   FN_ToolBarRelayout(tb);
 }
 
