@@ -53,9 +53,7 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
 // instance's release passes such items over), a plain value's data belongs
 // to the callee from now on; data the caller still holds is copied for the
 // local. A local declared as any takes the argument's type as well.
-inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const CallArgs& args, uint32_t i) {
-  const OT_DATA_NODE& arg = args.at(i);
-  const bool readonly = (args.readonly & (1u << i)) != 0;
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg, bool readonly) {
   local.value = arg.value;
   local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
   local.type = declared == OT_ANY ? arg.type : declared;
@@ -70,11 +68,18 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const 
 // The locals of a routine instance bound to the arguments: each is written
 // here whole, with the type its record declares (the frame left the bound
 // ones unset). False when the routine has fewer locals than arguments:
-// those that have one are bound all the same.
+// those that have one are bound all the same. The arguments' places are
+// read once: the locals written may lie anywhere for the compiler.
 bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const uint32_t n = inst->value_count < count ? inst->value_count : count;
   const OB_LOOKUP_ENTRY* declared = inst->locals.lookup ? inst->locals.lookup->entries : nullptr;
-  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, declared[i].value.type, args, i);
+  OB_LOOKUP_ENTRY* slot = inst->value_slots;
+  const uint8_t* at = args.first;
+  const uint32_t stride = args.stride;
+  const uint32_t readonly = args.readonly;
+  for (uint32_t i = 0; i < n; ++i, at += stride)
+    bind_arg(ctx, slot[i].value, declared[i].value.type, *reinterpret_cast<const OT_DATA_NODE*>(at),
+             (readonly >> i) & 1u);
   return n == count;
 }
 
