@@ -73,13 +73,12 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const 
 bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const uint32_t n = inst->value_count < count ? inst->value_count : count;
   const OB_LOOKUP_ENTRY* declared = inst->locals.lookup ? inst->locals.lookup->entries : nullptr;
-  OB_LOOKUP_ENTRY* slot = inst->value_slots;
   const uint8_t* at = args.first;
   const uint32_t stride = args.stride;
-  const uint32_t readonly = args.readonly;
-  for (uint32_t i = 0; i < n; ++i, at += stride)
-    bind_arg(ctx, slot[i].value, declared[i].value.type, *reinterpret_cast<const OT_DATA_NODE*>(at),
-             (readonly >> i) & 1u);
+  uint32_t readonly = args.readonly;
+  for (OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + n; slot != end;
+       ++slot, ++declared, at += stride, readonly >>= 1)
+    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly & 1u);
   return n == count;
 }
 
