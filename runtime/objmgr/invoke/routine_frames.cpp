@@ -513,10 +513,10 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
 // class and the route are inlined into it, read under one group
 // generation, and the frame binds the arguments where they lie on the
 // expression stack.
-OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, OB_GROUP* group,
-                                                                         uint16_t class_id, OB_OBJECT* inst,
+OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id,
                                                                          uint16_t vtable_id, uint16_t arg_count,
                                                                          OB_LOOP_CALL* run) {
+  auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
   if (ctx->native_binding || arg_count > kRouteArgs || !group) return nullptr;
@@ -526,8 +526,8 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* 
   const CallRoute* route = rc ? call_route_in(table, rc, vtable_id, arg_count, generation) : nullptr;
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
-  if (open_routed(ctx, *route, script, rc, inst, invoke_stack_args(ctx, arg_count, route->readonly), arg_count,
-                  run) != OB_S_OK)
+  if (open_routed(ctx, *route, script, rc, static_cast<OB_OBJECT*>(ctx->curr_rtinst),
+                  invoke_stack_args(ctx, arg_count, route->readonly), arg_count, run) != OB_S_OK)
     return nullptr;
   // A routed call opens the route's routine record, which is then current.
   return ctx->current_routine->code;

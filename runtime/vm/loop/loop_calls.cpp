@@ -157,9 +157,7 @@ Opening open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_S
   // With a trace on, the call takes the whole way, which writes its lines.
   if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opening::kByHandler;
   Level& level = levels.at[levels.count];
-  const OB_PCODE_BLK* block =
-      ob_open_loop_call(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3],
-                        static_cast<OB_OBJECT*>(ctx->curr_rtinst), instruction[1], instruction[2], &level.call);
+  const OB_PCODE_BLK* block = ob_open_loop_call(ctx, instruction[3], instruction[1], instruction[2], &level.call);
   if (!block) return Opening::kByHandler;
   levels.count++;
   level.caller_result = caller_result;
