@@ -58,6 +58,18 @@ OBEXPORT int OBAPI ob_ext_register(const OB_EXT_KIND* kind);
  * another kind already. */
 OBEXPORT int OBAPI ob_ext_register_fixed(int slot, const OB_EXT_KIND* kind);
 
+#ifdef __cplusplus
+/* The registration of one of the runtime's own kinds while the library
+ * starts: an object of the owner's, in the file of a function that every
+ * user of the block calls (an object file of a static library that nothing
+ * references is left out of the link, and its registration with it). The
+ * accessor then reads the block at the slot's constant index, which every
+ * copy of the runtime shares. */
+struct OB_EXT_FIXED_KIND {
+  OB_EXT_FIXED_KIND(int slot, const OB_EXT_KIND* kind) { ob_ext_register_fixed(slot, kind); }
+};
+#endif
+
 /* The context's block of the kind in the slot; 0 for a context made before
  * the kind was registered. */
 OBEXPORT void* OBAPI ob_ext_block(struct obThis* ctx, int slot);

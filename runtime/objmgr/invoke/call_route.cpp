@@ -7,10 +7,9 @@
 namespace {
 
 const OB_EXT_KIND kRouteTable = {sizeof(CallRouteTable), nullptr, nullptr};
+const OB_EXT_FIXED_KIND kRegistered(OB_EXT_CALL_ROUTES, &kRouteTable);
 
 }  // namespace
-
-const int call_route_slot = ob_ext_register_fixed(OB_EXT_CALL_ROUTES, &kRouteTable);
 
 void call_route_keep(obThis* ctx, const CallRoute& route) {
   call_route_entry(call_route_table(ctx), route.rc, route.vtable_id) = route;

@@ -61,10 +61,9 @@ struct CallRouteTable {
   CallRoute routes[kCallRoutes];
   NamedClass named;
 };
-extern const int call_route_slot;
 
 inline CallRouteTable& call_route_table(obThis* ctx) {
-  return *static_cast<CallRouteTable*>(ctx->ext[call_route_slot]);
+  return *static_cast<CallRouteTable*>(ctx->ext[OB_EXT_CALL_ROUTES]);
 }
 
 inline CallRoute& call_route_entry(CallRouteTable& table, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id) {
