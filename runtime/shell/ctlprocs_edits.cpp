@@ -92,12 +92,23 @@ LRESULT CALLBACK FN_ListBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM 
   return fn_ctl_skeleton(kListBoxes, window, message, wparam, lparam);
 }
 
+// A drop-down with a horizontal scroll bar fits its list's extent to its
+// items at its next paint after one is added or deleted.
 // UNFINISHED: erasing, control colours, the searched text of
-// CB_SELECTSTRING, horizontal extents, the keys of an open list and the
-// procedures of the combo box's edit and list come with the drop-down
-// lists' own support.
+// CB_SELECTSTRING, the keys of an open list and the procedures of the
+// combo box's edit and list come with the drop-down lists' own support.
 LRESULT CALLBACK FN_DropDownMainWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING: {
+      const LRESULT result = fn_ctl_skeleton(kDropDowns, window, message, wparam, lparam);
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && (rec->style & WS_HSCROLL)) fn_owner_list_extent_due(rec);
+      return result;
+    }
+    case WM_PAINT:
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) fn_owner_list_extent_now(rec);
+      break;
     case WM_SIZE:
     case WM_SETFOCUS:
     case WM_CHAR: return fn_ctl_event_path(kDropDowns, window, message, wparam, lparam);
