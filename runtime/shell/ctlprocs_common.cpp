@@ -111,8 +111,9 @@ LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPAR
   return fn_ctl_skeleton(kTabs, window, message, wparam, lparam);
 }
 
-// UNFINISHED: Enter for the window's default button comes with the main
-// window class.
+// Enter belongs to the rich-text edit only while its window has no usable
+// default button; otherwise its key-down presses that button and its
+// key-up and character go nowhere.
 LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   fn_ctl_input_mode(window, message, wparam, kRichTextImeField);
   // The inner editor's command that it took the focus.
@@ -120,6 +121,12 @@ LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LP
     FN_ImeModeApply(window, kRichTextImeField);
   if (message == WM_KILLFOCUS) tell_modified(window, window, kRichTextModified);
   if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
+  const bool enter = ((message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_RETURN) ||
+                     (message == WM_CHAR && wparam == '\r');
+  if (enter) {
+    if (!FN_WndHasDefaultButton(window)) return fn_ctl_event_path(kRichTexts, window, message, wparam, lparam);
+    if (message != WM_KEYDOWN) return 0;
+  }
   return fn_ctl_skeleton(kRichTexts, window, message, wparam, lparam);
 }
 
@@ -156,8 +163,14 @@ LRESULT CALLBACK FN_UserExternalWnd(HWND window, UINT message, WPARAM wparam, LP
   return external_user_object(window, message, wparam, lparam);
 }
 
-// UNFINISHED: erasing the background comes with the main window class.
+// A VBX user object has its background erased by the window layer unless
+// the fourth word of its run-time data says the control erases its own.
 LRESULT CALLBACK FN_UserVBXWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ERASEBKGND) {
+    const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+    const uint32_t* words = rec ? (const uint32_t*)rec->runtime_data : nullptr;
+    if ((!words || !words[3]) && FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
+  }
   return external_user_object(window, message, wparam, lparam);
 }
 
