@@ -4,6 +4,8 @@
 // object held, and the defaults that follow some events.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "commctrl.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
@@ -84,8 +86,13 @@ LRESULT command_default(obThis* C, FN_CTLDATA* rec, HWND control, int32_t code) 
 uint32_t command_event(HWND control, FN_CTLDATA* rec, int32_t code) {
   if (rec->control_kind == FN_KIND_EDIT && code == kEditKillFocus) FN_EditModifiedCheck(control, kEditModified);
   if (rec->class_id == KV_SYSCLASS_EDITMASK && code == kEditMaskTab) {
-    // UNFINISHED: Shift, Ctrl and Alt are released in the thread's
-    // keyboard state once the platform can set it; the Tab goes on.
+    // The edit mask leaves with a plain Tab: Shift, Ctrl and Alt are
+    // released in the thread's keyboard state first.
+    BYTE keys[256];
+    if (GetKeyboardState(keys)) {
+      for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[key] &= 0x7F;
+      SetKeyboardState(keys);
+    }
     FN_PostKeyRequest(control, WM_KEYDOWN, VK_TAB, 0);
   }
   // A list view dropped on itself moves its selected items.
@@ -103,8 +110,8 @@ LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND contr
   obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
   const uint32_t event_id = rec ? command_event(control, rec, code) : FN_SYSEVT_NONE;
   if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {
-    // UNFINISHED: commands 100 to 115 of a window without a control go to
-    // the frame's toolbars once they come.
+    // A toolbar's notifications (ids 100 to 115) never come here: the
+    // window procedure hands them to the frame's toolbar handling first.
     return 0;
   }
   sync_before_command(C, rec, control, wparam);
