@@ -828,4 +828,18 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
   (void)ok;
 }
 
+// An edit mask that hands on the focus with a Tab releases the modifiers
+// first, so the Tab it queues moves forward as a plain Tab.
+TEST_F(ControlEvents, AnEditMasksTabOutReleasesTheModifiers) {
+  OB_OBJECT* object = nullptr;
+  HWND mask = control(nullptr, KV_SYSCLASS_EDITMASK, "edit", 0, FN_EditMaskWnd, FN_PROC_EDITMASK, &object);
+  BYTE keys[256];
+  ASSERT_TRUE(GetKeyboardState(keys));
+  for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[key] |= 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(mask), 0x903), (LPARAM)mask);
+  for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_GE(GetKeyState(key), 0) << key;
+  pump();
+}
+
 }  // namespace
