@@ -192,12 +192,12 @@ void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam)
 // The caption's activation, after the default processing: a child window
 // or MDI sheet fires its deactivate or activate event, and a window whose
 // window word 0 is set also does the activation bookkeeping and gets its
-// focus back. Other windows do nothing more.
-// UNFINISHED: an MDI frame passes the activation to its floating toolbars
-// once toolbars come.
+// focus back. An MDI frame shows the activation on its floating toolbars.
+// Other windows do nothing more.
 LRESULT caption_activated(HWND window, const FN_WNDDATA* data, WPARAM wparam, LPARAM lparam) {
   const LRESULT answer = default_proc(data, window, WM_NCACTIVATE, wparam, lparam);
   const FN_WNDDATA* now = window_data(window);
+  if (now && now->kind == FN_WND_MDI) FN_WndToolbarActivate(window, wparam != 0);
   if (!now || (now->kind != FN_WND_CHILD && now->kind != FN_WND_SHEET)) return answer;
   if (!wparam) {
     FN_EvtFireWnd(window, 0, 0, kDeactivate);
