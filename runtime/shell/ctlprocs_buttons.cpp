@@ -127,9 +127,9 @@ LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, L
 }
 
 
-// UNFINISHED: the hyperlink's micro-help comes with the micro-help.
 LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (fn_link_help(window, message, wparam)) return 0;
   switch (message) {
     case WM_NCPAINT: {
       const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
@@ -167,6 +167,7 @@ LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPAR
 
 // UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_PictureWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (fn_link_help(window, message, wparam)) return 0;
   if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER) {
     if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) FN_AnimatedPictureTick(rec);
     return 0;
