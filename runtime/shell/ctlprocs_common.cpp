@@ -182,9 +182,21 @@ LRESULT CALLBACK FN_OleControlWnd(HWND window, UINT message, WPARAM wparam, LPAR
   return fn_ctl_skeleton(kOleControls, window, message, wparam, lparam);
 }
 
-// UNFINISHED: the temporary menu bar of WM_MDISETMENU comes with the menus.
+// The frame's current menu set again goes through a menu bar of one
+// "Window" popup first, so that the window list moves out of the old
+// window menu and into the requested one.
 LRESULT CALLBACK FN_MDIClientWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_MDISETMENU: {
+      if (!wparam || (HMENU)wparam != GetMenu(GetParent(window))) break;
+      HMENU bar = CreateMenu();
+      HMENU popup = CreatePopupMenu();
+      AppendMenuA(bar, MF_POPUP, (UINT_PTR)popup, "Window");
+      previous(FN_PROC_MDICLIENT, window, message, (WPARAM)bar, (LPARAM)popup);
+      previous(FN_PROC_MDICLIENT, window, message, wparam, lparam);
+      DestroyMenu(bar);
+      return 0;
+    }
     case WM_MOVE: fn_ctl_sync_pos(window); break;
     case WM_SIZE: fn_ctl_sync_size(window); break;
     case WM_MDIDESTROY: {
