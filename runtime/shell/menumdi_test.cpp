@@ -71,6 +71,13 @@ TEST_F(MdiMenus, TheWindowListGoesToThePopupAtThePositionGivenElseTheSecondLast)
   ASSERT_EQ(FN_WndOpenSheet(C, plain, frame, -1, FN_SHEET_CASCADED), 1);
   EXPECT_EQ(data(window_of(plain))->menu, frame_bar);
   EXPECT_EQ(data(window_of(plain))->accelerators, data(frame)->accelerators);
+  EXPECT_EQ(data(window_of(plain))->window_list_menu, GetSubMenu(frame_bar, 1));
+  // One opened at another position moves the list of the shared bar for
+  // the frame and the sheets that show it.
+  OB_OBJECT* second = window_object(FN_WND_MAIN, 200, 150);
+  ASSERT_EQ(FN_WndOpenSheet(C, second, frame, 0, FN_SHEET_CASCADED), 1);
+  for (HWND w : {frame, window_of(plain), window_of(second)})
+    EXPECT_EQ(data(w)->window_list_menu, GetSubMenu(frame_bar, 0));
 }
 
 // The frame's own menu set again keeps the bar and takes the window list

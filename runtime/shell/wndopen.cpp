@@ -160,11 +160,25 @@ OB_OBJECT* mdi_client_object(const FN_CTLDATA* frame) {
   return nullptr;
 }
 
+// A sheet that shows its frame's menu bar names the bar's window-list
+// menu for the frame and for every sheet of the frame without an owner that
+// shows the same bar.
+void share_window_list(obThis* C, HWND frame, HMENU bar, HMENU list) {
+  if (FN_WNDDATA* own = window_data(FN_CtlFromWnd(frame)); own && own->menu == bar) own->window_list_menu = list;
+  int32_t count = 0;
+  HWND* sheets = FN_WndListOfKind(C, FN_WND_SHEET, &count);
+  for (int32_t k = 0; k < count; ++k) {
+    FN_WNDDATA* other = window_data(FN_CtlFromWnd(sheets[k]));
+    if (other && other->menu == bar && GetParent(GetParent(sheets[k])) == frame && !GetWindow(sheets[k], GW_OWNER))
+      other->window_list_menu = list;
+  }
+  kvstg_fee(ob_pool(C), sheets);
+}
+
 }  // namespace
 
-// UNFINISHED: a shared bar's window-list menu handed to the frame and its
-// other sheets, and the design tools' callback, come with the window
-// functions and the design tools.
+// UNFINISHED: the design tools' callback (packet words 5 and 6) is not
+// called: there are no design tools.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   HWND frame = nullptr;
   const FN_WNDCREATE* packet = creation_packet(creation, &frame);
@@ -204,6 +218,10 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   if (!packet->menu && frame_data) {
     data->menu = frame_data->menu;
     data->accelerators = frame_data->accelerators;
+    if (data->menu) {
+      data->window_list_menu = window_list_menu(data->menu, packet->window_list_position);
+      share_window_list(C, frame, data->menu, data->window_list_menu);
+    }
   } else if (packet->menu) {
     data->accelerators = FN_MenuAccelBuild(C, packet, window);
     if (!sheet) {
