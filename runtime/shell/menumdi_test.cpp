@@ -104,6 +104,32 @@ TEST_F(MdiMenus, TheFramesMenuSetAgainMovesTheWindowListToTheNewWindowMenu) {
   EXPECT_LT(GetMenuItemCount(window_menu), window_items) << "and out of the old one";
 }
 
+// A sheet with a menu of its own that goes while the MDI client still has
+// set-menu messages naming it queued has them dispatched first, with the
+// frame's menu redraws, so none is left to name a destroyed menu.
+TEST_F(MdiMenus, ASheetsEndDispatchesTheMenuMessagesStillQueuedForIt) {
+  OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
+  give_menu(frame_object, bar_of({"File", "Window"}));
+  HWND frame = open(frame_object,
+                    Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 480, 340, 0}}});
+  ASSERT_NE(frame, nullptr);
+  HWND client = control(0);
+  OB_OBJECT* sheet_object = window_object(FN_WND_MAIN, 200, 150);
+  give_menu(sheet_object, bar_of({"Edit", "Window"}));
+  ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+  pump();
+  HWND sheet = window_of(sheet_object);
+  const FN_WNDDATA* own = data(sheet);
+  PostMessageA(client, WM_MDISETMENU, (WPARAM)own->menu, (LPARAM)own->window_list_menu);
+  PostMessageA(frame, 0x80A, 0, 0);
+  DestroyWindow(sheet);
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, client, WM_MDISETMENU, WM_MDISETMENU, PM_NOREMOVE));
+  EXPECT_FALSE(PeekMessageA(&m, frame, 0x80A, 0x80A, PM_NOREMOVE));
+  pump();
+  EXPECT_GT(GetMenuItemCount(GetMenu(frame)), 0) << "the frame shows a live menu";
+}
+
 // A maximized sheet's system menu stands first in the frame's bar: the
 // frame's popup items are addressed one position further, and a popup's
 // opening names the position one less.

@@ -275,8 +275,8 @@ void OBAPI FN_WndShowOpened(obThis* C, FN_CTLDATA* rec) {
   }
 }
 
-// UNFINISHED: the window's DDE conversations end here and an object active
-// in place in it is deactivated once DDE and OLE windows come.
+// UNFINISHED: an object active in place in the window is not deactivated:
+// there is no OLE layer to hold one.
 void OBAPI FN_WndClose(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
@@ -319,16 +319,40 @@ void release_menu(FN_RTCONTEXT* rt, HWND window, const FN_WNDDATA* data) {
   if (data->menu != GetMenu(window) && !(frame && data->menu == GetMenu(frame))) DestroyMenu(data->menu);
 }
 
+void dispatch_pending(HWND window, UINT message) {
+  for (MSG m; window && PeekMessageA(&m, window, message, message, PM_REMOVE);) DispatchMessageA(&m);
+}
+
+// The menu messages still queued for a frame or a sheet with a menu of its
+// own are dispatched before the menus they name go: the MDI client's
+// set-menu messages, each with the frame's menu redraw, then the frame's
+// menu-destroy messages.
+void dispatch_menu_messages(HWND window, const FN_WNDDATA* data) {
+  HWND frame = window;
+  if (data->kind == FN_WND_SHEET) {
+    HWND client = GetParent(window);
+    frame = GetParent(client);
+    const FN_WNDDATA* frame_data = window_data(FN_CtlFromWnd(frame));
+    if (!data->menu || (frame_data && frame_data->menu == data->menu)) return;
+    for (MSG m; PeekMessageA(&m, client, WM_MDISETMENU, WM_MDISETMENU, PM_REMOVE);) {
+      DispatchMessageA(&m);
+      if (PeekMessageA(&m, frame, kFnRedrawMenu, kFnRedrawMenu, PM_REMOVE)) DispatchMessageA(&m);
+    }
+  } else if (data->kind != FN_WND_MDI) {
+    return;
+  }
+  dispatch_pending(frame, kFnDestroyMenu);
+}
+
 }  // namespace
 
-// UNFINISHED: the pending menu messages of MDI frames and sheets are
-// dispatched first, and their micro-help released, once that comes.
 int32_t OBAPI FN_WndNcDestroy(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   const FN_WNDDATA* data = window_data(rec);
   if (!C || !data) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
+  dispatch_menu_messages(window, data);
   release_menu(rt, window, data);
   if (data->kind == FN_WND_MDI && data->help_text) FN_MicroHelpFree(C, rec);
   FN_WndToolbarDestroy(C, window);

@@ -25,6 +25,7 @@
 #include "obmgr.h"
 #include "rtexec.h"
 #include "winmdi.h"
+#include "wndmain_local.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ enum : uint32_t {
 // The runtime's own messages of windows.
 enum : UINT {
   kSetFocusTo = 0x800, kFirstDrag = 0x801, kLastDrag = 0x804, kTriggered = 0x805, kPostedCall = 0x808,
-  kTabLayout = 0x809, kRedrawMenu = 0x80A, kDestroyMenu = 0x80B
+  kTabLayout = 0x809, kRedrawMenu = kFnRedrawMenu, kDestroyMenu = kFnDestroyMenu
 };
 constexpr uint32_t kVisibleField = 2;
 
