@@ -60,8 +60,9 @@ int32_t OBAPI FN_GraphTypeCode(int32_t type);
  * (with the picture's width) plus 4. */
 void OBAPI FN_ListBoxExtent(struct obThis* C, FN_CTLDATA* rec);
 
-/* A list box with a horizontal scroll bar whose items changed: its extent
- * marked to be measured again, and measured at its next paint. */
+/* A list box or drop-down list with a horizontal scroll bar whose items
+ * changed: its extent marked to be measured again, and measured at its next
+ * paint. */
 void fn_owner_list_extent_due(FN_CTLDATA* rec);
 void fn_owner_list_extent_now(FN_CTLDATA* rec);
 

@@ -154,7 +154,8 @@ void child_button(HWND combo, WPARAM wparam) {
 }  // namespace
 
 // A selection by text stores the chosen item's text in the object's text
-// field, as a selection by index does.
+// field, as a selection by index does; a list with a horizontal scroll bar
+// measures its items again at its next paint after one is added or deleted.
 LRESULT CALLBACK FN_DropDownMainWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SIZE:
@@ -165,6 +166,16 @@ LRESULT CALLBACK FN_DropDownMainWnd(HWND window, UINT message, WPARAM wparam, LP
       break;
     case CB_SETCURSEL:
       if ((int32_t)wparam != -1) FN_DropDownSetText(FN_WndRt(window), FN_CtlFromWnd(window), (int32_t)wparam);
+      break;
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING: {
+      const LRESULT result = fn_ctl_skeleton(kDropDowns, window, message, wparam, lparam);
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && (rec->style & WS_HSCROLL)) fn_owner_list_extent_due(rec);
+      return result;
+    }
+    case WM_PAINT:
+      if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) fn_owner_list_extent_now(rec);
       break;
     case CB_SELECTSTRING: {
       const LRESULT found = fn_ctl_event_path(kDropDowns, window, message, wparam, lparam);

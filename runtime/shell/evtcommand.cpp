@@ -9,6 +9,7 @@
 #include "commctrl.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnlistview_local.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -36,9 +37,6 @@ void store_window_text(obThis* C, OB_OBJECT* object, HWND control) {
   ob_set_field_handing_over(C, object, kTextField, &value);
 }
 
-bool is_dropdown(uint32_t cls) {
-  return cls == KV_SYSCLASS_DROPDOWNLISTBOX || cls == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
-}
 bool is_edit(uint32_t cls) {
   return cls == KV_SYSCLASS_SINGLELINEEDIT || cls == KV_SYSCLASS_MULTILINEEDIT || cls == KV_SYSCLASS_EDITMASK;
 }
@@ -52,7 +50,7 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
   OB_OBJECT* object = rec->object;
   const uint32_t cls = rec->class_id;
   const int32_t code = (int16_t)HIWORD(wparam), low = (int16_t)LOWORD(wparam), pos = (int16_t)HIWORD(wparam);
-  if (is_dropdown(cls)) {
+  if (fn_is_dropdown_class(cls)) {
     if (code == CBN_SELCHANGE) FN_DropDownSetText(C, rec, (int32_t)SendMessageA(control, CB_GETCURSEL, 0, 0));
     if (code == CBN_EDITCHANGE || code == CBN_EDITUPDATE) store_window_text(C, object, control);
   } else if (is_edit(cls)) {
@@ -75,7 +73,7 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
 // What the system does after some command events; a value other than 0
 // replaces the event's result.
 LRESULT command_default(obThis* C, FN_CTLDATA* rec, HWND control, int32_t code) {
-  if (is_dropdown(rec->class_id) && code == CBN_SELCHANGE) {
+  if (fn_is_dropdown_class(rec->class_id) && code == CBN_SELCHANGE) {
     return fn_fire_token(C, rec->object, rec, 0, (LPARAM)control, kCbnModified) == FN_EVT_RAN ? fn_script_value(C) : 0;
   }
   if (is_hyperlink(rec->class_id) && code == BN_CLICKED) FN_HyperlinkOpen(C, rec);

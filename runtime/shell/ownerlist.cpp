@@ -10,6 +10,7 @@
 #include "kvimagelist.h"
 #include "kvshr.h"
 #include "owner_local.h"
+#include "sfwindow.h"
 
 namespace {
 
@@ -141,6 +142,11 @@ void OBAPI FN_ListBoxExtent(obThis*, FN_CTLDATA* rec) {
 void fn_owner_list_extent_due(FN_CTLDATA* rec) {
   if (!rec->runtime_data) return;
   words_of(rec)[kExtentDue] = 1;
+  // A drop-down list is redrawn whole, a list box along its scroll bar.
+  if (fn_is_dropdown_class(rec->class_id)) {
+    InvalidateRect(rec->window, nullptr, TRUE);
+    return;
+  }
   RECT strip;
   GetClientRect(rec->window, &strip);
   strip.top = strip.bottom - GetSystemMetrics(SM_CYHSCROLL);
@@ -150,5 +156,8 @@ void fn_owner_list_extent_due(FN_CTLDATA* rec) {
 void fn_owner_list_extent_now(FN_CTLDATA* rec) {
   if (!rec->runtime_data || !words_of(rec)[kExtentDue]) return;
   words_of(rec)[kExtentDue] = 0;
-  FN_ListBoxExtent(rec->owner_ctx, rec);
+  if (fn_is_dropdown_class(rec->class_id))
+    FN_ComboSetItemHeight(rec->owner_ctx, rec);
+  else
+    FN_ListBoxExtent(rec->owner_ctx, rec);
 }
