@@ -182,7 +182,8 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
 // three-dimensional look make its pens and brushes again, the window's
 // drawing resources are made again and every child hears of it (a control
 // passes it on to its own children).
-// UNFINISHED: the window's toolbars are refreshed once the toolbars come.
+// UNFINISHED: the window's toolbars are not refreshed: the bar windows do
+// not yet make their faces and pictures again for new colours.
 void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam) {
   if (GetParent(window) == nullptr) KVC_SysColorChange();
   if (rec && rec->owner_ctx) FN_CtlResCreate(rec->owner_ctx, rec);
@@ -282,8 +283,8 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: help comes with the help support; until then its messages
-// take the common path.
+// UNFINISHED: WM_HELP does not fire kvm_help: the platform has no context
+// help and defines neither the message nor its record, so nothing sends it.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
