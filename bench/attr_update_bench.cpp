@@ -3,7 +3,7 @@
 // the button's window), against 100 000 MoveWindow calls from C++ on a
 // plain button of the same size. Each assignment ends with the button
 // repainted with erase, which the moves from C++ never ask for: under
-// callgrind that repaint is about four fifths of an assignment's
+// callgrind that repaint is about two thirds of an assignment's
 // instructions.
 #include <benchmark/benchmark.h>
 

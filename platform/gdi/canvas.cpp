@@ -131,6 +131,12 @@ void apply(uint32_t* __restrict d, const uint32_t* __restrict s, const uint32_t*
 }  // namespace
 
 SolidOp::SolidOp(unsigned code, uint32_t p) {
+  // The pattern copy that fills and edges use stores the colour itself.
+  if ((code & 0xFF) == 0xF0) {
+    keep = p & kMask;
+    flip = 0;
+    return;
+  }
   Rop3 r(code & 0xFF);
   keep = r(p, 0, 0);
   flip = keep ^ r(p, 0, kMask);
@@ -226,6 +232,12 @@ void fill_rect(const Canvas& c, const RECT& r, const Paint& p, unsigned code) {
   RECT sr = on_surface(c, r);
   if (!p.brush) {
     SolidOp op(code, p.colour);
+    // A column of one colour (the sides of frames and edges) stores its
+    // pixels here, without a call a row.
+    if (!op.flip && sr.right - sr.left == 1) {
+      for_spans(c, sr, [&](uint32_t* row, int, int x0, int) { row[x0] = op.keep; });
+      return;
+    }
     for_spans(c, sr, [&](uint32_t* row, int, int x0, int x1) { op.run(row + x0, x1 - x0); });
     return;
   }

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "canvas.h"
 #include "enhmeta.h"
@@ -24,6 +25,11 @@ std::vector<MetaDc*>& recorders() {
   static std::vector<MetaDc*> all;
   return all;
 }
+
+// How many recorders there are, read without the lock: every recording DC
+// and page recorder is among them from before its handle is given out, so
+// while there are none no DC records and the lookup is not needed.
+std::atomic<int> g_recorders{0};
 
 bool fits(int v) { return v >= -32767 && v <= 32767; }
 
@@ -137,6 +143,7 @@ EmfDc* page_recorder(HDC dc) {
 }
 
 MetaDc* find_meta(HDC h) {
+  if (g_recorders.load(std::memory_order_acquire) == 0) return nullptr;
   void (*long_page)(HDC) = nullptr;
   {
     Lock lock(gdi_mutex());
@@ -157,11 +164,13 @@ MetaDc* find_meta(HDC h) {
 void meta_join(MetaDc* m) {
   Lock lock(gdi_mutex());
   recorders().push_back(m);
+  g_recorders.store((int)recorders().size(), std::memory_order_release);
 }
 
 void meta_leave(MetaDc* m) {
   Lock lock(gdi_mutex());
   recorders().erase(std::find(recorders().begin(), recorders().end(), m));
+  g_recorders.store((int)recorders().size(), std::memory_order_release);
 }
 
 const DcState* meta_state(MetaDc* m) {

@@ -3,6 +3,8 @@
 // follows the colour's changes.
 #include "syscolor.h"
 
+#include <atomic>
+
 #include "errhandlingapi.h"
 #include "winerror.h"
 
@@ -12,14 +14,15 @@ namespace kvgdi {
 namespace {
 
 struct SysColors {
-  COLORREF value[KV_SYSCOLOR_COUNT];
+  // Read without the lock by GetSysColor; written with it held.
+  std::atomic<COLORREF> value[KV_SYSCOLOR_COUNT];
   Brush* brush[KV_SYSCOLOR_COUNT];
   SysColors() {
     for (int i = 0; i < KV_SYSCOLOR_COUNT; ++i) {
-      value[i] = kSysColorDefaults[i];
+      value[i].store(kSysColorDefaults[i], std::memory_order_relaxed);
       Brush* b = new Brush;
       b->lb.lbStyle = BS_SOLID;
-      b->lb.lbColor = value[i];
+      b->lb.lbColor = kSysColorDefaults[i];
       b->permanent = true;
       open_handle(b);
       brush[i] = b;
@@ -32,6 +35,10 @@ SysColors& colours() {
   return c;
 }
 
+// The colours once made (they are made under the lock, with their brushes'
+// handles), so that reading one needs no lock.
+std::atomic<SysColors*> g_made{nullptr};
+
 bool valid(int i) { return i >= 0 && i < KV_SYSCOLOR_COUNT; }
 
 }  // namespace
@@ -43,8 +50,13 @@ Brush* syscolor_brush(int i) { return colours().brush[i]; }
 using namespace kvgdi;
 
 DWORD WINAPI GetSysColor(int nIndex) {
-  Lock lock(gdi_mutex());
-  return valid(nIndex) ? colours().value[nIndex] : 0;
+  SysColors* c = g_made.load(std::memory_order_acquire);
+  if (!c) {
+    Lock lock(gdi_mutex());
+    c = &colours();
+    g_made.store(c, std::memory_order_release);
+  }
+  return valid(nIndex) ? c->value[nIndex].load(std::memory_order_relaxed) : 0;
 }
 
 HBRUSH WINAPI GetSysColorBrush(int nIndex) {
@@ -66,7 +78,7 @@ BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* 
   SysColors& c = colours();
   for (int i = 0; i < cElements; ++i) {
     COLORREF v = lpaRgbValues[i] & 0xFFFFFF;
-    c.value[lpaElements[i]] = v;
+    c.value[lpaElements[i]].store(v, std::memory_order_relaxed);
     c.brush[lpaElements[i]]->lb.lbColor = v;
   }
   return TRUE;

@@ -135,6 +135,9 @@ void draw_scroll_bars(HDC dc, const FrameLook& f) {
 void wm_draw_frame(HWND hwnd, int active) {
   FrameLook f;
   if (!frame_look(hwnd, active, &f)) return;
+  // Everything drawn here lies outside the client area: a window whose
+  // client area is the whole window has nothing to show.
+  if (EqualRect(&f.window, &f.client)) return;
   HDC dc = wm_get_dc(hwnd, DCX_CACHE | DCX_WINDOW | DCX_USESTYLE, nullptr);
   if (!dc) return;
   ExcludeClipRect(dc, f.client.left, f.client.top, f.client.right, f.client.bottom);

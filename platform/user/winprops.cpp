@@ -28,7 +28,8 @@ bool bad_key(LPCSTR key) {
 template <typename Fn>
 HANDLE with_prop(HWND hwnd, LPCSTR key, Fn fn) {
   if (bad_key(key)) return nullptr;
-  const ATOM atom = kvatom_lookup(key);
+  // An integer key is its atom; only a name is looked up.
+  const ATOM atom = IS_INTRESOURCE(key) ? (ATOM)(ULONG_PTR)key : kvatom_lookup(key);
   wm_lock();
   HANDLE result = nullptr;
   if (WmWindow* w = wm_window_or_error(hwnd)) result = atom ? fn(*w, find(*w, atom)) : nullptr;

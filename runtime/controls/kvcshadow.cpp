@@ -71,9 +71,11 @@ bool kvc_casts_shadow(HWND control) {
 }
 
 bool kvc_is_group_box(HWND window) {
+  // The style first: it rules out most windows without the class name.
+  if ((GetWindowLongA(window, GWL_STYLE) & 0x0F) != BS_GROUPBOX) return false;
   char cls[16] = "";
   GetClassNameA(window, cls, sizeof cls);
-  return strcasecmp(cls, "Button") == 0 && (GetWindowLongA(window, GWL_STYLE) & 0x0F) == BS_GROUPBOX;
+  return strcasecmp(cls, "Button") == 0;
 }
 
 // Marks the main window's shadows to be made again.

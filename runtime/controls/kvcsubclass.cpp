@@ -93,33 +93,44 @@ void shrink_client(HWND window, LPARAM lparam) {
 // client area, and the properties gone with the window.
 enum class FrameAfter { kNonClient, kEdit, kNone };
 
-LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, const char* system_class,
-                     FrameAfter when) {
-  const WNDPROC saved = saved_proc(window, system_class);
+// saved is the control's earlier procedure (saved_proc's answer).
+LRESULT control_proc_of(WNDPROC saved, HWND window, UINT message, WPARAM wparam, LPARAM lparam, FrameAfter when) {
   if (saved == nullptr) return 0;
   const bool moving = message == WM_MOVE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED;
   if (moving && kvc_casts_shadow(window)) kvc_shadow_moved(window);
   const LRESULT r = CallWindowProcA(saved, window, message, wparam, lparam);
-  const UINT kind = kvc_border(window) & 0x0F;
   const bool old_shell = !KVSHR_NewShell;
+  // The border kind, read after the procedure, only for the messages that use it.
+  auto kind = [window] { return kvc_border(window) & 0x0F; };
   switch (message) {
     case WM_NCDESTROY:
       RemovePropA(window, KVC_PROP_WNDPROC);
       RemovePropA(window, KVC_PROP_BORDER);
       break;
-    case WM_NCCALCSIZE:
-      if (old_shell && (kind == kLowered || kind == kRaised)) shrink_client(window, lparam);
+    case WM_NCCALCSIZE: {
+      const UINT k = kind();
+      if (old_shell && (k == kLowered || k == kRaised)) shrink_client(window, lparam);
       break;
-    case WM_NCPAINT:
-      if ((when == FrameAfter::kNonClient && (kind == kRaised || (kind == kLowered && old_shell))) ||
-          (when == FrameAfter::kEdit && kind == kRaised && !old_shell))
-        draw_frame(window, kind);
+    }
+    case WM_NCPAINT: {
+      const UINT k = kind();
+      if ((when == FrameAfter::kNonClient && (k == kRaised || (k == kLowered && old_shell))) ||
+          (when == FrameAfter::kEdit && k == kRaised && !old_shell))
+        draw_frame(window, k);
       break;
-    case WM_PAINT:
-      if (when == FrameAfter::kEdit && old_shell && (kind == kLowered || kind == kRaised)) draw_frame(window, kind);
+    }
+    case WM_PAINT: {
+      const UINT k = kind();
+      if (when == FrameAfter::kEdit && old_shell && (k == kLowered || k == kRaised)) draw_frame(window, k);
       break;
+    }
   }
   return r;
+}
+
+LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, const char* system_class,
+                     FrameAfter when) {
+  return control_proc_of(saved_proc(window, system_class), window, message, wparam, lparam, when);
 }
 
 struct Choice {
@@ -263,7 +274,7 @@ LRESULT KVAPI KVC_ButtonProc3D(HWND window, UINT message, WPARAM wparam, LPARAM 
   const WNDPROC saved = saved_proc(window, "button");
   LRESULT r = 0;
   if (!(saved && kvc_paints_button(window) && kvc_button_message(window, message, wparam, lparam, saved, &r)))
-    r = control_proc(window, message, wparam, lparam, "button", FrameAfter::kNone);
+    r = control_proc_of(saved, window, message, wparam, lparam, FrameAfter::kNone);
   if (!kvc_is_group_box(window)) return r;
   if (message == WM_PAINT) {
     HDC dc = GetDC(window);

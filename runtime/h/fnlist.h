@@ -37,6 +37,19 @@ OBEXPORT int32_t OBAPI fnTop(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnTotalSelected(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnDirList(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnDirSelect(struct obThis* C, uint32_t argc);
+/* The picture list box's (PLB) and the drop-down picture list box's (PDD)
+ * own methods: AddPicture, DeletePicture, DeletePictures, AddItem with a
+ * picture number and InsertItem. */
+OBEXPORT int32_t OBAPI fnPLBAddPicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPLBDeletePicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPLBDeletePictures(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPLBAddItem(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPLBInsertItem(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPDDAddPicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPDDDeletePicture(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPDDDeletePictures(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPDDAddItem(struct obThis* C, uint32_t argc);
+OBEXPORT int32_t OBAPI fnPDDInsertItem(struct obThis* C, uint32_t argc);
 
 #ifdef __cplusplus
 }

@@ -30,6 +30,16 @@ OBEXPORT void OBAPI FN_OwnerInit(struct obThis* C, FN_CTLDATA* rec);
 void OBAPI FN_OwnerFree(struct obThis* C, FN_CTLDATA* rec);
 void OBAPI FN_OwnerResize(struct obThis* C, FN_CTLDATA* rec);
 
+/* The run-time words of the list classes: the image list of a picture
+ * list's item pictures and their size, and whether a list box's extent is
+ * to be measured again. */
+typedef struct FN_LISTPICTURES {
+  void* list;
+  int32_t width, height;
+  uint32_t extent_due;
+} FN_LISTPICTURES;
+FN_LISTPICTURES* fn_owner_list_data(FN_CTLDATA* rec);
+
 /* The image list of a picture list's item pictures made into its run-time
  * words with the image size (the item height raised to it). */
 void fn_owner_list_pictures(struct obThis* C, FN_CTLDATA* rec, const struct FN_ITEMPICTURES* pictures);
@@ -60,9 +70,9 @@ int32_t OBAPI FN_GraphTypeCode(int32_t type);
  * (with the picture's width) plus 4. */
 void OBAPI FN_ListBoxExtent(struct obThis* C, FN_CTLDATA* rec);
 
-/* A list box or drop-down list with a horizontal scroll bar whose items
- * changed: its extent marked to be measured again, and measured at its next
- * paint. */
+/* A list box or drop-down with a horizontal scroll bar whose items
+ * changed: its extent marked to be measured again, and measured at its
+ * next paint. */
 void fn_owner_list_extent_due(FN_CTLDATA* rec);
 void fn_owner_list_extent_now(FN_CTLDATA* rec);
 

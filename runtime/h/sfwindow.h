@@ -20,8 +20,10 @@ extern "C" {
 OBEXPORT HWND OBAPI FN_FindChildByClass(HWND window, const char* class_name);
 /* A drop-down list box's list made as wide as its widest item text in the
  * control's font (plus the picture width of a picture list, plus 2); a
- * picture list's item height raised to its pictures' first. */
-OBEXPORT void OBAPI FN_ComboSetItemHeight(struct obThis* C, FN_CTLDATA* rec);
+ * picture list's items raised to its pictures' height first, and its
+ * selection field to 4 more. The control's answer, or the item count when
+ * it has none. */
+OBEXPORT int32_t OBAPI FN_ComboSetExtent(struct obThis* C, FN_CTLDATA* rec);
 /* The window style an external user object is created with; 0 when it
  * cannot be made. */
 OBEXPORT int32_t OBAPI FN_CtlCreateExternal(struct obThis* C, FN_CTLDATA* rec, HWND parent);

@@ -62,7 +62,7 @@ void combo_step(obThis* C, FN_CTLDATA* rec) {
       SendMessageA(rec->window, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)rec->text);
   }
   if (rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX) fn_owner_list_pictures(C, rec, &d->pictures);
-  if (d->items && (rec->style & WS_HSCROLL)) FN_ComboSetItemHeight(C, rec);
+  if (d->items && (rec->style & WS_HSCROLL)) FN_ComboSetExtent(C, rec);
   scroll_to_end(rec);
 }
 

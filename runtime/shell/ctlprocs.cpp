@@ -22,7 +22,7 @@ std::atomic<WNDPROC> previous_procs[FN_PROC_SLOTS];
 struct Control {
   FN_CTLDATA* rec;
   obThis* C;
-  explicit Control(HWND window) : rec(FN_CtlFromWnd(window)), C(FN_WndRt(window)) {
+  explicit Control(HWND window) : rec(FN_CtlFromWnd(window)), C(rec ? rec->owner_ctx : nullptr) {
     if (!rec || !C || !rec->object) rec = nullptr;
   }
 };
@@ -72,17 +72,24 @@ void fn_ctl_sync_size(HWND window) {
   ob_set_int_field(c.C, c.rec->object, kHeightField, (int16_t)FN_ConvertUnits(c.rec->height, 2));
 }
 
-void fn_ctl_set_bool(HWND window, uint32_t field, bool value) {
-  const Control c(window);
-  if (!c.rec) return;
+namespace {
+
+void set_bool(const Control& c, uint32_t field, bool value) {
   const OT_DATA_NODE item{value ? 1u : 0u, OB_FLD_FLAGS_INT, OT_BOOLEAN};
   ob_set_field(c.C, c.rec->object, field, &item);
+}
+
+}  // namespace
+
+void fn_ctl_set_bool(HWND window, uint32_t field, bool value) {
+  const Control c(window);
+  if (c.rec) set_bool(c, field, value);
 }
 
 void fn_ctl_sync_visible(HWND window, bool shown) {
   const Control c(window);
   if (!c.rec) return;
-  fn_ctl_set_bool(window, kVisibleField, shown);
+  set_bool(c, kVisibleField, shown);
   c.rec->style = shown ? c.rec->style | kVisibleStyle : c.rec->style & ~kVisibleStyle;
 }
 

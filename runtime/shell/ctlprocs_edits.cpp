@@ -158,15 +158,6 @@ void child_button(HWND combo, WPARAM wparam) {
 // measures its items again at its next paint after one is added or deleted.
 LRESULT CALLBACK FN_DropDownMainWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_SIZE:
-    case WM_SETFOCUS:
-    case WM_CHAR: return fn_ctl_event_path(kDropDowns, window, message, wparam, lparam);
-    case WM_ERASEBKGND:
-      if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
-      break;
-    case CB_SETCURSEL:
-      if ((int32_t)wparam != -1) FN_DropDownSetText(FN_WndRt(window), FN_CtlFromWnd(window), (int32_t)wparam);
-      break;
     case CB_ADDSTRING:
     case CB_INSERTSTRING:
     case CB_DELETESTRING: {
@@ -176,6 +167,15 @@ LRESULT CALLBACK FN_DropDownMainWnd(HWND window, UINT message, WPARAM wparam, LP
     }
     case WM_PAINT:
       if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) fn_owner_list_extent_now(rec);
+      break;
+    case WM_SIZE:
+    case WM_SETFOCUS:
+    case WM_CHAR: return fn_ctl_event_path(kDropDowns, window, message, wparam, lparam);
+    case WM_ERASEBKGND:
+      if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
+      break;
+    case CB_SETCURSEL:
+      if ((int32_t)wparam != -1) FN_DropDownSetText(FN_WndRt(window), FN_CtlFromWnd(window), (int32_t)wparam);
       break;
     case CB_SELECTSTRING: {
       const LRESULT found = fn_ctl_event_path(kDropDowns, window, message, wparam, lparam);

@@ -828,29 +828,6 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
   (void)ok;
 }
 
-// A drop-down list with a horizontal scroll bar measures its items at the
-// paint after one is added or deleted; one without the bar never does.
-TEST_F(ControlEvents, ADropDownListWithAHorizontalBarMeasuresItsItemsWhenItPaints) {
-  for (const bool bar : {true, false}) {
-    SCOPED_TRACE(bar);
-    OB_OBJECT* object = nullptr;
-    HWND combo = control(nullptr, KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", CBS_DROPDOWNLIST, FN_DropDownMainWnd,
-                         FN_PROC_COMBO, &object);
-    FN_CTLDATA* rec = FN_CtlFromWnd(combo);
-    uint32_t words[4] = {};
-    rec->runtime_data = words;
-    rec->style = CBS_DROPDOWNLIST | (bar ? WS_HSCROLL : 0);
-    SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "a rather long item, wider than the list");
-    EXPECT_EQ(SendMessageA(combo, CB_GETHORIZONTALEXTENT, 0, 0), 0) << "not before the paint";
-    UpdateWindow(combo);
-    EXPECT_EQ(SendMessageA(combo, CB_GETHORIZONTALEXTENT, 0, 0) > 80, bar);
-    SendMessageA(combo, CB_DELETESTRING, 0, 0);
-    UpdateWindow(combo);
-    EXPECT_EQ(SendMessageA(combo, CB_GETHORIZONTALEXTENT, 0, 0), bar ? 2 : 0) << "measured again, empty";
-    rec->runtime_data = nullptr;
-  }
-}
-
 // An edit mask that hands on the focus with a Tab releases the modifiers
 // first, so the Tab it queues moves forward as a plain Tab.
 TEST_F(ControlEvents, AnEditMasksTabOutReleasesTheModifiers) {

@@ -573,13 +573,25 @@ TEST_F(DragDrop, ListAndTreeViewsDragTheirItemsImageOrTheSelectedItemsRegion) {
 
 namespace {
 
+// The caret selections asked of a tree view since the count was cleared,
+// seen before the control's procedure.
+int g_caret_selections = 0;
+WNDPROC g_tree_procedure = nullptr;
+LRESULT CALLBACK count_caret_selections(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == TVM_SELECTITEM && wparam == TVGN_CARET) ++g_caret_selections;
+  return CallWindowProcA(g_tree_procedure, window, message, wparam, lparam);
+}
+
 // Views and tabs that drag automatically: a list view's item dragged with
 // either button, a tree view's item (selected first, so that the drag shows
-// it) and a press on a tab's header begin the drag of the control, which
-// the release drops on the list box; a list view that does not drag
-// automatically only moves the pointer.
+// it; an item already selected is not selected again) and a press on a
+// tab's header begin the drag of the control, which the release drops on
+// the list box; a list view that does not drag automatically only moves
+// the pointer.
 TEST_F(DragDrop, ViewsAndTabsThatDragAutomaticallyBeginWhenPressedAndMoved) {
-  KVSHR_Initialize(GetModuleHandleA(nullptr));  // the views' and tab's classes
+  // The views' and tab's classes, not the stand-ins other tests register.
+  for (const char* name : {"KVListView32_70", "KVTreeView32_70", "KVTabControl32_70"}) UnregisterClassA(name, nullptr);
+  KVSHR_Initialize(GetModuleHandleA(nullptr));
   HWND w = open_by(kOpenAutoSlot);
   ASSERT_NE(w, nullptr);
   pump();
@@ -606,23 +618,31 @@ TEST_F(DragDrop, ViewsAndTabsThatDragAutomaticallyBeginWhenPressedAndMoved) {
     }
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   };
+  g_tree_procedure = (WNDPROC)SetWindowLongA(tv, GWL_WNDPROC, (LONG)(intptr_t)count_caret_selections);
   const struct {
     const char* what;
     HWND control;
     int button;
     bool drags;
+    bool selected_before = false;
   } cases[] = {
       {"list view, left button", lv, KVPLAT_MOUSE_LEFT, true},
       {"list view, right button", lv, KVPLAT_MOUSE_RIGHT, true},
       {"tree view", tv, KVPLAT_MOUSE_LEFT, true},
+      {"tree view, the item already selected", tv, KVPLAT_MOUSE_LEFT, true, true},
       {"tab", tab, KVPLAT_MOUSE_LEFT, true},
       {"list view without dragauto", plain, KVPLAT_MOUSE_LEFT, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     call(kTakeLogSlot);
-    const POINT start = second_item(k.control);
+    SendMessageA(tv, TVM_SELECTITEM, TVGN_CARET, (LPARAM)(k.selected_before ? second : nullptr));
+    g_caret_selections = 0;
+    POINT start = second_item(k.control);
     ASSERT_GT(start.x, 0);
+    // Beside the place of the case before, so that the press is no double
+    // click.
+    if (k.selected_before) start.x += 6;
     move_to(k.control, start.x, start.y);
     kvplat_input_mouse_button(k.button, TRUE);
     pump();
@@ -630,6 +650,7 @@ TEST_F(DragDrop, ViewsAndTabsThatDragAutomaticallyBeginWhenPressedAndMoved) {
     EXPECT_EQ(rt_->drag_window, k.drags ? k.control : nullptr);
     if (k.control == tv) {
       EXPECT_EQ((HTREEITEM)SendMessageA(tv, TVM_GETNEXTITEM, TVGN_CARET, 0), second) << "the dragged item selected";
+      EXPECT_EQ(g_caret_selections, k.selected_before ? 0 : 1);
     }
     if (k.control == tab) {
       EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 1) << "the pressed tab selected";

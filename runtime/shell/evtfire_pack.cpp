@@ -43,47 +43,60 @@ constexpr uint16_t kNullText = 0x0D01;
 // Events of kind 23, whose buffer size the control knows.
 constexpr uint32_t kCbGetLbText = 34, kEmGetLine = 232, kLbGetText = 310;
 
-// The kinds whose arguments are numbers taken from the message, by kind.
+// The kinds whose arguments are numbers taken from the message.
+struct SimpleKind {
+  uint32_t kind;
+  Kind shape;
+};
+constexpr SimpleKind kSimpleKinds[] = {
+  {1, {1, {{kBool, kWLow}}}},
+  {2, {1, {{kULong, kW}}}},
+  {3, {1, {{kChar, kWByte}}}},
+  {4, {1, {{kLong, kL}}}},
+  {5, {1, {{kLong, kW}}}},
+  {6, {2, {{kLong, kW}, {kLong, kL}}}},
+  {7, {2, {{kULong, kW}, {kLong, kL}}}},
+  {8, {2, {{kULong, kW}, {kBool, kLLow}}}},
+  {9, {2, {{kBool, kWLow}, {kULong, kL}}}},
+  {10, {2, {{kULong, kW}, {kUInt, kLLow}}}},
+  {11, {2, {{kBool, kWLow}, {kBool, kLLow}}}},
+  {12, {2, {{kUInt, kWLow}, {kBool, kLLow}}}},
+  {13, {2, {{kUInt, kLLow}, {kUInt, kLHigh}}}},
+  {14, {3, {{kLong, kW}, {kUInt, kLLow}, {kInt, kLHigh}}}},
+  {15, {3, {{kLong, kW}, {kUInt, kLLow}, {kUInt, kLHigh}}}},
+  {16, {3, {{kLong, kW}, {kUInt, kLLow}, {kBool, kLHigh}}}},
+  {17, {3, {{kBool, kWLow}, {kUInt, kLLow}, {kUInt, kLHigh}}}},
+  {18, {2, {{kBool, kWLow}, {kLong, kL}}}},
+  {19, {2, {{kLong, kW}, {kBool, kLLow}}}},
+  {20, {1, {{kLong, kText}}}},
+  {21, {2, {{kULong, kW}, {kLong, kText}}}},
+  {22, {2, {{kBool, kWLow}, {kLong, kText}}}},
+  {25, {1, {{kChar, kWByte}}}},
+  {26, {2, {{kKeyCode, kWLow}, {kULong, kKeyFlags}}}},
+  {27, {3, {{kULong, kW}, {kInt, kX}, {kInt, kY}}}},
+  {28, {2, {{kInt, kX}, {kInt, kY}}}},
+  {32, {3, {{kUInt, kWLow}, {kUInt, kWHigh}, {kLong, kL}}}},
+  {33, {3, {{kUInt, kWLow}, {kUInt, kWHigh}, {kLong, kL}}}},
+  {34, {2, {{kLong, kW}, {kLong, kL}}}},
+  {35, {2, {{kUInt, kWLow}, {kUInt, kWHigh}}}},
+  {46, {3, {{kLong, kL}, {kUInt, kWLow}, {kUInt, kWHigh}}}},
+};
+
+// The row of each kind in the table (-1: none), so that every event finds
+// its shape at once.
+constexpr uint32_t kKindCount = 47;
+struct SimpleKindIndex {
+  int8_t row[kKindCount];
+  constexpr SimpleKindIndex() : row{} {
+    for (int8_t& r : row) r = -1;
+    for (uint32_t i = 0; i < sizeof kSimpleKinds / sizeof kSimpleKinds[0]; ++i) row[kSimpleKinds[i].kind] = (int8_t)i;
+  }
+};
+constexpr SimpleKindIndex kSimpleKindIndex{};
+
 const Kind* simple_kind(uint32_t kind) {
-  static const struct {
-    uint32_t kind;
-    Kind shape;
-  } kTable[] = {
-      {1, {1, {{kBool, kWLow}}}},
-      {2, {1, {{kULong, kW}}}},
-      {3, {1, {{kChar, kWByte}}}},
-      {4, {1, {{kLong, kL}}}},
-      {5, {1, {{kLong, kW}}}},
-      {6, {2, {{kLong, kW}, {kLong, kL}}}},
-      {7, {2, {{kULong, kW}, {kLong, kL}}}},
-      {8, {2, {{kULong, kW}, {kBool, kLLow}}}},
-      {9, {2, {{kBool, kWLow}, {kULong, kL}}}},
-      {10, {2, {{kULong, kW}, {kUInt, kLLow}}}},
-      {11, {2, {{kBool, kWLow}, {kBool, kLLow}}}},
-      {12, {2, {{kUInt, kWLow}, {kBool, kLLow}}}},
-      {13, {2, {{kUInt, kLLow}, {kUInt, kLHigh}}}},
-      {14, {3, {{kLong, kW}, {kUInt, kLLow}, {kInt, kLHigh}}}},
-      {15, {3, {{kLong, kW}, {kUInt, kLLow}, {kUInt, kLHigh}}}},
-      {16, {3, {{kLong, kW}, {kUInt, kLLow}, {kBool, kLHigh}}}},
-      {17, {3, {{kBool, kWLow}, {kUInt, kLLow}, {kUInt, kLHigh}}}},
-      {18, {2, {{kBool, kWLow}, {kLong, kL}}}},
-      {19, {2, {{kLong, kW}, {kBool, kLLow}}}},
-      {20, {1, {{kLong, kText}}}},
-      {21, {2, {{kULong, kW}, {kLong, kText}}}},
-      {22, {2, {{kBool, kWLow}, {kLong, kText}}}},
-      {25, {1, {{kChar, kWByte}}}},
-      {26, {2, {{kKeyCode, kWLow}, {kULong, kKeyFlags}}}},
-      {27, {3, {{kULong, kW}, {kInt, kX}, {kInt, kY}}}},
-      {28, {2, {{kInt, kX}, {kInt, kY}}}},
-      {32, {3, {{kUInt, kWLow}, {kUInt, kWHigh}, {kLong, kL}}}},
-      {33, {3, {{kUInt, kWLow}, {kUInt, kWHigh}, {kLong, kL}}}},
-      {34, {2, {{kLong, kW}, {kLong, kL}}}},
-      {35, {2, {{kUInt, kWLow}, {kUInt, kWHigh}}}},
-      {46, {3, {{kLong, kL}, {kUInt, kWLow}, {kUInt, kWHigh}}}},
-  };
-  for (const auto& row : kTable)
-    if (row.kind == kind) return &row.shape;
-  return nullptr;
+  const int row = kind < kKindCount ? kSimpleKindIndex.row[kind] : -1;
+  return row < 0 ? nullptr : &kSimpleKinds[row].shape;
 }
 
 uint32_t value_of(Source source, WPARAM wparam, LPARAM lparam) {

@@ -14,22 +14,27 @@
 #include "fnactive.h"
 #include "fnbar.h"
 #include "fnctlclass.h"
+#include "fnowner.h"
+#include "kvimagelist.h"
 #include "obfield.h"
 #include "obinst.h"
+#include "rterror.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 
 namespace {
 
 // Slots of the controls' methods.
-constexpr int kListAdd = 46, kListDirList = 48, kListDelete = 50, kListInsert = 52, kListSelectText = 56,
+constexpr int kListAdd = 46, kListDirListPlain = 47, kListDirList = 48, kListDelete = 50, kListInsert = 52,
+              kListSelectText = 56,
               kListSelect = 57, kListState = 60, kListText = 61, kListTotal = 63;
 constexpr int kListFind = 51, kListReset = 53, kListSelectedIndex = 54, kListSelectedItem = 55, kListSetState = 58,
               kListSetTop = 59, kListTop = 62, kListTotalSelected = 64;
 constexpr int kComboAdd = 49, kComboInsert = 58, kComboSelectText = 66, kComboText = 69, kComboCut = 52,
               kComboPaste = 59, kComboPosition = 60, kComboReplace = 61, kComboSelectedText = 65, kComboSelectEdit = 68;
 constexpr int kEditCanUndo = 47, kEditClear = 48, kEditCopy = 49, kEditLineCount = 51,
-              kLinePaste = 51, kLineReplace = 53, kLineUndo = 58, kLineSelectedText = 56;
+              kLinePaste = 51, kLinePosition = 52, kLineReplace = 53, kLineSelectedStart = 55, kLineUndo = 58,
+              kLineSelectedText = 56;
 constexpr int kEditScroll = 56, kEditSelectedLine = 58, kEditSelectedStart = 59, kEditSelectText = 61,
               kEditTextLine = 62, kLineSelectText = 57;
 constexpr int kSetRange = 46, kDrag = 24;
@@ -45,14 +50,20 @@ std::string global_call(const std::string& name, const std::string& pushes, int 
 
 std::string group_text(const std::string& library) {
   return "group \"" + library + "\" \"a_ctl.apl\"\n" + control("lb_sorted", "listbox", "  init sorted = true\n") +
-         control("lb_multi", "listbox", "  init multiselect = true\n") + control("lb_dir", "listbox", "") +
+         control("lb_multi", "listbox", "  init multiselect = true\n") + control("lb_dir", "listbox",
+                 "  field string is_picked\n  function boolean of_dir_select()\n    push_this\n"
+                 "    push_const_ref member lb_dir.is_picked\n    dot_lv 1\n    eventcall lb_dir.49, 1, 0, 0\n"
+                 "    push_result\n    return 1, 0\n  end\n") +
          control("st_dir", "statictext", "") +
          control("ddlb_sorted", "dropdownlistbox", "  init sorted = true\n  init allowedit = true\n") +
          control("sle_text", "singlelineedit", "") + control("mle_text", "multilineedit", "  init vscrollbar = true\n") +
          control("hpb_bar", "hprogressbar", "") +
+         control("plb_pictures", "picturelistbox", "  init sorted = true\n") +
+         control("ddplb_pictures", "dropdownpicturelistbox", "  init sorted = true\n  init hscrollbar = true\n") +
          "class u_part : userobject\nendclass\n"
          "class w_ctl : window\n  init width = 2400\n  init height = 1800\n"
-         "  control lb_sorted, lb_multi, lb_dir, st_dir, ddlb_sorted, sle_text, mle_text, hpb_bar\nendclass\n"
+         "  control lb_sorted, lb_multi, lb_dir, st_dir, ddlb_sorted, sle_text, mle_text, hpb_bar, plb_pictures, "
+         "ddplb_pictures\nendclass\n"
          "class a_ctl : application\n  field w_ctl iw_ctl\n  field u_part iuo_part\n  field integer ii_value\n"
          "  function integer of_open()\n    push_this\n    push_const_ref member a_ctl.iw_ctl\n    dot_lv 1\n"
          "    push_func_class systemfunctions\n    class_call 136, 1, 0\n    push_result\n    return 1, 0\n  end\n" +
@@ -62,7 +73,9 @@ std::string group_text(const std::string& library) {
 }
 
 // The window's controls follow its 41 fields, in their order.
-enum Control : uint32_t { kSorted = 41, kMulti, kDir, kStatic, kDropDown, kLine, kMulti_line, kBar };
+enum Control : uint32_t {
+  kSorted = 41, kMulti, kDir, kStatic, kDropDown, kLine, kMulti_line, kBar, kPictureList, kPictureDropDown
+};
 
 class ScriptControls : public ScriptedControlsTest {
  protected:
@@ -87,9 +100,14 @@ class ScriptControls : public ScriptedControlsTest {
     return text ? text : "";
   }
   OT_DATA_NODE text(const char* s) { return {(uint32_t)(uintptr_t)ob_dup_string(C, s), 0x0D00, OT_STRING}; }
+  void ctx_error_clear() {
+    C->rt_error_id = 0;
+    C->stop = 0;
+  }
   static OT_DATA_NODE integer(int16_t v) { return {(uint16_t)v, 0x0500, OT_INTEGER}; }
   static OT_DATA_NODE along(int32_t v) { return {(uint32_t)v, 0x1D00, OT_LONG}; }
   static OT_DATA_NODE ulong(uint32_t v) { return {v, 0x1D00, OT_ULONG}; }
+  static OT_DATA_NODE null_integer() { return {0, 0x0501, OT_INTEGER}; }
   // The list's items in order.
   std::vector<std::string> items(Control c, UINT count_message, UINT length_message, UINT text_message) {
     std::vector<std::string> out;
@@ -198,6 +216,64 @@ TEST_F(ScriptControls, DirListFillsTheListAndNamesTheDirectory) {
   ASSERT_EQ(chdir(keep), 0);
 }
 
+// DirSelect reads the selected entry into the variable: a directory with
+// its backslash and a drive as its letter answer true, a file false; a
+// variable holding null gets nothing and a null answer; a protected
+// session refuses it and DirList, leaving the variable and the list.
+TEST_F(ScriptControls, DirSelectReadsTheSelectedEntry) {
+  HWND list = window_of(kDir);
+  for (const char* entry : {"a.txt", "[sub]", "[-c-]"}) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)entry);
+  OB_OBJECT* dir = object(kDir);
+  const uint32_t picked = ob_get_first_user_field(C, dir);
+  auto select = [&](bool* null) {
+    OT_DATA_NODE result{};
+    ctx_error_clear();
+    EXPECT_EQ(ob_invoke_static(dir, nullptr, slot("lb_dir", "of_dir_select"), 0, nullptr, &result), OB_S_OK);
+    EXPECT_EQ(result.type, OT_BOOLEAN);
+    *null = (result.flags & OT_FLAG_NULL) != 0;
+    return result.value != 0;
+  };
+  const struct {
+    int entry;
+    bool directory;
+    const char* read;
+  } cases[] = {{0, false, "a.txt"}, {1, true, "sub\\"}, {2, true, "c:"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    SendMessageA(list, LB_SETCURSEL, (WPARAM)c.entry, 0);
+    bool null = true;
+    EXPECT_EQ(select(&null), c.directory);
+    EXPECT_FALSE(null);
+    EXPECT_EQ(string_field(dir, picked), c.read);
+  }
+  const OT_DATA_NODE none{0, 0x0D01, OT_STRING};
+  ob_set_field(C, dir, picked, &none);
+  bool null = false;
+  EXPECT_FALSE(select(&null));
+  EXPECT_TRUE(null);
+  EXPECT_NE(ob_get_field_data(C, dir, picked)->flags & OT_FLAG_NULL, 0) << "still null";
+
+  // DirSelect and DirList in a protected session.
+  OT_DATA_NODE kept = text("kept");
+  ob_set_field_handing_over(C, dir, picked, &kept);
+  const std::vector<std::string> listed = items(kDir, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+  for (const bool select_entry : {true, false}) {
+    SCOPED_TRACE(select_entry ? "DirSelect" : "DirList");
+    std::vector<OT_DATA_NODE> args;
+    if (!select_entry) args = {text("*"), integer(0x10)};
+    C->protected_session = 1;
+    OT_DATA_NODE result{};
+    ctx_error_clear();
+    ob_invoke_static(dir, nullptr, select_entry ? slot("lb_dir", "of_dir_select") : (uint32_t)kListDirListPlain,
+                     (uint16_t)args.size(), args.data(), &result);
+    C->protected_session = 0;
+    EXPECT_EQ(+C->rt_error_id, RT_ERR_PROTECTED_FUNCTION);
+    EXPECT_EQ(string_field(dir, picked), "kept");
+    EXPECT_EQ(items(kDir, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT), listed);
+    ctx_error_clear();
+  }
+}
+
 // Edits: SelectText over an eight-character text, Scroll counting lines
 // from 0 against SelectedLine from 1, TextLine leaving the selection as
 // it was.
@@ -297,6 +373,220 @@ TEST_F(ScriptControls, ClipboardMethodsAnswerWhatTheyMoved) {
   EXPECT_EQ(on(kDropDown, kComboReplace, {text("Z")}), 1);
   GetWindowTextA(drop, now, sizeof now);
   EXPECT_STREQ(now, "abcdefZgh");
+}
+
+// A null argument gives the null answer of the method's type and does
+// nothing: integers for lists, drop-downs and bars, longs for edits, a text
+// or a boolean where the method answers one. With nothing to undo Undo is
+// -1, a Paste of an empty clipboard 0; Position and SelectedStart agree.
+TEST_F(ScriptControls, NullArgumentsGiveTheNullAnswerOfTheMethodsType) {
+  const OT_DATA_NODE null_long{0, 0x1D01, OT_LONG}, null_ulong{0, 0x1D01, OT_ULONG}, null_text{0, 0x0D01, OT_STRING},
+      null_bool{0, 0x0501, OT_BOOLEAN}, null_uint{0, 0x0501, OT_UINT};
+  on(kSorted, kListAdd, {text("kept")});
+  SetWindowTextA(window_of(kLine), "abc");
+  const struct {
+    const char* what;
+    Control control;
+    int slot;
+    std::vector<OT_DATA_NODE> args;
+    uint16_t type;
+  } cases[] = {
+      {"list AddItem", kSorted, kListAdd, {null_text}, OT_INTEGER},
+      {"list FindItem", kSorted, kListFind, {text("k"), null_integer()}, OT_INTEGER},
+      {"list SelectItem", kSorted, kListSelect, {null_integer()}, OT_INTEGER},
+      {"list SetState", kSorted, kListSetState, {integer(1), null_bool}, OT_INTEGER},
+      {"list State", kSorted, kListState, {null_integer()}, OT_INTEGER},
+      {"list DeleteItem", kSorted, kListDelete, {null_integer()}, OT_INTEGER},
+      {"list Text", kSorted, kListText, {null_integer()}, OT_STRING},
+      {"list DirList", kDir, kListDirListPlain, {null_text, integer(0x10)}, OT_BOOLEAN},
+      {"list DirList of a null kind", kDir, kListDirListPlain, {text("*"), null_uint}, OT_BOOLEAN},
+      {"drop-down InsertItem", kDropDown, kComboInsert, {text("x"), null_integer()}, OT_INTEGER},
+      {"drop-down SelectText", kDropDown, kComboSelectEdit, {null_integer(), integer(1)}, OT_INTEGER},
+      {"edit SelectText", kLine, kLineSelectText, {null_ulong, ulong(1)}, OT_LONG},
+      {"edit ReplaceText", kLine, kLineReplace, {null_text}, OT_LONG},
+      {"edit Scroll", kMulti_line, kEditScroll, {null_long}, OT_LONG},
+      {"bar SetRange", kBar, kSetRange, {integer(0), null_integer()}, OT_INTEGER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OT_DATA_NODE> args = c.args;
+    OT_DATA_NODE result{};
+    ASSERT_EQ(ob_invoke_static(object(c.control), nullptr, (uint32_t)c.slot, (uint16_t)args.size(), args.data(),
+                               &result),
+              OB_S_OK);
+    EXPECT_EQ(result.type, c.type);
+    EXPECT_NE(result.flags & OT_FLAG_NULL, 0);
+    EXPECT_EQ(items(kSorted, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(SendMessageA(window_of(kDropDown), CB_GETCOUNT, 0, 0), 0);
+    char now[16] = "";
+    GetWindowTextA(window_of(kLine), now, sizeof now);
+    EXPECT_STREQ(now, "abc");
+  }
+  PBRANGE range{};
+  SendMessageA(window_of(kBar), PBM_GETRANGE, FALSE, (LPARAM)&range);
+  EXPECT_EQ(range.iHigh, 100) << "the bar's range as it was";
+
+  HWND line = window_of(kLine);
+  SendMessageA(line, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_EQ(on(kLine, kLineUndo), -1) << "nothing to undo";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  SendMessageA(line, EM_SETSEL, 0, 0);
+  EXPECT_EQ(on(kLine, kLinePaste), 0);
+  EXPECT_EQ(on(kLine, kLinePosition), 1) << "at the start";
+  EXPECT_EQ(on(kLine, kLineSelectedStart), 1);
+}
+
+// An object of each family that has no window answers the method's
+// failure value, not null: -1 as an integer or a long, "" or false.
+TEST_F(ScriptControls, ObjectsWithoutAWindowAnswerTheFailureValue) {
+  const OT_DATA_NODE along_zero{0, 0x1D00, OT_LONG};
+  const struct {
+    const char* what;
+    uint16_t cls;
+    int slot;
+    std::vector<OT_DATA_NODE> args;
+    uint16_t type;
+    int32_t answer;  // for a number or boolean
+  } cases[] = {
+      {"list view TotalItems", KV_SYSCLASS_LISTVIEW, 92, {}, OT_INTEGER, -1},
+      {"list view AddItem", KV_SYSCLASS_LISTVIEW, 72, {text("x"), integer(0)}, OT_INTEGER, -1},
+      {"tree view FindItem", KV_SYSCLASS_TREEVIEW, 75, {integer(0), along_zero}, OT_LONG, -1},
+      {"tree view InsertItemLast", KV_SYSCLASS_TREEVIEW, 81, {along_zero, text("x"), integer(0)}, OT_LONG, -1},
+      {"tab SelectTab", KV_SYSCLASS_TAB, 60, {integer(1)}, OT_INTEGER, -1},
+      {"tab MoveTab", KV_SYSCLASS_TAB, 50, {integer(1), integer(2)}, OT_INTEGER, -1},
+      {"list box TotalItems", KV_SYSCLASS_LISTBOX, kListTotal, {}, OT_INTEGER, -1},
+      {"list box Text", KV_SYSCLASS_LISTBOX, kListText, {integer(1)}, OT_STRING, 0},
+      {"list box DirList", KV_SYSCLASS_LISTBOX, kListDirListPlain, {text("*"), integer(0x10)}, OT_BOOLEAN, 0},
+      {"picture list box AddPicture", KV_SYSCLASS_PICTURELISTBOX, 65, {text("Save!")}, OT_INTEGER, -1},
+      {"drop-down Cut", KV_SYSCLASS_DROPDOWNLISTBOX, kComboCut, {}, OT_INTEGER, -1},
+      {"single-line edit Position", KV_SYSCLASS_SINGLELINEEDIT, kLinePosition, {}, OT_LONG, -1},
+      {"single-line edit CanUndo", KV_SYSCLASS_SINGLELINEEDIT, kEditCanUndo, {}, OT_BOOLEAN, 0},
+      {"multi-line edit TextLine", KV_SYSCLASS_MULTILINEEDIT, kEditTextLine, {}, OT_STRING, 0},
+      {"multi-line edit Undo", KV_SYSCLASS_MULTILINEEDIT, 63, {}, OT_INTEGER, -1},
+      {"progress bar SetRange", KV_SYSCLASS_HPROGRESSBAR, kSetRange, {integer(0), integer(9)}, OT_INTEGER, -1},
+      {"track bar SetSelectionRange", KV_SYSCLASS_HTRACKBAR, 49, {integer(0), integer(9)}, OT_INTEGER, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OB_OBJECT* object = nullptr;
+    ASSERT_EQ(ob_instantiate_system_object(C, c.cls, &object), 1);
+    std::vector<OT_DATA_NODE> args = c.args;
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(object, nullptr, (uint32_t)c.slot, (uint16_t)args.size(), args.data(), &result),
+              OB_S_OK);
+    EXPECT_EQ(result.type, c.type);
+    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+    if (c.type == OT_STRING) {
+      const char* got = (const char*)ot_get_valptr(C, &result);
+      EXPECT_STREQ(got ? got : "", "");
+    } else {
+      EXPECT_EQ(c.type == OT_LONG ? (int32_t)result.value : (int32_t)(int16_t)result.value, c.answer);
+    }
+    ob_destroy_obinst(C, object);
+  }
+}
+
+// The picture lists' own methods, of both classes, on sorted lists: a
+// picture list made by the first picture at the object's size (its own
+// written back, the item height raised to it), pictures numbered from 1
+// and removed one by one or all, the list gone with its last; items added
+// and inserted with their picture number as item data, a sorted list box
+// placing the inserted item itself, a drop-down where it is told; a null
+// picture number answers a null -1 and adds nothing.
+TEST_F(ScriptControls, PictureListsAddPicturesAndItemsWithTheirPictures) {
+  const struct {
+    const char* what;
+    Control control;
+    int first_slot;  // AddPicture; DeletePicture, DeletePictures, AddItem, InsertItem follow
+    uint32_t width_field;
+    UINT count, get_data, get_height;
+    int16_t inserted_at;
+  } families[] = {
+      {"picture list box", kPictureList, 65, FNF_PICTURELISTBOX_PICTUREWIDTH, LB_GETCOUNT, LB_GETITEMDATA,
+       LB_GETITEMHEIGHT, 3},
+      {"drop-down picture list box", kPictureDropDown, 71, FNF_DROPDOWNPICTURELISTBOX_PICTUREWIDTH, CB_GETCOUNT,
+       CB_GETITEMDATA, CB_GETITEMHEIGHT, 1},
+  };
+  for (const auto& f : families) {
+    SCOPED_TRACE(f.what);
+    const int add_picture = f.first_slot, delete_picture = f.first_slot + 1, delete_pictures = f.first_slot + 2,
+              add_item = f.first_slot + 3, insert_item = f.first_slot + 4;
+    HWND w = window_of(f.control);
+    const FN_LISTPICTURES* pictures = fn_owner_list_data(FN_CtlFromObj(C, object(f.control)));
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(on(f.control, delete_pictures), -1) << "no list yet";
+    EXPECT_EQ(on(f.control, delete_picture, {integer(1)}), -1);
+    ob_set_int_field(C, object(f.control), f.width_field, 40);
+    ob_set_int_field(C, object(f.control), f.width_field + 1, 36);
+    EXPECT_EQ(on(f.control, add_picture, {text("Save!")}), 1);
+    ASSERT_NE(pictures->list, nullptr);
+    int32_t cx = 0, cy = 0;
+    KVImageList_GetIconSize((KV_IMAGELIST)pictures->list, &cx, &cy);
+    EXPECT_EQ(cx, 40) << "made at the object's size";
+    EXPECT_EQ(cy, 36);
+    EXPECT_EQ(pictures->height, 36);
+    EXPECT_EQ(SendMessageA(w, f.get_height, 0, 0), 36) << "items as high as the pictures";
+    ob_set_int_field(C, object(f.control), f.width_field, 0);
+    ob_set_int_field(C, object(f.control), f.width_field + 1, 0);
+    EXPECT_EQ(on(f.control, add_picture, {text("Window!")}), 2);
+    EXPECT_EQ(on(f.control, add_picture, {text("Nothing!")}), -1);
+
+    EXPECT_EQ(on(f.control, add_item, {text("m"), integer(2)}), 1);
+    EXPECT_EQ(on(f.control, add_item, {text("c"), integer(1)}), 1) << "sorted before m";
+    EXPECT_EQ(on(f.control, insert_item, {text("z"), integer(2), integer(1)}), f.inserted_at);
+    EXPECT_EQ(SendMessageA(w, f.get_data, (WPARAM)(f.inserted_at - 1), 0), 2);
+    bool null = false;
+    EXPECT_EQ(on(f.control, add_item, {text("n"), null_integer()}, &null), -1);
+    EXPECT_TRUE(null);
+    EXPECT_EQ(SendMessageA(w, f.count, 0, 0), 3);
+
+    EXPECT_EQ(on(f.control, delete_picture, {integer(3)}), -1);
+    EXPECT_EQ(on(f.control, delete_picture, {integer(0)}), -1);
+    EXPECT_EQ(on(f.control, delete_picture, {integer(1)}), 1);
+    EXPECT_EQ(KVImageList_GetImageCount((KV_IMAGELIST)pictures->list), 1);
+    EXPECT_EQ(on(f.control, delete_picture, {integer(1)}), 1);
+    EXPECT_EQ(pictures->list, nullptr) << "gone with its last picture";
+    EXPECT_EQ(on(f.control, add_picture, {text("Save!")}), 1) << "made again";
+    EXPECT_EQ(ob_get_int_field(C, object(f.control), f.width_field), pictures->width) << "its own size written back";
+    EXPECT_GT(pictures->width, 0);
+    EXPECT_EQ(on(f.control, add_picture, {text("Window!")}), 2);
+    EXPECT_EQ(on(f.control, delete_pictures), 1);
+    EXPECT_EQ(pictures->list, nullptr);
+    EXPECT_EQ(on(f.control, delete_pictures), -1);
+  }
+}
+
+// A drop-down with a horizontal scroll bar fits its list's extent to its
+// items (with its pictures' width) at the paint after an item came or went,
+// not before.
+TEST_F(ScriptControls, ADropDownFitsItsListToItsItemsAtItsNextPaint) {
+  HWND drop = window_of(kPictureDropDown);
+  const FN_LISTPICTURES* pictures = fn_owner_list_data(FN_CtlFromObj(C, object(kPictureDropDown)));
+  ASSERT_NE(pictures, nullptr);
+  // The widest item's width in the drop-down's font.
+  auto width_of = [&](const char* item) {
+    HDC dc = GetDC(drop);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(drop, WM_GETFONT, 0, 0));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, item, (int)strlen(item), &size);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(drop, dc);
+    return (LRESULT)size.cx + 2 + pictures->width;
+  };
+  UpdateWindow(drop);
+  for (const char* item : {"short", "a much longer item text"}) {
+    SCOPED_TRACE(item);
+    const LRESULT before = SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0);
+    EXPECT_EQ(on(kPictureDropDown, 74, {text(item), integer(0)}), 1);
+    EXPECT_EQ(SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0), before) << "not before the paint";
+    UpdateWindow(drop);
+    EXPECT_EQ(SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0), width_of(item));
+  }
+  SendMessageA(drop, CB_DELETESTRING, 0, 0);  // the longer one, sorted first
+  UpdateWindow(drop);
+  EXPECT_EQ(SendMessageA(drop, CB_GETHORIZONTALEXTENT, 0, 0), width_of("short")) << "the longer one gone";
 }
 
 // SetRange reaches the bar as its range; ClassName names a user object's

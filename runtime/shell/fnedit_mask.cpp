@@ -72,11 +72,10 @@ void assign(obThis* C, OT_REFPAK* packet, uint16_t type, const void* value) {
 
 int32_t OBAPI fnEDITGetData(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
-  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  OT_REFPAK* packet =
-      arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
+  bool null = false;
+  OT_REFPAK* packet = fn_next_ref(C, &null);
   const OT_DATA_NODE* target = packet ? ot_refpak_target(C, packet) : nullptr;
-  if (call.null || !target || (target->flags & OT_FLAG_NULL)) {
+  if (call.null || null || !target) {
     fn_return_int(C, 0, true);
     return 1;
   }

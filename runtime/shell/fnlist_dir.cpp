@@ -85,8 +85,10 @@ int32_t OBAPI fnDirList(obThis* C, uint32_t argc) {
 int32_t OBAPI fnDirSelect(obThis* C, uint32_t) {
   if (refused(C, "DirSelect")) return answer_bool(C, false, false);
   FnCall call = fn_begin_call(C);
-  const FnVariable v = fn_next_variable(C);
-  if (call.null || v.null || !v.packet) return answer_bool(C, false, true);
+  // The variable is a string's: it names no object.
+  bool null = false;
+  OT_REFPAK* packet = fn_next_ref(C, &null);
+  if (call.null || null || !packet) return answer_bool(C, false, true);
   if (!call.rec) return answer_bool(C, false, false);
   HWND list = call.rec->window, parent = GetParent(list);
   const int id = (int16_t)GetWindowLongA(list, GWL_ID);
@@ -96,6 +98,6 @@ int32_t OBAPI fnDirSelect(obThis* C, uint32_t) {
   const size_t n = strlen(path);
   char* text = ob_alloc_string(C, (uint32_t)n + 1);
   if (text) memcpy(text, path, n + 1);
-  ot_assign_ref_string(C, v.packet, text, 0);
+  ot_assign_ref_string(C, packet, text, 0);
   return answer_bool(C, directory != 0, false);
 }

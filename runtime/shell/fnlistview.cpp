@@ -106,7 +106,7 @@ int32_t OBAPI fnLVGetItem2(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
   const int16_t index = fn_next_int(C, &call);
   const int16_t column = fn_next_int(C, &call);
-  OT_REFPAK* label = fn_lv_next_ref(C);
+  OT_REFPAK* label = fn_next_ref(C);
   if (call.null || !call.rec) return fn_lv_answer(C, -1, call.null);
   const FN_LVITEMDATA* record = fn_lv_record(call.rec->window, index - 1);
   if (record == nullptr || column > FN_ListViewFieldCount(record->text) || !label) return fn_lv_answer(C, -1);
@@ -179,8 +179,8 @@ int32_t OBAPI fnLVSelectedIndex(obThis* C, uint32_t) {
 // The view origin in units; -1 when the control has none to report.
 int32_t OBAPI fnLVGetOrigin(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
-  OT_REFPAK* x = fn_lv_next_ref(C);
-  OT_REFPAK* y = fn_lv_next_ref(C);
+  OT_REFPAK* x = fn_next_ref(C);
+  OT_REFPAK* y = fn_next_ref(C);
   if (call.null || !call.rec) return fn_lv_answer(C, -1, call.null);
   POINT origin = {};
   if (!SendMessageA(call.rec->window, LVM_GETORIGIN, 0, (LPARAM)&origin)) return fn_lv_answer(C, -1);

@@ -132,9 +132,9 @@ int32_t OBAPI fnLVDeleteColumns(obThis* C, uint32_t) {
 int32_t OBAPI fnLVGetColumn(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
   const int16_t column = fn_next_int(C, &call);
-  OT_REFPAK* label = fn_lv_next_ref(C);
-  OT_REFPAK* alignment = fn_lv_next_ref(C);
-  OT_REFPAK* width = fn_lv_next_ref(C);
+  OT_REFPAK* label = fn_next_ref(C);
+  OT_REFPAK* alignment = fn_next_ref(C);
+  OT_REFPAK* width = fn_next_ref(C);
   if (call.null || !call.rec) return fn_lv_answer(C, -1, call.null);
   char* buffer = (char*)kvstg_alc(ob_pool(C), kTextBytes, nullptr);
   if (buffer == nullptr) return fn_lv_answer(C, -1);

@@ -12,9 +12,6 @@
 
 // A method's integer answer; 1 for the handler.
 int32_t fn_lv_answer(obThis* C, int32_t value, bool null = false);
-// The packet of the next argument, a variable passed by reference to
-// receive a value; null when it is not passed so.
-struct OT_REFPAK* fn_lv_next_ref(obThis* C);
 
 struct FN_LVITEMDATA {
   OT_DATA_NODE data;

@@ -56,7 +56,12 @@ std::string reading_routines() {
   for (int c = 1; c <= kMaxColumn; ++c)
     code += routine("of_get_column_" + std::to_string(c), 98, 4,
                     constant(c) + field_ref("is_label") + field_ref("ie_align") + field_ref("ii_width"));
-  return code + routine("of_get_origin", 89, 2, field_ref("ii_index") + field_ref("ii_column"));
+  return code + routine("of_get_origin", 89, 2, field_ref("ii_index") + field_ref("ii_column")) +
+         // The alignment of the first column read into a variable that held
+         // the one given.
+         "  function alignment of_column_alignment(alignment ae_align)\n" + constant(1) + field_ref("is_label") +
+         "    push_local_var_rp ae_align\n" + field_ref("ii_width") +
+         "    eventcall lv_list.98, 4, 0, 0\n    push_local_var ae_align\n    return 1, 0\n  end\n";
 }
 
 // The listviewitem forms through the list's item field: AddItem, InsertItem
@@ -184,6 +189,9 @@ class ScriptListViews : public ScriptedControlsTest {
   // GetItem of one column's text through a script's reference.
   int32_t get_item(Control c, int16_t index, int16_t column) {
     return invoke(object(c), slot("lv_list", ("of_get_item_" + std::to_string(index) + "_" + std::to_string(column)).c_str()), {});
+  }
+  int16_t column_alignment(Control c, int16_t before) {
+    return (int16_t)invoke(object(c), slot("lv_list", "of_column_alignment"), {alignment(before)});
   }
   int32_t get_column(Control c, int16_t column) {
     return invoke(object(c), slot("lv_list", ("of_get_column_" + std::to_string(column)).c_str()), {});
@@ -316,7 +324,7 @@ TEST_F(ScriptListViews, ColumnsAddAndRemoveTheRecordsFields) {
 
 // Alignments become column formats: justify is refused by AddColumn and
 // taken as left elsewhere; widths go to the control in pixels and come back
-// in units with the title.
+// in units with the title and the alignment, left for any other format.
 TEST_F(ScriptListViews, AlignmentsAndWidthsOfColumns) {
   HWND w = window_of(kPlain);
   EXPECT_EQ(on(kPlain, kAddColumn, {text("j"), alignment(kJustify), integer(100)}), -1);
@@ -337,7 +345,14 @@ TEST_F(ScriptListViews, AlignmentsAndWidthsOfColumns) {
     EXPECT_EQ(get_column(kPlain, 1), 1);
     EXPECT_EQ(label(kPlain), "title");
     EXPECT_EQ(int_field(kPlain, kWidth), FN_ConvertUnits(col.cx, FN_PIXELS_TO_UNITS_X));
+    EXPECT_EQ(column_alignment(kPlain, kJustify), c.align == kJustify ? kLeft : c.align);
   }
+  // A format of none of the three reads as left.
+  LVCOLUMNA odd = {};
+  odd.mask = LVCF_FMT;
+  odd.fmt = LVCFMT_RIGHT | LVCFMT_CENTER;
+  ASSERT_TRUE(SendMessageA(w, LVM_SETCOLUMNA, 0, (LPARAM)&odd));
+  EXPECT_EQ(column_alignment(kPlain, kRight), kLeft);
   set_label(kPlain, "untouched");
   EXPECT_EQ(get_column(kPlain, 4), -1);
   EXPECT_EQ(label(kPlain), "untouched");
@@ -650,6 +665,53 @@ TEST_F(ScriptListViews, ItemsAreAddedReadAndChangedThroughAListviewitem) {
   ob_set_int_field(C, item_object(kIcons), kItemX, 0);
   ASSERT_EQ(by_object(kIcons, "of_get_object", {integer(1)}), 1);
   EXPECT_EQ(item_int(kIcons, kItemX), FN_ConvertUnits(at.x, 1));
+  // SetItem moves it where the object says, also to the origin.
+  ob_set_int_field(C, item_object(kIcons), kItemX, 0);
+  ob_set_int_field(C, item_object(kIcons), kItemY, 0);
+  ASSERT_EQ(by_object(kIcons, "of_set_object", {integer(1)}), 1);
+  SendMessageA(window_of(kIcons), LVM_GETITEMPOSITION, 0, (LPARAM)&at);
+  EXPECT_EQ(at.x, 0);
+  EXPECT_EQ(at.y, 0);
+}
+
+// The listviewitem forms answer a null -1 and do nothing for a null index,
+// a null column, an item field that holds no object, or GetItem's
+// variable holding none: no item is added or changed, the object keeps what
+// it held.
+TEST_F(ScriptListViews, TheListviewitemFormsAnswerNullForANullArgument) {
+  add(kPlain, "kept");
+  add(kIcons, "kept");
+  ASSERT_EQ(ob_set_obinst_field(C, object(kIcons), kItemObject, nullptr), 1);
+  set_item_label(kPlain, "probe");
+  ob_set_int_field(C, item_object(kPlain), kPicture, 3);
+  const struct {
+    const char* what;
+    Control list;  // kIcons: its item field holds no object
+    const char* routine;
+    std::vector<OT_DATA_NODE> args;
+  } cases[] = {
+      {"AddItem without an object", kIcons, "of_add_object", {}},
+      {"InsertItem at a null index", kPlain, "of_insert_object", {null_integer()}},
+      {"InsertItem without an object", kIcons, "of_insert_object", {integer(1)}},
+      {"GetItem of a null index", kPlain, "of_get_object", {null_integer()}},
+      {"GetItem into no object", kIcons, "of_get_object", {integer(1)}},
+      {"GetItem of a null column", kPlain, "of_get_object_column", {integer(1), null_integer()}},
+      {"GetItem of a column into no object", kIcons, "of_get_object_column", {integer(1), integer(1)}},
+      {"SetItem of a null index", kPlain, "of_set_object", {null_integer()}},
+      {"SetItem without an object", kIcons, "of_set_object", {integer(1)}},
+      {"SetItem of a null column", kPlain, "of_set_object_column", {integer(1), null_integer()}},
+      {"SetItem of a column without an object", kIcons, "of_set_object_column", {integer(1), integer(1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool null = false;
+    EXPECT_EQ(invoke(object(c.list), slot("lv_list", c.routine), c.args, &null), -1);
+    EXPECT_TRUE(null);
+    EXPECT_EQ(shown(c.list), (Rows{"kept"}));
+    EXPECT_EQ(item_label(kPlain), "probe");
+    EXPECT_EQ(item_int(kPlain, kPicture), 3);
+  }
+  EXPECT_EQ(ob_get_inst_field(C, object(kIcons), kItemObject), nullptr);
 }
 
 }  // namespace

@@ -32,11 +32,6 @@ int32_t fn_lv_answer(obThis* C, int32_t value, bool null) {
   return 1;
 }
 
-OT_REFPAK* fn_lv_next_ref(obThis* C) {
-  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  return arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
-}
-
 FN_LVITEMDATA* FN_ListViewNewItemData(obThis* C) {
   auto* record = (FN_LVITEMDATA*)kvstg_alc(ob_pool(C), sizeof(FN_LVITEMDATA), nullptr);
   if (record == nullptr) return nullptr;

@@ -9,6 +9,7 @@
 #include "kvstg.h"
 #include "obfield.h"
 #include "otarglist.h"
+#include "otrefpak.h"
 
 FnCall fn_begin_call(obThis* C) {
   FnCall call;
@@ -23,6 +24,16 @@ const char* fn_next_text(obThis* C, FnCall* call) {
   const char* text = (const char*)ot_get_valptr_arg(C, &null);
   if (null || !text) call->null = true;
   return text ? text : "";
+}
+
+OT_REFPAK* fn_next_ref(obThis* C, bool* null) {
+  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
+  auto* packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
+  if (null) {
+    const OT_DATA_NODE* target = packet ? ot_refpak_target(C, packet) : nullptr;
+    *null = !target || (target->flags & OT_FLAG_NULL);
+  }
+  return packet;
 }
 
 int16_t fn_next_int(obThis* C, FnCall* call) {

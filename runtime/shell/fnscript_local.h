@@ -38,6 +38,10 @@ struct FnVariable {
 };
 FnVariable fn_next_variable(obThis* C);
 
+// The reference packet of the next argument, a variable passed by
+// reference (null when it is not passed so); *null, when asked, tells
+// whether the variable holds null (also without a packet).
+OT_REFPAK* fn_next_ref(obThis* C, bool* null = nullptr);
 // The object the method is called on, or null; *null its null flag.
 OB_OBJECT* fn_this_object(obThis* C, bool* null);
 // That object's record, null when it has none.

@@ -190,6 +190,56 @@ TEST_F(ScriptTabs, PagesOpenAtTheIndexAsked) {
   EXPECT_TRUE(null);
 }
 
+// A null index, class name, selection or page answers a null -1 and opens,
+// selects and closes nothing; a null parameter of OpenTabWithParm is no
+// failure: the page opens with the message's parameters null. A page
+// variable holding null is a null argument.
+TEST_F(ScriptTabs, NullArgumentsOpenSelectAndCloseNothing) {
+  open_pages(kPlain, {"u_a", "u_b"});
+  const OT_DATA_NODE null_integer{0, 0x0501, OT_INTEGER}, null_text{0, 0x0D01, OT_STRING};
+  const int32_t constructed = built(), selected_before = selected(kPlain);
+  const struct {
+    const char* what;
+    const char* routine;
+    int slot;
+    std::vector<OT_DATA_NODE> args;
+  } cases[] = {
+      {"OpenTab at a null index", "of_open", 0, {null_integer}},
+      {"OpenTab of a null class", "of_open_named", 0, {null_text, integer(1)}},
+      {"OpenTabWithParm at a null index", "of_open_parm", 0, {text("s"), text("u_c"), null_integer}},
+      {"SelectTab", nullptr, kSelectByNumber, {null_integer}},
+      {"SelectTab by a null name", nullptr, kSelectByName, {null_text}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool null = false;
+    const uint32_t at = c.routine ? slot("tab_t", c.routine) : (uint32_t)c.slot;
+    EXPECT_EQ(invoke(object(kPlain), at, c.args, &null), -1);
+    EXPECT_TRUE(null);
+    EXPECT_EQ(labels(kPlain), (Labels{"A", "B"}));
+    EXPECT_EQ(selected(kPlain), selected_before);
+    EXPECT_EQ(built(), constructed);
+  }
+  bool null = true;
+  EXPECT_EQ(invoke(object(kPlain), slot("tab_t", "of_open_parm"), {null_text, text("u_c"), integer(0)}, &null), 1);
+  EXPECT_FALSE(null);
+  EXPECT_EQ(labels(kPlain), (Labels{"A", "B", "C"}));
+  for (uint32_t parm : {FN_MSG_STRINGPARM, FN_MSG_DOUBLEPARM, FN_MSG_OBJECTPARM}) {
+    EXPECT_TRUE(message_null(parm)) << parm;
+  }
+  // CloseTab of a variable holding null; OpenTab into one is null too.
+  const OT_DATA_NODE none{0, 0x0D01, ob_get_field_type(C, object(kPlain), kPageVariable)};
+  ob_set_field(C, object(kPlain), kPageVariable, &none);
+  for (const char* routine : {"of_close", "of_open"}) {
+    SCOPED_TRACE(routine);
+    std::vector<OT_DATA_NODE> args;
+    if (std::string(routine) == "of_open") args.push_back(integer(0));
+    EXPECT_EQ(invoke(object(kPlain), slot("tab_t", routine), args, &null), -1);
+    EXPECT_TRUE(null);
+    EXPECT_EQ(labels(kPlain), (Labels{"A", "B", "C"}));
+  }
+}
+
 // MoveTab puts the tab in front of the one at the place asked (beyond or 0:
 // the end), the pages and the control array following, and the selected
 // number stays; a tab that is not there moves nothing.

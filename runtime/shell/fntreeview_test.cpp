@@ -234,6 +234,52 @@ TEST_F(ScriptTreeViews, HandlesCountFromOneAndAreReusedLastFreedFirst) {
   EXPECT_EQ(top(kPlain, "again"), 150) << "the last freed first";
 }
 
+// A null handle, code, kind or picture number, or an item field that
+// holds no object, gives the null answer (an integer, a long for the
+// insertion and FindItem) and changes nothing.
+TEST_F(ScriptTreeViews, NullArgumentsChangeNothing) {
+  const int32_t a = top(kPlain, "a"), d = top(kDeleting, "d");
+  ASSERT_EQ(ob_set_obinst_field(C, object(kDeleting), kItem, nullptr), 1);
+  set_item_label(kPlain, "probe");
+  const OT_DATA_NODE null_integer{0, 0x0501, OT_INTEGER};
+  const struct {
+    const char* what;
+    Control control;  // kDeleting: its item field holds no object
+    const char* routine;
+    int slot;
+    std::vector<OT_DATA_NODE> args;
+    uint16_t type;
+  } cases[] = {
+      {"GetItem of a null handle", kPlain, "of_get", 0, {null_long()}, OT_INTEGER},
+      {"GetItem into no object", kDeleting, "of_get", 0, {handle(d)}, OT_INTEGER},
+      {"SetItem without an object", kDeleting, "of_set", 0, {handle(d)}, OT_INTEGER},
+      {"InsertItemLast without an object", kDeleting, "of_insert", 0, {handle(0)}, OT_LONG},
+      {"FindItem from a null handle", kPlain, nullptr, kFind, {integer(kRoot), null_long()}, OT_LONG},
+      {"FindItem by a null code", kPlain, nullptr, kFind, {null_integer, handle(a)}, OT_LONG},
+      {"SelectItem", kPlain, nullptr, kSelect, {null_long()}, OT_INTEGER},
+      {"ExpandItem", kPlain, nullptr, kExpand, {null_long()}, OT_INTEGER},
+      {"DeleteItem", kPlain, nullptr, kDelete, {null_long()}, OT_INTEGER},
+      {"Sort of a null kind", kPlain, nullptr, kSort, {handle(0), null_integer}, OT_INTEGER},
+      {"SortAll of a null handle", kPlain, nullptr, kSortAll, {null_long(), integer(1)}, OT_INTEGER},
+      {"SetLevelPictures", kPlain, nullptr, kSetLevel,
+       {integer(1), integer(1), null_integer, integer(0), integer(0)}, OT_INTEGER},
+      {"DeletePicture", kPlain, nullptr, kDeletePicture, {null_integer}, OT_INTEGER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OT_DATA_NODE> args = c.args;
+    OT_DATA_NODE result{};
+    const uint32_t at = c.routine ? slot("tv_tree", c.routine) : (uint32_t)c.slot;
+    ASSERT_EQ(ob_invoke_static(object(c.control), nullptr, at, (uint16_t)args.size(), args.data(), &result), OB_S_OK);
+    EXPECT_EQ(result.type, c.type);
+    EXPECT_NE(result.flags & OT_FLAG_NULL, 0);
+    EXPECT_EQ(children(kPlain, 0), (Labels{"a"}));
+    EXPECT_EQ(children(kDeleting, 0), (Labels{"d"}));
+    EXPECT_EQ(item_label(kPlain), "probe");
+  }
+  EXPECT_EQ(SendMessageA(window_of(kPlain), TVM_GETNEXTITEM, TVGN_CARET, 0), 0) << "nothing selected";
+}
+
 // GetItem fills the treeviewitem from the item: focus for the current and
 // for a selected item, the level, the label, no picture as 0 (the control
 // asking is answered -2); SetItem and an insertion from the object carry

@@ -14,11 +14,6 @@
 
 namespace {
 
-// Run-time words of the list classes: the image list, the image width and
-// height (picture lists), and whether the extent is to be measured again.
-enum { kList = 0, kWidth = 1, kHeight = 2, kExtentDue = 3 };
-
-uint32_t* words_of(FN_CTLDATA* rec) { return (uint32_t*)rec->runtime_data; }
 
 bool combo(const FN_CTLDATA* rec) { return rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX; }
 
@@ -51,30 +46,34 @@ LONG tabbed_width(HDC dc, const std::string& text, const int32_t* stops, int32_t
 
 }  // namespace
 
+static_assert(sizeof(FN_LISTPICTURES) == 16, "the four run-time words of a list");
+
+FN_LISTPICTURES* fn_owner_list_data(FN_CTLDATA* rec) { return (FN_LISTPICTURES*)rec->runtime_data; }
+
 void fn_owner_list_pictures(obThis* C, FN_CTLDATA* rec, const FN_ITEMPICTURES* pictures) {
-  uint32_t* words = words_of(rec);
+  FN_LISTPICTURES* words = fn_owner_list_data(rec);
   int32_t width = pictures->width, height = pictures->height;
   uint32_t mask = pictures->mask_colour;
   void* list = nullptr;
   for (char* const* name = pictures->names; name && *name; ++name)
     FN_ImageListAddPicture(C, nullptr, 0, rec->window, *name, &width, &height, &mask, list, &list, nullptr);
-  words[kList] = (uint32_t)(uintptr_t)list;
-  words[kWidth] = (uint32_t)width;
-  words[kHeight] = (uint32_t)height;
+  words->list = list;
+  words->width = width;
+  words->height = height;
   const UINT get = combo(rec) ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT;
   const UINT set = combo(rec) ? CB_SETITEMHEIGHT : LB_SETITEMHEIGHT;
   if (SendMessageA(rec->window, get, 0, 0) < (LRESULT)height) SendMessageA(rec->window, set, 0, (LPARAM)height);
 }
 
 void fn_owner_list_free(FN_CTLDATA* rec) {
-  uint32_t* words = words_of(rec);
-  if (words[kList]) KVImageList_Destroy((KVIMAGELIST*)(uintptr_t)words[kList]);
-  words[kList] = 0;
+  FN_LISTPICTURES* words = fn_owner_list_data(rec);
+  if (words->list) KVImageList_Destroy((KVIMAGELIST*)words->list);
+  words->list = nullptr;
 }
 
 void fn_owner_draw_list_item(obThis*, FN_CTLDATA* rec, const DRAWITEMSTRUCT* item) {
   if (item->itemID == (UINT)-1) return;
-  const uint32_t* words = words_of(rec);
+  const FN_LISTPICTURES* words = fn_owner_list_data(rec);
   HDC dc = item->hDC;
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   const bool disabled = (item->itemState & ODS_DISABLED) != 0;
@@ -91,9 +90,9 @@ void fn_owner_draw_list_item(obThis*, FN_CTLDATA* rec, const DRAWITEMSTRUCT* ite
   FillRect(dc, &item->rcItem, fill);
   DeleteObject(fill);
   const RECT& r = item->rcItem;
-  const int32_t image_width = (int32_t)words[kWidth], image_height = (int32_t)words[kHeight];
-  if (words[kList] && item->itemData)
-    KVImageList_Draw((KVIMAGELIST*)(uintptr_t)words[kList], (int32_t)item->itemData - 1, dc, r.left,
+  const int32_t image_width = words->width, image_height = words->height;
+  if (words->list && item->itemData)
+    KVImageList_Draw((KVIMAGELIST*)words->list, (int32_t)item->itemData - 1, dc, r.left,
                      r.top + (r.bottom - r.top - image_height) / 2, KVILD_TRANSPARENT);
   const std::string text = item_text(item->hwndItem, combo(rec), item->itemID);
   RECT at = r;
@@ -116,9 +115,9 @@ void OBAPI FN_ListBoxExtent(obThis*, FN_CTLDATA* rec) {
   HGDIOBJ old = rec->font ? SelectObject(dc, rec->font) : nullptr;
   const bool pictures = rec->class_id == KV_SYSCLASS_PICTURELISTBOX && rec->runtime_data;
   const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-  const uint32_t* words = pictures ? words_of(rec) : nullptr;
-  if (words && count > 0 && SendMessageA(list, LB_GETITEMHEIGHT, 0, 0) < (LRESULT)words[kHeight])
-    SendMessageA(list, LB_SETITEMHEIGHT, 0, (LPARAM)words[kHeight]);
+  const FN_LISTPICTURES* words = pictures ? fn_owner_list_data(rec) : nullptr;
+  if (words && count > 0 && SendMessageA(list, LB_GETITEMHEIGHT, 0, 0) < (LRESULT)words->height)
+    SendMessageA(list, LB_SETITEMHEIGHT, 0, (LPARAM)words->height);
   // The list's tab stops (quarters of the average character width, four
   // to each unit of the attribute) in pixels.
   const int32_t* stops = rec->class_data ? ((const FN_LISTDATA*)rec->class_data)->tab_stops : nullptr;
@@ -133,7 +132,7 @@ void OBAPI FN_ListBoxExtent(obThis*, FN_CTLDATA* rec) {
     if (text.empty()) continue;
     widest = std::max(widest, tabbed_width(dc, text, scaled, n, 8 * metrics.tmAveCharWidth));
   }
-  if (words) widest += (LONG)words[kWidth];
+  if (words) widest += (LONG)words->width;
   if (old) SelectObject(dc, old);
   ReleaseDC(list, dc);
   SendMessageA(list, LB_SETHORIZONTALEXTENT, (WPARAM)(widest + 4), 0);
@@ -141,23 +140,19 @@ void OBAPI FN_ListBoxExtent(obThis*, FN_CTLDATA* rec) {
 
 void fn_owner_list_extent_due(FN_CTLDATA* rec) {
   if (!rec->runtime_data) return;
-  words_of(rec)[kExtentDue] = 1;
-  // A drop-down list is redrawn whole, a list box along its scroll bar.
-  if (fn_is_dropdown_class(rec->class_id)) {
-    InvalidateRect(rec->window, nullptr, TRUE);
-    return;
-  }
+  fn_owner_list_data(rec)->extent_due = 1;
+  // A list box repaints its scroll bar's strip, a drop-down its field.
   RECT strip;
   GetClientRect(rec->window, &strip);
-  strip.top = strip.bottom - GetSystemMetrics(SM_CYHSCROLL);
+  if (!fn_is_dropdown_class(rec->class_id)) strip.top = strip.bottom - GetSystemMetrics(SM_CYHSCROLL);
   InvalidateRect(rec->window, &strip, TRUE);
 }
 
 void fn_owner_list_extent_now(FN_CTLDATA* rec) {
-  if (!rec->runtime_data || !words_of(rec)[kExtentDue]) return;
-  words_of(rec)[kExtentDue] = 0;
+  if (!rec->runtime_data || !fn_owner_list_data(rec)->extent_due) return;
+  fn_owner_list_data(rec)->extent_due = 0;
   if (fn_is_dropdown_class(rec->class_id))
-    FN_ComboSetItemHeight(rec->owner_ctx, rec);
+    FN_ComboSetExtent(rec->owner_ctx, rec);
   else
     FN_ListBoxExtent(rec->owner_ctx, rec);
 }

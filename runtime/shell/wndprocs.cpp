@@ -84,7 +84,7 @@ LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam
 // The window state and the size in layout units, kept in the object.
 void sync_size(HWND window, WPARAM how) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  obThis* C = FN_WndRt(window);
+  obThis* C = rec ? rec->owner_ctx : nullptr;
   if (!rec || !C || !rec->object) return;
   const int16_t state = how == SIZE_MINIMIZED ? 1 : how == SIZE_MAXIMIZED ? 2 : 0;
   OT_DATA_NODE item{(uint16_t)state, 0x0500, ob_get_field_type(C, rec->object, kWindowStateField)};
@@ -108,7 +108,7 @@ int32_t script_value(HWND window) {
 // The window's visible field.
 void sync_visible(HWND window, bool shown) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  obThis* C = FN_WndRt(window);
+  obThis* C = rec ? rec->owner_ctx : nullptr;
   if (!rec || !C || !rec->object) return;
   const OT_DATA_NODE item{shown ? 1u : 0u, 0x0500, OT_BOOLEAN};
   ob_set_field(C, rec->object, kVisibleField, &item);

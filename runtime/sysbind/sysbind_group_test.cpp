@@ -1726,6 +1726,67 @@ TEST_F(SystemObjects, SetActionCodeAnswersThroughTheMessageObject) {
   ob_destroy_obinst(ctx_, message);
 }
 
+// A control's script calls SetActionCode through the dragobject slot it
+// inherits: a command button's code reaches the message object, a null code
+// answers a null -1 and leaves the message alone, and a Rowscriber control
+// without a window answers -1 without touching the message.
+TEST_F(SystemObjects, AControlsScriptSetsTheActionCodeThroughItsSlot) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  auto control = [](const std::string& name, const char* base) {
+    return "class " + name + " : " + base + "\n  function integer of_code(long al_code)\n" +
+           "    push_local_var al_code\n    eventcall " + name + ".29, 1, 0, 0\n    push_result\n    return 1, 0\n"
+           "  end\nendclass\n";
+  };
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + dir_ + "/action.kvl\" \"u_action.udo\"\n" +
+                                         control("cb_action", "commandbutton") + control("dw_action", "rowscriber"),
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  OB_OBJECT *message = nullptr, *app = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_MESSAGE, &message), 1);
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_APPLICATION, &app), 1);
+  rt_.message_object = message;
+  rt_.application_object = app;
+  const struct {
+    const char* cls;
+    bool null_code;
+    int16_t result;
+    bool result_null;
+    int32_t processed, returnvalue;
+  } cases[] = {{"cb_action", false, 1, false, 1, 7},
+               {"cb_action", true, -1, true, 0, 0},
+               {"dw_action", false, -1, false, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + (c.null_code ? " null" : ""));
+    const OT_DATA_NODE cleared{0, OB_FLD_FLAGS_INT, OT_BOOLEAN}, zero{0, OB_FLD_FLAGS_LONG, OT_LONG};
+    ob_set_field(ctx_, message, 5, &cleared);
+    ob_set_field(ctx_, message, 6, &zero);
+    const uint16_t cls = a.classes.at(c.cls);
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, cls));
+    ASSERT_NE(inst, nullptr);
+    const obtest::AsmRoutine* r = a.find(std::string(c.cls) + ".of_code");
+    ASSERT_NE(r, nullptr);
+    OT_DATA_NODE code = c.null_code ? OT_DATA_NODE{0, 0x1D01, OT_LONG} : OT_DATA_NODE{7, 0x1D00, OT_LONG};
+    OT_DATA_NODE result{};
+    ctx_->rt_error_id = 0;
+    EXPECT_EQ(ob_invoke_static(inst, nullptr, ob_get_vtable_id_from_proto_id(ctx_, OB_HNDL(a.group_id, cls), r->proto),
+                               1, &code, &result),
+              OB_S_OK);
+    EXPECT_EQ(+ctx_->rt_error_id, 0);
+    EXPECT_EQ(result.type, OT_INTEGER);
+    EXPECT_EQ((int16_t)result.value, c.result);
+    EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.result_null);
+    EXPECT_EQ(ob_get_int_field(ctx_, message, 5), c.processed);
+    EXPECT_EQ(ob_get_long_field(ctx_, message, 6), c.returnvalue);
+    ob_destroy_obinst(ctx_, inst);
+  }
+  rt_.application_object = nullptr;
+  rt_.message_object = nullptr;
+  ob_destroy_obinst(ctx_, app);
+  ob_destroy_obinst(ctx_, message);
+}
+
 // Timer sets timer 1 of the window of a window object, or of the current
 // window without one: its tick arrives after the interval of the virtual
 // clock, and Timer(0) stops it. A window object without a window fails.

@@ -3,8 +3,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include "fnctlclass.h"
+#include "fnowner.h"
 #include "kvcrt.h"
 #include "sfwindow.h"
 
@@ -21,29 +23,31 @@ HWND OBAPI FN_FindChildByClass(HWND window, const char* class_name) {
   return nullptr;
 }
 
-void OBAPI FN_ComboSetItemHeight(obThis*, FN_CTLDATA* rec) {
-  const auto* d = (const FN_COMBODATA*)rec->class_data;
+int32_t OBAPI FN_ComboSetExtent(obThis*, FN_CTLDATA* rec) {
   HWND combo = rec->window;
-  const bool pictures = rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
-  if (pictures && d && SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0) < d->pictures.height)
-    SendMessageA(combo, CB_SETITEMHEIGHT, 0, d->pictures.height);
-  HDC dc = GetDC(combo);
-  if (!dc) return;
-  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(combo, WM_GETFONT, 0, 0));
-  LONG widest = 0;
   const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0);
-    if (len <= 0) continue;
-    char* text = (char*)malloc((size_t)len + 1);
-    if (!text) break;
-    const LRESULT got = SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
-    SIZE size = {0, 0};
-    if (got > 0 && GetTextExtentPoint32A(dc, text, (int)got, &size)) widest = std::max(widest, size.cx);
-    free(text);
+  if (count < 1) return (int32_t)count;
+  const FN_LISTPICTURES* pictures =
+      rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX && rec->runtime_data ? fn_owner_list_data(rec) : nullptr;
+  if (pictures && SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0) < pictures->height) {
+    SendMessageA(combo, CB_SETITEMHEIGHT, 0, (uint16_t)pictures->height);
+    SendMessageA(combo, CB_SETITEMHEIGHT, (WPARAM)-1, (uint16_t)(pictures->height + 4));
   }
-  if (old) SelectObject(dc, old);
-  ReleaseDC(combo, dc);
-  if (pictures && d) widest += d->pictures.width;
-  SendMessageA(combo, CB_SETHORIZONTALEXTENT, (WPARAM)(widest + 2), 0);
+  LONG widest = 0;
+  if (HDC dc = GetDC(combo)) {
+    HFONT font = rec->font ? rec->font : (HFONT)SendMessageA(combo, WM_GETFONT, 0, 0);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    for (LRESULT i = 0; i < count; ++i) {
+      const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0);
+      if (len <= 0) continue;
+      std::string text((size_t)len + 1, '\0');
+      const LRESULT got = SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)&text[0]);
+      SIZE size = {0, 0};
+      if (got > 0 && GetTextExtentPoint32A(dc, text.c_str(), (int)got, &size)) widest = std::max(widest, size.cx);
+    }
+    if (old) SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+  }
+  if (pictures) widest += pictures->width;
+  return (int32_t)SendMessageA(combo, CB_SETHORIZONTALEXTENT, (WPARAM)(widest + 2), 0);
 }

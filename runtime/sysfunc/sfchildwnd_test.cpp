@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fnctlclass.h"
+#include "fnowner.h"
 #include "sfwindow.h"
 #include "windows.h"
 
@@ -33,17 +34,28 @@ TEST_F(ChildWindows, AChildIsFoundByItsClassInAnyCase) {
   EXPECT_EQ(FN_FindChildByClass(combo, nullptr), nullptr);
 }
 
+// An empty drop-down answers its count and is left alone; one with items
+// takes its widest item's width plus 2, a picture list its pictures'
+// width more, with its items as high as its pictures and its selection
+// field 4 higher.
 TEST_F(ChildWindows, ADropDownListIsAsWideAsItsWidestItem) {
   HWND combo = child("combobox", CBS_DROPDOWNLIST | WS_HSCROLL);
   ASSERT_NE(combo, nullptr);
-  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "a");
-  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "a much longer item text");
   FN_COMBODATA data{};
+  FN_LISTPICTURES pictures{nullptr, 16, 40, 0};
   FN_CTLDATA rec{};
-  rec.class_id = KV_SYSCLASS_DROPDOWNLISTBOX;
+  rec.class_id = KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
   rec.window = combo;
   rec.class_data = &data;
-  FN_ComboSetItemHeight(nullptr, &rec);
+  rec.runtime_data = &pictures;
+  const LRESULT field = SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+  EXPECT_EQ(FN_ComboSetExtent(nullptr, &rec), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETHORIZONTALEXTENT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0), field) << "nothing changed";
+  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "a");
+  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "a much longer item text");
+  rec.class_id = KV_SYSCLASS_DROPDOWNLISTBOX;
+  FN_ComboSetExtent(nullptr, &rec);
   HDC dc = GetDC(combo);
   HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(combo, WM_GETFONT, 0, 0));
   SIZE size{};
@@ -52,13 +64,12 @@ TEST_F(ChildWindows, ADropDownListIsAsWideAsItsWidestItem) {
   ReleaseDC(combo, dc);
   const LRESULT plain = SendMessageA(combo, CB_GETHORIZONTALEXTENT, 0, 0);
   EXPECT_EQ(plain, size.cx + 2);
-  // A picture list adds its pictures' width, and its items are as high.
+  EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0), field);
   rec.class_id = KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
-  data.pictures.width = 16;
-  data.pictures.height = 40;
-  FN_ComboSetItemHeight(nullptr, &rec);
+  FN_ComboSetExtent(nullptr, &rec);
   EXPECT_EQ(SendMessageA(combo, CB_GETHORIZONTALEXTENT, 0, 0), plain + 16);
   EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0), 40);
+  EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0), 44);
 }
 
 }  // namespace

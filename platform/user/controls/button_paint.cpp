@@ -51,8 +51,9 @@ RECT text_box(HDC dc, const std::string& text, RECT area, UINT format) {
 }
 
 void paint_push(HDC dc, const ControlCanvas& c, DWORD style, WORD state, const std::string& text) {
+  // The face (with the default button's frame) covers the whole client
+  // area opaquely, so the background brush is not filled first.
   RECT r = c.client;
-  FillRect(dc, &r, c.brush);
   bool pushed = (state & BST_PUSHED) || ((style & BS_PUSHLIKE) && (state & (BST_CHECKED | BST_INDETERMINATE)));
   if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
     FrameRect(dc, &r, (HBRUSH)(COLOR_WINDOWFRAME + 1));

@@ -252,4 +252,29 @@ TEST_F(ButtonPaintTest, StaticTextIsAlignedByItsKindAndRedrawnWhenSet) {
   }
 }
 
+TEST_F(ButtonPaintTest, ATextLongerThanAShortBufferIsDrawnToItsEnd) {
+  // Right-aligned, the end of the text shows: a long text ending in "WWW"
+  // looks there as "WWW" alone does, whether the control is a static or a
+  // button.
+  const std::string tail = "WWW", long_text = std::string(400, '.') + tail;
+  const RECT end = {140, 0, 160, 20};
+  for (auto [cls, style] : {std::pair<LPCSTR, DWORD>{"static", SS_RIGHT}, {"button", BS_PUSHBUTTON | BS_RIGHT}}) {
+    SCOPED_TRACE(cls);
+    std::vector<unsigned int> want;
+    HWND s = make(cls, style, 160, 20, tail.c_str());
+    ASSERT_TRUE(s);
+    for (LONG y = end.top; y < end.bottom; ++y)
+      for (LONG x = end.left; x < end.right; ++x) want.push_back(at(s, x, y));
+    drop(s);
+    s = make(cls, style, 160, 20, long_text.c_str());
+    ASSERT_TRUE(s);
+    int differ = 0;
+    size_t i = 0;
+    for (LONG y = end.top; y < end.bottom; ++y)
+      for (LONG x = end.left; x < end.right; ++x) differ += at(s, x, y) != want[i++];
+    EXPECT_EQ(0, differ);
+    drop(s);
+  }
+}
+
 }  // namespace

@@ -36,6 +36,12 @@ void control_redraw(HWND hwnd) {
 }
 
 std::string control_text(HWND hwnd) {
+  // Most texts fit a small buffer and take one WM_GETTEXT. A text that came
+  // back within a double-byte character of filling it may have been cut:
+  // it is read again at its length.
+  char small[256];
+  const int got = GetWindowTextA(hwnd, small, (int)sizeof small);
+  if (got >= 0 && got < (int)sizeof small - 2) return std::string(small, (size_t)got);
   int length = (int)SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
   std::string text((size_t)length + 1, '\0');
   text.resize((size_t)GetWindowTextA(hwnd, text.data(), length + 1));

@@ -33,9 +33,13 @@ TEST_F(ColourPaintTest, ControlsPaintWithTheBrushTheirParentAnswers) {
     DWORD style;
     UINT message;
     RECT background;  // client coordinates of the control that show its background only
+    bool face = false;  // the face covers the whole client area: no pixel shows the brush or the parent
   } cases[] = {
-      // A push button's face covers its client area: it only asks.
-      {"button", BS_PUSHBUTTON, WM_CTLCOLORBTN, {0, 0, 0, 0}},
+      // A push button's face covers its client area (the default one's with
+      // its frame): it only asks.
+      {"button", BS_PUSHBUTTON, WM_CTLCOLORBTN, {0, 0, 0, 0}, true},
+      {"button", BS_DEFPUSHBUTTON, WM_CTLCOLORBTN, {0, 0, 0, 0}, true},
+      {"button", BS_PUSHBUTTON | BS_FLAT, WM_CTLCOLORBTN, {0, 0, 0, 0}, true},
       {"button", BS_AUTOCHECKBOX, WM_CTLCOLORSTATIC, {150, 4, 196, 20}},
       {"button", BS_AUTORADIOBUTTON, WM_CTLCOLORSTATIC, {150, 4, 196, 20}},
       {"static", SS_LEFT, WM_CTLCOLORSTATIC, {150, 4, 196, 20}},
@@ -56,6 +60,12 @@ TEST_F(ColourPaintTest, ControlsPaintWithTheBrushTheirParentAnswers) {
     EXPECT_EQ(c.message, asked().front());
     if (c.background.right > c.background.left) {
       EXPECT_EQ(0, other_than(h, c.background, kOwn));
+    }
+    if (c.face) {
+      RECT client;
+      GetClientRect(h, &client);
+      EXPECT_EQ(client.right * client.bottom, other_than(h, client, kOwn));
+      EXPECT_EQ(client.right * client.bottom, other_than(h, client, as_pixel(kParentFill)));
     }
     drop(h);
     DeleteObject(colour_brush());

@@ -13,6 +13,10 @@
 #include "kvstg.h"
 #include "kvsysclass.h"
 #include "libhooks.h"
+#include "libloaderapi.h"
+#include "obproto.h"
+#include "otdllcall.h"
+#include "pasm.h"
 
 namespace {
 
@@ -284,6 +288,74 @@ TEST_F(EsqlTest, DBHandleAnswersTheNativeHandleOfTheConnection) {
   r = handle({OT_DATA_NODE{0, 0x0501, OT_UINT}});
   EXPECT_NE(r.flags & OT_FLAG_NULL, 0);
   EXPECT_TRUE(codes().empty());
+}
+
+// A transaction class's script asks DBHandle through both slots: 0 before
+// the connection, then the driver's handle without a kind and the block for
+// kind 100; a null kind answers a null long and asks the driver nothing.
+TEST_F(EsqlTest, ATransactionsScriptAsksDBHandleThroughItsSlots) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  obtest::Scratch scratch;
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + scratch.file("trans.kvl") + "\" \"u_trans.udo\"\n"
+                                     "class u_trans : transaction\n"
+                                     "  function long of_handle()\n    eventcall u_trans.21, 0, 0, 0\n"
+                                     "    push_result\n    return 1, 0\n  end\n"
+                                     "  function long of_kind(unsignedinteger au_kind)\n    push_local_var au_kind\n"
+                                     "    eventcall u_trans.22, 1, 0, 0\n    push_result\n    return 1, 0\n  end\n"
+                                     "endclass\n",
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("u_trans"));
+  OB_OBJECT* t = for_mock(ob_create_obinst(ctx_, cls));
+  ASSERT_NE(t, nullptr);
+  objects_.push_back(t);
+  auto slot = [&](const char* routine) {
+    const obtest::AsmRoutine* r = a.find(std::string("u_trans.") + routine);
+    return r ? ob_get_vtable_id_from_proto_id(ctx_, cls, r->proto) : uint16_t{0};
+  };
+  // The script's answer, with the kind when given.
+  auto handle = [&](const OT_DATA_NODE* kind) {
+    OT_DATA_NODE arg = kind ? *kind : OT_DATA_NODE{};
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(t, nullptr, slot(kind ? "of_kind" : "of_handle"), kind ? 1 : 0, kind ? &arg : nullptr,
+                               &result),
+              OB_S_OK);
+    EXPECT_EQ(result.type, OT_LONG);
+    return result;
+  };
+  forget();
+  OT_DATA_NODE r = handle(nullptr);
+  EXPECT_EQ(r.value, 0u);
+  EXPECT_EQ(r.flags & OT_FLAG_NULL, 0);
+  esql::start(ctx_, t);
+  auto* c = static_cast<esql::Connection*>(rtdb_transaction_resolve(ctx_, t, 1));
+  ASSERT_NE(c, nullptr);
+  c->block->dbhandle = 0x5678;
+  const OT_DATA_NODE none{0, 0x0500, OT_UINT}, block{100, 0x0500, OT_UINT}, null_kind{0, 0x0501, OT_UINT};
+  const struct {
+    const char* what;
+    const OT_DATA_NODE* kind;
+    uint32_t want;
+    bool null;
+    Codes asked;
+  } cases[] = {
+      {"no kind", nullptr, 0x5678u, false, {DBI_REQ_DB_HANDLE}},
+      {"kind 0", &none, 0x5678u, false, {DBI_REQ_DB_HANDLE}},
+      {"kind 100", &block, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(c->block)), false, {}},
+      {"null kind", &null_kind, 0u, true, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    forget();
+    r = handle(k.kind);
+    EXPECT_EQ((r.flags & OT_FLAG_NULL) != 0, k.null);
+    if (!k.null) {
+      EXPECT_EQ(r.value, k.want);
+    }
+    EXPECT_EQ(codes(), k.asked);
+  }
 }
 
 TEST_F(EsqlTest, SetTransPoolTakesOnlyAnOrderedPairBeforeAnyConnect) {

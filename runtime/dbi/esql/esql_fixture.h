@@ -40,7 +40,11 @@ class EsqlTest : public MockDriver {
   }
   // A transaction object for the mock driver.
   OB_OBJECT* transaction(bool autocommit = false, const char* logpass = "secret") {
-    OB_OBJECT* t = make("transaction");
+    return for_mock(make("transaction"), autocommit, logpass);
+  }
+  // The object (of transaction or a class below it) given the mock
+  // driver's logon fields.
+  OB_OBJECT* for_mock(OB_OBJECT* t, bool autocommit = false, const char* logpass = "secret") {
     if (!t) return nullptr;
     esql::set_text_field(ctx_, t, RT_TRANS_DBMS, "Mock");
     esql::set_text_field(ctx_, t, RT_TRANS_SERVERNAME, "srv");
