@@ -131,7 +131,8 @@ LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LP
 }
 
 // The edit of a drop-down list: its modification and keys belong to the
-// combo box, Tab and Enter typed into it go nowhere.
+// combo box (Enter to the control while the list is open), Tab and Enter
+// typed into it go nowhere.
 LRESULT CALLBACK FN_DropDownEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND combo = GetParent(window);
   switch (message) {
@@ -143,6 +144,7 @@ LRESULT CALLBACK FN_DropDownEditWnd(HWND window, UINT message, WPARAM wparam, LP
       break;
     case WM_KEYDOWN:
       if (wparam == VK_RETURN) tell_modified(window, combo, kComboEditModified);
+      if (wparam == VK_RETURN && SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) break;
       if (wparam != VK_UP && wparam != VK_DOWN && FN_CtlPreProcess(combo, message, wparam, lparam)) return 0;
       break;
     case WM_MOUSEMOVE: SendMessageA(combo, message, wparam, lparam); break;

@@ -824,6 +824,25 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
     SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
     pump();
   }
+  // The edit of a drop-down combo box gives Enter to the window's default
+  // button only while the list is closed.
+  HWND edit_combo = control(nullptr, KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", CBS_DROPDOWN, FN_DropDownMainWnd,
+                            FN_PROC_COMBO, &object);
+  MoveWindow(edit_combo, 150, 60, 100, 120, TRUE);
+  SendMessageA(edit_combo, CB_ADDSTRING, 0, (LPARAM) "apple");
+  HWND edit = GetWindow(edit_combo, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  FN_CtlProcSlotSet(FN_PROC_COMBO_EDIT,
+                    (WNDPROC)(uintptr_t)SetWindowLongA(edit, GWL_WNDPROC, (LONG)(uintptr_t)FN_DropDownEditWnd));
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    SendMessageA(edit_combo, CB_SHOWDROPDOWN, open, 0);
+    reached_previous = 0;
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(reached_previous > 0, !open);
+    SendMessageA(edit_combo, CB_SHOWDROPDOWN, FALSE, 0);
+    pump();
+  }
   ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = nullptr;
   (void)ok;
 }
