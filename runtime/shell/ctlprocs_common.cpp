@@ -54,8 +54,11 @@ LRESULT external_user_object(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_SHOWWINDOW: fn_ctl_sync_visible(window, wparam != 0); break;
     default: break;
   }
+  // Taken before the pre-processing, which lets go of the record at
+  // WM_NCDESTROY: the control's own procedure still has to see it.
+  const WNDPROC previous_proc = external_previous(window);
   if (FN_CtlPreProcess(window, message, wparam, lparam)) return 0;
-  return FN_EvtProcessMsg(external_previous(window), window, message, wparam, lparam, fn_custom_event_of(message));
+  return FN_EvtProcessMsg(previous_proc, window, message, wparam, lparam, fn_custom_event_of(message));
 }
 
 }  // namespace

@@ -772,10 +772,11 @@ TEST_F(ControlEvents, ControlsAreErasedWithTheirRecordsBrush) {
                           c.slot, &object);
     FN_CTLDATA* rec = FN_CtlFromWnd(window);
     rec->style = c.style;  // a drop-down list of its own brush, not a simple one
+    // A VBX control keeps its class's procedure in run-time word 1.
     uint32_t words[12] = {0, 0, 0, c.erases_itself};
     if (c.slot == kNoSlot) {
       rec->runtime_data = words;
-      SetWindowLongA(window, GWL_WNDPROC, (LONG)(uintptr_t)c.procedure);
+      words[1] = (uint32_t)SetWindowLongA(window, GWL_WNDPROC, (LONG)(uintptr_t)c.procedure);
     }
     rec->background = blue;
     HDC dc = GetDC(window);
@@ -784,7 +785,10 @@ TEST_F(ControlEvents, ControlsAreErasedWithTheirRecordsBrush) {
     EXPECT_EQ(GetPixel(dc, 2, 2), c.answer ? RGB(0, 0, 255) : RGB(255, 255, 255));
     ReleaseDC(window, dc);
     rec->background = nullptr;
-    if (c.slot == kNoSlot) rec->runtime_data = nullptr;
+    if (c.slot == kNoSlot) {
+      DestroyWindow(window);  // while its run-time data leads to the class's procedure
+      rec->runtime_data = nullptr;
+    }
   }
   DeleteObject(blue);
 }
