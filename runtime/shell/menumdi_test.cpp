@@ -105,8 +105,9 @@ TEST_F(MdiMenus, TheFramesMenuSetAgainMovesTheWindowListToTheNewWindowMenu) {
 }
 
 // A sheet with a menu of its own that goes while the MDI client still has
-// set-menu messages naming it queued has them dispatched first, with the
-// frame's menu redraws, so none is left to name a destroyed menu.
+// set-menu messages queued has them handled first, with the frame's menu
+// redraws, so none is left to name a destroyed menu; one that would show
+// the sheet's own menu is dropped, and the frame keeps a live menu.
 TEST_F(MdiMenus, ASheetsEndDispatchesTheMenuMessagesStillQueuedForIt) {
   OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
   give_menu(frame_object, bar_of({"File", "Window"}));

@@ -180,8 +180,8 @@ TEST_F(MicroHelp, AHyperlinkShowsItsAddressWhileThePointerIsOverIt) {
     const char* window_class;
     uint32_t url_field;
     WNDPROC procedure;
-  } kinds[] = {{KV_SYSCLASS_STATICHYPERLINK, "static", 32, FN_StaticTextWnd},
-               {KV_SYSCLASS_PICTUREHYPERLINK, "static", 19, FN_PictureWnd}};
+  } kinds[] = {{KV_SYSCLASS_STATICHYPERLINK, "button", 32, FN_StaticTextWnd},
+               {KV_SYSCLASS_PICTUREHYPERLINK, "button", 19, FN_PictureWnd}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.class_id);
     HWND frame_window = open(window_object(kMdiHelp, 500, 400),

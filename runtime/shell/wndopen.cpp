@@ -325,8 +325,8 @@ void dispatch_pending(HWND window, UINT message) {
 
 // The menu messages still queued for a frame or a sheet with a menu of its
 // own are dispatched before the menus they name go: the MDI client's
-// set-menu messages, each with the frame's menu redraw, then the frame's
-// menu-destroy messages.
+// set-menu messages (but those that would show the sheet's own menu), each
+// with the frame's menu redraw, then the frame's menu-destroy messages.
 void dispatch_menu_messages(HWND window, const FN_WNDDATA* data) {
   HWND frame = window;
   if (data->kind == FN_WND_SHEET) {
@@ -335,7 +335,8 @@ void dispatch_menu_messages(HWND window, const FN_WNDDATA* data) {
     const FN_WNDDATA* frame_data = window_data(FN_CtlFromWnd(frame));
     if (!data->menu || (frame_data && frame_data->menu == data->menu)) return;
     for (MSG m; PeekMessageA(&m, client, WM_MDISETMENU, WM_MDISETMENU, PM_REMOVE);) {
-      DispatchMessageA(&m);
+      // One naming the sheet's own menu would show a menu about to go.
+      if ((HMENU)m.wParam != data->menu) DispatchMessageA(&m);
       if (PeekMessageA(&m, frame, kFnRedrawMenu, kFnRedrawMenu, PM_REMOVE)) DispatchMessageA(&m);
     }
   } else if (data->kind != FN_WND_MDI) {
