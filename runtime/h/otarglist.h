@@ -75,6 +75,19 @@ OBEXPORT void OBAPI ot_get_obinstarg(obThis* ctx, uint32_t* inst, int32_t* null)
  * a new string owned by the caller), 0 for NULL. */
 OBEXPORT void* OBAPI ot_get_valptr_arg(obThis* ctx, int32_t* null);
 
+/* Whether a native function owns the data of an argument item, and so frees
+ * it once read: data shared with the caller (a variable's own block passed
+ * by value, or a read-only argument: passing bits 0xC0) stays the caller's;
+ * a character's new string is always the function's. */
+static inline int ot_arg_data_owned(const OT_DATA_NODE* item) {
+  return !item || item->type == OT_CHARACTER || (item->flags & OT_FLAG_REFMASK) != OT_PASS_SHARED;
+}
+/* The argument item the next getter fetches, null without a list. */
+static inline const OT_DATA_NODE* ot_peek_next_arg(const obThis* ctx) {
+  const OT_ARGLIST* list = (const OT_ARGLIST*)ctx->arglist;
+  return list && list->args ? &list->args[list->cursor] : 0;
+}
+
 /* --- the return slot of the running call level --- */
 
 /* Copies the item into the return slot; heap data becomes the slot's. */

@@ -153,6 +153,7 @@ class SystemGroup : public SessionTest {
     double number;     // the answer, for a number or boolean
     const char* text;  // the answer, for a string
     const char* locals = "";
+    bool null = false;  // the answer is null (its value 0)
   };
   // Assembles one function per call into a class of the library file given,
   // each pushing its arguments, pushing systemfunctions and calling the
@@ -185,8 +186,10 @@ class SystemGroup : public SessionTest {
       ASSERT_EQ(ob_invoke_static(inst, nullptr, slot++, 0, nullptr, &result), OB_S_OK);
       EXPECT_EQ(+ctx_->rt_error_id, 0);
       EXPECT_EQ(result.type, c.type);
-      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
-      if (c.type == OT_STRING) {
+      EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
+      if (c.null) {
+        EXPECT_EQ(result.value, 0u);
+      } else if (c.type == OT_STRING) {
         EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value)), c.text);
       } else if (c.type == OT_DOUBLE) {
         double d = 0;
@@ -1424,6 +1427,32 @@ TEST_F(SystemGroup, AScriptPassesTheFileLibraryRegistryAndHelpEnumerations) {
   EXPECT_EQ(rt.script_files, nullptr);
   ctx_->window_context = nullptr;
   kvstg_fee(pool_, rt.file_numbers);
+}
+
+// PixelsToUnits and UnitsToPixels take their kind as a converttype value
+// and convert by it whichever of the two is called (the screen has 96
+// pixels to the inch); a null value or kind gives a null integer.
+TEST_F(SystemGroup, AScriptConvertsPixelsAndUnitsByTheConvertType) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  const uint16_t kind_id = ob_type_reference(ctx_, g, "converttype");
+  ASSERT_NE(kind_id, 0);
+  auto args = [&](const std::string& value, int kind) {
+    return value + "\n    push_const_enum " + std::to_string(kind) + ", " + std::to_string(kind_id);
+  };
+  const uint16_t kPixelsToUnits = 359, kUnitsToPixels = 368;
+  const std::vector<SlotCall> cases = {
+      {"of_xpixels", "integer", kPixelsToUnits, args("push_const_int 10", 1), 2, OT_INTEGER, 40, nullptr},
+      {"of_ypixels", "integer", kPixelsToUnits, args("push_const_int -10", 2), 2, OT_INTEGER, -36, nullptr},
+      {"of_xunits_by_pixels", "integer", kPixelsToUnits, args("push_const_int 41", 3), 2, OT_INTEGER, 10, nullptr},
+      {"of_yunits", "integer", kUnitsToPixels, args("push_const_int 356", 4), 2, OT_INTEGER, 100, nullptr},
+      {"of_xunits", "integer", kUnitsToPixels, args("push_const_int 400", 3), 2, OT_INTEGER, 100, nullptr},
+      {"of_ypixels_by_units", "integer", kUnitsToPixels, args("push_const_int 100", 2), 2, OT_INTEGER, 356, nullptr},
+      {"of_null_value", "integer", kPixelsToUnits, args("push_null 1", 1), 2, OT_INTEGER, 0, nullptr, "", true},
+      {"of_null_kind", "integer", kUnitsToPixels,
+       "push_const_int 10\n    push_null " + std::to_string(kind_id), 2, OT_INTEGER, 0, nullptr, "", true},
+  };
+  expect_calls(cases, dir_ + "/units.kvl");
 }
 
 // A string variable passed by value to a handler stays the caller's: after
