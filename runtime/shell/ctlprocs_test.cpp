@@ -131,6 +131,16 @@ bool edit_sees(HWND edit, UINT key) {
 // A control the test subclasses itself.
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
+// A family's kept class procedure given back as it was: the tests' stand-in
+// windows of other classes must not be what later real controls of the
+// family reach. The windows that need it are destroyed before.
+struct SlotKept {
+  explicit SlotKept(uint32_t s) : slot(s), kept(FN_CtlProcSlot(s)) {}
+  ~SlotKept() { FN_CtlProcSlotSet(slot, kept); }
+  uint32_t slot;
+  WNDPROC kept;
+};
+
 // A radio button's group as the grouping of a window's radio buttons
 // leaves it: the group box and the first and last ids.
 struct RadioIds {
@@ -667,6 +677,7 @@ TEST_F(ControlEvents, MovesRegroupTheRadioButtonsAndAGroupBoxHandsOnItsFocus) {
 // unless the edit ignores it, and then breaks the line; a rich-text edit
 // gives Enter to the default button whenever the window has a usable one.
 TEST_F(ControlEvents, EnterInMultiLineAndRichTextEditsGoesToTheDefaultButton) {
+  const SlotKept rich_texts(FN_PROC_RICHTEXT);
   HWND ok = default_button();
   const struct {
     uint32_t class_id;
@@ -694,6 +705,7 @@ TEST_F(ControlEvents, EnterInMultiLineAndRichTextEditsGoesToTheDefaultButton) {
     EXPECT_EQ(reached_previous > 0, c.pressed);
     EXPECT_EQ(GetWindowTextLengthA(edit) > 0, !c.pressed) << "the line break";
     pump();
+    DestroyWindow(edit);
   }
   ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = nullptr;
 }
@@ -835,7 +847,10 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
   MoveWindow(edit_combo, 150, 60, 100, 120, TRUE);
   SendMessageA(edit_combo, CB_ADDSTRING, 0, (LPARAM) "apple");
   HWND edit = GetWindow(edit_combo, GW_CHILD);
+  for (char name[16] = ""; edit && (!GetClassNameA(edit, name, sizeof name) || strcasecmp(name, "edit"));)
+    edit = GetWindow(edit, GW_HWNDNEXT);
   ASSERT_NE(edit, nullptr);
+  const WNDPROC edit_slot = FN_CtlProcSlot(FN_PROC_COMBO_EDIT);
   FN_CtlProcSlotSet(FN_PROC_COMBO_EDIT,
                     (WNDPROC)(uintptr_t)SetWindowLongA(edit, GWL_WNDPROC, (LONG)(uintptr_t)FN_DropDownEditWnd));
   for (const bool open : {false, true}) {
@@ -847,6 +862,8 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
     SendMessageA(edit_combo, CB_SHOWDROPDOWN, FALSE, 0);
     pump();
   }
+  DestroyWindow(edit_combo);  // while the slot still leads to the edit's own procedure
+  FN_CtlProcSlotSet(FN_PROC_COMBO_EDIT, edit_slot);
   ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = nullptr;
   (void)ok;
 }
@@ -854,6 +871,7 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
 // An edit mask that hands on the focus with a Tab releases the modifiers
 // first, so the Tab it queues moves forward as a plain Tab.
 TEST_F(ControlEvents, AnEditMasksTabOutReleasesTheModifiers) {
+  const SlotKept edit_masks(FN_PROC_EDITMASK);
   OB_OBJECT* object = nullptr;
   HWND mask = control(nullptr, KV_SYSCLASS_EDITMASK, "edit", 0, FN_EditMaskWnd, FN_PROC_EDITMASK, &object);
   BYTE keys[256];
@@ -863,6 +881,7 @@ TEST_F(ControlEvents, AnEditMasksTabOutReleasesTheModifiers) {
   SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(mask), 0x903), (LPARAM)mask);
   for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_GE(GetKeyState(key), 0) << key;
   pump();
+  DestroyWindow(mask);
 }
 
 }  // namespace
