@@ -117,10 +117,14 @@ int32_t OBAPI FN_CtlShow(obThis* C, FN_CTLDATA* rec, int32_t code) {
   } else {
     rec->style &= ~WS_VISIBLE;
   }
-  // A tab page is shown and hidden through its tab.
-  if (fn_is_page(rec)) return FN_TabUpdatePage(C, rec, FNF_GRAPHICOBJECT_VISIBLE) ? 1 : -1;
-  ShowWindow(rec->window, show_code);
-  UpdateWindow(rec->window);
+  // A tab page is shown and hidden through its tab; the tab's own answer
+  // does not change the result.
+  if (fn_is_page(rec)) {
+    FN_TabUpdatePage(C, rec, FNF_GRAPHICOBJECT_VISIBLE);
+  } else {
+    ShowWindow(rec->window, show_code);
+    UpdateWindow(rec->window);
+  }
   if (rec->tab_order && IsWindow(rec->owner_window)) {
     HWND next = FN_WndTabOrder(C, rec->owner_window);
     if (had_focus && next) SetFocus(next);

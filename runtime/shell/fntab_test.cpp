@@ -11,6 +11,7 @@
 
 #include "commctrl.h"
 #include "fnactive.h"
+#include "fnmainwnd.h"
 #include "fnshow.h"
 #include "fntab_local.h"
 #include "fnwindow.h"
@@ -40,7 +41,7 @@ const std::string kCountBuilt =
     "    assign_long 0\n";
 
 std::string page(const std::string& name, const std::string& text) {
-  return "class " + name + " : userobject\n  init text = \"" + text + "\"\n  event long constructor()\n" + kCountBuilt +
+  return "class " + name + " : userobject\n  init text = \"" + text + "\"\n  init taborder = 10\n  event long constructor()\n" + kCountBuilt +
          "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
 }
 
@@ -63,7 +64,7 @@ std::string group_text(const std::string& library) {
          "endclass\n"
          "class tab_plain : tab_t\nendclass\n"
          "class tab_demand : tab_t\n  init createondemand = true\nendclass\n"
-         "class tab_made : tab_t\n  init selectedtab = 2\n  control u_a, u_b, u_c\nendclass\n"
+         "class tab_made : tab_t\n  init selectedtab = 2\n  init taborder = 10\n  control u_a, u_b, u_c\nendclass\n"
          "class w_tab : window\n  init width = 2400\n  init height = 1800\n"
          "  control tab_plain, tab_demand, tab_made\nendclass\n"
          "class a_tab : application\n  field w_tab iw_tab\n"
@@ -386,6 +387,44 @@ TEST_F(ScriptTabs, AWindowsTabIsMadeWithItsPagesLaidOutAndSelected) {
   EXPECT_FALSE(IsWindowVisible(current->window));
   EXPECT_EQ(FN_CtlShow(C, other, SW_SHOW), 1);
   EXPECT_TRUE(tab_visible(2));
+}
+
+// Showing or hiding a page through its tab goes on like any control: the
+// window's tab ring is built again and the focus that was inside a hidden
+// page goes to the first control of the ring. The tab's own answer does not
+// change the result, so a page whose item the tab cannot update still
+// answers 1.
+TEST_F(ScriptTabs, ShowingAPageRebuildsTheTabRingAndHandsTheFocusOn) {
+  struct Case {
+    const char* name;
+    int32_t page;
+    int32_t code;
+    bool focus_on_page;
+    bool lost_item;
+  } cases[] = {
+      {"hide another page", 2, SW_HIDE, false, false},
+      {"hide the focused page", 1, SW_HIDE, true, false},
+      {"show a page again", 1, SW_SHOW, false, false},
+      {"hide a page the tab lost", 0, SW_HIDE, false, true},
+      {"show a page the tab lost", 0, SW_SHOW, false, true},
+  };
+  FN_CTLDATA* made = tab(kMade);
+  HWND outside = window_of(kPlain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FN_CTLDATA* page = fn_tab_page(made, c.page);
+    const uint32_t index = fn_page_word(page, kFnPageIndex);
+    if (c.lost_item) fn_set_page_word(page, kFnPageIndex, 99);
+    SetFocus(c.focus_on_page ? page->window : outside);
+    made->next_tab = made->prev_tab = nullptr;
+    EXPECT_EQ(FN_CtlShow(C, page, c.code), 1);
+    fn_set_page_word(page, kFnPageIndex, index);
+    EXPECT_EQ((page->style & WS_VISIBLE) != 0, c.code != SW_HIDE);
+    EXPECT_NE(made->next_tab, nullptr) << "the ring is built again";
+    const HWND first = FN_WndTabOrder(C, page->owner_window);
+    ASSERT_NE(first, page->window);
+    EXPECT_EQ(GetFocus(), c.focus_on_page ? first : outside);
+  }
 }
 
 }  // namespace
