@@ -7,6 +7,7 @@
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnactive_local.h"
+#include "fnuser.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -113,6 +114,20 @@ void OBAPI FN_RtBroadcastClass(obThis* C, uint32_t class_id, UINT message, WPARA
     if (rec->class_id == class_id && rec->window) SendMessageA(rec->window, message, wparam, lparam);
 }
 
+// The pages attached to a tab at run time leave its page list and control
+// array when the tab's record goes, which is before theirs (a tab is active
+// before any page is opened on it): their instances are destroyed with
+// their own records, and the tab's array, released later with the window,
+// then names none of them.
+static void release_attached_pages(obThis* C, FN_CTLDATA* rec) {
+  if (rec->class_id != KV_SYSCLASS_TAB) return;
+  for (FN_CTLDATA* page = rec->first_child; page;) {
+    FN_CTLDATA* next = page->next_sibling;
+    if (page->owns_object) FN_UserObjectUnlink(C, rec, page);
+    page = next;
+  }
+}
+
 // The records a window's end takes with it: the controls it owns first,
 // then its own record; the list goes when nothing is left in it.
 int32_t OBAPI FN_WndDeactivate(obThis* C, HWND window) {
@@ -124,6 +139,7 @@ int32_t OBAPI FN_WndDeactivate(obThis* C, HWND window) {
       continue;
     }
     SH_LIST_NODE* at = shlist_curr_node(list);
+    release_attached_pages(C, rec);
     if (rec->owns_object && rec->object) ob_destroy_obinst(C, rec->object);
     shlist_set_current(list, at);
     ob_clear_instance_ref(C, (uint32_t*)&rec->object);

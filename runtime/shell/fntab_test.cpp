@@ -41,7 +41,8 @@ const std::string kCountBuilt =
     "    assign_long 0\n";
 
 std::string page(const std::string& name, const std::string& text) {
-  return "class " + name + " : userobject\n  init text = \"" + text + "\"\n  init taborder = 10\n  event long constructor()\n" + kCountBuilt +
+  return "class " + name + " : userobject\n  init text = \"" + text +
+         "\"\n  init taborder = 10\n  event long constructor()\n" + kCountBuilt +
          "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
 }
 
@@ -424,6 +425,25 @@ TEST_F(ScriptTabs, ShowingAPageRebuildsTheTabRingAndHandsTheFocusOn) {
     const HWND first = FN_WndTabOrder(C, page->owner_window);
     ASSERT_NE(first, page->window);
     EXPECT_EQ(GetFocus(), c.focus_on_page ? first : outside);
+  }
+}
+
+// Pages opened on a tab at run time go with their window: when it closes,
+// their instances are destroyed and the tab's control array, which the
+// window's end releases after them, names none of them.
+TEST_F(ScriptTabs, PagesOpenedAtRunTimeGoWithTheirWindow) {
+  open_pages(kPlain, {"u_a", "u_b"});
+  // Counted references of the test's own: an instance's end clears them.
+  uint32_t held[2] = {};
+  for (int32_t k = 0; k < 2; ++k) {
+    held[k] = (uint32_t)(uintptr_t)fn_tab_page(tab(kPlain), k)->object;
+    ob_insert_inst_ref_dbg(C, (OB_OBJECT*)(uintptr_t)held[k], &held[k], "fntab_test", __LINE__);
+  }
+  SendMessageA(FN_CtlFromObj(C, window_)->window, WM_CLOSE, 0, 0);
+  window_ = nullptr;
+  for (uint32_t& h : held) {
+    EXPECT_EQ(h, 0u) << "the page's instance is gone";
+    if (h) ob_clear_instance_ref(C, &h);
   }
 }
 
