@@ -265,7 +265,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       {"date", OT_DATE}, {"time", OT_TIME}, {"datetime", OT_DATETIME}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
-  size_t initialised = 0;
+  size_t initialised = 0, enumerated = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
@@ -304,6 +304,14 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
         EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].upper, bounds[d].second);
       }
     }
+    // A field of an enumeration holds its code inline, with an initial
+    // value or without, so that the code is never taken for an object.
+    if (bracket == std::string::npos && ob_is_type_enum(ctx_, g, type)) {
+      ++enumerated;
+      const OT_DATA_NODE* item = ob_get_field_init_value(ctx_, g, owner, entry);
+      ASSERT_NE(item, nullptr);
+      EXPECT_NE(OT_STYLE(item->flags), OT_STYLE_HEAP);
+    }
     // An initial value stands in the field's value item.
     const std::string init = flag_of(f, "init");
     if (init.empty()) continue;
@@ -314,6 +322,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
   }
   EXPECT_GT(initialised, 30u);
+  EXPECT_GT(enumerated, 10u);
 }
 
 // Array fields as the declaration source gives them, declared over the
