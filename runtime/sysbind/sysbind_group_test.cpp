@@ -221,10 +221,18 @@ TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
   ASSERT_NE(g, nullptr);
   std::vector<std::vector<std::string>> types = source_rows("type");
   ASSERT_GT(types.size(), 100u);
+  // Of the 241 types the enumerations take the indexes 0-93, 172-175, 191
+  // and 213-218, the classes all the others.
+  auto enumeration_index = [](int i) {
+    return i <= 93 || (i >= 172 && i <= 175) || i == 191 || (i >= 213 && i <= 218);
+  };
   std::map<std::string, uint16_t> ids;
   for (const std::vector<std::string>& t : types) {
     SCOPED_TRACE(t[2]);
-    uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
+    const int index = std::stoi(t[1]);
+    EXPECT_LT(index, 241);
+    EXPECT_EQ(t[3] == "enum", enumeration_index(index));
+    uint16_t id = (uint16_t)(0x4000 + index);
     ids[t[2]] = id;
     EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), id);
     OB_GROUP* gg = g;
