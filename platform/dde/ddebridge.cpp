@@ -90,14 +90,26 @@ ConnPtr peer(const std::string& path) {
 
 uint32_t timeout_ms() { return g_timeout.load(); }
 
-void initiate_done(const ConnPtr& c, uint32_t seq) {
+namespace {
+
+// The initiates of seq (every one when `all`) no longer wait for the connection.
+void leave_waits(const ConnPtr& c, uint32_t seq, bool all) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.wait_mu);
   for (Wait* w : s.waits) {
-    if (w->seq != seq) continue;
+    if (!all && w->seq != seq) continue;
     w->left.erase(std::remove(w->left.begin(), w->left.end(), c), w->left.end());
     if (w->left.empty()) SetEvent(w->event);
   }
+}
+
+}  // namespace
+
+void initiate_done(const ConnPtr& c, uint32_t seq) { leave_waits(c, seq, false); }
+
+void closed(const ConnPtr& c) {
+  leave_waits(c, 0, true);
+  deliver_end(c);
 }
 
 bool initiate_waited(uint32_t seq) {
@@ -113,12 +125,14 @@ bool initiate_waited(uint32_t seq) {
 using namespace kvdde;
 
 void kvdde_bridge_initiate(HWND client, LPARAM atoms) {
+  // An initiate from another process: its broadcast stays here. (Asked
+  // first: a close holds the lock while it waits for the bridge thread.)
+  if (on_bridge_thread()) return;
   State& s = state();
   {
     std::lock_guard<std::mutex> lock(s.mu);
     if (!s.open) return;
   }
-  if (on_bridge_thread()) return;  // an initiate from another process: its broadcast stays here
   Frame f;
   f.kind = Kind::kInitiate;
   f.from = (uint32_t)(uintptr_t)client;

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,7 +26,7 @@ std::string private_dir(std::string* why);
 struct Conn {
   int fd = -1;
   std::mutex write_mu;
-  bool dead = false;  // dropped: no more writes; the reader closes the socket
+  std::atomic<bool> dead{false};  // dropped: no more writes; the reader closes the socket
   Reader reader;
   uint64_t partial_since = 0;  // when the reader's partial frame began (ms)
 };
@@ -50,8 +51,10 @@ std::vector<ConnPtr> connections();
 bool start_io(int listen_fd);
 void stop_io();
 
-// The bridge thread: called from the reader with one frame.
+// The bridge thread: called from the reader with one frame, and once more
+// when the connection is closed (its proxies end).
 void deliver(const ConnPtr& c, Frame f);
+void deliver_end(const ConnPtr& c);
 bool start_bridge_thread();
 void stop_bridge_thread();
 bool on_bridge_thread();
@@ -59,5 +62,9 @@ bool on_bridge_thread();
 // The initiate the calling thread waits on (0: none): its replies pass.
 void initiate_done(const ConnPtr& c, uint32_t seq);
 bool initiate_waited(uint32_t seq);
+
+// Called by the reader when it has closed a connection: the initiates no
+// longer wait for it and the bridge thread is told.
+void closed(const ConnPtr& c);
 
 }  // namespace kvdde

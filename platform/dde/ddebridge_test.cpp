@@ -1,6 +1,7 @@
 // The DDE bridge: its frames read back and refuse every wrong length, its
 // directory is the user's alone, a process of another user is closed
-// unread, and a peer that stays silent is dropped after the DDE time-out.
+// unread, a peer that stays silent is dropped after the DDE time-out, and
+// closing does not wait on a send of the bridge thread that nobody serves.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -19,6 +21,7 @@
 #include "ddewire.h"
 #include "kvplat_dde.h"
 #include "scoped_env.h"
+#include "synchapi.h"
 #include "winatom.h"
 #include "winuser.h"
 
@@ -164,6 +167,28 @@ TEST_F(DdeBridgeTest, WithoutARuntimeDirectoryTheUsersOwnUnderTmpIsTaken) {
   EXPECT_TRUE(std::filesystem::exists(fallback + "/" + std::to_string(getpid()) + ".sock"));
 }
 
+// The bytes of an initiate for Sales/Orders.
+std::vector<uint8_t> initiate_bytes(uint32_t seq) {
+  Frame f;
+  f.kind = Kind::kInitiate;
+  f.seq = seq;
+  f.from = 0x1234;
+  f.name1 = "Sales";
+  f.name2 = "Orders";
+  return encode(f);
+}
+
+// A socket connected to the bridge's at path, or -1.
+int connect_to(const std::string& path) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd >= 0 && connect(fd, (sockaddr*)&a, sizeof a) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
 // Connects to the socket as the given effective user (the file system
 // user stays root, so that the private directory is reached), sends an
 // initiate and tells what came back: 0 the frame that ends it, 1 the
@@ -172,11 +197,8 @@ int initiate_as(uid_t uid, const std::string& path, const std::vector<uint8_t>& 
   const pid_t child = fork();
   if (child == 0) {
     if (uid != getuid() && (seteuid(uid) != 0 || (setfsuid(0), false))) _exit(4);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    memcpy(a.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (connect(fd, (sockaddr*)&a, sizeof a) != 0) _exit(3);
+    const int fd = connect_to(path);
+    if (fd < 0) _exit(3);
     // A bridge that closes the connection at once may do so before the frame
     // is written: that is a close too, not a broken pipe that ends the child.
     const ssize_t sent = send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
@@ -200,15 +222,70 @@ int initiate_as(uid_t uid, const std::string& path, const std::vector<uint8_t>& 
 TEST_F(DdeBridgeTest, AProcessOfAnotherUserIsClosedUnread) {
   if (getuid() != 0) GTEST_SKIP() << "a process of another user needs root to start";
   ASSERT_TRUE(kvplat_dde_bridge_open(nullptr, 0));
-  Frame f;
-  f.kind = Kind::kInitiate;
-  f.seq = 41;
-  f.from = 0x1234;
-  f.name1 = "Sales";
-  f.name2 = "Orders";
-  const std::vector<uint8_t> bytes = encode(f);
+  const std::vector<uint8_t> bytes = initiate_bytes(41);
   EXPECT_EQ(0, initiate_as(getuid(), socket_of(getpid()), bytes)) << "the same user is answered";
   EXPECT_EQ(1, initiate_as(65534, socket_of(getpid()), bytes)) << "another user is closed";
+}
+
+// The initiate of a peer reaches this thread's window by a send of the
+// bridge thread; this thread does not take it but closes the bridge, as a
+// process that ends does. The close returns, the send is never served and
+// the peer sees its connection closed.
+std::atomic<int> g_initiates{0};
+LRESULT CALLBACK counting_window(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_DDE_INITIATE) ++g_initiates;
+  return DefWindowProcA(h, msg, w, l);
+}
+
+TEST_F(DdeBridgeTest, ClosingDoesNotWaitOnASendThatThisThreadDoesNotServe) {
+  ASSERT_TRUE(kvplat_dde_bridge_open(nullptr, 0));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = counting_window;
+  wc.lpszClassName = "KvDdeCountingWindow";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  g_initiates = 0;
+  const std::vector<uint8_t> bytes = initiate_bytes(5);
+  const std::string path = socket_of(getpid());
+  const pid_t child = fork();
+  if (child == 0) {
+    // The peer: sends the initiate, then reads until the connection closes.
+    const int fd = connect_to(path);
+    if (fd < 0) _exit(3);
+    if (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != (ssize_t)bytes.size()) _exit(3);
+    uint8_t b[256];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 20000) <= 0) _exit(2);
+      if (read(fd, b, sizeof b) <= 0) _exit(0);
+    }
+  }
+  ASSERT_GT(child, 0);
+  // Until the bridge thread's send is queued here.
+  for (int i = 0; i < 2000 && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); ++i) Sleep(5);
+  ASSERT_TRUE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) << "the initiate was not sent here";
+  // A close that waited on the send would wait for ever: the guard ends
+  // the program instead of hanging it.
+  std::atomic<bool> closed{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 3000 && !closed; ++i) Sleep(10);
+    if (!closed) {
+      fprintf(stderr, "the close waited on the bridge thread's send\n");
+      _exit(3);
+    }
+  });
+  kvplat_dde_bridge_close();
+  closed = true;
+  guard.join();
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  EXPECT_EQ(0, g_initiates.load()) << "a send taken back is never served";
+  EXPECT_FALSE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the peer saw its connection closed";
+  DestroyWindow(window);
 }
 
 TEST_F(DdeBridgeTest, APeerThatStaysSilentIsDroppedAfterTheTimeOut) {

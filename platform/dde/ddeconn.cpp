@@ -96,6 +96,7 @@ void accept_one(int listen_fd) {
 
 void run_io() {
   Io& s = io();
+  std::vector<ConnPtr> ended;
   for (;;) {
     std::vector<ConnPtr> conns;
     {
@@ -114,10 +115,13 @@ void run_io() {
         std::lock_guard<std::mutex> w((*it)->write_mu);
         close((*it)->fd);
         (*it)->fd = -1;
+        ended.push_back(*it);
         it = s.conns.erase(it);
       }
       conns = s.conns;
     }
+    for (const ConnPtr& c : ended) closed(c);
+    ended.clear();
     std::vector<pollfd> fds{{s.wake[0], POLLIN, 0}, {s.listen_fd, POLLIN, 0}};
     for (const ConnPtr& c : conns) fds.push_back({c->fd, POLLIN, 0});
     if (poll(fds.data(), fds.size(), 250) <= 0) continue;
@@ -214,14 +218,22 @@ void stop_io() {
   }
   wake_io();
   if (s.thread.joinable()) s.thread.join();
-  std::lock_guard<std::mutex> lock(s.mu);
-  for (const ConnPtr& c : s.conns) {
-    std::lock_guard<std::mutex> w(c->write_mu);
-    c->dead = true;
-    close(c->fd);
-    c->fd = -1;
+  std::vector<ConnPtr> conns;
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    conns.swap(s.conns);
   }
-  s.conns.clear();
+  for (const ConnPtr& c : conns) {
+    c->dead = true;
+    // A write waiting for room ends now, not at the DDE time-out.
+    shutdown(c->fd, SHUT_RDWR);
+    {
+      std::lock_guard<std::mutex> w(c->write_mu);
+      close(c->fd);
+      c->fd = -1;
+    }
+    closed(c);
+  }
   for (int& fd : s.wake) {
     close(fd);
     fd = -1;

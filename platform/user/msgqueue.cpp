@@ -5,6 +5,7 @@
 #include "dialog.h"
 #include "errhandlingapi.h"
 #include "kvdde_bridge.h"
+#include "kvplat_sends.h"
 #include "kvplat_post.h"
 #include "processthreadsapi.h"
 #include "synchapi.h"
@@ -47,6 +48,10 @@ void serve(WmQueue* q, WmSent* s) {
   LRESULT result = wm_call_proc(s->hwnd, s->msg, s->wparam, s->lparam);
   wm_lock();
   q->serving = outer;
+  if (s->abandoned) {  // the sender has left
+    delete s;
+    return;
+  }
   s->result = result;
   s->done = true;  // the sender may leave (and s go) once the lock is released
   wm_queue_wake(s->sender, kWakeReply);
@@ -137,14 +142,17 @@ DWORD until_next_timer(WmQueue* q) {
 }
 
 // A cross-thread send: queue it to the receiver and wait for the answer,
-// serving meanwhile what is sent to this thread. Called with the lock held.
+// serving meanwhile what is sent to this thread. A thread whose sends are
+// refused gets 0 at once, also for a send it is waiting on. Called with the
+// lock held.
 LRESULT send_across(WmQueue* target, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   WmQueue* self = wm_queue_self();
-  WmSent s{hwnd, msg, wparam, lparam, self};
-  target->sent.push_back(&s);
+  if (self->sends_refused) return 0;
+  WmSent* s = new WmSent{hwnd, msg, wparam, lparam, self};
+  target->sent.push_back(s);
   wm_queue_wake(target, QS_SENDMESSAGE);
   constexpr DWORD kMask = QS_SENDMESSAGE | kWakeReply;
-  while (!s.done) {
+  while (!s->done && !self->sends_refused) {
     wm_queue_clear(self, kMask);
     if (!self->sent.empty()) {
       serve_all(self);
@@ -154,7 +162,19 @@ LRESULT send_across(WmQueue* target, HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
     wm_queue_wait(self, kMask, 0, nullptr, INFINITE);
     wm_lock();
   }
-  return s.result;
+  if (!s->done) {
+    // Refused while waiting: a message still queued is taken back; one
+    // being served is left to its server.
+    auto it = std::find(target->sent.begin(), target->sent.end(), s);
+    if (it == target->sent.end()) {
+      s->abandoned = true;
+      return 0;
+    }
+    target->sent.erase(it);
+  }
+  const LRESULT result = s->done ? s->result : 0;
+  delete s;
+  return result;
 }
 
 }  // namespace
@@ -291,6 +311,15 @@ LONG WINAPI GetMessageTime(void) {
   LONG time = (LONG)wm_queue_self()->last_time;
   wm_unlock();
   return time;
+}
+
+void kvplat_refuse_sends(DWORD thread_id) {
+  wm_lock();
+  if (WmQueue* q = thread_id == GetCurrentThreadId() ? wm_queue_self() : wm_queue_of(thread_id)) {
+    q->sends_refused = true;
+    wm_queue_wake(q, kWakeReply);
+  }
+  wm_unlock();
 }
 
 BOOL WINAPI InSendMessage(void) {

@@ -85,8 +85,10 @@ struct WmWindow {
   HICON icons[2] = {nullptr, nullptr};  // WM_SETICON's ICON_SMALL and ICON_BIG
 };
 
-// A message sent from one thread to a window of another. Lives on the
-// sender's stack; the sender waits until done.
+// A message sent from one thread to a window of another. Made by the
+// sender, which waits until done and then deletes it; a sender whose sends
+// are refused leaves early: it takes back a message not yet served, and
+// one being served is marked abandoned and deleted by the server.
 struct WmSent {
   HWND hwnd;
   UINT msg;
@@ -95,6 +97,7 @@ struct WmSent {
   WmQueue* sender;
   LRESULT result = 0;
   bool done = false;
+  bool abandoned = false;
 };
 
 struct WmTimer {
@@ -141,6 +144,7 @@ struct WmQueue {
   std::vector<struct WmRelease> releases;
   std::deque<WmSent*> sent;  // sent to this thread, not yet served
   WmSent* serving = nullptr;  // the sent message being served, for InSendMessage
+  bool sends_refused = false;  // the thread's own sends to other threads answer 0 at once
   bool quit = false;
   int quit_code = 0;
   std::vector<WmTimer> timers;

@@ -61,6 +61,12 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, s
  * 0xFFFF. */
 OBEXPORT void OBAPI ob_get_value_class(obThis* ctx, const OT_DATA_NODE* value, uint16_t group_id,
                                        uint16_t* out_group, uint16_t* type, int* array);
+/* What the overload resolution is told about an argument value (a
+ * reference packet followed to its target, an object reference by its
+ * object's class, a bounded array with its bounds); group_id is the
+ * argument's group, 0xFFFF when none is known. */
+OBEXPORT void OBAPI ob_describe_arg_type(obThis* ctx, const OT_DATA_NODE* arg, uint16_t group_id,
+                                        struct OB_ARG_TYPE* out);
 /* Replaces a reference-packet argument by a copy of the item it leads to
  * (with copy set, with its own copy of the data); a NULL argument stays.
  * 1 with the packet's group id, 0 when the target is missing. */

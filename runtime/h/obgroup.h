@@ -245,4 +245,37 @@ OBEXPORT void OBAPI ob_free_group_table(struct obThis* ctx);
 /* The session's table entry of the id, or null beyond the table. */
 OBEXPORT OB_GROUP_ENTRY* OBAPI ob_group_entry(struct obThis* ctx, uint16_t id);
 
+/* Sessions derived from a root share its group table: its entries, their
+ * groups and class definitions, lock states and collector marks. Each
+ * session keeps for itself the fields shared_vars, instances, free_head and
+ * instance_count of an entry: its own values of the group's shared
+ * variables and the list of the instances it made. A root keeps them in
+ * the table entry; a derived session in a record of its own per id, in its
+ * pool, whose other fields stay unused. */
+/* The session's record of those fields for the id, made on first use; null
+ * beyond the table. The record's address does not change while the session
+ * lives. */
+OBEXPORT OB_GROUP_ENTRY* OBAPI ob_group_state(struct obThis* ctx, uint16_t id);
+/* The record when the session has one, else null (nothing is made). */
+OBEXPORT OB_GROUP_ENTRY* OBAPI ob_find_group_state(struct obThis* ctx, uint16_t id);
+/* The session's copy of the group's shared variables, made from the
+ * group's declarations on first use when the group is the loaded group of
+ * its entry; null otherwise. */
+OBEXPORT OB_LOOKSYM* OBAPI ob_session_shared_vars(struct obThis* ctx, OB_GROUP* group);
+/* Gives the session's record of the id a copy of the group's shared
+ * variables unless it has one: the group's header, name pool and symbol
+ * table with a lookup table of the session's own, initialised from the
+ * declarations when initialise is set and the session does not build. */
+OBEXPORT void OBAPI ob_copy_shared_vars(struct obThis* ctx, uint16_t id, OB_GROUP* group, int initialise);
+/* The root of the session and every session derived from it take the
+ * table (after it grew or moved). */
+OBEXPORT void OBAPI ob_set_group_table(struct obThis* ctx, void* table, uint32_t size);
+/* A newly derived session joins its parent's root: it takes the root's
+ * library list, group table and system type group and is told of the
+ * table's growth until it leaves. */
+OBEXPORT void OBAPI ob_join_group_table(struct obThis* ctx, struct obThis* parent);
+/* A derived session leaves its root: its instances are destroyed and its
+ * records with its copies of shared variables freed. */
+OBEXPORT void OBAPI ob_leave_group_table(struct obThis* ctx);
+
 #endif

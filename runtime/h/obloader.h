@@ -198,8 +198,7 @@ class GroupLoaderRegistry final {
 /* The loader held by the session, or null. */
 /* The session's loader; a derived context uses its root's. */
 inline GroupLoader* ob_loader_of(obThis* ctx) {
-  while (ctx->parent) ctx = ctx->parent;
-  return static_cast<GroupLoader*>(ctx->group_loader);
+  return static_cast<GroupLoader*>(ob_root_context(ctx)->group_loader);
 }
 
 #endif /* __cplusplus */

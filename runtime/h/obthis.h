@@ -110,6 +110,14 @@ struct obThis {
   int32_t native_binding;       /* 1: loaded groups bind their native method tables */
   int32_t rt_error_id;          /* id of the last runtime error raised, 0 for none */
   struct OB_ROUTINE* current_routine; /* routine whose locals declarations and accesses address, or 0 */
+  /* Derived contexts: a root links every context derived from it or from
+   * those (first_derived, then each one's next_derived), so that all of them
+   * take its group table when it grows; a derived context keeps its own part
+   * of each table entry (ob_group_state) in an array of its own. */
+  struct obThis* first_derived;
+  struct obThis* next_derived;
+  void* own_entries;            /* OB_GROUP_ENTRY[] of a derived context */
+  uint32_t own_entry_count;
   /* Running instances and creation: the current instance, the stack of
    * calls in progress (SH_GRWBLK of OB_RTINST_ENTRY), the current call's
    * arguments, the return slot of the last finished call, the entries at
@@ -204,6 +212,19 @@ static inline void ob_set_watchpoints(struct obThis* ctx, void* list) {
 static inline void ob_set_profiling(struct obThis* ctx, void* options) {
   ctx->profiling = options;
   ob_watch_set(ctx, OB_WATCH_PROFILING, options != 0);
+}
+
+/* The context a derived context was made from at the end of the chain of
+ * parents; the context itself when it is a root. */
+static inline struct obThis* ob_root_context(struct obThis* ctx) {
+  while (ctx->parent) ctx = ctx->parent;
+  return ctx;
+}
+
+/* The context after at in the walk over a root's family: the root first,
+ * then every context derived from it; null at the end. */
+static inline struct obThis* ob_family_next(struct obThis* root, struct obThis* at) {
+  return at == root ? root->first_derived : at->next_derived;
 }
 
 static_assert(offsetof(struct obThis, call_watch) % 4 == 0, "the watch word is changed atomically");

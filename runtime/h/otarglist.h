@@ -75,6 +75,19 @@ OBEXPORT void OBAPI ot_get_obinstarg(obThis* ctx, uint32_t* inst, int32_t* null)
  * a new string owned by the caller), 0 for NULL. */
 OBEXPORT void* OBAPI ot_get_valptr_arg(obThis* ctx, int32_t* null);
 
+/* Whether a native function owns the data of an argument item, and so frees
+ * it once read: data shared with the caller (a variable's own block passed
+ * by value, or a read-only argument: passing bits 0xC0) stays the caller's;
+ * a character's new string is always the function's. */
+static inline int ot_arg_data_owned(const OT_DATA_NODE* item) {
+  return !item || item->type == OT_CHARACTER || (item->flags & OT_FLAG_REFMASK) != OT_PASS_SHARED;
+}
+/* The argument item the next getter fetches, null without a list. */
+static inline const OT_DATA_NODE* ot_peek_next_arg(const obThis* ctx) {
+  const OT_ARGLIST* list = (const OT_ARGLIST*)ctx->arglist;
+  return list && list->args ? &list->args[list->cursor] : 0;
+}
+
 /* --- the return slot of the running call level --- */
 
 /* Copies the item into the return slot; heap data becomes the slot's. */
@@ -104,6 +117,45 @@ OBEXPORT OT_STACK_NODE* OBAPI ot_get_return_dec(obThis* ctx, struct SH_DEC* out,
  * instruction without a result form takes it: 1, or 0 after the overflow
  * error of a real that is not finite. */
 OBEXPORT int32_t OBAPI ot_take_call_result(obThis* ctx, OT_STACK_NODE* result);
+
+/* --- native code calling back into scripts --- */
+
+struct OB_FUNCCALL_INFO;
+struct OB_GROUP;
+struct OB_CLASS_DEF;
+struct OB_PCODE_BLK;
+struct OB_ARG_TYPE;
+
+/* Runs the global function the engine's call descriptor names (its group,
+ * class and routine symbol) with one value pointer per argument type: a
+ * missing value is NULL, a double, string, date, time or datetime is
+ * copied, an inline type's word is its value, any other value is passed as
+ * shared data the call does not free. The function's result (a double or
+ * decimal moved into a block of the session's value pool), or 0 when it
+ * failed or did not run. */
+OBEXPORT OT_DATA_NODE* OBAPI ot_func_call(obThis* ctx, const struct OB_FUNCCALL_INFO* call,
+                                          const void* const* values);
+/* Writes the call trace's line "<what> <ROUTINE> for class <CLASS>, lib
+ * entry <ENTRY>" for the class of the group when calls are traced. */
+OBEXPORT void OBAPI ot_dbg_funccall(obThis* ctx, const char* what, struct OB_GROUP* group, uint16_t class_id,
+                                    const char* routine);
+/* Runs the code block as an expression in the group, one call level deeper
+ * (with the current frame's object while debugging or watching): the node
+ * of its value taken off the expression stack, copied into *out (a double
+ * or decimal moved into a pool block); 0 when it failed or left no value,
+ * and then the stack is as before. */
+OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, struct OB_GROUP* group, struct OB_CLASS_DEF* def,
+                                           struct OB_PCODE_BLK* block, OT_DATA_NODE* out);
+/* The class a create statement of the class's script instantiates by that
+ * name: a type of the group of the class's primary class, else a secondary
+ * class of its ancestry declared there; *class_out 0xC000 (group null) when
+ * none. 1. */
+OBEXPORT int32_t OBAPI ot_find_new_class(obThis* ctx, struct OB_GROUP* group, uint16_t class_id, const char* name,
+                                         struct OB_GROUP** group_out, uint16_t* class_out);
+/* The overload resolution's descriptions of the topmost n expression-stack
+ * nodes, the deepest first, in the session's pool (the caller frees them);
+ * 0 when the stack holds fewer than n nodes (or n is 0). */
+OBEXPORT struct OB_ARG_TYPE* OBAPI ot_build_stack_arg_descriptors(obThis* ctx, uint32_t n);
 
 /* --- class-routine calls from native code, arguments on the expression
  * stack; 1, or 0 after raising the failure's runtime error (a class without

@@ -33,6 +33,34 @@
 /* Result of a posted call whose routine failed. */
 #define RT_POSTED_FAILED ((int32_t)0x80004005)
 
+struct OB_GROUP;
+
+/* A routine as rtRoutineInfo describes it to a host. The arrays lie in the
+ * session's pool. */
+typedef struct RT_ROUTINE_INFO {
+  uint16_t group_id;        /* group of the implementing class */
+  const char* name;         /* without an event's leading "+" */
+  const char* alias;        /* or 0 */
+  const char* library;      /* external and native routines, else 0 */
+  uint8_t reserved[6];      /* zero */
+  uint16_t return_type;     /* type code or class id, 0 none */
+  uint32_t arg_count;       /* declared arguments, a trailing variable argument list not counted */
+  uint32_t event;           /* 1 for events */
+  uint32_t access;          /* 0 public to 3 */
+  OT_DATA_NODE* args;       /* one item per declared argument: type, array bit, passing form */
+  const char** arg_names;   /* one name per declared argument */
+  uint32_t varargs;         /* 1 when the last declared argument is a variable argument list */
+  const void** array_defs;  /* array definitions of the array arguments in order, or 0 */
+  const char* sysevent;     /* name of the system event the event is bound to, or 0 */
+} RT_ROUTINE_INFO;
+
+/* A class as rtGetClassDescrip describes it. */
+typedef struct RT_CLASS_DESCRIP {
+  const char* name;
+  uint32_t autoinst;        /* 1: autoinstantiated (or the main class of its entry) */
+  uint32_t main_class;      /* 1: that flag is set and the class is named like its group */
+} RT_CLASS_DESCRIP;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -57,6 +85,39 @@ OBEXPORT int32_t OBAPI rtRoutineExecByName(obThis* ctx, const char* name, uint32
 OBEXPORT int32_t OBAPI rtRoutineSearch(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
                                        uint32_t unused, const char* name, OT_DATA_NODE* args, uint32_t nargs,
                                        uint32_t event, uint32_t* routine_id);
+/* Fills the description of the routine in virtual-table slot routine_id
+ * of the class; 1, or 0 when the class or the slot has no routine. */
+OBEXPORT int32_t OBAPI rtRoutineInfo(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
+                                     uint32_t unused, uint32_t routine_id, RT_ROUTINE_INFO* info);
+/* The class's virtual-table size and its function and event slots, by which
+ * a host walks the slots rtRoutineInfo describes: 1, or 0 without class. */
+OBEXPORT int32_t OBAPI rtRoutineCount(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
+                                      uint32_t unused, uint16_t* functions, uint16_t* events, uint16_t* slots);
+/* For a class id: its name and flags, and the nearest system-class
+ * ancestor in *ancestor (group low, class high); 1, or 0 for a type code or
+ * a class without a definition. */
+OBEXPORT int32_t OBAPI rtGetClassDescrip(obThis* ctx, uint32_t class_handle, RT_CLASS_DESCRIP* descrip,
+                                         uint32_t* ancestor);
+/* Makes the description's arguments a call's: each NULL, a by-reference
+ * one a packet to a NULL cell of its own; 1. */
+OBEXPORT int32_t OBAPI rtInitializeInfoForCall(obThis* ctx, RT_ROUTINE_INFO* info);
+/* Releases what rtInitializeInfoForCall made: the cells' values, the cells
+ * and the packets; 1. */
+OBEXPORT int32_t OBAPI rtCleanupInfoAfterCall(obThis* ctx, RT_ROUTINE_INFO* info);
+
+/* Chooses, by name and by the types of the argument items, the routine of
+ * the class or of its ancestors (group and class id move to the class that
+ * implements it): 1 with its slot, for an event whether it has a script,
+ * its return type and kind; 0 with the overload resolution's reason (2
+ * argument count, 5, 7 and 9 by-reference mismatch, 10 ambiguous). */
+OBEXPORT int32_t OBAPI rt_find_routine_for_args(obThis* ctx, struct OB_GROUP** group, uint16_t* class_id,
+                                                const char* name, const OT_DATA_NODE* args, uint32_t nargs,
+                                                uint32_t event, uint16_t* routine_id, int32_t* has_script,
+                                                uint32_t* reason, uint16_t* ret_type, uint32_t* kind);
+/* Creates an instance of the class of that name found over the session's
+ * libraries; 1 with the instance, else 0 with *out 0. */
+OBEXPORT int32_t OBAPI rt_create_obinst(obThis* ctx, const char* class_name, void** out);
+
 /* Always RT_EXEC_FAILED: posted calls go through create_posted_call_info. */
 OBEXPORT int32_t OBAPI rtRoutineExecPosted(obThis* ctx);
 

@@ -26,6 +26,27 @@ const char* fn_next_text(obThis* C, FnCall* call) {
   return text ? text : "";
 }
 
+FnData fn_item_data(obThis* C, const OT_DATA_NODE* item) {
+  FnData d;
+  d.null = !item || (item->flags & OT_FLAG_NULL);
+  d.owned = ot_arg_data_owned(item) != 0;
+  if (!d.null) d.data = ot_get_valptr(C, item);
+  return d;
+}
+
+FnData fn_next_data(obThis* C) {
+  FnData d;
+  d.owned = ot_arg_data_owned(ot_peek_next_arg(C)) != 0;
+  int32_t null = 0;
+  d.data = ot_get_valptr_arg(C, &null);
+  d.null = null != 0;
+  return d;
+}
+
+void fn_free_data(obThis* C, const FnData& data) {
+  if (data.owned && data.data) kvstg_fee((KVSTG_POOL*)C->pool, data.data);
+}
+
 OT_REFPAK* fn_next_ref(obThis* C, bool* null) {
   OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
   auto* packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;

@@ -14,10 +14,24 @@
 // An integer answer (type 1, 16 bits), null when asked.
 void fn_return_int(obThis* C, int16_t value, bool null);
 
+// An argument's data (a text or a blob; null for a null argument) and
+// whether the method owns it, and so frees it once read (fn_free_data):
+// the data of a variable passed by value stays the caller's.
+struct FnData {
+  void* data = nullptr;
+  bool null = false;
+  bool owned = false;
+};
+// The next argument's data, or that of an argument item fetched already.
+FnData fn_next_data(obThis* C);
+FnData fn_item_data(obThis* C, const OT_DATA_NODE* item);
+void fn_free_data(obThis* C, const FnData& data);
+
 // A parameter passed to a window: a string, a double or an object.
 struct FnParm {
   bool null = false;
   const char* text = nullptr;
+  bool text_owned = false;  // the text is the method's, freed by fn_free_parm
   double number = 0.0;
   OB_OBJECT* object = nullptr;
 };
@@ -25,6 +39,8 @@ struct FnParm {
 // The parameter argument: a string by its text, a value as a double (0.0
 // when null), an object by its instance word.
 FnParm fn_next_parm(obThis* C);
+// Frees the parameter's text when it is the method's.
+void fn_free_parm(obThis* C, const FnParm& parm);
 // The message object's string, double and object parameters: the given
 // ones (the others empty), or all three null. 0 without a message object.
 bool fn_write_parms(obThis* C, const FnParm& parm);
@@ -48,6 +64,10 @@ OB_OBJECT* fn_this_object(obThis* C, bool* null);
 FN_CTLDATA* fn_this_record(obThis* C, bool* null);
 // A window's own run-time data, null for another record or none.
 FN_WNDDATA* fn_window_data(const FN_CTLDATA* rec);
+// Whether menu bars are not rebuilt now: while a menu item's clicked event
+// runs for its popup's opening, ChangeMenu and a menu item's Show and Hide
+// skip their work.
+bool fn_menu_update_locked(obThis* C);
 // A window answer (class window): the object of the window's record, no
 // object (not null) when it has none.
 void fn_return_window(obThis* C, HWND window);

@@ -69,6 +69,11 @@ bool drop_pending_switch(HWND client, HWND frame) {
 
 }  // namespace
 
+bool fn_menu_update_locked(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return rt && rt->menu_init;
+}
+
 int32_t OBAPI FN_WindowChangeMenu(obThis* C, FN_CTLDATA* rec, OB_OBJECT* menu, int32_t keep, int32_t position) {
   FN_WNDDATA* data = fn_window_data(rec);
   if (!data || !rec->object) return -1;
@@ -173,7 +178,9 @@ int32_t OBAPI fnChangeMenu(obThis* C, uint32_t argc) {
   }
   uint32_t hold = (uint32_t)(uintptr_t)made;
   ob_insert_inst_ref_dbg(C, made, &hold, "fnshow", __LINE__);
-  const int32_t answer = FN_WindowChangeMenu(C, rec, made, 1, position - 1);
+  // While a menu is being initialised no bar is rebuilt: the new menu
+  // object goes again.
+  const int32_t answer = fn_menu_update_locked(C) ? -1 : FN_WindowChangeMenu(C, rec, made, 1, position - 1);
   // A destroyed instance clears the words that hold it.
   const bool exists = hold != 0;
   ob_clear_instance_ref(C, &hold);

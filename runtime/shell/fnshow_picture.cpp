@@ -42,20 +42,8 @@ namespace {
 // The size of a picture file's own header: a shorter blob holds no picture.
 constexpr uint32_t kFileHeaderBytes = 14;
 
-}  // namespace
-
-int32_t OBAPI fnSetPicture(obThis* C, uint32_t) {
-  FnCall call = fn_begin_call(C);
-  int32_t null = 0;
-  const auto* blob = (const uint8_t*)ot_get_valptr_arg(C, &null);
-  call.null = call.null || null;
-  uint32_t length = 0;
-  if (blob) memcpy(&length, blob, sizeof length);
-  if (call.null || !call.rec || !call.rec->runtime_data || length <= kFileHeaderBytes) {
-    fn_return_int(C, -1, call.null);
-    return 1;
-  }
-  FN_CTLDATA* rec = call.rec;
+// The picture made from a picture file's bytes: 1, or -1 when none is made.
+int16_t set_picture(obThis* C, FN_CTLDATA* rec, const uint8_t* bytes, uint32_t length) {
   auto* d = (FN_PICTUREDATA*)rec->class_data;
   const bool original = d && d->original_size;
   HDC dc = GetDC(rec->window);
@@ -67,12 +55,9 @@ int32_t OBAPI fnSetPicture(obThis* C, uint32_t) {
   request.flags = original ? OS_IMAGE_NATURAL_SIZE : 0u;
   request.width = client.right;
   request.height = client.bottom;
-  OS_IMAGE* image = osImageCreateMemory(&request, blob + sizeof length, length);
+  OS_IMAGE* image = osImageCreateMemory(&request, bytes, length);
   ReleaseDC(rec->window, dc);
-  if (!image) {
-    fn_return_int(C, -1, false);
-    return 1;
-  }
+  if (!image) return -1;
   FN_OwnerFree(C, rec);
   *fn_owner_slot(rec) = image;
   // The picture no longer comes from a file.
@@ -80,6 +65,22 @@ int32_t OBAPI fnSetPicture(obThis* C, uint32_t) {
   if (original) SetWindowPos(rec->window, nullptr, 0, 0, image->width, image->height, SWP_NOMOVE | SWP_NOZORDER);
   InvalidateRect(rec->window, nullptr, FALSE);
   UpdateWindow(rec->window);
-  fn_return_int(C, 1, false);
+  return 1;
+}
+
+}  // namespace
+
+// The blob's copy is freed on every path.
+int32_t OBAPI fnSetPicture(obThis* C, uint32_t) {
+  FnCall call = fn_begin_call(C);
+  const FnData blob = fn_next_data(C);
+  call.null = call.null || blob.null;
+  uint32_t length = 0;
+  if (blob.data) memcpy(&length, blob.data, sizeof length);
+  int16_t result = -1;
+  if (!call.null && call.rec && call.rec->runtime_data && length > kFileHeaderBytes)
+    result = set_picture(C, call.rec, (const uint8_t*)blob.data + sizeof length, length);
+  fn_free_data(C, blob);
+  fn_return_int(C, result, call.null);
   return 1;
 }

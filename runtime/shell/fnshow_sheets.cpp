@@ -176,13 +176,12 @@ int32_t OBAPI fnParentWindow(obThis* C, uint32_t) {
 int32_t OBAPI fnSetMicroHelp(obThis* C, uint32_t) {
   bool null = false;
   const FN_CTLDATA* rec = fn_this_record(C, &null);
-  int32_t null_text = 0;
-  const char* text = (const char*)ot_get_valptr_arg(C, &null_text);
-  if (null || null_text) {
+  const FnData text = fn_next_data(C);
+  if (null || text.null)
     fn_return_int(C, -1, true);
-    return 1;
-  }
-  fn_return_int(C, rec && rec->window ? (int16_t)FN_WndSetMicroHelp(rec->window, text ? text : "") : -1, false);
+  else
+    fn_return_int(C, rec && rec->window ? (int16_t)FN_WndSetMicroHelp(rec->window, (const char*)text.data) : -1, false);
+  fn_free_data(C, text);
   return 1;
 }
 

@@ -223,6 +223,35 @@ TEST_F(ScriptPlacement, HidingTheFocusedControlMovesTheFocusInTabOrder) {
   DestroyWindow(outside);
 }
 
+// Show brings a window back by its window state: maximized or minimized
+// as the state says, else as it was; the visible field follows.
+TEST_F(ScriptPlacement, ShowFollowsTheWindowState) {
+  OB_OBJECT* place = open("place", kPlaceField);
+  HWND window = window_of(place);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    int16_t state;
+    bool zoomed, iconic;
+  } cases[] = {{2, true, false}, {1, false, true}, {0, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    EXPECT_EQ(invoke(place, kHide, {}), 1);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(ob_get_int_field(C, place, FNF_GRAPHICOBJECT_VISIBLE), 0);
+    // Restored while hidden, so that only the state shows it otherwise.
+    ShowWindow(window, SW_RESTORE);
+    ShowWindow(window, SW_HIDE);
+    const OT_DATA_NODE state{(uint16_t)c.state, 0x0500, ob_get_field_type(C, place, FNF_WINDOW_WINDOWSTATE)};
+    ob_set_field(C, place, FNF_WINDOW_WINDOWSTATE, &state);
+    ASSERT_EQ(ob_get_int_field(C, place, FNF_WINDOW_WINDOWSTATE), c.state);
+    EXPECT_EQ(invoke(place, kShow, {}), 1);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(IsZoomed(window) != 0, c.zoomed);
+    EXPECT_EQ(IsIconic(window) != 0, c.iconic);
+    EXPECT_EQ(ob_get_int_field(C, place, FNF_GRAPHICOBJECT_VISIBLE), 1);
+  }
+}
+
 // A sheet cannot be hidden; arranging in layers fills the client with every
 // sheet but the minimized one, which stays an icon.
 TEST_F(ScriptPlacement, SheetsAreArrangedInLayersAroundAMinimizedOne) {
@@ -407,6 +436,38 @@ TEST_F(ScriptPlacement, HidingAMenuItemKeepsTheWindowListOnItsText) {
   EXPECT_EQ(GetMenu(rec->window), data->menu);
   EXPECT_NE(data->menu, first);
   EXPECT_EQ(GetMenuItemCount(first), -1) << "the first bar is destroyed";
+}
+
+// While a menu item's clicked event runs for its popup's opening, no menu
+// bar is rebuilt: Hide of a menu item answers 1 and changes nothing, and
+// ChangeMenu answers -1 and its new menu object goes again; afterwards both
+// act.
+TEST_F(ScriptPlacement, MenusAreNotRebuiltWhileAMenuOpens) {
+  OB_OBJECT* place = open("place", kPlaceField);
+  FN_CTLDATA* rec = FN_CtlFromObj(C, place);
+  ASSERT_NE(rec, nullptr);
+  const FN_WNDDATA* data = (const FN_WNDDATA*)rec->runtime_data;
+  OB_OBJECT* bar = nullptr;
+  const std::vector<OB_OBJECT*> popups = bar_of(C, &bar, {"File", "Edit", "Help"});
+  ASSERT_EQ(FN_WindowChangeMenu(C, rec, bar, 1, -1), 1);
+  HMENU built = data->menu;
+  ASSERT_EQ(GetMenuItemCount(built), 3);
+
+  rt_->menu_init = 1;
+  EXPECT_EQ(invoke(popups[1], kHide, {}), 1);
+  EXPECT_EQ(data->menu, built);
+  EXPECT_EQ(GetMenuItemCount(built), 3);
+  EXPECT_EQ(ob_get_int_field(C, popups[1], FNF_GRAPHICOBJECT_VISIBLE), 1);
+  EXPECT_EQ(invoke(place, slot("w_place", "of_change"), {}), -1);
+  EXPECT_EQ(ob_get_inst_field(C, place, kMenuField), nullptr) << "the new menu object is gone";
+  EXPECT_EQ(ob_get_inst_field(C, place, FNF_WINDOW_MENUID), bar);
+  EXPECT_EQ(data->menu, built);
+
+  rt_->menu_init = 0;
+  EXPECT_EQ(invoke(popups[1], kHide, {}), 1);
+  EXPECT_EQ(GetMenuItemCount(data->menu), 2);
+  EXPECT_EQ(invoke(place, slot("w_place", "of_change"), {}), 1);
+  EXPECT_NE(ob_get_inst_field(C, place, kMenuField), nullptr);
 }
 
 }  // namespace

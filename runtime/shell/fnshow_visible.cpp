@@ -129,7 +129,7 @@ int32_t OBAPI FN_CtlShow(obThis* C, FN_CTLDATA* rec, int32_t code) {
 }
 
 int32_t OBAPI FN_MenuShow(obThis* C, FN_MENUITEM* item, int32_t visible) {
-  if ((item->visible != 0) == (visible != 0)) return 1;
+  if (fn_menu_update_locked(C) || (item->visible != 0) == (visible != 0)) return 1;
   FN_CTLDATA* window = FN_CtlFromWnd(item->owner);
   OB_OBJECT* menu = window && window->object ? FN_WndGetMenuInst(C, window->object) : nullptr;
   if (!menu || !item->item_object) return -1;

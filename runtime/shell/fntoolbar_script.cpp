@@ -16,13 +16,6 @@ namespace {
 
 constexpr int32_t kToolbars = 16;
 
-// The next by-reference argument's packet, none when the argument is not
-// passed by reference.
-OT_REFPAK* next_packet(obThis* C) {
-  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  return arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
-}
-
 // A reader's call: the window and the toolbar number (null flag set when
 // the object or the number is null), then its by-reference targets.
 struct ReadCall {
@@ -38,7 +31,7 @@ ReadCall read_call(obThis* C, uint32_t argc) {
   int32_t null_number = 0;
   call.index = ot_get_intarg(C, &null_number) - 1;
   call.null = call.null || null_number;
-  for (uint32_t k = 1; k < argc && k <= 4; ++k) call.targets[k - 1] = next_packet(C);
+  for (uint32_t k = 1; k < argc && k <= 4; ++k) call.targets[k - 1] = fn_next_ref(C);
   if (rec) call.window = rec->window;
   return call;
 }
@@ -111,17 +104,22 @@ int32_t OBAPI fnSetToolbar(obThis* C, uint32_t argc) {
   bool null = false;
   FN_CTLDATA* rec = fn_this_record(C, &null);
   const int16_t number = next_int(C, &null);
-  int32_t null_visible = 0, null_alignment = 0, null_title = 0;
+  int32_t null_visible = 0, null_alignment = 0;
   const int32_t visible = ot_get_simple_intarg(C, &null_visible);
   const int32_t alignment = argc >= 3 ? ot_get_simple_intarg(C, &null_alignment) : 0;
-  const char* title = argc >= 4 ? (const char*)ot_get_valptr_arg(C, &null_title) : nullptr;
-  if (null || null_visible || null_alignment || null_title) return answer(C, 0, true);
+  const FnData title = argc >= 4 ? fn_next_data(C) : FnData{};
   const Group g = group_of(rec, number);
-  if (!g.id) return answer(C, -1, false);
-  FN_ToolGroupShow(g.toolbar, g.id, visible, 0);
-  if (argc >= 3) FN_ToolGroupMove(g.toolbar, g.id, (uint16_t)alignment);
-  if (argc >= 4) FN_ToolGroupSetCaption(g.toolbar, g.id, title ? title : "");
-  return answer(C, 1, false);
+  int16_t result = -1;
+  if (null || null_visible || null_alignment || title.null) {
+    result = 0;
+  } else if (g.id) {
+    FN_ToolGroupShow(g.toolbar, g.id, visible, 0);
+    if (argc >= 3) FN_ToolGroupMove(g.toolbar, g.id, (uint16_t)alignment);
+    if (argc >= 4) FN_ToolGroupSetCaption(g.toolbar, g.id, title.data ? (const char*)title.data : "");
+    result = 1;
+  }
+  fn_free_data(C, title);
+  return answer(C, result, result == 0);
 }
 
 int32_t OBAPI fnSetToolbarFixedPos(obThis* C, uint32_t) {

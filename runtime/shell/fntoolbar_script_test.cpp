@@ -216,6 +216,45 @@ TEST_F(ScriptToolbars, AFloatingPlaceGivenToADockedToolbarAppliesWhenItFloats) {
   EXPECT_EQ(at.y, FN_ConvertUnits(2 * y, FN_UNITS_TO_PIXELS_Y));
 }
 
+// The work space of a frame with a toolbar at the left and one at the top:
+// while the toolbar manager places the MDI client itself, the client
+// area's screen position and its whole size; once the frame sizes its
+// client, the part the docked toolbars leave, in script units.
+TEST_F(ScriptToolbars, TheWorkSpaceLeavesTheDockedToolbarsWhenTheFrameSizesItsClient) {
+  constexpr uint32_t kWorkSpaceHeight = 96, kWorkSpaceWidth = 97, kWorkSpaceX = 98, kWorkSpaceY = 99;
+  ASSERT_EQ(invoke(kSetToolbar3, {integer(1), boolean(true), OT_DATA_NODE{FN_TB_LEFT, 0x0500, alignment_type_}}), 1);
+  ASSERT_EQ(invoke(kSetToolbar3, {integer(2), boolean(true), OT_DATA_NODE{FN_TB_TOP, 0x0500, alignment_type_}}), 1);
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  RECT area;
+  GetClientRect(frame_, &area);
+  POINT origin{0, 0};
+  ClientToScreen(frame_, &origin);
+  const int32_t left = FN_WndToolbarSpace(C, frame_, FN_TB_LEFT), top = FN_WndToolbarSpace(C, frame_, FN_TB_TOP);
+  ASSERT_GT(left, 0);
+  ASSERT_GT(top, 0);
+  ASSERT_EQ(FN_WndToolbarSpace(C, frame_, FN_TB_RIGHT) + FN_WndToolbarSpace(C, frame_, FN_TB_BOTTOM), 0);
+  struct Case {
+    bool frame_sizes_client;
+    uint32_t slot;
+    int32_t pixels, mode;
+  } cases[] = {
+      {false, kWorkSpaceX, origin.x, FN_PIXELS_TO_UNITS_X},
+      {false, kWorkSpaceY, origin.y, FN_PIXELS_TO_UNITS_Y},
+      {false, kWorkSpaceWidth, area.right, FN_PIXELS_TO_UNITS_X},
+      {false, kWorkSpaceHeight, area.bottom, FN_PIXELS_TO_UNITS_Y},
+      {true, kWorkSpaceX, left, FN_PIXELS_TO_UNITS_X},
+      {true, kWorkSpaceY, top, FN_PIXELS_TO_UNITS_Y},
+      {true, kWorkSpaceWidth, area.right - left, FN_PIXELS_TO_UNITS_X},
+      {true, kWorkSpaceHeight, area.bottom - top, FN_PIXELS_TO_UNITS_Y},
+  };
+  FN_TOOLBAR* manager = FN_WndToolbarManager(frame_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.slot << (c.frame_sizes_client ? " frame sizes" : ""));
+    if (c.frame_sizes_client) FN_ToolBarSetFlags(manager, FN_TBF_FRAME_SIZES_CLIENT);
+    EXPECT_EQ(invoke(c.slot, {}), (int16_t)FN_ConvertUnits(c.pixels, c.mode));
+  }
+}
+
 // SetToolbarPos places a docked toolbar in a row at an offset, both from 1;
 // inserting it pushes the rows from that one down.
 TEST_F(ScriptToolbars, SetToolbarPosPlacesADockedToolbarInItsRow) {

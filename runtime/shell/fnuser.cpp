@@ -85,6 +85,11 @@ int32_t OBAPI FN_CtlRebuildControlArray(obThis* C, FN_CTLDATA* parent) {
 void OBAPI FN_UserObjectAttach(obThis* C, FN_CTLDATA* parent, FN_CTLDATA* rec) {
   HWND top = FN_WndFindTop(rec->window);
   FN_CtlActivate(C, rec, top);
+  // Attached at run time, the control's object goes with its window.
+  // UNFINISHED: a tab's pages are not marked yet; destroyed with the window
+  // before their tab, they leave a reference to them in the tab's control
+  // array that the tab's end then releases.
+  if (parent->class_id != KV_SYSCLASS_TAB) rec->owns_object = 1;
   FN_CTLDATA** end = &parent->first_child;
   while (*end) end = &(*end)->next_sibling;
   *end = rec;

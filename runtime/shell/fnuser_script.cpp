@@ -20,6 +20,7 @@ bool is_null(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_
 // first, then x and y.
 struct Place {
   bool null = false;
+  FnData class_data;  // the class name's text, freed by the caller
   const char* class_name = nullptr;
   int16_t x = 0, y = 0;
 };
@@ -31,8 +32,9 @@ Place next_place(obThis* C, uint32_t count) {
   int32_t null = 0;
   --count;
   if (first && first->type == OT_STRING) {
-    if (is_null(first)) p.null = true;
-    else p.class_name = (const char*)ot_get_valptr(C, first);
+    p.class_data = fn_item_data(C, first);
+    p.null = p.class_data.null;
+    p.class_name = (const char*)p.class_data.data;
     if (count < 2) return p;
     p.x = ot_get_intarg(C, &null);
     p.null = p.null || null;
@@ -53,26 +55,20 @@ bool is_visual(obThis* C, OB_OBJECT* object) {
 
 // The common road: the window's record, the variable's instance (made when
 // it holds none, with the window as its parent), then the opening.
-int32_t open_user_object(obThis* C, uint32_t argc, bool with_parm) {
-  bool window_null = false;
-  OB_OBJECT* window = fn_this_object(C, &window_null);
-  FnVariable v = fn_next_variable(C);
-  FnParm parm;
-  if (with_parm) parm = fn_next_parm(C);
-  const uint32_t used = with_parm ? 2 : 1;
-  const Place place = next_place(C, argc > used ? argc - used : 0);
+void open_with(obThis* C, OB_OBJECT* window, bool window_null, FnVariable& v, const FnParm& parm, const Place& place,
+               bool with_parm) {
   if (window_null || v.null || place.null || !v.packet) {
     fn_return_int(C, -1, true);
-    return 1;
+    return;
   }
   FN_CTLDATA* rec = window ? FN_CtlFromObj(C, window) : nullptr;
   if (!rec) {
     fn_return_int(C, -1, false);
-    return 1;
+    return;
   }
   if (with_parm && !fn_write_parms(C, parm)) {
     fn_return_int(C, -1, false);
-    return 1;
+    return;
   }
   int16_t result = -1;
   OB_OBJECT* object = v.held;
@@ -83,6 +79,20 @@ int32_t open_user_object(obThis* C, uint32_t argc, bool with_parm) {
   if (object && !v.rec && (with_parm || is_visual(C, object)))
     result = (int16_t)FN_UserObjectOpen(C, rec, object, place.x, place.y, with_parm ? 1 : 0);
   fn_return_int(C, result, parm.null);
+}
+
+// The class name's text and the parameter's are freed on every path.
+int32_t open_user_object(obThis* C, uint32_t argc, bool with_parm) {
+  bool window_null = false;
+  OB_OBJECT* window = fn_this_object(C, &window_null);
+  FnVariable v = fn_next_variable(C);
+  FnParm parm;
+  if (with_parm) parm = fn_next_parm(C);
+  const uint32_t used = with_parm ? 2 : 1;
+  const Place place = next_place(C, argc > used ? argc - used : 0);
+  open_with(C, window, window_null, v, parm, place, with_parm);
+  fn_free_data(C, place.class_data);
+  fn_free_parm(C, parm);
   return 1;
 }
 
@@ -113,7 +123,11 @@ namespace {
 
 int32_t vbx_method(obThis* C, bool text_first, uint32_t ints, bool variable) {
   FnCall call = fn_begin_call(C);
-  if (text_first) fn_next_text(C, &call);
+  if (text_first) {
+    const FnData text = fn_next_data(C);
+    if (text.null) call.null = true;
+    fn_free_data(C, text);
+  }
   for (uint32_t k = 0; k < ints; ++k) fn_next_int(C, &call);
   // The variable is not written; one holding null makes the answer null.
   if (variable && fn_next_variable(C).null) call.null = true;

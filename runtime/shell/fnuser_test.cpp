@@ -14,6 +14,7 @@
 #include "fnwindow.h"
 #include "obfield.h"
 #include "obinst.h"
+#include "obref.h"
 #include "window_layer_fixture.h"
 #include "windows.h"
 
@@ -284,6 +285,41 @@ TEST_F(ScriptUserObjects, AClassNameAndAParameterChooseWhatIsOpened) {
   ASSERT_NE(field("iuo_any"), nullptr);
   EXPECT_NE(FN_CtlFromObj(C, field("iuo_any")), nullptr);
   EXPECT_EQ(take_log(), 0u) << "a plain user object has no constructor script";
+}
+
+// A variable that holds a user object made but not displayed: Open shows
+// that instance, whatever class name it is given, and makes no other.
+TEST_F(ScriptUserObjects, AnInstanceMadeButNotDisplayedIsTheOneOpened) {
+  OB_OBJECT* made = make("u_box");
+  ASSERT_EQ(ob_set_obinst_field(C, host_, kFirstField + 2, made), 1);
+  ASSERT_EQ(FN_CtlFromObj(C, made), nullptr);
+  EXPECT_EQ(host("of_open_named", {text("u_other")}), 1);
+  EXPECT_EQ(field("iuo_any"), made);
+  EXPECT_EQ(ob_get_obinst_class_id(C, made, nullptr), assembly_.classes.at("u_box"));
+  const FN_CTLDATA* rec = FN_CtlFromObj(C, made);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(GetParent(rec->window), window_->window);
+  EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{made}));
+  EXPECT_EQ(take_log(), 1u) << "its constructor ran once";
+}
+
+// A user object opened at run time belongs to its window: when the window
+// closes, the user object's destructor runs once and its instance goes with
+// the window's.
+TEST_F(ScriptUserObjects, AUserObjectOpenedAtRunTimeGoesWithItsWindow) {
+  ASSERT_EQ(host("of_open_at", {integer(0), integer(0)}), 1);
+  ASSERT_EQ(host("of_open_second"), 1);
+  EXPECT_EQ(take_log(), 0x11u);
+  OB_OBJECT* second = field("iuo_second");
+  ASSERT_NE(second, nullptr);
+  // A counted reference of the test's own: the instance's end clears it.
+  uint32_t held = (uint32_t)(uintptr_t)second;
+  ob_insert_inst_ref_dbg(C, second, &held, "fnuser_test", __LINE__);
+  SendMessageA(window_->window, WM_CLOSE, 0, 0);
+  window_ = nullptr;
+  EXPECT_EQ(take_log(), 0x22u) << "each destructor ran once";
+  EXPECT_EQ(held, 0u) << "the instance is gone";
+  if (held) ob_clear_instance_ref(C, &held);
 }
 
 // The methods kept for VBX controls answer -1 on an open user object and

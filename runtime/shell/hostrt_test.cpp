@@ -2,10 +2,12 @@
 // application of the runtime library's own groups, its object made without
 // an open event; an application the library list does not hold, or no
 // pool, gives none with status 0; the minimum form has no window layer; a
-// further session shares the parent's groups with an object of its own.
+// further session shares the parent's groups with an object and global
+// variables of its own.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fnhost.h"
 #include "fnrtctx.h"
@@ -18,7 +20,9 @@
 #include "obloader.h"
 #include "obmgr.h"
 #include "obprocmgr.h"
+#include "obroutine.h"
 #include "rtvmstate.h"
+#include "runtime_group.h"
 
 namespace {
 
@@ -47,6 +51,12 @@ class HostedRuntime : public ::testing::Test {
     const uint16_t id = ob_get_obinst_class_id(C, app, &group);
     const char* name = group ? ob_class_name(C, OB_HNDL(group->group_id, id)) : nullptr;
     return name ? name : "";
+  }
+  // The object a global variable of the session holds, null without one.
+  static OB_OBJECT* global_object(obThis* C, const char* name) {
+    const OT_DATA_NODE* var = ob_get_global_var_data(C, name);
+    if (!var || (var->flags & OT_FLAG_NULL)) return nullptr;
+    return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(var->value));
   }
   HMODULE runtime_ = nullptr;
   const char* libraries_[1] = {""};
@@ -113,6 +123,51 @@ TEST_F(HostedRuntime, AFurtherSessionSharesTheGroupsWithAnObjectOfItsOwn) {
   obThis* none = child;
   EXPECT_EQ(FN_RuntimeDefaultAppl(nullptr, &none), (int32_t)0x80004005);
   EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(FN_RuntimeDestroy(parent), 1);
+}
+
+// Each session has its own global variables: a further session's default
+// application makes objects of its own, and when it ends the parent still
+// holds its objects, which still answer for their classes. So does a second
+// further session made after the first one ended.
+TEST_F(HostedRuntime, AFurtherSessionsGlobalsAreItsOwn) {
+  int32_t status = -1;
+  obThis* parent = FN_RuntimeCreate(GetModuleHandleA(nullptr), nullptr, libraries_, 1, pool_, 0, nullptr, &status);
+  ASSERT_NE(parent, nullptr);
+  rt_vm_state(parent)->error_no_box = 1;
+  std::vector<OB_OBJECT*> before;
+  for (const kvtest::GlobalObject& g : kvtest::kGlobalObjects) {
+    before.push_back(global_object(parent, g.variable));
+    ASSERT_NE(before.back(), nullptr) << g.variable;
+  }
+  // The application's own global variable, named like its class.
+  OB_OBJECT* application = global_object(parent, "__kv_default_application");
+  ASSERT_NE(application, nullptr);
+  EXPECT_EQ(application, fn_rt_context(parent)->application_object);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    obThis* child = nullptr;
+    ASSERT_EQ(FN_RuntimeDefaultAppl(parent, &child), 0);
+    for (size_t i = 0; i < before.size(); ++i) {
+      const char* name = kvtest::kGlobalObjects[i].variable;
+      OB_OBJECT* own = global_object(child, name);
+      EXPECT_NE(own, nullptr) << name;
+      EXPECT_NE(own, before[i]) << name;
+      EXPECT_EQ(global_object(parent, name), before[i]) << name;
+    }
+    OB_OBJECT* theirs = global_object(child, "__kv_default_application");
+    EXPECT_EQ(theirs, fn_rt_context(child)->application_object);
+    EXPECT_NE(theirs, application);
+    EXPECT_EQ(FN_RuntimeDestroy(child), 1);
+    EXPECT_EQ(global_object(parent, "__kv_default_application"), application);
+    for (size_t i = 0; i < before.size(); ++i) {
+      const kvtest::GlobalObject& g = kvtest::kGlobalObjects[i];
+      ASSERT_EQ(global_object(parent, g.variable), before[i]) << g.variable;
+      const char* cls = ob_get_obinst_class_name(parent, before[i]);
+      EXPECT_STREQ(cls ? cls : "", g.cls) << g.variable;
+    }
+    EXPECT_EQ(application_class(parent), "__kv_default_application");
+  }
   EXPECT_EQ(FN_RuntimeDestroy(parent), 1);
 }
 

@@ -258,8 +258,12 @@ TEST_F(OwnerDrawn, SetPictureShowsThePictureOfABlob) {
   constexpr uint32_t kSetPicture = 47;
   for (const std::string& given : {bytes.substr(0, 14), bytes}) {
     SCOPED_TRACE(given.size());
-    std::string body = blob_of(given);
-    OT_DATA_NODE arg{(uint32_t)(uintptr_t)body.data(), 0x0D00, OT_BLOB}, result{};
+    // Passed by value, the blob's block is the handler's, as compiled code
+    // passes a copy.
+    const std::string body = blob_of(given);
+    void* block = kvstg_alc((KVSTG_POOL*)C->pool, (uint32_t)body.size(), nullptr);
+    memcpy(block, body.data(), body.size());
+    OT_DATA_NODE arg{(uint32_t)(uintptr_t)block, 0x0D00, OT_BLOB}, result{};
     ASSERT_EQ(ob_invoke_static(picture, nullptr, kSetPicture, 1, &arg, &result), OB_S_OK);
     const bool taken = given.size() > 14;
     EXPECT_EQ((int16_t)result.value, taken ? 1 : -1);

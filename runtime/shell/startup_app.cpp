@@ -57,10 +57,8 @@ OT_DATA_NODE* class_variable(obThis* C, OB_OBJECT* object) {
 
 // The start tick of the outermost session of the chain of parents.
 uint32_t start_tick(obThis* C) {
-  obThis* outer = C->parent;
-  if (!outer) return GetTickCount();
-  while (outer->parent) outer = outer->parent;
-  const FN_RTCONTEXT* rt = fn_rt_context(outer);
+  if (!C->parent) return GetTickCount();
+  const FN_RTCONTEXT* rt = fn_rt_context(ob_root_context(C));
   return rt ? rt->start_tick : GetTickCount();
 }
 

@@ -8,6 +8,7 @@
 #include "fnmainwnd.h"
 #include "fnscript_local.h"
 #include "fnwindow.h"
+#include "kvstg.h"
 #include "lmi.h"
 #include "obfield.h"
 #include "obinst.h"
@@ -31,6 +32,7 @@ using Variable = FnVariable;
 // arrangement.
 struct Rest {
   bool null = false;
+  FnData class_data;  // the class name's text, freed by the caller
   const char* class_name = nullptr;
   bool has_window = false;
   FN_CTLDATA* window = nullptr;  // the window's record, null when not open
@@ -45,8 +47,9 @@ Rest next_rest(obThis* C, uint32_t count, bool sheet) {
   OT_DATA_NODE* first = ot_get_next_evaled_arg(C);
   OT_DATA_NODE* window_arg = first;
   if (first && first->type == OT_STRING) {
-    if (is_null(first)) rest.null = true;
-    else rest.class_name = (const char*)ot_get_valptr(C, first);
+    rest.class_data = fn_item_data(C, first);
+    rest.null = rest.class_data.null;
+    rest.class_name = (const char*)rest.class_data.data;
     --count;
     window_arg = count ? ot_get_next_evaled_arg(C) : nullptr;
   }
@@ -94,12 +97,7 @@ int16_t create_and_open(obThis* C, Variable& v, const Rest& rest, OpenFn open) {
 // class name and the parent window (for a sheet the frame, the position
 // and the arrangement). An open window only comes to the top, a sheet is
 // activated in its MDI client.
-int32_t open_any(obThis* C, uint32_t argc, bool with_parm, bool sheet) {
-  Variable v = fn_next_variable(C);
-  Parm parm;
-  if (with_parm) parm = fn_next_parm(C);
-  const uint32_t used = with_parm ? 2 : 1;
-  const Rest rest = next_rest(C, argc > used ? argc - used : 0, sheet);
+int32_t open_with(obThis* C, Variable& v, const Parm& parm, const Rest& rest, bool with_parm, bool sheet) {
   if (v.null || rest.null || !v.packet || (sheet && !rest.has_window)) {
     return_int(C, 0, true);
     return 1;
@@ -129,6 +127,19 @@ int32_t open_any(obThis* C, uint32_t argc, bool with_parm, bool sheet) {
   });
   return_int(C, result, parm.null);
   return 1;
+}
+
+// The class name's text and the parameter's are freed on every path.
+int32_t open_any(obThis* C, uint32_t argc, bool with_parm, bool sheet) {
+  Variable v = fn_next_variable(C);
+  Parm parm;
+  if (with_parm) parm = fn_next_parm(C);
+  const uint32_t used = with_parm ? 2 : 1;
+  const Rest rest = next_rest(C, argc > used ? argc - used : 0, sheet);
+  const int32_t answer = open_with(C, v, parm, rest, with_parm, sheet);
+  fn_free_data(C, rest.class_data);
+  fn_free_parm(C, parm);
+  return answer;
 }
 
 FN_WNDDATA* window_data(const FN_CTLDATA* rec) {
@@ -165,13 +176,19 @@ FnParm fn_next_parm(obThis* C) {
   OT_DATA_NODE* arg = ot_get_next_evaled_arg(C);
   parm.null = is_null(arg);
   if (!arg || parm.null) return parm;
-  if (arg->type == OT_STRING)
+  if (arg->type == OT_STRING) {
     parm.text = (const char*)ot_get_valptr(C, arg);
-  else if (arg->type < OT_TYPE_COUNT)
+    parm.text_owned = ot_arg_data_owned(arg) != 0;
+  } else if (arg->type < OT_TYPE_COUNT) {
     parm.number = ot_get_double_value(C, arg);
-  else
+  } else {
     parm.object = (OB_OBJECT*)(uintptr_t)arg->value;
+  }
   return parm;
+}
+
+void fn_free_parm(obThis* C, const FnParm& parm) {
+  if (parm.text_owned && parm.text) kvstg_fee((KVSTG_POOL*)C->pool, (void*)parm.text);
 }
 
 bool fn_write_parms(obThis* C, const FnParm& parm) {
@@ -194,11 +211,8 @@ bool fn_write_parms(obThis* C, const FnParm& parm) {
 
 FnVariable fn_next_variable(obThis* C) {
   FnVariable v;
-  OT_DATA_NODE* arg = ot_get_next_lvalue_arg(C, nullptr);
-  v.packet = arg && (arg->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK ? (OT_REFPAK*)(uintptr_t)arg->value : nullptr;
-  const OT_DATA_NODE* target = v.packet ? ot_refpak_target(C, v.packet) : nullptr;
-  v.null = is_null(target);
-  if (!v.null) v.held = (OB_OBJECT*)(uintptr_t)target->value;
+  v.packet = fn_next_ref(C, &v.null);
+  if (!v.null) v.held = (OB_OBJECT*)(uintptr_t)ot_refpak_target(C, v.packet)->value;
   if (v.held) v.rec = FN_CtlFromObj(C, v.held);
   return v;
 }
@@ -250,12 +264,12 @@ int32_t OBAPI fnCloseWithReturn(obThis* C, uint32_t argc) {
   FN_CTLDATA* rec = next_window(C, &null);
   const Parm parm = fn_next_parm(C);
   const FN_WNDDATA* data = window_data(rec);
-  if (null || !data || data->kind != FN_WND_RESPONSE || encloses_event_window(C, rec->window)) {
-    return_int(C, -1, null || parm.null);
-    return 1;
+  int16_t result = -1;
+  if (!null && data && data->kind == FN_WND_RESPONSE && !encloses_event_window(C, rec->window)) {
+    fn_write_parms(C, parm);
+    result = SendMessageA(rec->window, WM_CLOSE, 0, 0) == 0 ? 1 : -1;
   }
-  fn_write_parms(C, parm);
-  const int16_t result = SendMessageA(rec->window, WM_CLOSE, 0, 0) == 0 ? 1 : -1;
-  return_int(C, result, parm.null);
+  fn_free_parm(C, parm);
+  return_int(C, result, null || parm.null);
   return 1;
 }

@@ -94,6 +94,10 @@ std::string group_text(const std::string& library) {
          "  function integer of_open_guard()\n" + field_ref("iw_guard") + answer(kOpen, 1) +
          "  function integer of_close_guard()\n" + field("iw_guard") + answer(kClose, 1) +
          "  function integer of_seen()\n    push_shared_var gi_seen\n    return 1, 0\n  end\n" +
+         // Open of the main window, and OpenWithParm of it with a null text.
+         "  function integer of_open_main()\n" + field_ref("iw_main") + answer(kOpen, 1) +
+         "  function integer of_open_parm_null()\n" + null_text + field_ref("iw_main") +
+         "    push_local_var ls_null\n" + answer(kOpenWithParm, 2) +
          "endclass\n";
 }
 
@@ -244,6 +248,34 @@ TEST_F(ScriptOpen, AResponseWindowsOpenReturnsTheValueItWasClosedWith) {
     EXPECT_EQ(message_double(), c.number);
     EXPECT_EQ(message(FN_MSG_OBJECTPARM)->value, 0u);
   }
+}
+
+// Open of a window that is open already brings it to the top and answers 1,
+// with no second instance and the message object as it was; OpenWithParm
+// with a null parameter opens the window, sets all three parameters null
+// and answers null.
+TEST_F(ScriptOpen, AnOpenWindowComesToTheTopAndANullParameterStillOpens) {
+  ASSERT_EQ(run(kOpenNamedSlot, {string_arg("w_other")}), 1);
+  HWND other = window_of(kAnyField);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(run(slot("a_open", "of_open_parm_null")), -32768);
+  OB_OBJECT* main = held(kMainField);
+  ASSERT_NE(main, nullptr);
+  HWND window = window_of(kMainField);
+  ASSERT_NE(window, nullptr);
+  for (uint32_t field : {FN_MSG_STRINGPARM, FN_MSG_DOUBLEPARM, FN_MSG_OBJECTPARM})
+    EXPECT_TRUE(message_null(field)) << field;
+
+  SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_EQ(GetTopWindow(nullptr), other);
+  const size_t open_windows = windows().size();
+  EXPECT_EQ(run(slot("a_open", "of_open_main")), 1);
+  EXPECT_EQ(held(kMainField), main);
+  EXPECT_EQ(windows().size(), open_windows);
+  EXPECT_EQ(GetTopWindow(nullptr), window);
+  EXPECT_EQ(run(kOpenParmSlot), 1);
+  for (uint32_t field : {FN_MSG_STRINGPARM, FN_MSG_DOUBLEPARM, FN_MSG_OBJECTPARM})
+    EXPECT_TRUE(message_null(field)) << "the message object as it was: " << field;
 }
 
 // A window procedure that counts the close messages a window gets.

@@ -75,6 +75,21 @@ int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, bool by_refe
   return 1;
 }
 
+// A destroy event that calls the routine at the vtable id only when the
+// object's handle holds something (neither null nor 0): the engine's
+// release has nothing to do for an object it never made, and calling it
+// would need the engine.
+int32_t made_body(obThis* ctx, void* data) {
+  OB_OBJECT* inst = nullptr;
+  if (const int32_t found = sysbind_current_object(ctx, &inst); found != 1) return found == 0 ? 0 : 1;
+  const OT_DATA_NODE* handle = ob_instance_lv(ctx, inst, kHandleField);
+  if (!handle || (handle->flags & OT_FLAG_NULL) || handle->value == 0) {
+    ot_no_return_val(ctx);
+    return 1;
+  }
+  return call_body(ctx, data);
+}
+
 int32_t handle_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kHandleField, false); }
 int32_t reference_body(obThis* ctx, void* data) { return field_body(ctx, vtable_id_of(data), kIntervalField, true); }
 
@@ -96,6 +111,8 @@ extern "C" {
 KVEXPORT int32_t KVAPI contextkeyword_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
 KVEXPORT int32_t KVAPI inet_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
 KVEXPORT int32_t KVAPI contextinformation_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI rzobject_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, made_body, 26); }
+KVEXPORT int32_t KVAPI resultset_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
 KVEXPORT int32_t KVAPI transactionserver_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
 KVEXPORT int32_t KVAPI transactionserver_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
 KVEXPORT int32_t KVAPI errorlogging_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }

@@ -87,6 +87,7 @@ KVEXPORT int32_t KVAPI ob_get_ci_minver(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_get_ci_fixver(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_get_ci_host_object(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_get_context_keywords(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI pluginck_getcontextkeywords(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_destroy_ck(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
 
@@ -153,6 +154,7 @@ class SystemGroup : public SessionTest {
     double number;     // the answer, for a number or boolean
     const char* text;  // the answer, for a string
     const char* locals = "";
+    bool null = false;  // the answer is null (its value 0)
   };
   // Assembles one function per call into a class of the library file given,
   // each pushing its arguments, pushing systemfunctions and calling the
@@ -185,8 +187,10 @@ class SystemGroup : public SessionTest {
       ASSERT_EQ(ob_invoke_static(inst, nullptr, slot++, 0, nullptr, &result), OB_S_OK);
       EXPECT_EQ(+ctx_->rt_error_id, 0);
       EXPECT_EQ(result.type, c.type);
-      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
-      if (c.type == OT_STRING) {
+      EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null);
+      if (c.null) {
+        EXPECT_EQ(result.value, 0u);
+      } else if (c.type == OT_STRING) {
         EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value)), c.text);
       } else if (c.type == OT_DOUBLE) {
         double d = 0;
@@ -524,7 +528,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
     }
   EXPECT_EQ(held["korvobject"], 19u);
   EXPECT_EQ(held["extobject"], 5u);
-  EXPECT_EQ(held["rzobject"], 6u);
+  EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
   EXPECT_EQ(held["datastore"], 2u);
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
@@ -1443,6 +1447,32 @@ TEST_F(SystemGroup, AScriptPassesTheFileLibraryRegistryAndHelpEnumerations) {
   kvstg_fee(pool_, rt.file_numbers);
 }
 
+// PixelsToUnits and UnitsToPixels take their kind as a converttype value
+// and convert by it whichever of the two is called (the screen has 96
+// pixels to the inch); a null value or kind gives a null integer.
+TEST_F(SystemGroup, AScriptConvertsPixelsAndUnitsByTheConvertType) {
+  OB_GROUP* g = written();
+  ASSERT_NE(g, nullptr);
+  const uint16_t kind_id = ob_type_reference(ctx_, g, "converttype");
+  ASSERT_NE(kind_id, 0);
+  auto args = [&](const std::string& value, int kind) {
+    return value + "\n    push_const_enum " + std::to_string(kind) + ", " + std::to_string(kind_id);
+  };
+  const uint16_t kPixelsToUnits = 359, kUnitsToPixels = 368;
+  const std::vector<SlotCall> cases = {
+      {"of_xpixels", "integer", kPixelsToUnits, args("push_const_int 10", 1), 2, OT_INTEGER, 40, nullptr},
+      {"of_ypixels", "integer", kPixelsToUnits, args("push_const_int -10", 2), 2, OT_INTEGER, -36, nullptr},
+      {"of_xunits_by_pixels", "integer", kPixelsToUnits, args("push_const_int 41", 3), 2, OT_INTEGER, 10, nullptr},
+      {"of_yunits", "integer", kUnitsToPixels, args("push_const_int 356", 4), 2, OT_INTEGER, 100, nullptr},
+      {"of_xunits", "integer", kUnitsToPixels, args("push_const_int 400", 3), 2, OT_INTEGER, 100, nullptr},
+      {"of_ypixels_by_units", "integer", kUnitsToPixels, args("push_const_int 100", 2), 2, OT_INTEGER, 356, nullptr},
+      {"of_null_value", "integer", kPixelsToUnits, args("push_null 1", 1), 2, OT_INTEGER, 0, nullptr, "", true},
+      {"of_null_kind", "integer", kUnitsToPixels,
+       "push_const_int 10\n    push_null " + std::to_string(kind_id), 2, OT_INTEGER, 0, nullptr, "", true},
+  };
+  expect_calls(cases, dir_ + "/units.kvl");
+}
+
 // A string variable passed by value to a handler stays the caller's: after
 // FileExists has read it, and a text of the same length has been made, it
 // still holds its own text.
@@ -2297,6 +2327,7 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
     uint16_t slot;
     Expect expect;
   } cases[] = {{"contextkeyword", 1, kReleases},        {"contextinformation", 1, kReleases},
+               {"resultset", 1, kReleases},
                {"transactionserver", 0, kHandleZero},   {"transactionserver", 1, kHandleKept},
                {"errorlogging", 0, kHandleZero},        {"errorlogging", 1, kHandleKept},
                {"sslserviceprovider", 0, kHandleZero},  {"sslserviceprovider", 1, kHandleKept},
@@ -2364,5 +2395,136 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
       if (c.expect != kIntervalNull) ob_instance_lv(ctx_, inst, 1)->value = 0;
       ob_destroy_obinst(ctx_, inst);
     }
+  }
+}
+
+// An engine object's destroy event asks the engine to release its record
+// only when its handle holds one: without the engine library an object it
+// never made is destroyed without an error, one it made fails in the
+// release.
+TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
+  const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, "rzobject");
+  SysbindNative fn = bound(id)[1];
+  ASSERT_NE(fn, nullptr);
+  OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
+  ASSERT_NE(runtime, nullptr);
+  enum Handle { kAsCreated, kNull, kMade };
+  for (const bool native : {true, false}) {
+    for (const Handle h : {kAsCreated, kNull, kMade}) {
+      SCOPED_TRACE(std::string(native ? "compiled" : "script") + " " + std::to_string(h));
+      OB_OBJECT* inst = nullptr;
+      ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
+      OT_DATA_NODE* handle = ob_instance_lv(ctx_, inst, 1);
+      ASSERT_NE(handle, nullptr);
+      const OT_DATA_NODE empty = *handle;
+      EXPECT_EQ(empty.value, 0u) << "a new object's handle is 0";
+      if (h == kNull) handle->flags = static_cast<uint16_t>(empty.flags | OT_FLAG_NULL);
+      if (h == kMade) *handle = OT_DATA_NODE{77u, static_cast<uint16_t>(empty.flags & ~OT_FLAG_NULL), empty.type};
+      const bool made = h == kMade;
+      OT_ARGLIST list{nullptr, nullptr, 0};
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      if (native) {
+        call_in_frame(ctx_, fn, inst, &list, 0);
+      } else {
+        OT_DATA_NODE answer{};
+        ob_invoke_runtime_class(runtime, ctx_, inst, 1, 0, nullptr, &answer);
+      }
+      const int32_t error = ctx_->rt_error_id;
+      // The release reached the missing engine (its error, then the
+      // failed call's), or nothing was called.
+      if (made) EXPECT_NE(error, 0);
+      else EXPECT_EQ(error, 0);
+      *ob_instance_lv(ctx_, inst, 1) = empty;
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      ob_destroy_obinst(ctx_, inst);
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+    }
+  }
+}
+
+// The plug-in host's keyword routine on an object of its class as the
+// carried group makes it: every name of its table that matches (ignoring
+// case) contributes its value, in table order, from the caller's first
+// element on; without a match the ancestor's routine answers (here from the
+// process environment).
+TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncestors) {
+  obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  rt_vm_state(ctx)->error_no_box = 1;
+  const OB_CLASS_HNDL cls = ob_find_class_by_qualified_name(ctx, SYSBIND_RUNTIME, "plugincontextkeyword.udo");
+  ASSERT_NE(OB_HNDL_CLASS(cls), OB_NO_CLASS);
+  ASSERT_EQ(setenv("KV_PLUGIN_KEYWORD", "from the environment", 1), 0);
+  unsetenv("KV_PLUGIN_ABSENT");
+  using Texts = std::vector<const char*>;  // a null element: a null string
+  auto texts = [&](const Texts& values) {
+    OB_NARRAY* array = ot_array_create_unbounded(ctx, OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
+    for (uint32_t i = 0; i < values.size(); ++i) {
+      char* copy = values[i] ? ob_dup_string(ctx, values[i]) : nullptr;
+      OT_DATA_NODE source{word_of(copy), static_cast<uint16_t>(OT_OWN_HEAP_FLAGS | (copy ? 0 : OT_FLAG_NULL)),
+                          OT_STRING};
+      EXPECT_TRUE(ot_assign_lvalue_any(ctx, ot_array_index(ctx, array, i), &source, OT_STRING));
+    }
+    return array;
+  };
+  const Texts table{"Path", "TEMP", "path"};
+  struct Case {
+    const char* what;
+    const char* name;  // null: a null name
+    Texts names, values, before;
+    int16_t answer;
+    Texts after;
+  } cases[] = {
+      {"two matches", "PATH", table, {"a", "b", "c"}, {}, 1, {"a", "c"}},
+      {"the caller's later elements stay", "path", table, {"a", "b", "c"}, {"1", "2", "3", "4", "5"}, 1,
+       {"a", "c", "3", "4", "5"}},
+      {"a value past the end is null", "temp", table, {"a"}, {"old"}, 1, {nullptr}},
+      {"no match: the ancestor finds it", "KV_PLUGIN_KEYWORD", table, {"a", "b", "c"}, {"old"}, 1,
+       {"from the environment"}},
+      {"no match: the ancestor finds nothing", "KV_PLUGIN_ABSENT", table, {"a", "b", "c"}, {"old"}, -1, {}},
+      {"an empty table asks the ancestor", "KV_PLUGIN_KEYWORD", {}, {}, {}, 1, {"from the environment"}},
+      {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OB_OBJECT* inst = ob_create_obinst(ctx, cls);
+    ASSERT_NE(inst, nullptr);
+    for (const auto& [field, values] : {std::pair<uint32_t, const Texts*>{3, &c.names}, {4, &c.values}}) {
+      OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
+      ASSERT_NE(item, nullptr);
+      ASSERT_TRUE(ot_assign_lvalue_array(ctx, item, texts(*values), 0));
+    }
+    OT_DATA_NODE var{word_of(texts(c.before)), static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS), OT_STRING};
+    OT_REFPAK* pak = ot_build_simple_refpak(ctx, &var, 0xFFFF);
+    OT_DATA_NODE args[2] = {{0, OT_FLAG_NULL, OT_STRING}, {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}};
+    if (c.name) args[0] = OT_DATA_NODE{word_of(ob_dup_string(ctx, c.name)), OT_OWN_HEAP_FLAGS, OT_STRING};
+    ot_set_arglist(ctx, args, nullptr);
+    ob_set_curr_rtinst_and_return(ctx, inst);
+    EXPECT_EQ(pluginck_getcontextkeywords(ctx, 2), 1);
+    ob_unset_curr_rtinst_and_return(ctx);
+    uint16_t group = 0;
+    const OT_DATA_NODE result = ot_get_return_value(ctx, &group)->item;
+    ot_release_refpak(ctx, pak);
+    EXPECT_EQ(result.type, OT_INTEGER);
+    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+    EXPECT_EQ((int16_t)result.value, c.answer);
+    const int32_t error = ctx->rt_error_id;
+    EXPECT_EQ(error, 0);
+    auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(ot_array_num_items(ctx, array), c.after.size());
+    for (uint32_t i = 0; i < c.after.size(); ++i) {
+      const OT_DATA_NODE* element = ot_array_index(ctx, array, i);
+      if (!c.after[i]) {
+        EXPECT_TRUE(element->flags & OT_FLAG_NULL) << i;
+        continue;
+      }
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(element->value)), c.after[i]) << i;
+    }
+    ot_free_out_node(ctx, &var);
+    ob_destroy_rtinst(ctx, inst);
   }
 }

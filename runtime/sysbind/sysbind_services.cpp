@@ -239,5 +239,9 @@ KVEXPORT int32_t KVAPI ob_get_context_keywords(obThis* ctx, uint32_t) {
 KVEXPORT int32_t KVAPI ob_destroy_ck(obThis* ctx, uint32_t) { return release_provider(ctx, kHandleField); }
 KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t) { return release_provider(ctx, kHandleField); }
 KVEXPORT int32_t KVAPI ob_destroy_inet(obThis* ctx, uint32_t) { return release_provider(ctx, kInetHandleField); }
+// The result set's release: its handle holds the counted result-set object.
+KVEXPORT int32_t KVAPI KVADO_Destroy_Object(obThis* ctx, uint32_t) {
+  return ctx->curr_rtinst ? release_provider(ctx, kHandleField) : 0;
+}
 
 }  // extern "C"

@@ -121,12 +121,12 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   // The class ids ascend from the root's: 0x4000 plus the type's index.
   EXPECT_EQ(classes.front().id, 16478);
   EXPECT_EQ(classes.back().id, 16624);
-  // rzobject's run in its stated order.
+  // rzobject's run in its stated order, the compiled destroy body last.
   const OB_NATIVE_CLASS_RANGE& rz = d->ranges[16517 - 16478 - 0];
   ASSERT_EQ(+rz.class_id, 16517);
   std::vector<uint16_t> order;
   for (uint32_t i = rz.first; i < rz.end; ++i) order.push_back(static_cast<uint16_t>(d->functions[i].slot));
-  EXPECT_EQ(order, (std::vector<uint16_t>{26, 21, 22, 23, 24, 25}));
+  EXPECT_EQ(order, (std::vector<uint16_t>{26, 21, 22, 23, 24, 25, 1}));
   // rowscriberchild's run in slot order, its obsolete twins with functions
   // of their own that forward to the same export.
   const OB_NATIVE_CLASS_RANGE& child = d->ranges[16512 - 16478];
@@ -318,12 +318,12 @@ class LateBinding : public ::testing::Test {
 };
 
 TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
-  SysbindNative destroy = function_at(d_, 16518, 21);
-  ASSERT_NE(destroy, nullptr);
+  SysbindNative service = function_at(d_, 16478, 17);
+  ASSERT_NE(service, nullptr);
   clear_error();
-  EXPECT_EQ(call(destroy, 0), 0);
+  EXPECT_EQ(call(service, 0), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
-  EXPECT_EQ(error_text(), "外部関数 KVADO_Destroy_Object の呼び出しエラーです");
+  EXPECT_EQ(error_text(), "外部関数 ob_get_service の呼び出しエラーです");
 }
 
 TEST_F(LateBinding, WithoutTheRichTextLibraryEveryCallFailsWithItsName) {

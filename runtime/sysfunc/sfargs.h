@@ -42,12 +42,10 @@ struct ValueArg {
   bool owned = false;
 };
 inline ValueArg value_arg(obThis* ctx) {
-  const auto* list = static_cast<const OT_ARGLIST*>(ctx->arglist);
-  const OT_DATA_NODE* item = list && list->args ? &list->args[list->cursor] : nullptr;
-  const bool shared = item && item->type != OT_CHARACTER && (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED;
+  const bool owned = ot_arg_data_owned(ot_peek_next_arg(ctx)) != 0;
   int32_t null = 0;
   void* data = ot_get_valptr_arg(ctx, &null);
-  return ValueArg{data, null != 0, !shared};
+  return ValueArg{data, null != 0, owned};
 }
 // Frees the argument's data when the handler owns it.
 inline void free_owned(obThis* ctx, const ValueArg& arg) {

@@ -161,6 +161,12 @@ class DdeChannels : public OpenedWindowTest {
     OB_OBJECT* w = ob_create_obinst(C, cls);
     return w && FN_WndOpen(C, w, nullptr) == 1 ? w : nullptr;
   }
+  // An alarm client made the sender of the DDE calls; null when not made.
+  OB_OBJECT* sending_client(const char* library) {
+    OB_OBJECT* w = alarm_client(library);
+    if (w) rt_->event_window = hwnd(C, w);
+    return w;
+  }
   HWND server_ = nullptr, client_ = nullptr;
   OB_OBJECT* client_obj_ = nullptr;
   std::list<OT_DATA_NODE> vars_;
@@ -448,11 +454,15 @@ class PeerProcess {
     fd_ = out[0];
   }
   ~PeerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    die();
     if (fd_ >= 0) close(fd_);
+  }
+  // Ends it as a process that dies, without a word to its partners.
+  void die() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
   // The next line it writes, waiting at most `ms` for each byte; empty
   // when none came whole (what came stays for the next call).
@@ -463,6 +473,16 @@ class PeerProcess {
       pending_ += c;
     }
     return std::exchange(pending_, std::string());
+  }
+  // What it writes up to the line of its counts, this thread's messages
+  // taken meanwhile.
+  std::string lines_to_counts() {
+    std::string said;
+    for (int i = 0; i < 2000 && said.find("atoms") == std::string::npos; ++i) {
+      for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+      said += line(5);
+    }
+    return said;
   }
   int wait() {
     int status = 0;
@@ -512,10 +532,9 @@ TEST_F(DdeChannels, AServerInAnotherProcessOfTheUserServesThroughTheBridge) {
   const LONG blocks = kvplat_global_shared_blocks();
   PeerProcess peer({"Harbour", "Berths"});
   ASSERT_EQ("ready\n", peer.line());
-  OB_OBJECT* w = alarm_client("far.kvl");
+  OB_OBJECT* w = sending_client("far.kvl");
   ASSERT_NE(w, nullptr);
   HWND cli = hwnd(C, w);
-  rt_->event_window = cli;
 
   EXPECT_EQ(1, call(fnExecRemote, {text("[open]"), text("Harbour"), text("Berths")}));
   EXPECT_EQ(-1, call(fnExecRemote, {text("[open]"), text("Harbour"), text("Nothing")})) << "no such topic there";
@@ -561,16 +580,94 @@ TEST_F(DdeChannels, AClientInAnotherProcessOfTheUserIsServedThroughTheBridge) {
   ASSERT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text("Orders")}));
   const LONG blocks = kvplat_global_shared_blocks();
   PeerProcess peer({"--client", "Sales", "Orders"});
-  std::string said;
-  for (int i = 0; i < 2000 && said.find("atoms") == std::string::npos; ++i) {
-    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
-    said += peer.line(5);
-  }
+  const std::string said = peer.lines_to_counts();
   EXPECT_EQ("exec 8000\npoke 8000\nended\natoms 0 blocks 0\n", said);
   EXPECT_EQ(0, peer.wait());
   for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
   EXPECT_EQ(0u, conversations(server_));
   for (const char* name : {"Sales", "Orders", "north"}) EXPECT_EQ(0, GlobalFindAtomA(name)) << name;
+  EXPECT_EQ(blocks, kvplat_global_shared_blocks());
+}
+
+// Takes this thread's messages until the test holds or about 10 s have passed.
+template <class Done>
+bool pump_until(Done done) {
+  for (int i = 0; i < 2000 && !done(); ++i) {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+    if (!done()) Sleep(5);
+  }
+  return done();
+}
+
+// Server processes end while a window here talks to them: one dies while
+// the window holds a hot link with it, whose conversation ends with the
+// terminate of the server's proxy, and the proxy goes; another ends on a
+// request that the window waits for, which is refused at once and its
+// atom released. Every atom and block comes back.
+TEST_F(DdeChannels, ServerProcessesThatEndEndTheirConversationsHere) {
+  PrivateBridge bridge;
+  ASSERT_TRUE(bridge.open()) << bridge.why();
+  const LONG blocks = kvplat_global_shared_blocks();
+  OB_OBJECT* link_obj = sending_client("link.kvl");
+  ASSERT_NE(link_obj, nullptr);
+  HWND link = hwnd(C, link_obj);
+  {
+    PeerProcess linked({"Harbour", "Berths"});
+    ASSERT_EQ("ready\n", linked.line());
+    ASSERT_EQ(1, call(fnStartHotLink, {text("pier"), text("Harbour"), text("Berths")}));
+    ASSERT_EQ(1u, conversations(link));
+    FN_CTLDATA* rec = FN_ActiveFindWnd(C, link);
+    const HWND proxy = static_cast<sfdde::Conversation*>(shlist_get_first(rec->dde_conversations))->partner;
+    ASSERT_TRUE(IsWindow(proxy));
+    linked.die();
+    EXPECT_TRUE(pump_until([&] { return conversations(link) == 0; })) << "the hot link still holds";
+    EXPECT_TRUE(pump_until([&] { return !IsWindow(proxy); })) << "the proxy is still there";
+  }
+  {
+    PeerProcess asked({"Quay", "Berths"});
+    ASSERT_EQ("ready\n", asked.line());
+    // The server ends on this request without answering it.
+    vars_.push_back(text("before"));
+    OT_REFPAK* target = ot_build_simple_refpak(C, &vars_.back(), OB_NO_GROUP);
+    EXPECT_EQ(-2, call(fnGetRemote, {text("vanish"), OT_DATA_NODE{(uint32_t)(uintptr_t)target, 0x0D80, OT_STRING},
+                                     text("Quay"), text("Berths")}));
+    ot_release_refpak(C, target);
+    EXPECT_STREQ("before", (const char*)(uintptr_t)vars_.back().value);
+    EXPECT_EQ(0, asked.wait());
+  }
+  EXPECT_TRUE(pump_until([] { return GlobalFindAtomA("vanish") == 0; })) << "the request's atom is still held";
+  DestroyWindow(link);
+  rt_->event_window = client_;
+  for (const char* name : {"Harbour", "Quay", "Berths", "pier"}) EXPECT_EQ(0, GlobalFindAtomA(name)) << name;
+  EXPECT_EQ(blocks, kvplat_global_shared_blocks());
+}
+
+// A client process's server window here goes while the client's command
+// waits for it: the copy made here is freed and the command refused
+// across, a poke for the window gone is refused too, and the conversation
+// ends in the client's process; both ends give back their atoms and blocks.
+TEST_F(DdeChannels, ACommandForAServerWindowThatIsGoneIsRefusedAcross) {
+  PrivateBridge bridge;
+  ASSERT_TRUE(bridge.open()) << bridge.why();
+  register_class("KvDdePlainServer", plain_server);
+  HWND server = CreateWindowExA(0, "KvDdePlainServer", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(nullptr, server);
+  const LONG blocks = kvplat_global_shared_blocks();
+  PeerProcess peer({"--client", "Sales", "Orders"});
+  // The initiate is served while this thread looks for the command, which
+  // stays in the queue.
+  MSG m;
+  bool queued = false;
+  for (int i = 0; i < 2000 && !(queued = PeekMessageA(&m, server, WM_DDE_EXECUTE, WM_DDE_EXECUTE, PM_NOREMOVE)); ++i)
+    Sleep(5);
+  ASSERT_TRUE(queued);
+  DestroyWindow(server);
+  const std::string said = peer.lines_to_counts();
+  EXPECT_EQ("exec 0\npoke 0\nended\natoms 0 blocks 0\n", said);
+  EXPECT_EQ(0, peer.wait());
+  for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  for (const char* name : {"Sales", "Orders", "north", "a", "t"}) EXPECT_EQ(0, GlobalFindAtomA(name)) << name;
   EXPECT_EQ(blocks, kvplat_global_shared_blocks());
 }
 

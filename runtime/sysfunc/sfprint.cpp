@@ -8,6 +8,8 @@
 #include <atomic>
 #include <optional>
 
+#include "fnactive.h"
+#include "fnctldata.h"
 #include "fnrtctx.h"
 #include "ospicture.h"
 #include "otarglist.h"
@@ -124,22 +126,6 @@ void print_items(obThis* ctx, uint32_t argc, OT_DATA_NODE* const* items) {
 }
 
 }  // namespace
-
-// Print(job, text), Print(job, text, x after), Print(job, x before, text)
-// and Print(job, x before, text, x after): a line ended after the text, or
-// a part of one between two positions.
-// UNFINISHED: the method form of dragobject and window (job, x, y[, width,
-// height]), which prints the object's window image through print_image, is
-// not here yet: the slots of its method tables are not known.
-SF_HANDLER(fnPrint) {
-  if (refused(ctx, "Print")) return 1;
-  OT_DATA_NODE* items[3] = {};
-  for (uint32_t i = 0; i < argc && i < 3; ++i) items[i] = ot_get_next_evaled_arg(ctx);
-  print_items(ctx, argc, items);
-  for (OT_DATA_NODE* item : items)
-    if (item) ot_free_val_ptr(ctx, item);
-  return 1;
-}
 
 SF_HANDLER(fnPrintText) {
   if (refused(ctx, "PrintText")) return 1;
@@ -282,6 +268,63 @@ int32_t print_image(obThis* ctx, HGLOBAL job, HWND window, int32_t x, int32_t y,
   osImageDestroy(image);
   SetMapMode(dc, mode);
   return drawn ? 1 : -1;
+}
+
+namespace {
+
+// The method form on a control or window (job, x, y[, width, height]): the
+// image of the object's window, at the size of its client area in pixels
+// of the screen unless a size is given.
+void print_object(obThis* ctx, uint32_t argc, OT_DATA_NODE* const* items) {
+  const bool sized = argc >= 5;
+  int32_t size[2] = {}, size_null = 0;
+  if (sized) {
+    for (int32_t& v : size) {
+      int32_t n = 0;
+      v = ot_get_intarg(ctx, &n);
+      size_null |= n;
+    }
+  }
+  if (sf::is_null_item(items[0]) || sf::is_null_item(items[1]) || sf::is_null_item(items[2]) || size_null) {
+    sf::return_int(ctx, 0, true);
+    return;
+  }
+  OT_DATA_NODE self{};
+  int32_t self_null = 0;
+  ot_get_curr_obinst_expr(ctx, &self, &self_null);
+  const FN_CTLDATA* rec = self_null ? nullptr : FN_CtlFromObj(ctx, (struct OB_OBJECT*)(uintptr_t)self.value);
+  HGLOBAL job = job_of((int32_t)items[0]->value);
+  if (!rec || !rec->window || !PRP_GetDC(job)) {
+    sf::return_int(ctx, -1);
+    return;
+  }
+  if (!sized) {
+    RECT client{};
+    GetClientRect(rec->window, &client);
+    size[0] = client.right;
+    size[1] = client.bottom;
+  }
+  sf::return_int(ctx, (int16_t)print_image(ctx, job, rec->window, item_int(items[1]), item_int(items[2]), size[0],
+                                           size[1], !sized));
+}
+
+}  // namespace
+
+// Print(job, text), Print(job, text, x after), Print(job, x before, text)
+// and Print(job, x before, text, x after): a line ended after the text, or
+// a part of one between two positions. Called on a control or window with
+// three or five numbers, it prints the object's image instead.
+SF_HANDLER(fnPrint) {
+  if (refused(ctx, "Print")) return 1;
+  OT_DATA_NODE* items[3] = {};
+  for (uint32_t i = 0; i < argc && i < 3; ++i) items[i] = ot_get_next_evaled_arg(ctx);
+  if (argc >= 3 && items[1] && items[2] && items[1]->type != OT_STRING && items[2]->type != OT_STRING)
+    print_object(ctx, argc, items);
+  else
+    print_items(ctx, argc, items);
+  for (OT_DATA_NODE* item : items)
+    if (item) ot_free_val_ptr(ctx, item);
+  return 1;
 }
 
 // PrintScreen(job, x, y[, width, height]): the whole screen, at its size in

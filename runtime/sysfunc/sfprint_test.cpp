@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "../shell/opened_window_fixture.h"
 #include "globalmem.h"
 #include "hostfile.h"
 #include "prp_test.h"
@@ -341,6 +342,68 @@ TEST_F(PrintFunctionTest, TheScreenIsPrintedAtItsOwnSizeOrTheSizeAsked) {
   ASSERT_EQ(1u, files.size());
   // 1024 by 768 pixels: at 96 pixels an inch, then 2.048 by 1.536 inches.
   EXPECT_EQ((std::vector<std::string>{"1024 768 96 96", "1024 768 500 500"}), images_of(files[0]));
+  remove(files[0].c_str());
+}
+
+// Print called on a window or a control: the image of the object's window.
+class PrintMethodTest : public OpenedWindowTest {
+ protected:
+  void SetUp() override {
+    OpenedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    prptest::use_pdf_printer();
+  }
+  // Print's answer called on the object; *null tells a null one.
+  int32_t print_on(OB_OBJECT* on, std::vector<OT_DATA_NODE> args, bool* null = nullptr) {
+    ot_set_arglist(C, args.data(), nullptr);
+    ob_set_curr_rtinst_and_return(C, on);
+    EXPECT_EQ(1, fnPrint(C, (uint32_t)args.size()));
+    ob_unset_curr_rtinst_and_return(C);
+    uint16_t group = 0;
+    const OT_STACK_NODE r = *ot_get_return_value(C, &group);
+    EXPECT_EQ(OT_INTEGER, r.item.type);
+    if (null) *null = (r.item.flags & OT_FLAG_NULL) != 0;
+    return (int16_t)r.item.value;
+  }
+  static OT_DATA_NODE num(int16_t v) { return OT_DATA_NODE{(uint32_t)(uint16_t)v, 0x0900, OT_INTEGER}; }
+};
+
+// The picture of pdfimages for a window of the size on the screen printed
+// the given thousandths of an inch wide and high.
+std::string picture(const RECT& screen, double inches_wide, double inches_high) {
+  const int w = screen.right - screen.left, h = screen.bottom - screen.top;
+  return std::to_string(w) + " " + std::to_string(h) + " " + std::to_string((int)lround(w / inches_wide)) + " " +
+         std::to_string((int)lround(h / inches_high));
+}
+
+// The window at the size of its client area in pixels of the screen, a
+// control at the size asked; a null argument gives null, a closed job -1.
+TEST_F(PrintMethodTest, AWindowOrAControlPrintsTheImageOfItsWindow) {
+  OB_OBJECT* button = add(KV_SYSCLASS_COMMANDBUTTON, 100, 100);
+  ASSERT_NE(button, nullptr);
+  open();
+  HGLOBAL job = PRP_StartPrint(nullptr, "Objects", C);
+  ASSERT_NE(nullptr, job);
+  const OT_DATA_NODE jl{(uint32_t)(uintptr_t)job, 0x0900, OT_LONG};
+  EXPECT_EQ(1, print_on(window_, {jl, num(0), num(0)}));
+  EXPECT_EQ(1, print_on(button, {jl, num(0), num(3000), num(3000), num(1500)}));
+  bool null = false;
+  print_on(button, {jl, num(0), OT_DATA_NODE{0, 0x0901, OT_INTEGER}}, &null);
+  EXPECT_TRUE(null);
+  RECT window_screen, client, button_screen;
+  GetWindowRect(window(), &window_screen);
+  GetClientRect(window(), &client);
+  GetWindowRect(hwnd(C, button), &button_screen);
+  EXPECT_GE(PRP_EndPrint(job), 0);
+  EXPECT_EQ(-1, print_on(window_, {jl, num(0), num(0)})) << "a closed job";
+  auto files = spooled("Objects");
+  ASSERT_EQ(1u, files.size());
+  HDC screen = GetDC(nullptr);
+  const double dpi_x = GetDeviceCaps(screen, LOGPIXELSX), dpi_y = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ((std::vector<std::string>{picture(window_screen, client.right / dpi_x, client.bottom / dpi_y),
+                                      picture(button_screen, 3.0, 1.5)}),
+            images_of(files[0]));
   remove(files[0].c_str());
 }
 

@@ -40,14 +40,10 @@ const OB_EXT_KIND kPoolKind = {sizeof(PoolRef), nullptr, nullptr};
 const int g_slot = ob_ext_register_fixed(OB_EXT_SQL_POOL, &kPoolKind);
 Pool* const kClosed = reinterpret_cast<Pool*>(static_cast<intptr_t>(-1));
 
-obThis* outermost(obThis* ctx) {
-  while (ctx->parent) ctx = ctx->parent;
-  return ctx;
-}
 // The outermost context's pool reference; null for a context made before
 // the runtime registered its block, which keeps no pool.
 Pool** ref(obThis* ctx) {
-  auto* block = static_cast<PoolRef*>(ob_ext_block(outermost(ctx), g_slot));
+  auto* block = static_cast<PoolRef*>(ob_ext_block(ob_root_context(ctx), g_slot));
   return block ? &block->pool : nullptr;
 }
 Pool* open_pool(obThis* ctx) {

@@ -48,28 +48,6 @@ void resolve_class_arg(obThis* ctx, OT_DATA_NODE* arg, uint16_t* group_id) {
   }
 }
 
-// What the overload resolution is told about an argument.
-OB_ARG_TYPE describe(obThis* ctx, const OT_DATA_NODE* arg, uint16_t group_id) {
-  OB_ARG_TYPE t{};
-  const OT_DATA_NODE* item = arg;
-  if (passing_form(arg) == 2) {
-    t.flags |= OB_ARGT_BYREF;
-    const OT_DATA_NODE* target = refpak_target(ctx, (const OT_REFPAK*)(uintptr_t)arg->value);
-    if (target) item = target;
-  }
-  int array = 0;
-  ob_get_value_class(ctx, arg, group_id, &t.group_id, &t.type, &array);
-  if (array) {
-    t.flags |= OB_ARGT_ARRAY;
-    const OB_NARRAY* desc = (const OB_NARRAY*)(uintptr_t)item->value;
-    if (desc && desc->kind == OB_NARRAY_BOUNDED) {
-      t.dims = OB_ARRAY_BOUNDED_MASK | desc->dim_count;
-      t.bounds = OB_NARRAY_DIMS(desc);
-    }
-  }
-  return t;
-}
-
 int32_t reason_code(uint32_t reason, bool event) {
   switch (reason) {
     case OB_REASON_ARG_COUNT:
@@ -89,7 +67,7 @@ int32_t resolve_by_name(obThis* ctx, OB_GROUP* group, uint16_t class_id, const c
                         int access_type, const OT_DATA_NODE* args, const uint16_t* groups, uint16_t count,
                         uint16_t* slot) {
   std::vector<OB_ARG_TYPE> types(count);
-  for (uint16_t i = 0; i < count; i++) types[i] = describe(ctx, &args[i], groups[i]);
+  for (uint16_t i = 0; i < count; i++) ob_describe_arg_type(ctx, &args[i], groups[i], &types[i]);
   OB_GROUP* g = group;
   uint16_t cls = class_id, ret = 0, proto = OB_NO_INDEX;
   uint32_t kind = 0, reason = OB_REASON_NO_NAME;
@@ -392,4 +370,25 @@ OBEXPORT void OBAPI ob_free_invoke_args_in(const OB_INVOKE_ROOM* room, obThis* c
 
 OBEXPORT void OBAPI ob_free_invoke_args(obThis* ctx, uint16_t arg_count, OT_DATA_NODE* args, uint8_t* ownership) {
   ob_free_invoke_args_in(nullptr, ctx, arg_count, args, ownership);
+}
+
+OBEXPORT void OBAPI ob_describe_arg_type(obThis* ctx, const OT_DATA_NODE* arg, uint16_t group_id, OB_ARG_TYPE* out) {
+  OB_ARG_TYPE t{};
+  const OT_DATA_NODE* item = arg;
+  if (passing_form(arg) == 2) {
+    t.flags |= OB_ARGT_BYREF;
+    const OT_DATA_NODE* target = refpak_target(ctx, (const OT_REFPAK*)(uintptr_t)arg->value);
+    if (target) item = target;
+  }
+  int array = 0;
+  ob_get_value_class(ctx, arg, group_id, &t.group_id, &t.type, &array);
+  if (array) {
+    t.flags |= OB_ARGT_ARRAY;
+    const OB_NARRAY* desc = (const OB_NARRAY*)(uintptr_t)item->value;
+    if (desc && desc->kind == OB_NARRAY_BOUNDED) {
+      t.dims = OB_ARRAY_BOUNDED_MASK | desc->dim_count;
+      t.bounds = OB_NARRAY_DIMS(desc);
+    }
+  }
+  *out = t;
 }

@@ -11,7 +11,9 @@
 #include "obevent.h"
 #include "obproto.h"
 #include "obroutlist.h"
+#include "obglbsym.h"
 #include "obgroup.h"
+#include "obliblist.h"
 #include "obtypedef.h"
 #include "runtime_group.h"
 
@@ -42,6 +44,18 @@ class ClassTest : public SessionTest {
     return g ? ob_get_class_entry(ctx_, &g, OB_HNDL_CLASS(h)) : nullptr;
   }
   OB_GROUP* group_of(OB_CLASS_HNDL h) { return ob_group_data_srch(ctx_, OB_HNDL_GROUP(h)); }
+  // Makes the application class findable by name over the libraries'
+  // global declarations: declared in the application's group, which is
+  // the application's, stored in the library list.
+  void publish(const char* name, OB_CLASS_HNDL h, uint16_t entry_class) {
+    ASSERT_NE(ob_add_glbsym_class(ctx_, app_, name, OB_GLB_DECL, 0, app_->group_id, OB_HNDL_CLASS(h), entry_class),
+              OB_NO_INDEX);
+    ASSERT_EQ(ob_group_save(ctx_, app_->group_id, lib_.c_str(), 0), 1);
+    const char* libs[] = {lib_.c_str()};
+    ASSERT_EQ(ob_set_liblist(ctx_, libs, 1), 1);
+    ctx_->appl_library = kvstg_strdup(pool_, lib_.c_str(), nullptr);
+    ctx_->appl_entry = kvstg_strdup(pool_, "app.pbg", nullptr);
+  }
   // The instance fields of a system class, inherited ones included.
   uint16_t fields_of(const char* name) {
     OB_CLASS_DEF* d = def(system(name));

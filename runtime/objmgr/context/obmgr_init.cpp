@@ -43,19 +43,15 @@ const char kDerivedPoolName[] = "RuntimeCreate RTE/RTF";
 void free_groups_bound(obThis* ctx);
 
 // The derived context gives up the library list, group table and loader it
-// was made with: it reaches groups through its parent's, and its own loader
+// was made with: it reaches groups through its root's, and its own loader
 // would stay registered for nobody.
 void take_parent_groups(obThis* ctx, obThis* parent) {
   ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
   free_groups_bound(ctx);
-  ctx->liblist = parent->liblist;
-  ctx->group_table_size = parent->group_table_size;
-  ctx->group_table = parent->group_table;
-  ctx->group_table_growth = parent->group_table_growth;
+  ob_join_group_table(ctx, parent);
   ctx->system_group = parent->system_group;
   ctx->system_group_id = parent->system_group_id;
   ob_push_current_group(ctx, parent->system_group);
-  ctx->parent = parent;
 }
 
 void store_exe_path(obThis* ctx) {
@@ -65,17 +61,21 @@ void store_exe_path(obThis* ctx) {
   ctx->exe_path = kvstg_strdup(static_cast<KVSTG_POOL*>(ctx->pool), path, nullptr);
 }
 
-// Runs the release of the group table with the context bound to the calling
-// thread.
 // What the foundation reads of a session context.
 KVSTG_POOL* KVAPI session_pool(const obThis* ctx) { return ob_pool(ctx); }
 int KVAPI session_runs_executable(const obThis* ctx) { return ctx->run_mode == OB_MODE_EXECUTABLE ? 1 : 0; }
 const FD_SESSION_HOOKS g_session_hooks = {session_pool, session_runs_executable};
 
+// Runs the release of the group table (a root's) or of the context's own
+// part of it (a derived context's) with the context bound to the calling
+// thread.
 void free_groups_bound(obThis* ctx) {
   obThis* bound = rt_get_current_this();
   if (bound != ctx) rt_add_task(ctx);
-  ob_free_group_table(ctx);
+  if (ctx->parent)
+    ob_leave_group_table(ctx);
+  else
+    ob_free_group_table(ctx);
   if (bound != ctx) rt_add_task(bound);
 }
 
@@ -141,12 +141,11 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   // Queued requests are cancelled while everything they may reach is there.
   ob_release_request_queue(ctx);
   KVSTG_POOL* pool = static_cast<KVSTG_POOL*>(ctx->pool);
-  // A derived context only borrows its parent's library list and groups.
+  // A derived context only borrows its root's library list and groups; it
+  // gives back its own instances and shared variables.
   obThis* parent = ctx->parent;
-  if (!parent) {
-    ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
-    free_groups_bound(ctx);
-  }
+  if (!parent) ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+  free_groups_bound(ctx);
   ot_free_dll_list(ctx);
   ctx->liblist = nullptr;
   ctx->group_table = nullptr;

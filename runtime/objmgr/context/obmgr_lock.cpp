@@ -7,8 +7,7 @@
 namespace {
 
 CRITICAL_SECTION* root_lock(obThis* ctx) {
-  while (ctx->parent) ctx = ctx->parent;
-  return static_cast<CRITICAL_SECTION*>(ctx->lock);
+  return static_cast<CRITICAL_SECTION*>(ob_root_context(ctx)->lock);
 }
 
 }  // namespace

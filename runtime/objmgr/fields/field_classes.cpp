@@ -75,8 +75,8 @@ OBEXPORT OT_DATA_NODE* OBAPI ob_shared_global_lv(obThis* ctx, OB_GROUP* group, u
 }
 
 OBEXPORT OT_DATA_NODE* OBAPI ob_shared_lv(obThis* ctx, OB_GROUP* group, uint16_t index) {
-  OB_GROUP_ENTRY* entry = group ? ob_group_entry(ctx, group->group_id) : nullptr;
-  OB_LOOKUP* vars = entry && entry->shared_vars ? entry->shared_vars->lookup : nullptr;
+  OB_LOOKSYM* table = ob_session_shared_vars(ctx, group);
+  OB_LOOKUP* vars = table ? table->lookup : nullptr;
   if (!vars || !vars->entries || index >= vars->count) return nullptr;
   return &vars->entries[index].value;
 }

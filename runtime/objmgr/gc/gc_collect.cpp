@@ -31,7 +31,7 @@ OB_GROUP* loaded_group(OB_GROUP_ENTRY* entry) {
   return entry->slot->group;
 }
 
-// The live instance in slot i of the entry's list, or null: a free slot
+// The live instance in slot i of the session's list, or null: a free slot
 // holds 0 or the address of the next free slot, inside the list itself.
 OB_OBJECT* instance_at(OB_GROUP_ENTRY* entry, uint32_t i) {
   const SH_GRWBLK& block = entry->instances;
@@ -42,15 +42,15 @@ OB_OBJECT* instance_at(OB_GROUP_ENTRY* entry, uint32_t i) {
   return reinterpret_cast<OB_OBJECT*>(item);
 }
 
-// Calls fn(entry, instance) for every live instance of every loaded group
-// in id order; the table and the lists are read again after each call,
-// since destroying an instance may change them.
+// Calls fn(instance) for every live instance the session made of the group
+// of the id while it is loaded; the table and the list are read again after
+// each call, since destroying an instance may change them.
 template <typename Fn>
 void for_each_instance(obThis* ctx, uint16_t id, Fn fn) {
   for (uint32_t i = 0;; ++i) {
-    OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
-    if (!loaded_group(entry) || i >= entry->instances.count) return;
-    if (OB_OBJECT* inst = instance_at(entry, i)) fn(inst);
+    OB_GROUP_ENTRY* own = ob_find_group_state(ctx, id);
+    if (!loaded_group(ob_group_entry(ctx, id)) || !own || i >= own->instances.count) return;
+    if (OB_OBJECT* inst = instance_at(own, i)) fn(inst);
   }
 }
 
@@ -72,7 +72,8 @@ void unmark_pass(obThis* ctx) {
 // the class named like it is not auto-instantiated.
 bool group_is_root(obThis* ctx, uint16_t id, OB_GROUP_ENTRY* entry) {
   if (entry->lock_state != OB_LOCK_UNLOCKED) return true;
-  const OB_LOOKUP* vars = entry->shared_vars ? entry->shared_vars->lookup : nullptr;
+  const OB_GROUP_ENTRY* own = ob_find_group_state(ctx, id);
+  const OB_LOOKUP* vars = own && own->shared_vars ? own->shared_vars->lookup : nullptr;
   if (vars && vars->count > 1) return true;
   const char* name = ob_get_group_name(ctx, id);
   if (!name) return false;
@@ -93,8 +94,14 @@ void mark_groups(obThis* ctx) {
                     class_name_of(inst));
       inst->mark_if_counted();
     });
-    entry = ob_group_entry(ctx, static_cast<uint16_t>(id));
-    if (loaded_group(entry)) ob_gc_mark_shared_vars(ctx, entry);
+    // What the shared variables of any session of the family hold stays:
+    // one session's objects may be held by another's variables.
+    if (!loaded_group(ob_group_entry(ctx, static_cast<uint16_t>(id)))) continue;
+    obThis* root = ob_root_context(ctx);
+    ob_enter_critical_section(ctx);
+    for (obThis* s = root; s; s = ob_family_next(root, s))
+      if (OB_GROUP_ENTRY* own = ob_find_group_state(s, static_cast<uint16_t>(id))) ob_gc_mark_shared_vars(ctx, own);
+    ob_leave_critical_section(ctx);
   }
 }
 

@@ -8,7 +8,7 @@
 // Marks what the running-instance stack, the last finished call's return
 // value, the expression stack and the locals of open routines hold.
 void ob_gc_mark_stacks(obThis* ctx);
-// Marks what the values of the entry's shared variables hold.
+// Marks what the values of the record's copy of the shared variables hold.
 void ob_gc_mark_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry);
 
 #endif

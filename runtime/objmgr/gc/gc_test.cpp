@@ -251,6 +251,65 @@ TEST_F(GcTest, UnusedUnlockedGroupLeavesMemoryLockedGroupsStay) {
   EXPECT_TRUE(sys->slot && sys->slot->group == sys_);
 }
 
+// A derived session collects only the instances it made; what the shared
+// variables of its own or of another session of its family hold stays.
+TEST_F(GcTest, ADerivedSessionKeepsWhatTheSharedVariablesOfAnySessionOfItsFamilyHold) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  struct Case {
+    const char* holder;
+    obThis* session;  // whose shared variable holds the instance, or null
+    bool survives;
+  };
+  const Case cases[] = {{"nothing", nullptr, false}, {"its own", child, true}, {"its parent's", ctx_, true}};
+  for (const Case& c : cases) {
+    OB_OBJECT* o = ob_create_obinst(child, item_);
+    ASSERT_NE(o, nullptr) << c.holder;
+    uint32_t local_word = word(o);
+    ob_insert_local_inst_ref_dbg(child, o, &local_word, __FILE__, __LINE__);
+    EXPECT_EQ(live_instances(child), 1u) << c.holder;
+    EXPECT_EQ(live_instances(), 0u) << c.holder << ": the parent's list holds none";
+    OB_GROUP_ENTRY* own = c.session ? ob_group_state(c.session, app_->group_id) : nullptr;
+    OB_LOOKSYM* kept = own ? own->shared_vars : nullptr;
+    if (own) {
+      local_.value = object_item(o);
+      lookup_.entries = &local_;
+      lookup_.count = 1;
+      shared_.lookup = &lookup_;
+      own->shared_vars = &shared_;
+    }
+    ob_run_garbage_collection(child, 1);
+    EXPECT_EQ(local_word != 0, c.survives) << c.holder;
+    EXPECT_EQ(live_instances(child), c.survives ? 1u : 0u) << c.holder;
+    if (own) own->shared_vars = kept;
+    local_ = {};
+    ob_run_garbage_collection(child, 1);
+    EXPECT_EQ(live_instances(child), 0u) << c.holder;
+  }
+  ob_mgr_terminate(child);
+}
+
+// A group nobody holds leaves memory at the root's collection, unless a
+// derived session has a copy of its shared variables; when that session
+// ends, the next collection takes the group.
+TEST_F(GcTest, AGroupStaysInMemoryWhileADerivedSessionHoldsItsVariables) {
+  OB_GROUP* spare = ob_new_group(ctx_, lib_.c_str(), "spare.pbg", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  ASSERT_NE(spare, nullptr);
+  const uint16_t id = spare->group_id;
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  ASSERT_NE(ob_session_shared_vars(child, spare), nullptr);
+  ob_run_garbage_collection(ctx_, 1);
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx_, id);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->slot && entry->slot->group == spare) << "the group left memory under the derived session";
+  ob_mgr_terminate(child);
+  ob_run_garbage_collection(ctx_, 1);
+  entry = ob_group_entry(ctx_, id);
+  EXPECT_TRUE(!entry->slot || !entry->slot->group) << "the unused group is still in memory";
+}
+
 TEST_F(GcTest, LastReferenceDestroysUnlessTheInterpreterHoldsTheInstance) {
   struct Hold {
     const char* name;

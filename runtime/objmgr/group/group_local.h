@@ -27,6 +27,17 @@ GroupLoader* session_loader(obThis* ctx);
 // table (name pool and symbol table are the group's) and the record.
 void free_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry);
 
+// Of the other sessions of the session's family (its root and the sessions
+// derived from it), in obgroup_state.cpp: whether one has instances of the
+// group of the id or a copy of its shared variables; the instances of the
+// group that all of them, the session too, have made; freeing every copy
+// of the group's shared variables; destroying every instance of the group
+// and freeing every copy (both when the group's record goes).
+bool held_elsewhere(obThis* ctx, uint16_t id);
+uint32_t family_instance_count(obThis* ctx, uint16_t id);
+void free_family_shared_vars(obThis* ctx, uint16_t id);
+void release_family_state(obThis* ctx, uint16_t id);
+
 // Whether an instance-list item holds an instance: a freed slot holds the
 // next free slot (an address inside the list's own block) or 0.
 inline bool is_live(const SH_GRWBLK& list, const void* item) {

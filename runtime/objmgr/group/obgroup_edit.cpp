@@ -63,9 +63,9 @@ OBEXPORT OB_GROUP* OBAPI ob_open_group_glbsym(obThis* ctx, const char* library, 
 }
 
 OBEXPORT void OBAPI ob_copy_group_shrsym_data(obThis* ctx, OB_GROUP* group) {
-  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
-  OB_LOOKUP* lookup = entry && entry->shared_vars && entry->shared_vars->lookup ? entry->shared_vars->lookup
-                                                                                : group->shared_vars.lookup;
+  OB_GROUP_ENTRY* own = ob_find_group_state(ctx, group->group_id);
+  OB_LOOKUP* lookup =
+      own && own->shared_vars && own->shared_vars->lookup ? own->shared_vars->lookup : group->shared_vars.lookup;
   if (!lookup) return;
   OB_SYMTAB* copy = ob_build_symtab(ctx, group->shared_vars.buckets, lookup, group->shared_vars.names, group->subpool);
   if (!copy) return;
@@ -180,7 +180,7 @@ OBEXPORT int OBAPI ob_group_save(obThis* ctx, uint16_t id, const char* library, 
     // The group moves to a slot of the target library; the old slot gives it up.
     std::string entry_name = slot->entry_name ? slot->entry_name : entry->entry_name;
     int state = slot->load_state;
-    free_shared_vars(ctx, entry);
+    free_family_shared_vars(ctx, id);
     entry->slot = nullptr;
     slot->group = nullptr;
     slot->load_state = OB_LOAD_NONE;

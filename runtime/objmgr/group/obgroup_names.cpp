@@ -137,7 +137,7 @@ OBEXPORT void OBAPI ob_delete_groups_shlist(obThis*, SH_LIST* list) {
 }
 
 OBEXPORT SH_LIST* OBAPI ob_get_group_instlist_as_shlist(obThis* ctx, uint16_t id) {
-  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
+  OB_GROUP_ENTRY* entry = ob_find_group_state(ctx, id);
   if (!entry || !entry->instance_count || !entry->instances.data) return nullptr;
   void* const* items = static_cast<void* const*>(entry->instances.data);
   SH_LIST* list = nullptr;

@@ -54,7 +54,7 @@ OBEXPORT int OBAPI ob_share_typedef_group(obThis* ctx, obThis* other) {
     OB_GROUP_ENTRY* mine = ob_group_entry(ctx, static_cast<uint16_t>(i));
     if (!mine) continue;
     mine->lock_state = OB_LOCK_UNLOCKED;
-    ob_release_instlist(ctx, mine);
+    if (OB_GROUP_ENTRY* own = ob_find_group_state(ctx, static_cast<uint16_t>(i))) ob_release_instlist(ctx, own);
   }
   return 1;
 }
@@ -62,9 +62,10 @@ OBEXPORT int OBAPI ob_share_typedef_group(obThis* ctx, obThis* other) {
 OBEXPORT void OBAPI ob_unshare_typedef_group(obThis* ctx) {
   if (!ctx->system_group_source) return;
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, ctx->system_group_id);
-  if (!entry) return;
-  ob_release_instlist(ctx, entry);
-  free_shared_vars(ctx, entry);
+  OB_GROUP_ENTRY* own = ob_find_group_state(ctx, ctx->system_group_id);
+  if (!entry || !own) return;
+  ob_release_instlist(ctx, own);
+  free_shared_vars(ctx, own);
   OB_GROUP_SLOT* slot = entry->slot;
   entry->slot = nullptr;
   if (GroupLoader* loader = ob_loader_of(ctx)) loader->release_slot(ctx, slot);

@@ -20,7 +20,7 @@ namespace obgroup {
 // The session's loader, made on first use; a derived context loads through
 // its root's, which it leaves behind when it ends.
 GroupLoader* session_loader(obThis* ctx) {
-  while (ctx->parent) ctx = ctx->parent;
+  ctx = ob_root_context(ctx);
   if (ctx->group_loader) return ob_loader_of(ctx);
   GroupLoaderRegistry* registry = GroupLoaderRegistry::get();
   if (!registry) return nullptr;
@@ -156,10 +156,17 @@ OBEXPORT void OBAPI ob_remove_group_from_memory(obThis* ctx, OB_GROUP* group) {
   if (ob_traced(ctx, OB_TRACE_LOADER))
     _sh_dbg_out(OB_TRACE_LOADER, "*** Removing Group : %s OBTHIS : %x\n", group_name(group), hex(ctx));
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
-  if (!entry) return;
-  ob_release_instlist(ctx, entry);
+  OB_GROUP_ENTRY* own = ob_group_state(ctx, group->group_id);
+  if (!entry || !own) return;
+  ob_release_instlist(ctx, own);
+  // The group is its root's: a derived session gives up only what it has
+  // of it, and the root keeps it while a derived session has something.
+  if (ctx->parent || held_elsewhere(ctx, group->group_id)) {
+    free_shared_vars(ctx, own);
+    return;
+  }
   if (entry->slot) {
-    free_shared_vars(ctx, entry);
+    free_shared_vars(ctx, own);
     OB_GROUP_SLOT* slot = entry->slot;
     entry->slot = nullptr;
     if (GroupLoader* loader = ob_loader_of(ctx)) loader->release_slot(ctx, slot);
@@ -178,7 +185,7 @@ OBEXPORT void OBAPI ob_del_group_structure(obThis* ctx, OB_GROUP* group) {
     _sh_dbg_out(OB_TRACE_LOADER, "Delete Group: %s (0x%08x) ObThis: 0x%08x ID: %d\n", group_name(group), hex(group),
                 hex(ctx), (int)group->group_id);
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
-  if (entry && entry->slot && entry->slot->group == group) free_shared_vars(ctx, entry);
+  if (entry && entry->slot && entry->slot->group == group) free_family_shared_vars(ctx, group->group_id);
   // Heap values of the initial instance images.
   for_each_class(group, [&](const OB_TYPE_RECORD&, OB_CLASS_DEF& def) {
     for (uint32_t i = 0; def.header && def.image && i < def.header->fields; ++i) {
@@ -201,6 +208,8 @@ OBEXPORT void OBAPI ob_free_group_entry(obThis* ctx, OB_GROUP_ENTRY* table, uint
   ob_group_generation_raise();
   if (!table || id >= ctx->group_table_size) return;
   OB_GROUP_ENTRY* entry = &table[id];
+  // The entry goes for every session of the family.
+  release_family_state(ctx, id);
   if (entry->slot) ob_remove_group_from_memory(ctx, entry->slot->group);
   // A slot without group (or a group of another id) still holds the entry.
   if (entry->slot) {
@@ -212,7 +221,7 @@ OBEXPORT void OBAPI ob_free_group_entry(obThis* ctx, OB_GROUP_ENTRY* table, uint
   entry->entry_name = nullptr;
   if (entry->library) ob_liblist_forget_group(ctx, entry->library, id);
   entry->library = nullptr;
-  free_shared_vars(ctx, entry);
+  free_family_shared_vars(ctx, id);
   entry->lock_state = OB_LOCK_UNLOCKED;
   entry->build_mark = 0;
 }
@@ -222,8 +231,7 @@ OBEXPORT void OBAPI ob_free_group_table(obThis* ctx) {
   for (uint32_t id = 0; id < ctx->group_table_size; ++id)
     if (table[id].entry_name || table[id].slot) ob_free_group_entry(ctx, table, static_cast<uint16_t>(id));
   kvstg_fee(ob_pool(ctx), table);
-  ctx->group_table = nullptr;
-  ctx->group_table_size = 0;
+  ob_set_group_table(ctx, nullptr, 0);
   if (GroupLoader* loader = ob_loader_of(ctx)) {
     ctx->group_loader = nullptr;
     loader->Release();

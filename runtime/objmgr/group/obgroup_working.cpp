@@ -13,7 +13,7 @@ void rebind_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
   GroupLoader* loader = ob_loader_of(ctx);
   OB_GROUP_SLOT* slot = entry->slot;
   if (!loader || !slot) return;
-  free_shared_vars(ctx, entry);
+  free_family_shared_vars(ctx, static_cast<uint16_t>(slot->group_id));
   entry->slot = nullptr;
   loader->bind_slot(ctx, slot, static_cast<int>(entry->lock_state), 1);
   // Binding took a hold of its own; the entry keeps the one it had.
@@ -25,7 +25,7 @@ void rebind_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
 OBEXPORT void OBAPI ob_replace_group(obThis* ctx, uint16_t id, OB_GROUP* group) {
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
   if (!entry || !entry->slot || !group) return;
-  ob_release_instlist(ctx, entry);
+  release_family_state(ctx, id);
   OB_GROUP_SLOT* slot = entry->slot;
   OB_GROUP* old = slot->group;
   slot->group = group;
@@ -42,8 +42,7 @@ OBEXPORT void OBAPI ob_save_working_group(obThis* ctx, uint16_t id) {
   OB_GROUP_SLOT* slot = entry ? entry->slot : nullptr;
   if (!slot || !slot->group) return;
   ctx->working_group = slot->group;
-  ob_release_instlist(ctx, entry);
-  free_shared_vars(ctx, entry);
+  release_family_state(ctx, id);
   slot->group = nullptr;
   slot->load_state = OB_LOAD_NONE;
   slot->new_flag = 0;
@@ -59,7 +58,7 @@ OBEXPORT void OBAPI ob_restore_working_group(obThis* ctx) {
   OB_GROUP_SLOT* slot = entry->slot;
   if (!slot) return;
   if (slot->group && slot->group != working) {
-    ob_release_instlist(ctx, entry);
+    release_family_state(ctx, working->group_id);
     OB_GROUP* read = slot->group;
     slot->group = nullptr;
     ob_del_group_structure(ctx, read);

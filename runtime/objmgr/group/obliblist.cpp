@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "group_local.h"
 #include "lmi.h"
 #include "obgroup.h"
 #include "obloader.h"
@@ -242,8 +243,7 @@ OBEXPORT int OBAPI ob_validate_liblist(obThis* ctx, const char* const* names, in
   for (OB_LIBRARY_REC* rec : recs) {
     if (rec->mark || rec->kind == OB_LIB_SYSTEM) continue;
     for (uint16_t id : ids_of(rec)) {
-      OB_GROUP_ENTRY* entry = entry_of(ctx, id);
-      if (entry && entry->instance_count != 0) return OB_LIBLIST_IN_USE;
+      if (obgroup::family_instance_count(ctx, id) != 0) return OB_LIBLIST_IN_USE;
     }
   }
   return 1;

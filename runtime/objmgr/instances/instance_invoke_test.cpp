@@ -66,16 +66,8 @@ TEST(InvokeErrorId, ReasonsMapToTheirErrors) {
 
 TEST_F(InstanceTest, CreateUsingCreatesByNameOrRaisesItsError) {
   // The search by name goes over the libraries' global declarations, the
-  // application's group first: the class is declared there, the group is
-  // the application's and stored in the library list.
-  ASSERT_NE(ob_add_glbsym_class(ctx_, app_, "n_item", OB_GLB_DECL, 0, app_->group_id, OB_HNDL_CLASS(item_),
-                                OB_SYS_USEROBJECT),
-            OB_NO_INDEX);
-  ASSERT_EQ(ob_group_save(ctx_, app_->group_id, lib_.c_str(), 0), 1);
-  const char* libs[] = {lib_.c_str()};
-  ASSERT_EQ(ob_set_liblist(ctx_, libs, 1), 1);
-  ctx_->appl_library = kvstg_strdup(pool_, lib_.c_str(), nullptr);
-  ctx_->appl_entry = kvstg_strdup(pool_, "app.pbg", nullptr);
+  // application's group first.
+  ASSERT_NO_FATAL_FAILURE(publish("n_item", item_, OB_SYS_USEROBJECT));
 
   OT_DATA_NODE result{};
   EXPECT_EQ(ob_create_object_using(ctx_, &result, nullptr, "n_item"), 0);

@@ -21,6 +21,31 @@ TEST_F(InstanceTest, ConstructorAndDestructorRunAtSlotsZeroAndOne) {
   EXPECT_EQ(live_instances(), 0u);
 }
 
+// A session derived from the test's lists the instances it makes apart
+// from its parent's: destroying one leaves the other's list alone, and
+// the derived session's end destroys its own instances, running their
+// destructors, and none of the parent's.
+TEST_F(InstanceTest, EachSessionOfAFamilyListsTheInstancesItMakes) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  OB_OBJECT* mine = create();
+  OB_OBJECT* theirs = ob_create_obinst(child, item_);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(live_instances(), 1u);
+  EXPECT_EQ(live_instances(child), 1u);
+  OB_OBJECT* kept = create();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(ob_destroy_obinst(ctx_, mine), 1);
+  EXPECT_EQ(live_instances(), 1u);
+  EXPECT_EQ(live_instances(child), 1u);
+  ob_mgr_terminate(child);
+  EXPECT_EQ(slots_run(), std::vector<uint16_t>({0, 0, 0, 1, 1})) << "the derived session's instance was destroyed";
+  EXPECT_EQ(live_instances(), 1u);
+  EXPECT_EQ(ob_destroy_obinst(ctx_, kept), 1);
+  EXPECT_EQ(live_instances(), 0u);
+}
+
 TEST_F(InstanceTest, DestroyingClearsEveryHolder) {
   OB_OBJECT* target = create();
   OB_OBJECT* holder = create();

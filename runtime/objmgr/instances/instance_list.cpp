@@ -1,6 +1,6 @@
-// The group entry's list of live instances: a slot freed by a destroyed
-// instance holds the next free slot (an address inside the list, 0 at the
-// chain's end) and is taken again before the list grows.
+// The session's list of the live instances of a group: a slot freed by a
+// destroyed instance holds the next free slot (an address inside the list,
+// 0 at the chain's end) and is taken again before the list grows.
 #include "obgroup.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -9,9 +9,11 @@
 
 namespace {
 
+// The session's record of the instance's group entry, which holds the
+// session's instance list of the group (made on first use).
 OB_GROUP_ENTRY* entry_of(obThis* ctx, OB_OBJECT_LOCAL* inst) {
   OB_GROUP* group = inst->runtime_class ? inst->runtime_class->group : nullptr;
-  return group ? ob_group_entry(ctx, group->group_id) : nullptr;
+  return group ? ob_group_state(ctx, group->group_id) : nullptr;
 }
 
 const char* group_text(obThis* ctx, OB_GROUP* group) {

@@ -78,9 +78,10 @@ class InstanceTest : public ClassTest {
     return out;
   }
 
-  // Live instances in the group's instance list.
-  uint32_t live_instances() {
-    OB_GROUP_ENTRY* e = ob_group_entry(ctx_, app_->group_id);
+  // Live instances in the session's (the test's by default) instance list
+  // of the group.
+  uint32_t live_instances(obThis* session = nullptr) {
+    OB_GROUP_ENTRY* e = ob_find_group_state(session ? session : ctx_, app_->group_id);
     return e ? e->instance_count : 0;
   }
 

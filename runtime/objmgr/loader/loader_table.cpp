@@ -38,8 +38,7 @@ int32_t GroupLoader::build_session_table(obThis* ctx, const char* const* names, 
     if (!grown) return OB_LOADER_FAIL;
     memset(static_cast<OB_GROUP_ENTRY*>(grown) + ctx->group_table_size, 0,
            (count - ctx->group_table_size) * sizeof(OB_GROUP_ENTRY));
-    ctx->group_table = grown;
-    ctx->group_table_size = static_cast<uint32_t>(count);
+    ob_set_group_table(ctx, grown, static_cast<uint32_t>(count));
   }
   ctx->group_table_growth = OB_GROUP_TABLE_GROWTH;
   for (int i = 0; i < count; ++i) {

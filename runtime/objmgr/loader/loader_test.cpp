@@ -132,6 +132,21 @@ class LoaderTest : public SessionTest {
     store(ctx, lib, entry, group);
   }
 
+  // Writes count class groups into the test's library, entries stem0.udo,
+  // stem1.udo, ...; their names, fewer when writing one failed.
+  std::vector<std::string> write_class_groups(const std::string& stem, int count) {
+    std::vector<std::string> entries;
+    Live writer(system_.c_str());
+    if (!kvtest::open_runtime_group(writer.ctx())) return entries;
+    for (int k = 0; k < count; ++k) {
+      const std::string entry = stem + std::to_string(k) + ".udo";
+      write_class_group(writer.ctx(), lib_, entry);
+      if (::testing::Test::HasFatalFailure()) break;
+      entries.push_back(entry);
+    }
+    return entries;
+  }
+
   // A session on the test's system library with the library list, sharing
   // the process's system type group.
   std::unique_ptr<Live> session(std::initializer_list<std::string> names) {
@@ -352,15 +367,8 @@ TEST_F(LoaderTest, ADerivedSessionLoadsThroughItsParentsLoaderAndLeavesNoneBehin
 // shared variables outlive the derived session, and the parent, which finds
 // the groups there, ends without touching memory of the derived session's.
 TEST_F(LoaderTest, GroupsADerivedSessionLoadsStayWithItsParent) {
-  std::vector<std::string> entries;
-  {
-    Live writer(system_.c_str());
-    ASSERT_NE(kvtest::open_runtime_group(writer.ctx()), nullptr);
-    for (int k = 0; k < 12; ++k) {
-      entries.push_back("u_more" + std::to_string(k) + ".udo");
-      write_class_group(writer.ctx(), lib_, entries.back());
-    }
-  }
+  const std::vector<std::string> entries = write_class_groups("u_more", 12);
+  ASSERT_EQ(entries.size(), 12u);
   auto parent = session({lib_});
   obThis* root = parent->ctx();
   obThis* child = nullptr;
@@ -385,6 +393,70 @@ TEST_F(LoaderTest, GroupsADerivedSessionLoadsStayWithItsParent) {
     EXPECT_EQ(entry_of(root, g->group_id)->entry_name, entries[k]);
   }
   EXPECT_EQ(load(root, lib_, entries[0].c_str()), loaded[0]);
+  session_.reset();
+  parent->end();
+}
+
+// Every session of a family (a root, two sessions derived from it and one
+// derived from one of those) reads the one group table: when any of them
+// loads groups beyond its end, the others, made before, find them at the
+// same ids. Each of them has its own value of a group's shared variable.
+TEST_F(LoaderTest, EverySessionDerivedFromARootSeesTheGroupsAnyOfThemLoads) {
+  const std::vector<std::string> entries = write_class_groups("u_grow", 36);
+  ASSERT_EQ(entries.size(), 36u);
+  auto parent = session({lib_});
+  obThis* root = parent->ctx();
+  obThis* first = nullptr;
+  obThis* second = nullptr;
+  obThis* inner = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(root, &first), 0);
+  ASSERT_EQ(ob_mgr_init_shared(root, &second), 0);
+  ASSERT_EQ(ob_mgr_init_shared(first, &inner), 0);
+  const std::vector<obThis*> family = {root, first, second, inner};
+  const struct {
+    const char* who;
+    obThis* loader;
+  } cases[] = {{"a derived session", second}, {"the root", root}, {"a session derived twice", inner}};
+  size_t next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    const uint32_t size = root->group_table_size;
+    std::vector<OB_GROUP*> loaded;
+    for (int k = 0; k < 12; ++k, ++next) {
+      OB_GROUP* g = load(c.loader, lib_, entries[next].c_str());
+      ASSERT_NE(g, nullptr) << entries[next];
+      loaded.push_back(g);
+    }
+    ASSERT_GE(loaded.back()->group_id, size) << "the table grew";
+    for (size_t s = 0; s < family.size(); ++s) {
+      obThis* ctx = family[s];
+      SCOPED_TRACE(s);
+      EXPECT_EQ(ctx->group_table, root->group_table);
+      EXPECT_EQ(ctx->group_table_size, root->group_table_size);
+      for (OB_GROUP* g : loaded) EXPECT_EQ(ob_group_find(ctx, g->group_id), g);
+    }
+    // Each session writes its own number into the group's shared variable
+    // and reads it back.
+    OB_GROUP* g = loaded.front();
+    for (size_t s = 0; s < family.size(); ++s) {
+      OT_DATA_NODE* v = ob_shared_lv(family[s], g, 0);
+      ASSERT_NE(v, nullptr) << s;
+      *v = OT_DATA_NODE{static_cast<uint32_t>(100 + s), 0, OT_LONG};
+    }
+    for (size_t s = 0; s < family.size(); ++s) EXPECT_EQ(ob_shared_lv(family[s], g, 0)->value, 100 + s) << s;
+  }
+  // The sessions end in any order, a parent before the session derived
+  // from it too; the others keep what they had and the table they share.
+  ob_mgr_terminate(first);
+  const obThis* inner_parent = inner->parent;
+  EXPECT_EQ(inner_parent, root);
+  ob_mgr_terminate(second);
+  OB_GROUP* g = ob_group_find(inner, ob_find_group_id_in_lib(root, lib_.c_str(), entries[0].c_str()));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(ob_shared_lv(inner, g, 0)->value, 103u);
+  EXPECT_EQ(ob_shared_lv(root, g, 0)->value, 100u);
+  ob_mgr_terminate(inner);
+  EXPECT_EQ(ob_shared_lv(root, g, 0)->value, 100u);
   session_.reset();
   parent->end();
 }

@@ -11,7 +11,7 @@ using namespace obgroup;
 namespace {
 
 // A fresh session copy of the group's stored shared-variable table in place
-// of the entry's, keeping the header words that name its owner's pools.
+// of the session's, keeping the header words that name the group's pools.
 void restore_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry, OB_GROUP* group) {
   if (!entry->shared_vars) return;
   ob_del_lookup(ctx, entry->shared_vars->lookup);
@@ -36,8 +36,8 @@ OBEXPORT void OBAPI ob_clear_unlocked_groups(obThis* ctx) {
     if (e->lock_state != OB_LOCK_UNLOCKED) continue;
     if (e->slot)
       ob_remove_group_from_memory(ctx, e->slot->group);
-    else
-      free_shared_vars(ctx, e);
+    else if (OB_GROUP_ENTRY* own = ob_find_group_state(ctx, static_cast<uint16_t>(id)))
+      free_shared_vars(ctx, own);
   }
 }
 
@@ -59,10 +59,11 @@ OBEXPORT void OBAPI ob_reset_locked_groups(obThis* ctx) {
   for (uint32_t id = ctx->group_table_size; id-- > 0;) {
     OB_GROUP_ENTRY* e = ob_group_entry(ctx, static_cast<uint16_t>(id));
     OB_GROUP* group = e->slot ? e->slot->group : nullptr;
-    if (!group) continue;
-    ob_release_instlist(ctx, e);
+    OB_GROUP_ENTRY* own = ob_find_group_state(ctx, static_cast<uint16_t>(id));
+    if (!group || !own) continue;
+    ob_release_instlist(ctx, own);
     if (group->private_shared && ob_is_group_locked(ctx, static_cast<uint16_t>(id)))
-      restore_shared_vars(ctx, e, group);
+      restore_shared_vars(ctx, own, group);
   }
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
     OB_GROUP_ENTRY* e = ob_group_entry(ctx, static_cast<uint16_t>(id));

@@ -125,7 +125,11 @@ OBEXPORT const char* OBAPI ob_event_module_name(obThis*, OB_CLASS_DEF* def, uint
   if (!table || !table->entries || symbol >= table->count) return nullptr;
   const OB_LOOKUP_ENTRY& e = table->entries[symbol];
   if (!(e.value.flags & OT_FLAG_INUSE)) return nullptr;
-  return plain(overload::pool_text(table->names ? table->names : def->routine_names.names, e.name));
+  // The records are packed: the pool is read into a local, not bound to a
+  // member.
+  const OB_CONPOOL* names = table->names;
+  if (!names) names = def->routine_names.names;
+  return plain(overload::pool_text(names, e.name));
 }
 
 OBEXPORT int OBAPI ob_has_events(obThis* ctx, OB_CLASS_HNDL cls) {

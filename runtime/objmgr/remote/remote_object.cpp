@@ -18,9 +18,11 @@ namespace {
 
 char* dup_text(const char* text) { return text ? strdup(text) : nullptr; }
 
+// The proxy's session's record of its group's entry: the instance list
+// the proxy joins (made on first use) or is in.
 OB_GROUP_ENTRY* entry_of(OB_OBJECT_REMOTE* proxy) {
   OB_GROUP* group = proxy->runtime_class ? proxy->runtime_class->group : nullptr;
-  return group ? ob_group_entry(proxy->session, group->group_id) : nullptr;
+  return group ? ob_group_state(proxy->session, group->group_id) : nullptr;
 }
 
 const char* group_text(obThis* ctx, OB_GROUP* group) {

@@ -6,8 +6,7 @@ OBEXPORT int OBAPI ob_register_group_in_loader(obThis* ctx, OB_GROUP* group, con
                                                int lock_state, int load_state, int source) {
   // A derived session registers through its root's loader, as it loads
   // through it: a loader of its own would be left behind when it ends.
-  obThis* root = ctx;
-  while (root->parent) root = root->parent;
+  obThis* root = ob_root_context(ctx);
   if (!root->group_loader) {
     // A session without loader gets one over the system library alone.
     GroupLoaderRegistry* registry = GroupLoaderRegistry::get();

@@ -3,10 +3,9 @@
 
 OBEXPORT OB_LOOKSYM* OBAPI ob_group_var_table(obThis* ctx, OB_GROUP* group) {
   if (!group) return nullptr;
-  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
   // A copy made before later declarations of the group lacks their
   // entries: it serves only while it covers the whole table.
-  OB_LOOKSYM* copy = entry ? entry->shared_vars : nullptr;
+  OB_LOOKSYM* copy = ob_session_shared_vars(ctx, group);
   if (copy && copy->lookup && routines_entry_count(copy) >= routines_entry_count(&group->shared_vars)) return copy;
   return &group->shared_vars;
 }

@@ -12,11 +12,6 @@
 
 namespace {
 
-obThis* root_of(obThis* ctx) {
-  while (ctx->parent) ctx = ctx->parent;
-  return ctx;
-}
-
 OB_SHARED_OBJECT_REGISTRY* new_registry() {
   auto* registry = static_cast<OB_SHARED_OBJECT_REGISTRY*>(calloc(1, sizeof(OB_SHARED_OBJECT_REGISTRY)));
   if (!registry) return nullptr;
@@ -51,7 +46,7 @@ OB_SHARED_OBJECT_ENTRY* take_out(OB_SHARED_OBJECT_REGISTRY* registry, const char
 // Several threads may ask first at once: the one whose compare-exchange
 // installs its registry wins, the others drop theirs.
 OBEXPORT OB_SHARED_OBJECT_REGISTRY* OBAPI ob_get_shared_object_registry(obThis* ctx) {
-  obThis* root = root_of(ctx);
+  obThis* root = ob_root_context(ctx);
   auto* registry = static_cast<OB_SHARED_OBJECT_REGISTRY*>(root->shared_objects);
   if (registry) return registry;
   OB_SHARED_OBJECT_REGISTRY* made = new_registry();

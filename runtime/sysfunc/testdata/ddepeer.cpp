@@ -3,11 +3,14 @@
 // of its command line, takes commands, answers requests with what was
 // poked (else "value of <item>"), and pushes "hot <item>" at once to an
 // advise. The command "[quit]" ends it; it then prints how many of the
-// names it used are still atoms and how many DDE blocks are still live.
+// names it used are still atoms and how many DDE blocks are still live. A
+// request of the item "vanish" ends it at once, unanswered, as a process
+// that dies.
 // With --client first it is a client instead: it runs the command
 // "[open]", pokes north=12 and ends the conversation, printing each answer.
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -76,6 +79,7 @@ LRESULT CALLBACK server(HWND me, UINT msg, WPARAM w, LPARAM l) {
       return 0;
     case WM_DDE_REQUEST: {
       const std::string item = name_of(HIWORD(l));
+      if (item == "vanish") _exit(0);
       auto it = g_values.find(item);
       GlobalDeleteAtom(HIWORD(l));
       data(me, client, item, it != g_values.end() ? it->second : "value of " + item, DDE_FRELEASE | DDE_FREQUESTED);

@@ -1,0 +1,38 @@
+// A code block evaluated as an expression (the debugger's watches and
+// expressions): the block runs in the given group on a level of its own
+// and leaves its value on the expression stack.
+#include "obinvoke.h"
+#include "obmgr.h"
+#include "obref.h"
+#include "otarglist.h"
+#include "rtloop.h"
+#include "sysfunc_local.h"
+
+OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_PCODE_BLK* block,
+                                           OT_DATA_NODE* out) {
+  ctx->stop = 0;
+  ob_push_current_group(ctx, group);
+  ++ctx->call_depth;
+  // While debugging or watching, the expression sees the object of the
+  // routine it stands in.
+  const OB_ROUTINE_FRAME* frame = ob_call_stack_top(ctx);
+  const bool with_object = frame && (ctx->debugging || ctx->watchpoints);
+  if (with_object) ob_set_curr_rtinst_and_return(ctx, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(frame->state1)));
+  // The stack may move while the block runs: its depth tells what the
+  // block left.
+  const uint32_t before = ctx->expr_base ? rt_stack_depth(ctx) : 0;
+  const int32_t ran = rt_run_pcode_block(ctx, def, block);
+  if (with_object) ob_unset_curr_rtinst_and_return(ctx);
+  --ctx->call_depth;
+  ob_pop_current_group(ctx, 0);
+  const uint32_t after = ctx->expr_base ? rt_stack_depth(ctx) : 0;
+  if (ran != RT_LOOP_DONE || after <= before) {
+    // A failed block leaves nothing of its own on the stack.
+    if (after > before) ctx->expr_top = static_cast<OT_STACK_NODE*>(ctx->expr_base) + before;
+    return nullptr;
+  }
+  OT_STACK_NODE* node = rt_stack_pop(ctx);
+  sysfunc_room_to_block(ctx, node);
+  if (out) *out = node->item;
+  return node;
+}
