@@ -1,9 +1,10 @@
 // The end of a control record's resources: its display resources, its
 // window class name and its per-class attribute and run-time records. The
 // record itself is freed by its owner.
-// UNFINISHED: external user objects' libraries, and the image lists of list
-// views and tree views, are released here once those parts make them;
-// until then a record holds none.
+// A tree view's image lists go with its run-time lists; a list view's
+// control destroys its own.
+// UNFINISHED: external user objects' libraries are released here once
+// that part makes them; until then a record holds none.
 #include "fnactive.h"
 #include "fndde.h"
 #include "fnctlclass.h"

@@ -2,6 +2,7 @@
 // record's background brush and colours.
 #include "fnactive.h"
 #include "fnmainwnd.h"
+#include "fnpicture.h"
 #include "wndmain_local.h"
 
 namespace {
@@ -12,9 +13,9 @@ bool is_dropdown(const FN_CTLDATA* rec) {
 
 }  // namespace
 
-// UNFINISHED: the record's colours are used as stored; once the picture
-// and resource cache comes they are resolved through it (system colours
-// among them) while the brush fills.
+// The record's script colours (system colours among them) are the device
+// context's colours while the brush fills: a hatch shows in the text colour
+// over the background colour.
 int32_t OBAPI FN_WndEraseBkgnd(obThis* C, FN_CTLDATA* rec, HDC dc) {
   (void)C;
   if (!rec || !rec->background) return 0;
@@ -22,8 +23,8 @@ int32_t OBAPI FN_WndEraseBkgnd(obThis* C, FN_CTLDATA* rec, HDC dc) {
   RECT area;
   GetClientRect(rec->window, &area);
   if (is_dropdown(rec) && (rec->style & CBS_DROPDOWN)) InflateRect(&area, -1, -1);
-  const COLORREF back = SetBkColor(dc, rec->back_colour);
-  const COLORREF text = SetTextColor(dc, rec->text_colour);
+  const COLORREF back = SetBkColor(dc, FN_ResolveColor(rec->back_colour));
+  const COLORREF text = SetTextColor(dc, FN_ResolveColor(rec->text_colour));
   FillRect(dc, &area, rec->background);
   SetBkColor(dc, back);
   SetTextColor(dc, text);

@@ -339,4 +339,33 @@ TEST_F(WindowKinds, EraseFillsTheClientAreaWithTheRecordsBrush) {
   DeleteObject(white);
 }
 
+// A hatch fills in its own colour over the record's background colour, a
+// script colour resolved first: bit 26 stands for the button face.
+TEST_F(WindowKinds, AHatchedBackgroundShowsTheRecordsResolvedColourBetweenItsLines) {
+  HWND window = open(Plan{});
+  ASSERT_NE(window, nullptr);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  HBRUSH own = rec->background;
+  const uint32_t own_colour = rec->back_colour;
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
+  rec->background = hatch;
+  rec->back_colour = 1u << 26;
+  HDC dc = GetDC(window);
+  EXPECT_EQ(FN_CtlEraseBkgnd(window, dc), 1);
+  int lines = 0, gaps = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      lines += c == RGB(255, 0, 0);
+      gaps += c == GetSysColor(COLOR_BTNFACE);
+    }
+  EXPECT_GT(lines, 0);
+  EXPECT_GT(gaps, 0);
+  EXPECT_EQ(lines + gaps, 256);
+  ReleaseDC(window, dc);
+  rec->background = own;
+  rec->back_colour = own_colour;
+  DeleteObject(hatch);
+}
+
 }  // namespace
