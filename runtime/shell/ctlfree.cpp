@@ -1,10 +1,11 @@
 // The end of a control record's resources: its display resources, its
 // window class name and its per-class attribute and run-time records. The
 // record itself is freed by its owner.
-// A tree view's image lists go with its run-time lists; a list view's
-// control destroys its own.
-// UNFINISHED: external user objects' libraries are released here once
-// that part makes them; until then a record holds none.
+// (List views destroy their own image lists; a tree view's go with its
+// extra data below.)
+// UNFINISHED: an external user object's library (run-time word 0) stays
+// loaded: the window class it registered outlives the window, and unloading
+// the library would leave that class pointing into freed code.
 #include "fnactive.h"
 #include "fndde.h"
 #include "fnctlclass.h"
