@@ -36,11 +36,9 @@ HWND frame_of(HWND client) { return GetParent(client); }
 
 // The window list: a separator and "&n title" items after the window menu's
 // own items, the active window checked.
-void refresh_list(HWND client) {
-  auto [menu, first, active, children] = with_state(client, [](MdiState& s) {
-    return std::make_tuple(s.window_menu, s.first, s.active, s.children);
-  });
-  if (!menu) return;
+// The window list (and the separator before it) taken off the end of a
+// window menu.
+void clear_list(HMENU menu, UINT first) {
   while (GetMenuItemCount(menu) > 0) {
     int last = GetMenuItemCount(menu) - 1;
     UINT id = GetMenuItemID(menu, last);
@@ -50,6 +48,14 @@ void refresh_list(HWND client) {
     DeleteMenu(menu, (UINT)last, MF_BYPOSITION);
     if (!listed) break;  // the separator before the list
   }
+}
+
+void refresh_list(HWND client) {
+  auto [menu, first, active, children] = with_state(client, [](MdiState& s) {
+    return std::make_tuple(s.window_menu, s.first, s.active, s.children);
+  });
+  if (!menu) return;
+  clear_list(menu, first);
   if (children.empty()) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   for (size_t i = 0; i < children.size(); ++i) {
@@ -292,7 +298,9 @@ LRESULT CALLBACK kv_mdiclient_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
       HWND frame = frame_of(hwnd);
       HMENU old = GetMenu(frame);
       if (lparam) {
-        refresh_list(hwnd);  // clears the list from the old window menu first
+        // The list leaves the old window menu for the new one.
+        auto [before, first] = with_state(hwnd, [](MdiState& s) { return std::make_pair(s.window_menu, s.first); });
+        if (before) clear_list(before, first);
         with_state(hwnd, [lparam](MdiState& s) { return s.window_menu = (HMENU)lparam; });
       }
       if (wparam) SetMenu(frame, (HMENU)wparam);

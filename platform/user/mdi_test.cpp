@@ -92,6 +92,17 @@ TEST_F(MdiTest, DocumentsTakeIdsFromTheFirstAndListInTheWindowMenu) {
   EXPECT_EQ(window_list(), (std::vector<std::string>{"&Tile"}));
 }
 
+// A new window menu takes the list; the old one is left without it.
+TEST_F(MdiTest, ANewWindowMenuTakesTheListFromTheOldOne) {
+  doc("One");
+  HMENU other = CreatePopupMenu();
+  AppendMenuA(other, 0, 60, "&Arrange");
+  AppendMenuA(bar, MF_POPUP, (UINT_PTR)other, "&Other");
+  SendMessageA(client, WM_MDISETMENU, (WPARAM)bar, (LPARAM)other);
+  EXPECT_EQ(window_list(), (std::vector<std::string>{"&Tile"}));
+  EXPECT_EQ(GetMenuItemCount(other), 3) << "Arrange, the separator and the document";
+}
+
 TEST_F(MdiTest, TileSharesTheClientArea) {
   struct Case {
     int count;

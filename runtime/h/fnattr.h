@@ -127,6 +127,24 @@ void fn_attr_tab_style(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32
 void fn_attr_tab_position(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 void fn_attr_tab_alignment(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
 void fn_attr_tab_selection(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+/* A tab's new font, and the pages laid out on its new display area; the
+ * pages held back made when the tab no longer creates on demand. */
+void fn_attr_tab_font(struct obThis* C, FN_CTLDATA* rec);
+void fn_attr_tab_create_pages(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+
+/* A list box's horizontal scroll bar: shown, it first sets the extent from
+ * the widest item; then the style is refreshed. */
+void fn_attr_list_hscroll(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+
+/* Pictures and picture buttons: the original-size flag kept in its class
+ * data word, the picture loaded again and, with the flag, the window sized
+ * to the picture (a button's with its frame); a picture name kept in a
+ * class data word, and the original-size step run with its field when the
+ * control shows that name (FN_ATTR_SHOWN_*). */
+enum { FN_ATTR_SHOWN_ALWAYS = 0, FN_ATTR_SHOWN_ENABLED = 1, FN_ATTR_SHOWN_DISABLED = 2 };
+void fn_attr_original_size(struct obThis* C, FN_CTLDATA* rec, uint32_t field);
+void fn_attr_picture_name(struct obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t word, uint32_t size_field,
+                          uint32_t shown);
 
 /* A graph's setting kept in its record and given to the engine's graph;
  * the active graph whose sub-object slot (0 to 11) holds a part object;

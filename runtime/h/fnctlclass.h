@@ -66,6 +66,11 @@ typedef struct FN_ITEMPICTURES {
   uint32_t mask_colour;
 } FN_ITEMPICTURES;
 
+/* The drop-down list boxes: with pictures or without. */
+static inline int fn_is_dropdown_class(uint32_t id) {
+  return id == KV_SYSCLASS_DROPDOWNLISTBOX || id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
+}
+
 typedef struct FN_COMBODATA {
   int32_t limit;
   char** items;

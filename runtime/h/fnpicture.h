@@ -58,8 +58,9 @@ OBEXPORT HBITMAP OBAPI FN_ResCreateBitmapFromIcon(struct obThis* C, HWND window,
 /* Adds the named picture to the image list (a new one, made at the size
  * asked or the picture's own and stored through out_list, when list is
  * null); width, height and mask (a script colour; bit 29: the bitmap's own
- * transparent colour) are read and written back. The new index plus one,
- * or -1. */
+ * transparent colour) are read and written back; an object's fields from
+ * first_field (width, height, mask) give them instead, and take a new
+ * list's size. The new index plus one, or -1. */
 OBEXPORT int32_t OBAPI FN_ImageListAddPicture(struct obThis* C, void* object, int32_t first_field, HWND window,
                                               const char* name, int32_t* width, int32_t* height, uint32_t* mask,
                                               void* list, void** out_list, void* unused);

@@ -366,6 +366,8 @@ OBEXPORT void OBAPI FN_ToolBarDockArea(FN_TOOLBAR* tb, RECT* area);
 struct FN_CTLDATA;
 struct FN_WNDCREATE;
 OBEXPORT FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window);
+/* The frame's activation shown on the captions of its floating toolbars. */
+OBEXPORT void OBAPI FN_WndToolbarActivate(HWND window, int32_t active);
 OBEXPORT uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, struct FN_CTLDATA* rec, uint16_t index);
 OBEXPORT void OBAPI FN_WndToolbarBuild(struct obThis* C, HWND window, const struct FN_WNDCREATE* packet);
 OBEXPORT void OBAPI FN_WndToolbarDestroy(struct obThis* C, HWND window);

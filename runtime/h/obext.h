@@ -30,7 +30,6 @@ enum {
   OB_EXT_VM_STATE,
   OB_EXT_DEBUG_STATE,
   OB_EXT_PACKET_STORE,
-  OB_EXT_CALL_CLASS,
   OB_EXT_MENU_WALK,
   OB_EXT_PRINT_SETTINGS,
   OB_EXT_MASK_CACHE,
@@ -58,6 +57,18 @@ OBEXPORT int OBAPI ob_ext_register(const OB_EXT_KIND* kind);
  * Answers the slot, or -1 for a slot that is not a fixed one or holds
  * another kind already. */
 OBEXPORT int OBAPI ob_ext_register_fixed(int slot, const OB_EXT_KIND* kind);
+
+#ifdef __cplusplus
+/* The registration of one of the runtime's own kinds while the library
+ * starts: an object of the owner's, in the file of a function that every
+ * user of the block calls (an object file of a static library that nothing
+ * references is left out of the link, and its registration with it). The
+ * accessor then reads the block at the slot's constant index, which every
+ * copy of the runtime shares. */
+struct OB_EXT_FIXED_KIND {
+  OB_EXT_FIXED_KIND(int slot, const OB_EXT_KIND* kind) { ob_ext_register_fixed(slot, kind); }
+};
+#endif
 
 /* The context's block of the kind in the slot; 0 for a context made before
  * the kind was registered. */

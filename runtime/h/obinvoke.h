@@ -149,14 +149,17 @@ typedef struct OB_LOOP_CALL {
   const struct OB_ROUTINE_FRAME* frame; /* the call's frame, the newest while the call is open */
 } OB_LOOP_CALL;
 
-/* Opens a call by slot (the arguments the topmost arg_count entries of the
- * expression stack) when its route is kept and leads to a script routine of
- * a p-code session: the callee's instance and group are current, its frame
- * is pushed and its arguments bound. The routine's code block, which the
- * caller runs as rt_run_pcode_block would; null with nothing changed when
- * the call needs the whole route of ob_invoke_runtime_class. */
-OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(struct OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
-                                               uint16_t vtable_id, uint16_t arg_count, OB_LOOP_CALL* call);
+/* Opens a call by slot of the current instance's routine, of the runtime
+ * class of a class id of the current group (the arguments the topmost
+ * arg_count entries of the expression stack), when its route is kept and
+ * leads to a script routine of a p-code session: the callee's instance
+ * (the current one) and group are current, its frame is pushed and its
+ * arguments bound. The routine's code
+ * block, which the caller runs as rt_run_pcode_block would; null with
+ * nothing changed when the class has no runtime class or the call needs
+ * the whole route of ob_invoke_runtime_class. */
+OBEXPORT OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id, uint16_t vtable_id,
+                                               uint16_t arg_count, OB_LOOP_CALL* call);
 /* Closes an opened call after its block ran: the frame popped, group and
  * instance restored. The answer of the run (RT_LOOP_*) is the code
  * ob_invoke_runtime_class answers for the same call. */

@@ -143,9 +143,14 @@ int32_t OBAPI FN_WndDeactivate(obThis* C, HWND window) {
     ob_clear_instance_ref(C, (uint32_t*)&own->object);
     FN_CtlFree(C, own);
     RemovePropA(window, MAKEINTATOM(fn_ctldata_atom()));
-    // UNFINISHED: the window's DDE conversation and server lists and the
-    // session's pending DDE exchange are released here once the DDE
-    // functions keep them; until then a record never holds them.
+    // FN_CtlFree released the window's DDE conversation and server lists;
+    // an exchange the window is still handling ends with it. (An exchange
+    // of another window goes on: its event may be what closes this one.)
+    FN_RTCONTEXT* rt = fn_rt_context(C);
+    if (rt->dde_partner && rt->dde_receiver == window) {
+      rt->dde_partner = nullptr;
+      rt->dde_lparam = 0;
+    }
     for (FN_CTLDATA* r = (FN_CTLDATA*)shlist_get_first(list); r; r = (FN_CTLDATA*)shlist_get_next(list))
       if (r == own) {
         shlist_remove(list);

@@ -143,10 +143,19 @@ TEST_F(ActiveRecords, WindowListsAndTheEndOfAWindow) {
   EXPECT_EQ(ob_object_reference_count(C, button_object), 1);
   ob_clear_instance_ref(C, &keep);
   EXPECT_EQ(FN_ActiveWindowCount(C), 2);
+  // A DDE exchange the popup is handling goes on while the sheet ends,
+  // and ends with the popup.
+  rt_->dde_partner = button;
+  rt_->dde_lparam = 77;
+  rt_->dde_receiver = popup;
   EXPECT_EQ(FN_WndDeactivate(C, sheet), 0);
+  EXPECT_EQ(rt_->dde_partner, button);
+  EXPECT_EQ(rt_->dde_lparam, 77);
   // The popup's data store is destroyed with it: nothing but stores was
   // left, so the answer is 1 and the list is gone.
   EXPECT_EQ(FN_WndDeactivate(C, popup), 1);
+  EXPECT_EQ(rt_->dde_partner, nullptr);
+  EXPECT_EQ(rt_->dde_lparam, 0);
   EXPECT_EQ(rt_->active_objects, nullptr);
   EXPECT_EQ(FN_ActiveWindowCount(C), 0);
 }

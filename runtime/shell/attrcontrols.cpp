@@ -6,6 +6,7 @@
 #include "fnattr.h"
 #include "fnrecreate.h"
 #include "fnmainwnd.h"
+#include "fnowner.h"
 #include "kvshr.h"
 #include "obfield.h"
 #include "rd_local.h"
@@ -43,6 +44,11 @@ void fn_attr_refresh(obThis* C, FN_CTLDATA* rec, uint32_t steps) {
   FN_CtlRefresh(C, rec);
   if (steps) fn_ctl_res_steps(C, rec, steps);
   repaint(rec->window, true);
+}
+
+void fn_attr_list_hscroll(obThis* C, FN_CTLDATA* rec, uint32_t field) {
+  if (fn_rd_flag(C, rec->object, field)) FN_ListBoxExtent(C, rec);
+  FN_UpdStyleRefresh(C, rec);
 }
 
 void fn_attr_read_only(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t word) {

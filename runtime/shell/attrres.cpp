@@ -3,6 +3,7 @@
 // repaint of a container's buttons after its colour changed.
 #include "fnactive.h"
 #include "fnattr.h"
+#include "fnctlclass.h"
 #include "fnrecreate.h"
 #include "fnpicture.h"
 #include "fnrtctx.h"
@@ -20,7 +21,6 @@ void repaint(HWND window, bool erase) {
 }
 
 bool is_button(uint32_t id) { return id == KV_SYSCLASS_COMMANDBUTTON || id == KV_SYSCLASS_PICTUREBUTTON; }
-bool is_dropdown(uint32_t id) { return id == KV_SYSCLASS_DROPDOWNLISTBOX || id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX; }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void OBAPI FN_UpdRepaintButtons(HWND window) {
     if (!rec) continue;
     if (is_button(rec->class_id))
       repaint(child, false);
-    else if (is_dropdown(rec->class_id))
+    else if (fn_is_dropdown_class(rec->class_id))
       repaint(child, (rec->style & 3) == CBS_SIMPLE);
   }
 }

@@ -89,6 +89,13 @@ void apply(obThis* C, FN_CTLDATA* rec, const FN_ATTRROW* row) {
     case FN_ATTR_TABPOSITION: fn_attr_tab_position(C, rec, f); break;
     case FN_ATTR_TABALIGNMENT: fn_attr_tab_alignment(C, rec, f); break;
     case FN_ATTR_TABSELECTION: fn_attr_tab_selection(C, rec, f); break;
+    case FN_ATTR_TABFONT: fn_attr_tab_font(C, rec); break;
+    case FN_ATTR_TABPAGES: fn_attr_tab_create_pages(C, rec, f); break;
+    case FN_ATTR_LISTHSCROLL: fn_attr_list_hscroll(C, rec, f); break;
+    case FN_ATTR_ORIGINALSIZE: fn_attr_original_size(C, rec, f); break;
+    case FN_ATTR_PICTURENAME:
+      fn_attr_picture_name(C, rec, f, (uint32_t)row->args[0], (uint32_t)row->args[1], (uint32_t)row->args[2]);
+      break;
     case FN_ATTR_GRAPH: fn_attr_graph(C, rec, f); break;
     case FN_ATTR_TOOLBAR: fn_attr_window_toolbar(C, rec, f); break;
     case FN_ATTR_OLE: fn_attr_ole(C, rec, f); break;

@@ -54,10 +54,7 @@ class AttributeUpdates : public OpenedWindowTest {
   void run(const Change (&changes)[N]) {
     for (const Change& c : changes) {
       SCOPED_TRACE(c.what);
-      if (c.text)
-        assign_text(c.object, c.field, c.text);
-      else
-        assign(c.object, c.field, c.value);
+      assign_value(c.object, c.field, c.value, c.text);
       c.check();
       EXPECT_EQ(+C->rt_error_id, 0);
     }
@@ -466,6 +463,38 @@ TEST_F(AttributeUpdates, DisplayResourcesBordersAndStylesFollowTheirFields) {
        }},
   };
   run(cases);
+}
+
+// Controls of one background colour share one brush and controls of one font
+// one font; a control given another colour or size takes its own and leaves
+// the shared one to the others.
+TEST_F(AttributeUpdates, ControlsOfOneColourOrFontShareTheirBrushOrFont) {
+  OB_OBJECT* a = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 40);
+  OB_OBJECT* b = add(KV_SYSCLASS_SINGLELINEEDIT, 40, 200);
+  for (OB_OBJECT* o : {a, b}) {
+    set(o, FNF_SINGLELINEEDIT_BACKCOLOR, 0x00FF00);
+    set(o, FNF_SINGLELINEEDIT_TEXTSIZE, (uint16_t)-12);
+  }
+  open();
+  FN_CTLDATA* ra = FN_CtlFromObj(C, a);
+  FN_CTLDATA* rb = FN_CtlFromObj(C, b);
+  ASSERT_NE(ra->background, nullptr);
+  ASSERT_NE(ra->font, nullptr);
+  EXPECT_EQ(ra->background, rb->background);
+  EXPECT_EQ(ra->font, rb->font);
+  HBRUSH shared_brush = ra->background;
+  HFONT shared_font = ra->font;
+  assign(b, FNF_SINGLELINEEDIT_BACKCOLOR, 0x0000FF);
+  assign(b, FNF_SINGLELINEEDIT_TEXTSIZE, (uint16_t)-20);
+  EXPECT_NE(rb->background, shared_brush);
+  EXPECT_NE(rb->font, shared_font);
+  EXPECT_EQ(ra->background, shared_brush);
+  EXPECT_EQ(ra->font, shared_font);
+  EXPECT_NE(GetObjectType(shared_brush), 0u) << "still held by the first";
+  EXPECT_NE(GetObjectType(shared_font), 0u);
+  // The same colour again: the shared brush once more.
+  assign(b, FNF_SINGLELINEEDIT_BACKCOLOR, 0x00FF00);
+  EXPECT_EQ(rb->background, shared_brush);
 }
 
 TEST_F(AttributeUpdates, TheDragIconChangesTheCursorOnlyDuringADrag) {

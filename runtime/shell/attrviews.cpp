@@ -7,6 +7,7 @@
 #include "fnlistview_local.h"
 #include "fnmainwnd.h"
 #include "fnpicture.h"
+#include "fntab_local.h"
 #include "fnwindow.h"
 #include "kvimagelist.h"
 #include "obfield.h"
@@ -32,10 +33,12 @@ void flip_lines(HWND window) {
 FN_TABDATA* tab_of(FN_CTLDATA* rec) { return static_cast<FN_TABDATA*>(rec->class_data); }
 
 // The tab's style request: the high half of its flags with the low half of
-// the record's style.
-void send_tab_style(FN_CTLDATA* rec) {
+// the record's style; the tabs' new size moves the display area, and the
+// pages are laid out on it again.
+void send_tab_style(obThis* C, FN_CTLDATA* rec) {
   const FN_TABDATA* tab = tab_of(rec);
   SendMessageA(rec->window, kTabSetStyle, 0, (LPARAM)((tab->style_flags & 0xFFFF0000u) | (rec->style & 0xFFFF)));
+  FN_TabResize(C, rec);
 }
 
 }  // namespace
@@ -98,9 +101,6 @@ void fn_attr_tree_check_boxes(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32
   if (FN_TVEXTRA* x = fn_tv_extra(rec)) x->state = nullptr;
 }
 
-// UNFINISHED: the pages are laid out again after a change of the tabs'
-// size, and deferred pages created, by the tab functions, which wait for
-// the runtime's own tab control.
 void fn_attr_tab_style(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t bit, uint32_t kind) {
   FN_TABDATA* tab = tab_of(rec);
   if (!tab) return;
@@ -109,7 +109,7 @@ void fn_attr_tab_style(obThis* C, FN_CTLDATA* rec, uint32_t field, uint32_t bit,
     rec->style = value ? rec->style | bit : rec->style & ~bit;
   else
     tab->style_flags = value == (kind == FN_ATTR_TAB_FLAG) ? tab->style_flags | bit : tab->style_flags & ~bit;
-  send_tab_style(rec);
+  send_tab_style(C, rec);
 }
 
 void fn_attr_tab_position(obThis* C, FN_CTLDATA* rec, uint32_t field) {
@@ -118,7 +118,7 @@ void fn_attr_tab_position(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   static const uint32_t kPositions[] = {0, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x10080000, 0x10100000};
   const uint32_t code = fn_rd_word(C, rec->object, field) & 0xFFFF;
   tab->style_flags = (tab->style_flags & ~kTabPositions) | (code < 8 ? kPositions[code] : 0);
-  send_tab_style(rec);
+  send_tab_style(C, rec);
 }
 
 void fn_attr_tab_alignment(obThis* C, FN_CTLDATA* rec, uint32_t field) {
@@ -129,7 +129,7 @@ void fn_attr_tab_alignment(obThis* C, FN_CTLDATA* rec, uint32_t field) {
   const uint32_t code = fn_rd_code(C, rec->object, field, 2);
   if (code == 0) rec->style |= kTabBottomAlign;
   if (code == 2) tab->style_flags |= kTabCentreFlag;
-  send_tab_style(rec);
+  send_tab_style(C, rec);
 }
 
 void fn_attr_tab_selection(obThis* C, FN_CTLDATA* rec, uint32_t field) {
@@ -140,4 +140,13 @@ void fn_attr_tab_selection(obThis* C, FN_CTLDATA* rec, uint32_t field) {
     return;
   }
   ob_set_int_field(C, rec->object, field, (int16_t)(SendMessageA(rec->window, TCM_GETCURSEL, 0, 0) + 1));
+}
+
+void fn_attr_tab_font(obThis* C, FN_CTLDATA* rec) {
+  FN_UpdFont(C, rec);
+  FN_TabResize(C, rec);
+}
+
+void fn_attr_tab_create_pages(obThis* C, FN_CTLDATA* rec, uint32_t field) {
+  if (!fn_rd_flag(C, rec->object, field)) FN_TabCreatePages(C, rec);
 }

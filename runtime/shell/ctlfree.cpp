@@ -1,9 +1,11 @@
 // The end of a control record's resources: its display resources, its
 // window class name and its per-class attribute and run-time records. The
 // record itself is freed by its owner.
-// UNFINISHED: external user objects' libraries, and the image lists of list
-// views and tree views, are released here once those parts make them;
-// until then a record holds none.
+// (List views destroy their own image lists; a tree view's go with its
+// extra data below.)
+// UNFINISHED: an external user object's library (run-time word 0) stays
+// loaded: the window class it registered outlives the window, and unloading
+// the library would leave that class pointing into freed code.
 #include "fnactive.h"
 #include "fndde.h"
 #include "fnctlclass.h"

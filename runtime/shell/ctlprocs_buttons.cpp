@@ -20,7 +20,8 @@ namespace {
 constexpr uint16_t kButtonFocus = 16;
 constexpr FnCtlFamily kButtons{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, kButtonFocus};
 constexpr FnCtlFamily kGroupBoxes{FN_PROC_GROUPBOX, FN_SYSEVT_USER_BUTTON, kButtonFocus};
-constexpr uint32_t kRadioChecked = 24, kCheckBoxChecked = 25, kThirdState = 28, kStaticText = 23, kDefaultField = 23;
+constexpr uint32_t kRadioChecked = 24, kCheckBoxChecked = 25, kThirdState = 28, kStaticText = 23, kDefaultField = 23,
+                   kAutomatic = 25;
 
 // A static text's text, from the window's text to its object's text field.
 void store_static_text(HWND window, const char* text) {
@@ -33,6 +34,12 @@ void store_static_text(HWND window, const char* text) {
   ob_set_field_handing_over(C, rec->object, kStaticText, &value);
 }
 
+// The radio groups of the parent of a control that moved, once the control
+// is one of the parent's.
+void regroup(HWND control) {
+  if (FN_CtlFromWnd(control)) FN_RadioGroupBuild(GetParent(control));
+}
+
 }  // namespace
 
 LRESULT CALLBACK FN_CheckBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -43,12 +50,21 @@ LRESULT CALLBACK FN_CheckBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
 
-// UNFINISHED: a radio button that gains the focus unchecked and not
-// automatic is checked for the default handling, and a moved one rebuilds
-// its parent's radio groups, once the radio groups of a window are built.
+// A radio button that gains the focus unchecked and not automatic is
+// checked for the length of the default handling, so that the focus alone
+// does not click it; its object keeps the state it had. A moved one groups
+// its parent's radio buttons again.
 LRESULT CALLBACK FN_RadioButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == BM_SETCHECK) fn_ctl_set_bool(window, kRadioChecked, wparam != BST_UNCHECKED);
-  return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+  const FN_CTLDATA* rec = message == WM_SETFOCUS ? FN_CtlFromWnd(window) : nullptr;
+  const bool held_checked = rec && rec->object && !ob_get_ulong_field(rec->owner_ctx, rec->object, kAutomatic) &&
+                            SendMessageA(window, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+  WNDPROC button = FN_CtlProcSlot(FN_PROC_BUTTON);
+  if (held_checked) CallWindowProcA(button, window, BM_SETCHECK, BST_CHECKED, 0);
+  const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
+  if (held_checked && IsWindow(window)) CallWindowProcA(button, window, BM_SETCHECK, BST_UNCHECKED, 0);
+  if (message == WM_MOVE) regroup(window);
+  return result;
 }
 
 namespace {
@@ -111,9 +127,9 @@ LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, L
 }
 
 
-// UNFINISHED: the hyperlink's micro-help comes with the micro-help.
 LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (fn_link_help(window, message, wparam)) return 0;
   switch (message) {
     case WM_NCPAINT: {
       const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
@@ -151,6 +167,7 @@ LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPAR
 
 // UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_PictureWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (fn_link_help(window, message, wparam)) return 0;
   if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER) {
     if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) FN_AnimatedPictureTick(rec);
     return 0;
@@ -158,8 +175,8 @@ LRESULT CALLBACK FN_PictureWnd(HWND window, UINT message, WPARAM wparam, LPARAM 
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
 
-// UNFINISHED: moves and sizes rebuild the radio groups, and the focus goes
-// on to the group's radio button, once the radio groups are built.
+// A moved or sized group box groups its parent's radio buttons again; the
+// focus it gains goes on to its group's radio button.
 LRESULT CALLBACK FN_GroupBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_ENABLE:
@@ -169,8 +186,22 @@ LRESULT CALLBACK FN_GroupBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM
       const LRESULT hit = fn_ctl_event_path(kGroupBoxes, window, message, wparam, lparam);
       return hit == HTTRANSPARENT ? HTCLIENT : hit;
     }
-    default: return fn_ctl_skeleton(kGroupBoxes, window, message, wparam, lparam);
+    case WM_ERASEBKGND:
+      if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
+      break;
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_SETFOCUS: {
+      const LRESULT result = fn_ctl_skeleton(kGroupBoxes, window, message, wparam, lparam);
+      if (message == WM_SETFOCUS)
+        FN_GroupBoxFocus(window);
+      else
+        regroup(window);
+      return result;
+    }
+    default: break;
   }
+  return fn_ctl_skeleton(kGroupBoxes, window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK FN_GraphWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -54,8 +54,11 @@ LRESULT external_user_object(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_SHOWWINDOW: fn_ctl_sync_visible(window, wparam != 0); break;
     default: break;
   }
+  // Taken before the pre-processing, which lets go of the record at
+  // WM_NCDESTROY: the control's own procedure still has to see it.
+  const WNDPROC previous_proc = external_previous(window);
   if (FN_CtlPreProcess(window, message, wparam, lparam)) return 0;
-  return FN_EvtProcessMsg(external_previous(window), window, message, wparam, lparam, fn_custom_event_of(message));
+  return FN_EvtProcessMsg(previous_proc, window, message, wparam, lparam, fn_custom_event_of(message));
 }
 
 }  // namespace
@@ -111,8 +114,9 @@ LRESULT CALLBACK FN_TabControlWnd(HWND window, UINT message, WPARAM wparam, LPAR
   return fn_ctl_skeleton(kTabs, window, message, wparam, lparam);
 }
 
-// UNFINISHED: Enter for the window's default button comes with the main
-// window class.
+// Enter belongs to the rich-text edit only while its window has no usable
+// default button; otherwise its key-down presses that button and its
+// key-up and character go nowhere.
 LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   fn_ctl_input_mode(window, message, wparam, kRichTextImeField);
   // The inner editor's command that it took the focus.
@@ -120,11 +124,18 @@ LRESULT CALLBACK FN_RichTextEditWnd(HWND window, UINT message, WPARAM wparam, LP
     FN_ImeModeApply(window, kRichTextImeField);
   if (message == WM_KILLFOCUS) tell_modified(window, window, kRichTextModified);
   if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
+  const bool enter = ((message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_RETURN) ||
+                     (message == WM_CHAR && wparam == '\r');
+  if (enter) {
+    if (!FN_WndHasDefaultButton(window)) return fn_ctl_event_path(kRichTexts, window, message, wparam, lparam);
+    if (message != WM_KEYDOWN) return 0;
+  }
   return fn_ctl_skeleton(kRichTexts, window, message, wparam, lparam);
 }
 
 // The edit of a drop-down list: its modification and keys belong to the
-// combo box, Tab and Enter typed into it go nowhere.
+// combo box (Enter to the control while the list is open), Tab and Enter
+// typed into it go nowhere.
 LRESULT CALLBACK FN_DropDownEditWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND combo = GetParent(window);
   switch (message) {
@@ -136,6 +147,7 @@ LRESULT CALLBACK FN_DropDownEditWnd(HWND window, UINT message, WPARAM wparam, LP
       break;
     case WM_KEYDOWN:
       if (wparam == VK_RETURN) tell_modified(window, combo, kComboEditModified);
+      if (wparam == VK_RETURN && SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) break;
       if (wparam != VK_UP && wparam != VK_DOWN && FN_CtlPreProcess(combo, message, wparam, lparam)) return 0;
       break;
     case WM_MOUSEMOVE: SendMessageA(combo, message, wparam, lparam); break;
@@ -156,8 +168,14 @@ LRESULT CALLBACK FN_UserExternalWnd(HWND window, UINT message, WPARAM wparam, LP
   return external_user_object(window, message, wparam, lparam);
 }
 
-// UNFINISHED: erasing the background comes with the main window class.
+// A VBX user object has its background erased by the window layer unless
+// the fourth word of its run-time data says the control erases its own.
 LRESULT CALLBACK FN_UserVBXWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ERASEBKGND) {
+    const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+    const uint32_t* words = rec ? (const uint32_t*)rec->runtime_data : nullptr;
+    if ((!words || !words[3]) && FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
+  }
   return external_user_object(window, message, wparam, lparam);
 }
 
@@ -169,9 +187,21 @@ LRESULT CALLBACK FN_OleControlWnd(HWND window, UINT message, WPARAM wparam, LPAR
   return fn_ctl_skeleton(kOleControls, window, message, wparam, lparam);
 }
 
-// UNFINISHED: the temporary menu bar of WM_MDISETMENU comes with the menus.
+// The frame's current menu set again goes through a menu bar of one
+// "Window" popup first, so that the window list moves out of the old
+// window menu and into the requested one.
 LRESULT CALLBACK FN_MDIClientWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_MDISETMENU: {
+      if (!wparam || (HMENU)wparam != GetMenu(GetParent(window))) break;
+      HMENU bar = CreateMenu();
+      HMENU popup = CreatePopupMenu();
+      AppendMenuA(bar, MF_POPUP, (UINT_PTR)popup, "Window");
+      previous(FN_PROC_MDICLIENT, window, message, (WPARAM)bar, (LPARAM)popup);
+      previous(FN_PROC_MDICLIENT, window, message, wparam, lparam);
+      DestroyMenu(bar);
+      return 0;
+    }
     case WM_MOVE: fn_ctl_sync_pos(window); break;
     case WM_SIZE: fn_ctl_sync_size(window); break;
     case WM_MDIDESTROY: {

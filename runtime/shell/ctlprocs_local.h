@@ -43,5 +43,10 @@ void fn_ctl_sync_visible(HWND window, bool shown);
 // A boolean field of the control's object.
 void fn_ctl_set_bool(HWND window, uint32_t field, bool value);
 
+// A hyperlink's address shown as the frame's micro-help while the pointer
+// is over it (WM_MOUSEMOVE, its WM_TIMER, WM_DESTROY; other messages and
+// other controls pass). True when the message is the link's own timer.
+bool fn_link_help(HWND control, UINT message, WPARAM wparam);
+
 
 #endif

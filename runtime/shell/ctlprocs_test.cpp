@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <fstream>
 #include <string>
 
 #include "fnactive.h"
@@ -14,6 +15,7 @@
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "globalmem.h"
+#include "kvplat_base.h"
 #include "kvplat_input.h"
 #include "obevent.h"
 #include "obfield.h"
@@ -113,6 +115,32 @@ LRESULT CALLBACK counting_button_proc(HWND window, UINT message, WPARAM wparam, 
   return CallWindowProcA(button_class_proc, window, message, wparam, lparam);
 }
 
+// The previous procedure of edits in the display-only test: the class's
+// own, counting the key-downs that reach it.
+WNDPROC edit_class_proc = nullptr;
+int reached_edit = 0;
+LRESULT CALLBACK counting_edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_KEYDOWN) ++reached_edit;
+  return CallWindowProcA(edit_class_proc, window, message, wparam, lparam);
+}
+bool edit_sees(HWND edit, UINT key) {
+  reached_edit = 0;
+  SendMessageA(edit, WM_KEYDOWN, key, 0);
+  return reached_edit > 0;
+}
+// A control the test subclasses itself.
+constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
+// A family's kept class procedure given back as it was: the tests' stand-in
+// windows of other classes must not be what later real controls of the
+// family reach. The windows that need it are destroyed before.
+struct SlotKept {
+  explicit SlotKept(uint32_t s) : slot(s), kept(FN_CtlProcSlot(s)) {}
+  ~SlotKept() { FN_CtlProcSlotSet(slot, kept); }
+  uint32_t slot;
+  WNDPROC kept;
+};
+
 // A radio button's group as the grouping of a window's radio buttons
 // leaves it: the group box and the first and last ids.
 struct RadioIds {
@@ -177,6 +205,25 @@ class ControlEvents : public WindowLayerTest {
     return window;
   }
   uint32_t user_field(OB_OBJECT* object, uint32_t k) { return ob_get_first_user_field(C, object) + k; }
+  void set_bool(OB_OBJECT* object, uint32_t field, bool value) {
+    const OT_DATA_NODE item{value ? 1u : 0u, OB_FLD_FLAGS_INT, OT_BOOLEAN};
+    ASSERT_GE(ob_set_field(C, object, field, &item), 0);
+  }
+  // The window's current default button: a command button that counts
+  // the key-downs reaching it (reached_previous).
+  HWND default_button() {
+    OB_OBJECT* object = nullptr;
+    HWND ok = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                      FN_PROC_BUTTON, &object);
+    ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = ok;
+    return ok;
+  }
+  static int beeps() {
+    std::ifstream in(std::string(kvplat_root()) + "/requests.log");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind("MessageBeep", 0) == 0;
+    return n;
+  }
   static void pump() {
     for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) {
       TranslateMessage(&m);
@@ -569,6 +616,272 @@ TEST_F(ControlEvents, AMultiLineEditFreesOnlyItsOwnGlobalMemory) {
   }
   DestroyWindow(parent);
   GlobalFree(parents);
+}
+
+// A radio button that is not automatic is not clicked by the focus it
+// gains; an automatic one is, as the button class does it.
+TEST_F(ControlEvents, OnlyAnAutomaticRadioButtonIsCheckedByTheFocus) {
+  for (const bool automatic : {true, false}) {
+    SCOPED_TRACE(automatic);
+    OB_OBJECT* object = nullptr;
+    HWND radio = control(nullptr, KV_SYSCLASS_RADIOBUTTON, "button", BS_AUTORADIOBUTTON, FN_RadioButtonWnd,
+                         FN_PROC_BUTTON, &object);
+    set_bool(object, 25, automatic);
+    SetFocus(host_);
+    SetFocus(radio);
+    pump();
+    EXPECT_EQ(GetFocus(), radio);
+    EXPECT_EQ(SendMessageA(radio, BM_GETCHECK, 0, 0), automatic ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(ob_get_ulong_field(C, object, 24) != 0, automatic) << "checked";
+  }
+}
+
+// Moving a radio button or its group box groups the window's radio
+// buttons again; the focus a group box gains goes on to its group.
+TEST_F(ControlEvents, MovesRegroupTheRadioButtonsAndAGroupBoxHandsOnItsFocus) {
+  OB_OBJECT* object = nullptr;
+  HWND box = control(nullptr, KV_SYSCLASS_GROUPBOX, "button", BS_GROUPBOX, FN_GroupBoxWnd, FN_PROC_GROUPBOX, &object);
+  HWND radios[2];
+  RadioIds ids[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    radios[k] = control(nullptr, KV_SYSCLASS_RADIOBUTTON, "button", BS_RADIOBUTTON, FN_RadioButtonWnd,
+                        FN_PROC_BUTTON, &object);
+    FN_CtlFromWnd(radios[k])->runtime_data = &ids[k];
+    MoveWindow(radios[k], 20, 30 + 30 * k, 60, 16, TRUE);
+  }
+  const struct {
+    HWND moved;
+    int x, y, width, height;
+    bool first_boxed, second_boxed;
+  } steps[] = {
+      {box, 10, 10, 200, 150, true, true},
+      {radios[0], 250, 30, 60, 16, false, true},
+      {radios[0], 30, 40, 60, 16, true, true},
+      {box, 10, 10, 15, 15, false, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.x * 1000 + s.width);
+    MoveWindow(s.moved, s.x, s.y, s.width, s.height, TRUE);
+    EXPECT_EQ(ids[0].group_box, s.first_boxed ? box : nullptr);
+    EXPECT_EQ(ids[1].group_box, s.second_boxed ? box : nullptr);
+  }
+  MoveWindow(box, 10, 10, 200, 150, TRUE);
+  ASSERT_EQ(ids[1].group_box, box);
+  SendMessageA(radios[1], BM_SETCHECK, BST_CHECKED, 0);
+  SetFocus(box);
+  EXPECT_EQ(GetFocus(), radios[1]);
+  for (HWND r : radios) FN_CtlFromWnd(r)->runtime_data = nullptr;  // not the record's own to free
+}
+
+// Enter in a multi-line edit presses the window's usable default button,
+// unless the edit ignores it, and then breaks the line; a rich-text edit
+// gives Enter to the default button whenever the window has a usable one.
+TEST_F(ControlEvents, EnterInMultiLineAndRichTextEditsGoesToTheDefaultButton) {
+  const SlotKept rich_texts(FN_PROC_RICHTEXT);
+  HWND ok = default_button();
+  const struct {
+    uint32_t class_id;
+    WNDPROC procedure;
+    uint32_t slot;
+    bool ignores, enabled, pressed;
+  } cases[] = {
+      {KV_SYSCLASS_MULTILINEEDIT, FN_MultiLineEditWnd, FN_PROC_EDIT, false, true, true},
+      {KV_SYSCLASS_MULTILINEEDIT, FN_MultiLineEditWnd, FN_PROC_EDIT, true, true, false},
+      {KV_SYSCLASS_MULTILINEEDIT, FN_MultiLineEditWnd, FN_PROC_EDIT, false, false, false},
+      {KV_SYSCLASS_RICHTEXTEDIT, FN_RichTextEditWnd, FN_PROC_RICHTEXT, false, true, true},
+      {KV_SYSCLASS_RICHTEXTEDIT, FN_RichTextEditWnd, FN_PROC_RICHTEXT, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.class_id) + (c.ignores ? " ignores" : "") + (c.enabled ? " enabled" : ""));
+    OB_OBJECT* object = nullptr;
+    HWND edit = control(nullptr, c.class_id, "edit", ES_MULTILINE | ES_AUTOVSCROLL, c.procedure, c.slot, &object);
+    if (c.class_id == KV_SYSCLASS_MULTILINEEDIT) set_bool(object, 38, c.ignores);
+    SetWindowTextA(edit, "");
+    EnableWindow(ok, c.enabled);
+    reached_previous = 0;
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageA(edit, WM_CHAR, '\r', 0);
+    SendMessageA(edit, WM_KEYUP, VK_RETURN, 0);
+    EXPECT_EQ(reached_previous > 0, c.pressed);
+    EXPECT_EQ(GetWindowTextLengthA(edit) > 0, !c.pressed) << "the line break";
+    pump();
+    DestroyWindow(edit);
+  }
+  ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = nullptr;
+}
+
+// A display-only edit keeps its text against typing, Backspace, Delete and
+// Insert, and beeps at a typed character; copying (Ctrl+C, Ctrl+Insert)
+// still reaches it.
+TEST_F(ControlEvents, ADisplayOnlyEditSwallowsWhatWouldChangeItsText) {
+  const struct {
+    uint32_t class_id;
+    uint32_t field;
+    WNDPROC procedure;
+  } kinds[] = {{KV_SYSCLASS_SINGLELINEEDIT, 31, FN_SingleLineEditWnd},
+               {KV_SYSCLASS_MULTILINEEDIT, 35, FN_MultiLineEditWnd}};
+  const struct {
+    UINT message;
+    WPARAM wparam;
+    bool changes;
+    int beeps;
+  } keys[] = {{WM_CHAR, 'x', true, 1}, {WM_KEYDOWN, VK_DELETE, true, 0}, {WM_CHAR, '\b', true, 1}};
+  for (const auto& k : kinds)
+    for (const bool display_only : {false, true}) {
+      OB_OBJECT* object = nullptr;
+      HWND edit = control(nullptr, k.class_id, "edit", 0, k.procedure, FN_PROC_EDIT, &object);
+      set_bool(object, k.field, display_only);
+      edit_class_proc = FN_CtlProcSlot(FN_PROC_EDIT);
+      FN_CtlProcSlotSet(FN_PROC_EDIT, counting_edit_proc);
+      for (const auto& key : keys) {
+        SCOPED_TRACE(std::to_string(k.class_id) + (display_only ? " display-only " : " ") + std::to_string(key.wparam));
+        SetWindowTextA(edit, "abc");
+        SendMessageA(edit, EM_SETSEL, 1, 1);
+        const int before = beeps();
+        SendMessageA(edit, key.message, key.wparam, 0);
+        char text[16] = "";
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_EQ(std::string(text) != "abc", key.changes && !display_only);
+        EXPECT_EQ(beeps() - before, display_only ? key.beeps : 0);
+      }
+      SendMessageA(edit, EM_SETSEL, 0, 1);
+      const int before = beeps();
+      SendMessageA(edit, WM_CHAR, 3, 0);
+      EXPECT_EQ(beeps(), before) << "Ctrl+C copies";
+      kvplat_input_key(VK_CONTROL, TRUE);
+      pump();
+      EXPECT_TRUE(edit_sees(edit, VK_INSERT)) << "Ctrl+Insert";
+      kvplat_input_key(VK_CONTROL, FALSE);
+      pump();
+      EXPECT_EQ(edit_sees(edit, VK_INSERT), !display_only) << "Insert";
+      FN_CtlProcSlotSet(FN_PROC_EDIT, edit_class_proc);
+    }
+}
+
+// The window layer erases a group box, a drop-down list and a VBX user
+// object with the record's brush; a VBX control that says it erases its
+// own background is left to do it.
+TEST_F(ControlEvents, ControlsAreErasedWithTheirRecordsBrush) {
+  const struct {
+    uint32_t class_id;
+    const char* window_class;
+    DWORD style;
+    WNDPROC procedure;
+    uint32_t slot;
+    uint32_t erases_itself;
+    LRESULT answer;
+  } cases[] = {
+      {KV_SYSCLASS_GROUPBOX, "button", BS_GROUPBOX, FN_GroupBoxWnd, FN_PROC_GROUPBOX, 0, 1},
+      {KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", CBS_DROPDOWNLIST, FN_DropDownMainWnd, FN_PROC_COMBO, 0, 1},
+      {KV_SYSCLASS_USEROBJECT, "static", 0, FN_UserVBXWnd, kNoSlot, 0, 1},
+      {KV_SYSCLASS_USEROBJECT, "static", 0, FN_UserVBXWnd, kNoSlot, 1, 0},
+  };
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.class_id) + " " + std::to_string(c.erases_itself));
+    OB_OBJECT* object = nullptr;
+    HWND window = control(nullptr, c.class_id, c.window_class, c.style, c.slot == kNoSlot ? nullptr : c.procedure,
+                          c.slot, &object);
+    FN_CTLDATA* rec = FN_CtlFromWnd(window);
+    rec->style = c.style;  // a drop-down list of its own brush, not a simple one
+    // A VBX control keeps its class's procedure in run-time word 1.
+    uint32_t words[12] = {0, 0, 0, c.erases_itself};
+    if (c.slot == kNoSlot) {
+      rec->runtime_data = words;
+      words[1] = (uint32_t)SetWindowLongA(window, GWL_WNDPROC, (LONG)(uintptr_t)c.procedure);
+    }
+    rec->background = blue;
+    HDC dc = GetDC(window);
+    SetPixel(dc, 2, 2, RGB(255, 255, 255));
+    EXPECT_EQ(SendMessageA(window, WM_ERASEBKGND, (WPARAM)dc, 0), c.answer);
+    EXPECT_EQ(GetPixel(dc, 2, 2), c.answer ? RGB(0, 0, 255) : RGB(255, 255, 255));
+    ReleaseDC(window, dc);
+    rec->background = nullptr;
+    if (c.slot == kNoSlot) {
+      DestroyWindow(window);  // while its run-time data leads to the class's procedure
+      rec->runtime_data = nullptr;
+    }
+  }
+  DeleteObject(blue);
+}
+
+// A drop-down list's selection by text stores the chosen item's text; its
+// Up and Down keys, and Enter while its list is open, stay with the control
+// and never reach the window's default button.
+TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
+  HWND ok = default_button();
+  OB_OBJECT* object = nullptr;
+  HWND combo = control(nullptr, KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", CBS_DROPDOWNLIST, FN_DropDownMainWnd,
+                       FN_PROC_COMBO, &object);
+  MoveWindow(combo, 150, 10, 100, 120, TRUE);  // its list opens away from the button
+  for (const char* item : {"apple", "banana", "cherry"}) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)item);
+  const struct {
+    const char* searched;
+    LRESULT found;
+    const char* text;
+  } searches[] = {{"ban", 1, "banana"}, {"zz", CB_ERR, "banana"}, {"c", 2, "cherry"}};
+  for (const auto& s : searches) {
+    SCOPED_TRACE(s.searched);
+    EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)s.searched), s.found);
+    const OT_DATA_NODE* text = ob_get_field_data(C, object, 24);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ((const char*)(uintptr_t)text->value, s.text);
+  }
+  const struct {
+    UINT key;
+    bool open, pressed;
+  } keys[] = {{VK_RETURN, false, true}, {VK_RETURN, true, false}, {VK_DOWN, false, false}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key * 10 + k.open);
+    SendMessageA(combo, CB_SHOWDROPDOWN, k.open, 0);
+    reached_previous = 0;
+    SendMessageA(combo, WM_KEYDOWN, k.key, 0);
+    EXPECT_EQ(reached_previous > 0, k.pressed);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    pump();
+  }
+  // The edit of a drop-down combo box gives Enter to the window's default
+  // button only while the list is closed.
+  HWND edit_combo = control(nullptr, KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", CBS_DROPDOWN, FN_DropDownMainWnd,
+                            FN_PROC_COMBO, &object);
+  MoveWindow(edit_combo, 150, 60, 100, 120, TRUE);
+  SendMessageA(edit_combo, CB_ADDSTRING, 0, (LPARAM) "apple");
+  HWND edit = GetWindow(edit_combo, GW_CHILD);
+  for (char name[16] = ""; edit && (!GetClassNameA(edit, name, sizeof name) || strcasecmp(name, "edit"));)
+    edit = GetWindow(edit, GW_HWNDNEXT);
+  ASSERT_NE(edit, nullptr);
+  const WNDPROC edit_slot = FN_CtlProcSlot(FN_PROC_COMBO_EDIT);
+  FN_CtlProcSlotSet(FN_PROC_COMBO_EDIT,
+                    (WNDPROC)(uintptr_t)SetWindowLongA(edit, GWL_WNDPROC, (LONG)(uintptr_t)FN_DropDownEditWnd));
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    SendMessageA(edit_combo, CB_SHOWDROPDOWN, open, 0);
+    reached_previous = 0;
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(reached_previous > 0, !open);
+    SendMessageA(edit_combo, CB_SHOWDROPDOWN, FALSE, 0);
+    pump();
+  }
+  DestroyWindow(edit_combo);  // while the slot still leads to the edit's own procedure
+  FN_CtlProcSlotSet(FN_PROC_COMBO_EDIT, edit_slot);
+  ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = nullptr;
+  (void)ok;
+}
+
+// An edit mask that hands on the focus with a Tab releases the modifiers
+// first, so the Tab it queues moves forward as a plain Tab.
+TEST_F(ControlEvents, AnEditMasksTabOutReleasesTheModifiers) {
+  const SlotKept edit_masks(FN_PROC_EDITMASK);
+  OB_OBJECT* object = nullptr;
+  HWND mask = control(nullptr, KV_SYSCLASS_EDITMASK, "edit", 0, FN_EditMaskWnd, FN_PROC_EDITMASK, &object);
+  BYTE keys[256];
+  ASSERT_TRUE(GetKeyboardState(keys));
+  for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[key] |= 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(mask), 0x903), (LPARAM)mask);
+  for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_GE(GetKeyState(key), 0) << key;
+  pump();
+  DestroyWindow(mask);
 }
 
 }  // namespace

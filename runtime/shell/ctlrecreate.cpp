@@ -27,16 +27,12 @@ constexpr LRESULT kLastItemIndex = 65534;
 constexpr uint32_t kRadioRuntimeWords = 4;
 
 bool is_list(uint32_t id) { return id == KV_SYSCLASS_LISTBOX || id == KV_SYSCLASS_PICTURELISTBOX; }
-bool is_dropdown(uint32_t id) {
-  return id == KV_SYSCLASS_DROPDOWNLISTBOX || id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
-}
-
 // What the old control holds beside its fields goes to the new window:
 // list items, a drop-down's selected text, a radio button's group.
 void carry_state(const FN_CTLDATA* rec, FN_CTLDATA* copy) {
   const uint32_t id = rec->class_id;
-  if (is_list(id) || is_dropdown(id)) FN_CtlCopyListItems(copy, rec->window, copy->window);
-  if (is_dropdown(id) && copy->text) SendMessageA(copy->window, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)copy->text);
+  if (is_list(id) || fn_is_dropdown_class(id)) FN_CtlCopyListItems(copy, rec->window, copy->window);
+  if (fn_is_dropdown_class(id) && copy->text) SendMessageA(copy->window, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)copy->text);
   if (id == KV_SYSCLASS_RADIOBUTTON && rec->runtime_data && copy->runtime_data)
     memcpy(copy->runtime_data, rec->runtime_data, kRadioRuntimeWords * 4);
 }
@@ -164,7 +160,7 @@ int32_t OBAPI FN_CtlRefresh(obThis* C, FN_CTLDATA* rec) {
 }
 
 void OBAPI FN_CtlCopyListItems(FN_CTLDATA* rec, HWND from, HWND to) {
-  const bool combo = is_dropdown(rec->class_id);
+  const bool combo = fn_is_dropdown_class(rec->class_id);
   const UINT reset = combo ? CB_RESETCONTENT : LB_RESETCONTENT, count = combo ? CB_GETCOUNT : LB_GETCOUNT,
              length = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, text = combo ? CB_GETLBTEXT : LB_GETTEXT,
              data = combo ? CB_GETITEMDATA : LB_GETITEMDATA, add = combo ? CB_ADDSTRING : LB_ADDSTRING,

@@ -1,7 +1,6 @@
-// A control's display resources (brush, font) and its colour answer to
+// A control's display resources (brush, font, cursor, icons), shared
+// through the picture and resource cache, and its colour answer to
 // WM_CTLCOLOR* requests; script colours resolved to RGB.
-// UNFINISHED: brushes and fonts are made for each record and deleted with
-// it until the picture and resource cache shares equal ones.
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnpicture.h"
@@ -15,19 +14,20 @@ constexpr uint32_t kTransparent = 1u << 29;
 
 bool is_class(const FN_CTLDATA* rec, uint32_t a, uint32_t b = 0) { return rec->class_id == a || (b && rec->class_id == b); }
 
-// The brush of a background: none for a transparent colour; statictexts
-// with a fill pattern hatch in their text colour.
-HBRUSH make_brush(const FN_CTLDATA* rec) {
+// The brush of a background from the cache: none for a transparent
+// colour; statictexts with a fill pattern hatch in their text colour (the
+// pattern in the brush value's high byte).
+HBRUSH make_brush(obThis* C, const FN_CTLDATA* rec) {
   if (rec->back_colour & kTransparent) return nullptr;
   if (is_class(rec, KV_SYSCLASS_STATICTEXT, KV_SYSCLASS_STATICHYPERLINK)) {
     const int32_t pattern = ((const FN_STATICDATA*)rec->class_data)->fill_pattern;
     if (pattern) {
       if (rec->text_colour & kTransparent) return nullptr;
-      return CreateHatchBrush(pattern - 1, FN_ResolveColor(rec->text_colour));
+      return FN_ResCacheBrush(C, ((uint32_t)pattern << 24) | (FN_ResolveColor(rec->text_colour) & 0xFFFFFF));
     }
   }
   if (is_class(rec, KV_SYSCLASS_MDICLIENT) && (rec->back_colour & (1u << 28))) return nullptr;
-  return CreateSolidBrush(FN_ResolveColor(rec->back_colour));
+  return FN_ResCacheBrush(C, FN_ResolveColor(rec->back_colour) & 0xFFFFFF);
 }
 
 bool is_edit(const FN_CTLDATA* rec) {
@@ -57,10 +57,10 @@ int fn_ctl_res_steps(obThis* C, FN_CTLDATA* rec, uint32_t steps) {
   if (!cls) return false;
   bool repaint = false;
   if ((steps & FN_RESSTEP_BRUSH) && (cls->flags & FN_CTLRES_BRUSH)) {
-    if (rec->background) DeleteObject(rec->background);
+    release(C, rec->background);
     rec->background = nullptr;
     // Tabs and list views colour themselves; the others paint with a brush.
-    if (!is_class(rec, KV_SYSCLASS_TAB, KV_SYSCLASS_LISTVIEW)) rec->background = make_brush(rec);
+    if (!is_class(rec, KV_SYSCLASS_TAB, KV_SYSCLASS_LISTVIEW)) rec->background = make_brush(C, rec);
     repaint = true;
   }
   if (steps & FN_RESSTEP_CURSOR) {
@@ -69,8 +69,8 @@ int fn_ctl_res_steps(obThis* C, FN_CTLDATA* rec, uint32_t steps) {
     rec->cursor = rec->pointer && *rec->pointer ? FN_ResCacheCursor(C, rec->window, rec->pointer) : nullptr;
   }
   if ((steps & FN_RESSTEP_FONT) && (cls->flags & FN_CTLRES_FONT)) {
-    if (rec->font) DeleteObject(rec->font);
-    rec->font = rec->font_desc.lfHeight != -1 ? CreateFontIndirectA(&rec->font_desc) : nullptr;
+    release(C, rec->font);
+    rec->font = rec->font_desc.lfHeight != -1 ? FN_ResCacheFont(C, &rec->font_desc) : nullptr;
     SendMessageA(rec->window, WM_SETFONT, (WPARAM)rec->font, !repaint);
     if (is_edit(rec)) SendMessageA(rec->window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     if (is_class(rec, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX) &&
@@ -102,9 +102,9 @@ void OBAPI FN_CtlResCreate(obThis* C, FN_CTLDATA* rec) {
 }
 
 void OBAPI FN_CtlResFree(obThis* C, FN_CTLDATA* rec) {
-  if (rec->background) DeleteObject(rec->background);
+  release(C, rec->background);
   release(C, rec->cursor);
-  if (rec->font) DeleteObject(rec->font);
+  release(C, rec->font);
   release(C, rec->large_icon);
   release(C, rec->small_icon);
   rec->background = nullptr;

@@ -4,9 +4,12 @@
 // object held, and the defaults that follow some events.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "commctrl.h"
 #include "evtfire_local.h"
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnlistview_local.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
@@ -34,9 +37,6 @@ void store_window_text(obThis* C, OB_OBJECT* object, HWND control) {
   ob_set_field_handing_over(C, object, kTextField, &value);
 }
 
-bool is_dropdown(uint32_t cls) {
-  return cls == KV_SYSCLASS_DROPDOWNLISTBOX || cls == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
-}
 bool is_edit(uint32_t cls) {
   return cls == KV_SYSCLASS_SINGLELINEEDIT || cls == KV_SYSCLASS_MULTILINEEDIT || cls == KV_SYSCLASS_EDITMASK;
 }
@@ -50,7 +50,7 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
   OB_OBJECT* object = rec->object;
   const uint32_t cls = rec->class_id;
   const int32_t code = (int16_t)HIWORD(wparam), low = (int16_t)LOWORD(wparam), pos = (int16_t)HIWORD(wparam);
-  if (is_dropdown(cls)) {
+  if (fn_is_dropdown_class(cls)) {
     if (code == CBN_SELCHANGE) FN_DropDownSetText(C, rec, (int32_t)SendMessageA(control, CB_GETCURSEL, 0, 0));
     if (code == CBN_EDITCHANGE || code == CBN_EDITUPDATE) store_window_text(C, object, control);
   } else if (is_edit(cls)) {
@@ -73,7 +73,7 @@ void sync_before_command(obThis* C, FN_CTLDATA* rec, HWND control, WPARAM wparam
 // What the system does after some command events; a value other than 0
 // replaces the event's result.
 LRESULT command_default(obThis* C, FN_CTLDATA* rec, HWND control, int32_t code) {
-  if (is_dropdown(rec->class_id) && code == CBN_SELCHANGE) {
+  if (fn_is_dropdown_class(rec->class_id) && code == CBN_SELCHANGE) {
     return fn_fire_token(C, rec->object, rec, 0, (LPARAM)control, kCbnModified) == FN_EVT_RAN ? fn_script_value(C) : 0;
   }
   if (is_hyperlink(rec->class_id) && code == BN_CLICKED) FN_HyperlinkOpen(C, rec);
@@ -84,8 +84,13 @@ LRESULT command_default(obThis* C, FN_CTLDATA* rec, HWND control, int32_t code) 
 uint32_t command_event(HWND control, FN_CTLDATA* rec, int32_t code) {
   if (rec->control_kind == FN_KIND_EDIT && code == kEditKillFocus) FN_EditModifiedCheck(control, kEditModified);
   if (rec->class_id == KV_SYSCLASS_EDITMASK && code == kEditMaskTab) {
-    // UNFINISHED: Shift, Ctrl and Alt are released in the thread's
-    // keyboard state once the platform can set it; the Tab goes on.
+    // The edit mask leaves with a plain Tab: Shift, Ctrl and Alt are
+    // released in the thread's keyboard state first.
+    BYTE keys[256];
+    if (GetKeyboardState(keys)) {
+      for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[key] &= 0x7F;
+      SetKeyboardState(keys);
+    }
     FN_PostKeyRequest(control, WM_KEYDOWN, VK_TAB, 0);
   }
   // A list view dropped on itself moves its selected items.
@@ -103,8 +108,8 @@ LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND contr
   obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
   const uint32_t event_id = rec ? command_event(control, rec, code) : FN_SYSEVT_NONE;
   if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {
-    // UNFINISHED: commands 100 to 115 of a window without a control go to
-    // the frame's toolbars once they come.
+    // A toolbar's notifications (ids 100 to 115) never come here: the
+    // window procedure hands them to the frame's toolbar handling first.
     return 0;
   }
   sync_before_command(C, rec, control, wparam);

@@ -63,13 +63,17 @@ void OBAPI FN_EditModifiedCheck(HWND control, UINT code) {
   SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), (LPARAM)control);
 }
 
-int32_t OBAPI FN_HyperlinkOpen(obThis* C, FN_CTLDATA* rec) {
-  if (!rec || !rec->object) return 0;
+const char* fn_hyperlink_url(obThis* C, const FN_CTLDATA* rec) {
+  if (!rec || !rec->object) return nullptr;
   const uint32_t field = rec->class_id == KV_SYSCLASS_STATICHYPERLINK ? kStaticUrlField : kPictureUrlField;
   const OT_DATA_NODE* item = ob_get_field_data(C, rec->object, field);
-  if (!item || item->type != OT_STRING || (item->flags & OT_FLAG_NULL) || !item->value) return 0;
-  const char* url = (const char*)(uintptr_t)item->value;
-  if (!fn_url_openable(url)) return 0;
+  if (!item || item->type != OT_STRING || (item->flags & OT_FLAG_NULL) || !item->value) return nullptr;
+  return (const char*)(uintptr_t)item->value;
+}
+
+int32_t OBAPI FN_HyperlinkOpen(obThis* C, FN_CTLDATA* rec) {
+  const char* url = fn_hyperlink_url(C, rec);
+  if (!url || !fn_url_openable(url)) return 0;
   return shRunDefltBrowser(url) == 0;
 }
 

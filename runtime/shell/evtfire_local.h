@@ -108,6 +108,9 @@ void fn_rz_event_words(obThis* C, OB_CLASS_HNDL cls, uint32_t words[2]);
 // The addresses a hyperlink opens: web and mail addresses, by their scheme
 // in any case.
 bool fn_url_openable(const char* url);
+// The address of a static or picture hyperlink (its object's url field),
+// or null.
+const char* fn_hyperlink_url(obThis* C, const FN_CTLDATA* rec);
 
 // The key flags of the moment: bit 0 Shift, bit 1 Ctrl.
 uint32_t fn_key_flags();

@@ -2,6 +2,7 @@
 // script units), SetPosition in the z-order, SetFocus and the global
 // GetFocus, SetRedraw, and the pointer position over the object.
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fndrawobj.h"
 #include "fnowner.h"
 #include "fnscript_local.h"
@@ -141,7 +142,7 @@ int32_t OBAPI fnResize(obThis* C, uint32_t) {
     return 1;
   }
   // A drop-down list keeps its size in script units in its own fields.
-  if (rec->class_id == KV_SYSCLASS_DROPDOWNLISTBOX || rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX) {
+  if (fn_is_dropdown_class(rec->class_id)) {
     ob_set_int_field(C, object, FNF_DRAGOBJECT_WIDTH, width);
     ob_set_int_field(C, object, FNF_DRAGOBJECT_HEIGHT, height);
   }

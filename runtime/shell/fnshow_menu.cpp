@@ -19,12 +19,12 @@
 #include "obtypedef.h"
 #include "otarglist.h"
 #include "rterror.h"
+#include "wndmain_local.h"
 
 namespace {
 
 // The frame's messages that finish an MDI menu switch: the bar redrawn,
 // and the old bar destroyed (its handle in the second parameter).
-constexpr UINT kRedrawMenu = 0x80A, kDestroyMenu = 0x80B;
 constexpr size_t kTextBytes = 64;
 
 // The submenu that lists the windows: the one at the position (the first
@@ -63,7 +63,7 @@ void take_menu(FN_WNDDATA* data, HMENU bar, HACCEL accelerators, HMENU list) {
 bool drop_pending_switch(HWND client, HWND frame) {
   MSG waiting;
   if (!PeekMessageA(&waiting, client, WM_MDISETMENU, WM_MDISETMENU, PM_REMOVE)) return false;
-  PeekMessageA(&waiting, frame, kRedrawMenu, kRedrawMenu, PM_REMOVE);
+  PeekMessageA(&waiting, frame, kFnRedrawMenu, kFnRedrawMenu, PM_REMOVE);
   return true;
 }
 
@@ -135,13 +135,13 @@ int32_t OBAPI FN_WindowChangeMenu(obThis* C, FN_CTLDATA* rec, OB_OBJECT* menu, i
       if (rt) rt->accelerators = accelerators;
       pending = drop_pending_switch(client, frame);
       PostMessageA(client, WM_MDISETMENU, (WPARAM)bar, (LPARAM)list);
-      PostMessageA(frame, kRedrawMenu, 0, 0);
+      PostMessageA(frame, kFnRedrawMenu, 0, 0);
     }
   }
   FN_WndMenuFree(C, &packet);
   if (old && old_object) {
     if (mdi && !pending && frame)
-      PostMessageA(frame, kDestroyMenu, 0, (LPARAM)old);
+      PostMessageA(frame, kFnDestroyMenu, 0, (LPARAM)old);
     else
       DestroyMenu(old);
     if (old_accelerators && old_accelerators != accelerators) DestroyAcceleratorTable(old_accelerators);

@@ -41,6 +41,9 @@ void FN_TabSelChange(obThis* C, FN_CTLDATA* tab);
 // The page's controls made now (created mark set), registered with the
 // enclosing window, and given their constructor events when asked.
 void fn_page_create_controls(obThis* C, FN_CTLDATA* page, bool construct);
+// Every page whose controls were held back made now, with their
+// constructor events, as CreatePage makes one.
+void FN_TabCreatePages(obThis* C, FN_CTLDATA* tab);
 // The 1-based number of the tab under the position of the current message,
 // or -1.
 int32_t FN_TabHitIndex(obThis* C, struct OB_OBJECT* tab);

@@ -303,3 +303,9 @@ void fn_tab_layout(obThis* C, FN_CTLDATA* tab) {
   const int32_t selected = ob_get_int_field(C, tab->object, FNF_TAB_SELECTEDTAB);
   FN_TabSetCurSel(C, tab, selected >= 1 && selected <= count ? selected - 1 : 0);
 }
+
+void FN_TabCreatePages(obThis* C, FN_CTLDATA* tab) {
+  if (tab == nullptr) return;
+  for (FN_CTLDATA* page = tab->first_child; page; page = page->next_sibling)
+    if (page->window && fn_is_page(page) && !fn_page_word(page, kFnPageCreated)) fn_page_create_controls(C, page, true);
+}

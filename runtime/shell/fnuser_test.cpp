@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fnactive.h"
+#include "fnpicture.h"
 #include "fnctlclass.h"
 #include "fnuser.h"
 #include "fnwindow.h"
@@ -239,6 +240,14 @@ TEST_F(ScriptUserObjects, OpenPlacesTheUserObjectAndCloseTakesItOut) {
   HWND second_window = FN_CtlFromObj(C, second)->window;
   HBRUSH second_brush = FN_CtlFromObj(C, second)->background;
   ASSERT_NE(second_brush, nullptr);
+  // The brush is the cache's, shared by the records of its colour.
+  const void* brush_key = (const void*)(uintptr_t)(FN_ResolveColor(FN_CtlFromObj(C, second)->back_colour) & 0xFFFFFF);
+  const auto brush_holders = [&] {
+    const FN_RESCACHE_ENTRY* e = FN_ResCacheFind(C, FN_RES_BRUSH, brush_key);
+    return e && e->handle == second_brush ? e->references : 0;
+  };
+  const int32_t holders = brush_holders();
+  ASSERT_GT(holders, 0);
   EXPECT_EQ(GetDlgCtrlID(second_window), 2001);
   EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{first, second}));
   EXPECT_EQ(take_log(), 1u);
@@ -246,7 +255,10 @@ TEST_F(ScriptUserObjects, OpenPlacesTheUserObjectAndCloseTakesItOut) {
   EXPECT_EQ(host("of_close_second"), 1);
   EXPECT_EQ(take_log(), 2u) << "the destructor ran once";
   EXPECT_FALSE(IsWindow(second_window));
-  EXPECT_EQ(GetObjectType(second_brush), 0u) << "its brush is gone with it";
+  EXPECT_EQ(brush_holders(), holders - 1) << "its brush is released with it";
+  if (holders == 1) {
+    EXPECT_EQ(GetObjectType(second_brush), 0u) << "and gone when it held it alone";
+  }
   EXPECT_EQ(controls(), (std::vector<OB_OBJECT*>{first}));
   EXPECT_EQ(field("iuo_second"), nullptr);
   // A user object without window: -1; a null one: null.

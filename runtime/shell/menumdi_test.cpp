@@ -2,6 +2,7 @@
 // client's window list, chosen by the position the sheet was opened with
 // or else the second-last of the bar; a sheet without a menu of its own
 // shows the frame's.
+#include "fnwndprocs.h"
 #include "menu_fixture.h"
 #include "wndcontrols_fixture.h"
 
@@ -70,6 +71,64 @@ TEST_F(MdiMenus, TheWindowListGoesToThePopupAtThePositionGivenElseTheSecondLast)
   ASSERT_EQ(FN_WndOpenSheet(C, plain, frame, -1, FN_SHEET_CASCADED), 1);
   EXPECT_EQ(data(window_of(plain))->menu, frame_bar);
   EXPECT_EQ(data(window_of(plain))->accelerators, data(frame)->accelerators);
+  EXPECT_EQ(data(window_of(plain))->window_list_menu, GetSubMenu(frame_bar, 1));
+  // One opened at another position moves the list of the shared bar for
+  // the frame and the sheets that show it.
+  OB_OBJECT* second = window_object(FN_WND_MAIN, 200, 150);
+  ASSERT_EQ(FN_WndOpenSheet(C, second, frame, 0, FN_SHEET_CASCADED), 1);
+  for (HWND w : {frame, window_of(plain), window_of(second)})
+    EXPECT_EQ(data(w)->window_list_menu, GetSubMenu(frame_bar, 0));
+}
+
+// The frame's own menu set again keeps the bar and takes the window list
+// into the window menu now named, out of the one before.
+TEST_F(MdiMenus, TheFramesMenuSetAgainMovesTheWindowListToTheNewWindowMenu) {
+  OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
+  give_menu(frame_object, bar_of({"File", "Window", "Help"}));
+  HWND frame = open(frame_object,
+                    Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 480, 340, 0}}});
+  ASSERT_NE(frame, nullptr);
+  HWND client = control(0);
+  ASSERT_EQ((WNDPROC)(uintptr_t)GetWindowLongA(client, GWL_WNDPROC), FN_MDIClientWnd);
+  OB_OBJECT* sheet_object = window_object(FN_WND_MAIN, 200, 150);
+  ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+  pump();
+  HMENU bar = GetMenu(frame);
+  HMENU file = GetSubMenu(bar, 0), window_menu = GetSubMenu(bar, 1);
+  EXPECT_EQ(SendMessageA(client, WM_MDISETMENU, (WPARAM)bar, (LPARAM)window_menu), 0);
+  const int file_items = GetMenuItemCount(file), window_items = GetMenuItemCount(window_menu);
+  ASSERT_GT(window_items, 1) << "the sheet is listed";
+  EXPECT_EQ(SendMessageA(client, WM_MDISETMENU, (WPARAM)bar, (LPARAM)file), 0);
+  EXPECT_EQ(GetMenu(frame), bar);
+  EXPECT_GT(GetMenuItemCount(file), file_items) << "the list is in the new window menu";
+  EXPECT_LT(GetMenuItemCount(window_menu), window_items) << "and out of the old one";
+}
+
+// A sheet with a menu of its own that goes while the MDI client still has
+// set-menu messages queued has them handled first, with the frame's menu
+// redraws, so none is left to name a destroyed menu; one that would show
+// the sheet's own menu is dropped, and the frame keeps a live menu.
+TEST_F(MdiMenus, ASheetsEndDispatchesTheMenuMessagesStillQueuedForIt) {
+  OB_OBJECT* frame_object = window_object(FN_WND_MDI, 500, 400);
+  give_menu(frame_object, bar_of({"File", "Window"}));
+  HWND frame = open(frame_object,
+                    Plan{{Control{KV_SYSCLASS_MDICLIENT, "mdiclient", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 480, 340, 0}}});
+  ASSERT_NE(frame, nullptr);
+  HWND client = control(0);
+  OB_OBJECT* sheet_object = window_object(FN_WND_MAIN, 200, 150);
+  give_menu(sheet_object, bar_of({"Edit", "Window"}));
+  ASSERT_EQ(FN_WndOpenSheet(C, sheet_object, frame, -1, FN_SHEET_CASCADED), 1);
+  pump();
+  HWND sheet = window_of(sheet_object);
+  const FN_WNDDATA* own = data(sheet);
+  PostMessageA(client, WM_MDISETMENU, (WPARAM)own->menu, (LPARAM)own->window_list_menu);
+  PostMessageA(frame, 0x80A, 0, 0);
+  DestroyWindow(sheet);
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, client, WM_MDISETMENU, WM_MDISETMENU, PM_NOREMOVE));
+  EXPECT_FALSE(PeekMessageA(&m, frame, 0x80A, 0x80A, PM_NOREMOVE));
+  pump();
+  EXPECT_GT(GetMenuItemCount(GetMenu(frame)), 0) << "the frame shows a live menu";
 }
 
 // A maximized sheet's system menu stands first in the frame's bar: the

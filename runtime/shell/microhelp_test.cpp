@@ -11,6 +11,7 @@
 
 #include "fnmenu.h"
 #include "fnmicrohelp.h"
+#include "fnwndprocs.h"
 #include "kvplat_input.h"
 #include "kvplat_screenshot.h"
 #include "menu_fixture.h"
@@ -167,6 +168,49 @@ TEST_F(MicroHelp, AMenuSelectionShowsItsItemsMicroHelp) {
   EXPECT_EQ(shown(helped), "Opens a file");
   SendMessageA(helped, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   EXPECT_EQ(shown(helped), "Ready");
+}
+
+// A hyperlink shows its address on the frame's bar while the pointer is
+// over it: the link's timer gives the bar its default back once the pointer
+// has left, and so does the link's end, unless the bar shows something
+// else by then.
+TEST_F(MicroHelp, AHyperlinkShowsItsAddressWhileThePointerIsOverIt) {
+  const struct {
+    uint32_t class_id;
+    const char* window_class;
+    uint32_t url_field;
+    WNDPROC procedure;
+  } kinds[] = {{KV_SYSCLASS_STATICHYPERLINK, "button", 32, FN_StaticTextWnd},
+               {KV_SYSCLASS_PICTUREHYPERLINK, "button", 19, FN_PictureWnd}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.class_id);
+    HWND frame_window = open(window_object(kMdiHelp, 500, 400),
+                             Plan{{Control{k.class_id, k.window_class, WS_VISIBLE, 20, 20, 100, 20, 0, "link"}}});
+    ASSERT_NE(frame_window, nullptr);
+    HWND link = control(0);
+    menutest::set_text(C, record(0)->object, k.url_field, "https://example.org/a");
+    ASSERT_EQ((WNDPROC)(uintptr_t)GetWindowLongA(link, GWL_WNDPROC), k.procedure);
+    RECT r;
+    GetWindowRect(link, &r);
+    auto tick = [&](int x, int y) {
+      SetCursorPos(x, y);
+      SendMessageA(link, WM_TIMER, 20, 0);
+    };
+    SendMessageA(link, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(shown(frame_window), "https://example.org/a");
+    tick(r.left + 5, r.top + 5);
+    EXPECT_EQ(shown(frame_window), "https://example.org/a") << "still over the link";
+    tick(r.right + 50, r.bottom + 50);
+    EXPECT_EQ(shown(frame_window), "Ready");
+    SendMessageA(link, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    FN_WndSetMicroHelp(frame_window, "menu text");
+    tick(r.right + 50, r.bottom + 50);
+    EXPECT_EQ(shown(frame_window), "menu text") << "a text shown since then stays";
+    SendMessageA(link, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    DestroyWindow(link);
+    EXPECT_EQ(shown(frame_window), "Ready");
+    DestroyWindow(frame_window);
+  }
 }
 
 }  // namespace

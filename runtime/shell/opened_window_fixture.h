@@ -70,6 +70,13 @@ class OpenedWindowTest : public ControlObjects {
     set_text(o, field, text);
     EXPECT_EQ(FN_FieldUpdate(C, o, field, 0), 1);
   }
+  // The text when one is given, else the number.
+  void assign_value(OB_OBJECT* o, uint32_t field, uint32_t value, const char* text) {
+    if (text)
+      assign_text(o, field, text);
+    else
+      assign(o, field, value);
+  }
   std::string text_of(HWND w) {
     char text[64] = "";
     GetWindowTextA(w, text, sizeof text);

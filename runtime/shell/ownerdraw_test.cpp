@@ -17,6 +17,7 @@
 #include "fnowner.h"
 #include "fnpicture.h"
 #include "fnrzbind.h"
+#include "kvimagelist.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
 #include "kvplat_screenshot.h"
@@ -479,6 +480,120 @@ TEST_F(OwnerDrawn, AListWithAHorizontalScrollBarMeasuresItsItemsAgainAtItsNextPa
   SendMessageA(lists[0], LB_DELETESTRING, 0, 0);
   UpdateWindow(lists[0]);
   EXPECT_EQ(SendMessageA(lists[0], LB_GETHORIZONTALEXTENT, 0, 0), 4);
+}
+
+// Assigning a list box its horizontal scroll bar measures its widest item at
+// once; taking the bar away leaves the extent.
+TEST_F(OwnerDrawn, AListGivenAHorizontalScrollBarMeasuresItsWidestItemAtOnce) {
+  OB_OBJECT* list = control(KV_SYSCLASS_LISTBOX, 40, 40, 400, 400);
+  open();
+  const char* wide = "an item much wider than the list itself is";
+  HWND w = hwnd(list);
+  SendMessageA(w, LB_ADDSTRING, 0, (LPARAM)wide);
+  SendMessageA(w, LB_SETHORIZONTALEXTENT, 7, 0);
+  HDC dc = GetDC(w);
+  HGDIOBJ old = SelectObject(dc, rec(list)->font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, wide, (int)strlen(wide), &size);
+  SelectObject(dc, old);
+  ReleaseDC(w, dc);
+  assign(list, FNF_LISTBOX_HSCROLLBAR, 1);
+  EXPECT_EQ(SendMessageA(hwnd(list), LB_GETHORIZONTALEXTENT, 0, 0), size.cx + 4);
+  SendMessageA(hwnd(list), LB_SETHORIZONTALEXTENT, 7, 0);
+  assign(list, FNF_LISTBOX_HSCROLLBAR, 0);
+  EXPECT_EQ(SendMessageA(hwnd(list), LB_GETHORIZONTALEXTENT, 0, 0), 7);
+}
+
+// originalsize sizes the window to the picture (a picture button's with its
+// frame); a new picture name loads the picture
+// again when the control shows that name: a picture button shows its
+// disabled name only while disabled.
+TEST_F(OwnerDrawn, OriginalSizeAndPictureNamesLoadThePictureAgainAndSizeTheWindowToIt) {
+  OB_OBJECT* picture = control(KV_SYSCLASS_PICTURE, 40, 40);
+  OB_OBJECT* button = control(KV_SYSCLASS_PICTUREBUTTON, 40, 200);
+  OB_OBJECT* unnamed = control(KV_SYSCLASS_PICTURE, 40, 360);
+  set_text(picture, FNF_PICTURE_PICTURENAME, picture_.c_str());
+  set_text(button, FNF_PICTUREBUTTON_PICTURENAME, picture_.c_str());
+  set(unnamed, FNF_PICTURE_ORIGINALSIZE, 1);
+  open();
+  const std::string wide = std::string(getenv("KVROOT") ? getenv("KVROOT") : "/tmp") + "/owner_wide.bmp";
+  write_bmp(wide, 12, 10, kRed);
+  const auto size = [&](OB_OBJECT* o) {
+    RECT r;
+    GetWindowRect(hwnd(o), &r);
+    return std::make_pair((int)(r.right - r.left), (int)(r.bottom - r.top));
+  };
+  using Size = std::pair<int, int>;
+  struct Case {
+    const char* what;
+    OB_OBJECT* object;
+    uint32_t field;
+    uint32_t value;
+    const char* text;
+    Size shown;
+  } const cases[] = {
+      {"a picture at its picture's size", picture, FNF_PICTURE_ORIGINALSIZE, 1, nullptr, {8, 8}},
+      {"a new name at the new picture's size", picture, FNF_PICTURE_PICTURENAME, 0, wide.c_str(), {12, 10}},
+      {"a button with its frame", button, FNF_PICTUREBUTTON_ORIGINALSIZE, 1, nullptr, {14, 14}},
+      {"a disabled name of an enabled button loads nothing", button, FNF_PICTUREBUTTON_DISABLEDNAME, 0, wide.c_str(),
+       {14, 14}},
+      {"the button's new name", button, FNF_PICTUREBUTTON_PICTURENAME, 0, wide.c_str(), {18, 16}},
+      {"a picture named after opening", unnamed, FNF_PICTURE_PICTURENAME, 0, picture_.c_str(), {8, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    assign_value(c.object, c.field, c.value, c.text);
+    EXPECT_NE(fn_owner_picture(rec(c.object)), nullptr);
+    EXPECT_EQ(size(c.object), c.shown);
+  }
+  EXPECT_STREQ(((const FN_BUTTONDATA*)rec(button)->class_data)->disabled_name, wide.c_str());
+  // Without originalsize the window keeps the size it has.
+  assign(button, FNF_PICTUREBUTTON_ORIGINALSIZE, 0);
+  EXPECT_EQ(size(button), Size(18, 16));
+  EXPECT_EQ(((const FN_BUTTONDATA*)rec(button)->class_data)->original_size, 0u);
+}
+
+// Given an object, a picture goes to an image list at the size and with the
+// mask colour of its fields from the first one named; a new list's size is
+// written to them, and the arguments get what was used.
+TEST_F(OwnerDrawn, AnObjectsFieldsGiveTheImageListItsSizeAndMaskColour) {
+  OB_OBJECT* list = make(KV_SYSCLASS_PICTURELISTBOX);
+  const uint32_t first = FNF_PICTURELISTBOX_PICTUREWIDTH;
+  set(list, FNF_PICTURELISTBOX_PICTUREMASKCOLOR, FN_COLOR_TRANSPARENT);
+  void* images = nullptr;
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, picture_.c_str(), nullptr, nullptr, nullptr,
+                                   nullptr, &images, nullptr),
+            1);
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(word(list, first), 8u) << "the picture's own size written to the fields";
+  EXPECT_EQ(word(list, first + 1), 8u);
+  KVImageList_Destroy((KVIMAGELIST*)images);
+  // Sized by the fields; the arguments get the size and the mask colour.
+  images = nullptr;
+  set(list, first, 20);
+  set(list, first + 1, 12);
+  set(list, FNF_PICTURELISTBOX_PICTUREMASKCOLOR, 0xFF);
+  int32_t width = 0, height = 0;
+  uint32_t mask = 0;
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, picture_.c_str(), &width, &height, &mask,
+                                   nullptr, &images, nullptr),
+            1);
+  int32_t list_width = 0, list_height = 0;
+  KVImageList_GetIconSize((KVIMAGELIST*)images, &list_width, &list_height);
+  EXPECT_EQ(std::make_pair(list_width, list_height), std::make_pair(20, 12));
+  EXPECT_EQ(std::make_pair(width, height), std::make_pair(20, 12));
+  EXPECT_EQ(mask, 0xFFu);
+  // An existing list keeps its size and leaves the fields alone.
+  set(list, first, 30);
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, picture_.c_str(), &width, &height, &mask, images,
+                                   nullptr, nullptr),
+            2);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(word(list, first), 30u);
+  EXPECT_EQ(FN_ImageListAddPicture(C, list, (int32_t)first, nullptr, "no such picture", nullptr, nullptr, nullptr,
+                                   images, nullptr, nullptr),
+            -1);
+  KVImageList_Destroy((KVIMAGELIST*)images);
 }
 
 TEST_F(OwnerDrawn, AWindowAnswersItsControlsColourRequestsFromTheirRecords) {

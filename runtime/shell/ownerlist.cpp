@@ -16,9 +16,6 @@ namespace {
 
 
 bool combo(const FN_CTLDATA* rec) { return rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX; }
-bool drop_down(const FN_CTLDATA* rec) {
-  return rec->class_id == KV_SYSCLASS_DROPDOWNLISTBOX || rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
-}
 
 std::string item_text(HWND window, bool is_combo, UINT index) {
   const LRESULT length = SendMessageA(window, is_combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, index, 0);
@@ -147,14 +144,14 @@ void fn_owner_list_extent_due(FN_CTLDATA* rec) {
   // A list box repaints its scroll bar's strip, a drop-down its field.
   RECT strip;
   GetClientRect(rec->window, &strip);
-  if (!drop_down(rec)) strip.top = strip.bottom - GetSystemMetrics(SM_CYHSCROLL);
+  if (!fn_is_dropdown_class(rec->class_id)) strip.top = strip.bottom - GetSystemMetrics(SM_CYHSCROLL);
   InvalidateRect(rec->window, &strip, TRUE);
 }
 
 void fn_owner_list_extent_now(FN_CTLDATA* rec) {
   if (!rec->runtime_data || !fn_owner_list_data(rec)->extent_due) return;
   fn_owner_list_data(rec)->extent_due = 0;
-  if (drop_down(rec))
+  if (fn_is_dropdown_class(rec->class_id))
     FN_ComboSetExtent(rec->owner_ctx, rec);
   else
     FN_ListBoxExtent(rec->owner_ctx, rec);

@@ -126,6 +126,31 @@ TEST_F(PluginSessions, AStartedSessionIsProtectedAndRefusesMainWindows) {
   EXPECT_EQ(main.context, nullptr);
 }
 
+// A plug-in session that disables its windows (for a response window)
+// disables its host's top-level window as well, and enables it again; a
+// session of its own leaves the host alone.
+TEST_F(PluginSessions, APluginDisablesAndEnablesItsHostsTopLevelWindow) {
+  setenv("KVPLUGIN_PATH", allowed_.c_str(), 1);
+  Slots s;
+  ASSERT_EQ(start(library_.c_str(), &s), 0);
+  HWND host = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND frame = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 300, 200, host, nullptr, nullptr, nullptr);
+  HWND response = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 100, 100, frame, nullptr, nullptr, nullptr);
+  const struct {
+    obThis* session;
+    int32_t enable;
+    bool host_enabled;
+  } cases[] = {{s.context, 0, false}, {s.context, 1, true}, {C, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.enable + (c.session == C ? 10 : 0));
+    FN_RtEnableWindows(c.session, response, c.enable);
+    EXPECT_EQ(IsWindowEnabled(host) != 0, c.host_enabled);
+    EXPECT_TRUE(IsWindowEnabled(frame)) << "only the top-level window";
+  }
+  DestroyWindow(host);
+  EXPECT_EQ(FN_PluginStop(&s.context, &s.pool, &s.window, &s.handle), 0);
+}
+
 // The host program: the session starts over a library inside the plug-in
 // path and stops with every slot cleared; outside it nothing starts.
 TEST_F(PluginSessions, TheHostProgramStartsPumpsAndStopsAPlugin) {

@@ -12,7 +12,9 @@
 #include "fnactive.h"
 #include "fnrtctx.h"
 #include "kvplat_input.h"
+#include "kvshr.h"
 #include "kvstg.h"
+#include "kvtabctrl.h"
 #include "libhooks.h"
 #include "obfield.h"
 #include "ob_session.h"
@@ -217,6 +219,15 @@ class ScriptedControlsTest : public ScriptedAppTest {
   }
   OB_OBJECT* object(uint32_t field) { return ob_get_inst_field(C, window_, field); }
   HWND window_of(uint32_t field) { return FN_CtlFromObj(C, object(field))->window; }
+  // Tabs made with the runtime's own tab control, not the stand-in other
+  // tests register.
+  static void use_own_tab_control() {
+    UnregisterClassA(KV_TABCONTROL_CLASS, nullptr);
+    KVSHR_Initialize(GetModuleHandleA(nullptr));
+  }
+  static void pump() {
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+  }
   int32_t on(uint32_t field, int slot, std::vector<OT_DATA_NODE> args = {}, bool* null = nullptr) {
     return invoke(object(field), (uint32_t)slot, std::move(args), null);
   }

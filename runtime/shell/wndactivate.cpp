@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr UINT kRedrawMenu = 2058;
 constexpr int kScreenColours = 24;  // device capability: colours of the screen
 
 HWND mdi_client_of(HWND frame) { return GetDlgItem(frame, FN_MDI_CLIENT_ID); }
@@ -87,7 +86,7 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
     PostMessageA(client, WM_MDIREFRESHMENU, 0, 0);
   else
     PostMessageA(client, WM_MDISETMENU, (WPARAM)t->menu, (LPARAM)t->window_list_menu);
-  PostMessageA(frame, kRedrawMenu, 0, 0);
+  PostMessageA(frame, kFnRedrawMenu, 0, 0);
   if (FN_RTCONTEXT* rt = FN_WndRtContext(sheet)) rt->accelerators = t->accelerators;
 }
 

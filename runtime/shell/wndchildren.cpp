@@ -4,6 +4,7 @@
 // control ids given and the controls subclassed.
 #include "fnactive.h"
 #include "fnmainwnd.h"
+#include "fntab_local.h"
 #include "obfield.h"
 #include "wndmain_local.h"
 #include "fnctlclass.h"
@@ -43,9 +44,6 @@ void register_buttons(obThis* C, FN_WNDDATA* data, FN_CTLDATA* r) {
 
 }  // namespace
 
-// UNFINISHED: a tab control's pages are laid out to its client area by the
-// tab functions of the system functions once they come; until then the tab
-// control's own relayout message alone places them.
 int32_t OBAPI FN_CtlActivateChildren(obThis* C, HWND window, FN_CTLDATA* rec) {
   FN_WNDDATA* data = fn_wnd_data_of(window);
   int32_t count = 0, next_id = kFirstControlId;
@@ -67,6 +65,7 @@ int32_t OBAPI FN_CtlActivateChildren(obThis* C, HWND window, FN_CTLDATA* rec) {
     }
     if (r->class_id == KV_SYSCLASS_TAB) {
       count += FN_CtlActivateChildren(C, window, r);
+      FN_TabResize(C, r);
       PostMessageA(r->window, FN_MSG_TAB_RELAYOUT, 0, 0);
     } else if (r->class_id == KV_SYSCLASS_USEROBJECT) {
       count += FN_CtlActivateChildren(C, window, r);

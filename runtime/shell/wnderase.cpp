@@ -1,29 +1,23 @@
 // Background erasing of windows and runtime control windows with the
 // record's background brush and colours.
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnmainwnd.h"
+#include "fnpicture.h"
 #include "wndmain_local.h"
 
-namespace {
-
-bool is_dropdown(const FN_CTLDATA* rec) {
-  return rec->class_id == KV_SYSCLASS_DROPDOWNLISTBOX || rec->class_id == KV_SYSCLASS_DROPDOWNPICTURELISTBOX;
-}
-
-}  // namespace
-
-// UNFINISHED: the record's colours are used as stored; once the picture
-// and resource cache comes they are resolved through it (system colours
-// among them) while the brush fills.
+// The record's script colours (system colours among them) are the device
+// context's colours while the brush fills: a hatch shows in the text colour
+// over the background colour.
 int32_t OBAPI FN_WndEraseBkgnd(obThis* C, FN_CTLDATA* rec, HDC dc) {
   (void)C;
   if (!rec || !rec->background) return 0;
   SetBrushOrgEx(dc, 0, 0, nullptr);
   RECT area;
   GetClientRect(rec->window, &area);
-  if (is_dropdown(rec) && (rec->style & CBS_DROPDOWN)) InflateRect(&area, -1, -1);
-  const COLORREF back = SetBkColor(dc, rec->back_colour);
-  const COLORREF text = SetTextColor(dc, rec->text_colour);
+  if (fn_is_dropdown_class(rec->class_id) && (rec->style & CBS_DROPDOWN)) InflateRect(&area, -1, -1);
+  const COLORREF back = SetBkColor(dc, FN_ResolveColor(rec->back_colour));
+  const COLORREF text = SetTextColor(dc, FN_ResolveColor(rec->text_colour));
   FillRect(dc, &area, rec->background);
   SetBkColor(dc, back);
   SetTextColor(dc, text);
@@ -33,7 +27,7 @@ int32_t OBAPI FN_WndEraseBkgnd(obThis* C, FN_CTLDATA* rec, HDC dc) {
 int32_t OBAPI FN_CtlEraseBkgnd(HWND window, HDC dc) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   if (!rec) return 0;
-  const FN_CTLDATA* parent = is_dropdown(rec) && !(rec->style & CBS_DROPDOWN) ? FN_CtlFromWnd(GetParent(window))
+  const FN_CTLDATA* parent = fn_is_dropdown_class(rec->class_id) && !(rec->style & CBS_DROPDOWN) ? FN_CtlFromWnd(GetParent(window))
                                                                                : nullptr;
   if (!parent) return FN_WndEraseBkgnd(rec->owner_ctx, rec, dc);
   // A simple drop-down list shows its parent's background around its list.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "fnctlclass.h"
 #include "fnmsgloop.h"
 #include "kvplat_base.h"
 #include "wndcontrols_fixture.h"
@@ -313,6 +314,47 @@ TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
   }
 }
 
+// A user object of the application's own drawing sets its scroll bar up
+// when it is sized, keeps the state in its run-time data, scrolls by its
+// bar's codes and is erased with its record's brush.
+TEST_F(WindowKinds, AUserObjectScrollsByItsOwnBarAndIsErased) {
+  HWND window = open(Plan{{Control{KV_SYSCLASS_USEROBJECT, "FNUDO370", WS_VISIBLE | WS_VSCROLL, 10, 10, 200, 150, 1}}});
+  ASSERT_NE(window, nullptr);
+  HWND user = control(0);
+  FN_CTLDATA* rec = record(0);
+  auto* d = (FN_USEROBJECTDATA*)rec->class_data;
+  d->object_type = 0;
+  d->units_per_line = FN_ConvertUnits(8, 2);
+  d->lines_per_page = 5;
+  // The bar that an empty range took away at activation comes back with
+  // the style, as after an assignment of the units.
+  SetWindowLongA(user, GWL_STYLE, GetWindowLongA(user, GWL_STYLE) | WS_VSCROLL);
+  SendMessageA(user, WM_SIZE, 0, MAKELPARAM(200, 150));
+  int low = -1, high = -1;
+  GetScrollRange(user, SB_VERT, &low, &high);
+  EXPECT_EQ(high, 800);
+  const uint32_t* words = (const uint32_t*)rec->runtime_data;
+  EXPECT_EQ(words[7], 40u | (8u << 16)) << "page and line";
+  const struct {
+    uint32_t code;
+    int position;
+  } steps[] = {{SB_PAGEDOWN, 40}, {SB_LINEDOWN, 48}, {SB_BOTTOM, 800}, {SB_LINEDOWN, 800}, {SB_TOP, 0}};
+  for (const auto& step : steps) {
+    SendMessageA(user, WM_VSCROLL, step.code, 0);
+    EXPECT_EQ(GetScrollPos(user, SB_VERT), step.position) << step.code;
+    EXPECT_EQ(words[6], 800u | ((uint32_t)step.position << 16)) << step.code;
+  }
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HBRUSH own = rec->background;
+  rec->background = blue;
+  HDC dc = GetDC(user);
+  EXPECT_EQ(SendMessageA(user, WM_ERASEBKGND, (WPARAM)dc, 0), 1);
+  EXPECT_EQ(GetPixel(dc, 3, 3), RGB(0, 0, 255));
+  ReleaseDC(user, dc);
+  rec->background = own;
+  DeleteObject(blue);
+}
+
 // The background brush fills the client area; without one nothing is
 // painted.
 TEST_F(WindowKinds, EraseFillsTheClientAreaWithTheRecordsBrush) {
@@ -337,6 +379,35 @@ TEST_F(WindowKinds, EraseFillsTheClientAreaWithTheRecordsBrush) {
   ReleaseDC(window, dc);
   DeleteObject(blue);
   DeleteObject(white);
+}
+
+// A hatch fills in its own colour over the record's background colour, a
+// script colour resolved first: bit 26 stands for the button face.
+TEST_F(WindowKinds, AHatchedBackgroundShowsTheRecordsResolvedColourBetweenItsLines) {
+  HWND window = open(Plan{});
+  ASSERT_NE(window, nullptr);
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  HBRUSH own = rec->background;
+  const uint32_t own_colour = rec->back_colour;
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
+  rec->background = hatch;
+  rec->back_colour = 1u << 26;
+  HDC dc = GetDC(window);
+  EXPECT_EQ(FN_CtlEraseBkgnd(window, dc), 1);
+  int lines = 0, gaps = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      lines += c == RGB(255, 0, 0);
+      gaps += c == GetSysColor(COLOR_BTNFACE);
+    }
+  EXPECT_GT(lines, 0);
+  EXPECT_GT(gaps, 0);
+  EXPECT_EQ(lines + gaps, 256);
+  ReleaseDC(window, dc);
+  rec->background = own;
+  rec->back_colour = own_colour;
+  DeleteObject(hatch);
 }
 
 }  // namespace

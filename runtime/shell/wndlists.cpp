@@ -4,6 +4,7 @@
 
 #include "fnactive.h"
 #include "fnactive_local.h"
+#include "fnhost.h"
 #include "obclass.h"
 #include "obfield.h"
 #include "obgroup.h"
@@ -111,9 +112,18 @@ FN_RTLISTENTRY* OBAPI FN_RtWindowList(obThis* C, int32_t* count) {
   return out.take(count);
 }
 
-// UNFINISHED: a session running as a browser plug-in enables and disables
-// its host's top-level window instead; plug-in sessions come with the hosted
-// runtimes.
+namespace {
+
+// The top-level window of the host a plug-in's window lives in: the first
+// one up from it without the child style.
+HWND host_top_level(HWND window) {
+  while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+  return window;
+}
+
+}  // namespace
+
+// A plug-in session also enables and disables its host's top-level window.
 void OBAPI FN_RtEnableWindows(obThis* C, HWND skip, int32_t enable) {
   for (FN_CTLDATA* rec : ActiveRecords(C)) {
     if (!is_window(rec) || rec->window == skip || (window_data(rec) && window_data(rec)->kind == FN_WND_SHEET))
@@ -123,6 +133,8 @@ void OBAPI FN_RtEnableWindows(obThis* C, HWND skip, int32_t enable) {
     else if (rec->object && flag_field(C, rec->object, kEnabledField))
       EnableWindow(rec->window, TRUE);
   }
+  if (fn_plugin_session(C))
+    if (HWND host = host_top_level(skip ? GetParent(skip) : nullptr)) EnableWindow(host, enable ? TRUE : FALSE);
   const FN_RTCONTEXT* rt = fn_rt_context(C);
   if (rt && rt->helper_window) EnableWindow(rt->helper_window, enable ? TRUE : FALSE);
 }

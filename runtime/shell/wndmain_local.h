@@ -7,6 +7,11 @@
 #include "fnctldata.h"
 #include "fnmainwnd.h"
 
+// The window messages of the runtime that redraw a frame's menu bar and
+// destroy the menu in their long parameter, posted so that menus change
+// after the message that changed them.
+constexpr UINT kFnRedrawMenu = 0x80A, kFnDestroyMenu = 0x80B;
+
 // A window's own run-time data; null without a record.
 inline FN_WNDDATA* fn_wnd_data(const FN_CTLDATA* rec) { return rec ? (FN_WNDDATA*)rec->runtime_data : nullptr; }
 inline FN_WNDDATA* fn_wnd_data_of(HWND window) { return fn_wnd_data(FN_CtlFromWnd(window)); }

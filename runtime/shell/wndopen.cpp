@@ -160,11 +160,25 @@ OB_OBJECT* mdi_client_object(const FN_CTLDATA* frame) {
   return nullptr;
 }
 
+// A sheet that shows its frame's menu bar names the bar's window-list
+// menu for the frame and for every sheet of the frame without an owner that
+// shows the same bar.
+void share_window_list(obThis* C, HWND frame, HMENU bar, HMENU list) {
+  if (FN_WNDDATA* own = window_data(FN_CtlFromWnd(frame)); own && own->menu == bar) own->window_list_menu = list;
+  int32_t count = 0;
+  HWND* sheets = FN_WndListOfKind(C, FN_WND_SHEET, &count);
+  for (int32_t k = 0; k < count; ++k) {
+    FN_WNDDATA* other = window_data(FN_CtlFromWnd(sheets[k]));
+    if (other && other->menu == bar && GetParent(GetParent(sheets[k])) == frame && !GetWindow(sheets[k], GW_OWNER))
+      other->window_list_menu = list;
+  }
+  kvstg_fee(ob_pool(C), sheets);
+}
+
 }  // namespace
 
-// UNFINISHED: a shared bar's window-list menu handed to the frame and its
-// other sheets, and the design tools' callback, come with the window
-// functions and the design tools.
+// UNFINISHED: the design tools' callback (packet words 5 and 6) is not
+// called: there are no design tools.
 int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   HWND frame = nullptr;
   const FN_WNDCREATE* packet = creation_packet(creation, &frame);
@@ -204,6 +218,10 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
   if (!packet->menu && frame_data) {
     data->menu = frame_data->menu;
     data->accelerators = frame_data->accelerators;
+    if (data->menu) {
+      data->window_list_menu = window_list_menu(data->menu, packet->window_list_position);
+      share_window_list(C, frame, data->menu, data->window_list_menu);
+    }
   } else if (packet->menu) {
     data->accelerators = FN_MenuAccelBuild(C, packet, window);
     if (!sheet) {
@@ -257,8 +275,8 @@ void OBAPI FN_WndShowOpened(obThis* C, FN_CTLDATA* rec) {
   }
 }
 
-// UNFINISHED: the window's DDE conversations end here and an object active
-// in place in it is deactivated once DDE and OLE windows come.
+// UNFINISHED: an object active in place in the window is not deactivated:
+// there is no OLE layer to hold one.
 void OBAPI FN_WndClose(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
@@ -301,16 +319,41 @@ void release_menu(FN_RTCONTEXT* rt, HWND window, const FN_WNDDATA* data) {
   if (data->menu != GetMenu(window) && !(frame && data->menu == GetMenu(frame))) DestroyMenu(data->menu);
 }
 
+void dispatch_pending(HWND window, UINT message) {
+  for (MSG m; window && PeekMessageA(&m, window, message, message, PM_REMOVE);) DispatchMessageA(&m);
+}
+
+// The menu messages still queued for a frame or a sheet with a menu of its
+// own are dispatched before the menus they name go: the MDI client's
+// set-menu messages (but those that would show the sheet's own menu), each
+// with the frame's menu redraw, then the frame's menu-destroy messages.
+void dispatch_menu_messages(HWND window, const FN_WNDDATA* data) {
+  HWND frame = window;
+  if (data->kind == FN_WND_SHEET) {
+    HWND client = GetParent(window);
+    frame = GetParent(client);
+    const FN_WNDDATA* frame_data = window_data(FN_CtlFromWnd(frame));
+    if (!data->menu || (frame_data && frame_data->menu == data->menu)) return;
+    for (MSG m; PeekMessageA(&m, client, WM_MDISETMENU, WM_MDISETMENU, PM_REMOVE);) {
+      // One naming the sheet's own menu would show a menu about to go.
+      if ((HMENU)m.wParam != data->menu) DispatchMessageA(&m);
+      if (PeekMessageA(&m, frame, kFnRedrawMenu, kFnRedrawMenu, PM_REMOVE)) DispatchMessageA(&m);
+    }
+  } else if (data->kind != FN_WND_MDI) {
+    return;
+  }
+  dispatch_pending(frame, kFnDestroyMenu);
+}
+
 }  // namespace
 
-// UNFINISHED: the pending menu messages of MDI frames and sheets are
-// dispatched first, and their micro-help released, once that comes.
 int32_t OBAPI FN_WndNcDestroy(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   const FN_WNDDATA* data = window_data(rec);
   if (!C || !data) return 0;
   FN_RTCONTEXT* rt = fn_rt_context(C);
+  dispatch_menu_messages(window, data);
   release_menu(rt, window, data);
   if (data->kind == FN_WND_MDI && data->help_text) FN_MicroHelpFree(C, rec);
   FN_WndToolbarDestroy(C, window);

@@ -25,6 +25,7 @@
 #include "obmgr.h"
 #include "rtexec.h"
 #include "winmdi.h"
+#include "wndmain_local.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ enum : uint32_t {
 // The runtime's own messages of windows.
 enum : UINT {
   kSetFocusTo = 0x800, kFirstDrag = 0x801, kLastDrag = 0x804, kTriggered = 0x805, kPostedCall = 0x808,
-  kTabLayout = 0x809, kRedrawMenu = 0x80A, kDestroyMenu = 0x80B
+  kTabLayout = 0x809, kRedrawMenu = kFnRedrawMenu, kDestroyMenu = kFnDestroyMenu
 };
 constexpr uint32_t kVisibleField = 2;
 
@@ -181,7 +182,8 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
 // three-dimensional look make its pens and brushes again, the window's
 // drawing resources are made again and every child hears of it (a control
 // passes it on to its own children).
-// UNFINISHED: the window's toolbars are refreshed once the toolbars come.
+// UNFINISHED: the window's toolbars are not refreshed: the bar windows do
+// not yet make their faces and pictures again for new colours.
 void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam) {
   if (GetParent(window) == nullptr) KVC_SysColorChange();
   if (rec && rec->owner_ctx) FN_CtlResCreate(rec->owner_ctx, rec);
@@ -192,12 +194,12 @@ void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam)
 // The caption's activation, after the default processing: a child window
 // or MDI sheet fires its deactivate or activate event, and a window whose
 // window word 0 is set also does the activation bookkeeping and gets its
-// focus back. Other windows do nothing more.
-// UNFINISHED: an MDI frame passes the activation to its floating toolbars
-// once toolbars come.
+// focus back. An MDI frame shows the activation on its floating toolbars.
+// Other windows do nothing more.
 LRESULT caption_activated(HWND window, const FN_WNDDATA* data, WPARAM wparam, LPARAM lparam) {
   const LRESULT answer = default_proc(data, window, WM_NCACTIVATE, wparam, lparam);
   const FN_WNDDATA* now = window_data(window);
+  if (now && now->kind == FN_WND_MDI) FN_WndToolbarActivate(window, wparam != 0);
   if (!now || (now->kind != FN_WND_CHILD && now->kind != FN_WND_SHEET)) return answer;
   if (!wparam) {
     FN_EvtFireWnd(window, 0, 0, kDeactivate);
@@ -281,8 +283,8 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: help comes with the help support; until then its messages
-// take the common path.
+// UNFINISHED: WM_HELP does not fire kvm_help: the platform has no context
+// help and defines neither the message nor its record, so nothing sends it.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;

@@ -52,9 +52,8 @@ void KVAPI FN_CloseDropDowns(HWND window) {
   }
 }
 
-// UNFINISHED: erasing its background, its own scroll bars and the
-// deactivation of objects active in place come with the main window
-// class's scrolling and erasing for user objects and the OLE layer.
+// UNFINISHED: a button release does not deactivate objects active in
+// place: there is no OLE layer to hold them.
 LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
@@ -67,6 +66,10 @@ LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPAR
     }
     case WM_SIZE:
       fn_ctl_sync_size(window);
+      if (GetWindowLongA(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) FN_WndScrollSetup(window);
+      break;
+    case WM_ERASEBKGND:
+      if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
       break;
     case WM_MOVE:
       fn_ctl_sync_pos(window);
@@ -87,6 +90,10 @@ LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPAR
         SendMessageA(GetParent(window), message, wparam, lparam);
         return 0;
       }
+      if (message == WM_HSCROLL)
+        FN_WndHScroll(window, (uint32_t)wparam);
+      else
+        FN_WndVScroll(window, (uint32_t)wparam);
       break;
     case WM_MEASUREITEM:
     case WM_DELETEITEM:

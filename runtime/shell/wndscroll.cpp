@@ -1,8 +1,10 @@
-// The scroll bars of windows: line and page sizes from the object's
-// attributes, the range, and the scrolling by scroll code. The state is kept
-// in the window data: range in the low 16 bits and position in the high 16
-// bits; page in the low 16 bits and line in the high 16 bits.
+// The scroll bars of windows and user objects: line and page sizes from
+// the object's attributes, the range, and the scrolling by scroll code. The
+// state is kept in the window data (a user object's in its run-time data):
+// range in the low 16 bits and position in the high 16 bits; page in the
+// low 16 bits and line in the high 16 bits.
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fndrawobj.h"
 #include "fnmainwnd.h"
 #include "fnwindow.h"
@@ -15,14 +17,31 @@ struct Bar {
   int which;          // SB_HORZ or SB_VERT
   uint32_t* state;    // range and position
   uint32_t* step;     // page and line
+  int32_t units;      // unitspercolumn or unitsperline
+  int32_t per_page;   // columnsperpage or linesperpage
 };
 
-// The window's scroll state of one bar; null state for a record other than
-// a window's.
+// A user object of the application's own drawing keeps its scroll state in
+// words 4 to 7 of its run-time data: horizontal state and step, vertical
+// state and step.
+constexpr uint32_t kUserScrollWord = 4;
+
+// The scroll state of one bar of a window or of a user object of the
+// application's own drawing; null state for any other record.
 Bar bar_of(FN_CTLDATA* rec, bool horizontal) {
+  const int which = horizontal ? SB_HORZ : SB_VERT;
   FN_WNDDATA* data = rec && rec->class_id == FN_CLASS_WINDOW ? fn_wnd_data(rec) : nullptr;
-  if (!data) return {horizontal ? SB_HORZ : SB_VERT, nullptr, nullptr};
-  return horizontal ? Bar{SB_HORZ, &data->hscroll, &data->hstep} : Bar{SB_VERT, &data->vscroll, &data->vstep};
+  if (data) {
+    const auto* a = (const FN_WNDCLASSDATA*)rec->class_data;
+    return horizontal ? Bar{which, &data->hscroll, &data->hstep, a->units_per_column, a->columns_per_page}
+                      : Bar{which, &data->vscroll, &data->vstep, a->units_per_line, a->lines_per_page};
+  }
+  const auto* u = rec && rec->class_id == KV_SYSCLASS_USEROBJECT ? (const FN_USEROBJECTDATA*)rec->class_data : nullptr;
+  auto* words = (uint32_t*)(u && u->object_type == 0 ? rec->runtime_data : nullptr);
+  if (!words) return {which, nullptr, nullptr, 0, 0};
+  uint32_t* own = words + kUserScrollWord + (horizontal ? 0 : 2);
+  return horizontal ? Bar{which, own, own + 1, u->units_per_column, u->columns_per_page}
+                    : Bar{which, own, own + 1, u->units_per_line, u->lines_per_page};
 }
 
 int32_t range_of(uint32_t state) { return (int32_t)(state & 0xFFFF); }
@@ -32,9 +51,8 @@ uint32_t pack(int32_t low, int32_t high) { return ((uint32_t)low & 0xFFFF) | ((u
 void setup(HWND window, FN_CTLDATA* rec, bool horizontal) {
   const Bar bar = bar_of(rec, horizontal);
   if (!bar.state) return;
-  const auto* attrs = (const FN_WNDCLASSDATA*)rec->class_data;
-  const int32_t units = horizontal ? attrs->units_per_column : attrs->units_per_line;
-  const int32_t per_page = horizontal ? attrs->columns_per_page : attrs->lines_per_page;
+  const int32_t units = bar.units;
+  const int32_t per_page = bar.per_page;
   RECT client, outer;
   GetClientRect(window, &client);
   GetWindowRect(window, &outer);
@@ -47,7 +65,8 @@ void setup(HWND window, FN_CTLDATA* rec, bool horizontal) {
   } else if (GetWindowLongA(window, 0)) {
     range = horizontal ? rec->width - (outer.right - outer.left) : rec->height - (outer.bottom - outer.top);
   }
-  if (!horizontal && fn_wnd_data(rec)->kind == FN_WND_SHEET && attrs->menu_name)
+  if (!horizontal && rec->class_id == FN_CLASS_WINDOW && fn_wnd_data(rec)->kind == FN_WND_SHEET &&
+      ((const FN_WNDCLASSDATA*)rec->class_data)->menu_name)
     range -= GetSystemMetrics(SM_CYMENU);
   if (range < 0) range = 0;
   const int32_t page = (per_page >= 1 && per_page <= 100 ? per_page : 10) * line;
@@ -91,8 +110,6 @@ void scroll(HWND window, bool horizontal, uint32_t code) {
 
 }  // namespace
 
-// UNFINISHED: user objects keep their scroll state in their own run-time
-// data once user objects come; until then only windows scroll.
 void OBAPI FN_WndScrollSetup(HWND window) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   if (!rec) return;

@@ -135,6 +135,10 @@ FN_TOOLBAR* OBAPI FN_WndToolbarManager(HWND window) {
   return data ? (FN_TOOLBAR*)data->toolbar : nullptr;
 }
 
+void OBAPI FN_WndToolbarActivate(HWND window, int32_t active) {
+  if (FN_TOOLBAR* tb = FN_WndToolbarManager(window)) FN_ToolBarActivate(tb, active);
+}
+
 uint16_t OBAPI FN_WndToolbarCreateGroup(FN_TOOLBAR* tb, FN_CTLDATA* rec, uint16_t index) {
   FN_WNDDATA* data = fn_wnd_data(rec);
   const FN_WNDCLASSDATA* cd = class_data(rec);

@@ -392,6 +392,24 @@ TEST_F(FrameToolbars, TheMicroHelpBarStaysOnTopWhenAToolbarMoves) {
   DestroyWindow(frame);
 }
 
+// The frame's caption activation shows on its floating toolbar's caption.
+TEST_F(FrameToolbars, AFloatingToolbarsCaptionFollowsTheFramesActivation) {
+  HWND frame = frame_with({button("Open", "Run!", 1)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  const uint16_t id = data(frame)->toolbar_groups[0];
+  FN_ToolGroupMove(tb, id, FN_TB_FLOATING);
+  pump();
+  HWND floating = FN_ToolGroupFind(tb, id);
+  ASSERT_NE(floating, nullptr);
+  for (const bool active : {false, true, false}) {
+    SCOPED_TRACE(active);
+    SendMessageA(frame, WM_NCACTIVATE, active, 0);
+    EXPECT_EQ(GetWindowLongA(floating, GWL_ID), active ? -1 : 0);
+  }
+  DestroyWindow(frame);
+}
+
 namespace {
 
 // The popups a frame was asked to initialise: handle and place.

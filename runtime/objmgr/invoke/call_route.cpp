@@ -2,13 +2,22 @@
 #include "call_route.h"
 
 #include "obext.h"
+#include "obtypedef.h"
 
 namespace {
 
 const OB_EXT_KIND kRouteTable = {sizeof(CallRouteTable), nullptr, nullptr};
+const OB_EXT_FIXED_KIND kRegistered(OB_EXT_CALL_ROUTES, &kRouteTable);
 
 }  // namespace
 
-const int call_route_slot = ob_ext_register_fixed(OB_EXT_CALL_ROUTES, &kRouteTable);
+void call_route_keep(obThis* ctx, const CallRoute& route) {
+  call_route_entry(call_route_table(ctx), route.rc, route.vtable_id) = route;
+}
 
-void call_route_keep(obThis* ctx, const CallRoute& route) { call_route_entry(ctx, route.rc, route.vtable_id) = route; }
+OB_RUNTIME_CLASS* call_route_class_lookup(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
+                                          uint32_t generation) {
+  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, group, class_id);
+  if (rc) table.named = NamedClass{group, rc, generation, class_id};
+  return rc;
+}

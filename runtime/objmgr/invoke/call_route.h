@@ -44,28 +44,69 @@ struct CallRoute {
   const OB_PROTOTYPE* script_proto;
 };
 
+// The runtime class that the session's last call in the loop named by a
+// group and a class id of that group, kept while the group generation
+// stands (its generation is the one read before it was looked up).
+struct NamedClass {
+  const OB_GROUP* group;
+  OB_RUNTIME_CLASS* rc;
+  uint32_t generation;
+  uint16_t class_id;
+};
+
 // The session's routes: a small table indexed by runtime class and slot,
 // each entry replaced by the newest route of its index.
 constexpr uint32_t kCallRoutes = 64;
 struct CallRouteTable {
   CallRoute routes[kCallRoutes];
+  NamedClass named;
 };
-extern const int call_route_slot;
 
-inline CallRoute& call_route_entry(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id) {
+inline CallRouteTable& call_route_table(obThis* ctx) {
+  return *static_cast<CallRouteTable*>(ctx->ext[OB_EXT_CALL_ROUTES]);
+}
+
+inline CallRoute& call_route_entry(CallRouteTable& table, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id) {
   const uintptr_t key = (reinterpret_cast<uintptr_t>(rc) >> 3) ^ (uintptr_t{vtable_id} * 7u);
-  return static_cast<CallRouteTable*>(ctx->ext[call_route_slot])->routes[key % kCallRoutes];
+  return table.routes[key % kCallRoutes];
+}
+
+// The route of a call by slot with that many arguments in the table, or
+// null, while generation (read before) is the group generation now; looked
+// up on every call in the loop, in line.
+inline const CallRoute* call_route_in(CallRouteTable& table, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id,
+                                      uint16_t arg_count, uint32_t generation) {
+  const CallRoute& route = call_route_entry(table, rc, vtable_id);
+  if (route.rc != rc || route.vtable_id != vtable_id || route.arg_count != arg_count ||
+      route.generation != generation)
+    return nullptr;
+  return &route;
 }
 
 // The session's route of a call by slot with that many arguments, or null;
-// looked up on every call, in line.
+// looked up on every call, in line. The generation is read only once the
+// entry is known to be the call's (read first, as an argument, it costs
+// the calls from outside the loop a few instructions more).
 inline const CallRoute* call_route_find(obThis* ctx, const OB_RUNTIME_CLASS* rc, uint16_t vtable_id,
                                         uint16_t arg_count) {
-  const CallRoute& route = call_route_entry(ctx, rc, vtable_id);
+  const CallRoute& route = call_route_entry(call_route_table(ctx), rc, vtable_id);
   if (route.rc != rc || route.vtable_id != vtable_id || route.arg_count != arg_count ||
       route.generation != obgroup::generation_now())
     return nullptr;
   return &route;
+}
+
+// The runtime class of a class id of the group, generation the group
+// generation now: the one named last, else the one looked up (and then
+// kept); null when the class has none.
+OB_RUNTIME_CLASS* call_route_class_lookup(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
+                                          uint32_t generation);
+inline OB_RUNTIME_CLASS* call_route_class(obThis* ctx, CallRouteTable& table, OB_GROUP* group, uint16_t class_id,
+                                          uint32_t generation) {
+  const NamedClass& named = table.named;
+  if (named.rc && named.group == group && named.class_id == class_id && named.generation == generation)
+    return named.rc;
+  return call_route_class_lookup(ctx, table, group, class_id, generation);
 }
 
 // The routine record of a kept route's script; null when the routine is no

@@ -17,9 +17,9 @@ const OB_EXT_KIND kArenaState = {sizeof(FrameArenaState), nullptr, release_arena
 // dozen locals each; deeper calls take pool blocks.
 constexpr uint32_t kArenaBytes = 16 * 1024;
 
-}  // namespace
+const OB_EXT_FIXED_KIND kRegistered(OB_EXT_FRAME_ARENA, &kArenaState);
 
-const int frame_arena_slot = ob_ext_register_fixed(OB_EXT_FRAME_ARENA, &kArenaState);
+}  // namespace
 
 OB_FRAME_ARENA* frame_arena_make(obThis* ctx) {
   auto* arena = static_cast<OB_FRAME_ARENA*>(kvstg_alc(ob_pool(ctx), sizeof(OB_FRAME_ARENA) + kArenaBytes, nullptr));

@@ -36,7 +36,6 @@ struct ArenaFrame {
 struct FrameArenaState {
   OB_FRAME_ARENA* arena;
 };
-extern const int frame_arena_slot;
 // A new arena for the session; null when no memory is left.
 OB_FRAME_ARENA* frame_arena_make(obThis* ctx);
 
@@ -61,7 +60,7 @@ constexpr uint32_t kRoutineAt = kFrameAt + rounded(sizeof(OB_ROUTINE_FRAME));
 constexpr uint32_t kValuesAt = kRoutineAt + rounded(sizeof(OB_ROUTINE));
 
 inline OB_FRAME_ARENA*& arena_of(const obThis* ctx) {
-  return static_cast<FrameArenaState*>(ctx->ext[frame_arena_slot])->arena;
+  return static_cast<FrameArenaState*>(ctx->ext[OB_EXT_FRAME_ARENA])->arena;
 }
 
 inline BlockHead* head_at(OB_FRAME_ARENA* arena, uint32_t offset) {

@@ -53,9 +53,7 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
 // instance's release passes such items over), a plain value's data belongs
 // to the callee from now on; data the caller still holds is copied for the
 // local. A local declared as any takes the argument's type as well.
-inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const CallArgs& args, uint32_t i) {
-  const OT_DATA_NODE& arg = args.at(i);
-  const bool readonly = (args.readonly & (1u << i)) != 0;
+inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const OT_DATA_NODE& arg, bool readonly) {
   local.value = arg.value;
   local.flags = readonly ? static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK) : arg.flags;
   local.type = declared == OT_ANY ? arg.type : declared;
@@ -70,11 +68,17 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const 
 // The locals of a routine instance bound to the arguments: each is written
 // here whole, with the type its record declares (the frame left the bound
 // ones unset). False when the routine has fewer locals than arguments:
-// those that have one are bound all the same.
+// those that have one are bound all the same. The arguments' places are
+// read once: the locals written may lie anywhere for the compiler.
 bool bind_args(obThis* ctx, OB_ROUTINE* inst, const CallArgs& args, uint32_t count) {
   const uint32_t n = inst->value_count < count ? inst->value_count : count;
   const OB_LOOKUP_ENTRY* declared = inst->locals.lookup ? inst->locals.lookup->entries : nullptr;
-  for (uint32_t i = 0; i < n; ++i) bind_arg(ctx, inst->value_slots[i].value, declared[i].value.type, args, i);
+  const uint8_t* at = args.first;
+  const uint32_t stride = args.stride;
+  uint32_t readonly = args.readonly;
+  for (OB_LOOKUP_ENTRY *slot = inst->value_slots, *end = slot + n; slot != end;
+       ++slot, ++declared, at += stride, readonly >>= 1)
+    bind_arg(ctx, slot->value, declared->value.type, *reinterpret_cast<const OT_DATA_NODE*>(at), readonly & 1u);
   return n == count;
 }
 
@@ -384,7 +388,8 @@ void trace_event(obThis* ctx, const ScriptOpen& open) {
 }  // namespace
 
 int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
-  *run = OB_LOOP_CALL{};
+  // Every word of the record that the closing reads is written here or by
+  // the steps below.
   run->arg_count = open.arg_count;
   // What the call's running-instance entry saves is what its frame records.
   const CallerState caller = current_state(ctx);
@@ -504,20 +509,25 @@ OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLAS
   return 1;
 }
 
-// Run on every call that the loop runs in its own dispatch: the route is
-// inlined into it, and the frame binds the arguments where they lie on the
+// Run on every call that the loop runs in its own dispatch: the runtime
+// class and the route are inlined into it, read under one group
+// generation, and the frame binds the arguments where they lie on the
 // expression stack.
-OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(OB_RUNTIME_CLASS* rc, obThis* ctx,
-                                                                         OB_OBJECT* inst, uint16_t vtable_id,
-                                                                         uint16_t arg_count, OB_LOOP_CALL* run) {
+OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* ctx, uint16_t class_id,
+                                                                         uint16_t vtable_id, uint16_t arg_count,
+                                                                         OB_LOOP_CALL* run) {
+  auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
-  if (ctx->native_binding || arg_count > kRouteArgs) return nullptr;
-  const CallRoute* route = call_route_find(ctx, rc, vtable_id, arg_count);
+  if (ctx->native_binding || arg_count > kRouteArgs || !group) return nullptr;
+  CallRouteTable& table = call_route_table(ctx);
+  const uint32_t generation = obgroup::generation_now();
+  OB_RUNTIME_CLASS* rc = call_route_class(ctx, table, group, class_id, generation);
+  const CallRoute* route = rc ? call_route_in(table, rc, vtable_id, arg_count, generation) : nullptr;
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   if (!script) return nullptr;
-  if (open_routed(ctx, *route, script, rc, inst, invoke_stack_args(ctx, arg_count, route->readonly), arg_count,
-                  run) != OB_S_OK)
+  if (open_routed(ctx, *route, script, rc, static_cast<OB_OBJECT*>(ctx->curr_rtinst),
+                  invoke_stack_args(ctx, arg_count, route->readonly), arg_count, run) != OB_S_OK)
     return nullptr;
   // A routed call opens the route's routine record, which is then current.
   return ctx->current_routine->code;

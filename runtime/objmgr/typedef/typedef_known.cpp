@@ -7,10 +7,9 @@
 namespace {
 
 const OB_EXT_KIND kKnownClasses = {sizeof(TdKnownClasses), nullptr, nullptr};
+const OB_EXT_FIXED_KIND kRegistered(OB_EXT_KNOWN_CLASSES, &kKnownClasses);
 
 }  // namespace
-
-const int td_known_slot = ob_ext_register_fixed(OB_EXT_KNOWN_CLASSES, &kKnownClasses);
 
 void td_known_keep(obThis* ctx, uint32_t generation, const OB_GROUP* from, uint16_t class_id, OB_GROUP* group,
                    OB_CLASS_DEF* def) {

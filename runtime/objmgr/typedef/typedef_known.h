@@ -30,10 +30,9 @@ constexpr uint32_t kTdKnownClasses = 64;
 struct TdKnownClasses {
   TdKnownClass entries[kTdKnownClasses];
 };
-extern const int td_known_slot;
 
 inline TdKnownClass* td_known_entry(obThis* ctx, const OB_GROUP* from, uint16_t class_id) {
-  auto* table = static_cast<TdKnownClasses*>(ctx->ext[td_known_slot]);
+  auto* table = static_cast<TdKnownClasses*>(ctx->ext[OB_EXT_KNOWN_CLASSES]);
   if (!table) return nullptr;
   const uintptr_t key = (reinterpret_cast<uintptr_t>(from) >> 4) ^ (uintptr_t{class_id} * 31u);
   return &table->entries[key % kTdKnownClasses];

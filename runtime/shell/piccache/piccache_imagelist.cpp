@@ -2,6 +2,7 @@
 // small icon, an icon or a cursor, all through the cache; and bitmaps made
 // of icons on the button face.
 #include "kvimagelist.h"
+#include "obfield.h"
 #include "ospicture.h"
 #include "piccache_local.h"
 
@@ -51,13 +52,32 @@ Picture picture_of(obThis* C, HWND window, const char* name, int width, int heig
 
 }  // namespace
 
-// UNFINISHED: with an object the size and mask colour are read from and
-// written to its fields; that path is refused (-1) until the window layer
-// hands objects here.
+// With an object the size and mask colour are its fields from first_field
+// (width, height, mask colour) and a new list's size is written to them.
 int32_t OBAPI FN_ImageListAddPicture(obThis* C, void* object, int32_t first_field, HWND window, const char* name,
                                      int32_t* width, int32_t* height, uint32_t* mask, void* list, void** out_list,
                                      void* unused) {
-  if (object || !width || !height || !mask || !name) return -1;
+  auto* o = static_cast<OB_OBJECT*>(object);
+  if (o) {
+    const uint32_t f = (uint32_t)first_field;
+    int32_t own_width = ob_get_int_field(C, o, f), own_height = ob_get_int_field(C, o, f + 1);
+    uint32_t own_mask = ob_get_ulong_field(C, o, f + 2);
+    void* made = nullptr;
+    const int32_t answer = FN_ImageListAddPicture(C, nullptr, 0, window, name, &own_width, &own_height, &own_mask,
+                                                  list, &made, unused);
+    // A new list's size goes to the fields; the arguments get the size and
+    // mask colour used.
+    if (made && out_list) *out_list = made;
+    if (made) {
+      ob_set_int_field(C, o, f, (int16_t)own_width);
+      ob_set_int_field(C, o, f + 1, (int16_t)own_height);
+    }
+    if (width) *width = own_width;
+    if (height) *height = own_height;
+    if (mask) *mask = own_mask;
+    return answer;
+  }
+  if (!width || !height || !mask || !name) return -1;
   Picture p = picture_of(C, window, name, *width, *height);
   if (!p.handle) return -1;
   auto* images = (KVIMAGELIST*)list;

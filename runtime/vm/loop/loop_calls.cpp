@@ -4,7 +4,6 @@
 #include "loop_calls.h"
 
 #include "kvstg.h"
-#include "obext.h"
 #include "obgroup.h"
 #include "obmgr.h"
 #include "otarglist.h"
@@ -53,28 +52,6 @@ bool make_room(obThis* ctx, const OB_PCODE_BLK* block) {
   ctx->expr_capacity = capacity;
   ctx->expr_top = static_cast<OT_STACK_NODE*>(grown) + depth;
   return true;
-}
-
-// The runtime class that the session's last call in the loop named, kept
-// while the group generation stands, as the object manager keeps the ones
-// found last (without a thread's own table to reach on every call).
-struct CallClass {
-  OB_GROUP* group;
-  OB_RUNTIME_CLASS* rc;
-  uint32_t generation;
-  uint16_t class_id;
-};
-const OB_EXT_KIND kCallClass = {sizeof(CallClass), nullptr, nullptr};
-const int call_class_slot = ob_ext_register_fixed(OB_EXT_CALL_CLASS, &kCallClass);
-
-OB_RUNTIME_CLASS* runtime_class_of(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
-  CallClass& known = *static_cast<CallClass*>(ctx->ext[call_class_slot]);
-  const uint32_t generation = ob_group_generation();
-  if (known.rc && known.group == group && known.class_id == class_id && known.generation == generation)
-    return known.rc;
-  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, group, class_id);
-  if (rc) known = CallClass{group, rc, generation, class_id};
-  return rc;
 }
 
 // The return value of the call that ended last moved into the caller's
@@ -178,13 +155,9 @@ enum class Opening { kByHandler, kRunBlock, kEnded };
 Opening open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_STACK_NODE* caller_result,
                   int32_t* answer) {
   // With a trace on, the call takes the whole way, which writes its lines.
-  if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx) || !ctx->current_group)
-    return Opening::kByHandler;
-  OB_RUNTIME_CLASS* rc = runtime_class_of(ctx, static_cast<OB_GROUP*>(ctx->current_group), instruction[3]);
-  if (!rc) return Opening::kByHandler;
+  if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opening::kByHandler;
   Level& level = levels.at[levels.count];
-  const OB_PCODE_BLK* block = ob_open_loop_call(rc, ctx, static_cast<OB_OBJECT*>(ctx->curr_rtinst), instruction[1],
-                                                instruction[2], &level.call);
+  const OB_PCODE_BLK* block = ob_open_loop_call(ctx, instruction[3], instruction[1], instruction[2], &level.call);
   if (!block) return Opening::kByHandler;
   levels.count++;
   level.caller_result = caller_result;
