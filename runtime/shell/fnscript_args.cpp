@@ -2,6 +2,8 @@
 // with its record, texts and integers with their null flags, new string
 // answers, pictures added to a control's image list, the position of the
 // current message, and an item's text read from a list control.
+#include <utility>
+
 #include "fnactive.h"
 #include "fnctlclass.h"
 #include "fnpicture.h"
@@ -11,8 +13,24 @@
 #include "otarglist.h"
 #include "otrefpak.h"
 
+FnCall::FnCall(FnCall&& other) noexcept
+    : object(other.object), rec(other.rec), null(other.null), C(other.C), owned(std::exchange(other.owned, {})) {}
+
+FnCall& FnCall::operator=(FnCall&& other) noexcept {
+  if (this == &other) return *this;
+  FnCall gone(std::move(*this));
+  object = other.object, rec = other.rec, null = other.null, C = other.C;
+  owned = std::exchange(other.owned, {});
+  return *this;
+}
+
+FnCall::~FnCall() {
+  for (void* text : owned) fn_free_data(C, FnData{text, false, true});
+}
+
 FnCall fn_begin_call(obThis* C) {
   FnCall call;
+  call.C = C;
   call.object = fn_this_object(C, &call.null);
   if (call.object) call.rec = FN_CtlFromObj(C, call.object);
   if (call.rec && !call.rec->window) call.rec = nullptr;
@@ -20,10 +38,10 @@ FnCall fn_begin_call(obThis* C) {
 }
 
 const char* fn_next_text(obThis* C, FnCall* call) {
-  int32_t null = 0;
-  const char* text = (const char*)ot_get_valptr_arg(C, &null);
-  if (null || !text) call->null = true;
-  return text ? text : "";
+  const FnData d = fn_next_data(C);
+  if (d.owned && d.data) call->owned.push_back(d.data);
+  if (d.null || !d.data) call->null = true;
+  return d.data ? (const char*)d.data : "";
 }
 
 FnData fn_item_data(obThis* C, const OT_DATA_NODE* item) {

@@ -6,6 +6,7 @@
 #define KV_FNSCRIPT_LOCAL_H
 
 #include <string>
+#include <vector>
 
 #include "fnctldata.h"
 #include "otrefpak.h"
@@ -73,11 +74,22 @@ bool fn_menu_update_locked(obThis* C);
 void fn_return_window(obThis* C, HWND window);
 
 // A control method's object, its record and the null flag of the object
-// and the arguments read so far.
+// and the arguments read so far. The texts it handed out that are the
+// method's (a constant's copy, not a variable's text) go with it when it
+// goes out of scope, so they are freed on every road out of the method.
 struct FnCall {
   OB_OBJECT* object = nullptr;
   FN_CTLDATA* rec = nullptr;
   bool null = false;
+  obThis* C = nullptr;
+  std::vector<void*> owned;
+
+  FnCall() = default;
+  FnCall(const FnCall&) = delete;
+  FnCall& operator=(const FnCall&) = delete;
+  FnCall(FnCall&& other) noexcept;
+  FnCall& operator=(FnCall&& other) noexcept;
+  ~FnCall();
 };
 FnCall fn_begin_call(obThis* C);
 // The next argument as a text (null: none, the call's flag set), as a

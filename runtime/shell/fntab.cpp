@@ -65,6 +65,23 @@ int32_t open_page(obThis* C, FN_CTLDATA* tab, OB_OBJECT* object, int16_t index) 
   return result;
 }
 
+// Opens the page the arguments read name; the parameter is written into
+// the message object, or its parameters are cleared without one.
+int32_t open_tab_as(obThis* C, const FnCall& call, FnVariable& v, const FnParm* parm, const char* class_name,
+                    int16_t index) {
+  if (call.null || v.null || !v.packet) return answer(C, -1, true);
+  if (!call.rec) return answer(C, -1);
+  if (!parm)
+    fnClearMessageParms(C);
+  else if (!fn_write_parms(C, *parm))
+    return answer(C, -1);
+  const uint32_t parent = (uint32_t)(uintptr_t)call.object;
+  OB_OBJECT* object = class_name ? ot_create_obinst_with_name(C, &v.packet, 0, class_name, parent)
+                                 : ot_create_obinst_at_lval(C, &v.packet, 0, parent);
+  if (object == nullptr) return answer(C, -1);
+  return answer(C, open_page(C, call.rec, object, index));
+}
+
 int32_t open_tab(obThis* C, uint32_t argc, bool with_parm) {
   FnCall call = fn_begin_call(C);
   FnVariable v = fn_next_variable(C);
@@ -72,17 +89,9 @@ int32_t open_tab(obThis* C, uint32_t argc, bool with_parm) {
   if (with_parm) parm = fn_next_parm(C);
   const char* class_name = argc == (with_parm ? 4u : 3u) ? fn_next_text(C, &call) : nullptr;
   const int16_t index = fn_next_int(C, &call);
-  if (call.null || v.null || !v.packet) return answer(C, -1, true);
-  if (!call.rec) return answer(C, -1);
-  if (!with_parm)
-    fnClearMessageParms(C);
-  else if (!fn_write_parms(C, parm))
-    return answer(C, -1);
-  const uint32_t parent = (uint32_t)(uintptr_t)call.object;
-  OB_OBJECT* object = class_name ? ot_create_obinst_with_name(C, &v.packet, 0, class_name, parent)
-                                 : ot_create_obinst_at_lval(C, &v.packet, 0, parent);
-  if (object == nullptr) return answer(C, -1);
-  return answer(C, open_page(C, call.rec, object, index));
+  const int32_t result = open_tab_as(C, call, v, with_parm ? &parm : nullptr, class_name, index);
+  fn_free_parm(C, parm);
+  return result;
 }
 
 }  // namespace

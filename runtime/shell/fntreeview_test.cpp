@@ -63,7 +63,7 @@ std::string tree_class() {
          "  function long of_insert(long al_parent)\n    push_local_var al_parent\n" + field("itvi_item") +
          call(kInsertLast + 1, 2) + "    push_result\n    return 1, 0\n  end\n" +
          event("itempopulate(long handle)", log_code(kPopulate) + "    push_local_var handle\n"
-               "    push_const_string \"kid\"\n    push_const_int 0\n" + call(kInsertLast, 3) + "    pop_n_times 3\n") +
+               "    push_const_string \"kid\"\n    copy_const_string 1\n    push_const_int 0\n" + call(kInsertLast, 3) + "    pop_n_times 3\n") +
          event("itemexpanding(long handle)", log_code(kExpanding)) +
          event("itemexpanded(long handle)", log_code(kExpanded)) +
          event("itemcollapsing(long handle)", log_code(kCollapsing)) +
@@ -92,7 +92,8 @@ std::string group_text(const std::string& library) {
          "    push_local_var ai_delete\n    assign_int 2\n" + field_lv("il_log") +
          "    push_local_var al_insert\n    assign_long 2\n    push_const_long 0\n    return 1, 0\n  end\n"
          "  event long sort(long handle1, long handle2)\n    push_local_var handle1\n" + call(kDelete, 1) +
-         "    pop\n    push_result\n    push_const_long 0\n    push_const_string \"new\"\n    push_const_int 0\n" +
+         "    pop\n    push_result\n    push_const_long 0\n    push_const_string \"new\"\n    copy_const_string 1\n"
+         "    push_const_int 0\n" +
          call(kInsertLast, 3) + "    pop_n_times 3\n    push_result\n"
          "    eventcall tv_meddler.of_keep, 2, 0, 0\n    pop_n_times 2\n"
          "    push_local_var handle1\n    push_local_var handle2\n    sub_long\n    return 1, 0\n  end\nendclass\n"

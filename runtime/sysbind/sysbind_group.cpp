@@ -104,20 +104,23 @@ bool declare_array_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYS
 
 }  // namespace
 
-// A field with an initial value holds it in its value item, in the storage
-// style its type keeps inline (a number, a boolean, an enumeration's code);
-// the declaration leaves the item without a value.
+// A field of a type kept inline (a number, a boolean, an enumeration's
+// code) holds its value in its value item in that storage style, its
+// initial value when it has one; the declaration leaves the item in the
+// style of a heap value, which for a type at or above 0x4000 would make an
+// enumeration's code be taken for an object.
 bool sysbind_declare_field(obThis* ctx, OB_GROUP* group, uint16_t owner, const SYSBIND_FIELD& f) {
   if (f.array) return declare_array_field(ctx, group, owner, f);
   if (ob_type_field_add(ctx, group, owner, f.name, f.type) != 0) return false;
-  if (!f.has_init) return true;
+  const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
+  const bool inline_style = style == OT_STYLE_U16 || style == OT_STYLE_U32 || style == OT_STYLE_WORD;
+  if (!f.has_init && !inline_style) return true;
   uint16_t type = 0, number = 0;
   const uint16_t entry = ob_type_field_search(ctx, group, owner, f.name, &type, &number);
   OT_DATA_NODE* value = entry != OB_NO_INDEX ? ob_get_field_init_value(ctx, group, owner, entry) : nullptr;
-  const uint16_t style = OT_STYLE(ot_type_default_flags(ctx, OB_HNDL(group->group_id, f.type)));
-  if (!value || (style != OT_STYLE_U16 && style != OT_STYLE_U32 && style != OT_STYLE_WORD)) return false;
+  if (!value || !inline_style) return false;
   value->flags = OT_WITH_STYLE(value->flags, style);
-  value->value = f.init;
+  if (f.has_init) value->value = f.init;
   return true;
 }
 

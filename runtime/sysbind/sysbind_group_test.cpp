@@ -225,10 +225,18 @@ TEST_F(SystemGroup, TypesStandAtTheirIdsWithTheirAncestors) {
   ASSERT_NE(g, nullptr);
   std::vector<std::vector<std::string>> types = source_rows("type");
   ASSERT_GT(types.size(), 100u);
+  // Of the 241 types the enumerations take the indexes 0-93, 172-175, 191
+  // and 213-218, the classes all the others.
+  auto enumeration_index = [](int i) {
+    return i <= 93 || (i >= 172 && i <= 175) || i == 191 || (i >= 213 && i <= 218);
+  };
   std::map<std::string, uint16_t> ids;
   for (const std::vector<std::string>& t : types) {
     SCOPED_TRACE(t[2]);
-    uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
+    const int index = std::stoi(t[1]);
+    EXPECT_LT(index, 241);
+    EXPECT_EQ(t[3] == "enum", enumeration_index(index));
+    uint16_t id = (uint16_t)(0x4000 + index);
     ids[t[2]] = id;
     EXPECT_EQ(ob_type_reference(ctx_, g, t[2].c_str()), id);
     OB_GROUP* gg = g;
@@ -269,7 +277,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
       {"date", OT_DATE}, {"time", OT_TIME}, {"datetime", OT_DATETIME}};
   std::vector<std::vector<std::string>> fields = source_rows("field");
   ASSERT_GT(fields.size(), 40u);
-  size_t initialised = 0;
+  size_t initialised = 0, enumerated = 0;
   for (const std::vector<std::string>& f : fields) {
     SCOPED_TRACE(f[1] + "." + f[3]);
     uint16_t owner = ob_type_reference(ctx_, g, f[1].c_str());
@@ -308,6 +316,14 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
         EXPECT_EQ(OB_ARRAYDEF_BOUNDS(array_def)[d].upper, bounds[d].second);
       }
     }
+    // A field of an enumeration holds its code inline, with an initial
+    // value or without, so that the code is never taken for an object.
+    if (bracket == std::string::npos && ob_is_type_enum(ctx_, g, type)) {
+      ++enumerated;
+      const OT_DATA_NODE* item = ob_get_field_init_value(ctx_, g, owner, entry);
+      ASSERT_NE(item, nullptr);
+      EXPECT_NE(OT_STYLE(item->flags), OT_STYLE_HEAP);
+    }
     // An initial value stands in the field's value item.
     const std::string init = flag_of(f, "init");
     if (init.empty()) continue;
@@ -318,6 +334,7 @@ TEST_F(SystemGroup, FieldsStandByIndexWithTheirTypesAndInitialValues) {
     EXPECT_EQ(OT_STYLE(item->flags), OT_STYLE(ot_type_default_flags(ctx_, OB_HNDL(g->group_id, type))));
   }
   EXPECT_GT(initialised, 30u);
+  EXPECT_GT(enumerated, 10u);
 }
 
 // Array fields as the declaration source gives them, declared over the

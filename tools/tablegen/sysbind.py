@@ -134,13 +134,13 @@ class Library:
         self.classes = {}
 
 
-def number(row, text, what, limit):
+def number(row, text, what, limit, low=0):
     try:
         value = int(text, 0)
     except ValueError:
         row.fail(f"{what} {text!r} is not a number")
-    if not 0 <= value <= limit:
-        row.fail(f"{what} {value} lies outside 0..{limit}")
+    if not low <= value <= limit:
+        row.fail(f"{what} {value} lies outside {low}..{limit}")
     return value
 
 
@@ -411,7 +411,9 @@ def read_value(lib, row):
     enum = row.fields[1]
     if enum not in lib.enums:
         row.fail(f"{enum!r} is no enumeration declared before")
-    code = number(row, row.fields[2], "value code", 0x7FFF)
+    # A code is a 16-bit signed value: some enumerations carry the negative
+    # codes of the window placement handles.
+    code = number(row, row.fields[2], "value code", 0x7FFF, -0x8000)
     name = row.fields[3]
     if any(c == code or v == name for c, v in lib.enums[enum]):
         row.fail(f"value {name!r} = {code} of {enum!r}: name or code again")
