@@ -134,16 +134,18 @@ int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
   return field && store_word(runtime_class, field, index, value) ? 1 : 0;
 }
 
-int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* value) {
-  OT_DATA_NODE* field = ob_local_field(this, index);
-  if (!field) return OB_E_FAIL;
+namespace {
+
+// set_field of any value but a number or character stored into a field
+// declared with such a type: NULL, arrays, objects and data held by
+// pointer, with what the field held let go of.
+[[gnu::noinline]] int32_t set_field_value(OB_OBJECT_LOCAL* inst, OT_DATA_NODE* field, uint32_t index,
+                                          const OT_DATA_NODE* value) {
+  OB_RUNTIME_CLASS* runtime_class = inst->runtime_class;
   bool is_array = (field->flags & OT_FLAG_ARRAY) != 0;
   bool is_null = (value->flags & OT_FLAG_NULL) != 0;
   if (is_array && !is_null && !(value->flags & OT_FLAG_ARRAY)) return OB_E_FAIL;
-  if (!is_null && !(value->flags & OT_FLAG_ARRAY) && !ob_item_holds_object(value) &&
-      store_word(runtime_class, field, index, value->value))
-    return 0;
-  obThis* ctx = session;
+  obThis* ctx = inst->session;
   const uint16_t declared = declared_type(runtime_class, field, index);
   // The object being assigned stays alive while the old value is let go.
   uint32_t keep = 0;
@@ -175,6 +177,17 @@ int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* val
   if (incoming) ob_inst_reflist_remove(incoming, &keep);
   if (rc == 0 && runtime_class && runtime_class->group) runtime_class->group->changed = 1;
   return rc;
+}
+
+}  // namespace
+
+int32_t KVAPI OB_OBJECT_LOCAL::set_field(uint32_t index, const OT_DATA_NODE* value) {
+  OT_DATA_NODE* field = ob_local_field(this, index);
+  if (!field) return OB_E_FAIL;
+  if (!(value->flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) && !ob_item_holds_object(value) &&
+      store_word(runtime_class, field, index, value->value))
+    return 0;
+  return set_field_value(this, field, index, value);
 }
 
 int32_t ob_assign_field_value(obThis* ctx, OT_DATA_NODE* field, uint16_t type, const OT_DATA_NODE* value) {
