@@ -57,6 +57,9 @@ int32_t fn_script_value(obThis* C) {
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type) {
   OB_OBJECT* msg = fn_message_object(C);
   if (!msg) return;
+  // The message object's fields are numbers: stored in place, the general
+  // assignment is left for an object of another kind.
+  if (msg->local && msg->local->set_word_field(index, value)) return;
   OT_DATA_NODE item{value, (uint16_t)(type == OT_LONG || type == OT_ULONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT),
                     type};
   ob_set_field(C, msg, index, &item);
