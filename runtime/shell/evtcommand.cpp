@@ -103,8 +103,11 @@ uint32_t command_event(HWND control, FN_CTLDATA* rec, int32_t code) {
 }  // namespace
 
 LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND control) {
+  return fn_evt_command_of(window, message, wparam, control, control ? FN_CtlFromWnd(control) : nullptr);
+}
+
+LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control, FN_CTLDATA* rec) {
   const int32_t code = message == WM_COMMAND ? (int16_t)HIWORD(wparam) : (int16_t)LOWORD(wparam);
-  FN_CTLDATA* rec = control ? FN_CtlFromWnd(control) : nullptr;
   obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
   const uint32_t event_id = rec ? command_event(control, rec, code) : FN_SYSEVT_NONE;
   if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {

@@ -42,6 +42,10 @@ void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type);
 LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                            uint32_t event_id, int32_t* handled, bool* ran_script);
 
+// FN_EvtCommand for the control's record, already looked up (null when the
+// control has none).
+LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control, FN_CTLDATA* rec);
+
 // True when n bytes at the address can be read (written); never faults.
 inline bool fn_mem_readable(const void* address, size_t n) { return address && !IsBadReadPtr(address, n); }
 inline bool fn_mem_writable(void* address, size_t n) { return address && !IsBadWritePtr(address, n); }

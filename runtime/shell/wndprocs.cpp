@@ -326,12 +326,17 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       // processing follows without firing it again.
       FN_EvtFireWnd(window, wparam, lparam, wparam ? kShowWindow : kHideWindow);
       return default_proc(window_data(window), window, message, wparam, lparam);
-    case WM_COMMAND:
+    case WM_COMMAND: {
       if (!lparam && FN_MenuEvent(window, message, wparam, lparam)) return 1;
-      if (lparam && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
-      if (lparam)
-        if (const LRESULT result = FN_EvtCommand(window, message, wparam, (HWND)lparam)) return result;
+      if (!lparam) break;
+      // Toolbars and the frames that own them carry no control's record: a
+      // control's command is no toolbar notification.
+      FN_CTLDATA* from = FN_CtlFromWnd((HWND)lparam);
+      const bool control = from && from->class_id != FN_CLASS_WINDOW;
+      if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
+      if (const LRESULT result = fn_evt_command_of(window, message, wparam, (HWND)lparam, from)) return result;
       break;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       if (is_bar((HWND)lparam)) return FN_EvtCommand(window, message, wparam, (HWND)lparam);
