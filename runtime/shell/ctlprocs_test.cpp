@@ -74,6 +74,11 @@ std::string group_text(const std::string& library) {
   s += "  event long shown(boolean show, long status)\n" +
        assign("cb_go", "ii_visible", field("cb_go", "visible"), "assign_int") + kReturn0;
   s += "endclass\n";
+  // A button whose clicked script closes the window in its field.
+  s += "class cb_close : commandbutton\n  field window iw_target\n";
+  s += "  event long clicked()\n" + field("cb_close", "iw_target") +
+       "    push_func_class systemfunctions\n    class_call 12, 1, 0\n    push_result\n    pop\n" + kReturn0;
+  s += "endclass\n";
   s += "class lb_pick : listbox\n  field integer ii_index\n";
   s += "  event long selectionchanged(integer index)\n" +
        assign("lb_pick", "ii_index", "    push_local_var index\n", "assign_int") + kReturn0;
@@ -101,7 +106,8 @@ const struct {
     {"w_host", "ue_first", "kvm_custom01"},     {"w_host", "ue_last", "kvm_custom75"},
     {"cb_go", "clicked", "kvm_bnclicked"},      {"cb_go", "setcursor", "kvm_setcursor"},
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
-    {"cb_go", "shown", "kvm_showwindow"},       {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
+    {"cb_go", "shown", "kvm_showwindow"},       {"cb_close", "clicked", "kvm_bnclicked"},
+    {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
     {"u_panel", "ue_query", "kvm_queryendsession"},
 };
@@ -342,6 +348,17 @@ TEST_F(ControlEvents, AControlsFieldsFollowItBeforeItsEventRuns) {
   ShowWindow(button, SW_HIDE);
   EXPECT_EQ(ob_get_int_field(C, go, user_field(go, 6)), 0);
   EXPECT_EQ(FN_CtlFromWnd(button)->style & 0x10000000u, 0u);
+}
+
+// A command whose script closes the window ends with the window: nothing
+// of the window's is reached after it, and the command answers 0.
+TEST_F(ControlEvents, ACommandWhoseScriptClosesTheWindowEndsWithIt) {
+  OB_OBJECT* closer = nullptr;
+  HWND button = control("cb_close", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &closer);
+  ASSERT_EQ(ob_set_obinst_field(C, closer, user_field(closer, 0), host_object_), 1);
+  EXPECT_EQ(SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button), 0);
+  EXPECT_FALSE(IsWindow(host_));
 }
 
 // A user object hands its controls' commands to its window, answers its

@@ -335,6 +335,9 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       const bool control = from && from->class_id != FN_CLASS_WINDOW;
       if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
       if (const LRESULT result = fn_evt_command_of(window, message, wparam, (HWND)lparam, from)) return result;
+      // The command's script may have closed the window, its record gone
+      // with it: nothing of the window's is left to answer.
+      if (!IsWindow(window)) return 0;
       break;
     }
     case WM_HSCROLL:
