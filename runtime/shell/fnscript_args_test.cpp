@@ -179,8 +179,7 @@ class ControlArguments : public ScriptedControlsTest {
     if (HasFatalFailure()) return;
     // The real classes of the tab, tree view and edit mask windows, not the
     // stand-ins other tests register.
-    UnregisterClassA(KV_TABCONTROL_CLASS, nullptr);
-    KVSHR_Initialize(GetModuleHandleA(nullptr));
+    use_own_tab_control();
     open(control_group_text, "cargs.kvl", "a_cargs");
   }
 };

@@ -88,8 +88,7 @@ class ScriptTabs : public ScriptedControlsTest {
     ScriptedControlsTest::SetUp();
     if (HasFatalFailure()) return;
     // The tab's class, not the stand-in other tests register.
-    UnregisterClassA(KV_TABCONTROL_CLASS, nullptr);
-    KVSHR_Initialize(GetModuleHandleA(nullptr));
+    use_own_tab_control();
     open(group_text, "tab.kvl", "a_tab");
     pump();
     made_with_window_ = call(slot("a_tab", "of_built"));
