@@ -61,22 +61,28 @@ bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* ar
   // Arguments not given lie on the expression stack (which may not be there
   // otherwise).
   const auto* stack = args ? nullptr : static_cast<const OT_STACK_NODE*>(call.ctx->expr_top) - count;
-  for (uint16_t i = 0; i < count; ++i) {
-    OT_DATA_NODE& arg = buffers->args[i] = args ? args[i] : stack[i].item;
-    if (route.readonly & (1u << i)) arg.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
+  const bool native = kind == OB_PKIND_NATIVE;
+  if (stack) {
+    for (uint16_t i = 0; i < count; ++i) buffers->args[i] = stack[i].item;
+    if (native)
+      for (uint16_t i = 0; i < count; ++i) buffers->groups[i] = stack[i].group;
+  } else {
+    for (uint16_t i = 0; i < count; ++i) buffers->args[i] = args[i];
+  }
+  for (uint32_t readonly = route.readonly; readonly; readonly &= readonly - 1) {
+    OT_DATA_NODE& arg = buffers->args[__builtin_ctz(readonly)];
+    arg.flags = static_cast<uint16_t>(arg.flags | OT_FLAG_REFMASK);
   }
   call.args = buffers->args;
   call.borrowed = true;
-  if (kind != OB_PKIND_NATIVE) return true;
-  const uint16_t impl_group = route.group ? route.group->group_id : static_cast<uint16_t>(OB_NO_GROUP);
-  for (uint16_t i = 0; i < count; ++i) {
-    if (!args) {
-      buffers->groups[i] = stack[i].group;
-      continue;
+  if (!native) return true;
+  if (args) {
+    const uint16_t impl_group = route.group ? route.group->group_id : static_cast<uint16_t>(OB_NO_GROUP);
+    for (uint16_t i = 0; i < count; ++i) {
+      uint16_t type;
+      int is_array;
+      ob_get_value_class(call.ctx, &buffers->args[i], impl_group, &buffers->groups[i], &type, &is_array);
     }
-    uint16_t type;
-    int is_array;
-    ob_get_value_class(call.ctx, &buffers->args[i], impl_group, &buffers->groups[i], &type, &is_array);
   }
   call.group_ids = buffers->groups;
   return true;

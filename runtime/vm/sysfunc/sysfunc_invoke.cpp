@@ -20,13 +20,25 @@ int32_t settle(obThis* ctx, int32_t code) {
   return 0;
 }
 
+// The runtime class of the function class that the call names by its group
+// and class entry. The entry keeps the runtime class once one was made; it
+// is the call's when it is that of the entry's own class in the named group
+// (an entry that leads to another group's class is looked up), and lives as
+// long as the entry does.
+OB_RUNTIME_CLASS* function_class(obThis* ctx, uint16_t group_id, OB_CLASS_DEF* def) {
+  const uint16_t class_id = def && def->record ? def->record->class_id : OB_NO_CLASS;
+  if (class_id == OB_NO_CLASS) return nullptr;
+  OB_RUNTIME_CLASS* kept = def->runtime_class;
+  if (kept && kept->class_id == class_id && kept->group && kept->group->group_id == group_id) return kept;
+  OB_GROUP* group = ob_group_find(ctx, group_id);
+  return group ? ob_get_runtime_class(ctx, group, class_id) : nullptr;
+}
+
 }  // namespace
 
 OBEXPORT int32_t OBAPI ot_invoke_class_routine(obThis* ctx, uint16_t group_id, OB_CLASS_DEF* def, uint32_t,
                                                uint16_t routine_id, uint16_t arg_count, uint32_t flags) {
-  OB_GROUP* group = ob_group_find(ctx, group_id);
-  const uint16_t class_id = def && def->record ? def->record->class_id : OB_NO_CLASS;
-  OB_RUNTIME_CLASS* rc = group && class_id != OB_NO_CLASS ? ob_get_runtime_class(ctx, group, class_id) : nullptr;
+  OB_RUNTIME_CLASS* rc = function_class(ctx, group_id, def);
   if (!rc) return 0;
   if (flags & 1u) return settle(ctx, ob_invoke_runtime_class_async(rc, ctx, nullptr, routine_id, arg_count, nullptr));
   OT_DATA_NODE result{};
