@@ -123,8 +123,14 @@ void GroupLoaderRegistry::remove_loader(GroupLoader* loader) {
 
 int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   const char* library = ctx->system_library ? ctx->system_library : OB_SYSTEM_LIBRARY;
+  // Sessions sharing a loader share the group: loading it expands its
+  // virtual tables, so the whole opening runs one session at a time.
+  EnterCriticalSection(&lock);
   OB_GROUP* group = ob_load_group_by_name(ctx, library, OB_SYSTEM_TYPE_ENTRY, OB_LOCK_PERMANENT, 0);
-  if (!group) return OB_LOADER_FAIL;
+  if (!group) {
+    LeaveCriticalSection(&lock);
+    return OB_LOADER_FAIL;
+  }
   keep_system_type_group(ctx, group, library, OB_SYSTEM_TYPE_ENTRY);
   ctx->current_group = group;
   // The stored group holds its classes' prototypes and fields, not the
@@ -139,7 +145,6 @@ int32_t GroupLoaderRegistry::open_system_type_group(obThis* ctx) {
   // (building them once in the process loses its classes' routines in
   // later sessions); each build stores the images' arrays as new constants
   // of the group, which grows by them with every session that opens it.
-  EnterCriticalSection(&lock);
   bool built = ob_build_typedef_tables(ctx, group) == 1;
   LeaveCriticalSection(&lock);
   return built ? OB_LOADER_OK : OB_LOADER_FAIL;
