@@ -2235,8 +2235,10 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
     int32_t is_protected;
     int16_t answer;                      // 0: null
     std::vector<std::string> values;     // the caller's array after the call
+    bool shared = false;                 // the name is a variable's text passed by value
   } cases[] = {
       {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}},
+      {"KV_KEYWORD_PROBE", kNone, 0, 1, {"probe value"}, true},
       {"KV_KEYWORD_ABSENT", kNone, 0, -1, {}},
       {"KV_KEYWORD_PROBE", kNone, 1, -1, {}},
       {"KV_KEYWORD_PROBE", kAnswers, 0, 1, {"from host"}},
@@ -2263,10 +2265,17 @@ TEST_F(SystemObjects, ContextKeywordsComeFromTheHostOrTheEnvironment) {
     OT_DATA_NODE var{word_of(texts({"old"})), static_cast<uint16_t>(OT_FLAG_ARRAY | 0x0D00), OT_STRING};
     OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
     OT_DATA_NODE name{0, static_cast<uint16_t>(OT_FLAG_NULL), OT_STRING};
-    if (c.name) name = OT_DATA_NODE{word_of(ob_dup_string(ctx_, c.name)), 0x0C00, OT_STRING};
+    if (c.name)
+      name = OT_DATA_NODE{word_of(ob_dup_string(ctx_, c.name)),
+                          static_cast<uint16_t>(0x0C00 | (c.shared ? OT_PASS_SHARED : 0)), OT_STRING};
     const OT_DATA_NODE result =
         call(ob_get_context_keywords, ck, {name, {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}});
     ot_release_refpak(ctx_, pak);
+    if (c.shared) {
+      // The caller's text is untouched, and still the caller's to free.
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(name.value)), c.name);
+      kvstg_fee(ob_pool(ctx_), reinterpret_cast<void*>(static_cast<uintptr_t>(name.value)));
+    }
     ctx_->protected_session = 0;
     EXPECT_EQ(result.type, OT_INTEGER);
     if (c.answer == 0) {

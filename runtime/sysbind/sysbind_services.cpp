@@ -225,6 +225,8 @@ KVEXPORT int32_t KVAPI ob_get_ci_fixver(obThis* ctx, uint32_t) {
 KVEXPORT int32_t KVAPI ob_get_ci_host_object(obThis* ctx, uint32_t) { return context_information(ctx, kHostObject); }
 
 KVEXPORT int32_t KVAPI ob_get_context_keywords(obThis* ctx, uint32_t) {
+  // A variable's text passed by value stays the caller's.
+  const bool owned = ot_arg_data_owned(ot_peek_next_arg(ctx)) != 0;
   int32_t null = 0;
   char* name = static_cast<char*>(ot_get_valptr_arg(ctx, &null));
   OT_REFPAK* packet = next_reference(ctx);
@@ -232,7 +234,7 @@ KVEXPORT int32_t KVAPI ob_get_context_keywords(obThis* ctx, uint32_t) {
     return_int(ctx, 0, true);
   else
     return_int(ctx, static_cast<int16_t>(context_keywords(ctx, name, packet)), false);
-  kvstg_fee(ob_pool(ctx), name);
+  if (owned) kvstg_fee(ob_pool(ctx), name);
   return 1;
 }
 
