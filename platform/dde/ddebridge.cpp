@@ -78,6 +78,8 @@ std::vector<std::string> peer_paths() {
 ConnPtr peer(const std::string& path) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mu);
+  // A close that came after the initiate looked connects nothing more.
+  if (!s.open) return nullptr;
   auto it = s.peers.find(path);
   if (it != s.peers.end() && !it->second->dead) return it->second;
   ConnPtr c = connect_peer(path);

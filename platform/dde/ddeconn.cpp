@@ -163,7 +163,12 @@ bool send_frame(const ConnPtr& c, const Frame& f) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && wait_ready(c->fd, POLLOUT, deadline)) continue;
+    // A full socket is waited on in short steps, so that a connection
+    // dropped meanwhile stops the send at once, not at the time-out.
+    if (n < 0 && errno == EAGAIN && !c->dead && now_ms() < deadline) {
+      wait_ready(c->fd, POLLOUT, std::min<uint64_t>(deadline, now_ms() + 100));
+      continue;
+    }
     c->dead = true;
     wake_io();
     return false;
