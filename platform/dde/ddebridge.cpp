@@ -53,11 +53,6 @@ State& state() {
 
 void close_at_exit() { kvplat_dde_bridge_close(); }
 
-std::string atom_name(WORD atom) {
-  char name[kMaxName + 1];
-  const UINT n = atom ? GlobalGetAtomNameA(atom, name, sizeof name) : 0;
-  return std::string(name, n);
-}
 
 // The sockets of the other processes in the directory.
 std::vector<std::string> peer_paths() {
@@ -91,6 +86,12 @@ ConnPtr peer(const std::string& path) {
 }  // namespace
 
 uint32_t timeout_ms() { return g_timeout.load(); }
+
+std::string atom_name(UINT_PTR atom) {
+  char name[kMaxName + 1];
+  const UINT n = atom ? GlobalGetAtomNameA((ATOM)atom, name, sizeof name) : 0;
+  return std::string(name, n);
+}
 
 namespace {
 

@@ -43,6 +43,8 @@ void drop(const ConnPtr& c);
 
 // The DDE time-out in milliseconds.
 uint32_t timeout_ms();
+// The name of a global atom, "" for none.
+std::string atom_name(UINT_PTR atom);
 
 // The connections: opened by this process (`connect_peer`) or accepted by
 // the reader thread; frames read go to the bridge thread (`deliver`).

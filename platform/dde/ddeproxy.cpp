@@ -83,12 +83,6 @@ Bridge& bridge() {
 
 uint32_t wire(HWND h) { return (uint32_t)(uintptr_t)h; }
 
-std::string atom_name(UINT_PTR atom) {
-  char name[kMaxName + 1];
-  const UINT n = atom ? GlobalGetAtomNameA((ATOM)atom, name, sizeof name) : 0;
-  return std::string(name, n);
-}
-
 ATOM add_atom(const std::string& name) { return name.empty() ? 0 : GlobalAddAtomA(name.c_str()); }
 
 void delete_atom(UINT_PTR atom) {

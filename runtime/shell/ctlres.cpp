@@ -73,7 +73,7 @@ int fn_ctl_res_steps(obThis* C, FN_CTLDATA* rec, uint32_t steps) {
     rec->font = rec->font_desc.lfHeight != -1 ? FN_ResCacheFont(C, &rec->font_desc) : nullptr;
     SendMessageA(rec->window, WM_SETFONT, (WPARAM)rec->font, !repaint);
     if (is_edit(rec)) SendMessageA(rec->window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    if (is_class(rec, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX) &&
+    if (fn_is_dropdown_class(rec->class_id) &&
         (rec->style & 3) != CBS_DROPDOWNLIST) {
       if (HWND edit = GetWindow(rec->window, GW_CHILD))
         SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
@@ -119,7 +119,7 @@ HBRUSH OBAPI FN_CtlColor(obThis*, FN_CTLDATA* rec, HDC dc) {
   const bool buttons = is_class(rec, KV_SYSCLASS_COMMANDBUTTON, KV_SYSCLASS_PICTUREBUTTON);
   HBRUSH answer = nullptr;
   const bool disabled_look = KVSHR_NewShell && (rec->style & WS_DISABLED) &&
-                             (is_edit(rec) || is_class(rec, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX) ||
+                             (is_edit(rec) || fn_is_dropdown_class(rec->class_id) ||
                               is_class(rec, KV_SYSCLASS_LISTVIEW, KV_SYSCLASS_TREEVIEW));
   if (!disabled_look) {
     if (rec->back_colour & kTransparent) {
@@ -148,13 +148,13 @@ HBRUSH OBAPI FN_CtlColorMsg(HWND control, HWND fallback, HDC dc) {
     if (!control || !GetWindowRect(control, &r)) return nullptr;
     POINT p = {r.left, r.bottom - 1};
     FN_CTLDATA* below = FN_CtlFromWnd(WindowFromPoint(p));
-    if (!below || !is_class(below, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX)) return nullptr;
+    if (!below || !fn_is_dropdown_class(below->class_id)) return nullptr;
     rec = below;
   }
   obThis* C = rec->owner_ctx;
   const bool from_parent = is_class(rec, KV_SYSCLASS_COMMANDBUTTON, KV_SYSCLASS_PICTUREBUTTON) ||
                            (!KVSHR_NewShell && !control &&
-                            is_class(rec, KV_SYSCLASS_DROPDOWNLISTBOX, KV_SYSCLASS_DROPDOWNPICTURELISTBOX) &&
+                            fn_is_dropdown_class(rec->class_id) &&
                             (rec->style & 3) == CBS_DROPDOWN);
   FN_CTLDATA* parent = from_parent ? FN_CtlFromWnd(GetParent(rec->window)) : nullptr;
   if (!parent) return FN_CtlColor(C, rec, dc);

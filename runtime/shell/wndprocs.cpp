@@ -39,7 +39,7 @@ enum : uint32_t {
 // The runtime's own messages of windows.
 enum : UINT {
   kSetFocusTo = 0x800, kFirstDrag = 0x801, kLastDrag = 0x804, kTriggered = 0x805, kPostedCall = 0x808,
-  kTabLayout = 0x809, kRedrawMenu = kFnRedrawMenu, kDestroyMenu = kFnDestroyMenu
+  kTabLayout = 0x809
 };
 constexpr uint32_t kVisibleField = 2;
 
@@ -143,10 +143,10 @@ bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LR
       }
       return true;
     case kTabLayout: return true;
-    case kRedrawMenu:
+    case kFnRedrawMenu:
       DrawMenuBar(window);
       return true;
-    case kDestroyMenu:
+    case kFnDestroyMenu:
       DestroyMenu((HMENU)lparam);
       return true;
     default: break;
@@ -360,7 +360,7 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_ENABLE:
       // A sheet's frame draws its menu bar again.
       if (const FN_WNDDATA* data = data_of(rec); data && data->kind == FN_WND_SHEET)
-        if (HWND frame = GetParent(GetParent(window))) PostMessageA(frame, kRedrawMenu, 0, 0);
+        if (HWND frame = GetParent(GetParent(window))) PostMessageA(frame, kFnRedrawMenu, 0, 0);
       break;
     case WM_SYSCOLORCHANGE:
       colours_changed(window, rec, wparam, lparam);
