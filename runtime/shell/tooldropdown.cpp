@@ -141,6 +141,8 @@ void open_well(FN_TOOLBAR* tb, const FN_TOOLGROUP* g, FN_TOOLITEM* item, const R
   HWND well = CreateWindowExA(0, KV_WELL_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, tb->frame,
                               (HMENU)(uintptr_t)item->command, tb->resource_module, record);
   if (!well || tb->dropdown != well) {
+    // A well that did not take its place as the open list goes before its record.
+    if (well) DestroyWindow(well);
     kvstg_fee(tb->pool, record);
     return;
   }
