@@ -128,7 +128,7 @@ LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, L
 
 LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  if (fn_link_help(window, message, wparam)) return 0;
+  if (fn_link_help(window, rec, message, wparam)) return 0;
   switch (message) {
     case WM_NCPAINT: {
       const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
@@ -166,9 +166,10 @@ LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPAR
 
 // UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_PictureWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (fn_link_help(window, message, wparam)) return 0;
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (fn_link_help(window, rec, message, wparam)) return 0;
   if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER) {
-    if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) FN_AnimatedPictureTick(rec);
+    if (rec) FN_AnimatedPictureTick(rec);
     return 0;
   }
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
