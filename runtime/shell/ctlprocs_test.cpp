@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -883,6 +884,46 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
   FN_CtlProcSlotSet(FN_PROC_COMBO_EDIT, edit_slot);
   ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = nullptr;
   (void)ok;
+}
+
+// The edit and list children of a drop-down list box have no record of
+// their own: they are answered with the combo box's brush, also while its
+// list is dropped over other windows or a window covers the combo box.
+TEST_F(ControlEvents, ADropDownsChildrenTakeItsColourWhateverCoversThem) {
+  OB_OBJECT* object = nullptr;
+  HWND combo = control(nullptr, KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", CBS_DROPDOWN, FN_DropDownMainWnd,
+                       FN_PROC_COMBO, &object);
+  MoveWindow(combo, 20, 20, 100, 120, TRUE);
+  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "apple");
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FN_CTLDATA* rec = FN_CtlFromWnd(combo);
+  rec->background = blue;
+  HWND edit = nullptr, list = nullptr;
+  for (HWND child = GetWindow(combo, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[16] = "";
+    GetClassNameA(child, name, sizeof name);
+    (strcasecmp(name, "edit") == 0 ? edit : list) = child;
+  }
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(list, nullptr);
+  // A sibling laid over the combo box's lower half.
+  HWND cover = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 10, 30, 150, 150, host_, nullptr, nullptr,
+                               nullptr);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HDC dc = GetDC(host_);
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped);
+    SendMessageA(combo, CB_SHOWDROPDOWN, dropped, 0);
+    EXPECT_EQ(FN_CtlColorMsg(edit, nullptr, dc), blue);
+    EXPECT_EQ(FN_CtlColorMsg(list, nullptr, dc), blue);
+    EXPECT_EQ(SendMessageA(host_, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)list), (LRESULT)blue);
+  }
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(FN_CtlColorMsg(cover, nullptr, dc), nullptr) << "a window of no drop-down";
+  ReleaseDC(host_, dc);
+  DestroyWindow(cover);
+  rec->background = nullptr;
+  DeleteObject(blue);
 }
 
 // An edit mask that hands on the focus with a Tab releases the modifiers
