@@ -49,6 +49,10 @@ OBEXPORT int32_t OBAPI FN_DdeWaitData(FN_RTCONTEXT* rt, HWND partner, MSG* data)
  * response flag says, and frees its block when the receiver is to. */
 OBEXPORT void OBAPI FN_DdeAckData(HWND window);
 
+/* The session's DDE time-out (milliseconds), also the bridge's for an
+ * executable's own session. */
+void fn_dde_set_timeout(FN_RTCONTEXT* rt, uint32_t milliseconds);
+
 #ifdef __cplusplus
 }
 #endif
