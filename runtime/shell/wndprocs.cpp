@@ -438,6 +438,9 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_QUERYDRAGICON:
       if (const FN_CTLDATA* rec = FN_CtlFromWnd(window)) return (LRESULT)rec->large_icon;
       break;
+    case WM_HELP:
+      if (fn_wnd_help(window, lparam)) return 0;
+      break;
     case WM_INPUTLANGCHANGEREQUEST:
       if (HWND focus = GetFocus(); focus && IsChild(window, focus))
         return SendMessageA(focus, message, wparam, lparam);
