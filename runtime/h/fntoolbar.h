@@ -217,7 +217,7 @@ typedef struct FN_TOOLBAR {
   HBITMAP arrow_glyph;
   int32_t arrow_height, arrow_width, arrow_x;
   int32_t glyph_x, glyph_y, glyph_width, glyph_height;
-  COLORREF remembered[3];
+  COLORREF remembered[3]; /* shadow, face, highlight the pictures are mapped to */
   RECT layout_rect;
   /* The item whose list is open, and an open colour well's creation
    * record, which the well writes into while it lives. */
