@@ -539,7 +539,9 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* 
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
-  if (ctx->native_binding || arg_count > kRouteArgs || !group) return nullptr;
+  // A route is kept for at most kRouteArgs arguments: a call with more
+  // finds none.
+  if (ctx->native_binding || !group) return nullptr;
   CallRouteTable& table = call_route_table(ctx);
   const uint32_t generation = obgroup::generation_now();
   OB_RUNTIME_CLASS* rc = call_route_class(ctx, table, group, class_id, generation);
