@@ -167,7 +167,7 @@ Opening open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_S
   enter_frame(ctx, level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
-  if (!ctx->halted && ctx->stop) {
+  if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
     *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
     return Opening::kEnded;
@@ -210,7 +210,7 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
                                                                               OB_PCODE_BLK* block) {
   using namespace loopcall;
   const CallerState saved = enter_block(ctx, ob_call_stack_top(ctx));
-  if (!ctx->halted && ctx->stop) {
+  if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, saved);
     return RT_LOOP_ERROR_PENDING;
   }
