@@ -34,7 +34,7 @@ Look look(HWND hwnd) {
   Look l;
   wm_lock();
   if (WmWindow* w = wm_window(hwnd)) {
-    l.style = wm_frame_style(*w);
+    l.style = w->style;
     l.exstyle = w->exstyle;
     l.window = wm_screen_rect(w);
     POINT o = wm_client_origin(w);

@@ -34,7 +34,7 @@ bool frame_look(HWND hwnd, int active, FrameLook* f) {
   if (w) {
     RECT screen = wm_screen_rect(w);
     POINT o = wm_client_origin(w);
-    f->style = wm_frame_style(*w);
+    f->style = w->style;
     f->exstyle = w->exstyle;
     f->window = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
     LONG x = o.x - screen.left, y = o.y - screen.top;

@@ -19,32 +19,19 @@ long long span(const WmScrollBar& b) { return (long long)b.max - b.min + 1; }
 bool needed(const WmScrollBar& b) { return b.page ? (long long)b.page < span(b) : b.max > b.min; }
 
 // Shows or hides the bars of the styles; a change of the client area reaches
-// the window procedure through WM_NCCALCSIZE and WM_SIZE. A bar shown gets
-// its style bit; a hidden one keeps it: the window still has the bar, as
-// its owner made it, and shows it again once its range needs it.
+// the window procedure through WM_NCCALCSIZE and WM_SIZE.
 void set_bars(HWND hwnd, DWORD bars, bool show) {
   wm_lock();
   WmWindow* w = wm_window(hwnd);
-  const DWORD old = w ? wm_frame_style(*w) : 0;
-  for (int bar : {SB_HORZ, SB_VERT}) {
-    if (!w || !(bars & style_of(bar))) continue;
-    w->bars[bar].hidden = !show;
-    if (show) w->style |= style_of(bar);
-  }
-  bool changed = w && wm_frame_style(*w) != old;
+  DWORD old = w ? w->style : 0;
+  if (w) w->style = show ? w->style | bars : w->style & ~bars;
+  bool changed = w && w->style != old;
   wm_unlock();
   if (changed)
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
-
-DWORD wm_frame_style(const WmWindow& w) {
-  DWORD style = w.style;
-  for (int bar : {SB_HORZ, SB_VERT})
-    if (w.bars[bar].hidden) style &= ~style_of(bar);
-  return style;
-}
 
 int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
   if (nBar == SB_CTL) return (int)SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, (LPARAM)lpsi);

@@ -10,12 +10,6 @@ int wm_scroll_track(HWND hwnd, int bar, int track);
 // with the mouse input that follows.
 void wm_scroll_click(HWND hwnd, int bar, POINT screen);
 
-struct WmWindow;
-// The window's style as its frame is laid out and painted: without the
-// scroll bars that are hidden (their style bits stay, so that a window that
-// keeps a bar gets it back when its range needs it again).
-DWORD wm_frame_style(const WmWindow& w);
-
 struct WmScrollBar;
 // Where the parts of a window scroll bar of the length (pixels, both arrows
 // included) lie: the arrows' length, the thumb's length (0 when there is no

@@ -49,7 +49,6 @@ struct WmScrollBar {
   int track = 0;
   UINT disabled = 0;  // ESB_DISABLE_ bits
   bool set = false;   // SetScrollInfo was called for it
-  bool hidden = false;  // the style keeps the bar, the frame shows none
 };
 
 // One window. Rectangles are in the client coordinates of the parent (the
