@@ -110,6 +110,34 @@ std::vector<std::vector<std::string>> source_rows(const std::string& kind, const
   return rows;
 }
 
+// The classes whose create event refuses an object made here, with the
+// first error it raises: a CORBA object is not made locally, and the ORB's
+// create routine serves only its descendant ostrelorb (the invoke's error).
+const std::map<std::string, int32_t> kRefusedByCreate = {{"corbaobject", RT_ERR_CORBA_LOCAL},
+                                                         {"orb", RT_ERR_INVOKE_ID}};
+
+// The ids of the runtime errors raised while it lives, in order, taken by
+// the session's error hook, which decides as the session would without it.
+std::vector<int>* g_raised = nullptr;
+void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  if (g_raised) g_raised->push_back(record->id);
+  *show = 1;
+  *action = 0;
+}
+struct ErrorsRaised {
+  explicit ErrorsRaised(obThis* c) : ctx(c) {
+    g_raised = &ids;
+    ctx->error_hook = reinterpret_cast<void*>(record_error);
+  }
+  ~ErrorsRaised() {
+    ctx->error_hook = nullptr;
+    g_raised = nullptr;
+  }
+  int first() const { return ids.empty() ? 0 : ids.front(); }
+  obThis* ctx;
+  std::vector<int> ids;
+};
+
 // The value of the row's flag key=value, or "".
 std::string flag_of(const std::vector<std::string>& row, const std::string& key) {
   for (const std::string& w : row)
@@ -834,7 +862,16 @@ TEST_F(SystemGroup, TypeOfClassNameAndGetParentAnswerForEveryClass) {
     SCOPED_TRACE(t[2]);
     const uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
     OB_OBJECT* inst = nullptr;
+    ErrorsRaised raised(ctx);
     s.ob_instantiate_system_object_(ctx, id, &inst);
+    if (kRefusedByCreate.count(t[2])) {
+      EXPECT_EQ(inst, nullptr);
+      EXPECT_EQ(raised.first(), kRefusedByCreate.at(t[2]));
+      ctx->rt_error_id = 0;
+      ctx->stop = 0;
+      ++made;
+      continue;
+    }
     ASSERT_NE(inst, nullptr);
     ++made;
     std::string plain = t[2];
@@ -883,7 +920,7 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
   ASSERT_TRUE(maker.ok()) << maker.error();
   // Whether a class descends from the root korvobject, by name.
   std::map<std::string, bool> from_root;
-  size_t made = 0, refused = 0, structures = 0;
+  size_t made = 0, refused = 0, refused_by_create = 0, structures = 0;
   for (const std::vector<std::string>& t : source_rows("type")) {
     if (t[3] != "class") continue;
     SCOPED_TRACE(t[2]);
@@ -912,6 +949,11 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
       ++refused;
       continue;
     }
+    if (kRefusedByCreate.count(t[2])) {
+      EXPECT_EQ(inst, nullptr);
+      ++refused_by_create;
+      continue;
+    }
     ASSERT_EQ(rc, OB_S_OK) << +ctx->rt_error_id;
     ASSERT_NE(inst, nullptr);
     OB_GROUP* inst_group = nullptr;
@@ -920,8 +962,10 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
     ob_destroy_rtinst(ctx, inst);
     ++made;
   }
-  // Every class of the source: two roots, the structures, the rest made.
-  EXPECT_EQ(made + refused + 1, from_root.size());
+  // Every class of the source: two roots, the structures and the classes
+  // whose create event refuses, the rest made.
+  EXPECT_EQ(made + refused + refused_by_create + 1, from_root.size());
+  EXPECT_EQ(refused_by_create, kRefusedByCreate.size());
   EXPECT_EQ(refused, structures);
   EXPECT_GE(structures, 1u);
 }
@@ -2450,6 +2494,96 @@ TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
       ob_destroy_obinst(ctx_, inst);
       ctx_->rt_error_id = 0;
       ctx_->stop = 0;
+    }
+  }
+}
+
+// The distributed-object and development classes' compiled events and the
+// scripts the group carries for them, alike: the ORB (as its descendant
+// ostrelorb), the connection and the transport make their native object in
+// their create event and keep it in the handle, their destroy event lets it
+// go and clears the handle (a second destroy finds nothing), and the
+// connection classes do nothing in run mode 1; the reflection object's and
+// the profiling object's destroy events detach the native peer in field 0
+// (profiling's second call does), the trace classes', which have no model
+// to let go, leave it. A CORBA object and a plain ORB are refused by their
+// create events; without a current object each compiled event raises 20502
+// and stops.
+TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjects) {
+  rt_vm_state(ctx_)->error_no_box = 1;
+  for (const auto& [cls, error] : kRefusedByCreate) {
+    SCOPED_TRACE(cls);
+    OB_OBJECT* inst = nullptr;
+    ErrorsRaised raised(ctx_);
+    ob_instantiate_system_object(ctx_, (uint16_t)ob_type_reference(ctx_, g_, cls.c_str()), &inst);
+    EXPECT_EQ(inst, nullptr);
+    EXPECT_EQ(raised.first(), error);
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+  }
+  struct Case {
+    const char* cls;
+    const char* owner;  // the class whose run binds the events
+    bool made;          // the create event makes a native object in field 1
+    bool cleared;       // else: the destroy event clears field 0
+  } cases[] = {{"ostrelorb", "orb", true, true},
+               {"connection", "connection", true, true},
+               {"transport", "transport", true, true},
+               {"classdefinitionobject", "classdefinitionobject", false, true},
+               {"profiling", "profiling", false, true},
+               {"tracetree", "tracetree", false, false},
+               {"tracefile", "tracefile", false, false}};
+  const int mode = ob_get_mode(ctx_);
+  for (const bool native : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls);
+      const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
+      std::map<uint16_t, SysbindNative> fns = bound((uint16_t)ob_type_reference(ctx_, g_, c.owner));
+      ASSERT_NE(fns[1], nullptr);
+      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
+      ASSERT_NE(runtime, nullptr);
+      ctx_->rt_error_id = 0;
+      OB_OBJECT* inst = nullptr;
+      ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
+      ASSERT_NE(inst, nullptr);
+      OT_ARGLIST list{nullptr, nullptr, 0};
+      auto run = [&](uint16_t slot) {
+        if (native) return call_in_frame(ctx_, fns[slot], inst, &list, 0);
+        OT_DATA_NODE answer{};
+        return ob_invoke_runtime_class(runtime, ctx_, inst, slot, 0, nullptr, &answer) >= 0 ? 1 : 0;
+      };
+      const uint32_t field = c.made ? 1 : 0;
+      auto value = [&] { return ob_instance_lv(ctx_, inst, field)->value; };
+      if (c.made) {
+        EXPECT_NE(value(), 0u) << "the creation made the native object";
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(value(), 0u);
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(run(0), 1);
+        EXPECT_NE(value(), 0u);
+        if (c.owner != std::string("orb")) {
+          EXPECT_EQ(run(1), 1);
+          ob_set_mode(ctx_, 1);
+          EXPECT_EQ(run(0), 1);
+          EXPECT_EQ(value(), 0u) << "run mode 1 makes nothing";
+          ob_set_mode(ctx_, mode);
+          EXPECT_EQ(run(0), 1);
+        }
+      } else {
+        OT_DATA_NODE* peer = ob_instance_lv(ctx_, inst, 0);
+        *peer = OT_DATA_NODE{77u, static_cast<uint16_t>(peer->flags & ~OT_FLAG_NULL), peer->type};
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(value(), c.cleared ? 0u : 77u);
+        ob_instance_lv(ctx_, inst, 0)->value = 0;
+      }
+      EXPECT_EQ(+ctx_->rt_error_id, 0);
+      if (native) {
+        EXPECT_EQ(call_in_frame(ctx_, fns[c.made ? 0 : 1], nullptr, &list, 0), 0);
+        EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
+      }
+      ctx_->rt_error_id = 0;
+      ctx_->stop = 0;
+      ob_destroy_obinst(ctx_, inst);
     }
   }
 }
