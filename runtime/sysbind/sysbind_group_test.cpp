@@ -2588,6 +2588,76 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
   }
 }
 
+// Descendants assembled over the system classes see what the compiled
+// events hand their own routines, which the events call on the object's
+// own class: a connection's and a transport's create event hands
+// createobject the object's class name (the descendant's own), and
+// profiling's destroy event calls deletemodel after a destroymodel that
+// succeeds, not after one that fails. (The scripts call the routines of
+// the class that declares the event, so a descendant's own routine is
+// reached by the compiled events only.)
+TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfterAFailure) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  auto named = [](const std::string& cls, const std::string& base) {
+    return "class " + cls + " : " + base + "\n  field string is_name\n" +
+           "  function void createobject(readonly string classname)\n    push_this\n    push_const_ref member " +
+           cls + ".is_name\n    dot_lv 1\n    push_local_var_any classname\n    assign_string 2\n" +
+           "    return 0, 0\n  end\nendclass\n";
+  };
+  const std::string deleting =
+      "class u_prof : profiling\n  field integer ii_deleted\n  function errorreturn deletemodel()\n"
+      "    push_this\n    push_const_ref member u_prof.ii_deleted\n    dot_lv 1\n    push_const_int 1\n"
+      "    assign_int 2\n    return 0, 0\n  end\nendclass\n";
+  const std::string failing =
+      "class u_prof_failing : u_prof\n  function errorreturn destroymodel()\n    push_const_double 1.0\n"
+      "    push_const_double 0.0\n    div_double\n    return 0, 0\n  end\nendclass\n";
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + dir_ + "/peers.kvl\" \"u_peers.udo\"\n" + named("u_conn", "connection") +
+                                         named("u_listener", "transport") + deleting + failing,
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  for (const char* cls : {"u_conn", "u_listener", "u_prof", "u_prof_failing"}) {
+    SCOPED_TRACE(cls);
+    const uint16_t id = a.classes.at(cls);
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+    ASSERT_NE(inst, nullptr);
+    const bool connects = cls[2] != 'p';
+    std::map<uint16_t, SysbindNative> fns =
+        bound((uint16_t)ob_type_reference(ctx_, g_, connects ? (cls[2] == 'c' ? "connection" : "transport") : "profiling"));
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    auto run = [&](uint16_t slot) { return call_in_frame(ctx_, fns[slot], inst, &list, 0); };
+    // The descendant's own field follows proxyname and handle, or the
+    // native peer.
+    const uint32_t own = connects ? 2 : 1;
+    ctx_->rt_error_id = 0;
+    if (connects) {
+      auto name = [&] {
+        const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
+        if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
+        return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
+      };
+      // The creation ran the script, which left the name alone.
+      EXPECT_EQ(name(), "(none)");
+      EXPECT_EQ(run(1), 1);
+      EXPECT_EQ(run(0), 1);
+      EXPECT_EQ(name(), cls);
+      EXPECT_EQ(+ctx_->rt_error_id, 0);
+    } else {
+      const bool fails = std::string(cls) == "u_prof_failing";
+      EXPECT_EQ(run(1), fails ? 0 : 1);
+      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
+      ob_set_int_field(ctx_, inst, own, 0);
+    }
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+    ob_destroy_obinst(ctx_, inst);
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+  }
+}
+
 // The plug-in host's keyword routine on an object of its class as the
 // carried group makes it: every name of its table that matches (ignoring
 // case) contributes its value, in table order, from the caller's first
