@@ -2658,6 +2658,69 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
   }
 }
 
+// A destroy event whose call fails: with tracing of category 31 on, the
+// compiled event of inet writes the failure's code (the invoke's answer, in
+// lower-case hexadecimal) into the session's trace, made the current one,
+// and answers 0; with it off, it
+// writes nothing and answers 0 as well. The failing routine is a
+// descendant's own __destroy_object, which the event calls on the object's
+// own class.
+TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + dir_ + "/inet.kvl\" \"u_inet.udo\"\nclass u_inet : inet\n"
+                                     "  function void __destroy_object()\n    push_const_double 1.0\n"
+                                     "    push_const_double 0.0\n    div_double\n    return 0, 0\n  end\nendclass\n",
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_inet")));
+  ASSERT_NE(inst, nullptr);
+  OT_DATA_NODE result{};
+  const int32_t code = ob_invoke_static(inst, nullptr, 21, 0, nullptr, &result);
+  ASSERT_LT(code, 0);
+  char hex[16];
+  snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(code));
+  SysbindNative destroy = bound((uint16_t)ob_type_reference(ctx_, g_, "inet"))[1];
+  ASSERT_NE(destroy, nullptr);
+  SH_DBG_CONTEXT* const trace = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+  ASSERT_NE(trace, nullptr);
+  const std::string path = dir_ + "/inet.dbg";
+  ASSERT_EQ(sh_dbg_outfile(trace, path.c_str()), 1);
+  sh_dbg_set(trace, 31);
+  auto text = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string line = std::string("*** WE HAVE A PROBLEM HERE. Error = ") + hex + " ***";
+  // Another trace is the current one when the event runs: the line goes to
+  // the session's own.
+  SH_DBG_CONTEXT* const other = sh_dbg_init(ob_pool(ctx_));
+  ASSERT_NE(other, nullptr);
+  for (const bool traced : {true, false}) {
+    SCOPED_TRACE(traced ? "traced" : "not traced");
+    if (traced) sh_dbg_on(trace);
+    else sh_dbg_off(trace);
+    const size_t before = text().size();
+    sh_dbg_set_this(other);
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    ctx_->stop = 0;
+    EXPECT_EQ(call_in_frame(ctx_, destroy, inst, &list, 0), 0);
+    const std::string written = text().substr(before);
+    EXPECT_EQ(written.find(line) != std::string::npos, traced) << written;
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+  }
+  sh_dbg_set_this(trace);
+  sh_dbg_term(other);
+  sh_dbg_off(trace);
+  sh_dbg_del(trace, 31);
+  ob_destroy_obinst(ctx_, inst);
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
+}
+
 // The plug-in host's keyword routine on an object of its class as the
 // carried group makes it: every name of its table that matches (ignoring
 // case) contributes its value, in table order, from the caller's first
