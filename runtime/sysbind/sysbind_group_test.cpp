@@ -1575,6 +1575,17 @@ class SystemObjects : public SystemGroup {
         fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
     return fns;
   }
+  // Clears the error word and the stop flag a failed call leaves.
+  void clear_error() {
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+  }
+  // Destroys the object, its destroy event starting and ending clear.
+  void destroy(OB_OBJECT* inst) {
+    clear_error();
+    ob_destroy_obinst(ctx_, inst);
+    clear_error();
+  }
   OB_GROUP* g_ = nullptr;
   FN_RTCONTEXT rt_{};
 };
@@ -2489,11 +2500,7 @@ TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
       if (made) EXPECT_NE(error, 0);
       else EXPECT_EQ(error, 0);
       *ob_instance_lv(ctx_, inst, 1) = empty;
-      ctx_->rt_error_id = 0;
-      ctx_->stop = 0;
-      ob_destroy_obinst(ctx_, inst);
-      ctx_->rt_error_id = 0;
-      ctx_->stop = 0;
+      destroy(inst);
     }
   }
 }
@@ -2518,8 +2525,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
     ob_instantiate_system_object(ctx_, (uint16_t)ob_type_reference(ctx_, g_, cls.c_str()), &inst);
     EXPECT_EQ(inst, nullptr);
     EXPECT_EQ(raised.first(), error);
-    ctx_->rt_error_id = 0;
-    ctx_->stop = 0;
+    clear_error();
   }
   struct Case {
     const char* cls;
@@ -2581,8 +2587,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
         EXPECT_EQ(call_in_frame(ctx_, fns[c.made ? 0 : 1], nullptr, &list, 0), 0);
         EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
       }
-      ctx_->rt_error_id = 0;
-      ctx_->stop = 0;
+      clear_error();
       ob_destroy_obinst(ctx_, inst);
     }
   }
@@ -2650,21 +2655,16 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
       EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
       ob_set_int_field(ctx_, inst, own, 0);
     }
-    ctx_->rt_error_id = 0;
-    ctx_->stop = 0;
-    ob_destroy_obinst(ctx_, inst);
-    ctx_->rt_error_id = 0;
-    ctx_->stop = 0;
+    destroy(inst);
   }
 }
 
 // A destroy event whose call fails: with tracing of category 31 on, the
 // compiled event of inet writes the failure's code (the invoke's answer, in
 // lower-case hexadecimal) into the session's trace, made the current one,
-// and answers 0; with it off, it
-// writes nothing and answers 0 as well. The failing routine is a
-// descendant's own __destroy_object, which the event calls on the object's
-// own class.
+// and answers 0; with it off, it writes nothing and answers 0 as well. The
+// failing routine is a descendant's own __destroy_object, which the event
+// calls on the object's own class.
 TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
@@ -2682,8 +2682,8 @@ TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
   ASSERT_LT(code, 0);
   char hex[16];
   snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(code));
-  SysbindNative destroy = bound((uint16_t)ob_type_reference(ctx_, g_, "inet"))[1];
-  ASSERT_NE(destroy, nullptr);
+  SysbindNative event = bound((uint16_t)ob_type_reference(ctx_, g_, "inet"))[1];
+  ASSERT_NE(event, nullptr);
   SH_DBG_CONTEXT* const trace = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
   ASSERT_NE(trace, nullptr);
   const std::string path = dir_ + "/inet.dbg";
@@ -2706,19 +2706,16 @@ TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
     sh_dbg_set_this(other);
     OT_ARGLIST list{nullptr, nullptr, 0};
     ctx_->stop = 0;
-    EXPECT_EQ(call_in_frame(ctx_, destroy, inst, &list, 0), 0);
+    EXPECT_EQ(call_in_frame(ctx_, event, inst, &list, 0), 0);
     const std::string written = text().substr(before);
     EXPECT_EQ(written.find(line) != std::string::npos, traced) << written;
-    ctx_->rt_error_id = 0;
-    ctx_->stop = 0;
+    clear_error();
   }
   sh_dbg_set_this(trace);
   sh_dbg_term(other);
   sh_dbg_off(trace);
   sh_dbg_del(trace, 31);
-  ob_destroy_obinst(ctx_, inst);
-  ctx_->rt_error_id = 0;
-  ctx_->stop = 0;
+  destroy(inst);
 }
 
 // The plug-in host's keyword routine on an object of its class as the
