@@ -504,7 +504,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
                                        "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
                                        "timing",            "orb",             "sslserviceprovider", "sslcallback",
-                                       "application",       "datastore"};
+                                       "application",       "datastore",       "connectobject",     "connection",
+                                       "transport",         "classdefinitionobject", "profiling",   "tracetree",
+                                       "tracefile",         "profileclass",    "profilecall",       "profileroutine",
+                                       "profileline"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -558,6 +561,13 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
   EXPECT_EQ(held["datastore"], 2u);
+  // The distributed-object and development classes: every routine their
+  // Parts give a slot, the compiled events among them.
+  const std::map<std::string, size_t> given = {
+      {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
+      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
+      {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12}};
+  for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
   for (const std::vector<std::string>& t : source_rows("type")) {
