@@ -45,6 +45,15 @@ int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result, OT_DATA
   return 0;
 }
 
+// How an event ends after its last step: 0 when the step failed; after a
+// step done, with no return value; after a step skipped (no current
+// object, the error taken), with nothing more.
+int32_t finish(obThis* ctx, int32_t step) {
+  if (step == 0) return 0;
+  if (step == 1) ot_no_return_val(ctx);
+  return 1;
+}
+
 // The vtable id a body's frame hands it.
 uint32_t vtable_id_of(void* data) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)); }
 
@@ -61,9 +70,7 @@ int32_t call_body(obThis* ctx, void* data) {
     step = call_step(ctx, id, &result);
     ot_free_out_node(ctx, &result);
   }
-  if (step == 0) return 0;
-  if (step == 1) ot_no_return_val(ctx);
-  return 1;
+  return finish(ctx, step);
 }
 
 // A create event that hands the routine at the vtable id the object's
@@ -74,16 +81,14 @@ int32_t name_body(obThis* ctx, void* data) {
   const int32_t step = call_step(ctx, kClassNameSlot, &name);
   if (step != 1) {
     ot_free_out_node(ctx, &name);
-    return step == 0 ? 0 : 1;
+    return finish(ctx, step);
   }
   OT_DATA_NODE arg{name.value, static_cast<uint16_t>(OB_FLD_FLAGS_PTR | (name.flags & OT_FLAG_NULL)), OT_STRING};
   OT_DATA_NODE result{};
   const int32_t call = call_step(ctx, vtable_id_of(data), &result, &arg, 1);
   ot_free_out_node(ctx, &result);
   ot_free_out_node(ctx, &arg);
-  if (call == 0) return 0;
-  if (call == 1) ot_no_return_val(ctx);
-  return 1;
+  return finish(ctx, call);
 }
 
 // A create event that works on a field of the object through a packet:
@@ -105,9 +110,7 @@ int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, bool by_refe
     ot_assign_ref_ulong(ctx, packet, result.value, (result.flags & OT_FLAG_NULL) != 0);
   ot_free_out_node(ctx, &result);
   ot_release_refpak(ctx, packet);
-  if (step == 0) return 0;
-  ot_no_return_val(ctx);
-  return 1;
+  return finish(ctx, step);
 }
 
 // A destroy event that calls the routine at the vtable id only when the
