@@ -49,6 +49,17 @@ void rects_subtract(RectList* list, const RECT& cut) {
 
 void rects_add(RectList* list, const RECT& r) {
   if (rect_empty(r)) return;
+  // A rectangle already inside one of the list adds nothing; one that meets
+  // none of them is added whole.
+  bool meets = false;
+  for (const RECT& have : *list) {
+    if (have.left <= r.left && have.top <= r.top && r.right <= have.right && r.bottom <= have.bottom) return;
+    meets = meets || !rect_empty(rect_intersect(have, r));
+  }
+  if (!meets) {
+    list->push_back(r);
+    return;
+  }
   thread_local RectList fresh;
   fresh.assign(1, r);
   for (const RECT& have : *list) {
