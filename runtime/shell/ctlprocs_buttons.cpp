@@ -111,9 +111,11 @@ void default_follows_focus(HWND button, UINT message, WPARAM wparam) {
 // UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETFOCUS || message == WM_KILLFOCUS) default_follows_focus(window, message, wparam);
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  // Only a picture button's timer and double click need its record first.
+  const bool timer = message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER;
+  FN_CTLDATA* rec = timer || message == WM_LBUTTONDBLCLK ? FN_CtlFromWnd(window) : nullptr;
   const bool picture = rec && rec->class_id == KV_SYSCLASS_PICTUREBUTTON;
-  if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER && picture) {
+  if (timer && picture) {
     FN_AnimatedPictureTick(rec);
     return 0;
   }
