@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include "kvstg.h"
 #include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
@@ -86,6 +87,36 @@ static inline int ot_arg_data_owned(const OT_DATA_NODE* item) {
 static inline const OT_DATA_NODE* ot_peek_next_arg(const obThis* ctx) {
   const OT_ARGLIST* list = (const OT_ARGLIST*)ctx->arglist;
   return list && list->args ? &list->args[list->cursor] : 0;
+}
+
+/* A value argument's data (a text, a blob, a date or time record; null for
+ * a null argument) and whether the native function owns it, and so frees it
+ * once read (ot_free_value_arg). */
+typedef struct OT_VALUE_ARG {
+  void* data;
+  int32_t null;
+  int32_t owned;
+} OT_VALUE_ARG;
+/* The next argument's data, as ot_get_valptr_arg gives it. */
+static inline OT_VALUE_ARG ot_next_value_arg(obThis* ctx) {
+  OT_VALUE_ARG arg;
+  arg.owned = ot_arg_data_owned(ot_peek_next_arg(ctx));
+  arg.null = 0;
+  arg.data = ot_get_valptr_arg(ctx, &arg.null);
+  arg.null = arg.null != 0;
+  return arg;
+}
+/* The data of an argument item fetched already. */
+static inline OT_VALUE_ARG ot_item_value_arg(obThis* ctx, const OT_DATA_NODE* item) {
+  OT_VALUE_ARG arg;
+  arg.null = !item || (item->flags & OT_FLAG_NULL) != 0;
+  arg.owned = ot_arg_data_owned(item);
+  arg.data = arg.null ? 0 : ot_get_valptr(ctx, item);
+  return arg;
+}
+/* Frees the argument's data when the native function owns it. */
+static inline void ot_free_value_arg(obThis* ctx, const OT_VALUE_ARG* arg) {
+  if (arg->owned && arg->data) kvstg_fee((KVSTG_POOL*)ctx->pool, arg->data);
 }
 
 /* --- the return slot of the running call level --- */
