@@ -41,6 +41,13 @@ class TextArg {
   TextArg& operator=(const TextArg&) = delete;
   bool null() const { return arg_.null; }
   const char* text() const { return arg_.data ? static_cast<const char*>(arg_.data) : ""; }
+  // The text's block when the handler owns it, no longer freed with the
+  // object (a result can be made in it); null when the text is the caller's.
+  char* take() {
+    if (!arg_.owned || !arg_.data) return nullptr;
+    arg_.owned = 0;
+    return static_cast<char*>(arg_.data);
+  }
 
  private:
   obThis* ctx_;
