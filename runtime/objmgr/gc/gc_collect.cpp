@@ -97,11 +97,10 @@ void mark_groups(obThis* ctx) {
     // What the shared variables of any session of the family hold stays:
     // one session's objects may be held by another's variables.
     if (!loaded_group(ob_group_entry(ctx, static_cast<uint16_t>(id)))) continue;
-    obThis* root = ob_root_context(ctx);
-    ob_enter_critical_section(ctx);
-    for (obThis* s = root; s; s = ob_family_next(root, s))
-      if (OB_GROUP_ENTRY* own = ob_find_group_state(s, static_cast<uint16_t>(id))) ob_gc_mark_shared_vars(ctx, own);
-    ob_leave_critical_section(ctx);
+    ob_for_each_family_state(ctx, static_cast<uint16_t>(id), [ctx](obThis*, OB_GROUP_ENTRY* own) {
+      ob_gc_mark_shared_vars(ctx, own);
+      return true;
+    });
   }
 }
 
