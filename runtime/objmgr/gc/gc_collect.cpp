@@ -137,7 +137,12 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   if (!force && ob_gc_ticks() - ctx->gc_last <= ctx->gc_interval) return 0;
   ctx->gc_running = 1;
   unmark_pass(ctx);
-  if (ob_call_stack_count(ctx) > 0) ob_gc_mark_stacks(ctx);
+  // The sessions of a family share their groups and so reach each other's
+  // instances: what a running routine of any of them holds stays.
+  ob_for_each_family_member(ctx, [ctx](obThis* s) {
+    if (ob_call_stack_count(s) > 0) ob_gc_mark_stacks(ctx, s);
+    return true;
+  });
   mark_groups(ctx);
   // Instances that queued asynchronous requests hold stay alive until the
   // requests have run.
