@@ -118,6 +118,7 @@ struct obThis {
   struct obThis* next_derived;
   void* own_entries;            /* OB_GROUP_ENTRY[] of a derived context */
   uint32_t own_entry_count;
+  uint32_t own_pool;            /* 1: the context made its pool (a derived one) and ends it */
   /* Running instances and creation: the current instance, the stack of
    * calls in progress (SH_GRWBLK of OB_RTINST_ENTRY), the current call's
    * arguments, the return slot of the last finished call, the entries at
