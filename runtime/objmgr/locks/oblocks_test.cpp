@@ -140,6 +140,19 @@ TEST_F(LockTest, ClearingTakesOnlyUnlockedGroupsOutOfMemory) {
   EXPECT_STREQ("u_free1.grp", entry_of(free1)->entry_name);
 }
 
+// A derived session's clearing gives up only what it has of the unlocked
+// groups: it makes no record of one it never used, and the group stays the
+// root's.
+TEST_F(LockTest, ADerivedSessionsClearingMakesNoRecordOfAGroupItNeverUsed) {
+  uint16_t unused = locked_group("u_unused.grp", OB_LOCK_UNLOCKED);
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  ob_clear_unlocked_groups(child);
+  EXPECT_EQ(nullptr, ob_find_group_state(child, unused));
+  EXPECT_TRUE(in_memory(unused));
+  ob_mgr_terminate(child);
+}
+
 TEST_F(LockTest, ClearingAllOthersKeepsTheNamedGroupInItsState) {
   struct Case {
     const char* what;
