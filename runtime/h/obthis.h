@@ -230,7 +230,7 @@ static inline struct obThis* ob_family_next(struct obThis* root, struct obThis* 
 
 /* Whether the context's family has another context besides it: the
  * context is derived, or a root with contexts derived from it. */
-static inline int ob_family_shared(struct obThis* ctx) { return ob_root_context(ctx)->first_derived != 0; }
+static inline int ob_family_shared(const struct obThis* ctx) { return ctx->parent || ctx->first_derived; }
 
 static_assert(offsetof(struct obThis, call_watch) % 4 == 0, "the watch word is changed atomically");
 static_assert(offsetof(struct obThis, ext) % 4 == 0, "the table of blocks is word-aligned");
