@@ -565,7 +565,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
   EXPECT_EQ(held["datastore"], 2u);
   // The distributed-object and development classes: every routine their
-  // Parts give a slot, the compiled events among them.
+  // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
       {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
