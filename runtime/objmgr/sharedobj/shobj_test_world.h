@@ -82,12 +82,16 @@ class SharedObjectTest : public ::testing::Test {
     ASSERT_NE(registry, nullptr);
   }
   // The sessions' threads end before the main session does: a thread that
-  // is still finishing a call answers into the main session's queue.
+  // is still finishing a call answers into the main session's queue. The
+  // main session's end lets go of what it held of shared objects, whose
+  // sessions then close themselves: the second shutdown waits for them
+  // before the hooks that end their runtimes are given back.
   void TearDown() override {
     ob_destroy_shared_object_registry(ctx);
     ob_destroy_process_mgr();
-    ob_set_runtime_hooks(previous_);
     main_.reset();
+    ob_destroy_process_mgr();
+    ob_set_runtime_hooks(previous_);
   }
 
   // Calls the script function with the arguments; its enumerated result,
