@@ -381,15 +381,20 @@ std::string upper_case(const char* text) {
 
 // The call trace's line for an event whose script is about to run: the
 // event, the class of the object it runs for and the entry of the
-// script's group, upper-cased.
+// script's group.
 void trace_event(obThis* ctx, const ScriptOpen& open) {
-  const OB_GROUP_ENTRY* entry = open.group ? ob_group_entry(ctx, open.group->group_id) : nullptr;
-  _sh_dbg_out(RT_TRACE_CALLS, "%s %s for class %s, lib entry %s\n", "Executing event",
-              upper_case(invoke_bare_name(open.name)).c_str(), upper_case(open.rc ? open.rc->name : nullptr).c_str(),
-              upper_case(entry ? entry->entry_name : nullptr).c_str());
+  ob_trace_call_line(ctx, "Executing event", invoke_bare_name(open.name), open.rc ? open.rc->name : nullptr,
+                     open.group ? open.group->group_id : static_cast<uint16_t>(OB_NO_GROUP));
 }
 
 }  // namespace
+
+OBEXPORT void OBAPI ob_trace_call_line(obThis* ctx, const char* what, const char* routine, const char* class_name,
+                                       uint16_t group_id) {
+  const OB_GROUP_ENTRY* entry = group_id != OB_NO_GROUP ? ob_group_entry(ctx, group_id) : nullptr;
+  _sh_dbg_out(RT_TRACE_CALLS, "%s %s for class %s, lib entry %s\n", what ? what : "", upper_case(routine).c_str(),
+              upper_case(class_name).c_str(), upper_case(entry ? entry->entry_name : nullptr).c_str());
+}
 
 namespace {
 
