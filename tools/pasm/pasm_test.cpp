@@ -230,6 +230,60 @@ TEST_F(Pasm, RoutinesArgumentsAndLinesAreDeclaredInTheObjectManager) {
             "  .line 3\n  push_local_var al_a\n  push_local_argref al_b\n  add_long\n  .line 4\n  return 1, 0\n");
 }
 
+// Every opcode's text names it again, and its operand form takes exactly its
+// operand words.
+TEST(PasmNames, EveryOpcodeRoundTripsThroughItsText) {
+  for (uint32_t op = 0; op < SM_OPCODE_COUNT; ++op) {
+    const std::string text = pasm::opcode_text(static_cast<uint16_t>(op));
+    EXPECT_EQ(text.rfind("sm_", 0), std::string::npos) << text;
+    EXPECT_EQ(pasm::opcode_by_name(text), static_cast<int>(op)) << text;
+    EXPECT_EQ(pasm::opcode_by_name(rt_pcode_name_index(static_cast<uint16_t>(op))), static_cast<int>(op)) << text;
+    uint32_t words = 0;
+    for (char kind : pasm::operand_pattern(static_cast<uint16_t>(op))) {
+      words += static_cast<uint32_t>(pasm::operand_words(static_cast<pasm::Operand>(kind)));
+    }
+    EXPECT_EQ(words, rt_semfun_args_index(static_cast<uint16_t>(op))) << text;
+  }
+  EXPECT_EQ(pasm::operand_pattern(SM_EVENTCALL), "Ew-ww");
+  EXPECT_EQ(pasm::operand_pattern(SM_PUSH_CONST_LONG), "L");
+  EXPECT_EQ(pasm::operand_pattern(SM_DOT), "w");
+  EXPECT_EQ(pasm::opcode_by_name("sm_no_such_opcode"), -1);
+  EXPECT_EQ(pasm::opcode_text(SM_OPCODE_COUNT), "#" + std::to_string(SM_OPCODE_COUNT));
+}
+
+TEST_F(Pasm, OtherSpellingsGiveTheNormalisedText) {
+  const std::string written =
+      "GROUP \"" + lib_ + "\" demo.udo   ; where it goes\n"
+      "Class U_One\n"
+      "FUNCTION Long Of_F( Long Al_X , REF String As_Y )\n"
+      "LOCAL Integer Li_A, Li_B\n"
+      "7: SM_PUSH_LOCAL_VAR Al_X ; a comment\n"
+      "Again: Push_Const_String \"; not a comment\"\n"
+      "pop\n"
+      "JUMP again\n"
+      "end\n"
+      "endclass\n";
+  const std::string normalised =
+      "group \"" + lib_ + "\" \"demo.udo\"\n"
+      "\n"
+      "class u_one\n"
+      "  function long of_f(long al_x, ref string as_y)\n"
+      "    local integer li_a\n"
+      "    local integer li_b\n"
+      "    .line 7\n"
+      "    push_local_var al_x\n"
+      "  l4:\n"
+      "    push_const_string \"; not a comment\"\n"
+      "    pop\n"
+      "    jump l4\n"
+      "  end\n"
+      "endclass\n";
+  obtest::Assembly a = assemble(written);
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(pasm_disassemble(ctx_, a.group_id), normalised);
+}
+
+
 // A dot call names its routine by class and name or slot (an ancestor's
 // too, one of a system class among them) or as the disassembler writes
 // it, routine@slot: each form gives the record of the slot and the name
@@ -311,60 +365,6 @@ TEST_F(Pasm, DotCallsRecordTheSlotAndTheNameWithoutAClass) {
     EXPECT_EQ(back.name, call.name);
   }
 }
-
-// Every opcode's text names it again, and its operand form takes exactly its
-// operand words.
-TEST(PasmNames, EveryOpcodeRoundTripsThroughItsText) {
-  for (uint32_t op = 0; op < SM_OPCODE_COUNT; ++op) {
-    const std::string text = pasm::opcode_text(static_cast<uint16_t>(op));
-    EXPECT_EQ(text.rfind("sm_", 0), std::string::npos) << text;
-    EXPECT_EQ(pasm::opcode_by_name(text), static_cast<int>(op)) << text;
-    EXPECT_EQ(pasm::opcode_by_name(rt_pcode_name_index(static_cast<uint16_t>(op))), static_cast<int>(op)) << text;
-    uint32_t words = 0;
-    for (char kind : pasm::operand_pattern(static_cast<uint16_t>(op))) {
-      words += static_cast<uint32_t>(pasm::operand_words(static_cast<pasm::Operand>(kind)));
-    }
-    EXPECT_EQ(words, rt_semfun_args_index(static_cast<uint16_t>(op))) << text;
-  }
-  EXPECT_EQ(pasm::operand_pattern(SM_EVENTCALL), "Ew-ww");
-  EXPECT_EQ(pasm::operand_pattern(SM_PUSH_CONST_LONG), "L");
-  EXPECT_EQ(pasm::operand_pattern(SM_DOT), "w");
-  EXPECT_EQ(pasm::opcode_by_name("sm_no_such_opcode"), -1);
-  EXPECT_EQ(pasm::opcode_text(SM_OPCODE_COUNT), "#" + std::to_string(SM_OPCODE_COUNT));
-}
-
-TEST_F(Pasm, OtherSpellingsGiveTheNormalisedText) {
-  const std::string written =
-      "GROUP \"" + lib_ + "\" demo.udo   ; where it goes\n"
-      "Class U_One\n"
-      "FUNCTION Long Of_F( Long Al_X , REF String As_Y )\n"
-      "LOCAL Integer Li_A, Li_B\n"
-      "7: SM_PUSH_LOCAL_VAR Al_X ; a comment\n"
-      "Again: Push_Const_String \"; not a comment\"\n"
-      "pop\n"
-      "JUMP again\n"
-      "end\n"
-      "endclass\n";
-  const std::string normalised =
-      "group \"" + lib_ + "\" \"demo.udo\"\n"
-      "\n"
-      "class u_one\n"
-      "  function long of_f(long al_x, ref string as_y)\n"
-      "    local integer li_a\n"
-      "    local integer li_b\n"
-      "    .line 7\n"
-      "    push_local_var al_x\n"
-      "  l4:\n"
-      "    push_const_string \"; not a comment\"\n"
-      "    pop\n"
-      "    jump l4\n"
-      "  end\n"
-      "endclass\n";
-  obtest::Assembly a = assemble(written);
-  ASSERT_TRUE(a.ok);
-  EXPECT_EQ(pasm_disassemble(ctx_, a.group_id), normalised);
-}
-
 
 // A group of one class with one routine around the body.
 std::string one_routine(const std::string& body, const std::string& locals = "") {
