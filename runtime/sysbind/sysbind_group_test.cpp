@@ -1588,6 +1588,15 @@ class SystemObjects : public SystemGroup {
         fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
     return fns;
   }
+  // Runs the event at the slot on the object, compiled (the bound
+  // function) or as its script (through the runtime class): 1 done, 0
+  // failed.
+  int32_t run_event(bool native, SysbindNative fn, OB_RUNTIME_CLASS* runtime, OB_OBJECT* inst, uint16_t slot) {
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    if (native) return call_in_frame(ctx_, fn, inst, &list, 0);
+    OT_DATA_NODE answer{};
+    return ob_invoke_runtime_class(runtime, ctx_, inst, slot, 0, nullptr, &answer) >= 0 ? 1 : 0;
+  }
   // Clears the error word and the stop flag a failed call leaves.
   void clear_error() {
     ctx_->rt_error_id = 0;
@@ -2566,11 +2575,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
       ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
       ASSERT_NE(inst, nullptr);
       OT_ARGLIST list{nullptr, nullptr, 0};
-      auto run = [&](uint16_t slot) {
-        if (native) return call_in_frame(ctx_, fns[slot], inst, &list, 0);
-        OT_DATA_NODE answer{};
-        return ob_invoke_runtime_class(runtime, ctx_, inst, slot, 0, nullptr, &answer) >= 0 ? 1 : 0;
-      };
+      auto run = [&](uint16_t slot) { return run_event(native, fns[slot], runtime, inst, slot); };
       const uint32_t field = c.made ? 1 : 0;
       auto value = [&] { return ob_instance_lv(ctx_, inst, field)->value; };
       if (c.made) {
@@ -2606,14 +2611,12 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
   }
 }
 
-// Descendants assembled over the system classes see what the compiled
-// events hand their own routines, which the events call on the object's
-// own class: a connection's and a transport's create event hands
-// createobject the object's class name (the descendant's own), and
-// profiling's destroy event calls deletemodel after a destroymodel that
-// succeeds, not after one that fails. (The scripts call the routines of
-// the class that declares the event, so a descendant's own routine is
-// reached by the compiled events only.)
+// Descendants assembled over the system classes see what the events hand
+// their own routines, which the compiled events and their scripts alike
+// call on the object's own class: a connection's and a transport's create
+// event hands createobject the object's class name (the descendant's own),
+// and profiling's destroy event calls deletemodel after a destroymodel that
+// succeeds, not after one that fails.
 TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfterAFailure) {
   ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   rt_vm_state(ctx_)->error_no_box = 1;
@@ -2636,39 +2639,125 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
                                          named("u_listener", "transport") + deleting + failing,
                                      &error);
   ASSERT_TRUE(a.ok) << error;
-  for (const char* cls : {"u_conn", "u_listener", "u_prof", "u_prof_failing"}) {
-    SCOPED_TRACE(cls);
-    const uint16_t id = a.classes.at(cls);
-    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
-    ASSERT_NE(inst, nullptr);
-    const bool connects = cls[2] != 'p';
-    std::map<uint16_t, SysbindNative> fns =
-        bound((uint16_t)ob_type_reference(ctx_, g_, connects ? (cls[2] == 'c' ? "connection" : "transport") : "profiling"));
-    OT_ARGLIST list{nullptr, nullptr, 0};
-    auto run = [&](uint16_t slot) { return call_in_frame(ctx_, fns[slot], inst, &list, 0); };
-    // The descendant's own field follows proxyname and handle, or the
-    // native peer.
-    const uint32_t own = connects ? 2 : 1;
-    ctx_->rt_error_id = 0;
-    if (connects) {
-      auto name = [&] {
-        const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
-        if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
-        return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
-      };
-      // The creation ran the script, which left the name alone.
-      EXPECT_EQ(name(), "(none)");
-      EXPECT_EQ(run(1), 1);
-      EXPECT_EQ(run(0), 1);
-      EXPECT_EQ(name(), cls);
-      EXPECT_EQ(+ctx_->rt_error_id, 0);
-    } else {
-      const bool fails = std::string(cls) == "u_prof_failing";
-      EXPECT_EQ(run(1), fails ? 0 : 1);
-      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
-      ob_set_int_field(ctx_, inst, own, 0);
+  for (const bool native : {true, false}) {
+    for (const char* cls : {"u_conn", "u_listener", "u_prof", "u_prof_failing"}) {
+      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + cls);
+      const uint16_t id = a.classes.at(cls);
+      OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+      ASSERT_NE(inst, nullptr);
+      const bool connects = cls[2] != 'p';
+      std::map<uint16_t, SysbindNative> fns = bound(
+          (uint16_t)ob_type_reference(ctx_, g_, connects ? (cls[2] == 'c' ? "connection" : "transport") : "profiling"));
+      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
+      ASSERT_NE(runtime, nullptr);
+      auto run = [&](uint16_t slot) { return run_event(native, fns[slot], runtime, inst, slot); };
+      // The descendant's own field follows proxyname and handle, or the
+      // native peer.
+      const uint32_t own = connects ? 2 : 1;
+      ctx_->rt_error_id = 0;
+      if (connects) {
+        auto name = [&] {
+          const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
+          if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
+          return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
+        };
+        // The creation ran the script, which handed the name already.
+        EXPECT_EQ(name(), cls);
+        // The field takes over another name.
+        const OT_DATA_NODE other{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "other"))),
+                                 OB_FLD_FLAGS_STRING, OT_STRING};
+        ASSERT_EQ(ob_set_field(ctx_, inst, own, &other), 0);
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(name(), "other");
+        EXPECT_EQ(run(0), 1);
+        EXPECT_EQ(name(), cls);
+        EXPECT_EQ(+ctx_->rt_error_id, 0);
+      } else {
+        const bool fails = std::string(cls) == "u_prof_failing";
+        EXPECT_EQ(run(1), fails ? 0 : 1);
+        EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
+        ob_set_int_field(ctx_, inst, own, 0);
+      }
+      destroy(inst);
     }
-    destroy(inst);
+  }
+}
+
+// The events that store, hand over or test a field reach a descendant's
+// own routine, compiled and as scripts, to the same end: the transaction
+// server's create event stores the answer of the descendant's
+// txnserver_create_object in the handle, timing's hands the descendant's
+// initinterval the interval by reference, which the routine sets, the
+// internet service's destroy event and an engine object's (its handle set)
+// call the descendant's __destroy_object. Each routine marks its call in
+// the descendant's own field, the last one.
+TEST_F(SystemObjects, TheFieldAndReleaseEventsReachTheDescendantsOwnRoutines) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  enum Effect { kHandle, kInterval, kCalled };
+  const struct {
+    const char* cls;
+    const char* base;
+    uint16_t slot;
+    const char* routine;  // its head, and its body after the mark
+    Effect effect;
+  } cases[] = {
+      {"u_txn", "transactionserver", 0, "function unsignedlong txnserver_create_object()\n    push_const_ulong 4242\n",
+       kHandle},
+      {"u_timing", "timing", 0,
+       "function integer initinterval(ref double interval)\n    push_local_argref_rp interval\n"
+       "    push_const_double 2.5\n    assign_double 1\n    push_const_int 0\n",
+       kInterval},
+      {"u_inet", "inet", 1, "function void __destroy_object()\n", kCalled},
+      {"u_rz", "rzobject", 1, "function void __destroy_object()\n", kCalled},
+  };
+  std::string text = "group \"" + dir_ + "/own.kvl\" \"u_own.udo\"\n";
+  for (const auto& c : cases) {
+    const std::string head = c.routine;
+    const size_t cut = head.find('\n') + 1;
+    text += std::string("class ") + c.cls + " : " + c.base + "\n  field integer ii_called\n  " + head.substr(0, cut) +
+            "    push_this\n    push_const_ref member " + c.cls + ".ii_called\n    dot_lv 1\n    push_const_int 1\n" +
+            "    assign_int 2\n" + head.substr(cut) + (c.effect == kCalled ? "    return 0, 0\n" : "    return 1, 0\n") +
+            "  end\nendclass\n";
+  }
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_, text, &error);
+  ASSERT_TRUE(a.ok) << error;
+  for (const bool native : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls);
+      const uint16_t id = a.classes.at(c.cls);
+      OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+      ASSERT_NE(inst, nullptr);
+      SysbindNative fn = bound((uint16_t)ob_type_reference(ctx_, g_, c.base))[c.slot];
+      ASSERT_NE(fn, nullptr);
+      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, a.group, id);
+      ASSERT_NE(runtime, nullptr);
+      const uint32_t own = ob_get_no_fields(ctx_, inst) - 1;
+      // What the creation did is undone: the mark, the handle (an engine
+      // object's is set, as made), the interval.
+      ob_set_int_field(ctx_, inst, own, 0);
+      const bool made = std::string(c.base) == "rzobject";
+      OT_DATA_NODE* handle = c.effect == kHandle || made ? ob_instance_lv(ctx_, inst, 1) : nullptr;
+      if (handle)
+        *handle = OT_DATA_NODE{made ? 77u : 0u, static_cast<uint16_t>(handle->flags & ~OT_FLAG_NULL), handle->type};
+      OT_DATA_NODE* interval = c.effect == kInterval ? ob_instance_lv(ctx_, inst, 2) : nullptr;
+      if (interval) interval->flags = static_cast<uint16_t>(interval->flags | OT_FLAG_NULL);
+      clear_error();
+      EXPECT_EQ(run_event(native, fn, runtime, inst, c.slot), 1);
+      const int32_t raised = ctx_->rt_error_id;
+      EXPECT_EQ(raised, 0);
+      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), 1) << "the descendant's routine ran";
+      if (c.effect == kHandle) {
+        EXPECT_EQ(ob_instance_lv(ctx_, inst, 1)->value, 4242u);
+      }
+      if (interval) {
+        EXPECT_EQ(ob_instance_lv(ctx_, inst, 2)->flags & OT_FLAG_NULL, 0) << "the routine set interval";
+      }
+      // Nothing is left for the native release.
+      if (handle) ob_instance_lv(ctx_, inst, 1)->value = 0;
+      destroy(inst);
+    }
   }
 }
 
