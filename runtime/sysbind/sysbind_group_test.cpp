@@ -565,7 +565,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
   EXPECT_EQ(held["datastore"], 2u);
   // The distributed-object and development classes: every routine their
-  // Parts give a slot, the compiled events among them.
+  // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
       {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
@@ -2808,15 +2808,19 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
 }
 
 // The plug-in host's keyword routine on an object of its class as the
-// carried group makes it: every name of its table that matches (ignoring
-// case) contributes its value, in table order, from the caller's first
-// element on; without a match the ancestor's routine answers (here from the
-// process environment).
+// carried group makes it, as the compiled body and as the script the group
+// carries, with the same outcome: every name of its table that matches
+// (ignoring case) contributes its value, in table order, from the caller's
+// first element on; without a match the ancestor's routine answers (here
+// from the process environment).
 TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncestors) {
   obtest::RuntimeGroupSession session(SYSBIND_RUNTIME);
   ASSERT_TRUE(session.opened());
   obThis* ctx = session.ctx();
   rt_vm_state(ctx)->error_no_box = 1;
+  // The ancestor's prototype names the runtime library: this program's
+  // copy of the runtime answers for it, on this session.
+  ASSERT_EQ(ot_add_loaded_dll(ctx, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
   const OB_CLASS_HNDL cls = ob_find_class_by_qualified_name(ctx, SYSBIND_RUNTIME, "plugincontextkeyword.udo");
   ASSERT_NE(OB_HNDL_CLASS(cls), OB_NO_CLASS);
   ASSERT_EQ(setenv("KV_PLUGIN_KEYWORD", "from the environment", 1), 0);
@@ -2850,43 +2854,66 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
       {"an empty table asks the ancestor", "KV_PLUGIN_KEYWORD", {}, {}, {}, 1, {"from the environment"}},
       {"a null name matches nothing", nullptr, {"x"}, {"y"}, {"old"}, -1, {"old"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OB_OBJECT* inst = ob_create_obinst(ctx, cls);
-    ASSERT_NE(inst, nullptr);
-    for (const auto& [field, values] : {std::pair<uint32_t, const Texts*>{3, &c.names}, {4, &c.values}}) {
-      OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
-      ASSERT_NE(item, nullptr);
-      ASSERT_TRUE(ot_assign_lvalue_array(ctx, item, texts(*values), 0));
+  // The compiled body called with the object current, or the object's
+  // routine invoked, which runs the script in a session without native
+  // binding; 1 when it completed, with its result.
+  auto call = [&](bool native, OB_OBJECT* inst, OT_DATA_NODE* args, OT_DATA_NODE* result) {
+    if (!native) {
+      const int32_t code = ob_invoke_runtime_class(ob_get_obinst_runtime_class(inst), ctx, inst, 22, 2, args, result);
+      return code == OB_S_OK ? 1 : 0;
     }
-    OT_DATA_NODE var{word_of(texts(c.before)), static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS), OT_STRING};
-    OT_REFPAK* pak = ot_build_simple_refpak(ctx, &var, 0xFFFF);
-    OT_DATA_NODE args[2] = {{0, OT_FLAG_NULL, OT_STRING}, {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}};
-    if (c.name) args[0] = OT_DATA_NODE{word_of(ob_dup_string(ctx, c.name)), OT_OWN_HEAP_FLAGS, OT_STRING};
     ot_set_arglist(ctx, args, nullptr);
     ob_set_curr_rtinst_and_return(ctx, inst);
-    EXPECT_EQ(pluginck_getcontextkeywords(ctx, 2), 1);
+    const int32_t answer = pluginck_getcontextkeywords(ctx, 2);
     ob_unset_curr_rtinst_and_return(ctx);
     uint16_t group = 0;
-    const OT_DATA_NODE result = ot_get_return_value(ctx, &group)->item;
-    ot_release_refpak(ctx, pak);
-    EXPECT_EQ(result.type, OT_INTEGER);
-    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
-    EXPECT_EQ((int16_t)result.value, c.answer);
-    const int32_t error = ctx->rt_error_id;
-    EXPECT_EQ(error, 0);
-    auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
-    ASSERT_NE(array, nullptr);
-    ASSERT_EQ(ot_array_num_items(ctx, array), c.after.size());
-    for (uint32_t i = 0; i < c.after.size(); ++i) {
-      const OT_DATA_NODE* element = ot_array_index(ctx, array, i);
-      if (!c.after[i]) {
-        EXPECT_TRUE(element->flags & OT_FLAG_NULL) << i;
-        continue;
+    *result = ot_get_return_value(ctx, &group)->item;
+    return answer;
+  };
+  for (const bool native : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(native ? "compiled body" : "script");
+      SCOPED_TRACE(c.what);
+      OB_OBJECT* inst = ob_create_obinst(ctx, cls);
+      ASSERT_NE(inst, nullptr);
+      for (const auto& [field, values] : {std::pair<uint32_t, const Texts*>{3, &c.names}, {4, &c.values}}) {
+        OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(ot_assign_lvalue_array(ctx, item, texts(*values), 0));
       }
-      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(element->value)), c.after[i]) << i;
+      OT_DATA_NODE var{word_of(texts(c.before)), static_cast<uint16_t>(OT_FLAG_ARRAY | OT_OWN_HEAP_FLAGS), OT_STRING};
+      OT_REFPAK* pak = ot_build_simple_refpak(ctx, &var, 0xFFFF);
+      OT_DATA_NODE args[2] = {{0, OT_FLAG_NULL, OT_STRING},
+                              {word_of(pak), static_cast<uint16_t>(var.flags | 0x80), OT_STRING}};
+      if (c.name) args[0] = OT_DATA_NODE{word_of(ob_dup_string(ctx, c.name)), OT_OWN_HEAP_FLAGS, OT_STRING};
+      OT_DATA_NODE result{};
+      EXPECT_EQ(call(native, inst, args, &result), 1);
+      ot_release_refpak(ctx, pak);
+      EXPECT_EQ(result.type, OT_INTEGER);
+      EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+      EXPECT_EQ((int16_t)result.value, c.answer);
+      const int32_t error = ctx->rt_error_id;
+      EXPECT_EQ(error, 0);
+      auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(var.value));
+      ASSERT_NE(array, nullptr);
+      ASSERT_EQ(ot_array_num_items(ctx, array), c.after.size());
+      for (uint32_t i = 0; i < c.after.size(); ++i) {
+        const OT_DATA_NODE* element = ot_array_index(ctx, array, i);
+        if (!c.after[i]) {
+          EXPECT_TRUE(element->flags & OT_FLAG_NULL) << i;
+          continue;
+        }
+        EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(element->value)), c.after[i]) << i;
+      }
+      // The object's table is read, never grown.
+      for (const auto& [field, values] : {std::pair<uint32_t, const Texts*>{3, &c.names}, {4, &c.values}}) {
+        const OT_DATA_NODE* item = ob_instance_lv(ctx, inst, field);
+        ASSERT_NE(item, nullptr);
+        auto* table = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
+        EXPECT_EQ(ot_array_num_items(ctx, table), values->size()) << field;
+      }
+      ot_free_out_node(ctx, &var);
+      ob_destroy_rtinst(ctx, inst);
     }
-    ot_free_out_node(ctx, &var);
-    ob_destroy_rtinst(ctx, inst);
   }
 }

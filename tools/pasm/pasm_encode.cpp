@@ -81,8 +81,8 @@ bool Encoder::target(const std::string& text, uint16_t* class_id, uint16_t* symb
 }
 
 // "member <class>.<field>": a member record of the routine's pool, the
-// field's name and its number in the class, one of this group or else a
-// class of the system type group.
+// field's name and its number in the class: one assembled here, else a
+// class of the system type group, else one of the group's type table.
 bool Encoder::member(const std::string& raw, uint16_t* w) {
   std::string text = raw.substr(raw.find_first_not_of(" \t", 6));
   for (char& c : text) c = (char)tolower((unsigned char)c);
@@ -93,9 +93,15 @@ bool Encoder::member(const std::string& raw, uint16_t* w) {
   uint16_t class_id = OB_NO_CLASS;
   if (own != asm_->classes.end()) {
     class_id = own->second;
-  } else if (dot != std::string::npos && ctx_->system_group) {
-    group = ctx_->system_group;
-    class_id = ob_type_reference(ctx_, group, class_name.c_str());
+  } else if (dot != std::string::npos) {
+    if (ctx_->system_group) {
+      group = ctx_->system_group;
+      class_id = ob_type_reference(ctx_, group, class_name.c_str());
+    }
+    if (class_id == OB_NO_CLASS) {
+      group = group_;
+      class_id = ob_type_reference(ctx_, group, class_name.c_str());
+    }
   }
   if (dot == std::string::npos || class_id == OB_NO_CLASS) {
     message_ = "unknown class in '" + raw + "' (member class.field)";

@@ -9,6 +9,7 @@
 #include "obgroup.h"
 #include "obthis.h"
 #include "obtypedef.h"
+#include "pasm_source.h"
 #include "shdt.h"
 
 namespace pasm {
@@ -83,6 +84,11 @@ std::string type_text(obThis* ctx, OB_GROUP* group, uint16_t type);
 // Value flags of a local variable or argument of the type (mode 1: by
 // reference).
 uint16_t local_flags(uint16_t type, int mode);
+
+// Declares the variable as the next local of the session's open routine
+// (mode 1: by reference); false with the message when its type is unknown,
+// its name is taken or the declaration fails.
+bool declare_local(obThis* ctx, OB_GROUP* group, const VarDecl& v, int mode, std::string* message);
 
 // Maximum depth of the code, or -1 with the failing pc.
 int max_stack(obThis* ctx, const uint16_t* code, uint32_t bytes, uint32_t* bad_pc);

@@ -228,6 +228,54 @@ TEST_F(Pasm, RoutinesArgumentsAndLinesAreDeclaredInTheObjectManager) {
             "  .line 3\n  push_local_var al_a\n  push_local_argref al_b\n  add_long\n  .line 4\n  return 1, 0\n");
 }
 
+// A script encoded into a routine declared elsewhere declares its own
+// locals after the routine's arguments, where its instructions find them;
+// a local that repeats an argument's name or has an unknown type is refused
+// with the script's line.
+TEST_F(Pasm, AScriptDeclaresItsOwnLocalsAfterTheRoutinesArguments) {
+  struct Case {
+    const char* script;
+    const char* error;  // null: encoded
+    uint16_t locals;
+    std::vector<uint16_t> code;
+  } cases[] = {
+      {"local long ll_b, ll_c\npush_local_var ll_c\nreturn 1, 0", nullptr, 3, {SM_PUSH_LOCAL_VAR, 2, SM_RETURN, 1, 0}},
+      {"push_const_long 1\nreturn 1, 0", nullptr, 1, {SM_PUSH_CONST_LONG, 1, 0, SM_RETURN, 1, 0}},
+      {"local long ll_b\nlocal long al_a\nreturn 0, 0", "line 2: 'al_a' declared twice", 0, {}},
+      {"local nosuchtype ll_x\nreturn 0, 0", "line 1: unknown type 'nosuchtype'", 0, {}},
+  };
+  std::string text = "class u_script : nonvisualobject\n";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    text += "  function long of_f" + std::to_string(i) + "(long al_a)\n    return 0, 0\n  end\n";
+  obtest::Assembly a = assemble(with_group(text + "endclass\n"));
+  ASSERT_TRUE(a.ok);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.script);
+    const obtest::AsmRoutine* r = a.find("u_script.of_f" + std::to_string(i));
+    ASSERT_NE(r, nullptr);
+    OB_GROUP* g = a.group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, r->class_id);
+    ASSERT_NE(def, nullptr);
+    OB_ROUTINE* routine = ob_open_routine(ctx_, def, r->symbol);
+    ASSERT_NE(routine, nullptr);
+    char error[128] = "";
+    const int encoded = pasm_encode_script(ctx_, a.group, routine, c.script, error, sizeof error);
+    ob_close_routine(ctx_);
+    if (c.error) {
+      EXPECT_EQ(encoded, 0);
+      EXPECT_STREQ(error, c.error);
+      continue;
+    }
+    ASSERT_EQ(encoded, 1) << error;
+    const OB_LOOKUP* locals = routine->locals.lookup;
+    ASSERT_NE(locals, nullptr);
+    ASSERT_EQ(+locals->count, c.locals);
+    for (uint16_t k = 0; k < c.locals; ++k) EXPECT_EQ(+locals->entries[k].value.type, OT_LONG) << k;
+    EXPECT_EQ(std::vector<uint16_t>(routine->code->code, routine->code->code + routine->code->code_length / 2), c.code);
+  }
+}
+
 // Every opcode's text names it again, and its operand form takes exactly its
 // operand words.
 TEST(PasmNames, EveryOpcodeRoundTripsThroughItsText) {
