@@ -510,7 +510,9 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "application",       "datastore",       "connectobject",     "connection",
                                        "transport",         "classdefinitionobject", "profiling",   "tracetree",
                                        "tracefile",         "profileclass",    "profilecall",       "profileroutine",
-                                       "profileline"};
+                                       "profileline",       "typedefinition",  "classdefinition",   "simpletypedefinition",
+                                       "enumerationdefinition", "scriptdefinition", "variabledefinition", "arraybounds",
+                                       "enumerationitemdefinition", "variablecardinalitydefinition"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -569,7 +571,12 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   const std::map<std::string, size_t> given = {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
       {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
-      {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12}};
+      {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12},
+      // The reflection family, less its whole-list accessors, whose array
+      // results the group cannot declare yet.
+      {"typedefinition", 8}, {"classdefinition", 15}, {"simpletypedefinition", 0}, {"enumerationdefinition", 4},
+      {"scriptdefinition", 23}, {"variabledefinition", 12}, {"arraybounds", 2}, {"enumerationitemdefinition", 2},
+      {"variablecardinalitydefinition", 6}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
@@ -2558,6 +2565,8 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
                {"connection", "connection", true, true},
                {"transport", "transport", true, true},
                {"classdefinitionobject", "classdefinitionobject", false, true},
+               {"classdefinition", "classdefinitionobject", false, true},
+               {"variablecardinalitydefinition", "classdefinitionobject", false, true},
                {"profiling", "profiling", false, true},
                {"tracetree", "tracetree", false, false},
                {"tracefile", "tracefile", false, false}};
