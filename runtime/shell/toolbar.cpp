@@ -41,8 +41,6 @@ void delete_object(HGDIOBJ& object) {
 
 HBITMAP face(int w, int h, bool sunken) { return fn_tb_face_bitmap(w, h, sunken, nullptr); }
 
-// The brushes of the system's present colours (the checked pattern's grey
-// shades mapped to them).
 // The system's shadow, face and highlight colours, to which the pictures'
 // grey shades are mapped.
 void remember_colours(COLORREF* colours) {
@@ -51,6 +49,8 @@ void remember_colours(COLORREF* colours) {
   colours[2] = GetSysColor(COLOR_BTNHIGHLIGHT);
 }
 
+// The brushes of the system's present colours (the checked pattern's grey
+// shades mapped to them).
 void make_brushes(FN_TOOLBAR* tb) {
   HGDIOBJ* brushes[] = {(HGDIOBJ*)&tb->face_brush, (HGDIOBJ*)&tb->highlight_brush, (HGDIOBJ*)&tb->shadow_brush,
                         (HGDIOBJ*)&tb->checked_brush, (HGDIOBJ*)&tb->halftone_brush};

@@ -285,8 +285,6 @@ LRESULT CALLBACK FN_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return default_proc(window_data(window), window, message, wparam, lparam);
 }
 
-// UNFINISHED: WM_HELP does not fire kvm_help: the platform has no context
-// help and defines neither the message nor its record, so nothing sends it.
 LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (LRESULT answer; message >= kSetFocusTo && runtime_message(window, message, wparam, lparam, &answer))
     return answer;
