@@ -14,9 +14,10 @@ constexpr uint32_t kHelpEvent = 656;
 }  // namespace
 
 bool fn_wnd_help(HWND window, LPARAM lparam) {
-  // Any script can post the message: the record is read only once it can be.
+  // Any script can post the message: the record is read only once it can be
+// and only when it is a whole help record.
   const auto* info = (const HELPINFO*)lparam;
-  if (!info || IsBadReadPtr(info, sizeof *info)) return false;
+  if (!info || IsBadReadPtr(info, sizeof *info) || info->cbSize != sizeof *info) return false;
   obThis* C = nullptr;
   OB_OBJECT* object = nullptr;
   if (info->iContextType == HELPINFO_MENUITEM) {
