@@ -261,6 +261,30 @@ TEST_F(WindowKinds, TheLastWindowsEndQuitsItsHelp) {
   pump();
 }
 
+// A sheet takes its record's extended style after the MDI client made it
+// with its own, and its client area follows the frame that style draws:
+// the client edge narrows it on each side.
+TEST_F(WindowKinds, ASheetTakesItsRecordsExtendedStyleWithItsFrame) {
+  constexpr uint32_t kClientEdgeField = 38;
+  HWND frame = open_frame();
+  ASSERT_NE(frame, nullptr);
+  int widths[2] = {};
+  for (int edged : {0, 1}) {
+    SCOPED_TRACE(edged);
+    OB_OBJECT* object = window_object(FN_WND_MAIN, 200, 150);
+    set_enum(object, kClientEdgeField, edged);
+    ASSERT_EQ(FN_WndOpenSheet(C, object, frame, -1, FN_SHEET_ORIGINAL), 1);
+    HWND sheet = window_of(object);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ((GetWindowLongA(sheet, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0, edged != 0);
+    RECT client;
+    GetClientRect(sheet, &client);
+    widths[edged] = client.right;
+    DestroyWindow(sheet);
+  }
+  EXPECT_EQ(widths[0] - widths[1], 2 * GetSystemMetrics(SM_CXEDGE));
+}
+
 // Line, page and range from the object's attributes; each scroll code moves
 // the position within 0 and the range, and the controls move with it.
 TEST_F(WindowKinds, ScrollCodesStepWithinTheRange) {
