@@ -57,6 +57,7 @@
 #include "fnshow.h"
 #include "fnwindow.h"
 #include "kvplat_clock.h"
+#include "ospicture.h"
 #include "shdec.h"
 #include "shlist.h"
 #include "kvsysclass.h"
@@ -2733,7 +2734,7 @@ TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
 
 // A child's row focus indicator goes to the engine through the child's
 // window, bound at the six slots of its overloads: the indicator's value
-// (a picture control without a picture gives 0) and the offsets in pixels,
+// (a picture control's whole bitmap handle, 0 without a picture) and the offsets in pixels,
 // y high and x low, or none; a null argument or object answers null and
 // sends nothing.
 TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
@@ -2761,6 +2762,26 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
   const OT_DATA_NODE null_integer{0, (uint16_t)(OB_FLD_FLAGS_INT | OT_FLAG_NULL), OT_INTEGER};
   const OT_DATA_NODE null_code{0, (uint16_t)(0x0502 | OT_FLAG_NULL), rowfocusind};
   const OT_DATA_NODE picture_arg{(uint32_t)(uintptr_t)picture, OT_OWN_HEAP_FLAGS, (uint16_t)KV_SYSCLASS_PICTURE};
+  // A picture control with its picture loaded: its record's first run-time
+  // word holds the image.
+  rt_.pool = pool_;
+  OB_OBJECT* loaded = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_PICTURE, &loaded), 1);
+  HWND picture_window = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(picture_window, nullptr);
+  OS_IMAGE image{};
+  image.bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+  ASSERT_NE(image.bitmap, nullptr);
+  const uint32_t bitmap = (uint32_t)(uintptr_t)image.bitmap;
+  ASSERT_NE(bitmap & 0xFFFF0000u, 0u) << "a handle wider than 16 bits";
+  void* picture_slot = &image;
+  FN_CTLDATA picture_rec{};
+  picture_rec.class_id = KV_SYSCLASS_PICTURE;
+  picture_rec.object = loaded;
+  picture_rec.window = picture_window;
+  picture_rec.runtime_data = &picture_slot;
+  FN_CtlActivate(ctx_, &picture_rec, nullptr);
+  const OT_DATA_NODE loaded_arg{(uint32_t)(uintptr_t)loaded, OT_OWN_HEAP_FLAGS, (uint16_t)KV_SYSCLASS_PICTURE};
   const uint32_t x = (uint16_t)FN_ConvertUnits(10, FN_UNITS_TO_PIXELS_X);
   const uint32_t y = (uint32_t)FN_ConvertUnits(20, FN_UNITS_TO_PIXELS_Y) << 16;
   const struct {
@@ -2778,6 +2799,8 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
       {"off, x and y", 154, child, {code(0), integer(10), integer(20)}, 1, 1, false, true, 0, y | x},
       {"a picture without its picture", 155, child, {picture_arg}, 1, 1, false, true, 0, 0xFFFFFFFFu},
       {"a picture and x and y", 157, child, {picture_arg, integer(10), integer(20)}, 1, 1, false, true, 0, y | x},
+      {"a loaded picture", 155, child, {loaded_arg}, 1, 1, false, true, bitmap, 0xFFFFFFFFu},
+      {"a loaded picture and x", 156, child, {loaded_arg, integer(10)}, 1, 1, false, true, bitmap, x},
       {"the engine refuses", 152, child, {code(2)}, -5, -1, false, true, 2, 0xFFFFFFFFu},
       {"a child without window", 152, windowless, {code(2)}, 1, -1, false, false, 0, 0},
       {"a null indicator", 152, child, {null_code}, 1, -1, true, false, 0, 0},
@@ -2802,6 +2825,14 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
   }
   behave(1, 0, nullptr);
   for (OB_OBJECT* o : {child, windowless, picture}) ob_destroy_obinst(ctx_, o);
+  ASSERT_EQ(shlist_get_first(rt_.active_objects), &picture_rec);
+  shlist_remove(rt_.active_objects);
+  // The record's reference was the loaded picture's last.
+  ob_clear_instance_ref(ctx_, (uint32_t*)&picture_rec.object);
+  shlist_delete(rt_.active_objects);
+  rt_.active_objects = nullptr;
+  DestroyWindow(picture_window);
+  DeleteObject(image.bitmap);
   FN_RZUnbindEngine();
   unsetenv("KVPATH");
   kvplat_reset_settings();
