@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fnctldata.h"
+#include "otarglist.h"
 #include "otrefpak.h"
 #include "otvalue.h"
 
@@ -75,7 +76,7 @@ struct FnCall {
   FN_CTLDATA* rec = nullptr;
   bool null = false;
   obThis* C = nullptr;
-  std::vector<void*> owned;
+  std::vector<OT_VALUE_ARG> owned;
 
   FnCall() = default;
   FnCall(const FnCall&) = delete;
