@@ -23,15 +23,6 @@ namespace {
 // GUI thread serves one session, so the count is the thread's.
 thread_local int32_t event_nesting = 0;
 
-// The slot of the class's event for that system event when the class has a
-// script for it, else 0xFFFF.
-uint16_t scripted_slot(obThis* C, OB_CLASS_HNDL cls, uint32_t event_id) {
-  if (event_id == FN_SYSEVT_NONE) return 0xFFFF;
-  const uint16_t slot = ob_get_event_id_from_token(C, cls, (uint16_t)event_id);
-  if (slot == 0xFFFF || ob_get_routid_from_vtable_id(C, cls, slot) == 0xFFFF) return 0xFFFF;
-  return slot;
-}
-
 }  // namespace
 
 void fn_nesting_up() { ++event_nesting; }
@@ -97,7 +88,7 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
 int32_t fn_fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id) {
   if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || fn_events_off(C)) return FN_EVT_NOT_FIRED;
-  const uint16_t slot = scripted_slot(C, ob_get_obinst_class_hndl(C, object), event_id);
+  const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
   if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
   fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
   fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
@@ -129,13 +120,11 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
   obThis* C = rec ? rec->owner_ctx : nullptr;
   if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0;
   OB_OBJECT* object = rec->object;
-  const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(C, object);
-  uint16_t slot = scripted_slot(C, cls, event_id);
-  if (slot == 0xFFFF) {
-    event_id = FN_SYSEVT_OTHER;
-    slot = scripted_slot(C, cls, event_id);
-    if (slot == 0xFFFF) return 0;
-  }
+  // The message's own event, else the catch-all.
+  uint16_t fired = OB_NO_TOKEN;
+  const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, FN_SYSEVT_OTHER, &fired);
+  if (slot == 0xFFFF) return 0;
+  event_id = fired;
   fn_msg_set(C, FN_MSG_HANDLE, (uint32_t)(uintptr_t)window, OT_LONG);
   fn_msg_set(C, FN_MSG_NUMBER, message & 0xFFFF, OT_UINT);
   fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
