@@ -57,9 +57,15 @@ inline bool fn_mem_writable(void* address, size_t n) { return address && !IsBadW
 // (texts handed back, drag events, control notifications).
 class FnPackedArgs {
  public:
+  // Kind 0 has no arguments: nothing is packed, released or handed back.
   FnPackedArgs(obThis* C, uint32_t kind, WPARAM wparam, LPARAM lparam, uint32_t event_id = FN_SYSEVT_NONE,
-               struct OB_OBJECT* object = nullptr);
-  ~FnPackedArgs();
+               struct OB_OBJECT* object = nullptr)
+      : C_(C), kind_(kind), event_(event_id), wparam_(wparam), lparam_(lparam), object_(object) {
+    if (kind) pack();
+  }
+  ~FnPackedArgs() {
+    if (count_ || var_count_ || text_count_) release();
+  }
   FnPackedArgs(const FnPackedArgs&) = delete;
   FnPackedArgs& operator=(const FnPackedArgs&) = delete;
   OT_DATA_NODE* items() { return count_ ? items_ : nullptr; }
@@ -67,7 +73,9 @@ class FnPackedArgs {
   // The kind's work after the routine ran: a text or rectangle the script
   // handed back through its by-reference arguments goes into the record at
   // lParam when that record can take it.
-  void write_back();
+  void write_back() {
+    if (count_) write_record_back();
+  }
 
   // The pieces the packers are made of.
   void add(uint32_t value, uint16_t flags, uint16_t type);
@@ -79,7 +87,10 @@ class FnPackedArgs {
   void add_ref_text(const char* address, uint32_t capacity);
 
  private:
+  void pack();
   void pack_record_kind(uint32_t kind);
+  void write_record_back();
+  void release();
   obThis* C_;
   uint32_t kind_, event_;
   WPARAM wparam_;
