@@ -45,16 +45,23 @@ int32_t fn_script_value(obThis* C) {
   return result ? (int32_t)result->item.value : 0;
 }
 
-void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type) {
+void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
+  // The declared type of each field, for an object of another kind.
+  constexpr uint16_t kTypes[] = {OT_LONG, OT_LONG, OT_UINT, OT_LONG, OT_LONG, OT_BOOLEAN, OT_LONG};
   OB_OBJECT* msg = fn_message_object(C);
   if (!msg) return;
   // The message object's fields are numbers: stored in place, the general
   // assignment is left for an object of another kind.
-  if (msg->local && msg->local->set_word_field(index, value)) return;
-  OT_DATA_NODE item{value, (uint16_t)(type == OT_LONG || type == OT_ULONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT),
-                    type};
-  ob_set_field(C, msg, index, &item);
+  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
+  for (uint32_t k = stored; k < count; ++k) {
+    const uint32_t index = first + k;
+    const uint16_t type = index < sizeof kTypes / sizeof kTypes[0] ? kTypes[index] : (uint16_t)OT_LONG;
+    OT_DATA_NODE item{values[k], (uint16_t)(type == OT_LONG ? OB_FLD_FLAGS_LONG : OB_FLD_FLAGS_INT), type};
+    ob_set_field(C, msg, index, &item);
+  }
 }
+
+void fn_msg_set(obThis* C, uint32_t index, uint32_t value) { fn_msg_set_words(C, index, &value, 1); }
 
 int32_t fn_dispatch(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                     uint32_t event_id, uint32_t routine_id) {
@@ -90,8 +97,8 @@ int32_t fn_fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARA
   if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || fn_events_off(C)) return FN_EVT_NOT_FIRED;
   const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
   if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
-  fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
-  fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
+  const uint32_t params[] = {(uint32_t)wparam, (uint32_t)lparam};
+  fn_msg_set_words(C, FN_MSG_WORDPARM, params, 2);
   return fn_dispatch(C, object, rec ? rec : FN_CtlFromObj(C, object), wparam, lparam, event_id, slot);
 }
 
@@ -125,12 +132,10 @@ LRESULT fn_evt_fire_msg_of(FN_CTLDATA* rec, HWND window, UINT message, WPARAM wp
   const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, FN_SYSEVT_OTHER, &fired);
   if (slot == 0xFFFF) return 0;
   event_id = fired;
-  fn_msg_set(C, FN_MSG_HANDLE, (uint32_t)(uintptr_t)window, OT_LONG);
-  fn_msg_set(C, FN_MSG_NUMBER, message & 0xFFFF, OT_UINT);
-  fn_msg_set(C, FN_MSG_WORDPARM, (uint32_t)wparam, OT_LONG);
-  fn_msg_set(C, FN_MSG_LONGPARM, (uint32_t)lparam, OT_LONG);
-  fn_msg_set(C, FN_MSG_PROCESSED, 0, OT_BOOLEAN);
-  fn_msg_set(C, FN_MSG_RETURNVALUE, 0, OT_LONG);
+  // Handle, number, word and long parameters; processed and return value
+  // cleared.
+  const uint32_t fields[] = {(uint32_t)(uintptr_t)window, message & 0xFFFF, (uint32_t)wparam, (uint32_t)lparam, 0, 0};
+  fn_msg_set_words(C, FN_MSG_HANDLE, fields, 6);
   fn_nesting_up();
   *ran_script = true;
   const int32_t ran = fn_dispatch(C, object, rec, wparam, lparam, event_id, slot);

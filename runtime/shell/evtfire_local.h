@@ -32,9 +32,11 @@ int32_t fn_dispatch(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, 
 int32_t fn_fire_token(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id);
 
-// Stores a number of that type into the field of the session's message
-// object; nothing when the session has none.
-void fn_msg_set(obThis* C, uint32_t index, uint32_t value, uint16_t type);
+// Stores a number into the field of the session's message object (FN_MSG_*),
+// or count numbers into the fields from first on; nothing when the session
+// has none.
+void fn_msg_set(obThis* C, uint32_t index, uint32_t value);
+void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count);
 
 // FN_EvtFireMsg for the window's record, already looked up (null when the
 // window has none). *ran_script tells whether a script ran: the record can

@@ -134,6 +134,15 @@ int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
   return field && store_word(runtime_class, field, index, value) ? 1 : 0;
 }
 
+uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
+  uint32_t n = 0;
+  for (; n < count; ++n) {
+    OT_DATA_NODE* field = ob_local_field(this, first + n);
+    if (!field || !store_word(runtime_class, field, first + n, values[n])) break;
+  }
+  return n;
+}
+
 namespace {
 
 // set_field of any value but a number or character stored into a field
