@@ -94,7 +94,8 @@ int32_t OBAPI FN_EvtDispatch(obThis* C, OB_OBJECT* object, WPARAM wparam, LPARAM
 
 int32_t fn_fire_token(obThis* C, OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam,
                       uint32_t event_id) {
-  if (!object || ob_get_mode(C) == 5 || ob_get_mode(C) == 9 || fn_events_off(C)) return FN_EVT_NOT_FIRED;
+  if (!object || fn_events_off(C)) return FN_EVT_NOT_FIRED;
+  if (const int mode = ob_get_mode(C); mode == 5 || mode == 9) return FN_EVT_NOT_FIRED;
   const uint16_t slot = ob_get_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
   if (slot == 0xFFFF) return FN_EVT_NO_SCRIPT;
   const uint32_t params[] = {(uint32_t)wparam, (uint32_t)lparam};
