@@ -49,6 +49,11 @@ OBEXPORT int32_t OBAPI fnHide(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnSetFocus(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnGetFocus(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnSetRedraw(struct obThis* C, uint32_t argc);
+/* The row focus indicator of an engine control: indicator (enumerated
+ * value or picture control) {, x {, y}} in the script's units; integer 1,
+ * -1 without control window or when the engine refuses, null for a null
+ * object or argument. */
+OBEXPORT int32_t OBAPI fnSetRowFocusIndicator(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnPointerX(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnPointerY(struct obThis* C, uint32_t argc);
 OBEXPORT int32_t OBAPI fnHandle(struct obThis* C, uint32_t argc);

@@ -95,6 +95,13 @@ static inline void* ob_const_in(const OB_CONPOOL* pool, uint32_t offset) {
   return pool && pool->data && at < pool->data_used ? pool->data + at : (uint8_t*)0;
 }
 
+/* The text at an offset of a pool; an empty text without pool or for an
+ * offset beyond its data (a damaged stored record). */
+static inline const char* ob_const_text(const OB_CONPOOL* pool, uint32_t offset) {
+  const void* text = ob_const_in(pool, offset);
+  return text ? (const char*)text : "";
+}
+
 /* A new pool holding the blank text at offset 0, with a text table; null
  * when memory runs out. */
 OBEXPORT OB_CONPOOL* OBAPI ob_init_conpool(obThis* ctx, uint32_t growth, KVSTG_SUBPOOL* sub);

@@ -203,6 +203,12 @@ extern "C" {
 OBEXPORT OB_OBJECT* OBAPI ob_create_obinst(struct obThis* ctx, OB_CLASS_HNDL cls);
 OBEXPORT int OBAPI ob_create_object(struct obThis* ctx, OT_DATA_NODE* result, struct OB_GROUP* group,
                                     uint16_t class_id);
+/* The class that a creation by name makes, found over the session's
+ * libraries: 0 with its group and class id; OB_E_NOCLASS when the name
+ * names no class, OB_E_ENUMTYPE for an enumeration, OB_E_AUTOINST for an
+ * autoinstantiated class. */
+OBEXPORT int32_t OBAPI ob_class_to_create(struct obThis* ctx, const char* name, struct OB_GROUP** group,
+                                          uint16_t* class_id);
 OBEXPORT int32_t OBAPI ob_create_object_using(struct obThis* ctx, OT_DATA_NODE* result, OB_OBJECT* lookup,
                                               const char* name);
 OBEXPORT int OBAPI ob_instantiate_system_object(struct obThis* ctx, uint16_t class_id, OB_OBJECT** out);

@@ -216,5 +216,10 @@ OBEXPORT int OBAPI ob_open_routine_inst(obThis* ctx, struct OB_GROUP* group, str
 /* Pops the newest frame; the caller's routine instance becomes current and
  * the session's returning flag is kept. */
 OBEXPORT void OBAPI ob_close_routine_inst(obThis* ctx);
+/* Writes the call trace's line "<what> <ROUTINE> for class <CLASS>, lib
+ * entry <ENTRY>" (the names upper-cased; the entry of the group, none for
+ * OB_NO_GROUP) to the routine-call category. */
+OBEXPORT void OBAPI ob_trace_call_line(obThis* ctx, const char* what, const char* routine, const char* class_name,
+                                       uint16_t group_id);
 
 #endif

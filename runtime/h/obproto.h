@@ -196,6 +196,9 @@ OBEXPORT uint16_t OBAPI ob_resolve_type_name(struct obThis* ctx, struct OB_GROUP
 OBEXPORT void OBAPI ob_proto_work_clear(struct obThis* ctx, int release);
 
 /* --- searching --- */
+/* The prototype's parameter descriptors in the group's prototype pool,
+ * null without parameters or when they do not lie inside the pool. */
+OBEXPORT const OB_PARAM_DESC* OBAPI ob_proto_params(const struct OB_GROUP* group, const OB_PROTOTYPE* rec);
 OBEXPORT uint16_t OBAPI ob_prototype_search(struct obThis* ctx, const OB_PROTO_ENTRY* list, uint32_t count,
                                             struct OB_GROUP* group, uint16_t class_id, const char* name,
                                             uint32_t event_mode, uint16_t ret_type, struct OB_GROUP* param_group,

@@ -35,8 +35,8 @@
 
 struct OB_GROUP;
 
-/* A routine as rtRoutineInfo describes it to a host. The arrays lie in the
- * session's pool. */
+/* A routine as rtRoutineInfo describes it to a host. The arrays lie in one
+ * block of the session's pool (rtRoutineInfoFree). */
 typedef struct RT_ROUTINE_INFO {
   uint16_t group_id;        /* group of the implementing class */
   const char* name;         /* without an event's leading "+" */
@@ -86,9 +86,14 @@ OBEXPORT int32_t OBAPI rtRoutineSearch(obThis* ctx, uint32_t class_handle, void*
                                        uint32_t unused, const char* name, OT_DATA_NODE* args, uint32_t nargs,
                                        uint32_t event, uint32_t* routine_id);
 /* Fills the description of the routine in virtual-table slot routine_id
- * of the class; 1, or 0 when the class or the slot has no routine. */
+ * of the class; 1, or 0 when the class or the slot has no routine or its
+ * parameters cannot be read. The arrays of a description answered with 1
+ * are the caller's, freed with rtRoutineInfoFree. */
 OBEXPORT int32_t OBAPI rtRoutineInfo(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,
                                      uint32_t unused, uint32_t routine_id, RT_ROUTINE_INFO* info);
+/* Frees the arrays of a description and clears their pointers; a
+ * description without arrays is left as it is. */
+OBEXPORT void OBAPI rtRoutineInfoFree(obThis* ctx, RT_ROUTINE_INFO* info);
 /* The class's virtual-table size and its function and event slots, by which
  * a host walks the slots rtRoutineInfo describes: 1, or 0 without class. */
 OBEXPORT int32_t OBAPI rtRoutineCount(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode,

@@ -53,6 +53,9 @@
 #include "pasm.h"
 #include "fnactive.h"
 #include "fnrtctx.h"
+#include "fnrzbind.h"
+#include "fnshow.h"
+#include "fnwindow.h"
 #include "kvplat_clock.h"
 #include "shdec.h"
 #include "shlist.h"
@@ -2453,6 +2456,83 @@ TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
     }
   }
 }
+
+// A child's row focus indicator goes to the engine through the child's
+// window, bound at the six slots of its overloads: the indicator's value
+// (a picture control without a picture gives 0) and the offsets in pixels,
+// y high and x low, or none; a null argument or object answers null and
+// sends nothing.
+TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
+  setenv("KVPATH", SYSBIND_ENGINE_DIR, 1);
+  kvplat_reset_settings();
+  FN_RZBindEngine();
+  HMODULE engine = GetModuleHandleA("kvrze70j.dll");
+  ASSERT_NE(engine, nullptr);
+  auto sent = reinterpret_cast<int (*)(uint32_t*, uint32_t*, uint32_t*)>(
+      reinterpret_cast<void*>(GetProcAddress(engine, "engine_sent")));
+  auto behave = reinterpret_cast<void (*)(int32_t, int32_t, SysbindNative)>(
+      reinterpret_cast<void*>(GetProcAddress(engine, "engine_behave")));
+  ASSERT_TRUE(sent && behave);
+  const uint16_t child_class = (uint16_t)KV_SYSCLASS_ROWSCRIBERCHILD;
+  std::map<uint16_t, SysbindNative> fns = bound(child_class);
+  OB_OBJECT *child = nullptr, *windowless = nullptr, *picture = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, child_class, &child), 1);
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, child_class, &windowless), 1);
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)KV_SYSCLASS_PICTURE, &picture), 1);
+  const OT_DATA_NODE handle{0x4321, 0x0900, OT_LONG};
+  ASSERT_GE(ob_set_field(ctx_, child, 0, &handle), 0);
+  const uint16_t rowfocusind = (uint16_t)ob_type_reference(ctx_, g_, "rowfocusind");
+  auto code = [&](uint16_t v) { return OT_DATA_NODE{v, 0x0502, rowfocusind}; };
+  auto integer = [](int16_t v) { return OT_DATA_NODE{(uint16_t)v, OB_FLD_FLAGS_INT, OT_INTEGER}; };
+  const OT_DATA_NODE null_integer{0, (uint16_t)(OB_FLD_FLAGS_INT | OT_FLAG_NULL), OT_INTEGER};
+  const OT_DATA_NODE null_code{0, (uint16_t)(0x0502 | OT_FLAG_NULL), rowfocusind};
+  const OT_DATA_NODE picture_arg{(uint32_t)(uintptr_t)picture, OT_OWN_HEAP_FLAGS, (uint16_t)KV_SYSCLASS_PICTURE};
+  const uint32_t x = (uint16_t)FN_ConvertUnits(10, FN_UNITS_TO_PIXELS_X);
+  const uint32_t y = (uint32_t)FN_ConvertUnits(20, FN_UNITS_TO_PIXELS_Y) << 16;
+  const struct {
+    const char* what;
+    uint16_t slot;
+    OB_OBJECT* self;
+    std::vector<OT_DATA_NODE> args;
+    int32_t engine_answer;
+    int16_t result;
+    bool null, sends;
+    uint32_t wparam, lparam;
+  } cases[] = {
+      {"hand, no offsets", 152, child, {code(2)}, 1, 1, false, true, 2, 0xFFFFFFFFu},
+      {"focus rectangle and x", 153, child, {code(1), integer(10)}, 1, 1, false, true, 1, x},
+      {"off, x and y", 154, child, {code(0), integer(10), integer(20)}, 1, 1, false, true, 0, y | x},
+      {"a picture without its picture", 155, child, {picture_arg}, 1, 1, false, true, 0, 0xFFFFFFFFu},
+      {"a picture and x and y", 157, child, {picture_arg, integer(10), integer(20)}, 1, 1, false, true, 0, y | x},
+      {"the engine refuses", 152, child, {code(2)}, -5, -1, false, true, 2, 0xFFFFFFFFu},
+      {"a child without window", 152, windowless, {code(2)}, 1, -1, false, false, 0, 0},
+      {"a null indicator", 152, child, {null_code}, 1, -1, true, false, 0, 0},
+      {"a null y", 154, child, {code(1), integer(10), null_integer}, 1, -1, true, false, 0, 0},
+      {"no object", 152, nullptr, {code(2)}, 1, -1, true, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(fns[c.slot], nullptr);
+    behave(c.engine_answer, 0, nullptr);
+    uint32_t message = 0, wparam = 0, lparam = 0;
+    const int before = sent(&message, &wparam, &lparam);
+    const OT_DATA_NODE r = call(fns[c.slot], c.self, c.args);
+    EXPECT_EQ(r.type, OT_INTEGER);
+    EXPECT_EQ((r.flags & OT_FLAG_NULL) != 0, c.null);
+    EXPECT_EQ((int16_t)r.value, c.result);
+    ASSERT_EQ(sent(&message, &wparam, &lparam), before + (c.sends ? 1 : 0));
+    if (!c.sends) continue;
+    EXPECT_EQ(message, 1345u);
+    EXPECT_EQ(wparam, c.wparam);
+    EXPECT_EQ(lparam, c.lparam);
+  }
+  behave(1, 0, nullptr);
+  for (OB_OBJECT* o : {child, windowless, picture}) ob_destroy_obinst(ctx_, o);
+  FN_RZUnbindEngine();
+  unsetenv("KVPATH");
+  kvplat_reset_settings();
+}
+
 
 // The plug-in host's keyword routine on an object of its class as the
 // carried group makes it: every name of its table that matches (ignoring

@@ -454,11 +454,6 @@ void free_params(DBI_TRANSACTION* t, SH_LIST* list) {
   shlist_delete(list);
 }
 
-const OB_PARAM_DESC* param_descs(const OB_GROUP* group, const OB_PROTOTYPE* proto) {
-  if (!OB_PROTO_PARMS(proto->flags) || !group || !group->type_table || !group->type_table->proto_args) return nullptr;
-  return reinterpret_cast<const OB_PARAM_DESC*>(OB_CONST_ADDR(group->type_table->proto_args, proto->params));
-}
-
 }  // namespace
 
 int32_t OBAPI rpccall(obThis* ctx, void* trans, OB_GROUP* group, const char* name, OT_DATA_NODE* args,
@@ -481,7 +476,7 @@ int32_t OBAPI rpccall(obThis* ctx, void* trans, OB_GROUP* group, const char* nam
     return 0;
   }
   const OB_PROTOTYPE* proto = routine->record;
-  const OB_PARAM_DESC* descs = param_descs(group, proto);
+  const OB_PARAM_DESC* descs = ob_proto_params(group, proto);
   const uint16_t declared = static_cast<uint16_t>(OB_PROTO_PARMS(proto->flags));
   call.list = shlist_new(t->pool, nullptr);
   bool built = call.list != nullptr;

@@ -76,6 +76,7 @@ class EsqlRpc : public EsqlTest {
                        static_cast<uint16_t>((OB_PASS_REF << OB_PARM_MODE_SHIFT) | OB_PARM_ARRAY)};
     OB_CONPOOL args_pool{};
     args_pool.data = reinterpret_cast<uint8_t*>(&desc);
+    args_pool.data_used = sizeof desc;
     OB_TYPEDEF types{};
     OB_GROUP group{};
     if (byref_array) {

@@ -195,7 +195,7 @@ SlotTarget routine_of_slot(obThis* ctx, OB_GROUP** group, uint16_t* class_id, ui
   if (holds_proto(target.def, target.proto) && *group) {
     const OB_PROTOTYPE* rec = target.def->proto_list[target.proto].record;
     target.name = overload::proto_name(*group, rec);
-    target.params = overload::proto_params(*group, rec);
+    target.params = ob_proto_params(*group, rec);
   }
   if (target.proto != OB_NO_INDEX && *group && target.def)
     route = SlotRoute{generation, ctx, start, start_class, slot, *group, *class_id, target};

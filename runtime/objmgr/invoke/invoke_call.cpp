@@ -119,7 +119,7 @@ void keep_route(InvokeCall& call, uint32_t generation) {
   route.class_id = call.class_id;
   route.call_mode = call.call_mode;
   route.routine = call.routine;
-  const OB_PARAM_DESC* params = overload::proto_params(call.group, proto);
+  const OB_PARAM_DESC* params = ob_proto_params(call.group, proto);
   const uint32_t param_count = params ? OB_PROTO_PARMS(proto->flags) : 0;
   for (uint32_t i = 0; i < call.arg_count && i < param_count; ++i) {
     const uint32_t mode = OB_PARM_MODE(params[i].flags);

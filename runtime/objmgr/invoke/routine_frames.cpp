@@ -268,11 +268,12 @@ OBEXPORT OB_ROUTINE* OBAPI ob_pop_routine(obThis* ctx) { return pop_frame(ctx); 
 namespace {
 
 // ob_open_routine_inst with the routine record already fetched, for a call
-// made in the caller's state: the frame it pushed, null when it failed.
-OB_ROUTINE_FRAME* open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
-                               const CallArgs& args, uint32_t arg_count, uint32_t call_style,
-                               const CallerState& caller) {
-  if (!routine || !group || !def->record) return nullptr;
+// made in the caller's state: the frame it pushed, null when it failed. The
+// routine, its group and its class definition's record are there (a kept
+// route's are; open_routine tests them first for the other calls).
+OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine,
+                                     uint16_t symbol, const CallArgs& args, uint32_t arg_count, uint32_t call_style,
+                                     const CallerState& caller) {
   OB_ROUTINE_FRAME* frame = push_frame(ctx, routine, group->subpool, group->group_id, def->record->class_id, symbol,
                                        call_style, arg_count, args.first ? arg_count : 0, caller);
   if (!frame) return nullptr;
@@ -285,9 +286,12 @@ OB_ROUTINE_FRAME* open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, 
   return frame;
 }
 
-}  // namespace
-
-namespace {
+OB_ROUTINE_FRAME* open_routine(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def, OB_ROUTINE* routine, uint16_t symbol,
+                               const CallArgs& args, uint32_t arg_count, uint32_t call_style,
+                               const CallerState& caller) {
+  if (!routine || !group || !def->record) return nullptr;
+  return open_found_routine(ctx, group, def, routine, symbol, args, arg_count, call_style, caller);
+}
 
 // The routine record of a class definition's routine symbol, or null.
 OB_ROUTINE* symbol_routine(obThis* ctx, OB_CLASS_DEF* def, uint16_t symbol) {
@@ -377,17 +381,29 @@ std::string upper_case(const char* text) {
 
 // The call trace's line for an event whose script is about to run: the
 // event, the class of the object it runs for and the entry of the
-// script's group, upper-cased.
+// script's group.
 void trace_event(obThis* ctx, const ScriptOpen& open) {
-  const OB_GROUP_ENTRY* entry = open.group ? ob_group_entry(ctx, open.group->group_id) : nullptr;
-  _sh_dbg_out(RT_TRACE_CALLS, "%s %s for class %s, lib entry %s\n", "Executing event",
-              upper_case(invoke_bare_name(open.name)).c_str(), upper_case(open.rc ? open.rc->name : nullptr).c_str(),
-              upper_case(entry ? entry->entry_name : nullptr).c_str());
+  ob_trace_call_line(ctx, "Executing event", invoke_bare_name(open.name), open.rc ? open.rc->name : nullptr,
+                     open.group ? open.group->group_id : static_cast<uint16_t>(OB_NO_GROUP));
 }
 
 }  // namespace
 
-int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
+OBEXPORT void OBAPI ob_trace_call_line(obThis* ctx, const char* what, const char* routine, const char* class_name,
+                                       uint16_t group_id) {
+  const OB_GROUP_ENTRY* entry = group_id != OB_NO_GROUP ? ob_group_entry(ctx, group_id) : nullptr;
+  _sh_dbg_out(RT_TRACE_CALLS, "%s %s for class %s, lib entry %s\n", what ? what : "", upper_case(routine).c_str(),
+              upper_case(class_name).c_str(), upper_case(entry ? entry->entry_name : nullptr).c_str());
+}
+
+namespace {
+
+// The opening of a call. Tested: the script's group, class definition
+// record and routine record are known to be there (a kept route's are);
+// else the routine record is fetched when not given, and a call without
+// one of the three fails.
+template <bool kTested>
+int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
   // Every word of the record that the closing reads is written here or by
   // the steps below.
   run->arg_count = open.arg_count;
@@ -395,9 +411,12 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
   const CallerState caller = current_state(ctx);
   invoke_hold_instance(ctx, open.inst, &run->holder);
   OB_ROUTINE* script = open.script;
-  if (!script) script = symbol_routine(ctx, open.def, open.symbol);
-  run->frame = open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
-                            open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
+  if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
+  const uint32_t style = open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION;
+  run->frame = kTested || (script && open.group && open.def->record)
+                   ? open_found_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
+                                        style, caller)
+                   : nullptr;
   if (!run->frame) {
     invoke_release_instance(ctx, &run->holder, open.arg_count);
     return OB_E_FAIL;
@@ -406,6 +425,12 @@ int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run
   run->closing = open.event && enter_application_event(ctx, open.rc, open.name);
   enter_group(ctx, open.group, run, open.generation);
   return OB_S_OK;
+}
+
+}  // namespace
+
+int32_t invoke_open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run) {
+  return open_found<false>(ctx, open, run);
 }
 
 namespace {
@@ -472,7 +497,7 @@ int32_t open_routed(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_
                         args,
                         arg_count,
                         route.generation};
-  return invoke_open_found(ctx, open, run);
+  return open_found<true>(ctx, open, run);
 }
 
 }  // namespace
@@ -519,7 +544,9 @@ OBEXPORT __attribute__((flatten)) OB_PCODE_BLK* OBAPI ob_open_loop_call(obThis* 
   auto* group = static_cast<OB_GROUP*>(ctx->current_group);
   // Only a kept route stands for the preparation here: a first call, and
   // one that has to convert, goes the whole way and keeps its route.
-  if (ctx->native_binding || arg_count > kRouteArgs || !group) return nullptr;
+  // A route is kept for at most kRouteArgs arguments: a call with more
+  // finds none.
+  if (ctx->native_binding || !group) return nullptr;
   CallRouteTable& table = call_route_table(ctx);
   const uint32_t generation = obgroup::generation_now();
   OB_RUNTIME_CLASS* rc = call_route_class(ctx, table, group, class_id, generation);

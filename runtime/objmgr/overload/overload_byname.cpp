@@ -45,7 +45,7 @@ OBEXPORT int32_t OBAPI ob_lookup_routine_by_name(obThis* ctx, OB_OBJECT* inst, c
     *slot = r.slot;
     *event = (rec->flags & OB_PROTO_EVENT) != 0;
     uint32_t count = OB_PROTO_PARMS(rec->flags);
-    const OB_PARAM_DESC* params = overload::proto_params(r.group, rec);
+    const OB_PARAM_DESC* params = ob_proto_params(r.group, rec);
     if (count && !params) count = 0;
     if (count && OB_PARM_MODE(params[count - 1].flags) == OB_PASS_VARARGS) {
       *varargs = 1;
@@ -106,7 +106,7 @@ OBEXPORT int32_t OBAPI ob_find_routine_by_signature(obThis* ctx, OB_GROUP** grou
     const OB_PROTOTYPE* rec = r.entry->record;
     if (skip_forwarded && (rec->flags2 & OB_PROTO2_FORWARD)) return true;
     if (!same_routine_name(r.group, rec, name)) return true;
-    if (strcmp(overload::pool_text(r.group->type_table->proto_args, rec->signature), signature) != 0) {
+    if (strcmp(ob_const_text(r.group->type_table->proto_args, rec->signature), signature) != 0) {
       *status = OB_SIG_OTHER_SIGNATURE;
       return true;
     }
@@ -129,7 +129,7 @@ OBEXPORT const char* OBAPI ob_event_module_name(obThis*, OB_CLASS_DEF* def, uint
   // member.
   const OB_CONPOOL* names = table->names;
   if (!names) names = def->routine_names.names;
-  return plain(overload::pool_text(names, e.name));
+  return plain(ob_const_text(names, e.name));
 }
 
 OBEXPORT int OBAPI ob_has_events(obThis* ctx, OB_CLASS_HNDL cls) {

@@ -135,7 +135,7 @@ OBEXPORT OB_PROTO_ENTRY* OBAPI ob_type_proto_search(obThis* ctx, OB_GROUP** grou
     c.other_group = impl_group != *group;
     c.system_group = impl_group->group_id == ctx->system_group_id;
     c.group = impl_group;
-    c.params = overload::proto_params(impl_group, rec);
+    c.params = ob_proto_params(impl_group, rec);
     c.param_count = c.params ? OB_PROTO_PARMS(rec->flags) : 0;
     c.slot = s;
     ob_match_candidate(ctx, &m, &c);
@@ -168,7 +168,7 @@ OBEXPORT uint16_t OBAPI ob_type_proto_ref(obThis* ctx, OB_GROUP** group, uint16_
   if (!entry) return OB_NO_INDEX;
   const OB_PROTOTYPE* rec = entry->record;
   if (ob_proto_overload_search(ctx, *group, *class_id, overload::proto_name(*group, rec),
-                               (rec->flags & OB_PROTO_EVENT) != 0, rec->ret_type, overload::proto_params(*group, rec),
+                               (rec->flags & OB_PROTO_EVENT) != 0, rec->ret_type, ob_proto_params(*group, rec),
                                OB_PROTO_PARMS(rec->flags))) {
     *slot = OB_NO_INDEX;
     *reason = OB_REASON_CONFLICT;
@@ -177,7 +177,7 @@ OBEXPORT uint16_t OBAPI ob_type_proto_ref(obThis* ctx, OB_GROUP** group, uint16_
   *ret_type = rec->ret_type;
   *kind = OB_PROTO_KIND(rec->flags);
   *library = (*kind == OB_PKIND_EXTERNAL || *kind == OB_PKIND_NATIVE)
-                 ? overload::pool_text((*group)->type_table->proto_names, rec->library)
+                 ? ob_const_text((*group)->type_table->proto_names, rec->library)
                  : nullptr;
   return rec->symbol;
 }

@@ -26,7 +26,7 @@ std::string plain_name(const char* stored, bool event) {
  * none or when it cannot be stored. */
 uint32_t copy_name(obThis* ctx, const OB_GROUP* from, uint32_t offset, OB_GROUP* to) {
   if (offset == OB_CONST_FAIL) return OB_CONST_FAIL;
-  const char* text = pr_text(from->type_table->proto_names, offset);
+  const char* text = ob_const_text(from->type_table->proto_names, offset);
   return ob_add_const_data(ctx, to->type_table->proto_names, text, OB_CONST_TEXT, 0, (uint32_t)strlen(text) + 1);
 }
 
@@ -35,7 +35,7 @@ uint32_t copy_name(obThis* ctx, const OB_GROUP* from, uint32_t offset, OB_GROUP*
  * pool is full. */
 bool copy_params(obThis* ctx, const OB_GROUP* from, const OB_PROTOTYPE* rec, OB_GROUP* to,
                  std::vector<OB_PARAM_DESC>* out) {
-  const OB_PARAM_DESC* params = pr_params(from, rec);
+  const OB_PARAM_DESC* params = ob_proto_params(from, rec);
   uint32_t count = OB_PROTO_PARMS(rec->flags);
   out->assign(params, params ? params + count : params);
   const OB_CONPOOL* names = from->type_table->proto_names;
@@ -63,9 +63,9 @@ int redeclare(obThis* ctx, const OB_GROUP* from, const OB_PROTOTYPE* rec, OB_GRO
   if (!copy_params(ctx, from, rec, to, &params)) return 2;
   bool event = (rec->flags & OB_PROTO_EVENT) != 0;
   const OB_CONPOOL* names = from->type_table->proto_names;
-  std::string name = plain_name(pr_text(names, rec->name), event);
-  std::string library = rec->library != OB_CONST_FAIL ? pr_text(names, rec->library) : "";
-  std::string alias = rec->alias != OB_CONST_FAIL ? pr_text(names, rec->alias) : "";
+  std::string name = plain_name(ob_const_text(names, rec->name), event);
+  std::string library = rec->library != OB_CONST_FAIL ? ob_const_text(names, rec->library) : "";
+  std::string alias = rec->alias != OB_CONST_FAIL ? ob_const_text(names, rec->alias) : "";
   int status = 0;
   *index = ob_type_proto_decl(ctx, to, class_id, name.c_str(), event, rec->ret_type, symbol, params.data(),
                               (uint32_t)params.size(), OB_PROTO_KIND(rec->flags),
@@ -217,8 +217,8 @@ OBEXPORT int OBAPI ob_type_proto_delete(obThis* ctx, OB_GROUP* group, uint16_t c
   if (!def || proto >= def->header->protos) return 0;
   const OB_PROTOTYPE* rec = def->proto_list[proto].record;
   bool event = (rec->flags & OB_PROTO_EVENT) != 0;
-  std::string name = pr_text(g->type_table->proto_names, rec->name);
-  const OB_PARAM_DESC* p = pr_params(g, rec);
+  std::string name = ob_const_text(g->type_table->proto_names, rec->name);
+  const OB_PARAM_DESC* p = ob_proto_params(g, rec);
   std::vector<OB_PARAM_DESC> params(p, p ? p + OB_PROTO_PARMS(rec->flags) : p);
   if (ob_type_reprocess_protos(ctx, group, class_id, name.c_str(), event, params.data(), (uint32_t)params.size(), 0) !=
       0)

@@ -1,4 +1,5 @@
-/* Searching prototype lists and listing the prototypes of a class. */
+/* Searching prototype lists, listing the prototypes of a class, reading a
+ * prototype's parameters. */
 #include <string.h>
 
 #include <string>
@@ -20,7 +21,7 @@ bool name_matches(const char* stored, bool event, const char* name) {
 bool params_match(obThis* ctx, OB_GROUP* group, const OB_PROTOTYPE* rec, OB_GROUP* param_group,
                   const OB_PARAM_DESC* params, uint32_t count, int* conflict) {
   if (OB_PROTO_PARMS(rec->flags) != count) return false;
-  const OB_PARAM_DESC* own = pr_params(group, rec);
+  const OB_PARAM_DESC* own = ob_proto_params(group, rec);
   for (uint32_t j = 0; j < count; j++) {
     if (!own || !params) return false;
     if ((own[j].flags & OB_PARM_ARRAY) != (params[j].flags & OB_PARM_ARRAY)) return false;
@@ -83,7 +84,7 @@ OB_PROTO_NAME* list_names(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint3
   uint32_t k = 0;
   for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
     const OB_TYPEDEF* td = c->group->type_table;
-    const char* class_name = pr_text(td->classes.names, td->classes.lookup->entries[OB_CLASS_INDEX(c->id)].name);
+    const char* class_name = ob_const_text(td->classes.names, td->classes.lookup->entries[OB_CLASS_INDEX(c->id)].name);
     for (uint32_t i = 0; i < c->def->header->protos; i++) {
       const OB_PROTOTYPE* rec = c->def->proto_list[i].record;
       if (!wanted(rec, mode, scripted_only, no_external)) continue;
@@ -94,13 +95,13 @@ OB_PROTO_NAME* list_names(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint3
       r.proto = (uint16_t)i;
       r.slot = rec->slot;
       r.event = (rec->flags & OB_PROTO_EVENT) != 0;
-      r.name = pr_text(td->proto_names, rec->name);
+      r.name = ob_const_text(td->proto_names, rec->name);
       r.class_name = class_name;
       r.external = kind == OB_PKIND_EXTERNAL || kind == OB_PKIND_NATIVE;
       r.remote = kind == OB_PKIND_REMOTE;
       r.event_no = r.event ? rec->event_no : OB_NO_INDEX;
       r.ret_type = rec->ret_type;
-      r.params = (OB_PARAM_DESC*)pr_params(c->group, rec);
+      r.params = (OB_PARAM_DESC*)ob_proto_params(c->group, rec);
       r.param_count = OB_PROTO_PARMS(rec->flags);
     }
   }
@@ -110,6 +111,15 @@ OB_PROTO_NAME* list_names(obThis* ctx, OB_GROUP* group, uint16_t class_id, uint3
 }
 
 }  // namespace
+
+OBEXPORT const OB_PARAM_DESC* OBAPI ob_proto_params(const OB_GROUP* group, const OB_PROTOTYPE* rec) {
+  const uint32_t count = OB_PROTO_PARMS(rec->flags);
+  const OB_CONPOOL* pool = group && group->type_table ? group->type_table->proto_args : nullptr;
+  const uint32_t offset = rec->params & OB_CONST_OFFSET_MASK;
+  if (count == 0 || !pool || rec->params == OB_CONST_FAIL || offset + count * sizeof(OB_PARAM_DESC) > pool->data_used)
+    return nullptr;
+  return reinterpret_cast<const OB_PARAM_DESC*>(OB_CONST_ADDR(pool, offset));
+}
 
 OBEXPORT uint16_t OBAPI ob_prototype_search(obThis* ctx, const OB_PROTO_ENTRY* list, uint32_t count, OB_GROUP* group,
                                             uint16_t class_id, const char* name, uint32_t event_mode,
@@ -126,7 +136,7 @@ OBEXPORT uint16_t OBAPI ob_prototype_search(obThis* ctx, const OB_PROTO_ENTRY* l
     const OB_PROTOTYPE* rec = list[i].record;
     bool event = (rec->flags & OB_PROTO_EVENT) != 0;
     if ((event_mode == OB_SEARCH_FUNCTIONS && event) || (event_mode == OB_SEARCH_EVENTS && !event)) continue;
-    if (!name_matches(pr_text(names, rec->name), event, name)) continue;
+    if (!name_matches(ob_const_text(names, rec->name), event, name)) continue;
     int local = 0;
     if (!(event_mode == OB_SEARCH_EVENTS && event) &&
         !params_match(ctx, g, rec, param_group, params, param_count, &local))

@@ -12,24 +12,6 @@
 #include "obmgr.h"
 
 
-/* The text at an offset of a pool; an empty text for an offset beyond the
- * pool's data (a damaged stored record). */
-static inline const char* pr_text(const OB_CONPOOL* pool, uint32_t offset) {
-  if ((offset & OB_CONST_OFFSET_MASK) >= pool->data_used) return "";
-  return (const char*)OB_CONST_ADDR(pool, offset);
-}
-
-/* The parameter descriptors of a prototype in the group's prototype pool,
- * or null without parameters or when they would lie beyond the pool. */
-static inline const OB_PARAM_DESC* pr_params(const OB_GROUP* group, const OB_PROTOTYPE* rec) {
-  uint32_t count = OB_PROTO_PARMS(rec->flags);
-  const OB_CONPOOL* pool = group->type_table->proto_args;
-  uint32_t offset = rec->params & OB_CONST_OFFSET_MASK;
-  if (count == 0 || rec->params == OB_CONST_FAIL || offset + count * sizeof(OB_PARAM_DESC) > pool->data_used)
-    return nullptr;
-  return (const OB_PARAM_DESC*)OB_CONST_ADDR(pool, offset);
-}
-
 /* The session's work list, made on first use; null when memory runs out. */
 OB_PROTO_WORK* pr_work(obThis* ctx);
 

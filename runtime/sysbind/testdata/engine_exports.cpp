@@ -1,7 +1,9 @@
 // A stand-in of the engine library for the tests of the late-binding
 // functions, built as "kvrze70j.dll" into a folder of its own that the tests
 // put on KVPATH. Its exports record how they were called; rzInvokeMethod is
-// missing on purpose.
+// missing on purpose. rzSendMessage keeps the last message the window layer
+// sent and answers as the others do (a stand-in that sends messages its own
+// way defines KV_ENGINE_OWN_MESSAGES).
 #include <stdint.h>
 
 #include "kvapi.h"
@@ -67,3 +69,32 @@ KVEXPORT int32_t KVAPI rzGetProperty(obThis* ctx, uint32_t arg_count) {
 KVEXPORT int32_t KVAPI rzSetPropertyItem(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
 KVEXPORT int32_t KVAPI rzGetPropertyItem(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
 KVEXPORT int32_t KVAPI rzDestroyObjectStorage(obThis* ctx, uint32_t arg_count) { return record(ctx, arg_count); }
+
+#ifndef KV_ENGINE_OWN_MESSAGES
+namespace {
+
+// The last message sent: message, word and long parameter, and the count.
+struct Sent {
+  int count;
+  uint32_t message, wparam, lparam;
+};
+Sent g_sent = {};
+
+}  // namespace
+
+KVEXPORT intptr_t KVAPI rzSendMessage(void*, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  ++g_sent.count;
+  g_sent.message = message;
+  g_sent.wparam = static_cast<uint32_t>(wparam);
+  g_sent.lparam = static_cast<uint32_t>(lparam);
+  return g_answer;
+}
+
+// The last message sent through rzSendMessage and the number sent so far.
+KVEXPORT int engine_sent(uint32_t* message, uint32_t* wparam, uint32_t* lparam) {
+  *message = g_sent.message;
+  *wparam = g_sent.wparam;
+  *lparam = g_sent.lparam;
+  return g_sent.count;
+}
+#endif

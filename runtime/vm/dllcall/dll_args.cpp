@@ -159,8 +159,9 @@ int dll_build_args(DllCall* call, OT_DATA_NODE* args, uint16_t arg_count, const 
                    uint32_t param_count, int nul_list) {
   for (uint16_t i = 0; i < arg_count; ++i) {
     OT_DATA_NODE* arg = &args[i];
-    // An argument beyond the declaration has no type it could be passed as.
-    if (i >= param_count) {
+    // An argument beyond the declaration (or a declaration that cannot be
+    // read) has no type it could be passed as.
+    if (i >= param_count || !params) {
       _rt_formatted_error(call->ctx, RT_ERR_DLL_ARG_TYPE, call->name);
       return 0;
     }

@@ -23,11 +23,6 @@ bool rebind_wanted(obThis* ctx, const OB_GROUP* group) {
   return entry && entry->lock_state == OB_LOCK_WRITE;
 }
 
-const OB_PARAM_DESC* param_descs(const OB_GROUP* group, const OB_PROTOTYPE* proto) {
-  if (!OB_PROTO_PARMS(proto->flags) || !group || !group->type_table || !group->type_table->proto_args) return nullptr;
-  return reinterpret_cast<const OB_PARAM_DESC*>(OB_CONST_ADDR(group->type_table->proto_args, proto->params));
-}
-
 // Makes the call with the arguments built; the status of the call.
 int call_built(DllCall* call, void* fn, const OB_PROTOTYPE* proto) {
   obThis* ctx = call->ctx;
@@ -73,7 +68,7 @@ OBEXPORT int OBAPI ot_run_dllfunccall(obThis* ctx, OB_GROUP* group, uint16_t, co
   call.ctx = ctx;
   call.name = name;
   call.building = os_vabuild_start(ob_pool(ctx), &call.builder, static_cast<KVSTG_SUBPOOL*>(ctx->value_subpool));
-  int status = call.building && dll_build_args(&call, args, arg_count, param_descs(group, proto),
+  int status = call.building && dll_build_args(&call, args, arg_count, ob_proto_params(group, proto),
                                                OB_PROTO_PARMS(proto->flags),
                                                name && strcasecmp(name, OT_DLL_NUL_LIST_FUNC) == 0);
   if (status && dll_type_use(proto->ret_type).result_size == 0) {

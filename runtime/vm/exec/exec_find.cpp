@@ -29,12 +29,9 @@ OBEXPORT int32_t OBAPI rt_find_routine_for_args(obThis* ctx, OB_GROUP** group, u
 
 OBEXPORT int32_t OBAPI rt_create_obinst(obThis* ctx, const char* class_name, void** out) {
   *out = nullptr;
-  uint16_t group_id = OB_NO_GROUP;
-  const uint16_t class_id = class_name ? ob_global_class_search(ctx, class_name, &group_id)
-                                       : static_cast<uint16_t>(OB_NO_CLASS);
-  if (group_id == OB_NO_GROUP || class_id == OB_NO_INDEX || class_id == OB_NO_CLASS ||
-      OB_CLASS_KIND(class_id) == OB_KIND_TYPE)
-    return 0;
-  *out = ob_create_obinst(ctx, OB_HNDL(group_id, class_id));
+  OB_GROUP* group = nullptr;
+  uint16_t class_id = OB_NO_CLASS;
+  if (ob_class_to_create(ctx, class_name, &group, &class_id) != 0) return 0;
+  *out = ob_create_obinst(ctx, OB_HNDL(group->group_id, class_id));
   return *out ? 1 : 0;
 }

@@ -19,18 +19,10 @@
 
 namespace {
 
-// A text of the prototype name pool, null for "none" or an offset beyond it.
-const char* pool_text(const OB_CONPOOL* pool, uint32_t offset) {
-  if (!pool || offset == OB_CONST_FAIL || (offset & OB_CONST_OFFSET_MASK) >= pool->data_used) return nullptr;
-  return reinterpret_cast<const char*>(OB_CONST_ADDR(pool, offset));
-}
-
-const OB_PARAM_DESC* params_of(const OB_GROUP* group, const OB_PROTOTYPE* rec, uint32_t count) {
-  const OB_CONPOOL* pool = group->type_table->proto_args;
-  const uint32_t offset = rec->params & OB_CONST_OFFSET_MASK;
-  if (count == 0 || !pool || rec->params == OB_CONST_FAIL || offset + count * sizeof(OB_PARAM_DESC) > pool->data_used)
-    return nullptr;
-  return reinterpret_cast<const OB_PARAM_DESC*>(OB_CONST_ADDR(pool, offset));
+// A text of the prototype name pool that may be absent: null for "none"
+// or an offset beyond the pool.
+const char* optional_text(const OB_CONPOOL* pool, uint32_t offset) {
+  return offset == OB_CONST_FAIL ? nullptr : static_cast<const char*>(ob_const_in(pool, offset));
 }
 
 // The passing form of a declared parameter as an argument item's flags.
@@ -72,19 +64,21 @@ OBEXPORT int32_t OBAPI rtRoutineInfo(obThis* ctx, uint32_t class_handle, void* o
 
   *info = RT_ROUTINE_INFO{};
   info->group_id = group->group_id;
-  const char* name = pool_text(names, rec->name);
+  const char* name = optional_text(names, rec->name);
   info->name = name && name[0] == '+' ? name + 1 : name;
-  info->alias = pool_text(names, rec->alias);
+  info->alias = optional_text(names, rec->alias);
   const uint32_t kind = OB_PROTO_KIND(rec->flags);
-  if (kind == OB_PKIND_EXTERNAL || kind == OB_PKIND_NATIVE) info->library = pool_text(names, rec->library);
+  if (kind == OB_PKIND_EXTERNAL || kind == OB_PKIND_NATIVE) info->library = optional_text(names, rec->library);
   info->return_type = rec->ret_type;
   info->event = (rec->flags & OB_PROTO_EVENT) ? 1u : 0u;
   info->access = (rec->flags & OB_PROTO_ACCESS_MASK) >> OB_PROTO_ACCESS_SHIFT;
   if (info->event && rec->event_no != OB_NO_INDEX) info->sysevent = FN_SysEvtName(rec->event_no);
 
   const uint32_t declared = OB_PROTO_PARMS(rec->flags);
-  const OB_PARAM_DESC* params = params_of(group, rec, declared);
-  if (!params) return 1;
+  if (declared == 0) return 1;
+  // Parameters declared but not readable: the description would be false.
+  const OB_PARAM_DESC* params = ob_proto_params(group, rec);
+  if (!params) return 0;
   uint32_t arrays = 0;
   for (uint32_t i = 0; i < declared; ++i)
     if ((params[i].flags & OB_PARM_ARRAY) && OB_PARM_MODE(params[i].flags) != OB_PASS_VARARGS) ++arrays;
@@ -100,14 +94,14 @@ OBEXPORT int32_t OBAPI rtRoutineInfo(obThis* ctx, uint32_t class_handle, void* o
   uint32_t next_array = 0;
   for (uint32_t i = 0; i < declared; ++i) {
     const OB_PARAM_DESC& p = params[i];
-    info->arg_names[i] = pool_text(names, p.name);
+    info->arg_names[i] = optional_text(names, p.name);
     if (OB_PARM_MODE(p.flags) == OB_PASS_VARARGS) continue;  // its item stays zero
     OT_DATA_NODE& item = info->args[i];
     item.type = p.type;
     item.flags = passing_flags(p.flags);
     if (p.flags & OB_PARM_ARRAY) {
       item.flags |= OT_FLAG_ARRAY;
-      info->array_defs[next_array++] = pool_text(names, p.array);
+      info->array_defs[next_array++] = optional_text(names, p.array);
     }
   }
   info->arg_count = declared;
@@ -116,6 +110,15 @@ OBEXPORT int32_t OBAPI rtRoutineInfo(obThis* ctx, uint32_t class_handle, void* o
     info->arg_count = declared - 1;
   }
   return 1;
+}
+
+OBEXPORT void OBAPI rtRoutineInfoFree(obThis* ctx, RT_ROUTINE_INFO* info) {
+  // The items, the names and the array definitions share the items' block.
+  if (!info || !info->args) return;
+  kvstg_fee(ob_pool(ctx), info->args);
+  info->args = nullptr;
+  info->arg_names = nullptr;
+  info->array_defs = nullptr;
 }
 
 OBEXPORT int32_t OBAPI rtRoutineCount(obThis* ctx, uint32_t class_handle, void* object, uint32_t mode, uint32_t,

@@ -61,7 +61,8 @@ TEST_F(ExecInfoTest, ADescriptionGivesTheRoutinesDeclaration) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int32_t answer = 0;
-    const RT_ROUTINE_INFO d = info(c.slot, &answer);
+    const DWORD before = bytes_in_use();
+    RT_ROUTINE_INFO d = info(c.slot, &answer);
     ASSERT_EQ(answer, 1);
     EXPECT_EQ(d.group_id, group()->group_id);
     EXPECT_EQ(text(d.name), c.name);  // without the event's "+"
@@ -81,10 +82,22 @@ TEST_F(ExecInfoTest, ADescriptionGivesTheRoutinesDeclaration) {
       EXPECT_EQ(d.args[i].value, 0u) << i;
       EXPECT_EQ(text(d.arg_names[i]), c.args[i].name) << i;
     }
+    rtRoutineInfoFree(ctx_, &d);
+    EXPECT_EQ(d.args, nullptr);
+    EXPECT_EQ(d.arg_names, nullptr);
+    EXPECT_EQ(bytes_in_use(), before) << "the description's arrays are freed";
   }
   int32_t answer = 1;
   info(0xFFF0u, &answer);
   EXPECT_EQ(answer, 0) << "a slot beyond the table";
+  // Parameters declared where the pool holds none: no description.
+  const uint32_t params = proto(plain)->params;
+  proto(plain)->params = 0x7FFFFFF0u;
+  answer = 1;
+  RT_ROUTINE_INFO unread = info(plain, &answer);
+  proto(plain)->params = params;
+  EXPECT_EQ(answer, 0) << "parameters that cannot be read";
+  EXPECT_EQ(unread.args, nullptr);
 }
 
 TEST_F(ExecInfoTest, TheCountsCoverEverySlotADescriptionAnswersFor) {
@@ -164,6 +177,7 @@ TEST_F(ExecInfoTest, ADescriptionsArgumentsCallTheRoutineAndAreReleasedAfter) {
     if (round == 0) before = bytes_in_use();
     EXPECT_EQ(bytes_in_use(), before);
   }
+  rtRoutineInfoFree(ctx_, &d);
 }
 
 TEST_F(ExecInfoTest, ANameAndArgumentValuesChooseTheRoutine) {
@@ -217,12 +231,18 @@ TEST_F(ExecInfoTest, ANameAndArgumentValuesChooseTheRoutine) {
   rtReferenceArgFree(ctx_, &ref);
 }
 
+// Creation by name makes what a create statement by name would make: no
+// instance of an enumeration or of an autoinstantiated class.
 TEST_F(ExecInfoTest, AnInstanceIsCreatedByItsClassName) {
+  const OB_CLASS_HNDL autoinst = declare("n_auto", system("nonvisualobject"));
+  def(autoinst)->record->flags |= OB_TREC_AUTOINST;
+  ASSERT_NO_FATAL_FAILURE(publish("n_auto", autoinst, OB_SYS_USEROBJECT));
   ASSERT_NO_FATAL_FAILURE(publish("n_calc", cls_, OB_SYS_USEROBJECT));
   const struct {
     const char* name;
     bool made;
-  } cases[] = {{"n_calc", true}, {"N_CALC", true}, {"no_such_class", false}, {"long", false}, {nullptr, false}};
+  } cases[] = {{"n_calc", true},        {"N_CALC", true},    {"no_such_class", false}, {"long", false},
+               {"alignment", false},    {"n_auto", false},   {nullptr, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name ? c.name : "(null)");
     void* made = reinterpret_cast<void*>(1);

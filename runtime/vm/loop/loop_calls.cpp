@@ -37,11 +37,10 @@ bool debug_state_on(const obThis* ctx) { return profiling_on(ctx) || ctx->debugg
 // them attached.
 bool call_watched(const obThis* ctx) { return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx)); }
 
-// Room for the block's maximum on top of the nodes in use, grown in steps
+// Room for the block's maximum on top of the depth nodes in use, grown in steps
 // of the maximum (at least RT_STACK_STEP nodes); false when the pool has no
 // memory left (the stack is then as it was).
-bool make_room(obThis* ctx, const OB_PCODE_BLK* block) {
-  const uint32_t depth = ctx->expr_base ? rt_stack_depth(ctx) : 0;
+bool make_room(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
   if (ctx->expr_base && depth + block->max_stack <= ctx->expr_capacity) return true;
   const uint32_t step = block->max_stack > RT_STACK_STEP ? block->max_stack : RT_STACK_STEP;
   const uint32_t capacity = ctx->expr_capacity + step;
@@ -130,12 +129,12 @@ void restore_caller(obThis* ctx, const CallerState& saved) {
   ctx->returning = 0;
 }
 
-bool start_block(obThis* ctx, const OB_PCODE_BLK* block) {
+bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth) {
   ctx->pc = 0;
   ctx->returning = 0;
   ctx->next_instr = reinterpret_cast<void*>(static_cast<uintptr_t>(RT_NO_OVERRIDE));
   ctx->code_block = const_cast<OB_PCODE_BLK*>(block);
-  return make_room(ctx, block);
+  return make_room(ctx, block, depth);
 }
 
 int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
@@ -168,12 +167,12 @@ Opening open_call(obThis* ctx, const uint16_t* instruction, Levels& levels, OT_S
   enter_frame(ctx, level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
-  if (!ctx->halted && ctx->stop) {
+  if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
     *answer = finish_level(ctx, levels, RT_LOOP_ERROR_PENDING);
     return Opening::kEnded;
   }
-  if (!start_block(ctx, block)) {
+  if (!start_block(ctx, block, level.depth)) {
     *answer = close_call(ctx, levels, 0);
     return Opening::kEnded;
   }
@@ -211,13 +210,13 @@ extern "C" OBEXPORT __attribute__((flatten)) int32_t OBAPI rt_run_pcode_block(ob
                                                                               OB_PCODE_BLK* block) {
   using namespace loopcall;
   const CallerState saved = enter_block(ctx, ob_call_stack_top(ctx));
-  if (!ctx->halted && ctx->stop) {
+  if (ctx->stop && !ctx->halted) {
     restore_caller(ctx, saved);
     return RT_LOOP_ERROR_PENDING;
   }
   // A block entered while the session is to stop (a halted session's close
   // event) runs its first instruction and stops: the debug copy tests after
   // every instruction, the fast copy only after jumps and handlers.
-  const int32_t ran = start_block(ctx, block) && run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
+  const int32_t ran = start_block(ctx, block, saved.depth) && run_guarded(ctx, block, wants_debug_copy(ctx) || must_stop(ctx));
   return leave_block(ctx, saved, ran);
 }

@@ -47,8 +47,10 @@ CallerState frame_caller(const OB_ROUTINE_FRAME* frame, uint32_t depth);
 // The caller's state back, the returning flag cleared.
 void restore_caller(obThis* ctx, const CallerState& saved);
 // Makes the block the running one from its start, with room on the
-// expression stack for its maximum; false when the stack cannot grow.
-bool start_block(obThis* ctx, const OB_PCODE_BLK* block);
+// expression stack for its maximum above the depth nodes in use (as
+// enter_block or the call's level found them); false when the stack cannot
+// grow.
+bool start_block(obThis* ctx, const OB_PCODE_BLK* block, uint32_t depth);
 // After the block's run (ran: 1 to its end or a return, 0 stopped): a halt
 // another thread asked for becomes the session's halt state, so that every
 // enclosing level unwinds as well, and the caller's state is back. The

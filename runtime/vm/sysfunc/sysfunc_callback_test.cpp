@@ -17,6 +17,8 @@ namespace {
 
 class CallbackTest : public ExecTest {
  protected:
+  // The top node's room copied into a block of the node's own, as a double.
+  static std::vector<uint16_t> copy_double() { return {SM_COPY_CONST_DOUBLE, 1}; }
   // The engine's descriptor of a call of the class's routine in that slot.
   OB_FUNCCALL_INFO call_of(uint16_t slot, std::vector<uint16_t>& types) {
     OB_FUNCCALL_INFO info{};
@@ -126,10 +128,18 @@ TEST_F(CallbackTest, ABlockEvaluatedAsAnExpressionLeavesItsValue) {
   } cases[] = {
       {"a value", push_long(5), true},
       {"a failing block", words(push_long(5), fail_op()), false},
+      // The copy gives the node a block of its own.
+      {"a failing block leaving data of its own", words(push_long(5), copy_double(), fail_op()), false},
   };
+  // The first failure makes what the session keeps (the last error's text).
+  set_code(slot, cases[1].body);
+  ot_eval_expr(ctx_, group(), calc(), record(slot)->code, nullptr);
+  ctx_->stop = 0;
+  ctx_->rt_error_id = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     set_code(slot, c.body);
+    const DWORD before = bytes_in_use();
     OB_GROUP* const current = static_cast<OB_GROUP*>(ctx_->current_group);
     const uint32_t depth = ctx_->call_depth;
     const uint32_t nodes = ctx_->expr_base ? rt_stack_depth(ctx_) : 0;
@@ -150,6 +160,9 @@ TEST_F(CallbackTest, ABlockEvaluatedAsAnExpressionLeavesItsValue) {
     EXPECT_EQ(nodes_after, nodes);
     EXPECT_EQ(depth_after, depth);
     EXPECT_EQ(current_after, current);
+    if (!node) {
+      EXPECT_EQ(bytes_in_use(), before) << "the failed block's data is freed";
+    }
     ctx_->stop = 0;
     ctx_->rt_error_id = 0;
   }

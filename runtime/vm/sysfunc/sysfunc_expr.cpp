@@ -27,8 +27,9 @@ OBEXPORT OT_STACK_NODE* OBAPI ot_eval_expr(obThis* ctx, OB_GROUP* group, OB_CLAS
   ob_pop_current_group(ctx, 0);
   const uint32_t after = ctx->expr_base ? rt_stack_depth(ctx) : 0;
   if (ran != RT_LOOP_DONE || after <= before) {
-    // A failed block leaves nothing of its own on the stack.
-    if (after > before) ctx->expr_top = static_cast<OT_STACK_NODE*>(ctx->expr_base) + before;
+    // A failed block leaves nothing of its own on the stack: the data its
+    // nodes own goes with them (shared data stays with its owner).
+    while (ctx->expr_base && rt_stack_depth(ctx) > before) ot_free_val_ptr(ctx, &rt_stack_pop(ctx)->item);
     return nullptr;
   }
   OT_STACK_NODE* node = rt_stack_pop(ctx);

@@ -3,8 +3,6 @@
 // outside, and its result is handed back in the last return slot.
 #include <string.h>
 
-#include <string>
-
 #include "kvstg.h"
 #include "obargprep.h"
 #include "obgroup.h"
@@ -19,12 +17,6 @@
 #include "sysfunc_local.h"
 
 namespace {
-
-std::string upper_case(const char* text) {
-  std::string out(text ? text : "");
-  for (char& c : out) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 KVSTG_SUBPOOL* values_of(obThis* ctx) { return static_cast<KVSTG_SUBPOOL*>(ctx->lvalue_subpool); }
 
@@ -109,10 +101,8 @@ void sysfunc_room_to_block(obThis* ctx, OT_STACK_NODE* node) {
 OBEXPORT void OBAPI ot_dbg_funccall(obThis* ctx, const char* what, OB_GROUP* group, uint16_t class_id,
                                     const char* routine) {
   if (!ob_traced(ctx, RT_TRACE_CALLS)) return;
-  const OB_GROUP_ENTRY* entry = group ? ob_group_entry(ctx, group->group_id) : nullptr;
-  _sh_dbg_out(RT_TRACE_CALLS, "%s %s for class %s, lib entry %s\n", what ? what : "", upper_case(routine).c_str(),
-              upper_case(group ? ot_get_class_name(ctx, group, class_id) : nullptr).c_str(),
-              upper_case(entry ? entry->entry_name : nullptr).c_str());
+  ob_trace_call_line(ctx, what, routine, group ? ot_get_class_name(ctx, group, class_id) : nullptr,
+                     group ? group->group_id : static_cast<uint16_t>(OB_NO_GROUP));
 }
 
 OBEXPORT OT_DATA_NODE* OBAPI ot_func_call(obThis* ctx, const OB_FUNCCALL_INFO* call, const void* const* values) {

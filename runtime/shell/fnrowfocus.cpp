@@ -1,0 +1,58 @@
+// SetRowFocusIndicator: the indicator an engine control shows at its
+// current row (one of the enumerated ones, or a picture control's bitmap)
+// and its offsets, handed to the engine through its control window.
+#include "fnactive.h"
+#include "fnrzbind.h"
+#include "fnscript_local.h"
+#include "fnshow.h"
+#include "fnwindow.h"
+#include "otarglist.h"
+#include "owner_local.h"
+
+namespace {
+
+// An object reference held in a class-typed item: a picture control.
+bool holds_control(const OT_DATA_NODE* item) {
+  return (item->type & 0xC000u) != 0 && OT_STYLE(item->flags) == OT_STYLE_HEAP;
+}
+
+// The bitmap a picture control shows (its 16-bit handle), 0 without a
+// record or a loaded picture.
+uint32_t picture_bitmap(obThis* C, const OT_DATA_NODE* item) {
+  FN_CTLDATA* rec = FN_CtlFromObj(C, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value)));
+  const OS_IMAGE* picture = rec ? fn_owner_picture(rec) : nullptr;
+  return picture ? static_cast<uint16_t>(reinterpret_cast<uintptr_t>(picture->bitmap)) : 0u;
+}
+
+}  // namespace
+
+int32_t OBAPI fnSetRowFocusIndicator(obThis* C, uint32_t argc) {
+  OT_DATA_NODE self{};
+  int32_t self_null = 0;
+  ot_get_curr_obinst_expr(C, &self, &self_null);
+  auto* object = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(self.value));
+  const OT_DATA_NODE* indicator = ot_get_next_evaled_arg_no_convert(C);
+  bool null = !object || !indicator || (indicator->flags & OT_FLAG_NULL);
+  const uint32_t shown = indicator && !null ? (holds_control(indicator) ? picture_bitmap(C, indicator)
+                                                                        : static_cast<uint16_t>(indicator->value))
+                                            : 0u;
+  // Without offsets the engine keeps none.
+  uint32_t offsets = 0xFFFFFFFFu;
+  if (argc >= 2) {
+    int32_t x_null = 0, y_null = 0;
+    const int32_t x = FN_ConvertUnits(ot_get_intarg(C, &x_null), FN_UNITS_TO_PIXELS_X);
+    const int32_t y = argc >= 3 ? FN_ConvertUnits(ot_get_intarg(C, &y_null), FN_UNITS_TO_PIXELS_Y) : 0;
+    null = null || x_null || y_null;
+    offsets = (static_cast<uint32_t>(y) << 16) | static_cast<uint16_t>(x);
+  }
+  if (null) {
+    fn_return_int(C, -1, true);
+    return 1;
+  }
+  int16_t answer = -1;
+  if (HWND window = FN_RZGetHandle(C, object))
+    if (auto send = FN_RZ(C, rzSendMessage))
+      answer = send(window, FN_RZ_MSG_ROW_FOCUS_INDICATOR, shown, static_cast<LPARAM>(offsets)) >= 0 ? 1 : -1;
+  fn_return_int(C, answer, false);
+  return 1;
+}
