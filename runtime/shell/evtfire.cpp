@@ -30,16 +30,6 @@ void fn_nesting_down(obThis* C) {
   if (--event_nesting == 0) ob_run_garbage_collection(C, 0);
 }
 
-OB_OBJECT* fn_message_object(obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  return rt ? (OB_OBJECT*)rt->message_object : nullptr;
-}
-
-bool fn_events_off(obThis* C) {
-  const FN_RTCONTEXT* rt = fn_rt_context(C);
-  return !rt || rt->events_suppressed;
-}
-
 int32_t fn_script_value(obThis* C) {
   const OT_STACK_NODE* result = rtReturnValGet(C);
   return result ? (int32_t)result->item.value : 0;

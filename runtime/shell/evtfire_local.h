@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "fnctldata.h"
+#include "fnrtctx.h"
 #include "fnsysevt.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -17,8 +18,14 @@ struct OB_OBJECT;
 
 // The session's message object, or null; true while the session fires no
 // events; the 32-bit word of the last event's return value.
-struct OB_OBJECT* fn_message_object(obThis* C);
-bool fn_events_off(obThis* C);
+inline struct OB_OBJECT* fn_message_object(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return rt ? (struct OB_OBJECT*)rt->message_object : nullptr;
+}
+inline bool fn_events_off(obThis* C) {
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  return !rt || rt->events_suppressed;
+}
 int32_t fn_script_value(obThis* C);
 // Events fired from messages nest; the outermost one's end runs a garbage
 // collection.
