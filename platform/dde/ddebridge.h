@@ -53,9 +53,10 @@ std::vector<ConnPtr> connections();
 bool start_io(int listen_fd);
 void stop_io();
 
-// The bridge thread: called from the reader with one frame, and once more
-// when the connection is closed (its proxies end).
-void deliver(const ConnPtr& c, Frame f);
+// The bridge thread: called from the reader with the frames one read
+// brought (one wake-up for all of them), and once more when the connection
+// is closed (its proxies end).
+void deliver(const ConnPtr& c, std::vector<Frame> frames);
 void deliver_end(const ConnPtr& c);
 bool start_bridge_thread();
 void stop_bridge_thread();

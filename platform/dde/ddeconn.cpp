@@ -71,13 +71,19 @@ bool read_some(const ConnPtr& c) {
   if (n == 0) return false;
   if (n < 0) return errno == EAGAIN || errno == EINTR;
   c->reader.feed(buf, (size_t)n);
+  std::vector<Frame> frames;
   for (;;) {
     Frame f;
     const Reader::Result r = c->reader.next(&f);
-    if (r == Reader::kBad) return false;
+    // The whole frames before a bad one still arrive.
+    if (r == Reader::kBad) {
+      deliver(c, std::move(frames));
+      return false;
+    }
     if (r == Reader::kNeedMore) break;
-    deliver(c, std::move(f));
+    frames.push_back(std::move(f));
   }
+  deliver(c, std::move(frames));
   c->partial_since = c->reader.partial() ? (c->partial_since ? c->partial_since : now_ms()) : 0;
   return true;
 }

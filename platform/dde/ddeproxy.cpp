@@ -542,20 +542,35 @@ void run(std::promise<bool>* ready) {
 
 namespace {
 
-void queue(Arrival a) {
+// The bridge thread is woken only when the inbox was empty: a wake-up
+// takes everything in it, so arrivals behind one need no message of their
+// own.
+void queue(std::vector<Arrival> arrivals) {
+  if (arrivals.empty()) return;
   Bridge& b = bridge();
+  bool was_empty;
   {
     std::lock_guard<std::mutex> lock(b.mu);
-    b.inbox.push_back(std::move(a));
+    was_empty = b.inbox.empty();
+    for (Arrival& a : arrivals) b.inbox.push_back(std::move(a));
   }
-  PostThreadMessageA(b.tid, kFramesArrived, 0, 0);
+  if (was_empty) PostThreadMessageA(b.tid, kFramesArrived, 0, 0);
 }
 
 }  // namespace
 
-void deliver(const ConnPtr& c, Frame f) { queue(Arrival{c, std::move(f), false}); }
+void deliver(const ConnPtr& c, std::vector<Frame> frames) {
+  std::vector<Arrival> arrivals;
+  arrivals.reserve(frames.size());
+  for (Frame& f : frames) arrivals.push_back(Arrival{c, std::move(f), false});
+  queue(std::move(arrivals));
+}
 
-void deliver_end(const ConnPtr& c) { queue(Arrival{c, Frame{}, true}); }
+void deliver_end(const ConnPtr& c) {
+  std::vector<Arrival> end;
+  end.push_back(Arrival{c, Frame{}, true});
+  queue(std::move(end));
+}
 
 bool on_bridge_thread() { return bridge().tid && GetCurrentThreadId() == bridge().tid; }
 

@@ -17,11 +17,10 @@
 namespace kvgdi {
 namespace {
 
-// Kept for the life of the process: bitmaps may go after static objects do.
-std::vector<Bitmap*>& sections() {
-  static auto* list = new std::vector<Bitmap*>;
-  return *list;
-}
+// The sections whose bits the lock brings in line: made with the first
+// section and kept for the life of the process (bitmaps may go after static
+// objects do). Without a section the lock has nothing to look at.
+std::vector<Bitmap*>* g_sections = nullptr;
 int g_depth = 0;  // holds of the lock by its owner
 
 void row_from_bits(Bitmap* b, int stored) {
@@ -66,18 +65,19 @@ bool plain_pixels(const DibFormat& f) {
 
 Lock::Lock(std::recursive_mutex& m) : m_(m) {
   m_.lock();
-  if (g_depth++ == 0)
-    for (Bitmap* b : sections()) pull(b);
+  if (g_depth++ == 0 && g_sections)
+    for (Bitmap* b : *g_sections) pull(b);
 }
 
 Lock::~Lock() {
-  if (--g_depth == 0)
-    for (Bitmap* b : sections()) push(b);
+  if (--g_depth == 0 && g_sections)
+    for (Bitmap* b : *g_sections) push(b);
   m_.unlock();
 }
 
 Bitmap::~Bitmap() {
-  auto& v = sections();
+  if (!g_sections) return;
+  auto& v = *g_sections;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
@@ -129,7 +129,8 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
   b->format.reset(new DibFormat(f));
   // Zero bits are colour 0 of the table.
   for (int s = 0; s < f.height; ++s) row_from_bits(b, s);
-  sections().push_back(b);
+  if (!g_sections) g_sections = new std::vector<Bitmap*>;
+  g_sections->push_back(b);
   if (ppvBits) *ppvBits = b->bits.get();
   return (HBITMAP)open_handle(b);
 }

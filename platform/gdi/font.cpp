@@ -282,7 +282,11 @@ FontFace* face_of(Font* f) {
   return f->face.get();
 }
 
-std::shared_ptr<FontFace> mapped_face(const Dc* dc) {
+namespace {
+
+// The face the DC's font takes at the DC's mapping, held by the font: its
+// own face, or the one realised for the mapped size.
+const std::shared_ptr<FontFace>& mapped_slot(const Dc* dc) {
   Font* f = dc->st.font;
   LONG h = height_to_device(dc, f->lf.lfHeight), w = width_to_device(dc, f->lf.lfWidth);
   // A printer's own default font is 12 points high at its resolution,
@@ -305,7 +309,11 @@ std::shared_ptr<FontFace> mapped_face(const Dc* dc) {
   return f->mapped;
 }
 
-FontFace* face_of(const Dc* dc) { return mapped_face(dc).get(); }
+}  // namespace
+
+std::shared_ptr<FontFace> mapped_face(const Dc* dc) { return mapped_slot(dc); }
+
+FontFace* face_of(const Dc* dc) { return mapped_slot(dc).get(); }
 
 }  // namespace kvgdi
 

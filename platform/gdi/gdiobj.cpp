@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -27,8 +28,13 @@ struct Slot {
 // The table and its lock outlive the process's static objects: libraries
 // delete their GDI objects in their own clean-up, which runs at exit after
 // static destructors.
+std::atomic<const std::vector<Slot>*> g_table{nullptr};  // slots()'s table once made
 std::vector<Slot>& slots() {
-  static auto* table = new std::vector<Slot>(1);  // slot 0 is never used
+  static auto* table = [] {
+    auto* made = new std::vector<Slot>(1);  // slot 0 is never used
+    g_table.store(made, std::memory_order_release);
+    return made;
+  }();
   return *table;
 }
 std::deque<unsigned>& free_slots() {
@@ -41,8 +47,10 @@ bool decode(HGDIOBJ h, unsigned& slot) {
   if ((v & 0xE0000003u) != kTag) return false;
   slot = (v >> 2) & (kSlots - 1);
   unsigned gen = (v >> 18) & (kGenerations - 1);
-  auto& t = slots();
-  return slot != 0 && slot < t.size() && t[slot].obj && t[slot].generation == gen;
+  // Handles are looked up far more often than made: the table without the
+  // guard of its first making (a handle of no table is no handle).
+  const std::vector<Slot>* t = g_table.load(std::memory_order_acquire);
+  return t && slot != 0 && slot < t->size() && (*t)[slot].obj && (*t)[slot].generation == gen;
 }
 
 }  // namespace
@@ -75,7 +83,7 @@ HGDIOBJ open_handle(Object* obj) {
 Object* find(HGDIOBJ h, int type) {
   unsigned slot;
   if (decode(h, slot)) {
-    Object* o = slots()[slot].obj;
+    Object* o = (*g_table.load(std::memory_order_relaxed))[slot].obj;
     bool dc = type == OBJ_DC && o->type == OBJ_MEMDC;
     if (type == 0 || o->type == type || dc) return o;
   }

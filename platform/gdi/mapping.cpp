@@ -55,7 +55,11 @@ void make_isotropic(DcState& st) {
   }
 }
 
-int length(int v, int vp, int win) { return div_round((long long)abs(v) * abs(vp), abs(win)) * (v < 0 ? -1 : 1); }
+int length(int v, int vp, int win) {
+  // Equal extents (MM_TEXT's among them) keep every length.
+  if (vp == win && win != 0) return v;
+  return div_round((long long)abs(v) * abs(vp), abs(win)) * (v < 0 ? -1 : 1);
+}
 
 }  // namespace
 

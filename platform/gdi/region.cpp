@@ -19,20 +19,35 @@ Region::Region(const RECT& rc) {
   set_rect(rc);
 }
 
+namespace {
+
+// The box of a rectangle with its corners in order (Windows orders them
+// itself); false for an empty one.
+bool box_of(const RECT& rc, pixman_box32_t* box) {
+  *box = pixman_box32_t{std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
+                        std::max(rc.top, rc.bottom)};
+  return box->x1 < box->x2 && box->y1 < box->y2;
+}
+
+}  // namespace
+
 void Region::set_rect(const RECT& rc) { set_rects(&rc, 1); }
 
 void Region::set_rects(const RECT* rc, int count) {
+  pixman_region32_fini(&r_);
+  pixman_box32_t one;
+  if (count == 1) {
+    // Most clips are one rectangle: no list of boxes for it.
+    if (box_of(*rc, &one)) pixman_region32_init_rect(&r_, one.x1, one.y1, (unsigned)(one.x2 - one.x1), (unsigned)(one.y2 - one.y1));
+    else pixman_region32_init(&r_);
+    return;
+  }
   std::vector<pixman_box32_t> boxes;
   boxes.reserve(count > 0 ? (size_t)count : 0);
-  for (int i = 0; i < count; ++i) {
-    // Windows orders the corners itself.
-    int x0 = std::min(rc[i].left, rc[i].right), x1 = std::max(rc[i].left, rc[i].right);
-    int y0 = std::min(rc[i].top, rc[i].bottom), y1 = std::max(rc[i].top, rc[i].bottom);
-    if (x0 < x1 && y0 < y1) boxes.push_back(pixman_box32_t{x0, y0, x1, y1});
-  }
+  for (int i = 0; i < count; ++i)
+    if (box_of(rc[i], &one)) boxes.push_back(one);
   // One pass over all of them (overlaps allowed), not one union a rectangle:
   // regions made of scan lines have thousands.
-  pixman_region32_fini(&r_);
   if (boxes.empty()) pixman_region32_init(&r_);
   else pixman_region32_init_rects(&r_, boxes.data(), (int)boxes.size());
 }

@@ -122,6 +122,8 @@ void draw_run(Dc* dc, const Canvas& c, double bx, double by, const TextChar* cha
 }
 
 void draw_chars(Dc* dc, int x, int y, const TextChar* chars, size_t count, const RECT* clip) {
+  // No characters put no pixel, not even a background.
+  if (!count) return;
   FontFace* f = dc_face(dc);
   Canvas c;
   if (!f || !open_canvas(dc, c)) return;

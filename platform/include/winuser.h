@@ -184,7 +184,23 @@ typedef struct tagSCROLLINFO {
 } SCROLLINFO, *LPSCROLLINFO;
 typedef const SCROLLINFO* LPCSCROLLINFO;
 
+/* What WM_HELP asks help for (its lParam): F1 on a focused window
+ * (HELPINFO_WINDOW: the window and its control id) or on the highlighted
+ * item of an open menu (HELPINFO_MENUITEM: the item's id and its menu),
+ * with the pointer's screen position. */
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+typedef struct tagHELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+} HELPINFO, *LPHELPINFO;
+
 #ifdef __cplusplus
+static_assert(sizeof(HELPINFO) == 28, "help record");
 static_assert(sizeof(WINDOWPOS) == 28 && sizeof(NCCALCSIZE_PARAMS) == 52, "window position records");
 static_assert(sizeof(PAINTSTRUCT) == 64 && sizeof(SCROLLINFO) == 28, "paint and scroll records");
 #endif
@@ -633,6 +649,9 @@ WINBASEAPI BOOL WINAPI IsWindow(HWND hWnd);
 WINBASEAPI HWND WINAPI GetParent(HWND hWnd);
 WINBASEAPI BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd);
 WINBASEAPI DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
+/* Among its defaults: WM_KEYF1 sends the window WM_HELP (HELPINFO_WINDOW);
+ * WM_HELP, WM_CONTEXTMENU and WM_MOUSEWHEEL go on to the parent of a child
+ * window until a procedure takes them. */
 WINBASEAPI LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINBASEAPI LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
                                           LPARAM lParam);
@@ -670,7 +689,8 @@ WINBASEAPI BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, 
 WINBASEAPI BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 /* WM_KEYDOWN posts WM_CHAR, WM_SYSKEYDOWN WM_SYSCHAR, of the key on the
  * Japanese keyboard with the thread's key state: Ctrl+letter 1-26,
- * Ctrl+Enter 10. Nonzero for every key message. */
+ * Ctrl+Enter 10; F1 posts WM_KEYF1, which the default window procedure
+ * turns into WM_HELP for the window. Nonzero for every key message. */
 WINBASEAPI BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 WINBASEAPI LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
 WINBASEAPI void WINAPI PostQuitMessage(int nExitCode);

@@ -199,6 +199,14 @@ LRESULT wm_default_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return FALSE;
     }
+    case WM_KEYF1: {
+      // Help for the window that has the key.
+      HELPINFO help = {sizeof help, HELPINFO_WINDOW, GetDlgCtrlID(hwnd), (HANDLE)hwnd, 0, {0, 0}};
+      GetCursorPos(&help.MousePos);
+      SendMessageA(hwnd, WM_HELP, 0, (LPARAM)&help);
+      return 0;
+    }
+    case WM_HELP:
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
       // Handed up to the parent until a window takes it.

@@ -2,6 +2,8 @@
 // mouse activation and cursor handed to the parent, control colours.
 #include "wm_fixture.h"
 
+#include "kvplat_input.h"
+
 #include "wingdi.h"
 
 namespace {
@@ -95,6 +97,73 @@ TEST_F(DefProcTest, MouseActivationAndCursorAskTheParentFirst) {
   DefWindowProcA(child, WM_MOUSEWHEEL, MAKELONG(0, WHEEL_DELTA), 0);
   EXPECT_EQ((std::vector<Seen>{{top, WM_MOUSEWHEEL, (WPARAM)MAKELONG(0, WHEEL_DELTA)}}), log())
       << "the wheel goes up to the parent";
+}
+
+// What the windows' procedures saw of WM_HELP: who, and the record's window,
+// context, id and pointer position.
+struct HelpSeen {
+  HWND at;
+  int context;
+  HANDLE item;
+  int id;
+  POINT pointer;
+};
+std::vector<HelpSeen> g_help;
+
+LRESULT CALLBACK help_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_HELP) {
+    const auto* h = (const HELPINFO*)lparam;
+    g_help.push_back(HelpSeen{hwnd, h->iContextType, h->hItemHandle, h->iCtrlId, h->MousePos});
+  }
+  return Recorder::proc(hwnd, msg, wparam, lparam);
+}
+
+// F1 on the focused window asks for help on it: WM_HELP with the window, its
+// id and the pointer goes to it and, unanswered, on to its parents; a
+// top-level window hands it to nobody.
+TEST_F(DefProcTest, FOneAsksForHelpOnTheFocusedWindowAndItsParentsHearItUnanswered) {
+  HWND top = make_at(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, 0, 300, 200);
+  HWND panel = make_at(WS_CHILD | WS_VISIBLE, top, 0, 0, 200, 100, 5);
+  HWND child = make_at(WS_CHILD | WS_VISIBLE, panel, 10, 10, 50, 20, 7);
+  ASSERT_TRUE(top && panel && child);
+  for (HWND h : {top, panel, child}) SetWindowLongA(h, GWL_WNDPROC, (LONG)(uintptr_t)help_proc);
+  kvplat_input_mouse_move(40, 60);
+  pump();
+  const struct {
+    const char* what;
+    HWND focus;
+    bool answered;  // the first procedure answers it
+    std::vector<HWND> heard;
+  } cases[] = {{"unanswered", child, false, {child, panel, top}},
+               {"answered by the first", child, true, {child}},
+               {"a top-level window", top, false, {top}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFocus(c.focus);
+    pump();
+    forget();
+    g_help.clear();
+    if (c.answered) Recorder::get().answer(WM_HELP, TRUE);
+    kvplat_input_key(VK_F1, TRUE);
+    kvplat_input_key(VK_F1, FALSE);
+    pump();
+    std::vector<HWND> heard;
+    for (const HelpSeen& h : g_help) {
+      heard.push_back(h.at);
+      EXPECT_EQ(HELPINFO_WINDOW, h.context);
+      EXPECT_EQ((HANDLE)c.focus, h.item) << "the record names the focused window";
+      EXPECT_EQ(GetDlgCtrlID(c.focus), h.id);
+      EXPECT_EQ(40, h.pointer.x);
+      EXPECT_EQ(60, h.pointer.y);
+    }
+    EXPECT_EQ(c.heard, heard);
+  }
+  forget();
+  g_help.clear();
+  kvplat_input_key(VK_F2, TRUE);
+  kvplat_input_key(VK_F2, FALSE);
+  pump();
+  EXPECT_TRUE(g_help.empty()) << "another key asks for nothing";
 }
 
 // A window keeps the small and the big icon WM_SETICON gives it, each

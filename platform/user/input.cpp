@@ -289,6 +289,8 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     bool sys = m == WM_SYSKEYDOWN;
     if (int c = key_char((UINT)lpMsg->wParam & 0xFF, keys, sys))
       PostMessageA(lpMsg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, (WPARAM)c, lpMsg->lParam);
+    else if (!sys && lpMsg->wParam == VK_F1)
+      PostMessageA(lpMsg->hwnd, WM_KEYF1, 0, 0);
   }
   return TRUE;
 }

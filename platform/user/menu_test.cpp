@@ -339,6 +339,52 @@ TEST_F(MenuWindowTest, AltFOpensThePopupOfItsMnemonicAndPostsTheChoice) {
   EXPECT_EQ(script.menus, (std::vector<void*>{file}));
 }
 
+// F1 in an open menu asks the owner for help on the highlighted item (its
+// id and menu) and leaves the menu open; with nothing highlighted it asks
+// nothing.
+HELPINFO g_menu_help;
+int g_menu_helps = 0;
+LRESULT CALLBACK menu_help_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_HELP) {
+    g_menu_help = *(const HELPINFO*)lparam;
+    ++g_menu_helps;
+  }
+  return Recorder::proc(hwnd, msg, wparam, lparam);
+}
+
+TEST_F(MenuWindowTest, FOneInAnOpenMenuAsksForHelpOnTheHighlightedItem) {
+  HWND h = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
+  HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(300));
+  ASSERT_TRUE(SetMenu(h, bar));
+  SetWindowLongA(h, GWL_WNDPROC, (LONG)(uintptr_t)menu_help_proc);
+  const struct {
+    const char* what;
+    std::vector<UINT> keys;
+    int helps;
+    std::vector<WPARAM> commands;
+  } cases[] = {{"on the first item, then chosen", {VK_DOWN, VK_F1, VK_RETURN}, 1, {10}},
+               {"nothing highlighted", {VK_F1, VK_ESCAPE}, 0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script({{KVPLAT_MODAL_RUN, 0}}, c.keys);
+    kvplat_set_modal_responder(Script::respond, &script);
+    pump();
+    forget();
+    g_menu_helps = 0;
+    SendMessageA(h, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)'f');
+    pump();
+    EXPECT_EQ(c.helps, g_menu_helps);
+    if (c.helps) {
+      EXPECT_EQ(HELPINFO_MENUITEM, g_menu_help.iContextType);
+      EXPECT_EQ(10, g_menu_help.iCtrlId);
+      EXPECT_EQ((HANDLE)GetSubMenu(bar, 0), g_menu_help.hItemHandle);
+    }
+    std::vector<WPARAM> commands;
+    for (const Seen& s : Recorder::get().seen_of({WM_COMMAND})) commands.push_back(s.wparam);
+    EXPECT_EQ(c.commands, commands) << "the menu stays open after F1";
+  }
+}
+
 TEST_F(MenuWindowTest, KeyMenuOutcomes) {
   HWND h = make_at(kVisibleTop, nullptr, 0, 0, 200, 150);
   HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(300));

@@ -79,9 +79,19 @@ int next_item(HMENU menu, int from, int step) {
   return -1;
 }
 
-// The keys queued for the loop: arrows move, Enter chooses, Esc closes, a
-// character chooses by mnemonic (WM_MENUCHAR when no item has it). Answers
-// 0 to go on, -1 to close, else the command chosen.
+// F1 asks the owner for help on the highlighted item (unless the loop tells
+// it nothing); the menu stays open.
+void help(const Track& t) {
+  const Seen s = t.hilite >= 0 ? look(t.open, (UINT)t.hilite, MF_BYPOSITION) : Seen{};
+  if (!s.found || (s.flags & MF_SEPARATOR)) return;
+  HELPINFO info = {sizeof info, HELPINFO_MENUITEM, (int)s.id, (HANDLE)t.open, 0, {0, 0}};
+  GetCursorPos(&info.MousePos);
+  tell(t, WM_HELP, 0, (LPARAM)&info);
+}
+
+// The keys queued for the loop: arrows move, Enter chooses, Esc closes, F1
+// asks for help, a character chooses by mnemonic (WM_MENUCHAR when no item
+// has it). Answers 0 to go on, -1 to close, else the command chosen.
 int take_keys(Track& t) {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
@@ -89,6 +99,10 @@ int take_keys(Track& t) {
     UINT vk = (UINT)msg.wParam;
     int pos = -1;
     if (vk == VK_ESCAPE) return -1;
+    if (vk == VK_F1) {
+      help(t);
+      continue;
+    }
     if (vk == VK_DOWN || vk == VK_UP) {
       if ((pos = next_item(t.open, t.hilite, vk == VK_DOWN ? 1 : -1)) >= 0) hilite(t, pos);
       continue;

@@ -1,6 +1,8 @@
 // Update regions and the painting messages: InvalidateRect, ValidateRect,
 // RedrawWindow, UpdateWindow, BeginPaint, EndPaint and when WM_PAINT is due.
 // Regions are lists of rectangles; the region arguments give theirs.
+#include <span>
+
 #include "errhandlingapi.h"
 #include "rects.h"
 #include "winerror.h"
@@ -18,13 +20,41 @@ RECT client_box(const WmWindow* w) {
 
 bool paints(const WmWindow* w) { return !w->update.empty() || w->internal || w->frame; }
 
-// With the lock held: adds parts (rectangles that do not overlap, client
-// coordinates of w; nullptr: all of it) to the update region of w, and to
-// its children's unless it clips them or the flags say otherwise.
-void invalidate(WmWindow* w, const RectList* parts, UINT flags) {
+// The rectangles an update names (client coordinates, not overlapping);
+// all: the whole client area.
+struct Parts {
+  std::span<const RECT> rects;
+  bool all = false;
+};
+constexpr Parts kAll = {{}, true};
+
+// The parts of an update inside a window's client area: one rectangle (the
+// usual case) is kept without a list.
+struct ClientParts {
+  RECT one = {0, 0, 0, 0};
+  RectList many;
+  std::span<const RECT> rects;
+
+  ClientParts(const Parts& parts, const RECT& box) {
+    if (!parts.all && parts.rects.size() != 1) {
+      many.assign(parts.rects.begin(), parts.rects.end());
+      rects_clip(&many, box);
+      rects = many;
+      return;
+    }
+    one = parts.all ? box : rect_intersect(parts.rects.front(), box);
+    rects = std::span<const RECT>(&one, rect_empty(one) ? 0 : 1);
+  }
+  ClientParts(const ClientParts&) = delete;
+  ClientParts& operator=(const ClientParts&) = delete;
+};
+
+// With the lock held: adds parts to the update region of w, and to its
+// children's unless it clips them or the flags say otherwise.
+void invalidate(WmWindow* w, const Parts& parts, UINT flags) {
   if (!wm_really_visible(w) || w->no_redraw) return;
-  RectList part = parts ? *parts : RectList{client_box(w)};
-  rects_clip(&part, client_box(w));
+  const ClientParts inside(parts, client_box(w));
+  const std::span<const RECT> part = inside.rects;
   if (flags & RDW_INVALIDATE) {
     for (const RECT& r : part) rects_add(&w->update, r);
     if ((flags & RDW_ERASE) && !part.empty()) w->erase = true;
@@ -33,12 +63,12 @@ void invalidate(WmWindow* w, const RectList* parts, UINT flags) {
   if (flags & RDW_INTERNALPAINT) w->internal = true;
   if (flags & RDW_VALIDATE) {
     // Validating the whole window validates its frame too.
-    if (parts)
+    if (!parts.all)
       for (const RECT& r : part) rects_subtract(&w->update, r);
     else
       w->update.clear();
     if (w->update.empty()) w->erase = false;
-    if (!parts || (flags & RDW_NOFRAME)) w->frame = false;
+    if (parts.all || (flags & RDW_NOFRAME)) w->frame = false;
   }
   if (flags & RDW_NOERASE) w->erase = false;
   if (flags & RDW_NOINTERNALPAINT) w->internal = false;
@@ -49,11 +79,11 @@ void invalidate(WmWindow* w, const RectList* parts, UINT flags) {
     WmWindow* c = wm_window(h);
     if (!c) continue;
     // The parts in the child's client coordinates.
-    RectList in_child = part;
+    RectList in_child(part.begin(), part.end());
     rects_clip(&in_child, c->client);
     if (in_child.empty() && !(flags & RDW_VALIDATE)) continue;
     for (RECT& r : in_child) r = rect_offset(r, -c->client.left, -c->client.top);
-    invalidate(c, parts ? &in_child : nullptr, flags);
+    invalidate(c, parts.all ? kAll : Parts{in_child}, flags);
   }
 }
 
@@ -68,12 +98,12 @@ HWND first_due(WmWindow* w, WmQueue* q, HWND filter) {
   return nullptr;
 }
 
-BOOL redraw(HWND hwnd, const RectList* parts, UINT flags) {
+BOOL redraw(HWND hwnd, const Parts& parts, UINT flags) {
   wm_lock();
   WmWindow* w = hwnd ? wm_window_or_error(hwnd) : wm_desktop();
   if (w == wm_desktop() && hwnd == nullptr) {
     for (HWND h : w->children)
-      if (WmWindow* top = wm_window(h)) invalidate(top, nullptr, flags | RDW_ALLCHILDREN);
+      if (WmWindow* top = wm_window(h)) invalidate(top, kAll, flags | RDW_ALLCHILDREN);
   } else if (w) {
     invalidate(w, parts, flags);
   }
@@ -83,8 +113,7 @@ BOOL redraw(HWND hwnd, const RectList* parts, UINT flags) {
 
 // The parts a rectangle names (nullptr: all of the window).
 BOOL redraw_rect(HWND hwnd, const RECT* r, UINT flags) {
-  RectList one = r ? RectList{*r} : RectList();
-  return redraw(hwnd, r ? &one : nullptr, flags);
+  return redraw(hwnd, r ? Parts{{r, 1}} : kAll, flags);
 }
 
 // The parts a region names (nullptr: all of the window).
@@ -94,7 +123,7 @@ BOOL redraw_rgn(HWND hwnd, HRGN rgn, UINT flags) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  return redraw(hwnd, rgn ? &parts : nullptr, flags);
+  return redraw(hwnd, rgn ? Parts{parts} : kAll, flags);
 }
 
 // Sends the due WM_PAINT (or only WM_NCPAINT and WM_ERASEBKGND) to hwnd and,
@@ -120,11 +149,10 @@ void update_now(HWND hwnd, bool children, bool erase_only) {
 }  // namespace
 
 void wm_invalidate_part(WmWindow* w, const RECT& r) {
-  RectList one = {r};
-  invalidate(w, &one, RDW_INVALIDATE | RDW_ERASE);
+  invalidate(w, Parts{{&r, 1}}, RDW_INVALIDATE | RDW_ERASE);
 }
 
-void wm_invalidate_all(WmWindow* w) { invalidate(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN); }
+void wm_invalidate_all(WmWindow* w) { invalidate(w, kAll, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN); }
 
 HWND wm_paint_due(WmQueue* q, HWND filter) {
   for (HWND h : wm_desktop()->children)
@@ -215,7 +243,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
         RectList part = update;
         rects_clip(&part, c->rect);
         for (RECT& r : part) r = rect_offset(r, -c->client.left, -c->client.top);
-        if (!part.empty()) invalidate(c, &part, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        if (!part.empty()) invalidate(c, Parts{part}, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
       }
   wm_unlock();
   HideCaret(hWnd);

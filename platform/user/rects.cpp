@@ -20,9 +20,15 @@ RECT rects_bounds(const RectList& list) {
   return b;
 }
 
+// The lists are rebuilt in scratch lists of the thread, which keep their
+// room: updating a region allocates nothing once they have grown.
 void rects_subtract(RectList* list, const RECT& cut) {
-  RectList out;
-  for (const RECT& r : *list) {
+  auto hit = std::find_if(list->begin(), list->end(), [&cut](const RECT& r) { return !rect_empty(rect_intersect(r, cut)); });
+  if (hit == list->end()) return;
+  thread_local RectList out;
+  out.assign(list->begin(), hit);
+  for (auto it = hit; it != list->end(); ++it) {
+    const RECT& r = *it;
     RECT i = rect_intersect(r, cut);
     if (rect_empty(i)) {
       out.push_back(r);
@@ -37,24 +43,44 @@ void rects_subtract(RectList* list, const RECT& cut) {
     for (const RECT& p : parts)
       if (!rect_empty(p)) out.push_back(p);
   }
-  *list = std::move(out);
+  list->swap(out);
+  out.clear();
 }
 
 void rects_add(RectList* list, const RECT& r) {
   if (rect_empty(r)) return;
-  RectList fresh = {r};
-  for (const RECT& have : *list) rects_subtract(&fresh, have);
+  // A rectangle already inside one of the list adds nothing; one that meets
+  // none of them is added whole.
+  bool meets = false;
+  for (const RECT& have : *list) {
+    if (have.left <= r.left && have.top <= r.top && r.right <= have.right && r.bottom <= have.bottom) return;
+    meets = meets || !rect_empty(rect_intersect(have, r));
+  }
+  if (!meets) {
+    list->push_back(r);
+    return;
+  }
+  thread_local RectList fresh;
+  fresh.assign(1, r);
+  for (const RECT& have : *list) {
+    if (fresh.empty()) return;
+    rects_subtract(&fresh, have);
+  }
   list->insert(list->end(), fresh.begin(), fresh.end());
 }
 
 void rects_clip(RectList* list, const RECT& clip) {
-  RectList out;
+  size_t kept = 0;
   for (const RECT& r : *list)
-    if (RECT i = rect_intersect(r, clip); !rect_empty(i)) out.push_back(i);
-  *list = std::move(out);
+    if (RECT i = rect_intersect(r, clip); !rect_empty(i)) (*list)[kept++] = i;
+  list->resize(kept);
 }
 
 void rects_clip_to(RectList* list, const RectList& by) {
+  if (by.size() == 1) {
+    rects_clip(list, by.front());
+    return;
+  }
   RectList out;
   for (const RECT& b : by) {
     RectList part = *list;

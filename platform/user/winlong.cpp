@@ -8,6 +8,7 @@
 #include "errhandlingapi.h"
 #include "kvplat_base.h"
 #include "window_style.h"
+#include "window_text.h"
 #include "winerror.h"
 #include "wm_defproc.h"
 #include "wm_showtext.h"
@@ -83,6 +84,14 @@ LRESULT text_length(HWND hwnd) {
 }
 
 }  // namespace
+
+std::string kvwin_own_text(HWND hwnd) {
+  wm_lock();
+  WmWindow* w = wm_window(hwnd);
+  std::string text = w ? w->text : std::string();
+  wm_unlock();
+  return text;
+}
 
 LONG window_style_set_quietly(HWND hwnd, int index, LONG value) { return window_long(hwnd, index, &value); }
 

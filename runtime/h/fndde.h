@@ -49,6 +49,15 @@ OBEXPORT int32_t OBAPI FN_DdeWaitData(FN_RTCONTEXT* rt, HWND partner, MSG* data)
  * response flag says, and frees its block when the receiver is to. */
 OBEXPORT void OBAPI FN_DdeAckData(HWND window);
 
+/* The session's DDE time-out (milliseconds), also the bridge's for an
+ * executable's own session. */
+void fn_dde_set_timeout(FN_RTCONTEXT* rt, uint32_t milliseconds);
+/* The bridge to the user's other processes: an executable run allows it
+ * while it runs (and closes it at its end); a conversation that needs it
+ * opens it then, once per run. */
+void fn_dde_bridge_allow(int allowed);
+void fn_dde_bridge_needed(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -217,7 +217,7 @@ typedef struct FN_TOOLBAR {
   HBITMAP arrow_glyph;
   int32_t arrow_height, arrow_width, arrow_x;
   int32_t glyph_x, glyph_y, glyph_width, glyph_height;
-  COLORREF remembered[3];
+  COLORREF remembered[3]; /* shadow, face, highlight the pictures are mapped to */
   RECT layout_rect;
   /* The item whose list is open, and an open colour well's creation
    * record, which the well writes into while it lives. */
@@ -337,10 +337,10 @@ OBEXPORT void OBAPI FN_ToolGroupDock(FN_TOOLBAR* tb, FN_TOOLGROUP* group, uint16
  * screen coordinates less the reserve and the docked bars. */
 OBEXPORT void OBAPI FN_ToolBarMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 /* Drop-down lists: the open list recorded (none when it closes), closed
- * when it has the focus, and the list of a group's drop-down item opened
- * beside it: a colour well for a colour item, else a list of its choices
- * (without a runtime context the notification window is told with code 115
- * instead). */
+ * whether it or its popup has the focus, and the list of a group's
+ * drop-down item opened beside it in place of the one open before: a colour
+ * well for a colour item, else a list of its choices (without a runtime
+ * context the notification window is told with code 115 instead). */
 OBEXPORT void OBAPI FN_ToolBarSetDropDown(FN_TOOLBAR* tb, HWND window);
 OBEXPORT void OBAPI FN_ToolBarCloseDropDown(FN_TOOLBAR* tb);
 OBEXPORT void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, FN_TOOLITEM* item);

@@ -6,6 +6,7 @@
 
 #include "kvstg.h"
 #include "obliblist.h"
+#include "obmgr.h"
 #include "oblookup.h"
 #include "obthis.h"
 #include "obtypes.h"
@@ -258,6 +259,16 @@ OBEXPORT OB_GROUP_ENTRY* OBAPI ob_group_entry(struct obThis* ctx, uint16_t id);
 OBEXPORT OB_GROUP_ENTRY* OBAPI ob_group_state(struct obThis* ctx, uint16_t id);
 /* The record when the session has one, else null (nothing is made). */
 OBEXPORT OB_GROUP_ENTRY* OBAPI ob_find_group_state(struct obThis* ctx, uint16_t id);
+/* Calls visit(session, record) for each session of the family that has a
+ * record of the id, until visit answers false; under the rules of
+ * ob_for_each_family_member. */
+template <class Visit>
+inline void ob_for_each_family_state(struct obThis* ctx, uint16_t id, Visit visit) {
+  ob_for_each_family_member(ctx, [&](struct obThis* s) {
+    OB_GROUP_ENTRY* own = ob_find_group_state(s, id);
+    return !own || visit(s, own);
+  });
+}
 /* The session's copy of the group's shared variables, made from the
  * group's declarations on first use when the group is the loaded group of
  * its entry; null otherwise. */

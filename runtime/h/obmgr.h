@@ -83,6 +83,21 @@ OBEXPORT void OBAPI ob_end_run(struct obThis* ctx);
 OBEXPORT void OBAPI ob_enter_critical_section(struct obThis* ctx);
 OBEXPORT void OBAPI ob_leave_critical_section(struct obThis* ctx);
 
+/* Calls visit(session) for the root of the session's family and then for
+ * every session derived from it, until visit answers false. The walk holds
+ * the object manager's lock, under which sessions join and leave the family
+ * and their records change: visit runs no script and ends no session (a
+ * destroy event may wait for another thread that needs the lock); what
+ * needs either is taken under the lock and done after the walk. */
+template <class Visit>
+inline void ob_for_each_family_member(struct obThis* ctx, Visit visit) {
+  struct obThis* root = ob_root_context(ctx);
+  ob_enter_critical_section(ctx);
+  for (struct obThis* s = root; s; s = ob_family_next(root, s))
+    if (!visit(s)) break;
+  ob_leave_critical_section(ctx);
+}
+
 /* Link errors: an SH_LIST of texts, or null. */
 OBEXPORT SH_LIST* OBAPI ob_get_link_error_list(struct obThis* ctx);
 OBEXPORT void OBAPI ob_free_link_error_list(struct obThis* ctx);

@@ -118,6 +118,7 @@ struct obThis {
   struct obThis* next_derived;
   void* own_entries;            /* OB_GROUP_ENTRY[] of a derived context */
   uint32_t own_entry_count;
+  uint32_t own_pool;            /* 1: the context made its pool (a derived one) and ends it */
   /* Running instances and creation: the current instance, the stack of
    * calls in progress (SH_GRWBLK of OB_RTINST_ENTRY), the current call's
    * arguments, the return slot of the last finished call, the entries at
@@ -226,6 +227,10 @@ static inline struct obThis* ob_root_context(struct obThis* ctx) {
 static inline struct obThis* ob_family_next(struct obThis* root, struct obThis* at) {
   return at == root ? root->first_derived : at->next_derived;
 }
+
+/* Whether the context's family has another context besides it: the
+ * context is derived, or a root with contexts derived from it. */
+static inline int ob_family_shared(const struct obThis* ctx) { return ctx->parent || ctx->first_derived; }
 
 static_assert(offsetof(struct obThis, call_watch) % 4 == 0, "the watch word is changed atomically");
 static_assert(offsetof(struct obThis, ext) % 4 == 0, "the table of blocks is word-aligned");

@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include "kvstg.h"
 #include "obthis.h"
 #include "obtypes.h"
 #include "otvalue.h"
@@ -86,6 +87,64 @@ static inline int ot_arg_data_owned(const OT_DATA_NODE* item) {
 static inline const OT_DATA_NODE* ot_peek_next_arg(const obThis* ctx) {
   const OT_ARGLIST* list = (const OT_ARGLIST*)ctx->arglist;
   return list && list->args ? &list->args[list->cursor] : 0;
+}
+/* The argument item at the cursor, the cursor moved on (as every getter
+ * takes it); null without a list. */
+static inline OT_DATA_NODE* ot_take_next_arg(obThis* ctx) {
+  OT_ARGLIST* list = (OT_ARGLIST*)ctx->arglist;
+  return list && list->args ? &list->args[list->cursor++] : 0;
+}
+/* The most common long argument, one that holds its number in the item,
+ * taken as ot_get_longarg takes it: 1 with *value and *null set; 0, with
+ * nothing taken, for any other argument. */
+static inline int ot_take_plain_longarg(obThis* ctx, int32_t* value, int32_t* null) {
+  OT_ARGLIST* list = (OT_ARGLIST*)ctx->arglist;
+  OT_DATA_NODE* arg = list && list->args ? &list->args[list->cursor] : 0;
+  if (!arg || arg->type != OT_LONG || OT_STYLE(arg->flags) == OT_STYLE_HEAP) return 0;
+  ++list->cursor;
+  *value = (int32_t)arg->value;
+  *null = (arg->flags & OT_FLAG_NULL) != 0;
+  arg->value = 0;
+  return 1;
+}
+
+/* A value argument's data (a text, a blob, a date or time record; null for
+ * a null argument) and whether the native function owns it, and so frees it
+ * once read (ot_free_value_arg). */
+typedef struct OT_VALUE_ARG {
+  void* data;
+  int32_t null;
+  int32_t owned;
+} OT_VALUE_ARG;
+/* The next argument's data, as ot_get_valptr_arg gives it: a value that
+ * lies where its value word points is read here. */
+static inline OT_VALUE_ARG ot_next_value_arg(obThis* ctx) {
+  OT_VALUE_ARG arg;
+  const OT_DATA_NODE* next = ot_peek_next_arg(ctx);
+  arg.owned = ot_arg_data_owned(next);
+  if (next && next->type != OT_CHARACTER && !(next->flags & OT_FLAG_NULL) &&
+      OT_STYLE(next->flags) != OT_STYLE_CONST) {
+    ot_take_next_arg(ctx);
+    arg.data = (void*)(uintptr_t)next->value;
+    arg.null = 0;
+    return arg;
+  }
+  arg.null = 0;
+  arg.data = ot_get_valptr_arg(ctx, &arg.null);
+  arg.null = arg.null != 0;
+  return arg;
+}
+/* The data of an argument item fetched already. */
+static inline OT_VALUE_ARG ot_item_value_arg(obThis* ctx, const OT_DATA_NODE* item) {
+  OT_VALUE_ARG arg;
+  arg.null = !item || (item->flags & OT_FLAG_NULL) != 0;
+  arg.owned = ot_arg_data_owned(item);
+  arg.data = arg.null ? 0 : ot_get_valptr(ctx, item);
+  return arg;
+}
+/* Frees the argument's data when the native function owns it. */
+static inline void ot_free_value_arg(obThis* ctx, const OT_VALUE_ARG* arg) {
+  if (arg->owned && arg->data) kvstg_fee((KVSTG_POOL*)ctx->pool, arg->data);
 }
 
 /* --- the return slot of the running call level --- */

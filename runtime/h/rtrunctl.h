@@ -55,7 +55,8 @@ OBEXPORT int OBAPI rt_start_run(struct obThis* ctx);
  * Answers 1. */
 OBEXPORT int OBAPI rt_stop_run(struct obThis* ctx);
 /* For a context without parent: closes every loaded external library and
- * frees the list. A child context shares its parent's and unloads nothing. */
+ * frees the list. A child context shares its parent's and unloads nothing;
+ * nor does a parent while a context derived from it lives. */
 OBEXPORT void OBAPI ot_free_dll_list(struct obThis* ctx);
 /* Records the application's class handle and object; a non-zero object gets
  * an instance reference held by the session (the previous one is released). */

@@ -3,10 +3,10 @@
 #include "fnactive.h"
 #include "fnattr.h"
 #include "fnctlclass.h"
+#include "fndde.h"
 #include "fnmenu.h"
 #include "fnrtctx.h"
 #include "fnshow.h"
-#include "kvplat_dde.h"
 #include "obfield.h"
 #include "rd_local.h"
 #include "rtsql.h"
@@ -114,8 +114,7 @@ void fn_attr_object(obThis* C, OB_OBJECT* object, uint32_t class_id, uint32_t fi
     case kToolbarFrameTitle:
     case kToolbarSheetTitle: toolbar(C, class_id, object, field); break;
     case kDdeTimeout:
-      rt->timeout = fn_rd_word(C, object, field) * 1000;
-      kvplat_dde_bridge_set_timeout(rt->timeout);
+      fn_dde_set_timeout(rt, fn_rd_word(C, object, field) * 1000);
       break;
     default: break;
   }

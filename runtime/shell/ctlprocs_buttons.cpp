@@ -20,8 +20,6 @@ namespace {
 constexpr uint16_t kButtonFocus = 16;
 constexpr FnCtlFamily kButtons{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, kButtonFocus};
 constexpr FnCtlFamily kGroupBoxes{FN_PROC_GROUPBOX, FN_SYSEVT_USER_BUTTON, kButtonFocus};
-constexpr uint32_t kRadioChecked = 24, kCheckBoxChecked = 25, kThirdState = 28, kStaticText = 23, kDefaultField = 23,
-                   kAutomatic = 25;
 
 // A static text's text, from the window's text to its object's text field.
 void store_static_text(HWND window, const char* text) {
@@ -31,7 +29,7 @@ void store_static_text(HWND window, const char* text) {
   char* copy = ob_dup_string(C, text ? text : "");
   if (!copy) return;
   OT_DATA_NODE value{(uint32_t)(uintptr_t)copy, OB_FLD_FLAGS_STRING, OT_STRING};
-  ob_set_field_handing_over(C, rec->object, kStaticText, &value);
+  ob_set_field_handing_over(C, rec->object, FNF_STATICTEXT_TEXT, &value);
 }
 
 // The radio groups of the parent of a control that moved, once the control
@@ -44,8 +42,8 @@ void regroup(HWND control) {
 
 LRESULT CALLBACK FN_CheckBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == BM_SETCHECK) {
-    fn_ctl_set_bool(window, kCheckBoxChecked, wparam == BST_CHECKED);
-    fn_ctl_set_bool(window, kThirdState, wparam == BST_INDETERMINATE);
+    fn_ctl_set_bool(window, FNF_CHECKBOX_CHECKED, wparam == BST_CHECKED);
+    fn_ctl_set_bool(window, FNF_CHECKBOX_THIRDSTATE, wparam == BST_INDETERMINATE);
   }
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
 }
@@ -55,9 +53,10 @@ LRESULT CALLBACK FN_CheckBoxWnd(HWND window, UINT message, WPARAM wparam, LPARAM
 // does not click it; its object keeps the state it had. A moved one groups
 // its parent's radio buttons again.
 LRESULT CALLBACK FN_RadioButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == BM_SETCHECK) fn_ctl_set_bool(window, kRadioChecked, wparam != BST_UNCHECKED);
+  if (message == BM_SETCHECK) fn_ctl_set_bool(window, FNF_RADIOBUTTON_CHECKED, wparam != BST_UNCHECKED);
   const FN_CTLDATA* rec = message == WM_SETFOCUS ? FN_CtlFromWnd(window) : nullptr;
-  const bool held_checked = rec && rec->object && !ob_get_ulong_field(rec->owner_ctx, rec->object, kAutomatic) &&
+  const bool held_checked = rec && rec->object &&
+                            !ob_get_ulong_field(rec->owner_ctx, rec->object, FNF_RADIOBUTTON_AUTOMATIC) &&
                             SendMessageA(window, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
   WNDPROC button = FN_CtlProcSlot(FN_PROC_BUTTON);
   if (held_checked) CallWindowProcA(button, window, BM_SETCHECK, BST_CHECKED, 0);
@@ -85,7 +84,7 @@ bool is_push_button(const FN_CTLDATA* rec) {
 void mark_default(HWND button, bool is_default) {
   if (!IsWindow(button)) return;
   SendMessageA(button, BM_SETSTYLE, is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-  fn_ctl_set_bool(button, kDefaultField, is_default);
+  fn_ctl_set_bool(button, FNF_COMMANDBUTTON_DEFAULT, is_default);
 }
 
 void move_default(FN_WNDDATA* data, HWND to) {
@@ -112,9 +111,11 @@ void default_follows_focus(HWND button, UINT message, WPARAM wparam) {
 // UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETFOCUS || message == WM_KILLFOCUS) default_follows_focus(window, message, wparam);
-  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  // Only a picture button's timer and double click need its record first.
+  const bool timer = message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER;
+  FN_CTLDATA* rec = timer || message == WM_LBUTTONDBLCLK ? FN_CtlFromWnd(window) : nullptr;
   const bool picture = rec && rec->class_id == KV_SYSCLASS_PICTUREBUTTON;
-  if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER && picture) {
+  if (timer && picture) {
     FN_AnimatedPictureTick(rec);
     return 0;
   }
@@ -129,7 +130,7 @@ LRESULT CALLBACK FN_CommandButtonWnd(HWND window, UINT message, WPARAM wparam, L
 
 LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  if (fn_link_help(window, message, wparam)) return 0;
+  if (fn_link_help(window, rec, message, wparam)) return 0;
   switch (message) {
     case WM_NCPAINT: {
       const LRESULT result = fn_ctl_skeleton(kButtons, window, message, wparam, lparam);
@@ -167,9 +168,10 @@ LRESULT CALLBACK FN_StaticTextWnd(HWND window, UINT message, WPARAM wparam, LPAR
 
 // UNFINISHED: palettes come with the pictures' palettes.
 LRESULT CALLBACK FN_PictureWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (fn_link_help(window, message, wparam)) return 0;
+  FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (fn_link_help(window, rec, message, wparam)) return 0;
   if (message == WM_TIMER && wparam == FN_OWNER_ANIMATION_TIMER) {
-    if (FN_CTLDATA* rec = FN_CtlFromWnd(window)) FN_AnimatedPictureTick(rec);
+    if (rec) FN_AnimatedPictureTick(rec);
     return 0;
   }
   return fn_ctl_skeleton(kButtons, window, message, wparam, lparam);

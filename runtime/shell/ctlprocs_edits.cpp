@@ -26,19 +26,18 @@ constexpr UINT kEditModified = 0x60C;
 // A typed Tab, Enter or Escape that a single-line edit does not take.
 bool swallowed_char(WPARAM ch) { return ch == '\t' || ch == '\r' || ch == 27; }
 
-constexpr uint32_t kIgnoreDefaultButton = 38;
-
 // A boolean field of the edit's object.
 bool edit_flag(HWND edit, uint32_t field) {
   const FN_CTLDATA* rec = FN_CtlFromWnd(edit);
   return rec && rec->object && ob_get_ulong_field(rec->owner_ctx, rec->object, field) != 0;
 }
 
-// displayonly: field 31 of single-line edits, 35 of multi-line edits and
-// edit masks.
+// displayonly: a single-line edit's own field; edit masks inherit the
+// multi-line edit's.
 uint32_t display_only_field(HWND edit) {
   const FN_CTLDATA* rec = FN_CtlFromWnd(edit);
-  return rec && rec->class_id == KV_SYSCLASS_SINGLELINEEDIT ? 31 : 35;
+  if (rec && rec->class_id == KV_SYSCLASS_SINGLELINEEDIT) return FNF_SINGLELINEEDIT_DISPLAYONLY;
+  return FNF_MULTILINEEDIT_DISPLAYONLY;
 }
 
 // A display-only edit takes no Backspace, Delete or Insert (Ctrl+Insert
@@ -92,7 +91,7 @@ LRESULT CALLBACK FN_MultiLineEditWnd(HWND window, UINT message, WPARAM wparam, L
   fn_ctl_input_mode(window, message, wparam, kFnImeModeField);
   if (message == WM_CHAR && wparam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
   if ((message == WM_KEYDOWN || message == WM_CHAR) && wparam == (message == WM_KEYDOWN ? VK_RETURN : '\r')) {
-    if (edit_flag(window, kIgnoreDefaultButton) || !FN_WndHasDefaultButton(window))
+    if (edit_flag(window, FNF_MULTILINEEDIT_IGNOREDEFAULTBUTTON) || !FN_WndHasDefaultButton(window))
       return fn_ctl_event_path(kEdits, window, message, wparam, lparam);
     if (message == WM_CHAR) return 0;
   }

@@ -45,8 +45,9 @@ void fn_ctl_set_bool(HWND window, uint32_t field, bool value);
 
 // A hyperlink's address shown as the frame's micro-help while the pointer
 // is over it (WM_MOUSEMOVE, its WM_TIMER, WM_DESTROY; other messages and
-// other controls pass). True when the message is the link's own timer.
-bool fn_link_help(HWND control, UINT message, WPARAM wparam);
+// other controls pass); rec is the control's record, looked up once by its
+// window procedure. True when the message is the link's own timer.
+bool fn_link_help(HWND control, const FN_CTLDATA* rec, UINT message, WPARAM wparam);
 
 
 #endif

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fnactive.h"
+#include "fnctlclass.h"
 #include "fnsysevt.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
@@ -62,7 +63,8 @@ std::string group_text(const std::string& library) {
        "    push_const_long 7\n    return 1, 0\n  pass:\n" + kReturn0;
   s += "endclass\n";
   s += "class cb_go : commandbutton\n  field long il_clicks\n  field long il_cursor\n  field integer ib_processed\n"
-       "  field message io_msg\n  field integer ii_x\n  field integer ii_width\n  field integer ii_visible\n";
+       "  field message io_msg\n  field integer ii_x\n  field integer ii_width\n  field integer ii_visible\n"
+       "  field integer ii_helpx\n  field integer ii_helpy\n";
   s += "  event long clicked()\n" + count("cb_go", "il_clicks") + kReturn0;
   s += "  event long setcursor(long hw, unsignedinteger hit, unsignedinteger msgno)\n" +
        field("cb_go", "io_msg") + "    push_const_ref member message.processed\n    dot_lv 1\n" +
@@ -73,6 +75,9 @@ std::string group_text(const std::string& library) {
        assign("cb_go", "ii_width", field("cb_go", "width"), "assign_int") + kReturn0;
   s += "  event long shown(boolean show, long status)\n" +
        assign("cb_go", "ii_visible", field("cb_go", "visible"), "assign_int") + kReturn0;
+  s += "  event long help(integer xpos, integer ypos)\n" +
+       assign("cb_go", "ii_helpx", "    push_local_var xpos\n", "assign_int") +
+       assign("cb_go", "ii_helpy", "    push_local_var ypos\n", "assign_int") + kReturn0;
   s += "endclass\n";
   // A button whose clicked script closes the window in its field.
   s += "class cb_close : commandbutton\n  field window iw_target\n";
@@ -106,7 +111,8 @@ const struct {
     {"w_host", "ue_first", "kvm_custom01"},     {"w_host", "ue_last", "kvm_custom75"},
     {"cb_go", "clicked", "kvm_bnclicked"},      {"cb_go", "setcursor", "kvm_setcursor"},
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
-    {"cb_go", "shown", "kvm_showwindow"},       {"cb_close", "clicked", "kvm_bnclicked"},
+    {"cb_go", "shown", "kvm_showwindow"},       {"cb_go", "help", "kvm_help"},
+    {"cb_close", "clicked", "kvm_bnclicked"},
     {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
     {"u_panel", "ue_query", "kvm_queryendsession"},
@@ -252,6 +258,39 @@ TEST_F(ControlEvents, AClickAtAButtonsCentreRunsItsClickedScriptOnce) {
   click_at_centre(button);
   pump();
   EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 1);
+}
+
+// F1 on a focused button asks its window for help on it: the button's help
+// event runs with the pointer's position (in units). A button without a
+// help script asks in vain, and a posted help message without a readable
+// record does nothing.
+TEST_F(ControlEvents, FOneRunsTheFocusedControlsHelpEventWithThePointer) {
+  OB_OBJECT* go = nullptr;
+  HWND button = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                        FN_PROC_BUTTON, &go);
+  OB_OBJECT* plain = nullptr;
+  HWND other = control(nullptr, KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                       FN_PROC_BUTTON, &plain);
+  pump();
+  kvplat_input_mouse_move(33, 44);
+  const struct {
+    HWND focus;
+    int x, y;  // what the help event stored
+  } cases[] = {{other, 0, 0}, {button, FN_ConvertUnits(33, 1), FN_ConvertUnits(44, 2)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    SetFocus(c.focus);
+    pump();
+    kvplat_input_key(VK_F1, TRUE);
+    kvplat_input_key(VK_F1, FALSE);
+    pump();
+    EXPECT_EQ(c.x, ob_get_int_field(C, go, user_field(go, 7)));
+    EXPECT_EQ(c.y, ob_get_int_field(C, go, user_field(go, 8)));
+  }
+  ob_set_int_field(C, go, user_field(go, 7), 0);
+  PostMessageA(host_, WM_HELP, 0, 12345);
+  pump();
+  EXPECT_EQ(0, ob_get_int_field(C, go, user_field(go, 7)));
 }
 
 // The script's value answers the message and the previous procedure is
@@ -883,6 +922,46 @@ TEST_F(ControlEvents, ADropDownListKeepsItsTextAndItsKeys) {
   FN_CtlProcSlotSet(FN_PROC_COMBO_EDIT, edit_slot);
   ((FN_WNDDATA*)FN_CtlFromWnd(host_)->runtime_data)->current_default = nullptr;
   (void)ok;
+}
+
+// The edit and list children of a drop-down list box have no record of
+// their own: they are answered with the combo box's brush, also while its
+// list is dropped over other windows or a window covers the combo box.
+TEST_F(ControlEvents, ADropDownsChildrenTakeItsColourWhateverCoversThem) {
+  OB_OBJECT* object = nullptr;
+  HWND combo = control(nullptr, KV_SYSCLASS_DROPDOWNLISTBOX, "combobox", CBS_DROPDOWN, FN_DropDownMainWnd,
+                       FN_PROC_COMBO, &object);
+  MoveWindow(combo, 20, 20, 100, 120, TRUE);
+  SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "apple");
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FN_CTLDATA* rec = FN_CtlFromWnd(combo);
+  rec->background = blue;
+  HWND edit = nullptr, list = nullptr;
+  for (HWND child = GetWindow(combo, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[16] = "";
+    GetClassNameA(child, name, sizeof name);
+    (strcasecmp(name, "edit") == 0 ? edit : list) = child;
+  }
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(list, nullptr);
+  // A sibling laid over the combo box's lower half.
+  HWND cover = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE, 10, 30, 150, 150, host_, nullptr, nullptr,
+                               nullptr);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HDC dc = GetDC(host_);
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped);
+    SendMessageA(combo, CB_SHOWDROPDOWN, dropped, 0);
+    EXPECT_EQ(FN_CtlColorMsg(edit, nullptr, dc), blue);
+    EXPECT_EQ(FN_CtlColorMsg(list, nullptr, dc), blue);
+    EXPECT_EQ(SendMessageA(host_, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)list), (LRESULT)blue);
+  }
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(FN_CtlColorMsg(cover, nullptr, dc), nullptr) << "a window of no drop-down";
+  ReleaseDC(host_, dc);
+  DestroyWindow(cover);
+  rec->background = nullptr;
+  DeleteObject(blue);
 }
 
 // An edit mask that hands on the focus with a Tab releases the modifiers

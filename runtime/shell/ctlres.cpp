@@ -143,13 +143,11 @@ HBRUSH OBAPI FN_CtlColor(obThis*, FN_CTLDATA* rec, HDC dc) {
 HBRUSH OBAPI FN_CtlColorMsg(HWND control, HWND fallback, HDC dc) {
   FN_CTLDATA* rec = FN_CtlFromWnd(control ? control : fallback);
   if (!rec) {
-    // The list or edit child of a drop-down list box: the combo below it.
-    RECT r;
-    if (!control || !GetWindowRect(control, &r)) return nullptr;
-    POINT p = {r.left, r.bottom - 1};
-    FN_CTLDATA* below = FN_CtlFromWnd(WindowFromPoint(p));
-    if (!below || !fn_is_dropdown_class(below->class_id)) return nullptr;
-    rec = below;
+    // The list or edit child of a drop-down list box: the combo box it
+    // belongs to, whatever covers it on the screen.
+    FN_CTLDATA* combo = control ? FN_CtlFromWnd(GetParent(control)) : nullptr;
+    if (!combo || !fn_is_dropdown_class(combo->class_id)) return nullptr;
+    rec = combo;
   }
   obThis* C = rec->owner_ctx;
   const bool from_parent = is_class(rec, KV_SYSCLASS_COMMANDBUTTON, KV_SYSCLASS_PICTUREBUTTON) ||

@@ -25,7 +25,7 @@ FnCall& FnCall::operator=(FnCall&& other) noexcept {
 }
 
 FnCall::~FnCall() {
-  for (void* text : owned) fn_free_data(C, FnData{text, false, true});
+  for (void* text : owned) kvstg_fee((KVSTG_POOL*)C->pool, text);
 }
 
 FnCall fn_begin_call(obThis* C) {
@@ -38,31 +38,10 @@ FnCall fn_begin_call(obThis* C) {
 }
 
 const char* fn_next_text(obThis* C, FnCall* call) {
-  const FnData d = fn_next_data(C);
+  const OT_VALUE_ARG d = ot_next_value_arg(C);
   if (d.owned && d.data) call->owned.push_back(d.data);
   if (d.null || !d.data) call->null = true;
   return d.data ? (const char*)d.data : "";
-}
-
-FnData fn_item_data(obThis* C, const OT_DATA_NODE* item) {
-  FnData d;
-  d.null = !item || (item->flags & OT_FLAG_NULL);
-  d.owned = ot_arg_data_owned(item) != 0;
-  if (!d.null) d.data = ot_get_valptr(C, item);
-  return d;
-}
-
-FnData fn_next_data(obThis* C) {
-  FnData d;
-  d.owned = ot_arg_data_owned(ot_peek_next_arg(C)) != 0;
-  int32_t null = 0;
-  d.data = ot_get_valptr_arg(C, &null);
-  d.null = null != 0;
-  return d;
-}
-
-void fn_free_data(obThis* C, const FnData& data) {
-  if (data.owned && data.data) kvstg_fee((KVSTG_POOL*)C->pool, data.data);
 }
 
 OT_REFPAK* fn_next_ref(obThis* C, bool* null) {

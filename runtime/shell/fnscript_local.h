@@ -15,19 +15,6 @@
 // An integer answer (type 1, 16 bits), null when asked.
 void fn_return_int(obThis* C, int16_t value, bool null);
 
-// An argument's data (a text or a blob; null for a null argument) and
-// whether the method owns it, and so frees it once read (fn_free_data):
-// the data of a variable passed by value stays the caller's.
-struct FnData {
-  void* data = nullptr;
-  bool null = false;
-  bool owned = false;
-};
-// The next argument's data, or that of an argument item fetched already.
-FnData fn_next_data(obThis* C);
-FnData fn_item_data(obThis* C, const OT_DATA_NODE* item);
-void fn_free_data(obThis* C, const FnData& data);
-
 // A parameter passed to a window: a string, a double or an object.
 struct FnParm {
   bool null = false;

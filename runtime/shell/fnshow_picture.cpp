@@ -73,14 +73,14 @@ int16_t set_picture(obThis* C, FN_CTLDATA* rec, const uint8_t* bytes, uint32_t l
 // The blob's copy is freed on every path.
 int32_t OBAPI fnSetPicture(obThis* C, uint32_t) {
   FnCall call = fn_begin_call(C);
-  const FnData blob = fn_next_data(C);
+  const OT_VALUE_ARG blob = ot_next_value_arg(C);
   call.null = call.null || blob.null;
   uint32_t length = 0;
   if (blob.data) memcpy(&length, blob.data, sizeof length);
   int16_t result = -1;
   if (!call.null && call.rec && call.rec->runtime_data && length > kFileHeaderBytes)
     result = set_picture(C, call.rec, (const uint8_t*)blob.data + sizeof length, length);
-  fn_free_data(C, blob);
+  ot_free_value_arg(C, &blob);
   fn_return_int(C, result, call.null);
   return 1;
 }

@@ -176,12 +176,12 @@ int32_t OBAPI fnParentWindow(obThis* C, uint32_t) {
 int32_t OBAPI fnSetMicroHelp(obThis* C, uint32_t) {
   bool null = false;
   const FN_CTLDATA* rec = fn_this_record(C, &null);
-  const FnData text = fn_next_data(C);
+  const OT_VALUE_ARG text = ot_next_value_arg(C);
   if (null || text.null)
     fn_return_int(C, -1, true);
   else
     fn_return_int(C, rec && rec->window ? (int16_t)FN_WndSetMicroHelp(rec->window, (const char*)text.data) : -1, false);
-  fn_free_data(C, text);
+  ot_free_value_arg(C, &text);
   return 1;
 }
 

@@ -107,7 +107,7 @@ int32_t OBAPI fnSetToolbar(obThis* C, uint32_t argc) {
   int32_t null_visible = 0, null_alignment = 0;
   const int32_t visible = ot_get_simple_intarg(C, &null_visible);
   const int32_t alignment = argc >= 3 ? ot_get_simple_intarg(C, &null_alignment) : 0;
-  const FnData title = argc >= 4 ? fn_next_data(C) : FnData{};
+  const OT_VALUE_ARG title = argc >= 4 ? ot_next_value_arg(C) : OT_VALUE_ARG{};
   const Group g = group_of(rec, number);
   int16_t result = -1;
   if (null || null_visible || null_alignment || title.null) {
@@ -118,7 +118,7 @@ int32_t OBAPI fnSetToolbar(obThis* C, uint32_t argc) {
     if (argc >= 4) FN_ToolGroupSetCaption(g.toolbar, g.id, title.data ? (const char*)title.data : "");
     result = 1;
   }
-  fn_free_data(C, title);
+  ot_free_value_arg(C, &title);
   return answer(C, result, result == 0);
 }
 

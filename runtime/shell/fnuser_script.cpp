@@ -20,7 +20,7 @@ bool is_null(const OT_DATA_NODE* item) { return !item || (item->flags & OT_FLAG_
 // first, then x and y.
 struct Place {
   bool null = false;
-  FnData class_data;  // the class name's text, freed by the caller
+  OT_VALUE_ARG class_data{};  // the class name's text, freed by the caller
   const char* class_name = nullptr;
   int16_t x = 0, y = 0;
 };
@@ -32,7 +32,7 @@ Place next_place(obThis* C, uint32_t count) {
   int32_t null = 0;
   --count;
   if (first && first->type == OT_STRING) {
-    p.class_data = fn_item_data(C, first);
+    p.class_data = ot_item_value_arg(C, first);
     p.null = p.class_data.null;
     p.class_name = (const char*)p.class_data.data;
     if (count < 2) return p;
@@ -91,7 +91,7 @@ int32_t open_user_object(obThis* C, uint32_t argc, bool with_parm) {
   const uint32_t used = with_parm ? 2 : 1;
   const Place place = next_place(C, argc > used ? argc - used : 0);
   open_with(C, window, window_null, v, parm, place, with_parm);
-  fn_free_data(C, place.class_data);
+  ot_free_value_arg(C, &place.class_data);
   fn_free_parm(C, parm);
   return 1;
 }
@@ -124,9 +124,9 @@ namespace {
 int32_t vbx_method(obThis* C, bool text_first, uint32_t ints, bool variable) {
   FnCall call = fn_begin_call(C);
   if (text_first) {
-    const FnData text = fn_next_data(C);
+    const OT_VALUE_ARG text = ot_next_value_arg(C);
     if (text.null) call.null = true;
-    fn_free_data(C, text);
+    ot_free_value_arg(C, &text);
   }
   for (uint32_t k = 0; k < ints; ++k) fn_next_int(C, &call);
   // The variable is not written; one holding null makes the answer null.

@@ -50,8 +50,7 @@ bool pointer_inside(HWND control) {
 
 }  // namespace
 
-bool fn_link_help(HWND control, UINT message, WPARAM wparam) {
-  const FN_CTLDATA* rec = FN_CtlFromWnd(control);
+bool fn_link_help(HWND control, const FN_CTLDATA* rec, UINT message, WPARAM wparam) {
   if (!is_link(rec)) return false;
   switch (message) {
     case WM_MOUSEMOVE: {

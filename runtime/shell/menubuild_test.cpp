@@ -20,6 +20,7 @@
 #include "kvstg.h"
 #include "menu_fixture.h"
 #include "ob_session.h"
+#include "obevent.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -37,9 +38,9 @@ constexpr uint32_t kCheckSlot = 23, kDisableSlot = 24, kEnableSlot = 25, kPopMen
 constexpr uint32_t kCtrlShiftF5 = FN_SHORTCUT_CTRL | FN_SHORTCUT_SHIFT | VK_F5;
 
 // An event that counts its runs in a field of the item.
-std::string count_in(const std::string& event, const std::string& field) {
+std::string count_in(const std::string& event, const std::string& field, const std::string& params = "") {
   const std::string target = "    push_this\n    push_const_ref member m_item." + field + "\n";
-  return "  event long " + event + "()\n" + target + "    dot_lv 1\n" + target +
+  return "  event long " + event + "(" + params + ")\n" + target + "    dot_lv 1\n" + target +
          "    dot 0\n    push_const_long 1\n    add_long\n    assign_long 2\n    push_const_long 0\n"
          "    return 1, 0\n  end\n";
 }
@@ -47,8 +48,9 @@ std::string count_in(const std::string& event, const std::string& field) {
 // An item's clicked and selected scripts count their runs; m_derived is a
 // menu whose class inherits, m_plain one whose class does not.
 const std::string kGroup = std::string() +
-    "class m_item : menu\n  field long il_clicks, il_selects\n" +
+    "class m_item : menu\n  field long il_clicks, il_selects, il_helps\n" +
     count_in("clicked", "il_clicks") + count_in("selected", "il_selects") +
+    count_in("help", "il_helps", "integer xpos, integer ypos") +
     "endclass\n"
     "class m_plain : menu\nendclass\n"
     "class m_derived : m_plain\nendclass\n"
@@ -115,6 +117,7 @@ class Menus : public ScriptedWindowTest {
   void append(OB_OBJECT* menu, OB_OBJECT* item) { menutest::append(C, menu, item); }
   int32_t clicks(OB_OBJECT* item) { return ob_get_long_field(C, item, ob_get_first_user_field(C, item)); }
   int32_t selects(OB_OBJECT* item) { return ob_get_long_field(C, item, ob_get_first_user_field(C, item) + 1); }
+  int32_t helps(OB_OBJECT* item) { return ob_get_long_field(C, item, ob_get_first_user_field(C, item) + 2); }
   int16_t call(OB_OBJECT* item, uint32_t slot, std::vector<OT_DATA_NODE> args = {}) {
     OT_DATA_NODE result{};
     EXPECT_EQ(ob_invoke_static(item, nullptr, slot, (uint32_t)args.size(), args.data(), &result), OB_S_OK);
@@ -271,6 +274,28 @@ TEST_F(Menus, AShortcutOrAClickOnAnItemOfTheWindowsBarRunsItsClickedScript) {
   EXPECT_EQ(call(t.close, kDisableSlot), 1);
   SendMessageA(window, WM_COMMAND, choice.id, 0);
   EXPECT_EQ(clicks(t.close), 1);
+}
+
+// Help asked for an item of the window's menu runs that item's help event;
+// an id that names no item runs nothing.
+TEST_F(Menus, HelpForAMenuItemRunsItsHelpEvent) {
+  ASSERT_EQ(ob_modify_event(C, OB_HNDL(assembly_.group_id, assembly_.classes.at("m_item")), "help", "kvm_help"), 1);
+  Tree t = tree("m_plain");
+  HWND window = open_window(t);
+  ASSERT_NE(window, nullptr);
+  HMENU file = GetSubMenu(GetMenu(window), 0);
+  const struct {
+    int id;
+    int32_t open_helps, close_helps;
+  } cases[] = {{(int)FN_MenuFromHandle(C, t.open)->item_id, 1, 0}, {9999, 1, 0},
+               {(int)FN_MenuFromHandle(C, t.close)->item_id, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    HELPINFO info{sizeof info, HELPINFO_MENUITEM, c.id, (HANDLE)file, 0, {5, 5}};
+    SendMessageA(window, WM_HELP, 0, (LPARAM)&info);
+    EXPECT_EQ(c.open_helps, helps(t.open));
+    EXPECT_EQ(c.close_helps, helps(t.close));
+  }
 }
 
 TEST_F(Menus, DisableGraysTheItemInEveryWindowShowingItAndCheckLeavesCascadesAlone) {

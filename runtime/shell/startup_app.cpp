@@ -4,12 +4,12 @@
 #include <string.h>
 
 #include "fnactive.h"
+#include "fndde.h"
 #include "fnmsgloop.h"
 #include "fnstartup.h"
 #include "fnwindow.h"
 #include "fnwndprocs.h"
 #include "kvcrt.h"
-#include "kvplat_dde.h"
 #include "obfield.h"
 #include "obinst.h"
 #include "oblocks.h"
@@ -112,8 +112,7 @@ int32_t OBAPI FN_AppCreate(obThis* C, OB_CLASS_HNDL application_class) {
   rt->loop_nesting = 0;
   rt->response_windows = 0;
   rt->start_tick = start_tick(C);
-  rt->timeout = FN_DDE_TIMEOUT;
-  kvplat_dde_bridge_set_timeout(rt->timeout);
+  fn_dde_set_timeout(rt, FN_DDE_TIMEOUT);
   rt->drag_window = nullptr;
   rt->drop_target = nullptr;
   rt->drop_in_progress = 0;

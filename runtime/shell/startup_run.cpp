@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fnactive.h"
+#include "fndde.h"
 #include "fnmsgloop.h"
 #include "fnstartup.h"
-#include "kvplat_dde.h"
 #include "lmi.h"
 #include "obexeinfo.h"
 #include "obloader.h"
@@ -159,10 +159,11 @@ int32_t OBAPI FN_RunExecutableEx(const FN_STARTUP_BLOCK* block) {
     rt_start_run(C);
     store_run_values(rt, block, command_line);
     // The user's other processes reach this program's DDE servers, and its
-    // clients theirs, through the bridge; refused, conversations stay local.
-    kvplat_dde_bridge_open(nullptr, 0);
+    // clients theirs, through the bridge, opened by the first conversation
+    // that needs it.
+    fn_dde_bridge_allow(1);
     code = run_application(C, cls);
-    kvplat_dde_bridge_close();
+    fn_dde_bridge_allow(0);
     // The small icon was made for this run; the large one is shared.
     if (rt->small_icon) DestroyIcon(rt->small_icon);
     rt->small_icon = nullptr;

@@ -41,7 +41,51 @@ void delete_object(HGDIOBJ& object) {
 
 HBITMAP face(int w, int h, bool sunken) { return fn_tb_face_bitmap(w, h, sunken, nullptr); }
 
+// The brushes of the system's present colours (the checked pattern's grey
+// shades mapped to them).
+// The system's shadow, face and highlight colours, to which the pictures'
+// grey shades are mapped.
+void remember_colours(COLORREF* colours) {
+  colours[0] = GetSysColor(COLOR_BTNSHADOW);
+  colours[1] = GetSysColor(COLOR_BTNFACE);
+  colours[2] = GetSysColor(COLOR_BTNHIGHLIGHT);
+}
+
+void make_brushes(FN_TOOLBAR* tb) {
+  HGDIOBJ* brushes[] = {(HGDIOBJ*)&tb->face_brush, (HGDIOBJ*)&tb->highlight_brush, (HGDIOBJ*)&tb->shadow_brush,
+                        (HGDIOBJ*)&tb->checked_brush, (HGDIOBJ*)&tb->halftone_brush};
+  for (HGDIOBJ* b : brushes) delete_object(*b);
+  tb->face_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  tb->highlight_brush = CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT));
+  tb->shadow_brush = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+  tb->halftone_brush = pattern_brush(tb, 102, false);
+  tb->checked_brush = pattern_brush(tb, 103, true);
+}
+
 }  // namespace
+
+void fn_tb_colours_changed(FN_TOOLBAR* tb) {
+  fn_tb_release_hot();
+  make_brushes(tb);
+  FN_ToolBarMakeFaces(tb);
+  // The shadow, face and highlight of the pictures, mapped to the colours
+  // of their loading or of the last change, follow the system's; the other
+  // bars of the manager hearing of the same change find nothing to map.
+  COLORREF now[3];
+  remember_colours(now);
+  if (memcmp(now, tb->remembered, sizeof now) == 0) return;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    for (FN_TOOLITEM* item : ListItems<FN_TOOLITEM>(g->items))
+      if (item->picture) shBitmapColorMap(tb->pool, tb->sub, item->picture, tb->remembered, now, 3);
+  memcpy(tb->remembered, now, sizeof now);
+}
+
+void fn_tb_frame_colours(FN_TOOLBAR* tb, HWND frame, WPARAM wparam, LPARAM lparam) {
+  if (!tb || tb->frame != frame) return;
+  for (FN_TOOLGROUP* g : ListItems<FN_TOOLGROUP>(tb->groups))
+    if (g->window && IsWindow(g->window) && !(GetWindowLongA(g->window, GWL_STYLE) & WS_CHILD))
+      SendMessageA(g->window, WM_SYSCOLORCHANGE, wparam, lparam);
+}
 
 HBITMAP fn_tb_face_bitmap(int w, int h, bool sunken, HICON icon) {
   HDC screen = GetDC(nullptr);
@@ -80,12 +124,11 @@ FN_TOOLBAR* OBAPI FN_ToolBarInit(obThis* C, HWND client, int32_t bottom_reserve)
   tb->caption_height = 13;
   tb->caption_font = gothic(13 - 2 * tb->border_width);
   tb->control_font = gothic(13);
-  tb->face_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  tb->highlight_brush = CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT));
-  tb->shadow_brush = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+  make_brushes(tb);
+  // The pictures are mapped to these colours as they are loaded: the first
+  // colour change maps them on from there.
+  remember_colours(tb->remembered);
   tb->context_menu = LoadMenuA(tb->resource_module, MAKEINTRESOURCEA(301));
-  tb->halftone_brush = pattern_brush(tb, 102, false);
-  tb->checked_brush = pattern_brush(tb, 103, true);
   FN_ToolBarComputeMetrics(tb);
   FN_ToolBarMakeFaces(tb);
   // The tooltip control's class may be missing: the manager then works

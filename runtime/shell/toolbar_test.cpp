@@ -1431,6 +1431,70 @@ TEST_F(Toolbars, DropDownItemsOpenTheirListFromTheArrowPart) {
   tb_->runtime = saved;
 }
 
+// An open list whose focus went into its popup is still the manager's: a
+// press elsewhere on the bar closes it, and a press on an arrow replaces it,
+// so that no list is left open behind the one recorded.
+TEST_F(Toolbars, ADropDownListWhosePopupHasTheFocusClosesAsWell) {
+  const uint16_t id = group(FN_TB_TOP);
+  FN_TOOLITEMCONTROL dd{FN_TI_DROPDOWN, 800, nullptr, 0, 0, 0, 801, {nullptr, nullptr}};
+  FN_TOOLITEM* item = FN_ToolItemAddControl(tb_, id, &dd, "choose");
+  ASSERT_NE(item, nullptr);
+  FN_TOOLITEM* choice = FN_ToolItemAddBitmap(tb_, id, 801, "one");
+  choice->dropdown_parent = item;
+  item->current_choice = choice;
+  FN_TOOLITEM* plain = FN_ToolItemAddBitmap(tb_, id, 805, "plain");
+  FN_ToolBarSize(tb_, 0);
+  pump();
+  HWND bar = FN_ToolGroupFind(tb_, id);
+  ASSERT_NE(bar, nullptr);
+  struct obThis* saved = tb_->runtime;
+  tb_->runtime = C;
+  kvplat_clock_set_virtual(1);
+  auto press = [&](int x) {
+    point(bar, x, item->y + 5);
+    kvplat_clock_advance(GetDoubleClickTime() + 1);
+    button(true);
+    button(false);
+    pump();
+  };
+  auto lists = [&] {
+    int n = 0;
+    for (HWND w = FindWindowExA(frame_, nullptr, "ButtonDD32_70", nullptr); w;
+         w = FindWindowExA(frame_, w, "ButtonDD32_70", nullptr))
+      ++n;
+    return n;
+  };
+  const int arrow_x = item->x + tb_->arrow_x + tb_->arrow_width / 2;
+  const struct {
+    const char* what;
+    int x;
+    int open_after;
+  } presses[] = {{"an arrow", arrow_x, 1}, {"another item", plain->x + plain->width / 2, 0}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.what);
+    press(arrow_x);
+    HWND list = tb_->dropdown;
+    ASSERT_NE(list, nullptr);
+    HWND popup = FindWindowExA(nullptr, nullptr, "KVButtonDDChild70", nullptr);
+    ASSERT_NE(popup, nullptr);
+    SetFocus(popup);
+    ASSERT_TRUE(IsWindow(list)) << "the popup's focus keeps the list open";
+    press(p.x);
+    EXPECT_FALSE(IsWindow(list)) << "the list before is closed";
+    EXPECT_EQ(p.open_after, lists());
+    EXPECT_EQ(p.open_after != 0, tb_->dropdown != nullptr);
+    if (tb_->dropdown) DestroyWindow(tb_->dropdown);
+    EXPECT_EQ(nullptr, tb_->dropdown);
+  }
+  // Opened twice by the manager's own call: the second list replaces the first.
+  FN_ToolItemDropDown(tb_, id, item);
+  FN_ToolItemDropDown(tb_, id, item);
+  EXPECT_EQ(1, lists());
+  FN_ToolBarCloseDropDown(tb_);
+  EXPECT_EQ(0, lists());
+  tb_->runtime = saved;
+}
+
 // In the runtime a press on a colour item's arrow sends its command and
 // opens a "Well32_70" colour well beside it, whose creation record the
 // manager keeps while the well lives (the well writes the item's colour

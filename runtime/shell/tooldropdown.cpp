@@ -121,8 +121,9 @@ void OBAPI FN_ToolBarSetDropDown(FN_TOOLBAR* tb, HWND window) {
   tb->well_record = nullptr;
 }
 
+// The open list is closed whatever has the focus: its popup may hold it.
 void OBAPI FN_ToolBarCloseDropDown(FN_TOOLBAR* tb) {
-  if (tb && tb->dropdown && IsWindow(tb->dropdown) && GetFocus() == tb->dropdown) DestroyWindow(tb->dropdown);
+  if (tb && tb->dropdown && IsWindow(tb->dropdown)) DestroyWindow(tb->dropdown);
 }
 
 namespace {
@@ -194,6 +195,9 @@ void OBAPI FN_ToolItemDropDown(FN_TOOLBAR* tb, uint16_t group, FN_TOOLITEM* item
   if (tb->notify) SendMessageA(tb->notify, WM_COMMAND, command, 0);
   if (!IsWindow(frame) || (g = FN_ToolGroupOf(tb, group)) == nullptr || !IsWindow(g->window) || !holds(g, item))
     return;
+  // The list open before closes (its end clears the record): the manager
+  // leaves none behind the one it records.
+  FN_ToolBarCloseDropDown(tb);
   if (item->kind == FN_TI_COLOUR)
     open_well(tb, g, item, at);
   else

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "fnpicture.h"
+#include "fndde.h"
 #include "fnrtctx.h"
 #include "fnrtlib.h"
 #include "fnwndprocs.h"
@@ -97,7 +98,7 @@ FN_RTCONTEXT* OBAPI FN_Init(obThis* ctx, KVSTG_POOL* pool, HINSTANCE instance, i
   rt->pool = pool;
   // A session that never starts an application (a derived one) still waits
   // the standard DDE time-out, not none.
-  rt->timeout = FN_DDE_TIMEOUT;
+  fn_dde_set_timeout(rt, FN_DDE_TIMEOUT);
   rt->face_pen = CreatePen(PS_SOLID, border, GetSysColor(COLOR_BTNFACE));
   rt->highlight_pen = CreatePen(PS_SOLID, border, GetSysColor(COLOR_BTNHIGHLIGHT));
   rt->shadow_pen = CreatePen(PS_SOLID, border, GetSysColor(COLOR_BTNSHADOW));

@@ -326,10 +326,11 @@ TEST_F(WindowKinds, AUserObjectScrollsByItsOwnBarAndIsErased) {
   d->object_type = 0;
   d->units_per_line = FN_ConvertUnits(8, 2);
   d->lines_per_page = 5;
-  // The bar that an empty range took away at activation comes back with
-  // the style, as after an assignment of the units.
-  SetWindowLongA(user, GWL_STYLE, GetWindowLongA(user, GWL_STYLE) | WS_VSCROLL);
+  // The bar that an empty range took away at activation comes back at the
+  // next size: the record still asks for it.
+  EXPECT_EQ(0, GetWindowLongA(user, GWL_STYLE) & WS_VSCROLL) << "hidden";
   SendMessageA(user, WM_SIZE, 0, MAKELPARAM(200, 150));
+  EXPECT_NE(0, GetWindowLongA(user, GWL_STYLE) & WS_VSCROLL) << "shown again";
   int low = -1, high = -1;
   GetScrollRange(user, SB_VERT, &low, &high);
   EXPECT_EQ(high, 800);

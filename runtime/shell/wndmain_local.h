@@ -39,5 +39,8 @@ inline bool fn_ctl_reachable(HWND window) {
 // Frees a record whose window was not made, unless the window's destruction
 // already released it.
 void fn_wnd_free_unopened(obThis* C, FN_CTLDATA* rec);
+// WM_HELP of a window: the help event of the control's or menu item's
+// object the record names; true when it ran.
+bool fn_wnd_help(HWND window, LPARAM lparam);
 
 #endif

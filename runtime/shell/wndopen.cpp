@@ -221,6 +221,8 @@ int32_t OBAPI FN_WndCreate(HWND window, const CREATESTRUCTA* creation) {
     if (data->menu) {
       data->window_list_menu = window_list_menu(data->menu, packet->window_list_position);
       share_window_list(C, frame, data->menu, data->window_list_menu);
+      // The MDI client made the sheet with an extended style of its own.
+      SetWindowLongA(window, GWL_EXSTYLE, (LONG)rec->ex_style);
     }
   } else if (packet->menu) {
     data->accelerators = FN_MenuAccelBuild(C, packet, window);

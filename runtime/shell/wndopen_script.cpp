@@ -32,7 +32,7 @@ using Variable = FnVariable;
 // arrangement.
 struct Rest {
   bool null = false;
-  FnData class_data;  // the class name's text, freed by the caller
+  OT_VALUE_ARG class_data{};  // the class name's text, freed by the caller
   const char* class_name = nullptr;
   bool has_window = false;
   FN_CTLDATA* window = nullptr;  // the window's record, null when not open
@@ -47,7 +47,7 @@ Rest next_rest(obThis* C, uint32_t count, bool sheet) {
   OT_DATA_NODE* first = ot_get_next_evaled_arg(C);
   OT_DATA_NODE* window_arg = first;
   if (first && first->type == OT_STRING) {
-    rest.class_data = fn_item_data(C, first);
+    rest.class_data = ot_item_value_arg(C, first);
     rest.null = rest.class_data.null;
     rest.class_name = (const char*)rest.class_data.data;
     --count;
@@ -137,7 +137,7 @@ int32_t open_any(obThis* C, uint32_t argc, bool with_parm, bool sheet) {
   const uint32_t used = with_parm ? 2 : 1;
   const Rest rest = next_rest(C, argc > used ? argc - used : 0, sheet);
   const int32_t answer = open_with(C, v, parm, rest, with_parm, sheet);
-  fn_free_data(C, rest.class_data);
+  ot_free_value_arg(C, &rest.class_data);
   fn_free_parm(C, parm);
   return answer;
 }

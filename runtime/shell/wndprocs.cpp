@@ -24,6 +24,7 @@
 #include "obfield.h"
 #include "obmgr.h"
 #include "rtexec.h"
+#include "toolbar_local.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
 
@@ -187,14 +188,15 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
 // The colours of the system changed: a top-level window has the
 // three-dimensional look make its pens and brushes again, the window's
 // drawing resources are made again and every child hears of it (a control
-// passes it on to its own children).
-// UNFINISHED: the window's toolbars are not refreshed: the bar windows do
-// not yet make their faces and pictures again for new colours.
+// passes it on to its own children; a docked toolbar refreshes its
+// manager). A frame's floating toolbars hear of it too.
 void colours_changed(HWND window, FN_CTLDATA* rec, WPARAM wparam, LPARAM lparam) {
   if (GetParent(window) == nullptr) KVC_SysColorChange();
   if (rec && rec->owner_ctx) FN_CtlResCreate(rec->owner_ctx, rec);
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     SendMessageA(child, WM_SYSCOLORCHANGE, wparam, lparam);
+  if (const FN_WNDDATA* data = data_of(rec); data && data->toolbar)
+    fn_tb_frame_colours((FN_TOOLBAR*)data->toolbar, window, wparam, lparam);
 }
 
 // The caption's activation, after the default processing: a child window
@@ -443,6 +445,9 @@ LRESULT CALLBACK FN_WindowWnd(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_QUERYDRAGICON:
       if (const FN_CTLDATA* rec = FN_CtlFromWnd(window)) return (LRESULT)rec->large_icon;
+      break;
+    case WM_HELP:
+      if (fn_wnd_help(window, lparam)) return 0;
       break;
     case WM_INPUTLANGCHANGEREQUEST:
       if (HWND focus = GetFocus(); focus && IsChild(window, focus))

@@ -66,7 +66,9 @@ LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPAR
     }
     case WM_SIZE:
       fn_ctl_sync_size(window);
-      if (GetWindowLongA(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) FN_WndScrollSetup(window);
+      // The bars the record asks for (an empty range hides one from the style).
+      if (const FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && (rec->style & (WS_HSCROLL | WS_VSCROLL)))
+        FN_WndScrollSetup(window);
       break;
     case WM_ERASEBKGND:
       if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;

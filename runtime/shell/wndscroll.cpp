@@ -110,12 +110,13 @@ void scroll(HWND window, bool horizontal, uint32_t code) {
 
 }  // namespace
 
+// The bars the record asks for: the window's own style loses a bar while
+// an empty range hides it, and the bar comes back with a range that needs it.
 void OBAPI FN_WndScrollSetup(HWND window) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   if (!rec) return;
-  const uint32_t style = (uint32_t)GetWindowLongA(window, GWL_STYLE);
-  if (style & WS_HSCROLL) setup(window, rec, true);
-  if (style & WS_VSCROLL) setup(window, rec, false);
+  if (rec->style & WS_HSCROLL) setup(window, rec, true);
+  if (rec->style & WS_VSCROLL) setup(window, rec, false);
 }
 
 void OBAPI FN_WndHScroll(HWND window, uint32_t code) { scroll(window, true, code); }

@@ -412,6 +412,66 @@ TEST_F(FrameToolbars, AFloatingToolbarsCaptionFollowsTheFramesActivation) {
 
 namespace {
 
+// The pixels of the bitmap that have the colour.
+int pixels_of(HBITMAP bitmap, COLORREF colour) {
+  BITMAP bm{};
+  if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm)) return -1;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int n = 0;
+  for (int y = 0; y < bm.bmHeight; ++y)
+    for (int x = 0; x < bm.bmWidth; ++x) n += GetPixel(dc, x, y) == colour;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return n;
+}
+
+}  // namespace
+
+// New system colours reach the frame's toolbars, docked and floating: the
+// button faces are made in the new face colour and the pictures' face
+// pixels take it, the colours remembered for the next change.
+TEST_F(FrameToolbars, ToolbarsTakeNewSystemColoursDockedAndFloating) {
+  HWND frame = frame_with({button("Open", "Run!", 1), button("Second", "Help!", 2)});
+  ASSERT_NE(frame, nullptr);
+  FN_TOOLBAR* tb = FN_WndToolbarManager(frame);
+  ASSERT_NE(tb, nullptr);
+  const uint16_t docked = data(frame)->toolbar_groups[0], floating = data(frame)->toolbar_groups[1];
+  FN_ToolGroupMove(tb, floating, FN_TB_FLOATING);
+  pump();
+  ASSERT_NE(FN_ToolGroupFind(tb, floating), nullptr);
+  const FN_TOOLITEM* items[] = {(const FN_TOOLITEM*)shlist_get_first(FN_ToolGroupOf(tb, docked)->items),
+                                (const FN_TOOLITEM*)shlist_get_first(FN_ToolGroupOf(tb, floating)->items)};
+  // A colour of the 16 the pictures are recoloured in.
+  const COLORREF old_face = GetSysColor(COLOR_BTNFACE), new_face = RGB(0, 128, 128);
+  int face_pixels[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(items[k]->picture, nullptr);
+    face_pixels[k] = pixels_of(items[k]->picture, old_face);
+    ASSERT_GT(face_pixels[k], 0) << k;
+    ASSERT_EQ(0, pixels_of(items[k]->picture, new_face)) << k;
+  }
+  const INT which[] = {COLOR_BTNFACE};
+  ASSERT_TRUE(SetSysColors(1, which, &new_face));
+  SendMessageA(frame, WM_SYSCOLORCHANGE, 0, 0);
+  pump();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k ? "floating" : "docked");
+    EXPECT_EQ(face_pixels[k], pixels_of(items[k]->picture, new_face));
+    EXPECT_EQ(0, pixels_of(items[k]->picture, old_face));
+  }
+  EXPECT_GT(pixels_of(tb->up_face, new_face), 0) << "the faces are made again";
+  EXPECT_EQ(new_face, tb->remembered[1]);
+  // Back to the colours before, by the remembered ones.
+  ASSERT_TRUE(SetSysColors(1, which, &old_face));
+  SendMessageA(frame, WM_SYSCOLORCHANGE, 0, 0);
+  pump();
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(face_pixels[k], pixels_of(items[k]->picture, old_face)) << k;
+  DestroyWindow(frame);
+}
+
+namespace {
+
 // The popups a frame was asked to initialise: handle and place.
 std::vector<std::pair<HMENU, int>> g_inits;
 WNDPROC g_frame_proc = nullptr;

@@ -1,8 +1,10 @@
-// The compiled create and destroy events of the service classes: each runs,
-// in the frame of the system class group, one routine of the object's own
-// class (the destroy events let go of the native resource behind the
-// object), stores that routine's result in the object's handle (most
-// create events), or hands it a field by reference (timing's create).
+// The compiled create and destroy events of the service, distributed-object
+// and development classes: each runs, in the frame of the system class
+// group, one routine of the object's own class (the destroy events let go
+// of the native resource behind the object; profiling's runs two), stores
+// that routine's result in the object's handle (most create events), hands
+// it a field by reference (timing's create) or the object's class name
+// (the connection classes' create).
 #include "obfield.h"
 #include "obinst.h"
 #include "obmgr.h"
@@ -20,6 +22,8 @@ constexpr long kProblemCategory = 31;
 constexpr uint32_t kHandleField = 1;
 // The field timing's create event hands its routine by reference.
 constexpr uint32_t kIntervalField = 2;
+// The root's routine that answers the object's class name.
+constexpr uint32_t kClassNameSlot = 2;
 
 // One call step: the routine at the vtable id of the current object's own
 // class, with the arguments given, its result in the item given. 1 done,
@@ -33,22 +37,58 @@ int32_t call_step(obThis* ctx, uint32_t vtable_id, OT_DATA_NODE* result, OT_DATA
   ctx->arglist = &list;
   const int32_t code = ob_invoke_static(inst, nullptr, vtable_id, arg_count, args, result);
   if (code >= 0) return 1;
-  if (ob_traced(ctx, kProblemCategory))
+  if (ob_traced(ctx, kProblemCategory)) {
+    // The session's trace becomes the current one, which the line goes to.
+    sh_dbg_set_this(static_cast<SH_DBG_CONTEXT*>(ctx->trace));
     _sh_dbg_out(kProblemCategory, "*** WE HAVE A PROBLEM HERE. Error = %x ***\n", static_cast<unsigned>(code));
+  }
   return 0;
+}
+
+// How an event ends after its last step: 0 when the step failed; after a
+// step done, with no return value; after a step skipped (no current
+// object, the error taken), with nothing more.
+int32_t finish(obThis* ctx, int32_t step) {
+  if (step == 0) return 0;
+  if (step == 1) ot_no_return_val(ctx);
+  return 1;
 }
 
 // The vtable id a body's frame hands it.
 uint32_t vtable_id_of(void* data) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)); }
 
-// An event that calls the routine at the vtable id.
+// The word that hands a body two vtable ids, called in turn.
+constexpr uint32_t two_calls(uint32_t first, uint32_t second) { return first | second << 16; }
+
+// An event that calls the routine at the vtable id, or the two routines of
+// a word made by two_calls, the second only when the first succeeded.
 int32_t call_body(obThis* ctx, void* data) {
+  const uint32_t ids = vtable_id_of(data);
+  int32_t step = 1;
+  for (uint32_t id = ids & 0xFFFF, next = ids >> 16; step == 1 && id; id = next, next = 0) {
+    OT_DATA_NODE result{};
+    step = call_step(ctx, id, &result);
+    ot_free_out_node(ctx, &result);
+  }
+  return finish(ctx, step);
+}
+
+// A create event that hands the routine at the vtable id the object's
+// class name, which the routine at slot 2 answers; the argument takes
+// over the name's text and is freed after the call, whatever its outcome.
+int32_t name_body(obThis* ctx, void* data) {
+  OT_DATA_NODE name{};
+  const int32_t step = call_step(ctx, kClassNameSlot, &name);
+  if (step != 1) {
+    ot_free_out_node(ctx, &name);
+    return finish(ctx, step);
+  }
+  OT_DATA_NODE arg{name.value, static_cast<uint16_t>(OB_FLD_FLAGS_PTR | (name.flags & OT_FLAG_NULL)), OT_STRING};
   OT_DATA_NODE result{};
-  const int32_t step = call_step(ctx, vtable_id_of(data), &result);
+  const int32_t call = call_step(ctx, vtable_id_of(data), &result, &arg, 1);
   ot_free_out_node(ctx, &result);
-  if (step == 0) return 0;
-  if (step == 1) ot_no_return_val(ctx);
-  return 1;
+  ot_free_out_node(ctx, &arg);
+  return finish(ctx, call);
 }
 
 // A create event that works on a field of the object through a packet:
@@ -70,9 +110,7 @@ int32_t field_body(obThis* ctx, uint32_t vtable_id, uint32_t field, bool by_refe
     ot_assign_ref_ulong(ctx, packet, result.value, (result.flags & OT_FLAG_NULL) != 0);
   ot_free_out_node(ctx, &result);
   ot_release_refpak(ctx, packet);
-  if (step == 0) return 0;
-  ot_no_return_val(ctx);
-  return 1;
+  return finish(ctx, step);
 }
 
 // A destroy event that calls the routine at the vtable id only when the
@@ -123,6 +161,17 @@ KVEXPORT int32_t KVAPI sslserviceprovider_create(obThis* ctx, uint32_t) { return
 KVEXPORT int32_t KVAPI sslserviceprovider_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
 KVEXPORT int32_t KVAPI sslcallback_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
 KVEXPORT int32_t KVAPI sslcallback_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI corbaobject_create(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
+KVEXPORT int32_t KVAPI orb_create(obThis* ctx, uint32_t) { return in_frame(ctx, handle_body, 21); }
+KVEXPORT int32_t KVAPI orb_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }
+KVEXPORT int32_t KVAPI connection_create(obThis* ctx, uint32_t) { return in_frame(ctx, name_body, 33); }
+KVEXPORT int32_t KVAPI connection_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 34); }
+KVEXPORT int32_t KVAPI transport_create(obThis* ctx, uint32_t) { return in_frame(ctx, name_body, 33); }
+KVEXPORT int32_t KVAPI transport_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 34); }
+KVEXPORT int32_t KVAPI classdefinitionobject_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 19); }
+KVEXPORT int32_t KVAPI profiling_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, two_calls(27, 23)); }
+KVEXPORT int32_t KVAPI tracetree_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 26); }
+KVEXPORT int32_t KVAPI tracefile_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 25); }
 
 KVEXPORT int32_t KVAPI KVSSLSP_Create(obThis* ctx, uint32_t) { return answer_zero(ctx); }
 KVEXPORT int32_t KVAPI KVSSLSP_Destroy(obThis* ctx, uint32_t) { return answer_zero(ctx); }

@@ -113,6 +113,34 @@ std::vector<std::vector<std::string>> source_rows(const std::string& kind, const
   return rows;
 }
 
+// The classes whose create event refuses an object made here, with the
+// first error it raises: a CORBA object is not made locally, and the ORB's
+// create routine serves only its descendant ostrelorb (the invoke's error).
+const std::map<std::string, int32_t> kRefusedByCreate = {{"corbaobject", RT_ERR_CORBA_LOCAL},
+                                                         {"orb", RT_ERR_INVOKE_ID}};
+
+// The ids of the runtime errors raised while it lives, in order, taken by
+// the session's error hook, which decides as the session would without it.
+std::vector<int>* g_raised = nullptr;
+void OBAPI record_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  if (g_raised) g_raised->push_back(record->id);
+  *show = 1;
+  *action = 0;
+}
+struct ErrorsRaised {
+  explicit ErrorsRaised(obThis* c) : ctx(c) {
+    g_raised = &ids;
+    ctx->error_hook = reinterpret_cast<void*>(record_error);
+  }
+  ~ErrorsRaised() {
+    ctx->error_hook = nullptr;
+    g_raised = nullptr;
+  }
+  int first() const { return ids.empty() ? 0 : ids.front(); }
+  obThis* ctx;
+  std::vector<int> ids;
+};
+
 // The value of the row's flag key=value, or "".
 std::string flag_of(const std::vector<std::string>& row, const std::string& key) {
   for (const std::string& w : row)
@@ -479,7 +507,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "rowscriberchild",   "systemfunctions", "contextkeyword",    "inet",
                                        "contextinformation", "transactionserver", "errorlogging",   "corbaobject",
                                        "timing",            "orb",             "sslserviceprovider", "sslcallback",
-                                       "application",       "datastore"};
+                                       "application",       "datastore",       "connectobject",     "connection",
+                                       "transport",         "classdefinitionobject", "profiling",   "tracetree",
+                                       "tracefile",         "profileclass",    "profilecall",       "profileroutine",
+                                       "profileline"};
   std::map<std::string, size_t> held;
   for (const char* kind : {"event", "function"})
     for (const std::vector<std::string>& r : source_rows(kind)) {
@@ -533,6 +564,13 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   EXPECT_EQ(held["extobject"], 5u);
   EXPECT_EQ(held["rzobject"], 7u);  // six routines and the compiled destroy body
   EXPECT_EQ(held["datastore"], 2u);
+  // The distributed-object and development classes: every routine their
+  // Parts give a slot, the compiled events among them.
+  const std::map<std::string, size_t> given = {
+      {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
+      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 2},
+      {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12}};
+  for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
   OB_CLASS_DEF* root = def_of("korvobject");
   ASSERT_NE(root, nullptr);
   for (const std::vector<std::string>& t : source_rows("type")) {
@@ -837,7 +875,16 @@ TEST_F(SystemGroup, TypeOfClassNameAndGetParentAnswerForEveryClass) {
     SCOPED_TRACE(t[2]);
     const uint16_t id = (uint16_t)(0x4000 + std::stoi(t[1]));
     OB_OBJECT* inst = nullptr;
+    ErrorsRaised raised(ctx);
     s.ob_instantiate_system_object_(ctx, id, &inst);
+    if (kRefusedByCreate.count(t[2])) {
+      EXPECT_EQ(inst, nullptr);
+      EXPECT_EQ(raised.first(), kRefusedByCreate.at(t[2]));
+      ctx->rt_error_id = 0;
+      ctx->stop = 0;
+      ++made;
+      continue;
+    }
     ASSERT_NE(inst, nullptr);
     ++made;
     std::string plain = t[2];
@@ -886,7 +933,7 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
   ASSERT_TRUE(maker.ok()) << maker.error();
   // Whether a class descends from the root korvobject, by name.
   std::map<std::string, bool> from_root;
-  size_t made = 0, refused = 0, structures = 0;
+  size_t made = 0, refused = 0, refused_by_create = 0, structures = 0;
   for (const std::vector<std::string>& t : source_rows("type")) {
     if (t[3] != "class") continue;
     SCOPED_TRACE(t[2]);
@@ -915,6 +962,11 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
       ++refused;
       continue;
     }
+    if (kRefusedByCreate.count(t[2])) {
+      EXPECT_EQ(inst, nullptr);
+      ++refused_by_create;
+      continue;
+    }
     ASSERT_EQ(rc, OB_S_OK) << +ctx->rt_error_id;
     ASSERT_NE(inst, nullptr);
     OB_GROUP* inst_group = nullptr;
@@ -923,8 +975,10 @@ TEST(CarriedSystemGroup, EveryClassHasItsAncestorAndIsCreatedByName) {
     ob_destroy_rtinst(ctx, inst);
     ++made;
   }
-  // Every class of the source: two roots, the structures, the rest made.
-  EXPECT_EQ(made + refused + 1, from_root.size());
+  // Every class of the source: two roots, the structures and the classes
+  // whose create event refuses, the rest made.
+  EXPECT_EQ(made + refused + refused_by_create + 1, from_root.size());
+  EXPECT_EQ(refused_by_create, kRefusedByCreate.size());
   EXPECT_EQ(refused, structures);
   EXPECT_GE(structures, 1u);
 }
@@ -1533,6 +1587,17 @@ class SystemObjects : public SystemGroup {
       for (uint32_t i = r->first; r->class_id == class_id && i < r->end; ++i)
         fns[d->functions[i].slot] = reinterpret_cast<SysbindNative>(static_cast<uintptr_t>(d->functions[i].function));
     return fns;
+  }
+  // Clears the error word and the stop flag a failed call leaves.
+  void clear_error() {
+    ctx_->rt_error_id = 0;
+    ctx_->stop = 0;
+  }
+  // Destroys the object, its destroy event starting and ending clear.
+  void destroy(OB_OBJECT* inst) {
+    clear_error();
+    ob_destroy_obinst(ctx_, inst);
+    clear_error();
   }
   OB_GROUP* g_ = nullptr;
   FN_RTCONTEXT rt_{};
@@ -2448,13 +2513,222 @@ TEST_F(SystemObjects, AnEngineObjectIsReleasedOnlyWhenTheEngineMadeIt) {
       if (made) EXPECT_NE(error, 0);
       else EXPECT_EQ(error, 0);
       *ob_instance_lv(ctx_, inst, 1) = empty;
-      ctx_->rt_error_id = 0;
-      ctx_->stop = 0;
-      ob_destroy_obinst(ctx_, inst);
-      ctx_->rt_error_id = 0;
-      ctx_->stop = 0;
+      destroy(inst);
     }
   }
+}
+
+// The distributed-object and development classes' compiled events and the
+// scripts the group carries for them, alike: the ORB (as its descendant
+// ostrelorb), the connection and the transport make their native object in
+// their create event and keep it in the handle, their destroy event lets it
+// go and clears the handle (a second destroy finds nothing), and the
+// connection classes do nothing in run mode 1; the reflection object's and
+// the profiling object's destroy events detach the native peer in field 0
+// (profiling's second call does), the trace classes', which have no model
+// to let go, leave it. A CORBA object and a plain ORB are refused by their
+// create events; without a current object each compiled event raises 20502
+// and stops.
+TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjects) {
+  rt_vm_state(ctx_)->error_no_box = 1;
+  for (const auto& [cls, error] : kRefusedByCreate) {
+    SCOPED_TRACE(cls);
+    OB_OBJECT* inst = nullptr;
+    ErrorsRaised raised(ctx_);
+    ob_instantiate_system_object(ctx_, (uint16_t)ob_type_reference(ctx_, g_, cls.c_str()), &inst);
+    EXPECT_EQ(inst, nullptr);
+    EXPECT_EQ(raised.first(), error);
+    clear_error();
+  }
+  struct Case {
+    const char* cls;
+    const char* owner;  // the class whose run binds the events
+    bool made;          // the create event makes a native object in field 1
+    bool cleared;       // else: the destroy event clears field 0
+  } cases[] = {{"ostrelorb", "orb", true, true},
+               {"connection", "connection", true, true},
+               {"transport", "transport", true, true},
+               {"classdefinitionobject", "classdefinitionobject", false, true},
+               {"profiling", "profiling", false, true},
+               {"tracetree", "tracetree", false, false},
+               {"tracefile", "tracefile", false, false}};
+  const int mode = ob_get_mode(ctx_);
+  for (const bool native : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(native ? "compiled " : "script ") + c.cls);
+      const uint16_t id = (uint16_t)ob_type_reference(ctx_, g_, c.cls);
+      std::map<uint16_t, SysbindNative> fns = bound((uint16_t)ob_type_reference(ctx_, g_, c.owner));
+      ASSERT_NE(fns[1], nullptr);
+      OB_RUNTIME_CLASS* const runtime = ob_get_runtime_class(ctx_, g_, id);
+      ASSERT_NE(runtime, nullptr);
+      ctx_->rt_error_id = 0;
+      OB_OBJECT* inst = nullptr;
+      ASSERT_EQ(ob_instantiate_system_object(ctx_, id, &inst), 1);
+      ASSERT_NE(inst, nullptr);
+      OT_ARGLIST list{nullptr, nullptr, 0};
+      auto run = [&](uint16_t slot) {
+        if (native) return call_in_frame(ctx_, fns[slot], inst, &list, 0);
+        OT_DATA_NODE answer{};
+        return ob_invoke_runtime_class(runtime, ctx_, inst, slot, 0, nullptr, &answer) >= 0 ? 1 : 0;
+      };
+      const uint32_t field = c.made ? 1 : 0;
+      auto value = [&] { return ob_instance_lv(ctx_, inst, field)->value; };
+      if (c.made) {
+        EXPECT_NE(value(), 0u) << "the creation made the native object";
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(value(), 0u);
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(run(0), 1);
+        EXPECT_NE(value(), 0u);
+        if (c.owner != std::string("orb")) {
+          EXPECT_EQ(run(1), 1);
+          ob_set_mode(ctx_, 1);
+          EXPECT_EQ(run(0), 1);
+          EXPECT_EQ(value(), 0u) << "run mode 1 makes nothing";
+          ob_set_mode(ctx_, mode);
+          EXPECT_EQ(run(0), 1);
+        }
+      } else {
+        OT_DATA_NODE* peer = ob_instance_lv(ctx_, inst, 0);
+        *peer = OT_DATA_NODE{77u, static_cast<uint16_t>(peer->flags & ~OT_FLAG_NULL), peer->type};
+        EXPECT_EQ(run(1), 1);
+        EXPECT_EQ(value(), c.cleared ? 0u : 77u);
+        ob_instance_lv(ctx_, inst, 0)->value = 0;
+      }
+      EXPECT_EQ(+ctx_->rt_error_id, 0);
+      if (native) {
+        EXPECT_EQ(call_in_frame(ctx_, fns[c.made ? 0 : 1], nullptr, &list, 0), 0);
+        EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_NULL_OBJECT);
+      }
+      clear_error();
+      ob_destroy_obinst(ctx_, inst);
+    }
+  }
+}
+
+// Descendants assembled over the system classes see what the compiled
+// events hand their own routines, which the events call on the object's
+// own class: a connection's and a transport's create event hands
+// createobject the object's class name (the descendant's own), and
+// profiling's destroy event calls deletemodel after a destroymodel that
+// succeeds, not after one that fails. (The scripts call the routines of
+// the class that declares the event, so a descendant's own routine is
+// reached by the compiled events only.)
+TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfterAFailure) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  auto named = [](const std::string& cls, const std::string& base) {
+    return "class " + cls + " : " + base + "\n  field string is_name\n" +
+           "  function void createobject(readonly string classname)\n    push_this\n    push_const_ref member " +
+           cls + ".is_name\n    dot_lv 1\n    push_local_var_any classname\n    assign_string 2\n" +
+           "    return 0, 0\n  end\nendclass\n";
+  };
+  const std::string deleting =
+      "class u_prof : profiling\n  field integer ii_deleted\n  function errorreturn deletemodel()\n"
+      "    push_this\n    push_const_ref member u_prof.ii_deleted\n    dot_lv 1\n    push_const_int 1\n"
+      "    assign_int 2\n    return 0, 0\n  end\nendclass\n";
+  const std::string failing =
+      "class u_prof_failing : u_prof\n  function errorreturn destroymodel()\n    push_const_double 1.0\n"
+      "    push_const_double 0.0\n    div_double\n    return 0, 0\n  end\nendclass\n";
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + dir_ + "/peers.kvl\" \"u_peers.udo\"\n" + named("u_conn", "connection") +
+                                         named("u_listener", "transport") + deleting + failing,
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  for (const char* cls : {"u_conn", "u_listener", "u_prof", "u_prof_failing"}) {
+    SCOPED_TRACE(cls);
+    const uint16_t id = a.classes.at(cls);
+    OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, id));
+    ASSERT_NE(inst, nullptr);
+    const bool connects = cls[2] != 'p';
+    std::map<uint16_t, SysbindNative> fns =
+        bound((uint16_t)ob_type_reference(ctx_, g_, connects ? (cls[2] == 'c' ? "connection" : "transport") : "profiling"));
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    auto run = [&](uint16_t slot) { return call_in_frame(ctx_, fns[slot], inst, &list, 0); };
+    // The descendant's own field follows proxyname and handle, or the
+    // native peer.
+    const uint32_t own = connects ? 2 : 1;
+    ctx_->rt_error_id = 0;
+    if (connects) {
+      auto name = [&] {
+        const OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, own);
+        if ((item->flags & OT_FLAG_NULL) || !item->value) return std::string("(none)");
+        return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item->value)));
+      };
+      // The creation ran the script, which left the name alone.
+      EXPECT_EQ(name(), "(none)");
+      EXPECT_EQ(run(1), 1);
+      EXPECT_EQ(run(0), 1);
+      EXPECT_EQ(name(), cls);
+      EXPECT_EQ(+ctx_->rt_error_id, 0);
+    } else {
+      const bool fails = std::string(cls) == "u_prof_failing";
+      EXPECT_EQ(run(1), fails ? 0 : 1);
+      EXPECT_EQ(ob_get_int_field(ctx_, inst, own), fails ? 0 : 1);
+      ob_set_int_field(ctx_, inst, own, 0);
+    }
+    destroy(inst);
+  }
+}
+
+// A destroy event whose call fails: with tracing of category 31 on, the
+// compiled event of inet writes the failure's code (the invoke's answer, in
+// lower-case hexadecimal) into the session's trace, made the current one,
+// and answers 0; with it off, it writes nothing and answers 0 as well. The
+// failing routine is a descendant's own __destroy_object, which the event
+// calls on the object's own class.
+TEST_F(SystemObjects, AFailingDestroyOfAnInternetServiceIsTracedWithItsCode) {
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + dir_ + "/inet.kvl\" \"u_inet.udo\"\nclass u_inet : inet\n"
+                                     "  function void __destroy_object()\n    push_const_double 1.0\n"
+                                     "    push_const_double 0.0\n    div_double\n    return 0, 0\n  end\nendclass\n",
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  OB_OBJECT* inst = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_inet")));
+  ASSERT_NE(inst, nullptr);
+  OT_DATA_NODE result{};
+  const int32_t code = ob_invoke_static(inst, nullptr, 21, 0, nullptr, &result);
+  ASSERT_LT(code, 0);
+  char hex[16];
+  snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(code));
+  SysbindNative event = bound((uint16_t)ob_type_reference(ctx_, g_, "inet"))[1];
+  ASSERT_NE(event, nullptr);
+  SH_DBG_CONTEXT* const trace = static_cast<SH_DBG_CONTEXT*>(ctx_->trace);
+  ASSERT_NE(trace, nullptr);
+  const std::string path = dir_ + "/inet.dbg";
+  ASSERT_EQ(sh_dbg_outfile(trace, path.c_str()), 1);
+  sh_dbg_set(trace, 31);
+  auto text = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string line = std::string("*** WE HAVE A PROBLEM HERE. Error = ") + hex + " ***";
+  // Another trace is the current one when the event runs: the line goes to
+  // the session's own.
+  SH_DBG_CONTEXT* const other = sh_dbg_init(ob_pool(ctx_));
+  ASSERT_NE(other, nullptr);
+  for (const bool traced : {true, false}) {
+    SCOPED_TRACE(traced ? "traced" : "not traced");
+    if (traced) sh_dbg_on(trace);
+    else sh_dbg_off(trace);
+    const size_t before = text().size();
+    sh_dbg_set_this(other);
+    OT_ARGLIST list{nullptr, nullptr, 0};
+    ctx_->stop = 0;
+    EXPECT_EQ(call_in_frame(ctx_, event, inst, &list, 0), 0);
+    const std::string written = text().substr(before);
+    EXPECT_EQ(written.find(line) != std::string::npos, traced) << written;
+    clear_error();
+  }
+  sh_dbg_set_this(trace);
+  sh_dbg_term(other);
+  sh_dbg_off(trace);
+  sh_dbg_del(trace, 31);
+  destroy(inst);
 }
 
 // A child's row focus indicator goes to the engine through the child's
@@ -2532,7 +2806,6 @@ TEST_F(SystemObjects, TheRowFocusIndicatorGoesToTheEngineWithItsOffsets) {
   unsetenv("KVPATH");
   kvplat_reset_settings();
 }
-
 
 // The plug-in host's keyword routine on an object of its class as the
 // carried group makes it: every name of its table that matches (ignoring

@@ -225,16 +225,14 @@ KVEXPORT int32_t KVAPI ob_get_ci_fixver(obThis* ctx, uint32_t) {
 KVEXPORT int32_t KVAPI ob_get_ci_host_object(obThis* ctx, uint32_t) { return context_information(ctx, kHostObject); }
 
 KVEXPORT int32_t KVAPI ob_get_context_keywords(obThis* ctx, uint32_t) {
-  // A variable's text passed by value stays the caller's.
-  const bool owned = ot_arg_data_owned(ot_peek_next_arg(ctx)) != 0;
-  int32_t null = 0;
-  char* name = static_cast<char*>(ot_get_valptr_arg(ctx, &null));
+  const OT_VALUE_ARG arg = ot_next_value_arg(ctx);
+  const char* name = static_cast<const char*>(arg.data);
   OT_REFPAK* packet = next_reference(ctx);
-  if (null || !name || !packet)
+  if (arg.null || !name || !packet)
     return_int(ctx, 0, true);
   else
     return_int(ctx, static_cast<int16_t>(context_keywords(ctx, name, packet)), false);
-  if (owned) kvstg_fee(ob_pool(ctx), name);
+  ot_free_value_arg(ctx, &arg);
   return 1;
 }
 

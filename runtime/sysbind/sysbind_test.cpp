@@ -160,6 +160,28 @@ TEST(SysbindTables, TheDescriptorHoldsTheSourcesRunsInTheGroupsOrder) {
   EXPECT_NE(function_at(d, 16521, 46), nullptr);
 }
 
+// The compiled bodies: the create and destroy events of the classes that
+// have them and corbaunion's four accessors, 30 in all, each bound at its
+// slot in its class's run, and no other slot bound to a body.
+TEST(SysbindTables, TheCompiledBodiesStandAtTheirClassesSlots) {
+  const std::map<uint16_t, std::set<uint16_t>> expected = {
+      {16517, {1}},    {16518, {1}},    {16561, {1}},    {16569, {0, 1}}, {16570, {0, 1}},
+      {16577, {1}},    {16586, {1}},    {16588, {1}},    {16611, {1}},    {16612, {1}},
+      {16613, {1}},    {16614, {0, 1}}, {16615, {0, 1}}, {16616, {0, 1}}, {16617, {0}},
+      {16618, {23, 24, 25, 26}},        {16620, {0, 1}}, {16622, {0, 1}}, {16623, {0, 1}}};
+  uint32_t entries = 0;
+  std::map<uint16_t, std::set<uint16_t>> bodies;
+  size_t count = 0;
+  for (const SummaryClass& c : read_summary(&entries))
+    for (const auto& [slot, binding] : c.slots)
+      if (binding.rfind("body:", 0) == 0) {
+        bodies[c.id].insert(slot);
+        ++count;
+      }
+  EXPECT_EQ(bodies, expected);
+  EXPECT_EQ(count, 30u);
+}
+
 // The late-binding functions per library, and the distinct exports they
 // name.
 TEST(SysbindTables, LateBindingFunctionsAndExportsPerLibrary) {

@@ -5,7 +5,6 @@
 
 #include <stdint.h>
 
-#include "kvstg.h"
 #include "obthis.h"
 #include "otarglist.h"
 #include "otvalue.h"
@@ -32,48 +31,35 @@ inline bool is_numeric(uint16_t type) {
   }
 }
 
-// The next argument's data address (as ot_get_valptr_arg gives it) and
-// whether the handler owns it. Data shared with the caller (a variable's
-// own block passed by value, or a read-only argument: passing bits 0xC0)
-// stays the caller's; a character's new string is always the handler's.
-struct ValueArg {
-  void* data = nullptr;
-  bool null = false;
-  bool owned = false;
-};
-inline ValueArg value_arg(obThis* ctx) {
-  const bool owned = ot_arg_data_owned(ot_peek_next_arg(ctx)) != 0;
-  int32_t null = 0;
-  void* data = ot_get_valptr_arg(ctx, &null);
-  return ValueArg{data, null != 0, owned};
-}
-// Frees the argument's data when the handler owns it.
-inline void free_owned(obThis* ctx, const ValueArg& arg) {
-  if (arg.owned) kvstg_fee(static_cast<KVSTG_POOL*>(ctx->pool), arg.data);
-}
-
 // A text argument, "" for a missing text; its data is freed with the
 // object when the handler owns it.
 class TextArg {
  public:
-  explicit TextArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {}
-  ~TextArg() { free_owned(ctx_, arg_); }
+  explicit TextArg(obThis* ctx) : ctx_(ctx), arg_(ot_next_value_arg(ctx)) {}
+  ~TextArg() { ot_free_value_arg(ctx_, &arg_); }
   TextArg(const TextArg&) = delete;
   TextArg& operator=(const TextArg&) = delete;
   bool null() const { return arg_.null; }
   const char* text() const { return arg_.data ? static_cast<const char*>(arg_.data) : ""; }
+  // The text's block when the handler owns it, no longer freed with the
+  // object (a result can be made in it); null when the text is the caller's.
+  char* take() {
+    if (!arg_.owned || !arg_.data) return nullptr;
+    arg_.owned = 0;
+    return static_cast<char*>(arg_.data);
+  }
 
  private:
   obThis* ctx_;
-  ValueArg arg_;
+  OT_VALUE_ARG arg_;
 };
 
 // A date, time or datetime argument's record, null for a null argument;
 // the record is freed with the object when the handler owns it.
 class TimeArg {
  public:
-  explicit TimeArg(obThis* ctx) : ctx_(ctx), arg_(value_arg(ctx)) {}
-  ~TimeArg() { free_owned(ctx_, arg_); }
+  explicit TimeArg(obThis* ctx) : ctx_(ctx), arg_(ot_next_value_arg(ctx)) {}
+  ~TimeArg() { ot_free_value_arg(ctx_, &arg_); }
   TimeArg(const TimeArg&) = delete;
   TimeArg& operator=(const TimeArg&) = delete;
   bool null() const { return arg_.null || !arg_.data; }
@@ -81,7 +67,7 @@ class TimeArg {
 
  private:
   obThis* ctx_;
-  ValueArg arg_;
+  OT_VALUE_ARG arg_;
 };
 
 // A long argument.
@@ -92,7 +78,7 @@ struct LongArg {
   explicit LongArg(int32_t absent) : value(absent) {}
   explicit LongArg(obThis* ctx) {
     int32_t n = 0;
-    value = ot_get_longarg(ctx, &n);
+    if (!ot_take_plain_longarg(ctx, &value, &n)) value = ot_get_longarg(ctx, &n);
     null = n != 0;
   }
 };

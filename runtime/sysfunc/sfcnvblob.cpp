@@ -25,11 +25,11 @@ uint32_t length_of(const uint8_t* body) {
 // A blob argument's body, freed with the object when the handler owns it.
 class BlobArg {
  public:
-  explicit BlobArg(obThis* ctx) : ctx_(ctx), arg_(sf::value_arg(ctx)) {
+  explicit BlobArg(obThis* ctx) : ctx_(ctx), arg_(ot_next_value_arg(ctx)) {
     body_ = (uint8_t*)arg_.data;
     null_ = arg_.null;
   }
-  ~BlobArg() { sf::free_owned(ctx_, arg_); }
+  ~BlobArg() { ot_free_value_arg(ctx_, &arg_); }
   BlobArg(const BlobArg&) = delete;
   BlobArg& operator=(const BlobArg&) = delete;
   bool null() const { return null_; }
@@ -38,7 +38,7 @@ class BlobArg {
 
  private:
   obThis* ctx_;
-  sf::ValueArg arg_;
+  OT_VALUE_ARG arg_;
   uint8_t* body_ = nullptr;
   bool null_ = false;
 };

@@ -58,10 +58,10 @@ SF_HANDLER(fnToUnicode) {
 
 // A character that the code page lacks becomes "?".
 SF_HANDLER(fnFromUnicode) {
-  const sf::ValueArg arg = sf::value_arg(ctx);
+  const OT_VALUE_ARG arg = ot_next_value_arg(ctx);
   const auto* body = (const uint8_t*)arg.data;
   if (arg.null || !body) {
-    sf::free_owned(ctx, arg);
+    ot_free_value_arg(ctx, &arg);
     return_string(ctx, nullptr, 0, true);
     return 1;
   }
@@ -69,7 +69,7 @@ SF_HANDLER(fnFromUnicode) {
   memcpy(&length, body, sizeof length);
   std::vector<WCHAR> units(length / sizeof(WCHAR));
   if (!units.empty()) memcpy(units.data(), body + sizeof length, units.size() * sizeof(WCHAR));
-  sf::free_owned(ctx, arg);
+  ot_free_value_arg(ctx, &arg);
   size_t count = 0;
   while (count < units.size() && units[count] != 0) ++count;
   std::string text;

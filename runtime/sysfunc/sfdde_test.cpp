@@ -523,6 +523,40 @@ class PrivateBridge {
   std::string why_;
 };
 
+// A run allows the bridge but makes no socket for it until a conversation
+// needs one: a service registered or a channel looked for. The end of the
+// run closes it; without the run's leave nothing opens.
+TEST_F(DdeChannels, TheBridgeOpensWithTheFirstConversationThatNeedsIt) {
+  char dir[] = "/tmp/kvddeneed.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ScopedEnv env("XDG_RUNTIME_DIR", dir);
+  const std::string socket = std::string(dir) + "/kvdde/" + std::to_string(getpid()) + ".sock";
+  const struct {
+    const char* what;
+    bool allowed;
+    bool server;  // else a client's channel
+  } cases[] = {{"service, no run", false, true}, {"channel", true, false}, {"service", true, true}};
+  int topic = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fn_dde_bridge_allow(c.allowed);
+    EXPECT_FALSE(std::filesystem::exists(socket)) << "nothing opens before a conversation";
+    const std::string name = "Topic" + std::to_string(++topic);
+    if (c.server) {
+      EXPECT_EQ(1, call(fnStartServerDDE, {object(window_), text("Sales"), text(name.c_str())}));
+    } else {
+      EXPECT_EQ(-1, open_channel("Sales", name.c_str())) << "no server";
+    }
+    EXPECT_EQ(c.allowed, std::filesystem::exists(socket));
+    if (c.server) {
+      EXPECT_EQ(1, call(fnStopServerDDE, {object(window_), text("Sales"), text(name.c_str())}));
+    }
+    fn_dde_bridge_allow(0);
+    EXPECT_FALSE(std::filesystem::exists(socket)) << "the run's end closes it";
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // A script session here talks to a server in another process: the commands,
 // the items and a hot link go across, and both ends give back every atom and
 // DDE block they took.

@@ -94,6 +94,7 @@ void list_remove(SH_LIST** list, void* item) {
 }
 
 HWND find_server(HWND sender, const char* application, const char* topic) {
+  fn_dde_bridge_needed();  // the server may be in another process
   const ATOM app = GlobalAddAtomA(application), top = GlobalAddAtomA(topic);
   Request& r = request();
   r.initiating = true;

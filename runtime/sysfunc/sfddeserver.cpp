@@ -104,6 +104,7 @@ SF_HANDLER(fnStartServerDDE) {
     shlist_insert(s->items, kvstg_strdup(pool, item.text(), nullptr));
   }
   list_add(ctx, &service.rec->dde_servers, s);
+  fn_dde_bridge_needed();  // clients in other processes reach the service
   sf::return_int(ctx, 1);
   return 1;
 }

@@ -18,15 +18,33 @@ using mbtext::Unit;
 
 namespace {
 
-void return_piece(obThis* ctx, const char* t, Piece p) { return_string(ctx, t + p.start, p.length); }
+// The piece of the text as the result: moved to the front of the text's
+// own block when the handler owns it, else copied into a new one.
+void return_piece(obThis* ctx, TextArg& t, Piece p) {
+  if (char* own = t.take()) {
+    memmove(own, own + p.start, (size_t)p.length);
+    own[p.length] = '\0';
+    return return_own_string(ctx, own);
+  }
+  return_string(ctx, t.text() + p.start, p.length);
+}
 
 void return_text(obThis* ctx, const std::string& s) { return_string(ctx, s.data(), (int)s.size()); }
 
-// t with the piece taken out and with put in its place, written straight
-// into the result.
-void return_spliced(obThis* ctx, const char* t, Piece taken, const char* with) {
+// The text with the piece taken out and with put in its place, written
+// straight into the result: into the text's own block when the handler
+// owns it and the result is no longer, else into a new block.
+void return_spliced(obThis* ctx, TextArg& text, Piece taken, const char* with) {
+  const char* t = text.text();
   const size_t len = strlen(t), added = strlen(with);
   const size_t tail = len - (size_t)(taken.start + taken.length);
+  if (added <= (size_t)taken.length) {
+    if (char* own = text.take()) {
+      memmove(own + taken.start + added, own + taken.start + taken.length, tail + 1);
+      memcpy(own + taken.start, with, added);
+      return return_own_string(ctx, own);
+    }
+  }
   char* out = return_new_string(ctx, len - (size_t)taken.length + added);
   memcpy(out, t, (size_t)taken.start);
   memcpy(out + taken.start, with, added);
@@ -39,7 +57,7 @@ int32_t cut(obThis* ctx, Piece (*rule)(const char*, int32_t, Unit), Unit unit) {
   if (t.null() || n.null)
     return_null(ctx, OT_STRING);
   else
-    return_piece(ctx, t.text(), rule(t.text(), n.value, unit));
+    return_piece(ctx, t, rule(t.text(), n.value, unit));
   return 1;
 }
 
@@ -51,7 +69,7 @@ int32_t mid(obThis* ctx, uint32_t argc, Unit unit) {
   if (t.null() || start.null || length.null)
     return_null(ctx, OT_STRING);
   else
-    return_piece(ctx, t.text(), mbtext::mid(t.text(), start.value, length.value, has_length, unit));
+    return_piece(ctx, t, mbtext::mid(t.text(), start.value, length.value, has_length, unit));
   return 1;
 }
 
@@ -74,7 +92,7 @@ int32_t replace(obThis* ctx, Unit unit) {
   if (t.null() || start.null || count.null || with.null())
     return_null(ctx, OT_STRING);
   else
-    return_spliced(ctx, t.text(), mbtext::replaced(t.text(), start.value, count.value, unit), with.text());
+    return_spliced(ctx, t, mbtext::replaced(t.text(), start.value, count.value, unit), with.text());
   return 1;
 }
 
@@ -93,7 +111,7 @@ int32_t trim(obThis* ctx, bool leading, bool trailing, bool wide) {
   if (t.null())
     return_null(ctx, OT_STRING);
   else
-    return_piece(ctx, t.text(), mbtext::trim(t.text(), leading, trailing, wide));
+    return_piece(ctx, t, mbtext::trim(t.text(), leading, trailing, wide));
   return 1;
 }
 

@@ -97,6 +97,50 @@ TEST_F(StringFunctions, SearchesReplacementsAndFillsAtTheirEdges) {
   EXPECT_EQ(baseline_, bytes_in_use());
 }
 
+// A text the handler owns may become the result's block; a variable's text
+// passed by value (shared) is read only: it keeps its bytes and its block.
+TEST_F(StringFunctions, PiecesOfOwnAndSharedTextsLeaveTheCallersTextAlone) {
+  struct Case {
+    const char* what;
+    Handler h;
+    std::vector<int32_t> numbers;
+    const char* with;  // Replace's new text, or null
+    const char* want;
+  } cases[] = {
+      {"Mid 3 2", fnMid, {3, 2}, nullptr, "cd"},
+      {"Mid 4", fnMid, {4}, nullptr, "def"},
+      {"Left 2", fnLeft, {2}, nullptr, "ab"},
+      {"Right 2", fnRight, {2}, nullptr, "ef"},
+      {"Trim", fnTrim, {}, nullptr, "abcdef"},
+      {"Replace shorter", fnReplace, {2, 3}, "X", "aXef"},
+      {"Replace as long", fnReplace, {2, 2}, "XY", "aXYdef"},
+      {"Replace longer", fnReplace, {6, 1}, "XYZ", "abcdeXYZ"},
+      {"Replace all", fnReplace, {1, 6}, "", ""},
+  };
+  const char* const kText = " abcdef ";
+  for (const Case& c : cases) {
+    for (bool shared : {false, true}) {
+      OT_DATA_NODE arg = s(c.h == fnTrim ? kText : kText + 1);
+      if (c.h != fnTrim) at<char>(arg.value)[6] = '\0';
+      const std::string before = at<char>(arg.value);
+      if (shared) arg.flags |= OT_PASS_SHARED;
+      std::vector<OT_DATA_NODE> args{arg};
+      for (int32_t n : c.numbers) args.push_back(l(n));
+      if (c.with) args.push_back(s(c.with));
+      OT_STACK_NODE r = call(c.h, args);
+      ASSERT_FALSE(r.item.flags & OT_FLAG_NULL) << c.what;
+      EXPECT_STREQ(c.want, at<char>(r.item.value)) << c.what << shared;
+      if (shared) {
+        EXPECT_NE(arg.value, r.item.value) << c.what;
+        EXPECT_EQ(before, at<char>(arg.value)) << c.what;
+        kvstg_fee(pool_, at<char>(arg.value));
+      }
+      kvstg_fee(pool_, at<char>(r.item.value));
+      EXPECT_EQ(baseline_, bytes_in_use()) << c.what << shared;
+    }
+  }
+}
+
 TEST_F(StringFunctions, TrimmingTakesBlanksAndTheWFormsAlsoDoubleByteBlanks) {
   const char wide[] = "\x81\x40 x\t\x81\x40 ";
   EXPECT_EQ("\x81\x40 x\t\x81\x40", text(fnTrim, {s(wide)}));

@@ -5,6 +5,7 @@
 // draws the face and the marks flat, in one-pixel frames.
 #include "control_paint.h"
 #include "winbtn.h"
+#include "window_text.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ void button_paint(HWND hwnd, bool on_paint, DWORD style, WORD state, WPARAM font
   ControlCanvas c;
   UINT colours = push_like(style) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
   if (!control_canvas_open(&c, hwnd, on_paint, font, colours)) return;
-  std::string text = control_text(hwnd);
+  // A button draws the text it keeps, as a button control does: no
+  // WM_GETTEXT passes the procedures subclassing it.
+  std::string text = kvwin_own_text(hwnd);
   if (push_like(style))
     paint_push(c.dc, c, style, state, text);
   else if ((style & BS_TYPEMASK) == BS_GROUPBOX)

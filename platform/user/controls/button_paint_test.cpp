@@ -277,4 +277,37 @@ TEST_F(ButtonPaintTest, ATextLongerThanAShortBufferIsDrawnToItsEnd) {
   }
 }
 
+// A subclass that answers WM_GETTEXT with an empty text and counts the
+// times it is asked.
+WNDPROC g_button_proc = nullptr;
+int g_text_asked = 0;
+LRESULT CALLBACK no_text(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_GETTEXT) {
+    ++g_text_asked;
+    if (wp) ((char*)lp)[0] = 0;
+    return 0;
+  }
+  return CallWindowProcA(g_button_proc, hwnd, msg, wp, lp);
+}
+
+TEST_F(ButtonPaintTest, AButtonDrawsTheTextItKeepsWhateverASubclassAnswers) {
+  // The text's ink, with and without a subclass that hides the text from
+  // WM_GETTEXT: a button reads the text it keeps, as the system's does.
+  const RECT face = {4, 4, 76, 20};
+  HWND plain = make("button", BS_PUSHBUTTON, 80, 24, "Wide");
+  ASSERT_TRUE(plain);
+  const int inked = other_than(plain, face, sys_pixel(COLOR_BTNFACE));
+  drop(plain);
+  ASSERT_GT(inked, 0) << "the text shows";
+  HWND b = make("button", BS_PUSHBUTTON, 80, 24, "Wide");
+  ASSERT_TRUE(b);
+  g_button_proc = (WNDPROC)SetWindowLongA(b, GWL_WNDPROC, (LONG)no_text);
+  g_text_asked = 0;
+  InvalidateRect(b, nullptr, TRUE);
+  UpdateWindow(b);
+  EXPECT_EQ(inked, other_than(b, face, sys_pixel(COLOR_BTNFACE)));
+  EXPECT_EQ(0, g_text_asked);
+  drop(b);
+}
+
 }  // namespace

@@ -79,6 +79,28 @@ void free_groups_bound(obThis* ctx) {
   if (bound != ctx) rt_add_task(bound);
 }
 
+// A root's end takes the sessions derived from it out of the family first,
+// while the groups they hold are there: each gives up its instances and
+// copies of shared variables, and what it borrowed of the root (library
+// list, group table, system type group, the groups its stack names, the
+// trace) goes with the root. Each is left a session of its own without
+// groups, which its owner still ends.
+void end_family(obThis* root) {
+  while (obThis* derived = root->first_derived) {
+    free_groups_bound(derived);
+    ob_free_group_stack(derived);
+    derived->parent = nullptr;
+    derived->liblist = nullptr;
+    derived->group_table = nullptr;
+    derived->group_table_size = 0;
+    derived->current_group = nullptr;
+    derived->system_group = nullptr;
+    derived->system_group_id = OB_NO_GROUP;
+    ob_unwatch_trace(derived);
+    derived->trace = nullptr;
+  }
+}
+
 }  // namespace
 
 OBEXPORT obThis* OBAPI ob_mgr_init(SH_DBG_CONTEXT* trace, KVSTG_POOL* pool) { return ob_mgr_init_ex(trace, pool, nullptr); }
@@ -126,6 +148,7 @@ OBEXPORT int OBAPI ob_mgr_init_shared(obThis* parent, obThis** out) {
   KVSTG_POOL* pool = kvstg_begin(kDerivedPageSize);
   kvstg_set_pool_name(pool, nullptr, kDerivedPoolName);
   obThis* ctx = ob_mgr_init(static_cast<SH_DBG_CONTEXT*>(parent->trace), pool);
+  ctx->own_pool = 1;
   ctx->run_mode = OB_MODE_EXECUTABLE;
   ctx->compile_flags |= 3;
   ctx->group_validation = 0;
@@ -144,7 +167,10 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   // A derived context only borrows its root's library list and groups; it
   // gives back its own instances and shared variables.
   obThis* parent = ctx->parent;
-  if (!parent) ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+  if (!parent) {
+    end_family(ctx);
+    ob_liblist_free(ctx, static_cast<SH_LIST*>(ctx->liblist));
+  }
   free_groups_bound(ctx);
   ot_free_dll_list(ctx);
   ctx->liblist = nullptr;
@@ -171,8 +197,9 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   ob_detach_local_session(ctx);
   ob_unwatch_trace(ctx);
   ob_ext_release_blocks(ctx);
+  const bool own_pool = ctx->own_pool != 0;
   free(ctx);
-  if (parent) kvstg_end(pool);
+  if (own_pool) kvstg_end(pool);
 }
 
 OBEXPORT void OBAPI ob_mgr_restart(obThis* ctx) { ctx->stop = 0; }

@@ -1,6 +1,8 @@
 // Creation, derived contexts and teardown of a session context.
 #include <string.h>
 
+#include <memory>
+
 #include "obgroup.h"
 #include "obloader.h"
 #include "obmgr.h"
@@ -109,6 +111,39 @@ TEST(ObMgrInit, DerivedContextBorrowsTheParentsGroupsAndLeavesThemAtTeardown) {
   OB_LIBRARY_REC* rec = only_library(parent);
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(shlist_get_count(rec->groups), 1u);
+}
+
+// A root that ends before the sessions derived from it takes them out of
+// the family first: what they have of its groups goes while the groups are
+// there, and each is left a session of its own without the root's groups,
+// library list or trace, which its owner ends later (the sanitizer build
+// catches a use of the freed root).
+TEST(ObMgrInit, ARootsEndTakesTheSessionsDerivedFromItOutOfTheFamily) {
+  Scratch scratch;
+  obtest::bind_thread_slots();
+  auto root = std::make_unique<Session>();
+  OB_GROUP* group = ob_new_group(root->ctx(), "kvvm70j.dll", "w_main.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  ASSERT_NE(group, nullptr);
+  const uint16_t id = group->group_id;
+  obThis* child = nullptr;
+  obThis* grandchild = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(root->ctx(), &child), 0);
+  ASSERT_EQ(ob_mgr_init_shared(child, &grandchild), 0);
+  ASSERT_NE(ob_session_shared_vars(grandchild, group), nullptr);
+  root.reset();
+  for (obThis* s : {child, grandchild}) {
+    const char* name = s == child ? "derived" : "derived twice";
+    EXPECT_EQ(+s->parent, nullptr) << name;
+    EXPECT_EQ(s->liblist, nullptr) << name;
+    EXPECT_EQ(s->group_table, nullptr) << name;
+    EXPECT_EQ(s->group_table_size, 0u) << name;
+    EXPECT_EQ(+s->system_group, nullptr) << name;
+    EXPECT_EQ(s->trace, nullptr) << name;
+    EXPECT_EQ(ob_find_group_state(s, id), nullptr) << name;
+    EXPECT_EQ(ob_group_entry(s, id), nullptr) << name;
+  }
+  ob_mgr_terminate(grandchild);
+  ob_mgr_terminate(child);
 }
 
 TEST(ObMgrInit, TeardownUnbindsOnlyItsOwnThreadBinding) {

@@ -97,11 +97,10 @@ void mark_groups(obThis* ctx) {
     // What the shared variables of any session of the family hold stays:
     // one session's objects may be held by another's variables.
     if (!loaded_group(ob_group_entry(ctx, static_cast<uint16_t>(id)))) continue;
-    obThis* root = ob_root_context(ctx);
-    ob_enter_critical_section(ctx);
-    for (obThis* s = root; s; s = ob_family_next(root, s))
-      if (OB_GROUP_ENTRY* own = ob_find_group_state(s, static_cast<uint16_t>(id))) ob_gc_mark_shared_vars(ctx, own);
-    ob_leave_critical_section(ctx);
+    ob_for_each_family_state(ctx, static_cast<uint16_t>(id), [ctx](obThis*, OB_GROUP_ENTRY* own) {
+      ob_gc_mark_shared_vars(ctx, own);
+      return true;
+    });
   }
 }
 
@@ -138,7 +137,12 @@ OBEXPORT int OBAPI ob_run_garbage_collection(obThis* ctx, int force) {
   if (!force && ob_gc_ticks() - ctx->gc_last <= ctx->gc_interval) return 0;
   ctx->gc_running = 1;
   unmark_pass(ctx);
-  if (ob_call_stack_count(ctx) > 0) ob_gc_mark_stacks(ctx);
+  // The sessions of a family share their groups and so reach each other's
+  // instances: what a running routine of any of them holds stays.
+  ob_for_each_family_member(ctx, [ctx](obThis* s) {
+    if (ob_call_stack_count(s) > 0) ob_gc_mark_stacks(ctx, s);
+    return true;
+  });
   mark_groups(ctx);
   // Instances that queued asynchronous requests hold stay alive until the
   // requests have run.

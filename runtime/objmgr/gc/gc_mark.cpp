@@ -106,10 +106,10 @@ OBEXPORT void OBAPI ob_mark_rtinst_used(obThis* ctx, OB_OBJECT* inst) {
   if (o->fields) mark_items(ctx, o->fields, o->field_count);
 }
 
-void ob_gc_mark_stacks(obThis* ctx) {
-  OB_OBJECT* current = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+void ob_gc_mark_stacks(obThis* ctx, obThis* session) {
+  OB_OBJECT* current = static_cast<OB_OBJECT*>(session->curr_rtinst);
   if (current) current->mark_used();
-  SH_GRWBLK* stack = static_cast<SH_GRWBLK*>(ctx->rtinst_stack);
+  SH_GRWBLK* stack = static_cast<SH_GRWBLK*>(session->rtinst_stack);
   if (stack) {
     const OB_RTINST_ENTRY* e = static_cast<const OB_RTINST_ENTRY*>(stack->data);
     for (uint32_t i = 0; i < stack->count; ++i) {
@@ -121,14 +121,14 @@ void ob_gc_mark_stacks(obThis* ctx) {
         if (args[a].type != 0) ob_mark_item_references(ctx, &args[a]);
     }
   }
-  const OT_STACK_NODE* last = static_cast<const OT_STACK_NODE*>(ctx->last_return_slot);
+  const OT_STACK_NODE* last = static_cast<const OT_STACK_NODE*>(session->last_return_slot);
   if (last) ob_mark_item_references(ctx, &last->item);
-  const OT_STACK_NODE* base = static_cast<const OT_STACK_NODE*>(ctx->expr_base);
-  const OT_STACK_NODE* top = static_cast<const OT_STACK_NODE*>(ctx->expr_top);
+  const OT_STACK_NODE* base = static_cast<const OT_STACK_NODE*>(session->expr_base);
+  const OT_STACK_NODE* top = static_cast<const OT_STACK_NODE*>(session->expr_top);
   for (const OT_STACK_NODE* n = base; base && n < top; ++n) ob_mark_item_references(ctx, &n->item);
-  const uint32_t frames = ob_call_stack_count(ctx);
+  const uint32_t frames = ob_call_stack_count(session);
   for (uint32_t f = 0; f < frames; ++f) {
-    const OB_LOCALS locals = ob_routine_locals(ob_call_stack_frame(ctx, f)->routine);
+    const OB_LOCALS locals = ob_routine_locals(ob_call_stack_frame(session, f)->routine);
     for (uint32_t i = 0; i < locals.count; ++i) ob_mark_item_references(ctx, ob_local_value(locals, i));
   }
 }

@@ -5,9 +5,10 @@
 #include "obgroup.h"
 #include "obthis.h"
 
-// Marks what the running-instance stack, the last finished call's return
-// value, the expression stack and the locals of open routines hold.
-void ob_gc_mark_stacks(obThis* ctx);
+// Marks, for the collection of ctx, what the running-instance stack, the
+// last finished call's return value, the expression stack and the locals of
+// open routines of the session hold (ctx or another of its family).
+void ob_gc_mark_stacks(obThis* ctx, obThis* session);
 // Marks what the values of the record's copy of the shared variables hold.
 void ob_gc_mark_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry);
 

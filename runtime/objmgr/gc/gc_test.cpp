@@ -290,6 +290,56 @@ TEST_F(GcTest, ADerivedSessionKeepsWhatTheSharedVariablesOfAnySessionOfItsFamily
   ob_mgr_terminate(child);
 }
 
+// The sessions of a family reach each other's instances through the groups
+// they share: a collection by any of them keeps what a running routine of
+// another one holds on its expression stack or in its locals.
+TEST_F(GcTest, WhatARunningRoutineOfAnySessionOfTheFamilyHoldsStays) {
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  child->runtime_flag = 1;
+  struct Case {
+    const char* name;
+    obThis* collector;  // makes the instance and collects
+    obThis* holder;     // whose running routine holds it
+    bool on_stack;      // on the expression stack, else in a local
+  };
+  const Case cases[] = {{"the root's, on the derived session's stack", ctx_, child, true},
+                        {"the root's, in a local of the derived session", ctx_, child, false},
+                        {"the derived session's, on the root's stack", child, ctx_, true},
+                        {"the derived session's, in a local of the root", child, ctx_, false}};
+  for (const Case& c : cases) {
+    OB_OBJECT* o = ob_create_obinst(c.collector, item_);
+    ASSERT_NE(o, nullptr) << c.name;
+    uint32_t local_word = word(o);
+    ob_insert_local_inst_ref_dbg(c.collector, o, &local_word, __FILE__, __LINE__);
+    lookup_.entries = &local_;
+    lookup_.count = 1;
+    routine_.locals.lookup = &lookup_;
+    frame_.routine = &routine_;
+    ASSERT_TRUE(ob_call_stack_push(c.holder, &frame_)) << c.name;
+    void* const base = c.holder->expr_base;
+    void* const top = c.holder->expr_top;
+    if (c.on_stack) {
+      stack_[0].item = object_item(o);
+      c.holder->expr_base = stack_;
+      c.holder->expr_top = stack_ + 1;
+    } else {
+      local_.value = object_item(o);
+    }
+    ob_run_garbage_collection(c.collector, 1);
+    EXPECT_NE(local_word, 0u) << c.name << " was collected";
+    // Once the routine has ended, the instance goes.
+    EXPECT_EQ(ob_call_stack_pop(c.holder), &frame_) << c.name;
+    c.holder->expr_base = base;
+    c.holder->expr_top = top;
+    local_ = {};
+    stack_[0] = {};
+    ob_run_garbage_collection(c.collector, 1);
+    EXPECT_EQ(local_word, 0u) << c.name << " outlived the routine";
+  }
+  ob_mgr_terminate(child);
+}
+
 // A group nobody holds leaves memory at the root's collection, unless a
 // derived session has a copy of its shared variables; when that session
 // ends, the next collection takes the group.

@@ -4,6 +4,9 @@
 // takes the root's table when it grows.
 #include <string.h>
 
+#include <utility>
+#include <vector>
+
 #include "group_local.h"
 #include "oblookup.h"
 #include "obroutine.h"
@@ -19,8 +22,8 @@ OB_GROUP_ENTRY** own_records(obThis* ctx) { return static_cast<OB_GROUP_ENTRY**>
 // collection may read the array: it grows under the lock.
 bool cover_own(obThis* ctx, uint16_t id) {
   if (id < ctx->own_entry_count) return true;
-  uint32_t want = ctx->group_table_size > id ? ctx->group_table_size : id + 1u;
   ob_enter_critical_section(ctx);
+  uint32_t want = ctx->group_table_size > id ? ctx->group_table_size : id + 1u;
   void* grown = kvstg_realc(ob_pool(ctx), ctx->own_entries, want * sizeof(OB_GROUP_ENTRY*), nullptr);
   if (grown) {
     memset(static_cast<OB_GROUP_ENTRY**>(grown) + ctx->own_entry_count, 0,
@@ -50,39 +53,57 @@ void free_own_records(obThis* ctx) {
 namespace obgroup {
 
 bool held_elsewhere(obThis* ctx, uint16_t id) {
-  obThis* root = ob_root_context(ctx);
   bool held = false;
-  ob_enter_critical_section(ctx);
-  for (obThis* s = root; s && !held; s = ob_family_next(root, s)) {
-    const OB_GROUP_ENTRY* own = s != ctx ? ob_find_group_state(s, id) : nullptr;
-    held = own && (own->instance_count || own->shared_vars);
-  }
-  ob_leave_critical_section(ctx);
+  ob_for_each_family_state(ctx, id, [&](obThis* s, const OB_GROUP_ENTRY* own) {
+    held = s != ctx && (own->instance_count || own->shared_vars);
+    return !held;
+  });
   return held;
 }
 
 uint32_t family_instance_count(obThis* ctx, uint16_t id) {
-  obThis* root = ob_root_context(ctx);
   uint32_t count = 0;
-  ob_enter_critical_section(ctx);
-  for (obThis* s = root; s; s = ob_family_next(root, s))
-    if (const OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) count += own->instance_count;
-  ob_leave_critical_section(ctx);
+  ob_for_each_family_state(ctx, id, [&](obThis*, const OB_GROUP_ENTRY* own) {
+    count += own->instance_count;
+    return true;
+  });
   return count;
 }
 
 void free_family_shared_vars(obThis* ctx, uint16_t id) {
-  obThis* root = ob_root_context(ctx);
-  for (obThis* s = root; s; s = ob_family_next(root, s))
-    if (OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) free_shared_vars(s, own);
+  // The copies leave their records under the lock and are freed after it:
+  // freeing a value may destroy an instance.
+  std::vector<std::pair<obThis*, OB_LOOKSYM*>> taken;
+  ob_for_each_family_state(ctx, id, [&](obThis* s, OB_GROUP_ENTRY* own) {
+    if (own->shared_vars) taken.emplace_back(s, own->shared_vars);
+    own->shared_vars = nullptr;
+    return true;
+  });
+  for (const auto& [session, vars] : taken) free_looksym(session, vars);
+}
+
+void release_family_instances(obThis* ctx, uint16_t id) {
+  // The sessions are taken under the lock; each one's instances are
+  // destroyed outside it (their destroy events run scripts), its record
+  // looked up again under the lock in case the session left meanwhile.
+  std::vector<obThis*> holders;
+  ob_for_each_family_state(ctx, id, [&](obThis* s, const OB_GROUP_ENTRY* own) {
+    if (own->instance_count || own->instances.data) holders.push_back(s);
+    return true;
+  });
+  for (obThis* holder : holders) {
+    OB_GROUP_ENTRY* record = nullptr;
+    ob_for_each_family_member(ctx, [&](obThis* s) {
+      if (s == holder) record = ob_find_group_state(s, id);
+      return s != holder;
+    });
+    if (record) ob_release_instlist(holder, record);
+  }
 }
 
 void release_family_state(obThis* ctx, uint16_t id) {
-  obThis* root = ob_root_context(ctx);
-  for (obThis* s = root; s; s = ob_family_next(root, s)) {
-    if (OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) ob_release_instlist(s, own);
-    if (OB_GROUP_ENTRY* own = ob_find_group_state(s, id)) free_shared_vars(s, own);
-  }
+  release_family_instances(ctx, id);
+  free_family_shared_vars(ctx, id);
 }
 
 }  // namespace obgroup
@@ -142,13 +163,11 @@ OBEXPORT OB_LOOKSYM* OBAPI ob_session_shared_vars(obThis* ctx, OB_GROUP* group) 
 }
 
 OBEXPORT void OBAPI ob_set_group_table(obThis* ctx, void* table, uint32_t size) {
-  obThis* root = ob_root_context(ctx);
-  ob_enter_critical_section(ctx);
-  for (obThis* s = root; s; s = ob_family_next(root, s)) {
+  ob_for_each_family_member(ctx, [&](obThis* s) {
     s->group_table = table;
     s->group_table_size = size;
-  }
-  ob_leave_critical_section(ctx);
+    return true;
+  });
 }
 
 OBEXPORT void OBAPI ob_join_group_table(obThis* ctx, obThis* parent) {
@@ -188,7 +207,9 @@ OBEXPORT void OBAPI ob_leave_group_table(obThis* ctx) {
   ctx->next_derived = nullptr;
   // Sessions derived from this one reach the root through its parent from
   // now on.
-  for (obThis* s = root->first_derived; s; s = s->next_derived)
+  ob_for_each_family_member(root, [&](obThis* s) {
     if (s->parent == ctx) s->parent = ctx->parent;
+    return true;
+  });
   ob_leave_critical_section(ctx);
 }

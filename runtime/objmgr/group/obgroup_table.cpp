@@ -36,11 +36,16 @@ GroupLoader* session_loader(obThis* ctx) {
   return ob_loader_of(ctx);
 }
 
+void free_looksym(obThis* ctx, OB_LOOKSYM* vars) {
+  if (!vars) return;
+  ob_del_lookup(ctx, vars->lookup);
+  kvstg_fee(ob_pool(ctx), vars);
+}
+
 void free_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
-  if (!entry->shared_vars) return;
-  ob_del_lookup(ctx, entry->shared_vars->lookup);
-  kvstg_fee(ob_pool(ctx), entry->shared_vars);
+  OB_LOOKSYM* vars = entry->shared_vars;
   entry->shared_vars = nullptr;
+  free_looksym(ctx, vars);
 }
 
 const char* extension_of(const char* entry) {
@@ -156,7 +161,9 @@ OBEXPORT void OBAPI ob_remove_group_from_memory(obThis* ctx, OB_GROUP* group) {
   if (ob_traced(ctx, OB_TRACE_LOADER))
     _sh_dbg_out(OB_TRACE_LOADER, "*** Removing Group : %s OBTHIS : %x\n", group_name(group), hex(ctx));
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, group->group_id);
-  OB_GROUP_ENTRY* own = ob_group_state(ctx, group->group_id);
+  // A root's record is the entry; a derived session without one has
+  // nothing of the group to give up.
+  OB_GROUP_ENTRY* own = ob_find_group_state(ctx, group->group_id);
   if (!entry || !own) return;
   ob_release_instlist(ctx, own);
   // The group is its root's: a derived session gives up only what it has
@@ -208,8 +215,10 @@ OBEXPORT void OBAPI ob_free_group_entry(obThis* ctx, OB_GROUP_ENTRY* table, uint
   ob_group_generation_raise();
   if (!table || id >= ctx->group_table_size) return;
   OB_GROUP_ENTRY* entry = &table[id];
-  // The entry goes for every session of the family.
-  release_family_state(ctx, id);
+  // The entry goes for every session of the family: the instances first,
+  // while their group is there; the copies of the shared variables after
+  // every destroy event has run.
+  release_family_instances(ctx, id);
   if (entry->slot) ob_remove_group_from_memory(ctx, entry->slot->group);
   // A slot without group (or a group of another id) still holds the entry.
   if (entry->slot) {

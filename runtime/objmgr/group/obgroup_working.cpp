@@ -25,7 +25,8 @@ void rebind_shared_vars(obThis* ctx, OB_GROUP_ENTRY* entry) {
 OBEXPORT void OBAPI ob_replace_group(obThis* ctx, uint16_t id, OB_GROUP* group) {
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
   if (!entry || !entry->slot || !group) return;
-  release_family_state(ctx, id);
+  // The shared variables go with the rebinding below.
+  release_family_instances(ctx, id);
   OB_GROUP_SLOT* slot = entry->slot;
   OB_GROUP* old = slot->group;
   slot->group = group;
@@ -58,7 +59,7 @@ OBEXPORT void OBAPI ob_restore_working_group(obThis* ctx) {
   OB_GROUP_SLOT* slot = entry->slot;
   if (!slot) return;
   if (slot->group && slot->group != working) {
-    release_family_state(ctx, working->group_id);
+    release_family_instances(ctx, working->group_id);
     OB_GROUP* read = slot->group;
     slot->group = nullptr;
     ob_del_group_structure(ctx, read);

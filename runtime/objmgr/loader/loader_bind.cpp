@@ -17,18 +17,25 @@ OB_GROUP_ENTRY* table_of(obThis* ctx) { return static_cast<OB_GROUP_ENTRY*>(ctx-
 // Grows the table the session uses to cover the id: to id + 1, or by the
 // growth step when that is more; new entries are zeroed. The table is the
 // root's: it grows in the root's pool, and the root and every session
-// derived from it take the grown one.
+// derived from it take the grown one. The table moves under the lock,
+// which every session of the family holds while it walks the family.
 bool cover_id(obThis* ctx, uint16_t id) {
   obThis* owner = ob_root_context(ctx);
+  ob_enter_critical_section(owner);
   uint32_t size = owner->group_table_size;
-  if (id < size) return true;
-  uint32_t step = owner->group_table_growth ? owner->group_table_growth : OB_GROUP_TABLE_GROWTH;
-  uint32_t want = id + 1u > size + step ? id + 1u : size + step;
-  void* grown = kvstg_realc(ob_pool(owner), owner->group_table, want * sizeof(OB_GROUP_ENTRY), groups_of(owner));
-  if (!grown) return false;
-  memset(static_cast<OB_GROUP_ENTRY*>(grown) + size, 0, (want - size) * sizeof(OB_GROUP_ENTRY));
-  ob_set_group_table(owner, grown, want);
-  return true;
+  bool covered = id < size;
+  if (!covered) {
+    uint32_t step = owner->group_table_growth ? owner->group_table_growth : OB_GROUP_TABLE_GROWTH;
+    uint32_t want = id + 1u > size + step ? id + 1u : size + step;
+    void* grown = kvstg_realc(ob_pool(owner), owner->group_table, want * sizeof(OB_GROUP_ENTRY), groups_of(owner));
+    if (grown) {
+      memset(static_cast<OB_GROUP_ENTRY*>(grown) + size, 0, (want - size) * sizeof(OB_GROUP_ENTRY));
+      ob_set_group_table(owner, grown, want);
+      covered = true;
+    }
+  }
+  ob_leave_critical_section(owner);
+  return covered;
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ OBEXPORT void OBAPI ob_reset_locked_groups(obThis* ctx) {
     if (group->private_shared && ob_is_group_locked(ctx, static_cast<uint16_t>(id)))
       restore_shared_vars(ctx, own, group);
   }
+  // The prototypes are the family's: while another session of it lives,
+  // it may be calling the functions bound to them.
+  if (ob_family_shared(ctx)) return;
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
     OB_GROUP_ENTRY* e = ob_group_entry(ctx, static_cast<uint16_t>(id));
     if (e->slot && e->slot->group) unbind_routines(e->slot->group);

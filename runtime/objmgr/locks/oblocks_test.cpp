@@ -32,6 +32,19 @@ class LockTest : public GroupTest {
     return id;
   }
   OB_GROUP_ENTRY* entry_of(uint16_t id) { return ob_group_entry(ctx_, id); }
+  // A read-locked group of one class with an event, every prototype of the
+  // class bound to the marker; its class definition.
+  OB_CLASS_DEF* bound_class(const std::string& name, uint16_t* id, void* marker) {
+    *id = locked_group(name + ".grp", OB_LOCK_READ, 1);
+    OB_GROUP* g = ob_group_find(ctx_, *id);
+    uint16_t cls = ob_type_reference(ctx_, g, name.c_str());
+    if (ob_new_event(ctx_, OB_HNDL(*id, cls), "ue_go", nullptr, "long", 0, nullptr, nullptr, nullptr, nullptr, 0) ==
+        0xFFFF)
+      return nullptr;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, cls);
+    for (uint16_t k = 0; def && k < def->header->protos; ++k) def->proto_list[k].native = marker;
+    return def;
+  }
   bool in_memory(uint16_t id) { return entry_of(id)->slot != nullptr; }
 };
 
@@ -127,6 +140,19 @@ TEST_F(LockTest, ClearingTakesOnlyUnlockedGroupsOutOfMemory) {
   EXPECT_STREQ("u_free1.grp", entry_of(free1)->entry_name);
 }
 
+// A derived session's clearing gives up only what it has of the unlocked
+// groups: it makes no record of one it never used, and the group stays the
+// root's.
+TEST_F(LockTest, ADerivedSessionsClearingMakesNoRecordOfAGroupItNeverUsed) {
+  uint16_t unused = locked_group("u_unused.grp", OB_LOCK_UNLOCKED);
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  ob_clear_unlocked_groups(child);
+  EXPECT_EQ(nullptr, ob_find_group_state(child, unused));
+  EXPECT_TRUE(in_memory(unused));
+  ob_mgr_terminate(child);
+}
+
 TEST_F(LockTest, ClearingAllOthersKeepsTheNamedGroupInItsState) {
   struct Case {
     const char* what;
@@ -179,17 +205,11 @@ TEST_F(LockTest, AncestorAndDescendantOfLockedGroups) {
 }
 
 TEST_F(LockTest, ResetEmptiesInstanceListsAndUnbindsNativeRoutines) {
-  uint16_t id = locked_group("u_reset.grp", OB_LOCK_READ, 1);
-  OB_GROUP* g = ob_group_find(ctx_, id);
-  uint16_t cls = ob_type_reference(ctx_, g, "u_reset");
-  ASSERT_NE(0xFFFF, ob_new_event(ctx_, OB_HNDL(id, cls), "ue_go", nullptr, "long", 0, nullptr, nullptr, nullptr,
-                                 nullptr, 0));
-  OB_GROUP* gg = g;
-  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &gg, cls);
+  int marker = 0;
+  uint16_t id = 0;
+  OB_CLASS_DEF* def = bound_class("u_reset", &id, &marker);
   ASSERT_NE(nullptr, def);
   ASSERT_GT(def->header->protos, 0);
-  int marker = 0;
-  for (uint16_t k = 0; k < def->header->protos; ++k) def->proto_list[k].native = &marker;
   OB_GROUP_ENTRY* e = entry_of(id);
   CountedInstance inst;
   put_instances(id, {&inst}, 1);
@@ -200,6 +220,26 @@ TEST_F(LockTest, ResetEmptiesInstanceListsAndUnbindsNativeRoutines) {
   EXPECT_EQ(nullptr, e->instances.data);
   for (uint16_t k = 0; k < def->header->protos; ++k) EXPECT_EQ(nullptr, def->proto_list[k].native) << k;
   EXPECT_TRUE(in_memory(id));
+}
+
+// The prototypes are the family's: a reset keeps the routines bound while
+// another session of the family lives, whichever session resets.
+TEST_F(LockTest, ResetKeepsTheBoundRoutinesWhileAnotherSessionOfTheFamilyLives) {
+  int marker = 0;
+  uint16_t id = 0;
+  OB_CLASS_DEF* def = bound_class("u_kept", &id, &marker);
+  ASSERT_NE(nullptr, def);
+  ASSERT_GT(def->header->protos, 0);
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  for (obThis* resetting : {child, ctx_}) {
+    ob_reset_locked_groups(resetting);
+    for (uint16_t k = 0; k < def->header->protos; ++k)
+      EXPECT_EQ(&marker, def->proto_list[k].native) << (resetting == child ? "derived " : "root ") << k;
+  }
+  ob_mgr_terminate(child);
+  ob_reset_locked_groups(ctx_);
+  for (uint16_t k = 0; k < def->header->protos; ++k) EXPECT_EQ(nullptr, def->proto_list[k].native) << k;
 }
 
 TEST_F(LockTest, RunBracketsClearUnlockedGroups) {

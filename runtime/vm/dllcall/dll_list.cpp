@@ -83,7 +83,9 @@ OBEXPORT void* OBAPI ot_get_dll_funcptr_by_name(obThis* ctx, const char* library
 
 OBEXPORT void OBAPI ot_free_dll_list(obThis* ctx) {
   auto* list = static_cast<SH_LIST*>(ctx->dll_list);
-  if (ctx->parent || !list) return;
+  // While a session derived from the root lives, the family's prototypes
+  // keep the functions bound into these libraries.
+  if (!list || ob_family_shared(ctx)) return;
   KVSTG_POOL* pool = ob_pool(ctx);
   ob_enter_critical_section(ctx);
   for (void* p = shlist_get_first(list); p; p = shlist_get_next(list)) {

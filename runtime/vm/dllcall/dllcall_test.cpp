@@ -226,6 +226,22 @@ TEST_F(DllCallTest, LibraryListSharesEntriesIgnoringCaseAndServesNestedContexts)
   EXPECT_EQ(+ctx_->dll_list, nullptr);
 }
 
+// The family's prototypes keep the functions bound into the root's
+// libraries: a root's end of run closes none while a session derived from
+// it lives.
+TEST_F(DllCallTest, TheRootsLibrariesStayLoadedWhileASessionDerivedFromItLives) {
+  int ok = 1;
+  ASSERT_NE(ot_get_dll_handle_by_name(ctx_, kLib, &ok), nullptr);
+  obThis* child = nullptr;
+  ASSERT_EQ(ob_mgr_init_shared(ctx_, &child), 0);
+  ot_free_dll_list(ctx_);
+  EXPECT_EQ(list_count(ctx_), 1u) << "closed under the derived session";
+  EXPECT_NE(ot_get_dll_funcptr_by_name(child, kLib, "dcf_echo"), nullptr);
+  ob_mgr_terminate(child);
+  ot_free_dll_list(ctx_);
+  EXPECT_EQ(+ctx_->dll_list, nullptr);
+}
+
 TEST_F(DllCallTest, MissingLibraryOrExportRaisesOnEveryAttemptAndCachesNothing) {
   const struct {
     const char* name;

@@ -8,12 +8,7 @@ namespace {
 
 OT_ARGLIST* list_of(obThis* ctx) { return static_cast<OT_ARGLIST*>(ctx->arglist); }
 
-// The argument at the cursor, the cursor moved on; null without a list.
-OT_DATA_NODE* take(obThis* ctx) {
-  OT_ARGLIST* list = list_of(ctx);
-  if (!list || !list->args) return nullptr;
-  return &list->args[list->cursor++];
-}
+OT_DATA_NODE* take(obThis* ctx) { return ot_take_next_arg(ctx); }
 
 bool is_null(const OT_DATA_NODE* arg) { return (arg->flags & OT_FLAG_NULL) != 0; }
 bool is_array(const OT_DATA_NODE* arg) { return (arg->flags & OT_FLAG_ARRAY) != 0; }
@@ -93,15 +88,14 @@ KV_CONVERTING_GETTER(ot_get_ulongarg, uint32_t, ot_convert_to_ulong)
 // read without the general conversion (which gives the same value and frees
 // nothing for it).
 OBEXPORT int32_t OBAPI ot_get_longarg(obThis* ctx, int32_t* null) {
-  OT_DATA_NODE* arg = take(ctx);
-  report_null(arg, null);
-  if (!arg) return 0;
-  if (arg->type == OT_LONG && OT_STYLE(arg->flags) != OT_STYLE_HEAP) {
-    const int32_t value = static_cast<int32_t>(arg->value);
-    arg->value = 0;
+  int32_t value = 0, plain_null = 0;
+  if (ot_take_plain_longarg(ctx, &value, &plain_null)) {
+    if (null) *null = plain_null;
     return value;
   }
-  return ot_convert_to_long(ctx, arg);
+  OT_DATA_NODE* arg = take(ctx);
+  report_null(arg, null);
+  return arg ? ot_convert_to_long(ctx, arg) : 0;
 }
 
 OBEXPORT SH_DEC* OBAPI ot_get_decarg(obThis* ctx, int32_t* null) {

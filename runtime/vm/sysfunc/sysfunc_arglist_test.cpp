@@ -96,6 +96,42 @@ TEST_F(ArglistTest, EvaluatedArgumentTurnsCharactersIntoStrings) {
   EXPECT_EQ(bytes_in_use(), baseline_);
 }
 
+// A value argument's data and whether the function owns it; a plain long
+// is taken only when the item holds its number.
+TEST_F(ArglistTest, ValueArgumentsGiveTheirDataAndWhetherTheFunctionOwnsIt) {
+  OT_DATA_NODE shared = stringv("kept");
+  shared.flags |= OT_PASS_SHARED;
+  std::vector<OT_DATA_NODE> args = {stringv("own"), shared, charv('x'), nullv(OT_STRING),
+                                    longv(-5), doublev(2.5), nullv(OT_LONG)};
+  ot_set_arglist(ctx_, args.data(), nullptr);
+  struct Want {
+    const char* text;  // null: no data
+    int32_t null, owned;
+  } wants[] = {{"own", 0, 1}, {"kept", 0, 0}, {"x", 0, 1}, {nullptr, 1, 1}};
+  for (const Want& w : wants) {
+    const OT_VALUE_ARG a = ot_next_value_arg(ctx_);
+    EXPECT_EQ(a.null, w.null) << w.text;
+    EXPECT_EQ(a.owned, w.owned) << w.text;
+    if (w.text) {
+      ASSERT_NE(a.data, nullptr);
+      EXPECT_STREQ(static_cast<const char*>(a.data), w.text);
+    } else {
+      EXPECT_EQ(a.data, nullptr);
+    }
+    ot_free_value_arg(ctx_, &a);
+  }
+  int32_t value = 0, null = -1;
+  ASSERT_TRUE(ot_take_plain_longarg(ctx_, &value, &null));
+  EXPECT_EQ(value, -5);
+  EXPECT_EQ(null, 0);
+  EXPECT_FALSE(ot_take_plain_longarg(ctx_, &value, &null)) << "a double is converted, not taken";
+  EXPECT_EQ(ot_get_longarg(ctx_, &null), 2);
+  ASSERT_TRUE(ot_take_plain_longarg(ctx_, &value, &null));
+  EXPECT_EQ(null, 1);
+  kvstg_fee(pool_, reinterpret_cast<void*>(static_cast<uintptr_t>(shared.value)));
+  EXPECT_EQ(bytes_in_use(), baseline_) << "the function's data was freed, the shared text is the caller's";
+}
+
 TEST_F(ArglistTest, WithoutListValueGettersAnswerNull) {
   ctx_->arglist = nullptr;
   int32_t null = 0;

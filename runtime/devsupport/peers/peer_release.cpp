@@ -1,0 +1,58 @@
+// The handlers through which the development classes let go of the native
+// object behind a script object: the profiling model, the trace tree, the
+// trace-file reader and the reflection definition. Each script object of
+// these classes keeps its native peer's address in field 0 (0 for none).
+//
+// UNFINISHED: no profiling model, trace tree, reader or definition object
+// is made in this runtime yet, so none is ever attached: the handlers
+// answer as for an object without one, and the two that detach clear
+// field 0. Deleting an attached peer waits for the code that makes it.
+#include "obfield.h"
+#include "obtypes.h"
+#include "otarglist.h"
+#include "otvalue.h"
+
+namespace {
+
+// The field that holds the native peer.
+constexpr uint32_t kPeerField = 0;
+
+// The errorreturn values the handlers answer, and the flags of an
+// enumeration value.
+constexpr uint16_t kSuccess = 1;
+constexpr uint16_t kFileNotOpen = 8;
+constexpr uint16_t kModelNotExists = 12;
+constexpr uint16_t kEnumFlags = 0x0502;
+
+OB_OBJECT* current_object(obThis* ctx) { return static_cast<OB_OBJECT*>(ctx->curr_rtinst); }
+
+int32_t answer(obThis* ctx, uint16_t code) {
+  const OT_DATA_NODE item{code, kEnumFlags, KV_SYSENUM_ERRORRETURN};
+  ot_set_return_val(ctx, &item);
+  return 1;
+}
+
+// Clears the object's peer field; 0 without a current object.
+int32_t detach(obThis* ctx) {
+  OB_OBJECT* inst = current_object(ctx);
+  if (!inst) return 0;
+  ob_set_ulong_field(ctx, inst, kPeerField, 0);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+KVEXPORT int32_t KVAPI prof_DeleteModel(obThis* ctx, uint32_t) { return detach(ctx) ? answer(ctx, kSuccess) : 0; }
+KVEXPORT int32_t KVAPI prof_DestroyModel(obThis* ctx, uint32_t) { return answer(ctx, kModelNotExists); }
+KVEXPORT int32_t KVAPI trTree_DestroyModel(obThis* ctx, uint32_t) { return answer(ctx, kModelNotExists); }
+KVEXPORT int32_t KVAPI traceFile_Close(obThis* ctx, uint32_t) { return answer(ctx, kFileNotOpen); }
+
+KVEXPORT int32_t KVAPI ClassDefinitionObject_destroyObject(obThis* ctx, uint32_t) {
+  if (!detach(ctx)) return 0;
+  ot_no_return_val(ctx);
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,118 @@
+// The native objects behind the distributed-object classes' handles: the
+// connect object of a connection, the listener of a transport and the ORB
+// object of an ORB, made by their hidden create routines and let go by
+// their destroy routines.
+//
+// UNFINISHED: the service these objects stand for (properties, connecting,
+// listening, the ORB client) is not built; each record holds what making
+// and releasing it needs: its session, its script object and, for the
+// counted objects, the reference count.
+#include <new>
+
+#include "obfield.h"
+#include "obinst.h"
+#include "obmgr.h"
+#include "obtypedef.h"
+#include "obtypes.h"
+#include "otarglist.h"
+#include "otvalue.h"
+
+namespace {
+
+// The field that holds the native object.
+constexpr uint32_t kHandleField = 1;
+// The run mode in which the connection classes do nothing.
+constexpr int kInertMode = 1;
+
+// A counted object of the distributed-object service: a connect object or a
+// listener. The creating handler takes the one reference that the
+// object's handle holds; the last release frees it.
+struct DkvCounted {
+  uint32_t refs;
+  obThis* session;
+  OB_OBJECT* instance;
+  bool listening;  // a listener that listens (none does yet)
+};
+
+// The ORB object of an ORB script object: no ORB until an init makes one.
+struct DkvOrb {
+  obThis* session;
+  OB_OBJECT* instance;
+  void* orb;
+};
+
+uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+template <typename T>
+T* handle_of(obThis* ctx, OB_OBJECT* inst) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(ob_get_ulong_field(ctx, inst, kHandleField)));
+}
+
+// Makes the counted object of the current object and keeps it in its handle.
+int32_t create_counted(obThis* ctx) {
+  if (ob_get_mode(ctx) == kInertMode) return 1;
+  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  if (!inst) return 0;
+  DkvCounted* object = new (std::nothrow) DkvCounted{1, ctx, inst, false};
+  if (!object) return 0;
+  if (ob_set_ulong_field(ctx, inst, kHandleField, word_of(object)) < 0) {
+    delete object;
+    return 0;
+  }
+  ot_no_return_val(ctx);
+  return 1;
+}
+
+// Lets the current object's counted object go (a listener stops listening
+// first) and clears the handle, so that a second destroy finds nothing.
+int32_t destroy_counted(obThis* ctx) {
+  if (ob_get_mode(ctx) == kInertMode) return 1;
+  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  if (!inst) return 0;
+  if (DkvCounted* object = handle_of<DkvCounted>(ctx, inst)) {
+    object->listening = false;
+    ob_set_ulong_field(ctx, inst, kHandleField, 0);
+    if (--object->refs == 0) delete object;
+  }
+  ot_no_return_val(ctx);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+KVEXPORT int32_t KVAPI DKVCreateConnectObject(obThis* ctx, uint32_t) { return create_counted(ctx); }
+KVEXPORT int32_t KVAPI DKVCreateTransportObject(obThis* ctx, uint32_t) { return create_counted(ctx); }
+KVEXPORT int32_t KVAPI DKVDestroyConnectObject(obThis* ctx, uint32_t) { return destroy_counted(ctx); }
+KVEXPORT int32_t KVAPI DKVDestroyTransportObject(obThis* ctx, uint32_t) { return destroy_counted(ctx); }
+
+// Only an object whose system class is ostrelorb gets an ORB object: its
+// address is the result, which the create event keeps in the handle; any
+// other object fails without a result.
+KVEXPORT int32_t KVAPI DKVORB_Create(obThis* ctx, uint32_t) {
+  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  if (!inst) return 0;
+  OB_GROUP* group = nullptr;
+  const uint16_t cls = ob_get_obinst_class_id(ctx, inst, &group);
+  if (ob_get_ancestor_system_class(ctx, &group, cls) != KV_SYSCLASS_OSTRELORB) return 0;
+  DkvOrb* orb = new (std::nothrow) DkvOrb{ctx, inst, nullptr};
+  if (!orb) return 0;
+  const OT_DATA_NODE result{word_of(orb), OB_FLD_FLAGS_LONG, OT_ULONG};
+  ot_set_return_val(ctx, &result);
+  return 1;
+}
+
+KVEXPORT int32_t KVAPI DKVORB_Destroy(obThis* ctx, uint32_t) {
+  OB_OBJECT* inst = static_cast<OB_OBJECT*>(ctx->curr_rtinst);
+  if (!inst) return 0;
+  if (DkvOrb* orb = handle_of<DkvOrb>(ctx, inst)) {
+    ob_set_ulong_field(ctx, inst, kHandleField, 0);
+    delete orb;
+  }
+  const OT_DATA_NODE zero{0, OB_FLD_FLAGS_INT, OT_INTEGER};
+  ot_set_return_val(ctx, &zero);
+  return 1;
+}
+
+}  // extern "C"

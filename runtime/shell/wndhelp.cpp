@@ -1,0 +1,33 @@
+// Help asked for with F1: a window hears WM_HELP for its control (or for
+// itself) or for an item of its menus, and the object of that control or
+// item runs its help event with the pointer's position.
+#include "fnactive.h"
+#include "fnmenu.h"
+#include "fnwindow.h"
+#include "memprobe.h"
+#include "wndmain_local.h"
+
+namespace {
+
+constexpr uint32_t kHelpEvent = 656;
+
+}  // namespace
+
+bool fn_wnd_help(HWND window, LPARAM lparam) {
+  // Any script can post the message: the record is read only once it can be.
+  const auto* info = (const HELPINFO*)lparam;
+  if (!info || IsBadReadPtr(info, sizeof *info)) return false;
+  obThis* C = nullptr;
+  OB_OBJECT* object = nullptr;
+  if (info->iContextType == HELPINFO_MENUITEM) {
+    C = FN_WndRt(window);
+    const FN_MENUITEM* item = C ? FN_MenuFromId(C, (uint32_t)info->iCtrlId) : nullptr;
+    object = item ? item->item_object : nullptr;
+  } else if (const FN_CTLDATA* rec = FN_CtlFromWnd((HWND)info->hItemHandle)) {
+    C = rec->owner_ctx;
+    object = rec->object;
+  }
+  if (!C || !object) return false;
+  const LPARAM at = MAKELPARAM(info->MousePos.x, info->MousePos.y);
+  return FN_EvtFireToken(C, object, 0, at, kHelpEvent) == FN_EVT_RAN;
+}
