@@ -30,6 +30,8 @@ static_assert(sizeof(OT_ARGLIST) == 12, "packed argument list");
 
 /* Flags of a value a setter gives its own data: a heap value in use. */
 #define OT_OWN_HEAP_FLAGS 0x0D00u
+/* Flags of an enumerated value: a 16-bit code inline, bit 1 marking it. */
+#define OT_ENUM_FLAGS 0x0502u
 /* Group word of a return value that belongs to no group. */
 #define OT_NO_GROUP 0xFFFFu
 
@@ -162,6 +164,15 @@ OBEXPORT void OBAPI ot_set_return_null(obThis* ctx, uint16_t type);
 OBEXPORT void OBAPI ot_set_return_node(obThis* ctx, const OT_STACK_NODE* node, uint16_t group);
 /* No value: the slot is zeroed and counts as not set. */
 OBEXPORT void OBAPI ot_no_return_val(obThis* ctx);
+/* An enumerated value of a system type (its code and type id), NULL with
+ * null set. */
+static inline void ot_set_return_enum(obThis* ctx, uint16_t type, uint32_t code, int null) {
+  OT_DATA_NODE item;
+  item.value = code;
+  item.flags = (uint16_t)(null ? OT_ENUM_FLAGS | OT_FLAG_NULL : OT_ENUM_FLAGS);
+  item.type = type;
+  ot_set_return_val(ctx, &item);
+}
 
 /* --- the return value of the call level that ended last --- */
 
