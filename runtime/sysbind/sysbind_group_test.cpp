@@ -62,6 +62,7 @@
 #include "kvsysclass.h"
 #include "sysbind_local.h"
 #include "sysbind_provider.h"
+#include "sysbind_source_rows.h"
 #include "obcall.h"
 #include "otrefpak.h"
 #include "windows.h"
@@ -96,23 +97,6 @@ KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
 
 namespace {
 
-// The rows of the source of one kind in one group (the system class
-// library unless named), as their fields (flags last).
-std::vector<std::vector<std::string>> source_rows(const std::string& kind, const std::string& group = "_typedef") {
-  std::ifstream in(SYSBIND_SOURCE);
-  std::vector<std::vector<std::string>> rows;
-  std::string line, current;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::vector<std::string> row;
-    for (std::string w; words >> w;) row.push_back(w);
-    if (row.size() > 1 && row[0] == "group") current = row[1];
-    if (!row.empty() && row[0] == kind && current == group) rows.push_back(row);
-  }
-  return rows;
-}
-
 // The classes whose create event refuses an object made here, with the
 // first error it raises: a CORBA object is not made locally, and the ORB's
 // create routine serves only its descendant ostrelorb (the invoke's error).
@@ -140,13 +124,6 @@ struct ErrorsRaised {
   obThis* ctx;
   std::vector<int> ids;
 };
-
-// The value of the row's flag key=value, or "".
-std::string flag_of(const std::vector<std::string>& row, const std::string& key) {
-  for (const std::string& w : row)
-    if (w.rfind(key + "=", 0) == 0) return w.substr(key.size() + 1);
-  return "";
-}
 
 class SystemGroup : public SessionTest {
  protected:
