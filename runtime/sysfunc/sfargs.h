@@ -78,7 +78,7 @@ struct LongArg {
   explicit LongArg(int32_t absent) : value(absent) {}
   explicit LongArg(obThis* ctx) {
     int32_t n = 0;
-    value = ot_get_longarg(ctx, &n);
+    if (!ot_take_plain_longarg(ctx, &value, &n)) value = ot_get_longarg(ctx, &n);
     null = n != 0;
   }
 };
