@@ -107,10 +107,15 @@ WmDcPlace wm_dc_place(HWND hwnd, DWORD flags, const RectList* within) {
       subtract_visible(&place.clip, above);
     }
     if (within) {
+      // One rectangle (a usual update region) cuts the clip without a list.
       POINT o = wm_client_origin(w);
-      RectList on_screen;
-      for (const RECT& r : *within) on_screen.push_back(rect_offset(r, o.x, o.y));
-      rects_clip_to(&place.clip, on_screen);
+      if (within->size() == 1) {
+        rects_clip(&place.clip, rect_offset(within->front(), o.x, o.y));
+      } else {
+        RectList on_screen;
+        for (const RECT& r : *within) on_screen.push_back(rect_offset(r, o.x, o.y));
+        rects_clip_to(&place.clip, on_screen);
+      }
     }
     for (RECT& r : place.clip) r = rect_offset(r, -surface.left, -surface.top);
   }
