@@ -63,6 +63,7 @@
 #include "kvsysclass.h"
 #include "sysbind_local.h"
 #include "sysbind_provider.h"
+#include "sysbind_source_rows.h"
 #include "obcall.h"
 #include "otrefpak.h"
 #include "windows.h"
@@ -97,23 +98,6 @@ KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
 
 namespace {
 
-// The rows of the source of one kind in one group (the system class
-// library unless named), as their fields (flags last).
-std::vector<std::vector<std::string>> source_rows(const std::string& kind, const std::string& group = "_typedef") {
-  std::ifstream in(SYSBIND_SOURCE);
-  std::vector<std::vector<std::string>> rows;
-  std::string line, current;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::vector<std::string> row;
-    for (std::string w; words >> w;) row.push_back(w);
-    if (row.size() > 1 && row[0] == "group") current = row[1];
-    if (!row.empty() && row[0] == kind && current == group) rows.push_back(row);
-  }
-  return rows;
-}
-
 // The classes whose create event refuses an object made here, with the
 // first error it raises: a CORBA object is not made locally, and the ORB's
 // create routine serves only its descendant ostrelorb (the invoke's error).
@@ -141,13 +125,6 @@ struct ErrorsRaised {
   obThis* ctx;
   std::vector<int> ids;
 };
-
-// The value of the row's flag key=value, or "".
-std::string flag_of(const std::vector<std::string>& row, const std::string& key) {
-  for (const std::string& w : row)
-    if (w.rfind(key + "=", 0) == 0) return w.substr(key.size() + 1);
-  return "";
-}
 
 class SystemGroup : public SessionTest {
  protected:
@@ -2555,13 +2532,15 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
     const char* owner;  // the class whose run binds the events
     bool made;          // the create event makes a native object in field 1
     bool cleared;       // else: the destroy event clears field 0
-  } cases[] = {{"ostrelorb", "orb", true, true},
-               {"connection", "connection", true, true},
-               {"transport", "transport", true, true},
-               {"classdefinitionobject", "classdefinitionobject", false, true},
-               {"profiling", "profiling", false, true},
-               {"tracetree", "tracetree", false, false},
-               {"tracefile", "tracefile", false, false}};
+    uint16_t releases;  // the slot that lets go of the peer's model or file, or 0
+    uint16_t none;      // what it answers without a peer
+  } cases[] = {{"ostrelorb", "orb", true, true, 0, 0},
+               {"connection", "connection", true, true, 0, 0},
+               {"transport", "transport", true, true, 0, 0},
+               {"classdefinitionobject", "classdefinitionobject", false, true, 0, 0},
+               {"profiling", "profiling", false, true, 27, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
+               {"tracetree", "tracetree", false, false, 26, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
+               {"tracefile", "tracefile", false, false, 25, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR}};
   const int mode = ob_get_mode(ctx_);
   for (const bool native : {true, false}) {
     for (const Case& c : cases) {
@@ -2593,10 +2572,33 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
           EXPECT_EQ(value(), 0u) << "run mode 1 makes nothing";
           ob_set_mode(ctx_, mode);
           EXPECT_EQ(run(0), 1);
+          ob_set_mode(ctx_, 1);
+          EXPECT_EQ(run(1), 1);
+          EXPECT_EQ(value(), 0u) << "an object made before run mode 1 is let go in it";
+          ob_set_mode(ctx_, mode);
+          EXPECT_EQ(run(0), 1);
         }
       } else {
         OT_DATA_NODE* peer = ob_instance_lv(ctx_, inst, 0);
-        *peer = OT_DATA_NODE{77u, static_cast<uint16_t>(peer->flags & ~OT_FLAG_NULL), peer->type};
+        auto hold = [&](uint32_t held) {
+          *peer = OT_DATA_NODE{held, static_cast<uint16_t>(peer->flags & ~OT_FLAG_NULL), peer->type};
+        };
+        // What the compiled handler that lets go of the model or file answers.
+        auto answered = [&](uint32_t held) {
+          hold(held);
+          EXPECT_EQ(run(c.releases), 1);
+          uint16_t group = 0;
+          const OT_STACK_NODE* result = ot_get_return_value(ctx_, &group);
+          EXPECT_NE(result, nullptr);
+          if (!result) return 0u;
+          EXPECT_EQ(result->item.type, KV_SYSENUM_ERRORRETURN);
+          return result->item.value & 0xFFFF;
+        };
+        if (c.releases && native) {
+          EXPECT_EQ(answered(0), c.none) << "no peer is attached";
+          EXPECT_EQ(answered(77), KV_SYSVAL_ERRORRETURN_SUCCESS) << "a peer is attached";
+        }
+        hold(77u);
         EXPECT_EQ(run(1), 1);
         EXPECT_EQ(value(), c.cleared ? 0u : 77u);
         ob_instance_lv(ctx_, inst, 0)->value = 0;
